@@ -1,0 +1,63 @@
+// Run options, host logging and the one way a run ends from inside the game.
+#pragma once
+
+#include <cstdint>
+
+namespace port {
+
+// Filled by start-up from the command line; saved and restored whole around
+// the boot stage.
+struct run_options {
+  uint32_t vblank_limit = 0;        // 0 = none
+  const char* dump_path = nullptr;  // --dump: VRAM picture at stop
+  const char* dump_at = nullptr;    // --dump-at: comma-separated blank numbers
+  bool game_paced = false;          // blanks are delivered by the game's own waits
+  bool realtime_pacing = false;     // each delivered blank waits for its 1/60 s slot
+};
+
+run_options& port_run_options();
+
+constexpr int kRefreshRate = 60;
+
+// What the stop report needs from subsystems that own the numbers and the
+// devices. Each subsystem installs its entries when it starts; an entry left
+// empty is skipped (a counter reads 0).
+struct stop_display {
+  int width = 0, height = 0, x = 0, y = 0;
+  bool masked = false;
+  uint32_t commands = 0, polygons = 0, rects = 0, lines = 0, fills = 0, unknown = 0;
+};
+struct stop_services {
+  void (*clock_stop)() = nullptr;
+  uint32_t (*frames)() = nullptr;
+  uint32_t (*vblanks)() = nullptr;
+  void (*display)(stop_display* out) = nullptr;
+  void (*wav_close)() = nullptr;
+  int (*vram_write_ppm)(const char* path) = nullptr;  // 0 on success
+  void (*video_shutdown)() = nullptr;
+};
+stop_services& port_stop_services();
+
+// Exit of the process after the report; tests replace it to observe a stop
+// without ending the test program.
+void port_set_exit_function(void (*fn)(int status));
+
+}  // namespace port
+
+// "port: " + text + newline on standard error.
+void port_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Like port_log, counted per key pointer (identity, not text). The key's
+// limit-th message is replaced by a suppression notice; later ones are
+// dropped. At most 256 keys are tracked; messages of further keys are dropped.
+void port_log_limited(const char* key, int limit, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Prints the stop report, finishes recordings and the VRAM dump, closes the
+// window and ends the process with the status. Never returns.
+[[noreturn]] void port_stop(int status, const char* reason);
+
+namespace port {
+// Test support: forgets the stop and the rate-limit keys.
+void port_log_reset_for_tests();
+}  // namespace port

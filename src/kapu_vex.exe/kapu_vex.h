@@ -1,0 +1,17 @@
+// The main executable KAPU_VEX.EXE as a compiled module.
+#pragma once
+
+#include "port/core/module.h"
+
+namespace kapu {
+
+// Layout of the main module's memory.
+constexpr uint32_t kDataBase = 0x80420000;      // first data segment
+constexpr uint32_t kAsmSitesBase = 0x80431B9C;  // second data segment: inline-assembly sites
+constexpr uint32_t kDataEnd = 0x8043482C;
+constexpr uint32_t kStackLow = 0x80434830;
+constexpr uint32_t kStackTop = 0x80444830;      // the main thread's initial sp
+
+extern const port::module_def kModule;
+
+}  // namespace kapu

@@ -1,0 +1,104 @@
+#include "tests/support/test_kit.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "port/core/log.h"
+
+namespace port_test {
+namespace {
+
+[[noreturn]] void throw_trap(int code) { throw trap_error{code}; }
+[[noreturn]] void throw_stop(int status) { throw stop_error{status}; }
+
+// The entries of the test module being built (register_files has no
+// argument of its own).
+const std::vector<port::fn_entry>* g_building = nullptr;
+void register_building(port::fn_registry& r) {
+  for (const port::fn_entry& e : *g_building) r.add(e, "test");
+}
+
+}  // namespace
+
+void install_test_handlers() {
+  port::set_trap_handler(throw_trap);
+  port::port_set_exit_function(throw_stop);
+}
+
+test_module::test_module(std::vector<port::fn_entry> entries, const char* name,
+                         uint32_t memory_pages)
+    : entries_(std::move(entries)) {
+  def_.name = name;
+  def_.register_files = register_building;
+  def_.memory_pages = memory_pages;
+  def_.globals[0] = 0x80444830;
+  def_.globals[kModuleGlobals - 1] = memory_pages * port::kWasmPageSize;
+  def_.call_by_address = port::main_call_by_address;
+  g_building = &entries_;
+  def_.table.build(name, register_building, nullptr, 0);
+  g_building = nullptr;
+}
+
+guest_env::guest_env(const port::module_def* def) {
+  ctx_.main = &inst_;
+  port::module_instantiate(&inst_, def, &ctx_);
+  guest_memory_set(inst_.memory->data, inst_.memory->size);
+  port::this_thread_runtime() = {};
+}
+
+guest_env::~guest_env() {
+  guest_memory_set(nullptr, 0);
+  port::module_free(&inst_);
+}
+
+GuestTest::GuestTest() : module_({}), env_(module_.def()) {}
+
+std::vector<uint8_t> make_psx_exe(const psx_exe_spec& s) {
+  std::vector<uint8_t> out(2048, 0);
+  memcpy(out.data(), s.magic, std::min<size_t>(8, strlen(s.magic)));
+  auto put = [&](size_t off, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[off + i] = uint8_t(v >> (8 * i));
+  };
+  put(0x10, s.pc);
+  put(0x14, s.gp);
+  put(0x18, s.text_addr);
+  put(0x1C, s.text_size == 0xFFFFFFFF ? uint32_t(s.text.size()) : s.text_size);
+  put(0x28, s.bss_addr);
+  put(0x2C, s.bss_size);
+  out.insert(out.end(), s.text.begin(), s.text.end());
+  return out;
+}
+
+temp_dir::temp_dir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "bolto-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+temp_dir::~temp_dir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string temp_dir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+  std::string p = file(name);
+  std::ofstream f(p, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return p;
+}
+
+std::string temp_dir::write(const std::string& name, const std::string& text) const {
+  return write(name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+}  // namespace port_test

@@ -1,0 +1,123 @@
+// Test kit: a fresh guest memory per test, observable traps and stops, a
+// module of fake compiled functions, PS-X EXE files and temporary folders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "port/core/guest_memory.h"
+#include "port/core/module.h"
+
+namespace port_test {
+
+// Thrown by the test trap handler instead of ending the process.
+struct trap_error {
+  int code;
+};
+// Thrown by the test exit function when port_stop ends a run.
+struct stop_error {
+  int status;
+};
+
+// Installs the throwing trap handler and exit function for the test
+// program; called once from the test main.
+void install_test_handlers();
+
+// A module made of fake compiled functions, for dispatch and call tests.
+class test_module {
+ public:
+  explicit test_module(std::vector<port::fn_entry> entries, const char* name = "test",
+                       uint32_t memory_pages = port::kMainMemoryPages);
+  const port::module_def* def() const { return &def_; }
+
+ private:
+  std::vector<port::fn_entry> entries_;
+  port::module_def def_{};
+};
+
+// A module instance with its own fresh (zeroed) guest memory, made the
+// current memory for the host; the context's main is this instance.
+class guest_env {
+ public:
+  explicit guest_env(const port::module_def* def);
+  ~guest_env();
+  guest_env(const guest_env&) = delete;
+  guest_env& operator=(const guest_env&) = delete;
+
+  module_instance* m() { return &inst_; }
+  port_context* ctx() { return &ctx_; }
+  uint8_t* host(uint32_t address) { return guest_ptr(address); }
+
+ private:
+  module_instance inst_{};
+  port_context ctx_{};
+};
+
+// Fixture: a fresh guest memory with an empty test module, per test.
+class GuestTest : public ::testing::Test {
+ protected:
+  GuestTest();
+  module_instance* m() { return env_.m(); }
+  port_context* ctx() { return env_.ctx(); }
+
+ private:
+  test_module module_;
+  guest_env env_;
+};
+
+// A PS-X EXE image with the given header fields and text bytes.
+struct psx_exe_spec {
+  uint32_t pc = 0x80010000, gp = 0, text_addr = 0x80010000;
+  uint32_t text_size = 0xFFFFFFFF;  // default: the size of `text`
+  uint32_t bss_addr = 0, bss_size = 0;
+  std::vector<uint8_t> text;
+  const char* magic = "PS-X EXE";
+};
+std::vector<uint8_t> make_psx_exe(const psx_exe_spec& spec);
+
+// A temporary folder removed with everything in it at the end of the test.
+class temp_dir {
+ public:
+  temp_dir();
+  ~temp_dir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  std::string write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_file(const std::string& path);
+
+}  // namespace port_test
+
+// Expects the statement to end with the given trap code.
+#define EXPECT_TRAP(expected_code_, statement)                                       \
+  do {                                                                     \
+    int trap_code_seen_ = -1;                                              \
+    try {                                                                  \
+      statement;                                                           \
+    } catch (const ::port_test::trap_error& e) {                           \
+      trap_code_seen_ = e.code;                                            \
+    }                                                                      \
+    EXPECT_EQ(trap_code_seen_, (expected_code_)) << "for: " #statement;               \
+  } while (0)
+
+// Expects the statement to end the run through port_stop with the status.
+#define EXPECT_STOP(status_, statement)                                    \
+  do {                                                                     \
+    int stop_status_seen_ = -1;                                            \
+    try {                                                                  \
+      statement;                                                           \
+    } catch (const ::port_test::stop_error& e) {                           \
+      stop_status_seen_ = e.status;                                        \
+    }                                                                      \
+    EXPECT_EQ(stop_status_seen_, (status_)) << "for: " #statement;          \
+  } while (0)
