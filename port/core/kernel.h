@@ -1,0 +1,34 @@
+// Kernel services of the console served by the host: threads and critical
+// sections, events, VSync and interrupt callbacks.
+#pragma once
+
+#include <cstdint>
+
+// Threads.
+int32_t kernel_open_thread(uint32_t entry, uint32_t sp, uint32_t gp);
+int32_t kernel_close_thread(uint32_t handle);
+int32_t kernel_change_thread(uint32_t handle);
+void kernel_set_thread_hooks(uint32_t (*entry_hook)(uint32_t entry),
+                             void (*switch_hook)(int from_slot, int to_slot));
+int32_t kernel_enter_critical();
+void kernel_exit_critical();
+void kernel_flush_cache();
+uint8_t* kernel_tables_init(uint32_t gp);
+
+// Events and callbacks.
+int32_t kernel_open_event(uint32_t cls, uint32_t spec, uint32_t mode, uint32_t handler);
+int32_t kernel_close_event(uint32_t handle);
+int32_t kernel_enable_event();
+int32_t kernel_disable_event();
+int32_t kernel_test_event(uint32_t handle);
+int32_t kernel_wait_event(uint32_t handle);
+void kernel_deliver_event(uint32_t cls, uint32_t spec);
+int32_t kernel_vsync(int32_t mode);
+using kernel_vsync_fn = void (*)();
+kernel_vsync_fn kernel_vsync_callback(kernel_vsync_fn fn);
+void kernel_reset_callback();
+void kernel_stop_callback();
+void kernel_blank_handler();
+uint32_t kernel_interrupt_callback(uint32_t slot, uint32_t handler);
+uint32_t kernel_dma_callback(uint32_t channel, uint32_t handler);
+void kernel_clear_callbacks();
