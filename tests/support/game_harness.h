@@ -1,0 +1,79 @@
+// Harness for game code of the main executable: a fresh guest memory per
+// test with the real main module (kapu::kModule), functions under test called
+// through the module's dispatch by their console addresses, and recorded
+// calls that leave the module by address, answered by the test.
+//
+//     class FlagsTest : public port_test::GameTest {};
+//     TEST_F(FlagsTest, SetsTheBit) {
+//       call(0x8001DA8C, 1280);                       // Sce_flag_on(1280)
+//       EXPECT_EQ(peek8(kHeldItemList), 1u);
+//     }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "port/core/guest_record.h"
+#include "port/core/module.h"
+#include "tests/support/test_kit.h"
+
+namespace port_test {
+
+// One call that left the main module through a guest function pointer.
+struct address_call {
+  uint32_t address;
+  uint32_t args[4];
+};
+
+class GameTest : public ::testing::Test {
+ protected:
+  GameTest();
+  ~GameTest() override;
+
+  module_instance* m() { return env_.m(); }
+  port_context* ctx() { return env_.ctx(); }
+
+  // Calls the game function registered at `address` in the main module's
+  // dispatch with the given words; a missing entry fails the test. After
+  // the call the guest stack pointer must be back where it was.
+  template <typename... A>
+  uint32_t call(uint32_t address, A... args) {
+    return call_words(address, {uint32_t(args)...});
+  }
+  uint32_t call_words(uint32_t address, std::initializer_list<uint32_t> words);
+
+  // A view of the guest record at `address`, for seeding and reading fields
+  // through the same named constants the game code uses.
+  port::guest_rec rec(uint32_t address) { return port::guest_rec{m(), address}; }
+  uint32_t peek8(uint32_t a) { return port::load_u8(m(), a); }
+  uint32_t peek16(uint32_t a) { return port::load_u16(m(), a); }
+  int32_t peek_s16(uint32_t a) { return port::load_s16(m(), a); }
+  uint32_t peek32(uint32_t a) { return port::load_u32(m(), a); }
+  int32_t peek_s32(uint32_t a) { return port::load_s32(m(), a); }
+  void poke8(uint32_t a, uint32_t v) { port::store_u8(m(), a, v); }
+  void poke16(uint32_t a, uint32_t v) { port::store_u16(m(), a, v); }
+  void poke32(uint32_t a, uint32_t v) { port::store_u32(m(), a, v); }
+  void fill(uint32_t a, uint32_t bytes, uint8_t value);
+  // Bytes [a, a + bytes) as a vector, for comparing whole areas.
+  std::vector<uint8_t> bytes(uint32_t a, uint32_t count);
+
+  // Calls by address that the main dispatch does not serve (other
+  // subsystems' functions not built yet, overlays, the interpreter) are
+  // recorded here and answered by `by_address`, which a test may replace;
+  // by default they answer 0.
+  std::function<uint32_t(const address_call&)> by_address;
+  std::vector<address_call> address_calls;
+
+
+ public:
+  // Records one call by address and answers it (the context's fallback).
+  int answer_address_call(const address_call& c, uint32_t* result);
+
+ private:
+  guest_env env_;
+};
+
+}  // namespace port_test
