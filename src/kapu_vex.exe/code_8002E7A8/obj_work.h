@@ -1,0 +1,158 @@
+// The object work record (Obj_work), its seven fixed pools and the two
+// player works. Stage overlays and game data read and write these records
+// and masks directly, so every offset and address here is a fixed format.
+#pragma once
+
+#include <cstdint>
+
+#include "port/core/guest_record.h"
+
+namespace kapu {
+
+// ---- record header shared by every pool and the player works ----------------
+
+constexpr port::field<uint8_t> kObjFlags{0};       // bit 0 run, bit 1 draw; 0 once released
+constexpr port::field<uint8_t> kObjSlotId{1};      // fixed per record, names its pool
+constexpr port::field<uint8_t> kObjClass{2};
+constexpr port::field<uint8_t> kObjSubtype{3};
+constexpr port::field<uint16_t> kObjClassSubtype{2};  // class and subtype as one halfword
+constexpr port::field<uint8_t> kObjRoutine{4};
+constexpr port::field<uint8_t> kObjRunFlags{6};    // bit 0 run, bit 1 draw, 0x20 keep, 0x40 scale
+constexpr port::field<uint32_t> kObjWord4{4};      // routine index .. byte +7 as one word
+constexpr port::field<uint8_t> kObjState{8};
+constexpr port::field<uint8_t> kObjSubState{10};
+constexpr port::field<uint32_t> kObjWord8{8};      // state bytes +8..+11 as one word
+constexpr port::field<int32_t> kObjParam{12};
+constexpr port::field<int32_t> kObjWord16{16};
+constexpr port::field<uint32_t> kObjWord116{116};  // byte +118 is the riding flag
+constexpr port::field<uint32_t> kObjWord120{120};
+
+// A fresh work runs and draws as soon as its creator sets bits of byte +0:
+// word +4 = 0x00030000 gives routine index 0 and run flags 3.
+constexpr uint32_t kObjNewWord4 = 0x00030000;
+
+// Positions and motion.
+constexpr uint32_t kObjPos = 20;  // SVECTOR, whole units
+constexpr port::field<int16_t> kObjPosX{20};
+constexpr port::field<int16_t> kObjPosY{22};
+constexpr port::field<int16_t> kObjPosZ{24};
+constexpr uint32_t kObjPos16 = 28;  // 16.16 x, y, z words
+constexpr port::field<int32_t> kObjPos16X{28};
+constexpr port::field<int32_t> kObjPos16Y{32};
+constexpr port::field<int32_t> kObjPos16Z{36};
+constexpr port::field<int16_t> kObjVelX{68};
+constexpr port::field<int16_t> kObjVelY{70};
+constexpr port::field<int16_t> kObjVelZ{72};
+constexpr uint32_t kObjVel = 68;  // SVECTOR
+constexpr port::field<int16_t> kObjFrames{74};
+constexpr port::field<int16_t> kObjAccelX{76};
+constexpr port::field<int16_t> kObjAccelY{78};
+constexpr port::field<int16_t> kObjAccelZ{80};
+constexpr port::field<int16_t> kObjHeading{86};  // 12-bit angle, 2048 = +z
+
+// Model and parts.
+constexpr port::field<uint32_t> kObjModel{136};  // address of the bound model record
+constexpr uint32_t kObjTarget = 196;             // second position / aim point (SVECTOR)
+constexpr port::field<int16_t> kObjTargetFrames{202};
+constexpr port::field<uint8_t> kObjPartByte{249};  // part p at +249 + 4 p; 255 = detached
+constexpr uint32_t kObjPartByteStride = 4;
+constexpr uint32_t kObjPartPos = 384;  // part p's SVECTOR at +384 + 8 p
+constexpr uint32_t kObjPartMatrix = 576;  // part p's MATRIX at +576 + 32 p
+constexpr uint8_t kPartDetached = 255;
+
+// Model record: word +112 addresses its 20-byte part entries (part p's entry
+// at +20 + 20 p from there).
+constexpr port::field<uint32_t> kModelPartEntries{112};
+constexpr uint32_t kPartEntrySize = 20;
+
+// A work that carries one detached model part.
+constexpr port::field<uint8_t> kDetPartByte{11};
+constexpr uint32_t kDetMatrix = 140;  // the part's MATRIX
+constexpr port::field<int16_t> kDetPosX{172};
+constexpr port::field<int16_t> kDetPosY{174};
+constexpr port::field<int16_t> kDetPosZ{176};
+constexpr port::field<uint32_t> kDetColour{180};
+constexpr port::field<uint32_t> kDetParent{184};
+constexpr uint32_t kDetNeutralColour = 0x00808080;
+
+// Player-sized works also keep a 16.16 position and its whole-unit copy.
+constexpr uint32_t kPlPos16 = 1064;  // VECTOR
+constexpr uint32_t kPlPos = 1080;    // SVECTOR
+
+// ---- pools ------------------------------------------------------------------
+
+// One pool: records of `size` bytes from `base`; slot n is bit
+// (0x80000000 >> n) of the allocation and pending-release masks (the
+// 64-record pool keeps two of each, the second four bytes after the first).
+struct Obj_pool {
+  uint32_t base;
+  uint32_t count;
+  uint32_t size;
+  uint32_t alloc_mask;
+  uint32_t pending_mask;
+  uint32_t first_id;  // slot id of record 0
+};
+
+constexpr Obj_pool kPoolWork960{0x8009F108, 16, 960, 0x800987E8, 0x8009880C, 32};
+constexpr Obj_pool kPoolWork1444{0x800C3580, 4, 1444, 0x80098B20, 0x80098B64, 64};
+constexpr Obj_pool kPoolWork268{0x8009CF88, 32, 268, 0x800987CC, 0x80098808, 96};
+constexpr Obj_pool kPoolWork268b{0x800BFB20, 16, 268, 0x800989F0, 0x80098A60, 16};
+constexpr Obj_pool kPoolWork72{0x800A3B40, 64, 72, 0x80098838, 0x800988C8, 128};
+constexpr Obj_pool kPoolEveWork{0x800A2D08, 16, 36, 0x800987EC, 0x80098818, 192};
+constexpr Obj_pool kPoolWork80{0x800BF118, 32, 80, 0x800989CC, 0x80098A4C, 224};
+
+constexpr uint32_t kSlotsPerMask = 32;
+constexpr uint32_t kSlotBit0 = 0x80000000;  // slot 0's bit; slot n is this >> n
+constexpr uint32_t kWork72BankBytes = kSlotsPerMask * 72;  // 2304
+
+// Current-work words written by the per-pool runners.
+constexpr uint32_t kCurWork960 = 0x80098820;
+constexpr uint32_t kCurWork1444 = 0x800989D0;
+constexpr uint32_t kCurWork268 = 0x800988F8;  // shared by both 268-byte pools
+constexpr uint32_t kCurWork72 = 0x800988E4;
+constexpr uint32_t kCurEveWork = 0x800988F0;
+constexpr uint32_t kCurWork80 = 0x80098924;
+
+// The two player works (1524 bytes each) and their presence mask.
+constexpr uint32_t kPl00Work = 0x800B51B0;
+constexpr uint32_t kPl01Work = 0x800B57A4;
+constexpr uint32_t kPlWorkSize = 1524;
+constexpr uint32_t kPlWorksBytes = 3048;
+constexpr uint32_t kPlPresenceMask = 0x8009888C;
+
+// Areas cleared with the pools: the eleven 56-byte background model records
+// and a 1024-byte block.
+constexpr uint32_t kBgModelRecs = 0x800BBA90;
+constexpr uint32_t kBgModelRecsBytes = 616;
+constexpr uint32_t kObjClearBlock = 0x8015BC00;
+constexpr uint32_t kObjClearBlockBytes = 1024;
+
+// Routine tables of the stage classes, written by each stage overlay.
+constexpr uint32_t kStageClassTable960 = 0x1F800058;
+constexpr uint32_t kStageClassTable1444 = 0x1F80005C;
+constexpr uint32_t kStageClassTable268 = 0x1F800060;
+constexpr uint32_t kStageClassTable72 = 0x1F800064;
+constexpr uint32_t kStageClassTableEve = 0x1F800068;
+constexpr uint32_t kStageClassTable80 = 0x1F80006C;
+
+// ---- game functions ---------------------------------------------------------
+
+uint32_t Obj_work_init_all(module_instance* m, uint32_t with_players);
+uint32_t func_80031418(module_instance* m);
+uint32_t func_80031498(module_instance* m);
+uint32_t func_80031518(module_instance* m);
+uint32_t func_80031598(module_instance* m);
+uint32_t func_80031618(module_instance* m);
+uint32_t func_800316BC(module_instance* m);
+uint32_t func_80031734(module_instance* m);
+uint32_t func_800317AC(module_instance* m, uint32_t slot);
+uint32_t func_80031824(module_instance* m, uint32_t work);
+uint32_t func_8003187C(module_instance* m, uint32_t work);
+uint32_t func_800318D8(module_instance* m, uint32_t work);
+uint32_t func_80031930(module_instance* m, uint32_t work);
+uint32_t func_80031988(module_instance* m, uint32_t work);
+uint32_t Close_EVE_WORK(module_instance* m, uint32_t work);
+uint32_t func_80031A4C(module_instance* m, uint32_t work);
+uint32_t Obj_release_commit(module_instance* m);
+
+}  // namespace kapu

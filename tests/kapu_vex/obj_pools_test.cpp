@@ -1,0 +1,192 @@
+// Object work pools: allocation order and full pools, the fresh state of a
+// new work, release pending until the commit, the two halves of the 72-byte
+// pool, taking a given slot of the 80-byte pool, and the reset of all pools.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "tests/support/game_harness.h"
+
+using namespace kapu;
+
+namespace {
+
+constexpr uint32_t kObjWorkInitAllAt = 0x8002E7A8;
+constexpr uint32_t kTakeWork80SlotAt = 0x800317AC;
+constexpr uint32_t kObjReleaseCommitAt = 0x80031AA4;
+
+struct pool_case {
+  const char* name;
+  Obj_pool pool;
+  uint32_t alloc_at;
+  uint32_t release_at;
+  bool large;  // clears the words +116 and +120 of a new work
+};
+
+const pool_case kPools[] = {
+    {"Obj_work960", kPoolWork960, 0x80031418, 0x80031824, true},
+    {"Obj_work1444", kPoolWork1444, 0x80031498, 0x8003187C, true},
+    {"Obj_work268", kPoolWork268, 0x80031518, 0x800318D8, true},
+    {"Obj_work268b", kPoolWork268b, 0x80031598, 0x80031930, true},
+    {"Obj_work72", kPoolWork72, 0x80031618, 0x80031988, false},
+    {"EVE_WORK", kPoolEveWork, 0x800316BC, 0x800319F4, false},
+    {"Obj_work80", kPoolWork80, 0x80031734, 0x80031A4C, false},
+};
+
+class ObjPoolsTest : public port_test::GameTest {
+ protected:
+  uint32_t record(const Obj_pool& p, uint32_t n) { return p.base + n * p.size; }
+  // Mask word and bit of slot n (the 64-record pool keeps two words).
+  uint32_t mask_word(uint32_t mask, uint32_t n) { return mask + 4 * (n / 32); }
+  uint32_t slot_bit(uint32_t n) { return 0x80000000u >> (n % 32); }
+  bool allocated(const Obj_pool& p, uint32_t n) {
+    return peek32(mask_word(p.alloc_mask, n)) & slot_bit(n);
+  }
+  bool pending(const Obj_pool& p, uint32_t n) {
+    return peek32(mask_word(p.pending_mask, n)) & slot_bit(n);
+  }
+  void commit() { call(kObjReleaseCommitAt); }
+};
+
+TEST_F(ObjPoolsTest, EveryPoolHandsOutItsSlotsInOrderAndReturnsZeroWhenFull) {
+  for (const pool_case& c : kPools) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t n = 0; n < c.pool.count; ++n) {
+      ASSERT_EQ(call(c.alloc_at), record(c.pool, n)) << "slot " << n;
+      EXPECT_TRUE(allocated(c.pool, n));
+    }
+    std::vector<uint8_t> masks = bytes(c.pool.alloc_mask, 8);
+    EXPECT_EQ(call(c.alloc_at), 0u);
+    EXPECT_EQ(bytes(c.pool.alloc_mask, 8), masks) << "a full pool changes nothing";
+  }
+}
+
+TEST_F(ObjPoolsTest, AReleasedSlotStaysTakenUntilTheCommit) {
+  for (const pool_case& c : kPools) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t n = 0; n < c.pool.count; ++n) call(c.alloc_at);
+    uint32_t victim = c.pool.count / 2;
+    poke8(record(c.pool, victim) + kObjFlags.offset, 3);
+    call(c.release_at, record(c.pool, victim));
+    EXPECT_EQ(peek8(record(c.pool, victim) + kObjFlags.offset), 0u) << "stopped at once";
+    EXPECT_TRUE(allocated(c.pool, victim));
+    EXPECT_TRUE(pending(c.pool, victim));
+    EXPECT_EQ(call(c.alloc_at), 0u) << "the full pool stays full until the commit";
+    commit();
+    EXPECT_FALSE(allocated(c.pool, victim));
+    EXPECT_FALSE(pending(c.pool, victim));
+    EXPECT_EQ(call(c.alloc_at), record(c.pool, victim));
+    EXPECT_EQ(call(c.alloc_at), 0u);
+  }
+}
+
+TEST_F(ObjPoolsTest, AllocationAfterAReleaseInTheSameFrameTakesAnotherSlot) {
+  const Obj_pool& p = kPoolWork960;
+  for (int i = 0; i < 3; ++i) call(0x80031418);
+  call(0x80031824, record(p, 1));
+  EXPECT_EQ(call(0x80031418), record(p, 3));
+  commit();
+  EXPECT_EQ(call(0x80031418), record(p, 1)) << "after the commit the lowest free slot";
+}
+
+TEST_F(ObjPoolsTest, ReleasingTwiceActsAsOneRelease) {
+  const Obj_pool& p = kPoolWork268;
+  for (int i = 0; i < 4; ++i) call(0x80031518);
+  call(0x800318D8, record(p, 2));
+  call(0x800318D8, record(p, 2));
+  EXPECT_EQ(peek32(p.pending_mask), slot_bit(2));
+  commit();
+  EXPECT_EQ(peek32(p.alloc_mask), slot_bit(0) | slot_bit(1) | slot_bit(3));
+  EXPECT_EQ(peek32(p.pending_mask), 0u);
+}
+
+TEST_F(ObjPoolsTest, ReleasingAFreeSlotOnlyStopsTheRecord) {
+  const Obj_pool& p = kPoolWork960;
+  poke8(record(p, 4) + kObjFlags.offset, 3);
+  call(0x80031824, record(p, 4));
+  EXPECT_EQ(peek8(record(p, 4) + kObjFlags.offset), 0u);
+  EXPECT_EQ(peek32(p.pending_mask), 0u);
+  EXPECT_EQ(peek32(p.alloc_mask), 0u);
+}
+
+TEST_F(ObjPoolsTest, ANewWorkStartsFromItsOldRecordWithTheHeaderReset) {
+  for (const pool_case& c : kPools) {
+    SCOPED_TRACE(c.name);
+    uint32_t work = record(c.pool, 0);
+    uint32_t span = c.large ? 128 : c.pool.size;
+    fill(work, span, 0xA5);
+    fill(record(c.pool, 1), 16, 0xA5);
+    ASSERT_EQ(call(c.alloc_at), work);
+    port::guest_rec w = rec(work);
+    EXPECT_EQ(w.get(kObjFlags), 0xA5u) << "byte +0 is the creator's";
+    EXPECT_EQ(w.get(kObjSlotId), 0xA5u) << "the slot id is never written here";
+    EXPECT_EQ(w.get(kObjClassSubtype), 0u);
+    EXPECT_EQ(w.get(kObjWord4), kObjNewWord4) << "run flags 3, routine index 0";
+    EXPECT_EQ(w.get(kObjWord8), 0u);
+    EXPECT_EQ(w.get(kObjParam), 0);
+    EXPECT_EQ(w.get(kObjWord16), 0);
+    if (c.large) {
+      EXPECT_EQ(w.get(kObjWord116), 0u);
+      EXPECT_EQ(w.get(kObjWord120), 0u);
+    }
+    // Everything else keeps what the slot held.
+    for (uint32_t off = 20; off < span; ++off) {
+      if (c.large && off >= 116 && off < 124) continue;
+      EXPECT_EQ(peek8(work + off), 0xA5u) << "+" << off;
+    }
+    EXPECT_EQ(bytes(record(c.pool, 1), 16), std::vector<uint8_t>(16, 0xA5)) << "next record";
+  }
+}
+
+TEST_F(ObjPoolsTest, The72BytePoolUsesItsSecondHalfOnlyWhenTheFirstIsFull) {
+  const Obj_pool& p = kPoolWork72;
+  for (uint32_t n = 0; n < 32; ++n) {
+    uint32_t w = call(0x80031618);
+    ASSERT_LT(w, 0x800A4440u);
+    ASSERT_EQ(w, record(p, n));
+  }
+  EXPECT_EQ(peek32(p.alloc_mask), 0xFFFFFFFFu);
+  EXPECT_EQ(peek32(p.alloc_mask + 4), 0u);
+  EXPECT_EQ(call(0x80031618), 0x800A4440u);
+  EXPECT_EQ(peek32(p.alloc_mask + 4), 0x80000000u);
+
+  // A release in the second half marks the second pending word; a release in
+  // the first half frees a slot there for the next allocation after the commit.
+  call(0x80031988, 0x800A4440);
+  call(0x80031988, record(p, 31));
+  EXPECT_EQ(peek32(p.pending_mask), 0x00000001u);
+  EXPECT_EQ(peek32(p.pending_mask + 4), 0x80000000u);
+  commit();
+  EXPECT_EQ(peek32(p.alloc_mask), 0xFFFFFFFEu);
+  EXPECT_EQ(peek32(p.alloc_mask + 4), 0u);
+  EXPECT_EQ(peek32(p.pending_mask + 4), 0u);
+  EXPECT_EQ(call(0x80031618), record(p, 31));
+}
+
+TEST_F(ObjPoolsTest, TakingAGivenSlotOfThe80BytePool) {
+  const Obj_pool& p = kPoolWork80;
+  EXPECT_EQ(call(kTakeWork80SlotAt, 32), 0u);
+  EXPECT_EQ(call(kTakeWork80SlotAt, 40), 0u);
+  EXPECT_EQ(peek32(p.alloc_mask), 0u);
+
+  fill(0x800BF2A8, 20, 0xA5);
+  EXPECT_EQ(call(kTakeWork80SlotAt, 5), 0x800BF2A8u);
+  EXPECT_EQ(peek32(p.alloc_mask), slot_bit(5));
+  EXPECT_EQ(rec(0x800BF2A8).get(kObjWord4), kObjNewWord4);
+  EXPECT_EQ(rec(0x800BF2A8).get(kObjFlags), 0xA5u);
+  EXPECT_EQ(call(kTakeWork80SlotAt, 5), 0u) << "a taken slot";
+  EXPECT_EQ(call(0x80031734), record(p, 0)) << "the allocator passes over nothing else";
+  EXPECT_EQ(call(kTakeWork80SlotAt, 0), 0u);
+}
+
+TEST_F(ObjPoolsTest, TheCommitLeavesThePlayerPresenceMask) {
+  poke32(kPlPresenceMask, 0xC0000000);
+  poke32(kPoolWork960.pending_mask, 0x80000000);  // a stray pending bit of a free slot
+  commit();
+  EXPECT_EQ(peek32(kPlPresenceMask), 0xC0000000u);
+  EXPECT_EQ(peek32(kPoolWork960.alloc_mask), 0u);
+  EXPECT_EQ(peek32(kPoolWork960.pending_mask), 0u);
+}
+
+}  // namespace
