@@ -1,0 +1,198 @@
+// Scenario flags: test, set and clear by number, with the effects linked to
+// some numbers (the held-item list, "obtained" twins, follow-up flags and the
+// counter of flags 1338..1340); the new-game seed and the saved-game restore;
+// the per-stage reset; and the two little-endian halfword readers.
+#include "src/kapu_vex.exe/main/sce_flags.h"
+
+#include "port/core/guest_record.h"
+
+namespace kapu {
+namespace {
+
+// Counter of flags 1338, 1339 and 1340: kept up to date only once something
+// has made it nonzero.
+constexpr uint32_t kSceCounter = 0x800B531C;
+constexpr int32_t kFlagCounterFirst = 1338;
+constexpr int32_t kFlagCounterLast = 1340;
+constexpr uint32_t kSceCounterByte = kSceFlagArray + kFlagCounterFirst / 8;  // 0x800BE41F
+constexpr uint32_t kSceCounterBits[] = {0x20, 0x10, 0x08};                  // 1338, 1339, 1340
+
+// Flags with follow-ups.
+constexpr int32_t kFlagSwitchRangeLast = 1343;  // 1312..1343: only the numbers below act
+constexpr int32_t kFlagKit = 1320;
+constexpr int32_t kFlagKitFollowUps[] = {1410, 1411, 1412, 1413, 1414, 1415, 1473, 1474};
+constexpr int32_t kFlagStep1 = 1338;  // 1338 -> 1467 -> 1468 -> none moves one bit along
+constexpr int32_t kFlagStep2 = 1339;
+constexpr int32_t kFlagStep3 = 1340;
+constexpr int32_t kFlagStepMark0 = 1466;
+constexpr int32_t kFlagStepMark1 = 1467;
+constexpr int32_t kFlagStepMark2 = 1468;
+constexpr int32_t kFlagTwinRangeA_First = 1344;  // 1344..1347 set their twins 1472..1475
+constexpr int32_t kFlagTwinRangeA_Last = 1347;
+constexpr int32_t kFlagPlainRange_Last = 1367;   // 1348..1367: nothing more
+constexpr int32_t kFlag81 = 81;
+constexpr int32_t kFlag81FollowUps[] = {1466, 1416, 1417};
+constexpr int32_t kFlag42 = 42;
+constexpr int32_t kFlag42FollowUps[] = {1408, 1409, 1475};
+
+// New-game seed: four words over bytes 0x800BE428..0x800BE437 (flags
+// 1418..1423, 1443, 1444 and 1472), then flag 1216.
+constexpr uint32_t kSceSeedWords = 0x800BE428;
+constexpr uint32_t kSceSeed[] = {0x00003F00, 24, 128, 0};
+constexpr int32_t kFlagNewGame = 1216;
+constexpr uint32_t kSceBlockCount = kSceFlagArrayBytes / 32;  // 32-byte blocks of the copy
+
+// Cleared at every stage load.
+constexpr uint32_t kSceStageLocalBytes = kSceFlagArray + kFlagStageLocalFirst / 8;  // 0x800BE438
+constexpr uint32_t kSceStageLocalCount = 64;
+constexpr uint32_t kEventState = 0x800C4C48;  // active byte and event number, as one word
+constexpr uint32_t kRoomHookWork = 0x800989F8;
+constexpr uint32_t kRoomHookWorkBytes = 12;
+
+// Halfword readers: the script byte pointer and the halfword the two bytes
+// are assembled in.
+constexpr uint32_t kScriptReadPtr = 0x80098B60;
+constexpr uint32_t kS16Assembly = 0x80098198;
+
+uint32_t flag_byte(uint32_t n) { return kSceFlagArray + uint32_t(port::sar(int32_t(n), 3)); }
+uint32_t flag_bit(uint32_t n) { return port::shr(0x80, n & 7); }
+
+void flag_set(module_instance* m, uint32_t n) {
+  uint32_t a = flag_byte(n);
+  port::store_u8(m, a, port::load_u8(m, a) | flag_bit(n));
+}
+
+void flag_clear(module_instance* m, uint32_t n) {
+  uint32_t a = flag_byte(n);
+  port::store_u8(m, a, port::load_u8(m, a) & ~flag_bit(n));
+}
+
+bool in_range(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
+
+uint32_t read_s16_at(module_instance* m, uint32_t p) {
+  port::store_u8(m, kS16Assembly, port::load_u8(m, p));
+  port::store_u8(m, kS16Assembly + 1, port::load_u8(m, p + 1));
+  return uint32_t(port::load_s16(m, kS16Assembly));
+}
+
+}  // namespace
+
+uint32_t Sce_flag_test(module_instance* m, uint32_t n) {
+  port::fn_frame f(m);
+  return port::shr(port::load_u8(m, flag_byte(n)), 7 - (n & 7)) & 1;
+}
+
+uint32_t Sce_flag_on(module_instance* m, uint32_t n) {
+  port::fn_frame f(m);
+  int32_t k = int32_t(n);
+  flag_set(m, n);
+
+  // A held key item goes into the first free byte of the list (unless the
+  // list is full) and marks its "ever obtained" twin.
+  if (in_range(k, kFlagHeldItemFirst, kFlagHeldItemLast)) {
+    for (uint32_t i = 0; i < kHeldItemListBytes; ++i) {
+      if (port::load_u8(m, kHeldItemList + i) != 0) continue;
+      port::store_u8(m, kHeldItemList + i, (n + 1) & 0xFF);  // the item number n - 1279
+      break;
+    }
+    Sce_flag_on(m, n | kFlagObtainedBit);
+    return 0;
+  }
+
+  if (in_range(k, kFlagCounterFirst, kFlagCounterLast) && port::load_u8(m, kSceCounter) != 0) {
+    uint32_t bits = port::load_u8(m, kSceCounterByte);
+    uint32_t count = 0;
+    for (uint32_t b : kSceCounterBits)
+      if (bits & b) ++count;
+    port::store_u8(m, kSceCounter, count);
+  }
+
+  if (in_range(k, kFlagHeldItemFirst, kFlagItemRangeLast)) {
+    if (k <= kFlagSwitchRangeLast) {
+      if (k == kFlagKit) {
+        for (int32_t follow : kFlagKitFollowUps) Sce_flag_on(m, follow);
+      } else if (k == kFlagStep1) {
+        flag_clear(m, kFlagStepMark0);
+        Sce_flag_on(m, kFlagStepMark1);
+      } else if (k == kFlagStep2) {
+        flag_clear(m, kFlagStepMark1);
+        Sce_flag_on(m, kFlagStepMark2);
+      } else if (k == kFlagStep3) {
+        flag_clear(m, kFlagStepMark2);
+      }
+      return 0;
+    }
+    if (in_range(k, kFlagTwinRangeA_First, kFlagTwinRangeA_Last)) {
+      Sce_flag_on(m, n | kFlagObtainedBit);
+    } else if (k <= kFlagPlainRange_Last) {
+      return 0;
+    } else {
+      Sce_flag_on(m, n | kFlagObtainedBit);  // 1368..1407 -> 1496..1535
+    }
+  }
+
+  if (k == kFlag81) {
+    for (int32_t follow : kFlag81FollowUps) Sce_flag_on(m, follow);
+  } else if (k == kFlag42) {
+    for (int32_t follow : kFlag42FollowUps) Sce_flag_on(m, follow);
+  }
+  return 0;
+}
+
+uint32_t Sce_flag_off(module_instance* m, uint32_t n) {
+  port::fn_frame f(m);
+  flag_clear(m, n);
+  if (!in_range(int32_t(n), kFlagHeldItemFirst, kFlagHeldItemLast)) return 0;
+
+  // The item leaves the list (leaving a hole the next gain fills) and the
+  // first equipment byte that holds it.
+  uint32_t item = n - (kFlagHeldItemFirst - 1);
+  for (uint32_t i = 0; i < kHeldItemListBytes; ++i) {
+    if (port::load_u8(m, kHeldItemList + i) != item) continue;
+    port::store_u8(m, kHeldItemList + i, 0);
+    break;
+  }
+  for (uint32_t i = 0; i < kEquipItemsBytes; ++i) {
+    if (port::load_u8(m, kEquipItems + i) != item) continue;
+    port::store_u8(m, kEquipItems + i, 0);
+    break;
+  }
+  return 0;
+}
+
+// At every stage load: the stage-local flags go unless the caller keeps
+// them; the event state and the stage overlays' room-hook work always go.
+uint32_t Stage_flags_reset(module_instance* m, uint32_t keep) {
+  port::fn_frame f(m);
+  if (keep == 0) port::clear_bytes(m, kSceStageLocalBytes, kSceStageLocalCount);
+  port::store_u32(m, kEventState, 0);
+  port::clear_bytes(m, kRoomHookWork, kRoomHookWorkBytes);
+  return 0;
+}
+
+// The signed little-endian halfword at the script pointer, which moves past it.
+uint32_t Script_read_s16(module_instance* m) {
+  port::fn_frame f(m);
+  uint32_t p = port::load_u32(m, kScriptReadPtr);
+  uint32_t v = read_s16_at(m, p);
+  port::store_u32(m, kScriptReadPtr, p + 2);
+  return v;
+}
+
+// The signed little-endian halfword at any address, aligned or not.
+uint32_t Mem_read_s16(module_instance* m, uint32_t address) {
+  port::fn_frame f(m);
+  return read_s16_at(m, address);
+}
+
+}  // namespace kapu
+
+using namespace kapu;
+
+PORT_GAME_FILE(sce_flags,
+    PORT_FN(0x8001D928, Stage_flags_reset),
+    PORT_FN(0x8001DA58, Sce_flag_test),
+    PORT_FN(0x8001DA8C, Sce_flag_on),
+    PORT_FN(0x8001DCD0, Sce_flag_off),
+    PORT_FN(0x8001DD88, Script_read_s16),
+    PORT_FN(0x8001DDC0, Mem_read_s16))

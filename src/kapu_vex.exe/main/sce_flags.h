@@ -1,0 +1,39 @@
+// Scenario flags: the game's 2048 story and switch bits, with the held-item
+// list kept beside them.
+#pragma once
+
+#include <cstdint>
+
+#include "port/core/module.h"
+
+namespace kapu {
+
+// The flag array: flag n is bit (0x80 >> (n & 7)) of byte kSceFlagArray + n / 8.
+constexpr uint32_t kSceFlagArray = 0x800BE378;
+constexpr uint32_t kSceFlagArrayBytes = 256;
+// The copy kept with a saved game.
+constexpr uint32_t kSceFlagSaved = 0x800B6130;
+
+// Flag numbers and ranges with linked effects.
+constexpr int32_t kFlagHeldItemFirst = 1280;  // held key item k = flag 1279 + k
+constexpr int32_t kFlagHeldItemLast = 1311;
+constexpr int32_t kFlagItemRangeLast = 1407;  // 1312..1407: item-related switches
+constexpr uint32_t kFlagObtainedBit = 0x80;   // n | 0x80: the "ever obtained" twin of n
+constexpr int32_t kFlagStageLocalFirst = 1536;  // 1536..2047: cleared at stage loads
+
+// The held-item list (order of gaining, 0 = free) and the menu's three
+// equipment bytes, both holding item numbers 1..32.
+constexpr uint32_t kHeldItemList = 0x800B5604;
+constexpr uint32_t kHeldItemListBytes = 32;
+constexpr uint32_t kEquipItems = 0x800B5600;
+constexpr uint32_t kEquipItemsBytes = 3;
+
+uint32_t Sce_flag_test(module_instance* m, uint32_t n);
+uint32_t Sce_flag_on(module_instance* m, uint32_t n);
+uint32_t Sce_flag_off(module_instance* m, uint32_t n);
+uint32_t Sce_flag_init(module_instance* m, uint32_t restore);
+uint32_t Stage_flags_reset(module_instance* m, uint32_t keep);
+uint32_t Script_read_s16(module_instance* m);
+uint32_t Mem_read_s16(module_instance* m, uint32_t address);
+
+}  // namespace kapu
