@@ -135,7 +135,9 @@ int window_start(const char* title, int default_scale) {
 int startup_boot_shim(const char* boot_path) {
   const startup_services& s = g_services;
   if (!s.boot_memory_create || !s.boot_run || !s.boot_memory_release) {
-    not_in_this_build("boot runner (--skip-boot starts the main executable directly)");
+    fprintf(stderr,
+            "game64: this build has no boot runner yet; --skip-boot starts the main "
+            "executable directly\n");
     return 0;
   }
   run_options& options = port_run_options();
