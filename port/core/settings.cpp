@@ -181,7 +181,13 @@ bool section_of(const std::string& line, std::string* section) {
   return true;
 }
 
-bool same_name(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+// Names compare without regard to ASCII case (whatever the locale).
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+bool same_name(const char* a, const char* b) {
+  for (; *a && ascii_lower(*a) == ascii_lower(*b); ++a, ++b) {
+  }
+  return ascii_lower(*a) == ascii_lower(*b);
+}
 
 settings_row* find_row(const char* section, const char* key) {
   for (size_t i = 0; i < g_row_count; ++i) {
