@@ -192,8 +192,9 @@ uint8_t* kernel_tables_init(uint32_t gp) {
   store_word(kThreadBlocksPtrWord, kThreadBlocks);
   store_word(kThreadBlocksSizeWord, kThreadBlocksSize);
   store_word(kProcessCurrentThreadWord, kThreadBlocks);
-  uint8_t* blocks = guest_range_ptr(kThreadBlocks, kThreadBlocksSize);
-  if (!blocks) blocks = boot64_check(kThreadBlocks + kThreadBlocksSize - 1);
+  // Both ends are checked; the blocks lie in one piece of the memory.
+  uint8_t* blocks = boot64_check(kThreadBlocks);
+  boot64_check(kThreadBlocks + kThreadBlocksSize - 1);
   memset(blocks, 0, kThreadBlocksSize);
   store_word(kThreadBlocks + kThreadBlockGpOffset, gp);
   return boot64_check(kThreadBlocks + kThreadBlockGpOffset);
