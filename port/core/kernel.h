@@ -2,6 +2,7 @@
 // sections, events, VSync and interrupt callbacks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Threads.
@@ -32,3 +33,30 @@ void kernel_blank_handler();
 uint32_t kernel_interrupt_callback(uint32_t slot, uint32_t handler);
 uint32_t kernel_dma_callback(uint32_t channel, uint32_t handler);
 void kernel_clear_callbacks();
+
+// ---- additions -------------------------------------------------------------
+
+constexpr int kKernelThreadSlots = 8;
+constexpr uint32_t kThreadHandleTag = 0xFF000000;
+constexpr uint32_t kEventHandleTag = 0xF1000000;
+
+// First run of a new thread, on its own native stack, entered by the first
+// switch into it: unmasks interrupts and runs the entry through the entry
+// hook; a thread whose entry returns hands control back to slot 0 whenever
+// it is switched to. Never returns.
+[[noreturn]] void kernel_thread_start();
+
+// Slot of the running thread (0 for the game's main code).
+int kernel_current_thread();
+
+// The native stack of a thread slot (none before the slot's first OpenTh).
+bool kernel_thread_stack(int slot, uint8_t** base, size_t* size);
+
+// How event handlers and interrupt slot 0 run a guest handler: by default
+// kernel_run_handler of the I/O register model. Null restores the default.
+void kernel_set_handler_runner(void (*runner)(uint32_t handler));
+
+// Test support: the state at process start. Threads: every slot but 0
+// closed (stacks are kept), slot 0 current, no hooks; call it on slot 0.
+void kernel_events_reset_for_tests();
+void kernel_threads_reset_for_tests();

@@ -76,7 +76,7 @@ void port_log_limited(const char* key, int limit, const char* format, ...) {
       if (g_key_count == kMaxLimitedKeys) return;
       g_keys[g_key_count++] = {key, 0};
     }
-    count = ++g_keys[i].count;
+    count = g_keys[i].count++;
   }
   if (count < limit) {
     va_list ap;
@@ -117,7 +117,9 @@ void port_stop(int status, const char* reason) {
   const char* dump = g_options.dump_path;
   if (dump && s.vram_write_ppm && s.vram_write_ppm(dump) == 0)
     fprintf(stderr, "port: wrote VRAM to %s\n", dump);
-  if (s.video_shutdown) s.video_shutdown();
+  // The window library may only be called from the game thread; a stop on
+  // another thread (the clock's watchdog) leaves the window to the process end.
+  if (s.video_shutdown && !(s.off_game_thread && s.off_game_thread())) s.video_shutdown();
   fflush(nullptr);
   finish(status);
 }

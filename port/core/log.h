@@ -35,6 +35,9 @@ struct stop_services {
   void (*wav_close)() = nullptr;
   int (*vram_write_ppm)(const char* path) = nullptr;  // 0 on success
   void (*video_shutdown)() = nullptr;
+  // True on a thread that must not call into the window library (the
+  // clock's watchdog); video_shutdown is skipped there.
+  bool (*off_game_thread)() = nullptr;
 };
 stop_services& port_stop_services();
 
@@ -47,9 +50,10 @@ void port_set_exit_function(void (*fn)(int status));
 // "port: " + text + newline on standard error.
 void port_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Like port_log, counted per key pointer (identity, not text). The key's
-// limit-th message is replaced by a suppression notice; later ones are
-// dropped. At most 256 keys are tracked; messages of further keys are dropped.
+// Like port_log, counted per key pointer (identity, not text). The first
+// `limit` messages of a key print, the next one is replaced by a suppression
+// notice, later ones are dropped. At most 256 keys are tracked; messages of
+// further keys are dropped.
 void port_log_limited(const char* key, int limit, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

@@ -1,7 +1,10 @@
 // Process entry of the host.
-#include <cstdio>
+#include "port/core/startup.h"
+#include "src/kapu_vex.exe/kapu_vex.h"
 
 int main(int argc, char** argv) {
-  fprintf(stderr, "game64: start-up is not available in this build yet; nothing to run\n");
-  return 1;
+  port::startup_services& services = port::port_startup_services();
+  port::startup_wire_built_services(&services);
+  services.main_module = &kapu::kModule;
+  return port::startup_main(argc, argv);
 }

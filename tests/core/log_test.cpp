@@ -30,13 +30,15 @@ TEST_F(LogTest, LimitedPrintsThenSuppressesThenDrops) {
   testing::internal::CaptureStderr();
   for (int i = 0; i < 5; ++i) port_log_limited(key, 3, "call %d", i);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "port: call 0\nport: call 1\nport: (VSync: further messages suppressed)\n");
+            "port: call 0\nport: call 1\nport: call 2\nport: (VSync: further messages "
+            "suppressed)\n");
   static const char one[] = "one";
   testing::internal::CaptureStderr();
   port_log_limited(one, 1, "first");
   port_log_limited(one, 1, "second");
   port_log_limited(one, 1, "third");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "port: (one: further messages suppressed)\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: first\nport: (one: further messages suppressed)\n");
 }
 
 TEST_F(LogTest, KeysCountByIdentityAndOnly256AreKept) {

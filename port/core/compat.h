@@ -1,0 +1,22 @@
+// The few POSIX calls the host relies on, under names of its own so that
+// each platform forwards them to its own functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Sets an environment variable; an existing one is kept (result 0) when
+// `overwrite` is 0. 0, or -1 on failure.
+int compat_setenv(const char* name, const char* value, int overwrite);
+
+// Removes an environment variable (on Windows: sets it to the empty string,
+// which removes it there). 0, or -1 on failure.
+int compat_unsetenv(const char* name);
+
+// Formats into a newly allocated string (release it with free()). The
+// length, or -1 with *out set to null when formatting or allocation fails.
+int compat_asprintf(char** out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Reads up to `size` bytes at `offset` without moving the file position.
+// Bytes read, or -1 (for example when the file cannot seek).
+int64_t compat_pread(int fd, void* buffer, size_t size, int64_t offset);

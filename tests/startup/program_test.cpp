@@ -1,0 +1,112 @@
+// The built program, run as a child process with its own home folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_kit.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct outcome {
+  int status = -1;
+  std::string err;
+};
+
+// Runs the program with HOME and XDG_DATA_HOME inside `home`, and
+// XDG_CONFIG_HOME pointing at a folder the program must leave alone.
+outcome run_program(const std::string& home, const std::vector<std::string>& args) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (strncmp(*e, "HOME=", 5) && strncmp(*e, "XDG_DATA_HOME=", 14) &&
+        strncmp(*e, "XDG_CONFIG_HOME=", 16))
+      env.push_back(*e);
+  }
+  env.push_back("HOME=" + home);
+  env.push_back("XDG_DATA_HOME=" + home + "/data");
+  env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  std::vector<std::string> argv_text = {PORT_PROGRAM};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int pipe_fds[2];
+  outcome out;
+  if (pipe(pipe_fds) != 0) return out;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid;
+  int spawned = posix_spawn(&pid, PORT_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  if (spawned == 0) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0) out.err.append(buf, size_t(n));
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    out.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  }
+  close(pipe_fds[0]);
+  return out;
+}
+
+TEST(Program, ReadsItsCommandLineAndEndsWithTheRightStatus) {
+  struct {
+    std::vector<std::string> args;
+    int status;
+    const char* err;  // for status 2: the whole standard error
+  } cases[] = {
+      {{}, 1, nullptr},
+      {{"--disc"}, 2, ""},
+      {{"--bogus", "x"}, 2, "game64: unknown option --bogus\n"},
+      {{"--bogus"}, 2, ""},
+      {{"--vblanks", "100", "--vblanks", "200"}, 1, nullptr},
+      {{"--vblanks", "abc"}, 1, nullptr},
+      {{"--mods", "x", "--vanilla"}, 1, nullptr},
+      {{"some/KAPU_VEX.EXE"}, 1, nullptr},
+      {{"--headless", "--deterministic", "--window", "--skip-boot", "--trace-imports"}, 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    port_test::temp_dir home;
+    outcome o = run_program(home.path().string(), c.args);
+    EXPECT_EQ(o.status, c.status);
+    const std::string config =
+        home.file("data/BoltoSkyriftRecomp/BoltoSkyriftRecomp/bolto-skyrift/config.ini");
+    if (c.status == 2) {
+      // The command line is read before the settings are loaded.
+      EXPECT_EQ(o.err, c.err);
+      EXPECT_FALSE(fs::exists(config));
+    } else {
+      // Start-up went past the command line and the settings: config.ini
+      // lands in the preference folder, nothing in XDG_CONFIG_HOME.
+      EXPECT_NE(o.err.find("port: wrote the default settings to "), std::string::npos) << o.err;
+      EXPECT_TRUE(fs::exists(config));
+      EXPECT_FALSE(fs::exists(home.file("config")));
+    }
+  }
+}
+
+}  // namespace
