@@ -22,6 +22,8 @@ constexpr int kMaxReported = 64;
 
 constexpr uint32_t kSyncModeWords = 0;   // BCR bits 0-15 words (0 = 0x10000)
 constexpr uint32_t kSyncModeBlocks = 1;  // BCR bits 16-31 blocks of bits 0-15 words
+constexpr uint32_t kBcrWordsMask = 0xFFFF;  // words (mode 0) or words per block (mode 1)
+constexpr uint32_t kBcrBlocksShift = 16;     // block count (mode 1)
 constexpr uint32_t kBcrZeroWords = 0x10000;
 constexpr uint32_t kDmaAddressMask = 0x1FFFFC;
 
@@ -95,10 +97,10 @@ void dma_start(uint32_t c) {
   uint32_t words = 0;
   uint32_t mode = (chcr >> kChcrSyncShift) & kChcrSyncMask;
   if (mode == kSyncModeWords) {
-    words = bcr & 0xFFFF;
+    words = bcr & kBcrWordsMask;
     if (words == 0) words = kBcrZeroWords;
   } else if (mode == kSyncModeBlocks) {
-    words = (bcr >> 16) * (bcr & 0xFFFF);
+    words = (bcr >> kBcrBlocksShift) * (bcr & kBcrWordsMask);
   } else {
     report("DMA linked list", dma_register_address(c, kDmaMadr));
   }

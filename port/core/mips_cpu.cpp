@@ -115,6 +115,8 @@ constexpr uint32_t kCop2Cfc2 = 2;
 constexpr uint32_t kCop2Mtc2 = 4;
 constexpr uint32_t kCop2Ctc2 = 6;
 constexpr uint32_t kJumpRegionMask = 0xF0000000;
+constexpr uint32_t kJumpTargetMask = 0x03FFFFFF;  // J and JAL: word index in the region
+constexpr uint32_t kImmediateMask = 0xFFFF;
 
 constexpr uint32_t kSyscallEnterCritical = 1;
 constexpr uint32_t kSyscallExitCritical = 2;
@@ -489,7 +491,7 @@ inline void divide_unsigned(cpu& c, uint32_t n, uint32_t d) {
   }
 }
 
-inline void special(cpu& c, uint32_t w) {
+inline void special(cpu& c, uint32_t w, uint32_t& next) {
   uint32_t* r = c.r;
   uint32_t rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31, sa = (w >> 6) & 31;
   switch (w & 63) {
@@ -499,11 +501,11 @@ inline void special(cpu& c, uint32_t w) {
     case kFnSllv: r[rd] = r[rt] << (r[rs] & 31); break;
     case kFnSrlv: r[rd] = r[rt] >> (r[rs] & 31); break;
     case kFnSrav: r[rd] = uint32_t(int32_t(r[rt]) >> (r[rs] & 31)); break;
-    case kFnJr: c.next = r[rs]; break;
+    case kFnJr: next = r[rs]; break;
     case kFnJalr: {
       uint32_t target = r[rs];
       r[rd] = c.cur + 8;
-      c.next = target;
+      next = target;
       break;
     }
     case kFnSyscall: syscall(c); break;
@@ -583,50 +585,64 @@ __attribute__((noinline)) void unaligned(cpu& c, uint32_t op, uint32_t rt, uint3
 
 void run(cpu& c) {
   uint32_t* r = c.r;
+  // The program counter pair lives in locals while instructions run and in
+  // the record whenever a call out may read or change it.
+  uint32_t pc = c.pc, next = c.next;
   for (;;) {
-    uint32_t pc = c.pc;
-    if (pc == kMipsReturnSentinel) return;
+    if (pc == kMipsReturnSentinel) break;
     if (pc - kMipsCodeAreaBase < kCodeAreaBytes) {
-      if (!known_plain(pc) && offer(c)) continue;
+      if (!known_plain(pc)) {
+        c.pc = pc;
+        c.next = next;
+        if (offer(c)) {
+          pc = c.pc;
+          next = c.next;
+          continue;
+        }
+      }
     } else if (pc == kBiosA0 || pc == kBiosB0 || pc == kBiosC0) {
+      c.pc = pc;
       bios_call(c);
+      pc = c.pc;
+      next = c.next;
       continue;
     }
 
     uint32_t w = fetch(c, pc);
-    c.cur = pc;
+    uint32_t cur = pc;
+    c.cur = cur;
     c.word = w;
-    c.pc = c.next;
-    c.next += 4;
+    pc = next;
+    next += 4;
 
     uint32_t rs = (w >> 21) & 31, rt = (w >> 16) & 31;
     int32_t imm = int16_t(w);
-    uint32_t branch = pc + 4 + (uint32_t(imm) << 2);
+    uint32_t branch = cur + 4 + (uint32_t(imm) << 2);
     switch (w >> 26) {
-      case kOpSpecial: special(c, w); break;
+      case kOpSpecial: special(c, w, next); break;
       case kOpRegimm: {
         int32_t v = int32_t(r[rs]);
         bool taken = (rt & 1) ? v >= 0 : v < 0;
-        if (rt == kRegimmLinkLt || rt == kRegimmLinkGe) r[kRegRa] = pc + 8;
-        if (taken) c.next = branch;
+        if (rt == kRegimmLinkLt || rt == kRegimmLinkGe) r[kRegRa] = cur + 8;
+        if (taken) next = branch;
         break;
       }
-      case kOpJ: c.next = (pc & kJumpRegionMask) | ((w & 0x03FFFFFF) << 2); break;
+      case kOpJ: next = (cur & kJumpRegionMask) | ((w & kJumpTargetMask) << 2); break;
       case kOpJal:
-        r[kRegRa] = pc + 8;
-        c.next = (pc & kJumpRegionMask) | ((w & 0x03FFFFFF) << 2);
+        r[kRegRa] = cur + 8;
+        next = (cur & kJumpRegionMask) | ((w & kJumpTargetMask) << 2);
         break;
-      case kOpBeq: if (r[rs] == r[rt]) c.next = branch; break;
-      case kOpBne: if (r[rs] != r[rt]) c.next = branch; break;
-      case kOpBlez: if (int32_t(r[rs]) <= 0) c.next = branch; break;
-      case kOpBgtz: if (int32_t(r[rs]) > 0) c.next = branch; break;
+      case kOpBeq: if (r[rs] == r[rt]) next = branch; break;
+      case kOpBne: if (r[rs] != r[rt]) next = branch; break;
+      case kOpBlez: if (int32_t(r[rs]) <= 0) next = branch; break;
+      case kOpBgtz: if (int32_t(r[rs]) > 0) next = branch; break;
       case kOpAddi:
       case kOpAddiu: r[rt] = r[rs] + uint32_t(imm); break;
       case kOpSlti: r[rt] = int32_t(r[rs]) < imm; break;
       case kOpSltiu: r[rt] = r[rs] < uint32_t(imm); break;
-      case kOpAndi: r[rt] = r[rs] & (w & 0xFFFF); break;
-      case kOpOri: r[rt] = r[rs] | (w & 0xFFFF); break;
-      case kOpXori: r[rt] = r[rs] ^ (w & 0xFFFF); break;
+      case kOpAndi: r[rt] = r[rs] & (w & kImmediateMask); break;
+      case kOpOri: r[rt] = r[rs] | (w & kImmediateMask); break;
+      case kOpXori: r[rt] = r[rs] ^ (w & kImmediateMask); break;
       case kOpLui: r[rt] = w << 16; break;
       case kOpCop0: cop0(c, w); break;
       case kOpCop2: cop2(c, w); break;
@@ -648,6 +664,8 @@ void run(cpu& c) {
     }
     r[0] = 0;
   }
+  c.pc = pc;
+  c.next = next;
 }
 
 // One nesting level: its depth on this thread and the interrupt mask that the
