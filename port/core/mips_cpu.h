@@ -15,7 +15,10 @@ mips_native_fn mips_native_find(uint32_t address);
 void mips_native_use_main();
 
 // Offered every pc of the main executable's code area; nonzero when a
-// compiled function ran the call (result in *result).
+// compiled function ran the call (result in *result). Its answer for an
+// address must not change while it is installed: an address it declines is
+// remembered as plain code and not offered again until the hook or the
+// native table selection changes.
 using mips_call_hook = int (*)(uint32_t address, const uint32_t* args16, uint64_t* result);
 void mips_cpu_set_call_hook(mips_call_hook hook);
 
