@@ -273,9 +273,15 @@ TEST_F(GteCommands, AverageDepth) {
        ctrl(kGteZsf3, 0xFFFF) + data(kGteSz2, 0xFFF) + data(kGteOtz, 4660),
        data(kGteOtz, 0) + data(kGteMac0, -0xFFF),
        kGteFlagSz3Otz | kGteFlagSummary},
-      {"MAC0 keeps the low 32 bits", cmd(kGteAvsz3, 1, 0),
-       ctrl(kGteZsf3, 0x7FFF) + data(kGteSz1, 0xFFFF) + data(kGteSz2, 0xFFFF) + data(kGteSz3, 0xFFFF),
-       data(kGteOtz, 0xFFFF) + data(kGteMac0, 0x7FFB8003),
+      // P = 0x7FFF * 0x20005 = 2^32 + 0x7FFB: OTZ comes from all of P.
+      {"MAC0 keeps the low 32 bits of P, OTZ all of it", cmd(kGteAvsz3, 1, 0),
+       ctrl(kGteZsf3, 0x7FFF) + data(kGteSz1, 0xFFFF) + data(kGteSz2, 0xFFFF) + data(kGteSz3, 7),
+       data(kGteOtz, 0xFFFF) + data(kGteMac0, 0x7FFB),
+       kGteFlagSz3Otz | kGteFlagSummary},
+      // AVSZ4 at the largest P, 0x1FFFA0004: its low half is negative.
+      {"AVSZ4 at the largest P", cmd(kGteAvsz4, 1, 0),
+       ctrl(kGteZsf4, 0x7FFF) + data(kGteSz0, 0xFFFF) + data(kGteSz1, 0xFFFF) + data(kGteSz2, 0xFFFF) + data(kGteSz3, 0xFFFF),
+       data(kGteOtz, 0xFFFF) + data(kGteMac0, 0xFFFA0004),
        kGteFlagSz3Otz | kGteFlagSummary},
       {"example: ZSF4 -1, SZ0 1", cmd(kGteAvsz4, 1, 0),
        ctrl(kGteZsf4, -1) + data(kGteSz0, 1) + data(kGteOtz, 4660),
