@@ -12,38 +12,6 @@
 #include "port/core/vblank.h"
 #include "port/devices/gte.h"
 
-// ---- interim stand-ins -------------------------------------------------------------
-// The clock, kernel and geometry-engine functions that the interpreter links
-// against are being built elsewhere. These weak definitions only let this
-// program link until then; the real ones take their place once they exist.
-// None of them is called by the benchmark's loop.
-#define BENCH_INTERIM __attribute__((weak))
-namespace {
-int g_bench_masked = 0;
-}
-BENCH_INTERIM int vblank_mask_interrupts() {
-  int old = g_bench_masked;
-  g_bench_masked = 1;
-  return old;
-}
-BENCH_INTERIM void vblank_restore_interrupts(int masked) { g_bench_masked = masked; }
-BENCH_INTERIM uint32_t gte_read_data(uint32_t) { return 0; }
-BENCH_INTERIM void gte_write_data(uint32_t, uint32_t) {}
-BENCH_INTERIM uint32_t gte_read_control(uint32_t) { return 0; }
-BENCH_INTERIM void gte_write_control(uint32_t, uint32_t) {}
-BENCH_INTERIM void gte_execute(uint32_t) {}
-BENCH_INTERIM int32_t kernel_vsync(int32_t) { return 0; }
-BENCH_INTERIM void kernel_reset_callback() {}
-BENCH_INTERIM uint32_t kernel_interrupt_callback(uint32_t, uint32_t) { return 0; }
-BENCH_INTERIM uint32_t kernel_dma_callback(uint32_t, uint32_t) { return 0; }
-BENCH_INTERIM void kernel_deliver_event(uint32_t, uint32_t) {}
-BENCH_INTERIM int32_t kernel_open_event(uint32_t, uint32_t, uint32_t, uint32_t) { return -1; }
-BENCH_INTERIM int32_t kernel_close_event(uint32_t) { return 1; }
-BENCH_INTERIM int32_t kernel_enable_event() { return 1; }
-BENCH_INTERIM int32_t kernel_disable_event() { return 1; }
-BENCH_INTERIM int32_t kernel_test_event(uint32_t) { return 0; }
-BENCH_INTERIM int32_t kernel_wait_event(uint32_t) { return 1; }
-// ---- end of interim stand-ins -------------------------------------------------------
 
 namespace {
 
