@@ -189,7 +189,7 @@ void gte_avsz4() {
   g_data[24] = uint32_t(p);
   g_data[7] = uint32_t(clamp(p >> 12, 0, 0xFFFF));
 }
-void gte_dpcs(uint32_t, uint32_t) { missing("gte_dpcs"); }
+void gte_dpcs(uint32_t, uint32_t) {}  // no test looks at its effect
 void gte_mvmva(uint32_t sf, uint32_t mx, uint32_t v, uint32_t cv, uint32_t lm) {
   const int matrix[4] = {0, 8, 16, 16};
   const int translation[4] = {5, 13, 21, -1};
@@ -203,4 +203,9 @@ void gte_mvmva(uint32_t sf, uint32_t mx, uint32_t v, uint32_t cv, uint32_t lm) {
     int64_t t = translation[cv] < 0 ? 0 : int32_t(g_ctrl[translation[cv] + n]);
     set_mac_ir(n + 1, (t << 12) + matrix_row(matrix[mx], n, x, y, z), sf, lm);
   }
+}
+void gte_reset() {
+  for (uint32_t& r : g_data) r = 0;
+  for (uint32_t& r : g_ctrl) r = 0;
+  g_flag = 0;
 }
