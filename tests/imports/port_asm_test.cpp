@@ -337,6 +337,15 @@ TEST_F(AsmDeathTest, BreakAndBadAddressesEndTheProcess) {
         run("sw $1, 0(%0)");
       },
       literal("boot64_check: MIPS address 0x80E1FFFE outside guest memory"));
+  // A block that names an operand word of a call site without operands.
+  EXPECT_DEATH(
+      {
+        put_text(kText, "mtc2 %0, $8");
+        put_u32(kSite, kText);
+        put_u32(kSite + 4, 0);
+        kapu::port_asm_run(m(), kSite, 0);
+      },
+      literal("port_asm: operand 0 outside guest memory (?)"));
 }
 
 }  // namespace
