@@ -1,5 +1,8 @@
 #include "port/core/startup.h"
 
+#include "port/core/kernel.h"
+#include "port/core/vblank.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -76,6 +79,10 @@ int startup_sdl_base_folder(std::string* out) {
 void startup_wire_built_services(startup_services* s) {
   s->base_folder = startup_sdl_base_folder;
   s->runtime_bind = port_runtime_bind;
+  s->kernel_clear_callbacks = kernel_clear_callbacks;
+  s->vblank_clock_reset = vblank_clock_reset;
+  s->kernel_tables_init = kernel_tables_init;
+  vblank_install_stop_services();
 }
 
 int startup_parse_command_line(int argc, char** argv, command_line* out) {
