@@ -1,5 +1,8 @@
 #include "tests/support/game_harness.h"
 
+#include <cmath>
+
+#include "port/core/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 
 namespace port_test {
@@ -15,14 +18,85 @@ int harness_fallback(uint32_t address, const port_args* args, uint32_t* result) 
   return t->answer_address_call(c, result);
 }
 
+// The import dispatcher's test responder while a game test runs: every
+// import is recorded and answered here, none reaches the interpreter.
+int harness_import_responder(uint32_t address, const char* name, const port_args* args,
+                             uint32_t* result) {
+  GameTest* t = g_current;
+  if (!t) return 0;
+  *result = t->serve_import(address, name, args->w);
+  return 1;
+}
+
+// Exact stand-ins for the simple routines, as the executable's own code
+// behaves for the arguments game code passes.
+uint32_t copy_words(module_instance* m, const import_call& c) {  // (src, dst, words)
+  for (uint32_t i = 0; i < c.args[2]; ++i)
+    port::store_u32(m, c.args[1] + 4 * i, port::load_u32(m, c.args[0] + 4 * i));
+  return 0;
+}
+uint32_t copy_blocks32(module_instance* m, const import_call& c) {  // (src, dst, blocks)
+  for (uint32_t i = 0; i < c.args[2] * 32; i += 4)
+    port::store_u32(m, c.args[1] + i, port::load_u32(m, c.args[0] + i));
+  return 0;
+}
+uint32_t clear_words_through(module_instance* m, const import_call& c) {  // (first, last word)
+  for (uint32_t a = c.args[0]; a <= c.args[1]; a += 4) port::store_u32(m, a, 0);
+  return 0;
+}
+uint32_t copy_bytes(module_instance* m, const import_call& c) {  // memcpy(dst, src, n)
+  for (uint32_t i = 0; i < c.args[2]; ++i)
+    port::store_u8(m, c.args[0] + i, port::load_u8(m, c.args[1] + i));
+  return c.args[0];
+}
+uint32_t integer_sqrt(const import_call& c) {
+  uint64_t v = c.args[0];
+  uint64_t r = uint64_t(std::sqrt(double(v)));
+  while (r * r > v) --r;
+  while ((r + 1) * (r + 1) <= v) ++r;
+  return uint32_t(r);
+}
+
 }  // namespace
 
 GameTest::GameTest() : env_(&kapu::kModule) {
   g_current = this;
   ctx()->fallback = harness_fallback;
+  import_set_test_responder(harness_import_responder);
+  module_instance* mi = m();
+  answers_["func_80017684"] = [mi](const import_call& c) { return copy_words(mi, c); };
+  answers_["func_800176DC"] = [mi](const import_call& c) { return copy_blocks32(mi, c); };
+  answers_["func_800177CC"] = [mi](const import_call& c) { return clear_words_through(mi, c); };
+  answers_["memcpy"] = [mi](const import_call& c) { return copy_bytes(mi, c); };
+  answers_["SquareRoot0"] = integer_sqrt;
 }
 
-GameTest::~GameTest() { g_current = nullptr; }
+void GameTest::answer_import(const std::string& name, import_answer answer) {
+  answers_[name] = std::move(answer);
+}
+
+std::vector<import_call> GameTest::calls_of(const std::string& name) const {
+  std::vector<import_call> out;
+  for (const import_call& c : import_calls)
+    if (c.name == name) out.push_back(c);
+  return out;
+}
+
+uint32_t GameTest::serve_import(uint32_t address, const char* name, const uint32_t* args) {
+  import_call c{address, name, {args[0], args[1], args[2], args[3], args[4]}};
+  import_calls.push_back(c);
+  auto it = answers_.find(c.name);
+  if (it == answers_.end()) {
+    ADD_FAILURE() << "unexpected import " << c.name << " (0x" << std::hex << address << ")";
+    return 0;
+  }
+  return it->second(c);
+}
+
+GameTest::~GameTest() {
+  import_set_test_responder(nullptr);
+  g_current = nullptr;
+}
 
 int GameTest::answer_address_call(const address_call& c, uint32_t* result) {
   address_calls.push_back(c);

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "port/core/guest_record.h"
@@ -27,6 +29,15 @@ struct address_call {
   uint32_t address;
   uint32_t args[4];
 };
+
+// One call of a console-library routine (or another routine the module
+// imports) made through the main module's import stubs.
+struct import_call {
+  uint32_t address;
+  std::string name;
+  uint32_t args[5];
+};
+using import_answer = std::function<uint32_t(const import_call&)>;
 
 class GameTest : public ::testing::Test {
  protected:
@@ -69,11 +80,24 @@ class GameTest : public ::testing::Test {
 
 
  public:
+  // Imports are recorded in call order and answered by name: the simple
+  // routines by exact stand-ins (block copies and clears, memcpy, integer
+  // square root), every other routine by the answer a test scripts with
+  // `answer_import`; an import without an answer fails the test (and
+  // returns 0). A script may also replace a stand-in.
+  void answer_import(const std::string& name, import_answer answer);
+  std::vector<import_call> import_calls;
+  // The recorded calls of one routine.
+  std::vector<import_call> calls_of(const std::string& name) const;
+
   // Records one call by address and answers it (the context's fallback).
   int answer_address_call(const address_call& c, uint32_t* result);
+  // Records one import and answers it.
+  uint32_t serve_import(uint32_t address, const char* name, const uint32_t* args);
 
  private:
   guest_env env_;
+  std::map<std::string, import_answer> answers_;
 };
 
 }  // namespace port_test
