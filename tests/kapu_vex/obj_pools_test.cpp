@@ -189,4 +189,69 @@ TEST_F(ObjPoolsTest, TheCommitLeavesThePlayerPresenceMask) {
   EXPECT_EQ(peek32(kPoolWork960.pending_mask), 0u);
 }
 
+// Every record area Obj_work_init_all zeroes, with the slot id of record 0.
+struct cleared_area {
+  uint32_t base, bytes;
+  uint32_t record_size;  // 0: no slot ids
+  uint32_t first_id;
+};
+
+TEST_F(ObjPoolsTest, ResettingAllPoolsZeroesThemAndWritesTheSlotIds) {
+  std::vector<cleared_area> areas = {{kBgModelRecs, kBgModelRecsBytes, 0, 0},
+                                     {kObjClearBlock, kObjClearBlockBytes, 0, 0}};
+  for (const pool_case& c : kPools)
+    areas.push_back({c.pool.base, c.pool.count * c.pool.size, c.pool.size, c.pool.first_id});
+  for (uint32_t with_players : {0u, 1u}) {
+    SCOPED_TRACE(with_players);
+    for (const cleared_area& a : areas) fill(a.base, a.bytes + 4, 0xA5);
+    fill(kPl00Work, kPlWorksBytes + 4, 0xA5);
+    for (const pool_case& c : kPools) {
+      fill(c.pool.alloc_mask, 4, 0xA5);
+      fill(c.pool.pending_mask, 4, 0xA5);
+    }
+    fill(kPoolWork72.alloc_mask + 4, 4, 0xA5);
+    fill(kPoolWork72.pending_mask + 4, 4, 0xA5);
+    poke32(kPlPresenceMask, 0xC0000000);
+
+    call(kObjWorkInitAllAt, with_players);
+
+    for (const cleared_area& a : areas) {
+      for (uint32_t off = 0; off < a.bytes; ++off) {
+        uint32_t expected = 0;
+        if (a.record_size && off % a.record_size == 1) expected = a.first_id + off / a.record_size;
+        ASSERT_EQ(peek8(a.base + off), expected) << std::hex << a.base << "+" << off;
+      }
+      bool next_is_cleared = false;
+      for (const cleared_area& b : areas) next_is_cleared |= b.base == a.base + a.bytes;
+      if (!next_is_cleared) {
+        EXPECT_EQ(peek32(a.base + a.bytes), 0xA5A5A5A5u) << "after " << std::hex << a.base;
+      }
+    }
+    for (const pool_case& c : kPools) {
+      EXPECT_EQ(peek32(c.pool.alloc_mask), 0u) << c.name;
+      EXPECT_EQ(peek32(c.pool.pending_mask), 0u) << c.name;
+    }
+    EXPECT_EQ(peek32(kPoolWork72.alloc_mask + 4), 0u);
+    EXPECT_EQ(peek32(kPoolWork72.pending_mask + 4), 0u);
+    EXPECT_EQ(peek8(record(kPoolWork72, 63) + 1), 191u);
+    EXPECT_EQ(peek32(kPlPresenceMask), 0xC0000000u) << "the presence mask stays";
+
+    std::vector<uint8_t> players = bytes(kPl00Work, kPlWorksBytes + 4);
+    for (uint32_t off = 0; off < kPlWorksBytes + 4; ++off) {
+      uint32_t expected = 0xA5;
+      if (with_players && off < kPlWorksBytes) {
+        expected = 0;                              // player 0's slot id is 0 too
+        if (off == kPlWorkSize + 1) expected = 1;  // player 1's slot id
+      }
+      ASSERT_EQ(players[off], expected) << "player works +" << off;
+    }
+  }
+}
+
+TEST_F(ObjPoolsTest, AfterTheResetEveryPoolStartsAtItsFirstSlot) {
+  for (const pool_case& c : kPools) call(c.alloc_at);
+  call(kObjWorkInitAllAt, 1);
+  for (const pool_case& c : kPools) EXPECT_EQ(call(c.alloc_at), record(c.pool, 0)) << c.name;
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 // draw passes from touching it.
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
+#include "src/kapu_vex.exe/imports.h"
+
 namespace kapu {
 namespace {
 
@@ -68,6 +70,25 @@ void pool_commit(module_instance* m, uint32_t alloc_mask_addr, uint32_t pending_
   uint32_t pending = port::load_u32(m, pending_mask_addr);
   port::store_u32(m, alloc_mask_addr, alloc & ~pending);
   port::store_u32(m, pending_mask_addr, 0);
+}
+
+// Clears `bytes` bytes from `first` with the executable's word-clearing
+// routine, which takes the address of the last word.
+void clear_words(module_instance* m, uint32_t first, uint32_t bytes) {
+  func_800177CC(m, first, first + bytes - 4);
+}
+
+// Returns one pool to all-free: zeroed records, zeroed masks, and each
+// record's fixed slot id.
+void pool_reset(module_instance* m, const Obj_pool& p) {
+  clear_words(m, p.base, p.count * p.size);
+  uint32_t mask_words = (p.count + kSlotsPerMask - 1) / kSlotsPerMask;
+  for (uint32_t i = 0; i < mask_words; ++i) {
+    port::store_u32(m, p.alloc_mask + 4 * i, 0);
+    port::store_u32(m, p.pending_mask + 4 * i, 0);
+  }
+  for (uint32_t n = 0; n < p.count; ++n)
+    port::store_u8(m, p.base + n * p.size + kObjSlotId.offset, p.first_id + n);
 }
 
 }  // namespace
@@ -192,11 +213,36 @@ uint32_t Obj_release_commit(module_instance* m) {
   return 0;
 }
 
+// ---- reset ----------------------------------------------------------------------
+
+// Returns every pool to all-free with zeroed records (at a new game or a
+// title sequence); with players, the two player works are zeroed too, but
+// their presence mask is kept.
+uint32_t Obj_work_init_all(module_instance* m, uint32_t with_players) {
+  port::fn_frame f(m);
+  if (with_players) {
+    clear_words(m, kPl00Work, kPlWorksBytes);
+    port::store_u8(m, kPl00Work + kObjSlotId.offset, 0);
+    port::store_u8(m, kPl01Work + kObjSlotId.offset, 1);
+  }
+  pool_reset(m, kPoolWork268b);
+  pool_reset(m, kPoolWork960);
+  pool_reset(m, kPoolWork1444);
+  pool_reset(m, kPoolWork268);
+  pool_reset(m, kPoolWork72);
+  pool_reset(m, kPoolEveWork);
+  pool_reset(m, kPoolWork80);
+  clear_words(m, kBgModelRecs, kBgModelRecsBytes);
+  clear_words(m, kObjClearBlock, kObjClearBlockBytes);
+  return 0;
+}
+
 }  // namespace kapu
 
 using namespace kapu;
 
 PORT_GAME_FILE(obj_pools,
+    PORT_FN(0x8002E7A8, Obj_work_init_all),
     PORT_FN(0x80031418, func_80031418),
     PORT_FN(0x80031498, func_80031498),
     PORT_FN(0x80031518, func_80031518),
