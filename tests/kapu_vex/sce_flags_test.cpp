@@ -203,6 +203,33 @@ TEST_F(SceFlagsTest, Flags1338To1340MoveOneMarkThrough1466To1468) {
   }
 }
 
+TEST_F(SceFlagsTest, ANewGameStartsWithItsSeedFlags) {
+  fill(kSceFlagArray, kSceFlagArrayBytes + 1, 0xFF);
+  fill(kSceFlagSaved, kSceFlagArrayBytes, 0x11);
+  fill(kHeldItemList, kHeldItemListBytes, 0);
+  call(kSceFlagInitAt, 0);
+  EXPECT_EQ(set_flags(), join(range(1418, 1423), {1216, 1443, 1444, 1472}));
+  EXPECT_EQ(peek8(kSceFlagArray + kSceFlagArrayBytes), 0xFFu) << "the byte after the array";
+  EXPECT_EQ(bytes(kSceFlagSaved, kSceFlagArrayBytes), std::vector<uint8_t>(256, 0x11));
+}
+
+TEST_F(SceFlagsTest, AContinuedGameTakesTheSavedFlags) {
+  for (uint32_t restore : {1u, 0x100u, 0xFFFFFFFFu}) {
+    import_calls.clear();
+    for (uint32_t i = 0; i < kSceFlagArrayBytes; ++i) poke8(kSceFlagSaved + i, i * 7 + restore);
+    fill(kSceFlagArray, kSceFlagArrayBytes + 1, 0xEE);
+    call(kSceFlagInitAt, restore);
+    EXPECT_EQ(bytes(kSceFlagArray, kSceFlagArrayBytes), bytes(kSceFlagSaved, kSceFlagArrayBytes));
+    EXPECT_EQ(peek8(kSceFlagArray + kSceFlagArrayBytes), 0xEEu);
+    // Eight 32-byte blocks through the executable's block copy.
+    ASSERT_EQ(import_calls.size(), 1u);
+    EXPECT_EQ(import_calls[0].name, "func_800176DC");
+    EXPECT_EQ(import_calls[0].args[0], kSceFlagSaved);
+    EXPECT_EQ(import_calls[0].args[1], kSceFlagArray);
+    EXPECT_EQ(import_calls[0].args[2], 8u);
+  }
+}
+
 TEST_F(SceFlagsTest, StageResetClearsTheStageLocalFlagsUnlessKept) {
   for (uint32_t keep : {0u, 1u}) {
     fill(kSceFlagArray, kSceFlagArrayBytes + 1, 0xFF);

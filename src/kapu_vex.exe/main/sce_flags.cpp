@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/main/sce_flags.h"
 
 #include "port/core/guest_record.h"
+#include "src/kapu_vex.exe/imports.h"
 
 namespace kapu {
 namespace {
@@ -160,6 +161,20 @@ uint32_t Sce_flag_off(module_instance* m, uint32_t n) {
   return 0;
 }
 
+// Restore nonzero: the flags of the loaded saved game; 0: the new-game flags.
+uint32_t Sce_flag_init(module_instance* m, uint32_t restore) {
+  port::fn_frame f(m);
+  if (restore) {
+    func_800176DC(m, kSceFlagSaved, kSceFlagArray, kSceBlockCount);
+    return 0;
+  }
+  port::clear_bytes(m, kSceFlagArray, kSceFlagArrayBytes);
+  for (uint32_t i = 0; i < sizeof kSceSeed / sizeof kSceSeed[0]; ++i)
+    port::store_u32(m, kSceSeedWords + 4 * i, kSceSeed[i]);
+  Sce_flag_on(m, kFlagNewGame);
+  return 0;
+}
+
 // At every stage load: the stage-local flags go unless the caller keeps
 // them; the event state and the stage overlays' room-hook work always go.
 uint32_t Stage_flags_reset(module_instance* m, uint32_t keep) {
@@ -190,6 +205,7 @@ uint32_t Mem_read_s16(module_instance* m, uint32_t address) {
 using namespace kapu;
 
 PORT_GAME_FILE(sce_flags,
+    PORT_FN(0x8001D8C0, Sce_flag_init),
     PORT_FN(0x8001D928, Stage_flags_reset),
     PORT_FN(0x8001DA58, Sce_flag_test),
     PORT_FN(0x8001DA8C, Sce_flag_on),
