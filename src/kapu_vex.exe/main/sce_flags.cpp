@@ -20,17 +20,16 @@ constexpr uint32_t kSceCounterBits[] = {0x20, 0x10, 0x08};                  // 1
 
 // Flags with follow-ups.
 constexpr int32_t kFlagSwitchRangeLast = 1343;  // 1312..1343: only the numbers below act
-constexpr int32_t kFlagKit = 1320;
-constexpr int32_t kFlagKitFollowUps[] = {1410, 1411, 1412, 1413, 1414, 1415, 1473, 1474};
+constexpr int32_t kFlag1320 = 1320;
+constexpr int32_t kFlag1320FollowUps[] = {1410, 1411, 1412, 1413, 1414, 1415, 1473, 1474};
 constexpr int32_t kFlagStep1 = 1338;  // 1338 -> 1467 -> 1468 -> none moves one bit along
 constexpr int32_t kFlagStep2 = 1339;
 constexpr int32_t kFlagStep3 = 1340;
 constexpr int32_t kFlagStepMark0 = 1466;
 constexpr int32_t kFlagStepMark1 = 1467;
 constexpr int32_t kFlagStepMark2 = 1468;
-constexpr int32_t kFlagTwinRangeA_First = 1344;  // 1344..1347 set their twins 1472..1475
-constexpr int32_t kFlagTwinRangeA_Last = 1347;
-constexpr int32_t kFlagPlainRange_Last = 1367;   // 1348..1367: nothing more
+constexpr int32_t kFlagPlainFirst = 1348;  // 1348..1367: no follow-up
+constexpr int32_t kFlagPlainLast = 1367;
 constexpr int32_t kFlag81 = 81;
 constexpr int32_t kFlag81FollowUps[] = {1466, 1416, 1417};
 constexpr int32_t kFlag42 = 42;
@@ -110,8 +109,8 @@ uint32_t Sce_flag_on(module_instance* m, uint32_t n) {
 
   if (in_range(k, kFlagHeldItemFirst, kFlagItemRangeLast)) {
     if (k <= kFlagSwitchRangeLast) {
-      if (k == kFlagKit) {
-        for (int32_t follow : kFlagKitFollowUps) Sce_flag_on(m, follow);
+      if (k == kFlag1320) {
+        for (int32_t follow : kFlag1320FollowUps) Sce_flag_on(m, follow);
       } else if (k == kFlagStep1) {
         flag_clear(m, kFlagStepMark0);
         Sce_flag_on(m, kFlagStepMark1);
@@ -123,13 +122,10 @@ uint32_t Sce_flag_on(module_instance* m, uint32_t n) {
       }
       return 0;
     }
-    if (in_range(k, kFlagTwinRangeA_First, kFlagTwinRangeA_Last)) {
-      Sce_flag_on(m, n | kFlagObtainedBit);
-    } else if (k <= kFlagPlainRange_Last) {
-      return 0;
-    } else {
-      Sce_flag_on(m, n | kFlagObtainedBit);  // 1368..1407 -> 1496..1535
-    }
+    // 1344..1347 and 1368..1407 set their twin n | 0x80 (1472..1475 and
+    // 1496..1535); 1348..1367 have none.
+    if (in_range(k, kFlagPlainFirst, kFlagPlainLast)) return 0;
+    Sce_flag_on(m, n | kFlagObtainedBit);
   }
 
   if (k == kFlag81) {
