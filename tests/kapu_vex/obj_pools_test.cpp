@@ -67,9 +67,9 @@ TEST_F(ObjPoolsTest, AReleasedSlotStaysTakenUntilTheCommit) {
     SCOPED_TRACE(c.name);
     for (uint32_t n = 0; n < c.pool.count; ++n) call(c.alloc_at);
     uint32_t victim = c.pool.count / 2;
-    poke8(record(c.pool, victim) + kObjFlags.offset, 3);
+    rec(record(c.pool, victim)).set(kObjFlags, 3);
     call(c.release_at, record(c.pool, victim));
-    EXPECT_EQ(peek8(record(c.pool, victim) + kObjFlags.offset), 0u) << "stopped at once";
+    EXPECT_EQ(rec(record(c.pool, victim)).get(kObjFlags), 0u) << "stopped at once";
     EXPECT_TRUE(allocated(c.pool, victim));
     EXPECT_TRUE(pending(c.pool, victim));
     EXPECT_EQ(call(c.alloc_at), 0u) << "the full pool stays full until the commit";
@@ -103,9 +103,9 @@ TEST_F(ObjPoolsTest, ReleasingTwiceActsAsOneRelease) {
 
 TEST_F(ObjPoolsTest, ReleasingAFreeSlotOnlyStopsTheRecord) {
   const Obj_pool& p = kPoolWork960;
-  poke8(record(p, 4) + kObjFlags.offset, 3);
+  rec(record(p, 4)).set(kObjFlags, 3);
   call(0x80031824, record(p, 4));
-  EXPECT_EQ(peek8(record(p, 4) + kObjFlags.offset), 0u);
+  EXPECT_EQ(rec(record(p, 4)).get(kObjFlags), 0u);
   EXPECT_EQ(peek32(p.pending_mask), 0u);
   EXPECT_EQ(peek32(p.alloc_mask), 0u);
 }
@@ -233,7 +233,7 @@ TEST_F(ObjPoolsTest, ResettingAllPoolsZeroesThemAndWritesTheSlotIds) {
     }
     EXPECT_EQ(peek32(kPoolWork72.alloc_mask + 4), 0u);
     EXPECT_EQ(peek32(kPoolWork72.pending_mask + 4), 0u);
-    EXPECT_EQ(peek8(record(kPoolWork72, 63) + 1), 191u);
+    EXPECT_EQ(rec(record(kPoolWork72, 63)).get(kObjSlotId), 191u);
     EXPECT_EQ(peek32(kPlPresenceMask), 0xC0000000u) << "the presence mask stays";
 
     std::vector<uint8_t> players = bytes(kPl00Work, kPlWorksBytes + 4);

@@ -37,6 +37,9 @@ constexpr uint32_t kFrames = 0x80120048;
 
 class SectorAimTest : public port_test::GeomTest {
  protected:
+  static port::field<uint8_t> part_byte(uint32_t p) {
+    return kObjPartByte.nth(p, kObjPartByteStride);
+  }
   void put_sv(uint32_t a, int32_t x, int32_t y, int32_t z) {
     rec(a).set(kSvX, x);
     rec(a).set(kSvY, y);
@@ -49,9 +52,9 @@ class SectorAimTest : public port_test::GeomTest {
   }
   void put_shifts(uint32_t front, uint32_t level, uint32_t side) {
     fill(kSector, 6, 0xFF);  // only the low bytes of the halfwords count
-    poke8(kSector + kSectorShiftFront, front);
-    poke8(kSector + kSectorShiftLevel, level);
-    poke8(kSector + kSectorShiftSide, side);
+    rec(kSector).set(kSectorShiftFront, front);
+    rec(kSector).set(kSectorShiftLevel, level);
+    rec(kSector).set(kSectorShiftSide, side);
   }
   // The recorded ratan2 call answers `angle`.
   void script_ratan2(uint32_t angle) {
@@ -189,8 +192,8 @@ TEST_F(SectorAimTest, LaunchingAWorkTowardAnotherWorksPoint) {
   for (uint32_t with_gravity : {0u, 1u}) {
     put_sv(kWorkA + kObjPos, 10, 20, 30);
     put_sv(kWorkB + kObjTarget, 310, 20, 430);
-    fill(kWorkA + 68, 14, 0xEE);
-    poke16(kWorkB + kObjTargetFrames.offset, 0);
+    fill(kWorkA + kObjVel, 14, 0xEE);  // velocity, frames, acceleration
+    rec(kWorkB).set(kObjTargetFrames, 0);
     if (with_gravity)
       call(kLaunchAt, kWorkA, kWorkB, 10, 0, 128);
     else
@@ -267,7 +270,7 @@ TEST_F(SectorAimTest, VelocityStraightTowardAPoint) {
   };
   for (const toward_case& c : cases) {
     put_sv(kWorkA + kObjPos, 100, 100, 100);
-    fill(kWorkA + 68, 14, 0xEE);
+    fill(kWorkA + kObjVel, 14, 0xEE);  // velocity, frames, acceleration
     put_sv(kTo, c.target[0], c.target[1], c.target[2]);
     EXPECT_EQ(call(kVelocityTowardAt, kWorkA, kTo, c.speed), uint32_t(c.vel[0]));
     expect_sv(kWorkA + kObjVel, c.vel[0], c.vel[1], c.vel[2]);
@@ -289,7 +292,7 @@ TEST_F(SectorAimTest, DetachingAPartMovesItIntoAnotherWork) {
   rec(kModelRec).set(kModelPartEntries, kPartEntries);
   for (uint32_t i = 0; i < 32; ++i) poke8(kWorkA + kObjPartMatrix + 32 * part + i, 0x40 + i);
   put_sv(kWorkA + kObjPartPos + 8 * part, -5, 10, 300);
-  for (uint32_t p = 0; p < 6; ++p) poke8(kWorkA + 249 + 4 * p, 0x10 + p);
+  for (uint32_t p = 0; p < 6; ++p) rec(kWorkA).set(part_byte(p), 0x10 + p);
   fill(kWorkB, 200, 0xEE);
 
   call(kPartDetachAt, kWorkA, kWorkB, part);
@@ -307,7 +310,7 @@ TEST_F(SectorAimTest, DetachingAPartMovesItIntoAnotherWork) {
   EXPECT_EQ(rec(kWorkB).get(kObjPos16Z), 300 * 65536);
   EXPECT_EQ(rec(kWorkB).get(kDetPartByte), 0x13u);
   for (uint32_t p = 0; p < 6; ++p)
-    EXPECT_EQ(peek8(kWorkA + 249 + 4 * p), p == part ? 255u : 0x10 + p) << "part " << p;
+    EXPECT_EQ(rec(kWorkA).get(part_byte(p)), p == part ? 255u : 0x10 + p) << "part " << p;
   EXPECT_EQ(peek8(kWorkB + 10), 0xEEu);
   EXPECT_EQ(peek8(kWorkB + 12), 0xEEu);
 }

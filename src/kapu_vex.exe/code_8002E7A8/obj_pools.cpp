@@ -57,7 +57,7 @@ void pool_release(module_instance* m, uint32_t alloc_mask_addr, uint32_t pending
   uint32_t pending = port::load_u32(m, pending_mask_addr);
   uint32_t alloc = port::load_u32(m, alloc_mask_addr);
   port::store_u32(m, pending_mask_addr, (pending | port::shr(kSlotBit0, slot)) & alloc);
-  port::store_u8(m, work + kObjFlags.offset, 0);
+  guest_rec{m, work}.set(kObjFlags, 0);
 }
 
 void pool_release_work(module_instance* m, const Obj_pool& p, uint32_t work) {
@@ -88,7 +88,7 @@ void pool_reset(module_instance* m, const Obj_pool& p) {
     port::store_u32(m, p.pending_mask + 4 * i, 0);
   }
   for (uint32_t n = 0; n < p.count; ++n)
-    port::store_u8(m, p.base + n * p.size + kObjSlotId.offset, p.first_id + n);
+    guest_rec{m, p.base + n * p.size}.set(kObjSlotId, p.first_id + n);
 }
 
 }  // namespace
@@ -222,8 +222,8 @@ uint32_t Obj_work_init_all(module_instance* m, uint32_t with_players) {
   port::fn_frame f(m);
   if (with_players) {
     clear_words(m, kPl00Work, kPlWorksBytes);
-    port::store_u8(m, kPl00Work + kObjSlotId.offset, 0);
-    port::store_u8(m, kPl01Work + kObjSlotId.offset, 1);
+    guest_rec{m, kPl00Work}.set(kObjSlotId, 0);
+    guest_rec{m, kPl01Work}.set(kObjSlotId, 1);
   }
   pool_reset(m, kPoolWork268b);
   pool_reset(m, kPoolWork960);

@@ -57,9 +57,10 @@ uint32_t sector_flags(module_instance* m, uint32_t d, uint32_t sector) {
   int32_t x = local.get(kVecX);
   int32_t y = local.get(kVecY);
   int32_t z = local.get(kVecZ);
-  uint32_t s_front = port::load_u8(m, sector + kSectorShiftFront);
-  uint32_t s_level = port::load_u8(m, sector + kSectorShiftLevel);
-  uint32_t s_side = port::load_u8(m, sector + kSectorShiftSide);
+  guest_rec shifts{m, sector};
+  uint32_t s_front = shifts.get(kSectorShiftFront);
+  uint32_t s_level = shifts.get(kSectorShiftLevel);
+  uint32_t s_side = shifts.get(kSectorShiftSide);
   uint32_t flags = 0;
   if (x < 0) flags |= kSectorLeft;
   if (y < 0) flags |= kSectorAbove;
@@ -116,7 +117,7 @@ uint32_t Sector_test_flat(module_instance* m, uint32_t a, uint32_t b, uint32_t s
   int32_t x = local.get(kVecX);
   int32_t z = local.get(kVecZ);
   if (z < 0) return kSectorBehind;
-  uint32_t s_front = port::load_u8(m, sector + kSectorShiftFront);
+  uint32_t s_front = guest_rec{m, sector}.get(kSectorShiftFront);
   if (wedge_less(abs32(x), s_front, z)) return kSectorFront;
   return 0;
 }
@@ -162,9 +163,9 @@ uint32_t Launch_velocity(module_instance* m, uint32_t from, uint32_t to, uint32_
 uint32_t func_80030968(module_instance* m, uint32_t a, uint32_t b, uint32_t speed, uint32_t limit,
                        uint32_t gravity) {
   port::fn_frame f(m);
-  Launch_velocity(m, a + kObjPos, b + kObjTarget, a + kObjVel, b + kObjTargetFrames.offset, speed,
+  guest_rec w{m, a}, target{m, b};
+  Launch_velocity(m, a + kObjPos, b + kObjTarget, a + kObjVel, target.at(kObjTargetFrames), speed,
                   limit, gravity);
-  guest_rec w{m, a};
   w.set(kObjAccelX, 0);
   w.set(kObjAccelY, gravity);
   w.set(kObjAccelZ, 0);
@@ -249,7 +250,7 @@ uint32_t Obj_part_detach(module_instance* m, uint32_t a, uint32_t b, uint32_t pa
 
   dst.set(kDetParent, a);
   dst.set(kDetColour, kDetNeutralColour);
-  uint32_t entries = port::load_u32(m, src.get(kObjModel) + kModelPartEntries.offset);
+  uint32_t entries = guest_rec{m, src.get(kObjModel)}.get(kModelPartEntries);
   dst.set(kObjModel, entries + part * kPartEntrySize + kPartEntrySize);
 
   guest_rec pos{m, a + kObjPartPos + part * kSvectorSize};

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "port/core/guest_record.h"
 #include "port/core/module.h"
 
 namespace kapu {
@@ -21,9 +22,9 @@ constexpr uint32_t kSectorBehind = 0x10;  // local z < 0
 constexpr uint32_t kSectorSide = 0x20;    // inside the side wedge
 
 // Sector record: the low bytes of its three halfwords are the wedge shifts.
-constexpr uint32_t kSectorShiftFront = 0;
-constexpr uint32_t kSectorShiftLevel = 2;
-constexpr uint32_t kSectorShiftSide = 4;
+constexpr port::field<uint8_t> kSectorShiftFront{0};
+constexpr port::field<uint8_t> kSectorShiftLevel{2};
+constexpr port::field<uint8_t> kSectorShiftSide{4};
 
 uint32_t func_8002FE74(module_instance* m, uint32_t kind);
 uint32_t func_80030058(module_instance* m, uint32_t out, uint32_t heading, uint32_t speed,
