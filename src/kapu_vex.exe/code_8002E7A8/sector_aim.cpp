@@ -29,26 +29,30 @@ bool wedge_less(uint32_t magnitude, uint32_t shift, int32_t bound) {
   return int32_t(port::shl(magnitude, kWedgeUnitShift - shift)) < bound;
 }
 
+// The guest stack area of one view rotation: the matrix, the offset b - a
+// and the flag word RotTrans writes.
+constexpr uint32_t kViewMatrix = 0;
+constexpr uint32_t kViewOffset = kViewMatrix + kMatrixSize;
+constexpr uint32_t kViewFlagWord = kViewOffset + kSvectorSize;
+constexpr uint32_t kViewFrameBytes = kViewFlagWord + 8;
+
 // Turns b - a (each component cut to 16 bits) into the frame of a viewer at
 // a facing `heading`, leaving the local offset as a VECTOR at `out`: +z
-// points along the heading. `frame` is the caller's 48 bytes of guest stack.
+// points along the heading. `frame` is kViewFrameBytes of the caller's
+// guest stack frame.
 void rotate_into_view(module_instance* m, uint32_t frame, uint32_t a, uint32_t b,
                       uint32_t heading, uint32_t out) {
-  constexpr uint32_t kMatrix = 0;
-  constexpr uint32_t kOffset = kMatrix + kMatrixSize;
-  constexpr uint32_t kFlagWord = kOffset + kSvectorSize;
-  guest_rec pa{m, a}, pb{m, b}, v{m, frame + kOffset};
+  guest_rec pa{m, a}, pb{m, b}, v{m, frame + kViewOffset};
   v.set(kSvX, pb.get(kSvX) - pa.get(kSvX));
   v.set(kSvY, pb.get(kSvY) - pa.get(kSvY));
   v.set(kSvZ, pb.get(kSvZ) - pa.get(kSvZ));
-  uint32_t mat = frame + kMatrix;
+  uint32_t mat = frame + kViewMatrix;
   matrix_set_identity(m, mat);
   RotMatrixY(m, kHeadingPlusZ - heading, mat);
   SetRotMatrix(m, mat);
   SetTransMatrix(m, mat);
-  RotTrans(m, v.addr, out, frame + kFlagWord);
+  RotTrans(m, v.addr, out, frame + kViewFlagWord);
 }
-constexpr uint32_t kViewFrameBytes = kMatrixSize + kSvectorSize + 8;
 
 // The sector flags of the local offset at `d` for the wedge shifts of the
 // sector record.
