@@ -8,6 +8,7 @@
 #include "port/core/hooks.h"
 #include "port/core/interp_hook.h"
 #include "port/core/kernel.h"
+#include "port/core/thread_hooks.h"
 #include "port/core/log.h"
 #include "port/core/port_asm.h"
 #include "port/core/vblank.h"
@@ -208,24 +209,12 @@ uint32_t serve_strcat(uint32_t dst, uint32_t src) {
 
 // ---- threads -----------------------------------------------------------------------------
 
-// Gives a newly opened thread slot its guest stack pointer. The per-slot
-// values are kept by the thread switch hook, which stores the running value
-// into its first slot before it loads the second; a switch from the slot to
-// itself therefore stores the value we put in the stack-pointer global.
-void set_thread_guest_sp(int slot, uint32_t sp) {
-  module_instance* main = port_main_instance();
-  uint32_t running = main->globals[0];
-  main->globals[0] = sp;
-  port_thread_switch_sp(slot, slot);
-  main->globals[0] = running;
-}
-
 uint32_t serve_open_thread(uint32_t entry, uint32_t sp, uint32_t gp) {
   int32_t handle = kernel_open_thread(entry, sp, gp);
   if (handle == kNoHandle) return uint32_t(kNoHandle);
   int slot = int(uint32_t(handle) & kThreadSlotMask);
   uint32_t size = port_main_instance()->memory->size;
-  set_thread_guest_sp(slot, size - uint32_t(slot - 1) * kThreadStackBytes);
+  port_thread_set_sp(slot, size - uint32_t(slot - 1) * kThreadStackBytes);
   return uint32_t(handle);
 }
 

@@ -360,12 +360,6 @@ void port_runtime_bind(port_context* ctx);
 module_instance* port_main_instance();
 port_context* port_context_get();
 
-// Thread hooks of the runtime, handed to the kernel when the runtime is bound:
-// a guest thread's entry (compiled, else interpreted), and the switch of the
-// main module's stack-pointer global between the eight thread slots (the
-// running value is stored into slot `from`, then slot `to` is loaded).
-uint32_t port_thread_entry(uint32_t entry);
-void port_thread_switch_sp(int from_slot, int to_slot);
 
 // Names the table of one game file. Every .cpp of a game module ends with it:
 //   PORT_GAME_FILE(scenario_flags,

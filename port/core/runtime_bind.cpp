@@ -5,6 +5,7 @@
 #include "port/core/mips_cpu.h"
 #include "port/core/module.h"
 #include "port/core/overlays.h"
+#include "port/core/thread_hooks.h"
 
 namespace {
 

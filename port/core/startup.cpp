@@ -1,6 +1,10 @@
 #include "port/core/startup.h"
 
+#include "port/core/hwreg.h"
+#include "port/core/imports.h"
 #include "port/core/kernel.h"
+#include "port/core/mips_cpu.h"
+#include "port/devices/gte.h"
 #include "port/core/vblank.h"
 
 #include <SDL.h>
@@ -82,6 +86,10 @@ void startup_wire_built_services(startup_services* s) {
   s->kernel_clear_callbacks = kernel_clear_callbacks;
   s->vblank_clock_reset = vblank_clock_reset;
   s->kernel_tables_init = kernel_tables_init;
+  s->hwreg_reset = hwreg_reset;
+  s->mips_cpu_set_gp = mips_cpu_set_gp;
+  s->gte_reset = gte_reset;
+  s->import_trace_set = import_set_trace;
   vblank_install_stop_services();
 }
 
@@ -197,7 +205,7 @@ int startup_main(int argc, char** argv) {
 
   command_line cl;
   if (int status = startup_parse_command_line(argc, argv, &cl)) return status;
-  if (cl.trace_imports && s.import_trace_set) s.import_trace_set(1);
+  if (cl.trace_imports && s.import_trace_set) s.import_trace_set(true);
   if (cl.dump) options.dump_path = cl.dump;
   if (cl.dump_at) options.dump_at = cl.dump_at;
 

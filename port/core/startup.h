@@ -52,7 +52,7 @@ struct startup_services {
   const module_def* main_module = nullptr;
 
   void (*disc_import_set_folder)(const char* folder) = nullptr;
-  void (*import_trace_set)(int on) = nullptr;
+  void (*import_trace_set)(bool on) = nullptr;
   card_slot_set_path_fn card_slot_set_path = nullptr;
   // 1: the start-up menu must ask; 0: decided; negative: bad selection.
   int (*mods_init)(const char* selection) = nullptr;

@@ -7,6 +7,7 @@
 
 #include "port/core/hook_addresses.h"
 #include "port/core/kernel.h"
+#include "port/core/thread_hooks.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "tests/imports/runtime_fixture.h"
 

@@ -41,7 +41,7 @@ int fake_base(std::string* out) {
   return 0;
 }
 void fake_disc_folder(const char* f) { note(std::string("disc_import_set_folder ") + f); }
-void fake_trace(int on) { note("import_trace_set " + std::to_string(on)); }
+void fake_trace(bool on) { note("import_trace_set " + std::to_string(int(on))); }
 void fake_card(int slot, const char* path, int create) {
   note("card_slot_set_path " + std::to_string(slot) + " " + (path ? path : "(none)") + " " +
        std::to_string(create));
