@@ -23,7 +23,7 @@ constexpr int32_t kHeadingMinusX = 1024;
 constexpr int32_t kHeadingPlusX = 3072;
 constexpr uint32_t kAngleMask = 0xFFF;
 constexpr uint32_t kRoundHalf = 0x8000;  // rounds a 16.16 value to the nearest unit, halves up
-constexpr int32_t kFixedShift = 12;      // a 16.16 z difference in units of 1/16
+constexpr int32_t kTangentShift = 12;  // dx / (dz >> 12) is the tangent x 4096
 
 // Kind classes: kinds below 32 keep bit 4, kinds 0xA0..0xBF are 128, the
 // others keep their top three bits.
@@ -183,7 +183,7 @@ uint32_t func_800310CC(module_instance* m, uint32_t a, uint32_t b) {
   guest_rec pa{m, a}, pb{m, b};
   int32_t dx = pb.get(kVecX) - pa.get(kVecX);
   int32_t dz = pb.get(kVecZ) - pa.get(kVecZ);
-  int32_t q = port::sar(dz, kFixedShift);
+  int32_t q = port::sar(dz, kTangentShift);
   if (q > 0) return catan(m, uint32_t(port::div_s(dx, q))) + kHeadingPlusZ;
   if (q < 0) return (0u - catan(m, uint32_t(port::div_s(-dx, q)))) & kAngleMask;
   return dx < 0 ? kHeadingMinusX : kHeadingPlusX;
