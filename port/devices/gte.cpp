@@ -117,56 +117,72 @@ inline int64_t dot_row(const mat3& m, int row, const vec3& v) {
 inline int32_t colour_component(uint32_t rgb, int n) { return (rgb >> (8 * n)) & kColourMax; }
 
 // ---- shared steps -----------------------------------------------------------------
+//
+// A command gathers its FLAG bits in a local word and stores FLAG once at the
+// end; the steps take that word by reference.
 
 // MACn = low 32 bits of the shifted sum; IRn = MACn limited to
-// (lm ? 0 : -0x8000)..0x7FFF, flagging IR1-IR3 saturation.
-inline void store_mac_ir(int n, int64_t shifted_sum, bool lm) {
-  int32_t mac = static_cast<int32_t>(shifted_sum);
-  g.data[kGteMac1 + n] = static_cast<uint32_t>(mac);
+// (lm ? 0 : -0x8000)..0x7FFF, flagging IR1-IR3 saturation. Returns IRn.
+inline int32_t saturate_ir(int n, int32_t mac, bool lm, uint32_t& flag) {
   int32_t low = lm ? 0 : kIrMin;
-  int32_t ir = mac;
   if (mac < low) {
-    ir = low;
-    g.flag |= kFlagIr[n];
-  } else if (mac > kIrMax) {
-    ir = kIrMax;
-    g.flag |= kFlagIr[n];
+    flag |= kFlagIr[n];
+    return low;
   }
-  g.data[kGteIr1 + n] = static_cast<uint32_t>(ir);
+  if (mac > kIrMax) {
+    flag |= kFlagIr[n];
+    return kIrMax;
+  }
+  return mac;
 }
 
-inline void store_mac_ir3(const vec64& sums, int shift, bool lm) {
-  for (int n = 0; n < 3; ++n) store_mac_ir(n, sums.c[n] >> shift, lm);
+// Stores MAC1-3 and IR1-3 from three sums and returns the IR vector.
+inline vec3 store_mac_ir3(const vec64& sums, int shift, bool lm, uint32_t& flag) {
+  vec3 ir;
+  for (int n = 0; n < 3; ++n) {
+    int32_t mac = static_cast<int32_t>(sums.c[n] >> shift);
+    ir.c[n] = saturate_ir(n, mac, lm, flag);
+    g.data[kGteMac1 + n] = static_cast<uint32_t>(mac);
+    g.data[kGteIr1 + n] = static_cast<uint32_t>(ir.c[n]);
+  }
+  return ir;
 }
 
 // Limits an intermediate to the IR range with a lower limit of -0x8000 (lm
 // does not apply), flagging component n; nothing is stored.
-inline int64_t sat16(int n, int64_t v) {
+inline int64_t sat16(int n, int64_t v, uint32_t& flag) {
   if (v < kIrMin) {
-    g.flag |= kFlagIr[n];
+    flag |= kFlagIr[n];
     return kIrMin;
   }
   if (v > kIrMax) {
-    g.flag |= kFlagIr[n];
+    flag |= kFlagIr[n];
     return kIrMax;
+  }
+  return v;
+}
+
+inline int64_t limit(int64_t v, int64_t low, int64_t high, uint32_t flag_bit, uint32_t& flag) {
+  if (v < low) {
+    flag |= flag_bit;
+    return low;
+  }
+  if (v > high) {
+    flag |= flag_bit;
+    return high;
   }
   return v;
 }
 
 // Turns three sums into MAC1-3 and IR1-3 and pushes the colour MACn >> 4
 // (limited to 0..255) into the colour FIFO with RGBC's code byte.
-inline void finish_colour(const vec64& sums, int shift, bool lm) {
-  store_mac_ir3(sums, shift, lm);
+inline void finish_colour(const vec64& sums, int shift, bool lm, uint32_t& flag) {
   uint32_t rgb = g.data[kGteRgbc] & kRgbCodeMask;
   for (int n = 0; n < 3; ++n) {
-    int32_t c = static_cast<int32_t>(g.data[kGteMac1 + n]) >> kColourShift;
-    if (c < 0) {
-      c = 0;
-      g.flag |= kFlagColour[n];
-    } else if (c > kColourMax) {
-      c = kColourMax;
-      g.flag |= kFlagColour[n];
-    }
+    int32_t mac = static_cast<int32_t>(sums.c[n] >> shift);
+    g.data[kGteMac1 + n] = static_cast<uint32_t>(mac);
+    g.data[kGteIr1 + n] = static_cast<uint32_t>(saturate_ir(n, mac, lm, flag));
+    int64_t c = limit(mac >> kColourShift, 0, kColourMax, kFlagColour[n], flag);
     rgb |= static_cast<uint32_t>(c) << (8 * n);
   }
   g.data[kGteRgb0] = g.data[kGteRgb1];
@@ -176,34 +192,32 @@ inline void finish_colour(const vec64& sums, int shift, bool lm) {
 
 // Moves the colour P towards the far colour by IR0:
 // Sn = Pn + IR0 * sat16(((FCn << 12) - Pn) >> shift), then finishes it.
-inline void depth_cue(const vec64& p, int shift, bool lm) {
+inline void depth_cue(const vec64& p, int shift, bool lm, uint32_t& flag) {
   int64_t ir0 = lo16(g.data[kGteIr0]);
   vec64 fc = load_control_vector(kGteRfc);
   vec64 s;
-  for (int n = 0; n < 3; ++n) s.c[n] = p.c[n] + ir0 * sat16(n, (shl12(fc.c[n]) - p.c[n]) >> shift);
-  finish_colour(s, shift, lm);
+  for (int n = 0; n < 3; ++n) s.c[n] = p.c[n] + ir0 * sat16(n, (shl12(fc.c[n]) - p.c[n]) >> shift, flag);
+  finish_colour(s, shift, lm, flag);
 }
 
 // Light source matrix times input vector k, no translation.
-inline void light_step(uint32_t k, int shift, bool lm) {
+inline vec3 light_step(uint32_t k, int shift, bool lm, uint32_t& flag) {
   mat3 l = load_matrix(kGteLight);
   vec3 v = load_input_vector(k);
-  store_mac_ir3({{dot_row(l, 0, v), dot_row(l, 1, v), dot_row(l, 2, v)}}, shift, lm);
+  return store_mac_ir3({{dot_row(l, 0, v), dot_row(l, 1, v), dot_row(l, 2, v)}}, shift, lm, flag);
 }
 
 // Background colour plus light colour matrix times IR.
-inline void colour_step(int shift, bool lm) {
+inline vec3 colour_step(const vec3& ir, int shift, bool lm, uint32_t& flag) {
   mat3 lc = load_matrix(kGteLightColour);
-  vec3 ir = load_ir_vector();
   vec64 bk = load_control_vector(kGteRbk);
   vec64 s;
   for (int n = 0; n < 3; ++n) s.c[n] = shl12(bk.c[n]) + dot_row(lc, n, ir);
-  store_mac_ir3(s, shift, lm);
+  return store_mac_ir3(s, shift, lm, flag);
 }
 
 // (Cn << 4) * IRn for the colour c (RGBC or a FIFO entry).
-inline vec64 colour_times_ir(uint32_t c) {
-  vec3 ir = load_ir_vector();
+inline vec64 colour_times_ir(uint32_t c, const vec3& ir) {
   vec64 p;
   for (int n = 0; n < 3; ++n) p.c[n] = static_cast<int64_t>(colour_component(c, n) << kColourShift) * ir.c[n];
   return p;
@@ -224,62 +238,89 @@ inline vec64 mac_shifted(int shift) {
   return m;
 }
 
-inline int64_t limit(int64_t v, int64_t low, int64_t high, uint32_t flag_bit) {
-  if (v < low) {
-    g.flag |= flag_bit;
-    return low;
-  }
-  if (v > high) {
-    g.flag |= flag_bit;
-    return high;
-  }
-  return v;
+// ---- the perspective transform ------------------------------------------------------
+
+// What the engine reads for a transform besides the vector.
+struct view {
+  mat3 rt;
+  vec64 tr;
+  uint32_t h;
+  int64_t ofx, ofy;
+};
+inline view load_view() {
+  return {load_matrix(kGteRotation), load_control_vector(kGteTrx), g.control[kGteH] & kHalfMask,
+          ctrl32(kGteOfx), ctrl32(kGteOfy)};
 }
 
-// One perspective transform of input vector k with the rotation matrix and
-// translation given; `last` also computes the depth cue factor IR0.
-inline void transform(const mat3& rt, const vec64& tr, uint32_t k, int shift, bool lm, bool last) {
-  vec3 v = load_input_vector(k);
-  int64_t s3 = shl12(tr.c[2]) + dot_row(rt, 2, v);
-  store_mac_ir(0, (shl12(tr.c[0]) + dot_row(rt, 0, v)) >> shift, lm);
-  store_mac_ir(1, (shl12(tr.c[1]) + dot_row(rt, 1, v)) >> shift, lm);
-  store_mac_ir(2, s3 >> shift, lm);
+// One transformed vector, before it is stored.
+struct projection {
+  int32_t mac[3];
+  int32_t ir[3];
+  uint32_t sz;    // the depth pushed as SZ3
+  uint32_t n;     // H / SZ3
+  uint32_t sxy;   // the screen point pushed as SXY2
+  uint32_t flag;  // the FLAG bits it raised
+};
 
-  uint32_t sz3 = static_cast<uint32_t>(limit(s3 >> kFractionBits, 0, kDepthMax, kGteFlagSz3Otz));
-  g.data[kGteSz0] = g.data[kGteSz1];
-  g.data[kGteSz1] = g.data[kGteSz2];
-  g.data[kGteSz2] = g.data[kGteSz3];
-  g.data[kGteSz3] = sz3;
+// A transform in three steps, so that RTPT can run each step for its three
+// vectors side by side (the divide is a long chain of dependent multiplies).
 
-  uint32_t h = g.control[kGteH] & kHalfMask;
-  uint32_t n;
-  if (h < 2 * sz3) {
-    n = divide_in_range(h, sz3);
+// Step 1: MAC = (TR << 12 + RT * v) >> shift with IR saturation; the depth is
+// the unshifted third sum >> 12, limited to 0..0xFFFF.
+inline void project_rows(const view& w, const vec3& v, int shift, bool lm, projection& p) {
+  uint32_t flag = 0;
+  int64_t s1 = shl12(w.tr.c[0]) + dot_row(w.rt, 0, v);
+  int64_t s2 = shl12(w.tr.c[1]) + dot_row(w.rt, 1, v);
+  int64_t s3 = shl12(w.tr.c[2]) + dot_row(w.rt, 2, v);
+  p.mac[0] = static_cast<int32_t>(s1 >> shift);
+  p.mac[1] = static_cast<int32_t>(s2 >> shift);
+  p.mac[2] = static_cast<int32_t>(s3 >> shift);
+  p.ir[0] = saturate_ir(0, p.mac[0], lm, flag);
+  p.ir[1] = saturate_ir(1, p.mac[1], lm, flag);
+  p.ir[2] = saturate_ir(2, p.mac[2], lm, flag);
+  p.sz = static_cast<uint32_t>(limit(s3 >> kFractionBits, 0, kDepthMax, kGteFlagSz3Otz, flag));
+  p.flag = flag;
+}
+
+// Step 2: n = H / SZ3, or 0x1FFFF with the divide overflow flag.
+inline void project_divide(const view& w, projection& p) {
+  if (w.h < 2 * p.sz) {
+    p.n = divide_in_range(w.h, p.sz);
   } else {
-    n = kDivideMax;
-    g.flag |= kGteFlagDivide;
+    p.n = kDivideMax;
+    p.flag |= kGteFlagDivide;
   }
+}
 
-  int64_t x = static_cast<int64_t>(lo16(g.data[kGteIr1])) * n + ctrl32(kGteOfx);
-  int64_t y = static_cast<int64_t>(lo16(g.data[kGteIr2])) * n + ctrl32(kGteOfy);
-  int32_t sx = static_cast<int32_t>(limit(x >> kScreenShift, kScreenMin, kScreenMax, kGteFlagSx2));
-  int32_t sy = static_cast<int32_t>(limit(y >> kScreenShift, kScreenMin, kScreenMax, kGteFlagSy2));
-  g.data[kGteSxy0] = g.data[kGteSxy1];
-  g.data[kGteSxy1] = g.data[kGteSxy2];
-  g.data[kGteSxy2] = pack16(sx, sy);
+// Step 3: the screen point OF + IR * n from the saturated IR1 and IR2.
+inline void project_screen(const view& w, projection& p) {
+  int64_t x = static_cast<int64_t>(p.ir[0]) * p.n + w.ofx;
+  int64_t y = static_cast<int64_t>(p.ir[1]) * p.n + w.ofy;
+  int32_t sx = static_cast<int32_t>(limit(x >> kScreenShift, kScreenMin, kScreenMax, kGteFlagSx2, p.flag));
+  int32_t sy = static_cast<int32_t>(limit(y >> kScreenShift, kScreenMin, kScreenMax, kGteFlagSy2, p.flag));
+  p.sxy = pack16(sx, sy);
+}
 
-  if (last) {
-    int32_t mac0 = static_cast<int32_t>(static_cast<int64_t>(n) * lo16(g.control[kGteDqa]) + ctrl32(kGteDqb));
-    g.data[kGteMac0] = static_cast<uint32_t>(mac0);
-    g.data[kGteIr0] = static_cast<uint32_t>(limit(mac0 >> kFractionBits, 0, kIr0Max, kGteFlagIr0));
+// Stores the last transform's MAC and IR, and the depth cue factor from its
+// quotient: MAC0 = n * DQA + DQB (low 32 bits), IR0 = MAC0 >> 12 limited to
+// 0..0x1000.
+inline void store_last_projection(const projection& p, uint32_t& flag) {
+  for (int n = 0; n < 3; ++n) {
+    g.data[kGteMac1 + n] = static_cast<uint32_t>(p.mac[n]);
+    g.data[kGteIr1 + n] = static_cast<uint32_t>(p.ir[n]);
   }
+  int32_t mac0 = static_cast<int32_t>(static_cast<int64_t>(p.n) * lo16(g.control[kGteDqa]) + ctrl32(kGteDqb));
+  g.data[kGteMac0] = static_cast<uint32_t>(mac0);
+  g.data[kGteIr0] = static_cast<uint32_t>(limit(mac0 >> kFractionBits, 0, kIr0Max, kGteFlagIr0, flag));
 }
 
 // Average of the depth FIFO entries times a scale factor, into OTZ.
 inline void average_depth(int64_t scale, int64_t depth_sum) {
+  uint32_t flag = 0;
   int64_t p = scale * depth_sum;
   g.data[kGteMac0] = static_cast<uint32_t>(p);
-  g.data[kGteOtz] = static_cast<uint32_t>(limit(p >> kFractionBits, 0, kDepthMax, kGteFlagSz3Otz));
+  g.data[kGteOtz] = static_cast<uint32_t>(limit(p >> kFractionBits, 0, kDepthMax, kGteFlagSz3Otz, flag));
+  g.flag = flag;
 }
 
 inline int shift_of(uint32_t sf) { return sf ? kFractionBits : 0; }
@@ -287,83 +328,90 @@ inline int shift_of(uint32_t sf) { return sf ? kFractionBits : 0; }
 // ---- commands without their own direct entry ----------------------------------------
 
 void cmd_op(int shift, bool lm) {
-  g.flag = 0;
+  uint32_t flag = 0;
   int64_t d1 = lo16(g.control[kGteRotation]);      // RT11
   int64_t d2 = lo16(g.control[kGteRotation + 2]);  // RT22
   int64_t d3 = lo16(g.control[kGteRotation + 4]);  // RT33
   vec3 ir = load_ir_vector();
-  store_mac_ir3({{d2 * ir.c[2] - d3 * ir.c[1], d3 * ir.c[0] - d1 * ir.c[2], d1 * ir.c[1] - d2 * ir.c[0]}}, shift, lm);
+  store_mac_ir3({{d2 * ir.c[2] - d3 * ir.c[1], d3 * ir.c[0] - d1 * ir.c[2], d1 * ir.c[1] - d2 * ir.c[0]}}, shift,
+                lm, flag);
+  g.flag = flag;
 }
 
 void cmd_intpl(int shift, bool lm) {
-  g.flag = 0;
+  uint32_t flag = 0;
   vec3 ir = load_ir_vector();
-  depth_cue({{shl12(ir.c[0]), shl12(ir.c[1]), shl12(ir.c[2])}}, shift, lm);
+  depth_cue({{shl12(ir.c[0]), shl12(ir.c[1]), shl12(ir.c[2])}}, shift, lm, flag);
+  g.flag = flag;
 }
 
-void cmd_ncds(uint32_t k, int shift, bool lm) {
-  light_step(k, shift, lm);
-  colour_step(shift, lm);
-  depth_cue(colour_times_ir(g.data[kGteRgbc]), shift, lm);
+// NCDS, NCCS and NCS for vectors first..last: light step, colour step, then
+// the colour's own last step.
+enum class lit_finish { depth_cue, colour, none };
+
+void normal_colour(uint32_t first, uint32_t last, lit_finish how, int shift, bool lm) {
+  uint32_t flag = 0;
+  for (uint32_t k = first; k <= last; ++k) {
+    vec3 ir = colour_step(light_step(k, shift, lm, flag), shift, lm, flag);
+    switch (how) {
+      case lit_finish::depth_cue: depth_cue(colour_times_ir(g.data[kGteRgbc], ir), shift, lm, flag); break;
+      case lit_finish::colour: finish_colour(colour_times_ir(g.data[kGteRgbc], ir), shift, lm, flag); break;
+      case lit_finish::none: finish_colour(mac_shifted(shift), shift, lm, flag); break;
+    }
+  }
+  g.flag = flag;
 }
 
-void cmd_cdp(int shift, bool lm) {
-  g.flag = 0;
-  colour_step(shift, lm);
-  depth_cue(colour_times_ir(g.data[kGteRgbc]), shift, lm);
-}
-
-void cmd_nccs(uint32_t k, int shift, bool lm) {
-  light_step(k, shift, lm);
-  colour_step(shift, lm);
-  finish_colour(colour_times_ir(g.data[kGteRgbc]), shift, lm);
-}
-
-void cmd_cc(int shift, bool lm) {
-  g.flag = 0;
-  colour_step(shift, lm);
-  finish_colour(colour_times_ir(g.data[kGteRgbc]), shift, lm);
-}
-
-void cmd_ncs(uint32_t k, int shift, bool lm) {
-  light_step(k, shift, lm);
-  colour_step(shift, lm);
-  finish_colour(mac_shifted(shift), shift, lm);
+// CDP and CC: the colour step from the current IR, then as NCDS or NCCS.
+void colour_only(lit_finish how, int shift, bool lm) {
+  uint32_t flag = 0;
+  vec3 ir = colour_step(load_ir_vector(), shift, lm, flag);
+  vec64 p = colour_times_ir(g.data[kGteRgbc], ir);
+  if (how == lit_finish::depth_cue)
+    depth_cue(p, shift, lm, flag);
+  else
+    finish_colour(p, shift, lm, flag);
+  g.flag = flag;
 }
 
 void cmd_sqr(int shift, bool lm) {
-  g.flag = 0;
+  uint32_t flag = 0;
   vec3 ir = load_ir_vector();
   vec64 s;
   for (int n = 0; n < 3; ++n) s.c[n] = static_cast<int64_t>(ir.c[n]) * ir.c[n];
-  store_mac_ir3(s, shift, lm);
+  store_mac_ir3(s, shift, lm, flag);
+  g.flag = flag;
 }
 
 void cmd_dcpl(int shift, bool lm) {
-  g.flag = 0;
-  depth_cue(colour_times_ir(g.data[kGteRgbc]), shift, lm);
+  uint32_t flag = 0;
+  depth_cue(colour_times_ir(g.data[kGteRgbc], load_ir_vector()), shift, lm, flag);
+  g.flag = flag;
 }
 
 void cmd_dpct(int shift, bool lm) {
-  g.flag = 0;
+  uint32_t flag = 0;
   // Each pass pushes the FIFO, so RGB0 holds the next of the starting colours.
-  for (int i = 0; i < 3; ++i) depth_cue(colour_shifted_16(g.data[kGteRgb0]), shift, lm);
+  for (int i = 0; i < 3; ++i) depth_cue(colour_shifted_16(g.data[kGteRgb0]), shift, lm, flag);
+  g.flag = flag;
 }
 
 void cmd_gpf(int shift, bool lm) {
-  g.flag = 0;
+  uint32_t flag = 0;
   int64_t ir0 = lo16(g.data[kGteIr0]);
   vec3 ir = load_ir_vector();
-  finish_colour({{ir0 * ir.c[0], ir0 * ir.c[1], ir0 * ir.c[2]}}, shift, lm);
+  finish_colour({{ir0 * ir.c[0], ir0 * ir.c[1], ir0 * ir.c[2]}}, shift, lm, flag);
+  g.flag = flag;
 }
 
 void cmd_gpl(int shift, bool lm) {
-  g.flag = 0;
+  uint32_t flag = 0;
   int64_t ir0 = lo16(g.data[kGteIr0]);
   vec3 ir = load_ir_vector();
   vec64 s = mac_shifted(shift);
   for (int n = 0; n < 3; ++n) s.c[n] += ir0 * ir.c[n];
-  finish_colour(s, shift, lm);
+  finish_colour(s, shift, lm, flag);
+  g.flag = flag;
 }
 
 }  // namespace
@@ -499,19 +547,42 @@ const uint8_t* gte_reciprocal_table() { return kReciprocal.data(); }
 // ---- commands -----------------------------------------------------------------------
 
 void gte_rtps(uint32_t sf, uint32_t lm) {
-  g.flag = 0;
-  transform(load_matrix(kGteRotation), load_control_vector(kGteTrx), 0, shift_of(sf), lm != 0, true);
+  const view w = load_view();
+  projection p;
+  project_rows(w, load_input_vector(0), shift_of(sf), lm != 0, p);
+  project_divide(w, p);
+  project_screen(w, p);
+  uint32_t flag = p.flag;
+  g.data[kGteSz0] = g.data[kGteSz1];
+  g.data[kGteSz1] = g.data[kGteSz2];
+  g.data[kGteSz2] = g.data[kGteSz3];
+  g.data[kGteSz3] = p.sz;
+  g.data[kGteSxy0] = g.data[kGteSxy1];
+  g.data[kGteSxy1] = g.data[kGteSxy2];
+  g.data[kGteSxy2] = p.sxy;
+  store_last_projection(p, flag);
+  g.flag = flag;
 }
 
+// The three transforms depend on nothing the others write, so they are
+// computed first and the FIFOs end as three pushes leave them: SZ0 = the old
+// SZ3, then the three depths; SXY0-2 = the three screen points.
 void gte_rtpt(uint32_t sf, uint32_t lm) {
-  g.flag = 0;
-  mat3 rt = load_matrix(kGteRotation);
-  vec64 tr = load_control_vector(kGteTrx);
+  const view w = load_view();
   int shift = shift_of(sf);
   bool l = lm != 0;
-  transform(rt, tr, 0, shift, l, false);
-  transform(rt, tr, 1, shift, l, false);
-  transform(rt, tr, 2, shift, l, true);
+  projection p[3];
+  for (uint32_t k = 0; k < 3; ++k) project_rows(w, load_input_vector(k), shift, l, p[k]);
+  for (uint32_t k = 0; k < 3; ++k) project_divide(w, p[k]);
+  for (uint32_t k = 0; k < 3; ++k) project_screen(w, p[k]);
+  uint32_t flag = p[0].flag | p[1].flag | p[2].flag;
+  g.data[kGteSz0] = g.data[kGteSz3];
+  for (uint32_t k = 0; k < 3; ++k) {
+    g.data[kGteSz1 + k] = p[k].sz;
+    g.data[kGteSxy0 + k] = p[k].sxy;
+  }
+  store_last_projection(p[2], flag);
+  g.flag = flag;
 }
 
 void gte_nclip() {
@@ -524,29 +595,31 @@ void gte_nclip() {
 }
 
 void gte_avsz3() {
-  g.flag = 0;
   average_depth(lo16(g.control[kGteZsf3]),
                 static_cast<int64_t>(g.data[kGteSz1] & kHalfMask) + (g.data[kGteSz2] & kHalfMask) +
                     (g.data[kGteSz3] & kHalfMask));
 }
 
 void gte_avsz4() {
-  g.flag = 0;
   average_depth(lo16(g.control[kGteZsf4]),
                 static_cast<int64_t>(g.data[kGteSz0] & kHalfMask) + (g.data[kGteSz1] & kHalfMask) +
                     (g.data[kGteSz2] & kHalfMask) + (g.data[kGteSz3] & kHalfMask));
 }
 
 void gte_dpcs(uint32_t sf, uint32_t lm) {
-  g.flag = 0;
-  depth_cue(colour_shifted_16(g.data[kGteRgbc]), shift_of(sf), lm != 0);
+  uint32_t flag = 0;
+  depth_cue(colour_shifted_16(g.data[kGteRgbc]), shift_of(sf), lm != 0, flag);
+  g.flag = flag;
 }
 
+// The direct entries take whole words from the inline-assembly runner's
+// parser: sf and lm count as set when not 0, and mx, v and cv are two-bit
+// fields as in a command word (so no selection reads outside its tables).
 void gte_mvmva(uint32_t sf, uint32_t mx, uint32_t v, uint32_t cv, uint32_t lm) {
-  g.flag = 0;
   // mx 2 and 3 both select the light colour matrix; cv 3 adds nothing.
   static constexpr uint32_t kMatrix[4] = {kGteRotation, kGteLight, kGteLightColour, kGteLightColour};
   static constexpr uint32_t kTranslation[3] = {kGteTrx, kGteRbk, kGteRfc};
+  uint32_t flag = 0;
   mx &= 3;
   v &= 3;
   cv &= 3;
@@ -555,7 +628,8 @@ void gte_mvmva(uint32_t sf, uint32_t mx, uint32_t v, uint32_t cv, uint32_t lm) {
   vec64 t = cv == 3 ? vec64{{0, 0, 0}} : load_control_vector(kTranslation[cv]);
   vec64 s;
   for (int n = 0; n < 3; ++n) s.c[n] = shl12(t.c[n]) + dot_row(m, n, vec);
-  store_mac_ir3(s, shift_of(sf), lm != 0);
+  store_mac_ir3(s, shift_of(sf), lm != 0, flag);
+  g.flag = flag;
 }
 
 void gte_execute(uint32_t command) {
@@ -572,19 +646,13 @@ void gte_execute(uint32_t command) {
     case kGteMvmva:
       gte_mvmva(sf, (command >> kGteMxShift) & 3, (command >> kGteVShift) & 3, (command >> kGteCvShift) & 3, lm);
       return;
-    case kGteNcds: g.flag = 0; cmd_ncds(0, shift, l); return;
-    case kGteCdp: cmd_cdp(shift, l); return;
-    case kGteNcdt:
-      g.flag = 0;
-      for (uint32_t k = 0; k < 3; ++k) cmd_ncds(k, shift, l);
-      return;
-    case kGteNccs: g.flag = 0; cmd_nccs(0, shift, l); return;
-    case kGteCc: cmd_cc(shift, l); return;
-    case kGteNcs: g.flag = 0; cmd_ncs(0, shift, l); return;
-    case kGteNct:
-      g.flag = 0;
-      for (uint32_t k = 0; k < 3; ++k) cmd_ncs(k, shift, l);
-      return;
+    case kGteNcds: normal_colour(0, 0, lit_finish::depth_cue, shift, l); return;
+    case kGteCdp: colour_only(lit_finish::depth_cue, shift, l); return;
+    case kGteNcdt: normal_colour(0, 2, lit_finish::depth_cue, shift, l); return;
+    case kGteNccs: normal_colour(0, 0, lit_finish::colour, shift, l); return;
+    case kGteCc: colour_only(lit_finish::colour, shift, l); return;
+    case kGteNcs: normal_colour(0, 0, lit_finish::none, shift, l); return;
+    case kGteNct: normal_colour(0, 2, lit_finish::none, shift, l); return;
     case kGteSqr: cmd_sqr(shift, l); return;
     case kGteDcpl: cmd_dcpl(shift, l); return;
     case kGteDpct: cmd_dpct(shift, l); return;
@@ -593,10 +661,7 @@ void gte_execute(uint32_t command) {
     case kGteRtpt: gte_rtpt(sf, lm); return;
     case kGteGpf: cmd_gpf(shift, l); return;
     case kGteGpl: cmd_gpl(shift, l); return;
-    case kGteNcct:
-      g.flag = 0;
-      for (uint32_t k = 0; k < 3; ++k) cmd_nccs(k, shift, l);
-      return;
+    case kGteNcct: normal_colour(0, 2, lit_finish::colour, shift, l); return;
     default:
       g.flag = 0;
       return;
