@@ -77,9 +77,6 @@ enum served_address : uint32_t {
   kAddrStartPAD = 0x800802F0,
 };
 
-// Threads' guest stacks: 256 KiB each, downward from the top of the main
-// memory (slot 1 at the very top).
-constexpr uint32_t kThreadStackBytes = 0x40000;
 constexpr uint32_t kThreadHandleTag = 0xFF000000;
 constexpr uint32_t kThreadSlotMask = 0xFFFF;
 constexpr int32_t kNoHandle = -1;
@@ -213,8 +210,7 @@ uint32_t serve_open_thread(uint32_t entry, uint32_t sp, uint32_t gp) {
   int32_t handle = kernel_open_thread(entry, sp, gp);
   if (handle == kNoHandle) return uint32_t(kNoHandle);
   int slot = int(uint32_t(handle) & kThreadSlotMask);
-  uint32_t size = port_main_instance()->memory->size;
-  port_thread_set_sp(slot, size - uint32_t(slot - 1) * kThreadStackBytes);
+  port_thread_set_sp(slot, port_thread_guest_stack_top(slot));
   return uint32_t(handle);
 }
 
