@@ -70,6 +70,14 @@ uint64_t check_in_memory(module_instance* main, uint32_t load_address) {
   return overlay_check_value(words);
 }
 
+// An overlay's call through a guest function pointer: the main module's call
+// by address, on the overlay's stack pointer handed over to the main module.
+uint32_t call_by_address_through_main(port_context* ctx, uint32_t address, const port_args* args) {
+  module_instance* main = ctx->main;
+  port::sp_handover hand(ctx->caller_sp, &main->globals[0]);
+  return port::main_call_by_address(main, address, args);
+}
+
 }  // namespace
 
 const char* overlay_name(int index) {
@@ -162,9 +170,7 @@ uint32_t overlay_call_main(port_context* ctx, uint32_t address, const char* name
 
 uint32_t overlay_module_call_by_address(module_instance* m, uint32_t address,
                                         const port_args* args) {
-  module_instance* main = m->ctx->main;
-  port::sp_handover hand(m->ctx->caller_sp, &main->globals[0]);
-  return port::main_call_by_address(main, address, args);
+  return call_by_address_through_main(m->ctx, address, args);
 }
 
 uint32_t overlay_call_by_address(port_context* ctx, uint32_t address, uint32_t a0, uint32_t a1,
@@ -173,9 +179,7 @@ uint32_t overlay_call_by_address(port_context* ctx, uint32_t address, uint32_t a
   args.w[0] = a0;
   args.w[1] = a1;
   args.w[2] = a2;
-  module_instance* main = ctx->main;
-  port::sp_handover hand(ctx->caller_sp, &main->globals[0]);
-  return port::main_call_by_address(main, address, &args);
+  return call_by_address_through_main(ctx, address, &args);
 }
 
 void overlays_reset_for_tests() {

@@ -121,19 +121,24 @@ inline int32_t colour_component(uint32_t rgb, int n) { return (rgb >> (8 * n)) &
 // A command gathers its FLAG bits in a local word and stores FLAG once at the
 // end; the steps take that word by reference.
 
+// Limits v to low..high, setting flag_bit in the command's FLAG word when it
+// had to.
+inline int64_t limit(int64_t v, int64_t low, int64_t high, uint32_t flag_bit, uint32_t& flag) {
+  if (v < low) {
+    flag |= flag_bit;
+    return low;
+  }
+  if (v > high) {
+    flag |= flag_bit;
+    return high;
+  }
+  return v;
+}
+
 // MACn = low 32 bits of the shifted sum; IRn = MACn limited to
 // (lm ? 0 : -0x8000)..0x7FFF, flagging IR1-IR3 saturation. Returns IRn.
 inline int32_t saturate_ir(int n, int32_t mac, bool lm, uint32_t& flag) {
-  int32_t low = lm ? 0 : kIrMin;
-  if (mac < low) {
-    flag |= kFlagIr[n];
-    return low;
-  }
-  if (mac > kIrMax) {
-    flag |= kFlagIr[n];
-    return kIrMax;
-  }
-  return mac;
+  return int32_t(limit(mac, lm ? 0 : kIrMin, kIrMax, kFlagIr[n], flag));
 }
 
 // Stores MAC1-3 and IR1-3 from three sums and returns the IR vector.
@@ -151,28 +156,9 @@ inline vec3 store_mac_ir3(const vec64& sums, int shift, bool lm, uint32_t& flag)
 // Limits an intermediate to the IR range with a lower limit of -0x8000 (lm
 // does not apply), flagging component n; nothing is stored.
 inline int64_t sat16(int n, int64_t v, uint32_t& flag) {
-  if (v < kIrMin) {
-    flag |= kFlagIr[n];
-    return kIrMin;
-  }
-  if (v > kIrMax) {
-    flag |= kFlagIr[n];
-    return kIrMax;
-  }
-  return v;
+  return limit(v, kIrMin, kIrMax, kFlagIr[n], flag);
 }
 
-inline int64_t limit(int64_t v, int64_t low, int64_t high, uint32_t flag_bit, uint32_t& flag) {
-  if (v < low) {
-    flag |= flag_bit;
-    return low;
-  }
-  if (v > high) {
-    flag |= flag_bit;
-    return high;
-  }
-  return v;
-}
 
 // Turns three sums into MAC1-3 and IR1-3 and pushes the colour MACn >> 4
 // (limited to 0..255) into the colour FIFO with RGBC's code byte.
