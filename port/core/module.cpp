@@ -150,10 +150,7 @@ uint32_t main_call_by_address(module_instance* main, uint32_t address, const por
 
 uint32_t port_call_by_address(port_context* ctx, uint32_t address, uint32_t a0, uint32_t a1,
                               uint32_t a2) {
-  port_args args;
-  args.w[0] = a0;
-  args.w[1] = a1;
-  args.w[2] = a2;
+  port_args args = port_args_of(a0, a1, a2);
   return port::main_call_by_address(ctx->main, address, &args);
 }
 

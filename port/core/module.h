@@ -23,6 +23,16 @@ struct port_args {
   uint32_t w[kArgWords] = {};
 };
 
+// A record holding a0..a3 (the rest zero).
+inline port_args port_args_of(uint32_t a0, uint32_t a1 = 0, uint32_t a2 = 0, uint32_t a3 = 0) {
+  port_args args;
+  args.w[0] = a0;
+  args.w[1] = a1;
+  args.w[2] = a2;
+  args.w[3] = a3;
+  return args;
+}
+
 using port_call_fn = int (*)(uint32_t address, const port_args* args, uint32_t* result);
 
 // The host context every compiled function reaches through its instance.
@@ -312,11 +322,7 @@ inline bool in_overlay_window(uint32_t a) {
 // out (the main module's chain, or an overlay's hand-over to it).
 inline uint32_t call_address(module_instance* m, uint32_t address, uint32_t a0 = 0,
                              uint32_t a1 = 0, uint32_t a2 = 0, uint32_t a3 = 0) {
-  port_args args;
-  args.w[0] = a0;
-  args.w[1] = a1;
-  args.w[2] = a2;
-  args.w[3] = a3;
+  port_args args = port_args_of(a0, a1, a2, a3);
   return m->def->call_by_address(m, address, &args);
 }
 

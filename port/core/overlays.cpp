@@ -175,10 +175,7 @@ uint32_t overlay_module_call_by_address(module_instance* m, uint32_t address,
 
 uint32_t overlay_call_by_address(port_context* ctx, uint32_t address, uint32_t a0, uint32_t a1,
                                  uint32_t a2) {
-  port_args args;
-  args.w[0] = a0;
-  args.w[1] = a1;
-  args.w[2] = a2;
+  port_args args = port_args_of(a0, a1, a2);
   return call_by_address_through_main(ctx, address, &args);
 }
 
