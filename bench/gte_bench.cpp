@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "port/devices/gte.h"
+#include "port/core/console/gte.h"
 
 namespace {
 

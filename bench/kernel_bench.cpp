@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "port/core/frame_end.h"
-#include "port/core/kernel.h"
-#include "port/core/vblank.h"
+#include "port/core/app/frame_end.h"
+#include "port/core/console/kernel.h"
+#include "port/core/console/vblank.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "port/core/guest_memory.h"
-#include "port/core/hwreg.h"
-#include "port/core/kernel.h"
-#include "port/core/mips_cpu.h"
-#include "port/core/vblank.h"
-#include "port/devices/gte.h"
+#include "port/core/runtime/guest_memory.h"
+#include "port/core/console/hwreg.h"
+#include "port/core/console/kernel.h"
+#include "port/core/console/mips_cpu.h"
+#include "port/core/console/vblank.h"
+#include "port/core/console/gte.h"
 
 
 namespace {

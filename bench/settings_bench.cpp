@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "port/core/settings.h"
+#include "port/core/base/settings.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test (under UndefinedBehaviorSanitizer and
-# AddressSanitizer), then builds the release program and benchmarks.
+# AddressSanitizer), checks the include structure, fuzzes every fuzz target
+# for a few seconds (clang, libFuzzer), then builds the release program and
+# benchmarks. FUZZ_SECONDS sets the time per target (0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -8,10 +10,35 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # Let clones in other folders (CI) share the compiler cache.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-5}
+
+python3 tools/check_rooms.py
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPORT_SANITIZE=ON \
       -DPORT_BUILD_BENCH=OFF >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# Fuzz targets: their own clang configuration builds only them; each runs
+# over a scratch copy of its seeds, so nothing is added to the committed
+# corpus.
+if [ "$fuzz_seconds" -gt 0 ] && ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DPORT_FUZZ=ON -DPORT_BUILD_TESTS=OFF -DPORT_BUILD_BENCH=OFF >/dev/null
+  cmake --build build/fuzz --target fuzz_all -j "$jobs"
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  for src in fuzz/*_fuzz.cpp; do
+    stem=$(basename "$src" .cpp)
+    name=${stem%_fuzz}
+    mkdir -p "$scratch/$name"
+    echo "fuzz: $name for $fuzz_seconds s"
+    "build/fuzz/fuzz/$stem" -max_total_time="$fuzz_seconds" -print_final_stats=0 \
+        "$scratch/$name" "fuzz/corpus/$name" 2>"$scratch/$name.log" ||
+      { tail -40 "$scratch/$name.log"; exit 1; }
+  done
+fi
+
 # The release configuration must build too (program and benchmarks).
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPORT_BUILD_TESTS=OFF -DPORT_BUILD_BENCH=ON >/dev/null

@@ -2,9 +2,9 @@
 // (little-endian): SVECTOR, VECTOR and MATRIX.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-#include "port/core/guest_record.h"
+#include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 

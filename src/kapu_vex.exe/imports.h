@@ -5,10 +5,9 @@
 // address and this module's own name string.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 
-#include "port/core/imports.h"
-#include "port/core/module.h"
+#include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 
@@ -17,7 +16,11 @@ namespace kapu {
 #undef PORT_IMPORT
 
 // Every stub of the module, in list order.
-constexpr size_t kImportCount = 149;
+constexpr size_t kImportCount = 0
+#define PORT_IMPORT(name, address, words) PORT_IMPORT_COUNT_ROW
+#include "src/kapu_vex.exe/imports.inc"
+#undef PORT_IMPORT
+    ;
 extern const port::import_stub_info kImports[kImportCount];
 
 }  // namespace kapu

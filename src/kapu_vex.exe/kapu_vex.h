@@ -1,7 +1,7 @@
 // The main executable KAPU_VEX.EXE as a compiled module.
 #pragma once
 
-#include "port/core/module.h"
+#include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 

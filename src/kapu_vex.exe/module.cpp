@@ -1,7 +1,8 @@
 // The main module's description: memory, layout globals, and the hookable
 // functions that stay out of its dispatch.
-#include "port/core/guest_memory.h"
-#include "port/core/hook_addresses.h"
+#include "port/core/runtime/guest_memory.h"
+#include "port/core/runtime/module.h"
+#include "port/core/runtime/hook_addresses.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 
 void port_module_files__kapu_vex(port::fn_registry& r);
@@ -17,6 +18,7 @@ const port::module_def kModule = {
     .excluded = port::kHookableAddresses,
     .excluded_count = port::kHookableCount,
     .call_by_address = port::main_call_by_address,
+    .table = {},
 };
 
 }  // namespace kapu

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "port/core/imports.h"
+#include "port/core/binding/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 
 namespace port_test {

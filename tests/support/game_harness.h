@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "port/core/guest_record.h"
-#include "port/core/module.h"
+#include "port/core/runtime/guest_record.h"
+#include "port/core/runtime/module.h"
 #include "tests/support/test_kit.h"
 
 namespace port_test {

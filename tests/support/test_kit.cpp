@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "port/core/log.h"
+#include "port/core/base/log.h"
 
 namespace port_test {
 namespace {
@@ -25,7 +25,7 @@ void register_building(port::fn_registry& r) {
 
 void install_test_handlers() {
   port::set_trap_handler(throw_trap);
-  port::port_set_exit_function(throw_stop);
+  port::set_exit_function(throw_stop);
 }
 
 test_module::test_module(std::vector<port::fn_entry> entries, const char* name,

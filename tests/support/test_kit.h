@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "port/core/guest_memory.h"
-#include "port/core/module.h"
+#include "port/core/runtime/guest_memory.h"
+#include "port/core/runtime/module.h"
 
 namespace port_test {
 

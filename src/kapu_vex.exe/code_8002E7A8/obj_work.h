@@ -3,9 +3,9 @@
 // and masks directly, so every offset and address here is a fixed format.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-#include "port/core/guest_record.h"
+#include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 

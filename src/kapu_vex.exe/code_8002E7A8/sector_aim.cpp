@@ -2,7 +2,7 @@
 // velocity and pitch that carry a thrown or fired object to a point on a
 // gravity arc, a straight velocity toward a point, and moving one model
 // part into a work of its own.
-#include "port/core/guest_record.h"
+#include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
 #include "src/kapu_vex.exe/geom_types.h"
@@ -13,15 +13,10 @@ namespace {
 
 using port::guest_rec;
 
-constexpr uint32_t kHeadingPlusZ = 2048;
 constexpr uint32_t kWedgeUnitShift = 9;  // shift 9 compares 1:1 (45 degrees)
 constexpr uint32_t kSpeedScale = 256;    // a speed unit in velocity units
 constexpr uint32_t kDefaultGravity = 256;
 constexpr int32_t kPitchStraightDown = 1024;
-
-uint32_t sq(int32_t v) { return port::mul(uint32_t(v), uint32_t(v)); }
-int32_t imul(int32_t a, int32_t b) { return int32_t(port::mul(uint32_t(a), uint32_t(b))); }
-uint32_t abs32(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
 
 // |a| << (9 - shift) compared with b, the shift count taken modulo 32 and
 // the shifted value wrapping in 32 bits.

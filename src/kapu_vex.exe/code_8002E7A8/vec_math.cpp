@@ -7,7 +7,7 @@
 // truncate toward zero.
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
 
-#include "port/core/guest_record.h"
+#include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -17,12 +17,6 @@ namespace {
 
 using port::guest_rec;
 
-constexpr int32_t kHalfTurn = 2048;
-constexpr int32_t kHeadingPlusZ = 2048;
-constexpr int32_t kHeadingMinusX = 1024;
-constexpr int32_t kHeadingPlusX = 3072;
-constexpr uint32_t kAngleMask = 0xFFF;
-constexpr uint32_t kRoundHalf = 0x8000;  // rounds a 16.16 value to the nearest unit, halves up
 constexpr int32_t kTangentShift = 12;  // dx / (dz >> 12) is the tangent x 4096
 
 // Kind classes: kinds below 32 keep bit 4, kinds 0xA0..0xBF are 128, the
@@ -33,7 +27,6 @@ constexpr uint32_t kKindClassMask = 0xE0;
 constexpr uint32_t kKindSecondHalf72 = 0xA0;
 constexpr uint32_t kKindClass72 = 128;
 
-uint32_t sq(int32_t v) { return port::mul(uint32_t(v), uint32_t(v)); }
 
 // Distance of two SVECTORs with each difference cut to 16 bits.
 uint32_t distance3_cut(module_instance* m, uint32_t a, uint32_t b) {
@@ -107,9 +100,9 @@ uint32_t func_80030058(module_instance* m, uint32_t out, uint32_t heading, uint3
 uint32_t func_80030150(module_instance* m, uint32_t in, uint32_t out) {
   port::fn_frame f(m);
   guest_rec src{m, in}, dst{m, out};
-  dst.set(kSvX, (uint32_t(src.get(kVecX)) + kRoundHalf) >> 16);
-  dst.set(kSvY, (uint32_t(src.get(kVecY)) + kRoundHalf) >> 16);
-  dst.set(kSvZ, (uint32_t(src.get(kVecZ)) + kRoundHalf) >> 16);
+  dst.set(kSvX, round_16_16(src.get(kVecX)));
+  dst.set(kSvY, round_16_16(src.get(kVecY)));
+  dst.set(kSvZ, round_16_16(src.get(kVecZ)));
   return 0;
 }
 

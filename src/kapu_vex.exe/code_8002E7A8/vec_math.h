@@ -6,10 +6,9 @@
 // 3072 along +x, 0 along -z and 1024 along -x.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-#include "port/core/guest_record.h"
-#include "port/core/module.h"
+#include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 

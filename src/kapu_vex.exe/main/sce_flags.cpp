@@ -4,7 +4,7 @@
 // the per-stage reset; and the two little-endian halfword readers.
 #include "src/kapu_vex.exe/main/sce_flags.h"
 
-#include "port/core/guest_record.h"
+#include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/imports.h"
 
 namespace kapu {

@@ -2,9 +2,9 @@
 // list kept beside them.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
-#include "port/core/module.h"
+#include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 

@@ -1,0 +1,272 @@
+#include "port/core/app/startup.h"
+
+#include "port/core/console/hwreg.h"
+#include "port/core/binding/imports.h"
+#include "port/core/console/kernel.h"
+#include "port/core/console/mips_cpu.h"
+#include "port/core/console/gte.h"
+#include "port/core/console/vblank.h"
+
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "port/core/runtime/guest_memory.h"
+#include "port/core/base/log.h"
+#include "port/core/base/run_options.h"
+#include "port/core/binding/psx_exe.h"
+
+namespace port {
+namespace {
+
+startup_services g_services;
+
+// Options that take no value.
+enum class flag { ignored, trace_imports, vanilla, skip_boot };
+struct flag_option {
+  const char* name;
+  flag what;
+};
+constexpr flag_option kFlags[] = {
+    {"--headless", flag::ignored},           {"--deterministic", flag::ignored},
+    {"--window", flag::ignored},             {"--trace-imports", flag::trace_imports},
+    {"--vanilla", flag::vanilla},            {"--skip-boot", flag::skip_boot},
+};
+
+// Options with a value that is kept as it is.
+struct value_option {
+  const char* name;
+  const char* command_line::*field;
+};
+constexpr value_option kValueOptions[] = {
+    {"--disc", &command_line::disc},       {"--dump", &command_line::dump},
+    {"--dump-at", &command_line::dump_at}, {"--shim", &command_line::boot_path},
+    {"--wav", &command_line::wav},         {"--card1", &command_line::card1},
+    {"--mods", &command_line::mods},       {"--script", &command_line::script},
+};
+
+const flag_option* find_flag(const char* arg) {
+  for (const flag_option& f : kFlags) {
+    if (strcmp(arg, f.name) == 0) return &f;
+  }
+  return nullptr;
+}
+
+// A piece of the run that this build has not got.
+int not_in_this_build(const char* what) {
+  fprintf(stderr, "game64: this build has no %s yet\n", what);
+  return 1;
+}
+
+void call(void (*fn)()) {
+  if (fn) fn();
+}
+
+void release_main(module_instance* inst) {
+  guest_memory_set(nullptr, 0);
+  module_free(inst);
+}
+
+}  // namespace
+
+startup_services& startup_steps() { return g_services; }
+
+int startup_parse_command_line(int argc, char** argv, command_line* out) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg[0] != '-') {
+      out->main_path = arg;
+      continue;
+    }
+    if (const flag_option* f = find_flag(arg)) {
+      switch (f->what) {
+        case flag::ignored:
+          break;
+        case flag::trace_imports:
+          out->trace_imports = true;
+          break;
+        case flag::vanilla:
+          out->mods = "vanilla";
+          break;
+        case flag::skip_boot:
+          out->run_boot = false;
+          break;
+      }
+      continue;
+    }
+    // Every other option takes the next argument, whatever its name.
+    if (i + 1 >= argc) return 2;
+    const char* value = argv[++i];
+    if (strcmp(arg, "--vblanks") == 0) {
+      out->vblanks = uint32_t(atoi(value));
+      out->vblanks_given = true;
+      continue;
+    }
+    bool known = false;
+    for (const value_option& o : kValueOptions) {
+      if (strcmp(arg, o.name) == 0) {
+        out->*o.field = value;
+        known = true;
+        break;
+      }
+    }
+    if (!known) {
+      fprintf(stderr, "game64: unknown option %s\n", arg);
+      return 2;
+    }
+  }
+  return 0;
+}
+
+int window_start(const char* title, int default_scale) {
+  const startup_services& s = g_services;
+  if (!s.video_start || s.video_start(title, default_scale) != 0) return -1;
+  if (s.video_set_vram_view) s.video_set_vram_view(0);
+  return 0;
+}
+
+int startup_boot_shim(const char* boot_path) {
+  const startup_services& s = g_services;
+  if (!s.boot_memory_create || !s.boot_run || !s.boot_memory_release) {
+    fprintf(stderr,
+            "game64: this build has no boot runner yet; --skip-boot starts the main "
+            "executable directly\n");
+    return 0;
+  }
+  run_options& options = port::options();
+  const run_options saved = options;
+  options.dump_path = nullptr;
+  options.dump_at = nullptr;
+  options.vblank_limit = kBootVblankLimit;
+
+  module_instance boot{};
+  s.boot_memory_create(&boot);
+  bool ran = false;
+  if (psx_mem(boot_path, nullptr) == 0) {
+    call(s.gpu_reset);
+    call(s.gte_reset);
+    call(s.spu_reset);
+    ran = s.boot_run(&boot) != 0;
+  }
+  // Whatever happened, the main executable starts from power-on states.
+  call(s.kernel_clear_callbacks);
+  call(s.cd_reset_state);
+  call(s.hwreg_reset);
+  call(s.mdec_reset);
+  s.boot_memory_release(&boot);
+  call(s.vblank_clock_reset);
+
+  options = saved;
+  if (ran) port_log("game64: starting KAPU_VEX.EXE in the same process");
+  return ran ? 1 : 0;
+}
+
+int startup_main(int argc, char** argv) {
+  const startup_services& s = g_services;
+  run_options& options = port::options();
+
+  options.game_paced = true;
+
+  // The base folder goes to the settings store directly; the environment's
+  // XDG_CONFIG_HOME and XDG_DATA_HOME stay as they are for other libraries
+  // and child processes.
+  std::string base;
+  bool have_base = s.base_folder && s.base_folder(&base) == 0;
+  // The game folder ("%sgame") that holds both executables is derived from
+  // the disc folder by the disc import itself.
+  char main_path[kPathSize], boot_path[kPathSize], disc_path[kPathSize];
+  snprintf(main_path, sizeof main_path, "%sgame/KAPU_VEX.EXE", base.c_str());
+  snprintf(boot_path, sizeof boot_path, "%sgame/SLZX_871.42", base.c_str());
+  snprintf(disc_path, sizeof disc_path, "%sdisc", base.c_str());
+  settings_set_base_folder(have_base ? base.c_str() : nullptr);
+  if (s.disc_import_set_folder) s.disc_import_set_folder(disc_path);
+
+  command_line cl;
+  if (int status = startup_parse_command_line(argc, argv, &cl)) return status;
+  if (cl.trace_imports && s.import_trace_set) s.import_trace_set(true);
+  if (cl.dump) options.dump_path = cl.dump;
+  if (cl.dump_at) options.dump_at = cl.dump_at;
+
+  options.realtime_pacing = true;
+  options.vblank_limit = cl.vblanks_given ? cl.vblanks : 0;
+
+  if (settings_load(nullptr, 1) != 0) return 1;
+
+  settings_set_card_slot_function(s.card_slot_set_path);
+  settings_load_cards();
+  if (cl.card1 && s.card_slot_set_path) s.card_slot_set_path(0, cl.card1, 1);
+
+  int mods = s.mods_init ? s.mods_init(cl.mods) : 0;
+  if (mods < 0) return 2;
+
+  if (window_start(kWindowTitle, kDefaultWindowScale) != 0) {
+    fprintf(stderr, "game64: this build has no window support (needs SDL3)\n");
+    return 1;
+  }
+
+  if (!settings_get_bool("audio", "mute", 0)) {
+    if (!s.audio_open || s.audio_open() != 0) port_log("no audio device: running silent");
+  }
+
+  if (mods == 1 && s.startup_menu_run) s.startup_menu_run();
+
+  const char* disc = cl.disc ? cl.disc : disc_path;
+  if (!s.disc_import_ensure) return not_in_this_build("disc import");
+  if (s.disc_import_ensure(disc) != 0) return 1;
+  if (!s.cd_image_open) return not_in_this_build("CD image reader");
+  if (s.cd_image_open(disc) != 0) return 1;
+
+  if (s.mods_select_cards) s.mods_select_cards(cl.card1 != nullptr, 0);
+
+  if (cl.run_boot && !startup_boot_shim(cl.boot_path ? cl.boot_path : boot_path)) return 1;
+
+  if (cl.script) {
+    if (!s.script_load) return not_in_this_build("input-script reader");
+    if (s.script_load(cl.script) != 0) return 1;
+  }
+
+  if (!s.main_module) return not_in_this_build("main executable module");
+  // The run's context and the main instance live in this frame for the
+  // whole run.
+  port_context ctx{};
+  module_instance inst{};
+  ctx.main = &inst;
+  module_instantiate(&inst, s.main_module, &ctx);
+  guest_memory_set(inst.memory->data, inst.memory->size);
+
+  psx_header header{};
+  if (psx_mem(cl.main_path ? cl.main_path : main_path, &header) != 0) {
+    release_main(&inst);
+    return 1;
+  }
+  if (cl.wav) {
+    int opened = s.wav_open ? s.wav_open(cl.wav) : not_in_this_build("sound recorder");
+    if (opened != 0) {
+      release_main(&inst);
+      return 1;
+    }
+  }
+
+  uint32_t gp = header.gp ? header.gp : kDefaultGp;
+  if (s.mips_cpu_set_gp) s.mips_cpu_set_gp(gp);
+  if (s.kernel_tables_init) s.kernel_tables_init(gp);
+
+  if (s.runtime_bind) s.runtime_bind(&ctx);
+
+  call(s.mods_activate);
+  call(s.gpu_reset);
+  call(s.gte_reset);
+  call(s.spu_reset);
+
+  if (!s.main_frame_loop) {
+    release_main(&inst);
+    return not_in_this_build("compiled Main_frame_loop");
+  }
+  s.main_frame_loop(&inst);
+
+  release_main(&inst);
+  return 0;
+}
+
+}  // namespace port

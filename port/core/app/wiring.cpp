@@ -1,0 +1,173 @@
+#include "port/core/app/wiring.h"
+
+#include "port/core/app/frame_end.h"
+#include "port/core/base/log.h"
+#include "port/core/binding/imports.h"
+#include "port/core/binding/runtime_bind.h"
+#include "port/core/console/gte.h"
+#include "port/core/console/hwreg.h"
+#include "port/core/console/kernel.h"
+#include "port/core/console/mips_cpu.h"
+#include "port/core/console/vblank.h"
+#include "port/frontend/pref_path.h"
+
+namespace port {
+
+int startup_sdl_base_folder(std::string* out) {
+  return frontend_pref_path(kPrefFolderName, kPrefFolderName, out);
+}
+
+void wire_startup_steps(startup_services* s) {
+  s->base_folder = startup_sdl_base_folder;
+  s->runtime_bind = port_runtime_bind;
+  s->kernel_clear_callbacks = kernel_clear_callbacks;
+  s->vblank_clock_reset = vblank_clock_reset;
+  s->kernel_tables_init = kernel_tables_init;
+  s->hwreg_reset = hwreg_reset;
+  s->mips_cpu_set_gp = mips_cpu_set_gp;
+  s->gte_reset = gte_reset;
+  s->import_trace_set = import_set_trace;
+}
+
+void wire_clock_and_frame_end() {
+  vblank_device_services().frame_count_reset = port_frame_count_reset;
+  stop_services& s = stop_steps();
+  s.clock_stop = vblank_clock_stop;
+  s.frames = port_frame_count;
+  s.vblanks = vblank_count;
+  s.vram_write_ppm = vram_write_ppm;
+  s.off_game_thread = vblank_on_watchdog_thread;
+}
+
+void wire_all(startup_services* s) {
+  wire_startup_steps(s);
+  wire_clock_and_frame_end();
+}
+
+namespace {
+
+// One services entry: its name and whether it is set.
+struct entry_row {
+  const char* name;
+  bool (*set)();
+};
+
+#define ENTRY(owner, entry) {#owner "." #entry, [] { return owner().entry != nullptr; }}
+
+const entry_row kEntries[] = {
+    ENTRY(startup_steps, base_folder),
+    ENTRY(startup_steps, main_module),
+    ENTRY(startup_steps, disc_import_set_folder),
+    ENTRY(startup_steps, import_trace_set),
+    ENTRY(startup_steps, card_slot_set_path),
+    ENTRY(startup_steps, mods_init),
+    ENTRY(startup_steps, video_start),
+    ENTRY(startup_steps, video_set_vram_view),
+    ENTRY(startup_steps, audio_open),
+    ENTRY(startup_steps, startup_menu_run),
+    ENTRY(startup_steps, disc_import_ensure),
+    ENTRY(startup_steps, cd_image_open),
+    ENTRY(startup_steps, mods_select_cards),
+    ENTRY(startup_steps, boot_memory_create),
+    ENTRY(startup_steps, boot_run),
+    ENTRY(startup_steps, boot_memory_release),
+    ENTRY(startup_steps, kernel_clear_callbacks),
+    ENTRY(startup_steps, cd_reset_state),
+    ENTRY(startup_steps, hwreg_reset),
+    ENTRY(startup_steps, mdec_reset),
+    ENTRY(startup_steps, vblank_clock_reset),
+    ENTRY(startup_steps, script_load),
+    ENTRY(startup_steps, wav_open),
+    ENTRY(startup_steps, mips_cpu_set_gp),
+    ENTRY(startup_steps, kernel_tables_init),
+    ENTRY(startup_steps, runtime_bind),
+    ENTRY(startup_steps, mods_activate),
+    ENTRY(startup_steps, gpu_reset),
+    ENTRY(startup_steps, gte_reset),
+    ENTRY(startup_steps, spu_reset),
+    ENTRY(startup_steps, main_frame_loop),
+    ENTRY(import_devices, gpu_reset_graph),
+    ENTRY(import_devices, gpu_set_disp_mask),
+    ENTRY(import_devices, gpu_draw_sync),
+    ENTRY(import_devices, gpu_load_image),
+    ENTRY(import_devices, gpu_clear_otag_r),
+    ENTRY(import_devices, gpu_draw_otag),
+    ENTRY(import_devices, gpu_put_draw_env),
+    ENTRY(import_devices, gpu_put_disp_env),
+    ENTRY(import_devices, gpu_set_state_addr),
+    ENTRY(import_devices, cd_init),
+    ENTRY(import_devices, cd_reset),
+    ENTRY(import_devices, cd_sync),
+    ENTRY(import_devices, cd_sync_callback),
+    ENTRY(import_devices, cd_ready_callback),
+    ENTRY(import_devices, cd_control),
+    ENTRY(import_devices, cd_control_b),
+    ENTRY(import_devices, cd_mix),
+    ENTRY(import_devices, cd_get_sector),
+    ENTRY(import_devices, card_bu_init),
+    ENTRY(import_devices, card_info),
+    ENTRY(import_devices, card_load),
+    ENTRY(import_devices, card_write),
+    ENTRY(import_devices, card_new_card),
+    ENTRY(import_devices, card_clear),
+    ENTRY(import_devices, card_func_8007FC88),
+    ENTRY(import_devices, card_func_8007FCE0),
+    ENTRY(import_devices, card_file_open),
+    ENTRY(import_devices, card_file_read),
+    ENTRY(import_devices, card_file_write),
+    ENTRY(import_devices, card_file_close),
+    ENTRY(import_devices, card_format),
+    ENTRY(import_devices, card_firstfile),
+    ENTRY(import_devices, card_nextfile),
+    ENTRY(import_devices, pad_init),
+    ENTRY(import_devices, pad_set_started),
+    ENTRY(import_devices, pc_open),
+    ENTRY(import_devices, pc_func_8007699C),
+    ENTRY(import_devices, pc_read),
+    ENTRY(hwreg_device_models, spu_read_register),
+    ENTRY(hwreg_device_models, spu_write_register),
+    ENTRY(hwreg_device_models, spu_dma_write),
+    ENTRY(hwreg_device_models, spu_dma_read),
+    ENTRY(hwreg_device_models, mdec_read_data),
+    ENTRY(hwreg_device_models, mdec_read_status),
+    ENTRY(hwreg_device_models, mdec_write_command),
+    ENTRY(hwreg_device_models, mdec_write_control),
+    ENTRY(hwreg_device_models, mdec_dma_in),
+    ENTRY(hwreg_device_models, mdec_dma_out),
+    ENTRY(vblank_device_services, pads_started),
+    ENTRY(vblank_device_services, pad_poll_vblank),
+    ENTRY(vblank_device_services, cd_vblank_tick),
+    ENTRY(vblank_device_services, audio_mix_vblank),
+    ENTRY(vblank_device_services, wav_drain),
+    ENTRY(vblank_device_services, display_enable_clear),
+    ENTRY(vblank_device_services, frame_count_reset),
+    ENTRY(frame_end_device_services, mods_panel_frame),
+    ENTRY(frame_end_device_services, input_poll_events),
+    ENTRY(frame_end_device_services, video_present),
+    ENTRY(frame_end_device_services, gpu_clear_counters),
+    ENTRY(frame_end_device_services, gpu_get_vram),
+    ENTRY(stop_steps, clock_stop),
+    ENTRY(stop_steps, frames),
+    ENTRY(stop_steps, vblanks),
+    ENTRY(stop_steps, display),
+    ENTRY(stop_steps, wav_close),
+    ENTRY(stop_steps, vram_write_ppm),
+    ENTRY(stop_steps, video_shutdown),
+    ENTRY(stop_steps, off_game_thread),
+};
+
+#undef ENTRY
+
+}  // namespace
+
+int wire_list_empty(void (*line)(const char* name, void* context), void* context) {
+  int empty = 0;
+  for (const entry_row& e : kEntries) {
+    if (e.set()) continue;
+    ++empty;
+    if (line) line(e.name, context);
+  }
+  return empty;
+}
+
+}  // namespace port

@@ -1,0 +1,29 @@
+// The one place where the host's pieces are connected: every services
+// struct (start-up steps, import devices, I/O-register device models, clock
+// devices, frame end, stop report, fallback steps) is filled here with what
+// this build has, and the entries still empty can be listed.
+#pragma once
+
+#include "port/core/app/startup.h"
+
+namespace port {
+
+// The per-user base folder of the program (the windowing library's
+// preference folder), ending with a separator; 0, or -1 for none.
+int startup_sdl_base_folder(std::string* out);
+
+// Fills the start-up steps this build has.
+void wire_startup_steps(startup_services* s);
+// The clock's and the frame end's entries of the stop report (clock stop,
+// frame and blank counts, VRAM picture, which thread may close the window)
+// and the clock's own use of the frame counter.
+void wire_clock_and_frame_end();
+// Everything above, plus every device entry this build has. Called once by
+// the process entry before start-up.
+void wire_all(startup_services* s);
+
+// Calls `line` with "struct.entry" for every services entry that is still
+// empty, in a fixed order; returns how many there are.
+int wire_list_empty(void (*line)(const char* name, void* context), void* context);
+
+}  // namespace port

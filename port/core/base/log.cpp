@@ -1,0 +1,126 @@
+#include "port/core/base/log.h"
+#include "port/core/base/run_options.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace port {
+namespace {
+
+run_options g_options;
+stop_services g_stop_services;
+
+struct limited_key {
+  const char* key;
+  int count;
+};
+constexpr int kMaxLimitedKeys = 256;
+limited_key g_keys[kMaxLimitedKeys];
+int g_key_count = 0;
+std::mutex g_key_mutex;
+
+std::atomic<bool> g_stopping{false};
+std::atomic<std::thread::id> g_stopping_thread{};
+
+void default_exit(int status) { _exit(status); }
+void (*g_exit_fn)(int) = default_exit;
+
+[[noreturn]] void finish(int status) {
+  g_exit_fn(status);
+  // A replaced exit function must not return; if it does, end anyway.
+  _exit(status);
+}
+
+void vlog(const char* format, va_list ap) {
+  char line[2048];
+  vsnprintf(line, sizeof line, format, ap);
+  fprintf(stderr, "port: %s\n", line);
+}
+
+}  // namespace
+
+run_options& options() { return g_options; }
+stop_services& stop_steps() { return g_stop_services; }
+void set_exit_function(void (*fn)(int)) { g_exit_fn = fn ? fn : default_exit; }
+
+// Test support: forget the stop and the rate-limit table between cases.
+void log_reset_for_tests() {
+  std::lock_guard<std::mutex> lock(g_key_mutex);
+  g_key_count = 0;
+  g_stopping = false;
+  g_stopping_thread = std::thread::id{};
+}
+
+}  // namespace port
+
+void port_log(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  port::vlog(format, ap);
+  va_end(ap);
+}
+
+void port_log_limited(const char* key, int limit, const char* format, ...) {
+  using namespace port;
+  int count;
+  {
+    std::lock_guard<std::mutex> lock(g_key_mutex);
+    int i = 0;
+    while (i < g_key_count && g_keys[i].key != key) ++i;
+    if (i == g_key_count) {
+      if (g_key_count == kMaxLimitedKeys) return;
+      g_keys[g_key_count++] = {key, 0};
+    }
+    count = g_keys[i].count++;
+  }
+  if (count < limit) {
+    va_list ap;
+    va_start(ap, format);
+    vlog(format, ap);
+    va_end(ap);
+  } else if (count == limit) {
+    fprintf(stderr, "port: (%s: further messages suppressed)\n", key);
+  }
+}
+
+void port_stop(int status, const char* reason) {
+  using namespace port;
+  bool expected = false;
+  if (!g_stopping.compare_exchange_strong(expected, true)) {
+    // Already stopping. On the reporting thread (a stop from inside the
+    // report) end at once; another thread waits for the report to finish the
+    // process, so the report is never cut short by a second stop.
+    if (g_stopping_thread.load() != std::this_thread::get_id()) {
+      for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    fflush(nullptr);
+    finish(status);
+  }
+  g_stopping_thread = std::this_thread::get_id();
+  const stop_services& s = g_stop_services;
+  if (s.clock_stop) s.clock_stop();
+
+  stop_display d;
+  if (s.display) s.display(&d);
+  fprintf(stderr,
+          "port: stopping (%s) after %u frames, %u vblanks; display %dx%d at (%d,%d)%s; "
+          "GPU: %u commands, %u polygons, %u rects, %u lines, %u fills, %u unknown\n",
+          reason, s.frames ? s.frames() : 0u, s.vblanks ? s.vblanks() : 0u, d.width, d.height,
+          d.x, d.y, d.masked ? " (masked)" : "", d.commands, d.polygons, d.rects, d.lines,
+          d.fills, d.unknown);
+  if (s.wav_close) s.wav_close();
+  const char* dump = g_options.dump_path;
+  if (dump && s.vram_write_ppm && s.vram_write_ppm(dump) == 0)
+    fprintf(stderr, "port: wrote VRAM to %s\n", dump);
+  // The window library may only be called from the game thread; a stop on
+  // another thread (the clock's watchdog) leaves the window to the process end.
+  if (s.video_shutdown && !(s.off_game_thread && s.off_game_thread())) s.video_shutdown();
+  fflush(nullptr);
+  finish(status);
+}

@@ -1,0 +1,519 @@
+#include "port/core/base/settings.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "port/core/base/log.h"
+
+namespace port {
+namespace {
+
+const char kDefaultText[] =
+    "# Bolto Skyrift settings.\n"
+    "#\n"
+    "# Lines are `key = value` under a [section]; lines starting with # or ; are\n"
+    "# comments. To get one setting's default back, delete its line. To get every\n"
+    "# default back, delete this file: it is written again at the next start.\n"
+    "\n"
+    "[game]\n"
+    "# Not read at present.\n"
+    "disc =\n"
+    "\n"
+    "[cards]\n"
+    "# Memory-card images (raw 128 KiB files). A plain name lives in the data\n"
+    "# folder, ~/name under the home folder, /name is used as it is. An empty\n"
+    "# value leaves the slot without a card.\n"
+    "slot1 = card1.mcd\n"
+    "slot2 = card2.mcd\n"
+    "# yes: create the slot 2 card when its file is missing; no: slot 2 holds a\n"
+    "# card only when its file exists.\n"
+    "slot2_insert = no\n"
+    "# The cards a modded run uses in place of slot1 and slot2.\n"
+    "slot1_mods = card1-mods.mcd\n"
+    "slot2_mods = card2-mods.mcd\n"
+    "\n"
+    "[video]\n"
+    "# Window size: 320x240 times scale.\n"
+    "scale = 3\n"
+    "fullscreen = no\n"
+    "# display: fit, integer or fill. Empty: integer_scale decides (yes: integer,\n"
+    "# no: fit).\n"
+    "integer_scale = no\n"
+    "display =\n"
+    "# Frames-per-second counter and smooth (linear) filtering.\n"
+    "fps = no\n"
+    "smooth = no\n"
+    "\n"
+    "[audio]\n"
+    "# volume 0..100.\n"
+    "volume = 100\n"
+    "mute = no\n"
+    "\n"
+    "[pad]\n"
+    "# mode: analog or digital. deadzone and trigger in percent of the stick\n"
+    "# and trigger travel.\n"
+    "mode = analog\n"
+    "deadzone = 10\n"
+    "trigger = 50\n"
+    "\n"
+    "[keyboard]\n"
+    "# Key names as the windowing library spells them (Up, Return, Right Shift,\n"
+    "# A, F11, ...); several keys separated by commas; empty: no key.\n"
+    "up = Up\n"
+    "down = Down\n"
+    "left = Left\n"
+    "right = Right\n"
+    "cross = X\n"
+    "circle = C\n"
+    "square = Z\n"
+    "triangle = S\n"
+    "l1 = W\n"
+    "l2 = Q\n"
+    "r1 = E\n"
+    "r2 = R\n"
+    "l3 =\n"
+    "r3 =\n"
+    "start = Return\n"
+    "select = Right Shift\n"
+    "lstick_up = I\n"
+    "lstick_down = K\n"
+    "lstick_left = J\n"
+    "lstick_right = L\n"
+    "rstick_up =\n"
+    "rstick_down =\n"
+    "rstick_left =\n"
+    "rstick_right =\n"
+    "# Host keys.\n"
+    "fullscreen = F11\n"
+    "analog_toggle = F3\n"
+    "vram_view = Tab\n"
+    "quit = Escape\n"
+    "mods_menu = M\n"
+    "\n"
+    "[gamepad]\n"
+    "# Buttons by position: south, east, west, north, leftshoulder,\n"
+    "# rightshoulder, lefttrigger, righttrigger, leftstick, rightstick, back,\n"
+    "# start, guide, dpup, dpdown, dpleft, dpright, misc1, touchpad; stick\n"
+    "# directions: leftstick_left, leftstick_right, leftstick_up,\n"
+    "# leftstick_down and the same for rightstick. Several separated by commas.\n"
+    "cross = south\n"
+    "circle = east\n"
+    "square = west\n"
+    "triangle = north\n"
+    "l1 = leftshoulder\n"
+    "r1 = rightshoulder\n"
+    "l2 = lefttrigger\n"
+    "r2 = righttrigger\n"
+    "l3 = leftstick\n"
+    "r3 = rightstick\n"
+    "select = back\n"
+    "start = start\n"
+    "up = dpup\n"
+    "down = dpdown\n"
+    "left = dpleft\n"
+    "right = dpright\n"
+    "swap_sticks = no\n"
+    "# A gamepad mapping database file (found as the cards are).\n"
+    "mappings =\n"
+    "mods_menu = rightstick\n"
+    "\n"
+    "[mods]\n"
+    "# startup: ask, vanilla or mods. enabled: mod ids separated by commas,\n"
+    "# all, or empty.\n"
+    "startup = ask\n"
+    "enabled = fast_skates\n"
+    "fast_skates.speed = 2x\n";
+
+struct settings_row {
+  char* section;
+  char* key;
+  char* value;
+};
+
+settings_row* g_rows = nullptr;
+size_t g_row_count = 0;
+size_t g_row_capacity = 0;
+std::string g_path;
+bool g_have_path = false;
+std::string g_base;
+bool g_have_base = false;
+card_slot_set_path_fn g_card_slot = nullptr;
+
+char* copy_string(const char* s) {
+  char* p = strdup(s);
+  if (!p) abort();
+  return p;
+}
+
+bool is_space(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Trims white space at both ends of [begin, end).
+std::string trimmed(const char* begin, const char* end) {
+  while (begin < end && is_space(*begin)) ++begin;
+  while (end > begin && is_space(end[-1])) --end;
+  return std::string(begin, end);
+}
+
+// The part of a line that counts: its first 1023 characters, trimmed.
+std::string line_text(const char* begin, const char* end) {
+  if (size_t(end - begin) > kSettingsLineMax) end = begin + kSettingsLineMax;
+  return trimmed(begin, end);
+}
+
+bool is_comment(const std::string& line) {
+  return line.empty() || line[0] == '#' || line[0] == ';';
+}
+
+// Section name of a header line ("[name]..."), or false when the line is
+// not one.
+bool section_of(const std::string& line, std::string* section) {
+  if (line[0] != '[') return false;
+  size_t close = line.find(']');
+  if (close == std::string::npos) return false;
+  const char* s = line.c_str();
+  *section = trimmed(s + 1, s + close);
+  if (section->size() > kSettingsSectionMax) section->resize(kSettingsSectionMax);
+  return true;
+}
+
+// Names compare without regard to ASCII case (whatever the locale).
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+bool same_name(const char* a, const char* b) {
+  for (; *a && ascii_lower(*a) == ascii_lower(*b); ++a, ++b) {
+  }
+  return ascii_lower(*a) == ascii_lower(*b);
+}
+
+settings_row* find_row(const char* section, const char* key) {
+  for (size_t i = 0; i < g_row_count; ++i) {
+    if (same_name(g_rows[i].section, section) && same_name(g_rows[i].key, key)) return &g_rows[i];
+  }
+  return nullptr;
+}
+
+void parse_text(const char* text, size_t size, const char* label) {
+  std::string section;
+  const char* end = text + size;
+  int number = 0;
+  for (const char* p = text; p < end;) {
+    const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
+    const char* line_end = nl ? nl : end;
+    ++number;
+    std::string line = line_text(p, line_end);
+    p = nl ? nl + 1 : end;
+    if (is_comment(line)) continue;
+    std::string name;
+    if (section_of(line, &name)) {
+      section = name;
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      port_log("%s:%d: not `key = value`: %s", label, number, line.c_str());
+      continue;
+    }
+    const char* s = line.c_str();
+    std::string key = trimmed(s, s + eq);
+    std::string value = trimmed(s + eq + 1, s + line.size());
+    settings_set(section.c_str(), key.c_str(), value.c_str());
+  }
+}
+
+// "%s/%s" of an absolute base and the program's folder; otherwise
+// "%s/%s/%s" of HOME (or "."), the fallback folder and the program's folder.
+std::string folder_rule(const char* base, const char* fallback) {
+  std::string out;
+  if (base && base[0] == '/') {
+    out = base;
+  } else {
+    const char* home = getenv("HOME");
+    out = home ? home : ".";
+    out += '/';
+    out += fallback;
+  }
+  out += '/';
+  out += kSettingsFolderName;
+  return out;
+}
+
+std::string config_folder() {
+  return folder_rule(g_have_base ? g_base.c_str() : getenv("XDG_CONFIG_HOME"), ".config");
+}
+
+std::string data_folder() {
+  return folder_rule(g_have_base ? g_base.c_str() : getenv("XDG_DATA_HOME"), ".local/share");
+}
+
+enum class read_status { ok, missing, failed };
+
+// Reads a whole file. `missing` only when it does not exist; `failed` with
+// the system's error number for every other failure, a read error included.
+read_status read_whole(const char* path, std::string* out, int* error) {
+  out->clear();
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    *error = errno;
+    return errno == ENOENT ? read_status::missing : read_status::failed;
+  }
+  char chunk[16384];
+  for (;;) {
+    size_t n = fread(chunk, 1, sizeof chunk, f);
+    out->append(chunk, n);
+    if (n < sizeof chunk) break;
+  }
+  bool bad = ferror(f) != 0;
+  int saved = errno;
+  fclose(f);
+  if (bad) {
+    *error = saved ? saved : EIO;
+    return read_status::failed;
+  }
+  return read_status::ok;
+}
+
+// Creates the folders of a file path one by one; existing folders are fine.
+void make_folders_of(const std::string& file) {
+  size_t last = file.rfind('/');
+  if (last == std::string::npos || last == 0) return;
+  std::string folder = file.substr(0, last);
+  std::error_code ec;
+  for (size_t i = 1; i < folder.size(); ++i) {
+    if (folder[i] == '/') std::filesystem::create_directory(folder.substr(0, i), ec);
+  }
+  std::filesystem::create_directory(folder, ec);
+}
+
+// Writes the built-in text into a new file, never over an existing one.
+void write_defaults(const std::string& path) {
+  make_folders_of(path);
+  FILE* f = fopen(path.c_str(), "wbx");
+  if (!f) return;
+  size_t size = strlen(kDefaultText);
+  bool ok = fwrite(kDefaultText, 1, size, f) == size;
+  ok = fclose(f) == 0 && ok;
+  if (!ok) {
+    // A cut-off default file would be read as the player's own next time.
+    remove(path.c_str());
+    return;
+  }
+  port_log("wrote the default settings to %s", path.c_str());
+}
+
+int write_failed(const std::string& tmp, int error) {
+  port_log("cannot write %s: %s", g_path.c_str(), strerror(error));
+  if (!tmp.empty()) remove(tmp.c_str());
+  return -1;
+}
+
+// The text with `key = value` in place of the key's line, after the last key
+// line of its section, or in a new section at the end.
+std::string compose(const std::string& text, const char* want_section, const char* want_key,
+                    const char* value) {
+  const std::string entry = std::string(want_key) + " = " + value + "\n";
+  bool in_section = false;
+  size_t insert_at = std::string::npos;
+  const char* base = text.c_str();
+  const char* end = base + text.size();
+  for (const char* p = base; p < end;) {
+    const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
+    const char* next = nl ? nl + 1 : end;
+    std::string line = line_text(p, nl ? nl : end);
+    const char* start = p;
+    p = next;
+    if (is_comment(line)) continue;
+    std::string name;
+    if (section_of(line, &name)) {
+      std::string want(want_section);
+      if (want.size() > kSettingsSectionMax) want.resize(kSettingsSectionMax);
+      in_section = same_name(name.c_str(), want.c_str());
+      if (in_section) insert_at = size_t(next - base);
+      continue;
+    }
+    if (!in_section) continue;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const char* s = line.c_str();
+    if (same_name(trimmed(s, s + eq).c_str(), want_key)) {
+      return text.substr(0, size_t(start - base)) + entry + text.substr(size_t(next - base));
+    }
+    insert_at = size_t(next - base);
+  }
+  if (insert_at != std::string::npos) {
+    std::string out = text.substr(0, insert_at);
+    if (insert_at > 0 && text[insert_at - 1] != '\n') out += '\n';
+    return out + entry + text.substr(insert_at);
+  }
+  std::string out = text;
+  if (!out.empty() && out.back() != '\n') out += '\n';
+  return out + "\n[" + want_section + "]\n" + entry;
+}
+
+}  // namespace
+
+const char* settings_default_text() { return kDefaultText; }
+
+void settings_set_base_folder(const char* base) {
+  g_have_base = base != nullptr;
+  g_base = base ? base : "";
+}
+
+void settings_set_card_slot_function(card_slot_set_path_fn fn) { g_card_slot = fn; }
+
+void settings_reset_for_tests() {
+  for (size_t i = 0; i < g_row_count; ++i) {
+    free(g_rows[i].section);
+    free(g_rows[i].key);
+    free(g_rows[i].value);
+  }
+  free(g_rows);
+  g_rows = nullptr;
+  g_row_count = g_row_capacity = 0;
+  g_path.clear();
+  g_have_path = false;
+  g_base.clear();
+  g_have_base = false;
+  g_card_slot = nullptr;
+}
+
+}  // namespace port
+
+using namespace port;
+
+int settings_load(const char* path, int create) {
+  parse_text(kDefaultText, strlen(kDefaultText), "defaults");
+  g_path = path ? std::string(path) : config_folder() + "/config.ini";
+  g_have_path = true;
+  std::string text;
+  int error = 0;
+  switch (read_whole(g_path.c_str(), &text, &error)) {
+    case read_status::ok:
+      parse_text(text.data(), text.size(), g_path.c_str());
+      return 0;
+    case read_status::missing:
+      if (create) write_defaults(g_path);
+      return 0;
+    case read_status::failed:
+      break;
+  }
+  port_log("cannot read %s: %s", g_path.c_str(), strerror(error));
+  return -1;
+}
+
+const char* settings_path() { return g_have_path ? g_path.c_str() : nullptr; }
+
+const char* settings_get_string(const char* section, const char* key) {
+  settings_row* row = find_row(section, key);
+  return row ? row->value : nullptr;
+}
+
+long settings_get_int(const char* section, const char* key, long default_value) {
+  const char* v = settings_get_string(section, key);
+  if (!v || !*v) return default_value;
+  char* end = nullptr;
+  long n = strtol(v, &end, 0);
+  return *end ? default_value : n;
+}
+
+int settings_get_bool(const char* section, const char* key, int default_value) {
+  const char* v = settings_get_string(section, key);
+  if (!v) return default_value;
+  static const char* const kTrue[] = {"1", "yes", "true", "on"};
+  static const char* const kFalse[] = {"0", "no", "false", "off"};
+  for (const char* w : kTrue) {
+    if (same_name(v, w)) return 1;
+  }
+  for (const char* w : kFalse) {
+    if (same_name(v, w)) return 0;
+  }
+  return default_value;
+}
+
+void settings_set(const char* section, const char* key, const char* value) {
+  // Copy first: the value may be the row's own current value.
+  char* copy = copy_string(value ? value : "");
+  if (settings_row* row = find_row(section, key)) {
+    free(row->value);
+    row->value = copy;
+    return;
+  }
+  if (g_row_count == g_row_capacity) {
+    size_t capacity = g_row_capacity ? g_row_capacity * 2 : kSettingsInitialRows;
+    void* rows = realloc(g_rows, capacity * sizeof(settings_row));
+    if (!rows) abort();
+    g_rows = static_cast<settings_row*>(rows);
+    g_row_capacity = capacity;
+  }
+  g_rows[g_row_count++] = {copy_string(section), copy_string(key), copy};
+}
+
+int settings_write(const char* section, const char* key, const char* value) {
+  settings_set(section, key, value);
+  if (!g_have_path) return -1;
+  // The file's own text, or the built-in text when there is no file yet. A
+  // file that exists but cannot be read is left alone: writing the defaults
+  // over it would lose the player's settings.
+  std::string text;
+  int error = 0;
+  switch (read_whole(g_path.c_str(), &text, &error)) {
+    case read_status::ok:
+      break;
+    case read_status::missing:
+      text = kDefaultText;
+      break;
+    case read_status::failed:
+      return write_failed(std::string(), error);
+  }
+  std::string out = compose(text, section, key, value ? value : "");
+
+  make_folders_of(g_path);
+  std::string tmp = g_path + ".tmp";
+  FILE* f = fopen(tmp.c_str(), "wb");
+  if (!f) return write_failed(std::string(), errno);
+  bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
+  error = errno;
+  if (fclose(f) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) return write_failed(tmp, error ? error : EIO);
+  if (rename(tmp.c_str(), g_path.c_str()) != 0) return write_failed(tmp, errno);
+  return 0;
+}
+
+char* settings_data_path(const char* name) {
+  std::string out;
+  const char* home = getenv("HOME");
+  if (name[0] == '~' && name[1] == '/' && home) {
+    out = std::string(home) + (name + 1);
+  } else if (name[0] == '/') {
+    out = name;
+  } else {
+    out = data_folder() + "/" + name;
+  }
+  return copy_string(out.c_str());
+}
+
+void settings_load_cards() {
+  if (!g_card_slot) return;
+  const char* slot1 = settings_get_string("cards", "slot1");
+  if (slot1 && *slot1) {
+    char* path = settings_data_path(slot1);
+    g_card_slot(0, path, 1);
+    free(path);
+  } else {
+    g_card_slot(0, nullptr, 0);
+  }
+  const char* slot2 = settings_get_string("cards", "slot2");
+  if (slot2 && *slot2) {
+    char* path = settings_data_path(slot2);
+    g_card_slot(1, path, settings_get_bool("cards", "slot2_insert", 0));
+    free(path);
+  } else {
+    g_card_slot(1, nullptr, 0);
+  }
+}

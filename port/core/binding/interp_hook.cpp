@@ -1,0 +1,38 @@
+#include "port/core/binding/interp_hook.h"
+
+#include <cstring>
+
+#include "port/core/binding/hooks.h"
+#include "port/core/console/mips_cpu.h"
+
+namespace {
+port_interp_fn g_runner = nullptr;
+}
+
+void port_interp_set_runner(port_interp_fn fn) { g_runner = fn; }
+
+uint32_t port_interp_run(uint32_t address, const port_args* args) {
+  uint64_t r = g_runner ? g_runner(address, args->w) : mips_cpu(address, args->w);
+  return uint32_t(r);
+}
+
+int port_interp_fallback(uint32_t address, const port_args* args, uint32_t* result) {
+  *result = port_interp_run(address, args);
+  return 1;
+}
+
+int port_interp_call_hook(uint32_t address, const uint32_t* args16, uint64_t* result) {
+  port_args args;
+  memcpy(args.w, args16, sizeof args.w);
+  uint32_t r = 0;
+  if (hook_table_call(address, &args, &r)) {
+    *result = 0;
+    return 1;
+  }
+  module_instance* main = port_main_instance();
+  if (main && port::module_dispatch(main, address, &args, &r)) {
+    *result = r;
+    return 1;
+  }
+  return 0;
+}

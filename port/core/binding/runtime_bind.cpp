@@ -1,0 +1,35 @@
+#include "port/core/binding/runtime_bind.h"
+
+#include "port/core/binding/hooks.h"
+#include "port/core/binding/imports.h"
+#include "port/core/binding/interp_hook.h"
+#include "port/core/console/kernel.h"
+#include "port/core/console/draw_env.h"
+#include "port/core/console/mips_cpu.h"
+#include "port/core/runtime/module.h"
+#include "port/core/binding/overlays.h"
+#include "port/core/console/thread_hooks.h"
+
+namespace {
+
+// The main executable's graphics-library state block, and its guest routine
+// that builds draw-environment packets.
+constexpr uint32_t kGpuStateAddress = 0x80097718;
+constexpr uint32_t kDrawEnvBuilderAddress = 0x8007E1A8;
+
+}  // namespace
+
+void port_runtime_bind(port_context* ctx) {
+  port_set_context(ctx);
+  ctx->fallback = port_fallback_call;
+  port::fallbacks() = {hook_table_call, overlay_call, port_interp_fallback};
+  overlays_bind(ctx);
+  mips_cpu_set_call_hook(port_interp_call_hook);
+  mips_native_use_main();
+  import_clear_callbacks();
+  // The graphics library registers its state block once it is built; until
+  // then its routines stop the run at their first call.
+  if (import_devices().gpu_set_state_addr) import_devices().gpu_set_state_addr(kGpuStateAddress);
+  gpu_set_draw_env_builder(kDrawEnvBuilderAddress);
+  kernel_set_thread_hooks(port_thread_entry, port_thread_switch_sp);
+}

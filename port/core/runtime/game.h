@@ -1,0 +1,190 @@
+// The one header game code includes from the host: the instance, frames and
+// checked guest access (guest_access.h), typed record views
+// (guest_record.h), the console's fixed-point conventions (fixed_point.h),
+// calls through guest function pointers, the registration
+// of a file's functions at their console addresses, and the import-stub
+// macros. Host structures (dispatch internals, fallback steps, device
+// services, binding) live in host headers, so that changing them rebuilds
+// no game code.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "port/core/runtime/fixed_point.h"
+#include "port/core/runtime/guest_access.h"
+#include "port/core/runtime/guest_record.h"
+
+namespace port {
+
+// ---- calls through guest function pointers -----------------------------------
+
+// Game code's call through a guest function pointer with the record's words:
+// the module's own way out (the main module's dispatch and fallback chain,
+// or an overlay's hand-over to the main module).
+uint32_t call_address_args(module_instance* m, uint32_t address, const port_args* args);
+
+// The same with up to 16 words a0, a1, ... (the rest 0).
+template <typename... W>
+inline uint32_t call_address(module_instance* m, uint32_t address, W... words) {
+  static_assert(sizeof...(W) <= kArgWords, "a call passes at most 16 words");
+  port_args args;
+  uint32_t i = 0;
+  ((args.w[i++] = uint32_t(words)), ...);
+  return call_address_args(m, address, &args);
+}
+
+// ---- registration by console address --------------------------------------------
+
+// Uniform entry of a game function: its arguments come from the record words.
+using game_entry = uint32_t (*)(module_instance* m, const uint32_t* args);
+
+struct fn_entry {
+  uint32_t address;
+  const char* name;
+  game_entry fn;
+};
+
+class fn_registry;
+// Adds one file's entries to a module's registry (used by PORT_GAME_FILE).
+void registry_add_file(fn_registry& r, const fn_entry* entries, size_t count, const char* file);
+
+// Adapts a game function uint32_t f(module_instance*, W...) taking words
+// (uint32_t, or int32_t where the function treats a word as signed) to a
+// game_entry taking its arguments from the record.
+template <typename T, T... I>
+struct word_indexes {};
+#if defined(__clang__)
+template <size_t N>
+using make_word_indexes = __make_integer_seq<word_indexes, size_t, N>;
+#else
+template <size_t N>
+using make_word_indexes = word_indexes<size_t, __integer_pack(N)...>;
+#endif
+
+template <typename... A>
+constexpr size_t game_fn_arity(uint32_t (*)(module_instance*, A...)) {
+  return sizeof...(A);
+}
+template <auto F, typename... A, size_t... I>
+inline uint32_t game_fn_call(uint32_t (*)(module_instance*, A...), module_instance* m,
+                             const uint32_t* a, word_indexes<size_t, I...>) {
+  return F(m, A(a[I])...);
+}
+template <auto F>
+uint32_t game_fn_entry(module_instance* m, const uint32_t* a) {
+  static_assert(game_fn_arity(F) <= kArgWords, "a game function takes at most 16 words");
+  return game_fn_call<F>(F, m, a, make_word_indexes<game_fn_arity(F)>{});
+}
+
+}  // namespace port
+
+// Names the table of one game file. Every .cpp of a game module ends with it:
+//   PORT_GAME_FILE(sce_flags,
+//       PORT_FN(0x8001DA8C, Sce_flag_on),
+//       PORT_FN(0x8001DCD0, Sce_flag_off))
+// The first argument is the file's name without extension; the build
+// generates the module's list of files, so a missing or misnamed table fails
+// at link time.
+#define PORT_FN(address, fn) ::port::fn_entry{(address), #fn, &::port::game_fn_entry<fn>}
+#define PORT_CAT4_(a, b, c, d) a##b##c##d
+#define PORT_CAT4(a, b, c, d) PORT_CAT4_(a, b, c, d)
+#define PORT_GAME_FILE(stem, ...)                                                       \
+  void PORT_CAT4(port_game_file__, PORT_MODULE_ID, __, stem)(::port::fn_registry & r);  \
+  void PORT_CAT4(port_game_file__, PORT_MODULE_ID, __, stem)(::port::fn_registry & r) { \
+    static const ::port::fn_entry entries[] = {                                         \
+        ::port::fn_entry{0, nullptr, nullptr} __VA_OPT__(, ) __VA_ARGS__};              \
+    ::port::registry_add_file(r, entries + 1, sizeof entries / sizeof entries[0] - 1,   \
+                              __FILE__);                                                \
+  }
+
+// ---- import stubs ------------------------------------------------------------------
+
+// The main executable's import dispatcher (its stubs' target): the trace,
+// the hook table, a host handler, else the routine's console code on the
+// interpreter. `name` is the calling module's own string constant.
+uint32_t import_dispatch(port_context* ctx, uint32_t address, const char* name,
+                         const port_args* args);
+// An overlay's call of a main-executable function (its stubs' target): the
+// main dispatch on the overlay's stack pointer, else the import dispatcher.
+uint32_t overlay_call_main(port_context* ctx, uint32_t address, const char* name,
+                           const port_args* args);
+
+namespace port {
+
+// One row of a module's import list, for listings and tests: the stub's name
+// string (the module's own), console address, word count and the stub itself
+// taking its words from a record.
+struct import_stub_info {
+  const char* name;
+  uint32_t address;
+  uint32_t words;
+  game_entry stub;
+};
+
+}  // namespace port
+
+// A module folder lists its imports once, one line per routine:
+//   PORT_IMPORT(VSync, 0x80076A84, 1)
+// and expands the list in its header with PORT_IMPORT_DECLARE and in one
+// source file with PORT_IMPORT_DEFINE(target, ...), where target is the
+// module's way into the dispatcher: import_dispatch for the main executable,
+// overlay_call_main for an overlay. Each stub is then
+//   uint32_t VSync(module_instance* m, uint32_t a0);
+// and its name string is a constant of that module alone.
+#define PORT_IMPORT_PARAMS_0
+#define PORT_IMPORT_PARAMS_1 , uint32_t a0
+#define PORT_IMPORT_PARAMS_2 PORT_IMPORT_PARAMS_1, uint32_t a1
+#define PORT_IMPORT_PARAMS_3 PORT_IMPORT_PARAMS_2, uint32_t a2
+#define PORT_IMPORT_PARAMS_4 PORT_IMPORT_PARAMS_3, uint32_t a3
+#define PORT_IMPORT_PARAMS_5 PORT_IMPORT_PARAMS_4, uint32_t a4
+#define PORT_IMPORT_PARAMS_6 PORT_IMPORT_PARAMS_5, uint32_t a5
+#define PORT_IMPORT_PARAMS_7 PORT_IMPORT_PARAMS_6, uint32_t a6
+#define PORT_IMPORT_PARAMS_8 PORT_IMPORT_PARAMS_7, uint32_t a7
+#define PORT_IMPORT_PARAMS_9 PORT_IMPORT_PARAMS_8, uint32_t a8
+#define PORT_IMPORT_PARAMS_10 PORT_IMPORT_PARAMS_9, uint32_t a9
+#define PORT_IMPORT_PARAMS_11 PORT_IMPORT_PARAMS_10, uint32_t a10
+#define PORT_IMPORT_PARAMS_12 PORT_IMPORT_PARAMS_11, uint32_t a11
+#define PORT_IMPORT_PARAMS_13 PORT_IMPORT_PARAMS_12, uint32_t a12
+#define PORT_IMPORT_PARAMS_14 PORT_IMPORT_PARAMS_13, uint32_t a13
+#define PORT_IMPORT_PARAMS_15 PORT_IMPORT_PARAMS_14, uint32_t a14
+#define PORT_IMPORT_PARAMS_16 PORT_IMPORT_PARAMS_15, uint32_t a15
+
+#define PORT_IMPORT_STORE_0
+#define PORT_IMPORT_STORE_1 args.w[0] = a0;
+#define PORT_IMPORT_STORE_2 PORT_IMPORT_STORE_1 args.w[1] = a1;
+#define PORT_IMPORT_STORE_3 PORT_IMPORT_STORE_2 args.w[2] = a2;
+#define PORT_IMPORT_STORE_4 PORT_IMPORT_STORE_3 args.w[3] = a3;
+#define PORT_IMPORT_STORE_5 PORT_IMPORT_STORE_4 args.w[4] = a4;
+#define PORT_IMPORT_STORE_6 PORT_IMPORT_STORE_5 args.w[5] = a5;
+#define PORT_IMPORT_STORE_7 PORT_IMPORT_STORE_6 args.w[6] = a6;
+#define PORT_IMPORT_STORE_8 PORT_IMPORT_STORE_7 args.w[7] = a7;
+#define PORT_IMPORT_STORE_9 PORT_IMPORT_STORE_8 args.w[8] = a8;
+#define PORT_IMPORT_STORE_10 PORT_IMPORT_STORE_9 args.w[9] = a9;
+#define PORT_IMPORT_STORE_11 PORT_IMPORT_STORE_10 args.w[10] = a10;
+#define PORT_IMPORT_STORE_12 PORT_IMPORT_STORE_11 args.w[11] = a11;
+#define PORT_IMPORT_STORE_13 PORT_IMPORT_STORE_12 args.w[12] = a12;
+#define PORT_IMPORT_STORE_14 PORT_IMPORT_STORE_13 args.w[13] = a13;
+#define PORT_IMPORT_STORE_15 PORT_IMPORT_STORE_14 args.w[14] = a14;
+#define PORT_IMPORT_STORE_16 PORT_IMPORT_STORE_15 args.w[15] = a15;
+
+#define PORT_IMPORT_DECLARE(name, address, words) \
+  uint32_t name(module_instance* m PORT_IMPORT_PARAMS_##words);
+
+#define PORT_IMPORT_DEFINE(target, name, address, words)                  \
+  static const char port_import_name_##name[] = #name;                    \
+  uint32_t name(module_instance* m PORT_IMPORT_PARAMS_##words) {          \
+    port_args args;                                                        \
+    PORT_IMPORT_STORE_##words                                              \
+    return target(m->ctx, (address), port_import_name_##name, &args);     \
+  }
+
+// A row of the module's import_stub_info table (after PORT_IMPORT_DEFINE).
+#define PORT_IMPORT_INFO(name, address, words) \
+  ::port::import_stub_info{port_import_name_##name, (address), (words), &::port::game_fn_entry<name>},
+// One row's share of the number of rows of an import list:
+//   constexpr size_t kImportCount = 0
+//   #define PORT_IMPORT(name, address, words) PORT_IMPORT_COUNT_ROW
+//   #include "imports.inc"
+//   ;
+#define PORT_IMPORT_COUNT_ROW +1

@@ -1,0 +1,180 @@
+#include "port/core/runtime/module.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "port/core/runtime/guest_memory.h"
+
+namespace port {
+namespace {
+
+thread_local thread_runtime t_runtime;
+void (*g_trap_handler)(int) = nullptr;
+fallback_services g_fallback;
+
+[[noreturn]] void fatal_registry(const char* format, const char* module, uint32_t address,
+                                 const char* n1, const char* f1, const char* n2 = "",
+                                 const char* f2 = "") {
+  fprintf(stderr, format, module, address, n1, f1, n2, f2);
+  fputc('\n', stderr);
+  fflush(stderr);
+  abort();
+}
+
+}  // namespace
+
+thread_runtime& this_thread_runtime() { return t_runtime; }
+
+void trap(int code) {
+  t_runtime.depth = t_runtime.saved_depth;
+  if (g_trap_handler) g_trap_handler(code);
+  fflush(stderr);
+  abort();
+}
+
+void set_trap_handler(void (*handler)(int)) { g_trap_handler = handler; }
+
+int32_t trunc_s32(double v) {
+  if (std::isnan(v) || v <= -2147483649.0 || v >= 2147483648.0) trap(kTrapConversion);
+  return int32_t(v);
+}
+
+uint32_t trunc_u32(double v) {
+  if (std::isnan(v) || v <= -1.0 || v >= 4294967296.0) trap(kTrapConversion);
+  return uint32_t(v);
+}
+
+// ---- registry and dispatch ---------------------------------------------------
+
+void fn_registry::add_file(std::initializer_list<fn_entry> entries, const char* file) {
+  for (const fn_entry& e : entries) add(e, file);
+}
+
+void registry_add_file(fn_registry& r, const fn_entry* entries, size_t count, const char* file) {
+  for (size_t i = 0; i < count; ++i) r.add(entries[i], file);
+}
+
+void fn_registry::add(const fn_entry& e, const char* file) {
+  if (e.address & 3)
+    fatal_registry("game64: %s: entry 0x%08X of %s (%s) is not word-aligned%s%s", module_,
+                   e.address, e.name, file);
+  for (size_t i = 0; i < excluded_count_; ++i)
+    if (excluded_[i] == e.address)
+      fatal_registry("game64: %s: entry 0x%08X of %s (%s) is hookable and stays out of the "
+                     "dispatch%s%s",
+                     module_, e.address, e.name, file);
+  for (size_t i = 0; i < count_; ++i)
+    if (rows_[i].e.address == e.address)
+      fatal_registry("game64: %s: entry 0x%08X registered twice: %s (%s) and %s (%s)", module_,
+                     e.address, rows_[i].e.name, rows_[i].file, e.name, file);
+  if (count_ == capacity_) {
+    capacity_ = capacity_ ? capacity_ * 2 : 256;
+    rows_ = static_cast<row*>(realloc(rows_, capacity_ * sizeof(row)));
+    if (!rows_) abort();
+  }
+  rows_[count_++] = {e, file};
+}
+
+void dispatch_table::build(const char* module, void (*register_files)(fn_registry&),
+                           const uint32_t* excluded, size_t excluded_count) {
+  fn_registry reg;
+  reg.module_ = module;
+  reg.excluded_ = excluded;
+  reg.excluded_count_ = excluded_count;
+  if (register_files) register_files(reg);
+
+  count_ = reg.count_;
+  uint32_t bits = 4;
+  while ((size_t(1) << bits) < count_ * 2 + 2) ++bits;
+  mask_ = (1u << bits) - 1;
+  shift_ = 32 - bits;
+  slots_ = static_cast<fn_entry*>(calloc(size_t(mask_) + 1, sizeof(fn_entry)));
+  sorted_ = static_cast<fn_entry*>(calloc(count_ + 1, sizeof(fn_entry)));
+  if (!slots_ || !sorted_) abort();
+  for (size_t i = 0; i < count_; ++i) {
+    const fn_entry& e = reg.rows_[i].e;
+    uint32_t s = hash(e.address);
+    while (slots_[s].fn) s = (s + 1) & mask_;
+    slots_[s] = e;
+    sorted_[i] = e;
+  }
+  std::sort(sorted_, sorted_ + count_,
+            [](const fn_entry& a, const fn_entry& b) { return a.address < b.address; });
+  free(reg.rows_);
+}
+
+void module_instantiate(module_instance* m, const module_def* def, port_context* ctx,
+                        wasm_rt_memory_t* shared_memory) {
+  if (!def->table.built())
+    def->table.build(def->name, def->register_files, def->excluded, def->excluded_count);
+  m->def = def;
+  m->ctx = ctx;
+  for (int i = 0; i < kModuleGlobals; ++i) m->globals[i] = def->globals[i];
+  if (def->memory_pages) {
+    guest_memory_allocate(&m->own_memory, def->memory_pages);
+    m->memory = &m->own_memory;
+  } else {
+    m->memory = shared_memory;
+  }
+  for (size_t i = 0; i < def->segment_count; ++i) {
+    const data_segment& s = def->segments[i];
+    if (!m->memory || uint64_t(s.address) + s.size > m->memory->size) trap(kTrapOutOfBounds);
+    memcpy(m->memory->data + s.address, s.bytes, s.size);
+  }
+}
+
+void module_free(module_instance* m) {
+  if (m->memory == &m->own_memory) guest_memory_free(&m->own_memory);
+  m->memory = nullptr;
+}
+
+int module_dispatch(module_instance* m, uint32_t address, const port_args* args,
+                    uint32_t* result) {
+  const fn_entry* e = m->def->table.find(address);
+  if (!e) return 0;
+  uint32_t r = e->fn(m, args->w);
+  if (result) *result = r;
+  return 1;
+}
+
+fallback_services& fallbacks() { return g_fallback; }
+
+uint32_t call_address_args(module_instance* m, uint32_t address, const port_args* args) {
+  return m->def->call_by_address(m, address, args);
+}
+
+uint32_t main_call_by_address(module_instance* main, uint32_t address, const port_args* args) {
+  uint32_t result = 0;
+  if (module_dispatch(main, address, args, &result)) return result;
+  port_call_fn fallback = main->ctx ? main->ctx->fallback : nullptr;
+  if (fallback && fallback(address, args, &result)) return result;
+  fprintf(stderr, "game64: no dispatch target at 0x%08X\n", address);
+  trap(kTrapNoDispatch);
+}
+
+}  // namespace port
+
+uint32_t port_call_by_address(port_context* ctx, uint32_t address, uint32_t a0, uint32_t a1,
+                              uint32_t a2) {
+  port_args args = port_args_of(a0, a1, a2);
+  return port::main_call_by_address(ctx->main, address, &args);
+}
+
+int port_fallback_call(uint32_t address, const port_args* args, uint32_t* result) {
+  const port::fallback_services& f = port::fallbacks();
+  if (f.hook_call && f.hook_call(address, args, result)) return 1;
+  if (!port::in_overlay_window(address)) return 0;
+  if (f.overlay_call && f.overlay_call(address, args, result)) return 1;
+  if (f.interp_call) return f.interp_call(address, args, result);
+  return 0;
+}
+
+namespace {
+port_context* g_context = nullptr;
+}
+
+void port_set_context(port_context* ctx) { g_context = ctx; }
+module_instance* port_main_instance() { return g_context ? g_context->main : nullptr; }
+port_context* port_context_get() { return g_context; }

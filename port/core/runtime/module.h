@@ -1,0 +1,161 @@
+// The host side of compiled modules: a module's description and instance,
+// its dispatch by console address built from the files' registrations, and
+// the main module's call by address with its fallback steps. Game code sees
+// only port/core/runtime/game.h.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <initializer_list>
+
+#include "port/core/runtime/game.h"
+
+namespace port {
+
+// ---- dispatch by console address --------------------------------------------
+
+// Collects the entries of one module from its files, rejecting (fatally,
+// naming both places) duplicate addresses, addresses that are not word
+// aligned and addresses the module keeps out of its dispatch.
+class fn_registry {
+ public:
+  void add_file(std::initializer_list<fn_entry> entries, const char* file);
+  void add(const fn_entry& e, const char* file);
+
+ private:
+  friend class dispatch_table;
+  struct row {
+    fn_entry e;
+    const char* file;
+  };
+  row* rows_ = nullptr;
+  size_t count_ = 0, capacity_ = 0;
+  const char* module_ = "";
+  const uint32_t* excluded_ = nullptr;
+  size_t excluded_count_ = 0;
+};
+
+// The built dispatch of one module: an open-addressed table over its entry
+// addresses.
+class dispatch_table {
+ public:
+  void build(const char* module, void (*register_files)(fn_registry&),
+             const uint32_t* excluded, size_t excluded_count);
+  bool built() const { return slots_ != nullptr; }
+  const fn_entry* find(uint32_t address) const {
+    if (!slots_) return nullptr;
+    for (uint32_t i = hash(address);; i = (i + 1) & mask_) {
+      const fn_entry& s = slots_[i];
+      if (s.address == address && s.fn) return &s;
+      if (!s.fn) return nullptr;
+    }
+  }
+  size_t size() const { return count_; }
+  // Entries in ascending address order (for listings and tests).
+  const fn_entry* sorted() const { return sorted_; }
+
+ private:
+  uint32_t hash(uint32_t a) const { return uint32_t((a >> 2) * 2654435761u) >> shift_ & mask_; }
+  fn_entry* slots_ = nullptr;
+  fn_entry* sorted_ = nullptr;
+  size_t count_ = 0;
+  uint32_t mask_ = 0, shift_ = 0;
+};
+
+struct data_segment {
+  uint32_t address;
+  const uint8_t* bytes;
+  uint32_t size;
+};
+
+// One compiled module: its files, its memory and layout, and how a call
+// through a guest function pointer leaves it.
+struct module_def {
+  const char* name;
+  void (*register_files)(fn_registry&);
+  uint32_t memory_pages;  // 0: shares the main module's memory (overlays)
+  uint32_t globals[kModuleGlobals];
+  const uint32_t* excluded = nullptr;  // addresses kept out of the dispatch
+  size_t excluded_count = 0;
+  const data_segment* segments = nullptr;
+  size_t segment_count = 0;
+  // Call through a guest function pointer from this module's code.
+  uint32_t (*call_by_address)(module_instance* m, uint32_t address, const port_args* args) =
+      nullptr;
+  mutable dispatch_table table;
+};
+
+// Sets up an instance: context, globals, memory (own or shared), data
+// segments (trap 1 when the memory cannot hold them); builds the module's
+// dispatch on first use.
+void module_instantiate(module_instance* m, const module_def* def, port_context* ctx,
+                        wasm_rt_memory_t* shared_memory = nullptr);
+void module_free(module_instance* m);
+
+// 1 when the address is a compiled entry of the instance's module (the
+// function ran and its result is stored), else 0.
+int module_dispatch(module_instance* m, uint32_t address, const port_args* args,
+                    uint32_t* result);
+
+// ---- calls through guest function pointers -----------------------------------
+
+// The steps a call by address takes after the main module's own dispatch.
+// Each subsystem installs its step; a missing step is passed over.
+struct fallback_services {
+  port_call_fn hook_call = nullptr;     // hookable functions (always result 0)
+  port_call_fn overlay_call = nullptr;  // compiled overlay now in RAM
+  port_call_fn interp_call = nullptr;   // the MIPS interpreter
+};
+fallback_services& fallbacks();
+
+constexpr uint32_t kWeaponWindowBase = 0x800D8800;
+constexpr uint32_t kWeaponWindowEnd = kWeaponWindowBase + 0x17800;
+constexpr uint32_t kStageWindowBase = 0x80100000;
+constexpr uint32_t kStageWindowEnd = kStageWindowBase + 0xF0000;
+
+inline bool in_overlay_window(uint32_t a) {
+  return (a & 3) == 0 && ((a >= kWeaponWindowBase && a < kWeaponWindowEnd) ||
+                          (a >= kStageWindowBase && a < kStageWindowEnd));
+}
+
+// The main module's call by address: its dispatch, then the context's
+// fallback, else "no dispatch target" and trap 6.
+uint32_t main_call_by_address(module_instance* main, uint32_t address, const port_args* args);
+
+// Hands the guest stack pointer from one module to another for one call:
+// the callee runs on the caller's stack; afterwards the caller takes the
+// callee's value and the callee gets its own value back.
+class sp_handover {
+ public:
+  sp_handover(uint32_t* caller_sp, uint32_t* callee_sp)
+      : caller_(caller_sp), callee_(callee_sp), saved_(*callee_sp) {
+    *callee_ = *caller_;
+  }
+  ~sp_handover() {
+    *caller_ = *callee_;
+    *callee_ = saved_;
+  }
+  sp_handover(const sp_handover&) = delete;
+  sp_handover& operator=(const sp_handover&) = delete;
+
+ private:
+  uint32_t* caller_;
+  uint32_t* callee_;
+  uint32_t saved_;
+};
+
+}  // namespace port
+
+// Call by address of the main module, with the console's three argument words.
+uint32_t port_call_by_address(port_context* ctx, uint32_t address, uint32_t a0, uint32_t a1,
+                              uint32_t a2);
+// The fallback of the main context: hook table, then for a word-aligned
+// address in an overlay window the compiled overlay or the interpreter.
+int port_fallback_call(uint32_t address, const port_args* args, uint32_t* result);
+
+// The current run: the main context, set when the runtime is bound (null
+// before). Every part of the host that needs the main instance asks here.
+void port_set_context(port_context* ctx);
+module_instance* port_main_instance();
+port_context* port_context_get();

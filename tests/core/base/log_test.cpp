@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "port/core/base/log.h"
+#include "port/core/base/run_options.h"
+#include "tests/support/test_kit.h"
+
+using namespace port;
+
+namespace {
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { log_reset_for_tests(); }
+  void TearDown() override {
+    log_reset_for_tests();
+    stop_steps() = {};
+    options() = {};
+  }
+};
+
+TEST_F(LogTest, PortLogPrefixesAndEndsTheLine) {
+  testing::internal::CaptureStderr();
+  port_log("hello %d", 7);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "port: hello 7\n");
+}
+
+TEST_F(LogTest, LimitedPrintsThenSuppressesThenDrops) {
+  static const char key[] = "VSync";
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 5; ++i) port_log_limited(key, 3, "call %d", i);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: call 0\nport: call 1\nport: call 2\nport: (VSync: further messages "
+            "suppressed)\n");
+  static const char one[] = "one";
+  testing::internal::CaptureStderr();
+  port_log_limited(one, 1, "first");
+  port_log_limited(one, 1, "second");
+  port_log_limited(one, 1, "third");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: first\nport: (one: further messages suppressed)\n");
+}
+
+TEST_F(LogTest, KeysCountByIdentityAndOnly256AreKept) {
+  static char a[] = "same";
+  static char b[] = "same";
+  testing::internal::CaptureStderr();
+  port_log_limited(a, 2, "a");
+  port_log_limited(b, 2, "b");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "port: a\nport: b\n");
+  static char keys[256][8];
+  for (int i = 0; i < 254; ++i) port_log_limited(keys[i], 100, "k");  // 256 keys in all
+  static char extra[] = "extra";
+  testing::internal::CaptureStderr();
+  port_log_limited(extra, 100, "never printed");
+  port_log_limited(keys[0], 100, "known key");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "port: known key\n");
+}
+
+// Stop services that record their calls.
+std::string g_order;
+void rec_clock_stop() { g_order += "clock,"; }
+uint32_t rec_frames() { return 12; }
+uint32_t rec_vblanks() { return 34; }
+void rec_display(stop_display* d) {
+  *d = {320, 240, 0, 256, true, 1, 2, 3, 4, 5, 6};
+}
+void rec_wav_close() { g_order += "wav,"; }
+int rec_ppm_ok(const char* path) {
+  g_order += std::string("ppm ") + path + ",";
+  return 0;
+}
+int rec_ppm_fail(const char*) {
+  g_order += "ppm failed,";
+  return -1;
+}
+void rec_video() { g_order += "video,"; }
+
+TEST_F(LogTest, StopPrintsTheReportInOrderAndExitsWithItsStatus) {
+  g_order.clear();
+  stop_steps() = {rec_clock_stop, rec_frames, rec_vblanks, rec_display,
+                          rec_wav_close,  rec_ppm_ok, rec_video};
+  options().dump_path = "out.ppm";
+  testing::internal::CaptureStderr();
+  EXPECT_STOP(1, port_stop(1, "vblank limit reached"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: stopping (vblank limit reached) after 12 frames, 34 vblanks; display 320x240 "
+            "at (0,256) (masked); GPU: 1 commands, 2 polygons, 3 rects, 4 lines, 5 fills, 6 "
+            "unknown\nport: wrote VRAM to out.ppm\n");
+  EXPECT_EQ(g_order, "clock,wav,ppm out.ppm,video,");
+
+  // A second stop while stopping skips the report.
+  g_order.clear();
+  testing::internal::CaptureStderr();
+  EXPECT_STOP(0, port_stop(0, "window closed"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(g_order, "");
+}
+
+TEST_F(LogTest, StopWithoutServicesAndAFailedDump) {
+  stop_steps().vram_write_ppm = rec_ppm_fail;
+  options().dump_path = "/nonexistent/x.ppm";
+  g_order.clear();
+  testing::internal::CaptureStderr();
+  EXPECT_STOP(0, port_stop(0, "window closed"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: stopping (window closed) after 0 frames, 0 vblanks; display 0x0 at (0,0); "
+            "GPU: 0 commands, 0 polygons, 0 rects, 0 lines, 0 fills, 0 unknown\n");
+  EXPECT_EQ(g_order, "ppm failed,");
+}
+
+TEST(LogDeathTest, StopEndsTheProcessWithItsStatus) {
+  EXPECT_EXIT(
+      {
+        port::set_exit_function(nullptr);
+        port_stop(3, "unbound game import");
+      },
+      testing::ExitedWithCode(3), "port: stopping \\(unbound game import\\) after 0 frames");
+}
+
+}  // namespace

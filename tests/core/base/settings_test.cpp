@@ -1,0 +1,514 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "port/core/base/log.h"
+#include "port/core/base/settings.h"
+#include "tests/support/test_kit.h"
+
+using port_test::read_file;
+using port_test::temp_dir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets or removes environment variables for one test and puts the old
+// values back afterwards.
+class env_guard {
+ public:
+  env_guard() {
+    for (const char* name : kNames) {
+      const char* v = getenv(name);
+      saved_.push_back({name, v != nullptr, v ? v : ""});
+    }
+  }
+  ~env_guard() {
+    for (const saved& s : saved_) {
+      if (s.present) {
+        setenv(s.name, s.value.c_str(), 1);
+      } else {
+        unsetenv(s.name);
+      }
+    }
+  }
+  static void set(const char* name, const char* value) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+  struct saved {
+    const char* name;
+    bool present;
+    std::string value;
+  };
+  std::vector<saved> saved_;
+};
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { port::settings_reset_for_tests(); }
+  void TearDown() override { port::settings_reset_for_tests(); }
+
+  // Loads `text` as config.ini; returns settings_load's result.
+  int load_text(const std::string& text) {
+    path_ = dir_.write("config.ini", text);
+    return settings_load(path_.c_str(), 0);
+  }
+  std::string value(const char* section, const char* key) {
+    const char* v = settings_get_string(section, key);
+    return v ? v : "(none)";
+  }
+
+  env_guard env_;
+  temp_dir dir_;
+  std::string path_;
+};
+
+struct default_row {
+  const char* section;
+  const char* key;
+  const char* value;
+};
+
+const default_row kDefaults[] = {
+    {"game", "disc", ""},
+    {"cards", "slot1", "card1.mcd"},
+    {"cards", "slot2", "card2.mcd"},
+    {"cards", "slot2_insert", "no"},
+    {"cards", "slot1_mods", "card1-mods.mcd"},
+    {"cards", "slot2_mods", "card2-mods.mcd"},
+    {"video", "scale", "3"},
+    {"video", "fullscreen", "no"},
+    {"video", "integer_scale", "no"},
+    {"video", "display", ""},
+    {"video", "fps", "no"},
+    {"video", "smooth", "no"},
+    {"audio", "volume", "100"},
+    {"audio", "mute", "no"},
+    {"pad", "mode", "analog"},
+    {"pad", "deadzone", "10"},
+    {"pad", "trigger", "50"},
+    {"keyboard", "up", "Up"},
+    {"keyboard", "down", "Down"},
+    {"keyboard", "left", "Left"},
+    {"keyboard", "right", "Right"},
+    {"keyboard", "cross", "X"},
+    {"keyboard", "circle", "C"},
+    {"keyboard", "square", "Z"},
+    {"keyboard", "triangle", "S"},
+    {"keyboard", "l1", "W"},
+    {"keyboard", "l2", "Q"},
+    {"keyboard", "r1", "E"},
+    {"keyboard", "r2", "R"},
+    {"keyboard", "l3", ""},
+    {"keyboard", "r3", ""},
+    {"keyboard", "start", "Return"},
+    {"keyboard", "select", "Right Shift"},
+    {"keyboard", "lstick_up", "I"},
+    {"keyboard", "lstick_down", "K"},
+    {"keyboard", "lstick_left", "J"},
+    {"keyboard", "lstick_right", "L"},
+    {"keyboard", "rstick_up", ""},
+    {"keyboard", "rstick_down", ""},
+    {"keyboard", "rstick_left", ""},
+    {"keyboard", "rstick_right", ""},
+    {"keyboard", "fullscreen", "F11"},
+    {"keyboard", "analog_toggle", "F3"},
+    {"keyboard", "vram_view", "Tab"},
+    {"keyboard", "quit", "Escape"},
+    {"keyboard", "mods_menu", "M"},
+    {"gamepad", "cross", "south"},
+    {"gamepad", "circle", "east"},
+    {"gamepad", "square", "west"},
+    {"gamepad", "triangle", "north"},
+    {"gamepad", "l1", "leftshoulder"},
+    {"gamepad", "r1", "rightshoulder"},
+    {"gamepad", "l2", "lefttrigger"},
+    {"gamepad", "r2", "righttrigger"},
+    {"gamepad", "l3", "leftstick"},
+    {"gamepad", "r3", "rightstick"},
+    {"gamepad", "select", "back"},
+    {"gamepad", "start", "start"},
+    {"gamepad", "up", "dpup"},
+    {"gamepad", "down", "dpdown"},
+    {"gamepad", "left", "dpleft"},
+    {"gamepad", "right", "dpright"},
+    {"gamepad", "swap_sticks", "no"},
+    {"gamepad", "mappings", ""},
+    {"gamepad", "mods_menu", "rightstick"},
+    {"mods", "startup", "ask"},
+    {"mods", "enabled", "fast_skates"},
+    {"mods", "fast_skates.speed", "2x"},
+};
+
+TEST_F(SettingsTest, BuiltInTextHoldsEveryDefaultAndParsesCleanly) {
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(settings_load(dir_.file("absent.ini").c_str(), 0), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  for (const default_row& d : kDefaults) {
+    EXPECT_EQ(value(d.section, d.key), d.value) << "[" << d.section << "] " << d.key;
+  }
+  EXPECT_FALSE(fs::exists(dir_.file("absent.ini")));  // not created without `create`
+}
+
+struct override_case {
+  const char* name;
+  std::string text;
+  const char* section;
+  const char* key;
+  const char* expected;
+};
+
+TEST_F(SettingsTest, FileLinesOverrideDefaultsAndKeepTheRest) {
+  const std::string long_line = "scale = 4" + std::string(1100, ' ') + "junk";
+  const std::string long_section = std::string(70, 'a');
+  const std::string cut_section = long_section.substr(0, 63);
+  const override_case cases[] = {
+      {"only one key", "[video]\nscale = 4\n", "video", "scale", "4"},
+      {"case and spacing", "[VIDEO]\nScale=4\n", "video", "scale", "4"},
+      {"carriage returns", "[video]\r\nscale = 4\r\n", "video", "scale", "4"},
+      {"header text after ]", "  [ video ] rest\nscale=4", "video", "scale", "4"},
+      {"comments", "[video]\n# scale = 9\n; scale = 8\nscale = 4\n", "video", "scale", "4"},
+      {"later line wins", "[video]\nscale = 4\nscale = 5\n", "video", "scale", "5"},
+      {"key before any section", "scale = 4\n", "", "scale", "4"},
+      {"key before any section leaves video", "scale = 4\n", "video", "scale", "3"},
+      {"only 1023 characters count", "[video]\n" + long_line + "\n", "video", "scale", "4"},
+      {"section cut at 63", "[" + long_section + "]\nk = v\n", cut_section.c_str(), "k",
+       "v"},
+      {"empty key", "[video]\n= 7\n", "video", "", "7"},
+      {"empty value", "[audio]\nvolume =\n", "audio", "volume", ""},
+      {"value with =", "[mods]\nenabled = a=b\n", "mods", "enabled", "a=b"},
+  };
+  for (const override_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port::settings_reset_for_tests();
+    ASSERT_EQ(load_text(c.text), 0);
+    EXPECT_EQ(value(c.section, c.key), c.expected);
+    // Every default the file does not name stays.
+    EXPECT_EQ(value("video", "fullscreen"), "no");
+    EXPECT_EQ(value("keyboard", "select"), "Right Shift");
+    EXPECT_EQ(value("cards", "slot1"), "card1.mcd");
+  }
+}
+
+TEST_F(SettingsTest, LinesThatAreNotKeyValueAreReportedWithTheirNumber) {
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(load_text("[video]\nscale = 4\n  plain words here \n[audio\n"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: " + path_ + ":3: not `key = value`: plain words here\n" + "port: " + path_ +
+                ":4: not `key = value`: [audio\n");
+  EXPECT_EQ(value("video", "scale"), "4");
+  EXPECT_EQ(value("video", "plain words here"), "(none)");
+  EXPECT_EQ(value("audio", "volume"), "100");
+}
+
+TEST_F(SettingsTest, IntegerValues) {
+  struct {
+    const char* text;
+    long expected;
+  } cases[] = {
+      {"0x10", 16}, {"12abc", -99}, {"", -99}, {"12", 12}, {"-7", -7}, {"010", 8},
+  };
+  for (const auto& c : cases) {
+    settings_set("video", "scale", c.text);
+    EXPECT_EQ(settings_get_int("video", "scale", -99), c.expected) << "\"" << c.text << "\"";
+  }
+  EXPECT_EQ(settings_get_int("video", "missing", -99), -99);
+}
+
+TEST_F(SettingsTest, BooleanWords) {
+  struct {
+    const char* text;
+    int expected;  // -1: the default
+  } cases[] = {
+      {"1", 1},  {"yes", 1}, {"true", 1},  {"on", 1},      {"YES", 1}, {"On", 1},
+      {"0", 0},  {"no", 0},  {"false", 0}, {"off", 0},     {"NO", 0},  {"False", 0},
+      {"2", -1}, {"y", -1},  {"", -1},     {"enabled", -1}, {"yes!", -1},
+  };
+  for (const auto& c : cases) {
+    settings_set("audio", "mute", c.text);
+    EXPECT_EQ(settings_get_bool("audio", "mute", -1), c.expected) << "\"" << c.text << "\"";
+  }
+  EXPECT_EQ(settings_get_bool("audio", "missing", -1), -1);
+}
+
+TEST_F(SettingsTest, SetReplacesByNameIgnoringCaseAndAcceptsItsOwnValue) {
+  settings_set("Video", "Scale", "5");
+  settings_set("video", "scale", "6");
+  EXPECT_EQ(value("VIDEO", "SCALE"), "6");
+  // The new value may be the row's current one.
+  settings_set("video", "scale", settings_get_string("video", "scale"));
+  EXPECT_EQ(value("video", "scale"), "6");
+  // Far more rows than the first capacity.
+  for (int i = 0; i < 300; ++i) settings_set("many", std::to_string(i).c_str(), "x");
+  EXPECT_EQ(value("many", "299"), "x");
+  EXPECT_EQ(value("video", "scale"), "6");
+}
+
+struct folder_case {
+  const char* xdg;   // null: unset
+  const char* home;  // null: unset
+  const char* base;  // the run's base folder, null: none
+  const char* config;
+  const char* data_file;  // settings_data_path("card1.mcd")
+};
+
+TEST_F(SettingsTest, ConfigAndDataFolderRules) {
+  const folder_case cases[] = {
+      {"/x/xdg", "/h", nullptr, "/x/xdg/bolto-skyrift/config.ini",
+       "/x/xdg/bolto-skyrift/card1.mcd"},
+      {"rel/xdg", "/h", nullptr, "/h/.config/bolto-skyrift/config.ini",
+       "/h/.local/share/bolto-skyrift/card1.mcd"},
+      {"", "/h", nullptr, "/h/.config/bolto-skyrift/config.ini",
+       "/h/.local/share/bolto-skyrift/card1.mcd"},
+      {nullptr, "/h", nullptr, "/h/.config/bolto-skyrift/config.ini",
+       "/h/.local/share/bolto-skyrift/card1.mcd"},
+      {nullptr, nullptr, nullptr, "./.config/bolto-skyrift/config.ini",
+       "./.local/share/bolto-skyrift/card1.mcd"},
+      // The run's base folder stands in for both variables.
+      {"/x/xdg", "/h", "/base/", "/base//bolto-skyrift/config.ini",
+       "/base//bolto-skyrift/card1.mcd"},
+      {"/x/xdg", "/h", "relative/", "/h/.config/bolto-skyrift/config.ini",
+       "/h/.local/share/bolto-skyrift/card1.mcd"},
+  };
+  for (const folder_case& c : cases) {
+    SCOPED_TRACE(std::string("XDG ") + (c.xdg ? c.xdg : "unset") + ", HOME " +
+                 (c.home ? c.home : "unset") + ", base " + (c.base ? c.base : "none"));
+    port::settings_reset_for_tests();
+    env_guard::set("XDG_CONFIG_HOME", c.xdg);
+    env_guard::set("XDG_DATA_HOME", c.xdg);
+    env_guard::set("HOME", c.home);
+    port::settings_set_base_folder(c.base);
+    EXPECT_EQ(settings_path(), nullptr);
+    ASSERT_EQ(settings_load(nullptr, 0), 0);
+    EXPECT_STREQ(settings_path(), c.config);
+    char* data = settings_data_path("card1.mcd");
+    EXPECT_STREQ(data, c.data_file);
+    free(data);
+    // The base folder never lands in the environment.
+    EXPECT_STREQ(getenv("XDG_CONFIG_HOME"), c.xdg);
+  }
+}
+
+TEST_F(SettingsTest, DataPathsUnderHomeAndAbsolute) {
+  env_guard::set("XDG_DATA_HOME", "/d");
+  struct {
+    const char* home;
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"/h", "~/cards/a.mcd", "/h/cards/a.mcd"},
+      {nullptr, "~/a.mcd", "/d/bolto-skyrift/~/a.mcd"},
+      {"/h", "/abs/a.mcd", "/abs/a.mcd"},
+      {"/h", "sub/a.mcd", "/d/bolto-skyrift/sub/a.mcd"},
+      {"/h", "~a.mcd", "/d/bolto-skyrift/~a.mcd"},
+  };
+  for (const auto& c : cases) {
+    env_guard::set("HOME", c.home);
+    char* p = settings_data_path(c.name);
+    EXPECT_STREQ(p, c.expected) << c.name;
+    free(p);
+  }
+}
+
+TEST_F(SettingsTest, LoadCreatesTheFoldersAndTheDefaultFileOnce) {
+  const std::string path = dir_.file("a/b/config.ini");
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(settings_load(path.c_str(), 1), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: wrote the default settings to " + path + "\n");
+  EXPECT_EQ(read_file(path), port::settings_default_text());
+
+  // An existing file is read, never rewritten.
+  dir_.write("a/b/config.ini", "[video]\nscale = 5\n");
+  port::settings_reset_for_tests();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(settings_load(path.c_str(), 1), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(read_file(path), "[video]\nscale = 5\n");
+  EXPECT_EQ(value("video", "scale"), "5");
+}
+
+TEST_F(SettingsTest, AConfigThatExistsButCannotBeReadFailsWithAMessage) {
+  dir_.write("plain", "x");
+  fs::create_directory(dir_.file("folder.ini"));
+  struct {
+    std::string path;
+    const char* error;
+  } cases[] = {
+      {dir_.file("folder.ini"), "Is a directory"},        // opens, then the read fails
+      {dir_.file("plain/config.ini"), "Not a directory"},  // cannot be opened
+  };
+  for (const auto& c : cases) {
+    port::settings_reset_for_tests();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_load(c.path.c_str(), 1), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "port: cannot read " + c.path + ": " + c.error + "\n");
+    EXPECT_EQ(value("video", "scale"), "3");  // the defaults are still there
+  }
+  EXPECT_TRUE(fs::is_directory(dir_.file("folder.ini")));
+}
+
+struct write_case {
+  const char* name;
+  const char* before;
+  const char* section;
+  const char* key;
+  const char* value;
+  const char* after;
+};
+
+TEST_F(SettingsTest, WriteEditsTheFileInPlace) {
+  const write_case cases[] = {
+      {"key found, other sections untouched",
+       "# top\n[audio]\nfps = 1\n\n[Video]\n  FPS=no ; old\nscale = 3\n", "video", "fps", "yes",
+       "# top\n[audio]\nfps = 1\n\n[Video]\nfps = yes\nscale = 3\n"},
+      {"new key before the section's trailing comments",
+       "[video]\nscale = 3\n\n# about audio\n# more\n[audio]\nvolume = 5\n", "video", "fps", "yes",
+       "[video]\nscale = 3\nfps = yes\n\n# about audio\n# more\n[audio]\nvolume = 5\n"},
+      {"commented-out key is not the key", "[video]\n# fps = no\nscale = 3\n", "video", "fps",
+       "yes", "[video]\n# fps = no\nscale = 3\nfps = yes\n"},
+      {"section with no keys", "[video]\n[audio]\n", "video", "fps", "yes",
+       "[video]\nfps = yes\n[audio]\n"},
+      {"missing section", "[video]\nscale = 3\n", "mods", "enabled", "all",
+       "[video]\nscale = 3\n\n[mods]\nenabled = all\n"},
+      {"no final newline, new key", "[video]\nscale = 3", "video", "fps", "yes",
+       "[video]\nscale = 3\nfps = yes\n"},
+      {"no final newline, key found", "[video]\nfps = no", "video", "fps", "yes",
+       "[video]\nfps = yes\n"},
+      {"no final newline, missing section", "[video]\nscale = 3", "mods", "enabled", "all",
+       "[video]\nscale = 3\n\n[mods]\nenabled = all\n"},
+      {"empty value", "[video]\ndisplay = fit\n", "video", "display", "",
+       "[video]\ndisplay = \n"},
+  };
+  for (const write_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port::settings_reset_for_tests();
+    ASSERT_EQ(load_text(c.before), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_write(c.section, c.key, c.value), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(read_file(path_), c.after);
+    EXPECT_EQ(value(c.section, c.key), c.value);
+    EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+  }
+}
+
+TEST_F(SettingsTest, WriteWithoutAFileStartsFromTheBuiltInText) {
+  const std::string path = dir_.file("new/config.ini");
+  ASSERT_EQ(settings_load(path.c_str(), 0), 0);
+  ASSERT_FALSE(fs::exists(path));
+  ASSERT_EQ(settings_write("video", "fps", "yes"), 0);
+  std::string expected = port::settings_default_text();
+  size_t at = expected.find("fps = no\n");
+  ASSERT_NE(at, std::string::npos);
+  expected.replace(at, 8, "fps = yes");
+  EXPECT_EQ(read_file(path), expected);
+}
+
+TEST_F(SettingsTest, WriteFailuresLeaveTheFileAsItWas) {
+  // No config path known yet: memory only.
+  EXPECT_EQ(settings_write("video", "scale", "2"), -1);
+  EXPECT_EQ(value("video", "scale"), "2");
+
+  // Existing config.ini files that cannot be opened or read (the tests run
+  // as root, so permissions would not stop them).
+  struct {
+    const char* name;
+    void (*prepare)(const temp_dir& d);
+    bool (*intact)(const temp_dir& d);
+    const char* error;
+  } cases[] = {
+      {"config.ini is a folder",
+       [](const temp_dir& d) {
+         fs::create_directory(d.file("config.ini"));
+         d.write("config.ini/keep", "mine");
+       },
+       [](const temp_dir& d) { return read_file(d.file("config.ini/keep")) == "mine"; },
+       "Is a directory"},
+      {"config.ini is a link that cannot be opened",
+       [](const temp_dir& d) { fs::create_symlink("config.ini", d.file("config.ini")); },
+       [](const temp_dir& d) {
+         return fs::is_symlink(d.file("config.ini")) &&
+                fs::read_symlink(d.file("config.ini")) == "config.ini";
+       },
+       "Too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_dir d;
+    c.prepare(d);
+    const std::string path = d.file("config.ini");
+    port::settings_reset_for_tests();
+    testing::internal::CaptureStderr();
+    settings_load(path.c_str(), 0);
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_write("video", "fps", "yes"), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "port: cannot write " + path + ": " + c.error + "\n");
+    EXPECT_TRUE(c.intact(d));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
+    EXPECT_EQ(value("video", "fps"), "yes");
+  }
+}
+
+TEST_F(SettingsTest, WriteReportsATemporaryFileThatCannotBeCreated) {
+  ASSERT_EQ(load_text("[video]\nscale = 3\n"), 0);
+  fs::create_directory(path_ + ".tmp");  // the .tmp name is taken by a folder
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(settings_write("video", "scale", "4"), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: cannot write " + path_ + ": Is a directory\n");
+  EXPECT_EQ(read_file(path_), "[video]\nscale = 3\n");
+  EXPECT_TRUE(fs::is_directory(path_ + ".tmp"));  // not someone else's to remove
+}
+
+// The memory-card store's slot configuration, recorded.
+std::vector<std::string> g_card_calls;
+void record_card_slot(int slot, const char* path, int create) {
+  g_card_calls.push_back(std::to_string(slot) + " " + (path ? path : "(none)") + " " +
+                         std::to_string(create));
+}
+
+TEST_F(SettingsTest, CardSlotsFollowTheCardsSection) {
+  env_guard::set("HOME", "/h");
+  struct {
+    const char* name;
+    const char* cards;  // the [cards] lines of config.ini
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"defaults", "", {"0 /base//bolto-skyrift/card1.mcd 1", "1 /base//bolto-skyrift/card2.mcd 0"}},
+      {"slot 2 inserted", "slot2_insert = yes\n",
+       {"0 /base//bolto-skyrift/card1.mcd 1", "1 /base//bolto-skyrift/card2.mcd 1"}},
+      {"empty slots", "slot1 =\nslot2 =\n", {"0 (none) 0", "1 (none) 0"}},
+      {"absolute and home paths", "slot1 = /abs/x.mcd\nslot2 = ~/y.mcd\n",
+       {"0 /abs/x.mcd 1", "1 /h/y.mcd 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    port::settings_reset_for_tests();
+    port::settings_set_base_folder("/base/");
+    ASSERT_EQ(load_text(std::string("[cards]\n") + c.cards), 0);
+    g_card_calls.clear();
+    settings_load_cards();
+    EXPECT_TRUE(g_card_calls.empty());  // no card store wired in: nothing to configure
+    port::settings_set_card_slot_function(record_card_slot);
+    settings_load_cards();
+    EXPECT_EQ(g_card_calls, c.calls);
+  }
+}
+
+}  // namespace
