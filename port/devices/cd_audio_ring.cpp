@@ -1,0 +1,47 @@
+#include "port/devices/cd_audio_ring.h"
+
+namespace {
+
+// Write and read counts run free; the difference is the buffered count.
+// The CD engine pushes inside a blank delivery and the mix takes inside one
+// too, so both run under the clock's delivery lock.
+int16_t g_frames[kCdRingFrames][2];
+uint32_t g_written = 0;
+uint32_t g_read = 0;
+bool g_playing = false;
+
+}  // namespace
+
+void spu_cd_push(const int16_t* frames, uint32_t count) {
+  for (uint32_t i = 0; i < count && g_written - g_read < kCdRingFrames; ++i) {
+    int16_t* slot = g_frames[g_written % kCdRingFrames];
+    slot[0] = frames[2 * i];
+    slot[1] = frames[2 * i + 1];
+    ++g_written;
+  }
+}
+
+bool cd_ring_take(int16_t* left, int16_t* right) {
+  *left = *right = 0;
+  uint32_t buffered = g_written - g_read;
+  if (!g_playing) {
+    if (buffered < kCdRingStartFrames) return false;
+    g_playing = true;
+  }
+  if (buffered == 0) {
+    g_playing = false;
+    return false;
+  }
+  const int16_t* slot = g_frames[g_read % kCdRingFrames];
+  *left = slot[0];
+  *right = slot[1];
+  ++g_read;
+  return true;
+}
+
+uint32_t cd_ring_buffered() { return g_written - g_read; }
+
+void cd_ring_reset() {
+  g_written = g_read = 0;
+  g_playing = false;
+}
