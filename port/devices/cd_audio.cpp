@@ -104,80 +104,230 @@ void cd_mix_cdda(const uint8_t* sector) {
   spu_cd_push(g_cdda, kCddaFramesPerSector);
 }
 
-uint32_t xa_decode_samples(const uint8_t* sector, int16_t* left, int16_t* right,
-                           uint32_t* rate_step) {
-  uint8_t coding = sector[kCodingByte];
-  bool stereo = (coding & 3) == 1;
-  bool half_rate = ((coding >> 2) & 3) == 1;
-  bool eight_bit = ((coding >> 4) & 3) == 1;
-  int units = eight_bit ? kUnits8Bit : kUnits4Bit;
-  *rate_step = half_rate ? kXaStep18900 : kXaStep37800;
+namespace {
 
-  int16_t* out[2] = {left, stereo ? right : left};
-  uint32_t written[2] = {0, 0};
+// Sample j of unit u, placed in the top bits of a 16-bit value.
+template <bool kEightBit>
+inline int32_t raw_sample(const uint8_t* samples, int unit, int j) {
+  if (kEightBit) return int16_t(uint16_t(samples[4 * j + unit] << 8));
+  uint8_t byte = samples[4 * j + (unit >> 1)];
+  uint8_t nibble = (unit & 1) ? byte >> 4 : byte & 0xF;
+  return int16_t(uint16_t(nibble << 12));
+}
+
+// One decoded sample: (raw >> shift) + ((s1 K0 + s2 K1 + 32) >> 6),
+// clamped, then the history moves on. The sample and the older history term
+// are folded in before the shift ((a + 64 b) >> 6 is (a >> 6) + b), so that
+// only s1 K0 waits for the previous sample.
+inline int16_t adpcm_step(int32_t shifted, int32_t k0, int32_t k1, int32_t* s1, int32_t* s2) {
+  int32_t rest = (shifted << 6) + *s2 * k1 + 32;
+  int32_t s = (*s1 * k0 + rest) >> 6;
+  if (__builtin_expect(uint32_t(s + 32768) > 0xFFFF, 0)) s = s < 0 ? INT16_MIN : INT16_MAX;
+  *s2 = *s1;
+  *s1 = s;
+  return int16_t(s);
+}
+
+// One unit's filter and shift, and its channel's history.
+struct unit_decoder {
+  int shift;
+  int32_t k0, k1;
+  int32_t s1, s2;
+
+  void start(uint8_t parameter, const xa_state& st, int channel) {
+    shift = parameter & 0xF;
+    if (shift > kMaxShift) shift = kLargeShift;
+    int filter = (parameter >> 4) & 3;
+    k0 = kFilterK0[filter];
+    k1 = kFilterK1[filter];
+    s1 = st.s1[channel];
+    s2 = st.s2[channel];
+  }
+  void finish(xa_state* st, int channel) const {
+    st->s1[channel] = s1;
+    st->s2[channel] = s2;
+  }
+  inline int16_t next(int32_t raw) { return adpcm_step(raw >> shift, k0, k1, &s1, &s2); }
+};
+
+// One unit of a mono sector, its filter fixed at compile time: the
+// history is one chain through the whole sector, so the multiply by K0 on
+// it is what sets the pace (filter 0 has no chain at all).
+template <bool kEightBit, int kFilter>
+void decode_mono_run(int shift, const uint8_t* samples, int unit, int16_t* dst) {
+  constexpr int32_t k0 = kFilterK0[kFilter], k1 = kFilterK1[kFilter];
+  int32_t s1 = g_xa.s1[0], s2 = g_xa.s2[0];
+  for (int j = 0; j < kSamplesPerUnit; ++j)
+    dst[j] = adpcm_step(raw_sample<kEightBit>(samples, unit, j) >> shift, k0, k1, &s1, &s2);
+  g_xa.s1[0] = s1;
+  g_xa.s2[0] = s2;
+}
+
+template <bool kEightBit>
+void decode_mono_unit(uint8_t parameter, const uint8_t* samples, int unit, int16_t* dst) {
+  int shift = parameter & 0xF;
+  if (shift > kMaxShift) shift = kLargeShift;
+  switch ((parameter >> 4) & 3) {
+    case 0: decode_mono_run<kEightBit, 0>(shift, samples, unit, dst); break;
+    case 1: decode_mono_run<kEightBit, 1>(shift, samples, unit, dst); break;
+    case 2: decode_mono_run<kEightBit, 2>(shift, samples, unit, dst); break;
+    default: decode_mono_run<kEightBit, 3>(shift, samples, unit, dst); break;
+  }
+}
+
+template <bool kEightBit>
+uint32_t decode_groups(const uint8_t* sector, bool stereo, int16_t* left, int16_t* right) {
+  constexpr int kUnits = kEightBit ? kUnits8Bit : kUnits4Bit;
+  uint32_t n = 0;
   for (int g = 0; g < kGroups; ++g) {
     const uint8_t* group = sector + kFirstGroup + g * kGroupBytes;
-    for (int u = 0; u < units; ++u) {
-      int ch = stereo ? (u & 1) : 0;
-      uint8_t parameter = group[kParameterOffset + u];
-      int shift = parameter & 0xF;
-      if (shift > kMaxShift) shift = kLargeShift;
-      int filter = (parameter >> 4) & 3;
-      int32_t k0 = kFilterK0[filter], k1 = kFilterK1[filter];
-      int32_t s1 = g_xa.s1[ch], s2 = g_xa.s2[ch];
-      int16_t* dst = out[ch] + written[ch];
-      const uint8_t* samples = group + kSampleOffset;
-      for (int j = 0; j < kSamplesPerUnit; ++j) {
-        int16_t raw;
-        if (eight_bit) {
-          raw = int16_t(uint16_t(samples[4 * j + u] << 8));
-        } else {
-          uint8_t byte = samples[4 * j + (u >> 1)];
-          uint8_t nibble = (u & 1) ? byte >> 4 : byte & 0xF;
-          raw = int16_t(uint16_t(nibble << 12));
+    const uint8_t* samples = group + kSampleOffset;
+    if (stereo) {
+      // Units 2m (left) and 2m + 1 (right) side by side: two histories.
+      for (int u = 0; u < kUnits; u += 2) {
+        unit_decoder l, r;
+        l.start(group[kParameterOffset + u], g_xa, 0);
+        r.start(group[kParameterOffset + u + 1], g_xa, 1);
+        for (int j = 0; j < kSamplesPerUnit; ++j) {
+          left[n + j] = l.next(raw_sample<kEightBit>(samples, u, j));
+          right[n + j] = r.next(raw_sample<kEightBit>(samples, u + 1, j));
         }
-        int32_t s = (int32_t(raw) >> shift) + ((s1 * k0 + s2 * k1 + 32) >> 6);
-        s = clamp16(s);
-        dst[j] = int16_t(s);
-        s2 = s1;
-        s1 = s;
+        l.finish(&g_xa, 0);
+        r.finish(&g_xa, 1);
+        n += kSamplesPerUnit;
       }
-      g_xa.s1[ch] = s1;
-      g_xa.s2[ch] = s2;
-      written[ch] += kSamplesPerUnit;
+    } else {
+      for (int u = 0; u < kUnits; ++u) {
+        decode_mono_unit<kEightBit>(group[kParameterOffset + u], samples, u, left + n);
+        n += kSamplesPerUnit;
+      }
     }
   }
-  if (!stereo) std::memcpy(right, left, written[0] * sizeof(int16_t));
-  return written[0];
+  return n;
+}
+
+#if defined(__SSE2__)
+// Eight resampled samples of one channel at positions p + j step (j = 0..7,
+// every position at least one input on): each interpolates between in[i - 1]
+// and in[i], i = position >> 16, with f = position & 0xFFFF as
+// a + floor(f (b - a) / 65536), exactly. In 16-bit lanes, with a and b
+// offset to unsigned: f b and f a as high and low halves (unsigned
+// multiplies), the difference of the high halves less a borrow from the low
+// ones is the floor.
+inline __m128i resample8(const int16_t* in, uint64_t p, uint32_t step, __m128i f) {
+  auto pair = [in](uint64_t q) {
+    int32_t w;
+    std::memcpy(&w, in + (q >> 16) - 1, sizeof w);  // in[i - 1], in[i]
+    return _mm_cvtsi32_si128(w);
+  };
+  __m128i lo = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(p), pair(p + step)),
+                                  _mm_unpacklo_epi32(pair(p + 2 * step), pair(p + 3 * step)));
+  __m128i hi = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(p + 4 * step), pair(p + 5 * step)),
+                                  _mm_unpacklo_epi32(pair(p + 6 * step), pair(p + 7 * step)));
+  __m128i a = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(lo, 16), 16),
+                              _mm_srai_epi32(_mm_slli_epi32(hi, 16), 16));
+  __m128i b = _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16));
+  const __m128i sign = _mm_set1_epi16(INT16_MIN);
+  __m128i ua = _mm_xor_si128(a, sign), ub = _mm_xor_si128(b, sign);
+  __m128i high = _mm_sub_epi16(_mm_mulhi_epu16(f, ub), _mm_mulhi_epu16(f, ua));
+  __m128i borrow = _mm_cmpgt_epi16(_mm_xor_si128(_mm_mullo_epi16(f, ua), sign),
+                                   _mm_xor_si128(_mm_mullo_epi16(f, ub), sign));
+  return _mm_xor_si128(_mm_add_epi16(_mm_add_epi16(ua, high), borrow), sign);
+}
+#endif
+
+// The resampler over interleaved output frames. Output k lies at p0 + k
+// step (in 1/65536 of an input sample, counted from the carried previous
+// frame); it interpolates between the two input frames around it. This is
+// the frame-by-frame rule (outputs while the phase is below 1, then one
+// input on) computed per output, without a branch per input frame.
+template <bool kMono>
+uint32_t resample_frames(const int16_t* left, const int16_t* right, uint32_t count,
+                         uint32_t step, int16_t* out) {
+  uint64_t total = uint64_t(count) << 16;
+  uint64_t p = g_xa.phase;
+  uint32_t n = 0;
+  if (p < total) {
+    n = uint32_t((total - p + step - 1) / step);
+    uint32_t k = 0;
+    // Outputs before the first input frame interpolate from the carried one
+    // (on both sides: a mono sector may follow a stereo one).
+    for (; k < n && p < kPhaseOne; ++k, p += step) {
+      int64_t f = int64_t(p);
+      out[2 * k] = int16_t(g_xa.prev_left + ((f * (left[0] - g_xa.prev_left)) >> 16));
+      out[2 * k + 1] = int16_t(g_xa.prev_right + ((f * (right[0] - g_xa.prev_right)) >> 16));
+    }
+#if defined(__SSE2__)
+    if (k + 8 <= n) {
+      __m128i f = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+      f = _mm_add_epi16(_mm_mullo_epi16(f, _mm_set1_epi16(int16_t(step))),
+                        _mm_set1_epi16(int16_t(p & 0xFFFF)));
+      const __m128i f_step = _mm_set1_epi16(int16_t(8 * step));
+      for (; k + 8 <= n; k += 8, p += 8 * step, f = _mm_add_epi16(f, f_step)) {
+        __m128i l = resample8(left, p, step, f);
+        __m128i r = kMono ? l : resample8(right, p, step, f);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k), _mm_unpacklo_epi16(l, r));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k + 8), _mm_unpackhi_epi16(l, r));
+      }
+    }
+#endif
+    for (; k < n; ++k, p += step) {
+      uint32_t i = uint32_t(p >> 16);
+      int64_t f = int64_t(p & 0xFFFF);
+      int32_t a = left[i - 1];
+      out[2 * k] = int16_t(a + ((f * (left[i] - a)) >> 16));
+      if (kMono) {
+        out[2 * k + 1] = out[2 * k];
+      } else {
+        int32_t b = right[i - 1];
+        out[2 * k + 1] = int16_t(b + ((f * (right[i] - b)) >> 16));
+      }
+    }
+  }
+  g_xa.phase = uint32_t(p - total);
+  if (count) {
+    g_xa.prev_left = left[count - 1];
+    g_xa.prev_right = right[count - 1];
+  }
+  return n;
+}
+
+// Decodes a sector's samples (mono: into `left` only); the sample count per
+// channel.
+uint32_t decode_sector(const uint8_t* sector, int16_t* left, int16_t* right, bool* stereo,
+                       uint32_t* rate_step) {
+  uint8_t coding = sector[kCodingByte];
+  *stereo = (coding & 3) == 1;
+  bool half_rate = ((coding >> 2) & 3) == 1;
+  bool eight_bit = ((coding >> 4) & 3) == 1;
+  *rate_step = half_rate ? kXaStep18900 : kXaStep37800;
+  return eight_bit ? decode_groups<true>(sector, *stereo, left, right)
+                   : decode_groups<false>(sector, *stereo, left, right);
+}
+
+}  // namespace
+
+uint32_t xa_decode_samples(const uint8_t* sector, int16_t* left, int16_t* right,
+                           uint32_t* rate_step) {
+  bool stereo = false;
+  uint32_t n = decode_sector(sector, left, right, &stereo, rate_step);
+  // Mono plays the same samples on both sides.
+  if (!stereo) std::memcpy(right, left, n * sizeof(int16_t));
+  return n;
 }
 
 uint32_t xa_resample(const int16_t* left, const int16_t* right, uint32_t count, uint32_t step,
                      int16_t* out) {
-  uint32_t p = g_xa.phase;
-  int32_t lp = g_xa.prev_left, rp = g_xa.prev_right;
-  uint32_t n = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    int32_t l = left[i], r = right[i];
-    int64_t dl = l - lp, dr = r - rp;
-    for (; p < kPhaseOne; p += step) {
-      out[2 * n] = int16_t(lp + ((int64_t(p) * dl) >> 16));
-      out[2 * n + 1] = int16_t(rp + ((int64_t(p) * dr) >> 16));
-      ++n;
-    }
-    p -= kPhaseOne;
-    lp = l;
-    rp = r;
-  }
-  g_xa.phase = p;
-  g_xa.prev_left = lp;
-  g_xa.prev_right = rp;
-  return n;
+  if (step == 0) return 0;
+  return left == right ? resample_frames<true>(left, right, count, step, out)
+                       : resample_frames<false>(left, right, count, step, out);
 }
 
 void xa_decode_sector(const uint8_t* sector) {
   uint32_t step = 0;
-  uint32_t samples = xa_decode_samples(sector, g_left, g_right, &step);
-  uint32_t frames = xa_resample(g_left, g_right, samples, step, g_out);
+  bool stereo = false;
+  uint32_t samples = decode_sector(sector, g_left, g_right, &stereo, &step);
+  uint32_t frames = xa_resample(g_left, stereo ? g_right : g_left, samples, step, g_out);
   cd_volume_mix(g_out, frames);
   spu_cd_push(g_out, frames);
 }

@@ -43,6 +43,7 @@ uint32_t xa_decode_samples(const uint8_t* sector, int16_t* left, int16_t* right,
                            uint32_t* rate_step);
 // Resamples `count` input frames with the carried phase and previous frame
 // into interleaved stereo output frames; returns how many were written.
+// `left` and `right` may be the same array (a mono sector).
 uint32_t xa_resample(const int16_t* left, const int16_t* right, uint32_t count, uint32_t step,
                      int16_t* out);
 // The carried resampler phase (1/65536 of an input sample).
