@@ -30,9 +30,12 @@ struct fuzz_env {
   fuzz_env() {
     port::guest_memory_allocate(&memory, port::kMainMemoryPages);
     guest_memory_set(memory.data, memory.size);
-    char tmpl[] = "/tmp/memcard-fuzz-XXXXXX";
-    if (!mkdtemp(tmpl)) abort();
-    folder = tmpl;
+    // In memory where there is such a folder: every save flushes to the disk.
+    char shm[] = "/dev/shm/memcard-fuzz-XXXXXX";
+    char tmp[] = "/tmp/memcard-fuzz-XXXXXX";
+    if (mkdtemp(shm)) folder = shm;
+    else if (mkdtemp(tmp)) folder = tmp;
+    else abort();
     path = folder + "/card.mcd";
   }
   ~fuzz_env() {
@@ -59,14 +62,27 @@ void require(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+bool sealed(const uint8_t* frame) {
+  uint8_t x = 0;
+  for (int i = 0; i < 127; ++i) x ^= frame[i];
+  return frame[127] == x;
+}
+
 // Every check-carrying frame of block 0 is sealed.
 void require_checks() {
   const uint8_t* img = card_slot_record(0)->image;
   for (int f = 0; f < 64; ++f) {
     if (f >= 36 && f <= 62) continue;
-    uint8_t x = 0;
-    for (int i = 0; i < 127; ++i) x ^= img[f * 128 + i];
-    require(img[f * 128 + 127] == x);
+    require(sealed(img + f * 128));
+  }
+}
+
+// Every directory frame that differs from `before` is sealed (the loaded
+// card's other frames may carry any check byte).
+void require_changed_frames_sealed(const uint8_t* before) {
+  const uint8_t* img = card_slot_record(0)->image;
+  for (int f = 1; f <= 15; ++f) {
+    if (memcmp(img + f * 128, before + f * 128, 128) != 0) require(sealed(img + f * 128));
   }
 }
 
@@ -127,10 +143,11 @@ void run(const uint8_t* data, size_t size) {
   uint8_t* buffer = guest_ptr(kBuffer);
   for (uint32_t i = 0; i < kBufferSize; ++i) buffer[i] = uint8_t(i * 13);
   int free_before = card_free_blocks(0);
+  std::vector<uint8_t> block0(card_slot_record(0)->image, card_slot_record(0)->image + 8192);
   uint32_t fd = card_file_open(guest_string("bu00:FUZZ"), 0x20203);
   if (fd != 0xFFFFFFFF) {
     require(free_before >= 2 && card_free_blocks(0) == free_before - 2);
-    require_checks();
+    require_changed_frames_sealed(block0.data());
     require(card_file_write(fd, buffer, 16384) == 16384);
     require(card_file_close(fd) == fd);
     fd = card_file_open(guest_string("bu00:FUZZ"), 0x1);
