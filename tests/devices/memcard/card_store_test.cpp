@@ -38,6 +38,7 @@ TEST_F(CardStore, AMissingFileIsAFreshCardOnlyWhenAsked) {
     if (create) {
       EXPECT_EQ(slot_image(0), golden_formatted());
       ASSERT_EQ(card_create_file(0, "FIRST", 1), 1);
+      expect_checks(0, "create on a fresh card");
       bytes on_disk = read_bytes(path);
       EXPECT_EQ(on_disk.size(), 131072u);
       EXPECT_EQ(on_disk, slot_image(0));
