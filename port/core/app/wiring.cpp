@@ -9,6 +9,8 @@
 #include "port/core/console/kernel.h"
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/vblank.h"
+#include "port/devices/memcard.h"
+#include "port/devices/memcard_calls.h"
 #include "port/frontend/pref_path.h"
 
 namespace port {
@@ -27,6 +29,29 @@ void wire_startup_steps(startup_services* s) {
   s->mips_cpu_set_gp = mips_cpu_set_gp;
   s->gte_reset = gte_reset;
   s->import_trace_set = import_set_trace;
+  s->card_slot_set_path = card_slot_set_path;
+}
+
+void wire_memory_cards() {
+  import_device_services& d = import_devices();
+  d.card_bu_init = card_bu_init;
+  d.card_info = card_info;
+  d.card_load = card_load;
+  d.card_write = card_write;
+  d.card_new_card = card_new_card;
+  d.card_clear = card_clear;
+  d.card_func_8007FC88 = card_func_8007FC88;
+  d.card_func_8007FCE0 = card_func_8007FCE0;
+  d.card_file_open = card_file_open;
+  d.card_file_read = card_file_read;
+  d.card_file_write = card_file_write;
+  d.card_file_close = card_file_close;
+  d.card_format = card_format;
+  d.card_firstfile = card_firstfile;
+  d.card_nextfile = card_nextfile;
+  d.pc_open = pc_open;
+  d.pc_func_8007699C = pc_func_8007699C;
+  d.pc_read = pc_read;
 }
 
 void wire_clock_and_frame_end() {
@@ -42,6 +67,7 @@ void wire_clock_and_frame_end() {
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
+  wire_memory_cards();
 }
 
 namespace {
