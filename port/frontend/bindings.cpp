@@ -214,8 +214,8 @@ int mapping_line_check(const char* line, char* reason, size_t reason_size) {
     set_reason(reason, reason_size, "GUID is not 32 hex digits");
     return 0;
   }
-  const char* name = guid_end + 1;
-  const char* name_end = strchr(name, ',');
+  const char* name = guid_end ? guid_end + 1 : nullptr;
+  const char* name_end = name ? strchr(name, ',') : nullptr;
   if (!name_end || name_end == name) {
     set_reason(reason, reason_size, "no name");
     return 0;
@@ -259,16 +259,20 @@ int input_load_mappings(const char* path) {
     return -1;
   }
 
+  return input_load_mapping_text(path, text);
+}
+
+int input_load_mapping_text(const char* path, const std::string& text) {
   const char* platform = sdl_input_platform();
+  // The library looks for the end of a line as in a C string: a NUL byte
+  // ends that line and the rest of the file with it.
+  const size_t nul = text.find('\0');
   size_t start = 0;
   int number = 0;
   while (start < text.size()) {
     size_t newline = text.find('\n', start);
     size_t end = newline == std::string::npos ? text.size() : newline;
     ++number;
-    // The library looks for the end of a line as in a C string: a NUL byte
-    // ends that line and the rest of the file with it.
-    size_t nul = text.find('\0', start);
     bool cut = nul < end;
     if (cut) end = nul;
     std::string line = text.substr(start, end - start);
@@ -283,7 +287,7 @@ int input_load_mappings(const char* path) {
     int platform_match = mapping_line_platform(line.c_str(), platform);
     if (platform_match == 0) continue;
     if (platform_match < 0) {
-      if (!comment && !empty) port_log("gamepad mappings %s:%d: %s", path, number, "no platform field");
+      if (!comment && !empty) port_log("gamepad mappings %s:%d: no platform field", path, number);
       continue;
     }
     char reason[256];

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Actions, in table order; the settings key of each is in kActionKeys.
 enum input_action : int {
@@ -78,3 +79,5 @@ int mapping_line_platform(const char* line, const char* platform);
 // database form or refused, and lines without a platform field, are
 // reported with their line number. -1 when the file cannot be read.
 int input_load_mappings(const char* path);
+// The same over the file's text; `path` names it in messages.
+int input_load_mapping_text(const char* path, const std::string& text);
