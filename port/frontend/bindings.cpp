@@ -54,7 +54,16 @@ const gamepad_name kGamepadNames[] = {
 };
 
 int32_t g_keyboard[kActionCount][kBindingSlots];
-int32_t g_gamepad[kGamepadRows][kBindingSlots];
+// Until the bindings are read, no gamepad input is bound to anything.
+struct gamepad_table {
+  int32_t rows[kGamepadRows][kBindingSlots];
+  gamepad_table() {
+    for (auto& row : rows)
+      for (int32_t& code : row) code = kNoGamepadInput;
+  }
+};
+gamepad_table g_gamepad_table;
+int32_t (&g_gamepad)[kGamepadRows][kBindingSlots] = g_gamepad_table.rows;
 input_settings g_settings;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
