@@ -1,6 +1,7 @@
 #include "port/core/app/wiring.h"
 
 #include "port/core/app/frame_end.h"
+#include "port/core/app/script.h"
 #include "port/core/base/log.h"
 #include "port/core/binding/imports.h"
 #include "port/core/binding/runtime_bind.h"
@@ -11,6 +12,8 @@
 #include "port/core/console/vblank.h"
 #include "port/devices/memcard.h"
 #include "port/devices/memcard_calls.h"
+#include "port/devices/pads.h"
+#include "port/frontend/input.h"
 #include "port/frontend/pref_path.h"
 
 namespace port {
@@ -30,6 +33,7 @@ void wire_startup_steps(startup_services* s) {
   s->gte_reset = gte_reset;
   s->import_trace_set = import_set_trace;
   s->card_slot_set_path = card_slot_set_path;
+  s->script_load = script_load;
 }
 
 void wire_memory_cards() {
@@ -64,10 +68,25 @@ void wire_clock_and_frame_end() {
   s.off_game_thread = vblank_on_watchdog_thread;
 }
 
+namespace {
+
+int poll_live_pads() { return input_poll_events(pad_live_records()); }
+
+}  // namespace
+
+void wire_pads_and_input() {
+  import_devices().pad_init = pad_init;
+  import_devices().pad_set_started = pad_set_started;
+  vblank_device_services().pad_poll_vblank = pad_poll_vblank;
+  vblank_device_services().pads_started = pads_started;
+  frame_end_device_services().input_poll_events = poll_live_pads;
+}
+
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
   wire_memory_cards();
+  wire_pads_and_input();
 }
 
 namespace {
@@ -172,6 +191,11 @@ const entry_row kEntries[] = {
     ENTRY(frame_end_device_services, video_present),
     ENTRY(frame_end_device_services, gpu_clear_counters),
     ENTRY(frame_end_device_services, gpu_get_vram),
+    ENTRY(pad_device_services, mods_pad_filter),
+    ENTRY(input_window, video_fullscreen),
+    ENTRY(input_window, video_set_fullscreen),
+    ENTRY(input_window, video_vram_view),
+    ENTRY(input_window, video_set_vram_view),
     ENTRY(stop_steps, clock_stop),
     ENTRY(stop_steps, frames),
     ENTRY(stop_steps, vblanks),
