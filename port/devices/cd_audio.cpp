@@ -128,27 +128,11 @@ inline int16_t adpcm_step(int32_t shifted, int32_t k0, int32_t k1, int32_t* s1, 
   return int16_t(s);
 }
 
-// One unit's filter and shift, and its channel's history.
-struct unit_decoder {
-  int shift;
-  int32_t k0, k1;
-  int32_t s1, s2;
-
-  void start(uint8_t parameter, const xa_state& st, int channel) {
-    shift = parameter & 0xF;
-    if (shift > kMaxShift) shift = kLargeShift;
-    int filter = (parameter >> 4) & 3;
-    k0 = kFilterK0[filter];
-    k1 = kFilterK1[filter];
-    s1 = st.s1[channel];
-    s2 = st.s2[channel];
-  }
-  void finish(xa_state* st, int channel) const {
-    st->s1[channel] = s1;
-    st->s2[channel] = s2;
-  }
-  inline int16_t next(int32_t raw) { return adpcm_step(raw >> shift, k0, k1, &s1, &s2); }
-};
+// A unit's shift: parameter bits 0-3, a code above 12 taken as 9.
+inline int unit_shift(uint8_t parameter) {
+  int shift = parameter & 0xF;
+  return shift > kMaxShift ? kLargeShift : shift;
+}
 
 // One unit of a mono sector, its filter fixed at compile time: the
 // history is one chain through the whole sector, so the multiply by K0 on
@@ -165,14 +149,50 @@ void decode_mono_run(int shift, const uint8_t* samples, int unit, int16_t* dst) 
 
 template <bool kEightBit>
 void decode_mono_unit(uint8_t parameter, const uint8_t* samples, int unit, int16_t* dst) {
-  int shift = parameter & 0xF;
-  if (shift > kMaxShift) shift = kLargeShift;
+  int shift = unit_shift(parameter);
   switch ((parameter >> 4) & 3) {
     case 0: decode_mono_run<kEightBit, 0>(shift, samples, unit, dst); break;
     case 1: decode_mono_run<kEightBit, 1>(shift, samples, unit, dst); break;
     case 2: decode_mono_run<kEightBit, 2>(shift, samples, unit, dst); break;
     default: decode_mono_run<kEightBit, 3>(shift, samples, unit, dst); break;
   }
+}
+
+// Units 2m (left) and 2m + 1 (right) of a stereo sector side by side, so
+// that the two histories' chains overlap; their filters fixed at compile
+// time as for mono.
+template <bool kEightBit, int kLeftFilter, int kRightFilter>
+void decode_stereo_run(int left_shift, int right_shift, const uint8_t* samples, int unit,
+                       int16_t* left, int16_t* right) {
+  int32_t l1 = g_xa.s1[0], l2 = g_xa.s2[0], r1 = g_xa.s1[1], r2 = g_xa.s2[1];
+  for (int j = 0; j < kSamplesPerUnit; ++j) {
+    left[j] = adpcm_step(raw_sample<kEightBit>(samples, unit, j) >> left_shift,
+                         kFilterK0[kLeftFilter], kFilterK1[kLeftFilter], &l1, &l2);
+    right[j] = adpcm_step(raw_sample<kEightBit>(samples, unit + 1, j) >> right_shift,
+                          kFilterK0[kRightFilter], kFilterK1[kRightFilter], &r1, &r2);
+  }
+  g_xa.s1[0] = l1;
+  g_xa.s2[0] = l2;
+  g_xa.s1[1] = r1;
+  g_xa.s2[1] = r2;
+}
+
+template <bool kEightBit>
+void decode_stereo_units(uint8_t left_parameter, uint8_t right_parameter, const uint8_t* samples,
+                         int unit, int16_t* left, int16_t* right) {
+  using run = void (*)(int, int, const uint8_t*, int, int16_t*, int16_t*);
+  static constexpr run kRuns[16] = {
+      decode_stereo_run<kEightBit, 0, 0>, decode_stereo_run<kEightBit, 0, 1>,
+      decode_stereo_run<kEightBit, 0, 2>, decode_stereo_run<kEightBit, 0, 3>,
+      decode_stereo_run<kEightBit, 1, 0>, decode_stereo_run<kEightBit, 1, 1>,
+      decode_stereo_run<kEightBit, 1, 2>, decode_stereo_run<kEightBit, 1, 3>,
+      decode_stereo_run<kEightBit, 2, 0>, decode_stereo_run<kEightBit, 2, 1>,
+      decode_stereo_run<kEightBit, 2, 2>, decode_stereo_run<kEightBit, 2, 3>,
+      decode_stereo_run<kEightBit, 3, 0>, decode_stereo_run<kEightBit, 3, 1>,
+      decode_stereo_run<kEightBit, 3, 2>, decode_stereo_run<kEightBit, 3, 3>,
+  };
+  int filters = ((left_parameter >> 4) & 3) << 2 | ((right_parameter >> 4) & 3);
+  kRuns[filters](unit_shift(left_parameter), unit_shift(right_parameter), samples, unit, left, right);
 }
 
 template <bool kEightBit>
@@ -183,17 +203,9 @@ uint32_t decode_groups(const uint8_t* sector, bool stereo, int16_t* left, int16_
     const uint8_t* group = sector + kFirstGroup + g * kGroupBytes;
     const uint8_t* samples = group + kSampleOffset;
     if (stereo) {
-      // Units 2m (left) and 2m + 1 (right) side by side: two histories.
       for (int u = 0; u < kUnits; u += 2) {
-        unit_decoder l, r;
-        l.start(group[kParameterOffset + u], g_xa, 0);
-        r.start(group[kParameterOffset + u + 1], g_xa, 1);
-        for (int j = 0; j < kSamplesPerUnit; ++j) {
-          left[n + j] = l.next(raw_sample<kEightBit>(samples, u, j));
-          right[n + j] = r.next(raw_sample<kEightBit>(samples, u + 1, j));
-        }
-        l.finish(&g_xa, 0);
-        r.finish(&g_xa, 1);
+        decode_stereo_units<kEightBit>(group[kParameterOffset + u], group[kParameterOffset + u + 1],
+                                       samples, u, left + n, right + n);
         n += kSamplesPerUnit;
       }
     } else {
