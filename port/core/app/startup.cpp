@@ -16,6 +16,7 @@
 #include "port/core/base/log.h"
 #include "port/core/base/run_options.h"
 #include "port/core/binding/psx_exe.h"
+#include "port/frontend/disc_folder.h"
 
 namespace port {
 namespace {
@@ -173,17 +174,22 @@ int startup_main(int argc, char** argv) {
   // and child processes.
   std::string base;
   bool have_base = s.base_folder && s.base_folder(&base) == 0;
-  // The game folder ("%sgame") that holds both executables is derived from
-  // the disc folder by the disc import itself.
-  char main_path[kPathSize], boot_path[kPathSize], disc_path[kPathSize];
-  snprintf(main_path, sizeof main_path, "%sgame/KAPU_VEX.EXE", base.c_str());
-  snprintf(boot_path, sizeof boot_path, "%sgame/SLZX_871.42", base.c_str());
+  char disc_path[kPathSize];
   snprintf(disc_path, sizeof disc_path, "%sdisc", base.c_str());
   settings_set_base_folder(have_base ? base.c_str() : nullptr);
-  if (s.disc_import_set_folder) s.disc_import_set_folder(disc_path);
 
   command_line cl;
   if (int status = startup_parse_command_line(argc, argv, &cl)) return status;
+  // One disc folder for the start-up menu and the import: --disc names it
+  // (a cue sheet standing for its folder). The executables' default paths
+  // lie in the game folder beside it, where the import puts them; for the
+  // default disc folder that is "%sgame".
+  const std::string disc = cl.disc ? disc_location_folder(cl.disc) : std::string(disc_path);
+  if (s.disc_import_set_folder) s.disc_import_set_folder(disc.c_str());
+  const std::string game = disc_game_folder(disc.c_str());
+  char main_path[kPathSize], boot_path[kPathSize];
+  snprintf(main_path, sizeof main_path, "%s/KAPU_VEX.EXE", game.c_str());
+  snprintf(boot_path, sizeof boot_path, "%s/SLZX_871.42", game.c_str());
   if (cl.trace_imports && s.import_trace_set) s.import_trace_set(true);
   if (cl.dump) options.dump_path = cl.dump;
   if (cl.dump_at) options.dump_at = cl.dump_at;
@@ -211,11 +217,10 @@ int startup_main(int argc, char** argv) {
 
   if (mods == 1 && s.startup_menu_run) s.startup_menu_run();
 
-  const char* disc = cl.disc ? cl.disc : disc_path;
   if (!s.disc_import_ensure) return not_in_this_build("disc import");
-  if (s.disc_import_ensure(disc) != 0) return 1;
+  if (s.disc_import_ensure(disc.c_str()) != 0) return 1;
   if (!s.cd_image_open) return not_in_this_build("CD image reader");
-  if (s.cd_image_open(disc) != 0) return 1;
+  if (s.cd_image_open(disc.c_str()) != 0) return 1;
 
   if (s.mods_select_cards) s.mods_select_cards(cl.card1 != nullptr, 0);
 
@@ -247,6 +252,8 @@ int startup_main(int argc, char** argv) {
       return 1;
     }
   }
+
+  if (s.overlay_checks) s.overlay_checks(&header);
 
   uint32_t gp = header.gp ? header.gp : kDefaultGp;
   if (s.mips_cpu_set_gp) s.mips_cpu_set_gp(gp);

@@ -8,6 +8,7 @@
 
 #include "port/core/runtime/module.h"
 #include "port/core/base/settings.h"
+#include "port/core/binding/psx_exe.h"
 
 namespace port {
 
@@ -76,6 +77,9 @@ struct startup_services {
 
   int (*script_load)(const char* path) = nullptr;
   int (*wav_open)(const char* path) = nullptr;
+  // Check values of the compiled overlays from the disc, over the main
+  // executable just loaded.
+  void (*overlay_checks)(const psx_header* header) = nullptr;
   void (*mips_cpu_set_gp)(uint32_t gp) = nullptr;
   uint8_t* (*kernel_tables_init)(uint32_t gp) = nullptr;
   void (*runtime_bind)(port_context* ctx) = nullptr;

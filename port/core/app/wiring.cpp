@@ -1,6 +1,7 @@
 #include "port/core/app/wiring.h"
 
 #include "port/core/app/frame_end.h"
+#include "port/core/app/overlay_checks.h"
 #include "port/core/app/script.h"
 #include "port/core/base/log.h"
 #include "port/core/binding/imports.h"
@@ -15,6 +16,7 @@
 #include "port/devices/memcard.h"
 #include "port/devices/memcard_calls.h"
 #include "port/devices/pads.h"
+#include "port/frontend/disc_import.h"
 #include "port/frontend/input.h"
 #include "port/frontend/pref_path.h"
 
@@ -38,6 +40,9 @@ void wire_startup_steps(startup_services* s) {
   s->script_load = script_load;
   s->cd_image_open = cd_image_open;
   s->cd_reset_state = cd_reset_state;
+  s->disc_import_set_folder = disc_import_set_folder;
+  s->disc_import_ensure = disc_import_ensure;
+  s->overlay_checks = overlay_checks_from_disc;
 }
 
 void wire_memory_cards() {
@@ -142,6 +147,7 @@ const entry_row kEntries[] = {
     ENTRY(startup_steps, vblank_clock_reset),
     ENTRY(startup_steps, script_load),
     ENTRY(startup_steps, wav_open),
+    ENTRY(startup_steps, overlay_checks),
     ENTRY(startup_steps, mips_cpu_set_gp),
     ENTRY(startup_steps, kernel_tables_init),
     ENTRY(startup_steps, runtime_bind),

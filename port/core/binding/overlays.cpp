@@ -23,10 +23,15 @@ const char* const kOverlayNames[kOverlayCount] = {
     "q5_st1e",  "q5_sup",
 };
 
+// Where a row's check value comes from.
+enum class check_state { from_desc, set, unset };
+
 struct overlay_row {
   const overlay_desc* desc;
   bool bound;
   bool announced;
+  check_state check_from;
+  uint64_t check;  // when set
   port_context ctx;  // the main context with this overlay's stack-pointer global
   module_instance instance;
 };
@@ -61,6 +66,21 @@ void instantiate(int index, port_context* main_ctx) {
   r.ctx.caller_sp = &r.instance.globals[0];
   port::module_instantiate(&r.instance, r.desc->module, &r.ctx, module_memory_get(main_ctx->main));
   r.bound = true;
+}
+
+bool row_check(const overlay_row& r, uint64_t* check) {
+  switch (r.check_from) {
+    case check_state::set:
+      *check = r.check;
+      return true;
+    case check_state::unset:
+      return false;
+    case check_state::from_desc:
+      break;
+  }
+  if (!r.desc) return false;
+  *check = r.desc->check;
+  return true;
 }
 
 uint64_t check_in_memory(module_instance* main, uint32_t load_address) {
@@ -106,6 +126,22 @@ module_instance* overlay_instance(int index) {
   return &g_rows[index].instance;
 }
 
+void overlay_set_check(int index, uint64_t check) {
+  if (index < 0 || index >= kOverlayCount) return;
+  g_rows[index].check_from = check_state::set;
+  g_rows[index].check = check;
+}
+
+void overlay_unset_check(int index) {
+  if (index < 0 || index >= kOverlayCount) return;
+  g_rows[index].check_from = check_state::unset;
+}
+
+bool overlay_check_of(int index, uint64_t* check) {
+  if (index < 0 || index >= kOverlayCount) return false;
+  return row_check(g_rows[index], check);
+}
+
 uint64_t overlay_check_value(const uint32_t* words) {
   uint64_t h = kFnvOffset;
   for (int i = 0; i < kOverlayCheckWords; ++i) h = (h ^ words[i]) * kFnvPrime;
@@ -143,7 +179,8 @@ int overlay_call(uint32_t address, const port_args* args, uint32_t* result) {
       checked_load = d->load_address;
       checked = true;
     }
-    if (check != d->check) continue;
+    uint64_t expected;
+    if (!row_check(r, &expected) || check != expected) continue;
     int ran;
     {
       port::sp_handover hand(&main->globals[0], &r.instance.globals[0]);

@@ -19,7 +19,8 @@ struct overlay_desc {
   uint32_t load_address;  // where the game loads it
   uint32_t end_address;   // highest compiled entry + 4
   // Check value of the overlay's own first 16 words (overlay_check_value).
-  // It follows from the player's disc, so it is set at run time.
+  // It follows from the player's disc, so the row's value is set at run
+  // time (overlay_set_check); this one stands until then.
   uint64_t check;
   const port::module_def* module;  // its code, data segments and globals
 };
@@ -41,6 +42,15 @@ uint32_t overlay_region_base(int index);
 bool overlay_install(const overlay_desc* desc);
 // The instance of a bound overlay, or null.
 module_instance* overlay_instance(int index);
+
+// A row's check value. A row takes its descriptor's value until it is set
+// (from the player's disc, before the runtime is bound) or marked unset: an
+// unset row is never selected, so the code in its window runs on the
+// interpreter.
+void overlay_set_check(int index, uint64_t check);
+void overlay_unset_check(int index);
+// True, with the value, when the row has a check value to compare.
+bool overlay_check_of(int index, uint64_t* check);
 
 // Unless PORT_OVERLAY_NATIVE is exactly "0": remembers the context and
 // instantiates every installed overlay in table order, sharing the main

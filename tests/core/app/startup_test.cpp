@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -305,7 +306,7 @@ TEST_F(StartupTest, EachFailingStepEndsWithItsStatusAndMessage) {
       {"disc import fails", {}, "disc_import_ensure", 0, nullptr, 1, "",
        "disc_import_ensure @disc"},
       {"CD image fails", {"--disc", "/x/game.cue"}, "cd_image_open", 0, nullptr, 1, "",
-       "cd_image_open /x/game.cue"},
+       "cd_image_open /x"},
       {"boot executable missing", {}, "", 0,
        [](const std::string& b) { fs::remove(b + "game/SLZX_871.42"); }, 1,
        "psx_mem: cannot open @game/SLZX_871.42: No such file or directory\n",
@@ -398,8 +399,8 @@ TEST_F(StartupTest, CommandLineOptionsReachTheirSteps) {
                  "5,6", "--script", "s.txt", "--wav", "w.wav", main_exe.c_str()}),
             0);
   for (const char* entry : {"import_trace_set 1", "card_slot_set_path 0 /c/one.mcd 1",
-                            "mods_init vanilla", "disc_import_ensure /d/game.cue",
-                            "cd_image_open /d/game.cue", "mods_select_cards 1 0", "boot_run",
+                            "mods_init vanilla", "disc_import_ensure /d",
+                            "cd_image_open /d", "mods_select_cards 1 0", "boot_run",
                             "script_load s.txt", "wav_open w.wav",
                             "mips_cpu_set_gp 0x8009A000"}) {
     EXPECT_TRUE(traced(entry)) << entry;
@@ -416,6 +417,41 @@ TEST_F(StartupTest, CommandLineOptionsReachTheirSteps) {
   EXPECT_EQ(g_boot_options.vblank_limit, kBootVblankLimit);
   EXPECT_EQ(g_boot_options.dump_path, nullptr);
   EXPECT_EQ(g_boot_options.dump_at, nullptr);
+}
+
+TEST_F(StartupTest, TheDiscLocationNamesOneFolderAndTheExecutablesLieBesideIt) {
+  struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string folder;  // what the import and the CD image are given
+    std::string game;    // where both executables are loaded from
+  } cases[] = {
+      {"default", {}, base("disc"), base("game")},
+      {"folder", {"--disc", base("other/disc")}, base("other/disc"), base("other/game")},
+      {"cue sheet", {"--disc", base("other/disc/Game.CUE")}, base("other/disc"), base("other/game")},
+      {"trailing separators", {"--disc", base("other/disc//")}, base("other/disc"),
+       base("other/game")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    fs::remove_all(base("game"));
+    fs::create_directories(c.game);
+    const std::vector<uint8_t> exe = exe_with_gp(0);
+    std::ofstream(c.game + "/KAPU_VEX.EXE", std::ios::binary)
+        .write(reinterpret_cast<const char*>(exe.data()), std::streamsize(exe.size()));
+    std::ofstream(c.game + "/SLZX_871.42", std::ios::binary)
+        .write(reinterpret_cast<const char*>(exe.data()), std::streamsize(exe.size()));
+    std::vector<const char*> args;
+    for (const std::string& a : c.args) args.push_back(a.c_str());
+    ASSERT_EQ(run(args), 0) << err_;
+    EXPECT_EQ(g_trace[0], "disc_import_set_folder " + c.folder);
+    EXPECT_TRUE(traced("disc_import_ensure " + c.folder));
+    EXPECT_TRUE(traced("cd_image_open " + c.folder));
+    EXPECT_TRUE(traced("boot_run"));
+    EXPECT_TRUE(traced("Main_frame_loop"));
+  }
 }
 
 TEST_F(StartupTest, GlobalPointerFromTheHeader) {

@@ -1,0 +1,16 @@
+// Check values of the compiled overlays, read from the player's disc. The
+// game finds an overlay by file number: the number comes from the loaded
+// main executable's tables, the file's place on the disc from its disc file
+// table, and the file itself is a combined file whose raw-data chunk puts
+// the overlay's code at its load address. The check value of the first 16
+// words there is what the game's loading will put in RAM.
+#pragma once
+
+#include "port/core/binding/psx_exe.h"
+
+// Sets every overlay row's check value from the disc now open as the CD
+// image, over the main executable just loaded (its text range bounds the
+// tables). A row whose file is missing, out of range, short or does not
+// put 16 words at its load address is left unset (its code then runs on
+// the interpreter); one line names all such rows.
+void overlay_checks_from_disc(const port::psx_header* header);

@@ -1,0 +1,421 @@
+#include "port/frontend/disc_import.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "port/frontend/disc_file.h"
+#include "port/frontend/disc_folder.h"
+#include "port/frontend/disc_identity.h"
+#include "port/frontend/disc_log.h"
+#include "port/frontend/exes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kCueName[] = "Bolto Skyrift (USA).cue";
+const char kDefaultTrack1[] = "Bolto Skyrift (USA) (Track 1).bin";
+const char kDefaultTrack2[] = "Bolto Skyrift (USA) (Track 2).bin";
+const char kImportPrefix[] = ".import-";
+constexpr size_t kCopyBlock = 0x100000;
+constexpr int64_t kCueMaxBytes = 0x100000 - 1;  // a cue sheet is below 1 MiB
+constexpr size_t kCueSniffBytes = 4095;
+constexpr size_t kNameSize = 1024;
+constexpr int kCueFileLines = 2;
+
+const char kBoxTitle[] = "Bolto Skyrift — disc needed";
+const char kTextCancelled[] =
+    "No files were picked. The game needs your Bolto Skyrift (USA) disc — pick the .cue file and "
+    "both .bin files together.";
+const char kTextUnverified[] =
+    "That disc could not be verified as Bolto Skyrift (USA). Pick the .cue file AND both .bin "
+    "files from the USA disc.";
+const char kTextIncomplete[] =
+    "That wasn't the full disc. Pick the .cue file AND both .bin files of Bolto Skyrift (USA) "
+    "together — the big one (Track 1) and the smaller one (Track 2).";
+
+const file_dialog_filter kFilters[] = {{"Bolto Skyrift disc", "cue;bin"}};
+
+char g_folder[kDiscFolderSize];
+
+// The start-up menu's disc status, kept while nothing it depends on changed.
+constexpr size_t kStatusKeyBytes = 64;
+constexpr size_t kStatusKeyStride = 32;  // per executable: size, time, missing
+struct status_cache {
+  bool valid = false;
+  std::string folder;
+  uint8_t key[kStatusKeyBytes] = {};
+  int answer = 0;
+};
+status_cache g_status;
+
+void real_sleep(uint32_t ms) { SDL_Delay(ms); }
+void real_pump() { SDL_PumpEvents(); }
+
+disc_import_services g_seams = disc_import_default_seams();
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool starts_with_ignoring_case(const char* text, size_t size, const char* prefix) {
+  size_t n = strlen(prefix);
+  if (size < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+std::string in_folder(const char* folder, const std::string& name) {
+  return std::string(folder) + "/" + name;
+}
+
+// Reads up to `limit` bytes from the start of a file.
+bool read_head(const std::string& path, size_t limit, std::string* out) {
+  int fd = disc_file_open_read(path.c_str());
+  if (fd < 0) return false;
+  out->assign(limit, '\0');
+  int64_t n = disc_file_read(fd, out->data(), limit);
+  disc_file_close(fd);
+  if (n < 0) return false;
+  out->resize(size_t(n));
+  return true;
+}
+
+// Copies a picked file to a new temporary in 1 MiB blocks. The bytes
+// copied, or -1 after its message (the temporary removed).
+int64_t copy_picked(const char* source, const std::string& temp, std::vector<char>& block) {
+  int in = disc_file_open_read(source);
+  if (in < 0) {
+    disc_log("disc import: cannot open picked file %s: %s", source, disc_file_error());
+    return -1;
+  }
+  int out = disc_file_create_new(temp.c_str());
+  if (out < 0) {
+    disc_log("disc import: cannot create %s: %s", temp.c_str(), disc_file_error());
+    disc_file_close(in);
+    return -1;
+  }
+  int64_t total = 0;
+  bool ok = true;
+  for (;;) {
+    int64_t n = disc_file_read(in, block.data(), block.size());
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    if (!disc_file_write_all(out, block.data(), size_t(n))) {
+      ok = false;
+      break;
+    }
+    total += n;
+    if (size_t(n) < block.size()) break;
+  }
+  disc_file_close(in);
+  if (disc_file_close(out) != 0) ok = false;
+  if (!ok) {
+    disc_log("disc import: copy failed for %s", source);
+    disc_file_remove(temp.c_str());
+    return -1;
+  }
+  return total;
+}
+
+// A cue sheet: after leading blanks and line breaks its text begins with
+// "FILE" (any case) and names a ".bin" somewhere in its first 4095 bytes.
+bool looks_like_cue(const std::string& path) {
+  std::string head;
+  if (!read_head(path, kCueSniffBytes, &head)) return false;
+  size_t i = 0;
+  while (i < head.size() && is_space(head[i])) ++i;
+  return starts_with_ignoring_case(head.data() + i, head.size() - i, "FILE") &&
+         head.find(".bin") != std::string::npos;
+}
+
+// The names of the cue sheet's first two FILE lines: the text between the
+// line's first two double quotes, without any folder part. Lines without
+// both quotes name nothing.
+int cue_file_names(const std::string& text, std::string names[kCueFileLines]) {
+  int found = 0;
+  size_t start = 0;
+  while (start < text.size() && found < kCueFileLines) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t i = start;
+    while (i < end && is_space(text[i])) ++i;
+    if (starts_with_ignoring_case(text.data() + i, end - i, "FILE")) {
+      size_t open = text.find('"', i);
+      size_t close = open < end ? text.find('"', open + 1) : std::string::npos;
+      if (open < end && close < end) {
+        std::string name = text.substr(open + 1, std::min(close - open - 1, kNameSize - 1));
+        size_t cut = name.find_last_of("/\\");
+        if (cut != std::string::npos) name = name.substr(cut + 1);
+        names[found++] = name;
+      }
+    }
+    start = end + 1;
+  }
+  return found;
+}
+
+// A track name taken from a cue sheet must name a file of its own in the
+// disc folder: not the folder itself or its parent, not a temporary of the
+// import (those are removed) and not the cue sheet.
+bool usable_track_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.rfind(kImportPrefix, 0) != 0 &&
+         name != kCueName;
+}
+
+// Places the picked cue sheet and takes the track names from it.
+void place_cue(const char* folder, const std::string& temp, std::string* track1,
+               std::string* track2) {
+  std::string text;
+  if (!read_head(temp, size_t(kCueMaxBytes), &text) || text.empty()) {
+    disc_log("disc import: cannot place the .cue sheet");
+    disc_file_remove(temp.c_str());
+    return;
+  }
+  std::string names[kCueFileLines];
+  int count = cue_file_names(text, names);
+  for (int i = 0; i < count; ++i) {
+    if (usable_track_name(names[i])) continue;
+    disc_log("disc import: cannot place the .cue sheet");
+    disc_file_remove(temp.c_str());
+    return;
+  }
+  if (count > 0) *track1 = names[0];
+  if (count > 1) *track2 = names[1];
+  if (disc_file_rename(temp.c_str(), in_folder(folder, kCueName).c_str()) != 0) {
+    disc_log("disc import: cannot place the .cue sheet");
+    disc_file_remove(temp.c_str());
+    *track1 = kDefaultTrack1;
+    *track2 = kDefaultTrack2;
+  }
+}
+
+const char* yes_no(int v) { return v ? "yes" : "no"; }
+
+// The status key: size, modification time and presence of both executables.
+void status_key(const std::string& game, uint8_t key[kStatusKeyBytes]) {
+  memset(key, 0, kStatusKeyBytes);
+  const disc_identity& id = disc_identity_current();
+  for (int i = 0; i < kDiscExeCount; ++i) {
+    std::error_code ec;
+    fs::path p = fs::path(game) / id.exes[i].name;
+    int64_t size = -1, time = 0;
+    int32_t missing = 1;
+    fs::file_status st = fs::status(p, ec);
+    if (!ec && fs::exists(st)) {
+      missing = 0;
+      uintmax_t n = fs::file_size(p, ec);
+      size = ec ? -1 : int64_t(n);
+      auto t = fs::last_write_time(p, ec);
+      time = ec ? 0 : int64_t(t.time_since_epoch().count());
+    }
+    uint8_t* k = key + kStatusKeyStride * size_t(i);
+    memcpy(k, &size, sizeof size);
+    memcpy(k + sizeof size, &time, sizeof time);
+    memcpy(k + sizeof size + sizeof time, &missing, sizeof missing);
+  }
+}
+
+const char* box_text(const disc_pick_request& r) {
+  if (r.cancelled) return kTextCancelled;
+  if (r.result == -2) return kTextUnverified;
+  return kTextIncomplete;
+}
+
+void clear_request(disc_pick_request* r, int attempt, const char* folder) {
+  r->done.store(0, std::memory_order_relaxed);
+  r->result = -1;
+  r->cancelled = 0;
+  r->attempt = attempt;
+  memset(r->folder, 0, sizeof r->folder);
+  snprintf(r->folder, sizeof r->folder, "%s", folder);
+}
+
+}  // namespace
+
+disc_import_services disc_import_default_seams() {
+  return {file_dialog_show_open, file_dialog_end, SDL_ShowMessageBox, real_sleep, real_pump};
+}
+
+disc_import_services& disc_import_seams() { return g_seams; }
+
+void disc_import_set_folder(const char* path) {
+  snprintf(g_folder, sizeof g_folder, "%s", path ? path : "");
+}
+
+const char* disc_import_folder() { return g_folder; }
+
+void disc_place_track(const char* folder, const char* temp, int64_t size, const char* name) {
+  if (temp && *temp) {
+    if (disc_file_rename(temp, in_folder(folder, name).c_str()) != 0) {
+      disc_log("disc import: cannot place %s as %s", temp, name);
+      disc_file_remove(temp);
+    }
+    return;
+  }
+  char existing[kNameSize];
+  if (!disc_find_bin(folder, size, existing, sizeof existing)) return;
+  if (strcmp(existing, name) == 0) return;
+  if (disc_file_rename(in_folder(folder, existing).c_str(), in_folder(folder, name).c_str()) != 0)
+    disc_log("disc import: cannot rename %s to %s", existing, name);
+}
+
+void disc_pick_callback(void* userdata, const char* const* filelist, int /*filter*/) {
+  auto* r = static_cast<disc_pick_request*>(userdata);
+  const disc_identity& id = disc_identity_current();
+  int32_t result = -1;
+  if (!filelist || !filelist[0]) {
+    r->cancelled = 1;
+    disc_log("disc import: pick cancelled");
+  } else {
+    const char* folder = r->folder;
+    int count = 0;
+    while (filelist[count]) ++count;
+    disc_log("disc import: picker returned %d file(s)", count);
+    std::string track1 = kDefaultTrack1, track2 = kDefaultTrack2;
+    disc_import_cleanup(folder);
+
+    std::string cue_temp, track1_temp, track2_temp;
+    std::vector<char> block(kCopyBlock);
+    for (int j = 0; j < count; ++j) {
+      disc_log("disc import: picked %s", filelist[j]);
+      char temp[kDiscFolderSize + 64];
+      snprintf(temp, sizeof temp, "%s/.import-%d-%d.tmp", folder, r->attempt, j);
+      int64_t size = copy_picked(filelist[j], temp, block);
+      if (size < 0) continue;
+      if (size == id.track2_size) {
+        disc_log("disc import: picked file is Track 2 (%lld bytes)", (long long)size);
+        track2_temp = temp;
+      } else if (size == id.track1_size) {
+        disc_log("disc import: picked file is Track 1 (%lld bytes)", (long long)size);
+        track1_temp = temp;
+      } else if (size >= 1 && size <= kCueMaxBytes && looks_like_cue(temp)) {
+        disc_log("disc import: picked file is the .cue sheet (%lld bytes)", (long long)size);
+        cue_temp = temp;
+      } else {
+        disc_log("disc import: ignoring picked file %s (size %lld bytes — not the disc's .cue or "
+                 "either .bin track)",
+                 filelist[j], (long long)size);
+        disc_file_remove(temp);
+      }
+    }
+
+    if (!cue_temp.empty()) place_cue(folder, cue_temp, &track1, &track2);
+    disc_place_track(folder, track1_temp.c_str(), id.track1_size, track1.c_str());
+    disc_place_track(folder, track2_temp.c_str(), id.track2_size, track2.c_str());
+    disc_import_cleanup(folder);
+
+    int cue = 0, t1 = 0, t2 = 0;
+    disc_folder_scan(folder, &cue, &t1, &t2);
+    if (cue && t1 && t2) result = exes_ensure(folder, 1) == 0 ? 0 : -2;
+    disc_folder_scan(folder, &cue, &t1, &t2);
+    disc_log("disc import: after pick: cue=%s track1=%s track2=%s -> %s", yes_no(cue), yes_no(t1),
+             yes_no(t2), result == 0 ? "complete" : "incomplete/unverified");
+    if (result != 0)
+      disc_log("disc import: picked files are not the complete Redump disc 6042 set (need the "
+               ".cue + both .bin tracks, %lld + %lld bytes)",
+               (long long)id.track1_size, (long long)id.track2_size);
+  }
+  r->result = result;
+  disc_log("disc import: pick finished, result=%d", result);
+  // Written last: the game thread may reuse the request once it sees it.
+  r->done.store(1, std::memory_order_release);
+}
+
+int disc_import_ensure(const char* folder) {
+  int cue = 0, t1 = 0, t2 = 0;
+  disc_folder_scan(folder, &cue, &t1, &t2);
+  bool present = cue && t1 && t2;
+  if (present && exes_ensure(folder, 0) == 0) {
+    disc_log("disc import: disc already present in %s", folder);
+    return 0;
+  }
+  if (present)
+    disc_log("disc import: disc present but executables missing or unverified and extraction "
+             "failed; opening the picker");
+  disc_file_make_folder(folder);
+
+  const disc_import_services& s = g_seams;
+  static disc_pick_request request;
+  for (int attempt = 0; attempt < kDiscImportAttempts; ++attempt) {
+    clear_request(&request, attempt, folder);
+    disc_log("disc import: opening the file picker — pick the .cue AND the .bin files of "
+             "Bolto Skyrift (USA) in one go");
+    s.show_open_dialog(disc_pick_callback, &request, nullptr, kFilters, 1, nullptr, true);
+    for (int polls = 0; !request.done.load(std::memory_order_acquire) && polls < kDiscPickPolls;
+         ++polls) {
+      s.pump_events();
+      s.sleep_ms(kDiscPickPollMs);
+    }
+    if (!request.done.load(std::memory_order_acquire)) disc_log("disc import: picker timed out");
+    // The picker is over before anything else happens: one that has not
+    // answered is ended and its callback awaited, so no two attempts ever
+    // work on the folder at once.
+    s.end_dialog();
+    if (request.done.load(std::memory_order_acquire) && request.result == 0) {
+      disc_log("disc import: disc ready in %s", folder);
+      return 0;
+    }
+
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kDiscButtonTryAgain, "Try again"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kDiscButtonQuit, "Quit"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = nullptr;
+    box.title = kBoxTitle;
+    box.message = box_text(request);
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    box.colorScheme = nullptr;
+    int button = -1;
+    if (s.show_message_box(&box, &button) < 0) {
+      disc_log("disc import: message box failed (%s); retrying the picker", SDL_GetError());
+      continue;
+    }
+    if (button != kDiscButtonTryAgain) {
+      disc_log("disc import: user chose to quit");
+      return -1;
+    }
+  }
+  disc_log("disc import: gave up after %d picker attempts", kDiscImportAttempts);
+  return -1;
+}
+
+int disc_import_pick() {
+  if (!g_folder[0]) return -1;
+  return disc_import_ensure(g_folder);
+}
+
+int disc_status_ready() {
+  if (!g_folder[0]) return 0;
+  std::string game = disc_game_folder(g_folder);
+  uint8_t key[kStatusKeyBytes];
+  status_key(game, key);
+  if (g_status.valid && g_status.folder == g_folder && memcmp(g_status.key, key, sizeof key) == 0)
+    return g_status.answer;
+  int cue = 0, t1 = 0, t2 = 0;
+  disc_folder_scan(g_folder, &cue, &t1, &t2);
+  int answer = cue && t1 && t2 && exes_verified(game.c_str()) ? 1 : 0;
+  g_status.valid = true;
+  g_status.folder = g_folder;
+  memcpy(g_status.key, key, sizeof key);
+  g_status.answer = answer;
+  return answer;
+}
+
+void disc_import_reset_for_tests() {
+  g_folder[0] = 0;
+  g_status = status_cache{};
+  g_seams = disc_import_default_seams();
+}

@@ -1,0 +1,72 @@
+// Disc import: makes sure the disc folder holds the whole disc image (the
+// cue sheet, Track 1 and Track 2) and that the game folder beside it holds
+// both executables, verified. When something is missing the player picks
+// the disc's files with the system's file picker; they are copied in, named
+// and checked, up to five attempts.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "port/frontend/file_dialog.h"
+
+constexpr int kDiscImportAttempts = 5;
+constexpr int kDiscPickPolls = 3000;         // 100 ms each: five minutes
+constexpr uint32_t kDiscPickPollMs = 100;
+constexpr size_t kDiscFolderSize = 1024;
+constexpr int kDiscButtonTryAgain = 0;
+constexpr int kDiscButtonQuit = 1;
+
+// One attempt's request, shared between the game thread and the dialog
+// thread. The callback writes `done` last (release); the game thread reads
+// the other fields only after it has seen `done` set (acquire).
+struct disc_pick_request {
+  std::atomic<int32_t> done{0};
+  int32_t result = -1;    // -1 failure, 0 complete and verified, -2 executables did not verify
+  int32_t cancelled = 0;  // 1 when the picker returned no files
+  int32_t attempt = 0;    // 0-4, part of the temporary names
+  char folder[kDiscFolderSize] = {};
+};
+
+// What the import uses of the system; the defaults are the real dialog,
+// message box, sleep and event pump. Tests put fakes in.
+struct disc_import_services {
+  void (*show_open_dialog)(file_dialog_callback callback, void* userdata, void* window,
+                           const file_dialog_filter* filters, int nfilters,
+                           const char* default_location, bool allow_many);
+  // Ends a picker that has not answered and returns after its callback.
+  void (*end_dialog)();
+  int (*show_message_box)(const SDL_MessageBoxData* data, int* buttonid);
+  void (*sleep_ms)(uint32_t ms);
+  void (*pump_events)();
+};
+disc_import_services& disc_import_seams();
+// The real services.
+disc_import_services disc_import_default_seams();
+
+// Stores the disc folder (up to 1023 characters; null stores "").
+void disc_import_set_folder(const char* path);
+const char* disc_import_folder();
+// 0 when the folder is complete and verified, -1 when the player quit or
+// gave up.
+int disc_import_ensure(const char* folder);
+// disc_import_ensure on the stored folder; -1 when none is stored.
+int disc_import_pick();
+// 1 when the stored folder holds the cue sheet and both tracks and both
+// executables verify; 0 otherwise. Reused while the folder and the two
+// executables' size, time and presence are unchanged.
+int disc_status_ready();
+
+// Puts a track in place: a picked copy (`temp`, may be null or "") is
+// renamed to `name` in the folder; without one, an existing ".bin" of
+// `size` bytes takes that name.
+void disc_place_track(const char* folder, const char* temp, int64_t size, const char* name);
+// The open-file dialog's callback (dialog thread); `userdata` is the
+// request.
+void disc_pick_callback(void* userdata, const char* const* filelist, int filter);
+
+// Test support: forgets the stored folder and the status cache.
+void disc_import_reset_for_tests();

@@ -1,0 +1,335 @@
+#include "port/frontend/exes.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "port/frontend/disc_file.h"
+#include "port/frontend/disc_folder.h"
+#include "port/frontend/disc_log.h"
+#include "port/frontend/sha1.h"
+
+namespace {
+
+// Sector layouts of a Track 1 image, in the order they are tried.
+struct layout {
+  int64_t sector_size;
+  int64_t offset;
+};
+constexpr layout kLayouts[] = {
+    {2352, 24},  // raw Mode 2 Form 1: sync, header, subheader
+    {2352, 16},  // raw Mode 1: sync, header
+    {2336, 8},   // Mode 2 without sync and header
+    {2048, 0},   // plain ISO image
+};
+
+// ISO 9660: the primary volume descriptor and directory records (the
+// little-endian halves of the both-endian fields).
+constexpr int64_t kPvdSector = 16;
+constexpr uint8_t kPvdType = 1;
+const char kStandardId[] = "CD001";
+constexpr size_t kPvdRoot = 156;
+constexpr size_t kRecLength = 0;
+constexpr size_t kRecExtent = 2;
+constexpr size_t kRecDataLength = 10;
+constexpr size_t kRecFlags = 25;
+constexpr size_t kRecNameLength = 32;
+constexpr size_t kRecName = 33;
+constexpr uint8_t kMinRecord = 34;
+constexpr uint8_t kFlagDirectory = 0x02;
+
+constexpr size_t kVerifyBlock = 64 * 1024;
+constexpr size_t kMessageBytes = 256;
+constexpr size_t kEnsureErrorBytes = 512;
+constexpr size_t kTrackNameBytes = 1024;
+
+bool g_size_only_noted = false;
+
+uint32_t le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The record's name without its version equals `name`, any case.
+bool name_matches(const uint8_t* rec_name, size_t length, const char* name) {
+  size_t n = 0;
+  while (n < length && rec_name[n] != ';') ++n;
+  if (strlen(name) != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (lower(char(rec_name[i])) != lower(name[i])) return false;
+  return true;
+}
+
+bool is_pvd(const uint8_t* s) { return s[0] == kPvdType && memcmp(s + 1, kStandardId, 5) == 0; }
+
+// A name from the identity record becomes part of a path in the game
+// folder: it must stay a plain file name there.
+bool plain_name(const char* name) {
+  return name && *name && !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
+}
+
+// Formats the message into 256 bytes, then copies it with the caller's
+// buffer size; -1.
+int fail(char* error, size_t error_size, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+int fail(char* error, size_t error_size, const char* format, ...) {
+  char message[kMessageBytes];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(message, sizeof message, format, ap);
+  va_end(ap);
+  if (error && error_size) snprintf(error, error_size, "%s", message);
+  return -1;
+}
+
+std::string in_folder(const char* folder, const char* name) {
+  return std::string(folder) + "/" + name;
+}
+
+enum class copy_outcome { ok, io_error, mismatch };
+
+// Copies the file's sectors to the temporary, feeding SHA-1 the same bytes,
+// and compares the result with the entry.
+copy_outcome copy_out(const iso_image* image, const iso_result& file, const disc_exe& entry,
+                      const std::string& temp) {
+  int out = disc_file_create_new(temp.c_str());
+  if (out < 0) return copy_outcome::io_error;
+  sha1_ctx sha;
+  sha1_init(&sha);
+  uint8_t sector[kIsoUserBytes];
+  int64_t remaining = file.length, written = 0;
+  bool ok = true;
+  for (int64_t k = 0; remaining > 0; ++k) {
+    if (!iso_read_user(image, int64_t(file.extent) + k, sector)) {
+      ok = false;
+      break;
+    }
+    size_t n = remaining < int64_t(kIsoUserBytes) ? size_t(remaining) : kIsoUserBytes;
+    if (!disc_file_write_all(out, sector, n)) {
+      ok = false;
+      break;
+    }
+    sha1_update(&sha, sector, n);
+    remaining -= int64_t(n);
+    written += int64_t(n);
+  }
+  if (disc_file_close(out) != 0) ok = false;
+  if (!ok) {
+    disc_file_remove(temp.c_str());
+    return copy_outcome::io_error;
+  }
+  uint8_t digest[kSha1DigestBytes];
+  sha1_final(&sha, digest);
+  if (written != entry.size ||
+      (entry.has_digest && memcmp(digest, entry.digest, kSha1DigestBytes) != 0)) {
+    disc_file_remove(temp.c_str());
+    return copy_outcome::mismatch;
+  }
+  return copy_outcome::ok;
+}
+
+void note_size_only() {
+  const disc_identity& id = disc_identity_current();
+  bool size_only = false;
+  for (const disc_exe& e : id.exes) size_only |= !e.has_digest;
+  if (!size_only || g_size_only_noted) return;
+  g_size_only_noted = true;
+  disc_log("disc import: this build has no executable digests; checking sizes only");
+}
+
+}  // namespace
+
+bool iso_read_user(const iso_image* image, int64_t sector, uint8_t out[kIsoUserBytes]) {
+  if (sector < 0) return false;
+  int64_t at = sector * image->sector_size + image->offset;
+  return disc_file_pread(image->fd, out, kIsoUserBytes, at) == int64_t(kIsoUserBytes);
+}
+
+bool iso_detect_layout(int fd, iso_image* out) {
+  uint8_t s[kIsoUserBytes];
+  for (const layout& l : kLayouts) {
+    iso_image candidate{fd, l.sector_size, l.offset};
+    if (iso_read_user(&candidate, kPvdSector, s) && is_pvd(s)) {
+      *out = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, const char* name,
+                   iso_result* result, int depth) {
+  if (length == 0 || depth > kIsoMaxDepth || result->found) return;
+  const int64_t sectors = (int64_t(length) + int64_t(kIsoUserBytes) - 1) / int64_t(kIsoUserBytes);
+  uint8_t s[kIsoUserBytes];
+  for (int64_t i = 0; i < sectors; ++i) {
+    if (!iso_read_user(image, int64_t(extent) + i, s)) return;
+    size_t pos = 0;
+    while (pos < kIsoUserBytes) {
+      const uint8_t* rec = s + pos;
+      size_t len = rec[kRecLength];
+      if (len < kMinRecord || pos + len > kIsoUserBytes) break;
+      size_t name_length = rec[kRecNameLength];
+      // A record counts only when its name lies inside it.
+      if (kRecName + name_length <= len) {
+        bool self_or_parent = name_length == 1 && (rec[kRecName] == 0 || rec[kRecName] == 1);
+        if (!self_or_parent) {
+          uint32_t rec_extent = le32(rec + kRecExtent);
+          uint32_t rec_length = le32(rec + kRecDataLength);
+          if (!(rec[kRecFlags] & kFlagDirectory)) {
+            if (name_matches(rec + kRecName, name_length, name)) {
+              result->found = 1;
+              result->extent = rec_extent;
+              result->length = rec_length;
+              return;
+            }
+          } else {
+            iso_find_file(image, rec_extent, rec_length, name, result, depth + 1);
+            if (result->found) return;
+          }
+        }
+      }
+      pos += len;
+    }
+  }
+}
+
+int exe_verify(const char* folder, const disc_exe& entry) {
+  if (!plain_name(entry.name)) return 0;
+  std::string path = in_folder(folder, entry.name);
+  int fd = disc_file_open_read(path.c_str());
+  if (fd < 0) return 0;
+  sha1_ctx sha;
+  sha1_init(&sha);
+  std::vector<uint8_t> block(kVerifyBlock);
+  int64_t total = 0;
+  bool ok = true;
+  for (;;) {
+    int64_t n = disc_file_read(fd, block.data(), block.size());
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    sha1_update(&sha, block.data(), size_t(n));
+    total += n;
+    if (size_t(n) < block.size()) break;
+  }
+  disc_file_close(fd);
+  if (!ok || total != entry.size) return 0;
+  uint8_t digest[kSha1DigestBytes];
+  sha1_final(&sha, digest);
+  if (entry.has_digest && memcmp(digest, entry.digest, kSha1DigestBytes) != 0) return 0;
+  return 1;
+}
+
+int exes_verified(const char* game_folder) {
+  const disc_identity& id = disc_identity_current();
+  for (const disc_exe& e : id.exes)
+    if (!exe_verify(game_folder, e)) return 0;
+  return 1;
+}
+
+int exes_extract(const char* track_path, const char* game_folder, char* error,
+                 size_t error_size) {
+  if (!track_path || !*track_path || !game_folder || !*game_folder)
+    return fail(error, error_size, "No disc file to extract from.");
+  const disc_identity& id = disc_identity_current();
+  for (const disc_exe& e : id.exes)
+    if (!plain_name(e.name))
+      return fail(error, error_size, "Could not extract %s from the disc.", e.name ? e.name : "");
+  if (disc_file_make_folder(game_folder) != 0)
+    return fail(error, error_size, "Could not create the app's game folder.");
+
+  int fd = disc_file_open_read(track_path);
+  iso_image image{};
+  if (fd < 0 || !iso_detect_layout(fd, &image)) {
+    if (fd >= 0) disc_file_close(fd);
+    return fail(error, error_size, "That Track 1 file is not a readable disc image.");
+  }
+
+  std::string temps[kDiscExeCount];
+  for (int i = 0; i < kDiscExeCount; ++i) {
+    const disc_exe& e = id.exes[i];
+    temps[i] = std::string(game_folder) + "/.extract-" + e.name + ".tmp";
+    int status = 0;
+    char message[kMessageBytes];
+    uint8_t pvd[kIsoUserBytes];
+    iso_result found{};
+    if (iso_read_user(&image, kPvdSector, pvd) && pvd[kPvdRoot + kRecLength] >= kMinRecord)
+      iso_find_file(&image, le32(pvd + kPvdRoot + kRecExtent),
+                    le32(pvd + kPvdRoot + kRecDataLength), e.name, &found, 0);
+    if (!found.found) {
+      status = fail(message, sizeof message,
+                    "%s was not found on that disc — it needs to be Bolto Skyrift (USA).", e.name);
+    } else if (int64_t(found.length) != e.size) {
+      // Refused before a byte is written.
+      status = fail(message, sizeof message,
+                    "%s on that disc does not match the USA release — pick the Bolto Skyrift "
+                    "(USA) disc files.",
+                    e.name);
+    } else {
+      // A temporary left by an interrupted run goes first; the new one is
+      // then created afresh.
+      disc_file_remove(temps[i].c_str());
+      switch (copy_out(&image, found, e, temps[i])) {
+        case copy_outcome::ok:
+          break;
+        case copy_outcome::io_error:
+          status = fail(message, sizeof message, "Could not extract %s from the disc.", e.name);
+          break;
+        case copy_outcome::mismatch:
+          status = fail(message, sizeof message,
+                        "%s on that disc does not match the USA release — pick the Bolto "
+                        "Skyrift (USA) disc files.",
+                        e.name);
+          break;
+      }
+    }
+    if (status != 0) {
+      for (int j = 0; j < i; ++j) disc_file_remove(temps[j].c_str());
+      disc_file_close(fd);
+      if (error && error_size) snprintf(error, error_size, "%s", message);
+      return -1;
+    }
+  }
+  disc_file_close(fd);
+
+  if (disc_file_rename(temps[0].c_str(), in_folder(game_folder, id.exes[0].name).c_str()) != 0) {
+    disc_file_remove(temps[0].c_str());
+    disc_file_remove(temps[1].c_str());
+    return fail(error, error_size, "Could not install the extracted game files.");
+  }
+  if (disc_file_rename(temps[1].c_str(), in_folder(game_folder, id.exes[1].name).c_str()) != 0) {
+    disc_file_remove(temps[1].c_str());
+    return fail(error, error_size, "Could not install the extracted game files.");
+  }
+  return 0;
+}
+
+int exes_ensure(const char* disc_folder, int force) {
+  note_size_only();
+  const std::string game = disc_game_folder(disc_folder);
+  if (!force && exes_verified(game.c_str())) {
+    disc_log("disc import: executables already installed and verified");
+    return 0;
+  }
+  char name[kTrackNameBytes];
+  if (!disc_find_bin(disc_folder, disc_identity_current().track1_size, name, sizeof name)) {
+    disc_log("disc import: no Track 1 image to extract executables from");
+    return -1;
+  }
+  std::string track = in_folder(disc_folder, name);
+  char error[kEnsureErrorBytes];
+  if (exes_extract(track.c_str(), game.c_str(), error, sizeof error) != 0) {
+    disc_log("disc import: executable extraction failed: %s", error);
+    return -1;
+  }
+  disc_log("disc import: extracted and verified executables from the disc");
+  return 0;
+}
+
+void exes_reset_for_tests() { g_size_only_noted = false; }

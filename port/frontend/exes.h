@@ -1,0 +1,55 @@
+// The game's two executables: found in the ISO 9660 file system inside the
+// disc's Track 1 image (whatever its sector layout), copied into the game
+// folder, and accepted only when size and digest match the release.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "port/frontend/disc_identity.h"
+
+constexpr size_t kIsoUserBytes = 2048;
+constexpr int kIsoMaxDepth = 4;  // directories searched below the root
+
+// An open Track 1 image and the layout its sectors were found in.
+struct iso_image {
+  int fd;
+  int64_t sector_size;  // 2352, 2336 or 2048
+  int64_t offset;       // of the 2048 user bytes within a sector
+};
+
+// The 2048 user bytes of logical sector `n`; false when they cannot be read
+// whole.
+bool iso_read_user(const iso_image* image, int64_t sector, uint8_t out[kIsoUserBytes]);
+// Tries the four layouts in turn (raw Mode 2 Form 1, raw Mode 1, Mode 2
+// without sync and header, plain 2048-byte sectors) and takes the first
+// whose sector 16 holds a primary volume descriptor. False when none does.
+bool iso_detect_layout(int fd, iso_image* out);
+
+struct iso_result {
+  int found;
+  uint32_t extent;  // first sector of the file
+  uint32_t length;  // bytes
+};
+// Searches the directory at `extent` (`length` bytes) and the directories
+// below it, up to kIsoMaxDepth levels below the root (depth 0), for a file
+// named `name` (any case; a ";" and the version after it are ignored).
+void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, const char* name,
+                   iso_result* result, int depth);
+
+// 1 when the entry's file in the folder has the entry's size and, when the
+// entry has one, its digest; 0 otherwise (missing, unreadable, different).
+int exe_verify(const char* folder, const disc_exe& entry);
+// 1 when both executables in the game folder verify (the second is tested
+// only when the first passes).
+int exes_verified(const char* game_folder);
+// Extracts both executables from the Track 1 image into the game folder.
+// 0, or -1 with a message for the player in `error` (when given).
+int exes_extract(const char* track_path, const char* game_folder, char* error, size_t error_size);
+// Makes sure the game folder beside the disc folder holds both executables,
+// verified: unless `force`, executables that already verify are kept;
+// otherwise they are extracted from the folder's Track 1. 0, or -1.
+int exes_ensure(const char* disc_folder, int force);
+
+// Test support: the size-only notice may be logged again.
+void exes_reset_for_tests();
