@@ -1,0 +1,576 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "port/frontend/disc_folder.h"
+#include "port/frontend/disc_import.h"
+#include "port/frontend/exes.h"
+#include "tests/frontend/disc/disc_fixture.h"
+
+using namespace disc_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kCue[] = "Bolto Skyrift (USA).cue";
+const char kTrack1[] = "Bolto Skyrift (USA) (Track 1).bin";
+const char kTrack2[] = "Bolto Skyrift (USA) (Track 2).bin";
+const char kOpening[] =
+    "disc import: opening the file picker — pick the .cue AND the .bin files of Bolto Skyrift "
+    "(USA) in one go";
+const char kTextCancelled[] =
+    "No files were picked. The game needs your Bolto Skyrift (USA) disc — pick the .cue file and "
+    "both .bin files together.";
+const char kTextUnverified[] =
+    "That disc could not be verified as Bolto Skyrift (USA). Pick the .cue file AND both .bin "
+    "files from the USA disc.";
+const char kTextIncomplete[] =
+    "That wasn't the full disc. Pick the .cue file AND both .bin files of Bolto Skyrift (USA) "
+    "together — the big one (Track 1) and the smaller one (Track 2).";
+constexpr int kBoxFails = -100;  // a scripted box answer: the box cannot be shown
+constexpr int kBoxClosed = -1;
+
+// ---- a fake picker on a thread of its own, a fake box, sleep and pump -----------
+
+struct pick {
+  enum kind { files, cancel, error, never } what = cancel;
+  std::vector<std::string> paths;
+};
+
+struct box_seen {
+  uint32_t flags;
+  bool no_parent;
+  std::string title, text;
+  std::vector<std::string> buttons;
+  std::vector<int> ids;
+  std::vector<uint32_t> button_flags;
+};
+
+struct fakes {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<pick> picks;  // one per attempt; past the end: cancel
+  std::vector<int> box_answers;  // past the end: Try again
+  std::vector<box_seen> boxes;
+  std::thread picker;
+  bool answered = false;     // the current picker's callback has returned
+  bool released = false;     // end_dialog told a silent picker to answer
+  pick current;
+  int shown = 0, ended = 0, overlaps = 0, sleeps = 0, pumps = 0, bad_sleeps = 0;
+  std::vector<std::string> filters;
+  bool one_filter_many_files_no_parent = true;
+} g;
+
+void fake_show(file_dialog_callback cb, void* userdata, void* window,
+               const file_dialog_filter* filters, int nfilters, const char* default_location,
+               bool allow_many) {
+  std::lock_guard<std::mutex> l(g.lock);
+  if (g.picker.joinable()) ++g.overlaps;  // the last one was never ended
+  if (window || default_location || !allow_many || nfilters != 1)
+    g.one_filter_many_files_no_parent = false;
+  for (int i = 0; i < nfilters; ++i)
+    g.filters.push_back(std::string(filters[i].name) + "|" + filters[i].pattern);
+  g.current = g.shown < int(g.picks.size()) ? g.picks[size_t(g.shown)] : pick{};
+  ++g.shown;
+  g.answered = false;
+  pick p = g.current;
+  g.picker = std::thread([cb, userdata, p] {
+    if (p.what == pick::never) {
+      std::unique_lock<std::mutex> l(g.lock);
+      g.changed.wait(l, [] { return g.released; });
+    }
+    std::vector<const char*> list;
+    for (const std::string& s : p.paths) list.push_back(s.c_str());
+    list.push_back(nullptr);
+    bool null_list = p.what == pick::error || p.what == pick::never;
+    cb(userdata, null_list ? nullptr : list.data(), -1);
+    std::lock_guard<std::mutex> l(g.lock);
+    g.answered = true;
+    g.changed.notify_all();
+  });
+}
+
+void fake_end() {
+  {
+    std::lock_guard<std::mutex> l(g.lock);
+    g.released = true;
+    g.changed.notify_all();
+  }
+  if (g.picker.joinable()) g.picker.join();
+  std::lock_guard<std::mutex> l(g.lock);
+  g.released = false;
+  ++g.ended;
+}
+
+// Sleeping lets a picker that answers finish; a silent one is not waited for.
+void fake_sleep(uint32_t ms) {
+  std::unique_lock<std::mutex> l(g.lock);
+  ++g.sleeps;
+  if (ms != 100) ++g.bad_sleeps;
+  if (g.current.what != pick::never)
+    g.changed.wait_for(l, std::chrono::seconds(30), [] { return g.answered; });
+}
+
+void fake_pump() {
+  std::lock_guard<std::mutex> l(g.lock);
+  ++g.pumps;
+}
+
+int fake_box(const SDL_MessageBoxData* data, int* button) {
+  std::lock_guard<std::mutex> l(g.lock);
+  box_seen b{data->flags, data->window == nullptr, data->title, data->message, {}, {}, {}};
+  for (int i = 0; i < data->numbuttons; ++i) {
+    b.buttons.push_back(data->buttons[i].text);
+    b.ids.push_back(data->buttons[i].buttonid);
+    b.button_flags.push_back(data->buttons[i].flags);
+  }
+  g.boxes.push_back(b);
+  int answer = g.boxes.size() <= g.box_answers.size() ? g.box_answers[g.boxes.size() - 1] : 0;
+  if (answer == kBoxFails) {
+    SDL_SetError("no display here");
+    return -1;
+  }
+  *button = answer;
+  return 0;
+}
+
+// ---- the fixture: picked files in source/, the disc folder data/disc --------------
+
+class ImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (g.picker.joinable()) g.picker.join();
+    g.picks.clear();
+    g.box_answers.clear();
+    g.boxes.clear();
+    g.filters.clear();
+    g.current = {};
+    g.answered = g.released = false;
+    g.shown = g.ended = g.overlaps = g.sleeps = g.pumps = g.bad_sleeps = 0;
+    g.one_filter_many_files_no_parent = true;
+    disc_import_reset_for_tests();
+    exes_reset_for_tests();
+    disc_import_seams() = {fake_show, fake_end, fake_box, fake_sleep, fake_pump};
+
+    exes_ = default_exes();
+    track1_bytes_ = wrap(make_iso({"genisoimage", "-quiet"},
+                                  {{"SLZX_871.42", exes_.boot}, {"KAPU_VEX.EXE", exes_.main}}),
+                         layout::raw_mode2);
+    track2_bytes_ = std::vector<uint8_t>(4 * 2352, 0x2B);
+    identity_ = identity_for(int64_t(track1_bytes_.size()), int64_t(track2_bytes_.size()), exes_,
+                             true);
+    disc_identity_set(&identity_);
+    fs::create_directories(dir_.file("source"));
+    cue_ = dir_.write("source/Game.cue", cue_text(kTrack1, kTrack2));
+    t1_ = dir_.write("source/track one copy.bin", track1_bytes_);
+    t2_ = dir_.write("source/track two copy.bin", track2_bytes_);
+    fs::create_directories(dir_.file("data"));
+  }
+  void TearDown() override {
+    if (g.picker.joinable()) g.picker.join();
+    disc_import_reset_for_tests();
+    disc_identity_set(nullptr);
+  }
+
+  std::string disc() const { return dir_.file("data/disc"); }
+  std::string game() const { return dir_.file("data/game"); }
+  std::string in_disc(const std::string& name) const { return disc() + "/" + name; }
+  int ensure() { return disc_import_ensure(disc().c_str()); }
+  std::vector<std::string> disc_names() const { return names_in(disc()); }
+  std::vector<std::string> box_texts() const {
+    std::vector<std::string> t;
+    for (const box_seen& b : g.boxes) t.push_back(b.text);
+    return t;
+  }
+  void expect_whole_disc(const char* track1 = kTrack1, const char* track2 = kTrack2) const {
+    std::vector<std::string> expected = {kCue, track1, track2};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(disc_names(), expected);
+    EXPECT_EQ(cd_fixture::read_bytes(in_disc(track1)), track1_bytes_);
+    EXPECT_EQ(cd_fixture::read_bytes(in_disc(track2)), track2_bytes_);
+    EXPECT_EQ(cd_fixture::read_bytes(game() + "/KAPU_VEX.EXE"), exes_.main);
+    EXPECT_EQ(cd_fixture::read_bytes(game() + "/SLZX_871.42"), exes_.boot);
+  }
+  // Places the whole disc as an earlier import would have.
+  void place_disc() const {
+    fs::create_directories(disc());
+    dir_.write("data/disc/" + std::string(kCue), cue_text(kTrack1, kTrack2));
+    cd_fixture::write_bytes(in_disc(kTrack1), track1_bytes_);
+    cd_fixture::write_bytes(in_disc(kTrack2), track2_bytes_);
+  }
+  std::string size_of(const std::vector<uint8_t>& b) const { return std::to_string(b.size()); }
+
+  port_test::temp_dir dir_;
+  exe_pair exes_;
+  std::vector<uint8_t> track1_bytes_, track2_bytes_;
+  disc_identity identity_{};
+  std::string cue_, t1_, t2_;
+};
+
+TEST_F(ImportTest, TheWholeDiscInOnePick) {
+  g.picks = {{pick::files, {cue_, t1_, t2_}}};
+  log_capture log;
+  ASSERT_EQ(ensure(), 0);
+  expect_whole_disc();
+  const std::string cue_size = std::to_string(fs::file_size(cue_));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{
+                kOpening,
+                "disc import: picker returned 3 file(s)",
+                "disc import: picked " + cue_,
+                "disc import: picked file is the .cue sheet (" + cue_size + " bytes)",
+                "disc import: picked " + t1_,
+                "disc import: picked file is Track 1 (" + size_of(track1_bytes_) + " bytes)",
+                "disc import: picked " + t2_,
+                "disc import: picked file is Track 2 (" + size_of(track2_bytes_) + " bytes)",
+                "disc import: extracted and verified executables from the disc",
+                "disc import: after pick: cue=yes track1=yes track2=yes -> complete",
+                "disc import: pick finished, result=0",
+                "disc import: disc ready in " + disc(),
+            }));
+  EXPECT_TRUE(log.all_application_info());
+  EXPECT_EQ(g.shown, 1);
+  EXPECT_EQ(g.filters, std::vector<std::string>{"Bolto Skyrift disc|cue;bin"});
+  EXPECT_TRUE(g.one_filter_many_files_no_parent);
+  EXPECT_TRUE(g.boxes.empty());
+  EXPECT_EQ(g.bad_sleeps, 0);
+  EXPECT_EQ(g.pumps, g.sleeps);
+}
+
+TEST_F(ImportTest, AFolderThatIsCompleteNeedsNoPicker) {
+  place_disc();
+  fs::create_directories(game());
+  cd_fixture::write_bytes(game() + "/SLZX_871.42", exes_.boot);
+  cd_fixture::write_bytes(game() + "/KAPU_VEX.EXE", exes_.main);
+  log_capture log;
+  EXPECT_EQ(ensure(), 0);
+  EXPECT_EQ(g.shown, 0);
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                             "disc import: executables already installed and verified",
+                             "disc import: disc already present in " + disc()}));
+
+  // Without the executables they are extracted from the folder's Track 1.
+  fs::remove_all(game());
+  log.clear();
+  EXPECT_EQ(ensure(), 0);
+  EXPECT_EQ(g.shown, 0);
+  expect_whole_disc();
+}
+
+TEST_F(ImportTest, AQuitEndsTheImport) {
+  struct {
+    const char* name;
+    pick first;
+    int answer;
+    const char* text;
+  } cases[] = {
+      {"cancelled, Quit", {pick::cancel, {}}, 1, kTextCancelled},
+      {"picker failed, Quit", {pick::error, {}}, 1, kTextCancelled},
+      {"cancelled, box closed", {pick::cancel, {}}, kBoxClosed, kTextCancelled},
+      {"incomplete, Quit", {pick::files, {t1_}}, 1, kTextIncomplete},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    g.picks = {c.first};
+    g.box_answers = {c.answer};
+    log_capture log;
+    EXPECT_EQ(ensure(), -1);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{c.text});
+    EXPECT_EQ(log.lines().back(), "disc import: user chose to quit");
+    EXPECT_EQ(g.shown, 1);
+    const box_seen& b = g.boxes[0];
+    EXPECT_EQ(b.title, "Bolto Skyrift — disc needed");
+    EXPECT_EQ(b.flags, uint32_t(SDL_MESSAGEBOX_INFORMATION));
+    EXPECT_TRUE(b.no_parent);
+    EXPECT_EQ(b.buttons, (std::vector<std::string>{"Try again", "Quit"}));
+    EXPECT_EQ(b.ids, (std::vector<int>{0, 1}));
+    EXPECT_EQ(b.button_flags, (std::vector<uint32_t>{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT,
+                                                     SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT}));
+  }
+}
+
+TEST_F(ImportTest, CancelledLinesAndTheGiveUpAfterFiveAttempts) {
+  log_capture log;
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_EQ(g.shown, 5);
+  EXPECT_EQ(g.boxes.size(), 5u);
+  EXPECT_EQ(g.overlaps, 0);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 5; ++i) {
+    expected.push_back(kOpening);
+    expected.push_back("disc import: pick cancelled");
+    expected.push_back("disc import: pick finished, result=-1");
+  }
+  expected.push_back("disc import: gave up after 5 picker attempts");
+  EXPECT_EQ(log.lines(), expected);
+}
+
+TEST_F(ImportTest, FilesOfEarlierAttemptsCount) {
+  g.picks = {{pick::files, {cue_, t1_}}, {pick::files, {t2_}}};
+  log_capture log;
+  EXPECT_EQ(ensure(), 0);
+  expect_whole_disc();
+  EXPECT_EQ(box_texts(), std::vector<std::string>{kTextIncomplete});
+  EXPECT_TRUE(log.has("disc import: after pick: cue=yes track1=yes track2=no -> incomplete/unverified"));
+  EXPECT_TRUE(log.has("disc import: picked files are not the complete Redump disc 6042 set (need "
+                      "the .cue + both .bin tracks, " +
+                      size_of(track1_bytes_) + " + " + size_of(track2_bytes_) + " bytes)"));
+  EXPECT_TRUE(log.has("disc import: picked file is Track 2 (" + size_of(track2_bytes_) + " bytes)"));
+}
+
+TEST_F(ImportTest, OnlyTheTwoTracksCompleteAFolderThatHoldsTheCueSheet) {
+  fs::create_directories(disc());
+  dir_.write("data/disc/" + std::string(kCue), cue_text(kTrack1, kTrack2));
+  g.picks = {{pick::files, {t1_, t2_}}};
+  EXPECT_EQ(ensure(), 0);
+  expect_whole_disc();
+}
+
+TEST_F(ImportTest, TheCueSheetNamesTheTracks) {
+  std::string cue = dir_.write("source/other.cue",
+                               "\r\n  file \"D:\\dumps\\My Track A.bin\" BINARY\r\n"
+                               "  TRACK 01 MODE2/2352\r\nFILE no quotes here\r\n"
+                               "FILE \"../up/My Track B.bin\" BINARY\r\n  TRACK 02 AUDIO\r\n"
+                               "FILE \"third.bin\" BINARY\r\n");
+  g.picks = {{pick::files, {t2_, cue, t1_}}};
+  EXPECT_EQ(ensure(), 0);
+  expect_whole_disc("My Track A.bin", "My Track B.bin");
+  EXPECT_EQ(port_test::read_file(in_disc(kCue)), port_test::read_file(cue));
+}
+
+// Names that would not give a track a file of its own in the folder: the
+// cue sheet is not placed and the tracks keep their default names.
+TEST_F(ImportTest, CueSheetsWithUnusableNamesAreNotPlaced) {
+  const char* names[] = {"", ".", "..", "dir/..", ".import-0-1.tmp", "Bolto Skyrift (USA).cue"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    TearDown();
+    SetUp();
+    std::string cue = dir_.write("source/bad.cue", cue_text(kTrack1, name));
+    g.picks = {{pick::files, {cue, t1_, t2_}}};
+    g.box_answers = {1};
+    log_capture log;
+    EXPECT_EQ(ensure(), -1);
+    EXPECT_TRUE(log.has("disc import: cannot place the .cue sheet"));
+    EXPECT_EQ(disc_names(), (std::vector<std::string>{kTrack1, kTrack2}));
+    EXPECT_EQ(names_in(dir_.file("data")), std::vector<std::string>{"disc"});
+    EXPECT_EQ(box_texts(), std::vector<std::string>{kTextIncomplete});
+  }
+}
+
+TEST_F(ImportTest, FilesThatAreNeitherTrackNorCueSheetAreIgnored) {
+  std::string big_cue = dir_.write("source/big.cue", [&] {
+    std::string s = cue_text(kTrack1, kTrack2);
+    s.resize(2 * 1024 * 1024, ' ');
+    return s;
+  }());
+  std::string other = dir_.write("source/movie.bin", std::vector<uint8_t>(3 * 1024 * 1024, 7));
+  std::string text = dir_.write("source/notes.cue", std::string("REM no FILE line first\nFILE \"a.bin\"\n"));
+  std::string no_bin = dir_.write("source/nobin.cue", std::string("FILE \"a.img\" BINARY\n"));
+  g.picks = {{pick::files, {big_cue, other, text, no_bin, t1_, t2_}}};
+  g.box_answers = {1};
+  log_capture log;
+  EXPECT_EQ(ensure(), -1);
+  for (const auto& [path, size] : std::vector<std::pair<std::string, std::string>>{
+           {big_cue, "2097152"}, {other, "3145728"}, {text, "36"}, {no_bin, "20"}})
+    EXPECT_TRUE(log.has("disc import: ignoring picked file " + path + " (size " + size +
+                        " bytes — not the disc's .cue or either .bin track)"))
+        << path;
+  EXPECT_EQ(disc_names(), (std::vector<std::string>{kTrack1, kTrack2}));
+}
+
+TEST_F(ImportTest, AnUnverifiedDiscSaysSo) {
+  disc_identity other = identity_;
+  other.exes[1].digest[0] ^= 1;
+  disc_identity_set(&other);
+  g.picks = {{pick::files, {cue_, t1_, t2_}}};
+  g.box_answers = {1};
+  log_capture log;
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_EQ(box_texts(), std::vector<std::string>{kTextUnverified});
+  EXPECT_TRUE(log.has("disc import: pick finished, result=-2"));
+  EXPECT_TRUE(log.has("disc import: after pick: cue=yes track1=yes track2=yes -> incomplete/unverified"));
+  EXPECT_FALSE(fs::exists(game() + "/KAPU_VEX.EXE"));
+
+  // The next run finds the disc present and the executables still failing.
+  log.clear();
+  g.shown = 0;
+  g.boxes.clear();
+  g.box_answers = {1};
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_EQ(log.lines()[1],
+            "disc import: disc present but executables missing or unverified and extraction "
+            "failed; opening the picker");
+  EXPECT_EQ(g.shown, 1);
+}
+
+TEST_F(ImportTest, AFailingBoxRetriesThePicker) {
+  g.picks = {{pick::cancel, {}}, {pick::files, {cue_, t1_, t2_}}};
+  g.box_answers = {kBoxFails};
+  log_capture log;
+  EXPECT_EQ(ensure(), 0);
+  EXPECT_TRUE(log.has("disc import: message box failed (no display here); retrying the picker"));
+  EXPECT_EQ(g.shown, 2);
+  expect_whole_disc();
+}
+
+// A picker that never answers: each attempt waits its five minutes of
+// 100 ms polls, pumping the window's events, and ends the picker before the
+// next one opens.
+TEST_F(ImportTest, APickerThatNeverAnswersTimesOutAndIsEnded) {
+  g.picks = std::vector<pick>(5, pick{pick::never, {}});
+  log_capture log;
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_EQ(g.shown, 5);
+  EXPECT_EQ(g.ended, 5);
+  EXPECT_EQ(g.overlaps, 0);
+  EXPECT_EQ(g.sleeps, 5 * 3000);
+  EXPECT_EQ(g.pumps, 5 * 3000);
+  EXPECT_EQ(g.bad_sleeps, 0);
+  EXPECT_EQ(log.count("disc import: picker timed out"), 5);
+  EXPECT_EQ(box_texts().size(), 5u);
+  EXPECT_EQ(log.lines().back(), "disc import: gave up after 5 picker attempts");
+}
+
+TEST_F(ImportTest, CopiesThatFailAreSkipped) {
+  fs::create_directories(disc() + "/.import-0-1.tmp");  // a folder cannot be replaced
+  std::string missing = dir_.file("source/missing.bin");
+  g.picks = {{pick::files, {missing, t1_, t2_, cue_}}};
+  g.box_answers = {1};
+  log_capture log;
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_TRUE(log.has("disc import: cannot open picked file " + missing +
+                      ": No such file or directory"));
+  EXPECT_TRUE(log.has("disc import: cannot create " + disc() + "/.import-0-1.tmp: File exists"));
+  EXPECT_TRUE(log.has("disc import: after pick: cue=yes track1=no track2=yes -> incomplete/unverified"));
+}
+
+TEST_F(ImportTest, LinksAtTheFinalNamesAreReplacedNotFollowed) {
+  const std::string victim = dir_.write("victim", std::string("keep me"));
+  fs::create_directories(disc());
+  fs::create_symlink(victim, in_disc(kTrack1));
+  fs::create_symlink(victim, in_disc(kCue));
+  g.picks = {{pick::files, {cue_, t1_, t2_}}};
+  EXPECT_EQ(ensure(), 0);
+  expect_whole_disc();
+  EXPECT_FALSE(fs::is_symlink(in_disc(kTrack1)));
+  EXPECT_EQ(port_test::read_file(victim), "keep me");
+}
+
+TEST_F(ImportTest, PlacingTracks) {
+  fs::create_directories(disc());
+  log_capture log;
+  // Without a picked copy an existing track of the size takes the name.
+  cd_fixture::write_bytes(in_disc("old name.bin"), track2_bytes_);
+  disc_place_track(disc().c_str(), nullptr, int64_t(track2_bytes_.size()), "new name.bin");
+  EXPECT_EQ(disc_names(), std::vector<std::string>{"new name.bin"});
+  disc_place_track(disc().c_str(), "", int64_t(track2_bytes_.size()), "new name.bin");
+  EXPECT_EQ(disc_names(), std::vector<std::string>{"new name.bin"});
+  EXPECT_TRUE(log.lines().empty());
+
+  // A name held by a folder with something in it cannot be taken.
+  fs::create_directories(in_disc("taken.bin/x"));
+  disc_place_track(disc().c_str(), nullptr, int64_t(track2_bytes_.size()), "taken.bin");
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"disc import: cannot rename new name.bin to taken.bin"});
+  std::string temp = in_disc(".import-0-0.tmp");
+  cd_fixture::write_bytes(temp, track1_bytes_);
+  disc_place_track(disc().c_str(), temp.c_str(), int64_t(track1_bytes_.size()), "taken.bin");
+  EXPECT_EQ(log.lines().back(), "disc import: cannot place " + temp + " as taken.bin");
+  EXPECT_EQ(disc_names(), (std::vector<std::string>{"new name.bin", "taken.bin"}));
+}
+
+TEST_F(ImportTest, TheStatusAsksOnlyWhenTheExecutablesChanged) {
+  EXPECT_EQ(disc_status_ready(), 0);  // no folder stored
+  EXPECT_EQ(disc_import_pick(), -1);
+  EXPECT_EQ(g.shown, 0);
+
+  disc_import_set_folder(disc().c_str());
+  EXPECT_EQ(disc_status_ready(), 0);
+  place_disc();
+  // The executables are not there yet: the answer is kept while they stay away.
+  EXPECT_EQ(disc_status_ready(), 0);
+  fs::create_directories(game());
+  cd_fixture::write_bytes(game() + "/SLZX_871.42", exes_.boot);
+  cd_fixture::write_bytes(game() + "/KAPU_VEX.EXE", exes_.main);
+  EXPECT_EQ(disc_status_ready(), 1);
+  // Tracks are not part of the key: the answer stands.
+  fs::remove(in_disc(kTrack2));
+  EXPECT_EQ(disc_status_ready(), 1);
+  // A changed executable is.
+  cd_fixture::write_bytes(game() + "/KAPU_VEX.EXE", synthetic_exe(exes_.main.size() + 1, 3));
+  EXPECT_EQ(disc_status_ready(), 0);
+
+  // The stored folder is the one the start-up menu's pick works on.
+  g.picks = {{pick::files, {t2_}}};
+  cd_fixture::write_bytes(game() + "/KAPU_VEX.EXE", exes_.main);
+  EXPECT_EQ(disc_import_pick(), 0);
+  EXPECT_EQ(disc_status_ready(), 1);
+}
+
+TEST_F(ImportTest, TheStoredFolderIsCutTo1023Characters) {
+  std::string longer(1500, 'x');
+  disc_import_set_folder(longer.c_str());
+  EXPECT_EQ(std::string(disc_import_folder()), longer.substr(0, 1023));
+  disc_import_set_folder(nullptr);
+  EXPECT_STREQ(disc_import_folder(), "");
+}
+
+// A run killed while it copies a pick leaves only a temporary: the folder
+// is not taken as complete, and the next pick replaces the leftover.
+TEST_F(ImportTest, AKilledCopyIsNeverTakenForATrack) {
+  place_disc();
+  fs::remove(in_disc(kTrack1));
+  const std::string fifo = dir_.file("source/slow.bin");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    disc_pick_request r;
+    snprintf(r.folder, sizeof r.folder, "%s", disc().c_str());
+    const char* list[] = {fifo.c_str(), nullptr};
+    disc_pick_callback(&r, list, -1);
+    _exit(0);
+  }
+  int w = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(w, 0);
+  std::vector<uint8_t> part(0x100000 + 4096, 0x11);  // the first block and a little more
+  ASSERT_EQ(write(w, part.data(), part.size()), ssize_t(part.size()));
+  const std::string temp = in_disc(".import-0-0.tmp");
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::error_code ec;
+  while ((!fs::exists(temp, ec) || fs::file_size(temp, ec) < 0x100000) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(w);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  int cue = 0, t1 = 0, t2 = 0;
+  disc_folder_scan(disc().c_str(), &cue, &t1, &t2);
+  EXPECT_EQ(t1, 0);
+  disc_import_set_folder(disc().c_str());
+  EXPECT_EQ(disc_status_ready(), 0);
+  EXPECT_TRUE(fs::exists(temp));
+
+  g.picks = {{pick::files, {t1_}}};
+  EXPECT_EQ(ensure(), 0);
+  expect_whole_disc();
+}
+
+}  // namespace
