@@ -113,3 +113,51 @@ TEST_F(FolderTest, CleanupRemovesOnlyTheImportsTemporaries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DiscIdentity, TheBuildsRecordHoldsTheReleasesSizesAndNames) {
+  disc_identity id = disc_identity_build();
+  EXPECT_EQ(id.track1_size, 487205040);
+  EXPECT_EQ(id.track2_size, 37396800);
+  EXPECT_STREQ(id.exes[0].name, "SLZX_871.42");
+  EXPECT_EQ(id.exes[0].size, 305152);
+  EXPECT_STREQ(id.exes[1].name, "KAPU_VEX.EXE");
+  EXPECT_EQ(id.exes[1].size, 825344);
+  // Digests come only from the build's configuration.
+  EXPECT_EQ(id.exes[0].has_digest, kBuildBootExeSha1[0] != '\0');
+  EXPECT_EQ(id.exes[1].has_digest, kBuildMainExeSha1[0] != '\0');
+
+  disc_identity other = id;
+  other.track1_size = 1;
+  disc_identity_set(&other);
+  EXPECT_EQ(disc_identity_current().track1_size, 1);
+  disc_identity_set(nullptr);
+  EXPECT_EQ(disc_identity_current().track1_size, 487205040);
+}
+
+TEST(DiscIdentity, DigestsAreFortyHexDigits) {
+  struct {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"a9993e364706816aba3e25717850c26c9cd0d89d", true},
+      {"A9993E364706816ABA3E25717850C26C9CD0D89D", true},
+      {"", false},
+      {"a9993e364706816aba3e25717850c26c9cd0d89", false},
+      {"a9993e364706816aba3e25717850c26c9cd0d89d0", false},
+      {"g9993e364706816aba3e25717850c26c9cd0d89d", false},
+      {" a9993e364706816aba3e25717850c26c9cd0d89", false},
+  };
+  for (const auto& c : cases) {
+    uint8_t d[kSha1DigestBytes] = {};
+    EXPECT_EQ(disc_digest_from_hex(c.text, d), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(d[0], 0xA9);
+      EXPECT_EQ(d[19], 0x9D);
+    }
+  }
+  EXPECT_FALSE(disc_digest_from_hex(nullptr, nullptr));
+}
+
+}  // namespace

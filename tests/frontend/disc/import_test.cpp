@@ -164,13 +164,21 @@ class ImportTest : public ::testing::Test {
     exes_reset_for_tests();
     disc_import_seams() = {fake_show, fake_end, fake_box, fake_sleep, fake_pump};
 
-    exes_ = default_exes();
-    track1_bytes_ = wrap(make_iso({"genisoimage", "-quiet"},
-                                  {{"SLZX_871.42", exes_.boot}, {"KAPU_VEX.EXE", exes_.main}}),
-                         layout::raw_mode2);
-    track2_bytes_ = std::vector<uint8_t>(4 * 2352, 0x2B);
-    identity_ = identity_for(int64_t(track1_bytes_.size()), int64_t(track2_bytes_.size()), exes_,
-                             true);
+    // The image and its identity are made once; every test gets copies.
+    static const struct made {
+      exe_pair exes = default_exes();
+      std::vector<uint8_t> track1 =
+          wrap(make_iso({"genisoimage", "-quiet"},
+                        {{"SLZX_871.42", exes.boot}, {"KAPU_VEX.EXE", exes.main}}),
+               layout::raw_mode2);
+      std::vector<uint8_t> track2 = std::vector<uint8_t>(4 * 2352, 0x2B);
+      disc_identity identity =
+          identity_for(int64_t(track1.size()), int64_t(track2.size()), exes, true);
+    } disc_fixture;
+    exes_ = disc_fixture.exes;
+    track1_bytes_ = disc_fixture.track1;
+    track2_bytes_ = disc_fixture.track2;
+    identity_ = disc_fixture.identity;
     disc_identity_set(&identity_);
     fs::create_directories(dir_.file("source"));
     cue_ = dir_.write("source/Game.cue", cue_text(kTrack1, kTrack2));
