@@ -44,7 +44,6 @@ constexpr size_t kChunkType = 0;
 constexpr size_t kChunkSize = 4;
 constexpr size_t kChunkCount = 8;
 constexpr size_t kChunkWord12 = 12;
-constexpr size_t kChunkWord16 = 16;
 constexpr size_t kChunkWord20 = 20;
 constexpr size_t kChunkWord24 = 24;
 constexpr size_t kChunkImageWidth = 36;
