@@ -9,6 +9,8 @@
 #include "port/core/console/kernel.h"
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/vblank.h"
+#include "port/devices/mdec.h"
+#include "port/devices/spu.h"
 #include "port/frontend/pref_path.h"
 
 namespace port {
@@ -27,6 +29,23 @@ void wire_startup_steps(startup_services* s) {
   s->mips_cpu_set_gp = mips_cpu_set_gp;
   s->gte_reset = gte_reset;
   s->import_trace_set = import_set_trace;
+  s->spu_reset = spu_reset;
+  s->mdec_reset = mdec_reset;
+}
+
+// The sound processor and the movie decoder behind the I/O registers.
+void wire_spu_and_mdec() {
+  hwreg_devices& d = hwreg_device_models();
+  d.spu_read_register = spu_read_register;
+  d.spu_write_register = spu_write_register;
+  d.spu_dma_write = spu_dma_write;
+  d.spu_dma_read = spu_dma_read;
+  d.mdec_read_data = mdec_read_data;
+  d.mdec_read_status = mdec_read_status;
+  d.mdec_write_command = mdec_write_command;
+  d.mdec_write_control = mdec_write_control;
+  d.mdec_dma_in = mdec_dma_in;
+  d.mdec_dma_out = mdec_dma_out;
 }
 
 void wire_clock_and_frame_end() {
@@ -42,6 +61,7 @@ void wire_clock_and_frame_end() {
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
+  wire_spu_and_mdec();
 }
 
 namespace {
