@@ -331,6 +331,12 @@ void mdec_dma_out(uint32_t* words, uint32_t count) {
     words[i] = g_mdec.read_pos < g_mdec.out_count ? g_mdec.out[g_mdec.read_pos++] : 0;
 }
 
+uint32_t mdec_decode_block(const uint32_t* words, uint32_t count, const uint8_t* quant,
+                           int16_t* coefficients) {
+  halfwords hw{words, 0, count};
+  return decode_block(hw, quant, coefficients) ? hw.pos : 0;
+}
+
 void mdec_idct(const int16_t* coefficients, const int16_t* scale, int32_t* out) {
   idct_fast(coefficients, scale, out);
 }

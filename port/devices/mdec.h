@@ -26,6 +26,13 @@ void mdec_dma_in(const uint32_t* words, uint32_t count);
 // DMA channel 1: output words from the read position, zeros past the end.
 void mdec_dma_out(uint32_t* words, uint32_t count);
 
+// Decodes one block's coefficients (natural order) from the first `count`
+// halfwords of `words` (little-endian halfwords) with a 64-byte
+// quantisation table in zig-zag order, as the decode command does. Returns
+// the halfwords used, 0 when the stream ends before a block starts.
+uint32_t mdec_decode_block(const uint32_t* words, uint32_t count, const uint8_t* quant,
+                           int16_t* coefficients);
+
 // The two-pass inverse transform of one block over a scale table (64 signed
 // entries, row-major): each pass computes out[8k + j] = (sum over n of
 // S[8n + j] x in[8n + k] + 0x8000) >> 16. `mdec_idct` is the decoder's fast
