@@ -121,17 +121,24 @@ struct sweep {
   int32_t counter = 0;
 };
 
+// An envelope: phase, level (0-0x7FFF once a step has run) and counter.
+struct envelope {
+  env_phase phase = kOff;
+  int32_t level = 0;
+  int32_t counter = 0;
+};
+
 struct voice_state {
   uint32_t start = 0, repeat = 0, current = 0;  // bytes
   uint32_t counter = 0;                         // pitch counter, 12 fraction bits
-  int16_t decoded[kBlockSamples] = {};
-  uint32_t next = 0;  // index of the next decoded sample
+  // The interpolation history and the current block's samples in one run:
+  // samples[4..31] are the block's 28 decoded samples, samples[0..3] the
+  // four before them; samples[at - 3 .. at] are the history, oldest first.
+  int16_t samples[4 + kBlockSamples] = {};
+  uint32_t at = 3;
   uint8_t flags = 0;  // the current block's flag byte
   int32_t s1 = 0, s2 = 0;         // ADPCM history, newest first
-  int32_t h[4] = {};              // interpolation history, oldest first
-  env_phase phase = kOff;
-  int32_t level = 0;
-  int32_t env_counter = 0;
+  envelope env;
   sweep vol[2];
   bool repeat_written = false;
 };
@@ -141,6 +148,15 @@ constexpr int32_t kFir[kFirTaps] = {
     -1,    0, 2,     0, -10,   0, 35,    0, -103,  0, 266,   0, -616, 0,
     1332,  0, -2960, 0, 10246, 16384, 10246, 0, -2960, 0, 1332, 0, -616,
     0,     266, 0,   -103, 0,  35,    0, -10,  0,    2,     0, -1};
+
+constexpr bool fir_symmetric_with_zero_odd_taps() {
+  for (int k = 0; k < kFirTaps; ++k) {
+    if (kFir[k] != kFir[kFirTaps - 1 - k]) return false;
+    if (k % 2 && k != kFirTaps / 2 && kFir[k] != 0) return false;
+  }
+  return true;
+}
+static_assert(fir_symmetric_with_zero_odd_taps(), "fir() adds the taps in pairs");
 
 // A 39-sample ring kept twice over, so the window of the last 39 samples is
 // always contiguous: `at` is the oldest sample's index.
@@ -152,12 +168,16 @@ struct fir_ring {
     s[at + kFirTaps] = v;
     at = at + 1 == kFirTaps ? 0 : at + 1;
   }
-  int32_t fir() const {
+  // The filter is symmetric and its odd taps are zero but the middle one:
+  // ten products of pairs and the centre.
+  int32_t fir() const { return fir_even() + fir_centre(); }
+  int32_t fir_even() const {
     const int32_t* w = s + at;
     int32_t sum = 0;
-    for (int k = 0; k < kFirTaps; ++k) sum += kFir[k] * w[k];
+    for (int k = 0; k < 19; k += 2) sum += kFir[k] * (w[k] + w[38 - k]);
     return sum;
   }
+  int32_t fir_centre() const { return kFir[19] * s[at + 19]; }
 };
 
 // Frames rendered per pass over the voices.
@@ -202,32 +222,58 @@ inline int shift_wait(int s) { return s > 11 ? s - 11 : 0; }  // max(0, s - 11)
 
 // ---- blocks ------------------------------------------------------------------------
 
+// The 28 samples of a block for one filter: the filter's coefficients are
+// constants here, so the sample-to-sample chain is short.
+template <int K0, int K1>
+void decode_samples(const uint8_t* block, int shift, int32_t& s1, int32_t& s2, int16_t* out) {
+  int32_t raw[kBlockSamples];
+  for (uint32_t i = 0; i < kBlockSamples; ++i) {
+    uint32_t nibble = (block[2 + i / 2] >> ((i & 1) * 4)) & 0xF;
+    raw[i] = int32_t(int16_t(uint16_t(nibble << 12))) >> shift;
+  }
+  int32_t a = s1, b = s2;
+  for (uint32_t i = 0; i < kBlockSamples; ++i) {
+    int32_t s = clamp16(raw[i] + ((a * K0 + b * K1 + 32) >> 6));
+    out[i] = int16_t(s);
+    b = a;
+    a = s;
+  }
+  s1 = a;
+  s2 = b;
+}
+
 void decode_block(voice_state& vc, const uint8_t* block) {
   int shift = block[0] & 0xF;
   if (shift > 12) shift = 9;
-  int filter = (block[0] >> 4) & 7;
-  int32_t k0 = kFilterK0[filter], k1 = kFilterK1[filter];
-  int32_t s1 = vc.s1, s2 = vc.s2;
-  for (uint32_t i = 0; i < kBlockSamples; ++i) {
-    uint32_t nibble = (block[2 + i / 2] >> ((i & 1) * 4)) & 0xF;
-    int32_t raw = int16_t(uint16_t(nibble << 12));
-    int32_t s = clamp16((raw >> shift) + ((s1 * k0 + s2 * k1 + 32) >> 6));
-    vc.decoded[i] = int16_t(s);
-    s2 = s1;
-    s1 = s;
+  int16_t* out = vc.samples + 4;
+  switch ((block[0] >> 4) & 7) {
+    case 0:
+      decode_samples<kFilterK0[0], kFilterK1[0]>(block, shift, vc.s1, vc.s2, out);
+      break;
+    case 1:
+      decode_samples<kFilterK0[1], kFilterK1[1]>(block, shift, vc.s1, vc.s2, out);
+      break;
+    case 2:
+      decode_samples<kFilterK0[2], kFilterK1[2]>(block, shift, vc.s1, vc.s2, out);
+      break;
+    case 3:
+      decode_samples<kFilterK0[3], kFilterK1[3]>(block, shift, vc.s1, vc.s2, out);
+      break;
+    default:  // 5-7 act as 4
+      decode_samples<kFilterK0[4], kFilterK1[4]>(block, shift, vc.s1, vc.s2, out);
+      break;
   }
-  vc.s1 = s1;
-  vc.s2 = s2;
 }
 
 // Reads the block at the voice's current address: flags, the loop start
-// (unless the game set the repeat address since the key on), samples.
+// (unless the game set the repeat address since the key on), samples. The
+// last four samples of the finished block stay in front as history.
 void load_block(voice_state& vc) {
   const uint8_t* block = g_spu.ram + (vc.current & kBlockMask);
   vc.flags = block[1];
   if ((vc.flags & kBlockLoopStart) && !vc.repeat_written) vc.repeat = vc.current;
+  std::memcpy(vc.samples, vc.samples + kBlockSamples, 4 * sizeof(int16_t));
   decode_block(vc, block);
-  vc.next = 0;
 }
 
 // Moves past a finished block; false when the voice went off.
@@ -235,11 +281,7 @@ bool next_block(uint32_t v, voice_state& vc) {
   if (vc.flags & kBlockEnd) {
     g_spu.end_flags |= 1u << v;
     vc.current = vc.repeat;
-    if (!(vc.flags & kBlockRepeat)) {
-      vc.phase = kOff;
-      vc.level = 0;
-      return false;
-    }
+    if (!(vc.flags & kBlockRepeat)) return false;  // the caller turns the voice off
   } else {
     vc.current = (vc.current + kBlockBytes) & kRamMask;
   }
@@ -267,10 +309,9 @@ void key_on(uint32_t bits, uint32_t first) {
     g_spu.end_flags &= ~(1u << v);
     vc.repeat_written = false;
     vc.s1 = vc.s2 = 0;
-    vc.h[0] = vc.h[1] = vc.h[2] = vc.h[3] = 0;
-    vc.phase = kAttack;
-    vc.level = 0;
-    vc.env_counter = 0;
+    std::memset(vc.samples, 0, sizeof vc.samples);  // history 0
+    vc.at = 3;
+    vc.env = {kAttack, 0, 0};
     load_block(vc);
   }
 }
@@ -278,32 +319,32 @@ void key_on(uint32_t bits, uint32_t first) {
 void key_off(uint32_t bits, uint32_t first) {
   for (uint32_t b = 0; bits; ++b, bits >>= 1) {
     if (!(bits & 1)) continue;
-    voice_state& vc = g_spu.voice[first + b];
-    if (vc.phase == kOff) continue;
-    vc.phase = kRelease;
-    vc.env_counter = 0;
+    envelope& e = g_spu.voice[first + b].env;
+    if (e.phase == kOff) continue;
+    e.phase = kRelease;
+    e.counter = 0;
   }
 }
 
 // ---- envelopes and sweeps ------------------------------------------------------------
 
 // One envelope tick of a voice that is not off.
-void envelope_tick(voice_state& vc, uint16_t a1, uint16_t a2) {
-  int32_t level = vc.level;
-  switch (vc.phase) {
+void envelope_tick(envelope& e, uint16_t a1, uint16_t a2) {
+  int32_t level = e.level;
+  switch (e.phase) {
     case kAttack: {
-      if (vc.env_counter > 1) {
-        --vc.env_counter;
+      if (e.counter > 1) {
+        --e.counter;
         return;
       }
       int s = (a1 >> 10) & 0x1F;
       int32_t step = (7 - ((a1 >> 8) & 3)) << shift_up(s);
       int32_t reload = ((a1 & 0x8000) && level > kExpSlowLevel) ? 4 : 1;
-      vc.env_counter = reload << shift_wait(s);
-      vc.level = clamp_level(level + step);
-      if (vc.level >= kLevelMax) {
-        vc.phase = kDecay;
-        vc.env_counter = 0;
+      e.counter = reload << shift_wait(s);
+      e.level = clamp_level(level + step);
+      if (e.level >= kLevelMax) {
+        e.phase = kDecay;
+        e.counter = 0;
       }
       return;
     }
@@ -311,23 +352,23 @@ void envelope_tick(voice_state& vc, uint16_t a1, uint16_t a2) {
       // The sustain level is tested every frame before any step, so a
       // sustain level of 15 (0x8000) ends the decay at once.
       if (level <= ((a1 & 0xF) + 1) * 0x800) {
-        vc.phase = kSustain;
-        vc.env_counter = 0;
+        e.phase = kSustain;
+        e.counter = 0;
         return;
       }
-      if (vc.env_counter > 1) {
-        --vc.env_counter;
+      if (e.counter > 1) {
+        --e.counter;
         return;
       }
       int s = (a1 >> 4) & 0xF;
       int32_t step = (-(8 << shift_up(s)) * level) >> 15;
-      vc.env_counter = 1 << shift_wait(s);
-      vc.level = clamp_level(level + step);
+      e.counter = 1 << shift_wait(s);
+      e.level = clamp_level(level + step);
       return;
     }
     case kSustain: {
-      if (vc.env_counter > 1) {
-        --vc.env_counter;
+      if (e.counter > 1) {
+        --e.counter;
         return;
       }
       int s = (a2 >> 8) & 0x1F;
@@ -341,30 +382,30 @@ void envelope_tick(voice_state& vc, uint16_t a1, uint16_t a2) {
         step = (7 - rate) << shift_up(s);
         if (exponential && level > kExpSlowLevel) reload = 4;
       }
-      vc.env_counter = reload << shift_wait(s);
-      vc.level = clamp_level(level + step);
+      e.counter = reload << shift_wait(s);
+      e.level = clamp_level(level + step);
       return;
     }
     case kRelease: {
       if (level < 1) break;
-      if (vc.env_counter > 1) {
-        --vc.env_counter;
+      if (e.counter > 1) {
+        --e.counter;
         return;
       }
       int s = a2 & 0x1F;
       int32_t step = -(8 << shift_up(s));
       if (a2 & 0x20) step = (step * level) >> 15;
-      vc.env_counter = 1 << shift_wait(s);
+      e.counter = 1 << shift_wait(s);
       int32_t next = level + step;
       if (next < 1) break;
-      vc.level = clamp_level(next);
+      e.level = clamp_level(next);
       return;
     }
     case kOff:
       return;
   }
-  vc.phase = kOff;  // release ran out
-  vc.level = 0;
+  e.phase = kOff;  // release ran out
+  e.level = 0;
 }
 
 // One frame of a volume register with its sweep; returns the volume.
@@ -397,6 +438,7 @@ int32_t sweep_tick(uint16_t r, sweep& sw) {
 // Renders voice v for n frames: its outputs go to `out` (for the next voice's
 // pitch modulation), its left and right shares to the dry and reverb sums.
 // `mod` is the previous voice's outputs when this voice is pitch-modulated.
+// The per-frame state lives in locals for the loop and is stored back after.
 void render_voice(uint32_t v, int n, const int32_t* mod, int32_t* out) {
   voice_state& vc = g_spu.voice[v];
   const uint32_t bit = 1u << v;
@@ -405,8 +447,21 @@ void render_voice(uint32_t v, int n, const int32_t* mod, int32_t* out) {
   const bool reverb = voice_bits(kReverbOnLow) & bit;
   const uint16_t a1 = voice_reg(v, kVoiceAdsr1), a2 = voice_reg(v, kVoiceAdsr2);
   const uint16_t vol_reg[2] = {voice_reg(v, kVoiceVolLeft), voice_reg(v, kVoiceVolRight)};
+  const bool swept[2] = {bool(vol_reg[0] & 0x8000), bool(vol_reg[1] & 0x8000)};
+  int32_t vol[2] = {0, 0};
+  for (int c = 0; c < 2; ++c)
+    if (!swept[c]) vol[c] = sweep_tick(vol_reg[c], vc.vol[c]);  // fixed for the chunk
   const uint32_t fixed_step = pitch > kPitchCap ? kPitchCap : pitch;
   const int16_t* g = kSpuGaussTable;
+  int32_t* dry_l = g_buf.dry[0];
+  int32_t* dry_r = g_buf.dry[1];
+  int32_t* rev_l = g_buf.rev[0];
+  int32_t* rev_r = g_buf.rev[1];
+
+  uint32_t counter = vc.counter;
+  uint32_t at = vc.at;
+  const int16_t* h = vc.samples;
+  envelope env = vc.env;
 
   int f = 0;
   for (; f < n; ++f) {
@@ -420,41 +475,53 @@ void render_voice(uint32_t v, int n, const int32_t* mod, int32_t* out) {
     if (noise) {
       sample = g_buf.noise[f];
     } else {
-      uint32_t i = (vc.counter >> 4) & 0xFF;
-      sample = clamp16(((g[255 - i] * vc.h[0]) >> 15) + ((g[511 - i] * vc.h[1]) >> 15) +
-                       ((g[256 + i] * vc.h[2]) >> 15) + ((g[i] * vc.h[3]) >> 15));
+      uint32_t i = (counter >> 4) & 0xFF;
+      sample = clamp16(((g[255 - i] * h[at - 3]) >> 15) + ((g[511 - i] * h[at - 2]) >> 15) +
+                       ((g[256 + i] * h[at - 1]) >> 15) + ((g[i] * h[at]) >> 15));
     }
 
-    vc.counter += step;
-    bool alive = true;
-    while (vc.counter >= kPitchOne) {
-      vc.counter -= kPitchOne;
-      vc.h[0] = vc.h[1];
-      vc.h[1] = vc.h[2];
-      vc.h[2] = vc.h[3];
-      if (vc.next == kBlockSamples && !next_block(v, vc)) {
-        alive = false;
+    // Each whole 4096 of the counter moves the history on by one sample
+    // (at most four a frame); past the block's last sample comes the next
+    // block.
+    counter += step;
+    at += counter >> 12;
+    counter &= kPitchOne - 1;
+    if (at > 3 + kBlockSamples) {
+      if (!next_block(v, vc)) {  // the sample ended without a repeat: silent from here
+        env = {kOff, 0, 0};
         break;
       }
-      vc.h[3] = vc.decoded[vc.next++];
+      at -= kBlockSamples;
     }
-    if (!alive) break;  // silent from this frame on
 
-    int32_t level = vc.level;  // the output uses the level before the tick
-    envelope_tick(vc, a1, a2);
+    int32_t level = env.level;  // the output uses the level before the tick
+    if (env.counter > 1 && (env.phase == kAttack || env.phase == kSustain))
+      --env.counter;  // no step and nothing to test this frame
+    else
+      envelope_tick(env, a1, a2);
     int32_t o = (sample * level) >> 15;
     out[f] = o;
 
-    int32_t left = (sweep_tick(vol_reg[0], vc.vol[0]) * o) >> 15;
-    int32_t right = (sweep_tick(vol_reg[1], vc.vol[1]) * o) >> 15;
-    g_buf.dry[0][f] += left;
-    g_buf.dry[1][f] += right;
+    int32_t vl = swept[0] ? sweep_tick(vol_reg[0], vc.vol[0]) : vol[0];
+    int32_t vr = swept[1] ? sweep_tick(vol_reg[1], vc.vol[1]) : vol[1];
+    int32_t left = (vl * o) >> 15;
+    int32_t right = (vr * o) >> 15;
+    dry_l[f] += left;
+    dry_r[f] += right;
     if (reverb) {
-      g_buf.rev[0][f] += left;
-      g_buf.rev[1][f] += right;
+      rev_l[f] += left;
+      rev_r[f] += right;
+    }
+    if (env.phase == kOff) {  // the release ended in this tick
+      ++f;
+      break;
     }
   }
   for (; f < n; ++f) out[f] = 0;
+
+  vc.counter = counter;
+  vc.at = at;
+  vc.env = env;
 }
 
 // ---- reverb ----------------------------------------------------------------------------
@@ -476,8 +543,11 @@ struct work_area {
   uint32_t size;
   int64_t from_base;  // current - base
   uint32_t at(int64_t rel) const {
-    int64_t off = (from_base + rel) % size;
-    if (off < 0) off += size;
+    int64_t off = from_base + rel;
+    if (off < 0 || off >= size) {  // rare for a sensible work area: divide only then
+      off %= size;
+      if (off < 0) off += size;
+    }
     return (base + uint32_t(off)) & ~1u;
   }
   uint32_t param(uint32_t offset, int64_t extra = 0) const {
@@ -555,8 +625,16 @@ void reverb_frame(int32_t sum_left, int32_t sum_right, int32_t* out_left, int32_
   }
   g_spu.rev_out[0].push(run_left);
   g_spu.rev_out[1].push(run_right);
-  *out_left = clamp16(g_spu.rev_out[0].fir() >> 14);
-  *out_right = clamp16(g_spu.rev_out[1].fir() >> 14);
+  // Runs and zeros alternate in the output rings: after a run its outputs
+  // sit under the even taps (the centre sees a zero), otherwise under the
+  // centre tap alone.
+  if (g_spu.rev_half) {
+    *out_left = clamp16(g_spu.rev_out[0].fir_even() >> 14);
+    *out_right = clamp16(g_spu.rev_out[1].fir_even() >> 14);
+  } else {
+    *out_left = clamp16(g_spu.rev_out[0].fir_centre() >> 14);
+    *out_right = clamp16(g_spu.rev_out[1].fir_centre() >> 14);
+  }
 }
 
 // ---- the mix -----------------------------------------------------------------------------
@@ -591,7 +669,7 @@ void mix_chunk(int16_t* out, int n) {
   bool prev_silent = true;  // the previous voice was off for the whole chunk
   for (uint32_t v = 0; v < kSpuVoices; ++v) {
     voice_state& vc = g_spu.voice[v];
-    if (vc.phase == kOff) {
+    if (vc.env.phase == kOff) {
       g_spu.reg[(v * kVoiceStride + kVoiceLevel) >> 1] = 0;
       prev_silent = true;
       continue;
@@ -606,7 +684,7 @@ void mix_chunk(int16_t* out, int n) {
     prev = cur;
     prev_silent = false;
     g_spu.reg[(v * kVoiceStride + kVoiceLevel) >> 1] =
-        vc.phase == kOff ? 0 : uint16_t(vc.level);
+        vc.env.phase == kOff ? 0 : uint16_t(vc.env.level);
   }
 
   const uint16_t control = reg(kControl);
@@ -683,7 +761,7 @@ void spu_write_register(uint32_t offset, uint16_t value) {
     voice_state& vc = g_spu.voice[offset / kVoiceStride];
     switch (offset % kVoiceStride) {
       case kVoiceLevel:
-        vc.level = int16_t(value);
+        vc.env.level = int16_t(value);
         break;
       case kVoiceRepeat:
         vc.repeat = uint32_t(value) * 8;
