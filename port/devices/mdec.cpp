@@ -1,5 +1,6 @@
 #include "port/devices/mdec.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -56,40 +57,51 @@ inline int32_t sext10(uint32_t v) { return int32_t(v << 22) >> 22; }
 
 // ---- inverse transform -------------------------------------------------------------
 
-// Fast form: the first pass skips zero coefficients and notes which of its
-// output rows are non-zero; the second pass runs over those rows only.
-// Every sum stays within 32 bits: |coefficient| <= 1024 gives first-pass
-// sums below 2^28 and outputs of at most 4096, second-pass sums below 2^30.
-void idct_fast(const int16_t* c, const int16_t* s, int32_t* out) {
-  int16_t t[64];
-  uint32_t rows = 0;  // bit k: row k of the first pass's output is not all zero
-  for (int k = 0; k < 8; ++k) {
-    int32_t acc[8] = {0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000};
-    bool any = false;
-    for (int n = 0; n < 8; ++n) {
-      int32_t x = c[8 * n + k];
-      if (x == 0) continue;
-      any = true;
-      const int16_t* sr = s + 8 * n;
-      for (int j = 0; j < 8; ++j) acc[j] += int32_t(sr[j]) * x;
+// A block's coefficients in natural order and the positions that may be
+// non-zero (each at most once), as the decoder leaves them.
+struct coefficient_block {
+  int16_t c[64];
+  uint8_t at[64];
+  int count;
+};
+
+// Fast form of the two passes. The first pass works from the listed
+// coefficients only: coefficient (n, k) adds c x S row n to output row k.
+// The second pass runs over the first pass's non-zero rows only. Every sum
+// stays within 32 bits: |coefficient| <= 1024 gives first-pass sums below
+// 2^28 and outputs of at most 4096, second-pass sums below 2^30.
+void idct_fast(const coefficient_block& b, const int16_t* s, int32_t* out) {
+  int32_t acc1[8][8];
+  uint32_t touched = 0;  // bit k: output row k of the first pass has a term
+  for (int i = 0; i < b.count; ++i) {
+    int pos = b.at[i];
+    int32_t x = b.c[pos];
+    if (x == 0) continue;
+    int n = pos >> 3, k = pos & 7;
+    int32_t* row = acc1[k];
+    if (!(touched & (1u << k))) {
+      touched |= 1u << k;
+      for (int j = 0; j < 8; ++j) row[j] = 0x8000;
     }
-    int16_t* tr = t + 8 * k;
-    if (!any) {
-      std::memset(tr, 0, 8 * sizeof(int16_t));  // (0x8000 >> 16) == 0
-      continue;
-    }
-    int32_t orr = 0;
+    const int16_t* sr = s + 8 * n;
+    for (int j = 0; j < 8; ++j) row[j] += int32_t(sr[j]) * x;
+  }
+  int16_t t[8][8];
+  uint32_t rows = 0;  // bit n: row n of the first pass's output is not all zero
+  for (uint32_t r = touched; r; r &= r - 1) {
+    int k = __builtin_ctz(r);
+    int32_t any = 0;
     for (int j = 0; j < 8; ++j) {
-      tr[j] = int16_t(acc[j] >> 16);
-      orr |= tr[j];
+      t[k][j] = int16_t(acc1[k][j] >> 16);
+      any |= t[k][j];
     }
-    if (orr) rows |= 1u << k;
+    if (any) rows |= 1u << k;
   }
   for (int k = 0; k < 8; ++k) {
     int32_t acc[8] = {0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000};
     for (uint32_t r = rows; r; r &= r - 1) {
       int n = __builtin_ctz(r);
-      int32_t x = t[8 * n + k];
+      int32_t x = t[n][k];
       const int16_t* sr = s + 8 * n;
       for (int j = 0; j < 8; ++j) acc[j] += int32_t(sr[j]) * x;
     }
@@ -127,21 +139,26 @@ struct halfwords {
 
 // Decodes one block's coefficients; false when the stream ends before the
 // block starts. `q` is 64 bytes in zig-zag order.
-bool decode_block(halfwords& hw, const uint8_t* q, int16_t* c) {
+bool decode_block(halfwords& hw, const uint8_t* q, coefficient_block& b) {
   while (!hw.done() && hw.peek() == kPadding) ++hw.pos;
   if (hw.done()) return false;
-  std::memset(c, 0, 64 * sizeof(int16_t));
+  int16_t* c = b.c;
+  std::memset(c, 0, sizeof b.c);
   uint16_t dc = hw.take();
   int32_t scale = dc >> 10;
   int32_t value = sext10(dc);
   int k = 0;
+  int count = 0;
+  b.at[count++] = 0;
   if (scale > 0) {
     c[0] = int16_t(clamp(value * q[0], -1024, 1023));
     while (!hw.done()) {
       uint16_t h = hw.take();
       k += (h >> 10) + 1;
       if (k > kBlockEnd) break;
-      c[kZigzag[k]] = int16_t(clamp((scale * sext10(h) * q[k] + 4) >> 3, -1024, 1023));
+      int at = kZigzag[k];
+      c[at] = int16_t(clamp((scale * sext10(h) * q[k] + 4) >> 3, -1024, 1023));
+      b.at[count++] = uint8_t(at);
     }
   } else {
     c[0] = int16_t(value * 2);
@@ -150,8 +167,10 @@ bool decode_block(halfwords& hw, const uint8_t* q, int16_t* c) {
       k += (h >> 10) + 1;
       if (k > kBlockEnd) break;
       c[k] = int16_t(sext10(h) * 2);
+      b.at[count++] = uint8_t(k);
     }
   }
+  b.count = count;
   return true;
 }
 
@@ -161,8 +180,17 @@ inline void emit(uint32_t word) {
   if (g_mdec.out_count < kMdecBufferWords) g_mdec.out[g_mdec.out_count++] = word;
 }
 
-// Packs bytes into little-endian words.
+// Packs bytes into little-endian words (count a multiple of 4); words past
+// the end of the output buffer are dropped.
 void emit_bytes(const uint8_t* bytes, uint32_t count) {
+  uint32_t words = count / 4;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (g_mdec.out_count + words <= kMdecBufferWords) {
+      std::memcpy(g_mdec.out.get() + g_mdec.out_count, bytes, count);
+      g_mdec.out_count += words;
+      return;
+    }
+  }
   for (uint32_t i = 0; i < count; i += 4)
     emit(uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
          uint32_t(bytes[i + 3]) << 24);
@@ -184,29 +212,53 @@ void emit_monochrome(const int32_t* y, uint32_t command) {
 }
 
 // blocks: Cr, Cb, Y1 (top left), Y2 (top right), Y3 (bottom left), Y4.
+// Works two rows of 16 pixels at a time, the rows that share a row of
+// chroma: the chroma terms once for both, each doubled across two pixels.
 void emit_colour(const int32_t (*blocks)[64], uint32_t command) {
   const int32_t bias = (command & kSignedBit) ? 0 : 128;
-  const int32_t* cr = blocks[0];
-  const int32_t* cb = blocks[1];
-  int32_t r_add[64], g_add[64], b_add[64];
-  for (int i = 0; i < 64; ++i) {
-    r_add[i] = (cr[i] * 91881) >> 16;
-    g_add[i] = (cb[i] * -22525 - cr[i] * 46812) >> 16;
-    b_add[i] = (cb[i] * 116130) >> 16;
-  }
-  uint8_t rgb[16 * 16 * 3];
-  for (int y = 0; y < 16; ++y) {
+  uint8_t rgb[16 * 16 * 3 + 1];  // one spare byte for the last four-byte store
+  for (int cy = 0; cy < 8; ++cy) {
+    const int32_t* cr = blocks[0] + cy * 8;
+    const int32_t* cb = blocks[1] + cy * 8;
+    int32_t r_add[16], g_add[16], b_add[16];
     for (int x = 0; x < 16; ++x) {
-      int32_t lum = blocks[2 + (y >> 3) * 2 + (x >> 3)][(y & 7) * 8 + (x & 7)];
-      int ci = (y >> 1) * 8 + (x >> 1);
-      uint8_t* p = rgb + (y * 16 + x) * 3;
-      p[0] = uint8_t(clamp(lum + r_add[ci], -128, 127) + bias);
-      p[1] = uint8_t(clamp(lum + g_add[ci], -128, 127) + bias);
-      p[2] = uint8_t(clamp(lum + b_add[ci], -128, 127) + bias);
+      int32_t vr = cr[x >> 1], vb = cb[x >> 1];
+      r_add[x] = (vr * 91881) >> 16;
+      g_add[x] = (vb * -22525 - vr * 46812) >> 16;
+      b_add[x] = (vb * 116130) >> 16;
+    }
+    for (int y = 2 * cy; y < 2 * cy + 2; ++y) {
+      const int32_t* left = blocks[2 + (y >> 3) * 2] + (y & 7) * 8;
+      const int32_t* right = left + 64;  // the Y block to the right
+      int32_t lum[16];
+      for (int x = 0; x < 8; ++x) {
+        lum[x] = left[x];
+        lum[8 + x] = right[x];
+      }
+      // Each pixel's three bytes in one word, R lowest.
+      uint32_t px[16];
+      for (int x = 0; x < 16; ++x) {
+        uint32_t r = uint32_t(clamp(lum[x] + r_add[x], -128, 127) + bias) & 0xFF;
+        uint32_t g = uint32_t(clamp(lum[x] + g_add[x], -128, 127) + bias) & 0xFF;
+        uint32_t b = uint32_t(clamp(lum[x] + b_add[x], -128, 127) + bias) & 0xFF;
+        px[x] = r | g << 8 | b << 16;
+      }
+      uint8_t* p = rgb + y * 48;
+      if constexpr (std::endian::native == std::endian::little) {
+        // Four-byte stores 3 bytes apart: each one's top byte is overwritten
+        // by the next (the last lands in the buffer's spare byte).
+        for (int x = 0; x < 16; ++x) std::memcpy(p + 3 * x, &px[x], 4);
+      } else {
+        for (int x = 0; x < 16; ++x) {
+          p[3 * x] = uint8_t(px[x]);
+          p[3 * x + 1] = uint8_t(px[x] >> 8);
+          p[3 * x + 2] = uint8_t(px[x] >> 16);
+        }
+      }
     }
   }
   if (((command >> kDepthShift) & 3) == kDepth24) {
-    emit_bytes(rgb, sizeof rgb);
+    emit_bytes(rgb, 16 * 16 * 3);
     return;
   }
   const uint32_t mask = (command & kMaskBit) ? 0x8000 : 0;
@@ -224,7 +276,7 @@ void run_decode() {
   const uint32_t command = g_mdec.command;
   const uint32_t depth = (command >> kDepthShift) & 3;
   halfwords hw{g_mdec.in.get(), 0, 2 * g_mdec.in_index};
-  int16_t coefficients[64];
+  coefficient_block coefficients;
   int32_t blocks[6][64];
   if (depth == kDepth4 || depth == kDepth8) {
     while (decode_block(hw, g_mdec.quant, coefficients)) {
@@ -327,18 +379,30 @@ void mdec_dma_in(const uint32_t* words, uint32_t count) {
 }
 
 void mdec_dma_out(uint32_t* words, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i)
-    words[i] = g_mdec.read_pos < g_mdec.out_count ? g_mdec.out[g_mdec.read_pos++] : 0;
+  uint32_t left = g_mdec.out_count - g_mdec.read_pos;  // read_pos never passes out_count
+  uint32_t n = count < left ? count : left;
+  if (n) std::memcpy(words, g_mdec.out.get() + g_mdec.read_pos, n * sizeof(uint32_t));
+  g_mdec.read_pos += n;
+  if (count > n) std::memset(words + n, 0, (count - n) * sizeof(uint32_t));
 }
 
 uint32_t mdec_decode_block(const uint32_t* words, uint32_t count, const uint8_t* quant,
                            int16_t* coefficients) {
   halfwords hw{words, 0, count};
-  return decode_block(hw, quant, coefficients) ? hw.pos : 0;
+  coefficient_block b;
+  if (!decode_block(hw, quant, b)) return 0;
+  std::memcpy(coefficients, b.c, sizeof b.c);
+  return hw.pos;
 }
 
 void mdec_idct(const int16_t* coefficients, const int16_t* scale, int32_t* out) {
-  idct_fast(coefficients, scale, out);
+  coefficient_block b;
+  b.count = 0;
+  for (int i = 0; i < 64; ++i) {
+    b.c[i] = coefficients[i];
+    if (coefficients[i]) b.at[b.count++] = uint8_t(i);
+  }
+  idct_fast(b, scale, out);
 }
 
 void mdec_idct_reference(const int32_t* coefficients, const int16_t* scale, int32_t* out) {
