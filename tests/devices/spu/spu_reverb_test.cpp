@@ -177,4 +177,44 @@ TEST_F(SpuTest, CdAudioReachesTheReverbOnlyWithControlBit2) {
   }
 }
 
+TEST_F(SpuTest, SameSideStageHoldsFullScaleWithoutWrapping) {
+  // CD audio at full scale into the reverb, a wall reflection of a full-scale
+  // work-area sample and IIR -0x8000: the stage wants 2 x previous - input -
+  // wall, far below -32768, every run. The sum (input + wall - previous) x IIR
+  // passes 2^31 in magnitude; it must clamp, not wrap.
+  constexpr uint32_t kWall = 0x1CE, kSameSrcL = 0x1E0;
+  wr(kControl, kOn | 0x0080 | 0x0001 | 0x0004);
+  wr(kMainL, 0);
+  wr(kMainR, 0);
+  wr(kCdL, 0x7FFF);
+  wr(kCdR, 0x7FFF);
+  wr(kRevOutL, 0x7FFF);
+  wr(kInL, 0x7FFF);
+  wr(kIir, 0x8000);
+  wr(kWall, 0x7FFF);
+  wr(kComb1, 0x7FFF);
+  wr(kSameL, 1);
+  wr(kCombL, 1);
+  wr(kSameSrcL, 0x100);
+  wr(kDiffL, 0x600);
+  wr(kDiffR, 0x700);
+  wr(kApfOffset1, 1);
+  wr(kApfOffset2, 1);
+  wr(kApfL1, 0x200);
+  wr(kApfR1, 0x300);
+  wr(kApfL2, 0x400);
+  wr(kApfR2, 0x500);
+  wr(kRevBase, 0x8000);
+  // The wall's source: full scale where the stage will read it.
+  uint8_t* ram = spu_get_ram();
+  for (uint32_t a = 0x40800; a < 0x40C00; a += 2) {
+    ram[a] = 0xFF;
+    ram[a + 1] = 0x7F;
+  }
+  std::vector<int16_t> cd(2 * 4000, 32767);
+  spu_cd_push(cd.data(), 4000);
+  std::vector<int16_t> out = mix(400);
+  for (int f = 300; f < 400; ++f) ASSERT_LE(out[2 * f], -30000) << "frame " << f + 1;
+}
+
 }  // namespace
