@@ -9,7 +9,9 @@
 #include "port/core/console/kernel.h"
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/vblank.h"
+#include "port/frontend/audio.h"
 #include "port/frontend/pref_path.h"
+#include "port/frontend/video.h"
 
 namespace port {
 
@@ -27,6 +29,10 @@ void wire_startup_steps(startup_services* s) {
   s->mips_cpu_set_gp = mips_cpu_set_gp;
   s->gte_reset = gte_reset;
   s->import_trace_set = import_set_trace;
+  s->video_start = video_start;
+  s->video_set_vram_view = video_set_vram_view;
+  s->audio_open = audio_open;
+  s->wav_open = wav_open;
 }
 
 void wire_clock_and_frame_end() {
@@ -39,9 +45,23 @@ void wire_clock_and_frame_end() {
   s.off_game_thread = vblank_on_watchdog_thread;
 }
 
+void wire_frontend() {
+  frame_end_device_services().video_present = video_present;
+  vblank_device_services().audio_mix_vblank = audio_mix_vblank;
+  vblank_device_services().wav_drain = wav_drain;
+  stop_steps().wav_close = wav_close;
+  stop_steps().video_shutdown = video_shutdown;
+  // The picture comes from the GPU's VRAM, through the frame end's entry.
+  video_device_services().vram = [] {
+    const uint16_t* (*vram)() = frame_end_device_services().gpu_get_vram;
+    return vram ? vram() : nullptr;
+  };
+}
+
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
+  wire_frontend();
 }
 
 namespace {
@@ -154,6 +174,13 @@ const entry_row kEntries[] = {
     ENTRY(stop_steps, vram_write_ppm),
     ENTRY(stop_steps, video_shutdown),
     ENTRY(stop_steps, off_game_thread),
+    ENTRY(video_device_services, vram),
+    ENTRY(video_device_services, display),
+    ENTRY(video_device_services, start_screen_shown),
+    ENTRY(video_device_services, start_screen_draw),
+    ENTRY(video_device_services, input_bindings_load),
+    ENTRY(video_device_services, input_close_gamepads),
+    ENTRY(audio_device_services, spu_mix),
 };
 
 #undef ENTRY

@@ -18,6 +18,9 @@ void wire_startup_steps(startup_services* s);
 // frame and blank counts, VRAM picture, which thread may close the window)
 // and the clock's own use of the frame counter.
 void wire_clock_and_frame_end();
+// The window, sound output and recorder in the frame end, the clock, the
+// stop report, and what the presentation reads.
+void wire_frontend();
 // Everything above, plus every device entry this build has. Called once by
 // the process entry before start-up.
 void wire_all(startup_services* s);
