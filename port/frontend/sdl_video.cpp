@@ -9,6 +9,8 @@ Uint32 sdl_format(sdl_pixel_format format) {
   switch (format) {
     case sdl_pixel_format::argb8888:
       return SDL_PIXELFORMAT_ARGB8888;
+    case sdl_pixel_format::xrgb8888:
+      return SDL_PIXELFORMAT_RGB888;
     case sdl_pixel_format::xbgr1555:
       return SDL_PIXELFORMAT_XBGR1555;
     case sdl_pixel_format::rgb24:
@@ -58,6 +60,11 @@ void sdl_set_window_size(SDL_Window* window, int w, int h) { SDL_SetWindowSize(w
 void sdl_get_window_size(SDL_Window* window, int* w, int* h) { SDL_GetWindowSize(window, w, h); }
 void sdl_get_window_position(SDL_Window* window, int* x, int* y) {
   SDL_GetWindowPosition(window, x, y);
+}
+
+sdl_pixel_format sdl_window_picture_format(SDL_Window* window) {
+  return SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? sdl_pixel_format::xrgb8888
+                                                                     : sdl_pixel_format::argb8888;
 }
 
 SDL_Renderer* sdl_create_renderer(SDL_Window* window) { return SDL_CreateRenderer(window, -1, 0); }

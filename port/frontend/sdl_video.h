@@ -20,6 +20,7 @@ struct sdl_frect {
 
 enum class sdl_pixel_format {
   argb8888,   // 32-bit words 0xAARRGGBB
+  xrgb8888,   // the same words, the top byte unused
   xbgr1555,   // the console's 15-bit pixel: red low, blue high, bit 15 unused
   rgb24,      // bytes red, green, blue
   abgr8888,   // 32-bit words 0xAABBGGRR (bytes red, green, blue, alpha)
@@ -52,6 +53,10 @@ bool sdl_window_fullscreen(SDL_Window* window);
 void sdl_set_window_size(SDL_Window* window, int w, int h);
 void sdl_get_window_size(SDL_Window* window, int* w, int* h);
 void sdl_get_window_position(SDL_Window* window, int* x, int* y);
+// The 32-bit format to upload opaque pictures in: the window's own when it
+// is XRGB8888 (a software renderer then copies rows without changing each
+// pixel's format), else ARGB8888. Both take the same words.
+sdl_pixel_format sdl_window_picture_format(SDL_Window* window);
 
 // The default renderer of the window; null on failure.
 SDL_Renderer* sdl_create_renderer(SDL_Window* window);

@@ -1,6 +1,7 @@
 #include "port/frontend/video.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,7 @@ const char* const kDisplayNames[] = {"Fit", "Integer", "Fill"};
 struct video_state {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  sdl_pixel_format picture_format = sdl_pixel_format::argb8888;  // both pictures' textures
   SDL_Texture* vram_texture = nullptr;   // 1024 x 512, 32-bit
   SDL_Texture* rgb24_texture = nullptr;  // 682 x 512, 32-bit; on the first 24-bit frame
   SDL_Texture* font_texture = nullptr;   // the start screen's
@@ -84,7 +86,7 @@ bool draw_rgb24(const uint16_t* vram, const video_display& d) {
   video_state& v = g_video;
   if (!v.rgb24_texture) {
     v.rgb24_texture =
-        sdl_create_texture(v.renderer, sdl_pixel_format::argb8888, kRgb24MaxWidth, kVideoVramHeight);
+        sdl_create_texture(v.renderer, v.picture_format, kRgb24MaxWidth, kVideoVramHeight);
     if (!v.rgb24_texture) return false;
     sdl_set_texture_scale_mode(v.rgb24_texture, scale_mode());
   }
@@ -179,8 +181,11 @@ int video_start(const char* title, int default_scale) {
     return -1;
   }
   sdl_set_render_vsync(v.renderer, 1);
+  // Both pictures are converted to 32-bit pixels here, so no renderer
+  // converts them again.
+  v.picture_format = sdl_window_picture_format(v.window);
   v.vram_texture =
-      sdl_create_texture(v.renderer, sdl_pixel_format::argb8888, kVideoVramWidth, kVideoVramHeight);
+      sdl_create_texture(v.renderer, v.picture_format, kVideoVramWidth, kVideoVramHeight);
   if (!v.vram_texture) {
     fprintf(stderr, "SDL_CreateTexture: %s\n", sdl_error());
     return -1;
@@ -224,22 +229,34 @@ void video_convert_15(const uint16_t* src, uint32_t* dst, size_t count) {
 }
 
 void video_convert_24_row(const uint16_t* vram_row, int x, int width, uint32_t* dst) {
+  static_assert(std::endian::native == std::endian::little, "VRAM words are read as bytes");
   x &= kVramWordMask;
-  const int words = (3 * width + 1) / 2;  // VRAM words the row's bytes touch
-  if (x + words <= kVideoVramWidth) {
-    // Two pixels in three words: R0 G0 | B0 R1 | G1 B1.
-    const uint16_t* w = vram_row + x;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(vram_row + x);
+  // Each pixel from one 4-byte load (red, green, blue and one byte more):
+  // while every load stays inside the row.
+  if (2 * x + 3 * width + 1 <= 2 * kVideoVramWidth) {
+    // Four pixels at a time in vector registers.
+    typedef uint32_t u32x4 __attribute__((vector_size(16)));
     int j = 0;
-    for (; j + 2 <= width; j += 2, w += 3) {
-      const uint32_t w0 = w[0], w1 = w[1], w2 = w[2];
-      dst[j] = kOpaque | (w0 & 0xFF) << 16 | (w0 & 0xFF00) | (w1 & 0xFF);
-      dst[j + 1] = kOpaque | (w1 >> 8) << 16 | (w2 & 0xFF) << 8 | (w2 >> 8);
+    for (; j + 4 <= width; j += 4) {
+      const uint8_t* b = bytes + 3 * j;
+      u32x4 v;
+      memcpy(&v[0], b, 4);
+      memcpy(&v[1], b + 3, 4);
+      memcpy(&v[2], b + 6, 4);
+      memcpy(&v[3], b + 9, 4);
+      const u32x4 out = kOpaque | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
+      memcpy(dst + j, &out, sizeof out);
     }
-    if (j < width)  // an odd last pixel takes the low byte of the next word
-      dst[j] = kOpaque | (w[0] & 0xFF) << 16 | (w[0] & 0xFF00) | (w[1] & 0xFF);
+    for (; j < width; ++j) {
+      uint32_t v;
+      memcpy(&v, bytes + 3 * j, sizeof v);
+      dst[j] = kOpaque | __builtin_bswap32(v << 8);  // bytes 0, 1, 2 to red, green, blue
+    }
     return;
   }
-  // The row wraps past the right edge of VRAM: byte by byte.
+  // The row wraps past the right edge of VRAM (or its last byte is the
+  // row's last): byte by byte.
   auto byte = [&](int n) -> uint32_t {
     const uint16_t word = vram_row[(x + n / 2) & kVramWordMask];
     return n & 1 ? word >> 8 : word & 0xFF;

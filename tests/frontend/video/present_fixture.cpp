@@ -64,12 +64,6 @@ void PresentTest::draw() {
   video_draw();
   frame_.assign(size_t(w_) * h_, 0);
   ASSERT_EQ(video_read_pixels(frame_.data(), w_, h_), 0);
-  if (getenv("DUMP_FRAME")) {
-    FILE* f = fopen(getenv("DUMP_FRAME"), "wb");
-    fprintf(f, "P6\n%d %d\n255\n", w_, h_);
-    for (uint32_t p : frame_) { fputc(p >> 16 & 255, f); fputc(p >> 8 & 255, f); fputc(p & 255, f); }
-    fclose(f);
-  }
 }
 
 void PresentTest::fill_vram(int x, int y, int w, int h, uint16_t value) {
