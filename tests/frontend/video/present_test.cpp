@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include <SDL.h>
+
+#include "port/frontend/audio.h"
 #include "port/frontend/sdl_video.h"
 #include "port/frontend/text_screen.h"
 #include "tests/frontend/video/present_fixture.h"
@@ -52,6 +55,39 @@ TEST_F(PresentTest, StartOpensAWindowOfTheScaleAndReadsThePictureSettings) {
     EXPECT_EQ(video_renderer(), nullptr);
     port::settings_reset_for_tests();
   }
+}
+
+TEST_F(PresentTest, StartReadsBindingsAfterSdlAndShutdownReleasesSoundFirst) {
+  static std::vector<std::string> seen;
+  seen.clear();
+  video_device_services().input_bindings_load = [] {
+    seen.push_back(SDL_WasInit(SDL_INIT_VIDEO) ? "bindings after SDL_Init" : "bindings before SDL_Init");
+  };
+  video_device_services().input_close_gamepads = [] {
+    seen.push_back(audio_device_ring().output_on.load() ? "gamepads, sound still on"
+                                                         : "gamepads, sound off");
+    seen.push_back(video_renderer() ? "renderer still there" : "renderer gone");
+  };
+  start("fullscreen = yes\n");
+  EXPECT_EQ(video_fullscreen(), 1);
+  video_set_fullscreen(0);
+  EXPECT_EQ(video_fullscreen(), 0);
+  ASSERT_EQ(audio_open(), 0);
+  video_shutdown();
+  EXPECT_EQ(seen, (std::vector<std::string>{"bindings after SDL_Init", "gamepads, sound off",
+                                            "renderer still there"}));
+  EXPECT_EQ(video_renderer(), nullptr);
+  EXPECT_EQ(video_window(), nullptr);
+  EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL quit";
+}
+
+TEST_F(PresentTest, WindowTooLargeFailsWithTheLibrarysMessage) {
+  std::string path = dir_.write("config.ini", "[video]\nscale = 100\n");
+  ASSERT_EQ(settings_load(path.c_str(), 0), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(video_start("test", 2), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "SDL_CreateWindow: Window is too large.\n");
+  video_present();  // nothing to present into
 }
 
 TEST_F(PresentTest, PictureSettingsToggleAndCycle) {
