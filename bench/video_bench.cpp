@@ -64,7 +64,7 @@ void BM_repack_24(benchmark::State& state) {
   d.width = w;
   d.height = h;
   d.rgb24 = 1;
-  const video_rgb24_area a = video_rgb24_area_of(d);
+  const video_area a = video_rgb24_area_of(d);
   std::vector<uint32_t> out(size_t(682) * 512);
   for (auto _ : state) {
     video_repack_24(g_vram.data(), a, out.data(), 682 * 4);

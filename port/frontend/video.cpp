@@ -90,7 +90,7 @@ bool draw_rgb24(const uint16_t* vram, const video_display& d) {
     if (!v.rgb24_texture) return false;
     sdl_set_texture_scale_mode(v.rgb24_texture, scale_mode());
   }
-  const video_rgb24_area a = video_rgb24_area_of(d);
+  const video_area a = video_rgb24_area_of(d);
   sdl_rect rect{0, 0, a.w, a.h};
   bool uploaded = false;
   void* pixels = nullptr;
@@ -265,30 +265,37 @@ void video_convert_24_row(const uint16_t* vram_row, int x, int width, uint32_t* 
     dst[j] = kOpaque | byte(3 * j) << 16 | byte(3 * j + 1) << 8 | byte(3 * j + 2);
 }
 
-video_rgb24_area video_rgb24_area_of(const video_display& d) {
+video_area video_rgb24_area_of(const video_display& d) {
   // The display values are the guest's: the rows are bounded by the
   // texture, x and y wrap around VRAM as the console's do.
   return {d.x & kVramWordMask, d.y & kVramRowMask, std::clamp(d.width, 1, kRgb24MaxWidth),
           std::clamp(d.height, 1, kVideoVramHeight)};
 }
 
-void video_repack_24(const uint16_t* vram, const video_rgb24_area& a, uint32_t* out, size_t pitch) {
+void video_repack_24(const uint16_t* vram, const video_area& a, uint32_t* out, size_t pitch) {
   for (int i = 0; i < a.h; ++i)
     video_convert_24_row(vram + size_t((a.y + i) & kVramRowMask) * kVideoVramWidth, a.x, a.w,
                          reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + size_t(i) * pitch));
 }
 
-void video_upload_15(const uint16_t* vram, int x, int y, int w, int h) {
+bool video_vram_part(int x, int y, int w, int h, video_area* part) {
   const int64_t x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int64_t x1 = std::min<int64_t>(int64_t(x) + w, kVideoVramWidth);
   const int64_t y1 = std::min<int64_t>(int64_t(y) + h, kVideoVramHeight);
-  if (x0 >= x1 || y0 >= y1) return;
-  sdl_rect rect{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+  if (x0 >= x1 || y0 >= y1) return false;
+  *part = {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+  return true;
+}
+
+void video_upload_15(const uint16_t* vram, int x, int y, int w, int h) {
+  video_area part;
+  if (!video_vram_part(x, y, w, h, &part)) return;
+  sdl_rect rect{part.x, part.y, part.w, part.h};
   void* pixels = nullptr;
   int pitch = 0;
   if (sdl_lock_texture(g_video.vram_texture, &rect, &pixels, &pitch) != 0) return;
   for (int i = 0; i < rect.h; ++i)
-    video_convert_15(vram + size_t(y0 + i) * kVideoVramWidth + x0,
+    video_convert_15(vram + size_t(rect.y + i) * kVideoVramWidth + rect.x,
                      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(i) * pitch),
                      size_t(rect.w));
   sdl_unlock_texture(g_video.vram_texture);

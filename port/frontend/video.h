@@ -80,15 +80,16 @@ void video_convert_15(const uint16_t* src, uint32_t* dst, size_t count);
 // blue) run through consecutive VRAM words from word x (wrapping at 1024),
 // each word giving its low byte, then its high byte; as 0xFFRRGGBB words.
 void video_convert_24_row(const uint16_t* vram_row, int x, int width, uint32_t* dst);
-// The VRAM area a 24-bit display shows: x wrapped to a VRAM word, y to a
-// row, width cut to 682 pixels, height kept within 1..512 rows.
-struct video_rgb24_area {
+// A rectangle of VRAM.
+struct video_area {
   int x, y, w, h;
 };
-video_rgb24_area video_rgb24_area_of(const video_display& d);
+// The VRAM area a 24-bit display shows: x wrapped to a VRAM word, y to a
+// row, width cut to 682 pixels, height kept within 1..512 rows.
+video_area video_rgb24_area_of(const video_display& d);
 // Repacks the area into w x h 32-bit pixels, rows `pitch` bytes apart; the
 // rows wrap from VRAM row 511 to row 0.
-void video_repack_24(const uint16_t* vram, const video_rgb24_area& a, uint32_t* out, size_t pitch);
+void video_repack_24(const uint16_t* vram, const video_area& a, uint32_t* out, size_t pitch);
 
 // The frames-per-second measurement: a 500 ms window of presents.
 struct video_fps_meter {
@@ -105,6 +106,9 @@ void video_draw();
 // The frame as drawn so far, 0xAARRGGBB words, window size; 0 or -1.
 int video_read_pixels(uint32_t* out, int w, int h);
 SDL_Texture* video_vram_texture();
+// The part of a source rectangle (guest values) that lies inside VRAM;
+// false when none does.
+bool video_vram_part(int x, int y, int w, int h, video_area* part);
 // Uploads the part of the source rectangle that lies in VRAM into the VRAM
 // texture.
 void video_upload_15(const uint16_t* vram, int x, int y, int w, int h);

@@ -28,6 +28,9 @@ void expect_near(uint32_t pixel, rgb want, int tolerance, const char* what) {
 }
 
 void PresentTest::SetUp() {
+  // The dummy drivers unless the run chose others.
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   port::settings_reset_for_tests();
   std::fill(g_vram.begin(), g_vram.end(), 0);
   g_display = video_display{};

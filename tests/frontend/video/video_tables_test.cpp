@@ -95,7 +95,7 @@ repacked repack(const vram_image& v, int x, int y, int w, int h) {
   d.height = h;
   d.rgb24 = 1;
   repacked out;
-  video_rgb24_area a = video_rgb24_area_of(d);
+  video_area a = video_rgb24_area_of(d);
   out.w = a.w;
   out.h = a.h;
   video_repack_24(v.words.data(), a, out.pixels.data(), 682 * 4);
@@ -182,6 +182,33 @@ TEST(VideoRepack24, WidthsHeightsAndWrapping) {
     if (r.w < 682) {
       EXPECT_EQ(r.at(r.w, 0), 0xDEADBEEFu);
     }
+  }
+}
+
+TEST(VideoVramPart, SourceRectangleIsCutToVram) {
+  struct {
+    int x, y, w, h;
+    bool any;
+    video_area part;
+  } cases[] = {
+      {64, 32, 320, 240, true, {64, 32, 320, 240}},
+      {900, 0, 320, 240, true, {900, 0, 124, 240}},
+      {-10, -20, 30, 40, true, {0, 0, 20, 20}},
+      {0, 400, 1024, 512, true, {0, 400, 1024, 112}},
+      {1024, 0, 10, 10, false, {}},
+      {0, 0, 0, 240, false, {}},
+      {-50, 0, 50, 10, false, {}},
+      {2147483647, 0, 2147483647, 10, false, {}},
+      {-2147483647 - 1, 0, 2147483647, 10, false, {}},
+  };
+  for (const auto& c : cases) {
+    video_area part{-1, -1, -1, -1};
+    EXPECT_EQ(video_vram_part(c.x, c.y, c.w, c.h, &part), c.any) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    if (!c.any) continue;
+    EXPECT_EQ(part.x, c.part.x);
+    EXPECT_EQ(part.y, c.part.y);
+    EXPECT_EQ(part.w, c.part.w);
+    EXPECT_EQ(part.h, c.part.h);
   }
 }
 
