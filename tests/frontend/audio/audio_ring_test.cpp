@@ -17,6 +17,7 @@ namespace {
 class AudioRingTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // unless the run chose another
     audio_reset_for_tests();
     port::settings_reset_for_tests();
   }
