@@ -240,11 +240,12 @@ void video_convert_24_row(const uint16_t* vram_row, int x, int width, uint32_t* 
     int j = 0;
     for (; j + 4 <= width; j += 4) {
       const uint8_t* b = bytes + 3 * j;
-      u32x4 v;
-      memcpy(&v[0], b, 4);
-      memcpy(&v[1], b + 3, 4);
-      memcpy(&v[2], b + 6, 4);
-      memcpy(&v[3], b + 9, 4);
+      uint32_t p0, p1, p2, p3;
+      memcpy(&p0, b, 4);
+      memcpy(&p1, b + 3, 4);
+      memcpy(&p2, b + 6, 4);
+      memcpy(&p3, b + 9, 4);
+      const u32x4 v = {p0, p1, p2, p3};
       const u32x4 out = kOpaque | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
       memcpy(dst + j, &out, sizeof out);
     }
