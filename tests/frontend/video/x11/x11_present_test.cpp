@@ -97,6 +97,11 @@ TEST(X11Present, IntegerScaleTwoShowsEveryVramPixelAsATwoByTwoBlock) {
   std::string saved_display = old_display ? old_display : "";
   setenv("DISPLAY", server.display().c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  // The software renderer drawing into the window's own image: the same
+  // path on every machine, with or without an OpenGL driver for Xvfb, and
+  // no second or two of starting one.
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
 
   // Neighbouring pixels all differ, so that an offset or a blur shows.
   for (uint32_t y = 0; y < 512; ++y)
@@ -144,6 +149,8 @@ TEST(X11Present, IntegerScaleTwoShowsEveryVramPixelAsATwoByTwoBlock) {
   video_device_services() = {};
   port::settings_reset_for_tests();
   setenv("SDL_VIDEODRIVER", "dummy", 1);
+  unsetenv("SDL_RENDER_DRIVER");
+  unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
   if (old_display)
     setenv("DISPLAY", saved_display.c_str(), 1);
   else
