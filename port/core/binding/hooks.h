@@ -39,5 +39,12 @@ uint32_t mods_call(uint32_t address, int count, const uint32_t* words);
 // that is not hookable.
 bool hook_set_compiled_body(uint32_t address, hook_fn body);
 
+// The same with the compiled game function itself (a PORT_HOOK_BODY entry
+// of a module's table): it runs on port_main_instance() with the row's words.
+bool hook_set_compiled_entry(uint32_t address, port::game_entry entry);
+// Makes every hook body a module registered (PORT_HOOK_BODY) the compiled
+// body of its row; run when the runtime is bound.
+void hook_install_module_bodies(const port::module_def* def);
+
 // Test support: removes every override and compiled body.
 void hook_table_reset_for_tests();

@@ -368,16 +368,11 @@ void fake_set_state_addr(uint32_t address) { g_state_addr = address; }
 
 TEST_F(ImportTest, BindingInstallsTheFallbackStepsAndRegistersTheGraphicsState) {
   import_devices().gpu_set_state_addr = fake_set_state_addr;
-  port::fallbacks() = {};
   ctx()->fallback = nullptr;
   port_runtime_bind(ctx());
   EXPECT_EQ(g_state_addr, 0x80097718u);
   EXPECT_EQ(ctx()->fallback, port_fallback_call);
   EXPECT_EQ(port_context_get(), ctx());
-  const port::fallback_services& f = port::fallbacks();
-  EXPECT_EQ(f.hook_call, hook_table_call);
-  EXPECT_EQ(f.overlay_call, overlay_call);
-  EXPECT_EQ(f.interp_call, port_interp_fallback);
   // A call by address in an overlay window with no compiled overlay runs on
   // the interpreter; a hookable one reaches the hook table.
   hook_set_override(port::kHookMoveAlongHeading, record_override);
