@@ -29,7 +29,7 @@ void install_test_handlers() {
 }
 
 test_module::test_module(std::vector<port::fn_entry> entries, const char* name,
-                         uint32_t memory_pages)
+                         uint32_t memory_pages, const uint32_t* excluded, size_t excluded_count)
     : entries_(std::move(entries)) {
   def_.name = name;
   def_.register_files = register_building;
@@ -37,8 +37,10 @@ test_module::test_module(std::vector<port::fn_entry> entries, const char* name,
   def_.globals[0] = 0x80444830;
   def_.globals[kModuleGlobals - 1] = memory_pages * port::kWasmPageSize;
   def_.call_by_address = port::main_call_by_address;
+  def_.excluded = excluded;
+  def_.excluded_count = excluded_count;
   g_building = &entries_;
-  def_.table.build(name, register_building, nullptr, 0);
+  def_.table.build(name, register_building, excluded, excluded_count);
   g_building = nullptr;
 }
 

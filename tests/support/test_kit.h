@@ -32,7 +32,8 @@ void install_test_handlers();
 class test_module {
  public:
   explicit test_module(std::vector<port::fn_entry> entries, const char* name = "test",
-                       uint32_t memory_pages = port::kMainMemoryPages);
+                       uint32_t memory_pages = port::kMainMemoryPages,
+                       const uint32_t* excluded = nullptr, size_t excluded_count = 0);
   const port::module_def* def() const { return &def_; }
 
  private:

@@ -116,6 +116,12 @@ void dispatch_table::build(const char* module, void (*register_files)(fn_registr
   }
 }
 
+void dispatch_table::clear() {
+  free(slots_);
+  free(sorted_);
+  *this = dispatch_table{};
+}
+
 const fn_entry* dispatch_table::hook_body(uint32_t address) const {
   const fn_entry* begin = sorted_;
   const fn_entry* end = sorted_ + count_;

@@ -57,6 +57,8 @@ class dispatch_table {
   const fn_entry* sorted() const { return sorted_; }
   // The compiled body registered for a hookable address, or null.
   const fn_entry* hook_body(uint32_t address) const;
+  // Frees the built table (for programs that build many, like benchmarks).
+  void clear();
 
  private:
   uint32_t hash(uint32_t a) const { return uint32_t((a >> 2) * 2654435761u) >> shift_ & mask_; }
