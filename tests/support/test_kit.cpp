@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -57,6 +58,40 @@ guest_env::~guest_env() {
 }
 
 GuestTest::GuestTest() : module_({}), env_(module_.def()) {}
+
+guard_bytes::guard_bytes(module_instance* m, std::vector<area> areas, uint32_t margin,
+                         uint8_t pattern)
+    : m_(m), pattern_(pattern) {
+  auto inside = [&](uint32_t a) {
+    for (const area& r : areas)
+      if (a - r.address < r.bytes) return true;
+    return false;
+  };
+  for (const area& r : areas) {
+    for (uint32_t k = 1; k <= margin; ++k) {
+      for (uint32_t a : {r.address - k, r.address + r.bytes - 1 + k}) {
+        if (inside(a) || std::find(guards_.begin(), guards_.end(), a) != guards_.end()) continue;
+        guards_.push_back(a);
+        port::store_u8(m_, a, pattern_);
+      }
+    }
+  }
+  std::sort(guards_.begin(), guards_.end());
+}
+
+::testing::AssertionResult guard_bytes::intact() const {
+  std::ostringstream changed;
+  int count = 0;
+  for (uint32_t a : guards_) {
+    uint32_t v = port::load_u8(m_, a);
+    if (v == pattern_) continue;
+    if (count++ < 8)
+      changed << " 0x" << std::hex << a << " (0x" << uint32_t(pattern_) << " became 0x" << v
+              << ")";
+  }
+  if (count == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << count << " guard bytes changed:" << changed.str();
+}
 
 std::vector<uint8_t> make_psx_exe(const psx_exe_spec& s) {
   std::vector<uint8_t> out(2048, 0);
