@@ -100,8 +100,9 @@ class GameTest : public ::testing::Test {
 
   // Guard bytes around the areas the next call may write (see guard_bytes).
   guard_bytes guard(std::vector<guard_bytes::area> areas,
-                    uint32_t margin = guard_bytes::kDefaultMargin) {
-    return guard_bytes(m(), std::move(areas), margin);
+                    uint32_t margin = guard_bytes::kDefaultMargin,
+                    uint8_t pattern = guard_bytes::kPattern) {
+    return guard_bytes(m(), std::move(areas), margin, pattern);
   }
 
   // Calls by address that the main dispatch does not serve (other
