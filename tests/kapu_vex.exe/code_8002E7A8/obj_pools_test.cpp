@@ -142,13 +142,13 @@ TEST_F(ObjPoolsTest, ANewWorkStartsFromItsOldRecordWithTheHeaderReset) {
     EXPECT_EQ(w.get(kObjFlags), 0xA5u) << "byte +0 is the creator's";
     EXPECT_EQ(w.get(kObjSlotId), 0xA5u) << "the slot id is never written here";
     EXPECT_EQ(w.get(kObjClassSubtype), 0u);
-    EXPECT_EQ(w.get(kObjWord4), kNewWorkWord4) << "run flags 3, routine index 0";
-    EXPECT_EQ(w.get(kObjWord8), 0u);
+    EXPECT_EQ(w.get(kObjRoutineWord), kNewWorkWord4) << "run flags 3, routine index 0";
+    EXPECT_EQ(w.get(kObjStateWord), 0u);
     EXPECT_EQ(w.get(kObjParam), 0);
-    EXPECT_EQ(w.get(kObjWord16), 0);
+    EXPECT_EQ(w.get(kObjExamineBox), 0);
     if (c.large) {
-      EXPECT_EQ(w.get(kObjWord116), 0u);
-      EXPECT_EQ(w.get(kObjWord120), 0u);
+      EXPECT_EQ(w.get(kObjGroundFlags), 0u);
+      EXPECT_EQ(w.get(kObjGroundRec), 0u);
     }
     // Everything else keeps what the slot held.
     for (uint32_t off = 20; off < span; ++off) {
@@ -193,7 +193,7 @@ TEST_F(ObjPoolsTest, TakingAGivenSlotOfThe80BytePool) {
   fill(0x800BF2A8, 20, 0xA5);
   EXPECT_EQ(call(kTakeWork80SlotAt, 5), 0x800BF2A8u);
   EXPECT_EQ(peek32(p.alloc_mask), slot_bit(5));
-  EXPECT_EQ(rec(0x800BF2A8).get(kObjWord4), kNewWorkWord4);
+  EXPECT_EQ(rec(0x800BF2A8).get(kObjRoutineWord), kNewWorkWord4);
   EXPECT_EQ(rec(0x800BF2A8).get(kObjFlags), 0xA5u);
   EXPECT_EQ(call(kTakeWork80SlotAt, 5), 0u) << "a taken slot";
   EXPECT_EQ(call(0x80031734), record(p, 0)) << "the allocator passes over nothing else";
