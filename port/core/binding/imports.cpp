@@ -316,7 +316,7 @@ constexpr served_routine kServed[] = {
     // Pads.
     ROW(0x80080000, ChangeClearPAD, { return 0; }),
     ROW(0x80080254, InitPAD, {
-      DEVICE(name, pad_init)(p(w[0]), w[1], p(w[2]), w[3]);
+      DEVICE(name, pad_init)(w[0], w[1], w[2], w[3]);
       return 0;
     }),
     ROW(0x800802F0, StartPAD, {
