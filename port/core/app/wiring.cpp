@@ -9,6 +9,7 @@
 #include "port/core/console/kernel.h"
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/vblank.h"
+#include "port/devices/gpu.h"
 #include "port/frontend/pref_path.h"
 
 namespace port {
@@ -26,6 +27,7 @@ void wire_startup_steps(startup_services* s) {
   s->hwreg_reset = hwreg_reset;
   s->mips_cpu_set_gp = mips_cpu_set_gp;
   s->gte_reset = gte_reset;
+  s->gpu_reset = gpu_reset;
   s->import_trace_set = import_set_trace;
 }
 
@@ -39,9 +41,30 @@ void wire_clock_and_frame_end() {
   s.off_game_thread = vblank_on_watchdog_thread;
 }
 
+void wire_gpu() {
+  import_device_services& d = import_devices();
+  d.gpu_reset_graph = gpu_reset_graph;
+  d.gpu_set_disp_mask = gpu_set_disp_mask;
+  d.gpu_draw_sync = gpu_draw_sync;
+  d.gpu_load_image = [](void* rect, void* pixels) { return gpu_load_image(rect, pixels); };
+  d.gpu_clear_otag_r = gpu_clear_otag_r;
+  d.gpu_draw_otag = gpu_draw_otag;
+  d.gpu_put_draw_env = gpu_put_draw_env;
+  d.gpu_put_disp_env = gpu_put_disp_env;
+  d.gpu_set_state_addr = gpu_set_state_addr;
+  mips_native_set_load_image(
+      [](const uint8_t* rect, const uint8_t* pixels) { return gpu_load_image(rect, pixels); });
+  gpu_device_services().frame_end = port_frame_end;
+  frame_end_device_services().gpu_clear_counters = gpu_clear_counters;
+  frame_end_device_services().gpu_get_vram = gpu_get_vram;
+  stop_steps().display = gpu_report_display;
+  vblank_device_services().display_enable_clear = gpu_display_enable_clear;
+}
+
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
+  wire_gpu();
 }
 
 namespace {

@@ -18,6 +18,9 @@ void wire_startup_steps(startup_services* s);
 // frame and blank counts, VRAM picture, which thread may close the window)
 // and the clock's own use of the frame counter.
 void wire_clock_and_frame_end();
+// The graphics library: its import routines, the boot LoadImage row, its
+// frame-end, stop-report and clock entries, and its own frame end.
+void wire_gpu();
 // Everything above, plus every device entry this build has. Called once by
 // the process entry before start-up.
 void wire_all(startup_services* s);
