@@ -15,6 +15,11 @@
 // Inputs the decoder never produces (channels outside 0-255, a drawing area
 // outside VRAM) are handed to the reference.
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "port/devices/gpu.h"
 #include "port/devices/raster.h"
@@ -44,6 +49,9 @@ struct divider {
   int32_t operator()(int32_t n) const { return int32_t((uint64_t(uint32_t(n)) * m) >> s); }
 };
 
+// Texture kinds a primitive samples.
+enum tex_kind { kUntextured = -1, kTex4 = 0, kTex8 = 1, kTex15 = 2 };
+
 // Per-primitive constants of shading and plotting.
 struct shader {
   uint16_t* vram;
@@ -51,8 +59,7 @@ struct shader {
   uint32_t clut_x;
   uint32_t u_and, u_or, v_and, v_or;  // texture window
   uint32_t tpage_x, tpage_y;
-  int32_t depth;
-  bool raw, semi, dither, set_mask, check_mask;
+  bool semi, dither, set_mask, check_mask;
   int32_t mode;
 
   shader(const raster_prim& p, const gpu_draw_state& s) {
@@ -65,8 +72,6 @@ struct shader {
     v_or = uint32_t((s.win_offset_y & s.win_mask_y) * 8) & 0xFF;
     tpage_x = uint32_t(p.tpage_x);
     tpage_y = uint32_t(p.tpage_y);
-    depth = p.depth;
-    raw = p.raw;
     semi = p.semi;
     dither = p.dither;
     mode = p.mode & 3;
@@ -74,9 +79,14 @@ struct shader {
     check_mask = s.check_mask != 0;
   }
 
-  // Plots at (x, y), both inside VRAM and the drawing area.
-  inline void plot(uint32_t x, uint32_t y, uint16_t colour, bool blend) const {
-    uint16_t* pixel = vram + y * kGpuVramWidth + x;
+  // The dither offsets of a row, indexed by x & 3 (zeros without dither).
+  const int32_t* dither_row(uint32_t y) const {
+    static constexpr int32_t kNone[4] = {};
+    return dither ? kDither + (y & 3) * 4 : kNone;
+  }
+
+  // Stores one pixel of a row (inside VRAM and the drawing area).
+  [[gnu::always_inline]] inline void plot(uint16_t* pixel, uint16_t colour, bool blend) const {
     uint16_t back = *pixel;
     if (check_mask && (back & kGpuMaskBit)) return;
     if (blend) {
@@ -99,37 +109,37 @@ struct shader {
     *pixel = colour;
   }
 
-  template <bool kTextured>
-  inline void shade(uint32_t x, uint32_t y, int32_t r, int32_t g, int32_t b, uint32_t u,
-                    uint32_t v) const {
-    int32_t d = dither ? kDither[(y & 3) * 4 + (x & 3)] : 0;
-    if constexpr (!kTextured) {
+  // Shades and plots pixel x of `row` with dither offset d.
+  template <int kTex, bool kRaw>
+  [[gnu::always_inline]] inline void shade(uint16_t* row, uint32_t x, int32_t d, int32_t r,
+                                           int32_t g, int32_t b, uint32_t u, uint32_t v) const {
+    if constexpr (kTex == kUntextured) {
       uint16_t colour = uint16_t((clamp255(r + d) >> 3) | (clamp255(g + d) >> 3) << 5 |
                                  (clamp255(b + d) >> 3) << 10);
-      plot(x, y, colour, semi);
+      plot(row + x, colour, semi);
     } else {
       uint32_t wu = (u & u_and) | u_or, wv = (v & v_and) | v_or;
-      const uint16_t* row = vram + ((tpage_y + wv) & kGpuVramYMask) * kGpuVramWidth;
+      const uint16_t* tex = vram + ((tpage_y + wv) & kGpuVramYMask) * kGpuVramWidth;
       uint16_t texel;
-      if (depth == 0) {
-        uint16_t word = row[(tpage_x + (wu >> 2)) & kGpuVramXMask];
+      if constexpr (kTex == kTex4) {
+        uint16_t word = tex[(tpage_x + (wu >> 2)) & kGpuVramXMask];
         texel = clut_row[(clut_x + ((word >> ((u & 3) * 4)) & 0xF)) & kGpuVramXMask];
-      } else if (depth == 1) {
-        uint16_t word = row[(tpage_x + (wu >> 1)) & kGpuVramXMask];
+      } else if constexpr (kTex == kTex8) {
+        uint16_t word = tex[(tpage_x + (wu >> 1)) & kGpuVramXMask];
         texel = clut_row[(clut_x + ((word >> ((u & 1) * 8)) & 0xFF)) & kGpuVramXMask];
       } else {
-        texel = row[(tpage_x + wu) & kGpuVramXMask];
+        texel = tex[(tpage_x + wu) & kGpuVramXMask];
       }
       if (texel == 0) return;
       uint16_t colour = texel;
-      if (!raw) {
+      if constexpr (!kRaw) {
         // (t * 8 * c) >> 7 is (t * c) >> 4.
         int32_t tr = texel & 31, tg = (texel >> 5) & 31, tb = (texel >> 10) & 31;
         colour = uint16_t((texel & kGpuMaskBit) | (clamp255(((tr * r) >> 4) + d) >> 3) |
                           (clamp255(((tg * g) >> 4) + d) >> 3) << 5 |
                           (clamp255(((tb * b) >> 4) + d) >> 3) << 10);
       }
-      plot(x, y, colour, semi && (texel & kGpuMaskBit));
+      plot(row + x, colour, semi && (texel & kGpuMaskBit));
     }
   }
 };
@@ -169,70 +179,209 @@ struct channel {
   }
 };
 
-template <bool kGouraud, bool kTextured>
+// The three biased edge values at one pixel.
+struct edges3 {
+  int32_t a, p, q;
+  bool inside() const { return (a | p | q) >= 0; }
+};
+
+// The first pixel of a row's run, searched from the previous row's first
+// pixel `guess` (a run moves little from row to row); x1 + 1 when the row
+// has none. `at` holds the edge values at `guess` and gets those at the
+// result.
+int32_t run_start(int32_t guess, int32_t x0, int32_t x1, edges3* at, const edge& ea,
+                  const edge& ep, const edge& eq) {
+  edges3 w = *at;
+  int32_t x = guess;
+  auto step = [&](int32_t k) {
+    w.a += k * ea.step_x;
+    w.p += k * ep.step_x;
+    w.q += k * eq.step_x;
+    x += k;
+  };
+  if (!w.inside()) {
+    // A failing edge that grows to the right can only be met to the right,
+    // one that shrinks only to the left; one of each, or a failing edge
+    // flat in x, leaves the row empty.
+    bool right = (w.a < 0 && ea.step_x > 0) || (w.p < 0 && ep.step_x > 0) ||
+                 (w.q < 0 && eq.step_x > 0);
+    bool left = (w.a < 0 && ea.step_x < 0) || (w.p < 0 && ep.step_x < 0) ||
+                (w.q < 0 && eq.step_x < 0);
+    bool flat = (w.a < 0 && ea.step_x == 0) || (w.p < 0 && ep.step_x == 0) ||
+                (w.q < 0 && eq.step_x == 0);
+    if (flat || (left && right)) return x1 + 1;
+    int32_t k = right ? 1 : -1;
+    while (!w.inside()) {
+      if (x + k < x0 || x + k > x1) return x1 + 1;
+      step(k);
+    }
+    if (right) {
+      *at = w;
+      return x;
+    }
+  }
+  // Inside: back up to the run's first pixel.
+  while (x > x0) {
+    edges3 before = {w.a - ea.step_x, w.p - ep.step_x, w.q - eq.step_x};
+    if (!before.inside()) break;
+    w = before;
+    --x;
+  }
+  *at = w;
+  return x;
+}
+
+// Values of one channel along a run: floor(n / area) for n = n0, n0 + step,
+// ... (all of them within 0-255 inside the triangle). Writes `count`
+// values rounded up to a multiple of 4; the extra ones are not used.
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline void interpolate(uint8_t* out, int32_t n0, int32_t step,
+                                               int32_t count, const divider& div) {
+  const __m128i m = _mm_set1_epi64x(int64_t(div.m));
+  const __m128i shift = _mm_cvtsi32_si128(int32_t(div.s));
+  __m128i n = _mm_setr_epi32(n0, int32_t(uint32_t(n0) + uint32_t(step)),
+                     int32_t(uint32_t(n0) + 2 * uint32_t(step)),
+                     int32_t(uint32_t(n0) + 3 * uint32_t(step)));
+  const __m128i step4 = _mm_set1_epi32(int32_t(4 * uint32_t(step)));
+  for (int32_t i = 0; i < count; i += 4) {
+    // Lanes 0 and 2, then 1 and 3, as 64-bit products.
+    __m128i even = _mm_srl_epi64(_mm_mul_epu32(n, m), shift);
+    __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), m), shift);
+    __m128i q = _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+    q = _mm_packus_epi16(_mm_packs_epi32(q, q), q);
+    int32_t four = _mm_cvtsi128_si32(q);
+    memcpy(out + i, &four, 4);
+    n = _mm_add_epi32(n, step4);
+  }
+}
+#else
+[[gnu::always_inline]] inline void interpolate(uint8_t* out, int32_t n0, int32_t step,
+                                               int32_t count, const divider& div) {
+  uint32_t n = uint32_t(n0);
+  for (int32_t i = 0; i < count; ++i, n += uint32_t(step)) out[i] = uint8_t(div(int32_t(n)));
+}
+#endif
+
+// Boxes at least this wide search each run from the previous row's run
+// instead of from the box's left edge.
+constexpr int32_t kWideBox = 24;
+
+template <bool kGouraud, int kTex, bool kRaw>
 void triangle_spans(const raster_vertex& a, const raster_vertex& P, const raster_vertex& Q,
                     uint32_t area, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
                     const shader& sh) {
+  constexpr bool kTextured = kTex != kUntextured;
   const edge ea(P, Q, x0, y0), ep(Q, a, x0, y0), eq(a, P, x0, y0);
   const divider div(area);
-  constexpr int kChannels = 5;  // red, green, blue, u, v
-  channel ch[kChannels] = {channel(ea, ep, eq, a.r, P.r, Q.r), channel(ea, ep, eq, a.g, P.g, Q.g),
-                           channel(ea, ep, eq, a.b, P.b, Q.b), channel(ea, ep, eq, a.u, P.u, Q.u),
-                           channel(ea, ep, eq, a.v, P.v, Q.v)};
-  int32_t row_a = ea.at_origin + ea.bias, row_p = ep.at_origin + ep.bias,
-          row_q = eq.at_origin + eq.bias;
-  int32_t row_n[kChannels];
-  for (int i = 0; i < kChannels; ++i) row_n[i] = ch[i].at_origin;
+  const bool wide = x1 - x0 >= kWideBox;
+  // Numerators of red, green, blue, u and v at (x0, y0).
+  const channel cr(ea, ep, eq, a.r, P.r, Q.r), cg(ea, ep, eq, a.g, P.g, Q.g),
+      cb(ea, ep, eq, a.b, P.b, Q.b), cu(ea, ep, eq, a.u, P.u, Q.u), cv(ea, ep, eq, a.v, P.v, Q.v);
+  int32_t nr = cr.at_origin, ng = cg.at_origin, nb = cb.at_origin, nu = cu.at_origin,
+          nv = cv.at_origin;
+  // Edge values at (x0, y).
+  edges3 row = {ea.at_origin + ea.bias, ep.at_origin + ep.bias, eq.at_origin + eq.bias};
+  int32_t guess = x0;
+  // One run's channel values.
+  constexpr int kRunMax = kGpuVramWidth + 4;
+  uint8_t red[kRunMax], green[kRunMax], blue[kRunMax], tu[kRunMax], tv[kRunMax];
 
   for (int32_t y = y0; y <= y1; ++y) {
-    int32_t wa = row_a, wp = row_p, wq = row_q;
-    int32_t x = x0;
-    while (x <= x1 && (wa | wp | wq) < 0) {
-      wa += ea.step_x;
-      wp += ep.step_x;
-      wq += eq.step_x;
-      ++x;
+    int32_t start;
+    edges3 w;
+    if (wide) {
+      int32_t g0 = guess - x0;
+      w = {row.a + g0 * ea.step_x, row.p + g0 * ep.step_x, row.q + g0 * eq.step_x};
+      start = run_start(guess, x0, x1, &w, ea, ep, eq);
+    } else {
+      w = row;
+      start = x0;
+      while (start <= x1 && !w.inside()) {
+        w.a += ea.step_x;
+        w.p += ep.step_x;
+        w.q += eq.step_x;
+        ++start;
+      }
     }
-    if (x <= x1) {
-      int32_t skipped = x - x0;
-      int32_t nr = 0, ng = 0, nb = 0, nu = 0, nv = 0;
+    if (start <= x1) {
+      guess = start;
+      int32_t end = start;
+      do {
+        w.a += ea.step_x;
+        w.p += ep.step_x;
+        w.q += eq.step_x;
+        ++end;
+      } while (end <= x1 && w.inside());
+      int32_t count = end - start, skipped = start - x0;
       if constexpr (kGouraud) {
-        nr = row_n[0] + skipped * ch[0].step_x;
-        ng = row_n[1] + skipped * ch[1].step_x;
-        nb = row_n[2] + skipped * ch[2].step_x;
+        interpolate(red, nr + skipped * cr.step_x, cr.step_x, count, div);
+        interpolate(green, ng + skipped * cg.step_x, cg.step_x, count, div);
+        interpolate(blue, nb + skipped * cb.step_x, cb.step_x, count, div);
       }
       if constexpr (kTextured) {
-        nu = row_n[3] + skipped * ch[3].step_x;
-        nv = row_n[4] + skipped * ch[4].step_x;
+        interpolate(tu, nu + skipped * cu.step_x, cu.step_x, count, div);
+        interpolate(tv, nv + skipped * cv.step_x, cv.step_x, count, div);
       }
-      do {
-        int32_t r = a.r, g = a.g, b = a.b;
-        uint32_t u = 0, v = 0;
-        if constexpr (kGouraud) {
-          r = div(nr);
-          g = div(ng);
-          b = div(nb);
-          nr += ch[0].step_x;
-          ng += ch[1].step_x;
-          nb += ch[2].step_x;
-        }
-        if constexpr (kTextured) {
-          u = uint32_t(div(nu));
-          v = uint32_t(div(nv));
-          nu += ch[3].step_x;
-          nv += ch[4].step_x;
-        }
-        sh.shade<kTextured>(uint32_t(x), uint32_t(y), r, g, b, u, v);
-        wa += ea.step_x;
-        wp += ep.step_x;
-        wq += eq.step_x;
-        ++x;
-      } while (x <= x1 && (wa | wp | wq) >= 0);
+      uint16_t* pixels = sh.vram + uint32_t(y) * kGpuVramWidth;
+      const int32_t* dither = sh.dither_row(uint32_t(y));
+      for (int32_t i = 0; i < count; ++i) {
+        uint32_t x = uint32_t(start + i);
+        if constexpr (kGouraud)
+          sh.shade<kTex, kRaw>(pixels, x, dither[x & 3], red[i], green[i], blue[i], tu[i], tv[i]);
+        else
+          sh.shade<kTex, kRaw>(pixels, x, dither[x & 3], a.r, a.g, a.b, tu[i], tv[i]);
+      }
     }
-    row_a += ea.step_y;
-    row_p += ep.step_y;
-    row_q += eq.step_y;
-    for (int i = 0; i < kChannels; ++i) row_n[i] += ch[i].step_y;
+    row.a += ea.step_y;
+    row.p += ep.step_y;
+    row.q += eq.step_y;
+    if constexpr (kGouraud) {
+      nr += cr.step_y;
+      ng += cg.step_y;
+      nb += cb.step_y;
+    }
+    if constexpr (kTextured) {
+      nu += cu.step_y;
+      nv += cv.step_y;
+    }
+  }
+}
+
+using spans_fn = void (*)(const raster_vertex&, const raster_vertex&, const raster_vertex&,
+                          uint32_t, int32_t, int32_t, int32_t, int32_t, const shader&);
+
+template <bool kGouraud>
+spans_fn pick_spans(const raster_prim& p) {
+  if (!p.textured) return triangle_spans<kGouraud, kUntextured, false>;
+  switch (p.depth) {
+    case 0: return p.raw ? triangle_spans<kGouraud, kTex4, true> : triangle_spans<kGouraud, kTex4, false>;
+    case 1: return p.raw ? triangle_spans<kGouraud, kTex8, true> : triangle_spans<kGouraud, kTex8, false>;
+    default:
+      return p.raw ? triangle_spans<kGouraud, kTex15, true> : triangle_spans<kGouraud, kTex15, false>;
+  }
+}
+
+template <int kTex, bool kRaw>
+void sprite_rows(const shader& sh, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0,
+                 int32_t y1, int32_t r, int32_t g, int32_t b, uint32_t u0, uint32_t v0) {
+  for (int32_t y = y0; y <= y1; ++y) {
+    uint16_t* pixels = sh.vram + uint32_t(y) * kGpuVramWidth;
+    uint32_t v = (v0 + uint32_t(y - top)) & 0xFF;
+    uint32_t u = (u0 + uint32_t(x0 - left)) & 0xFF;
+    for (int32_t x = x0; x <= x1; ++x, u = (u + 1) & 0xFF)
+      sh.shade<kTex, kRaw>(pixels, uint32_t(x), 0, r, g, b, u, v);
+  }
+}
+
+using sprite_fn = void (*)(const shader&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                           int32_t, int32_t, int32_t, uint32_t, uint32_t);
+
+sprite_fn pick_sprite(const raster_prim& p) {
+  if (!p.textured) return sprite_rows<kUntextured, false>;
+  switch (p.depth) {
+    case 0: return p.raw ? sprite_rows<kTex4, true> : sprite_rows<kTex4, false>;
+    case 1: return p.raw ? sprite_rows<kTex8, true> : sprite_rows<kTex8, false>;
+    default: return p.raw ? sprite_rows<kTex15, true> : sprite_rows<kTex15, false>;
   }
 }
 
@@ -284,17 +433,8 @@ void raster_triangle_fast(const raster_vertex& a, const raster_vertex& b, const 
   if (x0 > x1 || y0 > y1) return;
 
   const shader sh(p, s);
-  if (p.gouraud) {
-    if (p.textured)
-      triangle_spans<true, true>(a, P, Q, area, x0, x1, y0, y1, sh);
-    else
-      triangle_spans<true, false>(a, P, Q, area, x0, x1, y0, y1, sh);
-  } else {
-    if (p.textured)
-      triangle_spans<false, true>(a, P, Q, area, x0, x1, y0, y1, sh);
-    else
-      triangle_spans<false, false>(a, P, Q, area, x0, x1, y0, y1, sh);
-  }
+  spans_fn spans = p.gouraud ? pick_spans<true>(p) : pick_spans<false>(p);
+  spans(a, P, Q, area, x0, x1, y0, y1, sh);
 }
 
 void raster_sprite_fast(const raster_prim& p, int32_t left, int32_t top, int32_t width,
@@ -312,14 +452,6 @@ void raster_sprite_fast(const raster_prim& p, int32_t left, int32_t top, int32_t
   int64_t y1 = std::min<int64_t>(int64_t(top) + height - 1, s.area_bottom);
   if (x0 > x1 || y0 > y1) return;
   const shader sh(p, s);
-  for (int64_t y = y0; y <= y1; ++y) {
-    uint32_t v = (v0 + uint32_t(y - top)) & 0xFF;
-    uint32_t u = (u0 + uint32_t(x0 - left)) & 0xFF;
-    if (p.textured) {
-      for (int64_t x = x0; x <= x1; ++x, u = (u + 1) & 0xFF)
-        sh.shade<true>(uint32_t(x), uint32_t(y), r, g, b, u, v);
-    } else {
-      for (int64_t x = x0; x <= x1; ++x) sh.shade<false>(uint32_t(x), uint32_t(y), r, g, b, 0, 0);
-    }
-  }
+  pick_sprite(p)(sh, left, top, int32_t(x0), int32_t(x1), int32_t(y0), int32_t(y1), r, g, b, u0,
+                 v0);
 }
