@@ -95,10 +95,16 @@ uint8_t* state_block(const char* routine, uint32_t bytes) {
 }
 
 // A packet at a guest address whose header and command words all lie in
-// guest memory, or null (with a report) when they do not.
+// guest memory, or null (with a report) when they do not. The header's first
+// byte is known to lie inside.
 const uint32_t* whole_packet(uint32_t address, const uint8_t* header) {
-  uint32_t words = load32(header) >> 24;
-  if (!guest_range_ptr(address, 4 + 4 * words)) {
+  uint32_t words = 0;
+  bool inside = guest_range_ptr(address, 4) != nullptr;
+  if (inside) {
+    words = load32(header) >> 24;
+    inside = guest_range_ptr(address, 4 + 4 * words) != nullptr;
+  }
+  if (!inside) {
     port_log_limited(kPacketReportKey, kPacketReportLimit,
                      "gpu: packet at 0x%08X (%u words) runs past guest memory; list ended",
                      guest_addr_of_ptr(header), words);

@@ -118,6 +118,16 @@ TEST_F(GpuLibrary, APacketRunningPastGuestMemoryEndsTheWalkWithALine) {
   EXPECT_EQ(pixel(0, 0), 0x0001);
 }
 
+TEST_F(GpuLibrary, AHeaderAcrossTheEndOfGuestMemoryEndsTheWalkWithALine) {
+  packet(0x80010000, kMemoryEnd - 2, {cmd(0x02, 8), 0x00000000, 0x00010010});
+  testing::internal::CaptureStderr();
+  gpu_draw_otag(guest_ptr(0x80010000));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: gpu: packet at 0x80E1FFFE (0 words) runs past guest memory; list ended\n");
+  EXPECT_EQ(g_frames, 1);
+  EXPECT_EQ(g_presented.packets, 1u);
+}
+
 // ---- environments ----------------------------------------------------------------------
 
 // A builder that writes a five-word packet: page and dither, offset, and a
