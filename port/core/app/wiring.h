@@ -21,6 +21,11 @@ void wire_clock_and_frame_end();
 // The graphics library: its import routines, the boot LoadImage row, its
 // frame-end, stop-report and clock entries, and its own frame end.
 void wire_gpu();
+// The memory-card and development-host entries of the import devices.
+void wire_memory_cards();
+// The pads (InitPAD, StartPAD, the blank's replies) and the input poll at
+// frame end over the two live pad records.
+void wire_pads_and_input();
 // Everything above, plus every device entry this build has. Called once by
 // the process entry before start-up.
 void wire_all(startup_services* s);
