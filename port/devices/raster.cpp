@@ -5,13 +5,18 @@
 // - edge functions and the interpolation numerators are linear in x and y,
 //   so they are stepped by addition instead of being evaluated anew;
 // - a triangle covers one run of pixels per row, so each row is scanned
-//   only to the end of its run;
+//   only to the end of its run (wide boxes start the search where the
+//   previous row's run began);
 // - the truncating division of a non-negative numerator by the triangle's
 //   area is a multiplication by a rounded-up reciprocal and a shift, exact
 //   for every numerator below 2^30 (numerators stay below 255 x 2^20);
-// - pixels are visited in the reference's order (rows from the top, left to
-//   right), so a primitive that samples the VRAM it draws into sees the same
-//   texels.
+// - a run's channel values are computed first, four at a time, and its
+//   pixels are then shaded eight at a time, each chunk read, shaded, blended
+//   and stored together.
+// Shading a chunk at once reads all its texels before it stores any pixel,
+// where the reference reads each texel after the pixels before it are
+// stored. The two agree unless the primitive samples the VRAM it draws into;
+// such a primitive is shaded one pixel at a time, in the reference's order.
 // Inputs the decoder never produces (channels outside 0-255, a drawing area
 // outside VRAM) are handed to the reference.
 #include <algorithm>
@@ -32,6 +37,10 @@ constexpr int32_t kDither[16] = {-4, 0, -3, 1, 2, -2, 3, -1, -3, 1, -4, 0, 3, -1
 constexpr int64_t kMaxBoxWidth = 1024;
 constexpr int64_t kMaxBoxHeight = 512;
 constexpr int32_t kMaxCoordinate = 1 << 16;
+// Pixels shaded together.
+constexpr int32_t kChunk = 8;
+// Room for a run of channel values, rounded up to whole chunks.
+constexpr int32_t kRunMax = kGpuVramWidth + kChunk;
 
 inline int32_t clamp255(int32_t v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
@@ -52,6 +61,18 @@ struct divider {
 // Texture kinds a primitive samples.
 enum tex_kind { kUntextured = -1, kTex4 = 0, kTex8 = 1, kTex15 = 2 };
 
+// Columns a texture page of each kind spans (256 texels of 4, 8 or 16
+// bits), and palette entries.
+constexpr int32_t kPageColumns[3] = {64, 128, 256};
+constexpr int32_t kPaletteEntries[2] = {16, 256};
+constexpr int32_t kPageRows = 256;
+
+// A run's values, one byte per pixel: colour channels and texture
+// coordinates.
+struct run_values {
+  alignas(16) uint8_t r[kRunMax], g[kRunMax], b[kRunMax], u[kRunMax], v[kRunMax];
+};
+
 // Per-primitive constants of shading and plotting.
 struct shader {
   uint16_t* vram;
@@ -61,6 +82,8 @@ struct shader {
   uint32_t tpage_x, tpage_y;
   bool semi, dither, set_mask, check_mask;
   int32_t mode;
+  // Chunks may read all their texels first (see the top of this file).
+  bool by_chunk;
 
   shader(const raster_prim& p, const gpu_draw_state& s) {
     vram = gpu_vram();
@@ -77,15 +100,26 @@ struct shader {
     mode = p.mode & 3;
     set_mask = s.set_mask != 0;
     check_mask = s.check_mask != 0;
+    by_chunk = true;
   }
 
-  // The dither offsets of a row, indexed by x & 3 (zeros without dither).
-  const int32_t* dither_row(uint32_t y) const {
-    static constexpr int32_t kNone[4] = {};
-    return dither ? kDither + (y & 3) * 4 : kNone;
+  // The texel for (u, v), or 0 (transparent).
+  template <int kTex>
+  [[gnu::always_inline]] inline uint16_t texel(uint32_t u, uint32_t v) const {
+    uint32_t wu = (u & u_and) | u_or, wv = (v & v_and) | v_or;
+    const uint16_t* tex = vram + ((tpage_y + wv) & kGpuVramYMask) * kGpuVramWidth;
+    if constexpr (kTex == kTex4) {
+      uint16_t word = tex[(tpage_x + (wu >> 2)) & kGpuVramXMask];
+      return clut_row[(clut_x + ((word >> ((u & 3) * 4)) & 0xF)) & kGpuVramXMask];
+    } else if constexpr (kTex == kTex8) {
+      uint16_t word = tex[(tpage_x + (wu >> 1)) & kGpuVramXMask];
+      return clut_row[(clut_x + ((word >> ((u & 1) * 8)) & 0xFF)) & kGpuVramXMask];
+    } else {
+      return tex[(tpage_x + wu) & kGpuVramXMask];
+    }
   }
 
-  // Stores one pixel of a row (inside VRAM and the drawing area).
+  // Stores one pixel (inside VRAM and the drawing area).
   [[gnu::always_inline]] inline void plot(uint16_t* pixel, uint16_t colour, bool blend) const {
     uint16_t back = *pixel;
     if (check_mask && (back & kGpuMaskBit)) return;
@@ -109,40 +143,168 @@ struct shader {
     *pixel = colour;
   }
 
-  // Shades and plots pixel x of `row` with dither offset d.
+  // Shades and plots one pixel with dither offset d.
   template <int kTex, bool kRaw>
-  [[gnu::always_inline]] inline void shade(uint16_t* row, uint32_t x, int32_t d, int32_t r,
-                                           int32_t g, int32_t b, uint32_t u, uint32_t v) const {
+  [[gnu::always_inline]] inline void shade(uint16_t* pixel, int32_t d, int32_t r, int32_t g,
+                                           int32_t b, uint32_t u, uint32_t v) const {
     if constexpr (kTex == kUntextured) {
       uint16_t colour = uint16_t((clamp255(r + d) >> 3) | (clamp255(g + d) >> 3) << 5 |
                                  (clamp255(b + d) >> 3) << 10);
-      plot(row + x, colour, semi);
+      plot(pixel, colour, semi);
     } else {
-      uint32_t wu = (u & u_and) | u_or, wv = (v & v_and) | v_or;
-      const uint16_t* tex = vram + ((tpage_y + wv) & kGpuVramYMask) * kGpuVramWidth;
-      uint16_t texel;
-      if constexpr (kTex == kTex4) {
-        uint16_t word = tex[(tpage_x + (wu >> 2)) & kGpuVramXMask];
-        texel = clut_row[(clut_x + ((word >> ((u & 3) * 4)) & 0xF)) & kGpuVramXMask];
-      } else if constexpr (kTex == kTex8) {
-        uint16_t word = tex[(tpage_x + (wu >> 1)) & kGpuVramXMask];
-        texel = clut_row[(clut_x + ((word >> ((u & 1) * 8)) & 0xFF)) & kGpuVramXMask];
-      } else {
-        texel = tex[(tpage_x + wu) & kGpuVramXMask];
-      }
-      if (texel == 0) return;
-      uint16_t colour = texel;
+      uint16_t t = texel<kTex>(u, v);
+      if (t == 0) return;
+      uint16_t colour = t;
       if constexpr (!kRaw) {
         // (t * 8 * c) >> 7 is (t * c) >> 4.
-        int32_t tr = texel & 31, tg = (texel >> 5) & 31, tb = (texel >> 10) & 31;
-        colour = uint16_t((texel & kGpuMaskBit) | (clamp255(((tr * r) >> 4) + d) >> 3) |
+        int32_t tr = t & 31, tg = (t >> 5) & 31, tb = (t >> 10) & 31;
+        colour = uint16_t((t & kGpuMaskBit) | (clamp255(((tr * r) >> 4) + d) >> 3) |
                           (clamp255(((tg * g) >> 4) + d) >> 3) << 5 |
                           (clamp255(((tb * b) >> 4) + d) >> 3) << 10);
       }
-      plot(row + x, colour, semi && (texel & kGpuMaskBit));
+      plot(pixel, colour, semi && (t & kGpuMaskBit));
+    }
+  }
+
+#if defined(__SSE2__)
+  static __m128i select(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+  }
+  static __m128i clamp_to_byte(__m128i v) {
+    return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
+  }
+  static __m128i widen(const uint8_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                             _mm_setzero_si128());
+  }
+
+  // Shades and plots `lanes` (1-8) pixels from `pixel` on, with channel
+  // values at `at` and dither offsets `d` (16-bit lanes).
+  template <int kTex, bool kRaw>
+  [[gnu::always_inline]] inline void shade_chunk(uint16_t* pixel, int32_t lanes,
+                                                 const run_values& val, int32_t at,
+                                                 __m128i d) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i five = _mm_set1_epi16(31);
+    const __m128i mask_bit = _mm_set1_epi16(int16_t(kGpuMaskBit));
+    __m128i draw = _mm_cmplt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(int16_t(lanes)));
+    __m128i r = widen(val.r + at), g = widen(val.g + at), b = widen(val.b + at);
+    __m128i colour, blend;
+    if constexpr (kTex == kUntextured) {
+      r = _mm_srli_epi16(clamp_to_byte(_mm_add_epi16(r, d)), 3);
+      g = _mm_srli_epi16(clamp_to_byte(_mm_add_epi16(g, d)), 3);
+      b = _mm_srli_epi16(clamp_to_byte(_mm_add_epi16(b, d)), 3);
+      colour = _mm_or_si128(r, _mm_or_si128(_mm_slli_epi16(g, 5), _mm_slli_epi16(b, 10)));
+      blend = semi ? draw : zero;
+    } else {
+      // Lanes past the run stay 0, that is transparent.
+      alignas(16) uint16_t texels[kChunk] = {};
+      for (int k = 0; k < lanes; ++k) texels[k] = texel<kTex>(val.u[at + k], val.v[at + k]);
+      __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+      draw = _mm_andnot_si128(_mm_cmpeq_epi16(t, zero), draw);  // 0 is transparent
+      colour = t;
+      if constexpr (!kRaw) {
+        __m128i tr = _mm_and_si128(t, five), tg = _mm_and_si128(_mm_srli_epi16(t, 5), five),
+                tb = _mm_and_si128(_mm_srli_epi16(t, 10), five);
+        // (t * 8 * c) >> 7 is (t * c) >> 4.
+        tr = _mm_srli_epi16(clamp_to_byte(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(tr, r), 4), d)), 3);
+        tg = _mm_srli_epi16(clamp_to_byte(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(tg, g), 4), d)), 3);
+        tb = _mm_srli_epi16(clamp_to_byte(_mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(tb, b), 4), d)), 3);
+        colour = _mm_or_si128(_mm_or_si128(_mm_and_si128(t, mask_bit), tr),
+                              _mm_or_si128(_mm_slli_epi16(tg, 5), _mm_slli_epi16(tb, 10)));
+      }
+      blend = semi ? _mm_srai_epi16(t, 15) : zero;
+    }
+    __m128i back = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+    if (check_mask) draw = _mm_andnot_si128(_mm_srai_epi16(back, 15), draw);
+    if (_mm_movemask_epi8(_mm_and_si128(blend, draw))) {
+      __m128i br = _mm_and_si128(back, five), bg = _mm_and_si128(_mm_srli_epi16(back, 5), five),
+              bb = _mm_and_si128(_mm_srli_epi16(back, 10), five);
+      __m128i fr = _mm_and_si128(colour, five), fg = _mm_and_si128(_mm_srli_epi16(colour, 5), five),
+              fb = _mm_and_si128(_mm_srli_epi16(colour, 10), five);
+      switch (mode) {
+        case 0:
+          br = _mm_srli_epi16(_mm_add_epi16(br, fr), 1);
+          bg = _mm_srli_epi16(_mm_add_epi16(bg, fg), 1);
+          bb = _mm_srli_epi16(_mm_add_epi16(bb, fb), 1);
+          break;
+        case 1:
+          br = _mm_min_epi16(_mm_add_epi16(br, fr), five);
+          bg = _mm_min_epi16(_mm_add_epi16(bg, fg), five);
+          bb = _mm_min_epi16(_mm_add_epi16(bb, fb), five);
+          break;
+        case 2:
+          br = _mm_max_epi16(_mm_sub_epi16(br, fr), zero);
+          bg = _mm_max_epi16(_mm_sub_epi16(bg, fg), zero);
+          bb = _mm_max_epi16(_mm_sub_epi16(bb, fb), zero);
+          break;
+        default:
+          br = _mm_min_epi16(_mm_add_epi16(br, _mm_srli_epi16(fr, 2)), five);
+          bg = _mm_min_epi16(_mm_add_epi16(bg, _mm_srli_epi16(fg, 2)), five);
+          bb = _mm_min_epi16(_mm_add_epi16(bb, _mm_srli_epi16(fb, 2)), five);
+          break;
+      }
+      __m128i mixed = _mm_or_si128(_mm_or_si128(_mm_and_si128(colour, mask_bit), br),
+                                   _mm_or_si128(_mm_slli_epi16(bg, 5), _mm_slli_epi16(bb, 10)));
+      colour = select(blend, mixed, colour);
+    }
+    if (set_mask) colour = _mm_or_si128(colour, mask_bit);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), select(draw, colour, back));
+  }
+#endif
+
+  // Shades the run of `count` pixels from column x of row y whose values
+  // are in `val`.
+  template <int kTex, bool kRaw>
+  void shade_run(uint32_t x, uint32_t y, int32_t count, const run_values& val) const {
+    uint16_t* row = vram + y * kGpuVramWidth;
+    const int32_t* d = dither ? kDither + (y & 3) * 4 : nullptr;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (by_chunk) {
+      // Dither offsets of the row, repeated so that any column starts a
+      // chunk's eight.
+      alignas(16) int16_t d12[12] = {};
+      if (d)
+        for (int k = 0; k < 12; ++k) d12[k] = int16_t(d[k & 3]);
+      // A chunk never reads or writes past the row's last column.
+      for (; i < count && x + uint32_t(i) + kChunk <= uint32_t(kGpuVramWidth); i += kChunk) {
+        uint32_t at = x + uint32_t(i);
+        __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d12 + (at & 3)));
+        shade_chunk<kTex, kRaw>(row + at, std::min(count - i, kChunk), val, i, dv);
+      }
+    }
+#endif
+    for (; i < count; ++i) {
+      uint32_t at = x + uint32_t(i);
+      int32_t dither_at = d ? d[at & 3] : 0;
+      if constexpr (kTex == kUntextured)
+        shade<kTex, kRaw>(row + at, dither_at, val.r[i], val.g[i], val.b[i], 0, 0);
+      else
+        shade<kTex, kRaw>(row + at, dither_at, val.r[i], val.g[i], val.b[i], val.u[i], val.v[i]);
     }
   }
 };
+
+// Whether [start, start + length) taken modulo `size` meets [lo, hi].
+bool wrapped_overlap(int32_t start, int32_t length, int32_t size, int32_t lo, int32_t hi) {
+  start &= size - 1;
+  int32_t end = start + length;
+  if (end <= size) return start <= hi && lo < end;
+  return start <= hi || lo < end - size;
+}
+
+// Whether a textured primitive may sample VRAM inside the box it draws.
+bool samples_its_box(const raster_prim& p, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+  int32_t kind = std::min(p.depth, 2);
+  if (wrapped_overlap(p.tpage_y, kPageRows, kGpuVramHeight, y0, y1) &&
+      wrapped_overlap(p.tpage_x, kPageColumns[kind], kGpuVramWidth, x0, x1))
+    return true;
+  if (kind == 2) return false;
+  int32_t clut_y = p.clut_y & int32_t(kGpuVramYMask);
+  return clut_y >= y0 && clut_y <= y1 &&
+         wrapped_overlap(p.clut_x, kPaletteEntries[kind], kGpuVramWidth, x0, x1);
+}
 
 bool channels_in_range(const raster_vertex& v) {
   auto byte = [](int32_t c) { return c >= 0 && c <= 255; };
@@ -232,34 +394,47 @@ int32_t run_start(int32_t guess, int32_t x0, int32_t x1, edges3* at, const edge&
 }
 
 // Values of one channel along a run: floor(n / area) for n = n0, n0 + step,
-// ... (all of them within 0-255 inside the triangle). Writes `count`
-// values rounded up to a multiple of 4; the extra ones are not used.
+// ... (all of them within 0-255 inside the triangle), written for whole
+// chunks; the values past the run are not used.
 #if defined(__SSE2__)
-[[gnu::always_inline]] inline void interpolate(uint8_t* out, int32_t n0, int32_t step,
-                                               int32_t count, const divider& div) {
-  const __m128i m = _mm_set1_epi64x(int64_t(div.m));
-  const __m128i shift = _mm_cvtsi32_si128(int32_t(div.s));
-  __m128i n = _mm_setr_epi32(n0, int32_t(uint32_t(n0) + uint32_t(step)),
-                     int32_t(uint32_t(n0) + 2 * uint32_t(step)),
-                     int32_t(uint32_t(n0) + 3 * uint32_t(step)));
-  const __m128i step4 = _mm_set1_epi32(int32_t(4 * uint32_t(step)));
-  for (int32_t i = 0; i < count; i += 4) {
-    // Lanes 0 and 2, then 1 and 3, as 64-bit products.
+struct interpolator {
+  __m128i m, shift;            // the divider
+  __m128i low, high, step8;    // offsets of lanes 0-3 and 4-7, eight steps
+  interpolator(const divider& div, int32_t step) {
+    m = _mm_set1_epi64x(int64_t(div.m));
+    shift = _mm_cvtsi32_si128(int32_t(div.s));
+    uint32_t s = uint32_t(step);
+    low = _mm_setr_epi32(0, int32_t(s), int32_t(2 * s), int32_t(3 * s));
+    high = _mm_add_epi32(low, _mm_set1_epi32(int32_t(4 * s)));
+    step8 = _mm_set1_epi32(int32_t(8 * s));
+  }
+  // Four quotients, in the low 32 bits of each lane.
+  [[gnu::always_inline]] inline __m128i divide4(__m128i n) const {
     __m128i even = _mm_srl_epi64(_mm_mul_epu32(n, m), shift);
     __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(n, 32), m), shift);
-    __m128i q = _mm_or_si128(even, _mm_slli_epi64(odd, 32));
-    q = _mm_packus_epi16(_mm_packs_epi32(q, q), q);
-    int32_t four = _mm_cvtsi128_si32(q);
-    memcpy(out + i, &four, 4);
-    n = _mm_add_epi32(n, step4);
+    return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
   }
-}
+  [[gnu::always_inline]] inline void run(uint8_t* out, int32_t n0, int32_t count) const {
+    __m128i base = _mm_set1_epi32(n0);
+    __m128i lo = _mm_add_epi32(base, low), hi = _mm_add_epi32(base, high);
+    for (int32_t i = 0; i < count; i += kChunk) {
+      __m128i q = _mm_packs_epi32(divide4(lo), divide4(hi));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(q, q));
+      lo = _mm_add_epi32(lo, step8);
+      hi = _mm_add_epi32(hi, step8);
+    }
+  }
+};
 #else
-[[gnu::always_inline]] inline void interpolate(uint8_t* out, int32_t n0, int32_t step,
-                                               int32_t count, const divider& div) {
-  uint32_t n = uint32_t(n0);
-  for (int32_t i = 0; i < count; ++i, n += uint32_t(step)) out[i] = uint8_t(div(int32_t(n)));
-}
+struct interpolator {
+  divider div;
+  int32_t step;
+  interpolator(const divider& d, int32_t s) : div(d), step(s) {}
+  void run(uint8_t* out, int32_t n0, int32_t count) const {
+    uint32_t n = uint32_t(n0);
+    for (int32_t i = 0; i < count; ++i, n += uint32_t(step)) out[i] = uint8_t(div(int32_t(n)));
+  }
+};
 #endif
 
 // Boxes at least this wide search each run from the previous row's run
@@ -279,12 +454,18 @@ void triangle_spans(const raster_vertex& a, const raster_vertex& P, const raster
       cb(ea, ep, eq, a.b, P.b, Q.b), cu(ea, ep, eq, a.u, P.u, Q.u), cv(ea, ep, eq, a.v, P.v, Q.v);
   int32_t nr = cr.at_origin, ng = cg.at_origin, nb = cb.at_origin, nu = cu.at_origin,
           nv = cv.at_origin;
+  const interpolator ir(div, cr.step_x), ig(div, cg.step_x), ib(div, cb.step_x),
+      iu(div, cu.step_x), iv(div, cv.step_x);
   // Edge values at (x0, y).
   edges3 row = {ea.at_origin + ea.bias, ep.at_origin + ep.bias, eq.at_origin + eq.bias};
   int32_t guess = x0;
-  // One run's channel values.
-  constexpr int kRunMax = kGpuVramWidth + 4;
-  uint8_t red[kRunMax], green[kRunMax], blue[kRunMax], tu[kRunMax], tv[kRunMax];
+  run_values val;
+  if constexpr (!kGouraud) {
+    int32_t columns = (x1 - x0 + kChunk) & ~(kChunk - 1);
+    memset(val.r, a.r, size_t(columns));
+    memset(val.g, a.g, size_t(columns));
+    memset(val.b, a.b, size_t(columns));
+  }
 
   for (int32_t y = y0; y <= y1; ++y) {
     int32_t start;
@@ -314,23 +495,15 @@ void triangle_spans(const raster_vertex& a, const raster_vertex& P, const raster
       } while (end <= x1 && w.inside());
       int32_t count = end - start, skipped = start - x0;
       if constexpr (kGouraud) {
-        interpolate(red, nr + skipped * cr.step_x, cr.step_x, count, div);
-        interpolate(green, ng + skipped * cg.step_x, cg.step_x, count, div);
-        interpolate(blue, nb + skipped * cb.step_x, cb.step_x, count, div);
+        ir.run(val.r, nr + skipped * cr.step_x, count);
+        ig.run(val.g, ng + skipped * cg.step_x, count);
+        ib.run(val.b, nb + skipped * cb.step_x, count);
       }
       if constexpr (kTextured) {
-        interpolate(tu, nu + skipped * cu.step_x, cu.step_x, count, div);
-        interpolate(tv, nv + skipped * cv.step_x, cv.step_x, count, div);
+        iu.run(val.u, nu + skipped * cu.step_x, count);
+        iv.run(val.v, nv + skipped * cv.step_x, count);
       }
-      uint16_t* pixels = sh.vram + uint32_t(y) * kGpuVramWidth;
-      const int32_t* dither = sh.dither_row(uint32_t(y));
-      for (int32_t i = 0; i < count; ++i) {
-        uint32_t x = uint32_t(start + i);
-        if constexpr (kGouraud)
-          sh.shade<kTex, kRaw>(pixels, x, dither[x & 3], red[i], green[i], blue[i], tu[i], tv[i]);
-        else
-          sh.shade<kTex, kRaw>(pixels, x, dither[x & 3], a.r, a.g, a.b, tu[i], tv[i]);
-      }
+      sh.shade_run<kTex, kRaw>(uint32_t(start), uint32_t(y), count, val);
     }
     row.a += ea.step_y;
     row.p += ep.step_y;
@@ -364,12 +537,16 @@ spans_fn pick_spans(const raster_prim& p) {
 template <int kTex, bool kRaw>
 void sprite_rows(const shader& sh, int32_t left, int32_t top, int32_t x0, int32_t x1, int32_t y0,
                  int32_t y1, int32_t r, int32_t g, int32_t b, uint32_t u0, uint32_t v0) {
+  int32_t count = x1 - x0 + 1;
+  size_t columns = size_t((count + kChunk - 1) & ~(kChunk - 1));
+  run_values val;
+  memset(val.r, r, columns);
+  memset(val.g, g, columns);
+  memset(val.b, b, columns);
+  for (size_t i = 0; i < columns; ++i) val.u[i] = uint8_t(u0 + uint32_t(x0 - left) + uint32_t(i));
   for (int32_t y = y0; y <= y1; ++y) {
-    uint16_t* pixels = sh.vram + uint32_t(y) * kGpuVramWidth;
-    uint32_t v = (v0 + uint32_t(y - top)) & 0xFF;
-    uint32_t u = (u0 + uint32_t(x0 - left)) & 0xFF;
-    for (int32_t x = x0; x <= x1; ++x, u = (u + 1) & 0xFF)
-      sh.shade<kTex, kRaw>(pixels, uint32_t(x), 0, r, g, b, u, v);
+    memset(val.v, int((v0 + uint32_t(y - top)) & 0xFF), columns);
+    sh.shade_run<kTex, kRaw>(uint32_t(x0), uint32_t(y), count, val);
   }
 }
 
@@ -432,7 +609,8 @@ void raster_triangle_fast(const raster_vertex& a, const raster_vertex& b, const 
   int32_t y0 = std::max(s.area_top, min_y), y1 = std::min(s.area_bottom, max_y);
   if (x0 > x1 || y0 > y1) return;
 
-  const shader sh(p, s);
+  shader sh(p, s);
+  sh.by_chunk = !p.textured || !samples_its_box(p, x0, x1, y0, y1);
   spans_fn spans = p.gouraud ? pick_spans<true>(p) : pick_spans<false>(p);
   spans(a, P, Q, area, x0, x1, y0, y1, sh);
 }
@@ -451,7 +629,9 @@ void raster_sprite_fast(const raster_prim& p, int32_t left, int32_t top, int32_t
   int64_t y0 = std::max<int64_t>(top, s.area_top);
   int64_t y1 = std::min<int64_t>(int64_t(top) + height - 1, s.area_bottom);
   if (x0 > x1 || y0 > y1) return;
-  const shader sh(p, s);
+  shader sh(p, s);
+  sh.by_chunk = !p.textured || !samples_its_box(p, int32_t(x0), int32_t(x1), int32_t(y0),
+                                                int32_t(y1));
   pick_sprite(p)(sh, left, top, int32_t(x0), int32_t(x1), int32_t(y0), int32_t(y1), r, g, b, u0,
                  v0);
 }
