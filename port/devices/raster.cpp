@@ -437,8 +437,42 @@ struct interpolator {
 };
 #endif
 
-// Boxes at least this wide search each run from the previous row's run
-// instead of from the box's left edge.
+#if defined(__SSE2__)
+// Boxes at most this wide find a row's run from the signs of all its edge
+// values at once, without a branch per pixel.
+constexpr int32_t kNarrowBox = 32;
+
+// The columns of a narrow box's row that lie inside: bit i for x0 + i.
+struct row_mask {
+  alignas(16) int32_t offset[3][kNarrowBox];  // i * step_x of each edge
+  int32_t vectors;
+  uint32_t columns;
+
+  row_mask(const edge& ea, const edge& ep, const edge& eq, int32_t width) {
+    vectors = (width + 3) / 4;
+    columns = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+    for (int32_t i = 0; i < 4 * vectors; ++i) {
+      offset[0][i] = i * ea.step_x;
+      offset[1][i] = i * ep.step_x;
+      offset[2][i] = i * eq.step_x;
+    }
+  }
+  uint32_t inside(const edges3& w) const {
+    const __m128i a = _mm_set1_epi32(w.a), p = _mm_set1_epi32(w.p), q = _mm_set1_epi32(w.q);
+    uint32_t outside = 0;
+    for (int32_t v = 0; v < vectors; ++v) {
+      auto at = [&](int e) { return _mm_load_si128(reinterpret_cast<const __m128i*>(offset[e] + 4 * v)); };
+      __m128i any = _mm_or_si128(_mm_or_si128(_mm_add_epi32(a, at(0)), _mm_add_epi32(p, at(1))),
+                                 _mm_add_epi32(q, at(2)));
+      outside |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(any))) << (4 * v);
+    }
+    return ~outside & columns;
+  }
+};
+#endif
+
+// Wider boxes search each run from the previous row's run instead of from
+// the box's left edge.
 constexpr int32_t kWideBox = 24;
 
 template <bool kGouraud, int kTex, bool kRaw>
@@ -467,32 +501,49 @@ void triangle_spans(const raster_vertex& a, const raster_vertex& P, const raster
     memset(val.b, a.b, size_t(columns));
   }
 
+#if defined(__SSE2__)
+  const bool narrow = x1 - x0 < kNarrowBox;
+  const row_mask mask(ea, ep, eq, narrow ? x1 - x0 + 1 : 0);
+#endif
+
   for (int32_t y = y0; y <= y1; ++y) {
-    int32_t start;
-    edges3 w;
-    if (wide) {
-      int32_t g0 = guess - x0;
-      w = {row.a + g0 * ea.step_x, row.p + g0 * ep.step_x, row.q + g0 * eq.step_x};
-      start = run_start(guess, x0, x1, &w, ea, ep, eq);
-    } else {
-      w = row;
-      start = x0;
-      while (start <= x1 && !w.inside()) {
-        w.a += ea.step_x;
-        w.p += ep.step_x;
-        w.q += eq.step_x;
-        ++start;
+    // The row's run [start, end).
+    int32_t start, end;
+#if defined(__SSE2__)
+    if (narrow) {
+      uint32_t inside = mask.inside(row);
+      start = inside ? x0 + __builtin_ctz(inside) : x1 + 1;
+      end = inside ? start + __builtin_ctzll(~uint64_t(inside >> (start - x0))) : start;
+    } else
+#endif
+    {
+      edges3 w;
+      if (wide) {
+        int32_t g0 = guess - x0;
+        w = {row.a + g0 * ea.step_x, row.p + g0 * ep.step_x, row.q + g0 * eq.step_x};
+        start = run_start(guess, x0, x1, &w, ea, ep, eq);
+      } else {
+        w = row;
+        start = x0;
+        while (start <= x1 && !w.inside()) {
+          w.a += ea.step_x;
+          w.p += ep.step_x;
+          w.q += eq.step_x;
+          ++start;
+        }
+      }
+      end = start;
+      if (start <= x1) {
+        do {
+          w.a += ea.step_x;
+          w.p += ep.step_x;
+          w.q += eq.step_x;
+          ++end;
+        } while (end <= x1 && w.inside());
       }
     }
     if (start <= x1) {
       guess = start;
-      int32_t end = start;
-      do {
-        w.a += ea.step_x;
-        w.p += ep.step_x;
-        w.q += eq.step_x;
-        ++end;
-      } while (end <= x1 && w.inside());
       int32_t count = end - start, skipped = start - x0;
       if constexpr (kGouraud) {
         ir.run(val.r, nr + skipped * cr.step_x, count);
