@@ -39,6 +39,18 @@ constexpr int64_t kMaxBoxHeight = 512;
 constexpr int32_t kMaxCoordinate = 1 << 16;
 // Pixels shaded together.
 constexpr int32_t kChunk = 8;
+// Each dither row repeated, so that eight offsets start at any column & 3.
+struct dither_runs {
+  int16_t row[4][12];
+};
+constexpr dither_runs make_dither_runs() {
+  dither_runs d{};
+  for (int y = 0; y < 4; ++y)
+    for (int k = 0; k < 12; ++k) d.row[y][k] = int16_t(kDither[y * 4 + (k & 3)]);
+  return d;
+}
+constexpr dither_runs kDitherRuns = make_dither_runs();
+constexpr int16_t kNoDither[12] = {};
 // Room for a run of channel values, rounded up to whole chunks.
 constexpr int32_t kRunMax = kGpuVramWidth + kChunk;
 
@@ -197,10 +209,21 @@ struct shader {
       colour = _mm_or_si128(r, _mm_or_si128(_mm_slli_epi16(g, 5), _mm_slli_epi16(b, 10)));
       blend = semi ? draw : zero;
     } else {
-      // Lanes past the run stay 0, that is transparent.
-      alignas(16) uint16_t texels[kChunk] = {};
-      for (int k = 0; k < lanes; ++k) texels[k] = texel<kTex>(val.u[at + k], val.v[at + k]);
-      __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(texels));
+      // Texels go straight into the vector, four lanes at a time (the
+      // values past the run are defined and address VRAM like any other;
+      // lanes not fetched stay 0, that is transparent).
+      const uint8_t* u = val.u + at;
+      const uint8_t* v = val.v + at;
+      __m128i t = _mm_cvtsi32_si128(texel<kTex>(u[0], v[0]));
+      t = _mm_insert_epi16(t, texel<kTex>(u[1], v[1]), 1);
+      t = _mm_insert_epi16(t, texel<kTex>(u[2], v[2]), 2);
+      t = _mm_insert_epi16(t, texel<kTex>(u[3], v[3]), 3);
+      if (lanes > 4) {
+        t = _mm_insert_epi16(t, texel<kTex>(u[4], v[4]), 4);
+        t = _mm_insert_epi16(t, texel<kTex>(u[5], v[5]), 5);
+        t = _mm_insert_epi16(t, texel<kTex>(u[6], v[6]), 6);
+        t = _mm_insert_epi16(t, texel<kTex>(u[7], v[7]), 7);
+      }
       draw = _mm_andnot_si128(_mm_cmpeq_epi16(t, zero), draw);  // 0 is transparent
       colour = t;
       if constexpr (!kRaw) {
@@ -262,11 +285,7 @@ struct shader {
     int32_t i = 0;
 #if defined(__SSE2__)
     if (by_chunk) {
-      // Dither offsets of the row, repeated so that any column starts a
-      // chunk's eight.
-      alignas(16) int16_t d12[12] = {};
-      if (d)
-        for (int k = 0; k < 12; ++k) d12[k] = int16_t(d[k & 3]);
+      const int16_t* d12 = dither ? kDitherRuns.row[y & 3] : kNoDither;
       // A chunk never reads or writes past the row's last column.
       for (; i < count && x + uint32_t(i) + kChunk <= uint32_t(kGpuVramWidth); i += kChunk) {
         uint32_t at = x + uint32_t(i);

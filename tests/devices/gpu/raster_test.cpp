@@ -136,6 +136,30 @@ void differential(uint64_t first_seed, int cases) {
 
 TEST_F(RasterTest, FastPathEqualsTheReferenceOnRandomPrimitives) { differential(7, 2500); }
 
+TEST_F(RasterTest, BoxesAroundEveryWayOfFindingARunMatchTheReference) {
+  // Widths on both sides of the limits where the fast path changes how it
+  // finds a row's run, flat and gouraud, both windings, with dither.
+  const std::vector<uint16_t> start = random_vram(5);
+  draw_result ref, fast;
+  for (int32_t width : {7, 8, 9, 23, 24, 25, 30, 31, 32, 33, 40, 200}) {
+    for (uint32_t command : {0x20u, 0x30u}) {
+      for (bool flip : {false, true}) {
+        uint32_t v1 = vtx(10 + width, 20), v2 = vtx(10, 28);
+        std::vector<uint32_t> words = {0xE1000200, cmd(command, 90, 40, 200), vtx(10, 20)};
+        if (command & 0x10) words.push_back(rgb(10, 250, 3));
+        words.push_back(flip ? v2 : v1);
+        if (command & 0x10) words.push_back(rgb(200, 0, 100));
+        words.push_back(flip ? v1 : v2);
+        draw_on(raster_path::reference, start, words, &ref);
+        draw_on(raster_path::fast, start, words, &fast);
+        EXPECT_EQ(ref.vram, fast.vram) << "width " << width << " command 0x" << std::hex
+                                       << command << (flip ? " flipped" : "");
+        EXPECT_NE(ref.vram, start);
+      }
+    }
+  }
+}
+
 TEST_F(RasterTest, FastPathEqualsTheReferenceInALongSweep) {
   const char* cases = getenv("PORT_GPU_SWEEP");
   if (!cases) GTEST_SKIP() << "set PORT_GPU_SWEEP=<cases> to run";
