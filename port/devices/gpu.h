@@ -112,18 +112,38 @@ struct gpu_services {
 };
 gpu_services& gpu_device_services();
 
-// ---- library routines (host pointers into guest memory; see gpu.cpp) ---------------
+// ---- library routines -------------------------------------------------------------
+//
+// Pointers are host pointers into guest memory (the import dispatcher
+// translates the guest's). Every guest area a routine reads or writes must
+// lie wholly in guest memory; a null or outside one ends the process with
+// one line naming the routine and the address.
 
+// ResetGraph: modes whose low three bits are 0, 3 or 5 reset the state
+// block (when one is registered) and log; other modes do nothing. 0.
 uint32_t gpu_reset_graph(uint32_t mode);
+// SetDispMask: sets the display-enable flag; returns it.
 uint32_t gpu_set_disp_mask(uint32_t on);
+// DrawSync: drawing is never pending. 0.
 uint32_t gpu_draw_sync(uint32_t mode);
+// ClearOTagR: a table of n entries chained from the last to the first
+// (entry 0 ends the list); ClearOTag: chained from the first to the last.
 void* gpu_clear_otag_r(void* ot, uint32_t n);
 void* gpu_clear_otag(void* ot, uint32_t n);
+// Decodes the packets of the list that starts at a guest address, at most
+// 4,194,304 of them; a link or packet outside guest memory ends the list.
 void gpu_walk_otag(uint32_t address);
+// DrawOTag: the walk, then the frame end.
 void gpu_draw_otag(void* ot);
+// PutDrawEnv: the running executable's builder writes the environment's
+// packet, which is decoded at once; the 92 bytes are kept in the state block.
 void* gpu_put_draw_env(void* env);
+// PutDispEnv: the displayed rectangle and colour depth; the 20 bytes are
+// kept in the state block.
 void* gpu_put_disp_env(void* env);
+// LoadImage: the rectangle's pixels into VRAM, wrapping. 0.
 uint32_t gpu_load_image(const void* rect, const void* pixels);
+// ClearImage: the rectangle in one colour (mask bit clear), wrapping. 0.
 uint32_t gpu_clear_image(const void* rect, uint8_t r, uint8_t g, uint8_t b);
 
 // ---- command decoder (gpu_gp0.cpp) -------------------------------------------------
