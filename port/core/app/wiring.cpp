@@ -13,6 +13,7 @@
 #include "port/devices/cd_drive.h"
 #include "port/devices/cd_image.h"
 #include "port/devices/mdec.h"
+#include "port/devices/gpu.h"
 #include "port/devices/memcard.h"
 #include "port/devices/memcard_calls.h"
 #include "port/devices/pads.h"
@@ -38,6 +39,7 @@ void wire_startup_steps(startup_services* s) {
   s->hwreg_reset = hwreg_reset;
   s->mips_cpu_set_gp = mips_cpu_set_gp;
   s->gte_reset = gte_reset;
+  s->gpu_reset = gpu_reset;
   s->import_trace_set = import_set_trace;
   s->video_start = video_start;
   s->video_set_vram_view = video_set_vram_view;
@@ -100,6 +102,34 @@ void wire_clock_and_frame_end() {
   s.off_game_thread = vblank_on_watchdog_thread;
 }
 
+void wire_gpu() {
+  import_device_services& d = import_devices();
+  d.gpu_reset_graph = gpu_reset_graph;
+  d.gpu_set_disp_mask = gpu_set_disp_mask;
+  d.gpu_draw_sync = gpu_draw_sync;
+  d.gpu_load_image = [](void* rect, void* pixels) { return gpu_load_image(rect, pixels); };
+  d.gpu_clear_otag_r = gpu_clear_otag_r;
+  d.gpu_draw_otag = gpu_draw_otag;
+  d.gpu_put_draw_env = gpu_put_draw_env;
+  d.gpu_put_disp_env = gpu_put_disp_env;
+  d.gpu_set_state_addr = gpu_set_state_addr;
+  mips_native_set_load_image(
+      [](const uint8_t* rect, const uint8_t* pixels) { return gpu_load_image(rect, pixels); });
+  gpu_device_services().frame_end = port_frame_end;
+  frame_end_device_services().gpu_clear_counters = gpu_clear_counters;
+  frame_end_device_services().gpu_get_vram = gpu_get_vram;
+  stop_steps().display = gpu_report_display;
+  vblank_device_services().display_enable_clear = gpu_display_enable_clear;
+  video_device_services().display = [](video_display* out) {
+    const gpu_display_state& d = gpu_get_display();
+    out->x = d.x;
+    out->y = d.y;
+    out->width = d.width;
+    out->height = d.height;
+    out->rgb24 = d.rgb24;
+  };
+}
+
 void wire_frontend() {
   frame_end_device_services().video_present = video_present;
   vblank_device_services().audio_mix_vblank = audio_mix_vblank;
@@ -156,6 +186,7 @@ void wire_all(startup_services* s) {
   wire_memory_cards();
   wire_pads_and_input();
   wire_frontend();
+  wire_gpu();
 }
 
 namespace {
