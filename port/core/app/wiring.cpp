@@ -13,12 +13,18 @@
 #include "port/core/console/vblank.h"
 #include "port/devices/cd_drive.h"
 #include "port/devices/cd_image.h"
+#include "port/devices/mdec.h"
+#include "port/devices/gpu.h"
 #include "port/devices/memcard.h"
 #include "port/devices/memcard_calls.h"
 #include "port/devices/pads.h"
+#include "port/devices/spu.h"
+#include "port/frontend/audio.h"
+#include "port/frontend/bindings.h"
 #include "port/frontend/disc_import.h"
 #include "port/frontend/input.h"
 #include "port/frontend/pref_path.h"
+#include "port/frontend/video.h"
 
 namespace port {
 
@@ -35,7 +41,12 @@ void wire_startup_steps(startup_services* s) {
   s->hwreg_reset = hwreg_reset;
   s->mips_cpu_set_gp = mips_cpu_set_gp;
   s->gte_reset = gte_reset;
+  s->gpu_reset = gpu_reset;
   s->import_trace_set = import_set_trace;
+  s->video_start = video_start;
+  s->video_set_vram_view = video_set_vram_view;
+  s->audio_open = audio_open;
+  s->wav_open = wav_open;
   s->card_slot_set_path = card_slot_set_path;
   s->script_load = script_load;
   s->cd_image_open = cd_image_open;
@@ -43,6 +54,25 @@ void wire_startup_steps(startup_services* s) {
   s->disc_import_set_folder = disc_import_set_folder;
   s->disc_import_ensure = disc_import_ensure;
   s->overlay_checks = overlay_checks_from_disc;
+  s->spu_reset = spu_reset;
+  s->mdec_reset = mdec_reset;
+}
+
+// The sound processor and the movie decoder behind the I/O registers; the
+// sound processor's mix behind the sound output.
+void wire_spu_and_mdec() {
+  audio_device_services().spu_mix = spu_mix;
+  hwreg_devices& d = hwreg_device_models();
+  d.spu_read_register = spu_read_register;
+  d.spu_write_register = spu_write_register;
+  d.spu_dma_write = spu_dma_write;
+  d.spu_dma_read = spu_dma_read;
+  d.mdec_read_data = mdec_read_data;
+  d.mdec_read_status = mdec_read_status;
+  d.mdec_write_command = mdec_write_command;
+  d.mdec_write_control = mdec_write_control;
+  d.mdec_dma_in = mdec_dma_in;
+  d.mdec_dma_out = mdec_dma_out;
 }
 
 void wire_memory_cards() {
@@ -77,6 +107,54 @@ void wire_clock_and_frame_end() {
   s.off_game_thread = vblank_on_watchdog_thread;
 }
 
+void wire_gpu() {
+  import_device_services& d = import_devices();
+  d.gpu_reset_graph = gpu_reset_graph;
+  d.gpu_set_disp_mask = gpu_set_disp_mask;
+  d.gpu_draw_sync = gpu_draw_sync;
+  d.gpu_load_image = [](void* rect, void* pixels) { return gpu_load_image(rect, pixels); };
+  d.gpu_clear_otag_r = gpu_clear_otag_r;
+  d.gpu_draw_otag = gpu_draw_otag;
+  d.gpu_put_draw_env = gpu_put_draw_env;
+  d.gpu_put_disp_env = gpu_put_disp_env;
+  d.gpu_set_state_addr = gpu_set_state_addr;
+  mips_native_set_load_image(
+      [](const uint8_t* rect, const uint8_t* pixels) { return gpu_load_image(rect, pixels); });
+  gpu_device_services().frame_end = port_frame_end;
+  frame_end_device_services().gpu_clear_counters = gpu_clear_counters;
+  frame_end_device_services().gpu_get_vram = gpu_get_vram;
+  stop_steps().display = gpu_report_display;
+  vblank_device_services().display_enable_clear = gpu_display_enable_clear;
+  video_device_services().display = [](video_display* out) {
+    const gpu_display_state& d = gpu_get_display();
+    out->x = d.x;
+    out->y = d.y;
+    out->width = d.width;
+    out->height = d.height;
+    out->rgb24 = d.rgb24;
+  };
+}
+
+void wire_frontend() {
+  frame_end_device_services().video_present = video_present;
+  vblank_device_services().audio_mix_vblank = audio_mix_vblank;
+  vblank_device_services().wav_drain = wav_drain;
+  stop_steps().wav_close = wav_close;
+  stop_steps().video_shutdown = video_shutdown;
+  // The picture comes from the GPU's VRAM, through the frame end's entry.
+  video_device_services().vram = [] {
+    const uint16_t* (*vram)() = frame_end_device_services().gpu_get_vram;
+    return vram ? vram() : nullptr;
+  };
+  video_device_services().input_bindings_load = input_bindings_load;
+  video_device_services().input_close_gamepads = input_close_gamepads;
+  input_window_services& hot_keys = input_window();
+  hot_keys.video_fullscreen = video_fullscreen;
+  hot_keys.video_set_fullscreen = video_set_fullscreen;
+  hot_keys.video_vram_view = video_vram_view;
+  hot_keys.video_set_vram_view = video_set_vram_view;
+}
+
 void wire_cd_drive() {
   import_device_services& d = import_devices();
   d.cd_init = cd_init;
@@ -108,9 +186,12 @@ void wire_pads_and_input() {
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
+  wire_spu_and_mdec();
   wire_cd_drive();
   wire_memory_cards();
   wire_pads_and_input();
+  wire_frontend();
+  wire_gpu();
 }
 
 namespace {
@@ -229,6 +310,13 @@ const entry_row kEntries[] = {
     ENTRY(stop_steps, vram_write_ppm),
     ENTRY(stop_steps, video_shutdown),
     ENTRY(stop_steps, off_game_thread),
+    ENTRY(video_device_services, vram),
+    ENTRY(video_device_services, display),
+    ENTRY(video_device_services, start_screen_shown),
+    ENTRY(video_device_services, start_screen_draw),
+    ENTRY(video_device_services, input_bindings_load),
+    ENTRY(video_device_services, input_close_gamepads),
+    ENTRY(audio_device_services, spu_mix),
 };
 
 #undef ENTRY

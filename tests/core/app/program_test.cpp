@@ -25,17 +25,20 @@ struct outcome {
 };
 
 // Runs the program with HOME and XDG_DATA_HOME inside `home`, and
-// XDG_CONFIG_HOME pointing at a folder the program must leave alone.
+// XDG_CONFIG_HOME pointing at a folder the program must leave alone. PATH
+// names an empty folder: without a file picker or message-box helper the
+// disc import gives up at once instead of showing desktop dialogs.
 outcome run_program(const std::string& home, const std::vector<std::string>& args) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     if (strncmp(*e, "HOME=", 5) && strncmp(*e, "XDG_DATA_HOME=", 14) &&
-        strncmp(*e, "XDG_CONFIG_HOME=", 16))
+        strncmp(*e, "XDG_CONFIG_HOME=", 16) && strncmp(*e, "PATH=", 5))
       env.push_back(*e);
   }
   env.push_back("HOME=" + home);
   env.push_back("XDG_DATA_HOME=" + home + "/data");
   env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+  env.push_back("PATH=" + home + "/no-helpers");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -107,6 +110,52 @@ TEST(Program, ReadsItsCommandLineAndEndsWithTheRightStatus) {
       EXPECT_FALSE(fs::exists(home.file("config")));
     }
   }
+}
+
+// The window and sound steps on SDL's drivers chosen through the
+// environment: dummy drivers pass both; a video driver that cannot start
+// ends the run; a sound device that cannot start leaves it silent.
+TEST(Program, OpensTheWindowAndSoundOrSaysWhyNot) {
+  port_test::temp_dir scratch;
+  struct {
+    const char* what;
+    const char* video;
+    const char* audio;
+    std::vector<std::string> in_order;  // lines expected in this order
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"dummy drivers", "dummy", "dummy", {}, {"SDL_", "no window support", "no audio device"}},
+      {"no video driver", "nonesuch", "dummy",
+       {"SDL_Init: ", "game64: this build has no window support (needs SDL3)\n"},
+       {"no audio device"}},
+      {"no audio driver", "dummy", "nonesuch",
+       {"SDL audio: ", "port: no audio device: running silent\n"},
+       {"no window support"}},
+      {"a device that cannot open", "dummy", "disk",
+       {"SDL audio device: ", "port: no audio device: running silent\n"},
+       {"no window support"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("SDL_VIDEODRIVER", c.video, 1);
+    setenv("SDL_AUDIODRIVER", c.audio, 1);
+    // The disk driver writes into a folder, which cannot be opened as a file.
+    setenv("SDL_DISKAUDIOFILE", scratch.path().c_str(), 1);
+    port_test::temp_dir home;
+    outcome o = run_program(home.path().string(), {"--skip-boot"});
+    EXPECT_EQ(o.status, 1);
+    size_t at = 0;
+    for (const std::string& line : c.in_order) {
+      size_t found = o.err.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << " in\n" << o.err;
+      if (found != std::string::npos) at = found + line.size();
+    }
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(o.err.find(text), std::string::npos) << text << " in\n" << o.err;
+  }
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("SDL_DISKAUDIOFILE");
 }
 
 }  // namespace
