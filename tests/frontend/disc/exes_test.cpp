@@ -30,9 +30,16 @@ class ExesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     exes_reset_for_tests();
-    exes_ = default_exes();
-    identity_ = identity_for(1, 2, exes_, true);
+    static const exe_pair exes = default_exes();
+    static const disc_identity identity = identity_for(1, 2, exes, true);
+    exes_ = exes;
+    identity_ = identity;
     disc_identity_set(&identity_);
+  }
+  // The image of both executables at the root, made once.
+  const std::vector<uint8_t>& root_iso() const {
+    static const std::vector<uint8_t> iso = make_iso(kGenisoimage, root_files());
+    return iso;
   }
   void TearDown() override { disc_identity_set(nullptr); }
 
@@ -108,7 +115,7 @@ TEST_F(ExesTest, FailuresLeaveNothingBehindAndSayWhy) {
   const std::string mismatch =
       "KAPU_VEX.EXE on that disc does not match the USA release — pick the Bolto Skyrift (USA) "
       "disc files.";
-  std::vector<uint8_t> good = make_iso(kGenisoimage, root_files());
+  const std::vector<uint8_t>& good = root_iso();
 
   std::vector<uint8_t> short_main = exes_.main;
   short_main.pop_back();
@@ -158,7 +165,7 @@ TEST_F(ExesTest, FailuresLeaveNothingBehindAndSayWhy) {
 
 TEST_F(ExesTest, AGameFolderPathThatIsAFileIsRefused) {
   dir_.write("game", std::string("not a folder"));
-  EXPECT_EQ(extract(track(make_iso(kGenisoimage, root_files()))),
+  EXPECT_EQ(extract(track(root_iso())),
             "Could not create the app's game folder.");
   EXPECT_EQ(port_test::read_file(game()), "not a folder");
 }
@@ -224,7 +231,7 @@ TEST_F(ExesTest, NamesHoldingFoldersAreRefusedBeforeAnythingIsWritten) {
     id.exes[1].name = name;
     disc_identity_set(&id);
     fs::remove_all(game());
-    std::string path = track(make_iso(kGenisoimage, root_files()));
+    std::string path = track(root_iso());
     EXPECT_EQ(extract(path), std::string("Could not extract ") + name + " from the disc.");
     EXPECT_FALSE(fs::exists(game()));
     EXPECT_EQ(names_in(dir_.path().string()), (std::vector<std::string>{"track1.bin"}));
@@ -232,7 +239,7 @@ TEST_F(ExesTest, NamesHoldingFoldersAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(ExesTest, LinksPlantedAtTheNamesNeverLeadTheBytesElsewhere) {
-  std::string path = track(make_iso(kGenisoimage, root_files()));
+  std::string path = track(root_iso());
   const std::string victim = dir_.write("victim", std::string("keep me"));
   struct {
     const char* name;
@@ -259,7 +266,7 @@ TEST_F(ExesTest, LinksPlantedAtTheNamesNeverLeadTheBytesElsewhere) {
 }
 
 TEST_F(ExesTest, AFailingMoveRemovesItsTemporaries) {
-  std::string path = track(make_iso(kGenisoimage, root_files()));
+  std::string path = track(root_iso());
   // A folder with a file in it cannot be replaced by a file.
   auto block = [&](const char* name) {
     fs::create_directories(game_file(name));
@@ -331,8 +338,9 @@ class EnsureTest : public ExesTest {
  protected:
   void SetUp() override {
     ExesTest::SetUp();
-    std::vector<uint8_t> image = wrap(make_iso(kGenisoimage, root_files()), layout::raw_mode2);
-    identity_ = identity_for(int64_t(image.size()), 2352, exes_, true);
+    std::vector<uint8_t> image = wrap(root_iso(), layout::raw_mode2);
+    identity_.track1_size = int64_t(image.size());
+    identity_.track2_size = 2352;
     disc_identity_set(&identity_);
     fs::create_directories(disc());
     cd_fixture::write_bytes(track1(), image);
@@ -460,7 +468,7 @@ TEST_F(ExesTest, AKilledExtractionIsRedoneByTheNextRun) {
 
   disc_identity_set(&identity_);
   EXPECT_EQ(exes_verified(game().c_str()), 0);
-  EXPECT_EQ(extract(track(make_iso(kGenisoimage, root_files()))), "");
+  EXPECT_EQ(extract(track(root_iso())), "");
   expect_installed();
 }
 
