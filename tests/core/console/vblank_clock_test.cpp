@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -95,7 +96,7 @@ TEST_F(VblankClockTest, RebaseStartsOnlyBeyondAQuarterSecondLate) {
   };
   for (const row& r : rows) {
     vblank_reset_for_tests();
-    vblank_set_timing({fake_now, fake_sleep, parked_watchdog_sleep});
+    vblank_set_timing({fake_now, fake_sleep, kParkedWatchdogPeriod});
     vblank_clock_start(nullptr);
     vblank_deliver();  // the base; sleeps one slot
     g_now += kSlot + r.late_ns;
@@ -225,39 +226,81 @@ TEST_F(VblankClockTest, WatchdogCountsAgainAfterTheGameWaits) {
   EXPECT_EQ(vblank_count(), 2u);
 }
 
+// Threads of this process, as the system lists them.
+size_t thread_count() {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
 TEST_F(VblankClockTest, WatchdogThreadDeliversAndOnlyOneRuns) {
+  // The threads that delivered a blank, seen from the blank's own work.
   static std::mutex m;
-  static std::set<std::thread::id> sleepers;
-  sleepers.clear();
-  vblank_timing t{fake_now, fake_sleep, [](int64_t ns) {
-                    {
-                      std::lock_guard<std::mutex> lock(m);
-                      sleepers.insert(std::this_thread::get_id());
-                    }
-                    quick_watchdog_sleep(ns);
-                  }};
-  vblank_set_timing(t);
+  static std::set<std::thread::id> deliverers;
+  deliverers.clear();
+  auto record = [] {
+    std::lock_guard<std::mutex> lock(m);
+    if (vblank_on_watchdog_thread()) deliverers.insert(std::this_thread::get_id());
+  };
+  vblank_set_timing({fake_now, fake_sleep, kQuickWatchdogPeriod});
   testing::internal::CaptureStderr();
-  vblank_clock_start(nullptr);
+  vblank_clock_start(record);
   EXPECT_TRUE(eventually([] { return vblank_count() >= 1; }));
-  // Stopped and started again before the old watchdog wakes: the old one
-  // ends, one new one runs.
+  // Stopped and started again: the old watchdog ends, one new one runs.
   vblank_clock_stop();
-  vblank_clock_start(nullptr);
-  vblank_clock_start(nullptr);  // a second start while running adds none
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  vblank_clock_start(record);
+  vblank_clock_start(record);  // a second start while running adds none
   {
     std::lock_guard<std::mutex> lock(m);
-    sleepers.clear();
+    deliverers.clear();
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  {
-    std::lock_guard<std::mutex> lock(m);
-    EXPECT_EQ(sleepers.size(), 1u);
-  }
+  uint32_t before = vblank_count();
+  EXPECT_TRUE(eventually([before] { return vblank_count() >= before + 4; }));
   vblank_clock_stop();
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.rfind(watchdog_line(0), 0), 0u) << err;
+  std::lock_guard<std::mutex> lock(m);
+  EXPECT_EQ(deliverers.size(), 1u);
+}
+
+TEST_F(VblankClockTest, StopEndsTheWatchdogThreadBeforeItReturns) {
+  // A parked watchdog (an hour's period) is woken and waited for by every
+  // way the clock stops; a stop leaves no thread behind that could still
+  // read what the caller changes next.
+  struct row {
+    const char* how;
+    void (*stop)();
+  };
+  const row rows[] = {
+      {"stop", vblank_clock_stop},
+      {"reset", vblank_clock_reset},
+  };
+  for (const row& r : rows) {
+    size_t before = thread_count();
+    vblank_clock_start(nullptr);
+    EXPECT_EQ(thread_count(), before + 1) << r.how;
+    auto start = std::chrono::steady_clock::now();
+    r.stop();
+    EXPECT_EQ(thread_count(), before) << r.how;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << r.how;
+  }
+}
+
+TEST_F(VblankClockTest, StopFromInsideABlankLeavesTheWatchdogToTheNextStart) {
+  // The blank's own work stops the clock (the stop report inside a blank):
+  // that stop cannot wait for the watchdog, which may be waiting for the
+  // blank; the next start waits for the old thread, so one watchdog runs.
+  size_t before = thread_count();
+  vblank_clock_start([] { vblank_clock_stop(); });
+  EXPECT_EQ(vblank_deliver(), 1);
+  EXPECT_EQ(vblank_deliver(), 0);  // stopped
+  vblank_clock_start(nullptr);
+  EXPECT_EQ(thread_count(), before + 1);
+  vblank_clock_stop();
+  EXPECT_EQ(thread_count(), before);
 }
 
 TEST_F(VblankClockTest, WaitInsideABlankIsRefusedAndLoggedOnce) {
@@ -337,7 +380,7 @@ TEST(VblankWatchdogDeathTest, LimitReachedByTheWatchdogStopsTheRun) {
         port::stop_steps().video_shutdown = [] { _exit(42); };
         port::set_exit_function(exit_naming_thread);
         port::options().vblank_limit = 1;
-        vblank_set_timing({nullptr, nullptr, quick_watchdog_sleep});
+        vblank_set_timing({nullptr, nullptr, kQuickWatchdogPeriod});
         vblank_clock_start(nullptr);
         std::this_thread::sleep_for(std::chrono::seconds(10));
       },
