@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 
 #include "port/core/base/log.h"
+#include "port/core/base/platform/file_replace.h"
 
 namespace port {
 namespace {
@@ -138,6 +140,9 @@ struct settings_row {
 settings_row* g_rows = nullptr;
 size_t g_row_count = 0;
 size_t g_row_capacity = 0;
+// Row index by section and key folded to lower case, so that a load of many
+// keys is not quadratic.
+std::unordered_map<std::string, size_t> g_index;
 std::string g_path;
 bool g_have_path = false;
 std::string g_base;
@@ -189,11 +194,19 @@ bool same_name(const char* a, const char* b) {
   return ascii_lower(*a) == ascii_lower(*b);
 }
 
+// The index key of a section and key: both folded, joined by a NUL (which
+// neither can hold).
+std::string index_key(const char* section, const char* key) {
+  std::string out;
+  for (const char* p = section; *p; ++p) out += ascii_lower(*p);
+  out += '\0';
+  for (const char* p = key; *p; ++p) out += ascii_lower(*p);
+  return out;
+}
+
 settings_row* find_row(const char* section, const char* key) {
-  for (size_t i = 0; i < g_row_count; ++i) {
-    if (same_name(g_rows[i].section, section) && same_name(g_rows[i].key, key)) return &g_rows[i];
-  }
-  return nullptr;
+  auto it = g_index.find(index_key(section, key));
+  return it == g_index.end() ? nullptr : &g_rows[it->second];
 }
 
 void parse_text(const char* text, size_t size, const char* label) {
@@ -304,19 +317,23 @@ void write_defaults(const std::string& path) {
   port_log("wrote the default settings to %s", path.c_str());
 }
 
-int write_failed(const std::string& tmp, int error) {
+int write_failed(int error) {
   port_log("cannot write %s: %s", g_path.c_str(), strerror(error));
-  if (!tmp.empty()) remove(tmp.c_str());
   return -1;
 }
 
 // The text with `key = value` in place of the key's line, after the last key
-// line of its section, or in a new section at the end.
+// line of its section, or in a new section at the end. A key that the file
+// holds more than once (also in repeated headers of its section) has its
+// last line changed: that is the one loading keeps.
 std::string compose(const std::string& text, const char* want_section, const char* want_key,
                     const char* value) {
   const std::string entry = std::string(want_key) + " = " + value + "\n";
+  std::string want(want_section);
+  if (want.size() > kSettingsSectionMax) want.resize(kSettingsSectionMax);
   bool in_section = false;
   size_t insert_at = std::string::npos;
+  size_t found_at = std::string::npos, found_end = std::string::npos;
   const char* base = text.c_str();
   const char* end = base + text.size();
   for (const char* p = base; p < end;) {
@@ -328,8 +345,6 @@ std::string compose(const std::string& text, const char* want_section, const cha
     if (is_comment(line)) continue;
     std::string name;
     if (section_of(line, &name)) {
-      std::string want(want_section);
-      if (want.size() > kSettingsSectionMax) want.resize(kSettingsSectionMax);
       in_section = same_name(name.c_str(), want.c_str());
       if (in_section) insert_at = size_t(next - base);
       continue;
@@ -339,10 +354,13 @@ std::string compose(const std::string& text, const char* want_section, const cha
     if (eq == std::string::npos) continue;
     const char* s = line.c_str();
     if (same_name(trimmed(s, s + eq).c_str(), want_key)) {
-      return text.substr(0, size_t(start - base)) + entry + text.substr(size_t(next - base));
+      found_at = size_t(start - base);
+      found_end = size_t(next - base);
     }
     insert_at = size_t(next - base);
   }
+  if (found_at != std::string::npos)
+    return text.substr(0, found_at) + entry + text.substr(found_end);
   if (insert_at != std::string::npos) {
     std::string out = text.substr(0, insert_at);
     if (insert_at > 0 && text[insert_at - 1] != '\n') out += '\n';
@@ -373,6 +391,7 @@ void settings_reset_for_tests() {
   free(g_rows);
   g_rows = nullptr;
   g_row_count = g_row_capacity = 0;
+  g_index.clear();
   g_path.clear();
   g_have_path = false;
   g_base.clear();
@@ -436,9 +455,11 @@ int settings_get_bool(const char* section, const char* key, int default_value) {
 void settings_set(const char* section, const char* key, const char* value) {
   // Copy first: the value may be the row's own current value.
   char* copy = copy_string(value ? value : "");
-  if (settings_row* row = find_row(section, key)) {
-    free(row->value);
-    row->value = copy;
+  auto [it, added] = g_index.try_emplace(index_key(section, key), g_row_count);
+  if (!added) {
+    settings_row& row = g_rows[it->second];
+    free(row.value);
+    row.value = copy;
     return;
   }
   if (g_row_count == g_row_capacity) {
@@ -466,22 +487,12 @@ int settings_write(const char* section, const char* key, const char* value) {
       text = kDefaultText;
       break;
     case read_status::failed:
-      return write_failed(std::string(), error);
+      return write_failed(error);
   }
   std::string out = compose(text, section, key, value ? value : "");
 
   make_folders_of(g_path);
-  std::string tmp = g_path + ".tmp";
-  FILE* f = fopen(tmp.c_str(), "wb");
-  if (!f) return write_failed(std::string(), errno);
-  bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
-  error = errno;
-  if (fclose(f) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) return write_failed(tmp, error ? error : EIO);
-  if (rename(tmp.c_str(), g_path.c_str()) != 0) return write_failed(tmp, errno);
+  if (int failure = platform::file_replace(g_path, out)) return write_failed(failure);
   return 0;
 }
 
