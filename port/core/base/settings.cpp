@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "port/core/base/log.h"
 #include "port/core/base/platform/file_replace.h"
@@ -132,17 +132,25 @@ const char kDefaultText[] =
     "fast_skates.speed = 2x\n";
 
 struct settings_row {
-  char* section;
+  char* section;  // one allocation holds the section and, after its NUL, the key
   char* key;
   char* value;
+  uint64_t hash;  // of the folded section and key
 };
 
 settings_row* g_rows = nullptr;
 size_t g_row_count = 0;
 size_t g_row_capacity = 0;
-// Row index by section and key folded to lower case, so that a load of many
-// keys is not quadratic.
-std::unordered_map<std::string, size_t> g_index;
+// Open-addressed index of the rows by folded section and key, so that
+// loading many keys takes linear time. Its size is a power of two, at most
+// half full. A slot holds the row + 1 (0: free) and the hash's top half, so
+// a probe rarely has to look at a row.
+struct index_slot {
+  uint32_t row;
+  uint32_t hash_top;
+};
+index_slot* g_slots = nullptr;
+size_t g_slot_count = 0;
 std::string g_path;
 bool g_have_path = false;
 std::string g_base;
@@ -155,85 +163,163 @@ char* copy_string(const char* s) {
   return p;
 }
 
+char* copy_view(std::string_view s) {
+  char* p = static_cast<char*>(malloc(s.size() + 1));
+  if (!p) abort();
+  if (!s.empty()) memcpy(p, s.data(), s.size());
+  p[s.size()] = '\0';
+  return p;
+}
+
 bool is_space(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 
-// Trims white space at both ends of [begin, end).
-std::string trimmed(const char* begin, const char* end) {
-  while (begin < end && is_space(*begin)) ++begin;
-  while (end > begin && is_space(end[-1])) --end;
-  return std::string(begin, end);
+// Trims white space at both ends.
+std::string_view trimmed(std::string_view s) {
+  size_t begin = 0, end = s.size();
+  while (begin < end && is_space(s[begin])) ++begin;
+  while (end > begin && is_space(s[end - 1])) --end;
+  return s.substr(begin, end - begin);
 }
 
 // The part of a line that counts: its first 1023 characters, trimmed.
-std::string line_text(const char* begin, const char* end) {
+std::string_view line_text(const char* begin, const char* end) {
   if (size_t(end - begin) > kSettingsLineMax) end = begin + kSettingsLineMax;
-  return trimmed(begin, end);
+  return trimmed(std::string_view(begin, size_t(end - begin)));
 }
 
-bool is_comment(const std::string& line) {
+bool is_comment(std::string_view line) {
   return line.empty() || line[0] == '#' || line[0] == ';';
 }
 
 // Section name of a header line ("[name]..."), or false when the line is
 // not one.
-bool section_of(const std::string& line, std::string* section) {
+bool section_of(std::string_view line, std::string_view* section) {
   if (line[0] != '[') return false;
   size_t close = line.find(']');
-  if (close == std::string::npos) return false;
-  const char* s = line.c_str();
-  *section = trimmed(s + 1, s + close);
-  if (section->size() > kSettingsSectionMax) section->resize(kSettingsSectionMax);
+  if (close == std::string_view::npos) return false;
+  *section = trimmed(line.substr(1, close - 1)).substr(0, kSettingsSectionMax);
   return true;
+}
+
+// A name as the store keeps it: a C string, so a NUL ends it.
+std::string_view as_name(std::string_view s) {
+  return s.empty() ? s : s.substr(0, strnlen(s.data(), s.size()));
 }
 
 // Names compare without regard to ASCII case (whatever the locale).
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-bool same_name(const char* a, const char* b) {
-  for (; *a && ascii_lower(*a) == ascii_lower(*b); ++a, ++b) {
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   }
-  return ascii_lower(*a) == ascii_lower(*b);
+  return true;
 }
 
-// The index key of a section and key: both folded, joined by a NUL (which
-// neither can hold).
-std::string index_key(const char* section, const char* key) {
-  std::string out;
-  for (const char* p = section; *p; ++p) out += ascii_lower(*p);
-  out += '\0';
-  for (const char* p = key; *p; ++p) out += ascii_lower(*p);
-  return out;
+// FNV-1a of the folded section, a separator and the folded key.
+uint64_t name_hash(std::string_view section, std::string_view key) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  auto mix = [&h](char c) {
+    h ^= uint8_t(ascii_lower(c));
+    h *= 0x100000001B3ull;
+  };
+  for (char c : section) mix(c);
+  mix('\0');
+  for (char c : key) mix(c);
+  return h;
 }
 
-settings_row* find_row(const char* section, const char* key) {
-  auto it = g_index.find(index_key(section, key));
-  return it == g_index.end() ? nullptr : &g_rows[it->second];
+// The slot that holds the row of a section and key, or the free slot where
+// it would go. The index must have room.
+index_slot* find_slot(std::string_view section, std::string_view key, uint64_t hash) {
+  size_t mask = g_slot_count - 1;
+  uint32_t top = uint32_t(hash >> 32);
+  for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+    index_slot& slot = g_slots[i];
+    if (slot.row == 0) return &slot;
+    if (slot.hash_top != top) continue;
+    const settings_row& row = g_rows[slot.row - 1];
+    if (row.hash == hash && same_name(row.section, section) && same_name(row.key, key))
+      return &slot;
+  }
+}
+
+// Doubles the index and files every row again.
+void grow_index() {
+  size_t count = g_slot_count ? g_slot_count * 2 : 2 * kSettingsInitialRows;
+  free(g_slots);
+  g_slots = static_cast<index_slot*>(calloc(count, sizeof(index_slot)));
+  if (!g_slots) abort();
+  g_slot_count = count;
+  size_t mask = g_slot_count - 1;
+  for (size_t r = 0; r < g_row_count; ++r) {
+    uint64_t hash = g_rows[r].hash;
+    size_t i = size_t(hash) & mask;
+    while (g_slots[i].row != 0) i = (i + 1) & mask;
+    g_slots[i] = {uint32_t(r + 1), uint32_t(hash >> 32)};
+  }
+}
+
+settings_row* find_row(std::string_view section, std::string_view key) {
+  if (g_slot_count == 0) return nullptr;
+  uint32_t row = find_slot(section, key, name_hash(section, key))->row;
+  return row ? &g_rows[row - 1] : nullptr;
+}
+
+// Sets a value, replacing the row of the same section and key or adding a
+// row.
+void set_row(std::string_view section, std::string_view key, std::string_view value) {
+  // Copy first: the value may be the row's own current value.
+  char* copy = copy_view(value);
+  if (2 * (g_row_count + 1) > g_slot_count) grow_index();
+  uint64_t hash = name_hash(section, key);
+  index_slot* slot = find_slot(section, key, hash);
+  if (slot->row != 0) {
+    settings_row& row = g_rows[slot->row - 1];
+    free(row.value);
+    row.value = copy;
+    return;
+  }
+  if (g_row_count == g_row_capacity) {
+    size_t capacity = g_row_capacity ? g_row_capacity * 2 : kSettingsInitialRows;
+    void* rows = realloc(g_rows, capacity * sizeof(settings_row));
+    if (!rows) abort();
+    g_rows = static_cast<settings_row*>(rows);
+    g_row_capacity = capacity;
+  }
+  char* names = static_cast<char*>(malloc(section.size() + key.size() + 2));
+  if (!names) abort();
+  char* key_copy = names + section.size() + 1;
+  if (!section.empty()) memcpy(names, section.data(), section.size());
+  names[section.size()] = '\0';
+  if (!key.empty()) memcpy(key_copy, key.data(), key.size());
+  key_copy[key.size()] = '\0';
+  g_rows[g_row_count] = {names, key_copy, copy, hash};
+  *slot = {uint32_t(++g_row_count), uint32_t(hash >> 32)};
 }
 
 void parse_text(const char* text, size_t size, const char* label) {
-  std::string section;
+  std::string_view section;
   const char* end = text + size;
   int number = 0;
   for (const char* p = text; p < end;) {
     const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
     const char* line_end = nl ? nl : end;
     ++number;
-    std::string line = line_text(p, line_end);
+    std::string_view line = line_text(p, line_end);
     p = nl ? nl + 1 : end;
     if (is_comment(line)) continue;
-    std::string name;
+    std::string_view name;
     if (section_of(line, &name)) {
-      section = name;
+      section = as_name(name);
       continue;
     }
     size_t eq = line.find('=');
-    if (eq == std::string::npos) {
-      port_log("%s:%d: not `key = value`: %s", label, number, line.c_str());
+    if (eq == std::string_view::npos) {
+      port_log("%s:%d: not `key = value`: %s", label, number, std::string(line).c_str());
       continue;
     }
-    const char* s = line.c_str();
-    std::string key = trimmed(s, s + eq);
-    std::string value = trimmed(s + eq + 1, s + line.size());
-    settings_set(section.c_str(), key.c_str(), value.c_str());
+    set_row(section, as_name(trimmed(line.substr(0, eq))), as_name(trimmed(line.substr(eq + 1))));
   }
 }
 
@@ -329,8 +415,7 @@ int write_failed(int error) {
 std::string compose(const std::string& text, const char* want_section, const char* want_key,
                     const char* value) {
   const std::string entry = std::string(want_key) + " = " + value + "\n";
-  std::string want(want_section);
-  if (want.size() > kSettingsSectionMax) want.resize(kSettingsSectionMax);
+  std::string_view want = std::string_view(want_section).substr(0, kSettingsSectionMax);
   bool in_section = false;
   size_t insert_at = std::string::npos;
   size_t found_at = std::string::npos, found_end = std::string::npos;
@@ -339,21 +424,20 @@ std::string compose(const std::string& text, const char* want_section, const cha
   for (const char* p = base; p < end;) {
     const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
     const char* next = nl ? nl + 1 : end;
-    std::string line = line_text(p, nl ? nl : end);
+    std::string_view line = line_text(p, nl ? nl : end);
     const char* start = p;
     p = next;
     if (is_comment(line)) continue;
-    std::string name;
+    std::string_view name;
     if (section_of(line, &name)) {
-      in_section = same_name(name.c_str(), want.c_str());
+      in_section = same_name(as_name(name), want);
       if (in_section) insert_at = size_t(next - base);
       continue;
     }
     if (!in_section) continue;
     size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const char* s = line.c_str();
-    if (same_name(trimmed(s, s + eq).c_str(), want_key)) {
+    if (eq == std::string_view::npos) continue;
+    if (same_name(as_name(trimmed(line.substr(0, eq))), want_key)) {
       found_at = size_t(start - base);
       found_end = size_t(next - base);
     }
@@ -384,14 +468,15 @@ void settings_set_card_slot_function(card_slot_set_path_fn fn) { g_card_slot = f
 
 void settings_reset_for_tests() {
   for (size_t i = 0; i < g_row_count; ++i) {
-    free(g_rows[i].section);
-    free(g_rows[i].key);
+    free(g_rows[i].section);  // the key shares its allocation
     free(g_rows[i].value);
   }
   free(g_rows);
   g_rows = nullptr;
   g_row_count = g_row_capacity = 0;
-  g_index.clear();
+  free(g_slots);
+  g_slots = nullptr;
+  g_slot_count = 0;
   g_path.clear();
   g_have_path = false;
   g_base.clear();
@@ -453,23 +538,7 @@ int settings_get_bool(const char* section, const char* key, int default_value) {
 }
 
 void settings_set(const char* section, const char* key, const char* value) {
-  // Copy first: the value may be the row's own current value.
-  char* copy = copy_string(value ? value : "");
-  auto [it, added] = g_index.try_emplace(index_key(section, key), g_row_count);
-  if (!added) {
-    settings_row& row = g_rows[it->second];
-    free(row.value);
-    row.value = copy;
-    return;
-  }
-  if (g_row_count == g_row_capacity) {
-    size_t capacity = g_row_capacity ? g_row_capacity * 2 : kSettingsInitialRows;
-    void* rows = realloc(g_rows, capacity * sizeof(settings_row));
-    if (!rows) abort();
-    g_rows = static_cast<settings_row*>(rows);
-    g_row_capacity = capacity;
-  }
-  g_rows[g_row_count++] = {copy_string(section), copy_string(key), copy};
+  set_row(section, key, value ? value : "");
 }
 
 int settings_write(const char* section, const char* key, const char* value) {
