@@ -319,6 +319,25 @@ uint32_t read_word(const uint8_t* p) {
   return v;
 }
 
+// A guest string copied into a new host string. It ends at its NUL or at the
+// end of the guest window it starts in (the scratchpad ends at its 1 KiB),
+// whichever comes first; *terminated tells which.
+char* copy_guest_string(uint32_t address, bool* terminated) {
+  const uint8_t* s = boot64_check(address);
+  uint32_t folded = guest_addr_of_ptr(s);
+  uint32_t end = guest_memory_size();
+  if (folded >= port::kScratchpadBase && folded < port::kScratchpadEnd) end = port::kScratchpadEnd;
+  uint32_t room = end - folded;
+  const void* nul = memchr(s, 0, room);
+  *terminated = nul != nullptr;
+  size_t length = nul ? size_t(static_cast<const uint8_t*>(nul) - s) : room;
+  char* copy = static_cast<char*>(malloc(length + 1));
+  if (!copy) abort();
+  memcpy(copy, s, length);
+  copy[length] = '\0';
+  return copy;
+}
+
 }  // namespace
 
 void port_asm(asm_site_node* node, uint8_t* operands) {
@@ -337,12 +356,21 @@ void port_asm_run_site(uint32_t site, uint32_t operands) {
     node = static_cast<asm_site_node*>(calloc(1, sizeof(asm_site_node)));
     if (!node) abort();
     node->site = site;
-    node->text = reinterpret_cast<const char*>(boot64_check(text));
-    node->key = key ? reinterpret_cast<const char*>(boot64_check(key)) : nullptr;
+    // The node keeps copies: the parser and every later message read only
+    // what lay in guest memory when the site was first run.
+    bool text_whole = false, key_whole = false;
+    node->text = copy_guest_string(text, &text_whole);
+    node->key = key ? copy_guest_string(key, &key_whole) : nullptr;
     node->count = -1;
     node->ops = nullptr;
     node->next = bucket;
     bucket = node;
+    if (!text_whole) {
+      fprintf(stderr, "port_asm: text runs past the end of guest memory at \"\" in \"%s\" (%s)\n",
+              node->text, key_of(node));
+      fflush(stderr);
+      abort();
+    }
   }
   port_asm(node, operands ? boot64_check(operands) : nullptr);
 }
@@ -352,6 +380,8 @@ void port_asm_reset_for_tests() {
     while (head) {
       asm_site_node* next = head->next;
       free(head->ops);
+      free(const_cast<char*>(head->text));
+      free(const_cast<char*>(head->key));
       free(head);
       head = next;
     }

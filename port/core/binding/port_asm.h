@@ -35,8 +35,8 @@ struct asm_op {
 struct asm_site_node {
   asm_site_node* next;
   uint32_t site;     // guest address of the site record
-  const char* text;  // the block's text
-  const char* key;   // source location, or null
+  const char* text;  // the block's text (a host copy of the guest bytes)
+  const char* key;   // source location (a host copy), or null
   int32_t count;     // operations parsed; -1 until parsed
   asm_op* ops;
 };
@@ -48,7 +48,10 @@ struct asm_site_node {
 void port_asm(asm_site_node* node, uint8_t* operands);
 
 // The host side of the pseudo-import port_asm_run(site, operands): finds or
-// creates the site's node and runs it.
+// creates the site's node and runs it. A new node copies the site's text and
+// key from guest memory, each up to its NUL but never past the end of guest
+// memory (or of the scratchpad); a text without its NUL there ends the
+// process with the runner's message.
 void port_asm_run_site(uint32_t site, uint32_t operands);
 
 // The site record in guest memory.
