@@ -1,6 +1,7 @@
 #include "port/core/app/wiring.h"
 
 #include "port/core/app/frame_end.h"
+#include "port/core/app/script.h"
 #include "port/core/base/log.h"
 #include "port/core/binding/imports.h"
 #include "port/core/binding/runtime_bind.h"
@@ -9,6 +10,10 @@
 #include "port/core/console/kernel.h"
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/vblank.h"
+#include "port/devices/memcard.h"
+#include "port/devices/memcard_calls.h"
+#include "port/devices/pads.h"
+#include "port/frontend/input.h"
 #include "port/frontend/pref_path.h"
 
 namespace port {
@@ -27,6 +32,30 @@ void wire_startup_steps(startup_services* s) {
   s->mips_cpu_set_gp = mips_cpu_set_gp;
   s->gte_reset = gte_reset;
   s->import_trace_set = import_set_trace;
+  s->card_slot_set_path = card_slot_set_path;
+  s->script_load = script_load;
+}
+
+void wire_memory_cards() {
+  import_device_services& d = import_devices();
+  d.card_bu_init = card_bu_init;
+  d.card_info = card_info;
+  d.card_load = card_load;
+  d.card_write = card_write;
+  d.card_new_card = card_new_card;
+  d.card_clear = card_clear;
+  d.card_func_8007FC88 = card_func_8007FC88;
+  d.card_func_8007FCE0 = card_func_8007FCE0;
+  d.card_file_open = card_file_open;
+  d.card_file_read = card_file_read;
+  d.card_file_write = card_file_write;
+  d.card_file_close = card_file_close;
+  d.card_format = card_format;
+  d.card_firstfile = card_firstfile;
+  d.card_nextfile = card_nextfile;
+  d.pc_open = pc_open;
+  d.pc_func_8007699C = pc_func_8007699C;
+  d.pc_read = pc_read;
 }
 
 void wire_clock_and_frame_end() {
@@ -39,9 +68,25 @@ void wire_clock_and_frame_end() {
   s.off_game_thread = vblank_on_watchdog_thread;
 }
 
+namespace {
+
+int poll_live_pads() { return input_poll_events(pad_live_records()); }
+
+}  // namespace
+
+void wire_pads_and_input() {
+  import_devices().pad_init = pad_init;
+  import_devices().pad_set_started = pad_set_started;
+  vblank_device_services().pad_poll_vblank = pad_poll_vblank;
+  vblank_device_services().pads_started = pads_started;
+  frame_end_device_services().input_poll_events = poll_live_pads;
+}
+
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
+  wire_memory_cards();
+  wire_pads_and_input();
 }
 
 namespace {
@@ -146,6 +191,11 @@ const entry_row kEntries[] = {
     ENTRY(frame_end_device_services, video_present),
     ENTRY(frame_end_device_services, gpu_clear_counters),
     ENTRY(frame_end_device_services, gpu_get_vram),
+    ENTRY(pad_device_services, mods_pad_filter),
+    ENTRY(input_window, video_fullscreen),
+    ENTRY(input_window, video_set_fullscreen),
+    ENTRY(input_window, video_vram_view),
+    ENTRY(input_window, video_set_vram_view),
     ENTRY(stop_steps, clock_stop),
     ENTRY(stop_steps, frames),
     ENTRY(stop_steps, vblanks),

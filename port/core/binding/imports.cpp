@@ -350,7 +350,7 @@ bool serve(uint32_t address, const char* name, const port_args* args, uint32_t* 
 
     // Pads.
     case kAddrChangeClearPAD: *r = 0; return true;
-    case kAddrInitPAD: DEVICE(name, pad_init)(p(w[0]), w[1], p(w[2]), w[3]); *r = 0; return true;
+    case kAddrInitPAD: DEVICE(name, pad_init)(w[0], w[1], w[2], w[3]); *r = 0; return true;
     case kAddrStartPAD: DEVICE(name, pad_set_started)(1); *r = 0; return true;
 
     default: return false;

@@ -94,8 +94,9 @@ struct import_device_services {
   uint32_t (*card_format)(const char* path) = nullptr;
   void* (*card_firstfile)(const char* pattern, void* entry) = nullptr;
   void* (*card_nextfile)(void* entry) = nullptr;
-  // Pads.
-  void (*pad_init)(uint8_t* buf1, uint32_t len1, uint8_t* buf2, uint32_t len2) = nullptr;
+  // Pads. The receive buffers stay guest addresses: the pads check them at
+  // every delivery, as the memory they lie in may be replaced meanwhile.
+  void (*pad_init)(uint32_t buf1, uint32_t len1, uint32_t buf2, uint32_t len2) = nullptr;
   void (*pad_set_started)(int on) = nullptr;
   // Development host file calls.
   uint32_t (*pc_open)(const char* name, uint32_t flags, uint32_t perms) = nullptr;

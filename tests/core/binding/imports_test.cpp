@@ -141,16 +141,17 @@ uint32_t fake_cd_control(uint32_t command, uint8_t* param, uint8_t* result) {
   g_seen_word = command;
   return 1;
 }
-void fake_pad_init(uint8_t* b1, uint32_t l1, uint8_t* b2, uint32_t l2) {
-  g_seen[0] = b1;
-  g_seen[1] = b2;
-  g_seen_word = l1 * 100 + l2;
+uint32_t g_pad_words[4];
+void fake_pad_init(uint32_t b1, uint32_t l1, uint32_t b2, uint32_t l2) {
+  g_pad_words[0] = b1;
+  g_pad_words[1] = l1;
+  g_pad_words[2] = b2;
+  g_pad_words[3] = l2;
 }
 
 TEST_F(ImportTest, GuestPointersArriveTranslatedAndZeroAsNone) {
   import_devices().gpu_load_image = fake_load_image;
   import_devices().cd_control = fake_cd_control;
-  import_devices().pad_init = fake_pad_init;
 
   EXPECT_EQ(kapu::LoadImage(m(), 0, 0x00012340), 0u);
   EXPECT_EQ(g_seen[0], nullptr);
@@ -161,10 +162,15 @@ TEST_F(ImportTest, GuestPointersArriveTranslatedAndZeroAsNone) {
   EXPECT_EQ(g_seen[1], nullptr);
   EXPECT_EQ(g_seen_word, 2u);
 
-  EXPECT_EQ(kapu::InitPAD(m(), 0x1F800010, 34, 0x80012100, 34), 0u);
-  EXPECT_EQ(g_seen[0], host(0x1F800010));
-  EXPECT_EQ(g_seen[1], host(0x80012100));
-  EXPECT_EQ(g_seen_word, 3434u);
+}
+
+TEST_F(ImportTest, PadBuffersArriveAsGuestAddresses) {
+  import_devices().pad_init = fake_pad_init;
+  EXPECT_EQ(kapu::InitPAD(m(), 0x1F800010, 34, 0x80E1FFF0, 33), 0u);
+  EXPECT_EQ(g_pad_words[0], 0x1F800010u);
+  EXPECT_EQ(g_pad_words[1], 34u);
+  EXPECT_EQ(g_pad_words[2], 0x80E1FFF0u) << "checked at delivery, not at InitPAD";
+  EXPECT_EQ(g_pad_words[3], 33u);
 }
 
 TEST_F(ImportTest, PointerResultsReturnAsGuestAddresses) {
