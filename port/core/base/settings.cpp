@@ -484,6 +484,13 @@ void settings_reset_for_tests() {
   g_card_slot = nullptr;
 }
 
+void settings_visit_for_tests(void (*visit)(const char* section, const char* key,
+                                            const char* value, void* context),
+                              void* context) {
+  for (size_t i = 0; i < g_row_count; ++i)
+    visit(g_rows[i].section, g_rows[i].key, g_rows[i].value, context);
+}
+
 }  // namespace port
 
 using namespace port;

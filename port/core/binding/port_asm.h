@@ -61,3 +61,9 @@ constexpr uint32_t kAsmSiteKeyWord = 4;   // guest address of the location key (
 // Test support: forgets every cached site (their texts belong to a memory
 // that a test is about to release).
 void port_asm_reset_for_tests();
+
+// Test support: how a fault ends the process after its line (abort() by
+// default; null restores it). The replacement must not return: the fuzz
+// target throws, to go on with its next input. Sites and parsed lists stay
+// owned by the site cache however a run ends.
+void port_asm_set_fault_end_for_tests(void (*end)());
