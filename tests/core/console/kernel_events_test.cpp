@@ -188,6 +188,13 @@ TEST_F(KernelCallbackTest, EveryBlankRunsTheVsyncCallbackThenInterruptSlotZero) 
 }
 
 TEST_F(KernelCallbackTest, ResetCallbackActsOnceAndStopCallbackStopsForGood) {
+  // StopCallback before any ResetCallback leaves alone a clock that the
+  // kernel did not start.
+  vblank_clock_start(nullptr);
+  kernel_stop_callback();
+  EXPECT_EQ(vblank_deliver(), 1);
+  vblank_clock_stop();
+
   kernel_interrupt_callback(3, 0x80030000);
   kernel_vsync_callback([] {});
   kernel_reset_callback();  // clears what was registered before and starts the clock

@@ -351,16 +351,37 @@ TEST_F(VblankClockTest, MaskingWaitsForADeliveryInFlightOnAnotherThread) {
 
 TEST_F(VblankClockTest, ResetClearsCountsStopsAndSwitchesTheDisplayOff) {
   static int display_off = 0;
-  display_off = 0;
-  vblank_device_services().display_enable_clear = [] { ++display_off; };
-  vblank_clock_start(nullptr);
-  deliver_until(3);
-  port_frame_end();
-  vblank_clock_reset();
-  EXPECT_EQ(vblank_count(), 0u);
-  EXPECT_EQ(port_frame_count(), 0u);
-  EXPECT_EQ(display_off, 1);
-  EXPECT_EQ(vblank_deliver(), 0);
+  struct row {
+    const char* where;
+    void (*callback)();  // the blank's own work
+    void (*reset)();     // what the game thread does after three blanks
+  };
+  const row rows[] = {
+      {"from the game thread", nullptr, [] { vblank_clock_reset(); }},
+      // The fourth blank's own work resets the clock (the boot shim's reset
+      // reached from inside a blank): no deadlock on the clock's mutex.
+      {"from inside a blank",
+       [] {
+         if (vblank_count() == 4) vblank_clock_reset();
+       },
+       [] { EXPECT_EQ(vblank_deliver(), 1); }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.where);
+    vblank_reset_for_tests();
+    vblank_set_timing({fake_now, fake_sleep, kParkedWatchdogPeriod});
+    vblank_device_services().frame_count_reset = port_frame_count_reset;
+    display_off = 0;
+    vblank_device_services().display_enable_clear = [] { ++display_off; };
+    vblank_clock_start(r.callback);
+    deliver_until(3);
+    port_frame_end();
+    r.reset();
+    EXPECT_EQ(vblank_count(), 0u);
+    EXPECT_EQ(port_frame_count(), 0u);
+    EXPECT_EQ(display_off, 1);
+    EXPECT_EQ(vblank_deliver(), 0);
+  }
 }
 
 // The watchdog's stop ends the process from the watchdog thread: the report
