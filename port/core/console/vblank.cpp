@@ -221,15 +221,20 @@ void vblank_clock_start(void (*callback)()) {
   thread = std::thread(watchdog_main, generation);
 }
 
-// Takes no lock but the thread object's: the stop report calls it from
-// inside a delivery, and from the watchdog thread itself.
 void vblank_clock_stop() {
+  vblank_clock_stop_at_exit();
+  join_watchdog();
+}
+
+// Takes no lock: the stop report calls it from inside a delivery, from the
+// watchdog thread itself, and while the watchdog's own blank may be waiting
+// for that report to end the process.
+void vblank_clock_stop_at_exit() {
   g_running = false;
   g_generation.fetch_add(1);
   g_callback = nullptr;
   g_started = false;
   wake_watchdog();
-  join_watchdog();
 }
 
 void vblank_clock_reset() {

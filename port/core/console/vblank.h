@@ -7,6 +7,10 @@ void vblank_clock_start(void (*callback)());
 // Also ends the watchdog thread and waits for it, except on the watchdog
 // itself or inside a delivery (then the next start, stop or reset waits).
 void vblank_clock_stop();
+// The stop of the stop report, right before the process ends: as
+// vblank_clock_stop, but it never waits for the watchdog (whose own blank
+// may be waiting for the report).
+void vblank_clock_stop_at_exit();
 void vblank_clock_reset();
 uint32_t vblank_count();
 // Sets the interrupts-masked flag and returns its previous value. Outside a

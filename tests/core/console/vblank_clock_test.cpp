@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <set>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "port/core/app/frame_end.h"
 #include "port/core/base/log.h"
@@ -409,6 +412,32 @@ TEST(VblankWatchdogDeathTest, LimitReachedByTheWatchdogStopsTheRun) {
       "no wait for a vertical blank in 5 s \\(at blank 0, pc 0x0\\).*"
       "port: stopping \\(vblank limit reached\\) after 0 frames, 1 vblanks.*"
       "exit 1 on the watchdog thread");
+}
+
+// The game thread stops the run while the watchdog's blank is under way and
+// that blank stops the run too (its limit): the report must not wait for
+// the watchdog, which waits for the report. An alarm turns a hang into a
+// failure.
+TEST(VblankWatchdogDeathTest, AStopDuringAWatchdogBlankThatStopsTooEnds) {
+  static std::atomic<int> stage{0};  // 1: the watchdog's blank is under way
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        vblank_reset_for_tests();
+        port::wire_clock_and_frame_end();
+        port::stop_steps().video_shutdown = nullptr;
+        port::set_exit_function([](int status) { _exit(status); });
+        vblank_set_timing({nullptr, nullptr, kQuickWatchdogPeriod});
+        vblank_clock_start([] {
+          if (!vblank_on_watchdog_thread()) return;
+          stage = 1;
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          port_stop(1, "vblank limit reached");
+        });
+        while (stage.load() != 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port_stop(0, "window closed");
+      },
+      testing::ExitedWithCode(0), "port: stopping \\(window closed\\)");
 }
 
 }  // namespace
