@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config ccache libsdl2-dev wabt
-          libgtest-dev libgmock-dev libbenchmark-dev genisoimage
+          libgtest-dev libgmock-dev libbenchmark-dev genisoimage xorriso ffmpeg sox
           clang libclang-rt-14-dev python3)
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,8 @@
 #include "port/core/console/kernel.h"
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/vblank.h"
+#include "port/devices/cd_drive.h"
+#include "port/devices/cd_image.h"
 #include "port/devices/memcard.h"
 #include "port/devices/memcard_calls.h"
 #include "port/devices/pads.h"
@@ -34,6 +36,8 @@ void wire_startup_steps(startup_services* s) {
   s->import_trace_set = import_set_trace;
   s->card_slot_set_path = card_slot_set_path;
   s->script_load = script_load;
+  s->cd_image_open = cd_image_open;
+  s->cd_reset_state = cd_reset_state;
 }
 
 void wire_memory_cards() {
@@ -68,6 +72,20 @@ void wire_clock_and_frame_end() {
   s.off_game_thread = vblank_on_watchdog_thread;
 }
 
+void wire_cd_drive() {
+  import_device_services& d = import_devices();
+  d.cd_init = cd_init;
+  d.cd_reset = cd_reset;
+  d.cd_sync = cd_sync;
+  d.cd_sync_callback = cd_sync_callback;
+  d.cd_ready_callback = cd_ready_callback;
+  d.cd_control = cd_control;
+  d.cd_control_b = cd_control_b;
+  d.cd_mix = cd_mix;
+  d.cd_get_sector = cd_get_sector;
+  vblank_device_services().cd_vblank_tick = cd_vblank_tick;
+}
+
 namespace {
 
 int poll_live_pads() { return input_poll_events(pad_live_records()); }
@@ -85,6 +103,7 @@ void wire_pads_and_input() {
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
+  wire_cd_drive();
   wire_memory_cards();
   wire_pads_and_input();
 }

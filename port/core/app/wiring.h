@@ -23,6 +23,8 @@ void wire_memory_cards();
 // The pads (InitPAD, StartPAD, the blank's replies) and the input poll at
 // frame end over the two live pad records.
 void wire_pads_and_input();
+// The CD drive's library calls and its per-blank engine.
+void wire_cd_drive();
 // Everything above, plus every device entry this build has. Called once by
 // the process entry before start-up.
 void wire_all(startup_services* s);
