@@ -81,8 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string section = cleaned(field(p, end), "]", 63);
   std::string key = cleaned(field(p, end), "=", 400);
   std::string value = cleaned(field(p, end), "", 500);
-  while (!key.empty() && (key[0] == '#' || key[0] == ';' || key[0] == '[')) key.erase(0, 1);
-  key = cleaned(key, "=", 400);
+  // A key line must not read as a comment or a header: strip such starts
+  // (and the white space they may uncover) until none is left.
+  while (!key.empty() && (key[0] == '#' || key[0] == ';' || key[0] == '['))
+    key = cleaned(key.substr(1), "=", 400);
   const std::string text(reinterpret_cast<const char*>(p), size_t(end - p));
 
   const std::string path = folder() + "/config.ini";

@@ -1,6 +1,7 @@
 #include "port/core/base/settings.h"
 
-#include <cctype>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -132,11 +133,51 @@ const char kDefaultText[] =
     "fast_skates.speed = 2x\n";
 
 struct settings_row {
-  char* section;  // one allocation holds the section and, after its NUL, the key
+  char* section;  // names and the first value are copies in the arena
   char* key;
   char* value;
-  uint64_t hash;  // of the folded section and key
+  uint64_t hash;        // of the folded section and key
+  bool value_owned;     // a later value: its own allocation
 };
+
+// The rows' copies of names and first values, in chunks, so that a load of
+// many keys does not allocate for every string. Chunks are released only
+// when the store is emptied.
+struct arena_chunk {
+  arena_chunk* next;
+  size_t used, size;
+};
+constexpr size_t kArenaChunkBytes = 64 * 1024;
+arena_chunk* g_arena = nullptr;
+
+char* arena_bytes(size_t n) {
+  if (!g_arena || g_arena->size - g_arena->used < n) {
+    size_t size = n > kArenaChunkBytes / 4 ? n : kArenaChunkBytes;
+    arena_chunk* c = static_cast<arena_chunk*>(malloc(sizeof(arena_chunk) + size));
+    if (!c) abort();
+    c->used = 0;
+    c->size = size;
+    if (g_arena && size != kArenaChunkBytes) {
+      // A long string gets a chunk of its own; the current one stays open.
+      c->next = g_arena->next;
+      g_arena->next = c;
+      c->used = n;
+      return reinterpret_cast<char*>(c + 1);
+    }
+    c->next = g_arena;
+    g_arena = c;
+  }
+  char* p = reinterpret_cast<char*>(g_arena + 1) + g_arena->used;
+  g_arena->used += n;
+  return p;
+}
+
+// A string's copy with its NUL, in the arena or (owned) on its own.
+char* copy_into(char* p, std::string_view s) {
+  if (!s.empty()) memcpy(p, s.data(), s.size());
+  p[s.size()] = '\0';
+  return p;
+}
 
 settings_row* g_rows = nullptr;
 size_t g_row_count = 0;
@@ -166,12 +207,11 @@ char* copy_string(const char* s) {
 char* copy_view(std::string_view s) {
   char* p = static_cast<char*>(malloc(s.size() + 1));
   if (!p) abort();
-  if (!s.empty()) memcpy(p, s.data(), s.size());
-  p[s.size()] = '\0';
-  return p;
+  return copy_into(p, s);
 }
 
-bool is_space(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+// White space as the C locale has it, whatever locale the process runs in.
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Trims white space at both ends.
 std::string_view trimmed(std::string_view s) {
@@ -216,17 +256,26 @@ bool same_name(std::string_view a, std::string_view b) {
   return true;
 }
 
-// FNV-1a of the folded section, a separator and the folded key.
+// A hash of the section and the key, eight bytes at a time, each byte
+// without its 0x20 bit: names that differ only in ASCII case hash alike.
+uint64_t mix_name(uint64_t h, std::string_view s) {
+  constexpr uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    memcpy(&w, s.data() + i, 8);
+    h = (h ^ (w & kFold)) * kMul;
+    h ^= h >> 29;
+  }
+  uint64_t tail = 0;
+  for (size_t k = 0; i + k < s.size(); ++k) tail |= uint64_t(uint8_t(s[i + k]) & 0xDF) << (8 * k);
+  h = (h ^ tail ^ (uint64_t(s.size()) << 56)) * kMul;
+  return h ^ (h >> 31);
+}
+
 uint64_t name_hash(std::string_view section, std::string_view key) {
-  uint64_t h = 0xCBF29CE484222325ull;
-  auto mix = [&h](char c) {
-    h ^= uint8_t(ascii_lower(c));
-    h *= 0x100000001B3ull;
-  };
-  for (char c : section) mix(c);
-  mix('\0');
-  for (char c : key) mix(c);
-  return h;
+  return mix_name(mix_name(0xCBF29CE484222325ull, section), key);
 }
 
 // The slot that holds the row of a section and key, or the free slot where
@@ -244,9 +293,12 @@ index_slot* find_slot(std::string_view section, std::string_view key, uint64_t h
   }
 }
 
-// Doubles the index and files every row again.
-void grow_index() {
-  size_t count = g_slot_count ? g_slot_count * 2 : 2 * kSettingsInitialRows;
+// Makes the index big enough for `rows` rows (at most half full) and files
+// every row again.
+void grow_index(size_t rows) {
+  size_t count = g_slot_count ? g_slot_count : 2 * kSettingsInitialRows;
+  while (count < 2 * rows) count *= 2;
+  if (count == g_slot_count) return;
   free(g_slots);
   g_slots = static_cast<index_slot*>(calloc(count, sizeof(index_slot)));
   if (!g_slots) abort();
@@ -269,15 +321,16 @@ settings_row* find_row(std::string_view section, std::string_view key) {
 // Sets a value, replacing the row of the same section and key or adding a
 // row.
 void set_row(std::string_view section, std::string_view key, std::string_view value) {
-  // Copy first: the value may be the row's own current value.
-  char* copy = copy_view(value);
-  if (2 * (g_row_count + 1) > g_slot_count) grow_index();
+  if (2 * (g_row_count + 1) > g_slot_count) grow_index(g_row_count + 1);
   uint64_t hash = name_hash(section, key);
   index_slot* slot = find_slot(section, key, hash);
   if (slot->row != 0) {
     settings_row& row = g_rows[slot->row - 1];
-    free(row.value);
+    // Copy first: the value may be the row's own current value.
+    char* copy = copy_view(value);
+    if (row.value_owned) free(row.value);
     row.value = copy;
+    row.value_owned = true;
     return;
   }
   if (g_row_count == g_row_capacity) {
@@ -287,18 +340,34 @@ void set_row(std::string_view section, std::string_view key, std::string_view va
     g_rows = static_cast<settings_row*>(rows);
     g_row_capacity = capacity;
   }
-  char* names = static_cast<char*>(malloc(section.size() + key.size() + 2));
-  if (!names) abort();
-  char* key_copy = names + section.size() + 1;
-  if (!section.empty()) memcpy(names, section.data(), section.size());
-  names[section.size()] = '\0';
-  if (!key.empty()) memcpy(key_copy, key.data(), key.size());
-  key_copy[key.size()] = '\0';
-  g_rows[g_row_count] = {names, key_copy, copy, hash};
+  char* p = arena_bytes(section.size() + key.size() + value.size() + 3);
+  char* section_copy = copy_into(p, section);
+  char* key_copy = copy_into(section_copy + section.size() + 1, key);
+  char* value_copy = copy_into(key_copy + key.size() + 1, value);
+  g_rows[g_row_count] = {section_copy, key_copy, value_copy, hash, false};
   *slot = {uint32_t(++g_row_count), uint32_t(hash >> 32)};
 }
 
+// Room for `more` further rows in the row array and the index at once, so
+// that a large file does not grow them step by step.
+void reserve_rows(size_t more) {
+  size_t rows = g_row_count + more;
+  if (rows > g_row_capacity) {
+    void* grown = realloc(g_rows, rows * sizeof(settings_row));
+    if (!grown) abort();
+    g_rows = static_cast<settings_row*>(grown);
+    g_row_capacity = rows;
+  }
+  grow_index(rows);
+}
+
 void parse_text(const char* text, size_t size, const char* label) {
+  // At most one row per line.
+  size_t lines = 1;
+  for (const char* p = text; (p = static_cast<const char*>(memchr(p, '\n', size_t(text + size - p))));
+       ++p)
+    ++lines;
+  reserve_rows(lines);
   std::string_view section;
   const char* end = text + size;
   int number = 0;
@@ -309,9 +378,13 @@ void parse_text(const char* text, size_t size, const char* label) {
     std::string_view line = line_text(p, line_end);
     p = nl ? nl + 1 : end;
     if (is_comment(line)) continue;
+    // Names are C strings: a NUL inside a line ends the name or value it
+    // falls in (rare, so it is looked for once per line).
+    const bool has_nul = memchr(line.data(), 0, line.size()) != nullptr;
+    auto cut = [has_nul](std::string_view v) { return has_nul ? as_name(v) : v; };
     std::string_view name;
     if (section_of(line, &name)) {
-      section = as_name(name);
+      section = cut(name);
       continue;
     }
     size_t eq = line.find('=');
@@ -319,7 +392,7 @@ void parse_text(const char* text, size_t size, const char* label) {
       port_log("%s:%d: not `key = value`: %s", label, number, std::string(line).c_str());
       continue;
     }
-    set_row(section, as_name(trimmed(line.substr(0, eq))), as_name(trimmed(line.substr(eq + 1))));
+    set_row(section, cut(trimmed(line.substr(0, eq))), cut(trimmed(line.substr(eq + 1))));
   }
 }
 
@@ -359,6 +432,8 @@ read_status read_whole(const char* path, std::string* out, int* error) {
     *error = errno;
     return errno == ENOENT ? read_status::missing : read_status::failed;
   }
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) out->reserve(size_t(st.st_size));
   char chunk[16384];
   for (;;) {
     size_t n = fread(chunk, 1, sizeof chunk, f);
@@ -468,8 +543,12 @@ void settings_set_card_slot_function(card_slot_set_path_fn fn) { g_card_slot = f
 
 void settings_reset_for_tests() {
   for (size_t i = 0; i < g_row_count; ++i) {
-    free(g_rows[i].section);  // the key shares its allocation
-    free(g_rows[i].value);
+    if (g_rows[i].value_owned) free(g_rows[i].value);
+  }
+  while (g_arena) {
+    arena_chunk* next = g_arena->next;
+    free(g_arena);
+    g_arena = next;
   }
   free(g_rows);
   g_rows = nullptr;
