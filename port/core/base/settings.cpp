@@ -362,9 +362,12 @@ void reserve_rows(size_t more) {
 }
 
 void parse_text(const char* text, size_t size, const char* label) {
-  // At most one row per line.
+  // At most one row per line; a file of many empty lines must not reserve
+  // much, so the room set aside at once is capped (rows still grow beyond).
+  constexpr size_t kMaxReservedRows = 1 << 18;
   size_t lines = 1;
-  for (const char* p = text; (p = static_cast<const char*>(memchr(p, '\n', size_t(text + size - p))));
+  for (const char* p = text; lines < kMaxReservedRows &&
+                             (p = static_cast<const char*>(memchr(p, '\n', size_t(text + size - p))));
        ++p)
     ++lines;
   reserve_rows(lines);
