@@ -15,8 +15,11 @@
 #include "port/devices/memcard.h"
 #include "port/devices/memcard_calls.h"
 #include "port/devices/pads.h"
+#include "port/frontend/audio.h"
+#include "port/frontend/bindings.h"
 #include "port/frontend/input.h"
 #include "port/frontend/pref_path.h"
+#include "port/frontend/video.h"
 
 namespace port {
 
@@ -34,6 +37,10 @@ void wire_startup_steps(startup_services* s) {
   s->mips_cpu_set_gp = mips_cpu_set_gp;
   s->gte_reset = gte_reset;
   s->import_trace_set = import_set_trace;
+  s->video_start = video_start;
+  s->video_set_vram_view = video_set_vram_view;
+  s->audio_open = audio_open;
+  s->wav_open = wav_open;
   s->card_slot_set_path = card_slot_set_path;
   s->script_load = script_load;
   s->cd_image_open = cd_image_open;
@@ -72,6 +79,26 @@ void wire_clock_and_frame_end() {
   s.off_game_thread = vblank_on_watchdog_thread;
 }
 
+void wire_frontend() {
+  frame_end_device_services().video_present = video_present;
+  vblank_device_services().audio_mix_vblank = audio_mix_vblank;
+  vblank_device_services().wav_drain = wav_drain;
+  stop_steps().wav_close = wav_close;
+  stop_steps().video_shutdown = video_shutdown;
+  // The picture comes from the GPU's VRAM, through the frame end's entry.
+  video_device_services().vram = [] {
+    const uint16_t* (*vram)() = frame_end_device_services().gpu_get_vram;
+    return vram ? vram() : nullptr;
+  };
+  video_device_services().input_bindings_load = input_bindings_load;
+  video_device_services().input_close_gamepads = input_close_gamepads;
+  input_window_services& hot_keys = input_window();
+  hot_keys.video_fullscreen = video_fullscreen;
+  hot_keys.video_set_fullscreen = video_set_fullscreen;
+  hot_keys.video_vram_view = video_vram_view;
+  hot_keys.video_set_vram_view = video_set_vram_view;
+}
+
 void wire_cd_drive() {
   import_device_services& d = import_devices();
   d.cd_init = cd_init;
@@ -106,6 +133,7 @@ void wire_all(startup_services* s) {
   wire_cd_drive();
   wire_memory_cards();
   wire_pads_and_input();
+  wire_frontend();
 }
 
 namespace {
@@ -223,6 +251,13 @@ const entry_row kEntries[] = {
     ENTRY(stop_steps, vram_write_ppm),
     ENTRY(stop_steps, video_shutdown),
     ENTRY(stop_steps, off_game_thread),
+    ENTRY(video_device_services, vram),
+    ENTRY(video_device_services, display),
+    ENTRY(video_device_services, start_screen_shown),
+    ENTRY(video_device_services, start_screen_draw),
+    ENTRY(video_device_services, input_bindings_load),
+    ENTRY(video_device_services, input_close_gamepads),
+    ENTRY(audio_device_services, spu_mix),
 };
 
 #undef ENTRY
