@@ -45,6 +45,19 @@ struct fuzz_env {
   }
 };
 
+// Never destroyed; its file and folder go when the process ends.
+fuzz_env& env() {
+  static fuzz_env* made = [] {
+    fuzz_env* e = new fuzz_env;
+    atexit([] {
+      unlink(made->path.c_str());
+      rmdir(made->path.substr(0, made->path.rfind('/')).c_str());
+    });
+    return e;
+  }();
+  return *made;
+}
+
 size_t open_files() {
   size_t n = 0;
   DIR* d = opendir("/proc/self/fd");
@@ -62,7 +75,7 @@ uint32_t le32(const std::vector<uint8_t>& f, size_t off) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzz_env env;
+  fuzz_env& env = ::env();
   if (size == 0) return 0;
   const uint8_t mode = data[0];
   std::vector<uint8_t> file;

@@ -37,15 +37,24 @@ store snapshot() {
   return rows;
 }
 
+// A folder of the target's own, in memory where there is such a place;
+// removed with what is in it when the process ends.
 const std::string& folder() {
-  static const std::string path = [] {
+  static const std::string* path = [] {
     char shm[] = "/dev/shm/settings-fuzz-XXXXXX";
     char tmp[] = "/tmp/settings-fuzz-XXXXXX";
-    if (mkdtemp(shm)) return std::string(shm);
-    if (mkdtemp(tmp)) return std::string(tmp);
-    abort();
+    std::string* made = nullptr;
+    if (mkdtemp(shm)) made = new std::string(shm);
+    else if (mkdtemp(tmp)) made = new std::string(tmp);
+    else abort();
+    atexit([] {
+      for (const char* name : {"/config.ini", "/config.ini.tmp"})
+        unlink((*path + name).c_str());
+      rmdir(path->c_str());
+    });
+    return made;
   }();
-  return path;
+  return *path;
 }
 
 bool space(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
