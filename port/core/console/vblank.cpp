@@ -172,8 +172,18 @@ bool watchdog_ended(uint64_t generation) {
   return !g_running.load() || g_generation.load() != generation;
 }
 
+// Watchdog threads whose loop has not ended yet (test support).
+std::atomic<int> g_watchdogs_alive{0};
+
+void watchdog_loop(uint64_t generation);
+
 void watchdog_main(uint64_t generation) {
   t_watchdog = true;
+  watchdog_loop(generation);
+  g_watchdogs_alive.fetch_sub(1);
+}
+
+void watchdog_loop(uint64_t generation) {
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(g_wake_mutex);
@@ -218,6 +228,7 @@ void vblank_clock_start(void (*callback)()) {
   uint64_t generation = g_generation.fetch_add(1) + 1;
   std::thread& thread = watchdog_thread();
   if (thread.joinable()) thread.detach();
+  g_watchdogs_alive.fetch_add(1);
   thread = std::thread(watchdog_main, generation);
 }
 
@@ -338,6 +349,8 @@ void vblank_reset_for_tests() {
   vblank_set_timing({});
   g_reentry_logged = false;
 }
+
+int vblank_watchdogs_alive_for_tests() { return g_watchdogs_alive.load(); }
 
 bool vblank_interrupts_masked() { return g_masked.load() != 0; }
 bool vblank_in_delivery() { return t_delivering; }

@@ -59,6 +59,8 @@ void vblank_set_timing(const vblank_timing& timing);
 // Test support: the clock back to its state at process start (stopped,
 // unmasked, no pacing base, no services, real time).
 void vblank_reset_for_tests();
+// Test support: watchdog threads started and not yet finished.
+int vblank_watchdogs_alive_for_tests();
 
 // Read-only views for waits that must not spin when no blank can come (the
 // CD library's CdSync): interrupts masked now, this thread inside a

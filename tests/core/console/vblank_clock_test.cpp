@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -229,16 +228,6 @@ TEST_F(VblankClockTest, WatchdogCountsAgainAfterTheGameWaits) {
   EXPECT_EQ(vblank_count(), 2u);
 }
 
-// Threads of this process, as the system lists them.
-size_t thread_count() {
-  size_t n = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    (void)entry;
-    ++n;
-  }
-  return n;
-}
-
 TEST_F(VblankClockTest, WatchdogThreadDeliversAndOnlyOneRuns) {
   // The threads that delivered a blank, seen from the blank's own work.
   static std::mutex m;
@@ -282,12 +271,11 @@ TEST_F(VblankClockTest, StopEndsTheWatchdogThreadBeforeItReturns) {
       {"reset", vblank_clock_reset},
   };
   for (const row& r : rows) {
-    size_t before = thread_count();
     vblank_clock_start(nullptr);
-    EXPECT_EQ(thread_count(), before + 1) << r.how;
+    EXPECT_EQ(vblank_watchdogs_alive_for_tests(), 1) << r.how;
     auto start = std::chrono::steady_clock::now();
     r.stop();
-    EXPECT_EQ(thread_count(), before) << r.how;
+    EXPECT_EQ(vblank_watchdogs_alive_for_tests(), 0) << r.how;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << r.how;
   }
 }
@@ -296,14 +284,13 @@ TEST_F(VblankClockTest, StopFromInsideABlankLeavesTheWatchdogToTheNextStart) {
   // The blank's own work stops the clock (the stop report inside a blank):
   // that stop cannot wait for the watchdog, which may be waiting for the
   // blank; the next start waits for the old thread, so one watchdog runs.
-  size_t before = thread_count();
   vblank_clock_start([] { vblank_clock_stop(); });
   EXPECT_EQ(vblank_deliver(), 1);
   EXPECT_EQ(vblank_deliver(), 0);  // stopped
   vblank_clock_start(nullptr);
-  EXPECT_EQ(thread_count(), before + 1);
+  EXPECT_EQ(vblank_watchdogs_alive_for_tests(), 1);
   vblank_clock_stop();
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_EQ(vblank_watchdogs_alive_for_tests(), 0);
 }
 
 TEST_F(VblankClockTest, WaitInsideABlankIsRefusedAndLoggedOnce) {
