@@ -1,5 +1,6 @@
 #include "port/core/app/wiring.h"
 
+#include "port/core/app/boot_runner.h"
 #include "port/core/app/frame_end.h"
 #include "port/core/app/script.h"
 #include "port/core/base/log.h"
@@ -34,6 +35,9 @@ void wire_startup_steps(startup_services* s) {
   s->import_trace_set = import_set_trace;
   s->card_slot_set_path = card_slot_set_path;
   s->script_load = script_load;
+  s->boot_memory_create = boot_memory_create;
+  s->boot_run = boot_run;
+  s->boot_memory_release = boot_memory_release;
 }
 
 void wire_memory_cards() {
@@ -136,6 +140,8 @@ const entry_row kEntries[] = {
     ENTRY(import_devices, gpu_draw_sync),
     ENTRY(import_devices, gpu_load_image),
     ENTRY(import_devices, gpu_clear_otag_r),
+    ENTRY(import_devices, gpu_clear_otag),
+    ENTRY(import_devices, gpu_clear_image),
     ENTRY(import_devices, gpu_draw_otag),
     ENTRY(import_devices, gpu_put_draw_env),
     ENTRY(import_devices, gpu_put_disp_env),
