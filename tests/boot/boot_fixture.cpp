@@ -205,6 +205,7 @@ void BootTest::SetUp() {
 }
 
 void BootTest::TearDown() {
+  // Releasing twice is harmless: a test may have released the instance.
   port::boot_memory_release(&inst_);
   port::boot_set_module({});
   port_interp_set_runner(nullptr);
