@@ -2,8 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config ccache libsdl2-dev wabt
-          libgtest-dev libgmock-dev libbenchmark-dev genisoimage
-          clang libclang-rt-14-dev python3)
+          libgtest-dev libgmock-dev libbenchmark-dev genisoimage xorriso ffmpeg sox
+          clang libclang-rt-14-dev python3 xvfb)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,8 @@
 #include "port/devices/cd_audio_ring.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // Write and read counts run free; the difference is the buffered count.
@@ -13,11 +16,16 @@ bool g_playing = false;
 }  // namespace
 
 void spu_cd_push(const int16_t* frames, uint32_t count) {
-  for (uint32_t i = 0; i < count && g_written - g_read < kCdRingFrames; ++i) {
-    int16_t* slot = g_frames[g_written % kCdRingFrames];
-    slot[0] = frames[2 * i];
-    slot[1] = frames[2 * i + 1];
-    ++g_written;
+  uint32_t room = kCdRingFrames - (g_written - g_read);
+  if (count > room) count = room;
+  // At most two runs: up to the end of the storage, then from its start.
+  while (count > 0) {
+    uint32_t at = g_written % kCdRingFrames;
+    uint32_t run = std::min(count, kCdRingFrames - at);
+    std::memcpy(g_frames[at], frames, run * sizeof g_frames[0]);
+    frames += 2 * run;
+    g_written += run;
+    count -= run;
   }
 }
 

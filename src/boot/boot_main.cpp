@@ -34,11 +34,11 @@ uint32_t Boot_main(module_instance* m) {
   boot_import_ResetCallback(m);
   while (boot_import_CdInit(m) == 0) {
   }
-  store_u32(m, kStartWordC00, 0);
+  store_u32(m, kCdStartWord, 0);
   store_u8(m, kCdStatus, kCdStatusIdle);
-  store_u8(m, kCdByteC74, kCdByteC74Start);
-  store_u8(m, kStartByteC48, 0);
-  store_u16(m, kStartHalfBCA, 0);
+  store_u8(m, kCdStartMark, kCdStartMarkValue);
+  store_u8(m, kCdStartFlag, 0);
+  store_u16(m, kCdModePair, 0);
   cd_command(m, kCdlSetmode, kCdMode);
 
   store_u8(m, kCdReady, 1);
@@ -69,7 +69,7 @@ uint32_t Boot_main(module_instance* m) {
   store_u8(m, kFramePeriod, kPeriodSplash);
 
   boot_import_VSyncCallback(m, kAddrVsyncCallback);
-  store_u32(m, kStartWordBBC, 0);
+  store_u32(m, kVsyncInstallWord, 0);
   boot_import_SsSetSerialAttr(m, kSerialAttrCd, kSerialAttrMix, kSerialOn);
   boot_import_SsSetSerialVol(m, kSerialVolCd, kSerialVolFull, kSerialVolFull);
   boot_import_VSync(m, kVsyncWait);

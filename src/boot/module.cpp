@@ -1,5 +1,5 @@
-// The boot module's description: its own memory, its stack, and its call by
-// address.
+// The boot module's description: its own memory, its stack, its call by
+// address and its one source folder.
 #include "port/core/runtime/guest_memory.h"
 #include "port/core/runtime/module.h"
 #include "src/boot/boot.h"
@@ -7,6 +7,12 @@
 void port_module_files__boot(port::fn_registry& r);
 
 namespace boot {
+namespace {
+
+// The executable's game code lives in one folder.
+const char* const kFolders[] = {"boot"};
+
+}  // namespace
 
 const port::module_def kModule = {
     .name = "SLZX_871.42",
@@ -16,6 +22,8 @@ const port::module_def kModule = {
     .excluded = nullptr,
     .excluded_count = 0,
     .call_by_address = Boot_call,
+    .folders = kFolders,
+    .folder_count = sizeof kFolders / sizeof kFolders[0],
     .table = {},
 };
 

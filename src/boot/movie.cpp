@@ -138,7 +138,7 @@ uint32_t Boot_movie_play(module_instance* m) {
     boot_import_mdec_reset(m, kMdecModeMovie);
     store_u8(m, kCdStatus, kCdStatusReading);
     clear_bytes(m, kRingFull, kRingFlags);
-    store_u8(m, kCdByteC74, kCdByteC74Start);
+    store_u8(m, kCdStartMark, kCdStartMarkValue);
     store_u8(m, kCdError, 0);
     store_u8(m, kCdReady, 0);
     store_u32(m, kSkipping, 0);

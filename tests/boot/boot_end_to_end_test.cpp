@@ -2,7 +2,9 @@
 // small picture, and tiny stand-ins for the library routines it runs on the
 // interpreter) loaded by the real loader and run by the real start-up over
 // recording devices, until start-up reaches the first piece this build has
-// not got.
+// not got. The window (SDL's dummy driver) and the CD image are the real
+// ones; the disc import, not in this build yet, is a fake.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,10 @@
 #include "port/core/binding/imports.h"
 #include "port/core/console/kernel.h"
 #include "port/core/console/mips_cpu.h"
+#include "port/devices/cd_image.h"
 #include "port/devices/pads.h"
+#include "port/core/base/log.h"
+#include "port/core/console/vblank.h"
 #include "src/boot/boot.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 #include "tests/boot/boot_fixture.h"
@@ -33,7 +38,6 @@ int fake_base_folder(std::string* out) {
 }
 int fake_video_start(const char*, int) { return 0; }
 int fake_disc_ensure(const char*) { return 0; }
-int fake_cd_image_open(const char*) { return 0; }
 
 class BootEndToEndTest : public BootTest {
  protected:
@@ -46,8 +50,18 @@ class BootEndToEndTest : public BootTest {
     port_test::psx_exe_spec main_exe;
     main_exe.text = std::vector<uint8_t>(64, 0);
     main_path_ = dir_.write("KAPU_VEX.EXE", port_test::make_psx_exe(main_exe));
+    // A one-track disc image (the drive itself is the fixture's), and
+    // settings without sound.
+    dir_.write("disc.bin", std::vector<uint8_t>(16 * 2352, 0));
+    cue_path_ = dir_.write("disc.cue", std::string("FILE \"disc.bin\" BINARY\n"
+                                                   "  TRACK 01 MODE2/2352\n"
+                                                   "    INDEX 01 00:00:00\n"));
+    std::filesystem::create_directories(dir_.file("bolto-skyrift"));
+    dir_.write("bolto-skyrift/config.ini", std::string("[audio]\nmute = true\n"));
   }
   void TearDown() override {
+    if (port::stop_steps().video_shutdown) port::stop_steps().video_shutdown();
+    cd_image_reset_for_tests();
     port_set_context(nullptr);
     port::startup_steps() = {};
     port::settings_reset_for_tests();
@@ -119,9 +133,11 @@ class BootEndToEndTest : public BootTest {
     port::startup_services& s = port::startup_steps();
     s = {};
     import_device_services devices = import_devices();
+    void (*cd_tick)() = vblank_device_services().cd_vblank_tick;
     port::wire_all(&s);
-    // The fixture's recording entries stand for the devices; the pads are
-    // the real ones.
+    // The fixture's recording entries stand for the devices and the drive's
+    // work at every blank; the pads are the real ones.
+    vblank_device_services().cd_vblank_tick = cd_tick;
     import_device_services& d = import_devices();
     void (*pad_init)(uint32_t, uint32_t, uint32_t, uint32_t) = d.pad_init;
     void (*pad_set_started)(int) = d.pad_set_started;
@@ -130,13 +146,13 @@ class BootEndToEndTest : public BootTest {
     d.pad_set_started = pad_set_started;
     s.base_folder = fake_base_folder;
     if (!s.video_start) s.video_start = fake_video_start;
-    s.disc_import_ensure = fake_disc_ensure;
-    s.cd_image_open = fake_cd_image_open;
+    if (!s.disc_import_ensure) s.disc_import_ensure = fake_disc_ensure;
     s.main_module = &kapu::kModule;
     port::boot_set_module({&boot::kModule, boot::Boot_main});
 
-    const std::string shim = boot_path_, main = main_path_;
-    std::vector<const char*> argv = {"bolto-skyrift", "--shim", shim.c_str(), main.c_str()};
+    const std::string shim = boot_path_, main = main_path_, disc = cue_path_;
+    std::vector<const char*> argv = {"bolto-skyrift", "--shim", shim.c_str(), "--disc",
+                                     disc.c_str(), main.c_str()};
     testing::internal::CaptureStderr();
     int status = -1;
     try {
@@ -150,7 +166,7 @@ class BootEndToEndTest : public BootTest {
   }
 
   port_test::temp_dir dir_;
-  std::string boot_path_, main_path_;
+  std::string boot_path_, main_path_, cue_path_;
   std::string err_;
 };
 

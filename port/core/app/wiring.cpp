@@ -11,11 +11,16 @@
 #include "port/core/console/kernel.h"
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/vblank.h"
+#include "port/devices/cd_drive.h"
+#include "port/devices/cd_image.h"
 #include "port/devices/memcard.h"
 #include "port/devices/memcard_calls.h"
 #include "port/devices/pads.h"
+#include "port/frontend/audio.h"
+#include "port/frontend/bindings.h"
 #include "port/frontend/input.h"
 #include "port/frontend/pref_path.h"
+#include "port/frontend/video.h"
 
 namespace port {
 
@@ -33,11 +38,17 @@ void wire_startup_steps(startup_services* s) {
   s->mips_cpu_set_gp = mips_cpu_set_gp;
   s->gte_reset = gte_reset;
   s->import_trace_set = import_set_trace;
+  s->video_start = video_start;
+  s->video_set_vram_view = video_set_vram_view;
+  s->audio_open = audio_open;
+  s->wav_open = wav_open;
   s->card_slot_set_path = card_slot_set_path;
   s->script_load = script_load;
   s->boot_memory_create = boot_memory_create;
   s->boot_run = boot_run;
   s->boot_memory_release = boot_memory_release;
+  s->cd_image_open = cd_image_open;
+  s->cd_reset_state = cd_reset_state;
 }
 
 void wire_memory_cards() {
@@ -72,6 +83,40 @@ void wire_clock_and_frame_end() {
   s.off_game_thread = vblank_on_watchdog_thread;
 }
 
+void wire_frontend() {
+  frame_end_device_services().video_present = video_present;
+  vblank_device_services().audio_mix_vblank = audio_mix_vblank;
+  vblank_device_services().wav_drain = wav_drain;
+  stop_steps().wav_close = wav_close;
+  stop_steps().video_shutdown = video_shutdown;
+  // The picture comes from the GPU's VRAM, through the frame end's entry.
+  video_device_services().vram = [] {
+    const uint16_t* (*vram)() = frame_end_device_services().gpu_get_vram;
+    return vram ? vram() : nullptr;
+  };
+  video_device_services().input_bindings_load = input_bindings_load;
+  video_device_services().input_close_gamepads = input_close_gamepads;
+  input_window_services& hot_keys = input_window();
+  hot_keys.video_fullscreen = video_fullscreen;
+  hot_keys.video_set_fullscreen = video_set_fullscreen;
+  hot_keys.video_vram_view = video_vram_view;
+  hot_keys.video_set_vram_view = video_set_vram_view;
+}
+
+void wire_cd_drive() {
+  import_device_services& d = import_devices();
+  d.cd_init = cd_init;
+  d.cd_reset = cd_reset;
+  d.cd_sync = cd_sync;
+  d.cd_sync_callback = cd_sync_callback;
+  d.cd_ready_callback = cd_ready_callback;
+  d.cd_control = cd_control;
+  d.cd_control_b = cd_control_b;
+  d.cd_mix = cd_mix;
+  d.cd_get_sector = cd_get_sector;
+  vblank_device_services().cd_vblank_tick = cd_vblank_tick;
+}
+
 namespace {
 
 int poll_live_pads() { return input_poll_events(pad_live_records()); }
@@ -89,8 +134,10 @@ void wire_pads_and_input() {
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
+  wire_cd_drive();
   wire_memory_cards();
   wire_pads_and_input();
+  wire_frontend();
 }
 
 namespace {
@@ -210,6 +257,13 @@ const entry_row kEntries[] = {
     ENTRY(stop_steps, vram_write_ppm),
     ENTRY(stop_steps, video_shutdown),
     ENTRY(stop_steps, off_game_thread),
+    ENTRY(video_device_services, vram),
+    ENTRY(video_device_services, display),
+    ENTRY(video_device_services, start_screen_shown),
+    ENTRY(video_device_services, start_screen_draw),
+    ENTRY(video_device_services, input_bindings_load),
+    ENTRY(video_device_services, input_close_gamepads),
+    ENTRY(audio_device_services, spu_mix),
 };
 
 #undef ENTRY

@@ -18,11 +18,16 @@ void wire_startup_steps(startup_services* s);
 // frame and blank counts, VRAM picture, which thread may close the window)
 // and the clock's own use of the frame counter.
 void wire_clock_and_frame_end();
+// The window, sound output and recorder in the frame end, the clock, the
+// stop report, and what the presentation reads.
+void wire_frontend();
 // The memory-card and development-host entries of the import devices.
 void wire_memory_cards();
 // The pads (InitPAD, StartPAD, the blank's replies) and the input poll at
 // frame end over the two live pad records.
 void wire_pads_and_input();
+// The CD drive's library calls and its per-blank engine.
+void wire_cd_drive();
 // Everything above, plus every device entry this build has. Called once by
 // the process entry before start-up.
 void wire_all(startup_services* s);

@@ -246,3 +246,7 @@ void vblank_reset_for_tests() {
   vblank_set_timing({});
   g_reentry_logged = false;
 }
+
+bool vblank_interrupts_masked() { return g_masked.load() != 0; }
+bool vblank_in_delivery() { return t_delivering; }
+bool vblank_started() { return g_started.load(); }

@@ -48,3 +48,10 @@ void vblank_set_timing(const vblank_timing& timing);
 // Test support: the clock back to its state at process start (stopped,
 // unmasked, no pacing base, no services, real time).
 void vblank_reset_for_tests();
+
+// Read-only views for waits that must not spin when no blank can come (the
+// CD library's CdSync): interrupts masked now, this thread inside a
+// delivery's own work, the clock started.
+bool vblank_interrupts_masked();
+bool vblank_in_delivery();
+bool vblank_started();

@@ -109,4 +109,50 @@ TEST(Program, ReadsItsCommandLineAndEndsWithTheRightStatus) {
   }
 }
 
+// The window and sound steps on SDL's drivers chosen through the
+// environment: dummy drivers pass both; a video driver that cannot start
+// ends the run; a sound device that cannot start leaves it silent.
+TEST(Program, OpensTheWindowAndSoundOrSaysWhyNot) {
+  port_test::temp_dir scratch;
+  struct {
+    const char* what;
+    const char* video;
+    const char* audio;
+    std::vector<std::string> in_order;  // lines expected in this order
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"dummy drivers", "dummy", "dummy", {}, {"SDL_", "no window support", "no audio device"}},
+      {"no video driver", "nonesuch", "dummy",
+       {"SDL_Init: ", "game64: this build has no window support (needs SDL3)\n"},
+       {"no audio device"}},
+      {"no audio driver", "dummy", "nonesuch",
+       {"SDL audio: ", "port: no audio device: running silent\n"},
+       {"no window support"}},
+      {"a device that cannot open", "dummy", "disk",
+       {"SDL audio device: ", "port: no audio device: running silent\n"},
+       {"no window support"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("SDL_VIDEODRIVER", c.video, 1);
+    setenv("SDL_AUDIODRIVER", c.audio, 1);
+    // The disk driver writes into a folder, which cannot be opened as a file.
+    setenv("SDL_DISKAUDIOFILE", scratch.path().c_str(), 1);
+    port_test::temp_dir home;
+    outcome o = run_program(home.path().string(), {"--skip-boot"});
+    EXPECT_EQ(o.status, 1);
+    size_t at = 0;
+    for (const std::string& line : c.in_order) {
+      size_t found = o.err.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << " in\n" << o.err;
+      if (found != std::string::npos) at = found + line.size();
+    }
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(o.err.find(text), std::string::npos) << text << " in\n" << o.err;
+  }
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("SDL_DISKAUDIOFILE");
+}
+
 }  // namespace

@@ -1,0 +1,389 @@
+#include "port/frontend/video.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "port/core/base/settings.h"
+#include "port/frontend/audio.h"
+#include "port/frontend/sdl_video.h"
+#include "port/frontend/text_screen.h"
+
+namespace {
+
+constexpr int kBaseWidth = 320, kBaseHeight = 240;   // the window at scale 1
+constexpr int kVramWordMask = kVideoVramWidth - 1;
+constexpr int kVramRowMask = kVideoVramHeight - 1;
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+// FPS counter, in window pixels before its 3x scale.
+constexpr float kFpsScale = 3.0f;
+constexpr float kFpsBoxAt = 2, kFpsBoxHeight = 12, kFpsTextAt = 4;
+constexpr int kFpsGlyph = 8, kFpsBoxPadding = 4;
+constexpr uint8_t kFpsBoxAlpha = 160;
+constexpr int kFpsTextSize = 24;
+constexpr uint64_t kFpsWindowMs = 500;
+
+const char* const kOnOff[] = {"Off", "On"};
+const char* const kDisplayNames[] = {"Fit", "Integer", "Fill"};
+
+struct video_state {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  sdl_pixel_format picture_format = sdl_pixel_format::argb8888;  // both pictures' textures
+  SDL_Texture* vram_texture = nullptr;   // 1024 x 512, 32-bit
+  SDL_Texture* rgb24_texture = nullptr;  // 682 x 512, 32-bit; on the first 24-bit frame
+  SDL_Texture* font_texture = nullptr;   // the start screen's
+  int fps_on = 0;
+  int display_mode = kDisplayFit;
+  int integer_scale = 0;
+  int smooth = 0;
+  int vram_view = 0;
+  video_fps_meter fps;
+};
+
+video_state g_video;
+video_services g_services;
+
+sdl_scale_mode scale_mode() {
+  return g_video.smooth ? sdl_scale_mode::linear : sdl_scale_mode::nearest;
+}
+
+sdl_logical_mode logical_mode() {
+  switch (g_video.display_mode) {
+    case kDisplayInteger:
+      return sdl_logical_mode::integer_scale;
+    case kDisplayFill:
+      return sdl_logical_mode::stretch;
+    default:
+      return sdl_logical_mode::letterbox;
+  }
+}
+
+uint64_t now_ms() { return g_services.now_ms ? g_services.now_ms() : sdl_ticks_ms(); }
+
+void destroy_texture(SDL_Texture** t) {
+  if (*t) sdl_destroy_texture(*t);
+  *t = nullptr;
+}
+
+// Lays the picture of texture rectangle `src` over the whole canvas of
+// w x h in the display mode, on black.
+void show(SDL_Texture* texture, const sdl_rect& src, bool have_picture) {
+  SDL_Renderer* r = g_video.renderer;
+  sdl_set_render_logical_presentation(r, src.w, src.h, logical_mode());
+  sdl_set_render_draw_color(r, 0, 0, 0, 255);
+  sdl_render_clear(r);
+  if (have_picture) sdl_render_texture(r, texture, &src, nullptr);
+}
+
+// A 24-bit display: the shown rows repacked into the rgb24 texture. False
+// when that texture cannot be made (the 15-bit path shows the frame).
+bool draw_rgb24(const uint16_t* vram, const video_display& d) {
+  video_state& v = g_video;
+  if (!v.rgb24_texture) {
+    v.rgb24_texture =
+        sdl_create_texture(v.renderer, v.picture_format, kRgb24MaxWidth, kVideoVramHeight);
+    if (!v.rgb24_texture) return false;
+    sdl_set_texture_scale_mode(v.rgb24_texture, scale_mode());
+  }
+  const video_area a = video_rgb24_area_of(d);
+  sdl_rect rect{0, 0, a.w, a.h};
+  bool uploaded = false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (vram && sdl_lock_texture(v.rgb24_texture, &rect, &pixels, &pitch) == 0) {
+    video_repack_24(vram, a, static_cast<uint32_t*>(pixels), size_t(pitch));
+    sdl_unlock_texture(v.rgb24_texture);
+    uploaded = true;
+  }
+  show(v.rgb24_texture, rect, uploaded);
+  return true;
+}
+
+void draw_15(const uint16_t* vram, const video_display& d) {
+  video_state& v = g_video;
+  sdl_rect src{d.x, d.y, d.width, d.height};
+  if (v.vram_view || d.width < 1 || d.height < 1) src = {0, 0, kVideoVramWidth, kVideoVramHeight};
+  if (vram) video_upload_15(vram, src.x, src.y, src.w, src.h);
+  show(v.vram_texture, src, vram != nullptr);
+}
+
+void draw_fps() {
+  SDL_Renderer* r = g_video.renderer;
+  char text[kFpsTextSize];
+  snprintf(text, sizeof text, "%d FPS", g_video.fps.value);
+  sdl_set_render_logical_presentation(r, 0, 0, sdl_logical_mode::disabled);
+  sdl_set_render_scale(r, kFpsScale, kFpsScale);
+  sdl_set_render_draw_blend(r, true);
+  sdl_set_render_draw_color(r, 0, 0, 0, kFpsBoxAlpha);
+  sdl_frect box{kFpsBoxAt, kFpsBoxAt, float(kFpsGlyph * int(strlen(text)) + kFpsBoxPadding),
+                kFpsBoxHeight};
+  sdl_render_fill_rect(r, &box);
+  sdl_set_render_draw_color(r, 255, 255, 255, 255);
+  sdl_render_debug_text(r, kFpsTextAt, kFpsTextAt, text);
+  sdl_set_render_draw_blend(r, false);
+  sdl_set_render_scale(r, 1.0f, 1.0f);
+}
+
+// Each 5-bit channel as SDL widens it: c x 255 / 31, rounded down, which
+// is (c x 1053) >> 7 for every c in 0..31 (and fits 16 bits on the way).
+constexpr uint32_t kWiden5Multiplier = 1053;
+constexpr int kWiden5Shift = 7;
+constexpr uint32_t widen5(uint32_t c) { return (c * kWiden5Multiplier) >> kWiden5Shift; }
+
+}  // namespace
+
+video_services& video_device_services() { return g_services; }
+
+int video_display_mode_from(const char* display, int integer_scale) {
+  if (display) {
+    if (strcasecmp(display, "integer") == 0) return kDisplayInteger;
+    if (strcasecmp(display, "fill") == 0) return kDisplayFill;
+    if (strcasecmp(display, "fit") == 0) return kDisplayFit;
+  }
+  return integer_scale ? kDisplayInteger : kDisplayFit;
+}
+
+int video_window_scale(long scale) {
+  if (scale < 2) return 1;
+  return scale > INT_MAX ? INT_MAX : int(scale);
+}
+
+int video_start(const char* title, int default_scale) {
+  video_state& v = g_video;
+  if (sdl_init_video() != 0) {
+    fprintf(stderr, "SDL_Init: %s\n", sdl_error());
+    return -1;
+  }
+  if (g_services.input_bindings_load) g_services.input_bindings_load();
+
+  v.integer_scale = settings_get_bool("video", "integer_scale", 0);
+  v.fps_on = settings_get_bool("video", "fps", 0);
+  v.smooth = settings_get_bool("video", "smooth", 0);
+  v.display_mode = video_display_mode_from(settings_get_string("video", "display"), v.integer_scale);
+
+  // A scale too large for a window size makes the window fail below.
+  const int64_t scale = video_window_scale(settings_get_int("video", "scale", default_scale));
+  const int w = int(std::min<int64_t>(kBaseWidth * scale, INT_MAX));
+  const int h = int(std::min<int64_t>(kBaseHeight * scale, INT_MAX));
+  v.window = sdl_create_window(title, w, h);
+  if (!v.window) {
+    fprintf(stderr, "SDL_CreateWindow: %s\n", sdl_error());
+    return -1;
+  }
+  v.renderer = sdl_create_renderer(v.window);
+  if (!v.renderer) {
+    fprintf(stderr, "SDL_CreateRenderer: %s\n", sdl_error());
+    return -1;
+  }
+  sdl_set_render_vsync(v.renderer, 1);
+  // Both pictures are converted to 32-bit pixels here, so no renderer
+  // converts them again.
+  v.picture_format = sdl_window_picture_format(v.window);
+  v.vram_texture =
+      sdl_create_texture(v.renderer, v.picture_format, kVideoVramWidth, kVideoVramHeight);
+  if (!v.vram_texture) {
+    fprintf(stderr, "SDL_CreateTexture: %s\n", sdl_error());
+    return -1;
+  }
+  sdl_set_texture_scale_mode(v.vram_texture, scale_mode());
+  if (settings_get_bool("video", "fullscreen", 0)) sdl_set_window_fullscreen(v.window, true);
+  return 0;
+}
+
+void video_set_vram_view(int on) { g_video.vram_view = on; }
+int video_vram_view() { return g_video.vram_view; }
+
+int video_fullscreen() { return g_video.window && sdl_window_fullscreen(g_video.window) ? 1 : 0; }
+void video_set_fullscreen(int on) {
+  if (g_video.window) sdl_set_window_fullscreen(g_video.window, on != 0);
+}
+
+void video_convert_15(const uint16_t* src, uint32_t* dst, size_t count) {
+  // Eight pixels at a time in vector registers (the compiler's own
+  // vectoriser leaves this loop scalar at the release build's level): each
+  // channel widened in 16-bit lanes, then interleaved into words.
+  typedef uint16_t u16x8 __attribute__((vector_size(16)));
+  typedef uint32_t u32x8 __attribute__((vector_size(32)));
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    u16x8 p;
+    memcpy(&p, src + i, sizeof p);
+    const u16x8 r = ((p & 0x1F) * kWiden5Multiplier) >> kWiden5Shift;
+    const u16x8 g = (((p >> 5) & 0x1F) * kWiden5Multiplier) >> kWiden5Shift;
+    const u16x8 b = (((p >> 10) & 0x1F) * kWiden5Multiplier) >> kWiden5Shift;
+    const u16x8 low = b | g << 8;       // blue, green
+    const u16x8 high = r | 0xFF00;      // red, opaque alpha
+    const u32x8 out =
+        __builtin_convertvector(low, u32x8) | __builtin_convertvector(high, u32x8) << 16;
+    memcpy(dst + i, &out, sizeof out);
+  }
+  for (; i < count; ++i) {
+    uint32_t p = src[i];
+    dst[i] = kOpaque | widen5(p & 0x1F) << 16 | widen5(p >> 5 & 0x1F) << 8 | widen5(p >> 10 & 0x1F);
+  }
+}
+
+void video_convert_24_row(const uint16_t* vram_row, int x, int width, uint32_t* dst) {
+  static_assert(std::endian::native == std::endian::little, "VRAM words are read as bytes");
+  x &= kVramWordMask;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(vram_row + x);
+  // Each pixel from one 4-byte load (red, green, blue and one byte more):
+  // while every load stays inside the row.
+  if (2 * x + 3 * width + 1 <= 2 * kVideoVramWidth) {
+    // Four pixels at a time in vector registers.
+    typedef uint32_t u32x4 __attribute__((vector_size(16)));
+    int j = 0;
+    for (; j + 4 <= width; j += 4) {
+      const uint8_t* b = bytes + 3 * j;
+      uint32_t p0, p1, p2, p3;
+      memcpy(&p0, b, 4);
+      memcpy(&p1, b + 3, 4);
+      memcpy(&p2, b + 6, 4);
+      memcpy(&p3, b + 9, 4);
+      const u32x4 v = {p0, p1, p2, p3};
+      const u32x4 out = kOpaque | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
+      memcpy(dst + j, &out, sizeof out);
+    }
+    for (; j < width; ++j) {
+      uint32_t v;
+      memcpy(&v, bytes + 3 * j, sizeof v);
+      dst[j] = kOpaque | __builtin_bswap32(v << 8);  // bytes 0, 1, 2 to red, green, blue
+    }
+    return;
+  }
+  // The row wraps past the right edge of VRAM (or its last byte is the
+  // row's last): byte by byte.
+  auto byte = [&](int n) -> uint32_t {
+    const uint16_t word = vram_row[(x + n / 2) & kVramWordMask];
+    return n & 1 ? word >> 8 : word & 0xFF;
+  };
+  for (int j = 0; j < width; ++j)
+    dst[j] = kOpaque | byte(3 * j) << 16 | byte(3 * j + 1) << 8 | byte(3 * j + 2);
+}
+
+video_area video_rgb24_area_of(const video_display& d) {
+  // The display values are the guest's: the rows are bounded by the
+  // texture, x and y wrap around VRAM as the console's do.
+  return {d.x & kVramWordMask, d.y & kVramRowMask, std::clamp(d.width, 1, kRgb24MaxWidth),
+          std::clamp(d.height, 1, kVideoVramHeight)};
+}
+
+void video_repack_24(const uint16_t* vram, const video_area& a, uint32_t* out, size_t pitch) {
+  for (int i = 0; i < a.h; ++i)
+    video_convert_24_row(vram + size_t((a.y + i) & kVramRowMask) * kVideoVramWidth, a.x, a.w,
+                         reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + size_t(i) * pitch));
+}
+
+bool video_vram_part(int x, int y, int w, int h, video_area* part) {
+  const int64_t x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int64_t x1 = std::min<int64_t>(int64_t(x) + w, kVideoVramWidth);
+  const int64_t y1 = std::min<int64_t>(int64_t(y) + h, kVideoVramHeight);
+  if (x0 >= x1 || y0 >= y1) return false;
+  *part = {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+  return true;
+}
+
+void video_upload_15(const uint16_t* vram, int x, int y, int w, int h) {
+  video_area part;
+  if (!video_vram_part(x, y, w, h, &part)) return;
+  sdl_rect rect{part.x, part.y, part.w, part.h};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (sdl_lock_texture(g_video.vram_texture, &rect, &pixels, &pitch) != 0) return;
+  for (int i = 0; i < rect.h; ++i)
+    video_convert_15(vram + size_t(rect.y + i) * kVideoVramWidth + rect.x,
+                     reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(i) * pitch),
+                     size_t(rect.w));
+  sdl_unlock_texture(g_video.vram_texture);
+}
+
+void video_fps_tick(video_fps_meter* m, uint64_t now) {
+  if (!m->started) {
+    m->started = true;
+    m->base = now;
+  }
+  ++m->frames;
+  const uint64_t elapsed = now - m->base;
+  if (elapsed >= kFpsWindowMs) {
+    m->value = int(uint64_t(m->frames) * 1000 / elapsed);
+    m->frames = 0;
+    m->base = now;
+  }
+}
+
+void video_draw() {
+  video_state& v = g_video;
+  if (!v.renderer) return;
+  if (g_services.start_screen_shown && g_services.start_screen_shown()) {
+    if (g_services.start_screen_draw) g_services.start_screen_draw();
+  } else {
+    video_display d;
+    if (g_services.display) g_services.display(&d);
+    const uint16_t* vram = g_services.vram ? g_services.vram() : nullptr;
+    bool shown = false;
+    if (d.width > 0 && d.height > 0 && d.rgb24 && !v.vram_view) shown = draw_rgb24(vram, d);
+    if (!shown) draw_15(vram, d);
+    text_screen_draw(text_screen_get());
+  }
+  if (v.fps_on) draw_fps();
+}
+
+void video_present() {
+  if (!g_video.renderer) return;
+  video_draw();
+  sdl_render_present(g_video.renderer);
+  video_fps_tick(&g_video.fps, now_ms());
+}
+
+void video_shutdown() {
+  video_state& v = g_video;
+  audio_close();
+  if (g_services.input_close_gamepads) g_services.input_close_gamepads();
+  destroy_texture(&v.font_texture);
+  destroy_texture(&v.vram_texture);
+  destroy_texture(&v.rgb24_texture);
+  // The debug font's glyph textures belong to the renderer.
+  sdl_debug_text_cleanup();
+  if (v.renderer) sdl_destroy_renderer(v.renderer);
+  v.renderer = nullptr;
+  if (v.window) sdl_destroy_window(v.window);
+  v.window = nullptr;
+  sdl_quit();
+  v.fps = {};
+}
+
+const char* video_fps_label() { return kOnOff[g_video.fps_on ? 1 : 0]; }
+const char* video_fps_toggle() {
+  g_video.fps_on = !g_video.fps_on;
+  return video_fps_label();
+}
+
+const char* video_display_label() { return kDisplayNames[g_video.display_mode]; }
+const char* video_display_cycle() {
+  g_video.display_mode = (g_video.display_mode + 1) % 3;
+  g_video.integer_scale = g_video.display_mode == kDisplayInteger;
+  return video_display_label();
+}
+
+const char* video_smooth_label() { return kOnOff[g_video.smooth ? 1 : 0]; }
+const char* video_smooth_toggle() {
+  g_video.smooth = !g_video.smooth;
+  if (g_video.vram_texture) sdl_set_texture_scale_mode(g_video.vram_texture, scale_mode());
+  if (g_video.rgb24_texture) sdl_set_texture_scale_mode(g_video.rgb24_texture, scale_mode());
+  return video_smooth_label();
+}
+
+SDL_Renderer* video_renderer() { return g_video.renderer; }
+SDL_Texture** video_font_texture() { return &g_video.font_texture; }
+SDL_Texture* video_vram_texture() { return g_video.vram_texture; }
+SDL_Window* video_window() { return g_video.window; }
+
+int video_read_pixels(uint32_t* out, int w, int h) {
+  if (!g_video.renderer) return -1;
+  return sdl_render_read_pixels(g_video.renderer, out, w, h);
+}
