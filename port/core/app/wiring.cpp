@@ -13,9 +13,11 @@
 #include "port/core/console/vblank.h"
 #include "port/devices/cd_drive.h"
 #include "port/devices/cd_image.h"
+#include "port/devices/mdec.h"
 #include "port/devices/memcard.h"
 #include "port/devices/memcard_calls.h"
 #include "port/devices/pads.h"
+#include "port/devices/spu.h"
 #include "port/frontend/audio.h"
 #include "port/frontend/bindings.h"
 #include "port/frontend/input.h"
@@ -49,6 +51,25 @@ void wire_startup_steps(startup_services* s) {
   s->boot_memory_release = boot_memory_release;
   s->cd_image_open = cd_image_open;
   s->cd_reset_state = cd_reset_state;
+  s->spu_reset = spu_reset;
+  s->mdec_reset = mdec_reset;
+}
+
+// The sound processor and the movie decoder behind the I/O registers; the
+// sound processor's mix behind the sound output.
+void wire_spu_and_mdec() {
+  audio_device_services().spu_mix = spu_mix;
+  hwreg_devices& d = hwreg_device_models();
+  d.spu_read_register = spu_read_register;
+  d.spu_write_register = spu_write_register;
+  d.spu_dma_write = spu_dma_write;
+  d.spu_dma_read = spu_dma_read;
+  d.mdec_read_data = mdec_read_data;
+  d.mdec_read_status = mdec_read_status;
+  d.mdec_write_command = mdec_write_command;
+  d.mdec_write_control = mdec_write_control;
+  d.mdec_dma_in = mdec_dma_in;
+  d.mdec_dma_out = mdec_dma_out;
 }
 
 void wire_memory_cards() {
@@ -134,6 +155,7 @@ void wire_pads_and_input() {
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
+  wire_spu_and_mdec();
   wire_cd_drive();
   wire_memory_cards();
   wire_pads_and_input();

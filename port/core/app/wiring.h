@@ -18,6 +18,9 @@ void wire_startup_steps(startup_services* s);
 // frame and blank counts, VRAM picture, which thread may close the window)
 // and the clock's own use of the frame counter.
 void wire_clock_and_frame_end();
+// The sound processor's and the movie decoder's entries of the I/O register
+// model (ports and DMA channels 0, 1 and 4), and the sound output's mix.
+void wire_spu_and_mdec();
 // The window, sound output and recorder in the frame end, the clock, the
 // stop report, and what the presentation reads.
 void wire_frontend();
