@@ -117,6 +117,11 @@ void wire_gpu() {
   d.gpu_put_draw_env = gpu_put_draw_env;
   d.gpu_put_disp_env = gpu_put_disp_env;
   d.gpu_set_state_addr = gpu_set_state_addr;
+  // The boot executable's forward table and screen clear.
+  d.gpu_clear_otag = gpu_clear_otag;
+  d.gpu_clear_image = [](void* rect, uint32_t r, uint32_t g, uint32_t b) {
+    return gpu_clear_image(rect, uint8_t(r), uint8_t(g), uint8_t(b));
+  };
   mips_native_set_load_image(
       [](const uint8_t* rect, const uint8_t* pixels) { return gpu_load_image(rect, pixels); });
   gpu_device_services().frame_end = port_frame_end;
