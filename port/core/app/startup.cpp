@@ -129,12 +129,6 @@ int window_start(const char* title, int default_scale) {
 
 int startup_boot_shim(const char* boot_path) {
   const startup_services& s = g_services;
-  if (!s.boot_memory_create || !s.boot_run || !s.boot_memory_release) {
-    fprintf(stderr,
-            "game64: this build has no boot runner yet; --skip-boot starts the main "
-            "executable directly\n");
-    return 0;
-  }
   run_options& options = port::options();
   const run_options saved = options;
   options.dump_path = nullptr;

@@ -552,9 +552,6 @@ TEST_F(StartupTest, PiecesThisBuildHasNotGot) {
        "game64: this build has no disc import yet\n"},
       {"CD image", [](startup_services& s) { s.cd_image_open = nullptr; }, {}, 1,
        "game64: this build has no CD image reader yet\n"},
-      {"boot runner", [](startup_services& s) { s.boot_run = nullptr; }, {}, 1,
-       "game64: this build has no boot runner yet; --skip-boot starts the main executable "
-       "directly\n"},
       {"script reader", [](startup_services& s) { s.script_load = nullptr; },
        {"--skip-boot", "--script", "s.txt"}, 1, "game64: this build has no input-script reader yet\n"},
       {"sound recorder", [](startup_services& s) { s.wav_open = nullptr; },
