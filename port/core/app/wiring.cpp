@@ -99,7 +99,7 @@ void wire_memory_cards() {
 void wire_clock_and_frame_end() {
   vblank_device_services().frame_count_reset = port_frame_count_reset;
   stop_services& s = stop_steps();
-  s.clock_stop = vblank_clock_stop;
+  s.clock_stop = vblank_clock_stop_at_exit;
   s.frames = port_frame_count;
   s.vblanks = vblank_count;
   s.vram_write_ppm = vram_write_ppm;
