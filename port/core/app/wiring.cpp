@@ -1,5 +1,6 @@
 #include "port/core/app/wiring.h"
 
+#include "port/core/app/boot_runner.h"
 #include "port/core/app/frame_end.h"
 #include "port/core/app/overlay_checks.h"
 #include "port/core/app/script.h"
@@ -49,6 +50,9 @@ void wire_startup_steps(startup_services* s) {
   s->wav_open = wav_open;
   s->card_slot_set_path = card_slot_set_path;
   s->script_load = script_load;
+  s->boot_memory_create = boot_memory_create;
+  s->boot_run = boot_run;
+  s->boot_memory_release = boot_memory_release;
   s->cd_image_open = cd_image_open;
   s->cd_reset_state = cd_reset_state;
   s->disc_import_set_folder = disc_import_set_folder;
@@ -100,7 +104,7 @@ void wire_memory_cards() {
 void wire_clock_and_frame_end() {
   vblank_device_services().frame_count_reset = port_frame_count_reset;
   stop_services& s = stop_steps();
-  s.clock_stop = vblank_clock_stop;
+  s.clock_stop = vblank_clock_stop_at_exit;
   s.frames = port_frame_count;
   s.vblanks = vblank_count;
   s.vram_write_ppm = vram_write_ppm;
@@ -118,6 +122,11 @@ void wire_gpu() {
   d.gpu_put_draw_env = gpu_put_draw_env;
   d.gpu_put_disp_env = gpu_put_disp_env;
   d.gpu_set_state_addr = gpu_set_state_addr;
+  // The boot executable's forward table and screen clear.
+  d.gpu_clear_otag = gpu_clear_otag;
+  d.gpu_clear_image = [](void* rect, uint32_t r, uint32_t g, uint32_t b) {
+    return gpu_clear_image(rect, uint8_t(r), uint8_t(g), uint8_t(b));
+  };
   mips_native_set_load_image(
       [](const uint8_t* rect, const uint8_t* pixels) { return gpu_load_image(rect, pixels); });
   gpu_device_services().frame_end = port_frame_end;
@@ -242,6 +251,8 @@ const entry_row kEntries[] = {
     ENTRY(import_devices, gpu_draw_sync),
     ENTRY(import_devices, gpu_load_image),
     ENTRY(import_devices, gpu_clear_otag_r),
+    ENTRY(import_devices, gpu_clear_otag),
+    ENTRY(import_devices, gpu_clear_image),
     ENTRY(import_devices, gpu_draw_otag),
     ENTRY(import_devices, gpu_put_draw_env),
     ENTRY(import_devices, gpu_put_disp_env),
