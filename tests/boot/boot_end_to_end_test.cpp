@@ -3,7 +3,7 @@
 // interpreter) loaded by the real loader and run by the real start-up over
 // recording devices, until start-up reaches the first piece this build has
 // not got. The window (SDL's dummy driver) and the CD image are the real
-// ones; the disc import, not in this build yet, is a fake.
+// ones; the disc import is a fake (the synthetic disc is not the release).
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -146,7 +146,8 @@ class BootEndToEndTest : public BootTest {
     d.pad_set_started = pad_set_started;
     s.base_folder = fake_base_folder;
     if (!s.video_start) s.video_start = fake_video_start;
-    if (!s.disc_import_ensure) s.disc_import_ensure = fake_disc_ensure;
+    // The synthetic disc is not the release: the import always passes it.
+    s.disc_import_ensure = fake_disc_ensure;
     s.main_module = &kapu::kModule;
     port::boot_set_module({&boot::kModule, boot::Boot_main});
 
