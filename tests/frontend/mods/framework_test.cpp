@@ -62,41 +62,57 @@ std::string ini_value(const std::string& text, const std::string& section, const
 
 class FrameworkTest : public ModsTest {};
 
+// What mods_init decides, with [mods] enabled = fast_skates.
+struct decision {
+  int result;
+  int kind;
+  std::string enabled;
+  std::string messages;
+};
+
 TEST_F(FrameworkTest, RunChoiceAndStartupSettingDecideTheRunKind) {
+  // Without a choice on the command line, [mods] startup decides.
+  struct {
+    const char* startup;
+    decision d;
+  } startups[] = {
+      {"ask", {1, kRunVanilla, "fast_skates", ""}},
+      {"vanilla", {0, kRunVanilla, "fast_skates", ""}},
+      {"mods", {0, kRunModded, "fast_skates", ""}},
+      {"sometimes",
+       {1, kRunVanilla, "fast_skates",
+        "port: settings: [mods] startup = sometimes: ask, vanilla or mods; asking\n"}},
+  };
+  // A choice decides alone, whatever [mods] startup holds.
   struct {
     const char* choice;
-    const char* startup;
-    int result;
-    int kind;
-    std::string enabled;
-    std::string messages;
-  } cases[] = {
-      {nullptr, "ask", 1, kRunVanilla, "fast_skates", ""},
-      {nullptr, "vanilla", 0, kRunVanilla, "fast_skates", ""},
-      {nullptr, "mods", 0, kRunModded, "fast_skates", ""},
-      {nullptr, "sometimes", 1, kRunVanilla, "fast_skates",
-       "port: settings: [mods] startup = sometimes: ask, vanilla or mods; asking\n"},
-      {"vanilla", "mods", 0, kRunVanilla, "fast_skates", ""},
-      {"VANILLA", "ask", 0, kRunVanilla, "fast_skates", ""},
-      {"default", "vanilla", 0, kRunModded, "fast_skates", ""},
-      {"none", "ask", 0, kRunModded, "", ""},
-      {"teleport,fast_skates", "vanilla", 0, kRunModded, "fast_skates,teleport", ""},
-      {"bogus", "ask", -1, kRunModded, "", no_mod_called("bogus")},
-      {"hold_to_shoot bogus\tteleport", "ask", -1, kRunModded, "teleport,hold_to_shoot",
-       no_mod_called("bogus")},
+    decision d;
+  } choices[] = {
+      {nullptr, {}},
+      {"vanilla", {0, kRunVanilla, "fast_skates", ""}},
+      {"VANILLA", {0, kRunVanilla, "fast_skates", ""}},
+      {"default", {0, kRunModded, "fast_skates", ""}},
+      {"none", {0, kRunModded, "", ""}},
+      {"teleport,fast_skates", {0, kRunModded, "fast_skates,teleport", ""}},
+      {"bogus", {-1, kRunModded, "", no_mod_called("bogus")}},
+      {"hold_to_shoot bogus\tteleport", {-1, kRunModded, "teleport,hold_to_shoot",
+                                          no_mod_called("bogus")}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.choice ? c.choice : "(none)") + " / " + c.startup);
-    port::mods_reset_for_tests();
-    load_config(std::string("[mods]\nstartup = ") + c.startup + "\n");
-    int result = 99;
-    std::string err = stderr_of([&] { result = mods_init(c.choice); });
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(mods_run_kind(), c.kind);
-    EXPECT_EQ(enabled_ids(), c.enabled);
-    EXPECT_EQ(std::string(mods_enabled_list()), c.enabled);
-    EXPECT_EQ(err, c.messages);
-    EXPECT_EQ(mods_active(), 0);
+  for (const auto& c : choices) {
+    for (const auto& s : startups) {
+      SCOPED_TRACE(std::string(c.choice ? c.choice : "(none)") + " / " + s.startup);
+      const decision& d = c.choice ? c.d : s.d;
+      port::mods_reset_for_tests();
+      load_config(std::string("[mods]\nstartup = ") + s.startup + "\n");
+      int result = 99;
+      std::string err = stderr_of([&] { result = mods_init(c.choice); });
+      EXPECT_EQ(result, d.result);
+      EXPECT_EQ(mods_run_kind(), d.kind);
+      EXPECT_EQ(enabled_ids(), d.enabled);
+      EXPECT_EQ(std::string(mods_enabled_list()), d.enabled);
+      EXPECT_EQ(err, d.messages);
+      EXPECT_EQ(mods_active(), 0);
+    }
   }
 }
 
