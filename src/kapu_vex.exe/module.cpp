@@ -1,13 +1,22 @@
-// The main module's description: memory, layout globals, and the hookable
-// functions that stay out of its dispatch.
+// The main module's description: memory, layout globals, the hookable
+// functions that stay out of its dispatch, its imports and its source
+// folders.
 #include "port/core/runtime/guest_memory.h"
 #include "port/core/runtime/module.h"
 #include "port/core/runtime/hook_addresses.h"
+#include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 
 void port_module_files__kapu_vex(port::fn_registry& r);
 
 namespace kapu {
+namespace {
+
+// The game's own source files of the executable, one folder each.
+const char* const kFolders[] = {"main", "code_8001F828", "code_80027678", "code_8002D9A0",
+                                "code_8002E7A8"};
+
+}  // namespace
 
 const port::module_def kModule = {
     .name = "KAPU_VEX.EXE",
@@ -18,6 +27,10 @@ const port::module_def kModule = {
     .excluded = port::kHookableAddresses,
     .excluded_count = port::kHookableCount,
     .call_by_address = port::main_call_by_address,
+    .imports = kImports,
+    .import_count = kImportCount,
+    .folders = kFolders,
+    .folder_count = sizeof kFolders / sizeof kFolders[0],
     .table = {},
 };
 

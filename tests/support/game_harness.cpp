@@ -1,5 +1,6 @@
 #include "tests/support/game_harness.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "port/core/binding/imports.h"
@@ -14,7 +15,8 @@ GameTest* g_current = nullptr;
 int harness_fallback(uint32_t address, const port_args* args, uint32_t* result) {
   GameTest* t = g_current;
   if (!t) return 0;
-  address_call c{address, {args->w[0], args->w[1], args->w[2], args->w[3]}};
+  address_call c{address, {}};
+  std::copy(args->w, args->w + kArgWords, c.args.w);
   return t->answer_address_call(c, result);
 }
 
@@ -83,7 +85,8 @@ std::vector<import_call> GameTest::calls_of(const std::string& name) const {
 }
 
 uint32_t GameTest::serve_import(uint32_t address, const char* name, const uint32_t* args) {
-  import_call c{address, name, {args[0], args[1], args[2], args[3], args[4]}};
+  import_call c{address, name, {}};
+  std::copy(args, args + kArgWords, c.args.w);
   import_calls.push_back(c);
   auto it = answers_.find(c.name);
   if (it == answers_.end()) {
@@ -108,14 +111,31 @@ uint32_t GameTest::call_words(uint32_t address, std::initializer_list<uint32_t> 
   port_args args;
   size_t i = 0;
   for (uint32_t w : words) args.w[i++] = w;
-  uint32_t sp = m()->globals[0];
-  uint32_t result = 0;
-  if (!port::module_dispatch(m(), address, &args, &result)) {
+  const port::fn_entry* e = m()->def->table.find(address);
+  if (!e) e = m()->def->table.hook_body(address);
+  if (!e) {
     ADD_FAILURE() << "no game function at 0x" << std::hex << address;
     return 0;
   }
-  EXPECT_EQ(m()->globals[0], sp) << "guest stack pointer after the call at 0x" << std::hex
-                                 << address;
+  // The band between the caller's stack pointer and the callee's.
+  const uint32_t caller_sp = m()->globals[0];
+  const uint32_t callee_sp = caller_sp - kGuardBandBytes;
+  for (uint32_t a = callee_sp; a < caller_sp; a += 4) poke32(a, kGuardWord);
+  m()->globals[0] = callee_sp;
+  uint32_t result = 0;
+  try {
+    result = e->fn(m(), args.w);
+  } catch (...) {
+    m()->globals[0] = caller_sp;
+    throw;
+  }
+  EXPECT_EQ(m()->globals[0], callee_sp) << "guest stack pointer after the call at 0x" << std::hex
+                                        << address;
+  for (uint32_t a = callee_sp; a < caller_sp; a += 4)
+    EXPECT_EQ(peek32(a), kGuardWord)
+        << "the call at 0x" << std::hex << address << " wrote above its frame, at 0x" << a
+        << " (" << std::dec << (a - callee_sp) << " bytes above the stack pointer it got)";
+  m()->globals[0] = caller_sp;
   EXPECT_EQ(port::this_thread_runtime().depth, 0u) << "call depth after the call";
   return result;
 }
@@ -128,6 +148,43 @@ std::vector<uint8_t> GameTest::bytes(uint32_t a, uint32_t count) {
   std::vector<uint8_t> out(count);
   for (uint32_t i = 0; i < count; ++i) out[i] = uint8_t(peek8(a + i));
   return out;
+}
+
+void GameTest::put_words(uint32_t a, std::initializer_list<uint32_t> words) {
+  for (uint32_t w : words) {
+    poke32(a, w);
+    a += 4;
+  }
+}
+
+std::vector<uint32_t> GameTest::words(uint32_t a, uint32_t count) {
+  std::vector<uint32_t> out(count);
+  for (uint32_t i = 0; i < count; ++i) out[i] = peek32(a + 4 * i);
+  return out;
+}
+
+void GameTest::put_svector(uint32_t a, int32_t x, int32_t y, int32_t z) {
+  poke16(a + 0, uint32_t(x));
+  poke16(a + 2, uint32_t(y));
+  poke16(a + 4, uint32_t(z));
+}
+
+void GameTest::put_vector(uint32_t a, int32_t x, int32_t y, int32_t z) {
+  poke32(a + 0, uint32_t(x));
+  poke32(a + 4, uint32_t(y));
+  poke32(a + 8, uint32_t(z));
+}
+
+void GameTest::expect_svector(uint32_t a, int32_t x, int32_t y, int32_t z) {
+  EXPECT_EQ(peek_s16(a + 0), x) << "SVECTOR x at 0x" << std::hex << a;
+  EXPECT_EQ(peek_s16(a + 2), y) << "SVECTOR y at 0x" << std::hex << a;
+  EXPECT_EQ(peek_s16(a + 4), z) << "SVECTOR z at 0x" << std::hex << a;
+}
+
+void GameTest::expect_vector(uint32_t a, int32_t x, int32_t y, int32_t z) {
+  EXPECT_EQ(peek_s32(a + 0), x) << "VECTOR x at 0x" << std::hex << a;
+  EXPECT_EQ(peek_s32(a + 4), y) << "VECTOR y at 0x" << std::hex << a;
+  EXPECT_EQ(peek_s32(a + 8), z) << "VECTOR z at 0x" << std::hex << a;
 }
 
 }  // namespace port_test

@@ -24,10 +24,21 @@
 
 namespace port_test {
 
+// The 16 argument words of a recorded call. Reading past word 15 fails the
+// test (and reads 0) instead of reading past the record.
+struct call_words {
+  uint32_t w[16] = {};
+  uint32_t operator[](size_t i) const {
+    if (i < 16) return w[i];
+    ADD_FAILURE() << "argument word " << i << " of a call: a call has 16";
+    return 0;
+  }
+};
+
 // One call that left the main module through a guest function pointer.
 struct address_call {
   uint32_t address;
-  uint32_t args[4];
+  call_words args;
 };
 
 // One call of a console-library routine (or another routine the module
@@ -35,7 +46,7 @@ struct address_call {
 struct import_call {
   uint32_t address;
   std::string name;
-  uint32_t args[5];
+  call_words args;
 };
 using import_answer = std::function<uint32_t(const import_call&)>;
 
@@ -48,13 +59,19 @@ class GameTest : public ::testing::Test {
   port_context* ctx() { return env_.ctx(); }
 
   // Calls the game function registered at `address` in the main module's
-  // dispatch with the given words; a missing entry fails the test. After
-  // the call the guest stack pointer must be back where it was.
+  // dispatch (or the hook body registered there) with the given words; a
+  // missing entry fails the test. The call runs below a band of guard words
+  // (kGuardBandBytes between the caller's stack pointer and the callee's
+  // frame): a function whose frame is too small writes into them and fails
+  // the test. After the call the guest stack pointer and the call depth
+  // must be back where they were.
   template <typename... A>
   uint32_t call(uint32_t address, A... args) {
     return call_words(address, {uint32_t(args)...});
   }
   uint32_t call_words(uint32_t address, std::initializer_list<uint32_t> words);
+  static constexpr uint32_t kGuardBandBytes = 64;
+  static constexpr uint32_t kGuardWord = 0x5AFE600D;
 
   // A view of the guest record at `address`, for seeding and reading fields
   // through the same named constants the game code uses.
@@ -70,6 +87,23 @@ class GameTest : public ::testing::Test {
   void fill(uint32_t a, uint32_t bytes, uint8_t value);
   // Bytes [a, a + bytes) as a vector, for comparing whole areas.
   std::vector<uint8_t> bytes(uint32_t a, uint32_t count);
+  // Literal words: stored from `a` upward, and read back as a vector.
+  void put_words(uint32_t a, std::initializer_list<uint32_t> words);
+  std::vector<uint32_t> words(uint32_t a, uint32_t count);
+
+  // The geometry library's vectors, laid out as the console keeps them:
+  // SVECTOR x, y, z as i16 at +0, +2, +4; VECTOR x, y, z as i32 at +0, +4, +8.
+  void put_svector(uint32_t a, int32_t x, int32_t y, int32_t z);
+  void put_vector(uint32_t a, int32_t x, int32_t y, int32_t z);
+  void expect_svector(uint32_t a, int32_t x, int32_t y, int32_t z);
+  void expect_vector(uint32_t a, int32_t x, int32_t y, int32_t z);
+
+  // Guard bytes around the areas the next call may write (see guard_bytes).
+  guard_bytes guard(std::vector<guard_bytes::area> areas,
+                    uint32_t margin = guard_bytes::kDefaultMargin,
+                    uint8_t pattern = guard_bytes::kPattern) {
+    return guard_bytes(m(), std::move(areas), margin, pattern);
+  }
 
   // Calls by address that the main dispatch does not serve (other
   // subsystems' functions not built yet, overlays, the interpreter) are

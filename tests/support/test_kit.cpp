@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -29,7 +30,7 @@ void install_test_handlers() {
 }
 
 test_module::test_module(std::vector<port::fn_entry> entries, const char* name,
-                         uint32_t memory_pages)
+                         uint32_t memory_pages, const uint32_t* excluded, size_t excluded_count)
     : entries_(std::move(entries)) {
   def_.name = name;
   def_.register_files = register_building;
@@ -37,8 +38,10 @@ test_module::test_module(std::vector<port::fn_entry> entries, const char* name,
   def_.globals[0] = 0x80444830;
   def_.globals[kModuleGlobals - 1] = memory_pages * port::kWasmPageSize;
   def_.call_by_address = port::main_call_by_address;
+  def_.excluded = excluded;
+  def_.excluded_count = excluded_count;
   g_building = &entries_;
-  def_.table.build(name, register_building, nullptr, 0);
+  def_.table.build(name, register_building, excluded, excluded_count);
   g_building = nullptr;
 }
 
@@ -55,6 +58,40 @@ guest_env::~guest_env() {
 }
 
 GuestTest::GuestTest() : module_({}), env_(module_.def()) {}
+
+guard_bytes::guard_bytes(module_instance* m, std::vector<area> areas, uint32_t margin,
+                         uint8_t pattern)
+    : m_(m), pattern_(pattern) {
+  auto inside = [&](uint32_t a) {
+    for (const area& r : areas)
+      if (a - r.address < r.bytes) return true;
+    return false;
+  };
+  for (const area& r : areas) {
+    for (uint32_t k = 1; k <= margin; ++k) {
+      for (uint32_t a : {r.address - k, r.address + r.bytes - 1 + k}) {
+        if (inside(a) || std::find(guards_.begin(), guards_.end(), a) != guards_.end()) continue;
+        guards_.push_back(a);
+        port::store_u8(m_, a, pattern_);
+      }
+    }
+  }
+  std::sort(guards_.begin(), guards_.end());
+}
+
+::testing::AssertionResult guard_bytes::intact() const {
+  std::ostringstream changed;
+  int count = 0;
+  for (uint32_t a : guards_) {
+    uint32_t v = port::load_u8(m_, a);
+    if (v == pattern_) continue;
+    if (count++ < 8)
+      changed << " 0x" << std::hex << a << " (0x" << uint32_t(pattern_) << " became 0x" << v
+              << ")";
+  }
+  if (count == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << count << " guard bytes changed:" << changed.str();
+}
 
 std::vector<uint8_t> make_psx_exe(const psx_exe_spec& s) {
   std::vector<uint8_t> out(2048, 0);

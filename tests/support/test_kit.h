@@ -32,7 +32,8 @@ void install_test_handlers();
 class test_module {
  public:
   explicit test_module(std::vector<port::fn_entry> entries, const char* name = "test",
-                       uint32_t memory_pages = port::kMainMemoryPages);
+                       uint32_t memory_pages = port::kMainMemoryPages,
+                       const uint32_t* excluded = nullptr, size_t excluded_count = 0);
   const port::module_def* def() const { return &def_; }
 
  private:
@@ -68,6 +69,35 @@ class GuestTest : public ::testing::Test {
  private:
   test_module module_;
   guest_env env_;
+};
+
+// Guard bytes around the areas a call may write: the `margin` bytes before
+// and after each area that lie in no area are seeded with `pattern` when the
+// guard is made (after the test's own seeding, before the call) and checked
+// by intact() after it, so that a store one byte or word outside a record,
+// table or cleared area shows.
+//
+//     port_test::guard_bytes g(m(), {{kList, 32}});
+//     call(...);
+//     EXPECT_TRUE(g.intact());
+class guard_bytes {
+ public:
+  struct area {
+    uint32_t address;
+    uint32_t bytes;
+  };
+  static constexpr uint32_t kDefaultMargin = 16;
+  static constexpr uint8_t kPattern = 0xA5;
+
+  guard_bytes(module_instance* m, std::vector<area> areas, uint32_t margin = kDefaultMargin,
+              uint8_t pattern = kPattern);
+  // Success, or the guard bytes that changed (address, seeded and found).
+  ::testing::AssertionResult intact() const;
+
+ private:
+  module_instance* m_;
+  std::vector<uint32_t> guards_;
+  uint8_t pattern_;
 };
 
 // A PS-X EXE image with the given header fields and text bytes.

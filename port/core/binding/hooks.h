@@ -32,12 +32,19 @@ void hook_clear_override(uint32_t address);
 // dispatch, else the import dispatcher under the name "mods_call".
 uint32_t mods_call(uint32_t address, int count, const uint32_t* words);
 
-// Sets the compiled body of a hookable function: a trampoline that calls the
-// compiled main function with port_main_instance(). The game code of each of
-// the eight functions sets its own; a body that is still missing names the
+// Sets the compiled body of a hookable function to a host function (tests;
+// the game code registers its bodies with PORT_HOOK_BODY, installed by
+// hook_install_module_bodies). A body that is still missing names the
 // function and stops the run when it is called. Returns false for an address
 // that is not hookable.
 bool hook_set_compiled_body(uint32_t address, hook_fn body);
+
+// The same with the compiled game function itself (a PORT_HOOK_BODY entry
+// of a module's table): it runs on port_main_instance() with the row's words.
+bool hook_set_compiled_entry(uint32_t address, port::game_entry entry);
+// Makes every hook body a module registered (PORT_HOOK_BODY) the compiled
+// body of its row; run when the runtime is bound.
+void hook_install_module_bodies(const port::module_def* def);
 
 // Test support: removes every override and compiled body.
 void hook_table_reset_for_tests();

@@ -1,12 +1,12 @@
 #include "port/core/binding/imports.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "port/core/runtime/guest_memory.h"
-#include "port/core/binding/hooks.h"
-#include "port/core/binding/interp_hook.h"
+#include "port/core/binding/guest_router.h"
 #include "port/core/console/kernel.h"
 #include "port/core/console/thread_hooks.h"
 #include "port/core/base/log.h"
@@ -15,67 +15,6 @@
 #include "port/core/console/gte.h"
 
 namespace {
-
-// ---- console addresses of the served routines ----------------------------------
-
-enum served_address : uint32_t {
-  kAddrFunc800175D8 = 0x800175D8,
-  kAddrFunc800175FC = 0x800175FC,
-  kAddrPCopen = 0x8007697C,
-  kAddrFunc8007699C = 0x8007699C,
-  kAddrPCread = 0x800769AC,
-  kAddrVSync = 0x80076A84,
-  kAddrResetCallback = 0x80076C68,
-  kAddrVSyncCallback = 0x80076CF8,
-  kAddrStopCallback = 0x80076D5C,
-  kAddrCdInit = 0x80077770,
-  kAddrCdReset = 0x800778C0,
-  kAddrCdSync = 0x800779CC,
-  kAddrCdSyncCallback = 0x80077A0C,
-  kAddrCdReadyCallback = 0x80077A24,
-  kAddrCdControl = 0x80077A3C,
-  kAddrCdControlB = 0x80077CA0,
-  kAddrCdMix = 0x80077DE4,
-  kAddrCdGetSector = 0x80077E04,
-  kAddrInitGeom = 0x8007A4F0,
-  kAddrResetGraph = 0x8007CB6C,
-  kAddrSetDispMask = 0x8007CF90,
-  kAddrDrawSync = 0x8007D02C,
-  kAddrLoadImage = 0x8007D2F0,
-  kAddrClearOTagR = 0x8007D534,
-  kAddrDrawOTag = 0x8007D62C,
-  kAddrPutDrawEnv = 0x8007D6A0,
-  kAddrPutDispEnv = 0x8007D8F8,
-  kAddrBuInit = 0x8007FC00,
-  kAddrCardInfo = 0x8007FC10,
-  kAddrCardLoad = 0x8007FC20,
-  kAddrCardWrite = 0x8007FC30,
-  kAddrNewCard = 0x8007FC40,
-  kAddrCardClear = 0x8007FC50,
-  kAddrFunc8007FC88 = 0x8007FC88,
-  kAddrFunc8007FCE0 = 0x8007FCE0,
-  kAddrStrcat = 0x8007FE20,
-  kAddrStrcpy = 0x8007FE30,
-  kAddrFlushCache = 0x8007FE80,
-  kAddrOpenEvent = 0x8007FED0,
-  kAddrTestEvent = 0x8007FEF0,
-  kAddrEnableEvent = 0x8007FF00,
-  kAddrOpenTh = 0x8007FF10,
-  kAddrCloseTh = 0x8007FF20,
-  kAddrChangeTh = 0x8007FF30,
-  kAddrEnterCritical = 0x8007FF70,
-  kAddrExitCritical = 0x8007FF80,
-  kAddrOpen = 0x8007FF90,
-  kAddrRead = 0x8007FFA0,
-  kAddrWrite = 0x8007FFB0,
-  kAddrClose = 0x8007FFC0,
-  kAddrFormat = 0x8007FFD0,
-  kAddrFirstfile = 0x8007FFE0,
-  kAddrNextfile = 0x8007FFF0,
-  kAddrChangeClearPAD = 0x80080000,
-  kAddrInitPAD = 0x80080254,
-  kAddrStartPAD = 0x800802F0,
-};
 
 constexpr uint32_t kThreadHandleTag = 0xFF000000;
 constexpr uint32_t kThreadSlotMask = 0xFFFF;
@@ -216,13 +155,11 @@ uint32_t serve_open_thread(uint32_t entry, uint32_t sp, uint32_t gp) {
 
 // ---- callbacks ---------------------------------------------------------------------------
 
-// Runs a registered guest routine: compiled when the main module has it,
-// else on the interpreter.
+// Runs a registered guest routine by the router's guest-callback order:
+// compiled when the main module has it, else on the interpreter.
 void run_guest_callback(uint32_t address, const port_args* args) {
-  module_instance* main = port_main_instance();
   uint32_t result = 0;
-  if (main && port::module_dispatch(main, address, args, &result)) return;
-  port_interp_run(address, args);
+  guest_route(guest_order_id::guest_callback, nullptr, address, nullptr, args, &result);
 }
 
 void run_cd_callback(uint32_t address, uint32_t result_area, int status, const uint8_t* result) {
@@ -236,130 +173,222 @@ void run_cd_callback(uint32_t address, uint32_t result_area, int status, const u
   run_guest_callback(address, &args);
 }
 
-// ---- pseudo-imports at address 0 -----------------------------------------------------------
+// ---- the served table ----------------------------------------------------------------------
 
-uint32_t serve_by_name(const char* name, const port_args* a) {
-  if (strcmp(name, "abs") == 0) return int32_t(a->w[0]) < 0 ? 0u - a->w[0] : a->w[0];
-  if (strcmp(name, "port_vblank_idle") == 0) {
-    vblank_idle();
-    return 0;
-  }
-  if (strcmp(name, "port_asm_run") == 0) {
-    port_asm_run_site(a->w[0], a->w[1]);
-    return 0;
-  }
+// One row per served routine: its console address, its name (as the import
+// lists give it) and its handler, which takes the calling stub's own name
+// string (for messages) and the argument words.
+#define ROW(address, routine, ...) \
+  served_routine { (address), #routine, [](const char* name, const uint32_t* w) -> uint32_t __VA_ARGS__ }
+
+// Address 0: pseudo-imports of the compiled code, told apart by name.
+constexpr served_routine kPseudoImports[] = {
+    ROW(0, abs, { return int32_t(w[0]) < 0 ? 0u - w[0] : w[0]; }),
+    ROW(0, port_vblank_idle, {
+      vblank_idle();
+      return 0;
+    }),
+    ROW(0, port_asm_run, {
+      port_asm_run_site(w[0], w[1]);
+      return 0;
+    }),
+};
+
+// Ascending by address (checked at compile time below).
+constexpr served_routine kServed[] = {
+    ROW(0x800175D8, func_800175D8, { return 0; }),
+    ROW(0x800175FC, func_800175FC, { return 0; }),
+
+    // Development host file calls.
+    ROW(0x8007697C, PCopen, { return DEVICE(name, pc_open)(str(w[0]), w[1], w[2]); }),
+    ROW(0x8007699C, func_8007699C, { return DEVICE(name, pc_func_8007699C)(w[0]); }),
+    ROW(0x800769AC, PCread, {
+      if (w[1]) boot64_check(w[1]);
+      return DEVICE(name, pc_read)(w[0], w[2]);
+    }),
+
+    // Kernel: VSync and callbacks.
+    ROW(0x80076A84, VSync, { return uint32_t(kernel_vsync(int32_t(w[0]))); }),
+    ROW(0x80076C68, ResetCallback, {
+      kernel_reset_callback();
+      return 0;
+    }),
+    ROW(0x80076CF8, VSyncCallback, {
+      uint32_t previous = g_vsync_callback;
+      g_vsync_callback = w[0];
+      kernel_vsync_callback(w[0] ? guest_callback_vsync : nullptr);
+      return previous;
+    }),
+    ROW(0x80076D5C, StopCallback, {
+      kernel_stop_callback();
+      return 0;
+    }),
+
+    // CD drive.
+    ROW(0x80077770, CdInit, { return DEVICE(name, cd_init)(); }),
+    ROW(0x800778C0, CdReset, { return DEVICE(name, cd_reset)(w[0]); }),
+    ROW(0x800779CC, CdSync, { return DEVICE(name, cd_sync)(w[0], p(w[1])); }),
+    ROW(0x80077A0C, CdSyncCallback, {
+      auto set = DEVICE(name, cd_sync_callback);
+      uint32_t previous = g_cd_sync_callback;
+      g_cd_sync_callback = w[0];
+      set(w[0] ? guest_callback_cd_sync : nullptr);
+      return previous;
+    }),
+    ROW(0x80077A24, CdReadyCallback, {
+      auto set = DEVICE(name, cd_ready_callback);
+      uint32_t previous = g_cd_ready_callback;
+      g_cd_ready_callback = w[0];
+      set(w[0] ? guest_callback_cd_ready : nullptr);
+      return previous;
+    }),
+    ROW(0x80077A3C, CdControl, { return DEVICE(name, cd_control)(w[0], p(w[1]), p(w[2])); }),
+    ROW(0x80077CA0, CdControlB, { return DEVICE(name, cd_control_b)(w[0], p(w[1]), p(w[2])); }),
+    ROW(0x80077DE4, CdMix, { return DEVICE(name, cd_mix)(p(w[0])); }),
+    ROW(0x80077E04, CdGetSector, { return DEVICE(name, cd_get_sector)(p(w[0]), w[1]); }),
+
+    // Geometry and graphics.
+    ROW(0x8007A4F0, InitGeom, {
+      gte_init_geom();
+      return 0;
+    }),
+    ROW(0x8007CB6C, ResetGraph, { return DEVICE(name, gpu_reset_graph)(w[0]); }),
+    ROW(0x8007CF90, SetDispMask, {
+      DEVICE(name, gpu_set_disp_mask)(w[0]);
+      return 0;
+    }),
+    ROW(0x8007D02C, DrawSync, { return DEVICE(name, gpu_draw_sync)(w[0]); }),
+    ROW(0x8007D2F0, LoadImage, { return DEVICE(name, gpu_load_image)(p(w[0]), p(w[1])); }),
+    ROW(0x8007D534, ClearOTagR, { return guest(DEVICE(name, gpu_clear_otag_r)(p(w[0]), w[1])); }),
+    ROW(0x8007D62C, DrawOTag, {
+      DEVICE(name, gpu_draw_otag)(p(w[0]));
+      return 0;
+    }),
+    ROW(0x8007D6A0, PutDrawEnv, { return guest(DEVICE(name, gpu_put_draw_env)(p(w[0]))); }),
+    ROW(0x8007D8F8, PutDispEnv, { return guest(DEVICE(name, gpu_put_disp_env)(p(w[0]))); }),
+
+    // Memory cards, low level.
+    ROW(0x8007FC00, _bu_init, { return DEVICE(name, card_bu_init)(); }),
+    ROW(0x8007FC10, _card_info, { return DEVICE(name, card_info)(w[0]); }),
+    ROW(0x8007FC20, _card_load, { return DEVICE(name, card_load)(w[0]); }),
+    ROW(0x8007FC30, _card_write, { return DEVICE(name, card_write)(w[0], w[1], p(w[2])); }),
+    ROW(0x8007FC40, _new_card, { return DEVICE(name, card_new_card)(); }),
+    ROW(0x8007FC50, _card_clear, { return DEVICE(name, card_clear)(w[0]); }),
+    ROW(0x8007FC88, func_8007FC88, {
+      DEVICE(name, card_func_8007FC88)(w[0]);
+      return 0;
+    }),
+    ROW(0x8007FCE0, func_8007FCE0, {
+      DEVICE(name, card_func_8007FCE0)();
+      return 0;
+    }),
+
+    // Standard library.
+    ROW(0x8007FE20, strcat, { return serve_strcat(w[0], w[1]); }),
+    ROW(0x8007FE30, strcpy, { return serve_strcpy(w[0], w[1]); }),
+
+    // Kernel: cache, events, threads, critical sections.
+    ROW(0x8007FE80, FlushCache, {
+      kernel_flush_cache();
+      return 0;
+    }),
+    ROW(0x8007FED0, OpenEvent, { return uint32_t(kernel_open_event(w[0], w[1], w[2], w[3])); }),
+    ROW(0x8007FEF0, TestEvent, { return uint32_t(kernel_test_event(w[0])); }),
+    ROW(0x8007FF00, EnableEvent, { return uint32_t(kernel_enable_event()); }),
+    ROW(0x8007FF10, OpenTh, { return serve_open_thread(w[0], w[1], w[2]); }),
+    ROW(0x8007FF20, CloseTh, { return uint32_t(kernel_close_thread(w[0])); }),
+    ROW(0x8007FF30, ChangeTh, { return uint32_t(kernel_change_thread(w[0])); }),
+    ROW(0x8007FF70, func_8007FF70, { return uint32_t(kernel_enter_critical()); }),
+    ROW(0x8007FF80, func_8007FF80, {
+      kernel_exit_critical();
+      return 0;
+    }),
+
+    // Memory-card files.
+    ROW(0x8007FF90, open, { return DEVICE(name, card_file_open)(str(w[0]), w[1]); }),
+    ROW(0x8007FFA0, read, { return DEVICE(name, card_file_read)(w[0], p(w[1]), w[2]); }),
+    ROW(0x8007FFB0, write, { return DEVICE(name, card_file_write)(w[0], p(w[1]), w[2]); }),
+    ROW(0x8007FFC0, close, { return DEVICE(name, card_file_close)(w[0]); }),
+    ROW(0x8007FFD0, format, { return DEVICE(name, card_format)(str(w[0])); }),
+    ROW(0x8007FFE0, firstfile, { return guest(DEVICE(name, card_firstfile)(str(w[0]), p(w[1]))); }),
+    ROW(0x8007FFF0, nextfile, { return guest(DEVICE(name, card_nextfile)(p(w[0]))); }),
+
+    // Pads.
+    ROW(0x80080000, ChangeClearPAD, { return 0; }),
+    ROW(0x80080254, InitPAD, {
+      DEVICE(name, pad_init)(w[0], w[1], w[2], w[3]);
+      return 0;
+    }),
+    ROW(0x800802F0, StartPAD, {
+      DEVICE(name, pad_set_started)(1);
+      return 0;
+    }),
+};
+
+#undef ROW
+#undef DEVICE
+
+constexpr size_t kServedCount = sizeof kServed / sizeof kServed[0];
+
+constexpr bool served_ascending() {
+  for (size_t i = 1; i < kServedCount; ++i)
+    if (kServed[i - 1].address >= kServed[i].address) return false;
+  return true;
+}
+static_assert(served_ascending(), "the served table is sorted by address");
+
+[[noreturn]] void unsupported_pseudo_import(const char* name) {
   port_log("game64: unsupported import %s", name);
   port_stop(1, "unbound game import");
 }
 
-// ---- the served table ----------------------------------------------------------------------
-
-// Runs the host handler of a served address; false when the address has none.
-bool serve(uint32_t address, const char* name, const port_args* args, uint32_t* r) {
-  const uint32_t* w = args->w;
-  switch (address) {
-    case 0: *r = serve_by_name(name, args); return true;
-    case kAddrFunc800175D8:
-    case kAddrFunc800175FC: *r = 0; return true;
-
-    // Development host file calls.
-    case kAddrPCopen: *r = DEVICE(name, pc_open)(str(w[0]), w[1], w[2]); return true;
-    case kAddrFunc8007699C: *r = DEVICE(name, pc_func_8007699C)(w[0]); return true;
-    case kAddrPCread:
-      if (w[1]) boot64_check(w[1]);
-      *r = DEVICE(name, pc_read)(w[0], w[2]);
-      return true;
-
-    // Kernel: VSync and callbacks.
-    case kAddrVSync: *r = uint32_t(kernel_vsync(int32_t(w[0]))); return true;
-    case kAddrResetCallback: kernel_reset_callback(); *r = 0; return true;
-    case kAddrVSyncCallback:
-      *r = g_vsync_callback;
-      g_vsync_callback = w[0];
-      kernel_vsync_callback(w[0] ? guest_callback_vsync : nullptr);
-      return true;
-    case kAddrStopCallback: kernel_stop_callback(); *r = 0; return true;
-
-    // CD drive.
-    case kAddrCdInit: *r = DEVICE(name, cd_init)(); return true;
-    case kAddrCdReset: *r = DEVICE(name, cd_reset)(w[0]); return true;
-    case kAddrCdSync: *r = DEVICE(name, cd_sync)(w[0], p(w[1])); return true;
-    case kAddrCdSyncCallback: {
-      auto set = DEVICE(name, cd_sync_callback);
-      *r = g_cd_sync_callback;
-      g_cd_sync_callback = w[0];
-      set(w[0] ? guest_callback_cd_sync : nullptr);
-      return true;
-    }
-    case kAddrCdReadyCallback: {
-      auto set = DEVICE(name, cd_ready_callback);
-      *r = g_cd_ready_callback;
-      g_cd_ready_callback = w[0];
-      set(w[0] ? guest_callback_cd_ready : nullptr);
-      return true;
-    }
-    case kAddrCdControl: *r = DEVICE(name, cd_control)(w[0], p(w[1]), p(w[2])); return true;
-    case kAddrCdControlB: *r = DEVICE(name, cd_control_b)(w[0], p(w[1]), p(w[2])); return true;
-    case kAddrCdMix: *r = DEVICE(name, cd_mix)(p(w[0])); return true;
-    case kAddrCdGetSector: *r = DEVICE(name, cd_get_sector)(p(w[0]), w[1]); return true;
-
-    // Geometry and graphics.
-    case kAddrInitGeom: gte_init_geom(); *r = 0; return true;
-    case kAddrResetGraph: *r = DEVICE(name, gpu_reset_graph)(w[0]); return true;
-    case kAddrSetDispMask: DEVICE(name, gpu_set_disp_mask)(w[0]); *r = 0; return true;
-    case kAddrDrawSync: *r = DEVICE(name, gpu_draw_sync)(w[0]); return true;
-    case kAddrLoadImage: *r = DEVICE(name, gpu_load_image)(p(w[0]), p(w[1])); return true;
-    case kAddrClearOTagR: *r = guest(DEVICE(name, gpu_clear_otag_r)(p(w[0]), w[1])); return true;
-    case kAddrDrawOTag: DEVICE(name, gpu_draw_otag)(p(w[0])); *r = 0; return true;
-    case kAddrPutDrawEnv: *r = guest(DEVICE(name, gpu_put_draw_env)(p(w[0]))); return true;
-    case kAddrPutDispEnv: *r = guest(DEVICE(name, gpu_put_disp_env)(p(w[0]))); return true;
-
-    // Memory cards, low level.
-    case kAddrBuInit: *r = DEVICE(name, card_bu_init)(); return true;
-    case kAddrCardInfo: *r = DEVICE(name, card_info)(w[0]); return true;
-    case kAddrCardLoad: *r = DEVICE(name, card_load)(w[0]); return true;
-    case kAddrCardWrite: *r = DEVICE(name, card_write)(w[0], w[1], p(w[2])); return true;
-    case kAddrNewCard: *r = DEVICE(name, card_new_card)(); return true;
-    case kAddrCardClear: *r = DEVICE(name, card_clear)(w[0]); return true;
-    case kAddrFunc8007FC88: DEVICE(name, card_func_8007FC88)(w[0]); *r = 0; return true;
-    case kAddrFunc8007FCE0: DEVICE(name, card_func_8007FCE0)(); *r = 0; return true;
-
-    // Standard library.
-    case kAddrStrcat: *r = serve_strcat(w[0], w[1]); return true;
-    case kAddrStrcpy: *r = serve_strcpy(w[0], w[1]); return true;
-
-    // Kernel: cache, events, threads, critical sections.
-    case kAddrFlushCache: kernel_flush_cache(); *r = 0; return true;
-    case kAddrOpenEvent: *r = uint32_t(kernel_open_event(w[0], w[1], w[2], w[3])); return true;
-    case kAddrTestEvent: *r = uint32_t(kernel_test_event(w[0])); return true;
-    case kAddrEnableEvent: *r = uint32_t(kernel_enable_event()); return true;
-    case kAddrOpenTh: *r = serve_open_thread(w[0], w[1], w[2]); return true;
-    case kAddrCloseTh: *r = uint32_t(kernel_close_thread(w[0])); return true;
-    case kAddrChangeTh: *r = uint32_t(kernel_change_thread(w[0])); return true;
-    case kAddrEnterCritical: *r = uint32_t(kernel_enter_critical()); return true;
-    case kAddrExitCritical: kernel_exit_critical(); *r = 0; return true;
-
-    // Memory-card files.
-    case kAddrOpen: *r = DEVICE(name, card_file_open)(str(w[0]), w[1]); return true;
-    case kAddrRead: *r = DEVICE(name, card_file_read)(w[0], p(w[1]), w[2]); return true;
-    case kAddrWrite: *r = DEVICE(name, card_file_write)(w[0], p(w[1]), w[2]); return true;
-    case kAddrClose: *r = DEVICE(name, card_file_close)(w[0]); return true;
-    case kAddrFormat: *r = DEVICE(name, card_format)(str(w[0])); return true;
-    case kAddrFirstfile: *r = guest(DEVICE(name, card_firstfile)(str(w[0]), p(w[1]))); return true;
-    case kAddrNextfile: *r = guest(DEVICE(name, card_nextfile)(p(w[0]))); return true;
-
-    // Pads.
-    case kAddrChangeClearPAD: *r = 0; return true;
-    case kAddrInitPAD: DEVICE(name, pad_init)(w[0], w[1], w[2], w[3]); *r = 0; return true;
-    case kAddrStartPAD: DEVICE(name, pad_set_started)(1); *r = 0; return true;
-
-    default: return false;
-  }
+[[noreturn]] void import_list_fault(const char* module, const char* stub, uint32_t address,
+                                    const char* served) {
+  fprintf(stderr, "game64: %s: import %s at 0x%08X is served as %s\n", module, stub, address,
+          served);
+  fflush(stderr);
+  abort();
 }
 
-#undef DEVICE
-
 }  // namespace
+
+// ---- the served table ----------------------------------------------------------------------
+
+const served_routine* import_served_find(uint32_t address, const char* name) {
+  if (address == 0) {
+    for (const served_routine& r : kPseudoImports)
+      if (strcmp(r.name, name) == 0) return &r;
+    return nullptr;
+  }
+  const served_routine* end = kServed + kServedCount;
+  const served_routine* r = std::lower_bound(
+      kServed, end, address, [](const served_routine& x, uint32_t a) { return x.address < a; });
+  return r != end && r->address == address ? r : nullptr;
+}
+
+const served_routine* import_served_table(size_t* count) {
+  *count = kServedCount;
+  return kServed;
+}
+
+int import_serve(uint32_t address, const char* name, const port_args* args, uint32_t* result) {
+  const served_routine* r = import_served_find(address, name);
+  if (!r) {
+    if (address == 0) unsupported_pseudo_import(name);
+    return 0;
+  }
+  *result = r->handler(name, args->w);
+  return 1;
+}
+
+void import_check_list(const port::module_def* def) {
+  for (size_t i = 0; i < def->import_count; ++i) {
+    const port::import_stub_info& s = def->imports[i];
+    if (s.address == 0) continue;  // pseudo-imports answer by name at their call
+    const served_routine* r = import_served_find(s.address, s.name);
+    if (r && strcmp(r->name, s.name) != 0) import_list_fault(def->name, s.name, s.address, r->name);
+  }
+}
 
 // ---- public entries --------------------------------------------------------------------------
 
@@ -376,14 +405,20 @@ void import_trace_reset() {
 
 void import_set_test_responder(import_responder fn) { g_responder = fn; }
 
+void import_trace_call(const char* name) {
+  if (g_trace) trace_call(name);
+}
+
+int import_test_respond(uint32_t address, const char* name, const port_args* args,
+                        uint32_t* result) {
+  return g_responder && g_responder(address, name, args, result);
+}
+
 uint32_t import_dispatch(port_context* ctx, uint32_t address, const char* name,
                          const port_args* args) {
-  if (g_trace) trace_call(name);
   uint32_t result = 0;
-  if (g_responder && g_responder(address, name, args, &result)) return result;
-  if (hook_table_call(address, args, &result)) return 0;
-  if (serve(address, name, args, &result)) return result;
-  return port_interp_run(address, args);
+  guest_route(guest_order_id::import, ctx, address, name, args, &result);
+  return result;
 }
 
 void guest_callback_vsync() {

@@ -5,6 +5,7 @@
 // console code on the MIPS interpreter.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "port/core/runtime/module.h"
@@ -12,9 +13,38 @@
 // ---- the dispatcher -----------------------------------------------------------
 
 // import_dispatch (declared in game.h, the target of the main executable's
-// stubs) runs one imported routine: the optional trace, a test responder
-// when one is set, the hook table, the host handlers (by console address;
-// address 0 is told apart by name), else the interpreter.
+// stubs) runs one imported routine by the router's "import" order: the
+// optional trace, a test responder when one is set, the hook table, the host
+// handlers (by console address; address 0 is told apart by name), else the
+// interpreter.
+
+// The router's steps that live here: the trace of one call (nothing unless
+// --trace-imports), the test responder, and the served table.
+void import_trace_call(const char* name);
+int import_test_respond(uint32_t address, const char* name, const port_args* args,
+                        uint32_t* result);
+// 1 when a host handler served the routine (result stored); 0 for an
+// address without one. At address 0 a name without a handler stops the run
+// ("unbound game import").
+int import_serve(uint32_t address, const char* name, const port_args* args, uint32_t* result);
+
+// One served routine: console address (0 for the pseudo-imports, told apart
+// by name), the routine's name as the import lists give it, and its host
+// handler, given the calling stub's own name string and the argument words.
+struct served_routine {
+  uint32_t address;
+  const char* name;
+  uint32_t (*handler)(const char* name, const uint32_t* words);
+};
+// The row serving the address (at address 0: the name), or null.
+const served_routine* import_served_find(uint32_t address, const char* name);
+// The rows at nonzero addresses, ascending by address.
+const served_routine* import_served_table(size_t* count);
+// Checks a module's import list against the served table when the runtime is
+// bound: an import at a served address must carry the served routine's name
+// (else the stub would reach another routine's handler). A mismatch names
+// both and ends the process.
+void import_check_list(const port::module_def* def);
 
 // --trace-imports: first-call lines and a status line every 300 blanks.
 void import_set_trace(bool on);

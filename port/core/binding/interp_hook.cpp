@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "port/core/binding/hooks.h"
+#include "port/core/binding/guest_router.h"
 #include "port/core/console/mips_cpu.h"
 
 namespace {
@@ -16,23 +16,12 @@ uint32_t port_interp_run(uint32_t address, const port_args* args) {
   return uint32_t(r);
 }
 
-int port_interp_fallback(uint32_t address, const port_args* args, uint32_t* result) {
-  *result = port_interp_run(address, args);
-  return 1;
-}
-
 int port_interp_call_hook(uint32_t address, const uint32_t* args16, uint64_t* result) {
   port_args args;
   memcpy(args.w, args16, sizeof args.w);
   uint32_t r = 0;
-  if (hook_table_call(address, &args, &r)) {
-    *result = 0;
-    return 1;
-  }
-  module_instance* main = port_main_instance();
-  if (main && port::module_dispatch(main, address, &args, &r)) {
-    *result = r;
-    return 1;
-  }
-  return 0;
+  if (!guest_route(guest_order_id::interp_call_hook, nullptr, address, nullptr, &args, &r))
+    return 0;
+  *result = r;
+  return 1;
 }

@@ -11,16 +11,14 @@
 // record's first eight words; its result is the low word.
 uint32_t port_interp_run(uint32_t address, const port_args* args);
 
-// Replaces the interpreter behind port_interp_run (null restores mips_cpu).
-// For tests that need to see which calls reach the interpreter.
+// Replaces the interpreter behind port_interp_run (null restores mips_cpu):
+// the one seam behind every interpreter step of the router, for tests that
+// need to see which calls reach the interpreter.
 using port_interp_fn = uint64_t (*)(uint32_t address, const uint32_t* args8);
 void port_interp_set_runner(port_interp_fn fn);
 
-// The interpreter step of a call by address (installed in the fallback
-// services): always handled.
-int port_interp_fallback(uint32_t address, const port_args* args, uint32_t* result);
-
-// Offered by the interpreter for every pc of the main executable's code: the
-// hook table first, then the main module's dispatch. Nonzero when a compiled
+// Offered by the interpreter for every pc of the main executable's code (the
+// router's "interpreter call hook" order): the hook table first, then the
+// main module's dispatch. Nonzero when a compiled
 // function ran the call (result in *result).
 int port_interp_call_hook(uint32_t address, const uint32_t* args16, uint64_t* result);

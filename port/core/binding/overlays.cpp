@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "port/core/binding/imports.h"
+#include "port/core/binding/guest_router.h"
 #include "port/core/base/log.h"
 
 namespace {
@@ -32,7 +32,10 @@ struct overlay_row {
 };
 
 overlay_row g_rows[kOverlayCount];
-port_context* g_ctx = nullptr;
+// False when PORT_OVERLAY_NATIVE=0 sends every overlay call to the
+// interpreter, or before the overlays are bound. The context is the current
+// run's (port_context_get).
+bool g_enabled = false;
 
 [[noreturn]] void outgrows_region(const char* name, uint32_t region) {
   fprintf(stderr, "game64: overlay %s does not fit its region 0x%08X-0x%08X\n", name, region,
@@ -70,12 +73,15 @@ uint64_t check_in_memory(module_instance* main, uint32_t load_address) {
   return overlay_check_value(words);
 }
 
-// An overlay's call through a guest function pointer: the main module's call
-// by address, on the overlay's stack pointer handed over to the main module.
+// An overlay's call through a guest function pointer (the router's "overlay
+// call by address" order): the main module's call by address, on the
+// overlay's stack pointer handed over to the main module.
 uint32_t call_by_address_through_main(port_context* ctx, uint32_t address, const port_args* args) {
   module_instance* main = ctx->main;
   port::sp_handover hand(ctx->caller_sp, &main->globals[0]);
-  return port::main_call_by_address(main, address, args);
+  uint32_t result = 0;
+  guest_route(guest_order_id::overlay_call_by_address, ctx, address, nullptr, args, &result);
+  return result;
 }
 
 }  // namespace
@@ -101,6 +107,10 @@ bool overlay_install(const overlay_desc* desc) {
   return true;
 }
 
+const overlay_desc* overlay_descriptor(int index) {
+  return index >= 0 && index < kOverlayCount ? g_rows[index].desc : nullptr;
+}
+
 module_instance* overlay_instance(int index) {
   if (index < 0 || index >= kOverlayCount || !g_rows[index].bound) return nullptr;
   return &g_rows[index].instance;
@@ -119,17 +129,17 @@ wasm_rt_memory_t* module_memory_get(module_instance* instance) {
 void overlays_bind(port_context* ctx) {
   const char* native = getenv("PORT_OVERLAY_NATIVE");
   if (native && strcmp(native, "0") == 0) {
-    g_ctx = nullptr;
+    g_enabled = false;
     return;
   }
-  g_ctx = ctx;
+  g_enabled = true;
   for (int i = 0; i < kOverlayCount; ++i)
     if (g_rows[i].desc && !g_rows[i].bound) instantiate(i, ctx);
 }
 
 int overlay_call(uint32_t address, const port_args* args, uint32_t* result) {
-  if (!g_ctx) return 0;
-  module_instance* main = g_ctx->main;
+  module_instance* main = port_main_instance();
+  if (!g_enabled || !main) return 0;
   bool checked = false;
   uint32_t checked_load = 0;
   uint64_t check = 0;
@@ -164,8 +174,8 @@ uint32_t overlay_call_main(port_context* ctx, uint32_t address, const char* name
   module_instance* main = ctx->main;
   port::sp_handover hand(ctx->caller_sp, &main->globals[0]);
   uint32_t result = 0;
-  if (port::module_dispatch(main, address, args, &result)) return result;
-  return import_dispatch(main->ctx, address, name, args);
+  guest_route(guest_order_id::overlay_to_main, main->ctx, address, name, args, &result);
+  return result;
 }
 
 uint32_t overlay_module_call_by_address(module_instance* m, uint32_t address,
@@ -181,5 +191,5 @@ uint32_t overlay_call_by_address(port_context* ctx, uint32_t address, uint32_t a
 
 void overlays_reset_for_tests() {
   for (overlay_row& r : g_rows) r = overlay_row{};
-  g_ctx = nullptr;
+  g_enabled = false;
 }

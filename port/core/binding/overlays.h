@@ -39,12 +39,14 @@ uint32_t overlay_region_base(int index);
 // Puts a compiled overlay into the row of its name (before the runtime is
 // bound). False when no row bears the name.
 bool overlay_install(const overlay_desc* desc);
+// The descriptor installed in a row, or null.
+const overlay_desc* overlay_descriptor(int index);
 // The instance of a bound overlay, or null.
 module_instance* overlay_instance(int index);
 
-// Unless PORT_OVERLAY_NATIVE is exactly "0": remembers the context and
-// instantiates every installed overlay in table order, sharing the main
-// module's memory. An overlay whose data and globals do not fit its region
+// Unless PORT_OVERLAY_NATIVE is exactly "0": switches compiled overlays on
+// for the current run (whose context must be `ctx`) and instantiates every
+// installed overlay in table order, sharing the main module's memory. An overlay whose data and globals do not fit its region
 // ends the process.
 void overlays_bind(port_context* ctx);
 
@@ -72,5 +74,5 @@ wasm_rt_memory_t* module_memory_get(module_instance* instance);
 uint64_t overlay_check_value(const uint32_t* words);
 
 // Test support: empties the table rows, their instances and announcements,
-// and forgets the context.
+// and switches compiled overlays off.
 void overlays_reset_for_tests();

@@ -56,6 +56,11 @@ bool kernel_thread_stack(int slot, uint8_t** base, size_t* size);
 // interpreter; any other value is refused (one line for the run), never
 // called as a host routine.
 void kernel_run_handler(uint32_t handler);
+// How kernel_run_handler runs a routine in console RAM: the router's
+// kernel-handler order, handed over when the runtime is bound (its
+// interpreter step goes through the interpreter seam); null runs mips_cpu
+// directly, as before binding.
+void kernel_set_guest_runner(void (*run)(uint32_t address));
 // Test support: the refusal line may print again.
 void kernel_forget_foreign_handler_for_tests();
 

@@ -173,11 +173,20 @@ void kernel_events_reset_for_tests() {
 namespace {
 // Set once a handler outside console RAM was refused (reported once).
 bool g_foreign_handler_noted = false;
+// How a handler in console RAM runs: the router's kernel-handler order once
+// the runtime is bound, the interpreter itself until then.
+std::atomic<void (*)(uint32_t)> g_guest_runner{nullptr};
 }  // namespace
+
+void kernel_set_guest_runner(void (*run)(uint32_t address)) { g_guest_runner = run; }
 
 void kernel_run_handler(uint32_t handler) {
   if (handler == 0) return;
   if (handler >= port::kRamBase && handler < port::kRamEnd) {
+    if (void (*run)(uint32_t) = g_guest_runner.load()) {
+      run(handler);
+      return;
+    }
     static const uint32_t kNoArgs[8] = {};
     mips_cpu(handler, kNoArgs);
     return;

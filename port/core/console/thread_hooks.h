@@ -7,8 +7,13 @@
 struct module_instance;
 
 // Runs a guest thread's entry function: the main module's compiled function
-// at that address with all arguments 0, else the interpreter.
+// at that address with all arguments 0, else the interpreter. Once the
+// runtime is bound this is the router's "thread entry" order (handed over
+// with port_thread_set_entry_runner), whose interpreter step goes through
+// the interpreter seam; before that the main dispatch and mips_cpu directly.
 uint32_t port_thread_entry(uint32_t entry);
+using port_thread_entry_runner = uint32_t (*)(uint32_t entry);
+void port_thread_set_entry_runner(port_thread_entry_runner run);
 
 // Keeps one value of the main module's stack-pointer global per thread
 // slot: stores the current value into slot `from_slot`, loads `to_slot`'s.
@@ -23,6 +28,7 @@ uint32_t port_thread_guest_stack_top(int slot);
 void port_thread_set_sp(int slot, uint32_t sp);
 uint32_t port_thread_sp(int slot);
 
-// The instance whose stack pointer the hooks switch and whose dispatch runs
-// thread entries: the bound main instance unless one is set here (tests).
+// The hooks work on the current run's main instance (port_main_instance).
+// Test support: makes m's context the current run (null: none, and the
+// entry runner handed over by a binding is forgotten too).
 void port_thread_hooks_set_instance(module_instance* m);

@@ -39,10 +39,16 @@ inline uint32_t call_address(module_instance* m, uint32_t address, W... words) {
 // Uniform entry of a game function: its arguments come from the record words.
 using game_entry = uint32_t (*)(module_instance* m, const uint32_t* args);
 
+// One row of a module's function map: a compiled game function at its
+// console address. `file` is the defining source file (filled in at
+// registration); `hook_body` marks the compiled body of a hookable function,
+// which goes to the hook table instead of the dispatch.
 struct fn_entry {
   uint32_t address;
   const char* name;
   game_entry fn;
+  const char* file = nullptr;
+  bool hook_body = false;
 };
 
 class fn_registry;
@@ -86,7 +92,15 @@ uint32_t game_fn_entry(module_instance* m, const uint32_t* a) {
 // The first argument is the file's name without extension; the build
 // generates the module's list of files, so a missing or misnamed table fails
 // at link time.
+//
+// A hookable game function (one a mod may replace) is listed with
+//   PORT_HOOK_BODY(0x8002FEA4, func_8002FEA4)
+// instead: it stays out of the dispatch, and binding the runtime makes it the
+// hook table's compiled body for that address, so every call reaches it
+// through the hook table.
 #define PORT_FN(address, fn) ::port::fn_entry{(address), #fn, &::port::game_fn_entry<fn>}
+#define PORT_HOOK_BODY(address, fn) \
+  ::port::fn_entry{(address), #fn, &::port::game_fn_entry<fn>, nullptr, true}
 #define PORT_CAT4_(a, b, c, d) a##b##c##d
 #define PORT_CAT4(a, b, c, d) PORT_CAT4_(a, b, c, d)
 #define PORT_GAME_FILE(stem, ...)                                                       \

@@ -27,6 +27,10 @@ struct field {
   // The same field in the i-th element of an array of `stride`-byte entries
   // that starts where this field is.
   constexpr field nth(uint32_t i, uint32_t stride) const { return field{offset + i * stride}; }
+  // The same field of a record embedded at `base` in another record (the x
+  // of the SVECTOR at +20 of an object work: kSvX.within(20)), so that each
+  // offset is written once.
+  constexpr field within(uint32_t base) const { return field{base + offset}; }
 };
 
 struct guest_rec {

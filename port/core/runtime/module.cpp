@@ -12,7 +12,6 @@ namespace {
 
 thread_local thread_runtime t_runtime;
 void (*g_trap_handler)(int) = nullptr;
-fallback_services g_fallback;
 
 [[noreturn]] void fatal_registry(const char* format, const char* module, uint32_t address,
                                  const char* n1, const char* f1, const char* n2 = "",
@@ -60,21 +59,23 @@ void fn_registry::add(const fn_entry& e, const char* file) {
   if (e.address & 3)
     fatal_registry("game64: %s: entry 0x%08X of %s (%s) is not word-aligned%s%s", module_,
                    e.address, e.name, file);
-  for (size_t i = 0; i < excluded_count_; ++i)
-    if (excluded_[i] == e.address)
-      fatal_registry("game64: %s: entry 0x%08X of %s (%s) is hookable and stays out of the "
-                     "dispatch%s%s",
-                     module_, e.address, e.name, file);
-  for (size_t i = 0; i < count_; ++i)
-    if (rows_[i].e.address == e.address)
-      fatal_registry("game64: %s: entry 0x%08X registered twice: %s (%s) and %s (%s)", module_,
-                     e.address, rows_[i].e.name, rows_[i].file, e.name, file);
+  bool hookable = false;
+  for (size_t i = 0; i < excluded_count_; ++i) hookable |= excluded_[i] == e.address;
+  if (hookable && !e.hook_body)
+    fatal_registry("game64: %s: entry 0x%08X of %s (%s) is hookable and stays out of the "
+                   "dispatch%s%s",
+                   module_, e.address, e.name, file);
+  if (!hookable && e.hook_body)
+    fatal_registry("game64: %s: hook body 0x%08X of %s (%s) is not a hookable address%s%s",
+                   module_, e.address, e.name, file);
   if (count_ == capacity_) {
     capacity_ = capacity_ ? capacity_ * 2 : 256;
-    rows_ = static_cast<row*>(realloc(rows_, capacity_ * sizeof(row)));
+    rows_ = static_cast<fn_entry*>(realloc(rows_, capacity_ * sizeof(fn_entry)));
     if (!rows_) abort();
   }
-  rows_[count_++] = {e, file};
+  rows_[count_] = e;
+  rows_[count_].file = file;
+  ++count_;
 }
 
 void dispatch_table::build(const char* module, void (*register_files)(fn_registry&),
@@ -85,24 +86,48 @@ void dispatch_table::build(const char* module, void (*register_files)(fn_registr
   reg.excluded_count_ = excluded_count;
   if (register_files) register_files(reg);
 
+  // One stable sort by address puts duplicates side by side, in the order
+  // they were registered.
   count_ = reg.count_;
+  sorted_ = static_cast<fn_entry*>(calloc(count_ + 1, sizeof(fn_entry)));
+  if (!sorted_) abort();
+  std::copy(reg.rows_, reg.rows_ + count_, sorted_);
+  std::stable_sort(sorted_, sorted_ + count_,
+                   [](const fn_entry& a, const fn_entry& b) { return a.address < b.address; });
+  for (size_t i = 1; i < count_; ++i)
+    if (sorted_[i].address == sorted_[i - 1].address)
+      fatal_registry("game64: %s: entry 0x%08X registered twice: %s (%s) and %s (%s)", module,
+                     sorted_[i].address, sorted_[i - 1].name, sorted_[i - 1].file,
+                     sorted_[i].name, sorted_[i].file);
+  free(reg.rows_);
+
   uint32_t bits = 4;
   while ((size_t(1) << bits) < count_ * 2 + 2) ++bits;
   mask_ = (1u << bits) - 1;
   shift_ = 32 - bits;
   slots_ = static_cast<fn_entry*>(calloc(size_t(mask_) + 1, sizeof(fn_entry)));
-  sorted_ = static_cast<fn_entry*>(calloc(count_ + 1, sizeof(fn_entry)));
-  if (!slots_ || !sorted_) abort();
+  if (!slots_) abort();
   for (size_t i = 0; i < count_; ++i) {
-    const fn_entry& e = reg.rows_[i].e;
+    const fn_entry& e = sorted_[i];
+    if (e.hook_body) continue;
     uint32_t s = hash(e.address);
     while (slots_[s].fn) s = (s + 1) & mask_;
     slots_[s] = e;
-    sorted_[i] = e;
   }
-  std::sort(sorted_, sorted_ + count_,
-            [](const fn_entry& a, const fn_entry& b) { return a.address < b.address; });
-  free(reg.rows_);
+}
+
+void dispatch_table::clear() {
+  free(slots_);
+  free(sorted_);
+  *this = dispatch_table{};
+}
+
+const fn_entry* dispatch_table::hook_body(uint32_t address) const {
+  const fn_entry* begin = sorted_;
+  const fn_entry* end = sorted_ + count_;
+  const fn_entry* e = std::lower_bound(
+      begin, end, address, [](const fn_entry& x, uint32_t a) { return x.address < a; });
+  return e != end && e->address == address && e->hook_body ? e : nullptr;
 }
 
 void module_instantiate(module_instance* m, const module_def* def, port_context* ctx,
@@ -139,10 +164,13 @@ int module_dispatch(module_instance* m, uint32_t address, const port_args* args,
   return 1;
 }
 
-fallback_services& fallbacks() { return g_fallback; }
-
 uint32_t call_address_args(module_instance* m, uint32_t address, const port_args* args) {
   return m->def->call_by_address(m, address, args);
+}
+
+void no_dispatch_target(uint32_t address) {
+  fprintf(stderr, "game64: no dispatch target at 0x%08X\n", address);
+  trap(kTrapNoDispatch);
 }
 
 uint32_t main_call_by_address(module_instance* main, uint32_t address, const port_args* args) {
@@ -150,8 +178,7 @@ uint32_t main_call_by_address(module_instance* main, uint32_t address, const por
   if (module_dispatch(main, address, args, &result)) return result;
   port_call_fn fallback = main->ctx ? main->ctx->fallback : nullptr;
   if (fallback && fallback(address, args, &result)) return result;
-  fprintf(stderr, "game64: no dispatch target at 0x%08X\n", address);
-  trap(kTrapNoDispatch);
+  no_dispatch_target(address);
 }
 
 }  // namespace port
@@ -160,15 +187,6 @@ uint32_t port_call_by_address(port_context* ctx, uint32_t address, uint32_t a0, 
                               uint32_t a2) {
   port_args args = port_args_of(a0, a1, a2);
   return port::main_call_by_address(ctx->main, address, &args);
-}
-
-int port_fallback_call(uint32_t address, const port_args* args, uint32_t* result) {
-  const port::fallback_services& f = port::fallbacks();
-  if (f.hook_call && f.hook_call(address, args, result)) return 1;
-  if (!port::in_overlay_window(address)) return 0;
-  if (f.overlay_call && f.overlay_call(address, args, result)) return 1;
-  if (f.interp_call) return f.interp_call(address, args, result);
-  return 0;
 }
 
 namespace {

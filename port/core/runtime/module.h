@@ -16,8 +16,10 @@ namespace port {
 // ---- dispatch by console address --------------------------------------------
 
 // Collects the entries of one module from its files, rejecting (fatally,
-// naming both places) duplicate addresses, addresses that are not word
-// aligned and addresses the module keeps out of its dispatch.
+// naming both places) addresses that are not word aligned, addresses the
+// module keeps out of its dispatch (hookable functions) listed as ordinary
+// entries, hook bodies at addresses that are not hookable, and duplicate
+// addresses. Duplicates are found by one sort when the table is built.
 class fn_registry {
  public:
   void add_file(std::initializer_list<fn_entry> entries, const char* file);
@@ -25,24 +27,22 @@ class fn_registry {
 
  private:
   friend class dispatch_table;
-  struct row {
-    fn_entry e;
-    const char* file;
-  };
-  row* rows_ = nullptr;
+  fn_entry* rows_ = nullptr;
   size_t count_ = 0, capacity_ = 0;
   const char* module_ = "";
   const uint32_t* excluded_ = nullptr;
   size_t excluded_count_ = 0;
 };
 
-// The built dispatch of one module: an open-addressed table over its entry
-// addresses.
+// The built function map of one module: an open-addressed table over the
+// entry addresses of its dispatch, and every registered entry (hook bodies
+// too) in ascending address order with its defining file.
 class dispatch_table {
  public:
   void build(const char* module, void (*register_files)(fn_registry&),
              const uint32_t* excluded, size_t excluded_count);
   bool built() const { return slots_ != nullptr; }
+  // The dispatch entry at the address (never a hook body), or null.
   const fn_entry* find(uint32_t address) const {
     if (!slots_) return nullptr;
     for (uint32_t i = hash(address);; i = (i + 1) & mask_) {
@@ -51,9 +51,14 @@ class dispatch_table {
       if (!s.fn) return nullptr;
     }
   }
+  // Every registered entry, dispatch entries and hook bodies, in ascending
+  // address order (for listings, checks and the hook table).
   size_t size() const { return count_; }
-  // Entries in ascending address order (for listings and tests).
   const fn_entry* sorted() const { return sorted_; }
+  // The compiled body registered for a hookable address, or null.
+  const fn_entry* hook_body(uint32_t address) const;
+  // Frees the built table (for programs that build many, like benchmarks).
+  void clear();
 
  private:
   uint32_t hash(uint32_t a) const { return uint32_t((a >> 2) * 2654435761u) >> shift_ & mask_; }
@@ -83,6 +88,17 @@ struct module_def {
   // Call through a guest function pointer from this module's code.
   uint32_t (*call_by_address)(module_instance* m, uint32_t address, const port_args* args) =
       nullptr;
+  // The module's import stubs, checked against the host's served routines
+  // when the runtime is bound.
+  const import_stub_info* imports = nullptr;
+  size_t import_count = 0;
+  // The source folders of the module's game code, each named after the
+  // game's source file it holds ("main", "code_8001F828", ...): a folder
+  // whose name ends in _XXXXXXXX starts at that address, "main" below all of
+  // them; each function lies in the folder whose start is the greatest not
+  // above its address. None: the module's map is not range-checked.
+  const char* const* folders = nullptr;
+  size_t folder_count = 0;
   mutable dispatch_table table;
 };
 
@@ -100,15 +116,6 @@ int module_dispatch(module_instance* m, uint32_t address, const port_args* args,
 
 // ---- calls through guest function pointers -----------------------------------
 
-// The steps a call by address takes after the main module's own dispatch.
-// Each subsystem installs its step; a missing step is passed over.
-struct fallback_services {
-  port_call_fn hook_call = nullptr;     // hookable functions (always result 0)
-  port_call_fn overlay_call = nullptr;  // compiled overlay now in RAM
-  port_call_fn interp_call = nullptr;   // the MIPS interpreter
-};
-fallback_services& fallbacks();
-
 constexpr uint32_t kWeaponWindowBase = 0x800D8800;
 constexpr uint32_t kWeaponWindowEnd = kWeaponWindowBase + 0x17800;
 constexpr uint32_t kStageWindowBase = 0x80100000;
@@ -119,9 +126,13 @@ inline bool in_overlay_window(uint32_t a) {
                           (a >= kStageWindowBase && a < kStageWindowEnd));
 }
 
-// The main module's call by address: its dispatch, then the context's
-// fallback, else "no dispatch target" and trap 6.
+// The main module's call by address (the router's "call by address" order,
+// run here because compiled code needs it before and without the binding):
+// its dispatch, then the context's fallback, else no target.
 uint32_t main_call_by_address(module_instance* main, uint32_t address, const port_args* args);
+
+// "game64: no dispatch target at 0x%08X" and trap 6.
+[[noreturn]] void no_dispatch_target(uint32_t address);
 
 // Hands the guest stack pointer from one module to another for one call:
 // the callee runs on the caller's stack; afterwards the caller takes the
@@ -150,12 +161,10 @@ class sp_handover {
 // Call by address of the main module, with the console's three argument words.
 uint32_t port_call_by_address(port_context* ctx, uint32_t address, uint32_t a0, uint32_t a1,
                               uint32_t a2);
-// The fallback of the main context: hook table, then for a word-aligned
-// address in an overlay window the compiled overlay or the interpreter.
-int port_fallback_call(uint32_t address, const port_args* args, uint32_t* result);
 
 // The current run: the main context, set when the runtime is bound (null
-// before). Every part of the host that needs the main instance asks here.
+// before). Every part of the host that needs the main instance or context
+// asks here; this is the only copy. Tests set it to their own instance.
 void port_set_context(port_context* ctx);
 module_instance* port_main_instance();
 port_context* port_context_get();

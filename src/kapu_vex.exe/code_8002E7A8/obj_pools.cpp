@@ -15,18 +15,19 @@ namespace {
 using port::guest_rec;
 
 // Puts a newly taken record into its starting state: class and subtype 0,
-// run flags 3 (run and draw), state bytes and the two parameter words 0; the
-// large works also lose their riding words. Byte +0 and the slot id stay.
+// run flags 3 (run and draw), state bytes, the parameter word and the
+// examine box 0; the large works also lose their ground flags and ground
+// record. Byte +0 and the slot id stay.
 void obj_work_fresh(module_instance* m, uint32_t work, bool large) {
   guest_rec w{m, work};
   w.set(kObjClassSubtype, 0);
-  w.set(kObjWord4, kObjNewWord4);
-  w.set(kObjWord8, 0);
+  w.set(kObjRoutineWord, kObjFreshRoutineWord);
+  w.set(kObjStateWord, 0);
   w.set(kObjParam, 0);
-  w.set(kObjWord16, 0);
+  w.set(kObjExamineBox, 0);
   if (large) {
-    w.set(kObjWord116, 0);
-    w.set(kObjWord120, 0);
+    w.set(kObjGroundFlags, 0);
+    w.set(kObjGroundRec, 0);
   }
 }
 
@@ -95,21 +96,25 @@ void pool_reset(module_instance* m, const Obj_pool& p) {
 
 // ---- allocation ---------------------------------------------------------------
 
+// Takes a work from the 960-byte pool (the large actors), or 0 when it is full.
 uint32_t func_80031418(module_instance* m) {
   port::fn_frame f(m);
   return pool_alloc(m, kPoolWork960, true);
 }
 
+// Takes a work from the 1444-byte pool, or 0 when it is full.
 uint32_t func_80031498(module_instance* m) {
   port::fn_frame f(m);
   return pool_alloc(m, kPoolWork1444, true);
 }
 
+// Takes a work from the 268-byte pool (model-record works), or 0 when it is full.
 uint32_t func_80031518(module_instance* m) {
   port::fn_frame f(m);
   return pool_alloc(m, kPoolWork268, true);
 }
 
+// Takes a work from the second 268-byte pool, or 0 when it is full.
 uint32_t func_80031598(module_instance* m) {
   port::fn_frame f(m);
   return pool_alloc(m, kPoolWork268b, true);
@@ -124,18 +129,21 @@ uint32_t func_80031618(module_instance* m) {
   return pool_take(m, p.alloc_mask + 4, kSlotsPerMask, p.base + kWork72BankBytes, p.size, false);
 }
 
+// Takes an event work (EVE_WORK) from its pool, or 0 when it is full.
 uint32_t func_800316BC(module_instance* m) {
   port::fn_frame f(m);
   return pool_alloc(m, kPoolEveWork, false);
 }
 
+// Takes a work from the 80-byte pool, or 0 when it is full.
 uint32_t func_80031734(module_instance* m) {
   port::fn_frame f(m);
   return pool_alloc(m, kPoolWork80, false);
 }
 
-// Takes the given slot of the 80-byte pool, when it is free. The slot number
-// is compared as a signed value; callers pass 0..31.
+// Takes the given slot of the 80-byte pool, when it is free.
+// QUIRK: the slot number is compared as a signed value, so a negative one
+// passes the check; callers pass 0..31.
 uint32_t func_800317AC(module_instance* m, uint32_t slot) {
   port::fn_frame f(m);
   const Obj_pool& p = kPoolWork80;
@@ -151,24 +159,28 @@ uint32_t func_800317AC(module_instance* m, uint32_t slot) {
 
 // ---- release ------------------------------------------------------------------
 
+// Releases a work of the 960-byte pool at the end of the frame.
 uint32_t func_80031824(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   pool_release_work(m, kPoolWork960, work);
   return 0;
 }
 
+// Releases a work of the 1444-byte pool at the end of the frame.
 uint32_t func_8003187C(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   pool_release_work(m, kPoolWork1444, work);
   return 0;
 }
 
+// Releases a work of the 268-byte pool at the end of the frame.
 uint32_t func_800318D8(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   pool_release_work(m, kPoolWork268, work);
   return 0;
 }
 
+// Releases a work of the second 268-byte pool at the end of the frame.
 uint32_t func_80031930(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   pool_release_work(m, kPoolWork268b, work);
@@ -186,12 +198,14 @@ uint32_t func_80031988(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// Releases an event work at the end of the frame.
 uint32_t Close_EVE_WORK(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   pool_release_work(m, kPoolEveWork, work);
   return 0;
 }
 
+// Releases a work of the 80-byte pool at the end of the frame.
 uint32_t func_80031A4C(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   pool_release_work(m, kPoolWork80, work);

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -18,32 +19,34 @@ constexpr port::field<uint8_t> kObjSubtype{3};
 constexpr port::field<uint16_t> kObjClassSubtype{2};  // class and subtype as one halfword
 constexpr port::field<uint8_t> kObjRoutine{4};
 constexpr port::field<uint8_t> kObjRunFlags{6};    // bit 0 run, bit 1 draw, 0x20 keep, 0x40 scale
-constexpr port::field<uint32_t> kObjWord4{4};      // routine index .. byte +7 as one word
+constexpr port::field<uint32_t> kObjRoutineWord{4};  // routine index .. byte +7 as one word
 constexpr port::field<uint8_t> kObjState{8};
 constexpr port::field<uint8_t> kObjSubState{10};
-constexpr port::field<uint32_t> kObjWord8{8};      // state bytes +8..+11 as one word
+constexpr port::field<uint32_t> kObjStateWord{8};  // state bytes +8..+11 as one word
 constexpr port::field<int32_t> kObjParam{12};
-constexpr port::field<int32_t> kObjWord16{16};
-constexpr port::field<uint32_t> kObjWord116{116};  // byte +118 is the riding flag
-constexpr port::field<uint32_t> kObjWord120{120};
+constexpr port::field<int32_t> kObjExamineBox{16};  // address of the examine box, 0: none
+// Airborne (+116), its previous value (+117) and riding (+118, standing on
+// the work at +192) as one word.
+constexpr port::field<uint32_t> kObjGroundFlags{116};
+constexpr port::field<uint32_t> kObjGroundRec{120};  // the ground record under the work
 
 // A fresh work runs and draws as soon as its creator sets bits of byte +0:
-// word +4 = 0x00030000 gives routine index 0 and run flags 3.
-constexpr uint32_t kObjNewWord4 = 0x00030000;
+// routine word 0x00030000 gives routine index 0 and run flags 3.
+constexpr uint32_t kObjFreshRoutineWord = 0x00030000;
 
 // Positions and motion.
 constexpr uint32_t kObjPos = 20;  // SVECTOR, whole units
-constexpr port::field<int16_t> kObjPosX{20};
-constexpr port::field<int16_t> kObjPosY{22};
-constexpr port::field<int16_t> kObjPosZ{24};
+constexpr port::field<int16_t> kObjPosX = kSvX.within(kObjPos);
+constexpr port::field<int16_t> kObjPosY = kSvY.within(kObjPos);
+constexpr port::field<int16_t> kObjPosZ = kSvZ.within(kObjPos);
 constexpr uint32_t kObjPos16 = 28;  // 16.16 x, y, z words
-constexpr port::field<int32_t> kObjPos16X{28};
-constexpr port::field<int32_t> kObjPos16Y{32};
-constexpr port::field<int32_t> kObjPos16Z{36};
-constexpr port::field<int16_t> kObjVelX{68};
-constexpr port::field<int16_t> kObjVelY{70};
-constexpr port::field<int16_t> kObjVelZ{72};
+constexpr port::field<int32_t> kObjPos16X = kVecX.within(kObjPos16);
+constexpr port::field<int32_t> kObjPos16Y = kVecY.within(kObjPos16);
+constexpr port::field<int32_t> kObjPos16Z = kVecZ.within(kObjPos16);
 constexpr uint32_t kObjVel = 68;  // SVECTOR
+constexpr port::field<int16_t> kObjVelX = kSvX.within(kObjVel);
+constexpr port::field<int16_t> kObjVelY = kSvY.within(kObjVel);
+constexpr port::field<int16_t> kObjVelZ = kSvZ.within(kObjVel);
 constexpr port::field<int16_t> kObjFrames{74};
 constexpr port::field<int16_t> kObjAccelX{76};
 constexpr port::field<int16_t> kObjAccelY{78};

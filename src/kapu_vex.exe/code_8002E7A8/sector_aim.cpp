@@ -83,6 +83,8 @@ int32_t arc_vertical_velocity(int32_t dy, int32_t speed, int32_t reach, int32_t 
 
 // ---- sector flags -------------------------------------------------------------------
 
+// Where work b stands seen from work a facing `heading`: its sector flags,
+// with b's offset in a's frame left as a VECTOR at `out`.
 uint32_t func_80030628(module_instance* m, uint32_t a, uint32_t b, uint32_t sector, uint32_t out,
                        uint32_t heading) {
   port::fn_frame f(m, kViewFrameBytes);
@@ -171,6 +173,7 @@ uint32_t func_80030968(module_instance* m, uint32_t a, uint32_t b, uint32_t spee
   return 0;
 }
 
+// Launches work a toward b's second point under the default gravity 256.
 uint32_t func_80030934(module_instance* m, uint32_t a, uint32_t b, uint32_t speed,
                        uint32_t limit) {
   port::fn_frame f(m);
@@ -197,11 +200,13 @@ uint32_t func_80030D30(module_instance* m, uint32_t from, uint32_t to, uint32_t 
   return uint32_t(port::sext16(uint32_t(kPitchStraightDown) - angle));
 }
 
+// The launch pitch from work a to b's second point under gravity 256.
 uint32_t Aim_pitch_obj(module_instance* m, uint32_t a, uint32_t b, uint32_t speed, uint32_t limit) {
   port::fn_frame f(m);
   return func_80030D30(m, a + kObjPos, b + kObjTarget, speed, limit, kDefaultGravity);
 }
 
+// The launch pitch from work a to b's second point under the given gravity.
 uint32_t Aim_pitch_obj_g(module_instance* m, uint32_t a, uint32_t b, uint32_t speed,
                          uint32_t limit, uint32_t gravity) {
   port::fn_frame f(m);

@@ -28,7 +28,9 @@ constexpr uint32_t kKindSecondHalf72 = 0xA0;
 constexpr uint32_t kKindClass72 = 128;
 
 
-// Distance of two SVECTORs with each difference cut to 16 bits.
+// Distance of two SVECTORs.
+// QUIRK: each difference is cut to 16 bits, so points more than 32767 apart
+// on an axis measure short.
 uint32_t distance3_cut(module_instance* m, uint32_t a, uint32_t b) {
   guest_rec pa{m, a}, pb{m, b};
   int32_t dx = port::sext16(pb.get(kSvX) - pa.get(kSvX));
@@ -57,6 +59,8 @@ void move_position(module_instance* m, uint32_t pos, uint32_t d, uint32_t out) {
 
 }  // namespace
 
+// The class of an object kind: kinds below 32 keep bit 4, kinds 0xA0..0xBF
+// are the 72-byte works' class 128, the others keep their top three bits.
 uint32_t func_8002FE74(module_instance* m, uint32_t kind) {
   port::fn_frame f(m);
   if (kind < kKindLowLimit) return kind & kKindLowClassBit;
@@ -147,21 +151,25 @@ uint32_t Vector_rotate_about(module_instance* m, uint32_t matrix, uint32_t point
 
 // ---- distances ------------------------------------------------------------------
 
+// Distance between two works' positions, each difference cut to 16 bits.
 uint32_t func_80030254(module_instance* m, uint32_t a, uint32_t b) {
   port::fn_frame f(m);
   return distance3_cut(m, a + kObjPos, b + kObjPos);
 }
 
+// Distance between two SVECTORs, each difference cut to 16 bits.
 uint32_t func_800302E4(module_instance* m, uint32_t a, uint32_t b) {
   port::fn_frame f(m);
   return distance3_cut(m, a, b);
 }
 
+// Distance between two SVECTORs on the ground plane (x and z).
 uint32_t func_80030374(module_instance* m, uint32_t a, uint32_t b) {
   port::fn_frame f(m);
   return SquareRoot0(m, flat_distance_sq(m, a, b));
 }
 
+// Square of the ground-plane distance between two SVECTORs.
 uint32_t func_800303CC(module_instance* m, uint32_t a, uint32_t b) {
   port::fn_frame f(m);
   return flat_distance_sq(m, a, b);
@@ -169,8 +177,9 @@ uint32_t func_800303CC(module_instance* m, uint32_t a, uint32_t b) {
 
 // ---- headings and pitch -------------------------------------------------------------
 
-// Heading from a to b (16.16 VECTORs). A z difference below one unit
-// (0 <= dz < 4096 after the shift) counts as none.
+// Heading from a to b (16.16 VECTORs).
+// QUIRK: a z difference below one unit (0 <= dz < 4096 before the shift)
+// counts as none, while a negative one of any size counts.
 uint32_t func_800310CC(module_instance* m, uint32_t a, uint32_t b) {
   port::fn_frame f(m);
   guest_rec pa{m, a}, pb{m, b};
@@ -182,7 +191,8 @@ uint32_t func_800310CC(module_instance* m, uint32_t a, uint32_t b) {
   return dx < 0 ? kHeadingMinusX : kHeadingPlusX;
 }
 
-// Heading from a to b (SVECTORs), with the x difference cut to 16 bits.
+// Heading from a to b (SVECTORs).
+// QUIRK: the x difference is cut to 16 bits.
 uint32_t func_80031198(module_instance* m, uint32_t a, uint32_t b) {
   port::fn_frame f(m);
   guest_rec pa{m, a}, pb{m, b};
@@ -193,8 +203,8 @@ uint32_t func_80031198(module_instance* m, uint32_t a, uint32_t b) {
   return x < 0 ? kHeadingMinusX : kHeadingPlusX;
 }
 
-// Heading from a to b by the library's two-argument arctangent; the result
-// is not reduced to 12 bits.
+// Heading from a to b by the library's two-argument arctangent.
+// QUIRK: the result is not reduced to 12 bits (straight along -z gives 4096).
 uint32_t Heading_atan2(module_instance* m, uint32_t a, uint32_t b) {
   port::fn_frame f(m);
   guest_rec pa{m, a}, pb{m, b};

@@ -20,8 +20,10 @@ constexpr uint32_t kSceCounterBits[] = {0x20, 0x10, 0x08};                  // 1
 
 // Flags with follow-ups.
 constexpr int32_t kFlagSwitchRangeLast = 1343;  // 1312..1343: only the numbers below act
-constexpr int32_t kFlag1320 = 1320;
-constexpr int32_t kFlag1320FollowUps[] = {1410, 1411, 1412, 1413, 1414, 1415, 1473, 1474};
+// Marks items 3..8 as ever obtained (1410..1415) with the twins 1473, 1474.
+constexpr int32_t kFlagGrantsItems3To8 = 1320;
+constexpr int32_t kFlagGrantsItems3To8FollowUps[] = {1410, 1411, 1412, 1413,
+                                                     1414, 1415, 1473, 1474};
 constexpr int32_t kFlagStep1 = 1338;  // 1338 -> 1467 -> 1468 -> none moves one bit along
 constexpr int32_t kFlagStep2 = 1339;
 constexpr int32_t kFlagStep3 = 1340;
@@ -30,10 +32,12 @@ constexpr int32_t kFlagStepMark1 = 1467;
 constexpr int32_t kFlagStepMark2 = 1468;
 constexpr int32_t kFlagPlainFirst = 1348;  // 1348..1367: no follow-up
 constexpr int32_t kFlagPlainLast = 1367;
-constexpr int32_t kFlag81 = 81;
-constexpr int32_t kFlag81FollowUps[] = {1466, 1416, 1417};
-constexpr int32_t kFlag42 = 42;
-constexpr int32_t kFlag42FollowUps[] = {1408, 1409, 1475};
+// Starts the mark at 1466 and marks items 9 and 10 as ever obtained.
+constexpr int32_t kFlagGrantsItems9And10 = 81;
+constexpr int32_t kFlagGrantsItems9And10FollowUps[] = {1466, 1416, 1417};
+// Marks items 1 and 2 as ever obtained, with the twin 1475.
+constexpr int32_t kFlagGrantsItems1And2 = 42;
+constexpr int32_t kFlagGrantsItems1And2FollowUps[] = {1408, 1409, 1475};
 
 // New-game seed: four words over bytes 0x800BE428..0x800BE437 (flags
 // 1418..1423, 1443, 1444 and 1472), then flag 1216.
@@ -69,6 +73,8 @@ void flag_clear(module_instance* m, uint32_t n) {
 
 bool in_range(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
 
+// QUIRK: the two bytes go through a fixed halfword of RAM, which keeps the
+// last value read.
 uint32_t read_s16_at(module_instance* m, uint32_t p) {
   port::store_u8(m, kS16Assembly, port::load_u8(m, p));
   port::store_u8(m, kS16Assembly + 1, port::load_u8(m, p + 1));
@@ -77,11 +83,18 @@ uint32_t read_s16_at(module_instance* m, uint32_t p) {
 
 }  // namespace
 
+// 1 when scenario flag n is set, else 0.
+// QUIRK: flag numbers are trusted here and in the other flag routines; a
+// number of 2048 or more reads and writes past the array.
 uint32_t Sce_flag_test(module_instance* m, uint32_t n) {
   port::fn_frame f(m);
   return port::shr(port::load_u8(m, flag_byte(n)), 7 - (n & 7)) & 1;
 }
 
+// Sets scenario flag n with its linked effects: a held key item enters the
+// held-item list and marks its "obtained" twin, flags 1338..1340 update the
+// counter and move the mark through 1466..1468, and some flags set
+// follow-up flags.
 uint32_t Sce_flag_on(module_instance* m, uint32_t n) {
   port::fn_frame f(m);
   int32_t k = int32_t(n);
@@ -109,8 +122,8 @@ uint32_t Sce_flag_on(module_instance* m, uint32_t n) {
 
   if (in_range(k, kFlagHeldItemFirst, kFlagItemRangeLast)) {
     if (k <= kFlagSwitchRangeLast) {
-      if (k == kFlag1320) {
-        for (int32_t follow : kFlag1320FollowUps) Sce_flag_on(m, follow);
+      if (k == kFlagGrantsItems3To8) {
+        for (int32_t follow : kFlagGrantsItems3To8FollowUps) Sce_flag_on(m, follow);
       } else if (k == kFlagStep1) {
         flag_clear(m, kFlagStepMark0);
         Sce_flag_on(m, kFlagStepMark1);
@@ -128,14 +141,16 @@ uint32_t Sce_flag_on(module_instance* m, uint32_t n) {
     Sce_flag_on(m, n | kFlagObtainedBit);
   }
 
-  if (k == kFlag81) {
-    for (int32_t follow : kFlag81FollowUps) Sce_flag_on(m, follow);
-  } else if (k == kFlag42) {
-    for (int32_t follow : kFlag42FollowUps) Sce_flag_on(m, follow);
+  if (k == kFlagGrantsItems9And10) {
+    for (int32_t follow : kFlagGrantsItems9And10FollowUps) Sce_flag_on(m, follow);
+  } else if (k == kFlagGrantsItems1And2) {
+    for (int32_t follow : kFlagGrantsItems1And2FollowUps) Sce_flag_on(m, follow);
   }
   return 0;
 }
 
+// Clears scenario flag n; a held key item also leaves the held-item list and
+// the first equipment byte that holds it.
 uint32_t Sce_flag_off(module_instance* m, uint32_t n) {
   port::fn_frame f(m);
   flag_clear(m, n);

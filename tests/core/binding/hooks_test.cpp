@@ -165,4 +165,54 @@ TEST_F(HookTest, AMissingCompiledBodyNamesTheFunctionAndStops) {
   EXPECT_EQ(body(7, 0, 0, 0), 1234u);
 }
 
+// ---- hook bodies registered by game files -------------------------------------------
+
+std::vector<uint32_t> g_body_words;
+module_instance* g_body_instance;
+uint32_t move_along_heading(module_instance* m, uint32_t a0, uint32_t a1, uint32_t a2,
+                            uint32_t a3) {
+  g_body_instance = m;
+  g_body_words = {a0, a1, a2, a3};
+  return 99;
+}
+uint32_t plain(module_instance*, uint32_t a0) { return a0 + 1; }
+
+TEST(HookBodies, AGameFileInstallsItsHookBodyWhenTheRuntimeIsBound) {
+  hook_table_reset_for_tests();
+  port_test::test_module mod({PORT_FN(0x80030000, plain),
+                              PORT_HOOK_BODY(port::kHookMoveAlongHeading, move_along_heading)},
+                             "KAPU_VEX.EXE", port::kMainMemoryPages, port::kHookableAddresses,
+                             port::kHookableCount);
+  port_test::guest_env env(mod.def());
+  EXPECT_EQ(mod.def()->table.find(port::kHookMoveAlongHeading), nullptr)
+      << "a hook body stays out of the dispatch";
+  ASSERT_NE(mod.def()->table.hook_body(port::kHookMoveAlongHeading), nullptr);
+  port_runtime_bind(env.ctx());
+
+  g_body_instance = nullptr;
+  port_args a = record({1, 2, 3, 4, 5});
+  uint32_t result = 7;
+  EXPECT_EQ(hook_table_call(port::kHookMoveAlongHeading, &a, &result), 1);
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(g_body_instance, env.m()) << "runs on the current run's main instance";
+  EXPECT_EQ(g_body_words, (std::vector<uint32_t>{1, 2, 3, 4}));
+  // An override calls the registered body through the table's trampoline.
+  hook_fn body = hook_set_override(port::kHookMoveAlongHeading, override_fn);
+  EXPECT_EQ(body(8, 0, 0, 0), 99u);
+  hook_table_reset_for_tests();
+  port_set_context(nullptr);
+}
+
+void register_stray_body(port::fn_registry& r) {
+  r.add_file({PORT_HOOK_BODY(0x80030000, move_along_heading)}, "stray.cpp");
+}
+
+TEST(HookBodiesDeathTest, AHookBodyAtAnAddressThatIsNotHookableIsRejected) {
+  port::dispatch_table t;
+  EXPECT_DEATH(t.build("KAPU_VEX.EXE", register_stray_body, port::kHookableAddresses,
+                       port::kHookableCount),
+               "hook body 0x80030000 of move_along_heading \\(stray.cpp\\) is not a hookable "
+               "address");
+}
+
 }  // namespace

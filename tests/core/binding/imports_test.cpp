@@ -9,6 +9,7 @@
 #include "port/core/console/kernel.h"
 #include "port/core/console/thread_hooks.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/kapu_vex.h"
 #include "tests/core/binding/runtime_fixture.h"
 
 using namespace runtime_test;
@@ -374,16 +375,11 @@ void fake_set_state_addr(uint32_t address) { g_state_addr = address; }
 
 TEST_F(ImportTest, BindingInstallsTheFallbackStepsAndRegistersTheGraphicsState) {
   import_devices().gpu_set_state_addr = fake_set_state_addr;
-  port::fallbacks() = {};
   ctx()->fallback = nullptr;
   port_runtime_bind(ctx());
   EXPECT_EQ(g_state_addr, 0x80097718u);
   EXPECT_EQ(ctx()->fallback, port_fallback_call);
   EXPECT_EQ(port_context_get(), ctx());
-  const port::fallback_services& f = port::fallbacks();
-  EXPECT_EQ(f.hook_call, hook_table_call);
-  EXPECT_EQ(f.overlay_call, overlay_call);
-  EXPECT_EQ(f.interp_call, port_interp_fallback);
   // A call by address in an overlay window with no compiled overlay runs on
   // the interpreter; a hookable one reaches the hook table.
   hook_set_override(port::kHookMoveAlongHeading, record_override);
@@ -488,6 +484,40 @@ TEST_F(ImportTest, NoTraceOutputWhenTheTraceIsOff) {
   testing::internal::CaptureStderr();
   kapu::VSync(m(), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// ---- the served table against the import lists -------------------------------------------
+
+TEST(ServedTable, EveryServedRoutineIsAnImportOfTheMainExecutableUnderItsName) {
+  size_t count = 0;
+  const served_routine* rows = import_served_table(&count);
+  EXPECT_EQ(count, 56u);
+  for (size_t i = 0; i < count; ++i) {
+    const port::import_stub_info* s = stub_named(rows[i].name);
+    ASSERT_NE(s, nullptr) << rows[i].name;
+    EXPECT_EQ(s->address, rows[i].address) << rows[i].name;
+    EXPECT_EQ(import_served_find(rows[i].address, "any"), &rows[i]) << rows[i].name;
+  }
+  for (const char* pseudo : {"abs", "port_vblank_idle", "port_asm_run"})
+    EXPECT_NE(import_served_find(0, pseudo), nullptr) << pseudo;
+  EXPECT_EQ(import_served_find(0, "VSync"), nullptr);
+  EXPECT_EQ(import_served_find(0x80076A80, "VSync"), nullptr);
+  import_check_list(&kapu::kModule);  // passes: it would end the process otherwise
+}
+
+uint32_t stub_word(module_instance*, const uint32_t*) { return 0; }
+
+TEST(ServedTableDeathTest, AnImportListThatNamesAServedAddressOtherwiseStopsTheBinding) {
+  const port::import_stub_info list[] = {
+      {"VSync", 0x80076A84, 1, stub_word},
+      {"SomethingElse", 0x8007FF10, 3, stub_word},  // OpenTh's address
+  };
+  port::module_def def{};
+  def.name = "q5_st03";
+  def.imports = list;
+  def.import_count = 2;
+  EXPECT_DEATH(import_check_list(&def),
+               "game64: q5_st03: import SomethingElse at 0x8007FF10 is served as OpenTh");
 }
 
 }  // namespace

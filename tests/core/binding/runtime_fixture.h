@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "port/core/binding/guest_router.h"
 #include "port/core/binding/hooks.h"
 #include "port/core/binding/imports.h"
 #include "port/core/binding/interp_hook.h"
@@ -17,6 +18,8 @@
 #include "port/core/binding/overlays.h"
 #include "port/core/binding/runtime_bind.h"
 #include "port/core/binding/port_asm.h"
+#include "port/core/console/kernel.h"
+#include "port/core/console/thread_hooks.h"
 #include "tests/support/test_kit.h"
 
 namespace runtime_test {
@@ -74,7 +77,8 @@ class RuntimeTest : public ::testing::Test {
     overlays_reset_for_tests();
     port_asm_reset_for_tests();
     port_interp_set_runner(nullptr);
-    port::fallbacks() = {};
+    port_thread_set_entry_runner(nullptr);
+    kernel_set_guest_runner(nullptr);
     g_interp_calls.clear();
     g_main_sp_seen = 0;
   }

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "port/core/runtime/hook_addresses.h"
+#include "port/core/binding/guest_router.h"
 #include "port/core/binding/runtime_bind.h"
 #include "port/core/runtime/module.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
@@ -160,49 +161,14 @@ TEST(Dispatch, EveryOneOfManyEntriesIsFoundAndNothingElse) {
   EXPECT_EQ(misses, (0x30000u / 4) - entries.size());
 }
 
-// Fallback chain with recording fakes.
-std::vector<std::string> g_calls;
-int fake_hook(uint32_t a, const port_args*, uint32_t* r) {
-  g_calls.push_back("hook");
-  if (a != kHookMoveAlongHeading) return 0;
-  *r = 0;
-  return 1;
-}
-int fake_overlay(uint32_t a, const port_args*, uint32_t* r) {
-  g_calls.push_back("overlay");
-  if (a != 0x80100010) return 0;
-  *r = 77;
-  return 1;
-}
-int fake_interp(uint32_t a, const port_args* args, uint32_t* r) {
-  g_calls.push_back("interp");
-  *r = args->w[0] + 1000;
-  return 1;
-}
-
+// The bound runtime's fallback (the router's order is tested with the
+// binding): a call by address that is neither compiled, hookable nor in an
+// overlay window has no target.
 class FallbackTest : public GuestTest {
  protected:
-  void SetUp() override {
-    g_calls.clear();
-    port_runtime_bind(ctx());
-    fallbacks() = {fake_hook, fake_overlay, fake_interp};
-  }
-  void TearDown() override { fallbacks() = {}; }
+  void SetUp() override { port_runtime_bind(ctx()); }
+  void TearDown() override { port_set_context(nullptr); }
 };
-
-TEST_F(FallbackTest, ChainRunsHookThenOverlayThenInterpreter) {
-  EXPECT_EQ(ctx()->fallback, port_fallback_call);
-  EXPECT_EQ(port_main_instance(), m());
-  EXPECT_EQ(port_call_by_address(ctx(), kHookMoveAlongHeading, 1, 2, 3), 0u);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"hook"}));
-  g_calls.clear();
-  EXPECT_EQ(port_call_by_address(ctx(), 0x80100010, 0, 0, 0), 77u);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"hook", "overlay"}));
-  g_calls.clear();
-  EXPECT_EQ(port_call_by_address(ctx(), 0x800D8800, 5, 0, 0), 1005u);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"hook", "overlay", "interp"}));
-  EXPECT_EQ(port_call_by_address(ctx(), 0x801EFFFC, 6, 0, 0), 1006u);
-}
 
 TEST_F(FallbackTest, NoTargetOutsideTheWindowsOrOddIsTrapSix) {
   const uint32_t no_target[] = {0x80100002, 0x800D8801, 0x800D87FC, 0x800F0000,

@@ -6,7 +6,6 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
 #include "src/kapu_vex.exe/geom_types.h"
-#include "src/kapu_vex.exe/kapu_vex.h"
 #include "tests/kapu_vex.exe/geom_fixture.h"
 
 using namespace kapu;
@@ -26,6 +25,10 @@ constexpr uint32_t kLaunchPitchAt = 0x80030D30;
 constexpr uint32_t kVelocityTowardAt = 0x80030EE8;
 constexpr uint32_t kPartDetachAt = 0x80031324;
 
+// The main thread's guest stack.
+constexpr uint32_t kStackLow = 0x80434830;
+constexpr uint32_t kStackTop = 0x80444830;
+
 constexpr uint32_t kWorkA = 0x80130000;
 constexpr uint32_t kWorkB = 0x80131000;
 constexpr uint32_t kSector = 0x80120000;
@@ -39,16 +42,6 @@ class SectorAimTest : public port_test::GeomTest {
  protected:
   static port::field<uint8_t> part_byte(uint32_t p) {
     return kObjPartByte.nth(p, kObjPartByteStride);
-  }
-  void put_sv(uint32_t a, int32_t x, int32_t y, int32_t z) {
-    rec(a).set(kSvX, x);
-    rec(a).set(kSvY, y);
-    rec(a).set(kSvZ, z);
-  }
-  void expect_sv(uint32_t a, int32_t x, int32_t y, int32_t z) {
-    EXPECT_EQ(rec(a).get(kSvX), x);
-    EXPECT_EQ(rec(a).get(kSvY), y);
-    EXPECT_EQ(rec(a).get(kSvZ), z);
   }
   void put_shifts(uint32_t front, uint32_t level, uint32_t side) {
     fill(kSector, 6, 0xFF);  // only the low bytes of the halfwords count
@@ -102,10 +95,10 @@ TEST_F(SectorAimTest, SectorFlagsOfEachMember) {
 
     // func_80030628: the works' positions and the heading argument (a's own
     // heading and second points hold other values).
-    put_sv(kWorkA + kObjPos, kBase[0], kBase[1], kBase[2]);
-    put_sv(kWorkB + kObjPos, kBase[0] + o[0], kBase[1] + o[1], kBase[2] + o[2]);
-    put_sv(kWorkA + kObjTarget, 0, 0, 0);
-    put_sv(kWorkB + kObjTarget, 5, 5, -5);
+    put_svector(kWorkA + kObjPos, kBase[0], kBase[1], kBase[2]);
+    put_svector(kWorkB + kObjPos, kBase[0] + o[0], kBase[1] + o[1], kBase[2] + o[2]);
+    put_svector(kWorkA + kObjTarget, 0, 0, 0);
+    put_svector(kWorkB + kObjTarget, 5, 5, -5);
     rec(kWorkA).set(kObjHeading, c.heading + 512);
     import_calls.clear();
     EXPECT_EQ(call(kSectorAt, kWorkA, kWorkB, kSector, kOut, c.heading), c.flags);
@@ -128,10 +121,10 @@ TEST_F(SectorAimTest, SectorFlagsOfEachMember) {
     EXPECT_EQ(rec(kOut).get(kVecZ), c.local[2]);
 
     // func_80030418: the works' second points, a's heading.
-    put_sv(kWorkA + kObjTarget, kBase[0], kBase[1], kBase[2]);
-    put_sv(kWorkB + kObjTarget, kBase[0] + o[0], kBase[1] + o[1], kBase[2] + o[2]);
-    put_sv(kWorkA + kObjPos, 0, 0, 0);
-    put_sv(kWorkB + kObjPos, 5, 5, -5);
+    put_svector(kWorkA + kObjTarget, kBase[0], kBase[1], kBase[2]);
+    put_svector(kWorkB + kObjTarget, kBase[0] + o[0], kBase[1] + o[1], kBase[2] + o[2]);
+    put_svector(kWorkA + kObjPos, 0, 0, 0);
+    put_svector(kWorkB + kObjPos, 5, 5, -5);
     fill(kOut, 16, 0xEE);
     EXPECT_EQ(call(kSectorTargetsAt, kWorkA, kWorkB, kSector, kOut), c.flags);
     EXPECT_EQ(rec(kOut).get(kVecX), c.local[0]);
@@ -139,8 +132,8 @@ TEST_F(SectorAimTest, SectorFlagsOfEachMember) {
     EXPECT_EQ(rec(kOut).get(kVecZ), c.local[2]);
 
     // Sector_test_flat: only behind (16), in front (2) or neither (0).
-    put_sv(kFrom, kBase[0], kBase[1], kBase[2]);
-    put_sv(kTo, kBase[0] + o[0], kBase[1] + o[1], kBase[2] + o[2]);
+    put_svector(kFrom, kBase[0], kBase[1], kBase[2]);
+    put_svector(kTo, kBase[0] + o[0], kBase[1] + o[1], kBase[2] + o[2]);
     uint32_t flat = (c.flags & kSectorBehind) ? kSectorBehind : (c.flags & kSectorFront);
     EXPECT_EQ(call(kSectorFlatAt, kFrom, kTo, kSector, c.heading), flat);
   }
@@ -176,29 +169,31 @@ TEST_F(SectorAimTest, LaunchVelocity) {
   for (const launch_case& c : kLaunchCases) {
     SCOPED_TRACE(::testing::Message() << c.to[0] << "," << c.to[1] << "," << c.to[2] << " speed "
                                       << c.speed << " limit " << c.limit);
-    put_sv(kFrom, 0, 0, 0);
-    put_sv(kTo, c.to[0], c.to[1], c.to[2]);
+    put_svector(kFrom, 0, 0, 0);
+    put_svector(kTo, c.to[0], c.to[1], c.to[2]);
     fill(kVel, 8, 0xEE);
     poke16(kFrames, 0xEEEE);
+    port_test::guard_bytes around = guard({{kVel, 6}, {kFrames, 2}}, 2, 0xEE);
     EXPECT_EQ(call(kLaunchVelocityAt, kFrom, kTo, kVel, kFrames, c.speed, c.limit, c.gravity),
               c.frames);
-    expect_sv(kVel, c.vel[0], c.vel[1], c.vel[2]);
+    expect_svector(kVel, c.vel[0], c.vel[1], c.vel[2]);
     EXPECT_EQ(peek16(kVel + 6), 0xEEEEu) << "the fourth halfword is not written";
     EXPECT_EQ(peek16(kFrames), c.frames);
+    EXPECT_TRUE(around.intact());
   }
 }
 
 TEST_F(SectorAimTest, LaunchingAWorkTowardAnotherWorksPoint) {
   for (uint32_t with_gravity : {0u, 1u}) {
-    put_sv(kWorkA + kObjPos, 10, 20, 30);
-    put_sv(kWorkB + kObjTarget, 310, 20, 430);
+    put_svector(kWorkA + kObjPos, 10, 20, 30);
+    put_svector(kWorkB + kObjTarget, 310, 20, 430);
     fill(kWorkA + kObjVel, 14, 0xEE);  // velocity, frames, acceleration
     rec(kWorkB).set(kObjTargetFrames, 0);
     if (with_gravity)
       call(kLaunchAt, kWorkA, kWorkB, 10, 0, 128);
     else
       call(kLaunchDefaultAt, kWorkA, kWorkB, 10, 0);
-    expect_sv(kWorkA + kObjVel, 1536, with_gravity ? -3200 : -6400, 2048);
+    expect_svector(kWorkA + kObjVel, 1536, with_gravity ? -3200 : -6400, 2048);
     EXPECT_EQ(rec(kWorkB).get(kObjTargetFrames), 50);
     EXPECT_EQ(rec(kWorkA).get(kObjAccelX), 0);
     EXPECT_EQ(rec(kWorkA).get(kObjAccelY), with_gravity ? 128 : 256);
@@ -232,8 +227,8 @@ TEST_F(SectorAimTest, LaunchPitch) {
                                       << c.speed << " limit " << c.limit);
     script_ratan2(c.answer);
     import_calls.clear();
-    put_sv(kFrom, 0, 0, 0);
-    put_sv(kTo, c.to[0], c.to[1], c.to[2]);
+    put_svector(kFrom, 0, 0, 0);
+    put_svector(kTo, c.to[0], c.to[1], c.to[2]);
     EXPECT_EQ(call(kLaunchPitchAt, kFrom, kTo, c.speed, c.limit, c.gravity), uint32_t(c.pitch));
     std::vector<port_test::import_call> r = calls_of("ratan2");
     ASSERT_EQ(r.size(), c.calls_ratan2 ? 1u : 0u);
@@ -243,8 +238,8 @@ TEST_F(SectorAimTest, LaunchPitch) {
     }
   }
   // The work forms: a's position to b's second point, gravity 256 or given.
-  put_sv(kWorkA + kObjPos, 0, 0, 0);
-  put_sv(kWorkB + kObjTarget, 300, 0, 400);
+  put_svector(kWorkA + kObjPos, 0, 0, 0);
+  put_svector(kWorkB + kObjTarget, 300, 0, 400);
   script_ratan2(1800);
   import_calls.clear();
   EXPECT_EQ(call(kAimPitchObjAt, kWorkA, kWorkB, 10, 0), uint32_t(-776));
@@ -269,18 +264,18 @@ TEST_F(SectorAimTest, VelocityStraightTowardAPoint) {
       {{100, 100, 100}, 0, {0, 0, 0}, 0},
   };
   for (const toward_case& c : cases) {
-    put_sv(kWorkA + kObjPos, 100, 100, 100);
+    put_svector(kWorkA + kObjPos, 100, 100, 100);
     fill(kWorkA + kObjVel, 14, 0xEE);  // velocity, frames, acceleration
-    put_sv(kTo, c.target[0], c.target[1], c.target[2]);
+    put_svector(kTo, c.target[0], c.target[1], c.target[2]);
     EXPECT_EQ(call(kVelocityTowardAt, kWorkA, kTo, c.speed), uint32_t(c.vel[0]));
-    expect_sv(kWorkA + kObjVel, c.vel[0], c.vel[1], c.vel[2]);
+    expect_svector(kWorkA + kObjVel, c.vel[0], c.vel[1], c.vel[2]);
     EXPECT_EQ(rec(kWorkA).get(kObjFrames), c.frames);
     EXPECT_EQ(rec(kWorkA).get(kObjAccelX), 0);
     EXPECT_EQ(rec(kWorkA).get(kObjAccelY), 0);
     EXPECT_EQ(rec(kWorkA).get(kObjAccelZ), 0);
   }
   // A zero speed toward a distinct point divides by zero.
-  put_sv(kTo, 400, 100, 500);
+  put_svector(kTo, 400, 100, 500);
   EXPECT_TRAP(port::kTrapDivideByZero, call(kVelocityTowardAt, kWorkA, kTo, 0));
 }
 
@@ -291,7 +286,7 @@ TEST_F(SectorAimTest, DetachingAPartMovesItIntoAnotherWork) {
   rec(kWorkA).set(kObjModel, kModelRec);
   rec(kModelRec).set(kModelPartEntries, kPartEntries);
   for (uint32_t i = 0; i < 32; ++i) poke8(kWorkA + kObjPartMatrix + 32 * part + i, 0x40 + i);
-  put_sv(kWorkA + kObjPartPos + 8 * part, -5, 10, 300);
+  put_svector(kWorkA + kObjPartPos + 8 * part, -5, 10, 300);
   for (uint32_t p = 0; p < 6; ++p) rec(kWorkA).set(part_byte(p), 0x10 + p);
   fill(kWorkB, 200, 0xEE);
 
@@ -301,7 +296,7 @@ TEST_F(SectorAimTest, DetachingAPartMovesItIntoAnotherWork) {
   EXPECT_EQ(rec(kWorkB).get(kDetParent), kWorkA);
   EXPECT_EQ(rec(kWorkB).get(kDetColour), 0x00808080u);
   EXPECT_EQ(rec(kWorkB).get(kObjModel), kPartEntries + 20 * part + 20);
-  expect_sv(kWorkB + kObjPos, -5, 10, 300);
+  expect_svector(kWorkB + kObjPos, -5, 10, 300);
   EXPECT_EQ(rec(kWorkB).get(kDetPosX), -5);
   EXPECT_EQ(rec(kWorkB).get(kDetPosY), 10);
   EXPECT_EQ(rec(kWorkB).get(kDetPosZ), 300);

@@ -34,29 +34,7 @@ constexpr uint32_t kMatrix = 0x80120060;
 constexpr uint32_t kWorkA = 0x80130000;
 constexpr uint32_t kWorkB = 0x80131000;
 
-class VecMathTest : public port_test::GeomTest {
- protected:
-  void put_sv(uint32_t a, int32_t x, int32_t y, int32_t z) {
-    rec(a).set(kSvX, x);
-    rec(a).set(kSvY, y);
-    rec(a).set(kSvZ, z);
-  }
-  void put_vec(uint32_t a, int32_t x, int32_t y, int32_t z) {
-    rec(a).set(kVecX, x);
-    rec(a).set(kVecY, y);
-    rec(a).set(kVecZ, z);
-  }
-  void expect_vec(uint32_t a, int32_t x, int32_t y, int32_t z) {
-    EXPECT_EQ(rec(a).get(kVecX), x);
-    EXPECT_EQ(rec(a).get(kVecY), y);
-    EXPECT_EQ(rec(a).get(kVecZ), z);
-  }
-  void expect_sv(uint32_t a, int32_t x, int32_t y, int32_t z) {
-    EXPECT_EQ(rec(a).get(kSvX), x);
-    EXPECT_EQ(rec(a).get(kSvY), y);
-    EXPECT_EQ(rec(a).get(kSvZ), z);
-  }
-};
+class VecMathTest : public port_test::GeomTest {};
 
 TEST_F(VecMathTest, KindClasses) {
   const struct {
@@ -77,10 +55,10 @@ TEST_F(VecMathTest, RoundingA1616PositionSendsHalvesUp) {
       {0x80000000, -32768}, {0x12345678, 0x1234},
   };
   for (const auto& c : cases) {
-    put_vec(kVecA, int32_t(c.in), int32_t(c.in), int32_t(c.in));
+    put_vector(kVecA, int32_t(c.in), int32_t(c.in), int32_t(c.in));
     poke16(kOut + 6, 0xBEEF);
     call(kRoundPositionAt, kVecA, kOut);
-    expect_sv(kOut, c.out, c.out, c.out);
+    expect_svector(kOut, c.out, c.out, c.out);
     EXPECT_EQ(peek16(kOut + 6), 0xBEEFu) << "the fourth halfword is not written";
   }
 }
@@ -103,9 +81,11 @@ TEST_F(VecMathTest, StepAlongAHeading) {
   };
   for (const auto& c : cases) {
     fill(kOut, 16, 0xEE);
+    port_test::guard_bytes around = guard({{kOut, 16}});
     call(kStepAlongHeadingAt, kOut, c.heading, c.speed, c.vertical, c.side);
+    EXPECT_TRUE(around.intact());
     SCOPED_TRACE(c.heading);
-    expect_vec(kOut, c.x, c.y, c.z);
+    expect_vector(kOut, c.x, c.y, c.z);
     EXPECT_EQ(rec(kOut).get(kVecPad), 0);
   }
 }
@@ -121,12 +101,12 @@ TEST_F(VecMathTest, ANegativeSpeedMovesBackwardsWithTheSideMirrored) {
 
 TEST_F(VecMathTest, MovingAPlayerSizedWorkUpdatesIts1616PositionAndItsCopy) {
   rec(kWorkA).set(kObjHeading, 3072);
-  put_vec(kWorkA + kPlPos16, 0x00017FFF, 0x10000, -0x10000);
-  put_sv(kWorkA + kObjPos, 111, 222, 333);
+  put_vector(kWorkA + kPlPos16, 0x00017FFF, 0x10000, -0x10000);
+  put_svector(kWorkA + kObjPos, 111, 222, 333);
   call(kMovePlayerAt, kWorkA, 8, 0, 0);  // half a unit along +x
-  expect_vec(kWorkA + kPlPos16, 0x00017FFF + 0x8000, 0x10000, -0x10000);
-  expect_sv(kWorkA + kPlPos, 2, 1, -1);
-  expect_sv(kWorkA + kObjPos, 111, 222, 333);
+  expect_vector(kWorkA + kPlPos16, 0x00017FFF + 0x8000, 0x10000, -0x10000);
+  expect_svector(kWorkA + kPlPos, 2, 1, -1);
+  expect_svector(kWorkA + kObjPos, 111, 222, 333);
   EXPECT_EQ(calls_of("RotMatrixY").at(0).args[0], 3072u);
 
   rec(kWorkA).set(kObjHeading, -1024);  // the heading is read as a signed halfword
@@ -135,20 +115,20 @@ TEST_F(VecMathTest, MovingAPlayerSizedWorkUpdatesIts1616PositionAndItsCopy) {
 }
 
 TEST_F(VecMathTest, MovingAPositionStoresItsWholeUnitValue) {
-  put_vec(kVecA, 5 << 16, 0, 0);
+  put_vector(kVecA, 5 << 16, 0, 0);
   call(kMovePositionAt, kOut, kVecA, 0, 16 * 3, 16, 0);  // heading 0: toward -z
-  expect_vec(kVecA, 5 << 16, 1 << 16, -3 << 16);
-  expect_sv(kOut, 5, 1, -3);
+  expect_vector(kVecA, 5 << 16, 1 << 16, -3 << 16);
+  expect_svector(kOut, 5, 1, -3);
 }
 
 TEST_F(VecMathTest, RotatingAPointAboutAPivot) {
   const int32_t quarter[3][3] = {{0, 0, 4096}, {0, 4096, 0}, {-4096, 0, 0}};
   put_matrix(kMatrix, quarter);
-  put_vec(kVecA, 110 << 16, 7, 20 << 16);  // point
-  put_vec(kVecB, 100 << 16, 3, 20 << 16);  // pivot: the point is 10 units along +x
+  put_vector(kVecA, 110 << 16, 7, 20 << 16);  // point
+  put_vector(kVecB, 100 << 16, 3, 20 << 16);  // pivot: the point is 10 units along +x
   call(kRotateAboutAt, kMatrix, kVecA, kVecB);
-  expect_vec(kVecA, 100 << 16, 7, 10 << 16);
-  expect_vec(kVecB, 100 << 16, 3, 20 << 16);
+  expect_vector(kVecA, 100 << 16, 7, 10 << 16);
+  expect_vector(kVecB, 100 << 16, 3, 20 << 16);
 }
 
 TEST_F(VecMathTest, Distances) {
@@ -164,10 +144,10 @@ TEST_F(VecMathTest, Distances) {
       {{-3, 0, 5}, {0, 0, 1}, 5, 5, 25},
   };
   for (const auto& c : cases) {
-    put_sv(kVecA, c.a[0], c.a[1], c.a[2]);
-    put_sv(kVecB, c.b[0], c.b[1], c.b[2]);
-    put_sv(kWorkA + kObjPos, c.a[0], c.a[1], c.a[2]);
-    put_sv(kWorkB + kObjPos, c.b[0], c.b[1], c.b[2]);
+    put_svector(kVecA, c.a[0], c.a[1], c.a[2]);
+    put_svector(kVecB, c.b[0], c.b[1], c.b[2]);
+    put_svector(kWorkA + kObjPos, c.a[0], c.a[1], c.a[2]);
+    put_svector(kWorkB + kObjPos, c.b[0], c.b[1], c.b[2]);
     EXPECT_EQ(call(kDistanceAt, kVecA, kVecB), c.cut3d);
     EXPECT_EQ(call(kWorkDistanceAt, kWorkA, kWorkB), c.cut3d);
     EXPECT_EQ(call(kFlatDistanceAt, kVecA, kVecB), c.flat);
@@ -187,18 +167,18 @@ TEST_F(VecMathTest, HeadingBetweenTwoShortVectors) {
       {-100, -100, 512},
   };
   for (const auto& c : cases) {
-    put_sv(kVecA, 1000, 5, -2000);
-    put_sv(kVecB, 1000 + c.dx, 77, -2000 + c.dz);
+    put_svector(kVecA, 1000, 5, -2000);
+    put_svector(kVecB, 1000 + c.dx, 77, -2000 + c.dz);
     EXPECT_EQ(call(kHeadingAt, kVecA, kVecB), c.heading) << c.dx << "," << c.dz;
   }
   // The x difference is cut to 16 bits: 40000 apart reads as -25536 (-x).
-  put_sv(kVecA, -20000, 0, 0);
-  put_sv(kVecB, 20000, 0, 0);
+  put_svector(kVecA, -20000, 0, 0);
+  put_svector(kVecB, 20000, 0, 0);
   EXPECT_EQ(call(kHeadingAt, kVecA, kVecB), 1024u);
   // The tangent handed to catan: (dx << 16) / (dz * 16).
   import_calls.clear();
-  put_sv(kVecA, 0, 0, 0);
-  put_sv(kVecB, 300, 0, -100);
+  put_svector(kVecA, 0, 0, 0);
+  put_svector(kVecB, 300, 0, -100);
   call(kHeadingAt, kVecA, kVecB);
   EXPECT_EQ(calls_of("catan").at(0).args[0], uint32_t(300 * 65536 / 1600));
 }
@@ -220,8 +200,8 @@ TEST_F(VecMathTest, HeadingBetweenTwo1616Vectors) {
       {0, -1, 0},  // ... but a negative one is one step of -1
   };
   for (const auto& c : cases) {
-    put_vec(kVecA, 0x01000000, 0, 0x02000000);
-    put_vec(kVecB, 0x01000000 + c.dx, 0, 0x02000000 + c.dz);
+    put_vector(kVecA, 0x01000000, 0, 0x02000000);
+    put_vector(kVecB, 0x01000000 + c.dx, 0, 0x02000000 + c.dz);
     EXPECT_EQ(call(kHeading16At, kVecA, kVecB), c.heading) << c.dx << "," << c.dz;
   }
 }
@@ -237,8 +217,8 @@ TEST_F(VecMathTest, HeadingByTheTwoArgumentArctangent) {
   };
   for (const auto& c : cases) {
     import_calls.clear();
-    put_sv(kVecA, 10, 10, 10);
-    put_sv(kVecB, 10 + c.dx, -50, 10 + c.dz);
+    put_svector(kVecA, 10, 10, 10);
+    put_svector(kVecB, 10 + c.dx, -50, 10 + c.dz);
     EXPECT_EQ(call(kHeadingAtan2At, kVecA, kVecB), c.heading) << c.dx << "," << c.dz;
     ASSERT_EQ(calls_of("ratan2").size(), 1u);
     EXPECT_EQ(calls_of("ratan2")[0].args[0], uint32_t(c.dx));
@@ -257,8 +237,8 @@ TEST_F(VecMathTest, PitchByTheTwoArgumentArctangent) {
   };
   for (const auto& c : cases) {
     import_calls.clear();
-    put_sv(kVecA, 10, 10, 10);
-    put_sv(kVecB, 10 + c.dx, 10 + c.dy, 10 + c.dz);
+    put_svector(kVecA, 10, 10, 10);
+    put_svector(kVecB, 10 + c.dx, 10 + c.dy, 10 + c.dz);
     EXPECT_EQ(call(kPitchAtan2At, kVecA, kVecB), c.pitch) << c.dx << "," << c.dy << "," << c.dz;
     ASSERT_EQ(calls_of("ratan2").size(), 1u);
     EXPECT_EQ(calls_of("ratan2")[0].args[0], c.r);

@@ -6,10 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "src/kapu_vex.exe/main/sce_flags.h"
 #include "tests/support/game_harness.h"
-
-using namespace kapu;
 
 namespace {
 
@@ -21,6 +18,15 @@ constexpr uint32_t kSceFlagOffAt = 0x8001DCD0;
 constexpr uint32_t kScriptReadS16At = 0x8001DD88;
 constexpr uint32_t kMemReadS16At = 0x8001DDC0;
 
+// The flag array (flags 0..2047), the held-item list, the equipment bytes
+// and the saved image, where the game keeps them.
+constexpr uint32_t kFlags = 0x800BE378;
+constexpr uint32_t kFlagBytes = 256;
+constexpr uint32_t kHeldList = 0x800B5604;
+constexpr uint32_t kHeldListBytes = 32;
+constexpr uint32_t kEquipment = 0x800B5600;
+constexpr uint32_t kSavedFlags = 0x800B6130;
+
 constexpr uint32_t kCounter = 0x800B531C;
 constexpr uint32_t kEventState = 0x800C4C48;
 constexpr uint32_t kRoomHookWork = 0x800989F8;
@@ -30,15 +36,15 @@ class SceFlagsTest : public port_test::GameTest {
  protected:
   void on(int n) { call(kSceFlagOnAt, n); }
   void off(int n) { call(kSceFlagOffAt, n); }
-  void set_raw(int n) { poke8(kSceFlagArray + n / 8, peek8(kSceFlagArray + n / 8) | (0x80 >> (n % 8))); }
+  void set_raw(int n) { poke8(kFlags + n / 8, peek8(kFlags + n / 8) | (0x80 >> (n % 8))); }
   // Every set flag, read straight from the array.
   std::vector<int> set_flags() {
     std::vector<int> out;
     for (int n = 0; n < 2048; ++n)
-      if (peek8(kSceFlagArray + n / 8) & (0x80 >> (n % 8))) out.push_back(n);
+      if (peek8(kFlags + n / 8) & (0x80 >> (n % 8))) out.push_back(n);
     return out;
   }
-  std::vector<uint8_t> held_list() { return bytes(kHeldItemList, kHeldItemListBytes); }
+  std::vector<uint8_t> held_list() { return bytes(kHeldList, kHeldListBytes); }
 };
 
 std::vector<int> range(int first, int last) {
@@ -60,12 +66,12 @@ TEST_F(SceFlagsTest, FlagNumbersMapOntoBitsFromTheTopOfEachByte) {
     uint32_t bit;
   };
   const test_case cases[] = {
-      {0, kSceFlagArray, 0x80},          {7, kSceFlagArray, 0x01},
-      {8, kSceFlagArray + 1, 0x80},      {1338, 0x800BE41F, 0x20},
+      {0, kFlags, 0x80},          {7, kFlags, 0x01},
+      {8, kFlags + 1, 0x80},      {1338, 0x800BE41F, 0x20},
       {2047, 0x800BE477, 0x01},
   };
   for (const test_case& c : cases) {
-    fill(kSceFlagArray, kSceFlagArrayBytes, 0);
+    fill(kFlags, kFlagBytes, 0);
     on(c.n);
     EXPECT_EQ(peek8(c.byte), c.bit) << "flag " << c.n;
     EXPECT_EQ(call(kSceFlagTestAt, c.n), 1u) << "flag " << c.n;
@@ -106,18 +112,20 @@ TEST_F(SceFlagsTest, SettingAFlagSetsItsLinkedFlags) {
       {2047, {}, {2047}},
   };
   for (const test_case& c : cases) {
-    fill(kSceFlagArray, kSceFlagArrayBytes, 0);
-    fill(kHeldItemList, kHeldItemListBytes, 0);
+    fill(kFlags, kFlagBytes, 0);
+    fill(kHeldList, kHeldListBytes, 0);
     for (int b : c.before) set_raw(b);
+    port_test::guard_bytes around = guard({{kFlags, kFlagBytes}, {kHeldList, kHeldListBytes}});
     on(c.n);
     EXPECT_EQ(set_flags(), c.after) << "Sce_flag_on(" << c.n << ")";
+    EXPECT_TRUE(around.intact()) << "Sce_flag_on(" << c.n << ")";
   }
 }
 
 TEST_F(SceFlagsTest, ClearingAFlagClearsOnlyItsBit) {
   const int cases[] = {1280, 1338, 1320, 81, 42, 1408, 2047, 0};
   for (int n : cases) {
-    fill(kSceFlagArray, kSceFlagArrayBytes, 0xFF);
+    fill(kFlags, kFlagBytes, 0xFF);
     off(n);
     std::vector<int> expected = range(0, 2047);
     expected.erase(std::find(expected.begin(), expected.end(), n));
@@ -131,7 +139,7 @@ TEST_F(SceFlagsTest, ItemsGainedFillTheFirstHoleOfTheHeldList) {
   on(1279 + 7);
   off(1279 + 5);
   on(1279 + 9);
-  std::vector<uint8_t> expected(kHeldItemListBytes, 0);
+  std::vector<uint8_t> expected(kHeldListBytes, 0);
   expected[0] = 3;
   expected[1] = 9;
   expected[2] = 7;
@@ -141,27 +149,31 @@ TEST_F(SceFlagsTest, ItemsGainedFillTheFirstHoleOfTheHeldList) {
 }
 
 TEST_F(SceFlagsTest, AFullHeldListStaysAsItIsButTheFlagsAreSet) {
-  for (uint32_t i = 0; i < kHeldItemListBytes; ++i) poke8(kHeldItemList + i, 1 + i % 32);
+  for (uint32_t i = 0; i < kHeldListBytes; ++i) poke8(kHeldList + i, 1 + i % 32);
   std::vector<uint8_t> list = held_list();
+  // Zero guards: a search that runs past the list's end would take the byte
+  // after it for a free entry.
+  port_test::guard_bytes around = guard({{kHeldList, kHeldListBytes}}, 4, 0x00);
   on(1290);
   EXPECT_EQ(held_list(), list);
+  EXPECT_TRUE(around.intact()) << "nothing past the list's end";
   EXPECT_EQ(set_flags(), (std::vector<int>{1290, 1418}));
 }
 
 TEST_F(SceFlagsTest, ClearingAHeldItemEmptiesItsFirstListByteAndFirstEquipmentByte) {
   const uint8_t list[] = {6, 2, 6, 0};
-  for (uint32_t i = 0; i < sizeof list; ++i) poke8(kHeldItemList + i, list[i]);
-  poke8(kEquipItems + 0, 1);
-  poke8(kEquipItems + 1, 6);
-  poke8(kEquipItems + 2, 6);
+  for (uint32_t i = 0; i < sizeof list; ++i) poke8(kHeldList + i, list[i]);
+  poke8(kEquipment + 0, 1);
+  poke8(kEquipment + 1, 6);
+  poke8(kEquipment + 2, 6);
   off(1285);  // item 6
-  EXPECT_EQ(bytes(kHeldItemList, 4), (std::vector<uint8_t>{0, 2, 6, 0}));
-  EXPECT_EQ(bytes(kEquipItems, kEquipItemsBytes), (std::vector<uint8_t>{1, 0, 6}));
+  EXPECT_EQ(bytes(kHeldList, 4), (std::vector<uint8_t>{0, 2, 6, 0}));
+  EXPECT_EQ(bytes(kEquipment, 3), (std::vector<uint8_t>{1, 0, 6}));
   // Flags outside the held range leave the list and the equipment alone.
   off(1408 + 5);
   off(1312 + 5);
-  EXPECT_EQ(bytes(kHeldItemList, 4), (std::vector<uint8_t>{0, 2, 6, 0}));
-  EXPECT_EQ(bytes(kEquipItems, kEquipItemsBytes), (std::vector<uint8_t>{1, 0, 6}));
+  EXPECT_EQ(bytes(kHeldList, 4), (std::vector<uint8_t>{0, 2, 6, 0}));
+  EXPECT_EQ(bytes(kEquipment, 3), (std::vector<uint8_t>{1, 0, 6}));
 }
 
 TEST_F(SceFlagsTest, TheCounterCountsFlags1338To1340OnceItIsNonzero) {
@@ -180,7 +192,7 @@ TEST_F(SceFlagsTest, TheCounterCountsFlags1338To1340OnceItIsNonzero) {
       {9, {1338, 1339, 1340}, 1337, 9},
   };
   for (const test_case& c : cases) {
-    fill(kSceFlagArray, kSceFlagArrayBytes, 0);
+    fill(kFlags, kFlagBytes, 0);
     for (int b : c.before) set_raw(b);
     poke8(kCounter, c.counter_before);
     on(c.n);
@@ -204,40 +216,46 @@ TEST_F(SceFlagsTest, Flags1338To1340MoveOneMarkThrough1466To1468) {
 }
 
 TEST_F(SceFlagsTest, ANewGameStartsWithItsSeedFlags) {
-  fill(kSceFlagArray, kSceFlagArrayBytes + 1, 0xFF);
-  fill(kSceFlagSaved, kSceFlagArrayBytes, 0x11);
-  fill(kHeldItemList, kHeldItemListBytes, 0);
+  fill(kFlags, kFlagBytes + 1, 0xFF);
+  fill(kSavedFlags, kFlagBytes, 0x11);
+  fill(kHeldList, kHeldListBytes, 0);
+  port_test::guard_bytes around =
+      guard({{kFlags, kFlagBytes}, {kHeldList, kHeldListBytes}}, 16, 0xFF);
   call(kSceFlagInitAt, 0);
+  EXPECT_TRUE(around.intact());
   EXPECT_EQ(set_flags(), join(range(1418, 1423), {1216, 1443, 1444, 1472}));
-  EXPECT_EQ(peek8(kSceFlagArray + kSceFlagArrayBytes), 0xFFu) << "the byte after the array";
-  EXPECT_EQ(bytes(kSceFlagSaved, kSceFlagArrayBytes), std::vector<uint8_t>(256, 0x11));
+  EXPECT_EQ(peek8(kFlags + kFlagBytes), 0xFFu) << "the byte after the array";
+  EXPECT_EQ(bytes(kSavedFlags, kFlagBytes), std::vector<uint8_t>(256, 0x11));
 }
 
 TEST_F(SceFlagsTest, AContinuedGameTakesTheSavedFlags) {
   for (uint32_t restore : {1u, 0x100u, 0xFFFFFFFFu}) {
     import_calls.clear();
-    for (uint32_t i = 0; i < kSceFlagArrayBytes; ++i) poke8(kSceFlagSaved + i, i * 7 + restore);
-    fill(kSceFlagArray, kSceFlagArrayBytes + 1, 0xEE);
+    for (uint32_t i = 0; i < kFlagBytes; ++i) poke8(kSavedFlags + i, i * 7 + restore);
+    fill(kFlags, kFlagBytes + 1, 0xEE);
     call(kSceFlagInitAt, restore);
-    EXPECT_EQ(bytes(kSceFlagArray, kSceFlagArrayBytes), bytes(kSceFlagSaved, kSceFlagArrayBytes));
-    EXPECT_EQ(peek8(kSceFlagArray + kSceFlagArrayBytes), 0xEEu);
+    EXPECT_EQ(bytes(kFlags, kFlagBytes), bytes(kSavedFlags, kFlagBytes));
+    EXPECT_EQ(peek8(kFlags + kFlagBytes), 0xEEu);
     // Eight 32-byte blocks through the executable's block copy.
     ASSERT_EQ(import_calls.size(), 1u);
     EXPECT_EQ(import_calls[0].name, "func_800176DC");
-    EXPECT_EQ(import_calls[0].args[0], kSceFlagSaved);
-    EXPECT_EQ(import_calls[0].args[1], kSceFlagArray);
+    EXPECT_EQ(import_calls[0].args[0], kSavedFlags);
+    EXPECT_EQ(import_calls[0].args[1], kFlags);
     EXPECT_EQ(import_calls[0].args[2], 8u);
   }
 }
 
 TEST_F(SceFlagsTest, StageResetClearsTheStageLocalFlagsUnlessKept) {
   for (uint32_t keep : {0u, 1u}) {
-    fill(kSceFlagArray, kSceFlagArrayBytes + 1, 0xFF);
+    fill(kFlags, kFlagBytes + 1, 0xFF);
     poke32(kEventState, 0x0305);
     fill(kRoomHookWork, 13, 0x5A);
+    port_test::guard_bytes around =
+        guard({{kEventState, 4}, {kRoomHookWork, 12}}, 8, 0x5A);
     call(kStageFlagsResetAt, keep);
-    std::vector<uint8_t> flags = bytes(kSceFlagArray, kSceFlagArrayBytes + 1);
-    for (uint32_t i = 0; i <= kSceFlagArrayBytes; ++i) {
+    EXPECT_TRUE(around.intact());
+    std::vector<uint8_t> flags = bytes(kFlags, kFlagBytes + 1);
+    for (uint32_t i = 0; i <= kFlagBytes; ++i) {
       bool cleared = keep == 0 && i >= 192 && i < 256;
       EXPECT_EQ(flags[i], cleared ? 0 : 0xFF) << "keep " << keep << " byte " << i;
     }

@@ -1,0 +1,48 @@
+// Lists a compiled module's function map, one line per entry (console
+// address, name, defining file; hook bodies marked), then the faults of the
+// map: func_ names that disagree with their address and functions outside
+// their folder's range. Exit status 1 when there are faults, 2 for an
+// unknown module.
+//
+//   function_map [KAPU_VEX.EXE]
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "port/core/runtime/function_map.h"
+#include "src/kapu_vex.exe/kapu_vex.h"
+
+namespace {
+
+// The modules this build compiles.
+const port::module_def* const kModules[] = {&kapu::kModule};
+
+// The path from its "src/" on, for shorter lines.
+const char* short_path(const char* file) {
+  const char* s = file ? strstr(file, "src/") : nullptr;
+  return s ? s : (file ? file : "?");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* wanted = argc > 1 ? argv[1] : "KAPU_VEX.EXE";
+  const port::module_def* def = nullptr;
+  for (const port::module_def* m : kModules)
+    if (strcmp(m->name, wanted) == 0) def = m;
+  if (!def) {
+    fprintf(stderr, "function_map: no module %s; modules:", wanted);
+    for (const port::module_def* m : kModules) fprintf(stderr, " %s", m->name);
+    fputc('\n', stderr);
+    return 2;
+  }
+  if (!def->table.built())
+    def->table.build(def->name, def->register_files, def->excluded, def->excluded_count);
+  const port::fn_entry* rows = def->table.sorted();
+  for (size_t i = 0; i < def->table.size(); ++i)
+    printf("0x%08X  %-28s %s%s\n", rows[i].address, rows[i].name, short_path(rows[i].file),
+           rows[i].hook_body ? "  (hook body)" : "");
+  std::vector<std::string> faults = port::function_map_faults(def);
+  for (const std::string& f : faults) fprintf(stderr, "function_map: %s\n", f.c_str());
+  return faults.empty() ? 0 : 1;
+}
