@@ -140,7 +140,7 @@ class WatchdogBlankTest : public ModsTest {
     port::pads_reset_for_tests();
     vblank_reset_for_tests();
     vblank_set_timing({clock_test::fake_now, clock_test::fake_sleep,
-                       clock_test::quick_watchdog_sleep});
+                       clock_test::kQuickWatchdogPeriod});
     vblank_device_services().pad_poll_vblank = pad_poll_vblank;
     pad_device_services().mods_pad_filter = mods_pad_filter;
   }
