@@ -29,7 +29,6 @@ constexpr uint32_t kSeekDone = 3;
 
 constexpr uint32_t kSpeedChangeSteps = 2;
 constexpr uint32_t kVolumeFull = 127;
-constexpr uint32_t kCdLocBytes = 4;
 constexpr uint32_t kSectorHeaderWords = 3;  // header and subheader of a 2340-byte sector
 constexpr uint32_t kSectorWords = 512;
 constexpr int32_t kSectorBytes = 2048;
