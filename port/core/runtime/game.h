@@ -11,6 +11,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "port/core/base/log.h"  // port_log_limited: capacity lines of game code
 #include "port/core/runtime/fixed_point.h"
 #include "port/core/runtime/guest_access.h"
 #include "port/core/runtime/guest_record.h"
