@@ -191,6 +191,9 @@ class RoomTest : public GeomTest {
   // The gathered square list (count entries).
   std::vector<int32_t> gathered(uint32_t count) { return halfwords(kSquareList, count); }
 
+  // The y angles handed to RotMatrix and RotMatrixYXZ, read when called.
+  std::vector<int32_t> rot_angles, rot_yxz_angles;
+
  private:
   // Rotations about y only (the angles the tests give have x = z = 0):
   // [c 0 s; 0 1 0; -s 0 c], translation untouched.
@@ -198,6 +201,7 @@ class RoomTest : public GeomTest {
     port::guest_rec a = rec(c.args[0]);
     EXPECT_EQ(a.get(kapu::kSvX), 0) << (yxz ? "RotMatrixYXZ" : "RotMatrix") << " about x";
     EXPECT_EQ(a.get(kapu::kSvZ), 0) << (yxz ? "RotMatrixYXZ" : "RotMatrix") << " about z";
+    (yxz ? rot_yxz_angles : rot_angles).push_back(a.get(kapu::kSvY));
     int32_t co = fixed_cos(a.get(kapu::kSvY)), si = fixed_sin(a.get(kapu::kSvY));
     const int32_t rows[3][3] = {{co, 0, si}, {0, 4096, 0}, {-si, 0, co}};
     put_matrix(c.args[1], rows);
