@@ -1,5 +1,6 @@
 #include "port/core/app/wiring.h"
 
+#include "port/core/app/boot_runner.h"
 #include "port/core/app/frame_end.h"
 #include "port/core/app/script.h"
 #include "port/core/base/log.h"
@@ -12,12 +13,17 @@
 #include "port/core/console/vblank.h"
 #include "port/devices/cd_drive.h"
 #include "port/devices/cd_image.h"
+#include "port/devices/mdec.h"
+#include "port/devices/gpu.h"
 #include "port/devices/memcard.h"
 #include "port/devices/memcard_calls.h"
 #include "port/devices/pads.h"
+#include "port/devices/spu.h"
 #include "port/frontend/audio.h"
 #include "port/frontend/bindings.h"
 #include "port/frontend/input.h"
+#include "port/frontend/mods.h"
+#include "port/frontend/mods_panel.h"
 #include "port/frontend/pref_path.h"
 #include "port/frontend/video.h"
 
@@ -36,6 +42,7 @@ void wire_startup_steps(startup_services* s) {
   s->hwreg_reset = hwreg_reset;
   s->mips_cpu_set_gp = mips_cpu_set_gp;
   s->gte_reset = gte_reset;
+  s->gpu_reset = gpu_reset;
   s->import_trace_set = import_set_trace;
   s->video_start = video_start;
   s->video_set_vram_view = video_set_vram_view;
@@ -43,8 +50,33 @@ void wire_startup_steps(startup_services* s) {
   s->wav_open = wav_open;
   s->card_slot_set_path = card_slot_set_path;
   s->script_load = script_load;
+  s->boot_memory_create = boot_memory_create;
+  s->boot_run = boot_run;
+  s->boot_memory_release = boot_memory_release;
   s->cd_image_open = cd_image_open;
   s->cd_reset_state = cd_reset_state;
+  s->spu_reset = spu_reset;
+  s->mdec_reset = mdec_reset;
+  s->mods_init = mods_init;
+  s->mods_select_cards = mods_select_cards;
+  s->mods_activate = mods_activate;
+}
+
+// The sound processor and the movie decoder behind the I/O registers; the
+// sound processor's mix behind the sound output.
+void wire_spu_and_mdec() {
+  audio_device_services().spu_mix = spu_mix;
+  hwreg_devices& d = hwreg_device_models();
+  d.spu_read_register = spu_read_register;
+  d.spu_write_register = spu_write_register;
+  d.spu_dma_write = spu_dma_write;
+  d.spu_dma_read = spu_dma_read;
+  d.mdec_read_data = mdec_read_data;
+  d.mdec_read_status = mdec_read_status;
+  d.mdec_write_command = mdec_write_command;
+  d.mdec_write_control = mdec_write_control;
+  d.mdec_dma_in = mdec_dma_in;
+  d.mdec_dma_out = mdec_dma_out;
 }
 
 void wire_memory_cards() {
@@ -72,11 +104,44 @@ void wire_memory_cards() {
 void wire_clock_and_frame_end() {
   vblank_device_services().frame_count_reset = port_frame_count_reset;
   stop_services& s = stop_steps();
-  s.clock_stop = vblank_clock_stop;
+  s.clock_stop = vblank_clock_stop_at_exit;
   s.frames = port_frame_count;
   s.vblanks = vblank_count;
   s.vram_write_ppm = vram_write_ppm;
   s.off_game_thread = vblank_on_watchdog_thread;
+}
+
+void wire_gpu() {
+  import_device_services& d = import_devices();
+  d.gpu_reset_graph = gpu_reset_graph;
+  d.gpu_set_disp_mask = gpu_set_disp_mask;
+  d.gpu_draw_sync = gpu_draw_sync;
+  d.gpu_load_image = [](void* rect, void* pixels) { return gpu_load_image(rect, pixels); };
+  d.gpu_clear_otag_r = gpu_clear_otag_r;
+  d.gpu_draw_otag = gpu_draw_otag;
+  d.gpu_put_draw_env = gpu_put_draw_env;
+  d.gpu_put_disp_env = gpu_put_disp_env;
+  d.gpu_set_state_addr = gpu_set_state_addr;
+  // The boot executable's forward table and screen clear.
+  d.gpu_clear_otag = gpu_clear_otag;
+  d.gpu_clear_image = [](void* rect, uint32_t r, uint32_t g, uint32_t b) {
+    return gpu_clear_image(rect, uint8_t(r), uint8_t(g), uint8_t(b));
+  };
+  mips_native_set_load_image(
+      [](const uint8_t* rect, const uint8_t* pixels) { return gpu_load_image(rect, pixels); });
+  gpu_device_services().frame_end = port_frame_end;
+  frame_end_device_services().gpu_clear_counters = gpu_clear_counters;
+  frame_end_device_services().gpu_get_vram = gpu_get_vram;
+  stop_steps().display = gpu_report_display;
+  vblank_device_services().display_enable_clear = gpu_display_enable_clear;
+  video_device_services().display = [](video_display* out) {
+    const gpu_display_state& d = gpu_get_display();
+    out->x = d.x;
+    out->y = d.y;
+    out->width = d.width;
+    out->height = d.height;
+    out->rgb24 = d.rgb24;
+  };
 }
 
 void wire_frontend() {
@@ -127,13 +192,21 @@ void wire_pads_and_input() {
   frame_end_device_services().input_poll_events = poll_live_pads;
 }
 
+void wire_mods() {
+  frame_end_device_services().mods_panel_frame = mods_panel_frame;
+  pad_device_services().mods_pad_filter = mods_pad_filter;
+}
+
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
+  wire_spu_and_mdec();
   wire_cd_drive();
   wire_memory_cards();
   wire_pads_and_input();
   wire_frontend();
+  wire_gpu();
+  wire_mods();
 }
 
 namespace {
@@ -183,6 +256,8 @@ const entry_row kEntries[] = {
     ENTRY(import_devices, gpu_draw_sync),
     ENTRY(import_devices, gpu_load_image),
     ENTRY(import_devices, gpu_clear_otag_r),
+    ENTRY(import_devices, gpu_clear_otag),
+    ENTRY(import_devices, gpu_clear_image),
     ENTRY(import_devices, gpu_draw_otag),
     ENTRY(import_devices, gpu_put_draw_env),
     ENTRY(import_devices, gpu_put_disp_env),

@@ -18,6 +18,13 @@ void wire_startup_steps(startup_services* s);
 // frame and blank counts, VRAM picture, which thread may close the window)
 // and the clock's own use of the frame counter.
 void wire_clock_and_frame_end();
+// The sound processor's and the movie decoder's entries of the I/O register
+// model (ports and DMA channels 0, 1 and 4), and the sound output's mix.
+void wire_spu_and_mdec();
+// The graphics library: its import routines, the boot LoadImage row, its
+// frame-end, stop-report, clock and presentation entries, and its own frame
+// end.
+void wire_gpu();
 // The window, sound output and recorder in the frame end, the clock, the
 // stop report, and what the presentation reads.
 void wire_frontend();
@@ -28,6 +35,9 @@ void wire_memory_cards();
 void wire_pads_and_input();
 // The CD drive's library calls and its per-blank engine.
 void wire_cd_drive();
+// The mod panel at the frame end and the mods' pad filter in the blank's
+// pad delivery.
+void wire_mods();
 // Everything above, plus every device entry this build has. Called once by
 // the process entry before start-up.
 void wire_all(startup_services* s);

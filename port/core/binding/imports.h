@@ -94,6 +94,8 @@ struct import_device_services {
   uint32_t (*gpu_draw_sync)(uint32_t mode) = nullptr;
   uint32_t (*gpu_load_image)(void* rect, void* pixels) = nullptr;
   void* (*gpu_clear_otag_r)(void* ot, uint32_t n) = nullptr;
+  void* (*gpu_clear_otag)(void* ot, uint32_t n) = nullptr;  // forward table (boot executable)
+  uint32_t (*gpu_clear_image)(void* rect, uint32_t r, uint32_t g, uint32_t b) = nullptr;
   void (*gpu_draw_otag)(void* ot) = nullptr;
   void* (*gpu_put_draw_env)(void* env) = nullptr;
   void* (*gpu_put_disp_env)(void* env) = nullptr;

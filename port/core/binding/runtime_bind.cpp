@@ -34,8 +34,8 @@ void port_runtime_bind(port_context* ctx) {
   mips_cpu_set_call_hook(port_interp_call_hook);
   mips_native_use_main();
   import_clear_callbacks();
-  // The graphics library registers its state block once it is built; until
-  // then its routines stop the run at their first call.
+  // The graphics library's state block (the wiring fills the entry before
+  // binding; a build or test without the library has none to register).
   if (import_devices().gpu_set_state_addr) import_devices().gpu_set_state_addr(kGpuStateAddress);
   gpu_set_draw_env_builder(kDrawEnvBuilderAddress);
   // Thread entries and kernel handlers run by the router's orders from now on.

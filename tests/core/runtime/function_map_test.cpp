@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "port/core/runtime/function_map.h"
+#include "src/boot/boot.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 #include "tests/support/test_kit.h"
 
@@ -19,7 +20,7 @@ uint32_t func_8002e7a8(module_instance*) { return 0; }
 uint32_t func_8002F000(module_instance*) { return 0; }
 
 // Every compiled module of the build.
-const port::module_def* const kModules[] = {&kapu::kModule};
+const port::module_def* const kModules[] = {&kapu::kModule, &boot::kModule};
 
 const port::module_def* built(const port::module_def* def) {
   if (!def->table.built())
