@@ -25,6 +25,12 @@ constexpr int32_t kStepClimb = 7;    // a block this far above the body is climb
 constexpr int32_t kStepReach = 32;   // reach of a step onto a top or a slope
 constexpr uint16_t kLanded = 0x100;  // airborne byte 0 and standing byte 1 as a halfword
 
+// The faces of Push_z_face and Push_x_face.
+constexpr uint32_t kZFaceLow = 0;
+constexpr uint32_t kZFaceHigh = 1;
+constexpr uint32_t kXFaceHigh = 0;
+constexpr uint32_t kXFaceLow = 1;
+
 // The polygon in the footprint record, the current extent, and the
 // span of positions at which the body overlaps the polygon in y.
 struct Poly {
@@ -231,7 +237,7 @@ uint32_t pyramid(const Poly& p) {
 // Sloped undersides, types 16-19: the body below the underside is pushed
 // down under it.
 uint32_t underside(const Poly& p, uint32_t t) {
-  const bool along_x = t >= 18;
+  const bool along_x = t == 18 || t == 19;
   const int32_t len = along_x ? p.w() : p.d();
   const int32_t e = along_x ? p.exh - p.exl : p.ezh - p.ezl;
   const int32_t hs = div_s(p.h() * e, len);
@@ -259,18 +265,18 @@ struct Diagonal {
   bool from_x1, from_z1, inverted, moves;
 };
 constexpr Diagonal kDiagonals[] = {
-    {24, 9, kBxh, kBzl, false, true, false, false},
-    {36, 9, kBxh, kBzl, false, true, false, true},
-    {25, 10, kBxl, kBzl, true, true, false, false},
-    {52, 10, kBxl, kBzl, true, true, false, true},
-    {26, 5, kBxh, kBzh, false, false, false, false},
-    {68, 5, kBxh, kBzh, false, false, false, true},
-    {27, 6, kBxl, kBzh, true, false, false, false},
-    {84, 6, kBxl, kBzh, true, false, false, true},
-    {37, 6, kBxh, kBzl, false, true, true, true},
-    {53, 5, kBxl, kBzl, true, true, true, true},
-    {69, 10, kBxh, kBzh, false, false, true, true},
-    {85, 9, kBxl, kBzh, true, false, true, true},
+    {24, kSideXUp | kSideZDown, kBxh, kBzl, false, true, false, false},
+    {36, kSideXUp | kSideZDown, kBxh, kBzl, false, true, false, true},
+    {25, kSideXDown | kSideZDown, kBxl, kBzl, true, true, false, false},
+    {52, kSideXDown | kSideZDown, kBxl, kBzl, true, true, false, true},
+    {26, kSideXUp | kSideZUp, kBxh, kBzh, false, false, false, false},
+    {68, kSideXUp | kSideZUp, kBxh, kBzh, false, false, false, true},
+    {27, kSideXDown | kSideZUp, kBxl, kBzh, true, false, false, false},
+    {84, kSideXDown | kSideZUp, kBxl, kBzh, true, false, false, true},
+    {37, kSideXDown | kSideZUp, kBxh, kBzl, false, true, true, true},
+    {53, kSideXUp | kSideZUp, kBxl, kBzl, true, true, true, true},
+    {69, kSideXDown | kSideZDown, kBxh, kBzh, false, false, true, true},
+    {85, kSideXUp | kSideZDown, kBxl, kBzh, true, false, true, true},
 };
 
 uint32_t diagonal(const Poly& p, const Diagonal& dg) {
@@ -290,18 +296,19 @@ uint32_t diagonal(const Poly& p, const Diagonal& dg) {
 }
 
 // Corners with a slanted face, types 33/34, 49/50, 65/66, 81/82: pushed out
-// through the z or x face when the body came more along that axis and
-// the last push allows it, else onto the slanted line.
+// through the z face when the body came more along z and the last push was
+// the given x push (through the x face likewise after the given z push),
+// else onto the slanted line.
 struct Slanted_corner {
   uint32_t type;
   bool z_from_high, x_from_high;  // ezh + |eZ| instead of |eZ| - ezl, exh + |eX| ..
   uint32_t z_bit, z_face, x_bit, x_face;
 };
 constexpr Slanted_corner kSlantedCorners[] = {
-    {33, false, true, 1, 0, 8, 0},
-    {49, false, false, 2, 0, 8, 1},
-    {65, true, true, 1, 1, 4, 0},
-    {81, false, true, 2, 1, 4, 1},
+    {33, false, true, kSideXUp, kZFaceLow, kSideZDown, kXFaceHigh},
+    {49, false, false, kSideXDown, kZFaceLow, kSideZDown, kXFaceLow},
+    {65, true, true, kSideXUp, kZFaceHigh, kSideZUp, kXFaceHigh},
+    {81, false, true, kSideXDown, kZFaceHigh, kSideZUp, kXFaceLow},
 };
 
 uint32_t corner_slope_or_settle(const Poly& p, uint32_t t) {
