@@ -78,6 +78,46 @@ constexpr port::field<uint32_t> kDetColour{180};
 constexpr port::field<uint32_t> kDetParent{184};
 constexpr uint32_t kDetNeutralColour = 0x00808080;
 
+// Collision fields: the previous position and angles, the ground bytes of
+// kObjGroundFlags, the Coll_extent address (the word kObjGroundRec; 0 for a
+// point), the last solid contact and the carrier a rider is linked to.
+constexpr uint32_t kObjPrevPos = 44;    // SVECTOR
+constexpr uint32_t kObjPrevPos16 = 52;  // 16.16 x, y, z words
+constexpr port::field<int16_t> kObjPrevPosX = kSvX.within(kObjPrevPos);
+constexpr port::field<int16_t> kObjPrevPosY = kSvY.within(kObjPrevPos);
+constexpr port::field<int16_t> kObjPrevPosZ = kSvZ.within(kObjPrevPos);
+constexpr port::field<int32_t> kObjPrevPos16X = kVecX.within(kObjPrevPos16);
+constexpr port::field<int32_t> kObjPrevPos16Y = kVecY.within(kObjPrevPos16);
+constexpr port::field<int32_t> kObjPrevPos16Z = kVecZ.within(kObjPrevPos16);
+constexpr uint32_t kObjAngles = 84;      // x, y (the heading), z
+constexpr uint32_t kObjPrevAngles = 92;
+constexpr port::field<int16_t> kObjAngleX = kSvX.within(kObjAngles);
+constexpr port::field<int16_t> kObjAngleZ = kSvZ.within(kObjAngles);
+constexpr port::field<int16_t> kObjPrevAngleX = kSvX.within(kObjPrevAngles);
+constexpr port::field<int16_t> kObjPrevAngleY = kSvY.within(kObjPrevAngles);
+constexpr port::field<int16_t> kObjPrevAngleZ = kSvZ.within(kObjPrevAngles);
+constexpr port::field<uint8_t> kObjAirborne{kObjGroundFlags.offset};  // 0 on the ground
+constexpr port::field<uint8_t> kObjRiding{kObjGroundFlags.offset + 2};
+constexpr port::field<uint32_t> kObjCollExtent = kObjGroundRec;
+constexpr port::field<int16_t> kObjSolidResult{124};
+constexpr port::field<uint32_t> kObjCarrier{192};  // the solid a rider stands on
+// Projectiles keep their received hit record at +196: above 0xFFFFFF (kind
+// bits present) once they struck an object.
+constexpr port::field<uint32_t> kObjReceivedHit{kObjTarget};
+
+// The first player's ram marks and turn offset (+278 is the heading offset).
+constexpr port::field<uint8_t> kPlRamDirection{113};  // 0x81 + quadrant
+constexpr uint32_t kPlTurnOffset = 276;               // three i16 angles
+constexpr port::field<int16_t> kPlHeadingOffset = kSvY.within(kPlTurnOffset);
+constexpr port::field<uint32_t> kPlRamWord{392};
+
+// 72- and 80-byte works: data pointer, position and the second position
+// block (selected by bit 2 of byte +0).
+constexpr port::field<uint32_t> kSmallData{20};
+constexpr uint32_t kSmallPos = 28;
+constexpr uint32_t kSmallPos2 = 56;
+constexpr uint8_t kSmallFlagPos2 = 4;
+
 // Player-sized works also keep a 16.16 position and its whole-unit copy.
 constexpr uint32_t kPlPos16 = 1064;  // VECTOR
 constexpr uint32_t kPlPos = 1080;    // SVECTOR
