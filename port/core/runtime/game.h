@@ -1,7 +1,8 @@
 // The one header game code includes from the host: the instance, frames and
 // checked guest access (guest_access.h), typed record views
 // (guest_record.h), the console's fixed-point conventions (fixed_point.h),
-// calls through guest function pointers, the registration
+// calls through guest function pointers, host log lines and the stop
+// (port_log, port_log_limited, port_stop), the registration
 // of a file's functions at their console addresses, and the import-stub
 // macros. Host structures (dispatch internals, fallback steps, device
 // services, binding) live in host headers, so that changing them rebuilds
@@ -11,6 +12,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "port/core/base/log.h"
 #include "port/core/runtime/fixed_point.h"
 #include "port/core/runtime/guest_access.h"
 #include "port/core/runtime/guest_record.h"
