@@ -40,6 +40,27 @@ void BM_settings_load(benchmark::State& state) {
 }
 BENCHMARK(BM_settings_load);
 
+// A config.ini of many keys (a large or damaged file): loading must stay
+// well under half a second for 200,000 of them.
+void BM_settings_load_many_keys(benchmark::State& state) {
+  const std::string path = bench_config();
+  FILE* f = fopen(path.c_str(), "ab");
+  if (!f) abort();
+  const int64_t keys = state.range(0);
+  for (int64_t i = 0; i < keys; ++i) {
+    if (i % 1000 == 0) fprintf(f, "[section%lld]\n", static_cast<long long>(i / 1000));
+    fprintf(f, "key%lld = %lld\n", static_cast<long long>(i), static_cast<long long>(i));
+  }
+  fclose(f);
+  for (auto _ : state) {
+    port::settings_reset_for_tests();
+    benchmark::DoNotOptimize(settings_load(path.c_str(), 0));
+  }
+  port::settings_reset_for_tests();
+  remove_config(path);
+}
+BENCHMARK(BM_settings_load_many_keys)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
+
 void BM_settings_get_last_key(benchmark::State& state) {
   const std::string path = bench_config();
   port::settings_reset_for_tests();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test (under UndefinedBehaviorSanitizer and
-# AddressSanitizer), checks the include structure, fuzzes every fuzz target
-# for a few seconds (clang, libFuzzer), then builds the release program and
-# benchmarks. FUZZ_SECONDS sets the time per target (0 skips fuzzing).
+# AddressSanitizer), checks the include structure, runs the console tests
+# under ThreadSanitizer, fuzzes every fuzz target for a few seconds (clang,
+# libFuzzer), then builds the release program and benchmarks. FUZZ_SECONDS
+# sets the time per target (0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -18,6 +19,14 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPORT_SANITIZE=ON \
       -DPORT_BUILD_BENCH=OFF >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# ThreadSanitizer over the clock, kernel, thread and interpreter tests (the
+# console test program): any report fails the run.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPORT_TSAN=ON \
+      -DPORT_BUILD_TESTS=ON -DPORT_BUILD_BENCH=OFF >/dev/null
+cmake --build build/tsan --target test_core_console -j "$jobs"
+TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" \
+  build/tsan/tests/test_core_console --gtest_brief=1
 
 # Fuzz targets: their own clang configuration builds only them; each runs
 # over a scratch copy of its seeds, so nothing is added to the committed

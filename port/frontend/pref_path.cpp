@@ -4,7 +4,10 @@
 
 int frontend_pref_path(const char* organisation, const char* application, std::string* out) {
   char* path = SDL_GetPrefPath(organisation, application);
-  if (!path) return -1;
+  if (!path) {
+    *out = SDL_GetError();  // the library's reason, naming the folder
+    return -1;
+  }
   *out = path;
   SDL_free(path);
   return 0;

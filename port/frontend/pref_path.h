@@ -5,5 +5,6 @@
 #include <string>
 
 // The folder for the given organisation and application names, ending with
-// a separator. 0, or -1 when the library gives none.
+// a separator. 0, or -1 when the library gives none (then `out` holds the
+// library's reason).
 int frontend_pref_path(const char* organisation, const char* application, std::string* out);

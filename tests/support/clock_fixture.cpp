@@ -8,7 +8,6 @@ namespace clock_test {
 int64_t g_now = 0;
 std::vector<int64_t> g_sleeps;
 void (*g_after_sleep)() = nullptr;
-std::atomic<bool> g_release_watchdogs{false};
 
 int64_t fake_now() { return g_now; }
 
@@ -17,12 +16,6 @@ void fake_sleep(int64_t ns) {
   g_now += ns;
   if (g_after_sleep) g_after_sleep();
 }
-
-void parked_watchdog_sleep(int64_t) {
-  while (!g_release_watchdogs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-void quick_watchdog_sleep(int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
 void ClockTest::SetUp() {
   port::log_reset_for_tests();
@@ -33,8 +26,7 @@ void ClockTest::SetUp() {
   g_now = 1'000'000'000;
   g_sleeps.clear();
   g_after_sleep = nullptr;
-  g_release_watchdogs = false;
-  vblank_set_timing({fake_now, fake_sleep, parked_watchdog_sleep});
+  vblank_set_timing({fake_now, fake_sleep, kParkedWatchdogPeriod});
   // The clock's reset clears the frame end's counter, as in the program.
   vblank_device_services().frame_count_reset = port_frame_count_reset;
 }
@@ -42,7 +34,6 @@ void ClockTest::SetUp() {
 void ClockTest::TearDown() {
   vblank_reset_for_tests();
   frame_end_reset_for_tests();
-  g_release_watchdogs = true;
   port::options() = {};
   port::stop_steps() = {};
   port::log_reset_for_tests();

@@ -1,5 +1,6 @@
-// A clock on fake time for the tests of this folder: nothing sleeps for
-// real, and the watchdog thread stays parked unless a test lets it run.
+// A clock on fake time for the clock's tests: nothing sleeps for real, and
+// the watchdog thread stays parked (a period of an hour, ended by the stop)
+// unless a test gives it a short one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,14 +20,13 @@ extern int64_t g_now;
 extern std::vector<int64_t> g_sleeps;
 // Called after every fake sleep of the game thread.
 extern void (*g_after_sleep)();
-extern std::atomic<bool> g_release_watchdogs;
 
 int64_t fake_now();
 void fake_sleep(int64_t ns);
-// Holds a watchdog thread until the test ends.
-void parked_watchdog_sleep(int64_t ns);
-// A short real sleep in place of the watchdog's second.
-void quick_watchdog_sleep(int64_t ns);
+// Watchdog periods: one that never ends within a test, and a short real
+// one in place of the watchdog's second.
+constexpr int64_t kParkedWatchdogPeriod = 3'600'000'000'000;
+constexpr int64_t kQuickWatchdogPeriod = 1'000'000;
 
 class ClockTest : public ::testing::Test {
  protected:

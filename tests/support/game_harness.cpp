@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "port/core/binding/imports.h"
+#include "port/core/console/kernel.h"
+#include "port/core/console/thread_hooks.h"
+#include "port/core/console/vblank.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 
 namespace port_test {
@@ -51,6 +55,31 @@ uint32_t copy_bytes(module_instance* m, const import_call& c) {  // memcpy(dst, 
     port::store_u8(m, c.args[0] + i, port::load_u8(m, c.args[1] + i));
   return c.args[0];
 }
+uint32_t copy_blocks16(module_instance* m, const import_call& c) {  // (src, dst, blocks)
+  for (uint32_t i = 0; i < c.args[2] * 16; i += 4)
+    port::store_u32(m, c.args[1] + i, port::load_u32(m, c.args[0] + i));
+  return 0;
+}
+
+// The CD library's position conversions: a CdlLOC holds the BCD minute,
+// second and sector of an absolute sector + 150.
+constexpr uint32_t kLeadInSectors = 150;
+uint32_t to_bcd(uint32_t v) { return (v / 10) << 4 | (v % 10); }
+uint32_t from_bcd(uint32_t b) { return (b >> 4) * 10 + (b & 15); }
+uint32_t int_to_pos(module_instance* m, const import_call& c) {  // (sector, loc)
+  uint32_t at = c.args[0] + kLeadInSectors;
+  port::store_u8(m, c.args[1] + 0, to_bcd(at / 4500));
+  port::store_u8(m, c.args[1] + 1, to_bcd(at / 75 % 60));
+  port::store_u8(m, c.args[1] + 2, to_bcd(at % 75));
+  return c.args[1];
+}
+uint32_t pos_to_int(module_instance* m, const import_call& c) {  // (loc)
+  uint32_t minute = from_bcd(port::load_u8(m, c.args[0] + 0));
+  uint32_t second = from_bcd(port::load_u8(m, c.args[0] + 1));
+  uint32_t sector = from_bcd(port::load_u8(m, c.args[0] + 2));
+  return minute * 4500 + second * 75 + sector - kLeadInSectors;
+}
+
 uint32_t integer_sqrt(const import_call& c) {
   uint64_t v = c.args[0];
   uint64_t r = uint64_t(std::sqrt(double(v)));
@@ -68,6 +97,9 @@ GameTest::GameTest() : env_(&kapu::kModule) {
   module_instance* mi = m();
   answers_["func_80017684"] = [mi](const import_call& c) { return copy_words(mi, c); };
   answers_["func_800176DC"] = [mi](const import_call& c) { return copy_blocks32(mi, c); };
+  answers_["func_800176A4"] = [mi](const import_call& c) { return copy_blocks16(mi, c); };
+  answers_["CdIntToPos"] = [mi](const import_call& c) { return int_to_pos(mi, c); };
+  answers_["CdPosToInt"] = [mi](const import_call& c) { return pos_to_int(mi, c); };
   answers_["func_800177CC"] = [mi](const import_call& c) { return clear_words_through(mi, c); };
   answers_["memcpy"] = [mi](const import_call& c) { return copy_bytes(mi, c); };
   answers_["SquareRoot0"] = integer_sqrt;
@@ -96,7 +128,58 @@ uint32_t GameTest::serve_import(uint32_t address, const char* name, const uint32
   return it->second(c);
 }
 
+void GameTest::pass_through(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    answers_[name] = [](const import_call& c) {
+      port_args args;
+      std::copy(c.args.w, c.args.w + kArgWords, args.w);
+      uint32_t result = 0;
+      if (!import_serve(c.address, c.name.c_str(), &args, &result))
+        ADD_FAILURE() << "no host handler serves " << c.name;
+      return result;
+    };
+  }
+}
+
+void GameTest::answer_change_th(int returns, std::function<void(uint32_t)> meanwhile) {
+  auto left = std::make_shared<int>(returns);
+  answers_["ChangeTh"] = [left, meanwhile](const import_call& c) -> uint32_t {
+    if ((*left)-- <= 0) throw leave_loop{};
+    if (meanwhile) meanwhile(c.args[0]);
+    return 1;
+  };
+}
+
+namespace {
+
+// A thread entry: the main dispatch, else the test's answer for calls that
+// leave the module.
+uint32_t harness_thread_entry(uint32_t entry) {
+  port_args args;
+  uint32_t result = 0;
+  if (port::module_dispatch(port_main_instance(), entry, &args, &result)) return result;
+  if (g_current) harness_fallback(entry, &args, &result);
+  return result;
+}
+
+}  // namespace
+
+void GameTest::use_kernel_threads() {
+  kernel_threads_ = true;
+  vblank_reset_for_tests();
+  kernel_threads_reset_for_tests();
+  port_thread_hooks_set_instance(m());
+  port_thread_set_entry_runner(harness_thread_entry);
+  kernel_set_thread_hooks(port_thread_entry, port_thread_switch_sp);
+  pass_through({"OpenTh", "CloseTh", "ChangeTh", "func_8007FF70", "func_8007FF80"});
+}
+
 GameTest::~GameTest() {
+  if (kernel_threads_) {
+    kernel_threads_reset_for_tests();
+    port_thread_hooks_set_instance(nullptr);
+    vblank_reset_for_tests();
+  }
   import_set_test_responder(nullptr);
   g_current = nullptr;
 }

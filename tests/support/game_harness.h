@@ -35,6 +35,11 @@ struct call_words {
   }
 };
 
+// Thrown by a scripted answer to leave a game function's endless loop (a
+// task's frame loop); the frames it unwinds restore the guest stack pointer
+// and the call depth.
+struct leave_loop {};
+
 // One call that left the main module through a guest function pointer.
 struct address_call {
   uint32_t address;
@@ -129,6 +134,23 @@ class GameTest : public ::testing::Test {
   // The recorded calls of one routine.
   std::vector<import_call> calls_of(const std::string& name) const;
 
+  // Lets the named imports reach the host handlers the import dispatcher
+  // serves them with (kernel threads, the CD drive, ...), still recorded.
+  void pass_through(std::initializer_list<const char*> names);
+
+  // ChangeTh answered without a switch: each call runs `meanwhile` (what
+  // the other threads do before this one is switched back in) and returns
+  // 1; the call after the first `returns` ones throws leave_loop instead.
+  void answer_change_th(int returns, std::function<void(uint32_t handle)> meanwhile = {});
+
+  // Real kernel threads for the rest of the test: OpenTh, CloseTh, ChangeTh
+  // and the critical section pass through to the kernel, whose threads run
+  // on this test's instance; a thread entry runs the main dispatch, and an
+  // entry the module lacks is answered by `by_address` like any other call
+  // that leaves the module (it may call game functions by address and must
+  // not return to the kernel unless the test wants the thread to end).
+  void use_kernel_threads();
+
   // Records one call by address and answers it (the context's fallback).
   int answer_address_call(const address_call& c, uint32_t* result);
   // Records one import and answers it.
@@ -137,6 +159,7 @@ class GameTest : public ::testing::Test {
  private:
   guest_env env_;
   std::map<std::string, import_answer> answers_;
+  bool kernel_threads_ = false;
 };
 
 }  // namespace port_test

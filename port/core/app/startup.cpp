@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "port/core/runtime/guest_memory.h"
+#include "port/core/base/compat.h"
 #include "port/core/base/log.h"
 #include "port/core/base/run_options.h"
 #include "port/core/binding/psx_exe.h"
@@ -160,13 +161,30 @@ int startup_main(int argc, char** argv) {
   const startup_services& s = g_services;
   run_options& options = port::options();
 
+  // A closed standard-error pipe must not end the run at its first line.
+  compat_ignore_broken_pipes();
+
   options.game_paced = true;
 
   // The base folder goes to the settings store directly; the environment's
   // XDG_CONFIG_HOME and XDG_DATA_HOME stay as they are for other libraries
-  // and child processes.
+  // and child processes. Only an XDG_DATA_HOME that is empty or relative,
+  // which the XDG rules say to ignore, is removed first, so that the
+  // preference folder is not made at the root or in the working folder.
+  const char* data_home = getenv("XDG_DATA_HOME");
+  if (data_home && data_home[0] != '/') compat_unsetenv("XDG_DATA_HOME");
   std::string base;
-  bool have_base = s.base_folder && s.base_folder(&base) == 0;
+  bool have_base = false;
+  if (s.base_folder) {
+    have_base = s.base_folder(&base) == 0;
+    if (!have_base) {
+      // Settings and data then come from other folders: say so, or the
+      // player's settings seem lost.
+      port_log("no preference folder (%s); settings and data use the XDG and home folders",
+               base.empty() ? "no reason given" : base.c_str());
+      base.clear();
+    }
+  }
   // The game folder ("%sgame") that holds both executables is derived from
   // the disc folder by the disc import itself.
   char main_path[kPathSize], boot_path[kPathSize], disc_path[kPathSize];

@@ -47,7 +47,8 @@ int startup_parse_command_line(int argc, char** argv, command_line* out);
 // boot runner, script reader, sound recorder or root loop ends start-up with
 // status 1 and a line saying what this build has not got.
 struct startup_services {
-  // The per-user base folder, ending with a separator; 0, or -1 for none.
+  // The per-user base folder, ending with a separator; 0, or -1 for none
+  // (then `out` holds the reason, naming the folder, when one is known).
   int (*base_folder)(std::string* out) = nullptr;
   const module_def* main_module = nullptr;
 

@@ -22,6 +22,8 @@
 #include "port/frontend/audio.h"
 #include "port/frontend/bindings.h"
 #include "port/frontend/input.h"
+#include "port/frontend/mods.h"
+#include "port/frontend/mods_panel.h"
 #include "port/frontend/pref_path.h"
 #include "port/frontend/video.h"
 
@@ -55,6 +57,9 @@ void wire_startup_steps(startup_services* s) {
   s->cd_reset_state = cd_reset_state;
   s->spu_reset = spu_reset;
   s->mdec_reset = mdec_reset;
+  s->mods_init = mods_init;
+  s->mods_select_cards = mods_select_cards;
+  s->mods_activate = mods_activate;
 }
 
 // The sound processor and the movie decoder behind the I/O registers; the
@@ -99,7 +104,7 @@ void wire_memory_cards() {
 void wire_clock_and_frame_end() {
   vblank_device_services().frame_count_reset = port_frame_count_reset;
   stop_services& s = stop_steps();
-  s.clock_stop = vblank_clock_stop;
+  s.clock_stop = vblank_clock_stop_at_exit;
   s.frames = port_frame_count;
   s.vblanks = vblank_count;
   s.vram_write_ppm = vram_write_ppm;
@@ -187,6 +192,11 @@ void wire_pads_and_input() {
   frame_end_device_services().input_poll_events = poll_live_pads;
 }
 
+void wire_mods() {
+  frame_end_device_services().mods_panel_frame = mods_panel_frame;
+  pad_device_services().mods_pad_filter = mods_pad_filter;
+}
+
 void wire_all(startup_services* s) {
   wire_startup_steps(s);
   wire_clock_and_frame_end();
@@ -196,6 +206,7 @@ void wire_all(startup_services* s) {
   wire_pads_and_input();
   wire_frontend();
   wire_gpu();
+  wire_mods();
 }
 
 namespace {

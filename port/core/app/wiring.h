@@ -35,6 +35,9 @@ void wire_memory_cards();
 void wire_pads_and_input();
 // The CD drive's library calls and its per-blank engine.
 void wire_cd_drive();
+// The mod panel at the frame end and the mods' pad filter in the blank's
+// pad delivery.
+void wire_mods();
 // Everything above, plus every device entry this build has. Called once by
 // the process entry before start-up.
 void wire_all(startup_services* s);

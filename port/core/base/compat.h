@@ -20,3 +20,7 @@ int compat_asprintf(char** out, const char* format, ...) __attribute__((format(p
 // Reads up to `size` bytes at `offset` without moving the file position.
 // Bytes read, or -1 (for example when the file cannot seek).
 int64_t compat_pread(int fd, void* buffer, size_t size, int64_t offset);
+
+// A write to a pipe whose reader has gone fails with an error instead of
+// ending the process (a launcher that closed its end of standard error).
+void compat_ignore_broken_pipes();

@@ -1,14 +1,17 @@
 #include "port/core/base/settings.h"
 
-#include <cctype>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "port/core/base/log.h"
+#include "port/core/base/platform/file_replace.h"
 
 namespace port {
 namespace {
@@ -130,14 +133,65 @@ const char kDefaultText[] =
     "fast_skates.speed = 2x\n";
 
 struct settings_row {
-  char* section;
+  char* section;  // names and the first value are copies in the arena
   char* key;
   char* value;
+  uint64_t hash;        // of the folded section and key
+  bool value_owned;     // a later value: its own allocation
 };
+
+// The rows' copies of names and first values, in chunks, so that a load of
+// many keys does not allocate for every string. Chunks are released only
+// when the store is emptied.
+struct arena_chunk {
+  arena_chunk* next;
+  size_t used, size;
+};
+constexpr size_t kArenaChunkBytes = 64 * 1024;
+arena_chunk* g_arena = nullptr;
+
+char* arena_bytes(size_t n) {
+  if (!g_arena || g_arena->size - g_arena->used < n) {
+    size_t size = n > kArenaChunkBytes / 4 ? n : kArenaChunkBytes;
+    arena_chunk* c = static_cast<arena_chunk*>(malloc(sizeof(arena_chunk) + size));
+    if (!c) abort();
+    c->used = 0;
+    c->size = size;
+    if (g_arena && size != kArenaChunkBytes) {
+      // A long string gets a chunk of its own; the current one stays open.
+      c->next = g_arena->next;
+      g_arena->next = c;
+      c->used = n;
+      return reinterpret_cast<char*>(c + 1);
+    }
+    c->next = g_arena;
+    g_arena = c;
+  }
+  char* p = reinterpret_cast<char*>(g_arena + 1) + g_arena->used;
+  g_arena->used += n;
+  return p;
+}
+
+// A string's copy with its NUL, in the arena or (owned) on its own.
+char* copy_into(char* p, std::string_view s) {
+  if (!s.empty()) memcpy(p, s.data(), s.size());
+  p[s.size()] = '\0';
+  return p;
+}
 
 settings_row* g_rows = nullptr;
 size_t g_row_count = 0;
 size_t g_row_capacity = 0;
+// Open-addressed index of the rows by folded section and key, so that
+// loading many keys takes linear time. Its size is a power of two, at most
+// half full. A slot holds the row + 1 (0: free) and the hash's top half, so
+// a probe rarely has to look at a row.
+struct index_slot {
+  uint32_t row;
+  uint32_t hash_top;
+};
+index_slot* g_slots = nullptr;
+size_t g_slot_count = 0;
 std::string g_path;
 bool g_have_path = false;
 std::string g_base;
@@ -150,77 +204,198 @@ char* copy_string(const char* s) {
   return p;
 }
 
-bool is_space(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+char* copy_view(std::string_view s) {
+  char* p = static_cast<char*>(malloc(s.size() + 1));
+  if (!p) abort();
+  return copy_into(p, s);
+}
 
-// Trims white space at both ends of [begin, end).
-std::string trimmed(const char* begin, const char* end) {
-  while (begin < end && is_space(*begin)) ++begin;
-  while (end > begin && is_space(end[-1])) --end;
-  return std::string(begin, end);
+// White space as the C locale has it, whatever locale the process runs in.
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Trims white space at both ends.
+std::string_view trimmed(std::string_view s) {
+  size_t begin = 0, end = s.size();
+  while (begin < end && is_space(s[begin])) ++begin;
+  while (end > begin && is_space(s[end - 1])) --end;
+  return s.substr(begin, end - begin);
 }
 
 // The part of a line that counts: its first 1023 characters, trimmed.
-std::string line_text(const char* begin, const char* end) {
+std::string_view line_text(const char* begin, const char* end) {
   if (size_t(end - begin) > kSettingsLineMax) end = begin + kSettingsLineMax;
-  return trimmed(begin, end);
+  return trimmed(std::string_view(begin, size_t(end - begin)));
 }
 
-bool is_comment(const std::string& line) {
+bool is_comment(std::string_view line) {
   return line.empty() || line[0] == '#' || line[0] == ';';
 }
 
 // Section name of a header line ("[name]..."), or false when the line is
 // not one.
-bool section_of(const std::string& line, std::string* section) {
+bool section_of(std::string_view line, std::string_view* section) {
   if (line[0] != '[') return false;
   size_t close = line.find(']');
-  if (close == std::string::npos) return false;
-  const char* s = line.c_str();
-  *section = trimmed(s + 1, s + close);
-  if (section->size() > kSettingsSectionMax) section->resize(kSettingsSectionMax);
+  if (close == std::string_view::npos) return false;
+  *section = trimmed(line.substr(1, close - 1)).substr(0, kSettingsSectionMax);
   return true;
+}
+
+// A name as the store keeps it: a C string, so a NUL ends it.
+std::string_view as_name(std::string_view s) {
+  return s.empty() ? s : s.substr(0, strnlen(s.data(), s.size()));
 }
 
 // Names compare without regard to ASCII case (whatever the locale).
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-bool same_name(const char* a, const char* b) {
-  for (; *a && ascii_lower(*a) == ascii_lower(*b); ++a, ++b) {
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   }
-  return ascii_lower(*a) == ascii_lower(*b);
+  return true;
 }
 
-settings_row* find_row(const char* section, const char* key) {
-  for (size_t i = 0; i < g_row_count; ++i) {
-    if (same_name(g_rows[i].section, section) && same_name(g_rows[i].key, key)) return &g_rows[i];
+// A hash of the section and the key, eight bytes at a time, each byte
+// without its 0x20 bit: names that differ only in ASCII case hash alike.
+uint64_t mix_name(uint64_t h, std::string_view s) {
+  constexpr uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    memcpy(&w, s.data() + i, 8);
+    h = (h ^ (w & kFold)) * kMul;
+    h ^= h >> 29;
   }
-  return nullptr;
+  uint64_t tail = 0;
+  for (size_t k = 0; i + k < s.size(); ++k) tail |= uint64_t(uint8_t(s[i + k]) & 0xDF) << (8 * k);
+  h = (h ^ tail ^ (uint64_t(s.size()) << 56)) * kMul;
+  return h ^ (h >> 31);
+}
+
+uint64_t name_hash(std::string_view section, std::string_view key) {
+  return mix_name(mix_name(0xCBF29CE484222325ull, section), key);
+}
+
+// The slot that holds the row of a section and key, or the free slot where
+// it would go. The index must have room.
+index_slot* find_slot(std::string_view section, std::string_view key, uint64_t hash) {
+  size_t mask = g_slot_count - 1;
+  uint32_t top = uint32_t(hash >> 32);
+  for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+    index_slot& slot = g_slots[i];
+    if (slot.row == 0) return &slot;
+    if (slot.hash_top != top) continue;
+    const settings_row& row = g_rows[slot.row - 1];
+    if (row.hash == hash && same_name(row.section, section) && same_name(row.key, key))
+      return &slot;
+  }
+}
+
+// Makes the index big enough for `rows` rows (at most half full) and files
+// every row again.
+void grow_index(size_t rows) {
+  size_t count = g_slot_count ? g_slot_count : 2 * kSettingsInitialRows;
+  while (count < 2 * rows) count *= 2;
+  if (count == g_slot_count) return;
+  free(g_slots);
+  g_slots = static_cast<index_slot*>(calloc(count, sizeof(index_slot)));
+  if (!g_slots) abort();
+  g_slot_count = count;
+  size_t mask = g_slot_count - 1;
+  for (size_t r = 0; r < g_row_count; ++r) {
+    uint64_t hash = g_rows[r].hash;
+    size_t i = size_t(hash) & mask;
+    while (g_slots[i].row != 0) i = (i + 1) & mask;
+    g_slots[i] = {uint32_t(r + 1), uint32_t(hash >> 32)};
+  }
+}
+
+settings_row* find_row(std::string_view section, std::string_view key) {
+  if (g_slot_count == 0) return nullptr;
+  uint32_t row = find_slot(section, key, name_hash(section, key))->row;
+  return row ? &g_rows[row - 1] : nullptr;
+}
+
+// Sets a value, replacing the row of the same section and key or adding a
+// row.
+void set_row(std::string_view section, std::string_view key, std::string_view value) {
+  if (2 * (g_row_count + 1) > g_slot_count) grow_index(g_row_count + 1);
+  uint64_t hash = name_hash(section, key);
+  index_slot* slot = find_slot(section, key, hash);
+  if (slot->row != 0) {
+    settings_row& row = g_rows[slot->row - 1];
+    // Copy first: the value may be the row's own current value.
+    char* copy = copy_view(value);
+    if (row.value_owned) free(row.value);
+    row.value = copy;
+    row.value_owned = true;
+    return;
+  }
+  if (g_row_count == g_row_capacity) {
+    size_t capacity = g_row_capacity ? g_row_capacity * 2 : kSettingsInitialRows;
+    void* rows = realloc(g_rows, capacity * sizeof(settings_row));
+    if (!rows) abort();
+    g_rows = static_cast<settings_row*>(rows);
+    g_row_capacity = capacity;
+  }
+  char* p = arena_bytes(section.size() + key.size() + value.size() + 3);
+  char* section_copy = copy_into(p, section);
+  char* key_copy = copy_into(section_copy + section.size() + 1, key);
+  char* value_copy = copy_into(key_copy + key.size() + 1, value);
+  g_rows[g_row_count] = {section_copy, key_copy, value_copy, hash, false};
+  *slot = {uint32_t(++g_row_count), uint32_t(hash >> 32)};
+}
+
+// Room for `more` further rows in the row array and the index at once, so
+// that a large file does not grow them step by step.
+void reserve_rows(size_t more) {
+  size_t rows = g_row_count + more;
+  if (rows > g_row_capacity) {
+    void* grown = realloc(g_rows, rows * sizeof(settings_row));
+    if (!grown) abort();
+    g_rows = static_cast<settings_row*>(grown);
+    g_row_capacity = rows;
+  }
+  grow_index(rows);
 }
 
 void parse_text(const char* text, size_t size, const char* label) {
-  std::string section;
+  // At most one row per line; a file of many empty lines must not reserve
+  // much, so the room set aside at once is capped (rows still grow beyond).
+  constexpr size_t kMaxReservedRows = 1 << 18;
+  size_t lines = 1;
+  for (const char* p = text; lines < kMaxReservedRows &&
+                             (p = static_cast<const char*>(memchr(p, '\n', size_t(text + size - p))));
+       ++p)
+    ++lines;
+  reserve_rows(lines);
+  std::string_view section;
   const char* end = text + size;
   int number = 0;
   for (const char* p = text; p < end;) {
     const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
     const char* line_end = nl ? nl : end;
     ++number;
-    std::string line = line_text(p, line_end);
+    std::string_view line = line_text(p, line_end);
     p = nl ? nl + 1 : end;
     if (is_comment(line)) continue;
-    std::string name;
+    // Names are C strings: a NUL inside a line ends the name or value it
+    // falls in (rare, so it is looked for once per line).
+    const bool has_nul = memchr(line.data(), 0, line.size()) != nullptr;
+    auto cut = [has_nul](std::string_view v) { return has_nul ? as_name(v) : v; };
+    std::string_view name;
     if (section_of(line, &name)) {
-      section = name;
+      section = cut(name);
       continue;
     }
     size_t eq = line.find('=');
-    if (eq == std::string::npos) {
-      port_log("%s:%d: not `key = value`: %s", label, number, line.c_str());
+    if (eq == std::string_view::npos) {
+      port_log("%s:%d: not `key = value`: %s", label, number, std::string(line).c_str());
       continue;
     }
-    const char* s = line.c_str();
-    std::string key = trimmed(s, s + eq);
-    std::string value = trimmed(s + eq + 1, s + line.size());
-    settings_set(section.c_str(), key.c_str(), value.c_str());
+    set_row(section, cut(trimmed(line.substr(0, eq))), cut(trimmed(line.substr(eq + 1))));
   }
 }
 
@@ -260,6 +435,8 @@ read_status read_whole(const char* path, std::string* out, int* error) {
     *error = errno;
     return errno == ENOENT ? read_status::missing : read_status::failed;
   }
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && st.st_size > 0) out->reserve(size_t(st.st_size));
   char chunk[16384];
   for (;;) {
     size_t n = fread(chunk, 1, sizeof chunk, f);
@@ -304,45 +481,48 @@ void write_defaults(const std::string& path) {
   port_log("wrote the default settings to %s", path.c_str());
 }
 
-int write_failed(const std::string& tmp, int error) {
+int write_failed(int error) {
   port_log("cannot write %s: %s", g_path.c_str(), strerror(error));
-  if (!tmp.empty()) remove(tmp.c_str());
   return -1;
 }
 
 // The text with `key = value` in place of the key's line, after the last key
-// line of its section, or in a new section at the end.
+// line of its section, or in a new section at the end. A key that the file
+// holds more than once (also in repeated headers of its section) has its
+// last line changed: that is the one loading keeps.
 std::string compose(const std::string& text, const char* want_section, const char* want_key,
                     const char* value) {
   const std::string entry = std::string(want_key) + " = " + value + "\n";
+  std::string_view want = std::string_view(want_section).substr(0, kSettingsSectionMax);
   bool in_section = false;
   size_t insert_at = std::string::npos;
+  size_t found_at = std::string::npos, found_end = std::string::npos;
   const char* base = text.c_str();
   const char* end = base + text.size();
   for (const char* p = base; p < end;) {
     const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(end - p)));
     const char* next = nl ? nl + 1 : end;
-    std::string line = line_text(p, nl ? nl : end);
+    std::string_view line = line_text(p, nl ? nl : end);
     const char* start = p;
     p = next;
     if (is_comment(line)) continue;
-    std::string name;
+    std::string_view name;
     if (section_of(line, &name)) {
-      std::string want(want_section);
-      if (want.size() > kSettingsSectionMax) want.resize(kSettingsSectionMax);
-      in_section = same_name(name.c_str(), want.c_str());
+      in_section = same_name(as_name(name), want);
       if (in_section) insert_at = size_t(next - base);
       continue;
     }
     if (!in_section) continue;
     size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const char* s = line.c_str();
-    if (same_name(trimmed(s, s + eq).c_str(), want_key)) {
-      return text.substr(0, size_t(start - base)) + entry + text.substr(size_t(next - base));
+    if (eq == std::string_view::npos) continue;
+    if (same_name(as_name(trimmed(line.substr(0, eq))), want_key)) {
+      found_at = size_t(start - base);
+      found_end = size_t(next - base);
     }
     insert_at = size_t(next - base);
   }
+  if (found_at != std::string::npos)
+    return text.substr(0, found_at) + entry + text.substr(found_end);
   if (insert_at != std::string::npos) {
     std::string out = text.substr(0, insert_at);
     if (insert_at > 0 && text[insert_at - 1] != '\n') out += '\n';
@@ -366,18 +546,31 @@ void settings_set_card_slot_function(card_slot_set_path_fn fn) { g_card_slot = f
 
 void settings_reset_for_tests() {
   for (size_t i = 0; i < g_row_count; ++i) {
-    free(g_rows[i].section);
-    free(g_rows[i].key);
-    free(g_rows[i].value);
+    if (g_rows[i].value_owned) free(g_rows[i].value);
+  }
+  while (g_arena) {
+    arena_chunk* next = g_arena->next;
+    free(g_arena);
+    g_arena = next;
   }
   free(g_rows);
   g_rows = nullptr;
   g_row_count = g_row_capacity = 0;
+  free(g_slots);
+  g_slots = nullptr;
+  g_slot_count = 0;
   g_path.clear();
   g_have_path = false;
   g_base.clear();
   g_have_base = false;
   g_card_slot = nullptr;
+}
+
+void settings_visit_for_tests(void (*visit)(const char* section, const char* key,
+                                            const char* value, void* context),
+                              void* context) {
+  for (size_t i = 0; i < g_row_count; ++i)
+    visit(g_rows[i].section, g_rows[i].key, g_rows[i].value, context);
 }
 
 }  // namespace port
@@ -434,21 +627,7 @@ int settings_get_bool(const char* section, const char* key, int default_value) {
 }
 
 void settings_set(const char* section, const char* key, const char* value) {
-  // Copy first: the value may be the row's own current value.
-  char* copy = copy_string(value ? value : "");
-  if (settings_row* row = find_row(section, key)) {
-    free(row->value);
-    row->value = copy;
-    return;
-  }
-  if (g_row_count == g_row_capacity) {
-    size_t capacity = g_row_capacity ? g_row_capacity * 2 : kSettingsInitialRows;
-    void* rows = realloc(g_rows, capacity * sizeof(settings_row));
-    if (!rows) abort();
-    g_rows = static_cast<settings_row*>(rows);
-    g_row_capacity = capacity;
-  }
-  g_rows[g_row_count++] = {copy_string(section), copy_string(key), copy};
+  set_row(section, key, value ? value : "");
 }
 
 int settings_write(const char* section, const char* key, const char* value) {
@@ -466,22 +645,12 @@ int settings_write(const char* section, const char* key, const char* value) {
       text = kDefaultText;
       break;
     case read_status::failed:
-      return write_failed(std::string(), error);
+      return write_failed(error);
   }
   std::string out = compose(text, section, key, value ? value : "");
 
   make_folders_of(g_path);
-  std::string tmp = g_path + ".tmp";
-  FILE* f = fopen(tmp.c_str(), "wb");
-  if (!f) return write_failed(std::string(), errno);
-  bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
-  error = errno;
-  if (fclose(f) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) return write_failed(tmp, error ? error : EIO);
-  if (rename(tmp.c_str(), g_path.c_str()) != 0) return write_failed(tmp, errno);
+  if (int failure = platform::file_replace(g_path, out)) return write_failed(failure);
   return 0;
 }
 

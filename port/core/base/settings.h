@@ -61,4 +61,9 @@ void settings_set_card_slot_function(card_slot_set_path_fn fn);
 // function.
 void settings_reset_for_tests();
 
+// Test support: every row of the store, in the order the rows were added.
+void settings_visit_for_tests(void (*visit)(const char* section, const char* key,
+                                            const char* value, void* context),
+                              void* context);
+
 }  // namespace port

@@ -24,14 +24,22 @@ asm_site_node* g_buckets[kSiteBuckets];
 
 const char* key_of(const asm_site_node* node) { return node->key ? node->key : "?"; }
 
+void (*g_fault_end)() = abort;
+
+// The end of the process after a fault's line.
+[[noreturn]] void fault_end() {
+  fflush(stderr);
+  g_fault_end();
+  abort();  // a replaced end must not return
+}
+
 // A guest range for the runner: translated as host services do, or the end
 // of the process with the translation's message.
 uint8_t* checked_range(uint32_t address, uint32_t length) {
   uint8_t* p = guest_range_ptr(address, length);
   if (!p) {
     fprintf(stderr, "boot64_check: MIPS address 0x%08X outside guest memory\n", address);
-    fflush(stderr);
-    abort();
+    fault_end();
   }
   return p;
 }
@@ -53,11 +61,16 @@ class asm_parser {
  public:
   explicit asm_parser(asm_site_node* node) : node_(node), s_(node->text) {}
 
+  // The list belongs to the node from the start (its count stays -1 until
+  // the whole text is parsed), so nothing is lost however parsing ends.
   void parse() {
     int32_t capacity = kFirstOpsCapacity;
     int32_t count = 0;
+    free(node_->ops);
+    node_->count = -1;
     asm_op* ops = static_cast<asm_op*>(malloc(sizeof(asm_op) * size_t(capacity)));
     if (!ops) abort();
+    node_->ops = ops;
     for (;;) {
       skip();
       if (*s_ == 0) break;
@@ -69,6 +82,7 @@ class asm_parser {
         capacity *= 2;
         ops = static_cast<asm_op*>(realloc(ops, sizeof(asm_op) * size_t(capacity)));
         if (!ops) abort();
+        node_->ops = ops;
       }
       ops[count++] = statement();
     }
@@ -80,8 +94,7 @@ class asm_parser {
   [[noreturn]] void fail(const char* reason, const char* at) {
     fprintf(stderr, "port_asm: %s at \"%s\" in \"%s\" (%s)\n", reason, at, node_->text,
             key_of(node_));
-    fflush(stderr);
-    abort();
+    fault_end();
   }
 
   void skip() {
@@ -237,8 +250,7 @@ class asm_machine {
     uint8_t* w = operands_ ? operands_ + 4 * n : nullptr;
     if (!w || !base || w < base || w + 4 > base + guest_memory_size()) {
       fprintf(stderr, "port_asm: operand %d outside guest memory (%s)\n", int(n), key_of(node_));
-      fflush(stderr);
-      abort();
+      fault_end();
     }
     return w;
   }
@@ -303,8 +315,7 @@ class asm_machine {
         break;
       case kAsmBreak:
         fprintf(stderr, "port_asm: break 0x%X reached (%s)\n", uint32_t(o.imm), key_of(node_));
-        fflush(stderr);
-        abort();
+        fault_end();
     }
   }
 
@@ -317,6 +328,25 @@ uint32_t read_word(const uint8_t* p) {
   uint32_t v;
   memcpy(&v, p, 4);
   return v;
+}
+
+// A guest string copied into a new host string. It ends at its NUL or at the
+// end of the guest window it starts in (the scratchpad ends at its 1 KiB),
+// whichever comes first; *terminated tells which.
+char* copy_guest_string(uint32_t address, bool* terminated) {
+  const uint8_t* s = boot64_check(address);
+  uint32_t folded = guest_addr_of_ptr(s);
+  uint32_t end = guest_memory_size();
+  if (folded >= port::kScratchpadBase && folded < port::kScratchpadEnd) end = port::kScratchpadEnd;
+  uint32_t room = end - folded;
+  const void* nul = memchr(s, 0, room);
+  *terminated = nul != nullptr;
+  size_t length = nul ? size_t(static_cast<const uint8_t*>(nul) - s) : room;
+  char* copy = static_cast<char*>(malloc(length + 1));
+  if (!copy) abort();
+  memcpy(copy, s, length);
+  copy[length] = '\0';
+  return copy;
 }
 
 }  // namespace
@@ -337,21 +367,33 @@ void port_asm_run_site(uint32_t site, uint32_t operands) {
     node = static_cast<asm_site_node*>(calloc(1, sizeof(asm_site_node)));
     if (!node) abort();
     node->site = site;
-    node->text = reinterpret_cast<const char*>(boot64_check(text));
-    node->key = key ? reinterpret_cast<const char*>(boot64_check(key)) : nullptr;
+    // The node keeps copies: the parser and every later message read only
+    // what lay in guest memory when the site was first run.
+    bool text_whole = false, key_whole = false;
+    node->text = copy_guest_string(text, &text_whole);
+    node->key = key ? copy_guest_string(key, &key_whole) : nullptr;
     node->count = -1;
     node->ops = nullptr;
     node->next = bucket;
     bucket = node;
+    if (!text_whole) {
+      fprintf(stderr, "port_asm: text runs past the end of guest memory at \"\" in \"%s\" (%s)\n",
+              node->text, key_of(node));
+      fault_end();
+    }
   }
   port_asm(node, operands ? boot64_check(operands) : nullptr);
 }
+
+void port_asm_set_fault_end_for_tests(void (*end)()) { g_fault_end = end ? end : abort; }
 
 void port_asm_reset_for_tests() {
   for (asm_site_node*& head : g_buckets) {
     while (head) {
       asm_site_node* next = head->next;
       free(head->ops);
+      free(const_cast<char*>(head->text));
+      free(const_cast<char*>(head->key));
       free(head);
       head = next;
     }

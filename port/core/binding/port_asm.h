@@ -35,8 +35,8 @@ struct asm_op {
 struct asm_site_node {
   asm_site_node* next;
   uint32_t site;     // guest address of the site record
-  const char* text;  // the block's text
-  const char* key;   // source location, or null
+  const char* text;  // the block's text (a host copy of the guest bytes)
+  const char* key;   // source location (a host copy), or null
   int32_t count;     // operations parsed; -1 until parsed
   asm_op* ops;
 };
@@ -48,7 +48,10 @@ struct asm_site_node {
 void port_asm(asm_site_node* node, uint8_t* operands);
 
 // The host side of the pseudo-import port_asm_run(site, operands): finds or
-// creates the site's node and runs it.
+// creates the site's node and runs it. A new node copies the site's text and
+// key from guest memory, each up to its NUL but never past the end of guest
+// memory (or of the scratchpad); a text without its NUL there ends the
+// process with the runner's message.
 void port_asm_run_site(uint32_t site, uint32_t operands);
 
 // The site record in guest memory.
@@ -58,3 +61,9 @@ constexpr uint32_t kAsmSiteKeyWord = 4;   // guest address of the location key (
 // Test support: forgets every cached site (their texts belong to a memory
 // that a test is about to release).
 void port_asm_reset_for_tests();
+
+// Test support: how a fault ends the process after its line (abort() by
+// default; null restores it). The replacement must not return: the fuzz
+// target throws, to go on with its next input. Sites and parsed lists stay
+// owned by the site cache however a run ends.
+void port_asm_set_fault_end_for_tests(void (*end)());

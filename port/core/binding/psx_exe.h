@@ -20,6 +20,7 @@ struct psx_header {
 
 }  // namespace port
 
-// Copies the executable's text into guest memory and clears its bss.
-// 0 on success; -1 after a message on standard error.
+// Copies the executable's text into guest memory and clears its bss; both
+// must lie inside console RAM (a bss of size 0 is not looked at). 0 on
+// success; -1 after a message on standard error, with the file closed.
 int psx_mem(const char* path, port::psx_header* header_out);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -39,7 +40,14 @@ std::atomic<void (*)()> g_callback{nullptr};
 // starts again before that thread wakes: a watchdog serves one generation.
 std::atomic<uint64_t> g_generation{0};
 std::atomic<int64_t> g_period_ns{kWatchdogPeriodNs};
+// The game's interrupts-masked flag. Only masks outside a delivery change
+// it: a delivery's own work (its guest handler) masks a flag of its own.
 std::atomic<int> g_masked{0};
+// Set under g_mutex while a delivery or a watchdog check is in flight, so
+// that a mask from another thread can tell whether it has to wait. Masking
+// sets g_masked before it reads this, and a delivery sets this before it
+// reads g_masked: one of the two always sees the other.
+std::atomic<bool> g_in_flight{false};
 
 // Watchdog state, under g_mutex.
 uint32_t g_last_seen = 0;
@@ -62,17 +70,44 @@ void real_sleep_ns(int64_t ns) { std::this_thread::sleep_for(std::chrono::nanose
 
 std::atomic<int64_t (*)()> g_now_ns{real_now_ns};
 std::atomic<void (*)(int64_t)> g_sleep_ns{real_sleep_ns};
-std::atomic<void (*)(int64_t)> g_watchdog_sleep_ns{real_sleep_ns};
+// The watchdog's period in place of one second (0: one second).
+std::atomic<int64_t> g_period_override_ns{0};
+
+// The watchdog thread. It waits out its period on g_wake, which a stop
+// signals, so a stop can join it at once. The object is never destroyed: a
+// stop from inside a delivery cannot join, and the process may end with the
+// thread still winding down.
+std::mutex g_thread_mutex;  // guards the thread object
+std::thread& watchdog_thread() {
+  static std::thread* thread = new std::thread();
+  return *thread;
+}
+std::mutex g_wake_mutex;
+std::condition_variable g_wake;
 
 // Set while this thread runs a delivery: a wait from inside it (a callback
 // that waits for a blank) must not deliver again.
 thread_local bool t_delivering = false;
+// The masked flag of this thread's delivery: what its handlers' critical
+// sections and interpreter runs set and restore. Every delivery starts
+// unmasked, as the game's flag is when a delivery begins.
+thread_local int t_delivery_masked = 0;
 thread_local bool t_watchdog = false;
 std::atomic<bool> g_reentry_logged{false};
 
 struct delivering_scope {
-  delivering_scope() { t_delivering = true; }
+  delivering_scope() {
+    t_delivering = true;
+    t_delivery_masked = 0;
+  }
   ~delivering_scope() { t_delivering = false; }
+};
+
+// Marks a delivery or watchdog check in flight; g_mutex is held. Clears the
+// mark however the scope ends.
+struct in_flight_scope {
+  in_flight_scope() { g_in_flight.store(true); }
+  ~in_flight_scope() { g_in_flight.store(false); }
 };
 
 void refuse_reentry() {
@@ -111,8 +146,9 @@ void pace() {
 void watchdog_check(uint64_t generation) {
   if (t_delivering || !g_running.load() || g_masked.load()) return;
   std::lock_guard<std::mutex> lock(g_mutex);
-  // Again under the mutex: a mask or a stop may have come in meanwhile, and
-  // masking waits on this mutex, so after it returns no check delivers.
+  in_flight_scope flight;
+  // Again, now that the check is marked in flight: a mask or a stop may
+  // have come in meanwhile, and a mask from now on waits for this check.
   if (!g_running.load() || g_masked.load() || !g_started.load() ||
       g_generation.load() != generation)
     return;
@@ -132,13 +168,48 @@ void watchdog_check(uint64_t generation) {
   deliver_locked();
 }
 
+bool watchdog_ended(uint64_t generation) {
+  return !g_running.load() || g_generation.load() != generation;
+}
+
+// Watchdog threads whose loop has not ended yet (test support).
+std::atomic<int> g_watchdogs_alive{0};
+
+void watchdog_loop(uint64_t generation);
+
 void watchdog_main(uint64_t generation) {
   t_watchdog = true;
+  watchdog_loop(generation);
+  g_watchdogs_alive.fetch_sub(1);
+}
+
+void watchdog_loop(uint64_t generation) {
   for (;;) {
-    g_watchdog_sleep_ns.load()(g_period_ns.load());
-    if (!g_running.load() || g_generation.load() != generation) return;
+    {
+      std::unique_lock<std::mutex> lock(g_wake_mutex);
+      g_wake.wait_for(lock, std::chrono::nanoseconds(g_period_ns.load()),
+                      [generation] { return watchdog_ended(generation); });
+    }
+    if (watchdog_ended(generation)) return;
     watchdog_check(generation);
   }
+}
+
+// Wakes a watchdog waiting out its period (after a stop).
+void wake_watchdog() {
+  { std::lock_guard<std::mutex> lock(g_wake_mutex); }
+  g_wake.notify_all();
+}
+
+// Waits for an ended watchdog thread. Not from the watchdog itself, nor from
+// inside a delivery: the watchdog may be waiting for the clock mutex that
+// delivery holds. Those leave the thread to end on its own; the next start,
+// stop or reset from outside a delivery joins it.
+void join_watchdog() {
+  if (t_delivering || t_watchdog) return;
+  std::lock_guard<std::mutex> lock(g_thread_mutex);
+  std::thread& thread = watchdog_thread();
+  if (thread.joinable()) thread.join();
 }
 
 }  // namespace
@@ -146,19 +217,35 @@ void watchdog_main(uint64_t generation) {
 void vblank_clock_start(void (*callback)()) {
   g_callback = callback;
   g_started = true;
-  g_period_ns = kWatchdogPeriodNs;
-  if (!g_running.exchange(true)) {
-    uint64_t generation = g_generation.fetch_add(1) + 1;
-    std::thread(watchdog_main, generation).detach();
-  }
+  int64_t period = g_period_override_ns.load();
+  g_period_ns = period > 0 ? period : kWatchdogPeriodNs;
+  if (g_running.load()) return;
+  // The watchdog of an earlier stop has been told to end: wait for it, or,
+  // where that cannot be waited for, let it end on its own.
+  join_watchdog();
+  std::lock_guard<std::mutex> lock(g_thread_mutex);
+  if (g_running.exchange(true)) return;
+  uint64_t generation = g_generation.fetch_add(1) + 1;
+  std::thread& thread = watchdog_thread();
+  if (thread.joinable()) thread.detach();
+  g_watchdogs_alive.fetch_add(1);
+  thread = std::thread(watchdog_main, generation);
 }
 
-// Takes no lock: the stop report calls it from inside a delivery.
 void vblank_clock_stop() {
+  vblank_clock_stop_at_exit();
+  join_watchdog();
+}
+
+// Takes no lock: the stop report calls it from inside a delivery, from the
+// watchdog thread itself, and while the watchdog's own blank may be waiting
+// for that report to end the process.
+void vblank_clock_stop_at_exit() {
   g_running = false;
   g_generation.fetch_add(1);
   g_callback = nullptr;
   g_started = false;
+  wake_watchdog();
 }
 
 void vblank_clock_reset() {
@@ -177,15 +264,29 @@ void vblank_clock_reset() {
 uint32_t vblank_count() { return g_count.load(); }
 
 int vblank_mask_interrupts() {
+  // Inside a delivery (the guest handler of a blank, on whichever thread
+  // delivers it) masking is the delivery's own business: the game's flag
+  // is left as the game set it.
+  if (t_delivering) {
+    int previous = t_delivery_masked;
+    t_delivery_masked = 1;
+    return previous;
+  }
   int previous = g_masked.exchange(1);
   // A delivery that another thread (the watchdog) has in flight finishes
-  // before masking returns; later ones see the flag under the mutex. A
-  // delivery of this very thread is the caller's own and is not waited for.
-  if (!previous && !t_delivering) std::lock_guard<std::mutex> lock(g_mutex);
+  // before masking returns, whatever the flag said before: later ones see
+  // the flag and refuse.
+  if (g_in_flight.load()) std::lock_guard<std::mutex> lock(g_mutex);
   return previous;
 }
 
-void vblank_restore_interrupts(int masked) { g_masked = masked ? 1 : 0; }
+void vblank_restore_interrupts(int masked) {
+  if (t_delivering) {
+    t_delivery_masked = masked ? 1 : 0;
+    return;
+  }
+  g_masked = masked ? 1 : 0;
+}
 
 int vblank_deliver() {
   if (t_delivering) {
@@ -195,6 +296,7 @@ int vblank_deliver() {
   if (g_masked.load() || !g_started.load()) return 0;
   if (port::options().realtime_pacing) pace();
   std::lock_guard<std::mutex> lock(g_mutex);
+  in_flight_scope flight;
   if (g_masked.load() || !g_started.load()) return 0;
   deliver_locked();
   return 1;
@@ -233,7 +335,8 @@ vblank_services& vblank_device_services() { return g_services; }
 void vblank_set_timing(const vblank_timing& timing) {
   g_now_ns = timing.now_ns ? timing.now_ns : real_now_ns;
   g_sleep_ns = timing.sleep_ns ? timing.sleep_ns : real_sleep_ns;
-  g_watchdog_sleep_ns = timing.watchdog_sleep_ns ? timing.watchdog_sleep_ns : real_sleep_ns;
+  g_period_override_ns = timing.watchdog_period_ns;
+  if (timing.watchdog_period_ns > 0) g_period_ns = timing.watchdog_period_ns;
 }
 
 void vblank_reset_for_tests() {
@@ -246,6 +349,8 @@ void vblank_reset_for_tests() {
   vblank_set_timing({});
   g_reentry_logged = false;
 }
+
+int vblank_watchdogs_alive_for_tests() { return g_watchdogs_alive.load(); }
 
 bool vblank_interrupts_masked() { return g_masked.load() != 0; }
 bool vblank_in_delivery() { return t_delivering; }

@@ -4,10 +4,19 @@
 #include <cstdint>
 
 void vblank_clock_start(void (*callback)());
+// Also ends the watchdog thread and waits for it, except on the watchdog
+// itself or inside a delivery (then the next start, stop or reset waits).
 void vblank_clock_stop();
+// The stop of the stop report, right before the process ends: as
+// vblank_clock_stop, but it never waits for the watchdog (whose own blank
+// may be waiting for the report).
+void vblank_clock_stop_at_exit();
 void vblank_clock_reset();
 uint32_t vblank_count();
-// Sets the interrupts-masked flag and returns its previous value.
+// Sets the interrupts-masked flag and returns its previous value. Outside a
+// delivery it is the game's flag, and masking waits for a delivery that
+// another thread has in flight. Inside a delivery (a blank's guest handler)
+// it is that delivery's own flag; the game's stays as the game set it.
 int vblank_mask_interrupts();
 void vblank_restore_interrupts(int masked);
 int vblank_deliver();
@@ -36,18 +45,22 @@ struct vblank_services {
 };
 vblank_services& vblank_device_services();
 
-// The clock's time: a monotonic clock and the sleeps. Empty entries are the
-// real ones; tests install fakes so that nothing sleeps for real.
+// The clock's time: a monotonic clock, the sleeps and the watchdog's
+// period. Empty entries are the real ones; tests install fakes so that
+// nothing sleeps for real, and a period of their own. The watchdog waits out
+// its period in real time; a stop wakes it at once.
 struct vblank_timing {
   int64_t (*now_ns)() = nullptr;                 // monotonic nanoseconds
   void (*sleep_ns)(int64_t ns) = nullptr;        // pacing and retry sleeps
-  void (*watchdog_sleep_ns)(int64_t ns) = nullptr;  // the watchdog's period
+  int64_t watchdog_period_ns = 0;                // 0: one second
 };
 void vblank_set_timing(const vblank_timing& timing);
 
 // Test support: the clock back to its state at process start (stopped,
 // unmasked, no pacing base, no services, real time).
 void vblank_reset_for_tests();
+// Test support: watchdog threads started and not yet finished.
+int vblank_watchdogs_alive_for_tests();
 
 // Read-only views for waits that must not spin when no blank can come (the
 // CD library's CdSync): interrupts masked now, this thread inside a

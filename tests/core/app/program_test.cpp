@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,9 +25,20 @@ struct outcome {
   std::string err;
 };
 
-// Runs the program with HOME and XDG_DATA_HOME inside `home`, and
-// XDG_CONFIG_HOME pointing at a folder the program must leave alone.
-outcome run_program(const std::string& home, const std::vector<std::string>& args) {
+// How the program is started: the environment's folders and what its
+// standard error is.
+struct launch {
+  // XDG_DATA_HOME: null for `home`/data; "unset" leaves it out.
+  const char* data_home = nullptr;
+  // Standard error is a pipe whose reading end is closed before the program
+  // starts (a launcher that stopped listening).
+  bool closed_stderr = false;
+};
+
+// Runs the program with HOME (and by default XDG_DATA_HOME) inside `home`,
+// and XDG_CONFIG_HOME pointing at a folder the program must leave alone.
+outcome run_program(const std::string& home, const std::vector<std::string>& args,
+                    const launch& how = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     if (strncmp(*e, "HOME=", 5) && strncmp(*e, "XDG_DATA_HOME=", 14) &&
@@ -34,7 +46,11 @@ outcome run_program(const std::string& home, const std::vector<std::string>& arg
       env.push_back(*e);
   }
   env.push_back("HOME=" + home);
-  env.push_back("XDG_DATA_HOME=" + home + "/data");
+  if (!how.data_home) {
+    env.push_back("XDG_DATA_HOME=" + home + "/data");
+  } else if (strcmp(how.data_home, "unset") != 0) {
+    env.push_back(std::string("XDG_DATA_HOME=") + how.data_home);
+  }
   env.push_back("XDG_CONFIG_HOME=" + home + "/config");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
@@ -49,24 +65,39 @@ outcome run_program(const std::string& home, const std::vector<std::string>& arg
   int pipe_fds[2];
   outcome out;
   if (pipe(pipe_fds) != 0) return out;
+  if (how.closed_stderr) {
+    close(pipe_fds[0]);
+    pipe_fds[0] = -1;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  if (pipe_fds[0] >= 0) posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  // The child starts with SIGPIPE at its default action, whatever this
+  // process does with it.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   pid_t pid;
-  int spawned = posix_spawn(&pid, PORT_PROGRAM, &actions, nullptr, argv.data(), envp.data());
+  int spawned = posix_spawn(&pid, PORT_PROGRAM, &actions, &attr, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[1]);
   if (spawned == 0) {
     char buf[4096];
     ssize_t n;
-    while ((n = read(pipe_fds[0], buf, sizeof buf)) > 0) out.err.append(buf, size_t(n));
+    while (pipe_fds[0] >= 0 && (n = read(pipe_fds[0], buf, sizeof buf)) > 0)
+      out.err.append(buf, size_t(n));
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     out.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   }
-  close(pipe_fds[0]);
+  if (pipe_fds[0] >= 0) close(pipe_fds[0]);
   return out;
 }
 
@@ -106,6 +137,51 @@ TEST(Program, ReadsItsCommandLineAndEndsWithTheRightStatus) {
       EXPECT_TRUE(fs::exists(config));
       EXPECT_FALSE(fs::exists(home.file("config")));
     }
+  }
+}
+
+TEST(Program, AClosedStandardErrorDoesNotEndTheRun) {
+  // The first log line goes to a pipe nobody reads: the run goes on to its
+  // usual end (status 1: this build has no window) instead of dying of the
+  // broken pipe (128 + SIGPIPE).
+  port_test::temp_dir home;
+  outcome o = run_program(home.path().string(), {}, launch{nullptr, true});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_TRUE(fs::exists(
+      home.file("data/BoltoSkyriftRecomp/BoltoSkyriftRecomp/bolto-skyrift/config.ini")));
+}
+
+TEST(Program, APreferenceFolderThatCannotBeMadeIsReported) {
+  struct row {
+    const char* name;
+    std::string data_home;  // relative to the home folder, "" for empty
+    bool made;              // the preference folder can be made
+    const char* config;     // where config.ini lands, below the home folder
+  };
+  const row rows[] = {
+      // Settings then come from XDG_CONFIG_HOME, which is in the home folder.
+      {"a file in the way", "plainfile", false, "config/bolto-skyrift/config.ini"},
+      {"empty counts as unset", "", true,
+       ".local/share/BoltoSkyriftRecomp/BoltoSkyriftRecomp/bolto-skyrift/config.ini"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    port_test::temp_dir home;
+    home.write("plainfile", "x");
+    std::string data_home = r.data_home.empty() ? "" : home.file(r.data_home);
+    outcome o = run_program(home.path().string(), {}, launch{data_home.c_str(), false});
+    EXPECT_EQ(o.status, 1);
+    const std::string line = "port: no preference folder (";
+    if (r.made) {
+      EXPECT_EQ(o.err.find(line), std::string::npos) << o.err;
+    } else {
+      size_t at = o.err.find(line);
+      ASSERT_NE(at, std::string::npos) << o.err;
+      std::string shown = o.err.substr(at, o.err.find('\n', at) - at);
+      EXPECT_NE(shown.find(data_home), std::string::npos) << shown;
+      EXPECT_NE(shown.find("Not a directory"), std::string::npos) << shown;
+    }
+    EXPECT_TRUE(fs::exists(home.file(r.config))) << o.err;
   }
 }
 

@@ -470,6 +470,72 @@ TEST_F(StartupTest, WithoutABaseFolderThePathsAreRelative) {
   EXPECT_STREQ(settings_path(), (cfg + "/bolto-skyrift/config.ini").c_str());
 }
 
+// The preference folder as the library reports it, and the XDG_DATA_HOME
+// that the library saw when asked.
+std::string g_base_failure;
+std::string g_data_home_seen;
+int failing_base(std::string* out) {
+  const char* d = getenv("XDG_DATA_HOME");
+  g_data_home_seen = d ? d : "(unset)";
+  *out = g_base_failure;
+  return -1;
+}
+
+TEST_F(StartupTest, APreferenceFolderThatCannotBeMadeIsSaidInOneLine) {
+  struct row {
+    const char* reason;  // what the library says
+    const char* line;
+  };
+  const row rows[] = {
+      {"Couldn't create directory '/d/BoltoSkyriftRecomp': 'Not a directory'",
+       "port: no preference folder (Couldn't create directory '/d/BoltoSkyriftRecomp': 'Not a "
+       "directory'); settings and data use the XDG and home folders\n"},
+      {"", "port: no preference folder (no reason given); settings and data use the XDG and home "
+           "folders\n"},
+  };
+  const std::string cfg = dir_.file("cfg");
+  const char* saved = getenv("XDG_CONFIG_HOME");
+  const std::string keep = saved ? saved : "";
+  setenv("XDG_CONFIG_HOME", cfg.c_str(), 1);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.reason);
+    settings_reset_for_tests();
+    g_trace.clear();
+    g_base_failure = r.reason;
+    startup_steps().base_folder = failing_base;
+    run({"--skip-boot", "main.exe"});
+    // The line comes first, then the settings from the other folder.
+    EXPECT_EQ(err_.substr(0, err_.find('\n') + 1), r.line);
+    EXPECT_STREQ(settings_path(), (cfg + "/bolto-skyrift/config.ini").c_str());
+    EXPECT_EQ(g_trace[0], "disc_import_set_folder disc");  // the paths are relative
+  }
+  saved ? setenv("XDG_CONFIG_HOME", keep.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(StartupTest, AnEmptyOrRelativeDataHomeCountsAsUnset) {
+  struct row {
+    const char* value;  // null: unset
+    const char* seen;   // what the library sees
+  };
+  const row rows[] = {
+      {"", "(unset)"},
+      {"relative/data", "(unset)"},
+      {nullptr, "(unset)"},
+      {"/abs/data", "/abs/data"},
+  };
+  const char* saved = getenv("XDG_DATA_HOME");
+  const std::string keep = saved ? saved : "";
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.value ? r.value : "unset");
+    settings_reset_for_tests();
+    r.value ? setenv("XDG_DATA_HOME", r.value, 1) : unsetenv("XDG_DATA_HOME");
+    startup_steps().base_folder = failing_base;
+    run({"--skip-boot", "main.exe"});
+    EXPECT_EQ(g_data_home_seen, r.seen);
+  }
+  saved ? setenv("XDG_DATA_HOME", keep.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(StartupTest, PiecesThisBuildHasNotGot) {
   struct {
     const char* name;

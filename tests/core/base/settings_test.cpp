@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -361,6 +366,9 @@ TEST_F(SettingsTest, AConfigThatExistsButCannotBeReadFailsWithAMessage) {
   EXPECT_TRUE(fs::is_directory(dir_.file("folder.ini")));
 }
 
+// A section name of 63 characters, the most that counts.
+#define LONG_63 "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+
 struct write_case {
   const char* name;
   const char* before;
@@ -392,6 +400,16 @@ TEST_F(SettingsTest, WriteEditsTheFileInPlace) {
        "[video]\nscale = 3\n\n[mods]\nenabled = all\n"},
       {"empty value", "[video]\ndisplay = fit\n", "video", "display", "",
        "[video]\ndisplay = \n"},
+      // Loading keeps a key's last line, so that is the line to change.
+      {"key given twice", "[video]\nfps = no\nscale = 3\nFPS = maybe\n", "video", "fps", "yes",
+       "[video]\nfps = no\nscale = 3\nfps = yes\n"},
+      {"section given twice", "[video]\nfps = no\n[audio]\nmute = no\n[VIDEO]\nfps = maybe\n",
+       "video", "fps", "yes", "[video]\nfps = no\n[audio]\nmute = no\n[VIDEO]\nfps = yes\n"},
+      {"section given twice, new key in the last", "[video]\nscale = 3\n[audio]\n[video]\n# c\n",
+       "video", "fps", "yes", "[video]\nscale = 3\n[audio]\n[video]\nfps = yes\n# c\n"},
+      // Section names count up to 63 characters, as loading reads them.
+      {"over-long section name",
+       "[" LONG_63 "]\nk = 1\n", LONG_63 "bcdefgh", "k", "2", "[" LONG_63 "]\nk = 2\n"},
   };
   for (const write_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -403,6 +421,10 @@ TEST_F(SettingsTest, WriteEditsTheFileInPlace) {
     EXPECT_EQ(read_file(path_), c.after);
     EXPECT_EQ(value(c.section, c.key), c.value);
     EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+    // The next start reads the new value (the section as loading names it).
+    port::settings_reset_for_tests();
+    ASSERT_EQ(settings_load(path_.c_str(), 0), 0);
+    EXPECT_EQ(value(std::string(c.section).substr(0, 63).c_str(), c.key), c.value);
   }
 }
 
@@ -474,6 +496,174 @@ TEST_F(SettingsTest, WriteReportsATemporaryFileThatCannotBeCreated) {
             "port: cannot write " + path_ + ": Is a directory\n");
   EXPECT_EQ(read_file(path_), "[video]\nscale = 3\n");
   EXPECT_TRUE(fs::is_directory(path_ + ".tmp"));  // not someone else's to remove
+}
+
+TEST_F(SettingsTest, WriteKeepsTheFileAsThePlayerSetItUp) {
+  struct row {
+    const char* name;
+    // Lays out the folder; returns the file that holds the settings.
+    std::string (*prepare)(const temp_dir& d);
+    unsigned mode;  // the settings file's permission bits before and after
+  };
+  const row rows[] = {
+      {"private file",
+       [](const temp_dir& d) { return d.write("config.ini", "[video]\nfps = no\n"); }, 0600},
+      {"group-readable file",
+       [](const temp_dir& d) { return d.write("config.ini", "[video]\nfps = no\n"); }, 0640},
+      {"link to a file elsewhere (relative)",
+       [](const temp_dir& d) {
+         fs::create_directory(d.file("dotfiles"));
+         std::string real = d.write("dotfiles/bolto.ini", "[video]\nfps = no\n");
+         fs::create_symlink("dotfiles/bolto.ini", d.file("config.ini"));
+         return real;
+       },
+       0644},
+      {"link to a link (absolute)",
+       [](const temp_dir& d) {
+         fs::create_directory(d.file("dotfiles"));
+         std::string real = d.write("dotfiles/bolto.ini", "[video]\nfps = no\n");
+         fs::create_symlink(real, d.file("middle.ini"));
+         fs::create_symlink(d.file("middle.ini"), d.file("config.ini"));
+         return real;
+       },
+       0600},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    temp_dir d;
+    const std::string real = r.prepare(d);
+    fs::permissions(real, fs::perms(r.mode));
+    const std::string path = d.file("config.ini");
+    const bool linked = fs::is_symlink(path);
+    const fs::path link_target = linked ? fs::read_symlink(path) : fs::path();
+    port::settings_reset_for_tests();
+    ASSERT_EQ(settings_load(path.c_str(), 0), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_write("video", "fps", "yes"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(read_file(real), "[video]\nfps = yes\n");
+    EXPECT_EQ(unsigned(fs::status(real).permissions()) & 07777, r.mode);
+    EXPECT_EQ(fs::is_symlink(path), linked);
+    if (linked) {
+      EXPECT_EQ(fs::read_symlink(path), link_target);
+    }
+    EXPECT_FALSE(fs::exists(real + ".tmp"));
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+  }
+}
+
+TEST_F(SettingsTest, WriteThroughALinkToAMissingFileCreatesTheTarget) {
+  fs::create_directory(dir_.file("dotfiles"));
+  fs::create_symlink("dotfiles/bolto.ini", dir_.file("config.ini"));
+  const std::string path = dir_.file("config.ini");
+  ASSERT_EQ(settings_load(path.c_str(), 0), 0);
+  ASSERT_EQ(settings_write("video", "fps", "yes"), 0);
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(read_file(dir_.file("dotfiles/bolto.ini")), read_file(path));
+  EXPECT_NE(read_file(path).find("fps = yes\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, WriteRefusesAReadOnlyFile) {
+  // The player made config.ini read-only to keep it as it is: the write says
+  // so and changes nothing on disk (the value still changes in memory).
+  const unsigned modes[] = {0444, 0400, 0500};
+  for (unsigned mode : modes) {
+    SCOPED_TRACE(mode);
+    temp_dir d;
+    const std::string path = d.write("config.ini", "[video]\nfps = no\n");
+    fs::permissions(path, fs::perms(mode));
+    port::settings_reset_for_tests();
+    ASSERT_EQ(settings_load(path.c_str(), 0), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings_write("video", "fps", "yes"), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "port: cannot write " + path + ": Permission denied\n");
+    EXPECT_EQ(read_file(path), "[video]\nfps = no\n");
+    EXPECT_EQ(unsigned(fs::status(path).permissions()) & 07777, mode);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(value("video", "fps"), "yes");
+  }
+}
+
+// Every fsync of this program while recording, by the name of what was
+// synced at that moment.
+std::atomic<bool> g_record_syncs{false};
+std::vector<std::string> g_syncs;
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  if (g_record_syncs.load()) {
+    char name[4096];
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = readlink(link.c_str(), name, sizeof name - 1);
+    g_syncs.push_back(n > 0 ? std::string(name, size_t(n)) : "?");
+  }
+  return int(syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+TEST_F(SettingsTest, WriteSyncsTheNewFileBeforeTheRenameAndTheFolderAfter) {
+  ASSERT_EQ(load_text("[video]\nfps = no\n"), 0);
+  const std::string folder = fs::canonical(dir_.path()).string();
+  g_syncs.clear();
+  g_record_syncs = true;
+  EXPECT_EQ(settings_write("video", "fps", "yes"), 0);
+  g_record_syncs = false;
+  // At its sync the new text still has its temporary name: it is synced
+  // before it replaces config.ini.
+  EXPECT_EQ(g_syncs, (std::vector<std::string>{folder + "/config.ini.tmp", folder}));
+}
+
+TEST_F(SettingsTest, ADefaultFileCutShortIsRemoved) {
+  // The disk fills while the default text is written (a file size limit
+  // stands in for it): no cut-off file is left to be read as the player's.
+  const std::string path = dir_.file("cut/config.ini");
+  auto load_with_a_full_disk = [&path] {
+    struct rlimit limit = {100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);
+    int result = settings_load(path.c_str(), 1);
+    _exit(result == 0 && !fs::exists(path) ? 0 : 1);
+  };
+  EXPECT_EXIT(load_with_a_full_disk(), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SettingsTest, FoldersAreMadeOnlyAlongTheGivenPath) {
+  struct row {
+    const char* name;
+    const char* path;  // below the test folder
+    std::vector<std::string> entries;  // everything below the test folder afterwards
+  };
+  const row rows[] = {
+      {"nested", "one/two/config.ini", {"one", "one/two", "one/two/config.ini"}},
+      {"doubled separators", "one//two/config.ini", {"one", "one/two", "one/two/config.ini"}},
+      {"next to the folder", "config.ini", {"config.ini"}},
+  };
+  // Made by the default write of a load and by a write without a file.
+  for (int writer = 0; writer < 2; ++writer) {
+    for (const row& r : rows) {
+      SCOPED_TRACE(std::string(r.name) + (writer ? " (write)" : " (load)"));
+      temp_dir d;
+      const std::string path = d.path().string() + "/" + r.path;
+      port::settings_reset_for_tests();
+      testing::internal::CaptureStderr();
+      if (writer) {
+        ASSERT_EQ(settings_load(path.c_str(), 0), 0);
+        ASSERT_EQ(settings_write("video", "fps", "yes"), 0);
+      } else {
+        ASSERT_EQ(settings_load(path.c_str(), 1), 0);
+      }
+      testing::internal::GetCapturedStderr();
+      std::vector<std::string> entries;
+      for (const auto& e : fs::recursive_directory_iterator(d.path()))
+        entries.push_back(fs::relative(e.path(), d.path()).string());
+      std::sort(entries.begin(), entries.end());
+      EXPECT_EQ(entries, r.entries);
+      EXPECT_TRUE(fs::is_regular_file(path));
+    }
+  }
 }
 
 // The memory-card store's slot configuration, recorded.

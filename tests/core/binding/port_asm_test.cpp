@@ -322,6 +322,43 @@ TEST_F(AsmDeathTest, MalformedTextsStopWithTheReasonAndThePlace) {
   EXPECT_DEATH(run("foo", kSite, nullptr), literal("port_asm: unsupported instruction at \"foo\" in \"foo\" (?)"));
 }
 
+// A text or key that reaches the end of guest memory (or of the scratchpad)
+// without its NUL: only the guest bytes are read and shown.
+TEST_F(AsmDeathTest, TextsAndKeysEndAtTheEndOfGuestMemory) {
+  struct row {
+    const char* name;
+    uint32_t text_at;  // where the text's bytes go
+    const char* text;  // written without a NUL when it reaches the end
+    uint32_t key_at;
+    const char* key;
+    const char* message;
+  };
+  const row rows[] = {
+      {"text up to the end of memory", 0x80E1FFF8, "nop; nop", kKey, "obj.c:12",
+       "port_asm: text runs past the end of guest memory at \"\" in \"nop; nop\" (obj.c:12)"},
+      {"text up to the end of the scratchpad", 0x1F8003FC, "rtps", kKey, "obj.c:12",
+       "port_asm: text runs past the end of guest memory at \"\" in \"rtps\" (obj.c:12)"},
+      {"key up to the end of memory", kText, "break 3", 0x80E1FFF8, "obj.c:99",
+       "port_asm: break 0x3 reached (obj.c:99)"},
+      {"both up to the end", 0x80E1FFFC, "dpcs", 0x1F8003F8, "short.c:",
+       "port_asm: text runs past the end of guest memory at \"\" in \"dpcs\" (short.c:)"},
+  };
+  for (const row& r : rows) {
+    auto run_unterminated = [&] {
+      // The bytes just past each end are not NUL, where a reader that does
+      // not stop would go on.
+      put_text(0x1F800400, "SCRATCH-BEYOND");
+      for (uint32_t i = 0; r.text[i]; ++i) port::store_u8(m(), r.text_at + i, r.text[i]);
+      for (uint32_t i = 0; r.key[i]; ++i) port::store_u8(m(), r.key_at + i, r.key[i]);
+      if (r.text_at == kText) port::store_u8(m(), kText + uint32_t(strlen(r.text)), 0);
+      put_u32(kSite, r.text_at);
+      put_u32(kSite + 4, r.key_at);
+      kapu::port_asm_run(m(), kSite, kOperands);
+    };
+    EXPECT_DEATH(run_unterminated(), "^" + literal(r.message) + "\n$") << r.name;
+  }
+}
+
 TEST_F(AsmDeathTest, BreakAndBadAddressesEndTheProcess) {
   EXPECT_DEATH(run("nop; break 0x1C"), literal("port_asm: break 0x1C reached (obj.c:12)"));
   EXPECT_DEATH(run("break 7", kSite, nullptr), literal("port_asm: break 0x7 reached (?)"));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "port/core/binding/psx_exe.h"
 #include "tests/support/test_kit.h"
 
@@ -62,6 +65,8 @@ struct boundary_case {
   const char* magic;
   size_t cut_to;       // 0: whole image; else the file is cut to this size
   const char* message; // nullptr: loads; "%s" stands for the path
+  uint32_t bss_addr = 0;
+  uint32_t bss_size = 0;
 };
 
 const boundary_case kBoundaries[] = {
@@ -79,7 +84,32 @@ const boundary_case kBoundaries[] = {
     {"bad magic", 0x80010000, 0x10, 0x10, "PS-X EXF", 0, "psx_mem: %s is not a PS-X EXE\n"},
     {"short header", 0x80010000, 0x10, 0x10, "PS-X EXE", 2047, "psx_mem: %s is not a PS-X EXE\n"},
     {"truncated text", 0x80010000, 0x100, 0xFF, "PS-X EXE", 0, "psx_mem: %s is truncated\n"},
+    {"size 0 exactly at the end of RAM", 0x80200000, 0, 0, "PS-X EXE", 0, nullptr},
+    // The bss is held to RAM as the text is.
+    {"bss ends exactly at the end of RAM", 0x80010000, 0x10, 0x10, "PS-X EXE", 0, nullptr,
+     0x801FFF00, 0x100},
+    {"bss one byte more", 0x80010000, 0x10, 0x10, "PS-X EXE", 0,
+     "psx_mem: %s has its bss outside RAM (0x801FFF00 + 0x101)\n", 0x801FFF00, 0x101},
+    {"bss beyond RAM", 0x80010000, 0x10, 0x10, "PS-X EXE", 0,
+     "psx_mem: %s has its bss outside RAM (0x80300000 + 0x10)\n", 0x80300000, 0x10},
+    {"bss at a mirror address", 0x80010000, 0x10, 0x10, "PS-X EXE", 0,
+     "psx_mem: %s has its bss outside RAM (0x00090000 + 0x10)\n", 0x00090000, 0x10},
+    {"bss that cannot translate", 0x80010000, 0x10, 0x10, "PS-X EXE", 0,
+     "psx_mem: %s has its bss outside RAM (0xFFFFFF00 + 0x10)\n", 0xFFFFFF00, 0x10},
+    {"bss size wraps", 0x80010000, 0x10, 0x10, "PS-X EXE", 0,
+     "psx_mem: %s has its bss outside RAM (0x80090000 + 0xFFFFFFF0)\n", 0x80090000, 0xFFFFFFF0},
+    {"bss of size 0 anywhere", 0x80010000, 0x10, 0x10, "PS-X EXE", 0, nullptr, 0xFFFFFF00, 0},
 };
+
+// Open descriptors of this process.
+size_t open_files() {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
 
 TEST_F(PsxMemTest, BoundaryTable) {
   for (const boundary_case& c : kBoundaries) {
@@ -88,9 +118,18 @@ TEST_F(PsxMemTest, BoundaryTable) {
     s.text_size = c.text_size;
     s.text = bytes(c.text_bytes, 9);
     s.magic = c.magic;
+    s.bss_addr = c.bss_addr;
+    s.bss_size = c.bss_size;
     std::vector<uint8_t> image = make_psx_exe(s);
     if (c.cut_to) image.resize(c.cut_to);
+    // What a refused load must leave alone: the text's place and a word
+    // just past RAM.
+    if (c.text_addr == 0x80010000) memset(guest_ptr(0x80010000), 0xEE, 0x10);
+    memset(guest_ptr(0x80200000), 0xEE, 0x10);
+    size_t files = open_files();
     auto [r, err] = load(image);
+    EXPECT_EQ(open_files(), files) << c.name << ": the file is closed";
+    EXPECT_EQ(*guest_ptr(0x80200000), 0xEE) << c.name;
     if (!c.message) {
       EXPECT_EQ(r, 0) << c.name << ": " << err;
       EXPECT_EQ(err, "") << c.name;
@@ -99,6 +138,9 @@ TEST_F(PsxMemTest, BoundaryTable) {
       snprintf(expect, sizeof expect, c.message, path_.c_str());
       EXPECT_EQ(r, -1) << c.name;
       EXPECT_EQ(err, expect) << c.name;
+      if (c.text_addr == 0x80010000 && c.bss_size) {
+        EXPECT_EQ(*guest_ptr(0x80010000), 0xEE) << c.name << ": nothing loaded";
+      }
     }
   }
 }
@@ -115,10 +157,12 @@ TEST_F(PsxMemTest, ZeroBssAtAddressZeroTouchesNothing) {
 
 TEST_F(PsxMemTest, MissingFileReportsTheSystemError) {
   std::string missing = dir_.file("NOPE.EXE");
+  size_t files = open_files();
   testing::internal::CaptureStderr();
   EXPECT_EQ(psx_mem(missing.c_str(), nullptr), -1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "psx_mem: cannot open " + missing + ": No such file or directory\n");
+  EXPECT_EQ(open_files(), files);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ TEST_F(GteDivide, KnownQuotients) {
       {1000, 1000, 0x10000},
       {1000, 2000, 0x8000},
       {1000, 501, 130811},  // exact 130810.4: the engine rounds up by one here
+      {9, 5, 0x1CCCD},      // exact 0x1CCCC.CC: rounding decides the last digit
       {1000, 3000, 0x5555},
       {0xFFFF, 0xFFFF, 0xFFFF},
       {1, 1, 0x10000},

@@ -203,6 +203,9 @@ TEST_F(GteRegisters, OrgbLimitsEachComponent) {
   gte_write_data(kGteIr2, u(-1));
   gte_write_data(kGteIr3, 0x1000);
   EXPECT_EQ(gte_read_data(kGteOrgb), 4u | 0u << 5 | 31u << 10);
+  // The screen FIFO beside them plays no part.
+  gte_write_data(kGteSxy0, 0x7C007C00);
+  EXPECT_EQ(gte_read_data(kGteOrgb), 4u | 0u << 5 | 31u << 10);
 }
 
 TEST_F(GteRegisters, LzcrCountsTheLeadingBitsEqualToBit31) {
@@ -272,6 +275,7 @@ TEST_F(GteRegisters, ResetClearsTheWholeFile) {
 TEST_F(GteRegisters, InitGeomLoadsTheLibraryDefaults) {
   gte_write_control(kGteTrx, 123);
   gte_write_control(kGteOfx, 55);
+  gte_write_control(kGteOfy, 77);
   gte_write_data(kGteIr1, 9);
   gte_init_geom();
   EXPECT_EQ(gte_read_control(kGteZsf3), 341u);

@@ -18,10 +18,8 @@ void record_handler(uint32_t handler) { g_handlers_run.push_back(handler); }
 std::vector<int64_t> g_sleeps;
 int64_t fake_now() { return 0; }
 void fake_sleep(int64_t ns) { g_sleeps.push_back(ns); }
-std::atomic<bool> g_release_watchdogs{false};
-void parked_watchdog_sleep(int64_t) {
-  while (!g_release_watchdogs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+// A watchdog period that never ends within a test (the stop ends it).
+constexpr int64_t kParkedWatchdogPeriod = 3'600'000'000'000;
 
 class KernelTest : public ::testing::Test {
  protected:
@@ -32,13 +30,11 @@ class KernelTest : public ::testing::Test {
     kernel_set_handler_runner(record_handler);
     g_handlers_run.clear();
     g_sleeps.clear();
-    g_release_watchdogs = false;
-    vblank_set_timing({fake_now, fake_sleep, parked_watchdog_sleep});
+    vblank_set_timing({fake_now, fake_sleep, kParkedWatchdogPeriod});
   }
   void TearDown() override {
     kernel_events_reset_for_tests();
     vblank_reset_for_tests();
-    g_release_watchdogs = true;
     port::log_reset_for_tests();
   }
 };
@@ -192,6 +188,13 @@ TEST_F(KernelCallbackTest, EveryBlankRunsTheVsyncCallbackThenInterruptSlotZero) 
 }
 
 TEST_F(KernelCallbackTest, ResetCallbackActsOnceAndStopCallbackStopsForGood) {
+  // StopCallback before any ResetCallback leaves alone a clock that the
+  // kernel did not start.
+  vblank_clock_start(nullptr);
+  kernel_stop_callback();
+  EXPECT_EQ(vblank_deliver(), 1);
+  vblank_clock_stop();
+
   kernel_interrupt_callback(3, 0x80030000);
   kernel_vsync_callback([] {});
   kernel_reset_callback();  // clears what was registered before and starts the clock

@@ -45,6 +45,8 @@ TEST_F(MipsCpu, IntegerInstructions) {
       {"nor", {nor(v0, a0, a1)}, 0xF0F0F0F0, 0xFF00FF00, 0x000F000F, 0},
       {"slt is signed", {slt(v0, a0, a1)}, 0xFFFFFFFF, 1, 1, 0},
       {"sltu is unsigned", {sltu(v0, a0, a1)}, 0xFFFFFFFF, 1, 0, 0},
+      {"slt of equal operands", {slt(v0, a0, a1)}, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0},
+      {"sltu of equal operands", {sltu(v0, a0, a1)}, 0x80000000, 0x80000000, 0, 0},
       {"addiu sign-extends", {addiu(v0, a0, -1)}, 5, 0, 4, 0},
       {"addi wraps without a trap", {addi(v0, a0, 1)}, 0x7FFFFFFF, 0, 0x80000000, 0},
       {"slti is signed", {slti(v0, a0, -4)}, uint32_t(-5), 0, 1, 0},
@@ -200,6 +202,7 @@ TEST_F(MipsCpu, LoadsExtendAndAccessTheBytesGiven) {
   const load_case cases[] = {
       {"lb sign-extends", lb(v0, 0, a0), kData + 4, 0xFFFFFF80},
       {"lbu zero-extends", lbu(v0, 0, a0), kData + 4, 0x80},
+      {"lbu with an offset", lbu(v0, 3, a0), kData + 3, 0x80},
       {"lh sign-extends", lh(v0, 0, a0), kData + 5, 0xFFFF8001},
       {"lhu zero-extends", lhu(v0, 0, a0), kData + 5, 0x8001},
       {"lw", lw(v0, 0, a0), kData, 0x44332211},
@@ -504,6 +507,14 @@ TEST_F(MipsBios, UnservedCallsEndTheProcess) {
                "^" + literal("mips_cpu: BIOS call B0:12 (ra 0x00000BAD, a0 0x00000001 a1 "
                              "0x00000002 a2 0x00000003)") + "\n");
   EXPECT_DEATH(a0_call(0x3C, 7), "^mips_cpu: BIOS call A0:3C \\(ra 0x80100010, a0 0x00000007");
+  // Through the C0 vector even a number the A0 table serves (strlen) is not
+  // served.
+  code c0(kRoutine);
+  c0 << addiu(t2, zero, 0xC0) << jr(t2) << addiu(t1, zero, 0x1B);
+  c0.place();
+  EXPECT_DEATH(run(kRoutine, {4, 5, 6}),
+               "^" + literal("mips_cpu: BIOS call C0:1B (ra 0x00000BAD, a0 0x00000004 a1 "
+                             "0x00000005 a2 0x00000006)") + "\n");
 }
 
 // Memory and string functions check their whole range before touching it.

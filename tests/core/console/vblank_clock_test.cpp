@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "port/core/app/frame_end.h"
 #include "port/core/base/log.h"
@@ -95,7 +98,7 @@ TEST_F(VblankClockTest, RebaseStartsOnlyBeyondAQuarterSecondLate) {
   };
   for (const row& r : rows) {
     vblank_reset_for_tests();
-    vblank_set_timing({fake_now, fake_sleep, parked_watchdog_sleep});
+    vblank_set_timing({fake_now, fake_sleep, kParkedWatchdogPeriod});
     vblank_clock_start(nullptr);
     vblank_deliver();  // the base; sleeps one slot
     g_now += kSlot + r.late_ns;
@@ -226,38 +229,68 @@ TEST_F(VblankClockTest, WatchdogCountsAgainAfterTheGameWaits) {
 }
 
 TEST_F(VblankClockTest, WatchdogThreadDeliversAndOnlyOneRuns) {
+  // The threads that delivered a blank, seen from the blank's own work.
   static std::mutex m;
-  static std::set<std::thread::id> sleepers;
-  sleepers.clear();
-  vblank_timing t{fake_now, fake_sleep, [](int64_t ns) {
-                    {
-                      std::lock_guard<std::mutex> lock(m);
-                      sleepers.insert(std::this_thread::get_id());
-                    }
-                    quick_watchdog_sleep(ns);
-                  }};
-  vblank_set_timing(t);
+  static std::set<std::thread::id> deliverers;
+  deliverers.clear();
+  auto record = [] {
+    std::lock_guard<std::mutex> lock(m);
+    if (vblank_on_watchdog_thread()) deliverers.insert(std::this_thread::get_id());
+  };
+  vblank_set_timing({fake_now, fake_sleep, kQuickWatchdogPeriod});
   testing::internal::CaptureStderr();
-  vblank_clock_start(nullptr);
+  vblank_clock_start(record);
   EXPECT_TRUE(eventually([] { return vblank_count() >= 1; }));
-  // Stopped and started again before the old watchdog wakes: the old one
-  // ends, one new one runs.
+  // Stopped and started again: the old watchdog ends, one new one runs.
   vblank_clock_stop();
-  vblank_clock_start(nullptr);
-  vblank_clock_start(nullptr);  // a second start while running adds none
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  vblank_clock_start(record);
+  vblank_clock_start(record);  // a second start while running adds none
   {
     std::lock_guard<std::mutex> lock(m);
-    sleepers.clear();
+    deliverers.clear();
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  {
-    std::lock_guard<std::mutex> lock(m);
-    EXPECT_EQ(sleepers.size(), 1u);
-  }
+  uint32_t before = vblank_count();
+  EXPECT_TRUE(eventually([before] { return vblank_count() >= before + 4; }));
   vblank_clock_stop();
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.rfind(watchdog_line(0), 0), 0u) << err;
+  std::lock_guard<std::mutex> lock(m);
+  EXPECT_EQ(deliverers.size(), 1u);
+}
+
+TEST_F(VblankClockTest, StopEndsTheWatchdogThreadBeforeItReturns) {
+  // A parked watchdog (an hour's period) is woken and waited for by every
+  // way the clock stops; a stop leaves no thread behind that could still
+  // read what the caller changes next.
+  struct row {
+    const char* how;
+    void (*stop)();
+  };
+  const row rows[] = {
+      {"stop", vblank_clock_stop},
+      {"reset", vblank_clock_reset},
+  };
+  for (const row& r : rows) {
+    vblank_clock_start(nullptr);
+    EXPECT_EQ(vblank_watchdogs_alive_for_tests(), 1) << r.how;
+    auto start = std::chrono::steady_clock::now();
+    r.stop();
+    EXPECT_EQ(vblank_watchdogs_alive_for_tests(), 0) << r.how;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << r.how;
+  }
+}
+
+TEST_F(VblankClockTest, StopFromInsideABlankLeavesTheWatchdogToTheNextStart) {
+  // The blank's own work stops the clock (the stop report inside a blank):
+  // that stop cannot wait for the watchdog, which may be waiting for the
+  // blank; the next start waits for the old thread, so one watchdog runs.
+  vblank_clock_start([] { vblank_clock_stop(); });
+  EXPECT_EQ(vblank_deliver(), 1);
+  EXPECT_EQ(vblank_deliver(), 0);  // stopped
+  vblank_clock_start(nullptr);
+  EXPECT_EQ(vblank_watchdogs_alive_for_tests(), 1);
+  vblank_clock_stop();
+  EXPECT_EQ(vblank_watchdogs_alive_for_tests(), 0);
 }
 
 TEST_F(VblankClockTest, WaitInsideABlankIsRefusedAndLoggedOnce) {
@@ -308,16 +341,37 @@ TEST_F(VblankClockTest, MaskingWaitsForADeliveryInFlightOnAnotherThread) {
 
 TEST_F(VblankClockTest, ResetClearsCountsStopsAndSwitchesTheDisplayOff) {
   static int display_off = 0;
-  display_off = 0;
-  vblank_device_services().display_enable_clear = [] { ++display_off; };
-  vblank_clock_start(nullptr);
-  deliver_until(3);
-  port_frame_end();
-  vblank_clock_reset();
-  EXPECT_EQ(vblank_count(), 0u);
-  EXPECT_EQ(port_frame_count(), 0u);
-  EXPECT_EQ(display_off, 1);
-  EXPECT_EQ(vblank_deliver(), 0);
+  struct row {
+    const char* where;
+    void (*callback)();  // the blank's own work
+    void (*reset)();     // what the game thread does after three blanks
+  };
+  const row rows[] = {
+      {"from the game thread", nullptr, [] { vblank_clock_reset(); }},
+      // The fourth blank's own work resets the clock (the boot shim's reset
+      // reached from inside a blank): no deadlock on the clock's mutex.
+      {"from inside a blank",
+       [] {
+         if (vblank_count() == 4) vblank_clock_reset();
+       },
+       [] { EXPECT_EQ(vblank_deliver(), 1); }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.where);
+    vblank_reset_for_tests();
+    vblank_set_timing({fake_now, fake_sleep, kParkedWatchdogPeriod});
+    vblank_device_services().frame_count_reset = port_frame_count_reset;
+    display_off = 0;
+    vblank_device_services().display_enable_clear = [] { ++display_off; };
+    vblank_clock_start(r.callback);
+    deliver_until(3);
+    port_frame_end();
+    r.reset();
+    EXPECT_EQ(vblank_count(), 0u);
+    EXPECT_EQ(port_frame_count(), 0u);
+    EXPECT_EQ(display_off, 1);
+    EXPECT_EQ(vblank_deliver(), 0);
+  }
 }
 
 // The watchdog's stop ends the process from the watchdog thread: the report
@@ -337,7 +391,7 @@ TEST(VblankWatchdogDeathTest, LimitReachedByTheWatchdogStopsTheRun) {
         port::stop_steps().video_shutdown = [] { _exit(42); };
         port::set_exit_function(exit_naming_thread);
         port::options().vblank_limit = 1;
-        vblank_set_timing({nullptr, nullptr, quick_watchdog_sleep});
+        vblank_set_timing({nullptr, nullptr, kQuickWatchdogPeriod});
         vblank_clock_start(nullptr);
         std::this_thread::sleep_for(std::chrono::seconds(10));
       },
@@ -345,6 +399,32 @@ TEST(VblankWatchdogDeathTest, LimitReachedByTheWatchdogStopsTheRun) {
       "no wait for a vertical blank in 5 s \\(at blank 0, pc 0x0\\).*"
       "port: stopping \\(vblank limit reached\\) after 0 frames, 1 vblanks.*"
       "exit 1 on the watchdog thread");
+}
+
+// The game thread stops the run while the watchdog's blank is under way and
+// that blank stops the run too (its limit): the report must not wait for
+// the watchdog, which waits for the report. An alarm turns a hang into a
+// failure.
+TEST(VblankWatchdogDeathTest, AStopDuringAWatchdogBlankThatStopsTooEnds) {
+  static std::atomic<int> stage{0};  // 1: the watchdog's blank is under way
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        vblank_reset_for_tests();
+        port::wire_clock_and_frame_end();
+        port::stop_steps().video_shutdown = nullptr;
+        port::set_exit_function([](int status) { _exit(status); });
+        vblank_set_timing({nullptr, nullptr, kQuickWatchdogPeriod});
+        vblank_clock_start([] {
+          if (!vblank_on_watchdog_thread()) return;
+          stage = 1;
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          port_stop(1, "vblank limit reached");
+        });
+        while (stage.load() != 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port_stop(0, "window closed");
+      },
+      testing::ExitedWithCode(0), "port: stopping \\(window closed\\)");
 }
 
 }  // namespace

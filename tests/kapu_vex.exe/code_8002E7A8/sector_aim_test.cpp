@@ -203,12 +203,13 @@ TEST_F(SectorAimTest, LaunchingAWorkTowardAnotherWorksPoint) {
 
 TEST_F(SectorAimTest, LaunchPitch) {
   struct pitch_case {
-    int32_t to[3];  // from (0, 0, 0)
+    int32_t to[3];
     uint32_t speed, limit, gravity;
     bool calls_ratan2;
     int32_t ratan2_x;  // vy handed to ratan2 (y = speed x 256)
     uint32_t answer;   // what ratan2 answers
     int32_t pitch;
+    int32_t from[3] = {0, 0, 0};
   };
   const pitch_case cases[] = {
       {{300, 0, 400}, 0, 0, 256, false, 0, 0, 0},  // no speed
@@ -221,13 +222,15 @@ TEST_F(SectorAimTest, LaunchPitch) {
       {{0, -300, 400}, 10, 0, 256, true, -7040, 1900, -876},
       {{3, 0, 4}, 1, 0, 256, true, -512, 900, 124},  // half the reach 5 is 2
       {{300, 0, 400}, 10, 0, 256, true, -6400, 70000, -3440},  // cut to 16 bits
+      // From a start away from the origin: the differences count.
+      {{100, -250, 200}, 10, 0, 256, true, -7040, 1900, -876, {100, 50, -200}},
   };
   for (const pitch_case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.to[0] << "," << c.to[1] << "," << c.to[2] << " speed "
                                       << c.speed << " limit " << c.limit);
     script_ratan2(c.answer);
     import_calls.clear();
-    put_svector(kFrom, 0, 0, 0);
+    put_svector(kFrom, c.from[0], c.from[1], c.from[2]);
     put_svector(kTo, c.to[0], c.to[1], c.to[2]);
     EXPECT_EQ(call(kLaunchPitchAt, kFrom, kTo, c.speed, c.limit, c.gravity), uint32_t(c.pitch));
     std::vector<port_test::import_call> r = calls_of("ratan2");

@@ -123,12 +123,22 @@ TEST_F(VecMathTest, MovingAPositionStoresItsWholeUnitValue) {
 
 TEST_F(VecMathTest, RotatingAPointAboutAPivot) {
   const int32_t quarter[3][3] = {{0, 0, 4096}, {0, 4096, 0}, {-4096, 0, 0}};
-  put_matrix(kMatrix, quarter);
-  put_vector(kVecA, 110 << 16, 7, 20 << 16);  // point
-  put_vector(kVecB, 100 << 16, 3, 20 << 16);  // pivot: the point is 10 units along +x
-  call(kRotateAboutAt, kMatrix, kVecA, kVecB);
-  expect_vector(kVecA, 100 << 16, 7, 10 << 16);
-  expect_vector(kVecB, 100 << 16, 3, 20 << 16);
+  const struct {
+    int32_t point[3], pivot[3], rotated[3];
+  } cases[] = {
+      // The point is 10 units along +x of the pivot.
+      {{110 << 16, 7, 20 << 16}, {100 << 16, 3, 20 << 16}, {100 << 16, 7, 10 << 16}},
+      // The pivot lies 5 units further along z than the point.
+      {{110 << 16, 7, 20 << 16}, {100 << 16, 3, 25 << 16}, {95 << 16, 7, 15 << 16}},
+  };
+  for (const auto& c : cases) {
+    put_matrix(kMatrix, quarter);
+    put_vector(kVecA, c.point[0], c.point[1], c.point[2]);
+    put_vector(kVecB, c.pivot[0], c.pivot[1], c.pivot[2]);
+    call(kRotateAboutAt, kMatrix, kVecA, kVecB);
+    expect_vector(kVecA, c.rotated[0], c.rotated[1], c.rotated[2]);
+    expect_vector(kVecB, c.pivot[0], c.pivot[1], c.pivot[2]);
+  }
 }
 
 TEST_F(VecMathTest, Distances) {
@@ -198,6 +208,7 @@ TEST_F(VecMathTest, HeadingBetweenTwo1616Vectors) {
       {5, 4095, 3072},
       {0, 4096, 2048},
       {0, -1, 0},  // ... but a negative one is one step of -1
+      {0, 0, 3072},  // a point's heading to itself
   };
   for (const auto& c : cases) {
     put_vector(kVecA, 0x01000000, 0, 0x02000000);

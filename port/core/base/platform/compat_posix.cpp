@@ -1,6 +1,7 @@
 // The compat calls on POSIX systems: straight forwards.
 #include "port/core/base/compat.h"
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -25,3 +26,5 @@ int compat_asprintf(char** out, const char* format, ...) {
 int64_t compat_pread(int fd, void* buffer, size_t size, int64_t offset) {
   return pread(fd, buffer, size, off_t(offset));
 }
+
+void compat_ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
