@@ -191,6 +191,11 @@ int GameTest::answer_address_call(const address_call& c, uint32_t* result) {
 }
 
 uint32_t GameTest::call_words(uint32_t address, std::initializer_list<uint32_t> words) {
+  return call_with_stack(address, {}, words);
+}
+
+uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint32_t> stack,
+                                   std::initializer_list<uint32_t> words) {
   port_args args;
   size_t i = 0;
   for (uint32_t w : words) args.w[i++] = w;
@@ -200,10 +205,17 @@ uint32_t GameTest::call_words(uint32_t address, std::initializer_list<uint32_t> 
     ADD_FAILURE() << "no game function at 0x" << std::hex << address;
     return 0;
   }
-  // The band between the caller's stack pointer and the callee's.
+  // The band between the caller's stack pointer and the callee's, with the
+  // stack words below it.
   const uint32_t caller_sp = m()->globals[0];
-  const uint32_t callee_sp = caller_sp - kGuardBandBytes;
-  for (uint32_t a = callee_sp; a < caller_sp; a += 4) poke32(a, kGuardWord);
+  const uint32_t band = caller_sp - kGuardBandBytes;
+  const uint32_t callee_sp = band - 4 * uint32_t(stack.size());
+  for (uint32_t a = band; a < caller_sp; a += 4) poke32(a, kGuardWord);
+  uint32_t at = callee_sp;
+  for (uint32_t w : stack) {
+    poke32(at, w);
+    at += 4;
+  }
   m()->globals[0] = callee_sp;
   uint32_t result = 0;
   try {
@@ -214,7 +226,13 @@ uint32_t GameTest::call_words(uint32_t address, std::initializer_list<uint32_t> 
   }
   EXPECT_EQ(m()->globals[0], callee_sp) << "guest stack pointer after the call at 0x" << std::hex
                                         << address;
-  for (uint32_t a = callee_sp; a < caller_sp; a += 4)
+  at = callee_sp;
+  for (uint32_t w : stack) {
+    EXPECT_EQ(peek32(at), w) << "the call at 0x" << std::hex << address
+                             << " changed its caller's stack word at 0x" << at;
+    at += 4;
+  }
+  for (uint32_t a = band; a < caller_sp; a += 4)
     EXPECT_EQ(peek32(a), kGuardWord)
         << "the call at 0x" << std::hex << address << " wrote above its frame, at 0x" << a
         << " (" << std::dec << (a - callee_sp) << " bytes above the stack pointer it got)";

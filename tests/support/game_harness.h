@@ -75,6 +75,11 @@ class GameTest : public ::testing::Test {
     return call_words(address, {uint32_t(args)...});
   }
   uint32_t call_words(uint32_t address, std::initializer_list<uint32_t> words);
+  // The same for a function that takes words from its caller's stack (the
+  // variadic words of Font_print): `stack` is stored from the callee's stack
+  // pointer upward, below the guard band.
+  uint32_t call_with_stack(uint32_t address, std::initializer_list<uint32_t> stack,
+                           std::initializer_list<uint32_t> words);
   static constexpr uint32_t kGuardBandBytes = 64;
   static constexpr uint32_t kGuardWord = 0x5AFE600D;
 
