@@ -45,7 +45,8 @@ TEST_F(GameHarnessTest, BlockCopyAndWordClearStandIns) {
 }
 
 TEST_F(GameHarnessTest, ImportsWithoutAnAnswerFailTheTestAndScriptsAnswerThem) {
-  EXPECT_NONFATAL_FAILURE(kapu::rand(m()), "unexpected import rand");
+  EXPECT_NONFATAL_FAILURE(EXPECT_THROW(kapu::rand(m()), port_test::unexpected_import),
+                          "unexpected import rand");
   answer_import("rand", [](const port_test::import_call&) { return 1234u; });
   EXPECT_EQ(kapu::rand(m()), 1234u);
   EXPECT_EQ(calls_of("rand").size(), 2u);

@@ -17,6 +17,19 @@ namespace port_test {
 
 class MojiTest : public FrameTest {
  protected:
+  // The voice stops queued so far: sub-command requests (command 2) for
+  // sub-command 1, as their a, b, c words.
+  std::vector<::port_test::call_words> voice_stops() {
+    std::vector<::port_test::call_words> out;
+    for (uint32_t at = kCdQueue; at < peek32(kCdQueueWritePtr); at += 16) {
+      if (peek32(at) != 2 || peek32(at + 8) != 1) continue;
+      ::port_test::call_words w{};
+      for (uint32_t i = 0; i < 3; ++i) w.w[i] = peek32(at + 4 + 4 * i);
+      out.push_back(w);
+    }
+    return out;
+  }
+
   // The game's addresses, as literals.
   static constexpr uint32_t kWindows = 0x800BB6B8;
   static constexpr uint32_t kWindowSize = 196;
@@ -50,10 +63,11 @@ class MojiTest : public FrameTest {
   static constexpr uint32_t kLogos = 0x800C3528;
   // Routines of other subsystems, reached by address.
   static constexpr uint32_t kSoundCall = 0x8001A008;
-  static constexpr uint32_t kCdReadComb = 0x8001D440;
-  static constexpr uint32_t kCdVoiceStop = 0x8001D494;
-  static constexpr uint32_t kCdVoiceStart = 0x8001D58C;
-  static constexpr uint32_t kTaskSleep = 0x80012E98;
+  static constexpr uint32_t kXaLastId = 0x800989B8;  // the last clip id queued
+  // The CD request queue (16-byte requests) and its write pointer: the
+  // windows queue their data file and their voice stops there.
+  static constexpr uint32_t kCdQueue = 0x800A3A40;
+  static constexpr uint32_t kCdQueueWritePtr = 0x800989A4;
   static constexpr uint32_t kEventCamera = 0x80039FFC;
   static constexpr uint32_t kCameraToPlayer = 0x80039E50;
   static constexpr uint32_t kHudEnergyRefillStep = 0x8005DAEC;
@@ -195,11 +209,13 @@ class MojiTest : public FrameTest {
   void forget_calls() {
     address_calls.clear();
     import_calls.clear();
+    poke32(kCdQueueWritePtr, kCdQueue);
   }
 };
 
 // The kit's handler pairs (console addresses of the game's handlers).
 inline MojiTest::MojiTest() {
+  poke32(kCdQueueWritePtr, kCdQueue);  // an empty CD request queue
   constexpr uint32_t kDrawSkip1 = 0x800542FC, kDrawSkip2 = 0x80054310, kDrawSkip3 = 0x80054324,
                      kDrawSkip4 = 0x80054338, kDrawSkip5 = 0x8005434C, kDrawSkip7 = 0x80054374,
                      kDrawSkip9 = 0x80054388, kDrawSkip11 = 0x8005439C;

@@ -123,7 +123,7 @@ uint32_t GameTest::serve_import(uint32_t address, const char* name, const uint32
   auto it = answers_.find(c.name);
   if (it == answers_.end()) {
     ADD_FAILURE() << "unexpected import " << c.name << " (0x" << std::hex << address << ")";
-    return 0;
+    throw unexpected_import{};
   }
   return it->second(c);
 }

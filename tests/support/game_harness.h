@@ -40,6 +40,10 @@ struct call_words {
 // and the call depth.
 struct leave_loop {};
 
+// Thrown after an import without an answer has failed the test: the call
+// ends there, so a loop waiting on that routine cannot spin forever.
+struct unexpected_import {};
+
 // One call that left the main module through a guest function pointer.
 struct address_call {
   uint32_t address;
@@ -127,8 +131,9 @@ class GameTest : public ::testing::Test {
   // Imports are recorded in call order and answered by name: the simple
   // routines by exact stand-ins (block copies and clears, memcpy, integer
   // square root), every other routine by the answer a test scripts with
-  // `answer_import`; an import without an answer fails the test (and
-  // returns 0). A script may also replace a stand-in.
+  // `answer_import`; an import without an answer fails the test and ends
+  // the call by throwing unexpected_import. A script may also replace a
+  // stand-in.
   void answer_import(const std::string& name, import_answer answer);
   std::vector<import_call> import_calls;
   // The recorded calls of one routine.

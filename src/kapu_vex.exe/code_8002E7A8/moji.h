@@ -183,11 +183,7 @@ constexpr port::field<uint8_t> kLogoHold{1};  // 1: the logo stopped the objects
 
 // ---- other subsystems' routines reached by address ----------------------------
 
-constexpr uint32_t kTaskSleepAt = 0x80012E98;
 constexpr uint32_t kSoundCallAt = 0x8001A008;
-constexpr uint32_t kCdReadCombAt = 0x8001D440;
-constexpr uint32_t kCdVoiceStopAt = 0x8001D494;   // (0, 1, 0) stops the playing voice
-constexpr uint32_t kCdVoiceStartAt = 0x8001D58C;  // (packed file id)
 constexpr uint32_t kEventCameraAt = 0x80039FFC;
 constexpr uint32_t kCameraToPlayerAt = 0x80039E50;
 constexpr uint32_t kHudEnergyRefillStepAt = 0x8005DAEC;

@@ -8,6 +8,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/code_8001F828/font.h"
+#include "src/kapu_vex.exe/main/cd_files.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -176,7 +177,7 @@ uint32_t Moji_cmd_voice(module_instance* m, uint32_t w) {
   guest_rec r{m, w};
   if (!(r.get(kMwFlags) & kMwLatched)) {
     flags_or(r, kMwLatched);
-    call_address(m, kCdVoiceStartAt, moji_u32(m, r.get(kMwReadPtr), 1));
+    func_8001D58C(m, moji_u32(m, r.get(kMwReadPtr), 1));
   } else if (load_u8(m, kCdStatus) & kCdStatusReading) {
     r.set(kMwWait, kNewPagePause);
     mask_or(m, kMaskVoiceStarted);

@@ -6,14 +6,14 @@
 
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/cd_queue.h"
+#include "src/kapu_vex.exe/main/tasks.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 namespace {
 
-// CD request queue: data file 30 holds what the windows need at start-up.
-constexpr uint32_t kCdQueueWrite = 0x800989A4;
-constexpr uint32_t kCdQueueBase = 0x800A3A40;
+// Data file 30 holds what the windows need at start-up.
 constexpr uint32_t kMojiDataFile = 30;
 constexpr uint32_t kCdStatus = 0x80098AB8;
 constexpr uint32_t kCdStatusReading = 0x20;
@@ -312,7 +312,7 @@ bool moji_repeat_moves(module_instance* m, uint32_t w) {
 
 void moji_menu_sound(module_instance* m, uint32_t id) { call_address(m, kSoundCallAt, id, 1, 0); }
 
-void moji_voice_stop(module_instance* m) { call_address(m, kCdVoiceStopAt, 0, 1, 0); }
+void moji_voice_stop(module_instance* m) { func_8001D494(m, 0, kCdSubStop, 0); }
 
 bool moji_text_off(module_instance* m) {
   return (load_u32(m, kMojiMask) & kMaskTextOff) || load_u32(m, kDrawOff) != 0;
@@ -324,8 +324,8 @@ bool moji_text_off(module_instance* m) {
 // CD queue to drain, then closes every window and clears the mask.
 uint32_t Moji_init(module_instance* m) {
   fn_frame f(m);
-  call_address(m, kCdReadCombAt, kMojiDataFile);
-  while (load_u32(m, kCdQueueWrite) != kCdQueueBase) call_address(m, kTaskSleepAt, 1);
+  Cd_read_comb(m, kMojiDataFile);
+  while (load_u32(m, kCdQueueWritePtr) != kCdQueue) Task_sleep(m, 1);
   for (uint32_t n = 0; n < kMojiWindowCount; ++n) {
     guest_rec w{m, moji_window(n)};
     w.set(kMwFlags, 0);

@@ -275,7 +275,9 @@ TEST_F(MojiGridTest, AnswerCommandsOpenMessagesAndTranslateTheAnswer) {
     EXPECT_EQ(step(r.address), 1u);
     EXPECT_EQ(w().get(kMwReadPtr), kScript + r.length);
     EXPECT_EQ(flags(3) != 0, r.opens);
-    if (r.opens) EXPECT_EQ(win(3).get(kMwReadPtr), kBank + 0x80);
+    if (r.opens) {
+      EXPECT_EQ(win(3).get(kMwReadPtr), kBank + 0x80);
+    }
   }
 
   poke8(kItemList + 7, 0x42);

@@ -168,11 +168,13 @@ TEST_F(MojiWaitTest, PagePromptBlinksInTheWindowsBottomRightCorner) {
 TEST_F(MojiWaitTest, VoiceStartsItsStreamAndWaitsForTheDrive) {
   on(put_script(kScript, {kVoice, 0x78, 0x56, 0x34, 0x12}));
   EXPECT_EQ(step(kVoiceAt), 0u);
-  ASSERT_EQ(calls_to(kCdVoiceStart).size(), 1u);
-  EXPECT_EQ(calls_to(kCdVoiceStart)[0][0], 0x12345678u);
+  // One clip request (command 4) queued for the id, which the XA watch keeps.
+  EXPECT_EQ(peek32(kCdQueueWritePtr), kCdQueue + 16);
+  EXPECT_EQ(peek32(kCdQueue), 4u);
+  EXPECT_EQ(peek32(kXaLastId), 0x12345678u);
   EXPECT_EQ(step(kVoiceAt), 0u);
   EXPECT_EQ(read_ptr(), kScript) << "the drive does not read yet";
-  EXPECT_EQ(calls_to(kCdVoiceStart).size(), 1u);
+  EXPECT_EQ(peek32(kCdQueueWritePtr), kCdQueue + 16) << "no second request";
   poke8(kCdStatus, 0x20);
   EXPECT_EQ(step(kVoiceAt), 0u);
   EXPECT_EQ(read_ptr(), kScript + 5);
@@ -229,7 +231,7 @@ TEST_F(MojiWaitTest, CloseEndsTheWindowAfterItsCount) {
   EXPECT_EQ(flags(0), kMwSilent | kMwYield);
   EXPECT_EQ(read_ptr(), kScript + 3);
   EXPECT_EQ(win(0).get(kMwMessage), 255);
-  EXPECT_EQ(calls_to(kCdVoiceStop).size(), 1u);
+  EXPECT_EQ(voice_stops().size(), 1u);
 }
 
 TEST_F(MojiWaitTest, AStyledCloseRunsTheStyleUntilItHasClosed) {

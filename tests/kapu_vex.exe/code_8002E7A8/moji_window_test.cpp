@@ -13,8 +13,6 @@ namespace {
 
 constexpr uint32_t kScript = 0x80100000;
 constexpr uint32_t kBank = 0x80120000;
-constexpr uint32_t kCdQueueWrite = 0x800989A4;
-constexpr uint32_t kCdQueueBase = 0x800A3A40;
 constexpr uint32_t kCdStatus = 0x80098AB8;
 constexpr uint32_t kHold[] = {0xFF, 0x7F};  // a wait of 32767 frames ends each script
 
@@ -35,21 +33,17 @@ TEST_F(MojiWindowTest, InitQueuesItsFileWaitsForTheQueueAndResetsEveryWindow) {
   put_words(kMask, {0xFFFFFFFF});
   put_words(kAnswers, {0x01020304});
   put_words(kFrameCount, {99});
-  poke32(kCdQueueWrite, kCdQueueBase + 32);  // two requests still queued
+  poke32(kCdQueueWritePtr, kCdQueue + 32);  // two requests still queued
+  // The CD task drains the queue while the windows sleep the second time.
   uint32_t sleeps = 0;
-  by_address = [&](const port_test::address_call& c) {
-    if (c.address == kTaskSleep && ++sleeps == 2) poke32(kCdQueueWrite, kCdQueueBase);
-    return 0u;
-  };
+  answer_change_th(2, [&](uint32_t) {
+    if (++sleeps == 2) poke32(kCdQueueWritePtr, kCdQueue);
+  });
   call(kMojiInitAt);
 
-  ASSERT_EQ(address_calls.size(), 3u);
-  EXPECT_EQ(address_calls[0].address, kCdReadComb);
-  EXPECT_EQ(address_calls[0].args[0], 30u);
-  for (int i = 1; i < 3; ++i) {
-    EXPECT_EQ(address_calls[i].address, kTaskSleep);
-    EXPECT_EQ(address_calls[i].args[0], 1u);
-  }
+  EXPECT_EQ(peek32(kCdQueue + 32), 6u);  // a combined-file read
+  EXPECT_EQ(peek32(kCdQueue + 36), 30u);  // of file 30
+  EXPECT_EQ(calls_of("ChangeTh").size(), 2u);
   for (uint32_t n = 0; n < 5; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(flags(n), 0u);
@@ -109,23 +103,23 @@ TEST_F(MojiWindowTest, OpeningWindowFourLeavesTheOthersOpeningAnyOtherClosesFour
   EXPECT_EQ(open(4, kScript), 1u);
   for (uint32_t n = 0; n < 5; ++n) EXPECT_EQ(flags(n), 0x80000000u) << n;
   EXPECT_EQ(peek32(kMask), 0x8F800000u);
-  EXPECT_TRUE(calls_to(kCdVoiceStop).empty());
+  EXPECT_TRUE(voice_stops().empty());
 
   win(4).set(kMwFlags, 0x80040000);  // window 4 has a voice
   open(0, kScript);
   EXPECT_EQ(flags(4), 0u);
   EXPECT_EQ(win(4).get(kMwMessage), 255);
-  ASSERT_EQ(calls_to(kCdVoiceStop).size(), 1u);
-  EXPECT_EQ(calls_to(kCdVoiceStop)[0][0], 0u);
-  EXPECT_EQ(calls_to(kCdVoiceStop)[0][1], 1u);
-  EXPECT_EQ(calls_to(kCdVoiceStop)[0][2], 0u);
+  ASSERT_EQ(voice_stops().size(), 1u);
+  EXPECT_EQ(voice_stops()[0][0], 0u);
+  EXPECT_EQ(voice_stops()[0][1], 1u);
+  EXPECT_EQ(voice_stops()[0][2], 0u);
 }
 
 TEST_F(MojiWindowTest, ReopeningAWindowWithAVoiceStopsIt) {
   open(2, kScript);
   win(2).set(kMwFlags, 0x80040000);
   open(2, kScript + 8);
-  EXPECT_EQ(calls_to(kCdVoiceStop).size(), 1u);
+  EXPECT_EQ(voice_stops().size(), 1u);
   EXPECT_EQ(read_ptr(2), kScript + 8);
 }
 
@@ -160,7 +154,7 @@ TEST_F(MojiWindowTest, KillClosesEveryWindowStopsTheVoiceOnceAndClearsTheWholeMa
     EXPECT_EQ(flags(n), 0u) << n;
     EXPECT_EQ(win(n).get(kMwMessage), 255) << n;
   }
-  EXPECT_EQ(calls_to(kCdVoiceStop).size(), 1u);
+  EXPECT_EQ(voice_stops().size(), 1u);
   EXPECT_EQ(peek32(kMask), 0u);
 }
 
@@ -180,7 +174,7 @@ TEST_F(MojiWindowTest, ClosingOneWindowClearsItsBitsAndTheCommandSignals) {
     call(kMojiCloseAt, 3);
     EXPECT_EQ(flags(3), 0u);
     EXPECT_EQ(win(3).get(kMwMessage), 255);
-    EXPECT_EQ(calls_to(kCdVoiceStop).size(), r.voice_stops);
+    EXPECT_EQ(voice_stops().size(), r.voice_stops);
     // Its open bit (24), bit 30 and bits 17-21 go; everything else stays.
     EXPECT_EQ(peek32(kMask), 0xFFFFFFFFu & ~0x01000000u & 0xBFC1FFFFu);
   }
@@ -432,7 +426,7 @@ TEST_F(MojiWindowTest, TriangleCutsAPlayingVoiceWhileTheDriveReads) {
     pad(r.held, 0);
     frame();
     EXPECT_EQ((flags(0) & 0x00040000) == 0, r.cut);
-    EXPECT_EQ(calls_to(kCdVoiceStop).size(), r.cut ? 1u : 0u);
+    EXPECT_EQ(voice_stops().size(), r.cut ? 1u : 0u);
   }
 }
 

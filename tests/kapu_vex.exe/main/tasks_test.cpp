@@ -395,6 +395,9 @@ TEST_F(TasksTest, StartStepBuildsTheFadePrimitivesAndResetsTheGameStatus) {
   answer_import("SetDispMask", [](const port_test::import_call&) { return 0u; });
   answer_import("GetTPage", [](const port_test::import_call&) { return 0x1234u; });
   answer_import("SetDrawMode", [](const port_test::import_call&) { return 0u; });
+  // The text windows' reset queues their file and sleeps until the CD task
+  // has drained the queue: the one switch away drains it.
+  answer_change_th(1, [this](uint32_t) { poke32(kQueueWritePtr, kQueue); });
   std::vector<uint8_t> before_fade = bytes(0x80098A00, 0x50);
   std::vector<uint8_t> before_status = bytes(0x800C1B10, 0x80);
   std::vector<uint8_t> before_card = bytes(0x80098900, 0x20);
@@ -402,7 +405,7 @@ TEST_F(TasksTest, StartStepBuildsTheFadePrimitivesAndResetsTheGameStatus) {
   call(kGameStartStepAt, kStep);
 
   EXPECT_EQ(import_names(), (std::vector<std::string>{"SetDispMask", "GetTPage", "SetDrawMode", "GetTPage",
-                                                      "SetDrawMode"}));
+                                                      "SetDrawMode", "ChangeTh"}));
   EXPECT_EQ(calls_of("SetDispMask")[0].args[0], 1u);
   for (const port_test::import_call& c : calls_of("GetTPage")) {
     EXPECT_EQ(c.args[0], 2u);
@@ -430,7 +433,7 @@ TEST_F(TasksTest, StartStepBuildsTheFadePrimitivesAndResetsTheGameStatus) {
   EXPECT_EQ(bytes(0x80098A00, 0x50), fade);
   std::vector<uint32_t> by_addr;
   for (const port_test::address_call& c : address_calls) by_addr.push_back(c.address);
-  EXPECT_EQ(by_addr, (std::vector<uint32_t>{0x80063EF0, 0x80053788}));  // logos, then text windows
+  EXPECT_EQ(by_addr, (std::vector<uint32_t>{0x80063EF0}));  // the logos (the text windows are built)
 
   // File 29 queued.
   EXPECT_EQ(words(kQueue, 2), (std::vector<uint32_t>{6, 29}));
