@@ -134,7 +134,7 @@ uint32_t Sound_req_drain(module_instance* m) {
     uint32_t handler = guest_rec{m, sound_def(id)}.get(kSoundDefBank) >> kHandlerShift;
     // MENDED: the console code took the fourth handler value's word from
     // the pitch table and called it as code; such a request plays nothing
-    // (ADefinitionWithoutAHandlerPlaysNothing).
+    // (TheDrainHandsRequestsToTheirHandlersInOrder).
     if (handler >= kSoundHandlerCount) {
       port_log_limited(kNoHandlerKey, kNoHandlerLines, "sound: id %d has no handler", int(id));
       continue;

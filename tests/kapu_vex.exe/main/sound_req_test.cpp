@@ -222,6 +222,21 @@ TEST_F(SoundEffectTest, ANegativeBankHandleIsPassedAsASixteenBitNumber) {
   EXPECT_EQ(calls_of("SsUtGetVagAddr")[0].args[1], 11u);
 }
 
+// A positional effect is checked and played with its distance: the check
+// stores it for the voice, and the volumes are scaled by it.
+TEST_F(SoundEffectTest, APositionalEffectIsPlayedAtTheDistanceItWasCheckedAt) {
+  place_listener(0, 0, 0);
+  by_address = [](const port_test::address_call&) { return 2048u; };  // the sound lies behind
+  answer_import("ccos", [](const port_test::import_call&) { return uint32_t(-4096); });
+  def(30, 0x09, 3, 0x26, 4);
+  put_request(kQueue, 1, 30, 0, 3000);  // x 0, z 3000
+  call(kSePlayAt, kQueue);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(peek16(kVoiceDistance + 8), 3000u);
+  EXPECT_EQ(u16_at(records[0], 8), 5160u) << "12900 x 2000 / 5000";
+  EXPECT_EQ(u16_at(records[0], 10), 5160u);
+}
+
 // Voice check: key status, priority against the voice's, and for a
 // positional effect the distance from the listener at (100, 200).
 TEST_F(SoundReqTest, TheVoiceCheckWeighsKeyStatusPriorityAndDistance) {
