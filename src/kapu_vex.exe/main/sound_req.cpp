@@ -25,9 +25,10 @@ constexpr uint32_t kLayerMask = 3;
 constexpr char kNoHandlerKey[] = "sound: no handler";
 constexpr int kNoHandlerLines = 8;
 
-// The tone records of a bank record's header: 16 tones of 32 bytes per
-// program, programs 512 bytes apart.
-constexpr uint32_t kToneRecords = kSoundBankHeaders + 0x820;
+// The tone records of a bank record's header follow its 32-byte bank header
+// and 128 program records of 16 bytes: 16 tones of 32 bytes per program,
+// programs 512 bytes apart.
+constexpr uint32_t kToneRecords = kSoundBankHeaders + 32 + 128 * 16;
 constexpr uint32_t kToneBytes = 32;
 constexpr uint32_t kProgramBytes = 512;
 constexpr port::field<uint8_t> kToneVolume{2};
