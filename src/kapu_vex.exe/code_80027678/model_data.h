@@ -127,6 +127,14 @@ inline void ot_link(module_instance* m, uint32_t entry, uint32_t packet, uint32_
   store_u32(m, entry, packet & 0x00FFFFFF);
 }
 
+// Links a packet at entry `index` of this frame's object ordering table.
+// MENDED: the console links any index, and one of 4096 or more lands in the
+// table of the other buffer or the tables after it (the spawn groups,
+// Shadow_list); such a packet stays filled and its memory taken, but it is
+// not linked, and a rate-limited line says so.
+inline constexpr char kObjectOtRangeKey[] = "object OT index";
+void object_ot_link(module_instance* m, uint32_t index, uint32_t packet, uint32_t len);
+
 // ---- Tables, ordering tables and scratchpad words -----------------------------------
 
 constexpr uint32_t kDepthClutTable = 0x800C0DC0;  // 32 bytes
