@@ -170,7 +170,8 @@ TEST_F(ObjAnimTest, PartsComposeDownTheTreeAndJointsFollow) {
 }
 
 TEST_F(ObjAnimTest, TheSmallLayoutAndTheThreeAngleRoot) {
-  uint32_t w = kWork960;
+  uint32_t w = kWork960 + 960 * 8;
+  poke8(w + 1, 40);
   put_parts(w, {});
   poke16(w + 84, 1024);
   poke16(w + 86, 0);
