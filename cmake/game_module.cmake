@@ -1,4 +1,4 @@
-# port_add_game_module(NAME <id> DIR <dir>)
+# port_add_game_module(NAME <id> DIR <dir> [EXTRA <files>...])
 #
 # Builds the game code of one compiled module (the main executable, the boot
 # executable or an overlay) from every .cpp file below DIR. Each file ends with
@@ -6,12 +6,15 @@
 # that calls every file's table is generated here, so adding a file or a
 # function never touches a shared list, and a file whose table is missing or
 # misnamed fails at link time instead of silently dropping its functions.
+# EXTRA names host-side files that take a game function's place and are
+# registered with the module like its own files (port/game/asm_XXXXXXXX.cpp).
 # A file may also name its inline-assembly sites with PORT_ASM_SITES(<file
 # stem>, ...); port_module_sites__<id> calls every such table (a weak
 # reference each, so a file without sites costs nothing).
 function(port_add_game_module)
-  cmake_parse_arguments(GM "" "NAME;DIR" "" ${ARGN})
+  cmake_parse_arguments(GM "" "NAME;DIR" "EXTRA" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${GM_DIR}/*.cpp")
+  list(APPEND sources ${GM_EXTRA})
   list(SORT sources)
   set(decls "")
   set(calls "")

@@ -55,6 +55,12 @@ bool folder_start(const std::string& folder, uint32_t* start) {
   return parse_hex8(folder.c_str() + us + 1, start);
 }
 
+bool host_piece_of(const char* path, uint32_t address) {
+  std::string p = path ? path : "";
+  std::string want = "port/game/asm_" + hex(address).substr(2) + ".cpp";
+  return p.size() >= want.size() && p.compare(p.size() - want.size(), want.size(), want) == 0;
+}
+
 std::string folder_of(const char* path) {
   std::string p = path ? path : "";
   size_t slash = p.rfind('/');
@@ -89,6 +95,9 @@ std::vector<std::string> function_map_faults(const module_def* def) {
         faults.push_back(line(e, "named after " + hex(named)));
     }
     if (folders.empty()) continue;
+    // A host-side piece that takes one game function's place lies in
+    // port/game/ in a file named after that function's address.
+    if (host_piece_of(e.file, e.address)) continue;
     std::string folder = folder_of(e.file);
     auto it = std::find_if(folders.begin(), folders.end(),
                            [&](const folder_range& f) { return f.name == folder; });

@@ -85,6 +85,13 @@ TEST(FunctionMap, FixturesShowEachFault) {
       {"a file outside the module's folders",
        {at(PORT_FN(0x80012000, Some_function), "src/fx/a.cpp")},
        {"0x80012000 Some_function (src/fx/a.cpp): lies in no folder of the module"}},
+      {"a host piece named after its address",
+       {at(PORT_FN(0x8002F000, Some_function), "/tree/port/game/asm_8002F000.cpp")},
+       {}},
+      {"a host piece named after another address",
+       {at(PORT_FN(0x8002F004, Some_function), "/tree/port/game/asm_8002F000.cpp")},
+       {"0x8002F004 Some_function (/tree/port/game/asm_8002F000.cpp): lies in no folder of the "
+        "module"}},
   };
   for (const map_case& c : cases) {
     port::module_def def{};
