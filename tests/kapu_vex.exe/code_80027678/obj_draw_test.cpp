@@ -4,6 +4,7 @@
 // table's bounds, and the stage-0x17 pair.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tests/kapu_vex.exe/code_80027678/draw_fixture.h"
@@ -242,6 +243,53 @@ TEST_F(ObjDrawTest, PartsOfMoreThan126VerticesAreSkipped) {
   put_words(kModels[0] + 20, {0x00040101, kTris, kQuads, 0x7F001234, kVerts});
   call(kPartDrawAt, kModels[0] + 20);  // with the GTE as the drawer left it
   EXPECT_EQ(prim_bytes(), 72u);
+}
+
+// The packets' screen points against a float reference: view rotation
+// about y, part rotation about x, the part offset from the origin, and the
+// perspective of H 1000 without a screen offset.
+TEST_F(ObjDrawTest, ScreenPointsMatchAFloatReference) {
+  const double a = 0.3, b = -0.7;
+  auto q = [](double v) { return uint32_t(int32_t(std::lround(v * 4096))) & 0xFFFF; };
+  double view[3][3] = {{std::cos(a), 0, std::sin(a)}, {0, 1, 0}, {-std::sin(a), 0, std::cos(a)}};
+  double part[3][3] = {{1, 0, 0}, {0, std::cos(b), -std::sin(b)}, {0, std::sin(b), std::cos(b)}};
+  // The matrices as stored (4.12) are the reference's as well.
+  auto put_matrix = [&](uint32_t at, double r[3][3]) {
+    for (uint32_t i = 0; i < 9; ++i) {
+      poke16(at + 2 * i, q(r[i / 3][i % 3]));
+      r[i / 3][i % 3] = double(int16_t(q(r[i / 3][i % 3]))) / 4096;
+    }
+  };
+  put_matrix(kSpView, view);
+  put_words(kSpView + 20, {40, uint32_t(-30), 3000});
+  put_words(0x1F800030, {40, uint32_t(-30), 3000});
+  put_matrix(kWork + 488, part);
+  put_svector(kWork + 20, 50, 20, 600);
+  put_svector(kWork + 384, 60, 10, 620);
+  call(kDrawAt, kWork);
+  ASSERT_EQ(prim_bytes(), 72u);
+  const int32_t verts[4][3] = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 100, 0}};
+  const uint32_t at[4] = {kPrimArea + 32 + 8, kPrimArea + 32 + 16, kPrimArea + 32 + 24,
+                          kPrimArea + 32 + 32};
+  for (uint32_t v = 0; v < 4; ++v) {
+    SCOPED_TRACE(v);
+    double w[3], c[3];
+    for (int i = 0; i < 3; ++i) {
+      w[i] = (i == 0 ? 60 : i == 1 ? 10 : 620);
+      for (int j = 0; j < 3; ++j) w[i] += part[i][j] * verts[v][j];
+    }
+    const double t[3] = {40, -30, 3000};
+    for (int i = 0; i < 3; ++i) {
+      c[i] = t[i];
+      for (int j = 0; j < 3; ++j) c[i] += view[i][j] * w[j];
+    }
+    double sx = 1000 * c[0] / c[2], sy = 1000 * c[1] / c[2];
+    uint32_t got = peek32(at[v]);
+    // The engine truncates screen coordinates: within one unit of the
+    // reference's whole part.
+    EXPECT_NEAR(double(int16_t(got & 0xFFFF)), std::floor(sx), 1.0);
+    EXPECT_NEAR(double(int16_t(got >> 16)), std::floor(sy), 1.0);
+  }
 }
 
 }  // namespace
