@@ -17,8 +17,9 @@ using port::load_u32;
 using port::store_u16;
 using port::store_u32;
 
-// Site records: the last free records of the main module's site segment.
-constexpr uint32_t kSites = 0x80431B9C + 16 * 681;
+// Site records: free records of the main module's site segment, after the
+// sprite list drawer's.
+constexpr uint32_t kSites = 0x80431B9C + 16 * 638;
 enum emit_block : uint32_t {
   kVertsLoad, kProject, kXy0Store, kXy1Store, kXy2Store, kSz1Read, kSz2Read, kSz3Read,
   kNext0, kNext1, kNext2, kNext3, kNext4, kNext5,

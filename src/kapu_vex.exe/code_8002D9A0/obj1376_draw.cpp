@@ -8,8 +8,8 @@
 namespace kapu {
 namespace {
 
-// Inline-assembly site records of this file (after the sprite list's).
-constexpr uint32_t kSites = kAsmSitesBase + 16 * 638;
+// Inline-assembly site records of this file (after the debugger break's record and texts).
+constexpr uint32_t kSites = kAsmSitesBase + 16 * 683;
 enum block : uint32_t {
   kRotationLoad, kTranslationLoad, kOriginLoad, kOriginWait, kOriginProject, kIr0Store,
   kScreenStore, kDepthStore, kColourCue,
