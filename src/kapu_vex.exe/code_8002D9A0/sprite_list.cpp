@@ -2,9 +2,8 @@
 // whose world centre is moved into view space, dropped when too near or
 // beyond the far distance, and otherwise projected as a screen-aligned
 // square of its half size, depth-cued and linked by its view depth.
+#include "src/kapu_vex.exe/code_80027678/gte_blocks.h"
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
-#include "src/kapu_vex.exe/imports.h"
-#include "src/kapu_vex.exe/kapu_vex.h"
 
 namespace kapu {
 namespace {
@@ -36,9 +35,8 @@ constexpr uint32_t kFarScale = 4;       // far distance (SZ / 4 units) to view d
 constexpr uint32_t kOtDepthShift = 3;   // OT index = view depth / 8
 constexpr uint32_t kBandShift = 9;      // depth band = view depth / 512
 
-// Frame: three operand words, then the locals.
-constexpr uint32_t kOperands = 0;
-constexpr uint32_t kCentre = 16;   // SVECTOR
+// Frame: the operand words, then the locals.
+constexpr uint32_t kCentre = kGteOperandBytes;   // SVECTOR
 constexpr uint32_t kView = 24;     // MAC1..MAC3
 constexpr uint32_t kCornerA = 40;  // SVECTOR
 constexpr uint32_t kCornerB = 48;
@@ -47,14 +45,6 @@ constexpr uint32_t kRgb = 64;
 constexpr uint32_t kScreenA = 68;
 constexpr uint32_t kScreenB = 72;
 constexpr uint32_t kFrameBytes = 80;
-
-void gte(module_instance* m, fn_frame& f, uint32_t site, uint32_t op0 = 0, uint32_t op1 = 0,
-         uint32_t op2 = 0) {
-  store_u32(m, f.local(kOperands), op0);
-  store_u32(m, f.local(kOperands + 4), op1);
-  store_u32(m, f.local(kOperands + 8), op2);
-  port_asm_run(m, site, f.local(kOperands));
-}
 
 void put_sv(module_instance* m, uint32_t at, int32_t x, int32_t y, int32_t z) {
   guest_rec v{m, at};
@@ -66,29 +56,29 @@ void put_sv(module_instance* m, uint32_t at, int32_t x, int32_t y, int32_t z) {
 // Finishes one listed sprite.
 void sprite_draw_listed(module_instance* m, fn_frame& f, uint32_t p) {
   guest_rec s{m, p};
-  gte(m, f, kSiteViewLoad, kSpView);
+  gte_run(m, f, kSiteViewLoad, kSpView);
   guest_rec c{m, f.local(kCentre)};
   c.set(kSvX, uint32_t(s.get(kSpriteX)));
   c.set(kSvY, uint32_t(s.get(kSpriteY)));
   c.set(kSvZ, uint32_t(s.get(kSpriteZ)));
   c.set(kSvPad, uint32_t(s.get(kSpriteZPad)));
-  gte(m, f, kSiteCentreLoad, f.local(kCentre));
-  gte(m, f, kSiteCentreWait);
-  gte(m, f, kSiteCentreTransform);
-  gte(m, f, kSiteCentreStore, f.local(kView));
+  gte_run(m, f, kSiteCentreLoad, f.local(kCentre));
+  gte_run(m, f, kSiteCentreWait);
+  gte_run(m, f, kSiteCentreTransform);
+  gte_run(m, f, kSiteCentreStore, f.local(kView));
   guest_rec v{m, f.local(kView)};
   int32_t vx = v.get(kVecX), vy = v.get(kVecY), vz = v.get(kVecZ);
   if (vz < kNearDepth || kFarScale * load_u16(m, kSpFarDistance) < uint32_t(vz)) return;
 
-  gte(m, f, kSiteProjectionLoad, kProjectionMatrix);
+  gte_run(m, f, kSiteProjectionLoad, kProjectionMatrix);
   // QUIRK: the corners are cut to 16 bits, so large sizes wrap.
   int32_t half = s.get(kSpriteHalfSize);
   put_sv(m, f.local(kCornerA), vx - half, vy - half, vz);
   put_sv(m, f.local(kCornerB), vx + half, vy + half, vz);
   put_sv(m, f.local(kCornerM), vx, vy, vz);
-  gte(m, f, kSiteCornersLoad, f.local(kCornerA), f.local(kCornerB), f.local(kCornerM));
-  gte(m, f, kSiteCornersWait);
-  gte(m, f, kSiteCornersProject);
+  gte_run(m, f, kSiteCornersLoad, f.local(kCornerA), f.local(kCornerB), f.local(kCornerM));
+  gte_run(m, f, kSiteCornersWait);
+  gte_run(m, f, kSiteCornersProject);
 
   uint32_t index = uint32_t(vz) >> kOtDepthShift;
   if (s.get(kSpriteFlags) & kSpriteKeepColour) {
@@ -96,18 +86,18 @@ void sprite_draw_listed(module_instance* m, fn_frame& f, uint32_t p) {
   } else {
     uint32_t band = (uint32_t(vz) >> kBandShift) & (kDepthBands - 1);
     store_u32(m, kSpDepthClut, load_u8(m, kDepthClutTable + band) << 16);
-    gte(m, f, kSiteColourLoad, p + kPktColour);
-    gte(m, f, kSiteColourWait);
-    gte(m, f, kSiteColourCue);
+    gte_run(m, f, kSiteColourLoad, p + kPktColour);
+    gte_run(m, f, kSiteColourWait);
+    gte_run(m, f, kSiteColourCue);
     object_ot_link(m, index, p, kPolyFt4Len);
-    gte(m, f, kSiteColourStore, f.local(kRgb));
+    gte_run(m, f, kSiteColourStore, f.local(kRgb));
     store_u32(m, p + kPktColour, load_u32(m, f.local(kRgb)));
     store_u32(m, p + kPktUv0Clut, load_u32(m, p + kPktUv0Clut) | load_u32(m, kSpDepthClut));
   }
-  gte(m, f, kSiteXy0Store, p + kPktXy0);
-  gte(m, f, kSiteAStore, f.local(kScreenA));
-  gte(m, f, kSiteXy3Store, p + kPktXy3);
-  gte(m, f, kSiteBStore, f.local(kScreenB));
+  gte_run(m, f, kSiteXy0Store, p + kPktXy0);
+  gte_run(m, f, kSiteAStore, f.local(kScreenA));
+  gte_run(m, f, kSiteXy3Store, p + kPktXy3);
+  gte_run(m, f, kSiteBStore, f.local(kScreenB));
   uint32_t a = load_u32(m, f.local(kScreenA)), b = load_u32(m, f.local(kScreenB));
   store_u32(m, p + kPktXy1, (a & 0xFFFF0000) | (b & 0xFFFF));
   store_u32(m, p + kPktXy2, (b & 0xFFFF0000) | (a & 0xFFFF));
@@ -130,19 +120,14 @@ uint32_t Sprite_list_draw(module_instance* m) {
 
 using namespace kapu;
 
-#define MATRIX_LOAD                                                                             \
-  "lw $12, 0(%0); lw $13, 4(%0); lw $14, 8(%0); lw $15, 12(%0); lw $24, 16(%0); "               \
-  "ctc2 $12, $0; ctc2 $13, $1; ctc2 $14, $2; ctc2 $15, $3; ctc2 $24, $4; "                      \
-  "lw $12, 20(%0); lw $13, 24(%0); lw $14, 28(%0); ctc2 $12, $5; ctc2 $13, $6; ctc2 $14, $7"
-
 PORT_ASM_SITES(sprite_list,
-    PORT_ASM_SITE(kSiteViewLoad, MATRIX_LOAD, "src/kapu_vex.exe/code_8002D9A0:30"),
+    PORT_ASM_SITE(kSiteViewLoad, GTE_MATRIX_LOAD, "src/kapu_vex.exe/code_8002D9A0:30"),
     PORT_ASM_SITE(kSiteCentreLoad, "lwc2 $0, 0(%0); lwc2 $1, 4(%0)", "src/kapu_vex.exe/code_8002D9A0:34"),
     PORT_ASM_SITE(kSiteCentreWait, "nop; nop", "src/kapu_vex.exe/code_8002D9A0:35"),
     PORT_ASM_SITE(kSiteCentreTransform, "mvmva 1, 0, 0, 0, 0", "src/kapu_vex.exe/code_8002D9A0:36"),
     PORT_ASM_SITE(kSiteCentreStore, "swc2 $25, 0(%0); swc2 $26, 4(%0); swc2 $27, 8(%0)",
                   "src/kapu_vex.exe/code_8002D9A0:37"),
-    PORT_ASM_SITE(kSiteProjectionLoad, MATRIX_LOAD, "src/kapu_vex.exe/code_8002D9A0:42"),
+    PORT_ASM_SITE(kSiteProjectionLoad, GTE_MATRIX_LOAD, "src/kapu_vex.exe/code_8002D9A0:42"),
     PORT_ASM_SITE(kSiteCornersLoad,
                   "lwc2 $0, 0(%0); lwc2 $1, 4(%0); lwc2 $2, 0(%1); lwc2 $3, 4(%1); "
                   "lwc2 $4, 0(%2); lwc2 $5, 4(%2)",
