@@ -218,12 +218,21 @@ uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint3
   }
   m()->globals[0] = callee_sp;
   uint32_t result = 0;
+  bool left = false;
   try {
     result = e->fn(m(), args.w);
+  } catch (const leave_loop&) {
+    if (!expect_leave_) {
+      m()->globals[0] = caller_sp;
+      throw;
+    }
+    left = true;
+    expect_leave_ = false;
   } catch (...) {
     m()->globals[0] = caller_sp;
     throw;
   }
+  if (left) result = 0;
   EXPECT_EQ(m()->globals[0], callee_sp) << "guest stack pointer after the call at 0x" << std::hex
                                         << address;
   at = callee_sp;

@@ -106,7 +106,7 @@ uint32_t Fade_plain_run(module_instance* m) {
         if (level <= 0) {
           s.set(kFadeLevel, 0);
           s.set(kFadeRunState, kFadeHolding);
-          s.set(kFadeSpeed, load_u8(m, kFrameInterval));
+          s.set(kFadeSpeed, load_u8(m, kFramePacing));
         }
         break;
       }
@@ -118,7 +118,7 @@ uint32_t Fade_plain_run(module_instance* m) {
         if (level >= kFadeLevelFull + 1) {
           s.set(kFadeLevel, kFadeLevelFull);
           s.set(kFadeRunState, kFadeHolding);
-          s.set(kFadeSpeed, load_u8(m, kFrameInterval));
+          s.set(kFadeSpeed, load_u8(m, kFramePacing));
         }
         break;
       }

@@ -51,9 +51,8 @@ constexpr uint32_t kFadeHolding = 2;
 constexpr int32_t kFadeEffectWord = -1;
 constexpr int32_t kFadeLevelFull = 255;
 
-// The fade task's slot and the frame interval byte (2 in normal play).
+// The fade task's slot.
 constexpr uint32_t kFadeTaskSlot = 2;
-constexpr uint32_t kFrameInterval = 0x1F800001;
 
 inline guest_rec fade_state(module_instance* m) { return guest_rec{m, kFadeState}; }
 
