@@ -63,5 +63,9 @@ uint32_t Env_default_set(module_instance* m);
 uint32_t Env_record_init(module_instance* m, uint32_t r);
 uint32_t Task_slot_init(module_instance* m);
 uint32_t Vsync_count_callback(module_instance* m);
+uint32_t Exception_screen(module_instance* m);
+uint32_t Exception_addr_adjust(module_instance* m, uint32_t p);
+uint32_t Exception_mem_dump(module_instance* m, uint32_t a, uint32_t kind);
+uint32_t Debug_flag_toggle(module_instance* m);
 
 }  // namespace kapu
