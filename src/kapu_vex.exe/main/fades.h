@@ -72,6 +72,21 @@ uint32_t Fade_task(module_instance* m);
 uint32_t Fade_plain_run(module_instance* m);
 uint32_t Fade_draw(module_instance* m);
 
+uint32_t Wipe_run(module_instance* m);
+uint32_t Wipe_freeze(module_instance* m);
+uint32_t Wipe_freeze2(module_instance* m);
+uint32_t Wipe_restore(module_instance* m);
+uint32_t Wipe_restore2(module_instance* m);
+uint32_t Wipe_spin_zoom(module_instance* m);
+uint32_t Wipe_disc_grow(module_instance* m);
+uint32_t Wipe_iris_close(module_instance* m);
+uint32_t Wipe_bands_close(module_instance* m);
+uint32_t Wipe_darken(module_instance* m);
+uint32_t Wipe_grid_init(module_instance* m);
+uint32_t Wipe_grid_transform(module_instance* m, uint32_t cx, uint32_t cy, uint32_t angle, uint32_t scale);
+uint32_t Screen_bars_draw(module_instance* m);
+uint32_t Screen_picture_draw(module_instance* m);
+
 uint32_t Clut_dirty_copy(module_instance* m);
 uint32_t Clut_upload(module_instance* m);
 uint32_t Clut_semi_mark(module_instance* m);
