@@ -9,6 +9,7 @@
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
+#include "src/kapu_vex.exe/main/motion_obj.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/main/tasks.h"
@@ -22,7 +23,6 @@ constexpr uint32_t kHudInit = 0x8005C258;
 constexpr uint32_t kGameLogoClearAll = 0x80063EF0;
 constexpr uint32_t kFunc8003697C = 0x8003697C;  // view distance level 0
 constexpr uint32_t kFunc800371A0 = 0x800371A0;  // applies a room environment
-constexpr uint32_t kTitleObjCycle = 0x80015428;
 
 // The file the game loop loads on every start.
 constexpr uint32_t kTitleFile = 20;
@@ -45,17 +45,6 @@ constexpr uint32_t kModeMenu = 4;
 constexpr uint32_t kPressStartKeys = kPadCross | kPadStart;
 
 
-// The sound request queue, written inline: Sound_req records of 20 bytes
-// up to the end of the queue.
-constexpr uint32_t kSoundReqWrite = 0x80098938;
-constexpr uint32_t kSoundReqEnd = 0x800BE6D8;
-constexpr uint32_t kSoundReqBytes = 20;
-constexpr port::field<uint8_t> kSoundReqKind{0};
-constexpr port::field<int16_t> kSoundReqId{2};
-constexpr port::field<uint32_t> kSoundReqA{4};
-constexpr port::field<uint32_t> kSoundReqB{8};
-constexpr uint32_t kSoundReqPlain = 0;
-
 // Demonstrations alternate between two stages.
 constexpr uint32_t kDemoStageAfterFirst = 7;
 constexpr uint32_t kDemoStageFirst = 1;
@@ -77,16 +66,17 @@ constexpr uint32_t kWork960Classes = 0x1F800058;
 constexpr uint32_t kTitleWork960Classes = 0x800808A4;
 constexpr uint32_t kFadeInTitle = 2;
 
-// Queues a plain sound request unless the queue is full.
+// Queues a plain sound request unless the queue is full (the work of
+// Sound_call, which the loop carries inline).
 void sound_request(module_instance* m, uint32_t id, uint32_t a, uint32_t b) {
-  uint32_t p = load_u32(m, kSoundReqWrite);
-  if (p == kSoundReqEnd) return;
+  uint32_t p = load_u32(m, kSoundReqWritePtr);
+  if (p == kSoundReqQueueEnd) return;
   guest_rec q{m, p};
   q.set(kSoundReqKind, kSoundReqPlain);
   q.set(kSoundReqId, id);
   q.set(kSoundReqA, a);
   q.set(kSoundReqB, b);
-  store_u32(m, kSoundReqWrite, p + kSoundReqBytes);
+  store_u32(m, kSoundReqWritePtr, p + kSoundReqBytes);
 }
 
 }  // namespace
@@ -186,7 +176,7 @@ uint32_t Mode_scene_prepare(module_instance* m, uint32_t r) {
     case 1:
       store_u32(m, kSubmitHold, 0);
       mode.set(kModeCycleStep, 0);
-      call_address(m, kTitleObjCycle, r);
+      Title_obj_cycle(m, r);
       func_80017C30(m, kFadeInTitle);
       mode.set(kModeAndStep, mode_and_step(kModePressStart, 1));
       break;

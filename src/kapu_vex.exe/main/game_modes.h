@@ -45,9 +45,6 @@ inline guest_rec game_status(module_instance* m) { return guest_rec{m, kGameStat
 constexpr uint32_t kGameLoopEntry = 0x80013420;
 constexpr uint32_t kIngameLoopEntry = 0x800155A4;
 
-// Sound_call of the sound system, reached by address: (id, a, b).
-constexpr uint32_t kSoundCall = 0x8001A008;
-
 uint32_t Game_entry(module_instance* m);
 uint32_t Game_loop(module_instance* m);
 uint32_t Game_mode_nop(module_instance* m);

@@ -9,6 +9,7 @@
 #include "src/kapu_vex.exe/main/cd_driver.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/pads.h"
+#include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/main/tasks.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -16,8 +17,6 @@ namespace kapu {
 namespace {
 
 // Functions of other subsystems reached by address.
-constexpr uint32_t kSoundInit = 0x80019DE0;
-constexpr uint32_t kSoundReqDrain = 0x8001A110;
 constexpr uint32_t kCardInit = 0x8006479C;
 constexpr uint32_t kGameLogoDraw = 0x80064060;
 
@@ -116,7 +115,7 @@ void run_frame(module_instance* m, fn_frame& f) {
   store_u32(m, kPrimNext, load_u32(m, kPrimAreas + 4 * b + 8 * load_u32(m, kPrimAreaSelector)));
 
   Task_schedule(m);
-  call_address(m, kSoundReqDrain);
+  Sound_req_drain(m);
   Cd_driver(m);
   Font_draw(m);
   Moji_window_update(m);
@@ -168,7 +167,7 @@ uint32_t Main_system_init(module_instance* m) {
   guest_rec{m, kPadWork2}.set(kPadStartWord, kPadStartValue);
   StartPAD(m);
   call_address(m, kCardInit);
-  call_address(m, kSoundInit);
+  Sound_init(m);
   ChangeClearPAD(m, 0);
   Env_default_set(m);
   Task_slot_init(m);

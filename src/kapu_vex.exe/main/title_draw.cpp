@@ -4,6 +4,8 @@
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
+#include "src/kapu_vex.exe/main/motion_obj.h"
+#include "src/kapu_vex.exe/main/obj_runners.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -11,8 +13,6 @@ namespace kapu {
 namespace {
 
 // Functions of other subsystems reached by address.
-constexpr uint32_t kTitleObjCycle = 0x80015428;
-constexpr uint32_t kObjWork960Exec = 0x80016FD4;
 constexpr uint32_t kCameraLookAt = 0x80038370;
 constexpr uint32_t kObjWork1444Draw = 0x80028DE0;
 constexpr uint32_t kTitleEye = 0x800979DC;
@@ -155,8 +155,8 @@ uint32_t Title_backdrop_draw(module_instance* m) {
 uint32_t Title_scene_draw(module_instance* m) {
   fn_frame f(m);
   func_800175D8(m);
-  call_address(m, kTitleObjCycle, kGameMode);
-  call_address(m, kObjWork960Exec);
+  Title_obj_cycle(m, kGameMode);
+  Obj_work960_exec(m);
   call_address(m, kCameraLookAt, kTitleEye, kTitleTarget);
   func_800175FC(m);
   call_address(m, kObjWork1444Draw);

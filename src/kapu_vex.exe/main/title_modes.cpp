@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
+#include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/main/tasks.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -57,7 +58,7 @@ constexpr uint32_t kMessageOption = 255;
 
 bool fading(module_instance* m) { return fade_state(m).get(kFadeWord) != 0; }
 
-void sound(module_instance* m, uint32_t id, uint32_t a) { call_address(m, kSoundCall, id, a, 0); }
+void sound(module_instance* m, uint32_t id, uint32_t a) { Sound_call(m, id, a, 0); }
 
 // The lowest difficulty: 0 once a fast or hard completion allows it.
 int32_t lowest_difficulty(module_instance* m) {

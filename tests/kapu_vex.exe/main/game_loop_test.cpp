@@ -38,7 +38,6 @@ constexpr uint32_t kMusicHooks = 0x800823A0;
 
 constexpr uint32_t kHudInit = 0x8005C258;
 constexpr uint32_t kGameLogoClearAll = 0x80063EF0;
-constexpr uint32_t kTitleObjCycle = 0x80015428;
 
 // Synthetic handlers by mode: 0x80123400 + mode.
 uint32_t handler(uint32_t mode) { return 0x80123400 + mode; }
@@ -279,9 +278,10 @@ TEST_F(GameLoopTest, ScenePreparationWaitsForTheFadeThenBuildsTheTitleScene) {
   poke16(kMode + 0x0A, 5);
   call(kScenePrepareAt, kMode);
   EXPECT_EQ(peek32(0x80098810), 0u);
-  EXPECT_EQ(peek16(kMode + 0x0A), 0u);
-  EXPECT_EQ(called(), std::vector<uint32_t>{kTitleObjCycle});
-  EXPECT_EQ(address_calls[0].args[0], kMode);
+  // The title object cycle ran from its step 0 (cleared here): its timer
+  // is set and its step moved on.
+  EXPECT_EQ(peek16(kMode + 0x06), 300u);
+  EXPECT_EQ(peek16(kMode + 0x0A), 1u);
   EXPECT_EQ(peek_s16(kFadeWord), 1) << "fade type 2 started";
   EXPECT_EQ(peek8(0x80098A68), 0u);
   EXPECT_EQ(peek16(kMode), 0x0102u);

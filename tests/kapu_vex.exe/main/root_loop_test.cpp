@@ -4,6 +4,7 @@
 // break through the real inline-assembly runner.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,6 @@ constexpr uint32_t kCos = 0x800BAEB0;
 constexpr uint32_t kSin = 0x800BBCF8;
 constexpr uint32_t kSlots = 0x801F8100;
 
-constexpr uint32_t kSoundInit = 0x80019DE0;
-constexpr uint32_t kSoundReqDrain = 0x8001A110;
 constexpr uint32_t kCardInit = 0x8006479C;
 constexpr uint32_t kGameLogoDraw = 0x80064060;
 
@@ -46,7 +45,13 @@ class RootLoopTest : public port_test::GameTest {
                              "SetDefDispEnv", "ClearOTagR", "VSyncCallback", "OpenEvent", "EnableEvent",
                              "func_8007FF70", "func_8007FF80", "OpenTh", "ChangeTh", "DrawSync",
                              "PutDispEnv", "PutDrawEnv", "func_80017734", "DrawOTag", "LoadImage",
-                             "CdSync", "CdControl", "CdControlB", "GetTPage", "SetDrawMode"})
+                             "CdSync", "CdControl", "CdControlB", "GetTPage", "SetDrawMode", "func_8006B594",
+                             "SsSetTableSize", "SsSetTickMode", "SsSetSerialAttr", "SsSetSerialVol", "SpuSetEnv",
+                             "SsStart",
+                             // The sound system's per-frame update.
+                             "CdMix", "SsSetMVol", "SsSetRVol", "SsSetReservedVoice", "SsUtSetReverbDepth",
+                             "SsUtSetReverbType", "SsIsEos", "SpuSetKey", "func_80070974", "func_800721C4",
+                             "func_80075AA4", "func_80075AB8", "func_80070114", "func_8007013C"})
       answer_import(name, [](const port_test::import_call&) { return 1u; });
     answer_import("CdInit", [](const port_test::import_call&) { return 1u; });
     answer_import("rcos", [](const port_test::import_call& c) { return 0x1000u + c.args[0]; });
@@ -80,14 +85,17 @@ TEST_F(RootLoopTest, StartUpOrderAndWrites) {
   port_test::guard_bytes g = guard({{0x800C0C00, 0x800C148C - 0x800C0C00}}, 16, 0xEE);
   call(kSystemInitAt);
 
+  // The sound start-up shows as its first library call, func_8006B594.
   std::vector<std::string> order = names({"ResetCallback", "CdInit", "ResetGraph", "func_80077748", "InitGeom",
                                           "func_8007B118", "func_8007B138", "func_800177CC", "InitPAD",
-                                          "StartPAD", "ChangeClearPAD", "SetDefDrawEnv", "VSyncCallback"});
+                                          "StartPAD", "func_8006B594", "ChangeClearPAD", "SetDefDrawEnv",
+                                          "VSyncCallback"});
   EXPECT_EQ(order, (std::vector<std::string>{"ResetCallback", "CdInit", "ResetGraph", "func_80077748",
                                              "InitGeom", "func_8007B118", "func_8007B138", "func_800177CC",
                                              "func_800177CC", "func_800177CC", "InitPAD", "StartPAD",
-                                             "ChangeClearPAD", "SetDefDrawEnv", "SetDefDrawEnv",
+                                             "func_8006B594", "ChangeClearPAD", "SetDefDrawEnv", "SetDefDrawEnv",
                                              "VSyncCallback"}));
+  EXPECT_EQ(peek32(0x80098A50), 0x800B51B0u) << "the sound system started (the player listens)";
   EXPECT_EQ(calls_of("ResetGraph")[0].args[0], 3u);
   EXPECT_EQ(calls_of("func_8007B118")[0].args[0], 160u);
   EXPECT_EQ(calls_of("func_8007B118")[0].args[1], 120u);
@@ -96,9 +104,8 @@ TEST_F(RootLoopTest, StartUpOrderAndWrites) {
   EXPECT_EQ((std::vector<uint32_t>{pad.args[0], pad.args[1], pad.args[2], pad.args[3]}),
             (std::vector<uint32_t>{0x800C0C00, 8, 0x800C0D68, 8}));
   EXPECT_EQ(calls_of("VSyncCallback")[0].args[0], 0x800123FCu);
-  ASSERT_EQ(address_calls.size(), 2u);
+  ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kCardInit);
-  EXPECT_EQ(address_calls[1].address, kSoundInit);
 
   // The pad area is zeroed but for the start words of both pad records and
   // the clear-background bytes of the two display records lying in it.
@@ -287,17 +294,24 @@ TEST_F(FrameLoopTest, OneFrameInOrder) {
           poke8(kEnvHold, r.env_hold);
           poke32(kSubmitHold, r.submit_hold);
         });
+    // The sound system's per-frame update (run by the request drain) shows
+    // as one step; the CD engine's calls are left out.
+    const std::set<std::string> sound = {"SsSetMVol", "SsSetSerialVol", "CdMix", "func_80075AB8",
+                                         "func_80070974", "SsSetReservedVoice", "SsUtSetReverbType",
+                                         "SsUtSetReverbDepth", "func_800721C4"};
     std::vector<std::string> frame;
-    for (size_t i = frame_start; i < import_calls.size(); ++i)
-      if (import_calls[i].name != "port_vblank_idle" && import_calls[i].name != "CdSync" &&
-          import_calls[i].name != "CdControl" && import_calls[i].name != "CdControlB")
-        frame.push_back(import_calls[i].name);
+    for (size_t i = frame_start; i < import_calls.size(); ++i) {
+      const std::string& n = import_calls[i].name;
+      if (n == "port_vblank_idle" || n == "CdSync" || n == "CdControl" || n == "CdControlB") continue;
+      std::string step = sound.count(n) ? "sound update" : n;
+      if (frame.empty() || frame.back() != "sound update" || step != "sound update") frame.push_back(step);
+    }
     std::vector<std::string> want = {"VSync", "DrawSync", "DrawSync", "ResetGraph"};
     if (r.env_hold == 0) want.insert(want.end(), {"PutDispEnv", "PutDrawEnv"});
     want.push_back("func_80017734");
     if (r.submit_hold == 0) want.push_back("DrawOTag");
-    want.insert(want.end(), {"ClearOTagR", "ClearOTagR", "ClearOTagR", "ClearOTagR", "ChangeTh", "GetTPage",
-                             "SetDrawMode", "DrawSync", "LoadImage", "LoadImage"});  // the font layer's draw mode
+    want.insert(want.end(), {"ClearOTagR", "ClearOTagR", "ClearOTagR", "ClearOTagR", "ChangeTh", "sound update",
+                             "GetTPage", "SetDrawMode", "DrawSync", "LoadImage", "LoadImage"});  // the font layer's draw mode
     EXPECT_EQ(frame, want);
     if (r.submit_hold == 0) EXPECT_EQ(calls_of("DrawOTag")[0].args[0], kEnv0 + 140);
     if (r.env_hold == 0) {
@@ -324,8 +338,8 @@ TEST_F(FrameLoopTest, OneFrameInOrder) {
     EXPECT_EQ(loads[1].args[0], 0x80097A30u);
     std::vector<uint32_t> by_address;
     for (const port_test::address_call& c : address_calls) by_address.push_back(c.address);
-    ASSERT_GE(by_address.size(), 4u);
-    EXPECT_EQ(by_address[2], kSoundReqDrain);
+    ASSERT_GE(by_address.size(), 2u);
+    EXPECT_EQ(by_address.front(), kCardInit);
     EXPECT_EQ(by_address.back(), kGameLogoDraw);
   }
 }

@@ -136,6 +136,8 @@ TEST_F(TitleDrawTest, TheBackdropAndItsGradients) {
     poke32(table + 4 * 132, table + 4 * 131);
     poke32(table, 0x00FFFFFF);
     address_calls.clear();
+    poke16(0x80098AA8 + 0x0A, 1);  // the title object cycle counting down
+    poke16(0x80098AA8 + 0x06, 5);
     call(kBackdropDrawAt);
     EXPECT_EQ(prim_bytes(), 240u);
     const uint32_t logo = kPrimArea, left = kPrimArea + 40, right = kPrimArea + 80, band = kPrimArea + 120,
@@ -157,14 +159,12 @@ TEST_F(TitleDrawTest, TheBackdropAndItsGradients) {
     EXPECT_EQ(body(floor, 8), (std::vector<uint32_t>{0x38000000u, xy(0, 162), 0, xy(320, 162), 0x00E0FFC0u,
                                                     xy(0, 240), 0x00E0FFC0u, xy(320, 240)}));
     // The title scene follows, spliced into entry 4.
-    ASSERT_EQ(address_calls.size(), 4u);
-    EXPECT_EQ(address_calls[0].address, 0x80015428u);
-    EXPECT_EQ(address_calls[0].args[0], 0x80098AA8u);
-    EXPECT_EQ(address_calls[1].address, 0x80016FD4u);
-    EXPECT_EQ(address_calls[2].address, 0x80038370u);
-    EXPECT_EQ(address_calls[2].args[0], 0x800979DCu);
-    EXPECT_EQ(address_calls[2].args[1], 0x800979ECu);
-    EXPECT_EQ(address_calls[3].address, 0x80028DE0u);
+    EXPECT_EQ(peek16(0x80098AA8 + 0x06), 4u) << "the title object cycle ran on the mode record";
+    ASSERT_EQ(address_calls.size(), 2u);
+    EXPECT_EQ(address_calls[0].address, 0x80038370u);
+    EXPECT_EQ(address_calls[0].args[0], 0x800979DCu);
+    EXPECT_EQ(address_calls[0].args[1], 0x800979ECu);
+    EXPECT_EQ(address_calls[1].address, 0x80028DE0u);
     EXPECT_EQ(peek32(ot_entry(4)) & 0x00FFFFFF, (table + 4 * 4095) & 0x00FFFFFF);
   }
 }

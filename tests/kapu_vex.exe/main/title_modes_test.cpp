@@ -31,7 +31,8 @@ constexpr uint32_t kDifficulty = 0x800C1B6B;
 constexpr uint32_t kStartFlags = 0x800C1B92;
 constexpr uint32_t kNextEntry = 0x80098158;
 constexpr uint32_t kEntrySwitch = 0x800979D8;
-constexpr uint32_t kSoundCall = 0x8001A008;
+constexpr uint32_t kSoundWrite = 0x80098938;
+constexpr uint32_t kSoundQueue = 0x800BE4F8;
 constexpr uint32_t kMenuBgDraw = 0x80062368;
 constexpr uint32_t kCardScreen = 0x80098910;
 constexpr uint32_t kCardRoutines = 0x8008FD10;
@@ -51,20 +52,21 @@ class TitleModesTest : public port_test::FrameTest {
     poke16(0x80097A44, 1);
     poke16(0x80097A46, uint32_t(-1));
   }
-  // The sounds asked for, as (id, a) pairs.
+  // The sounds queued, as (id, a) pairs.
   std::vector<std::pair<uint32_t, uint32_t>> sounds() {
     std::vector<std::pair<uint32_t, uint32_t>> out;
-    for (const port_test::address_call& c : address_calls)
-      if (c.address == kSoundCall) {
-        EXPECT_EQ(c.args[2], 0u);
-        out.emplace_back(c.args[0], c.args[1]);
-      }
+    for (uint32_t p = kSoundQueue; p < peek32(kSoundWrite); p += 20) {
+      EXPECT_EQ(peek8(p), 0u) << "a plain request";
+      EXPECT_EQ(peek32(p + 8), 0u);
+      out.emplace_back(peek16(p + 2), peek32(p + 4));
+    }
     return out;
   }
   // Starts every call with the frame's primitive memory at its start and no
   // fade running.
   void frame() {
     poke32(kPrimNext, kPrimArea);
+    poke32(kSoundWrite, kSoundQueue);
     address_calls.clear();
     import_calls.clear();
   }
