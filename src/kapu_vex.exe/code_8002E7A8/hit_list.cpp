@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/targets.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
 
@@ -19,8 +20,6 @@ constexpr uint32_t kVSyncNow = 1;
 
 // Game functions of other areas reached by address.
 constexpr uint32_t kPlShotTargetStepAt = 0x80034EB8;
-constexpr uint32_t kMarkedTargetAddAt = 0x80036C50;
-constexpr uint32_t kMarkedTargetStepAt = 0x80036D40;
 constexpr uint32_t kSlotWorkAt = 0x80036294;
 
 // Interaction reach: 2000 units per axis and 2000 squared overall.
@@ -35,7 +34,7 @@ constexpr uint32_t kEndRadiusMask = 0x7FC;
 
 uint32_t entry_addr(uint32_t i) { return kHitList + kHitEntrySize * i; }
 uint32_t effect_addr(uint32_t i) { return kHitEffects + 4 * i; }
-uint32_t record_of(uint32_t link) { return (link & kLinkRecordMask) | kMainRam; }
+uint32_t record_of(uint32_t link) { return (link & kLinkRecordMask) | kHitRecordBase; }
 uint32_t seg_code(uint32_t flags) { return (flags >> kHitSegShift) & kHitSegMask; }
 uint32_t type_of(uint32_t flags) { return flags >> kHitTypeShift; }
 bool types_meet(module_instance* m, uint32_t row, uint32_t type) {
@@ -304,7 +303,7 @@ uint32_t Hit_list_process(module_instance* m) {
 uint32_t Pl_interact_target_pick(module_instance* m, uint32_t player) {
   fn_frame f(m);
   for (uint32_t k = 0; k < kMarkedRecCount; ++k)
-    call_address(m, kMarkedTargetStepAt, kMarkedRecs + kMarkedRecSize * k);
+    Marked_target_step(m, kMarkedRecs + kMarkedRecSize * k);
   int32_t best = kReachSquared;
   int32_t chosen = -1;
   uint32_t n = load_u32(m, kHitCount);
@@ -337,7 +336,7 @@ uint32_t Pl_interact_target_pick(module_instance* m, uint32_t player) {
       if (follow & (slot + 1)) {
         if (q < best) best = q, chosen = int32_t(i);
       } else {
-        call_address(m, kMarkedTargetAddAt, link >> kLinkSlotShift, link & kLinkRecordMask);
+        Marked_target_add(m, link >> kLinkSlotShift, link & kLinkRecordMask);
       }
     }
   }

@@ -38,7 +38,7 @@ constexpr uint32_t kHitSegBitsHigh = 0x06;  // the segment code within byte +7
 constexpr uint32_t kLinkSlotShift = 24;
 constexpr uint32_t kLinkDetails = 0x800000;  // the owner wants contact details
 constexpr uint32_t kLinkRecordMask = 0x7FFFFF;
-constexpr uint32_t kMainRam = 0x80000000;
+constexpr uint32_t kHitRecordBase = 0x80000000;  // records lie in main RAM
 
 // Effect word.
 constexpr uint32_t kEffectPowerMask = 0xFFFF;

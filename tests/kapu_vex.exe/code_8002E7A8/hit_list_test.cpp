@@ -41,8 +41,6 @@ constexpr uint32_t kTimeB = 0x800D9BF8;
 constexpr uint32_t kPlayer0 = 0x800B51B0;
 
 constexpr uint32_t kShotStepAt = 0x80034EB8;
-constexpr uint32_t kMarkAddAt = 0x80036C50;
-constexpr uint32_t kMarkStepAt = 0x80036D40;
 constexpr uint32_t kSlotWorkAt = 0x80036294;
 
 constexpr uint32_t kPos = 0x80120000;
@@ -235,7 +233,6 @@ TEST_F(HitStepTest, TooFewEntriesSkipTheWalkButRunTheTargetSteps) {
     EXPECT_EQ(words(kTimeA, 2), (std::vector<uint32_t>{0xAAAA, 0xBBBB}));
     EXPECT_EQ(peek32(kCount), 0u);
     EXPECT_EQ(calls_to(kShotStepAt), 1u);
-    EXPECT_EQ(calls_to(kMarkStepAt), 4u);
     EXPECT_EQ(calls_of("VSync").size(), 1u);
     EXPECT_EQ(calls_of("VSync")[0].args[0], 1u);
   }
@@ -421,22 +418,27 @@ class PickTest : public HitStepTest {
     put_svector(kPlayer0 + 20, 1000, 0, 1000);
   }
   uint32_t pick() { return call(kPickAt, kPlayer0); }
+  // The busy marked-target records: (slot id, hit record).
   std::vector<std::pair<uint32_t, uint32_t>> marks() {
     std::vector<std::pair<uint32_t, uint32_t>> out;
-    for (auto& c : address_calls)
-      if (c.address == kMarkAddAt) out.push_back({c.args[0], c.args[1]});
+    for (uint32_t k = 0; k < 4; ++k)
+      if (peek8(kMarked + 20 * k + 6)) out.push_back({peek8(kMarked + 20 * k + 6), peek32(kMarked + 20 * k + 16)});
     return out;
   }
 };
 
 TEST_F(PickTest, AnEmptyListStillStepsTheMarksAndCountsDown) {
+  // Four busy markers whose objects are gone: each step frees its record.
+  for (uint32_t k = 0; k < 4; ++k) poke8(kMarked + 20 * k + 6, 0x21 + k);
+  poke32(kMarkedCount, 4);
   poke32(kHold, 5);
   EXPECT_EQ(pick(), 0u);
   EXPECT_EQ(peek32(kHold), 4u);
-  std::vector<uint32_t> stepped;
+  EXPECT_EQ(peek32(kMarkedCount), 0u);
+  std::vector<uint32_t> looked_up;
   for (auto& c : address_calls)
-    if (c.address == kMarkStepAt) stepped.push_back(c.args[0]);
-  EXPECT_EQ(stepped, (std::vector<uint32_t>{0x8009A300, 0x8009A314, 0x8009A328, 0x8009A33C}));
+    if (c.address == kSlotWorkAt) looked_up.push_back(c.args[0]);
+  EXPECT_EQ(looked_up, (std::vector<uint32_t>{0x21, 0x22, 0x23, 0x24}));
 }
 
 TEST_F(PickTest, ReachIsTwoThousandUnits) {
@@ -449,7 +451,8 @@ TEST_F(PickTest, ReachIsTwoThousandUnits) {
   };
   for (const row& r : rows) {
     poke32(kCount, 0);
-    address_calls.clear();
+    fill(kMarked, 80, 0);
+    poke32(kMarkedCount, 0);
     put_words(kRemembered, {0, 0});
     poke32(record(0) + 4, 0);
     point(1000 + r.dx, 0, 1000, 4, 1 << 13, 0x21, record(0), 0, 0, r.target);

@@ -376,3 +376,158 @@ TEST_F(HomingTest, HoldCountsDownOnlyWhileThePlayerIsBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- marked targets ------------------------------------------------------------------
+
+constexpr uint32_t kMarkAddAt = 0x80036C50;
+constexpr uint32_t kMarkStepAt = 0x80036D40;
+constexpr uint32_t kMarks = 0x8009A300;
+constexpr uint32_t kMarkCount = 0x80098560;
+constexpr uint32_t kCameraEye = 0x800A39F0;
+constexpr uint32_t kSlotWorkAt = 0x80036294;
+constexpr uint32_t kHitRec = 0x80127000;
+
+class MarkedTest : public HomingTest {
+ protected:
+  uint32_t obj_ = kWork960 + 960 * 2;  // slot id 34
+  void SetUp() override {
+    HomingTest::SetUp();
+    by_address = [this](const port_test::address_call& c) {
+      return c.address == kSlotWorkAt ? obj_ : 0u;
+    };
+    put_svector(kPlayer0 + 20, 0, -500, 0);
+    poke16(kPlayer0 + 86, 0);
+    put_vector(kCameraEye, 0, -600, 1000);
+    use(kWork960 + 960 * 2, 34, 0x80);
+  }
+  void use(uint32_t work, uint32_t slot, uint32_t run_flags) {
+    obj_ = work;
+    poke8(work, 3);
+    poke8(work + 1, slot);
+    poke8(work + 6, run_flags);
+    put_svector(work + 20, 0, -500, -3000);
+    poke32(work + 128, 0x2EFFFFF);
+  }
+  uint32_t mark(uint32_t k) { return kMarks + 20 * k; }
+  uint32_t step(uint32_t k = 0) { return call(kMarkStepAt, mark(k)); }
+};
+
+TEST_F(MarkedTest, AddTakesTheFirstFreeRecordOnce) {
+  poke8(mark(0) + 6, 0x40);
+  poke32(kMarkCount, 1);
+  call(kMarkAddAt, 0x22, 0x121230);
+  EXPECT_EQ(peek8(mark(1) + 6), 0x22u);
+  EXPECT_EQ(peek32(mark(1) + 16), 0x121230u);
+  EXPECT_EQ(peek8(mark(1) + 15), 1u);
+  EXPECT_EQ(peek32(kMarkCount), 2u);
+  call(kMarkAddAt, 0x22, 0x999999);  // already marked: nothing at all
+  EXPECT_EQ(peek8(mark(1) + 15), 1u);
+  EXPECT_EQ(peek32(mark(1) + 16), 0x121230u);
+  EXPECT_EQ(peek32(kMarkCount), 2u);
+  // Four busy: nothing.
+  poke32(kMarkCount, 4);
+  call(kMarkAddAt, 0x23, 0x1000);
+  EXPECT_EQ(peek8(mark(2) + 6), 0u);
+}
+
+TEST_F(MarkedTest, RegistrationsAlternateTheLaunchStyle) {
+  std::vector<uint32_t> styles, steps;
+  for (int n = 0; n < 3; ++n) {
+    call(kMarkAddAt, 34, kHitRec);
+    step();
+    styles.push_back(peek8(mark(0) + 15));
+    steps.push_back(peek8(mark(0) + 14));
+    if (n == 1) expect_svector(mark(0) + 8, 0, -4096, 0);
+    if (n != 1) expect_svector(mark(0) + 8, 0, 100, -3000);
+    expect_svector(mark(0), 0, -600, 0);
+    // Freed as an arrival would.
+    poke8(mark(0) + 6, 0);
+    poke8(mark(0) + 7, 0);
+    poke32(kMarkCount, 0);
+  }
+  EXPECT_EQ(styles, (std::vector<uint32_t>{1, 0, 1}));
+  EXPECT_EQ(steps, (std::vector<uint32_t>{50, 15, 50}));
+}
+
+TEST_F(MarkedTest, AnUpwardLaunchFliesFourteenSteps) {
+  poke8(mark(0) + 15, 1);  // the add flips it to 0
+  call(kMarkAddAt, 34, kHitRec);
+  step();
+  ASSERT_EQ(peek8(mark(0) + 14), 15u);
+  for (int n = 0; n < 14; ++n) EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(peek8(mark(0) + 7), 1u);
+  EXPECT_EQ(peek8(mark(0) + 14), 1u);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(peek8(mark(0) + 6), 0u);
+  EXPECT_EQ(peek32(kMarkCount), 0u);
+}
+
+TEST_F(MarkedTest, ArrivalIsWithinMinusOneHundredToNinetyNine) {
+  struct row { int start_z; int dir_z; uint32_t result; };
+  for (const row& r : {row{-3200, 4096, 1}, row{-2800, -4096, 0}}) {
+    poke8(mark(0) + 6, 34);
+    poke8(mark(0) + 7, 1);
+    poke8(mark(0) + 14, 30);
+    poke32(mark(0) + 16, kHitRec);
+    poke32(kHitRec + 4, 0x40000080);
+    poke32(kMarkCount, 1);
+    put_svector(mark(0), 0, -500, r.start_z);
+    put_svector(mark(0) + 8, 0, 0, r.dir_z);
+    EXPECT_EQ(step(), r.result) << r.start_z;
+    EXPECT_EQ(peek_s16(mark(0) + 4), r.start_z + r.dir_z / 4096 * 100);
+    EXPECT_EQ(peek8(mark(0) + 6), r.result ? 0u : 34u);
+    EXPECT_EQ(peek32(kMarkCount), r.result ? 0u : 1u);
+    EXPECT_EQ(peek32(kHitRec + 4), r.result ? 0x40000081u : 0x40000080u);
+  }
+}
+
+TEST_F(MarkedTest, WallsAndDistanceFreeTheRecord) {
+  struct row { const char* name; uint32_t flags; uint32_t dist; int start_z; bool wall; };
+  const row rows[] = {
+      {"object gone", 0, 100, -2000, false},
+      {"object far", 3, 0x2F00000, -2000, false},
+      {"out of reach", 3, 100, 24000, false},
+      {"wall", 3, 100, -460, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    square(64, 62, r.wall ? 0x9F00 : 0x8000);
+    poke8(obj_, r.flags);
+    poke32(obj_ + 128, r.dist);
+    poke8(mark(0) + 6, 34);
+    poke8(mark(0) + 7, 1);
+    poke8(mark(0) + 14, 30);
+    poke32(kMarkCount, 1);
+    put_svector(mark(0), 0, -500, r.start_z);
+    put_svector(mark(0) + 8, 0, 0, -4096);
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(peek8(mark(0) + 6), 0u);
+    EXPECT_EQ(peek8(mark(0) + 7), 0u);
+    EXPECT_EQ(peek32(kMarkCount), 0u);
+  }
+}
+
+TEST_F(MarkedTest, WhoLaunches) {
+  struct row { const char* name; uint32_t work; uint32_t slot; uint32_t run; int eye_z; uint32_t state; };
+  const row rows[] = {
+      {"960-byte work marked", kWork960 + 960 * 2, 34, 0x80, 1000, 1},
+      {"960-byte work without bit 7", kWork960 + 960 * 2, 34, 0x03, 1000, 0},
+      {"268-byte work", kWork268 + 268 * 4, 100, 0x03, 1000, 1},
+      {"not ahead of the eye", kWork268 + 268 * 4, 100, 0x03, -4000, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    use(r.work, r.slot, r.run);
+    put_vector(kCameraEye, 0, -600, r.eye_z);
+    poke8(mark(0) + 6, r.slot);
+    poke8(mark(0) + 7, 0);
+    poke32(kMarkCount, 1);
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(peek8(mark(0) + 7), r.state);
+    EXPECT_EQ(peek8(mark(0) + 6), r.slot);
+  }
+}
+
+}  // namespace
