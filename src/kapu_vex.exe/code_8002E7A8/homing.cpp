@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/sound_state.h"
 
 namespace kapu {
 namespace {
@@ -43,7 +44,6 @@ constexpr uint32_t kHudMode = 0x800BBD84;
 constexpr uint32_t kHudModeHeld = 1;
 constexpr uint32_t kBgDrawMode = 0x1F800075;
 constexpr uint32_t kBgModeCatchSound = 2;
-constexpr uint32_t kSoundCallAt = 0x8001A008;
 constexpr uint32_t kCatchSound = 156;
 
 // The HUD's second countdown (the player's invulnerable blink).
@@ -209,7 +209,7 @@ uint32_t func_800364B0(module_instance* m, uint32_t rec, uint32_t obj, uint32_t 
     if (!in_range(cx, kCatchLow, kCatchHigh) || !in_range(cy, kCatchLow, kCatchHigh) ||
         !in_range(cz, kCatchLow, kCatchHigh))
       return 0;
-    if (load_u8(m, kBgDrawMode) == kBgModeCatchSound) call_address(m, kSoundCallAt, kCatchSound, 0, 0);
+    if (load_u8(m, kBgDrawMode) == kBgModeCatchSound) Sound_call(m, kCatchSound, 0, 0);
     r.set(kAttackState, kAttackHolding);
     r.set(kAttackCounter, row.get(kAttrHoldFrames));
     return Hud_countdown_get(m) <= 0 ? 1 : 0;
