@@ -10,6 +10,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/sound_state.h"
 
 namespace kapu {
 namespace {
@@ -48,7 +49,6 @@ constexpr uint32_t kMoStateRoutines = 0x80082104;
 constexpr uint32_t kMoSceneTables = 0x800820E0;
 
 // Sounds of the emitter kinds.
-constexpr uint32_t kSoundCall = 0x8001A008;
 struct emitter {
   uint32_t sound;
   uint32_t countdown;  // frames between sounds, or 0: once, then off
@@ -259,10 +259,10 @@ uint32_t Motion_obj_step(module_instance* m, uint32_t work, uint32_t state) {
     const emitter& e = kEmitters[kind];
     uint32_t left = w.get(kMoSoundCountdown);
     if (!e.countdown) {
-      call_address(m, kSoundCall, e.sound, 0, 0);
+      Sound_call(m, e.sound, 0, 0);
       w.set(kMoSoundOn, 0);
     } else if (left == 0) {
-      call_address(m, kSoundCall, e.sound, 0, 0);
+      Sound_call(m, e.sound, 0, 0);
       w.set(kMoSoundCountdown, e.countdown);
     } else {
       w.set(kMoSoundCountdown, left - 1);

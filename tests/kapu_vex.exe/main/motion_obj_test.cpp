@@ -14,7 +14,10 @@ constexpr uint32_t kWork = 0x8009F108, kState = kWork + 840;
 constexpr uint32_t kAlloc960 = 0x800987E8, kPending960 = 0x8009880C;
 constexpr uint32_t kList = 0x80150000;
 constexpr uint32_t kSceneTables = 0x800820E0, kStateRoutines = 0x80082104;
-constexpr uint32_t kSoundCall = 0x8001A008, kFade = 0x80098A72;
+constexpr uint32_t kFade = 0x80098A72;
+// The sound request queue and its write pointer; a request is 20 bytes with
+// its id in the halfword at +2.
+constexpr uint32_t kSoundQueue = 0x800BE4F8, kSoundQueueWritePtr = 0x80098938;
 constexpr uint32_t kGameMode = 0x80098AA8;
 
 class MotionObjTest : public port_test::GeomTest {
@@ -33,8 +36,8 @@ class MotionObjTest : public port_test::GeomTest {
   uint32_t pc() { return peek16(kState + 4); }
   int sounds(uint32_t id) {
     int n = 0;
-    for (const auto& c : address_calls)
-      if (c.address == kSoundCall && c.args[0] == id) ++n;
+    for (uint32_t at = kSoundQueue; at < peek32(kSoundQueueWritePtr); at += 20)
+      if (peek16(at + 2) == id) ++n;
     return n;
   }
 };
@@ -143,7 +146,7 @@ TEST_F(MotionObjTest, SoundEmittersRepeatOrSoundOnce) {
   const row rows[] = {{0, 214, 2, 1}, {1, 215, 2, 1}, {2, 215, 3, 1},
                       {3, 218, 1, 0}, {4, 217, 1, 0}, {5, 214, 0, 1}};
   for (const row& r : rows) {
-    address_calls.clear();
+    poke32(kSoundQueueWritePtr, kSoundQueue);  // an empty queue
     put_list({0, 0});
     poke16(kState + 4, 0);
     poke16(kState + 6, 0);
