@@ -29,7 +29,7 @@ constexpr uint32_t kTargetHoldFrames = 24;
 
 // Segments are sampled in eighths of their length.
 constexpr uint32_t kEighths = 8;
-constexpr uint32_t kSinglesample = 9;  // a point: one sample, the loop ends
+constexpr uint32_t kSingleSample = 9;  // a point: one sample, the loop ends
 constexpr uint32_t kEndRadiusMask = 0x7FC;
 
 uint32_t entry_addr(uint32_t i) { return kHitList + kHitEntrySize * i; }
@@ -103,7 +103,7 @@ void take_contact(module_instance* m, uint32_t to, uint32_t from) {
 // A party's sampling: its step in eighths, its travel per eighth along the
 // segment and the change of its radius per eighth (times 8).
 struct party_steps {
-  uint32_t step = kSinglesample;
+  uint32_t step = kSingleSample;
   int32_t dx = 0, dy = 0, dz = 0, dr = 0;
 };
 
@@ -130,7 +130,7 @@ uint32_t Hit_list_reset(module_instance* m) {
   store_u32(m, kHitCount, 0);
   store_u32(m, kRecvMask, kRecvFreeMask);
   for (uint32_t k = 0; k < kMarkedRecCount; ++k)
-    store_u8(m, kMarkedRecs + kMarkedRecSize * k + 6, 0);
+    store_u8(m, kMarkedRecs + kMarkedRecSize * k + kMarkedSlot, 0);
   store_u32(m, kMarkedCount, 0);
   store_u32(m, kRememberedTarget, 0);
   store_u32(m, kTargetHold, 0);

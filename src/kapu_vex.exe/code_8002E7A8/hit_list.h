@@ -72,6 +72,7 @@ constexpr port::field<int16_t> kRecvPointPad{kRecvPoint + 6};
 constexpr uint32_t kMarkedRecs = 0x8009A300;
 constexpr uint32_t kMarkedRecSize = 20;
 constexpr uint32_t kMarkedRecCount = 4;
+constexpr uint32_t kMarkedSlot = 6;  // the marked slot id byte; 0: free
 constexpr uint32_t kMarkedCount = 0x80098560;
 constexpr uint32_t kRememberedTarget = 0x80098564;
 constexpr uint32_t kTargetHold = 0x80098568;

@@ -66,6 +66,11 @@ int32_t dot_long(module_instance* m, uint32_t sv, uint32_t lv) {
 
 bool in_range(int32_t v, int32_t lo, int32_t hi) { return lo <= v && v <= hi; }
 
+// The behind test's frame: three shift bytes and the turned vector.
+constexpr uint32_t kBehindFrame = 4 + kVectorSize;
+constexpr uint32_t kHoldShift = 9;    // the extents the hold compares against
+constexpr uint32_t kLaunchShift = 0;
+
 // Whether player 0 stands behind the object facing `heading`.
 bool player_behind(module_instance* m, uint32_t frame, uint32_t obj, uint32_t heading,
                    uint32_t shift) {
@@ -75,7 +80,6 @@ bool player_behind(module_instance* m, uint32_t frame, uint32_t obj, uint32_t he
   store_u8(m, shifts + 2, shift);
   return (func_80030628(m, obj, kPl00Work, shifts, out, heading) & kBehindBit) != 0;
 }
-constexpr uint32_t kBehindFrame = 4 + kVectorSize;
 
 }  // namespace
 
@@ -221,7 +225,7 @@ uint32_t func_800364B0(module_instance* m, uint32_t rec, uint32_t obj, uint32_t 
       return 0;
     }
     store_u8(m, kHudMode, kHudModeHeld);
-    if (player_behind(m, behind, obj, heading, 9)) {
+    if (player_behind(m, behind, obj, heading, kHoldShift)) {
       uint32_t counter = r.get(kAttackCounter);
       r.set(kAttackCounter, counter - 1);
       if (counter == 1) {
@@ -233,7 +237,7 @@ uint32_t func_800364B0(module_instance* m, uint32_t rec, uint32_t obj, uint32_t 
     r.set(kAttackCounter, row.get(kAttrHoldFrames));
     return 1;
   }
-  if (player_behind(m, behind, obj, heading, 0)) return 0;
+  if (player_behind(m, behind, obj, heading, kLaunchShift)) return 0;
   r.set(kAttackState, kAttackFlying);
   int32_t lx = b.get(kObjPosX);
   int32_t ly = sext16(uint32_t(b.get(kObjPosY) + int32_t(kHeightUnit) * r.get(kAttackHeight)));

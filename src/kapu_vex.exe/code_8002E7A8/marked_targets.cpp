@@ -16,7 +16,7 @@ namespace {
 constexpr port::field<int16_t> kMarkX{0};
 constexpr port::field<int16_t> kMarkY{2};
 constexpr port::field<int16_t> kMarkZ{4};
-constexpr port::field<uint8_t> kMarkSlot{6};  // 0: free
+constexpr port::field<uint8_t> kMarkSlot{kMarkedSlot};  // 0: free
 constexpr port::field<uint8_t> kMarkState{7};
 constexpr port::field<int16_t> kMarkDirX{8};
 constexpr port::field<int16_t> kMarkDirY{10};
