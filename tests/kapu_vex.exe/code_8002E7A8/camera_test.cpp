@@ -165,7 +165,11 @@ TEST_F(CameraTest, ViewFromAnEye) {
   put_vector(kPoint, 70000, -5, 40);  // x beyond 16 bits
   poke8(kLevel, 2);
   fill(kLastTarget, 28, 0x33);
+  fill(kPrevEye, 12, 0x44);
+  fill(kUnscaled, 12, 0x55);
   call(kViewSetEyeAt, kPoint, 100, 200);
+  EXPECT_EQ(bytes(kPrevEye, 12), std::vector<uint8_t>(12, 0x44));
+  EXPECT_EQ(bytes(kUnscaled, 12), std::vector<uint8_t>(12, 0x55));
   expect_vector(kViewMatrix + 20, -70000, 5, -40);
   EXPECT_EQ(svec(kViewEye), (std::vector<int32_t>{70000 - 65536, -5, 40}));
   EXPECT_EQ(vec(kEye), (std::vector<int32_t>{70000 - 65536, -5, 40}));
