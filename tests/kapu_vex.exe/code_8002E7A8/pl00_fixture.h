@@ -17,6 +17,18 @@ constexpr uint32_t kWeaponInfoAt = 0x80089A84;
 
 class Pl00Test : public RoomTest {
  protected:
+  Pl00Test() {
+    // out = the 3 x 3 part times the SVECTOR, 4.12.
+    answer_import("ApplyMatrixSV", [this](const import_call& c) {
+      int32_t mat[3][3];
+      for (uint32_t i = 0; i < 3; ++i)
+        for (uint32_t j = 0; j < 3; ++j) mat[i][j] = rec(c.args[0]).get(kapu::mat_entry(i, j));
+      const int32_t v[3] = {peek_s16(c.args[1]), peek_s16(c.args[1] + 2), peek_s16(c.args[1] + 4)};
+      for (uint32_t i = 0; i < 3; ++i)
+        poke16(c.args[2] + 2 * i, uint32_t((mat[i][0] * v[0] + mat[i][1] * v[1] + mat[i][2] * v[2]) >> 12));
+      return c.args[2];
+    });
+  }
   port::guest_rec pl() { return rec(kPl0); }
   // Addresses of the calls that left the module, in order.
   std::vector<uint32_t> left_to() {
