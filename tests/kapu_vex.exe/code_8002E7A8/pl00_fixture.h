@@ -30,6 +30,17 @@ class Pl00Test : public RoomTest {
     });
   }
   port::guest_rec pl() { return rec(kPl0); }
+  // Lets calls of the hookable player functions, by address and through
+  // their import stubs, reach the compiled bodies of the hook table.
+  void use_hook_bodies() {
+    by_address = [this](const address_call& c) { return run_hook_body(c.address, c.args.w); };
+    answer_import("func_8004174C",
+                  [this](const import_call& c) { return run_hook_body(c.address, c.args.w); });
+  }
+  uint32_t run_hook_body(uint32_t address, const uint32_t* words) {
+    const port::fn_entry* e = m()->def->table.hook_body(address);
+    return e ? e->fn(m(), words) : 0;
+  }
   // Addresses of the calls that left the module, in order.
   std::vector<uint32_t> left_to() {
     std::vector<uint32_t> out;

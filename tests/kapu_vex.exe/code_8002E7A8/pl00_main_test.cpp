@@ -420,6 +420,27 @@ TEST_F(Pl00ActionTest, ASlidingFacePushesThePlayerOffTheEdge) {
   EXPECT_EQ(peek8(kPl0 + 10), 1u);
 }
 
+// The tables name real routines: the normal-play mode routine, the control
+// step of standing (both hookable, through the hook table's bodies), the
+// damage step through its stub, and as the jump's action the shot switch-off.
+TEST_F(Pl00ActionTest, AFrameThroughTablesOfRealRoutines) {
+  use_hook_bodies();
+  put_words(kModeTable + 4, {0x8003C88C});
+  put_words(kControlTable, {0x8003F5D8});
+  put_words(kActionTable + 4 * 7, {0x800423A0});
+  for (uint32_t k = 0; k < 15; ++k) poke16(kPl0 + 292 + 2 * k, 1u << k);
+  poke16(0x800C0C2A, 0x0400);  // jump newly pressed in the first pad record
+  poke16(0x800C0C26, 0x0400);
+  present(kPl0);
+  pl().set(kPl00ShotEnable, 7);
+  pl().set(kPl00Damage, 10);
+  call(kControlAllAt);
+  EXPECT_EQ(peek8(kPl0 + 9), 7u) << "the control step saw the jump";
+  EXPECT_EQ(peek8(kPl0 + 373), 6u) << "the jump's action ran in the same frame";
+  EXPECT_EQ(peek8(kPl0 + 115), 6u) << "the damage step ran without a hit";
+  EXPECT_EQ(peek16(kPl0 + 286), 0x0400u);
+}
+
 // ---- post step and hit volume ------------------------------------------------
 
 TEST_F(Pl00MainTest, TheHitVolumeIsRegisteredOnlyForAVulnerablePlayer) {
