@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -111,7 +112,6 @@ constexpr uint32_t kLockMask = 31;
 constexpr uint32_t kSwitchFlags84 = 0x800C1C84;
 constexpr uint32_t kSwitchByte83 = 0x800C1C8A;
 constexpr uint32_t kSwitchBit83 = 0x40;
-constexpr uint32_t kObjWorkFlagChangeAt = 0x8002EE90;
 constexpr uint32_t kDoorPools = 86;
 constexpr uint32_t kDoorFlagOp = 5;
 constexpr uint32_t kDoorFades = 0x0A02;   // arrival 2, departure 10
@@ -368,7 +368,7 @@ uint32_t func_80050C2C(module_instance* m, uint32_t w) {
       request_target(m, r);
       req.set(kScrDoorFacing, uint32_t(r.get(kExitFacing)));
       req.set(kScrFades, kDoorFades);
-      call_address(m, kObjWorkFlagChangeAt, kDoorPools, kDoorFlagOp);
+      Obj_work_flag_change(m, kDoorPools, kDoorFlagOp);
       Sce_flag_on(m, kFlagDoorPassage);
       Stage_change_prefetch(m);
       return c;

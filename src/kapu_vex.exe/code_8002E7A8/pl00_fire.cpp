@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -16,8 +17,6 @@ constexpr port::field<uint8_t> kWiChainFrame{0};
 constexpr port::field<uint8_t> kWiMayMove{4};
 constexpr port::field<uint8_t> kWiFreeMoves{5};
 constexpr port::field<uint8_t> kWiFreeTurn{6};
-
-constexpr uint32_t kWeaponShotAvailableAt = 0x80037440;
 
 // Shot kinds: the base kinds of the four requests and the shot state byte
 // each kind sets.
@@ -164,7 +163,7 @@ uint32_t Pl00_fire_request(module_instance* m, uint32_t w, uint32_t mode) {
     return 1;
   }
   if (follow == kFollowUpA && want_a && allow_a &&
-      call_address(m, kWeaponShotAvailableAt) == 1 &&
+      Weapon_shot_available(m) == 1 &&
       Pl00_shot_gate(m, w, kKindFollowUpA, mode, move_a) == 1) {
     follow_up_started(pl);
     return 1;
@@ -177,7 +176,7 @@ uint32_t Pl00_fire_request(module_instance* m, uint32_t w, uint32_t mode) {
     pl.set(kPl00FireLatch, 0);
     return 0;
   }
-  if (energy(m, w, weapon_a) > 0 && allow_a && call_address(m, kWeaponShotAvailableAt) == 1) {
+  if (energy(m, w, weapon_a) > 0 && allow_a && Weapon_shot_available(m) == 1) {
     pl.set(kPl00FireLatch, 0);
     return Pl00_shot_gate(m, w, kKindNewA, mode, move_a);
   }

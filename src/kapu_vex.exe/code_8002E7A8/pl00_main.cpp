@@ -4,7 +4,10 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_anim.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -19,20 +22,12 @@ constexpr uint32_t kPadReleasedOffset = 6;
 constexpr uint32_t kPadFourthOffset = 8;
 
 // Neighbouring routines reached by address.
-constexpr uint32_t kPl00AnimSetAt = 0x800320B8;
-constexpr uint32_t kPl00AnimStepAt = 0x8003234C;
-constexpr uint32_t kPl00Anim2StepAt = 0x800323FC;
-constexpr uint32_t kPl00PartsMatrixAt = 0x800325D4;
-constexpr uint32_t kPl00PoseSetAt = 0x800329D4;
 constexpr uint32_t kHitListAddAt = 0x800341BC;
-constexpr uint32_t kWeaponStateResetAt = 0x80037534;
-constexpr uint32_t kWeaponRefillAt = 0x80037594;
 constexpr uint32_t kCameraModeToggleAt = 0x800394AC;
-constexpr uint32_t kSoundCallAt = 0x8001A008;
+constexpr uint32_t kSoundSkateStop1 = 142;  // the skate sounds stop when a fall starts
+constexpr uint32_t kSoundSkateStop2 = 143;
 constexpr uint32_t kPlShadowAddAt = 0x8002C794;
 constexpr uint32_t kModelPolySetAt = 0x8002D0D0;
-constexpr uint32_t kObjPlaceOnAt = 0x80053158;
-constexpr uint32_t kObjPlaceOnPlAt = 0x8005331C;
 
 constexpr uint32_t kDefaultGroundRec = 0x80097D90;
 constexpr uint32_t kMapEventsOffByte = 0x800BE3B8;  // scenario flag 512
@@ -194,15 +189,15 @@ uint32_t Pl00_mode_run(module_instance* m, uint32_t w) {
   }
   uint32_t u = pl.get(kPl00Anim2Req);
   if (u == pl.get(kPl00Anim2Run)) {
-    call_address(m, kPl00Anim2StepAt, w, pl.get(kPl00Shot) & kShotSlotBits);
+    Pl00_anim2_step(m, w, pl.get(kPl00Shot) & kShotSlotBits, 0);
   } else {
     Pl00_anim2_set(m, w, u, pl.get(kPl00Anim2Frame));
     pl.set(kPl00Anim2Run, pl.get(kPl00Anim2Req));
   }
   if (pl.get(kPl00AnimReq) == pl.get(kPl00AnimRun))
-    call_address(m, kPl00AnimStepAt, w);
+    Pl00_anim_step(m, w, 0);
   else
-    call_address(m, kPl00AnimSetAt, w, pl.get(kPl00AnimReq), pl.get(kPl00AnimFrame));
+    Pl00_anim_set(m, w, pl.get(kPl00AnimReq), pl.get(kPl00AnimFrame));
   return 0;
 }
 
@@ -343,7 +338,7 @@ uint32_t Pl00_init(module_instance* m, uint32_t w, uint32_t cont) {
     // bytes and the first 64 item bytes are cleared.
     func_800177CC(m, w + kPl00KeyItems, w + kPl00KeyItems + 4);
     func_800177CC(m, w + kPl00ItemRecs, w + kPl00ItemRecs + 60);
-    call_address(m, kWeaponStateResetAt, w);
+    Weapon_state_reset(m, w);
   } else {
     uint32_t life = load_u16(m, kSaveMaxLife);
     pl.set(kPl00Life, life);
@@ -357,7 +352,7 @@ uint32_t Pl00_init(module_instance* m, uint32_t w, uint32_t cont) {
     func_800176DC(m, kSaveKeyItems, w + kPl00KeyItems, kKeyItemBlocks);
     func_800176DC(m, kSaveItemRecs, w + kPl00ItemRecs, kItemRecBlocks);
     func_800176DC(m, kSaveWeaponRecs, w + kPl00WeaponRecs, kWeaponRecBlocks);
-    call_address(m, kWeaponRefillAt);
+    func_80037594(m);
   }
   return 0;
 }
@@ -407,8 +402,8 @@ uint32_t Pl00_post_step(module_instance* m, uint32_t w) {
   uint32_t mode = pl.get(kPl00Mode);
   bool playing = mode == 1 || mode == 2;
   if (pl.get(kPl00Riding) != 0) {
-    if (playing) call_address(m, kObjPlaceOnAt, w, pl.get(kPl00Carrier));
-    else if (mode == 3) call_address(m, kObjPlaceOnPlAt, w, pl.get(kPl00Carrier));
+    if (playing) func_80053158(m, w, pl.get(kPl00Carrier));
+    else if (mode == 3) Obj_place_on_pl(m, w, pl.get(kPl00Carrier));
   }
 
   if (!(load_u8(m, kMapEventsOffByte) & kMapEventsOffBit)) func_80050C2C(m, w);
@@ -424,8 +419,8 @@ uint32_t Pl00_post_step(module_instance* m, uint32_t w) {
           pl.set(kPl00AimPitch, 0);
         }
         if (st == kStSkate && pl.get(kPl00SubState) <= 4) {
-          call_address(m, kSoundCallAt, 142, 0, 0);
-          call_address(m, kSoundCallAt, 143, 0, 0);
+          Sound_call(m, kSoundSkateStop1, 0, 0);
+          Sound_call(m, kSoundSkateStop2, 0, 0);
         }
         pl.set(kPl00FaceCells, 0);
         pl.set(kPl00VSpeed, 0);
@@ -458,8 +453,8 @@ uint32_t Pl00_post_step(module_instance* m, uint32_t w) {
 
   call_address(m, kModelPolySetAt, kFaceModel1, face_offset(pl.get(kPl00FaceCell1)));
   call_address(m, kModelPolySetAt, kFaceModel2, face_offset(pl.get(kPl00FaceCell2)));
-  call_address(m, kPl00PoseSetAt, w);
-  call_address(m, kPl00PartsMatrixAt, w);
+  Pl00_pose_set(m, w, 0);
+  Pl00_parts_matrix(m, w);
   if (pl.get(kPl00Flags) & 2) call_address(m, kPlShadowAddAt, w, kShadowSize, kShadowAngle, 0);
   return 0;
 }

@@ -3,6 +3,7 @@
 // position request for the first file a requested stage change will load.
 #include "src/kapu_vex.exe/main/event_state.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -19,7 +20,6 @@ constexpr port::field<uint32_t> kCopyDest{8};
 constexpr uint32_t kStageCopyResult = 0x80000000;
 
 constexpr uint32_t kStageHookTable = 0x8008980C;  // routine per stage
-constexpr uint32_t kFreeStageWorksAt = 0x8002FBF4;
 
 // Player file ids: by stagger resistance, by ability bits (address with its
 // lowest bit cleared) and by the equipped special weapon.
@@ -67,7 +67,7 @@ uint32_t Stage_hook_call(module_instance* m) {
 // recording it as the room file when asked.
 uint32_t func_8001F580(module_instance* m, uint32_t id, uint32_t free, uint32_t set_room) {
   fn_frame f(m);
-  if (free != 0) call_address(m, kFreeStageWorksAt);
+  if (free != 0) func_8002FBF4(m);
   if (set_room != 0) store_u16(m, kLoadedRoomFile, id);
   Cd_read_comb(m, id);
   return 0;

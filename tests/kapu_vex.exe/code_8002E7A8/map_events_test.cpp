@@ -215,8 +215,9 @@ TEST_F(MapEventsTest, ADoorOpensOnlyFromItsSide) {
   // The door passage: start, target, facings, fades, pool flags, prefetch;
   // the request byte is left to the door event.
   fill(kReq, 26, 0);
-  address_calls.clear();
   poke32(0x800989A4, 0x800A3A40);
+  poke32(0x800987E8, 0x80000000);  // a 960-byte work, running and drawn
+  poke8(kNonPlayer + 6, 3);
   player(768, 0, 768, 2048);
   call(kStepAt, kPl0);
   EXPECT_EQ(words(kReq, 4), (std::vector<uint32_t>{0x00000300, 0x08000300, 0x001403E8, 0x04440BB8}));
@@ -226,10 +227,7 @@ TEST_F(MapEventsTest, ADoorOpensOnlyFromItsSide) {
   EXPECT_EQ(peek8(kReq + 22), 5u);
   EXPECT_EQ(peek8(kReq + 23), 1u);
   EXPECT_EQ(peek16(kReq + 24), 0x0A02u);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, 0x8002EE90u);
-  EXPECT_EQ(address_calls[0].args[0], 86u);
-  EXPECT_EQ(address_calls[0].args[1], 5u);
+  EXPECT_EQ(peek8(kNonPlayer + 6), 0u) << "pools 86, operation 5: run and draw toggled";
   EXPECT_EQ(cd_commands(), (std::vector<uint32_t>{7}));
   // A door without a passage only marks flag 1969.
   exit_rec(0, 0, 0, 0, 5, 1, 768, 0, 768, 0);

@@ -19,7 +19,6 @@ constexpr uint32_t kHoldBlocksWalkAt = 0x80041044;
 constexpr uint32_t kBlocksMovesAt = 0x800410D4;
 constexpr uint32_t kBlocksTurnAt = 0x80041158;
 constexpr uint32_t kExamineAt = 0x800411DC;
-constexpr uint32_t kShotAvailableAt = 0x80037440;
 
 constexpr uint32_t kFireB = 0x0800, kFireA = 0x1000, kExamine = 0x0200;
 
@@ -31,11 +30,11 @@ class Pl00FireTest : public port_test::Pl00Test {
     pl().set(kPl00BtnExamine, kExamine);
     pl().set(kPl00WeaponA, 2);
     pl().set(kPl00WeaponB, 3);
-    by_address = [this](const port_test::address_call& c) {
-      return c.address == kShotAvailableAt ? available : 0u;
-    };
+    shots_available(true);
   }
-  uint32_t available = 1;
+  // The shot limit of weapon 2 (slot A) at level 0: one shot, or none; no
+  // shot of it lives in the pool.
+  void shots_available(bool yes) { poke8(0x800899E0 + 2, yes ? 1 : 0); }
 };
 
 TEST_F(Pl00FireTest, FireRequests) {
@@ -74,7 +73,7 @@ TEST_F(Pl00FireTest, FireRequests) {
     pl().set(kPl00Held, c.held);
     energy(kPl0, 2, int32_t(c.energy_a));
     energy(kPl0, 3, int32_t(c.energy_b));
-    available = c.avail;
+    shots_available(c.avail != 0);
     weapon(2, 0, c.move_a, 0, 0);
     weapon(3, 0, c.move_b, 0, 0);
     EXPECT_EQ(call(kFireRequestAt, kPl0, c.mode), c.result);

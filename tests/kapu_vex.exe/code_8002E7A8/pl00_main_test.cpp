@@ -27,11 +27,9 @@ constexpr uint32_t kPostStepAt = 0x8003C4EC;
 constexpr uint32_t kModeTable = 0x80089F94;
 constexpr uint32_t kActionTable = 0x80089FA4;
 constexpr uint32_t kControlTable = 0x80089FF8;
-constexpr uint32_t kAnim2StepAt = 0x800323FC;
-constexpr uint32_t kAnimStepAt = 0x8003234C;
-constexpr uint32_t kAnimSetAt = 0x800320B8;
 constexpr uint32_t kHitListAddAt = 0x800341BC;
-constexpr uint32_t kSoundCallAt = 0x8001A008;
+constexpr uint32_t kSoundQueue = 0x800BE4F8;  // 20-byte sound requests
+constexpr uint32_t kSoundQueueWrite = 0x80098938;
 constexpr uint32_t kModelPolySetAt = 0x8002D0D0;
 constexpr uint32_t kShadowAddAt = 0x8002C794;
 
@@ -140,9 +138,7 @@ TEST_F(Pl00MainTest, ANewGameStartsWith80Life) {
   EXPECT_EQ(words(kPl0 + 1108, 3), (std::vector<uint32_t>{0, 0, 0x5A5A5A5A}));
   EXPECT_EQ(peek32(kPl0 + 1200), 0u);
   EXPECT_EQ(peek32(kPl0 + 1204), 0x5A5A5A5Au);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, 0x80037534u);
-  EXPECT_EQ(address_calls[0].args[0], kPl0);
+  EXPECT_TRUE(address_calls.empty());
 }
 
 TEST_F(Pl00MainTest, AContinueRestoresTheSaveBlockWithFullLife) {
@@ -164,8 +160,7 @@ TEST_F(Pl00MainTest, AContinueRestoresTheSaveBlockWithFullLife) {
   EXPECT_EQ(bytes(kPl0 + 1108, 32), std::vector<uint8_t>(32, 0x11));
   EXPECT_EQ(bytes(kPl0 + 1140, 128), std::vector<uint8_t>(128, 0x22));
   EXPECT_EQ(bytes(kPl0 + 1268, 256), std::vector<uint8_t>(256, 0x33));
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, 0x80037594u);
+  EXPECT_TRUE(address_calls.empty());
 }
 
 TEST_F(Pl00MainTest, KeepBitAndThePlayer1Work) {
@@ -275,9 +270,9 @@ TEST_F(Pl00MainTest, TheModeRunStartsOrStepsBothChannels) {
   call(kModeRunAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 261), 3u);
   EXPECT_EQ(peek32(kPl0 + 252), 0x80140020u);
-  EXPECT_EQ(left_to(), (std::vector<uint32_t>{0x80101000, kAnimSetAt}));
-  EXPECT_EQ(address_calls[1].args[1], 3u);
-  EXPECT_EQ(address_calls[1].args[2], 4u);
+  EXPECT_EQ(left_to(), (std::vector<uint32_t>{0x80101000}));
+  EXPECT_EQ(peek32(kPl0 + 148), 0x80140000u) << "the first channel started too";
+  EXPECT_EQ(peek32(kPl0 + 152), 0x80140020u);
   // A running shot keeps the upper body on its own animation, stepped with
   // the slot bits.
   address_calls.clear();
@@ -285,8 +280,8 @@ TEST_F(Pl00MainTest, TheModeRunStartsOrStepsBothChannels) {
   pl().set(kPl00AnimReq, 2);
   pl().set(kPl00Anim2Req, 3);
   call(kModeRunAt, kPl0);
-  EXPECT_EQ(left_to(), (std::vector<uint32_t>{0x80101000, kAnim2StepAt, kAnimStepAt}));
-  EXPECT_EQ(address_calls[1].args[1], 2u);
+  EXPECT_EQ(left_to(), (std::vector<uint32_t>{0x80101000}));
+  EXPECT_EQ(peek16(kPl0 + 262), 2u) << "the second channel stepped with the slot bits";
   EXPECT_EQ(peek8(kPl0 + 260), 3u);
 }
 
@@ -480,17 +475,19 @@ TEST_F(Pl00MainTest, WalkingOffAnEdgeStartsAFall) {
   poke8(0x800BE3B8, 0x80);
   struct test_case {
     uint32_t state, sub;
-    std::vector<uint32_t> extra_calls;
+    std::vector<uint32_t> sounds;
+    bool camera_toggle;
   };
   const test_case cases[] = {
-      {0, 0, {}},
-      {3, 4, {kSoundCallAt, kSoundCallAt}},
-      {3, 5, {}},
-      {14, 0, {0x800394AC}},
+      {0, 0, {}, false},
+      {3, 4, {142, 143}, false},
+      {3, 5, {}, false},
+      {14, 0, {}, true},
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " sub " << c.sub);
     address_calls.clear();
+    poke32(kSoundQueueWrite, kSoundQueue);
     place(768, -100, 768);
     pl().set(kPl00Mode, 1);
     pl().set(kPl00GroundFlags, 0);
@@ -509,14 +506,10 @@ TEST_F(Pl00MainTest, WalkingOffAnEdgeStartsAFall) {
     EXPECT_EQ(peek16(kPl0 + 360), 0u);
     EXPECT_EQ(peek16(kPl0 + 70), 0u);
     EXPECT_EQ(peek16(kPl0 + 264), c.state == 14 ? 0u : 55u);
-    std::vector<uint32_t> extra;
-    for (uint32_t a : left_to())
-      if (a == kSoundCallAt || a == 0x800394AC) extra.push_back(a);
-    EXPECT_EQ(extra, c.extra_calls);
-    if (c.state == 3 && c.sub == 4) {
-      EXPECT_EQ(calls_to(kSoundCallAt)[0].args[0], 142u);
-      EXPECT_EQ(calls_to(kSoundCallAt)[1].args[0], 143u);
-    }
+    std::vector<uint32_t> sounds;
+    for (uint32_t a = kSoundQueue; a < peek32(kSoundQueueWrite); a += 20) sounds.push_back(peek16(a + 2));
+    EXPECT_EQ(sounds, c.sounds);
+    EXPECT_EQ(calls_to(0x800394AC).size(), c.camera_toggle ? 1u : 0u);
   }
   // Already airborne last frame: no new fall, only the airborne byte.
   place(768, -100, 768);
@@ -564,38 +557,37 @@ TEST_F(Pl00MainTest, ABlockedMapStepWhileAirborneRestoresThePreviousFrame) {
 TEST_F(Pl00MainTest, RidingFaceCellsShadowCeilingAndMapEvents) {
   quiet_room();
   place(710, 0, 720);
-  pl().set(kPl00Carrier, 0x8009F108);
+  // The carrier moved 10 along x since the last frame.
+  const uint32_t carrier = 0x8009F108;
+  poke8(carrier + 1, 32);
+  put_vector(carrier + 28, 10 << 16, 0, 0);
+  pl().set(kPl00Carrier, carrier);
   pl().set(kPl00Riding, 1);
   struct test_case {
     uint32_t mode;
-    uint32_t placer;
+    int32_t x, placement_x;
   };
-  const test_case cases[] = {{1, 0x80053158}, {2, 0x80053158}, {3, 0x8005331C}, {0, 0}};
+  const test_case cases[] = {{1, 720, 0}, {2, 720, 0}, {3, 710, 10}, {0, 710, 0}};
   for (const test_case& c : cases) {
-    address_calls.clear();
+    place(710, 0, 720);
+    put_vector(kPl0 + 1064, 0, 0, 0);
+    put_pos(kPl0 + 1080, 0, 0, 0);
     pl().set(kPl00Mode, c.mode);
     call(kPostStepAt, kPl0);
-    std::vector<port_test::address_call> placed = calls_to(0x80053158);
-    std::vector<port_test::address_call> placed3 = calls_to(0x8005331C);
-    EXPECT_EQ(placed.size() + placed3.size(), c.placer ? 1u : 0u) << c.mode;
-    if (c.placer) {
-      const port_test::address_call& p = c.placer == 0x80053158 ? placed[0] : placed3[0];
-      EXPECT_EQ(p.args[0], kPl0);
-      EXPECT_EQ(p.args[1], 0x8009F108u);
-    }
+    EXPECT_EQ(peek_s16(kPl0 + 20), c.x) << "mode " << c.mode;
+    EXPECT_EQ(peek_s16(kPl0 + 1080), c.placement_x) << "mode " << c.mode;
   }
-  // Face cells 7 and 0, then the pose, the part matrices and the shadow.
+  pl().set(kPl00Riding, 0);
+  place(710, 0, 720);
+  // Face cells 7 and 13, then (after the pose and the part matrices) the
+  // shadow.
   address_calls.clear();
   pl().set(kPl00Mode, 0);
   pl().set(kPl00FaceCell1, 7);
   pl().set(kPl00FaceCell2, 13);
   pl().set(kPl00Flags, 2);
   call(kPostStepAt, kPl0);
-  const std::vector<uint32_t> all = left_to();
-  ASSERT_GE(all.size(), 5u);
-  std::vector<uint32_t> tail(all.end() - 5, all.end());
-  EXPECT_EQ(tail, (std::vector<uint32_t>{kModelPolySetAt, kModelPolySetAt, 0x800329D4, 0x800325D4,
-                                         kShadowAddAt}));
+  EXPECT_EQ(left_to(), (std::vector<uint32_t>{kModelPolySetAt, kModelPolySetAt, kShadowAddAt}));
   std::vector<port_test::address_call> faces = calls_to(kModelPolySetAt);
   EXPECT_EQ(faces[0].args[0], 0x800F7820u);
   EXPECT_EQ(faces[0].args[1], 0x3300u + 42u);

@@ -232,12 +232,15 @@ TEST_F(EventStateTest, TheBlockCopyAndTheStageHook) {
 }
 
 TEST_F(EventStateTest, AFileLoadFreesAndRecordsTheRoomWhenAsked) {
+  // A 960-byte work bound to stage data (slot 0 of the pool).
+  poke32(0x800987E8, 0x80000000);
+  poke8(0x8009F108, 3);
+  poke32(0x8009F108 + 136, 0x80150000);
   call(kFileLoadAt, 40, 0, 0);
-  EXPECT_TRUE(address_calls.empty());
+  EXPECT_EQ(peek32(0x8009880C), 0u);
   EXPECT_EQ(peek16(0x800C1B7A), 0u);
   call(kFileLoadAt, 41, 1, 1);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, 0x8002FBF4u);
+  EXPECT_EQ(peek32(0x8009880C), 0x80000000u) << "the stage-bound work is released";
   EXPECT_EQ(peek16(0x800C1B7A), 41u);
   EXPECT_EQ(cd_requests(), (std::vector<std::vector<uint32_t>>{{6, 40, 0}, {6, 41, 0}}));
 }
