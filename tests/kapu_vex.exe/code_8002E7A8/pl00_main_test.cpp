@@ -63,6 +63,17 @@ class Pl00MainTest : public port_test::Pl00Test {
 
 // ---- animation requests -------------------------------------------------------
 
+// State changes store state and sub-state (or sub-state and parameter) in one
+// halfword.
+TEST_F(Pl00MainTest, OneHalfwordStoreChangesStateAndSubState) {
+  const uint32_t cases[][3] = {{1544, 8, 6}, {268, 12, 1}};
+  for (const auto& c : cases) {
+    pl().set(kPl00StateSub, c[0]);
+    EXPECT_EQ(peek8(kPl0 + 9), c[1]);
+    EXPECT_EQ(peek8(kPl0 + 10), c[2]);
+  }
+}
+
 TEST_F(Pl00MainTest, AnimationRequestsKeepTheWalkPhase) {
   struct test_case {
     uint32_t running, frame_reached, n, frame, force;
