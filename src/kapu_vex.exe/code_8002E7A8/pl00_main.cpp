@@ -110,7 +110,7 @@ void restore_placement(module_instance* m, uint32_t w) {
 void ceiling_stop(module_instance* m, uint32_t w) {
   guest_rec pl{m, w};
   Pl00_anim_req(m, w, kAnimCeilingHit, 0, 1);
-  pl.set(kPl00Motion2, 0);
+  pl.set(kPl00MotionY, 0);
   pl.set(kPl00VSpeed, 0);
   pl.set(kPl00SubState, kCeilingSubState);
 }
@@ -209,8 +209,8 @@ uint32_t Pl_control_all(module_instance* m) {
   if (takes_part(p0)) {
     uint32_t fl = p0.get(kPl00ActionFlags);
     if (fl & kActInputCut) {
-      p0.set(kPl00PadWordA, 0);
-      p0.set(kPl00PadWordB, 0);
+      p0.set(kPl00HeldPressed, 0);
+      p0.set(kPl00ReleasedFourth, 0);
       if (fl & kActRestore) {
         restore_placement(m, kPl00Work);
         p0.set(kPl00ActionFlags, fl & ~kActRestore);
@@ -229,8 +229,8 @@ uint32_t Pl_control_all(module_instance* m) {
   guest_rec p1{m, kPl01Work};
   if (takes_part(p1)) {
     if (p1.get(kPl00ActionFlags) & kActInputCut) {
-      p1.set(kPl00PadWordA, 0);
-      p1.set(kPl00PadWordB, 0);
+      p1.set(kPl00HeldPressed, 0);
+      p1.set(kPl00ReleasedFourth, 0);
     } else {
       copy_pad(m, kPl01Work, kPl01HeldAt);
     }
@@ -329,7 +329,7 @@ uint32_t Pl00_init(module_instance* m, uint32_t w, uint32_t cont) {
     pl.set(kPl00ArmourU, 0);
     pl.set(kPl00StaggerAbility, 0);
     pl.set(kPl00Life, kNewGameLife);
-    pl.set(kPl00Saved1102, 0);
+    pl.set(kPl00SavedByteA, 0);
     pl.set(kPl00SeqFlags, 0);
     pl.set(kPl00WeaponWord, kNewGameWeapons);
     pl.set(kPl00MaxLife, kNewGameLife);
@@ -346,8 +346,8 @@ uint32_t Pl00_init(module_instance* m, uint32_t w, uint32_t cont) {
     for (uint32_t i = 0; i < 3; ++i) store_u8(m, w + kPl00StaggerU.offset + i, load_u8(m, kSaveStagger + i));
     for (uint32_t i = 0; i < 4; ++i) store_u8(m, w + kPl00WeaponAU.offset + i, load_u8(m, kSaveWeapons + i));
     pl.set(kPl00SeqFlags, load_u8(m, kSaveSeqFlags));
-    pl.set(kPl00Saved1102, load_u8(m, kSaveBytes1102));
-    pl.set(kPl00Saved1103, load_u8(m, kSaveBytes1102 + 1));
+    pl.set(kPl00SavedByteA, load_u8(m, kSaveBytes1102));
+    pl.set(kPl00SavedByteB, load_u8(m, kSaveBytes1102 + 1));
     pl.set(kPl00SavedWord, load_u32(m, kSaveWord));
     func_800176DC(m, kSaveKeyItems, w + kPl00KeyItems, kKeyItemBlocks);
     func_800176DC(m, kSaveItemRecs, w + kPl00ItemRecs, kItemRecBlocks);
@@ -368,7 +368,7 @@ uint32_t Pl00_init_player0(module_instance* m, uint32_t cont) {
 uint32_t Pl00_state_reset(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec pl{m, w};
-  pl.set(kPl00Timer108, 60);
+  pl.set(kPl00ResetTimer, 60);
   pl.set(kPl00ModeWord, 1);
   pl.set(kPl00SideSpeed, 0);
   pl.set(kPl00SpeedWord, 0);

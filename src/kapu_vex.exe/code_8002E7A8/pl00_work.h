@@ -115,11 +115,11 @@ constexpr port::field<int16_t> kPl00Speed{68};      // forward
 constexpr port::field<uint32_t> kPl00SpeedWord{68}; // forward and vertical
 constexpr port::field<int16_t> kPl00VSpeed{70};
 constexpr port::field<int16_t> kPl00SideSpeed{72};
-constexpr port::field<int16_t> kPl00Motion2{78};
+constexpr port::field<int16_t> kPl00MotionY{78};
 constexpr uint32_t kPl00Rot = 84;
 constexpr port::field<int16_t> kPl00Heading{86};
 constexpr uint32_t kPl00PrevRot = 92;
-constexpr port::field<int16_t> kPl00Timer108{108};
+constexpr port::field<int16_t> kPl00ResetTimer{108};
 constexpr port::field<int16_t> kPl00Life{110};
 constexpr port::field<int8_t> kPl00HitDir{113};
 constexpr port::field<uint8_t> kPl00HitDirU{113};
@@ -162,8 +162,8 @@ constexpr port::field<uint16_t> kPl00Held{284};
 constexpr port::field<uint16_t> kPl00Pressed{286};
 constexpr port::field<uint16_t> kPl00Released{288};
 constexpr port::field<uint16_t> kPl00Pad4{290};
-constexpr port::field<uint32_t> kPl00PadWordA{284};      // held and pressed
-constexpr port::field<uint32_t> kPl00PadWordB{288};      // released and fourth
+constexpr port::field<uint32_t> kPl00HeldPressed{284};      // held and pressed
+constexpr port::field<uint32_t> kPl00ReleasedFourth{288};      // released and fourth
 constexpr uint32_t kPl00Buttons = 292;                   // sixteen u16 masks
 constexpr port::field<uint16_t> kPl00BtnForward{292};
 constexpr port::field<uint16_t> kPl00BtnBack{294};
@@ -199,7 +199,7 @@ constexpr port::field<uint8_t> kPl00WeaponAU{368};
 constexpr port::field<int8_t> kPl00WeaponB{369};
 constexpr port::field<uint8_t> kPl00WeaponBU{369};
 constexpr port::field<int8_t> kPl00WeaponEquip{370};
-constexpr port::field<uint8_t> kPl00Weapon371{371};
+constexpr port::field<uint8_t> kPl00WeaponSaved{371};
 constexpr port::field<uint32_t> kPl00WeaponWord{368};    // +368 .. +371
 constexpr port::field<uint8_t> kPl00Shot{372};
 constexpr port::field<int8_t> kPl00ShotS{372};
@@ -229,8 +229,8 @@ constexpr port::field<uint16_t> kPl00SkateWord{1098};    // counter and block by
 constexpr port::field<uint8_t> kPl00SkateBlocked{1099};
 constexpr port::field<uint8_t> kPl00SeqFlags{1100};
 constexpr port::field<uint8_t> kPl00Moving{1101};
-constexpr port::field<uint8_t> kPl00Saved1102{1102};
-constexpr port::field<uint8_t> kPl00Saved1103{1103};
+constexpr port::field<uint8_t> kPl00SavedByteA{1102};
+constexpr port::field<uint8_t> kPl00SavedByteB{1103};
 constexpr port::field<uint32_t> kPl00SavedWord{1104};
 constexpr uint32_t kPl00KeyItems = 1108;                  // 32 bytes
 constexpr uint32_t kPl00ItemRecs = 1140;                  // 128 bytes

@@ -627,7 +627,7 @@ TEST_F(Pl00MainTest, RidingFaceCellsShadowCeilingAndMapEvents) {
     pl().set(kPl00State, c.state);
     pl().set(kPl00SubState, c.sub);
     pl().set(kPl00VSpeed, 0xFFF0);
-    pl().set(kPl00Motion2, 5);
+    pl().set(kPl00MotionY, 5);
     pl().set(kPl00AnimReq, 3);
     pl().set(kPl00AnimRun, 3);
     call(kPostStepAt, kPl0);
