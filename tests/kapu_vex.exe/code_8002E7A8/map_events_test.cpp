@@ -286,7 +286,9 @@ TEST_F(MapEventsTest, FirstVisitEvents) {
     EXPECT_EQ(call(kFirstEventAt, kExits), c.result) << c.kind;
     EXPECT_EQ(peek8(kEv), c.event ? 1u : 0u);
     EXPECT_EQ(peek8(kEv + 1), c.event);
-    if (c.flag_after >= 0) EXPECT_TRUE(flag(c.flag_after)) << c.kind;
+    if (c.flag_after >= 0) {
+      EXPECT_TRUE(flag(c.flag_after)) << c.kind;
+    }
   }
   // Through the step: the event instead of the exit.
   fill(kFlags, 256, 0);

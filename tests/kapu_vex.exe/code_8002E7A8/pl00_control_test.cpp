@@ -87,8 +87,12 @@ TEST_F(Pl00ControlTest, EachTestsConditionAndTheStateItEnters) {
     EXPECT_EQ(peek8(kPl0 + 9), c.state);
     EXPECT_EQ(peek16(kPl0 + 10), c.sub_param);
     EXPECT_EQ(peek8(kPl0 + 274), c.quadrant);
-    if (c.state == 2) EXPECT_EQ(peek8(kPl0 + 275), 5u);
-    if (c.at == 0x80040764) EXPECT_EQ(peek16(kPl0 + 360), 0u);
+    if (c.state == 2) {
+      EXPECT_EQ(peek8(kPl0 + 275), 5u);
+    }
+    if (c.at == 0x80040764) {
+      EXPECT_EQ(peek16(kPl0 + 360), 0u);
+    }
   }
 }
 
