@@ -63,8 +63,8 @@ uint32_t Pl00_hit_react_select(module_instance* m, uint32_t w, uint32_t hit) {
 }
 
 // The hook table's compiled body of the damage step; game code reaches the
-// step through its import stub (the hook table), whose name it shares.
-namespace hook_body {
+// step through its import stub, which keeps the game name.
+namespace body {
 
 // The damage step: turns the received hit flags into life loss, knock-back
 // direction, accumulated damage and a hit state.
@@ -147,12 +147,11 @@ uint32_t func_8004174C(module_instance* m, uint32_t w) {
   return 0;
 }
 
-}  // namespace hook_body
+}  // namespace body
 }  // namespace kapu
 
 using namespace kapu;
 
 PORT_GAME_FILE(pl00_damage,
     PORT_FN(0x80041A44, Pl00_hit_react_select),
-    ::port::fn_entry{0x8004174C, "func_8004174C", &::port::game_fn_entry<hook_body::func_8004174C>,
-                     nullptr, true})
+    PORT_HOOK_BODY(0x8004174C, body::func_8004174C))
