@@ -16,12 +16,11 @@ namespace {
 const char* const kFolders[] = {"main", "code_8001F828", "code_80027678", "code_8002D9A0",
                                 "code_8002E7A8"};
 
-// Constant data of the game code kept in the module's data image: the
-// player's upper-body shot animations per direction quadrant, slot B at
-// 0x80431B58 and slot A at 0x80431B68.
-const uint32_t kArmChoiceWords[] = {97, 99, 96, 98, 65, 67, 64, 66};
 const port::data_segment kSegments[] = {
-    {0x80431B58, reinterpret_cast<const uint8_t*>(kArmChoiceWords), sizeof kArmChoiceWords}};
+    {kExceptionNames, kExceptionNameBytes, sizeof kExceptionNameBytes},
+    {kDebugBreakSite, kDebugBreakBytes, sizeof kDebugBreakBytes},
+    {kArmChoices, kArmChoiceBytes, sizeof kArmChoiceBytes},
+};
 
 }  // namespace
 

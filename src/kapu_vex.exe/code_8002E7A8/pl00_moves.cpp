@@ -4,15 +4,21 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/kapu_vex.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
+
+// The upper-body shot animations per direction quadrant, as the module's
+// data image holds them (words, slot B first).
+const uint8_t kArmChoiceBytes[32] = {97, 0, 0, 0, 99, 0, 0, 0, 96, 0, 0, 0, 98, 0, 0, 0,
+                                     65, 0, 0, 0, 67, 0, 0, 0, 64, 0, 0, 0, 66, 0, 0, 0};
+
 namespace {
 
-// The upper-body shot animation per direction quadrant, in the module's
-// constant data, and the choice outside walks and moving jumps.
-constexpr uint32_t kArmChoicesA = 0x80431B68;
-constexpr uint32_t kArmChoicesB = 0x80431B58;
+// The choices of each slot, and the choice outside walks and moving jumps.
+constexpr uint32_t kArmChoicesB = kArmChoices;
+constexpr uint32_t kArmChoicesA = kArmChoices + 16;
 constexpr uint32_t kArmDefaultA = 64;
 constexpr uint32_t kArmDefaultB = 96;
 constexpr uint32_t kQuadrantLast = 3;

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -19,7 +20,6 @@ constexpr uint32_t kPairSettingKeep = 255;
 
 constexpr uint32_t kBrightnessSteps = 0x800896B4;  // i16 per step number
 constexpr uint32_t kBrightnessMax = 255;
-constexpr uint32_t kClutBrightnessApplyAt = 0x800179FC;
 
 // Base angles of the four quadrants around the first point.
 constexpr uint32_t kHeadingQuadrants = 0x800891F0;
@@ -73,7 +73,7 @@ uint32_t func_8001E3F0(module_instance* m, uint32_t n) {
   if (v & 0x8000) v = 0;
   else if (v & 0x7F00) v = kBrightnessMax;
   store_u16(m, kBrightness, v);
-  call_address(m, kClutBrightnessApplyAt);
+  Clut_brightness_apply(m);
   return 0;
 }
 

@@ -185,13 +185,15 @@ TEST_F(EventStateTest, TheBrightnessStepClampsAndRebuildsTheColours) {
   };
   const test_case cases[] = {{250, 20, 255}, {10, -20, 0}, {100, -20, 80}};
   for (const test_case& c : cases) {
-    address_calls.clear();
     poke16(0x800C1B70, c.before);
     poke16(0x800896B4 + 2 * 3, uint32_t(c.step));
+    // A colour of the first brightness strip (row 0, x 0 of the colour
+    // tables) and its copy in the upload image.
+    poke16(0x8008F168, 0x7FFF);
+    poke16(0x8008F168 + 0x4000, 0);
     call(kBrightnessStepAt, 3);
     EXPECT_EQ(peek16(0x800C1B70), c.after) << c.before << " " << c.step;
-    ASSERT_EQ(address_calls.size(), 1u);
-    EXPECT_EQ(address_calls[0].address, 0x800179FCu);
+    EXPECT_NE(peek16(0x8008F168 + 0x4000), 0u) << "the colour tables were rebuilt";
   }
 }
 

@@ -15,7 +15,9 @@ constexpr uint32_t kAlloc960 = 0x800987E8, kPending960 = 0x8009880C;
 constexpr uint32_t kList = 0x80150000;
 constexpr uint32_t kSceneTables = 0x800820E0, kStateRoutines = 0x80082104;
 constexpr uint32_t kFade = 0x80098A72;
-constexpr uint32_t kSoundQueue = 0x800BE4F8, kSoundQueueWrite = 0x80098938;
+// The sound request queue and its write pointer; a request is 20 bytes with
+// its id in the halfword at +2.
+constexpr uint32_t kSoundQueue = 0x800BE4F8, kSoundQueueWritePtr = 0x80098938;
 constexpr uint32_t kGameMode = 0x80098AA8;
 
 class MotionObjTest : public port_test::GeomTest {
@@ -34,9 +36,8 @@ class MotionObjTest : public port_test::GeomTest {
   uint32_t pc() { return peek16(kState + 4); }
   int sounds(uint32_t id) {
     int n = 0;
-    // The requests Sound_call queued (20 bytes each, the id at +2).
-    for (uint32_t a = kSoundQueue; a < peek32(kSoundQueueWrite); a += 20)
-      if (peek16(a + 2) == id) ++n;
+    for (uint32_t at = kSoundQueue; at < peek32(kSoundQueueWritePtr); at += 20)
+      if (peek16(at + 2) == id) ++n;
     return n;
   }
 };
@@ -145,7 +146,7 @@ TEST_F(MotionObjTest, SoundEmittersRepeatOrSoundOnce) {
   const row rows[] = {{0, 214, 2, 1}, {1, 215, 2, 1}, {2, 215, 3, 1},
                       {3, 218, 1, 0}, {4, 217, 1, 0}, {5, 214, 0, 1}};
   for (const row& r : rows) {
-    poke32(kSoundQueueWrite, kSoundQueue);
+    poke32(kSoundQueueWritePtr, kSoundQueue);  // an empty queue
     put_list({0, 0});
     poke16(kState + 4, 0);
     poke16(kState + 6, 0);
