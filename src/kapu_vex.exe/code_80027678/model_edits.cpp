@@ -2,6 +2,8 @@
 // set (the player's two face parts), copying texture coordinates between
 // parts, replacing one polygon's coordinates, and finding a polygon entry or
 // a vertex by packed polygon id. The drawers pick the edits up next frame.
+#include "src/kapu_vex.exe/code_80027678/model_edits.h"
+
 #include "src/kapu_vex.exe/code_80027678/model_data.h"
 
 namespace kapu {

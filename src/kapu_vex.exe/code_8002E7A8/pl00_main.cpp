@@ -3,6 +3,8 @@
 // volume), its set-up and reset, and its animation requests.
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
+#include "src/kapu_vex.exe/code_80027678/model_edits.h"
+#include "src/kapu_vex.exe/code_80027678/shadows.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
@@ -26,8 +28,6 @@ constexpr uint32_t kPadFourthOffset = 8;
 // Neighbouring routines reached by address.
 constexpr uint32_t kSoundSkateStop1 = 142;  // the skate sounds stop when a fall starts
 constexpr uint32_t kSoundSkateStop2 = 143;
-constexpr uint32_t kPlShadowAddAt = 0x8002C794;
-constexpr uint32_t kModelPolySetAt = 0x8002D0D0;
 
 constexpr uint32_t kDefaultGroundRec = 0x80097D90;
 constexpr uint32_t kMapEventsOffByte = 0x800BE3B8;  // scenario flag 512
@@ -451,11 +451,11 @@ uint32_t Pl00_post_step(module_instance* m, uint32_t w) {
     }
   }
 
-  call_address(m, kModelPolySetAt, kFaceModel1, face_offset(pl.get(kPl00FaceCell1)));
-  call_address(m, kModelPolySetAt, kFaceModel2, face_offset(pl.get(kPl00FaceCell2)));
+  Model_poly_set(m, kFaceModel1, face_offset(pl.get(kPl00FaceCell1)));
+  Model_poly_set(m, kFaceModel2, face_offset(pl.get(kPl00FaceCell2)));
   Pl00_pose_set(m, w, 0);
   Pl00_parts_matrix(m, w);
-  if (pl.get(kPl00Flags) & 2) call_address(m, kPlShadowAddAt, w, kShadowSize, kShadowAngle, 0);
+  if (pl.get(kPl00Flags) & 2) Pl_shadow_add(m, w, kShadowSize, kShadowAngle, 0);
   return 0;
 }
 

@@ -29,8 +29,6 @@ constexpr uint32_t kActionTable = 0x80089FA4;
 constexpr uint32_t kControlTable = 0x80089FF8;
 constexpr uint32_t kSoundQueue = 0x800BE4F8;  // 20-byte sound requests
 constexpr uint32_t kSoundQueueWrite = 0x80098938;
-constexpr uint32_t kModelPolySetAt = 0x8002D0D0;
-constexpr uint32_t kShadowAddAt = 0x8002C794;
 
 class Pl00MainTest : public port_test::Pl00Test {
  protected:
@@ -597,23 +595,24 @@ TEST_F(Pl00MainTest, RidingFaceCellsShadowCeilingAndMapEvents) {
   }
   pl().set(kPl00Riding, 0);
   place(710, 0, 720);
-  // Face cells 7 and 13, then (after the pose and the part matrices) the
-  // shadow.
-  address_calls.clear();
+  // Face cells 7 and 13: the two face sets' uv words move to their cells;
+  // then (after the pose and the part matrices) the shadow request.
+  for (uint32_t k = 0; k < 2; ++k) {
+    uint32_t set = 0x800F7820 + 16 * k, recs = 0x801E0000 + 0x100 * k;
+    put_words(set, {1, recs, recs + 68, 0});
+    poke32(recs + 68 + 12, 0x00001010);
+  }
+  poke32(0x800987D8, 0);
   pl().set(kPl00Mode, 0);
   pl().set(kPl00FaceCell1, 7);
   pl().set(kPl00FaceCell2, 13);
   pl().set(kPl00Flags, 2);
   call(kPostStepAt, kPl0);
-  EXPECT_EQ(left_to(), (std::vector<uint32_t>{kModelPolySetAt, kModelPolySetAt, kShadowAddAt}));
-  std::vector<port_test::address_call> faces = calls_to(kModelPolySetAt);
-  EXPECT_EQ(faces[0].args[0], 0x800F7820u);
-  EXPECT_EQ(faces[0].args[1], 0x3300u + 42u);
-  EXPECT_EQ(faces[1].args[0], 0x800F7830u);
-  EXPECT_EQ(faces[1].args[1], 2u * 0x3300u + 42u);
-  std::vector<port_test::address_call> shadow = calls_to(kShadowAddAt);
-  EXPECT_EQ(shadow[0].args[1], 50u);
-  EXPECT_EQ(shadow[0].args[2], 683u);
+  EXPECT_EQ(peek32(0x801E0000 + 12), 0x1010u + 0x3300u + 42u);
+  EXPECT_EQ(peek32(0x801E0100 + 12), 0x1010u + 2u * 0x3300u + 42u);
+  EXPECT_EQ(peek32(0x800987D8), 1u);
+  EXPECT_EQ(peek16(0x800ACE00 + 8), 50u) << "size 50, mode 0";
+  EXPECT_EQ(peek16(0x800ACE00 + 6) >> 12, ((683u << 6) & 0xF000) >> 12) << "corner angle 683";
   // Flag 512 keeps the map events from running (no probe, no rotation).
   import_calls.clear();
   call(kPostStepAt, kPl0);
