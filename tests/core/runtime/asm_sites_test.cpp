@@ -82,6 +82,7 @@ TEST(AsmSites, EachFileSiteGetsItsRecordWithTextKeyAndAnUnparsedHandle) {
     EXPECT_EQ(load_u32(m, r.site + 12), 0u);
   }
   EXPECT_EQ(load_u32(m, kBase + 48), 0u);  // no site: untouched
+  d.table.clear();
 }
 
 TEST(AsmSitesDeathTest, AMisplacedOrSharedRecordIsLoudAndNamesThePlaces) {
