@@ -52,7 +52,6 @@ constexpr port::field<int16_t> kTestMargin{6};
 constexpr uint32_t kTestVectorBytes = 8;
 
 // Drawers reached by address until they are built.
-constexpr uint32_t kFlatSquareDraw = 0x8002196C;
 constexpr uint32_t kFlatNearListDraw = 0x800221E0;
 
 uint32_t Map_cells_mark_all(module_instance* m);
@@ -61,6 +60,8 @@ uint32_t Map_cells_mark_columns(module_instance* m, int32_t x_lo, int32_t x_hi, 
                                 int32_t z_hi);
 uint32_t Map_cells_mark_rows(module_instance* m, int32_t x_lo, int32_t x_hi, int32_t z_lo,
                              int32_t z_hi);
+uint32_t Flat_square_draw(module_instance* m, uint32_t sx, uint32_t sz, uint32_t v);
+uint32_t Flat_model_draw(module_instance* m, uint32_t model8, uint32_t pos, uint32_t flags);
 uint32_t Map_cell_view_test(module_instance* m, uint32_t sx, uint32_t sz, int32_t value,
                             uint32_t vector);
 

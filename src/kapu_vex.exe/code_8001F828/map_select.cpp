@@ -176,7 +176,7 @@ uint32_t Map_cell_view_test(module_instance* m, uint32_t sx, uint32_t sz, int32_
   int32_t w = int32_t((quarter * kSideSlope) >> kSideSlopeShift) + v.get(kTestMargin);
   if (xv < -w || xv > w) return 0;
   if (value < 0) {
-    call_address(m, kFlatSquareDraw, sx, sz, uint32_t(value) & 0xFFFF);
+    Flat_square_draw(m, sx, sz, uint32_t(value) & 0xFFFF);
     return 0;
   }
   uint32_t set = zv < int32_t(load_u16(m, kSplitDistance)) ? kMapVisNear : kMapVisFar;

@@ -14,7 +14,6 @@ constexpr uint32_t kMarkView = 0x80020BB4;
 constexpr uint32_t kMarkColumns = 0x80021258;
 constexpr uint32_t kMarkRows = 0x80021548;
 constexpr uint32_t kViewTest = 0x80021834;
-constexpr uint32_t kFlatSquareDraw = 0x8002196C;
 constexpr uint32_t kFlatNearListDraw = 0x800221E0;
 constexpr uint32_t kCells = 0x8015C000;
 constexpr uint32_t kSquares = 0x80110000;
@@ -120,16 +119,16 @@ TEST_F(MapSelectTest, ACellIsMarkedByItsDepthAndSideLimits) {
 
 TEST_F(MapSelectTest, AVisibleFlatSquareIsDrawnAtOnceAtItsHeight) {
   poke16(kFarLimit, 1000);
-  put_words(kVector, {0, 0});
-  translation(0, 0, 400);
+  // Square (70, 71) has its centre at x 3328, z 3840; seen 400 ahead.
+  put_words(kVector, {3328, 3840});
+  translation(-3328, 0, 400 - 3840);
   call(kViewTest, 70, 71, 0xFFFF8305u, kVector);
   EXPECT_EQ(peek_s16(kVector + 2), -384);  // bits 8-12 = 3
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, kFlatSquareDraw);
-  EXPECT_EQ(address_calls[0].args.w[0], 70u);
-  EXPECT_EQ(address_calls[0].args.w[1], 71u);
-  EXPECT_EQ(address_calls[0].args.w[2], 0x8305u);
+  // Near the eye: queued for the near drawer.
+  EXPECT_EQ(peek32(kNearCount), 1u);
+  EXPECT_EQ(peek32(0x800BBE50), 0x46478305u);
   EXPECT_EQ(words(kVisFar, 128), std::vector<uint32_t>(128, 0));
+  EXPECT_TRUE(address_calls.empty());
 }
 
 TEST_F(MapSelectTest, ModeOneTestsEverySquareOfTheGrid) {
@@ -141,18 +140,17 @@ TEST_F(MapSelectTest, ModeOneTestsEverySquareOfTheGrid) {
   poke16(kFarLimit, 3584);
   poke16(kSplit, 0);
   poke32(kNearCount, 5);
+  poke8(0x800C0DC4, 0x17);
   call(kMarkAll);
   EXPECT_EQ(peek32(kNearCount), 0u);
   EXPECT_TRUE(marked(kVisFar, 5));
   EXPECT_TRUE(marked(kVisFar, 7));
   EXPECT_TRUE(marked(kVisFar, 9));
   EXPECT_EQ(squares_tested(), 4u);
-  ASSERT_EQ(address_calls.size(), 2u);
-  EXPECT_EQ(address_calls[0].address, kFlatSquareDraw);
-  EXPECT_EQ(address_calls[0].args.w[0], 66u);
-  EXPECT_EQ(address_calls[0].args.w[1], 64u);
-  EXPECT_EQ(address_calls[0].args.w[2], 0x8100u);
-  EXPECT_EQ(address_calls[1].address, kFlatNearListDraw);
+  // The flat square (depth 2256) took the fog offset of depth band 4.
+  EXPECT_EQ(peek32(0x1F800138), 0x170000u);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kFlatNearListDraw);
   ASSERT_EQ(calls_of("func_8001782C").size(), 1u);
   EXPECT_EQ(calls_of("func_8001782C")[0].args[0], kVisFar);
   EXPECT_EQ(calls_of("func_8001782C")[0].args[1], kVisNear);

@@ -1,0 +1,387 @@
+// Flat squares: grid squares drawn from a small shared model of their set,
+// chosen by view depth, placed at the square's centre and height, turned in
+// quarter turns and textured from the room's texture table. The nearest ones
+// are queued and drawn after the selection.
+#include "src/kapu_vex.exe/code_8001F828/map_draw.h"
+
+#include <algorithm>
+
+#include "src/kapu_vex.exe/frame_env.h"
+#include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/kapu_vex.h"
+#include "src/kapu_vex.exe/prelude.h"
+
+namespace kapu {
+namespace {
+
+// Inline-assembly site records of this file.
+constexpr uint32_t kSiteSquareLoad = kAsmSitesBase + 16 * 25;
+constexpr uint32_t kSiteSquareTransform = kAsmSitesBase + 16 * 26;
+constexpr uint32_t kSiteSquareStore = kAsmSitesBase + 16 * 27;
+constexpr uint32_t kSiteScaledTranslation = kAsmSitesBase + 16 * 28;
+constexpr uint32_t kSiteUnscaledTranslation = kAsmSitesBase + 16 * 29;
+constexpr uint32_t kSiteLoadThree = kAsmSitesBase + 16 * 30;
+constexpr uint32_t kSiteWaitThree = kAsmSitesBase + 16 * 31;
+constexpr uint32_t kSiteProjectThree = kAsmSitesBase + 16 * 32;
+constexpr uint32_t kSiteOrientation = kAsmSitesBase + 16 * 33;
+constexpr uint32_t kSiteStoreOrientation = kAsmSitesBase + 16 * 34;
+constexpr uint32_t kSiteStoreThreeXY = kAsmSitesBase + 16 * 35;
+constexpr uint32_t kSiteTriangleDepths = kAsmSitesBase + 16 * 36;
+constexpr uint32_t kSiteLoadFourth = kAsmSitesBase + 16 * 37;
+constexpr uint32_t kSiteProjectFourth = kAsmSitesBase + 16 * 38;
+constexpr uint32_t kSiteStoreFourthXY = kAsmSitesBase + 16 * 39;
+constexpr uint32_t kSiteQuadDepths = kAsmSitesBase + 16 * 40;
+constexpr uint32_t kSiteLoadColour = kAsmSitesBase + 16 * 41;
+constexpr uint32_t kSiteDepthCue = kAsmSitesBase + 16 * 42;
+constexpr uint32_t kSiteStoreColour = kAsmSitesBase + 16 * 43;
+
+// Square value bits.
+constexpr uint32_t kFlatQuarterTurn = 1u << 0;
+constexpr uint32_t kFlatHalfTurn = 1u << 1;
+constexpr uint32_t kFlatIndexShift = 2;  // bits 2-6: set or texture-table entry
+constexpr uint32_t kFlatIndexMask = 31;
+constexpr uint32_t kFlatListedSet = 1u << 7;
+constexpr uint32_t kFlatHeightMask = 0xF80;  // (v >> 1) & this = 128 * bits 8-12
+constexpr uint32_t kFlatOwnUVs = 1u << 15;
+constexpr uint32_t kFlatFarFlags = 0x7FFF;   // the far levels drop the per-polygon UVs
+
+// A square's centre.
+constexpr int32_t kSquareSize = 512;
+constexpr int32_t kSquareCentreOrigin = 0x7F00;
+
+// Model sets: the set table of listed sets and the default set.
+constexpr uint32_t kFlatSetTable = 0x80139F00;
+constexpr port::field<uint32_t> kFlatSetEntryModels{4};
+constexpr uint32_t kFlatSetEntryBytes = 8;
+constexpr uint32_t kFlatDefaultSet = 0x80194000;
+constexpr uint32_t kFlatSetNear = 24;
+constexpr uint32_t kFlatSetFar = 28;
+constexpr uint32_t kFlatSetFarthest = 32;
+constexpr int32_t kFlatFarthestDepth = 7200;
+constexpr int32_t kFlatFarDepth = 2800;
+constexpr int32_t kFlatNearDepth = 1024;
+constexpr uint32_t kFlatNearEntryX = 24;
+constexpr uint32_t kFlatNearEntryZ = 16;
+
+// Flat_model, addressed by its +8 word as the drawer receives it.
+constexpr int32_t kFlatModelBase = -8;
+constexpr port::field<uint32_t> kFlatModelTexture{4};
+constexpr port::field<uint32_t> kFlatModelUVs{8};    // bits 0-23 list, 28-31 scale
+constexpr port::field<uint32_t> kFlatModelPolys{12};  // bits 0-23 list, 24-31 count
+constexpr uint32_t kRamAddressMask = 0xFFFFFF;
+constexpr uint32_t kMainRam = 0x80000000;
+constexpr uint32_t kFlatScaleShift = 28;
+constexpr uint32_t kFlatCountShift = 24;
+
+// Flat_poly: header word, then four vertices of three signed bytes.
+constexpr uint32_t kFlatPolyBytes = 16;
+constexpr uint32_t kFlatPolyVertices = 4;
+constexpr uint32_t kFlatVertexBytes = 3;
+constexpr uint32_t kFlatVertexZ = 2;
+constexpr uint32_t kFlatColourAndMode = 0x3FFFFFF;  // colour and GPU command bits 0-1
+constexpr uint32_t kFlatChained = 1u << 28;
+constexpr uint32_t kFlatTriangle = 1u << 29;
+constexpr uint32_t kFlatTwoSided = 1u << 30;
+constexpr uint32_t kFlatUVBytes = 8;
+
+// Flat_tex_table and the texture cells.
+constexpr uint32_t kFlatTexTable = 0x800BADB0;
+constexpr uint32_t kFlatTexEntryBytes = 8;
+constexpr uint32_t kFlatTexCellMask = 0xFF;
+constexpr uint32_t kHighHalf = 0xFFFF0000;
+constexpr uint32_t kLowHalf = 0xFFFF;
+constexpr uint32_t kFlatDefaultPage = 29;
+constexpr uint32_t kWholeCellUV0 = 0x001F0000;
+constexpr uint32_t kWholeCellUV1 = 0x1F1F1F00;
+constexpr uint32_t kCellRowStep = 0x20002000;
+constexpr uint32_t kCellColumnStep = 0x200020;
+constexpr uint32_t kCellsWithDefault = 3;  // polygons with at most this many after them
+
+// Fog: the room environment's depth table, one palette offset per 512 of depth.
+constexpr uint32_t kDepthFogTable = 0x800C0DC0;
+constexpr uint32_t kDepthFogShift = 9;
+constexpr uint32_t kDepthFogMask = 31;
+
+// Scratchpad work of the drawer.
+constexpr uint32_t kFogWord = 0x1F800138;
+constexpr uint32_t kCodeColour = 0x1F800144;
+constexpr uint32_t kOtSlot = 0x1F800178;
+constexpr uint32_t kTexCells = 0x1F800180;   // the texture entry's second word
+constexpr uint32_t kTexCellsEnd = 0x1F800188;
+constexpr uint32_t kClutWord = 0x1F8001C0;
+constexpr uint32_t kPageWord = 0x1F8001C4;
+constexpr uint32_t kVertices = 0x1F8001A0;   // four 8-byte vertices
+constexpr uint32_t kVertexBytes = 8;
+constexpr uint32_t kFourthVertex = 0x1F8001B8;
+
+// Packets and ordering.
+constexpr uint32_t kPolyCodeFT3 = 0x24000000;
+constexpr uint32_t kPolyCodeFT4 = 0x2C000000;
+constexpr uint32_t kLengthFT3 = 7;
+constexpr uint32_t kLengthFT4 = 9;
+constexpr uint32_t kFlatPacketBytes = 40;
+constexpr uint32_t kPacketColour = 4;
+constexpr uint32_t kPacketUV0 = 12;
+constexpr uint32_t kPacketUV1 = 20;
+constexpr uint32_t kPacketUV2 = 28;
+constexpr uint32_t kPacketXY3 = 32;
+constexpr uint32_t kPacketUV3 = 36;
+constexpr uint32_t kTagLengthShift = 24;
+constexpr uint32_t kSlotMask = ~3u;
+constexpr uint32_t kRoomFlagGroundEntry = 1;
+constexpr uint32_t kGroundEntryOffset = 8000;  // entry 2000
+constexpr uint32_t kSceneOtEntries = 4096;
+
+// Frames: operand words first, then the locals.
+constexpr uint32_t kOperands = 0;  // up to four words
+constexpr uint32_t kOrientation = 16;
+constexpr uint32_t kDepths = 20;   // four words
+constexpr uint32_t kModelFrameBytes = 36;
+constexpr uint32_t kPosition = 16;  // i16 x, y, z, pad
+constexpr uint32_t kViewPos = 24;   // three words
+constexpr uint32_t kSquareFrameBytes = 36;
+
+constexpr const char* kOtOverflowKey = "flat-ot-overflow";
+constexpr int kLogLimit = 4;
+
+// Runs one inline-assembly block with its operand words.
+template <typename... W>
+void gte(module_instance* m, fn_frame& f, uint32_t site, W... operands) {
+  uint32_t i = 0;
+  ((store_u32(m, f.local(kOperands + 4 * i++), uint32_t(operands))), ...);
+  if (sizeof...(W) == 0) store_u32(m, f.local(kOperands), 0);
+  port_asm_run(m, site, f.local(kOperands));
+}
+
+// Texture cell d's offset in both UV words.
+uint32_t cell_offset(uint32_t d) { return (d >> 3) * kCellRowStep + (d & 7) * kCellColumnStep; }
+
+}  // namespace
+
+// Draws one flat square: the model of its set for its view depth, or queues
+// it in the near list when it is within 1024 of the eye.
+uint32_t Flat_square_draw(module_instance* m, uint32_t sx, uint32_t sz, uint32_t v) {
+  fn_frame f(m, kSquareFrameBytes);
+  uint32_t pos = f.local(kPosition);
+  guest_rec p{m, pos};
+  p.set(kTestX, int32_t(sx & 0xFF) * kSquareSize - kSquareCentreOrigin);
+  p.set(kTestY, -int32_t((v >> 1) & kFlatHeightMask));
+  p.set(kTestZ, int32_t(sz) * kSquareSize - kSquareCentreOrigin);
+  uint32_t view = f.local(kViewPos);
+  gte(m, f, kSiteSquareLoad, pos);
+  gte(m, f, kSiteSquareTransform);
+  gte(m, f, kSiteSquareStore, view);
+  int32_t zv = load_s32(m, view + 8);
+
+  uint32_t set = kFlatDefaultSet;
+  if (v & kFlatListedSet)
+    set = guest_rec{m, kFlatSetTable + kFlatSetEntryBytes * ((v >> kFlatIndexShift) & kFlatIndexMask)}
+              .get(kFlatSetEntryModels);
+  uint32_t model, flags;
+  if (zv > kFlatFarthestDepth) {
+    model = load_u32(m, set + kFlatSetFarthest);
+    flags = v & kFlatFarFlags;
+  } else if (zv > kFlatFarDepth) {
+    model = load_u32(m, set + kFlatSetFar);
+    flags = v & kFlatFarFlags;
+  } else if (zv > kFlatNearDepth) {
+    model = load_u32(m, set + kFlatSetNear);
+    flags = v;
+  } else {
+    // QUIRK: a full list drops the square for this frame.
+    uint32_t count = load_u32(m, kFlatNearCount);
+    if (count < kFlatNearCapacity) {
+      store_u32(m, kFlatNearList + 4 * count,
+                sx << kFlatNearEntryX | sz << kFlatNearEntryZ | v);
+      store_u32(m, kFlatNearCount, count + 1);
+    }
+    return 0;
+  }
+  store_u32(m, kFogWord, uint32_t(load_u8(m, kDepthFogTable + ((zv >> kDepthFogShift) & kDepthFogMask))) << 16);
+  gte(m, f, kSiteScaledTranslation, kScaledTranslation);
+  Flat_model_draw(m, model + 8, pos, flags);
+  gte(m, f, kSiteUnscaledTranslation, kUnscaledTranslation);
+  return 0;
+}
+
+// Draws a flat model's polygons at a position: each front-facing (or
+// two-sided) polygon becomes a textured, depth-cued packet linked into the
+// 3D ordering table by its depth, or right after the model's previous one.
+uint32_t Flat_model_draw(module_instance* m, uint32_t model8, uint32_t pos, uint32_t flags) {
+  fn_frame f(m, kModelFrameBytes);
+  uint32_t model = model8 + kFlatModelBase;
+  guest_rec md{m, model};
+  uint32_t level = load_u8(m, kViewLevel);
+
+  uint32_t clut, page, cell = 0;
+  if (flags & kFlatListedSet) {
+    uint32_t tex = md.get(kFlatModelTexture);
+    clut = tex & kHighHalf;
+    page = tex & kLowHalf;
+  } else {
+    uint32_t entry = kFlatTexTable + kFlatTexEntryBytes * ((flags >> kFlatIndexShift) & kFlatIndexMask);
+    store_u32(m, kTexCells, load_u32(m, entry + 4));
+    uint32_t first = load_u32(m, entry);
+    clut = first & kHighHalf;
+    page = kFlatDefaultPage;
+    cell = first & kFlatTexCellMask;
+  }
+  store_u32(m, kClutWord, clut);
+  store_u32(m, kPageWord, page << 16);
+
+  uint32_t polys_word = md.get(kFlatModelPolys);
+  uint32_t n = polys_word >> kFlatCountShift;
+  if (n == 0) return 0;
+  uint32_t uvs_word = md.get(kFlatModelUVs);
+  uint32_t sh = (level + (uvs_word >> kFlatScaleShift)) & 31;
+  guest_rec p{m, pos};
+  int32_t bx = sext16(shl(uint32_t(p.get(kTestX)), level));
+  int32_t by = sext16(shl(uint32_t(p.get(kTestY)), level));
+  int32_t bz = sext16(shl(uint32_t(p.get(kTestZ)), level));
+  bool ground = (load_u8(m, kRoomFlags) & kRoomFlagGroundEntry) && by >= 0;
+  uint32_t polys = kMainRam | (polys_word & kRamAddressMask);
+  uint32_t uvs = kMainRam | (uvs_word & kRamAddressMask);
+  uint32_t anchor = 0;  // the model's last packet linked by depth
+
+  for (uint32_t k = 0; k < n; ++k) {
+    uint32_t poly = polys + kFlatPolyBytes * k;
+    uint32_t h = load_u32(m, poly);
+    uint32_t e = n - 1 - k;
+    for (uint32_t j = 0; j < kFlatPolyVertices; ++j) {
+      uint32_t vb = poly + 4 + kFlatVertexBytes * j;
+      int32_t dx = int32_t(shl(uint32_t(load_s8(m, vb)), sh));
+      int32_t dz = int32_t(shl(uint32_t(load_s8(m, vb + kFlatVertexZ)), sh));
+      if (flags & kFlatQuarterTurn) {
+        int32_t t = dx;
+        dx = dz;
+        dz = -t;
+      }
+      if (flags & kFlatHalfTurn) {
+        dx = -dx;
+        dz = -dz;
+      }
+      guest_rec vx{m, kVertices + kVertexBytes * j};
+      vx.set(kTestX, bx + dx);
+      vx.set(kTestY, by);
+      vx.set(kTestZ, bz + dz);
+    }
+    gte(m, f, kSiteLoadThree, kVertices);
+    gte(m, f, kSiteWaitThree);
+    gte(m, f, kSiteProjectThree);
+    gte(m, f, kSiteOrientation);
+    gte(m, f, kSiteStoreOrientation, f.local(kOrientation));
+    if (load_s32(m, f.local(kOrientation)) <= 0 && !(h & kFlatTwoSided)) {
+      if (!(h & kFlatChained)) anchor = 0;
+      continue;
+    }
+    // MENDED: a chained polygon without a packet to follow (the model's
+    // first, or its anchor culled) was linked through a missing packet;
+    // it is skipped (the chained-after-culled cases of the flat-model test).
+    if ((h & kFlatChained) && anchor == 0) continue;
+
+    uint32_t d = load_u32(m, kPrimNext);
+    gte(m, f, kSiteStoreThreeXY, d);
+    uint32_t depths = f.local(kDepths);
+    uint32_t length, count;
+    if (h & kFlatTriangle) {
+      store_u32(m, kCodeColour, (h & kFlatColourAndMode) | kPolyCodeFT3);
+      gte(m, f, kSiteTriangleDepths, depths, depths + 4, depths + 8);
+      length = kLengthFT3;
+      count = 3;
+    } else {
+      gte(m, f, kSiteLoadFourth, kFourthVertex);
+      gte(m, f, kSiteProjectFourth);
+      store_u32(m, kCodeColour, (h & kFlatColourAndMode) | kPolyCodeFT4);
+      gte(m, f, kSiteStoreFourthXY, d + kPacketXY3);
+      gte(m, f, kSiteQuadDepths, depths, depths + 4, depths + 8, depths + 12);
+      length = kLengthFT4;
+      count = 4;
+    }
+    uint32_t max_z = 0;
+    for (uint32_t i = 0; i < count; ++i) max_z = std::max(max_z, load_u32(m, depths + 4 * i));
+    gte(m, f, kSiteLoadColour, kCodeColour);
+    uint32_t slot = 0;
+    if (!(h & kFlatChained)) {
+      slot = load_u32(m, kSceneOt) + (ground ? kGroundEntryOffset : (max_z >> 1) & kSlotMask);
+      store_u32(m, kOtSlot, slot);
+    }
+    gte(m, f, kSiteDepthCue);
+
+    uint32_t w0, w1;
+    if (flags & kFlatListedSet) {
+      w0 = load_u32(m, uvs + kFlatUVBytes * k);
+      w1 = load_u32(m, uvs + kFlatUVBytes * k + 4);
+    } else {
+      if (flags & kFlatOwnUVs) {
+        w0 = load_u32(m, uvs + kFlatUVBytes * k);
+        w1 = load_u32(m, uvs + kFlatUVBytes * k + 4);
+      } else {
+        w0 = kWholeCellUV0;
+        w1 = kWholeCellUV1;
+      }
+      // QUIRK: models of more than eight polygons read cells from the
+      // scratchpad bytes before the entry's copy.
+      uint32_t dcell = e <= kCellsWithDefault ? cell : load_u8(m, kTexCellsEnd - n + k);
+      w0 += cell_offset(dcell);
+      w1 += cell_offset(dcell);
+    }
+    store_u32(m, d + kPacketUV0, (w0 & kLowHalf) | load_u32(m, kClutWord) | load_u32(m, kFogWord));
+    store_u32(m, d + kPacketUV1, (w0 >> 16) | load_u32(m, kPageWord));
+    store_u32(m, d + kPacketUV2, w1 & kLowHalf);
+    if (!(h & kFlatTriangle)) store_u32(m, d + kPacketUV3, w1 >> 16);
+
+    if (h & kFlatChained) {
+      uint32_t link = load_u32(m, anchor);
+      store_u32(m, d, length << kTagLengthShift | (link & kRamAddressMask));
+      store_u32(m, anchor, (link & ~kRamAddressMask) | (d & kRamAddressMask));
+    } else if (!ground && (max_z >> 3) >= kSceneOtEntries) {
+      // MENDED: an entry past the table's end was written over the memory
+      // behind it (the other buffer's table or the shadow list); the packet
+      // is left unlinked (the deep-polygon case of the flat-model test).
+      port_log_limited(kOtOverflowKey, kLogLimit,
+                       "flat model: depth %u is past the ordering table; polygon not drawn", max_z);
+    } else {
+      store_u32(m, d, length << kTagLengthShift | (load_u32(m, slot) & kRamAddressMask));
+      store_u32(m, slot, d & kRamAddressMask);
+      anchor = d;
+    }
+    gte(m, f, kSiteStoreColour, d + kPacketColour);
+    store_u32(m, kPrimNext, d + kFlatPacketBytes);
+  }
+  return 0;
+}
+
+}  // namespace kapu
+
+using namespace kapu;
+
+#define TRANSLATION_LOAD "lw $12, 0(%0); lw $13, 4(%0); lw $14, 8(%0); ctc2 $12, $5; ctc2 $13, $6; ctc2 $14, $7"
+#define KEY(line) "src/kapu_vex.exe/code_8001F828:" #line
+
+PORT_ASM_SITES(flat_squares,
+    PORT_ASM_SITE(kSiteSquareLoad, "lwc2 $0, 0(%0); lwc2 $1, 4(%0)", KEY(1273)),
+    PORT_ASM_SITE(kSiteSquareTransform, "mvmva 1, 0, 0, 0, 0", KEY(1275)),
+    PORT_ASM_SITE(kSiteSquareStore, "swc2 $25, 0(%0); swc2 $26, 4(%0); swc2 $27, 8(%0)", KEY(1284)),
+    PORT_ASM_SITE(kSiteScaledTranslation, TRANSLATION_LOAD, KEY(1310)),
+    PORT_ASM_SITE(kSiteUnscaledTranslation, TRANSLATION_LOAD, KEY(1312)),
+    PORT_ASM_SITE(kSiteLoadThree,
+                  "lwc2 $0, 0(%0); lwc2 $1, 4(%0); lwc2 $2, 8(%0); lwc2 $3, 12(%0); lwc2 $4, 16(%0); lwc2 $5, 20(%0)",
+                  KEY(1421)),
+    PORT_ASM_SITE(kSiteWaitThree, "nop; nop", KEY(1423)),
+    PORT_ASM_SITE(kSiteProjectThree, "rtpt", KEY(1424)),
+    PORT_ASM_SITE(kSiteOrientation, "nop; nop; nclip", KEY(1435)),
+    PORT_ASM_SITE(kSiteStoreOrientation, "swc2 $24, 0(%0)", KEY(1437)),
+    PORT_ASM_SITE(kSiteStoreThreeXY, "swc2 $12, 8(%0); swc2 $13, 16(%0); swc2 $14, 24(%0)", KEY(1447)),
+    PORT_ASM_SITE(kSiteTriangleDepths, "swc2 $17, 0(%0); swc2 $18, 0(%1); swc2 $19, 0(%2)", KEY(1451)),
+    PORT_ASM_SITE(kSiteLoadFourth, "lwc2 $0, 0(%0); lwc2 $1, 4(%0)", KEY(1456)),
+    PORT_ASM_SITE(kSiteProjectFourth, "nop; nop; rtps", KEY(1457)),
+    PORT_ASM_SITE(kSiteStoreFourthXY, "swc2 $14, 0(%0)", KEY(1459)),
+    PORT_ASM_SITE(kSiteQuadDepths, "swc2 $16, 0(%0); swc2 $17, 0(%1); swc2 $18, 0(%2); swc2 $19, 0(%3)",
+                  KEY(1460)),
+    PORT_ASM_SITE(kSiteLoadColour, "lwc2 $6, 0(%0)", KEY(1462)),
+    PORT_ASM_SITE(kSiteDepthCue, "dpcs", KEY(1498)),
+    PORT_ASM_SITE(kSiteStoreColour, "swc2 $22, 0(%0)", KEY(1557)))
+
+PORT_GAME_FILE(flat_squares,
+    PORT_FN(0x8002196C, Flat_square_draw),
+    PORT_FN(0x80021B14, Flat_model_draw))
