@@ -66,6 +66,45 @@ class RenderTest : public FrameTest {
     poke32(kGrid + 12, cells);
   }
 
+  // Any rotation, rows of the 3 x 3 matrix in 4.12.
+  void rotation_matrix(const int32_t (&r)[9]) {
+    auto pair = [](int32_t a, int32_t b) { return (uint32_t(a) & 0xFFFF) | uint32_t(b) << 16; };
+    gte_write_control(0, pair(r[0], r[1]));
+    gte_write_control(1, pair(r[2], r[3]));
+    gte_write_control(2, pair(r[4], r[5]));
+    gte_write_control(3, pair(r[6], r[7]));
+    gte_write_control(4, uint32_t(r[8]) & 0xFFFF);
+  }
+  // Projection: screen centre (160, 120), distance h, no depth cue (IR0 0).
+  void projection(uint32_t h) {
+    gte_write_control(24, 160u << 16);
+    gte_write_control(25, 120u << 16);
+    gte_write_control(26, h);
+    gte_write_control(27, 0);
+    gte_write_control(28, 0);
+  }
+
+  // The frame's 3D ordering table: 4096 entries at `base`, cleared as the
+  // root loop clears it (entry k links to entry k - 1, entry 0 ends it).
+  static constexpr uint32_t kSceneOtWord = 0x1F80003C;
+  static constexpr uint32_t kSceneOt = 0x80120000;
+  void scene_ot() {
+    poke32(kSceneOtWord, kSceneOt);
+    poke32(kSceneOt, 0x00FFFFFF);
+    for (uint32_t k = 1; k < 4096; ++k) poke32(kSceneOt + 4 * k, (kSceneOt + 4 * (k - 1)) & 0xFFFFFF);
+  }
+  // The packets linked into entry k of the 3D table, in drawing order.
+  std::vector<uint32_t> scene_packets(uint32_t k) {
+    const uint32_t end = k == 0 ? 0x00FFFFFF : ((kSceneOt + 4 * (k - 1)) & 0x00FFFFFF);
+    std::vector<uint32_t> out;
+    uint32_t link = peek32(kSceneOt + 4 * k) & 0x00FFFFFF;
+    while (link != end && out.size() < 100000) {
+      out.push_back(0x80000000u | link);
+      link = peek32(0x80000000u | link) & 0x00FFFFFF;
+    }
+    return out;
+  }
+
   // Whether cell n is marked in a visibility set.
   bool marked(uint32_t set, uint32_t n) { return (peek32(set + 4 * (n >> 5)) >> (31 - (n & 31))) & 1; }
 };
