@@ -16,15 +16,15 @@ namespace kapu {
 namespace {
 
 // Inline-assembly site records of this file.
-constexpr uint32_t kSiteLoadTranslationAll = kAsmSitesBase + 16 * 16;
-constexpr uint32_t kSiteLoadTranslationView = kAsmSitesBase + 16 * 17;
-constexpr uint32_t kSiteLoadXY = kAsmSitesBase + 16 * 18;
-constexpr uint32_t kSiteLoadZ = kAsmSitesBase + 16 * 19;
-constexpr uint32_t kSiteWait = kAsmSitesBase + 16 * 20;
-constexpr uint32_t kSiteTransform = kAsmSitesBase + 16 * 21;
-constexpr uint32_t kSiteStoreX = kAsmSitesBase + 16 * 22;
-constexpr uint32_t kSiteStoreY = kAsmSitesBase + 16 * 23;
-constexpr uint32_t kSiteStoreZ = kAsmSitesBase + 16 * 24;
+constexpr uint32_t kSiteLoadTranslationAll = kAsmSitesBase + 16 * 0;
+constexpr uint32_t kSiteLoadTranslationView = kAsmSitesBase + 16 * 1;
+constexpr uint32_t kSiteLoadXY = kAsmSitesBase + 16 * 2;
+constexpr uint32_t kSiteLoadZ = kAsmSitesBase + 16 * 3;
+constexpr uint32_t kSiteWait = kAsmSitesBase + 16 * 4;
+constexpr uint32_t kSiteTransform = kAsmSitesBase + 16 * 5;
+constexpr uint32_t kSiteStoreX = kAsmSitesBase + 16 * 6;
+constexpr uint32_t kSiteStoreY = kAsmSitesBase + 16 * 7;
+constexpr uint32_t kSiteStoreZ = kAsmSitesBase + 16 * 8;
 
 // A square's centre: x = sx * 512 - 0x7F00 (likewise z).
 constexpr int32_t kSquareSize = 512;

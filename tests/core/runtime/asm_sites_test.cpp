@@ -97,7 +97,7 @@ TEST(AsmSitesDeathTest, AMisplacedOrSharedRecordIsLoudAndNamesThePlaces) {
 TEST(AsmSites, TheMainModuleCarriesItsFilesSites) {
   guest_env env(&kapu::kModule);
   module_instance* m = env.m();
-  const uint32_t site = 0x80431B9C + 16 * 16;
+  const uint32_t site = 0x80431B9C;
   EXPECT_EQ(text_at(m, load_u32(m, site)),
             "lw $12, 0(%0); lw $13, 4(%0); lw $14, 8(%0); ctc2 $12, $5; ctc2 $13, $6; ctc2 $14, $7");
   EXPECT_EQ(text_at(m, load_u32(m, site + 4)), "src/kapu_vex.exe/code_8001F828:883");

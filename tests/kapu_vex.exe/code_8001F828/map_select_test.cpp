@@ -27,7 +27,7 @@ constexpr uint32_t kTargetX = 0x800A39A0;
 constexpr uint32_t kTargetZ = 0x800A39A8;
 constexpr uint32_t kFarLimits = 0x80097C78;
 constexpr uint32_t kFarLimitsAlt = 0x80097C84;
-constexpr uint32_t kSiteLoadXY = 0x80431CBC;  // the square test's first block
+constexpr uint32_t kSiteLoadXY = 0x80431BBC;  // the square test's first block
 
 class MapSelectTest : public port_test::RenderTest {
  protected:
