@@ -115,6 +115,25 @@ constexpr int kLogLimit = 4;
 // A frame's first words: the operand block of an inline-assembly block.
 constexpr uint32_t kOperands = 0;
 
+// The flat model drawers' frame: operands, the orientation, four depths.
+constexpr uint32_t kOrientation = 16;
+constexpr uint32_t kDepths = 20;
+constexpr uint32_t kFlatModelFrameBytes = 36;
+
+// The near drawer's screen positions of points 0-3 (0x1F800150 + 4 i) and
+// the split's UV words of vertices 0-1 and 2-3.
+constexpr uint32_t kNearScreens = 0x1F800150;
+constexpr uint32_t kSplitUV01 = 0x1F800180;
+constexpr uint32_t kSplitUV23 = 0x1F800184;
+
+// The sites of one flat model drawer, in the order its polygons run them
+// (the near drawer's extra screen-position stores are 0 in the far one).
+struct flat_model_sites {
+  uint32_t load012, wait012, project012, orientation, store_orientation, store_xy012, near_xy012,
+      triangle_depths, load3, project3, store_xy3, near_xy3, quad_depths, load_colour, depth_cue,
+      store_colour;
+};
+
 // Runs one inline-assembly block with its operand words.
 template <typename... W>
 inline void gte(module_instance* m, fn_frame& f, uint32_t site, W... operands) {
@@ -129,4 +148,12 @@ inline uint32_t cell_offset(uint32_t d) { return (d >> 3) * kCellRowStep + (d & 
 
 
 }  // namespace flat
+
+// The polygon walk both flat model drawers share.
+void flat_model_polys(module_instance* m, fn_frame& f, uint32_t model8, uint32_t pos,
+                      uint32_t flags, const flat::flat_model_sites& s);
+uint32_t Flat_model_draw_near(module_instance* m, uint32_t model8, uint32_t pos, uint32_t flags);
+uint32_t Flat_near_list_draw(module_instance* m);
+uint32_t Flat_quad_split(module_instance* m);
+
 }  // namespace kapu

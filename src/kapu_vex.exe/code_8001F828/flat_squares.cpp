@@ -37,9 +37,6 @@ constexpr uint32_t kSiteDepthCue = kAsmSitesBase + 16 * 26;
 constexpr uint32_t kSiteStoreColour = kAsmSitesBase + 16 * 27;
 
 // Frames: operand words first, then the locals.
-constexpr uint32_t kOrientation = 16;
-constexpr uint32_t kDepths = 20;   // four words
-constexpr uint32_t kModelFrameBytes = 36;
 constexpr uint32_t kPosition = 16;  // i16 x, y, z, pad
 constexpr uint32_t kViewPos = 24;   // three words
 constexpr uint32_t kSquareFrameBytes = 36;
@@ -93,11 +90,12 @@ uint32_t Flat_square_draw(module_instance* m, uint32_t sx, uint32_t sz, uint32_t
   return 0;
 }
 
-// Draws a flat model's polygons at a position: each front-facing (or
-// two-sided) polygon becomes a textured, depth-cued packet linked into the
-// 3D ordering table by its depth, or right after the model's previous one.
-uint32_t Flat_model_draw(module_instance* m, uint32_t model8, uint32_t pos, uint32_t flags) {
-  fn_frame f(m, kModelFrameBytes);
+// The polygon walk of both flat model drawers (the near one has its own
+// sites, keeps the near screen positions, ends the model at a back-facing
+// quadrilateral and splits the quadrilaterals of listed sets).
+void flat_model_polys(module_instance* m, fn_frame& f, uint32_t model8, uint32_t pos,
+                      uint32_t flags, const flat_model_sites& s) {
+  const bool near = s.near_xy012 != 0;
   uint32_t model = model8 + kFlatModelBase;
   guest_rec md{m, model};
   uint32_t level = load_u8(m, kViewLevel);
@@ -120,7 +118,7 @@ uint32_t Flat_model_draw(module_instance* m, uint32_t model8, uint32_t pos, uint
 
   uint32_t polys_word = md.get(kFlatModelPolys);
   uint32_t n = polys_word >> kFlatCountShift;
-  if (n == 0) return 0;
+  if (n == 0) return;
   uint32_t uvs_word = md.get(kFlatModelUVs);
   uint32_t sh = (level + (uvs_word >> kFlatScaleShift)) & 31;
   guest_rec p{m, pos};
@@ -154,12 +152,13 @@ uint32_t Flat_model_draw(module_instance* m, uint32_t model8, uint32_t pos, uint
       vx.set(kTestY, by);
       vx.set(kTestZ, bz + dz);
     }
-    gte(m, f, kSiteLoadThree, kVertices);
-    gte(m, f, kSiteWaitThree);
-    gte(m, f, kSiteProjectThree);
-    gte(m, f, kSiteOrientation);
-    gte(m, f, kSiteStoreOrientation, f.local(kOrientation));
+    gte(m, f, s.load012, kVertices);
+    gte(m, f, s.wait012);
+    gte(m, f, s.project012);
+    gte(m, f, s.orientation);
+    gte(m, f, s.store_orientation, f.local(kOrientation));
     if (load_s32(m, f.local(kOrientation)) <= 0 && !(h & kFlatTwoSided)) {
+      if (near && !(h & kFlatTriangle)) return;  // a near quadrilateral from behind ends the model
       if (!(h & kFlatChained)) anchor = 0;
       continue;
     }
@@ -169,32 +168,51 @@ uint32_t Flat_model_draw(module_instance* m, uint32_t model8, uint32_t pos, uint
     if ((h & kFlatChained) && anchor == 0) continue;
 
     uint32_t d = load_u32(m, kPrimNext);
-    gte(m, f, kSiteStoreThreeXY, d);
+    gte(m, f, s.store_xy012, d);
+    if (near) gte(m, f, s.near_xy012, kNearScreens);
     uint32_t depths = f.local(kDepths);
     uint32_t length, count;
     if (h & kFlatTriangle) {
       store_u32(m, kCodeColour, (h & kFlatColourAndMode) | kPolyCodeFT3);
-      gte(m, f, kSiteTriangleDepths, depths, depths + 4, depths + 8);
+      gte(m, f, s.triangle_depths, depths, depths + 4, depths + 8);
       length = kLengthFT3;
       count = 3;
     } else {
-      gte(m, f, kSiteLoadFourth, kFourthVertex);
-      gte(m, f, kSiteProjectFourth);
+      gte(m, f, s.load3, kFourthVertex);
+      gte(m, f, s.project3);
       store_u32(m, kCodeColour, (h & kFlatColourAndMode) | kPolyCodeFT4);
-      gte(m, f, kSiteStoreFourthXY, d + kPacketXY3);
-      gte(m, f, kSiteQuadDepths, depths, depths + 4, depths + 8, depths + 12);
+      gte(m, f, s.store_xy3, d + kPacketXY3);
+      if (near) gte(m, f, s.near_xy3, kNearScreens + 12);
+      gte(m, f, s.quad_depths, depths, depths + 4, depths + 8, depths + 12);
       length = kLengthFT4;
       count = 4;
     }
     uint32_t max_z = 0;
     for (uint32_t i = 0; i < count; ++i) max_z = std::max(max_z, load_u32(m, depths + 4 * i));
-    gte(m, f, kSiteLoadColour, kCodeColour);
+    gte(m, f, s.load_colour, kCodeColour);
     uint32_t slot = 0;
     if (!(h & kFlatChained)) {
       slot = load_u32(m, kSceneOt) + (ground ? kGroundEntryOffset : (max_z >> 1) & kSlotMask);
       store_u32(m, kOtSlot, slot);
     }
-    gte(m, f, kSiteDepthCue);
+    gte(m, f, s.depth_cue);
+    bool past_end = !(h & kFlatChained) && !ground && (max_z >> 3) >= kSceneOtEntries;
+
+    if (near && (flags & kFlatListedSet)) {
+      // Listed near squares: the quadrilateral is split into smaller ones
+      // linked at the entry (or after the anchor) instead of one packet.
+      if (past_end) {
+        port_log_limited(kOtOverflowKey, kLogLimit,
+                         "flat model: depth %u is past the ordering table; polygon not drawn", max_z);
+        continue;
+      }
+      if (h & kFlatChained) store_u32(m, kOtSlot, anchor);
+      store_u32(m, kSplitUV01, load_u32(m, uvs + kFlatUVBytes * k));
+      store_u32(m, kSplitUV23, load_u32(m, uvs + kFlatUVBytes * k + 4));
+      uint32_t fourth = Flat_quad_split(m);
+      if (!(h & kFlatChained)) anchor = fourth;
+      continue;
+    }
 
     uint32_t w0, w1;
     if (flags & kFlatListedSet) {
@@ -223,7 +241,7 @@ uint32_t Flat_model_draw(module_instance* m, uint32_t model8, uint32_t pos, uint
       uint32_t link = load_u32(m, anchor);
       store_u32(m, d, length << kTagLengthShift | (link & kRamAddressMask));
       store_u32(m, anchor, (link & ~kRamAddressMask) | (d & kRamAddressMask));
-    } else if (!ground && (max_z >> 3) >= kSceneOtEntries) {
+    } else if (past_end) {
       // MENDED: an entry past the table's end was written over the memory
       // behind it (the other buffer's table or the shadow list); the packet
       // is left unlinked (the deep-polygon case of the flat-model test).
@@ -234,9 +252,21 @@ uint32_t Flat_model_draw(module_instance* m, uint32_t model8, uint32_t pos, uint
       store_u32(m, slot, d & kRamAddressMask);
       anchor = d;
     }
-    gte(m, f, kSiteStoreColour, d + kPacketColour);
+    gte(m, f, s.store_colour, d + kPacketColour);
     store_u32(m, kPrimNext, d + kFlatPacketBytes);
   }
+}
+
+// Draws a flat model's polygons at a position: each front-facing (or
+// two-sided) polygon becomes a textured, depth-cued packet linked into the
+// 3D ordering table by its depth, or right after the model's previous one.
+uint32_t Flat_model_draw(module_instance* m, uint32_t model8, uint32_t pos, uint32_t flags) {
+  fn_frame f(m, kFlatModelFrameBytes);
+  static constexpr flat_model_sites kSites = {
+      kSiteLoadThree, kSiteWaitThree, kSiteProjectThree, kSiteOrientation, kSiteStoreOrientation,
+      kSiteStoreThreeXY, 0, kSiteTriangleDepths, kSiteLoadFourth, kSiteProjectFourth,
+      kSiteStoreFourthXY, 0, kSiteQuadDepths, kSiteLoadColour, kSiteDepthCue, kSiteStoreColour};
+  flat_model_polys(m, f, model8, pos, flags, kSites);
   return 0;
 }
 

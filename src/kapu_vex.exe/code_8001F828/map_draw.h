@@ -51,9 +51,6 @@ constexpr port::field<int16_t> kTestZ{4};
 constexpr port::field<int16_t> kTestMargin{6};
 constexpr uint32_t kTestVectorBytes = 8;
 
-// Drawers reached by address until they are built.
-constexpr uint32_t kFlatNearListDraw = 0x800221E0;
-
 uint32_t Map_cells_mark_all(module_instance* m);
 uint32_t Map_cells_mark_view(module_instance* m);
 uint32_t Map_cells_mark_columns(module_instance* m, int32_t x_lo, int32_t x_hi, int32_t z_lo,

@@ -4,6 +4,7 @@
 // and kept when it lies within the far limit and the side limits. Cells go
 // to the near or the far visibility set, flat squares are drawn at once.
 #include "src/kapu_vex.exe/code_8001F828/map_draw.h"
+#include "src/kapu_vex.exe/code_8001F828/flat_model.h"
 
 #include <algorithm>
 
@@ -119,7 +120,7 @@ void test_box(module_instance* m, uint32_t vector, int32_t x_lo, int32_t x_hi, i
 // Hands the two sets over and draws the queued near flat squares.
 void selection_end(module_instance* m) {
   func_8001782C(m, kMapVisFar, kMapVisNear);
-  call_address(m, kFlatNearListDraw);
+  Flat_near_list_draw(m);
 }
 
 // A square of the world as seen from a coordinate: (c + 256) / 512.

@@ -14,7 +14,7 @@ constexpr uint32_t kMarkView = 0x80020BB4;
 constexpr uint32_t kMarkColumns = 0x80021258;
 constexpr uint32_t kMarkRows = 0x80021548;
 constexpr uint32_t kViewTest = 0x80021834;
-constexpr uint32_t kFlatNearListDraw = 0x800221E0;
+constexpr uint32_t kSiteNearListLoad = 0x80431D5C;  // the near list drawer's first block
 constexpr uint32_t kCells = 0x8015C000;
 constexpr uint32_t kSquares = 0x80110000;
 constexpr uint32_t kVector = 0x80108000;
@@ -149,8 +149,7 @@ TEST_F(MapSelectTest, ModeOneTestsEverySquareOfTheGrid) {
   EXPECT_EQ(squares_tested(), 4u);
   // The flat square (depth 2256) took the fog offset of depth band 4.
   EXPECT_EQ(peek32(0x1F800138), 0x170000u);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, kFlatNearListDraw);
+  EXPECT_TRUE(address_calls.empty());
   ASSERT_EQ(calls_of("func_8001782C").size(), 1u);
   EXPECT_EQ(calls_of("func_8001782C")[0].args[0], kVisFar);
   EXPECT_EQ(calls_of("func_8001782C")[0].args[1], kVisNear);
@@ -161,11 +160,19 @@ TEST_F(MapSelectTest, ModeOneTestsEverySquareOfTheGrid) {
 
 TEST_F(MapSelectTest, AnEmptyGridStillHandsOverTheSetsAndDrawsTheNearList) {
   grid(64, 64, 0, 0, kSquares);
+  // The hand-over queues one near square, which the near drawer then draws.
+  answer_import("func_8001782C", [this](const import_call&) {
+    poke32(kNearCount, 1);
+    poke32(0x800BBE50, 0x40408000);
+    return 0u;
+  });
   call(kMarkAll);
   EXPECT_EQ(squares_tested(), 0u);
   EXPECT_EQ(calls_of("func_8001782C").size(), 1u);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, kFlatNearListDraw);
+  size_t near_drawn = 0;
+  for (const auto& c : calls_of("port_asm_run")) near_drawn += c.args[0] == kSiteNearListLoad;
+  EXPECT_EQ(near_drawn, 1u);
+  EXPECT_TRUE(address_calls.empty());
 }
 
 // The view selection's far limit, near box and far point; the grid is empty
