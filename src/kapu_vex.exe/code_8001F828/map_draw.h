@@ -57,6 +57,10 @@ uint32_t Map_cells_mark_columns(module_instance* m, int32_t x_lo, int32_t x_hi, 
                                 int32_t z_hi);
 uint32_t Map_cells_mark_rows(module_instance* m, int32_t x_lo, int32_t x_hi, int32_t z_lo,
                              int32_t z_hi);
+uint32_t Room_map_draw(module_instance* m);
+uint32_t Map_cells_draw_sets(module_instance* m);
+uint32_t func_80023728(module_instance* m, uint32_t target, uint32_t distance, uint32_t yaw,
+                       uint32_t pitch);
 uint32_t Flat_square_draw(module_instance* m, uint32_t sx, uint32_t sz, uint32_t v);
 uint32_t Flat_model_draw(module_instance* m, uint32_t model8, uint32_t pos, uint32_t flags);
 uint32_t Map_cell_view_test(module_instance* m, uint32_t sx, uint32_t sz, int32_t value,
