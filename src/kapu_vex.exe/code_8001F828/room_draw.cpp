@@ -136,6 +136,8 @@ void draw_lenses(module_instance* m, fn_frame& f) {
     gte(m, f, kSiteLensProject);
     gte(m, f, kSiteLensStoreXY, f.local(kLensXY));
     gte(m, f, kSiteLensStoreOtz, f.local(kLensOtz));
+    // QUIRK: the projection does not set the average depth register; the
+    // test reads what the last average of the frame's drawing left there.
     if (int32_t(load_u32(m, f.local(kLensOtz))) < 1) continue;
     call_address(m, kScreenLensDraw, uint32_t(load_s16(m, f.local(kLensXY))),
                  uint32_t(load_s16(m, f.local(kLensXY) + 2)), work.get(kLensInner) * kLensRadiusUnit,

@@ -1,0 +1,193 @@
+#include <vector>
+
+#include "tests/kapu_vex.exe/code_8001F828/render_fixture.h"
+
+namespace {
+
+using port_test::address_call;
+using port_test::import_call;
+
+constexpr uint32_t kRoomMapDraw = 0x800238B4;
+constexpr uint32_t kDrawSets = 0x80023C08;
+constexpr uint32_t kOwnViewDraw = 0x80023728;
+constexpr uint32_t kCellListDraw = 0x80024BAC;
+constexpr uint32_t kCellListDraw2 = 0x800267AC;
+constexpr uint32_t kScreenLensDraw = 0x800272D0;
+constexpr uint32_t kCameraViewSet = 0x80037FB4;
+constexpr uint32_t kCellModelListDrawV = 0x80024E94;
+constexpr uint32_t kDrawingOff = 0x80098824;
+constexpr uint32_t kMode = 0x1F800075;
+constexpr uint32_t kEnvMode = 0x800C0DE6;
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kSeeThrough = 0x1F80007C;
+constexpr uint32_t kViewMatrix = 0x1F800008;
+constexpr uint32_t kPool268 = 0x8009CF88;
+
+class RoomDrawTest : public port_test::RenderTest {
+ protected:
+  RoomDrawTest() {
+    answer_import("func_8001782C", [](const import_call&) { return 0u; });
+    answer_import("VSync", [this](const import_call&) {
+      uint32_t v = vsync_values.empty() ? 0 : vsync_values.front();
+      if (!vsync_values.empty()) vsync_values.erase(vsync_values.begin());
+      return v;
+    });
+    // The view: identity rotation, 1024 ahead; screen distance 256.
+    put_words(kViewMatrix, {4096, 0, 4096, 0, 4096, 0, 0, 1024});
+    projection(256);
+    grid(64, 64, 0, 0, 0x80110000);
+    poke8(kEnvMode, 1);  // every square of the (empty) grid
+  }
+  std::vector<uint32_t> vsync_values;
+
+  // A lens point of the 268-byte pool in slot i.
+  void lens(uint32_t i, int16_t x, int16_t y, int16_t z, uint32_t subtype = 254) {
+    uint32_t w = kPool268 + 268 * i;
+    poke8(w + 0, 1);
+    poke8(w + 2, 51);
+    poke8(w + 3, subtype);
+    poke8(w + 10, 5);
+    poke8(w + 11, 9);
+    put_svector(w + 172, x, y, z);
+  }
+  std::vector<address_call> calls_to(uint32_t address) {
+    std::vector<address_call> out;
+    for (const auto& c : address_calls)
+      if (c.address == address) out.push_back(c);
+    return out;
+  }
+};
+
+TEST_F(RoomDrawTest, WithDrawingOffNothingIsWritten) {
+  poke32(kDrawingOff, 1);
+  poke8(kMode, 0x77);
+  poke8(kEnvMode, 1);
+  poke32(0x80098A08, 0x1234);
+  call(kRoomMapDraw);
+  call(kOwnViewDraw, 0x80100000, 1000, 0, 0);
+  EXPECT_EQ(peek8(kMode), 0x77u);
+  EXPECT_EQ(peek32(0x80098A08), 0x1234u);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_TRUE(address_calls.empty());
+}
+
+struct mode_case {
+  uint8_t mode;
+  uint16_t split;
+  uint32_t walker;
+  uint32_t far_mode, near_mode;
+};
+
+TEST_F(RoomDrawTest, TheMapModeChoosesTheCellWalkerAndSplit) {
+  const mode_case cases[] = {
+      {1, 0, kCellListDraw, 1, 1},   {2, 0, kCellListDraw2, 2, 2},
+      {3, 0, kCellListDraw2, 3, 3},  {0, 1024, kCellListDraw, 0, 1},
+      {4, 1024, kCellListDraw, 0, 1}, {255, 1024, kCellListDraw, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    address_calls.clear();
+    poke8(kMode, c.mode);
+    poke16(kSplit, 0x5555);
+    call(kDrawSets);
+    EXPECT_EQ(peek16(kSplit), c.split);
+    ASSERT_EQ(address_calls.size(), 2u);
+    EXPECT_EQ(address_calls[0].address, c.walker);
+    EXPECT_EQ(address_calls[0].args.w[0], kVisFar);
+    EXPECT_EQ(address_calls[0].args.w[1], c.far_mode);
+    EXPECT_EQ(address_calls[1].address, c.walker);
+    EXPECT_EQ(address_calls[1].args.w[0], kVisNear);
+    EXPECT_EQ(address_calls[1].args.w[1], c.near_mode);
+  }
+}
+
+TEST_F(RoomDrawTest, AFrameSelectsDrawsAndPreparesTheCellDrawersValues) {
+  poke8(kEnvMode, 1);
+  poke32(0x80098A08, 7);
+  poke32(0x800989AC, 7);
+  for (uint32_t i = 0; i < 32; ++i) {
+    poke8(0x80097C90 + i, 0x40 + i);  // Quad_split_table
+    poke8(0x800C0DC0 + i, 0x80 + i);  // the depth table
+  }
+  put_svector(0x800B51C4, 100, 50, 200);
+  vsync_values = {10, 25, 40, 47};
+  call(kRoomMapDraw);
+  EXPECT_EQ(peek8(kMode), 1u);
+  EXPECT_EQ(peek32(0x80098A08), 0u);
+  EXPECT_EQ(peek32(0x800989AC), 0u);
+  EXPECT_EQ(calls_of("VSync").size(), 4u);
+  EXPECT_EQ(calls_of("VSync")[0].args[0], 1u);
+  EXPECT_EQ(peek32(0x800D9BE4), 40u);
+  EXPECT_EQ(peek32(0x800D9BE8), 15u);
+  EXPECT_EQ(peek32(0x800D9BEC), 7u);
+  EXPECT_EQ(calls_of("func_8001782C").size(), 1u);  // mode 1 selected every square
+  EXPECT_EQ(calls_to(kCellListDraw).size(), 2u);
+  std::vector<uint8_t> split, depth;
+  for (uint32_t i = 0; i < 32; ++i) split.push_back(0x40 + i), depth.push_back(0x80 + i);
+  EXPECT_EQ(bytes(0x1F8001D0, 32), split);
+  EXPECT_EQ(bytes(0x1F800120, 32), split);
+  EXPECT_EQ(bytes(0x1F800100, 32), depth);
+  // Player 0 in view space: x, depth + 370, depth.
+  EXPECT_EQ(peek_s32(0x1F8001B8), 100);
+  EXPECT_EQ(peek_s32(0x1F8001BC), 1224 + 370);
+  EXPECT_EQ(peek_s32(0x1F8001C0), 1224);
+  EXPECT_EQ(peek32(kSeeThrough), 0x02000000u);
+}
+
+TEST_F(RoomDrawTest, DuringAnEventNothingTurnsSeeThrough) {
+  poke8(kEvent, 1);
+  poke32(kSeeThrough, 0xFFFFFFFF);
+  call(kRoomMapDraw);
+  EXPECT_EQ(peek32(kSeeThrough), 0u);
+}
+
+// The lens test reads the engine's average depth register, which the
+// projection of the point leaves as the last drawing set it.
+TEST_F(RoomDrawTest, LensPointsDrawTheirLensWhileTheAverageDepthIsNotZero) {
+  lens(0, 64, 32, 0);       // screen (176, 128)
+  lens(1, -1024, 0, 0);     // screen x -96
+  lens(3, 64, 32, 0, 253);  // another subtype
+  gte_write_data(7, 5);
+  call(kRoomMapDraw);
+  auto c = calls_to(kScreenLensDraw);
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0].args.w[0], 176u);
+  EXPECT_EQ(c[0].args.w[1], 128u);
+  EXPECT_EQ(c[0].args.w[2], 10u);
+  EXPECT_EQ(c[0].args.w[3], 18u);
+  EXPECT_EQ(c[1].args.w[0], uint32_t(-96));
+  EXPECT_EQ(c[1].args.w[1], 120u);
+
+  address_calls.clear();
+  gte_write_data(7, 0);
+  call(kRoomMapDraw);
+  EXPECT_TRUE(calls_to(kScreenLensDraw).empty());
+}
+
+TEST_F(RoomDrawTest, TheOwnViewDrawsTheRoomModelAndLeavesSplitOne) {
+  poke8(kEnvMode, 2);
+  poke32(0x1F800140, 0xAAAA);
+  poke32(0x1F800144, 0xBBBB);
+  uint32_t split_during = 0xFFFF;
+  by_address = [&](const address_call& c) {
+    if (c.address == kCellModelListDrawV) split_during = peek16(kSplit);
+    return 0u;
+  };
+  call(kOwnViewDraw, 0x80100000, 3000, 1024, 256);
+  ASSERT_EQ(address_calls.size(), 2u);
+  EXPECT_EQ(address_calls[0].address, kCameraViewSet);
+  EXPECT_EQ(address_calls[0].args.w[0], 0x80100000u);
+  EXPECT_EQ(address_calls[0].args.w[1], 3000u);
+  EXPECT_EQ(address_calls[0].args.w[2], 1024u);
+  EXPECT_EQ(address_calls[0].args.w[3], 256u);
+  EXPECT_EQ(address_calls[1].address, kCellModelListDrawV);
+  EXPECT_EQ(address_calls[1].args.w[0], 0x801F6080u);
+  EXPECT_EQ(split_during, 0u);
+  EXPECT_EQ(peek16(kSplit), 1u);
+  EXPECT_EQ(peek8(kMode), 2u);
+  EXPECT_EQ(peek32(0x1F800140), 0u);
+  EXPECT_EQ(peek32(0x1F800144), 0u);
+  EXPECT_EQ(peek_s32(0x1F8001C0), 1024);  // player 0 at the origin
+}
+
+}  // namespace
