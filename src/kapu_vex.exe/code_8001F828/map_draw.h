@@ -58,6 +58,9 @@ uint32_t Map_cells_mark_columns(module_instance* m, int32_t x_lo, int32_t x_hi, 
 uint32_t Map_cells_mark_rows(module_instance* m, int32_t x_lo, int32_t x_hi, int32_t z_lo,
                              int32_t z_hi);
 uint32_t Room_map_draw(module_instance* m);
+uint32_t func_80022FD4(module_instance* m, uint32_t list);
+uint32_t Bg_model_update(module_instance* m);
+uint32_t Bg_model_pan_wrap(module_instance* m, uint32_t record);
 uint32_t Map_cells_draw_sets(module_instance* m);
 uint32_t func_80023728(module_instance* m, uint32_t target, uint32_t distance, uint32_t yaw,
                        uint32_t pitch);
