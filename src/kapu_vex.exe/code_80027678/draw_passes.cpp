@@ -41,8 +41,6 @@ constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kStageAltModels = 0x17;
 
 // Routines reached by address until they are built here.
-constexpr uint32_t kPlDrawPrepare = 0x80027F78;
-constexpr uint32_t kPlModelDraw = 0x8002786C;
 constexpr uint32_t kShadowListFlush = 0x8002CB18;
 constexpr uint32_t kPrimListFlush = 0x8002D50C;
 constexpr uint32_t kObjModelDraw = 0x80028F90;
@@ -92,7 +90,7 @@ void duration(module_instance* m, uint32_t word) {
 
 void draw_player(module_instance* m, uint32_t work, uint32_t ot) {
   if (!drawn(m, work)) return;
-  if (call_address(m, kPlDrawPrepare, work, ot) != 0) call_address(m, kPlModelDraw, work, ot);
+  if (Pl_draw_prepare(m, work, ot) != 0) Pl_model_draw(m, work, ot);
 }
 
 }  // namespace

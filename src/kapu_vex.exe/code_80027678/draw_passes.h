@@ -8,6 +8,8 @@
 namespace kapu {
 
 uint32_t Scene_draw_players(module_instance* m);
+uint32_t Pl_draw_prepare(module_instance* m, uint32_t work, uint32_t ot);
+uint32_t Pl_model_draw(module_instance* m, uint32_t work, uint32_t ot);
 uint32_t Obj_work268_draw_all(module_instance* m);
 uint32_t Obj_work72_draw_all(module_instance* m);
 uint32_t Obj_work80_draw_all(module_instance* m);

@@ -1,5 +1,7 @@
 #include <vector>
 
+#include "port/core/binding/port_asm.h"
+#include "port/core/console/gte.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -12,8 +14,7 @@ constexpr uint32_t kDraw268 = 0x80029A38;
 constexpr uint32_t kDraw72 = 0x80029B10;
 constexpr uint32_t kDraw80 = 0x80029B94;
 constexpr uint32_t kDraw1444 = 0x80028DE0;
-constexpr uint32_t kPrepare = 0x80027F78;
-constexpr uint32_t kModelDraw = 0x8002786C;
+constexpr uint32_t kTriDraw = 0x80027BE0;
 constexpr uint32_t kShadowFlush = 0x8002CB18;
 constexpr uint32_t kPrimFlush = 0x8002D50C;
 constexpr uint32_t kObjModel = 0x80028F90;
@@ -95,24 +96,28 @@ TEST_F(DrawPassesTest, ModelPoolsAreDrawnFromTheirHighestSlotAndStage0x17UsesThe
   EXPECT_EQ(peek32(0x800D9C00), 1u);
 }
 
+// Player 0 lies within the far distance and is drawn into its table of
+// display buffer 1; player 1 lies beyond it and is not drawn.
 TEST_F(DrawPassesTest, PlayersArePreparedThenDrawnUnlessRejected) {
+  port_asm_reset_for_tests();
+  gte_reset();
+  pass_through({"port_asm_run"});
   drawable(kPl0);
   drawable(kPl1);
-  poke8(0x1F800000, 1);  // display buffer 1
-  by_address = [](const address_call& c) { return c.address == kPrepare && c.args.w[0] == kPl0 ? 1u : 0u; };
+  poke8(0x1F800000, 1);
+  poke16(0x1F800006, 500);
+  put_words(0x1F800008, {4096, 0, 4096, 0, 4096, 0, 0, 1000});
+  put_svector(kPl1 + 936, 0, 0, 2000);
+  poke32(0x800898EC, 0x80130000);  // variant 0, group 0: one part
+  poke8(0x80089928, 1);
   call(kSceneDrawPlayers);
-  std::vector<address_call> players;
+  std::vector<address_call> parts;
   for (const auto& c : address_calls)
-    if (c.address == kPrepare || c.address == kModelDraw) players.push_back(c);
-  ASSERT_EQ(players.size(), 3u);
-  EXPECT_EQ(players[0].address, kPrepare);
-  EXPECT_EQ(players[0].args.w[1], 0x8009BF88u + 2048);
-  EXPECT_EQ(players[1].address, kModelDraw);
-  EXPECT_EQ(players[1].args.w[0], kPl0);
-  EXPECT_EQ(players[1].args.w[1], 0x8009BF88u + 2048);
-  EXPECT_EQ(players[2].address, kPrepare);
-  EXPECT_EQ(players[2].args.w[0], kPl1);
-  EXPECT_EQ(players[2].args.w[1], 0x8009AE48u + 2048);
+    if (c.address == kTriDraw) parts.push_back(c);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].args.w[1], 0x8009BF88u + 2048);
+  EXPECT_EQ(peek_s32(0x80098550), 250 - 256);  // player 0's base
+  port_asm_reset_for_tests();
 }
 
 TEST_F(DrawPassesTest, ThePassesRunInOrderEachTimed) {
