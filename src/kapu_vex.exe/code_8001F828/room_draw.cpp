@@ -213,6 +213,12 @@ uint32_t func_80023728(module_instance* m, uint32_t target, uint32_t distance, u
   return 0;
 }
 
+// The renderer's empty routine.
+uint32_t Render_nop(module_instance* m) {
+  fn_frame f(m);
+  return 0;
+}
+
 }  // namespace kapu
 
 using namespace kapu;
@@ -244,4 +250,5 @@ PORT_ASM_SITES(room_draw,
 PORT_GAME_FILE(room_draw,
     PORT_FN(0x80023728, func_80023728),
     PORT_FN(0x800238B4, Room_map_draw),
+    PORT_FN(0x800272C8, Render_nop),
     PORT_FN(0x80023C08, Map_cells_draw_sets))

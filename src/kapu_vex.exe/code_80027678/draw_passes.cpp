@@ -41,7 +41,6 @@ constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kStageAltModels = 0x17;
 
 // Routines reached by address until they are built here.
-constexpr uint32_t kShadowListFlush = 0x8002CB18;
 constexpr uint32_t kPrimListFlush = 0x8002D50C;
 constexpr uint32_t kObjModelDraw = 0x80028F90;
 constexpr uint32_t kObjModelDrawAlt = 0x8002831C;
@@ -113,7 +112,7 @@ uint32_t Scene_draw_players(module_instance* m) {
   Obj_work80_draw_all(m);
   duration(m, kProfile80);
   stamp(m);
-  call_address(m, kShadowListFlush);
+  Shadow_list_flush(m);
   duration(m, kProfileShadowFlush);
   stamp(m);
   call_address(m, kPrimListFlush);

@@ -15,7 +15,7 @@ constexpr uint32_t kDraw72 = 0x80029B10;
 constexpr uint32_t kDraw80 = 0x80029B94;
 constexpr uint32_t kDraw1444 = 0x80028DE0;
 constexpr uint32_t kTriDraw = 0x80027BE0;
-constexpr uint32_t kShadowFlush = 0x8002CB18;
+constexpr uint32_t kShadowDraw = 0x8002CBDC;
 constexpr uint32_t kPrimFlush = 0x8002D50C;
 constexpr uint32_t kObjModel = 0x80028F90;
 constexpr uint32_t kObjModelAlt = 0x8002831C;
@@ -124,9 +124,10 @@ TEST_F(DrawPassesTest, ThePassesRunInOrderEachTimed) {
   drawable(0x8009CF88, 2);                     // a 268-byte work, kind 0
   drawable(0x800A3B40, 6);                     // a 72-byte work, kind 4
   drawable(0x800BF118, 0x1A);                  // an 80-byte work, kind 24
+  poke32(0x800987D8, 1);                      // one queued shadow
   vsync_next = 10;
   call(kSceneDrawPlayers);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80120000, 0x80120010, 0x80120060, kShadowFlush,
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80120000, 0x80120010, 0x80120060, kShadowDraw,
                                              kPrimFlush}));
   EXPECT_EQ(calls_of("VSync").size(), 10u);
   for (uint32_t w : {0x800D9BF0u, 0x800D9BF4u, 0x800D9BF8u, 0x800D9BECu, 0x800D9BE8u})
