@@ -87,7 +87,6 @@ constexpr uint32_t kFarCellsMode = 0;
 constexpr uint32_t kNearCellsMode = 1;
 
 // Routines of other subsystems reached by address.
-constexpr uint32_t kScreenLensDraw = 0x800272D0;
 constexpr uint32_t kCameraViewSet = 0x80037FB4;
 constexpr uint32_t kCellModelListDrawV = 0x80024E94;
 
@@ -139,9 +138,9 @@ void draw_lenses(module_instance* m, fn_frame& f) {
     // QUIRK: the projection does not set the average depth register; the
     // test reads what the last average of the frame's drawing left there.
     if (int32_t(load_u32(m, f.local(kLensOtz))) < 1) continue;
-    call_address(m, kScreenLensDraw, uint32_t(load_s16(m, f.local(kLensXY))),
-                 uint32_t(load_s16(m, f.local(kLensXY) + 2)), work.get(kLensInner) * kLensRadiusUnit,
-                 work.get(kLensOuter) * kLensRadiusUnit);
+    Screen_lens_draw(m, load_s16(m, f.local(kLensXY)), load_s16(m, f.local(kLensXY) + 2),
+                     int32_t(work.get(kLensInner) * kLensRadiusUnit),
+                     int32_t(work.get(kLensOuter) * kLensRadiusUnit));
   }
 }
 

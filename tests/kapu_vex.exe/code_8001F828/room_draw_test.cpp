@@ -12,7 +12,6 @@ constexpr uint32_t kDrawSets = 0x80023C08;
 constexpr uint32_t kOwnViewDraw = 0x80023728;
 constexpr uint32_t kCellListDraw = 0x80024BAC;
 constexpr uint32_t kCellListDraw2 = 0x800267AC;
-constexpr uint32_t kScreenLensDraw = 0x800272D0;
 constexpr uint32_t kCameraViewSet = 0x80037FB4;
 constexpr uint32_t kCellModelListDrawV = 0x80024E94;
 constexpr uint32_t kDrawingOff = 0x80098824;
@@ -142,26 +141,25 @@ TEST_F(RoomDrawTest, DuringAnEventNothingTurnsSeeThrough) {
 }
 
 // The lens test reads the engine's average depth register, which the
-// projection of the point leaves as the last drawing set it.
+// projection of the point leaves as the last drawing set it. Each lens is
+// eleven rings of sixteen 40-byte segments; the first segment runs from the
+// centre to the inner radius along the first direction (4096, 0).
 TEST_F(RoomDrawTest, LensPointsDrawTheirLensWhileTheAverageDepthIsNotZero) {
-  lens(0, 64, 32, 0);       // screen (176, 128)
+  answer_import("rsin", [](const import_call&) { return 0u; });
+  lens(0, 64, 32, 0);       // screen (176, 128), inner radius 10
   lens(1, -1024, 0, 0);     // screen x -96
   lens(3, 64, 32, 0, 253);  // another subtype
   gte_write_data(7, 5);
   call(kRoomMapDraw);
-  auto c = calls_to(kScreenLensDraw);
-  ASSERT_EQ(c.size(), 2u);
-  EXPECT_EQ(c[0].args.w[0], 176u);
-  EXPECT_EQ(c[0].args.w[1], 128u);
-  EXPECT_EQ(c[0].args.w[2], 10u);
-  EXPECT_EQ(c[0].args.w[3], 18u);
-  EXPECT_EQ(c[1].args.w[0], uint32_t(-96));
-  EXPECT_EQ(c[1].args.w[1], 120u);
+  EXPECT_EQ(prim_bytes(), 2u * 176 * 40);
+  EXPECT_EQ(peek32(kPrimArea + 8), 176u | 128u << 16);
+  EXPECT_EQ(peek32(kPrimArea + 24), 186u | 128u << 16);
+  EXPECT_EQ(peek32(kPrimArea + 176 * 40 + 8), 0xFFA0u | 120u << 16);
 
-  address_calls.clear();
+  poke32(kPrimNext, kPrimArea);
   gte_write_data(7, 0);
   call(kRoomMapDraw);
-  EXPECT_TRUE(calls_to(kScreenLensDraw).empty());
+  EXPECT_EQ(prim_bytes(), 0u);
 }
 
 TEST_F(RoomDrawTest, TheOwnViewDrawsTheRoomModelAndLeavesSplitOne) {
