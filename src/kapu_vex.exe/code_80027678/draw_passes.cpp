@@ -41,7 +41,6 @@ constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kStageAltModels = 0x17;
 
 // Routines reached by address until they are built here.
-constexpr uint32_t kPrimListFlush = 0x8002D50C;
 constexpr uint32_t kObjModelDraw = 0x80028F90;
 constexpr uint32_t kObjModelDrawAlt = 0x8002831C;
 
@@ -115,7 +114,7 @@ uint32_t Scene_draw_players(module_instance* m) {
   Shadow_list_flush(m);
   duration(m, kProfileShadowFlush);
   stamp(m);
-  call_address(m, kPrimListFlush);
+  Prim_list_flush(m);
   duration(m, kProfilePrimFlush);
   return 0;
 }

@@ -15,6 +15,7 @@ uint32_t Obj_work72_draw_all(module_instance* m);
 uint32_t Obj_work80_draw_all(module_instance* m);
 uint32_t Obj_work1444_draw(module_instance* m);
 uint32_t Shadow_list_flush(module_instance* m);
+uint32_t Prim_list_flush(module_instance* m);
 uint32_t Render_state_reset(module_instance* m);
 
 }  // namespace kapu

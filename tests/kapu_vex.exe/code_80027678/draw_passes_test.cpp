@@ -16,7 +16,6 @@ constexpr uint32_t kDraw80 = 0x80029B94;
 constexpr uint32_t kDraw1444 = 0x80028DE0;
 constexpr uint32_t kTriDraw = 0x80027BE0;
 constexpr uint32_t kShadowDraw = 0x8002CBDC;
-constexpr uint32_t kPrimFlush = 0x8002D50C;
 constexpr uint32_t kObjModel = 0x80028F90;
 constexpr uint32_t kObjModelAlt = 0x8002831C;
 constexpr uint32_t kRoutines = 0x800898D0;
@@ -26,10 +25,14 @@ constexpr uint32_t kPl1 = 0x800B57A4;
 class DrawPassesTest : public port_test::GameTest {
  protected:
   DrawPassesTest() {
+    port_asm_reset_for_tests();
+    gte_reset();
+    pass_through({"port_asm_run"});
     answer_import("VSync", [this](const import_call&) { return vsync_next++; });
     // Draw routines of the eight kinds at 0x80120000 + 16 k.
     for (uint32_t k = 0; k < 8; ++k) poke32(kRoutines + 4 * k, 0x80120000 + 16 * k);
   }
+  ~DrawPassesTest() override { port_asm_reset_for_tests(); }
   uint32_t vsync_next = 100;
   void drawable(uint32_t work, uint32_t flags = 2, uint32_t run = 2) {
     poke8(work, flags);
@@ -99,9 +102,6 @@ TEST_F(DrawPassesTest, ModelPoolsAreDrawnFromTheirHighestSlotAndStage0x17UsesThe
 // Player 0 lies within the far distance and is drawn into its table of
 // display buffer 1; player 1 lies beyond it and is not drawn.
 TEST_F(DrawPassesTest, PlayersArePreparedThenDrawnUnlessRejected) {
-  port_asm_reset_for_tests();
-  gte_reset();
-  pass_through({"port_asm_run"});
   drawable(kPl0);
   drawable(kPl1);
   poke8(0x1F800000, 1);
@@ -117,7 +117,6 @@ TEST_F(DrawPassesTest, PlayersArePreparedThenDrawnUnlessRejected) {
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0].args.w[1], 0x8009BF88u + 2048);
   EXPECT_EQ(peek_s32(0x80098550), 250 - 256);  // player 0's base
-  port_asm_reset_for_tests();
 }
 
 TEST_F(DrawPassesTest, ThePassesRunInOrderEachTimed) {
@@ -125,10 +124,13 @@ TEST_F(DrawPassesTest, ThePassesRunInOrderEachTimed) {
   drawable(0x800A3B40, 6);                     // a 72-byte work, kind 4
   drawable(0x800BF118, 0x1A);                  // an 80-byte work, kind 24
   poke32(0x800987D8, 1);                      // one queued shadow
+  poke32(0x800988FC, 1);                      // one deferred line, behind the eye
+  poke32(0x800BE6D8, 0x80140000);
   vsync_next = 10;
   call(kSceneDrawPlayers);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80120000, 0x80120010, 0x80120060, kShadowDraw,
-                                             kPrimFlush}));
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80120000, 0x80120010, 0x80120060, kShadowDraw}));
+  EXPECT_EQ(peek32(0x800988FC), 0u);                         // the list was flushed
+  EXPECT_EQ(peek32(0x80140000 + 20), 0x02140000u);           // after the shadows
   EXPECT_EQ(calls_of("VSync").size(), 10u);
   for (uint32_t w : {0x800D9BF0u, 0x800D9BF4u, 0x800D9BF8u, 0x800D9BECu, 0x800D9BE8u})
     EXPECT_EQ(peek32(w), 1u) << std::hex << w;
