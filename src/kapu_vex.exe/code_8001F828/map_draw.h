@@ -58,6 +58,9 @@ uint32_t Map_cells_mark_columns(module_instance* m, int32_t x_lo, int32_t x_hi, 
 uint32_t Map_cells_mark_rows(module_instance* m, int32_t x_lo, int32_t x_hi, int32_t z_lo,
                              int32_t z_hi);
 uint32_t Room_map_draw(module_instance* m);
+uint32_t Cell_list_draw(module_instance* m, uint32_t set, uint32_t mode);
+uint32_t Cell_list_draw2(module_instance* m, uint32_t set, uint32_t mode);
+uint32_t Cell_model_list_draw_v(module_instance* m, uint32_t model);
 uint32_t Screen_lens_draw(module_instance* m, int32_t a, int32_t b, int32_t c, int32_t d);
 uint32_t func_80022FD4(module_instance* m, uint32_t list);
 uint32_t Bg_model_update(module_instance* m);

@@ -81,14 +81,11 @@ constexpr uint32_t kLensRadiusUnit = 2;
 constexpr uint32_t kModeAllSquares = 1;
 constexpr uint32_t kModeSecondDrawerA = 2;
 constexpr uint32_t kModeSecondDrawerB = 3;
-constexpr uint32_t kCellListDraw = 0x80024BAC;
-constexpr uint32_t kCellListDraw2 = 0x800267AC;
 constexpr uint32_t kFarCellsMode = 0;
 constexpr uint32_t kNearCellsMode = 1;
 
 // Routines of other subsystems reached by address.
 constexpr uint32_t kCameraViewSet = 0x80037FB4;
-constexpr uint32_t kCellModelListDrawV = 0x80024E94;
 
 // Frame: operand word, lens position and its results, player position.
 constexpr uint32_t kOperand = 0;
@@ -179,16 +176,16 @@ uint32_t Map_cells_draw_sets(module_instance* m) {
   uint32_t mode = load_u8(m, kMapDrawMode);
   if (mode == kModeAllSquares) {
     store_u16(m, kSplitDistance, 0);
-    call_address(m, kCellListDraw, kMapVisFar, kNearCellsMode);
-    call_address(m, kCellListDraw, kMapVisNear, kNearCellsMode);
+    Cell_list_draw(m, kMapVisFar, kNearCellsMode);
+    Cell_list_draw(m, kMapVisNear, kNearCellsMode);
   } else if (mode == kModeSecondDrawerA || mode == kModeSecondDrawerB) {
     store_u16(m, kSplitDistance, 0);
-    call_address(m, kCellListDraw2, kMapVisFar, mode);
-    call_address(m, kCellListDraw2, kMapVisNear, mode);
+    Cell_list_draw2(m, kMapVisFar, mode);
+    Cell_list_draw2(m, kMapVisNear, mode);
   } else {
     store_u16(m, kSplitDistance, kSplitNearFar);
-    call_address(m, kCellListDraw, kMapVisFar, kFarCellsMode);
-    call_address(m, kCellListDraw, kMapVisNear, kNearCellsMode);
+    Cell_list_draw(m, kMapVisFar, kFarCellsMode);
+    Cell_list_draw(m, kMapVisNear, kNearCellsMode);
   }
   return 0;
 }
@@ -207,7 +204,7 @@ uint32_t func_80023728(module_instance* m, uint32_t target, uint32_t distance, u
   store_u16(m, kSplitDistance, 0);
   store_u32(m, kOwnTriangleCode, 0);
   store_u32(m, kOwnCodeColour, 0);
-  call_address(m, kCellModelListDrawV, kRoomModel);
+  Cell_model_list_draw_v(m, kRoomModel);
   store_u16(m, kSplitDistance, kSplitOwnView);
   return 0;
 }

@@ -10,10 +10,8 @@ using port_test::import_call;
 constexpr uint32_t kRoomMapDraw = 0x800238B4;
 constexpr uint32_t kDrawSets = 0x80023C08;
 constexpr uint32_t kOwnViewDraw = 0x80023728;
-constexpr uint32_t kCellListDraw = 0x80024BAC;
-constexpr uint32_t kCellListDraw2 = 0x800267AC;
 constexpr uint32_t kCameraViewSet = 0x80037FB4;
-constexpr uint32_t kCellModelListDrawV = 0x80024E94;
+constexpr uint32_t kGroupDrawV = 0x80024F30;
 constexpr uint32_t kDrawingOff = 0x80098824;
 constexpr uint32_t kMode = 0x1F800075;
 constexpr uint32_t kEnvMode = 0x800C0DE6;
@@ -73,30 +71,40 @@ TEST_F(RoomDrawTest, WithDrawingOffNothingIsWritten) {
 struct mode_case {
   uint8_t mode;
   uint16_t split;
-  uint32_t walker;
+  bool second_walker;
   uint32_t far_mode, near_mode;
 };
 
+// Cell 1 is marked far and cell 2 near; the drawer table names a drawer per
+// mode, so the drawer each cell reaches shows the mode its walker got.
 TEST_F(RoomDrawTest, TheMapModeChoosesTheCellWalkerAndSplit) {
   const mode_case cases[] = {
-      {1, 0, kCellListDraw, 1, 1},   {2, 0, kCellListDraw2, 2, 2},
-      {3, 0, kCellListDraw2, 3, 3},  {0, 1024, kCellListDraw, 0, 1},
-      {4, 1024, kCellListDraw, 0, 1}, {255, 1024, kCellListDraw, 0, 1},
+      {1, 0, false, 1, 1}, {2, 0, true, 2, 2},     {3, 0, true, 3, 3},
+      {0, 1024, false, 0, 1}, {4, 1024, false, 0, 1}, {255, 1024, false, 0, 1},
   };
+  poke32(0x1F80004C, 0x8015C000);
+  for (uint32_t c = 1; c <= 2; ++c) {
+    put_words(0x8015C000 + 12 * c, {0, 0x00010000, 0x80150000});  // attribute 1
+  }
+  poke32(0x80150000 + 24, 0x00160000);  // the near model entry, first drawer
+  for (uint32_t m = 0; m < 4; ++m) poke32(0x80089890 + 16 * m, 0x80170000 + 16 * m);
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.mode));
     address_calls.clear();
+    import_calls.clear();
+    poke32(kVisFar, 0x40000000);
+    poke32(kVisNear, 0x20000000);
     poke8(kMode, c.mode);
     poke16(kSplit, 0x5555);
     call(kDrawSets);
     EXPECT_EQ(peek16(kSplit), c.split);
     ASSERT_EQ(address_calls.size(), 2u);
-    EXPECT_EQ(address_calls[0].address, c.walker);
-    EXPECT_EQ(address_calls[0].args.w[0], kVisFar);
-    EXPECT_EQ(address_calls[0].args.w[1], c.far_mode);
-    EXPECT_EQ(address_calls[1].address, c.walker);
-    EXPECT_EQ(address_calls[1].args.w[0], kVisNear);
-    EXPECT_EQ(address_calls[1].args.w[1], c.near_mode);
+    EXPECT_EQ(address_calls[0].address, 0x80170000 + 16 * c.far_mode);
+    EXPECT_EQ(address_calls[1].address, 0x80170000 + 16 * c.near_mode);
+    EXPECT_EQ(address_calls[0].args.w[0], 0x160000u);
+    size_t second = 0;
+    for (const auto& i : calls_of("port_asm_run")) second += i.args[0] == 0x804324DC;
+    EXPECT_EQ(second, c.second_walker ? 2u : 0u);
   }
 }
 
@@ -110,6 +118,8 @@ TEST_F(RoomDrawTest, AFrameSelectsDrawsAndPreparesTheCellDrawersValues) {
   }
   put_svector(0x800B51C4, 100, 50, 200);
   vsync_values = {10, 25, 40, 47};
+  poke32(kVisFar, 0x80000000);
+  poke32(kVisNear, 0x80000000);
   call(kRoomMapDraw);
   EXPECT_EQ(peek8(kMode), 1u);
   EXPECT_EQ(peek32(0x80098A08), 0u);
@@ -120,7 +130,8 @@ TEST_F(RoomDrawTest, AFrameSelectsDrawsAndPreparesTheCellDrawersValues) {
   EXPECT_EQ(peek32(0x800D9BE8), 15u);
   EXPECT_EQ(peek32(0x800D9BEC), 7u);
   EXPECT_EQ(calls_of("func_8001782C").size(), 1u);  // mode 1 selected every square
-  EXPECT_EQ(calls_to(kCellListDraw).size(), 2u);
+  EXPECT_EQ(peek32(kVisFar), 0u);  // both sets walked (cell 0's bit cleared)
+  EXPECT_EQ(peek32(kVisNear), 0u);
   std::vector<uint8_t> split, depth;
   for (uint32_t i = 0; i < 32; ++i) split.push_back(0x40 + i), depth.push_back(0x80 + i);
   EXPECT_EQ(bytes(0x1F8001D0, 32), split);
@@ -168,7 +179,7 @@ TEST_F(RoomDrawTest, TheOwnViewDrawsTheRoomModelAndLeavesSplitOne) {
   poke32(0x1F800144, 0xBBBB);
   uint32_t split_during = 0xFFFF;
   by_address = [&](const address_call& c) {
-    if (c.address == kCellModelListDrawV) split_during = peek16(kSplit);
+    if (c.address == kGroupDrawV) split_during = peek16(kSplit);
     return 0u;
   };
   call(kOwnViewDraw, 0x80100000, 3000, 1024, 256);
@@ -178,8 +189,8 @@ TEST_F(RoomDrawTest, TheOwnViewDrawsTheRoomModelAndLeavesSplitOne) {
   EXPECT_EQ(address_calls[0].args.w[1], 3000u);
   EXPECT_EQ(address_calls[0].args.w[2], 1024u);
   EXPECT_EQ(address_calls[0].args.w[3], 256u);
-  EXPECT_EQ(address_calls[1].address, kCellModelListDrawV);
-  EXPECT_EQ(address_calls[1].args.w[0], 0x801F6080u);
+  EXPECT_EQ(address_calls[1].address, kGroupDrawV);  // the room model's one group
+  EXPECT_EQ(address_calls[1].args.w[0], 0x801F6084u);
   EXPECT_EQ(split_during, 0u);
   EXPECT_EQ(peek16(kSplit), 1u);
   EXPECT_EQ(peek8(kMode), 2u);
