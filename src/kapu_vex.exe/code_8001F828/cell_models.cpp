@@ -48,11 +48,12 @@ constexpr uint32_t kModelTextures = 4;
 constexpr uint32_t kGroupBytes = 8;
 constexpr uint32_t kDetailLimit = 0x1F8001BC;
 
-// The group drawers, reached by address until they are built.
-constexpr uint32_t kGroupDraw = 0x80023EA8;
-constexpr uint32_t kGroupDraw2 = 0x80025900;
-constexpr uint32_t kGroupDraw3 = 0x80026B04;
-constexpr uint32_t kGroupDrawV = 0x80024F30;
+// A group drawer of Part 6.120's family.
+using group_drawer = uint32_t (*)(module_instance* m, uint32_t group);
+constexpr group_drawer kGroupDraw = Cell_quad_group_draw;
+constexpr group_drawer kGroupDraw2 = Cell_quad_group_draw2;
+constexpr group_drawer kGroupDraw3 = Cell_quad_group_draw3;
+constexpr group_drawer kGroupDrawV = Cell_quad_group_draw_v;
 
 // Walker frame: operand word, then the view-space result.
 constexpr uint32_t kOperand = 0;
@@ -106,9 +107,9 @@ uint32_t load_textures(module_instance* m, uint32_t model, bool all) {
 
 // The six-group form: the two side groups the eye sees, the middle group
 // and, near enough, the detail group.
-void draw_six_groups(module_instance* m, uint32_t model, int32_t depth, uint32_t drawer, bool all) {
+void draw_six_groups(module_instance* m, uint32_t model, int32_t depth, group_drawer drawer, bool all) {
   uint32_t g = load_textures(m, model, all);
-  auto group = [&](uint32_t i) { call_address(m, drawer, g + kGroupBytes * i); };
+  auto group = [&](uint32_t i) { drawer(m, g + kGroupBytes * i); };
   bool x_less = load_s16(m, kEyeX) < load_s16(m, kCellOrigin);
   bool z_less = load_s16(m, kEyeZ) < load_s16(m, kCellOriginZ);
   group(z_less ? 0 : x_less ? 2 : 1);
@@ -119,12 +120,12 @@ void draw_six_groups(module_instance* m, uint32_t model, int32_t depth, uint32_t
 
 // The list form: the counted groups in order (the first drawn even for a
 // count of 0).
-void draw_group_list(module_instance* m, uint32_t model, uint32_t drawer, bool all) {
+void draw_group_list(module_instance* m, uint32_t model, group_drawer drawer, bool all) {
   uint32_t g = load_textures(m, model, all);
   uint32_t c = guest_rec{m, model}.get(kModelGroupCount) & kModelGroupCountMask;
   uint32_t i = 0;
   do {
-    call_address(m, drawer, g + kGroupBytes * i);
+    drawer(m, g + kGroupBytes * i);
   } while (++i < c);
 }
 

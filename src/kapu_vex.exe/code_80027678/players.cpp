@@ -13,20 +13,20 @@ namespace kapu {
 namespace {
 
 // Inline-assembly site records of this file.
-constexpr uint32_t kSitePartView = kAsmSitesBase + 16 * 155;
-constexpr uint32_t kSitePartColumn0Load = kAsmSitesBase + 16 * 156;  // then the column's
+constexpr uint32_t kSitePartView = kAsmSitesBase + 16 * 167;
+constexpr uint32_t kSitePartColumn0Load = kAsmSitesBase + 16 * 168;  // then the column's
 constexpr uint32_t kSitePartColumnSites = 3;                             // load, turn, store
-constexpr uint32_t kSitePartJointView = kAsmSitesBase + 16 * 165;
-constexpr uint32_t kSitePartJointLoad = kAsmSitesBase + 16 * 166;
-constexpr uint32_t kSitePartJointTurn = kAsmSitesBase + 16 * 167;
-constexpr uint32_t kSitePartJointStore = kAsmSitesBase + 16 * 168;
-constexpr uint32_t kSitePartMatrix = kAsmSitesBase + 16 * 169;
-constexpr uint32_t kSitePrepareView = kAsmSitesBase + 16 * 170;
-constexpr uint32_t kSitePrepareLoad = kAsmSitesBase + 16 * 171;
-constexpr uint32_t kSitePrepareWait = kAsmSitesBase + 16 * 172;
-constexpr uint32_t kSitePrepareProject = kAsmSitesBase + 16 * 173;
-constexpr uint32_t kSitePrepareDepth = kAsmSitesBase + 16 * 174;
-constexpr uint32_t kSitePrepareCue = kAsmSitesBase + 16 * 175;
+constexpr uint32_t kSitePartJointView = kAsmSitesBase + 16 * 177;
+constexpr uint32_t kSitePartJointLoad = kAsmSitesBase + 16 * 178;
+constexpr uint32_t kSitePartJointTurn = kAsmSitesBase + 16 * 179;
+constexpr uint32_t kSitePartJointStore = kAsmSitesBase + 16 * 180;
+constexpr uint32_t kSitePartMatrix = kAsmSitesBase + 16 * 181;
+constexpr uint32_t kSitePrepareView = kAsmSitesBase + 16 * 182;
+constexpr uint32_t kSitePrepareLoad = kAsmSitesBase + 16 * 183;
+constexpr uint32_t kSitePrepareWait = kAsmSitesBase + 16 * 184;
+constexpr uint32_t kSitePrepareProject = kAsmSitesBase + 16 * 185;
+constexpr uint32_t kSitePrepareDepth = kAsmSitesBase + 16 * 186;
+constexpr uint32_t kSitePrepareCue = kAsmSitesBase + 16 * 187;
 constexpr uint32_t kSiteRecordBytes = 16;
 
 // Pl00_work fields.

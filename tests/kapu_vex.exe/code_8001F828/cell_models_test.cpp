@@ -92,77 +92,97 @@ TEST_F(CellModelsTest, TheDepthIsShiftedBackByTheViewLevel) {
   EXPECT_EQ(address_calls[0].args.w[0], 0x100u + 28);
 }
 
-// Six-group form: groups at model + 4 + 4 n + 8 g, drawn by the group
-// drawer of each form.
+// Models whose groups each hold one small quad coloured with the group's
+// number: the packets in the 3D table show which groups were drawn, in the
+// reverse order of drawing.
+class CellModelGroupsTest : public CellModelsTest {
+ protected:
+  CellModelGroupsTest() {
+    rotation_matrix({4096, 0, 0, 0, 0, 4096, 0, 4096, 0});
+    projection(256);
+    translation(0, 0, 1024);
+    scene_ot();
+    put_words(0x1F800140, {0, 0});  // the model origin
+  }
+  // A model with n texture words and `groups` groups (group g: one quad of
+  // colour g).
+  void model(uint32_t n, uint32_t count_byte, uint32_t groups) {
+    poke32(kModel, count_byte << 8 | n);
+    for (uint32_t i = 0; i < n; ++i) poke32(kModel + 4 + 4 * i, 0x11110000 * (i + 1));
+    for (uint32_t g = 0; g < groups; ++g) {
+      uint32_t q = 0x80140000 + 16 * g;
+      put_words(kModel + 4 + 4 * n + 8 * g, {2u << 28 | 0x141000, 1u << 24 | (q & 0xFFFFFF)});
+      poke32(q, g);
+      const int8_t v[12] = {-8, 0, -8, 8, 0, -8, -8, 0, 8, 8, 0, 8};
+      for (uint32_t i = 0; i < 12; ++i) poke8(q + 4 + i, uint8_t(v[i]));
+    }
+  }
+  std::vector<uint32_t> groups_drawn() {
+    std::vector<uint32_t> out;
+    auto p = scene_packets(128);
+    for (auto it = p.rbegin(); it != p.rend(); ++it) out.push_back(packet_word(*it, 1) & 0xFF);
+    return out;
+  }
+};
+
 struct six_case {
   int16_t ex, ez;
   int32_t depth;
   std::vector<uint32_t> groups;
 };
 
-TEST_F(CellModelsTest, TheSixGroupFormDrawsTheSidesTheEyeSees) {
+TEST_F(CellModelGroupsTest, TheSixGroupFormDrawsTheSidesTheEyeSees) {
   const six_case cases[] = {
-      {0, 0, 100, {1, 2, 4, 5}},     // at the origin's x and z: G1 and G2
-      {-1, -1, 100, {0, 3, 4, 5}},   // below both
-      {-1, 5, 100, {2, 3, 4, 5}},    // below x only
-      {5, -1, 100, {0, 1, 4, 5}},    // below z only
-      {5, 5, 371, {1, 2, 4}},        // beyond the detail limit
-      {5, 5, 370, {1, 2, 4, 5}},     // at the detail limit
+      {0, 0, 100, {1, 2, 4, 5}},    // at the origin's x and z: G1 and G2
+      {-1, -1, 100, {0, 3, 4, 5}},  // below both
+      {-1, 5, 100, {2, 3, 4, 5}},   // below x only
+      {5, -1, 100, {0, 1, 4, 5}},   // below z only
+      {5, 5, 371, {1, 2, 4}},       // beyond the detail limit
+      {5, 5, 370, {1, 2, 4, 5}},    // at the detail limit
   };
-  put_words(kModel, {0x00000002, 0x11, 0x22});  // n = 2
-  put_words(0x1F800140, {0, 0});                // the origin (0, 0)
+  model(2, 0, 6);
   poke32(0x1F8001BC, 370);
-  struct form {
-    uint32_t drawer, group_drawer;
-  } const forms[] = {{0x80023CF0, 0x80023EA8}, {0x80025748, 0x80025900},
-                     {0x8002694C, 0x80026B04}, {0x80024D4C, 0x80024F30}};
-  for (const auto& fm : forms) {
+  for (uint32_t drawer : {0x80023CF0u, 0x80025748u, 0x8002694Cu, 0x80024D4Cu}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::to_string(fm.drawer) + " " + std::to_string(c.ex) + "," + std::to_string(c.ez));
-      address_calls.clear();
+      SCOPED_TRACE(std::to_string(drawer) + " " + std::to_string(c.ex) + "," + std::to_string(c.ez));
+      scene_ot();
+      poke32(kPrimNext, kPrimArea);
       poke16(kEyeX, uint16_t(c.ex));
       poke16(kEyeZ, uint16_t(c.ez));
-      call(fm.drawer, kModel, c.depth, 0xDEAD);
-      std::vector<uint32_t> got;
-      for (const auto& a : address_calls) {
-        EXPECT_EQ(a.address, fm.group_drawer);
-        got.push_back((a.args.w[0] - (kModel + 12)) / 8);
-      }
-      EXPECT_EQ(got, c.groups);
+      call(drawer, kModel, c.depth, 0xDEAD);
+      EXPECT_EQ(groups_drawn(), c.groups);
     }
   }
 }
 
-TEST_F(CellModelsTest, TheFixedDrawersLoadThreeTextureWordsTheVariableOnesN) {
-  put_words(kModel, {0x00000001, 0xAAAA0001, 0xBBBB0002, 0xCCCC0003});
+TEST_F(CellModelGroupsTest, TheFixedDrawersLoadThreeTextureWordsTheVariableOnesN) {
+  model(1, 1, 1);
   fill(0x1F8001C8, 16, 0xEE);
-  call(0x80023E1C, kModel);  // list form, fixed
-  EXPECT_EQ(words(0x1F8001C8, 3), (std::vector<uint32_t>{0xAAAA0001, 0xBBBB0002, 0xCCCC0003}));
+  call(0x80023E1C, kModel);  // list form, fixed: three words whatever n is
+  EXPECT_EQ(words(0x1F8001C8, 3), (std::vector<uint32_t>{0x11110000, peek32(kModel + 8), peek32(kModel + 12)}));
   fill(0x1F8001C8, 16, 0xEE);
   call(0x80024E94, kModel);  // list form, variable: one word
-  EXPECT_EQ(words(0x1F8001C8, 2), (std::vector<uint32_t>{0xAAAA0001, 0xEEEEEEEE}));
+  EXPECT_EQ(words(0x1F8001C8, 2), (std::vector<uint32_t>{0x11110000, 0xEEEEEEEE}));
   // n = 0: nothing loaded, the groups start at +4.
+  scene_ot();
   fill(0x1F8001C8, 16, 0xEE);
-  address_calls.clear();
-  put_words(kModel, {0});
-  call(0x80024D4C, kModel, 0);
+  model(0, 1, 1);
+  call(0x80024E94, kModel);
   EXPECT_EQ(peek32(0x1F8001C8), 0xEEEEEEEEu);
-  ASSERT_FALSE(address_calls.empty());
-  EXPECT_EQ(address_calls[0].args.w[0], kModel + 4 + 8 * 1);  // G1 first (eye at the origin)
+  EXPECT_EQ(groups_drawn(), std::vector<uint32_t>{0});
 }
 
-TEST_F(CellModelsTest, TheListFormDrawsItsCountedGroupsAtLeastOne) {
+TEST_F(CellModelGroupsTest, TheListFormDrawsItsCountedGroupsAtLeastOne) {
   struct { uint32_t count_byte, drawn; } const cases[] = {{0, 1}, {1, 1}, {3, 3}, {64, 1}, {0x43, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count_byte);
-    address_calls.clear();
-    put_words(kModel, {c.count_byte << 8});
+    scene_ot();
+    poke32(kPrimNext, kPrimArea);
+    model(0, c.count_byte, 4);
     call(0x80025874, kModel);
-    ASSERT_EQ(address_calls.size(), c.drawn);
-    for (uint32_t i = 0; i < c.drawn; ++i) {
-      EXPECT_EQ(address_calls[i].address, 0x80025900u);
-      EXPECT_EQ(address_calls[i].args.w[0], kModel + 4 + 8 * i);
-    }
+    std::vector<uint32_t> want;
+    for (uint32_t i = 0; i < c.drawn; ++i) want.push_back(i);
+    EXPECT_EQ(groups_drawn(), want);
   }
 }
 

@@ -11,7 +11,6 @@ constexpr uint32_t kRoomMapDraw = 0x800238B4;
 constexpr uint32_t kDrawSets = 0x80023C08;
 constexpr uint32_t kOwnViewDraw = 0x80023728;
 constexpr uint32_t kCameraViewSet = 0x80037FB4;
-constexpr uint32_t kGroupDrawV = 0x80024F30;
 constexpr uint32_t kDrawingOff = 0x80098824;
 constexpr uint32_t kMode = 0x1F800075;
 constexpr uint32_t kEnvMode = 0x800C0DE6;
@@ -177,21 +176,17 @@ TEST_F(RoomDrawTest, TheOwnViewDrawsTheRoomModelAndLeavesSplitOne) {
   poke8(kEnvMode, 2);
   poke32(0x1F800140, 0xAAAA);
   poke32(0x1F800144, 0xBBBB);
-  uint32_t split_during = 0xFFFF;
-  by_address = [&](const address_call& c) {
-    if (c.address == kGroupDrawV) split_during = peek16(kSplit);
-    return 0u;
-  };
+  // The room model: no texture word, one empty group using texture word 0.
+  put_words(0x801F6080, {0, 0, 0});
+  poke32(0x1F8001C8, 0xABCD0123);
   call(kOwnViewDraw, 0x80100000, 3000, 1024, 256);
-  ASSERT_EQ(address_calls.size(), 2u);
+  ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, kCameraViewSet);
   EXPECT_EQ(address_calls[0].args.w[0], 0x80100000u);
   EXPECT_EQ(address_calls[0].args.w[1], 3000u);
   EXPECT_EQ(address_calls[0].args.w[2], 1024u);
   EXPECT_EQ(address_calls[0].args.w[3], 256u);
-  EXPECT_EQ(address_calls[1].address, kGroupDrawV);  // the room model's one group
-  EXPECT_EQ(address_calls[1].args.w[0], 0x801F6084u);
-  EXPECT_EQ(split_during, 0u);
+  EXPECT_EQ(peek32(0x1F800158), 0xABCD0000u);  // the room model's group was drawn
   EXPECT_EQ(peek16(kSplit), 1u);
   EXPECT_EQ(peek8(kMode), 2u);
   EXPECT_EQ(peek32(0x1F800140), 0u);
