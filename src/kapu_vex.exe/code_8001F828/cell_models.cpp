@@ -48,7 +48,7 @@ constexpr uint32_t kModelTextures = 4;
 constexpr uint32_t kGroupBytes = 8;
 constexpr uint32_t kDetailLimit = 0x1F8001BC;
 
-// A group drawer of Part 6.120's family.
+// A cell quad group drawer.
 using group_drawer = uint32_t (*)(module_instance* m, uint32_t group);
 constexpr group_drawer kGroupDraw = Cell_quad_group_draw;
 constexpr group_drawer kGroupDraw2 = Cell_quad_group_draw2;

@@ -166,7 +166,7 @@ TEST_F(PlayerPartsTest, TheVariantChoosesThePartRecords) {
 // translation plus the joint point turned by the view.
 TEST_F(PlayerPartsTest, APartsMatrixIsTheViewTimesItsRotationAtItsTurnedJoint) {
   put_words(kView, {0, 4096, 4096, 0xF000, 0, 1000, 2000, 3000});  // rows (0 0 1) (0 1 0) (-1 0 0)
-  // Part 2's rotation rows (1 0 0) (0 0 -1) (0 1 0); its joint (100, 200, 300).
+  // The rotation rows of part 2 (1 0 0) (0 0 -1) (0 1 0); its joint (100, 200, 300).
   uint32_t rot = kWork + 456 + 32 * 2;
   const int16_t r[9] = {4096, 0, 0, 0, 0, -4096, 0, 4096, 0};
   for (uint32_t i = 0; i < 9; ++i) poke16(rot + 2 * i, uint16_t(r[i]));
