@@ -8,6 +8,12 @@
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
+
+// The camera's view builder (code_8002E7A8/camera.h, whose scratchpad names
+// overlap this file's).
+uint32_t Camera_view_set(module_instance* m, uint32_t target, int32_t dist, int32_t yaw,
+                         int32_t pitch);
+
 namespace {
 
 // Inline-assembly site records of this file.
@@ -85,7 +91,6 @@ constexpr uint32_t kFarCellsMode = 0;
 constexpr uint32_t kNearCellsMode = 1;
 
 // Routines of other subsystems reached by address.
-constexpr uint32_t kCameraViewSet = 0x80037FB4;
 
 // Frame: operand word, lens position and its results, player position.
 constexpr uint32_t kOperand = 0;
@@ -197,7 +202,7 @@ uint32_t func_80023728(module_instance* m, uint32_t target, uint32_t distance, u
   fn_frame f(m, kRoomFrameBytes);
   if (load_u32(m, kDrawingOff) != 0) return 0;
   store_u8(m, kMapDrawMode, load_u8(m, kRoomEnvMapMode));
-  call_address(m, kCameraViewSet, target, distance, yaw, pitch);
+  Camera_view_set(m, target, int32_t(distance), int32_t(yaw), int32_t(pitch));
   gte(m, f, kSiteOwnViewLoad, kViewMatrix);
   prepare_cell_values(m, f, kSiteOwnPlayerLoad, kSiteOwnPlayerWait, kSiteOwnPlayerTransform,
                       kSiteOwnPlayerStore);

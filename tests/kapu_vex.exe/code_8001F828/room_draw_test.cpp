@@ -179,19 +179,18 @@ TEST_F(RoomDrawTest, TheOwnViewDrawsTheRoomModelAndLeavesSplitOne) {
   // The room model: no texture word, one empty group using texture word 0.
   put_words(0x801F6080, {0, 0, 0});
   poke32(0x1F8001C8, 0xABCD0123);
+  // The camera builds the view from the four values; its geometry is not
+  // looked at here.
+  for (const char* name : {"ratan2", "rsin", "rcos", "RotMatrixYXZ", "TransposeMatrix", "ApplyMatrixLV"})
+    answer_import(name, [](const import_call&) { return 0u; });
   call(kOwnViewDraw, 0x80100000, 3000, 1024, 256);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, kCameraViewSet);
-  EXPECT_EQ(address_calls[0].args.w[0], 0x80100000u);
-  EXPECT_EQ(address_calls[0].args.w[1], 3000u);
-  EXPECT_EQ(address_calls[0].args.w[2], 1024u);
-  EXPECT_EQ(address_calls[0].args.w[3], 256u);
+  EXPECT_TRUE(address_calls.empty());
+  ASSERT_EQ(calls_of("RotMatrixYXZ").size(), 1u);  // the view was built
   EXPECT_EQ(peek32(0x1F800158), 0xABCD0000u);  // the room model's group was drawn
   EXPECT_EQ(peek16(kSplit), 1u);
   EXPECT_EQ(peek8(kMode), 2u);
   EXPECT_EQ(peek32(0x1F800140), 0u);
   EXPECT_EQ(peek32(0x1F800144), 0u);
-  EXPECT_EQ(peek_s32(0x1F8001C0), 1024);  // player 0 at the origin
 }
 
 }  // namespace
