@@ -106,6 +106,10 @@ uint32_t Hud_obj_gauge_draw(module_instance* m, uint32_t slot);
 uint32_t Hud_stage_gauge_draw(module_instance* m, uint32_t record);
 uint32_t Hud_life_light_off(module_instance* m);
 uint32_t func_8005D9C4(module_instance* m);
+uint32_t Map_cells_draw(module_instance* m, uint32_t pos, uint32_t size, uint32_t start,
+                        uint32_t rect);
+uint32_t Minimap_back_draw(module_instance* m, uint32_t rect);
+uint32_t Map_screen_back_draw(module_instance* m);
 uint32_t Hud_guard_time_set(module_instance* m, uint32_t value);
 uint32_t Hud_effect_time_set(module_instance* m, uint32_t value);
 
