@@ -1,6 +1,7 @@
 // Screen logos: up to four 2D pictures laid over the game screen, each a
 // list of textured sprites drawn every frame by the routine its kind
 // names. A logo set with holding stops the world's objects while it shows.
+#include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/obj_exec.h"
