@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include "port/core/binding/hooks.h"
 #include "port/core/binding/imports.h"
+#include "port/core/runtime/hook_addresses.h"
 #include "port/core/console/kernel.h"
 #include "port/core/console/thread_hooks.h"
 #include "port/core/console/vblank.h"
@@ -103,6 +105,8 @@ GameTest::GameTest() : env_(&kapu::kModule) {
   answers_["func_800177CC"] = [mi](const import_call& c) { return clear_words_through(mi, c); };
   answers_["memcpy"] = [mi](const import_call& c) { return copy_bytes(mi, c); };
   answers_["SquareRoot0"] = integer_sqrt;
+  hook_table_reset_for_tests();
+  hook_install_module_bodies(&kapu::kModule);
 }
 
 void GameTest::answer_import(const std::string& name, import_answer answer) {
@@ -121,11 +125,32 @@ uint32_t GameTest::serve_import(uint32_t address, const char* name, const uint32
   std::copy(args, args + kArgWords, c.args.w);
   import_calls.push_back(c);
   auto it = answers_.find(c.name);
+  if (it == answers_.end() && hookable(address)) return through_hook_table(c);
   if (it == answers_.end()) {
     ADD_FAILURE() << "unexpected import " << c.name << " (0x" << std::hex << address << ")";
     throw unexpected_import{};
   }
   return it->second(c);
+}
+
+bool GameTest::hookable(uint32_t address) {
+  for (uint32_t a : port::kHookableAddresses)
+    if (a == address) return true;
+  return false;
+}
+
+// A hookable function that the test does not script runs as in the game:
+// through the hook table (a mod's override, else the compiled body), on
+// this test's instance.
+uint32_t GameTest::through_hook_table(const import_call& c) {
+  port_args args;
+  std::copy(c.args.w, c.args.w + kArgWords, args.w);
+  port_context* before = port_context_get();
+  port_set_context(ctx());
+  uint32_t result = 0;
+  hook_table_call(c.address, &args, &result);
+  port_set_context(before);
+  return result;
 }
 
 void GameTest::pass_through(std::initializer_list<const char*> names) {
@@ -181,6 +206,7 @@ GameTest::~GameTest() {
     vblank_reset_for_tests();
   }
   import_set_test_responder(nullptr);
+  hook_table_reset_for_tests();
   g_current = nullptr;
 }
 

@@ -158,8 +158,11 @@ class GameTest : public ::testing::Test {
 
   // Records one call by address and answers it (the context's fallback).
   int answer_address_call(const address_call& c, uint32_t* result);
-  // Records one import and answers it.
+  // Records one import and answers it. A hookable function without a
+  // scripted answer passes through to the hook table.
   uint32_t serve_import(uint32_t address, const char* name, const uint32_t* args);
+  static bool hookable(uint32_t address);
+  uint32_t through_hook_table(const import_call& c);
 
  private:
   guest_env env_;

@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/obj_exec.h"
 #include "src/kapu_vex.exe/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 
 namespace kapu {
 namespace {
@@ -33,7 +34,6 @@ constexpr uint32_t kSetNoHold = 0x80000000;
 
 // Stopping the world: every pool, the players and the backdrops, run bit
 // toggled.
-constexpr uint32_t kObjFlagChangeAt = 0x8002EE90;
 constexpr uint32_t kAllPools = 0x3FF;
 constexpr uint32_t kToggleRun = 1;
 
@@ -116,7 +116,7 @@ uint32_t Game_logo_set(module_instance* m, uint32_t n, uint32_t packed) {
   r.set(kLogoHold, 1);
   // QUIRK: holds are not counted; a second holding logo toggles the run
   // bits back on.
-  call_address(m, kObjFlagChangeAt, kAllPools, kToggleRun);
+  Obj_work_flag_change(m, kAllPools, kToggleRun);
   return 0;
 }
 

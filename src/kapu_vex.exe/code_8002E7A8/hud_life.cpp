@@ -4,6 +4,7 @@
 // the message scripts use.
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 
 namespace kapu {
 namespace {
@@ -46,7 +47,6 @@ constexpr uint32_t kWeaponStat1 = 2;
 constexpr uint32_t kWeaponScales = 0x80089A8C;
 constexpr uint32_t kWeaponScaleStride = 12;
 constexpr int32_t kUnlimited = 0x7FFF;
-constexpr uint32_t kWeaponStat1At = 0x80037604;
 
 // The player's per-weapon records: level byte +1, energy +6.
 constexpr uint32_t kPlWeapons = 0x800B56A4;
@@ -386,7 +386,7 @@ uint32_t Hud_life_refill_step(module_instance* m, uint32_t flag) {
 uint32_t Hud_energy_refill_step(module_instance* m, uint32_t flag) {
   fn_frame f(m);
   uint32_t id = load_u8(m, kEquippedWeapon);
-  int32_t max = sext16(call_address(m, kWeaponStat1At, kHudPlayer, id));
+  int32_t max = sext16(Weapon_stat1(m, kHudPlayer, id));
   if (max == kUnlimited) return 1;
   uint32_t at = weapon_rec(id) + kPlWeaponEnergy;
   int32_t c = load_s16(m, at);

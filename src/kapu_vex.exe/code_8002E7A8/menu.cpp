@@ -11,6 +11,8 @@
 #include "src/kapu_vex.exe/main/obj_exec.h"
 #include "src/kapu_vex.exe/main/tasks.h"
 #include "src/kapu_vex.exe/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
+#include "src/kapu_vex.exe/main/sound_state.h"
 
 namespace kapu {
 namespace {
@@ -44,7 +46,6 @@ constexpr uint32_t kMovementLoadAt = 0x800425FC;
 constexpr uint32_t kShotEnableOffAt = 0x800423A0;
 constexpr uint32_t kShotEnable = 0x800B5325;
 constexpr uint32_t kPlayerByte272 = 0x800B52C0;
-constexpr uint32_t kObjFlagChangeAt = 0x8002EE90;
 constexpr uint32_t kShotPool = 8;     // the 268-byte pool
 constexpr uint32_t kFreeWorks = 128;  // release operation
 
@@ -53,7 +54,6 @@ constexpr uint32_t kTalkReqWords = 0x800987B0;  // three words
 constexpr uint32_t kCardMenuHalf = 0x80098910;
 constexpr uint32_t kCardMenuWord = 0x80098914;
 constexpr uint32_t kSpuKeyOffVoices = 0xFF8000;  // voices 15-23
-constexpr uint32_t kMusicStopAt = 0x8001B33C;
 constexpr uint32_t kTitleFlagByte = 0x800BE3B7;  // scenario flag 510
 constexpr uint32_t kTitleFlagBit = 0x02;
 constexpr uint32_t kGameMode = 0x80098AA8;
@@ -250,7 +250,7 @@ uint32_t Menu_quit_confirm(module_instance* m, uint32_t record) {
       store_u16(m, kCardMenuHalf, 0);
       store_u32(m, kCardMenuWord, 0);
       SpuSetKey(m, 0, kSpuKeyOffVoices);
-      call_address(m, kMusicStopAt);
+      func_8001B33C(m);
       func_8001D494(m, 0, kCdSubStop, 0);
       store_u8(m, kTitleFlagByte, load_u8(m, kTitleFlagByte) & ~kTitleFlagBit);
       store_u16(m, kGameMode, kModeGameLoop);
@@ -275,7 +275,7 @@ uint32_t Menu_leave(module_instance* m, uint32_t record) {
     return 1;
   call_address(m, kShotEnableOffAt, kMenuPlayer);
   store_u8(m, kShotEnable, load_u8(m, kShotEnable) | 1);
-  if (weapon_changed) call_address(m, kObjFlagChangeAt, kShotPool, kFreeWorks);
+  if (weapon_changed) Obj_work_flag_change(m, kShotPool, kFreeWorks);
   store_u8(m, kPlayerByte272, 0);
   return 1;
 }

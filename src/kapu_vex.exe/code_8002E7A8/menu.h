@@ -66,7 +66,6 @@ constexpr uint32_t kMenuMaxLife = 0x800B5260;
 constexpr uint32_t kMenuWeaponRecs = 0x800B56A4;  // 8 bytes per weapon id
 constexpr uint32_t kMenuWeaponEnergy = 6;
 constexpr uint32_t kMenuWeaponRecBytes = 8;
-constexpr uint32_t kWeaponStat1At = 0x80037604;
 
 // ---- steps the pages share (menu.cpp) -----------------------------------------
 

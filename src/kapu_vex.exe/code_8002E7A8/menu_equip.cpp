@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
+#include "src/kapu_vex.exe/main/sound_state.h"
 
 namespace kapu {
 namespace {
@@ -48,8 +49,6 @@ constexpr uint32_t kMusicChangePending = 0x08;
 constexpr uint32_t kSpuKeyOffVoices = 0xFF8000;
 constexpr uint32_t kStoreCellStatesAt = 0x8003B140;
 constexpr uint32_t kFadeStartAt = 0x80017C30;
-constexpr uint32_t kMusicFadeWaitAt = 0x80016D64;
-constexpr uint32_t kMusicStopAt = 0x8001B33C;
 constexpr uint32_t kSceneHookAt = 0x80019C20;
 constexpr uint32_t kStageLoadAt = 0x8001F23C;
 constexpr uint32_t kRoomLoadAt = 0x8001F3C8;
@@ -429,8 +428,8 @@ uint32_t Menu_warp_use(module_instance* m, uint32_t record) {
       r.set(kMenuSubStep, 4);
       break;
     case 4:
-      call_address(m, kMusicFadeWaitAt);
-      call_address(m, kMusicStopAt);
+      func_80016D64(m);
+      func_8001B33C(m);
       SpuSetKey(m, 0, kSpuKeyOffVoices);
       store_u8(m, kMusicFlags, load_u8(m, kMusicFlags) | kMusicChangePending);
       call_address(m, kSceneHookAt);

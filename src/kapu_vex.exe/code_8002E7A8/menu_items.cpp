@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 
 namespace kapu {
 namespace {
@@ -41,7 +42,6 @@ constexpr uint32_t kWeaponStat1ByLevel = 0x8008D7EC;
 constexpr uint32_t kWeaponStatRowBytes = 20;
 constexpr uint32_t kNoStat = 255;
 constexpr uint32_t kWeaponLevel1 = 1;  // the stat-1 level byte of a weapon record
-constexpr uint32_t kWeaponRefillAt = 0x80037594;
 
 constexpr uint32_t kLifeHold = 0x800BBD87;
 
@@ -75,7 +75,7 @@ uint32_t offer(module_instance* m, uint32_t item) {
         say(m, kMsgNoWeaponStat);
         return kStepDeclined;
       }
-      int32_t max = sext16(call_address(m, kWeaponStat1At, kMenuPlayer, id));
+      int32_t max = sext16(Weapon_stat1(m, kMenuPlayer, id));
       int32_t energy = load_s16(m, kMenuWeaponRecs + kMenuWeaponRecBytes * id + kMenuWeaponEnergy);
       if (max != energy) {
         say(m, kMsgAskRefill);
@@ -104,7 +104,7 @@ void use(module_instance* m, uint32_t item) {
       break;
     case kItemWeaponRefill:
       say(m, kMsgRefilled);
-      call_address(m, kWeaponRefillAt);
+      func_80037594(m);
       break;
     case kItemEffect:
       say(m, kMsgEffect);

@@ -3,6 +3,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/prelude.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 
 namespace kapu {
 namespace {
@@ -162,7 +163,7 @@ uint32_t Menu_header_draw(module_instance* m) {
 uint32_t Menu_energy_draw(module_instance* m, uint32_t id) {
   fn_frame f(m);
   int32_t e = load_s16(m, kMenuWeaponRecs + kMenuWeaponRecBytes * id + kMenuWeaponEnergy);
-  int32_t max = sext16(call_address(m, kWeaponStat1At, kMenuPlayer, id));
+  int32_t max = sext16(Weapon_stat1(m, kMenuPlayer, id));
   if (max > kNoEnergy) return 0;
   uint32_t p = load_u32(m, kPrimNext);
   mode_packet(m, p, kModeEnergy);

@@ -15,7 +15,6 @@ constexpr uint32_t kSpritesDrawAt = 0x800640F0;
 constexpr uint32_t kLogos = 0x800C3528;
 constexpr uint32_t kKinds = 0x8008ECDC;
 constexpr uint32_t kRoutines = 0x8008DD64;
-constexpr uint32_t kFlagChange = 0x8002EE90;
 constexpr uint32_t kDrawOff = 0x80098824;
 constexpr uint32_t kTick = 0x1F800002;
 constexpr uint32_t kPlayTime = 0x800C1B1C;
@@ -29,12 +28,7 @@ class GameLogoTest : public port_test::FrameTest {
  protected:
   GameLogoTest() {
     poke32(kPresence, 0x80000000);
-    poke8(kPlayerRun, 1);
-    // The flag change toggles the player's run bit as the real one would.
-    by_address = [this](const port_test::address_call& c) {
-      if (c.address == kFlagChange) poke8(kPlayerRun, peek8(kPlayerRun) ^ 1);
-      return 0u;
-    };
+    poke8(kPlayerRun, 1);  // the player runs: holding logos toggle this bit
     kind(6, 0, 0x1A, kList);
     put_words(kRoutines, {kSpritesDrawAt});
   }
@@ -60,16 +54,6 @@ class GameLogoTest : public port_test::FrameTest {
     if (last) poke8(e + 17, 0x80);
     else poke8(e + 17, 0);
   }
-  uint32_t flag_changes() {
-    uint32_t n = 0;
-    for (const auto& c : address_calls)
-      if (c.address == kFlagChange) {
-        EXPECT_EQ(c.args[0], 0x3FFu);
-        EXPECT_EQ(c.args[1], 1u);
-        ++n;
-      }
-    return n;
-  }
   uint32_t running() { return peek8(kPlayerRun) & 1; }
 };
 
@@ -77,7 +61,6 @@ TEST_F(GameLogoTest, AHoldingLogoStopsTheObjectsUntilItIsKilled) {
   call(kSetAt, 0, 0x20006);
   EXPECT_EQ(bytes(kLogos, 8), (std::vector<uint8_t>{1, 1, 0, 0, 0x1A, 2, 0, 0}));
   EXPECT_EQ(peek32(kLogos + 8), kList);
-  EXPECT_EQ(flag_changes(), 1u);
   EXPECT_EQ(running(), 0u);
   call(kKillAt, 0);
   EXPECT_EQ(running(), 1u);
@@ -91,7 +74,7 @@ TEST_F(GameLogoTest, ANegativeWordSetsWithoutHolding) {
   EXPECT_EQ(peek8(kLogos + 12), 1u);
   EXPECT_EQ(peek8(kLogos + 12 + 1), 0u);
   EXPECT_EQ(peek8(kLogos + 12 + 5), 0xFFu);
-  EXPECT_EQ(flag_changes(), 0u);
+  EXPECT_EQ(running(), 1u);
   poke8(kPlayerRun, 0);  // stopped by someone else
   call(kKillAt, 1);
   EXPECT_EQ(running(), 0u);  // left alone
@@ -99,8 +82,8 @@ TEST_F(GameLogoTest, ANegativeWordSetsWithoutHolding) {
 
 TEST_F(GameLogoTest, TwoHoldsToggleTwiceAndKillAllLetsEverythingRun) {
   call(kSetAt, 0, 0x20006);
+  EXPECT_EQ(running(), 0u);
   call(kSetAt, 1, 0x20006);
-  EXPECT_EQ(flag_changes(), 2u);
   EXPECT_EQ(running(), 1u);  // holds are not counted
   poke8(kPlayerRun, 0);
   call(kKillAt, uint32_t(-1));

@@ -29,7 +29,6 @@ constexpr uint32_t kGuardSetAt = 0x8005EBA4;
 constexpr uint32_t kEffectSetAt = 0x8005EBB4;
 constexpr uint32_t kGuardGetAt = 0x8005EBC4;
 constexpr uint32_t kEffectGetAt = 0x8005EBD4;
-constexpr uint32_t kWeaponStat1 = 0x80037604;
 
 // Life record bytes.
 constexpr uint32_t kAnim = 0x800BBD80;
@@ -313,11 +312,6 @@ TEST_F(HudLifeTest, RefillSteps) {
 
   poke8(kEquipped, 3);
   weapon(3, 0, 100, 80);
-  by_address = [&](const port_test::address_call& c) {
-    EXPECT_EQ(c.args[0], 0x800B51B0u);
-    EXPECT_EQ(c.args[1], 3u);
-    return 100u;
-  };
   EXPECT_EQ(call(kEnergyRefillAt, 0), 0u);
   EXPECT_EQ(call(kEnergyRefillAt, 1), 0u);
   EXPECT_EQ(energy(3), 96);
@@ -325,8 +319,7 @@ TEST_F(HudLifeTest, RefillSteps) {
   EXPECT_EQ(energy(3), 100);
   EXPECT_EQ(call(kEnergyRefillAt, 0), 1u);
 
-  by_address = [](const port_test::address_call&) { return 0x7FFFu; };
-  poke16(0x800B56A4 + 8 * 3 + 6, 5);
+  weapon(3, 0, 0x7FFF, 5);
   EXPECT_EQ(call(kEnergyRefillAt, 1), 1u);
   EXPECT_EQ(energy(3), 5);
 }

@@ -182,10 +182,11 @@ TEST_F(MenuBarsTest, StepDrawsFourPairsOrFiveWeaponBarsAndTheEnergy) {
   EXPECT_EQ(ot_packets(2).size(), 16u);
   poke32(ot_entry(2), ot_entry(1) & 0xFFFFFF);
   poke8(kMenu + 5, 3);
-  by_address = [](const port_test::address_call&) { return 32767u; };  // no energy
+  // Weapon 3 has no energy (stat 1 = 32767): no energy display.
+  poke32(0x80089EAC + 12, 0x80141000);
+  poke16(0x80141002, 32767);
   call(kStepAt, kMenu, 1);
   EXPECT_EQ(ot_packets(2).size(), 10u);
-  EXPECT_EQ(calls_to(kWeaponStat1).size(), 1u);
   // Each bar goes in front of the entry: the last row is drawn first.
   EXPECT_EQ(peek_s16(ot_packets(2)[0] + 10), 198);
   EXPECT_EQ(peek_s16(ot_packets(2).back() + 10), 158);

@@ -58,7 +58,7 @@ TEST_F(MenuEquipTest, OpeningShowsTheListAndItsLogo) {
   EXPECT_EQ(message(1), 25);
   EXPECT_EQ(peek8(kLogos), 1u);
   EXPECT_EQ(peek8(kLogos + 5), 2u);
-  EXPECT_EQ(calls_to(kFlagChange).size(), 1u);
+  EXPECT_EQ(peek8(kLogos + 1), 1u);  // holding the world
 }
 
 TEST_F(MenuEquipTest, CancelGoesToTheTopMenuAtOnce) {
@@ -283,6 +283,8 @@ TEST_F(MenuEquipTest, WarpLoadsTheTargetAndSwitchesToTheWarpSubMode) {
   EXPECT_EQ(address_calls[1].args[0], 23u);
 
   forget_calls();
+  poke8(0x80098788, 0);                // the music fade has run out
+  fill(0x80098AF8, 32, 0xFF);          // no music slot open
   answer_import("SpuSetKey", [this](const port_test::import_call& c) {
     EXPECT_EQ(c.args[1], 0xFF8000u);
     order.push_back(0x5);
@@ -294,8 +296,8 @@ TEST_F(MenuEquipTest, WarpLoadsTheTargetAndSwitchesToTheWarpSubMode) {
   };
   poke8(0x80098959, 0x01);
   run();
-  EXPECT_EQ(order, (std::vector<uint32_t>{0x80016D64, 0x8001B33C, 0x5, 0x80019C20, 0x8001F23C,
-                                          0x8001F3C8}));
+  // The fade wait keys the voices off, then the warp's own key-off.
+  EXPECT_EQ(order, (std::vector<uint32_t>{0x5, 0x5, 0x80019C20, 0x8001F23C, 0x8001F3C8}));
   EXPECT_EQ(peek8(0x80098959), 0x09u);
   EXPECT_EQ(peek8(0x800C1B10), 5u);
   EXPECT_EQ(peek8(0x800C1B11), 2u);

@@ -22,8 +22,6 @@ class MenuTest : public MojiTest {
   static constexpr uint32_t kMaxLife = 0x800B5260;
   static constexpr uint32_t kBaseSeek = 0x80082DD8;
   static constexpr uint32_t kLogoKinds = 0x8008ECDC;
-  static constexpr uint32_t kFlagChange = 0x8002EE90;
-  static constexpr uint32_t kWeaponStat1 = 0x80037604;
   static constexpr uint32_t kL1 = 0x400, kR1 = 0x800;
   static constexpr uint32_t kAnswered = 0x40000000;
   static constexpr uint32_t kWin0Open = 0x08000000;

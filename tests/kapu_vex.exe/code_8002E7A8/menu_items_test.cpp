@@ -10,7 +10,6 @@ constexpr uint32_t kHold = 0x800BBD87;
 constexpr uint32_t kLifeMode = 0x800BBD85;
 constexpr uint32_t kGuard = 0x800BBD94;
 constexpr uint32_t kEffect = 0x800BBD96;
-constexpr uint32_t kWeaponRefill = 0x80037594;
 constexpr uint32_t kStatRows = 0x8008DB08;
 constexpr uint32_t kStatTable = 0x8008D7E8;
 
@@ -39,9 +38,9 @@ class MenuItemsTest : public port_test::MenuTest {
     poke8(0x800B56A4 + 32 + 1, 1);
     poke8(kStatTable + 40 + 4 + 1, stat);
     poke16(0x800B56A4 + 32 + 6, uint32_t(energy));
-    by_address = [](const port_test::address_call& c) {
-      return c.address == 0x80037604 ? 100u : 0u;
-    };
+    // Weapon_stat1: 100 at level 1.
+    poke32(0x80089EAC + 16, 0x80141000);
+    poke16(0x80141000 + 8 + 2, 100);
   }
 };
 
@@ -115,7 +114,7 @@ TEST_F(MenuItemsTest, TheItemEffects) {
   choose(65);
   answer(0);
   run();
-  EXPECT_EQ(calls_to(kWeaponRefill).size(), 1u);
+  EXPECT_EQ(peek_s16(0x800B56A4 + 32 + 6), 100);  // refilled
 }
 
 TEST_F(MenuItemsTest, DecliningOrUnusableItemsConsumeNothing) {

@@ -17,7 +17,6 @@ constexpr uint32_t kLife = 0x800B521E;
 constexpr uint32_t kMaxLife = 0x800B5260;
 constexpr uint32_t kMoney = 0x800C1B2C;
 constexpr uint32_t kPlayTime = 0x800C1B1C;
-constexpr uint32_t kWeaponStat1 = 0x80037604;
 
 class MenuNumbersTest : public port_test::FrameTest {
  protected:
@@ -116,11 +115,10 @@ TEST_F(MenuNumbersTest, DigitFlags) {
 
 TEST_F(MenuNumbersTest, EnergyShowsCurrentAndMaximum) {
   poke16(0x800B56A4 + 8 * 3 + 6, 25);
-  by_address = [](const port_test::address_call& c) {
-    EXPECT_EQ(c.address, kWeaponStat1);
-    EXPECT_EQ(c.args[0], 0x800B51B0u);
-    return c.args[1] == 3 ? 120u : 32767u;
-  };
+  // Weapon_stat1: weapon 3 (level 0) 120, weapon 4 32767.
+  put_words(0x80089EAC + 12, {0x80141000, 0x80141100});
+  poke16(0x80141002, 120);
+  poke16(0x80141102, 32767);
   call(kEnergyAt, 3);
   std::vector<spr> got = sprites(0xE100000C);
   std::vector<spr> want = {{209, 140, 64, 240, 0x3E82, 6, 8},

@@ -24,7 +24,6 @@ constexpr uint32_t kQuestion1 = 0x8008CE78;
 constexpr uint32_t kQuestion2 = 0x8008CE84;
 constexpr uint32_t kMovementLoad = 0x800425FC;
 constexpr uint32_t kShotOff = 0x800423A0;
-constexpr uint32_t kMusicStop = 0x8001B33C;
 
 class MenuStateTest : public port_test::MenuTest {
  protected:
@@ -71,7 +70,6 @@ TEST_F(MenuStateTest, TopOpenShowsTheMenuLogoAndHeader) {
   EXPECT_TRUE(is_open(0));
   EXPECT_EQ(win(0).get(kapu::kMwReadPtr), 0x80150000u);
   EXPECT_EQ(bytes(kLogos, 6), (std::vector<uint8_t>{1, 1, 0, 0, 0x0D, 2}));
-  EXPECT_EQ(calls_to(kFlagChange).size(), 1u);
   EXPECT_FALSE(ot_packets(2).empty());  // the header
 }
 
@@ -223,6 +221,11 @@ TEST_F(MenuStateTest, QuitWithTwoYesesRunsTheSoftResetStepsInOrder) {
   poke32(0x80098914, 6);
   poke8(0x800BE3B7, 0xFF);
   poke16(0x80098AA8, 0x0304);
+  // Music slot 0 plays a single sequence (access 3); the others are closed.
+  fill(0x80098AF8, 32, 0xFF);
+  poke16(0x80098AF8, 3);
+  poke8(0x80098AF8 + 2, 0);
+  answer_import("func_80070114", [](const port_test::import_call&) { return 0u; });
   set_state(7, 2);
   answer(0);
   EXPECT_THROW(call(kQuitAt, kMenu), port_test::leave_loop);
@@ -235,7 +238,6 @@ TEST_F(MenuStateTest, QuitWithTwoYesesRunsTheSoftResetStepsInOrder) {
   EXPECT_EQ(peek16(0x80098AA8), 1u);
   EXPECT_EQ(peek32(0x80098158), 0x80013420u);
   EXPECT_EQ(peek32(0x800979D8), 1u);
-  EXPECT_EQ(calls_to(kMusicStop).size(), 1u);
   // The voice stop: CD command 2 with b = 1.
   EXPECT_EQ(voice_stops().size(), 1u);
   std::vector<std::string> order;
@@ -243,6 +245,8 @@ TEST_F(MenuStateTest, QuitWithTwoYesesRunsTheSoftResetStepsInOrder) {
     if (c.name == "SpuSetKey" || c.name == "ChangeTh") order.push_back(c.name);
   EXPECT_EQ(order, (std::vector<std::string>{"SpuSetKey", "ChangeTh"}));
   EXPECT_EQ(calls_of("SpuSetKey")[0].args[1], 0xFF8000u);
+  ASSERT_EQ(calls_of("func_80070114").size(), 1u);  // the music stopped
+  EXPECT_EQ(calls_of("func_80070114")[0].args[0], 3u);
   EXPECT_EQ(calls_of("ChangeTh")[0].args[0], 0xFF000000u);
 }
 
@@ -266,16 +270,16 @@ TEST_F(MenuStateTest, LeavingResetsTheShotOnlyWhenSomethingChanged) {
     poke8(kInUse, c.in_use);
     poke8(0x800B5325, 0x10);
     poke8(0x800B52C0, 9);
+    // A shot in the second 268-byte pool (slot 0).
+    poke32(0x800989F0, 0x80000000);
+    poke32(0x80098A60, 0);
+    poke8(0x800BFB20, 1);
     EXPECT_EQ(call(kLeaveAt, kMenu), 1u);
     EXPECT_EQ(calls_to(kShotOff).size(), c.shot_reset ? 1u : 0u);
     EXPECT_EQ(peek8(0x800B5325), c.shot_reset ? 0x11u : 0x10u);
     EXPECT_EQ(peek8(0x800B52C0), c.shot_reset ? 0u : 9u);
-    auto freed = calls_to(kFlagChange);
-    ASSERT_EQ(freed.size(), c.shots_freed ? 1u : 0u);
-    if (c.shots_freed) {
-      EXPECT_EQ(freed[0][0], 8u);
-      EXPECT_EQ(freed[0][1], 128u);
-    }
+    EXPECT_EQ(peek32(0x80098A60), c.shots_freed ? 0x80000000u : 0u);  // release pending
+    EXPECT_EQ(peek8(0x800BFB20), c.shots_freed ? 0u : 1u);
   }
 }
 

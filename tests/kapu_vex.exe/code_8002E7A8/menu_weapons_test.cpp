@@ -180,7 +180,7 @@ TEST_F(MenuWeaponsTest, AnUnownedCursorShowsNothing) {
   EXPECT_EQ(peek8(kLogos), 0u);
   EXPECT_EQ(peek8(kMenu + 16 + 1), 0u);
   EXPECT_EQ(peek8(kMenu + 16 + 6), 0u);
-  EXPECT_TRUE(calls_to(kWeaponStat1).empty());  // no energy
+  EXPECT_EQ(ot_packets(2).size(), 10u);  // five empty bars, no energy
   answer(3, kWin1Open);
   run();
   EXPECT_EQ(sounds(), std::vector<uint32_t>{131});

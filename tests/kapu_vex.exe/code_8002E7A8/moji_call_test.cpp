@@ -123,10 +123,9 @@ TEST_F(MojiCallTest, RefillBranchPicksByHoldAndEnergyAndAlwaysSetsTheWait) {
     poke8(kLifeHold, r.hold);
     // The equipped weapon (0) at 100 of 100, or below.
     poke16(0x800B56A4 + 6, r.full ? 100 : 60);
-    by_address = [&](const port_test::address_call& c) {
-      EXPECT_EQ(c.address, kWeaponStat1);
-      return 100u;
-    };
+    // Weapon 0's stat 1 at level 0: 100.
+    poke32(0x80089EAC, 0x80141000);
+    poke16(0x80141002, 100);
     on(put_script(kScript, {kIfRefill, 1, 2, 3, 255}), 0);
     w().set(kMwColour, 2);
     w().set(kMwPageColour, 2);

@@ -245,10 +245,9 @@ TEST_F(MojiSceneTest, WeaponRefillGoesOnOnceTheEnergyIsFull) {
   on(put_script(kScript, {kRefillWeapon}));
   // The equipped weapon (0): 80 of 100, 16 a step.
   poke16(0x800B56A4 + 6, 80);
-  by_address = [&](const port_test::address_call& c) {
-    EXPECT_EQ(c.address, kWeaponStat1);
-    return 100u;
-  };
+  // Weapon 0's stat 1 at level 0: 100.
+  poke32(0x80089EAC, 0x80141000);
+  poke16(0x80141002, 100);
   EXPECT_EQ(step(kRefillWeaponAt), 0u);
   EXPECT_EQ(peek_s16(0x800B56A4 + 6), 96);
   EXPECT_EQ(w().get(kMwReadPtr), kScript);
