@@ -62,6 +62,15 @@ uint32_t copy_blocks16(module_instance* m, const import_call& c) {  // (src, dst
     port::store_u32(m, c.args[1] + i, port::load_u32(m, c.args[0] + i));
   return 0;
 }
+// The graphics library's AddPrim(ot, p): the packet takes the entry's link
+// and keeps its length byte; the entry takes the packet's address and keeps
+// its top byte.
+uint32_t add_prim(module_instance* m, const import_call& c) {
+  uint32_t e = port::load_u32(m, c.args[0]);
+  port::store_u32(m, c.args[1], (port::load_u32(m, c.args[1]) & 0xFF000000u) | (e & 0x00FFFFFFu));
+  port::store_u32(m, c.args[0], (e & 0xFF000000u) | (c.args[1] & 0x00FFFFFFu));
+  return 0;
+}
 
 // The CD library's position conversions: a CdlLOC holds the BCD minute,
 // second and sector of an absolute sector + 150.
@@ -100,6 +109,7 @@ GameTest::GameTest() : env_(&kapu::kModule) {
   answers_["func_80017684"] = [mi](const import_call& c) { return copy_words(mi, c); };
   answers_["func_800176DC"] = [mi](const import_call& c) { return copy_blocks32(mi, c); };
   answers_["func_800176A4"] = [mi](const import_call& c) { return copy_blocks16(mi, c); };
+  answers_["AddPrim"] = [mi](const import_call& c) { return add_prim(mi, c); };
   answers_["CdIntToPos"] = [mi](const import_call& c) { return int_to_pos(mi, c); };
   answers_["CdPosToInt"] = [mi](const import_call& c) { return pos_to_int(mi, c); };
   answers_["func_800177CC"] = [mi](const import_call& c) { return clear_words_through(mi, c); };
@@ -244,12 +254,21 @@ uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint3
   }
   m()->globals[0] = callee_sp;
   uint32_t result = 0;
+  bool left = false;
   try {
     result = e->fn(m(), args.w);
+  } catch (const leave_loop&) {
+    if (!expect_leave_) {
+      m()->globals[0] = caller_sp;
+      throw;
+    }
+    left = true;
+    expect_leave_ = false;
   } catch (...) {
     m()->globals[0] = caller_sp;
     throw;
   }
+  if (left) result = 0;
   EXPECT_EQ(m()->globals[0], callee_sp) << "guest stack pointer after the call at 0x" << std::hex
                                         << address;
   at = callee_sp;
