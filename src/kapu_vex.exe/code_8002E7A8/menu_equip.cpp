@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
@@ -48,7 +49,6 @@ constexpr uint32_t kMusicFlags = 0x80098959;
 constexpr uint32_t kMusicChangePending = 0x08;
 constexpr uint32_t kSpuKeyOffVoices = 0xFF8000;
 constexpr uint32_t kStoreCellStatesAt = 0x8003B140;
-constexpr uint32_t kFadeStartAt = 0x80017C30;
 constexpr uint32_t kSceneHookAt = 0x80019C20;
 constexpr uint32_t kStageLoadAt = 0x8001F23C;
 constexpr uint32_t kRoomLoadAt = 0x8001F3C8;
@@ -423,7 +423,7 @@ uint32_t Menu_warp_use(module_instance* m, uint32_t record) {
       call_address(m, kStoreCellStatesAt);
       store_u8(m, kGameStatus + kGsStage, load_u8(m, kGameStatus + kGsWarpStage));
       store_u8(m, kGameStatus + kGsRoom, load_u8(m, kGameStatus + kGsWarpRoom));
-      call_address(m, kFadeStartAt, kWarpFade);
+      func_80017C30(m, kWarpFade);
       if (load_u8(m, kMusicFade) == 0) store_u8(m, kMusicFade, kMusicFadeFrames);
       r.set(kMenuSubStep, 4);
       break;

@@ -272,15 +272,16 @@ TEST_F(MenuEquipTest, WarpLoadsTheTargetAndSwitchesToTheWarpSubMode) {
   EXPECT_TRUE(address_calls.empty());
   poke32(kMask, 0);
   poke8(0x80098788, 0);
+  // A fade is running already: the warp's fade request leaves it alone.
+  poke16(0x80098A72, 1);
   run();
   EXPECT_EQ(sub_step(), 4u);
+  EXPECT_EQ(peek16(0x80098A72), 1u);
   EXPECT_EQ(peek8(kStageNo), 0x05u);
   EXPECT_EQ(peek8(kRoomNo), 0u);
   EXPECT_EQ(peek8(0x80098788), 16u);
-  ASSERT_EQ(address_calls.size(), 2u);
+  ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].address, 0x8003B140u);
-  EXPECT_EQ(address_calls[1].address, 0x80017C30u);
-  EXPECT_EQ(address_calls[1].args[0], 23u);
 
   forget_calls();
   poke8(0x80098788, 0);                // the music fade has run out
