@@ -4,7 +4,7 @@
 // meaning their handlers give them), scripts written into guest memory, the
 // five window records, the pad, the sounds and CD requests the windows
 // queue read back from the two queues, and the calls they make by address
-// (camera, logos) from the recorded calls.
+// (logos) from the recorded calls.
 #pragma once
 
 #include <cstdint>
@@ -72,8 +72,6 @@ class MojiTest : public FrameTest {
   // windows queue their data file and their voice stops there.
   static constexpr uint32_t kCdQueue = 0x800A3A40;
   static constexpr uint32_t kCdQueueWritePtr = 0x800989A4;
-  static constexpr uint32_t kEventCamera = 0x80039FFC;
-  static constexpr uint32_t kCameraToPlayer = 0x80039E50;
   // The logo kinds' sprite lists: kind k's list is seeded at kLogoKindLists + k,
   // so a logo record tells which kind was set (logos_shown).
   static constexpr uint32_t kLogoKinds = 0x8008ECDC;

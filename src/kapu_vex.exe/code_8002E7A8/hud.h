@@ -105,6 +105,7 @@ uint32_t Hud_weapon_draw(module_instance* m, uint32_t record);
 uint32_t Hud_obj_gauge_draw(module_instance* m, uint32_t slot);
 uint32_t Hud_stage_gauge_draw(module_instance* m, uint32_t record);
 uint32_t Hud_life_light_off(module_instance* m);
+uint32_t Hud_life_state(module_instance* m, uint32_t amount);
 uint32_t Hud_energy_refill_step(module_instance* m, uint32_t flag);
 uint32_t func_8005D9C4(module_instance* m);
 uint32_t Map_cells_draw(module_instance* m, uint32_t pos, uint32_t size, uint32_t start,

@@ -5,6 +5,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
@@ -42,8 +43,6 @@ constexpr uint32_t kPadR1 = 0x0800;
 
 // The player's movement-parameter row and its loader; the shot switch.
 constexpr uint32_t kMovementType = 0x800C1B64;
-constexpr uint32_t kMovementLoadAt = 0x800425FC;
-constexpr uint32_t kShotEnableOffAt = 0x800423A0;
 constexpr uint32_t kShotEnable = 0x800B5325;
 constexpr uint32_t kPlayerByte272 = 0x800B52C0;
 constexpr uint32_t kShotPool = 8;     // the 268-byte pool
@@ -204,7 +203,7 @@ uint32_t Menu_page_script(module_instance* m, uint32_t record) {
         break;
       }
       MojiTaskKill(m);
-      call_address(m, kMovementLoadAt, kMenuPlayer, load_u8(m, kMovementType));
+      func_800425FC(m, kMenuPlayer, load_u8(m, kMovementType));
       Cd_read_comb(m, kMenuFileBack);
       r.set(kMenuStep, 3);
       break;
@@ -273,7 +272,7 @@ uint32_t Menu_leave(module_instance* m, uint32_t record) {
   if (!weapon_changed && r.get(kMenuSavedParts01) == load_u16(m, kMenuPartSlots) &&
       r.get(kMenuSavedPart2) == load_u8(m, kMenuPartSlots + 2))
     return 1;
-  call_address(m, kShotEnableOffAt, kMenuPlayer);
+  Pl00_shot_enable_off(m, kMenuPlayer);
   store_u8(m, kShotEnable, load_u8(m, kShotEnable) | 1);
   if (weapon_changed) Obj_work_flag_change(m, kShotPool, kFreeWorks);
   store_u8(m, kPlayerByte272, 0);

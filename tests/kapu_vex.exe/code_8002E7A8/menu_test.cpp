@@ -22,8 +22,6 @@ constexpr uint32_t kTopScript = 0x8008CB94;
 constexpr uint32_t kPageScript = 0x8008CB64;
 constexpr uint32_t kQuestion1 = 0x8008CE78;
 constexpr uint32_t kQuestion2 = 0x8008CE84;
-constexpr uint32_t kMovementLoad = 0x800425FC;
-constexpr uint32_t kShotOff = 0x800423A0;
 
 class MenuStateTest : public port_test::MenuTest {
  protected:
@@ -173,15 +171,15 @@ TEST_F(MenuStateTest, ScriptPageWaitsForTheQueueThenRunsItsScriptAndCloses) {
     set_state(6, 2);
     forget_calls();
     poke8(0x800C1B64, 3);
+    poke32(0x8008A04C + 32 * 3, 0x12345678);
+    poke32(0x800B51B0 + 292, 0);
     if (c.answered) answer(0);
     else poke32(kMask, 0);
     poke16(kPadPressed, c.pressed);
     call(kScriptPageAt, kMenu);
     EXPECT_EQ(step(), 3u);
     EXPECT_EQ(sounds(), c.sounds);
-    ASSERT_EQ(calls_to(kMovementLoad).size(), 1u);
-    EXPECT_EQ(calls_to(kMovementLoad)[0][0], 0x800B51B0u);
-    EXPECT_EQ(calls_to(kMovementLoad)[0][1], 3u);
+    EXPECT_EQ(peek32(0x800B51B0 + 292), 0x12345678u);  // row 3's movement parameters
     EXPECT_EQ(cd_requests(), (std::vector<std::pair<uint32_t, uint32_t>>{{6, 22}}));
   }
   call(kScriptPageAt, kMenu);
@@ -269,13 +267,14 @@ TEST_F(MenuStateTest, LeavingResetsTheShotOnlyWhenSomethingChanged) {
     put_words(kSlots, {c.slots});
     poke8(kInUse, c.in_use);
     poke8(0x800B5325, 0x10);
+    poke8(0x800B5324, 0x40);
     poke8(0x800B52C0, 9);
     // A shot in the second 268-byte pool (slot 0).
     poke32(0x800989F0, 0x80000000);
     poke32(0x80098A60, 0);
     poke8(0x800BFB20, 1);
     EXPECT_EQ(call(kLeaveAt, kMenu), 1u);
-    EXPECT_EQ(calls_to(kShotOff).size(), c.shot_reset ? 1u : 0u);
+    EXPECT_EQ(peek8(0x800B5324), c.shot_reset ? 0u : 0x40u);  // shot forbidden
     EXPECT_EQ(peek8(0x800B5325), c.shot_reset ? 0x11u : 0x10u);
     EXPECT_EQ(peek8(0x800B52C0), c.shot_reset ? 0u : 9u);
     EXPECT_EQ(peek32(0x80098A60), c.shots_freed ? 0x80000000u : 0u);  // release pending
