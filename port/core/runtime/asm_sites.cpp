@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "port/core/runtime/guest_memory.h"
 #include "port/core/runtime/module.h"
@@ -26,7 +27,10 @@ struct site_image {
 };
 
 std::mutex g_images_lock;
-std::map<const module_def*, site_image> g_images;
+// Keyed by the sites' registration and their area, not by the description's
+// address (a description may be a short-lived copy).
+using image_key = std::pair<void (*)(asm_site_list&), std::pair<uint32_t, uint32_t>>;
+std::map<image_key, site_image> g_images;
 
 [[noreturn]] void fatal_site(const char* module, const asm_site_list::entry& e,
                              const char* reason, const char* other = nullptr) {
@@ -92,8 +96,9 @@ void asm_sites_install(module_instance* m, const module_def* def) {
   const site_image* img;
   {
     std::lock_guard<std::mutex> hold(g_images_lock);
-    auto it = g_images.find(def);
-    if (it == g_images.end()) it = g_images.emplace(def, build_image(def)).first;
+    image_key key{def->register_sites, {def->site_area.base, def->site_area.text_base}};
+    auto it = g_images.find(key);
+    if (it == g_images.end()) it = g_images.emplace(key, build_image(def)).first;
     img = &it->second;
   }
   const asm_site_area& a = def->site_area;
