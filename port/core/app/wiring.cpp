@@ -27,6 +27,7 @@
 #include "port/frontend/mods.h"
 #include "port/frontend/mods_panel.h"
 #include "port/frontend/pref_path.h"
+#include "port/frontend/start_screen.h"
 #include "port/frontend/video.h"
 
 namespace port {
@@ -162,6 +163,8 @@ void wire_frontend() {
   };
   video_device_services().input_bindings_load = input_bindings_load;
   video_device_services().input_close_gamepads = input_close_gamepads;
+  video_device_services().start_screen_shown = start_screen_shown;
+  video_device_services().start_screen_draw = start_screen_draw;
   input_window_services& hot_keys = input_window();
   hot_keys.video_fullscreen = video_fullscreen;
   hot_keys.video_set_fullscreen = video_set_fullscreen;
