@@ -28,6 +28,7 @@
 #include "port/frontend/mods_panel.h"
 #include "port/frontend/pref_path.h"
 #include "port/frontend/start_screen.h"
+#include "port/frontend/startup_menu.h"
 #include "port/frontend/video.h"
 
 namespace port {
@@ -66,6 +67,7 @@ void wire_startup_steps(startup_services* s) {
   s->mods_init = mods_init;
   s->mods_select_cards = mods_select_cards;
   s->mods_activate = mods_activate;
+  s->startup_menu_run = startup_menu_run;
 }
 
 // The sound processor and the movie decoder behind the I/O registers; the
