@@ -88,6 +88,8 @@ seal_constants g_seal;
 
 constexpr uint32_t kRecoveryRuns = 32;
 constexpr uint32_t kSolveNodeLimit = 1u << 20;
+constexpr uint32_t kProbeStep = 151;
+constexpr uint32_t kProbeBase = 7;
 
 uint32_t final_word(uint32_t f1, uint32_t f2, const uint32_t x[3]) {
   return (x[1] ^ f1) + ~x[0] + (x[2] ^ f2);
@@ -168,10 +170,12 @@ void recover_constants(module_instance* m) {
   c.f1 = s.f1;
   c.f2 = s.f2;
 
-  // The executable's own verifier must take this program's seal.
+  // The executable's own verifier must take this program's seal, over a
+  // block whose words all differ so that every constant counts.
   bool accepted = false;
   if (solved) {
-    clear_bytes(m, kSaveBuffer, kSaveBlockBytes);
+    for (uint32_t i = 0; i < kSaveBlockBytes; ++i)
+      store_u8(m, kSaveBuffer + i, uint8_t(i * kProbeStep + kProbeBase));
     seal_with(m, c);
     accepted = func_80065E08(m) == 0;
   }
