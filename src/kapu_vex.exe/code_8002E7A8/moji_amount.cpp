@@ -18,7 +18,6 @@ constexpr uint32_t kDigits = 10;
 
 // Moji_number_glyphs' output goes to the start of the shared list.
 constexpr uint32_t kNumberOut = kMojiItemList;
-constexpr uint32_t kNumberGlyphs = 7;
 constexpr uint32_t kFillAmount = 2;
 
 constexpr uint32_t kStartCell = 4;
@@ -40,14 +39,12 @@ int32_t digit_value(module_instance* m, uint32_t glyph) {
   return kDigits;
 }
 
-// Writes `value` into the digit cells 0..n-2: the last n-1 of its seven
-// glyphs, so the cells read as the number.
+// Writes `value` into the digit cells 0..n-2: glyphs 1..n-1 of its seven
+// (six places and the fixed 0 that the last cell shows).
 void cells_show(module_instance* m, uint32_t rp, uint32_t n, uint32_t value) {
   Moji_number_glyphs(m, kFillAmount, value, kNumberOut);
-  for (uint32_t k = 0; k + 1 < n; ++k) {
-    int32_t from = int32_t(kNumberGlyphs) - int32_t(n - 1) + int32_t(k);
-    if (from >= 0) store_u8(m, cell_glyph(rp, n, k), load_u8(m, kNumberOut + uint32_t(from)));
-  }
+  for (uint32_t k = 0; k + 1 < n; ++k)
+    store_u8(m, cell_glyph(rp, n, k), load_u8(m, kNumberOut + 1 + k));
 }
 
 }  // namespace
