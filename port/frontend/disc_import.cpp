@@ -240,10 +240,23 @@ void clear_request(disc_pick_request* r, int attempt, const char* folder) {
   snprintf(r->folder, sizeof r->folder, "%s", folder);
 }
 
+// SDL's message box on a headless video driver (dummy, offscreen) has no
+// desktop to appear on; SDL would still fork a helper process for it, which
+// can deadlock a many-threaded process. Such a box fails at once instead.
+int desktop_message_box(const SDL_MessageBoxData* box, int* button) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0)) {
+    SDL_SetError("no desktop to show a message box on (video driver %s)", driver);
+    return -1;
+  }
+  return SDL_ShowMessageBox(box, button);
+}
+
 }  // namespace
 
 disc_import_services disc_import_default_seams() {
-  return {file_dialog_show_open, file_dialog_end, SDL_ShowMessageBox, real_sleep, real_pump};
+  return {file_dialog_show_open, file_dialog_end, desktop_message_box, real_sleep, real_pump};
 }
 
 disc_import_services& disc_import_seams() { return g_seams; }

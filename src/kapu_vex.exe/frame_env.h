@@ -18,6 +18,10 @@ constexpr uint32_t kBufferEnvOt = 112;
 constexpr uint32_t kOtEntryBytes = 4;
 constexpr uint32_t kCurBufferNumber = 0x1F800000;
 
+// Scratchpad byte 0x1F800001: vertical blanks per game frame (2 in normal
+// play, 4 in the game-over slow motion).
+constexpr uint32_t kFramePacing = 0x1F800001;
+
 // Prim_buffer: scratchpad word 0x1F800070 is the next free byte; users take
 // bytes from it with no end check.
 constexpr uint32_t kPrimNext = 0x1F800070;

@@ -14,4 +14,12 @@ constexpr uint32_t kStackTop = 0x80444830;      // the main thread's initial sp
 
 extern const port::module_def kModule;
 
+// The module's own data, copied into memory at instantiation (module.cpp
+// lists them as its data segments): the exception names and the debugger
+// break's inline-assembly site.
+constexpr uint32_t kExceptionNames = 0x80431B18;
+extern const uint8_t kExceptionNameBytes[64];
+constexpr uint32_t kDebugBreakSite = 0x8043461C;
+extern const uint8_t kDebugBreakBytes[45];
+
 }  // namespace kapu

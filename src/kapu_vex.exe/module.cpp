@@ -16,6 +16,11 @@ namespace {
 const char* const kFolders[] = {"main", "code_8001F828", "code_80027678", "code_8002D9A0",
                                 "code_8002E7A8"};
 
+const port::data_segment kSegments[] = {
+    {kExceptionNames, kExceptionNameBytes, sizeof kExceptionNameBytes},
+    {kDebugBreakSite, kDebugBreakBytes, sizeof kDebugBreakBytes},
+};
+
 }  // namespace
 
 const port::module_def kModule = {
@@ -26,6 +31,8 @@ const port::module_def kModule = {
                 port::kMainMemorySize},
     .excluded = port::kHookableAddresses,
     .excluded_count = port::kHookableCount,
+    .segments = kSegments,
+    .segment_count = sizeof kSegments / sizeof kSegments[0],
     .call_by_address = port::main_call_by_address,
     .imports = kImports,
     .import_count = kImportCount,

@@ -66,4 +66,33 @@ TEST_F(GameHarnessTest, CallingAnAddressWithoutAGameFunctionFailsTheTest) {
   EXPECT_NONFATAL_FAILURE(call(0x80010004), "no game function at 0x80010004");
 }
 
+TEST_F(GameHarnessTest, AddPrimStandInLinksAtTheEntrysHead) {
+  const uint32_t entry = 0x80120000, a = 0x80120100, b = 0x80120200;
+  poke32(entry, 0xAB123456);
+  poke32(a, 0x09FFFFFF);
+  poke32(b, 0x05000000);
+  kapu::AddPrim(m(), entry, a);
+  kapu::AddPrim(m(), entry, b);
+  EXPECT_EQ(peek32(entry), 0xAB120200u) << "the entry keeps its top byte";
+  EXPECT_EQ(peek32(b), 0x05120100u) << "linked last, drawn first";
+  EXPECT_EQ(peek32(a), 0x09123456u);
+}
+
+// A function that never returns: its loop is left by a scripted answer
+// that throws, and the call still checks the stack and the depth.
+TEST_F(GameHarnessTest, ACallLeftByAThrowingAnswerStillChecksTheStack) {
+  int sleeps = 0;
+  answer_import("ChangeTh", [&](const port_test::import_call&) -> uint32_t {
+    if (++sleeps == 3) throw port_test::leave_loop{};
+    return 1;
+  });
+  poke32(0x801F8300, 0x801F8100);
+  const uint32_t sp = m()->globals[0];
+  call_leaving(0x800131FC);  // the first game task's endless step loop
+  EXPECT_EQ(sleeps, 3);
+  EXPECT_EQ(m()->globals[0], sp);
+  EXPECT_EQ(port::this_thread_runtime().depth, 0u);
+  EXPECT_NONFATAL_FAILURE(call_leaving(0x80012E98, 1), "returned");  // Task_sleep returns
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // state their results by hand.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -33,6 +34,16 @@ class GeomTest : public GameTest {
     answer_import("catan", [](const import_call& c) {
       return uint32_t(angle_of(std::atan(int32_t(c.args[0]) / 4096.0)));
     });
+    answer_import("RotMatrix", [this](const import_call& c) { return rot_matrix(c, false); });
+    answer_import("RotMatrixYXZ", [this](const import_call& c) { return rot_matrix(c, true); });
+    answer_import("MulMatrix0", [this](const import_call& c) {
+      return mul_matrix(c.args[0], c.args[1], c.args[2]);
+    });
+    answer_import("MulMatrix", [this](const import_call& c) {
+      return mul_matrix(c.args[0], c.args[1], c.args[0]);
+    });
+    answer_import("ApplyMatrix", [this](const import_call& c) { return apply_sv(c); });
+    answer_import("ScaleMatrix", [this](const import_call& c) { return scale_matrix(c); });
     answer_import("ratan2", [](const import_call& c) {
       return uint32_t(angle_of(std::atan2(double(int32_t(c.args[0])), double(int32_t(c.args[1])))));
     });
@@ -58,7 +69,87 @@ class GeomTest : public GameTest {
       for (uint32_t j = 0; j < 3; ++j) rec(mat).set(kapu::mat_entry(i, j), rows[i][j]);
   }
 
+ protected:
+  using mat3 = int64_t[3][3];
+  static void product(const mat3 a, const mat3 b, mat3 out) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        out[i][j] = (a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j]) >> 12;
+  }
+  // The rotations about x, y and z (4.12), as the library builds them.
+  static void rot_x(int32_t a, mat3 r) {
+    int64_t co = fixed_cos(a), si = fixed_sin(a);
+    const int64_t v[3][3] = {{4096, 0, 0}, {0, co, -si}, {0, si, co}};
+    std::copy(&v[0][0], &v[0][0] + 9, &r[0][0]);
+  }
+  static void rot_y(int32_t a, mat3 r) {
+    int64_t co = fixed_cos(a), si = fixed_sin(a);
+    const int64_t v[3][3] = {{co, 0, si}, {0, 4096, 0}, {-si, 0, co}};
+    std::copy(&v[0][0], &v[0][0] + 9, &r[0][0]);
+  }
+  static void rot_z(int32_t a, mat3 r) {
+    int64_t co = fixed_cos(a), si = fixed_sin(a);
+    const int64_t v[3][3] = {{co, -si, 0}, {si, co, 0}, {0, 0, 4096}};
+    std::copy(&v[0][0], &v[0][0] + 9, &r[0][0]);
+  }
+  // The rotation RotMatrix (X, Y, Z order: Rx Ry Rz) or RotMatrixYXZ
+  // (Ry Rx Rz) builds from three angles; the translation is not touched.
+  static void rotation(int32_t ax, int32_t ay, int32_t az, bool yxz, mat3 out) {
+    mat3 rx, ry, rz, t;
+    rot_x(ax, rx);
+    rot_y(ay, ry);
+    rot_z(az, rz);
+    if (yxz) product(ry, rx, t);
+    else product(rx, ry, t);
+    product(t, rz, out);
+  }
+  void store_matrix(uint32_t mat, const mat3 v) {
+    for (uint32_t i = 0; i < 3; ++i)
+      for (uint32_t j = 0; j < 3; ++j) rec(mat).set(kapu::mat_entry(i, j), int32_t(v[i][j]));
+  }
+  void fetch_matrix(uint32_t mat, mat3 out) {
+    for (uint32_t i = 0; i < 3; ++i)
+      for (uint32_t j = 0; j < 3; ++j) out[i][j] = rec(mat).get(kapu::mat_entry(i, j));
+  }
+
  private:
+  uint32_t rot_matrix(const import_call& c, bool yxz) {
+    port::guest_rec r = rec(c.args[0]);
+    mat3 out;
+    rotation(r.get(kapu::kSvX), r.get(kapu::kSvY), r.get(kapu::kSvZ), yxz, out);
+    store_matrix(c.args[1], out);
+    return c.args[1];
+  }
+  uint32_t mul_matrix(uint32_t a, uint32_t b, uint32_t out) {
+    mat3 ma, mb, mo;
+    fetch_matrix(a, ma);
+    fetch_matrix(b, mb);
+    product(ma, mb, mo);
+    store_matrix(out, mo);
+    return out;
+  }
+  uint32_t apply_sv(const import_call& c) {
+    mat3 mt;
+    fetch_matrix(c.args[0], mt);
+    port::guest_rec in = rec(c.args[1]), out = rec(c.args[2]);
+    const int64_t v[3] = {in.get(kapu::kSvX), in.get(kapu::kSvY), in.get(kapu::kSvZ)};
+    out.set(kapu::kVecX, int32_t((mt[0][0] * v[0] + mt[0][1] * v[1] + mt[0][2] * v[2]) >> 12));
+    out.set(kapu::kVecY, int32_t((mt[1][0] * v[0] + mt[1][1] * v[1] + mt[1][2] * v[2]) >> 12));
+    out.set(kapu::kVecZ, int32_t((mt[2][0] * v[0] + mt[2][1] * v[1] + mt[2][2] * v[2]) >> 12));
+    return c.args[2];
+  }
+  // Column j scaled by factor j.
+  uint32_t scale_matrix(const import_call& c) {
+    mat3 mt;
+    fetch_matrix(c.args[0], mt);
+    port::guest_rec f = rec(c.args[1]);
+    const int64_t k[3] = {f.get(kapu::kVecX), f.get(kapu::kVecY), f.get(kapu::kVecZ)};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) mt[i][j] = int16_t((mt[i][j] * k[j]) >> 12);
+    store_matrix(c.args[0], mt);
+    return c.args[0];
+  }
+
   // The game hands RotMatrixY an identity matrix, so the result is the
   // rotation itself: [c 0 s; 0 1 0; -s 0 c].
   uint32_t rot_matrix_y(const import_call& c) {

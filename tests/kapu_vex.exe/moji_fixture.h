@@ -2,8 +2,9 @@
 // with real handler pairs under the command codes below (the game's own
 // assignment of codes is disc data; codes 213, 232, 234 and 237 keep the
 // meaning their handlers give them), scripts written into guest memory, the
-// five window records, the pad, and the calls the windows make by address
-// (sounds, CD requests, camera, logos) read back from the recorded calls.
+// five window records, the pad, the sounds and CD requests the windows
+// queue read back from the two queues, and the calls they make by address
+// (camera, logos) from the recorded calls.
 #pragma once
 
 #include <cstdint>
@@ -61,8 +62,11 @@ class MojiTest : public FrameTest {
   static constexpr uint32_t kFlags = 0x800BE378;
   static constexpr uint32_t kSubMode = 0x800C1B10;
   static constexpr uint32_t kLogos = 0x800C3528;
+  // The sound request queue (20-byte requests: id at +2, words A and B at
+  // +4 and +8) and its write pointer.
+  static constexpr uint32_t kSoundQueue = 0x800BE4F8;
+  static constexpr uint32_t kSoundQueueWritePtr = 0x80098938;
   // Routines of other subsystems, reached by address.
-  static constexpr uint32_t kSoundCall = 0x8001A008;
   static constexpr uint32_t kXaLastId = 0x800989B8;  // the last clip id queued
   // The CD request queue (16-byte requests) and its write pointer: the
   // windows queue their data file and their voice stops there.
@@ -194,28 +198,43 @@ class MojiTest : public FrameTest {
   }
 
   // The calls made to the routine at `address`, in order (all argument
-  // words), and the ids of the sounds queued with Sound_call.
+  // words).
   std::vector<::port_test::call_words> calls_to(uint32_t address) const {
     std::vector<::port_test::call_words> out;
     for (const address_call& c : address_calls)
       if (c.address == address) out.push_back(c.args);
     return out;
   }
-  std::vector<uint32_t> sounds() const {
+  // The sounds queued so far, in order, as their id (sign-extended), A and
+  // B words; and their ids alone.
+  std::vector<::port_test::call_words> queued_sounds() {
+    std::vector<::port_test::call_words> out;
+    for (uint32_t at = kSoundQueue; at < peek32(kSoundQueueWritePtr); at += 20) {
+      ::port_test::call_words w{};
+      w.w[0] = uint32_t(peek_s16(at + 2));
+      w.w[1] = peek32(at + 4);
+      w.w[2] = peek32(at + 8);
+      out.push_back(w);
+    }
+    return out;
+  }
+  std::vector<uint32_t> sounds() {
     std::vector<uint32_t> out;
-    for (const ::port_test::call_words& c : calls_to(kSoundCall)) out.push_back(c[0]);
+    for (const ::port_test::call_words& c : queued_sounds()) out.push_back(c[0]);
     return out;
   }
   void forget_calls() {
     address_calls.clear();
     import_calls.clear();
     poke32(kCdQueueWritePtr, kCdQueue);
+    poke32(kSoundQueueWritePtr, kSoundQueue);
   }
 };
 
 // The kit's handler pairs (console addresses of the game's handlers).
 inline MojiTest::MojiTest() {
-  poke32(kCdQueueWritePtr, kCdQueue);  // an empty CD request queue
+  poke32(kCdQueueWritePtr, kCdQueue);      // an empty CD request queue
+  poke32(kSoundQueueWritePtr, kSoundQueue);  // an empty sound request queue
   constexpr uint32_t kDrawSkip1 = 0x800542FC, kDrawSkip2 = 0x80054310, kDrawSkip3 = 0x80054324,
                      kDrawSkip4 = 0x80054338, kDrawSkip5 = 0x8005434C, kDrawSkip7 = 0x80054374,
                      kDrawSkip9 = 0x80054388, kDrawSkip11 = 0x8005439C;

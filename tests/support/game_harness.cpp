@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include "port/core/binding/hooks.h"
 #include "port/core/binding/imports.h"
+#include "port/core/runtime/hook_addresses.h"
 #include "port/core/console/kernel.h"
 #include "port/core/console/thread_hooks.h"
 #include "port/core/console/vblank.h"
@@ -60,6 +62,15 @@ uint32_t copy_blocks16(module_instance* m, const import_call& c) {  // (src, dst
     port::store_u32(m, c.args[1] + i, port::load_u32(m, c.args[0] + i));
   return 0;
 }
+// The graphics library's AddPrim(ot, p): the packet takes the entry's link
+// and keeps its length byte; the entry takes the packet's address and keeps
+// its top byte.
+uint32_t add_prim(module_instance* m, const import_call& c) {
+  uint32_t e = port::load_u32(m, c.args[0]);
+  port::store_u32(m, c.args[1], (port::load_u32(m, c.args[1]) & 0xFF000000u) | (e & 0x00FFFFFFu));
+  port::store_u32(m, c.args[0], (e & 0xFF000000u) | (c.args[1] & 0x00FFFFFFu));
+  return 0;
+}
 
 // The CD library's position conversions: a CdlLOC holds the BCD minute,
 // second and sector of an absolute sector + 150.
@@ -98,11 +109,14 @@ GameTest::GameTest() : env_(&kapu::kModule) {
   answers_["func_80017684"] = [mi](const import_call& c) { return copy_words(mi, c); };
   answers_["func_800176DC"] = [mi](const import_call& c) { return copy_blocks32(mi, c); };
   answers_["func_800176A4"] = [mi](const import_call& c) { return copy_blocks16(mi, c); };
+  answers_["AddPrim"] = [mi](const import_call& c) { return add_prim(mi, c); };
   answers_["CdIntToPos"] = [mi](const import_call& c) { return int_to_pos(mi, c); };
   answers_["CdPosToInt"] = [mi](const import_call& c) { return pos_to_int(mi, c); };
   answers_["func_800177CC"] = [mi](const import_call& c) { return clear_words_through(mi, c); };
   answers_["memcpy"] = [mi](const import_call& c) { return copy_bytes(mi, c); };
   answers_["SquareRoot0"] = integer_sqrt;
+  hook_table_reset_for_tests();
+  hook_install_module_bodies(&kapu::kModule);
 }
 
 void GameTest::answer_import(const std::string& name, import_answer answer) {
@@ -121,11 +135,32 @@ uint32_t GameTest::serve_import(uint32_t address, const char* name, const uint32
   std::copy(args, args + kArgWords, c.args.w);
   import_calls.push_back(c);
   auto it = answers_.find(c.name);
+  if (it == answers_.end() && hookable(address)) return through_hook_table(c);
   if (it == answers_.end()) {
     ADD_FAILURE() << "unexpected import " << c.name << " (0x" << std::hex << address << ")";
     throw unexpected_import{};
   }
   return it->second(c);
+}
+
+bool GameTest::hookable(uint32_t address) {
+  for (uint32_t a : port::kHookableAddresses)
+    if (a == address) return true;
+  return false;
+}
+
+// A hookable function that the test does not script runs as in the game:
+// through the hook table (a mod's override, else the compiled body), on
+// this test's instance.
+uint32_t GameTest::through_hook_table(const import_call& c) {
+  port_args args;
+  std::copy(c.args.w, c.args.w + kArgWords, args.w);
+  port_context* before = port_context_get();
+  port_set_context(ctx());
+  uint32_t result = 0;
+  hook_table_call(c.address, &args, &result);
+  port_set_context(before);
+  return result;
 }
 
 void GameTest::pass_through(std::initializer_list<const char*> names) {
@@ -181,6 +216,7 @@ GameTest::~GameTest() {
     vblank_reset_for_tests();
   }
   import_set_test_responder(nullptr);
+  hook_table_reset_for_tests();
   g_current = nullptr;
 }
 
@@ -218,12 +254,21 @@ uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint3
   }
   m()->globals[0] = callee_sp;
   uint32_t result = 0;
+  bool left = false;
   try {
     result = e->fn(m(), args.w);
+  } catch (const leave_loop&) {
+    if (!expect_leave_) {
+      m()->globals[0] = caller_sp;
+      throw;
+    }
+    left = true;
+    expect_leave_ = false;
   } catch (...) {
     m()->globals[0] = caller_sp;
     throw;
   }
+  if (left) result = 0;
   EXPECT_EQ(m()->globals[0], callee_sp) << "guest stack pointer after the call at 0x" << std::hex
                                         << address;
   at = callee_sp;

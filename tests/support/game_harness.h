@@ -84,6 +84,17 @@ class GameTest : public ::testing::Test {
   // pointer upward, below the guard band.
   uint32_t call_with_stack(uint32_t address, std::initializer_list<uint32_t> stack,
                            std::initializer_list<uint32_t> words);
+  // The same for a function that never returns (a frame loop, a task's
+  // endless loop): a scripted answer ends it by throwing leave_loop, and the
+  // call still checks the stack pointer, the guard band and the call depth
+  // as a returning call does. A call that returns fails the test.
+  template <typename... A>
+  void call_leaving(uint32_t address, A... args) {
+    expect_leave_ = true;
+    call_words(address, {uint32_t(args)...});
+    if (expect_leave_) ADD_FAILURE() << "the call at 0x" << std::hex << address << " returned";
+    expect_leave_ = false;
+  }
   static constexpr uint32_t kGuardBandBytes = 64;
   static constexpr uint32_t kGuardWord = 0x5AFE600D;
 
@@ -158,13 +169,17 @@ class GameTest : public ::testing::Test {
 
   // Records one call by address and answers it (the context's fallback).
   int answer_address_call(const address_call& c, uint32_t* result);
-  // Records one import and answers it.
+  // Records one import and answers it. A hookable function without a
+  // scripted answer passes through to the hook table.
   uint32_t serve_import(uint32_t address, const char* name, const uint32_t* args);
+  static bool hookable(uint32_t address);
+  uint32_t through_hook_table(const import_call& c);
 
  private:
   guest_env env_;
   std::map<std::string, import_answer> answers_;
   bool kernel_threads_ = false;
+  bool expect_leave_ = false;
 };
 
 }  // namespace port_test

@@ -9,6 +9,7 @@
 
 #include "src/kapu_vex.exe/code_8001F828/font.h"
 #include "src/kapu_vex.exe/main/cd_files.h"
+#include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -225,7 +226,7 @@ uint32_t Moji_cmd_wait_window(module_instance* m, uint32_t w) {
 uint32_t Moji_cmd_sound(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec r{m, w};
-  call_address(m, kSoundCallAt, uint32_t(sext16(moji_u16(m, r.get(kMwReadPtr), 1))), 0, 0);
+  Sound_call(m, uint32_t(sext16(moji_u16(m, r.get(kMwReadPtr), 1))), 0, 0);
   r.set(kMwReadPtr, r.get(kMwReadPtr) + 3);
   return 1;
 }

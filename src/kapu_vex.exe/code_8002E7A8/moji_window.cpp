@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
+#include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/main/tasks.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -124,7 +125,7 @@ void window_run(module_instance* m, guest_rec w) {
         if (!(flags & (kMwNoSkip | kMwVoice)) && (w.get(kMwPadHeld) & kPadTriangle)) next >>= 1;
         w.set(kMwWait, next);
         if (!(flags & (kMwSilent | kMwTyped)) && !(flags & kMwVoice))
-          call_address(m, kSoundCallAt, kSoundTyping, 0, kSoundTypingVolume);
+          Sound_call(m, kSoundTyping, 0, kSoundTypingVolume);
         w.set(kMwFlags, w.get(kMwFlags) | kMwTyped);
         if (next == 0) continue;
       }
@@ -310,7 +311,7 @@ bool moji_repeat_moves(module_instance* m, uint32_t w) {
   return true;
 }
 
-void moji_menu_sound(module_instance* m, uint32_t id) { call_address(m, kSoundCallAt, id, 1, 0); }
+void moji_menu_sound(module_instance* m, uint32_t id) { Sound_call(m, id, 1, 0); }
 
 void moji_voice_stop(module_instance* m) { func_8001D494(m, 0, kCdSubStop, 0); }
 

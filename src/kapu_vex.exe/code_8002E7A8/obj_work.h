@@ -178,6 +178,71 @@ constexpr uint32_t kStageClassTable72 = 0x1F800064;
 constexpr uint32_t kStageClassTableEve = 0x1F800068;
 constexpr uint32_t kStageClassTable80 = 0x1F80006C;
 
+// ---- placement records, model binding, animation (spawning and set-up) -----
+
+// Obj_place_rec: one 20-byte record of a room's placement list; a list ends
+// at a record whose flags byte is 0xFF.
+constexpr uint32_t kPlaceRecSize = 20;
+constexpr uint8_t kPlaceListEnd = 0xFF;
+constexpr port::field<uint8_t> kPlaceFlags{0};
+constexpr port::field<uint8_t> kPlacePoolKind{1};
+constexpr port::field<uint16_t> kPlaceClassSubtype{2};
+constexpr port::field<uint8_t> kPlaceClass{2};
+constexpr port::field<uint8_t> kPlaceSubtype{3};  // also the player index
+constexpr port::field<uint16_t> kPlaceRoutine{4};
+constexpr port::field<uint8_t> kPlaceHeading16{7};  // heading / 16
+constexpr port::field<int32_t> kPlaceParam{8};
+constexpr uint32_t kPlacePos = 12;  // x, y, z and a fourth halfword
+constexpr port::field<int16_t> kPlacePosX = kSvX.within(kPlacePos);
+constexpr port::field<int16_t> kPlacePosY = kSvY.within(kPlacePos);
+constexpr port::field<int16_t> kPlacePosZ = kSvZ.within(kPlacePos);
+
+// Pool kinds, as the slot id names them and placement records and resource
+// entries store them.
+constexpr uint32_t kKindPlayer = 0x00;
+constexpr uint32_t kKindWork268b = 0x10;
+constexpr uint32_t kKindWork960 = 0x20;
+constexpr uint32_t kKindWork1444 = 0x40;
+constexpr uint32_t kKindWork268 = 0x60;
+constexpr uint32_t kKindWork72 = 0x80;
+constexpr uint32_t kKindEveWork = 0xC0;
+constexpr uint32_t kKindWork80 = 0xE0;
+
+constexpr port::field<uint16_t> kObjRoutineHalf{4};  // routine index and byte +5
+constexpr port::field<int16_t> kObjAngleY = kSvY.within(kObjAngles);
+constexpr port::field<int16_t> kObjPrevHeading = kObjPrevAngleY;
+constexpr uint32_t kEvePos = 20;  // EVE_WORK: x, y, z and a fourth halfword
+
+// Model binding results: the motion table, the part offset table, the pose
+// table and the 24 part records.
+constexpr port::field<uint32_t> kObjMotionTable{144};
+constexpr port::field<uint32_t> kObjAnimFirst{148};   // first frame record of the animation
+constexpr port::field<uint32_t> kObjAnimRecord{152};  // current frame record
+constexpr port::field<uint32_t> kObjPartOffsets{156};
+constexpr port::field<uint32_t> kObjPoseTable{160};
+constexpr uint32_t kObjAnimWord = 164;  // copy of the current record's first word
+constexpr port::field<uint32_t> kObjAnimCopy{kObjAnimWord};
+constexpr port::field<uint8_t> kObjAnimPose{kObjAnimWord + 0};
+constexpr port::field<uint8_t> kObjAnimTicks{kObjAnimWord + 1};
+constexpr port::field<uint8_t> kObjAnimEvent{kObjAnimWord + 2};
+constexpr port::field<uint8_t> kObjAnimControl{kObjAnimWord + 3};
+constexpr port::field<uint8_t> kObjAnimNumber{172};
+constexpr port::field<uint8_t> kObjAnimPrev{173};
+constexpr uint32_t kObjPartRecs = 248;  // Model_part_rec i at +248 + 4 i
+constexpr uint32_t kObjPartRecWords = 24;
+
+// Part building: scale, root matrix, joints and the two layouts.
+constexpr uint32_t kObjScale = 344;  // i16 x, y, z; 4096 = 1.0
+constexpr port::field<int16_t> kObjScaleX = kSvX.within(kObjScale);
+constexpr port::field<int16_t> kObjScaleY = kSvY.within(kObjScale);
+constexpr port::field<int16_t> kObjScaleZ = kSvZ.within(kObjScale);
+constexpr port::field<uint16_t> kObjColour{350};
+constexpr uint32_t kObjRootMatrix = 352;
+constexpr uint32_t kObjJoints = kObjPartPos;  // joint i at +384 + 8 i
+constexpr uint32_t kObjPartMatrixSmall = 488;  // the 960-byte layout's matrices
+constexpr uint32_t kObjScaleRecsSmall = 904;
+constexpr uint32_t kObjScaleRecsLarge = 1344;
+
 // ---- game functions ---------------------------------------------------------
 
 uint32_t Obj_work_init_all(module_instance* m, uint32_t with_players);

@@ -151,9 +151,6 @@ constexpr uint32_t kCopyBlockBytes = 16;  // func_800176A4's blocks
 constexpr uint32_t kSectorBytes = 2048;
 constexpr uint32_t kSectorBlocks = kSectorBytes / 32;
 
-// The music slots' stop (sound subsystem).
-constexpr uint32_t kMusicStopAll = 0x8001B33C;
-
 // Console RAM, where chunk data may go.
 constexpr uint64_t kRamStart = 0x80000000;
 constexpr uint64_t kRamEnd = 0x80200000;
@@ -332,7 +329,7 @@ bool unpack_header(module_instance* m, uint32_t s) {
       if (b == kSoundMusicBank) {
         if (number == guest_rec{m, sound_bank(kSoundMusicBank)}.get(kSoundBankNumber)) load = 0;
         if (load_u32(m, kSoundFlags) & kSoundFlagMusicChange) {
-          call_address(m, kMusicStopAll);
+          func_8001B33C(m);
           load = 1;
         }
       }

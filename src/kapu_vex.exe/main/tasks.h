@@ -79,6 +79,26 @@ inline void Task_sleep_inline(module_instance* m, uint32_t frames) {
   ChangeTh(m, kRootThread);
 }
 
+// The steps routines carry in place of a call of Task_exit: the current
+// task's slot is freed, its thread closed inside the critical section, and
+// the root thread runs (the thread is never switched back in).
+inline void Task_exit_inline(module_instance* m) {
+  guest_rec t = Task_current(m);
+  t.set(kTaskState, kTaskFree);
+  func_8007FF70(m);
+  CloseTh(m, uint32_t(t.get(kTaskHandle)));
+  func_8007FF80(m);
+  ChangeTh(m, kRootThread);
+}
+
+// The steps routines carry in place of a call of func_80012F78: the current
+// task is restarted at the entry on the scheduler's next pass.
+inline void Task_restart_inline(module_instance* m, uint32_t entry) {
+  store_u32(m, kTaskNextEntry, entry);
+  store_u32(m, kTaskEntrySwitch, 1);
+  ChangeTh(m, kRootThread);
+}
+
 uint32_t Task_schedule(module_instance* m);
 uint32_t Task_start(module_instance* m, uint32_t n, uint32_t entry);
 uint32_t Task_sleep(module_instance* m, uint32_t frames);

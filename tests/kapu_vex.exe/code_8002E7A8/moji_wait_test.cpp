@@ -262,10 +262,10 @@ TEST_F(MojiWaitTest, AStyledCloseRunsTheStyleUntilItHasClosed) {
 TEST_F(MojiWaitTest, SoundQueuesItsSignedIdAndGoesOn) {
   on(put_script(kScript, {kSound, 0xFE, 0xFF}));
   EXPECT_EQ(step(kSoundAt), 1u);
-  ASSERT_EQ(calls_to(kSoundCall).size(), 1u);
-  EXPECT_EQ(calls_to(kSoundCall)[0][0], 0xFFFFFFFEu);
-  EXPECT_EQ(calls_to(kSoundCall)[0][1], 0u);
-  EXPECT_EQ(calls_to(kSoundCall)[0][2], 0u);
+  ASSERT_EQ(queued_sounds().size(), 1u);
+  EXPECT_EQ(queued_sounds()[0][0], 0xFFFFFFFEu);
+  EXPECT_EQ(queued_sounds()[0][1], 0u);
+  EXPECT_EQ(queued_sounds()[0][2], 0u);
   EXPECT_EQ(read_ptr(), kScript + 3);
 }
 

@@ -277,11 +277,11 @@ TEST_F(MojiWindowTest, OneTypingSoundPerWindowAndFrameNoneWithVoiceOrSilence) {
     win(1).set(kMwFlags, flags(1) | r.extra_flags);
     frame();
     EXPECT_EQ(read_ptr(1), kScript + 3);
-    ASSERT_EQ(calls_to(kSoundCall).size(), r.sounds);
+    ASSERT_EQ(queued_sounds().size(), r.sounds);
     if (r.sounds) {
-      EXPECT_EQ(calls_to(kSoundCall)[0][0], 132u);
-      EXPECT_EQ(calls_to(kSoundCall)[0][1], 0u);
-      EXPECT_EQ(calls_to(kSoundCall)[0][2], 100u);
+      EXPECT_EQ(queued_sounds()[0][0], 132u);
+      EXPECT_EQ(queued_sounds()[0][1], 0u);
+      EXPECT_EQ(queued_sounds()[0][2], 100u);
     }
   }
 }

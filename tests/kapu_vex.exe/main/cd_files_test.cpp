@@ -23,7 +23,9 @@ constexpr uint32_t kBanks = 0x800C1CC8;
 constexpr uint32_t kBankHeaders = 0x8014B000;
 constexpr uint32_t kSeqs = 0x80098AD0;
 constexpr uint32_t kSoundFlags = 0x80098958;
-constexpr uint32_t kMusicStop = 0x8001B33C;
+// Music slot 0 (access i16, state byte), and the library's stop of a
+// single sequence that the slots' stop calls for it.
+constexpr uint32_t kMusicSlot0 = 0x80098AF8;
 
 uint32_t slot_addr(uint32_t k) { return kSlots + 2048 * k; }
 bytes_t first_bytes(const bytes_t& v, size_t n) { return bytes_t(v.begin(), v.begin() + long(n)); }
@@ -281,6 +283,7 @@ TEST_F(CdFilesTest, TheMusicBankIsSkippedWhenLoadedUnlessTheMusicChanges) {
   answer_import("SsVabOpenHeadSticky", [](const port_test::import_call&) { return 6u; });
   answer_import("SsVabTransBodyPartly", [](const port_test::import_call&) { return 6u; });
   answer_import("SsVabTransCompleted", [](const port_test::import_call&) { return 1u; });
+  answer_import("func_80070114", [](const port_test::import_call&) { return 0u; });
   struct test_case {
     const char* what;
     uint32_t music_change;
@@ -302,12 +305,15 @@ TEST_F(CdFilesTest, TheMusicBankIsSkippedWhenLoadedUnlessTheMusicChanges) {
     fill(0x80130000, 16, 0);
     put_words(bank4, {0x000C0005, 0x2000});  // handle 5, number 12
     poke32(kSoundFlags, c.music_change | 1);
+    // A single sequence open in slot 0 under access 3; the other slots never opened.
+    put_words(kMusicSlot0, {0x00000003, 0, 0x00FF0000, 0, 0x00FF0000, 0, 0x00FF0000, 0});
     // Header (100 bytes) then body, three sectors in all; a raw chunk after.
     ASSERT_GT(stream(sectors({header({5, 0, 3, 4, c.number, 0x3000, 100}), pattern(0x31), pattern(0x32),
                               header({0, 4, 2, int32_t(0x80130000)}), pattern(9), header({-1})})),
               0);
     EXPECT_EQ(bytes(0x80130000, 4), first_bytes(pattern(9), 4));
-    EXPECT_EQ(!address_calls.empty() && address_calls[0].address == kMusicStop, c.music_stopped);
+    ASSERT_EQ(calls_of("func_80070114").size(), c.music_stopped ? 1u : 0u);
+    if (c.music_stopped) EXPECT_EQ(calls_of("func_80070114")[0].args[0], 3u);
     EXPECT_EQ(calls_of("SsVabOpenHeadSticky").size(), c.loaded ? 1u : 0u);
     if (c.loaded) {
       EXPECT_EQ(calls_of("SsVabClose").at(0).args[0], 5u);
