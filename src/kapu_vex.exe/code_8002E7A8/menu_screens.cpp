@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
+#include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -41,7 +42,6 @@ struct weapon_sound {
   uint32_t weapon, sound;
 };
 constexpr weapon_sound kWeaponSounds[] = {{4, 291}, {7, 299}, {12, 308}, {13, 310}};
-constexpr uint32_t kSoundCall2At = 0x8001A050;
 
 // World map work.
 constexpr uint32_t kMapState = 0x800987F0;
@@ -148,11 +148,11 @@ uint32_t Pl00_sound_refresh(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec pl{m, w};
   if (pl.get(kPlState) == kStateWithLoopSound && pl.get(kPlSubState) == kSubStateWithLoopSound)
-    call_address(m, kSoundCallAt, kSoundLoop, 0, 0);
+    Sound_call(m, kSoundLoop, 0, 0);
   uint32_t shot = pl.get(kPlShotFlags);
   if ((shot & kShotHeld) && !(shot & kShotReleased) && pl.get(kPlWeaponState) == kWeaponCharging) {
     for (const weapon_sound& ws : kWeaponSounds)
-      if (pl.get(kPlWeaponInUse) == ws.weapon) call_address(m, kSoundCall2At, ws.sound, w + kPlSoundPos);
+      if (pl.get(kPlWeaponInUse) == ws.weapon) Sound_call2(m, ws.sound, w + kPlSoundPos);
   }
   return 0;
 }

@@ -19,7 +19,6 @@ constexpr uint32_t kCardSlot = 0x80098A48;
 constexpr uint32_t kSaveSlot = 0x80098A04;
 constexpr uint32_t kRecords = 0x800BAF38;
 constexpr uint32_t kGs = 0x800C1B10;
-constexpr uint32_t kSoundCall = 0x8001A008;
 
 constexpr uint32_t kAnswered = 0x40000000, kCancelled = 0x20000000, kPageDone = 0x00080000,
                    kAnyOpen = 0x80000000;
@@ -69,6 +68,7 @@ class CardScreensTest : public port_test::SealKit {
       put_text(kNames + 8 * i, "BSAVE" + std::to_string(i + 1));
       poke32(0x800980AC + 4 * i, kNames + 8 * i);
     }
+    poke32(0x80098938, 0x800BE4F8);
     call(kReset);
   }
   static uint32_t script_of(uint32_t word) { return kScripts + (word - 0x8008CAD8) * 4; }
@@ -93,10 +93,10 @@ class CardScreensTest : public port_test::SealKit {
   uint32_t shown(uint32_t window) { return peek32(kWindows + 196 * window + 108); }
   bool shows(uint32_t window, uint32_t word) { return shown(window) == script_of(word); }
   uint32_t status(uint32_t i) { return peek8(kRecords + 384 * i + 0x109); }
+  // The sound queue's ids, from an empty queue seeded by the kit.
   std::vector<uint32_t> sounds() {
     std::vector<uint32_t> out;
-    for (const auto& c : address_calls)
-      if (c.address == kSoundCall) out.push_back(c.args[0]);
+    for (uint32_t at = 0x800BE4F8; at < peek32(0x80098938); at += 20) out.push_back(peek16(at + 2));
     return out;
   }
   // Runs frames without an answer while the state and step stay as they are.

@@ -9,7 +9,8 @@ constexpr uint32_t kBgDraw = 0x80062368, kSoundRefresh = 0x80062490, kMapInit = 
                    kMapStep = 0x800625DC, kPictureDraw = 0x800627D8, kMarkerDraw = 0x80062880;
 constexpr uint32_t kTick = 0x1F800002;
 constexpr uint32_t kPl = 0x800B51B0;
-constexpr uint32_t kSoundCall = 0x8001A008, kSoundCall2 = 0x8001A050;
+constexpr uint32_t kSoundQueue = 0x800BE4F8, kSoundWrite = 0x80098938;
+constexpr uint32_t kPlain = 0, kPositional = 1;
 constexpr uint32_t kMapState = 0x800987F0, kThree = 0x800987F4, kPage = 0x800987F5;
 constexpr uint32_t kProgress = 0x800C1B62, kStage = 0x800C1B60, kRoom = 0x800C1B61;
 constexpr uint32_t kPressed = 0x800C0C2A;
@@ -25,11 +26,13 @@ class MenuScreensTest : public port_test::FrameTest {
       return 0u;
     });
     poke32(kCdWrite, kCdQueue);
+    poke32(kSoundWrite, kSoundQueue);
   }
+  // The sound queue's requests as (kind, id): kind 0 plain, 1 positional.
   std::vector<std::pair<uint32_t, uint32_t>> sounds() {
     std::vector<std::pair<uint32_t, uint32_t>> out;
-    for (const auto& c : address_calls)
-      if (c.address == kSoundCall || c.address == kSoundCall2) out.push_back({c.address, c.args[0]});
+    for (uint32_t at = kSoundQueue; at < peek32(kSoundWrite); at += 20)
+      out.push_back({peek8(at), peek16(at + 2)});
     return out;
   }
   int32_t s16(uint32_t a) { return peek_s16(a); }
@@ -77,17 +80,18 @@ TEST_F(MenuScreensTest, SoundRefresh) {
     uint32_t state, sub, weapon, flags, weapon_state;
     std::vector<std::pair<uint32_t, uint32_t>> sounds;
   } rows[] = {
-      {3, 4, 7, 0x40, 2, {{kSoundCall, 140}, {kSoundCall2, 299}}},
-      {3, 5, 4, 0x40, 2, {{kSoundCall2, 291}}},
-      {0, 0, 12, 0x40, 2, {{kSoundCall2, 308}}},
-      {0, 0, 13, 0x40, 2, {{kSoundCall2, 310}}},
+      {3, 4, 7, 0x40, 2, {{kPlain, 140}, {kPositional, 299}}},
+      {3, 5, 4, 0x40, 2, {{kPositional, 291}}},
+      {0, 0, 12, 0x40, 2, {{kPositional, 308}}},
+      {0, 0, 13, 0x40, 2, {{kPositional, 310}}},
       {0, 0, 5, 0x40, 2, {}},
       {0, 0, 7, 0xC0, 2, {}},
-      {3, 4, 7, 0x00, 2, {{kSoundCall, 140}}},
+      {3, 4, 7, 0x00, 2, {{kPlain, 140}}},
       {0, 0, 4, 0x40, 1, {}},
   };
+  put_words(kPl + 968, {0x00110022, 0x00330044});
   for (const row& r : rows) {
-    address_calls.clear();
+    poke32(kSoundWrite, kSoundQueue);
     poke8(kPl + 9, r.state);
     poke8(kPl + 10, r.sub);
     poke8(kPl + 368, r.weapon);
@@ -95,13 +99,10 @@ TEST_F(MenuScreensTest, SoundRefresh) {
     poke8(kPl + 376, r.weapon_state);
     call(kSoundRefresh, kPl);
     EXPECT_EQ(sounds(), r.sounds) << r.weapon << "/" << r.flags;
-    for (const auto& c : address_calls) {
-      if (c.address == kSoundCall) {
-        EXPECT_EQ(c.args[1], 0u);
-        EXPECT_EQ(c.args[2], 0u);
-      } else {
-        EXPECT_EQ(c.args[1], kPl + 968);
-      }
+    for (uint32_t at = kSoundQueue; at < peek32(kSoundWrite); at += 20) {
+      bool positional = peek8(at) == kPositional;
+      EXPECT_EQ(peek32(at + 4), positional ? 0x00110022u : 0u) << "the player's sound position";
+      EXPECT_EQ(peek32(at + 8), positional ? 0x00330044u : 0u);
     }
   }
 }

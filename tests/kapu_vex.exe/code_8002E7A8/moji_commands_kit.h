@@ -1,7 +1,7 @@
 // Kit for the money, record, amount and fund commands: window 0 on a script
 // at a fixed address, the number glyph tables seeded with readable glyphs,
 // the money routine answered as the game keeps money, and the menu sounds
-// read back from the calls by address.
+// read back from the sound queue.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,6 @@ class MojiCommandsKit : public GameTest {
   static constexpr uint32_t kBrightness = 0x800C1B70;
   static constexpr uint32_t kParamAmount = 0x80098AF4;
   static constexpr uint32_t kParamRecord = 0x800989D4;
-  static constexpr uint32_t kSoundCall = 0x8001A008;
   static constexpr uint32_t kItemList = 0x800BE2F8;
   static constexpr uint32_t kFlags = 0x800BE378;
 
@@ -48,6 +47,7 @@ class MojiCommandsKit : public GameTest {
       }
       return 0u;
     });
+    poke32(0x80098938, 0x800BE4F8);
     rec(kWin).set(kapu::kMwFlags, kapu::kMwOpen);
     rec(kWin).set(kapu::kMwReadPtr, kScript);
     rec(kWin).set(kapu::kMwDrawPtr, kScript);
@@ -71,10 +71,10 @@ class MojiCommandsKit : public GameTest {
   }
   uint32_t read_ptr() { return rec(kWin).get(kapu::kMwReadPtr); }
   uint32_t draw_ptr() { return rec(kWin).get(kapu::kMwDrawPtr); }
+  // The sound queue's ids, from the empty queue the kit seeds.
   std::vector<uint32_t> sounds() {
     std::vector<uint32_t> out;
-    for (const auto& c : address_calls)
-      if (c.address == kSoundCall) out.push_back(c.args[0]);
+    for (uint32_t at = 0x800BE4F8; at < peek32(0x80098938); at += 20) out.push_back(peek16(at + 2));
     return out;
   }
   void press(uint32_t pressed, uint32_t held = 0) {
