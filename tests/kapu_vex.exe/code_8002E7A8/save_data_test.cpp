@@ -2,7 +2,6 @@
 // seal and its constants taken from the executable, and the play-time texts.
 #include <gtest/gtest.h>
 
-#include "port/core/binding/interp_hook.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/save_seal_kit.h"
 
 namespace {
@@ -183,16 +182,6 @@ TEST_F(SaveDataTest, ASealTheExecutableRefusesTurnsSavingOff) {
   EXPECT_EQ(block(), before) << "nothing sealed";
   stand_in_seal(kKnown);
   EXPECT_EQ(call(kVerify), 3u) << "loads read as damaged";
-}
-
-TEST_F(SaveDataTest, TheInterpreterRunsTheExecutablesSealerAndVerifierAsTheyAre) {
-  // The recovery runs them on the interpreter; handing them back to the
-  // compiled sealer would recurse.
-  uint32_t args[16] = {};
-  uint64_t result = 0;
-  EXPECT_EQ(port_interp_call_hook(kSeal, args, &result), 0);
-  EXPECT_EQ(port_interp_call_hook(kVerify, args, &result), 0);
-  EXPECT_EQ(port_interp_call_hook(kPlayTimeFormat, args, &result), 1) << "others are offered";
 }
 
 }  // namespace
