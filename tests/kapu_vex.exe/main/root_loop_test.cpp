@@ -253,8 +253,11 @@ TEST_F(FrameLoopTest, FourBlanksInsideAFrameStartTheNextAtOnce) {
 
 TEST_F(FrameLoopTest, StartUpInstallsTheEventStartsTheGameTaskAndStoresResults) {
   run(1);
-  EXPECT_EQ(calls_of("OpenEvent").size(), 1u) << "debug word 0: the exception screen is installed";
-  EXPECT_EQ(names({"OpenEvent", "ResetCallback"}), (std::vector<std::string>{"OpenEvent", "ResetCallback"}));
+  // The exception screen's event (debug word 0), then the card layer's eight.
+  EXPECT_EQ(calls_of("OpenEvent").size(), 9u) << "debug word 0: the exception screen is installed";
+  std::vector<std::string> events = names({"OpenEvent", "ResetCallback"});
+  events.resize(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"OpenEvent", "ResetCallback"}));
   ASSERT_EQ(calls_of("OpenTh").size(), 1u);
   EXPECT_EQ(calls_of("OpenTh")[0].args[0], 0x800131FCu);
   EXPECT_EQ(peek32(0x800D9BD0), 7u);

@@ -236,8 +236,8 @@ TEST_F(TitleModesTest, TheLoadScreenStartsPlayOnlyForALoadedGame) {
     EXPECT_EQ(peek16(kMode), r.play ? 0x0405u : 0x0004u);
     EXPECT_EQ(fade_word(), -1) << "type 22 or 9";
     EXPECT_EQ(peek8(kFadeMode), r.play ? 2u : 0u);
-    ASSERT_FALSE(ot_packets(7).empty()) << "the menu background is drawn";
-    EXPECT_EQ(peek32(ot_packets(7).front() + 4), 0xE100000Du);
+    EXPECT_EQ(peek32((0x80000000u | (peek32(ot_entry(7)) & 0x00FFFFFF)) + 4), 0xE100000Du)
+        << "the menu background is drawn";
   }
 }
 
@@ -288,8 +288,8 @@ TEST_F(TitleModesTest, TheMessageScreenEndsOnItsFlagOrStart) {
     std::vector<std::pair<uint32_t, uint32_t>> s = sounds();
     ASSERT_EQ(s.size(), r.sounds);
     if (r.sounds) EXPECT_EQ(s[0], std::make_pair(131u, 1u));
-    ASSERT_FALSE(ot_packets(7).empty()) << "the menu background is drawn";
-    EXPECT_EQ(peek32(ot_packets(7).front() + 4), 0xE100000Du);
+    EXPECT_EQ(peek32((0x80000000u | (peek32(ot_entry(7)) & 0x00FFFFFF)) + 4), 0xE100000Du)
+        << "the menu background is drawn";
   }
 }
 
