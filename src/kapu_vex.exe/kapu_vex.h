@@ -7,6 +7,7 @@ namespace kapu {
 
 // Layout of the main module's memory.
 constexpr uint32_t kDataBase = 0x80420000;      // first data segment
+constexpr uint32_t kAsmTextsBase = kDataBase;   // inline-assembly texts and keys, from here up
 constexpr uint32_t kAsmSitesBase = 0x80431B9C;  // second data segment: inline-assembly sites
 constexpr uint32_t kDataEnd = 0x8043482C;
 constexpr uint32_t kStackLow = 0x80434830;
@@ -21,5 +22,9 @@ constexpr uint32_t kExceptionNames = 0x80431B18;
 extern const uint8_t kExceptionNameBytes[64];
 constexpr uint32_t kDebugBreakSite = 0x8043461C;
 extern const uint8_t kDebugBreakBytes[45];
+// The player's upper-body shot animations per direction quadrant: slot B's
+// four words, then slot A's (code_8002E7A8/pl00_moves.cpp).
+constexpr uint32_t kArmChoices = 0x80431B58;
+extern const uint8_t kArmChoiceBytes[32];
 
 }  // namespace kapu

@@ -1,6 +1,9 @@
 // Message-script commands that reach out of the window into the game: the
 // talk camera onto the partner and back, screen logos, the window's style
 // (open, step, hide) and the life and weapon refills during a dialogue.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
+#include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
@@ -86,7 +89,7 @@ uint32_t Moji_cmd_talk_camera(module_instance* m, uint32_t w) {
       store_u8(m, kEventActive, 1);
       store_u8(m, kEventNumber, kTalkEventNumber);
     }
-    call_address(m, kEventCameraAt, goal.addr, moji_u16(m, p, 3), heading + moji_u16(m, p, 5),
+    func_80039FFC(m, goal.addr, moji_u16(m, p, 3), heading + moji_u16(m, p, 5),
                  load_u32(m, kCameraPitch) + moji_u16(m, p, 7));
     flags_or(r, kMwTalkCamera);
     store_u8(m, kTalkReqKind, moji_u8(m, p, 1));
@@ -107,7 +110,7 @@ uint32_t Moji_cmd_camera_back(module_instance* m, uint32_t w) {
   if (r.get(kMwFlags) & kMwTalkCamera) {
     store_u8(m, kEventNumber, load_u32(m, kSavedEventNumber));
     store_u8(m, kEventActive, load_u32(m, kSavedEventActive));
-    call_address(m, kCameraToPlayerAt);
+    func_80039E50(m);
     flags_clear(r, kMwTalkCamera);
   }
   return advance(r, 1);
@@ -120,9 +123,9 @@ uint32_t Moji_cmd_logo(module_instance* m, uint32_t w) {
   uint32_t p = r.get(kMwReadPtr);
   uint32_t logo = moji_u16(m, p, 3);
   if (moji_u16(m, p, 1) != 0) {
-    call_address(m, kGameLogoKillAt, uint32_t(sext16(logo)));
+    Game_logo_kill(m, sext16(logo));
   } else {
-    call_address(m, kGameLogoSetAt, logo, moji_u32(m, p, 5));
+    Game_logo_set(m, logo, moji_u32(m, p, 5));
   }
   return advance(r, kLogoBytes);
 }
@@ -182,7 +185,7 @@ uint32_t Moji_cmd_refill_life(module_instance* m, uint32_t w) {
 // Refills the special weapon's energy a step a call until it is full.
 uint32_t Moji_cmd_refill_weapon(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  if (call_address(m, kHudEnergyRefillStepAt, 1) == 0) return 0;
+  if (Hud_energy_refill_step(m, 1) == 0) return 0;
   return advance(guest_rec{m, w}, 1);
 }
 

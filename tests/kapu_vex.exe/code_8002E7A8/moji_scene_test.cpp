@@ -36,6 +36,12 @@ constexpr uint32_t kRefillLifeAt = 0x8005619C;
 constexpr uint32_t kRefillWeaponAt = 0x800561E8;
 constexpr uint32_t kLifeHoldClearAt = 0x80056234;
 
+// Camera_work's transition kind and destination setting (distance, yaw,
+// pitch) and target.
+constexpr uint32_t kCameraKind = 0x800A3959;
+constexpr uint32_t kCameraDest = 0x800A3994;
+constexpr uint32_t kCameraDestTarget = 0x800A39E0;
+
 class MojiSceneTest : public port_test::MojiTest {
  protected:
   MojiSceneTest() {
@@ -61,15 +67,14 @@ TEST_F(MojiSceneTest, TalkCameraOutsideAnEventCountsAsEvent255UntilTheCameraCome
   // Kind 0x0105, distance 0x200, heading + 0x400, pitch + 0x10, height -16.
   on(put_script(kScript, {kTalkCamera, 0x05, 0x01, 0x00, 0x02, 0x00, 0x04, 0x10, 0x00, 0xF0,
                           0xFF}));
-  by_address = [&](const port_test::address_call& c) {
-    if (c.address == kEventCamera) expect_vector(c.args[0], 100, -36, 300);
-    return 0u;
-  };
   EXPECT_EQ(step(kTalkCameraAt), 0u);
-  ASSERT_EQ(calls_to(kEventCamera).size(), 1u);
-  EXPECT_EQ(calls_to(kEventCamera)[0][1], 0x200u);
-  EXPECT_EQ(calls_to(kEventCamera)[0][2], 0u + 0x400u);  // heading 0 (along -z) + offset
-  EXPECT_EQ(calls_to(kEventCamera)[0][3], 0x110u);
+  // The event camera's transition toward the partner has begun.
+  EXPECT_EQ(peek8(kCameraKind), 1u);
+  EXPECT_EQ(peek8(kCameraTransition), 64u);
+  expect_vector(kCameraDestTarget, 100, -36, 300);
+  EXPECT_EQ(peek32(kCameraDest), 0x200u);
+  EXPECT_EQ(peek32(kCameraDest + 4), 0u + 0x400u);  // heading 0 (along -z) + offset
+  EXPECT_EQ(peek32(kCameraDest + 8), 0x110u);
   EXPECT_EQ(peek8(kEventActive), 1u);
   EXPECT_EQ(peek8(kEventNumber), 255u);
   EXPECT_EQ(peek32(kSavedActive), 0u);
@@ -79,8 +84,9 @@ TEST_F(MojiSceneTest, TalkCameraOutsideAnEventCountsAsEvent255UntilTheCameraCome
             kMwTalkCamera | kMwLatched | kMwYield);
 
   // It waits for the camera's move, then goes on in the same frame.
+  poke32(kCameraDest, 0x5A5A);
   EXPECT_EQ(step(kTalkCameraAt), 0u);
-  EXPECT_EQ(calls_to(kEventCamera).size(), 1u);
+  EXPECT_EQ(peek32(kCameraDest), 0x5A5Au) << "the camera is started once";
   poke8(kCameraTransition, 0x80);
   EXPECT_EQ(step(kTalkCameraAt), 1u);
   EXPECT_EQ(w().get(kMwReadPtr), kScript + 11);
@@ -90,7 +96,8 @@ TEST_F(MojiSceneTest, TalkCameraOutsideAnEventCountsAsEvent255UntilTheCameraCome
   EXPECT_EQ(step(kCameraBackAt), 1u);
   EXPECT_EQ(peek8(kEventActive), 0u);
   EXPECT_EQ(peek8(kEventNumber), 7u);
-  EXPECT_EQ(calls_to(kCameraToPlayer).size(), 1u);
+  EXPECT_EQ(peek8(kCameraKind), 2u) << "the camera returns to the player";
+  EXPECT_EQ(peek32(kCameraDest), 512u);
   EXPECT_FALSE(flags(0) & kMwTalkCamera);
   EXPECT_EQ(w().get(kMwReadPtr), kScript + 12);
 }
@@ -102,8 +109,9 @@ TEST_F(MojiSceneTest, TalkCameraDuringAnEventSavesNothingButTheCameraBackStillRe
   poke8(kEventNumber, 9);
   poke32(kSavedActive, 0);
   poke32(kSavedNumber, 4);  // what an earlier save left
-  poke8(kCameraTransition, 0x80);
   on(put_script(kScript, {kTalkCamera, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCameraBack}));
+  EXPECT_EQ(step(kTalkCameraAt), 0u);
+  poke8(kCameraTransition, 0x80);
   EXPECT_EQ(step(kTalkCameraAt), 1u);
   EXPECT_EQ(peek8(kEventActive), 1u);
   EXPECT_EQ(peek8(kEventNumber), 9u);
@@ -124,27 +132,30 @@ TEST_F(MojiSceneTest, CameraBackWithoutATalkCameraOnlyGoesOn) {
 }
 
 TEST_F(MojiSceneTest, LogoCommandShowsOrRemoves) {
-  struct row {
-    const char* name;
-    std::vector<uint32_t> script;
-    uint32_t address, a0, a1;
-  };
-  const row rows[] = {
-      {"show", {kLogo, 0, 0, 2, 0, 0x06, 0x00, 0x02, 0x80}, kLogoSet, 2, 0x80020006},
-      {"remove all", {kLogo, 1, 0, 0xFF, 0xFF, 0, 0, 0, 0}, kLogoKill, 0xFFFFFFFF, 0},
-      {"show logo 0xFFFF", {kLogo, 0, 0, 0xFF, 0xFF, 1, 0, 0, 0}, kLogoSet, 0xFFFF, 1},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    for (size_t i = 0; i < r.script.size(); ++i) poke8(kScript + uint32_t(i), r.script[i]);
-    on(kScript);
-    EXPECT_EQ(step(kLogoAt), 1u);
-    ASSERT_EQ(address_calls.size(), 1u);
-    EXPECT_EQ(address_calls[0].address, r.address);
-    EXPECT_EQ(address_calls[0].args[0], r.a0);
-    if (r.address == kLogoSet) EXPECT_EQ(address_calls[0].args[1], r.a1);
-    EXPECT_EQ(w().get(kMwReadPtr), kScript + 9);
-  }
+  using logos = std::vector<std::pair<uint32_t, uint32_t>>;
+  poke8(kLogos + 12, 1);
+  poke32(kLogos + 12 + 8, kLogoKindLists + 9);  // logo 1 up, no hold
+  on(put_script(kScript, {kLogo, 0, 0, 2, 0, 0x06, 0x00, 0x02, 0x80}));
+  EXPECT_EQ(step(kLogoAt), 1u);
+  EXPECT_EQ(logos_shown(), (logos{{1, 0x80000009}, {2, 0x80020006}}));
+  EXPECT_EQ(w().get(kMwReadPtr), kScript + 9);
+
+  on(put_script(kScript, {kLogo, 1, 0, 0xFF, 0xFF, 0, 0, 0, 0}));  // remove all
+  EXPECT_EQ(step(kLogoAt), 1u);
+  EXPECT_EQ(bytes(kLogos, 48), std::vector<uint8_t>(48, 0));
+  EXPECT_EQ(w().get(kMwReadPtr), kScript + 9);
+
+  on(put_script(kScript, {kLogo, 1, 0, 2, 0, 0, 0, 0, 0}));  // remove logo 2
+  poke8(kLogos + 24, 1);
+  EXPECT_EQ(step(kLogoAt), 1u);
+  EXPECT_EQ(peek8(kLogos + 24), 0u);
+
+  // Logo 0xFFFF: the record number is not checked.
+  constexpr uint32_t kFarRecord = 0x800C3528 + 12 * 0xFFFF;
+  on(put_script(kScript, {kLogo, 0, 0, 0xFF, 0xFF, 1, 0, 0, 0}));
+  EXPECT_EQ(step(kLogoAt), 1u);
+  EXPECT_EQ(peek8(kFarRecord), 1u);
+  EXPECT_EQ(peek32(kFarRecord + 8), kLogoKindLists + 1);
 }
 
 TEST_F(MojiSceneTest, StyleCommandRestartsAnOpenStyleAndHandsOverToItsRoutine) {
@@ -240,16 +251,16 @@ TEST_F(MojiSceneTest, RefillsTakeAFramePerStepOrOneFrameAtSpeedZero) {
 
 TEST_F(MojiSceneTest, WeaponRefillGoesOnOnceTheEnergyIsFull) {
   on(put_script(kScript, {kRefillWeapon}));
-  uint32_t answer = 0;
-  by_address = [&](const port_test::address_call& c) {
-    EXPECT_EQ(c.address, kHudEnergyRefillStep);
-    EXPECT_EQ(c.args[0], 1u);
-    return answer;
-  };
+  // The equipped weapon (0): 80 of 100, 16 a step.
+  poke16(0x800B56A4 + 6, 80);
+  // Weapon 0's stat 1 at level 0: 100.
+  poke32(0x80089EAC, 0x80141000);
+  poke16(0x80141002, 100);
   EXPECT_EQ(step(kRefillWeaponAt), 0u);
+  EXPECT_EQ(peek_s16(0x800B56A4 + 6), 96);
   EXPECT_EQ(w().get(kMwReadPtr), kScript);
-  answer = 1;
   EXPECT_EQ(step(kRefillWeaponAt), 1u);
+  EXPECT_EQ(peek_s16(0x800B56A4 + 6), 100);
   EXPECT_EQ(w().get(kMwReadPtr), kScript + 1);
 }
 
