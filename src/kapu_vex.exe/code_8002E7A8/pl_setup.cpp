@@ -3,8 +3,10 @@
 // closing it applies every changed value and reloads the player's files.
 #include "src/kapu_vex.exe/code_8001F828/font.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/tasks.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -56,8 +58,6 @@ constexpr uint32_t kWeaponInHand = 0x800B55FF;
 constexpr uint32_t kFileChoice1 = 0x800B531A;
 constexpr uint32_t kFileChoice2 = 0x800B531B;
 constexpr uint32_t kMoveType = 0x800C1B64;
-constexpr uint32_t kMoveParamsAt = 0x800425FC;
-constexpr uint32_t kPlayerFilesAt = 0x8001F5E4;
 
 // The weapon list: 14 rows with a held-button repeat.
 constexpr int32_t kWeaponRows = 14;
@@ -89,7 +89,7 @@ void call_lists(module_instance* m) {
 
 // Queues the player's changed files and sleeps until they are read.
 void reload_player_files(module_instance* m) {
-  call_address(m, kPlayerFilesAt);
+  func_8001F5E4(m);
   while (load_u32(m, kCdQueueWritePtr) != kCdQueue) Task_sleep(m, 1);
 }
 
@@ -111,7 +111,7 @@ void apply_file_choice1(module_instance* m, int32_t v) {
   reload_player_files(m);
 }
 void apply_move_type(module_instance* m, int32_t v) {
-  call_address(m, kMoveParamsAt, kPlayer0, uint32_t(v));
+  func_800425FC(m, kPlayer0, uint32_t(v));
   store_u8(m, kMoveType, uint32_t(v));
 }
 void apply_file_choice2(module_instance* m, int32_t v) {

@@ -17,7 +17,11 @@ constexpr uint32_t kListRec[5] = {24, 16, 32, 40, 48};
 constexpr uint32_t kInUse = 0x800B5320, kHeldWeapon = 0x800B5321, kEquipped = 0x800B5322,
                    kShown = 0x800B5323, kInHand = 0x800B55FF, kChoice1 = 0x800B531A,
                    kChoice2 = 0x800B531B, kMoveType = 0x800C1B64;
-constexpr uint32_t kPlayerFiles = 0x8001F5E4, kMoveParams = 0x800425FC;
+// The player's model file by stagger (halfwords) and the loaded one; the
+// movement types' 32-byte button rows and the player's sixteen button masks
+// at +292 of its work (0x800B51B0).
+constexpr uint32_t kPlayerFileByStagger = 0x80089200, kLoadedPlayerFile = 0x800C1B80;
+constexpr uint32_t kButtonRows = 0x8008A04C, kPlayerButtons = 0x800B51B0 + 292;
 constexpr uint32_t kCdQueue = 0x800A3A40, kCdWrite = 0x800989A4;
 constexpr uint32_t kUp = 0x10, kRight = 0x20, kDown = 0x40, kLeft = 0x80, kStart = 0x8,
                    kCircle = 0x2000, kCross = 0x4000;
@@ -170,6 +174,10 @@ TEST_F(PlSetupTest, CloseAppliesTheChangedValues) {
   answer_change_th(5, [&](uint32_t) {
     if (++waits == 2) poke32(kCdWrite, kCdQueue);
   });
+  poke8(0x800B51B0 + 362, 0);  // stagger 0
+  poke16(kPlayerFileByStagger, 0x0123);
+  poke16(kLoadedPlayerFile, 0x0042);
+  for (uint32_t k = 0; k < 16; ++k) poke16(kButtonRows + 32 + 2 * k, 0x100 + k);
   step(kStart);
   EXPECT_EQ(step(0), 1u);
   EXPECT_EQ(peek8(kHeldWeapon), 0u);
@@ -178,11 +186,9 @@ TEST_F(PlSetupTest, CloseAppliesTheChangedValues) {
   EXPECT_EQ(peek8(kEquipped), 0u);
   EXPECT_EQ(peek8(kInHand), 0x55u) << "weapon 0 leaves the in-hand switch";
   EXPECT_EQ(peek8(kMoveType), 1u);
-  std::vector<uint32_t> targets;
-  for (const auto& c : address_calls) targets.push_back(c.address);
-  EXPECT_EQ(targets, (std::vector<uint32_t>{kPlayerFiles, kPlayerFiles, kMoveParams}));
-  EXPECT_EQ(address_calls[2].args[0], 0x800B51B0u);
-  EXPECT_EQ(address_calls[2].args[1], 1u);
+  EXPECT_EQ(peek16(kLoadedPlayerFile), 0x0123u) << "the changed model file was queued";
+  for (uint32_t k = 0; k < 16; ++k)
+    EXPECT_EQ(peek16(kPlayerButtons + 2 * k), 0x100 + k) << "movement type 1's buttons, mask " << k;
   EXPECT_EQ(waits, 2) << "the close sleeps until the files are read";
 }
 
