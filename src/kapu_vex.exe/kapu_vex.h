@@ -21,5 +21,9 @@ constexpr uint32_t kExceptionNames = 0x80431B18;
 extern const uint8_t kExceptionNameBytes[64];
 constexpr uint32_t kDebugBreakSite = 0x8043461C;
 extern const uint8_t kDebugBreakBytes[45];
+// The player's upper-body shot animations per direction quadrant: slot B's
+// four words, then slot A's (code_8002E7A8/pl00_moves.cpp).
+constexpr uint32_t kArmChoices = 0x80431B58;
+extern const uint8_t kArmChoiceBytes[32];
 
 }  // namespace kapu

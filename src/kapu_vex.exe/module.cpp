@@ -19,6 +19,7 @@ const char* const kFolders[] = {"main", "code_8001F828", "code_80027678", "code_
 const port::data_segment kSegments[] = {
     {kExceptionNames, kExceptionNameBytes, sizeof kExceptionNameBytes},
     {kDebugBreakSite, kDebugBreakBytes, sizeof kDebugBreakBytes},
+    {kArmChoices, kArmChoiceBytes, sizeof kArmChoiceBytes},
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // meaning their handlers give them), scripts written into guest memory, the
 // five window records, the pad, the sounds and CD requests the windows
 // queue read back from the two queues, and the calls they make by address
-// (camera, logos) from the recorded calls.
+// (logos) from the recorded calls.
 #pragma once
 
 #include <cstdint>
@@ -72,8 +72,6 @@ class MojiTest : public FrameTest {
   // windows queue their data file and their voice stops there.
   static constexpr uint32_t kCdQueue = 0x800A3A40;
   static constexpr uint32_t kCdQueueWritePtr = 0x800989A4;
-  static constexpr uint32_t kEventCamera = 0x80039FFC;
-  static constexpr uint32_t kCameraToPlayer = 0x80039E50;
   static constexpr uint32_t kHudEnergyRefillStep = 0x8005DAEC;
   static constexpr uint32_t kLogoKill = 0x80063F28;
   static constexpr uint32_t kLogoSet = 0x80063FC0;

@@ -3,6 +3,7 @@
 // polygon groups) with a burst of debris and a camera shake, and the queue
 // of grid squares through which a break spreads to the cells of its group,
 // worked off once a frame.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -30,7 +31,6 @@ constexpr uint32_t kBrokenStepsZ = 0x80089F00;
 constexpr uint32_t kBrokenSteps = 4;
 
 // The camera shake of a break: amount, near and far distance.
-constexpr uint32_t kSwingCamera2 = 0x800398F8;
 constexpr uint32_t kShakeAmount = 30;
 constexpr uint32_t kShakeNear = 1000;
 constexpr uint32_t kShakeFar = 5000;
@@ -154,7 +154,7 @@ uint32_t Map_cell_debris(module_instance* m, uint32_t code1, uint32_t code2, uin
   const uint32_t spread = data.get(kCellDebrisSpread);
   const int32_t radius = int32_t(spread >> kDebrisSpreadShift);
   const int32_t height = int32_t((spread & kDebrisHeightMask) >> 1);
-  call_address(m, kSwingCamera2, kShakeAmount, kShakeNear, kShakeFar, centre.addr);
+  Swing_Camera2(m, kShakeAmount, kShakeNear, kShakeFar, centre.addr);
   const int32_t x = centre.get(kSvX), y = centre.get(kSvY), z = centre.get(kSvZ);
   debris_burst(m, code1, kDebris1, x, y, z, radius, height);
   debris_burst(m, code2, kDebris2, x, y, z, radius, height);

@@ -1,6 +1,7 @@
 // Message-script commands that reach out of the window into the game: the
 // talk camera onto the partner and back, screen logos, the window's style
 // (open, step, hide) and the life and weapon refills during a dialogue.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
@@ -86,7 +87,7 @@ uint32_t Moji_cmd_talk_camera(module_instance* m, uint32_t w) {
       store_u8(m, kEventActive, 1);
       store_u8(m, kEventNumber, kTalkEventNumber);
     }
-    call_address(m, kEventCameraAt, goal.addr, moji_u16(m, p, 3), heading + moji_u16(m, p, 5),
+    func_80039FFC(m, goal.addr, moji_u16(m, p, 3), heading + moji_u16(m, p, 5),
                  load_u32(m, kCameraPitch) + moji_u16(m, p, 7));
     flags_or(r, kMwTalkCamera);
     store_u8(m, kTalkReqKind, moji_u8(m, p, 1));
@@ -107,7 +108,7 @@ uint32_t Moji_cmd_camera_back(module_instance* m, uint32_t w) {
   if (r.get(kMwFlags) & kMwTalkCamera) {
     store_u8(m, kEventNumber, load_u32(m, kSavedEventNumber));
     store_u8(m, kEventActive, load_u32(m, kSavedEventActive));
-    call_address(m, kCameraToPlayerAt);
+    func_80039E50(m);
     flags_clear(r, kMwTalkCamera);
   }
   return advance(r, 1);

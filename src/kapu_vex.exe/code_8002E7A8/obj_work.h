@@ -54,6 +54,9 @@ constexpr port::field<int16_t> kObjAccelZ{80};
 constexpr port::field<int16_t> kObjHeading{86};  // 12-bit angle, 2048 = +z
 
 // Model and parts.
+// Squared ground distances to player 0 and player 1 (0xFFFFFFFF: far).
+constexpr port::field<uint32_t> kObjDistPl0{128};
+constexpr port::field<uint32_t> kObjDistPl1{132};
 constexpr port::field<uint32_t> kObjModel{136};  // address of the bound model record
 constexpr uint32_t kObjTarget = 196;             // second position / aim point (SVECTOR)
 constexpr port::field<int16_t> kObjTargetFrames{202};

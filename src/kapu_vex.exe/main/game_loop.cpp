@@ -4,6 +4,7 @@
 // preparing the title scene.
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/view_env.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
@@ -21,8 +22,6 @@ namespace {
 // Functions of other subsystems reached by address.
 constexpr uint32_t kHudInit = 0x8005C258;
 constexpr uint32_t kGameLogoClearAll = 0x80063EF0;
-constexpr uint32_t kFunc8003697C = 0x8003697C;  // view distance level 0
-constexpr uint32_t kFunc800371A0 = 0x800371A0;  // applies a room environment
 
 // The file the game loop loads on every start.
 constexpr uint32_t kTitleFile = 20;
@@ -162,14 +161,14 @@ uint32_t Mode_scene_prepare(module_instance* m, uint32_t r) {
       store_u32(m, kSubmitHold, 1);
       store_u32(m, kPrimAreaSelector, 0);
       Obj_work_init_all(m, 1);
-      call_address(m, kFunc8003697C);
+      func_8003697C(m);
       func_800177CC(m, kShadowArea, kShadowAreaLast);
       store_u32(m, kShadowCount, 0);
       store_u8(m, kFogByte, 0);
       store_u32(m, kFogWord, kFogWordReset);
       store_u32(m, kPrimListCount, 0);
       store_u16(m, kFarDistance, kFarDistanceReset);
-      call_address(m, kFunc800371A0, kTitleLights, kTitleEnvironment);
+      func_800371A0(m, kTitleLights, kTitleEnvironment);
       store_u32(m, kWork960Classes, kTitleWork960Classes);
       mode.set(kModeStep, 1);
       break;

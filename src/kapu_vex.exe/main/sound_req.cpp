@@ -4,6 +4,7 @@
 // a priority.
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -64,9 +65,6 @@ constexpr port::field<uint16_t> kAttrAdsr1{58};
 constexpr port::field<uint16_t> kAttrAdsr2{60};
 // Left and right volume, pitch, waveform address, ADSR words 1 and 2.
 constexpr uint32_t kAttrMaskEffect = 0x60093;
-
-// Heading from one x/z point to another (player and effects code).
-constexpr uint32_t kHeadingTo = 0x8001E83C;
 
 // Volumes: a tone's 0..127 times 129 gives 0..16383; pans and attenuations
 // run over 128, effect volume and fade over 127.
@@ -243,8 +241,8 @@ uint32_t Sound_volume_calc(module_instance* m, uint32_t req, uint32_t volume, ui
       return 0;
     }
     guest_rec l = listener(m);
-    uint32_t towards = call_address(m, kHeadingTo, uint32_t(l.get(kObjPosX)), uint32_t(l.get(kObjPosZ)),
-                                    uint32_t(r.get(kSoundReqX)), uint32_t(r.get(kSoundReqZ)));
+    uint32_t towards = func_8001E83C(m, l.get(kObjPosX), l.get(kObjPosZ), r.get(kSoundReqX),
+                                     r.get(kSoundReqZ));
     uint32_t c = (uint32_t(l.get(kObjHeading)) - towards) & kAngleMask;
     int32_t k = int32_t(abs32(sar(int32_t(mul(ccos(m, c), uint32_t(kPanCentre))), kCosShift)));
     int32_t far_side = vol16(div_s(int32_t(mul(uint32_t(full), uint32_t(k))), kPanCentre));

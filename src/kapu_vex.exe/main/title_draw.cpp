@@ -1,6 +1,7 @@
 // The title screen's drawing: the logo and backdrop with their gradients,
 // the title 3D scene spliced into the frame, the press-start prompt and
 // the title menu with its highlighted item.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
@@ -13,10 +14,9 @@ namespace kapu {
 namespace {
 
 // Functions of other subsystems reached by address.
-constexpr uint32_t kCameraLookAt = 0x80038370;
 constexpr uint32_t kObjWork1444Draw = 0x80028DE0;
-constexpr uint32_t kTitleEye = 0x800979DC;
-constexpr uint32_t kTitleTarget = 0x800979EC;
+constexpr uint32_t kTitleTarget = 0x800979DC;
+constexpr uint32_t kTitleEye = 0x800979EC;
 
 // Every packet takes a 40-byte slot of the frame's primitive memory.
 constexpr uint32_t kSlotBytes = 40;
@@ -157,7 +157,7 @@ uint32_t Title_scene_draw(module_instance* m) {
   func_800175D8(m);
   Title_obj_cycle(m, kGameMode);
   Obj_work960_exec(m);
-  call_address(m, kCameraLookAt, kTitleEye, kTitleTarget);
+  Camera_look_at(m, kTitleTarget, kTitleEye);
   func_800175FC(m);
   call_address(m, kObjWork1444Draw);
   uint32_t table = scene_ot(m);

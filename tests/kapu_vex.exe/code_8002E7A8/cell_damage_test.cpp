@@ -3,6 +3,8 @@
 // projectile's map step with cell damage, and the queue's capacity.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ constexpr uint32_t kCellStrengthAt = 0x80037C14;
 constexpr uint32_t kEventPushAt = 0x80037C50;
 constexpr uint32_t kEventFlushAt = 0x80037F60;
 
-constexpr uint32_t kSwingCamera2 = 0x800398F8;
+constexpr uint32_t kCameraLift = 0x800A395F;
 constexpr uint32_t kQueue = 0x8009A378;
 constexpr uint32_t kQueueCount = 0x80097D24;
 constexpr uint32_t kAfterQueue = 0x8009A478;
@@ -59,13 +61,24 @@ class CellDamageTest : public RoomTest {
     answer_import("rand", [](const import_call&) { return kRand; });
     answer_import("rcos", [](const import_call&) { return 4096u; });
     answer_import("rsin", [](const import_call&) { return 0u; });
-    // Each camera shake records the centre it was given.
-    by_address = [this](const address_call& c) {
-      if (c.address == kSwingCamera2) {
-        shakes.push_back({peek_s16(c.args[3]), peek_s16(c.args[3] + 2), peek_s16(c.args[3] + 4)});
+    // Each camera shake measures the distance from the eye (at the origin)
+    // to its centre; the squared distance names the centre's square.
+    answer_import("SquareRoot0", [this](const import_call& c) {
+      shakes.push_back(centre_of(c.args[0]));
+      return uint32_t(std::sqrt(double(c.args[0])));
+    });
+  }
+
+  // The debris centre (10, 120, 30 from a square's corner) whose squared
+  // distance from the origin is q; empty for any other point.
+  std::vector<int32_t> centre_of(uint32_t q) {
+    std::vector<int32_t> found;
+    for (int32_t sx = 0; sx < 8; ++sx)
+      for (int32_t sz = 0; sz < 8; ++sz) {
+        const int32_t x = 512 * sx + 10, z = 512 * sz + 30;
+        if (uint32_t(x * x + 120 * 120 + z * z) == q) found = {x, 120, z};
       }
-      return 0u;
-    };
+    return found;
   }
 
   // Cell n at square (sx, sz) (origin at the square's corner), its break
@@ -114,10 +127,9 @@ TEST_F(CellDamageTest, ABreakThrowsDebrisByTheDamageShift) {
     breakable(1, 1, 1, c.attr, 7);
     call(kCellBreakAt, 1);
     EXPECT_EQ(attr(1), 0u);
-    ASSERT_EQ(address_calls.back().address, kSwingCamera2);
-    EXPECT_EQ(address_calls.back().args[0], 30u);
-    EXPECT_EQ(address_calls.back().args[1], 1000u);
-    EXPECT_EQ(address_calls.back().args[2], 5000u);
+    // The shake of 30 between 1000 and 5000 at distance 762 lifts the view
+    // by 30 * (5000 - 762) / 4000.
+    EXPECT_EQ(peek8(kCameraLift), 31u);
     EXPECT_EQ(shakes, (std::vector<std::vector<int32_t>>{{522, 120, 542}}));
     ASSERT_EQ(pieces(), c.kind1 + c.kind2);
     for (uint32_t i = 0; i < c.kind1 + c.kind2; ++i) {

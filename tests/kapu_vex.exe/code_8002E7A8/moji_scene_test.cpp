@@ -36,6 +36,12 @@ constexpr uint32_t kRefillLifeAt = 0x8005619C;
 constexpr uint32_t kRefillWeaponAt = 0x800561E8;
 constexpr uint32_t kLifeHoldClearAt = 0x80056234;
 
+// Camera_work's transition kind and destination setting (distance, yaw,
+// pitch) and target.
+constexpr uint32_t kCameraKind = 0x800A3959;
+constexpr uint32_t kCameraDest = 0x800A3994;
+constexpr uint32_t kCameraDestTarget = 0x800A39E0;
+
 class MojiSceneTest : public port_test::MojiTest {
  protected:
   MojiSceneTest() {
@@ -61,15 +67,14 @@ TEST_F(MojiSceneTest, TalkCameraOutsideAnEventCountsAsEvent255UntilTheCameraCome
   // Kind 0x0105, distance 0x200, heading + 0x400, pitch + 0x10, height -16.
   on(put_script(kScript, {kTalkCamera, 0x05, 0x01, 0x00, 0x02, 0x00, 0x04, 0x10, 0x00, 0xF0,
                           0xFF}));
-  by_address = [&](const port_test::address_call& c) {
-    if (c.address == kEventCamera) expect_vector(c.args[0], 100, -36, 300);
-    return 0u;
-  };
   EXPECT_EQ(step(kTalkCameraAt), 0u);
-  ASSERT_EQ(calls_to(kEventCamera).size(), 1u);
-  EXPECT_EQ(calls_to(kEventCamera)[0][1], 0x200u);
-  EXPECT_EQ(calls_to(kEventCamera)[0][2], 0u + 0x400u);  // heading 0 (along -z) + offset
-  EXPECT_EQ(calls_to(kEventCamera)[0][3], 0x110u);
+  // The event camera's transition toward the partner has begun.
+  EXPECT_EQ(peek8(kCameraKind), 1u);
+  EXPECT_EQ(peek8(kCameraTransition), 64u);
+  expect_vector(kCameraDestTarget, 100, -36, 300);
+  EXPECT_EQ(peek32(kCameraDest), 0x200u);
+  EXPECT_EQ(peek32(kCameraDest + 4), 0u + 0x400u);  // heading 0 (along -z) + offset
+  EXPECT_EQ(peek32(kCameraDest + 8), 0x110u);
   EXPECT_EQ(peek8(kEventActive), 1u);
   EXPECT_EQ(peek8(kEventNumber), 255u);
   EXPECT_EQ(peek32(kSavedActive), 0u);
@@ -79,8 +84,9 @@ TEST_F(MojiSceneTest, TalkCameraOutsideAnEventCountsAsEvent255UntilTheCameraCome
             kMwTalkCamera | kMwLatched | kMwYield);
 
   // It waits for the camera's move, then goes on in the same frame.
+  poke32(kCameraDest, 0x5A5A);
   EXPECT_EQ(step(kTalkCameraAt), 0u);
-  EXPECT_EQ(calls_to(kEventCamera).size(), 1u);
+  EXPECT_EQ(peek32(kCameraDest), 0x5A5Au) << "the camera is started once";
   poke8(kCameraTransition, 0x80);
   EXPECT_EQ(step(kTalkCameraAt), 1u);
   EXPECT_EQ(w().get(kMwReadPtr), kScript + 11);
@@ -90,7 +96,8 @@ TEST_F(MojiSceneTest, TalkCameraOutsideAnEventCountsAsEvent255UntilTheCameraCome
   EXPECT_EQ(step(kCameraBackAt), 1u);
   EXPECT_EQ(peek8(kEventActive), 0u);
   EXPECT_EQ(peek8(kEventNumber), 7u);
-  EXPECT_EQ(calls_to(kCameraToPlayer).size(), 1u);
+  EXPECT_EQ(peek8(kCameraKind), 2u) << "the camera returns to the player";
+  EXPECT_EQ(peek32(kCameraDest), 512u);
   EXPECT_FALSE(flags(0) & kMwTalkCamera);
   EXPECT_EQ(w().get(kMwReadPtr), kScript + 12);
 }
@@ -102,8 +109,9 @@ TEST_F(MojiSceneTest, TalkCameraDuringAnEventSavesNothingButTheCameraBackStillRe
   poke8(kEventNumber, 9);
   poke32(kSavedActive, 0);
   poke32(kSavedNumber, 4);  // what an earlier save left
-  poke8(kCameraTransition, 0x80);
   on(put_script(kScript, {kTalkCamera, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCameraBack}));
+  EXPECT_EQ(step(kTalkCameraAt), 0u);
+  poke8(kCameraTransition, 0x80);
   EXPECT_EQ(step(kTalkCameraAt), 1u);
   EXPECT_EQ(peek8(kEventActive), 1u);
   EXPECT_EQ(peek8(kEventNumber), 9u);

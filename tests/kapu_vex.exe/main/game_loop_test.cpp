@@ -255,6 +255,11 @@ TEST_F(GameLoopTest, ScenePreparationWaitsForTheFadeThenBuildsTheTitleScene) {
   poke16(kFadeWord, 0);
   poke32(0x80098810, 0);
   poke32(0x80098864, 1);
+  for (uint32_t k = 0; k < 256; ++k) poke8(0x800808D0 + k, k);
+  fill(0x800808A8, 40, 0x41);
+  poke8(0x1F800074, 2);
+  answer_import("SetFogNear", [](const port_test::import_call&) { return 0u; });
+  answer_import("SetFarColor", [](const port_test::import_call&) { return 0u; });
   fill(0x8015BC00, 0x404, 0x77);
   put_words(0x800987D8, {9});
   put_words(0x800988FC, {9});
@@ -270,9 +275,14 @@ TEST_F(GameLoopTest, ScenePreparationWaitsForTheFadeThenBuildsTheTitleScene) {
   EXPECT_EQ(peek32(0x800988FC), 0u);
   EXPECT_EQ(peek16(0x1F800076), 3584u);
   EXPECT_EQ(peek32(0x1F800058), 0x800808A4u);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{0x8003697C, 0x800371A0}));
-  EXPECT_EQ(address_calls[1].args[0], 0x800808D0u);
-  EXPECT_EQ(address_calls[1].args[1], 0x800808A8u);
+  // View distance level 0, then the title environment (its texture table
+  // and environment record, both game data) copied into place.
+  EXPECT_EQ(peek8(0x1F800074), 0u);
+  EXPECT_EQ(bytes(0x800BADB0, 256), bytes(0x800808D0, 256));
+  EXPECT_EQ(bytes(0x800BC7F8, 40), bytes(0x800808A8, 40));
+  EXPECT_EQ(calls_of("SetFarColor").size(), 1u);
+  EXPECT_EQ(calls_of("SetFarColor")[0].args[0], 0x41u);
+  EXPECT_TRUE(address_calls.empty());
 
   address_calls.clear();
   poke16(kMode + 0x0A, 5);

@@ -363,22 +363,21 @@ TEST_F(SoundReqTest, PositionalVolumesFollowDirectionAndDistance) {
     poke8(kMono, c.mono);
     poke16(kEffectVolume, uint32_t(c.effect));
     poke16(kEffectFade, 127);
-    by_address = [&c](const port_test::address_call&) { return c.towards; };
+    // The heading from the listener (10, 20) to the sound (-15, 400) lies in
+    // quadrant 2: its base angle, plus an arctangent of 0.
+    put_words(0x800891F0, {0x0BAD, 0x0BAD, c.towards, 0x0BAD});
+    answer_import("catan", [](const port_test::import_call&) { return 0u; });
     answer_import("ccos", [&c](const port_test::import_call&) { return uint32_t(c.cosine); });
     put_request(kQueue, 1, 1, 0x0005FFF1, 0x00000190);  // x -15, z 400
     call(kVolumeAt, kQueue, 127, 0x80100000, 0x80100002, c.distance);
     EXPECT_EQ(peek16(0x80100000), c.left);
     EXPECT_EQ(peek16(0x80100002), c.right);
     if (c.distance == 0) {
-      EXPECT_TRUE(address_calls.empty());
+      EXPECT_TRUE(calls_of("catan").empty());
       continue;
     }
-    ASSERT_EQ(address_calls.size(), 1u);
-    EXPECT_EQ(address_calls[0].address, kHeadingToAt);
-    EXPECT_EQ(address_calls[0].args[0], 10u);
-    EXPECT_EQ(address_calls[0].args[1], 20u);
-    EXPECT_EQ(address_calls[0].args[2], 0xFFFFFFF1u);
-    EXPECT_EQ(address_calls[0].args[3], 400u);
+    ASSERT_EQ(calls_of("catan").size(), 1u);
+    EXPECT_EQ(calls_of("catan")[0].args[0], 380u * 4096u / 25u);  // |dz| / |dx| in 20.12
     ASSERT_EQ(calls_of("ccos").size(), 1u);
     EXPECT_EQ(calls_of("ccos")[0].args[0], c.angle);
   }

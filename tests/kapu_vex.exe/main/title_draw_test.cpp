@@ -49,6 +49,10 @@ class TitleDrawTest : public port_test::FrameTest {
     answer_import("GetClut", [](const port_test::import_call& c) { return clut_token(c.args[0], c.args[1]); });
     answer_import("func_800175D8", [](const port_test::import_call&) { return 0u; });
     answer_import("func_800175FC", [](const port_test::import_call&) { return 0u; });
+    // The title camera's view is built by the camera; its geometry is not
+    // looked at here.
+    for (const char* name : {"ratan2", "rsin", "rcos", "RotMatrixYXZ", "TransposeMatrix", "ApplyMatrixLV"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
   }
   std::vector<uint32_t> body(uint32_t p, uint32_t n) {
     std::vector<uint32_t> out;
@@ -160,11 +164,10 @@ TEST_F(TitleDrawTest, TheBackdropAndItsGradients) {
                                                     xy(0, 240), 0x00E0FFC0u, xy(320, 240)}));
     // The title scene follows, spliced into entry 4.
     EXPECT_EQ(peek16(0x80098AA8 + 0x06), 4u) << "the title object cycle ran on the mode record";
-    ASSERT_EQ(address_calls.size(), 2u);
-    EXPECT_EQ(address_calls[0].address, 0x80038370u);
-    EXPECT_EQ(address_calls[0].args[0], 0x800979DCu);
-    EXPECT_EQ(address_calls[0].args[1], 0x800979ECu);
-    EXPECT_EQ(address_calls[1].address, 0x80028DE0u);
+    // The camera looks at the title target: Camera_work's target is its copy.
+    EXPECT_EQ(words(0x800A39A0, 4), words(0x800979DC, 4));
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x80028DE0u);
     EXPECT_EQ(peek32(ot_entry(4)) & 0x00FFFFFF, (table + 4 * 4095) & 0x00FFFFFF);
   }
 }

@@ -48,6 +48,9 @@ class TitleModesTest : public port_test::FrameTest {
     answer_import("SsUtKeyOffV", [](const port_test::import_call&) { return 0u; });
     answer_import("func_800175D8", [](const port_test::import_call&) { return 0u; });
     answer_import("func_800175FC", [](const port_test::import_call&) { return 0u; });
+    // The title camera's geometry (the scene draw builds its view).
+    for (const char* name : {"ratan2", "rsin", "rcos", "RotMatrixYXZ", "TransposeMatrix", "ApplyMatrixLV"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
     // Fade directions: types 0-7 fade in (1), types 8-15 fade out (-1).
     poke16(0x80097A44, 1);
     poke16(0x80097A46, uint32_t(-1));

@@ -1,0 +1,75 @@
+// The event state record (Event_state) that every event routine shares, the
+// stage-change request block, and the event, flag, stage and file services
+// that stage code imports by name.
+#pragma once
+
+#include <stdint.h>
+
+#include "src/kapu_vex.exe/prelude.h"
+
+namespace kapu {
+
+// Event_state at 0x800C4C48.
+constexpr uint32_t kEventState = 0x800C4C48;
+constexpr port::field<uint8_t> kEvActive{0};
+constexpr port::field<uint8_t> kEvNumber{1};
+constexpr port::field<uint32_t> kEvPrivate{4};
+constexpr port::field<uint8_t> kEvCut0{8};
+constexpr port::field<uint8_t> kEvCut1{9};
+constexpr port::field<uint32_t> kEvCutWord{8};      // both cuts and the halfword +10
+constexpr port::field<int32_t> kEvTimer{12};
+constexpr port::field<int32_t> kEvStepCount{16};
+constexpr port::field<int32_t> kEvFrameCount{20};
+constexpr port::field<int32_t> kEvCut0Count{24};
+constexpr port::field<int32_t> kEvCut1Count{28};
+constexpr uint32_t kEvCast = 36;                    // 32 work addresses
+constexpr uint32_t kEvCastClearedBytes = 64;        // entries 0..15
+constexpr port::field<uint32_t> kEvScript{164};
+
+// Script entry (8 bytes).
+constexpr port::field<uint8_t> kScrCut0{0};
+constexpr port::field<uint8_t> kScrCut1{1};
+constexpr port::field<int16_t> kScrLength{2};
+constexpr uint32_t kScrEntryBytes = 8;
+constexpr int32_t kScrWaitForAdvance = -1;
+
+// Stage_change_req at 0x800C3558.
+constexpr uint32_t kStageChangeReq = 0x800C3558;
+constexpr uint32_t kScrPassage = 0;                 // centre x, y, z and heading
+constexpr uint32_t kScrTarget = 8;                  // x, y, z and the exit's +22
+constexpr port::field<int16_t> kScrTargetX{8};
+constexpr port::field<int16_t> kScrTargetY{10};
+constexpr port::field<int16_t> kScrTargetZ{12};
+constexpr port::field<int16_t> kScrDoorFacing{16};
+constexpr port::field<int16_t> kScrFacingAfter{18};
+constexpr port::field<uint8_t> kScrRequest{20};
+constexpr port::field<uint8_t> kScrFlag21{21};
+constexpr port::field<uint8_t> kScrStage{22};
+constexpr port::field<uint8_t> kScrRoom{23};
+constexpr port::field<uint16_t> kScrFades{24};       // arrival fade, departure fade
+constexpr uint32_t kScrRequestRoomChange = 255;
+constexpr uint32_t kScrRequestWithFades = 2;
+
+// Game_status bytes and the loaded file ids.
+constexpr uint32_t kStageByte = 0x800C1B60;
+constexpr uint32_t kRoomByte = 0x800C1B61;
+constexpr uint32_t kRoomSubIndex = 0x800C1B62;
+constexpr uint32_t kEventsAlwaysSkip = 0x800C1B6A;
+constexpr uint32_t kBrightness = 0x800C1B70;
+constexpr uint32_t kLoadedStageFile = 0x800C1B78;
+constexpr uint32_t kLoadedRoomFile = 0x800C1B7A;
+constexpr uint32_t kLoadedPlayerFile1 = 0x800C1B80;
+constexpr uint32_t kLoadedPlayerFile2 = 0x800C1B82;
+constexpr uint32_t kLoadedWeaponFile = 0x800C1B84;
+
+uint32_t func_8001DDE4(module_instance* m, uint32_t n);
+uint32_t func_8001DE84(module_instance* m);
+uint32_t func_8001F070(module_instance* m);
+uint32_t func_8001F158(module_instance* m);
+uint32_t func_8001F1DC(module_instance* m);
+uint32_t func_8001F20C(module_instance* m, uint32_t script, uint32_t camera);
+uint32_t func_8001E460(module_instance* m, uint32_t n, uint32_t a, uint32_t b);
+uint32_t func_8001E83C(module_instance* m, int32_t x1, int32_t z1, int32_t x2, int32_t z2);
+uint32_t Stage_change_prefetch(module_instance* m);
+
+}  // namespace kapu
