@@ -221,12 +221,6 @@ GameTest::~GameTest() {
 }
 
 int GameTest::answer_address_call(const address_call& c, uint32_t* result) {
-  // A hookable function reached by address runs through the real hook
-  // table (a mod's override, else the compiled body), as in the game.
-  if (hookable(c.address)) {
-    *result = through_hook_table(import_call{c.address, "", c.args});
-    return 1;
-  }
   address_calls.push_back(c);
   *result = by_address ? by_address(c) : 0;
   return 1;

@@ -3,6 +3,7 @@
 // frame by frame through the in-game loop with the real handlers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -140,14 +141,14 @@ TEST_F(FieldPlayTest, FrameRunSplicesTheSceneTable) {
     EXPECT_EQ(peek32(scene0), 0x07123456u);
     EXPECT_EQ(peek32(env_entry4), 0x05000000u | (0x0A8D3C + 0x4000 * b));
   }
-  // Solid_collide_all (0x80051BE4) is served by the dispatch.
+  // The frame's callees that leave the module, in order (what they call in
+  // turn is left out; Solid_collide_all is served by the dispatch).
+  const std::vector<uint32_t> one = unlanded({0x800679B8, 0x8003C07C, 0x8003606C, 0x8005C2B8, 0x8003C2D8,
+                                              0x80038894, 0x8003450C, 0x8005DCDC, 0x8005DE28, 0x800238B4,
+                                              0x80023144, 0x80027678, 0x80028DE0});
   std::vector<uint32_t> order;
-  for (uint32_t a : called()) {
-    if (a != 0) order.push_back(a);
-  }
-  const std::vector<uint32_t> one = {0x800679B8, 0x8003C07C, 0x8003606C, 0x8005C2B8, 0x8003C2D8,
-                                     0x80038894, 0x8003450C, 0x8005DCDC, 0x8005DE28, 0x800238B4, 0x80023144,
-                                     0x80027678, 0x80028DE0};
+  for (uint32_t a : called())
+    if (std::find(one.begin(), one.end(), a) != one.end()) order.push_back(a);
   std::vector<uint32_t> twice = one;
   twice.insert(twice.end(), one.begin(), one.end());
   EXPECT_EQ(order, twice);
@@ -168,7 +169,7 @@ TEST_F(FieldPlayTest, RelocationInsideTheRoom) {
   EXPECT_EQ(peek32(0x800A39F0), 1050u);
   EXPECT_EQ(peek32(0x800A39F8), 2020u);
   expect_svector(kPlayer + 20, 150, 0, 420);
-  ASSERT_TRUE(was_called(kCameraShift));
+  if (!unlanded({kCameraShift}).empty()) EXPECT_TRUE(was_called(kCameraShift));
   EXPECT_TRUE(files_read.empty()) << "no file";
   EXPECT_EQ(peek8(kSubMode), 3u);
 
@@ -177,7 +178,7 @@ TEST_F(FieldPlayTest, RelocationInsideTheRoom) {
   poke8(kReqState, 0xFF);
   address_calls.clear();
   field();
-  EXPECT_FALSE(was_called(kCameraShift));
+  if (!unlanded({kCameraShift}).empty()) EXPECT_FALSE(was_called(kCameraShift));
   EXPECT_EQ(peek32(0x800A39F0), 1050u);
   EXPECT_EQ(peek8(kReqState), 0u);
 }
@@ -206,6 +207,9 @@ class RoomChangeWalk : public FieldPlayTest {
     std::vector<std::string> seen;
     by_address = [this, start](const port_test::address_call& c) {
       if (c.address == 0x80123400) poke16(kStatus, start);
+      // Field play is hookable: the dispatch misses it and the hook table
+      // runs the override or the compiled body.
+      if (c.address == kStageModeMain) return through_hook_table(port_test::import_call{c.address, "", c.args});
       return 0u;
     };
     // Only the loop's own sleep follows a play-time step; sleeps inside a

@@ -52,7 +52,13 @@ class InGameTest : public port_test::FrameTest {
     poke32(kCdWrite, kCdQueue);
     poke32(kSoundWrite, kSoundQueue);
     for (const char* name : {"SsUtKeyOffV", "SpuSetKey", "func_800175D8", "func_800175FC", "func_8007FF80",
-                             "SsSeqStop", "SsSepStop", "SsSeqClose", "SsSepClose", "SsUtAllKeyOff", "func_80070114"}) {
+                             "SsSeqStop", "SsSepStop", "SsSeqClose", "SsSepClose", "SsUtAllKeyOff", "func_80070114", "VSync", "SetBackColor", "SetFarColor",
+                             "SetFogNear", "VectorNormalS", "VectorNormal", "MulMatrix0",
+                             "ApplyMatrixLV", "MulMatrix", "ApplyMatrix", "ApplyMatrixSV", "ScaleMatrix",
+                             "SetRotMatrix", "SetLightMatrix", "SetColorMatrix", "SetTransMatrix", "func_8007B118",
+                             "func_8007B138", "NormalColorCol", "OuterProduct12", "OuterProduct0", "RotTrans",
+                             "TransposeMatrix", "RotMatrix", "RotMatrixYXZ", "RotMatrixY", "ratan2", "rsin", "rcos",
+                             "ccos", "catan"}) {
       answer_import(name, [](const port_test::import_call&) { return 0u; });
     }
     answer_import("OpenTh", [](const port_test::import_call&) { return 0xFF000003u; });
@@ -71,7 +77,16 @@ class InGameTest : public port_test::FrameTest {
   void set_flag(uint32_t n) { poke8(kFlags + n / 8, peek8(kFlags + n / 8) | (0x80 >> (n % 8))); }
   std::vector<uint32_t> called() {
     std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
+    for (const port_test::address_call& c : address_calls)
+      if (c.address != 0) out.push_back(c.address);  // empty table entries
+    return out;
+  }
+  // The addresses of a list that the module does not serve yet: only those
+  // leave it by address (the landed ones run in the dispatch).
+  std::vector<uint32_t> unlanded(std::vector<uint32_t> list) {
+    std::vector<uint32_t> out;
+    for (uint32_t a : list)
+      if (!m()->def->table.find(a)) out.push_back(a);
     return out;
   }
   bool was_called(uint32_t address) {

@@ -188,9 +188,11 @@ TEST_F(SetupTest, NewGameResetsTheRecordAndSetsNewGameDefaults) {
   EXPECT_EQ(bytes(0x800BD3B8, 3584), std::vector<uint8_t>(3584, 0xFF)) << "new-game cell states";
   for (uint32_t f : {510u, 906u, 967u}) EXPECT_TRUE(flag(f)) << f;
   // Player, map marks and status block get the new-game flag 0.
-  EXPECT_EQ(called(), (std::vector<uint32_t>{0x8003BE6C, 0x8005DBB4, 0x80067E6C}));
-  EXPECT_EQ(address_calls[0].args[0], kPlayer);
-  for (const port_test::address_call& c : address_calls) EXPECT_EQ(c.args[c.address == 0x8003BE6C ? 1 : 0], 0u);
+  EXPECT_EQ(called(), unlanded({0x8003BE6C, 0x8005DBB4, 0x80067E6C}));
+  for (const port_test::address_call& c : address_calls) {
+    if (c.address == 0x8003BE6C) EXPECT_EQ(c.args[0], kPlayer);
+    EXPECT_EQ(c.args[c.address == 0x8003BE6C ? 1 : 0], 0u);
+  }
   EXPECT_EQ(words(0x80098844, 1)[0], 0x8008EDC4u);
 }
 
@@ -199,10 +201,10 @@ TEST_F(SetupTest, ContinuedGameRestoresFromTheSaveArea) {
   poke32(kPlayTime, 1234);
   for (uint32_t i = 0; i < 3584; ++i) poke8(0x800B6230 + i, i * 7);
   call(kSetupAt, kStatus);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80065AA8, 0x8003BE6C, 0x8005DBB4, 0x80067E6C}));
-  EXPECT_EQ(address_calls[1].args[1], 1u);
-  EXPECT_EQ(address_calls[2].args[0], 1u);
-  EXPECT_EQ(address_calls[3].args[0], 1u);
+  EXPECT_EQ(called(), unlanded({0x80065AA8, 0x8003BE6C, 0x8005DBB4, 0x80067E6C}));
+  for (const port_test::address_call& c : address_calls) {
+    if (c.address != 0x80065AA8) EXPECT_EQ(c.args[c.address == 0x8003BE6C ? 1 : 0], 1u);
+  }
   EXPECT_EQ(peek32(kPlayTime), 1234u) << "the play time is the save's";
   EXPECT_EQ(peek8(0x800C1B6A), 0xEEu);
   EXPECT_EQ(bytes(0x800BD3B8, 3584), bytes(0x800B6230, 3584));
@@ -279,7 +281,7 @@ TEST_F(EnterTest, StageEntryTakesTheRequestUnlessKept) {
   EXPECT_EQ(peek8(kRoom), 1u);
   EXPECT_EQ(peek8(kPhase), 5u);
   expect_svector(kPlayer + 20, 100, -20, 300);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{0x8001F740, 0x80124000}));
+  EXPECT_EQ(called(), unlanded({0x8001F740, 0x80124000}));
 
   poke8(kReqKeep, 1);
   poke8(kReqRoom, 0);
@@ -299,7 +301,7 @@ TEST_F(EnterTest, RoomEntryStepZeroTakesTheRoomAndStepOneDoesNot) {
   EXPECT_EQ(peek8(kPhase), 4u);
   EXPECT_EQ(peek16(kStatus), 0x0003u);
   EXPECT_EQ(peek8(kReqState), 0u);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80038648, 0x8001F740, 0x8001F5E4, 0x80125000, 0x80033EBC}));
+  EXPECT_EQ(called(), unlanded({0x80038648, 0x8001F740, 0x8001F5E4, 0x80125000, 0x80033EBC}));
   EXPECT_EQ(queued_files(), (std::vector<uint32_t>{42}));
   EXPECT_EQ(peek16(0x800C1B7A), 42u);
 
