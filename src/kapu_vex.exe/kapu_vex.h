@@ -7,6 +7,7 @@ namespace kapu {
 
 // Layout of the main module's memory.
 constexpr uint32_t kDataBase = 0x80420000;      // first data segment
+constexpr uint32_t kAsmTextsBase = kDataBase;   // inline-assembly texts and keys, from here up
 constexpr uint32_t kAsmSitesBase = 0x80431B9C;  // second data segment: inline-assembly sites
 constexpr uint32_t kDataEnd = 0x8043482C;
 constexpr uint32_t kStackLow = 0x80434830;

@@ -8,6 +8,7 @@
 #include "src/kapu_vex.exe/kapu_vex.h"
 
 void port_module_files__kapu_vex(port::fn_registry& r);
+void port_module_sites__kapu_vex(port::asm_site_list& l);
 
 namespace kapu {
 namespace {
@@ -40,6 +41,8 @@ const port::module_def kModule = {
     .folders = kFolders,
     .folder_count = sizeof kFolders / sizeof kFolders[0],
     .table = {},
+    .register_sites = port_module_sites__kapu_vex,
+    .site_area = {kAsmSitesBase, kDataEnd, kAsmTextsBase},
 };
 
 }  // namespace kapu

@@ -72,9 +72,10 @@ class MojiTest : public FrameTest {
   // windows queue their data file and their voice stops there.
   static constexpr uint32_t kCdQueue = 0x800A3A40;
   static constexpr uint32_t kCdQueueWritePtr = 0x800989A4;
-  static constexpr uint32_t kHudEnergyRefillStep = 0x8005DAEC;
-  static constexpr uint32_t kLogoKill = 0x80063F28;
-  static constexpr uint32_t kLogoSet = 0x80063FC0;
+  // The logo kinds' sprite lists: kind k's list is seeded at kLogoKindLists + k,
+  // so a logo record tells which kind was set (logos_shown).
+  static constexpr uint32_t kLogoKinds = 0x8008ECDC;
+  static constexpr uint32_t kLogoKindLists = 0x80170000;
   // Functions under test.
   static constexpr uint32_t kMojiInitAt = 0x80053788;
   static constexpr uint32_t kMojiTaskExecAt = 0x8005382C;
@@ -221,6 +222,19 @@ class MojiTest : public FrameTest {
     for (const ::port_test::call_words& c : queued_sounds()) out.push_back(c[0]);
     return out;
   }
+  // The logos set since their records were cleared, as (record, packed
+  // word of the set): the kind, ordering-table entry << 16, bit 31 without
+  // holding.
+  std::vector<std::pair<uint32_t, uint32_t>> logos_shown() {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (uint32_t n = 0; n < 4; ++n) {
+      uint32_t r = kLogos + 12 * n, list = peek32(r + 8);
+      if (!peek8(r) || list < kLogoKindLists || list > kLogoKindLists + 255) continue;
+      out.push_back({n, (peek8(r + 1) ? 0u : 0x80000000u) | peek8(r + 5) << 16 |
+                            (list - kLogoKindLists)});
+    }
+    return out;
+  }
   void forget_calls() {
     address_calls.clear();
     import_calls.clear();
@@ -233,6 +247,7 @@ class MojiTest : public FrameTest {
 inline MojiTest::MojiTest() {
   poke32(kCdQueueWritePtr, kCdQueue);      // an empty CD request queue
   poke32(kSoundQueueWritePtr, kSoundQueue);  // an empty sound request queue
+  for (uint32_t k = 0; k < 256; ++k) poke32(kLogoKinds + 8 * k + 4, kLogoKindLists + k);
   constexpr uint32_t kDrawSkip1 = 0x800542FC, kDrawSkip2 = 0x80054310, kDrawSkip3 = 0x80054324,
                      kDrawSkip4 = 0x80054338, kDrawSkip5 = 0x8005434C, kDrawSkip7 = 0x80054374,
                      kDrawSkip9 = 0x80054388, kDrawSkip11 = 0x8005439C;

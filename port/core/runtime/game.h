@@ -114,6 +114,39 @@ uint32_t game_fn_entry(module_instance* m, const uint32_t* a) {
                               __FILE__);                                                \
   }
 
+// ---- inline-assembly sites --------------------------------------------------------
+
+namespace port {
+
+// One inline-assembly block of a game file: the console address of its site
+// record (in the module's site segment), its text and its source key.
+struct asm_site_def {
+  uint32_t address;
+  const char* text;
+  const char* key;
+};
+
+class asm_site_list;
+// Adds one file's sites to a module's list (used by PORT_ASM_SITES).
+void asm_site_list_add(asm_site_list& l, const asm_site_def* sites, size_t count,
+                       const char* file);
+
+}  // namespace port
+
+// Names the inline-assembly sites of one game file; the build collects every
+// file that has such a table, and instantiating the module writes each site's
+// record {text, key, -1, 0} at its address with the texts in its data:
+//   PORT_ASM_SITES(map_select,
+//       PORT_ASM_SITE(kSiteLoadTranslation, "lw $12, 0(%0); ...",
+//                     "src/kapu_vex.exe/code_8001F828:883"))
+#define PORT_ASM_SITE(address, text, key) ::port::asm_site_def{(address), (text), (key)}
+#define PORT_ASM_SITES(stem, ...)                                                        \
+  void PORT_CAT4(port_asm_sites__, PORT_MODULE_ID, __, stem)(::port::asm_site_list & l);  \
+  void PORT_CAT4(port_asm_sites__, PORT_MODULE_ID, __, stem)(::port::asm_site_list & l) { \
+    static const ::port::asm_site_def sites[] = {__VA_ARGS__};                           \
+    ::port::asm_site_list_add(l, sites, sizeof sites / sizeof sites[0], __FILE__);       \
+  }
+
 // ---- import stubs ------------------------------------------------------------------
 
 // The main executable's import dispatcher (its stubs' target): the trace,

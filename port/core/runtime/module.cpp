@@ -148,6 +148,7 @@ void module_instantiate(module_instance* m, const module_def* def, port_context*
     if (!m->memory || uint64_t(s.address) + s.size > m->memory->size) trap(kTrapOutOfBounds);
     memcpy(m->memory->data + s.address, s.bytes, s.size);
   }
+  asm_sites_install(m, def);
 }
 
 void module_free(module_instance* m) {

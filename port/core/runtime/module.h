@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "port/core/runtime/game.h"
 
@@ -74,6 +75,29 @@ struct data_segment {
   uint32_t size;
 };
 
+// The inline-assembly sites of a module's files (PORT_ASM_SITES), gathered
+// once when the module is first instantiated.
+class asm_site_list {
+ public:
+  struct entry {
+    asm_site_def site;
+    const char* file;
+  };
+  void add(const asm_site_def* sites, size_t count, const char* file);
+  const std::vector<entry>& entries() const { return entries_; }
+
+ private:
+  std::vector<entry> entries_;
+};
+
+// Where a module keeps its sites: the records' segment [base, end) and the
+// area its texts and keys are written to, from text_base up to the segment.
+struct asm_site_area {
+  uint32_t base = 0;
+  uint32_t end = 0;
+  uint32_t text_base = 0;
+};
+
 // One compiled module: its files, its memory and layout, and how a call
 // through a guest function pointer leaves it.
 struct module_def {
@@ -100,6 +124,9 @@ struct module_def {
   const char* const* folders = nullptr;
   size_t folder_count = 0;
   mutable dispatch_table table;
+  // The module's inline-assembly sites (none when null) and where they go.
+  void (*register_sites)(asm_site_list&) = nullptr;
+  asm_site_area site_area = {};
 };
 
 // Sets up an instance: context, globals, memory (own or shared), data
@@ -108,6 +135,10 @@ struct module_def {
 void module_instantiate(module_instance* m, const module_def* def, port_context* ctx,
                         wasm_rt_memory_t* shared_memory = nullptr);
 void module_free(module_instance* m);
+
+// Writes the module's inline-assembly site records and texts into the
+// instance's memory (module_instantiate does, after the data segments).
+void asm_sites_install(module_instance* m, const module_def* def);
 
 // 1 when the address is a compiled entry of the instance's module (the
 // function ran and its result is stored), else 0.

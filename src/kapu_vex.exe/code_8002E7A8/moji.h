@@ -183,9 +183,6 @@ constexpr port::field<uint8_t> kLogoHold{1};  // 1: the logo stopped the objects
 
 // ---- other subsystems' routines reached by address ----------------------------
 
-constexpr uint32_t kHudEnergyRefillStepAt = 0x8005DAEC;
-constexpr uint32_t kGameLogoKillAt = 0x80063F28;
-constexpr uint32_t kGameLogoSetAt = 0x80063FC0;
 
 // ---- game functions -----------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // by the refill state), opening a message in another window, scenario flag
 // and script variable commands, and the commands that move the pen or the
 // window's ordering-table entry.
+#include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/main/sce_flags.h"
@@ -144,7 +145,7 @@ uint32_t Moji_cmd_if_refill(module_instance* m, uint32_t w) {
   guest_rec r{m, w};
   uint32_t p = r.get(kMwReadPtr);
   bool hold = load_u8(m, kLifeHold) != 0;
-  bool full = call_address(m, kHudEnergyRefillStepAt, 0) != 0;
+  bool full = Hud_energy_refill_step(m, 0) != 0;
   uint32_t message = moji_u8(m, p, (hold ? 1 : 3) + (full ? 1 : 0));
   r.set(kMwWait, kRefillPause);
   if (message == kMojiNoMessage) return advance(m, w, 5);

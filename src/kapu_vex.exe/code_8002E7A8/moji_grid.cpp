@@ -3,6 +3,7 @@
 // entries at a time; their decision commands, which post the answer in
 // Moji_mask for the game code that opened the window; and the commands that
 // act on a posted answer.
+#include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/frame_env.h"
@@ -246,10 +247,10 @@ uint32_t Moji_cmd_grid_list_choice(module_instance* m, uint32_t w) {
       } else {
         uint32_t last_top = load_u8(m, kMojiParamRecord);
         if (top != 0) {
-          call_address(m, kGameLogoSetAt, 0, kArrowUp);
-          if (top < last_top) call_address(m, kGameLogoSetAt, 1, kArrowDown);
+          Game_logo_set(m, 0, kArrowUp);
+          if (top < last_top) Game_logo_set(m, 1, kArrowDown);
         } else if (last_top != 0) {
-          call_address(m, kGameLogoSetAt, 0, kArrowDown);
+          Game_logo_set(m, 0, kArrowDown);
         }
       }
     }

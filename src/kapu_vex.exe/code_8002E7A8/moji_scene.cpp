@@ -2,6 +2,8 @@
 // talk camera onto the partner and back, screen logos, the window's style
 // (open, step, hide) and the life and weapon refills during a dialogue.
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
+#include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
@@ -121,9 +123,9 @@ uint32_t Moji_cmd_logo(module_instance* m, uint32_t w) {
   uint32_t p = r.get(kMwReadPtr);
   uint32_t logo = moji_u16(m, p, 3);
   if (moji_u16(m, p, 1) != 0) {
-    call_address(m, kGameLogoKillAt, uint32_t(sext16(logo)));
+    Game_logo_kill(m, sext16(logo));
   } else {
-    call_address(m, kGameLogoSetAt, logo, moji_u32(m, p, 5));
+    Game_logo_set(m, logo, moji_u32(m, p, 5));
   }
   return advance(r, kLogoBytes);
 }
@@ -183,7 +185,7 @@ uint32_t Moji_cmd_refill_life(module_instance* m, uint32_t w) {
 // Refills the special weapon's energy a step a call until it is full.
 uint32_t Moji_cmd_refill_weapon(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  if (call_address(m, kHudEnergyRefillStepAt, 1) == 0) return 0;
+  if (Hud_energy_refill_step(m, 1) == 0) return 0;
   return advance(guest_rec{m, w}, 1);
 }
 

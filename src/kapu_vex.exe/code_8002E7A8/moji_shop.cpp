@@ -2,6 +2,7 @@
 // shared item list from scenario flags, the list menu item that shows the
 // list five lines at a time, and the commands that pick, price, buy and
 // sell the entry under the cursor.
+#include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/frame_env.h"
@@ -167,11 +168,11 @@ uint32_t Moji_draw_list_item(module_instance* m, uint32_t w) {
       moji_list_arrows_kill(m);
       if (!confirm) {
         if (top != 0) {
-          call_address(m, kGameLogoSetAt, 0, kArrowUp);
+          Game_logo_set(m, 0, kArrowUp);
           if (int64_t(top) != int64_t(count) - int64_t(kListLines))
-            call_address(m, kGameLogoSetAt, 1, kArrowDown);
+            Game_logo_set(m, 1, kArrowDown);
         } else {
-          call_address(m, kGameLogoSetAt, 0, kArrowDown);
+          Game_logo_set(m, 0, kArrowDown);
         }
       }
     }

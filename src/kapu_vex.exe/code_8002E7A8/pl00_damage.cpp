@@ -5,6 +5,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -26,7 +27,6 @@ constexpr uint32_t kGaugeIdle = 0;
 constexpr uint32_t kGaugeClosed = 3;
 constexpr uint32_t kGaugeShown = 2;
 constexpr uint32_t kGaugeShownTimer = 28;
-constexpr uint32_t kHudLifeStateAt = 0x8005D8C4;
 
 constexpr uint32_t kHitFromBehind = 1;
 constexpr uint32_t kHitFromSide2 = 2;
@@ -115,7 +115,7 @@ uint32_t func_8004174C(module_instance* m, uint32_t w) {
 
   pl.set(kPl00FollowUp, 0);
   pl.set(kPl00Shot, 0);
-  if (hit & kHitKnockDown) call_address(m, kHudLifeStateAt, d);
+  if (hit & kHitKnockDown) Hud_life_state(m, d);
   if ((hit & kHitFatal) && countdown_over(m)) raise_down_flag(m);
 
   uint32_t gauge = load_u8(m, kHudGaugeState);
@@ -137,7 +137,7 @@ uint32_t func_8004174C(module_instance* m, uint32_t w) {
     if (pl.get(kPl00Life) < 1) {
       if (countdown_over(m)) raise_down_flag(m);
     } else {
-      call_address(m, kHudLifeStateAt, d);
+      Hud_life_state(m, d);
     }
     Pl00_hit_react_select(m, w, hit);
   }

@@ -3,7 +3,9 @@
 // volume), its set-up and reset, and its animation requests.
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
+#include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_anim.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -22,8 +24,6 @@ constexpr uint32_t kPadReleasedOffset = 6;
 constexpr uint32_t kPadFourthOffset = 8;
 
 // Neighbouring routines reached by address.
-constexpr uint32_t kHitListAddAt = 0x800341BC;
-constexpr uint32_t kCameraModeToggleAt = 0x800394AC;
 constexpr uint32_t kSoundSkateStop1 = 142;  // the skate sounds stop when a fall starts
 constexpr uint32_t kSoundSkateStop2 = 143;
 constexpr uint32_t kPlShadowAddAt = 0x8002C794;
@@ -415,7 +415,7 @@ uint32_t Pl00_post_step(module_instance* m, uint32_t w) {
       if (pl.get(kPl00PrevAirborne) == 0) {
         uint32_t st = pl.get(kPl00State);
         if (st == kStAim) {
-          call_address(m, kCameraModeToggleAt);
+          Camera_mode_toggle(m);
           pl.set(kPl00AimPitch, 0);
         }
         if (st == kStSkate && pl.get(kPl00SubState) <= 4) {
@@ -470,9 +470,8 @@ uint32_t Pl_action_all(module_instance* m) {
     if (!takes_part(pl)) continue;
     Pl00_post_step(m, works[i]);
     if (pl.get(kPl00SceneHold) != 0 || pl.get(kPl00InvulnU) != 0) continue;
-    call_address(m, kHitListAddAt, works[i] + kPl00HitCentre, kHitVolumeSize, 0, sides[i],
-                 pl.get(kPl00SlotId), works[i] + kPl00HitFlags.offset, kHitVolumeValue,
-                 kHitVolumeExtra, 0);
+    func_800341BC(m, works[i] + kPl00HitCentre, kHitVolumeSize, 0, sides[i], pl.get(kPl00SlotId),
+                  works[i] + kPl00HitFlags.offset, kHitVolumeValue, kHitVolumeExtra, 0);
   }
   return 0;
 }

@@ -6,6 +6,8 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/view_env.h"
 #include "src/kapu_vex.exe/frame_env.h"
+#include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
+#include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/main/fades.h"
@@ -20,8 +22,6 @@ namespace kapu {
 namespace {
 
 // Functions of other subsystems reached by address.
-constexpr uint32_t kHudInit = 0x8005C258;
-constexpr uint32_t kGameLogoClearAll = 0x80063EF0;
 
 // The file the game loop loads on every start.
 constexpr uint32_t kTitleFile = 20;
@@ -102,7 +102,7 @@ uint32_t Game_loop(module_instance* m) {
   status.set(kStatusPhase, 0);
   status.set(kStatusNextPhase, 0);
   status.set(kStatusStartFlags, 0);
-  call_address(m, kHudInit);
+  Hud_init(m);
   Cd_read_comb(m, kTitleFile);
   Cd_read_wait(m);
   uint32_t hook = load_u32(m, kStageMusicHooks + 4 * status.get(kStatusStage));
@@ -110,7 +110,7 @@ uint32_t Game_loop(module_instance* m) {
   if (hook != 0) call_address(m, hook, 0);
   MojiTaskKill(m);
   for (uint32_t i = 0; i < kTalkRequestWords; ++i) store_u32(m, kTalkRequest + 4 * i, 0);
-  call_address(m, kGameLogoClearAll);
+  Game_logo_clear_all(m);
   for (uint32_t i = 0; i < 3; ++i) func_800176DC(m, kStripSources[i], kStripCopies[i], kStripBlocks);
   for (;;) {
     uint32_t n = mode.get(kModeNumber);

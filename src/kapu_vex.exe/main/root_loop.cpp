@@ -4,6 +4,7 @@
 
 #include "src/kapu_vex.exe/code_8001F828/font.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 #include "src/kapu_vex.exe/main/cd_driver.h"
@@ -18,7 +19,6 @@ namespace {
 
 // Functions of other subsystems reached by address.
 constexpr uint32_t kCardInit = 0x8006479C;
-constexpr uint32_t kGameLogoDraw = 0x80064060;
 
 constexpr uint32_t kGameFirstTask = 0x800131FC;
 constexpr uint32_t kGameTaskSlot = 0;
@@ -119,7 +119,7 @@ void run_frame(module_instance* m, fn_frame& f) {
   Cd_driver(m);
   Font_draw(m);
   Moji_window_update(m);
-  call_address(m, kGameLogoDraw);
+  Game_logo_draw(m);
   DrawSync(m, kDrawSyncWait);
   Fade_draw(m);
   Clut_upload(m);

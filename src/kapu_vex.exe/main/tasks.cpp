@@ -4,6 +4,7 @@
 // and the two fade-wait steps.
 #include "src/kapu_vex.exe/main/tasks.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr uint32_t kFirstTaskSteps = 0x80080894;
 
 // Functions of other subsystems the start-up step calls by address.
-constexpr uint32_t kGameLogoClearAll = 0x80063EF0;
 constexpr uint32_t kMojiInit = 0x80053788;
 
 // The two full-screen fade primitives, one per display buffer: a draw-mode
@@ -257,7 +257,7 @@ uint32_t Game_start_step(module_instance* m, uint32_t step) {
     tile.set(kTileWidth, kScreenWidth);
     tile.set(kTileHeight, kScreenHeight);
   }
-  call_address(m, kGameLogoClearAll);
+  Game_logo_clear_all(m);
   call_address(m, kMojiInit);
   store_u16(m, kCardScreenActive, 0);
   store_u32(m, kCardScreenNumber, 0);

@@ -2,6 +2,7 @@
 // the title 3D scene spliced into the frame, the press-start prompt and
 // the title menu with its highlighted item.
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
@@ -14,7 +15,6 @@ namespace kapu {
 namespace {
 
 // Functions of other subsystems reached by address.
-constexpr uint32_t kObjWork1444Draw = 0x80028DE0;
 constexpr uint32_t kTitleTarget = 0x800979DC;
 constexpr uint32_t kTitleEye = 0x800979EC;
 
@@ -159,7 +159,7 @@ uint32_t Title_scene_draw(module_instance* m) {
   Obj_work960_exec(m);
   Camera_look_at(m, kTitleTarget, kTitleEye);
   func_800175FC(m);
-  call_address(m, kObjWork1444Draw);
+  Obj_work1444_draw(m);
   uint32_t table = scene_ot(m);
   uint32_t entry = ot_entry(m, kEntryScene);
   uint32_t e = load_u32(m, entry);

@@ -121,11 +121,11 @@ TEST_F(MojiCallTest, RefillBranchPicksByHoldAndEnergyAndAlwaysSetsTheWait) {
   for (const row& r : rows) {
     SCOPED_TRACE(testing::Message() << "hold " << r.hold << " full " << r.full);
     poke8(kLifeHold, r.hold);
-    by_address = [&](const port_test::address_call& c) {
-      EXPECT_EQ(c.address, kHudEnergyRefillStep);
-      EXPECT_EQ(c.args[0], 0u);
-      return r.full;
-    };
+    // The equipped weapon (0) at 100 of 100, or below.
+    poke16(0x800B56A4 + 6, r.full ? 100 : 60);
+    // Weapon 0's stat 1 at level 0: 100.
+    poke32(0x80089EAC, 0x80141000);
+    poke16(0x80141002, 100);
     on(put_script(kScript, {kIfRefill, 1, 2, 3, 255}), 0);
     w().set(kMwColour, 2);
     w().set(kMwPageColour, 2);

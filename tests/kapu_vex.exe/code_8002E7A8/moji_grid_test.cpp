@@ -226,9 +226,7 @@ TEST_F(MojiGridTest, ListDecisionPostsTheEntryAndShowsTheArrowsWhileItWaits) {
     w().set(kMwPadPressed, r.pressed);
     EXPECT_EQ(step(kGridListChoiceAt), 0u);
     EXPECT_EQ(peek32(kMask) & 0x400000FF, r.mask);
-    std::vector<std::pair<uint32_t, uint32_t>> logos;
-    for (const auto& c : calls_to(kLogoSet)) logos.push_back({c[0], c[1]});
-    EXPECT_EQ(logos, r.logos);
+    EXPECT_EQ(logos_shown(), r.logos);
     EXPECT_EQ(peek32(kResult), r.result);
     EXPECT_EQ(w().get(kMwReadPtr), kScript);
   }

@@ -132,27 +132,30 @@ TEST_F(MojiSceneTest, CameraBackWithoutATalkCameraOnlyGoesOn) {
 }
 
 TEST_F(MojiSceneTest, LogoCommandShowsOrRemoves) {
-  struct row {
-    const char* name;
-    std::vector<uint32_t> script;
-    uint32_t address, a0, a1;
-  };
-  const row rows[] = {
-      {"show", {kLogo, 0, 0, 2, 0, 0x06, 0x00, 0x02, 0x80}, kLogoSet, 2, 0x80020006},
-      {"remove all", {kLogo, 1, 0, 0xFF, 0xFF, 0, 0, 0, 0}, kLogoKill, 0xFFFFFFFF, 0},
-      {"show logo 0xFFFF", {kLogo, 0, 0, 0xFF, 0xFF, 1, 0, 0, 0}, kLogoSet, 0xFFFF, 1},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    for (size_t i = 0; i < r.script.size(); ++i) poke8(kScript + uint32_t(i), r.script[i]);
-    on(kScript);
-    EXPECT_EQ(step(kLogoAt), 1u);
-    ASSERT_EQ(address_calls.size(), 1u);
-    EXPECT_EQ(address_calls[0].address, r.address);
-    EXPECT_EQ(address_calls[0].args[0], r.a0);
-    if (r.address == kLogoSet) EXPECT_EQ(address_calls[0].args[1], r.a1);
-    EXPECT_EQ(w().get(kMwReadPtr), kScript + 9);
-  }
+  using logos = std::vector<std::pair<uint32_t, uint32_t>>;
+  poke8(kLogos + 12, 1);
+  poke32(kLogos + 12 + 8, kLogoKindLists + 9);  // logo 1 up, no hold
+  on(put_script(kScript, {kLogo, 0, 0, 2, 0, 0x06, 0x00, 0x02, 0x80}));
+  EXPECT_EQ(step(kLogoAt), 1u);
+  EXPECT_EQ(logos_shown(), (logos{{1, 0x80000009}, {2, 0x80020006}}));
+  EXPECT_EQ(w().get(kMwReadPtr), kScript + 9);
+
+  on(put_script(kScript, {kLogo, 1, 0, 0xFF, 0xFF, 0, 0, 0, 0}));  // remove all
+  EXPECT_EQ(step(kLogoAt), 1u);
+  EXPECT_EQ(bytes(kLogos, 48), std::vector<uint8_t>(48, 0));
+  EXPECT_EQ(w().get(kMwReadPtr), kScript + 9);
+
+  on(put_script(kScript, {kLogo, 1, 0, 2, 0, 0, 0, 0, 0}));  // remove logo 2
+  poke8(kLogos + 24, 1);
+  EXPECT_EQ(step(kLogoAt), 1u);
+  EXPECT_EQ(peek8(kLogos + 24), 0u);
+
+  // Logo 0xFFFF: the record number is not checked.
+  constexpr uint32_t kFarRecord = 0x800C3528 + 12 * 0xFFFF;
+  on(put_script(kScript, {kLogo, 0, 0, 0xFF, 0xFF, 1, 0, 0, 0}));
+  EXPECT_EQ(step(kLogoAt), 1u);
+  EXPECT_EQ(peek8(kFarRecord), 1u);
+  EXPECT_EQ(peek32(kFarRecord + 8), kLogoKindLists + 1);
 }
 
 TEST_F(MojiSceneTest, StyleCommandRestartsAnOpenStyleAndHandsOverToItsRoutine) {
@@ -248,16 +251,16 @@ TEST_F(MojiSceneTest, RefillsTakeAFramePerStepOrOneFrameAtSpeedZero) {
 
 TEST_F(MojiSceneTest, WeaponRefillGoesOnOnceTheEnergyIsFull) {
   on(put_script(kScript, {kRefillWeapon}));
-  uint32_t answer = 0;
-  by_address = [&](const port_test::address_call& c) {
-    EXPECT_EQ(c.address, kHudEnergyRefillStep);
-    EXPECT_EQ(c.args[0], 1u);
-    return answer;
-  };
+  // The equipped weapon (0): 80 of 100, 16 a step.
+  poke16(0x800B56A4 + 6, 80);
+  // Weapon 0's stat 1 at level 0: 100.
+  poke32(0x80089EAC, 0x80141000);
+  poke16(0x80141002, 100);
   EXPECT_EQ(step(kRefillWeaponAt), 0u);
+  EXPECT_EQ(peek_s16(0x800B56A4 + 6), 96);
   EXPECT_EQ(w().get(kMwReadPtr), kScript);
-  answer = 1;
   EXPECT_EQ(step(kRefillWeaponAt), 1u);
+  EXPECT_EQ(peek_s16(0x800B56A4 + 6), 100);
   EXPECT_EQ(w().get(kMwReadPtr), kScript + 1);
 }
 

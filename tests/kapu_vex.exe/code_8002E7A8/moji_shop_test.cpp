@@ -52,11 +52,6 @@ class MojiShopTest : public port_test::MojiTest {
   port::guest_rec w() { return win(0); }
   uint32_t step(uint32_t address) { return call(address, window(0)); }
   void sell_mode(bool on) { poke8(kSellModeByte, on ? kSellModeBit : 0); }
-  std::vector<std::pair<uint32_t, uint32_t>> logos_set() {
-    std::vector<std::pair<uint32_t, uint32_t>> out;
-    for (const auto& c : calls_to(kLogoSet)) out.push_back({c[0], c[1]});
-    return out;
-  }
 };
 
 TEST_F(MojiShopTest, AListLineScrollsTheListAndShowsArrowsWhenMoreEntriesExist) {
@@ -80,6 +75,7 @@ TEST_F(MojiShopTest, AListLineScrollsTheListAndShowsArrowsWhenMoreEntriesExist) 
     SCOPED_TRACE(r.name);
     poke32(kListCount, r.count);
     poke8(kListTop, r.top);
+    fill(kLogos, 24, 0);
     put_script(kLogos, {1});
     put_script(kLogos + 12, {1});
     // The last shown line, whose up and down neighbours are the line itself:
@@ -90,8 +86,13 @@ TEST_F(MojiShopTest, AListLineScrollsTheListAndShowsArrowsWhenMoreEntriesExist) 
     step(kDrawListItemAt);
     EXPECT_EQ(peek8(kListTop), r.top_after);
     EXPECT_EQ(sounds(), r.sounds);
-    EXPECT_EQ(logos_set(), r.arrows);
-    EXPECT_EQ(peek8(kLogos) == 0 && peek8(kLogos + 12) == 0, r.killed);
+    EXPECT_EQ(logos_shown(), r.arrows);
+    // The logos that were up and are not arrows now: down once killed.
+    for (uint32_t n = 0; n < 2; ++n) {
+      bool arrow = false;
+      for (const auto& a : r.arrows) arrow |= a.first == n;
+      if (!arrow) EXPECT_EQ(peek8(kLogos + 12 * n) == 0, r.killed) << n;
+    }
     EXPECT_EQ(w().get(kMwAnswer), 4u);
     EXPECT_EQ(peek8(kScript + 3), kGlyphCursor);
     EXPECT_EQ(w().get(kMwBrightness), 128u);
@@ -144,7 +145,7 @@ TEST_F(MojiShopTest, TriangleOnAListLineOpensTheConfirmationWindow) {
   EXPECT_EQ(w().get(kMwPadPressed), 0u);
   EXPECT_EQ(w().get(kMwPadHeld), 0u);
   EXPECT_EQ(w().get(kMwAnswer), 0u) << "nothing moves";
-  EXPECT_TRUE(logos_set().empty()) << "no arrows while the confirmation opens";
+  EXPECT_TRUE(logos_shown().empty()) << "no arrows while the confirmation opens";
   EXPECT_EQ(flags(2), 0x80000000u);
   EXPECT_EQ(win(2).get(kMwReadPtr), kBank + 0x60);
 }

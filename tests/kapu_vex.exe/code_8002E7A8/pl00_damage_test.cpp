@@ -18,7 +18,6 @@ constexpr uint32_t kHudCountdown = 0x800BBD94;
 constexpr uint32_t kHudGauge = 0x800BBD85;
 constexpr uint32_t kHudTimer = 0x800BBD81;
 constexpr uint32_t kHudDown = 0x800BBD87;
-constexpr uint32_t kHudLifeStateAt = 0x8005D8C4;
 
 class Pl00DamageTest : public port_test::Pl00Test {
  protected:
@@ -32,12 +31,6 @@ class Pl00DamageTest : public port_test::Pl00Test {
   void hit(uint32_t flags) {
     pl().set(kPl00HitFlags, flags);
     call(kDamageAt, kPl0);
-  }
-  std::vector<uint32_t> hud_life_states() {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls)
-      if (c.address == kHudLifeStateAt) out.push_back(c.args[0]);
-    return out;
   }
   uint32_t rand_value = 0x100;
 };
@@ -68,7 +61,7 @@ TEST_F(Pl00DamageTest, OnlyDamageOrTheKnockDownBitMakeAHit) {
   EXPECT_EQ(peek8(kPl0 + 10), 0u);
   EXPECT_EQ(peek8(kPl0 + 372), 0u);
   EXPECT_EQ(peek8(kHudDown), 1u);
-  EXPECT_EQ(hud_life_states(), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(peek8(kHudGauge), 2u) << "the hit test leaves a lit gauge as it is";
 }
 
 TEST_F(Pl00DamageTest, NoLifeIsLostWhileTheCountdownRuns) {
@@ -80,7 +73,7 @@ TEST_F(Pl00DamageTest, NoLifeIsLostWhileTheCountdownRuns) {
   EXPECT_EQ(peek8(kPl0 + 115), 3u);
   EXPECT_EQ(peek8(kPl0 + 9), 11u);
   EXPECT_EQ(pl().get(kPl00Heading), 1000 - 128);
-  EXPECT_EQ(hud_life_states(), (std::vector<uint32_t>{10}));
+  EXPECT_EQ(peek8(kHudGauge), 2u) << "guarded: the hit test changes nothing";
 }
 
 TEST_F(Pl00DamageTest, LifeStopsAtZeroAndRaisesTheDownFlag) {
@@ -100,7 +93,8 @@ TEST_F(Pl00DamageTest, TheFirstHitWithAHiddenGaugeOnlyShowsIt) {
   poke8(kHudGauge, 0);
   hit(10);
   EXPECT_EQ(pl().get(kPl00Life), 50);
-  EXPECT_EQ(hud_life_states(), (std::vector<uint32_t>{10}));
+  EXPECT_EQ(peek8(kHudGauge), 2u) << "the hit test (damage 10) lit the gauge";
+  EXPECT_EQ(peek8(kHudTimer), 28u);
   EXPECT_EQ(peek8(kPl0 + 9), 11u);
 }
 

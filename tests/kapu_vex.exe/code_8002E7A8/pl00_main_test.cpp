@@ -27,7 +27,6 @@ constexpr uint32_t kPostStepAt = 0x8003C4EC;
 constexpr uint32_t kModeTable = 0x80089F94;
 constexpr uint32_t kActionTable = 0x80089FA4;
 constexpr uint32_t kControlTable = 0x80089FF8;
-constexpr uint32_t kHitListAddAt = 0x800341BC;
 constexpr uint32_t kSoundQueue = 0x800BE4F8;  // 20-byte sound requests
 constexpr uint32_t kSoundQueueWrite = 0x80098938;
 constexpr uint32_t kModelPolySetAt = 0x8002D0D0;
@@ -461,21 +460,25 @@ TEST_F(Pl00MainTest, TheHitVolumeIsRegisteredOnlyForAVulnerablePlayer) {
     size_t registrations;
   };
   const test_case cases[] = {{0, 0, 2}, {1, 0, 1}, {0xFF, 0, 1}, {0, 1, 1}};
+  // The hit list: a count word, 12-byte entries (flags halfword at +6, link
+  // word at +8) and one effect word per entry.
+  constexpr uint32_t kHitCount = 0x800988E0, kHitEntries = 0x800A2F48, kHitEffects = 0x800A32E0;
   for (const test_case& c : cases) {
-    address_calls.clear();
+    poke32(kHitCount, 0);
     poke8(kPl0 + 272, c.invuln);
     poke8(kPl0 + 1097, c.hold);
     call(kActionAllAt);
-    std::vector<port_test::address_call> regs = calls_to(kHitListAddAt);
-    ASSERT_EQ(regs.size(), c.registrations) << c.invuln << " " << c.hold;
-    const port_test::address_call& last = regs.back();
-    EXPECT_EQ(last.args[0], 0x800B5B8Cu);
-    EXPECT_EQ(last.args[3], 0x2000u);
-    EXPECT_EQ(last.args[5], 0x800B592Cu);
+    ASSERT_EQ(peek32(kHitCount), c.registrations) << c.invuln << " " << c.hold;
+    // Player 1's volume is the last: side 0x2000 and radius 32 / 4 in the
+    // flags, slot 1 and its record with the link bit 0x800000.
+    const uint32_t last = kHitEntries + 12 * (c.registrations - 1);
+    EXPECT_EQ(peek16(last + 6), 0x2008u);
+    EXPECT_EQ(peek32(last + 8), 0x018B592Cu);
+    EXPECT_EQ(peek32(kHitEffects + 4 * (c.registrations - 1)), 0x2000000u);
     if (c.registrations == 2) {
-      const uint32_t expected[9] = {0x800B5598, 32, 0, 0, 0, 0x800B5338, 0x2000000, 0x800000, 0};
-      for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(regs[0].args[i], expected[i]) << i;
-      EXPECT_EQ(last.args[4], 1u);
+      EXPECT_EQ(peek16(kHitEntries + 6), 0x0008u);
+      EXPECT_EQ(peek32(kHitEntries + 8), 0x008B5338u);
+      EXPECT_EQ(peek32(kHitEffects), 0x2000000u);
     }
   }
 }
@@ -497,8 +500,9 @@ TEST_F(Pl00MainTest, WalkingOffAnEdgeStartsAFall) {
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " sub " << c.sub);
-    address_calls.clear();
     poke32(kSoundQueueWrite, kSoundQueue);
+    poke32(0x800A3958 + 20, 7);
+    poke32(0x800A3958 + 12, 9);
     place(768, -100, 768);
     pl().set(kPl00Mode, 1);
     pl().set(kPl00GroundFlags, 0);
@@ -520,7 +524,10 @@ TEST_F(Pl00MainTest, WalkingOffAnEdgeStartsAFall) {
     std::vector<uint32_t> sounds;
     for (uint32_t a = kSoundQueue; a < peek32(kSoundQueueWrite); a += 20) sounds.push_back(peek16(a + 2));
     EXPECT_EQ(sounds, c.sounds);
-    EXPECT_EQ(calls_to(0x800394AC).size(), c.camera_toggle ? 1u : 0u);
+    // The aiming view snaps back: in the normal view the camera's pitch
+    // (+20) and distance (+12) take their defaults 48 and 512.
+    EXPECT_EQ(peek32(0x800A3958 + 20), c.camera_toggle ? 48u : 7u);
+    EXPECT_EQ(peek32(0x800A3958 + 12), c.camera_toggle ? 512u : 9u);
   }
   // Already airborne last frame: no new fall, only the airborne byte.
   place(768, -100, 768);

@@ -36,8 +36,6 @@ constexpr uint32_t kStartFlags = 0x800C1B92;
 constexpr uint32_t kSoundFlags = 0x80098958;
 constexpr uint32_t kMusicHooks = 0x800823A0;
 
-constexpr uint32_t kHudInit = 0x8005C258;
-constexpr uint32_t kGameLogoClearAll = 0x80063EF0;
 
 // Synthetic handlers by mode: 0x80123400 + mode.
 uint32_t handler(uint32_t mode) { return 0x80123400 + mode; }
@@ -83,6 +81,8 @@ TEST_F(GameLoopTest, StartUpLoadsFile20BeforeItsWaitAndPreparesTheStageMusic) {
   poke8(0x800C1B63, 9);
   poke8(kStartFlags, 0x81);
   put_words(0x800987B0, {1, 2, 3});
+  fill(0x800BBD78, 216, 0xEE);  // the display's records
+  fill(0x800C3528, 48, 0xEE);   // the logo records
   for (uint32_t i = 0; i < 0x1400; ++i) poke8(0x800AD168 + i, i * 3);
   // Hooks: stage 5 has one, stage 6 none.
   poke32(kMusicHooks + 4 * 5, 0x80124000);
@@ -97,9 +97,13 @@ TEST_F(GameLoopTest, StartUpLoadsFile20BeforeItsWaitAndPreparesTheStageMusic) {
   call_leaving(kGameLoopAt);
   EXPECT_EQ(queue_at_wait[0], 6u) << "a combined-file read is pending during the wait";
   EXPECT_EQ(queue_at_wait[1], 20u);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{kHudInit, 0x80124000, kGameLogoClearAll, handler(3)}));
-  EXPECT_EQ(address_calls[1].args[0], 0u);
-  EXPECT_EQ(address_calls[3].args[0], kMode);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80124000, handler(3)}));
+  EXPECT_EQ(address_calls[0].args[0], 0u);
+  EXPECT_EQ(address_calls[1].args[0], kMode);
+  EXPECT_EQ(peek8(0x800BBD78), 3u) << "the display was reset: life display on";
+  EXPECT_EQ(peek8(0x800BBDC0), 0u);
+  EXPECT_EQ(peek32(0x8009800C), 5u);
+  EXPECT_EQ(bytes(0x800C3528, 48), std::vector<uint8_t>(48, 0)) << "every logo cleared";
   EXPECT_EQ(peek32(kSoundFlags), 0x801u);
   EXPECT_EQ(peek8(0x1F800001), 2u);
   EXPECT_EQ(peek32(0x80098AB4), 0u);
@@ -123,7 +127,7 @@ TEST_F(GameLoopTest, StartUpLoadsFile20BeforeItsWaitAndPreparesTheStageMusic) {
   poke32(kSoundFlags, 0);
   answer_change_th(1, [&](uint32_t) { poke32(kCdWrite, kCdQueue); });
   call_leaving(kGameLoopAt);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{kHudInit, kGameLogoClearAll, handler(3)}));
+  EXPECT_EQ(called(), (std::vector<uint32_t>{handler(3)}));
   EXPECT_EQ(peek32(kSoundFlags), 0x800u);
 }
 

@@ -35,7 +35,7 @@ constexpr uint32_t kSin = 0x800BBCF8;
 constexpr uint32_t kSlots = 0x801F8100;
 
 constexpr uint32_t kCardInit = 0x8006479C;
-constexpr uint32_t kGameLogoDraw = 0x80064060;
+constexpr uint32_t kLogoRoutine = 0x80170000;  // logo 0's routine (synthetic)
 
 class RootLoopTest : public port_test::GameTest {
  protected:
@@ -265,6 +265,9 @@ TEST_F(FrameLoopTest, StartUpInstallsTheEventStartsTheGameTaskAndStoresResults) 
 TEST_F(FrameLoopTest, OneFrameInOrder) {
   const uint32_t kAreas[] = {0x80180000, 0x80190000, 0x801A0000, 0x801B0000};
   put_words(kPrimAreas, {kAreas[0], kAreas[1], kAreas[2], kAreas[3]});
+  // Logo 0 is up: the logo draw calls its routine last in the frame.
+  poke8(0x800C3528, 1);
+  poke32(0x8008DD64, kLogoRoutine);
   struct row {
     const char* name;
     uint32_t env_hold, submit_hold, selector;
@@ -340,7 +343,8 @@ TEST_F(FrameLoopTest, OneFrameInOrder) {
     for (const port_test::address_call& c : address_calls) by_address.push_back(c.address);
     ASSERT_GE(by_address.size(), 2u);
     EXPECT_EQ(by_address.front(), kCardInit);
-    EXPECT_EQ(by_address.back(), kGameLogoDraw);
+    EXPECT_EQ(by_address.back(), kLogoRoutine);
+    EXPECT_EQ(address_calls.back().args[0], 0x800C3528u);
   }
 }
 

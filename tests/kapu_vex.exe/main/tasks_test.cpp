@@ -390,6 +390,7 @@ TEST_F(TasksTest, StartStepBuildsTheFadePrimitivesAndResetsTheGameStatus) {
   fill(0x80098A00, 0x50, 0xEE);
   fill(0x800C1B10, 0x80, 0xEE);
   fill(0x80098900, 0x20, 0xEE);
+  fill(0x800C3528, 48, 0xEE);  // the four logo records
   poke8(0x1F800074, 0xEE);
   poke8(kStep, 4);
   answer_import("SetDispMask", [](const port_test::import_call&) { return 0u; });
@@ -431,9 +432,8 @@ TEST_F(TasksTest, StartStepBuildsTheFadePrimitivesAndResetsTheGameStatus) {
     for (const auto& w : written) fade[tile + w[0]] = w[1];
   }
   EXPECT_EQ(bytes(0x80098A00, 0x50), fade);
-  std::vector<uint32_t> by_addr;
-  for (const port_test::address_call& c : address_calls) by_addr.push_back(c.address);
-  EXPECT_EQ(by_addr, (std::vector<uint32_t>{0x80063EF0}));  // the logos (the text windows are built)
+  EXPECT_TRUE(address_calls.empty());  // the logos and the text windows are built
+  EXPECT_EQ(bytes(0x800C3528, 48), std::vector<uint8_t>(48, 0));  // every logo cleared
 
   // File 29 queued.
   EXPECT_EQ(words(kQueue, 2), (std::vector<uint32_t>{6, 29}));

@@ -49,6 +49,7 @@ class TitleDrawTest : public port_test::FrameTest {
     answer_import("GetClut", [](const port_test::import_call& c) { return clut_token(c.args[0], c.args[1]); });
     answer_import("func_800175D8", [](const port_test::import_call&) { return 0u; });
     answer_import("func_800175FC", [](const port_test::import_call&) { return 0u; });
+    answer_import("VSync", [](const port_test::import_call&) { return 0u; });  // the model pass's timing
     // The title camera's view is built by the camera; its geometry is not
     // looked at here.
     for (const char* name : {"ratan2", "rsin", "rcos", "RotMatrixYXZ", "TransposeMatrix", "ApplyMatrixLV"})
@@ -166,8 +167,8 @@ TEST_F(TitleDrawTest, TheBackdropAndItsGradients) {
     EXPECT_EQ(peek16(0x80098AA8 + 0x06), 4u) << "the title object cycle ran on the mode record";
     // The camera looks at the title target: Camera_work's target is its copy.
     EXPECT_EQ(words(0x800A39A0, 4), words(0x800979DC, 4));
-    ASSERT_EQ(address_calls.size(), 1u);
-    EXPECT_EQ(address_calls[0].address, 0x80028DE0u);
+    EXPECT_TRUE(address_calls.empty());
+    EXPECT_FALSE(calls_of("VSync").empty()) << "the model pass ran, timed";
     EXPECT_EQ(peek32(ot_entry(4)) & 0x00FFFFFF, (table + 4 * 4095) & 0x00FFFFFF);
   }
 }
@@ -183,7 +184,8 @@ TEST_F(TitleDrawTest, TheSceneTableIsSplicedIntoEntryFourPerBuffer) {
     EXPECT_EQ(peek32(table), 0xA7000000u | (ot_entry(3) & 0x00FFFFFF)) << "keeps its own top byte";
     EXPECT_EQ(peek32(ot_entry(4)), 0x5B000000u | ((table + 4 * 4095) & 0x00FFFFFF));
     std::vector<std::string> names;
-    for (const port_test::import_call& c : import_calls) names.push_back(c.name);
+    for (const port_test::import_call& c : import_calls)
+      if (c.name != "VSync") names.push_back(c.name);
     EXPECT_EQ(names.front(), "func_800175D8");
     EXPECT_EQ(names.back(), "func_800175FC");
     import_calls.clear();

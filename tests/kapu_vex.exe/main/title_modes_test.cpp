@@ -43,6 +43,7 @@ class TitleModesTest : public port_test::FrameTest {
     answer_import("GetClut", [](const port_test::import_call&) { return 0x7C00u; });
     answer_import("OpenTh", [](const port_test::import_call&) { return 0xFF000003u; });
     answer_import("ChangeTh", [](const port_test::import_call&) { return 1u; });
+    answer_import("VSync", [](const port_test::import_call&) { return 0u; });  // the model pass's timing
     answer_import("func_8007FF70", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8007FF80", [](const port_test::import_call&) { return 0u; });
     answer_import("SsUtKeyOffV", [](const port_test::import_call&) { return 0u; });

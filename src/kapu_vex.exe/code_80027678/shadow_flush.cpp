@@ -1,0 +1,72 @@
+// The shadow list's per-frame flush and the reset of the renderer's state.
+#include "src/kapu_vex.exe/code_80027678/draw_passes.h"
+
+#include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/prelude.h"
+
+namespace kapu {
+namespace {
+
+// Shadow_list: 64 entries of 12 bytes and their count.
+constexpr uint32_t kShadowList = 0x800ACE00;
+constexpr uint32_t kShadowCount = 0x800987D8;
+constexpr uint32_t kShadowEntryBytes = 12;
+constexpr port::field<uint16_t> kShadowAngles{6};  // heading bits 0-11, second angle 12-15
+constexpr port::field<uint16_t> kShadowSizeMode{8};  // size bits 0-13, mode 14-15
+constexpr port::field<int16_t> kShadowHeight{10};
+constexpr uint32_t kShadowModeShift = 14;
+constexpr uint32_t kShadowSizeMask = 0x3FFF;
+constexpr uint32_t kSecondAngleShift = 12;
+constexpr uint32_t kSecondAngleUnit = 6;  // units of 64
+constexpr uint32_t kHeadingMask = 0xFFF;
+constexpr uint32_t kShadowDraw = 0x8002CBDC;
+
+// The renderer state the reset puts back.
+constexpr uint32_t kCellSets = 0x8015BC00;
+constexpr uint32_t kCellSetsLastWord = 0x8015BFFC;
+constexpr uint32_t kMapDrawMode = 0x1F800075;
+constexpr uint32_t kSplitAndFar = 0x1F800004;  // split 0, far distance 3584
+constexpr uint32_t kSplitAndFarReset = 0x0E000000;
+constexpr uint32_t kPrimListCount = 0x800988FC;
+constexpr uint32_t kFarLimit = 0x1F800076;
+constexpr uint32_t kLevelZeroFar = 3584;
+
+}  // namespace
+
+// Hands every queued drop shadow to the shadow drawer (the entry's +6 then
+// holds only its mode) and empties the list.
+uint32_t Shadow_list_flush(module_instance* m) {
+  fn_frame f(m);
+  int32_t n = load_s32(m, kShadowCount);
+  for (int32_t i = 0; i < n; ++i) {
+    uint32_t a = kShadowList + kShadowEntryBytes * uint32_t(i);
+    guest_rec s{m, a};
+    uint32_t e = s.get(kShadowAngles), sm = s.get(kShadowSizeMode);
+    s.set(kShadowAngles, sm >> kShadowModeShift);
+    call_address(m, kShadowDraw, a, sm & kShadowSizeMask, (e >> kSecondAngleShift) << kSecondAngleUnit,
+                 e & kHeadingMask, uint32_t(s.get(kShadowHeight)));
+  }
+  store_u32(m, kShadowCount, 0);
+  return 0;
+}
+
+// Empties the cell sets and the shadow and primitive lists and puts the map
+// drawing mode and the far distances back to their first values.
+uint32_t Render_state_reset(module_instance* m) {
+  fn_frame f(m);
+  func_800177CC(m, kCellSets, kCellSetsLastWord);
+  store_u32(m, kShadowCount, 0);
+  store_u8(m, kMapDrawMode, 0);
+  store_u32(m, kSplitAndFar, kSplitAndFarReset);
+  store_u32(m, kPrimListCount, 0);
+  store_u16(m, kFarLimit, kLevelZeroFar);
+  return 0;
+}
+
+}  // namespace kapu
+
+using namespace kapu;
+
+PORT_GAME_FILE(shadow_flush,
+    PORT_FN(0x8002CB18, Shadow_list_flush),
+    PORT_FN(0x8002CFA4, Render_state_reset))

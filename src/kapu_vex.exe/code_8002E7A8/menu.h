@@ -1,0 +1,95 @@
+// The sub-screen menu: its record Menu_work with the stat-bar rows, the
+// steps every page shares (opening on its file, closing back to the top
+// menu, cancel, page switching) and the drawers the pages share.
+#pragma once
+
+#include <stdint.h>
+
+#include "src/kapu_vex.exe/prelude.h"
+
+namespace kapu {
+
+// ---- the record ---------------------------------------------------------------
+
+constexpr uint32_t kMenuWork = 0x800A38F0;
+constexpr port::field<uint32_t> kMenuStateWord{0};  // state, step, sub_step, 0
+constexpr port::field<uint8_t> kMenuState{0};
+constexpr port::field<uint8_t> kMenuStep{1};
+constexpr port::field<uint8_t> kMenuSubStep{2};
+constexpr port::field<uint16_t> kMenuStepWord{1};  // step, sub_step
+constexpr port::field<uint8_t> kMenuEntry{4};
+constexpr port::field<uint8_t> kMenuAux{5};
+constexpr port::field<int8_t> kMenuBarCount{6};
+constexpr port::field<uint8_t> kMenuSavedPart{8};  // three bytes
+constexpr port::field<uint16_t> kMenuSavedParts01{8};
+constexpr port::field<uint8_t> kMenuSavedPart2{10};
+constexpr port::field<uint8_t> kMenuSavedWeapon{11};
+constexpr port::field<uint16_t> kMenuFlag{12};
+
+// Bar_row: five rows of 8 bytes from +16.
+constexpr uint32_t kMenuBars = 16;
+constexpr uint32_t kBarRowBytes = 8;
+constexpr uint32_t kBarRows = 5;
+constexpr port::field<uint8_t> kBarStartA{0};
+constexpr port::field<uint8_t> kBarTargetA{1};
+constexpr port::field<uint8_t> kBarCurrentA{2};
+constexpr port::field<uint8_t> kBarStartB{3};
+constexpr port::field<uint8_t> kBarTargetB{4};
+constexpr port::field<uint8_t> kBarCurrentB{5};
+constexpr port::field<uint8_t> kBarNoValue{6};
+inline uint32_t bar_row(uint32_t record, uint32_t k) {
+  return record + kMenuBars + kBarRowBytes * k;
+}
+
+// Menu states.
+constexpr uint32_t kMenuTopOpen = 0;
+constexpr uint32_t kMenuTop = 1;
+constexpr uint32_t kMenuFirstPage = 2;
+constexpr uint32_t kMenuLastPage = 6;
+constexpr uint32_t kMenuQuit = 7;
+constexpr uint32_t kMenuLeave = 8;
+
+// The menu's message bank and its page files.
+constexpr uint32_t kMenuBank = 0x801F2000;
+constexpr uint32_t kMenuFileTexts = 204;  // items, equipment and script pages
+constexpr uint32_t kMenuFileParts = 205;  // parts and special weapon pages
+constexpr uint32_t kMenuFileBack = 22;    // the top menu's file, read when a page closes
+
+// The player's bytes the menu reads and switches.
+constexpr uint32_t kMenuPlayer = 0x800B51B0;
+constexpr uint32_t kMenuPartSlots = 0x800B5600;
+constexpr uint32_t kMenuPartList = 0x800B5604;
+constexpr uint32_t kMenuInUseWeapon = 0x800B5320;
+constexpr uint32_t kMenuEquippedWeapon = 0x800B5322;
+constexpr uint32_t kMenuLife = 0x800B521E;
+constexpr uint32_t kMenuMaxLife = 0x800B5260;
+constexpr uint32_t kMenuWeaponRecs = 0x800B56A4;  // 8 bytes per weapon id
+constexpr uint32_t kMenuWeaponEnergy = 6;
+constexpr uint32_t kMenuWeaponRecBytes = 8;
+
+// ---- steps the pages share (menu.cpp) -----------------------------------------
+
+// Opening step 0: every window and logo closed, the page's file queued.
+void menu_page_load(module_instance* m, guest_rec r, uint32_t file);
+// Opening step 1: false while the CD queue is busy; else the seek to the
+// menu's base record is queued (the caller opens its texts).
+bool menu_page_ready(module_instance* m);
+// The closing step: once the CD queue is idle, back to the top menu.
+void menu_page_closing(module_instance* m, guest_rec r);
+// Every logo taken down (the world runs again).
+void menu_logos_off(module_instance* m);
+// Sound_call(id, 1, 0).
+void menu_sound(module_instance* m, uint32_t id);
+// The page's step: step = n, sub_step = 0.
+void menu_step(guest_rec r, uint32_t n);
+
+// ---- game functions -------------------------------------------------------------
+
+uint32_t Menu_page_cancel(module_instance* m);
+uint32_t Menu_page_rotate(module_instance* m, uint32_t record);
+uint32_t Menu_header_draw(module_instance* m);
+uint32_t Menu_energy_draw(module_instance* m, uint32_t id);
+uint32_t Menu_bars_restart(module_instance* m, uint32_t record);
+uint32_t Menu_bars_step(module_instance* m, uint32_t record, uint32_t mode);
+
+}  // namespace kapu
