@@ -52,7 +52,7 @@ class InGameTest : public port_test::FrameTest {
     poke32(kCdWrite, kCdQueue);
     poke32(kSoundWrite, kSoundQueue);
     for (const char* name : {"SsUtKeyOffV", "SpuSetKey", "func_800175D8", "func_800175FC", "func_8007FF80",
-                             "SsSeqStop", "SsSepStop", "SsSeqClose", "SsSepClose", "SsUtAllKeyOff", "func_80070114", "VSync", "SetBackColor", "SetFarColor",
+                             "SsSeqStop", "SsSepStop", "SsSeqClose", "SsSepClose", "SsUtAllKeyOff", "func_80070114", "port_asm_run", "func_8001782C", "VSync", "SetBackColor", "SetFarColor",
                              "SetFogNear", "VectorNormalS", "VectorNormal", "MulMatrix0",
                              "ApplyMatrixLV", "MulMatrix", "ApplyMatrix", "ApplyMatrixSV", "ScaleMatrix",
                              "SetRotMatrix", "SetLightMatrix", "SetColorMatrix", "SetTransMatrix", "func_8007B118",
