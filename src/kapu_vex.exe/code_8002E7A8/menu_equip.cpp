@@ -2,6 +2,7 @@
 // of each entry: the life reserve, four outfit switches, descriptions and
 // the warp to a fixed room of the current area.
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
+#include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -48,7 +49,6 @@ constexpr uint32_t kMusicFadeFrames = 16;
 constexpr uint32_t kMusicFlags = 0x80098959;
 constexpr uint32_t kMusicChangePending = 0x08;
 constexpr uint32_t kSpuKeyOffVoices = 0xFF8000;
-constexpr uint32_t kStoreCellStatesAt = 0x8003B140;
 constexpr uint32_t kSceneHookAt = 0x80019C20;
 constexpr uint32_t kStageLoadAt = 0x8001F23C;
 constexpr uint32_t kRoomLoadAt = 0x8001F3C8;
@@ -420,7 +420,7 @@ uint32_t Menu_warp_use(module_instance* m, uint32_t record) {
       break;
     case 3:
       if (text_open(m)) break;
-      call_address(m, kStoreCellStatesAt);
+      func_8003B140(m);
       store_u8(m, kGameStatus + kGsStage, load_u8(m, kGameStatus + kGsWarpStage));
       store_u8(m, kGameStatus + kGsRoom, load_u8(m, kGameStatus + kGsWarpRoom));
       func_80017C30(m, kWarpFade);

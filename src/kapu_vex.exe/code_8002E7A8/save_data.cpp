@@ -4,6 +4,7 @@
 // the title and the save slot list show.
 #include "src/kapu_vex.exe/code_8002E7A8/card.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/save_layout.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -39,7 +40,6 @@ constexpr uint32_t kFramesPerMinute = 1800;
 constexpr uint32_t kFramesPerHour = 108000;
 
 // Stores the current stage's map-cell states into their stage slot.
-constexpr uint32_t kCellStatesStoreAt = 0x8003B140;
 constexpr uint32_t kAreaUnit = 32;
 constexpr uint32_t kStatusRecords = kGameStatus + kGsRecords;
 
@@ -260,7 +260,7 @@ uint32_t Save_block_build(module_instance* m) {
   store_u8(m, kSaveBuffer + kBlkListStage, load_u8(m, kGameStatus + kGsStage));
   for (uint32_t i = 0; i < kPlayTimeTextBytes; ++i)
     store_u8(m, kSaveBuffer + kBlkListTime + i, load_u8(m, kPlayTimeText + i));
-  call_address(m, kCellStatesStoreAt);
+  func_8003B140(m);
   for (const save_part& p : kSaveParts) {
     if (p.area) {
       func_800176DC(m, p.live, kSaveBuffer + p.block, p.bytes / kAreaUnit);

@@ -2,6 +2,7 @@
 // screen requests of stage code, and stage changes with their fades), the
 // frame routine that runs the whole world once, and the resume of every
 // object after a pause.
+#include "src/kapu_vex.exe/code_8002E7A8/card.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr uint32_t kTalkRequestRun = 0x80063C30;
 constexpr uint32_t kGameLogoClearAll = 0x80063EF0;
 constexpr uint32_t kCameraShift = 0x80039D38;
-constexpr uint32_t kPlayTimeFormat = 0x800679B8;
 constexpr uint32_t kPlControlAll = 0x8003C07C;
 constexpr uint32_t kObjPlayerDistUpdate = 0x8003606C;
 constexpr uint32_t kHudUpdate = 0x8005C2B8;
@@ -228,7 +228,7 @@ uint32_t Stage_mode_main(module_instance* m, uint32_t r) {
 uint32_t Stage_frame_run(module_instance* m) {
   fn_frame f(m);
   func_800175D8(m);
-  call_address(m, kPlayTimeFormat);
+  Play_time_format(m);
   EVE_WORK_exec(m);
   call_address(m, kPlControlAll);
   call_address(m, kObjPlayerDistUpdate);

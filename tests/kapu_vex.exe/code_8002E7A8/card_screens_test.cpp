@@ -444,7 +444,9 @@ TEST_F(CardScreensTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(peek8(kGs + 0x51), 2u);
   EXPECT_EQ(peek32(kGs + 0x1C), peek32(kSaveBuffer + 0x184));
   EXPECT_EQ(peek32(kGs + 0x0C), 0x2E2B2825u) << "play time back";
-  EXPECT_EQ(peek32(kGs + 0x64), 0x03050000u);
+  // Saving leaves the field first: stage 6's broken-cell count (+0x67) is
+  // counted again, none in this empty room; the other bytes come back.
+  EXPECT_EQ(peek32(kGs + 0x64), 0x00050000u);
 }
 
 TEST_F(CardScreensTest, ADamagedLoadAndARefusedSeal) {

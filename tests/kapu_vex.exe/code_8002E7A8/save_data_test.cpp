@@ -126,8 +126,7 @@ TEST_F(SaveDataTest, BlockGathersTheStateFieldByField) {
   }
   for (uint32_t i = 0; i < 7936; ++i)
     if (!written[i]) ASSERT_EQ(peek8(kSaveBuffer + i), 0xA5u) << "gap byte 0x" << std::hex << i;
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, 0x8003B140u) << "the stage's cell states stored first";
+  EXPECT_TRUE(address_calls.empty()) << "the cell states are stored by the game's own routine";
 }
 
 TEST_F(SaveDataTest, SealRecoveredFromTheExecutableIsAcceptedBothWays) {

@@ -20,7 +20,8 @@ constexpr uint32_t kLoopAt = 0x800155A4;
 constexpr uint32_t kSubModes = 0x80082114;
 constexpr uint32_t kCurEnv = 0x80098934;
 constexpr uint32_t kEnv0 = 0x800C0C48;
-constexpr uint32_t kPlayTimeFormat = 0x800679B8;
+// The play time as text, written first by each frame of play.
+constexpr uint32_t kPlayTimeText = 0x80097FD4;
 constexpr uint32_t kCameraShift = 0x80039D38;
 
 uint32_t g_override_record = 0;
@@ -40,7 +41,7 @@ class FieldPlayTest : public InGameTest {
   }
   ~FieldPlayTest() override { hook_clear_override(kStageModeMain); }
   void field() { call(kStageModeMain, kStatus); }
-  bool frame_ran() { return was_called(kPlayTimeFormat); }
+  bool frame_ran() { return peek8(kPlayTimeText) != 0xEE; }
 };
 
 TEST_F(FieldPlayTest, PadRequestsOfPlay) {
@@ -68,6 +69,7 @@ TEST_F(FieldPlayTest, PadRequestsOfPlay) {
     poke8(kStage, c.stage);
     poke8(0x800C1B93, c.map_blocked);
     address_calls.clear();
+    poke8(kPlayTimeText, 0xEE);
     field();
     EXPECT_EQ(peek8(kSubMode), c.sub_mode) << c.name;
     if (c.sub_mode != 3) {

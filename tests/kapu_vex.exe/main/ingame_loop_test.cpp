@@ -198,7 +198,11 @@ TEST_F(SetupTest, NewGameResetsTheRecordAndSetsNewGameDefaults) {
 
 TEST_F(SetupTest, ContinuedGameRestoresFromTheSaveArea) {
   poke8(kStartFlags, 0x01);
-  poke32(kPlayTime, 1234);
+  // The save block (0x800B5DB0): play time at +0x180, the word of status
+  // +0x58 (event skip at +0x5A) at +0x19C, the cell states from +0x480.
+  poke32(kPlayTime, 99);
+  poke32(0x800B5DB0 + 0x180, 1234);
+  poke32(0x800B5DB0 + 0x19C, 0x00DD0000);
   for (uint32_t i = 0; i < 3584; ++i) poke8(0x800B6230 + i, i * 7);
   call(kSetupAt, kStatus);
   EXPECT_EQ(called(), unlanded({0x80065AA8, 0x8003BE6C, 0x8005DBB4, 0x80067E6C}));
@@ -206,7 +210,7 @@ TEST_F(SetupTest, ContinuedGameRestoresFromTheSaveArea) {
     if (c.address != 0x80065AA8) EXPECT_EQ(c.args[c.address == 0x8003BE6C ? 1 : 0], 1u);
   }
   EXPECT_EQ(peek32(kPlayTime), 1234u) << "the play time is the save's";
-  EXPECT_EQ(peek8(0x800C1B6A), 0xEEu);
+  EXPECT_EQ(peek8(0x800C1B6A), 0xDDu) << "the event skip is the save's";
   EXPECT_EQ(bytes(0x800BD3B8, 3584), bytes(0x800B6230, 3584));
 }
 
