@@ -87,6 +87,15 @@ int sdl_set_texture_scale_mode(SDL_Texture* texture, sdl_scale_mode mode) {
       texture, mode == sdl_scale_mode::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
+int sdl_set_texture_blend(SDL_Texture* texture, bool blend) {
+  return SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
+int sdl_set_texture_modulation(SDL_Texture* texture, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  if (SDL_SetTextureColorMod(texture, r, g, b) != 0) return -1;
+  return SDL_SetTextureAlphaMod(texture, a);
+}
+
 int sdl_update_texture(SDL_Texture* texture, const sdl_rect* rect, const void* pixels, int pitch) {
   return SDL_UpdateTexture(texture, as_sdl(rect), pixels, pitch);
 }

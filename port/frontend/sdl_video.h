@@ -67,6 +67,10 @@ int sdl_set_render_vsync(SDL_Renderer* renderer, int interval);
 SDL_Texture* sdl_create_texture(SDL_Renderer* renderer, sdl_pixel_format format, int w, int h);
 void sdl_destroy_texture(SDL_Texture* texture);
 int sdl_set_texture_scale_mode(SDL_Texture* texture, sdl_scale_mode mode);
+// Blends the texture's pixels by their alpha when on (off: copies them).
+int sdl_set_texture_blend(SDL_Texture* texture, bool blend);
+// Multiplies the texture's colour and alpha by these when it is drawn.
+int sdl_set_texture_modulation(SDL_Texture* texture, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 int sdl_update_texture(SDL_Texture* texture, const sdl_rect* rect, const void* pixels,
                        int pitch);
 // Write access to a rectangle of a streaming texture until the unlock.

@@ -152,7 +152,7 @@ class BootEndToEndTest : public BootTest {
     port::boot_set_module({&boot::kModule, boot::Boot_main});
 
     const std::string shim = boot_path_, main = main_path_, disc = cue_path_;
-    std::vector<const char*> argv = {"bolto-skyrift", "--shim", shim.c_str(), "--disc",
+    std::vector<const char*> argv = {"bolto-skyrift", "--vanilla", "--shim", shim.c_str(), "--disc",
                                      disc.c_str(), main.c_str()};
     testing::internal::CaptureStderr();
     int status = -1;

@@ -27,6 +27,8 @@
 #include "port/frontend/mods.h"
 #include "port/frontend/mods_panel.h"
 #include "port/frontend/pref_path.h"
+#include "port/frontend/start_screen.h"
+#include "port/frontend/startup_menu.h"
 #include "port/frontend/video.h"
 
 namespace port {
@@ -65,6 +67,7 @@ void wire_startup_steps(startup_services* s) {
   s->mods_init = mods_init;
   s->mods_select_cards = mods_select_cards;
   s->mods_activate = mods_activate;
+  s->startup_menu_run = startup_menu_run;
 }
 
 // The sound processor and the movie decoder behind the I/O registers; the
@@ -162,6 +165,8 @@ void wire_frontend() {
   };
   video_device_services().input_bindings_load = input_bindings_load;
   video_device_services().input_close_gamepads = input_close_gamepads;
+  video_device_services().start_screen_shown = start_screen_shown;
+  video_device_services().start_screen_draw = start_screen_draw;
   input_window_services& hot_keys = input_window();
   hot_keys.video_fullscreen = video_fullscreen;
   hot_keys.video_set_fullscreen = video_set_fullscreen;

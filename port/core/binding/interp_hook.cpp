@@ -7,7 +7,18 @@
 
 namespace {
 port_interp_fn g_runner = nullptr;
+
+// Routines the interpreter runs as the executable has them even though a
+// compiled form exists: the save block's sealer and verifier, whose compiled
+// forms take their constants from the executable's own by running these.
+constexpr uint32_t kKeptPlain[] = {0x80065384, 0x80065E08};
+
+bool kept_plain(uint32_t address) {
+  for (uint32_t a : kKeptPlain)
+    if (a == address) return true;
+  return false;
 }
+}  // namespace
 
 void port_interp_set_runner(port_interp_fn fn) { g_runner = fn; }
 
@@ -17,6 +28,7 @@ uint32_t port_interp_run(uint32_t address, const port_args* args) {
 }
 
 int port_interp_call_hook(uint32_t address, const uint32_t* args16, uint64_t* result) {
+  if (kept_plain(address)) return 0;
   port_args args;
   memcpy(args.w, args16, sizeof args.w);
   uint32_t r = 0;

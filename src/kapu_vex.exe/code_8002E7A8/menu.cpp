@@ -20,7 +20,6 @@ namespace {
 
 // The state handlers (disc data), one word per state.
 constexpr uint32_t kMenuHandlers = 0x8008DBB0;
-constexpr uint32_t kMenuBgDrawAt = 0x80062368;
 
 // Raw scripts of the top menu, the script page and the two quit questions.
 constexpr uint32_t kTopMenuScript = 0x8008CB94;
@@ -110,7 +109,7 @@ uint32_t Menu_state_init(module_instance* m) {
 // One frame of the menu: its background, then the current state's handler.
 uint32_t Menu_run(module_instance* m) {
   fn_frame f(m);
-  call_address(m, kMenuBgDrawAt);
+  Menu_bg_draw(m);
   guest_rec r{m, kMenuWork};
   return call_address(m, load_u32(m, kMenuHandlers + 4 * r.get(kMenuState)), kMenuWork);
 }

@@ -88,6 +88,7 @@ void menu_step(guest_rec r, uint32_t n);
 uint32_t Menu_page_cancel(module_instance* m);
 uint32_t Menu_page_rotate(module_instance* m, uint32_t record);
 uint32_t Menu_header_draw(module_instance* m);
+uint32_t Menu_bg_draw(module_instance* m);
 uint32_t Menu_energy_draw(module_instance* m, uint32_t id);
 uint32_t Menu_bars_restart(module_instance* m, uint32_t record);
 uint32_t Menu_bars_step(module_instance* m, uint32_t record, uint32_t mode);

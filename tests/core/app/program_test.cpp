@@ -59,7 +59,9 @@ outcome run_program(const std::string& home, const std::vector<std::string>& arg
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::vector<std::string> argv_text = {PORT_PROGRAM};
+  // Each run is told its kind first, so that the start-up menu (which the
+  // built-in settings ask for) does not wait for a player.
+  std::vector<std::string> argv_text = {PORT_PROGRAM, "--vanilla"};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());

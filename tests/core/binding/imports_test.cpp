@@ -85,7 +85,7 @@ TEST_F(ImportTest, TheListHoldsTheRoutinesWithTheirAddressesAndWordCounts) {
   int at_zero = 0;
   for (const port::import_stub_info& s : kapu::kImports) at_zero += s.address == 0;
   EXPECT_EQ(at_zero, 2);
-  EXPECT_EQ(std::size(kapu::kImports), 149u);
+  EXPECT_EQ(std::size(kapu::kImports), 151u);
 }
 
 // ---- the dispatcher's order -------------------------------------------------------------

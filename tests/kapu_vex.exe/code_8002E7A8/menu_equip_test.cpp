@@ -1,6 +1,8 @@
 // The menu's equipment page: the entry actions and the warp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/kapu_vex.exe/code_8002E7A8/menu_fixture.h"
 
 namespace {
@@ -280,8 +282,8 @@ TEST_F(MenuEquipTest, WarpLoadsTheTargetAndSwitchesToTheWarpSubMode) {
   EXPECT_EQ(peek8(kStageNo), 0x05u);
   EXPECT_EQ(peek8(kRoomNo), 0u);
   EXPECT_EQ(peek8(0x80098788), 16u);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, 0x8003B140u);
+  // The cell-state store (0x8003B140) has landed: it runs in the dispatch.
+  EXPECT_TRUE(address_calls.empty());
 
   forget_calls();
   poke8(0x80098788, 0);                // the music fade has run out
@@ -298,7 +300,10 @@ TEST_F(MenuEquipTest, WarpLoadsTheTargetAndSwitchesToTheWarpSubMode) {
   poke8(0x80098959, 0x01);
   run();
   // The fade wait keys the voices off, then the warp's own key-off.
-  EXPECT_EQ(order, (std::vector<uint32_t>{0x5, 0x5, 0x80019C20, 0x8001F23C, 0x8001F3C8}));
+  // The music change and the stage and room loaders have landed and run in
+  // the dispatch; only their empty table entries (0) still leave it.
+  order.erase(std::remove(order.begin(), order.end(), 0u), order.end());
+  EXPECT_EQ(order, (std::vector<uint32_t>{0x5, 0x5}));
   EXPECT_EQ(peek8(0x80098959), 0x09u);
   EXPECT_EQ(peek8(0x800C1B10), 5u);
   EXPECT_EQ(peek8(0x800C1B11), 2u);

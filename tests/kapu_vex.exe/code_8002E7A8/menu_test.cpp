@@ -17,7 +17,6 @@ constexpr uint32_t kCancelAt = 0x80060E64;
 constexpr uint32_t kRotateAt = 0x80060EC0;
 
 constexpr uint32_t kHandlers = 0x8008DBB0;
-constexpr uint32_t kBgDraw = 0x80062368;
 constexpr uint32_t kTopScript = 0x8008CB94;
 constexpr uint32_t kPageScript = 0x8008CB64;
 constexpr uint32_t kQuestion1 = 0x8008CE78;
@@ -48,8 +47,12 @@ TEST_F(MenuStateTest, RunDrawsTheBackgroundAndReturnsTheHandlersResult) {
   put_words(kHandlers, {0, 0, 0, 0, 0, 0, 0, 0, kLeaveAt});
   set_state(8, 0);
   EXPECT_EQ(call(kRunAt), 1u);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, kBgDraw);
+  // The background's tile pattern goes behind everything: a draw-mode packet
+  // (0xE100000D) first in ordering-table entry 7, before the handler ran.
+  std::vector<uint32_t> bg = ot_packets(7);
+  ASSERT_FALSE(bg.empty());
+  EXPECT_EQ(packet_word(bg[0], 1), 0xE100000Du);
+  EXPECT_TRUE(address_calls.empty());
   poke32(kHandlers + 4, 0x80170000);
   set_state(1, 0);
   by_address = [](const port_test::address_call& c) { return c.address == 0x80170000 ? 7u : 0u; };

@@ -34,7 +34,6 @@ constexpr uint32_t kCos = 0x800BAEB0;
 constexpr uint32_t kSin = 0x800BBCF8;
 constexpr uint32_t kSlots = 0x801F8100;
 
-constexpr uint32_t kCardInit = 0x8006479C;
 constexpr uint32_t kLogoRoutine = 0x80170000;  // logo 0's routine (synthetic)
 
 class RootLoopTest : public port_test::GameTest {
@@ -51,7 +50,9 @@ class RootLoopTest : public port_test::GameTest {
                              // The sound system's per-frame update.
                              "CdMix", "SsSetMVol", "SsSetRVol", "SsSetReservedVoice", "SsUtSetReverbDepth",
                              "SsUtSetReverbType", "SsIsEos", "SpuSetKey", "func_80070974", "func_800721C4",
-                             "func_80075AA4", "func_80075AB8", "func_80070114", "func_8007013C"})
+                             "func_80075AA4", "func_80075AB8", "func_80070114", "func_8007013C",
+                             // The card layer's start-up.
+                             "func_8007FC88", "func_8007FCE0", "_bu_init"})
       answer_import(name, [](const port_test::import_call&) { return 1u; });
     answer_import("CdInit", [](const port_test::import_call&) { return 1u; });
     answer_import("rcos", [](const port_test::import_call& c) { return 0x1000u + c.args[0]; });
@@ -104,8 +105,8 @@ TEST_F(RootLoopTest, StartUpOrderAndWrites) {
   EXPECT_EQ((std::vector<uint32_t>{pad.args[0], pad.args[1], pad.args[2], pad.args[3]}),
             (std::vector<uint32_t>{0x800C0C00, 8, 0x800C0D68, 8}));
   EXPECT_EQ(calls_of("VSyncCallback")[0].args[0], 0x800123FCu);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, kCardInit);
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_EQ(calls_of("_bu_init").size(), 1u) << "the card layer started";
 
   // The pad area is zeroed but for the start words of both pad records and
   // the clear-background bytes of the two display records lying in it.
@@ -252,8 +253,11 @@ TEST_F(FrameLoopTest, FourBlanksInsideAFrameStartTheNextAtOnce) {
 
 TEST_F(FrameLoopTest, StartUpInstallsTheEventStartsTheGameTaskAndStoresResults) {
   run(1);
-  EXPECT_EQ(calls_of("OpenEvent").size(), 1u) << "debug word 0: the exception screen is installed";
-  EXPECT_EQ(names({"OpenEvent", "ResetCallback"}), (std::vector<std::string>{"OpenEvent", "ResetCallback"}));
+  // The exception screen's event (debug word 0), then the card layer's eight.
+  EXPECT_EQ(calls_of("OpenEvent").size(), 9u) << "debug word 0: the exception screen is installed";
+  std::vector<std::string> events = names({"OpenEvent", "ResetCallback"});
+  events.resize(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"OpenEvent", "ResetCallback"}));
   ASSERT_EQ(calls_of("OpenTh").size(), 1u);
   EXPECT_EQ(calls_of("OpenTh")[0].args[0], 0x800131FCu);
   EXPECT_EQ(peek32(0x800D9BD0), 7u);
@@ -341,8 +345,8 @@ TEST_F(FrameLoopTest, OneFrameInOrder) {
     EXPECT_EQ(loads[1].args[0], 0x80097A30u);
     std::vector<uint32_t> by_address;
     for (const port_test::address_call& c : address_calls) by_address.push_back(c.address);
-    ASSERT_GE(by_address.size(), 2u);
-    EXPECT_EQ(by_address.front(), kCardInit);
+    ASSERT_GE(by_address.size(), 1u);
+    EXPECT_GE(calls_of("_bu_init").size(), 1u) << "the card layer started";
     EXPECT_EQ(by_address.back(), kLogoRoutine);
     EXPECT_EQ(address_calls.back().args[0], 0x800C3528u);
   }

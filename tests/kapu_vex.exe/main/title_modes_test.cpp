@@ -33,7 +33,6 @@ constexpr uint32_t kNextEntry = 0x80098158;
 constexpr uint32_t kEntrySwitch = 0x800979D8;
 constexpr uint32_t kSoundWrite = 0x80098938;
 constexpr uint32_t kSoundQueue = 0x800BE4F8;
-constexpr uint32_t kMenuBgDraw = 0x80062368;
 constexpr uint32_t kCardScreen = 0x80098910;
 constexpr uint32_t kCardRoutines = 0x8008FD10;
 
@@ -241,8 +240,8 @@ TEST_F(TitleModesTest, TheLoadScreenStartsPlayOnlyForALoadedGame) {
     EXPECT_EQ(peek16(kMode), r.play ? 0x0405u : 0x0004u);
     EXPECT_EQ(fade_word(), -1) << "type 22 or 9";
     EXPECT_EQ(peek8(kFadeMode), r.play ? 2u : 0u);
-    ASSERT_FALSE(address_calls.empty());
-    EXPECT_EQ(address_calls.back().address, kMenuBgDraw);
+    EXPECT_EQ(peek32((0x80000000u | (peek32(ot_entry(7)) & 0x00FFFFFF)) + 4), 0xE100000Du)
+        << "the menu background is drawn";
   }
 }
 
@@ -293,7 +292,8 @@ TEST_F(TitleModesTest, TheMessageScreenEndsOnItsFlagOrStart) {
     std::vector<std::pair<uint32_t, uint32_t>> s = sounds();
     ASSERT_EQ(s.size(), r.sounds);
     if (r.sounds) EXPECT_EQ(s[0], std::make_pair(131u, 1u));
-    EXPECT_EQ(address_calls.back().address, kMenuBgDraw);
+    EXPECT_EQ(peek32((0x80000000u | (peek32(ot_entry(7)) & 0x00FFFFFF)) + 4), 0xE100000Du)
+        << "the menu background is drawn";
   }
 }
 

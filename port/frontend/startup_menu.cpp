@@ -1,0 +1,220 @@
+#include "port/frontend/startup_menu.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "port/core/base/log.h"
+#include "port/core/base/settings.h"
+#include "port/devices/pads.h"
+#include "port/frontend/disc_import.h"
+#include "port/frontend/input.h"
+#include "port/frontend/mods.h"
+#include "port/frontend/start_screen.h"
+#include "port/frontend/text_screen.h"
+#include "port/frontend/video.h"
+
+namespace {
+
+constexpr uint16_t kDpad = kPadUp | kPadRight | kPadDown | kPadLeft;
+constexpr uint16_t kConfirm = kPadCross | kPadCircle | kPadStart;
+constexpr uint16_t kSwitch = kPadCross | kPadCircle;
+constexpr uint16_t kSideways = kPadLeft | kPadRight;
+// Held d-pad bits count again after 10 iterations, then every third.
+constexpr int kRepeatFirst = 10;
+constexpr int kRepeatEvery = 3;
+
+enum page_t { kMainPage = 0, kModsPage = 1 };
+enum main_row { kRowVanilla = 0, kRowMods = 1, kRowDisc = 2, kRowFps = 3, kRowDisplay = 4, kRowSmooth = 5 };
+constexpr int kMainRows = 6;
+constexpr int kRowStartModded = 0;
+
+void sleep_for_ms(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void present_frame() { video_present(); }
+
+startup_menu_services g_seams = startup_menu_default_seams();
+
+struct menu_state {
+  int page = kMainPage;
+  int selection = 0;
+  uint16_t previous = 0;
+  int repeat = 0;
+  bool started = false;
+};
+
+// A mod whose first option has several values, none of them "Off" first,
+// steps through them with left and right; any other mod is switched.
+bool steps_through_values(const mod_record* mod) {
+  if (mod->option_count < 1 || !mod->options) return false;
+  const mod_option& o = mod->options[0];
+  return o.value_count > 1 && strcmp(o.values[0], "Off") != 0;
+}
+
+void press_right(mod_record* mod) {
+  mod_option* o = &mod->options[0];
+  if (mod->enabled && o->current == o->value_count - 1) {
+    mod_set_enabled(mod, 0);
+    return;
+  }
+  mod_set_option(mod, o, mod->enabled ? o->current + 1 : 0);
+  mod_set_enabled(mod, 1);
+}
+
+void press_left(mod_record* mod) {
+  mod_option* o = &mod->options[0];
+  if (mod->enabled && o->current == 0) {
+    mod_set_enabled(mod, 0);
+  } else if (mod->enabled) {
+    mod_set_option(mod, o, o->current - 1);
+  } else {
+    mod_set_option(mod, o, o->value_count - 1);
+    mod_set_enabled(mod, 1);
+  }
+}
+
+void mod_row_input(mod_record* mod, uint16_t presses) {
+  if (!mod) return;
+  if (presses & kSwitch) mod_set_enabled(mod, !mod->enabled);
+  if (!(presses & kSideways)) return;
+  if (!steps_through_values(mod)) {
+    // Left and right together switch twice.
+    if (presses & kPadRight) mod_set_enabled(mod, !mod->enabled);
+    if (presses & kPadLeft) mod_set_enabled(mod, !mod->enabled);
+    return;
+  }
+  if (presses & kPadRight) press_right(mod);
+  if (presses & kPadLeft) press_left(mod);
+}
+
+// The picture settings of rows 3-5: change, write back and log.
+void change_setting(int row) {
+  const char* label;
+  const char* key;
+  const char* what;
+  switch (row) {
+    case kRowFps:
+      label = video_fps_toggle(), key = "fps", what = "fps counter";
+      break;
+    case kRowDisplay:
+      label = video_display_cycle(), key = "display", what = "display mode";
+      break;
+    default:
+      label = video_smooth_toggle(), key = "smooth", what = "smooth graphics";
+      break;
+  }
+  settings_write("video", key, label);
+  port_log("%s: %s", what, label);
+}
+
+// Starts a run when the disc is ready or the picker completes it; false
+// when the player did not get a disc.
+bool start_run(int kind) {
+  if (g_seams.disc_ready() != 1 && g_seams.disc_pick() != 0) return false;
+  mods_set_run_kind(kind);
+  start_screen_hide();
+  text_screen_clear(text_screen_get());
+  g_seams.present();
+  port_log("mods: start-up menu: %s", kind == kRunModded ? "mods" : "vanilla");
+  return true;
+}
+
+// The pill's text of a mod row.
+const char* mod_value_text(const mod_record* mod) {
+  if (!mod->enabled) return "Off";
+  if (mod->option_count < 1 || !mod->options) return "On";
+  const mod_option& o = mod->options[0];
+  if (strcmp(o.values[0], "Off") == 0) return "On";
+  return o.values[o.current >= 0 && o.current < o.value_count ? o.current : 0];
+}
+
+void show_snapshot(const menu_state& m, uint16_t buttons) {
+  start_screen_snapshot s{};
+  s.buttons = buttons;
+  s.page = m.page;
+  s.selection = m.selection;
+  s.disc_ready = g_seams.disc_ready();
+  s.fps = video_fps_label();
+  s.display = video_display_label();
+  s.smooth = video_smooth_label();
+  s.mod_count = std::min(mods_count(), kStartModRowsMax);
+  for (int i = 0; i < s.mod_count; ++i) {
+    const mod_record* mod = mod_at(i);
+    if (!mod) continue;
+    s.mods[i] = {mod->title, mod_value_text(mod), mod->enabled};
+  }
+  start_screen_show(&s);
+}
+
+}  // namespace
+
+startup_menu_services startup_menu_default_seams() {
+  return {input_poll_events, present_frame, sleep_for_ms, disc_status_ready, disc_import_pick};
+}
+
+startup_menu_services& startup_menu_seams() { return g_seams; }
+
+void startup_menu_run() {
+  menu_state m;
+  pad_record records[2] = {};
+  for (;;) {
+    if (g_seams.input_poll(records) == 0) {
+      start_screen_hide();
+      text_screen_clear(text_screen_get());
+      port_stop(0, "window closed");
+    }
+    const uint16_t buttons = records[0].buttons;
+    uint16_t presses = buttons & ~m.previous;
+    const uint16_t held = buttons & kDpad;
+    if (held != 0 && held == (m.previous & kDpad)) {
+      ++m.repeat;
+      if (m.repeat >= kRepeatFirst && (m.repeat - kRepeatFirst) % kRepeatEvery == 0) presses |= held;
+    } else {
+      m.repeat = 0;
+    }
+    if (!m.started) presses = 0;
+    m.started = true;
+
+    const int mods = mods_count();
+    const int rows = m.page == kModsPage ? mods + 2 : kMainRows;
+    if (presses & kPadUp) --m.selection;
+    if (presses & kPadDown) ++m.selection;
+    m.selection = ((m.selection % rows) + rows) % rows;
+    const uint16_t confirm = presses & kConfirm;
+
+    if (m.page == kModsPage) {
+      const int back = mods + 1;
+      if ((presses & kPadTriangle) || (confirm && m.selection == back)) {
+        m.page = kMainPage;
+        m.selection = kRowMods;
+      } else if ((confirm && m.selection == kRowStartModded) || (presses & kPadStart)) {
+        if (start_run(kRunModded)) return;
+      } else if (m.selection >= 1 && m.selection <= mods) {
+        mod_row_input(mod_at(m.selection - 1), presses);
+      }
+    } else {
+      switch (m.selection) {
+        case kRowVanilla:
+          if (confirm && start_run(kRunVanilla)) return;
+          break;
+        case kRowMods:
+          if (confirm) {
+            m.page = kModsPage;
+            m.selection = kRowStartModded;
+          }
+          break;
+        case kRowDisc:
+          if (confirm || (presses & kSideways)) g_seams.disc_pick();
+          break;
+        default:
+          if (presses & (kSwitch | kSideways)) change_setting(m.selection);
+          break;
+      }
+    }
+
+    show_snapshot(m, buttons);
+    g_seams.present();
+    g_seams.sleep_ms(kStartupMenuPaceMs);
+    m.previous = buttons;
+  }
+}

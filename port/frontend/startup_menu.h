@@ -1,0 +1,28 @@
+// The start-up menu: before the disc check and the start of the game the
+// player chooses a vanilla or a modded run, switches mods and their
+// options, picks the disc files and changes three picture settings, on the
+// start screen. A loop on the game thread: poll input, act, show a
+// snapshot, present, every 8 ms.
+#pragma once
+
+#include <cstdint>
+
+struct pad_record;
+
+// What the menu uses of the window, the clock and the disc import; the
+// defaults are the real ones. Tests put fakes in.
+struct startup_menu_services {
+  int (*input_poll)(pad_record* records);   // 0 when the window was closed
+  void (*present)();
+  void (*sleep_ms)(uint32_t ms);
+  int (*disc_ready)();
+  int (*disc_pick)();                       // 0 when the disc is complete
+};
+startup_menu_services& startup_menu_seams();
+startup_menu_services startup_menu_default_seams();
+
+constexpr uint32_t kStartupMenuPaceMs = 8;
+
+// Returns once a run starts, with the run kind set. A closed window ends
+// the process with status 0.
+void startup_menu_run();

@@ -1,0 +1,190 @@
+// The saved game's file, byte for byte: where each part of the game state
+// lies in the 7936-byte save block (offsets from the save buffer's start),
+// the live records it is gathered from, and the seal's six regions. Saves
+// written by the game and by this program are the same file, so nothing
+// here may move.
+#pragma once
+
+#include <stdint.h>
+
+#include "src/kapu_vex.exe/prelude.h"
+
+namespace kapu {
+
+// ---- live records ------------------------------------------------------------
+
+constexpr uint32_t kGameStatus = 0x800C1B10;
+constexpr uint32_t kPlayer0 = 0x800B51B0;
+constexpr uint32_t kStageChangeReq = 0x800C3558;
+constexpr uint32_t kSceFlags = 0x800BE378;
+constexpr uint32_t kCellStates = 0x800BD3B8;
+constexpr uint32_t kMinimapState = 0x800BC9B8;
+
+// Game_status fields kept with a save.
+constexpr uint32_t kGsPlayTime = 0x0C;
+constexpr uint32_t kGsWord10 = 0x10;
+constexpr uint32_t kGsSecondTime = 0x14;
+constexpr uint32_t kGsHalf18 = 0x18;
+constexpr uint32_t kGsHalf1A = 0x1A;
+constexpr uint32_t kGsMoney = 0x1C;
+constexpr uint32_t kGsWord20 = 0x20;
+constexpr uint32_t kGsWord24 = 0x24;
+constexpr uint32_t kGsFunds = 0x28;         // six words
+constexpr uint32_t kGsCounters40 = 0x40;    // six halfwords
+constexpr uint32_t kGsWord4C = 0x4C;
+constexpr uint32_t kGsStage = 0x50;
+constexpr uint32_t kGsRoom = 0x51;
+constexpr uint32_t kGsProgress = 0x52;      // and +0x53
+constexpr uint32_t kGsMoveType = 0x54;
+constexpr uint32_t kGsBytes55 = 0x55;       // +0x55, +0x56
+constexpr uint32_t kGsWord58 = 0x58;
+constexpr uint32_t kGsNewGame = 0x5A;
+constexpr uint32_t kGsVariant = 0x5B;
+constexpr uint32_t kGsBrightness = 0x60;    // and +0x62
+constexpr uint32_t kGsClock = 0x64;         // i16 counter, u8 hour +0x66, u8 cycle +0x67
+constexpr uint32_t kGsHour = 0x66;
+constexpr uint32_t kGsCycle = 0x67;
+constexpr uint32_t kGsWarp = 0x78;          // +0x78..+0x7B
+constexpr uint32_t kGsReserve = 0x7C;       // stock +0x7C, capacity +0x7D
+constexpr uint32_t kGsReserveCapacity = 0x7D;
+constexpr uint32_t kGsFlags82 = 0x82;
+constexpr uint32_t kGsRecords = 0x84;       // fifteen 16-byte Game_records
+
+// Pl00_work fields kept with a save.
+constexpr uint32_t kPlPos = 20;             // x, y, z and the next halfword
+constexpr uint32_t kPlHeading = 86;
+constexpr uint32_t kPlLife = 110;
+constexpr uint32_t kPlMaxLife = 176;
+constexpr uint32_t kPlOutfit = 362;
+constexpr uint32_t kPlFileChoice = 363;     // +363, +364
+constexpr uint32_t kPlWeapons = 368;        // +368..+371
+constexpr uint32_t kPlByte1100 = 1100;
+constexpr uint32_t kPlAreaPermission = 1102;
+constexpr uint32_t kPlPartSlots = 1104;
+constexpr uint32_t kPlOwnedParts = 1108;
+constexpr uint32_t kPlArea1140 = 1140;
+constexpr uint32_t kPlWeaponRecords = 1268;
+
+// Stage_change_req fields a continue writes.
+constexpr port::field<uint8_t> kScrFlag{21};
+constexpr port::field<uint8_t> kScrStage{22};
+constexpr port::field<uint8_t> kScrRoom{23};
+constexpr port::field<uint8_t> kScrFade{24};
+constexpr uint32_t kScrPos = 8;
+constexpr port::field<int16_t> kScrFacing{18};
+
+// ---- block offsets --------------------------------------------------------------
+
+constexpr uint32_t kBlkHeader = 0x000;
+constexpr uint32_t kBlkListStage = 0x100;
+constexpr uint32_t kBlkListTime = 0x101;
+constexpr uint32_t kBlkWord10 = 0x128;
+constexpr uint32_t kBlkSecondTime = 0x12C;
+constexpr uint32_t kBlkHalf18 = 0x130;
+constexpr uint32_t kBlkHalf1A = 0x132;
+constexpr uint32_t kBlkPlayTime = 0x180;
+constexpr uint32_t kBlkMoney = 0x184;
+constexpr uint32_t kBlkWord20 = 0x188;
+constexpr uint32_t kBlkWord24 = 0x18C;
+constexpr uint32_t kBlkWord4C = 0x190;
+constexpr uint32_t kBlkStage = 0x194;
+constexpr uint32_t kBlkRoom = 0x195;
+constexpr uint32_t kBlkProgress = 0x196;
+constexpr uint32_t kBlkMoveType = 0x198;
+constexpr uint32_t kBlkBytes55 = 0x199;
+constexpr uint32_t kBlkWord58 = 0x19C;
+constexpr uint32_t kBlkPos = 0x1C0;
+constexpr uint32_t kBlkHeading = 0x1C8;
+constexpr uint32_t kBlkLife = 0x1CC;
+constexpr uint32_t kBlkMaxLife = 0x1CE;
+constexpr uint32_t kBlkBrightness = 0x1D0;
+constexpr uint32_t kBlkOutfit = 0x1D4;
+constexpr uint32_t kBlkFileChoice = 0x1D5;
+constexpr uint32_t kBlkWeapons = 0x1D8;
+constexpr uint32_t kBlkByte1100 = 0x1DC;
+constexpr uint32_t kBlkAreaPermission = 0x1DE;
+constexpr uint32_t kBlkClock = 0x1E0;
+constexpr uint32_t kBlkReserve = 0x200;
+constexpr uint32_t kBlkReserveCapacity = 0x201;
+constexpr uint32_t kBlkWarp = 0x204;
+constexpr uint32_t kBlkPartSlots = 0x208;
+constexpr uint32_t kBlkOwnedParts = 0x20C;
+constexpr uint32_t kBlkWeaponRecords = 0x22C;
+constexpr uint32_t kBlkSceFlags = 0x380;
+constexpr uint32_t kBlkCellStates = 0x480;
+constexpr uint32_t kBlkMinimap = 0x1280;
+constexpr uint32_t kBlkArea1140 = 0x1C80;
+constexpr uint32_t kBlkFunds = 0x1D00;
+constexpr uint32_t kBlkCounters40 = 0x1D18;
+constexpr uint32_t kBlkRecords = 0x1D40;   // fifteen 16-byte records, to 0x1E2F
+constexpr uint32_t kBlkFinal = 0x1EF0;
+constexpr uint32_t kBlkCross = 0x1EF4;     // three words
+
+// One part of the state: `bytes` at block offset `block` from `live`.
+// Area copies go in 32-byte units through the block copier.
+struct save_part {
+  uint32_t block;
+  uint32_t live;
+  uint32_t bytes;
+  bool area;
+};
+
+constexpr save_part kSaveParts[] = {
+    {kBlkWord10, kGameStatus + kGsWord10, 4, false},
+    {kBlkSecondTime, kGameStatus + kGsSecondTime, 4, false},
+    {kBlkHalf18, kGameStatus + kGsHalf18, 2, false},
+    {kBlkHalf1A, kGameStatus + kGsHalf1A, 2, false},
+    {kBlkPlayTime, kGameStatus + kGsPlayTime, 4, false},
+    {kBlkMoney, kGameStatus + kGsMoney, 4, false},
+    {kBlkWord20, kGameStatus + kGsWord20, 4, false},
+    {kBlkWord24, kGameStatus + kGsWord24, 4, false},
+    {kBlkWord4C, kGameStatus + kGsWord4C, 4, false},
+    {kBlkStage, kGameStatus + kGsStage, 1, false},
+    {kBlkRoom, kGameStatus + kGsRoom, 1, false},
+    {kBlkProgress, kGameStatus + kGsProgress, 2, false},
+    {kBlkMoveType, kGameStatus + kGsMoveType, 1, false},
+    {kBlkBytes55, kGameStatus + kGsBytes55, 2, false},
+    {kBlkWord58, kGameStatus + kGsWord58, 4, false},
+    {kBlkPos, kPlayer0 + kPlPos, 8, false},
+    {kBlkHeading, kPlayer0 + kPlHeading, 2, false},
+    {kBlkLife, kPlayer0 + kPlLife, 2, false},
+    {kBlkMaxLife, kPlayer0 + kPlMaxLife, 2, false},
+    {kBlkBrightness, kGameStatus + kGsBrightness, 4, false},
+    {kBlkOutfit, kPlayer0 + kPlOutfit, 1, false},
+    {kBlkFileChoice, kPlayer0 + kPlFileChoice, 2, false},
+    {kBlkWeapons, kPlayer0 + kPlWeapons, 4, false},
+    {kBlkByte1100, kPlayer0 + kPlByte1100, 1, false},
+    {kBlkAreaPermission, kPlayer0 + kPlAreaPermission, 2, false},
+    {kBlkClock, kGameStatus + kGsClock, 4, false},
+    {kBlkReserve, kGameStatus + kGsReserve, 1, false},
+    {kBlkReserveCapacity, kGameStatus + kGsReserveCapacity, 1, false},
+    {kBlkWarp, kGameStatus + kGsWarp, 4, false},
+    {kBlkPartSlots, kPlayer0 + kPlPartSlots, 4, false},
+    {kBlkFunds, kGameStatus + kGsFunds, 24, false},
+    {kBlkCounters40, kGameStatus + kGsCounters40, 12, false},
+    {kBlkOwnedParts, kPlayer0 + kPlOwnedParts, 32, true},
+    {kBlkArea1140, kPlayer0 + kPlArea1140, 128, true},
+    {kBlkWeaponRecords, kPlayer0 + kPlWeaponRecords, 256, true},
+    {kBlkSceFlags, kSceFlags, 256, true},
+    {kBlkCellStates, kCellStates, 3584, true},
+    {kBlkMinimap, kMinimapState, 2560, true},
+};
+
+// The status records go in 16-byte units: fifteen of them.
+constexpr uint32_t kStatusRecordUnits = 15;
+
+// ---- the seal ---------------------------------------------------------------------
+
+// Region n covers words first..last (word i at block offset 4 i); its seed
+// and three checks follow it.
+struct seal_region {
+  uint32_t first;
+  uint32_t last;
+  uint32_t seed;  // block offset; the checks at +4, +8, +12
+};
+constexpr seal_region kSealRegions[6] = {
+    {0, 91, 0x170},     {96, 107, 0x1B0},   {112, 123, 0x1F0},
+    {128, 219, 0x370},  {224, 1867, 0x1D30}, {1872, 1975, 0x1EE0},
+};
+
+}  // namespace kapu

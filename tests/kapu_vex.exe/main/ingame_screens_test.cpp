@@ -1,0 +1,204 @@
+// The in-game screens: the pause menu's start and menu steps, the travel
+// sequence's files and results, the card screen, the two map screens, the
+// game-over sequence and the change to stage 0x18.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/kapu_vex.exe/main/ingame_fixture.h"
+
+namespace {
+
+using namespace ingame_test;
+
+constexpr uint32_t kPauseAt = 0x80015FE8;
+constexpr uint32_t kTravelAt = 0x80016160;
+constexpr uint32_t kToStage18At = 0x80016434;
+constexpr uint32_t kCardAt = 0x800164B4;
+constexpr uint32_t kMapAt = 0x80016528;
+constexpr uint32_t kPageAt = 0x8001663C;
+constexpr uint32_t kGameOverAt = 0x80016798;
+
+constexpr uint32_t kSubmitHold = 0x80098810;
+constexpr uint32_t kMenuRec = 0x800A38F0;
+constexpr uint32_t kMenuScreens = 0x8008DBB0;
+constexpr uint32_t kMode = 0x80098AA8;
+constexpr uint32_t kTimer = 0x800C1B18;
+
+class ScreensTest : public InGameTest {
+ protected:
+  ScreensTest() { poke32(0x80098934, 0x800C0C48); }
+  void at(uint32_t sub, uint32_t step) { poke16(kStatus, sub | step << 8); }
+};
+
+TEST_F(ScreensTest, PauseWaitsForBufferOneAndKeepsTheMenuOpenOnZero) {
+  at(4, 0);
+  poke8(0x1F800000, 0);
+  call(kPauseAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 0u);
+  EXPECT_EQ(peek32(kSubmitHold), 0u);
+  poke8(0x1F800000, 1);
+  call(kPauseAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 1u);
+  EXPECT_EQ(peek32(kSubmitHold), 1u);
+  EXPECT_EQ(calls_of("SsUtKeyOffV").size(), 3u);
+
+  at(4, 2);
+  poke8(kMenuRec, 3);
+  poke32(kMenuScreens + 12, 0x80124000);
+  uint32_t result = 0;
+  by_address = [&](const port_test::address_call&) { return result; };
+  call(kPauseAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 2u);
+  EXPECT_EQ(address_calls.back().address, 0x80124000u);
+  EXPECT_EQ(address_calls.back().args[0], kMenuRec);
+  result = 1;
+  call(kPauseAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 3u);
+
+  // Step 4 waits for the player's files, then returns to field play.
+  at(4, 4);
+  poke32(kCdWrite, kCdQueue + 16);
+  call(kPauseAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 4u);
+  poke32(kCdWrite, kCdQueue);
+  poke8(kPlayer + 0xBD, 0x40);
+  call(kPauseAt, kStatus);
+  EXPECT_EQ(peek16(kStatus), 0x0103u);
+  EXPECT_EQ(peek8(kPlayer + 0xBD), 0u);
+}
+
+TEST_F(ScreensTest, TravelLoadsItsModuleByStageAndRoom) {
+  const uint32_t cases[][2] = {{0x0603, 207}, {0x061B, 207}, {0x0B13, 207}, {0x0503, 206}};
+  for (const auto& c : cases) {
+    poke32(kCdWrite, kCdQueue);
+    files_read.clear();
+    poke16(kStage, c[0]);
+    at(5, 2);
+    poke8(kMusicFade, 0);
+    call(kTravelAt, kStatus);
+    EXPECT_EQ(queued_files(), (std::vector<uint32_t>{c[1]})) << std::hex << c[0];
+    EXPECT_EQ(peek8(kStep), 3u);
+  }
+}
+
+TEST_F(ScreensTest, TravelResults) {
+  struct Case {
+    int32_t result;
+    uint32_t step, req;
+  };
+  const Case cases[] = {{0, 5, 0}, {-1, 2, 0}, {1, 6, 0}, {2, 6, 3}};
+  for (const Case& c : cases) {
+    at(5, 5);
+    poke8(kReqState, 0);
+    answer_import("func_801D816C", [&](const port_test::import_call&) { return uint32_t(c.result); });
+    call(kTravelAt, kStatus);
+    EXPECT_EQ(peek8(kStep), c.step) << c.result;
+    EXPECT_EQ(peek8(kReqState), c.req) << c.result;
+  }
+  EXPECT_EQ(peek8(kReqStage), 0x18u);
+  // Step 7 with the pending request goes to field play step 6 without a fade.
+  at(5, 7);
+  poke16(kFadeWord, 0);
+  poke32(kCdWrite, kCdQueue);
+  call(kTravelAt, kStatus);
+  EXPECT_EQ(peek16(kStatus), 0x0603u);
+  EXPECT_EQ(peek16(kFadeWord), 0u);
+}
+
+TEST_F(ScreensTest, StageChangeTo18OnlyForTwo) {
+  fill(kReq, 26, 0xEE);
+  fill(0x800C1B89, 2, 0xEE);
+  for (uint32_t n : {0u, 1u, 3u}) call(kToStage18At, n);
+  EXPECT_EQ(bytes(kReq, 26), std::vector<uint8_t>(26, 0xEE));
+  call(kToStage18At, 2);
+  EXPECT_EQ(peek8(kReqState), 3u);
+  EXPECT_EQ(peek8(kReqStage), 0x18u);
+  EXPECT_EQ(peek8(kReqRoom), 0u);
+  EXPECT_EQ(peek_s16(kReq + 10), -1);
+  EXPECT_EQ(peek16(kReq + 8), 0u);
+  EXPECT_EQ(peek16(kReq + 12), 0u);
+  EXPECT_EQ(peek16(kReq + 18), 0u);
+  EXPECT_EQ(peek8(kReqFadeIn), 0xFFu);
+  EXPECT_EQ(peek8(kReqKeep), 0u);
+  EXPECT_EQ(peek8(0x800C1B89), 0x1Bu);
+  EXPECT_EQ(peek8(0x800C1B8A), 0x01u);
+  EXPECT_EQ(peek8(kReqFadeOut), 0xEEu);
+}
+
+TEST_F(ScreensTest, CardScreenRunsItsRoutineWithThePad) {
+  at(6, 0);
+  poke8(0x80098914, 2);
+  poke32(0x8008FD10 + 8, 0x80124000);
+  poke16(kPad1Pressed, 0x0040);
+  poke16(kPad1Held, 0x0041);
+  by_address = [](const port_test::address_call& c) { return c.address == 0x80124000 ? 1u : 0u; };
+  call(kCardAt, kStatus);
+  EXPECT_EQ(peek16(0x80098912), 1u);
+  EXPECT_EQ(peek16(0x8009891A), 0x0040u);
+  EXPECT_EQ(peek16(0x80098918), 0x0041u);
+  EXPECT_EQ(peek8(kStep), 1u);
+  call(kCardAt, kStatus);
+  EXPECT_EQ(peek16(kStatus), 0x0203u);
+}
+
+TEST_F(ScreensTest, MapClosesOnSelectOrTriangleNotStart) {
+  for (uint32_t keys : {0x0008u, 0x0001u, 0x1000u}) {
+    at(7, 1);
+    poke16(kPad1Pressed, keys);
+    call(kMapAt, kStatus);
+    EXPECT_EQ(peek16(kStatus), keys == 0x0008 ? 0x0107u : 0x0103u) << keys;
+  }
+}
+
+TEST_F(ScreensTest, PageScreenFilesByPhase) {
+  for (uint32_t phase : {8u, 9u}) {
+    poke32(kCdWrite, kCdQueue);
+    files_read.clear();
+    poke8(kPhase, phase);
+    at(8, 0);
+    call(kPageAt, kStatus);
+    EXPECT_EQ(queued_files(), (std::vector<uint32_t>{phase < 9 ? 33u : 35u}));
+    poke32(kCdWrite, kCdQueue);
+    fill(0x800987F0, 8, 0xEE);
+    call(kPageAt, kStatus);
+    EXPECT_EQ(peek8(0x800987F4), phase < 9 ? 0u : 1u);
+    EXPECT_EQ(peek8(kStep), 2u);
+  }
+}
+
+TEST_F(ScreensTest, GameOverSequence) {
+  answer_import("GetClut", [](const port_test::import_call&) { return 0x7C00u; });
+  at(9, 0);
+  poke8(0x1F800001, 2);
+  call(kGameOverAt, kStatus);
+  EXPECT_EQ(peek8(0x1F800001), 4u);
+  EXPECT_EQ(peek_s16(kTimer), 120);
+  EXPECT_EQ(peek8(kStep), 1u);
+  // The bars close by 2 a frame; 3 becomes 1, 2 becomes 0.
+  const int32_t timers[][2] = {{120, 118}, {3, 1}, {2, 0}};
+  poke16(kFadeWord, 1);
+  for (const auto& t : timers) {
+    poke16(kTimer, uint32_t(t[0]));
+    call(kGameOverAt, kStatus);
+    EXPECT_EQ(peek_s16(kTimer), t[1]);
+    EXPECT_EQ(peek8(kStep), 1u);
+  }
+  // Step 4: waits for the music unless START is pressed.
+  at(9, 4);
+  poke16(kFadeWord, 1);
+  answer_import("SsIsEos", [](const port_test::import_call&) { return 1u; });
+  poke16(kPad1Pressed, 0x0008);
+  call(kGameOverAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 5u);
+  EXPECT_EQ(peek8(kMusicFade), 16u);
+  // Step 6 returns to the title.
+  at(9, 6);
+  set_flag(510);
+  call(kGameOverAt, kStatus);
+  EXPECT_FALSE(flag(510));
+  EXPECT_EQ(peek16(kMode), 1u);
+  EXPECT_EQ(peek32(kNextEntry), 0x80013420u);
+}
+
+}  // namespace
