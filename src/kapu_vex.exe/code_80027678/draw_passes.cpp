@@ -4,6 +4,8 @@
 // each pass timed into the frame profile.
 #include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 
+#include "src/kapu_vex.exe/code_80027678/obj_draw.h"
+
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -41,8 +43,6 @@ constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kStageAltModels = 0x17;
 
 // Routines reached by address until they are built here.
-constexpr uint32_t kObjModelDraw = 0x80028F90;
-constexpr uint32_t kObjModelDrawAlt = 0x8002831C;
 
 // Draw_profile: the start stamp and each section's duration.
 constexpr uint32_t kProfileStart = 0x800D9BE4;
@@ -74,10 +74,10 @@ void draw_pool(module_instance* m, const pool& p, uint32_t resource_field) {
 
 // Draws the drawn works of a model pool from its highest slot down.
 void draw_models(module_instance* m, const pool& p) {
-  uint32_t drawer = load_u8(m, kStageByte) == kStageAltModels ? kObjModelDrawAlt : kObjModelDraw;
+  auto drawer = load_u8(m, kStageByte) == kStageAltModels ? Obj_model_draw_st17 : func_80028F90;
   for (uint32_t i = p.count; i-- > 0;) {
     uint32_t work = p.base + p.bytes * i;
-    if (drawn(m, work)) call_address(m, drawer, work);
+    if (drawn(m, work)) drawer(m, work);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_80027678/obj_draw.h"
 
 #include "src/kapu_vex.exe/code_80027678/gte_blocks.h"
+#include "src/kapu_vex.exe/code_80027678/model_data.h"
 
 namespace kapu {
 namespace {

@@ -1,7 +1,9 @@
 // The object model drawers of the 960- and 1444-byte pools.
 #pragma once
 
-#include "src/kapu_vex.exe/code_80027678/model_data.h"
+#include <stdint.h>
+
+#include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 

@@ -4,6 +4,8 @@
 // translated by the turned joint point).
 #include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 
+#include "src/kapu_vex.exe/code_80027678/poly_sets.h"
+
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
@@ -86,8 +88,6 @@ constexpr int32_t kPlDepthBias = 256;
 constexpr int32_t kPlDepthSpan = 255;
 
 // Other share's polygon drawers, by address.
-constexpr uint32_t kPlPartTriDraw = 0x80027BE0;
-constexpr uint32_t kPlPartQuadDraw = 0x80027D94;
 
 // Frames: the operand word, then a joint point and a result.
 constexpr uint32_t kOperand = 0;
@@ -197,8 +197,8 @@ uint32_t Pl_model_draw(module_instance* m, uint32_t work, uint32_t ot) {
                   load_u32(m, kScaledTranslation + 4 * i) + load_u32(m, turned + 4 * i));
       gte(m, f, kSitePartMatrix, kPartMatrix);
       uint32_t r = load_u32(m, kPartRecord);
-      call_address(m, kPlPartTriDraw, r, ot, r + kPartVertexWord);
-      call_address(m, kPlPartQuadDraw, r, ot, r + kPartVertexWord);
+      Poly_set_tri_draw(m, r, ot, r + kPartVertexWord);
+      Poly_set_quad_draw(m, r, ot, r + kPartVertexWord);
       store_u32(m, kPartRecord, r + kPartRecordBytes);
       ++n;
     }

@@ -2,6 +2,8 @@
 // of the buffer being built gets its screen points, colour and depth
 // palette and is linked into the player's ordering table relative to the
 // player's depth bias.
+#include "src/kapu_vex.exe/code_80027678/poly_sets.h"
+
 #include "src/kapu_vex.exe/code_80027678/gte_blocks.h"
 #include "src/kapu_vex.exe/code_80027678/model_data.h"
 

@@ -1,25 +1,22 @@
 // The shadow list's per-frame flush and the reset of the renderer's state.
 #include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 
+#include "src/kapu_vex.exe/code_80027678/shadows.h"
+
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 namespace {
 
-// Shadow_list: 64 entries of 12 bytes and their count.
-constexpr uint32_t kShadowList = 0x800ACE00;
-constexpr uint32_t kShadowCount = 0x800987D8;
+// Shadow_list entries while they are handed over.
 constexpr uint32_t kShadowEntryBytes = 12;
 constexpr port::field<uint16_t> kShadowAngles{6};  // heading bits 0-11, second angle 12-15
-constexpr port::field<uint16_t> kShadowSizeMode{8};  // size bits 0-13, mode 14-15
-constexpr port::field<int16_t> kShadowHeight{10};
 constexpr uint32_t kShadowModeShift = 14;
 constexpr uint32_t kShadowSizeMask = 0x3FFF;
 constexpr uint32_t kSecondAngleShift = 12;
 constexpr uint32_t kSecondAngleUnit = 6;  // units of 64
 constexpr uint32_t kHeadingMask = 0xFFF;
-constexpr uint32_t kShadowDraw = 0x8002CBDC;
 
 // The renderer state the reset puts back.
 constexpr uint32_t kCellSets = 0x8015BC00;
@@ -43,8 +40,8 @@ uint32_t Shadow_list_flush(module_instance* m) {
     guest_rec s{m, a};
     uint32_t e = s.get(kShadowAngles), sm = s.get(kShadowSizeMode);
     s.set(kShadowAngles, sm >> kShadowModeShift);
-    call_address(m, kShadowDraw, a, sm & kShadowSizeMask, (e >> kSecondAngleShift) << kSecondAngleUnit,
-                 e & kHeadingMask, uint32_t(s.get(kShadowHeight)));
+    Shadow_quad_draw(m, a, sm & kShadowSizeMask, (e >> kSecondAngleShift) << kSecondAngleUnit,
+                     e & kHeadingMask, s.get(kShadowHeight));
   }
   store_u32(m, kShadowCount, 0);
   return 0;

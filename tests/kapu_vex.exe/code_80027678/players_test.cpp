@@ -10,8 +10,6 @@ using port_test::address_call;
 
 constexpr uint32_t kPrepare = 0x80027F78;
 constexpr uint32_t kModelDraw = 0x8002786C;
-constexpr uint32_t kTriDraw = 0x80027BE0;
-constexpr uint32_t kQuadDraw = 0x80027D94;
 constexpr uint32_t kWork = 0x800B51B0;
 constexpr uint32_t kPlOt = 0x8009BF88;   // player 0, buffer 0
 constexpr uint32_t kWorld = 0x800A4D40;  // buffer 0's 3D table
@@ -129,36 +127,56 @@ TEST_F(PlayersTest, EntriesBelowDepthZeroAreCutOff) {
   EXPECT_EQ(world_chain(0), (std::vector<uint32_t>{P(57), P(56)}));
 }
 
-// Part tables: variant e's group 0 holds one part record at
-// 0x80130000 + 0x1000 e; part numbers start with part 2.
+// Part tables: variant e's group 0 holds one part record (a polygon set) at
+// 0x80130000 + 0x1000 e; part numbers start with part 2. Each set has one
+// triangle and one quad of its own over vertices at the part's origin; the
+// view looks down z from 1000 away, so the triangle's depth is 249 and the
+// quad's 250 (the projection as the game sets it up: H 1000).
 class PlayerPartsTest : public PlayersTest {
  protected:
+  static constexpr uint32_t kVerts = 0x80138000;
+  static uint32_t record(uint32_t e) { return 0x80130000 + 0x1000 * e; }
+  static uint32_t tri_packet(uint32_t e) { return record(e) + 0x100; }
+  static uint32_t quad_packet(uint32_t e) { return record(e) + 0x200; }
   PlayerPartsTest() {
+    gte_init_geom();
     for (uint32_t e = 0; e < 3; ++e) {
-      for (uint32_t g = 0; g < 5; ++g) poke32(0x800898EC + 20 * e + 4 * g, 0x80130000 + 0x1000 * e + 0x100 * g);
+      for (uint32_t g = 0; g < 5; ++g) poke32(0x800898EC + 20 * e + 4 * g, record(e) + 0x100 * g);
       poke8(0x80089928 + 5 * e + 0, 1);
+      put_words(record(e), {0x00000101, tri_packet(e), quad_packet(e), kVerts});
+      poke32(tri_packet(e) + 64, 0x00020100);
+      poke32(quad_packet(e) + 80, 0x03020100);
     }
     poke8(0x80089938, 2);
+    put_svector(kVerts + 0, 0, 0, 0);
+    put_svector(kVerts + 8, 100, 0, 0);
+    put_svector(kVerts + 16, 0, 100, 0);
+    put_svector(kVerts + 24, 100, 100, 0);
+    put_words(kView, {4096, 0, 4096, 0, 4096, 0, 0, 1000});
+    put_words(kWork + 456 + 32 * 2, {4096, 0, 4096, 0, 4096});
+    put_svector(kWork + 936 + 8 * 2, 0, 0, 0);
+    poke32(kBase, 0);
+    poke32(kColour, 0x24808080);
   }
+  // The packet at the head of player table entry j.
+  uint32_t head(uint32_t j) { return 0x80000000u | (peek32(P(j)) & 0xFFFFFF); }
 };
 
 TEST_F(PlayerPartsTest, TheVariantChoosesThePartRecords) {
-  GTEST_SKIP() << "the drawers it observed by address have landed; to be rewritten against their effects";
-  struct { uint8_t a, b; uint32_t record; } const cases[] = {
-      {0, 1, 0x80130000}, {1, 1, 0x80131000}, {1, 0, 0x80132000}};
+  struct { uint8_t a, b; uint32_t variant; } const cases[] = {{0, 1, 0}, {1, 1, 1}, {1, 0, 2}};
   for (const auto& c : cases) {
-    address_calls.clear();
+    SCOPED_TRACE(c.variant);
     poke8(kWork + 369, c.a);
     poke8(kWork + 368, c.b);
     call(kModelDraw, kWork, kPlOt);
-    ASSERT_EQ(address_calls.size(), 2u);
-    EXPECT_EQ(address_calls[0].address, kTriDraw);
-    EXPECT_EQ(address_calls[0].args.w[0], c.record);
-    EXPECT_EQ(address_calls[0].args.w[1], kPlOt);
-    EXPECT_EQ(address_calls[0].args.w[2], c.record + 12);
-    EXPECT_EQ(address_calls[1].address, kQuadDraw);
-    EXPECT_EQ(address_calls[1].args.w[0], c.record);
-    EXPECT_EQ(peek32(0x1F8000E8), c.record + 0x400);  // group 4's records, none drawn
+    EXPECT_TRUE(address_calls.empty());
+    // The chosen set's triangle and quad, not the others', are linked.
+    EXPECT_EQ(head(249), tri_packet(c.variant));
+    EXPECT_EQ(head(250), quad_packet(c.variant));
+    EXPECT_EQ(peek32(tri_packet(c.variant) + 8), 0u) << "screen point (0, 0)";
+    EXPECT_EQ(peek32(tri_packet(c.variant) + 16), 100u) << "screen point (100, 0)";
+    EXPECT_EQ(peek32(quad_packet(c.variant) + 32), 100u << 16 | 100u) << "screen point (100, 100)";
+    EXPECT_EQ(peek32(0x1F8000E8), record(c.variant) + 0x400);  // group 4's records, none drawn
   }
 }
 
@@ -166,26 +184,22 @@ TEST_F(PlayerPartsTest, TheVariantChoosesThePartRecords) {
 // rotation (a quarter turn about x), translated by the scaled view
 // translation plus the joint point turned by the view.
 TEST_F(PlayerPartsTest, APartsMatrixIsTheViewTimesItsRotationAtItsTurnedJoint) {
-  GTEST_SKIP() << "the drawers it observed by address have landed; to be rewritten against their effects";
   put_words(kView, {0, 4096, 4096, 0xF000, 0, 1000, 2000, 3000});  // rows (0 0 1) (0 1 0) (-1 0 0)
   // The rotation rows of part 2 (1 0 0) (0 0 -1) (0 1 0); its joint (100, 200, 300).
   uint32_t rot = kWork + 456 + 32 * 2;
   const int16_t r[9] = {4096, 0, 0, 0, 0, -4096, 0, 4096, 0};
   for (uint32_t i = 0; i < 9; ++i) poke16(rot + 2 * i, uint16_t(r[i]));
   put_svector(kWork + 936 + 8 * 2, 100, 200, 300);
-  std::vector<uint32_t> during;
-  by_address = [&](const address_call& c) {
-    if (c.address == kTriDraw)
-      for (uint32_t n = 0; n < 8; ++n) during.push_back(gte_read_control(n));
-    return 0u;
-  };
+  for (uint32_t e = 0; e < 3; ++e) poke8(record(e), 0);  // no polygons
   call(kModelDraw, kWork, kPlOt);
   std::vector<int32_t> m;
   for (uint32_t i = 0; i < 9; ++i) m.push_back(peek_s16(0x1F8000C0 + 2 * i));
   EXPECT_EQ(m, (std::vector<int32_t>{0, 4096, 0, 0, 0, -4096, -4096, 0, 0}));
   EXPECT_EQ(words(0x1F8000D4, 3), (std::vector<uint32_t>{1300, 2200, 2900}));
-  // The engine holds the part's matrix while the drawers run.
-  EXPECT_EQ(during, (std::vector<uint32_t>{0x10000000, 0, 0xF0000000, 0xF000, 0, 1300, 2200, 2900}));
+  // The engine is left holding the part's matrix, the one the drawers ran with.
+  std::vector<uint32_t> engine;
+  for (uint32_t n = 0; n < 8; ++n) engine.push_back(gte_read_control(n));
+  EXPECT_EQ(engine, (std::vector<uint32_t>{0x10000000, 0, 0xF0000000, 0xF000, 0, 1300, 2200, 2900}));
 }
 
 }  // namespace
