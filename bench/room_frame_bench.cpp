@@ -1,6 +1,6 @@
 // One synthetic room frame (fixed seed) through the room's map drawing, the
 // background layers and the player/object passes, with the main module's
-// dispatch, the real inline-assembly runner and geometry engine: a 16 x 30
+// dispatch, the real inline-assembly runner and geometry engine: a 12 x 40
 // grid of 100 cells (15 quads each, a fifth of them large uneven quads that
 // the drawer subdivides), 300 flat squares (the nearest queued and split),
 // and 100 listed billboards flushed by the object passes. Reports the
@@ -80,24 +80,48 @@ class room_scene {
     port::module_free(&inst_);
   }
 
-  void frame() {
+  void reset_frame() {
     w32(kPrimNext, kPrimArea);
     w32(0x1F80003C, kOt);
     uint32_t* ot = reinterpret_cast<uint32_t*>(guest_ptr(kOt));
     ot[0] = 0x00FFFFFF;
     for (uint32_t k = 1; k < 4096; ++k) ot[k] = (kOt + 4 * (k - 1)) & 0xFFFFFF;
+  }
+
+  void frame() {
+    reset_frame();
     // The projection the frame's root sets before drawing.
     gte_write_control(24, 160u << 16);
     gte_write_control(25, 120u << 16);
     gte_write_control(26, 256);
     call(0x800238B4);  // Room_map_draw
+    map_bytes_ = load32(kPrimNext) - kPrimArea;
     call(0x80023144);  // Bg_model_update
+    bg_bytes_ = load32(kPrimNext) - kPrimArea - map_bytes_;
     for (uint32_t i = 0; i < 100; ++i) {
       uint32_t p = call(0x8002D464);
       std::memcpy(guest_ptr(p), guest_ptr(kListed + 40 * i), 40);
     }
     call(0x80027678);  // Scene_draw_players
+    object_bytes_ = load32(kPrimNext) - kPrimArea - map_bytes_ - bg_bytes_;
   }
+  // Packet bytes written by the map, the background layers and the passes.
+  uint32_t map_bytes_ = 0, bg_bytes_ = 0, object_bytes_ = 0;
+
+  // After the timed frames: the map again in its two halves, the selection
+  // (which draws the flat squares) and the cell drawing, for their shares of
+  // the packets; the near squares the selection queued.
+  void split_map() {
+    reset_frame();
+    for (uint32_t k = 0; k < 8; ++k) gte_write_control(k, load32(0x1F800008 + 4 * k));
+    call(0x80020A4C);  // Map_cells_mark_all
+    flat_bytes_ = load32(kPrimNext) - kPrimArea;
+    near_squares_ = load32(0x8009886C);
+    for (uint32_t k = 5; k < 8; ++k) gte_write_control(k, load32(0x1F800008 + 4 * k));
+    call(0x80023C08);  // Map_cells_draw_sets
+    cell_bytes_ = load32(kPrimNext) - kPrimArea - flat_bytes_;
+  }
+  uint32_t flat_bytes_ = 0, cell_bytes_ = 0, near_squares_ = 0;
 
   // Walks the ordering table from its last entry and counts the packets by
   // their GPU command.
@@ -128,7 +152,7 @@ class room_scene {
   static constexpr uint32_t kFlatSet = 0x80194000, kFlatModel = 0x80114000;
   static constexpr uint32_t kFlatPolys = 0x80114100, kFlatUVs = 0x80114200;
   static constexpr uint32_t kListed = 0x80130000;
-  static constexpr uint32_t kGridX = 56, kGridZ = 64, kWidth = 16, kDepth = 30;
+  static constexpr uint32_t kGridX = 56, kGridZ = 64, kWidth = 12, kDepth = 40;
 
   void w32(uint32_t a, uint32_t v) { port::store_u32(&inst_, a, v); }
   void w16(uint32_t a, uint32_t v) { port::store_u16(&inst_, a, v); }
@@ -148,13 +172,14 @@ class room_scene {
 
   void build() {
     lcg r{1999};
-    // The view: pitched 45 degrees down (y grows downwards), the eye 400
-    // above the floor and 244 before the grid's first row; screen distance 256.
-    const int32_t c = 2896;  // cos 45 in 4.12
-    const int32_t eye_y = -400, eye_z = -244;
-    const int32_t ty = -(c * eye_y - c * eye_z) / 4096, tz = -(c * eye_y + c * eye_z) / 4096;
-    // Rows (1 0 0), (0 c -c), (0 c c): halfword pairs, then the translation.
-    const uint32_t view[8] = {4096, 0, uint32_t(c) | uint32_t(-c) << 16, uint32_t(c) << 16, uint32_t(c),
+    // The view: pitched 20 degrees down (y grows downwards), the eye 800
+    // above the floor and 600 before the grid's first row centres; screen
+    // distance 256.
+    const int32_t c = 3849, s = 1401;  // cos and sin of 20 degrees in 4.12
+    const int32_t eye_y = -800, eye_z = centre(kGridZ) - 600;
+    const int32_t ty = -(c * eye_y - s * eye_z) / 4096, tz = -(s * eye_y + c * eye_z) / 4096;
+    // Rows (1 0 0), (0 c -s), (0 s c): halfword pairs, then the translation.
+    const uint32_t view[8] = {4096, 0, uint32_t(c) | uint32_t(-s) << 16, uint32_t(s) << 16, uint32_t(c),
                               0, uint32_t(ty), uint32_t(tz)};
     for (uint32_t i = 0; i < 8; ++i) w32(0x1F800008 + 4 * i, view[i]);
     for (uint32_t i = 0; i < 3; ++i) w32(0x1F800030 + 4 * i, view[5 + i]);
@@ -270,6 +295,14 @@ void BM_room_frame(benchmark::State& state) {
   state.counters["triangles"] = c.triangles;
   state.counters["other_packets"] = c.other;
   state.counters["prim_bytes"] = c.prim_bytes;
+  state.counters["map_bytes"] = scene.map_bytes_;
+  state.counters["bg_bytes"] = scene.bg_bytes_;
+  state.counters["object_bytes"] = scene.object_bytes_;
+  scene.split_map();
+  state.counters["flat_bytes"] = scene.flat_bytes_;
+  state.counters["cell_bytes"] = scene.cell_bytes_;
+  state.counters["near_squares"] = scene.near_squares_;
+
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_room_frame)->Unit(benchmark::kMillisecond);
