@@ -172,11 +172,11 @@ class room_scene {
 
   void build() {
     lcg r{1999};
-    // The view: pitched 20 degrees down (y grows downwards), the eye 800
-    // above the floor and 600 before the grid's first row centres; screen
+    // The view: pitched 20 degrees down (y grows downwards), the eye 500
+    // above the floor and 150 before the grid's first row centres; screen
     // distance 256.
     const int32_t c = 3849, s = 1401;  // cos and sin of 20 degrees in 4.12
-    const int32_t eye_y = -800, eye_z = centre(kGridZ) - 600;
+    const int32_t eye_y = -500, eye_z = centre(kGridZ) - 150;
     const int32_t ty = -(c * eye_y - s * eye_z) / 4096, tz = -(s * eye_y + c * eye_z) / 4096;
     // Rows (1 0 0), (0 c -s), (0 s c): halfword pairs, then the translation.
     const uint32_t view[8] = {4096, 0, uint32_t(c) | uint32_t(-s) << 16, uint32_t(s) << 16, uint32_t(c),
@@ -209,7 +209,7 @@ class room_scene {
     w32(0x1F80004C, kCells);
     int16_t values[kWidth * kDepth];
     for (uint32_t i = 0; i < kWidth * kDepth; ++i)
-      values[i] = i < 100 ? int16_t(i + 1) : i < 400 ? int16_t(0x8000 | 1 << 2) : 0;
+      values[i] = i < 100 ? int16_t(i + 1) : i < 400 ? int16_t(0x8000 | 0x80 | 1 << 2) : 0;
     for (uint32_t i = kWidth * kDepth - 1; i > 0; --i) std::swap(values[i], values[uint32_t(r.next() >> 8) % (i + 1)]);
     for (uint32_t i = 0; i < kWidth * kDepth; ++i) {
       w16(kSquares + 2 * i, uint16_t(values[i]));
@@ -256,11 +256,12 @@ class room_scene {
     }
 
     // Flat squares: one textured quadrilateral covering the square, the same
-    // model at every distance, texture-table entry 1.
+    // model at every distance, from listed set 1 (so the near ones are split).
     for (uint32_t e = 0; e < 3; ++e) w32(kFlatSet + 24 + 4 * e, kFlatModel);
     w32(0x800BADB0 + 8, 0x7A400005);
     w32(0x800BADB0 + 12, 0x0D0C0B0A);
-    w32(kFlatModel + 4, 0);
+    w32(0x80139F00 + 8 + 4, kFlatSet);  // listed set 1: the same models
+    w32(kFlatModel + 4, 0x7A400056);
     w32(kFlatModel + 8, 3u << 28 | (kFlatUVs & 0xFFFFFF));
     w32(kFlatModel + 12, 1u << 24 | (kFlatPolys & 0xFFFFFF));
     w32(kFlatPolys, 0x00808080);
