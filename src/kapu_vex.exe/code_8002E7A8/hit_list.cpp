@@ -19,7 +19,6 @@ constexpr uint32_t kTimeMask = 0xFFFF;
 constexpr uint32_t kVSyncNow = 1;
 
 // Game functions of other areas reached by address.
-constexpr uint32_t kPlShotTargetStepAt = 0x80034EB8;
 constexpr uint32_t kSlotWorkAt = 0x80036294;
 
 // Interaction reach: 2000 units per axis and 2000 squared overall.
@@ -275,7 +274,7 @@ uint32_t Hit_list_process(module_instance* m) {
   uint32_t i_word = f.local(0), j_word = f.local(4);
   uint32_t t0 = VSync(m, kVSyncNow);
   store_u32(m, kTimeStart, t0);
-  call_address(m, kPlShotTargetStepAt);
+  Pl_shot_target_step(m);
   store_u32(m, kInteractTarget, Pl_interact_target_pick(m, kPl00Work));
   uint32_t n = load_u32(m, kHitCount);
   store_u32(m, kHitCount, 0);

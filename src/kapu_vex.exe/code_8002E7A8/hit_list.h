@@ -95,6 +95,7 @@ uint32_t Hit_list_process(module_instance* m);
 uint32_t Hit_pair_test(module_instance* m, uint32_t i_word, uint32_t j_word);
 uint32_t Pl_interact_target_pick(module_instance* m, uint32_t player);
 uint32_t Hit_step_nop(module_instance* m);
+uint32_t Pl_shot_target_step(module_instance* m);
 uint32_t Pl_shot_spawn(module_instance* m, uint32_t player, int32_t e, uint32_t s);
 uint32_t Pl_shot_spawn_entry(module_instance* m, uint32_t, uint32_t, uint32_t player, int32_t e,
                              uint32_t s);

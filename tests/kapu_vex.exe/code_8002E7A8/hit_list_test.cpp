@@ -40,7 +40,6 @@ constexpr uint32_t kTimeA = 0x800D9BF4;
 constexpr uint32_t kTimeB = 0x800D9BF8;
 constexpr uint32_t kPlayer0 = 0x800B51B0;
 
-constexpr uint32_t kShotStepAt = 0x80034EB8;
 constexpr uint32_t kSlotWorkAt = 0x80036294;
 
 constexpr uint32_t kPos = 0x80120000;
@@ -225,6 +224,10 @@ TEST_F(HitStepTest, TooFewEntriesSkipTheWalkButRunTheTargetSteps) {
     poke32(kCount, 0);
     if (n) point(0, 0, 0, 40, 0, 1, record(0), 5);
     put_words(kTimeA, {0xAAAA, 0xBBBB});
+    // A receiver's point: the shot step clears it first thing.
+    poke32(kMask, 0x800000FF);
+    poke32(kTable, kRecv);
+    put_words(kRecv + 188, {0x11112222, 0x33334444});
     address_calls.clear();
     import_calls.clear();
     answer_vsync({77});
@@ -232,7 +235,7 @@ TEST_F(HitStepTest, TooFewEntriesSkipTheWalkButRunTheTargetSteps) {
     EXPECT_EQ(peek32(kTime0), 77u);
     EXPECT_EQ(words(kTimeA, 2), (std::vector<uint32_t>{0xAAAA, 0xBBBB}));
     EXPECT_EQ(peek32(kCount), 0u);
-    EXPECT_EQ(calls_to(kShotStepAt), 1u);
+    EXPECT_EQ(words(kRecv + 188, 2), (std::vector<uint32_t>{0, 0})) << "the shot step ran";
     EXPECT_EQ(calls_of("VSync").size(), 1u);
     EXPECT_EQ(calls_of("VSync")[0].args[0], 1u);
   }
