@@ -171,8 +171,10 @@ uint32_t Pl00_jump_act(module_instance* m, uint32_t w) {
       Sound_call(m, kSoundTakeOff, 0, 0);
       break;
     case 2:
-      // The landing inside the air control rewrites the sub-state; the
-      // steps below add to whatever it holds then, as the console does.
+      // QUIRK: a landing inside the air control has already set state 8 at
+      // sub-state 6; the steps below (and those of every rising step of
+      // both jumps) still add to the sub-state, so a landing in the apex
+      // frame leaves sub-state 8, where state 8 does nothing (Pl00AirStatesTest.ALandingInTheApexFrameSkipsPastTheLanding).
       air_control(m, w, pl.get(kPl00Quadrant));
       if (pl.get(kPl00Held) & pl.get(kPl00BtnJump)) {
         if (fall_step(pl) < 0) break;

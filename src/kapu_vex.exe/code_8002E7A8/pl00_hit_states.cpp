@@ -77,6 +77,10 @@ bool anim_ended(guest_rec pl) { return pl.get(kPl00AnimEnd) == kAnimLastFrame; }
 
 // The flinch's slide: brakes the push by 64; at a standstill it goes on to
 // sub-state `next` without moving.
+// QUIRK: a slide that starts at a standstill (the push ran out in
+// sub-state 1 before the animation's event frame) brakes past 0 and slides
+// the other way until the 16-bit speed wraps back to 0
+// (Pl00HitStatesTest.TheEventFrameLetsTheSlideRunOnToItsEnd).
 void slide(module_instance* m, uint32_t w, uint32_t next) {
   guest_rec pl{m, w};
   int32_t brake = pl.get(kPl00Param) != 0 ? -kFlinchBrake : kFlinchBrake;

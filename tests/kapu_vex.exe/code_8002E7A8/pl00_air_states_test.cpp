@@ -234,6 +234,7 @@ TEST_F(Pl00AirStatesTest, ReleasingJumpBrakesTheRiseToTheApex) {
 
 TEST_F(Pl00AirStatesTest, TheMoveJumpsFirstRiseStepReleasedGoesToTheSecond) {
   at(8, 1);
+  pl().set(kPl00Airborne, 1);
   pl().set(kPl00VSpeed, uint32_t(-300));
   call(kMoveJumpAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 2u);
@@ -246,6 +247,47 @@ TEST_F(Pl00AirStatesTest, TheMoveJumpsFirstRiseStepReleasedGoesToTheSecond) {
   EXPECT_EQ(peek8(kPl0 + 10), 4u);
   EXPECT_EQ(peek_s16(kPl0 + 70), 0);
   expect_anim(21, 0, true);
+}
+
+// QUIRK kept: the air control's landing sets state 8 at sub-state 6, and
+// the rising steps still add to the sub-state afterwards.
+TEST_F(Pl00AirStatesTest, ALandingInTheApexFrameSkipsPastTheLanding) {
+  // The landing: a stand-in while the air control leaves the module, the
+  // ground under the move once it runs in the dispatch.
+  by_address = [this](const port_test::address_call& c) {
+    if (c.address == kAirControlAt) {
+      pl().set(kPl00Airborne, 0);
+      pl().set(kPl00StateSub, 1544);
+    }
+    return 0u;
+  };
+  answer_import("func_8002FEA4", [this](const port_test::import_call&) {
+    pl().set(kPl00Airborne, 0);
+    return 0u;
+  });
+  struct test_case {
+    uint32_t state, sub, held;
+    int32_t vspeed;
+    uint32_t sub_after;
+  };
+  const test_case cases[] = {
+      {7, 2, kJump, -16, 8},  // the apex of a held jump
+      {7, 2, 0, -400, 7},     // the release
+      {7, 3, 0, -300, 8},     // the apex of a released jump
+      {8, 2, kJump, -16, 9},
+      {7, 5, 0, 100, 6},      // the fall lands as it should
+      {8, 5, 0, 100, 6},
+  };
+  for (const test_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state << " sub " << c.sub);
+    at(c.state, c.sub);
+    pl().set(kPl00Airborne, 1);
+    pl().set(kPl00VSpeed, uint32_t(c.vspeed));
+    held(c.held);
+    call(act(c.state), kPl0);
+    EXPECT_EQ(peek8(kPl0 + 9), 8u);
+    EXPECT_EQ(peek8(kPl0 + 10), c.sub_after);
+  }
 }
 
 // ---- the jump from movement ----------------------------------------------------
@@ -273,6 +315,7 @@ TEST_F(Pl00AirStatesTest, TheJumpFromMovementLeavesTheGroundAtOnce) {
 
 TEST_F(Pl00AirStatesTest, TheFallOfTheJumpFromMovementGoesForwardAt512) {
   at(8, 4);
+  pl().set(kPl00Airborne, 1);
   pl().set(kPl00Speed, 100);
   pl().set(kPl00VSpeed, 10);
   call(kMoveJumpAt, kPl0);

@@ -143,6 +143,19 @@ TEST_F(Pl00HitStatesTest, TheEventFrameLetsTheSlideRunOnToItsEnd) {
     EXPECT_EQ(peek8(kPl0 + 10), c.sub_after);
     EXPECT_EQ(moves(), c.moves);
   }
+  // QUIRK kept: a push that ran out before the event frame enters
+  // sub-state 2 at a standstill, whose slide brakes past 0 the other way.
+  import_calls.clear();
+  at(11, 1);
+  pl().set(kPl00Param, 1);
+  pl().set(kPl00Speed, 64);
+  pl().set(kPl00AnimEvent, 0);
+  call(kFlinchAt, kPl0);
+  EXPECT_EQ(peek8(kPl0 + 10), 2u);
+  call(kFlinchAt, kPl0);
+  call(kFlinchAt, kPl0);
+  EXPECT_EQ(peek8(kPl0 + 10), 2u);
+  EXPECT_EQ(moves(), (std::vector<move_t>{{-64, 0, 0}, {-128, 0, 0}}));
   // Sub-state 3: nothing until the animation ends, then the landing.
   at(11, 3);
   pl().set(kPl00FaceCells, 257);

@@ -330,8 +330,10 @@ TEST_F(Pl00LedgeStatesTest, OverTheTopLandsOrFalls) {
     pl().set(kPl00SideSpeed, 9);
     call(kHangAt, kPl0);
     EXPECT_EQ(moves(), (std::vector<move_t>{{80, -384, 0}}));
-    EXPECT_EQ(peek8(kPl0 + 172), c.lands ? 19u : 0u);
-    if (c.lands) expect_anim(19, true);
+    // A fall that starts in the dispatch asks for its own animation.
+    const uint32_t anim = c.falls && landed(kFallStartAt) ? 18 : c.lands ? 19 : 0;
+    EXPECT_EQ(peek8(kPl0 + 172), anim);
+    if (anim) expect_anim(anim, true);
     EXPECT_EQ(sounds(), c.lands ? std::vector<uint32_t>{147} : std::vector<uint32_t>{});
     EXPECT_EQ(fell(), c.falls);
     if (c.lands && !(c.falls && landed(kFallStartAt))) EXPECT_EQ(peek16(kPl0 + 9), 1544u);
