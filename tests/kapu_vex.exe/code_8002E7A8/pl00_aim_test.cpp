@@ -377,4 +377,38 @@ TEST_F(Pl00AimTest, ByHandARunningShotTurnsOnlyWhenItsWeaponAllows) {
   }
 }
 
+// ---- reached through the player's routine tables ---------------------------------------
+
+TEST_F(Pl00AimTest, TheActionRoutineRunsTheAimControlAndActionOfState14) {
+  use_hook_bodies();
+  room(64, 64, 3, 3);
+  cell(1, 512, 0, 512, 1, groups({{300, 400, 300, 400, {{-100, 100, 2, 0}}}}));
+  square(1, 1, 1);
+  put_pos(kPl0 + 20, 710, 0, 720);
+  put_pos(kPl0 + 44, 710, 0, 720);
+  put_vector(kPl0 + 28, 710 << 16, 0, 720 << 16);
+  put_vector(kPl0 + 52, 710 << 16, 0, 720 << 16);
+  poke32(0x80089FF8 + 4 * 14, kControlAimAt);
+  poke32(0x80089FA4 + 4 * 14, kAimActAt);
+  poke32(0x80089FA4 + 4 * 0, 0x80101200);
+  pl().set(kPl00Mode, 1);
+  pl().set(kPl00Invuln, uint32_t(-1));
+  pl().set(kPl00State, 14);
+  pl().set(kPl00SubState, 0);
+  pl().set(kPl00Speed, 300);
+  // The aim mask held: the state stays and its action enters.
+  hold(kAim | kForward);
+  call(0x8003C88C, kPl0);
+  EXPECT_EQ(peek8(kPl0 + 9), 14u);
+  EXPECT_EQ(peek8(kPl0 + 10), 1u);
+  EXPECT_EQ(peek_s16(kPl0 + 68), 0);
+  EXPECT_EQ(peek_s16(kPl0 + 264), 2) << "pitched by hand";
+  EXPECT_TRUE(left_to().empty());
+  // Let go: back to standing, whose action runs in the same frame.
+  hold(0);
+  call(0x8003C88C, kPl0);
+  EXPECT_EQ(peek8(kPl0 + 9), 0u);
+  EXPECT_EQ(left_to(), (std::vector<uint32_t>{0x80101200}));
+}
+
 }  // namespace

@@ -393,4 +393,57 @@ TEST_F(Pl00HoldsTest, TheMarkerTakesThePartThatHalfTheSubStateNames) {
   }
 }
 
+// ---- reached through the player's routine tables ---------------------------------------
+
+TEST_F(Pl00HoldsTest, TheModeRunReachesTheHoldAndDeadModesThroughTheModeTable) {
+  room(64, 64, 3, 3);
+  cell(1, 512, 0, 512, 1, groups({{300, 400, 300, 400, {{-100, 100, 2, 0}}}}));
+  square(1, 1, 1);
+  put_pos(kPl0 + 20, 710, 0, 720);
+  put_vector(kPl0 + 28, 710 << 16, 0, 720 << 16);
+  poke32(0x80089F94 + 4 * 2, kDeadModeAt);
+  poke32(0x80089F94 + 4 * 3, kHoldModeAt);
+  pl().set(kPl00Flags, 3);
+  pl().set(kPl00Mode, 3);
+  pl().set(kPl00State, 0);
+  call(0x8003C418, kPl0);
+  EXPECT_EQ(peek8(kPl0 + 9), 2u) << "the hold mode entered";
+  EXPECT_EQ(peek8(kPl0 + 189), 0x40u);
+  pl().set(kPl00Mode, 2);
+  pl().set(kPl00State, 0);
+  call(0x8003C418, kPl0);
+  EXPECT_EQ(peek8(kPl0 + 9), 1u) << "the dead mode started";
+  EXPECT_EQ(peek8(kGameStatusAt), 9u);
+  EXPECT_TRUE(address_calls.empty());
+}
+
+TEST_F(Pl00HoldsTest, TheActionTableReachesTheScriptedRoutines) {
+  // The scripted routines sit in the action table at state indices chosen
+  // here; the action routine runs the control routine first (a stand-in),
+  // then the scripted action of the state.
+  use_hook_bodies();
+  room(64, 64, 3, 3);
+  cell(1, 512, 0, 512, 1, groups({{300, 400, 300, 400, {{-100, 100, 2, 0}}}}));
+  square(1, 1, 1);
+  put_pos(kPl0 + 20, 710, 0, 720);
+  put_pos(kPl0 + 44, 710, 0, 720);
+  put_vector(kPl0 + 28, 710 << 16, 0, 720 << 16);
+  put_vector(kPl0 + 52, 710 << 16, 0, 720 << 16);
+  pl().set(kPl00Mode, 1);
+  pl().set(kPl00Invuln, uint32_t(-1));
+  const uint32_t scripted[][2] = {{15, 0x8003F288}, {16, 0x8003F3E8}, {17, 0x8003F498}, {18, 0x8003F588}};
+  const uint32_t anims[] = {128, 48, 51, 54};
+  for (uint32_t i = 0; i < 4; ++i) {
+    poke32(0x80089FF8 + 4 * scripted[i][0], 0x80101100);
+    poke32(0x80089FA4 + 4 * scripted[i][0], scripted[i][1]);
+    address_calls.clear();
+    pl().set(kPl00State, scripted[i][0]);
+    pl().set(kPl00SubParam, 0);
+    call(0x8003C88C, kPl0);
+    EXPECT_EQ(peek8(kPl0 + 172), anims[i]) << "state " << scripted[i][0];
+    EXPECT_EQ(peek8(kPl0 + 10), 1u);
+    EXPECT_EQ(left_to(), (std::vector<uint32_t>{0x80101100}));
+  }
+}
+
 }  // namespace

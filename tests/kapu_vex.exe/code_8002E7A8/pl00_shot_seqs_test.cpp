@@ -438,4 +438,29 @@ TEST_F(Pl00ShotSeqTest, TheLungeMovesForwardStandsThenMovesOnSlower) {
   }
 }
 
+// ---- reached through the arm-step tables ------------------------------------------------
+
+TEST_F(Pl00ShotSeqTest, TheArmStepsReachTheSequencesThroughTheirTables) {
+  // Weapon 3 in both slots: slot A's table names the standard A sequence,
+  // slot B's the standard B sequence.
+  poke32(0x8008A08C + 4 * 3, kStdAAt);
+  poke32(0x8008A0C4 + 4 * 3, kStdBAt);
+  pl().set(kPl00WeaponA, 3);
+  pl().set(kPl00WeaponB, 3);
+  info(3, 6, 8, 12, 0);
+  struct test_case {
+    uint32_t arm_step, shot, released;
+  };
+  const test_case cases[] = {{0x800426F8, 65, 65 | 0x10}, {0x80042734, 130, 130 | 0x20}};
+  for (const test_case& c : cases) {
+    pl().set(kPl00Shot, c.shot);
+    step(0);
+    frame(6);
+    call(c.arm_step, kPl0);
+    EXPECT_EQ(seq_step(), 2u);
+    EXPECT_EQ(shot(), c.released);
+  }
+  EXPECT_TRUE(address_calls.empty()) << "both sequences are compiled";
+}
+
 }  // namespace
