@@ -2,7 +2,7 @@
 // automatically at the current target (turning toward it and pitching the
 // view after it) or by hand (the forward and back masks pitch the view, the
 // side groups turn the player). The view pitch drives the camera's look.
-#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_states.h"
 
 #include <algorithm>
 
@@ -28,9 +28,6 @@ constexpr uint32_t kAimModeAlways = 1;
 constexpr port::field<int16_t> kAimHeading{266};   // heading toward the target
 constexpr port::field<int16_t> kAimPitchSpeed{268};   // pitch speed by hand
 constexpr port::field<int16_t> kAimAutoPitchSpeed{270};
-
-// The turn routine of the turning and steering family.
-constexpr uint32_t kTurnStepRoutine = 0x80042154;
 
 // Automatic aim: turning and pitching.
 constexpr int32_t kAngleFull = 4096;
@@ -159,7 +156,7 @@ uint32_t Pl00_aim_turn_by_pad(module_instance* m, uint32_t w, uint32_t a, uint32
   const bool side3 = (held & group3) != 0;
   if (side1 != side3) {
     if (flag != 0) Pl00_anim_req(m, w, kAnimTurn, 0, 0);
-    return call_address(m, kTurnStepRoutine, w, a, max, group3);
+    return Pl00_turn_step(m, w, a, max, group3);
   }
   if (flag != 0) Pl00_anim_req(m, w, kAnimStand, 0, 0);
   pl.set(kPlTurnStep, 0);

@@ -2,7 +2,7 @@
 // and stage code call, the scene-hold and dead-player mode routines, the
 // scripted action routines stage code selects (a fall, a pose, four single
 // animations), and the set-up of a marker work at a model part of a work.
-#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_states.h"
 
 #include "src/kapu_vex.exe/code_80027678/model_edits.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
@@ -28,8 +28,6 @@ constexpr uint32_t kLoopVoiceA = 22;
 constexpr uint32_t kLoopVoiceB = 23;
 
 // Player fields of the holds.
-constexpr port::field<uint8_t> kHoldFrameEvent{166};   // bit 7: footstep
-constexpr port::field<uint8_t> kHoldAnimEnd{167};      // 255 at the last frame
 constexpr uint32_t kHoldPlacePos16Z = 1072;            // saved copy of +36..+43
 constexpr uint32_t kHitFieldsAt = 392;                 // hit flags, mask and source
 constexpr uint32_t kHitFieldsBytes = 16;
@@ -103,11 +101,11 @@ void hold_frame(module_instance* m, uint32_t w, uint32_t flags) {
   pl.set(kPl00ActionFlags, flags);
   const uint32_t want = pl.get(kPl00HoldAnim);
   if (want != kNoHoldAnim &&
-      !(want == pl.get(kPl00AnimReq) && pl.get(kHoldAnimEnd) != kLastFrame)) {
+      !(want == pl.get(kPl00AnimReq) && pl.get(kPl00FrameEnd) != kLastFrame)) {
     Pl00_anim_req(m, w, want, 0, 1);
     pl.set(kPl00HoldAnim, kNoHoldAnim);
   }
-  if (pl.get(kHoldFrameEvent) & kFootstep) Sound_call(m, kSoundFootstep, 0, 0);
+  if (pl.get(kPl00FrameEvent) & kFootstep) Sound_call(m, kSoundFootstep, 0, 0);
   func_80051BAC(m, w);
 }
 
@@ -279,7 +277,7 @@ uint32_t Pl00_scene_pose_act(module_instance* m, uint32_t w) {
       pl.set(kPl00SubState, 3);
       break;
     case 3:
-      if (pl.get(kHoldAnimEnd) == kLastFrame) {
+      if (pl.get(kPl00FrameEnd) == kLastFrame) {
         pl.set(kPl00State, kStStand);
         pl.set(kPl00SubState, 0);
       }

@@ -20,7 +20,6 @@ constexpr uint32_t kAimTurnAt = 0x8003F188;
 constexpr uint32_t kPitchByPadAt = 0x80041EF4;
 constexpr uint32_t kPitchStepAt = 0x80041F54;
 constexpr uint32_t kTurnByPadAt = 0x80042094;
-constexpr uint32_t kTurnStepAt = 0x80042154;
 
 constexpr uint32_t kAimModeAt = 0x800C1B93;
 constexpr uint32_t kAutoOffAt = 0x800C1B66;
@@ -301,79 +300,60 @@ TEST_F(Pl00AimTest, ThePitchStepTakesItsRatesAndUpMask) {
 TEST_F(Pl00AimTest, TurningByHandNeedsExactlyOneSideGroup) {
   struct test_case {
     uint32_t held;
-    bool turns;
+    uint32_t result;  // the turn step's: 1 toward the side-3 group, 2 the other way
+    int32_t turn;
   };
   const test_case cases[] = {
-      {kTurn1, true}, {kSide1, true}, {kTurn3, true}, {kSide3 | kTurn3, true}, {kTurn1 | kSide1, true},
-      {kTurn1 | kTurn3, false}, {kSide1 | kSide3, false}, {kForward, false},
+      {kTurn1, 2, -4}, {kSide1, 2, -4}, {kTurn1 | kSide1, 2, -4},
+      {kTurn3, 1, 4},  {kSide3 | kTurn3, 1, 4},
+      {kTurn1 | kTurn3, 0, 0}, {kSide1 | kSide3, 0, 0}, {kSide1 | kTurn3, 0, 0}, {kForward, 0, 0},
   };
-  const bool landed = m()->def->table.find(kTurnStepAt) != nullptr;
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "held " << c.held);
-    address_calls.clear();
-    by_address = [](const port_test::address_call&) { return 2u; };
     hold(c.held);
     pl().set(kPlTurnStep, 0);
     pl().set(kPl00Heading, 1000);
     pl().set(kPl00AnimReq, 99);
-    uint32_t r = call(kTurnByPadAt, kPl0, 4, 72, 1);
-    EXPECT_EQ(peek8(kPl0 + 172), c.turns ? 13u : 0u);
-    if (!c.turns) {
-      EXPECT_EQ(r, 0u);
-      EXPECT_TRUE(address_calls.empty());
-      EXPECT_EQ(peek_s16(kPl0 + 180), 0);
-      continue;
-    }
-    // The turn step with the side-3 group as the positive mask.
-    if (landed) {
-      EXPECT_EQ(r, (c.held & (kSide3 | kTurn3)) ? 1u : 2u);
-      EXPECT_EQ(peek_s16(kPl0 + 180), (c.held & (kSide3 | kTurn3)) ? 4 : -4);
-    } else {
-      ASSERT_EQ(address_calls.size(), 1u);
-      EXPECT_EQ(address_calls[0].address, kTurnStepAt);
-      EXPECT_EQ(address_calls[0].args.w[0], kPl0);
-      EXPECT_EQ(address_calls[0].args.w[1], 4u);
-      EXPECT_EQ(address_calls[0].args.w[2], 72u);
-      EXPECT_EQ(address_calls[0].args.w[3], kSide3 | kTurn3);
-      EXPECT_EQ(r, 2u);
-    }
+    EXPECT_EQ(call(kTurnByPadAt, kPl0, 4, 72, 1), c.result);
+    EXPECT_EQ(peek8(kPl0 + 172), c.result != 0 ? 13u : 0u);
+    EXPECT_EQ(peek_s16(kPl0 + 180), c.turn);
+    EXPECT_EQ(peek_s16(kPl0 + 86), 1000 + c.turn);
   }
+  // The rates are handed on: from 70 toward side 3 the speed tops out at 72.
+  hold(kTurn3);
+  pl().set(kPlTurnStep, 70);
+  call(kTurnByPadAt, kPl0, 4, 72, 1);
+  EXPECT_EQ(peek_s16(kPl0 + 180), 72);
   // Without the flag the animation stays.
   hold(kTurn1 | kTurn3);
   pl().set(kPl00AnimReq, 99);
   pl().set(kPlTurnStep, 30);
-  call(kTurnByPadAt, kPl0, 4, 72, 0);
+  EXPECT_EQ(call(kTurnByPadAt, kPl0, 4, 72, 0), 0u);
   EXPECT_EQ(peek8(kPl0 + 172), 99u);
   EXPECT_EQ(peek_s16(kPl0 + 180), 0);
+  EXPECT_TRUE(address_calls.empty());
 }
 
 TEST_F(Pl00AimTest, ByHandARunningShotTurnsOnlyWhenItsWeaponAllows) {
-  const bool landed = m()->def->table.find(kTurnStepAt) != nullptr;
   struct test_case {
     uint32_t shot, free_turn;
-    bool turns;
+    int32_t turn;
     uint32_t anim;
   };
-  const test_case cases[] = {{0, 0, true, 13}, {65, 1, true, 99}, {65, 0, false, 99}};
+  const test_case cases[] = {{0, 0, 37, 13}, {65, 1, 37, 99}, {65, 0, 0, 99}};
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "shot " << c.shot << " free turn " << c.free_turn);
-    address_calls.clear();
-    hold(kTurn1 | kQuick);
+    hold(kTurn3 | kQuick);
     pl().set(kPl00Shot, c.shot);
     pl().set(kPl00WeaponA, 2);
     weapon(2, 0, 1, 1, c.free_turn);
     pl().set(kPlTurnStep, 33);
+    pl().set(kPl00Heading, 1000);
     pl().set(kPl00AnimReq, 99);
     call(kAimActAt, kPl0);
     EXPECT_EQ(peek8(kPl0 + 172), c.anim);
-    if (!c.turns) {
-      EXPECT_TRUE(address_calls.empty());
-      EXPECT_EQ(peek_s16(kPl0 + 180), 0);
-    } else if (!landed) {
-      ASSERT_EQ(address_calls.size(), 1u);
-      EXPECT_EQ(address_calls[0].args.w[1], 4u);
-      EXPECT_EQ(address_calls[0].args.w[2], 72u);
-    }
+    EXPECT_EQ(peek_s16(kPl0 + 180), c.turn);
+    EXPECT_EQ(peek_s16(kPl0 + 86), 1000 + c.turn);
   }
 }
 
