@@ -92,10 +92,13 @@ void walk_forward(module_instance* m, uint32_t w, guest_rec pl, uint32_t held) {
   Pl00_shot_enable_off(m, w);
 }
 
-// Walking sideways toward `own` (the other side mask `other`); `turn_to`
-// is the walking test of the other side.
-void walk_side(module_instance* m, uint32_t w, guest_rec pl, uint32_t held, uint32_t own,
-               uint32_t (*turn_to)(module_instance*, uint32_t, uint32_t), bool side1) {
+// Walking sideways to side 1 or side 3: stops when both side masks or none
+// of the control masks are held, or a held fire button's weapon cannot fire
+// while moving; otherwise fire, jump, turn into the other walking
+// directions, keep walking while the side's mask is held, or quick-turn
+// with the dash button.
+void walk_side(module_instance* m, uint32_t w, guest_rec pl, uint32_t held, bool side1) {
+  const uint32_t own = side1 ? pl.get(kPl00BtnSide1) : pl.get(kPl00BtnSide3);
   const uint32_t both = pl.get(kPl00BtnSide1) | pl.get(kPl00BtnSide3);
   if ((both & ~held) == 0 || !(held & (moves_and_fire(pl) | both)) ||
       Pl00_fire_hold_blocks_walk(m, w)) {
@@ -104,18 +107,16 @@ void walk_side(module_instance* m, uint32_t w, guest_rec pl, uint32_t held, uint
   }
   Pl00_fire_request(m, w, kFireMoving);
   if (Pl00_try_walk_jump(m, w)) return;
-  if (!(held & pl.get(kPl00BtnDash))) {
-    if (Pl00_try_walk_forward(m, w)) return;
-    if (side1) {
-      if (Pl00_try_walk_back(m, w, 0) || turn_to(m, w, 0)) return;
-    } else {
-      if (turn_to(m, w, 0) || Pl00_try_walk_back(m, w, 0)) return;
-    }
-    if (held & own) return;
-    walk_end(pl);
+  if (held & pl.get(kPl00BtnDash)) {
+    walk_dash_turn(m, w, pl, held, own);
     return;
   }
-  walk_dash_turn(m, w, pl, held, own);
+  if (Pl00_try_walk_forward(m, w)) return;
+  if (side1 ? (Pl00_try_walk_back(m, w, 0) || Pl00_try_walk_side3(m, w, 0))
+            : (Pl00_try_walk_side1(m, w, 0) || Pl00_try_walk_back(m, w, 0)))
+    return;
+  if (held & own) return;
+  walk_end(pl);
 }
 
 // Walking back: a fire press is latched and ends the walk; jumps, the quick
@@ -189,10 +190,10 @@ uint32_t Pl00_control_walk(module_instance* m, uint32_t w) {
       walk_forward(m, w, pl, held);
       break;
     case kWalkDirSide1:
-      walk_side(m, w, pl, held, pl.get(kPl00BtnSide1), Pl00_try_walk_side3, true);
+      walk_side(m, w, pl, held, true);
       break;
     case kWalkDirSide3:
-      walk_side(m, w, pl, held, pl.get(kPl00BtnSide3), Pl00_try_walk_side1, false);
+      walk_side(m, w, pl, held, false);
       break;
     case kWalkDirBack:
       walk_back(m, w, pl, held, pl.get(kPl00Pressed));

@@ -223,6 +223,8 @@ TEST_F(Pl00GroundControlTest, WalkingChangesDirectionJumpsAndDashes) {
       {"side 1, jump pressed", 1, kSide1 | kJump, kJump, 8, 0, 0, 1},
       {"side 3 to side 1", 3, kSide1, 0, 2, 0, 0, 1},
       {"side 3 to back", 3, kBack | kSide3, 0, 2, 0, 0, 2},
+      {"side 1: back before side 3", 1, kSide3 | kBack, 0, 2, 0, 0, 2},
+      {"side 3: side 1 before back", 3, kSide1 | kBack, 0, 2, 0, 0, 1},
       {"back held: walking on", 2, kBack, 0, 2, 3, 0x44, 2},
       {"back to forward", 2, kFwd, 0, 2, 0, 0, 0},
       {"back to side 3", 2, kSide3, 0, 2, 0, 0, 3},
