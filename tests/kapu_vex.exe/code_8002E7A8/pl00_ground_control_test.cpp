@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "port/core/binding/hooks.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
 
 namespace {
@@ -298,6 +299,37 @@ TEST_F(Pl00GroundControlTest, SkatesStopOnAReleaseInTheirFirstThreeSteps) {
       EXPECT_EQ(peek16(kPl0 + 10), 0u);
     }
   }
+}
+
+// A mod's wrapper around the skating control, as the skating-shot mod
+// wraps it: the game's body runs first, then the wrapper reads the state
+// the body left.
+hook_fn g_skate_body;
+uint32_t g_state_after_body;
+uint32_t wrap_skate_control(uint32_t a0, uint32_t a1, uint32_t a2, uint32_t a3) {
+  uint32_t r = g_skate_body(a0, a1, a2, a3);
+  g_state_after_body = port::load_u8(port_main_instance(), 0x800B51B9);
+  return r;
+}
+
+TEST_F(Pl00GroundControlTest, TheSkatingControlIsReachedThroughTheHookTable) {
+  EXPECT_EQ(m()->def->table.find(kSkateControlAt), nullptr) << "it stays out of the dispatch";
+  put_state(3, 1, 0);
+  pad(0);
+  g_skate_body = hook_set_override(kSkateControlAt, wrap_skate_control);
+  ASSERT_NE(g_skate_body, nullptr);
+  g_state_after_body = 99;
+  port_args args;
+  args.w[0] = kPl0;
+  uint32_t result = 7;
+  port_context* before = port_context_get();
+  port_set_context(ctx());  // the body runs on the run's main instance
+  EXPECT_EQ(hook_table_call(kSkateControlAt, &args, &result), 1);
+  port_set_context(before);
+  hook_clear_override(kSkateControlAt);
+  EXPECT_EQ(g_state_after_body, 0u) << "the body stood the player up";
+  EXPECT_EQ(state(), 0u);
+  EXPECT_EQ(sounds(), std::vector<int32_t>{143});
 }
 
 TEST_F(Pl00GroundControlTest, TheDashsControl) {
