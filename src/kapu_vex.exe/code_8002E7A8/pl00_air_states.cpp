@@ -3,6 +3,7 @@
 // ends in (state 8), and the hop to one side (state 9).
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_air_states.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -57,7 +58,7 @@ constexpr uint32_t kAnimLandSide3 = 44;
 constexpr uint32_t kAnimLandBack = 45;
 constexpr uint32_t kAnimSkateOn = 59;
 
-bool anim_ended(guest_rec pl) { return pl.get(kPl00AnimEnd) == kAnimLastFrame; }
+bool anim_ended(guest_rec pl) { return pl.get(kPl00FrameEnd) == kFrameLast; }
 
 int32_t take_off_speed(guest_rec pl) {
   return (pl.get(kPl00AbilityU) & kAbilityHighJump) ? kTakeOffHigh : kTakeOff;
@@ -84,10 +85,6 @@ bool rise_braked(guest_rec pl) {
 }
 
 void sub_add(guest_rec pl, uint32_t n) { pl.set(kPl00SubState, pl.get(kPl00SubState) + n); }
-
-uint32_t air_control(module_instance* m, uint32_t w, uint32_t quadrant) {
-  return call_address(m, kPl00AirControl, w, quadrant);
-}
 
 // The landing that follows a jump from movement: walks on in the
 // direction still held, skates on, or plays the landing of the direction.
@@ -153,7 +150,7 @@ uint32_t Pl00_jump_act(module_instance* m, uint32_t w) {
       pl.set(kPl00HeadOffset, 0);
       pl.set(kPl00Quadrant, 0);
       pl.set(kPl00SubState, 1);
-      pl.set(kPlTurnStep, 0);
+      pl.set(kPl00TurnSpeed, 0);
       if (!(pl.get(kPl00Held) & load_u16(m, w + kPl00DirRecords + kDirSidePair)))
         pl.set(kPl00SideSpeed, 0);
       Pl00_shot_enable_off(m, w);
@@ -167,7 +164,7 @@ uint32_t Pl00_jump_act(module_instance* m, uint32_t w) {
       pl.set(kPl00VSpeed, uint32_t(take_off_speed(pl)));
       shots_allowed(pl);
       Pl00_anim_req(m, w, kAnimRise, 0, 1);
-      air_control(m, w, 0);
+      Pl00_air_control(m, w, 0);
       Sound_call(m, kSoundTakeOff, 0, 0);
       break;
     case 2:
@@ -175,7 +172,7 @@ uint32_t Pl00_jump_act(module_instance* m, uint32_t w) {
       // sub-state 6; the steps below (and those of every rising step of
       // both jumps) still add to the sub-state, so a landing in the apex
       // frame leaves sub-state 8, where state 8 does nothing (Pl00AirStatesTest.ALandingInTheApexFrameSkipsPastTheLanding).
-      air_control(m, w, pl.get(kPl00Quadrant));
+      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
       if (pl.get(kPl00Held) & pl.get(kPl00BtnJump)) {
         if (fall_step(pl) < 0) break;
         Pl00_anim_req(m, w, kAnimFall, 0, 1);
@@ -185,7 +182,7 @@ uint32_t Pl00_jump_act(module_instance* m, uint32_t w) {
       }
       break;
     case 3:
-      air_control(m, w, pl.get(kPl00Quadrant));
+      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
       if (rise_braked(pl)) {
         Pl00_anim_req(m, w, kAnimFall, 0, 1);
         sub_add(pl, 2);
@@ -196,7 +193,7 @@ uint32_t Pl00_jump_act(module_instance* m, uint32_t w) {
       sub_add(pl, 1);
       [[fallthrough]];
     case 5:
-      air_control(m, w, pl.get(kPl00Quadrant));
+      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
       fall_step(pl);
       break;
     default:
@@ -223,13 +220,13 @@ uint32_t Pl00_move_jump_act(module_instance* m, uint32_t w) {
       if (!(pl.get(kPl00Held) & pair)) pl.set(kPl00SideSpeed, 0);
       shots_allowed(pl);
       Pl00_anim_req(m, w, kAnimMoveRise, 0, 1);
-      air_control(m, w, pl.get(kPl00Quadrant));
+      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
       Sound_call(m, kSoundTakeOff, 0, 0);
       break;
     }
     case 1:
     case 2:
-      air_control(m, w, pl.get(kPl00Quadrant));
+      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
       if (pl.get(kPl00Held) & pl.get(kPl00BtnJump)) {
         if (fall_step(pl) < 0) break;
         Pl00_anim_req(m, w, kAnimMoveFall, 0, 1);
@@ -239,7 +236,7 @@ uint32_t Pl00_move_jump_act(module_instance* m, uint32_t w) {
       }
       break;
     case 3:
-      air_control(m, w, pl.get(kPl00Quadrant));
+      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
       if (rise_braked(pl)) {
         Pl00_anim_req(m, w, kAnimMoveFall, 0, 1);
         sub_add(pl, 2);
@@ -251,7 +248,7 @@ uint32_t Pl00_move_jump_act(module_instance* m, uint32_t w) {
       sub_add(pl, 1);
       [[fallthrough]];
     case 5:
-      air_control(m, w, pl.get(kPl00Quadrant));
+      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
       fall_step(pl);
       break;
     case 6:
@@ -270,7 +267,7 @@ uint32_t Pl00_move_jump_act(module_instance* m, uint32_t w) {
       Pl00_anim_req(m, w, kAnimStand, 0, 0);
       pl.set(kPl00Quadrant, 0);
       pl.set(kPl00HeadOffset, 0);
-      pl.set(kPlTurnStep, 0);
+      pl.set(kPl00TurnSpeed, 0);
       break;
     default:
       break;
@@ -341,7 +338,7 @@ uint32_t Pl00_side_jump_act(module_instance* m, uint32_t w) {
       side_jump_move(m, w);
       break;
     case 4:
-      if (pl.get(kPl00AnimEvent) == kAnimEventFrame) {
+      if (pl.get(kPl00FrameEvent) == kFrameEventEnd) {
         pl.set(kPl00SideSpeed, uint32_t(neg ? kSideJumpSlide : -kSideJumpSlide));
         Sound_call(m, kSoundLanding, 0, 0);
         pl.set(kPl00StateSub, kLandingStateSub);

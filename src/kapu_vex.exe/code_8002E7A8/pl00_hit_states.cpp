@@ -6,6 +6,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
@@ -73,7 +74,7 @@ void move(module_instance* m, uint32_t w) {
 
 void sub_add(guest_rec pl, uint32_t n) { pl.set(kPl00SubState, pl.get(kPl00SubState) + n); }
 
-bool anim_ended(guest_rec pl) { return pl.get(kPl00AnimEnd) == kAnimLastFrame; }
+bool anim_ended(guest_rec pl) { return pl.get(kPl00FrameEnd) == kFrameLast; }
 
 // The flinch's slide: brakes the push by 64; at a standstill it goes on to
 // sub-state `next` without moving.
@@ -144,7 +145,7 @@ uint32_t Pl00_flinch_act(module_instance* m, uint32_t w) {
       sub_add(pl, 1);
       break;
     case 1:
-      if (pl.get(kPl00AnimEvent) != kAnimEventFrame) {
+      if (pl.get(kPl00FrameEvent) != kFrameEventEnd) {
         slide(m, w, 2);
         break;
       }
@@ -192,7 +193,7 @@ uint32_t Pl00_knockdown_act(module_instance* m, uint32_t w) {
       break;
     case 2:
       if (pl.get(kPl00Airborne) != 0) {
-        if (pl.get(kPl00AnimEvent) == kAnimEventFrame) pl.set(kPl00SubState, 4);
+        if (pl.get(kPl00FrameEvent) == kFrameEventEnd) pl.set(kPl00SubState, 4);
         pl.set(kPl00VSpeed, uint32_t(pl.get(kPl00VSpeed) + kGravity));
         move(m, w);
       } else {

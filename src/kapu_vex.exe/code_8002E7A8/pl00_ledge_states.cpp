@@ -5,6 +5,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
@@ -60,11 +61,9 @@ constexpr uint32_t kAnimClimb = 31;
 // The probe point: an SVECTOR in the hang routine's frame.
 constexpr uint32_t kProbeBytes = 8;
 
-bool anim_ended(guest_rec pl) { return pl.get(kPl00AnimEnd) == kAnimLastFrame; }
+bool anim_ended(guest_rec pl) { return pl.get(kPl00FrameEnd) == kFrameLast; }
 
 void sub_add(guest_rec pl, uint32_t n) { pl.set(kPl00SubState, pl.get(kPl00SubState) + n); }
-
-void fall_start(module_instance* m, uint32_t w) { call_address(m, kPl00FallStart, w); }
 
 // Hanging: lets go on back; otherwise follows the ledge's height under the
 // hands (or falls when it is lost) and starts the climb on forward.
@@ -91,7 +90,7 @@ void hang(module_instance* m, uint32_t w, uint32_t probe) {
   const int32_t g = int32_t(func_80048EA4(m, probe, 0, 0, pl.get(kPl00SlotId)));
   const int32_t l = g + kHangDepth;
   if (abs32(l - y) > kHangFollowLimit) {
-    fall_start(m, w);
+    Pl00_fall_start(m, w);
     return;
   }
   pl.set(kPl00PosY, uint32_t(l));
@@ -125,7 +124,7 @@ uint32_t Pl00_ledge_push_act(module_instance* m, uint32_t w) {
         pl.set(kPl00Pos16Y,
                uint32_t(pl.get(kPl00Pos16Y)) + (uint32_t(kEdgePushDrop) << kPosFractionBits));
       }
-      if (uint32_t e = func_80031618(m)) call_address(m, kPl00FootSmoke, w, e, kSmokeAtPosition);
+      if (uint32_t e = func_80031618(m)) Pl00_foot_smoke(m, w, e, kSmokeAtPosition);
       func_80030150(m, w + kPl00Pos16, w + kPl00Pos);
       Pl00_anim_req(m, w, kAnimFall, 0, 0);
       pl.set(kPl00SideSpeed, 0);
@@ -157,7 +156,7 @@ uint32_t Pl00_ledge_hang_act(module_instance* m, uint32_t w) {
       Pl00_anim_req(m, w, kAnimGrab, 0, 0);
       Sound_call(m, kSoundGrab, 0, 0);
       pl.set(kPl00Moving, 0);
-      pl.set(kPlTurnStep, 0);
+      pl.set(kPl00TurnSpeed, 0);
       pl.set(kPl00SkateCount, 0);
       sub_add(pl, 1);
       break;
@@ -171,7 +170,7 @@ uint32_t Pl00_ledge_hang_act(module_instance* m, uint32_t w) {
       break;
     case 3:
       Pl00_move(m, w, 0, uint32_t(pl.get(kPl00VSpeed)), 0);
-      if (pl.get(kPl00AnimEvent) == kAnimEventFrame) sub_add(pl, 1);
+      if (pl.get(kPl00FrameEvent) == kFrameEventEnd) sub_add(pl, 1);
       break;
     case 4:
       pl.set(kPl00SideSpeed, 0);
@@ -187,13 +186,13 @@ uint32_t Pl00_ledge_hang_act(module_instance* m, uint32_t w) {
         Sound_call(m, kSoundLanding, 0, 0);
         pl.set(kPl00StateSub, kLandingStateSub);
       }
-      if (anim_ended(pl)) fall_start(m, w);
+      if (anim_ended(pl)) Pl00_fall_start(m, w);
       break;
     case kSubLetGo:
       pl.set(kPl00SideSpeed, 0);
       pl.set(kPl00SpeedWord, kLetGoWord);
       Pl00_move(m, w, uint32_t(kLetGoBack), 0, 0);
-      fall_start(m, w);
+      Pl00_fall_start(m, w);
       break;
     default:
       break;

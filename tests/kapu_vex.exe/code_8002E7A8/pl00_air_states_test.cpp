@@ -17,7 +17,6 @@ using port_test::kPl0;
 constexpr uint32_t kJumpAt = 0x8003DA34;
 constexpr uint32_t kMoveJumpAt = 0x8003DC5C;
 constexpr uint32_t kSideJumpAt = 0x8003E224;
-constexpr uint32_t kAirControlAt = 0x8003E068;
 constexpr uint32_t kSoundQueue = 0x800BE4F8;  // 20-byte sound requests
 constexpr uint32_t kSoundQueueWrite = 0x80098938;
 
@@ -57,17 +56,6 @@ class Pl00AirStatesTest : public port_test::Pl00Test {
     for (uint32_t a = kSoundQueue; a < peek32(kSoundQueueWrite); a += 20) out.push_back(peek16(a + 2));
     return out;
   }
-  // The quadrants handed to the air control while it still leaves the
-  // module; once it is built it runs in the dispatch and none are recorded.
-  std::vector<uint32_t> air_controls() {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls)
-      if (c.address == kAirControlAt) out.push_back(c.args[0] == kPl0 ? c.args[1] : 0xDEAD);
-    return out;
-  }
-  std::vector<uint32_t> expected_air_controls(std::vector<uint32_t> quadrants) {
-    return m()->def->table.find(kAirControlAt) ? std::vector<uint32_t>{} : quadrants;
-  }
   // The animation requested last: number, start frame and whether it was
   // forced (the running one marked invalid).
   void expect_anim(uint32_t n, uint32_t frame, bool forced) {
@@ -81,7 +69,7 @@ class Pl00AirStatesTest : public port_test::Pl00Test {
   void take_off(uint32_t state) {
     if (state == 7) {
       at(7, 1);
-      pl().set(kPl00AnimEnd, 255);
+      pl().set(kPl00FrameEnd, 255);
       call(kJumpAt, kPl0);
     } else {
       at(8, 0);
@@ -98,7 +86,7 @@ TEST_F(Pl00AirStatesTest, TheStandingJumpPreparesAndWaitsForItsTakeOff) {
   at(7, 0);
   pl().set(kPl00HeadOffset, 300);
   pl().set(kPl00Quadrant, 2);
-  pl().set(kPlTurnStep, 40);
+  pl().set(kPl00TurnSpeed, 40);
   pl().set(kPl00ShotEnable, 7);
   pl().set(kPl00Shot, 0x50);
   pl().set(kPl00SideSpeed, 200);
@@ -112,12 +100,12 @@ TEST_F(Pl00AirStatesTest, TheStandingJumpPreparesAndWaitsForItsTakeOff) {
   EXPECT_EQ(peek8(kPl0 + 372), 0u);
   expect_anim(16, 0, true);
   // Until the take-off animation ends nothing happens.
-  pl().set(kPl00AnimEnd, 254);
+  pl().set(kPl00FrameEnd, 254);
   call(kJumpAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 1u);
   EXPECT_EQ(peek8(kPl0 + 116), 0u);
   EXPECT_TRUE(sounds().empty());
-  EXPECT_TRUE(air_controls().empty());
+  EXPECT_TRUE(moves().empty());
 }
 
 TEST_F(Pl00AirStatesTest, ASideButtonOfTheForwardQuadrantKeepsTheSideSpeed) {
@@ -156,13 +144,18 @@ TEST_F(Pl00AirStatesTest, TheStandingJumpTakesOffWhenItsAnimationEnds) {
   EXPECT_EQ(peek8(kPl0 + 373), 7u);
   expect_anim(17, 0, true);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{146}));
-  EXPECT_EQ(air_controls(), expected_air_controls({0}));
+  // The air control steers and moves at the take-off speed.
+  EXPECT_EQ(moves(), (std::vector<move_t>{{0, -448, 0}}));
 }
 
+// The air control steers in the current quadrant and moves before gravity
+// is added: quadrant 1's forward button speeds the player up by 40 a frame.
 TEST_F(Pl00AirStatesTest, HoldingJumpRisesUnderGravityUntilTheFallOnTheTenthFrame) {
   take_off(7);
-  held(kJump);
-  pl().set(kPl00Quadrant, 1);  // the air control steers in the current quadrant
+  held(kJump | kSide1);
+  poke16(kPl0 + 332, kSide1 | kSide3);  // quadrant 1's forward pair and button
+  poke16(kPl0 + 334, kSide1);
+  pl().set(kPl00Quadrant, 1);
   for (int32_t k = 1; k <= 9; ++k) {
     call(kJumpAt, kPl0);
     EXPECT_EQ(peek_s16(kPl0 + 70), -448 + 48 * k) << k;
@@ -182,7 +175,9 @@ TEST_F(Pl00AirStatesTest, HoldingJumpRisesUnderGravityUntilTheFallOnTheTenthFram
   call(kJumpAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 5u);
   EXPECT_EQ(peek_s16(kPl0 + 70), 128);
-  EXPECT_EQ(air_controls(), expected_air_controls({0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+  std::vector<move_t> expected{{0, -448, 0}};
+  for (int32_t k = 1; k <= 12; ++k) expected.push_back({40 * k, -448 + 48 * (k - 1), 0});
+  EXPECT_EQ(moves(), expected);
 }
 
 TEST_F(Pl00AirStatesTest, TheJumpFromMovementFallsOnTheTenthFrameToo) {
@@ -252,15 +247,7 @@ TEST_F(Pl00AirStatesTest, TheMoveJumpsFirstRiseStepReleasedGoesToTheSecond) {
 // QUIRK kept: the air control's landing sets state 8 at sub-state 6, and
 // the rising steps still add to the sub-state afterwards.
 TEST_F(Pl00AirStatesTest, ALandingInTheApexFrameSkipsPastTheLanding) {
-  // The landing: a stand-in while the air control leaves the module, the
-  // ground under the move once it runs in the dispatch.
-  by_address = [this](const port_test::address_call& c) {
-    if (c.address == kAirControlAt) {
-      pl().set(kPl00Airborne, 0);
-      pl().set(kPl00StateSub, 1544);
-    }
-    return 0u;
-  };
+  // The move reaches the ground, so the air control lands.
   answer_import("func_8002FEA4", [this](const port_test::import_call&) {
     pl().set(kPl00Airborne, 0);
     return 0u;
@@ -298,6 +285,8 @@ TEST_F(Pl00AirStatesTest, TheJumpFromMovementLeavesTheGroundAtOnce) {
   pl().set(kPl00ShotEnable, 4);
   pl().set(kPl00AnimReq, 23);
   poke16(kPl0 + 328, kSide1 | kSide3);  // quadrant 0's side pair
+  poke16(kPl0 + 340, kSide1 | kSide3);  // quadrant 2's forward pair and button
+  poke16(kPl0 + 342, kSide1);
   poke16(kPl0 + 344, kForward | kBack); // quadrant 2's side pair
   held(kSide1);
   pl().set(kPl00SideSpeed, 200);
@@ -310,7 +299,8 @@ TEST_F(Pl00AirStatesTest, TheJumpFromMovementLeavesTheGroundAtOnce) {
   EXPECT_EQ(peek8(kPl0 + 373), 5u);
   expect_anim(20, 0, true);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{146}));
-  EXPECT_EQ(air_controls(), expected_air_controls({2}));
+  // Steered in quadrant 2: its forward button speeds the player up.
+  EXPECT_EQ(moves(), (std::vector<move_t>{{40, -448, 0}}));
 }
 
 TEST_F(Pl00AirStatesTest, TheFallOfTheJumpFromMovementGoesForwardAt512) {
@@ -368,11 +358,11 @@ TEST_F(Pl00AirStatesTest, TheLandingChoosesTheNextMoveByQuadrant) {
     pl().set(kPl00ShotEnable, 7);
     pl().set(kPl00Shot, 0x44);
     pl().set(kPl00AnimRun, 99);
-    pl().set(kPl00AnimEnd, 0);
+    pl().set(kPl00FrameEnd, 0);
     call(kMoveJumpAt, kPl0);
     EXPECT_EQ(peek8(kPl0 + 10), 6u);  // waits for the landing animation
     EXPECT_EQ(peek8(kPl0 + 373), 7u);
-    pl().set(kPl00AnimEnd, 255);
+    pl().set(kPl00FrameEnd, 255);
     call(kMoveJumpAt, kPl0);
     EXPECT_EQ(peek8(kPl0 + 373), 6u);
     EXPECT_EQ(peek8(kPl0 + 372), 0u);
@@ -410,12 +400,12 @@ TEST_F(Pl00AirStatesTest, AfterTheLandingAnimationThePlayerStands) {
   pl().set(kPl00ShotEnable, 6);
   pl().set(kPl00Quadrant, 2);
   pl().set(kPl00HeadOffset, 1024);
-  pl().set(kPlTurnStep, 32);
-  pl().set(kPl00AnimEnd, 3);
+  pl().set(kPl00TurnSpeed, 32);
+  pl().set(kPl00FrameEnd, 3);
   call(kMoveJumpAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 9), 8u);
   EXPECT_EQ(peek8(kPl0 + 10), 7u);
-  pl().set(kPl00AnimEnd, 255);
+  pl().set(kPl00FrameEnd, 255);
   call(kMoveJumpAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 9), 0u);
   EXPECT_EQ(peek16(kPl0 + 10), 0u);
@@ -436,8 +426,8 @@ TEST_F(Pl00AirStatesTest, SubStatesPastTheLastDoNothing) {
     fill(kPl0, 1524, 0x5A);
     at(c[0], c[1]);
     held(kJump);
-    pl().set(kPl00AnimEnd, 255);
-    pl().set(kPl00AnimEvent, 1);
+    pl().set(kPl00FrameEnd, 255);
+    pl().set(kPl00FrameEvent, 1);
     std::vector<uint8_t> before = bytes(kPl0, 1524);
     call(act(c[0]), kPl0);
     EXPECT_EQ(bytes(kPl0, 1524), before) << c[0] << " " << c[1];
@@ -463,12 +453,12 @@ TEST_F(Pl00AirStatesTest, TheSideJumpIsUntouchableAndHopsOnceTheCrouchEnds) {
     pl().set(kPl00Invuln, 0);
     pl().set(kPl00Airborne, 0);
     pl().set(kPl00SpeedWord, 0x12345678);
-    pl().set(kPl00AnimEnd, 0);
+    pl().set(kPl00FrameEnd, 0);
     call(kSideJumpAt, kPl0);
     EXPECT_EQ(peek8(kPl0 + 272), 255u);
     EXPECT_EQ(peek8(kPl0 + 10), 0u);
     EXPECT_EQ(peek32(kPl0 + 68), 0x12345678u);
-    pl().set(kPl00AnimEnd, 255);
+    pl().set(kPl00FrameEnd, 255);
     call(kSideJumpAt, kPl0);
     EXPECT_EQ(peek32(kPl0 + 68), 0u);
     EXPECT_EQ(peek8(kPl0 + 116), 1u);
@@ -495,11 +485,11 @@ TEST_F(Pl00AirStatesTest, TheSideJumpFliesTurnedTowardItsSide) {
     pl().set(kPl00Airborne, 0);
     pl().set(kPl00SpeedWord, 0x00050006);
     pl().set(kPl00SideSpeed, 300);
-    pl().set(kPl00AnimEnd, 0);
+    pl().set(kPl00FrameEnd, 0);
     call(kSideJumpAt, kPl0);  // still hopping: airborne, moved at its speeds
     EXPECT_EQ(peek8(kPl0 + 116), 1u);
     EXPECT_EQ(peek8(kPl0 + 10), 1u);
-    pl().set(kPl00AnimEnd, 255);
+    pl().set(kPl00FrameEnd, 255);
     pl().set(kPl00Airborne, 0);
     call(kSideJumpAt, kPl0);
     EXPECT_EQ(peek8(kPl0 + 116), 1u);
@@ -553,8 +543,8 @@ TEST_F(Pl00AirStatesTest, TheSideJumpLandsOrFalls) {
     pl().set(kPl00VSpeed, 100);
     pl().set(kPl00SideSpeed, 0);
     pl().set(kPl00Invuln, uint32_t(-1));
-    pl().set(kPl00AnimEnd, c.anim_end);
-    pl().set(kPl00AnimEvent, c.event);
+    pl().set(kPl00FrameEnd, c.anim_end);
+    pl().set(kPl00FrameEvent, c.event);
     pl().set(kPl00AnimFrame, 13);
     pl().set(kPl00AnimReq, 0);
     pl().set(kPl00AnimRun, 99);
@@ -576,7 +566,7 @@ TEST_F(Pl00AirStatesTest, TheSideJumpsLandingSlidesBackTowardItsSide) {
   for (const auto& c : cases) {
     at(9, 4);
     pl().set(kPl00Param, uint32_t(c[0]));
-    pl().set(kPl00AnimEvent, 1);
+    pl().set(kPl00FrameEvent, 1);
     call(kSideJumpAt, kPl0);
     EXPECT_EQ(peek_s16(kPl0 + 72), c[1]);
     EXPECT_EQ(peek16(kPl0 + 9), 1544u);

@@ -138,7 +138,7 @@ TEST_F(Pl00HitStatesTest, TheEventFrameLetsTheSlideRunOnToItsEnd) {
     at(11, 1);
     pl().set(kPl00Param, 1);
     pl().set(kPl00Speed, uint32_t(c.speed));
-    pl().set(kPl00AnimEvent, 1);
+    pl().set(kPl00FrameEvent, 1);
     call(kFlinchAt, kPl0);
     EXPECT_EQ(peek8(kPl0 + 10), c.sub_after);
     EXPECT_EQ(moves(), c.moves);
@@ -149,7 +149,7 @@ TEST_F(Pl00HitStatesTest, TheEventFrameLetsTheSlideRunOnToItsEnd) {
   at(11, 1);
   pl().set(kPl00Param, 1);
   pl().set(kPl00Speed, 64);
-  pl().set(kPl00AnimEvent, 0);
+  pl().set(kPl00FrameEvent, 0);
   call(kFlinchAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 2u);
   call(kFlinchAt, kPl0);
@@ -160,11 +160,11 @@ TEST_F(Pl00HitStatesTest, TheEventFrameLetsTheSlideRunOnToItsEnd) {
   at(11, 3);
   pl().set(kPl00FaceCells, 257);
   pl().set(kPl00HitDirU, 3);
-  pl().set(kPl00AnimEnd, 0);
+  pl().set(kPl00FrameEnd, 0);
   call(kFlinchAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 9), 11u);
   EXPECT_EQ(peek16(kPl0 + 360), 257u);
-  pl().set(kPl00AnimEnd, 255);
+  pl().set(kPl00FrameEnd, 255);
   call(kFlinchAt, kPl0);
   EXPECT_EQ(peek16(kPl0 + 9), 1544u);
   EXPECT_EQ(peek16(kPl0 + 360), 0u);
@@ -229,7 +229,7 @@ TEST_F(Pl00HitStatesTest, TheThrownPlayerFallsThenBouncesOrLandsHard) {
     poke32(kSoundQueueWrite, kSoundQueue);
     at(12, c.sub);
     pl().set(kPl00Airborne, c.airborne);
-    pl().set(kPl00AnimEvent, c.event);
+    pl().set(kPl00FrameEvent, c.event);
     pl().set(kPl00Speed, uint32_t(-512));
     pl().set(kPl00VSpeed, uint32_t(-300));
     pl().set(kPl00SideSpeed, 0);
@@ -286,7 +286,7 @@ TEST_F(Pl00HitStatesTest, TheHardLandingJoltsTheView) {
 TEST_F(Pl00HitStatesTest, TheKnockDownWaitsForTheEndOfItsLanding) {
   for (uint32_t sub : {3u, 5u}) {
     at(12, sub);
-    pl().set(kPl00AnimEnd, 254);
+    pl().set(kPl00FrameEnd, 254);
     pl().set(kPl00Life, 10);
     call(kKnockdownAt, kPl0);
     EXPECT_EQ(peek8(kPl0 + 9), 12u);
@@ -311,7 +311,7 @@ TEST_F(Pl00HitStatesTest, GettingUpAfterAKnockDown) {
     SCOPED_TRACE(testing::Message() << "sub " << c.sub << " down " << c.down << " gauge " << c.gauge);
     at(12, c.sub);
     pl().set(kPl00Param, 5);
-    pl().set(kPl00AnimEnd, 255);
+    pl().set(kPl00FrameEnd, 255);
     pl().set(kPl00Life, 0);
     pl().set(kPl00Quadrant, 3);
     pl().set(kPl00Heading, 100);
@@ -348,7 +348,7 @@ TEST_F(Pl00HitStatesTest, NegativeLifeEndsTheKnockDownInDying) {
     fill(kPl0, 1524, 0x3C);
     at(12, sub);
     pl().set(kPl00Mode, 1);
-    pl().set(kPl00AnimEnd, 255);
+    pl().set(kPl00FrameEnd, 255);
     pl().set(kPl00Life, uint32_t(-1));
     poke32(kCameraReqCount, 0);
     std::vector<uint8_t> before = bytes(kPl0, 1524);
@@ -368,8 +368,8 @@ TEST_F(Pl00HitStatesTest, SubStatesPastTheLastDoNothing) {
   for (const auto& c : cases) {
     fill(kPl0, 1524, 0x5A);
     at(c[0] == kFlinchAt ? 11 : 12, c[1]);
-    pl().set(kPl00AnimEnd, 255);
-    pl().set(kPl00AnimEvent, 1);
+    pl().set(kPl00FrameEnd, 255);
+    pl().set(kPl00FrameEvent, 1);
     std::vector<uint8_t> before = bytes(kPl0, 1524);
     call(c[0], kPl0);
     EXPECT_EQ(bytes(kPl0, 1524), before) << c[1];

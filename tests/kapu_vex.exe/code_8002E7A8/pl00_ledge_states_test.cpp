@@ -15,8 +15,6 @@ using port_test::kPl0;
 
 constexpr uint32_t kPushAt = 0x8003E4A8;
 constexpr uint32_t kHangAt = 0x8003EB08;
-constexpr uint32_t kFallStartAt = 0x8003EE68;
-constexpr uint32_t kFootSmokeAt = 0x80042528;
 constexpr uint32_t kSoundQueue = 0x800BE4F8;  // 20-byte sound requests
 constexpr uint32_t kSoundQueueWrite = 0x80098938;
 constexpr uint32_t kPool72 = 0x800A3B40;      // first 72-byte work
@@ -40,27 +38,8 @@ class Pl00LedgeStatesTest : public port_test::Pl00Test {
     pl().set(kPl00State, state);
     pl().set(kPl00SubState, sub);
   }
-  bool landed(uint32_t address) { return m()->def->table.find(address) != nullptr; }
-  bool called(uint32_t address, std::vector<uint32_t> args) {
-    for (const port_test::address_call& c : address_calls) {
-      if (c.address != address) continue;
-      bool same = true;
-      for (size_t i = 0; i < args.size(); ++i) same = same && c.args[i] == args[i];
-      if (same) return true;
-    }
-    return false;
-  }
-  // The fall has started: by the call while the routine leaves the module,
-  // by its effect (state 7, sub-state 4) once it runs in the dispatch.
-  bool fell() {
-    if (landed(kFallStartAt)) return peek8(kPl0 + 9) == 7 && peek8(kPl0 + 10) == 4;
-    return called(kFallStartAt, {kPl0});
-  }
-  // A smoke puff at the player's position was set up in work e.
-  bool smoke_in(uint32_t e) {
-    if (landed(kFootSmokeAt)) return peek16(e + 2) == 131 && peek8(e) == 3;
-    return called(kFootSmokeAt, {kPl0, e, 0});
-  }
+  // A fall has started: state 7 at sub-state 4.
+  bool fell() { return peek8(kPl0 + 9) == 7 && peek8(kPl0 + 10) == 4; }
   std::vector<move_t> moves() {
     std::vector<move_t> out;
     for (const port_test::import_call& c : calls_of("func_8002FEA4"))
@@ -109,7 +88,6 @@ TEST_F(Pl00LedgeStatesTest, EachPushCodeStepsOutwardAndDown) {
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.code);
-    address_calls.clear();
     put_words(kPool72Masks, {0, 0});
     fill(kPool72, 72, 0);
     at(10, 0);
@@ -122,8 +100,12 @@ TEST_F(Pl00LedgeStatesTest, EachPushCodeStepsOutwardAndDown) {
     expect_vector(kPl0 + 28, ((1000 + c.dx) << 16) + 0x4000, (-200 + c.dy) << 16,
                   ((500 + c.dz) << 16) + 0xC000);
     expect_svector(kPl0 + 20, 1000 + c.dx, -200 + c.dy, 501 + c.dz);
-    EXPECT_TRUE(smoke_in(kPool72));
+    // A smoke puff (class 131) 16 below the position the player had before
+    // the whole units were taken from the 16.16 words.
     EXPECT_EQ(peek32(kPool72Masks), 0x80000000u);
+    EXPECT_EQ(peek16(kPool72 + 2), 131u);
+    EXPECT_EQ(peek8(kPool72), 3u);
+    expect_svector(kPool72 + 28, 7, 7 + 16, 7);
     expect_anim(18, false);
     EXPECT_EQ(peek32(kPl0 + 68), 0u);
     EXPECT_EQ(peek16(kPl0 + 72), 0u);
@@ -137,7 +119,7 @@ TEST_F(Pl00LedgeStatesTest, AFullEffectPoolPushesWithoutDust) {
   pl().set(kPl00Param, 3);
   call(kPushAt, kPl0);
   EXPECT_EQ(peek_s32(kPl0 + 28), 24 << 16);
-  EXPECT_FALSE(called(kFootSmokeAt, {}));
+  EXPECT_EQ(peek16(kPool72 + 2), 0u);
 }
 
 TEST_F(Pl00LedgeStatesTest, ThePushEndsInTheLanding) {
@@ -145,10 +127,10 @@ TEST_F(Pl00LedgeStatesTest, ThePushEndsInTheLanding) {
   call(kPushAt, kPl0);
   expect_anim(19, true);
   EXPECT_EQ(peek8(kPl0 + 10), 2u);
-  pl().set(kPl00AnimEnd, 0);
+  pl().set(kPl00FrameEnd, 0);
   call(kPushAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 9), 10u);
-  pl().set(kPl00AnimEnd, 255);
+  pl().set(kPl00FrameEnd, 255);
   call(kPushAt, kPl0);
   EXPECT_EQ(peek16(kPl0 + 9), 1544u);
 }
@@ -158,7 +140,7 @@ TEST_F(Pl00LedgeStatesTest, ThePushEndsInTheLanding) {
 TEST_F(Pl00LedgeStatesTest, TheGrabTakesHoldThenHangs) {
   at(13, 0);
   pl().set(kPl00Moving, 1);
-  pl().set(kPlTurnStep, 40);
+  pl().set(kPl00TurnSpeed, 40);
   pl().set(kPl00SkateCount, 9);
   pl().set(kPl00ShotEnable, 3);
   pl().set(kPl00Shot, 0x41);
@@ -171,11 +153,11 @@ TEST_F(Pl00LedgeStatesTest, TheGrabTakesHoldThenHangs) {
   EXPECT_EQ(peek16(kPl0 + 180), 0u);
   EXPECT_EQ(peek8(kPl0 + 1098), 0u);
   EXPECT_EQ(peek8(kPl0 + 10), 1u);
-  pl().set(kPl00AnimEnd, 0);
+  pl().set(kPl00FrameEnd, 0);
   call(kHangAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 1u);
   pl().set(kPl00AnimRun, 29);
-  pl().set(kPl00AnimEnd, 255);
+  pl().set(kPl00FrameEnd, 255);
   call(kHangAt, kPl0);
   expect_anim(30, false);
   EXPECT_EQ(peek8(kPl0 + 10), 2u);
@@ -211,7 +193,6 @@ TEST_F(Pl00LedgeStatesTest, TheProbeLooksPastTheEdgeTheBodyFaces) {
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "heading " << c.heading << " offset " << c.offset << " at "
                                     << c.x << ", " << c.z);
-    address_calls.clear();
     ledge_room();
     at(13, 2);
     pl().set(kPl00Heading, uint32_t(c.heading));
@@ -239,7 +220,6 @@ TEST_F(Pl00LedgeStatesTest, TheLedgeIsLost32UnitsAway) {
   const test_case cases[] = {{-136, true}, {-137, false}, {-74, true}, {-73, false}, {-105, true}};
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.y);
-    address_calls.clear();
     ledge_room();
     at(13, 2);
     pl().set(kPl00Heading, 0);
@@ -292,10 +272,10 @@ TEST_F(Pl00LedgeStatesTest, TheClimbRisesThenStepsOverTheTop) {
   at(13, 3);
   pl().set(kPl00Speed, 30);
   pl().set(kPl00VSpeed, uint32_t(-144));
-  pl().set(kPl00AnimEvent, 0);
+  pl().set(kPl00FrameEvent, 0);
   call(kHangAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 3u);
-  pl().set(kPl00AnimEvent, 1);
+  pl().set(kPl00FrameEvent, 1);
   call(kHangAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 4u);
   pl().set(kPl00SideSpeed, 50);
@@ -319,24 +299,23 @@ TEST_F(Pl00LedgeStatesTest, OverTheTopLandsOrFalls) {
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "airborne " << c.airborne << " end " << c.anim_end);
     import_calls.clear();
-    address_calls.clear();
     poke32(kSoundQueueWrite, kSoundQueue);
     at(13, 5);
     pl().set(kPl00Airborne, c.airborne);
-    pl().set(kPl00AnimEnd, c.anim_end);
+    pl().set(kPl00FrameEnd, c.anim_end);
     pl().set(kPl00AnimReq, 0);
     pl().set(kPl00Speed, 80);
     pl().set(kPl00VSpeed, uint32_t(-432));
     pl().set(kPl00SideSpeed, 9);
     call(kHangAt, kPl0);
     EXPECT_EQ(moves(), (std::vector<move_t>{{80, -384, 0}}));
-    // A fall that starts in the dispatch asks for its own animation.
-    const uint32_t anim = c.falls && landed(kFallStartAt) ? 18 : c.lands ? 19 : 0;
+    // The fall asks for its own animation.
+    const uint32_t anim = c.falls ? 18 : c.lands ? 19 : 0;
     EXPECT_EQ(peek8(kPl0 + 172), anim);
     if (anim) expect_anim(anim, true);
     EXPECT_EQ(sounds(), c.lands ? std::vector<uint32_t>{147} : std::vector<uint32_t>{});
     EXPECT_EQ(fell(), c.falls);
-    if (c.lands && !(c.falls && landed(kFallStartAt))) EXPECT_EQ(peek16(kPl0 + 9), 1544u);
+    if (c.lands && !c.falls) EXPECT_EQ(peek16(kPl0 + 9), 1544u);
     if (!c.lands && !c.falls) EXPECT_EQ(peek16(kPl0 + 9), 13u | 5u << 8);
   }
 }
