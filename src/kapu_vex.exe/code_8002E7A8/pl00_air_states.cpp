@@ -19,9 +19,6 @@ constexpr int32_t kTakeOff = -448;
 constexpr int32_t kGravity = 48;
 constexpr int32_t kRiseBrake = 576;
 
-// The side pair of a quadrant's direction record.
-constexpr uint32_t kDirSidePair = 4;
-
 // Speeds.
 constexpr int32_t kFallForward = 512;
 constexpr int32_t kWalkOnSpeed = 512;  // word +68: forward 512, vertical 0
@@ -57,6 +54,7 @@ constexpr uint32_t kAnimLandSide1 = 43;
 constexpr uint32_t kAnimLandSide3 = 44;
 constexpr uint32_t kAnimLandBack = 45;
 constexpr uint32_t kAnimSkateOn = 59;
+constexpr uint32_t kWalkOnNoLanding = 0;  // no landing animation: walk on
 
 bool anim_ended(guest_rec pl) { return pl.get(kPl00FrameEnd) == kFrameLast; }
 
@@ -92,7 +90,7 @@ void land(module_instance* m, uint32_t w) {
   guest_rec pl{m, w};
   const uint32_t h = pl.get(kPl00Held);
   const bool skate = (h & pl.get(kPl00BtnDash)) != 0;
-  uint32_t anim = 0;
+  uint32_t anim = kWalkOnNoLanding;
   switch (pl.get(kPl00Quadrant)) {
     case 0:
       if (skate) {
@@ -121,7 +119,7 @@ void land(module_instance* m, uint32_t w) {
     default:
       break;
   }
-  if (anim != 0) {
+  if (anim != kWalkOnNoLanding) {
     Pl00_anim_req(m, w, anim, 0, 0);
     sub_add(pl, 1);
     return;
@@ -151,7 +149,7 @@ uint32_t Pl00_jump_act(module_instance* m, uint32_t w) {
       pl.set(kPl00Quadrant, 0);
       pl.set(kPl00SubState, 1);
       pl.set(kPl00TurnSpeed, 0);
-      if (!(pl.get(kPl00Held) & load_u16(m, w + kPl00DirRecords + kDirSidePair)))
+      if (!(pl.get(kPl00Held) & guest_rec{m, w + kPl00DirRecords}.get(kDirCrossPair)))
         pl.set(kPl00SideSpeed, 0);
       Pl00_shot_enable_off(m, w);
       Pl00_anim_req(m, w, kAnimTakeOff, 0, 1);
@@ -171,7 +169,8 @@ uint32_t Pl00_jump_act(module_instance* m, uint32_t w) {
       // QUIRK: a landing inside the air control has already set state 8 at
       // sub-state 6; the steps below (and those of every rising step of
       // both jumps) still add to the sub-state, so a landing in the apex
-      // frame leaves sub-state 8, where state 8 does nothing (Pl00AirStatesTest.ALandingInTheApexFrameSkipsPastTheLanding).
+      // frame leaves sub-state 8, where state 8 does nothing
+      // (Pl00AirStatesTest.ALandingInTheApexFrameSkipsPastTheLanding).
       Pl00_air_control(m, w, pl.get(kPl00Quadrant));
       if (pl.get(kPl00Held) & pl.get(kPl00BtnJump)) {
         if (fall_step(pl) < 0) break;
@@ -215,9 +214,8 @@ uint32_t Pl00_move_jump_act(module_instance* m, uint32_t w) {
       pl.set(kPl00SubState, 2);
       pl.set(kPl00AnimRun, pl.get(kPl00AnimReq));
       pl.set(kPl00VSpeed, uint32_t(take_off_speed(pl)));
-      uint32_t q = pl.get(kPl00Quadrant);
-      uint32_t pair = load_u16(m, w + kPl00DirRecords + kPl00DirRecordBytes * q + kDirSidePair);
-      if (!(pl.get(kPl00Held) & pair)) pl.set(kPl00SideSpeed, 0);
+      guest_rec dir{m, w + kPl00DirRecords + kPl00DirRecordBytes * pl.get(kPl00Quadrant)};
+      if (!(pl.get(kPl00Held) & dir.get(kDirCrossPair))) pl.set(kPl00SideSpeed, 0);
       shots_allowed(pl);
       Pl00_anim_req(m, w, kAnimMoveRise, 0, 1);
       Pl00_air_control(m, w, pl.get(kPl00Quadrant));
