@@ -22,7 +22,14 @@ class FxTest : public RoomTest {
   static constexpr uint32_t kHitCountAt = 0x800988E0;
   static constexpr uint32_t kAlloc72At = 0x80031618;
 
-  FxTest() { poke32(kSoundWritePtr, kSoundQueue); }
+  static constexpr uint32_t kContactList = 0x800BC360;
+  static constexpr uint32_t kContactListEnd = 0x80098898;
+
+  // Empty sound queue and model contact list.
+  FxTest() {
+    poke32(kSoundWritePtr, kSoundQueue);
+    poke32(kContactListEnd, kContactList);
+  }
 
   // A room of 128 x 128 squares of 512 units, ground everywhere (world
   // coordinate 0 lies at square 64).
