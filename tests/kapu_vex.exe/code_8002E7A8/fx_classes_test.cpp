@@ -198,6 +198,7 @@ TEST_F(BlastVolumeTest, TheGroundShockHurtsPlayer0OnTheGroundInsideTheSphere) {
       {"level 4 counts as 1", 4, 0, 0, 0, 0x11000030},
       {"just outside", 3, 61, 80, 0, 0x00000010},
       {"airborne", 3, 0, 0, 1, 0x00000010},
+      {"far on both axes (squares beyond 32 bits)", 3, 32000, -32000, 0, 0x00000010},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
