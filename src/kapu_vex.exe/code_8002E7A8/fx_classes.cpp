@@ -82,8 +82,8 @@ void blast_ground_shock(module_instance* m, guest_rec w, int32_t radius) {
 void blast_hit_volume(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   // QUIRK: the size column indexes the attack bytes without a bound.
-  uint32_t value =
-      kBlastAttackBase + port::load_u8(m, kBlastAttackBytes + uint32_t(int32_t(w.get(kBlastColumn))));
+  uint32_t column = uint32_t(int32_t(w.get(kBlastColumn)));
+  uint32_t value = kBlastAttackBase + port::load_u8(m, kBlastAttackBytes + column);
   int32_t size = w.get(kFxModelSize);
   int32_t radius = size / 2;
   uint32_t side;

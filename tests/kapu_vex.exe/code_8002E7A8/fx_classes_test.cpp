@@ -86,7 +86,7 @@ TEST_F(FxClassesTest, TheShotEntersTheContactListAfterItsStateRoutine) {
 }
 
 TEST_F(FxClassesTest, EmptyRoutinesKeepTheWorkAliveAndVisible) {
-  struct row { const char* name; uint32_t main; uint32_t table; uint32_t state_byte; uint32_t empty; };
+  struct row { const char* name; uint32_t main, table, state_byte, empty; };
   const row rows[] = {
       {"Pl_shot_state_none", 0x800437A8, 0x8008A0D8, 8, 0x80043DF8},
       {"Fx_swell_state_none1", 0x8004495C, 0x8008A220, 8, 0x80044AA0},
@@ -156,7 +156,12 @@ class BlastVolumeTest : public port_test::FxTest {
 };
 
 TEST_F(BlastVolumeTest, TheSideAndAttackFollowTheChoiceAndSubtype) {
-  struct row { const char* name; uint32_t choice, subtype, shock; bool volume; uint32_t side, value; };
+  struct row {
+    const char* name;
+    uint32_t choice, subtype, shock;
+    bool volume;
+    uint32_t side, value;
+  };
   const row rows[] = {
       {"player's side", 1, 0x40, 0, true, 0x4000, 0x10000033},
       {"side by subtype: bit 6", 0, 0x42, 0, true, 0xA000, 0x10000033},

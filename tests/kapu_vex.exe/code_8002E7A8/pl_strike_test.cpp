@@ -49,7 +49,7 @@ class StrikeTest : public port_test::FxTest {
 };
 
 TEST_F(StrikeTest, StartFollowsTheFootOfTheFireSlot) {
-  struct row { const char* name; uint32_t owner_id, slot_flag; uint32_t owner, foot; uint32_t side; };
+  struct row { const char* name; uint32_t owner_id, slot_flag, owner, foot, side; };
   const row rows[] = {
       {"slot flag 1", 0, 1, kPl0, 1024, 0x4000},
       {"slot flag 0", 0, 0, kPl0, 1048, 0x4000},
