@@ -231,4 +231,19 @@ TEST_F(BlastVolumeTest, TheShockKeepsOnlyTheMaskedKindBits) {
   EXPECT_EQ(peek32(kPl0 + 392), 0x51000030u);
 }
 
+TEST_F(BlastVolumeTest, TheVolumeFollowsTheSizeCurveOfTheSameFrame) {
+  // The sub-state routine runs first and grows the blast; the volume has the
+  // new radius and the run returns the routine's result.
+  table(kBlastSubStates, {kElsewhere});
+  by_address = [this](const port_test::address_call&) {
+    poke16(kBlast + 62, 401);
+    return 0x77u;
+  };
+  poke8(kBlast + 3, 0x02);
+  poke8(kBlast + 14, 0);
+  EXPECT_EQ(call(kFxBlastRun, kBlast), 0x77u);
+  ASSERT_EQ(hit_count(), 1u);
+  EXPECT_EQ(hit(0).flags, 0xC000u | 50u);  // radius 200
+}
+
 }  // namespace
