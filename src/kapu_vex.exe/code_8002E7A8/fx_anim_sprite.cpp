@@ -3,10 +3,12 @@
 // shown for its own number of frames, until a cell whose duration is the
 // end mark 128. Subtype 0 has its own list; any other subtype uses the
 // second list and grows by 8 at every new cell.
-#include "src/kapu_vex.exe/code_8002E7A8/fx_effects.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace kapu {
 namespace {
+
+constexpr uint8_t kVisibleTurned = kFxVisible | kFxSpriteTurned;
 
 constexpr uint32_t kStateTable = 0x8008A76C;
 
@@ -14,11 +16,11 @@ constexpr uint32_t kTexture = 0x3D48002C;  // page 0x002C, CLUT 0x3D48
 constexpr uint32_t kColour = 0x2EC06060;
 constexpr int32_t kStartSize = 32;
 constexpr int32_t kGrowPerCell = 8;
-constexpr port::field<int16_t> kMarker{12};  // set to 128 (clears the cell number too)
+constexpr port::field<int16_t> kMarker{kFxParam0.offset};  // set to 128 (clears the cell number too)
 constexpr int32_t kMarkerValue = 128;
-constexpr port::field<uint8_t> kCellNumber{13};
-constexpr port::field<uint8_t> kCellTimer{14};
-constexpr port::field<uint8_t> kClear11 = kFxCount11;
+constexpr port::field<uint8_t> kCellNumber = kFxParam1;
+constexpr port::field<uint8_t> kCellTimer = kFxParam2;
+constexpr port::field<uint8_t> kClear11 = kFxTimer;
 constexpr uint32_t kEndMark = 128;
 constexpr uint32_t kReleaseState = 2;
 
@@ -33,12 +35,12 @@ constexpr port::field<uint8_t> kCellDuration{4};
 // Shows cell `n` of the work's list and starts its timer.
 void load_cell(module_instance* m, uint32_t work, uint32_t n) {
   guest_rec w{m, work};
-  const uint32_t list = w.get(kFxSubtype) == 0 ? kCellsSubtype0 : kCellsOther;
+  const uint32_t list = w.get(kObjSubtype) == 0 ? kCellsSubtype0 : kCellsOther;
   // QUIRK: the list is read without a bound; the data ends each with the mark.
   guest_rec cell{m, list + kCellBytes * n};
   w.set(kCellTimer, cell.get(kCellDuration));
-  w.set(kFxCellU, cell.get(kCellU));
-  w.set(kFxCellV, cell.get(kCellV));
+  w.set(kFxSprU, cell.get(kCellU));
+  w.set(kFxSprV, cell.get(kCellV));
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ void load_cell(module_instance* m, uint32_t work, uint32_t n) {
 // Class routine of the animated sprite: runs its state's routine.
 uint32_t Fx_anim_sprite_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  return fx_run_state(m, work, kFxState, kStateTable);
+  return fx_class_run(m, work, kObjState, kStateTable);
 }
 
 // State 0: texture, colour and size; visible and turned by the angle the
@@ -55,14 +57,14 @@ uint32_t Fx_anim_sprite_main(module_instance* m, uint32_t work) {
 uint32_t Fx_anim_sprite_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kFxTexture, kTexture);
-  w.set(kFxColour, kColour);
-  w.set(kFxHalfSize, kStartSize);
+  w.set(kFxSprTexture, kTexture);
+  w.set(kFxSprColour, kColour);
+  w.set(kFxSprHalfSize, kStartSize);
   w.set(kMarker, kMarkerValue);
-  w.set(kFxFlags, w.get(kFxFlags) | kFxVisibleTurned);
+  w.set(kObjFlags, w.get(kObjFlags) | kVisibleTurned);
   load_cell(m, work, 0);
   w.set(kClear11, 0);
-  w.set(kFxState, 1);
+  w.set(kObjState, 1);
   return 0;
 }
 
@@ -74,11 +76,11 @@ uint32_t Fx_anim_sprite_step(module_instance* m, uint32_t work) {
   const uint32_t d = w.get(kCellTimer);
   w.set(kCellTimer, d - 1);
   if (d == 1) {
-    if (w.get(kFxSubtype) != 0) w.set(kFxHalfSize, w.get(kFxHalfSize) + kGrowPerCell);
+    if (w.get(kObjSubtype) != 0) w.set(kFxSprHalfSize, w.get(kFxSprHalfSize) + kGrowPerCell);
     w.set(kCellNumber, w.get(kCellNumber) + 1);
     load_cell(m, work, w.get(kCellNumber));
   }
-  if (w.get(kCellTimer) == kEndMark) w.set(kFxState, kReleaseState);
+  if (w.get(kCellTimer) == kEndMark) w.set(kObjState, kReleaseState);
   return 0;
 }
 

@@ -4,7 +4,7 @@
 // and shrinks the model by the curve, fades its colour and spins it.
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
-#include "src/kapu_vex.exe/code_8002E7A8/fx_effects.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_blast.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
@@ -12,11 +12,8 @@
 namespace kapu {
 namespace {
 
-constexpr port::field<uint8_t> kBlastFade{10};
-constexpr port::field<uint8_t> kBlastSpin{11};
-constexpr port::field<uint8_t> kBlastSound{12};
-constexpr port::field<int8_t> kBlastColumn{13};  // size column k, 0..3
-constexpr port::field<uint8_t> kBlastSide{14};   // 0 by subtype, 1 the player's side, else none
+constexpr port::field<int8_t> kBlastColumn{kFxParam1.offset};  // size column k, 0..3
+constexpr port::field<uint8_t> kBlastSide = kFxParam2;  // 0 by subtype, 1 the player's side, else none
 
 // Subtype bits: the size curve, the large blast, the other attack side and
 // model type 0; 254 is 0xC2 without the start sound.
@@ -95,8 +92,8 @@ int32_t faded_level(uint32_t fade) {
 
 // Ends the blast's curve: size 0 and the next state (the release).
 void blast_end(guest_rec& w) {
-  w.set(kFxSize, 0);
-  w.set(kFxState, w.get(kFxState) + 1);
+  w.set(kFxModelSize, 0);
+  w.set(kObjState, w.get(kObjState) + 1);
 }
 
 }  // namespace
@@ -106,7 +103,7 @@ void blast_end(guest_rec& w) {
 // blast class.
 void fx_blast_matrix(module_instance* m, uint32_t work, int32_t size) {
   guest_rec w{m, work};
-  clear_bytes(m, work + kFxMatrix, kFxMatrixBytes);
+  clear_bytes(m, work + kFxMatrix, kMatrixSize);
   for (uint32_t i = 0; i < 3; ++i) store_u32(m, work + kFxMatrix + 8 * i, uint32_t(size));
   w.set(kBlastSpin, w.get(kBlastSpin) + 1);
   RotMatrixY(m, w.get(kBlastSpin) * kSpinStep, work + kFxMatrix);
@@ -121,9 +118,9 @@ void fx_blast_children(module_instance* m, uint32_t work, uint32_t second_flags)
     uint32_t child = func_80031618(m);
     if (child == 0) continue;
     guest_rec c{m, child};
-    c.set(kFxClassSubtype, k[0]);
-    c.set(kFxFlags, k[1]);
-    for (uint32_t i = 0; i < kFxModelPosAndSizeBytes; i += 2)
+    c.set(kObjClassSubtype, k[0]);
+    c.set(kObjFlags, k[1]);
+    for (uint32_t i = 0; i < kBlastPosAndSizeBytes; i += 2)
       store_u16(m, child + kFxModelPos + i, load_u16(m, work + kFxModelPos + i));
   }
 }
@@ -134,24 +131,24 @@ void fx_blast_children(module_instance* m, uint32_t work, uint32_t second_flags)
 uint32_t Fx_blast_init(module_instance* m, uint32_t work) {
   fn_frame f(m, kInitFrame);
   guest_rec w{m, work};
-  uint32_t c = w.get(kFxSubtype);
+  uint32_t c = w.get(kObjSubtype);
   if (c == kSilentSubtype) {
-    w.set(kFxSubtype, kSilentAs);
+    w.set(kObjSubtype, kSilentAs);
     c = kSilentAs;
     w.set(kBlastSound, 0);
   } else {
     w.set(kBlastSound, 1);
   }
-  w.set(kFxFlags, w.get(kFxFlags) | (w.get(kBlastSide) != 0 ? kSideFlags : kFxVisible));
+  w.set(kObjFlags, w.get(kObjFlags) | (w.get(kBlastSide) != 0 ? kSideFlags : kFxVisible));
   const uint32_t r = c & kCurveMask;
   const int32_t k = w.get(kBlastColumn);
   guest_rec rates{m, kStartRates + kStartRateRow * r + kStartRatePair * uint32_t(k)};
-  w.set(kFxRate, rates.get(kStartRate));
-  w.set(kFxAccel, rates.get(kStartAccel));
+  w.set(kBlastRate, rates.get(kStartRate));
+  w.set(kBlastAccel, rates.get(kStartAccel));
   w.set(kFxModelColour, kStartColour);
-  w.set(kFxSize, 0);
+  w.set(kFxModelSize, 0);
   w.set(kBlastFade, 0);
-  clear_bytes(m, work + kFxMatrix, kFxMatrixBytes);
+  clear_bytes(m, work + kFxMatrix, kMatrixSize);
 
   uint32_t type;
   if (c & kModelType0) {
@@ -173,12 +170,12 @@ uint32_t Fx_blast_init(module_instance* m, uint32_t work) {
 
   // The resource lookup keys on the side's model class, then the work
   // takes its own class back.
-  w.set(kFxClass, load_u8(m, kModelClassBySide + w.get(kBlastSide)));
-  Obj_model_bind(m, work, kFxModelTable, f.local(0));
-  w.set(kFxClass, kBlastClass);
+  w.set(kObjClass, load_u8(m, kModelClassBySide + w.get(kBlastSide)));
+  Obj_model_bind(m, work, kResTableStage, f.local(0));
+  w.set(kObjClass, kBlastClass);
 
   w.set(kBlastSpin, 0);
-  w.set(kFxState, 1);
+  w.set(kObjState, 1);
   if (w.get(kBlastSound)) Sound_call2(m, kSoundBlast, work + kFxModelPos);
   return 0;
 }
@@ -189,11 +186,11 @@ uint32_t Fx_blast_init(module_instance* m, uint32_t work) {
 uint32_t Fx_blast_size_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t rate = w.get(kFxRate) + w.get(kFxAccel);
-  w.set(kFxRate, rate);
-  int32_t t = w.get(kFxSize) + rate;
-  w.set(kFxSize, t);
-  const uint32_t r = w.get(kFxSubtype) & kCurveMask;
+  const int32_t rate = w.get(kBlastRate) + w.get(kBlastAccel);
+  w.set(kBlastRate, rate);
+  int32_t t = w.get(kFxModelSize) + rate;
+  w.set(kFxModelSize, t);
+  const uint32_t r = w.get(kObjSubtype) & kCurveMask;
   const uint32_t k = uint32_t(w.get(kBlastColumn));
   const bool growing = rate > 0;
   int32_t c = kFullLevel;
@@ -224,11 +221,11 @@ uint32_t Fx_blast_size_step(module_instance* m, uint32_t work) {
     }
     case 4:
       if (!growing) {
-        w.set(kFxRate, kCurve4Shrink);
-        w.set(kFxAccel, 0);
+        w.set(kBlastRate, kCurve4Shrink);
+        w.set(kBlastAccel, 0);
         if (t < kCurve4End) {
-          w.set(kFxSize, 0);
-          w.set(kFxState, w.get(kFxState) + 1);
+          w.set(kFxModelSize, 0);
+          w.set(kObjState, w.get(kObjState) + 1);
           t = 0;
           c = 0;
         } else {
@@ -241,7 +238,7 @@ uint32_t Fx_blast_size_step(module_instance* m, uint32_t work) {
         w.set(kBlastFade, w.get(kBlastFade) + 1);
         if (w.get(kBlastFade) >= kCurve5Steps) {
           w.set(kBlastFade, kCurve5Steps);
-          w.set(kFxState, w.get(kFxState) + 1);
+          w.set(kObjState, w.get(kObjState) + 1);
         }
       }
       c = kFullLevel - kCurve5LevelStep * int32_t(w.get(kBlastFade));
@@ -251,8 +248,8 @@ uint32_t Fx_blast_size_step(module_instance* m, uint32_t work) {
         w.set(kBlastFade, w.get(kBlastFade) + kCurve6Fade);
         c = faded_level(w.get(kBlastFade));
         if (c == 0) {
-          w.set(kFxSize, 0);
-          w.set(kFxState, w.get(kFxState) + 1);
+          w.set(kFxModelSize, 0);
+          w.set(kObjState, w.get(kObjState) + 1);
           t = 0;
         }
       }
@@ -265,8 +262,8 @@ uint32_t Fx_blast_size_step(module_instance* m, uint32_t work) {
         blast_end(w);
         return 0;
       }
-      w.set(kFxAccel, 0);
-      w.set(kFxRate, row.get(kShrinkRate));
+      w.set(kBlastAccel, 0);
+      w.set(kBlastRate, row.get(kShrinkRate));
       if (t > row.get(kShrinkFade)) {
         c = kFullLevel;
       } else if (t == 0) {

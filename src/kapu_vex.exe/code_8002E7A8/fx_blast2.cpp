@@ -5,7 +5,7 @@
 // between two positions.
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
-#include "src/kapu_vex.exe/code_8002E7A8/fx_effects.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_blast.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -21,10 +21,8 @@ namespace {
 constexpr uint32_t kStateTable = 0x8008A708;  // by +8
 constexpr uint32_t kSubTable = 0x8008A718;    // by +9
 
-constexpr port::field<uint8_t> kBlastFade{10};  // also the smoke frame's timer
-constexpr port::field<uint8_t> kBlastSound{12};
-constexpr port::field<uint8_t> kSmokeFrame = kFxSub;
-constexpr port::field<uint8_t> kSmokeTimer = kBlastFade;
+constexpr port::field<uint8_t> kSmokeFrame = kFxSubState;
+constexpr port::field<uint8_t> kSmokeTimer = kFxFrame;
 
 constexpr uint32_t kCurveMask = 0x0F;
 constexpr uint32_t kLargeBlast = 0x20;
@@ -112,8 +110,8 @@ int32_t faded_level(uint32_t fade) {
 
 // The curve's end: size 0 and the release state; the frame still draws.
 void curve_end(guest_rec& w, int32_t& t) {
-  w.set(kFxSize, 0);
-  w.set(kFxState, w.get(kFxState) + 1);
+  w.set(kFxModelSize, 0);
+  w.set(kObjState, w.get(kObjState) + 1);
   t = 0;
 }
 
@@ -126,10 +124,10 @@ bool smoke_frame_load(module_instance* m, uint32_t work, uint32_t n) {
     func_80031988(m, work);
     return false;
   }
-  w.set(kFxTexture, fr.get(kFrameTexture));
-  w.set(kFxCellU, fr.get(kFrameU));
-  w.set(kFxCellV, fr.get(kFrameV));
-  w.set(kFxHalfSize, fr.get(kFrameSize));
+  w.set(kFxSprTexture, fr.get(kFrameTexture));
+  w.set(kFxSprU, fr.get(kFrameU));
+  w.set(kFxSprV, fr.get(kFrameV));
+  w.set(kFxSprHalfSize, fr.get(kFrameSize));
   return true;
 }
 
@@ -138,7 +136,7 @@ bool smoke_frame_load(module_instance* m, uint32_t work, uint32_t n) {
 // Class routine of the second blast: runs its state's routine.
 uint32_t Fx_blast2_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  return fx_run_state(m, work, kFxState, kStateTable);
+  return fx_class_run(m, work, kObjState, kStateTable);
 }
 
 // State 0: the smoke variant starts its sprite and throws its debris; a
@@ -148,34 +146,34 @@ uint32_t Fx_blast2_main(module_instance* m, uint32_t work) {
 uint32_t Fx_blast2_init(module_instance* m, uint32_t work) {
   fn_frame f(m, kInitFrame);
   guest_rec w{m, work};
-  uint32_t c = w.get(kFxSubtype);
+  uint32_t c = w.get(kObjSubtype);
   if (c == kSmokeSubtype) {
-    w.set(kFxFlags, kSmokeFlags);
-    w.set(kFxState, kSmokeState);
-    w.set(kFxColour, kSmokeColour);
-    store_u32(m, work + kFxSpritePos, load_u32(m, work + kFxModelPos));
-    store_u16(m, work + kFxSpritePos + 4, load_u16(m, work + kFxModelPos + 4));
+    w.set(kObjFlags, kSmokeFlags);
+    w.set(kObjState, kSmokeState);
+    w.set(kFxSprColour, kSmokeColour);
+    store_u32(m, work + kFxSprPos, load_u32(m, work + kFxModelPos));
+    store_u16(m, work + kFxSprPos + 4, load_u16(m, work + kFxModelPos + 4));
     Fx_blast2_smoke_start(m, work);
     call_address(m, kItemDropBurstSpawnAt, work + kFxModelPos, kDebrisCount, kDebrisThresholds,
                  kDebrisKindRow);
     return 0;
   }
   if (c == kSilentSubtype) {
-    w.set(kFxSubtype, kSilentAs);
+    w.set(kObjSubtype, kSilentAs);
     c = kSilentAs;
     w.set(kBlastSound, 0);
   } else {
     w.set(kBlastSound, 1);
   }
-  w.set(kFxFlags, w.get(kFxFlags) | kFxVisible);
+  w.set(kObjFlags, w.get(kObjFlags) | kFxVisible);
   const uint32_t r = c & kCurveMask;
   const Start_rates s = start_rates(r);
-  w.set(kFxRate, s.rate);
-  w.set(kFxAccel, s.accel);
+  w.set(kBlastRate, s.rate);
+  w.set(kBlastAccel, s.accel);
   w.set(kFxModelColour, kStartColour);
   w.set(kBlastFade, 0);
-  w.set(kFxSize, 0);
-  clear_bytes(m, work + kFxMatrix, kFxMatrixBytes);
+  w.set(kFxModelSize, 0);
+  clear_bytes(m, work + kFxMatrix, kMatrixSize);
 
   const bool large = c < kModelType0 && (c & kLargeBlast);
   uint32_t type;
@@ -190,13 +188,13 @@ uint32_t Fx_blast2_init(module_instance* m, uint32_t work) {
     type = below > kHighAboveGround ? 1 : 0;
   }
   store_u32(m, f.local(0), type);
-  Obj_model_bind(m, work, kFxModelTable, f.local(0));
+  Obj_model_bind(m, work, kResTableStage, f.local(0));
   if (large) {
     guest_rec{m, kCameraWork}.set(kCamLift, kLargeBlastSwing);  // the camera's swing strength
     fx_blast_children(m, work, kChildFlags);
   }
-  w.set(kFxCount11, 0);
-  w.set(kFxState, w.get(kFxState) + 1);
+  w.set(kFxTimer, 0);
+  w.set(kObjState, w.get(kObjState) + 1);
   if (w.get(kBlastSound)) Sound_call2(m, kSoundBlast, work + kFxModelPos);
   return 0;
 }
@@ -206,12 +204,12 @@ uint32_t Fx_blast2_init(module_instance* m, uint32_t work) {
 uint32_t Fx_blast2_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  fx_run_state(m, work, kFxSub, kSubTable);
-  const int32_t radius = w.get(kFxSize) / 2;
-  const uint32_t c = w.get(kFxSubtype);
+  fx_class_run(m, work, kFxSubState, kSubTable);
+  const int32_t radius = w.get(kFxModelSize) / 2;
+  const uint32_t c = w.get(kObjSubtype);
   const uint32_t side = (c & kOtherSide) ? kSideOther : kSideDefault;
   const uint32_t attack = c == kHeavySubtype ? kAttackHeavy : kAttackDefault;
-  func_800341BC(m, work + kFxModelPos, uint32_t(radius), 0, side, w.get(kFxSlot),
+  func_800341BC(m, work + kFxModelPos, uint32_t(radius), 0, side, w.get(kObjSlotId),
                 kBlast2HitRecord, attack, 0, kVolumeRecordBits);
   return 0;
 }
@@ -222,13 +220,13 @@ uint32_t Fx_blast2_run(module_instance* m, uint32_t work) {
 uint32_t Fx_blast2_size_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t rate = w.get(kFxRate) + w.get(kFxAccel);
-  w.set(kFxRate, rate);
-  int32_t t = w.get(kFxSize) + rate;
-  w.set(kFxSize, t);
+  const int32_t rate = w.get(kBlastRate) + w.get(kBlastAccel);
+  w.set(kBlastRate, rate);
+  int32_t t = w.get(kFxModelSize) + rate;
+  w.set(kFxModelSize, t);
   const bool growing = rate > 0;
   int32_t level = kFullLevel;
-  switch (w.get(kFxSubtype) & kCurveMask) {
+  switch (w.get(kObjSubtype) & kCurveMask) {
     case 1:
       if (t < 0) {
         curve_end(w, t);
@@ -247,7 +245,7 @@ uint32_t Fx_blast2_size_step(module_instance* m, uint32_t work) {
       break;
     case 4:
       if (growing) break;
-      w.set(kFxRate, kCurve4Shrink);
+      w.set(kBlastRate, kCurve4Shrink);
       if (t < kCurve4End) {
         curve_end(w, t);
         level = 0;
@@ -261,7 +259,7 @@ uint32_t Fx_blast2_size_step(module_instance* m, uint32_t work) {
         w.set(kBlastFade, w.get(kBlastFade) + 1);
         if (w.get(kBlastFade) >= kCurve5Steps) {
           w.set(kBlastFade, kCurve5Steps);
-          w.set(kFxState, w.get(kFxState) + 1);
+          w.set(kObjState, w.get(kObjState) + 1);
         }
       }
       level = kFullLevel - kCurve5LevelStep * int32_t(w.get(kBlastFade));
@@ -275,7 +273,7 @@ uint32_t Fx_blast2_size_step(module_instance* m, uint32_t work) {
       break;
     default:
       if (growing) break;
-      w.set(kFxRate, kDefaultShrink);
+      w.set(kBlastRate, kDefaultShrink);
       if (t < kDefaultEnd) {
         curve_end(w, t);
         // QUIRK: the level goes negative on the last frame, so the colour

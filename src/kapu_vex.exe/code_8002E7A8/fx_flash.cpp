@@ -2,18 +2,20 @@
 // one six-cell animation played once, then the work releases itself. The
 // two members share one body and differ in their tables, colour, size rule
 // and start sound.
-#include "src/kapu_vex.exe/code_8002E7A8/fx_effects.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 
 namespace kapu {
 namespace {
 
-constexpr port::field<uint8_t> kFrames = kFxSub;   // frames since the start
-constexpr port::field<uint8_t> kCell = kFxCount10;  // 0..5
-constexpr port::field<uint8_t> kCellLeft = kFxCount11;
-constexpr port::field<int8_t> kFlashSound{12};  // flash: non-zero plays the start sound
-constexpr port::field<int8_t> kSparkScale{12};  // spark: size scale in sixteenths
+constexpr uint8_t kVisibleTurned = kFxVisible | kFxSpriteTurned;
+
+constexpr port::field<uint8_t> kFrames = kFxSubState;   // frames since the start
+constexpr port::field<uint8_t> kCell = kFxFrame;  // 0..5
+constexpr port::field<uint8_t> kCellLeft = kFxTimer;
+constexpr port::field<int8_t> kFlashSound{kFxParam0.offset};  // flash: non-zero plays the start sound
+constexpr port::field<int8_t> kSparkScale{kFxParam0.offset};  // spark: size scale in sixteenths
 constexpr uint32_t kLastCell = 5;
 constexpr uint32_t kAngleBits = 0x3F;
 
@@ -41,24 +43,24 @@ int32_t member_size(module_instance* m, uint32_t work, const Member& k, uint32_t
 
 void set_cell(module_instance* m, uint32_t work, const Member& k, uint32_t d) {
   guest_rec w{m, work};
-  w.set(kFxCellU, load_u8(m, k.cells + 2 * d));
-  w.set(kFxCellV, load_u8(m, k.cells + 2 * d + 1));
+  w.set(kFxSprU, load_u8(m, k.cells + 2 * d));
+  w.set(kFxSprV, load_u8(m, k.cells + 2 * d + 1));
 }
 
 void member_init(module_instance* m, uint32_t work, const Member& k) {
   guest_rec w{m, work};
-  w.set(kFxTexture, kFxSpriteTexture);
-  w.set(kFxColour, k.colour);
-  w.set(kFxFlags, w.get(kFxFlags) | kFxVisibleTurned);
+  w.set(kFxSprTexture, kSpriteTextureDefault);
+  w.set(kFxSprColour, k.colour);
+  w.set(kObjFlags, w.get(kObjFlags) | kVisibleTurned);
   set_cell(m, work, k, 0);
-  if (k.spark && w.get(kFxSubtype) == 0) w.set(kSparkScale, kDefaultSparkScale);
-  w.set(kFxHalfSize, member_size(m, work, k, 0));
-  w.set(kFxAngle, rand(m) & kAngleBits);
+  if (k.spark && w.get(kObjSubtype) == 0) w.set(kSparkScale, kDefaultSparkScale);
+  w.set(kFxSprHalfSize, member_size(m, work, k, 0));
+  w.set(kFxSprTurn, rand(m) & kAngleBits);
   w.set(kCellLeft, load_u8(m, k.durations));
   w.set(kFrames, 0);
   w.set(kCell, 0);
-  w.set(kFxState, 1);
-  if (!k.spark && w.get(kFlashSound) != 0) Sound_call2(m, kSoundFlash, work + kFxSpritePos);
+  w.set(kObjState, 1);
+  if (!k.spark && w.get(kFlashSound) != 0) Sound_call2(m, kSoundFlash, work + kFxSprPos);
 }
 
 void member_step(module_instance* m, uint32_t work, const Member& k) {
@@ -76,7 +78,7 @@ void member_step(module_instance* m, uint32_t work, const Member& k) {
   }
   w.set(kCellLeft, load_u8(m, k.durations + d));
   set_cell(m, work, k, d);
-  w.set(kFxHalfSize, member_size(m, work, k, i));
+  w.set(kFxSprHalfSize, member_size(m, work, k, i));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // four texture cells over four phases while it rises, grows or shrinks and
 // brightens or darkens by its row, then disappears. The skating dust, the
 // ring spawner's rings and stage smoke use it.
-#include "src/kapu_vex.exe/code_8002E7A8/fx_effects.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 
 namespace kapu {
 namespace {
@@ -10,9 +10,9 @@ namespace {
 constexpr uint32_t kStartColour = 0x2E404040;
 constexpr uint32_t kFirstCellU = 32;  // then 64, 96 and 128 as the phases pass
 constexpr uint32_t kCellStep = 32;
-constexpr port::field<uint8_t> kPuffRow = kFxSubtype;  // the subtype, replaced by the row
-constexpr port::field<uint8_t> kPuffClear = kFxCount10;
-constexpr port::field<uint8_t> kPuffFramesLeft = kFxCount11;
+constexpr port::field<uint8_t> kPuffRow = kObjSubtype;  // the subtype, replaced by the row
+constexpr port::field<uint8_t> kPuffClear = kFxFrame;
+constexpr port::field<uint8_t> kPuffFramesLeft = kFxTimer;
 
 // Phase durations (executable data): byte n of a row is the length of
 // state n + 1.
@@ -58,15 +58,15 @@ void puff_phase(module_instance* m, uint32_t work, uint32_t state) {
   const uint32_t row = w.get(kPuffRow);
   if (row < kRows) {
     const Puff_move& d = kMoves[row][state - 1];
-    w.set(kFxSpriteY, w.get(kFxSpriteY) + d.dy);
-    w.set(kFxHalfSize, w.get(kFxHalfSize) + d.dsize);
-    w.set(kFxColour, w.get(kFxColour) + d.dcolour);
+    w.set(kFxSprY, w.get(kFxSprY) + d.dy);
+    w.set(kFxSprHalfSize, w.get(kFxSprHalfSize) + d.dsize);
+    w.set(kFxSprColour, w.get(kFxSprColour) + d.dcolour);
   }
   const uint32_t left = w.get(kPuffFramesLeft);
   w.set(kPuffFramesLeft, left - 1);
   if (left != 1) return;
-  w.set(kFxCellU, kFirstCellU + kCellStep * state);
-  w.set(kFxState, w.get(kFxState) + 1);
+  w.set(kFxSprU, kFirstCellU + kCellStep * state);
+  w.set(kObjState, w.get(kObjState) + 1);
   // QUIRK: a length of 0 wraps the byte counter, a phase of 256 frames.
   w.set(kPuffFramesLeft, phase_length(m, row, state));
 }
@@ -78,17 +78,17 @@ void puff_phase(module_instance* m, uint32_t work, uint32_t state) {
 uint32_t Fx_puff_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kFxCell, kFirstCellU);
-  w.set(kFxTexture, kFxSpriteTexture);
-  w.set(kFxColour, kStartColour);
-  w.set(kFxFlags, w.get(kFxFlags) | kFxVisible);
-  w.set(kFxRunFlags, w.get(kFxRunFlags) | kFxKeepAcrossRooms);
-  const Puff_start s = puff_start(w.get(kFxSubtype));
-  w.set(kFxHalfSize, s.size);
+  w.set(kFxSprUv, kFirstCellU);
+  w.set(kFxSprTexture, kSpriteTextureDefault);
+  w.set(kFxSprColour, kStartColour);
+  w.set(kObjFlags, w.get(kObjFlags) | kFxVisible);
+  w.set(kObjRunFlags, w.get(kObjRunFlags) | kFxKeepThroughRooms);
+  const Puff_start s = puff_start(w.get(kObjSubtype));
+  w.set(kFxSprHalfSize, s.size);
   w.set(kPuffClear, 0);
   w.set(kPuffRow, s.row);
   w.set(kPuffFramesLeft, phase_length(m, s.row, 0));
-  w.set(kFxState, 1);
+  w.set(kObjState, 1);
   return 0;
 }
 
@@ -118,7 +118,7 @@ uint32_t Fx_puff_end(module_instance* m, uint32_t work) {
   const uint32_t left = w.get(kPuffFramesLeft);
   w.set(kPuffFramesLeft, left - 1);
   if (left != 1) return 0;
-  w.set(kFxFlags, 0);
+  w.set(kObjFlags, 0);
   func_80031988(m, work);
   return 0;
 }

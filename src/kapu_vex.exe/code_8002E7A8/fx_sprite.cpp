@@ -4,12 +4,14 @@
 // program: a burst cell, a launch along an angle, and a flight under
 // gravity that fades and stops at the map.
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
-#include "src/kapu_vex.exe/code_8002E7A8/fx_effects.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 
 namespace kapu {
 namespace {
+
+constexpr uint8_t kVisibleTurned = kFxVisible | kFxSpriteTurned;
 
 // Kind rows (executable data), 12 bytes each.
 constexpr uint32_t kKindRows = 0x80097DF0;
@@ -31,7 +33,8 @@ constexpr uint32_t kStateCellBytes = 4;
 constexpr uint32_t kReleaseState = 4;
 
 // Particle program.
-constexpr port::field<uint8_t> kFade = kFxCount10;
+constexpr port::field<uint8_t> kFade = kFxFrame;
+constexpr port::field<uint16_t> kHalfSizeU{kFxSprHalfSize.offset};  // read unsigned
 constexpr uint32_t kAccel = 40;  // i16 x, y, z
 constexpr uint32_t kVel = 48;    // i16 x, y, z
 constexpr port::field<uint32_t> kAccelXY{40};
@@ -56,14 +59,14 @@ constexpr int32_t kFlightTurn = 8;
 
 constexpr uint32_t kSoundFrame = 289;
 
-void next_state(guest_rec& w) { w.set(kFxState, w.get(kFxState) + 1); }
+void next_state(guest_rec& w) { w.set(kObjState, w.get(kObjState) + 1); }
 
 // Shows the cell of the work's current cell-sequence state.
 uint32_t state_cell(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  const uint32_t s = w.get(kFxState);
-  w.set(kFxCellU, load_u8(m, kStateCellsU + kStateCellBytes * s));
-  w.set(kFxCellV, load_u8(m, kStateCellsV + kStateCellBytes * s));
+  const uint32_t s = w.get(kObjState);
+  w.set(kFxSprU, load_u8(m, kStateCellsU + kStateCellBytes * s));
+  w.set(kFxSprV, load_u8(m, kStateCellsV + kStateCellBytes * s));
   return s;
 }
 
@@ -74,22 +77,22 @@ uint32_t state_cell(module_instance* m, uint32_t work) {
 uint32_t Fx_sprite_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kFxFlags, w.get(kFxFlags) | kFxVisibleTurned);
-  uint32_t kind = w.get(kFxSubtype);
+  w.set(kObjFlags, w.get(kObjFlags) | kVisibleTurned);
+  uint32_t kind = w.get(kObjSubtype);
   // QUIRK: kinds above 31 index rows past the table.
   const bool large = kind > kLastSizedKind;
   if (large) {
     kind -= kLargeKindOffset;
-    w.set(kFxSubtype, kind);
+    w.set(kObjSubtype, kind);
   }
   guest_rec row{m, kKindRows + kKindRowBytes * kind};
-  w.set(kFxHalfSize, large ? kLargeKindSize : int32_t(row.get(kKindSize)));
-  w.set(kFxTexture, row.get(kKindTexture));
-  w.set(kFxColour, row.get(kKindColour));
-  w.set(kFxCellU, row.get(kKindU));
-  w.set(kFxCellV, row.get(kKindV));
+  w.set(kFxSprHalfSize, large ? kLargeKindSize : int32_t(row.get(kKindSize)));
+  w.set(kFxSprTexture, row.get(kKindTexture));
+  w.set(kFxSprColour, row.get(kKindColour));
+  w.set(kFxSprU, row.get(kKindU));
+  w.set(kFxSprV, row.get(kKindV));
   w.set(kFade, 0);
-  w.set(kFxState, row.get(kKindFirstState));
+  w.set(kObjState, row.get(kKindFirstState));
   return 0;
 }
 
@@ -103,15 +106,15 @@ uint32_t Fx_sprite_burst(module_instance* m, uint32_t work) {
     func_80031988(m, work);
     return 0;
   }
-  w.set(kFxCell, kBurstCell);
+  w.set(kFxSprUv, kBurstCell);
   next_state(w);
-  const uint32_t size = w.get(kFxHalfSizeU);
+  const uint32_t size = w.get(kHalfSizeU);
   if (size >= kBurstOffsetSize) {
-    w.set(kFxSpriteX, w.get(kFxSpriteX) + w.get(kVelX) / kBurstDivisor);
-    w.set(kFxSpriteY, w.get(kFxSpriteY) + w.get(kVelY) / kBurstDivisor);
-    w.set(kFxSpriteZ, w.get(kFxSpriteZ) + w.get(kVelZ) / kBurstDivisor);
+    w.set(kFxSprX, w.get(kFxSprX) + w.get(kVelX) / kBurstDivisor);
+    w.set(kFxSprY, w.get(kFxSprY) + w.get(kVelY) / kBurstDivisor);
+    w.set(kFxSprZ, w.get(kFxSprZ) + w.get(kVelZ) / kBurstDivisor);
   }
-  w.set(kFxHalfSizeU, size >> 1);
+  w.set(kHalfSizeU, size >> 1);
   return 0;
 }
 
@@ -121,7 +124,7 @@ uint32_t Fx_sprite_launch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kFade, kFlightFrames);
-  w.set(kFxAngle, rand(m) & kAngleBits);
+  w.set(kFxSprTurn, rand(m) & kAngleBits);
   next_state(w);
   const uint32_t angle = w.get(kLaunchAngle);
   w.set(kVelX, sar(0u - rsin(m, angle), kLaunchShift));
@@ -137,24 +140,24 @@ uint32_t Fx_sprite_launch(module_instance* m, uint32_t work) {
 uint32_t Fx_sprite_fall(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (func_80049C54(m, work + kFxSpritePos, work + kFxSpritePos, 0, w.get(kFxSlot)) != 0) {
+  if (func_80049C54(m, work + kFxSprPos, work + kFxSprPos, 0, w.get(kObjSlotId)) != 0) {
     next_state(w);
     return 0;
   }
-  w.set(kFxTexture, kFxSpriteTexture);
+  w.set(kFxSprTexture, kSpriteTextureDefault);
   const uint32_t c = w.get(kFade);
   w.set(kFade, c - 1);
-  w.set(kFxColour, (c * kFlightFadeStep) | kFlightColourCode);
+  w.set(kFxSprColour, (c * kFlightFadeStep) | kFlightColourCode);
   if (c == 0) {
     next_state(w);
     return 0;
   }
   for (uint32_t i = 0; i < 3; ++i) {
-    const uint32_t v = work + kVel + 2 * i, p = work + kFxSpritePos + 2 * i;
+    const uint32_t v = work + kVel + 2 * i, p = work + kFxSprPos + 2 * i;
     store_u16(m, v, load_s16(m, v) + load_s16(m, work + kAccel + 2 * i));
     store_u16(m, p, load_s16(m, p) + load_s16(m, v));
   }
-  w.set(kFxAngle, w.get(kFxAngle) + kFlightTurn);
+  w.set(kFxSprTurn, w.get(kFxSprTurn) + kFlightTurn);
   return 0;
 }
 
@@ -162,8 +165,8 @@ uint32_t Fx_sprite_fall(module_instance* m, uint32_t work) {
 uint32_t Fx_sprite_frame_sound(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t s = state_cell(m, work);
-  guest_rec{m, work}.set(kFxState, s + 1);
-  Sound_call2(m, kSoundFrame, work + kFxSpritePos);
+  guest_rec{m, work}.set(kObjState, s + 1);
+  Sound_call2(m, kSoundFrame, work + kFxSprPos);
   return 0;
 }
 
@@ -171,7 +174,7 @@ uint32_t Fx_sprite_frame_sound(module_instance* m, uint32_t work) {
 uint32_t Fx_sprite_frame(module_instance* m, uint32_t work) {
   fn_frame f(m);
   const uint32_t s = state_cell(m, work);
-  guest_rec{m, work}.set(kFxState, s + 1);
+  guest_rec{m, work}.set(kObjState, s + 1);
   return 0;
 }
 
@@ -179,7 +182,7 @@ uint32_t Fx_sprite_frame(module_instance* m, uint32_t work) {
 uint32_t Fx_sprite_frame_last(module_instance* m, uint32_t work) {
   fn_frame f(m);
   state_cell(m, work);
-  guest_rec{m, work}.set(kFxState, kReleaseState);
+  guest_rec{m, work}.set(kObjState, kReleaseState);
   return 0;
 }
 

@@ -1,14 +1,14 @@
 // The swelling model (Fx_swell_main's class): a bound model that grows by
 // 4373/4096 and fades by 8 a channel each frame for sixteen frames, drawn
 // with the model's own colour array.
-#include "src/kapu_vex.exe/code_8002E7A8/fx_effects.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/imports.h"
 
 namespace kapu {
 namespace {
 
-constexpr port::field<uint8_t> kFramesLeft = kFxCount11;
+constexpr port::field<uint8_t> kFramesLeft = kFxTimer;
 constexpr uint32_t kSwellFrames = 16;
 constexpr uint32_t kStartColour = 0x02808080;
 constexpr uint32_t kFadeStep = 0x080808;
@@ -29,12 +29,12 @@ constexpr uint32_t kStepFrame = 16;
 uint32_t Fx_swell_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kFxFlags, w.get(kFxFlags) | kFxVisible);
-  Obj_model_bind(m, work, kFxModelTable, 0);
+  w.set(kObjFlags, w.get(kObjFlags) | kFxVisible);
+  Obj_model_bind(m, work, kResTableStage, 0);
   w.set(kFxModelColour, kStartColour);
   const uint32_t near_model = guest_rec{m, w.get(kFxModelSet)}.get(kSetNearModel);
-  w.set(kFxColourArray, guest_rec{m, near_model}.get(kModelColours));
-  w.set(kFxState, 1);
+  w.set(kFxModelColours, guest_rec{m, near_model}.get(kModelColours));
+  w.set(kObjState, 1);
   w.set(kFramesLeft, kSwellFrames);
   return 0;
 }
@@ -46,7 +46,7 @@ uint32_t Fx_swell_step(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t left = w.get(kFramesLeft);
   w.set(kFramesLeft, left - 1);
-  if (left == 1) w.set(kFxState, kReleaseState);
+  if (left == 1) w.set(kObjState, kReleaseState);
   guest_rec growth{m, f.local(0)};
   growth.set(kVecX, kGrowth);
   growth.set(kVecY, kGrowth);
