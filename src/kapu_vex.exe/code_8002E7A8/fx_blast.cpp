@@ -269,7 +269,8 @@ uint32_t Fx_blast_size_step(module_instance* m, uint32_t work) {
       } else if (t == 0) {
         // MENDED: a row whose end size is 0 or less reaches size 0 here, and
         // the console divided by it; the blast is fully faded at that size
-        // (level 0). Shown by the test of the default curve at size 0.
+        // (level 0). FxBlastTest.EachCurveGrowsFadesAndEnds, case "0 at size
+        // 0 with end size 0".
         c = 0;
       } else {
         c = div_s((t - end) * kFullLevel, t);

@@ -100,4 +100,19 @@ TEST_F(FxAnimSpriteTest, TheMarkCountsOnlyWhenLoadedOrPassed) {
   }
 }
 
+// The pool runner reaches the class routine through the 72-byte class table
+// by the work's class, frame after frame, until the work is released.
+TEST_F(FxAnimSpriteTest, ThePoolRunnerPlaysItByItsClass) {
+  poke32(0x80089858 + 4 * 0x8A, kMainAt);
+  cells(kCells0, {{0x10, 0x11, 2}, {0x20, 0x21, 128}});
+  uint32_t w = sprite(0);
+  uint32_t frames = 0;
+  while (!released(w) && frames < 10) {
+    call(0x800173B4);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 4u) << "start, two frames of cell 0, the release";
+  EXPECT_EQ(peek16(w + 34), 0x2120u);
+}
+
 }  // namespace
