@@ -66,9 +66,10 @@ void blast_ground_shock(module_instance* m, guest_rec w, int32_t radius) {
   int32_t dx = pl.get(kPl00PosX) - w.get(kFxModelX);
   int32_t dy = pl.get(kPl00PosY) - w.get(kFxModelY);
   int32_t dz = pl.get(kPl00PosZ) - w.get(kFxModelZ);
-  int32_t reach = int32_t(uint32_t(radius) * uint32_t(radius));
-  int32_t dist = int32_t(uint32_t(dx) * uint32_t(dx) + uint32_t(dy) * uint32_t(dy) +
-                         uint32_t(dz) * uint32_t(dz));
+  // Squares summed without overflow: a player far away on every axis stays
+  // outside the sphere.
+  int64_t reach = int64_t(radius) * radius;
+  int64_t dist = int64_t(dx) * dx + int64_t(dy) * dy + int64_t(dz) * dz;
   if (reach < dist || pl.get(kPl00Airborne) != 0) return;
   uint32_t level = w.get(kBlastShockLevel);
   uint32_t damage = level < 4 ? kShockDamage[level] : kShockDamage[0];
@@ -80,8 +81,9 @@ void blast_ground_shock(module_instance* m, guest_rec w, int32_t radius) {
 // Registers the blast's hit volume for this frame (or its ground shock).
 void blast_hit_volume(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  uint32_t value =
-      kBlastAttackBase + port::load_u8(m, kBlastAttackBytes + uint32_t(int32_t(w.get(kBlastColumn))));
+  // QUIRK: the size column indexes the attack bytes without a bound.
+  uint32_t column = uint32_t(int32_t(w.get(kBlastColumn)));
+  uint32_t value = kBlastAttackBase + port::load_u8(m, kBlastAttackBytes + column);
   int32_t size = w.get(kFxModelSize);
   int32_t radius = size / 2;
   uint32_t side;

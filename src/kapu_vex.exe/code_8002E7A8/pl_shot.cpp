@@ -86,6 +86,8 @@ constexpr port::field<int16_t> kRowAttack{0};    // by level A
 constexpr port::field<int16_t> kRowLifetime{4};  // by level B
 constexpr uint32_t kShotAttackKind = 0x08000000;
 
+// QUIRK: the level bytes index the tables without a bound, and every shot
+// reads player 0's bytes, whoever fired it.
 int32_t level_a(module_instance* m) { return port::load_s8(m, kLevelA); }
 int32_t level_b(module_instance* m) { return port::load_s8(m, kLevelB); }
 guest_rec level_row(module_instance* m, int32_t level) {

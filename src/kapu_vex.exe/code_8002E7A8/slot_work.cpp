@@ -25,6 +25,8 @@ uint32_t record(const Obj_pool& p, uint32_t index) { return p.base + p.size * in
 // The work whose slot id is `id`: player works 0..15, the second 268-byte
 // pool 16..31, then 960-, 1444-, 268-, 72-byte works, event works and
 // 80-byte works by the id's top three bits.
+// QUIRK: the record index is not checked against the pool's size (ids 2..15
+// and 48..63 name addresses past their pools).
 uint32_t func_80036294(module_instance* m, uint32_t id) {
   port::fn_frame f(m);
   if (id < kIdPlayerRangeEnd && (id & kIdShotPoolBit) != 0)
