@@ -226,7 +226,10 @@ TEST_F(FxBlast2Test, ABlastRunsToItsReleaseWithOneSound) {
 TEST_F(FxBlast2Test, SmokeVariantShowsItsFramesAndThrowsDebris) {
   // Frames: 2 blanks of frame 0, 1 of frame 1 (size 200 unsigned), then the end.
   put_words(kSmokeFrames, {0x11110001, 0x40200228, 0x11110002, 0x806001C8, 0x11110003, 0x00000010});
+  // The debris spawner draws angles and picks from rand.
   rand_values.assign(64, 0);
+  answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
+  answer_import("rsin", [](const port_test::import_call&) { return 0u; });
   uint32_t w = blast(255, -40);
   poke32(w + 68, 0x7777);
   call(kMainAt, w);
