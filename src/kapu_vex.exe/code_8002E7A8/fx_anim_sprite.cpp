@@ -16,7 +16,8 @@ constexpr uint32_t kTexture = 0x3D48002C;  // page 0x002C, CLUT 0x3D48
 constexpr uint32_t kColour = 0x2EC06060;
 constexpr int32_t kStartSize = 32;
 constexpr int32_t kGrowPerCell = 8;
-constexpr port::field<int16_t> kMarker{kFxParam0.offset};  // set to 128 (clears the cell number too)
+// Set to 128 as a halfword, which clears the cell number too.
+constexpr port::field<int16_t> kMarker{kFxParam0.offset};
 constexpr int32_t kMarkerValue = 128;
 constexpr port::field<uint8_t> kCellNumber = kFxParam1;
 constexpr port::field<uint8_t> kCellTimer = kFxParam2;

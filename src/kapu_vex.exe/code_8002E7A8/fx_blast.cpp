@@ -13,7 +13,8 @@ namespace kapu {
 namespace {
 
 constexpr port::field<int8_t> kBlastColumn{kFxParam1.offset};  // size column k, 0..3
-constexpr port::field<uint8_t> kBlastSide = kFxParam2;  // 0 by subtype, 1 the player's side, else none
+// 0: side by subtype; 1: the player's side; any other value: no volume.
+constexpr port::field<uint8_t> kBlastSide = kFxParam2;
 
 // Subtype bits: the size curve, the large blast, the other attack side and
 // model type 0; 254 is 0xC2 without the start sound.
@@ -142,6 +143,9 @@ uint32_t Fx_blast_init(module_instance* m, uint32_t work) {
   w.set(kObjFlags, w.get(kObjFlags) | (w.get(kBlastSide) != 0 ? kSideFlags : kFxVisible));
   const uint32_t r = c & kCurveMask;
   const int32_t k = w.get(kBlastColumn);
+  // QUIRK: curve and column index the rate table without a bound (the table
+  // has rows for curves 0..6 and four columns); so do the side byte and the
+  // column in the model-class and curve-row tables below.
   guest_rec rates{m, kStartRates + kStartRateRow * r + kStartRatePair * uint32_t(k)};
   w.set(kBlastRate, rates.get(kStartRate));
   w.set(kBlastAccel, rates.get(kStartAccel));

@@ -116,7 +116,8 @@ void curve_end(guest_rec& w, int32_t& t) {
 }
 
 // Loads smoke frame `n` into the sprite record; false (and the work
-// released) when the frame's duration is 0.
+// released) when the frame's duration is 0. QUIRK: the frame table is read
+// without a bound; its data ends with a frame of duration 0.
 bool smoke_frame_load(module_instance* m, uint32_t work, uint32_t n) {
   guest_rec w{m, work}, fr{m, kSmokeFrames + kSmokeFrameBytes * n};
   w.set(kSmokeTimer, fr.get(kFrameDuration));

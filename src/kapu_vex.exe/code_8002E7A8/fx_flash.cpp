@@ -14,7 +14,8 @@ constexpr uint8_t kVisibleTurned = kFxVisible | kFxSpriteTurned;
 constexpr port::field<uint8_t> kFrames = kFxSubState;   // frames since the start
 constexpr port::field<uint8_t> kCell = kFxFrame;  // 0..5
 constexpr port::field<uint8_t> kCellLeft = kFxTimer;
-constexpr port::field<int8_t> kFlashSound{kFxParam0.offset};  // flash: non-zero plays the start sound
+// Flash: non-zero plays the start sound.
+constexpr port::field<int8_t> kFlashSound{kFxParam0.offset};
 constexpr port::field<int8_t> kSparkScale{kFxParam0.offset};  // spark: size scale in sixteenths
 constexpr uint32_t kLastCell = 5;
 constexpr uint32_t kAngleBits = 0x3F;

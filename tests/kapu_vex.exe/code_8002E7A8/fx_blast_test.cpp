@@ -68,7 +68,8 @@ struct init_case {
 TEST_F(FxBlastTest, StartPicksRatesModelAndSound) {
   const init_case cases[] = {
       {"254 is 0xC2 without a sound", 254, 0, 0, -40, 0xC2, 0, 7, model_data(0x90, 0), 2, {}},
-      {"bit 7: model type 0, sound 161", 0x82, 0, 1, -40, 0x82, 1, 7, model_data(0x90, 0), 2, {161}},
+      {"bit 7: model type 0, sound 161", 0x82, 0, 1, -40, 0x82, 1, 7, model_data(0x90, 0), 2,
+       {161}},
       {"curve 4 is its own type", 0x04, 0, 2, -40, 0x04, 1, 7, model_data(0x90, 4), 4, {161}},
       {"curve 6 is its own type", 0x46, 0, 3, -40, 0x46, 1, 7, model_data(0x90, 6), 6, {161}},
       {"ground 30 below: type 1", 0x01, 0, 0, -31, 0x01, 1, 7, model_data(0x90, 1), 1, {161}},

@@ -89,7 +89,8 @@ class FxEffectTest : public RoomTest {
 
   std::vector<uint32_t> sound_ids() {
     std::vector<uint32_t> out;
-    for (uint32_t at = kSoundQueue; at < peek32(kSoundWritePtr); at += 20) out.push_back(peek16(at + 2));
+    for (uint32_t at = kSoundQueue; at < peek32(kSoundWritePtr); at += 20)
+      out.push_back(peek16(at + 2));
     return out;
   }
   // The words of a positional request's position (x, y; then z).

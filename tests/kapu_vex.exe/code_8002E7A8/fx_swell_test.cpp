@@ -20,7 +20,8 @@ class FxSwellTest : public port_test::FxEffectTest {
     poke32(kModelSet + 112, kNearModel);
     poke32(kNearModel + 16, kColours);
     answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
-      scalings.push_back({c.args[0], peek32(c.args[1]), peek32(c.args[1] + 4), peek32(c.args[1] + 8)});
+      const uint32_t v = c.args[1];
+      scalings.push_back({c.args[0], peek32(v), peek32(v + 4), peek32(v + 8)});
       return c.args[0];
     });
   }
