@@ -96,8 +96,9 @@ TEST_F(FxBlastTest, StartPicksRatesModelAndSound) {
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_EQ(bytes(w + 24, 32), std::vector<uint8_t>(32, 0));
     EXPECT_EQ(sound_ids(), c.sounds);
-    if (!c.sounds.empty())
+    if (!c.sounds.empty()) {
       EXPECT_EQ(sound_words(0), (std::vector<uint32_t>{uint32_t(c.y) << 16 | 0xFDA8, 768}));
+    }
     EXPECT_EQ(peek8(kCameraSwing), 0u);
     poke32(kSoundWritePtr, kSoundQueue);
   }

@@ -77,8 +77,9 @@ TEST_F(FxFlashTest, StartSetsColourCellSizeTurnAndSound) {
     EXPECT_EQ(peek8(w + 10), 0u);
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_EQ(sound_ids(), c.sounds);
-    if (!c.sounds.empty())
+    if (!c.sounds.empty()) {
       EXPECT_EQ(sound_words(0), (std::vector<uint32_t>{0xFFC40028, 0x11100050}));
+    }
     EXPECT_EQ(calls_of("rand").size(), 1u);
     import_calls.clear();
     poke32(kSoundWritePtr, kSoundQueue);
