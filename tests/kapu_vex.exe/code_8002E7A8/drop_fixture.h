@@ -124,6 +124,14 @@ class DropTest : public RoomTest {
     poke16(player + 24, uint32_t(z));
   }
 
+  // A 3 x 3 room whose middle square (world x, z 512..1023) holds a block
+  // from world x 600 to 700, y -100..100, across the square's z.
+  void wall_block() {
+    room(64, 64, 3, 3);
+    cell(1, 512, 0, 512, 1, groups({{88, 188, 0, 512, {{-100, 100, 2, 0}}}}));
+    square(1, 1, 1);
+  }
+
   std::deque<uint32_t> rand_values;
   std::vector<rotation_call> rot_y_calls, rot_calls;
 };
