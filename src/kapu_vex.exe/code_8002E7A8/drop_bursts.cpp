@@ -9,13 +9,6 @@
 namespace kapu {
 namespace {
 
-// Burst code: money count and value row, life count and value row.
-constexpr uint32_t kCodeMoneyCount = 0;
-constexpr uint32_t kCodeMoneyRow = 8;
-constexpr uint32_t kCodeLifeCount = 16;
-constexpr uint32_t kCodeLifeRow = 24;
-constexpr uint32_t kCodeByte = 0xFF;
-constexpr uint32_t kBurstMax = 16;
 
 // Value rows: 16 value indexes per row, a pick above 4 makes no pickup.
 constexpr uint32_t kValueRows = 0x8008A5A8;
@@ -58,10 +51,7 @@ constexpr Record_source kRecordSources[] = {
 };
 constexpr uint32_t kBurstEntryBytes = 16;
 
-uint32_t count_of(uint32_t code, uint32_t shift) {
-  const uint32_t n = (code >> shift) & kCodeByte;
-  return n < kBurstMax ? n : kBurstMax;
-}
+uint32_t capped(uint32_t n) { return n < kBurstMaxCount ? n : kBurstMaxCount; }
 
 // The value index a pickup of `row` takes for its random number.
 uint32_t value_pick(module_instance* m, uint32_t row, uint32_t r) {
@@ -98,11 +88,11 @@ bool burst_code_of(module_instance* m, uint32_t work, uint32_t n, uint32_t* code
 // and value row.
 uint32_t Drop_burst_spawn(module_instance* m, uint32_t pos, uint32_t code) {
   fn_frame f(m);
-  const uint32_t money = count_of(code, kCodeMoneyCount);
+  const uint32_t money = capped(burst_money_count(code));
   uint32_t angle = uint32_t(rand(m)) & kAngleMask;
   if (money > 0) {
     const uint32_t step = load_u16(m, kAngleSteps + 2 * money);
-    const uint32_t row = (code >> kCodeMoneyRow) & kCodeByte;
+    const uint32_t row = burst_money_row(code);
     for (uint32_t i = 0; i < money; ++i, angle += step) {
       const uint32_t work = func_80031618(m);
       if (work == 0) continue;
@@ -139,10 +129,10 @@ uint32_t Drop_burst_spawn(module_instance* m, uint32_t pos, uint32_t code) {
       w.set(kDropVelZ, launch(int32_t(rsin(m, angle)), speed, r));
     }
   }
-  const uint32_t life = count_of(code, kCodeLifeCount);
+  const uint32_t life = capped(burst_life_count(code));
   if (life == 0) return 0;
   const uint32_t step = load_u16(m, kAngleSteps + 2 * life);
-  const uint32_t row = code >> kCodeLifeRow;
+  const uint32_t row = burst_life_row(code);
   uint32_t angle2 = (angle & kAngleMask) ^ uint32_t(kHalfTurn);
   for (uint32_t i = 0; i < life; ++i, angle2 += step) {
     const uint32_t work = func_80031618(m);

@@ -6,41 +6,44 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 
 // ---- the 72-byte work of a drop or pickup ---------------------------------------
+// The model record at +20 (fx_work.h) with the drop's own fields.
 
-constexpr port::field<uint8_t> kDropGlintFrame{9};  // pickups: glint cell; drops: colour set
-constexpr port::field<uint8_t> kDropColourSet{9};
-constexpr port::field<uint8_t> kDropKind{10};      // drops: item kind; pickups: value index
-constexpr port::field<uint8_t> kDropTimer{11};     // bounce budget, rest and blink timers
-constexpr port::field<int16_t> kDropSpin{12};      // angle about y
-constexpr port::field<int16_t> kDropTumble{14};    // angle about x
-constexpr uint32_t kDropMatrix = 24;               // the model record's MATRIX
-constexpr uint32_t kDropMatrix3x3Bytes = 18;       // its rotation and scale part
-constexpr uint32_t kDropVel = 44;                  // i16 x, y, z; y grows downward
+constexpr port::field<uint8_t> kDropGlintFrame = kFxSubState;  // pickups: glint cell
+constexpr port::field<uint8_t> kDropColourSet = kFxSubState;   // drops: colour set
+constexpr port::field<uint8_t> kDropKind = kFxFrame;  // drops: item kind; pickups: value index
+constexpr port::field<uint8_t> kDropTimer = kFxTimer;  // bounce budget, rest and blink timers
+constexpr port::field<int16_t> kDropSpin{12};          // angle about y
+constexpr port::field<int16_t> kDropTumble{14};        // angle about x
+constexpr uint32_t kDropMatrix = kFxMatrix;            // the model record's MATRIX
+constexpr uint32_t kDropMatrix3x3Bytes = 18;           // its rotation and scale part
+// The matrix's translation words hold the motion: velocity and acceleration.
+constexpr uint32_t kDropVel = kDropMatrix + kMatTx.offset;  // i16 x, y, z; y grows downward
 constexpr port::field<int16_t> kDropVelX = kSvX.within(kDropVel);
 constexpr port::field<int16_t> kDropVelY = kSvY.within(kDropVel);
 constexpr port::field<int16_t> kDropVelZ = kSvZ.within(kDropVel);
-constexpr uint32_t kDropAccel = 50;  // i16 x, y, z
+constexpr uint32_t kDropAccel = kDropVel + 6;  // i16 x, y, z after the velocity
 constexpr port::field<int16_t> kDropAccelX = kSvX.within(kDropAccel);
 constexpr port::field<int16_t> kDropAccelY = kSvY.within(kDropAccel);
 constexpr port::field<int16_t> kDropAccelZ = kSvZ.within(kDropAccel);
-constexpr port::field<uint32_t> kDropAccelXY{50};  // x and y as one word
-constexpr uint32_t kDropPos = 56;                  // i16 x, y, z, then the scale
+constexpr port::field<uint32_t> kDropAccelXY{kDropAccel};  // x and y as one word
+constexpr uint32_t kDropPos = kFxModelPos;  // i16 x, y, z, then the scale
 constexpr port::field<int16_t> kDropPosX = kSvX.within(kDropPos);
 constexpr port::field<int16_t> kDropPosY = kSvY.within(kDropPos);
 constexpr port::field<int16_t> kDropPosZ = kSvZ.within(kDropPos);
-constexpr port::field<uint32_t> kDropPosYZ{58};  // y and z as one word
-constexpr port::field<uint32_t> kDropPosXY{56};
-constexpr port::field<uint32_t> kDropPosZScale{60};
-constexpr port::field<int16_t> kDropScale{62};   // 4096 = model scale 1
-constexpr port::field<uint16_t> kDropScaleU{62};
-constexpr port::field<uint32_t> kDropColour{64};
-constexpr port::field<uint32_t> kDropColourArray{68};
+constexpr port::field<uint32_t> kDropPosXY{kDropPos};  // x and y as one word
+constexpr port::field<uint32_t> kDropPosYZ{kDropPos + 2};
+constexpr port::field<uint32_t> kDropPosZScale{kDropPos + 4};
+constexpr port::field<int16_t> kDropScale = kFxModelSize;  // 4096 = model scale 1
+constexpr port::field<uint16_t> kDropScaleU{kFxModelSize.offset};
+constexpr port::field<uint32_t> kDropColour = kFxModelColour;
+constexpr port::field<uint32_t> kDropColourArray = kFxModelColours;
 
 // Matrix entries of the drop's model record.
 inline port::field<int16_t> drop_mat(uint32_t row, uint32_t col) {

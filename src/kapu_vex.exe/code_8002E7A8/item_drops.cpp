@@ -160,7 +160,7 @@ uint32_t Item_drop_burst_spawn(module_instance* m, uint32_t pos, uint32_t count,
 uint32_t Item_drop_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (rand(m) & 1) w.set(kObjFlags, w.get(kObjFlags) | 2u);
+  if (rand(m) & 1) w.set(kObjFlags, w.get(kObjFlags) | kFxVisible);
   Obj_model_bind(m, work, kCommonResources, work + kObjSubtype.offset);
   w.set(kObjState, 1);
   Sound_call2(m, kSoundDropAppear, work + kDropPos);

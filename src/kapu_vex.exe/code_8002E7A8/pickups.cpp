@@ -19,7 +19,6 @@ namespace {
 constexpr uint32_t kStateTable = 0x8008A6A8;
 constexpr uint32_t kStateTouched = 5;
 constexpr uint32_t kLastGlintState = 4;
-constexpr uint8_t kShownBit = 2;
 
 // Colour arrays and the frame they were last written for.
 constexpr uint32_t kFrameCounter = 0x1F800002;
@@ -143,7 +142,7 @@ void turn(module_instance* m, uint32_t work, guest_rec& w) {
 // `copy` is the caller's 8-byte local for the position before the move.
 void lie(module_instance* m, uint32_t work, bool blink, uint32_t copy) {
   guest_rec w{m, work};
-  if (blink) w.set(kObjFlags, w.get(kObjFlags) ^ kShownBit);
+  if (blink) w.set(kObjFlags, w.get(kObjFlags) ^ kFxVisible);
   const uint32_t t = w.get(kDropTimer) - 1;
   w.set(kDropTimer, t);
   if ((t & 0xFF) == 0) {
@@ -172,8 +171,8 @@ uint32_t Pickup_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (load_u32(m, kColourFrame) != load_u16(m, kFrameCounter)) Pickup_colour_update(m);
   guest_rec w{m, work};
-  call_address(m, load_u32(m, kStateTable + 4 * w.get(kObjState)), work);
-  if (!is_life(w) || (w.get(kObjFlags) & kShownBit) == 0 || w.get(kObjState) > kLastGlintState)
+  fx_class_run(m, work, kObjState, kStateTable);
+  if (!is_life(w) || (w.get(kObjFlags) & kFxVisible) == 0 || w.get(kObjState) > kLastGlintState)
     return 0;
   uint32_t cell = w.get(kDropGlintFrame) + 1;
   if (cell >= kGlintCellCount) cell = 0;
@@ -275,7 +274,7 @@ uint32_t Pickup_touch(module_instance* m, uint32_t work) {
 uint32_t Pickup_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kObjFlags, w.get(kObjFlags) | kShownBit);
+  w.set(kObjFlags, w.get(kObjFlags) | kFxVisible);
   Obj_model_bind(m, work, kCommonResources, work + kObjSubtype.offset);
   w.set(kObjState, w.get(kObjState) + 1);
   Sound_call2(m, kSoundDropAppear, work + kDropPos);

@@ -4,6 +4,7 @@
 // spark sound. The segments are listed line primitives for the frame's list
 // drawer; the work itself is never drawn.
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr uint32_t kStateTable = 0x8008A724;
 constexpr uint32_t kStateRun = 1;
 constexpr uint32_t kStateEnd = 2;
-constexpr uint8_t kKeepThroughRooms = 0x20;
 
 // The work: spray origin, fan directions and fan lengths.
 constexpr uint32_t kOrigin = 28;  // i16 x, y, z
@@ -97,7 +97,7 @@ uint32_t Skate_sparks_hold_test(module_instance* m, uint32_t work);
 // Class routine of the skate sparks: runs the routine of the work's state.
 uint32_t Skate_sparks_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  return call_address(m, load_u32(m, kStateTable + 4 * guest_rec{m, work}.get(kObjState)), work);
+  return fx_class_run(m, work, kObjState, kStateTable);
 }
 
 // State 0: unless the hold test stops it, keeps the work through room
@@ -107,7 +107,7 @@ uint32_t Skate_sparks_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (Skate_sparks_hold_test(m, work) == 1) return 0;
   guest_rec w{m, work};
-  w.set(kObjRunFlags, w.get(kObjRunFlags) | kKeepThroughRooms);
+  w.set(kObjRunFlags, w.get(kObjRunFlags) | kFxKeepThroughRooms);
   for (uint32_t i = 0; i < kFans; ++i) {
     store_u16(m, work + kFanLengths + 2 * i, i);
     store_u16(m, work + kFanDirs + 2 * i, fan_direction(m, w));

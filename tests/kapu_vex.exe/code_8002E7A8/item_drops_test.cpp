@@ -12,6 +12,7 @@ namespace {
 
 using namespace port_test;
 
+constexpr uint32_t kClassAt = 0x8004569C;
 constexpr uint32_t kBurstAt = 0x80045CE8;
 constexpr uint32_t kInitAt = 0x800456D8;
 constexpr uint32_t kBounceAt = 0x80045750;
@@ -77,8 +78,8 @@ class ItemDropTest : public DropTest {
     poke16(w + 62, 0x1000);
     return w;
   }
-  // Runs one frame of the drop through its state table.
-  void frame(uint32_t w) { call(peek32(kStateTable + 4 * peek8(w + 8)), w); }
+  // Runs one frame of the drop: its class routine dispatches by state.
+  void frame(uint32_t w) { call(kClassAt, w); }
 };
 
 struct colour_set_case {
