@@ -65,8 +65,8 @@ uint32_t launch(int32_t trig, int32_t speed, uint32_t r) {
   return uint32_t(int32_t(uint32_t(trig) * uint32_t(int32_t(r & kSpeedJitter) + speed)) >> kTrigShift);
 }
 
-// The class record's burst entry n for a destroyed work, or 0 when its pool
-// drops nothing.
+// The burst code of entry n of a destroyed work's class record; false when
+// its pool has no class records (nothing drops).
 bool burst_code_of(module_instance* m, uint32_t work, uint32_t n, uint32_t* code) {
   guest_rec w{m, work};
   const uint32_t id = w.get(kObjSlotId);

@@ -235,6 +235,7 @@ uint32_t Item_drop_wait_skip(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t t = w.get(kDropTimer);
+  // QUIRK: as above, a timer of 0 rests 256 frames.
   w.set(kDropTimer, t - 1);
   if (t == 1) w.set(kObjState, w.get(kObjState) + 2);
   return 0;

@@ -104,6 +104,7 @@ constexpr uint32_t kSoundLifeTaken = 158;
 
 bool is_life(guest_rec& w) { return w.get(kObjSubtype) != 0; }
 
+// QUIRK: the subtype and value index pick table entries without a bound.
 uint32_t collision_rec(guest_rec& w) {
   return kCollisionRecs + kCollisionSubtypeBytes * w.get(kObjSubtype) +
          kCollisionBytes * w.get(kDropKind);

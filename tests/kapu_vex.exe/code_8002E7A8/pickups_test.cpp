@@ -143,6 +143,20 @@ TEST_F(PickupTest, APickupSpawnedOnPlayer0IsCollectedInItsFirstFrame) {
   EXPECT_EQ(peek_s16(w + 46), -40);
 }
 
+TEST_F(PickupTest, ALifePickupTumblesFromItsFirstFrameAndShowsItsGlint) {
+  const uint32_t w = pickup(1, 1, 100, -500, 100, 0);
+  poke8(w, 0x19);
+  rand_values = {0};
+  frame(w);
+  EXPECT_TRUE(rand_values.empty());
+  EXPECT_EQ(rot_calls.size(), 1u);
+  EXPECT_TRUE(rot_y_calls.empty());
+  EXPECT_EQ(peek32(w + 20), 0x80170400u);
+  EXPECT_EQ(peek8(w + 8), 1u);
+  EXPECT_EQ(peek8(w + 9), 1u);
+  EXPECT_EQ(peek32(kPrimCount), 1u) << "shown by its start, so the glint is listed";
+}
+
 struct pay_case {
   const char* what;
   uint32_t subtype, v, level;
