@@ -5,6 +5,7 @@
 // between two positions.
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
+#include "src/kapu_vex.exe/code_8002E7A8/drop_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_blast.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
@@ -97,7 +98,6 @@ constexpr port::field<uint8_t> kFrameV{7};
 
 // The smoke's debris: three class-0x86 items of kind row 1, every colour set
 // equally likely.
-constexpr uint32_t kItemDropBurstSpawnAt = 0x80045CE8;
 constexpr uint32_t kDebrisCount = 3;
 constexpr uint32_t kDebrisThresholds = 0x40404040;
 constexpr uint32_t kDebrisKindRow = 1;
@@ -155,8 +155,7 @@ uint32_t Fx_blast2_init(module_instance* m, uint32_t work) {
     store_u32(m, work + kFxSprPos, load_u32(m, work + kFxModelPos));
     store_u16(m, work + kFxSprPos + 4, load_u16(m, work + kFxModelPos + 4));
     Fx_blast2_smoke_start(m, work);
-    call_address(m, kItemDropBurstSpawnAt, work + kFxModelPos, kDebrisCount, kDebrisThresholds,
-                 kDebrisKindRow);
+    Item_drop_burst_spawn(m, work + kFxModelPos, kDebrisCount, kDebrisThresholds, kDebrisKindRow);
     return 0;
   }
   if (c == kSilentSubtype) {

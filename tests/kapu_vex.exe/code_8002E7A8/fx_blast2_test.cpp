@@ -20,7 +20,6 @@ constexpr uint32_t kSmokeRunAt = 0x80047C64;
 constexpr uint32_t kStateTable = 0x8008A708;
 constexpr uint32_t kSubTable = 0x8008A718;
 constexpr uint32_t kSmokeFrames = 0x8008A6C8;
-constexpr uint32_t kItemDropBurstSpawn = 0x80045CE8;
 constexpr uint32_t kCameraSwing = 0x800A395F;
 constexpr uint32_t kHitRecord = 0x800986D8;
 constexpr uint32_t kClass = 0x8B;  // a class whose table entry names the second blast
@@ -244,19 +243,12 @@ TEST_F(FxBlast2Test, SmokeVariantShowsItsFramesAndThrowsDebris) {
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek8(w + 10), 2u);
   EXPECT_TRUE(sound_ids().empty());
-  if (m()->def->table.find(kItemDropBurstSpawn) == nullptr) {
-    ASSERT_EQ(address_calls.size(), 1u);
-    EXPECT_EQ(address_calls[0].address, kItemDropBurstSpawn);
-    EXPECT_EQ(address_calls[0].args[0], w + 56);
-    EXPECT_EQ(address_calls[0].args[1], 3u);
-    EXPECT_EQ(address_calls[0].args[2], 0x40404040u);
-    EXPECT_EQ(address_calls[0].args[3], 1u);
-  } else {
-    uint32_t drops = 0;
-    for (uint32_t n = 0; n < 64; ++n)
-      if (peek8(kPool72 + 72 * n + 2) == 0x86) ++drops;
-    EXPECT_EQ(drops, 3u);
-  }
+  // Three item drops (class 0x86) thrown from the blast's position.
+  EXPECT_TRUE(address_calls.empty());
+  uint32_t drops = 0;
+  for (uint32_t n = 0; n < 64; ++n)
+    if (peek8(kPool72 + 72 * n + 2) == 0x86) ++drops;
+  EXPECT_EQ(drops, 3u);
 
   poke32(kHitCountAt, 0);
   call(kMainAt, w);
