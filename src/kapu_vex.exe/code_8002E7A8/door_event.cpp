@@ -17,13 +17,11 @@
 
 namespace kapu {
 
+uint32_t func_80042238(module_instance* m, uint32_t w);
+uint32_t func_80042314(module_instance* m, uint32_t w);
 uint32_t Door_event_walk(module_instance* m, uint32_t a);
 
 namespace {
-
-// The scripted hold of the player (built elsewhere, reached by address).
-constexpr uint32_t kPlayerHoldAt = 0x80042238;
-constexpr uint32_t kPlayerReleaseAt = 0x80042314;
 
 // Event_state bytes of this event.
 constexpr port::field<uint8_t> kDoorRoutine{4};    // 0 start, 1 run, 2 end
@@ -134,7 +132,7 @@ uint32_t Door_event_start(module_instance* m, uint32_t a) {
     Obj_work_flag_change(m, kSweepWork268b, kOpRelease);
     ev.set(kDoorStep, 1);
   }
-  if (call_address(m, kPlayerHoldAt, kPl00Work) == 0) return 0;
+  if (func_80042238(m, kPl00Work) == 0) return 0;
   store_u32(m, kEventCameraList, camera_list(m, kDoorCameraLists, kDoorFacingHigh));
   ev.set(kEvTimer, 0);
   ev.set(kEvScript, kDoorScript);
@@ -225,7 +223,7 @@ uint32_t Door_event_run(module_instance* m, uint32_t a) {
 // and the follow camera starts behind it.
 uint32_t Door_event_end(module_instance* m, uint32_t a) {
   fn_frame f(m);
-  call_address(m, kPlayerReleaseAt, kPl00Work);
+  func_80042314(m, kPl00Work);
   guest_rec p = player(m), cam{m, kCameraWork};
   p.set(kPl00ModeWord, 0);
   cam.set(kCamMode, kCamModeFollow);

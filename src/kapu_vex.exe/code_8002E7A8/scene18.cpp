@@ -20,6 +20,8 @@
 namespace kapu {
 
 uint32_t func_8001E390(module_instance* m, uint32_t n);
+uint32_t func_80042238(module_instance* m, uint32_t w);
+uint32_t func_80042314(module_instance* m, uint32_t w);
 uint32_t Scene18_setup(module_instance* m, uint32_t a);
 uint32_t Event_step_run(module_instance* m, uint32_t a);
 uint32_t Scene18_room_change(module_instance* m, uint32_t n);
@@ -27,10 +29,6 @@ uint32_t Screen_tint_draw(module_instance* m, uint32_t r, uint32_t g, uint32_t b
 uint32_t Scene18_colour_step(module_instance* m, uint32_t w, uint32_t k);
 
 namespace {
-
-// The scripted hold of the player (built elsewhere, reached by address).
-constexpr uint32_t kPlayerHoldAt = 0x80042238;
-constexpr uint32_t kPlayerReleaseAt = 0x80042314;
 
 // Event_state fields of this scene.
 constexpr port::field<uint8_t> kSceneStep{4};
@@ -140,7 +138,7 @@ void colour(guest_rec w, uint32_t k, uint32_t c) {
 
 // Scene steps of main: hold the player, load, wait, set up.
 void step_hold(module_instance* m, guest_rec ev) {
-  if (call_address(m, kPlayerHoldAt, kPl00Work) == 0) return;
+  if (func_80042238(m, kPl00Work) == 0) return;
   store_u8(m, kPl00Work, load_u8(m, kPl00Work) & ~kAliveShown);
   ev.set(kSceneStep, kStepLoad);
   func_8001D58C(m, kSceneClip);
@@ -160,7 +158,7 @@ void scene_end(module_instance* m, guest_rec ev) {
   ev.set(kEvActive, 0);
   func_8001D494(m, kCdSub, kCdSubStop, 0);
   store_u8(m, kPl00Work, load_u8(m, kPl00Work) | 1);
-  call_address(m, kPlayerReleaseAt, kPl00Work);
+  func_80042314(m, kPl00Work);
   func_8001E390(m, kEndFlagGroup);
   Sce_flag_on(m, kEndFlag);
   store_u8(m, kScenesSeen, load_u8(m, kScenesSeen) + 1);

@@ -17,8 +17,6 @@ constexpr uint32_t kRunAt = 0x80048704;
 constexpr uint32_t kEndAt = 0x80048A40;
 constexpr uint32_t kWalkAt = 0x80048A9C;
 constexpr uint32_t kNoneAt = 0x80048BE4;
-constexpr uint32_t kHoldAt = 0x80042238;
-constexpr uint32_t kReleaseAt = 0x80042314;
 
 // Event_state and this event's bytes.
 constexpr uint32_t kEv = 0x800C4C48;
@@ -44,7 +42,7 @@ constexpr uint32_t kPlRun = kPl + 6, kPlMode = kPl + 8, kPlState = kPl + 9;
 constexpr uint32_t kPlPos = kPl + 20, kPlHeading = kPl + 86, kPlActions = kPl + 189;
 constexpr uint32_t kPlForward = kPl + 292;
 constexpr uint32_t kPlPlace16 = kPl + 1064, kPlPlace = kPl + 1080, kPlPlaceRot = kPl + 1088;
-constexpr uint32_t kPlHoldAnim = kPl + 1096, kPlMoving = kPl + 1101;
+constexpr uint32_t kPlHoldAnim = kPl + 1096, kPlSceneHold = kPl + 1097, kPlMoving = kPl + 1101;
 constexpr uint32_t kScriptedHeld = 0x800C0F96;
 
 constexpr uint32_t kDoorFlags = 0x800BE46E;  // 1968 0x80, 1969 0x40, 1970 0x20, 1971 0x10
@@ -70,24 +68,21 @@ class DoorEventTest : public port_test::GeomTest {
     }
     put_words(kScript, {0x00280000, 0, 0xFFFF0000, 0});  // 40 frames, then no end
     poke16(kPlForward, 0x1000);
-    by_address = [this](const port_test::address_call& c) {
-      return c.address == kHoldAt ? hold_answer : 0u;
-    };
+    answer_import("SsUtKeyOffV", [](const port_test::import_call&) { return 0u; });
   }
-  uint32_t hold_answer = 1;
-  std::vector<uint32_t> calls_to(uint32_t address) {
-    std::vector<uint32_t> out;
-    for (const auto& c : address_calls) {
-      if (c.address == address) out.push_back(c.args[0]);
-    }
-    return out;
+  // Player 0 in play: standing still (the hold is granted at once) or
+  // walking (the hold waits).
+  void player_in_play(bool quiet) {
+    poke8(kPl, 3);
+    poke8(kPlMode, 1);
+    poke8(kPlState, quiet ? 0 : 2);
   }
 };
 
 TEST_F(DoorEventTest, WithTheDoorNeverBusyEachStepTakesAFrameAndTheWalksTheirLength) {
   poke8(kStage, 5);
   poke8(kWalkLengths + 5, 10);
-  poke8(kPl, 3);
+  player_in_play(true);
   poke8(kEv, 1);
   std::map<std::pair<uint32_t, uint32_t>, int> first;  // (routine, step) -> frame
   int frame = 0;
@@ -110,8 +105,8 @@ TEST_F(DoorEventTest, WithTheDoorNeverBusyEachStepTakesAFrameAndTheWalksTheirLen
   EXPECT_EQ(peek8(kWalkStep), 4u);
   EXPECT_EQ(peek8(kWalkLength), 10u);
   EXPECT_EQ(peek8(kDoorFlags), 0u);
-  EXPECT_EQ(calls_to(kHoldAt), (std::vector<uint32_t>{kPl}));
-  EXPECT_EQ(calls_to(kReleaseAt), (std::vector<uint32_t>{kPl}));
+  EXPECT_EQ(calls_of("SsUtKeyOffV").size(), 2u);  // the hold was granted once
+  EXPECT_EQ(peek8(kPlSceneHold), 0u);              // and released
   EXPECT_EQ(peek16(kReqFades), 0x0A02u);
 }
 
@@ -120,7 +115,7 @@ TEST_F(DoorEventTest, TheStartFreesTheShotsAndWaitsForTheHold) {
   poke32(0x800989F0, 0x80000000);  // one work of the second 268-byte pool
   poke8(0x800BFB20, 3);
   poke8(0x800BFB20 + 6, 3);
-  hold_answer = 0;
+  player_in_play(false);
   call(kMainAt, kEv);
   EXPECT_EQ(peek8(kPlRun), 0x43u);
   EXPECT_EQ(peek8(0x800BFB20), 0u);
@@ -128,15 +123,16 @@ TEST_F(DoorEventTest, TheStartFreesTheShotsAndWaitsForTheHold) {
   EXPECT_EQ(peek8(kStep), 1u);
   EXPECT_EQ(peek32(kEvScript), 0u);
   poke32(kEvTimer, 77);
+  EXPECT_EQ(peek8(kPlSceneHold), 255u);  // asked for, not yet granted
   poke8(kPlRun, 0x40);
-  hold_answer = 1;
+  player_in_play(true);
   call(kMainAt, kEv);
   EXPECT_EQ(peek8(kPlRun), 0x40u);  // step 1 leaves the run flags
   EXPECT_EQ(peek8(kRoutine), 1u);
   EXPECT_EQ(peek8(kStep), 0u);
   EXPECT_EQ(peek32(kEvTimer), 0u);
   EXPECT_EQ(peek32(kEvScript), kScript);
-  EXPECT_EQ(calls_to(kHoldAt), (std::vector<uint32_t>{kPl, kPl}));
+  EXPECT_EQ(calls_of("SsUtKeyOffV").size(), 2u);
 }
 
 TEST_F(DoorEventTest, EachDoorTakesTheCameraListOfItsFacing) {
@@ -146,6 +142,7 @@ TEST_F(DoorEventTest, EachDoorTakesTheCameraListOfItsFacing) {
     poke16(kReqDoorFacing, uint16_t(facings[i]));
     poke16(kReqFacingAfter, uint16_t(facings[3 - i]));
     put_words(kEv + 4, {0x00000000});
+    player_in_play(true);
     call(kStartAt, kEv);
     EXPECT_EQ(peek32(kCameraList), kLists + 16 * i);
     put_words(kEv + 4, {0x00000801});  // routine 1, step 8
@@ -267,8 +264,11 @@ TEST_F(DoorEventTest, TheEndGivesThePlayerBackWithTheFollowCamera) {
   poke8(kCamMode, 3);
   poke8(0x800A3962, 40);
   poke8(0x800A3959, 1);
+  poke8(kPlSceneHold, 255);
+  poke8(kPlActions, 0x40);
   call(kEndAt, kEv);
-  EXPECT_EQ(calls_to(kReleaseAt), (std::vector<uint32_t>{kPl}));
+  EXPECT_EQ(peek8(kPlSceneHold), 0u);  // the hold released
+  EXPECT_EQ(peek8(kPlActions), 8u);
   EXPECT_EQ(peek32(kPlMode), 0u);
   EXPECT_EQ(peek8(kCamMode), 1u);
   EXPECT_EQ(peek32(0x800A396C), 48u);

@@ -18,8 +18,6 @@ constexpr uint32_t kColourStepAt = 0x80068508;
 constexpr uint32_t kEmptyAt = 0x80068DA4;
 constexpr uint32_t kStep06At = 0x8006854C;
 constexpr uint32_t kStep11At = 0x8006888C;
-constexpr uint32_t kHoldAt = 0x80042238;
-constexpr uint32_t kReleaseAt = 0x80042314;
 
 // Event_state.
 constexpr uint32_t kEv = 0x800C4C48;
@@ -59,21 +57,11 @@ class Scene18Test : public port_test::FrameTest {
     answer_import("OpenTh", [](const port_test::import_call&) { return 0xFF000003u; });
     answer_import("func_8007FF70", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8007FF80", [](const port_test::import_call&) { return 0u; });
-    by_address = [this](const port_test::address_call& c) {
-      return c.address == kHoldAt ? hold_answer : 0u;
-    };
+    answer_import("SsUtKeyOffV", [](const port_test::import_call&) { return 0u; });
     poke32(kCameraListData, 0xFFFFFFFF);
     // The plain fades' direction words (game data), so that a started fade
     // shows in the fade word.
     poke32(kFadeDirections, 0xFFFF0001);
-  }
-  uint32_t hold_answer = 1;
-  std::vector<uint32_t> calls_to(uint32_t address) {
-    std::vector<uint32_t> out;
-    for (const auto& c : address_calls) {
-      if (c.address == address) out.push_back(c.args[0]);
-    }
-    return out;
   }
   // The CD requests queued so far, as {command, a, b, c}.
   std::vector<std::vector<uint32_t>> cd_requests() {
@@ -91,18 +79,20 @@ class Scene18Test : public port_test::FrameTest {
 // ---- the scene's steps ------------------------------------------------------------
 
 TEST_F(Scene18Test, ARefusedHoldQueuesNothing) {
-  hold_answer = 0;
   poke8(kPl, 3);
+  poke8(kPl + 8, 1);  // in play, walking: the hold waits
+  poke8(kPl + 9, 2);
   call(kMainAt, kEv);
   call(kMainAt, kEv);
   EXPECT_EQ(peek8(kEvStep), 0u);
   EXPECT_EQ(peek8(kPl), 3u);
+  EXPECT_EQ(peek8(kPl + 1097), 255u);  // asked for
   EXPECT_TRUE(cd_requests().empty());
-  EXPECT_EQ(calls_to(kHoldAt), (std::vector<uint32_t>{kPl, kPl}));
 }
 
 TEST_F(Scene18Test, AGrantedHoldHidesThePlayerAndQueuesTheScenesData) {
   poke8(kPl, 0x43);
+  poke8(kPl + 8, 3);  // already held by a scene: granted at once
   call(kMainAt, kEv);
   EXPECT_EQ(peek8(kEvStep), 1u);
   EXPECT_EQ(peek8(kPl), 0x40u);
@@ -192,7 +182,7 @@ TEST_F(Scene18Test, ASkipFadesOutAndTheSceneEndsWhenTheFadeIsOver) {
   EXPECT_EQ(reqs[0][0], 2u);
   EXPECT_EQ(reqs[0][2], 1u);
   EXPECT_EQ(peek8(kPl), 3u);
-  EXPECT_EQ(calls_to(kReleaseAt), (std::vector<uint32_t>{kPl}));
+  EXPECT_EQ(peek8(kPl + 189), 8u);  // the hold released
   EXPECT_EQ(peek8(kFlags + 92), 0x00u);  // 736..743 cleared
   EXPECT_EQ(peek8(kFlags + 93), 0x1Fu);  // 744..746 cleared, 747 set, 748.. kept
   EXPECT_TRUE(flag(85));
