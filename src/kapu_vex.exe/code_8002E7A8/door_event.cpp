@@ -273,7 +273,8 @@ uint32_t Door_event_walk(module_instance* m, uint32_t a) {
   ev.set(kDoorStep, ev.get(kDoorStep) + 1);
   ev.set(kDoorWalkStep, ev.get(kDoorWalkStep) + 1);
   store_u16(m, kScriptedHeld, 0);
-  p.set(kPl00ActionFlags, (p.get(kPl00ActionFlags) & ~(kActScripted | kActInputCut)) | kActInputCut);
+  p.set(kPl00ActionFlags,
+        (p.get(kPl00ActionFlags) & ~(kActScripted | kActInputCut)) | kActInputCut);
   return 0;
 }
 

@@ -62,8 +62,14 @@ void take_triple(module_instance* m, uint32_t triple, uint32_t data) {
 void add_triple(module_instance* m, uint32_t triple, uint32_t velocity) {
   guest_rec c = ec(m);
   for (auto k : kTriple) {
-    c.set(k.within(triple), uint32_t(c.get(k.within(triple))) + uint32_t(c.get(k.within(velocity))));
+    c.set(k.within(triple),
+          uint32_t(c.get(k.within(triple))) + uint32_t(c.get(k.within(velocity))));
   }
+}
+
+// The whole units of a point of the record placed from the origin.
+int32_t from_origin(guest_rec c, uint32_t triple, port::field<int32_t> k) {
+  return int32_t(uint32_t(c.get(k.within(triple))) + uint32_t(c.get(k.within(kEcOrigin)))) >> 16;
 }
 
 void clear_triple(module_instance* m, uint32_t triple) {
@@ -185,14 +191,13 @@ uint32_t Event_camera_path_step(module_instance* m) {
     }
   } else {
     for (auto k : kTriple) {
-      e.set(k, int32_t(uint32_t(c.get(k.within(kEcEye))) + uint32_t(c.get(k.within(kEcOrigin)))) >> 16);
+      e.set(k, from_origin(c, kEcEye, k));
     }
   }
   e.set(kVecPad, 0);
   if (c.get(kEcAimMode) != 0) {
     for (auto k : kTriple) {
-      t.set(k, int32_t(uint32_t(c.get(k.within(kEcTarget))) + uint32_t(c.get(k.within(kEcOrigin)))) >>
-                   16);
+      t.set(k, from_origin(c, kEcTarget, k));
     }
     t.set(kVecPad, 0);
     Camera_look_at_rec(m, eye, target);

@@ -67,6 +67,12 @@ void dismiss(module_instance* m, uint32_t w) {
   call_address(m, routine, w);
 }
 
+// Takes the keep-across-rooms bit off a spawned work.
+void drop_keep(module_instance* m, uint32_t w) {
+  guest_rec work{m, w};
+  work.set(kObjRunFlags, work.get(kObjRunFlags) & ~kRunKeepBit);
+}
+
 // Spawns record `rec` and enters the cast entry it names in the group.
 uint32_t group_take(module_instance* m, uint32_t rec, bool clear_keep) {
   uint32_t n = load_u8(m, rec + kSpawnCast.offset);
@@ -74,7 +80,7 @@ uint32_t group_take(module_instance* m, uint32_t rec, bool clear_keep) {
   uint32_t w = load_u32(m, cast_entry(n));
   store_u32(m, member_entry(n), w);
   if (w != 0) {
-    if (clear_keep) store_u8(m, w + kObjRunFlags.offset, load_u8(m, w + kObjRunFlags.offset) & ~kRunKeepBit);
+    if (clear_keep) drop_keep(m, w);
     store_u32(m, kGroupMask, load_u32(m, kGroupMask) | member_bit(n));
   }
   return w;
@@ -85,7 +91,8 @@ uint32_t group_take(module_instance* m, uint32_t rec, bool clear_keep) {
 // Allocates a cast member of class `cls` from the pool `kind` names, places
 // it at the position record `pos` and enters it as cast entry n; 0 when the
 // kind is not a stage pool or the pool is full.
-uint32_t Event_cast_alloc(module_instance* m, uint32_t n, uint32_t cls, uint32_t kind, uint32_t pos) {
+uint32_t Event_cast_alloc(module_instance* m, uint32_t n, uint32_t cls, uint32_t kind,
+                          uint32_t pos) {
   fn_frame f(m);
   uint32_t w;
   switch (kind) {
@@ -139,7 +146,7 @@ uint32_t func_8001EB98(module_instance* m, uint32_t rec) {
   uint32_t entry = cast_entry(load_u8(m, rec + kSpawnCast.offset));
   uint32_t kept = load_u32(m, entry);
   uint32_t w = func_8001EAE8(m, rec);
-  if (w != 0) store_u8(m, w + kObjRunFlags.offset, load_u8(m, w + kObjRunFlags.offset) & ~kRunKeepBit);
+  if (w != 0) drop_keep(m, w);
   store_u32(m, entry, kept);
   return w;
 }

@@ -22,7 +22,8 @@ constexpr uint32_t kSpawnPos = 12;                 // x, y, z and the heading
 constexpr port::field<uint32_t> kSpawnListCount{0};
 constexpr port::field<uint32_t> kSpawnListRecords{4};
 
-uint32_t Event_cast_alloc(module_instance* m, uint32_t n, uint32_t cls, uint32_t kind, uint32_t pos);
+uint32_t Event_cast_alloc(module_instance* m, uint32_t n, uint32_t cls, uint32_t kind,
+                          uint32_t pos);
 uint32_t func_8001EAE8(module_instance* m, uint32_t rec);
 uint32_t func_8001EB98(module_instance* m, uint32_t rec);
 uint32_t func_8001DEE4(module_instance* m);

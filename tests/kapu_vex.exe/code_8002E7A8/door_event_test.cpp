@@ -20,7 +20,8 @@ constexpr uint32_t kNoneAt = 0x80048BE4;
 
 // Event_state and this event's bytes.
 constexpr uint32_t kEv = 0x800C4C48;
-constexpr uint32_t kRoutine = kEv + 4, kStep = kEv + 5, kWalkStep = kEv + 10, kWalkLength = kEv + 11;
+constexpr uint32_t kRoutine = kEv + 4, kStep = kEv + 5, kWalkStep = kEv + 10,
+                   kWalkLength = kEv + 11;
 constexpr uint32_t kEvTimer = kEv + 12, kEvStepFrames = kEv + 16, kEvFrames = kEv + 20;
 constexpr uint32_t kEvScript = kEv + 164;
 

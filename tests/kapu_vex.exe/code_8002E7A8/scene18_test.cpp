@@ -323,7 +323,8 @@ action colour_up(int who, uint32_t k) { return {who, 390 + 8 * k, 2, '+', 0x0421
 
 std::vector<step_row> step_rows() {
   std::vector<action> fade_up;
-  for (uint32_t k : {1u, 3u, 6u, 7u, 4u, 15u, 16u, 17u, 18u, 19u}) fade_up.push_back(colour_up(1, k));
+  for (uint32_t k : {1u, 3u, 6u, 7u, 4u, 15u, 16u, 17u, 18u, 19u})
+    fade_up.push_back(colour_up(1, k));
   const std::vector<action> step14 = {pose(0, 1), show(0), hide(1), hide(2)};
   return {
       {0x80068244, 0, 5, 0, {pose(0, 0), show(0)}},
@@ -421,8 +422,8 @@ TEST_F(Scene18StepTest, EachStepRoutineActsInItsFrames) {
     // Hidden members with bit 0 set, then shown members with bit 0 clear,
     // so that every show, hide and flag change is seen once.
     for (uint8_t flags : {uint8_t(0x41), uint8_t(0xC2)}) {
-      SCOPED_TRACE(testing::Message() << std::hex << row.address << std::dec << " frame " << row.frame
-                                      << " flags " << int(flags));
+      SCOPED_TRACE(testing::Message() << std::hex << row.address << std::dec << " frame "
+                                      << row.frame << " flags " << int(flags));
       seed(flags, row.frame, row.timer);
       image expected = snapshot();
       for (const auto& a : row.actions) apply(expected, a);

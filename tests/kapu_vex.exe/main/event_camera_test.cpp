@@ -112,8 +112,8 @@ TEST_F(EventCameraTest, ACutWaitPassesOnlyInItsExactFrame) {
       {0x0203FFFF, 3, 0xFFFF, 3, 0x1FFFF, false},  // the counter is compared whole
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.word << " cut0 " << c.cut0 << "/" << c.cut0_frames
-                                    << " cut1 " << c.cut1 << "/" << c.cut1_frames);
+    SCOPED_TRACE(testing::Message() << std::hex << c.word << " cut0 " << c.cut0 << "/"
+                                    << c.cut0_frames << " cut1 " << c.cut1 << "/" << c.cut1_frames);
     poke8(kAimMode, 0);
     list({c.word, 0x04000000, 0xFFFFFFFF});
     poke8(kEvCut0, c.cut0);
