@@ -7,11 +7,11 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/event_camera.h"
 
 namespace kapu {
 namespace {
 
-constexpr uint32_t kEventCameraPathStepAt = 0x8001E550;
 constexpr uint32_t kPl00Pos = kPl00Work + kObjPos;
 constexpr uint32_t kPl00PosXY = kPl00Work + kObjPos;  // x and y as one word
 constexpr uint32_t kPl00PrevXY = kPl00Work + kObjPrevPos;
@@ -238,7 +238,7 @@ uint32_t Camera_update(module_instance* m) {
   Camera_req_run(m);
   guest_rec c = cam(m);
   if (c.get(kCamMode) != 1) {
-    call_address(m, kEventCameraPathStepAt);
+    Event_camera_path_step(m);
     store_u32(m, kCamFollowFrames, 0);
     return 0;
   }

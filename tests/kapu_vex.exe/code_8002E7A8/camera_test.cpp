@@ -48,7 +48,7 @@ constexpr uint32_t kPitchQueryAt = 0x80039B80;
 constexpr uint32_t kTransitionQueryAt = 0x8003A13C;
 constexpr uint32_t kNopAAt = 0x8003949C;
 constexpr uint32_t kNopBAt = 0x800394A4;
-constexpr uint32_t kEventPathAt = 0x8001E550;
+constexpr uint32_t kEventEye = 0x800BC740, kEventAngles = 0x800BC770;  // Event_camera words
 
 // Camera_work.
 constexpr uint32_t kCam = 0x800A3958;
@@ -489,9 +489,14 @@ TEST_F(CameraTest, TheBlendViewMixesAlongTheShorterWay) {
 TEST_F(CameraTest, OtherModesRunTheEventCameraPath) {
   poke8(kMode, 2);
   poke32(kFollowFrames, 9);
+  // The event camera: not following, aimed by angles, eye (5, 6, 7) and
+  // distance 100 in 16.16, origin 0.
+  put_words(kEventEye, {5 << 16, 6 << 16, 7 << 16});
+  put_words(kEventAngles, {0, 0, 100 << 16});
   call(kUpdateAt);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, kEventPathAt);
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_EQ(vec(kTarget), (std::vector<int32_t>{5, 6, 7}));
+  EXPECT_EQ(vec(kEye), (std::vector<int32_t>{5, 6, -93}));
   EXPECT_EQ(peek32(kFollowFrames), 0u);
 }
 

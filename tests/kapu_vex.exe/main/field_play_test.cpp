@@ -168,8 +168,10 @@ TEST_F(FieldPlayTest, RelocationInsideTheRoom) {
   EXPECT_EQ(peek8(kReqState), 0u);
   EXPECT_EQ(peek8(kRoom), 3u);
   EXPECT_EQ(peek8(kPhase), 2u);
-  EXPECT_EQ(peek32(0x800A39F0), 1050u);
-  EXPECT_EQ(peek32(0x800A39F8), 2020u);
+  // The eye was shifted before the frame's camera update rebuilt the view,
+  // which keeps it as the previous eye (0x800A3A00).
+  EXPECT_EQ(peek32(0x800A3A00), 1050u);
+  EXPECT_EQ(peek32(0x800A3A08), 2020u);
   expect_svector(kPlayer + 20, 150, 0, 420);
   if (!unlanded({kCameraShift}).empty()) EXPECT_TRUE(was_called(kCameraShift));
   EXPECT_TRUE(files_read.empty()) << "no file";
@@ -179,9 +181,10 @@ TEST_F(FieldPlayTest, RelocationInsideTheRoom) {
   poke8(kEvent, 1);
   poke8(kReqState, 0xFF);
   address_calls.clear();
+  const uint32_t eye_x = peek32(0x800A39F0);
   field();
   if (!unlanded({kCameraShift}).empty()) EXPECT_FALSE(was_called(kCameraShift));
-  EXPECT_EQ(peek32(0x800A39F0), 1050u);
+  EXPECT_EQ(peek32(0x800A3A00), eye_x);
   EXPECT_EQ(peek8(kReqState), 0u);
 }
 
