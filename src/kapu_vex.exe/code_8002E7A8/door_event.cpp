@@ -17,8 +17,6 @@
 
 namespace kapu {
 
-uint32_t func_80042238(module_instance* m, uint32_t w);
-uint32_t func_80042314(module_instance* m, uint32_t w);
 uint32_t Door_event_walk(module_instance* m, uint32_t a);
 
 namespace {

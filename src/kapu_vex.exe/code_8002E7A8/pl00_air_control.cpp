@@ -11,10 +11,6 @@
 
 namespace kapu {
 
-// The transition tests (pl00_control.cpp).
-uint32_t Pl00_try_air_side_jump(module_instance* m, uint32_t w);
-uint32_t Pl00_try_side_jump(module_instance* m, uint32_t w);
-
 namespace {
 
 constexpr uint32_t kStateLedgeHang = 13;

@@ -28,7 +28,4 @@ constexpr uint32_t kPosFractionBits = 16;
 constexpr uint32_t kSoundTakeOff = 146;
 constexpr uint32_t kSoundLanding = 147;
 
-// The fall the ledge hang lets go into (pl00_air_control.cpp).
-uint32_t Pl00_fall_start(module_instance* m, uint32_t w);
-
 }  // namespace kapu

@@ -10,17 +10,6 @@
 
 namespace kapu {
 
-// The transition tests (pl00_control.cpp).
-uint32_t Pl00_try_jump(module_instance* m, uint32_t w);
-uint32_t Pl00_try_walk_jump(module_instance* m, uint32_t w);
-uint32_t Pl00_try_walk_forward(module_instance* m, uint32_t w);
-uint32_t Pl00_try_walk_side1(module_instance* m, uint32_t w, uint32_t p);
-uint32_t Pl00_try_walk_side3(module_instance* m, uint32_t w, uint32_t p);
-uint32_t Pl00_try_walk_back(module_instance* m, uint32_t w, uint32_t p);
-uint32_t Pl00_try_dash_forward(module_instance* m, uint32_t w);
-uint32_t Pl00_try_dash_back(module_instance* m, uint32_t w, uint32_t p);
-uint32_t Pl00_try_side_step(module_instance* m, uint32_t w, uint32_t p);
-
 namespace {
 
 // Fire request modes.

@@ -306,6 +306,24 @@ uint32_t Pl00_fire_hold_blocks_walk(module_instance* m, uint32_t w);
 uint32_t Pl00_shot_chain_ready(module_instance* m, uint32_t w);
 uint32_t Pl00_examine_search(module_instance* m, uint32_t w);
 
+// The control step's transition tests (pl00_control.cpp).
+uint32_t Pl00_try_jump(module_instance* m, uint32_t w);
+uint32_t Pl00_try_walk_jump(module_instance* m, uint32_t w);
+uint32_t Pl00_try_walk_forward(module_instance* m, uint32_t w);
+uint32_t Pl00_try_walk_side1(module_instance* m, uint32_t w, uint32_t p);
+uint32_t Pl00_try_walk_side3(module_instance* m, uint32_t w, uint32_t p);
+uint32_t Pl00_try_walk_back(module_instance* m, uint32_t w, uint32_t p);
+uint32_t Pl00_try_dash_forward(module_instance* m, uint32_t w);
+uint32_t Pl00_try_dash_back(module_instance* m, uint32_t w, uint32_t p);
+uint32_t Pl00_try_side_step(module_instance* m, uint32_t w, uint32_t p);
+uint32_t Pl00_try_air_side_jump(module_instance* m, uint32_t w);
+uint32_t Pl00_try_side_jump(module_instance* m, uint32_t w);
+uint32_t Pl00_fall_start(module_instance* m, uint32_t w);
+
+// Scripted holds of the player (pl00_holds.cpp).
+uint32_t func_80042238(module_instance* m, uint32_t w);
+uint32_t func_80042314(module_instance* m, uint32_t w);
+
 uint32_t func_80050C2C(module_instance* m, uint32_t w);
 
 // Placement of a work on the work that carries it (obj_carry.cpp).

@@ -5,6 +5,7 @@
 // sends the player to stage 0x1B, room 6. Also the step runner, the tint
 // drawer, the colour step and an empty routine.
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_driver.h"
@@ -19,9 +20,6 @@
 
 namespace kapu {
 
-uint32_t func_8001E390(module_instance* m, uint32_t n);
-uint32_t func_80042238(module_instance* m, uint32_t w);
-uint32_t func_80042314(module_instance* m, uint32_t w);
 uint32_t Scene18_setup(module_instance* m, uint32_t a);
 uint32_t Event_step_run(module_instance* m, uint32_t a);
 uint32_t Scene18_room_change(module_instance* m, uint32_t n);

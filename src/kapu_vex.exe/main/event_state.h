@@ -68,6 +68,7 @@ uint32_t func_8001F070(module_instance* m);
 uint32_t func_8001F158(module_instance* m);
 uint32_t func_8001F1DC(module_instance* m);
 uint32_t func_8001F20C(module_instance* m, uint32_t script, uint32_t camera);
+uint32_t func_8001E390(module_instance* m, uint32_t n);
 uint32_t func_8001E460(module_instance* m, uint32_t n, uint32_t a, uint32_t b);
 uint32_t func_8001E83C(module_instance* m, int32_t x1, int32_t z1, int32_t x2, int32_t z2);
 uint32_t Stage_change_prefetch(module_instance* m);
