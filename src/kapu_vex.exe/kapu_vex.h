@@ -28,3 +28,11 @@ constexpr uint32_t kArmChoices = 0x80431B58;
 extern const uint8_t kArmChoiceBytes[32];
 
 }  // namespace kapu
+
+// ---- item drops (code_8002E7A8/item_drops.cpp) ----
+namespace kapu {
+// The four colour words an item drop picks from at random.
+constexpr uint32_t kDropColours = 0x804319CC;
+extern const uint8_t kDropColourBytes[16];
+}  // namespace kapu
+// ---- end item drops ----

@@ -21,6 +21,7 @@ const port::data_segment kSegments[] = {
     {kExceptionNames, kExceptionNameBytes, sizeof kExceptionNameBytes},
     {kDebugBreakSite, kDebugBreakBytes, sizeof kDebugBreakBytes},
     {kArmChoices, kArmChoiceBytes, sizeof kArmChoiceBytes},
+    {kDropColours, kDropColourBytes, sizeof kDropColourBytes},
 };
 
 }  // namespace

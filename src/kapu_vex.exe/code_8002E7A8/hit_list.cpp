@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/slot_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/targets.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -17,9 +18,6 @@ constexpr uint32_t kTimeWalkStart = 0x800D9BF4;
 constexpr uint32_t kTimeWalkEnd = 0x800D9BF8;
 constexpr uint32_t kTimeMask = 0xFFFF;
 constexpr uint32_t kVSyncNow = 1;
-
-// Game functions of other areas reached by address.
-constexpr uint32_t kSlotWorkAt = 0x80036294;
 
 // Interaction reach: 2000 units per axis and 2000 squared overall.
 constexpr int32_t kReachAxis = 2000;
@@ -352,7 +350,7 @@ uint32_t Pl_interact_target_pick(module_instance* m, uint32_t player) {
     store_u32(m, kTargetHold, kTargetHoldFrames);
     store_u32(m, kRememberedTarget, s);
   }
-  return call_address(m, kSlotWorkAt, s);
+  return func_80036294(m, s);
 }
 
 // An empty step reachable by console address.

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/slot_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/targets.h"
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
 #include "src/kapu_vex.exe/geom_types.h"
@@ -29,7 +30,6 @@ constexpr uint32_t kMarkWaiting = 0, kMarkFlying = 1;
 
 constexpr uint32_t kMarkMaxBusy = 3;  // a fourth busy record fills the set
 constexpr uint32_t kMarkFarDistance = 0x2EFFFFF;
-constexpr uint32_t kSlotWorkAt = 0x80036294;
 constexpr uint32_t kCameraEye = 0x800A39F0;  // Camera_work +152: three i32
 constexpr uint32_t kPl00Facing = kPl00Work + 86;
 constexpr uint32_t kFlatShift = 9;
@@ -87,7 +87,7 @@ uint32_t Marked_target_step(module_instance* m, uint32_t rec) {
   guest_rec r{m, rec};
   uint32_t slot = r.get(kMarkSlot);
   if (slot == 0) return 0;
-  uint32_t obj = call_address(m, kSlotWorkAt, slot);
+  uint32_t obj = func_80036294(m, slot);
   guest_rec o{m, obj};
   if (o.get(kObjFlags) == 0 || o.get(kObjDistPl0) > kMarkFarDistance) {
     mark_free(m, r);

@@ -40,7 +40,8 @@ constexpr uint32_t kTimeA = 0x800D9BF4;
 constexpr uint32_t kTimeB = 0x800D9BF8;
 constexpr uint32_t kPlayer0 = 0x800B51B0;
 
-constexpr uint32_t kSlotWorkAt = 0x80036294;
+// The 960-byte work with slot id `id` (ids 32..63 name that pool's records).
+constexpr uint32_t work960(uint32_t id) { return 0x8009F108 + 960 * (id - 32); }
 
 constexpr uint32_t kPos = 0x80120000;
 constexpr uint32_t kPos2 = 0x80120008;
@@ -208,9 +209,6 @@ class HitStepTest : public HitListTest {
   void SetUp() override {
     poke32(kMask, 255);
     answer_vsync({1000, 1003, 1010});
-    by_address = [](const port_test::address_call& c) {
-      return c.address == kSlotWorkAt ? 0x80140000u + c.args[0] : 0u;
-    };
   }
   uint32_t calls_to(uint32_t address) {
     uint32_t n = 0;
@@ -438,10 +436,7 @@ TEST_F(PickTest, AnEmptyListStillStepsTheMarksAndCountsDown) {
   EXPECT_EQ(pick(), 0u);
   EXPECT_EQ(peek32(kHold), 4u);
   EXPECT_EQ(peek32(kMarkedCount), 0u);
-  std::vector<uint32_t> looked_up;
-  for (auto& c : address_calls)
-    if (c.address == kSlotWorkAt) looked_up.push_back(c.args[0]);
-  EXPECT_EQ(looked_up, (std::vector<uint32_t>{0x21, 0x22, 0x23, 0x24}));
+  EXPECT_TRUE(marks().empty());
 }
 
 TEST_F(PickTest, ReachIsTwoThousandUnits) {
@@ -449,7 +444,7 @@ TEST_F(PickTest, ReachIsTwoThousandUnits) {
   const row rows[] = {
       {2000, 1, 0, 0},     // in reach, but q is not below 4000000
       {2000, 0, 0, 1},     // no interaction target: marked
-      {1999, 1, 0x80140021, 0},
+      {1999, 1, work960(0x21), 0},
       {2001, 0, 0, 0},     // out of reach: neither
   };
   for (const row& r : rows) {
@@ -470,25 +465,25 @@ TEST_F(PickTest, NearestWinsAndTiesGoToTheFirst) {
   point(1000, 0, 900, 4, 1 << 13, 0x23, record(1), 0, 0, 1);
   point(1000, 50, 1000, 4, 1 << 13, 0x24, record(2), 0, 0, 1);
   point(1000, -50, 1000, 4, 1 << 13, 0x25, record(3), 0, 0, 1);
-  EXPECT_EQ(pick(), 0x80140024u);
+  EXPECT_EQ(pick(), work960(0x24));
   EXPECT_EQ(peek32(kRemembered), 0x24u);
   EXPECT_EQ(peek32(kHold), 24u);
 }
 
 TEST_F(PickTest, ANewChoiceHoldsForTwentyFourFrames) {
   point(1100, 0, 1000, 4, 1 << 13, 0x22, record(0), 0, 0, 1);
-  EXPECT_EQ(pick(), 0x80140022u);
+  EXPECT_EQ(pick(), work960(0x22));
   // Another object is now nearest: 23 frames of 0, then the switch.
   point(1010, 0, 1000, 4, 1 << 13, 0x23, record(1), 0, 0, 1);
   for (int frame = 0; frame < 22; ++frame) EXPECT_EQ(pick(), 0u) << frame;
   EXPECT_EQ(peek32(kHold), 2u);
   EXPECT_EQ(pick(), 0u);
   EXPECT_EQ(peek32(kHold), 1u);
-  EXPECT_EQ(pick(), 0x80140023u);  // countdown 1: no hold this frame
+  EXPECT_EQ(pick(), work960(0x23));  // countdown 1: no hold this frame
   EXPECT_EQ(peek32(kHold), 24u);
   EXPECT_EQ(peek32(kRemembered), 0x23u);
   // The same object stays chosen without restarting the countdown.
-  EXPECT_EQ(pick(), 0x80140023u);
+  EXPECT_EQ(pick(), work960(0x23));
   EXPECT_EQ(peek32(kHold), 23u);
 }
 
@@ -504,13 +499,13 @@ TEST_F(PickTest, SkippedVolumes) {
 
 TEST_F(PickTest, ASegmentIsJudgedByItsMidpoint) {
   segment(0, 0, 1000, 4, 2040, 0, 1000, 4, 1u << 9 | 1u << 13, 0x21, record(0), 0, 0, 1);
-  EXPECT_EQ(pick(), 0x80140021u);
+  EXPECT_EQ(pick(), work960(0x21));
   // The hit step keeps the chosen work for the player's control code.
   poke32(kCount, 0);
   segment(0, 0, 1000, 4, 2040, 0, 1000, 4, 1u << 9 | 1u << 13, 0x21, record(0), 0, 0, 1);
   answer_vsync({0});
   call(kProcessAt);
-  EXPECT_EQ(peek32(kInteract), 0x80140021u);
+  EXPECT_EQ(peek32(kInteract), work960(0x21));
 }
 
 }  // namespace

@@ -385,7 +385,6 @@ constexpr uint32_t kMarkStepAt = 0x80036D40;
 constexpr uint32_t kMarks = 0x8009A300;
 constexpr uint32_t kMarkCount = 0x80098560;
 constexpr uint32_t kCameraEye = 0x800A39F0;
-constexpr uint32_t kSlotWorkAt = 0x80036294;
 constexpr uint32_t kHitRec = 0x80127000;
 
 class MarkedTest : public HomingTest {
@@ -393,9 +392,6 @@ class MarkedTest : public HomingTest {
   uint32_t obj_ = kWork960 + 960 * 2;  // slot id 34
   void SetUp() override {
     HomingTest::SetUp();
-    by_address = [this](const port_test::address_call& c) {
-      return c.address == kSlotWorkAt ? obj_ : 0u;
-    };
     put_svector(kPlayer0 + 20, 0, -500, 0);
     poke16(kPlayer0 + 86, 0);
     put_vector(kCameraEye, 0, -600, 1000);

@@ -1,0 +1,126 @@
+// Tests of the effect classes of the 72-byte pool (blasts, puffs, flashes,
+// sparks, sprites, the swelling model, the animated sprite): the pool's
+// slot ids, works taken with the game's allocator, the stage resource table
+// the models bind against, an empty sound queue read back after the call,
+// the frame's hit list, scripted `rand` and recorded RotMatrixY calls.
+// Addresses are the game's, written as literals.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <vector>
+
+#include "tests/kapu_vex.exe/code_8002E7A8/room_fixture.h"
+
+namespace port_test {
+
+class FxEffectTest : public RoomTest {
+ protected:
+  static constexpr uint32_t kPool72 = 0x800A3B40;  // 64 works of 72 bytes, slot ids 128..
+  static constexpr uint32_t kAllocMask72 = 0x80098838;
+  static constexpr uint32_t kPendingMask72 = 0x800988C8;
+  static constexpr uint32_t kResTable = 0x8016C000;  // i32 count, then 16-byte entries
+  static constexpr uint32_t kSoundQueue = 0x800BE4F8;
+  static constexpr uint32_t kSoundWritePtr = 0x80098938;
+  static constexpr uint32_t kHitListAt = 0x800A2F48;
+  static constexpr uint32_t kHitEffectsAt = 0x800A32E0;
+  static constexpr uint32_t kHitCountAt = 0x800988E0;
+
+  FxEffectTest() {
+    for (uint32_t n = 0; n < 64; ++n) poke8(kPool72 + 72 * n + 1, 128 + n);
+    poke32(kSoundWritePtr, kSoundQueue);
+    answer_import("RotMatrixY", [this](const import_call& c) {
+      spins.push_back({int32_t(c.args[0]), c.args[1], diagonal(c.args[1])});
+      return c.args[1];
+    });
+    answer_import("rand", [this](const import_call&) -> uint32_t {
+      if (rand_values.empty()) {
+        ADD_FAILURE() << "rand called more often than scripted";
+        return 0;
+      }
+      uint32_t v = rand_values.front();
+      rand_values.pop_front();
+      return v;
+    });
+  }
+
+  // A work of the 72-byte pool from the game's allocator, as a spawner takes it.
+  uint32_t take() { return call(0x80031618); }
+  uint32_t slot_of(uint32_t work) { return (work - kPool72) / 72; }
+  // The work's slot is marked for release at the end of the frame.
+  bool released(uint32_t work) {
+    uint32_t n = slot_of(work);
+    return (peek32(kPendingMask72 + 4 * (n / 32)) & (0x80000000u >> (n % 32))) != 0;
+  }
+
+  // The stage resource table: (pool kind, class, subtype, data address).
+  struct resource {
+    uint32_t kind, cls, subtype, data;
+  };
+  void resources(std::initializer_list<resource> list) {
+    poke32(kResTable, uint32_t(list.size()));
+    uint32_t e = kResTable + 4;
+    for (const resource& r : list) {
+      poke8(e, r.kind);
+      poke8(e + 1, r.cls);
+      poke8(e + 2, r.subtype);
+      poke32(e + 4, r.data);
+      e += 16;
+    }
+  }
+
+  // A table of routine addresses (state tables).
+  void table(uint32_t at, std::initializer_list<uint32_t> routines) {
+    uint32_t k = 0;
+    for (uint32_t r : routines) poke32(at + 4 * k++, r);
+  }
+
+  // Runs a class routine once a frame while the work stays alive, at most
+  // `limit` frames; the number of frames run.
+  uint32_t run(uint32_t main, uint32_t work, uint32_t limit) {
+    uint32_t n = 0;
+    while (n < limit && (peek8(work) & 1) && !released(work)) {
+      call(main, work);
+      ++n;
+    }
+    return n;
+  }
+
+  std::vector<uint32_t> sound_ids() {
+    std::vector<uint32_t> out;
+    for (uint32_t at = kSoundQueue; at < peek32(kSoundWritePtr); at += 20)
+      out.push_back(peek16(at + 2));
+    return out;
+  }
+  // The words of a positional request's position (x, y; then z).
+  std::vector<uint32_t> sound_words(uint32_t k) {
+    return {peek32(kSoundQueue + 20 * k + 4), peek32(kSoundQueue + 20 * k + 8)};
+  }
+
+  uint32_t hit_count() { return peek32(kHitCountAt); }
+  struct hit_entry {
+    int32_t x, y, z;
+    uint32_t flags, link, effect;
+  };
+  hit_entry hit(uint32_t k) {
+    uint32_t e = kHitListAt + 12 * k;
+    return {peek_s16(e), peek_s16(e + 2), peek_s16(e + 4), peek16(e + 6), peek32(e + 8),
+            peek32(kHitEffectsAt + 4 * k)};
+  }
+
+  // Each RotMatrixY call: the angle, the matrix and its diagonal as handed over.
+  struct spin {
+    int32_t angle;
+    uint32_t matrix;
+    std::vector<int32_t> diag;
+  };
+  std::vector<spin> spins;
+  std::deque<uint32_t> rand_values;
+
+  std::vector<int32_t> diagonal(uint32_t mat) {
+    return {peek_s16(mat), peek_s16(mat + 8), peek_s16(mat + 16)};
+  }
+};
+
+}  // namespace port_test
