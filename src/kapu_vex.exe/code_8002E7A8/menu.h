@@ -92,5 +92,8 @@ uint32_t Menu_bg_draw(module_instance* m);
 uint32_t Menu_energy_draw(module_instance* m, uint32_t id);
 uint32_t Menu_bars_restart(module_instance* m, uint32_t record);
 uint32_t Menu_bars_step(module_instance* m, uint32_t record, uint32_t mode);
+uint32_t Menu_state_init(module_instance* m);
+uint32_t Pl00_sound_refresh(module_instance* m, uint32_t w);
+uint32_t World_map_step(module_instance* m);
 
 }  // namespace kapu

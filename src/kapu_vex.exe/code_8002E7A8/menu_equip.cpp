@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/fades.h"
+#include "src/kapu_vex.exe/main/ingame.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
@@ -36,8 +37,7 @@ constexpr uint32_t kCountFlags[] = {1338, 1339, 1340};
 // The life reserve: stock in units of 16 life points.
 constexpr uint32_t kReserveStock = 0x800C1B8C;
 
-// The warp.
-constexpr uint32_t kGameStatus = 0x800C1B10;
+// The warp: fields of the in-game status record.
 constexpr uint32_t kGsSubMode = 0x00, kGsStep = 0x01;
 constexpr uint32_t kGsStage = 0x50, kGsRoom = 0x51;
 constexpr uint32_t kGsWarpAllowed = 0x78, kGsWarpStage = 0x79, kGsWarpRoom = 0x7A;
@@ -49,9 +49,6 @@ constexpr uint32_t kMusicFadeFrames = 16;
 constexpr uint32_t kMusicFlags = 0x80098959;
 constexpr uint32_t kMusicChangePending = 0x08;
 constexpr uint32_t kSpuKeyOffVoices = 0xFF8000;
-constexpr uint32_t kSceneHookAt = 0x80019C20;
-constexpr uint32_t kStageLoadAt = 0x8001F23C;
-constexpr uint32_t kRoomLoadAt = 0x8001F3C8;
 constexpr uint32_t kWarpOk = 0, kWarpNoneHere = 1, kWarpNotNow = 2;
 
 // The description message of each entry 5 to 13 (entry 12 is the warp).
@@ -432,9 +429,9 @@ uint32_t Menu_warp_use(module_instance* m, uint32_t record) {
       func_8001B33C(m);
       SpuSetKey(m, 0, kSpuKeyOffVoices);
       store_u8(m, kMusicFlags, load_u8(m, kMusicFlags) | kMusicChangePending);
-      call_address(m, kSceneHookAt);
-      call_address(m, kStageLoadAt);
-      call_address(m, kRoomLoadAt);
+      func_80019C20(m);
+      func_8001F23C(m);
+      func_8001F3C8(m);
       store_u8(m, kGameStatus + kGsSubMode, kSubModeWarp);
       store_u8(m, kGameStatus + kGsStep, kWarpArrivedStep);
       break;

@@ -2,12 +2,22 @@
 // screen requests of stage code, and stage changes with their fades), the
 // frame routine that runs the whole world once, and the resume of every
 // object after a pause.
+#include "src/kapu_vex.exe/code_80027678/draw_passes.h"
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/card.h"
+#include "src/kapu_vex.exe/code_8002E7A8/collision.h"
+#include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
+#include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
+#include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/player_passes.h"
+#include "src/kapu_vex.exe/code_8002E7A8/room_map.h"
+#include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
+#include "src/kapu_vex.exe/code_8002E7A8/targets.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/fades.h"
@@ -20,25 +30,13 @@
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
-namespace {
 
-// Functions of other subsystems reached by address.
-constexpr uint32_t kTalkRequestRun = 0x80063C30;
-constexpr uint32_t kGameLogoClearAll = 0x80063EF0;
-constexpr uint32_t kCameraShift = 0x80039D38;
-constexpr uint32_t kPlControlAll = 0x8003C07C;
-constexpr uint32_t kObjPlayerDistUpdate = 0x8003606C;
-constexpr uint32_t kHudUpdate = 0x8005C2B8;
-constexpr uint32_t kSolidCollideAll = 0x80051BE4;
-constexpr uint32_t kPlActionAll = 0x8003C2D8;
-constexpr uint32_t kCameraUpdate = 0x80038894;
-constexpr uint32_t kHitListProcess = 0x8003450C;
-constexpr uint32_t kMinimapDraw = 0x8005DCDC;
-constexpr uint32_t kMinimapMarksDraw = 0x8005DE28;
-constexpr uint32_t kBgModelDraw = 0x800238B4;
-constexpr uint32_t kBgModelUpdate = 0x80023144;
-constexpr uint32_t kSceneDrawPlayers = 0x80027678;
-constexpr uint32_t kObjWork1444Draw = 0x80028DE0;
+// The room's map models and background layers (code_8001F828). Declared
+// here: map_draw.h names the scratchpad's view level that camera.h names too.
+uint32_t Room_map_draw(module_instance* m);
+uint32_t Bg_model_update(module_instance* m);
+
+namespace {
 
 // Camera position words, copied when field play starts.
 constexpr uint32_t kCameraPos = 0x800A39F0;
@@ -94,7 +92,7 @@ void relocate(module_instance* m, fn_frame& f, guest_rec& status, guest_rec& req
     v.set(kSvZ, dz);
     store_u32(m, kCameraPosX, load_u32(m, kCameraPosX) + uint32_t(dx));
     store_u32(m, kCameraPosZ, load_u32(m, kCameraPosZ) + uint32_t(dz));
-    call_address(m, kCameraShift, shift);
+    Camera_shift(m, shift);
     Obj_work_flag_change(m, kFlagChangeMask, kFlagChangeFreeBg);
   }
   Obj_work_room_clear(m, kRoomClearMask, shift);
@@ -116,7 +114,7 @@ uint32_t Stage_mode_main(module_instance* m, uint32_t r) {
   guest_rec status{m, r};
   guest_rec req = stage_change_req(m);
   Event_frame_run(m);
-  call_address(m, kTalkRequestRun);
+  Talk_request_run(m);
   uint32_t step = status.get(kStatusStep);
   switch (step) {
     case 0:
@@ -208,7 +206,7 @@ uint32_t Stage_mode_main(module_instance* m, uint32_t r) {
       func_8003B140(m);
       MojiTaskKill(m);
       Obj_work_run_all(m);
-      call_address(m, kGameLogoClearAll);
+      Game_logo_clear_all(m);
       clear_talk_requests(m);
       break;
     }
@@ -230,28 +228,28 @@ uint32_t Stage_frame_run(module_instance* m) {
   func_800175D8(m);
   Play_time_format(m);
   EVE_WORK_exec(m);
-  call_address(m, kPlControlAll);
-  call_address(m, kObjPlayerDistUpdate);
-  call_address(m, kHudUpdate);
+  Pl_control_all(m);
+  Obj_player_dist_update(m);
+  Hud_update(m);
   Obj_work1444_exec(m);
   Obj_work960_exec(m);
   Obj_work268_exec(m);
   Obj_work72_exec(m);
   Obj_work80_exec(m);
-  call_address(m, kSolidCollideAll);
-  call_address(m, kPlActionAll);
+  Solid_collide_all(m);
+  Pl_action_all(m);
   Obj_work268b_exec(m);
   Obj_work72_common_exec(m);
-  call_address(m, kCameraUpdate);
-  call_address(m, kHitListProcess);
+  Camera_update(m);
+  Hit_list_process(m);
   Cell_event_flush(m);
-  call_address(m, kMinimapDraw);
-  call_address(m, kMinimapMarksDraw);
-  call_address(m, kBgModelDraw);
-  call_address(m, kBgModelUpdate);
-  call_address(m, kSceneDrawPlayers);
+  Map_visit_update(m);
+  Minimap_marks_draw(m);
+  Room_map_draw(m);
+  Bg_model_update(m);
+  Scene_draw_players(m);
   func_800175FC(m);
-  call_address(m, kObjWork1444Draw);
+  Obj_work1444_draw(m);
   uint32_t b = load_u8(m, kCurBufferNumber);
   uint32_t env_entry = load_u32(m, kCurBufferEnv) + kBufferEnvOt + kOtEntryBytes * kEnvSpliceEntry;
   uint32_t scene_first = kSceneOts + kSceneOtBytes * b;

@@ -141,4 +141,9 @@ uint32_t func_8001D854(module_instance* m, uint32_t n);
 uint32_t func_8001D974(module_instance* m);
 uint32_t Sound_reverb_select(module_instance* m, uint32_t n);
 
+// ---- the stage's files and its hook (stage_files.cpp) ----------------------
+
+uint32_t func_8001F5E4(module_instance* m);
+uint32_t Stage_hook_call(module_instance* m);
+
 }  // namespace kapu

@@ -1,9 +1,14 @@
 // The in-game loop of the game task: one sub-mode handler a frame, the play
 // time, the soft reset, and the handlers of game set-up, stage entry and
 // room entry.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/code_8002E7A8/card.h"
+#include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/room_map.h"
+#include "src/kapu_vex.exe/code_8002E7A8/status_block.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
@@ -15,15 +20,12 @@
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
-namespace {
 
-// Functions of other subsystems reached by address.
-constexpr uint32_t kGameLogoClearAll = 0x80063EF0;
-constexpr uint32_t kCameraInit = 0x80038648;
-constexpr uint32_t kPl00Init = 0x8003BE6C;
-constexpr uint32_t kStatusBlockCopy = 0x80067E6C;
-constexpr uint32_t kSavePointRestore = 0x80065AA8;
-constexpr uint32_t kMapStateReset = 0x8005DBB4;
+// The player's set-up (pl00_main.cpp). Declared here: pl00_work.h names the
+// event word that ingame.h names too.
+uint32_t Pl00_init(module_instance* m, uint32_t w, uint32_t cont);
+
+namespace {
 
 // The soft reset: SELECT + START held on pad 1 for 62 frames.
 constexpr uint32_t kResetKeys = kPadSelect | kPadStart;
@@ -121,7 +123,7 @@ uint32_t Soft_reset_check(module_instance* m) {
   store_u8(m, kFramePacing, 2);
   MojiTaskKill(m);
   clear_talk_requests(m);
-  call_address(m, kGameLogoClearAll);
+  Game_logo_clear_all(m);
   store_u16(m, kCardScreenActive, 0);
   store_u32(m, kCardScreenWord, 0);
   SpuSetKey(m, 0, kStageVoicesOff);
@@ -165,7 +167,7 @@ uint32_t Game_start_setup(module_instance* m, uint32_t r) {
   Obj_work_init_all(m, 1);
   uint32_t restore;
   if ((k & kStartContinue) != 0) {
-    call_address(m, kSavePointRestore);
+    Save_point_restore(m);
     restore = 1;
   } else {
     for (uint32_t i = 0; i < 8; ++i) store_u8(m, r + kStatusRoomState + i, 0);
@@ -181,11 +183,11 @@ uint32_t Game_start_setup(module_instance* m, uint32_t r) {
     req.set(kReqKeep, 1);
     restore = 0;
   }
-  call_address(m, kPl00Init, kPl00Work, restore);
+  Pl00_init(m, kPl00Work, restore);
   Sce_flag_init(m, restore);
   Map_cell_states_init(m, restore);
-  call_address(m, kMapStateReset, restore);
-  call_address(m, kStatusBlockCopy, restore);
+  Map_state_reset(m, restore);
+  Status_block_copy(m, restore);
   clear_talk_requests(m);
   Stage_music_prepare(m);
   for (uint32_t i = 0; i < kStatusStageScratchBytes; ++i) store_u8(m, r + kStatusStageScratch + i, 0);
@@ -240,7 +242,7 @@ uint32_t Room_enter(module_instance* m, uint32_t r) {
       func_80016D64(m);
       [[fallthrough]];
     case 1:
-      call_address(m, kCameraInit);
+      Camera_init(m);
       func_8001F3C8(m);
       req.set(kReqState, kReqNone);
       status.set(kStatusSubModeStep, sub_mode_step(kSubField, 0));

@@ -1,8 +1,13 @@
 // The in-game screens: pause menu, travel sequence, memory-card screen, the
 // two map screens and the two game-over sequences, each a sub-mode handler
 // of the in-game loop, and the stage change that ends the travel sequence.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
+#include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/room_map.h"
+#include "src/kapu_vex.exe/code_8002E7A8/view_env.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
@@ -17,17 +22,6 @@
 
 namespace kapu {
 namespace {
-
-// Functions of other subsystems reached by address.
-constexpr uint32_t kGameLogoClearAll = 0x80063EF0;
-constexpr uint32_t kCameraInit = 0x80038648;
-constexpr uint32_t kLightMatrixSet = 0x8003A744;
-constexpr uint32_t kMenuStateInit = 0x8005EBE4;
-constexpr uint32_t kMenuBgDraw = 0x80062368;
-constexpr uint32_t kMenuFileLoadStep = 0x800625DC;
-constexpr uint32_t kMapScreenDraw = 0x8005DF4C;
-constexpr uint32_t kPl00SoundRefresh = 0x80062490;
-constexpr uint32_t kPlayerFilesQueue = 0x8001F5E4;
 
 // The sub-screen menu and its routines by screen number.
 constexpr uint32_t kMenuRec = 0x800A38F0;
@@ -102,7 +96,7 @@ void release_player(module_instance* m) {
   player_hold(m, false);
   MojiTaskKill(m);
   Obj_work_run_all(m);
-  call_address(m, kGameLogoClearAll);
+  Game_logo_clear_all(m);
 }
 
 void silence_stage_voices(module_instance* m) {
@@ -162,7 +156,7 @@ void game_over(module_instance* m, uint32_t r, uint32_t fade_type) {
       fade_state(m).set(kFadeTileOn, 0);
       MojiTaskKill(m);
       for (uint32_t i = 0; i < kTalkRequestCount; ++i) store_u32(m, kTalkRequestWords + 4 * i, 0);
-      call_address(m, kGameLogoClearAll);
+      Game_logo_clear_all(m);
       func_8001D494(m, 0, 1, 0);
       func_8001B33C(m);
       SpuSetKey(m, 0, kStageVoicesOff);
@@ -213,19 +207,19 @@ uint32_t Pause_menu_mode(module_instance* m, uint32_t r) {
       store_u32(m, kSubmitHold, 1);
       store_u32(m, kPrimAreaSelector, 1);
       MojiTaskKill(m);
-      call_address(m, kGameLogoClearAll);
+      Game_logo_clear_all(m);
       silence_stage_voices(m);
       func_80017C30(m, kFadeBlack);
       status.set(kStatusStep, 1);
       break;
     case 1:
       store_u32(m, kSubmitHold, 0);
-      call_address(m, kMenuStateInit);
+      Menu_state_init(m);
       func_8001D494(m, 0, 1, 0);
       status.set(kStatusStep, 2);
       break;
     case 2: {
-      call_address(m, kMenuBgDraw);
+      Menu_bg_draw(m);
       uint32_t v = call_address(m, load_u32(m, kMenuScreens + 4 * load_u8(m, kMenuRec)), kMenuRec);
       status.set(kStatusStep, step + v);
       break;
@@ -233,13 +227,13 @@ uint32_t Pause_menu_mode(module_instance* m, uint32_t r) {
     case 3:
       store_u32(m, kSubmitHold, 1);
       store_u32(m, kPrimAreaSelector, 0);
-      call_address(m, kPlayerFilesQueue);
+      func_8001F5E4(m);
       status.set(kStatusStep, 4);
       break;
     case 4:
       if (!cd_queue_empty(m)) return 0;
       store_u32(m, kSubmitHold, 0);
-      call_address(m, kPl00SoundRefresh, kPl00Work);
+      Pl00_sound_refresh(m, kPl00Work);
       release_player(m);
       status.set(kStatusSubModeStep, sub_mode_step(kSubField, 1));
       break;
@@ -278,14 +272,14 @@ uint32_t Travel_module_mode(module_instance* m, uint32_t r) {
       func_8001B33C(m);
       SpuSetKey(m, 0, kStageVoicesOff);
       MojiTaskKill(m);
-      call_address(m, kGameLogoClearAll);
+      Game_logo_clear_all(m);
       Cd_read_comb(m, travel_alt(m) ? kTravelFileAlt : kTravelFile);
       status.set(kStatusStep, 3);
       break;
     case 3:
       if (!cd_queue_empty(m)) return 0;
       func_801D8130(m);
-      call_address(m, kLightMatrixSet);
+      Light_matrix_set(m);
       status.set(kStatusStep, 4);
       break;
     case 4:
@@ -311,14 +305,14 @@ uint32_t Travel_module_mode(module_instance* m, uint32_t r) {
       if (load_u8(m, kSoundFadeRequest) != 0) return 0;
       MojiTaskKill(m);
       Obj_work_run_all(m);
-      call_address(m, kGameLogoClearAll);
+      Game_logo_clear_all(m);
       Cd_read_comb(m, kFieldFile);
       status.set(kStatusStep, 7);
       break;
     case 7:
       if (fade_state(m).get(kFadeWord) != 0 || !cd_queue_empty(m)) return 0;
       player_hold(m, false);
-      call_address(m, kCameraInit);
+      Camera_init(m);
       if (stage_change_req(m).get(kReqState) != 0) {
         status.set(kStatusSubModeStep, sub_mode_step(kSubField, 6));
       } else {
@@ -365,15 +359,15 @@ uint32_t Map_screen_mode(module_instance* m, uint32_t r) {
       store_u16(m, kMapViewB, 0);
       player_hold(m, true);
       MojiTaskKill(m);
-      call_address(m, kGameLogoClearAll);
+      Game_logo_clear_all(m);
       func_80017C30(m, kFadeBlack);
       silence_stage_voices(m);
       status.set(kStatusStep, 1);
       break;
     case 1:
-      call_address(m, kMapScreenDraw);
+      Map_screen_draw(m);
       if ((load_u16(m, kPad1Pressed) & kMapCloseKeys) != 0) {
-        call_address(m, kPl00SoundRefresh, kPl00Work);
+        Pl00_sound_refresh(m, kPl00Work);
         release_player(m);
         status.set(kStatusSubModeStep, sub_mode_step(kSubField, 1));
       }
@@ -394,7 +388,7 @@ uint32_t Page_screen_mode(module_instance* m, uint32_t r) {
     case 0:
       player_hold(m, true);
       MojiTaskKill(m);
-      call_address(m, kGameLogoClearAll);
+      Game_logo_clear_all(m);
       func_80017C30(m, kFadeBlack);
       silence_stage_voices(m);
       Cd_read_comb(m, status.get(kStatusPhase) < kPageLatePhase ? kPageFileEarly : kPageFileLate);
@@ -407,7 +401,7 @@ uint32_t Page_screen_mode(module_instance* m, uint32_t r) {
       status.set(kStatusStep, 2);
       break;
     case 2:
-      if (call_address(m, kMenuFileLoadStep) == 0) return 0;
+      if (World_map_step(m) == 0) return 0;
       release_player(m);
       status.set(kStatusStep, 3);
       break;
@@ -417,7 +411,7 @@ uint32_t Page_screen_mode(module_instance* m, uint32_t r) {
       break;
     case 4:
       if (!cd_queue_empty(m)) return 0;
-      call_address(m, kPl00SoundRefresh, kPl00Work);
+      Pl00_sound_refresh(m, kPl00Work);
       status.set(kStatusSubModeStep, sub_mode_step(kSubField, 1));
       break;
     default:

@@ -1,5 +1,6 @@
 // The root thread: system start-up, the display-and-draw records, the task
 // slots' first values, the vertical-blank counter and the frame loop.
+#include "src/kapu_vex.exe/code_8002E7A8/card.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 
 #include "src/kapu_vex.exe/code_8001F828/font.h"
@@ -16,9 +17,6 @@
 
 namespace kapu {
 namespace {
-
-// Functions of other subsystems reached by address.
-constexpr uint32_t kCardInit = 0x8006479C;
 
 constexpr uint32_t kGameFirstTask = 0x800131FC;
 constexpr uint32_t kGameTaskSlot = 0;
@@ -166,7 +164,7 @@ uint32_t Main_system_init(module_instance* m) {
   guest_rec{m, kPadWork1}.set(kPadStartWord, kPadStartValue);
   guest_rec{m, kPadWork2}.set(kPadStartWord, kPadStartValue);
   StartPAD(m);
-  call_address(m, kCardInit);
+  Card_init(m);
   Sound_init(m);
   ChangeClearPAD(m, 0);
   Env_default_set(m);

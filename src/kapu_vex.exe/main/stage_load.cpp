@@ -2,8 +2,10 @@
 // release of every object of the previous room, the set-up routines of the
 // stage overlay, and the per-room resets of view and player.
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
+#include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/view_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/main/fades.h"
@@ -14,12 +16,6 @@
 
 namespace kapu {
 namespace {
-
-// Functions of other subsystems reached by address.
-constexpr uint32_t kStageHookCall = 0x8001F740;
-constexpr uint32_t kPlayerFilesQueue = 0x8001F5E4;
-constexpr uint32_t kMapCellsPrepare = 0x8003A3B4;
-constexpr uint32_t kHitListReset = 0x80033EBC;
 
 // Per-stage tables (executable data).
 constexpr uint32_t kStageFileLists = 0x800893BC;  // i16 ids: [0] overlay, [1 + room] room file
@@ -134,7 +130,7 @@ uint32_t func_8001F23C(module_instance* m) {
   guest_rec status = game_status(m);
   int32_t s = port::sext8(status.get(kStatusStage));
   int32_t r = port::sext8(status.get(kStatusRoom));
-  call_address(m, kStageHookCall);
+  Stage_hook_call(m);
   store_u32(m, kSoundReverbSetting, kSoundReverbTable + 4 * load_u16(m, kStageReverbs + 2 * uint32_t(s)));
   uint32_t list = stage_file_list(m, s);
   int32_t h = load_s16(m, list);
@@ -146,7 +142,7 @@ uint32_t func_8001F23C(module_instance* m) {
     status.set(kStatusRoomFile, room_file);
     if (room_file >= 0) Cd_read_comb(m, uint32_t(room_file));
     Cd_read_wait(m);
-    call_address(m, kMapCellsPrepare);
+    Map_cells_prepare(m);
     Map_cell_states_apply(m);
   }
   call_address(m, load_u32(m, kStageSetups + 4 * uint32_t(s)));
@@ -171,14 +167,14 @@ uint32_t func_8001F3C8(module_instance* m) {
   guest_rec req = stage_change_req(m);
   int32_t r = port::sext8(status.get(kStatusRoom));
   int32_t s = port::sext8(status.get(kStatusStage));
-  call_address(m, kStageHookCall);
+  Stage_hook_call(m);
   if (req.get(kReqState) != kReqRelocate) {
     int32_t file = load_s16(m, stage_file_list(m, s) + 2 * uint32_t(r) + 2);
     if (file >= 0 && (uint32_t(file) & 0xFFFF) != (uint32_t(status.get(kStatusRoomFile)) & 0xFFFF)) {
       Cd_read_comb(m, uint32_t(file));
       status.set(kStatusRoomFile, file);
     }
-    call_address(m, kPlayerFilesQueue);
+    func_8001F5E4(m);
     Cd_read_wait(m);
     release_room_objects(m);
   }
@@ -207,7 +203,7 @@ uint32_t func_8001F3C8(module_instance* m) {
   store_u16(m, kFarDistance, kFarDistanceReset);
   store_u32(m, kDrawListPtrA, kDrawListA);
   store_u32(m, kDrawListPtrB, kDrawListB);
-  call_address(m, kHitListReset);
+  Hit_list_reset(m);
   store_u32(m, kRoomWord, 0);
   Clut_brightness_apply(m);
   status.set(kStatusRoomChangeByte, 0);

@@ -2,6 +2,7 @@
 // killing, pausing and restarting tasks, the loaders of task executables
 // from the development host, the first game task with its start-up step,
 // and the two fade-wait steps.
+#include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/main/tasks.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
@@ -14,9 +15,6 @@ namespace {
 
 // Step routines of the first task, by step number (executable data).
 constexpr uint32_t kFirstTaskSteps = 0x80080894;
-
-// Functions of other subsystems the start-up step calls by address.
-constexpr uint32_t kMojiInit = 0x80053788;
 
 // The two full-screen fade primitives, one per display buffer: a draw-mode
 // record and a tile each.
@@ -258,7 +256,7 @@ uint32_t Game_start_step(module_instance* m, uint32_t step) {
     tile.set(kTileHeight, kScreenHeight);
   }
   Game_logo_clear_all(m);
-  call_address(m, kMojiInit);
+  Moji_init(m);
   store_u16(m, kCardScreenActive, 0);
   store_u32(m, kCardScreenNumber, 0);
   Cd_read_comb(m, kStartFile);

@@ -1,6 +1,7 @@
 // The title side's modes: the press-start screen, the title menu with its
 // difficulty choice, the load and message screens, and the small step
 // routines that wait for a fade.
+#include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/fades.h"
@@ -12,7 +13,6 @@
 namespace kapu {
 namespace {
 
-constexpr uint32_t kMenuBgDraw = 0x80062368;
 
 // Fade types of the title side.
 constexpr uint32_t kFadeIn = 1;
@@ -83,7 +83,7 @@ uint32_t card_step(module_instance* m) {
   return call_address(m, load_u32(m, kCardRoutines + 4 * c.get(kCardScreenNumber)), kCardScreen);
 }
 
-void menu_bg(module_instance* m) { call_address(m, kMenuBgDraw); }
+void menu_bg(module_instance* m) { Menu_bg_draw(m); }
 
 // Step 0 of the load and message screens: while the menu's fade-out runs
 // the menu stays on screen; then the fade-in starts.

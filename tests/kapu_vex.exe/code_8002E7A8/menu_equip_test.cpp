@@ -293,17 +293,31 @@ TEST_F(MenuEquipTest, WarpLoadsTheTargetAndSwitchesToTheWarpSubMode) {
     order.push_back(0x5);
     return 0u;
   });
-  by_address = [this](const port_test::address_call& c) {
+  uint32_t music_hook_arg = 0;
+  by_address = [&](const port_test::address_call& c) {
     order.push_back(c.address);
+    if (c.address == 0x80127000) music_hook_arg = c.args[0];
     return 0u;
   };
+  // The routines the music change and the loaders reach through the game's
+  // tables: the music hook of the requested stage (0, at 0x800823A0), stage
+  // 5's hook (0x8008980C), its set-up (0x80089714) and its rooms' set-up
+  // (0x80089790).
+  poke32(0x800823A0, 0x80127000);
+  poke32(0x8008980C + 4 * 5, 0x80126000);
+  poke32(0x80089714 + 4 * 5, 0x80124000);
+  poke32(0x80089790 + 4 * 5, 0x80125000);
   poke8(0x80098959, 0x01);
   run();
-  // The fade wait keys the voices off, then the warp's own key-off.
-  // The music change and the stage and room loaders have landed and run in
-  // the dispatch; only their empty table entries (0) still leave it.
+  // The fade wait keys the voices off, then the warp's own key-off; then the
+  // music change runs the music hook (asking for the requested stage, 1),
+  // the stage load runs the stage's hook and set-up, the room load the hook
+  // again and the room's set-up. Empty table entries (0) are left out.
   order.erase(std::remove(order.begin(), order.end(), 0u), order.end());
-  EXPECT_EQ(order, (std::vector<uint32_t>{0x5, 0x5}));
+  EXPECT_EQ(order, (std::vector<uint32_t>{0x5, 0x5, 0x80127000, 0x80126000, 0x80124000, 0x80126000,
+                                          0x80125000}));
+  EXPECT_EQ(music_hook_arg, 1u);
+  EXPECT_EQ(peek8(0x80098788), 16u) << "the new stage has no music list: the music fades out";
   EXPECT_EQ(peek8(0x80098959), 0x09u);
   EXPECT_EQ(peek8(0x800C1B10), 5u);
   EXPECT_EQ(peek8(0x800C1B11), 2u);

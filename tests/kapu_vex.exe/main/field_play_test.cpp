@@ -3,7 +3,7 @@
 // frame by frame through the in-game loop with the real handlers.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,9 @@ constexpr uint32_t kCurEnv = 0x80098934;
 constexpr uint32_t kEnv0 = 0x800C0C48;
 // The play time as text, written first by each frame of play.
 constexpr uint32_t kPlayTimeText = 0x80097FD4;
-constexpr uint32_t kCameraShift = 0x80039D38;
+// The camera's transition targets, moved by a relocation.
+constexpr uint32_t kStartTarget = 0x800A39C0;
+constexpr uint32_t kDestTarget = 0x800A39E0;
 
 uint32_t g_override_record = 0;
 hook_fn g_body = nullptr;
@@ -143,17 +145,54 @@ TEST_F(FieldPlayTest, FrameRunSplicesTheSceneTable) {
     EXPECT_EQ(peek32(scene0), 0x07123456u);
     EXPECT_EQ(peek32(env_entry4), 0x05000000u | (0x0A8D3C + 0x4000 * b));
   }
-  // The frame's callees that leave the module, in order (what they call in
-  // turn is left out; Solid_collide_all is served by the dispatch).
-  const std::vector<uint32_t> one = unlanded({0x800679B8, 0x8003C07C, 0x8003606C, 0x8005C2B8, 0x8003C2D8,
-                                              0x80038894, 0x8003450C, 0x8005DCDC, 0x8005DE28, 0x800238B4,
-                                              0x80023144, 0x80027678, 0x80028DE0});
-  std::vector<uint32_t> order;
-  for (uint32_t a : called())
-    if (std::find(one.begin(), one.end(), a) != one.end()) order.push_back(a);
-  std::vector<uint32_t> twice = one;
-  twice.insert(twice.end(), one.begin(), one.end());
-  EXPECT_EQ(order, twice);
+}
+
+TEST_F(FieldPlayTest, FrameRunStepsTheWholeWorld) {
+  // A word each step writes in a quiet room: seeded before the frame, and
+  // what the step leaves there.
+  struct Step {
+    const char* name;
+    uint32_t address, before, after;
+  };
+  const Step steps[] = {
+      // The first 960-byte work's distance to player 0 (+128): both at 0.
+      {"player distances", 0x8009F188, 0xEEEEEEEE, 0},
+      // The display follows the event byte (0: none).
+      {"display", 0x80098008, 0x77, 0},
+      // Outside follow mode the camera's follow count restarts.
+      {"camera", 0x80098668, 9, 0},
+      // The hit list is worked off and emptied.
+      {"hit list", 0x800988E0, 1, 0},
+      // The room's first visit byte: cell (0, 0) under the player is marked
+      // visited (bit 0x80 cleared).
+      {"room map visits", 0x800BC9B8, 0xFFFFFFFF, 0xFFFFFF7F},
+  };
+  for (const Step& s : steps) poke32(s.address, s.before);
+  // The room table's first entry (0x8008D19C): stage 0, room 0, 8 x 1 cells,
+  // visit bits at 0x800BC9B8, origin (0, 0); visits recorded, no minimap.
+  put_words(0x8008D19C, {0x01080000, 0x800BC9B8, 0});
+  poke32(0x80098004, 1);
+  poke32(0x80098794, 0);
+  poke8(kPlayTimeText, 0xEE);
+  // The frame opens and closes with two library steps (before anything
+  // runs; between the players' drawing and the 1444-byte works' drawing):
+  // the words seen there show every step ran between them.
+  auto seen = [&]() {
+    std::vector<uint32_t> out;
+    for (const Step& s : steps) out.push_back(peek32(s.address));
+    return out;
+  };
+  std::vector<uint32_t> at_open, at_close;
+  answer_import("func_800175D8", [&](const port_test::import_call&) { at_open = seen(); return 0u; });
+  answer_import("func_800175FC", [&](const port_test::import_call&) { at_close = seen(); return 0u; });
+  call(kFrameRunAt);
+  ASSERT_EQ(at_open.size(), std::size(steps));
+  ASSERT_EQ(at_close.size(), std::size(steps));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(at_open[i], steps[i].before) << steps[i].name;
+    EXPECT_EQ(at_close[i], steps[i].after) << steps[i].name;
+  }
+  EXPECT_TRUE(frame_ran()) << "the play time as text";
 }
 
 TEST_F(FieldPlayTest, RelocationInsideTheRoom) {
@@ -164,6 +203,10 @@ TEST_F(FieldPlayTest, RelocationInsideTheRoom) {
   put_svector(kPlayer + 20, 100, 0, 400);
   poke32(0x800A39F0, 1000);
   poke32(0x800A39F8, 2000);
+  // The camera's transition targets move with the world: start (0x800A39C0)
+  // and destination (0x800A39E0), VECTOR x, y, z.
+  put_words(kStartTarget, {300, 40, 500});
+  put_words(kDestTarget, {uint32_t(-100), 7, 60});
   field();
   EXPECT_EQ(peek8(kReqState), 0u);
   EXPECT_EQ(peek8(kRoom), 3u);
@@ -173,17 +216,18 @@ TEST_F(FieldPlayTest, RelocationInsideTheRoom) {
   EXPECT_EQ(peek32(0x800A3A00), 1050u);
   EXPECT_EQ(peek32(0x800A3A08), 2020u);
   expect_svector(kPlayer + 20, 150, 0, 420);
-  if (!unlanded({kCameraShift}).empty()) EXPECT_TRUE(was_called(kCameraShift));
+  EXPECT_EQ(words(kStartTarget, 3), (std::vector<uint32_t>{350, 40, 520}));
+  EXPECT_EQ(words(kDestTarget, 3), (std::vector<uint32_t>{uint32_t(-50), 7, 80}));
   EXPECT_TRUE(files_read.empty()) << "no file";
   EXPECT_EQ(peek8(kSubMode), 3u);
 
   // During an event nothing is shifted.
   poke8(kEvent, 1);
   poke8(kReqState, 0xFF);
-  address_calls.clear();
   const uint32_t eye_x = peek32(0x800A39F0);
   field();
-  if (!unlanded({kCameraShift}).empty()) EXPECT_FALSE(was_called(kCameraShift));
+  EXPECT_EQ(words(kStartTarget, 3), (std::vector<uint32_t>{350, 40, 520}));
+  EXPECT_EQ(words(kDestTarget, 3), (std::vector<uint32_t>{uint32_t(-50), 7, 80}));
   EXPECT_EQ(peek32(0x800A3A00), eye_x);
   EXPECT_EQ(peek8(kReqState), 0u);
 }

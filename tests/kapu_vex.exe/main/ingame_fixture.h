@@ -43,7 +43,6 @@ constexpr uint32_t kNextEntry = 0x80098158;
 constexpr uint32_t kFlags = 0x800BE378;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kEvent = 0x800C4C48;
-constexpr uint32_t kGameLogoClearAll = 0x80063EF0;
 
 class InGameTest : public port_test::FrameTest {
  protected:

@@ -130,13 +130,21 @@ TEST_F(IngameLoopTest, SoftResetClearsTheScreensState) {
   put_words(0x800987B0, {1, 2, 3});
   poke32(0x80098914, 7);
   poke16(0x80098A70, 99);
+  fill(0x800C3528, 48, 0x5A);  // the four logo records
   call(kResetCheckAt);
   EXPECT_EQ(peek8(0x1F800001), 2u);
   EXPECT_EQ(words(0x800987B0, 3), (std::vector<uint32_t>{0, 0, 0}));
   EXPECT_EQ(peek32(0x80098914), 0u);
   EXPECT_EQ(peek16(0x80098A70), 0u);
-  if (!unlanded({kGameLogoClearAll}).empty()) EXPECT_TRUE(was_called(kGameLogoClearAll));
+  EXPECT_EQ(bytes(0x800C3528, 48), std::vector<uint8_t>(48, 0)) << "every logo taken down";
 }
+
+// The player, the room maps' visits and the status block are set up with
+// the game: player 0's life (+0x6E) and maximum life (+0xB0), the visit
+// bitmaps at 0x800BC9B8 (2560 bytes) and the fifteen 16-byte status records
+// at 0x800C1B94.
+constexpr uint32_t kMapVisits = 0x800BC9B8;
+constexpr uint32_t kStatusBlock = 0x800C1B94;
 
 class SetupTest : public InGameTest {
  protected:
@@ -144,6 +152,9 @@ class SetupTest : public InGameTest {
     fill(kStatus, 0x1B4, 0xEE);
     poke32(kStatus, 0);
     poke8(0x800C1B6B, 1);
+    fill(kMapVisits, 2560, 0x5A);
+    poke16(kPlayer + 0x6E, 7);
+    poke16(kPlayer + 0xB0, 7);
   }
 };
 
@@ -165,6 +176,11 @@ TEST_F(SetupTest, NewGameFadeInTypeByDemoAndStage) {
 }
 
 TEST_F(SetupTest, NewGameResetsTheRecordAndSetsNewGameDefaults) {
+  // The status records' defaults: values of records 0-8 at 0x8008FF64, of
+  // 9-14 at 0x8009813C, eight setting bytes each at 0x8008D034.
+  for (uint32_t i = 0; i < 15; ++i)
+    poke32(i < 9 ? 0x8008FF64 + 4 * i : 0x8009813C + 4 * (i - 9), 0x1000 + i);
+  for (uint32_t i = 0; i < 120; ++i) poke8(0x8008D034 + i, 3 * i + 1);
   poke8(kStartFlags, 0);
   poke8(kReqState, 2);
   poke32(0x800823A0, 0);
@@ -187,12 +203,18 @@ TEST_F(SetupTest, NewGameResetsTheRecordAndSetsNewGameDefaults) {
   EXPECT_EQ(peek32(kSoundFlags), 0x800u);
   EXPECT_EQ(bytes(0x800BD3B8, 3584), std::vector<uint8_t>(3584, 0xFF)) << "new-game cell states";
   for (uint32_t f : {510u, 906u, 967u}) EXPECT_TRUE(flag(f)) << f;
-  // Player, map marks and status block get the new-game flag 0.
-  EXPECT_EQ(called(), unlanded({0x8003BE6C, 0x8005DBB4, 0x80067E6C}));
-  for (const port_test::address_call& c : address_calls) {
-    if (c.address == 0x8003BE6C) EXPECT_EQ(c.args[0], kPlayer);
-    EXPECT_EQ(c.args[c.address == 0x8003BE6C ? 1 : 0], 0u);
+  // Player, map visits and status block are set up for a new game: life 80,
+  // nothing visited, every status record from its defaults.
+  EXPECT_EQ(peek16(kPlayer + 0x6E), 80u);
+  EXPECT_EQ(peek16(kPlayer + 0xB0), 80u);
+  EXPECT_EQ(bytes(kMapVisits, 2560), std::vector<uint8_t>(2560, 0xFF));
+  for (uint32_t i = 0; i < 15; ++i) {
+    uint32_t rec = kStatusBlock + 16 * i;
+    EXPECT_EQ(peek32(rec), 0x1000u + i) << "record " << i;
+    EXPECT_EQ(bytes(rec + 4, 8), bytes(0x8008D034 + 8 * i, 8)) << "record " << i;
+    EXPECT_EQ(peek32(rec + 12), 0u) << "record " << i;
   }
+  EXPECT_TRUE(called().empty());
   EXPECT_EQ(words(0x80098844, 1)[0], 0x8008EDC4u);
 }
 
@@ -204,11 +226,17 @@ TEST_F(SetupTest, ContinuedGameRestoresFromTheSaveArea) {
   poke32(0x800B5DB0 + 0x180, 1234);
   poke32(0x800B5DB0 + 0x19C, 0x00DD0000);
   for (uint32_t i = 0; i < 3584; ++i) poke8(0x800B6230 + i, i * 7);
+  // The saved maximum life (+0x1CE), visit bitmaps (+0x1280) and status
+  // records (+0x1D40).
+  poke16(0x800B5F7E, 112);
+  for (uint32_t i = 0; i < 2560; ++i) poke8(0x800B7030 + i, i * 5 + 3);
+  for (uint32_t i = 0; i < 240; ++i) poke8(0x800B7AF0 + i, i * 11 + 2);
   call(kSetupAt, kStatus);
-  EXPECT_EQ(called(), unlanded({0x80065AA8, 0x8003BE6C, 0x8005DBB4, 0x80067E6C}));
-  for (const port_test::address_call& c : address_calls) {
-    if (c.address != 0x80065AA8) EXPECT_EQ(c.args[c.address == 0x8003BE6C ? 1 : 0], 1u);
-  }
+  EXPECT_TRUE(called().empty());
+  EXPECT_EQ(peek16(kPlayer + 0x6E), 112u) << "the player's life is the save's";
+  EXPECT_EQ(peek16(kPlayer + 0xB0), 112u);
+  EXPECT_EQ(bytes(kMapVisits, 2560), bytes(0x800B7030, 2560)) << "the rooms' visits are the save's";
+  EXPECT_EQ(bytes(kStatusBlock, 240), bytes(0x800B7AF0, 240)) << "the status records are the save's";
   EXPECT_EQ(peek32(kPlayTime), 1234u) << "the play time is the save's";
   EXPECT_EQ(peek8(0x800C1B6A), 0xDDu) << "the event skip is the save's";
   EXPECT_EQ(bytes(0x800BD3B8, 3584), bytes(0x800B6230, 3584));
@@ -236,6 +264,8 @@ class EnterTest : public InGameTest {
     poke16(0x800C1B7A, 41);
     poke32(0x80089714 + 8, 0x80124000);
     poke32(0x80089790 + 8, 0x80125000);
+    // Stage 2's hook, run before each stage and room load.
+    poke32(0x8008980C + 8, 0x80126000);
     poke8(kStage, 2);
     poke8(kRoom, 0);
     poke8(0x80089F04 + 2, 0x80);
@@ -285,7 +315,7 @@ TEST_F(EnterTest, StageEntryTakesTheRequestUnlessKept) {
   EXPECT_EQ(peek8(kRoom), 1u);
   EXPECT_EQ(peek8(kPhase), 5u);
   expect_svector(kPlayer + 20, 100, -20, 300);
-  EXPECT_EQ(called(), unlanded({0x8001F740, 0x80124000}));
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80126000, 0x80124000})) << "the stage's hook, then its set-up";
 
   poke8(kReqKeep, 1);
   poke8(kReqRoom, 0);
@@ -295,6 +325,18 @@ TEST_F(EnterTest, StageEntryTakesTheRequestUnlessKept) {
 }
 
 TEST_F(EnterTest, RoomEntryStepZeroTakesTheRoomAndStepOneDoesNot) {
+  // The camera work (0x800A3958: +0 set up, +4 mode), the player's model
+  // file by stagger (0x80089200, stagger 0) and a hit list holding 5.
+  poke8(0x800A3958, 0xEE);
+  poke8(0x800A3958 + 4, 0xEE);
+  poke16(0x80089200, 50);
+  poke32(0x800988E0, 5);
+  std::vector<uint32_t> camera_mode_at_hook, hits_at_setup;
+  by_address = [&](const port_test::address_call& c) {
+    if (c.address == 0x80126000) camera_mode_at_hook.push_back(peek8(0x800A3958 + 4));
+    if (c.address == 0x80125000) hits_at_setup.push_back(peek32(0x800988E0));
+    return 0u;
+  };
   poke8(kReqRoom, 1);
   poke8(kReqState, 3);
   poke8(kReqKeep, 0);
@@ -305,9 +347,17 @@ TEST_F(EnterTest, RoomEntryStepZeroTakesTheRoomAndStepOneDoesNot) {
   EXPECT_EQ(peek8(kPhase), 4u);
   EXPECT_EQ(peek16(kStatus), 0x0003u);
   EXPECT_EQ(peek8(kReqState), 0u);
-  EXPECT_EQ(called(), unlanded({0x80038648, 0x8001F740, 0x8001F5E4, 0x80125000, 0x80033EBC}));
-  EXPECT_EQ(queued_files(), (std::vector<uint32_t>{42}));
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80126000, 0x80125000})) << "the stage's hook, then the room's set-up";
+  // The camera is reset over the player (follow mode) before the hook runs;
+  // the room file, then the player's changed model file are queued; the hit
+  // list is emptied after the room's set-up.
+  EXPECT_EQ(camera_mode_at_hook, std::vector<uint32_t>{1});
+  EXPECT_EQ(peek8(0x800A3958), 1u);
+  EXPECT_EQ(queued_files(), (std::vector<uint32_t>{42, 50}));
   EXPECT_EQ(peek16(0x800C1B7A), 42u);
+  EXPECT_EQ(peek16(0x800C1B80), 50u);
+  EXPECT_EQ(hits_at_setup, std::vector<uint32_t>{5});
+  EXPECT_EQ(peek32(0x800988E0), 0u);
 
   poke8(kReqRoom, 0);
   poke16(kStatus, 0x0102);

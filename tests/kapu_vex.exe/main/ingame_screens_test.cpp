@@ -38,10 +38,18 @@ TEST_F(ScreensTest, PauseWaitsForBufferOneAndKeepsTheMenuOpenOnZero) {
   EXPECT_EQ(peek8(kStep), 0u);
   EXPECT_EQ(peek32(kSubmitHold), 0u);
   poke8(0x1F800000, 1);
+  fill(0x800C3528, 48, 0xEE);  // the four logo records
   call(kPauseAt, kStatus);
   EXPECT_EQ(peek8(kStep), 1u);
   EXPECT_EQ(peek32(kSubmitHold), 1u);
   EXPECT_EQ(calls_of("SsUtKeyOffV").size(), 3u);
+  EXPECT_EQ(bytes(0x800C3528, 48), std::vector<uint8_t>(48, 0)) << "every logo taken down";
+
+  // Step 1 opens the menu on its top page (state, step and sub-step 0).
+  poke32(kMenuRec, 0xEEEEEEEE);
+  call(kPauseAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 2u);
+  EXPECT_EQ(peek32(kMenuRec), 0u);
 
   at(4, 2);
   poke8(kMenuRec, 3);
@@ -52,9 +60,21 @@ TEST_F(ScreensTest, PauseWaitsForBufferOneAndKeepsTheMenuOpenOnZero) {
   EXPECT_EQ(peek8(kStep), 2u);
   EXPECT_EQ(address_calls.back().address, 0x80124000u);
   EXPECT_EQ(address_calls.back().args[0], kMenuRec);
+  // The menu's background goes behind the page: its draw-mode packet
+  // (0xE100000D) first in ordering-table entry 7.
+  std::vector<uint32_t> bg = ot_packets(7);
+  ASSERT_FALSE(bg.empty());
+  EXPECT_EQ(packet_word(bg[0], 1), 0xE100000Du);
   result = 1;
   call(kPauseAt, kStatus);
   EXPECT_EQ(peek8(kStep), 3u);
+
+  // Step 3 queues the player's changed model file (by stagger 0 at
+  // 0x80089200).
+  poke16(0x80089200, 50);
+  call(kPauseAt, kStatus);
+  EXPECT_EQ(peek8(kStep), 4u);
+  EXPECT_EQ(queued_files(), (std::vector<uint32_t>{50}));
 
   // Step 4 waits for the player's files, then returns to field play.
   at(4, 4);
@@ -101,9 +121,11 @@ TEST_F(ScreensTest, TravelResults) {
   at(5, 7);
   poke16(kFadeWord, 0);
   poke32(kCdWrite, kCdQueue);
+  poke8(0x800A3958 + 4, 0xEE);  // the camera's mode
   call(kTravelAt, kStatus);
   EXPECT_EQ(peek16(kStatus), 0x0603u);
   EXPECT_EQ(peek16(kFadeWord), 0u);
+  EXPECT_EQ(peek8(0x800A3958 + 4), 1u) << "the camera reset to follow the player";
 }
 
 TEST_F(ScreensTest, StageChangeTo18OnlyForTwo) {
@@ -143,11 +165,19 @@ TEST_F(ScreensTest, CardScreenRunsItsRoutineWithThePad) {
 }
 
 TEST_F(ScreensTest, MapClosesOnSelectOrTriangleNotStart) {
+  // The player stands in state 3, sub-state 4, whose loop sound (140) is
+  // started again when play resumes.
+  poke8(kPlayer + 9, 3);
+  poke8(kPlayer + 10, 4);
   for (uint32_t keys : {0x0008u, 0x0001u, 0x1000u}) {
     at(7, 1);
+    poke32(kSoundWrite, kSoundQueue);
     poke16(kPad1Pressed, keys);
     call(kMapAt, kStatus);
-    EXPECT_EQ(peek16(kStatus), keys == 0x0008 ? 0x0107u : 0x0103u) << keys;
+    bool closes = keys != 0x0008;
+    EXPECT_EQ(peek16(kStatus), closes ? 0x0103u : 0x0107u) << keys;
+    ASSERT_EQ(peek32(kSoundWrite), kSoundQueue + (closes ? 20u : 0u)) << keys;
+    if (closes) EXPECT_EQ(peek16(kSoundQueue + 2), 140u) << keys;
   }
 }
 

@@ -86,16 +86,17 @@ TEST_F(RootLoopTest, StartUpOrderAndWrites) {
   port_test::guard_bytes g = guard({{0x800C0C00, 0x800C148C - 0x800C0C00}}, 16, 0xEE);
   call(kSystemInitAt);
 
-  // The sound start-up shows as its first library call, func_8006B594.
+  // The card layer's start-up ends with _bu_init; the sound start-up shows
+  // as its first library call, func_8006B594.
   std::vector<std::string> order = names({"ResetCallback", "CdInit", "ResetGraph", "func_80077748", "InitGeom",
                                           "func_8007B118", "func_8007B138", "func_800177CC", "InitPAD",
-                                          "StartPAD", "func_8006B594", "ChangeClearPAD", "SetDefDrawEnv",
-                                          "VSyncCallback"});
+                                          "StartPAD", "_bu_init", "func_8006B594", "ChangeClearPAD",
+                                          "SetDefDrawEnv", "VSyncCallback"});
   EXPECT_EQ(order, (std::vector<std::string>{"ResetCallback", "CdInit", "ResetGraph", "func_80077748",
                                              "InitGeom", "func_8007B118", "func_8007B138", "func_800177CC",
                                              "func_800177CC", "func_800177CC", "InitPAD", "StartPAD",
-                                             "func_8006B594", "ChangeClearPAD", "SetDefDrawEnv", "SetDefDrawEnv",
-                                             "VSyncCallback"}));
+                                             "_bu_init", "func_8006B594", "ChangeClearPAD", "SetDefDrawEnv",
+                                             "SetDefDrawEnv", "VSyncCallback"}));
   EXPECT_EQ(peek32(0x80098A50), 0x800B51B0u) << "the sound system started (the player listens)";
   EXPECT_EQ(calls_of("ResetGraph")[0].args[0], 3u);
   EXPECT_EQ(calls_of("func_8007B118")[0].args[0], 160u);

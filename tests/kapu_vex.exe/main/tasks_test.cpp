@@ -391,14 +391,20 @@ TEST_F(TasksTest, StartStepBuildsTheFadePrimitivesAndResetsTheGameStatus) {
   fill(0x800C1B10, 0x80, 0xEE);
   fill(0x80098900, 0x20, 0xEE);
   fill(0x800C3528, 48, 0xEE);  // the four logo records
+  fill(0x800BB6B8, 5 * 196, 0xEE);  // the five text window records
+  poke32(0x80098A58, 0xEEEEEEEE);   // the text windows' mask
   poke8(0x1F800074, 0xEE);
   poke8(kStep, 4);
   answer_import("SetDispMask", [](const port_test::import_call&) { return 0u; });
   answer_import("GetTPage", [](const port_test::import_call&) { return 0x1234u; });
   answer_import("SetDrawMode", [](const port_test::import_call&) { return 0u; });
-  // The text windows' reset queues their file and sleeps until the CD task
-  // has drained the queue: the one switch away drains it.
-  answer_change_th(1, [this](uint32_t) { poke32(kQueueWritePtr, kQueue); });
+  // The text windows' reset queues their file (30) and sleeps until the CD
+  // task has drained the queue: the one switch away drains it.
+  std::vector<uint32_t> queued_at_switch;
+  answer_change_th(1, [&](uint32_t) {
+    queued_at_switch = words(kQueue, 2);
+    poke32(kQueueWritePtr, kQueue);
+  });
   std::vector<uint8_t> before_fade = bytes(0x80098A00, 0x50);
   std::vector<uint8_t> before_status = bytes(0x800C1B10, 0x80);
   std::vector<uint8_t> before_card = bytes(0x80098900, 0x20);
@@ -434,6 +440,17 @@ TEST_F(TasksTest, StartStepBuildsTheFadePrimitivesAndResetsTheGameStatus) {
   EXPECT_EQ(bytes(0x80098A00, 0x50), fade);
   EXPECT_TRUE(address_calls.empty());  // the logos and the text windows are built
   EXPECT_EQ(bytes(0x800C3528, 48), std::vector<uint8_t>(48, 0));  // every logo cleared
+  // Every text window closed (+0), numbered (+6) and without a page (+72)
+  // or script (+108); the mask cleared.
+  EXPECT_EQ(queued_at_switch, (std::vector<uint32_t>{6, 30}));
+  for (uint32_t n = 0; n < 5; ++n) {
+    uint32_t w = 0x800BB6B8 + 196 * n;
+    EXPECT_EQ(peek32(w), 0u) << "window " << n;
+    EXPECT_EQ(peek16(w + 6), n) << "window " << n;
+    EXPECT_EQ(peek32(w + 72), 0u) << "window " << n;
+    EXPECT_EQ(peek32(w + 108), 0u) << "window " << n;
+  }
+  EXPECT_EQ(peek32(0x80098A58), 0u);
 
   // File 29 queued.
   EXPECT_EQ(words(kQueue, 2), (std::vector<uint32_t>{6, 29}));

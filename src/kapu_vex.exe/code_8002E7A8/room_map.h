@@ -1,0 +1,16 @@
+// Room maps (room_map.cpp): what the in-game loop, the frame routine and
+// the map screen call directly.
+#pragma once
+
+#include <stdint.h>
+
+#include "src/kapu_vex.exe/prelude.h"
+
+namespace kapu {
+
+uint32_t Map_state_reset(module_instance* m, uint32_t resume);
+uint32_t Map_visit_update(module_instance* m);
+uint32_t Minimap_marks_draw(module_instance* m);
+uint32_t Map_screen_draw(module_instance* m);
+
+}  // namespace kapu

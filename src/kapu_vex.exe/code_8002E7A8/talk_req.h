@@ -1,0 +1,12 @@
+// Talk requests (talk_req.cpp): run once a frame by field play.
+#pragma once
+
+#include <stdint.h>
+
+#include "src/kapu_vex.exe/prelude.h"
+
+namespace kapu {
+
+uint32_t Talk_request_run(module_instance* m);
+
+}  // namespace kapu
