@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -17,7 +18,6 @@ constexpr uint32_t kEyeX = 0x1F800028;             // i16
 constexpr uint32_t kEyeZ = 0x1F80002C;             // i16
 constexpr uint32_t kUnscaledTranslation = 0x1F800030;
 constexpr uint32_t kSceneOt = 0x1F80003C;          // word: the current 3D ordering table
-constexpr uint32_t kViewLevel = 0x1F800074;        // u8: coordinates are shifted by this
 constexpr uint32_t kMapDrawMode = 0x1F800075;      // u8
 constexpr uint32_t kFarLimit = 0x1F800076;         // u16: depth / 4 must stay below it
 constexpr uint32_t kRoomFlags = 0x1F800078;        // u8: room environment flags

@@ -104,7 +104,7 @@ constexpr uint32_t kViewEyeX = 0x1F800028;
 constexpr uint32_t kViewEyeY = 0x1F80002A;
 constexpr uint32_t kViewEyeZ = 0x1F80002C;
 constexpr uint32_t kViewUnscaled = 0x1F800030;
-constexpr uint32_t kViewLevel = 0x1F800074;
+constexpr uint32_t kViewLevel = 0x1F800074;  // u8: coordinates are shifted down by this
 constexpr uint32_t kViewRot = 0x1F8000C0;
 constexpr uint32_t kViewRotT = 0x1F8000E0;
 

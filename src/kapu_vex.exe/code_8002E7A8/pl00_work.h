@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -273,7 +274,6 @@ constexpr uint32_t kStAim = 14;
 
 // ---- globals read by the player ---------------------------------------------------
 
-constexpr uint32_t kEventActive = 0x800C4C48;   // Event_state +0
 constexpr uint32_t kPlAimMode = 0x800C1B93;      // 0 normal, 1 always aim, 2 by button
 constexpr uint32_t kPlButtonRowSel = 0x800C1B64; // configuration row of the game option
 constexpr uint32_t kPlInitKeep = 0x800C1B92;     // bit 7: set-up keeps mode and state
@@ -286,6 +286,10 @@ uint32_t Pl00_state_reset(module_instance* m, uint32_t w);
 uint32_t Pl00_init(module_instance* m, uint32_t w, uint32_t cont);
 uint32_t Pl00_mode_run(module_instance* m, uint32_t w);
 uint32_t Pl00_post_step(module_instance* m, uint32_t w);
+// The players' two passes of each frame: every player's control routine,
+// then, after the objects moved, every player's action routine.
+uint32_t Pl_control_all(module_instance* m);
+uint32_t Pl_action_all(module_instance* m);
 uint32_t Pl00_hit_react_select(module_instance* m, uint32_t w, uint32_t f);
 
 uint32_t func_800425FC(module_instance* m, uint32_t w, uint32_t row);

@@ -1,6 +1,8 @@
 // Room maps: the visit bitmaps of the rooms that have a map, the marking
 // of the cells around the player, the minimap at the left of the screen
 // and the full map screen with its shift.
+#include "src/kapu_vex.exe/code_8002E7A8/room_map.h"
+
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"

@@ -1,5 +1,7 @@
 // The block of fifteen status records that the text windows read: restored
 // from the save block for a continued game, or set to its defaults.
+#include "src/kapu_vex.exe/code_8002E7A8/status_block.h"
+
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/prelude.h"
 

@@ -1,6 +1,8 @@
 // Talk requests: stage code files a request for a line of dialogue and the
 // field-play frame routine opens the window, keeps the player talking while
 // it runs and gives the player back once it has closed.
+#include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
+
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/prelude.h"
 

@@ -11,6 +11,8 @@ namespace kapu {
 
 // Event_state at 0x800C4C48.
 constexpr uint32_t kEventState = 0x800C4C48;
+constexpr uint32_t kEventActive = kEventState;      // byte: an event runs
+constexpr uint32_t kEventNumber = kEventState + 1;  // byte: which event
 constexpr port::field<uint8_t> kEvActive{0};
 constexpr port::field<uint8_t> kEvNumber{1};
 constexpr port::field<uint32_t> kEvPrivate{4};

@@ -3,6 +3,7 @@
 // frame routine that runs the whole world once, and the resume of every
 // object after a pause.
 #include "src/kapu_vex.exe/code_80027678/draw_passes.h"
+#include "src/kapu_vex.exe/code_8001F828/map_draw.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/card.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
@@ -14,7 +15,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/kapu_vex.exe/code_8002E7A8/player_passes.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/room_map.h"
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/kapu_vex.exe/code_8002E7A8/targets.h"
@@ -30,11 +31,6 @@
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
-
-// The room's map models and background layers (code_8001F828). Declared
-// here: map_draw.h names the scratchpad's view level that camera.h names too.
-uint32_t Room_map_draw(module_instance* m);
-uint32_t Bg_model_update(module_instance* m);
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -68,7 +69,6 @@ constexpr uint32_t kPlayTimeMax = 10799999;
 
 // ---- Stage_change_req (0x800C3558) ------------------------------------------
 
-constexpr uint32_t kStageChangeReq = 0x800C3558;
 constexpr port::field<int16_t> kReqX{8};
 constexpr port::field<int16_t> kReqY{10};
 constexpr port::field<int16_t> kReqZ{12};
@@ -89,9 +89,6 @@ inline guest_rec stage_change_req(module_instance* m) { return guest_rec{m, kSta
 
 // ---- shared state the in-game code reads -----------------------------------
 
-constexpr uint32_t kEventState = 0x800C4C48;  // +0 active, +1 event number
-constexpr uint32_t kEventActive = kEventState;
-constexpr uint32_t kEventNumber = 0x800C4C49;
 constexpr uint32_t kTalkRequestWords = 0x800987B0;  // three words
 constexpr uint32_t kTalkRequestCount = 3;
 constexpr uint32_t kCardScreenRec = 0x80098910;

@@ -1,6 +1,7 @@
 // The in-game loop of the game task: one sub-mode handler a frame, the play
 // time, the soft reset, and the handlers of game set-up, stage entry and
 // room entry.
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/card.h"
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
@@ -20,10 +21,6 @@
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
-
-// The player's set-up (pl00_main.cpp). Declared here: pl00_work.h names the
-// event word that ingame.h names too.
-uint32_t Pl00_init(module_instance* m, uint32_t w, uint32_t cont);
 
 namespace {
 
