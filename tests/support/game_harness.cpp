@@ -309,6 +309,21 @@ std::vector<uint32_t> GameTest::words(uint32_t a, uint32_t count) {
   return out;
 }
 
+namespace {
+constexpr uint32_t kSoundQueue = 0x800BE4F8;
+constexpr uint32_t kSoundQueueWrite = 0x80098938;
+constexpr uint32_t kSoundRequestBytes = 20;
+}  // namespace
+
+void GameTest::empty_sound_queue() { poke32(kSoundQueueWrite, kSoundQueue); }
+
+std::vector<uint32_t> GameTest::queued_sound_ids() {
+  std::vector<uint32_t> out;
+  const uint32_t end = peek32(kSoundQueueWrite);
+  for (uint32_t at = kSoundQueue; at < end; at += kSoundRequestBytes) out.push_back(peek16(at + 2));
+  return out;
+}
+
 void GameTest::put_svector(uint32_t a, int32_t x, int32_t y, int32_t z) {
   poke16(a + 0, uint32_t(x));
   poke16(a + 2, uint32_t(y));

@@ -116,6 +116,13 @@ class GameTest : public ::testing::Test {
   void put_words(uint32_t a, std::initializer_list<uint32_t> words);
   std::vector<uint32_t> words(uint32_t a, uint32_t count);
 
+  // The game's sound queue: 20-byte requests from 0x800BE4F8, the write
+  // pointer at 0x80098938. `empty_sound_queue` seeds it empty;
+  // `queued_sound_ids` reads back the id (+2, u16) of each request queued
+  // since, in order.
+  void empty_sound_queue();
+  std::vector<uint32_t> queued_sound_ids();
+
   // The geometry library's vectors, laid out as the console keeps them:
   // SVECTOR x, y, z as i16 at +0, +2, +4; VECTOR x, y, z as i32 at +0, +4, +8.
   void put_svector(uint32_t a, int32_t x, int32_t y, int32_t z);
