@@ -36,8 +36,6 @@ constexpr uint32_t kLifeRepeat = 4;             // each colour four times
 // Per-pickup tables by subtype and value index.
 constexpr uint32_t kCollisionRecs = 0x8008A618;
 constexpr uint32_t kCollisionSubtypeBytes = 48;
-constexpr uint32_t kCollisionBytes = 12;
-constexpr port::field<int16_t> kCollisionHeight{10};  // height above the base
 constexpr uint32_t kTouchRadii = 0x80097EEC;
 constexpr uint32_t kTouchSubtypeBytes = 8;
 constexpr uint32_t kPayMoney = 0x8008A678;  // u16 by level row and value
@@ -88,7 +86,7 @@ bool is_life(guest_rec& w) { return w.get(kObjSubtype) != 0; }
 // QUIRK: the subtype and value index pick table entries without a bound.
 uint32_t collision_rec(guest_rec& w) {
   return kCollisionRecs + kCollisionSubtypeBytes * w.get(kObjSubtype) +
-         kCollisionBytes * w.get(kDropKind);
+         kCollExtentSize * w.get(kDropKind);
 }
 
 void copy_pos(module_instance* m, uint32_t work, uint32_t to) {
@@ -127,7 +125,8 @@ void lie(module_instance* m, uint32_t work, bool blink, uint32_t copy) {
   }
   const uint32_t rec = collision_rec(w);
   const int32_t ground = sext16(func_80048EA4(m, work + kDropPos, rec, w.get(kDropVelY), kAnyKind));
-  const int32_t h = guest_rec{m, rec}.get(kCollisionHeight);
+  // The record's bottom offset is the pickup's height above its base.
+  const int32_t h = guest_rec{m, rec}.get(kExtYHi);
   copy_pos(m, work, copy);
   if (w.get(kDropPosY) < ground - h - 1) {
     const int32_t vy = w.get(kDropVelY) + w.get(kDropAccelY);
