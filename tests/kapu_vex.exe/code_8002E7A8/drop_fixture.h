@@ -181,6 +181,31 @@ class DropTest : public RoomTest {
     return {x, 0, 0, 0, y, 0, 0, 0, z};
   }
 
+  // Runs a tumble routine on the work w: the largest random number turns
+  // the angles from 769 and 897 to a quarter turn each; at size one half the
+  // matrix becomes Rx(90) Ry(90) with each column halved, and the motion
+  // words behind it (velocity, acceleration, position) stay as they were.
+  void expect_tumble(uint32_t routine, uint32_t w) {
+    put_svector(w + 44, 11, 12, 13);
+    poke16(w + 14, 769);  // + 0x7F + 128 = 1024
+    poke16(w + 12, 897);  // + 0x3F + 64 = 1024
+    poke16(w + 62, 0x800);
+    fill(w + 24, 18, 0x55);
+    const std::vector<uint8_t> motion = bytes(w + 42, 14);
+    rot_calls.clear();
+    const size_t scalings = calls_of("ScaleMatrix").size();
+    rand_values = {0x7FFF};
+    call(routine, w);
+    EXPECT_TRUE(rand_values.empty());
+    ASSERT_EQ(rot_calls.size(), 1u);
+    EXPECT_EQ(rot_calls[0].x, 1024);
+    EXPECT_EQ(rot_calls[0].y, 1024);
+    EXPECT_EQ(rot_calls[0].z, 0);
+    EXPECT_EQ(entries(w + 24), (std::vector<int32_t>{0, 0, 2048, 2048, 0, 0, 0, 2048, 0}));
+    EXPECT_EQ(bytes(w + 42, 14), motion) << "velocity, acceleration and position kept";
+    EXPECT_EQ(calls_of("ScaleMatrix").size(), scalings + 1);
+  }
+
   void put_player_pos(uint32_t player, int32_t x, int32_t y, int32_t z) {
     poke16(player + 20, uint32_t(x));
     poke16(player + 22, uint32_t(y));

@@ -175,22 +175,7 @@ TEST_F(ItemDropTest, TheStartShowsHalfOfTheDropsAndBindsTheModel) {
 }
 
 TEST_F(ItemDropTest, TheTumbleTurnsAndScalesTheMatrixOnly) {
-  const uint32_t w = drop(0, 0, 0, 0, 11, 12, 13);
-  poke16(w + 14, 769);  // + 0x7F + 128 = 1024
-  poke16(w + 12, 897);  // + 0x3F + 64 = 1024
-  poke16(w + 62, 0x800);
-  fill(w + 24, 18, 0x55);
-  const std::vector<uint8_t> motion = bytes(w + 42, 14);
-  rand_values = {0x7FFF};
-  call(kSpinAt, w);
-  ASSERT_EQ(rot_calls.size(), 1u);
-  EXPECT_EQ(rot_calls[0].x, 1024);
-  EXPECT_EQ(rot_calls[0].y, 1024);
-  EXPECT_EQ(rot_calls[0].z, 0);
-  // Rx(90) Ry(90), each column scaled by one half.
-  EXPECT_EQ(entries(w + 24), (std::vector<int32_t>{0, 0, 2048, 2048, 0, 0, 0, 2048, 0}));
-  EXPECT_EQ(bytes(w + 42, 14), motion) << "velocity, acceleration and position kept";
-  ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
+  expect_tumble(kSpinAt, drop(0, 0, 0, 0, 11, 12, 13));
 }
 
 TEST_F(ItemDropTest, AFreeFlightMovesByTheAcceleratedVelocity) {

@@ -369,19 +369,7 @@ TEST_F(PickupTest, MoneySpinsAndLifeTumbles) {
   EXPECT_EQ(rot_y_calls[0].matrix, diag(0x900, 0x900, 0x900));
   EXPECT_EQ(peek16(w + 12), 0x8080u);
 
-  const uint32_t l = pickup(1, 0, 0, 0, 0, 1);
-  put_svector(l + 44, 11, 12, 13);
-  poke16(l + 14, 769);
-  poke16(l + 12, 897);
-  poke16(l + 62, 0x800);
-  const std::vector<uint8_t> motion = bytes(l + 42, 14);
-  rand_values = {0x7FFF};
-  call(kTumbleAt, l);
-  ASSERT_EQ(rot_calls.size(), 1u);
-  EXPECT_EQ(rot_calls[0].x, 1024);
-  EXPECT_EQ(rot_calls[0].y, 1024);
-  EXPECT_EQ(entries(l + 24), (std::vector<int32_t>{0, 0, 2048, 2048, 0, 0, 0, 2048, 0}));
-  EXPECT_EQ(bytes(l + 42, 14), motion);
+  expect_tumble(kTumbleAt, pickup(1, 0, 0, 0, 0, 1));
 }
 
 TEST_F(PickupTest, TheHopShrinksToItsTopAndVanishesWithTheKindsSound) {
