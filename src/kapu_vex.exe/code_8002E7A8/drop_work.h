@@ -101,6 +101,8 @@ void drop_launch(module_instance* m, guest_rec& w, uint32_t angle, uint32_t r, i
 // matrix; `frame` is the caller's kDropTumbleFrameBytes of locals (the matrix's
 // translation words, which hold the motion, are not written back).
 void drop_tumble(module_instance* m, uint32_t work, uint32_t frame);
+// Copies the 8 bytes of the position (x, y, z and the scale) to `to`.
+void drop_copy_pos(module_instance* m, uint32_t work, uint32_t to);
 // Keeps the position at `old_pos`, adds the acceleration to the velocity and
 // the velocity to the position, and copies the new position to `new_pos`.
 void drop_fly(module_instance* m, uint32_t work, uint32_t old_pos, uint32_t new_pos);

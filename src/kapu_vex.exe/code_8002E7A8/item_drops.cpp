@@ -122,10 +122,15 @@ void drop_tumble(module_instance* m, uint32_t work, uint32_t frame) {
     store_u16(m, work + kDropMatrix + i, load_u16(m, mat + i));
 }
 
+void drop_copy_pos(module_instance* m, uint32_t work, uint32_t to) {
+  guest_rec w{m, work};
+  store_u32(m, to, w.get(kDropPosXY));
+  store_u32(m, to + 4, w.get(kDropPosZScale));
+}
+
 void drop_fly(module_instance* m, uint32_t work, uint32_t old_pos, uint32_t new_pos) {
   guest_rec w{m, work};
-  store_u32(m, old_pos, w.get(kDropPosXY));
-  store_u32(m, old_pos + 4, w.get(kDropPosZScale));
+  drop_copy_pos(m, work, old_pos);
   const port::field<int16_t> pos[3] = {kDropPosX, kDropPosY, kDropPosZ};
   const port::field<int16_t> vel[3] = {kDropVelX, kDropVelY, kDropVelZ};
   const port::field<int16_t> acc[3] = {kDropAccelX, kDropAccelY, kDropAccelZ};
@@ -134,8 +139,7 @@ void drop_fly(module_instance* m, uint32_t work, uint32_t old_pos, uint32_t new_
     w.set(vel[a], uint32_t(v));
     w.set(pos[a], uint32_t(w.get(pos[a]) + v));
   }
-  store_u32(m, new_pos, w.get(kDropPosXY));
-  store_u32(m, new_pos + 4, w.get(kDropPosZScale));
+  drop_copy_pos(m, work, new_pos);
 }
 
 uint32_t drop_collide(module_instance* m, uint32_t work, uint32_t new_pos, uint32_t old_pos,
@@ -351,13 +355,14 @@ uint32_t Item_drop_touch(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Empty states of the drop's state table.
+// An empty state of the drop's state table: the work stays as it is.
 uint32_t Item_drop_none1(module_instance* m, uint32_t work) {
   fn_frame f(m);
   (void)work;
   return 0;
 }
 
+// The other empty state of the drop's state table.
 uint32_t Item_drop_none2(module_instance* m, uint32_t work) {
   fn_frame f(m);
   (void)work;

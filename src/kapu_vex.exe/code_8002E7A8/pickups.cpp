@@ -89,11 +89,6 @@ uint32_t collision_rec(guest_rec& w) {
          kCollExtentSize * w.get(kDropKind);
 }
 
-void copy_pos(module_instance* m, uint32_t work, uint32_t to) {
-  store_u32(m, to, load_u32(m, work + kDropPos));
-  store_u32(m, to + 4, load_u32(m, work + kDropPos + 4));
-}
-
 }  // namespace
 
 uint32_t Pickup_colour_update(module_instance* m);
@@ -127,7 +122,7 @@ void lie(module_instance* m, uint32_t work, bool blink, uint32_t copy) {
   const int32_t ground = sext16(func_80048EA4(m, work + kDropPos, rec, w.get(kDropVelY), kAnyKind));
   // The record's bottom offset is the pickup's height above its base.
   const int32_t h = guest_rec{m, rec}.get(kExtYHi);
-  copy_pos(m, work, copy);
+  drop_copy_pos(m, work, copy);
   if (w.get(kDropPosY) < ground - h - 1) {
     const int32_t vy = w.get(kDropVelY) + w.get(kDropAccelY);
     w.set(kDropVelY, uint32_t(vy));
