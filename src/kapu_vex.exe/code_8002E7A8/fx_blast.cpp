@@ -101,6 +101,14 @@ uint32_t fx_blast_model_type(module_instance* m, uint32_t work, uint32_t c) {
   return below >= kHighAboveGround ? 1 : 0;
 }
 
+int32_t fx_blast_grow(guest_rec w, int32_t& t) {
+  const int32_t rate = w.get(kBlastRate) + w.get(kBlastAccel);
+  w.set(kBlastRate, rate);
+  t = w.get(kFxModelSize) + rate;
+  w.set(kFxModelSize, t);
+  return rate;
+}
+
 int32_t fx_blast_faded_level(uint32_t fade) {
   return fade > uint32_t(kBlastFullLevel) ? 0 : kBlastFullLevel - int32_t(fade);
 }
@@ -212,10 +220,8 @@ uint32_t Fx_blast_init(module_instance* m, uint32_t work) {
 uint32_t Fx_blast_size_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t rate = w.get(kBlastRate) + w.get(kBlastAccel);
-  w.set(kBlastRate, rate);
-  int32_t t = w.get(kFxModelSize) + rate;
-  w.set(kFxModelSize, t);
+  int32_t t;
+  const int32_t rate = fx_blast_grow(w, t);
   const uint32_t r = w.get(kObjSubtype) & kBlastCurveMask;
   const uint32_t k = uint32_t(w.get(kBlastColumn));
   const bool growing = rate > 0;

@@ -53,6 +53,9 @@ void fx_blast_reset(module_instance* m, uint32_t work);
 // curves 4..6 their own number, any other curve 1 when the ground lies at
 // least 30 below the blast, else 0.
 uint32_t fx_blast_model_type(module_instance* m, uint32_t work, uint32_t c);
+// One frame of growth: the rate grows by the acceleration and the size by
+// the rate (both stored); returns the rate, with `t` the new size.
+int32_t fx_blast_grow(guest_rec w, int32_t& t);
 // The level of a fade counter that counts up from full: 0 once past 128.
 int32_t fx_blast_faded_level(uint32_t fade);
 // Ends the curve so that this frame still draws: size 0 and the next state

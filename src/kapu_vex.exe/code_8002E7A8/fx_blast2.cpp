@@ -159,10 +159,8 @@ uint32_t Fx_blast2_run(module_instance* m, uint32_t work) {
 uint32_t Fx_blast2_size_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t rate = w.get(kBlastRate) + w.get(kBlastAccel);
-  w.set(kBlastRate, rate);
-  int32_t t = w.get(kFxModelSize) + rate;
-  w.set(kFxModelSize, t);
+  int32_t t;
+  const int32_t rate = fx_blast_grow(w, t);
   const bool growing = rate > 0;
   int32_t level = kBlastFullLevel;
   switch (w.get(kObjSubtype) & kBlastCurveMask) {
@@ -218,6 +216,7 @@ uint32_t Fx_blast2_sub_none1(module_instance* m, uint32_t) {
   return 0;
 }
 
+// The second empty sub-state.
 uint32_t Fx_blast2_sub_none2(module_instance* m, uint32_t) {
   fn_frame f(m);
   return 0;

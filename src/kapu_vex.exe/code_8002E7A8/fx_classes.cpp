@@ -106,6 +106,16 @@ void blast_hit_volume(module_instance* m, uint32_t work) {
 
 }  // namespace
 
+uint32_t fx_sprite_spawn_at(module_instance* m, uint32_t pos) {
+  const uint32_t fx = func_80031618(m);
+  if (fx == 0) return 0;
+  guest_rec p{m, pos}, e{m, fx};
+  e.set(kFxSprX, p.get(kSvX));
+  e.set(kFxSprY, p.get(kSvY));
+  e.set(kFxSprZ, p.get(kSvZ));
+  return fx;
+}
+
 void pl_shot_segment_add(module_instance* m, uint32_t work, uint32_t size, uint32_t attack) {
   guest_rec w{m, work};
   const uint32_t side = w.get(kPlShotOwner) != 0 ? kSideOtherOwner : kSidePlayer;
@@ -208,26 +218,31 @@ uint32_t Fx_sprite_release(module_instance* m, uint32_t work) {
 }
 
 // Empty state routines: the work keeps running and showing unchanged.
+// The shot's unused state.
 uint32_t Pl_shot_state_none(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;
 }
 
+// Blast sub-states that keep the size and colour (the hit volume goes on).
 uint32_t Fx_blast_sub_none1(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;
 }
 
+// The blast's second empty sub-state.
 uint32_t Fx_blast_sub_none2(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;
 }
 
+// Swelling-model states that leave the model as it is.
 uint32_t Fx_swell_state_none1(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;
 }
 
+// The swelling model's second empty state.
 uint32_t Fx_swell_state_none2(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;

@@ -161,6 +161,10 @@ constexpr uint32_t kPlShotHitRecord = kObjTarget;
 // attack side, or another owner's.
 void pl_shot_segment_add(module_instance* m, uint32_t work, uint32_t size, uint32_t attack);
 
+// Takes a 72-byte work for a sprite effect at the position `pos` (three
+// i16) into its sprite record; 0, and nothing written, when the pool is full.
+uint32_t fx_sprite_spawn_at(module_instance* m, uint32_t pos);
+
 // Copies 8 bytes (a position with its fourth halfword) as two words.
 inline void fx_copy8(module_instance* m, uint32_t from, uint32_t to) {
   store_u32(m, to, load_u32(m, from));

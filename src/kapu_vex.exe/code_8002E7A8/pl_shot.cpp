@@ -148,6 +148,19 @@ void shot_velocity(module_instance* m, guest_rec w) {
   w.set(kObjVelZ, (s * w.get(kShotDirZ)) >> kSpeedShift);
 }
 
+// The whole-unit position and the sprite's: the integer parts of the 16.16
+// position.
+void shot_place(guest_rec w) {
+  const int32_t x = w.get(kObjPos16X) >> 16, y = w.get(kObjPos16Y) >> 16;
+  const int32_t z = w.get(kObjPos16Z) >> 16;
+  w.set(kObjPosX, x);
+  w.set(kShotSprX, x);
+  w.set(kObjPosY, y);
+  w.set(kShotSprY, y);
+  w.set(kObjPosZ, z);
+  w.set(kShotSprZ, z);
+}
+
 // Gives up the lock.
 void drop_lock(module_instance* m, guest_rec w) {
   lock_slot_release(m, w.get(kPlShotLockSlot));
@@ -208,14 +221,11 @@ uint32_t Pl_shot_segment(module_instance* m, uint32_t work) {
 // whether the shot met a wall or model (1) or struck its target (0).
 uint32_t Pl_shot_impact_spawn(module_instance* m, uint32_t work, uint32_t wall) {
   port::fn_frame f(m);
-  uint32_t fx = func_80031618(m);
+  uint32_t fx = fx_sprite_spawn_at(m, work + kObjPos);
   if (fx == 0) return 0;
-  guest_rec s{m, work}, e{m, fx};
+  guest_rec e{m, fx};
   e.set(kObjClass, kFxClassFlash);
   e.set(kObjFlags, kFlashFlags);
-  e.set(kFxSprX, s.get(kObjPosX));
-  e.set(kFxSprY, s.get(kObjPosY));
-  e.set(kFxSprZ, s.get(kObjPosZ));
   e.set(kFlashWallFlag, wall);
   e.set(kObjSubtype, kFlashSubtype);
   return 0;
@@ -256,14 +266,7 @@ uint32_t Pl_shot_init(module_instance* m, uint32_t work) {
   w.set(kShotClearedWord, 0);
   shot_velocity(m, w);
 
-  int16_t x = int16_t(w.get(kObjPos16X) >> 16), y = int16_t(w.get(kObjPos16Y) >> 16);
-  int16_t z = int16_t(w.get(kObjPos16Z) >> 16);
-  w.set(kObjPosX, x);
-  w.set(kShotSprX, x);
-  w.set(kObjPosY, y);
-  w.set(kShotSprY, y);
-  w.set(kObjPosZ, z);
-  w.set(kShotSprZ, z);
+  shot_place(w);
 
   int32_t a = level_a(m);
   w.set(kShotTexture, load_u32(m, kShotTextures + 4 * uint32_t(a)));
@@ -320,14 +323,7 @@ uint32_t Pl_shot_fly(module_instance* m, uint32_t work) {
   w.set(kObjPos16X, w.get(kObjPos16X) + int32_t(uint32_t(w.get(kObjVelX)) << 8));
   w.set(kObjPos16Y, w.get(kObjPos16Y) + int32_t(uint32_t(w.get(kObjVelY)) << 8));
   w.set(kObjPos16Z, w.get(kObjPos16Z) + int32_t(uint32_t(w.get(kObjVelZ)) << 8));
-  int16_t x = int16_t(w.get(kObjPos16X) >> 16), y = int16_t(w.get(kObjPos16Y) >> 16);
-  int16_t z = int16_t(w.get(kObjPos16Z) >> 16);
-  w.set(kObjPosX, x);
-  w.set(kShotSprX, x);
-  w.set(kObjPosY, y);
-  w.set(kShotSprY, y);
-  w.set(kObjPosZ, z);
-  w.set(kShotSprZ, z);
+  shot_place(w);
   Pl_shot_segment(m, work);
   return 0;
 }

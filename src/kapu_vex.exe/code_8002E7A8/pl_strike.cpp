@@ -43,10 +43,12 @@ constexpr uint32_t kStrikeSound = 150;
 // Spark: class 0x84 subtype 0, alive, drawer kind 0.
 constexpr uint8_t kSparkFlags = 1;
 
+// The owner's work, from its slot id.
 uint32_t owner_of(module_instance* m, guest_rec w) {
   return func_80036294(m, w.get(kPlShotOwner));
 }
 
+// The owner's foot point the strike follows (by the fire slot).
 uint32_t foot_point(module_instance* m, guest_rec w) {
   return owner_of(m, w) + (w.get(kStrikeFoot) != 0 ? kOwnerFootA : kOwnerFootB);
 }
@@ -66,14 +68,11 @@ uint32_t Pl_strike_segment(module_instance* m, uint32_t work) {
 // Spawns the spark at the strike point.
 uint32_t Pl_strike_spark_spawn(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
-  uint32_t fx = func_80031618(m);
+  uint32_t fx = fx_sprite_spawn_at(m, work + kStrikePoint);
   if (fx == 0) return 0;
-  guest_rec s{m, work}, e{m, fx};
+  guest_rec e{m, fx};
   e.set(kObjClassSubtype, kFxClassSpark);
   e.set(kObjFlags, kSparkFlags);
-  e.set(kFxSprX, s.get(kObjPosX));
-  e.set(kFxSprY, s.get(kObjPosY));
-  e.set(kFxSprZ, s.get(kObjPosZ));
   return 0;
 }
 
