@@ -26,9 +26,7 @@ class FxAnimSpriteTest : public port_test::FxTest {
     }
   }
   uint32_t sprite(uint32_t subtype) {
-    uint32_t w = alloc72();
-    poke16(w + 2, 0x8A | subtype << 8);
-    poke8(w, 1);
+    uint32_t w = spawn72(0x8A, subtype, 1);
     poke16(w + 12, 0x7777);
     poke16(w + 38, 21);
     return w;

@@ -39,13 +39,7 @@ class FxBlast2Test : public port_test::FxTest {
     table(kStateTable, {kInitAt, kRunAt, kReleaseAt, kSmokeRunAt});
   }
   uint32_t blast(uint32_t subtype, int32_t y) {
-    uint32_t w = alloc72();
-    poke16(w + 2, kClass | subtype << 8);
-    poke8(w, 5);
-    put_svector(w + 56, -600, y, 768);
-    poke16(w + 62, 0x5555);
-    fill(w + 24, 32, 0xA5);
-    return w;
+    return model_blast(kClass, subtype, y);
   }
 };
 

@@ -44,14 +44,9 @@ class FxBlastTest : public port_test::FxTest {
   // A blast as a spawner leaves it: class 0x80, the subtype, flags 5, the
   // position and the size column.
   uint32_t blast(uint32_t subtype, uint32_t side, int32_t k, int32_t y) {
-    uint32_t w = alloc72();
-    poke16(w + 2, 0x80 | subtype << 8);
-    poke8(w, 5);
+    uint32_t w = model_blast(0x80, subtype, y);
     poke8(w + 13, uint32_t(k));
     poke8(w + 14, side);
-    put_svector(w + 56, -600, y, 768);
-    poke16(w + 62, 0x5555);
-    fill(w + 24, 32, 0xA5);
     return w;
   }
 };

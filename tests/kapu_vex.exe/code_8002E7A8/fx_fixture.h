@@ -80,6 +80,23 @@ class FxTest : public RoomTest {
 
   // A work of the 72-byte pool from the game's allocator, as a spawner takes it.
   uint32_t alloc72() { return call(kAlloc72At); }
+  // A work as a spawner leaves it: class and subtype as one halfword at +2,
+  // byte +0 the alive bit and drawer kind.
+  uint32_t spawn72(uint32_t cls, uint32_t subtype, uint32_t flags) {
+    uint32_t w = alloc72();
+    poke16(w + 2, cls | subtype << 8);
+    poke8(w, flags);
+    return w;
+  }
+  // A model blast as its spawner leaves it (drawer kind 1) at (-600, y, 768),
+  // with garbage in its size and matrix.
+  uint32_t model_blast(uint32_t cls, uint32_t subtype, int32_t y) {
+    uint32_t w = spawn72(cls, subtype, 5);
+    put_svector(w + 56, -600, y, 768);
+    poke16(w + 62, 0x5555);
+    fill(w + 24, 32, 0xA5);
+    return w;
+  }
   uint32_t slot_of(uint32_t work) { return (work - kPool72) / 72; }
   // The work's slot is marked for release at the end of the frame.
   bool released(uint32_t work) {

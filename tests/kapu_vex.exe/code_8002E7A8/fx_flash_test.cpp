@@ -33,9 +33,7 @@ class FxFlashTest : public port_test::FxTest {
     }
   }
   uint32_t spawn(const member& k, uint32_t subtype, uint32_t param) {
-    uint32_t w = alloc72();
-    poke16(w + 2, k.cls | subtype << 8);
-    poke8(w, k.spawn_flags);
+    uint32_t w = spawn72(k.cls, subtype, k.spawn_flags);
     poke8(w + 12, param);
     put_svector(w + 28, 40, -60, 80);
     return w;

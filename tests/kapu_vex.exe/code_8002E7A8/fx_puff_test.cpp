@@ -17,9 +17,7 @@ class FxPuffTest : public port_test::FxTest {
     table(kStateTable, {kInitAt, 0x80044D5C, 0x80044E50, 0x80044F44, 0x80045038});
   }
   uint32_t puff(uint32_t subtype) {
-    uint32_t w = alloc72();
-    poke16(w + 2, 0x83 | subtype << 8);
-    poke8(w, 1);
+    uint32_t w = spawn72(0x83, subtype, 1);
     put_svector(w + 28, 300, 100, -50);
     return w;
   }

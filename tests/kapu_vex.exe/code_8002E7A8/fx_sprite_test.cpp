@@ -38,9 +38,7 @@ class FxSpriteTest : public port_test::FxTest {
     poke8(r + 11, first);
   }
   uint32_t sprite(uint32_t k) {
-    uint32_t w = alloc72();
-    poke16(w + 2, 0x85 | k << 8);
-    poke8(w, 1);
+    uint32_t w = spawn72(0x85, k, 1);
     put_svector(w + 28, 768, -1000, 768);
     return w;
   }

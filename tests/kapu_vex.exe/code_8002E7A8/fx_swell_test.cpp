@@ -29,9 +29,7 @@ class FxSwellTest : public port_test::FxTest {
 };
 
 TEST_F(FxSwellTest, SixteenScalingsAndFadesThenTheRelease) {
-  uint32_t w = alloc72();
-  poke16(w + 2, 0x0388);  // class 0x88; the subtype is not part of the lookup
-  poke8(w, 9);
+  uint32_t w = spawn72(0x88, 3, 9);  // the subtype is not part of the lookup
   call(kMainAt, w);
   EXPECT_EQ(peek8(w), 0x0Bu);
   EXPECT_EQ(peek32(w + 20), kModelSet);
