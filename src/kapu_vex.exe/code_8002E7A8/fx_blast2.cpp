@@ -79,8 +79,9 @@ constexpr uint32_t kDebrisKindRow = 1;
 
 constexpr uint32_t kInitFrame = 8;  // a word whose low byte is the model type
 
-// Smoke frame `n`. QUIRK: the frame table is read without a bound; its data
-// ends with a frame of duration 0.
+// Smoke frame `n`.
+// QUIRK: the frame table is read without a bound; its data ends with a
+// frame of duration 0.
 guest_rec smoke_frame(module_instance* m, uint32_t n) {
   return guest_rec{m, kSmokeFrames + kSmokeFrameBytes * n};
 }
@@ -246,8 +247,10 @@ uint32_t Fx_blast2_smoke_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Shows the smoke's first frame for its duration (a duration of 0 counts
-// as 256 frames here: only a later frame's 0 ends the smoke).
+// Shows the smoke's first frame for its duration.
+// QUIRK: the first frame's duration is not tested for the end: a 0 there
+// wraps the byte counter to 256 frames; only a later frame's 0 ends the
+// smoke (FxBlast2Test.AFirstSmokeFrameOfDuration0LastsItsWrappedCount).
 uint32_t Fx_blast2_smoke_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};

@@ -34,8 +34,8 @@ constexpr uint32_t kSoundFlash = 155;
 constexpr int32_t kDefaultSparkScale = 12;
 constexpr uint32_t kScaleShift = 4;
 
-// The half size at running frame `i`. QUIRK: the table is indexed by the
-// frame count without a bound.
+// The half size at running frame `i`.
+// QUIRK: the table is indexed by the frame count without a bound.
 int32_t member_size(module_instance* m, uint32_t work, const Member& k, uint32_t i) {
   int32_t s = load_u8(m, k.sizes + i);
   if (!k.spark) return s;
