@@ -153,6 +153,9 @@ constexpr port::field<uint8_t> kPlShotLock = kObjSubtype;
 constexpr uint8_t kPlShotLockHeld = 0x80;
 constexpr port::field<int8_t> kPlShotLockSlot{kFxParam1.offset};
 constexpr port::field<uint8_t> kPlShotOwner = kFxParam0;
+// The spawner's fire slot flag (1 first fire button, 0 second), in the
+// fourth halfword of the position.
+constexpr port::field<int16_t> kPlShotSlotFlag = kSvPad.within(kObjPos);
 // The shot's hit record, where the hit list leaves what its attack struck.
 constexpr uint32_t kPlShotHitRecord = kObjTarget;
 

@@ -26,8 +26,9 @@ using port::guest_rec;
 constexpr uint8_t kShotShowFlags = 0x2A;  // visible, drawer kind 2, turned sprite
 constexpr port::field<uint8_t> kShotAlt{10};  // picks the fourth halfword's value
 constexpr port::field<uint8_t> kShotAge = kFxTimer;
-// The fourth halfwords of the position and of its previous copy.
-constexpr port::field<int16_t> kShotPosPad = kSvPad.within(kObjPos);
+// The fourth halfwords of the position (the spawner's slot flag until the
+// start) and of its previous copy.
+constexpr port::field<int16_t> kShotPosPad = kPlShotSlotFlag;
 constexpr port::field<int16_t> kShotPrevPad = kSvPad.within(kObjPrevPos);
 constexpr uint16_t kShotPadValue = 0x4208;
 constexpr uint16_t kShotPadValueAlt = 0x6208;

@@ -17,7 +17,8 @@ namespace {
 // The strike's work (second 268-byte pool).
 constexpr port::field<uint8_t> kStrikeFramesLeft = kFxTimer;
 constexpr port::field<uint8_t> kStrikeFoot = kFxParam2;  // non-zero: the first foot point
-constexpr port::field<uint8_t> kStrikeSlotFlag{26};      // low byte of the spawner's slot flag
+// The low byte of the spawner's slot flag.
+constexpr port::field<uint8_t> kStrikeSlotFlag{kPlShotSlotFlag.offset};
 constexpr uint32_t kStrikePoint = kObjPos;               // 8 bytes
 constexpr uint32_t kStrikeBack = kObjPrevPos;            // 8 bytes: the segment's other end
 constexpr port::field<uint32_t> kStrikeHitWord0{kPlShotHitRecord};
