@@ -8,6 +8,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
+#include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -96,7 +97,8 @@ guest_rec level_row(module_instance* m, int32_t level) {
 
 // ---- other fixed addresses --------------------------------------------------------
 
-constexpr uint32_t kHudShotByte = 0x800BBDAB;  // cleared when a shot starts
+// The weapon display's hold byte, cleared when a shot starts.
+constexpr uint32_t kHudShotByte = kHudWeapon + kHwHold.offset;
 // Camera: non-zero +8 while the event camera runs; then the low halfword of
 // its pitch word aims the shot up or down.
 constexpr port::field<uint8_t> kEventCameraOn = kCamStyle;
