@@ -16,9 +16,8 @@ namespace kapu {
 
 // ---- class numbers -------------------------------------------------------------
 
-// The class tables (0x80089820 for the second 268-byte pool, 0x80089858
-// for the 72-byte pool) and the drawer table belong to the pool runners and
-// draw passes.
+// The class tables that name each class's routine are the pool runners'
+// (main/obj_runners.h); the drawer table is the draw passes'.
 
 // Common class numbers (byte +2).
 constexpr uint8_t kFxClassBlast = 0x80;
