@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -149,7 +150,7 @@ constexpr uint32_t kSpFarDistance = 0x1F800006;  // u16 in SZ / 4 units
 constexpr uint32_t kSpView = 0x1F800008;         // MATRIX
 constexpr uint32_t kSpWorldTrans = 0x1F800030;   // 3 x i32
 constexpr uint32_t kSpObjectOt = 0x1F80003C;     // object OT base
-constexpr uint32_t kSpPrimNext = 0x1F800070;     // next free byte of Prim_buffer
+constexpr uint32_t kSpPrimNext = kPrimNext;      // next free byte of Prim_buffer
 constexpr uint32_t kSpViewLevel = 0x1F800074;    // u8 0, 1 or 2
 constexpr uint32_t kSpRoomFlags = 0x1F800078;    // u8; bit 3 changes the middle model choice
 
@@ -161,12 +162,5 @@ constexpr uint32_t kSpPartRecords = 0x1F8000E8;
 constexpr uint32_t kSpOriginIr0 = 0x1F8000EC;
 constexpr uint32_t kSpScreenXy = 0x1F800100;  // SXY of vertex v at + 4 v
 constexpr uint32_t kSpScreenZ = 0x1F800300;   // SZ of vertex v at + 2 v
-
-// Takes `bytes` bytes of the frame's primitive memory (no end check).
-inline uint32_t prim_take(module_instance* m, uint32_t bytes) {
-  uint32_t p = load_u32(m, kSpPrimNext);
-  store_u32(m, kSpPrimNext, p + bytes);
-  return p;
-}
 
 }  // namespace kapu
