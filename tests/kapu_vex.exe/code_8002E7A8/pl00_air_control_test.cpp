@@ -27,8 +27,6 @@ constexpr uint32_t kCamReqCountAt = 0x80097D70;
 constexpr uint32_t kCamReqRingAt = 0x8009869C;
 constexpr uint32_t kLedgeCameraRequest = 0x80097D9C;
 
-constexpr uint32_t kWeaponOfB = 2;
-
 // A 3 x 3 room whose middle square (world 512..1023 in x and z) holds
 // cell 1: a floor slab over the whole square and a ledge block 100 thick,
 // split in two halves so that each edge of the player's body may see its
@@ -106,12 +104,6 @@ class Pl00AirControlTest : public Pl00StatesTest {
     EXPECT_EQ(peek_s16(kPl0 + 24), z);
     EXPECT_EQ(peek8(kPl0 + 274), 2u);
     EXPECT_EQ(peek32(kCamReqCountAt), 0u);
-  }
-  // A slot-B weapon that may fire in the air, with energy and shots allowed.
-  void slot_b_ready() {
-    weapon(kWeaponOfB, 0, 1, 1, 1);
-    energy(kPl0, kWeaponOfB, 10);
-    poke8(kPl0 + 373, 5);
   }
 };
 

@@ -27,7 +27,7 @@ constexpr uint32_t kControlNoneAt[10] = {0x8003FFA8, 0x80040130, 0x80040138, 0x8
 constexpr uint32_t kAimModeAt = 0x800C1B93;
 constexpr uint32_t kCameraTransitionAt = 0x800A3962;
 
-constexpr uint32_t kWeaponOfA = 1, kWeaponOfB = 2;
+constexpr uint32_t kWeaponOfA = 1;
 
 class Pl00GroundControlTest : public Pl00StatesTest {
  protected:
@@ -55,13 +55,6 @@ class Pl00GroundControlTest : public Pl00StatesTest {
   bool shot_switched_off() {
     return peek8(kPl0 + 372) == 0 && peek8(kPl0 + 375) == 0 && peek8(kPl0 + 373) == 6 &&
            peek8(kPl0 + 260) == 33 && peek8(kPl0 + 256) == 7;
-  }
-  // A slot-B weapon that may fire while moving, with energy and shots
-  // allowed: a fire request of slot B starts a shot.
-  void slot_b_ready() {
-    weapon(kWeaponOfB, 0, 1, 1, 1);
-    energy(kPl0, kWeaponOfB, 10);
-    poke8(kPl0 + 373, 5);
   }
 };
 

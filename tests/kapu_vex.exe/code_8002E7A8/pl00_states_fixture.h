@@ -94,6 +94,15 @@ class Pl00StatesTest : public Pl00Test {
         out.push_back(peek16(kWork72 + 72 * n + 2));
     return out;
   }
+  // Weapon 2 in slot B, one that may fire while moving and in the air, with
+  // energy and shots allowed: a fire request of slot B starts a shot.
+  static constexpr int kWeaponOfB = 2;
+  void slot_b_ready() {
+    pl().set(kapu::kPl00WeaponB, kWeaponOfB);
+    weapon(kWeaponOfB, 0, 1, 1, 1);
+    energy(kPl0, kWeaponOfB, 10);
+    poke8(kPl0 + 373, 5);
+  }
   void fill_effect_pool() {
     poke32(kWork72Mask, 0xFFFFFFFF);
     poke32(kWork72Mask + 4, 0xFFFFFFFF);
