@@ -122,7 +122,7 @@ uint32_t Pl00_ledge_grab(module_instance* m, uint32_t w) {
   pl.set(kPl00Quadrant, 0);
   const int32_t hang_y = top1 + kGrabTopHigh;
   pl.set(kPl00PosY, hang_y);
-  pl.set(kPl00Pos16Y, int32_t(uint32_t(hang_y) << 16));
+  pl.set(kPl00Pos16Y, int32_t(uint32_t(hang_y) << kPosFractionBits));
   pl.set(kPl00PosX, x + dx);
   pl.set(kPl00PosZ, z + dz);
   pl.set(kPl00Heading, q << kQuadrantShift);

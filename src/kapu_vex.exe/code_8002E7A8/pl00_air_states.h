@@ -18,7 +18,4 @@ constexpr port::field<uint32_t> kPl00VSideWord{70};
 
 constexpr uint32_t kFallingStateSub = state_sub(kStJump, 5);  // the fall of the standing jump
 
-// Whole-unit position of the 16.16 words.
-constexpr uint32_t kPosFractionBits = 16;
-
 }  // namespace kapu

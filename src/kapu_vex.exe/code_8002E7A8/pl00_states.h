@@ -65,6 +65,9 @@ inline uint32_t Pl00_move_at_speeds(module_instance* m, uint32_t w) {
                    uint32_t(pl.get(kPl00SideSpeed)));
 }
 
+// Whole-unit position of the 16.16 words.
+constexpr uint32_t kPosFractionBits = 16;
+
 // What the airborne states share: gravity per frame, the fall animation,
 // the take-off and landing sounds, and the landing every airborne state
 // ends in (state 8 at sub-state 6, stored with the state in one halfword).
