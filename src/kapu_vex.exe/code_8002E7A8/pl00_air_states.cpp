@@ -64,16 +64,46 @@ int32_t fall_step(guest_rec pl) {
   return pl.get(kPl00VSpeed);
 }
 
-// Without the jump button the rise brakes by 576 a frame until the speed
-// is -576 or more, then stops dead: 1 at that apex.
-bool rise_braked(guest_rec pl) {
-  int32_t u = pl.get(kPl00VSpeed);
+// The rise of both jumps after the air control's steering: with the jump
+// button held, under gravity until the speed is no longer upward, then the
+// fall animation `fall` and the sub-state `to_fall` steps on; released, the
+// next sub-state brakes the rise.
+// QUIRK: a landing inside the air control has already set state 8 at
+// sub-state 6; these steps still add to the sub-state, so a landing in the
+// apex frame leaves sub-state 8 or 9, where state 8 does nothing
+// (Pl00AirStatesTest.ALandingInTheApexFrameSkipsPastTheLanding).
+void rise(module_instance* m, uint32_t w, uint32_t fall, uint32_t to_fall) {
+  guest_rec pl{m, w};
+  Pl00_air_control(m, w, pl.get(kPl00Quadrant));
+  if (!(pl.get(kPl00Held) & pl.get(kPl00BtnJump))) {
+    Pl00_sub_add(pl, 1);
+    return;
+  }
+  if (fall_step(pl) < 0) return;
+  Pl00_anim_req(m, w, fall, 0, 1);
+  Pl00_sub_add(pl, to_fall);
+}
+
+// The rise once the jump button is let go: it brakes by 576 a frame until
+// the speed is -576 or more, then stops dead at the apex, where the fall
+// animation `fall` starts and the sub-state steps on by 2.
+void rise_braked(module_instance* m, uint32_t w, uint32_t fall) {
+  guest_rec pl{m, w};
+  Pl00_air_control(m, w, pl.get(kPl00Quadrant));
+  const int32_t u = pl.get(kPl00VSpeed);
   if (u < -kRiseBrake) {
     pl.set(kPl00VSpeed, uint32_t(u + kRiseBrake));
-    return false;
+    return;
   }
   pl.set(kPl00VSpeed, 0);
-  return true;
+  Pl00_anim_req(m, w, fall, 0, 1);
+  Pl00_sub_add(pl, 2);
+}
+
+// Falling: steered by the air control, then gravity.
+void fall(module_instance* m, uint32_t w) {
+  Pl00_air_control(m, w, guest_rec{m, w}.get(kPl00Quadrant));
+  fall_step(guest_rec{m, w});
 }
 
 // The landing that follows a jump from movement: walks on in the
@@ -152,34 +182,17 @@ uint32_t Pl00_jump_act(module_instance* m, uint32_t w) {
       Sound_call(m, kSoundTakeOff, 0, 0);
       break;
     case 2:
-      // QUIRK: a landing inside the air control has already set state 8 at
-      // sub-state 6; the steps below (and those of every rising step of
-      // both jumps) still add to the sub-state, so a landing in the apex
-      // frame leaves sub-state 8, where state 8 does nothing
-      // (Pl00AirStatesTest.ALandingInTheApexFrameSkipsPastTheLanding).
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      if (pl.get(kPl00Held) & pl.get(kPl00BtnJump)) {
-        if (fall_step(pl) < 0) break;
-        Pl00_anim_req(m, w, kPl00AnimFall, 0, 1);
-        Pl00_sub_add(pl, 2);
-      } else {
-        Pl00_sub_add(pl, 1);
-      }
+      rise(m, w, kPl00AnimFall, 2);
       break;
     case 3:
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      if (rise_braked(pl)) {
-        Pl00_anim_req(m, w, kPl00AnimFall, 0, 1);
-        Pl00_sub_add(pl, 2);
-      }
+      rise_braked(m, w, kPl00AnimFall);
       break;
     case 4:
       Pl00_anim_req(m, w, kPl00AnimFall, 0, 1);
       Pl00_sub_add(pl, 1);
       [[fallthrough]];
     case 5:
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      fall_step(pl);
+      fall(m, w);
       break;
     default:
       break;
@@ -210,21 +223,10 @@ uint32_t Pl00_move_jump_act(module_instance* m, uint32_t w) {
     }
     case 1:
     case 2:
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      if (pl.get(kPl00Held) & pl.get(kPl00BtnJump)) {
-        if (fall_step(pl) < 0) break;
-        Pl00_anim_req(m, w, kAnimMoveFall, 0, 1);
-        Pl00_sub_add(pl, 3);
-      } else {
-        Pl00_sub_add(pl, 1);
-      }
+      rise(m, w, kAnimMoveFall, 3);
       break;
     case 3:
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      if (rise_braked(pl)) {
-        Pl00_anim_req(m, w, kAnimMoveFall, 0, 1);
-        Pl00_sub_add(pl, 2);
-      }
+      rise_braked(m, w, kAnimMoveFall);
       break;
     case 4:
       Pl00_anim_req(m, w, kPl00AnimFall, 0, 1);
@@ -232,8 +234,7 @@ uint32_t Pl00_move_jump_act(module_instance* m, uint32_t w) {
       Pl00_sub_add(pl, 1);
       [[fallthrough]];
     case 5:
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      fall_step(pl);
+      fall(m, w);
       break;
     case 6:
       if (!Pl00_anim_ended(pl)) break;
