@@ -53,9 +53,13 @@ constexpr uint32_t kAnimHardLanding = 36;
 constexpr uint32_t kAnimGetUpBounced = 37;
 constexpr uint32_t kAnimGetUp = 41;
 
-// The view snaps back to the follow camera: default pitch and distance, no
-// transition, normal style, follow height, follow kind.
-void camera_snap_back(module_instance* m) {
+// The hit is felt: the voice it cuts off, its sound, the view snapped back
+// to the follow camera (default pitch and distance, no transition, normal
+// style, follow height, follow kind), the aim pitch cleared, and the state
+// steps on.
+void hit_felt(module_instance* m, uint32_t w, uint32_t sound) {
+  SsUtKeyOffV(m, kHitVoice);
+  Sound_call(m, sound, 0, 0);
   guest_rec c{m, kCameraWork};
   c.set(kCamPitch, kCamDefaultPitch);
   c.set(kCamDist, kCamDefaultDist);
@@ -63,6 +67,9 @@ void camera_snap_back(module_instance* m) {
   c.set(kCamStyle, 0);
   c.set(kCamHeight, kCamFollowHeight);
   c.set(kCamKind, 0);
+  guest_rec pl{m, w};
+  pl.set(kPl00AimPitch, 0);
+  Pl00_sub_add(pl, 1);
 }
 
 // The flinch's slide: brakes the push by 64; at a standstill it goes on to
@@ -127,11 +134,7 @@ uint32_t Pl00_flinch_act(module_instance* m, uint32_t w) {
       pl.set(kPl00Speed, uint32_t(forward ? kFlinchPush : -kFlinchPush));
       Pl00_shot_enable_off(m, w);
       Pl00_move_at_speeds(m, w);
-      SsUtKeyOffV(m, kHitVoice);
-      Sound_call(m, kSoundFlinch, 0, 0);
-      camera_snap_back(m);
-      pl.set(kPl00AimPitch, 0);
-      Pl00_sub_add(pl, 1);
+      hit_felt(m, w, kSoundFlinch);
       break;
     case 1:
       if (pl.get(kPl00FrameEvent) != kFrameEventEnd) {
@@ -174,11 +177,7 @@ uint32_t Pl00_knockdown_act(module_instance* m, uint32_t w) {
       pl.set(kPl00Airborne, 1);
       pl.set(kPl00VSideWord, kThrowWord);
       Pl00_move(m, w, uint32_t(pl.get(kPl00Speed)), uint32_t(kThrowUp), 0);
-      SsUtKeyOffV(m, kHitVoice);
-      Sound_call(m, kSoundKnockdown, 0, 0);
-      camera_snap_back(m);
-      pl.set(kPl00AimPitch, 0);
-      Pl00_sub_add(pl, 1);
+      hit_felt(m, w, kSoundKnockdown);
       break;
     case 2:
       if (pl.get(kPl00Airborne) != 0) {
