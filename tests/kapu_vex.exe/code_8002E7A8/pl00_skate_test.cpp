@@ -3,6 +3,7 @@
 // the smoke puffs at the feet.
 #include <gtest/gtest.h>
 
+#include "port/core/binding/hooks.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
 namespace {
@@ -20,6 +21,20 @@ class Pl00SkateTest : public Pl00StatesTest {
     poke8(kPl0 + 9, 3);
   }
 };
+
+TEST_F(Pl00SkateTest, TheSkateStateIsReachedThroughTheHookTable) {
+  EXPECT_EQ(m()->def->table.find(kMoveStateAt), nullptr) << "it stays out of the dispatch";
+  state(3, 0);
+  port_args args;
+  args.w[0] = kPl0;
+  uint32_t result = 7;
+  port_context* before = port_context_get();
+  port_set_context(ctx());  // the body runs on the run's main instance
+  EXPECT_EQ(hook_table_call(kMoveStateAt, &args, &result), 1);
+  port_set_context(before);
+  EXPECT_EQ(peek8(kPl0 + 10), 2u);
+  EXPECT_EQ(anim(), 56u);
+}
 
 TEST_F(Pl00SkateTest, TheStartCountsAndWaitsForTheRunUp) {
   poke8(kPl0 + 1098, 9);
