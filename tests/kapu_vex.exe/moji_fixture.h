@@ -205,7 +205,7 @@ class MojiTest : public FrameTest {
     return out;
   }
   // The sounds queued so far, in order, as their id (sign-extended), A and
-  // B words; and their ids alone.
+  // B words.
   std::vector<::port_test::call_words> queued_sounds() {
     std::vector<::port_test::call_words> out;
     for (uint32_t at = kSoundQueue; at < peek32(kSoundQueueWritePtr); at += 20) {
@@ -215,11 +215,6 @@ class MojiTest : public FrameTest {
       w.w[2] = peek32(at + 8);
       out.push_back(w);
     }
-    return out;
-  }
-  std::vector<uint32_t> sounds() {
-    std::vector<uint32_t> out;
-    for (const ::port_test::call_words& c : queued_sounds()) out.push_back(c[0]);
     return out;
   }
   // The logos set since their records were cleared, as (record, packed
@@ -239,14 +234,14 @@ class MojiTest : public FrameTest {
     address_calls.clear();
     import_calls.clear();
     poke32(kCdQueueWritePtr, kCdQueue);
-    poke32(kSoundQueueWritePtr, kSoundQueue);
+    empty_sound_queue();
   }
 };
 
 // The kit's handler pairs (console addresses of the game's handlers).
 inline MojiTest::MojiTest() {
-  poke32(kCdQueueWritePtr, kCdQueue);      // an empty CD request queue
-  poke32(kSoundQueueWritePtr, kSoundQueue);  // an empty sound request queue
+  poke32(kCdQueueWritePtr, kCdQueue);  // an empty CD request queue
+  empty_sound_queue();
   for (uint32_t k = 0; k < 256; ++k) poke32(kLogoKinds + 8 * k + 4, kLogoKindLists + k);
   constexpr uint32_t kDrawSkip1 = 0x800542FC, kDrawSkip2 = 0x80054310, kDrawSkip3 = 0x80054324,
                      kDrawSkip4 = 0x80054338, kDrawSkip5 = 0x8005434C, kDrawSkip7 = 0x80054374,

@@ -68,9 +68,6 @@ constexpr uint32_t kAheadShift = 6;
 
 // The follow camera behind the player after the passage.
 constexpr uint32_t kCamModeFollow = 1;
-constexpr int32_t kFollowPitch = 48;
-constexpr int32_t kFollowDistance = 512;
-constexpr int32_t kFollowHeight = 150;
 constexpr uint32_t kCamTriples[3] = {kCamCurTarget, kCamStartTarget, kCamDestTarget};
 
 guest_rec player(module_instance* m) { return guest_rec{m, kPl00Work}; }
@@ -227,15 +224,15 @@ uint32_t Door_event_end(module_instance* m, uint32_t a) {
   cam.set(kCamMode, kCamModeFollow);
   int32_t facing = p.get(kPl00Heading);
   const int32_t pos[3] = {p.get(kPl00PosX), p.get(kPl00PosY), p.get(kPl00PosZ)};
-  cam.set(kCamPitch, kFollowPitch);
-  cam.set(kCamDist, kFollowDistance);
-  cam.set(kCamHeight, kFollowHeight);
+  cam.set(kCamPitch, kCamDefaultPitch);
+  cam.set(kCamDist, kCamDefaultDist);
+  cam.set(kCamHeight, kCamFollowHeight);
   const port::field<int32_t> axes[3] = {kVecX, kVecY, kVecZ};
   for (uint32_t triple : kCamTriples) {
     for (int i = 0; i < 3; ++i) cam.set(axes[i].within(triple), pos[i]);
   }
   cam.set(kCamYaw, facing + kHalfTurn);
-  store_u32(m, kCamFollowDist, kFollowDistance);
+  store_u32(m, kCamFollowDist, kCamDefaultDist);
   cam.set(kCamCounter, kCamNoTransition);
   cam.set(kCamKind, 0);
   p.set(kPl00Moving, 0);

@@ -27,11 +27,10 @@ constexpr uint32_t kAimModeAlways = 1;
 // Player fields of the aim.
 constexpr port::field<int16_t> kAimHeading{266};   // heading toward the target
 constexpr port::field<int16_t> kAimPitchSpeed{268};   // pitch speed by hand
-constexpr port::field<int16_t> kAimAutoPitchSpeed{270};
+// The quick turn's rate field is the automatic aim's pitch speed here.
+constexpr port::field<int16_t> kAimAutoPitchSpeed = kPl00QuickTurnRate;
 
 // Automatic aim: turning and pitching.
-constexpr int32_t kAngleFull = 4096;
-constexpr int32_t kAngleHalf = 2048;
 constexpr int32_t kAimSnap = 128;        // closer than this, the heading snaps
 constexpr int32_t kAimTurnSpeed = 128;
 constexpr int32_t kPitchLevel = 3072;    // the pitch angle of a level line
@@ -194,8 +193,8 @@ uint32_t Pl00_aim_act(module_instance* m, uint32_t w) {
   if (target != 0 && (load_u8(m, kHudShown) & kHudShownWeapon) && Pl00_aim_manual(m, w) == 0) {
     pl.set(kAimHeading, Heading_atan2(m, w + kPl00Pos, target + kObjPos) & kAngleMask);
     int32_t d = pl.get(kPl00Heading) - pl.get(kAimHeading);
-    if (d > kAngleHalf) d -= kAngleFull;
-    if (d < -kAngleHalf) d += kAngleFull;
+    if (d > kHalfTurn) d -= kFullTurn;
+    if (d < -kHalfTurn) d += kFullTurn;
     if (pl.get(kPl00Shot) < kShotRunning)
       Pl00_aim_turn(m, w, d, 1);
     else if (Pl00_fire_hold_blocks_walk(m, w) != 1)

@@ -7,16 +7,12 @@
 #include "src/kapu_vex.exe/code_80027678/model_edits.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/imports.h"
-#include "src/kapu_vex.exe/main/game_modes.h"
+#include "src/kapu_vex.exe/main/ingame.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 namespace {
-
-// Player 0's life and scene-hold byte by absolute address.
-constexpr uint32_t kPl0Life = 0x800B521E;
-constexpr uint32_t kPl0SceneHold = 0x800B55F9;
 
 // The player's two face sets.
 constexpr uint32_t kFaceSet1 = 0x800F7820;
@@ -28,11 +24,8 @@ constexpr uint32_t kLoopVoiceA = 22;
 constexpr uint32_t kLoopVoiceB = 23;
 
 // Player fields of the holds.
-constexpr uint32_t kHoldPlacePos16Z = 1072;            // saved copy of +36..+43
-constexpr uint32_t kHitFieldsAt = 392;                 // hit flags, mask and source
-constexpr uint32_t kHitFieldsBytes = 16;
-constexpr uint32_t kFootstep = 0x80;
-constexpr uint32_t kLastFrame = 255;
+constexpr uint32_t kHoldPlacePos16Z = kPl00PlacePos16 + kVecZ.offset;  // saved copy of +36..+43
+constexpr uint32_t kHitFieldsBytes = 16;  // hit flags, mask and source
 constexpr uint32_t kNoHoldAnim = 255;
 constexpr uint32_t kSoundFootstep = 144;
 
@@ -54,13 +47,9 @@ constexpr uint32_t kHoldEnter = 1;
 constexpr uint32_t kHoldFrame = 2;
 constexpr uint32_t kHoldRelease = 3;
 
-// Steps of the dead mode and the game-over sub-mode it switches the game to
-// (Game_status +0 sub-mode, +1 its step).
+// Steps of the dead mode.
 constexpr uint32_t kDeadStart = 0;
 constexpr uint32_t kDeadStarted = 1;
-constexpr port::field<uint8_t> kGameSubMode{0x00};
-constexpr port::field<uint8_t> kGameSubModeStep{0x01};
-constexpr uint32_t kSubModeGameOver = 9;
 
 // Scripted animations.
 constexpr uint32_t kAnimSceneFall = 128;
@@ -89,8 +78,8 @@ void hold_transform(module_instance* m, uint32_t w) {
   copy8(m, w + kPl00Rot, w + kPl00PlaceRot);
   pl.set(kPl00AnimRun, pl.get(kPl00AnimReq));
   copy8(m, w + kPl00Pos, w + kPl00PlacePos);
-  copy8(m, w + kPl00PrevPos16Z, w + kPl00Pos16 + 8);
-  copy8(m, w + kPl00Pos16 + 8, w + kHoldPlacePos16Z);
+  copy8(m, w + kPl00PrevPos16Z, w + kPl00Pos16Z.offset);
+  copy8(m, w + kPl00Pos16Z.offset, w + kHoldPlacePos16Z);
 }
 
 // One frame of the scene hold: the frozen transform, the action flags, the
@@ -101,11 +90,11 @@ void hold_frame(module_instance* m, uint32_t w, uint32_t flags) {
   pl.set(kPl00ActionFlags, flags);
   const uint32_t want = pl.get(kPl00HoldAnim);
   if (want != kNoHoldAnim &&
-      !(want == pl.get(kPl00AnimReq) && pl.get(kPl00FrameEnd) != kLastFrame)) {
+      !(want == pl.get(kPl00AnimReq) && pl.get(kPl00FrameEnd) != kFrameLast)) {
     Pl00_anim_req(m, w, want, 0, 1);
     pl.set(kPl00HoldAnim, kNoHoldAnim);
   }
-  if (pl.get(kPl00FrameEvent) & kFootstep) Sound_call(m, kSoundFootstep, 0, 0);
+  if (pl.get(kPl00FrameEvent) & kFrameEventFootstep) Sound_call(m, kSoundFootstep, 0, 0);
   func_80051BAC(m, w);
 }
 
@@ -123,8 +112,9 @@ void scene_anim_once(module_instance* m, uint32_t w, uint32_t n) {
 // (negative life).
 uint32_t func_80042208(module_instance* m) {
   fn_frame f(m);
-  if (load_s16(m, kPl0Life) < 0) return 0;
-  store_u8(m, kPl0SceneHold, 1);
+  guest_rec pl{m, kPl00Work};
+  if (pl.get(kPl00Life) < 0) return 0;
+  pl.set(kPl00SceneHold, 1);
   return 1;
 }
 
@@ -167,7 +157,7 @@ uint32_t func_80042314(module_instance* m, uint32_t w) {
   Model_poly_set(m, kFaceSet2, kFaceCellZero);
   pl.set(kPl00Blink, 0);
   pl.set(kPl00SceneHold, 0);
-  clear_bytes(m, w + kHitFieldsAt, kHitFieldsBytes);
+  clear_bytes(m, w + kPl00HitFlags.offset, kHitFieldsBytes);
   pl.set(kPl00Damage, 0);
   pl.set(kPl00HitDirU, 0);
   pl.set(kPl00FaceCells, 0);
@@ -195,7 +185,7 @@ uint32_t Pl00_hold_mode(module_instance* m, uint32_t w) {
       copy8(m, w + kPl00PlacePos, w + kPl00Pos);
       copy8(m, w + kPl00PlacePos16, w + kPl00Pos16);
       copy8(m, w + kPl00PlaceRot, w + kPl00Rot);
-      copy8(m, w + kHoldPlacePos16Z, w + kPl00Pos16 + 8);
+      copy8(m, w + kHoldPlacePos16Z, w + kPl00Pos16Z.offset);
       [[fallthrough]];
     case kHoldEnter:
       Pl00_shot_enable_off(m, w);
@@ -230,11 +220,11 @@ uint32_t Pl00_dead_mode(module_instance* m, uint32_t w) {
   func_8004B414(m, w);
   copy8(m, w + kPl00PrevPos, w + kPl00Pos);
   copy8(m, w + kPl00PrevPos16X, w + kPl00Pos16);
-  copy8(m, w + kPl00PrevPos16Z, w + kPl00Pos16 + 8);
+  copy8(m, w + kPl00PrevPos16Z, w + kPl00Pos16Z.offset);
   if (pl.get(kPl00State) == kDeadStart) {
     guest_rec status = game_status(m);
-    status.set(kGameSubMode, kSubModeGameOver);
-    status.set(kGameSubModeStep, 0);
+    status.set(kStatusSubMode, kSubGameOver);
+    status.set(kStatusStep, 0);
     pl.set(kPl00State, kDeadStarted);
   }
   return 0;
@@ -277,7 +267,7 @@ uint32_t Pl00_scene_pose_act(module_instance* m, uint32_t w) {
       pl.set(kPl00SubState, 3);
       break;
     case 3:
-      if (pl.get(kPl00FrameEnd) == kLastFrame) {
+      if (pl.get(kPl00FrameEnd) == kFrameLast) {
         pl.set(kPl00State, kStStand);
         pl.set(kPl00SubState, 0);
       }

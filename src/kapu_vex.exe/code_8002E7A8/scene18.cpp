@@ -15,6 +15,7 @@
 #include "src/kapu_vex.exe/main/event_cast.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
+#include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -70,7 +71,6 @@ constexpr int32_t kEndFacing = 2048;
 constexpr uint32_t kEndFades = 0xFF02;  // arrival fade 2, no departure fade
 constexpr uint32_t kEndFlagGroup = 747;
 constexpr uint32_t kEndFlag = 85;
-constexpr uint32_t kScenesSeen = 0x800C1B63;  // Game_status +0x53
 constexpr uint32_t kCdSub = 0, kCdSubStop = 1;
 
 // Room changes inside stage 0x18.
@@ -98,15 +98,19 @@ constexpr uint32_t kTpagePage = 15;
 
 // Cast members' fields that the steps write.
 constexpr port::field<uint16_t> kCastStateSub{9};  // state +9 and sub-state +10 in one store
-constexpr port::field<uint8_t> kCastByte10{10};
-constexpr port::field<uint8_t> kCastByte13{13};
-constexpr port::field<uint8_t> kCastByte14{14};
-constexpr port::field<uint8_t> kCastByte267{267};
-constexpr port::field<uint8_t> kCastByte279{279};
-constexpr port::field<uint8_t> kCastByte323{323};
-constexpr port::field<uint8_t> kCastByte327{327};
-constexpr port::field<uint8_t> kCastByte331{331};
-constexpr port::field<uint8_t> kCastByte335{335};
+// Two bytes of the parameter word that the members' classes read: a cue the
+// scene raises for a stretch of frames, and a mark it sets on member 3.
+constexpr port::field<uint8_t> kCastCue{13};
+constexpr port::field<uint8_t> kCastMark{14};
+// Switch bytes of member 1's class, set to 255 or 0 in pairs: the scene
+// turns look A on and look B off at the end of step 04 and the other way
+// round at the start of step 06; pair C is raised once.
+constexpr port::field<uint8_t> kCastLookA1{267};
+constexpr port::field<uint8_t> kCastLookA2{279};
+constexpr port::field<uint8_t> kCastLookB1{323};
+constexpr port::field<uint8_t> kCastLookB2{327};
+constexpr port::field<uint8_t> kCastSwitchC1{331};
+constexpr port::field<uint8_t> kCastSwitchC2{335};
 constexpr uint32_t kCastColours = 390;  // colour k at +390 + 8 k
 constexpr uint32_t kColourStride = 8;
 constexpr uint32_t kColourEnd = 0x4210;   // (16, 16, 16)
@@ -159,7 +163,8 @@ void scene_end(module_instance* m, guest_rec ev) {
   func_80042314(m, kPl00Work);
   func_8001E390(m, kEndFlagGroup);
   Sce_flag_on(m, kEndFlag);
-  store_u8(m, kScenesSeen, load_u8(m, kScenesSeen) + 1);
+  guest_rec status = game_status(m);
+  status.set(kStatusNextPhase, status.get(kStatusNextPhase) + 1);
 }
 
 }  // namespace
@@ -347,8 +352,8 @@ uint32_t Scene18_step_04(module_instance* m, uint32_t a) {
       break;
     case 62: pose(c1, 2); break;
     case 82:
-      c1.set(kCastByte335, 255);
-      c1.set(kCastByte331, 255);
+      c1.set(kCastSwitchC2, 255);
+      c1.set(kCastSwitchC1, 255);
       set_z(c1, -190);
       break;
     case 121: pose(c1, 3); break;
@@ -359,10 +364,10 @@ uint32_t Scene18_step_04(module_instance* m, uint32_t a) {
       };
       for (const auto& kc : kColours) colour(c1, kc[0], kc[1]);
       pose(c1, 4);
-      c1.set(kCastByte327, 0);
-      c1.set(kCastByte323, 0);
-      c1.set(kCastByte279, 255);
-      c1.set(kCastByte267, 255);
+      c1.set(kCastLookB2, 0);
+      c1.set(kCastLookB1, 0);
+      c1.set(kCastLookA2, 255);
+      c1.set(kCastLookA1, 255);
       break;
     }
     default: break;
@@ -394,10 +399,10 @@ uint32_t Scene18_step_06(module_instance* m, uint32_t a) {
     set_z(c1, -195);
     set_x(c1, -423);
     pose(c1, 5);
-    c1.set(kCastByte327, 255);
-    c1.set(kCastByte323, 255);
-    c1.set(kCastByte279, 0);
-    c1.set(kCastByte267, 0);
+    c1.set(kCastLookB2, 255);
+    c1.set(kCastLookB1, 255);
+    c1.set(kCastLookA2, 0);
+    c1.set(kCastLookA1, 0);
     show(c1);
     show(cast(m, a, 2));
     ev.set(kTintMode, 2);
@@ -409,9 +414,9 @@ uint32_t Scene18_step_06(module_instance* m, uint32_t a) {
     static constexpr uint32_t kFaded[] = {1, 3, 6, 7, 4, 15, 16, 17, 18, 19};
     for (uint32_t k : kFaded) Scene18_colour_step(m, c1.addr, k);
   } else if (t == 57) {
-    c1.set(kCastByte13, 1);
+    c1.set(kCastCue, 1);
   } else if (t == 87) {
-    c1.set(kCastByte13, 0);
+    c1.set(kCastCue, 0);
   } else if (t >= 90 && t <= 120) {
     ev.set(kTintRed, ev.get(kTintRed) + kTintStep);
     ev.set(kTintGreen, ev.get(kTintGreen) + kTintStep);
@@ -425,13 +430,13 @@ uint32_t Scene18_step_06(module_instance* m, uint32_t a) {
   return 0;
 }
 
-// The tint goes; member 2 poses, member 3's byte +14 is set.
+// The tint goes; member 2 poses, member 3 gets its mark.
 uint32_t Scene18_step_07(module_instance* m, uint32_t a) {
   fn_frame f(m);
   if (frame_of(m, a) == 0) {
     pose(cast(m, a, 2), 1);
     guest_rec{m, a}.set(kTintOn, 0);
-    cast(m, a, 3).set(kCastByte14, 0x80);
+    cast(m, a, 3).set(kCastMark, 0x80);
   }
   return 0;
 }
@@ -462,13 +467,13 @@ uint32_t Scene18_step_09(module_instance* m, uint32_t a) {
   guest_rec c1 = cast(m, a, 1);
   int32_t t = frame_of(m, a);
   if (t == 0) {
-    c1.set(kCastByte13, 1);
+    c1.set(kCastCue, 1);
     pose(c1, 6);
     face(c1, 0);
     set_z(c1, -200);
     set_x(c1, -200);
   } else if (t == 60) {
-    c1.set(kCastByte13, 0);
+    c1.set(kCastCue, 0);
   } else if (t == 102) {
     guest_rec c2 = cast(m, a, 2);
     face(c2, 2048);
@@ -568,10 +573,10 @@ uint32_t Scene18_step_18(module_instance* m, uint32_t a) {
   return 0;
 }
 
-// Member 0's byte +10 becomes 2.
+// Member 0's sub-state becomes 2.
 uint32_t Scene18_step_19(module_instance* m, uint32_t a) {
   fn_frame f(m);
-  if (frame_of(m, a) == 0) cast(m, a, 0).set(kCastByte10, 2);
+  if (frame_of(m, a) == 0) cast(m, a, 0).set(kObjSubState, 2);
   return 0;
 }
 

@@ -28,9 +28,10 @@ constexpr uint32_t kStateLeave = 2;
 constexpr uint32_t kSlotPoolMask = 0xE0;  // the slot id's pool bits
 
 uint32_t cast_entry(uint32_t n) { return kEventState + kEvCast + 4 * n; }
-// QUIRK: indexes above 31 address words past the member table.
+// QUIRK: indexes above 31 address words past the member table, and their
+// mask bit is that of the index modulo 32 (the shift takes five bits).
 uint32_t member_entry(uint32_t n) { return kGroupMembers + 4 * n; }
-uint32_t member_bit(uint32_t n) { return shr(kSlotBit0, n); }
+uint32_t member_bit(uint32_t n) { return kSlotBit0 >> (n % kGroupSize); }
 
 // The class routine that a stage gives a work of a one-level table
 // (class to routine) or a two-level table (class, then routine index).

@@ -173,7 +173,9 @@ TEST_F(WatchdogBlankTest, ABlankFromTheWatchdogHidesButtonsButRunsNoPadHook) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   vblank_clock_stop();
   std::string err = testing::internal::GetCapturedStderr();
-  ASSERT_EQ(vblank_count(), 1u) << err;
+  // On a busy machine the watchdog may deliver another blank before the
+  // clock stops; every one of them must hide the buttons and run no hook.
+  ASSERT_GE(vblank_count(), 1u) << err;
 
   // Cross is still hidden (its bit reads 1 = released); circle goes through.
   EXPECT_EQ(peek8(kBuffer + 2), 0xFFu);

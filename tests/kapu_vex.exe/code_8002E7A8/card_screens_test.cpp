@@ -68,7 +68,7 @@ class CardScreensTest : public port_test::SealKit {
       put_text(kNames + 8 * i, "BSAVE" + std::to_string(i + 1));
       poke32(0x800980AC + 4 * i, kNames + 8 * i);
     }
-    poke32(0x80098938, 0x800BE4F8);
+    empty_sound_queue();
     call(kReset);
   }
   static uint32_t script_of(uint32_t word) { return kScripts + (word - 0x8008CAD8) * 4; }
@@ -93,12 +93,6 @@ class CardScreensTest : public port_test::SealKit {
   uint32_t shown(uint32_t window) { return peek32(kWindows + 196 * window + 108); }
   bool shows(uint32_t window, uint32_t word) { return shown(window) == script_of(word); }
   uint32_t status(uint32_t i) { return peek8(kRecords + 384 * i + 0x109); }
-  // The sound queue's ids, from an empty queue seeded by the kit.
-  std::vector<uint32_t> sounds() {
-    std::vector<uint32_t> out;
-    for (uint32_t at = 0x800BE4F8; at < peek32(0x80098938); at += 20) out.push_back(peek16(at + 2));
-    return out;
-  }
   // Runs frames without an answer while the state and step stay as they are.
   void idle(uint32_t save, int limit = 40) {
     uint32_t h = handler(), s = step();
@@ -310,7 +304,7 @@ TEST_F(CardScreensTest, ScanOfACardWithSavesAndAFullCard) {
   // Saving into a no-room slot is allowed by the list.
   frame(1, kAnswered | 0);
   EXPECT_EQ(step(), 2u);
-  EXPECT_EQ(sounds().back(), 130u);
+  EXPECT_EQ(queued_sound_ids().back(), 130u);
 }
 
 TEST_F(CardScreensTest, DamagedSlotAndUnverifiedBytes) {
@@ -361,7 +355,7 @@ TEST_F(CardScreensTest, ADamagedFileMarksItsSlot) {
   // Saving over a damaged slot is refused; the list stays.
   frame(1, kAnswered | 3);
   EXPECT_EQ(step(), 1u);
-  EXPECT_EQ(sounds().back(), 131u);
+  EXPECT_EQ(queued_sound_ids().back(), 131u);
   // On the load screen only valid slots are taken.
   frame(1, kAnswered | 0);
   EXPECT_EQ(step(), 2u) << "save accepts an empty slot";
@@ -373,7 +367,7 @@ TEST_F(CardScreensTest, ListChoicesAndBack) {
   to_list(0);
   frame(0, kAnswered | 0);
   EXPECT_EQ(step(), 1u) << "an empty slot cannot be loaded";
-  EXPECT_EQ(sounds().back(), 131u);
+  EXPECT_EQ(queued_sound_ids().back(), 131u);
   frame(0, kAnswered | 2);
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(peek8(kSaveSlot), 2u);
@@ -388,7 +382,7 @@ TEST_F(CardScreensTest, ListChoicesAndBack) {
   frame(0);
   frame(0, kCancelled | 5);
   EXPECT_EQ(handler(), 0u);
-  EXPECT_EQ(sounds().back(), 131u);
+  EXPECT_EQ(queued_sound_ids().back(), 131u);
 }
 
 TEST_F(CardScreensTest, SaveAndLoadRoundTrip) {

@@ -205,8 +205,11 @@ TEST_F(DoorEventTest, TheWaitsHoldWhileTheDoorIsBusyOrTheRequestHasNotMoved) {
     poke8(kDoorFlags, c.flags);
     poke8(kReqByte, c.request);
     poke32(kEvFrames, 5);
+    poke8(kWalkStep, 2);
     call(kRunAt, kEv);
     EXPECT_EQ(peek8(kStep), c.step_after);
+    // Only the release before the first walk starts the walks over.
+    EXPECT_EQ(peek8(kWalkStep), c.step == 2 && c.step_after == 3 ? 0u : 2u);
     EXPECT_EQ(peek8(kDoorFlags), c.flags_after);
     EXPECT_EQ(peek8(kReqByte), c.request_after);
     EXPECT_EQ(peek8(kRoutine), c.step == 13 && c.step_after == 0 ? 2u : 1u);

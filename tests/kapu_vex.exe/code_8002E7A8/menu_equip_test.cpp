@@ -96,13 +96,13 @@ TEST_F(MenuEquipTest, ReserveFillsTheLifeFromTheStock) {
     choose(0);
     EXPECT_EQ(message(0), int32_t(c.first));
     if (c.first == 66) {
-      EXPECT_TRUE(sounds().empty());
+      EXPECT_TRUE(queued_sound_ids().empty());
       EXPECT_EQ(sub_step(), 1u);
       answer(c.answer);
       run();
       if (c.result) EXPECT_EQ(message(0), int32_t(c.result));
     } else {
-      EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+      EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
     }
     EXPECT_EQ(sub_step(), 2u);
     EXPECT_EQ(peek_s16(kLife), c.life_after);
@@ -116,7 +116,7 @@ TEST_F(MenuEquipTest, ReserveWithoutItsFlagIsRefused) {
   poke16(kMaxLife, 64);
   poke8(kStock, 3);
   choose(0);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
   EXPECT_EQ(sub_step(), 2u);
   close_text();
 }
@@ -139,7 +139,7 @@ TEST_F(MenuEquipTest, OutfitSwitches) {
     poke8(kOutfitBits, c.bits);
     poke8(kCount, c.count);
     choose(c.entry);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(queued_sound_ids().empty());
     EXPECT_EQ(message(0), int32_t(c.question));
     answer(0);
     run();
@@ -167,7 +167,7 @@ TEST_F(MenuEquipTest, OutfitSwitches) {
 
 TEST_F(MenuEquipTest, UnownedSwitchIsRefused) {
   choose(2);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
   EXPECT_EQ(sub_step(), 2u);
   close_text();
 }
@@ -192,21 +192,21 @@ TEST_F(MenuEquipTest, Descriptions) {
     SCOPED_TRACE(c.entry);
     own(c.entry);
     choose(c.entry);
-    EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
     EXPECT_EQ(message(0), int32_t(c.message));
     EXPECT_EQ(peek8(kMenu + 5), c.message);
     close_text();
   }
   choose(7);  // not owned
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
   close_text();
   // Entries 14-17: any of three flags from the entry's own.
   choose(15);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
   close_text();
   set_flag(1312 + 15 + 2);
   choose(15);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
   EXPECT_EQ(message(0), 71);
   close_text();
 }
@@ -246,7 +246,7 @@ TEST_F(MenuEquipTest, WarpRows) {
     poke8(kWarpRoom, 0);
     choose(12);
     EXPECT_EQ(message(0), 76);
-    EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
     run();  // the next frame, without waiting for the window
     EXPECT_EQ(message(0), int32_t(c.message));
     EXPECT_EQ(sub_step(), c.message == 77 ? 3u : 2u);
@@ -256,7 +256,7 @@ TEST_F(MenuEquipTest, WarpRows) {
   // Not owned: refused, back to the list at once.
   set_flag(1312 + 12, false);
   choose(12);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
   EXPECT_EQ(peek32(kMenu), 0x00000203u);
 }
 

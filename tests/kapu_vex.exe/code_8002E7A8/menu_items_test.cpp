@@ -61,7 +61,7 @@ TEST_F(MenuItemsTest, AnEmptyEntryIsRefused) {
   run();
   EXPECT_EQ(step(), 2u);
   EXPECT_EQ(peek8(kMenu + 4), 255u);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
 }
 
 TEST_F(MenuItemsTest, UsingEachItemConsumesIt) {
@@ -76,7 +76,7 @@ TEST_F(MenuItemsTest, UsingEachItemConsumesIt) {
     weapon(3, 40);
     set_state(2, 2);
     choose(c.item);
-    EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
     EXPECT_EQ(step(), 4u);
     EXPECT_EQ(message(0), int32_t(c.question));
     EXPECT_NE(peek32(kMask) & 0x4000, 0u);

@@ -26,7 +26,7 @@ class MenuScreensTest : public port_test::FrameTest {
       return 0u;
     });
     poke32(kCdWrite, kCdQueue);
-    poke32(kSoundWrite, kSoundQueue);
+    empty_sound_queue();
   }
   // The sound queue's requests as (kind, id): kind 0 plain, 1 positional.
   std::vector<std::pair<uint32_t, uint32_t>> sounds() {
@@ -91,7 +91,7 @@ TEST_F(MenuScreensTest, SoundRefresh) {
   };
   put_words(kPl + 968, {0x00110022, 0x00330044});
   for (const row& r : rows) {
-    poke32(kSoundWrite, kSoundQueue);
+    empty_sound_queue();
     poke8(kPl + 9, r.state);
     poke8(kPl + 10, r.sub);
     poke8(kPl + 368, r.weapon);

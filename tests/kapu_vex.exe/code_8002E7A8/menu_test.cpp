@@ -110,7 +110,7 @@ TEST_F(MenuStateTest, L1AndR1RotateRoundTheFivePages) {
     call(kRotateAt, kMenu);
     EXPECT_EQ(peek32(kMenu), c.to);
     EXPECT_EQ(peek8(kMenu + 4), 9u);
-    EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
     EXPECT_FALSE(is_open(0));
     EXPECT_EQ(peek8(kLogos), 0u);
   }
@@ -119,7 +119,7 @@ TEST_F(MenuStateTest, L1AndR1RotateRoundTheFivePages) {
   poke16(kPadPressed, kTriangle);
   call(kRotateAt, kMenu);
   EXPECT_EQ(peek32(kMenu), 0x00020303u);
-  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(queued_sound_ids().empty());
 }
 
 TEST_F(MenuStateTest, CancelClosesThePageAndQueuesTheTopMenusFile) {
@@ -128,7 +128,7 @@ TEST_F(MenuStateTest, CancelClosesThePageAndQueuesTheTopMenusFile) {
     open(0, 0x80150000);
     poke16(kPadPressed, button);
     EXPECT_EQ(call(kCancelAt), 1u);
-    EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
     EXPECT_FALSE(is_open(0));
     EXPECT_EQ(cd_requests(), (std::vector<std::pair<uint32_t, uint32_t>>{{6, 22}}));
   }
@@ -181,7 +181,7 @@ TEST_F(MenuStateTest, ScriptPageWaitsForTheQueueThenRunsItsScriptAndCloses) {
     poke16(kPadPressed, c.pressed);
     call(kScriptPageAt, kMenu);
     EXPECT_EQ(step(), 3u);
-    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(peek32(0x800B51B0 + 292), 0x12345678u);  // row 3's movement parameters
     EXPECT_EQ(cd_requests(), (std::vector<std::pair<uint32_t, uint32_t>>{{6, 22}}));
   }

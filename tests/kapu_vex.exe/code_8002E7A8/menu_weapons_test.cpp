@@ -104,7 +104,7 @@ TEST_F(MenuWeaponsTest, PromptAnswers) {
   answer(0);
   run();
   EXPECT_EQ(step(), 3u);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
 
   set_state(5, 2);
   forget_calls();
@@ -113,7 +113,7 @@ TEST_F(MenuWeaponsTest, PromptAnswers) {
   answer(2);
   run();
   EXPECT_EQ(step(), 6u);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
   EXPECT_EQ(bytes(kLogos, 48), std::vector<uint8_t>(48, 0));
   EXPECT_EQ(cd_requests(), (std::vector<std::pair<uint32_t, uint32_t>>{{6, 22}}));
   poke32(ot_entry(2), ot_entry(1) & 0xFFFFFF);
@@ -183,7 +183,7 @@ TEST_F(MenuWeaponsTest, AnUnownedCursorShowsNothing) {
   EXPECT_EQ(ot_packets(2).size(), 10u);  // five empty bars, no energy
   answer(3, kWin1Open);
   run();
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
   EXPECT_EQ(step(), 3u);
 }
 
@@ -192,7 +192,7 @@ TEST_F(MenuWeaponsTest, Entry13AndCancelReturnToThePrompt) {
   poke8(kWindow1Answer, 13);
   answer(13, kWin1Open);
   run();
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
   EXPECT_EQ(step(), 5u);
 
   set_state(5, 3);
@@ -201,7 +201,7 @@ TEST_F(MenuWeaponsTest, Entry13AndCancelReturnToThePrompt) {
   poke32(kMask, kWin1Open);
   poke16(kPadPressed, kTriangle);
   run();
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
   EXPECT_EQ(step(), 5u);
 }
 

@@ -79,11 +79,11 @@ TEST_F(MojiAmountTest, AcceptingAndAbandoning) {
   poke32(kMoney, 9999);
   start();
   EXPECT_EQ(frame(kCross), 0u) << "nothing entered";
-  EXPECT_EQ(sounds().back(), 454u);
+  EXPECT_EQ(queued_sound_ids().back(), 454u);
   frame(kUp);
   frame(kUp);
   EXPECT_EQ(frame(kCross), 1u);
-  EXPECT_EQ(sounds().back(), 130u);
+  EXPECT_EQ(queued_sound_ids().back(), 130u);
   EXPECT_EQ(peek32(kAmount), 2u);
   EXPECT_EQ(digits(), "000020");
   for (uint32_t k = 0; k < 6; ++k) EXPECT_EQ(bright(k), 128u);
@@ -96,7 +96,7 @@ TEST_F(MojiAmountTest, AcceptingAndAbandoning) {
   EXPECT_EQ(frame(kTriangle), 1u);
   EXPECT_EQ(peek32(kAmount), 0u);
   EXPECT_EQ(digits(), "000000");
-  EXPECT_EQ(sounds().back(), 131u);
+  EXPECT_EQ(queued_sound_ids().back(), 131u);
 }
 
 TEST_F(MojiAmountTest, CursorMovesAndBlink) {
@@ -104,15 +104,15 @@ TEST_F(MojiAmountTest, CursorMovesAndBlink) {
   poke32(kParamAmount, 99999);
   poke32(kMoney, 99999);
   start();
-  size_t before = sounds().size();
+  size_t before = queued_sound_ids().size();
   frame(kRight);
   EXPECT_EQ(cursor(), 4u) << "right on cell n - 2 stays";
-  EXPECT_EQ(sounds().size(), before) << "and plays nothing";
+  EXPECT_EQ(queued_sound_ids().size(), before) << "and plays nothing";
   for (int i = 0; i < 4; ++i) frame(kLeft);
   EXPECT_EQ(cursor(), 0u);
   frame(kLeft);
   EXPECT_EQ(cursor(), 0u);
-  EXPECT_EQ(sounds().back(), 131u);
+  EXPECT_EQ(queued_sound_ids().back(), 131u);
   frame(kDown);
   EXPECT_EQ(digits()[0], '9') << "down at 0 gives 9, no carry";
   EXPECT_EQ(bright(1), 80u);

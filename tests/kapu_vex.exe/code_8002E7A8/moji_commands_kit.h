@@ -1,7 +1,7 @@
 // Kit for the money, record, amount and fund commands: window 0 on a script
 // at a fixed address, the number glyph tables seeded with readable glyphs,
-// the money routine answered as the game keeps money, and the menu sounds
-// read back from the sound queue.
+// the money routine answered as the game keeps money, and the sound queue
+// seeded empty.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +47,7 @@ class MojiCommandsKit : public GameTest {
       }
       return 0u;
     });
-    poke32(0x80098938, 0x800BE4F8);
+    empty_sound_queue();
     rec(kWin).set(kapu::kMwFlags, kapu::kMwOpen);
     rec(kWin).set(kapu::kMwReadPtr, kScript);
     rec(kWin).set(kapu::kMwDrawPtr, kScript);
@@ -71,12 +71,6 @@ class MojiCommandsKit : public GameTest {
   }
   uint32_t read_ptr() { return rec(kWin).get(kapu::kMwReadPtr); }
   uint32_t draw_ptr() { return rec(kWin).get(kapu::kMwDrawPtr); }
-  // The sound queue's ids, from the empty queue the kit seeds.
-  std::vector<uint32_t> sounds() {
-    std::vector<uint32_t> out;
-    for (uint32_t at = 0x800BE4F8; at < peek32(0x80098938); at += 20) out.push_back(peek16(at + 2));
-    return out;
-  }
   void press(uint32_t pressed, uint32_t held = 0) {
     rec(kWin).set(kapu::kMwPadPressed, pressed);
     rec(kWin).set(kapu::kMwPadHeld, held);

@@ -90,7 +90,7 @@ TEST_F(MojiGridTest, GridItemsFollowTheirFourNeighbours) {
     EXPECT_EQ(w().get(kMwBrightness), 128u);
     EXPECT_EQ(w().get(kMwCursorPtr), kScript + 5);
     EXPECT_TRUE(flags(1) & kMwCursorDrawn);
-    EXPECT_EQ(sounds().size(), r.answer ? 1u : 0u);
+    EXPECT_EQ(queued_sound_ids().size(), r.answer ? 1u : 0u);
     EXPECT_EQ(peek32(kResult), r.answer ? kMoved : 0u);
     EXPECT_EQ(w().get(kMwDrawPtr), kScript + 5);
   }
@@ -170,7 +170,7 @@ TEST_F(MojiGridTest, UpOrDownAgainstItselfMovesTheListByTwo) {
     step(kDrawGridListItemAt);
     EXPECT_EQ(peek8(kListTop), r.top_after);
     EXPECT_EQ(w().get(kMwAnswer), 0u);
-    EXPECT_EQ(sounds().size(), r.moved ? 1u : 0u);
+    EXPECT_EQ(queued_sound_ids().size(), r.moved ? 1u : 0u);
     EXPECT_EQ(peek32(kResult), r.moved ? kMoved : 0u);
     EXPECT_EQ(peek8(kScript + 5), kGlyphCursor);
   }

@@ -116,7 +116,7 @@ TEST_F(MojiMenuTest, ChoiceOptionsChooseTheFirstItemAndWhetherTriangleCancels) {
     EXPECT_EQ(step(kChoiceAt), r.cancelable ? 1u : 0u);
     if (r.cancelable) {
       EXPECT_EQ(w().get(kMwAnswer), 4u);
-      EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+      EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
     }
   }
 }
@@ -125,9 +125,9 @@ TEST_F(MojiMenuTest, TheFirstFiveCallsTakeNoDecision) {
   choice(kChoice, 0x01, {255, 255, 255});
   w().set(kMwPadPressed, kCross);
   past_pause();
-  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(queued_sound_ids().empty());
   EXPECT_EQ(step(kChoiceAt), 1u);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
   EXPECT_EQ(peek32(kMask) & 0x400000FF, 0x40000001u);
   EXPECT_EQ(w().get(kMwReadPtr), kScript + 5) << "message 255 goes on behind the command";
   EXPECT_EQ(peek8(kScript + 0x80), kCodeBlankCell) << "the cursor disappears";
@@ -158,10 +158,10 @@ TEST_F(MojiMenuTest, StartCancelsOnlyInThePauseMenuAndCrossWithTriangleCancels) 
     EXPECT_EQ(step(kChoiceAt), r.result);
     EXPECT_EQ(w().get(kMwAnswer), r.answer);
     if (r.sound) {
-      EXPECT_EQ(sounds(), std::vector<uint32_t>{r.sound});
+      EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{r.sound});
       EXPECT_EQ(peek32(kMask) & 0xFF, r.answer);
     } else {
-      EXPECT_TRUE(sounds().empty());
+      EXPECT_TRUE(queued_sound_ids().empty());
     }
   }
 }
@@ -246,7 +246,7 @@ TEST_F(MojiMenuTest, AHeldDirectionMovesOnThePressThenAfter14FramesThenEverySeco
   }
   EXPECT_EQ(moves, (std::vector<uint32_t>{1, 15, 17}));
   EXPECT_EQ(win(0).get(kMwAnswer), 3u);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{129, 129, 129}));
+  EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{129, 129, 129}));
 }
 
 TEST_F(MojiMenuTest, DrawItemMarksTheSelectedItemOfALiveMenu) {
@@ -292,7 +292,7 @@ TEST_F(MojiMenuTest, DirectionsFollowTheItemsNibblesAndCrossHoldsTheCursor) {
     on(put_script(kScript, {kItem, 0x34, 0x12, kBlank}), r.pressed);
     step(kDrawItemAt);
     EXPECT_EQ(w().get(kMwAnswer), r.answer);
-    EXPECT_EQ(sounds().size(), r.answer ? 1u : 0u);
+    EXPECT_EQ(queued_sound_ids().size(), r.answer ? 1u : 0u);
   }
 }
 
@@ -325,7 +325,7 @@ TEST_F(MojiMenuTest, ToggleItemsSwitchTheirVariableAndDescribeIt) {
     w().set(kMwItems, r.items);
     step(kDrawToggleAt);
     EXPECT_EQ(peek8(kVar), r.var_after);
-    EXPECT_EQ(sounds(), r.sounds);
+    EXPECT_EQ(queued_sound_ids(), r.sounds);
     EXPECT_EQ(win(3).get(kMwReadPtr), kBank + (r.description == 20 ? 0x100 : 0x200));
     EXPECT_EQ((w().get(kMwPadPressed) & kCross) == 0, r.cross_cleared || !(r.pressed & kCross));
     EXPECT_EQ(peek8(kScript + 7), kGlyphCursor);

@@ -68,21 +68,21 @@ TEST_F(MojiPartsTest, TheFirstFiveCallsOnlyCountDown) {
   for (int k = 0; k < 5; ++k) {
     call(kSlotAt, window(1));
     EXPECT_EQ(win(1).get(kapu::kMwWait), 4 - k);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(queued_sound_ids().empty());
     EXPECT_EQ(peek32(kResult), 0x10000u + 9 * 256 + (k == 0 ? 7 : 5)) << k;
     set_answer(1, 0);
   }
   EXPECT_EQ(answer_of(1), 0u);
   EXPECT_NE(flags(1) & kapu::kMwYield, 0u);
   call(kSlotAt, window(1));
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
 }
 
 TEST_F(MojiPartsTest, SlotCrossOpensThePartListAndRemembersTheCursor) {
   on(1, 0xC0, {2, 3, 1, 4});
   win(1).set(kapu::kMwCursorMemo, 2);
   decide(kSlotAt, 1, kCross);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
   EXPECT_TRUE(flags(2) & kapu::kMwOpen);
   EXPECT_EQ(win(2).get(kapu::kMwMessage), 3);
   EXPECT_EQ(peek32(kMask) & 0x28000, 0x28000u);
@@ -102,7 +102,7 @@ TEST_F(MojiPartsTest, SlotCancelReopensThroughOperands3And4) {
   on(1, 0xC0, {2, 3, 0, 5});
   win(1).set(kapu::kMwCursorMemo, 1);
   decide(kSlotAt, 1, kStart);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
   EXPECT_EQ(win(0).get(kapu::kMwMessage), 5);
   EXPECT_FALSE(flags(2) & kapu::kMwOpen);
   EXPECT_EQ(memo(1), 1u);
@@ -117,7 +117,7 @@ TEST_F(MojiPartsTest, EquipFromAnEmptyEntryEmptiesTheSlot) {
   win(2).set(kapu::kMwCursorMemo, 2);  // list entry 6: empty
   poke32(kMask, 0x28000);
   decide(kEquipAt, 2, kCross);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{130});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
   EXPECT_EQ(slots(), (std::vector<uint8_t>{5, 0, 3}));
   EXPECT_EQ(peek8(kList + 6), 4u);
   EXPECT_EQ(peek8(kLevels), 5u);  // the stats follow the slots
@@ -140,7 +140,7 @@ TEST_F(MojiPartsTest, EquipCrossFitsThePartAndCancelChangesNothing) {
   on(2, 0xC1, {1, 6, 0, 7});
   forget_calls();
   decide(kEquipAt, 2, kTriangle);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
   EXPECT_EQ(slots(), (std::vector<uint8_t>{2, 4, 3}));
 }
 

@@ -68,7 +68,7 @@ TEST_F(MojiRecordsTest, ThreeConfirmsStoreTheFirstLetterThrice) {
   EXPECT_EQ(read_ptr(), kScript + 2);
   EXPECT_EQ(words(kRecords + 16 + 4, 2), (std::vector<uint32_t>{'A' | 'A' << 16, 'A'}));
   EXPECT_EQ(rec(kWin).get(kapu::kMwFlags) & kapu::kMwLatched, 0u);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{130, 130, 130}));
+  EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{130, 130, 130}));
 }
 
 TEST_F(MojiRecordsTest, LettersWrapHoldAndGoBack) {
@@ -97,7 +97,7 @@ TEST_F(MojiRecordsTest, LettersWrapHoldAndGoBack) {
   EXPECT_EQ(rec(kWin).get(kapu::kMwAnswer), 0u);
   entry(kLeft);
   EXPECT_EQ(rec(kWin).get(kapu::kMwAnswer), 0u) << "at position 0 only the sound";
-  EXPECT_EQ(sounds().back(), 131u);
+  EXPECT_EQ(queued_sound_ids().back(), 131u);
 }
 
 TEST_F(MojiRecordsTest, AGlyphOutsideTheLettersReadsAsTheFirst) {

@@ -85,7 +85,7 @@ TEST_F(MojiShopTest, AListLineScrollsTheListAndShowsArrowsWhenMoreEntriesExist) 
     w().set(kMwDrawItem, 4);
     step(kDrawListItemAt);
     EXPECT_EQ(peek8(kListTop), r.top_after);
-    EXPECT_EQ(sounds(), r.sounds);
+    EXPECT_EQ(queued_sound_ids(), r.sounds);
     EXPECT_EQ(logos_shown(), r.arrows);
     // The logos that were up and are not arrows now: down once killed.
     for (uint32_t n = 0; n < 2; ++n) {
@@ -141,7 +141,7 @@ TEST_F(MojiShopTest, TriangleOnAListLineOpensTheConfirmationWindow) {
   w().set(kMwBank, kBank);
   w().set(kMwPadHeld, kDown);
   step(kDrawListItemAt);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{131});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
   EXPECT_EQ(w().get(kMwPadPressed), 0u);
   EXPECT_EQ(w().get(kMwPadHeld), 0u);
   EXPECT_EQ(w().get(kMwAnswer), 0u) << "nothing moves";

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
 namespace {
 
@@ -29,23 +29,15 @@ constexpr uint32_t kHudShownAt = 0x80098B18;
 constexpr uint32_t kCamera = 0x800A3958;
 constexpr uint32_t kTarget = 0x80160000;
 
-// Pad bits of the masks.
-constexpr uint32_t kForward = 0x1000, kBack = 0x4000;
-constexpr uint32_t kTurn1 = 0x0004, kTurn3 = 0x0008, kSide1 = 0x8000, kSide3 = 0x2000;
-constexpr uint32_t kQuick = 0x0001, kAim = 0x0002, kFireA = 0x0040;
+// The fixture's pad bits of the masks.
+constexpr uint32_t kForward = port_test::kBtnFwd, kBack = port_test::kBtnBack;
+constexpr uint32_t kTurn1 = port_test::kBtnTurn1, kTurn3 = port_test::kBtnTurn3;
+constexpr uint32_t kSide1 = port_test::kBtnSide1, kSide3 = port_test::kBtnSide3;
+constexpr uint32_t kFireA = 0x1000, kQuick = 0x2000, kAim = 0x4000;  // +316, +318, +320
 
-class Pl00AimTest : public port_test::Pl00Test {
+class Pl00AimTest : public port_test::Pl00StatesTest {
  protected:
   Pl00AimTest() {
-    pl().set(kPl00BtnForward, kForward);
-    pl().set(kPl00BtnBack, kBack);
-    pl().set(kPl00BtnTurn1, kTurn1);
-    pl().set(kPl00BtnTurn3, kTurn3);
-    pl().set(kPl00BtnSide1, kSide1);
-    pl().set(kPl00BtnSide3, kSide3);
-    pl().set(kPl00BtnQuickTurn, kQuick);
-    pl().set(kPl00BtnAim, kAim);
-    pl().set(kPl00BtnFireA, kFireA);
     pl().set(kPl00SubState, 1);
     pl().set(kPl00AnimRun, 99);
     // In the alternate view the camera takes the look pitch as it is (+20).
@@ -66,7 +58,6 @@ class Pl00AimTest : public port_test::Pl00Test {
     pitch_answer_ = uint32_t(-(pitch + 3072));
   }
   int32_t camera_pitch() { return int32_t(peek32(kCamera + 20)); }
-  void hold(uint32_t buttons) { pl().set(kPl00Held, buttons); }
 
   uint32_t heading_answer_ = 0, pitch_answer_ = 0;
 };
@@ -85,7 +76,7 @@ TEST_F(Pl00AimTest, TheControlLeavesForStandingOnlyWhenTheAimMaskIsLetGo) {
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "aim mode " << c.aim_mode << " held " << c.held);
     poke8(kAimModeAt, c.aim_mode);
-    hold(c.held);
+    pad(c.held);
     pl().set(kPl00State, 14);
     pl().set(kPl00SubParam, 0x0201);
     pl().set(kPl00AimPitch, 300);
@@ -117,7 +108,7 @@ TEST_F(Pl00AimTest, WhoAims) {
   for (const test_case& c : cases) {
     poke8(kAutoOffAt, c.auto_off);
     poke8(kAimModeAt, c.aim_mode);
-    hold(c.held);
+    pad(c.held);
     EXPECT_EQ(call(kAimManualAt, kPl0), c.by_hand)
         << "off " << c.auto_off << " mode " << c.aim_mode << " held " << c.held;
   }
@@ -173,7 +164,7 @@ TEST_F(Pl00AimTest, TheAutomaticAimTurnsTowardTheTargetAndSnapsWithin127) {
     pl().set(kPl00Shot, c.shot);
     pl().set(kPl00WeaponA, 1);
     weapon(1, 0, 0, 1, 1);
-    hold(c.fire_held ? kFireA : 0);
+    pad(c.fire_held ? kFireA : 0);
     call(kAimActAt, kPl0);
     EXPECT_EQ(peek_s16(kPl0 + 266), c.target);
     EXPECT_EQ(peek_s16(kPl0 + 86), c.heading_after);
@@ -251,7 +242,7 @@ TEST_F(Pl00AimTest, PitchByHandSpeedsUpToItsMaximumAndStaysWithin512) {
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "swap " << c.swap << " held " << c.held);
     poke8(kPitchSwapAt, c.swap);
-    hold(c.held | kQuick);
+    pad(c.held | kQuick);
     pl().set(kPl00AimPitch, 0);
     poke16(kPl0 + 268, uint32_t(uint32_t(-20 * c.sign)));  // moving the other way
     poke16(kPl0 + 270, uint32_t(9));
@@ -269,14 +260,14 @@ TEST_F(Pl00AimTest, PitchByHandSpeedsUpToItsMaximumAndStaysWithin512) {
     EXPECT_EQ(camera_pitch(), 512 * c.sign);
   }
   // Neither held: the speed stops, the pitch stays.
-  hold(kQuick);
+  pad(kQuick);
   call(kAimActAt, kPl0);
   EXPECT_EQ(peek_s16(kPl0 + 268), 0);
   EXPECT_EQ(peek_s16(kPl0 + 264), -512);
 }
 
 TEST_F(Pl00AimTest, ThePitchStepTakesItsRatesAndUpMask) {
-  hold(kTurn1);
+  pad(kTurn1);
   poke16(kPl0 + 268, uint32_t(5));
   pl().set(kPl00AimPitch, 100);
   call(kPitchStepAt, kPl0, 3, 7, kTurn1);
@@ -288,7 +279,7 @@ TEST_F(Pl00AimTest, ThePitchStepTakesItsRatesAndUpMask) {
   EXPECT_EQ(peek_s16(kPl0 + 268), -3);
   EXPECT_EQ(peek_s16(kPl0 + 264), 104);
   // By pad with its own rates.
-  hold(kForward);
+  pad(kForward);
   call(kPitchByPadAt, kPl0, 10, 15);
   EXPECT_EQ(peek_s16(kPl0 + 268), 0);
   call(kPitchByPadAt, kPl0, 10, 15);
@@ -310,7 +301,7 @@ TEST_F(Pl00AimTest, TurningByHandNeedsExactlyOneSideGroup) {
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "held " << c.held);
-    hold(c.held);
+    pad(c.held);
     pl().set(kPlTurnStep, 0);
     pl().set(kPl00Heading, 1000);
     pl().set(kPl00AnimReq, 99);
@@ -320,12 +311,12 @@ TEST_F(Pl00AimTest, TurningByHandNeedsExactlyOneSideGroup) {
     EXPECT_EQ(peek_s16(kPl0 + 86), 1000 + c.turn);
   }
   // The rates are handed on: from 70 toward side 3 the speed tops out at 72.
-  hold(kTurn3);
+  pad(kTurn3);
   pl().set(kPlTurnStep, 70);
   call(kTurnByPadAt, kPl0, 4, 72, 1);
   EXPECT_EQ(peek_s16(kPl0 + 180), 72);
   // Without the flag the animation stays.
-  hold(kTurn1 | kTurn3);
+  pad(kTurn1 | kTurn3);
   pl().set(kPl00AnimReq, 99);
   pl().set(kPlTurnStep, 30);
   EXPECT_EQ(call(kTurnByPadAt, kPl0, 4, 72, 0), 0u);
@@ -343,7 +334,7 @@ TEST_F(Pl00AimTest, ByHandARunningShotTurnsOnlyWhenItsWeaponAllows) {
   const test_case cases[] = {{0, 0, 37, 13}, {65, 1, 37, 99}, {65, 0, 0, 99}};
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "shot " << c.shot << " free turn " << c.free_turn);
-    hold(kTurn3 | kQuick);
+    pad(kTurn3 | kQuick);
     pl().set(kPl00Shot, c.shot);
     pl().set(kPl00WeaponA, 2);
     weapon(2, 0, 1, 1, c.free_turn);
@@ -377,7 +368,7 @@ TEST_F(Pl00AimTest, TheActionRoutineRunsTheAimControlAndActionOfState14) {
   pl().set(kPl00SubState, 0);
   pl().set(kPl00Speed, 300);
   // The aim mask held: the state stays and its action enters.
-  hold(kAim | kForward);
+  pad(kAim | kForward);
   call(0x8003C88C, kPl0);
   EXPECT_EQ(peek8(kPl0 + 9), 14u);
   EXPECT_EQ(peek8(kPl0 + 10), 1u);
@@ -385,7 +376,7 @@ TEST_F(Pl00AimTest, TheActionRoutineRunsTheAimControlAndActionOfState14) {
   EXPECT_EQ(peek_s16(kPl0 + 264), 2) << "pitched by hand";
   EXPECT_TRUE(left_to().empty());
   // Let go: back to standing, whose action runs in the same frame.
-  hold(0);
+  pad(0);
   call(0x8003C88C, kPl0);
   EXPECT_EQ(peek8(kPl0 + 9), 0u);
   EXPECT_EQ(left_to(), (std::vector<uint32_t>{0x80101200}));

@@ -22,8 +22,6 @@ constexpr uint32_t kPartMarkerAt = 0x800424D4;
 
 constexpr uint32_t kAimModeAt = 0x800C1B93;
 constexpr uint32_t kGameStatusAt = 0x800C1B10;
-constexpr uint32_t kSoundQueue = 0x800BE4F8;  // 20-byte sound requests
-constexpr uint32_t kSoundQueueWrite = 0x80098938;
 constexpr uint32_t kMoverList = 0x800BC360;
 constexpr uint32_t kMoverListEnd = 0x80098898;
 
@@ -34,13 +32,8 @@ class Pl00HoldsTest : public port_test::Pl00Test {
       voices_off.push_back(c.args[0]);
       return 0u;
     });
-    poke32(kSoundQueueWrite, kSoundQueue);
+    empty_sound_queue();
     poke32(kMoverListEnd, kMoverList);
-  }
-  std::vector<uint32_t> sounds() {
-    std::vector<uint32_t> out;
-    for (uint32_t a = kSoundQueue; a < peek32(kSoundQueueWrite); a += 20) out.push_back(peek16(a + 2));
-    return out;
   }
   std::vector<uint32_t> movers() {
     std::vector<uint32_t> out;
@@ -233,10 +226,10 @@ TEST_F(Pl00HoldsTest, TheHoldModeSavesFreezesPlaysRequestsAndReleases) {
   EXPECT_EQ(peek8(kPl0 + 173), 255u);
 
   // A footstep frame sounds.
-  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(queued_sound_ids().empty());
   poke8(kPl0 + 166, 0x81);
   call(kHoldModeAt, kPl0);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{144}));
+  EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{144}));
 
   // Step 3 releases into normal play, standing, with shots allowed.
   poke32(kMoverListEnd, kMoverList);

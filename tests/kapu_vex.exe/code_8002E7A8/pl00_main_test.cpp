@@ -27,8 +27,6 @@ constexpr uint32_t kPostStepAt = 0x8003C4EC;
 constexpr uint32_t kModeTable = 0x80089F94;
 constexpr uint32_t kActionTable = 0x80089FA4;
 constexpr uint32_t kControlTable = 0x80089FF8;
-constexpr uint32_t kSoundQueue = 0x800BE4F8;  // 20-byte sound requests
-constexpr uint32_t kSoundQueueWrite = 0x80098938;
 
 class Pl00MainTest : public port_test::Pl00Test {
  protected:
@@ -498,7 +496,7 @@ TEST_F(Pl00MainTest, WalkingOffAnEdgeStartsAFall) {
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " sub " << c.sub);
-    poke32(kSoundQueueWrite, kSoundQueue);
+    empty_sound_queue();
     poke32(0x800A3958 + 20, 7);
     poke32(0x800A3958 + 12, 9);
     place(768, -100, 768);
@@ -519,9 +517,7 @@ TEST_F(Pl00MainTest, WalkingOffAnEdgeStartsAFall) {
     EXPECT_EQ(peek16(kPl0 + 360), 0u);
     EXPECT_EQ(peek16(kPl0 + 70), 0u);
     EXPECT_EQ(peek16(kPl0 + 264), c.state == 14 ? 0u : 55u);
-    std::vector<uint32_t> sounds;
-    for (uint32_t a = kSoundQueue; a < peek32(kSoundQueueWrite); a += 20) sounds.push_back(peek16(a + 2));
-    EXPECT_EQ(sounds, c.sounds);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
     // The aiming view snaps back: in the normal view the camera's pitch
     // (+20) and distance (+12) take their defaults 48 and 512.
     EXPECT_EQ(peek32(0x800A3958 + 20), c.camera_toggle ? 48u : 7u);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
 namespace {
 
@@ -22,19 +22,21 @@ constexpr uint32_t kAimModeAt = 0x800C1B93;
 constexpr uint32_t kWeaponRowTablesAt = 0x80089EAC;
 constexpr uint32_t kRows = 0x80150000;
 
-constexpr uint32_t kFireA = 0x0040, kFireB = 0x0080;
+// The fixture's pad bits of the fire masks +316 (slot A) and +314 (slot B).
+constexpr uint32_t kFireA = 0x1000, kFireB = 0x0800;
 
-class Pl00ShotSeqTest : public port_test::Pl00Test {
+class Pl00ShotSeqTest : public port_test::Pl00StatesTest {
  protected:
-  Pl00ShotSeqTest() {
-    answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
-      moves.push_back(int32_t(c.args[1]));
-      EXPECT_EQ(c.args[2], 0u);
-      EXPECT_EQ(c.args[3], 0u);
-      return 0u;
-    });
-    pl().set(kPl00BtnFireA, kFireA);
-    pl().set(kPl00BtnFireB, kFireB);
+  // The forward speeds of the moves so far; the sequences move along the
+  // heading only.
+  std::vector<int32_t> forward_moves() {
+    std::vector<int32_t> out;
+    for (const move& mv : moves) {
+      EXPECT_EQ(mv.vertical, 0);
+      EXPECT_EQ(mv.side, 0);
+      out.push_back(mv.forward);
+    }
+    return out;
   }
   // Weapon_info bytes R0..R3 of weapon id.
   void info(int id, uint32_t r0, uint32_t r1, uint32_t r2, uint32_t r3) {
@@ -55,8 +57,6 @@ class Pl00ShotSeqTest : public port_test::Pl00Test {
   uint32_t shot() { return peek8(kPl0 + 372); }
   uint32_t seq_step() { return peek8(kPl0 + 376); }
   int32_t speed() { return peek_s16(kPl0 + 68); }
-
-  std::vector<int32_t> moves;
 };
 
 // ---- standard sequences -----------------------------------------------------------
@@ -201,7 +201,7 @@ TEST_F(Pl00ShotSeqTest, WeaponZeroKicksBackAndDecays) {
     step(7);
     poke32(kPl0 + 408, 1);
     for (size_t i = 0; i < c.speeds.size(); ++i) call(c.at, kPl0);
-    EXPECT_EQ(moves, c.speeds);
+    EXPECT_EQ(forward_moves(), c.speeds);
     EXPECT_EQ(peek32(kPl0 + 408), c.request_after);
   }
   // The decay by 128 ends at 0: -128 + 128 is not negative.
@@ -209,7 +209,7 @@ TEST_F(Pl00ShotSeqTest, WeaponZeroKicksBackAndDecays) {
   poke32(kPl0 + 408, 0);
   pl().set(kPl00Speed, uint32_t(-768));
   for (int i = 0; i < 7; ++i) call(kStdAAt, kPl0);
-  EXPECT_EQ(moves, (std::vector<int32_t>{-640, -512, -384, -256, -128, 0, 0}));
+  EXPECT_EQ(forward_moves(), (std::vector<int32_t>{-640, -512, -384, -256, -128, 0, 0}));
   // Any aim mode stops the kick-back without a move.
   for (uint32_t mode : {1u, 2u}) {
     moves.clear();
@@ -239,7 +239,7 @@ TEST_F(Pl00ShotSeqTest, WeaponZeroStopsWhenItsShotEnds) {
   call(kStdAAt, kPl0);
   EXPECT_EQ(shot(), 0u);
   EXPECT_EQ(peek8(kPl0 + 375), 0u);
-  EXPECT_EQ(moves, (std::vector<int32_t>{0}));
+  EXPECT_EQ(forward_moves(), (std::vector<int32_t>{0}));
 }
 
 // ---- quick, hold and lunge -----------------------------------------------------------
@@ -280,7 +280,7 @@ TEST_F(Pl00ShotSeqTest, TheQuickSequenceKicksBackOnTheReleaseFrame) {
     EXPECT_EQ(shot(), 0u);
     EXPECT_EQ(peek8(kPl0 + 375), 0u);
     EXPECT_EQ(speed(), 0);
-    EXPECT_EQ(moves, c.moves);
+    EXPECT_EQ(forward_moves(), c.moves);
   }
   // A follow-up start (step 1) goes on through steps 2 and 3.
   step(1);
@@ -375,7 +375,7 @@ TEST_F(Pl00ShotSeqTest, WeaponTwelveKicksBackAndMayTurnInvulnerable) {
       invuln.push_back(peek8(kPl0 + 272));
       EXPECT_EQ(peek8(kPl0 + 1100), 0u);
     }
-    EXPECT_EQ(moves, c.moves);
+    EXPECT_EQ(forward_moves(), c.moves);
     EXPECT_EQ(invuln, c.invuln);
   }
   // In any aim mode: no kick, no move, the flags kept.
@@ -434,7 +434,7 @@ TEST_F(Pl00ShotSeqTest, TheLungeMovesForwardStandsThenMovesOnSlower) {
     call(kLungeAt, kPl0);
     EXPECT_EQ(shot(), 0u);
     const int32_t a = aim_mode == 1 ? 0 : 144, b = aim_mode == 1 ? 0 : 96;
-    EXPECT_EQ(moves, (std::vector<int32_t>{a, a, a, 0, 0, b, b, 0}));
+    EXPECT_EQ(forward_moves(), (std::vector<int32_t>{a, a, a, 0, 0, b, b, 0}));
   }
 }
 

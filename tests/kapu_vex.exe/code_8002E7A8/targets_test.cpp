@@ -31,9 +31,6 @@ constexpr uint32_t kAttr = 0x800899AC;
 constexpr uint32_t kHudB = 0x800BBD96;
 constexpr uint32_t kHudMode = 0x800BBD84;
 constexpr uint32_t kBgMode = 0x1F800075;
-// The sound queue, seeded empty: requests of 20 bytes, the id at +2.
-constexpr uint32_t kSoundQueue = 0x800BE4F8;
-constexpr uint32_t kSoundQueueWritePtr = 0x80098938;
 constexpr uint32_t kHomingExtent = 0x80097D0C;
 constexpr uint32_t kConeFrame = 0x8009857C;
 
@@ -310,7 +307,7 @@ TEST_F(HomingTest, OutOfRangeGoesIdleKeepingTheCounter) {
 TEST_F(HomingTest, CatchHoldAndRelease) {
   struct row { int hud_b; uint32_t bg_mode; uint32_t result; size_t sounds; };
   for (const row& r : {row{0, 2, 1, 1}, row{5, 0, 0, 0}}) {
-    poke32(kSoundQueueWritePtr, kSoundQueue);
+    empty_sound_queue();
     poke16(kHudB, r.hud_b);
     poke8(kBgMode, r.bg_mode);
     put_svector(kRec, 0, -500, -4900);
@@ -320,8 +317,9 @@ TEST_F(HomingTest, CatchHoldAndRelease) {
     EXPECT_EQ(step(), r.result);
     EXPECT_EQ(state(), 2u);
     EXPECT_EQ(counter(), 6u);
-    ASSERT_EQ((peek32(kSoundQueueWritePtr) - kSoundQueue) / 20, r.sounds);
-    if (r.sounds) EXPECT_EQ(peek16(kSoundQueue + 2), 156u);
+    const std::vector<uint32_t> sounds = queued_sound_ids();
+    ASSERT_EQ(sounds.size(), r.sounds);
+    if (r.sounds) EXPECT_EQ(sounds[0], 156u);
   }
   // The HUD countdown still runs: the next frame lets go.
   poke8(kRec + 14, 4);

@@ -209,6 +209,25 @@ TEST_F(EventCastTest, AddingOneMemberKeepsTheKeepBit) {
   EXPECT_EQ(peek32(kMembers), 0u);  // record 0 was not spawned
 }
 
+TEST_F(EventCastTest, AnIndexAbove31TakesTheMaskBitOfItsIndexModulo32) {
+  // Cast index 33: the cast and member words lie past their tables, the
+  // mask bit is member 1's.
+  put_rec(kRec, {33, 1, 0, 96, 0, 0, 0, 0, 0, 0});
+  put_words(kList, {1, kRec});
+  call(kGroupAddOneAt, kList, 0);
+  EXPECT_EQ(peek32(kEvCast + 4 * 33), kWork268);
+  EXPECT_EQ(peek32(kMembers + 4 * 33), kWork268);
+  EXPECT_EQ(peek32(kMembers + 4 * 1), 0u);
+  EXPECT_EQ(peek32(kMask), 0x40000000u);
+  // Dismissing index 33 tests and clears that bit and reaches the work.
+  poke8(kWork268 + 1, 96);
+  poke32(kClasses268, kTables);
+  poke32(kTables + 4, 0x80130000);  // class 1
+  call(kDismissOneAt, 33);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80130000, kWork268}));
+  EXPECT_EQ(peek32(kMask), 0u);
+}
+
 TEST_F(EventCastTest, ClearingTheGroupEmptiesMaskAndTable) {
   fill(kMembers, 128, 0x55);
   poke32(kMask, 0xFFFFFFFF);

@@ -46,7 +46,7 @@ class GameLoopTest : public port_test::GameTest {
     for (uint32_t n = 0; n < 8; ++n) poke32(kHandlers + 4 * n, handler(n));
     poke32(kCurrent, kSlot0);
     poke32(kCdWrite, kCdQueue);
-    poke32(kSoundWrite, kSoundQueue);
+    empty_sound_queue();
     answer_import("SsUtKeyOffV", [](const port_test::import_call&) { return 0u; });
   }
   std::vector<uint32_t> called() {
@@ -145,7 +145,7 @@ TEST_F(GameLoopTest, CrossOrStartOnThePressStartScreenRunsTheMenuAtOnce) {
       poke16(kPad1Pressed, keys);
       poke16(kFadeWord, uint32_t(r.fade_word));
       poke16(kTileOn, r.tile);
-      poke32(kSoundWrite, kSoundQueue);
+      empty_sound_queue();
       fill(kSoundQueue, 20, 0xEE);
       run_loop(1);
       std::vector<uint32_t> c = called();

@@ -33,8 +33,6 @@ constexpr uint32_t kPad1Held = 0x800C0C26;
 constexpr uint32_t kPad1Pressed = 0x800C0C2A;
 constexpr uint32_t kCdWrite = 0x800989A4;
 constexpr uint32_t kCdQueue = 0x800A3A40;
-constexpr uint32_t kSoundWrite = 0x80098938;
-constexpr uint32_t kSoundQueue = 0x800BE4F8;
 constexpr uint32_t kSoundFlags = 0x80098958;
 constexpr uint32_t kMusicFade = 0x80098788;
 constexpr uint32_t kCurrent = 0x801F8300;
@@ -49,7 +47,7 @@ class InGameTest : public port_test::FrameTest {
   InGameTest() {
     poke32(kCurrent, kSlot0);
     poke32(kCdWrite, kCdQueue);
-    poke32(kSoundWrite, kSoundQueue);
+    empty_sound_queue();
     for (const char* name : {"SsUtKeyOffV", "SpuSetKey", "func_800175D8", "func_800175FC", "func_8007FF80",
                              "SsSeqStop", "SsSepStop", "SsSeqClose", "SsSepClose", "SsUtAllKeyOff", "func_80070114", "port_asm_run", "func_8001782C", "VSync", "SetBackColor", "SetFarColor",
                              "SetFogNear", "VectorNormalS", "VectorNormal", "MulMatrix0",

@@ -171,13 +171,12 @@ TEST_F(ScreensTest, MapClosesOnSelectOrTriangleNotStart) {
   poke8(kPlayer + 10, 4);
   for (uint32_t keys : {0x0008u, 0x0001u, 0x1000u}) {
     at(7, 1);
-    poke32(kSoundWrite, kSoundQueue);
+    empty_sound_queue();
     poke16(kPad1Pressed, keys);
     call(kMapAt, kStatus);
     bool closes = keys != 0x0008;
     EXPECT_EQ(peek16(kStatus), closes ? 0x0103u : 0x0107u) << keys;
-    ASSERT_EQ(peek32(kSoundWrite), kSoundQueue + (closes ? 20u : 0u)) << keys;
-    if (closes) EXPECT_EQ(peek16(kSoundQueue + 2), 140u) << keys;
+    EXPECT_EQ(queued_sound_ids(), closes ? std::vector<uint32_t>{140} : std::vector<uint32_t>{}) << keys;
   }
 }
 

@@ -1,6 +1,7 @@
 // Motion-command objects and the title's scene cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,6 @@ constexpr uint32_t kAlloc960 = 0x800987E8, kPending960 = 0x8009880C;
 constexpr uint32_t kList = 0x80150000;
 constexpr uint32_t kSceneTables = 0x800820E0, kStateRoutines = 0x80082104;
 constexpr uint32_t kFade = 0x80098A72;
-// The sound request queue and its write pointer; a request is 20 bytes with
-// its id in the halfword at +2.
-constexpr uint32_t kSoundQueue = 0x800BE4F8, kSoundQueueWritePtr = 0x80098938;
 constexpr uint32_t kGameMode = 0x80098AA8;
 
 class MotionObjTest : public port_test::GeomTest {
@@ -34,12 +32,6 @@ class MotionObjTest : public port_test::GeomTest {
     for (int32_t h : halfwords) poke16(a, uint16_t(h)), a += 2;
   }
   uint32_t pc() { return peek16(kState + 4); }
-  int sounds(uint32_t id) {
-    int n = 0;
-    for (uint32_t at = kSoundQueue; at < peek32(kSoundQueueWritePtr); at += 20)
-      if (peek16(at + 2) == id) ++n;
-    return n;
-  }
 };
 
 TEST_F(MotionObjTest, EachCommandSetsItsFieldAndAdvancesThePc) {
@@ -146,7 +138,7 @@ TEST_F(MotionObjTest, SoundEmittersRepeatOrSoundOnce) {
   const row rows[] = {{0, 214, 2, 1}, {1, 215, 2, 1}, {2, 215, 3, 1},
                       {3, 218, 1, 0}, {4, 217, 1, 0}, {5, 214, 0, 1}};
   for (const row& r : rows) {
-    poke32(kSoundQueueWritePtr, kSoundQueue);  // an empty queue
+    empty_sound_queue();
     put_list({0, 0});
     poke16(kState + 4, 0);
     poke16(kState + 6, 0);
@@ -154,7 +146,8 @@ TEST_F(MotionObjTest, SoundEmittersRepeatOrSoundOnce) {
     poke8(kWork + 14, r.kind);
     poke8(kWork + 15, 0);
     for (int frame = 0; frame < 20; ++frame) call(kStep, kWork, kState);
-    EXPECT_EQ(sounds(r.id), r.in_20_frames) << "kind " << r.kind;
+    const std::vector<uint32_t> ids = queued_sound_ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), r.id), r.in_20_frames) << "kind " << r.kind;
     EXPECT_EQ(peek8(kWork + 13), r.still_on) << "kind " << r.kind;
   }
 }

@@ -88,7 +88,7 @@ class SoundTest : public GameTest {
   // The state Sound_init leaves (seeded directly, so that these tests do not
   // rest on it), an empty CD queue, and the mono option off.
   SoundTest() {
-    poke32(kWritePtr, kQueue);
+    empty_sound_queue();
     poke32(kFlags, 1);
     for (uint32_t b = 0; b < 5; ++b) put_words(bank(b), {0x00FFFFFF, 0});
     for (uint32_t q = 0; q < 4; ++q) put_words(seq(q), {0x000000FF, 0});

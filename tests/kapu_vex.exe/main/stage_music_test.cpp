@@ -36,12 +36,6 @@ class StageMusicTest : public InGameTest {
     poke8(kStage, 3);
     poke8(kRoom, 0);
   }
-  // The music ids queued as plain sound requests.
-  std::vector<uint32_t> queued_music() {
-    std::vector<uint32_t> out;
-    for (uint32_t p = kSoundQueue; p < peek32(kSoundWrite); p += 20) out.push_back(peek16(p + 2));
-    return out;
-  }
 };
 
 TEST_F(StageMusicTest, PrepareSetsTheChangeBitAndCallsTheHook) {
@@ -61,17 +55,17 @@ TEST_F(StageMusicTest, PlayStartsTheRoomsMusicAfterTheHook) {
   };
   poke32(kSoundFlags, 0x801);
   call(kPlayAt);
-  EXPECT_EQ(queued_music(), (std::vector<uint32_t>{12}));
+  EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{12}));
   EXPECT_EQ(peek32(kSoundFlags), 0x001u);
 }
 
 TEST_F(StageMusicTest, PlayStopsForNoMusicOrNoList) {
   for (uint32_t stage_room : {0x0203u, 0x0005u}) {
     poke16(kStage, stage_room);
-    poke32(kSoundWrite, kSoundQueue);
+    empty_sound_queue();
     import_calls.clear();
     call(kPlayAt);
-    EXPECT_TRUE(queued_music().empty()) << stage_room;
+    EXPECT_TRUE(queued_sound_ids().empty()) << stage_room;
     EXPECT_FALSE(calls_of("func_80070114").empty() && calls_of("SsSeqStop").empty() && calls_of("SsSepStop").empty())
         << "the music is stopped";
   }

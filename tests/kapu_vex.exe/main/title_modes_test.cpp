@@ -69,7 +69,7 @@ class TitleModesTest : public port_test::FrameTest {
   // fade running.
   void frame() {
     poke32(kPrimNext, kPrimArea);
-    poke32(kSoundWrite, kSoundQueue);
+    empty_sound_queue();
     address_calls.clear();
     import_calls.clear();
   }
