@@ -1,6 +1,8 @@
-// The player's ground states (stand, dash, walk, skate, turns and side step)
-// and the steering routines they and the air states share: the fields of
-// the player work they move by, the two-button test and the routines.
+// The player's states (stand, dash, walk, skate, turns, side step, jumps,
+// hits and ledges) and the steering routines they share: the fields of the
+// player work they move by, the two-button test, the small steps every state
+// takes (animation end, sub-state, shots allowed, the move at its speeds),
+// what the airborne states share, and the routines.
 #pragma once
 
 #include <stdint.h>
