@@ -57,15 +57,71 @@ constexpr uint32_t kDropGravityWord = 0x00050000;  // x 0 and y 5 as one word
 // Resource table of the common classes' models.
 constexpr uint32_t kCommonResources = 0x8016C000;
 
+// Pickup sizes by value index (i16): the start scale, and the hop shrinks by
+// an eighth of it a frame.
+constexpr uint32_t kPickupSizes = 0x80097EE0;
+
+// The pickups' colour arrays, rewritten every frame: five words for each of
+// the four money values (value v's at + 20 v), then the life pickups' one.
+constexpr uint32_t kPickupMoneyColours = 0x8009A6C0;
+constexpr uint32_t kPickupMoneyColoursBytes = 20;
+constexpr uint32_t kPickupLifeColours = 0x8009A710;
+
 // Sounds.
 constexpr uint32_t kSoundDropAppear = 155;
 
-// Player positions the touch tests read (player 0, then player 1).
-constexpr uint32_t kPl0PosX = 0x800B51C4;
-constexpr uint32_t kPl1PosX = 0x800B57B8;
-
 // Floor contact bit of the map step's contact flags.
 constexpr uint32_t kDropFloorContact = 0x1000;
+
+// The state a touch sends a drop or pickup to (the hop's start).
+constexpr uint32_t kDropStateTouched = 5;
+
+// A flight step's frame: the position before the move and after it (8 bytes
+// each, the scale riding along).
+constexpr uint32_t kDropFlightOld = 0;
+constexpr uint32_t kDropFlightNew = 8;
+constexpr uint32_t kDropFlightFrameBytes = 16;
+
+// A tumble's frame: the matrix being built, its angles and its scale vector.
+constexpr uint32_t kDropTumbleMatrix = 0;
+constexpr uint32_t kDropTumbleAngles = kDropTumbleMatrix + kMatrixSize;
+constexpr uint32_t kDropTumbleScale = kDropTumbleAngles + kSvectorSize;
+constexpr uint32_t kDropTumbleFrameBytes = kDropTumbleScale + kVectorSize;
+
+// ---- steps the drops and the pickups share (item_drops.cpp) ---------------------
+
+// The matrix as the scale alone on the diagonal (x, y, z).
+void drop_set_diag(guest_rec& w, uint32_t sx, uint32_t sy, uint32_t sz);
+// Launch from a random number r: spin r & 0xFFF, tumble r >> 4, and the
+// velocity along `angle` at the horizontal speed plus r & 3 (rcos for x,
+// then rsin for z), rising at the vertical speed plus r & 3.
+void drop_launch(module_instance* m, guest_rec& w, uint32_t angle, uint32_t r, int32_t hspeed,
+                 int32_t vspeed);
+// Random turns about x and y, then the rotation scaled by the size into the
+// matrix; `frame` is the caller's kDropTumbleFrameBytes of locals (the matrix's
+// translation words, which hold the motion, are not written back).
+void drop_tumble(module_instance* m, uint32_t work, uint32_t frame);
+// Copies the 8 bytes of the position (x, y, z and the scale) to `to`.
+void drop_copy_pos(module_instance* m, uint32_t work, uint32_t to);
+// Keeps the position at `old_pos`, adds the acceleration to the velocity and
+// the velocity to the position, and copies the new position to `new_pos`.
+void drop_fly(module_instance* m, uint32_t work, uint32_t old_pos, uint32_t new_pos);
+// The map's correction of the move from `old_pos` to `new_pos` against the
+// collision record; a contact puts the corrected position into the work.
+// Returns the contact flags (0 for a free move).
+uint32_t drop_collide(module_instance* m, uint32_t work, uint32_t new_pos, uint32_t old_pos,
+                      uint32_t collision);
+// Lands the drop: the timer of its resting state, no fall, the plain scale
+// turned by its spin angle, and the next state.
+void drop_settle(module_instance* m, uint32_t work, uint32_t timer);
+// Whether the player at `player` stands in the touch box of reach e around
+// the drop: e + 50 across, e below to e + 150 above (y grows downward).
+bool drop_touched_by(module_instance* m, uint32_t player, guest_rec& w, uint32_t reach);
+// The touched hop: up at 40, falling back by 5 a frame.
+void drop_hop_start(guest_rec& w);
+// A hop frame: squashed and turned, rising, shrinking by an eighth of its
+// start size from `start_sizes` (by the kind byte), until the hop's top.
+void drop_hop(module_instance* m, uint32_t work, uint32_t start_sizes);
 
 // ---- game functions -----------------------------------------------------------
 

@@ -21,7 +21,6 @@ constexpr port::field<int16_t> kMarker{kFxParam0.offset};
 constexpr int32_t kMarkerValue = 128;
 constexpr port::field<uint8_t> kCellNumber = kFxParam1;
 constexpr port::field<uint8_t> kCellTimer = kFxParam2;
-constexpr port::field<uint8_t> kClear11 = kFxTimer;
 constexpr uint32_t kEndMark = 128;
 constexpr uint32_t kReleaseState = 2;
 
@@ -64,7 +63,7 @@ uint32_t Fx_anim_sprite_init(module_instance* m, uint32_t work) {
   w.set(kMarker, kMarkerValue);
   w.set(kObjFlags, w.get(kObjFlags) | kVisibleTurned);
   load_cell(m, work, 0);
-  w.set(kClear11, 0);
+  w.set(kFxTimer, 0);  // not read by this class
   w.set(kObjState, 1);
   return 0;
 }

@@ -1,7 +1,8 @@
 // The common explosion (class 0x80 of the 72-byte pool): its start, which
 // picks the size curve, the model and the start sound (a large blast shakes
 // the camera and throws two child blasts), and its size step, which grows
-// and shrinks the model by the curve, fades its colour and spins it.
+// and shrinks the model by the curve, fades its colour and spins it. Also
+// the pieces the second blast class shares with it.
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_blast.h"
@@ -11,18 +12,6 @@
 
 namespace kapu {
 namespace {
-
-constexpr port::field<int8_t> kBlastColumn{kFxParam1.offset};  // size column k, 0..3
-// 0: side by subtype; 1: the player's side; any other value: no volume.
-constexpr port::field<uint8_t> kBlastSide = kFxParam2;
-
-// Subtype bits: the size curve, the large blast, the other attack side and
-// model type 0; 254 is 0xC2 without the start sound.
-constexpr uint32_t kCurveMask = 0x0F;
-constexpr uint32_t kLargeBlast = 0x20;
-constexpr uint32_t kModelType0 = 0x80;
-constexpr uint32_t kSilentSubtype = 254;
-constexpr uint32_t kSilentAs = 0xC2;
 
 // Start-up tables (executable data): rate and acceleration by curve and
 // column; the model class by side byte.
@@ -45,15 +34,9 @@ constexpr uint32_t kFadeRows2 = 0x8008A1E8;  // curve 2
 constexpr port::field<int16_t> kFade2Size{0};
 constexpr port::field<uint8_t> kFade2Step{2};
 
-constexpr uint32_t kBlastClass = 0x80;
-constexpr uint32_t kStartColour = 0x02808080;
-constexpr uint32_t kColourCode = 0x02000000;  // semi-transparent
 constexpr uint32_t kGreyStep = 0x10101;
-constexpr int32_t kFullLevel = 128;
 
-constexpr uint32_t kSoundBlast = 161;
 constexpr uint32_t kSoundLargeBlast = 164;
-constexpr uint32_t kLargeBlastSwing = 30;
 // The children of a large blast: subtype 5 and subtype 6 (drawn with the
 // option bit 6).
 constexpr uint32_t kChild1ClassSubtype = 0x0580;
@@ -64,7 +47,7 @@ constexpr uint8_t kSideFlags = 0x82;  // visible, and drawer option bit 7 for a 
 
 // A blast whose ground lies this far below or more uses model type 1.
 constexpr int32_t kHighAboveGround = 30;
-constexpr uint32_t kGroundCurvesFirst = 4, kGroundCurvesLast = 6;
+constexpr uint32_t kOwnTypeCurveFirst = 4, kOwnTypeCurveLast = 6;
 
 // Curve 4 shrinks at a fixed rate from its peak and ends below size 100.
 constexpr int32_t kCurve4Shrink = -20;
@@ -86,18 +69,83 @@ constexpr uint32_t kSpinStep = 128;  // 1/32 turn per frame
 
 constexpr uint32_t kInitFrame = 16;  // first byte: the model type for the binding
 
-// The level of a fade counter that counts up from full: 0 once past 128.
-int32_t faded_level(uint32_t fade) {
-  return fade > uint32_t(kFullLevel) ? 0 : kFullLevel - int32_t(fade);
+}  // namespace
+
+uint32_t fx_blast_subtype(guest_rec w) {
+  uint32_t c = w.get(kObjSubtype);
+  if (c == kBlastSilentSubtype) {
+    w.set(kObjSubtype, kBlastSilentAs);
+    c = kBlastSilentAs;
+    w.set(kBlastSound, 0);
+  } else {
+    w.set(kBlastSound, 1);
+  }
+  return c;
 }
 
-// Ends the blast's curve: size 0 and the next state (the release).
-void blast_end(guest_rec& w) {
+void fx_blast_reset(module_instance* m, uint32_t work) {
+  guest_rec w{m, work};
+  w.set(kFxModelColour, kBlastStartColour);
+  w.set(kFxModelSize, 0);
+  w.set(kBlastFade, 0);
+  clear_bytes(m, work + kFxMatrix, kMatrixSize);
+}
+
+uint32_t fx_blast_model_type(module_instance* m, uint32_t work, uint32_t c) {
+  if (c & kBlastModelType0) return 0;
+  if (c & kBlastLarge) return 2;
+  const uint32_t r = c & kBlastCurveMask;
+  if (r >= kOwnTypeCurveFirst && r <= kOwnTypeCurveLast) return r;
+  const int32_t below = int32_t(func_8004920C(m, work + kFxModelPos)) -
+                        guest_rec{m, work}.get(kFxModelY);
+  return below >= kHighAboveGround ? 1 : 0;
+}
+
+int32_t fx_blast_grow(guest_rec w, int32_t& t) {
+  const int32_t rate = w.get(kBlastRate) + w.get(kBlastAccel);
+  w.set(kBlastRate, rate);
+  t = w.get(kFxModelSize) + rate;
+  w.set(kFxModelSize, t);
+  return rate;
+}
+
+int32_t fx_blast_faded_level(uint32_t fade) {
+  return fade > uint32_t(kBlastFullLevel) ? 0 : kBlastFullLevel - int32_t(fade);
+}
+
+void fx_blast_end(guest_rec w, int32_t& t) {
   w.set(kFxModelSize, 0);
   w.set(kObjState, w.get(kObjState) + 1);
+  t = 0;
 }
 
-}  // namespace
+int32_t fx_blast_curve4_shrink(guest_rec w, int32_t& t) {
+  w.set(kBlastRate, kCurve4Shrink);
+  if (t < kCurve4End) {
+    fx_blast_end(w, t);
+    return 0;
+  }
+  return t <= kCurve4Full ? t >> kCurve4LevelShift : kBlastFullLevel;
+}
+
+int32_t fx_blast_curve5(guest_rec w, int32_t rate) {
+  if (rate < kCurve5Growth) {
+    w.set(kBlastFade, w.get(kBlastFade) + 1);
+    if (w.get(kBlastFade) >= kCurve5Steps) {
+      w.set(kBlastFade, kCurve5Steps);
+      w.set(kObjState, w.get(kObjState) + 1);
+    }
+  }
+  return kBlastFullLevel - kCurve5LevelStep * int32_t(w.get(kBlastFade));
+}
+
+int32_t fx_blast_curve6(guest_rec w, int32_t& t) {
+  if (t <= kCurve6Full) return kBlastFullLevel;
+  w.set(kBlastFade, w.get(kBlastFade) + kCurve6Fade);
+  const int32_t level = fx_blast_faded_level(w.get(kBlastFade));
+  if (level == 0) fx_blast_end(w, t);
+  return level;
+}
 
 // Writes the blast's spin and scale: a diagonal of the size, then the turn of
 // the spin counter, one step further each frame. Shared with the second
@@ -127,21 +175,14 @@ void fx_blast_children(module_instance* m, uint32_t work, uint32_t second_flags)
 }
 
 // State 0 of the blast: sound flag, visibility, the curve's starting rates,
-// the model type (a large blast instead shakes the camera and throws two
-// children), the model binding and the start sound.
+// the model type (a large blast also plays its own sound, shakes the camera
+// and throws two children), the model binding and the start sound.
 uint32_t Fx_blast_init(module_instance* m, uint32_t work) {
   fn_frame f(m, kInitFrame);
   guest_rec w{m, work};
-  uint32_t c = w.get(kObjSubtype);
-  if (c == kSilentSubtype) {
-    w.set(kObjSubtype, kSilentAs);
-    c = kSilentAs;
-    w.set(kBlastSound, 0);
-  } else {
-    w.set(kBlastSound, 1);
-  }
+  const uint32_t c = fx_blast_subtype(w);
   w.set(kObjFlags, w.get(kObjFlags) | (w.get(kBlastSide) != 0 ? kSideFlags : kFxVisible));
-  const uint32_t r = c & kCurveMask;
+  const uint32_t r = c & kBlastCurveMask;
   const int32_t k = w.get(kBlastColumn);
   // QUIRK: curve and column index the rate table without a bound (the table
   // has rows for curves 0..6 and four columns); so do the side byte and the
@@ -149,26 +190,14 @@ uint32_t Fx_blast_init(module_instance* m, uint32_t work) {
   guest_rec rates{m, kStartRates + kStartRateRow * r + kStartRatePair * uint32_t(k)};
   w.set(kBlastRate, rates.get(kStartRate));
   w.set(kBlastAccel, rates.get(kStartAccel));
-  w.set(kFxModelColour, kStartColour);
-  w.set(kFxModelSize, 0);
-  w.set(kBlastFade, 0);
-  clear_bytes(m, work + kFxMatrix, kMatrixSize);
+  fx_blast_reset(m, work);
 
-  uint32_t type;
-  if (c & kModelType0) {
-    type = 0;
-  } else if (c & kLargeBlast) {
-    type = 2;
+  const uint32_t type = fx_blast_model_type(m, work, c);
+  if (!(c & kBlastModelType0) && (c & kBlastLarge)) {
     Sound_call2(m, kSoundLargeBlast, work + kFxModelPos);
     w.set(kBlastSound, 0);
-    guest_rec{m, kCameraWork}.set(kCamLift, kLargeBlastSwing);  // the camera's swing strength
+    guest_rec{m, kCameraWork}.set(kCamLift, kBlastCameraSwing);  // the camera's swing strength
     fx_blast_children(m, work, kChild2Flags);
-  } else {
-    type = r;
-    if (r < kGroundCurvesFirst || r > kGroundCurvesLast) {
-      int32_t below = int32_t(func_8004920C(m, work + kFxModelPos)) - w.get(kFxModelY);
-      type = below >= kHighAboveGround ? 1 : 0;
-    }
   }
   store_u8(m, f.local(0), type);
 
@@ -176,7 +205,7 @@ uint32_t Fx_blast_init(module_instance* m, uint32_t work) {
   // takes its own class back.
   w.set(kObjClass, load_u8(m, kModelClassBySide + w.get(kBlastSide)));
   Obj_model_bind(m, work, kResTableStage, f.local(0));
-  w.set(kObjClass, kBlastClass);
+  w.set(kObjClass, kFxClassBlast);
 
   w.set(kBlastSpin, 0);
   w.set(kObjState, 1);
@@ -186,90 +215,66 @@ uint32_t Fx_blast_init(module_instance* m, uint32_t work) {
 
 // Sub-state 0 of the running blast: grows the size by the rate (and the
 // rate by the acceleration), applies the curve's rule, which fades the
-// colour and may end the blast, then scales and spins the model.
+// colour and may end the blast, then scales and spins the model. Curves 1
+// and 2 and the default curve end at once, without a last drawn frame.
 uint32_t Fx_blast_size_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t rate = w.get(kBlastRate) + w.get(kBlastAccel);
-  w.set(kBlastRate, rate);
-  int32_t t = w.get(kFxModelSize) + rate;
-  w.set(kFxModelSize, t);
-  const uint32_t r = w.get(kObjSubtype) & kCurveMask;
+  int32_t t;
+  const int32_t rate = fx_blast_grow(w, t);
+  const uint32_t r = w.get(kObjSubtype) & kBlastCurveMask;
   const uint32_t k = uint32_t(w.get(kBlastColumn));
   const bool growing = rate > 0;
-  int32_t c = kFullLevel;
+  int32_t c = kBlastFullLevel;
   switch (r) {
     case 1: {
       if (t <= 0) {
-        blast_end(w);
+        fx_blast_end(w, t);
         return 0;
       }
       const int32_t fade = guest_rec{m, kFadeRows1 + kCurveRowBytes * k}.get(kFade1Size);
       if (!growing && t <= fade) {
-        c = kCurve1Level - div_s((fade - t) * kFullLevel, fade);
+        c = kCurve1Level - div_s((fade - t) * kBlastFullLevel, fade);
         c = c < 0 ? 0 : (c > kMaxLevel ? kMaxLevel : c);
       }
       break;
     }
     case 2: {
       if (!growing) {
-        blast_end(w);
+        fx_blast_end(w, t);
         return 0;
       }
       guest_rec row{m, kFadeRows2 + kCurveRowBytes * k};
       if (t > row.get(kFade2Size)) {
         w.set(kBlastFade, w.get(kBlastFade) + row.get(kFade2Step));
-        c = faded_level(w.get(kBlastFade));
+        c = fx_blast_faded_level(w.get(kBlastFade));
       }
       break;
     }
     case 4:
       if (!growing) {
-        w.set(kBlastRate, kCurve4Shrink);
         w.set(kBlastAccel, 0);
-        if (t < kCurve4End) {
-          w.set(kFxModelSize, 0);
-          w.set(kObjState, w.get(kObjState) + 1);
-          t = 0;
-          c = 0;
-        } else {
-          c = t <= kCurve4Full ? t >> kCurve4LevelShift : kFullLevel;
-        }
+        c = fx_blast_curve4_shrink(w, t);
       }
       break;
     case 5:
-      if (rate < kCurve5Growth) {
-        w.set(kBlastFade, w.get(kBlastFade) + 1);
-        if (w.get(kBlastFade) >= kCurve5Steps) {
-          w.set(kBlastFade, kCurve5Steps);
-          w.set(kObjState, w.get(kObjState) + 1);
-        }
-      }
-      c = kFullLevel - kCurve5LevelStep * int32_t(w.get(kBlastFade));
+      c = fx_blast_curve5(w, rate);
       break;
     case 6:
-      if (t > kCurve6Full) {
-        w.set(kBlastFade, w.get(kBlastFade) + kCurve6Fade);
-        c = faded_level(w.get(kBlastFade));
-        if (c == 0) {
-          w.set(kFxModelSize, 0);
-          w.set(kObjState, w.get(kObjState) + 1);
-          t = 0;
-        }
-      }
+      c = fx_blast_curve6(w, t);
       break;
     default: {
       if (growing) break;
       guest_rec row{m, kShrinkRows + kCurveRowBytes * k};
       const int32_t end = row.get(kShrinkEnd);
       if (t < end) {
-        blast_end(w);
+        fx_blast_end(w, t);
         return 0;
       }
       w.set(kBlastAccel, 0);
       w.set(kBlastRate, row.get(kShrinkRate));
       if (t > row.get(kShrinkFade)) {
-        c = kFullLevel;
+        c = kBlastFullLevel;
       } else if (t == 0) {
         // MENDED: a row whose end size is 0 or less reaches size 0 here, and
         // the console divided by it; the blast is fully faded at that size
@@ -277,12 +282,12 @@ uint32_t Fx_blast_size_step(module_instance* m, uint32_t work) {
         // 0 with end size 0".
         c = 0;
       } else {
-        c = div_s((t - end) * kFullLevel, t);
+        c = div_s((t - end) * kBlastFullLevel, t);
       }
       break;
     }
   }
-  w.set(kFxModelColour, uint32_t(c) * kGreyStep + kColourCode);
+  w.set(kFxModelColour, uint32_t(c) * kGreyStep + kModelColourSemi);
   fx_blast_matrix(m, work, t);
   return 0;
 }

@@ -25,12 +25,6 @@ constexpr uint32_t kSubTable = 0x8008A718;    // by +9
 constexpr port::field<uint8_t> kSmokeFrame = kFxSubState;
 constexpr port::field<uint8_t> kSmokeTimer = kFxFrame;
 
-constexpr uint32_t kCurveMask = 0x0F;
-constexpr uint32_t kLargeBlast = 0x20;
-constexpr uint32_t kOtherSide = 0x40;
-constexpr uint32_t kModelType0 = 0x80;  // subtypes 128 and up
-constexpr uint32_t kSilentSubtype = 254;
-constexpr uint32_t kSilentAs = 0xC2;
 constexpr uint32_t kSmokeSubtype = 255;
 constexpr uint32_t kHeavySubtype = 6;  // exactly 6 strikes harder
 
@@ -48,37 +42,18 @@ Start_rates start_rates(uint32_t r) {
   }
 }
 
-constexpr uint32_t kStartColour = 0x02808080;
-constexpr uint32_t kColourCode = 0x02000000;
-constexpr int32_t kFullLevel = 128;
-
-constexpr uint32_t kSoundBlast = 161;
-constexpr uint32_t kLargeBlastSwing = 30;
 constexpr uint32_t kChildFlags = 0x05;
-constexpr int32_t kHighAboveGround = 29;  // ground more than this below: model type 1
 
-// Hit volume: the record all blasts of this class share, the two sides
-// and the two attack words.
+// Hit volume: the record all blasts of this class share and the two attack
+// words.
 constexpr uint32_t kBlast2HitRecord = 0x800986D8;
-constexpr uint32_t kSideDefault = 0xC000;
-constexpr uint32_t kSideOther = 0xA000;
 constexpr uint32_t kAttackHeavy = 0x30000000;
 constexpr uint32_t kAttackDefault = 0x10000008;
-constexpr uint32_t kVolumeRecordBits = 128;
 
 // Curve rules.
 constexpr int32_t kCurve1Full = 256;
 constexpr int32_t kCurve2Fade = 270;
 constexpr uint32_t kCurve2FadeStep = 14;
-constexpr int32_t kCurve4Shrink = -20;
-constexpr int32_t kCurve4End = 100;
-constexpr int32_t kCurve4Full = 1024;
-constexpr uint32_t kCurve4LevelShift = 3;
-constexpr int32_t kCurve5Growth = 130;
-constexpr uint32_t kCurve5Steps = 8;
-constexpr int32_t kCurve5LevelStep = 16;
-constexpr int32_t kCurve6Full = 2048;
-constexpr uint32_t kCurve6Fade = 10;
 constexpr int32_t kDefaultShrink = -10;
 constexpr int32_t kDefaultEnd = 100;
 constexpr int32_t kDefaultFull = 256;
@@ -104,32 +79,19 @@ constexpr uint32_t kDebrisKindRow = 1;
 
 constexpr uint32_t kInitFrame = 8;  // a word whose low byte is the model type
 
-int32_t faded_level(uint32_t fade) {
-  return fade > uint32_t(kFullLevel) ? 0 : kFullLevel - int32_t(fade);
+// Smoke frame `n`.
+// QUIRK: the frame table is read without a bound; its data ends with a
+// frame of duration 0.
+guest_rec smoke_frame(module_instance* m, uint32_t n) {
+  return guest_rec{m, kSmokeFrames + kSmokeFrameBytes * n};
 }
 
-// The curve's end: size 0 and the release state; the frame still draws.
-void curve_end(guest_rec& w, int32_t& t) {
-  w.set(kFxModelSize, 0);
-  w.set(kObjState, w.get(kObjState) + 1);
-  t = 0;
-}
-
-// Loads smoke frame `n` into the sprite record; false (and the work
-// released) when the frame's duration is 0. QUIRK: the frame table is read
-// without a bound; its data ends with a frame of duration 0.
-bool smoke_frame_load(module_instance* m, uint32_t work, uint32_t n) {
-  guest_rec w{m, work}, fr{m, kSmokeFrames + kSmokeFrameBytes * n};
-  w.set(kSmokeTimer, fr.get(kFrameDuration));
-  if (w.get(kSmokeTimer) == 0) {
-    func_80031988(m, work);
-    return false;
-  }
+// Shows a smoke frame: texture, cell and size.
+void smoke_frame_show(guest_rec w, guest_rec fr) {
   w.set(kFxSprTexture, fr.get(kFrameTexture));
   w.set(kFxSprU, fr.get(kFrameU));
   w.set(kFxSprV, fr.get(kFrameV));
   w.set(kFxSprHalfSize, fr.get(kFrameSize));
-  return true;
 }
 
 }  // namespace
@@ -141,14 +103,13 @@ uint32_t Fx_blast2_main(module_instance* m, uint32_t work) {
 }
 
 // State 0: the smoke variant starts its sprite and throws its debris; a
-// model blast takes its curve's rates, its model type (a large blast also
-// shakes the camera and throws two class-0x80 children), binds its model
+// model blast takes its curve's rates, its model type, binds its model (a
+// large blast then shakes the camera and throws two class-0x80 children)
 // and plays the start sound.
 uint32_t Fx_blast2_init(module_instance* m, uint32_t work) {
   fn_frame f(m, kInitFrame);
   guest_rec w{m, work};
-  uint32_t c = w.get(kObjSubtype);
-  if (c == kSmokeSubtype) {
+  if (w.get(kObjSubtype) == kSmokeSubtype) {
     w.set(kObjFlags, kSmokeFlags);
     w.set(kObjState, kSmokeState);
     w.set(kFxSprColour, kSmokeColour);
@@ -158,42 +119,21 @@ uint32_t Fx_blast2_init(module_instance* m, uint32_t work) {
     Item_drop_burst_spawn(m, work + kFxModelPos, kDebrisCount, kDebrisThresholds, kDebrisKindRow);
     return 0;
   }
-  if (c == kSilentSubtype) {
-    w.set(kObjSubtype, kSilentAs);
-    c = kSilentAs;
-    w.set(kBlastSound, 0);
-  } else {
-    w.set(kBlastSound, 1);
-  }
+  const uint32_t c = fx_blast_subtype(w);
   w.set(kObjFlags, w.get(kObjFlags) | kFxVisible);
-  const uint32_t r = c & kCurveMask;
-  const Start_rates s = start_rates(r);
+  const Start_rates s = start_rates(c & kBlastCurveMask);
   w.set(kBlastRate, s.rate);
   w.set(kBlastAccel, s.accel);
-  w.set(kFxModelColour, kStartColour);
-  w.set(kBlastFade, 0);
-  w.set(kFxModelSize, 0);
-  clear_bytes(m, work + kFxMatrix, kMatrixSize);
+  fx_blast_reset(m, work);
 
-  const bool large = c < kModelType0 && (c & kLargeBlast);
-  uint32_t type;
-  if (c >= kModelType0) {
-    type = 0;
-  } else if (large) {
-    type = 2;
-  } else if (r >= 4 && r <= 6) {
-    type = r;
-  } else {
-    int32_t below = int32_t(func_8004920C(m, work + kFxModelPos)) - w.get(kFxModelY);
-    type = below > kHighAboveGround ? 1 : 0;
-  }
+  const uint32_t type = fx_blast_model_type(m, work, c);
   store_u32(m, f.local(0), type);
   Obj_model_bind(m, work, kResTableStage, f.local(0));
-  if (large) {
-    guest_rec{m, kCameraWork}.set(kCamLift, kLargeBlastSwing);  // the camera's swing strength
+  if (!(c & kBlastModelType0) && (c & kBlastLarge)) {
+    guest_rec{m, kCameraWork}.set(kCamLift, kBlastCameraSwing);  // the camera's swing strength
     fx_blast_children(m, work, kChildFlags);
   }
-  w.set(kFxTimer, 0);
+  w.set(kBlastSpin, 0);
   w.set(kObjState, w.get(kObjState) + 1);
   if (w.get(kBlastSound)) Sound_call2(m, kSoundBlast, work + kFxModelPos);
   return 0;
@@ -207,10 +147,10 @@ uint32_t Fx_blast2_run(module_instance* m, uint32_t work) {
   fx_class_run(m, work, kFxSubState, kSubTable);
   const int32_t radius = w.get(kFxModelSize) / 2;
   const uint32_t c = w.get(kObjSubtype);
-  const uint32_t side = (c & kOtherSide) ? kSideOther : kSideDefault;
+  const uint32_t side = (c & kBlastOtherSide) ? kBlastSideA : kBlastSideDefault;
   const uint32_t attack = c == kHeavySubtype ? kAttackHeavy : kAttackDefault;
   func_800341BC(m, work + kFxModelPos, uint32_t(radius), 0, side, w.get(kObjSlotId),
-                kBlast2HitRecord, attack, 0, kVolumeRecordBits);
+                kBlast2HitRecord, attack, 0, kNotATarget);
   return 0;
 }
 
@@ -220,72 +160,53 @@ uint32_t Fx_blast2_run(module_instance* m, uint32_t work) {
 uint32_t Fx_blast2_size_step(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t rate = w.get(kBlastRate) + w.get(kBlastAccel);
-  w.set(kBlastRate, rate);
-  int32_t t = w.get(kFxModelSize) + rate;
-  w.set(kFxModelSize, t);
+  int32_t t;
+  const int32_t rate = fx_blast_grow(w, t);
   const bool growing = rate > 0;
-  int32_t level = kFullLevel;
-  switch (w.get(kObjSubtype) & kCurveMask) {
+  int32_t level = kBlastFullLevel;
+  switch (w.get(kObjSubtype) & kBlastCurveMask) {
     case 1:
       if (t < 0) {
-        curve_end(w, t);
-        level = growing ? kFullLevel : 0;
+        fx_blast_end(w, t);
+        level = growing ? kBlastFullLevel : 0;
       } else {
-        level = (growing || t >= kCurve1Full) ? kFullLevel : t / 2;
+        level = (growing || t >= kCurve1Full) ? kBlastFullLevel : t / 2;
       }
       break;
     case 2:
       if (!growing) {
-        curve_end(w, t);
+        fx_blast_end(w, t);
       } else if (t > kCurve2Fade) {
         w.set(kBlastFade, w.get(kBlastFade) + kCurve2FadeStep);
-        level = faded_level(w.get(kBlastFade));
+        level = fx_blast_faded_level(w.get(kBlastFade));
       }
       break;
     case 4:
-      if (growing) break;
-      w.set(kBlastRate, kCurve4Shrink);
-      if (t < kCurve4End) {
-        curve_end(w, t);
-        level = 0;
-      } else {
-        level = t <= kCurve4Full ? t >> kCurve4LevelShift : kFullLevel;
-      }
+      // The acceleration stays: the shrink is 25 a frame.
+      if (!growing) level = fx_blast_curve4_shrink(w, t);
       break;
     case 5:
       // Ends by its fade counter, whatever the size; the size stays.
-      if (rate < kCurve5Growth) {
-        w.set(kBlastFade, w.get(kBlastFade) + 1);
-        if (w.get(kBlastFade) >= kCurve5Steps) {
-          w.set(kBlastFade, kCurve5Steps);
-          w.set(kObjState, w.get(kObjState) + 1);
-        }
-      }
-      level = kFullLevel - kCurve5LevelStep * int32_t(w.get(kBlastFade));
+      level = fx_blast_curve5(w, rate);
       break;
     case 6:
-      if (t > kCurve6Full) {
-        w.set(kBlastFade, w.get(kBlastFade) + kCurve6Fade);
-        level = faded_level(w.get(kBlastFade));
-        if (level == 0) curve_end(w, t);
-      }
+      level = fx_blast_curve6(w, t);
       break;
     default:
       if (growing) break;
       w.set(kBlastRate, kDefaultShrink);
       if (t < kDefaultEnd) {
-        curve_end(w, t);
+        fx_blast_end(w, t);
         // QUIRK: the level goes negative on the last frame, so the colour
         // word is 0xFFFFFF9C (its code byte included); the size is 0 then.
         level = kDefaultEndLevel;
       } else {
-        level = t < kDefaultFull ? t - kDefaultEnd : kFullLevel;
+        level = t < kDefaultFull ? t - kDefaultEnd : kBlastFullLevel;
       }
       break;
   }
   const uint32_t l = uint32_t(level);
-  w.set(kFxModelColour, (l << 16) | (l << 8) | l | kColourCode);
+  w.set(kFxModelColour, (l << 16) | (l << 8) | l | kModelColourSemi);
   fx_blast_matrix(m, work, t);
   return 0;
 }
@@ -296,6 +217,7 @@ uint32_t Fx_blast2_sub_none1(module_instance* m, uint32_t) {
   return 0;
 }
 
+// The second empty sub-state.
 uint32_t Fx_blast2_sub_none2(module_instance* m, uint32_t) {
   fn_frame f(m);
   return 0;
@@ -325,11 +247,17 @@ uint32_t Fx_blast2_smoke_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Shows the smoke's first frame.
+// Shows the smoke's first frame for its duration.
+// QUIRK: the first frame's duration is not tested for the end: a 0 there
+// wraps the byte counter to 256 frames; only a later frame's 0 ends the
+// smoke (FxBlast2Test.AFirstSmokeFrameOfDuration0LastsItsWrappedCount).
 uint32_t Fx_blast2_smoke_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  guest_rec{m, work}.set(kSmokeFrame, 0);
-  smoke_frame_load(m, work, 0);
+  guest_rec w{m, work};
+  guest_rec fr = smoke_frame(m, 0);
+  w.set(kSmokeFrame, 0);
+  w.set(kSmokeTimer, fr.get(kFrameDuration));
+  smoke_frame_show(w, fr);
   return 0;
 }
 
@@ -341,7 +269,13 @@ uint32_t Fx_blast2_smoke_step(module_instance* m, uint32_t work) {
   w.set(kSmokeTimer, w.get(kSmokeTimer) - 1);
   if (w.get(kSmokeTimer) != 0) return 0;
   w.set(kSmokeFrame, w.get(kSmokeFrame) + 1);
-  smoke_frame_load(m, work, w.get(kSmokeFrame));
+  guest_rec fr = smoke_frame(m, w.get(kSmokeFrame));
+  w.set(kSmokeTimer, fr.get(kFrameDuration));
+  if (w.get(kSmokeTimer) == 0) {
+    func_80031988(m, work);
+    return 0;
+  }
+  smoke_frame_show(w, fr);
   return 0;
 }
 

@@ -4,7 +4,7 @@
 // per-frame hit volume, with the ground shock that knocks player 0 down, and
 // the shared release and empty state routines.
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
-#include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/fx_blast.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -26,15 +26,7 @@ constexpr uint32_t kSparkStates = 0x8008A288;
 constexpr uint32_t kSpriteStates = 0x8008A290;
 constexpr uint32_t kItemDropStates = 0x8008A358;
 
-// The blast's fields: size column, side choice, ground-shock level.
-constexpr port::field<int8_t> kBlastColumn{13};
-constexpr port::field<uint8_t> kBlastSideChoice{14};
-constexpr port::field<uint8_t> kBlastShockLevel{15};
-constexpr uint8_t kBlastSideBySubtype = 0;
-constexpr uint8_t kBlastSidePlayer = 1;
-
-// Subtype bits and the ground-shock subtype.
-constexpr uint8_t kBlastSubtypeSideA = 0x40;
+// The ground-shock subtype.
 constexpr uint8_t kBlastSubtypeShock = 6;
 
 // Attack values: 0x10000000 plus the column's byte of 0x80097DDC; the
@@ -43,14 +35,15 @@ constexpr uint32_t kBlastAttackBytes = 0x80097DDC;
 constexpr uint32_t kBlastAttackBase = 0x10000000;
 constexpr uint32_t kBlastShockAttack = 0x31000000;
 
-// Sides of the hit volume.
+// Sides of the player's attacks: player 0's own and another owner's.
 constexpr uint32_t kSidePlayer = 0x4000;
-constexpr uint32_t kSideA = 0xA000;
-constexpr uint32_t kSideDefault = 0xC000;
+constexpr uint32_t kSideOtherOwner = 0x6000;
 
-// The hit record every blast shares, and the volume's record bits.
+// A player shot's segment flags.
+constexpr uint32_t kShotSegmentFlags = 512;
+
+// The hit record every blast shares.
 constexpr uint32_t kBlastHitRecord = 0x800986C0;
-constexpr uint32_t kBlastTargetFlags = 128;
 
 // Ground shock: player 0's position, airborne byte and hit flags word.
 constexpr uint32_t kPl0 = kPl00Work;
@@ -87,31 +80,48 @@ void blast_hit_volume(module_instance* m, uint32_t work) {
   int32_t size = w.get(kFxModelSize);
   int32_t radius = size / 2;
   uint32_t side;
-  uint32_t choice = w.get(kBlastSideChoice);
+  uint32_t choice = w.get(kBlastSide);
   if (choice == kBlastSidePlayer) {
     side = kSidePlayer;
   } else if (choice != kBlastSideBySubtype) {
     return;
   } else {
     uint32_t subtype = w.get(kObjSubtype);
-    if (subtype & kBlastSubtypeSideA) {
-      side = kSideA;
+    if (subtype & kBlastOtherSide) {
+      side = kBlastSideA;
     } else if (subtype == kBlastSubtypeShock) {
       if (w.get(kBlastShockLevel) != 0) {
         blast_ground_shock(m, w, radius);
         return;
       }
       value = kBlastShockAttack;
-      side = kSideDefault;
+      side = kBlastSideDefault;
     } else {
-      side = kSideDefault;
+      side = kBlastSideDefault;
     }
   }
   func_800341BC(m, work + kFxModelPos, uint32_t(radius), 0, side, w.get(kObjSlotId),
-                kBlastHitRecord, value, 0, kBlastTargetFlags);
+                kBlastHitRecord, value, 0, kNotATarget);
 }
 
 }  // namespace
+
+uint32_t fx_sprite_spawn_at(module_instance* m, uint32_t pos) {
+  const uint32_t fx = func_80031618(m);
+  if (fx == 0) return 0;
+  guest_rec p{m, pos}, e{m, fx};
+  e.set(kFxSprX, p.get(kSvX));
+  e.set(kFxSprY, p.get(kSvY));
+  e.set(kFxSprZ, p.get(kSvZ));
+  return fx;
+}
+
+void pl_shot_segment_add(module_instance* m, uint32_t work, uint32_t size, uint32_t attack) {
+  guest_rec w{m, work};
+  const uint32_t side = w.get(kPlShotOwner) != 0 ? kSideOtherOwner : kSidePlayer;
+  func_8003430C(m, work + kObjPos, size, work + kObjPrevPos, size, kShotSegmentFlags, side,
+                w.get(kObjSlotId), work + kPlShotHitRecord, attack, 0, kNotATarget);
+}
 
 uint32_t fx_class_run(module_instance* m, uint32_t work, port::field<uint8_t> state,
                       uint32_t table) {
@@ -208,26 +218,31 @@ uint32_t Fx_sprite_release(module_instance* m, uint32_t work) {
 }
 
 // Empty state routines: the work keeps running and showing unchanged.
+// The shot's unused state.
 uint32_t Pl_shot_state_none(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;
 }
 
+// Blast sub-states that keep the size and colour (the hit volume goes on).
 uint32_t Fx_blast_sub_none1(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;
 }
 
+// The blast's second empty sub-state.
 uint32_t Fx_blast_sub_none2(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;
 }
 
+// Swelling-model states that leave the model as it is.
 uint32_t Fx_swell_state_none1(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;
 }
 
+// The swelling model's second empty state.
 uint32_t Fx_swell_state_none2(module_instance* m, uint32_t) {
   port::fn_frame f(m);
   return 0;

@@ -34,20 +34,22 @@ constexpr uint32_t kSoundFlash = 155;
 constexpr int32_t kDefaultSparkScale = 12;
 constexpr uint32_t kScaleShift = 4;
 
-// The half size at running frame `i`. QUIRK: the table is indexed by the
-// frame count without a bound.
+// The half size at running frame `i`.
+// QUIRK: the table is indexed by the frame count without a bound.
 int32_t member_size(module_instance* m, uint32_t work, const Member& k, uint32_t i) {
   int32_t s = load_u8(m, k.sizes + i);
   if (!k.spark) return s;
   return (guest_rec{m, work}.get(kSparkScale) * s) >> kScaleShift;
 }
 
+// Shows cell d of the member's (u, v) pairs.
 void set_cell(module_instance* m, uint32_t work, const Member& k, uint32_t d) {
   guest_rec w{m, work};
   w.set(kFxSprU, load_u8(m, k.cells + 2 * d));
   w.set(kFxSprV, load_u8(m, k.cells + 2 * d + 1));
 }
 
+// The start both members share (state 0).
 void member_init(module_instance* m, uint32_t work, const Member& k) {
   guest_rec w{m, work};
   w.set(kFxSprTexture, kSpriteTextureDefault);
@@ -64,6 +66,7 @@ void member_init(module_instance* m, uint32_t work, const Member& k) {
   if (!k.spark && w.get(kFlashSound) != 0) Sound_call2(m, kSoundFlash, work + kFxSprPos);
 }
 
+// One animation frame both members share (state 1).
 void member_step(module_instance* m, uint32_t work, const Member& k) {
   guest_rec w{m, work};
   w.set(kFrames, w.get(kFrames) + 1);

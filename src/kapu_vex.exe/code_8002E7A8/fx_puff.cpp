@@ -92,19 +92,21 @@ uint32_t Fx_puff_init(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// The three moving phases.
+// State 1: the first moving phase.
 uint32_t Fx_puff_phase1(module_instance* m, uint32_t work) {
   fn_frame f(m);
   puff_phase(m, work, 1);
   return 0;
 }
 
+// State 2: the second moving phase.
 uint32_t Fx_puff_phase2(module_instance* m, uint32_t work) {
   fn_frame f(m);
   puff_phase(m, work, 2);
   return 0;
 }
 
+// State 3: the third moving phase.
 uint32_t Fx_puff_phase3(module_instance* m, uint32_t work) {
   fn_frame f(m);
   puff_phase(m, work, 3);

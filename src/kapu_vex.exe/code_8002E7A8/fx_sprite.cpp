@@ -13,15 +13,7 @@ namespace {
 
 constexpr uint8_t kVisibleTurned = kFxVisible | kFxSpriteTurned;
 
-// Kind rows (executable data), 12 bytes each.
-constexpr uint32_t kKindRows = 0x80097DF0;
-constexpr uint32_t kKindRowBytes = 12;
-constexpr port::field<uint32_t> kKindTexture{0};
-constexpr port::field<uint32_t> kKindColour{4};
-constexpr port::field<uint8_t> kKindU{8};
-constexpr port::field<uint8_t> kKindV{9};
-constexpr port::field<uint8_t> kKindSize{10};
-constexpr port::field<uint8_t> kKindFirstState{11};
+// Kind rows (fx_work.h).
 constexpr uint32_t kLastSizedKind = 15;  // kinds 16.. are kinds 0.. drawn at size 64
 constexpr uint32_t kLargeKindOffset = 16;
 constexpr int32_t kLargeKindSize = 64;
@@ -37,8 +29,8 @@ constexpr port::field<uint8_t> kFade = kFxFrame;
 constexpr port::field<uint16_t> kHalfSizeU{kFxSprHalfSize.offset};  // read unsigned
 constexpr uint32_t kAccel = 40;  // i16 x, y, z
 constexpr uint32_t kVel = 48;    // i16 x, y, z
-constexpr port::field<uint32_t> kAccelXY{40};
-constexpr port::field<uint32_t> kAccelZ{44};
+constexpr port::field<uint32_t> kAccelXY{kAccel};    // x and y as one word
+constexpr port::field<uint32_t> kAccelZ{kAccel + 4};  // z and the halfword after it
 constexpr port::field<int16_t> kVelX = kSvX.within(kVel);
 constexpr port::field<int16_t> kVelY = kSvY.within(kVel);
 constexpr port::field<int16_t> kVelZ = kSvZ.within(kVel);
@@ -85,14 +77,14 @@ uint32_t Fx_sprite_init(module_instance* m, uint32_t work) {
     kind -= kLargeKindOffset;
     w.set(kObjSubtype, kind);
   }
-  guest_rec row{m, kKindRows + kKindRowBytes * kind};
-  w.set(kFxSprHalfSize, large ? kLargeKindSize : int32_t(row.get(kKindSize)));
-  w.set(kFxSprTexture, row.get(kKindTexture));
-  w.set(kFxSprColour, row.get(kKindColour));
-  w.set(kFxSprU, row.get(kKindU));
-  w.set(kFxSprV, row.get(kKindV));
+  guest_rec row{m, fx_sprite_kind_row(kind)};
+  w.set(kFxSprHalfSize, large ? kLargeKindSize : int32_t(row.get(kFxKindHalfSize)));
+  w.set(kFxSprTexture, row.get(kFxKindTexture));
+  w.set(kFxSprColour, row.get(kFxKindColour));
+  w.set(kFxSprU, row.get(kFxKindU));
+  w.set(kFxSprV, row.get(kFxKindV));
   w.set(kFade, 0);
-  w.set(kObjState, row.get(kKindFirstState));
+  w.set(kObjState, row.get(kFxKindFirstState));
   return 0;
 }
 

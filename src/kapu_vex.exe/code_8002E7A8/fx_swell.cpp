@@ -1,6 +1,7 @@
 // The swelling model (Fx_swell_main's class): a bound model that grows by
 // 4373/4096 and fades by 8 a channel each frame for sixteen frames, drawn
 // with the model's own colour array.
+#include "src/kapu_vex.exe/code_80027678/model_data.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -10,12 +11,11 @@ namespace {
 
 constexpr port::field<uint8_t> kFramesLeft = kFxTimer;
 constexpr uint32_t kSwellFrames = 16;
-constexpr uint32_t kStartColour = 0x02808080;
+constexpr uint32_t kStartColour = 0x02808080;  // semi-transparent, grey 128
 constexpr uint32_t kFadeStep = 0x080808;
 constexpr uint32_t kReleaseState = 2;
 
-// Model_set: the near model at +112; a model's colour array at +16.
-constexpr port::field<uint32_t> kSetNearModel{112};
+// A model's colour array, which the colour-array drawers read.
 constexpr port::field<uint32_t> kModelColours{16};
 
 // The growth factor, one VECTOR in the frame.
@@ -32,7 +32,7 @@ uint32_t Fx_swell_init(module_instance* m, uint32_t work) {
   w.set(kObjFlags, w.get(kObjFlags) | kFxVisible);
   Obj_model_bind(m, work, kResTableStage, 0);
   w.set(kFxModelColour, kStartColour);
-  const uint32_t near_model = guest_rec{m, w.get(kFxModelSet)}.get(kSetNearModel);
+  const uint32_t near_model = guest_rec{m, w.get(kFxModelSet)}.get(model_set_slot(kModelSlotNear));
   w.set(kFxModelColours, guest_rec{m, near_model}.get(kModelColours));
   w.set(kObjState, 1);
   w.set(kFramesLeft, kSwellFrames);

@@ -14,14 +14,10 @@
 
 namespace kapu {
 
-// ---- class and drawer tables ------------------------------------------------
+// ---- class numbers -------------------------------------------------------------
 
-// Class routine of class c at table + 4 c: the second 268-byte pool (player
-// shots) and the 72-byte pool (effects, classes 128 and up).
-constexpr uint32_t kFxClassTable268b = 0x80089820;
-constexpr uint32_t kFxClassTable72 = 0x80089858;
-// Drawer of a visible work at 0x800898D0 + (byte +0 & 0x1C).
-constexpr uint32_t kFxDrawerTable = 0x800898D0;
+// The class tables that name each class's routine are the pool runners'
+// (main/obj_runners.h); the drawer table is the draw passes'.
 
 // Common class numbers (byte +2).
 constexpr uint8_t kFxClassBlast = 0x80;
@@ -145,6 +141,36 @@ inline uint32_t burst_life_count(uint32_t code) { return (code >> 16) & 0xFF; }
 inline uint32_t burst_life_row(uint32_t code) { return (code >> 24) & 0xFF; }
 inline uint32_t burst_code(uint32_t money, uint32_t money_row, uint32_t life, uint32_t life_row) {
   return (money & 0xFF) | (money_row & 0xFF) << 8 | (life & 0xFF) << 16 | (life_row & 0xFF) << 24;
+}
+
+// ---- the player's shot works (second 268-byte pool) ------------------------
+
+// Fields the spawner writes and both player shot classes read: the lock-on
+// claim (bit 7 of +3 while a lock-on slot is held, the slot number at +13)
+// and the owner's slot id (0 = player 0).
+constexpr port::field<uint8_t> kPlShotLock = kObjSubtype;
+constexpr uint8_t kPlShotLockHeld = 0x80;
+constexpr port::field<int8_t> kPlShotLockSlot{kFxParam1.offset};
+constexpr port::field<uint8_t> kPlShotOwner = kFxParam0;
+// The spawner's fire slot flag (1 first fire button, 0 second), in the
+// fourth halfword of the position.
+constexpr port::field<int16_t> kPlShotSlotFlag = kSvPad.within(kObjPos);
+// The shot's hit record, where the hit list leaves what its attack struck.
+constexpr uint32_t kPlShotHitRecord = kObjTarget;
+
+// Registers a player shot's attack segment for this frame, from its point
+// +20 to its previous point +44, both of hit size `size`: player 0's own
+// attack side, or another owner's.
+void pl_shot_segment_add(module_instance* m, uint32_t work, uint32_t size, uint32_t attack);
+
+// Takes a 72-byte work for a sprite effect at the position `pos` (three
+// i16) into its sprite record; 0, and nothing written, when the pool is full.
+uint32_t fx_sprite_spawn_at(module_instance* m, uint32_t pos);
+
+// Copies 8 bytes (a position with its fourth halfword) as two words.
+inline void fx_copy8(module_instance* m, uint32_t from, uint32_t to) {
+  store_u32(m, to, load_u32(m, from));
+  store_u32(m, to + 4, load_u32(m, from + 4));
 }
 
 // ---- the class routine family -----------------------------------------------------

@@ -42,35 +42,24 @@ constexpr uint32_t kKindHalfWidths = 0x80097E70; // u16: touch half-width
 constexpr uint32_t kKindHSpeeds = 0x80097E9C;    // i16
 constexpr uint32_t kKindVSpeeds = 0x80097EA8;    // i16
 constexpr uint32_t kKindCollision = 0x8008A310;  // 12-byte collision records
-constexpr uint32_t kCollisionBytes = 12;
+
+// Launch and tumble: the speed jitter, the spin and tumble angles taken from
+// one random number, and the random turns of a tumble.
 constexpr uint32_t kSpeedJitter = 3;
 constexpr uint32_t kTumbleShift = 4;
 constexpr uint32_t kSpinMask = 0xFFF;
 constexpr uint32_t kTrigShift = 12;
-
-// Tumbling: random turns about x and y each frame.
 constexpr uint32_t kTumbleRandMask = 0x7F;
 constexpr int32_t kTumbleBase = 128;
 constexpr uint32_t kSpinRandMask = 0x3F;
 constexpr int32_t kSpinBase = 64;
 
-// The tumble frame: the matrix, its angles and its scale vector.
-constexpr uint32_t kTumbleMatrix = 0;
-constexpr uint32_t kTumbleAngles = kTumbleMatrix + kMatrixSize;
-constexpr uint32_t kTumbleScale = kTumbleAngles + kSvectorSize;
-constexpr uint32_t kTumbleFrameBytes = kTumbleScale + kVectorSize;
-
-// Flight: the old and the new position.
-constexpr uint32_t kFlightOld = 0;
-constexpr uint32_t kFlightNew = 8;
-constexpr uint32_t kFlightFrameBytes = 16;
+// A drop lands once it falls at 3 or less; it then rests with a timer of 1.
 constexpr int32_t kSettleSpeed = 3;
+constexpr uint32_t kRestTimer = 1;
 
-// States, as the routines move between them.
-constexpr uint32_t kStateTouched = 5;
-
-// The touch box around an item: half-width h plus 50 across, h below to
-// h + 150 above (y grows downward).
+// The touch box: the reach plus 50 across, the reach below to the reach
+// plus 150 above.
 constexpr int32_t kTouchAcross = 50;
 constexpr int32_t kTouchHeight = 150;
 
@@ -84,23 +73,127 @@ constexpr uint32_t kSoundDropTaken = 207;
 
 uint32_t kind_of(guest_rec& w) { return w.get(kDropKind); }
 
-// The matrix as the scale alone on the diagonal (x, y, z).
-void drop_diag(guest_rec& w, uint32_t sx, uint32_t sy, uint32_t sz) {
+// A resting state: counts the timer down, then moves on `advance` states.
+void rest_timer(guest_rec& w, uint32_t advance) {
+  const uint32_t t = w.get(kDropTimer);
+  // QUIRK: a timer of 0 wraps and rests 256 frames.
+  w.set(kDropTimer, t - 1);
+  if (t == 1) w.set(kObjState, w.get(kObjState) + advance);
+}
+
+}  // namespace
+
+// ---- steps the drops and the pickups share --------------------------------------
+
+void drop_set_diag(guest_rec& w, uint32_t sx, uint32_t sy, uint32_t sz) {
   const uint32_t d[3] = {sx, sy, sz};
   for (uint32_t row = 0; row < 3; ++row)
     for (uint32_t col = 0; col < 3; ++col) w.set(drop_mat(row, col), row == col ? d[row] : 0u);
 }
 
-bool touches(module_instance* m, uint32_t player_pos, guest_rec& w, uint32_t h) {
-  const uint32_t dx = uint32_t(load_s16(m, player_pos) - w.get(kDropPosX));
-  const uint32_t dy = uint32_t(load_s16(m, player_pos + 2) - w.get(kDropPosY));
-  const uint32_t dz = uint32_t(load_s16(m, player_pos + 4) - w.get(kDropPosZ));
-  const uint32_t across = 2 * h + 2 * kTouchAcross;
-  return dx + h + kTouchAcross <= across && dz + h + kTouchAcross <= across &&
-         dy + h <= 2 * h + kTouchHeight;
+void drop_launch(module_instance* m, guest_rec& w, uint32_t angle, uint32_t r, int32_t hspeed,
+                 int32_t vspeed) {
+  w.set(kDropTumble, r >> kTumbleShift);
+  w.set(kDropSpin, r & kSpinMask);
+  const uint32_t speed = uint32_t(int32_t(r & kSpeedJitter) + hspeed);
+  w.set(kDropVelX, uint32_t(int32_t(uint32_t(rcos(m, angle)) * speed) >> kTrigShift));
+  w.set(kDropVelY, uint32_t(vspeed + int32_t(r & kSpeedJitter)));
+  w.set(kDropVelZ, uint32_t(int32_t(uint32_t(rsin(m, angle)) * speed) >> kTrigShift));
 }
 
-}  // namespace
+void drop_tumble(module_instance* m, uint32_t work, uint32_t frame) {
+  guest_rec w{m, work};
+  const uint32_t q = rand(m);
+  w.set(kDropTumble, uint32_t(w.get(kDropTumble) + int32_t(q & kTumbleRandMask) + kTumbleBase));
+  w.set(kDropSpin, uint32_t(w.get(kDropSpin) + int32_t(q & kSpinRandMask) + kSpinBase));
+  const uint32_t mat = frame + kDropTumbleMatrix;
+  guest_rec angles{m, frame + kDropTumbleAngles};
+  angles.set(kSvX, uint32_t(w.get(kDropTumble)));
+  angles.set(kSvY, uint32_t(w.get(kDropSpin)));
+  angles.set(kSvZ, 0);
+  RotMatrix(m, frame + kDropTumbleAngles, mat);
+  guest_rec scale{m, frame + kDropTumbleScale};
+  const uint32_t s = uint32_t(w.get(kDropScale));
+  scale.set(kVecX, s);
+  scale.set(kVecY, s);
+  scale.set(kVecZ, s);
+  ScaleMatrix(m, mat, frame + kDropTumbleScale);
+  for (uint32_t i = 0; i < kDropMatrix3x3Bytes; i += 2)
+    store_u16(m, work + kDropMatrix + i, load_u16(m, mat + i));
+}
+
+void drop_copy_pos(module_instance* m, uint32_t work, uint32_t to) {
+  guest_rec w{m, work};
+  store_u32(m, to, w.get(kDropPosXY));
+  store_u32(m, to + 4, w.get(kDropPosZScale));
+}
+
+void drop_fly(module_instance* m, uint32_t work, uint32_t old_pos, uint32_t new_pos) {
+  guest_rec w{m, work};
+  drop_copy_pos(m, work, old_pos);
+  const port::field<int16_t> pos[3] = {kDropPosX, kDropPosY, kDropPosZ};
+  const port::field<int16_t> vel[3] = {kDropVelX, kDropVelY, kDropVelZ};
+  const port::field<int16_t> acc[3] = {kDropAccelX, kDropAccelY, kDropAccelZ};
+  for (int a = 0; a < 3; ++a) {
+    const int32_t v = w.get(vel[a]) + w.get(acc[a]);
+    w.set(vel[a], uint32_t(v));
+    w.set(pos[a], uint32_t(w.get(pos[a]) + v));
+  }
+  drop_copy_pos(m, work, new_pos);
+}
+
+uint32_t drop_collide(module_instance* m, uint32_t work, uint32_t new_pos, uint32_t old_pos,
+                      uint32_t collision) {
+  const uint32_t flags = func_8004B5CC(m, new_pos, old_pos, 1, collision);
+  if (flags != 0) {
+    guest_rec w{m, work};
+    w.set(kDropPosX, load_u16(m, new_pos));
+    w.set(kDropPosYZ, load_u32(m, new_pos + 2));
+  }
+  return flags;
+}
+
+void drop_settle(module_instance* m, uint32_t work, uint32_t timer) {
+  guest_rec w{m, work};
+  w.set(kDropTimer, timer);
+  w.set(kDropVelY, 0);
+  const uint32_t s = uint32_t(w.get(kDropScale));
+  drop_set_diag(w, s, s, s);
+  w.set(kObjState, w.get(kObjState) + 1);
+  RotMatrixY(m, uint32_t(w.get(kDropSpin)), work + kDropMatrix);
+}
+
+bool drop_touched_by(module_instance* m, uint32_t player, guest_rec& w, uint32_t reach) {
+  guest_rec pl{m, player};
+  const uint32_t dx = uint32_t(pl.get(kObjPosX) - w.get(kDropPosX));
+  const uint32_t dy = uint32_t(pl.get(kObjPosY) - w.get(kDropPosY));
+  const uint32_t dz = uint32_t(pl.get(kObjPosZ) - w.get(kDropPosZ));
+  const uint32_t across = 2 * reach + 2 * kTouchAcross;
+  return dx + reach + kTouchAcross <= across && dz + reach + kTouchAcross <= across &&
+         dy + reach <= 2 * reach + kTouchHeight;
+}
+
+void drop_hop_start(guest_rec& w) {
+  w.set(kDropVelY, uint32_t(kHopSpeed));
+  w.set(kDropAccelY, kHopAccel);
+  w.set(kObjState, w.get(kObjState) + 1);
+}
+
+void drop_hop(module_instance* m, uint32_t work, uint32_t start_sizes) {
+  guest_rec w{m, work};
+  const int32_t s = w.get(kDropScale);
+  drop_set_diag(w, uint32_t(s >> 1), uint32_t(s), uint32_t(s >> 1));
+  RotMatrixY(m, kHopAngle, work + kDropMatrix);
+  const int32_t vy = sext16(uint32_t(w.get(kDropVelY) + w.get(kDropAccelY)));
+  w.set(kDropVelY, uint32_t(vy));
+  w.set(kDropPosY, uint32_t(w.get(kDropPosY) + vy));
+  // QUIRK: the kind indexes the sizes without a bound.
+  const uint32_t shrink = load_u16(m, start_sizes + 2 * w.get(kDropKind)) >> kHopShrinkShift;
+  w.set(kDropScale, w.get(kDropScaleU) - shrink);
+  if (vy >= 0) w.set(kObjState, w.get(kObjState) + 1);
+}
+
+// ---- item drops -------------------------------------------------------------------
 
 uint32_t Item_drop_spin(module_instance* m, uint32_t work);
 uint32_t Item_drop_touch(module_instance* m, uint32_t work);
@@ -141,14 +234,8 @@ uint32_t Item_drop_burst_spawn(module_instance* m, uint32_t pos, uint32_t count,
     w.set(kDropKind, k);
     // QUIRK: the kind indexes its tables without a bound.
     w.set(kDropScale, load_u16(m, kKindScales + 2 * k));
-    w.set(kDropTumble, u >> kTumbleShift);
-    w.set(kDropSpin, u & kSpinMask);
-    const uint32_t speed = uint32_t(int32_t(u & kSpeedJitter) + load_s16(m, kKindHSpeeds + 2 * k));
-    w.set(kDropVelX, uint32_t(int32_t(uint32_t(rcos(m, g)) * speed) >> kTrigShift));
-    w.set(kDropVelY, uint32_t(load_s16(m, kKindVSpeeds + 2 * k) + int32_t(u & kSpeedJitter)));
-    w.set(kDropVelZ, uint32_t(int32_t(uint32_t(rsin(m, g)) * speed) >> kTrigShift));
-    w.set(kDropAccelX, 0);
-    w.set(kDropAccelY, kDropGravity);
+    drop_launch(m, w, g, u, load_s16(m, kKindHSpeeds + 2 * k), load_s16(m, kKindVSpeeds + 2 * k));
+    w.set(kDropAccelXY, kDropGravityWord);
     w.set(kDropAccelZ, 0);
     w.set(kDropColour, load_u32(m, kDropColours + 4 * (uint32_t(rand(m)) & kColourPick)));
   }
@@ -173,46 +260,24 @@ uint32_t Item_drop_init(module_instance* m, uint32_t work) {
 // its size and bounces it at half speed, or settles it once it falls at 3 or
 // less; walls turn it away.
 uint32_t Item_drop_bounce(module_instance* m, uint32_t work) {
-  fn_frame f(m, kFlightFrameBytes);
+  fn_frame f(m, kDropFlightFrameBytes);
   guest_rec w{m, work};
-  const uint32_t old_pos = f.local(kFlightOld), new_pos = f.local(kFlightNew);
-  store_u32(m, old_pos, w.get(kDropPosXY));
-  store_u32(m, old_pos + 4, w.get(kDropPosZScale));
-  const port::field<int16_t> pos[3] = {kDropPosX, kDropPosY, kDropPosZ};
-  const port::field<int16_t> vel[3] = {kDropVelX, kDropVelY, kDropVelZ};
-  const port::field<int16_t> acc[3] = {kDropAccelX, kDropAccelY, kDropAccelZ};
-  for (int a = 0; a < 3; ++a) {
-    const int32_t v = w.get(vel[a]) + w.get(acc[a]);
-    w.set(pos[a], uint32_t(w.get(pos[a]) + v));
-    w.set(vel[a], uint32_t(v));
-  }
+  const uint32_t old_pos = f.local(kDropFlightOld), new_pos = f.local(kDropFlightNew);
+  drop_fly(m, work, old_pos, new_pos);
   Item_drop_spin(m, work);
-  store_u32(m, new_pos, w.get(kDropPosXY));
-  store_u32(m, new_pos + 4, w.get(kDropPosZScale));
-  const uint32_t k = kind_of(w);
-  const uint32_t flags = func_8004B5CC(m, new_pos, old_pos, 1, kKindCollision + kCollisionBytes * k);
+  const uint32_t collision = kKindCollision + kCollExtentSize * kind_of(w);
+  const uint32_t flags = drop_collide(m, work, new_pos, old_pos, collision);
   if (flags == 0) {
     Item_drop_touch(m, work);
     return 0;
   }
-  w.set(kDropPosX, load_u16(m, new_pos));
-  w.set(kDropPosYZ, load_u32(m, new_pos + 2));
-  if ((flags & kDropFloorContact) == 0) {
-    func_8004AC8C(m, work + kDropVel, flags);
-    Item_drop_touch(m, work);
-    return 0;
-  }
-  const int32_t scale = w.get(kDropScale) >> 1;
-  w.set(kDropScale, uint32_t(scale));
-  const int32_t vy = w.get(kDropVelY);
-  if (vy > kSettleSpeed) {
-    w.set(kDropVelY, uint32_t(vy >> 1));
-  } else {
-    w.set(kDropTimer, 1);
-    w.set(kDropVelY, 0);
-    drop_diag(w, uint32_t(scale), uint32_t(scale), uint32_t(scale));
-    w.set(kObjState, w.get(kObjState) + 1);
-    RotMatrixY(m, uint32_t(w.get(kDropSpin)), work + kDropMatrix);
+  if (flags & kDropFloorContact) {
+    w.set(kDropScale, uint32_t(w.get(kDropScale) >> 1));
+    const int32_t vy = w.get(kDropVelY);
+    if (vy > kSettleSpeed)
+      w.set(kDropVelY, uint32_t(vy >> 1));
+    else
+      drop_settle(m, work, kRestTimer);
   }
   func_8004AC8C(m, work + kDropVel, flags);
   Item_drop_touch(m, work);
@@ -223,10 +288,7 @@ uint32_t Item_drop_bounce(module_instance* m, uint32_t work) {
 uint32_t Item_drop_wait_next(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t t = w.get(kDropTimer);
-  // QUIRK: a timer of 0 wraps and rests 256 frames.
-  w.set(kDropTimer, t - 1);
-  if (t == 1) w.set(kObjState, w.get(kObjState) + 1);
+  rest_timer(w, 1);
   return 0;
 }
 
@@ -234,10 +296,7 @@ uint32_t Item_drop_wait_next(module_instance* m, uint32_t work) {
 uint32_t Item_drop_wait_skip(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t t = w.get(kDropTimer);
-  // QUIRK: as above, a timer of 0 rests 256 frames.
-  w.set(kDropTimer, t - 1);
-  if (t == 1) w.set(kObjState, w.get(kObjState) + 2);
+  rest_timer(w, 2);
   return 0;
 }
 
@@ -252,9 +311,7 @@ uint32_t Item_drop_release(module_instance* m, uint32_t work) {
 uint32_t Item_drop_hop_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kDropVelY, uint32_t(kHopSpeed));
-  w.set(kDropAccelY, kHopAccel);
-  w.set(kObjState, w.get(kObjState) + 1);
+  drop_hop_start(w);
   return 0;
 }
 
@@ -262,16 +319,7 @@ uint32_t Item_drop_hop_start(module_instance* m, uint32_t work) {
 // size a frame, until the top of the hop.
 uint32_t Item_drop_hop(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  guest_rec w{m, work};
-  const int32_t s = w.get(kDropScale);
-  drop_diag(w, uint32_t(s >> 1), uint32_t(s), uint32_t(s >> 1));
-  RotMatrixY(m, kHopAngle, work + kDropMatrix);
-  const int32_t vy = w.get(kDropVelY) + w.get(kDropAccelY);
-  w.set(kDropVelY, uint32_t(vy));
-  w.set(kDropPosY, uint32_t(w.get(kDropPosY) + vy));
-  const uint32_t shrink = load_u16(m, kKindScales + 2 * kind_of(w)) >> kHopShrinkShift;
-  w.set(kDropScale, w.get(kDropScaleU) - shrink);
-  if (sext16(uint32_t(vy)) >= 0) w.set(kObjState, w.get(kObjState) + 1);
+  drop_hop(m, work, kKindScales);
   return 0;
 }
 
@@ -283,31 +331,14 @@ uint32_t Item_drop_vanish(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Tumbles the model: random turns about x and y, scaled by its size.
+// Tumbles the model: random turns about x and y, scaled by its size. The
+// matrix is first copied whole into the frame, where it is rebuilt.
 uint32_t Item_drop_spin(module_instance* m, uint32_t work) {
-  fn_frame f(m, kTumbleFrameBytes);
-  guest_rec w{m, work};
-  const uint32_t mat = f.local(kTumbleMatrix);
+  fn_frame f(m, kDropTumbleFrameBytes);
+  const uint32_t mat = f.local(kDropTumbleMatrix);
   for (uint32_t i = 0; i < kMatrixSize; i += 4)
     store_u32(m, mat + i, load_u32(m, work + kDropMatrix + i));
-  const uint32_t q = rand(m);
-  w.set(kDropTumble, uint32_t(w.get(kDropTumble) + int32_t(q & kTumbleRandMask) + kTumbleBase));
-  w.set(kDropSpin, uint32_t(w.get(kDropSpin) + int32_t(q & kSpinRandMask) + kSpinBase));
-  guest_rec angles{m, f.local(kTumbleAngles)};
-  angles.set(kSvX, uint32_t(w.get(kDropTumble)));
-  angles.set(kSvY, uint32_t(w.get(kDropSpin)));
-  angles.set(kSvZ, 0);
-  RotMatrix(m, f.local(kTumbleAngles), mat);
-  guest_rec scale{m, f.local(kTumbleScale)};
-  const uint32_t s = uint32_t(w.get(kDropScale));
-  scale.set(kVecX, s);
-  scale.set(kVecY, s);
-  scale.set(kVecZ, s);
-  ScaleMatrix(m, mat, f.local(kTumbleScale));
-  // Only the rotation and scale go back: the work keeps its motion fields
-  // where the matrix's translation would be.
-  for (uint32_t i = 0; i < kDropMatrix3x3Bytes; i += 2)
-    store_u16(m, work + kDropMatrix + i, load_u16(m, mat + i));
+  drop_tumble(m, work, f.local(0));
   return 0;
 }
 
@@ -319,18 +350,19 @@ uint32_t Item_drop_touch(module_instance* m, uint32_t work) {
   const uint32_t h = load_u16(m, kKindHalfWidths + 2 * kind_of(w));
   // QUIRK: player 1's position is tested even when no second player is
   // present.
-  if (touches(m, kPl0PosX, w, h)) w.set(kObjState, kStateTouched);
-  if (touches(m, kPl1PosX, w, h)) w.set(kObjState, kStateTouched);
+  if (drop_touched_by(m, kPl00Work, w, h)) w.set(kObjState, kDropStateTouched);
+  if (drop_touched_by(m, kPl01Work, w, h)) w.set(kObjState, kDropStateTouched);
   return 0;
 }
 
-// Empty states of the drop's state table.
+// An empty state of the drop's state table: the work stays as it is.
 uint32_t Item_drop_none1(module_instance* m, uint32_t work) {
   fn_frame f(m);
   (void)work;
   return 0;
 }
 
+// The other empty state of the drop's state table.
 uint32_t Item_drop_none2(module_instance* m, uint32_t work) {
   fn_frame f(m);
   (void)work;

@@ -3,21 +3,19 @@
 #include "src/kapu_vex.exe/code_8002E7A8/drop_work.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/main/ingame.h"
 
 namespace kapu {
 namespace {
 
 // Money and the two totals of money spent, in the in-game status record.
-constexpr uint32_t kMoney = 0x800C1B2C;
-constexpr uint32_t kSpentFirst = 0x800C1B30;
-constexpr uint32_t kSpentSecond = 0x800C1B34;
+constexpr uint32_t kMoney = kGameStatus + kStatusMoney;
+constexpr uint32_t kSpentFirst = kMoney + 4;
+constexpr uint32_t kSpentSecond = kMoney + 8;
 constexpr uint32_t kMoneyMax = 999999;
 
 // The running total of damage player 0 took through the life service.
-constexpr uint32_t kDamageTotal = 0x800C1B5C;
-
-constexpr uint32_t kPl00WorkBase = 0x800B51B0;
-constexpr uint32_t kPlayerStride = 1524;
+constexpr uint32_t kDamageTotal = kGameStatus + 0x4C;
 
 }  // namespace
 
@@ -60,7 +58,7 @@ uint32_t func_8004327C(module_instance* m, uint32_t x) {
 uint32_t func_80043340(module_instance* m, uint32_t amount, uint32_t player) {
   fn_frame f(m);
   // QUIRK: the player index is not checked (0 or 1 by every caller).
-  guest_rec pl{m, kPl00WorkBase + kPlayerStride * player};
+  guest_rec pl{m, kPl00Work + kPlWorkSize * player};
   // QUIRK: no lower bound, and the sum wraps at 16 bits.
   const int32_t s = sext16(uint32_t(pl.get(kPl00Life)) + amount);
   const int32_t max = pl.get(kPl00MaxLife);

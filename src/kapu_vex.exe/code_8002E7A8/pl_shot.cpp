@@ -4,11 +4,14 @@
 // in an impact flash when it hits something or meets a wall or a model, or
 // silently when its lifetime runs out. Speed, size, texture, lifetime and
 // attack come from tables indexed by player 0's weapon-1 level bytes.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
+#include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/targets.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -18,24 +21,21 @@ namespace kapu {
 namespace {
 
 using port::guest_rec;
-using port::load_u32;
-using port::store_u32;
 
 // ---- the shot's work (second 268-byte pool) ----------------------------------
 
 constexpr uint8_t kShotShowFlags = 0x2A;  // visible, drawer kind 2, turned sprite
-constexpr port::field<uint8_t> kShotLock{3};  // bit 7: a lock-on slot is held
-constexpr uint8_t kShotLockHeld = 0x80;
 constexpr port::field<uint8_t> kShotAlt{10};  // picks the fourth halfword's value
-constexpr port::field<uint8_t> kShotAge{11};
-constexpr port::field<uint8_t> kShotOwner{12};  // owner's slot id, 0 = player 0
-constexpr port::field<int8_t> kShotLockSlot{13};
-constexpr port::field<int16_t> kShotPosPad{26};
-constexpr port::field<int16_t> kShotPrevPad{50};
+constexpr port::field<uint8_t> kShotAge = kFxTimer;
+// The fourth halfwords of the position (the spawner's slot flag until the
+// start) and of its previous copy.
+constexpr port::field<int16_t> kShotPosPad = kPlShotSlotFlag;
+constexpr port::field<int16_t> kShotPrevPad = kSvPad.within(kObjPrevPos);
 constexpr uint16_t kShotPadValue = 0x4208;
 constexpr uint16_t kShotPadValueAlt = 0x6208;
-constexpr port::field<int32_t> kShotWord76{76};
-constexpr port::field<int16_t> kShotHalf80{80};
+// Cleared at the start and not read by the shot.
+constexpr port::field<int32_t> kShotClearedWord{76};
+constexpr port::field<int16_t> kShotClearedHalf{80};
 constexpr port::field<int16_t> kShotHeading{100};
 constexpr uint32_t kShotHeadingMask = 0xFFF;
 constexpr uint32_t kShotCollRecord = 0x80097DA0;  // collision parameters of the map step
@@ -57,12 +57,12 @@ constexpr port::field<int16_t> kShotDirX = kSvX.within(kShotDir);
 constexpr port::field<int16_t> kShotDirY = kSvY.within(kShotDir);
 constexpr port::field<int16_t> kShotDirZ = kSvZ.within(kShotDir);
 constexpr port::field<int16_t> kShotDirPad = kSvPad.within(kShotDir);
-// The locked target's position, written by its hit registration.
-constexpr port::field<uint32_t> kShotTargetXY{188};
-constexpr port::field<uint32_t> kShotTargetZ{192};
-constexpr uint32_t kShotHitRecord = 196;
-constexpr port::field<uint32_t> kShotHitWord0{kShotHitRecord};
-constexpr port::field<uint32_t> kShotHitWord1{kShotHitRecord + 4};
+// The locked target's position, written by its hit registration: x and y,
+// then z with the fourth halfword, as words (both zero: no target seen).
+constexpr port::field<uint32_t> kShotTargetXY{kRecvPoint};
+constexpr port::field<uint32_t> kShotTargetZ{kRecvPoint + 4};
+constexpr port::field<uint32_t> kShotHitWord0{kPlShotHitRecord};
+constexpr port::field<uint32_t> kShotHitWord1{kPlShotHitRecord + 4};
 
 // The 16.16 position and its previous copy are moved in two 8-byte halves:
 // x and y, then z with the word after it.
@@ -75,8 +75,9 @@ constexpr uint8_t kStateFly = 1;
 
 // Player 0's weapon-1 level bytes: A picks texture, size and attack, B speed
 // and lifetime.
-constexpr uint32_t kLevelA = 0x800B56AC;
-constexpr uint32_t kLevelB = 0x800B56AE;
+constexpr uint32_t kShotWeaponRec = kPl00Work + kPlWeaponRecs + kWeaponRecSize * 1;
+constexpr uint32_t kLevelA = kShotWeaponRec + 0;
+constexpr uint32_t kLevelB = kShotWeaponRec + 2;
 constexpr uint32_t kShotTextures = 0x80097DAC;   // u32 by level A
 constexpr uint32_t kShotSizes = 0x80097DCC;      // u8 by level A
 constexpr uint32_t kShotSpeeds = 0x80097DD4;     // u8 by level B
@@ -88,27 +89,23 @@ constexpr uint32_t kShotAttackKind = 0x08000000;
 
 // QUIRK: the level bytes index the tables without a bound, and every shot
 // reads player 0's bytes, whoever fired it.
-int32_t level_a(module_instance* m) { return port::load_s8(m, kLevelA); }
-int32_t level_b(module_instance* m) { return port::load_s8(m, kLevelB); }
+int32_t level_a(module_instance* m) { return load_s8(m, kLevelA); }
+int32_t level_b(module_instance* m) { return load_s8(m, kLevelB); }
 guest_rec level_row(module_instance* m, int32_t level) {
   return guest_rec{m, load_u32(m, kShotRowsWord) + kLevelRowSize * uint32_t(level)};
 }
 
 // ---- other fixed addresses --------------------------------------------------------
 
-constexpr uint32_t kHudShotByte = 0x800BBDAB;  // cleared when a shot starts
-constexpr uint32_t kEventCameraOn = 0x800A3960;
-constexpr uint32_t kCameraPitch = 0x800A396C;
-constexpr uint32_t kLockMask = 0x80098798;
+// The weapon display's hold byte, cleared when a shot starts.
+constexpr uint32_t kHudShotByte = kHudWeapon + kHwHold.offset;
+// Camera: non-zero +8 while the event camera runs; then the low halfword of
+// its pitch word aims the shot up or down.
+constexpr port::field<uint8_t> kEventCameraOn = kCamStyle;
+constexpr port::field<int16_t> kEventCameraPitch{kCamPitch.offset};
 constexpr uint32_t kNoContact = 0;
 constexpr uint32_t kStruck = 0x7FFF;  // the attack connected
 constexpr uint32_t kShotSound = 154;
-
-// Segment registration.
-constexpr uint32_t kSegFlags = 512;
-constexpr uint32_t kSidePlayer0 = 0x4000;
-constexpr uint32_t kSideOther = 0x6000;
-constexpr uint32_t kSegTargetFlags = 128;
 
 // Homing.
 constexpr int32_t kFarDiff = 26750;
@@ -122,7 +119,7 @@ constexpr uint32_t kSpeedShift = 4;
 // Impact flash (class 0x82, subtype 1, drawer kind 2).
 constexpr uint8_t kFlashFlags = 9;
 constexpr uint8_t kFlashSubtype = 1;
-constexpr port::field<uint8_t> kFlashWallFlag{12};
+constexpr port::field<uint8_t> kFlashWallFlag = kFxParam0;
 
 // Frame of the flight: the target difference, the unit target and the
 // turned direction.
@@ -140,40 +137,44 @@ constexpr uint32_t kInitDir = kInitForward + kSvectorSize;
 constexpr uint32_t kInitFrameBytes = kInitDir + kVectorSize;
 constexpr int16_t kForwardZ = -4096;
 
-void copy8(module_instance* m, uint32_t from, uint32_t to) {
-  store_u32(m, to, load_u32(m, from));
-  store_u32(m, to + 4, load_u32(m, from + 4));
-}
-
 // The shot file's own copy of the lock-on slot release: clears slot n's bit
 // of the claim word.
 void lock_slot_release(module_instance* m, int32_t n) {
-  store_u32(m, kLockMask, load_u32(m, kLockMask) & ~port::shr(kSlotBit0, uint32_t(n) & 31));
+  store_u32(m, kRecvMask, load_u32(m, kRecvMask) & ~shr(kSlotBit0, uint32_t(n) & 31));
 }
 
 // Velocity from the unit direction at the level's speed (1/256 unit a frame).
 void shot_velocity(module_instance* m, guest_rec w) {
-  int32_t s = port::load_u8(m, kShotSpeeds + uint32_t(level_b(m)));
+  int32_t s = load_u8(m, kShotSpeeds + uint32_t(level_b(m)));
   w.set(kObjVelX, (s * w.get(kShotDirX)) >> kSpeedShift);
   w.set(kObjVelY, (s * w.get(kShotDirY)) >> kSpeedShift);
   w.set(kObjVelZ, (s * w.get(kShotDirZ)) >> kSpeedShift);
 }
 
-// Gives up the lock when held.
-void drop_lock(module_instance* m, guest_rec w) {
-  lock_slot_release(m, w.get(kShotLockSlot));
-  w.set(kShotLock, 0);
+// The whole-unit position and the sprite's: the integer parts of the 16.16
+// position.
+void shot_place(guest_rec w) {
+  const int32_t x = w.get(kObjPos16X) >> 16, y = w.get(kObjPos16Y) >> 16;
+  const int32_t z = w.get(kObjPos16Z) >> 16;
+  w.set(kObjPosX, x);
+  w.set(kShotSprX, x);
+  w.set(kObjPosY, y);
+  w.set(kShotSprY, y);
+  w.set(kObjPosZ, z);
+  w.set(kShotSprZ, z);
 }
 
-// Frees the shot's slot at the frame's commit and stops it; a held lock-on
-// slot is given back.
+// Gives up the lock.
+void drop_lock(module_instance* m, guest_rec w) {
+  lock_slot_release(m, w.get(kPlShotLockSlot));
+  w.set(kPlShotLock, 0);
+}
+
+// Frees the shot's slot at the frame's commit (the console writes the
+// pool's release inline) and stops it; a held lock-on slot is given back.
 void shot_release(module_instance* m, guest_rec w) {
-  uint32_t slot = (w.addr - kPoolWork268b.base) / kPoolWork268b.size;
-  uint32_t pending = load_u32(m, kPoolWork268b.pending_mask);
-  store_u32(m, kPoolWork268b.pending_mask,
-            (pending | port::shr(kSlotBit0, slot)) & load_u32(m, kPoolWork268b.alloc_mask));
-  w.set(kObjFlags, 0);
-  if (w.get(kShotLock) & kShotLockHeld) lock_slot_release(m, w.get(kShotLockSlot));
+  func_80031930(m, w.addr);
+  if (w.get(kPlShotLock) & kPlShotLockHeld) lock_slot_release(m, w.get(kPlShotLockSlot));
 }
 
 // Turns the direction toward the locked target's position, by at most the
@@ -203,7 +204,7 @@ void shot_home(module_instance* m, guest_rec w, uint32_t frame) {
                                                   : kTurnLast;
   func_80033F04(m, frame + kFlyTurned, frame + kFlyUnit, w.addr + kShotDir, uint32_t(t.sin), t.cos);
   if (&t == &kTurnLast) drop_lock(m, w);
-  copy8(m, frame + kFlyTurned, w.addr + kShotDir);
+  fx_copy8(m, frame + kFlyTurned, w.addr + kShotDir);
   shot_velocity(m, w);
 }
 
@@ -213,13 +214,9 @@ void shot_home(module_instance* m, guest_rec w, uint32_t frame) {
 // position; the side follows the owner (player 0 or another).
 uint32_t Pl_shot_segment(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
-  guest_rec w{m, work};
-  int32_t size = w.get(kShotHalfSize);
-  int32_t attack = level_row(m, level_a(m)).get(kRowAttack);
-  uint32_t side = w.get(kShotOwner) != 0 ? kSideOther : kSidePlayer0;
-  func_8003430C(m, work + kObjPos, uint32_t(size), work + kObjPrevPos, uint32_t(size), kSegFlags,
-                side, w.get(kObjSlotId), work + kShotHitRecord,
-                uint32_t(attack) | kShotAttackKind, 0, kSegTargetFlags);
+  const int32_t size = guest_rec{m, work}.get(kShotHalfSize);
+  const int32_t attack = level_row(m, level_a(m)).get(kRowAttack);
+  pl_shot_segment_add(m, work, uint32_t(size), uint32_t(attack) | kShotAttackKind);
   return 0;
 }
 
@@ -227,14 +224,11 @@ uint32_t Pl_shot_segment(module_instance* m, uint32_t work) {
 // whether the shot met a wall or model (1) or struck its target (0).
 uint32_t Pl_shot_impact_spawn(module_instance* m, uint32_t work, uint32_t wall) {
   port::fn_frame f(m);
-  uint32_t fx = func_80031618(m);
+  uint32_t fx = fx_sprite_spawn_at(m, work + kObjPos);
   if (fx == 0) return 0;
-  guest_rec s{m, work}, e{m, fx};
+  guest_rec e{m, fx};
   e.set(kObjClass, kFxClassFlash);
   e.set(kObjFlags, kFlashFlags);
-  e.set(kFxSprX, s.get(kObjPosX));
-  e.set(kFxSprY, s.get(kObjPosY));
-  e.set(kFxSprZ, s.get(kObjPosZ));
   e.set(kFlashWallFlag, wall);
   e.set(kObjSubtype, kFlashSubtype);
   return 0;
@@ -249,14 +243,15 @@ uint32_t Pl_shot_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kObjFlags, w.get(kObjFlags) | kShotShowFlags);
   w.set(kObjRunFlags, w.get(kObjRunFlags) | kFxKeepThroughRooms);
-  port::store_u8(m, kHudShotByte, 0);
+  store_u8(m, kHudShotByte, 0);
   w.set(kObjGroundRec, kShotCollRecord);
   w.set(kShotHitWord0, 0);
   w.set(kShotHitWord1, 0);
 
   guest_rec angles{m, f.local(kInitAngles)}, fwd{m, f.local(kInitForward)};
   guest_rec dir{m, f.local(kInitDir)};
-  int32_t pitch = port::load_u8(m, kEventCameraOn) != 0 ? port::load_s16(m, kCameraPitch) : 0;
+  guest_rec cam{m, kCameraWork};
+  int32_t pitch = cam.get(kEventCameraOn) != 0 ? cam.get(kEventCameraPitch) : 0;
   angles.set(kSvX, pitch);
   angles.set(kSvY, uint32_t(w.get(kShotHeading)) & kShotHeadingMask);
   angles.set(kSvZ, 0);
@@ -270,28 +265,21 @@ uint32_t Pl_shot_init(module_instance* m, uint32_t work) {
   w.set(kShotDirZ, dir.get(kVecZ));
   w.set(kShotDirPad, 0);
 
-  w.set(kShotHalf80, 0);
-  w.set(kShotWord76, 0);
+  w.set(kShotClearedHalf, 0);
+  w.set(kShotClearedWord, 0);
   shot_velocity(m, w);
 
-  int16_t x = int16_t(w.get(kObjPos16X) >> 16), y = int16_t(w.get(kObjPos16Y) >> 16);
-  int16_t z = int16_t(w.get(kObjPos16Z) >> 16);
-  w.set(kObjPosX, x);
-  w.set(kShotSprX, x);
-  w.set(kObjPosY, y);
-  w.set(kShotSprY, y);
-  w.set(kObjPosZ, z);
-  w.set(kShotSprZ, z);
+  shot_place(w);
 
   int32_t a = level_a(m);
   w.set(kShotTexture, load_u32(m, kShotTextures + 4 * uint32_t(a)));
   w.set(kShotColour, kSpriteColourGrey);
   w.set(kShotUv, kShotCell);
-  w.set(kShotHalfSize, port::load_u8(m, kShotSizes + uint32_t(a)));
+  w.set(kShotHalfSize, load_u8(m, kShotSizes + uint32_t(a)));
 
-  copy8(m, work + kShotPos16Tail, work + kShotPrevPos16Tail);
-  copy8(m, work + kObjPos16, work + kObjPrevPos16);
-  copy8(m, work + kObjPos, work + kObjPrevPos);
+  fx_copy8(m, work + kShotPos16Tail, work + kShotPrevPos16Tail);
+  fx_copy8(m, work + kObjPos16, work + kObjPrevPos16);
+  fx_copy8(m, work + kObjPos, work + kObjPrevPos);
   w.set(kShotContact, 0);
   w.set(kShotAge, 0);
   w.set(kFxSubState, 0);
@@ -301,7 +289,8 @@ uint32_t Pl_shot_init(module_instance* m, uint32_t work) {
   w.set(kShotPrevPad, pad);
   w.set(kShotPosPad, pad);
 
-  if ((w.get(kShotLock) & kShotLockHeld) && w.get(kShotTargetXY) == 0 && w.get(kShotTargetZ) == 0)
+  if ((w.get(kPlShotLock) & kPlShotLockHeld) && w.get(kShotTargetXY) == 0 &&
+      w.get(kShotTargetZ) == 0)
     drop_lock(m, w);
 
   Pl_shot_segment(m, work);
@@ -322,29 +311,22 @@ uint32_t Pl_shot_fly(module_instance* m, uint32_t work) {
     shot_release(m, w);
     return 0;
   }
-  copy8(m, work + kObjPos16, work + kObjPrevPos16);
-  copy8(m, work + kObjPos, work + kObjPrevPos);
-  copy8(m, work + kShotPos16Tail, work + kShotPrevPos16Tail);
+  fx_copy8(m, work + kObjPos16, work + kObjPrevPos16);
+  fx_copy8(m, work + kObjPos, work + kObjPrevPos);
+  fx_copy8(m, work + kShotPos16Tail, work + kShotPrevPos16Tail);
   uint32_t age = w.get(kShotAge);
   w.set(kShotAge, age + 1);
   if (int32_t(age) >= level_row(m, level_b(m)).get(kRowLifetime)) {
     shot_release(m, w);
     return 0;
   }
-  if (w.get(kShotLock) & kShotLockHeld) shot_home(m, w, f.local(0));
+  if (w.get(kPlShotLock) & kPlShotLockHeld) shot_home(m, w, f.local(0));
   w.set(kShotTurn, w.get(kShotTurn) + kShotTurnStep);
 
   w.set(kObjPos16X, w.get(kObjPos16X) + int32_t(uint32_t(w.get(kObjVelX)) << 8));
   w.set(kObjPos16Y, w.get(kObjPos16Y) + int32_t(uint32_t(w.get(kObjVelY)) << 8));
   w.set(kObjPos16Z, w.get(kObjPos16Z) + int32_t(uint32_t(w.get(kObjVelZ)) << 8));
-  int16_t x = int16_t(w.get(kObjPos16X) >> 16), y = int16_t(w.get(kObjPos16Y) >> 16);
-  int16_t z = int16_t(w.get(kObjPos16Z) >> 16);
-  w.set(kObjPosX, x);
-  w.set(kShotSprX, x);
-  w.set(kObjPosY, y);
-  w.set(kShotSprY, y);
-  w.set(kObjPosZ, z);
-  w.set(kShotSprZ, z);
+  shot_place(w);
   Pl_shot_segment(m, work);
   return 0;
 }

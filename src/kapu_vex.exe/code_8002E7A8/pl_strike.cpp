@@ -7,74 +7,51 @@
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/slot_work.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 
 namespace kapu {
 namespace {
 
-using port::guest_rec;
-using port::load_u32;
-using port::store_u32;
-
 // The strike's work (second 268-byte pool).
-constexpr port::field<uint8_t> kStrikeLock{3};  // bit 7: the spawner holds a lock-on slot
-constexpr uint8_t kStrikeLockHeld = 0x80;
-constexpr port::field<uint8_t> kStrikeFramesLeft{11};
-constexpr port::field<uint8_t> kStrikeOwner{12};
-constexpr port::field<int8_t> kStrikeLockSlot{13};
-constexpr port::field<uint8_t> kStrikeFoot{14};      // non-zero: the first foot point
-constexpr port::field<uint8_t> kStrikeSlotFlag{26};  // low byte of the spawner's slot flag
-constexpr uint32_t kStrikePoint = kObjPos;           // 8 bytes
-constexpr uint32_t kStrikeBack = kObjPrevPos;        // 8 bytes: the segment's other end
-constexpr uint32_t kStrikeHitRecord = 196;
-constexpr port::field<uint32_t> kStrikeHitWord0{kStrikeHitRecord};
-constexpr port::field<uint32_t> kStrikeHitWord1{kStrikeHitRecord + 4};
+constexpr port::field<uint8_t> kStrikeFramesLeft = kFxTimer;
+constexpr port::field<uint8_t> kStrikeFoot = kFxParam2;  // non-zero: the first foot point
+// The low byte of the spawner's slot flag.
+constexpr port::field<uint8_t> kStrikeSlotFlag{kPlShotSlotFlag.offset};
+constexpr uint32_t kStrikePoint = kObjPos;               // 8 bytes
+constexpr uint32_t kStrikeBack = kObjPrevPos;            // 8 bytes: the segment's other end
+constexpr port::field<uint32_t> kStrikeHitWord0{kPlShotHitRecord};
+constexpr port::field<uint32_t> kStrikeHitWord1{kPlShotHitRecord + 4};
 constexpr uint8_t kStrikeFrames = 11;
 
 constexpr uint8_t kStateActive = 1;
 constexpr uint8_t kStateEnd = 2;
 
-// Owner fields: its position, the two foot points and the strike result.
-constexpr uint32_t kOwnerPos = 20;
-constexpr uint32_t kOwnerFootA = 1024;  // part 11
-constexpr uint32_t kOwnerFootB = 1048;  // part 14
+// Owner fields: the two foot points (model parts 11 and 14) and the strike
+// result.
+constexpr uint32_t kOwnerFootA = kPlJoints + kSvectorSize * 11;
+constexpr uint32_t kOwnerFootB = kPlJoints + kSvectorSize * 14;
 constexpr port::field<uint32_t> kOwnerStrikeResult{408};
 constexpr uint32_t kStrikeHit = 1;
 
 // Segment registration.
 constexpr uint32_t kStrikeSize = 32;
-constexpr uint32_t kSegFlags = 512;
-constexpr uint32_t kSidePlayer0 = 0x4000;
-constexpr uint32_t kSideOther = 0x6000;
 constexpr uint32_t kStrikeAttack = 0x28000008;
-constexpr uint32_t kSegTargetFlags = 128;
 
 constexpr uint32_t kStrikeSound = 150;
 
 // Spark: class 0x84 subtype 0, alive, drawer kind 0.
 constexpr uint8_t kSparkFlags = 1;
 
-void copy8(module_instance* m, uint32_t from, uint32_t to) {
-  store_u32(m, to, load_u32(m, from));
-  store_u32(m, to + 4, load_u32(m, from + 4));
-}
-
+// The owner's work, from its slot id.
 uint32_t owner_of(module_instance* m, guest_rec w) {
-  return func_80036294(m, w.get(kStrikeOwner));
+  return func_80036294(m, w.get(kPlShotOwner));
 }
 
+// The owner's foot point the strike follows (by the fire slot).
 uint32_t foot_point(module_instance* m, guest_rec w) {
   return owner_of(m, w) + (w.get(kStrikeFoot) != 0 ? kOwnerFootA : kOwnerFootB);
-}
-
-// Frees the strike's slot at the frame's commit and stops it.
-void strike_release(module_instance* m, guest_rec w) {
-  uint32_t slot = (w.addr - kPoolWork268b.base) / kPoolWork268b.size;
-  uint32_t pending = load_u32(m, kPoolWork268b.pending_mask);
-  store_u32(m, kPoolWork268b.pending_mask,
-            (pending | port::shr(kSlotBit0, slot)) & load_u32(m, kPoolWork268b.alloc_mask));
-  w.set(kObjFlags, 0);
 }
 
 }  // namespace
@@ -83,27 +60,20 @@ void strike_release(module_instance* m, guest_rec w) {
 // it back to the previous end; the point becomes the next segment's end.
 uint32_t Pl_strike_segment(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
-  guest_rec w{m, work};
-  copy8(m, foot_point(m, w), work + kStrikePoint);
-  uint32_t side = w.get(kStrikeOwner) != 0 ? kSideOther : kSidePlayer0;
-  func_8003430C(m, work + kStrikePoint, kStrikeSize, work + kStrikeBack, kStrikeSize, kSegFlags,
-                side, w.get(kObjSlotId), work + kStrikeHitRecord, kStrikeAttack, 0,
-                kSegTargetFlags);
-  copy8(m, work + kStrikePoint, work + kStrikeBack);
+  fx_copy8(m, foot_point(m, guest_rec{m, work}), work + kStrikePoint);
+  pl_shot_segment_add(m, work, kStrikeSize, kStrikeAttack);
+  fx_copy8(m, work + kStrikePoint, work + kStrikeBack);
   return 0;
 }
 
 // Spawns the spark at the strike point.
 uint32_t Pl_strike_spark_spawn(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
-  uint32_t fx = func_80031618(m);
+  uint32_t fx = fx_sprite_spawn_at(m, work + kStrikePoint);
   if (fx == 0) return 0;
-  guest_rec s{m, work}, e{m, fx};
+  guest_rec e{m, fx};
   e.set(kObjClassSubtype, kFxClassSpark);
   e.set(kObjFlags, kSparkFlags);
-  e.set(kFxSprX, s.get(kObjPosX));
-  e.set(kFxSprY, s.get(kObjPosY));
-  e.set(kFxSprZ, s.get(kObjPosZ));
   return 0;
 }
 
@@ -115,15 +85,15 @@ uint32_t Pl_strike_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kStrikeFoot, w.get(kStrikeSlotFlag));
   guest_rec{m, owner_of(m, w)}.set(kOwnerStrikeResult, 0);
-  if (w.get(kStrikeLock) & kStrikeLockHeld) func_800354E0(m, uint32_t(w.get(kStrikeLockSlot)));
+  if (w.get(kPlShotLock) & kPlShotLockHeld) func_800354E0(m, uint32_t(w.get(kPlShotLockSlot)));
   w.set(kStrikeHitWord0, 0);
   w.set(kStrikeHitWord1, 0);
   w.set(kStrikeFramesLeft, kStrikeFrames);
   w.set(kObjGroundRec, 0);
   w.set(kObjState, kStateActive);
   uint32_t foot = foot_point(m, w);
-  copy8(m, foot, work + kStrikeBack);
-  copy8(m, foot, work + kStrikePoint);
+  fx_copy8(m, foot, work + kStrikeBack);
+  fx_copy8(m, foot, work + kStrikePoint);
   Pl_strike_segment(m, work);
   Sound_call2(m, kStrikeSound, work + kStrikePoint);
   return 0;
@@ -136,11 +106,11 @@ uint32_t Pl_strike_run(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   guest_rec w{m, work};
   uint32_t owner = owner_of(m, w);
-  copy8(m, owner + kOwnerPos, work + kStrikeBack);
+  fx_copy8(m, owner + kObjPos, work + kStrikeBack);
   uint32_t t = w.get(kStrikeFramesLeft);
   w.set(kStrikeFramesLeft, t - 1);
   if (t == 1) {
-    strike_release(m, w);
+    func_80031930(m, work);  // the console writes the pool's release inline
     return 0;
   }
   if (func_80037694(m, work, 0) == 0) {
@@ -159,7 +129,7 @@ uint32_t Pl_strike_end(module_instance* m, uint32_t work) {
   port::fn_frame f(m);
   guest_rec w{m, work};
   guest_rec{m, owner_of(m, w)}.set(kOwnerStrikeResult, 0);
-  strike_release(m, w);
+  func_80031930(m, work);
   return 0;
 }
 

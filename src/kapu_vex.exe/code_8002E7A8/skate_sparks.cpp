@@ -28,11 +28,12 @@ constexpr uint32_t kFans = 8;
 constexpr int32_t kLengthWrapAbove = 6;
 constexpr int32_t kLengthHeld = 0x7FFF;
 
-// The player: state 3 is skating; the two turn buttons and their feet.
-constexpr uint32_t kPl00WorkBase = 0x800B51B0;
+// The player: state 3 is skating; the two turn buttons and their feet (the
+// positions of parts 14 and 11).
 constexpr uint32_t kStateSkate = 3;
-constexpr uint32_t kFootSide0 = 1048;  // i16 x, y, z of the foot part
-constexpr uint32_t kFootSide1 = 1024;
+constexpr uint32_t kPartPosBytes = 8;
+constexpr uint32_t kFootSide0 = kPl00PartPos + kPartPosBytes * 14;  // i16 x, y, z
+constexpr uint32_t kFootSide1 = kPl00PartPos + kPartPosBytes * 11;
 
 // Directions: side 0 sprays just behind the facing on one side, the other
 // side just ahead on the other.
@@ -67,7 +68,7 @@ constexpr uint32_t kAdditiveMode = 0xE1000020;
 constexpr uint32_t kSoundSparks = 141;
 constexpr uint32_t kSoundSparksEnd = 143;
 
-guest_rec player(module_instance* m) { return guest_rec{m, kPl00WorkBase}; }
+guest_rec player(module_instance* m) { return guest_rec{m, kPl00Work}; }
 
 bool side_other(guest_rec& w) { return w.get(kObjSubtype) != 0; }
 
@@ -124,7 +125,7 @@ uint32_t Skate_sparks_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (Skate_sparks_hold_test(m, work) == 1) return 0;
   guest_rec w{m, work};
-  const uint32_t foot = kPl00WorkBase + (side_other(w) ? kFootSide1 : kFootSide0);
+  const uint32_t foot = kPl00Work + (side_other(w) ? kFootSide1 : kFootSide0);
   w.set(kOriginX, load_u16(m, foot));
   w.set(kOriginY, load_u16(m, foot + 2));
   w.set(kOriginZ, load_u16(m, foot + 4));

@@ -156,6 +156,19 @@ TEST_F(DropBurstTest, ARowWithoutValuesAllocatesAndReleasesEveryPickup) {
   EXPECT_EQ(taken(), 3u) << "released slots wait for the frame's commit";
   for (uint32_t n = 0; n < 3; ++n) EXPECT_EQ(peek8(pool_work(n)), 0u);
   EXPECT_TRUE(calls_of("rcos").empty());
+
+  // A money pickup takes its colour array with its value, a life pickup its
+  // one array before the pick: released, the life works keep it.
+  for (uint32_t code : {0x0603u, 0x06030000u}) {
+    SCOPED_TRACE(code);
+    pool_taken(0);
+    poke32(kPool72Pending, 0);
+    fill(pool_work(0), 3 * kPool72Bytes, 0xCD);
+    rand_values = {0, 1, 0, 1, 1, 1, 2};
+    call(kBurstAt, kPoint, code);
+    for (uint32_t n = 0; n < 3; ++n)
+      EXPECT_EQ(peek32(pool_work(n) + 68), code == 0x0603 ? 0xCDCDCDCDu : 0x8009A710u) << n;
+  }
 }
 
 TEST_F(DropBurstTest, AnEmptyPickSlotStillTakesItsAngleStep) {

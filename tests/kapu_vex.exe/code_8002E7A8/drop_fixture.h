@@ -2,11 +2,13 @@
 // bursts, money and life pickups) and the skate sparks: the 72-byte pool
 // with its slot ids, `rand` from a script, `rsin`/`rcos` exact at quarter
 // turns, the rotation routines recorded, the common resource table with the
-// drop and pickup models, and the sound queue read back.
+// drop and pickup models, a small room, both players far away, an empty
+// sound queue read back and the frame's primitive list.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <vector>
 
 #include "tests/kapu_vex.exe/code_8002E7A8/room_fixture.h"
@@ -22,6 +24,10 @@ constexpr uint32_t kSoundWriteAt = 0x80098938;
 constexpr uint32_t kResourcesAt = 0x8016C000;
 constexpr uint32_t kPlayer0 = 0x800B51B0;
 constexpr uint32_t kPlayer1 = 0x800B57A4;
+// The frame's primitive memory pointer, the primitive list and its count,
+// and the area the tests carve from.
+constexpr uint32_t kPrimNext = 0x1F800070, kPrimCount = 0x800988FC, kPrimList = 0x800BE6D8;
+constexpr uint32_t kPrimArea = 0x80180000;
 
 // One queued sound request: positional (1) or plain (0), the id and its
 // two words (x and z for a positional one).
@@ -39,11 +45,27 @@ struct rotation_call {
   std::vector<int32_t> matrix;
 };
 
+// A player standing at an offset from a drop, and whether it touches.
+struct touch_case {
+  const char* what;
+  int32_t dx, dy, dz;
+  bool touched;
+};
+
+// A drop falling at vy from height y onto the floor at y = -1: its vertical
+// speed and state after the frame.
+struct landing_case {
+  const char* what;
+  int32_t y, vy;
+  int32_t vy_after;
+  uint32_t state_after;
+};
+
 class DropTest : public RoomTest {
  protected:
   DropTest() {
     for (uint32_t n = 0; n < 64; ++n) poke8(pool_work(n) + 1, 128 + n);
-    poke32(kSoundWriteAt, kSoundQueueAt);
+    empty_sound_queue();
     answer_import("rand", [this](const import_call&) {
       if (rand_values.empty()) {
         ADD_FAILURE() << "rand called past its script";
@@ -69,6 +91,12 @@ class DropTest : public RoomTest {
       store_matrix(c.args[1], out);
       return c.args[1];
     });
+    common_models();
+    room(64, 64, 3, 3);
+    // Players far away unless a test moves them.
+    put_player_pos(kPlayer0, 20000, 0, 20000);
+    put_player_pos(kPlayer1, -20000, 0, -20000);
+    poke32(kPrimNext, kPrimArea);
   }
 
   static uint32_t pool_work(uint32_t n) { return kPool72 + kPool72Bytes * n; }
@@ -87,6 +115,39 @@ class DropTest : public RoomTest {
     return out;
   }
 
+  // The work of slot n, taken with the slots before it: its flags byte,
+  // class and subtype halfword and state.
+  uint32_t work_in_slot(uint32_t n, uint32_t flags, uint32_t class_subtype, uint32_t state) {
+    const uint32_t w = pool_work(n);
+    pool_taken(n + 1);
+    poke8(w, flags);
+    poke16(w + 2, class_subtype);
+    poke8(w + 8, state);
+    return w;
+  }
+  // A drop or pickup of slot 0 with kind or value k at (x, y, z), flying at
+  // (vx, vy, vz) under the falling start (0, 5, 0), at scale 1.
+  uint32_t flying(uint32_t flags, uint32_t class_subtype, uint32_t state, uint32_t k, int32_t x,
+                  int32_t y, int32_t z, int32_t vx = 0, int32_t vy = 0, int32_t vz = 0) {
+    const uint32_t w = work_in_slot(0, flags, class_subtype, state);
+    poke8(w + 10, k);
+    put_svector(w + 44, vx, vy, vz);
+    put_svector(w + 50, 0, 5, 0);
+    put_svector(w + 56, x, y, z);
+    poke16(w + 62, 0x1000);
+    return w;
+  }
+
+  // A table of routine addresses (state tables).
+  void table(uint32_t at, std::initializer_list<uint32_t> routines) {
+    uint32_t k = 0;
+    for (uint32_t r : routines) poke32(at + 4 * k++, r);
+  }
+  // Runs one frame of a work: the class routine of the test's class, which
+  // dispatches by its state.
+  void frame(uint32_t w) { call(class_routine, w); }
+  uint32_t class_routine = 0;
+
   // The common resource table: the models of class 0x86 (item drops) and
   // 0x87 (pickups), subtypes 0 and 1, for works of the 72-byte pool, at
   // data addresses 0x80170100 + 0x100 * (2 (class - 0x86) + subtype).
@@ -101,6 +162,8 @@ class DropTest : public RoomTest {
     }
   }
 
+  // The queued requests in full (the test kit's queued_sound_ids reads the
+  // ids alone).
   std::vector<queued_sound> sounds() {
     std::vector<queued_sound> out;
     for (uint32_t at = kSoundQueueAt; at < peek32(kSoundWriteAt); at += 20)
@@ -116,6 +179,31 @@ class DropTest : public RoomTest {
   }
   static std::vector<int32_t> diag(int32_t x, int32_t y, int32_t z) {
     return {x, 0, 0, 0, y, 0, 0, 0, z};
+  }
+
+  // Runs a tumble routine on the work w: the largest random number turns
+  // the angles from 769 and 897 to a quarter turn each; at size one half the
+  // matrix becomes Rx(90) Ry(90) with each column halved, and the motion
+  // words behind it (velocity, acceleration, position) stay as they were.
+  void expect_tumble(uint32_t routine, uint32_t w) {
+    put_svector(w + 44, 11, 12, 13);
+    poke16(w + 14, 769);  // + 0x7F + 128 = 1024
+    poke16(w + 12, 897);  // + 0x3F + 64 = 1024
+    poke16(w + 62, 0x800);
+    fill(w + 24, 18, 0x55);
+    const std::vector<uint8_t> motion = bytes(w + 42, 14);
+    rot_calls.clear();
+    const size_t scalings = calls_of("ScaleMatrix").size();
+    rand_values = {0x7FFF};
+    call(routine, w);
+    EXPECT_TRUE(rand_values.empty());
+    ASSERT_EQ(rot_calls.size(), 1u);
+    EXPECT_EQ(rot_calls[0].x, 1024);
+    EXPECT_EQ(rot_calls[0].y, 1024);
+    EXPECT_EQ(rot_calls[0].z, 0);
+    EXPECT_EQ(entries(w + 24), (std::vector<int32_t>{0, 0, 2048, 2048, 0, 0, 0, 2048, 0}));
+    EXPECT_EQ(bytes(w + 42, 14), motion) << "velocity, acceleration and position kept";
+    EXPECT_EQ(calls_of("ScaleMatrix").size(), scalings + 1);
   }
 
   void put_player_pos(uint32_t player, int32_t x, int32_t y, int32_t z) {

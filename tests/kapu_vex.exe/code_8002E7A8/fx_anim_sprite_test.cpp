@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "tests/kapu_vex.exe/code_8002E7A8/fx_effect_kit.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr uint32_t kStateTable = 0x8008A76C;
 constexpr uint32_t kCells0 = 0x8008A730;
 constexpr uint32_t kCells1 = 0x8008A748;
 
-class FxAnimSpriteTest : public port_test::FxEffectTest {
+class FxAnimSpriteTest : public port_test::FxTest {
  protected:
   FxAnimSpriteTest() { table(kStateTable, {0x80048390, 0x80048484, 0x800485C4}); }
   // A cell list: (u, v, duration) records; bytes +1, +3, +5 hold 0xEE.
@@ -26,9 +26,7 @@ class FxAnimSpriteTest : public port_test::FxEffectTest {
     }
   }
   uint32_t sprite(uint32_t subtype) {
-    uint32_t w = take();
-    poke16(w + 2, 0x8A | subtype << 8);
-    poke8(w, 1);
+    uint32_t w = spawn72(0x8A, subtype, 1);
     poke16(w + 12, 0x7777);
     poke16(w + 38, 21);
     return w;

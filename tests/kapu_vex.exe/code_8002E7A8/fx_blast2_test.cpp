@@ -4,7 +4,7 @@
 // positions.
 #include <gtest/gtest.h>
 
-#include "tests/kapu_vex.exe/code_8002E7A8/fx_effect_kit.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr uint32_t level(int32_t l) {
   return uint32_t(l) << 16 | uint32_t(l) << 8 | uint32_t(l) | 0x02000000;
 }
 
-class FxBlast2Test : public port_test::FxEffectTest {
+class FxBlast2Test : public port_test::FxTest {
  protected:
   FxBlast2Test() {
     room(64, 64, 3, 3);  // ground -1 outside the grid
@@ -39,13 +39,7 @@ class FxBlast2Test : public port_test::FxEffectTest {
     table(kStateTable, {kInitAt, kRunAt, kReleaseAt, kSmokeRunAt});
   }
   uint32_t blast(uint32_t subtype, int32_t y) {
-    uint32_t w = take();
-    poke16(w + 2, kClass | subtype << 8);
-    poke8(w, 5);
-    put_svector(w + 56, -600, y, 768);
-    poke16(w + 62, 0x5555);
-    fill(w + 24, 32, 0xA5);
-    return w;
+    return model_blast(kClass, subtype, y);
   }
 };
 
@@ -89,7 +83,7 @@ TEST_F(FxBlast2Test, StartPicksFixedRatesModelAndSound) {
     if (!c.sounds.empty()) {
       EXPECT_EQ(sound_words(0), (std::vector<uint32_t>{uint32_t(c.y) << 16 | 0xFDA8, 768}));
     }
-    poke32(kSoundWritePtr, kSoundQueue);
+    empty_sound_queue();
   }
   EXPECT_EQ(peek8(kCameraSwing), 0u);
 }
@@ -124,7 +118,7 @@ TEST_F(FxBlast2Test, RunRegistersAVolumeOfHalfTheSize) {
   };
   for (const volume_case& c : cases) {
     SCOPED_TRACE(c.subtype);
-    uint32_t w = take();
+    uint32_t w = alloc72();
     poke8(w + 3, c.subtype);
     poke8(w + 8, 1);
     poke8(w + 9, 1);  // an empty sub-state routine
@@ -133,7 +127,7 @@ TEST_F(FxBlast2Test, RunRegistersAVolumeOfHalfTheSize) {
     poke32(kHitCountAt, 0);
     call(kMainAt, w);
     ASSERT_EQ(hit_count(), 1u);
-    port_test::FxEffectTest::hit_entry h = hit(0);
+    port_test::FxTest::hit_entry h = hit(0);
     EXPECT_EQ(h.x, 10);
     EXPECT_EQ(h.y, -20);
     EXPECT_EQ(h.z, 30);
@@ -181,7 +175,7 @@ TEST_F(FxBlast2Test, EachCurveGrowsFadesAndEnds) {
   };
   for (const step_case& c : cases) {
     SCOPED_TRACE(c.what);
-    uint32_t w = take();
+    uint32_t w = alloc72();
     poke8(w + 3, c.subtype);
     poke8(w + 8, 1);
     poke8(w + 10, c.fade);
@@ -263,6 +257,28 @@ TEST_F(FxBlast2Test, SmokeVariantShowsItsFramesAndThrowsDebris) {
   EXPECT_TRUE(released(w)) << "a duration of 0 ends the smoke";
   EXPECT_EQ(peek32(w + 20), 0x11110002u);
   EXPECT_EQ(hit_count(), 0u) << "the smoke registers no volume";
+}
+
+// Only a frame loaded by the step ends the smoke: a first frame of
+// duration 0 is shown, and its byte counter wraps to 256 frames.
+TEST_F(FxBlast2Test, AFirstSmokeFrameOfDuration0LastsItsWrappedCount) {
+  put_words(kSmokeFrames, {0x11110001, 0x40200028, 0x11110002, 0x00000000});
+  rand_values.assign(64, 0);
+  answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
+  answer_import("rsin", [](const port_test::import_call&) { return 0u; });
+  uint32_t w = blast(255, -40);
+  call(kMainAt, w);
+  EXPECT_FALSE(released(w));
+  EXPECT_EQ(peek32(w + 20), 0x11110001u);
+  EXPECT_EQ(peek16(w + 34), 0x4020u);
+  EXPECT_EQ(peek16(w + 36), 40u);
+  EXPECT_EQ(peek8(w + 10), 0u);
+  for (int n = 0; n < 255; ++n) call(kMainAt, w);
+  EXPECT_FALSE(released(w));
+  EXPECT_EQ(peek8(w + 10), 1u);
+  call(kMainAt, w);
+  EXPECT_TRUE(released(w)) << "frame 1 has duration 0";
+  EXPECT_EQ(peek32(w + 20), 0x11110001u);
 }
 
 TEST_F(FxBlast2Test, DistanceOfTwoPositions) {

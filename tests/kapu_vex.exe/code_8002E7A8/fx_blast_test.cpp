@@ -3,7 +3,7 @@
 // step (each curve's rule, the colour level, the scale and spin).
 #include <gtest/gtest.h>
 
-#include "tests/kapu_vex.exe/code_8002E7A8/fx_effect_kit.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ constexpr uint32_t model_data(uint32_t cls, uint32_t type) {
 // The colour word of level c.
 constexpr uint32_t level(uint32_t c) { return c * 0x10101 + 0x02000000; }
 
-class FxBlastTest : public port_test::FxEffectTest {
+class FxBlastTest : public port_test::FxTest {
  protected:
   FxBlastTest() {
     // Outside this room's grid the ground query answers -1.
@@ -44,14 +44,9 @@ class FxBlastTest : public port_test::FxEffectTest {
   // A blast as a spawner leaves it: class 0x80, the subtype, flags 5, the
   // position and the size column.
   uint32_t blast(uint32_t subtype, uint32_t side, int32_t k, int32_t y) {
-    uint32_t w = take();
-    poke16(w + 2, 0x80 | subtype << 8);
-    poke8(w, 5);
+    uint32_t w = model_blast(0x80, subtype, y);
     poke8(w + 13, uint32_t(k));
     poke8(w + 14, side);
-    put_svector(w + 56, -600, y, 768);
-    poke16(w + 62, 0x5555);
-    fill(w + 24, 32, 0xA5);
     return w;
   }
 };
@@ -100,7 +95,7 @@ TEST_F(FxBlastTest, StartPicksRatesModelAndSound) {
       EXPECT_EQ(sound_words(0), (std::vector<uint32_t>{uint32_t(c.y) << 16 | 0xFDA8, 768}));
     }
     EXPECT_EQ(peek8(kCameraSwing), 0u);
-    poke32(kSoundWritePtr, kSoundQueue);
+    empty_sound_queue();
   }
 }
 
@@ -192,7 +187,7 @@ TEST_F(FxBlastTest, EachCurveGrowsFadesAndEnds) {
   };
   for (const step_case& c : cases) {
     SCOPED_TRACE(c.what);
-    uint32_t w = take();
+    uint32_t w = alloc72();
     poke8(w + 3, c.subtype);
     poke8(w + 8, 1);
     poke8(w + 10, c.fade);

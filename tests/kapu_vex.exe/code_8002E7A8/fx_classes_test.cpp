@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kWork72 = 0x800A3B40;
-constexpr uint32_t kShotPool = 0x800BFB20;
-constexpr uint32_t kPending72 = 0x800988C8;
-constexpr uint32_t kMoverList = 0x800BC360;
-constexpr uint32_t kMoverEnd = 0x80098898;
 
 constexpr uint32_t kPlShotMain = 0x800437A8;
 constexpr uint32_t kFxBlastRun = 0x800441CC;
@@ -28,23 +23,22 @@ class FxClassesTest : public port_test::FxTest {
     by_address = [](const port_test::address_call& c) {
       return c.address == kElsewhere ? 0x5150u + c.args[0] : 0u;
     };
-    poke32(kMoverEnd, kMoverList);
   }
 };
 
 TEST_F(FxClassesTest, EachMemberRunsItsTableEntryByItsStateByte) {
   struct row { const char* name; uint32_t at; uint32_t state_byte; uint32_t table; uint32_t pool; };
   const row rows[] = {
-      {"Pl_strike_main", 0x800433C0, 8, 0x8008A0CC, kShotPool},
-      {"Pl_shot_main", 0x800437A8, 8, 0x8008A0D8, kShotPool},
-      {"Fx_blast_main", 0x80043F34, 8, 0x8008A208, kWork72},
-      {"Fx_blast_run", 0x800441CC, 9, 0x8008A214, kWork72},
-      {"Fx_swell_main", 0x8004495C, 8, 0x8008A220, kWork72},
-      {"Fx_flash_main", 0x80044AB0, 8, 0x8008A250, kWork72},
-      {"Fx_puff_main", 0x80044C58, 8, 0x8008A258, kWork72},
-      {"Fx_spark_main", 0x80045074, 8, 0x8008A288, kWork72},
-      {"Fx_sprite_main", 0x80045238, 8, 0x8008A290, kWork72},
-      {"Item_drop_main", 0x8004569C, 8, 0x8008A358, kWork72},
+      {"Pl_strike_main", 0x800433C0, 8, 0x8008A0CC, kPool268b},
+      {"Pl_shot_main", 0x800437A8, 8, 0x8008A0D8, kPool268b},
+      {"Fx_blast_main", 0x80043F34, 8, 0x8008A208, kPool72},
+      {"Fx_blast_run", 0x800441CC, 9, 0x8008A214, kPool72},
+      {"Fx_swell_main", 0x8004495C, 8, 0x8008A220, kPool72},
+      {"Fx_flash_main", 0x80044AB0, 8, 0x8008A250, kPool72},
+      {"Fx_puff_main", 0x80044C58, 8, 0x8008A258, kPool72},
+      {"Fx_spark_main", 0x80045074, 8, 0x8008A288, kPool72},
+      {"Fx_sprite_main", 0x80045238, 8, 0x8008A290, kPool72},
+      {"Item_drop_main", 0x8004569C, 8, 0x8008A358, kPool72},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -66,7 +60,7 @@ TEST_F(FxClassesTest, EachMemberRunsItsTableEntryByItsStateByte) {
 }
 
 TEST_F(FxClassesTest, TheShotEntersTheContactListAfterItsStateRoutine) {
-  uint32_t shot = kShotPool + 268;
+  uint32_t shot = kPool268b + 268;
   table(0x8008A0D8, {kElsewhere});
   by_address = [this, shot](const port_test::address_call&) {
     EXPECT_EQ(peek16(shot + 124), 0x4444u) << "the contact result is cleared after the routine";
@@ -75,14 +69,14 @@ TEST_F(FxClassesTest, TheShotEntersTheContactListAfterItsStateRoutine) {
   poke8(shot, 3);
   poke16(shot + 124, 0x4444);
   EXPECT_EQ(call(kPlShotMain, shot), 7u);
-  EXPECT_EQ(peek32(kMoverEnd), kMoverList + 4);
-  EXPECT_EQ(peek32(kMoverList), shot);
+  EXPECT_EQ(peek32(kContactListEnd), kContactList + 4);
+  EXPECT_EQ(peek32(kContactList), shot);
   EXPECT_EQ(peek16(shot + 124), 0u);
   // A shot that released itself (byte +0 = 0) is not listed.
   poke8(shot, 0);
   poke16(shot + 124, 0x4444);
   call(kPlShotMain, shot);
-  EXPECT_EQ(peek32(kMoverEnd), kMoverList + 4);
+  EXPECT_EQ(peek32(kContactListEnd), kContactList + 4);
 }
 
 TEST_F(FxClassesTest, EmptyRoutinesKeepTheWorkAliveAndVisible) {
@@ -96,7 +90,7 @@ TEST_F(FxClassesTest, EmptyRoutinesKeepTheWorkAliveAndVisible) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    uint32_t work = kShotPool + 268 * 2;  // lies inside no list the routines touch
+    uint32_t work = kPool268b + 268 * 2;  // lies inside no list the routines touch
     fill(work, 72, 0x5A);
     poke8(work, 0x07);
     poke8(work + 6, 0x03);
@@ -108,7 +102,7 @@ TEST_F(FxClassesTest, EmptyRoutinesKeepTheWorkAliveAndVisible) {
     auto before = bytes(work, 72);
     EXPECT_EQ(call(r.main, work), 0u);
     EXPECT_EQ(bytes(work, 72), before);
-    EXPECT_EQ(peek32(0x80098A60), 0u);
+    EXPECT_EQ(peek32(kPendingMask268b), 0u);
     EXPECT_EQ(hit_count(), 0u);
   }
 }
@@ -122,17 +116,17 @@ TEST_F(FxClassesTest, ReleaseRoutinesFreeTheSlotAfterTheFrame) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    put_words(0x80098838, {0, 0});
-    put_words(kPending72, {0, 0});
+    put_words(kAllocMask72, {0, 0});
+    put_words(kPendingMask72, {0, 0});
     uint32_t a = alloc72(), b = alloc72();
-    ASSERT_EQ(b, kWork72 + 72);
+    ASSERT_EQ(b, kPool72 + 72);
     poke8(a, 0x07);
     poke8(b, 0x27);
     call(r.at, b);
     EXPECT_EQ(peek8(b), 0u);
     EXPECT_EQ(peek8(a), 0x07u);
-    EXPECT_EQ(words(kPending72, 2), (std::vector<uint32_t>{0x40000000, 0}));
-    EXPECT_EQ(peek32(0x80098838), 0xC0000000u) << "still taken until the commit";
+    EXPECT_EQ(words(kPendingMask72, 2), (std::vector<uint32_t>{0x40000000, 0}));
+    EXPECT_EQ(peek32(kAllocMask72), 0xC0000000u) << "still taken until the commit";
   }
 }
 
@@ -140,7 +134,7 @@ TEST_F(FxClassesTest, ReleaseRoutinesFreeTheSlotAfterTheFrame) {
 
 class BlastVolumeTest : public port_test::FxTest {
  protected:
-  static constexpr uint32_t kBlast = kWork72 + 72 * 5;  // slot id 133
+  static constexpr uint32_t kBlast = kPool72 + 72 * 5;  // slot id 133
   static constexpr uint32_t kPl0 = 0x800B51B0;
   void SetUp() override {
     table(kBlastSubStates, {kBlastSubNone1});
@@ -172,7 +166,7 @@ TEST_F(BlastVolumeTest, TheSideAndAttackFollowTheChoiceAndSubtype) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    poke32(0x800988E0, 0);
+    poke32(kHitCountAt, 0);
     poke32(0x800986C4, 0);
     poke8(kBlast + 3, r.subtype);
     poke8(kBlast + 14, r.choice);
@@ -207,7 +201,7 @@ TEST_F(BlastVolumeTest, TheGroundShockHurtsPlayer0OnTheGroundInsideTheSphere) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    poke32(0x800988E0, 0);
+    poke32(kHitCountAt, 0);
     poke8(kBlast + 3, 6);
     poke8(kBlast + 14, 0);
     poke8(kBlast + 15, r.level);

@@ -3,7 +3,7 @@
 // frame count, to the release.
 #include <gtest/gtest.h>
 
-#include "tests/kapu_vex.exe/code_8002E7A8/fx_effect_kit.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr member kFlash{kFlashMainAt, 0x8008A250, 0x80044AEC, 0x80044BA0,
 constexpr member kSpark{kSparkMainAt, 0x8008A288, 0x800450B0, 0x80045170,
                         0x8008A26C,   0x8008A278, 0x8008A280, 0x84, 1};
 
-class FxFlashTest : public port_test::FxEffectTest {
+class FxFlashTest : public port_test::FxTest {
  protected:
   FxFlashTest() {
     for (const member* k : {&kFlash, &kSpark}) {
@@ -33,9 +33,7 @@ class FxFlashTest : public port_test::FxEffectTest {
     }
   }
   uint32_t spawn(const member& k, uint32_t subtype, uint32_t param) {
-    uint32_t w = take();
-    poke16(w + 2, k.cls | subtype << 8);
-    poke8(w, k.spawn_flags);
+    uint32_t w = spawn72(k.cls, subtype, k.spawn_flags);
     poke8(w + 12, param);
     put_svector(w + 28, 40, -60, 80);
     return w;
@@ -82,7 +80,7 @@ TEST_F(FxFlashTest, StartSetsColourCellSizeTurnAndSound) {
     }
     EXPECT_EQ(calls_of("rand").size(), 1u);
     import_calls.clear();
-    poke32(kSoundWritePtr, kSoundQueue);
+    empty_sound_queue();
   }
 }
 

@@ -2,7 +2,7 @@
 // through the four phases, and the release.
 #include <gtest/gtest.h>
 
-#include "tests/kapu_vex.exe/code_8002E7A8/fx_effect_kit.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
 namespace {
 
@@ -11,15 +11,13 @@ constexpr uint32_t kInitAt = 0x80044C94;
 constexpr uint32_t kStateTable = 0x8008A258;
 constexpr uint32_t kPhaseRows = 0x80097DE4;
 
-class FxPuffTest : public port_test::FxEffectTest {
+class FxPuffTest : public port_test::FxTest {
  protected:
   FxPuffTest() {
     table(kStateTable, {kInitAt, 0x80044D5C, 0x80044E50, 0x80044F44, 0x80045038});
   }
   uint32_t puff(uint32_t subtype) {
-    uint32_t w = take();
-    poke16(w + 2, 0x83 | subtype << 8);
-    poke8(w, 1);
+    uint32_t w = spawn72(0x83, subtype, 1);
     put_svector(w + 28, 300, 100, -50);
     return w;
   }

@@ -3,7 +3,7 @@
 // sequence with its sound, run through the class routine.
 #include <gtest/gtest.h>
 
-#include "tests/kapu_vex.exe/code_8002E7A8/fx_effect_kit.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr uint32_t kFrameLastAt = 0x80045650;
 constexpr uint32_t kStateTable = 0x8008A290;
 constexpr uint32_t kKindRows = 0x80097DF0;
 
-class FxSpriteTest : public port_test::FxEffectTest {
+class FxSpriteTest : public port_test::FxTest {
  protected:
   FxSpriteTest() {
     table(kStateTable, {kInitAt, kBurstAt, kLaunchAt, kFallAt, kReleaseAt, kFrameAt,
@@ -38,9 +38,7 @@ class FxSpriteTest : public port_test::FxEffectTest {
     poke8(r + 11, first);
   }
   uint32_t sprite(uint32_t k) {
-    uint32_t w = take();
-    poke16(w + 2, 0x85 | k << 8);
-    poke8(w, 1);
+    uint32_t w = spawn72(0x85, k, 1);
     put_svector(w + 28, 768, -1000, 768);
     return w;
   }
@@ -90,7 +88,7 @@ TEST_F(FxSpriteTest, BurstPushesLargeSpritesBackAndHalvesTheSize) {
   };
   for (const burst_case& c : cases) {
     SCOPED_TRACE(c.what);
-    uint32_t w = take();
+    uint32_t w = alloc72();
     poke8(w, 1);
     poke8(w + 8, 1);
     put_svector(w + 28, 100, 200, 300);
@@ -107,7 +105,7 @@ TEST_F(FxSpriteTest, BurstPushesLargeSpritesBackAndHalvesTheSize) {
 }
 
 TEST_F(FxSpriteTest, NoLaunchAngleReleasesAtTheBurst) {
-  uint32_t w = take();
+  uint32_t w = alloc72();
   poke8(w, 1);
   poke8(w + 8, 1);
   poke16(w + 34, 0x1234);
@@ -131,7 +129,7 @@ TEST_F(FxSpriteTest, LaunchAlongTheAngleWithARandomLift) {
     return uint32_t(-1000);
   });
   rand_values.assign({0x1247, 0x0002});
-  uint32_t w = take();
+  uint32_t w = alloc72();
   poke8(w + 8, 2);
   poke32(w + 64, 0x0123);
   fill(w + 40, 8, 0x99);
@@ -146,7 +144,7 @@ TEST_F(FxSpriteTest, LaunchAlongTheAngleWithARandomLift) {
 }
 
 TEST_F(FxSpriteTest, FlightFadesSixteenFramesThenStops) {
-  uint32_t w = take();
+  uint32_t w = alloc72();
   poke8(w + 1, 130);
   poke8(w + 8, 3);
   poke8(w + 10, 16);
@@ -170,7 +168,7 @@ TEST_F(FxSpriteTest, FlightFadesSixteenFramesThenStops) {
 }
 
 TEST_F(FxSpriteTest, AContactStopsTheFlightAtOnce) {
-  uint32_t w = take();
+  uint32_t w = alloc72();
   poke8(w + 8, 3);
   poke8(w + 10, 16);
   put_svector(w + 28, 768, -20, 768);

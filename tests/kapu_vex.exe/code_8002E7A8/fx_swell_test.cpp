@@ -2,7 +2,7 @@
 // and sixteen scalings and fades before the release.
 #include <gtest/gtest.h>
 
-#include "tests/kapu_vex.exe/code_8002E7A8/fx_effect_kit.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr uint32_t kModelSet = 0x80150000;
 constexpr uint32_t kNearModel = 0x80152000;
 constexpr uint32_t kColours = 0x80153000;
 
-class FxSwellTest : public port_test::FxEffectTest {
+class FxSwellTest : public port_test::FxTest {
  protected:
   FxSwellTest() {
     table(kStateTable, {0x80044998, 0x80044A00, 0x80044A80, 0x80044AA0, 0x80044AA8});
@@ -29,9 +29,7 @@ class FxSwellTest : public port_test::FxEffectTest {
 };
 
 TEST_F(FxSwellTest, SixteenScalingsAndFadesThenTheRelease) {
-  uint32_t w = take();
-  poke16(w + 2, 0x0388);  // class 0x88; the subtype is not part of the lookup
-  poke8(w, 9);
+  uint32_t w = spawn72(0x88, 3, 9);  // the subtype is not part of the lookup
   call(kMainAt, w);
   EXPECT_EQ(peek8(w), 0x0Bu);
   EXPECT_EQ(peek32(w + 20), kModelSet);

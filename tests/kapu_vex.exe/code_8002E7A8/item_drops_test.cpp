@@ -54,32 +54,15 @@ class ItemDropTest : public DropTest {
     put_pos(kPoint, 768, -500, 768);
     poke16(kPoint + 6, 0x4444);
     // The routines of the drop's states, as the executable's table holds them.
-    const uint32_t states[] = {kInitAt,     kBounceAt, kWaitNextAt, kWaitSkipAt,
-                               kReleaseAt,  kHopStartAt, kHopAt,    kVanishAt};
-    for (uint32_t s = 0; s < 8; ++s) poke32(kStateTable + 4 * s, states[s]);
-    common_models();
-    room(64, 64, 3, 3);
-    // Players far away unless a test moves them.
-    put_player_pos(kPlayer0, 20000, 0, 20000);
-    put_player_pos(kPlayer1, -20000, 0, -20000);
+    table(kStateTable, {kInitAt, kBounceAt, kWaitNextAt, kWaitSkipAt, kReleaseAt, kHopStartAt,
+                        kHopAt, kVanishAt});
+    class_routine = kClassAt;
   }
   // A drop of kind k at (x, y, z) with velocity (vx, vy, vz) in state s.
   uint32_t drop(uint32_t k, int32_t x, int32_t y, int32_t z, int32_t vx, int32_t vy, int32_t vz,
                 uint32_t s = 1) {
-    const uint32_t w = pool_work(0);
-    pool_taken(1);
-    poke8(w, 7);
-    poke16(w + 2, 0x0086);
-    poke8(w + 8, s);
-    poke8(w + 10, k);
-    put_svector(w + 44, vx, vy, vz);
-    put_svector(w + 50, 0, 5, 0);
-    put_svector(w + 56, x, y, z);
-    poke16(w + 62, 0x1000);
-    return w;
+    return flying(7, 0x0086, s, k, x, y, z, vx, vy, vz);
   }
-  // Runs one frame of the drop: its class routine dispatches by state.
-  void frame(uint32_t w) { call(kClassAt, w); }
 };
 
 struct colour_set_case {
@@ -174,7 +157,7 @@ TEST_F(ItemDropTest, TheStartShowsHalfOfTheDropsAndBindsTheModel) {
     SCOPED_TRACE(coin);
     const uint32_t w = drop(0, 100, -50, 100, 0, 0, 0, 0);
     poke8(w, 5);
-    poke32(kSoundWriteAt, kSoundQueueAt);
+    empty_sound_queue();
     rand_values = {coin, 0};
     call(kInitAt, w);
     EXPECT_TRUE(rand_values.empty()) << "the coin and the tumble";
@@ -192,22 +175,7 @@ TEST_F(ItemDropTest, TheStartShowsHalfOfTheDropsAndBindsTheModel) {
 }
 
 TEST_F(ItemDropTest, TheTumbleTurnsAndScalesTheMatrixOnly) {
-  const uint32_t w = drop(0, 0, 0, 0, 11, 12, 13);
-  poke16(w + 14, 769);  // + 0x7F + 128 = 1024
-  poke16(w + 12, 897);  // + 0x3F + 64 = 1024
-  poke16(w + 62, 0x800);
-  fill(w + 24, 18, 0x55);
-  const std::vector<uint8_t> motion = bytes(w + 42, 14);
-  rand_values = {0x7FFF};
-  call(kSpinAt, w);
-  ASSERT_EQ(rot_calls.size(), 1u);
-  EXPECT_EQ(rot_calls[0].x, 1024);
-  EXPECT_EQ(rot_calls[0].y, 1024);
-  EXPECT_EQ(rot_calls[0].z, 0);
-  // Rx(90) Ry(90), each column scaled by one half.
-  EXPECT_EQ(entries(w + 24), (std::vector<int32_t>{0, 0, 2048, 2048, 0, 0, 0, 2048, 0}));
-  EXPECT_EQ(bytes(w + 42, 14), motion) << "velocity, acceleration and position kept";
-  ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
+  expect_tumble(kSpinAt, drop(0, 0, 0, 0, 11, 12, 13));
 }
 
 TEST_F(ItemDropTest, AFreeFlightMovesByTheAcceleratedVelocity) {
@@ -218,13 +186,6 @@ TEST_F(ItemDropTest, AFreeFlightMovesByTheAcceleratedVelocity) {
   EXPECT_EQ(halfwords(w + 56, 4), (std::vector<int32_t>{103, -502, 196, 0x1000}));
   EXPECT_EQ(peek8(w + 8), 1u);
 }
-
-struct landing_case {
-  const char* what;
-  int32_t y, vy;
-  int32_t vy_after;
-  uint32_t state_after;
-};
 
 TEST_F(ItemDropTest, FloorContactsHalveTheSizeAndBounceOrSettle) {
   square(1, 1, 0x8000);  // a floor at y = -1 over world x, z 512..1023
@@ -267,12 +228,6 @@ TEST_F(ItemDropTest, AWallTurnsTheDropAwayWithoutHalving) {
   EXPECT_EQ(peek_s16(w + 62), 0x1000);
   EXPECT_EQ(peek8(w + 8), 1u);
 }
-
-struct touch_case {
-  const char* what;
-  int32_t dx, dy, dz;
-  bool touched;
-};
 
 TEST_F(ItemDropTest, EitherPlayerTouchesWithinTheBox) {
   // Kind 2: half-width 40, so 90 across, 40 below, 190 above.
@@ -328,7 +283,7 @@ TEST_F(ItemDropTest, RestingTimersMoveOnOneOrTwoStates) {
 TEST_F(ItemDropTest, ATouchedDropHopsShrinksAndVanishesWithSound207) {
   for (uint32_t start_state : {0u, 1u}) {
     SCOPED_TRACE(start_state);
-    poke32(kSoundWriteAt, kSoundQueueAt);
+    empty_sound_queue();
     poke32(kPool72Pending, 0);
     const uint32_t w = drop(3, 700, -300, 700, 0, 0, 0, start_state);
     put_player_pos(kPlayer0, 700, -300, 700);

@@ -45,15 +45,13 @@ constexpr uint32_t kLevel = 0x800C1B6B;
 constexpr uint32_t kPays = 0x8008A678;
 constexpr uint32_t kMoney = 0x800C1B2C;
 constexpr uint32_t kLife0 = 0x800B521E, kMax0 = 0x800B5260;
-constexpr uint32_t kPrimNext = 0x1F800070, kPrimCount = 0x800988FC, kPrimList = 0x800BE6D8;
-constexpr uint32_t kPrimArea = 0x80180000;
 
 class PickupTest : public DropTest {
  protected:
   PickupTest() {
-    const uint32_t states[] = {kInitAt,    kFallAt,     kRestAt, kBlinkAt,
-                               kReleaseAt, kHopStartAt, kHopAt,  kVanishAt};
-    for (uint32_t s = 0; s < 8; ++s) poke32(kStateTable + 4 * s, states[s]);
+    table(kStateTable, {kInitAt, kFallAt, kRestAt, kBlinkAt, kReleaseAt, kHopStartAt, kHopAt,
+                        kVanishAt});
+    class_routine = kMainAt;
     for (uint32_t v = 0; v < 5; ++v) {
       poke16(kStartSizes + 2 * v, 0x800 + 0x100 * v);
       poke16(kTouchRadii + 2 * v, 30 + v);       // money
@@ -68,29 +66,13 @@ class PickupTest : public DropTest {
         poke16(kPays + 16 * level + 2 * v, 100 * (level + 1) + v);
         poke16(kPays + 16 * level + 8 + 2 * v, 10 * (level + 1) + v);
       }
-    common_models();
-    room(64, 64, 3, 3);
-    put_player_pos(kPlayer0, 20000, 0, 20000);
-    put_player_pos(kPlayer1, -20000, 0, -20000);
-    poke32(kPrimNext, kPrimArea);
     poke16(kFrame, 7);
     poke32(kColourFrame, 7);  // the arrays are up to date unless a test says otherwise
   }
   // A pickup (subtype 0 money, 1 life) of value v at (x, y, z) in state s.
   uint32_t pickup(uint32_t subtype, uint32_t v, int32_t x, int32_t y, int32_t z, uint32_t s) {
-    const uint32_t w = pool_work(0);
-    pool_taken(1);
-    poke8(w, subtype ? 0x1B : 0x17);
-    poke16(w + 2, 0x0087 | subtype << 8);
-    poke8(w + 8, s);
-    poke8(w + 10, v);
-    put_svector(w + 44, 0, 0, 0);
-    put_svector(w + 50, 0, 5, 0);
-    put_svector(w + 56, x, y, z);
-    poke16(w + 62, 0x1000);
-    return w;
+    return flying(subtype ? 0x1B : 0x17, 0x0087 | subtype << 8, s, v, x, y, z);
   }
-  void frame(uint32_t w) { call(kMainAt, w); }
 };
 
 TEST_F(PickupTest, TheColourArraysAreRewrittenOncePerFrame) {
@@ -197,12 +179,6 @@ TEST_F(PickupTest, PaymentsByLevelMoneyThroughTheHookTableAndLife) {
   hook_clear_override(kMoneyHook);
 }
 
-struct touch_case {
-  const char* what;
-  int32_t dx, dy, dz;
-  bool touched;
-};
-
 TEST_F(PickupTest, OnlyPlayer0CollectsWithinTheBox) {
   // Life value 1: radius 61, so 111 across, 61 below, 211 above.
   const touch_case cases[] = {
@@ -224,13 +200,6 @@ TEST_F(PickupTest, OnlyPlayer0CollectsWithinTheBox) {
   call(kTouchAt, w);
   EXPECT_EQ(peek8(w + 8), 2u) << "player 1 never collects";
 }
-
-struct landing_case {
-  const char* what;
-  int32_t y, vy;
-  int32_t vy_after;
-  uint32_t state_after;
-};
 
 TEST_F(PickupTest, AFloorBouncesAtHalfSpeedAbove3AndLandsAt3) {
   square(1, 1, 0x8000);  // a floor at y = -1 over world x, z 512..1023
@@ -400,25 +369,13 @@ TEST_F(PickupTest, MoneySpinsAndLifeTumbles) {
   EXPECT_EQ(rot_y_calls[0].matrix, diag(0x900, 0x900, 0x900));
   EXPECT_EQ(peek16(w + 12), 0x8080u);
 
-  const uint32_t l = pickup(1, 0, 0, 0, 0, 1);
-  put_svector(l + 44, 11, 12, 13);
-  poke16(l + 14, 769);
-  poke16(l + 12, 897);
-  poke16(l + 62, 0x800);
-  const std::vector<uint8_t> motion = bytes(l + 42, 14);
-  rand_values = {0x7FFF};
-  call(kTumbleAt, l);
-  ASSERT_EQ(rot_calls.size(), 1u);
-  EXPECT_EQ(rot_calls[0].x, 1024);
-  EXPECT_EQ(rot_calls[0].y, 1024);
-  EXPECT_EQ(entries(l + 24), (std::vector<int32_t>{0, 0, 2048, 2048, 0, 0, 0, 2048, 0}));
-  EXPECT_EQ(bytes(l + 42, 14), motion);
+  expect_tumble(kTumbleAt, pickup(1, 0, 0, 0, 0, 1));
 }
 
 TEST_F(PickupTest, TheHopShrinksToItsTopAndVanishesWithTheKindsSound) {
   for (uint32_t subtype : {0u, 1u}) {
     SCOPED_TRACE(subtype);
-    poke32(kSoundWriteAt, kSoundQueueAt);
+    empty_sound_queue();
     poke32(kPool72Pending, 0);
     const uint32_t w = pickup(subtype, 3, 100, -500, 100, 5);
     poke16(w + 62, 0x1000);
@@ -437,8 +394,7 @@ TEST_F(PickupTest, TheHopShrinksToItsTopAndVanishesWithTheKindsSound) {
     frame(w);
     EXPECT_EQ(peek8(w), 0u);
     EXPECT_EQ(pending_slots(), (std::vector<uint32_t>{0}));
-    ASSERT_EQ(sounds().size(), 1u);
-    EXPECT_EQ(sounds()[0].id, subtype ? 158 : 157);
+    EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{subtype ? 158u : 157u}));
   }
 }
 

@@ -17,11 +17,6 @@ constexpr uint32_t kShotMainAt = 0x800437A8;
 constexpr uint32_t kShotStates = 0x8008A0D8;
 
 constexpr uint32_t kShot = 0x800BFB20 + 268 * 3;  // slot index 3, slot id 19
-constexpr uint32_t kShotAlloc = 0x800989F0;
-constexpr uint32_t kShotPending = 0x80098A60;
-constexpr uint32_t kWork72 = 0x800A3B40;
-constexpr uint32_t kAlloc72 = 0x80098838;
-constexpr uint32_t kLockMask = 0x80098798;
 constexpr uint32_t kHudByte = 0x800BBDAB;
 constexpr uint32_t kEventCameraOn = 0x800A3960;
 constexpr uint32_t kCameraPitch = 0x800A396C;
@@ -93,7 +88,7 @@ class ShotTest : public port_test::FxTest {
   // fractions, facing heading `heading`, in an allocated slot 3.
   void spawn(int32_t x, int32_t y, int32_t z, uint32_t heading = 0) {
     fill(kShot, 268, 0);
-    poke32(kShotAlloc, 0x10000000);
+    poke32(kAllocMask268b, 0x10000000);
     poke8(kShot, 1);
     poke8(kShot + 1, 19);
     poke8(kShot + 2, 5);
@@ -219,7 +214,7 @@ TEST_F(ShotTest, AHeldLockWithoutASeenTargetIsGivenBackAtStart) {
 
 TEST_F(ShotTest, AFrameOfFlightMovesTurnsAndRegisters) {
   start(100, -500, -200);
-  poke32(0x800988E0, 0);
+  poke32(kHitCountAt, 0);
   fly();
   EXPECT_EQ(peek8(kShot + 11), 1u);
   // -8192 / 256 = -32 units a frame.
@@ -242,11 +237,11 @@ TEST_F(ShotTest, ItExpiresWhenItsAgeReachesTheLifetime) {
     fly();
     ASSERT_EQ(peek8(kShot), 0x2Bu) << n;
   }
-  poke32(0x800988E0, 0);
+  poke32(kHitCountAt, 0);
   fly();
   EXPECT_EQ(peek8(kShot), 0u);
-  EXPECT_EQ(peek32(kShotPending), 0x10000000u);
-  EXPECT_EQ(peek32(kAlloc72), 0u) << "no flash";
+  EXPECT_EQ(peek32(kPendingMask268b), 0x10000000u);
+  EXPECT_EQ(peek32(kAllocMask72), 0u) << "no flash";
   EXPECT_EQ(hit_count(), 0u);
 }
 
@@ -260,9 +255,9 @@ TEST_F(ShotTest, ImpactsSpawnAFlashWithTheirWallFlag) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     open_room();
-    put_words(kAlloc72, {0, 0});
-    poke32(kShotPending, 0);
-    fill(kWork72, 72, 0xEE);
+    put_words(kAllocMask72, {0, 0});
+    poke32(kPendingMask268b, 0);
+    fill(kPool72, 72, 0xEE);
     if (r.wall) wall_at(0, -600);
     start(0, -500, -500);
     fly();  // now at -532, in the wall's square when there is one
@@ -271,40 +266,40 @@ TEST_F(ShotTest, ImpactsSpawnAFlashWithTheirWallFlag) {
     poke16(kShot + 124, uint16_t(r.contact));
     fly();
     EXPECT_EQ(peek8(kShot), 0u);
-    EXPECT_EQ(peek32(kShotPending), 0x10000000u);
-    EXPECT_EQ(peek32(kAlloc72), 0x80000000u);
-    EXPECT_EQ(peek8(kWork72), 9u);
-    EXPECT_EQ(peek8(kWork72 + 2), 0x82u);
-    EXPECT_EQ(peek8(kWork72 + 3), 1u);
-    EXPECT_EQ(peek8(kWork72 + 12), r.flag);
+    EXPECT_EQ(peek32(kPendingMask268b), 0x10000000u);
+    EXPECT_EQ(peek32(kAllocMask72), 0x80000000u);
+    EXPECT_EQ(peek8(kPool72), 9u);
+    EXPECT_EQ(peek8(kPool72 + 2), 0x82u);
+    EXPECT_EQ(peek8(kPool72 + 3), 1u);
+    EXPECT_EQ(peek8(kPool72 + 12), r.flag);
     // At the shot's position (for a wall, where the map step left it).
-    EXPECT_EQ(bytes(kWork72 + 28, 6), bytes(kShot + 20, 6));
+    EXPECT_EQ(bytes(kPool72 + 28, 6), bytes(kShot + 20, 6));
     if (!r.wall) expect_svector(kShot + 20, 0, -500, -532);
   }
 }
 
 TEST_F(ShotTest, ReleaseKeepsOnlyAllocatedBitsAndGivesTheLockBack) {
   start(0, -500, 0);
-  poke32(kShotAlloc, 0x10000001);
-  poke32(kShotPending, 0x40000000);  // slot 1 is not allocated any more
+  poke32(kAllocMask268b, 0x10000001);
+  poke32(kPendingMask268b, 0x40000000);  // slot 1 is not allocated any more
   poke8(kShot + 3, 0x80);
   poke8(kShot + 13, 2);
   poke32(kShot + 188, 0x00100010);  // a target seen
   poke32(kLockMask, 0xE00000FF);
   poke32(kShot + 196, 0x01000000);
   fly();
-  EXPECT_EQ(peek32(kShotPending), 0x10000000u);
+  EXPECT_EQ(peek32(kPendingMask268b), 0x10000000u);
   EXPECT_EQ(peek32(kLockMask), 0xC00000FFu);
 }
 
 TEST_F(ShotTest, NoFreeEffectWorkSkipsTheFlash) {
   start(0, -500, 0);
-  put_words(kAlloc72, {0xFFFFFFFF, 0xFFFFFFFF});
+  put_words(kAllocMask72, {0xFFFFFFFF, 0xFFFFFFFF});
   poke32(kShot + 196, 0x01000000);
   auto g = guard({{kShot, 268}}, 0x40, 0xEE);
   fly();
   EXPECT_EQ(peek8(kShot), 0u);
-  EXPECT_EQ(peek32(kShotPending), 0x10000000u);
+  EXPECT_EQ(peek32(kPendingMask268b), 0x10000000u);
 }
 
 // ---- homing ------------------------------------------------------------------

@@ -14,11 +14,6 @@ constexpr uint32_t kEndAt = 0x800435BC;
 constexpr uint32_t kStates = 0x8008A0CC;
 
 constexpr uint32_t kStrike = 0x800BFB20 + 268 * 5;  // slot index 5, slot id 21
-constexpr uint32_t kAlloc = 0x800989F0;
-constexpr uint32_t kPending = 0x80098A60;
-constexpr uint32_t kWork72 = 0x800A3B40;
-constexpr uint32_t kAlloc72 = 0x80098838;
-constexpr uint32_t kLockMask = 0x80098798;
 constexpr uint32_t kPl0 = 0x800B51B0;
 constexpr uint32_t kPl1 = 0x800B57A4;
 
@@ -37,7 +32,7 @@ class StrikeTest : public port_test::FxTest {
   // The strike as the spawner leaves it.
   void spawn(uint32_t owner_id, uint32_t slot_flag) {
     fill(kStrike, 268, 0);
-    poke32(kAlloc, 0x04000000);
+    poke32(kAllocMask268b, 0x04000000);
     poke8(kStrike, 1);
     poke8(kStrike + 1, 21);
     poke8(kStrike + 6, 3);
@@ -58,8 +53,8 @@ TEST_F(StrikeTest, StartFollowsTheFootOfTheFireSlot) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    poke32(0x800988E0, 0);
-    poke32(kSoundWritePtr, kSoundQueue);
+    poke32(kHitCountAt, 0);
+    empty_sound_queue();
     spawn(r.owner_id, r.slot_flag);
     poke32(kStrike + 196, 0x12345678);
     call(kInitAt, kStrike);
@@ -100,7 +95,7 @@ TEST_F(StrikeTest, ElevenSegmentsFromFootToBodyThenItEnds) {
   put_svector(kPl0 + 20, 4, -500, 6);
   uint32_t segments = 0;
   for (int frame = 0; frame < 11; ++frame) {
-    poke32(0x800988E0, 0);
+    poke32(kHitCountAt, 0);
     step();
     ASSERT_EQ(peek8(kStrike), 1u) << frame;
     ASSERT_EQ(hit_count(), 2u) << frame;
@@ -114,10 +109,10 @@ TEST_F(StrikeTest, ElevenSegmentsFromFootToBodyThenItEnds) {
     EXPECT_EQ(bytes(kStrike + 44, 8), bytes(kPl0 + 1024, 8)) << "the foot is the next end";
   }
   EXPECT_EQ(segments, 11u);
-  poke32(0x800988E0, 0);
+  poke32(kHitCountAt, 0);
   step();
   EXPECT_EQ(peek8(kStrike), 0u);
-  EXPECT_EQ(peek32(kPending), 0x04000000u);
+  EXPECT_EQ(peek32(kPendingMask268b), 0x04000000u);
   EXPECT_EQ(hit_count(), 0u);
 }
 
@@ -128,8 +123,8 @@ TEST_F(StrikeTest, ExpiryWinsOverContact) {
   poke32(kStrike + 196, 0x01000000);  // connected
   step();
   EXPECT_EQ(peek8(kStrike), 0u);
-  EXPECT_EQ(peek32(kPending), 0x04000000u);
-  EXPECT_EQ(words(kAlloc72, 2), (std::vector<uint32_t>{0, 0})) << "no spark";
+  EXPECT_EQ(peek32(kPendingMask268b), 0x04000000u);
+  EXPECT_EQ(words(kAllocMask72, 2), (std::vector<uint32_t>{0, 0})) << "no spark";
   EXPECT_EQ(peek32(kPl0 + 408), 0u);
 }
 
@@ -138,27 +133,27 @@ TEST_F(StrikeTest, AContactSparksAndMarksTheOwnerForOneFrame) {
   step();
   step();
   poke32(kStrike + 196, 0x01000000);
-  fill(kWork72, 72, 0xEE);
-  poke32(0x800988E0, 0);
+  fill(kPool72, 72, 0xEE);
+  poke32(kHitCountAt, 0);
   step();
   EXPECT_EQ(hit_count(), 0u) << "no segment in the contact frame";
   EXPECT_EQ(peek8(kStrike + 8), 2u);
   EXPECT_EQ(peek32(kPl0 + 408), 1u);
-  EXPECT_EQ(peek32(kAlloc72), 0x80000000u);
-  EXPECT_EQ(peek16(kWork72 + 2), 0x0084u);
-  EXPECT_EQ(peek8(kWork72), 1u);
-  expect_svector(kWork72 + 28, -10, -540, -40);
+  EXPECT_EQ(peek32(kAllocMask72), 0x80000000u);
+  EXPECT_EQ(peek16(kPool72 + 2), 0x0084u);
+  EXPECT_EQ(peek8(kPool72), 1u);
+  expect_svector(kPool72 + 28, -10, -540, -40);
   // Next frame: the end clears the result and releases the strike.
   step();
   EXPECT_EQ(peek32(kPl0 + 408), 0u);
   EXPECT_EQ(peek8(kStrike), 0u);
-  EXPECT_EQ(peek32(kPending), 0x04000000u);
+  EXPECT_EQ(peek32(kPendingMask268b), 0x04000000u);
 }
 
 TEST_F(StrikeTest, NoFreeEffectWorkStillEndsTheStrike) {
   spawn(1, 1);
   step();
-  put_words(kAlloc72, {0xFFFFFFFF, 0xFFFFFFFF});
+  put_words(kAllocMask72, {0xFFFFFFFF, 0xFFFFFFFF});
   poke32(kStrike + 196, 0x01000000);
   step();
   EXPECT_EQ(peek8(kStrike + 8), 2u);

@@ -29,34 +29,24 @@ constexpr uint32_t kFootSide0 = 0x800B55C8;
 constexpr uint32_t kFootSide1 = 0x800B55B0;
 constexpr uint32_t kButtonA = 0x0100, kButtonB = 0x0200, kOtherButtons = 0x0041;
 
-constexpr uint32_t kPrimNext = 0x1F800070, kPrimCount = 0x800988FC, kPrimList = 0x800BE6D8;
-constexpr uint32_t kPrimArea = 0x80180000;
-
 class SkateSparksTest : public DropTest {
  protected:
   SkateSparksTest() {
-    poke32(kStateTable, kInitAt);
-    poke32(kStateTable + 4, kRunAt);
-    poke32(kStateTable + 8, kEndAt);
+    table(kStateTable, {kInitAt, kRunAt, kEndAt});
+    class_routine = kMainAt;
     poke8(kPlState, 3);
     poke16(kPlTurnA, kButtonA);
     poke16(kPlTurnB, kButtonB);
     poke16(kPlFacing, 1000);
-    poke32(kPrimNext, kPrimArea);
     // A sine that is easy to follow: 16 per angle unit.
     answer_import("rsin", [](const import_call& c) { return uint32_t(16 * int32_t(c.args[0] & 0xFFF)); });
   }
   uint32_t sparks(uint32_t side, uint32_t state) {
-    const uint32_t w = pool_work(5);
-    pool_taken(6);
-    poke8(w, 1);
-    poke16(w + 2, 0x89 | side << 8);
+    const uint32_t w = work_in_slot(5, 1, 0x89 | side << 8, state);
     poke8(w + 6, 3);
-    poke8(w + 8, state);
     return w;
   }
   std::vector<int32_t> lengths(uint32_t w) { return halfwords(w + 56, 8); }
-  void frame(uint32_t w) { call(kMainAt, w); }
 };
 
 struct hold_case {
@@ -111,7 +101,7 @@ TEST_F(SkateSparksTest, TheStartGivesEachFanItsLengthAndADirectionBesideTheFacin
 TEST_F(SkateSparksTest, AStartThatFailsItsHoldTestDoesNothingElse) {
   for (uint32_t held : {kButtonA | kButtonB, kButtonB}) {
     SCOPED_TRACE(held);
-    poke32(kSoundWriteAt, kSoundQueueAt);
+    empty_sound_queue();
     poke16(kPlHeld, held);
     const uint32_t w = sparks(0, 0);
     fill(w + 40, 32, 0xEE);
@@ -119,7 +109,7 @@ TEST_F(SkateSparksTest, AStartThatFailsItsHoldTestDoesNothingElse) {
     EXPECT_EQ(peek8(w + 8), held == kButtonB ? 2u : 0u);
     EXPECT_EQ(bytes(w + 40, 32), std::vector<uint8_t>(32, 0xEE));
     EXPECT_EQ(peek8(w + 6), 3u);
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(queued_sound_ids().empty());
   }
 }
 
@@ -199,7 +189,7 @@ TEST_F(SkateSparksTest, AFullListDrawsNothingButTheSprayGoesOn) {
   EXPECT_EQ(peek32(kPrimCount), 256u);
   EXPECT_EQ(peek32(kPrimNext), kPrimArea);
   EXPECT_EQ(bytes(kPrimArea, 64), std::vector<uint8_t>(64, 0xAB));
-  EXPECT_EQ(sounds().size(), 1u);
+  EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{141}));
 }
 
 TEST_F(SkateSparksTest, ASprayRunsPausesAndEndsOnTheOtherButton) {
@@ -211,18 +201,18 @@ TEST_F(SkateSparksTest, ASprayRunsPausesAndEndsOnTheOtherButton) {
   rand_values.assign(8 * 3 + 2 * 28, 0);
   frame(w);  // spray
   EXPECT_TRUE(rand_values.empty());
-  EXPECT_EQ(sounds().size(), 2u);
+  EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{141, 141}));
 
   poke16(kPlHeld, kButtonA | kButtonB);
   const std::vector<uint8_t> before = bytes(w, 72);
   frame(w);  // both buttons: paused
   EXPECT_EQ(bytes(w, 72), before);
-  EXPECT_EQ(sounds().size(), 2u);
+  EXPECT_EQ(queued_sound_ids().size(), 2u);
 
   poke16(kPlHeld, kButtonB);
   frame(w);  // the other button alone: the end comes next frame
   EXPECT_EQ(peek8(w + 8), 2u);
-  EXPECT_EQ(sounds().size(), 2u);
+  EXPECT_EQ(queued_sound_ids().size(), 2u);
   frame(w);
   EXPECT_EQ(peek8(w), 0u);
   EXPECT_EQ(pending_slots(), (std::vector<uint32_t>{5}));
