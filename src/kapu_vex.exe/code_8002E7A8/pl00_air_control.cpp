@@ -2,7 +2,7 @@
 // jump control with its ledge grab, the hang's control that lets go when the
 // floor comes close, the flinch control's late side jump, and the start of
 // a fall.
-#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_states.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
@@ -24,7 +24,6 @@ constexpr uint32_t kFlinchLate = 2;
 
 constexpr uint32_t kFireAirborne = 2;  // fire request mode
 constexpr uint32_t kJumpDirBack = 2;       // a jump backwards never fires
-constexpr uint32_t kAnimFall = 18;
 
 // Letting go of a ledge: backward drift 42, no vertical speed, in one store.
 constexpr uint32_t kLetGoSpeeds = 0x0000FFD6;
@@ -60,8 +59,8 @@ void fall(module_instance* m, uint32_t w) {
   pl.set(kPl00State, kStJump);
   pl.set(kPl00Airborne, 1);
   pl.set(kPl00PrevAirborne, 1);
-  pl.set(kPl00ShotEnable, pl.get(kPl00ShotEnable) | kShotAllowed);
-  Pl00_anim_req(m, w, kAnimFall, 0, 1);
+  Pl00_allow_shots(pl);
+  Pl00_anim_req(m, w, kPl00AnimFall, 0, 1);
 }
 
 }  // namespace
@@ -123,7 +122,7 @@ uint32_t Pl00_ledge_grab(module_instance* m, uint32_t w) {
   pl.set(kPl00Quadrant, 0);
   const int32_t hang_y = top1 + kGrabTopHigh;
   pl.set(kPl00PosY, hang_y);
-  pl.set(kPl00Pos16Y, int32_t(uint32_t(hang_y) << 16));
+  pl.set(kPl00Pos16Y, int32_t(uint32_t(hang_y) << kPosFractionBits));
   pl.set(kPl00PosX, x + dx);
   pl.set(kPl00PosZ, z + dz);
   pl.set(kPl00Heading, q << kQuadrantShift);

@@ -16,7 +16,6 @@ namespace {
 constexpr uint32_t kAbilityHighJump = 1;  // bit 0 of +363
 constexpr int32_t kTakeOffHigh = -800;
 constexpr int32_t kTakeOff = -448;
-constexpr int32_t kGravity = 48;
 constexpr int32_t kRiseBrake = 576;
 
 // Speeds.
@@ -40,7 +39,6 @@ constexpr uint32_t kInvulnerable = 255;
 constexpr uint32_t kAnimStand = 0;
 constexpr uint32_t kAnimTakeOff = 16;
 constexpr uint32_t kAnimRise = 17;
-constexpr uint32_t kAnimFall = 18;
 constexpr uint32_t kAnimMoveRise = 20;
 constexpr uint32_t kAnimMoveFall = 21;
 constexpr uint32_t kAnimWalkOn = 23;
@@ -56,33 +54,57 @@ constexpr uint32_t kAnimLandBack = 45;
 constexpr uint32_t kAnimSkateOn = 59;
 constexpr uint32_t kWalkOnNoLanding = 0;  // no landing animation: walk on
 
-bool anim_ended(guest_rec pl) { return pl.get(kPl00FrameEnd) == kFrameLast; }
-
 int32_t take_off_speed(guest_rec pl) {
   return (pl.get(kPl00AbilityU) & kAbilityHighJump) ? kTakeOffHigh : kTakeOff;
 }
 
-void shots_allowed(guest_rec pl) { pl.set(kPl00ShotEnable, pl.get(kPl00ShotEnable) | kShotAllowed); }
-
 // Adds gravity to the vertical speed; the new speed.
 int32_t fall_step(guest_rec pl) {
-  pl.set(kPl00VSpeed, uint32_t(pl.get(kPl00VSpeed) + kGravity));
+  pl.set(kPl00VSpeed, uint32_t(pl.get(kPl00VSpeed) + kPl00Gravity));
   return pl.get(kPl00VSpeed);
 }
 
-// Without the jump button the rise brakes by 576 a frame until the speed
-// is -576 or more, then stops dead: 1 at that apex.
-bool rise_braked(guest_rec pl) {
-  int32_t u = pl.get(kPl00VSpeed);
-  if (u < -kRiseBrake) {
-    pl.set(kPl00VSpeed, uint32_t(u + kRiseBrake));
-    return false;
+// The rise of both jumps after the air control's steering: with the jump
+// button held, under gravity until the speed is no longer upward, then the
+// fall animation `fall` and the sub-state `to_fall` steps on; released, the
+// next sub-state brakes the rise.
+// QUIRK: a landing inside the air control has already set state 8 at
+// sub-state 6; these steps still add to the sub-state, so a landing in the
+// apex frame leaves sub-state 8 or 9, where state 8 does nothing
+// (Pl00AirStatesTest.ALandingInTheApexFrameSkipsPastTheLanding).
+void rise(module_instance* m, uint32_t w, uint32_t fall, uint32_t to_fall) {
+  guest_rec pl{m, w};
+  Pl00_air_control(m, w, pl.get(kPl00Quadrant));
+  if (!(pl.get(kPl00Held) & pl.get(kPl00BtnJump))) {
+    Pl00_sub_add(pl, 1);
+    return;
   }
-  pl.set(kPl00VSpeed, 0);
-  return true;
+  if (fall_step(pl) < 0) return;
+  Pl00_anim_req(m, w, fall, 0, 1);
+  Pl00_sub_add(pl, to_fall);
 }
 
-void sub_add(guest_rec pl, uint32_t n) { pl.set(kPl00SubState, pl.get(kPl00SubState) + n); }
+// The rise once the jump button is let go: it brakes by 576 a frame until
+// the speed is -576 or more, then stops dead at the apex, where the fall
+// animation `fall` starts and the sub-state steps on by 2.
+void rise_braked(module_instance* m, uint32_t w, uint32_t fall) {
+  guest_rec pl{m, w};
+  Pl00_air_control(m, w, pl.get(kPl00Quadrant));
+  const int32_t u = pl.get(kPl00VSpeed);
+  if (u < -kRiseBrake) {
+    pl.set(kPl00VSpeed, uint32_t(u + kRiseBrake));
+    return;
+  }
+  pl.set(kPl00VSpeed, 0);
+  Pl00_anim_req(m, w, fall, 0, 1);
+  Pl00_sub_add(pl, 2);
+}
+
+// Falling: steered by the air control, then gravity.
+void fall(module_instance* m, uint32_t w) {
+  Pl00_air_control(m, w, guest_rec{m, w}.get(kPl00Quadrant));
+  fall_step(guest_rec{m, w});
+}
 
 // The landing that follows a jump from movement: walks on in the
 // direction still held, skates on, or plays the landing of the direction.
@@ -121,19 +143,13 @@ void land(module_instance* m, uint32_t w) {
   }
   if (anim != kWalkOnNoLanding) {
     Pl00_anim_req(m, w, anim, 0, 0);
-    sub_add(pl, 1);
+    Pl00_sub_add(pl, 1);
     return;
   }
   pl.set(kPl00State, kStWalk);
   pl.set(kPl00SpeedWord, kWalkOnSpeed);
   pl.set(kPl00SubParam, kSubWalkOn);
   Pl00_anim_req(m, w, kAnimWalkOn, 0, 0);
-}
-
-void side_jump_move(module_instance* m, uint32_t w) {
-  guest_rec pl{m, w};
-  Pl00_move(m, w, uint32_t(pl.get(kPl00Speed)), uint32_t(pl.get(kPl00VSpeed)),
-            uint32_t(pl.get(kPl00SideSpeed)));
 }
 
 }  // namespace
@@ -155,45 +171,28 @@ uint32_t Pl00_jump_act(module_instance* m, uint32_t w) {
       Pl00_anim_req(m, w, kAnimTakeOff, 0, 1);
       break;
     case 1:
-      if (!anim_ended(pl)) break;
+      if (!Pl00_anim_ended(pl)) break;
       pl.set(kPl00SubState, 2);
       pl.set(kPl00Airborne, 1);
       pl.set(kPl00AnimRun, pl.get(kPl00AnimReq));
       pl.set(kPl00VSpeed, uint32_t(take_off_speed(pl)));
-      shots_allowed(pl);
+      Pl00_allow_shots(pl);
       Pl00_anim_req(m, w, kAnimRise, 0, 1);
       Pl00_air_control(m, w, 0);
       Sound_call(m, kSoundTakeOff, 0, 0);
       break;
     case 2:
-      // QUIRK: a landing inside the air control has already set state 8 at
-      // sub-state 6; the steps below (and those of every rising step of
-      // both jumps) still add to the sub-state, so a landing in the apex
-      // frame leaves sub-state 8, where state 8 does nothing
-      // (Pl00AirStatesTest.ALandingInTheApexFrameSkipsPastTheLanding).
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      if (pl.get(kPl00Held) & pl.get(kPl00BtnJump)) {
-        if (fall_step(pl) < 0) break;
-        Pl00_anim_req(m, w, kAnimFall, 0, 1);
-        sub_add(pl, 2);
-      } else {
-        sub_add(pl, 1);
-      }
+      rise(m, w, kPl00AnimFall, 2);
       break;
     case 3:
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      if (rise_braked(pl)) {
-        Pl00_anim_req(m, w, kAnimFall, 0, 1);
-        sub_add(pl, 2);
-      }
+      rise_braked(m, w, kPl00AnimFall);
       break;
     case 4:
-      Pl00_anim_req(m, w, kAnimFall, 0, 1);
-      sub_add(pl, 1);
+      Pl00_anim_req(m, w, kPl00AnimFall, 0, 1);
+      Pl00_sub_add(pl, 1);
       [[fallthrough]];
     case 5:
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      fall_step(pl);
+      fall(m, w);
       break;
     default:
       break;
@@ -216,7 +215,7 @@ uint32_t Pl00_move_jump_act(module_instance* m, uint32_t w) {
       pl.set(kPl00VSpeed, uint32_t(take_off_speed(pl)));
       guest_rec dir{m, w + kPl00DirRecords + kPl00DirRecordBytes * pl.get(kPl00Quadrant)};
       if (!(pl.get(kPl00Held) & dir.get(kDirCrossPair))) pl.set(kPl00SideSpeed, 0);
-      shots_allowed(pl);
+      Pl00_allow_shots(pl);
       Pl00_anim_req(m, w, kAnimMoveRise, 0, 1);
       Pl00_air_control(m, w, pl.get(kPl00Quadrant));
       Sound_call(m, kSoundTakeOff, 0, 0);
@@ -224,44 +223,32 @@ uint32_t Pl00_move_jump_act(module_instance* m, uint32_t w) {
     }
     case 1:
     case 2:
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      if (pl.get(kPl00Held) & pl.get(kPl00BtnJump)) {
-        if (fall_step(pl) < 0) break;
-        Pl00_anim_req(m, w, kAnimMoveFall, 0, 1);
-        sub_add(pl, 3);
-      } else {
-        sub_add(pl, 1);
-      }
+      rise(m, w, kAnimMoveFall, 3);
       break;
     case 3:
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      if (rise_braked(pl)) {
-        Pl00_anim_req(m, w, kAnimMoveFall, 0, 1);
-        sub_add(pl, 2);
-      }
+      rise_braked(m, w, kAnimMoveFall);
       break;
     case 4:
-      Pl00_anim_req(m, w, kAnimFall, 0, 1);
+      Pl00_anim_req(m, w, kPl00AnimFall, 0, 1);
       pl.set(kPl00Speed, kFallForward);
-      sub_add(pl, 1);
+      Pl00_sub_add(pl, 1);
       [[fallthrough]];
     case 5:
-      Pl00_air_control(m, w, pl.get(kPl00Quadrant));
-      fall_step(pl);
+      fall(m, w);
       break;
     case 6:
-      if (!anim_ended(pl)) break;
+      if (!Pl00_anim_ended(pl)) break;
       Pl00_shot_enable_off(m, w);
       land(m, w);
       break;
     case 7:
-      if (!anim_ended(pl)) break;
+      if (!Pl00_anim_ended(pl)) break;
       pl.set(kPl00SkateCount, 0);
       pl.set(kPl00SideSpeed, 0);
       pl.set(kPl00Speed, 0);
       pl.set(kPl00SubParam, 0);
       pl.set(kPl00State, kStStand);
-      shots_allowed(pl);
+      Pl00_allow_shots(pl);
       Pl00_anim_req(m, w, kAnimStand, 0, 0);
       pl.set(kPl00Quadrant, 0);
       pl.set(kPl00HeadOffset, 0);
@@ -283,7 +270,7 @@ uint32_t Pl00_side_jump_act(module_instance* m, uint32_t w) {
   switch (pl.get(kPl00SubState)) {
     case 0:
       pl.set(kPl00InvulnU, kInvulnerable);
-      if (!anim_ended(pl)) break;
+      if (!Pl00_anim_ended(pl)) break;
       pl.set(kPl00SpeedWord, 0);
       pl.set(kPl00Airborne, 1);
       pl.set(kPl00SubState, 1);
@@ -292,7 +279,7 @@ uint32_t Pl00_side_jump_act(module_instance* m, uint32_t w) {
       Sound_call(m, kSoundTakeOff, 0, 0);
       break;
     case 1:
-      if (anim_ended(pl)) {
+      if (Pl00_anim_ended(pl)) {
         pl.set(kPl00SideSpeed, 0);
         pl.set(kPl00SpeedWord, kSideJumpFlight);
         pl.set(kPl00SubState, 2);
@@ -301,11 +288,11 @@ uint32_t Pl00_side_jump_act(module_instance* m, uint32_t w) {
         Pl00_anim_req(m, w, kAnimSideFlight, 0, 1);
       }
       pl.set(kPl00Airborne, 1);
-      side_jump_move(m, w);
+      Pl00_move_at_speeds(m, w);
       break;
     case 2:
       fall_step(pl);
-      if (anim_ended(pl)) {
+      if (Pl00_anim_ended(pl)) {
         pl.set(kPl00InvulnU, 0);
         uint32_t anim = kAnimSideFall;
         if (pl.get(kPl00Airborne) != 0) {
@@ -319,13 +306,13 @@ uint32_t Pl00_side_jump_act(module_instance* m, uint32_t w) {
       } else {
         pl.set(kPl00Airborne, 1);
       }
-      side_jump_move(m, w);
+      Pl00_move_at_speeds(m, w);
       break;
     case 3:
       fall_step(pl);
       if (pl.get(kPl00Airborne) != 0) {
-        if (anim_ended(pl)) {
-          Pl00_anim_req(m, w, kAnimFall, 0, 1);
+        if (Pl00_anim_ended(pl)) {
+          Pl00_anim_req(m, w, kPl00AnimFall, 0, 1);
           pl.set(kPl00StateSub, kFallingStateSub);
         }
       } else {
@@ -333,7 +320,7 @@ uint32_t Pl00_side_jump_act(module_instance* m, uint32_t w) {
         pl.set(kPl00VSpeed, 0);
         Pl00_anim_req(m, w, kAnimSideLand, pl.get(kPl00AnimFrame), 1);
       }
-      side_jump_move(m, w);
+      Pl00_move_at_speeds(m, w);
       break;
     case 4:
       if (pl.get(kPl00FrameEvent) == kFrameEventEnd) {
@@ -342,7 +329,7 @@ uint32_t Pl00_side_jump_act(module_instance* m, uint32_t w) {
         pl.set(kPl00StateSub, kLandingStateSub);
         break;
       }
-      side_jump_move(m, w);
+      Pl00_move_at_speeds(m, w);
       break;
     default:
       break;

@@ -1,5 +1,5 @@
-// What the player's airborne, hit and ledge states share: the state words
-// they store in one write, their sounds, and the fall they start.
+// What the player's airborne, hit and ledge states share besides the
+// ground states' header: the words they store in one write.
 #pragma once
 
 #include <stdint.h>
@@ -16,16 +16,6 @@ constexpr port::field<uint16_t> kPl00ModeState{8};
 constexpr port::field<uint16_t> kPl00AirborneBoth{116};
 constexpr port::field<uint32_t> kPl00VSideWord{70};
 
-// State and sub-state as one halfword store at +9.
-constexpr uint32_t state_sub(uint32_t state, uint32_t sub) { return state | sub << 8; }
-constexpr uint32_t kLandingStateSub = state_sub(kStMoveJump, 6);  // the landing every airborne state ends in
-constexpr uint32_t kFallingStateSub = state_sub(kStJump, 5);      // the fall of the standing jump
-
-// Whole-unit position of the 16.16 words.
-constexpr uint32_t kPosFractionBits = 16;
-
-// Sounds.
-constexpr uint32_t kSoundTakeOff = 146;
-constexpr uint32_t kSoundLanding = 147;
+constexpr uint32_t kFallingStateSub = state_sub(kStJump, 5);  // the fall of the standing jump
 
 }  // namespace kapu

@@ -83,8 +83,6 @@ void request_arm(module_instance* m, uint32_t w, uint32_t shot) {
   Pl00_anim_req(m, w, arm_anim(shot), guest_rec{m, w}.get(kPl00Anim2Frame), 0);
 }
 
-void shots_on(guest_rec pl) { pl.set(kPl00ShotEnable, pl.get(kPl00ShotEnable) | kShotAllowed); }
-
 void moving_shot(guest_rec pl) { pl.set(kPl00Shot, pl.get(kPl00Shot) | kShotMovingBit); }
 
 uint32_t quadrant(guest_rec pl) { return pl.get(kPl00Quadrant); }
@@ -103,7 +101,7 @@ uint32_t Pl00_stand_act(module_instance* m, uint32_t w) {
     const uint32_t shot = pl.get(kPl00Shot);
     pl.set(kPl00Shot, shot & kShotKeepSlot);
     if (shot < kShotRunning && pl.get(kPl00FollowUp) == 0) {
-      shots_on(pl);
+      Pl00_allow_shots(pl);
       Pl00_anim_req(m, w, kAnimStand, 0, 0);
     } else {
       request_arm(m, w, shot);
@@ -173,10 +171,10 @@ uint32_t Pl00_walk_act(module_instance* m, uint32_t w) {
       if (pl.get(kPl00AnimFrame) == kWalkStartEndFrame) pl.set(kPl00SubState, kWalkStartingSub);
       break;
     case kWalkStartingSub:
-      if (pl.get(kPl00FrameEnd) == kFrameLast) {
+      if (Pl00_anim_ended(pl)) {
         pl.set(kPl00SubState, kWalkingSub);
         pl.set(kPl00Moving, 1);
-        shots_on(pl);
+        Pl00_allow_shots(pl);
         Pl00_anim_req(m, w, kAnimWalkCycle,
                       quadrant(pl) == kQuadrantSide1 ? kWalkCycleSide1Frame : 0, 0);
       }
@@ -215,7 +213,7 @@ uint32_t Pl00_walk_act(module_instance* m, uint32_t w) {
         pl.set(kPl00Quadrant, 0);
         pl.set(kPl00TurnSpeed, 0);
         pl.set(kPl00Speed, 0);
-        shots_on(pl);
+        Pl00_allow_shots(pl);
         Pl00_anim_req(m, w, kAnimStand, 0, 0);
       }
       break;
@@ -295,7 +293,7 @@ uint32_t Pl00_quick_turn_act(module_instance* m, uint32_t w) {
       pl.set(kPl00State, kStStand);
       pl.set(kPl00Quadrant, 0);
       pl.set(kPl00SubParam, e != 0 ? kStandAfterQuickTurn : 0);
-      shots_on(pl);
+      Pl00_allow_shots(pl);
     }
   }
   if (!shot_runs(pl)) {
@@ -332,7 +330,7 @@ uint32_t Pl00_side_step_act(module_instance* m, uint32_t w) {
 // Allows shots again (stage code calls this after a scene).
 uint32_t Pl00_shot_enable_on(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  shots_on(guest_rec{m, w});
+  Pl00_allow_shots(guest_rec{m, w});
   return 0;
 }
 

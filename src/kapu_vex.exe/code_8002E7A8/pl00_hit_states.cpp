@@ -29,7 +29,6 @@ constexpr int32_t kFlinchBrake = 64;
 constexpr int32_t kThrowBack = -512;
 constexpr int32_t kThrowUp = -352;
 constexpr uint32_t kThrowWord = 0x0000FEA0;  // word +70: vertical -352, side 0
-constexpr int32_t kGravity = 48;
 constexpr uint32_t kThrowRestartFrame = 6;   // where a knock-down by accumulated damage starts
 constexpr uint32_t kUntouchable = 255;
 
@@ -54,9 +53,13 @@ constexpr uint32_t kAnimHardLanding = 36;
 constexpr uint32_t kAnimGetUpBounced = 37;
 constexpr uint32_t kAnimGetUp = 41;
 
-// The view snaps back to the follow camera: default pitch and distance, no
-// transition, normal style, follow height, follow kind.
-void camera_snap_back(module_instance* m) {
+// The hit is felt: the voice it cuts off, its sound, the view snapped back
+// to the follow camera (default pitch and distance, no transition, normal
+// style, follow height, follow kind), the aim pitch cleared, and the state
+// steps on.
+void hit_felt(module_instance* m, uint32_t w, uint32_t sound) {
+  SsUtKeyOffV(m, kHitVoice);
+  Sound_call(m, sound, 0, 0);
   guest_rec c{m, kCameraWork};
   c.set(kCamPitch, kCamDefaultPitch);
   c.set(kCamDist, kCamDefaultDist);
@@ -64,17 +67,10 @@ void camera_snap_back(module_instance* m) {
   c.set(kCamStyle, 0);
   c.set(kCamHeight, kCamFollowHeight);
   c.set(kCamKind, 0);
-}
-
-void move(module_instance* m, uint32_t w) {
   guest_rec pl{m, w};
-  Pl00_move(m, w, uint32_t(pl.get(kPl00Speed)), uint32_t(pl.get(kPl00VSpeed)),
-            uint32_t(pl.get(kPl00SideSpeed)));
+  pl.set(kPl00AimPitch, 0);
+  Pl00_sub_add(pl, 1);
 }
-
-void sub_add(guest_rec pl, uint32_t n) { pl.set(kPl00SubState, pl.get(kPl00SubState) + n); }
-
-bool anim_ended(guest_rec pl) { return pl.get(kPl00FrameEnd) == kFrameLast; }
 
 // The flinch's slide: brakes the push by 64; at a standstill it goes on to
 // sub-state `next` without moving.
@@ -87,7 +83,7 @@ void slide(module_instance* m, uint32_t w, uint32_t next) {
   int32_t brake = pl.get(kPl00Param) != 0 ? -kFlinchBrake : kFlinchBrake;
   pl.set(kPl00Speed, uint32_t(pl.get(kPl00Speed) + brake));
   if (pl.get(kPl00Speed) != 0) {
-    move(m, w);
+    Pl00_move_at_speeds(m, w);
     return;
   }
   pl.set(kPl00SubState, next);
@@ -137,12 +133,8 @@ uint32_t Pl00_flinch_act(module_instance* m, uint32_t w) {
       pl.set(kPl00VSideWord, 0);
       pl.set(kPl00Speed, uint32_t(forward ? kFlinchPush : -kFlinchPush));
       Pl00_shot_enable_off(m, w);
-      move(m, w);
-      SsUtKeyOffV(m, kHitVoice);
-      Sound_call(m, kSoundFlinch, 0, 0);
-      camera_snap_back(m);
-      pl.set(kPl00AimPitch, 0);
-      sub_add(pl, 1);
+      Pl00_move_at_speeds(m, w);
+      hit_felt(m, w, kSoundFlinch);
       break;
     case 1:
       if (pl.get(kPl00FrameEvent) != kFrameEventEnd) {
@@ -155,7 +147,7 @@ uint32_t Pl00_flinch_act(module_instance* m, uint32_t w) {
       slide(m, w, 3);
       break;
     case 3:
-      if (!anim_ended(pl)) break;
+      if (!Pl00_anim_ended(pl)) break;
       pl.set(kPl00FaceCells, 0);
       pl.set(kPl00HitDirU, 0);
       pl.set(kPl00StateSub, kLandingStateSub);
@@ -185,30 +177,26 @@ uint32_t Pl00_knockdown_act(module_instance* m, uint32_t w) {
       pl.set(kPl00Airborne, 1);
       pl.set(kPl00VSideWord, kThrowWord);
       Pl00_move(m, w, uint32_t(pl.get(kPl00Speed)), uint32_t(kThrowUp), 0);
-      SsUtKeyOffV(m, kHitVoice);
-      Sound_call(m, kSoundKnockdown, 0, 0);
-      camera_snap_back(m);
-      pl.set(kPl00AimPitch, 0);
-      sub_add(pl, 1);
+      hit_felt(m, w, kSoundKnockdown);
       break;
     case 2:
       if (pl.get(kPl00Airborne) != 0) {
         if (pl.get(kPl00FrameEvent) == kFrameEventEnd) pl.set(kPl00SubState, 4);
-        pl.set(kPl00VSpeed, uint32_t(pl.get(kPl00VSpeed) + kGravity));
-        move(m, w);
+        pl.set(kPl00VSpeed, uint32_t(pl.get(kPl00VSpeed) + kPl00Gravity));
+        Pl00_move_at_speeds(m, w);
       } else {
         Pl00_anim_req(m, w, kAnimBounce, 0, 1);
         Sound_call(m, kSoundThud, 0, 0);
-        sub_add(pl, 1);
+        Pl00_sub_add(pl, 1);
       }
       break;
     case 3:
-      if (anim_ended(pl)) get_up(m, w, kAnimGetUpBounced);
+      if (Pl00_anim_ended(pl)) get_up(m, w, kAnimGetUpBounced);
       break;
     case 4:
       if (pl.get(kPl00Airborne) != 0) {
-        pl.set(kPl00VSpeed, uint32_t(pl.get(kPl00VSpeed) + kGravity));
-        move(m, w);
+        pl.set(kPl00VSpeed, uint32_t(pl.get(kPl00VSpeed) + kPl00Gravity));
+        Pl00_move_at_speeds(m, w);
         break;
       }
       Pl00_anim_req(m, w, kAnimHardLanding, 0, 1);
@@ -216,10 +204,10 @@ uint32_t Pl00_knockdown_act(module_instance* m, uint32_t w) {
         pl.set(kPl00Life, uint32_t(pl.get(kPl00Life) - int32_t(kLandingCost)));
       Swing_Camera2(m, kJoltAmount, kJoltNear, kJoltFar, w + kPl00Pos);
       Sound_call(m, kSoundThud, 0, 0);
-      sub_add(pl, 1);
+      Pl00_sub_add(pl, 1);
       break;
     case 5:
-      if (anim_ended(pl)) get_up(m, w, kAnimGetUp);
+      if (Pl00_anim_ended(pl)) get_up(m, w, kAnimGetUp);
       break;
     default:
       break;

@@ -42,7 +42,6 @@ constexpr uint32_t kFacingHighShift = 11;   // bit 11: toward the higher side
 constexpr uint32_t kClimbFlags = 0x0202;    // airborne and its previous value: climbing
 constexpr int32_t kClimbLiftScale = 32;
 constexpr int32_t kClimbLiftBias = 4720;
-constexpr int32_t kGravity = 48;
 constexpr int32_t kClimbOverForward = 80;
 constexpr int32_t kClimbOverUp = -432;
 constexpr uint32_t kClimbOverWord = 0xFE500050;  // word +68: forward 80, vertical -432
@@ -52,7 +51,6 @@ constexpr uint32_t kSubLetGo = 6;
 constexpr uint32_t kSoundGrab = 159;
 
 // Animations.
-constexpr uint32_t kAnimFall = 18;
 constexpr uint32_t kAnimLand = 19;
 constexpr uint32_t kAnimGrab = 29;
 constexpr uint32_t kAnimHang = 30;
@@ -60,10 +58,6 @@ constexpr uint32_t kAnimClimb = 31;
 
 // The probe point: an SVECTOR in the hang routine's frame.
 constexpr uint32_t kProbeBytes = 8;
-
-bool anim_ended(guest_rec pl) { return pl.get(kPl00FrameEnd) == kFrameLast; }
-
-void sub_add(guest_rec pl, uint32_t n) { pl.set(kPl00SubState, pl.get(kPl00SubState) + n); }
 
 // Hanging: lets go on back; otherwise follows the ledge's height under the
 // hands (or falls when it is lost) and starts the climb on forward.
@@ -100,7 +94,7 @@ void hang(module_instance* m, uint32_t w, uint32_t probe) {
   pl.set(kPl00AirborneBoth, kClimbFlags);
   pl.set(kPl00SideSpeed, 0);
   pl.set(kPl00Speed, 0);
-  sub_add(pl, 1);
+  Pl00_sub_add(pl, 1);
   pl.set(kPl00VSpeed,
          uint32_t(kClimbLiftScale * g - kClimbLiftScale * pl.get(kPl00PrevPosY) + kClimbLiftBias));
   Pl00_anim_req(m, w, kAnimClimb, 0, 0);
@@ -126,17 +120,17 @@ uint32_t Pl00_ledge_push_act(module_instance* m, uint32_t w) {
       }
       if (uint32_t e = func_80031618(m)) Pl00_foot_smoke(m, w, e, kSmokeAtPosition);
       func_80030150(m, w + kPl00Pos16, w + kPl00Pos);
-      Pl00_anim_req(m, w, kAnimFall, 0, 0);
+      Pl00_anim_req(m, w, kPl00AnimFall, 0, 0);
       pl.set(kPl00SideSpeed, 0);
       pl.set(kPl00SpeedWord, 0);
       break;
     }
     case 1:
       Pl00_anim_req(m, w, kAnimLand, 0, 1);
-      sub_add(pl, 1);
+      Pl00_sub_add(pl, 1);
       break;
     case 2:
-      if (anim_ended(pl)) pl.set(kPl00StateSub, kLandingStateSub);
+      if (Pl00_anim_ended(pl)) pl.set(kPl00StateSub, kLandingStateSub);
       break;
     default:
       break;
@@ -158,35 +152,35 @@ uint32_t Pl00_ledge_hang_act(module_instance* m, uint32_t w) {
       pl.set(kPl00Moving, 0);
       pl.set(kPl00TurnSpeed, 0);
       pl.set(kPl00SkateCount, 0);
-      sub_add(pl, 1);
+      Pl00_sub_add(pl, 1);
       break;
     case 1:
-      if (!anim_ended(pl)) break;
+      if (!Pl00_anim_ended(pl)) break;
       Pl00_anim_req(m, w, kAnimHang, 0, 0);
-      sub_add(pl, 1);
+      Pl00_sub_add(pl, 1);
       break;
     case 2:
       hang(m, w, f.local(0));
       break;
     case 3:
       Pl00_move(m, w, 0, uint32_t(pl.get(kPl00VSpeed)), 0);
-      if (pl.get(kPl00FrameEvent) == kFrameEventEnd) sub_add(pl, 1);
+      if (pl.get(kPl00FrameEvent) == kFrameEventEnd) Pl00_sub_add(pl, 1);
       break;
     case 4:
       pl.set(kPl00SideSpeed, 0);
       pl.set(kPl00SpeedWord, kClimbOverWord);
       Pl00_move(m, w, uint32_t(kClimbOverForward), uint32_t(kClimbOverUp), 0);
-      sub_add(pl, 1);
+      Pl00_sub_add(pl, 1);
       break;
     case 5:
-      pl.set(kPl00VSpeed, uint32_t(pl.get(kPl00VSpeed) + kGravity));
+      pl.set(kPl00VSpeed, uint32_t(pl.get(kPl00VSpeed) + kPl00Gravity));
       Pl00_move(m, w, uint32_t(pl.get(kPl00Speed)), uint32_t(pl.get(kPl00VSpeed)), 0);
       if (pl.get(kPl00Airborne) == 0) {
         Pl00_anim_req(m, w, kAnimLand, 0, 1);
         Sound_call(m, kSoundLanding, 0, 0);
         pl.set(kPl00StateSub, kLandingStateSub);
       }
-      if (anim_ended(pl)) Pl00_fall_start(m, w);
+      if (Pl00_anim_ended(pl)) Pl00_fall_start(m, w);
       break;
     case kSubLetGo:
       pl.set(kPl00SideSpeed, 0);

@@ -158,7 +158,7 @@ uint32_t Pl00_move_state(module_instance* m, uint32_t w) {
       pl.set(kPl00SubState, kSkateAccelSub);
       [[fallthrough]];
     case kSkateAccelSub:
-      if (pl.get(kPl00FrameEnd) != kFrameLast) {
+      if (!Pl00_anim_ended(pl)) {
         Pl00_move(m, w, uint32_t(pl.get(kPl00Speed)), 0, 0);
         break;
       }
@@ -174,7 +174,7 @@ uint32_t Pl00_move_state(module_instance* m, uint32_t w) {
       pl.set(kPl00Speed, uint32_t(pl.get(kPl00Speed) - kBrakeStep));
       Pl00_turn_by_pad(m, w, kBrakeTurn, kBrakeTurn);
       Pl00_move(m, w, uint32_t(pl.get(kPl00Speed)), 0, 0);
-      if (pl.get(kPl00FrameEnd) == kFrameLast) {
+      if (Pl00_anim_ended(pl)) {
         pl.set(kPl00SkateCount, 0);
         pl.set(kPl00Speed, 0);
         pl.set(kPl00SubParam, 0);

@@ -1,6 +1,8 @@
-// The player's ground states (stand, dash, walk, skate, turns and side step)
-// and the steering routines they and the air states share: the fields of
-// the player work they move by, the two-button test and the routines.
+// The player's states (stand, dash, walk, skate, turns, side step, jumps,
+// hits and ledges) and the steering routines they share: the fields of the
+// player work they move by, the two-button test, the small steps every state
+// takes (animation end, sub-state, shots allowed, the move at its speeds),
+// what the airborne states share, and the routines.
 #pragma once
 
 #include <stdint.h>
@@ -10,15 +12,17 @@
 
 namespace kapu {
 
-// Fields of the player work the states drive.
-constexpr port::field<int16_t> kPl00StopGlide{76};      // set when a walk stops
-constexpr port::field<uint8_t> kPl00FrameEvent{166};    // 1 event, bit 7 footstep
-constexpr port::field<uint8_t> kPl00FrameEnd{167};      // 255 at the last frame
-constexpr port::field<int16_t> kPl00TurnSpeed{180};     // added to the heading each frame
+// Fields of the player work the states drive, by their player names where
+// the object header already names them.
+constexpr auto kPl00StopGlide = kObjAccelX;        // set when a walk stops
+constexpr auto kPl00FrameEvent = kObjAnimEvent;    // 1 event, bit 7 footstep
+constexpr auto kPl00FrameEnd = kObjAnimControl;    // 255 at the last frame
+constexpr auto kPl00TurnSpeed = kPlTurnStep;       // added to the heading each frame
 constexpr port::field<int16_t> kPl00TurnAccel{182};     // last turn acceleration
 constexpr port::field<int16_t> kPl00QuickTurnRate{270}; // heading step of a quick turn
-constexpr uint32_t kPl00FootPart11 = 1024;              // part positions of the two feet
-constexpr uint32_t kPl00FootPart14 = 1048;
+constexpr uint32_t kPl00PartPosBytes = 8;               // i16 x, y, z, pad per part
+constexpr uint32_t kPl00FootPart11 = kPl00PartPos + kPl00PartPosBytes * 11;  // the two feet
+constexpr uint32_t kPl00FootPart14 = kPl00PartPos + kPl00PartPosBytes * 14;
 
 // One direction record per quadrant q at +324 + 8q: the forward axis pair,
 // its forward mask, the cross axis pair and the mask toward its negative side.
@@ -42,6 +46,39 @@ constexpr uint32_t kShotSlotABit = 0x40;      // bit 6 of +372: slot A fires
 inline bool Pl00_one_held(uint32_t held, uint32_t mask) {
   return (held & mask) != 0 && (mask & ~held) != 0;
 }
+
+// True once the running animation of the whole body is at its last frame.
+inline bool Pl00_anim_ended(guest_rec pl) { return pl.get(kPl00FrameEnd) == kFrameLast; }
+
+// Steps the sub-state on by n.
+inline void Pl00_sub_add(guest_rec pl, uint32_t n) {
+  pl.set(kPl00SubState, pl.get(kPl00SubState) + n);
+}
+
+// Allows shots again (bit 0 of +373); the slot permissions stay.
+inline void Pl00_allow_shots(guest_rec pl) {
+  pl.set(kPl00ShotEnable, pl.get(kPl00ShotEnable) | kShotAllowed);
+}
+
+// Moves the player by its own forward, vertical and side speeds.
+inline uint32_t Pl00_move_at_speeds(module_instance* m, uint32_t w) {
+  guest_rec pl{m, w};
+  return Pl00_move(m, w, uint32_t(pl.get(kPl00Speed)), uint32_t(pl.get(kPl00VSpeed)),
+                   uint32_t(pl.get(kPl00SideSpeed)));
+}
+
+// Whole-unit position of the 16.16 words.
+constexpr uint32_t kPosFractionBits = 16;
+
+// What the airborne states share: gravity per frame, the fall animation,
+// the take-off and landing sounds, and the landing every airborne state
+// ends in (state 8 at sub-state 6, stored with the state in one halfword).
+constexpr int32_t kPl00Gravity = 48;
+constexpr uint32_t kPl00AnimFall = 18;
+constexpr uint32_t kSoundTakeOff = 146;
+constexpr uint32_t kSoundLanding = 147;
+constexpr uint32_t state_sub(uint32_t state, uint32_t sub) { return state | sub << 8; }
+constexpr uint32_t kLandingStateSub = state_sub(kStMoveJump, 6);
 
 // Steering.
 uint32_t Pl00_turn_by_pad(module_instance* m, uint32_t w, uint32_t accel, uint32_t max);

@@ -9,7 +9,6 @@
 namespace kapu {
 namespace {
 
-
 constexpr int32_t kWalkSideSpeed = 320;
 constexpr int32_t kWalkSideTurn = 64;   // the body leans into a side walk
 
@@ -22,8 +21,6 @@ constexpr uint32_t kAirTurnMax = 32;
 
 constexpr uint32_t kAnimLandStanding = 19;
 constexpr uint32_t kAnimLandMoving = 22;
-constexpr uint32_t kSoundLanding = 147;
-constexpr uint32_t kLandedStateSub = kStMoveJump | 6 << 8;  // state 8, sub-state 6
 
 constexpr uint32_t kTurnResultPositive = 1;
 constexpr uint32_t kTurnResultNegative = 2;
@@ -125,13 +122,12 @@ uint32_t Pl00_air_control(module_instance* m, uint32_t w, uint32_t quadrant) {
   }
 
   Pl00_turn_by_pad(m, w, kAirTurnAccel, kAirTurnMax);
-  Pl00_move(m, w, uint32_t(pl.get(kPl00Speed)), uint32_t(pl.get(kPl00VSpeed)),
-            uint32_t(pl.get(kPl00SideSpeed)));
+  Pl00_move_at_speeds(m, w);
 
   if (pl.get(kPl00Airborne) == 0) {
     Pl00_anim_req(m, w, pl.get(kPl00State) == kStJump ? kAnimLandStanding : kAnimLandMoving, 0, 1);
     Sound_call(m, kSoundLanding, 0, 0);
-    pl.set(kPl00StateSub, kLandedStateSub);
+    pl.set(kPl00StateSub, kLandingStateSub);
   }
   return 0;
 }

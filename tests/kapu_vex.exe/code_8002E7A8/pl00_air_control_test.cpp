@@ -9,13 +9,12 @@
 
 #include <vector>
 
-#include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
 namespace {
 
 using namespace kapu;
-using port_test::group_spec;
-using port_test::kPl0;
+using namespace port_test;
 
 constexpr uint32_t kFallStartAt = 0x8003EE68;
 constexpr uint32_t kControlJumpAt = 0x800400B8;
@@ -28,25 +27,18 @@ constexpr uint32_t kCamReqCountAt = 0x80097D70;
 constexpr uint32_t kCamReqRingAt = 0x8009869C;
 constexpr uint32_t kLedgeCameraRequest = 0x80097D9C;
 
-// One pad bit per mask, in the order +292 .. +320.
-constexpr uint32_t kTurn1 = 0x0004, kTurn3 = 0x0008, kSide1 = 0x0010;
-constexpr uint32_t kJump = 0x0400, kFireB = 0x0800;
-
-constexpr uint32_t kWeaponOfB = 2;
-
 // A 3 x 3 room whose middle square (world 512..1023 in x and z) holds
 // cell 1: a floor slab over the whole square and a ledge block 100 thick,
 // split in two halves so that each edge of the player's body may see its
 // own top. The player's body reaches 10 to each side and 20 below its
 // position.
-class Pl00AirControlTest : public port_test::Pl00Test {
+class Pl00AirControlTest : public Pl00StatesTest {
  protected:
   Pl00AirControlTest() {
-    for (uint32_t k = 0; k < 15; ++k) poke16(kPl0 + 292 + 2 * k, 1u << k);
     put_extent(kExtent, -10, 10, -10, 10, -100, 20);
     pl().set(kPl00GroundRec, kExtent);
     pl().set(kPl00WeaponB, kWeaponOfB);
-    answer_import("rand", [](const port_test::import_call&) { return 1u; });
+    answer_import("rand", [](const import_call&) { return 1u; });
   }
 
   // The block across x (world x 612..712, facing it along x) or across z
@@ -112,12 +104,6 @@ class Pl00AirControlTest : public port_test::Pl00Test {
     EXPECT_EQ(peek_s16(kPl0 + 24), z);
     EXPECT_EQ(peek8(kPl0 + 274), 2u);
     EXPECT_EQ(peek32(kCamReqCountAt), 0u);
-  }
-  // A slot-B weapon that may fire in the air, with energy and shots allowed.
-  void slot_b_ready() {
-    weapon(kWeaponOfB, 0, 1, 1, 1);
-    energy(kPl0, kWeaponOfB, 10);
-    poke8(kPl0 + 373, 5);
   }
 };
 
@@ -251,7 +237,7 @@ TEST_F(Pl00AirControlTest, TheJumpControlGrabsBeforeItFires) {
   ledge_room(true, -120, -120);
   falling_at(550, 768, 3072);
   pl().set(kPl00Quadrant, 0);
-  pl().set(kPl00Held, kFireB);
+  pl().set(kPl00Held, kBtnFireB);
   call(kControlJumpAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 9), 13u);
   EXPECT_EQ(peek8(kPl0 + 372), 0u);
@@ -267,7 +253,7 @@ TEST_F(Pl00AirControlTest, AJumpBackwardsNeverFiresInTheAir) {
     pl().set(kPl00Airborne, 1);
     pl().set(kPl00VSpeed, uint32_t(-100));  // rising: no ledge test
     pl().set(kPl00Quadrant, dir);
-    pl().set(kPl00Held, kFireB);
+    pl().set(kPl00Held, kBtnFireB);
     call(kControlJumpAt, kPl0);
     EXPECT_EQ(peek8(kPl0 + 372), dir == 2 ? 0u : 134u) << "a moving shot of slot B";
     EXPECT_EQ(peek8(kPl0 + 9), 8u);
@@ -282,12 +268,12 @@ TEST_F(Pl00AirControlTest, ASideJumpAtTakeOffTowardTheOneTurnHeld) {
     uint32_t state, param;
   };
   const test_case cases[] = {
-      {"turn 1 at take-off", 0, 1, kTurn1, 9, 0},
-      {"turn 3 at take-off", 0, 1, kTurn3, 9, 1},
-      {"both turns", 0, 1, kTurn1 | kTurn3, 7, 6},
-      {"sub-state 0", 0, 0, kTurn1, 7, 6},
-      {"sub-state 2", 0, 2, kTurn1, 7, 6},
-      {"airborne at take-off", 1, 1, kTurn1, 7, 6},
+      {"turn 1 at take-off", 0, 1, kBtnTurn1, 9, 0},
+      {"turn 3 at take-off", 0, 1, kBtnTurn3, 9, 1},
+      {"both turns", 0, 1, kBtnTurn1 | kBtnTurn3, 7, 6},
+      {"sub-state 0", 0, 0, kBtnTurn1, 7, 6},
+      {"sub-state 2", 0, 2, kBtnTurn1, 7, 6},
+      {"airborne at take-off", 1, 1, kBtnTurn1, 7, 6},
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -367,8 +353,8 @@ TEST_F(Pl00AirControlTest, TheFlinchSideJumpsOnlyInSubState2) {
     poke8(kPl0 + 9, 11);
     poke8(kPl0 + 10, sub);
     poke8(kPl0 + 11, 1);
-    pl().set(kPl00Held, kSide1);
-    pl().set(kPl00Pressed, kJump);
+    pl().set(kPl00Held, kBtnSide1);
+    pl().set(kPl00Pressed, kBtnJump);
     call(kControlFlinchAt, kPl0);
     if (sub == 2) {
       EXPECT_EQ(peek8(kPl0 + 9), 9u);

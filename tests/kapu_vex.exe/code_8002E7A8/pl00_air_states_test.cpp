@@ -7,72 +7,28 @@
 #include <vector>
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_air_states.h"
-#include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
 namespace {
 
 using namespace kapu;
-using port_test::kPl0;
+using namespace port_test;
 
 constexpr uint32_t kJumpAt = 0x8003DA34;
 constexpr uint32_t kMoveJumpAt = 0x8003DC5C;
 constexpr uint32_t kSideJumpAt = 0x8003E224;
-constexpr uint32_t kSoundQueue = 0x800BE4F8;  // 20-byte sound requests
-constexpr uint32_t kSoundQueueWrite = 0x80098938;
 
-// Pad bits given to the masks.
-constexpr uint32_t kForward = 0x1000, kBack = 0x4000, kSide1 = 0x8000, kSide3 = 0x2000;
-constexpr uint32_t kSkate = 0x0080, kJump = 0x0040;
-
-using move_t = std::array<int32_t, 3>;
-
-class Pl00AirStatesTest : public port_test::Pl00Test {
+class Pl00AirStatesTest : public Pl00StatesTest {
  protected:
-  Pl00AirStatesTest() {
-    answer_import("func_8002FEA4", [](const port_test::import_call&) { return 0u; });
-    poke32(kSoundQueueWrite, kSoundQueue);
-    pl().set(kPl00BtnForward, kForward);
-    pl().set(kPl00BtnBack, kBack);
-    pl().set(kPl00BtnSide1, kSide1);
-    pl().set(kPl00BtnSide3, kSide3);
-    pl().set(kPl00BtnDash, kSkate);
-    pl().set(kPl00BtnJump, kJump);
-    pl().set(kPl00AnimRun, 99);
-  }
-  void at(uint32_t state, uint32_t sub) {
-    pl().set(kPl00State, state);
-    pl().set(kPl00SubState, sub);
-  }
-  void held(uint32_t bits) { pl().set(kPl00Held, bits); }
-  // The moves handed to the object move (forward, vertical, side), in order.
-  std::vector<move_t> moves() {
-    std::vector<move_t> out;
-    for (const port_test::import_call& c : calls_of("func_8002FEA4"))
-      out.push_back({int16_t(c.args[1]), int16_t(c.args[2]), int16_t(c.args[3])});
-    return out;
-  }
-  std::vector<uint32_t> sounds() {
-    std::vector<uint32_t> out;
-    for (uint32_t a = kSoundQueue; a < peek32(kSoundQueueWrite); a += 20) out.push_back(peek16(a + 2));
-    return out;
-  }
-  // The animation requested last: number, start frame and whether it was
-  // forced (the running one marked invalid).
-  void expect_anim(uint32_t n, uint32_t frame, bool forced) {
-    EXPECT_EQ(peek8(kPl0 + 172), n);
-    EXPECT_EQ(peek8(kPl0 + 164), frame);
-    if (forced) EXPECT_EQ(peek8(kPl0 + 173), 255u);
-    else EXPECT_NE(peek8(kPl0 + 173), 255u);
-  }
   // Takes off: state 7 from its take-off step with the animation ended,
   // state 8 from its first step; both leave sub-state 2 behind.
-  void take_off(uint32_t state) {
-    if (state == 7) {
-      at(7, 1);
+  void take_off(uint32_t st) {
+    if (st == 7) {
+      state(7, 1);
       pl().set(kPl00FrameEnd, 255);
       call(kJumpAt, kPl0);
     } else {
-      at(8, 0);
+      state(8, 0);
       call(kMoveJumpAt, kPl0);
     }
     ASSERT_EQ(peek8(kPl0 + 10), 2u);
@@ -83,7 +39,7 @@ class Pl00AirStatesTest : public port_test::Pl00Test {
 // ---- the standing jump ----------------------------------------------------------
 
 TEST_F(Pl00AirStatesTest, TheStandingJumpPreparesAndWaitsForItsTakeOff) {
-  at(7, 0);
+  state(7, 0);
   pl().set(kPl00HeadOffset, 300);
   pl().set(kPl00Quadrant, 2);
   pl().set(kPl00TurnSpeed, 40);
@@ -104,20 +60,20 @@ TEST_F(Pl00AirStatesTest, TheStandingJumpPreparesAndWaitsForItsTakeOff) {
   call(kJumpAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 1u);
   EXPECT_EQ(peek8(kPl0 + 116), 0u);
-  EXPECT_TRUE(sounds().empty());
-  EXPECT_TRUE(moves().empty());
+  EXPECT_TRUE(queued_sound_ids().empty());
+  EXPECT_TRUE(move_speeds().empty());
 }
 
 TEST_F(Pl00AirStatesTest, ASideButtonOfTheForwardQuadrantKeepsTheSideSpeed) {
-  poke16(kPl0 + 328, kSide1 | kSide3);  // quadrant 0's side pair
+  poke16(kPl0 + 328, kBtnSide1 | kBtnSide3);  // quadrant 0's side pair
   struct test_case {
     uint32_t held;
     int32_t side_after;
   };
-  const test_case cases[] = {{kSide3, 200}, {kSide1 | kForward, 200}, {kForward | kJump, 0}};
+  const test_case cases[] = {{kBtnSide3, 200}, {kBtnSide1 | kBtnFwd, 200}, {kBtnFwd | kBtnJump, 0}};
   for (const test_case& c : cases) {
-    at(7, 0);
-    held(c.held);
+    state(7, 0);
+    pad(c.held);
     pl().set(kPl00SideSpeed, 200);
     call(kJumpAt, kPl0);
     EXPECT_EQ(peek_s16(kPl0 + 72), c.side_after) << std::hex << c.held;
@@ -143,18 +99,18 @@ TEST_F(Pl00AirStatesTest, TheStandingJumpTakesOffWhenItsAnimationEnds) {
   EXPECT_EQ(peek_s16(kPl0 + 70), -448);
   EXPECT_EQ(peek8(kPl0 + 373), 7u);
   expect_anim(17, 0, true);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{146}));
+  EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{146}));
   // The air control steers and moves at the take-off speed.
-  EXPECT_EQ(moves(), (std::vector<move_t>{{0, -448, 0}}));
+  EXPECT_EQ(move_speeds(), (std::vector<speeds>{{0, -448, 0}}));
 }
 
 // The air control steers in the current quadrant and moves before gravity
 // is added: quadrant 1's forward button speeds the player up by 40 a frame.
 TEST_F(Pl00AirStatesTest, HoldingJumpRisesUnderGravityUntilTheFallOnTheTenthFrame) {
   take_off(7);
-  held(kJump | kSide1);
-  poke16(kPl0 + 332, kSide1 | kSide3);  // quadrant 1's forward pair and button
-  poke16(kPl0 + 334, kSide1);
+  pad(kBtnJump | kBtnSide1);
+  poke16(kPl0 + 332, kBtnSide1 | kBtnSide3);  // quadrant 1's forward pair and button
+  poke16(kPl0 + 334, kBtnSide1);
   pl().set(kPl00Quadrant, 1);
   for (int32_t k = 1; k <= 9; ++k) {
     call(kJumpAt, kPl0);
@@ -175,14 +131,14 @@ TEST_F(Pl00AirStatesTest, HoldingJumpRisesUnderGravityUntilTheFallOnTheTenthFram
   call(kJumpAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 5u);
   EXPECT_EQ(peek_s16(kPl0 + 70), 128);
-  std::vector<move_t> expected{{0, -448, 0}};
+  std::vector<speeds> expected{{0, -448, 0}};
   for (int32_t k = 1; k <= 12; ++k) expected.push_back({40 * k, -448 + 48 * (k - 1), 0});
-  EXPECT_EQ(moves(), expected);
+  EXPECT_EQ(move_speeds(), expected);
 }
 
 TEST_F(Pl00AirStatesTest, TheJumpFromMovementFallsOnTheTenthFrameToo) {
   take_off(8);
-  held(kJump | kForward);
+  pad(kBtnJump | kBtnFwd);
   for (int32_t k = 1; k <= 9; ++k) {
     call(kMoveJumpAt, kPl0);
     EXPECT_EQ(peek_s16(kPl0 + 70), -448 + 48 * k) << k;
@@ -214,7 +170,7 @@ TEST_F(Pl00AirStatesTest, ReleasingJumpBrakesTheRiseToTheApex) {
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " ability " << c.ability);
     pl().set(kPl00AbilityU, c.ability);
-    held(0);
+    pad(0);
     take_off(c.state);
     pl().set(kPl00AnimReq, 0);
     for (size_t i = 0; i < c.speeds.size(); ++i) {
@@ -228,15 +184,15 @@ TEST_F(Pl00AirStatesTest, ReleasingJumpBrakesTheRiseToTheApex) {
 }
 
 TEST_F(Pl00AirStatesTest, TheMoveJumpsFirstRiseStepReleasedGoesToTheSecond) {
-  at(8, 1);
+  state(8, 1);
   pl().set(kPl00Airborne, 1);
   pl().set(kPl00VSpeed, uint32_t(-300));
   call(kMoveJumpAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 2u);
   EXPECT_EQ(peek_s16(kPl0 + 70), -300);
   // Held at the top of the rise: the fall animation and sub-state 1 + 3.
-  at(8, 1);
-  held(kJump);
+  state(8, 1);
+  pad(kBtnJump);
   pl().set(kPl00VSpeed, uint32_t(-48));
   call(kMoveJumpAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 4u);
@@ -248,29 +204,26 @@ TEST_F(Pl00AirStatesTest, TheMoveJumpsFirstRiseStepReleasedGoesToTheSecond) {
 // the rising steps still add to the sub-state afterwards.
 TEST_F(Pl00AirStatesTest, ALandingInTheApexFrameSkipsPastTheLanding) {
   // The move reaches the ground, so the air control lands.
-  answer_import("func_8002FEA4", [this](const port_test::import_call&) {
-    pl().set(kPl00Airborne, 0);
-    return 0u;
-  });
+  on_move = [this] { pl().set(kPl00Airborne, 0); };
   struct test_case {
     uint32_t state, sub, held;
     int32_t vspeed;
     uint32_t sub_after;
   };
   const test_case cases[] = {
-      {7, 2, kJump, -16, 8},  // the apex of a held jump
+      {7, 2, kBtnJump, -16, 8},  // the apex of a held jump
       {7, 2, 0, -400, 7},     // the release
       {7, 3, 0, -300, 8},     // the apex of a released jump
-      {8, 2, kJump, -16, 9},
+      {8, 2, kBtnJump, -16, 9},
       {7, 5, 0, 100, 6},      // the fall lands as it should
       {8, 5, 0, 100, 6},
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " sub " << c.sub);
-    at(c.state, c.sub);
+    state(c.state, c.sub);
     pl().set(kPl00Airborne, 1);
     pl().set(kPl00VSpeed, uint32_t(c.vspeed));
-    held(c.held);
+    pad(c.held);
     call(act(c.state), kPl0);
     EXPECT_EQ(peek8(kPl0 + 9), 8u);
     EXPECT_EQ(peek8(kPl0 + 10), c.sub_after);
@@ -280,15 +233,15 @@ TEST_F(Pl00AirStatesTest, ALandingInTheApexFrameSkipsPastTheLanding) {
 // ---- the jump from movement ----------------------------------------------------
 
 TEST_F(Pl00AirStatesTest, TheJumpFromMovementLeavesTheGroundAtOnce) {
-  at(8, 0);
+  state(8, 0);
   pl().set(kPl00Quadrant, 2);
   pl().set(kPl00ShotEnable, 4);
   pl().set(kPl00AnimReq, 23);
-  poke16(kPl0 + 328, kSide1 | kSide3);  // quadrant 0's side pair
-  poke16(kPl0 + 340, kSide1 | kSide3);  // quadrant 2's forward pair and button
-  poke16(kPl0 + 342, kSide1);
-  poke16(kPl0 + 344, kForward | kBack); // quadrant 2's side pair
-  held(kSide1);
+  poke16(kPl0 + 328, kBtnSide1 | kBtnSide3);  // quadrant 0's side pair
+  poke16(kPl0 + 340, kBtnSide1 | kBtnSide3);  // quadrant 2's forward pair and button
+  poke16(kPl0 + 342, kBtnSide1);
+  poke16(kPl0 + 344, kBtnFwd | kBtnBack); // quadrant 2's side pair
+  pad(kBtnSide1);
   pl().set(kPl00SideSpeed, 200);
   call(kMoveJumpAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 1101), 1u);
@@ -298,13 +251,13 @@ TEST_F(Pl00AirStatesTest, TheJumpFromMovementLeavesTheGroundAtOnce) {
   EXPECT_EQ(peek_s16(kPl0 + 72), 0);  // quadrant 2's pair is not held
   EXPECT_EQ(peek8(kPl0 + 373), 5u);
   expect_anim(20, 0, true);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{146}));
+  EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{146}));
   // Steered in quadrant 2: its forward button speeds the player up.
-  EXPECT_EQ(moves(), (std::vector<move_t>{{40, -448, 0}}));
+  EXPECT_EQ(move_speeds(), (std::vector<speeds>{{40, -448, 0}}));
 }
 
 TEST_F(Pl00AirStatesTest, TheFallOfTheJumpFromMovementGoesForwardAt512) {
-  at(8, 4);
+  state(8, 4);
   pl().set(kPl00Airborne, 1);
   pl().set(kPl00Speed, 100);
   pl().set(kPl00VSpeed, 10);
@@ -326,31 +279,31 @@ TEST_F(Pl00AirStatesTest, TheLandingChoosesTheNextMoveByQuadrant) {
     uint32_t anim;
   };
   const test_case cases[] = {
-      {0, kForward, 0, kWalkOn, 23},
+      {0, kBtnFwd, 0, kWalkOn, 23},
       {0, 0, 0, kLandAnim, 42},
-      {0, kSide1, 0, kLandAnim, 42},
-      {0, kSkate, 17, kSkateOn, 59},
-      {0, kSkate, 16, kLandAnim, 42},
-      {0, kSkate | kForward, 16, kLandAnim, 42},
-      {1, kSide1, 0, kWalkOn, 23},
-      {1, kSide1 | kSkate, 30, kLandAnim, 43},
-      {1, kForward, 0, kLandAnim, 43},
-      {2, kBack, 0, kWalkOn, 23},
-      {2, kBack | kSkate, 0, kLandAnim, 45},
+      {0, kBtnSide1, 0, kLandAnim, 42},
+      {0, kBtnDash, 17, kSkateOn, 59},
+      {0, kBtnDash, 16, kLandAnim, 42},
+      {0, kBtnDash | kBtnFwd, 16, kLandAnim, 42},
+      {1, kBtnSide1, 0, kWalkOn, 23},
+      {1, kBtnSide1 | kBtnDash, 30, kLandAnim, 43},
+      {1, kBtnFwd, 0, kLandAnim, 43},
+      {2, kBtnBack, 0, kWalkOn, 23},
+      {2, kBtnBack | kBtnDash, 0, kLandAnim, 45},
       {2, 0, 0, kLandAnim, 45},
-      {3, kSide3, 0, kWalkOn, 23},
-      {3, kSide3 | kSkate, 0, kLandAnim, 44},
-      {3, kSide1, 0, kLandAnim, 44},
+      {3, kBtnSide3, 0, kWalkOn, 23},
+      {3, kBtnSide3 | kBtnDash, 0, kLandAnim, 44},
+      {3, kBtnSide1, 0, kLandAnim, 44},
       {4, 0, 0, kWalkOn, 23},
-      {7, kSkate, 20, kWalkOn, 23},
+      {7, kBtnDash, 20, kWalkOn, 23},
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "quadrant " << c.quadrant << " held 0x" << std::hex << c.held
                                     << std::dec << " count " << c.skate_count);
-    at(8, 6);
+    state(8, 6);
     pl().set(kPl00Param, 9);
     pl().set(kPl00Quadrant, c.quadrant);
-    held(c.held);
+    pad(c.held);
     pl().set(kPl00SkateCount, c.skate_count);
     pl().set(kPl00Speed, 7);
     pl().set(kPl00VSpeed, 8);
@@ -391,7 +344,7 @@ TEST_F(Pl00AirStatesTest, TheLandingChoosesTheNextMoveByQuadrant) {
 }
 
 TEST_F(Pl00AirStatesTest, AfterTheLandingAnimationThePlayerStands) {
-  at(8, 7);
+  state(8, 7);
   pl().set(kPl00Param, 3);
   pl().set(kPl00SkateCount, 5);
   pl().set(kPl00Speed, 300);
@@ -424,15 +377,15 @@ TEST_F(Pl00AirStatesTest, SubStatesPastTheLastDoNothing) {
   const uint32_t cases[][2] = {{7, 6}, {7, 200}, {8, 8}, {9, 5}, {9, 255}};
   for (const auto& c : cases) {
     fill(kPl0, 1524, 0x5A);
-    at(c[0], c[1]);
-    held(kJump);
+    state(c[0], c[1]);
+    pad(kBtnJump);
     pl().set(kPl00FrameEnd, 255);
     pl().set(kPl00FrameEvent, 1);
     std::vector<uint8_t> before = bytes(kPl0, 1524);
     call(act(c[0]), kPl0);
     EXPECT_EQ(bytes(kPl0, 1524), before) << c[0] << " " << c[1];
     EXPECT_TRUE(address_calls.empty());
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(queued_sound_ids().empty());
   }
 }
 
@@ -447,8 +400,8 @@ TEST_F(Pl00AirStatesTest, TheSideJumpIsUntouchableAndHopsOnceTheCrouchEnds) {
   const test_case cases[] = {{1, -512, 24}, {0, 512, 25}, {7, -512, 24}};
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.side);
-    poke32(kSoundQueueWrite, kSoundQueue);
-    at(9, 0);
+    empty_sound_queue();
+    state(9, 0);
     pl().set(kPl00Param, c.side);
     pl().set(kPl00Invuln, 0);
     pl().set(kPl00Airborne, 0);
@@ -465,9 +418,9 @@ TEST_F(Pl00AirStatesTest, TheSideJumpIsUntouchableAndHopsOnceTheCrouchEnds) {
     EXPECT_EQ(peek8(kPl0 + 10), 1u);
     EXPECT_EQ(peek_s16(kPl0 + 72), c.speed);
     expect_anim(c.anim, 0, true);
-    EXPECT_EQ(sounds(), (std::vector<uint32_t>{146}));
+    EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{146}));
   }
-  EXPECT_TRUE(moves().empty());
+  EXPECT_TRUE(move_speeds().empty());
 }
 
 TEST_F(Pl00AirStatesTest, TheSideJumpFliesTurnedTowardItsSide) {
@@ -479,8 +432,8 @@ TEST_F(Pl00AirStatesTest, TheSideJumpFliesTurnedTowardItsSide) {
   const test_case cases[] = {{1, -1024, 3}, {0, 1024, 1}};
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.side);
-    import_calls.clear();
-    at(9, 1);
+    fresh_frame();
+    state(9, 1);
     pl().set(kPl00Param, c.side);
     pl().set(kPl00Airborne, 0);
     pl().set(kPl00SpeedWord, 0x00050006);
@@ -500,7 +453,7 @@ TEST_F(Pl00AirStatesTest, TheSideJumpFliesTurnedTowardItsSide) {
     EXPECT_EQ(peek_s16(kPl0 + 278), c.offset);
     EXPECT_EQ(peek8(kPl0 + 274), c.quadrant);
     expect_anim(26, 0, true);
-    EXPECT_EQ(moves(), (std::vector<move_t>{{6, 5, 300}, {512, -128, 0}}));
+    EXPECT_EQ(move_speeds(), (std::vector<speeds>{{6, 5, 300}, {512, -128, 0}}));
   }
 }
 
@@ -515,7 +468,7 @@ TEST_F(Pl00AirStatesTest, TheSideJumpLandsOrFalls) {
     uint32_t anim;  // 0: none requested
     uint32_t anim_frame;
     uint32_t invuln_after;
-    std::vector<move_t> moves;
+    std::vector<speeds> moves;
     std::vector<uint32_t> sounds;
   };
   const test_case cases[] = {
@@ -534,9 +487,8 @@ TEST_F(Pl00AirStatesTest, TheSideJumpLandsOrFalls) {
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "sub " << c.sub << " airborne " << c.airborne << " end "
                                     << c.anim_end << " event " << c.event);
-    import_calls.clear();
-    poke32(kSoundQueueWrite, kSoundQueue);
-    at(9, c.sub);
+    fresh_frame();
+    state(9, c.sub);
     pl().set(kPl00Param, 0);
     pl().set(kPl00Airborne, c.airborne);
     pl().set(kPl00Speed, 512);
@@ -555,16 +507,18 @@ TEST_F(Pl00AirStatesTest, TheSideJumpLandsOrFalls) {
     EXPECT_EQ(peek8(kPl0 + 172), c.anim);
     if (c.anim != 0) expect_anim(c.anim, c.anim_frame, true);
     EXPECT_EQ(peek8(kPl0 + 272), c.invuln_after);
-    if (c.sub == 2 && c.anim_end == 0) EXPECT_EQ(peek8(kPl0 + 116), 1u);
-    EXPECT_EQ(moves(), c.moves);
-    EXPECT_EQ(sounds(), c.sounds);
+    if (c.sub == 2 && c.anim_end == 0) {
+      EXPECT_EQ(peek8(kPl0 + 116), 1u);
+    }
+    EXPECT_EQ(move_speeds(), c.moves);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
   }
 }
 
 TEST_F(Pl00AirStatesTest, TheSideJumpsLandingSlidesBackTowardItsSide) {
   const int32_t cases[][2] = {{1, 192}, {0, -192}};
   for (const auto& c : cases) {
-    at(9, 4);
+    state(9, 4);
     pl().set(kPl00Param, uint32_t(c[0]));
     pl().set(kPl00FrameEvent, 1);
     call(kSideJumpAt, kPl0);

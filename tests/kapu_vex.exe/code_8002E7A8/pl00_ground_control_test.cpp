@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "port/core/binding/hooks.h"
-#include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
 namespace {
 
 using namespace kapu;
-using port_test::kPl0;
+using namespace port_test;
 
 constexpr uint32_t kControlDashAt = 0x8003F7F0;
 constexpr uint32_t kControlWalkAt = 0x8003F97C;
@@ -26,45 +26,21 @@ constexpr uint32_t kControlNoneAt[10] = {0x8003FFA8, 0x80040130, 0x80040138, 0x8
 
 constexpr uint32_t kAimModeAt = 0x800C1B93;
 constexpr uint32_t kCameraTransitionAt = 0x800A3962;
-constexpr uint32_t kSoundQueue = 0x800BE4F8;
-constexpr uint32_t kSoundWritePtr = 0x80098938;
 
-// One pad bit per mask, in the order +292 .. +320.
-constexpr uint32_t kFwd = 0x0001, kBack = 0x0002, kTurn1 = 0x0004, kTurn3 = 0x0008;
-constexpr uint32_t kSide1 = 0x0010, kSide3 = 0x0020, kStepA = 0x0040, kStepB = 0x0080;
-constexpr uint32_t kDash = 0x0100, kExamine = 0x0200, kJump = 0x0400, kFireB = 0x0800;
-constexpr uint32_t kFireA = 0x1000;
+constexpr uint32_t kWeaponOfA = 1;
 
-constexpr uint32_t kWeaponOfA = 1, kWeaponOfB = 2;
-
-class Pl00GroundControlTest : public port_test::Pl00Test {
+class Pl00GroundControlTest : public Pl00StatesTest {
  protected:
   Pl00GroundControlTest() {
-    for (uint32_t k = 0; k < 15; ++k) poke16(kPl0 + 292 + 2 * k, 1u << k);
     poke8(kCameraTransitionAt, 0);  // a camera transition: no examine search
-    poke32(kSoundWritePtr, kSoundQueue);
     pl().set(kPl00WeaponA, kWeaponOfA);
     pl().set(kPl00WeaponB, kWeaponOfB);
-    answer_import("rand", [](const port_test::import_call&) { return 0u; });
-  }
-  void pad(uint32_t held, uint32_t pressed = 0) {
-    pl().set(kPl00Held, held);
-    pl().set(kPl00Pressed, pressed);
+    answer_import("rand", [](const import_call&) { return 0u; });
   }
   // State, sub-state and parameter, and the walk direction.
-  void put_state(uint32_t state, uint32_t sub, uint32_t param = 0, uint32_t dir = 0) {
-    poke8(kPl0 + 9, state);
-    poke8(kPl0 + 10, sub);
-    poke8(kPl0 + 11, param);
+  void put_state(uint32_t st, uint32_t sub_state, uint32_t par = 0, uint32_t dir = 0) {
+    state(st, sub_state, par);
     poke8(kPl0 + 274, dir);
-  }
-  uint32_t state() { return peek8(kPl0 + 9); }
-  uint32_t sub() { return peek8(kPl0 + 10); }
-  uint32_t param() { return peek8(kPl0 + 11); }
-  std::vector<int32_t> sounds() {
-    std::vector<int32_t> out;
-    for (uint32_t at = kSoundQueue; at < peek32(kSoundWritePtr); at += 20) out.push_back(peek_s16(at + 2));
-    return out;
   }
   // A running shot with its follow-up window and enable bits, to see the
   // shot switched off (+372, +375 and bit 0 of +373 cleared; the upper
@@ -80,13 +56,6 @@ class Pl00GroundControlTest : public port_test::Pl00Test {
     return peek8(kPl0 + 372) == 0 && peek8(kPl0 + 375) == 0 && peek8(kPl0 + 373) == 6 &&
            peek8(kPl0 + 260) == 33 && peek8(kPl0 + 256) == 7;
   }
-  // A slot-B weapon that may fire while moving, with energy and shots
-  // allowed: a fire request of slot B starts a shot.
-  void slot_b_ready() {
-    weapon(kWeaponOfB, 0, 1, 1, 1);
-    energy(kPl0, kWeaponOfB, 10);
-    poke8(kPl0 + 373, 5);
-  }
 };
 
 TEST_F(Pl00GroundControlTest, WalkingBackLatchesAFirePressAndStops) {
@@ -96,10 +65,10 @@ TEST_F(Pl00GroundControlTest, WalkingBackLatchesAFirePressAndStops) {
     uint32_t latch;
   };
   const test_case cases[] = {
-      {"slot A pressed", kBack | kFireA, kFireA, 1},
-      {"slot B pressed", kBack | kFireB, kFireB, 2},
-      {"both pressed: slot B", kBack | kFireA | kFireB, kFireA | kFireB, 2},
-      {"slot A pressed with the back mask released", kFireA, kFireA, 1},
+      {"slot A pressed", kBtnBack | kBtnFireA, kBtnFireA, 1},
+      {"slot B pressed", kBtnBack | kBtnFireB, kBtnFireB, 2},
+      {"both pressed: slot B", kBtnBack | kBtnFireA | kBtnFireB, kBtnFireA | kBtnFireB, 2},
+      {"slot A pressed with the back mask released", kBtnFireA, kBtnFireA, 1},
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,7 +85,7 @@ TEST_F(Pl00GroundControlTest, WalkingBackLatchesAFirePressAndStops) {
   // Held without a new press: no latch, and the walk goes on.
   put_state(2, 1, 0, 2);
   poke8(kPl0 + 374, 0);
-  pad(kBack | kFireA);
+  pad(kBtnBack | kBtnFireA);
   call(kControlWalkAt, kPl0);
   EXPECT_EQ(sub(), 1u);
   EXPECT_EQ(peek8(kPl0 + 374), 0u);
@@ -124,11 +93,11 @@ TEST_F(Pl00GroundControlTest, WalkingBackLatchesAFirePressAndStops) {
 
 TEST_F(Pl00GroundControlTest, AWeaponThatCannotFireMovingStopsASideWalk) {
   for (uint32_t dir : {1u, 3u}) {
-    const uint32_t own = dir == 1 ? kSide1 : kSide3;
+    const uint32_t own = dir == 1 ? kBtnSide1 : kBtnSide3;
     SCOPED_TRACE(dir);
     weapon(kWeaponOfA, 0, 0, 0, 0);
     put_state(2, 1, 0, dir);
-    pad(own | kFireA);
+    pad(own | kBtnFireA);
     call(kControlWalkAt, kPl0);
     EXPECT_EQ(state(), 2u);
     EXPECT_EQ(sub(), 5u);
@@ -150,16 +119,16 @@ TEST_F(Pl00GroundControlTest, TheDashButtonQuickTurnsASideOrBackWalkOnlyOutsideA
     bool shot_off;
   };
   const test_case cases[] = {
-      {"side 1, aim off", 1, kSide1 | kDash, 0, 5, 0, true},
-      {"side 1, aim mode 1", 1, kSide1 | kDash, 1, 2, 5, false},
-      {"side 1, aim mode 2", 1, kSide1 | kDash, 2, 2, 5, false},
-      {"side 3, aim off", 3, kSide3 | kDash, 0, 5, 0, true},
-      {"side 3, aim mode 2", 3, kSide3 | kDash, 2, 2, 5, false},
-      {"side 1 with its mask released", 1, kFwd | kDash, 0, 2, 5, false},
-      {"back, aim off", 2, kBack | kDash, 0, 5, 0, true},
-      {"back, aim mode 1", 2, kBack | kDash, 1, 2, 5, false},
-      {"back, aim mode 2", 2, kBack | kDash, 2, 2, 5, false},
-      {"back with its mask released", 2, kFwd | kDash, 0, 2, 5, false},
+      {"side 1, aim off", 1, kBtnSide1 | kBtnDash, 0, 5, 0, true},
+      {"side 1, aim mode 1", 1, kBtnSide1 | kBtnDash, 1, 2, 5, false},
+      {"side 1, aim mode 2", 1, kBtnSide1 | kBtnDash, 2, 2, 5, false},
+      {"side 3, aim off", 3, kBtnSide3 | kBtnDash, 0, 5, 0, true},
+      {"side 3, aim mode 2", 3, kBtnSide3 | kBtnDash, 2, 2, 5, false},
+      {"side 1 with its mask released", 1, kBtnFwd | kBtnDash, 0, 2, 5, false},
+      {"back, aim off", 2, kBtnBack | kBtnDash, 0, 5, 0, true},
+      {"back, aim mode 1", 2, kBtnBack | kBtnDash, 1, 2, 5, false},
+      {"back, aim mode 2", 2, kBtnBack | kBtnDash, 2, 2, 5, false},
+      {"back with its mask released", 2, kBtnFwd | kBtnDash, 0, 2, 5, false},
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -180,23 +149,23 @@ TEST_F(Pl00GroundControlTest, TheWalkNeverLowersItsSubState) {
     uint32_t dir, held, sub_before, sub_after;
   };
   const test_case cases[] = {
-      {"direction 7 stops at once", 7, kFwd, 0, 5},
+      {"direction 7 stops at once", 7, kBtnFwd, 0, 5},
       {"direction 4 from sub-state 4", 4, 0, 4, 5},
       {"direction 200 past stopping", 200, 0, 6, 6},
       {"side 1 released", 1, 0, 3, 5},
       {"side 1 released past stopping", 1, 0, 7, 7},
-      {"both sides held", 3, kSide1 | kSide3, 2, 5},
-      {"both sides held past stopping", 3, kSide1 | kSide3, 9, 9},
+      {"both sides held", 3, kBtnSide1 | kBtnSide3, 2, 5},
+      {"both sides held past stopping", 3, kBtnSide1 | kBtnSide3, 9, 9},
       {"back released", 2, 0, 1, 5},
       {"back released past stopping", 2, 0, 6, 6},
-      {"a quick turn past stopping", 1, kSide1 | kDash, 6, 6},
-      {"a back quick turn at stopping", 2, kBack | kDash, 5, 5},
-      {"back, fire pressed past stopping", 2, kFireA, 8, 8},
+      {"a quick turn past stopping", 1, kBtnSide1 | kBtnDash, 6, 6},
+      {"a back quick turn at stopping", 2, kBtnBack | kBtnDash, 5, 5},
+      {"back, fire pressed past stopping", 2, kBtnFireA, 8, 8},
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.what);
     put_state(2, c.sub_before, 0x33, c.dir);
-    pad(c.held, c.held & kFireA);
+    pad(c.held, c.held & kBtnFireA);
     call(kControlWalkAt, kPl0);
     EXPECT_EQ(state(), 2u);
     EXPECT_EQ(sub(), c.sub_after);
@@ -211,25 +180,25 @@ TEST_F(Pl00GroundControlTest, WalkingChangesDirectionJumpsAndDashes) {
     uint32_t state, sub, param, dir_after;
   };
   const test_case cases[] = {
-      {"forward held: walking on", 0, kFwd, 0, 2, 3, 0x44, 0},
-      {"forward with dash: a dash", 0, kFwd | kDash, 0, 1, 0, 0, 0},
-      {"forward, back held: a back walk", 0, kFwd | kBack, 0, 2, 0, 0, 2},
-      {"forward, back and dash: a back dash", 0, kBack | kDash, 0, 1, 0, 1, 0},
-      {"forward, jump pressed", 0, kFwd | kJump, kJump, 8, 0, 0, 0},
-      {"side 1 held: walking on", 1, kSide1, 0, 2, 3, 0x44, 1},
-      {"side 1 to forward", 1, kSide1 | kFwd, 0, 2, 0, 0, 0},
-      {"side 1 to back", 1, kSide1 | kBack, 0, 2, 0, 0, 2},
-      {"side 1 to side 3", 1, kSide3, 0, 2, 0, 0, 3},
-      {"side 1, only a fire mask held", 1, kFireB, 0, 2, 5, 0x44, 1},
-      {"side 1, jump pressed", 1, kSide1 | kJump, kJump, 8, 0, 0, 1},
-      {"side 3 to side 1", 3, kSide1, 0, 2, 0, 0, 1},
-      {"side 3 to back", 3, kBack | kSide3, 0, 2, 0, 0, 2},
-      {"side 1: back before side 3", 1, kSide3 | kBack, 0, 2, 0, 0, 2},
-      {"side 3: side 1 before back", 3, kSide1 | kBack, 0, 2, 0, 0, 1},
-      {"back held: walking on", 2, kBack, 0, 2, 3, 0x44, 2},
-      {"back to forward", 2, kFwd, 0, 2, 0, 0, 0},
-      {"back to side 3", 2, kSide3, 0, 2, 0, 0, 3},
-      {"back, jump pressed", 2, kBack | kJump, kJump, 8, 0, 0, 2},
+      {"forward held: walking on", 0, kBtnFwd, 0, 2, 3, 0x44, 0},
+      {"forward with dash: a dash", 0, kBtnFwd | kBtnDash, 0, 1, 0, 0, 0},
+      {"forward, back held: a back walk", 0, kBtnFwd | kBtnBack, 0, 2, 0, 0, 2},
+      {"forward, back and dash: a back dash", 0, kBtnBack | kBtnDash, 0, 1, 0, 1, 0},
+      {"forward, jump pressed", 0, kBtnFwd | kBtnJump, kBtnJump, 8, 0, 0, 0},
+      {"side 1 held: walking on", 1, kBtnSide1, 0, 2, 3, 0x44, 1},
+      {"side 1 to forward", 1, kBtnSide1 | kBtnFwd, 0, 2, 0, 0, 0},
+      {"side 1 to back", 1, kBtnSide1 | kBtnBack, 0, 2, 0, 0, 2},
+      {"side 1 to side 3", 1, kBtnSide3, 0, 2, 0, 0, 3},
+      {"side 1, only a fire mask held", 1, kBtnFireB, 0, 2, 5, 0x44, 1},
+      {"side 1, jump pressed", 1, kBtnSide1 | kBtnJump, kBtnJump, 8, 0, 0, 1},
+      {"side 3 to side 1", 3, kBtnSide1, 0, 2, 0, 0, 1},
+      {"side 3 to back", 3, kBtnBack | kBtnSide3, 0, 2, 0, 0, 2},
+      {"side 1: back before side 3", 1, kBtnSide3 | kBtnBack, 0, 2, 0, 0, 2},
+      {"side 3: side 1 before back", 3, kBtnSide1 | kBtnBack, 0, 2, 0, 0, 1},
+      {"back held: walking on", 2, kBtnBack, 0, 2, 3, 0x44, 2},
+      {"back to forward", 2, kBtnFwd, 0, 2, 0, 0, 0},
+      {"back to side 3", 2, kBtnSide3, 0, 2, 0, 0, 3},
+      {"back, jump pressed", 2, kBtnBack | kBtnJump, kBtnJump, 8, 0, 0, 2},
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -244,7 +213,7 @@ TEST_F(Pl00GroundControlTest, WalkingChangesDirectionJumpsAndDashes) {
 }
 
 TEST_F(Pl00GroundControlTest, LettingForwardGoStandsAndSwitchesTheShotOff) {
-  for (uint32_t held : {0u, kStepA, kJump}) {
+  for (uint32_t held : {0u, kBtnStepA, kBtnJump}) {
     SCOPED_TRACE(held);
     running_shot();
     put_state(2, 3, 0x44, 0);
@@ -259,7 +228,7 @@ TEST_F(Pl00GroundControlTest, LettingForwardGoStandsAndSwitchesTheShotOff) {
 TEST_F(Pl00GroundControlTest, ASideWalkFiresAMovingShot) {
   slot_b_ready();
   put_state(2, 3, 0, 1);
-  pad(kSide1 | kFireB);
+  pad(kBtnSide1 | kBtnFireB);
   call(kControlWalkAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 372), 134u);
   EXPECT_EQ(state(), 2u);
@@ -271,27 +240,27 @@ TEST_F(Pl00GroundControlTest, SkatesStopOnAReleaseInTheirFirstThreeSteps) {
     const char* what;
     uint32_t sub, held, pressed;
     uint32_t state, count;
-    std::vector<int32_t> sounds;
+    std::vector<uint32_t> sounds;
   };
   const test_case cases[] = {
       {"released at 0", 0, 0, 0, 0, 0, {143}},
-      {"released at 2", 2, kFwd, 0, 0, 0, {143}},
-      {"released at 1 with jump pressed", 1, kJump, kJump, 7, 0, {143}},
+      {"released at 2", 2, kBtnFwd, 0, 0, 0, {143}},
+      {"released at 1 with jump pressed", 1, kBtnJump, kBtnJump, 7, 0, {143}},
       {"released at 3", 3, 0, 0, 3, 12, {}},
-      {"released at 4 with jump pressed", 4, kJump, kJump, 3, 12, {}},
-      {"held at 0", 0, kDash, 0, 3, 12, {}},
-      {"held at 2 with jump pressed", 2, kDash | kJump, kJump, 3, 12, {}},
+      {"released at 4 with jump pressed", 4, kBtnJump, kBtnJump, 3, 12, {}},
+      {"held at 0", 0, kBtnDash, 0, 3, 12, {}},
+      {"held at 2 with jump pressed", 2, kBtnDash | kBtnJump, kBtnJump, 3, 12, {}},
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.what);
-    poke32(kSoundWritePtr, kSoundQueue);
+    empty_sound_queue();
     put_state(3, c.sub, 0x21);
     pl().set(kPl00SkateCount, 12);
     pad(c.held, c.pressed);
     call(kSkateControlAt, kPl0);
     EXPECT_EQ(state(), c.state);
     EXPECT_EQ(peek8(kPl0 + 1098), c.count);
-    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
     if (c.state == 3) {
       EXPECT_EQ(sub(), c.sub);
       EXPECT_EQ(param(), 0x21u);
@@ -329,7 +298,7 @@ TEST_F(Pl00GroundControlTest, TheSkatingControlIsReachedThroughTheHookTable) {
   hook_clear_override(kSkateControlAt);
   EXPECT_EQ(g_state_after_body, 0u) << "the body stood the player up";
   EXPECT_EQ(state(), 0u);
-  EXPECT_EQ(sounds(), std::vector<int32_t>{143});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{143});
 }
 
 TEST_F(Pl00GroundControlTest, TheDashsControl) {
@@ -339,12 +308,12 @@ TEST_F(Pl00GroundControlTest, TheDashsControl) {
     uint32_t state, param_after, dir_after;
   };
   const test_case cases[] = {
-      {"forward dash held", 0, kFwd | kDash, 0, 1, 0, 9},
-      {"back dash held", 1, kBack | kDash, 0, 1, 1, 9},
-      {"forward alone: a walk", 0, kFwd, 0, 2, 0, 0},
-      {"back alone: a back walk", 1, kBack, 0, 2, 0, 2},
-      {"jump pressed", 0, kFwd | kDash | kJump, kJump, 7, 0, 9},
-      {"dash alone: stand", 0, kDash, 0, 0, 0, 9},
+      {"forward dash held", 0, kBtnFwd | kBtnDash, 0, 1, 0, 9},
+      {"back dash held", 1, kBtnBack | kBtnDash, 0, 1, 1, 9},
+      {"forward alone: a walk", 0, kBtnFwd, 0, 2, 0, 0},
+      {"back alone: a back walk", 1, kBtnBack, 0, 2, 0, 2},
+      {"jump pressed", 0, kBtnFwd | kBtnDash | kBtnJump, kBtnJump, 7, 0, 9},
+      {"dash alone: stand", 0, kBtnDash, 0, 0, 0, 9},
       {"nothing held: stand", 1, 0, 0, 0, 0, 9},
   };
   for (const test_case& c : cases) {
@@ -361,14 +330,14 @@ TEST_F(Pl00GroundControlTest, TheDashsControl) {
 TEST_F(Pl00GroundControlTest, AShotStartedInADashStandsAndARunningShotBlocksDashing) {
   slot_b_ready();
   put_state(1, 2, 0, 9);
-  pad(kFwd | kDash | kFireB);
+  pad(kBtnFwd | kBtnDash | kBtnFireB);
   call(kControlDashAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 372), 130u) << "a standing shot of slot B";
   EXPECT_EQ(state(), 0u);
   EXPECT_EQ(peek16(kPl0 + 10), 0u);
   // The shot still runs next frame: no dash, stand.
   put_state(1, 2, 0, 9);
-  pad(kFwd | kDash);
+  pad(kBtnFwd | kBtnDash);
   call(kControlDashAt, kPl0);
   EXPECT_EQ(state(), 0u);
 }
@@ -376,8 +345,8 @@ TEST_F(Pl00GroundControlTest, AShotStartedInADashStandsAndARunningShotBlocksDash
 TEST_F(Pl00GroundControlTest, AnExamineHitKeepsTheDash) {
   poke8(kCameraTransitionAt, 0xFF);
   // Facing +z, a 960-byte work 100 ahead with a box of half size 20.
-  answer_import("rsin", [](const port_test::import_call&) { return 0u; });
-  answer_import("rcos", [](const port_test::import_call&) { return uint32_t(-4096); });
+  answer_import("rsin", [](const import_call&) { return 0u; });
+  answer_import("rcos", [](const import_call&) { return uint32_t(-4096); });
   const uint32_t work = 0x8009F108, box = 0x80150000;
   const int32_t sides[6] = {-20, 20, -20, 20, -100, 100};
   for (uint32_t k = 0; k < 6; ++k) poke16(box + 2 * k, uint32_t(sides[k]));
@@ -385,7 +354,7 @@ TEST_F(Pl00GroundControlTest, AnExamineHitKeepsTheDash) {
   poke32(work + 16, box);
   put_svector(work + 20, 0, 0, 100);
   put_state(1, 2, 0, 9);
-  pad(kExamine | kFwd);
+  pad(kBtnExamine | kBtnFwd);
   call(kControlDashAt, kPl0);
   EXPECT_EQ(peek32(kPl0 + 388), work);
   EXPECT_EQ(state(), 1u);
@@ -399,18 +368,18 @@ TEST_F(Pl00GroundControlTest, TheTurnsControl) {
     uint32_t state, dir_after;
   };
   const test_case cases[] = {
-      {"turn held: turning on", kTurn1, 0, 0, 4, 9},
-      {"other turn held", kTurn3, 0, 0, 4, 9},
+      {"turn held: turning on", kBtnTurn1, 0, 0, 4, 9},
+      {"other turn held", kBtnTurn3, 0, 0, 4, 9},
       {"released: stand", 0, 0, 0, 0, 9},
-      {"jump pressed", kTurn1 | kJump, kJump, 0, 7, 9},
-      {"side 1 walk", kTurn1 | kSide1, 0, 0, 2, 1},
-      {"side 3 walk first of forward", kSide3 | kFwd, 0, 0, 2, 3},
-      {"back walk", kBack, 0, 0, 2, 2},
-      {"forward dash", kFwd | kDash, 0, 0, 1, 9},
-      {"side step", kDash | kStepA | kTurn3, 0, 0, 6, 9},
-      {"running shot: no back walk, turning on", kBack | kTurn1, 0, 130, 4, 9},
-      {"running shot: no back walk, stand", kBack, 0, 130, 0, 9},
-      {"running shot: no side step, turning on", kDash | kStepA | kTurn1, 0, 130, 4, 9},
+      {"jump pressed", kBtnTurn1 | kBtnJump, kBtnJump, 0, 7, 9},
+      {"side 1 walk", kBtnTurn1 | kBtnSide1, 0, 0, 2, 1},
+      {"side 3 walk first of forward", kBtnSide3 | kBtnFwd, 0, 0, 2, 3},
+      {"back walk", kBtnBack, 0, 0, 2, 2},
+      {"forward dash", kBtnFwd | kBtnDash, 0, 0, 1, 9},
+      {"side step", kBtnDash | kBtnStepA | kBtnTurn3, 0, 0, 6, 9},
+      {"running shot: no back walk, turning on", kBtnBack | kBtnTurn1, 0, 130, 4, 9},
+      {"running shot: no back walk, stand", kBtnBack, 0, 130, 0, 9},
+      {"running shot: no side step, turning on", kBtnDash | kBtnStepA | kBtnTurn1, 0, 130, 4, 9},
   };
   weapon(kWeaponOfB, 0, 0, 0, 1);  // a shot of slot B lets the player turn
   for (const test_case& c : cases) {
@@ -426,7 +395,7 @@ TEST_F(Pl00GroundControlTest, TheTurnsControl) {
   weapon(kWeaponOfB, 0, 0, 0, 0);
   poke8(kPl0 + 372, 130);
   put_state(4, 3, 0, 9);
-  pad(kTurn1);
+  pad(kBtnTurn1);
   call(kControlTurnAt, kPl0);
   EXPECT_EQ(state(), 0u);
 }
@@ -438,15 +407,15 @@ TEST_F(Pl00GroundControlTest, TheSideStepsControl) {
     uint32_t state, param;
   };
   const test_case cases[] = {
-      {"dash and one side-step mask: stepping on", kDash | kStepA, 0, 6, 0x55},
-      {"dash and the other mask", kDash | kStepB, 0, 6, 0x55},
-      {"dash and both masks: stand", kDash | kStepA | kStepB, 0, 0, 0},
-      {"one mask without dash: stand", kStepA, 0, 0, 0},
-      {"dash alone: stand", kDash, 0, 0, 0},
-      {"jump pressed", kDash | kStepA | kJump, kJump, 7, 0},
-      {"forward dash", kDash | kFwd, 0, 1, 0},
-      {"back dash", kDash | kBack, 0, 1, 1},
-      {"back walk", kBack | kStepA, 0, 2, 0},
+      {"dash and one side-step mask: stepping on", kBtnDash | kBtnStepA, 0, 6, 0x55},
+      {"dash and the other mask", kBtnDash | kBtnStepB, 0, 6, 0x55},
+      {"dash and both masks: stand", kBtnDash | kBtnStepA | kBtnStepB, 0, 0, 0},
+      {"one mask without dash: stand", kBtnStepA, 0, 0, 0},
+      {"dash alone: stand", kBtnDash, 0, 0, 0},
+      {"jump pressed", kBtnDash | kBtnStepA | kBtnJump, kBtnJump, 7, 0},
+      {"forward dash", kBtnDash | kBtnFwd, 0, 1, 0},
+      {"back dash", kBtnDash | kBtnBack, 0, 1, 1},
+      {"back walk", kBtnBack | kBtnStepA, 0, 2, 0},
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.what);

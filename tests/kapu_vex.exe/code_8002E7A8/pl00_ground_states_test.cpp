@@ -109,10 +109,10 @@ TEST_F(Pl00GroundStatesTest, DashFootstepsSound) {
   state(1, 1);
   poke16(kPl0 + 68, 80);
   for (uint32_t event : {0x80u, 0x00u, 0x81u}) {
-    poke32(kSoundWrite, kSoundQueue);
+    empty_sound_queue();
     poke8(kPl0 + 166, event);
     call(kDashAt, kPl0);
-    EXPECT_EQ(sounds(), event & 0x80 ? std::vector<uint32_t>{144} : std::vector<uint32_t>{}) << event;
+    EXPECT_EQ(queued_sound_ids(), event & 0x80 ? std::vector<uint32_t>{144} : std::vector<uint32_t>{}) << event;
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(Pl00GroundStatesTest, ARunningShotHoldsTheDashStill) {
     EXPECT_EQ(anim(), c.anim);
     EXPECT_EQ(anim_frame(), c.frame);
     EXPECT_TRUE(moves.empty());
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(queued_sound_ids().empty());
   }
 }
 
@@ -278,12 +278,12 @@ TEST_F(Pl00GroundStatesTest, TheSideStepGoesTowardTheOneSideStepButton) {
 
 TEST_F(Pl00GroundStatesTest, TheSideStepSoundsOnItsEighthFrame) {
   for (uint32_t frame : {7u, 8u, 9u}) {
-    poke32(kSoundWrite, kSoundQueue);
+    empty_sound_queue();
     state(6, 1);
     poke8(kPl0 + 173, frame == 8 ? 14 : 200);  // the step animation runs: no new request
     poke8(kPl0 + 164, frame);
     call(kSideStepAt, kPl0);
-    EXPECT_EQ(sounds(), frame == 8 ? std::vector<uint32_t>{149} : std::vector<uint32_t>{}) << frame;
+    EXPECT_EQ(queued_sound_ids(), frame == 8 ? std::vector<uint32_t>{149} : std::vector<uint32_t>{}) << frame;
   }
 }
 
@@ -391,7 +391,7 @@ TEST_F(Pl00GroundStatesTest, WalkingSteersSidesAndSoundsItsFootsteps) {
   EXPECT_EQ(peek_s16(kPl0 + 72), 320);
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].side, 320);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{145});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{145});
 }
 
 TEST_F(Pl00GroundStatesTest, StoppingAWalk) {

@@ -6,17 +6,15 @@
 #include <vector>
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_air_states.h"
-#include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
 namespace {
 
 using namespace kapu;
-using port_test::kPl0;
+using namespace port_test;
 
 constexpr uint32_t kFlinchAt = 0x8003E6B0;
 constexpr uint32_t kKnockdownAt = 0x8003E860;
-constexpr uint32_t kSoundQueue = 0x800BE4F8;  // 20-byte sound requests
-constexpr uint32_t kSoundQueueWrite = 0x80098938;
 constexpr uint32_t kCamera = 0x800A3958;
 constexpr uint32_t kCameraRing = 0x8009869C;
 constexpr uint32_t kCameraReqCount = 0x80097D70;
@@ -26,40 +24,15 @@ constexpr uint32_t kHudGaugeTimer = 0x800BBD81;
 constexpr uint32_t kHudDownFlag = 0x800BBD87;
 constexpr uint32_t kViewEye = 0x1F800028;
 
-using move_t = std::array<int32_t, 3>;
-
-class Pl00HitStatesTest : public port_test::Pl00Test {
+class Pl00HitStatesTest : public Pl00StatesTest {
  protected:
   Pl00HitStatesTest() {
-    answer_import("func_8002FEA4", [](const port_test::import_call&) { return 0u; });
-    answer_import("SsUtKeyOffV", [](const port_test::import_call&) { return 0u; });
-    poke32(kSoundQueueWrite, kSoundQueue);
-    pl().set(kPl00AnimRun, 99);
-  }
-  void at(uint32_t state, uint32_t sub) {
-    pl().set(kPl00State, state);
-    pl().set(kPl00SubState, sub);
-  }
-  std::vector<move_t> moves() {
-    std::vector<move_t> out;
-    for (const port_test::import_call& c : calls_of("func_8002FEA4"))
-      out.push_back({int16_t(c.args[1]), int16_t(c.args[2]), int16_t(c.args[3])});
-    return out;
-  }
-  std::vector<uint32_t> sounds() {
-    std::vector<uint32_t> out;
-    for (uint32_t a = kSoundQueue; a < peek32(kSoundQueueWrite); a += 20) out.push_back(peek16(a + 2));
-    return out;
-  }
-  void expect_anim(uint32_t n, uint32_t frame) {
-    EXPECT_EQ(peek8(kPl0 + 172), n);
-    EXPECT_EQ(peek8(kPl0 + 164), frame);
-    EXPECT_EQ(peek8(kPl0 + 173), 255u);
+    answer_import("SsUtKeyOffV", [](const import_call&) { return 0u; });
   }
   // Both hit states snap the view back to the follow camera: distance 512,
   // pitch 48, no transition, normal style, height 150, follow kind; nothing
   // else of the camera record changes.
-  void expect_camera_snapped(const port_test::guard_bytes& g) {
+  void expect_camera_snapped(const guard_bytes& g) {
     EXPECT_EQ(peek32(kCamera + 20), 48u);
     EXPECT_EQ(peek32(kCamera + 12), 512u);
     EXPECT_EQ(peek8(kCamera + 10), 255u);
@@ -68,7 +41,7 @@ class Pl00HitStatesTest : public port_test::Pl00Test {
     EXPECT_EQ(peek8(kCamera + 1), 0u);
     EXPECT_TRUE(g.intact());
   }
-  port_test::guard_bytes camera_guard() {
+  guard_bytes camera_guard() {
     fill(kCamera, 228, 0x77);
     return guard({{kCamera + 1, 1}, {kCamera + 8, 1}, {kCamera + 10, 1}, {kCamera + 12, 4},
                   {kCamera + 20, 4}, {kCamera + 92, 4}},
@@ -87,9 +60,8 @@ TEST_F(Pl00HitStatesTest, AFlinchPushesAlongTheHeadingAndSlidesToAStop) {
   const test_case cases[] = {{1, 33, 512, -64}, {0, 32, -512, 64}};
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.forward);
-    import_calls.clear();
-    poke32(kSoundQueueWrite, kSoundQueue);
-    at(11, 0);
+    fresh_frame();
+    state(11, 0);
     pl().set(kPl00Param, c.forward);
     pl().set(kPl00SkateCount, 12);
     pl().set(kPl00VSpeed, 40);
@@ -99,7 +71,7 @@ TEST_F(Pl00HitStatesTest, AFlinchPushesAlongTheHeadingAndSlidesToAStop) {
     pl().set(kPl00Shot, 0x48);
     auto g = camera_guard();
     call(kFlinchAt, kPl0);
-    expect_anim(c.anim, 0);
+    expect_anim(c.anim, 0, true);
     EXPECT_EQ(peek8(kPl0 + 1098), 0u);
     EXPECT_EQ(peek16(kPl0 + 360), 257u);
     EXPECT_EQ(peek16(kPl0 + 70), 0u);
@@ -110,14 +82,14 @@ TEST_F(Pl00HitStatesTest, AFlinchPushesAlongTheHeadingAndSlidesToAStop) {
     EXPECT_EQ(peek8(kPl0 + 10), 1u);
     ASSERT_EQ(calls_of("SsUtKeyOffV").size(), 1u);
     EXPECT_EQ(calls_of("SsUtKeyOffV")[0].args[0], 22u);
-    EXPECT_EQ(sounds(), (std::vector<uint32_t>{151}));
+    EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{151}));
     expect_camera_snapped(g);
     // Sliding: the speed falls by 64 a frame and the player moves at it;
     // the frame it reaches 0 goes on to sub-state 2 without a move.
-    std::vector<move_t> expected{{c.push, 0, 0}};
+    std::vector<speeds> expected{{c.push, 0, 0}};
     for (int32_t s = c.push + c.brake; s != 0; s += c.brake) expected.push_back({s, 0, 0});
     for (int n = 0; n < 8; ++n) call(kFlinchAt, kPl0);
-    EXPECT_EQ(moves(), expected);
+    EXPECT_EQ(move_speeds(), expected);
     EXPECT_EQ(peek8(kPl0 + 10), 2u);
     EXPECT_EQ(peek16(kPl0 + 68), 0u);
   }
@@ -129,24 +101,24 @@ TEST_F(Pl00HitStatesTest, TheEventFrameLetsTheSlideRunOnToItsEnd) {
   struct test_case {
     int32_t speed;
     uint32_t sub_after;
-    std::vector<move_t> moves;
+    std::vector<speeds> moves;
   };
   const test_case cases[] = {{256, 2, {{192, 0, 0}}}, {64, 3, {}}};
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.speed);
-    import_calls.clear();
-    at(11, 1);
+    fresh_frame();
+    state(11, 1);
     pl().set(kPl00Param, 1);
     pl().set(kPl00Speed, uint32_t(c.speed));
     pl().set(kPl00FrameEvent, 1);
     call(kFlinchAt, kPl0);
     EXPECT_EQ(peek8(kPl0 + 10), c.sub_after);
-    EXPECT_EQ(moves(), c.moves);
+    EXPECT_EQ(move_speeds(), c.moves);
   }
   // QUIRK kept: a push that ran out before the event frame enters
   // sub-state 2 at a standstill, whose slide brakes past 0 the other way.
-  import_calls.clear();
-  at(11, 1);
+  fresh_frame();
+  state(11, 1);
   pl().set(kPl00Param, 1);
   pl().set(kPl00Speed, 64);
   pl().set(kPl00FrameEvent, 0);
@@ -155,9 +127,9 @@ TEST_F(Pl00HitStatesTest, TheEventFrameLetsTheSlideRunOnToItsEnd) {
   call(kFlinchAt, kPl0);
   call(kFlinchAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 2u);
-  EXPECT_EQ(moves(), (std::vector<move_t>{{-64, 0, 0}, {-128, 0, 0}}));
+  EXPECT_EQ(move_speeds(), (std::vector<speeds>{{-64, 0, 0}, {-128, 0, 0}}));
   // Sub-state 3: nothing until the animation ends, then the landing.
-  at(11, 3);
+  state(11, 3);
   pl().set(kPl00FaceCells, 257);
   pl().set(kPl00HitDirU, 3);
   pl().set(kPl00FrameEnd, 0);
@@ -178,9 +150,8 @@ TEST_F(Pl00HitStatesTest, TheEventFrameLetsTheSlideRunOnToItsEnd) {
 TEST_F(Pl00HitStatesTest, TheKnockDownThrowsThePlayerUpAndBack) {
   for (uint32_t sub : {0u, 1u}) {
     SCOPED_TRACE(sub);
-    import_calls.clear();
-    poke32(kSoundQueueWrite, kSoundQueue);
-    at(12, sub);
+    fresh_frame();
+    state(12, sub);
     pl().set(kPl00Speed, 100);
     pl().set(kPl00SideSpeed, 30);
     pl().set(kPl00SkateCount, 12);
@@ -189,7 +160,7 @@ TEST_F(Pl00HitStatesTest, TheKnockDownThrowsThePlayerUpAndBack) {
     pl().set(kPl00ShotEnable, 3);
     auto g = camera_guard();
     call(kKnockdownAt, kPl0);
-    expect_anim(34, sub == 1 ? 6 : 0);
+    expect_anim(34, sub == 1 ? 6 : 0, true);
     EXPECT_EQ(peek_s16(kPl0 + 68), -512);
     EXPECT_EQ(peek_s16(kPl0 + 70), -352);
     EXPECT_EQ(peek_s16(kPl0 + 72), 0);
@@ -200,10 +171,10 @@ TEST_F(Pl00HitStatesTest, TheKnockDownThrowsThePlayerUpAndBack) {
     EXPECT_EQ(peek8(kPl0 + 116), 1u);
     EXPECT_EQ(peek16(kPl0 + 264), 0u);
     EXPECT_EQ(peek8(kPl0 + 10), sub + 1);
-    EXPECT_EQ(moves(), (std::vector<move_t>{{-512, -352, 0}}));
+    EXPECT_EQ(move_speeds(), (std::vector<speeds>{{-512, -352, 0}}));
     ASSERT_EQ(calls_of("SsUtKeyOffV").size(), 1u);
     EXPECT_EQ(calls_of("SsUtKeyOffV")[0].args[0], 22u);
-    EXPECT_EQ(sounds(), (std::vector<uint32_t>{152}));
+    EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{152}));
     expect_camera_snapped(g);
   }
 }
@@ -212,7 +183,7 @@ TEST_F(Pl00HitStatesTest, TheThrownPlayerFallsThenBouncesOrLandsHard) {
   struct test_case {
     uint32_t sub, airborne, event;
     uint32_t sub_after;
-    std::vector<move_t> moves;
+    std::vector<speeds> moves;
     uint32_t anim;  // 0: none
     std::vector<uint32_t> sounds;
   };
@@ -225,9 +196,8 @@ TEST_F(Pl00HitStatesTest, TheThrownPlayerFallsThenBouncesOrLandsHard) {
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "sub " << c.sub << " airborne " << c.airborne);
-    import_calls.clear();
-    poke32(kSoundQueueWrite, kSoundQueue);
-    at(12, c.sub);
+    fresh_frame();
+    state(12, c.sub);
     pl().set(kPl00Airborne, c.airborne);
     pl().set(kPl00FrameEvent, c.event);
     pl().set(kPl00Speed, uint32_t(-512));
@@ -237,10 +207,10 @@ TEST_F(Pl00HitStatesTest, TheThrownPlayerFallsThenBouncesOrLandsHard) {
     pl().set(kPl00AnimReq, 0);
     call(kKnockdownAt, kPl0);
     EXPECT_EQ(peek8(kPl0 + 10), c.sub_after);
-    EXPECT_EQ(moves(), c.moves);
+    EXPECT_EQ(move_speeds(), c.moves);
     EXPECT_EQ(peek8(kPl0 + 172), c.anim);
-    if (c.anim) expect_anim(c.anim, 0);
-    EXPECT_EQ(sounds(), c.sounds);
+    if (c.anim) expect_anim(c.anim, 0, true);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(peek_s16(kPl0 + 110), c.anim == 36 ? 42 : 50);
   }
 }
@@ -256,7 +226,7 @@ TEST_F(Pl00HitStatesTest, TheHardLandingCosts8Life) {
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.life << " " << c.stagger << " " << c.countdown);
-    at(12, 4);
+    state(12, 4);
     pl().set(kPl00Airborne, 0);
     pl().set(kPl00Life, uint32_t(c.life));
     pl().set(kPl00StaggerU, uint32_t(c.stagger));
@@ -272,7 +242,7 @@ TEST_F(Pl00HitStatesTest, TheHardLandingCosts8Life) {
 TEST_F(Pl00HitStatesTest, TheHardLandingJoltsTheView) {
   const int32_t cases[][2] = {{0, 33}, {20000, 0x66}};
   for (const auto& c : cases) {
-    at(12, 4);
+    state(12, 4);
     pl().set(kPl00Airborne, 0);
     pl().set(kPl00Life, 50);
     put_svector(kPl0 + 20, 300, -40, 900);
@@ -285,7 +255,7 @@ TEST_F(Pl00HitStatesTest, TheHardLandingJoltsTheView) {
 
 TEST_F(Pl00HitStatesTest, TheKnockDownWaitsForTheEndOfItsLanding) {
   for (uint32_t sub : {3u, 5u}) {
-    at(12, sub);
+    state(12, sub);
     pl().set(kPl00FrameEnd, 254);
     pl().set(kPl00Life, 10);
     call(kKnockdownAt, kPl0);
@@ -309,7 +279,7 @@ TEST_F(Pl00HitStatesTest, GettingUpAfterAKnockDown) {
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "sub " << c.sub << " down " << c.down << " gauge " << c.gauge);
-    at(12, c.sub);
+    state(12, c.sub);
     pl().set(kPl00Param, 5);
     pl().set(kPl00FrameEnd, 255);
     pl().set(kPl00Life, 0);
@@ -325,7 +295,7 @@ TEST_F(Pl00HitStatesTest, GettingUpAfterAKnockDown) {
     put_words(kCameraRing, {0, 0});
     poke32(kCameraReqCount, 3);
     call(kKnockdownAt, kPl0);
-    expect_anim(c.anim, 0);
+    expect_anim(c.anim, 0, true);
     EXPECT_EQ(peek8(kPl0 + 274), 0u);
     EXPECT_EQ(peek_s16(kPl0 + 86), 100 - 1024);
     EXPECT_EQ(peek16(kPl0 + 278), 0u);
@@ -346,7 +316,7 @@ TEST_F(Pl00HitStatesTest, GettingUpAfterAKnockDown) {
 TEST_F(Pl00HitStatesTest, NegativeLifeEndsTheKnockDownInDying) {
   for (uint32_t sub : {3u, 5u}) {
     fill(kPl0, 1524, 0x3C);
-    at(12, sub);
+    state(12, sub);
     pl().set(kPl00Mode, 1);
     pl().set(kPl00FrameEnd, 255);
     pl().set(kPl00Life, uint32_t(-1));
@@ -367,14 +337,14 @@ TEST_F(Pl00HitStatesTest, SubStatesPastTheLastDoNothing) {
   const uint32_t cases[][2] = {{kFlinchAt, 4}, {kKnockdownAt, 6}, {kKnockdownAt, 255}};
   for (const auto& c : cases) {
     fill(kPl0, 1524, 0x5A);
-    at(c[0] == kFlinchAt ? 11 : 12, c[1]);
+    state(c[0] == kFlinchAt ? 11 : 12, c[1]);
     pl().set(kPl00FrameEnd, 255);
     pl().set(kPl00FrameEvent, 1);
     std::vector<uint8_t> before = bytes(kPl0, 1524);
     call(c[0], kPl0);
     EXPECT_EQ(bytes(kPl0, 1524), before) << c[1];
     EXPECT_TRUE(import_calls.empty());
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(queued_sound_ids().empty());
   }
 }
 

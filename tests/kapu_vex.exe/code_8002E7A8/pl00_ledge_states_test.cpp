@@ -6,57 +6,21 @@
 #include <vector>
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_air_states.h"
-#include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
+#include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
 namespace {
 
 using namespace kapu;
-using port_test::kPl0;
+using namespace port_test;
 
 constexpr uint32_t kPushAt = 0x8003E4A8;
 constexpr uint32_t kHangAt = 0x8003EB08;
-constexpr uint32_t kSoundQueue = 0x800BE4F8;  // 20-byte sound requests
-constexpr uint32_t kSoundQueueWrite = 0x80098938;
-constexpr uint32_t kPool72 = 0x800A3B40;      // first 72-byte work
-constexpr uint32_t kPool72Masks = 0x80098838;  // two allocation masks
 constexpr uint32_t kGroundRec = 0x80160900;
 
-constexpr uint32_t kForward = 0x1000, kBack = 0x4000;
-
-using move_t = std::array<int32_t, 3>;
-
-class Pl00LedgeStatesTest : public port_test::Pl00Test {
+class Pl00LedgeStatesTest : public Pl00StatesTest {
  protected:
-  Pl00LedgeStatesTest() {
-    answer_import("func_8002FEA4", [](const port_test::import_call&) { return 0u; });
-    poke32(kSoundQueueWrite, kSoundQueue);
-    pl().set(kPl00BtnForward, kForward);
-    pl().set(kPl00BtnBack, kBack);
-    pl().set(kPl00AnimRun, 99);
-  }
-  void at(uint32_t state, uint32_t sub) {
-    pl().set(kPl00State, state);
-    pl().set(kPl00SubState, sub);
-  }
   // A fall has started: state 7 at sub-state 4.
   bool fell() { return peek8(kPl0 + 9) == 7 && peek8(kPl0 + 10) == 4; }
-  std::vector<move_t> moves() {
-    std::vector<move_t> out;
-    for (const port_test::import_call& c : calls_of("func_8002FEA4"))
-      out.push_back({int16_t(c.args[1]), int16_t(c.args[2]), int16_t(c.args[3])});
-    return out;
-  }
-  std::vector<uint32_t> sounds() {
-    std::vector<uint32_t> out;
-    for (uint32_t a = kSoundQueue; a < peek32(kSoundQueueWrite); a += 20) out.push_back(peek16(a + 2));
-    return out;
-  }
-  void expect_anim(uint32_t n, bool forced) {
-    EXPECT_EQ(peek8(kPl0 + 172), n);
-    EXPECT_EQ(peek8(kPl0 + 164), 0u);
-    if (forced) EXPECT_EQ(peek8(kPl0 + 173), 255u);
-    else EXPECT_NE(peek8(kPl0 + 173), 255u);
-  }
   void place(int32_t x, int32_t y, int32_t z) {
     put_svector(kPl0 + 20, x, y, z);
     put_vector(kPl0 + 28, x << 16, y << 16, z << 16);
@@ -88,9 +52,9 @@ TEST_F(Pl00LedgeStatesTest, EachPushCodeStepsOutwardAndDown) {
   };
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.code);
-    put_words(kPool72Masks, {0, 0});
-    fill(kPool72, 72, 0);
-    at(10, 0);
+    put_words(kWork72Mask, {0, 0});
+    fill(kWork72, 72, 0);
+    state(10, 0);
     pl().set(kPl00Param, c.code);
     put_vector(kPl0 + 28, (1000 << 16) + 0x4000, -200 << 16, (500 << 16) + 0xC000);
     put_svector(kPl0 + 20, 7, 7, 7);  // rewritten from the 16.16 position
@@ -102,11 +66,11 @@ TEST_F(Pl00LedgeStatesTest, EachPushCodeStepsOutwardAndDown) {
     expect_svector(kPl0 + 20, 1000 + c.dx, -200 + c.dy, 501 + c.dz);
     // A smoke puff (class 131) 16 below the position the player had before
     // the whole units were taken from the 16.16 words.
-    EXPECT_EQ(peek32(kPool72Masks), 0x80000000u);
-    EXPECT_EQ(peek16(kPool72 + 2), 131u);
-    EXPECT_EQ(peek8(kPool72), 3u);
-    expect_svector(kPool72 + 28, 7, 7 + 16, 7);
-    expect_anim(18, false);
+    EXPECT_EQ(peek32(kWork72Mask), 0x80000000u);
+    EXPECT_EQ(peek16(kWork72 + 2), 131u);
+    EXPECT_EQ(peek8(kWork72), 3u);
+    expect_svector(kWork72 + 28, 7, 7 + 16, 7);
+    expect_anim(18, 0, false);
     EXPECT_EQ(peek32(kPl0 + 68), 0u);
     EXPECT_EQ(peek16(kPl0 + 72), 0u);
     EXPECT_EQ(peek8(kPl0 + 10), 0u);  // repeats while the collision reports it
@@ -114,18 +78,18 @@ TEST_F(Pl00LedgeStatesTest, EachPushCodeStepsOutwardAndDown) {
 }
 
 TEST_F(Pl00LedgeStatesTest, AFullEffectPoolPushesWithoutDust) {
-  put_words(kPool72Masks, {0xFFFFFFFF, 0xFFFFFFFF});
-  at(10, 0);
+  put_words(kWork72Mask, {0xFFFFFFFF, 0xFFFFFFFF});
+  state(10, 0);
   pl().set(kPl00Param, 3);
   call(kPushAt, kPl0);
   EXPECT_EQ(peek_s32(kPl0 + 28), 24 << 16);
-  EXPECT_EQ(peek16(kPool72 + 2), 0u);
+  EXPECT_EQ(peek16(kWork72 + 2), 0u);
 }
 
 TEST_F(Pl00LedgeStatesTest, ThePushEndsInTheLanding) {
-  at(10, 1);
+  state(10, 1);
   call(kPushAt, kPl0);
-  expect_anim(19, true);
+  expect_anim(19, 0, true);
   EXPECT_EQ(peek8(kPl0 + 10), 2u);
   pl().set(kPl00FrameEnd, 0);
   call(kPushAt, kPl0);
@@ -138,7 +102,7 @@ TEST_F(Pl00LedgeStatesTest, ThePushEndsInTheLanding) {
 // ---- hanging from a ledge -------------------------------------------------------
 
 TEST_F(Pl00LedgeStatesTest, TheGrabTakesHoldThenHangs) {
-  at(13, 0);
+  state(13, 0);
   pl().set(kPl00Moving, 1);
   pl().set(kPl00TurnSpeed, 40);
   pl().set(kPl00SkateCount, 9);
@@ -147,8 +111,8 @@ TEST_F(Pl00LedgeStatesTest, TheGrabTakesHoldThenHangs) {
   call(kHangAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 373), 2u);
   EXPECT_EQ(peek8(kPl0 + 372), 0u);
-  expect_anim(29, false);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{159}));
+  expect_anim(29, 0, false);
+  EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{159}));
   EXPECT_EQ(peek8(kPl0 + 1101), 0u);
   EXPECT_EQ(peek16(kPl0 + 180), 0u);
   EXPECT_EQ(peek8(kPl0 + 1098), 0u);
@@ -159,7 +123,7 @@ TEST_F(Pl00LedgeStatesTest, TheGrabTakesHoldThenHangs) {
   pl().set(kPl00AnimRun, 29);
   pl().set(kPl00FrameEnd, 255);
   call(kHangAt, kPl0);
-  expect_anim(30, false);
+  expect_anim(30, 0, false);
   EXPECT_EQ(peek8(kPl0 + 10), 2u);
 }
 
@@ -194,7 +158,7 @@ TEST_F(Pl00LedgeStatesTest, TheProbeLooksPastTheEdgeTheBodyFaces) {
     SCOPED_TRACE(testing::Message() << "heading " << c.heading << " offset " << c.offset << " at "
                                     << c.x << ", " << c.z);
     ledge_room();
-    at(13, 2);
+    state(13, 2);
     pl().set(kPl00Heading, uint32_t(c.heading));
     pl().set(kPl00HeadOffset, uint32_t(c.offset));
     place(c.x, -100, c.z);
@@ -221,7 +185,7 @@ TEST_F(Pl00LedgeStatesTest, TheLedgeIsLost32UnitsAway) {
   for (const test_case& c : cases) {
     SCOPED_TRACE(c.y);
     ledge_room();
-    at(13, 2);
+    state(13, 2);
     pl().set(kPl00Heading, 0);
     place(768, c.y, 1030);
     call(kHangAt, kPl0);
@@ -231,9 +195,9 @@ TEST_F(Pl00LedgeStatesTest, TheLedgeIsLost32UnitsAway) {
 }
 
 TEST_F(Pl00LedgeStatesTest, BackLetsGoEvenWithForwardHeld) {
-  for (uint32_t held : {kBack, kBack | kForward}) {
+  for (uint32_t held : {kBtnBack, kBtnBack | kBtnFwd}) {
     ledge_room();
-    at(13, 2);
+    state(13, 2);
     place(768, -100, 1030);
     pl().set(kPl00Held, held);
     call(kHangAt, kPl0);
@@ -250,10 +214,10 @@ TEST_F(Pl00LedgeStatesTest, ForwardClimbsWithASpeedFromTheLedgeHeight) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);
     ledge_room();
-    at(13, 2);
+    state(13, 2);
     place(768, -100, 1030);
     poke16(kPl0 + 46, uint32_t(c[0]));
-    pl().set(kPl00Held, kForward);
+    pl().set(kPl00Held, kBtnFwd);
     pl().set(kPl00Riding, 1);
     pl().set(kPl00Speed, 30);
     pl().set(kPl00SideSpeed, 40);
@@ -264,12 +228,12 @@ TEST_F(Pl00LedgeStatesTest, ForwardClimbsWithASpeedFromTheLedgeHeight) {
     EXPECT_EQ(peek16(kPl0 + 68), 0u);
     EXPECT_EQ(peek16(kPl0 + 72), 0u);
     EXPECT_EQ(peek8(kPl0 + 10), 3u);
-    expect_anim(31, false);
+    expect_anim(31, 0, false);
   }
 }
 
 TEST_F(Pl00LedgeStatesTest, TheClimbRisesThenStepsOverTheTop) {
-  at(13, 3);
+  state(13, 3);
   pl().set(kPl00Speed, 30);
   pl().set(kPl00VSpeed, uint32_t(-144));
   pl().set(kPl00FrameEvent, 0);
@@ -284,7 +248,7 @@ TEST_F(Pl00LedgeStatesTest, TheClimbRisesThenStepsOverTheTop) {
   EXPECT_EQ(peek_s16(kPl0 + 68), 80);
   EXPECT_EQ(peek_s16(kPl0 + 70), -432);
   EXPECT_EQ(peek_s16(kPl0 + 72), 0);
-  EXPECT_EQ(moves(), (std::vector<move_t>{{0, -144, 0}, {0, -144, 0}, {80, -432, 0}}));
+  EXPECT_EQ(move_speeds(), (std::vector<speeds>{{0, -144, 0}, {0, -144, 0}, {80, -432, 0}}));
 }
 
 // Over the top: gravity until the ground is reached, then the landing; the
@@ -298,9 +262,8 @@ TEST_F(Pl00LedgeStatesTest, OverTheTopLandsOrFalls) {
                              {0, 255, true, true}};
   for (const test_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "airborne " << c.airborne << " end " << c.anim_end);
-    import_calls.clear();
-    poke32(kSoundQueueWrite, kSoundQueue);
-    at(13, 5);
+    fresh_frame();
+    state(13, 5);
     pl().set(kPl00Airborne, c.airborne);
     pl().set(kPl00FrameEnd, c.anim_end);
     pl().set(kPl00AnimReq, 0);
@@ -308,27 +271,31 @@ TEST_F(Pl00LedgeStatesTest, OverTheTopLandsOrFalls) {
     pl().set(kPl00VSpeed, uint32_t(-432));
     pl().set(kPl00SideSpeed, 9);
     call(kHangAt, kPl0);
-    EXPECT_EQ(moves(), (std::vector<move_t>{{80, -384, 0}}));
+    EXPECT_EQ(move_speeds(), (std::vector<speeds>{{80, -384, 0}}));
     // The fall asks for its own animation.
     const uint32_t anim = c.falls ? 18 : c.lands ? 19 : 0;
     EXPECT_EQ(peek8(kPl0 + 172), anim);
-    if (anim) expect_anim(anim, true);
-    EXPECT_EQ(sounds(), c.lands ? std::vector<uint32_t>{147} : std::vector<uint32_t>{});
+    if (anim) expect_anim(anim, 0, true);
+    EXPECT_EQ(queued_sound_ids(), c.lands ? std::vector<uint32_t>{147} : std::vector<uint32_t>{});
     EXPECT_EQ(fell(), c.falls);
-    if (c.lands && !c.falls) EXPECT_EQ(peek16(kPl0 + 9), 1544u);
-    if (!c.lands && !c.falls) EXPECT_EQ(peek16(kPl0 + 9), 13u | 5u << 8);
+    if (c.lands && !c.falls) {
+      EXPECT_EQ(peek16(kPl0 + 9), 1544u);
+    }
+    if (!c.lands && !c.falls) {
+      EXPECT_EQ(peek16(kPl0 + 9), 13u | 5u << 8);
+    }
   }
 }
 
 TEST_F(Pl00LedgeStatesTest, LettingGoPushesBackAndFalls) {
-  at(13, 6);
+  state(13, 6);
   pl().set(kPl00SpeedWord, 0x01000100);
   pl().set(kPl00SideSpeed, 20);
   call(kHangAt, kPl0);
   EXPECT_EQ(peek_s16(kPl0 + 68), -42);
   EXPECT_EQ(peek_s16(kPl0 + 70), 0);
   EXPECT_EQ(peek_s16(kPl0 + 72), 0);
-  EXPECT_EQ(moves(), (std::vector<move_t>{{-42, 0, 0}}));
+  EXPECT_EQ(move_speeds(), (std::vector<speeds>{{-42, 0, 0}}));
   EXPECT_TRUE(fell());
 }
 
@@ -336,7 +303,7 @@ TEST_F(Pl00LedgeStatesTest, SubStatesPastTheLastDoNothing) {
   const uint32_t cases[][2] = {{kPushAt, 3}, {kHangAt, 7}, {kHangAt, 255}};
   for (const auto& c : cases) {
     fill(kPl0, 1524, 0x5A);
-    at(c[0] == kPushAt ? 10 : 13, c[1]);
+    state(c[0] == kPushAt ? 10 : 13, c[1]);
     std::vector<uint8_t> before = bytes(kPl0, 1524);
     call(c[0], kPl0);
     EXPECT_EQ(bytes(kPl0, 1524), before) << c[1];

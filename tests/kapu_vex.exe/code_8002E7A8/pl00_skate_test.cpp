@@ -3,6 +3,7 @@
 // the smoke puffs at the feet.
 #include <gtest/gtest.h>
 
+#include "port/core/binding/hooks.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
 namespace {
@@ -19,11 +20,21 @@ class Pl00SkateTest : public Pl00StatesTest {
     poke8(kPl0 + 363, 2);  // skating learnt
     poke8(kPl0 + 9, 3);
   }
-  void fresh_frame() {
-    moves.clear();
-    poke32(kSoundWrite, kSoundQueue);
-  }
 };
+
+TEST_F(Pl00SkateTest, TheSkateStateIsReachedThroughTheHookTable) {
+  EXPECT_EQ(m()->def->table.find(kMoveStateAt), nullptr) << "it stays out of the dispatch";
+  state(3, 0);
+  port_args args;
+  args.w[0] = kPl0;
+  uint32_t result = 7;
+  port_context* before = port_context_get();
+  port_set_context(ctx());  // the body runs on the run's main instance
+  EXPECT_EQ(hook_table_call(kMoveStateAt, &args, &result), 1);
+  port_set_context(before);
+  EXPECT_EQ(peek8(kPl0 + 10), 2u);
+  EXPECT_EQ(anim(), 56u);
+}
 
 TEST_F(Pl00SkateTest, TheStartCountsAndWaitsForTheRunUp) {
   poke8(kPl0 + 1098, 9);
@@ -51,7 +62,7 @@ TEST_F(Pl00SkateTest, TheStartCountsAndWaitsForTheRunUp) {
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].forward, 832);
   EXPECT_EQ(moves[0].side, 0);
-  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(queued_sound_ids().empty());
 
   // The run-up's last frame: the skating sound and skating in the same frame.
   fresh_frame();
@@ -60,7 +71,7 @@ TEST_F(Pl00SkateTest, TheStartCountsAndWaitsForTheRunUp) {
   call(kMoveStateAt, kPl0);
   EXPECT_EQ(peek8(kPl0 + 10), 4u);
   EXPECT_EQ(anim(), 57u);
-  EXPECT_EQ(sounds(), (std::vector<uint32_t>{140, 143}));
+  EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{140, 143}));
   EXPECT_EQ(moves.size(), 1u);
   EXPECT_EQ(peek8(kPl0 + 1101), 1u);
 }
@@ -106,7 +117,7 @@ TEST_F(Pl00SkateTest, GaitsAndLeans) {
     EXPECT_EQ(peek_s16(kPl0 + 72), c.side);
     EXPECT_EQ(peek_s16(kPl0 + 180), c.turn);
     EXPECT_EQ(anim(), c.anim);
-    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(effects(), c.effects);
     ASSERT_EQ(moves.size(), 1u);
     EXPECT_EQ(moves[0].forward, c.forward);
@@ -126,7 +137,7 @@ TEST_F(Pl00SkateTest, TheGlideSoundOfALeanPlaysWithItsOwnTurnButton) {
   state(3, 4);
   call(kMoveStateAt, kPl0);
   EXPECT_EQ(anim(), 60u);
-  EXPECT_EQ(sounds(), std::vector<uint32_t>{143});
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{143});
 }
 
 TEST_F(Pl00SkateTest, SmokePuffsNeedRoomInThePool) {
@@ -162,7 +173,7 @@ TEST_F(Pl00SkateTest, LettingGoOrLosingTheAbilityBrakesInThatFrame) {
     pad(c.held);
     call(kMoveStateAt, kPl0);
     EXPECT_EQ(peek8(kPl0 + 10), c.sub_after);
-    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(anim(), c.anim);
     ASSERT_EQ(moves.size(), 1u);  // the move comes first
     EXPECT_EQ(moves[0].forward, 832);
@@ -195,7 +206,7 @@ TEST_F(Pl00SkateTest, BrakingGoesBelowZeroUntilTheBrakeAnimationEnds) {
   EXPECT_EQ(peek8(kPl0 + 9), 0u);
   EXPECT_EQ(peek8(kPl0 + 10), 0u);
   EXPECT_EQ(peek8(kPl0 + 11), 0u);
-  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(queued_sound_ids().empty());
 }
 
 TEST_F(Pl00SkateTest, ATurnPressThrowsOneSparkAtFullSpeedOnly) {

@@ -147,7 +147,7 @@ TEST_F(Pl00SteerTest, AirSpeedsRiseToTheirLimits) {
       EXPECT_EQ(moves[i].vertical, -300);
       EXPECT_EQ(moves[i].side, c.side_after[i]);
     }
-    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(queued_sound_ids().empty());
   }
 }
 
@@ -166,7 +166,7 @@ TEST_F(Pl00SteerTest, LandingPlaysTheLandingOfTheStateAndEntersTheMovingLanding)
   };
   const test_case cases[] = {{7, 19}, {8, 22}, {9, 22}};
   for (const test_case& c : cases) {
-    poke32(kSoundWrite, kSoundQueue);
+    empty_sound_queue();
     state(c.state, 2, 1);
     poke8(kPl0 + 116, 1);
     on_move = [this] { poke8(kPl0 + 116, 0); };
@@ -177,10 +177,10 @@ TEST_F(Pl00SteerTest, LandingPlaysTheLandingOfTheStateAndEntersTheMovingLanding)
     EXPECT_EQ(peek8(kPl0 + 9), 8u);
     EXPECT_EQ(peek8(kPl0 + 10), 6u);
     EXPECT_EQ(peek8(kPl0 + 11), 1u);
-    EXPECT_EQ(sounds(), std::vector<uint32_t>{147});
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{147});
   }
   // Still in the air: nothing of that.
-  poke32(kSoundWrite, kSoundQueue);
+  empty_sound_queue();
   state(7, 2, 1);
   poke8(kPl0 + 116, 1);
   poke8(kPl0 + 173, 200);
@@ -189,7 +189,7 @@ TEST_F(Pl00SteerTest, LandingPlaysTheLandingOfTheStateAndEntersTheMovingLanding)
   call(kAirControlAt, kPl0, 0);
   EXPECT_EQ(anim(), 33u);
   EXPECT_EQ(peek8(kPl0 + 9), 7u);
-  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(queued_sound_ids().empty());
 }
 
 }  // namespace
