@@ -3,15 +3,16 @@
 // drift and pitch, drawn each frame as a draw-mode packet and one sprite
 // per visible tile into the display buffer's layer table.
 #include "src/kapu_vex.exe/code_8001F828/map_draw.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 namespace {
 
 // Bg_model: eleven 56-byte records.
-constexpr uint32_t kBgModels = 0x800BBA90;
 constexpr uint32_t kBgModelBytes = 56;
 constexpr uint32_t kBgModelCount = 11;
 constexpr port::field<uint8_t> kBgSwitches{0};
@@ -63,7 +64,6 @@ constexpr uint32_t kLayerFrames = 0x80098970;
 constexpr uint32_t kLayerDrift = 0x80098A78;
 constexpr uint32_t kLayerTiming = 0x800D9BD8;
 constexpr uint32_t kStageChangeReq = 0x800C356C;
-constexpr uint32_t kEventRunning = 0x800C4C48;
 constexpr uint32_t kNoStageChange = 255;
 constexpr uint32_t kVsyncCounter = 1;
 
@@ -155,7 +155,7 @@ uint32_t draw_layer(module_instance* m, guest_rec& bg, uint32_t d) {
 uint32_t func_80022FD4(module_instance* m, uint32_t list) {
   fn_frame f(m);
   uint32_t req = load_u8(m, kStageChangeReq);
-  if (req == kNoStageChange && load_u8(m, kEventRunning) != 0) return 0;
+  if (req == kNoStageChange && load_u8(m, kEventState) != 0) return 0;
   if (req != kNoStageChange) {
     store_u32(m, kLayerFrames, 0);
     store_u32(m, kLayerDrift, 0);
@@ -164,7 +164,7 @@ uint32_t func_80022FD4(module_instance* m, uint32_t list) {
   for (uint32_t i = 0; i < kBgModelCount; ++i) {
     uint32_t s = load_u32(m, list + 4 * i);
     if (s == 0) continue;
-    guest_rec src{m, s}, bg{m, kBgModels + kBgModelBytes * i};
+    guest_rec src{m, s}, bg{m, kBgModelRecs + kBgModelBytes * i};
     bg.set(kBgSwitches, src.get(kDataSwitches));
     bg.set(kBgFreePanning, src.get(kDataFreePanning));
     bg.set(kBgWidth, src.get(kDataWidth));
@@ -211,7 +211,7 @@ uint32_t Bg_model_update(module_instance* m) {
   store_u32(m, kLayerDrift, uint32_t(drift));
 
   for (uint32_t i = 0; i < kBgModelCount; ++i) {
-    uint32_t record = kBgModels + kBgModelBytes * i;
+    uint32_t record = kBgModelRecs + kBgModelBytes * i;
     guest_rec bg{m, record};
     uint32_t switches = bg.get(kBgSwitches);
     if (switches & kBgAnimate) {

@@ -3,8 +3,10 @@
 // values the cell drawers share, and the drawing of the selected cells; and
 // the menu's entry that draws the room's own model with a view of its own.
 #include "src/kapu_vex.exe/code_8001F828/map_draw.h"
+#include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -35,12 +37,10 @@ constexpr uint32_t kSitePlayerTransform = kAsmSitesBase + 16 * 75;
 constexpr uint32_t kSitePlayerStore = kAsmSitesBase + 16 * 76;
 
 // Globals of the frame.
-constexpr uint32_t kDrawingOff = 0x80098824;
 constexpr uint32_t kRoomClearedA = 0x80098A08;
 constexpr uint32_t kRoomClearedB = 0x800989AC;
 constexpr uint32_t kRoomEnv = 0x800C0DC0;        // +0..+31 the depth table
 constexpr uint32_t kRoomEnvMapMode = 0x800C0DE6;  // the record's +38
-constexpr uint32_t kEventRunning = 0x800C4C48;
 constexpr uint32_t kPlayer0Pos = 0x800B51C4;
 constexpr uint32_t kQuadSplitTable = 0x80097C90;
 constexpr uint32_t kRoomModel = 0x801F6080;
@@ -115,7 +115,7 @@ void prepare_cell_values(module_instance* m, fn_frame& f, uint32_t load, uint32_
   gte(m, f, wait);
   gte(m, f, transform);
   gte(m, f, store, kPlayerView);
-  store_u32(m, kSeeThrough, load_u8(m, kEventRunning) == 0 ? kSemiTransparentBit : 0);
+  store_u32(m, kSeeThrough, load_u8(m, kEventState) == 0 ? kSemiTransparentBit : 0);
   store_u32(m, kPlayerDetailLimit, load_u32(m, kPlayerDepth) + kDetailLimitAhead);
   func_800176DC(m, kRoomEnv, kDepthTableCopy, kOneBlock);
   func_800176DC(m, kQuadSplitTable, kSplitTableCopy2, kOneBlock);
@@ -152,7 +152,7 @@ void draw_lenses(module_instance* m, fn_frame& f) {
 // the lens effects and then the selected cells.
 uint32_t Room_map_draw(module_instance* m) {
   fn_frame f(m, kRoomFrameBytes);
-  if (load_u32(m, kDrawingOff) != 0) return 0;
+  if (load_u32(m, kDrawOff) != 0) return 0;
   store_u32(m, kRoomClearedA, 0);
   store_u32(m, kRoomClearedB, 0);
   store_u8(m, kMapDrawMode, load_u8(m, kRoomEnvMapMode));
@@ -200,7 +200,7 @@ uint32_t Map_cells_draw_sets(module_instance* m) {
 uint32_t func_80023728(module_instance* m, uint32_t target, uint32_t distance, uint32_t yaw,
                        uint32_t pitch) {
   fn_frame f(m, kRoomFrameBytes);
-  if (load_u32(m, kDrawingOff) != 0) return 0;
+  if (load_u32(m, kDrawOff) != 0) return 0;
   store_u8(m, kMapDrawMode, load_u8(m, kRoomEnvMapMode));
   Camera_view_set(m, target, int32_t(distance), int32_t(yaw), int32_t(pitch));
   gte(m, f, kSiteOwnViewLoad, kViewMatrix);

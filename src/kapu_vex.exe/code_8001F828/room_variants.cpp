@@ -1,16 +1,16 @@
 // Room file variants: fourteen routines that bring entries of the per-room
 // file lists up to date with the story, by the progress byte and a few
 // scenario flags, before the stage loading reads them.
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 namespace {
 
-constexpr uint32_t kProgress = 0x800C1B62;
 constexpr uint32_t kNoFile = 0xFFFF;  // -1: no file for the room
 
-uint32_t progress(module_instance* m) { return load_u8(m, kProgress); }
+uint32_t progress(module_instance* m) { return load_u8(m, kRoomSubIndex); }
 bool flag(module_instance* m, uint32_t n) { return Sce_flag_test(m, n) != 0; }
 void put(module_instance* m, uint32_t entry, uint32_t file) { store_u16(m, entry, file); }
 

@@ -6,8 +6,11 @@
 
 #include "src/kapu_vex.exe/code_80027678/obj_draw.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -23,10 +26,6 @@ constexpr uint32_t kResourceField268 = 136;
 constexpr uint32_t kResourceFieldSmall = 20;
 
 // Pools.
-constexpr uint32_t kPl00Work = 0x800B51B0;
-constexpr uint32_t kPl01Work = 0x800B57A4;
-constexpr uint32_t kPl0Ot = 0x8009BF88;
-constexpr uint32_t kPl1Ot = 0x8009AE48;
 constexpr uint32_t kPlOtBytes = 2048;
 struct pool {
   uint32_t base, bytes, count;
@@ -39,7 +38,6 @@ constexpr pool kPool1444{0x800C3580, 1444, 4};
 constexpr pool kPool960{0x8009F108, 960, 16};
 
 // The stage whose works are drawn by the other model drawer.
-constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kStageAltModels = 0x17;
 
 // Routines reached by address until they are built here.
@@ -99,8 +97,8 @@ uint32_t Scene_draw_players(module_instance* m) {
   fn_frame f(m);
   if (load_u32(m, kDrawOff) != 0) return 0;
   uint32_t d = load_u8(m, kCurBufferNumber);
-  draw_player(m, kPl00Work, kPl0Ot + kPlOtBytes * d);
-  draw_player(m, kPl01Work, kPl1Ot + kPlOtBytes * d);
+  draw_player(m, kPl00Work, kOtA + kPlOtBytes * d);
+  draw_player(m, kPl01Work, kOtB + kPlOtBytes * d);
   stamp(m);
   Obj_work268_draw_all(m);
   duration(m, kProfile268);

@@ -4,11 +4,14 @@
 // translated by the turned joint point).
 #include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 
+#include "src/kapu_vex.exe/code_80027678/model_data.h"
 #include "src/kapu_vex.exe/code_80027678/poly_sets.h"
 
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
+#include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -50,7 +53,6 @@ constexpr uint32_t kPartRecordBytes = 16;
 constexpr uint32_t kPartVertexWord = 12;
 
 // Globals and scratchpad.
-constexpr uint32_t kPlDepthBase = 0x80098550;
 constexpr uint32_t kPlClearedWord = 0x80098554;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kFarDistance = 0x1F800006;
@@ -63,8 +65,6 @@ constexpr uint32_t kPlCodeColour = 0x1F8000E4;
 constexpr uint32_t kPartRecord = 0x1F8000E8;
 constexpr uint32_t kHudCountdownA = 0x800BBD94;
 constexpr uint32_t kHudCountdownB = 0x800BBD96;
-constexpr uint32_t kSineTable = 0x800BBCF8;
-constexpr uint32_t kEventRunning = 0x800C4C48;
 constexpr uint32_t kDepthFogTable = 0x800C0DC0;
 
 // Colours: code 0x24 (opaque) or 0x26 (semi-transparent) with a grey.
@@ -81,7 +81,6 @@ constexpr int32_t kFogBand = 128;
 constexpr uint32_t kFogMask = 31;
 
 // The private tables and the world table.
-constexpr uint32_t kSceneOts = 0x800A4D40;
 constexpr uint32_t kSceneOtBytes = 0x4000;
 constexpr int32_t kPlOtLast = 511;
 constexpr int32_t kPlDepthBias = 256;
@@ -127,11 +126,11 @@ uint32_t Pl_draw_prepare(module_instance* m, uint32_t work, uint32_t ot) {
   int32_t q = load_s32(m, qword);
 
   uint32_t colour = kOpaqueGrey;
-  if (load_u8(m, kEventRunning) == 0) {
+  if (load_u8(m, kEventState) == 0) {
     int32_t a = load_s16(m, kHudCountdownA), b = load_s16(m, kHudCountdownB);
     uint32_t frame = load_u16(m, kFrameCounter);
     if (a >= kCountdownSteady || b >= kCountdownSteady || (frame & 1) == 0) {
-      int32_t g = (load_s16(m, kSineTable + 2 * (2 * (frame & kPulseMask))) >> kPulseShift) + kPulseBase;
+      int32_t g = (load_s16(m, kSinTable + 2 * (2 * (frame & kPulseMask))) >> kPulseShift) + kPulseBase;
       uint32_t grey = uint32_t(g) * kGreyLevels;
       uint32_t semi = kSemiGrey;
       if (a != 0) {
@@ -147,7 +146,7 @@ uint32_t Pl_draw_prepare(module_instance* m, uint32_t work, uint32_t ot) {
   if (q > int32_t(load_u16(m, kFarDistance))) return 0;
 
   int32_t u = q - kPlDepthBias;
-  store_u32(m, kPlDepthBase, uint32_t(u));
+  store_u32(m, kPlayerOtBias, uint32_t(u));
   uint32_t world = kSceneOts + kSceneOtBytes * load_u8(m, kCurBufferNumber);
   auto P = [&](int32_t j) { return ot + 4 * uint32_t(j); };
   auto W = [&](int32_t k) { return world + 4 * uint32_t(k); };

@@ -3,6 +3,7 @@
 // depth, depth-cued and linked into the 3D ordering table.
 #include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 
+#include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
@@ -43,8 +44,6 @@ constexpr uint32_t kSiteFirstEnd = site(619);
 constexpr uint32_t kSiteSecondEnd = site(620);
 
 // The list.
-constexpr uint32_t kPrimList = 0x800BE6D8;
-constexpr uint32_t kPrimListCount = 0x800988FC;
 constexpr uint32_t kPrimCommandByte = 7;
 constexpr uint32_t kPolygonFirst = 0x20;
 constexpr uint32_t kPolygonLast = 0x3F;

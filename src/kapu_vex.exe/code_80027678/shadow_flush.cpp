@@ -1,6 +1,7 @@
 // The shadow list's per-frame flush and the reset of the renderer's state.
 #include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 
+#include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/code_80027678/shadows.h"
 
 #include "src/kapu_vex.exe/imports.h"
@@ -24,7 +25,6 @@ constexpr uint32_t kCellSetsLastWord = 0x8015BFFC;
 constexpr uint32_t kMapDrawMode = 0x1F800075;
 constexpr uint32_t kSplitAndFar = 0x1F800004;  // split 0, far distance 3584
 constexpr uint32_t kSplitAndFarReset = 0x0E000000;
-constexpr uint32_t kPrimListCount = 0x800988FC;
 constexpr uint32_t kFarLimit = 0x1F800076;
 constexpr uint32_t kLevelZeroFar = 3584;
 

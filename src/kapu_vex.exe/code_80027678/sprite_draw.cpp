@@ -3,6 +3,7 @@
 // the screen plane and depth-cued.
 #include "src/kapu_vex.exe/code_80027678/gte_blocks.h"
 #include "src/kapu_vex.exe/code_80027678/model_data.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 
 namespace kapu {
 namespace {
@@ -52,8 +53,6 @@ constexpr uint32_t kFlagTurn = 0x20;
 constexpr uint32_t kFlagNoCue = 0x08;
 
 // Turn tables: 64 sines and 64 cosines (4096 = 1.0), filled at start-up.
-constexpr uint32_t kTurnSines = 0x800BBCF8;
-constexpr uint32_t kTurnCosines = 0x800BAEB0;
 constexpr uint32_t kTurnSteps = 64;
 
 constexpr int32_t kNearDepth = 192;
@@ -143,8 +142,8 @@ uint32_t Sprite_draw(module_instance* m, uint32_t rec, uint32_t flags) {
   // QUIRK: corners are cut to 16 bits.
   if (flags & kFlagTurn) {
     uint32_t k = r.get(kSprTurn) & (kTurnSteps - 1);
-    int32_t s = e * load_s16(m, kTurnSines + 2 * k) >> 12;
-    int32_t c = e * load_s16(m, kTurnCosines + 2 * k) >> 12;
+    int32_t s = e * load_s16(m, kSinTable + 2 * k) >> 12;
+    int32_t c = e * load_s16(m, kCosTable + 2 * k) >> 12;
     put_corner(m, corners, vx + s - c, vy - s - c, vz);
     put_corner(m, corners + kSvectorSize, vx + s + c, vy + s - c, vz);
   } else {

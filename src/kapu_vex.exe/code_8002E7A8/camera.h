@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "src/kapu_vex.exe/geom_types.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -109,7 +110,6 @@ constexpr uint32_t kViewRot = 0x1F8000C0;
 constexpr uint32_t kViewRotT = 0x1F8000E0;
 
 // Event-state bytes and the player fields the camera reads.
-constexpr uint32_t kEventHold = 0x800C4C48;
 constexpr uint32_t kEventId = 0x800C4C49;
 constexpr uint32_t kPlCamWall = 0x800B55FD;  // player 0's +1101
 

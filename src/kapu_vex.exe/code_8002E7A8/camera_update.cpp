@@ -1,6 +1,7 @@
 // The camera's per-frame step: queued requests, the follow camera's
 // sub-modes, transitions, the wall-dependent follow distance, the blend
 // view and the alternate view.
+#include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
@@ -19,7 +20,6 @@ constexpr uint32_t kPl00Facing = kPl00Work + 86;
 constexpr uint32_t kPl00TurnStep = kPl00Work + 180;
 
 // Newly pressed buttons of the two pad records.
-constexpr uint32_t kPad1Pressed = 0x800C0C2A;
 constexpr uint32_t kPad1AltViewBit = 0x0001;
 constexpr uint32_t kPad2PressedHigh = 0x800C0D93;
 constexpr uint32_t kPad2FollowBit = 0x04;
@@ -147,7 +147,7 @@ void follow_transition(module_instance* m) {
   guest_rec c = cam(m);
   bool moved = load_u32(m, kPl00PosXY) != load_u32(m, kPl00PrevXY) ||
                load_u16(m, kPl00Pos + 4) != load_u16(m, kPl00PrevXY + 4);
-  if (load_u8(m, kEventHold) == 0 && moved) target_over(m, kCamDestTarget, kPl00Pos);
+  if (load_u8(m, kEventState) == 0 && moved) target_over(m, kCamDestTarget, kPl00Pos);
   bool look = c.get(kCamStyle) == kStyleLook;
   uint32_t counter = c.get(kCamCounter);
   if (counter == 0) {

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/card.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -59,7 +60,6 @@ constexpr uint32_t kScanBytes = 384;
 constexpr uint32_t kLsChoose = 1, kLsConfirm = 2, kLsSave = 3, kLsResult = 4, kLsLoad = 10,
                    kLsLoaded = 11;
 
-constexpr uint32_t kGameStatusFlags82 = 0x800C1B92;
 constexpr uint32_t kFlags82Continue = 0x01;
 
 uint32_t record(uint32_t i) { return kSlotRecords + kSlotRecordBytes * i; }
@@ -324,7 +324,7 @@ uint32_t Card_menu_list(module_instance* m, uint32_t work) {
     case kLsLoaded:
       if (mask & kMaskAnyOpen) {
         w.set(kCmMode, kCmModeFinished);
-        store_u8(m, kGameStatusFlags82, load_u8(m, kGameStatusFlags82) | kFlags82Continue);
+        store_u8(m, kPlInitKeep, load_u8(m, kPlInitKeep) | kFlags82Continue);
       }
       return 1;
     default:

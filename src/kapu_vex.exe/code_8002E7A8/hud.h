@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -72,7 +74,6 @@ constexpr uint32_t kHudSlideCount = 0x80098010;
 constexpr uint32_t kMinimapX = 0x80098014;
 constexpr uint32_t kMinimapY = 0x80098018;
 constexpr uint32_t kHudHidden = 0x8009801C;
-constexpr uint32_t kEventActiveByte = 0x800C4C48;
 
 // ---- sprite descriptors (disc data) --------------------------------------------
 
@@ -87,7 +88,6 @@ constexpr port::field<uint32_t> kSprTexWord{12};  // u, v and the CLUT id
 constexpr port::field<uint16_t> kSprTpage{18};
 
 // The player fields the display reads.
-constexpr uint32_t kHudPlayer = 0x800B51B0;
 constexpr uint32_t kHudPlayerLife = 0x800B521E;
 constexpr uint32_t kHudPlayerMaxLife = 0x800B5260;
 constexpr uint32_t kHudHeldWeapon = 0x800B5321;

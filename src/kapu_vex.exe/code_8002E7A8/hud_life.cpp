@@ -386,7 +386,7 @@ uint32_t Hud_life_refill_step(module_instance* m, uint32_t flag) {
 uint32_t Hud_energy_refill_step(module_instance* m, uint32_t flag) {
   fn_frame f(m);
   uint32_t id = load_u8(m, kEquippedWeapon);
-  int32_t max = sext16(Weapon_stat1(m, kHudPlayer, id));
+  int32_t max = sext16(Weapon_stat1(m, kPl00Work, id));
   if (max == kUnlimited) return 1;
   uint32_t at = weapon_rec(id) + kPlWeaponEnergy;
   int32_t c = load_s16(m, at);

@@ -1,6 +1,7 @@
 // The three directional lights and the background colour, and the baking
 // of their light into the modulation colours of the map's quads after a
 // stage load.
+#include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell.h"
 #include "src/kapu_vex.exe/geom_types.h"
@@ -29,8 +30,6 @@ constexpr uint32_t kColourToFixed = 16;  // 255 -> 4080, just under 1.0
 constexpr uint32_t kDataDirAddrs = 0x8013A004;
 constexpr uint32_t kDataDirStride = 8;
 constexpr uint32_t kDataDirCompared = 512;
-
-constexpr uint32_t kMapCellTable = 0x8015C000;
 
 // Map_cell_data draw entries and the resident block's.
 constexpr uint32_t kDrawEntries = 24;
@@ -98,7 +97,7 @@ constexpr uint32_t kLightFrame = kMatrixSize;
 uint32_t Map_cells_prepare(module_instance* m) {
   fn_frame f(m);
   for (uint32_t i = 0; i < kMapCellCount; ++i) {
-    guest_rec cell{m, kMapCellTable + kMapCellSize * i};
+    guest_rec cell{m, kMapCells + kMapCellSize * i};
     uint32_t p = cell.get(kCellDataWord);
     if (p == 0) continue;
     for (uint32_t k = 0; k < kDataDirCompared; ++k) {

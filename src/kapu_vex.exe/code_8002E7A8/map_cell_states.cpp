@@ -17,7 +17,6 @@ constexpr uint32_t kDataDirEnd = 0x8013E000;
 constexpr uint32_t kDataDirPairBytes = 8;
 
 // State slots: 2 bits a cell, 16 cells a word, 128 words a slot.
-constexpr uint32_t kStateSlots = 0x800BD3B8;
 constexpr uint32_t kStateSlotBytes = 512;
 constexpr uint32_t kStateSlotWords = 128;
 constexpr uint32_t kStateSlotsBytes = 3584;
@@ -65,7 +64,7 @@ uint32_t current_stage(module_instance* m) { return game_status(m).get(kStatusSt
 uint32_t stage_slot(module_instance* m, uint32_t stage) {
   uint32_t b = load_u8(m, kStageSlotBytes + stage);
   if ((b & kNoSlotBit) != 0) return 0;
-  return kStateSlots + kStateSlotBytes * b;
+  return kCellStates + kStateSlotBytes * b;
 }
 
 uint32_t state_word(uint32_t slot, uint32_t cell) { return slot + 4 * (cell / kCellsPerWord); }
@@ -201,7 +200,7 @@ uint32_t func_8003B140(module_instance* m) {
 uint32_t Map_cell_states_init(module_instance* m, uint32_t restore) {
   fn_frame f(m);
   for (uint32_t i = 0; i < kStateSlotsBytes; ++i) {
-    store_u8(m, kStateSlots + i, restore != 0 ? load_u8(m, kStateSaved + i) : 0xFF);
+    store_u8(m, kCellStates + i, restore != 0 ? load_u8(m, kStateSaved + i) : 0xFF);
   }
   return 0;
 }

@@ -39,4 +39,7 @@ uint32_t Fund_cells_check(module_instance* m);
 uint32_t Fund_clear_if_broken(module_instance* m, uint32_t fund, uint32_t kind);
 uint32_t Fund_broken_count(module_instance* m, uint32_t count, uint32_t kind1, uint32_t kind2);
 
+// State slots: 2 bits a cell, 16 cells a word, 128 words a slot.
+constexpr uint32_t kCellStates = 0x800BD3B8;
+
 }  // namespace kapu

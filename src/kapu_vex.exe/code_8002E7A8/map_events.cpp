@@ -6,9 +6,11 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
+#include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -81,9 +83,7 @@ constexpr uint32_t kExitTarget = 16;  // target x, y, z and the facing after
 constexpr port::field<int16_t> kExitFacingAfter{22};
 
 // Talk request.
-constexpr uint32_t kGameSubMode = 0x800C1B10;
 constexpr uint32_t kFieldPlay = 3;
-constexpr uint32_t kTalkReq = 0x800987B0;
 constexpr port::field<uint8_t> kTalkOn{0};
 constexpr port::field<uint8_t> kTalkA{1};
 constexpr port::field<uint16_t> kTalkA2{2};
@@ -124,7 +124,7 @@ constexpr uint32_t kCodeLast = 100;
 
 // The text system's talk request, queued only in field play.
 void talk_request(module_instance* m, uint32_t value, uint32_t a, uint32_t b, uint32_t message) {
-  if (load_u8(m, kGameSubMode) != kFieldPlay) return;
+  if (load_u8(m, kGameStatus) != kFieldPlay) return;
   guest_rec t{m, kTalkReq};
   t.set(kTalkOn, 1);
   t.set(kTalkA, a);

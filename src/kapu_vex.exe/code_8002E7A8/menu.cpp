@@ -3,12 +3,15 @@
 // page, the quit-to-title confirmation and leaving the menu.
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/card.h"
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
+#include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/main/obj_exec.h"
 #include "src/kapu_vex.exe/main/tasks.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -41,22 +44,17 @@ constexpr uint32_t kPadL1 = 0x0400;
 constexpr uint32_t kPadR1 = 0x0800;
 
 // The player's movement-parameter row and its loader; the shot switch.
-constexpr uint32_t kMovementType = 0x800C1B64;
 constexpr uint32_t kShotEnable = 0x800B5325;
 constexpr uint32_t kPlayerByte272 = 0x800B52C0;
 constexpr uint32_t kShotPool = 8;     // the 268-byte pool
 constexpr uint32_t kFreeWorks = 128;  // release operation
 
 // The quit's soft reset.
-constexpr uint32_t kTalkReqWords = 0x800987B0;  // three words
-constexpr uint32_t kCardMenuHalf = 0x80098910;
 constexpr uint32_t kCardMenuWord = 0x80098914;
 constexpr uint32_t kSpuKeyOffVoices = 0xFF8000;  // voices 15-23
 constexpr uint32_t kTitleFlagByte = 0x800BE3B7;  // scenario flag 510
 constexpr uint32_t kTitleFlagBit = 0x02;
-constexpr uint32_t kGameMode = 0x80098AA8;
 constexpr uint32_t kModeGameLoop = 1;
-constexpr uint32_t kGameLoopEntry = 0x80013420;
 
 guest_rec menu(module_instance* m, uint32_t record) { return guest_rec{m, record}; }
 
@@ -202,7 +200,7 @@ uint32_t Menu_page_script(module_instance* m, uint32_t record) {
         break;
       }
       MojiTaskKill(m);
-      func_800425FC(m, kMenuPlayer, load_u8(m, kMovementType));
+      func_800425FC(m, kPl00Work, load_u8(m, kPlButtonRowSel));
       Cd_read_comb(m, kMenuFileBack);
       r.set(kMenuStep, 3);
       break;
@@ -243,9 +241,9 @@ uint32_t Menu_quit_confirm(module_instance* m, uint32_t record) {
         break;
       }
       MojiTaskKill(m);
-      for (uint32_t i = 0; i < 3; ++i) store_u32(m, kTalkReqWords + 4 * i, 0);
+      for (uint32_t i = 0; i < 3; ++i) store_u32(m, kTalkReq + 4 * i, 0);
       Game_logo_clear_all(m);
-      store_u16(m, kCardMenuHalf, 0);
+      store_u16(m, kCardMenuWork, 0);
       store_u32(m, kCardMenuWord, 0);
       SpuSetKey(m, 0, kSpuKeyOffVoices);
       func_8001B33C(m);
@@ -271,7 +269,7 @@ uint32_t Menu_leave(module_instance* m, uint32_t record) {
   if (!weapon_changed && r.get(kMenuSavedParts01) == load_u16(m, kMenuPartSlots) &&
       r.get(kMenuSavedPart2) == load_u8(m, kMenuPartSlots + 2))
     return 1;
-  Pl00_shot_enable_off(m, kMenuPlayer);
+  Pl00_shot_enable_off(m, kPl00Work);
   store_u8(m, kShotEnable, load_u8(m, kShotEnable) | 1);
   if (weapon_changed) Obj_work_flag_change(m, kShotPool, kFreeWorks);
   store_u8(m, kPlayerByte272, 0);

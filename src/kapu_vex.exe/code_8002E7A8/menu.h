@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -56,7 +57,6 @@ constexpr uint32_t kMenuFileParts = 205;  // parts and special weapon pages
 constexpr uint32_t kMenuFileBack = 22;    // the top menu's file, read when a page closes
 
 // The player's bytes the menu reads and switches.
-constexpr uint32_t kMenuPlayer = 0x800B51B0;
 constexpr uint32_t kMenuPartSlots = 0x800B5600;
 constexpr uint32_t kMenuPartList = 0x800B5604;
 constexpr uint32_t kMenuInUseWeapon = 0x800B5320;

@@ -44,9 +44,7 @@ constexpr uint32_t kGsWarpAllowed = 0x78, kGsWarpStage = 0x79, kGsWarpRoom = 0x7
 constexpr uint32_t kSubModeWarp = 5;
 constexpr uint32_t kWarpArrivedStep = 2;
 constexpr uint32_t kWarpFade = 23;
-constexpr uint32_t kMusicFade = 0x80098788;
 constexpr uint32_t kMusicFadeFrames = 16;
-constexpr uint32_t kMusicFlags = 0x80098959;
 constexpr uint32_t kMusicChangePending = 0x08;
 constexpr uint32_t kSpuKeyOffVoices = 0xFF8000;
 constexpr uint32_t kWarpOk = 0, kWarpNoneHere = 1, kWarpNotNow = 2;
@@ -421,14 +419,14 @@ uint32_t Menu_warp_use(module_instance* m, uint32_t record) {
       store_u8(m, kGameStatus + kGsStage, load_u8(m, kGameStatus + kGsWarpStage));
       store_u8(m, kGameStatus + kGsRoom, load_u8(m, kGameStatus + kGsWarpRoom));
       func_80017C30(m, kWarpFade);
-      if (load_u8(m, kMusicFade) == 0) store_u8(m, kMusicFade, kMusicFadeFrames);
+      if (load_u8(m, kSoundFadeRequest) == 0) store_u8(m, kSoundFadeRequest, kMusicFadeFrames);
       r.set(kMenuSubStep, 4);
       break;
     case 4:
       func_80016D64(m);
       func_8001B33C(m);
       SpuSetKey(m, 0, kSpuKeyOffVoices);
-      store_u8(m, kMusicFlags, load_u8(m, kMusicFlags) | kMusicChangePending);
+      store_u8(m, kSoundFlagsByte1, load_u8(m, kSoundFlagsByte1) | kMusicChangePending);
       func_80019C20(m);
       func_8001F23C(m);
       func_8001F3C8(m);

@@ -75,7 +75,7 @@ uint32_t offer(module_instance* m, uint32_t item) {
         say(m, kMsgNoWeaponStat);
         return kStepDeclined;
       }
-      int32_t max = sext16(Weapon_stat1(m, kMenuPlayer, id));
+      int32_t max = sext16(Weapon_stat1(m, kPl00Work, id));
       int32_t energy = load_s16(m, kMenuWeaponRecs + kMenuWeaponRecBytes * id + kMenuWeaponEnergy);
       if (max != energy) {
         say(m, kMsgAskRefill);

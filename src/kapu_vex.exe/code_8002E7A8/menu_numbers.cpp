@@ -163,7 +163,7 @@ uint32_t Menu_header_draw(module_instance* m) {
 uint32_t Menu_energy_draw(module_instance* m, uint32_t id) {
   fn_frame f(m);
   int32_t e = load_s16(m, kMenuWeaponRecs + kMenuWeaponRecBytes * id + kMenuWeaponEnergy);
-  int32_t max = sext16(Weapon_stat1(m, kMenuPlayer, id));
+  int32_t max = sext16(Weapon_stat1(m, kPl00Work, id));
   if (max > kNoEnergy) return 0;
   uint32_t p = load_u32(m, kPrimNext);
   mode_packet(m, p, kModeEnergy);

@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -50,7 +51,6 @@ constexpr uint32_t kMapThreePages = 0x800987F4;
 constexpr uint32_t kMapWord1 = 0x800987F4;
 constexpr uint32_t kMapPage = 0x800987F5;
 constexpr uint32_t kMapBrowse = 0, kMapQueue = 1, kMapWait = 2;
-constexpr uint32_t kProgress = 0x800C1B62;
 constexpr int32_t kProgressThreePages = 9;
 constexpr uint32_t kStage = 0x800C1B60, kRoom = 0x800C1B61;
 constexpr uint32_t kPageFiles = 0x8008DB28;          // + 4 (three pages) + 2 page
@@ -162,7 +162,7 @@ uint32_t World_map_init(module_instance* m) {
   fn_frame f(m);
   store_u32(m, kMapWord0, 0);
   store_u32(m, kMapWord1, 0);
-  if (load_s8(m, kProgress) >= kProgressThreePages) store_u8(m, kMapThreePages, 1);
+  if (load_s8(m, kRoomSubIndex) >= kProgressThreePages) store_u8(m, kMapThreePages, 1);
   return 0;
 }
 

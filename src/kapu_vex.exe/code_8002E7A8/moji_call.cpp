@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -22,8 +23,6 @@ constexpr uint32_t kListTextTable = 0x8008CE10;   // by item list entry
 constexpr uint32_t kFlagTextTable = 0x8008BAA4;   // by scenario flag number
 constexpr uint32_t kFlagClearText = 0x8008CE58;   // one word: the text when the flag is clear
 
-constexpr uint32_t kStage = 0x800C1B60;
-constexpr uint32_t kRoom = 0x800C1B61;
 constexpr uint32_t kLifeHold = 0x800BBD87;  // the life display's hold byte
 constexpr int32_t kRefillPause = 5;
 
@@ -133,8 +132,8 @@ uint32_t Moji_cmd_if_flag(module_instance* m, uint32_t w) {
 uint32_t Moji_cmd_if_room(module_instance* m, uint32_t w) {
   fn_frame f(m);
   uint32_t p = read_ptr(m, w);
-  bool here = load_s8(m, kStage) == int32_t(moji_u8(m, p, 1)) &&
-              load_s8(m, kRoom) == int32_t(moji_u8(m, p, 2));
+  bool here = load_s8(m, kStageByte) == int32_t(moji_u8(m, p, 1)) &&
+              load_s8(m, kRoomByte) == int32_t(moji_u8(m, p, 2));
   return branch(m, w, moji_u8(m, p, here ? 3 : 4));
 }
 

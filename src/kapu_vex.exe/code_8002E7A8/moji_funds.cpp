@@ -4,6 +4,7 @@
 // jump by screen brightness and a wide space.
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -33,7 +34,6 @@ constexpr uint32_t kFundTexts = 0x8008CE5C;
 constexpr uint32_t kFillMoney = 0;
 constexpr uint32_t kSumAt = 7;  // script offset of the printed sum
 
-constexpr uint32_t kBrightness = 0x800C1B70;
 constexpr uint32_t kNoJump = 255;
 constexpr int32_t kWideSpace = 12;
 

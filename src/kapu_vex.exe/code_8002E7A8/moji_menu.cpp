@@ -8,6 +8,7 @@
 // menu, otherwise the blank-cell code.
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
+#include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -19,7 +20,6 @@ constexpr uint32_t kItemBytes = 3;
 constexpr uint32_t kToggleItemBytes = 7;
 constexpr uint32_t kListItemCellCopy = 5;   // the list item copies a byte here at run time
 constexpr uint32_t kListItemByte = 0x800987F8;
-constexpr uint32_t kSubMode = 0x800C1B10;   // Game_status sub-mode
 constexpr uint32_t kSubModePause = 4;
 constexpr uint32_t kBrightSelected = 48;    // added for the selected item
 constexpr uint32_t kBrightItem = 80;
@@ -133,7 +133,7 @@ uint32_t choice_step(module_instance* m, guest_rec r) {
   if ((flags & kMwToggleMenu) && !last && !(pressed & kPadTriangle)) return 0;
 
   bool cancelable = flags & kMwCancelable;
-  bool start_cancels = (pressed & kPadStart) && load_u8(m, kSubMode) == kSubModePause;
+  bool start_cancels = (pressed & kPadStart) && load_u8(m, kGameStatus) == kSubModePause;
   bool cancel;
   if (pressed & kPadCross) {
     cancel = (cancelable && (pressed & kPadTriangle)) || start_cancels;

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -13,7 +14,6 @@ namespace {
 constexpr uint32_t kMoney = 0x800C1B2C;
 constexpr uint32_t kReserveStock = 0x800C1B8C;
 constexpr uint32_t kReserveCapacity = 0x800C1B8D;
-constexpr uint32_t kBrightness = 0x800C1B70;
 constexpr int32_t kBrightnessNormal = 128;
 constexpr uint32_t kRefillPricePerUnit = 10;
 

@@ -8,6 +8,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
 #include "src/kapu_vex.exe/geom_types.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -21,10 +22,7 @@ constexpr uint32_t kPartnerPosBytes = 8;
 
 // The event state bytes and the words that keep them while a talk camera
 // runs outside an event.
-constexpr uint32_t kEventActive = 0x800C4C48;
 constexpr uint32_t kEventNumber = 0x800C4C49;
-constexpr uint32_t kSavedEventActive = 0x80098670;
-constexpr uint32_t kSavedEventNumber = 0x80098674;
 constexpr uint32_t kTalkEventNumber = 255;
 
 // The camera work: transition counter (bit 7 once the move is over) and the
@@ -83,10 +81,10 @@ uint32_t Moji_cmd_talk_camera(module_instance* m, uint32_t w) {
     goal.set(kVecY, uint32_t(pos.get(kSvY) + sext16(moji_u16(m, p, 9))));
     goal.set(kVecZ, uint32_t(pos.get(kSvZ)));
     uint32_t heading = func_80031198(m, copy, kPlayerPos);
-    if (load_u8(m, kEventActive) == 0) {
-      store_u32(m, kSavedEventActive, load_u8(m, kEventActive));
-      store_u32(m, kSavedEventNumber, load_u8(m, kEventNumber));
-      store_u8(m, kEventActive, 1);
+    if (load_u8(m, kEventState) == 0) {
+      store_u32(m, kCamSavedEvent, load_u8(m, kEventState));
+      store_u32(m, kCamSavedEventNumber, load_u8(m, kEventNumber));
+      store_u8(m, kEventState, 1);
       store_u8(m, kEventNumber, kTalkEventNumber);
     }
     func_80039FFC(m, goal.addr, moji_u16(m, p, 3), heading + moji_u16(m, p, 5),
@@ -108,8 +106,8 @@ uint32_t Moji_cmd_camera_back(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec r{m, w};
   if (r.get(kMwFlags) & kMwTalkCamera) {
-    store_u8(m, kEventNumber, load_u32(m, kSavedEventNumber));
-    store_u8(m, kEventActive, load_u32(m, kSavedEventActive));
+    store_u8(m, kEventNumber, load_u32(m, kCamSavedEventNumber));
+    store_u8(m, kEventState, load_u32(m, kCamSavedEvent));
     func_80039E50(m);
     flags_clear(r, kMwTalkCamera);
   }

@@ -8,6 +8,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/code_8001F828/font.h"
+#include "src/kapu_vex.exe/main/cd_driver.h"
 #include "src/kapu_vex.exe/main/cd_files.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -15,7 +16,6 @@
 namespace kapu {
 namespace {
 
-constexpr uint32_t kCdStatus = 0x80098AB8;
 constexpr uint32_t kCdStatusReading = 0x20;
 constexpr uint32_t kPagePrompt = 0x80097F60;  // the prompt string of the page prompt
 constexpr int32_t kNewPagePause = 5;          // frames before the first glyph of a new page
@@ -179,7 +179,7 @@ uint32_t Moji_cmd_voice(module_instance* m, uint32_t w) {
   if (!(r.get(kMwFlags) & kMwLatched)) {
     flags_or(r, kMwLatched);
     func_8001D58C(m, moji_u32(m, r.get(kMwReadPtr), 1));
-  } else if (load_u8(m, kCdStatus) & kCdStatusReading) {
+  } else if (load_u8(m, kCdLastStatus) & kCdStatusReading) {
     r.set(kMwWait, kNewPagePause);
     mask_or(m, kMaskVoiceStarted);
     r.set(kMwReadPtr, r.get(kMwReadPtr) + 5);

@@ -6,6 +6,7 @@
 
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/cd_driver.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/main/tasks.h"
@@ -16,7 +17,6 @@ namespace {
 
 // Data file 30 holds what the windows need at start-up.
 constexpr uint32_t kMojiDataFile = 30;
-constexpr uint32_t kCdStatus = 0x80098AB8;
 constexpr uint32_t kCdStatusReading = 0x20;
 
 // What the interpreter keeps from Moji_mask at each frame start: the
@@ -91,7 +91,7 @@ void window_voice_cut(module_instance* m, guest_rec w) {
   uint32_t flags = w.get(kMwFlags);
   if ((flags & (kMwNoSkip | kMwVoice)) != kMwVoice) return;
   if (!(w.get(kMwPadHeld) & kPadTriangle)) return;
-  if (!(load_u8(m, kCdStatus) & kCdStatusReading)) return;
+  if (!(load_u8(m, kCdLastStatus) & kCdStatusReading)) return;
   w.set(kMwFlags, flags & ~kMwVoice);
   moji_voice_stop(m);
 }

@@ -2,6 +2,7 @@
 // the pool the record names, filled from the record's fields.
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 
 namespace kapu {
 namespace {
@@ -13,12 +14,10 @@ constexpr uint32_t kGatedClass = 17;
 constexpr uint32_t kGateOpen = 0x800C1B88;
 constexpr uint32_t kGateStage = 0x800C1B89;
 constexpr uint32_t kGateRoom = 0x800C1B8A;
-constexpr uint32_t kCurStage = 0x800C1B60;
-constexpr uint32_t kCurRoom = 0x800C1B61;
 
 bool gate_open(module_instance* m) {
-  return load_u8(m, kGateOpen) != 0 && load_u8(m, kGateStage) == load_u8(m, kCurStage) &&
-         load_u8(m, kGateRoom) == load_u8(m, kCurRoom);
+  return load_u8(m, kGateOpen) != 0 && load_u8(m, kGateStage) == load_u8(m, kStageByte) &&
+         load_u8(m, kGateRoom) == load_u8(m, kRoomByte);
 }
 
 // The fields every kind of work takes: flags, class and subtype, routine

@@ -2,6 +2,8 @@
 // automatically at the current target (turning toward it and pitching the
 // view after it) or by hand (the forward and back masks pitch the view, the
 // side groups turn the player). The view pitch drives the camera's look.
+#include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
+#include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_states.h"
 
 #include <algorithm>
@@ -14,8 +16,6 @@ namespace kapu {
 namespace {
 
 // Globals the aim reads.
-constexpr uint32_t kAimTargetWork = 0x80097D08;  // current target work, 0 = none
-constexpr uint32_t kHudShown = 0x80098B18;       // bit 1: the weapon display is up
 constexpr uint32_t kHudShownWeapon = 0x02;
 constexpr uint32_t kAimAutoOff = 0x800C1B66;     // non-zero: never aim automatically
 constexpr uint32_t kAimPitchSwap = 0x800C1B65;   // non-zero: the back mask pitches up
@@ -189,8 +189,8 @@ uint32_t Pl00_aim_act(module_instance* m, uint32_t w) {
     pl.set(kPl00SpeedWord, 0);
     pl.set(kPl00SubState, 1);
   }
-  const uint32_t target = load_u32(m, kAimTargetWork);
-  if (target != 0 && (load_u8(m, kHudShown) & kHudShownWeapon) && Pl00_aim_manual(m, w) == 0) {
+  const uint32_t target = load_u32(m, kInteractTarget);
+  if (target != 0 && (load_u8(m, kHudDrawn) & kHudShownWeapon) && Pl00_aim_manual(m, w) == 0) {
     pl.set(kAimHeading, Heading_atan2(m, w + kPl00Pos, target + kObjPos) & kAngleMask);
     int32_t d = pl.get(kPl00Heading) - pl.get(kAimHeading);
     if (d > kHalfTurn) d -= kFullTurn;

@@ -10,6 +10,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_anim.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
+#include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -18,7 +19,6 @@ namespace kapu {
 namespace {
 
 // Pad words: the first pad record, player 0's scripted input and player 1.
-constexpr uint32_t kPadHeldAt = 0x800C0C26;
 constexpr uint32_t kScriptHeldAt = 0x800C0F96;
 constexpr uint32_t kPl01HeldAt = 0x800C0FE6;
 constexpr uint32_t kPadPressedOffset = 4;   // held, (skip), pressed, released, fourth
@@ -222,7 +222,7 @@ uint32_t Pl_control_all(module_instance* m) {
         p0.set(kPl00ActionFlags, fl & ~(kActRestore | kActInputCut));
       }
     } else {
-      copy_pad(m, kPl00Work, kPadHeldAt);
+      copy_pad(m, kPl00Work, kPad1Held);
     }
     Pl00_mode_run(m, kPl00Work);
   }

@@ -3,6 +3,7 @@
 // closing it applies every changed value and reloads the player's files.
 #include "src/kapu_vex.exe/code_8001F828/font.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
@@ -45,11 +46,9 @@ constexpr uint32_t kNoMark = ' ';
 // Tables of the data.
 constexpr uint32_t kStateHandlers = 0x8008DBD4;
 constexpr uint32_t kListRoutines = 0x8008DBE0;
-constexpr uint32_t kWindowScript0 = 0x8008CACC;
 constexpr uint32_t kWindowScript1 = 0x8008CAD0;
 
 // The values the lists set.
-constexpr uint32_t kPlayer0 = 0x800B51B0;
 constexpr uint32_t kWeaponInUse = 0x800B5320;
 constexpr uint32_t kHeldWeapon = 0x800B5321;
 constexpr uint32_t kWeaponEquipped = 0x800B5322;
@@ -57,7 +56,6 @@ constexpr uint32_t kHeldWeaponShown = 0x800B5323;
 constexpr uint32_t kWeaponInHand = 0x800B55FF;
 constexpr uint32_t kFileChoice1 = 0x800B531A;
 constexpr uint32_t kFileChoice2 = 0x800B531B;
-constexpr uint32_t kMoveType = 0x800C1B64;
 
 // The weapon list: 14 rows with a held-button repeat.
 constexpr int32_t kWeaponRows = 14;
@@ -111,8 +109,8 @@ void apply_file_choice1(module_instance* m, int32_t v) {
   reload_player_files(m);
 }
 void apply_move_type(module_instance* m, int32_t v) {
-  func_800425FC(m, kPlayer0, uint32_t(v));
-  store_u8(m, kMoveType, uint32_t(v));
+  func_800425FC(m, kPl00Work, uint32_t(v));
+  store_u8(m, kPlButtonRowSel, uint32_t(v));
 }
 void apply_file_choice2(module_instance* m, int32_t v) {
   store_u8(m, kFileChoice2, uint32_t(v));
@@ -121,7 +119,7 @@ void apply_file_choice2(module_instance* m, int32_t v) {
 
 constexpr two_row_list kList0{0, 0x8008DCD4, kHeldWeapon, apply_held_weapon};
 constexpr two_row_list kList2{2, 0x8008DCF4, kFileChoice1, apply_file_choice1};
-constexpr two_row_list kList3{3, 0x8008DD14, kMoveType, apply_move_type};
+constexpr two_row_list kList3{3, 0x8008DD14, kPlButtonRowSel, apply_move_type};
 constexpr two_row_list kList4{4, 0x8008DD34, kFileChoice2, apply_file_choice2};
 
 uint32_t run_two_row_list(module_instance* m, const two_row_list& l) {
@@ -199,7 +197,7 @@ uint32_t Pl_setup_open(module_instance* m, uint32_t rec) {
   clear_bytes(m, rec + kPsBytes8, kPsBytes8Count);
   call_lists(m);
   s.set(kPsState, kPsRun);
-  MojiTaskExec(m, 0, load_u32(m, kWindowScript0), kMojiNoMessage);
+  MojiTaskExec(m, 0, load_u32(m, kMojiSystemMessages), kMojiNoMessage);
   MojiTaskExec(m, 1, load_u32(m, kWindowScript1), kMojiNoMessage);
   return 0;
 }

@@ -1,5 +1,6 @@
 // The view distance levels, the room environment (far colour, fog, depth
 // table, drawing flags, flat-square textures) and temporary fog changes.
+#include "src/kapu_vex.exe/code_8001F828/flat_model.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/view_env.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -18,7 +19,6 @@ constexpr uint32_t kEnvRoom = 0x800BC7F8;
 constexpr uint32_t kEnvActive = 0x8009A350;
 constexpr uint32_t kEnvDrawing = 0x800C0DC0;
 
-constexpr uint32_t kFlatTexTable = 0x800BADB0;
 constexpr uint32_t kFlatTexBlocks = 8;  // of 32 bytes
 constexpr uint32_t kRoomDrawFlags = 0x1F800078;
 

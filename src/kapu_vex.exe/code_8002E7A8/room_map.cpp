@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -25,7 +26,6 @@ constexpr port::field<int16_t> kMrOriginX{8};
 constexpr port::field<int16_t> kMrOriginZ{10};
 
 // The visit bitmaps of all rooms and their copy in the save data.
-constexpr uint32_t kMapState = 0x800BC9B8;
 constexpr uint32_t kMapStateBytes = 2560;
 constexpr uint32_t kMapStateSaved = 0x800B7030;
 constexpr uint32_t kMapStateBlocks = 80;  // 32-byte blocks
@@ -45,8 +45,6 @@ constexpr uint32_t kMarkOffsetsCol = 0x80098038;
 constexpr uint32_t kMarkOffsetsRow = 0x80098044;
 constexpr uint32_t kMarkCells = 9;
 constexpr uint32_t kMinimapOff = 0x800C1B69;
-constexpr uint32_t kStageByte = 0x800C1B60;
-constexpr uint32_t kRoomByte = 0x800C1B61;
 
 constexpr uint32_t kPlayerX = 0x800B51C4;
 constexpr uint32_t kPlayerZ = 0x800B51C8;
@@ -194,10 +192,10 @@ void cells_draw_call(module_instance* m, int32_t px, int32_t py, int32_t cols, i
 uint32_t Map_state_reset(module_instance* m, uint32_t resume) {
   fn_frame f(m);
   if (resume) {
-    func_800176DC(m, kMapStateSaved, kMapState, kMapStateBlocks);
+    func_800176DC(m, kMapStateSaved, kMinimapState, kMapStateBlocks);
     return 0;
   }
-  for (uint32_t i = 0; i < kMapStateBytes; ++i) store_u8(m, kMapState + i, kNotVisited);
+  for (uint32_t i = 0; i < kMapStateBytes; ++i) store_u8(m, kMinimapState + i, kNotVisited);
   return 0;
 }
 

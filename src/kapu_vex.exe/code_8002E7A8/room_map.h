@@ -13,4 +13,7 @@ uint32_t Map_visit_update(module_instance* m);
 uint32_t Minimap_marks_draw(module_instance* m);
 uint32_t Map_screen_draw(module_instance* m);
 
+// The visit bitmaps of all rooms and their copy in the save data.
+constexpr uint32_t kMinimapState = 0x800BC9B8;
+
 }  // namespace kapu

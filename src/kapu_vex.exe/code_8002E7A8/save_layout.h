@@ -7,18 +7,17 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/room_map.h"
+#include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/game_modes.h"
+#include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 
 // ---- live records ------------------------------------------------------------
-
-constexpr uint32_t kGameStatus = 0x800C1B10;
-constexpr uint32_t kPlayer0 = 0x800B51B0;
-constexpr uint32_t kStageChangeReq = 0x800C3558;
-constexpr uint32_t kSceFlags = 0x800BE378;
-constexpr uint32_t kCellStates = 0x800BD3B8;
-constexpr uint32_t kMinimapState = 0x800BC9B8;
 
 // Game_status fields kept with a save.
 constexpr uint32_t kGsPlayTime = 0x0C;
@@ -145,27 +144,27 @@ constexpr save_part kSaveParts[] = {
     {kBlkMoveType, kGameStatus + kGsMoveType, 1, false},
     {kBlkBytes55, kGameStatus + kGsBytes55, 2, false},
     {kBlkWord58, kGameStatus + kGsWord58, 4, false},
-    {kBlkPos, kPlayer0 + kPlPos, 8, false},
-    {kBlkHeading, kPlayer0 + kPlHeading, 2, false},
-    {kBlkLife, kPlayer0 + kPlLife, 2, false},
-    {kBlkMaxLife, kPlayer0 + kPlMaxLife, 2, false},
+    {kBlkPos, kPl00Work + kPlPos, 8, false},
+    {kBlkHeading, kPl00Work + kPlHeading, 2, false},
+    {kBlkLife, kPl00Work + kPlLife, 2, false},
+    {kBlkMaxLife, kPl00Work + kPlMaxLife, 2, false},
     {kBlkBrightness, kGameStatus + kGsBrightness, 4, false},
-    {kBlkOutfit, kPlayer0 + kPlOutfit, 1, false},
-    {kBlkFileChoice, kPlayer0 + kPlFileChoice, 2, false},
-    {kBlkWeapons, kPlayer0 + kPlWeapons, 4, false},
-    {kBlkByte1100, kPlayer0 + kPlByte1100, 1, false},
-    {kBlkAreaPermission, kPlayer0 + kPlAreaPermission, 2, false},
+    {kBlkOutfit, kPl00Work + kPlOutfit, 1, false},
+    {kBlkFileChoice, kPl00Work + kPlFileChoice, 2, false},
+    {kBlkWeapons, kPl00Work + kPlWeapons, 4, false},
+    {kBlkByte1100, kPl00Work + kPlByte1100, 1, false},
+    {kBlkAreaPermission, kPl00Work + kPlAreaPermission, 2, false},
     {kBlkClock, kGameStatus + kGsClock, 4, false},
     {kBlkReserve, kGameStatus + kGsReserve, 1, false},
     {kBlkReserveCapacity, kGameStatus + kGsReserveCapacity, 1, false},
     {kBlkWarp, kGameStatus + kGsWarp, 4, false},
-    {kBlkPartSlots, kPlayer0 + kPlPartSlots, 4, false},
+    {kBlkPartSlots, kPl00Work + kPlPartSlots, 4, false},
     {kBlkFunds, kGameStatus + kGsFunds, 24, false},
     {kBlkCounters40, kGameStatus + kGsCounters40, 12, false},
-    {kBlkOwnedParts, kPlayer0 + kPlOwnedParts, 32, true},
-    {kBlkArea1140, kPlayer0 + kPlArea1140, 128, true},
-    {kBlkWeaponRecords, kPlayer0 + kPlWeaponRecords, 256, true},
-    {kBlkSceFlags, kSceFlags, 256, true},
+    {kBlkOwnedParts, kPl00Work + kPlOwnedParts, 32, true},
+    {kBlkArea1140, kPl00Work + kPlArea1140, 128, true},
+    {kBlkWeaponRecords, kPl00Work + kPlWeaponRecords, 256, true},
+    {kBlkSceFlags, kSceFlagArray, 256, true},
     {kBlkCellStates, kCellStates, 3584, true},
     {kBlkMinimap, kMinimapState, 2560, true},
 };

@@ -4,13 +4,14 @@
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 namespace {
 
 // The request record (12 bytes).
-constexpr uint32_t kTalkReq = 0x800987B0;
 constexpr uint32_t kTalkReqBytes = 12;
 constexpr port::field<uint8_t> kTrActive{0};
 constexpr port::field<uint8_t> kTrKind{1};
@@ -35,11 +36,9 @@ constexpr uint32_t kStateStartUntouched = 2;
 constexpr uint32_t kStateRunningUntouched = 3;
 
 // The game's sub-mode: requests are taken in field play only.
-constexpr uint32_t kGameSubMode = 0x800C1B10;
 constexpr uint32_t kSubModeField = 3;
 
 // The player work.
-constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr port::field<uint8_t> kPlFlags{0};
 constexpr uint32_t kPlFlagCanAct = 0x02;
 constexpr port::field<uint8_t> kPlState{9};
@@ -83,7 +82,7 @@ uint32_t func_80063BA8(module_instance* m) {
 uint32_t func_80063BC8(module_instance* m, uint32_t partner, uint32_t kind, uint32_t window,
                        uint32_t message) {
   fn_frame f(m);
-  if (load_u8(m, kGameSubMode) != kSubModeField) return 0;
+  if (load_u8(m, kGameStatus) != kSubModeField) return 0;
   guest_rec req{m, kTalkReq};
   req.set(kTrActive, 1);
   req.set(kTrKind, kind);
@@ -99,7 +98,7 @@ uint32_t func_80063BC8(module_instance* m, uint32_t partner, uint32_t kind, uint
 // talking while it runs and gives the player back once it has closed.
 uint32_t Talk_request_run(module_instance* m) {
   fn_frame f(m);
-  guest_rec req{m, kTalkReq}, pl{m, kPlayer};
+  guest_rec req{m, kTalkReq}, pl{m, kPl00Work};
   if (!req.get(kTrActive)) return 0;
   uint32_t kind = req.get(kTrKind);
   switch (req.get(kTrState)) {

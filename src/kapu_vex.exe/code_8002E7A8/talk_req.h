@@ -9,4 +9,7 @@ namespace kapu {
 
 uint32_t Talk_request_run(module_instance* m);
 
+// The request record (12 bytes).
+constexpr uint32_t kTalkReq = 0x800987B0;
+
 }  // namespace kapu

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_driver.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
+#include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -140,11 +141,8 @@ constexpr uint32_t kPaletteVramColumns = 320;  // type 1
 constexpr uint32_t kSmallVramColumns = 256;    // types 4, 9, 10
 // The working image, addressed by rows: VRAM lines 480..511 are rows
 // 240..271, which start at the working image itself.
-constexpr uint32_t kClutRows = 0x8008F168;
 constexpr uint32_t kClutRowBytes = 512;
-constexpr uint32_t kClutWorkImage = 0x800AD168;
 constexpr uint32_t kClutWorkImageEnd = 0x800B1168;
-constexpr uint32_t kClutDirtyLines = 0x80098868;
 constexpr uint32_t kCopyBlockBytes = 16;  // func_800176A4's blocks
 
 // Whole sectors are copied in 32-byte blocks.
@@ -169,7 +167,7 @@ bool in_ram(uint32_t dest, uint32_t bytes) {
 
 uint32_t clut_row_of(int32_t y) { return uint32_t((y & ~0x100) + ((y >> 4) & 0x10)); }
 uint32_t clut_addr(int32_t x, int32_t y) {
-  return kClutRows + kClutRowBytes * clut_row_of(y) + 2 * uint32_t(x);
+  return kClutRowBase + kClutRowBytes * clut_row_of(y) + 2 * uint32_t(x);
 }
 uint32_t clut_dirty_bit(int32_t y) { return uint32_t(((y + ((y >> 4) & 0x10)) & 31) ^ 16); }
 // 16-byte blocks of a w x h palette area (an even number of them).
@@ -177,7 +175,7 @@ uint32_t clut_blocks(int32_t w, int32_t h) { return uint32_t(port::sar(port::imu
 
 void check_clut_copy(module_instance* m, int32_t x, int32_t y, int32_t w, int32_t h) {
   uint64_t at = clut_addr(x, y);
-  if (at < kClutWorkImage || at + uint64_t(clut_blocks(w, h)) * kCopyBlockBytes > kClutWorkImageEnd)
+  if (at < kClutWork || at + uint64_t(clut_blocks(w, h)) * kCopyBlockBytes > kClutWorkImageEnd)
     damaged(m, "a palette reaches outside the palette working image");
 }
 
@@ -185,7 +183,7 @@ void check_clut_copy(module_instance* m, int32_t x, int32_t y, int32_t w, int32_
 // line y changed.
 void clut_copy(module_instance* m, uint32_t sector, int32_t x, int32_t y, int32_t w, int32_t h) {
   func_800176A4(m, sector + kChunkPixels, clut_addr(x, y), clut_blocks(w, h));
-  store_u32(m, kClutDirtyLines, load_u32(m, kClutDirtyLines) | port::shl(1, clut_dirty_bit(y)));
+  store_u32(m, kClutDirtyMask, load_u32(m, kClutDirtyMask) | port::shl(1, clut_dirty_bit(y)));
 }
 
 void set_rect(module_instance* m, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -2,6 +2,7 @@
 // the upload to video memory, the semi-transparency marking after a stage
 // load, the two strips darkened by the room brightness, and the strip save.
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -19,7 +20,6 @@ constexpr uint32_t kBrightnessStrips[] = {0x80097A38, 0x80097A3C};
 constexpr port::field<int16_t> kStripX{0};
 constexpr port::field<int16_t> kStripRow{2};
 constexpr uint32_t kStripColours = 128;
-constexpr uint32_t kRoomBrightness = 0x800C1B70;
 constexpr int32_t kBrightnessDim = 64;
 constexpr int32_t kBrightnessDark = 32;
 constexpr int32_t kDarkDelta = -18;
@@ -82,7 +82,7 @@ uint32_t Clut_semi_mark(module_instance* m) {
 // above.
 uint32_t Clut_brightness_apply(module_instance* m) {
   fn_frame f(m);
-  int32_t b = load_s16(m, kRoomBrightness);
+  int32_t b = load_s16(m, kBrightness);
   int32_t delta = b <= kBrightnessDark ? kDarkDelta : kDimDelta;
   for (uint32_t strip : kBrightnessStrips) {
     guest_rec s{m, strip};

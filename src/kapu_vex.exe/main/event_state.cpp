@@ -2,6 +2,7 @@
 // timer step and explicit advance, the counter reset and the script start.
 #include "src/kapu_vex.exe/main/event_state.h"
 
+#include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr uint32_t kPl00LifeAt = 0x800B521E;      // player 0's life
 constexpr uint32_t kEventCameraList = 0x800BC7F0; // the event camera's command list
-constexpr uint32_t kPadPressedAt = 0x800C0C2A;    // first pad record, newly pressed
 constexpr uint32_t kPadStart = 0x08;
 constexpr uint32_t kFlagEventSeen = 896;          // + event number
 
@@ -58,7 +58,7 @@ uint32_t func_8001DE84(module_instance* m) {
     uint32_t n = guest_rec{m, kEventState}.get(kEvNumber);
     if (Sce_flag_test(m, kFlagEventSeen + n) == 0) return 0;
   }
-  return (load_u8(m, kPadPressedAt) & kPadStart) != 0 ? 1 : 0;
+  return (load_u8(m, kPad1Pressed) & kPadStart) != 0 ? 1 : 0;
 }
 
 // One frame of the event's timeline: counts the frames and moves to the next

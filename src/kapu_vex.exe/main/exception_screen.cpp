@@ -78,7 +78,6 @@ constexpr int32_t kLowerHalfY = 256;
 constexpr uint32_t kPrimAreaBase = 0x801B8000;
 constexpr uint32_t kPrimAreaBytes = 0x20000;
 constexpr uint32_t kSceneSwitch = 0x80097C3C;
-constexpr uint32_t kFontPrintPageByte = 0x800987D4;
 
 // Frame: the words a print passes, the copy of the control block, and the
 // two viewed addresses.
@@ -155,7 +154,7 @@ uint32_t Exception_screen(module_instance* m) {
     store_u32(m, kPrimNext, kPrimAreaBase + kPrimAreaBytes * b);
 
     Font_draw(m);
-    store_u8(m, kFontPrintPageByte, 0);
+    store_u8(m, kFontPrintPage, 0);
     print_entry(m, f, kTitleLine, {load_u32(m, kExceptionNames + 4 * code)});
 
     uint32_t pressed = load_u16(m, kPad2PressedWord);
@@ -217,7 +216,7 @@ uint32_t Exception_addr_adjust(module_instance* m, uint32_t p) {
 // or eight bytes a row (kind 0, 1, 2); any other kind prints nothing.
 uint32_t Exception_mem_dump(module_instance* m, uint32_t a, uint32_t kind) {
   fn_frame f(m, kPrintAreaBytes);
-  store_u8(m, kFontPrintPageByte, 0);
+  store_u8(m, kFontPrintPage, 0);
   for (uint32_t i = 0; i < kDumpRows; ++i) {
     uint32_t row = a + kDumpRowBytes * i;
     uint32_t at = attribute(kDumpX, kDumpRow + i);

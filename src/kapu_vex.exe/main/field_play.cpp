@@ -60,7 +60,7 @@ constexpr uint32_t kEnvSpliceEntry = 4;
 constexpr uint32_t kSceneOtLast = kSceneOts + kSceneOtBytes - 4;
 
 void clear_talk_requests(module_instance* m) {
-  for (uint32_t i = 0; i < kTalkRequestCount; ++i) store_u32(m, kTalkRequestWords + 4 * i, 0);
+  for (uint32_t i = 0; i < kTalkRequestCount; ++i) store_u32(m, kTalkReq + 4 * i, 0);
 }
 
 // Field play's pad requests are taken only with no event, fade or text

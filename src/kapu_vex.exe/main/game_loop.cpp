@@ -2,8 +2,11 @@
 // runs one mode handler a frame with the title's press-start shortcut, and
 // the small mode handlers for doing nothing, starting a demonstration and
 // preparing the title scene.
+#include "src/kapu_vex.exe/code_80027678/prim_list.h"
+#include "src/kapu_vex.exe/code_80027678/shadows.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/kapu_vex.exe/code_8002E7A8/view_env.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
@@ -30,7 +33,6 @@ constexpr uint32_t kTitleFile = 20;
 constexpr uint32_t kStageMusicHooks = 0x800823A0;
 
 // The talk request record: three words.
-constexpr uint32_t kTalkRequest = 0x800987B0;
 constexpr uint32_t kTalkRequestWords = 3;
 
 // The three colour strips saved at every start (as Clut_strips_save).
@@ -52,11 +54,9 @@ constexpr uint32_t kDemoStageFirst = 1;
 // title scene (executable data).
 constexpr uint32_t kShadowArea = 0x8015BC00;
 constexpr uint32_t kShadowAreaLast = 0x8015BFFC;
-constexpr uint32_t kShadowCount = 0x800987D8;
 constexpr uint32_t kFogByte = 0x1F800075;
 constexpr uint32_t kFogWord = 0x1F800004;
 constexpr uint32_t kFogWordReset = 0x0E000000;
-constexpr uint32_t kPrimListCount = 0x800988FC;
 constexpr uint32_t kFarDistance = 0x1F800076;
 constexpr uint32_t kFarDistanceReset = 3584;
 constexpr uint32_t kTitleLights = 0x800808D0;
@@ -109,7 +109,7 @@ uint32_t Game_loop(module_instance* m) {
   store_u32(m, kSoundFlags, load_u32(m, kSoundFlags) | kSoundFlagMusicChange);
   if (hook != 0) call_address(m, hook, 0);
   MojiTaskKill(m);
-  for (uint32_t i = 0; i < kTalkRequestWords; ++i) store_u32(m, kTalkRequest + 4 * i, 0);
+  for (uint32_t i = 0; i < kTalkRequestWords; ++i) store_u32(m, kTalkReq + 4 * i, 0);
   Game_logo_clear_all(m);
   for (uint32_t i = 0; i < 3; ++i) func_800176DC(m, kStripSources[i], kStripCopies[i], kStripBlocks);
   for (;;) {

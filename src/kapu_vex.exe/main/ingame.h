@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/code_8002E7A8/card.h"
+#include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -89,9 +91,7 @@ inline guest_rec stage_change_req(module_instance* m) { return guest_rec{m, kSta
 
 // ---- shared state the in-game code reads -----------------------------------
 
-constexpr uint32_t kTalkRequestWords = 0x800987B0;  // three words
 constexpr uint32_t kTalkRequestCount = 3;
-constexpr uint32_t kCardScreenRec = 0x80098910;
 constexpr uint32_t kMinimapWord = 0x80098004;
 constexpr uint32_t kTextFlagsByte = 0x80098A5B;
 

@@ -27,8 +27,8 @@ namespace {
 // The soft reset: SELECT + START held on pad 1 for 62 frames.
 constexpr uint32_t kResetKeys = kPadSelect | kPadStart;
 constexpr int32_t kResetHoldFrames = 60;  // reset once the count before the frame passes this
-constexpr uint32_t kCardScreenActive = kCardScreenRec;  // i16
-constexpr uint32_t kCardScreenWord = kCardScreenRec + 4;
+constexpr uint32_t kCardScreenActive = kCardMenuWork;  // i16
+constexpr uint32_t kCardScreenWord = kCardMenuWork + 4;
 constexpr uint32_t kFadeOnReset = 8;
 constexpr uint32_t kStageVoicesOff = 0xFF8000;  // voices 15 to 23
 
@@ -72,7 +72,7 @@ void copy_bytes(module_instance* m, uint32_t from, uint32_t to, uint32_t n) {
 }
 
 void clear_talk_requests(module_instance* m) {
-  for (uint32_t i = 0; i < kTalkRequestCount; ++i) store_u32(m, kTalkRequestWords + 4 * i, 0);
+  for (uint32_t i = 0; i < kTalkRequestCount; ++i) store_u32(m, kTalkReq + 4 * i, 0);
 }
 
 // The play time advanced by one frame; it stops at 99:59:59.

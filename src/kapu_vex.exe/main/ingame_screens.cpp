@@ -24,7 +24,6 @@ namespace kapu {
 namespace {
 
 // The sub-screen menu and its routines by screen number.
-constexpr uint32_t kMenuRec = 0x800A38F0;
 constexpr uint32_t kMenuScreens = 0x8008DBB0;
 // The memory-card screen record and its routines by screen number.
 constexpr port::field<int16_t> kCardRunFlag{2};
@@ -155,7 +154,7 @@ void game_over(module_instance* m, uint32_t r, uint32_t fade_type) {
       store_u8(m, kFramePacing, 2);
       fade_state(m).set(kFadeTileOn, 0);
       MojiTaskKill(m);
-      for (uint32_t i = 0; i < kTalkRequestCount; ++i) store_u32(m, kTalkRequestWords + 4 * i, 0);
+      for (uint32_t i = 0; i < kTalkRequestCount; ++i) store_u32(m, kTalkReq + 4 * i, 0);
       Game_logo_clear_all(m);
       func_8001D494(m, 0, 1, 0);
       func_8001B33C(m);
@@ -220,7 +219,7 @@ uint32_t Pause_menu_mode(module_instance* m, uint32_t r) {
       break;
     case 2: {
       Menu_bg_draw(m);
-      uint32_t v = call_address(m, load_u32(m, kMenuScreens + 4 * load_u8(m, kMenuRec)), kMenuRec);
+      uint32_t v = call_address(m, load_u32(m, kMenuScreens + 4 * load_u8(m, kMenuWork)), kMenuWork);
       status.set(kStatusStep, step + v);
       break;
     }
@@ -332,13 +331,13 @@ uint32_t Travel_module_mode(module_instance* m, uint32_t r) {
 uint32_t Card_screen_mode(module_instance* m, uint32_t r) {
   fn_frame f(m);
   guest_rec status{m, r};
-  guest_rec card{m, kCardScreenRec};
+  guest_rec card{m, kCardMenuWork};
   uint32_t step = status.get(kStatusStep);
   if (step == 0) {
     card.set(kCardRunFlag, 1);
     card.set(kCardPressed, load_u16(m, kPad1Pressed));
     card.set(kCardHeld, load_u16(m, kPad1Held));
-    uint32_t v = call_address(m, load_u32(m, kCardScreens + 4 * card.get(kCardScreen)), kCardScreenRec);
+    uint32_t v = call_address(m, load_u32(m, kCardScreens + 4 * card.get(kCardScreen)), kCardMenuWork);
     status.set(kStatusStep, step + v);
   } else if (step == 1) {
     status.set(kStatusSubMode, kSubField);

@@ -56,8 +56,6 @@ constexpr uint32_t kDisplayBufferAndPacing = 0x0200;  // buffer 0, pacing 2
 constexpr uint32_t kStartupClearWord = 0x800D9B00;
 constexpr uint32_t kFontStringWrite = 0x8009893C;
 constexpr uint32_t kFontStrings = 0x800BEAD8;
-constexpr uint32_t kFontPrintPageByte = 0x800987D4;
-constexpr uint32_t kFontShownPageByte = 0x800987DC;
 
 // Default drawing and display areas of the two records.
 constexpr int32_t kScreenW = 320;
@@ -181,8 +179,8 @@ uint32_t Main_system_init(module_instance* m) {
   }
   store_u8(m, kFontStrings, 0);
   store_u32(m, kFontStringWrite, kFontStrings);
-  store_u8(m, kFontPrintPageByte, 0);
-  store_u8(m, kFontShownPageByte, 0);
+  store_u8(m, kFontPrintPage, 0);
+  store_u8(m, kFontShownPage, 0);
   return 0;
 }
 

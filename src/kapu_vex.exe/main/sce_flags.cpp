@@ -4,6 +4,7 @@
 // the per-stage reset; and the two little-endian halfword readers.
 #include "src/kapu_vex.exe/main/sce_flags.h"
 
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/imports.h"
 
@@ -49,7 +50,6 @@ constexpr uint32_t kSceBlockCount = kSceFlagArrayBytes / 32;  // 32-byte blocks 
 // Cleared at every stage load.
 constexpr uint32_t kSceStageLocalBytes = kSceFlagArray + kFlagStageLocalFirst / 8;  // 0x800BE438
 constexpr uint32_t kSceStageLocalCount = 64;
-constexpr uint32_t kEventState = 0x800C4C48;  // active byte and event number, as one word
 constexpr uint32_t kRoomHookWork = 0x800989F8;
 constexpr uint32_t kRoomHookWorkBytes = 12;
 

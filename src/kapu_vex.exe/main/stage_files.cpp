@@ -1,6 +1,7 @@
 // Stage and file services around loading: the stage hook with its per-stage
 // halfword copy, a data-file load, the player's own files, and the CD
 // position request for the first file a requested stage change will load.
+#include "src/kapu_vex.exe/main/cd_files.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
@@ -31,7 +32,6 @@ constexpr int32_t kFirstSpecialWeapon = 2;
 // Stage file lists (i16: the overlay file, then one per room) and the file
 // table's disc positions.
 constexpr uint32_t kStageFileLists = 0x800893BC;
-constexpr uint32_t kFileTable = 0x80082CD0;
 constexpr uint32_t kFileRowBytes = 12;
 
 // Queues file f when it is not the one already recorded at `loaded`.
@@ -100,7 +100,7 @@ uint32_t Stage_change_prefetch(module_instance* m) {
     file = load_s16(m, list + 2 * (1 + req.get(kScrRoom)));
     if (file < 0 || uint32_t(file) == load_u16(m, kLoadedRoomFile)) return 0;
   }
-  Cd_request_cmd7(m, load_u32(m, kFileTable + kFileRowBytes * uint32_t(file)));
+  Cd_request_cmd7(m, load_u32(m, kCdFiles + kFileRowBytes * uint32_t(file)));
   return 0;
 }
 

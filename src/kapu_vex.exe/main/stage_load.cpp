@@ -1,6 +1,8 @@
 // Stage loading and room entry: the stage overlay and room files, the
 // release of every object of the previous room, the set-up routines of the
 // stage overlay, and the per-room resets of view and player.
+#include "src/kapu_vex.exe/code_80027678/prim_list.h"
+#include "src/kapu_vex.exe/code_80027678/shadows.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
@@ -41,11 +43,9 @@ constexpr uint32_t kPlInUse = 0x800B5320;       // two bytes
 constexpr uint32_t kPlEquipped = 0x800B5322;    // two bytes
 constexpr uint32_t kShadowArea = 0x8015BC00;
 constexpr uint32_t kShadowAreaLast = 0x8015BFFC;
-constexpr uint32_t kShadowCount = 0x800987D8;
 constexpr uint32_t kFogByte = 0x1F800075;
 constexpr uint32_t kFogWord = 0x1F800004;
 constexpr uint32_t kFogWordReset = 0x0E000000;
-constexpr uint32_t kPrimListCount = 0x800988FC;
 constexpr uint32_t kFarDistance = 0x1F800076;
 constexpr uint32_t kFarDistanceReset = 3584;
 constexpr uint32_t kDrawListPtrA = 0x80098894;

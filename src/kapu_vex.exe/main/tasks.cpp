@@ -2,7 +2,10 @@
 // killing, pausing and restarting tasks, the loaders of task executables
 // from the development host, the first game task with its start-up step,
 // and the two fade-wait steps.
+#include "src/kapu_vex.exe/code_8002E7A8/card.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/main/tasks.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
@@ -34,17 +37,14 @@ constexpr uint32_t kFadeTpageMode = 2;
 constexpr uint32_t kFadeTpageBlend = 2;
 
 // Fields the start-up step resets.
-constexpr uint32_t kCardScreenActive = 0x80098910;  // i16 of the card screen record
 constexpr uint32_t kCardScreenNumber = 0x80098914;  // word over its screen number byte
 constexpr uint32_t kDifficulty = 0x800C1B6B;
 constexpr uint32_t kDifficultyNormal = 1;
 constexpr uint32_t kViewDistanceLevel = 0x1F800074;
 constexpr uint32_t kSavedReturnPlace = 0x800C1B64;  // stage and room bytes
-constexpr uint32_t kMonoOption = 0x800C1B68;        // halfword over the option byte
 constexpr uint32_t kStatusScratch = 0x800C1B20;     // 8 bytes
 constexpr uint32_t kStatusScratchBytes = 8;
 constexpr uint32_t kCompletionCount = 0x800C1B28;  // word: count and the difficulty-0 grant
-constexpr uint32_t kPlayerFileIds = 0x800C1B80;    // four i16 file ids
 constexpr uint32_t kPlayerFileIdCount = 4;
 constexpr uint32_t kNoFile = 0xFFFF;
 // The combined file with the game's common start-up data.
@@ -257,16 +257,16 @@ uint32_t Game_start_step(module_instance* m, uint32_t step) {
   }
   Game_logo_clear_all(m);
   Moji_init(m);
-  store_u16(m, kCardScreenActive, 0);
+  store_u16(m, kCardMenuWork, 0);
   store_u32(m, kCardScreenNumber, 0);
   Cd_read_comb(m, kStartFile);
   store_u8(m, kDifficulty, kDifficultyNormal);
   store_u8(m, kViewDistanceLevel, 0);
   store_u16(m, kSavedReturnPlace, 0);
-  store_u16(m, kMonoOption, 0);
+  store_u16(m, kSoundMono, 0);
   port::clear_bytes(m, kStatusScratch, kStatusScratchBytes);
   store_u32(m, kCompletionCount, 0);
-  for (uint32_t i = 0; i < kPlayerFileIdCount; ++i) store_u16(m, kPlayerFileIds + 2 * i, kNoFile);
+  for (uint32_t i = 0; i < kPlayerFileIdCount; ++i) store_u16(m, kLoadedPlayerFile1 + 2 * i, kNoFile);
   store_u8(m, step, load_u8(m, step) + 1);
   return 0;
 }

@@ -1,11 +1,13 @@
 // The title side's modes: the press-start screen, the title menu with its
 // difficulty choice, the load and message screens, and the small step
 // routines that wait for a fade.
+#include "src/kapu_vex.exe/code_8002E7A8/card.h"
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
+#include "src/kapu_vex.exe/main/ingame.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/main/tasks.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -43,7 +45,6 @@ constexpr int32_t kHardest = 2;
 constexpr uint32_t kMenuStepStartPlay = 5;
 
 // The memory-card screen record and its routines by screen number.
-constexpr uint32_t kCardScreen = 0x80098910;
 constexpr port::field<int16_t> kCardRunFlag{2};
 constexpr port::field<uint8_t> kCardScreenNumber{4};
 constexpr port::field<uint16_t> kCardHeld{8};
@@ -52,7 +53,6 @@ constexpr uint32_t kCardRoutines = 0x8008FD10;
 
 // The message screen's message and the text system's message-done flag.
 constexpr uint32_t kTitleMessage = 0x8008CB64;
-constexpr uint32_t kTextFlags = 0x80098A5B;
 constexpr uint32_t kTextMessageDone = 0x40;
 constexpr uint32_t kMessageOption = 255;
 
@@ -76,11 +76,11 @@ void difficulty_step(module_instance* m, int32_t by) {
 // One step of the memory-card screen with pad 1's buttons; returns the
 // routine's step advance.
 uint32_t card_step(module_instance* m) {
-  guest_rec c{m, kCardScreen};
+  guest_rec c{m, kCardMenuWork};
   c.set(kCardRunFlag, 0);
   c.set(kCardPressed, load_u16(m, kPad1Pressed));
   c.set(kCardHeld, load_u16(m, kPad1Held));
-  return call_address(m, load_u32(m, kCardRoutines + 4 * c.get(kCardScreenNumber)), kCardScreen);
+  return call_address(m, load_u32(m, kCardRoutines + 4 * c.get(kCardScreenNumber)), kCardMenuWork);
 }
 
 void menu_bg(module_instance* m) { Menu_bg_draw(m); }
@@ -300,7 +300,7 @@ uint32_t Title_message_mode(module_instance* m, uint32_t r) {
       break;
     case 2: {
       bool start = (load_u16(m, kPad1Pressed) & kPadStart) != 0;
-      bool done = (load_u8(m, kTextFlags) & kTextMessageDone) != 0;
+      bool done = (load_u8(m, kTextFlagsByte) & kTextMessageDone) != 0;
       if (!done && !start) {
         Title_scene_draw(m);
         menu_bg(m);
