@@ -3,6 +3,7 @@
 // drift and pitch, drawn each frame as a draw-mode packet and one sprite
 // per visible tile into the display buffer's layer table.
 #include "src/kapu_vex.exe/code_8001F828/map_draw.h"
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -63,17 +64,12 @@ constexpr uint32_t kLayerList = 0x1F800054;
 constexpr uint32_t kLayerFrames = 0x80098970;
 constexpr uint32_t kLayerDrift = 0x80098A78;
 constexpr uint32_t kLayerTiming = 0x800D9BD8;
-constexpr uint32_t kStageChangeReq = 0x800C356C;
 constexpr uint32_t kNoStageChange = 255;
 constexpr uint32_t kVsyncCounter = 1;
 
 // Camera_work values.
-constexpr uint32_t kCameraYaw = 0x800A3A12;     // u16
-constexpr uint32_t kCameraPitch = 0x800A3A10;   // 12-bit, -pitch
 constexpr uint32_t kCameraTargetY = 0x800A39A4;
-constexpr uint32_t kCameraEyeX = 0x800A39F0;
 constexpr uint32_t kCameraEyeZ = 0x800A39F8;
-constexpr uint32_t kCameraPrevEyeX = 0x800A3A00;
 constexpr uint32_t kCameraPrevEyeZ = 0x800A3A08;
 
 // Motion and panning arithmetic.
@@ -154,8 +150,8 @@ uint32_t draw_layer(module_instance* m, guest_rec& bg, uint32_t d) {
 // keeps the stage.
 uint32_t func_80022FD4(module_instance* m, uint32_t list) {
   fn_frame f(m);
-  uint32_t req = load_u8(m, kStageChangeReq);
-  if (req == kNoStageChange && load_u8(m, kEventState) != 0) return 0;
+  uint32_t req = load_u8(m, kStageChangeReq + kScrRequest.offset);
+  if (req == kNoStageChange && load_u8(m, kEventActive) != 0) return 0;
   if (req != kNoStageChange) {
     store_u32(m, kLayerFrames, 0);
     store_u32(m, kLayerDrift, 0);
@@ -199,7 +195,7 @@ uint32_t Bg_model_update(module_instance* m) {
   uint32_t p = load_u32(m, kPrimNext);
 
   int32_t dz = load_s32(m, kCameraEyeZ) - load_s32(m, kCameraPrevEyeZ);
-  int32_t dx = load_s32(m, kCameraEyeX) - load_s32(m, kCameraPrevEyeX);
+  int32_t dx = load_s32(m, kCameraEye) - load_s32(m, kCameraPrevEye);
   uint32_t a = uint32_t(dx) * uint32_t(dx) + uint32_t(dz) * uint32_t(dz);
   uint32_t s = SquareRoot0(m, a);
   uint32_t c = s != 0 ? (s + div_u(a, s)) >> 1 : 0;

@@ -16,9 +16,7 @@ namespace {
 
 // The print queue: entries of 4 header bytes (x bit 8, x bits 0-7, y,
 // colour) and the text up to its 0 byte.
-constexpr uint32_t kFontQueue = 0x800BEAD8;
 constexpr uint32_t kFontQueueLast = 0x800BEF87;  // last byte of the queue
-constexpr uint32_t kFontQueueWrite = 0x8009893C;
 constexpr uint32_t kFontHeaderBytes = 4;
 
 // Paging by the second pad and the repeat count of its page keys.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
@@ -48,8 +49,6 @@ constexpr uint32_t kRoomFlagAltFarLimits = 4;
 constexpr uint32_t kAltFarLimitLevels = 3;
 
 // Camera_work values the view selection reads.
-constexpr uint32_t kCameraPitch = 0x800A3A10;  // i16
-constexpr uint32_t kCameraYaw = 0x800A3A12;    // u16
 constexpr uint32_t kCameraTargetX = 0x800A39A0;
 constexpr uint32_t kCameraTargetZ = 0x800A39A8;
 

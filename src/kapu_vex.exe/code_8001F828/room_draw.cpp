@@ -3,6 +3,7 @@
 // values the cell drawers share, and the drawing of the selected cells; and
 // the menu's entry that draws the room's own model with a view of its own.
 #include "src/kapu_vex.exe/code_8001F828/map_draw.h"
+#include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
@@ -46,7 +47,6 @@ constexpr uint32_t kQuadSplitTable = 0x80097C90;
 constexpr uint32_t kRoomModel = 0x801F6080;
 
 // Timing words: the selection's and the cell drawing's horizontal blanks.
-constexpr uint32_t kTimingStart = 0x800D9BE4;
 constexpr uint32_t kTimingSelection = 0x800D9BE8;
 constexpr uint32_t kTimingCells = 0x800D9BEC;
 constexpr uint32_t kVsyncCounter = 1;
@@ -115,7 +115,7 @@ void prepare_cell_values(module_instance* m, fn_frame& f, uint32_t load, uint32_
   gte(m, f, wait);
   gte(m, f, transform);
   gte(m, f, store, kPlayerView);
-  store_u32(m, kSeeThrough, load_u8(m, kEventState) == 0 ? kSemiTransparentBit : 0);
+  store_u32(m, kSeeThrough, load_u8(m, kEventActive) == 0 ? kSemiTransparentBit : 0);
   store_u32(m, kPlayerDetailLimit, load_u32(m, kPlayerDepth) + kDetailLimitAhead);
   func_800176DC(m, kRoomEnv, kDepthTableCopy, kOneBlock);
   func_800176DC(m, kQuadSplitTable, kSplitTableCopy2, kOneBlock);
@@ -159,18 +159,18 @@ uint32_t Room_map_draw(module_instance* m) {
   gte(m, f, kSiteViewLoad, kViewMatrix);
   func_800176DC(m, kQuadSplitTable, kSplitTableCopy, kOneBlock);
 
-  store_u32(m, kTimingStart, VSync(m, kVsyncCounter));
+  store_u32(m, kProfileStart, VSync(m, kVsyncCounter));
   if (load_u8(m, kMapDrawMode) == kModeAllSquares) Map_cells_mark_all(m);
   else Map_cells_mark_view(m);
-  store_u32(m, kTimingSelection, (VSync(m, kVsyncCounter) - load_u32(m, kTimingStart)) & kTimingMask);
+  store_u32(m, kTimingSelection, (VSync(m, kVsyncCounter) - load_u32(m, kProfileStart)) & kTimingMask);
 
   gte(m, f, kSiteViewReload, kViewMatrix);
   draw_lenses(m, f);
   prepare_cell_values(m, f, kSitePlayerLoad, kSitePlayerWait, kSitePlayerTransform, kSitePlayerStore);
 
-  store_u32(m, kTimingStart, VSync(m, kVsyncCounter));
+  store_u32(m, kProfileStart, VSync(m, kVsyncCounter));
   Map_cells_draw_sets(m);
-  store_u32(m, kTimingCells, (VSync(m, kVsyncCounter) - load_u32(m, kTimingStart)) & kTimingMask);
+  store_u32(m, kTimingCells, (VSync(m, kVsyncCounter) - load_u32(m, kProfileStart)) & kTimingMask);
   return 0;
 }
 

@@ -18,4 +18,7 @@ uint32_t Shadow_list_flush(module_instance* m);
 uint32_t Prim_list_flush(module_instance* m);
 uint32_t Render_state_reset(module_instance* m);
 
+// Draw_profile: the start stamp and each section's duration.
+constexpr uint32_t kProfileStart = 0x800D9BE4;
+
 }  // namespace kapu

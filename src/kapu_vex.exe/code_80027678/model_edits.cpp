@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_80027678/model_edits.h"
 
 #include "src/kapu_vex.exe/code_80027678/model_data.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
 namespace kapu {
 namespace {
@@ -20,10 +21,8 @@ constexpr uint32_t kIdByte = 0xFF;
 constexpr uint32_t kRec68UvWords[] = {12, 20, 28, 44, 52, 60};
 constexpr uint32_t kRec84UvWords[] = {12, 20, 28, 36, 52, 60, 68, 76};
 
-// The player's two face sets and their texture grid: 6 cells a row, each
-// 42 texels wide and 51 high.
-constexpr uint32_t kFaceSetA = 0x800F7820;
-constexpr uint32_t kFaceSetB = 0x800F7830;
+// The face sets' texture grid: 6 cells a row, each 42 texels wide and 51
+// high.
 constexpr uint32_t kFaceGridCols = 6;
 constexpr uint32_t kFaceCellU = 42;
 constexpr uint32_t kFaceCellRow = 0x3300;  // 51 texels down in both v fields
@@ -80,8 +79,8 @@ uint32_t Model_poly_set(module_instance* m, uint32_t set, uint32_t d) {
 // argument is not read).
 uint32_t Face_cells_set(module_instance* m, uint32_t, uint32_t a, uint32_t b) {
   fn_frame f(m);
-  Model_poly_set(m, kFaceSetA, face_cell_offset(a));
-  Model_poly_set(m, kFaceSetB, face_cell_offset(b));
+  Model_poly_set(m, kFaceSet1, face_cell_offset(a));
+  Model_poly_set(m, kFaceSet2, face_cell_offset(b));
   return 0;
 }
 

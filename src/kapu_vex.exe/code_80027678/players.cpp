@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_80027678/model_data.h"
 #include "src/kapu_vex.exe/code_80027678/poly_sets.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
@@ -54,7 +55,6 @@ constexpr uint32_t kPartVertexWord = 12;
 
 // Globals and scratchpad.
 constexpr uint32_t kPlClearedWord = 0x80098554;
-constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kFarDistance = 0x1F800006;
 constexpr uint32_t kViewMatrix = 0x1F800008;
 constexpr uint32_t kScaledTranslation = 0x1F80001C;
@@ -63,8 +63,6 @@ constexpr uint32_t kPartTranslation = 0x1F8000D4;
 constexpr uint32_t kPlFogWord = 0x1F8000E0;
 constexpr uint32_t kPlCodeColour = 0x1F8000E4;
 constexpr uint32_t kPartRecord = 0x1F8000E8;
-constexpr uint32_t kHudCountdownA = 0x800BBD94;
-constexpr uint32_t kHudCountdownB = 0x800BBD96;
 constexpr uint32_t kDepthFogTable = 0x800C0DC0;
 
 // Colours: code 0x24 (opaque) or 0x26 (semi-transparent) with a grey.
@@ -81,7 +79,6 @@ constexpr int32_t kFogBand = 128;
 constexpr uint32_t kFogMask = 31;
 
 // The private tables and the world table.
-constexpr uint32_t kSceneOtBytes = 0x4000;
 constexpr int32_t kPlOtLast = 511;
 constexpr int32_t kPlDepthBias = 256;
 constexpr int32_t kPlDepthSpan = 255;
@@ -126,8 +123,8 @@ uint32_t Pl_draw_prepare(module_instance* m, uint32_t work, uint32_t ot) {
   int32_t q = load_s32(m, qword);
 
   uint32_t colour = kOpaqueGrey;
-  if (load_u8(m, kEventState) == 0) {
-    int32_t a = load_s16(m, kHudCountdownA), b = load_s16(m, kHudCountdownB);
+  if (load_u8(m, kEventActive) == 0) {
+    int32_t a = load_s16(m, kHudGuardTime), b = load_s16(m, kHudEffectTime);
     uint32_t frame = load_u16(m, kFrameCounter);
     if (a >= kCountdownSteady || b >= kCountdownSteady || (frame & 1) == 0) {
       int32_t g = (load_s16(m, kSinTable + 2 * (2 * (frame & kPulseMask))) >> kPulseShift) + kPulseBase;

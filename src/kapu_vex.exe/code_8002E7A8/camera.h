@@ -68,6 +68,14 @@ constexpr port::field<int32_t> kCamHeight = kVecY.within(kCamOffsetVec);  // fol
 
 constexpr uint32_t kCamTargetAddr = kCameraWork + kCamCurTarget;  // 0x800A39A0
 
+// Camera_work fields other families read by address: the transition counter,
+// the eye (three i32) and last frame's eye, and the view angles (pitch, yaw).
+constexpr uint32_t kCameraTransition = kCameraWork + kCamCounter.offset;
+constexpr uint32_t kCameraEye = kCameraWork + kCamEye;
+constexpr uint32_t kCameraPrevEye = kCameraWork + kCamPrevEye;
+constexpr uint32_t kCameraPitch = kCameraWork + kCamViewAngles;      // i16
+constexpr uint32_t kCameraYaw = kCameraWork + kCamViewAngles + 2;    // u16
+
 // ---- globals ------------------------------------------------------------------
 
 constexpr uint32_t kCamYawSpeed = 0x80097D28;
@@ -110,7 +118,6 @@ constexpr uint32_t kViewRot = 0x1F8000C0;
 constexpr uint32_t kViewRotT = 0x1F8000E0;
 
 // Event-state bytes and the player fields the camera reads.
-constexpr uint32_t kEventId = 0x800C4C49;
 constexpr uint32_t kPlCamWall = 0x800B55FD;  // player 0's +1101
 
 // Follow defaults.

@@ -80,8 +80,8 @@ void begin_transition(module_instance* m, uint32_t kind, int32_t step) {
 }
 
 void restore_event_bytes(module_instance* m) {
-  store_u8(m, kEventId, load_u32(m, kCamSavedEventNumber));
-  store_u8(m, kEventState, load_u32(m, kCamSavedEvent));
+  store_u8(m, kEventNumber, load_u32(m, kCamSavedEventNumber));
+  store_u8(m, kEventActive, load_u32(m, kCamSavedEvent));
 }
 
 // One of the five settings: its target vector and its triple.
@@ -119,10 +119,10 @@ uint32_t func_80039FFC(module_instance* m, uint32_t point, int32_t dist, int32_t
 uint32_t func_80039FAC(module_instance* m, uint32_t point, int32_t dist, int32_t yaw,
                        int32_t pitch) {
   fn_frame f(m);
-  store_u32(m, kCamSavedEvent, load_u8(m, kEventState));
-  store_u32(m, kCamSavedEventNumber, load_u8(m, kEventId));
-  store_u8(m, kEventState, kEventTalk);
-  store_u8(m, kEventId, kEventNumberTalk);
+  store_u32(m, kCamSavedEvent, load_u8(m, kEventActive));
+  store_u32(m, kCamSavedEventNumber, load_u8(m, kEventNumber));
+  store_u8(m, kEventActive, kEventTalk);
+  store_u8(m, kEventNumber, kEventNumberTalk);
   return func_80039FFC(m, point, dist, yaw, pitch);
 }
 

@@ -147,7 +147,7 @@ void follow_transition(module_instance* m) {
   guest_rec c = cam(m);
   bool moved = load_u32(m, kPl00PosXY) != load_u32(m, kPl00PrevXY) ||
                load_u16(m, kPl00Pos + 4) != load_u16(m, kPl00PrevXY + 4);
-  if (load_u8(m, kEventState) == 0 && moved) target_over(m, kCamDestTarget, kPl00Pos);
+  if (load_u8(m, kEventActive) == 0 && moved) target_over(m, kCamDestTarget, kPl00Pos);
   bool look = c.get(kCamStyle) == kStyleLook;
   uint32_t counter = c.get(kCamCounter);
   if (counter == 0) {

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -54,7 +55,6 @@ constexpr uint32_t kSaveSlotChosen = 0x80098A04;
 // The play-time text (8 glyph codes: hh:mm:ss) and its separators.
 constexpr uint32_t kPlayTimeText = 0x80097FD4;
 constexpr uint32_t kPlayTimeTextBytes = 8;
-constexpr uint32_t kDigitGlyphs = 0x8008D028;  // glyph code of digit d at + d
 
 uint32_t Save_header_build(module_instance* m, uint32_t header, uint32_t title);
 uint32_t Save_block_build(module_instance* m);
@@ -127,5 +127,8 @@ void card_menu_title_and_slot(module_instance* m, uint32_t work);
 // The card-presence poll of the questions: every 31st call asks whether the
 // card is still there; true when it was taken out.
 bool card_menu_card_pulled(module_instance* m, uint32_t work, bool library_wait);
+
+// The save and load screens' routines by screen number (executable data).
+constexpr uint32_t kCardScreens = 0x8008FD10;
 
 }  // namespace kapu

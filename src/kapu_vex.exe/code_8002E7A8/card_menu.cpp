@@ -14,7 +14,6 @@ namespace kapu {
 namespace {
 
 // The mode and handler tables of the executable's data (console addresses).
-constexpr uint32_t kModeTable = 0x8008FD10;
 constexpr uint32_t kHandlerTable = 0x8008FD20;
 
 // Message words (each holds a script address), save / load variants.
@@ -114,7 +113,7 @@ uint32_t func_800665FC(module_instance* m, uint32_t save) {
   w.set(kCmHeld, load_u16(m, kPad1Held));
   w.set(kCmPressed, load_u16(m, kPad1Pressed));
   int32_t mode = sext8(w.get(kCmMode));
-  return call_address(m, load_u32(m, kModeTable + 4 * uint32_t(mode)), kCardMenuWork, 0, 0);
+  return call_address(m, load_u32(m, kCardScreens + 4 * uint32_t(mode)), kCardMenuWork, 0, 0);
 }
 
 // Clears the screen's record: it starts anew at the next call.

@@ -2,6 +2,7 @@
 // record raise the state of groups of map cells when the stage is loaded,
 // and are reset when their cells have been broken again.
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -16,7 +17,6 @@ constexpr uint32_t kFund3 = 0x800C1B40;  // stage 6
 constexpr uint32_t kFund4 = 0x800C1B44;  // stage 5
 constexpr uint32_t kFund5 = 0x800C1B48;  // stage 5, paid per cell
 constexpr uint32_t kFund6 = 0x800C1B4C;  // stage 6, paid per cell
-constexpr uint32_t kPendingStage5 = 0x800C1B74;
 constexpr uint32_t kPendingStage6 = 0x800C1B75;
 constexpr uint32_t kBrokenStage5 = 0x800C1B76;
 constexpr uint32_t kBrokenStage6 = 0x800C1B77;
@@ -110,8 +110,8 @@ uint32_t Fund_cells_update(module_instance* m) {
   fn_frame f(m);
   uint32_t stage = game_status(m).get(kStatusStage);
   if (stage == kStage5) {
-    if (load_u8(m, kPendingStage5) == 0) return 0;
-    store_u8(m, kPendingStage5, 0);
+    if (load_u8(m, kFundPending) == 0) return 0;
+    store_u8(m, kFundPending, 0);
     Fund_cells_apply(m, kFund4, kCostFund4, load_u32(m, kKindFund4), kStage5, kFlagFund4);
     per_cell_step(m, kFund5, kPerCellFund5, load_u32(m, kKindFund5), kBrokenStage5, kStage5);
   } else if (stage == kStage6) {

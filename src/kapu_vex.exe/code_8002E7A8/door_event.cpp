@@ -56,7 +56,6 @@ constexpr uint32_t kBitBusy = 0x20;      // 1970
 constexpr uint32_t kBitDone = 0x10;      // 1971
 
 // Scripted held-buttons word that player 0 reads while its +189 bit 5 is set.
-constexpr uint32_t kScriptedHeld = 0x800C0F96;
 constexpr int32_t kFirstWalkFrames = 36;
 
 // Placement: 64 units in front of the point along the facing, held in

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/frame_env.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/obj_exec.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
@@ -62,7 +63,6 @@ constexpr port::field<uint8_t> kPkU{12};
 
 constexpr uint32_t kTickCount = 0x1F800002;
 constexpr uint32_t kBlinkFrameBit = 0x10;
-constexpr uint32_t kPlayTime = 0x800C1B1C;
 constexpr uint32_t kBlinkPlayFrames = 15;
 constexpr uint32_t kPlayerMaxLife = 0x800B5260;
 constexpr int32_t kWidenFromLife = 81;

@@ -1,6 +1,7 @@
 // The frame's hit list: registering points and segments, the receiver slots
 // that follow a hit record, the per-frame pair step that writes contacts
 // into hit records, and the player's interaction target pick.
+#include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -13,7 +14,6 @@ namespace kapu {
 namespace {
 
 // Frame-timing words shared with the drawing of the players.
-constexpr uint32_t kTimeStart = 0x800D9BE4;
 constexpr uint32_t kTimeWalkStart = 0x800D9BF4;
 constexpr uint32_t kTimeWalkEnd = 0x800D9BF8;
 constexpr uint32_t kTimeMask = 0xFFFF;
@@ -271,7 +271,7 @@ uint32_t Hit_list_process(module_instance* m) {
   fn_frame f(m, 8);
   uint32_t i_word = f.local(0), j_word = f.local(4);
   uint32_t t0 = VSync(m, kVSyncNow);
-  store_u32(m, kTimeStart, t0);
+  store_u32(m, kProfileStart, t0);
   Pl_shot_target_step(m);
   store_u32(m, kInteractTarget, Pl_interact_target_pick(m, kPl00Work));
   uint32_t n = load_u32(m, kHitCount);

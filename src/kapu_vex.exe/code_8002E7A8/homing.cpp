@@ -1,5 +1,6 @@
 // Limiting a direction to a cone around another, and the homing attack
 // point that some enemies send after player 0.
+#include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -39,7 +40,6 @@ constexpr uint32_t kAnyKind = 0xFFFF;
 constexpr uint32_t kBehindBit = 0x10;
 constexpr uint32_t kHeightUnit = 16;
 
-constexpr uint32_t kHudCountdownB = 0x800BBD96;
 constexpr uint32_t kHudMode = 0x800BBD84;
 constexpr uint32_t kHudModeHeld = 1;
 constexpr uint32_t kBgDrawMode = 0x1F800075;
@@ -47,7 +47,7 @@ constexpr uint32_t kBgModeCatchSound = 2;
 constexpr uint32_t kCatchSound = 156;
 
 // The HUD's second countdown (the player's invulnerable blink).
-int32_t Hud_countdown_get(module_instance* m) { return load_s16(m, kHudCountdownB); }
+int32_t Hud_countdown_get(module_instance* m) { return load_s16(m, kHudEffectTime); }
 
 void matrix_set(module_instance* m, uint32_t mat, uint32_t row, uint32_t col, uint32_t v) {
   store_u16(m, mat + 2 * (3 * row + col), v);

@@ -189,7 +189,7 @@ uint32_t Hud_init(module_instance* m) {
   guest_rec{m, kHudWeapon}.set(kHwFlags, kHwRun | kHwDraw);
   store_u32(m, kHudGaugeCount, 0);
   store_u32(m, kHudSlideState, kSlideShown);
-  store_u8(m, kEventState, 0);
+  store_u8(m, kEventActive, 0);
   store_u32(m, kHudEventPrev, 0);
   store_u32(m, kHudHidden, 0);
   return 0;
@@ -206,7 +206,7 @@ uint32_t Hud_update(module_instance* m) {
   count_down(life, kHwEffectTime);
   store_u32(m, kHudDrawn, 0);
 
-  uint32_t e = load_u8(m, kEventState);
+  uint32_t e = load_u8(m, kEventActive);
   uint32_t prev = load_u32(m, kHudEventPrev);
   uint32_t s = load_u32(m, kHudSlideState);
   if (e != prev) {

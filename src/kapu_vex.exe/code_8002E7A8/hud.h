@@ -50,6 +50,14 @@ constexpr port::field<uint8_t> kHwHold{15};
 constexpr port::field<int16_t> kHwLitTime{24};
 constexpr port::field<int16_t> kHwGuardTime{28};
 constexpr port::field<int16_t> kHwEffectTime{30};
+
+// The life display's bytes and countdowns that other families read by address.
+constexpr uint32_t kHudLifeFade = kHudLife + kHwFade.offset;
+constexpr uint32_t kHudLifeMode = kHudLife + kHwMode.offset;
+constexpr uint32_t kHudLifeHold = kHudLife + kHwHold.offset;
+constexpr uint32_t kHudGuardTime = kHudLife + kHwGuardTime.offset;    // i16; hits cost no life while positive
+constexpr uint32_t kHudEffectTime = kHudLife + kHwEffectTime.offset;  // i16
+
 // The weapon record.
 constexpr port::field<uint8_t> kHwRecharge{15};
 

@@ -41,7 +41,6 @@ constexpr uint32_t kWeaponFrame = 0x8008D660;
 constexpr uint32_t kWeaponUnlimitedMark = 0x8008D674;
 
 // Weapon data: level rows per weapon (stat 1 at +2), gauge scale per weapon.
-constexpr uint32_t kWeaponRows = 0x80089EAC;
 constexpr uint32_t kWeaponRowBytes = 8;
 constexpr uint32_t kWeaponStat1 = 2;
 constexpr uint32_t kWeaponScales = 0x80089A8C;
@@ -81,7 +80,7 @@ uint32_t weapon_rec(uint32_t id) { return kPlWeapons + kPlWeaponBytes * id; }
 // Stat 1 (maximum energy) of weapon `id` at the player's level for it.
 int32_t weapon_max(module_instance* m, int32_t id) {
   int32_t level = load_s8(m, weapon_rec(id) + kPlWeaponLevel);
-  uint32_t rows = load_u32(m, kWeaponRows + 4 * id);
+  uint32_t rows = load_u32(m, kWeaponRowTables + 4 * id);
   return load_s16(m, rows + kWeaponRowBytes * level + kWeaponStat1);
 }
 

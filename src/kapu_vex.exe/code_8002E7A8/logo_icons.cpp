@@ -2,6 +2,7 @@
 // each icon shown, shown empty or shifted to another frame by the scenario
 // flags, the life reserve counts and the player's outfit bytes.
 #include "src/kapu_vex.exe/frame_env.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -39,8 +40,6 @@ constexpr uint32_t kFrameStep = 8;       // u of the next frame
 constexpr uint32_t kCountFrameStep = 32;  // kind 4: u per further flag
 
 // Counts and player bytes.
-constexpr uint32_t kReserveStock = 0x800C1B8C;
-constexpr uint32_t kReserveCapacity = 0x800C1B8D;
 constexpr uint32_t kPlOutfit = 0x800B531A;
 constexpr uint32_t kPlFileChoice = 0x800B531B;
 constexpr uint32_t kPlCount = 0x800B531C;

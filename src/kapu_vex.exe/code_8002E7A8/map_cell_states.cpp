@@ -4,6 +4,7 @@
 // stage code.
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -42,7 +43,6 @@ constexpr uint32_t kValueState1 = 100;
 constexpr uint32_t kValueState2 = 200;
 constexpr uint32_t kVariantShift = 14;
 constexpr uint32_t kFixedModelBelow = 0x10000000;
-constexpr uint32_t kFundPending = 0x800C1B74;  // halfword: both pending bytes
 
 // Two cells of stage 6 move with their state (x, y, z for states 1 and 2,
 // and for the others).

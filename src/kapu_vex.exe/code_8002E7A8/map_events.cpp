@@ -27,7 +27,6 @@ constexpr uint32_t kGroundCopy = 0x1F800124;  // first 12 bytes of the ground re
 constexpr uint32_t kGroundCopyBytes = 12;
 constexpr uint32_t kGroundHighOffset = 0x1F80012C;
 constexpr uint32_t kGroundLowOffset = 0x1F80012E;
-constexpr uint32_t kRegionHandlers = 0x8008AA24;
 constexpr uint32_t kExitList = 0x1F800050;
 constexpr uint32_t kRamBase = 0x80000000;
 
@@ -278,7 +277,7 @@ uint32_t Map_event_probe(module_instance* m, uint32_t w, uint32_t g, uint32_t ou
       store_u16(m, kProbePoint + 4, uint32_t(ahead_probe ? pz + az : pz));
       store_u16(m, kProbePoint + 6, pad);
       uint32_t type0 = e0.get(kEntryType);
-      if (call_address(m, load_u32(m, kRegionHandlers + 4 * (type0 >> 4)), box, type0) == 0) continue;
+      if (call_address(m, load_u32(m, kFootprintTable + 4 * (type0 >> 4)), box, type0) == 0) continue;
       for (uint32_t k = 0; k < grp.get(kGroupPolyCount); ++k) {
         guest_rec e{m, grp.get(kGroupPolys) + kEntryBytes * k};
         bx.set(kMebLow, uint32_t(cy + e.get(kEntryY0) - load_s16(m, kGroundLowOffset)));

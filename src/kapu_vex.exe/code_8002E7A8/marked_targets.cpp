@@ -1,5 +1,6 @@
 // Target markers: a marker point flies from the player to an object within
 // reach and, on arrival, makes it an interaction target of player 0.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
@@ -30,7 +31,6 @@ constexpr uint32_t kMarkWaiting = 0, kMarkFlying = 1;
 
 constexpr uint32_t kMarkMaxBusy = 3;  // a fourth busy record fills the set
 constexpr uint32_t kMarkFarDistance = 0x2EFFFFF;
-constexpr uint32_t kCameraEye = 0x800A39F0;  // Camera_work +152: three i32
 constexpr uint32_t kPl00Facing = kPl00Work + 86;
 constexpr uint32_t kFlatShift = 9;
 constexpr uint32_t kFlatAhead = 2;

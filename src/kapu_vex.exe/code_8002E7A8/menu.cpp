@@ -21,9 +21,6 @@
 namespace kapu {
 namespace {
 
-// The state handlers (disc data), one word per state.
-constexpr uint32_t kMenuHandlers = 0x8008DBB0;
-
 // Raw scripts of the top menu, the script page and the two quit questions.
 constexpr uint32_t kTopMenuScript = 0x8008CB94;
 constexpr uint32_t kScriptPageScript = 0x8008CB64;
@@ -50,7 +47,6 @@ constexpr uint32_t kShotPool = 8;     // the 268-byte pool
 constexpr uint32_t kFreeWorks = 128;  // release operation
 
 // The quit's soft reset.
-constexpr uint32_t kCardMenuWord = 0x80098914;
 constexpr uint32_t kSpuKeyOffVoices = 0xFF8000;  // voices 15-23
 constexpr uint32_t kTitleFlagByte = 0x800BE3B7;  // scenario flag 510
 constexpr uint32_t kTitleFlagBit = 0x02;
@@ -244,7 +240,7 @@ uint32_t Menu_quit_confirm(module_instance* m, uint32_t record) {
       for (uint32_t i = 0; i < 3; ++i) store_u32(m, kTalkReq + 4 * i, 0);
       Game_logo_clear_all(m);
       store_u16(m, kCardMenuWork, 0);
-      store_u32(m, kCardMenuWord, 0);
+      store_u32(m, kCardMenuWork + kCmModeWord.offset, 0);
       SpuSetKey(m, 0, kSpuKeyOffVoices);
       func_8001B33C(m);
       func_8001D494(m, 0, kCdSubStop, 0);

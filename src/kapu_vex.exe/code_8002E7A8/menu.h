@@ -96,4 +96,11 @@ uint32_t Menu_state_init(module_instance* m);
 uint32_t Pl00_sound_refresh(module_instance* m, uint32_t w);
 uint32_t World_map_step(module_instance* m);
 
+// The state handlers (disc data), one word per state.
+constexpr uint32_t kMenuHandlers = 0x8008DBB0;
+
+// Part table of the game's data: 8 bytes per part id, bytes 0..3 the
+// part's contributions to the four stats (signed).
+constexpr uint32_t kPartRows = 0x8008FE5C;
+
 }  // namespace kapu

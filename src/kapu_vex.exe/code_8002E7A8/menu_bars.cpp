@@ -25,11 +25,9 @@ constexpr uint32_t kCloseTestValue = kMaskAnswered | kMaskWindow0Open | 2;
 constexpr uint32_t kResultSlotList = 0x10000;   // the slot list decides
 constexpr uint32_t kResultMoved1 = kResultMoved0 << 1;  // window 1's cursor moved
 constexpr uint32_t kResultMoved2 = kResultMoved0 << 2;  // window 2's cursor moved
-constexpr uint32_t kSlotCursor = 0x80098B2D;     // window 1's published answer
 constexpr uint32_t kCandidatePart = 0x80098B31;  // part id under the list cursor
 
 // The part table: 8-byte rows by part id, bytes 0-3 the four stats.
-constexpr uint32_t kPartRows = 0x8008FE5C;
 constexpr uint32_t kPartRowBytes = 8;
 constexpr uint32_t kPartStats = 4;
 constexpr uint32_t kThirdSlotFlag = 1318;
@@ -229,7 +227,7 @@ uint32_t Menu_parts_bar_targets(module_instance* m, uint32_t record) {
   uint32_t n = Sce_flag_test(m, kThirdSlotFlag) ? 3 : 2;
   bool text_open = load_u32(m, kMojiMask) & kMaskWindow0Open;
   bool slot_list = load_u32(m, kMojiResult) & kResultSlotList;
-  uint32_t cursor = load_u8(m, kSlotCursor);
+  uint32_t cursor = load_u8(m, kWindow1Answer);
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t p = load_u8(m, kMenuPartSlots + i);
     if (text_open) {

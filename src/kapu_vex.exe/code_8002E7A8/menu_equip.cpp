@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/ingame.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
@@ -33,9 +34,6 @@ constexpr uint32_t kOutfit = 0x800B531A;
 constexpr uint32_t kOutfitBits = 0x800B531B;
 constexpr uint32_t kOutfitCount = 0x800B531C;
 constexpr uint32_t kCountFlags[] = {1338, 1339, 1340};
-
-// The life reserve: stock in units of 16 life points.
-constexpr uint32_t kReserveStock = 0x800C1B8C;
 
 // The warp: fields of the in-game status record.
 constexpr uint32_t kGsSubMode = 0x00, kGsStep = 0x01;

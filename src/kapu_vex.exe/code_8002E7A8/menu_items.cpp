@@ -37,13 +37,10 @@ constexpr uint32_t kEffectFrames = 1800;
 constexpr uint32_t kGuardFrames = 900;
 
 // The special weapons' stat table: row per weapon id, stat 1 per level.
-constexpr uint32_t kWeaponStatRows = 0x8008DB08;
 constexpr uint32_t kWeaponStat1ByLevel = 0x8008D7EC;
 constexpr uint32_t kWeaponStatRowBytes = 20;
 constexpr uint32_t kNoStat = 255;
 constexpr uint32_t kWeaponLevel1 = 1;  // the stat-1 level byte of a weapon record
-
-constexpr uint32_t kLifeHold = 0x800BBD87;
 
 // Steps.
 constexpr uint32_t kStepChoose = 2, kStepOffer = 3, kStepAsk = 4, kStepDeclined = 5,
@@ -60,7 +57,7 @@ void say(module_instance* m, uint32_t message) {
 uint32_t offer(module_instance* m, uint32_t item) {
   switch (item) {
     case kItemHoldRelease:
-      if (load_u8(m, kLifeHold) != 0) {
+      if (load_u8(m, kHudLifeHold) != 0) {
         say(m, kMsgAskHoldRelease);
         return kStepAsk;
       }

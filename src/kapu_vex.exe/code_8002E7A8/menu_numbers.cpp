@@ -2,6 +2,7 @@
 // the special weapon page's energy display.
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/frame_env.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 
@@ -35,8 +36,6 @@ constexpr digit_strip kLargeDigits{8, 8, 96, 8, 176, 0x3E75};
 constexpr digit_strip kSmallDigits{6, 8, 0, 8, 192, 0x3E82};
 
 // The header: life units, money, hours and minutes.
-constexpr uint32_t kMoney = 0x800C1B2C;
-constexpr uint32_t kPlayTime = 0x800C1B1C;
 constexpr uint32_t kFramesPerHour = 108000;
 constexpr uint32_t kFramesPerMinute = 1800;
 constexpr int32_t kUnitX = 49, kUnitStep = 5, kHeaderY = 36;

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
@@ -36,12 +37,10 @@ constexpr uint32_t kLeaveEntry = 13;
 constexpr uint32_t kUseSwitch = 0x800B55FF;
 constexpr uint32_t kAreaPermission = 0x800B55FE;
 constexpr uint32_t kWeaponOwnedFlags = 1216;
-constexpr uint32_t kWindow1Answer = 0x80098B2D;
 constexpr uint32_t kItemParamBase = 128;  // Moji_param_item = 0x80 + weapon
 constexpr uint32_t kPadCancel = kPadTriangle | kPadStart;
 
 // The stat table: row per weapon, five stats of four levels.
-constexpr uint32_t kWeaponStatRows = 0x8008DB08;
 constexpr uint32_t kWeaponStatTable = 0x8008D7E8;
 constexpr uint32_t kWeaponStatRowBytes = 20;
 constexpr uint32_t kStatLevels = 4;

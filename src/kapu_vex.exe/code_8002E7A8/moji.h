@@ -256,4 +256,12 @@ void moji_list_arrows_kill(module_instance* m);
 // Text is off: Moji_mask bit 22 or Draw_off.
 bool moji_text_off(module_instance* m);
 
+// Text tables of the executable: the parts' names and the digits' glyphs.
+constexpr uint32_t kPartNames = 0x8008CBA0;  // text address per part id
+constexpr uint32_t kDigitGlyphs = 0x8008D028;  // glyph code of digit d at + d
+
+// The list window's chosen item and window 1's published answer.
+constexpr uint32_t kListItemByte = 0x800987F8;
+constexpr uint32_t kWindow1Answer = 0x80098B2D;
+
 }  // namespace kapu

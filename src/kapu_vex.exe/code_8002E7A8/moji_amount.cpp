@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/frame_env.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -12,8 +13,6 @@ namespace {
 constexpr uint32_t kAmount = 0x800987E0;
 constexpr uint32_t kAmountBlink = 0x800986E8;
 constexpr uint32_t kAmountBlinkStep = 0x800986EC;
-constexpr uint32_t kMoney = 0x800C1B2C;
-constexpr uint32_t kDigitGlyphs = 0x8008D028;  // glyph code of digit d at + d
 constexpr uint32_t kDigits = 10;
 
 // Moji_number_glyphs' output goes to the start of the shared list.

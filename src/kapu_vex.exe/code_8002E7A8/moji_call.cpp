@@ -17,13 +17,11 @@ namespace {
 
 // Text tables of the game's data: script addresses of sub-texts.
 constexpr uint32_t kTextTable = 0x8008CBA4;       // by text number or the item parameter
-constexpr uint32_t kPartNameTable = 0x8008CBA0;   // by signed part number
 constexpr uint32_t kItemNameTable = 0x8008CCA4;   // by item list entry
 constexpr uint32_t kListTextTable = 0x8008CE10;   // by item list entry
 constexpr uint32_t kFlagTextTable = 0x8008BAA4;   // by scenario flag number
 constexpr uint32_t kFlagClearText = 0x8008CE58;   // one word: the text when the flag is clear
 
-constexpr uint32_t kLifeHold = 0x800BBD87;  // the life display's hold byte
 constexpr int32_t kRefillPause = 5;
 
 constexpr uint32_t kCodeRandomGoto = 213;
@@ -143,7 +141,7 @@ uint32_t Moji_cmd_if_refill(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec r{m, w};
   uint32_t p = r.get(kMwReadPtr);
-  bool hold = load_u8(m, kLifeHold) != 0;
+  bool hold = load_u8(m, kHudLifeHold) != 0;
   bool full = Hud_energy_refill_step(m, 0) != 0;
   uint32_t message = moji_u8(m, p, (hold ? 1 : 3) + (full ? 1 : 0));
   r.set(kMwWait, kRefillPause);
@@ -302,7 +300,7 @@ uint32_t Moji_cmd_call_part_name(module_instance* m, uint32_t w) {
       store_u8(m, p - 1, kPartNameMarked);
     id = load_s8(m, kEquipItems + i);
   }
-  return run_call(m, w, word_at(m, kPartNameTable, id), 3);
+  return run_call(m, w, word_at(m, kPartNames, id), 3);
 }
 
 // Sets the ordering-table entry the window draws into.

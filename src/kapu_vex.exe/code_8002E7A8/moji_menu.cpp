@@ -19,7 +19,6 @@ namespace {
 constexpr uint32_t kItemBytes = 3;
 constexpr uint32_t kToggleItemBytes = 7;
 constexpr uint32_t kListItemCellCopy = 5;   // the list item copies a byte here at run time
-constexpr uint32_t kListItemByte = 0x800987F8;
 constexpr uint32_t kSubModePause = 4;
 constexpr uint32_t kBrightSelected = 48;    // added for the selected item
 constexpr uint32_t kBrightItem = 80;

@@ -11,9 +11,6 @@
 namespace kapu {
 namespace {
 
-constexpr uint32_t kMoney = 0x800C1B2C;
-constexpr uint32_t kReserveStock = 0x800C1B8C;
-constexpr uint32_t kReserveCapacity = 0x800C1B8D;
 constexpr int32_t kBrightnessNormal = 128;
 constexpr uint32_t kRefillPricePerUnit = 10;
 
@@ -22,7 +19,6 @@ constexpr uint32_t kFillMoney = 0;
 constexpr uint32_t kFillPlain = 1;
 
 constexpr uint32_t kNoJump = 255;
-constexpr uint32_t kDigitGlyphs = 0x8008D028;  // glyph code of digit d at + d
 
 // Upgrade costs: category d has five 8-byte entries of four i16 costs by
 // level; a cost of 0 means no further level.

@@ -21,7 +21,6 @@ constexpr uint32_t kItemMessageKind1 = kMojiSystemMessages + 8;
 constexpr uint32_t kNumberDivisors = 0x8008AF24;
 constexpr uint32_t kNumberPlaces = 6;
 constexpr uint32_t kFillGlyphs = 0x8008AF3C;
-constexpr uint32_t kDigitGlyphs = 0x8008D028;
 // Set while Moji_number_glyphs has written a non-zero digit.
 constexpr uint32_t kNumberStarted = 0x800986F0;
 constexpr uint32_t kGlyphTensBlank = 79;  // a leading zero of two digits

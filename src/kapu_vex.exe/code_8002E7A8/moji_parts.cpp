@@ -13,8 +13,6 @@ constexpr uint32_t kSlotWindow = 1;
 constexpr uint32_t kListWindow = 2;
 constexpr uint32_t kPartSlots = 0x800B5600;
 constexpr uint32_t kPartList = 0x800B5604;
-constexpr uint32_t kPartNames = 0x8008CBA0;  // text address per part id
-constexpr uint32_t kSlotCursor = 0x80098B2D;  // window 1's published answer
 
 constexpr int32_t kInputPause = 5;
 constexpr uint32_t kBrightFull = 128;
@@ -141,7 +139,7 @@ uint32_t Moji_cmd_part_equip(module_instance* m, uint32_t w) {
   } else {
     moji_menu_sound(m, kSoundConfirm);
     swap_bytes(m, kPartList + uint32_t(int32_t(top(m)) + sext8(r.get(kMwAnswer))),
-               kPartSlots + load_u8(m, kSlotCursor));
+               kPartSlots + load_u8(m, kWindow1Answer));
     Part_stats_update(m);
   }
   uint32_t p = r.get(kMwReadPtr);

@@ -3,6 +3,7 @@
 // letter by letter with the pad.
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/status_block.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -11,14 +12,12 @@ namespace {
 
 // Game_record b: 16 bytes at kGameRecords + 16 b; a value word and the
 // initials' glyphs as halfwords from +4.
-constexpr uint32_t kGameRecords = 0x800C1B94;
 constexpr uint32_t kGameRecordSize = 16;
 constexpr port::field<uint32_t> kGrValue{0};
 constexpr port::field<int16_t> kGrInitial{4};  // letter k at +4 + 2 k
 constexpr uint32_t kInitialsShown = 3;
 
 // The second time's text, eight glyphs.
-constexpr uint32_t kSecondTimeText = 0x80097FF4;
 constexpr uint32_t kSecondTimeTextBytes = 8;
 
 // Record fields: the field starts three bytes behind the command.

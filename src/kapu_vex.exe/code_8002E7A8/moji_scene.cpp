@@ -22,14 +22,12 @@ constexpr uint32_t kPartnerPosBytes = 8;
 
 // The event state bytes and the words that keep them while a talk camera
 // runs outside an event.
-constexpr uint32_t kEventNumber = 0x800C4C49;
 constexpr uint32_t kTalkEventNumber = 255;
 
 // The camera work: transition counter (bit 7 once the move is over) and the
 // current pitch parameter.
-constexpr uint32_t kCameraTransition = 0x800A3962;
 constexpr uint32_t kCameraTransitionDone = 0x80;
-constexpr uint32_t kCameraPitch = 0x800A396C;
+constexpr uint32_t kCameraPitchParam = kCameraWork + kCamPitch.offset;
 
 constexpr uint32_t kPlayerPos = 0x800B51C4;
 constexpr uint32_t kPlayerLife = 0x800B521E;
@@ -37,9 +35,6 @@ constexpr uint32_t kPlayerMaxLife = 0x800B5260;
 constexpr int32_t kLifeRefillStep = 2;
 
 // The life display's bytes.
-constexpr uint32_t kLifeFade = 0x800BBD81;
-constexpr uint32_t kLifeMode = 0x800BBD85;
-constexpr uint32_t kLifeHold = 0x800BBD87;
 constexpr uint32_t kLifeModeFadeOut = 3;
 constexpr uint32_t kLifeFadeStart = 6;
 
@@ -81,14 +76,14 @@ uint32_t Moji_cmd_talk_camera(module_instance* m, uint32_t w) {
     goal.set(kVecY, uint32_t(pos.get(kSvY) + sext16(moji_u16(m, p, 9))));
     goal.set(kVecZ, uint32_t(pos.get(kSvZ)));
     uint32_t heading = func_80031198(m, copy, kPlayerPos);
-    if (load_u8(m, kEventState) == 0) {
-      store_u32(m, kCamSavedEvent, load_u8(m, kEventState));
+    if (load_u8(m, kEventActive) == 0) {
+      store_u32(m, kCamSavedEvent, load_u8(m, kEventActive));
       store_u32(m, kCamSavedEventNumber, load_u8(m, kEventNumber));
-      store_u8(m, kEventState, 1);
+      store_u8(m, kEventActive, 1);
       store_u8(m, kEventNumber, kTalkEventNumber);
     }
     func_80039FFC(m, goal.addr, moji_u16(m, p, 3), heading + moji_u16(m, p, 5),
-                 load_u32(m, kCameraPitch) + moji_u16(m, p, 7));
+                 load_u32(m, kCameraPitchParam) + moji_u16(m, p, 7));
     flags_or(r, kMwTalkCamera);
     store_u8(m, kTalkReqKind, moji_u8(m, p, 1));
   }
@@ -107,7 +102,7 @@ uint32_t Moji_cmd_camera_back(module_instance* m, uint32_t w) {
   guest_rec r{m, w};
   if (r.get(kMwFlags) & kMwTalkCamera) {
     store_u8(m, kEventNumber, load_u32(m, kCamSavedEventNumber));
-    store_u8(m, kEventState, load_u32(m, kCamSavedEvent));
+    store_u8(m, kEventActive, load_u32(m, kCamSavedEvent));
     func_80039E50(m);
     flags_clear(r, kMwTalkCamera);
   }
@@ -190,10 +185,10 @@ uint32_t Moji_cmd_refill_weapon(module_instance* m, uint32_t w) {
 // Lets the life display fade out when it was held.
 uint32_t Moji_cmd_life_hold_clear(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  if (load_u8(m, kLifeHold) != 0) {
-    store_u8(m, kLifeHold, 0);
-    store_u8(m, kLifeMode, kLifeModeFadeOut);
-    store_u8(m, kLifeFade, kLifeFadeStart);
+  if (load_u8(m, kHudLifeHold) != 0) {
+    store_u8(m, kHudLifeHold, 0);
+    store_u8(m, kHudLifeMode, kLifeModeFadeOut);
+    store_u8(m, kHudLifeFade, kLifeFadeStart);
     return 0;
   }
   return advance(guest_rec{m, w}, 1);

@@ -7,6 +7,7 @@
 
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr uint32_t kListItemBytes = 3;
 constexpr uint32_t kListItemCellCopy = 5;
-constexpr uint32_t kListItemByte = 0x800987F8;
 constexpr uint32_t kListLines = 5;  // lines shown at a time
 constexpr uint32_t kBrightSelected = 48;
 constexpr uint32_t kBrightItem = 80;
@@ -33,7 +33,6 @@ constexpr uint32_t kShopItem = 0x80098930;
 constexpr uint32_t kShopShort = 0x80098B6C;
 constexpr int32_t kFlagSellMode = 750;
 constexpr int32_t kFlagItemBase = 1280;  // item n is flag 1280 + n
-constexpr uint32_t kMoney = 0x800C1B2C;
 
 // Prices of the game's data (u16 by item id) and the list kinds.
 constexpr uint32_t kShopPrices = 0x8008FD3C;
@@ -59,8 +58,6 @@ constexpr uint32_t kReserveStart = 3;
 // The player's life and the life reserve.
 constexpr uint32_t kPlayerLife = 0x800B521E;
 constexpr uint32_t kPlayerMaxLife = 0x800B5260;
-constexpr uint32_t kReserveStock = 0x800C1B8C;
-constexpr uint32_t kReserveCapacity = 0x800C1B8D;
 
 // The eight flags of the flag list and the owned list's range.
 constexpr uint32_t kFlagListByte = 0x800BE3DB;  // flags 792..799, 792 in bit 0x80

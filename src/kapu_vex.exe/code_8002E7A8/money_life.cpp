@@ -9,7 +9,6 @@ namespace kapu {
 namespace {
 
 // Money and the two totals of money spent, in the in-game status record.
-constexpr uint32_t kMoney = kGameStatus + kStatusMoney;
 constexpr uint32_t kSpentFirst = kMoney + 4;
 constexpr uint32_t kSpentSecond = kMoney + 8;
 constexpr uint32_t kMoneyMax = 999999;

@@ -1,6 +1,7 @@
 // The player's parts: the main weapon's four stat levels recomputed from
 // the fitted parts, the owned-part list sorted by one stat, and the
 // exchange of two list entries.
+#include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/main/sce_flags.h"
@@ -11,7 +12,6 @@ namespace {
 
 // Part table of the game's data: 8 bytes per part id, bytes 0..3 the
 // part's contributions to the four stats (signed).
-constexpr uint32_t kPartRows = 0x8008FE5C;
 constexpr uint32_t kPartRowBytes = 8;
 constexpr uint32_t kStats = 4;
 

@@ -19,10 +19,6 @@ constexpr uint32_t kHitForcesKnockDown = kHitFatal | kHitKnockDown;
 constexpr uint32_t kDamageFallPerFrame = 4;
 
 // HUD bytes.
-constexpr uint32_t kHudCountdown = 0x800BBD94;  // i16; hits cost no life while positive
-constexpr uint32_t kHudGaugeState = 0x800BBD85;
-constexpr uint32_t kHudGaugeTimer = 0x800BBD81;
-constexpr uint32_t kHudDownFlag = 0x800BBD87;
 constexpr uint32_t kGaugeIdle = 0;
 constexpr uint32_t kGaugeClosed = 3;
 constexpr uint32_t kGaugeShown = 2;
@@ -36,14 +32,14 @@ constexpr int32_t kJitterHalf = 128;
 constexpr uint32_t kKnockedDownByDamage = kStKnockdown | (1 << 8);  // state 12, sub-state 1
 
 void raise_down_flag(module_instance* m) {
-  store_u8(m, kHudDownFlag, 1);
-  if (load_u8(m, kHudGaugeState) == kGaugeIdle) {
-    store_u8(m, kHudGaugeState, kGaugeShown);
-    store_u8(m, kHudGaugeTimer, kGaugeShownTimer);
+  store_u8(m, kHudLifeHold, 1);
+  if (load_u8(m, kHudLifeMode) == kGaugeIdle) {
+    store_u8(m, kHudLifeMode, kGaugeShown);
+    store_u8(m, kHudLifeFade, kGaugeShownTimer);
   }
 }
 
-bool countdown_over(module_instance* m) { return load_s16(m, kHudCountdown) <= 0; }
+bool countdown_over(module_instance* m) { return load_s16(m, kHudGuardTime) <= 0; }
 
 }  // namespace
 
@@ -118,9 +114,9 @@ uint32_t func_8004174C(module_instance* m, uint32_t w) {
   if (hit & kHitKnockDown) Hud_life_state(m, d);
   if ((hit & kHitFatal) && countdown_over(m)) raise_down_flag(m);
 
-  uint32_t gauge = load_u8(m, kHudGaugeState);
+  uint32_t gauge = load_u8(m, kHudLifeMode);
   if (countdown_over(m) &&
-      ((gauge != kGaugeIdle && gauge != kGaugeClosed) || load_u8(m, kHudDownFlag) != 0)) {
+      ((gauge != kGaugeIdle && gauge != kGaugeClosed) || load_u8(m, kHudLifeHold) != 0)) {
     int32_t old = pl.get(kPl00Life);
     int32_t life = sext16(uint32_t(old) - d);
     if (old > 0 && life <= 0) {

@@ -1,6 +1,7 @@
 // Fire requests and shot start of the player's two fire slots, the four
 // shot predicates the control routines ask, and the examine search for the
 // nearest object in front of the player.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
@@ -32,7 +33,6 @@ constexpr uint32_t kFollowUpA = 2;
 constexpr uint32_t kFollowUpStarted = 0x00010000;  // +374..+377 = 0, 0, 1, 0
 
 // Examine search.
-constexpr uint32_t kCameraTransition = 0x800A3962;  // signed byte; negative: none
 constexpr uint32_t kExamineSin = 0x1F800100;
 constexpr uint32_t kExamineCos = 0x1F800102;
 constexpr int32_t kExamineNone = 0x7FFF;

@@ -6,6 +6,7 @@
 
 #include "src/kapu_vex.exe/code_80027678/model_edits.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/ingame.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
@@ -15,8 +16,6 @@ namespace kapu {
 namespace {
 
 // The player's two face sets.
-constexpr uint32_t kFaceSet1 = 0x800F7820;
-constexpr uint32_t kFaceSet2 = 0x800F7830;
 constexpr uint32_t kFaceCellZero = 0;
 
 // The two sound voices that carry the player's looping sounds.

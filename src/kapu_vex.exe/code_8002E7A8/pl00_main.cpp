@@ -19,7 +19,6 @@ namespace kapu {
 namespace {
 
 // Pad words: the first pad record, player 0's scripted input and player 1.
-constexpr uint32_t kScriptHeldAt = 0x800C0F96;
 constexpr uint32_t kPl01HeldAt = 0x800C0FE6;
 constexpr uint32_t kPadPressedOffset = 4;   // held, (skip), pressed, released, fourth
 constexpr uint32_t kPadReleasedOffset = 6;
@@ -72,8 +71,6 @@ constexpr uint32_t kAirborneUp = 1;
 constexpr int32_t kFallMargin = 32;
 
 // Face cells: 6 columns of 42 x 51 texels.
-constexpr uint32_t kFaceModel1 = 0x800F7820;
-constexpr uint32_t kFaceModel2 = 0x800F7830;
 constexpr uint32_t kFaceColumns = 6;
 constexpr uint32_t kFaceRowStep = 0x3300;
 constexpr uint32_t kFaceColumnStep = 42;
@@ -216,7 +213,7 @@ uint32_t Pl_control_all(module_instance* m) {
         p0.set(kPl00ActionFlags, fl & ~kActRestore);
       }
     } else if (fl & kActScripted) {
-      copy_pad(m, kPl00Work, kScriptHeldAt);
+      copy_pad(m, kPl00Work, kScriptedHeld);
       if (fl & kActRestore) {
         restore_placement(m, kPl00Work);
         p0.set(kPl00ActionFlags, fl & ~(kActRestore | kActInputCut));
@@ -451,8 +448,8 @@ uint32_t Pl00_post_step(module_instance* m, uint32_t w) {
     }
   }
 
-  Model_poly_set(m, kFaceModel1, face_offset(pl.get(kPl00FaceCell1)));
-  Model_poly_set(m, kFaceModel2, face_offset(pl.get(kPl00FaceCell2)));
+  Model_poly_set(m, kFaceSet1, face_offset(pl.get(kPl00FaceCell1)));
+  Model_poly_set(m, kFaceSet2, face_offset(pl.get(kPl00FaceCell2)));
   Pl00_pose_set(m, w, 0);
   Pl00_parts_matrix(m, w);
   if (pl.get(kPl00Flags) & 2) Pl_shadow_add(m, w, kShadowSize, kShadowAngle, 0);

@@ -334,4 +334,14 @@ uint32_t func_80050C2C(module_instance* m, uint32_t w);
 uint32_t func_80053158(module_instance* m, uint32_t child, uint32_t parent);
 uint32_t Obj_place_on_pl(module_instance* m, uint32_t player, uint32_t parent);
 
+// Scripted held-buttons word that player 0 reads while its +189 bit 5 is set.
+constexpr uint32_t kScriptedHeld = 0x800C0F96;
+
+// Pl_setup, the players' set-up record.
+constexpr uint32_t kPlSetup = 0x800C4C10;
+
+// The player's two face sets.
+constexpr uint32_t kFaceSet1 = 0x800F7820;
+constexpr uint32_t kFaceSet2 = 0x800F7830;
+
 }  // namespace kapu

@@ -15,7 +15,6 @@ namespace kapu {
 namespace {
 
 // Pl_setup.
-constexpr uint32_t kPlSetup = 0x800C4C10;
 constexpr port::field<uint32_t> kPsWord0{0};
 constexpr port::field<uint16_t> kPsPressed{4};
 constexpr port::field<uint32_t> kPsPadWord{4};  // pressed | held << 16

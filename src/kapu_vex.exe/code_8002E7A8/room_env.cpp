@@ -123,7 +123,7 @@ uint32_t Env_fog_restore(module_instance* m) {
 // the environment record, far colour and fog, and the drawing flags.
 uint32_t func_800371A0(module_instance* m, uint32_t textures, uint32_t env) {
   fn_frame f(m);
-  func_800176DC(m, textures, kFlatTexTable, kFlatTexBlocks);
+  func_800176DC(m, textures, flat::kFlatTexTable, kFlatTexBlocks);
   copy_env(m, env, kEnvRoom);
   copy_env(m, env, kEnvActive);
   load_far_and_fog(m, env);

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/ingame.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -32,7 +33,6 @@ constexpr uint32_t kMapStateBlocks = 80;  // 32-byte blocks
 constexpr uint32_t kNotVisited = 0xFF;
 
 // Globals.
-constexpr uint32_t kMapFlags = 0x80098004;
 constexpr uint32_t kMapRecordVisits = 0x01;
 constexpr uint32_t kMapShown = 0x02;
 constexpr uint32_t kMapKindData = 0x8009878C;
@@ -57,8 +57,6 @@ constexpr int32_t kMinimapHalf = 5;
 constexpr int32_t kMinimapClipDx = 6, kMinimapClipDy = -60, kMinimapClipSize = 54;
 
 // The map screen.
-constexpr uint32_t kMapShiftX = 0x800986F8;
-constexpr uint32_t kMapShiftY = 0x800986FC;
 constexpr int32_t kMapShiftStep = 2;
 constexpr int32_t kMapShiftLimit = 32;
 constexpr int32_t kScreenW = 320, kScreenH = 240;
@@ -203,7 +201,7 @@ uint32_t Map_state_reset(module_instance* m, uint32_t resume) {
 // the room table and `kinds` (its cell kind bytes) is given, else off.
 uint32_t func_8005DC10(module_instance* m, uint32_t kinds) {
   fn_frame f(m);
-  store_u32(m, kMapFlags, 0);
+  store_u32(m, kMinimapWord, 0);
   if (kinds == 0) return 0;
   // QUIRK: the stage and room bytes are compared signed, so numbers of 128
   // and more never match.
@@ -212,7 +210,7 @@ uint32_t func_8005DC10(module_instance* m, uint32_t kinds) {
     guest_rec e{m, kMapRooms + kMapRoomSize * i};
     if (e.get(kMrStage) == kMapRoomsEnd) return 0;
     if (int32_t(e.get(kMrStage)) != stage || int32_t(e.get(kMrRoom)) != room) continue;
-    store_u32(m, kMapFlags, kMapRecordVisits | kMapShown);
+    store_u32(m, kMinimapWord, kMapRecordVisits | kMapShown);
     store_u32(m, kMapKindData, kinds);
     store_u32(m, kMapRoomIndex, i);
     store_u32(m, kMapVisitBits, e.get(kMrVisitBits));
@@ -224,7 +222,7 @@ uint32_t func_8005DC10(module_instance* m, uint32_t kinds) {
 // Each frame: marks the cells around the player as visited.
 uint32_t Map_visit_update(module_instance* m) {
   fn_frame f(m);
-  if (!(load_u32(m, kMapFlags) & kMapRecordVisits)) return 0;
+  if (!(load_u32(m, kMinimapWord) & kMapRecordVisits)) return 0;
   guest_rec e = room_entry(m);
   int32_t cx, cz;
   player_cell(m, e, cx, cz);
@@ -242,7 +240,7 @@ uint32_t Map_visit_update(module_instance* m) {
 // Each frame: the minimap around the player (unless the option hides it).
 uint32_t Minimap_marks_draw(module_instance* m) {
   fn_frame f(m, kCellsDrawFrame);
-  if (load_u8(m, kMinimapOff) != 0 || !(load_u32(m, kMapFlags) & kMapShown)) return 0;
+  if (load_u8(m, kMinimapOff) != 0 || !(load_u32(m, kMinimapWord) & kMapShown)) return 0;
   int32_t x = kMinimapRestX, y = kMinimapRestY;
   if (load_u32(m, kHudHidden) != 0) {
     x = load_s32(m, kMinimapX);
@@ -349,7 +347,7 @@ uint32_t Minimap_back_draw(module_instance* m, uint32_t rect) {
 // room map centred on the screen, the background.
 uint32_t Map_screen_draw(module_instance* m) {
   fn_frame f(m, kCellsDrawFrame);
-  if (!(load_u32(m, kMapFlags) & kMapShown)) return 0;
+  if (!(load_u32(m, kMinimapWord) & kMapShown)) return 0;
   uint32_t held = load_u16(m, kPad1Held);
   int32_t sx = load_s16(m, kMapShiftX), sy = load_s16(m, kMapShiftY);
   if (held & kPadUp) sy -= kMapShiftStep;

@@ -16,4 +16,8 @@ uint32_t Map_screen_draw(module_instance* m);
 // The visit bitmaps of all rooms and their copy in the save data.
 constexpr uint32_t kMinimapState = 0x800BC9B8;
 
+// The map screen's view shift.
+constexpr uint32_t kMapShiftX = 0x800986F8;
+constexpr uint32_t kMapShiftY = 0x800986FC;
+
 }  // namespace kapu

@@ -6,6 +6,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/save_layout.h"
+#include "src/kapu_vex.exe/code_8002E7A8/status_block.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -32,8 +33,6 @@ constexpr uint32_t kTitleDigitChars = 0x80098124;  // halfword per digit
 
 // Digit values of the play time (hours tens .. seconds units).
 constexpr uint32_t kPlayTimeDigits = 0x80098800;
-// The second time's text, written from Game_status +0x14.
-constexpr uint32_t kSecondTimeText = 0x80097FF4;
 
 constexpr uint32_t kFramesPerSecond = 30;
 constexpr uint32_t kFramesPerMinute = 1800;

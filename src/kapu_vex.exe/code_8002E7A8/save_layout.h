@@ -50,7 +50,7 @@ constexpr uint32_t kGsFlags82 = 0x82;
 constexpr uint32_t kGsRecords = 0x84;       // fifteen 16-byte Game_records
 
 // Pl00_work fields kept with a save.
-constexpr uint32_t kPlPos = 20;             // x, y, z and the next halfword
+constexpr uint32_t kPlSavedPos = 20;             // x, y, z and the next halfword
 constexpr uint32_t kPlHeading = 86;
 constexpr uint32_t kPlLife = 110;
 constexpr uint32_t kPlMaxLife = 176;
@@ -66,8 +66,6 @@ constexpr uint32_t kPlWeaponRecords = 1268;
 
 // Stage_change_req fields a continue writes.
 constexpr port::field<uint8_t> kScrFlag{21};
-constexpr port::field<uint8_t> kScrStage{22};
-constexpr port::field<uint8_t> kScrRoom{23};
 constexpr port::field<uint8_t> kScrFade{24};
 constexpr uint32_t kScrPos = 8;
 constexpr port::field<int16_t> kScrFacing{18};
@@ -144,7 +142,7 @@ constexpr save_part kSaveParts[] = {
     {kBlkMoveType, kGameStatus + kGsMoveType, 1, false},
     {kBlkBytes55, kGameStatus + kGsBytes55, 2, false},
     {kBlkWord58, kGameStatus + kGsWord58, 4, false},
-    {kBlkPos, kPl00Work + kPlPos, 8, false},
+    {kBlkPos, kPl00Work + kPlSavedPos, 8, false},
     {kBlkHeading, kPl00Work + kPlHeading, 2, false},
     {kBlkLife, kPl00Work + kPlLife, 2, false},
     {kBlkMaxLife, kPl00Work + kPlMaxLife, 2, false},

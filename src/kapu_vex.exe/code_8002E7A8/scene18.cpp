@@ -58,7 +58,6 @@ constexpr uint32_t kSceneClip = 0x2001000B;
 // What the scene waits on: the drive reading, 30 frames, the screen fades.
 constexpr uint32_t kCdReadingBit = 0x20;
 constexpr int32_t kWaitFrames = 30;
-constexpr uint32_t kFadeRunning = kFadeState + kFadeWord.offset;  // 0x80098A72
 constexpr uint32_t kFadeIn = 2;
 constexpr uint32_t kFadeOut = 10;
 

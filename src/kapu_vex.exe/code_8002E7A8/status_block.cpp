@@ -8,7 +8,6 @@
 namespace kapu {
 namespace {
 
-constexpr uint32_t kStatusBlock = 0x800C1B94;
 constexpr uint32_t kStatusSaved = 0x800B7AF0;
 constexpr uint32_t kStatusRecords = 15;
 constexpr uint32_t kStatusRecordBytes = 16;
@@ -31,11 +30,11 @@ constexpr uint32_t kStatusSettingsDefaults = 0x8008D034;
 uint32_t Status_block_copy(module_instance* m, uint32_t restore) {
   fn_frame f(m);
   if (restore != 0) {
-    func_800176A4(m, kStatusSaved, kStatusBlock, kStatusRecords);
+    func_800176A4(m, kStatusSaved, kGameRecords, kStatusRecords);
     return 0;
   }
   for (uint32_t i = 0; i < kStatusRecords; ++i) {
-    guest_rec r{m, kStatusBlock + kStatusRecordBytes * i};
+    guest_rec r{m, kGameRecords + kStatusRecordBytes * i};
     uint32_t value = i < kStatusValuesHighFirst
                          ? load_u32(m, kStatusValuesLow + 4 * i)
                          : load_u32(m, kStatusValuesHigh + 4 * (i - kStatusValuesHighFirst));

@@ -10,7 +10,6 @@ namespace kapu {
 namespace {
 
 // Word id: the address of weapon id's level rows (8 bytes: four i16 stats).
-constexpr uint32_t kWeaponRowTables = 0x80089EAC;
 constexpr uint32_t kWeaponRowSize = 8;
 constexpr uint32_t kEnergyStat = 1;  // stat 1 is the energy capacity
 

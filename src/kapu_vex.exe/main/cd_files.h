@@ -27,4 +27,7 @@ uint32_t func_8001D648(module_instance* m, uint32_t id);
 // (the work of Cd_cmd_read_comb in each step of its transfer).
 void cd_unpack_slots(module_instance* m);
 
+// Stage file lists (executable data), per stage.
+constexpr uint32_t kStageFileLists = 0x800893BC;  // i16 ids: [0] overlay, [1 + room] room file
+
 }  // namespace kapu

@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint32_t kPl00LifeAt = 0x800B521E;      // player 0's life
 constexpr uint32_t kEventCameraList = 0x800BC7F0; // the event camera's command list
-constexpr uint32_t kPadStart = 0x08;
 constexpr uint32_t kFlagEventSeen = 896;          // + event number
 
 // Steps to the next script entry: the cut counters restart when a cut

@@ -93,4 +93,7 @@ uint32_t Clut_semi_mark(module_instance* m);
 uint32_t Clut_brightness_apply(module_instance* m);
 uint32_t Clut_strips_save(module_instance* m);
 
+// The fade halfword: nonzero while a screen fade runs.
+constexpr uint32_t kFadeRunning = kFadeState + kFadeWord.offset;
+
 }  // namespace kapu

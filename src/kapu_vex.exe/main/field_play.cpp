@@ -35,10 +35,8 @@ namespace kapu {
 namespace {
 
 // Camera position words, copied when field play starts.
-constexpr uint32_t kCameraPos = 0x800A39F0;
-constexpr uint32_t kCameraPosX = kCameraPos + 0;
-constexpr uint32_t kCameraPosZ = kCameraPos + 8;
-constexpr uint32_t kCameraPosCopy = 0x800A3A00;
+constexpr uint32_t kCameraPosX = kCameraEye + 0;
+constexpr uint32_t kCameraPosZ = kCameraEye + 8;
 constexpr uint32_t kCameraPosBytes = 16;
 
 // The relocation: the flag change that frees the background records, and
@@ -122,7 +120,7 @@ uint32_t Stage_mode_main(module_instance* m, uint32_t r) {
         status.set(kStatusStep, step + 1);
       }
       Stage_frame_run(m);
-      for (uint32_t i = 0; i < kCameraPosBytes; ++i) store_u8(m, kCameraPosCopy + i, load_u8(m, kCameraPos + i));
+      for (uint32_t i = 0; i < kCameraPosBytes; ++i) store_u8(m, kCameraPrevEye + i, load_u8(m, kCameraEye + i));
       Stage_music_play(m);
       break;
     case 1:

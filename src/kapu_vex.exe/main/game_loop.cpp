@@ -29,9 +29,6 @@ namespace {
 // The file the game loop loads on every start.
 constexpr uint32_t kTitleFile = 20;
 
-// Per-stage music hooks (executable data), called with 0.
-constexpr uint32_t kStageMusicHooks = 0x800823A0;
-
 // The talk request record: three words.
 constexpr uint32_t kTalkRequestWords = 3;
 

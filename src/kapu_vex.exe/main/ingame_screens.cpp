@@ -2,6 +2,7 @@
 // two map screens and the two game-over sequences, each a sub-mode handler
 // of the in-game loop, and the stage change that ends the travel sequence.
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/code_8002E7A8/card.h"
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
@@ -23,21 +24,16 @@
 namespace kapu {
 namespace {
 
-// The sub-screen menu and its routines by screen number.
-constexpr uint32_t kMenuScreens = 0x8008DBB0;
-// The memory-card screen record and its routines by screen number.
+// The memory-card screen record's fields.
 constexpr port::field<int16_t> kCardRunFlag{2};
 constexpr port::field<uint8_t> kCardScreen{4};
 constexpr port::field<uint16_t> kCardHeld{8};
 constexpr port::field<uint16_t> kCardPressed{10};
-constexpr uint32_t kCardScreens = 0x8008FD10;
 
-// The paged screen's state bytes and the map screen's view halfwords.
+// The paged screen's state bytes.
 constexpr uint32_t kPageState = 0x800987F0;
 constexpr uint32_t kPageStateBytes = 8;
 constexpr uint32_t kPageSet = 0x800987F4;
-constexpr uint32_t kMapViewA = 0x800986F8;
-constexpr uint32_t kMapViewB = 0x800986FC;
 
 // Files and CD positions (executable data).
 constexpr uint32_t kTravelFile = 206;
@@ -219,7 +215,7 @@ uint32_t Pause_menu_mode(module_instance* m, uint32_t r) {
       break;
     case 2: {
       Menu_bg_draw(m);
-      uint32_t v = call_address(m, load_u32(m, kMenuScreens + 4 * load_u8(m, kMenuWork)), kMenuWork);
+      uint32_t v = call_address(m, load_u32(m, kMenuHandlers + 4 * load_u8(m, kMenuWork)), kMenuWork);
       status.set(kStatusStep, step + v);
       break;
     }
@@ -354,8 +350,8 @@ uint32_t Map_screen_mode(module_instance* m, uint32_t r) {
   guest_rec status{m, r};
   switch (status.get(kStatusStep)) {
     case 0:
-      store_u16(m, kMapViewA, 0);
-      store_u16(m, kMapViewB, 0);
+      store_u16(m, kMapShiftX, 0);
+      store_u16(m, kMapShiftY, 0);
       player_hold(m, true);
       MojiTaskKill(m);
       Game_logo_clear_all(m);

@@ -10,6 +10,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 
 namespace kapu {
@@ -76,7 +77,6 @@ constexpr port::field<uint8_t> kTitleMode{0};
 constexpr port::field<int16_t> kTitleTimer{6};
 constexpr port::field<int16_t> kTitleScene{8};
 constexpr port::field<int16_t> kTitleStep{10};
-constexpr uint32_t kFadeRunning = 0x80098A72;
 constexpr uint32_t kTitleSubtypes = 16;
 constexpr int32_t kTitleSceneFrames = 300;
 constexpr int32_t kTitleLastScene = 8;

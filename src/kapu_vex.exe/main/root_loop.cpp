@@ -54,8 +54,6 @@ constexpr uint32_t kGeomOffsetY = 120;
 constexpr uint32_t kGeomScreenDistance = 384;
 constexpr uint32_t kDisplayBufferAndPacing = 0x0200;  // buffer 0, pacing 2
 constexpr uint32_t kStartupClearWord = 0x800D9B00;
-constexpr uint32_t kFontStringWrite = 0x8009893C;
-constexpr uint32_t kFontStrings = 0x800BEAD8;
 
 // Default drawing and display areas of the two records.
 constexpr int32_t kScreenW = 320;
@@ -177,8 +175,8 @@ uint32_t Main_system_init(module_instance* m) {
     store_u16(m, kCosTable + 2 * k, rcos(m, kDirectionStep * k));
     store_u16(m, kSinTable + 2 * k, rsin(m, kDirectionStep * k));
   }
-  store_u8(m, kFontStrings, 0);
-  store_u32(m, kFontStringWrite, kFontStrings);
+  store_u8(m, kFontQueue, 0);
+  store_u32(m, kFontQueueWrite, kFontQueue);
   store_u8(m, kFontPrintPage, 0);
   store_u8(m, kFontShownPage, 0);
   return 0;

@@ -160,4 +160,7 @@ uint32_t Sound_fade_step(module_instance* m, uint32_t mode, uint32_t factor);
 uint32_t Sound_update(module_instance* m);
 uint32_t func_80016D64(module_instance* m);
 
+// Per-stage music hooks (executable data).
+constexpr uint32_t kStageMusicHooks = 0x800823A0;  // called with 0 (current) or 1 (requested)
+
 }  // namespace kapu

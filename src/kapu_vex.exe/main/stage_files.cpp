@@ -29,9 +29,7 @@ constexpr uint32_t kPlayerFileByAbility = 0x80089204;
 constexpr uint32_t kWeaponFileByWeapon = 0x80089208;
 constexpr int32_t kFirstSpecialWeapon = 2;
 
-// Stage file lists (i16: the overlay file, then one per room) and the file
-// table's disc positions.
-constexpr uint32_t kStageFileLists = 0x800893BC;
+// The disc file table's rows: 12 bytes each.
 constexpr uint32_t kFileRowBytes = 12;
 
 // Queues file f when it is not the one already recorded at `loaded`.

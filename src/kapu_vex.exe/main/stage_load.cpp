@@ -7,8 +7,10 @@
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/view_env.h"
 #include "src/kapu_vex.exe/imports.h"
+#include "src/kapu_vex.exe/main/cd_files.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/ingame.h"
@@ -20,7 +22,6 @@ namespace kapu {
 namespace {
 
 // Per-stage tables (executable data).
-constexpr uint32_t kStageFileLists = 0x800893BC;  // i16 ids: [0] overlay, [1 + room] room file
 constexpr uint32_t kStageReverbs = 0x800896D4;    // u16 reverb index
 constexpr uint32_t kStageSetups = 0x80089714;
 constexpr uint32_t kRoomSetups = 0x80089790;
@@ -48,11 +49,6 @@ constexpr uint32_t kFogWord = 0x1F800004;
 constexpr uint32_t kFogWordReset = 0x0E000000;
 constexpr uint32_t kFarDistance = 0x1F800076;
 constexpr uint32_t kFarDistanceReset = 3584;
-constexpr uint32_t kDrawListPtrA = 0x80098894;
-constexpr uint32_t kDrawListA = 0x800BC058;
-constexpr uint32_t kDrawListPtrB = 0x80098898;
-constexpr uint32_t kDrawListB = 0x800BC360;
-constexpr uint32_t kRoomWord = 0x800C4C10;
 // Scenario flag 511 as its bit, cleared without Sce_flag_off's effects.
 constexpr uint32_t kFlagRoomByte = kSceFlagArray + 511 / 8;
 constexpr uint32_t kFlagRoomBit = 0x80 >> (511 % 8);
@@ -201,10 +197,10 @@ uint32_t func_8001F3C8(module_instance* m) {
   store_u32(m, kFogWord, kFogWordReset);
   store_u32(m, kPrimListCount, 0);
   store_u16(m, kFarDistance, kFarDistanceReset);
-  store_u32(m, kDrawListPtrA, kDrawListA);
-  store_u32(m, kDrawListPtrB, kDrawListB);
+  store_u32(m, kSolidListEnd, kSolidList);
+  store_u32(m, kMoverListEnd, kMoverList);
   Hit_list_reset(m);
-  store_u32(m, kRoomWord, 0);
+  store_u32(m, kPlSetup, 0);
   Clut_brightness_apply(m);
   status.set(kStatusRoomChangeByte, 0);
   store_u8(m, kFlagRoomByte, load_u8(m, kFlagRoomByte) & ~kFlagRoomBit);

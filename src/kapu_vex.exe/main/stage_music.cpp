@@ -11,7 +11,6 @@ namespace {
 
 // Per-stage tables (executable data).
 constexpr uint32_t kStageMusicLists = 0x80082320;  // i16 music id per room, -1 none
-constexpr uint32_t kStageMusicHooks = 0x800823A0;  // called with 0 (current) or 1 (requested)
 constexpr uint32_t kStageEventChecks = 0x80088FA8;
 constexpr uint32_t kEventRoutines = 0x80089024;
 

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/card.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/main/tasks.h"
 
@@ -21,8 +22,6 @@ constexpr uint32_t kFirstTaskSteps = 0x80080894;
 
 // The two full-screen fade primitives, one per display buffer: a draw-mode
 // record and a tile each.
-constexpr uint32_t kFadeDrawModes[] = {0x80098A10, 0x80098A1C};
-constexpr uint32_t kFadeTiles[] = {0x80098A28, 0x80098A38};
 constexpr port::field<uint8_t> kTileLength{3};
 constexpr port::field<uint8_t> kTileCode{7};
 constexpr port::field<uint32_t> kTilePosition{8};  // x and y halfwords
@@ -30,14 +29,11 @@ constexpr port::field<uint16_t> kTileWidth{12};
 constexpr port::field<uint16_t> kTileHeight{14};
 constexpr uint32_t kTileWords = 3;               // words after the tag
 constexpr uint32_t kTileCodeSemiTransparent = 0x62;  // TILE, semi-transparent
-constexpr uint32_t kScreenWidth = 320;
-constexpr uint32_t kScreenHeight = 240;
 // GetTPage(2, 2, 0, 0): 15-bit texture page, subtractive blending.
 constexpr uint32_t kFadeTpageMode = 2;
 constexpr uint32_t kFadeTpageBlend = 2;
 
 // Fields the start-up step resets.
-constexpr uint32_t kCardScreenNumber = 0x80098914;  // word over its screen number byte
 constexpr uint32_t kDifficulty = 0x800C1B6B;
 constexpr uint32_t kDifficultyNormal = 1;
 constexpr uint32_t kViewDistanceLevel = 0x1F800074;
@@ -49,9 +45,6 @@ constexpr uint32_t kPlayerFileIdCount = 4;
 constexpr uint32_t kNoFile = 0xFFFF;
 // The combined file with the game's common start-up data.
 constexpr uint32_t kStartFile = 29;
-
-// The fade halfword: nonzero while a screen fade runs.
-constexpr uint32_t kFadeRunning = 0x80098A72;
 
 // The development host's file calls: the first 16 bytes (identification
 // and offsets), the header record, then the rest of the 2048-byte header.
@@ -247,8 +240,8 @@ uint32_t Game_start_step(module_instance* m, uint32_t step) {
   fn_frame f(m);
   SetDispMask(m, 1);
   for (uint32_t i = 0; i < 2; ++i) {
-    SetDrawMode(m, kFadeDrawModes[i], 0, 0, GetTPage(m, kFadeTpageMode, kFadeTpageBlend, 0, 0), 0);
-    guest_rec tile{m, kFadeTiles[i]};
+    SetDrawMode(m, kFadeDrawModes + kFadeDrawModeBytes * i, 0, 0, GetTPage(m, kFadeTpageMode, kFadeTpageBlend, 0, 0), 0);
+    guest_rec tile{m, kFadeRects + kFadeRectBytes * i};
     tile.set(kTileLength, kTileWords);
     tile.set(kTileCode, kTileCodeSemiTransparent);
     tile.set(kTilePosition, 0);
@@ -258,7 +251,7 @@ uint32_t Game_start_step(module_instance* m, uint32_t step) {
   Game_logo_clear_all(m);
   Moji_init(m);
   store_u16(m, kCardMenuWork, 0);
-  store_u32(m, kCardScreenNumber, 0);
+  store_u32(m, kCardMenuWork + kCmModeWord.offset, 0);
   Cd_read_comb(m, kStartFile);
   store_u8(m, kDifficulty, kDifficultyNormal);
   store_u8(m, kViewDistanceLevel, 0);

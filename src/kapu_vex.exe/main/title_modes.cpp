@@ -49,7 +49,6 @@ constexpr port::field<int16_t> kCardRunFlag{2};
 constexpr port::field<uint8_t> kCardScreenNumber{4};
 constexpr port::field<uint16_t> kCardHeld{8};
 constexpr port::field<uint16_t> kCardPressed{10};
-constexpr uint32_t kCardRoutines = 0x8008FD10;
 
 // The message screen's message and the text system's message-done flag.
 constexpr uint32_t kTitleMessage = 0x8008CB64;
@@ -80,7 +79,7 @@ uint32_t card_step(module_instance* m) {
   c.set(kCardRunFlag, 0);
   c.set(kCardPressed, load_u16(m, kPad1Pressed));
   c.set(kCardHeld, load_u16(m, kPad1Held));
-  return call_address(m, load_u32(m, kCardRoutines + 4 * c.get(kCardScreenNumber)), kCardMenuWork);
+  return call_address(m, load_u32(m, kCardScreens + 4 * c.get(kCardScreenNumber)), kCardMenuWork);
 }
 
 void menu_bg(module_instance* m) { Menu_bg_draw(m); }
