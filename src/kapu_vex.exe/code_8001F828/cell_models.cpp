@@ -2,6 +2,7 @@
 // their depth's level of detail, and the cell model drawers that load a
 // model's texture words and draw its quad groups (six-group and list forms).
 #include "src/kapu_vex.exe/code_8001F828/map_draw.h"
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -19,7 +20,6 @@ constexpr uint32_t kSiteLoad = 0, kSiteWait = 16, kSiteTurn = 32, kSiteStore = 4
 constexpr uint32_t kCellOrigin = 0x1F800140;  // i16 x, y
 constexpr uint32_t kCellOriginZ = 0x1F800144;  // i16 z, u16 attribute
 constexpr uint32_t kCellAttribute = 0x1F800146;
-constexpr uint32_t kCellTable = 0x1F80004C;
 constexpr uint32_t kMapCellBytes = 12;
 constexpr uint32_t kMapCellDataWord = 8;
 constexpr uint32_t kRamAddressMask = 0xFFFFFF;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -56,7 +57,6 @@ constexpr uint32_t kQuadNoNearCull = 1u << 31;
 constexpr uint32_t kModelOrigin = 0x1F800140;  // i16 x, y, z
 constexpr uint32_t kDepthTable = 0x1F800100;
 constexpr uint32_t kPlayerDepth = 0x1F8001C0;
-constexpr uint32_t kSeeThrough = 0x1F80007C;
 constexpr uint32_t kTextureTable = 0x1F8001C8;
 constexpr uint32_t kQuadVerts = 0x1F800198;  // four 8-byte vertices
 constexpr uint32_t kQuadVert3 = 0x1F8001B0;
@@ -369,7 +369,7 @@ void draw_group(module_instance* m, fn_frame& f, uint32_t group, uint32_t sites,
         subdivide = candidate && n > kSubdivideArea && !(n <= kParallelogramArea && near_parallelogram(m));
       }
       uint32_t entry_index = uint32_t(depth) >> 3;
-      uint32_t entry = load_u32(m, kSceneOt) + 4 * entry_index;
+      uint32_t entry = load_u32(m, kSceneOtCurrent) + 4 * entry_index;
       if (!chained && entry_index >= kSceneOtEntries) {
         // MENDED: an entry past the table's end was written over the memory
         // behind it (the other buffer's table or the shadow list); the quad

@@ -107,7 +107,6 @@ constexpr uint32_t kTagLengthShift = 24;
 constexpr uint32_t kSlotMask = ~3u;
 constexpr uint32_t kRoomFlagGroundEntry = 1;
 constexpr uint32_t kGroundEntryOffset = 8000;  // entry 2000
-constexpr uint32_t kSceneOtEntries = 4096;
 
 constexpr const char* kOtOverflowKey = "flat-ot-overflow";
 constexpr int kLogLimit = 4;

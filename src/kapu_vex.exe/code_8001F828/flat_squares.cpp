@@ -192,7 +192,7 @@ void flat_model_polys(module_instance* m, fn_frame& f, uint32_t model8, uint32_t
     gte(m, f, s.load_colour, kCodeColour);
     uint32_t slot = 0;
     if (!(h & kFlatChained)) {
-      slot = load_u32(m, kSceneOt) + (ground ? kGroundEntryOffset : (max_z >> 1) & kSlotMask);
+      slot = load_u32(m, kSceneOtCurrent) + (ground ? kGroundEntryOffset : (max_z >> 1) & kSlotMask);
       store_u32(m, kOtSlot, slot);
     }
     gte(m, f, s.depth_cue);

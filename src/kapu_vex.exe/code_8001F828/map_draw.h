@@ -6,21 +6,10 @@
 #include <stdint.h>
 
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
-
-// Scratchpad values of the renderer.
-constexpr uint32_t kSplitDistance = 0x1F800004;    // u16: near cells lie below this view depth
-constexpr uint32_t kViewMatrix = 0x1F800008;       // rotation and scaled translation
-constexpr uint32_t kScaledTranslation = 0x1F80001C;
-constexpr uint32_t kEyeX = 0x1F800028;             // i16
-constexpr uint32_t kEyeZ = 0x1F80002C;             // i16
-constexpr uint32_t kUnscaledTranslation = 0x1F800030;
-constexpr uint32_t kSceneOt = 0x1F80003C;          // word: the current 3D ordering table
-constexpr uint32_t kMapDrawMode = 0x1F800075;      // u8
-constexpr uint32_t kFarLimit = 0x1F800076;         // u16: depth / 4 must stay below it
-constexpr uint32_t kRoomFlags = 0x1F800078;        // u8: room environment flags
 
 // The near box of the view selection (absolute squares, low inclusive, high
 // exclusive) and the wedge's two edge slopes (4096 = 1).

@@ -4,6 +4,7 @@
 // the menu's entry that draws the room's own model with a view of its own.
 #include "src/kapu_vex.exe/code_8001F828/map_draw.h"
 #include "src/kapu_vex.exe/code_80027678/draw_passes.h"
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
@@ -53,7 +54,6 @@ constexpr uint32_t kVsyncCounter = 1;
 constexpr uint32_t kTimingMask = 0xFFFF;
 
 // The scratchpad values prepared for the cell drawers.
-constexpr uint32_t kSeeThrough = 0x1F80007C;
 constexpr uint32_t kSemiTransparentBit = 0x02000000;
 constexpr uint32_t kPlayerView = 0x1F8001B8;        // x, then y replaced by the detail limit, depth
 constexpr uint32_t kPlayerDetailLimit = 0x1F8001BC;

@@ -10,7 +10,7 @@ void object_ot_link(module_instance* m, uint32_t index, uint32_t packet, uint32_
                            packet, index, kObjectOtEntries);
     return;
   }
-  ot_link(m, load_u32(m, kSpObjectOt) + 4 * index, packet, len);
+  ot_link(m, load_u32(m, kSceneOtCurrent) + 4 * index, packet, len);
 }
 
 }  // namespace kapu

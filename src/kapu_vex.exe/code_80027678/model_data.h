@@ -7,8 +7,10 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/geom_types.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -145,14 +147,7 @@ constexpr uint32_t kObjectOtEntries = 4096;
 constexpr uint32_t kPlayerOtEntries = 512;
 constexpr uint32_t kPlayerOtBias = 0x80098550;
 
-constexpr uint32_t kSpBuffer = 0x1F800000;       // u8 display buffer 0 or 1
-constexpr uint32_t kSpFarDistance = 0x1F800006;  // u16 in SZ / 4 units
-constexpr uint32_t kSpView = 0x1F800008;         // MATRIX
-constexpr uint32_t kSpWorldTrans = 0x1F800030;   // 3 x i32
-constexpr uint32_t kSpObjectOt = 0x1F80003C;     // object OT base
 constexpr uint32_t kSpPrimNext = kPrimNext;      // next free byte of Prim_buffer
-constexpr uint32_t kSpViewLevel = 0x1F800074;    // u8 0, 1 or 2
-constexpr uint32_t kSpRoomFlags = 0x1F800078;    // u8; bit 3 changes the middle model choice
 
 // The drawer work area (valid during one drawer call).
 constexpr uint32_t kSpPartMatrix = 0x1F8000C0;

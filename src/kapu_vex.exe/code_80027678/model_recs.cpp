@@ -33,9 +33,6 @@ constexpr int32_t kNearDepth = 48;
 constexpr int32_t kMiddleDepth = 700, kFarDepth = 1800;
 constexpr int32_t kBandDepth = 128;
 
-// The current polygon's vertices.
-constexpr uint32_t kSpPolyVerts = 0x1F800100;
-
 // Packet kinds.
 enum emit_kind { kFt, kG, kGt, kGtAdd };
 
@@ -156,11 +153,11 @@ bool project(emitter& e, bool quad, uint32_t entry) {
   uint32_t verts = load_u32(m, e.part + kPartVertices.offset);
   for (uint32_t k = 0; k < (quad ? 4u : 3u); ++k) {
     uint32_t src = verts + kVertexSize * load_u8(m, entry + kEntryVertex0.offset + k);
-    store_u32(m, kSpPolyVerts + 8 * k, load_u32(m, src));
-    store_u32(m, kSpPolyVerts + 8 * k + 4, load_u32(m, src + 4));
+    store_u32(m, kSpScreenXy + 8 * k, load_u32(m, src));
+    store_u32(m, kSpScreenXy + 8 * k + 4, load_u32(m, src + 4));
   }
   const emit_sites& st = e.st;
-  run(m, e.f, quad ? st.quad_load : st.tri_load, kSpPolyVerts);
+  run(m, e.f, quad ? st.quad_load : st.tri_load, kSpScreenXy);
   run(m, e.f, quad ? st.quad_wait : st.tri_wait);
   run(m, e.f, quad ? st.quad_project : st.tri_project);
   if (e.kind == kFt && (e.flags & kFlagDoubleSided)) return true;
@@ -212,7 +209,7 @@ void emit_list(emitter& e, bool quad) {
       run(m, f, quad ? st.quad_xy2 : st.tri_xy2, p);
     }
     if (quad) {
-      run(m, f, st.quad_v3, kSpPolyVerts + 3 * kVertexSize);
+      run(m, f, st.quad_v3, kSpScreenXy + 3 * kVertexSize);
       run(m, f, st.quad_v3_wait);
       run(m, f, st.quad_v3_project);
       run(m, f, st.quad_xy3, xy + 3 * sh.xy_step);
@@ -268,7 +265,7 @@ void emit_part(module_instance* m, emit_kind kind, const emit_sites& st, uint32_
 }
 
 void columns(module_instance* m, fn_frame& f, uint32_t first, uint32_t rotation) {
-  gte_run(m, f, first, kSpView);
+  gte_run(m, f, first, kViewMatrix);
   for (uint32_t j = 0; j < 3; ++j) {
     gte_run(m, f, first + 16 * (1 + 3 * j), rotation + 2 * j);
     gte_run(m, f, first + 16 * (2 + 3 * j));
@@ -277,13 +274,13 @@ void columns(module_instance* m, fn_frame& f, uint32_t first, uint32_t rotation)
 }
 
 void translation(module_instance* m, fn_frame& f, uint32_t first, uint32_t pos) {
-  gte_run(m, f, first, kSpView);
+  gte_run(m, f, first, kViewMatrix);
   gte_run(m, f, first + 16, pos);
   gte_run(m, f, first + 32);
   gte_run(m, f, first + 48, f.local(kRdMac));
   for (uint32_t j = 0; j < 3; ++j)
     store_u32(m, kSpPartMatrix + kMatTx.offset + 4 * j,
-              load_u32(m, kSpView + kMatTx.offset + 4 * j) + load_u32(m, f.local(kRdMac + 4 * j)));
+              load_u32(m, kViewMatrix + kMatTx.offset + 4 * j) + load_u32(m, f.local(kRdMac + 4 * j)));
   gte_run(m, f, first + 64, kSpPartMatrix);
 }
 
@@ -305,13 +302,13 @@ void colour_rec_draw(module_instance* m, uint32_t rec, uint32_t flags, uint32_t 
                      emit_kind kind, const emit_sites& st) {
   fn_frame f(m, kRdFrameBytes);
   guest_rec a{m, rec};
-  gte_run(m, f, s(sites, kCrView), kSpView);
+  gte_run(m, f, s(sites, kCrView), kViewMatrix);
   gte_run(m, f, s(sites, kCrPosLoad), rec + kRecPos);
   gte_run(m, f, s(sites, kCrPosWait));
   gte_run(m, f, s(sites, kCrPosProject));
   gte_run(m, f, s(sites, kCrDepthStore), f.local(kRdDepth));
   int32_t d = load_s32(m, f.local(kRdDepth));
-  if (d < kNearDepth || d > int32_t(load_u16(m, kSpFarDistance))) return;
+  if (d < kNearDepth || d > int32_t(load_u16(m, kFarDistance))) return;
   uint32_t first = choose_model(m, rec, d);
   store_u32(m, kSpDepthClut, band_of(m, d) << 16);
   columns(m, f, s(sites, kCrColumns), rec + kRecRotation);
@@ -335,8 +332,8 @@ uint32_t Model_rec_part_ft(module_instance* m, uint32_t part, uint32_t c, uint32
 uint32_t func_8002A160(module_instance* m, uint32_t rec, uint32_t flags) {
   fn_frame f(m, kRdFrameBytes);
   guest_rec a{m, rec};
-  gte_run(m, f, s(kFtRecSites, kFrRotation), kSpView);
-  gte_run(m, f, s(kFtRecSites, kFrTranslation), kSpWorldTrans);
+  gte_run(m, f, s(kFtRecSites, kFrRotation), kViewMatrix);
+  gte_run(m, f, s(kFtRecSites, kFrTranslation), kUnscaledTranslation);
   gte_run(m, f, s(kFtRecSites, kFrPosLoad), rec + kRecPos);
   gte_run(m, f, s(kFtRecSites, kFrPosWait));
   gte_run(m, f, s(kFtRecSites, kFrPosProject));
@@ -345,8 +342,8 @@ uint32_t func_8002A160(module_instance* m, uint32_t rec, uint32_t flags) {
   int32_t d = load_s32(m, f.local(kRdDepth));
   uint32_t screen = load_u32(m, f.local(kRdScreen));
   int32_t sx = sext16(screen), sy = sext16(screen >> 16);
-  int32_t far = int32_t(load_u16(m, kSpFarDistance));
-  uint32_t level = load_u8(m, kSpViewLevel);
+  int32_t far = int32_t(load_u16(m, kFarDistance));
+  uint32_t level = load_u8(m, kViewLevel);
   if (!((flags & kFlagDoubleSided) && d < far)) {
     if (d > far || d < sar(kNearDepth, level)) return 0;
     if (sx < kScreenLeft || sx > kScreenRight || sy < kScreenTop || sy > kScreenBottom) return 0;

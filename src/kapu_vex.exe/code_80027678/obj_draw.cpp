@@ -199,7 +199,7 @@ void part_draw(module_instance* m, const draw_variant& v, uint32_t part) {
 // the part's view matrix at 0x1F8000C0.
 void compose_rotation(module_instance* m, fn_frame& f, uint32_t sites, uint32_t first,
                       uint32_t matrix) {
-  gte_run(m, f, site(sites, first), kSpView);
+  gte_run(m, f, site(sites, first), kViewMatrix);
   for (uint32_t j = 0; j < 3; ++j) {
     uint32_t b = first + 1 + 3 * j;
     gte_run(m, f, site(sites, b), matrix + 2 * j);
@@ -212,8 +212,8 @@ void obj_draw(module_instance* m, const draw_variant& v, uint32_t work) {
   fn_frame f(m, kObFrameBytes);
   guest_rec w{m, work};
   uint32_t sites = v.obj_sites;
-  gte_run(m, f, site(sites, kObRotationLoad), kSpView);
-  gte_run(m, f, site(sites, kObTranslationLoad), kSpWorldTrans);
+  gte_run(m, f, site(sites, kObRotationLoad), kViewMatrix);
+  gte_run(m, f, site(sites, kObTranslationLoad), kUnscaledTranslation);
   gte_run(m, f, site(sites, kObOriginLoad), work + kDrawObjPos);
   gte_run(m, f, site(sites, kObOriginWait));
   gte_run(m, f, site(sites, kObOriginProject));
@@ -225,8 +225,8 @@ void obj_draw(module_instance* m, const draw_variant& v, uint32_t work) {
   int32_t depth = load_s32(m, f.local(kObDepth));
 
   w.set(kDrawObjRunFlags, w.get(kDrawObjRunFlags) & ~kDrawObjDrawn);
-  int32_t far = int32_t(load_u16(m, kSpFarDistance));
-  uint32_t level = load_u8(m, kSpViewLevel);
+  int32_t far = int32_t(load_u16(m, kFarDistance));
+  uint32_t level = load_u8(m, kViewLevel);
   if (!((w.get(kDrawObjFlags) & kDrawObjNoCull) && depth < far)) {
     if (depth > far || depth < sar(kNearDepth, level)) return;
     if (sx < kScreenLeft || sx > kScreenRight || sy < kScreenTop || sy > kScreenBottom) return;
@@ -240,7 +240,7 @@ void obj_draw(module_instance* m, const draw_variant& v, uint32_t work) {
   if (depth > kFarDepth) {
     slot = kModelSlotFar;
   } else if (depth > kMiddleDepth) {
-    slot = (load_u8(m, kSpRoomFlags) & kRoomFarModels) ? kModelSlotFar : kModelSlotMiddle;
+    slot = (load_u8(m, kRoomFlags) & kRoomFarModels) ? kModelSlotFar : kModelSlotMiddle;
   }
   store_u32(m, kSpPartRecords, set.get(model_set_slot(slot)) + kModelParts);
 
@@ -256,13 +256,13 @@ void obj_draw(module_instance* m, const draw_variant& v, uint32_t work) {
     } else {
       compose_rotation(m, f, sites, kObColRotation960, work + kDrawObjMatrices960 + kMatrixSize * ui);
     }
-    gte_run(m, f, site(sites, kObPosRotation), kSpView);
+    gte_run(m, f, site(sites, kObPosRotation), kViewMatrix);
     gte_run(m, f, site(sites, kObPosLoad), work + kDrawObjPartPos + kDrawObjPartPosStride * ui);
     gte_run(m, f, site(sites, kObPosRotate));
     gte_run(m, f, site(sites, kObPosStore), f.local(kObMac));
     for (uint32_t j = 0; j < 3; ++j)
       store_u32(m, kSpPartMatrix + kMatTx.offset + 4 * j,
-                load_u32(m, kSpView + kMatTx.offset + 4 * j) + load_u32(m, f.local(kObMac + 4 * j)));
+                load_u32(m, kViewMatrix + kMatTx.offset + 4 * j) + load_u32(m, f.local(kObMac + 4 * j)));
     gte_run(m, f, site(sites, kObPartMatrixLoad), kSpPartMatrix);
     if (object_colour == 0) {
       uint32_t half = w.get(kDrawObjPartColour.nth(ui, kDrawObjPartPosStride));

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_80027678/model_data.h"
 #include "src/kapu_vex.exe/code_80027678/poly_sets.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -55,15 +56,7 @@ constexpr uint32_t kPartVertexWord = 12;
 
 // Globals and scratchpad.
 constexpr uint32_t kPlClearedWord = 0x80098554;
-constexpr uint32_t kFarDistance = 0x1F800006;
-constexpr uint32_t kViewMatrix = 0x1F800008;
-constexpr uint32_t kScaledTranslation = 0x1F80001C;
-constexpr uint32_t kPartMatrix = 0x1F8000C0;
 constexpr uint32_t kPartTranslation = 0x1F8000D4;
-constexpr uint32_t kPlFogWord = 0x1F8000E0;
-constexpr uint32_t kPlCodeColour = 0x1F8000E4;
-constexpr uint32_t kPartRecord = 0x1F8000E8;
-constexpr uint32_t kDepthFogTable = 0x800C0DC0;
 
 // Colours: code 0x24 (opaque) or 0x26 (semi-transparent) with a grey.
 constexpr uint32_t kOpaqueGrey = 0x24808080;
@@ -137,9 +130,9 @@ uint32_t Pl_draw_prepare(module_instance* m, uint32_t work, uint32_t ot) {
       if (b != 0) colour = semi;
     }
   }
-  store_u32(m, kPlCodeColour, colour);
-  gte(m, f, kSitePrepareCue, kPlCodeColour);
-  store_u32(m, kPlFogWord, uint32_t(load_u8(m, kDepthFogTable + (uint32_t(div_s(q, kFogBand)) & kFogMask))) << 16);
+  store_u32(m, kSpColour, colour);
+  gte(m, f, kSitePrepareCue, kSpColour);
+  store_u32(m, kSpDepthClut, uint32_t(load_u8(m, kDepthClutTable + (uint32_t(div_s(q, kFogBand)) & kFogMask))) << 16);
   if (q > int32_t(load_u16(m, kFarDistance))) return 0;
 
   int32_t u = q - kPlDepthBias;
@@ -173,7 +166,7 @@ uint32_t Pl_model_draw(module_instance* m, uint32_t work, uint32_t ot) {
   uint32_t n = 0;
   uint32_t turned = f.local(kResult);
   for (uint32_t g = 0; g < kPartGroups; ++g) {
-    store_u32(m, kPartRecord, load_u32(m, kPartGroupRecords + kVariantWords * e + 4 * g));
+    store_u32(m, kSpPartRecords, load_u32(m, kPartGroupRecords + kVariantWords * e + 4 * g));
     uint32_t parts = load_u8(m, kPartGroupCounts + kVariantBytes * e + g);
     for (uint32_t k = 0; k < parts; ++k) {
       uint32_t p = load_u8(m, kPartNumbers + n);
@@ -182,7 +175,7 @@ uint32_t Pl_model_draw(module_instance* m, uint32_t work, uint32_t ot) {
         uint32_t site = kSitePartColumn0Load + kSiteRecordBytes * kSitePartColumnSites * c;
         gte(m, f, site, work + kPlPartMatrices + kPlPartMatrixBytes * p + 2 * c);
         gte(m, f, site + kSiteRecordBytes);
-        gte(m, f, site + 2 * kSiteRecordBytes, kPartMatrix + 2 * c);
+        gte(m, f, site + 2 * kSiteRecordBytes, kSpPartMatrix + 2 * c);
       }
       gte(m, f, kSitePartJointView, kViewMatrix);
       gte(m, f, kSitePartJointLoad, work + kPlJoints + kPlJointBytes * p);
@@ -191,11 +184,11 @@ uint32_t Pl_model_draw(module_instance* m, uint32_t work, uint32_t ot) {
       for (uint32_t i = 0; i < 3; ++i)
         store_u32(m, kPartTranslation + 4 * i,
                   load_u32(m, kScaledTranslation + 4 * i) + load_u32(m, turned + 4 * i));
-      gte(m, f, kSitePartMatrix, kPartMatrix);
-      uint32_t r = load_u32(m, kPartRecord);
+      gte(m, f, kSitePartMatrix, kSpPartMatrix);
+      uint32_t r = load_u32(m, kSpPartRecords);
       Poly_set_tri_draw(m, r, ot, r + kPartVertexWord);
       Poly_set_quad_draw(m, r, ot, r + kPartVertexWord);
-      store_u32(m, kPartRecord, r + kPartRecordBytes);
+      store_u32(m, kSpPartRecords, r + kPartRecordBytes);
       ++n;
     }
   }

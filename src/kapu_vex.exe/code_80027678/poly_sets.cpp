@@ -71,7 +71,7 @@ uint32_t Poly_set_tri_draw(module_instance* m, uint32_t set, uint32_t ot, uint32
   guest_rec s{m, set};
   uint32_t verts = load_u32(m, vp), list = s.get(kPolySetTris), n = s.get(kPolySetTriCount);
   uint32_t colour = load_u32(m, kSpColour);
-  uint32_t buffer = load_u8(m, kSpBuffer);
+  uint32_t buffer = load_u8(m, kCurBufferNumber);
   for (uint32_t k = 0; k < n; ++k) {
     uint32_t r = list + kPolyRec68Size * k;
     if (!front_facing(m, f, kTriSites, verts, load_u32(m, r + kPolyRec68Vertices))) continue;
@@ -93,7 +93,7 @@ uint32_t Poly_set_quad_draw(module_instance* m, uint32_t set, uint32_t ot, uint3
   guest_rec s{m, set};
   uint32_t verts = load_u32(m, vp), list = s.get(kPolySetQuads), n = s.get(kPolySetQuadCount);
   uint32_t colour = load_u32(m, kSpColour);
-  uint32_t buffer = load_u8(m, kSpBuffer);
+  uint32_t buffer = load_u8(m, kCurBufferNumber);
   for (uint32_t k = 0; k < n; ++k) {
     uint32_t r = list + kPolyRec84Size * k;
     uint32_t w = load_u32(m, r + kPolyRec84Vertices);

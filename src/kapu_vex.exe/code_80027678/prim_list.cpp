@@ -3,10 +3,13 @@
 // depth, depth-cued and linked into the 3D ordering table.
 #include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 
+#include "src/kapu_vex.exe/code_80027678/model_data.h"
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -49,13 +52,8 @@ constexpr uint32_t kPolygonFirst = 0x20;
 constexpr uint32_t kPolygonLast = 0x3F;
 
 // Scratchpad.
-constexpr uint32_t kViewMatrix = 0x1F800008;
 constexpr uint32_t kIdentityView = 0x1F800100;
 constexpr uint32_t kIdentityWords[8] = {4096, 0, 4096, 0, 4096, 0, 0, 0};
-constexpr uint32_t kSceneOt = 0x1F80003C;
-constexpr uint32_t kFarDistance = 0x1F800006;
-constexpr uint32_t kBillboardFog = 0x1F8000E0;
-constexpr uint32_t kDepthFogTable = 0x800C0DC0;
 constexpr int32_t kFogBand = 512;
 constexpr uint32_t kFogMask = 31;
 constexpr uint32_t kSceneOtEntries = 4096;
@@ -138,7 +136,7 @@ void flush_line(module_instance* m, fn_frame& f, uint32_t p) {
                      index);
     return;
   }
-  uint32_t e = load_u32(m, kSceneOt) + 4 * index;
+  uint32_t e = load_u32(m, kSceneOtCurrent) + 4 * index;
   store_u32(m, p, load_u32(m, e) | kLineTagLength);
   store_u32(m, e, (p + kLineLead) & kTagLinkMask);
   gte(m, f, kSiteFirstEnd, p + kLineFirstXY);
@@ -172,13 +170,13 @@ void flush_billboard(module_instance* m, fn_frame& f, uint32_t p) {
   gte(m, f, kSiteCornersWait);
   gte(m, f, kSiteCornersProject);
 
-  uint32_t e = load_u32(m, kSceneOt) + 4 * uint32_t(vz >> 3);
+  uint32_t e = load_u32(m, kSceneOtCurrent) + 4 * uint32_t(vz >> 3);
   if (load_u8(m, p + kBbFlags) & kBbNoDepthCue) {
     store_u32(m, p, load_u32(m, e) | kBbTagLength);
     store_u32(m, e, p & kTagLinkMask);
   } else {
-    uint32_t fog = uint32_t(load_u8(m, kDepthFogTable + (uint32_t(div_s(vz, kFogBand)) & kFogMask))) << 16;
-    store_u32(m, kBillboardFog, fog);
+    uint32_t fog = uint32_t(load_u8(m, kDepthClutTable + (uint32_t(div_s(vz, kFogBand)) & kFogMask))) << 16;
+    store_u32(m, kSpDepthClut, fog);
     gte(m, f, kSiteColourLoad, p + kBbCommand);
     gte(m, f, kSiteColourWait);
     gte(m, f, kSiteDepthCue);

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/code_80027678/shadows.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -22,10 +23,7 @@ constexpr uint32_t kHeadingMask = 0xFFF;
 // The renderer state the reset puts back.
 constexpr uint32_t kCellSets = 0x8015BC00;
 constexpr uint32_t kCellSetsLastWord = 0x8015BFFC;
-constexpr uint32_t kMapDrawMode = 0x1F800075;
-constexpr uint32_t kSplitAndFar = 0x1F800004;  // split 0, far distance 3584
 constexpr uint32_t kSplitAndFarReset = 0x0E000000;
-constexpr uint32_t kFarLimit = 0x1F800076;
 constexpr uint32_t kLevelZeroFar = 3584;
 
 }  // namespace
@@ -54,7 +52,7 @@ uint32_t Render_state_reset(module_instance* m) {
   func_800177CC(m, kCellSets, kCellSetsLastWord);
   store_u32(m, kShadowCount, 0);
   store_u8(m, kMapDrawMode, 0);
-  store_u32(m, kSplitAndFar, kSplitAndFarReset);
+  store_u32(m, kSplitDistance, kSplitAndFarReset);
   store_u32(m, kPrimListCount, 0);
   store_u16(m, kFarLimit, kLevelZeroFar);
   return 0;

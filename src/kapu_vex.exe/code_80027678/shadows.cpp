@@ -151,14 +151,14 @@ uint32_t func_8002CA10(module_instance* m, uint32_t pos, uint32_t size, uint32_t
 uint32_t Shadow_quad_draw(module_instance* m, uint32_t entry, uint32_t size, uint32_t angle,
                           uint32_t heading, int32_t height) {
   fn_frame f(m, kFrameBytes);
-  gte_run(m, f, kSiteRotationLoad, kSpView);
-  gte_run(m, f, kSiteTranslationLoad, kSpWorldTrans);
+  gte_run(m, f, kSiteRotationLoad, kViewMatrix);
+  gte_run(m, f, kSiteTranslationLoad, kUnscaledTranslation);
   gte_run(m, f, kSiteCentreLoad, entry);
   gte_run(m, f, kSiteCentreWait);
   gte_run(m, f, kSiteCentreProject);
   gte_run(m, f, kSiteDepthStore, f.local(kDepth));
   int32_t depth = load_s32(m, f.local(kDepth));
-  if (depth < kNearDepth || uint32_t(depth) > load_u16(m, kSpFarDistance)) return 0;
+  if (depth < kNearDepth || uint32_t(depth) > load_u16(m, kFarDistance)) return 0;
 
   uint32_t p = prim_take(m, kPolyFt4Size);
   // QUIRK: a shadow too high keeps the memory it took.
@@ -168,7 +168,7 @@ uint32_t Shadow_quad_draw(module_instance* m, uint32_t entry, uint32_t size, uin
                                 : kShadowCode | uint32_t((kFadeTop - height) >> 2) * kGreyEach);
 
   guest_rec e{m, entry};
-  uint32_t s = load_u8(m, kSpViewLevel);
+  uint32_t s = load_u8(m, kViewLevel);
   int32_t cx = sext16(shl(uint32_t(e.get(kSvX)), s));
   int32_t cy = sext16(shl(uint32_t(e.get(kSvY)), s));
   int32_t cz = sext16(shl(uint32_t(e.get(kSvZ)), s));
@@ -184,7 +184,7 @@ uint32_t Shadow_quad_draw(module_instance* m, uint32_t entry, uint32_t size, uin
   put_sv(m, c + 16, 2 * cx - c1.get(kSvX), cy, 2 * cz - c1.get(kSvZ));
   put_sv(m, c + 24, 2 * cx - c0.get(kSvX), cy, 2 * cz - c0.get(kSvZ));
 
-  gte_run(m, f, kSiteViewTranslationLoad, kSpView);
+  gte_run(m, f, kSiteViewTranslationLoad, kViewMatrix);
   gte_run(m, f, kSiteCornersLoad, c);
   gte_run(m, f, kSiteCornersWait);
   gte_run(m, f, kSiteCornersProject);

@@ -76,8 +76,8 @@ constexpr uint32_t kFrameBytes = 112;
 // into (vx, vy, vz) of the frame vector.
 void view_centre(module_instance* m, fn_frame& f, uint32_t rec, bool scaled) {
   uint32_t d = scaled ? kSiteRotationLoadScaled - kSiteRotationLoad : 0;
-  gte_run(m, f, kSiteRotationLoad + d, kSpView);
-  gte_run(m, f, kSiteTranslationLoad + d, kSpWorldTrans);
+  gte_run(m, f, kSiteRotationLoad + d, kViewMatrix);
+  gte_run(m, f, kSiteTranslationLoad + d, kUnscaledTranslation);
   gte_run(m, f, kSitePosLoad + d, rec + kSprPos);
   gte_run(m, f, kSitePosWait + d);
   gte_run(m, f, kSitePosTransform + d);
@@ -106,8 +106,8 @@ uint32_t mirrored(uint32_t centre, uint32_t corner) {
 uint32_t Sprite_draw(module_instance* m, uint32_t rec, uint32_t flags) {
   fn_frame f(m, kFrameBytes);
   guest_rec r{m, rec};
-  uint32_t level = load_u8(m, kSpViewLevel);
-  uint32_t far = load_u16(m, kSpFarDistance);
+  uint32_t level = load_u8(m, kViewLevel);
+  uint32_t far = load_u16(m, kFarDistance);
   guest_rec view{m, f.local(kView)};
   uint32_t half = r.get(kSprHalfSize);
   if (level == 0) {
@@ -118,7 +118,7 @@ uint32_t Sprite_draw(module_instance* m, uint32_t rec, uint32_t flags) {
     view_centre(m, f, rec, true);
     int32_t vz = view.get(kVecZ);
     if (vz > int32_t(kFarScale * far) || vz < shr(kNearDepth, level)) return 0;
-    gte_run(m, f, kSiteViewTranslationLoad, kSpView);
+    gte_run(m, f, kSiteViewTranslationLoad, kViewMatrix);
     guest_rec pos = r.sub(kSprPos);
     put_corner(m, f.local(kShifted), shl(pos.get(kSvX), level), shl(pos.get(kSvY), level),
                shl(pos.get(kSvZ), level));

@@ -64,8 +64,8 @@ constexpr uint32_t kFrameBytes = 40;
 uint32_t Obj_work1376_draw(module_instance* m, uint32_t w) {
   fn_frame f(m, kFrameBytes);
   guest_rec r{m, w};
-  gte_run(m, f, site(kRotationLoad), kSpView);
-  gte_run(m, f, site(kTranslationLoad), kSpWorldTrans);
+  gte_run(m, f, site(kRotationLoad), kViewMatrix);
+  gte_run(m, f, site(kTranslationLoad), kUnscaledTranslation);
   gte_run(m, f, site(kOriginLoad), w + kW1376OriginXy, w + kW1376OriginZ);
   gte_run(m, f, site(kOriginWait));
   gte_run(m, f, site(kOriginProject));
@@ -74,8 +74,8 @@ uint32_t Obj_work1376_draw(module_instance* m, uint32_t w) {
   gte_run(m, f, site(kDepthStore), f.local(kDepth));
   int32_t d = load_s32(m, f.local(kDepth));
   uint32_t screen = load_u32(m, f.local(kScreen));
-  if (d > int32_t(load_u16(m, kSpFarDistance))) return 0;
-  if (d < sar(kNearDepth, load_u8(m, kSpViewLevel) & 31)) return 0;
+  if (d > int32_t(load_u16(m, kFarDistance))) return 0;
+  if (d < sar(kNearDepth, load_u8(m, kViewLevel) & 31)) return 0;
   if (((screen - kScreenRightEnd) & 0xFFFF) < kScreenSpan) return 0;
   if ((((screen >> 16) - kScreenBottomEnd) & 0xFFFF) < kScreenSpan) return 0;
 
@@ -91,20 +91,20 @@ uint32_t Obj_work1376_draw(module_instance* m, uint32_t w) {
   for (int32_t i = 0; i < n; ++i) {
     uint32_t ui = uint32_t(i);
     if (r.get(kW1376PartFlags.nth(ui, kW1376PartStride)) & kW1376PartHidden) continue;
-    gte_run(m, f, site(kColumns), kSpView);
+    gte_run(m, f, site(kColumns), kViewMatrix);
     uint32_t matrix = w + kW1376Matrices + kMatrixSize * ui;
     for (uint32_t j = 0; j < 3; ++j) {
       gte_run(m, f, site(kColumns + 1 + 3 * j), matrix + 2 * j);
       gte_run(m, f, site(kColumns + 2 + 3 * j));
       gte_run(m, f, site(kColumns + 3 + 3 * j), kSpPartMatrix + 2 * j);
     }
-    gte_run(m, f, site(kPosRotation), kSpView);
+    gte_run(m, f, site(kPosRotation), kViewMatrix);
     gte_run(m, f, site(kPosLoad), w + kW1376PartPos + kW1376PartPosStride * ui);
     gte_run(m, f, site(kPosRotate));
     gte_run(m, f, site(kPosStore), f.local(kMac));
     for (uint32_t j = 0; j < 3; ++j)
       store_u32(m, kSpPartMatrix + kMatTx.offset + 4 * j,
-                load_u32(m, kSpView + kMatTx.offset + 4 * j) + load_u32(m, f.local(kMac + 4 * j)));
+                load_u32(m, kViewMatrix + kMatTx.offset + 4 * j) + load_u32(m, f.local(kMac + 4 * j)));
     gte_run(m, f, site(kMatrixLoad), kSpPartMatrix);
     if (c == 0) {
       store_u32(m, kSpColour, colour_word(r.get(kW1376PartColour.nth(ui, kW1376PartPosStride))));

@@ -56,7 +56,7 @@ void put_sv(module_instance* m, uint32_t at, int32_t x, int32_t y, int32_t z) {
 // Finishes one listed sprite.
 void sprite_draw_listed(module_instance* m, fn_frame& f, uint32_t p) {
   guest_rec s{m, p};
-  gte_run(m, f, kSiteViewLoad, kSpView);
+  gte_run(m, f, kSiteViewLoad, kViewMatrix);
   guest_rec c{m, f.local(kCentre)};
   c.set(kSvX, uint32_t(s.get(kSpriteX)));
   c.set(kSvY, uint32_t(s.get(kSpriteY)));
@@ -68,7 +68,7 @@ void sprite_draw_listed(module_instance* m, fn_frame& f, uint32_t p) {
   gte_run(m, f, kSiteCentreStore, f.local(kView));
   guest_rec v{m, f.local(kView)};
   int32_t vx = v.get(kVecX), vy = v.get(kVecY), vz = v.get(kVecZ);
-  if (vz < kNearDepth || kFarScale * load_u16(m, kSpFarDistance) < uint32_t(vz)) return;
+  if (vz < kNearDepth || kFarScale * load_u16(m, kFarDistance) < uint32_t(vz)) return;
 
   gte_run(m, f, kSiteProjectionLoad, kProjectionMatrix);
   // QUIRK: the corners are cut to 16 bits, so large sizes wrap.

@@ -107,13 +107,24 @@ constexpr uint32_t kCamSaved = 0x8009A478;
 constexpr uint32_t kCamSpareBlock = 0x8009A55C;
 constexpr uint32_t kCamSpareBlockBytes = 64;
 
-// Scratchpad view outputs.
-constexpr uint32_t kViewMatrixOut = 0x1F800008;
-constexpr uint32_t kViewEyeX = 0x1F800028;
+// The scratchpad view area: what the camera leaves there for the frame's
+// drawers, and the room's drawing values beside it.
+constexpr uint32_t kSplitDistance = 0x1F800004;    // u16: near cells lie below this view depth
+constexpr uint32_t kFarDistance = 0x1F800006;      // u16 in SZ / 4 units
+constexpr uint32_t kViewMatrix = 0x1F800008;       // rotation and scaled translation
+constexpr uint32_t kScaledTranslation = 0x1F80001C;
+constexpr uint32_t kEyeX = 0x1F800028;             // i16
+constexpr uint32_t kEyeZ = 0x1F80002C;             // i16
+constexpr uint32_t kUnscaledTranslation = 0x1F800030;
+constexpr uint32_t kCellTable = 0x1F80004C;         // the room's cell table
+constexpr uint32_t kViewLevel = 0x1F800074;        // u8 0, 1 or 2: coordinates are shifted down by this
+constexpr uint32_t kMapDrawMode = 0x1F800075;      // u8
+constexpr uint32_t kFarLimit = 0x1F800076;         // u16: depth / 4 must stay below it
+constexpr uint32_t kRoomFlags = 0x1F800078;        // u8: room environment flags
+constexpr uint32_t kSeeThrough = 0x1F80007C;       // the cell drawers' semi-transparency bit
+
+// The eye's height, and the camera's own work area.
 constexpr uint32_t kViewEyeY = 0x1F80002A;
-constexpr uint32_t kViewEyeZ = 0x1F80002C;
-constexpr uint32_t kViewUnscaled = 0x1F800030;
-constexpr uint32_t kViewLevel = 0x1F800074;  // u8: coordinates are shifted down by this
 constexpr uint32_t kViewRot = 0x1F8000C0;
 constexpr uint32_t kViewRotT = 0x1F8000E0;
 

@@ -361,8 +361,8 @@ uint32_t Swing_Camera2(module_instance* m, int32_t amount, uint32_t near, uint32
   if (amount <= 0) return 0;
   guest_rec p{m, point};
   int32_t dy = load_s16(m, kViewEyeY) - p.get(kSvY);
-  int32_t dx = load_s16(m, kViewEyeX) - p.get(kSvX);
-  int32_t dz = load_s16(m, kViewEyeZ) - p.get(kSvZ);
+  int32_t dx = load_s16(m, kEyeX) - p.get(kSvX);
+  int32_t dz = load_s16(m, kEyeZ) - p.get(kSvZ);
   uint32_t l = SquareRoot0(m, sq(dy) + sq(dx) + sq(dz));
   if (far < l) return 0;
   // MENDED: with near equal to far the console divided by zero; the lift

@@ -53,9 +53,9 @@ void eye_offset(module_instance* m, uint32_t out, uint32_t t, int32_t d, int32_t
 // Stores the eye (16-bit) in the scratchpad and, sign-extended, in
 // Camera_work.
 void store_eye(module_instance* m, int32_t x, int32_t y, int32_t z) {
-  store_u16(m, kViewEyeX, x);
+  store_u16(m, kEyeX, x);
   store_u16(m, kViewEyeY, y);
-  store_u16(m, kViewEyeZ, z);
+  store_u16(m, kEyeZ, z);
   guest_rec eye{m, kCameraWork + kCamEye};
   eye.set(kVecX, sext16(x));
   eye.set(kVecY, sext16(y));
@@ -79,13 +79,13 @@ uint32_t Camera_view_set(module_instance* m, uint32_t target, int32_t dist, int3
   uint32_t s = load_u8(m, kViewLevel) & kViewShiftMask;
   eye_offset(m, v, target, dist, yaw, pitch, s);
   ApplyMatrixLV(m, kViewRotT, v, kViewRotTTrans);
-  copy_bytes(m, kViewRotT, kViewMatrixOut, kMatrixSize);
+  copy_bytes(m, kViewRotT, kViewMatrix, kMatrixSize);
   eye_offset(m, w, target, dist, yaw, pitch, 0);
   copy_bytes(m, kCameraWork + kCamEye, kCameraWork + kCamPrevEye, kVectorSize);
   guest_rec wv{m, w};
   store_eye(m, -wv.get(kVecX), -wv.get(kVecY), -wv.get(kVecZ));
   ApplyMatrixLV(m, kViewRotT, w, w);
-  copy_bytes(m, w, kViewUnscaled, 12);
+  copy_bytes(m, w, kUnscaledTranslation, 12);
   return 0;
 }
 
@@ -101,10 +101,10 @@ uint32_t Camera_view_set_eye(module_instance* m, uint32_t eye, int32_t yaw, int3
   nv.set(kVecZ, -e.get(kVecZ));
   ApplyMatrixLV(m, kViewRotT, v, kViewRotTTrans);
   int32_t x = e.get(kVecX), y = e.get(kVecY), z = e.get(kVecZ);
-  store_u16(m, kViewEyeX, x);
+  store_u16(m, kEyeX, x);
   store_u16(m, kViewEyeY, y);
-  store_u16(m, kViewEyeZ, z);
-  copy_bytes(m, kViewRotT, kViewMatrixOut, kMatrixSize);
+  store_u16(m, kEyeZ, z);
+  copy_bytes(m, kViewRotT, kViewMatrix, kMatrixSize);
   guest_rec ce{m, kCameraWork + kCamEye};
   ce.set(kVecX, sext16(x));
   ce.set(kVecY, sext16(y));

@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/obj_exec.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 
@@ -61,7 +62,6 @@ constexpr port::field<uint32_t> kPkWord4{16};
 constexpr port::field<int16_t> kPkWidth{16};
 constexpr port::field<uint8_t> kPkU{12};
 
-constexpr uint32_t kTickCount = 0x1F800002;
 constexpr uint32_t kBlinkFrameBit = 0x10;
 constexpr uint32_t kBlinkPlayFrames = 15;
 constexpr uint32_t kPlayerMaxLife = 0x800B5260;
@@ -158,7 +158,7 @@ uint32_t Game_logo_sprites_draw(module_instance* m, uint32_t record) {
     bool keep = true;
     switch (s.get(kSpKind)) {
       case kSpriteBlinkFrame:
-        keep = !(load_u16(m, kTickCount) & kBlinkFrameBit);
+        keep = !(load_u16(m, kFrameCounter) & kBlinkFrameBit);
         break;
       case kSpriteBlinkPlayTime:
         keep = (load_u32(m, kPlayTime) / kBlinkPlayFrames) % 2 == 0;

@@ -1,5 +1,6 @@
 // Limiting a direction to a cone around another, and the homing attack
 // point that some enemies send after player 0.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
@@ -42,7 +43,6 @@ constexpr uint32_t kHeightUnit = 16;
 
 constexpr uint32_t kHudMode = 0x800BBD84;
 constexpr uint32_t kHudModeHeld = 1;
-constexpr uint32_t kBgDrawMode = 0x1F800075;
 constexpr uint32_t kBgModeCatchSound = 2;
 constexpr uint32_t kCatchSound = 156;
 
@@ -213,7 +213,7 @@ uint32_t func_800364B0(module_instance* m, uint32_t rec, uint32_t obj, uint32_t 
     if (!in_range(cx, kCatchLow, kCatchHigh) || !in_range(cy, kCatchLow, kCatchHigh) ||
         !in_range(cz, kCatchLow, kCatchHigh))
       return 0;
-    if (load_u8(m, kBgDrawMode) == kBgModeCatchSound) Sound_call(m, kCatchSound, 0, 0);
+    if (load_u8(m, kMapDrawMode) == kBgModeCatchSound) Sound_call(m, kCatchSound, 0, 0);
     r.set(kAttackState, kAttackHolding);
     r.set(kAttackCounter, row.get(kAttrHoldFrames));
     return Hud_countdown_get(m) <= 0 ? 1 : 0;

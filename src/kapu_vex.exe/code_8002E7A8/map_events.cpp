@@ -2,6 +2,7 @@
 // a work (or 64 units in front of it), and the handler that acts on its
 // code: exits and doors with their locks and first-visit events, pushes,
 // signs and other messages, and flag spots.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
@@ -19,7 +20,6 @@ namespace {
 
 // Collision map (scratchpad) and the probe point.
 constexpr uint32_t kGridPtr = 0x1F800048;
-constexpr uint32_t kCellTablePtr = 0x1F80004C;
 constexpr uint32_t kGatheredSquares = 0x1F800118;
 constexpr uint32_t kProbePoint = 0x1F8000C0;
 constexpr uint32_t kProbeY = 0x1F8000C2;
@@ -258,7 +258,7 @@ uint32_t Map_event_probe(module_instance* m, uint32_t w, uint32_t g, uint32_t ou
     int32_t square = load_s16(m, kGatheredSquares + 2 * i);
     int32_t c = load_s16(m, load_u32(m, kGridPtr) + 2 * uint32_t(square));
     if (c <= 0) continue;
-    guest_rec cell{m, load_u32(m, kCellTablePtr) + kMapCellSize * uint32_t(c)};
+    guest_rec cell{m, load_u32(m, kCellTable) + kMapCellSize * uint32_t(c)};
     uint32_t data = kRamBase | (cell.get(kCellDataWord) & kCellDataAddrMask);
     uint32_t list = (cell.get(kCellAttr) & kCellStrengthMask) ? load_u32(m, data + kCellIntactGroups.offset)
                                                               : load_u32(m, data + kCellBrokenGroups.offset);

@@ -7,13 +7,13 @@
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 namespace {
 
-constexpr uint32_t kTickCount = 0x1F800002;
 constexpr uint32_t kOtBackEntry = 7;
 
 // Menu background: a draw-mode packet then 7 x 5 tiles of 64 x 64.
@@ -120,7 +120,7 @@ uint32_t World_map_marker_draw(module_instance* m);
 uint32_t Menu_bg_draw(module_instance* m) {
   fn_frame f(m);
   uint32_t p = load_u32(m, kPrimNext);
-  int32_t s = int32_t(load_u16(m, kTickCount) & kScrollMask);
+  int32_t s = int32_t(load_u16(m, kFrameCounter) & kScrollMask);
   store_u32(m, p, tag(kModeLen, p + kBgModeSlot));
   store_u32(m, p + 4, kBgDrawMode);
   store_u32(m, p + 8, 0);
@@ -228,7 +228,7 @@ uint32_t World_map_marker_draw(module_instance* m) {
   }
   int32_t x = load_s16(m, kMarkerPositions + 4 * index);
   int32_t y = load_s16(m, kMarkerPositions + 4 * index + 2);
-  uint32_t u = (load_u16(m, kTickCount) & kMarkerCells) * kMarkerCellWidth;
+  uint32_t u = (load_u16(m, kFrameCounter) & kMarkerCells) * kMarkerCellWidth;
   uint32_t p = take_prim(m, kPolyBytes);
   map_poly(m, p, x + 24, y - 8, x + 39, y + 7, u, kMarkerRow, u + 15, kMarkerRow + 15);
   return AddPrim(m, ot_entry(m, kMapOtEntry), p);

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -26,9 +27,6 @@ constexpr uint32_t kPoseEntries = 25;
 constexpr uint32_t kPoseStaging = 0x1F800180;  // packed pose copied here first
 constexpr uint32_t kPoseValueBits = 12;
 constexpr uint32_t kPoseValueMask = 0xFFF;
-
-// View distance level L (0..2): positions and scales grow by 2^L.
-constexpr uint32_t kViewLevel = 0x1F800074;
 
 uint32_t func_800322A8(module_instance* m, uint32_t work, uint32_t n, uint32_t first);
 uint32_t func_80032304(module_instance* m, uint32_t work, uint32_t n, uint32_t first);

@@ -12,6 +12,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 
 namespace kapu {
@@ -22,7 +23,6 @@ constexpr uint32_t kLastGlintState = 4;
 
 // The frame number (counted in the scratchpad), and the frame the colour
 // arrays were last written for.
-constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kColourFrame = 0x800986D0;
 constexpr uint32_t kMoneyCycles = 0x8008A378;  // four cycles of 32 words
 constexpr uint32_t kCycleBytes = 128;

@@ -1,6 +1,7 @@
 // The view distance levels, the room environment (far colour, fog, depth
 // table, drawing flags, flat-square textures) and temporary fog changes.
 #include "src/kapu_vex.exe/code_8001F828/flat_model.h"
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/view_env.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -13,18 +14,14 @@ constexpr uint32_t kEnvBytes = 40;
 constexpr port::field<uint8_t> kEnvFarRed{32};
 constexpr port::field<uint8_t> kEnvFarGreen{33};
 constexpr port::field<uint8_t> kEnvFarBlue{34};
-constexpr port::field<uint8_t> kEnvDrawFlags{35};
+constexpr port::field<uint8_t> kEnvRoomDrawFlags{35};
 constexpr port::field<uint16_t> kEnvFogNear{36};
 constexpr uint32_t kEnvRoom = 0x800BC7F8;
 constexpr uint32_t kEnvActive = 0x8009A350;
 constexpr uint32_t kEnvDrawing = 0x800C0DC0;
 
 constexpr uint32_t kFlatTexBlocks = 8;  // of 32 bytes
-constexpr uint32_t kRoomDrawFlags = 0x1F800078;
 
-constexpr uint32_t kViewLevel = 0x1F800074;
-constexpr uint32_t kViewFar = 0x1F800006;
-constexpr uint32_t kCellFarLimit = 0x1F800076;
 constexpr uint32_t kFogProjection = 384;
 
 // One view distance level: its far distance, and the fog scaled with the
@@ -38,8 +35,8 @@ constexpr view_level kLevelNear{2, 768, 4, 3277};
 
 void set_level(module_instance* m, const view_level& v) {
   store_u8(m, kViewLevel, v.level);
-  store_u16(m, kViewFar, v.far);
-  store_u16(m, kCellFarLimit, v.far);
+  store_u16(m, kFarDistance, v.far);
+  store_u16(m, kFarLimit, v.far);
   uint32_t fog = guest_rec{m, kEnvRoom}.get(kEnvFogNear);
   SetFogNear(m, fog < v.fog_scale_below ? fog * v.scale : fog, kFogProjection);
 }
@@ -80,7 +77,7 @@ uint32_t View_distance_near(module_instance* m) {
 // Sets the far limit of the map cell selection only.
 uint32_t View_far_set(module_instance* m, uint32_t value) {
   fn_frame f(m);
-  store_u16(m, kCellFarLimit, value);
+  store_u16(m, kFarLimit, value);
   return 0;
 }
 
@@ -128,7 +125,7 @@ uint32_t func_800371A0(module_instance* m, uint32_t textures, uint32_t env) {
   copy_env(m, env, kEnvActive);
   load_far_and_fog(m, env);
   copy_env(m, env, kEnvDrawing);
-  store_u8(m, kRoomDrawFlags, guest_rec{m, env}.get(kEnvDrawFlags));
+  store_u8(m, kRoomFlags, guest_rec{m, env}.get(kEnvRoomDrawFlags));
   return 0;
 }
 

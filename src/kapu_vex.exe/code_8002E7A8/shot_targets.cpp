@@ -3,6 +3,7 @@
 // the spawn of a new shot work in the 268-byte pool, starting at the firing
 // weapon's joint point and, when it has a target, following the target's hit
 // record as a receiver.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -43,9 +44,6 @@ constexpr uint32_t kSiteTargetWait = kAsmSitesBase + 16 * (670 + 6);
 constexpr uint32_t kSiteTargetProject = kAsmSitesBase + 16 * (670 + 7);
 constexpr uint32_t kSiteTargetDepth = kAsmSitesBase + 16 * (670 + 8);
 constexpr uint32_t kSiteTargetScreen = kAsmSitesBase + 16 * (670 + 9);
-
-// The view matrix the frame's camera left in the scratchpad.
-constexpr uint32_t kSpViewMatrix = 0x1F800008;
 
 // Player fields of the target step.
 constexpr port::field<uint8_t> kPlActive{0};  // bit 0: may target and fire
@@ -112,7 +110,7 @@ uint32_t Pl_shot_target_step(module_instance* m) {
   guest_rec p{m, kPl00Work};
   uint32_t row = p.get(kPlWeaponSlot1) == kWindowRowWeapon ? p.get(kPlWindowRow) : 0;
   if ((p.get(kPlActive) & kPlActiveBit) == 0) return 0;
-  gte(m, f, kSiteViewLoad, kSpViewMatrix);
+  gte(m, f, kSiteViewLoad, kViewMatrix);
   gte(m, f, kSitePlayerLoad, kPl00Work + kPlPosition);
   gte(m, f, kSitePlayerWait);
   gte(m, f, kSitePlayerProject);

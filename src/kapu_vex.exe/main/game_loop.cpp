@@ -4,6 +4,7 @@
 // preparing the title scene.
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/code_80027678/shadows.h"
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
@@ -51,14 +52,10 @@ constexpr uint32_t kDemoStageFirst = 1;
 // title scene (executable data).
 constexpr uint32_t kShadowArea = 0x8015BC00;
 constexpr uint32_t kShadowAreaLast = 0x8015BFFC;
-constexpr uint32_t kFogByte = 0x1F800075;
-constexpr uint32_t kFogWord = 0x1F800004;
 constexpr uint32_t kFogWordReset = 0x0E000000;
-constexpr uint32_t kFarDistance = 0x1F800076;
 constexpr uint32_t kFarDistanceReset = 3584;
 constexpr uint32_t kTitleLights = 0x800808D0;
 constexpr uint32_t kTitleEnvironment = 0x800808A8;
-constexpr uint32_t kWork960Classes = 0x1F800058;
 constexpr uint32_t kTitleWork960Classes = 0x800808A4;
 constexpr uint32_t kFadeInTitle = 2;
 
@@ -161,12 +158,12 @@ uint32_t Mode_scene_prepare(module_instance* m, uint32_t r) {
       func_8003697C(m);
       func_800177CC(m, kShadowArea, kShadowAreaLast);
       store_u32(m, kShadowCount, 0);
-      store_u8(m, kFogByte, 0);
-      store_u32(m, kFogWord, kFogWordReset);
+      store_u8(m, kMapDrawMode, 0);
+      store_u32(m, kSplitDistance, kFogWordReset);
       store_u32(m, kPrimListCount, 0);
-      store_u16(m, kFarDistance, kFarDistanceReset);
+      store_u16(m, kFarLimit, kFarDistanceReset);
       func_800371A0(m, kTitleLights, kTitleEnvironment);
-      store_u32(m, kWork960Classes, kTitleWork960Classes);
+      store_u32(m, kStageClassTable960, kTitleWork960Classes);
       mode.set(kModeStep, 1);
       break;
     case 1:

@@ -3,6 +3,7 @@
 // stage overlay, and the per-room resets of view and player.
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/code_80027678/shadows.h"
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
@@ -37,17 +38,13 @@ constexpr uint32_t kFundPendingBoth = 0x0101;
 constexpr uint32_t kStageScratchWords = 8;
 
 // Room entry: player and view state.
-constexpr uint32_t kViewDistance = 0x1F800074;
 constexpr uint32_t kPlWeaponMode = 0x800B55FE;  // i8: > 0 special weapons usable
 constexpr uint32_t kPlWeaponOut = 0x800B55FF;
 constexpr uint32_t kPlInUse = 0x800B5320;       // two bytes
 constexpr uint32_t kPlEquipped = 0x800B5322;    // two bytes
 constexpr uint32_t kShadowArea = 0x8015BC00;
 constexpr uint32_t kShadowAreaLast = 0x8015BFFC;
-constexpr uint32_t kFogByte = 0x1F800075;
-constexpr uint32_t kFogWord = 0x1F800004;
 constexpr uint32_t kFogWordReset = 0x0E000000;
-constexpr uint32_t kFarDistance = 0x1F800076;
 constexpr uint32_t kFarDistanceReset = 3584;
 // Scenario flag 511 as its bit, cleared without Sce_flag_off's effects.
 constexpr uint32_t kFlagRoomByte = kSceFlagArray + 511 / 8;
@@ -176,7 +173,7 @@ uint32_t func_8001F3C8(module_instance* m) {
   }
   call_address(m, load_u32(m, kRoomSetups + 4 * uint32_t(s)));
   if (load_u8(m, kEventActive) == 0) {
-    store_u8(m, kViewDistance, 0);
+    store_u8(m, kViewLevel, 0);
     if (req.get(kReqState) != kReqRelocate) {
       guest_rec pl{m, kPl00Work};
       pl.set(kPlStateWord, 0);
@@ -193,10 +190,10 @@ uint32_t func_8001F3C8(module_instance* m) {
   }
   func_800177CC(m, kShadowArea, kShadowAreaLast);
   store_u32(m, kShadowCount, 0);
-  store_u8(m, kFogByte, 0);
-  store_u32(m, kFogWord, kFogWordReset);
+  store_u8(m, kMapDrawMode, 0);
+  store_u32(m, kSplitDistance, kFogWordReset);
   store_u32(m, kPrimListCount, 0);
-  store_u16(m, kFarDistance, kFarDistanceReset);
+  store_u16(m, kFarLimit, kFarDistanceReset);
   store_u32(m, kSolidListEnd, kSolidList);
   store_u32(m, kMoverListEnd, kMoverList);
   Hit_list_reset(m);

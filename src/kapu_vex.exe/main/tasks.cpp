@@ -2,6 +2,7 @@
 // killing, pausing and restarting tasks, the loaders of task executables
 // from the development host, the first game task with its start-up step,
 // and the two fade-wait steps.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/card.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -36,7 +37,6 @@ constexpr uint32_t kFadeTpageBlend = 2;
 // Fields the start-up step resets.
 constexpr uint32_t kDifficulty = 0x800C1B6B;
 constexpr uint32_t kDifficultyNormal = 1;
-constexpr uint32_t kViewDistanceLevel = 0x1F800074;
 constexpr uint32_t kSavedReturnPlace = 0x800C1B64;  // stage and room bytes
 constexpr uint32_t kStatusScratch = 0x800C1B20;     // 8 bytes
 constexpr uint32_t kStatusScratchBytes = 8;
@@ -254,7 +254,7 @@ uint32_t Game_start_step(module_instance* m, uint32_t step) {
   store_u32(m, kCardMenuWork + kCmModeWord.offset, 0);
   Cd_read_comb(m, kStartFile);
   store_u8(m, kDifficulty, kDifficultyNormal);
-  store_u8(m, kViewDistanceLevel, 0);
+  store_u8(m, kViewLevel, 0);
   store_u16(m, kSavedReturnPlace, 0);
   store_u16(m, kSoundMono, 0);
   port::clear_bytes(m, kStatusScratch, kStatusScratchBytes);
