@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8001F828/map_draw.h"
 #include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
@@ -43,7 +44,6 @@ constexpr uint32_t kRoomClearedA = 0x80098A08;
 constexpr uint32_t kRoomClearedB = 0x800989AC;
 constexpr uint32_t kRoomEnv = 0x800C0DC0;        // +0..+31 the depth table
 constexpr uint32_t kRoomEnvMapMode = 0x800C0DE6;  // the record's +38
-constexpr uint32_t kPlayer0Pos = 0x800B51C4;
 constexpr uint32_t kQuadSplitTable = 0x80097C90;
 constexpr uint32_t kRoomModel = 0x801F6080;
 
@@ -110,7 +110,7 @@ void gte(module_instance* m, fn_frame& f, uint32_t site, uint32_t operand = 0) {
 void prepare_cell_values(module_instance* m, fn_frame& f, uint32_t load, uint32_t wait,
                          uint32_t transform, uint32_t store) {
   uint32_t pos = f.local(kPlayerPos);
-  for (uint32_t i = 0; i < 3; ++i) store_u16(m, pos + 2 * i, load_u16(m, kPlayer0Pos + 2 * i));
+  for (uint32_t i = 0; i < 3; ++i) store_u16(m, pos + 2 * i, load_u16(m, kPl0Pos + 2 * i));
   gte(m, f, load, pos);
   gte(m, f, wait);
   gte(m, f, transform);

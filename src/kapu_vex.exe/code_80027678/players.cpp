@@ -39,9 +39,7 @@ constexpr uint32_t kSiteRecordBytes = 16;
 // Pl00_work fields.
 constexpr port::field<uint8_t> kPlVariantB{368};
 constexpr port::field<uint8_t> kPlVariantA{369};
-constexpr uint32_t kPlPartMatrices = 456;
 constexpr uint32_t kPlPartMatrixBytes = 32;
-constexpr uint32_t kPlJoints = 936;
 constexpr uint32_t kPlJointBytes = 8;
 
 // Part tables of the executable.

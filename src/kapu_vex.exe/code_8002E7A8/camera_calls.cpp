@@ -4,13 +4,13 @@
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
 
 namespace kapu {
 namespace {
 
-constexpr uint32_t kPl00Pos = kPl00Work + kObjPos;
 constexpr uint32_t kPl00Facing = kPl00Work + 86;
 constexpr int8_t kStepSlow = -4;  // 16 frames
 constexpr int8_t kStepFast = -8;  // 8 frames
@@ -53,7 +53,7 @@ void shorter_way(module_instance* m) {
 
 // A target vector at the player's x and z with y raised by `height`.
 void target_over_player(module_instance* m, uint32_t vec, int32_t height) {
-  guest_rec c = cam(m), pl{m, kPl00Pos};
+  guest_rec c = cam(m), pl{m, kPl0Pos};
   c.set(kVecX.within(vec), pl.get(kSvX));
   c.set(kVecY.within(vec), pl.get(kSvY) - height);
   c.set(kVecZ.within(vec), pl.get(kSvZ));
@@ -227,7 +227,7 @@ uint32_t Camera_mode_toggle(module_instance* m) {
   c.set(kCamDestDist, kCamDefaultDist);
   c.set(kCamDestPitch, kCamDefaultPitch);
   copy16(m, kCameraWork + kCamCurTarget, kCameraWork + kCamDestTarget);
-  c.set(kVecY.within(kCamDestTarget), load_s16(m, kPl00Pos + 2) - kCamFollowHeight);
+  c.set(kVecY.within(kCamDestTarget), load_s16(m, kPl0Pos + 2) - kCamFollowHeight);
   c.set(kCamHeight, kCamFollowHeight);
   c.set(kCamStyle, 0);
   c.set(kCamStep, kStepFast);
@@ -259,7 +259,7 @@ uint32_t Camera_param_set(module_instance* m, int32_t value) {
     c.set(kCamDestDist, kLookDist);
     c.set(kCamDestPitch, value);
     copy16(m, kCameraWork + kCamCurTarget, kCameraWork + kCamDestTarget);
-    c.set(kVecY.within(kCamDestTarget), load_s16(m, kPl00Pos + 2) - kCamLookHeight);
+    c.set(kVecY.within(kCamDestTarget), load_s16(m, kPl0Pos + 2) - kCamLookHeight);
     c.set(kCamHeight, kCamLookHeight);
     c.set(kCamStyle, kStyleLook);
     c.set(kCamStep, kStepFast);

@@ -2,6 +2,7 @@
 // sub-modes, transitions, the wall-dependent follow distance, the blend
 // view and the alternate view.
 #include "src/kapu_vex.exe/frame_env.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
@@ -13,7 +14,6 @@
 namespace kapu {
 namespace {
 
-constexpr uint32_t kPl00Pos = kPl00Work + kObjPos;
 constexpr uint32_t kPl00PosXY = kPl00Work + kObjPos;  // x and y as one word
 constexpr uint32_t kPl00PrevXY = kPl00Work + kObjPrevPos;
 constexpr uint32_t kPl00Facing = kPl00Work + 86;
@@ -111,7 +111,7 @@ void follow_player(module_instance* m, bool first) {
     c.set(kCamYaw, back);
     return;
   }
-  target_over(m, kCamCurTarget, kPl00Pos);
+  target_over(m, kCamCurTarget, kPl0Pos);
   if (first) {
     c.set(kCamYaw, back);
   } else {
@@ -146,8 +146,8 @@ void follow_player(module_instance* m, bool first) {
 void follow_transition(module_instance* m) {
   guest_rec c = cam(m);
   bool moved = load_u32(m, kPl00PosXY) != load_u32(m, kPl00PrevXY) ||
-               load_u16(m, kPl00Pos + 4) != load_u16(m, kPl00PrevXY + 4);
-  if (load_u8(m, kEventActive) == 0 && moved) target_over(m, kCamDestTarget, kPl00Pos);
+               load_u16(m, kPl0Pos + 4) != load_u16(m, kPl00PrevXY + 4);
+  if (load_u8(m, kEventActive) == 0 && moved) target_over(m, kCamDestTarget, kPl0Pos);
   bool look = c.get(kCamStyle) == kStyleLook;
   uint32_t counter = c.get(kCamCounter);
   if (counter == 0) {
@@ -196,7 +196,7 @@ void turn_back(module_instance* m) {
     c.set(kCamYaw, d);
     Camera_req_add(m, kCamReqTurnDone);
   }
-  target_over(m, kCamCurTarget, kPl00Pos);
+  target_over(m, kCamCurTarget, kPl0Pos);
 }
 
 // Builds the frame's view: mixed with the blend setting while a blend
@@ -284,7 +284,7 @@ uint32_t Camera_update(module_instance* m) {
       turn_back(m);
       break;
     case kSubBehind:
-      target_over(m, kCamCurTarget, kPl00Pos);
+      target_over(m, kCamCurTarget, kPl0Pos);
       c.set(kCamYaw, facing(m) + kHalfTurn);
       break;
     default:  // 1 and 6 keep the setting
@@ -329,7 +329,7 @@ uint32_t Camera_req_run(module_instance* m) {
 // facing, its distance ramping between the two alternate distances.
 uint32_t Camera_alt_view_step(module_instance* m) {
   fn_frame f(m);
-  guest_rec c = cam(m), pl{m, kPl00Pos};
+  guest_rec c = cam(m), pl{m, kPl0Pos};
   auto tx = kVecX.within(kCamCurTarget), ty = kVecY.within(kCamCurTarget),
        tz = kVecZ.within(kCamCurTarget);
   c.set(tx, pl.get(kSvX));

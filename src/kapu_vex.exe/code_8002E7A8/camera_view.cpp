@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/imports.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr uint32_t kViewShiftMask = 31;
 constexpr uint32_t kViewRotTTrans = kViewRotT + kMatTx.offset;
-constexpr uint32_t kPl00Pos = kPl00Work + kObjPos;
 
 // Camera_init's twelve globals: yaw speed, follow distance, six words the
 // camera does not read, wall hold, and a one-frame ramp toward 1200.
@@ -158,7 +158,7 @@ uint32_t Camera_init(module_instance* m) {
     c.set(kTriplePitch.within(triple), kCamDefaultPitch);
   }
   c.set(kCamHeight, kCamFollowHeight);
-  guest_rec pl{m, kPl00Pos};
+  guest_rec pl{m, kPl0Pos};
   for (uint32_t v : kInitVectors) {
     c.set(kVecX.within(v), pl.get(kSvX));
     c.set(kVecY.within(v), pl.get(kSvY));

@@ -3,6 +3,7 @@
 // names. A logo set with holding stops the world's objects while it shows.
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/obj_exec.h"
@@ -64,7 +65,6 @@ constexpr port::field<uint8_t> kPkU{12};
 
 constexpr uint32_t kBlinkFrameBit = 0x10;
 constexpr uint32_t kBlinkPlayFrames = 15;
-constexpr uint32_t kPlayerMaxLife = 0x800B5260;
 constexpr int32_t kWidenFromLife = 81;
 constexpr int32_t kWidenBase = 65;
 constexpr int32_t kWidenPerUnit = 5;
@@ -164,7 +164,7 @@ uint32_t Game_logo_sprites_draw(module_instance* m, uint32_t record) {
         keep = (load_u32(m, kPlayTime) / kBlinkPlayFrames) % 2 == 0;
         break;
       case kSpriteLifeWidth: {
-        int32_t max = load_s16(m, kPlayerMaxLife);
+        int32_t max = load_s16(m, kPl0MaxLife);
         if (max >= kWidenFromLife) {
           int32_t j = int32_t((uint32_t(max - kWidenBase) & 0xFFFF) / 16) * kWidenPerUnit;
           pk.set(kPkWidth, pk.get(kPkWidth) + j);

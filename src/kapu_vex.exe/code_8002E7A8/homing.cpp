@@ -2,6 +2,7 @@
 // point that some enemies send after player 0.
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -31,7 +32,6 @@ constexpr port::field<uint8_t> kAttrHoldFrames{1};
 constexpr port::field<uint8_t> kAttrRange{2};
 constexpr uint32_t kAttrRangeShift = 20;
 
-constexpr uint32_t kPl00Pos = kPl00Work + kObjPos;
 constexpr int32_t kFlightReach = 26750;
 constexpr int32_t kCatchLow = -100, kCatchHigh = 99;
 constexpr int32_t kStepScale = 25;  // of 1024: about 100 units a frame
@@ -157,7 +157,7 @@ uint32_t func_800364B0(module_instance* m, uint32_t rec, uint32_t obj, uint32_t 
   uint32_t mid = f.local(0), diff = f.local(kSvectorSize);
   uint32_t unit = diff + kVectorSize, turned = unit + kSvectorSize;
   uint32_t behind = turned + kSvectorSize;
-  guest_rec r{m, rec}, b{m, obj}, pl{m, kPl00Pos};
+  guest_rec r{m, rec}, b{m, obj}, pl{m, kPl0Pos};
   int32_t px = pl.get(kSvX), py = pl.get(kSvY), pz = pl.get(kSvZ);
   guest_rec row{m, kAttackAttr + 4 * r.get(kAttackKind)};
   if (b.get(kObjDistPl0) >= (row.get(kAttrRange) << kAttrRangeShift)) {

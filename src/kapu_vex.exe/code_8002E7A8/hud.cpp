@@ -218,7 +218,7 @@ uint32_t Hud_update(module_instance* m) {
 
   if (life.get(kHwFlags) & kHwRun) run_routine(m, kLifeRoutines, kHudLife);
   if (life.get(kHwFlags) & kHwDraw) Hud_life_draw(m, kHudLife);
-  if (load_u8(m, kHudHeldWeapon) != 0 && (guest_rec{m, kHudWeapon}.get(kHwFlags) & kHwDraw))
+  if (load_u8(m, kPl0HeldWeapon) != 0 && (guest_rec{m, kHudWeapon}.get(kHwFlags) & kHwDraw))
     Hud_weapon_draw(m, kHudWeapon);
   for (uint32_t k = 0; k < kHudGaugeSlotCount; ++k) {
     guest_rec g{m, hud_gauge_slot(k)};

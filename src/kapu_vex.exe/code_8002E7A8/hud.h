@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -94,11 +95,6 @@ constexpr port::field<uint8_t> kSprU{12};
 constexpr port::field<uint8_t> kSprV{13};
 constexpr port::field<uint32_t> kSprTexWord{12};  // u, v and the CLUT id
 constexpr port::field<uint16_t> kSprTpage{18};
-
-// The player fields the display reads.
-constexpr uint32_t kHudPlayerLife = 0x800B521E;
-constexpr uint32_t kHudPlayerMaxLife = 0x800B5260;
-constexpr uint32_t kHudHeldWeapon = 0x800B5321;
 
 // ---- game functions ------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // timers of the life record, the weapon recharge and the stepwise refills
 // the message scripts use.
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 
@@ -48,19 +49,14 @@ constexpr uint32_t kWeaponScaleStride = 12;
 constexpr int32_t kUnlimited = 0x7FFF;
 
 // The player's per-weapon records: level byte +1, energy +6.
-constexpr uint32_t kPlWeapons = 0x800B56A4;
 constexpr uint32_t kPlWeaponBytes = 8;
 constexpr uint32_t kPlWeaponLevel = 1;
 constexpr uint32_t kPlWeaponEnergy = 6;
-constexpr uint32_t kInUseWeapon = 0x800B5320;
-constexpr uint32_t kEquippedWeapon = 0x800B5322;
 constexpr uint32_t kRechargeWeapon = 1;
 constexpr uint32_t kRechargeTopLevel = 7;
 constexpr uint32_t kRechargeFrames = 17;
 
 // The player's position (x and y as one word, z) and the previous one.
-constexpr uint32_t kPlPosXY = 0x800B51C4;
-constexpr uint32_t kPlPosZ = 0x800B51C8;
 constexpr uint32_t kPlPrevXY = 0x800B51DC;
 constexpr uint32_t kPlPrevZ = 0x800B51E0;
 
@@ -75,7 +71,7 @@ constexpr int32_t kEnergyRefillStep = 16;
 
 guest_rec life_rec(module_instance* m) { return guest_rec{m, kHudLife}; }
 
-uint32_t weapon_rec(uint32_t id) { return kPlWeapons + kPlWeaponBytes * id; }
+uint32_t weapon_rec(uint32_t id) { return kPl0WeaponRecs + kPlWeaponBytes * id; }
 
 // Stat 1 (maximum energy) of weapon `id` at the player's level for it.
 int32_t weapon_max(module_instance* m, int32_t id) {
@@ -141,14 +137,14 @@ uint32_t Hud_life_draw(module_instance* m, uint32_t record) {
   }
   uint32_t set = kLifeSets + kLifeSetBytes * c;
   auto spr = [&](uint32_t k) { return set + kSpriteBytes * k; };
-  int32_t n = sext16(uint32_t(load_s16(m, kHudPlayerMaxLife)) >> kUnitShift);
+  int32_t n = sext16(uint32_t(load_s16(m, kPl0MaxLife)) >> kUnitShift);
   int32_t v = kUnitPixels * n - 10;
   Hud_sprite_draw(m, spr(kLifeTop), x, y - v, 0);
   Hud_sprite_draw(m, spr(kLifeBase), x, y, 0);
   Hud_sprite_draw(m, spr(kLifeColumn), x, y - v,
                   sized(v, guest_rec{m, spr(kLifeColumn)}.get(kSprW)));
   Hud_sprite_draw(m, spr(kLifeBaseEdge), x, y, 0);
-  int32_t life = load_s16(m, kHudPlayerLife);
+  int32_t life = load_s16(m, kPl0Life);
   if (life > 0) {
     int32_t units = life >> kUnitShift;
     for (int32_t i = 0; i < units; ++i) Hud_sprite_draw(m, kLifeUnit, x, y - kUnitPixels * i, 0);
@@ -171,7 +167,7 @@ uint32_t Hud_weapon_draw(module_instance* m, uint32_t record) {
   }
   int32_t e = r.get(kHwMode) ? r.get(kHwDy) : 0;
   Hud_sprite_draw(m, kWeaponBack, x, y, 0);
-  int32_t w = load_s8(m, kInUseWeapon);
+  int32_t w = load_s8(m, kPl0WeaponInUse);
   int32_t g = weapon_max(m, w);
   int32_t H;
   if (g == kUnlimited) {
@@ -204,8 +200,8 @@ uint32_t Hud_life_watch(module_instance* m, uint32_t record) {
   if (mode == kLifeLit || mode == kLifeFadingIn) {
     r.set(kHwLitTime, r.get(kHwLitTime) + 1);
     r.set(kHwIconTime, r.get(kHwStyle) != 0 ? r.get(kHwIconTime) + 1 : 0);
-    bool still = load_u32(m, kPlPosXY) == load_u32(m, kPlPrevXY) &&
-                 load_u16(m, kPlPosZ) == load_u16(m, kPlPrevZ);
+    bool still = load_u32(m, kPl0Pos) == load_u32(m, kPlPrevXY) &&
+                 load_u16(m, kPl0PosZ) == load_u16(m, kPlPrevZ);
     r.set(kHwStillTime, still ? r.get(kHwStillTime) + 1 : 0);
   }
   int32_t still = sext8(r.get(kHwStillTime));
@@ -232,7 +228,7 @@ uint32_t Hud_weapon_recharge(module_instance* m, uint32_t record) {
   fn_frame f(m);
   guest_rec r{m, record};
   int32_t full = weapon_max(m, kRechargeWeapon);
-  uint32_t held = load_u8(m, kHudHeldWeapon);
+  uint32_t held = load_u8(m, kPl0HeldWeapon);
   int32_t energy = load_s16(m, weapon_rec(kRechargeWeapon) + kPlWeaponEnergy);
   if (held != kRechargeWeapon || full <= (energy == 0 ? 1 : 0)) return 0;
   r.set(kHwRecharge, r.get(kHwRecharge) + 1);
@@ -346,7 +342,7 @@ uint32_t func_8005D9C4(module_instance* m) {
 // Fills the player's life, lets the highlight go and fades it out.
 uint32_t func_8005D9EC(module_instance* m) {
   fn_frame f(m);
-  store_u16(m, kHudPlayerLife, load_u16(m, kHudPlayerMaxLife));
+  store_u16(m, kPl0Life, load_u16(m, kPl0MaxLife));
   guest_rec r = life_rec(m);
   r.set(kHwHold, 0);
   light_off(r);
@@ -370,13 +366,13 @@ uint32_t Hud_life_hold_clear(module_instance* m, uint32_t flag) {
 // `flag` only tests whether it is.
 uint32_t Hud_life_refill_step(module_instance* m, uint32_t flag) {
   fn_frame f(m);
-  int32_t life = load_s16(m, kHudPlayerLife), max = load_s16(m, kHudPlayerMaxLife);
+  int32_t life = load_s16(m, kPl0Life), max = load_s16(m, kPl0MaxLife);
   if (!flag) return life == max ? 1 : 0;
   if (life + kLifeRefillStep < max) {
-    store_u16(m, kHudPlayerLife, life + kLifeRefillStep);
+    store_u16(m, kPl0Life, life + kLifeRefillStep);
     return 0;
   }
-  store_u16(m, kHudPlayerLife, max);
+  store_u16(m, kPl0Life, max);
   return 1;
 }
 
@@ -384,7 +380,7 @@ uint32_t Hud_life_refill_step(module_instance* m, uint32_t flag) {
 // it is full or the weapon has no energy. Without `flag` only tests.
 uint32_t Hud_energy_refill_step(module_instance* m, uint32_t flag) {
   fn_frame f(m);
-  uint32_t id = load_u8(m, kEquippedWeapon);
+  uint32_t id = load_u8(m, kPl0WeaponEquipped);
   int32_t max = sext16(Weapon_stat1(m, kPl00Work, id));
   if (max == kUnlimited) return 1;
   uint32_t at = weapon_rec(id) + kPlWeaponEnergy;

@@ -95,8 +95,8 @@ uint32_t Menu_state_init(module_instance* m) {
   fn_frame f(m);
   guest_rec r{m, kMenuWork};
   set_state(r, kMenuTopOpen);
-  for (uint32_t i = 0; i < 3; ++i) r.set(kMenuSavedPart.nth(i, 1), load_u8(m, kMenuPartSlots + i));
-  r.set(kMenuSavedWeapon, load_u8(m, kMenuInUseWeapon));
+  for (uint32_t i = 0; i < 3; ++i) r.set(kMenuSavedPart.nth(i, 1), load_u8(m, kPl0PartSlots + i));
+  r.set(kMenuSavedWeapon, load_u8(m, kPl0WeaponInUse));
   return 0;
 }
 
@@ -261,9 +261,9 @@ uint32_t Menu_quit_confirm(module_instance* m, uint32_t record) {
 uint32_t Menu_leave(module_instance* m, uint32_t record) {
   fn_frame f(m);
   guest_rec r = menu(m, record);
-  bool weapon_changed = r.get(kMenuSavedWeapon) != load_u8(m, kMenuInUseWeapon);
-  if (!weapon_changed && r.get(kMenuSavedParts01) == load_u16(m, kMenuPartSlots) &&
-      r.get(kMenuSavedPart2) == load_u8(m, kMenuPartSlots + 2))
+  bool weapon_changed = r.get(kMenuSavedWeapon) != load_u8(m, kPl0WeaponInUse);
+  if (!weapon_changed && r.get(kMenuSavedParts01) == load_u16(m, kPl0PartSlots) &&
+      r.get(kMenuSavedPart2) == load_u8(m, kPl0PartSlots + 2))
     return 1;
   Pl00_shot_enable_off(m, kPl00Work);
   store_u8(m, kShotEnable, load_u8(m, kShotEnable) | 1);

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -56,14 +57,7 @@ constexpr uint32_t kMenuFileTexts = 204;  // items, equipment and script pages
 constexpr uint32_t kMenuFileParts = 205;  // parts and special weapon pages
 constexpr uint32_t kMenuFileBack = 22;    // the top menu's file, read when a page closes
 
-// The player's bytes the menu reads and switches.
-constexpr uint32_t kMenuPartSlots = 0x800B5600;
-constexpr uint32_t kMenuPartList = 0x800B5604;
-constexpr uint32_t kMenuInUseWeapon = 0x800B5320;
-constexpr uint32_t kMenuEquippedWeapon = 0x800B5322;
-constexpr uint32_t kMenuLife = 0x800B521E;
-constexpr uint32_t kMenuMaxLife = 0x800B5260;
-constexpr uint32_t kMenuWeaponRecs = 0x800B56A4;  // 8 bytes per weapon id
+// The player's weapon records as the menu reads them.
 constexpr uint32_t kMenuWeaponEnergy = 6;
 constexpr uint32_t kMenuWeaponRecBytes = 8;
 

@@ -229,7 +229,7 @@ uint32_t Menu_parts_bar_targets(module_instance* m, uint32_t record) {
   bool slot_list = load_u32(m, kMojiResult) & kResultSlotList;
   uint32_t cursor = load_u8(m, kWindow1Answer);
   for (uint32_t i = 0; i < n; ++i) {
-    uint32_t p = load_u8(m, kMenuPartSlots + i);
+    uint32_t p = load_u8(m, kPl0PartSlots + i);
     if (text_open) {
       if (p != 0) {
         part_add(m, record, p - 1, kBarTargetA);

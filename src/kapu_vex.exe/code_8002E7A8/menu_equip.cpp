@@ -141,7 +141,7 @@ uint32_t Menu_reserve_use(module_instance* m, uint32_t record) {
     case 0: {
       if (!Sce_flag_test(m, kReserveFlag)) {
         refuse(m);
-      } else if (load_s16(m, kMenuLife) == load_s16(m, kMenuMaxLife)) {
+      } else if (load_s16(m, kPl0Life) == load_s16(m, kPl0MaxLife)) {
         confirm(m);
         say(m, 64);
       } else if (load_u8(m, kReserveStock) != 0) {
@@ -160,17 +160,17 @@ uint32_t Menu_reserve_use(module_instance* m, uint32_t record) {
       if (answer(m) == 0) {
         // QUIRK: the base keeps only bits 4-7 of the life, so a life of 256
         // or more loses its high byte here.
-        int32_t base = load_s16(m, kMenuLife) & 0xF0;
-        int32_t missing = sar(load_s16(m, kMenuMaxLife) - base, 4);
+        int32_t base = load_s16(m, kPl0Life) & 0xF0;
+        int32_t missing = sar(load_s16(m, kPl0MaxLife) - base, 4);
         int32_t stock = load_u8(m, kReserveStock);
         if (missing > stock) {
           say(m, 68);
-          store_u16(m, kMenuLife, stock * 16 + base);
+          store_u16(m, kPl0Life, stock * 16 + base);
           store_u8(m, kReserveStock, 0);
         } else {
           say(m, 67);
           store_u8(m, kReserveStock, stock - missing);
-          store_u16(m, kMenuLife, load_u16(m, kMenuMaxLife));
+          store_u16(m, kPl0Life, load_u16(m, kPl0MaxLife));
         }
       }
       r.set(kMenuSubStep, 2);

@@ -64,16 +64,16 @@ uint32_t offer(module_instance* m, uint32_t item) {
       say(m, kMsgNoHold);
       return kStepDeclined;
     case kItemWeaponRefill: {
-      uint32_t id = load_u8(m, kMenuEquippedWeapon);
+      uint32_t id = load_u8(m, kPl0WeaponEquipped);
       uint32_t row = load_u16(m, kWeaponStatRows + 2 * id);
-      int32_t level = load_s8(m, kMenuWeaponRecs + kMenuWeaponRecBytes * id + kWeaponLevel1);
+      int32_t level = load_s8(m, kPl0WeaponRecs + kMenuWeaponRecBytes * id + kWeaponLevel1);
       uint32_t v = load_u8(m, kWeaponStat1ByLevel + kWeaponStatRowBytes * row + uint32_t(level));
       if (v == kNoStat) {
         say(m, kMsgNoWeaponStat);
         return kStepDeclined;
       }
       int32_t max = sext16(Weapon_stat1(m, kPl00Work, id));
-      int32_t energy = load_s16(m, kMenuWeaponRecs + kMenuWeaponRecBytes * id + kMenuWeaponEnergy);
+      int32_t energy = load_s16(m, kPl0WeaponRecs + kMenuWeaponRecBytes * id + kMenuWeaponEnergy);
       if (max != energy) {
         say(m, kMsgAskRefill);
         return kStepAsk;

@@ -136,7 +136,7 @@ uint32_t Menu_header_draw(module_instance* m) {
   uint32_t p = load_u32(m, kPrimNext);
   mode_packet(m, p, kModeHeader);
   uint32_t a = p + kPacketBytes;
-  int32_t max = load_s16(m, kMenuMaxLife), life = load_s16(m, kMenuLife);
+  int32_t max = load_s16(m, kPl0MaxLife), life = load_s16(m, kPl0Life);
   if (max > 0) {
     int32_t n = sar(max - 1, 4) + 1;
     for (int32_t i = 0; i < n; ++i) {
@@ -161,7 +161,7 @@ uint32_t Menu_header_draw(module_instance* m) {
 // weapon without energy).
 uint32_t Menu_energy_draw(module_instance* m, uint32_t id) {
   fn_frame f(m);
-  int32_t e = load_s16(m, kMenuWeaponRecs + kMenuWeaponRecBytes * id + kMenuWeaponEnergy);
+  int32_t e = load_s16(m, kPl0WeaponRecs + kMenuWeaponRecBytes * id + kMenuWeaponEnergy);
   int32_t max = sext16(Weapon_stat1(m, kPl00Work, id));
   if (max > kNoEnergy) return 0;
   uint32_t p = load_u32(m, kPrimNext);

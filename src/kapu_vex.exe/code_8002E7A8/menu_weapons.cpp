@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_stats.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
@@ -34,8 +35,6 @@ constexpr uint32_t kLastEntry = 12;
 constexpr uint32_t kLeaveEntry = 13;
 
 // The player's switch bytes and the weapons' ownership flags.
-constexpr uint32_t kUseSwitch = 0x800B55FF;
-constexpr uint32_t kAreaPermission = 0x800B55FE;
 constexpr uint32_t kWeaponOwnedFlags = 1216;
 constexpr uint32_t kItemParamBase = 128;  // Moji_param_item = 0x80 + weapon
 constexpr uint32_t kPadCancel = kPadTriangle | kPadStart;
@@ -57,20 +56,20 @@ void say(module_instance* m, uint32_t message) {
 
 // The prompt's use switch.
 void use_switch(module_instance* m) {
-  uint32_t t = load_u8(m, kMenuEquippedWeapon);
+  uint32_t t = load_u8(m, kPl0WeaponEquipped);
   if (t == 0) {
     say(m, kMsgNoWeapon);
-  } else if (load_s8(m, kAreaPermission) <= 0) {
+  } else if (load_s8(m, kPl0WeaponPermission) <= 0) {
     say(m, kMsgNotHere);
-  } else if (load_u8(m, kUseSwitch) != 0) {
+  } else if (load_u8(m, kPl0WeaponOut) != 0) {
     say(m, kMsgUseOff);
-    store_u8(m, kUseSwitch, 0);
-    store_u8(m, kMenuInUseWeapon, 0);
+    store_u8(m, kPl0WeaponOut, 0);
+    store_u8(m, kPl0WeaponInUse, 0);
   } else {
     func_8005C218(m, t - kItemParamBase);
     say(m, kMsgUseOn);
-    store_u8(m, kUseSwitch, 1);
-    store_u8(m, kMenuInUseWeapon, t);
+    store_u8(m, kPl0WeaponOut, 1);
+    store_u8(m, kPl0WeaponInUse, t);
   }
 }
 
@@ -91,10 +90,10 @@ uint32_t Menu_page_weapons(module_instance* m, uint32_t record) {
       return 0;
     case 1:
       if (!menu_page_ready(m)) break;
-      say(m, load_u8(m, kMenuInUseWeapon) == 0 ? kPromptNone : kPromptInUse);
+      say(m, load_u8(m, kPl0WeaponInUse) == 0 ? kPromptNone : kPromptInUse);
       if (!(load_u32(m, kMojiMask) & (kMaskWindow0Open >> kListWindow))) {
         MojiTaskExec(m, kListWindow, kMenuBank, kListMessage);
-        if (load_u8(m, kMenuEquippedWeapon) == 0) Game_logo_set(m, 0, kLogoEquipped);
+        if (load_u8(m, kPl0WeaponEquipped) == 0) Game_logo_set(m, 0, kLogoEquipped);
         Game_logo_set(m, 1, kLogoPicture0);
         Game_logo_set(m, 2, kLogoFrame2);
         Game_logo_set(m, 3, kLogoFrame3);
@@ -134,7 +133,7 @@ uint32_t Menu_page_weapons(module_instance* m, uint32_t record) {
       r.set(kMenuAux, w);
       if (v <= kLastEntry && owned(m, w)) {
         Game_logo_set(m, 1, kLogoPicture0 + v);
-        if (w == load_u8(m, kMenuEquippedWeapon)) Game_logo_set(m, 0, kLogoEquipped);
+        if (w == load_u8(m, kPl0WeaponEquipped)) Game_logo_set(m, 0, kLogoEquipped);
         else Game_logo_kill(m, 0);
         Menu_weapon_bar_targets(m, record, int32_t(w));
       } else {
@@ -192,7 +191,7 @@ uint32_t Menu_weapon_bar_targets(module_instance* m, uint32_t record, int32_t id
       continue;
     }
     uint32_t row = load_u16(m, kWeaponStatRows + 2 * uint32_t(id));
-    int32_t level = load_s8(m, kMenuWeaponRecs + kMenuWeaponRecBytes * uint32_t(id) + k);
+    int32_t level = load_s8(m, kPl0WeaponRecs + kMenuWeaponRecBytes * uint32_t(id) + k);
     uint32_t v = load_u8(m, kWeaponStatTable + kWeaponStatRowBytes * row + kStatLevels * k +
                                 uint32_t(level));
     if (v == kNoStat) {

@@ -293,12 +293,12 @@ uint32_t Moji_cmd_call_part_name(module_instance* m, uint32_t w) {
   uint32_t kind = moji_u8(m, p, 1), i = moji_u8(m, p, 2);
   int32_t id;
   if (kind != 0) {
-    id = load_s8(m, kHeldItemList + i + load_u8(m, kMojiListTop));
+    id = load_s8(m, kPl0PartList + i + load_u8(m, kMojiListTop));
   } else {
     store_u8(m, p - 1, 0);
     if ((load_u32(m, kMojiMask) & kMaskGridNoCursor) && int32_t(i) == sext8(r.get(kMwAnswer)))
       store_u8(m, p - 1, kPartNameMarked);
-    id = load_s8(m, kEquipItems + i);
+    id = load_s8(m, kPl0PartSlots + i);
   }
   return run_call(m, w, word_at(m, kPartNames, id), 3);
 }

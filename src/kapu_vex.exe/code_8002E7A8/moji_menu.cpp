@@ -333,14 +333,14 @@ uint32_t Moji_draw_info_list_menu(module_instance* m, uint32_t w) {
 uint32_t Moji_draw_info_part(module_instance* m, uint32_t w) {
   fn_frame f(m);
   int32_t i = sext8(guest_rec{m, w}.get(kMwAnswer)) + int32_t(load_u8(m, kMojiListTop));
-  return draw_description(m, w, int32_t(load_u8(m, kHeldItemList + uint32_t(i))) - 1);
+  return draw_description(m, w, int32_t(load_u8(m, kPl0PartList + uint32_t(i))) - 1);
 }
 
 // Describes the part in the slot under the cursor.
 uint32_t Moji_draw_info_slot(module_instance* m, uint32_t w) {
   fn_frame f(m);
   int32_t i = sext8(guest_rec{m, w}.get(kMwAnswer));
-  return draw_description(m, w, int32_t(load_u8(m, kEquipItems + uint32_t(i))) - 1);
+  return draw_description(m, w, int32_t(load_u8(m, kPl0PartSlots + uint32_t(i))) - 1);
 }
 
 // Draws the following text at full brightness only while script variable n

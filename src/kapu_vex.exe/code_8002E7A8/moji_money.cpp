@@ -4,6 +4,7 @@
 // label and message that fit an upgrade's current level.
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -25,10 +26,8 @@ constexpr uint32_t kNoJump = 255;
 constexpr uint32_t kLevelCostTable = 0x8008D8EC;
 constexpr uint32_t kLevelCostRow = 40;
 constexpr uint32_t kLevelCostEntry = 8;
-// The player's level bytes: category 0 at kLevelsCategory0 + e, category d
-// at kLevelsRows + 8 d + e.
-constexpr uint32_t kLevelsCategory0 = 0x800B56A4;
-constexpr uint32_t kLevelsRows = 0x800B56AC;
+// The player's level bytes: category 0 at kPl0WeaponRecs + e, category d
+// at kPl0WeaponRecs + 8 + 8 d + e.
 constexpr uint32_t kLevelsRow = 8;
 
 // The three 8-byte labels; the level label's seventh byte takes the next
@@ -77,7 +76,7 @@ level_state upgrade_state(module_instance* m, uint32_t e, int32_t* level) {
   uint32_t d = load_u8(m, kMojiParamRecord);
   uint32_t entry = kLevelCostTable + kLevelCostRow * d + kLevelCostEntry * e;
   if (load_s16(m, entry) == 0) return level_state::none;
-  uint32_t at = d == 0 ? kLevelsCategory0 + e : kLevelsRows + kLevelsRow * d + e;
+  uint32_t at = d == 0 ? kPl0WeaponRecs + e : kPl0WeaponRecs + 8 + kLevelsRow * d + e;
   int32_t lv = load_s8(m, at);
   *level = lv;
   // QUIRK: the level byte is not checked against the four costs.

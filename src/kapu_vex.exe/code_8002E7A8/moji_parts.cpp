@@ -3,6 +3,7 @@
 // list) and the draw-time call of a slot's or a listed part's name.
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 constexpr uint32_t kSlotWindow = 1;
 constexpr uint32_t kListWindow = 2;
-constexpr uint32_t kPartSlots = 0x800B5600;
-constexpr uint32_t kPartList = 0x800B5604;
 
 constexpr int32_t kInputPause = 5;
 constexpr uint32_t kBrightFull = 128;
@@ -29,8 +28,8 @@ constexpr uint32_t kArrowDown = 0x20019;
 constexpr uint32_t kPartNameBytes = 3;
 
 guest_rec window(module_instance* m, uint32_t n) { return guest_rec{m, moji_window(n)}; }
-uint32_t slot(module_instance* m, int32_t i) { return load_u8(m, kPartSlots + uint32_t(i)); }
-uint32_t list_at(module_instance* m, int32_t i) { return load_u8(m, kPartList + uint32_t(i)); }
+uint32_t slot(module_instance* m, int32_t i) { return load_u8(m, kPl0PartSlots + uint32_t(i)); }
+uint32_t list_at(module_instance* m, int32_t i) { return load_u8(m, kPl0PartList + uint32_t(i)); }
 uint32_t top(module_instance* m) { return load_u8(m, kMojiListTop); }
 
 // The commands' common start: the set-up on the first call, the menu awake.
@@ -138,8 +137,8 @@ uint32_t Moji_cmd_part_equip(module_instance* m, uint32_t w) {
     moji_menu_sound(m, kSoundCancel);
   } else {
     moji_menu_sound(m, kSoundConfirm);
-    swap_bytes(m, kPartList + uint32_t(int32_t(top(m)) + sext8(r.get(kMwAnswer))),
-               kPartSlots + load_u8(m, kWindow1Answer));
+    swap_bytes(m, kPl0PartList + uint32_t(int32_t(top(m)) + sext8(r.get(kMwAnswer))),
+               kPl0PartSlots + load_u8(m, kWindow1Answer));
     Part_stats_update(m);
   }
   uint32_t p = r.get(kMwReadPtr);
@@ -174,8 +173,8 @@ uint32_t Moji_cmd_part_sort(module_instance* m, uint32_t w) {
     if (mark == kNoMark) {
       store_u8(m, kMojiListMark, top(m) + r.get(kMwAnswer));
     } else {
-      swap_bytes(m, kPartList + uint32_t(int32_t(top(m)) + sext8(r.get(kMwAnswer))),
-                 kPartList + mark);
+      swap_bytes(m, kPl0PartList + uint32_t(int32_t(top(m)) + sext8(r.get(kMwAnswer))),
+                 kPl0PartList + mark);
       Part_stats_update(m);
       r.set(kMwCursorMemo, r.get(kMwAnswer));
       store_u8(m, kMojiListMark, kNoMark);

@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -29,9 +30,6 @@ constexpr uint32_t kTalkEventNumber = 255;
 constexpr uint32_t kCameraTransitionDone = 0x80;
 constexpr uint32_t kCameraPitchParam = kCameraWork + kCamPitch.offset;
 
-constexpr uint32_t kPlayerPos = 0x800B51C4;
-constexpr uint32_t kPlayerLife = 0x800B521E;
-constexpr uint32_t kPlayerMaxLife = 0x800B5260;
 constexpr int32_t kLifeRefillStep = 2;
 
 // The life display's bytes.
@@ -75,7 +73,7 @@ uint32_t Moji_cmd_talk_camera(module_instance* m, uint32_t w) {
     goal.set(kVecX, uint32_t(pos.get(kSvX)));
     goal.set(kVecY, uint32_t(pos.get(kSvY) + sext16(moji_u16(m, p, 9))));
     goal.set(kVecZ, uint32_t(pos.get(kSvZ)));
-    uint32_t heading = func_80031198(m, copy, kPlayerPos);
+    uint32_t heading = func_80031198(m, copy, kPl0Pos);
     if (load_u8(m, kEventActive) == 0) {
       store_u32(m, kCamSavedEvent, load_u8(m, kEventActive));
       store_u32(m, kCamSavedEventNumber, load_u8(m, kEventNumber));
@@ -165,13 +163,13 @@ uint32_t Moji_cmd_nothing(module_instance* m, uint32_t w) {
 // Refills the player's life by 2 a call until it is full.
 uint32_t Moji_cmd_refill_life(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  int32_t life = load_s16(m, kPlayerLife);
-  int32_t max = load_s16(m, kPlayerMaxLife);
+  int32_t life = load_s16(m, kPl0Life);
+  int32_t max = load_s16(m, kPl0MaxLife);
   if (life + kLifeRefillStep < max) {
-    store_u16(m, kPlayerLife, uint32_t(life + kLifeRefillStep));
+    store_u16(m, kPl0Life, uint32_t(life + kLifeRefillStep));
     return 0;
   }
-  store_u16(m, kPlayerLife, uint32_t(max));
+  store_u16(m, kPl0Life, uint32_t(max));
   return advance(guest_rec{m, w}, 1);
 }
 

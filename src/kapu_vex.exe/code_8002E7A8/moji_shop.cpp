@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -54,10 +55,6 @@ constexpr uint32_t kKind1MaxLifeEntry = 3;
 constexpr uint32_t kKind1CapacityEntry = 5;
 constexpr uint32_t kCapacityLast = 98;
 constexpr uint32_t kReserveStart = 3;
-
-// The player's life and the life reserve.
-constexpr uint32_t kPlayerLife = 0x800B521E;
-constexpr uint32_t kPlayerMaxLife = 0x800B5260;
 
 // The eight flags of the flag list and the owned list's range.
 constexpr uint32_t kFlagListByte = 0x800BE3DB;  // flags 792..799, 792 in bit 0x80
@@ -200,7 +197,7 @@ uint32_t Moji_cmd_shop_list(module_instance* m, uint32_t w) {
   uint32_t first = load_u16(m, kListKindFirstFlag + 2 * kind);
   store_u8(m, kMojiListTop, load_u8(m, kMojiListTopSaved));
 
-  int32_t max_life = load_s16(m, kPlayerMaxLife);
+  int32_t max_life = load_s16(m, kPl0MaxLife);
   uint32_t life_up = kMaxLifeUpPriceTop;
   if (max_life < kMaxLifeTop)
     life_up = kMaxLifeUpPriceRow - 2 * uint32_t(div_s(kMaxLifeTop - max_life, kMaxLifeStep));
@@ -273,9 +270,9 @@ uint32_t Moji_cmd_shop_trade(module_instance* m, uint32_t w) {
       store_u8(m, kReserveStock, kReserveStart);
       store_u8(m, kReserveCapacity, kReserveStart);
     } else if (id == kItemMaxLifeUp) {
-      uint32_t max = uint32_t(load_s16(m, kPlayerMaxLife) + kMaxLifeStep);
-      store_u16(m, kPlayerMaxLife, max);
-      store_u16(m, kPlayerLife, max);
+      uint32_t max = uint32_t(load_s16(m, kPl0MaxLife) + kMaxLifeStep);
+      store_u16(m, kPl0MaxLife, max);
+      store_u16(m, kPl0Life, max);
     }
     Sce_flag_on(m, kFlagItemBase + id);
   }

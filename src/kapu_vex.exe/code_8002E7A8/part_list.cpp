@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -16,7 +17,6 @@ constexpr uint32_t kPartRowBytes = 8;
 constexpr uint32_t kStats = 4;
 
 // Weapon 1's stat levels (0..7), the word at 0x800B56AC.
-constexpr uint32_t kMainWeaponLevels = 0x800B56AC;
 constexpr int32_t kLevelTop = 7;
 constexpr uint32_t kPartSlotCount = 3;
 constexpr int32_t kFlagThirdSlot = 1318;  // the third part slot counts while set
@@ -34,11 +34,11 @@ void sort_by_stat(module_instance* m, uint32_t stat) {
   constexpr uint32_t n = kHeldItemListBytes;
   for (uint32_t i = 0; i + 1 < n; ++i) {
     for (uint32_t k = 0; k + 1 < n - i; ++k) {
-      uint32_t x = load_u8(m, kHeldItemList + k), y = load_u8(m, kHeldItemList + k + 1);
+      uint32_t x = load_u8(m, kPl0PartList + k), y = load_u8(m, kPl0PartList + k + 1);
       if (y == 0) continue;
       if (x != 0 && part_stat(m, x, stat) >= part_stat(m, y, stat)) continue;
-      store_u8(m, kHeldItemList + k, y);
-      store_u8(m, kHeldItemList + k + 1, x);
+      store_u8(m, kPl0PartList + k, y);
+      store_u8(m, kPl0PartList + k + 1, x);
     }
   }
 }
@@ -49,17 +49,17 @@ void sort_by_stat(module_instance* m, uint32_t stat) {
 // slot only while it is unlocked), each level at most 7.
 uint32_t Part_stats_update(module_instance* m) {
   fn_frame f(m);
-  store_u32(m, kMainWeaponLevels, 0);
+  store_u32(m, kPl0WeaponRecs + 8, 0);
   for (uint32_t s = 0; s < kPartSlotCount; ++s) {
     if (s == 2 && !Sce_flag_test(m, kFlagThirdSlot)) break;
-    uint32_t part = load_u8(m, kEquipItems + s);
+    uint32_t part = load_u8(m, kPl0PartSlots + s);
     if (part == 0) continue;
     for (uint32_t j = 0; j < kStats; ++j)
-      store_u8(m, kMainWeaponLevels + j,
-               load_u8(m, kMainWeaponLevels + j) + uint32_t(part_stat(m, part, j)));
+      store_u8(m, kPl0WeaponRecs + 8 + j,
+               load_u8(m, kPl0WeaponRecs + 8 + j) + uint32_t(part_stat(m, part, j)));
   }
   for (uint32_t j = 0; j < kStats; ++j)
-    if (load_s8(m, kMainWeaponLevels + j) > kLevelTop) store_u8(m, kMainWeaponLevels + j, kLevelTop);
+    if (load_s8(m, kPl0WeaponRecs + 8 + j) > kLevelTop) store_u8(m, kPl0WeaponRecs + 8 + j, kLevelTop);
   return 0;
 }
 

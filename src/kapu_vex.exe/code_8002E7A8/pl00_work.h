@@ -344,4 +344,19 @@ constexpr uint32_t kPlSetup = 0x800C4C10;
 constexpr uint32_t kFaceSet1 = 0x800F7820;
 constexpr uint32_t kFaceSet2 = 0x800F7830;
 
+// Player 0's fields that the menus, the HUD, the texts and the set-up read
+// by address.
+constexpr uint32_t kPl0Pos = kPl00Work + kObjPos;  // x and y as one word
+constexpr uint32_t kPl0PosZ = kPl00Work + kObjPosZ.offset;
+constexpr uint32_t kPl0Life = kPl00Work + kPl00Life.offset;
+constexpr uint32_t kPl0MaxLife = kPl00Work + kPl00MaxLife.offset;
+constexpr uint32_t kPl0WeaponInUse = kPl00Work + kPlWeaponInUse.offset;
+constexpr uint32_t kPl0HeldWeapon = kPl00Work + kPl00WeaponBU.offset;
+constexpr uint32_t kPl0WeaponEquipped = kPl00Work + kPlWeaponEquipped.offset;
+constexpr uint32_t kPl0WeaponPermission = kPl00Work + kPl00SavedByteA.offset;  // i8: > 0 special weapons usable
+constexpr uint32_t kPl0WeaponOut = kPl00Work + kPl00SavedByteB.offset;
+constexpr uint32_t kPl0PartSlots = kPl00Work + kPl00SavedWord.offset;  // the three equipment bytes
+constexpr uint32_t kPl0PartList = kPl00Work + 1108;    // held items in order of gaining, 0 = free
+constexpr uint32_t kPl0WeaponRecs = kPl00Work + 1268;  // 8 bytes per weapon id: level +1, energy +6
+
 }  // namespace kapu

@@ -48,11 +48,7 @@ constexpr uint32_t kListRoutines = 0x8008DBE0;
 constexpr uint32_t kWindowScript1 = 0x8008CAD0;
 
 // The values the lists set.
-constexpr uint32_t kWeaponInUse = 0x800B5320;
-constexpr uint32_t kHeldWeapon = 0x800B5321;
-constexpr uint32_t kWeaponEquipped = 0x800B5322;
 constexpr uint32_t kHeldWeaponShown = 0x800B5323;
-constexpr uint32_t kWeaponInHand = 0x800B55FF;
 constexpr uint32_t kFileChoice1 = 0x800B531A;
 constexpr uint32_t kFileChoice2 = 0x800B531B;
 
@@ -100,7 +96,7 @@ struct two_row_list {
 
 void apply_held_weapon(module_instance* m, int32_t v) {
   store_u8(m, kHeldWeaponShown, uint32_t(v));
-  store_u8(m, kHeldWeapon, uint32_t(v));
+  store_u8(m, kPl0HeldWeapon, uint32_t(v));
   reload_player_files(m);
 }
 void apply_file_choice1(module_instance* m, int32_t v) {
@@ -116,7 +112,7 @@ void apply_file_choice2(module_instance* m, int32_t v) {
   reload_player_files(m);
 }
 
-constexpr two_row_list kList0{0, 0x8008DCD4, kHeldWeapon, apply_held_weapon};
+constexpr two_row_list kList0{0, 0x8008DCD4, kPl0HeldWeapon, apply_held_weapon};
 constexpr two_row_list kList2{2, 0x8008DCF4, kFileChoice1, apply_file_choice1};
 constexpr two_row_list kList3{3, 0x8008DD14, kPlButtonRowSel, apply_move_type};
 constexpr two_row_list kList4{4, 0x8008DD34, kFileChoice2, apply_file_choice2};
@@ -248,7 +244,7 @@ uint32_t Pl_setup_list1(module_instance* m, uint32_t rec) {
   uint32_t state = r.get(kLrState);
   if (state == kLsInit) {
     for (int32_t k = 0; k < kWeaponRows; ++k) row_mark(m, kRows, k, false);
-    r.set(kLrChosen, load_s8(m, kWeaponInUse));
+    r.set(kLrChosen, load_s8(m, kPl0WeaponInUse));
     row_mark(m, kRows, r.get(kLrChosen), true);
     state = kLsEnter;
   }
@@ -293,10 +289,10 @@ uint32_t Pl_setup_list1(module_instance* m, uint32_t rec) {
   }
   if (state == kLsApply) {
     int32_t chosen = r.get(kLrChosen);
-    if (chosen != load_s8(m, kWeaponInUse)) {
-      store_u8(m, kWeaponEquipped, uint32_t(chosen));
-      store_u8(m, kWeaponInUse, uint32_t(chosen));
-      if (chosen != 0) store_u8(m, kWeaponInHand, 1);
+    if (chosen != load_s8(m, kPl0WeaponInUse)) {
+      store_u8(m, kPl0WeaponEquipped, uint32_t(chosen));
+      store_u8(m, kPl0WeaponInUse, uint32_t(chosen));
+      if (chosen != 0) store_u8(m, kPl0WeaponOut, 1);
       reload_player_files(m);
     }
   }

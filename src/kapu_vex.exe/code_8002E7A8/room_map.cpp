@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/room_map.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -46,8 +47,6 @@ constexpr uint32_t kMarkOffsetsRow = 0x80098044;
 constexpr uint32_t kMarkCells = 9;
 constexpr uint32_t kMinimapOff = 0x800C1B69;
 
-constexpr uint32_t kPlayerX = 0x800B51C4;
-constexpr uint32_t kPlayerZ = 0x800B51C8;
 constexpr uint32_t kPlayerFacing = 0x800B5206;
 
 // The minimap at rest and its window.
@@ -112,8 +111,8 @@ guest_rec room_entry(module_instance* m) {
 
 // The player's map cell.
 void player_cell(module_instance* m, guest_rec e, int32_t& cx, int32_t& cz) {
-  cx = sar(load_s16(m, kPlayerX) - e.get(kMrOriginX), kCellShift);
-  cz = sar(load_s16(m, kPlayerZ) - e.get(kMrOriginZ), kCellShift);
+  cx = sar(load_s16(m, kPl0Pos) - e.get(kMrOriginX), kCellShift);
+  cz = sar(load_s16(m, kPl0PosZ) - e.get(kMrOriginZ), kCellShift);
 }
 
 // Where cell (col, row)'s visit bit lies: byte address and mask. Widths

@@ -2,6 +2,7 @@
 // timer step and explicit advance, the counter reset and the script start.
 #include "src/kapu_vex.exe/main/event_state.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -9,7 +10,6 @@
 namespace kapu {
 namespace {
 
-constexpr uint32_t kPl00LifeAt = 0x800B521E;      // player 0's life
 constexpr uint32_t kEventCameraList = 0x800BC7F0; // the event camera's command list
 constexpr uint32_t kFlagEventSeen = 896;          // + event number
 
@@ -37,7 +37,7 @@ void script_advance(module_instance* m) {
 // Starts event n with a fresh record, unless the player is dead.
 uint32_t func_8001DDE4(module_instance* m, uint32_t n) {
   fn_frame f(m);
-  if (load_s16(m, kPl00LifeAt) < 0) return 0;
+  if (load_s16(m, kPl0Life) < 0) return 0;
   guest_rec ev{m, kEventState};
   ev.set(kEvActive, 1);
   ev.set(kEvNumber, n);

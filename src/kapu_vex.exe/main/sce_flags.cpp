@@ -104,8 +104,8 @@ uint32_t Sce_flag_on(module_instance* m, uint32_t n) {
   // list is full) and marks its "ever obtained" twin.
   if (in_range(k, kFlagHeldItemFirst, kFlagHeldItemLast)) {
     for (uint32_t i = 0; i < kHeldItemListBytes; ++i) {
-      if (port::load_u8(m, kHeldItemList + i) != 0) continue;
-      port::store_u8(m, kHeldItemList + i, (n + 1) & 0xFF);  // the item number n - 1279
+      if (port::load_u8(m, kPl0PartList + i) != 0) continue;
+      port::store_u8(m, kPl0PartList + i, (n + 1) & 0xFF);  // the item number n - 1279
       break;
     }
     Sce_flag_on(m, n | kFlagObtainedBit);
@@ -160,13 +160,13 @@ uint32_t Sce_flag_off(module_instance* m, uint32_t n) {
   // first equipment byte that holds it.
   uint32_t item = n - (kFlagHeldItemFirst - 1);
   for (uint32_t i = 0; i < kHeldItemListBytes; ++i) {
-    if (port::load_u8(m, kHeldItemList + i) != item) continue;
-    port::store_u8(m, kHeldItemList + i, 0);
+    if (port::load_u8(m, kPl0PartList + i) != item) continue;
+    port::store_u8(m, kPl0PartList + i, 0);
     break;
   }
   for (uint32_t i = 0; i < kEquipItemsBytes; ++i) {
-    if (port::load_u8(m, kEquipItems + i) != item) continue;
-    port::store_u8(m, kEquipItems + i, 0);
+    if (port::load_u8(m, kPl0PartSlots + i) != item) continue;
+    port::store_u8(m, kPl0PartSlots + i, 0);
     break;
   }
   return 0;

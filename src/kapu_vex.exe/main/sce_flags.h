@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -23,9 +24,7 @@ constexpr int32_t kFlagStageLocalFirst = 1536;  // 1536..2047: cleared at stage 
 
 // The held-item list (order of gaining, 0 = free) and the menu's three
 // equipment bytes, both holding item numbers 1..32.
-constexpr uint32_t kHeldItemList = 0x800B5604;
 constexpr uint32_t kHeldItemListBytes = 32;
-constexpr uint32_t kEquipItems = 0x800B5600;
 constexpr uint32_t kEquipItemsBytes = 3;
 
 uint32_t Sce_flag_test(module_instance* m, uint32_t n);

@@ -38,10 +38,6 @@ constexpr uint32_t kFundPendingBoth = 0x0101;
 constexpr uint32_t kStageScratchWords = 8;
 
 // Room entry: player and view state.
-constexpr uint32_t kPlWeaponMode = 0x800B55FE;  // i8: > 0 special weapons usable
-constexpr uint32_t kPlWeaponOut = 0x800B55FF;
-constexpr uint32_t kPlInUse = 0x800B5320;       // two bytes
-constexpr uint32_t kPlEquipped = 0x800B5322;    // two bytes
 constexpr uint32_t kShadowArea = 0x8015BC00;
 constexpr uint32_t kShadowAreaLast = 0x8015BFFC;
 constexpr uint32_t kFogWordReset = 0x0E000000;
@@ -180,13 +176,13 @@ uint32_t func_8001F3C8(module_instance* m) {
       pl.set(kPlActionByte, pl.get(kPlActionByte) & ~kPlHeldByGame);
     }
   }
-  int32_t mode = load_s8(m, kPlWeaponMode);
+  int32_t mode = load_s8(m, kPl0WeaponPermission);
   if (mode == 0) {
-    store_u8(m, kPlInUse, 0);
-    store_u8(m, kPlInUse + 1, 0);
+    store_u8(m, kPl0WeaponInUse, 0);
+    store_u8(m, kPl0WeaponInUse + 1, 0);
   } else if (mode > 0) {
-    store_u8(m, kPlInUse, load_u8(m, kPlWeaponOut) != 0 ? load_u8(m, kPlEquipped) : 0);
-    store_u8(m, kPlInUse + 1, load_u8(m, kPlEquipped + 1));
+    store_u8(m, kPl0WeaponInUse, load_u8(m, kPl0WeaponOut) != 0 ? load_u8(m, kPl0WeaponEquipped) : 0);
+    store_u8(m, kPl0WeaponInUse + 1, load_u8(m, kPl0WeaponEquipped + 1));
   }
   func_800177CC(m, kShadowArea, kShadowAreaLast);
   store_u32(m, kShadowCount, 0);
