@@ -17,9 +17,8 @@ constexpr uint32_t kSiteLoad = 0, kSiteWait = 16, kSiteTurn = 32, kSiteStore = 4
 
 // The cell being drawn: its origin and attribute, the model origin of the
 // six-group drawers.
-constexpr uint32_t kCellOrigin = 0x1F800140;  // i16 x, y
-constexpr uint32_t kCellOriginZ = 0x1F800144;  // i16 z, u16 attribute
-constexpr uint32_t kCellAttribute = 0x1F800146;
+constexpr uint32_t kCellOriginZ = kCellOrigin + 4;  // i16 z, u16 attribute
+constexpr uint32_t kCellAttribute = kCellOrigin + 6;
 constexpr uint32_t kMapCellBytes = 12;
 constexpr uint32_t kMapCellDataWord = 8;
 constexpr uint32_t kRamAddressMask = 0xFFFFFF;
@@ -39,14 +38,12 @@ constexpr uint32_t kCellDrawers = 0x80089890;
 constexpr uint32_t kCellDrawerRowBytes = 16;
 
 // Cell_model: texture words, then the 8-byte groups.
-constexpr uint32_t kTextureTable = 0x1F8001C8;
 constexpr uint32_t kFixedTextureWords = 3;
 constexpr port::field<uint8_t> kModelTextureCount{0};
 constexpr port::field<uint8_t> kModelGroupCount{1};
 constexpr uint32_t kModelGroupCountMask = 0x3F;
 constexpr uint32_t kModelTextures = 4;
 constexpr uint32_t kGroupBytes = 8;
-constexpr uint32_t kDetailLimit = 0x1F8001BC;
 
 // A cell quad group drawer.
 using group_drawer = uint32_t (*)(module_instance* m, uint32_t group);
@@ -101,7 +98,7 @@ uint32_t load_textures(module_instance* m, uint32_t model, bool all) {
   uint32_t n = guest_rec{m, model}.get(kModelTextureCount);
   uint32_t count = all ? n : kFixedTextureWords;
   for (uint32_t i = 0; i < count; ++i)
-    store_u32(m, kTextureTable + 4 * i, load_u32(m, model + kModelTextures + 4 * i));
+    store_u32(m, kCellTextureTable + 4 * i, load_u32(m, model + kModelTextures + 4 * i));
   return model + kModelTextures + 4 * n;
 }
 
@@ -115,7 +112,7 @@ void draw_six_groups(module_instance* m, uint32_t model, int32_t depth, group_dr
   group(z_less ? 0 : x_less ? 2 : 1);
   group(x_less ? 3 : z_less ? 1 : 2);
   group(4);
-  if (load_s32(m, kDetailLimit) >= depth) group(5);
+  if (load_s32(m, kCellDetailLimit) >= depth) group(5);
 }
 
 // The list form: the counted groups in order (the first drawn even for a

@@ -54,10 +54,6 @@ constexpr uint32_t kQuadTwoSided = 1u << 30;
 constexpr uint32_t kQuadNoNearCull = 1u << 31;
 
 // Scratchpad inputs and work area.
-constexpr uint32_t kModelOrigin = 0x1F800140;  // i16 x, y, z
-constexpr uint32_t kDepthTable = 0x1F800100;
-constexpr uint32_t kPlayerDepth = 0x1F8001C0;
-constexpr uint32_t kTextureTable = 0x1F8001C8;
 constexpr uint32_t kQuadVerts = 0x1F800198;  // four 8-byte vertices
 constexpr uint32_t kQuadVert3 = 0x1F8001B0;
 constexpr uint32_t kVertBytes = 8;
@@ -155,7 +151,6 @@ enum split_step : uint32_t {
 // bytes) at 0x1F800188 + 2 i; the index tables of the split.
 constexpr uint32_t kGridScreens = 0x1F800160;
 constexpr uint32_t kGridTexels = 0x1F800188;
-constexpr uint32_t kSplitQuadTable = 0x1F800120;
 constexpr uint32_t kSplitTriangleTable = 0x1F800130;
 constexpr uint32_t kTriangleCommand = 0x1F800150;
 constexpr uint32_t kQuadCodeBit = 0x08000000;
@@ -223,8 +218,8 @@ uint32_t subdivide(module_instance* m, fn_frame& f, uint32_t sites) {
   uint32_t page = load_u32(m, kQuadPage);
   uint32_t last = 0;
   for (uint32_t q = 0; q < kSplitPieces; ++q) {
-    uint32_t a = load_u8(m, kSplitQuadTable + 4 * q), b = load_u8(m, kSplitQuadTable + 4 * q + 1);
-    uint32_t c = load_u8(m, kSplitQuadTable + 4 * q + 2), d = load_u8(m, kSplitQuadTable + 4 * q + 3);
+    uint32_t a = load_u8(m, kCellSplitTable + 4 * q), b = load_u8(m, kCellSplitTable + 4 * q + 1);
+    uint32_t c = load_u8(m, kCellSplitTable + 4 * q + 2), d = load_u8(m, kCellSplitTable + 4 * q + 3);
     uint32_t p = load_u32(m, kPrimNext);
     store_u32(m, kPrimNext, p + kPacketBytes);
     store_u32(m, p, ((p + kPacketBytes) & kRamAddressMask) | kPacketTag);
@@ -267,15 +262,15 @@ uint32_t subdivide(module_instance* m, fn_frame& f, uint32_t sites) {
 
 void draw_group(module_instance* m, fn_frame& f, uint32_t group, uint32_t sites, quad_variant variant) {
   uint32_t w0 = load_u32(m, group), w1 = load_u32(m, group + 4);
-  uint32_t texture = load_u32(m, kTextureTable + 4 * ((w0 >> kTextureIndexShift) & kTextureIndexMask));
+  uint32_t texture = load_u32(m, kCellTextureTable + 4 * ((w0 >> kTextureIndexShift) & kTextureIndexMask));
   store_u32(m, kQuadClut, texture & 0xFFFF0000);
   store_u32(m, kQuadPage, texture << 16);
   uint32_t count = w1 >> kQuadCountShift;
   if (count == 0) return;
   uint32_t level = load_u8(m, kViewLevel);
-  int32_t ox = sext16(shl(uint32_t(load_s16(m, kModelOrigin)), level));
-  int32_t oy = sext16(shl(uint32_t(load_s16(m, kModelOrigin + 2)), level));
-  int32_t oz = sext16(shl(uint32_t(load_s16(m, kModelOrigin + 4)), level));
+  int32_t ox = sext16(shl(uint32_t(load_s16(m, kCellOrigin)), level));
+  int32_t oy = sext16(shl(uint32_t(load_s16(m, kCellOrigin + 2)), level));
+  int32_t oz = sext16(shl(uint32_t(load_s16(m, kCellOrigin + 4)), level));
   uint32_t sh = ((w0 >> kExtraShiftShift) + level) & 31;
   uint32_t uvs = kMainRam | (w0 & kRamAddressMask);
   uint32_t quads = kMainRam | (w1 & kRamAddressMask);
@@ -347,14 +342,14 @@ void draw_group(module_instance* m, fn_frame& f, uint32_t group, uint32_t sites,
                            ? !(flags & kQuadSubdivideNear) || (!(flags & kQuadVariantBit) && zmin <= kSubdivideNearDepth)
                            : !(flags & kQuadSubdivideNear) || zmin <= kSubdivideNearDepth;
       if (variant != quad_variant::base && candidate && int32_t(flags) > 0 &&
-          zmax < load_s32(m, kPlayerDepth) && over_window(m))
+          zmax < load_s32(m, kCellPlayerDepth) && over_window(m))
         store_u32(m, kQuadCommand, load_u32(m, kQuadCommand) | load_u32(m, kSeeThrough));
 
       if (!chained) {
         gte(m, f, sites, kStepLoadColour, kQuadCommand);
         gte(m, f, sites, kStepDepthCue);
         store_u32(m, kQuadFog,
-                  uint32_t(load_u8(m, kDepthTable + ((uint32_t(depth) >> (level + kFogBandShift)) & kFogMask))) << 16);
+                  uint32_t(load_u8(m, kCellDepthTable + ((uint32_t(depth) >> (level + kFogBandShift)) & kFogMask))) << 16);
         gte(m, f, sites, kStepStoreColour, kQuadCommand);
       }
       if ((flags & kQuadNoNearCull) && (flags & kQuadDepthRule)) depth = kPinnedDepth;
@@ -362,7 +357,7 @@ void draw_group(module_instance* m, fn_frame& f, uint32_t group, uint32_t sites,
 
       bool subdivide = false;
       if (back_face) {
-        if ((flags & kQuadVariantBit) || zmin <= load_s32(m, kPlayerDepth)) break;
+        if ((flags & kQuadVariantBit) || zmin <= load_s32(m, kCellPlayerDepth)) break;
         store_u32(m, kQuadCommand, kSilhouette);
         depth = zmax;
       } else {

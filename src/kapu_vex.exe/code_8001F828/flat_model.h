@@ -81,7 +81,6 @@ constexpr uint32_t kDepthFogMask = 31;
 
 // Scratchpad work of the drawer.
 constexpr uint32_t kFogWord = 0x1F800138;
-constexpr uint32_t kCodeColour = 0x1F800144;
 constexpr uint32_t kOtSlot = 0x1F800178;
 constexpr uint32_t kTexCells = 0x1F800180;   // the texture entry's second word
 constexpr uint32_t kTexCellsEnd = 0x1F800188;

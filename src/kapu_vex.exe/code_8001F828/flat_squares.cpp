@@ -173,14 +173,14 @@ void flat_model_polys(module_instance* m, fn_frame& f, uint32_t model8, uint32_t
     uint32_t depths = f.local(kDepths);
     uint32_t length, count;
     if (h & kFlatTriangle) {
-      store_u32(m, kCodeColour, (h & kFlatColourAndMode) | kPolyCodeFT3);
+      store_u32(m, kCellCodeColour, (h & kFlatColourAndMode) | kPolyCodeFT3);
       gte(m, f, s.triangle_depths, depths, depths + 4, depths + 8);
       length = kLengthFT3;
       count = 3;
     } else {
       gte(m, f, s.load3, kFourthVertex);
       gte(m, f, s.project3);
-      store_u32(m, kCodeColour, (h & kFlatColourAndMode) | kPolyCodeFT4);
+      store_u32(m, kCellCodeColour, (h & kFlatColourAndMode) | kPolyCodeFT4);
       gte(m, f, s.store_xy3, d + kPacketXY3);
       if (near) gte(m, f, s.near_xy3, kNearScreens + 12);
       gte(m, f, s.quad_depths, depths, depths + 4, depths + 8, depths + 12);
@@ -189,7 +189,7 @@ void flat_model_polys(module_instance* m, fn_frame& f, uint32_t model8, uint32_t
     }
     uint32_t max_z = 0;
     for (uint32_t i = 0; i < count; ++i) max_z = std::max(max_z, load_u32(m, depths + 4 * i));
-    gte(m, f, s.load_colour, kCodeColour);
+    gte(m, f, s.load_colour, kCellCodeColour);
     uint32_t slot = 0;
     if (!(h & kFlatChained)) {
       slot = load_u32(m, kSceneOtCurrent) + (ground ? kGroundEntryOffset : (max_z >> 1) & kSlotMask);

@@ -21,6 +21,20 @@ constexpr port::field<int16_t> kNearBoxZHi{6};
 constexpr uint32_t kWedgeSlopeA = 0x1F800108;  // i16
 constexpr uint32_t kWedgeSlopeB = 0x1F80010A;  // i16
 
+// The cell drawers' scratchpad inputs, which the room drawing prepares each
+// frame after the view selection is done with the same area. At 0x1F800140
+// the flat drawers read a triangle code and its colour word, while the model
+// drawers keep there the origin of the cell being drawn: one area, two uses.
+constexpr uint32_t kCellDepthTable = 0x1F800100;    // copy of the depth table
+constexpr uint32_t kCellSplitTable = 0x1F800120;    // the split's index tables
+constexpr uint32_t kCellTriangleCode = 0x1F800140;  // flat drawers
+constexpr uint32_t kCellCodeColour = 0x1F800144;    // flat drawers
+constexpr uint32_t kCellOrigin = 0x1F800140;        // model drawers: i16 x, y, z
+constexpr uint32_t kCellDetailLimit = 0x1F8001BC;
+constexpr uint32_t kCellPlayerDepth = 0x1F8001C0;
+constexpr uint32_t kCellTextureTable = 0x1F8001C8;  // Cell_model: texture words, then the 8-byte groups
+constexpr uint32_t kCellSplitQuads = 0x1F8001D0;    // four quadrilaterals of four point indexes
+
 // Map_vis_far and Map_vis_near: one bit per cell number, cell n is bit
 // (0x80000000 >> (n & 31)) of word n >> 5.
 constexpr uint32_t kMapVisFar = 0x8015BC00;

@@ -3,6 +3,7 @@
 // into four smaller ones and up to four filling triangles so that large
 // ground polygons close to the eye keep their shape.
 #include "src/kapu_vex.exe/code_8001F828/flat_model.h"
+#include "src/kapu_vex.exe/code_8001F828/map_draw.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -62,9 +63,7 @@ constexpr uint32_t kListFrameBytes = 36;
 // The split's points: indexes 0-3 the vertices, 4-8 the midpoints; their
 // screen words at kNearScreens + 4 i and texel halfwords at 0x1F800180 + 2 i.
 constexpr uint32_t kPointTexels = 0x1F800180;
-constexpr uint32_t kTriangleCode = 0x1F800140;
 constexpr uint32_t kQuadCodeBit = 0x08000000;  // FT4 without it is FT3
-constexpr uint32_t kSplitQuads = 0x1F8001D0;    // four quadrilaterals of four point indexes
 constexpr uint32_t kSplitTriangles = 0x1F8001E0;  // four triangles of three
 constexpr uint32_t kSplitPieces = 4;
 constexpr uint32_t kFT3Bytes = 32;
@@ -150,7 +149,7 @@ uint32_t Flat_model_draw_near(module_instance* m, uint32_t model8, uint32_t pos,
 // quadrilateral.
 uint32_t Flat_quad_split(module_instance* m) {
   fn_frame f(m, kSplitFrameBytes);
-  store_u32(m, kTriangleCode, load_u32(m, kCodeColour) & ~kQuadCodeBit);
+  store_u32(m, kCellTriangleCode, load_u32(m, kCellCodeColour) & ~kQuadCodeBit);
   uint32_t p0 = f.local(kSplitPoints), p1 = p0 + kVertexBytes, p2 = p1 + kVertexBytes;
   midpoint(m, p0, vertex(0), vertex(1));  // point 4
   midpoint(m, p1, vertex(0), vertex(2));  // point 5
@@ -180,12 +179,12 @@ uint32_t Flat_quad_split(module_instance* m) {
   uint32_t page = load_u32(m, kPageWord);
   uint32_t last = 0;
   for (uint32_t q = 0; q < kSplitPieces; ++q) {
-    uint32_t a = load_u8(m, kSplitQuads + 4 * q), b = load_u8(m, kSplitQuads + 4 * q + 1);
-    uint32_t c = load_u8(m, kSplitQuads + 4 * q + 2), d = load_u8(m, kSplitQuads + 4 * q + 3);
+    uint32_t a = load_u8(m, kCellSplitQuads + 4 * q), b = load_u8(m, kCellSplitQuads + 4 * q + 1);
+    uint32_t c = load_u8(m, kCellSplitQuads + 4 * q + 2), d = load_u8(m, kCellSplitQuads + 4 * q + 3);
     uint32_t pk = load_u32(m, kPrimNext);
     store_u32(m, kPrimNext, pk + kFlatPacketBytes);
     store_u32(m, pk, kLengthFT4 << kTagLengthShift | ((pk + kFlatPacketBytes) & kRamAddressMask));
-    store_u32(m, pk + kPacketColour, load_u32(m, kCodeColour));
+    store_u32(m, pk + kPacketColour, load_u32(m, kCellCodeColour));
     store_u32(m, pk + kPacketXY0, screen_of(m, a));
     store_u32(m, pk + kPacketXY1, screen_of(m, b));
     store_u32(m, pk + kPacketXY2, screen_of(m, c));
@@ -206,7 +205,7 @@ uint32_t Flat_quad_split(module_instance* m) {
     uint32_t pk = load_u32(m, kPrimNext);
     store_u32(m, kPrimNext, pk + kFT3Bytes);
     store_u32(m, pk, kLengthFT3 << kTagLengthShift | ((pk + kFT3Bytes) & kRamAddressMask));
-    store_u32(m, pk + kPacketColour, load_u32(m, kTriangleCode));
+    store_u32(m, pk + kPacketColour, load_u32(m, kCellTriangleCode));
     store_u32(m, pk + kPacketXY0, screen_of(m, a));
     store_u32(m, pk + kPacketXY1, screen_of(m, b));
     store_u32(m, pk + kPacketXY2, screen_of(m, c));

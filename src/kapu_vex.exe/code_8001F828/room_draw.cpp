@@ -56,14 +56,7 @@ constexpr uint32_t kTimingMask = 0xFFFF;
 // The scratchpad values prepared for the cell drawers.
 constexpr uint32_t kSemiTransparentBit = 0x02000000;
 constexpr uint32_t kPlayerView = 0x1F8001B8;        // x, then y replaced by the detail limit, depth
-constexpr uint32_t kPlayerDetailLimit = 0x1F8001BC;
-constexpr uint32_t kPlayerDepth = 0x1F8001C0;
 constexpr int32_t kDetailLimitAhead = 370;
-constexpr uint32_t kSplitTableCopy = 0x1F8001D0;
-constexpr uint32_t kDepthTableCopy = 0x1F800100;
-constexpr uint32_t kSplitTableCopy2 = 0x1F800120;
-constexpr uint32_t kOwnTriangleCode = 0x1F800140;
-constexpr uint32_t kOwnCodeColour = 0x1F800144;
 constexpr uint32_t kOneBlock = 1;
 constexpr uint32_t kSplitNearFar = 1024;
 constexpr uint32_t kSplitOwnView = 1;
@@ -116,9 +109,9 @@ void prepare_cell_values(module_instance* m, fn_frame& f, uint32_t load, uint32_
   gte(m, f, transform);
   gte(m, f, store, kPlayerView);
   store_u32(m, kSeeThrough, load_u8(m, kEventActive) == 0 ? kSemiTransparentBit : 0);
-  store_u32(m, kPlayerDetailLimit, load_u32(m, kPlayerDepth) + kDetailLimitAhead);
-  func_800176DC(m, kRoomEnv, kDepthTableCopy, kOneBlock);
-  func_800176DC(m, kQuadSplitTable, kSplitTableCopy2, kOneBlock);
+  store_u32(m, kCellDetailLimit, load_u32(m, kCellPlayerDepth) + kDetailLimitAhead);
+  func_800176DC(m, kRoomEnv, kCellDepthTable, kOneBlock);
+  func_800176DC(m, kQuadSplitTable, kCellSplitTable, kOneBlock);
 }
 
 // Draws the lens effect of every lens point in front of the eye.
@@ -157,7 +150,7 @@ uint32_t Room_map_draw(module_instance* m) {
   store_u32(m, kRoomClearedB, 0);
   store_u8(m, kMapDrawMode, load_u8(m, kRoomEnvMapMode));
   gte(m, f, kSiteViewLoad, kViewMatrix);
-  func_800176DC(m, kQuadSplitTable, kSplitTableCopy, kOneBlock);
+  func_800176DC(m, kQuadSplitTable, kCellSplitQuads, kOneBlock);
 
   store_u32(m, kProfileStart, VSync(m, kVsyncCounter));
   if (load_u8(m, kMapDrawMode) == kModeAllSquares) Map_cells_mark_all(m);
@@ -207,8 +200,8 @@ uint32_t func_80023728(module_instance* m, uint32_t target, uint32_t distance, u
   prepare_cell_values(m, f, kSiteOwnPlayerLoad, kSiteOwnPlayerWait, kSiteOwnPlayerTransform,
                       kSiteOwnPlayerStore);
   store_u16(m, kSplitDistance, 0);
-  store_u32(m, kOwnTriangleCode, 0);
-  store_u32(m, kOwnCodeColour, 0);
+  store_u32(m, kCellTriangleCode, 0);
+  store_u32(m, kCellCodeColour, 0);
   Cell_model_list_draw_v(m, kRoomModel);
   store_u16(m, kSplitDistance, kSplitOwnView);
   return 0;
