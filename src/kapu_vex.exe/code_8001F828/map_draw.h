@@ -40,6 +40,8 @@ constexpr uint32_t kCellSplitQuads = 0x1F8001D0;    // four quadrilaterals of fo
 constexpr uint32_t kMapVisFar = 0x8015BC00;
 constexpr uint32_t kMapVisNear = 0x8015BD00;
 constexpr uint32_t kMapVisBytes = 256;
+// The resets clear 1024 bytes from Map_vis_far on; this is their last word.
+constexpr uint32_t kMapVisClearLast = 0x8015BFFC;
 
 // Flat_near_list: the flat squares near the camera, drawn after the
 // selection; entry = sx << 24 | sz << 16 | square value.

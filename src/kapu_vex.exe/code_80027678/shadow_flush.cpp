@@ -1,4 +1,5 @@
 // The shadow list's per-frame flush and the reset of the renderer's state.
+#include "src/kapu_vex.exe/code_8001F828/map_draw.h"
 #include "src/kapu_vex.exe/code_80027678/draw_passes.h"
 
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
@@ -21,8 +22,6 @@ constexpr uint32_t kSecondAngleUnit = 6;  // units of 64
 constexpr uint32_t kHeadingMask = 0xFFF;
 
 // The renderer state the reset puts back.
-constexpr uint32_t kCellSets = 0x8015BC00;
-constexpr uint32_t kCellSetsLastWord = 0x8015BFFC;
 constexpr uint32_t kSplitAndFarReset = 0x0E000000;
 constexpr uint32_t kLevelZeroFar = 3584;
 
@@ -49,7 +48,7 @@ uint32_t Shadow_list_flush(module_instance* m) {
 // drawing mode and the far distances back to their first values.
 uint32_t Render_state_reset(module_instance* m) {
   fn_frame f(m);
-  func_800177CC(m, kCellSets, kCellSetsLastWord);
+  func_800177CC(m, kMapVisFar, kMapVisClearLast);
   store_u32(m, kShadowCount, 0);
   store_u8(m, kMapDrawMode, 0);
   store_u32(m, kSplitDistance, kSplitAndFarReset);

@@ -7,6 +7,7 @@
 // draw passes from touching it.
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 
+#include "src/kapu_vex.exe/code_8001F828/map_draw.h"
 #include "src/kapu_vex.exe/imports.h"
 
 namespace kapu {
@@ -247,7 +248,7 @@ uint32_t Obj_work_init_all(module_instance* m, uint32_t with_players) {
   pool_reset(m, kPoolEveWork);
   pool_reset(m, kPoolWork80);
   clear_words(m, kBgModelRecs, kBgModelRecsBytes);
-  clear_words(m, kObjClearBlock, kObjClearBlockBytes);
+  clear_words(m, kMapVisFar, kObjClearBlockBytes);
   return 0;
 }
 

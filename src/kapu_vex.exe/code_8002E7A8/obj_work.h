@@ -167,10 +167,9 @@ constexpr uint32_t kPlWorksBytes = 3048;
 constexpr uint32_t kPlPresenceMask = 0x8009888C;
 
 // Areas cleared with the pools: the eleven 56-byte background model records
-// and a 1024-byte block.
+// and the 1024-byte block from Map_vis_far on.
 constexpr uint32_t kBgModelRecs = 0x800BBA90;
 constexpr uint32_t kBgModelRecsBytes = 616;
-constexpr uint32_t kObjClearBlock = 0x8015BC00;
 constexpr uint32_t kObjClearBlockBytes = 1024;
 
 // Routine tables of the stage classes, written by each stage overlay.

@@ -2,6 +2,7 @@
 // runs one mode handler a frame with the title's press-start shortcut, and
 // the small mode handlers for doing nothing, starting a demonstration and
 // preparing the title scene.
+#include "src/kapu_vex.exe/code_8001F828/map_draw.h"
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/code_80027678/shadows.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -50,8 +51,6 @@ constexpr uint32_t kDemoStageFirst = 1;
 
 // Title scene preparation: the view reset and the environment of the
 // title scene (executable data).
-constexpr uint32_t kShadowArea = 0x8015BC00;
-constexpr uint32_t kShadowAreaLast = 0x8015BFFC;
 constexpr uint32_t kFogWordReset = 0x0E000000;
 constexpr uint32_t kFarDistanceReset = 3584;
 constexpr uint32_t kTitleLights = 0x800808D0;
@@ -156,7 +155,7 @@ uint32_t Mode_scene_prepare(module_instance* m, uint32_t r) {
       store_u32(m, kPrimAreaSelector, 0);
       Obj_work_init_all(m, 1);
       func_8003697C(m);
-      func_800177CC(m, kShadowArea, kShadowAreaLast);
+      func_800177CC(m, kMapVisFar, kMapVisClearLast);
       store_u32(m, kShadowCount, 0);
       store_u8(m, kMapDrawMode, 0);
       store_u32(m, kSplitDistance, kFogWordReset);

@@ -1,6 +1,7 @@
 // Stage loading and room entry: the stage overlay and room files, the
 // release of every object of the previous room, the set-up routines of the
 // stage overlay, and the per-room resets of view and player.
+#include "src/kapu_vex.exe/code_8001F828/map_draw.h"
 #include "src/kapu_vex.exe/code_80027678/prim_list.h"
 #include "src/kapu_vex.exe/code_80027678/shadows.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
@@ -38,8 +39,6 @@ constexpr uint32_t kFundPendingBoth = 0x0101;
 constexpr uint32_t kStageScratchWords = 8;
 
 // Room entry: player and view state.
-constexpr uint32_t kShadowArea = 0x8015BC00;
-constexpr uint32_t kShadowAreaLast = 0x8015BFFC;
 constexpr uint32_t kFogWordReset = 0x0E000000;
 constexpr uint32_t kFarDistanceReset = 3584;
 // Scenario flag 511 as its bit, cleared without Sce_flag_off's effects.
@@ -184,7 +183,7 @@ uint32_t func_8001F3C8(module_instance* m) {
     store_u8(m, kPl0WeaponInUse, load_u8(m, kPl0WeaponOut) != 0 ? load_u8(m, kPl0WeaponEquipped) : 0);
     store_u8(m, kPl0WeaponInUse + 1, load_u8(m, kPl0WeaponEquipped + 1));
   }
-  func_800177CC(m, kShadowArea, kShadowAreaLast);
+  func_800177CC(m, kMapVisFar, kMapVisClearLast);
   store_u32(m, kShadowCount, 0);
   store_u8(m, kMapDrawMode, 0);
   store_u32(m, kSplitDistance, kFogWordReset);
