@@ -47,6 +47,11 @@ constexpr uint32_t kPadCircle = 0x2000;
 constexpr uint32_t kPadCross = 0x4000;
 constexpr uint32_t kPadSquare = 0x8000;
 
+// Room_env: the room's drawing environment; its first 32 bytes are the depth
+// table, one palette offset per 512 of depth.
+constexpr uint32_t kRoomEnv = 0x800C0DC0;
+constexpr uint32_t kDepthClutTable = kRoomEnv;  // 32 bytes
+
 // Draw_off: while non-zero the scene, the text and the logos are not drawn.
 constexpr uint32_t kDrawOff = 0x80098824;
 

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "src/kapu_vex.exe/code_8001F828/map_draw.h"
+#include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -75,7 +76,6 @@ constexpr uint32_t kCellColumnStep = 0x200020;
 constexpr uint32_t kCellsWithDefault = 3;  // polygons with at most this many after them
 
 // Fog: the room environment's depth table, one palette offset per 512 of depth.
-constexpr uint32_t kDepthFogTable = 0x800C0DC0;
 constexpr uint32_t kDepthFogShift = 9;
 constexpr uint32_t kDepthFogMask = 31;
 

@@ -83,7 +83,7 @@ uint32_t Flat_square_draw(module_instance* m, uint32_t sx, uint32_t sz, uint32_t
     }
     return 0;
   }
-  store_u32(m, kFogWord, uint32_t(load_u8(m, kDepthFogTable + ((zv >> kDepthFogShift) & kDepthFogMask))) << 16);
+  store_u32(m, kFogWord, uint32_t(load_u8(m, kDepthClutTable + ((zv >> kDepthFogShift) & kDepthFogMask))) << 16);
   gte(m, f, kSiteScaledTranslation, kScaledTranslation);
   Flat_model_draw(m, model + 8, pos, flags);
   gte(m, f, kSiteUnscaledTranslation, kUnscaledTranslation);

@@ -417,9 +417,8 @@ uint32_t Font_format_number(module_instance* m, uint32_t flags, uint32_t value, 
 
 // Clears the word 0x80097C3C.
 uint32_t func_80020A40(module_instance* m) {
-  constexpr uint32_t kFontWord = 0x80097C3C;
   fn_frame f(m);
-  store_u32(m, kFontWord, 0);
+  store_u32(m, kSceneSwitch, 0);
   return 0;
 }
 

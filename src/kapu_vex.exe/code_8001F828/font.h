@@ -22,6 +22,9 @@ uint32_t Font_format_number(module_instance* m, uint32_t flags, uint32_t value, 
                             int32_t width);
 uint32_t func_80020A40(module_instance* m);
 
+// A word cleared by the font's reset and by the exception screen.
+constexpr uint32_t kSceneSwitch = 0x80097C3C;
+
 // The print queue's next free byte, and the queue: entries of 4 header
 // bytes (x bit 8, x bits 0-7, y, colour) and the text up to its 0 byte.
 constexpr uint32_t kFontQueueWrite = 0x8009893C;

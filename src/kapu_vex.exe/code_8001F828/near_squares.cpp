@@ -126,7 +126,7 @@ uint32_t Flat_near_list_draw(module_instance* m) {
     uint32_t model = load_u32(m, set + kFlatSetNear);
     // The band divides toward zero: depths -1..-511 take band 0.
     uint32_t band = uint32_t(div_s(zv, kSquareSize)) & kDepthFogMask;
-    store_u32(m, kFogWord, uint32_t(load_u8(m, kDepthFogTable + band)) << 16);
+    store_u32(m, kFogWord, uint32_t(load_u8(m, kDepthClutTable + band)) << 16);
     gte(m, f, kSiteListScaled, kScaledTranslation);
     Flat_model_draw_near(m, model + 8, pos, e);
     gte(m, f, kSiteListUnscaled, kUnscaledTranslation);

@@ -42,8 +42,7 @@ constexpr uint32_t kSitePlayerStore = kAsmSitesBase + 16 * 76;
 // Globals of the frame.
 constexpr uint32_t kRoomClearedA = 0x80098A08;
 constexpr uint32_t kRoomClearedB = 0x800989AC;
-constexpr uint32_t kRoomEnv = 0x800C0DC0;        // +0..+31 the depth table
-constexpr uint32_t kRoomEnvMapMode = 0x800C0DE6;  // the record's +38
+constexpr uint32_t kRoomEnvMapMode = kRoomEnv + 38;
 constexpr uint32_t kQuadSplitTable = 0x80097C90;
 constexpr uint32_t kRoomModel = 0x801F6080;
 

@@ -140,7 +140,6 @@ void object_ot_link(module_instance* m, uint32_t index, uint32_t packet, uint32_
 
 // ---- Tables, ordering tables and scratchpad words -----------------------------------
 
-constexpr uint32_t kDepthClutTable = 0x800C0DC0;  // 32 bytes
 constexpr uint32_t kDepthBands = 32;
 
 constexpr uint32_t kObjectOtEntries = 4096;

@@ -89,6 +89,7 @@ constexpr uint32_t kCamReqInit = 0x80097D58;    // request words (game data)
 constexpr uint32_t kCamReqTurnDone = 0x80097D5C;
 constexpr uint32_t kCamWallExtent = 0x80097D60;
 constexpr uint32_t kCamReqHead = 0x80097D6C;
+constexpr uint32_t kCamReqHang = 0x80097D9C;    // the request of the hang and of getting up
 constexpr uint32_t kCamReqCount = 0x80097D70;
 constexpr uint32_t kCamWallEye = 0x80098660;
 constexpr uint32_t kCamFollowFrames = 0x80098668;

@@ -11,15 +11,15 @@ namespace kapu {
 namespace {
 
 // Funds and their bytes in the game status record.
-constexpr uint32_t kFund1 = 0x800C1B38;  // stage 6, seven-part group
-constexpr uint32_t kFund2 = 0x800C1B3C;  // stage 6
-constexpr uint32_t kFund3 = 0x800C1B40;  // stage 6
-constexpr uint32_t kFund4 = 0x800C1B44;  // stage 5
-constexpr uint32_t kFund5 = 0x800C1B48;  // stage 5, paid per cell
-constexpr uint32_t kFund6 = 0x800C1B4C;  // stage 6, paid per cell
-constexpr uint32_t kPendingStage6 = 0x800C1B75;
-constexpr uint32_t kBrokenStage5 = 0x800C1B76;
-constexpr uint32_t kBrokenStage6 = 0x800C1B77;
+constexpr uint32_t kFund1 = kFundWords + 0;  // stage 6, seven-part group
+constexpr uint32_t kFund2 = kFundWords + 4;  // stage 6
+constexpr uint32_t kFund3 = kFundWords + 8;  // stage 6
+constexpr uint32_t kFund4 = kFundWords + 12;  // stage 5
+constexpr uint32_t kFund5 = kFundWords + 16;  // stage 5, paid per cell
+constexpr uint32_t kFund6 = kFundWords + 20;  // stage 6, paid per cell
+constexpr uint32_t kPendingStage6 = kFundPending + 1;
+constexpr uint32_t kBrokenStage5 = kFundPending + 2;
+constexpr uint32_t kBrokenStage6 = kFundPending + 3;
 
 constexpr uint32_t kCostFund1 = 500;
 constexpr uint32_t kCostFund2 = 200;

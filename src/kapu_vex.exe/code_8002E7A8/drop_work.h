@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/kapu_vex.exe/prelude.h"
 
@@ -53,9 +54,6 @@ inline port::field<int16_t> drop_mat(uint32_t row, uint32_t col) {
 // The falling start every drop and pickup gets: no sideways pull, 5 down.
 constexpr int32_t kDropGravity = 5;
 constexpr uint32_t kDropGravityWord = 0x00050000;  // x 0 and y 5 as one word
-
-// Resource table of the common classes' models.
-constexpr uint32_t kCommonResources = 0x8016C000;
 
 // Pickup sizes by value index (i16): the start scale, and the hop shrinks by
 // an eighth of it a frame.

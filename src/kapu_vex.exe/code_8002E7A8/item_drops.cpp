@@ -248,7 +248,7 @@ uint32_t Item_drop_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (rand(m) & 1) w.set(kObjFlags, w.get(kObjFlags) | kFxVisible);
-  Obj_model_bind(m, work, kCommonResources, work + kObjSubtype.offset);
+  Obj_model_bind(m, work, kResTableStage, work + kObjSubtype.offset);
   w.set(kObjState, 1);
   Sound_call2(m, kSoundDropAppear, work + kDropPos);
   Item_drop_spin(m, work);

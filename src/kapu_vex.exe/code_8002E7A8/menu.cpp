@@ -21,9 +21,8 @@
 namespace kapu {
 namespace {
 
-// Raw scripts of the top menu, the script page and the two quit questions.
+// Raw scripts of the top menu and the two quit questions.
 constexpr uint32_t kTopMenuScript = 0x8008CB94;
-constexpr uint32_t kScriptPageScript = 0x8008CB64;
 constexpr uint32_t kQuitQuestion1 = 0x8008CE78;
 constexpr uint32_t kQuitQuestion2 = 0x8008CE84;
 
@@ -182,7 +181,7 @@ uint32_t Menu_page_script(module_instance* m, uint32_t record) {
       break;
     case 1:
       if (!menu_page_ready(m)) break;
-      MojiTaskExec(m, 0, load_u32(m, kScriptPageScript), kMojiNoMessage);
+      MojiTaskExec(m, 0, load_u32(m, kMessageScreenScript), kMojiNoMessage);
       r.set(kMenuStep, 2);
       break;
     case 2: {

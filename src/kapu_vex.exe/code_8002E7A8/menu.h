@@ -90,6 +90,11 @@ uint32_t Menu_state_init(module_instance* m);
 uint32_t Pl00_sound_refresh(module_instance* m, uint32_t w);
 uint32_t World_map_step(module_instance* m);
 
+// The map pages' state: four bytes cleared when the map opens (byte 0 the
+// state), then the flag set when three pages are shown.
+constexpr uint32_t kMapPageState = 0x800987F0;
+constexpr uint32_t kMapPageSet = 0x800987F4;
+
 // The state handlers (disc data), one word per state.
 constexpr uint32_t kMenuHandlers = 0x8008DBB0;
 

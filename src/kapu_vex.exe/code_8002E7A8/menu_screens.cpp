@@ -1,6 +1,7 @@
 // Screens that interrupt play: the moving tile background behind the menus,
 // the restart of the player's sustained sounds when play resumes, and the
 // world map with its pages and the marker at the player's place.
+#include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 
 #include "src/kapu_vex.exe/frame_env.h"
@@ -31,7 +32,6 @@ constexpr uint32_t kModeLen = 2, kSpriteLen = 4;
 // Pl00_work bytes of the sound refresh.
 constexpr port::field<uint8_t> kPlState{9};
 constexpr port::field<uint8_t> kPlSubState{10};
-constexpr port::field<uint8_t> kPlWeaponInUse{368};
 constexpr port::field<uint8_t> kPlShotFlags{372};
 constexpr port::field<uint8_t> kPlWeaponState{376};
 constexpr uint32_t kPlSoundPos = 968;
@@ -45,10 +45,6 @@ struct weapon_sound {
 constexpr weapon_sound kWeaponSounds[] = {{4, 291}, {7, 299}, {12, 308}, {13, 310}};
 
 // World map work.
-constexpr uint32_t kMapState = 0x800987F0;
-constexpr uint32_t kMapWord0 = 0x800987F0;
-constexpr uint32_t kMapThreePages = 0x800987F4;
-constexpr uint32_t kMapWord1 = 0x800987F4;
 constexpr uint32_t kMapPage = 0x800987F5;
 constexpr uint32_t kMapBrowse = 0, kMapQueue = 1, kMapWait = 2;
 constexpr int32_t kProgressThreePages = 9;
@@ -160,9 +156,9 @@ uint32_t Pl00_sound_refresh(module_instance* m, uint32_t w) {
 // Opens the world map on page 0; three pages from progress 9 on.
 uint32_t World_map_init(module_instance* m) {
   fn_frame f(m);
-  store_u32(m, kMapWord0, 0);
-  store_u32(m, kMapWord1, 0);
-  if (load_s8(m, kRoomSubIndex) >= kProgressThreePages) store_u8(m, kMapThreePages, 1);
+  store_u32(m, kMapPageState, 0);
+  store_u32(m, kMapPageSet, 0);
+  if (load_s8(m, kRoomSubIndex) >= kProgressThreePages) store_u8(m, kMapPageSet, 1);
   return 0;
 }
 
@@ -170,17 +166,17 @@ uint32_t World_map_init(module_instance* m) {
 // 1 when the player leaves.
 uint32_t World_map_step(module_instance* m) {
   fn_frame f(m);
-  uint32_t state = load_u8(m, kMapState);
-  bool three = load_u8(m, kMapThreePages) != 0;
+  uint32_t state = load_u8(m, kMapPageState);
+  bool three = load_u8(m, kMapPageSet) != 0;
   if (state == kMapWait) {
-    if (load_u32(m, kCdQueueWritePtr) == kCdQueue) store_u8(m, kMapState, kMapBrowse);
+    if (load_u32(m, kCdQueueWritePtr) == kCdQueue) store_u8(m, kMapPageState, kMapBrowse);
     return 0;
   }
   if (state == kMapQueue) {
     uint32_t id = load_u16(m, kPageFiles + (three ? kPageFilesThreeOffset : 0) +
                                    2 * uint32_t(load_s8(m, kMapPage)));
     Cd_read_comb(m, uint32_t(sext16(id)));
-    store_u8(m, kMapState, kMapWait);
+    store_u8(m, kMapPageState, kMapWait);
     return 0;
   }
   if (state != kMapBrowse) return 0;
@@ -199,7 +195,7 @@ uint32_t World_map_step(module_instance* m) {
   if (page > last) page = 0;
   store_u8(m, kMapPage, uint32_t(page));
   moji_menu_sound(m, kSoundConfirm);
-  store_u8(m, kMapState, kMapQueue);
+  store_u8(m, kMapPageState, kMapQueue);
   return 0;
 }
 

@@ -260,6 +260,9 @@ bool moji_text_off(module_instance* m);
 constexpr uint32_t kPartNames = 0x8008CBA0;  // text address per part id
 constexpr uint32_t kDigitGlyphs = 0x8008D028;  // glyph code of digit d at + d
 
+// The message script of the paged message screens.
+constexpr uint32_t kMessageScreenScript = 0x8008CB64;
+
 // The list window's chosen item and window 1's published answer.
 constexpr uint32_t kListItemByte = 0x800987F8;
 constexpr uint32_t kWindow1Answer = 0x80098B2D;

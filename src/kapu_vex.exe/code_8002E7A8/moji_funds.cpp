@@ -27,7 +27,6 @@ constexpr uint32_t kFund5 = 5, kFund4 = 4, kFundListEnd = 6;
 // The printed sum's targets (game data) and where each fund's word lies.
 constexpr uint32_t kFundTargets = 0x8008AF00;
 constexpr uint32_t kFundFirstScaled = 4;
-constexpr uint32_t kFundWordBase = 0x800C1B38;
 constexpr uint32_t kScaledFundWordTop = 0x800C1B5C;   // word of fund f at this - 4 f
 constexpr uint32_t kScaledMultiplierTop = 0x800C1B7B; // multiplier of fund f at this - f
 constexpr uint32_t kFundTexts = 0x8008CE5C;
@@ -88,7 +87,7 @@ uint32_t Moji_cmd_fund_call(module_instance* m, uint32_t w) {
   // QUIRK: the list position is not bounded; the end mark 6 reads as a
   // scaled fund.
   uint32_t target = load_u32(m, kFundTargets + 4 * fd);
-  uint32_t word = kFundWordBase + 4 * fd;
+  uint32_t word = kFundWords + 4 * fd;
   if (fd >= kFundFirstScaled) {
     target *= load_u8(m, kScaledMultiplierTop - fd);
     word = kScaledFundWordTop - 4 * fd;

@@ -222,7 +222,7 @@ uint32_t Pickup_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kObjFlags, w.get(kObjFlags) | kFxVisible);
-  Obj_model_bind(m, work, kCommonResources, work + kObjSubtype.offset);
+  Obj_model_bind(m, work, kResTableStage, work + kObjSubtype.offset);
   w.set(kObjState, w.get(kObjState) + 1);
   Sound_call2(m, kSoundDropAppear, work + kDropPos);
   turn(m, work, w);

@@ -40,7 +40,6 @@ constexpr int32_t kGrabTopHigh = 152;
 constexpr uint32_t kQuadrantBias = 512;  // half a quarter turn
 constexpr uint32_t kQuadrantShift = 10;
 constexpr uint32_t kQuadrantMask = 3;
-constexpr uint32_t kCamReqLedge = 0x80097D9C;  // the camera request of the hang
 
 // The grab's frame: the two probe positions (i16 x, y, z, pad).
 constexpr uint32_t kProbe0 = 0;
@@ -126,7 +125,7 @@ uint32_t Pl00_ledge_grab(module_instance* m, uint32_t w) {
   pl.set(kPl00PosX, x + dx);
   pl.set(kPl00PosZ, z + dz);
   pl.set(kPl00Heading, q << kQuadrantShift);
-  Camera_req_add(m, kCamReqLedge);
+  Camera_req_add(m, kCamReqHang);
   pl.set(kPl00SubParam, q << 8);
   pl.set(kPl00State, kStateLedgeHang);
   return 1;

@@ -39,8 +39,7 @@ constexpr int32_t kJoltAmount = 30;
 constexpr uint32_t kJoltNear = 1024;
 constexpr uint32_t kJoltFar = 10240;
 
-// Getting up: the camera request and the blink.
-constexpr uint32_t kGetUpCameraReq = 0x80097D9C;
+// Getting up: the blink.
 constexpr uint32_t kBlinkAfterHit = 0x3001;  // byte +272 = 1, byte +273 = 48 frames
 constexpr uint32_t kModeDying = 2;           // halfword +8: mode 2, state 0
 
@@ -103,7 +102,7 @@ void get_up(module_instance* m, uint32_t w, uint32_t anim) {
   pl.set(kPl00Quadrant, 0);
   pl.set(kPl00Heading, uint32_t(pl.get(kPl00Heading) - pl.get(kPl00HeadOffset)));
   pl.set(kPl00HeadOffset, 0);
-  Camera_req_add(m, kGetUpCameraReq);
+  Camera_req_add(m, kCamReqHang);
   // A life gauge still lit or lighting up fades out, unless life ran out.
   guest_rec hud{m, kHudLife};
   uint32_t gauge = hud.get(kHwMode);

@@ -2,6 +2,7 @@
 // table, drawing flags, flat-square textures) and temporary fog changes.
 #include "src/kapu_vex.exe/code_8001F828/flat_model.h"
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/code_8002E7A8/view_env.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -18,7 +19,6 @@ constexpr port::field<uint8_t> kEnvRoomDrawFlags{35};
 constexpr port::field<uint16_t> kEnvFogNear{36};
 constexpr uint32_t kEnvRoom = 0x800BC7F8;
 constexpr uint32_t kEnvActive = 0x8009A350;
-constexpr uint32_t kEnvDrawing = 0x800C0DC0;
 
 constexpr uint32_t kFlatTexBlocks = 8;  // of 32 bytes
 
@@ -124,7 +124,7 @@ uint32_t func_800371A0(module_instance* m, uint32_t textures, uint32_t env) {
   copy_env(m, env, kEnvRoom);
   copy_env(m, env, kEnvActive);
   load_far_and_fog(m, env);
-  copy_env(m, env, kEnvDrawing);
+  copy_env(m, env, kRoomEnv);
   store_u8(m, kRoomFlags, guest_rec{m, env}.get(kEnvRoomDrawFlags));
   return 0;
 }

@@ -80,6 +80,7 @@ uint32_t func_8001F5E4(module_instance* m);
 // the life reserve (stock in units of 16 life points, and its capacity).
 constexpr uint32_t kPlayTime = 0x800C1B1C;
 constexpr uint32_t kMoney = 0x800C1B2C;
+constexpr uint32_t kFundWords = 0x800C1B38;  // six words, fund f at +4 (f - 1)
 constexpr uint32_t kFundPending = 0x800C1B74;  // halfword: both pending bytes
 constexpr uint32_t kReserveStock = 0x800C1B8C;
 constexpr uint32_t kReserveCapacity = 0x800C1B8D;

@@ -31,9 +31,7 @@ constexpr port::field<uint16_t> kCardHeld{8};
 constexpr port::field<uint16_t> kCardPressed{10};
 
 // The paged screen's state bytes.
-constexpr uint32_t kPageState = 0x800987F0;
 constexpr uint32_t kPageStateBytes = 8;
-constexpr uint32_t kPageSet = 0x800987F4;
 
 // Files and CD positions (executable data).
 constexpr uint32_t kTravelFile = 206;
@@ -391,8 +389,8 @@ uint32_t Page_screen_mode(module_instance* m, uint32_t r) {
       break;
     case 1:
       if (!cd_queue_empty(m)) return 0;
-      for (uint32_t i = 0; i < kPageStateBytes; ++i) store_u8(m, kPageState + i, 0);
-      if (status.get(kStatusPhase) >= kPageLatePhase) store_u8(m, kPageSet, 1);
+      for (uint32_t i = 0; i < kPageStateBytes; ++i) store_u8(m, kMapPageState + i, 0);
+      if (status.get(kStatusPhase) >= kPageLatePhase) store_u8(m, kMapPageSet, 1);
       status.set(kStatusStep, 2);
       break;
     case 2:

@@ -51,7 +51,6 @@ constexpr port::field<uint16_t> kCardHeld{8};
 constexpr port::field<uint16_t> kCardPressed{10};
 
 // The message screen's message and the text system's message-done flag.
-constexpr uint32_t kTitleMessage = 0x8008CB64;
 constexpr uint32_t kTextMessageDone = 0x40;
 constexpr uint32_t kMessageOption = 255;
 
@@ -292,7 +291,7 @@ uint32_t Title_message_mode(module_instance* m, uint32_t r) {
       [[fallthrough]];
     case 1:
       MojiTaskKill(m);
-      MojiTaskExec(m, 0, load_u32(m, kTitleMessage), kMessageOption);
+      MojiTaskExec(m, 0, load_u32(m, kMessageScreenScript), kMessageOption);
       mode.set(kModeStep, 2);
       Title_scene_draw(m);
       menu_bg(m);
