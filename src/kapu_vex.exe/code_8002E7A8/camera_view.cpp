@@ -18,10 +18,10 @@ constexpr uint32_t kViewRotTTrans = kViewRotT + kMatTx.offset;
 // camera does not read, wall hold, and a one-frame ramp toward 1200.
 constexpr uint32_t kInitWords[12] = {0, 512, 48, 512, 768, 10, 20, 3, 60, 1, 1, 1200};
 // Areas the reset clears besides Camera_work.
-constexpr uint32_t kInitClearA = 0x80098668, kInitClearAEnd = 0x80098684;
+constexpr uint32_t kInitClearA = kCamFollowFrames, kInitClearAEnd = 0x80098684;
 constexpr uint32_t kInitTriples[3] = {kCamCurTriple, kCamStartTriple, kCamDestTriple};
 constexpr uint32_t kInitVectors[4] = {kCamCurTarget, kCamStartTarget, kCamDestTarget, kCamEye};
-constexpr uint32_t kInitClearB = 0x80098688, kInitClearBEnd = 0x80098698;
+constexpr uint32_t kInitClearB = kCamLastDist, kInitClearBEnd = kCamSpare;
 
 int32_t fx_mul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)) >> 12; }
 

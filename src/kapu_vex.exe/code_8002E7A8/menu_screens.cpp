@@ -48,7 +48,6 @@ constexpr weapon_sound kWeaponSounds[] = {{4, 291}, {7, 299}, {12, 308}, {13, 31
 constexpr uint32_t kMapPage = 0x800987F5;
 constexpr uint32_t kMapBrowse = 0, kMapQueue = 1, kMapWait = 2;
 constexpr int32_t kProgressThreePages = 9;
-constexpr uint32_t kStage = 0x800C1B60, kRoom = 0x800C1B61;
 constexpr uint32_t kPageFiles = 0x8008DB28;          // + 4 (three pages) + 2 page
 constexpr uint32_t kPageFilesThreeOffset = 4;
 constexpr uint32_t kMarkerPositions = 0x8008DB34;    // {x, y} per index
@@ -210,7 +209,7 @@ uint32_t World_map_picture_draw(module_instance* m) {
 // Draws the animated marker at the player's place on the map.
 uint32_t World_map_marker_draw(module_instance* m) {
   fn_frame f(m);
-  uint32_t stage = load_u8(m, kStage), room = load_u8(m, kRoom);
+  uint32_t stage = load_u8(m, kStageByte), room = load_u8(m, kRoomByte);
   uint32_t index = stage;
   switch (stage) {
     case 3:

@@ -15,8 +15,6 @@ namespace {
 // Animation banks: the record-list entries are indexed by the full number,
 // the pose-list entries by the number less the first of its range.
 constexpr uint32_t kBankRange64 = 64, kBankRange96 = 96, kBankRange128 = 128;
-constexpr uint32_t kLists64 = 0x800DC300, kLists64Alt = 0x800DC780;
-constexpr uint32_t kLists96 = 0x800DCB80, kLists96Alt = 0x800DD000;
 constexpr uint32_t kPosesBelow64 = 0x800DD604;
 constexpr uint32_t kPoses64 = 0x800ED600, kPoses64Alt = 0x800EF600;
 constexpr uint32_t kPoses96 = 0x800F1600, kPoses96Alt = 0x800F3600;
@@ -48,12 +46,12 @@ uint32_t bank_entry(guest_rec w, uint32_t n, bool poses) {
   if (n < kBankRange96) {
     bool alt = w.get(kPlBankSelect64) != 0;
     if (poses) return (alt ? kPoses64Alt : kPoses64) + 4 * (n - kBankRange64);
-    return (alt ? kLists64Alt : kLists64) + 4 * n;
+    return (alt ? kAnimBankSlotA : kAnimBankSlotA0) + 4 * n;
   }
   if (n < kBankRange128) {
     bool alt = w.get(kPlBankSelect96) != 0;
     if (poses) return (alt ? kPoses96Alt : kPoses96) + 4 * (n - kBankRange96);
-    return (alt ? kLists96Alt : kLists96) + 4 * n;
+    return (alt ? kAnimBankSlotB : kAnimBankSlotB0) + 4 * n;
   }
   return (poses ? kPoses128 + 4 * (n - kBankRange128) : kAnimBankHigh + 4 * n);
 }
