@@ -61,7 +61,6 @@ constexpr uint32_t kSplitNearFar = 1024;
 constexpr uint32_t kSplitOwnView = 1;
 
 // Lens points: works of the 268-byte pool.
-constexpr uint32_t kObjWork268Pool = 0x8009CF88;
 constexpr uint32_t kObjWork268Bytes = 268;
 constexpr uint32_t kObjWork268Count = 32;
 constexpr port::field<uint8_t> kObjFlags{0};
@@ -116,7 +115,7 @@ void prepare_cell_values(module_instance* m, fn_frame& f, uint32_t load, uint32_
 // Draws the lens effect of every lens point in front of the eye.
 void draw_lenses(module_instance* m, fn_frame& f) {
   for (uint32_t i = 0; i < kObjWork268Count; ++i) {
-    uint32_t w = kObjWork268Pool + kObjWork268Bytes * i;
+    uint32_t w = kPoolWork268.base + kObjWork268Bytes * i;
     guest_rec work{m, w};
     if (work.get(kObjClass) != kLensClass || !(work.get(kObjFlags) & kObjRunBit) ||
         work.get(kObjSubtype) != kLensSubtype)

@@ -25,17 +25,8 @@ constexpr uint32_t kDrawRoutines = 0x800898D0;
 constexpr uint32_t kResourceField268 = 136;
 constexpr uint32_t kResourceFieldSmall = 20;
 
-// Pools.
+// The players' ordering tables: 2048 bytes per display buffer.
 constexpr uint32_t kPlOtBytes = 2048;
-struct pool {
-  uint32_t base, bytes, count;
-};
-constexpr pool kPool268b{0x800BFB20, 268, 16};
-constexpr pool kPool268{0x8009CF88, 268, 32};
-constexpr pool kPool72{0x800A3B40, 72, 64};
-constexpr pool kPool80{0x800BF118, 80, 32};
-constexpr pool kPool1444{0x800C3580, 1444, 4};
-constexpr pool kPool960{0x8009F108, 960, 16};
 
 // The stage whose works are drawn by the other model drawer.
 constexpr uint32_t kStageAltModels = 0x17;
@@ -59,9 +50,9 @@ bool drawn(module_instance* m, uint32_t work) {
 }
 
 // Calls each drawn work's draw routine with its resource field.
-void draw_pool(module_instance* m, const pool& p, uint32_t resource_field) {
+void draw_pool(module_instance* m, const Obj_pool& p, uint32_t resource_field) {
   for (uint32_t i = 0; i < p.count; ++i) {
-    uint32_t work = p.base + p.bytes * i;
+    uint32_t work = p.base + p.size * i;
     if (!drawn(m, work)) continue;
     uint32_t flags = load_u8(m, work);
     call_address(m, load_u32(m, kDrawRoutines + (flags & kDrawKindMask)), work + resource_field,
@@ -70,10 +61,10 @@ void draw_pool(module_instance* m, const pool& p, uint32_t resource_field) {
 }
 
 // Draws the drawn works of a model pool from its highest slot down.
-void draw_models(module_instance* m, const pool& p) {
+void draw_models(module_instance* m, const Obj_pool& p) {
   auto drawer = load_u8(m, kStageByte) == kStageAltModels ? Obj_model_draw_st17 : func_80028F90;
   for (uint32_t i = p.count; i-- > 0;) {
-    uint32_t work = p.base + p.bytes * i;
+    uint32_t work = p.base + p.size * i;
     if (drawn(m, work)) drawer(m, work);
   }
 }
@@ -120,22 +111,22 @@ uint32_t Scene_draw_players(module_instance* m) {
 // thirty-two of the first.
 uint32_t Obj_work268_draw_all(module_instance* m) {
   fn_frame f(m);
-  draw_pool(m, kPool268b, kResourceField268);
-  draw_pool(m, kPool268, kResourceField268);
+  draw_pool(m, kPoolWork268b, kResourceField268);
+  draw_pool(m, kPoolWork268, kResourceField268);
   return 0;
 }
 
 // Draw pass of the 72-byte works.
 uint32_t Obj_work72_draw_all(module_instance* m) {
   fn_frame f(m);
-  draw_pool(m, kPool72, kResourceFieldSmall);
+  draw_pool(m, kPoolWork72, kResourceFieldSmall);
   return 0;
 }
 
 // Draw pass of the 80-byte works.
 uint32_t Obj_work80_draw_all(module_instance* m) {
   fn_frame f(m);
-  draw_pool(m, kPool80, kResourceFieldSmall);
+  draw_pool(m, kPoolWork80, kResourceFieldSmall);
   return 0;
 }
 
@@ -144,10 +135,10 @@ uint32_t Obj_work1444_draw(module_instance* m) {
   fn_frame f(m);
   if (load_u32(m, kDrawOff) != 0) return 0;
   stamp(m);
-  draw_models(m, kPool1444);
+  draw_models(m, kPoolWork1444);
   duration(m, kProfile1444);
   stamp(m);
-  draw_models(m, kPool960);
+  draw_models(m, kPoolWork960);
   duration(m, kProfile960);
   return 0;
 }

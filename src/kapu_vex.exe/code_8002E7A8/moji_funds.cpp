@@ -18,7 +18,7 @@ struct fund {
   uint32_t flag;
 };
 constexpr fund kFlaggedFunds[4] = {
-    {0x800C1B38, 500, 573}, {0x800C1B3C, 200, 574}, {0x800C1B40, 250, 575}, {0x800C1B44, 200, 576}};
+    {kFundWords, 500, 573}, {kFundWords + 4, 200, 574}, {kFundWords + 8, 250, 575}, {kFundWords + 12, 200, 576}};
 // Funds 5 and 4 (listed in that order): word and target per multiplier unit.
 constexpr uint32_t kFund5Word = 0x800C1B48, kFund5Unit = 150, kFund5Multiplier = 0x800C1B76;
 constexpr uint32_t kFund4Word = 0x800C1B4C, kFund4Unit = 180, kFund4Multiplier = 0x800C1B77;

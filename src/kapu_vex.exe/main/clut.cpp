@@ -30,9 +30,7 @@ constexpr uint32_t kGreenShift = 5;
 constexpr uint32_t kBlueShift = 10;
 constexpr uint32_t kSemiBit = 0x8000;
 
-// The strip save: three 256-byte blocks (colours 0-127 and 128-255 of
-// working line 0, colours 128-255 of working line 9).
-constexpr uint32_t kStripSave = 0x80098B70;
+// The strip save's blocks and the working lines they are copied from.
 constexpr uint32_t kStripSaveBytes = 256;
 constexpr uint32_t kSavedStrips[] = {kClutWork, kClutWork + 256, kClutWork + 9 * kClutLineBytes + 256};
 constexpr uint32_t kBlocks32PerStrip = 8;

@@ -96,4 +96,8 @@ uint32_t Clut_strips_save(module_instance* m);
 // The fade halfword: nonzero while a screen fade runs.
 constexpr uint32_t kFadeRunning = kFadeState + kFadeWord.offset;
 
+// The strip save: three 256-byte blocks (colours 0-127 and 128-255 of
+// working line 0, colours 128-255 of working line 9).
+constexpr uint32_t kStripSave = 0x80098B70;
+
 }  // namespace kapu

@@ -35,8 +35,8 @@ constexpr uint32_t kTitleFile = 20;
 constexpr uint32_t kTalkRequestWords = 3;
 
 // The three colour strips saved at every start (as Clut_strips_save).
-constexpr uint32_t kStripSources[] = {0x800AD168, 0x800AD268, 0x800AE468};
-constexpr uint32_t kStripCopies[] = {0x80098B70, 0x80098C70, 0x80098D70};
+constexpr uint32_t kStripSources[] = {kClutWork, kClutWork + 0x100, kClutWork + 0x1300};
+constexpr uint32_t kStripCopies[] = {kStripSave, kStripSave + 0x100, kStripSave + 0x200};
 constexpr uint32_t kStripBlocks = 8;
 
 // The press-start shortcut: cross or start in mode 2 goes to the menu.

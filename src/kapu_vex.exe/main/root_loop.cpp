@@ -48,7 +48,7 @@ constexpr uint32_t kDebugBreakFrameBytes = 8;
 // Start-up: the pad records and the area behind them cleared in three runs
 // of words (first, last).
 constexpr uint32_t kPadClears[3][2] = {
-    {0x800C0C00, 0x800C10C8}, {0x800C0D68, 0x800C1230}, {0x800C0FC0, 0x800C1488}};
+    {kPadWork1, 0x800C10C8}, {kPadWork2, 0x800C1230}, {0x800C0FC0, 0x800C1488}};
 constexpr uint32_t kGeomOffsetX = 160;
 constexpr uint32_t kGeomOffsetY = 120;
 constexpr uint32_t kGeomScreenDistance = 384;
