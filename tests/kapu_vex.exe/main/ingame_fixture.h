@@ -78,19 +78,6 @@ class InGameTest : public port_test::FrameTest {
       if (c.address != 0) out.push_back(c.address);  // empty table entries
     return out;
   }
-  // The addresses of a list that the module does not serve yet: only those
-  // leave it by address (the landed ones run in the dispatch).
-  std::vector<uint32_t> unlanded(std::vector<uint32_t> list) {
-    std::vector<uint32_t> out;
-    for (uint32_t a : list)
-      if (!m()->def->table.find(a)) out.push_back(a);
-    return out;
-  }
-  bool was_called(uint32_t address) {
-    for (const port_test::address_call& c : address_calls)
-      if (c.address == address) return true;
-    return false;
-  }
   std::vector<uint32_t> files_read;
   // The files read and still queued as combined-file reads, in queue order.
   std::vector<uint32_t> queued_files() {
