@@ -57,14 +57,14 @@ constexpr uint32_t kQuadNoNearCull = 1u << 31;
 constexpr uint32_t kQuadVerts = 0x1F800198;  // four 8-byte vertices
 constexpr uint32_t kQuadVert3 = 0x1F8001B0;
 constexpr uint32_t kVertBytes = 8;
-constexpr uint32_t kQuadScreens = 0x1F800160;
+constexpr uint32_t kQuadScreens = 0x1F800160;  // scratchpad, reused by other phases
 constexpr uint32_t kQuadScreen3 = 0x1F80016C;
 constexpr uint32_t kQuadCommand = 0x1F800154;
 constexpr uint32_t kQuadClut = 0x1F800158;
 constexpr uint32_t kQuadPage = 0x1F80015C;
 constexpr uint32_t kQuadFog = 0x1F800148;
 constexpr uint32_t kQuadLinkTarget = 0x1F80013C;
-constexpr uint32_t kQuadUV01 = 0x1F800188;
+constexpr uint32_t kQuadUV01 = 0x1F800188;  // scratchpad, reused by other phases
 constexpr uint32_t kQuadUV23 = 0x1F80018C;
 
 // Limits.
@@ -149,10 +149,10 @@ enum split_step : uint32_t {
 
 // The 3 x 3 grid: screen positions at 0x1F800160 + 4 i, texels (u, v
 // bytes) at 0x1F800188 + 2 i; the index tables of the split.
-constexpr uint32_t kGridScreens = 0x1F800160;
-constexpr uint32_t kGridTexels = 0x1F800188;
+constexpr uint32_t kGridScreens = 0x1F800160;  // scratchpad, reused by other phases
+constexpr uint32_t kGridTexels = 0x1F800188;  // scratchpad, reused by other phases
 constexpr uint32_t kSplitTriangleTable = 0x1F800130;
-constexpr uint32_t kTriangleCommand = 0x1F800150;
+constexpr uint32_t kTriangleCommand = 0x1F800150;  // scratchpad, reused by other phases
 constexpr uint32_t kQuadCodeBit = 0x08000000;
 constexpr uint32_t kSplitPieces = 4;
 constexpr uint32_t kTriangleBytes = 32;

@@ -83,12 +83,12 @@ constexpr uint32_t kDepthFogMask = 31;
 constexpr uint32_t kFogWord = 0x1F800138;
 constexpr uint32_t kOtSlot = 0x1F800178;
 constexpr uint32_t kTexCells = 0x1F800180;   // the texture entry's second word
-constexpr uint32_t kTexCellsEnd = 0x1F800188;
-constexpr uint32_t kClutWord = 0x1F8001C0;
+constexpr uint32_t kTexCellsEnd = 0x1F800188;  // scratchpad, reused by other phases
+constexpr uint32_t kClutWord = 0x1F8001C0;  // scratchpad, reused by other phases
 constexpr uint32_t kPageWord = 0x1F8001C4;
 constexpr uint32_t kVertices = 0x1F8001A0;   // four 8-byte vertices
 constexpr uint32_t kVertexBytes = 8;
-constexpr uint32_t kFourthVertex = 0x1F8001B8;
+constexpr uint32_t kFourthVertex = 0x1F8001B8;  // scratchpad, reused by other phases
 
 // Packets and ordering.
 constexpr uint32_t kPolyCodeFT3 = 0x24000000;
@@ -120,8 +120,8 @@ constexpr uint32_t kFlatModelFrameBytes = 36;
 
 // The near drawer's screen positions of points 0-3 (0x1F800150 + 4 i) and
 // the split's UV words of vertices 0-1 and 2-3.
-constexpr uint32_t kNearScreens = 0x1F800150;
-constexpr uint32_t kSplitUV01 = 0x1F800180;
+constexpr uint32_t kNearScreens = 0x1F800150;  // scratchpad, reused by other phases
+constexpr uint32_t kSplitUV01 = 0x1F800180;  // scratchpad, reused by other phases
 constexpr uint32_t kSplitUV23 = 0x1F800184;
 
 // The sites of one flat model drawer, in the order its polygons run them

@@ -62,7 +62,7 @@ constexpr uint32_t kListFrameBytes = 36;
 
 // The split's points: indexes 0-3 the vertices, 4-8 the midpoints; their
 // screen words at kNearScreens + 4 i and texel halfwords at 0x1F800180 + 2 i.
-constexpr uint32_t kPointTexels = 0x1F800180;
+constexpr uint32_t kPointTexels = 0x1F800180;  // scratchpad, reused by other phases
 constexpr uint32_t kQuadCodeBit = 0x08000000;  // FT4 without it is FT3
 constexpr uint32_t kSplitTriangles = 0x1F8001E0;  // four triangles of three
 constexpr uint32_t kSplitPieces = 4;

@@ -46,7 +46,8 @@ constexpr uint32_t kRoomEnvMapMode = kRoomEnv + 38;
 constexpr uint32_t kQuadSplitTable = 0x80097C90;
 constexpr uint32_t kRoomModel = 0x801F6080;
 
-// Timing words: the selection's and the cell drawing's horizontal blanks.
+// Timing words: the selection's and the cell drawing's horizontal blanks
+// (Draw_profile words that the draw passes fill for their own sections).
 constexpr uint32_t kTimingSelection = 0x800D9BE8;
 constexpr uint32_t kTimingCells = 0x800D9BEC;
 constexpr uint32_t kVsyncCounter = 1;

@@ -52,7 +52,7 @@ constexpr uint32_t kPolygonFirst = 0x20;
 constexpr uint32_t kPolygonLast = 0x3F;
 
 // Scratchpad.
-constexpr uint32_t kIdentityView = 0x1F800100;
+constexpr uint32_t kIdentityView = 0x1F800100;  // scratchpad, reused by other phases
 constexpr uint32_t kIdentityWords[8] = {4096, 0, 4096, 0, 4096, 0, 0, 0};
 constexpr int32_t kFogBand = 512;
 constexpr uint32_t kFogMask = 31;

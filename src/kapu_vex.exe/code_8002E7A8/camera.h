@@ -126,8 +126,8 @@ constexpr uint32_t kSeeThrough = 0x1F80007C;       // the cell drawers' semi-tra
 
 // The eye's height, and the camera's own work area.
 constexpr uint32_t kViewEyeY = 0x1F80002A;
-constexpr uint32_t kViewRot = 0x1F8000C0;
-constexpr uint32_t kViewRotT = 0x1F8000E0;
+constexpr uint32_t kViewRot = 0x1F8000C0;  // scratchpad, reused by other phases
+constexpr uint32_t kViewRotT = 0x1F8000E0;  // scratchpad, reused by other phases
 
 // Event-state bytes and the player fields the camera reads.
 constexpr uint32_t kPlCamWall = 0x800B55FD;  // player 0's +1101

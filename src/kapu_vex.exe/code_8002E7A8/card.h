@@ -40,7 +40,8 @@ uint32_t Card_new_card_write(module_instance* m, uint32_t flag);
 
 // ---- the save block --------------------------------------------------------------
 
-// The save buffer: one card file of 7936 bytes (one 8 KiB block).
+// The save buffer: one card file of 7936 bytes (one 8 KiB block); the same
+// RAM as the CD stream slots (main/cd_driver.h).
 constexpr uint32_t kSaveBuffer = 0x800B5DB0;
 constexpr uint32_t kSaveBlockBytes = 7936;
 constexpr uint32_t kSaveTitleTemplate = 0x8008FA64;

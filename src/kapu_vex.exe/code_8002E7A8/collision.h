@@ -68,7 +68,7 @@ constexpr uint32_t kFootprintTable = 0x8008AA24;
 
 // ---- the collision work area 0x1F8000C0..0x1F80012F --------------------------------
 
-constexpr uint32_t kCollArea = 0x1F8000C0;
+constexpr uint32_t kCollArea = 0x1F8000C0;  // scratchpad, reused by other phases
 constexpr uint32_t kCollPos = 0x00;        // tested position (x, y, z, fourth)
 constexpr uint32_t kCollPrev = 0x08;       // previous position
 constexpr uint32_t kCollMotion = 0x10;     // position minus previous, per scan

@@ -13,7 +13,8 @@
 namespace kapu {
 namespace {
 
-// Frame-timing words shared with the drawing of the players.
+// Frame-timing words shared with the drawing of the players (Draw_profile
+// words that the draw passes fill for their own sections).
 constexpr uint32_t kTimeWalkStart = 0x800D9BF4;
 constexpr uint32_t kTimeWalkEnd = 0x800D9BF8;
 constexpr uint32_t kTimeMask = 0xFFFF;

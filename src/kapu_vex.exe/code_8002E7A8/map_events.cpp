@@ -21,7 +21,7 @@ namespace {
 // Collision map (scratchpad) and the probe point.
 constexpr uint32_t kGridPtr = 0x1F800048;
 constexpr uint32_t kGatheredSquares = 0x1F800118;
-constexpr uint32_t kProbePoint = 0x1F8000C0;
+constexpr uint32_t kProbePoint = 0x1F8000C0;  // scratchpad, reused by other phases
 constexpr uint32_t kProbeY = 0x1F8000C2;
 constexpr uint32_t kGroundCopy = 0x1F800124;  // first 12 bytes of the ground record
 constexpr uint32_t kGroundCopyBytes = 12;

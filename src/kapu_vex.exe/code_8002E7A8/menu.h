@@ -51,7 +51,8 @@ constexpr uint32_t kMenuLastPage = 6;
 constexpr uint32_t kMenuQuit = 7;
 constexpr uint32_t kMenuLeave = 8;
 
-// The menu's message bank and its page files.
+// The menu's message bank and its page files; the bank lies where the extra
+// resource table (obj_setup.h) lies in field play.
 constexpr uint32_t kMenuBank = 0x801F2000;
 constexpr uint32_t kMenuFileTexts = 204;  // items, equipment and script pages
 constexpr uint32_t kMenuFileParts = 205;  // parts and special weapon pages

@@ -21,7 +21,7 @@ constexpr uint32_t kAnimJumpMask = 0x7F;
 
 // Pose_buffer: 25 entries of 8 bytes (i16 x, y, z and a fourth halfword the
 // unpacking leaves alone); entry 0 the root offset, the others angles.
-constexpr uint32_t kPoseBuffer = 0x1F800120;
+constexpr uint32_t kPoseBuffer = 0x1F800120;  // scratchpad, reused by other phases
 constexpr uint32_t kPoseEntrySize = 8;
 constexpr uint32_t kPoseEntries = 25;
 constexpr uint32_t kPoseStaging = 0x1F800180;  // packed pose copied here first

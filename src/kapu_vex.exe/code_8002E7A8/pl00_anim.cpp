@@ -24,7 +24,7 @@ constexpr uint32_t kPoses128 = 0x800E9600;
 // copied) and the second stream (entries 16..24, 21 values, 12 words).
 constexpr uint32_t kMainStaging = 0x1F800164;
 constexpr uint32_t kMainCopyWords = 18;
-constexpr uint32_t kSecondStaging = 0x1F8001D0;
+constexpr uint32_t kSecondStaging = 0x1F8001D0;  // scratchpad, reused by other phases
 constexpr uint32_t kSecondCopyWords = 12;
 constexpr uint32_t kSecondFirstEntry = 16;
 constexpr uint32_t kSignBit12 = 0x800;

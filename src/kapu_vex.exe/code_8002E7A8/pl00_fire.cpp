@@ -33,7 +33,7 @@ constexpr uint32_t kFollowUpA = 2;
 constexpr uint32_t kFollowUpStarted = 0x00010000;  // +374..+377 = 0, 0, 1, 0
 
 // Examine search.
-constexpr uint32_t kExamineSin = 0x1F800100;
+constexpr uint32_t kExamineSin = 0x1F800100;  // scratchpad, reused by other phases
 constexpr uint32_t kExamineCos = 0x1F800102;
 constexpr int32_t kExamineNone = 0x7FFF;
 constexpr int32_t kExamineReach = 208;

@@ -13,7 +13,7 @@ namespace kapu {
 namespace {
 
 // The running transform of the walk.
-constexpr uint32_t kChainMatrix = 0x1F8000C0;
+constexpr uint32_t kChainMatrix = 0x1F8000C0;  // scratchpad, reused by other phases
 // The matrix stack grows down from its empty top; the word holds the top.
 constexpr uint32_t kMatrixStackTop = 0x80098A80;
 constexpr uint32_t kMatrixStackEmpty = 0x800BC728;

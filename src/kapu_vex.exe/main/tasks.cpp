@@ -37,7 +37,7 @@ constexpr uint32_t kFadeTpageBlend = 2;
 // Fields the start-up step resets.
 constexpr uint32_t kDifficulty = 0x800C1B6B;
 constexpr uint32_t kDifficultyNormal = 1;
-constexpr uint32_t kSavedReturnPlace = 0x800C1B64;  // stage and room bytes
+constexpr uint32_t kSavedReturnPlace = 0x800C1B64;  // stage and room bytes; also the movement row (kPlButtonRowSel)
 constexpr uint32_t kStatusScratch = 0x800C1B20;     // 8 bytes
 constexpr uint32_t kStatusScratchBytes = 8;
 constexpr uint32_t kCompletionCount = 0x800C1B28;  // word: count and the difficulty-0 grant
