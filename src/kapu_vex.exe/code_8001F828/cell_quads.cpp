@@ -348,8 +348,8 @@ void draw_group(module_instance* m, fn_frame& f, uint32_t group, uint32_t sites,
       if (!chained) {
         gte(m, f, sites, kStepLoadColour, kQuadCommand);
         gte(m, f, sites, kStepDepthCue);
-        store_u32(m, kQuadFog,
-                  uint32_t(load_u8(m, kCellDepthTable + ((uint32_t(depth) >> (level + kFogBandShift)) & kFogMask))) << 16);
+        uint32_t band = (uint32_t(depth) >> (level + kFogBandShift)) & kFogMask;
+        store_u32(m, kQuadFog, uint32_t(load_u8(m, kCellDepthTable + band)) << 16);
         gte(m, f, sites, kStepStoreColour, kQuadCommand);
       }
       if ((flags & kQuadNoNearCull) && (flags & kQuadDepthRule)) depth = kPinnedDepth;

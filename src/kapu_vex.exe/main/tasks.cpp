@@ -240,7 +240,8 @@ uint32_t Game_start_step(module_instance* m, uint32_t step) {
   fn_frame f(m);
   SetDispMask(m, 1);
   for (uint32_t i = 0; i < 2; ++i) {
-    SetDrawMode(m, kFadeDrawModes + kFadeDrawModeBytes * i, 0, 0, GetTPage(m, kFadeTpageMode, kFadeTpageBlend, 0, 0), 0);
+    SetDrawMode(m, kFadeDrawModes + kFadeDrawModeBytes * i, 0, 0,
+                GetTPage(m, kFadeTpageMode, kFadeTpageBlend, 0, 0), 0);
     guest_rec tile{m, kFadeRects + kFadeRectBytes * i};
     tile.set(kTileLength, kTileWords);
     tile.set(kTileCode, kTileCodeSemiTransparent);
