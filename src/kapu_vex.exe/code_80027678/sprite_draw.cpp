@@ -117,7 +117,7 @@ uint32_t Sprite_draw(module_instance* m, uint32_t rec, uint32_t flags) {
   } else {
     view_centre(m, f, rec, true);
     int32_t vz = view.get(kVecZ);
-    if (vz > int32_t(kFarScale * far) || vz < shr(kNearDepth, level)) return 0;
+    if (vz > int32_t(kFarScale * far) || vz < int32_t(shr(kNearDepth, level))) return 0;
     gte_run(m, f, kSiteViewTranslationLoad, kViewMatrix);
     guest_rec pos = r.sub(kSprPos);
     put_corner(m, f.local(kShifted), shl(pos.get(kSvX), level), shl(pos.get(kSvY), level),

@@ -123,6 +123,9 @@ TEST_F(SpriteDrawTest, LevelOneDoublesPositionAndSizeWithTheViewTranslation) {
   record(50, -25, 0, 10);
   call(kSpriteDrawAt, kRec, 0);
   EXPECT_TRUE(used_entries().empty()) << "depth 0 is too near on the first test";
+  put_words(0x1F800030, {0, 0, uint32_t(-500)});
+  call(kSpriteDrawAt, kRec, 0);
+  EXPECT_TRUE(used_entries().empty()) << "behind the eye on the first test (a signed depth)";
   put_words(0x1F800030, {0, 0, 500});
   call(kSpriteDrawAt, kRec, 0);
   EXPECT_EQ(linked(125), std::vector<uint32_t>{kPrimArea});
