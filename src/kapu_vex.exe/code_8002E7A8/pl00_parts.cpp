@@ -71,7 +71,7 @@ uint32_t Pl00_part_chain_step(module_instance* m, uint32_t work, uint32_t part, 
   fn_frame f(m, kStepFrameBytes);
   uint32_t level = load_u8(m, kViewLevel);
   guest_rec o{m, offset}, s{m, f.local(kStepShifted)}, v{m, f.local(kStepMoved)};
-  guest_rec chain{m, kChainMatrix}, w{m, work};
+  guest_rec chain{m, kChainMatrix};
   for (const auto& c : kSvAxes) s.set(c, port::shl(uint32_t(o.get(c)), level));
   ApplyMatrix(m, kChainMatrix, s.addr, v.addr);
   RotMatrix(m, angles, f.local(kStepRot));

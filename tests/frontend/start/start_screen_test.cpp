@@ -293,7 +293,7 @@ TEST(StartScreenDraw, HintBarWordsFollowThePage) {
     expect_text(d, c.sideways, false, 21, 710, 874, kPale);
     const text_run* back = find_text(d.texts, "Triangle  Back");
     EXPECT_EQ(back != nullptr, c.back);
-    if (back) EXPECT_NEAR(back->x, 1528 - text_width("Triangle  Back", false, 21), 0.01);
+    if (back) { EXPECT_NEAR(back->x, 1528 - text_width("Triangle  Back", false, 21), 0.01); }
   }
 }
 

@@ -52,7 +52,8 @@ class CellQuadsTest : public port_test::RenderTest {
       poke32(q, quads[i].flags);
       for (uint32_t j = 0; j < 4; ++j)
         for (uint32_t c = 0; c < 3; ++c) poke8(q + 4 + 3 * j + c, uint8_t(quads[i].v[j][c]));
-      put_words(kUVs + 8 * uint32_t(i), {0x01000000u * uint32_t(i + 1) | 0x0100 | i, 0x0302 | i << 24});
+      const uint32_t n = uint32_t(i);
+      put_words(kUVs + 8 * n, {0x01000000u * (n + 1) | 0x0100 | n, 0x0302 | n << 24});
     }
   }
   static uint32_t xy(int32_t x, int32_t y) { return (uint32_t(y) << 16) | (uint32_t(x) & 0xFFFF); }

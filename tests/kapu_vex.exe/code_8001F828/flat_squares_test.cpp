@@ -148,7 +148,7 @@ TEST_F(FlatSquaresTest, TheSquaresDepthChoosesItsModel) {
     call(kFlatSquareDraw, 64, 64, 0x808C);  // listed set 3
     EXPECT_EQ(peek32(kClutWord), c.clut << 16);
     EXPECT_EQ(peek32(kNearCount), c.clut ? 0u : 1u);
-    if (!c.clut) EXPECT_EQ(peek32(kNearList), 0x4040808Cu);
+    if (!c.clut) { EXPECT_EQ(peek32(kNearList), 0x4040808Cu); }
     // The unscaled translation is back in the engine.
     EXPECT_EQ(int32_t(gte_read_control(7)), c.zv - 256);
   }

@@ -271,7 +271,7 @@ TEST_F(MapSelectTest, TheViewSelectionTestsTheNearBoxAndTheWedgeEachSquareOnce) 
   // gives the far box rows 63..79, columns 48..79.
   for (const auto& s : got) {
     bool in_near = s.first >= 61 && s.first <= 66 && s.second >= 61 && s.second <= 66;
-    if (!in_near) EXPECT_GE(s.second, 63) << s.first << "," << s.second;
+    if (!in_near) { EXPECT_GE(s.second, 63) << s.first << "," << s.second; }
   }
 }
 

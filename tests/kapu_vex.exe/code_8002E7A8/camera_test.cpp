@@ -384,7 +384,7 @@ TEST_F(CameraTest, SecondPadCyclesTheSubModes) {
     poke16(kPad2, 0x0400);
     call(kUpdateAt);
     EXPECT_EQ(peek8(kSub), r.after) << r.sub;
-    if (r.after != 0) EXPECT_EQ(peek_s32(kYaw), r.yaw) << r.sub;
+    if (r.after != 0) { EXPECT_EQ(peek_s32(kYaw), r.yaw) << r.sub; }
     EXPECT_EQ(vec(kTarget), r.target) << r.sub;
   }
   poke16(kPad2, 0);
@@ -701,7 +701,7 @@ TEST_F(CameraTest, SettersWriteOneSettingEach) {
     for (uint32_t k = 0; k < 16; ++k) expected[r.vec - kCam + k] = uint8_t(k % 4 == 0 ? 11 * (k / 4 + 1) : 0);
     call(r.at, kPoint, 5, 6, 7);
     EXPECT_EQ(bytes(kCam, 228), expected) << std::hex << r.at;
-    if (r.at == kOffsetSetAt) EXPECT_EQ(peek32(kHeight), 22u) << "the offset's y is the height";
+    if (r.at == kOffsetSetAt) { EXPECT_EQ(peek32(kHeight), 22u) << "the offset's y is the height"; }
   }
   call(kBlendWeightAt, 128, 3);
   EXPECT_EQ(peek8(kBlendW), 128u);

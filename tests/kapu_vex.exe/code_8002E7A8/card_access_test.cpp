@@ -203,7 +203,7 @@ TEST_F(CardAccessTest, FormatsOnlyAnUnformattedCard) {
     size_t formats = calls_of("format").size();
     EXPECT_EQ(call(kCardFormatSlot, 0), r.result) << r.what;
     EXPECT_EQ(calls_of("format").size() - formats, r.setup == 4 ? 1u : 0u) << r.what;
-    if (r.setup == 0) EXPECT_TRUE(file_exists(0, "KEEP"));
+    if (r.setup == 0) { EXPECT_TRUE(file_exists(0, "KEEP")); }
     if (r.setup == 4) {
       EXPECT_EQ(card_slot_formatted(0), 1);
       EXPECT_EQ(calls_of("format").back().args[0], kPrefixText);

@@ -456,7 +456,7 @@ TEST_F(PickTest, ReachIsTwoThousandUnits) {
     point(1000 + r.dx, 0, 1000, 4, 1 << 13, 0x21, record(0), 0, 0, r.target);
     EXPECT_EQ(pick(), r.result) << r.dx;
     EXPECT_EQ(marks().size(), r.marked);
-    if (r.marked) EXPECT_EQ(marks()[0], std::make_pair(0x21u, 0x121000u));
+    if (r.marked) { EXPECT_EQ(marks()[0], std::make_pair(0x21u, 0x121000u)); }
   }
 }
 

@@ -100,7 +100,7 @@ TEST_F(MenuEquipTest, ReserveFillsTheLifeFromTheStock) {
       EXPECT_EQ(sub_step(), 1u);
       answer(c.answer);
       run();
-      if (c.result) EXPECT_EQ(message(0), int32_t(c.result));
+      if (c.result) { EXPECT_EQ(message(0), int32_t(c.result)); }
     } else {
       EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
     }

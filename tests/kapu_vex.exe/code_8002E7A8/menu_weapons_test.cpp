@@ -64,7 +64,7 @@ TEST_F(MenuWeaponsTest, UseSwitch) {
     EXPECT_EQ(peek8(kInUse), c.in_use_after);
     EXPECT_EQ(step(), 5u);
     EXPECT_EQ(peek8(kEquipped), c.equipped);
-    if (c.message == 94) EXPECT_EQ(peek8(kParamItem), 0x85u);
+    if (c.message == 94) { EXPECT_EQ(peek8(kParamItem), 0x85u); }
   }
   // Back to the prompt once window 0 closes.
   poke32(kMask, kWin1Open);

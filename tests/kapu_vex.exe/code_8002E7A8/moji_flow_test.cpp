@@ -39,7 +39,7 @@ TEST_F(MojiFlowTest, SkipsMoveTheirPointerByTheirLength) {
     uint32_t result = call(r.address, w0());
     EXPECT_EQ(win(0).get(kMwReadPtr), kScript + (r.run ? r.length : 0));
     EXPECT_EQ(win(0).get(kMwDrawPtr), kScript + (r.run ? 0 : r.length));
-    if (r.run) EXPECT_EQ(result, 1u);
+    if (r.run) { EXPECT_EQ(result, 1u); }
   }
 }
 

@@ -199,8 +199,8 @@ TEST_F(MojiPartsTest, ListArrows) {
       decide(at, 2, 0);
       EXPECT_EQ(peek8(kLogos), c.logo0 ? 1u : 0u);
       EXPECT_EQ(peek8(kLogos + 12), c.logo1 ? 1u : 0u);
-      if (c.logo0) EXPECT_EQ(peek32(kLogos + 8), c.logo0);
-      if (c.logo1) EXPECT_EQ(peek32(kLogos + 12 + 8), c.logo1);
+      if (c.logo0) { EXPECT_EQ(peek32(kLogos + 8), c.logo0); }
+      if (c.logo1) { EXPECT_EQ(peek32(kLogos + 12 + 8), c.logo1); }
     }
   }
 }

@@ -91,7 +91,7 @@ TEST_F(MojiShopTest, AListLineScrollsTheListAndShowsArrowsWhenMoreEntriesExist) 
     for (uint32_t n = 0; n < 2; ++n) {
       bool arrow = false;
       for (const auto& a : r.arrows) arrow |= a.first == n;
-      if (!arrow) EXPECT_EQ(peek8(kLogos + 12 * n) == 0, r.killed) << n;
+      if (!arrow) { EXPECT_EQ(peek8(kLogos + 12 * n) == 0, r.killed) << n; }
     }
     EXPECT_EQ(w().get(kMwAnswer), 4u);
     EXPECT_EQ(peek8(kScript + 3), kGlyphCursor);

@@ -125,7 +125,7 @@ TEST_F(SaveDataTest, BlockGathersTheStateFieldByField) {
     for (uint32_t i = 0; i < p.bytes; ++i) written[p.block + i] = true;
   }
   for (uint32_t i = 0; i < 7936; ++i)
-    if (!written[i]) ASSERT_EQ(peek8(kSaveBuffer + i), 0xA5u) << "gap byte 0x" << std::hex << i;
+    if (!written[i]) { ASSERT_EQ(peek8(kSaveBuffer + i), 0xA5u) << "gap byte 0x" << std::hex << i; }
   EXPECT_TRUE(address_calls.empty()) << "the cell states are stored by the game's own routine";
 }
 

@@ -319,7 +319,7 @@ TEST_F(HomingTest, CatchHoldAndRelease) {
     EXPECT_EQ(counter(), 6u);
     const std::vector<uint32_t> sounds = queued_sound_ids();
     ASSERT_EQ(sounds.size(), r.sounds);
-    if (r.sounds) EXPECT_EQ(sounds[0], 156u);
+    if (r.sounds) { EXPECT_EQ(sounds[0], 156u); }
   }
   // The HUD countdown still runs: the next frame lets go.
   poke8(kRec + 14, 4);

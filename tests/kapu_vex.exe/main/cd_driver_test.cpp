@@ -132,7 +132,7 @@ TEST_F(CdDriverTest, SetModeWaitsOnlyForAChangeOfSpeed) {
     EXPECT_EQ(peek32(kStepCounter), c.counter) << std::hex << c.before << " " << c.mode;
     EXPECT_EQ(peek8(kModeByte), c.mode);
     ASSERT_EQ(cd.commands.size(), c.issued ? 1u : 0u);
-    if (c.issued) EXPECT_EQ(cd.commands[0].param, bytes_t{uint8_t(c.mode)});
+    if (c.issued) { EXPECT_EQ(cd.commands[0].param, bytes_t{uint8_t(c.mode)}); }
   }
 }
 

@@ -313,7 +313,7 @@ TEST_F(CdFilesTest, TheMusicBankIsSkippedWhenLoadedUnlessTheMusicChanges) {
               0);
     EXPECT_EQ(bytes(0x80130000, 4), first_bytes(pattern(9), 4));
     ASSERT_EQ(calls_of("func_80070114").size(), c.music_stopped ? 1u : 0u);
-    if (c.music_stopped) EXPECT_EQ(calls_of("func_80070114")[0].args[0], 3u);
+    if (c.music_stopped) { EXPECT_EQ(calls_of("func_80070114")[0].args[0], 3u); }
     EXPECT_EQ(calls_of("SsVabOpenHeadSticky").size(), c.loaded ? 1u : 0u);
     if (c.loaded) {
       EXPECT_EQ(calls_of("SsVabClose").at(0).args[0], 5u);

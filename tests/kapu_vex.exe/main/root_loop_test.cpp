@@ -116,7 +116,7 @@ TEST_F(RootLoopTest, StartUpOrderAndWrites) {
     uint32_t a = 0x800C0C00 + i;
     bool start_word = (a >= 0x800C0C34 && a < 0x800C0C38) || (a >= 0x800C0D9C && a < 0x800C0DA0);
     bool clear_bg = a == kEnv0 + 44 || a == kEnv1 + 44;
-    if (!start_word && !clear_bg) ASSERT_EQ(area[i], 0u) << std::hex << a;
+    if (!start_word && !clear_bg) { ASSERT_EQ(area[i], 0u) << std::hex << a; }
   }
   EXPECT_EQ(peek32(0x800C0C34), 0x4001u);
   EXPECT_EQ(peek32(0x800C0D9C), 0x4001u);
@@ -321,7 +321,7 @@ TEST_F(FrameLoopTest, OneFrameInOrder) {
     want.insert(want.end(), {"ClearOTagR", "ClearOTagR", "ClearOTagR", "ClearOTagR", "ChangeTh", "sound update",
                              "GetTPage", "SetDrawMode", "DrawSync", "LoadImage", "LoadImage"});  // the font layer's draw mode
     EXPECT_EQ(frame, want);
-    if (r.submit_hold == 0) EXPECT_EQ(calls_of("DrawOTag")[0].args[0], kEnv0 + 140);
+    if (r.submit_hold == 0) { EXPECT_EQ(calls_of("DrawOTag")[0].args[0], kEnv0 + 140); }
     if (r.env_hold == 0) {
       EXPECT_EQ(calls_of("PutDispEnv")[0].args[0], kEnv0);
       EXPECT_EQ(calls_of("PutDrawEnv")[0].args[0], kEnv0 + 20);

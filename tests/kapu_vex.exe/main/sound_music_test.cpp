@@ -296,7 +296,7 @@ TEST_F(SoundUpdateTest, VolumesMixAndMonoGoOutEveryFrame) {
                            {"func_80075AB8", 0}}),
                 c.calls)
           << "frame " << n;
-      if (!mix_at_call.empty()) EXPECT_EQ(mix_at_call, c.mix);
+      if (!mix_at_call.empty()) { EXPECT_EQ(mix_at_call, c.mix); }
       EXPECT_EQ(bytes(kCdMixRecord, 4), c.mix);
     }
   }

@@ -203,7 +203,7 @@ TEST_F(SoundEffectTest, TheVoiceRecordCarriesVolumesPitchWaveformAndEnvelope) {
   EXPECT_EQ(u16_at(r, 58), 0x80FFu);
   EXPECT_EQ(u16_at(r, 60), 0x5FC0u);
   for (size_t i = 0; i < 64; ++i) {
-    if (i < 12 || (i >= 20 && i < 22) || (i >= 28 && i < 32) || i >= 58 && i < 62) continue;
+    if (i < 12 || (i >= 20 && i < 22) || (i >= 28 && i < 32) || (i >= 58 && i < 62)) continue;
     EXPECT_EQ(r[i], 0u) << "byte " << i;
   }
   EXPECT_EQ(peek8(kVoicePriority + 4), 6u);

@@ -106,7 +106,7 @@ TEST_F(TasksTest, OnePassBySlotState) {
     record_switches([&](uint32_t) { current_during = peek32(kCurrent); });
     call(kTaskScheduleAt);
     EXPECT_EQ(switched, c.switched ? std::vector<uint32_t>{0xFF000003} : std::vector<uint32_t>{});
-    if (c.switched) EXPECT_EQ(current_during, slot(2));
+    if (c.switched) { EXPECT_EQ(current_during, slot(2)); }
     EXPECT_EQ(state(2), c.state_after);
     EXPECT_EQ(count(2), c.count_after);
     EXPECT_EQ(peek32(kCurrent), 0x801F8300u);
@@ -342,7 +342,7 @@ TEST_F(TasksTest, PcLoadersReadTheHeaderAndTextThenStartTheEntry) {
                                     {0x80110000, 2048}, {0x80110800, 2048},  {0x80111000, 2048}};
     for (size_t i = 0; i < reads.size(); ++i) {
       EXPECT_EQ(reads[i].args[0], 5u);
-      if (i > 0) EXPECT_EQ(reads[i].args[1], expected[i][0]) << i;
+      if (i > 0) { EXPECT_EQ(reads[i].args[1], expected[i][0]) << i; }
       EXPECT_EQ(reads[i].args[2], expected[i][1]) << i;
     }
     EXPECT_EQ(id_buffer, std::vector<uint8_t>(16, 0)) << "the identification buffer starts zeroed";

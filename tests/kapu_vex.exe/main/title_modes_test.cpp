@@ -291,7 +291,7 @@ TEST_F(TitleModesTest, TheMessageScreenEndsOnItsFlagOrStart) {
     EXPECT_EQ(fade_word(), r.leaves ? -1 : 0);
     std::vector<std::pair<uint32_t, uint32_t>> s = sounds();
     ASSERT_EQ(s.size(), r.sounds);
-    if (r.sounds) EXPECT_EQ(s[0], std::make_pair(131u, 1u));
+    if (r.sounds) { EXPECT_EQ(s[0], std::make_pair(131u, 1u)); }
     EXPECT_EQ(peek32((0x80000000u | (peek32(ot_entry(7)) & 0x00FFFFFF)) + 4), 0xE100000Du)
         << "the menu background is drawn";
   }
