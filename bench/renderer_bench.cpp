@@ -5,54 +5,19 @@
 // engine. Reports the frame's time and the polygons it drew.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#include "port/core/binding/imports.h"
-#include "port/core/binding/port_asm.h"
-#include "port/core/console/gte.h"
-#include "port/core/runtime/guest_memory.h"
-#include "port/core/runtime/module.h"
-#include "src/kapu_vex.exe/kapu_vex.h"
+#include "bench/game_scene.h"
 
 namespace {
 
-struct lcg {
-  uint32_t state;
-  uint32_t next() { return state = state * 1664525u + 1013904223u; }
-  int32_t range(int32_t lo, int32_t hi) { return lo + int32_t((next() >> 8) % uint32_t(hi - lo + 1)); }
-};
+using bench_scene::lcg;
 
-// rsin and rcos, which the shadow drawer imports.
-int answer_trig(uint32_t, const char* name, const port_args* args, uint32_t* result) {
-  if (!name) return 0;
-  bool sine = std::strcmp(name, "rsin") == 0;
-  if (!sine && std::strcmp(name, "rcos") != 0) return 0;
-  double a = double(int32_t(args->w[0])) * 2 * M_PI / 4096;
-  *result = uint32_t(int32_t(std::lround(4096 * (sine ? std::sin(a) : std::cos(a)))));
-  return 1;
-}
-
-class frame_scene {
+// rsin and rcos are the imports the shadow drawer makes.
+class frame_scene : public bench_scene::game_scene {
  public:
-  frame_scene() {
-    ctx_.main = &inst_;
-    port::module_instantiate(&inst_, &kapu::kModule, &ctx_);
-    guest_memory_set(inst_.memory->data, inst_.memory->size);
-    port_set_context(&ctx_);
-    import_set_test_responder(answer_trig);
-    port_asm_reset_for_tests();
-    gte_reset();
-    gte_init_geom();
-    build();
-  }
-  ~frame_scene() {
-    import_set_test_responder(nullptr);
-    port_asm_reset_for_tests();
-    guest_memory_set(nullptr, 0);
-    port::module_free(&inst_);
-  }
+  frame_scene() : game_scene(bench_scene::answer_trig) { build(); }
 
   void frame() {
     w32(kPrimNext, kPrimArea);
@@ -89,22 +54,6 @@ class frame_scene {
   static constexpr uint32_t kModelRecs = 0x80131000, kListed = 0x80132000, kColours = 0x80133000;
   static constexpr uint32_t kVerts = 0x80114000, kTris = 0x80115000, kQuads = 0x80116000;
 
-  void w32(uint32_t a, uint32_t v) { port::store_u32(&inst_, a, v); }
-  void w16(uint32_t a, uint32_t v) { port::store_u16(&inst_, a, v); }
-  void w8(uint32_t a, uint32_t v) { port::store_u8(&inst_, a, v); }
-  void identity(uint32_t at) {
-    for (uint32_t i = 0; i < 9; ++i) w16(at + 2 * i, i % 4 == 0 ? 4096 : 0);
-  }
-  template <typename... W>
-  uint32_t call(uint32_t address, W... words) {
-    port_args args;
-    uint32_t n = 0;
-    ((args.w[n++] = uint32_t(words)), ...);
-    (void)n;
-    uint32_t result = 0;
-    port::module_dispatch(&inst_, address, &args, &result);
-    return result;
-  }
 
   void build() {
     lcg r{2024};
@@ -197,8 +146,6 @@ class frame_scene {
     }
   }
 
-  module_instance inst_{};
-  port_context ctx_{};
 };
 
 void BM_renderer_frame(benchmark::State& state) {

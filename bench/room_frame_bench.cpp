@@ -11,20 +11,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "port/core/binding/imports.h"
-#include "port/core/binding/port_asm.h"
-#include "port/core/console/gte.h"
-#include "port/core/runtime/guest_memory.h"
-#include "port/core/runtime/module.h"
-#include "src/kapu_vex.exe/kapu_vex.h"
+#include "bench/game_scene.h"
 
 namespace {
 
-struct lcg {
-  uint32_t state;
-  uint32_t next() { return state = state * 1664525u + 1013904223u; }
-  int32_t range(int32_t lo, int32_t hi) { return lo + int32_t((next() >> 8) % uint32_t(hi - lo + 1)); }
-};
+using bench_scene::lcg;
 
 // The library routines the frame reaches: the blank counter, the hand-over
 // of the visibility sets (no-ops here), the block copy, the square root, ratan2,
@@ -49,36 +40,16 @@ int answer_imports(uint32_t, const char* name, const port_args* args, uint32_t* 
     *result = uint32_t(int32_t(std::lround(a * 2048 / M_PI)));
     return 1;
   }
-  bool sine = std::strcmp(name, "rsin") == 0;
-  if (!sine && std::strcmp(name, "rcos") != 0) return 0;
-  double a = double(int32_t(args->w[0])) * 2 * M_PI / 4096;
-  *result = uint32_t(int32_t(std::lround(4096 * (sine ? std::sin(a) : std::cos(a)))));
-  return 1;
+  return bench_scene::answer_trig(0, name, args, result);
 }
 
 struct frame_counts {
   uint32_t quads = 0, triangles = 0, other = 0, prim_bytes = 0;
 };
 
-class room_scene {
+class room_scene : public bench_scene::game_scene {
  public:
-  room_scene() {
-    ctx_.main = &inst_;
-    port::module_instantiate(&inst_, &kapu::kModule, &ctx_);
-    guest_memory_set(inst_.memory->data, inst_.memory->size);
-    port_set_context(&ctx_);
-    import_set_test_responder(answer_imports);
-    port_asm_reset_for_tests();
-    gte_reset();
-    gte_init_geom();
-    build();
-  }
-  ~room_scene() {
-    import_set_test_responder(nullptr);
-    port_asm_reset_for_tests();
-    guest_memory_set(nullptr, 0);
-    port::module_free(&inst_);
-  }
+  room_scene() : game_scene(answer_imports) { build(); }
 
   void reset_frame() {
     w32(kPrimNext, kPrimArea);
@@ -154,20 +125,6 @@ class room_scene {
   static constexpr uint32_t kListed = 0x80130000;
   static constexpr uint32_t kGridX = 56, kGridZ = 64, kWidth = 12, kDepth = 40;
 
-  void w32(uint32_t a, uint32_t v) { port::store_u32(&inst_, a, v); }
-  void w16(uint32_t a, uint32_t v) { port::store_u16(&inst_, a, v); }
-  void w8(uint32_t a, uint32_t v) { port::store_u8(&inst_, a, v); }
-  uint32_t load32(uint32_t a) { return port::load_u32(&inst_, a); }
-  template <typename... W>
-  uint32_t call(uint32_t address, W... words) {
-    port_args args;
-    uint32_t n = 0;
-    ((args.w[n++] = uint32_t(words)), ...);
-    (void)n;
-    uint32_t result = 0;
-    port::module_dispatch(&inst_, address, &args, &result);
-    return result;
-  }
   static int32_t centre(uint32_t s) { return int32_t(s) * 512 - 0x7F00; }
 
   void build() {
@@ -284,8 +241,6 @@ class room_scene {
     }
   }
 
-  module_instance inst_{};
-  port_context ctx_{};
 };
 
 void BM_room_frame(benchmark::State& state) {
