@@ -12,7 +12,7 @@ constexpr uint32_t kCommandQuant = 2;
 constexpr uint32_t kCommandScale = 3;
 constexpr uint32_t kDecodeCountMask = 0xFFFF;
 constexpr uint32_t kDepthShift = 27;
-constexpr uint32_t kDepth4 = 0, kDepth8 = 1, kDepth24 = 2, kDepth15 = 3;
+[[maybe_unused]] constexpr uint32_t kDepth4 = 0, kDepth8 = 1, kDepth24 = 2, kDepth15 = 3;
 constexpr uint32_t kSignedBit = 1u << 26;
 constexpr uint32_t kMaskBit = 1u << 25;
 constexpr uint32_t kQuantBothBit = 1u << 0;

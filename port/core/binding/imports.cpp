@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t kThreadHandleTag = 0xFF000000;
 constexpr uint32_t kThreadSlotMask = 0xFFFF;
 constexpr int32_t kNoHandle = -1;
 

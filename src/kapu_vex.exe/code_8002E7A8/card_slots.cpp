@@ -53,7 +53,7 @@ constexpr uint32_t kMsgLoaded = 0x8008CB54;
 constexpr uint32_t kMsgLoadFailed = 0x8008CB58;
 
 constexpr uint32_t kAnswerBack = 5;
-constexpr uint32_t kWaitTimeout = 1;
+
 constexpr uint32_t kScanBytes = 384;
 
 // Steps of the list.

@@ -27,7 +27,7 @@ constexpr uint32_t kMarkDir = 8;
 constexpr port::field<uint8_t> kMarkSteps{14};
 constexpr port::field<uint8_t> kMarkStraight{15};  // launch style, flipped per registration
 constexpr port::field<uint32_t> kMarkRecord{16};
-constexpr uint32_t kMarkWaiting = 0, kMarkFlying = 1;
+[[maybe_unused]] constexpr uint32_t kMarkWaiting = 0, kMarkFlying = 1;
 
 constexpr uint32_t kMarkMaxBusy = 3;  // a fourth busy record fills the set
 constexpr uint32_t kMarkFarDistance = 0x2EFFFFF;

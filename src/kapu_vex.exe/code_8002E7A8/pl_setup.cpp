@@ -24,7 +24,7 @@ constexpr port::field<int8_t> kPsList{9};
 constexpr port::field<uint8_t> kPsActiveList{12};
 constexpr port::field<int8_t> kPsSharedRow{13};
 constexpr uint32_t kPsBytes8 = 8, kPsBytes8Count = 8;
-constexpr uint32_t kPsOpen = 0, kPsRun = 1, kPsClose = 2;
+[[maybe_unused]] constexpr uint32_t kPsOpen = 0, kPsRun = 1, kPsClose = 2;
 constexpr int32_t kListCount = 5;
 
 // List records (8 bytes) by position: 0 at +24, 1 at +16, then 2, 3, 4.

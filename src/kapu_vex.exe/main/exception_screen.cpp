@@ -80,7 +80,6 @@ constexpr uint32_t kPrimAreaBytes = 0x20000;
 
 // Frame: the words a print passes, the copy of the control block, and the
 // two viewed addresses.
-constexpr uint32_t kPrintWords = 9;
 constexpr uint32_t kPrintAreaBytes = 40;
 constexpr uint32_t kTcbCopy = kPrintAreaBytes;
 constexpr uint32_t kViewed = kTcbCopy + kThreadBlockBytes;
