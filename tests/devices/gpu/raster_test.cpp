@@ -136,6 +136,17 @@ void differential(uint64_t first_seed, int cases) {
 
 TEST_F(RasterTest, FastPathEqualsTheReferenceOnRandomPrimitives) { differential(7, 2500); }
 
+// A flat (0x20) or gouraud (0x30) triangle a, b, c (a, c, b when flipped)
+// in fixed colours.
+void add_triangle(std::vector<uint32_t>* words, uint32_t command, uint32_t a, uint32_t b,
+                  uint32_t c, bool flip) {
+  words->insert(words->end(), {cmd(command, 90, 40, 200), a});
+  if (command & 0x10) words->push_back(rgb(10, 250, 3));
+  words->push_back(flip ? c : b);
+  if (command & 0x10) words->push_back(rgb(200, 0, 100));
+  words->push_back(flip ? b : c);
+}
+
 TEST_F(RasterTest, BoxesAroundEveryWayOfFindingARunMatchTheReference) {
   // Widths on both sides of the limits where the fast path changes how it
   // finds a row's run, flat and gouraud, both windings, with dither.
@@ -144,12 +155,8 @@ TEST_F(RasterTest, BoxesAroundEveryWayOfFindingARunMatchTheReference) {
   for (int32_t width : {7, 8, 9, 23, 24, 25, 30, 31, 32, 33, 40, 200}) {
     for (uint32_t command : {0x20u, 0x30u}) {
       for (bool flip : {false, true}) {
-        uint32_t v1 = vtx(10 + width, 20), v2 = vtx(10, 28);
-        std::vector<uint32_t> words = {0xE1000200, cmd(command, 90, 40, 200), vtx(10, 20)};
-        if (command & 0x10) words.push_back(rgb(10, 250, 3));
-        words.push_back(flip ? v2 : v1);
-        if (command & 0x10) words.push_back(rgb(200, 0, 100));
-        words.push_back(flip ? v1 : v2);
+        std::vector<uint32_t> words = {0xE1000200};
+        add_triangle(&words, command, vtx(10, 20), vtx(10 + width, 20), vtx(10, 28), flip);
         draw_on(raster_path::reference, start, words, &ref);
         draw_on(raster_path::fast, start, words, &fast);
         EXPECT_EQ(ref.vram, fast.vram) << "width " << width << " command 0x" << std::hex
@@ -182,12 +189,8 @@ TEST_F(RasterTest, SliversWhoseNextRunLiesBesideThePreviousMatchTheReference) {
   for (const sliver& t : slivers) {
     for (uint32_t command : {0x20u, 0x30u}) {
       for (bool flip : {false, true}) {
-        uint32_t b = vtx(t.bx, t.by), c = vtx(t.cx, t.cy);
-        std::vector<uint32_t> words = {cmd(command, 90, 40, 200), vtx(t.ax, t.ay)};
-        if (command & 0x10) words.push_back(rgb(10, 250, 3));
-        words.push_back(flip ? c : b);
-        if (command & 0x10) words.push_back(rgb(200, 0, 100));
-        words.push_back(flip ? b : c);
+        std::vector<uint32_t> words;
+        add_triangle(&words, command, vtx(t.ax, t.ay), vtx(t.bx, t.by), vtx(t.cx, t.cy), flip);
         draw_on(raster_path::reference, start, words, &ref);
         draw_on(raster_path::fast, start, words, &fast);
         EXPECT_EQ(ref.vram, fast.vram) << "sliver from (" << t.ax << "," << t.ay << ") command 0x"
