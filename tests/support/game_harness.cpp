@@ -17,6 +17,12 @@ namespace {
 
 GameTest* g_current = nullptr;
 
+// A store through a null record pointer lands in the first bytes of console
+// RAM (address 0 and its mirrors fold there): every call checks that the
+// call left them as it found them.
+constexpr uint32_t kNullGuardAt = 0x80000000;
+constexpr uint32_t kNullGuardBytes = 0x100;
+
 // The context's fallback while a game test runs: record, then answer.
 int harness_fallback(uint32_t address, const port_args* args, uint32_t* result) {
   GameTest* t = g_current;
@@ -253,6 +259,7 @@ uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint3
     at += 4;
   }
   m()->globals[0] = callee_sp;
+  const std::vector<uint8_t> low_before = bytes(kNullGuardAt, kNullGuardBytes);
   uint32_t result = 0;
   bool left = false;
   try {
@@ -283,6 +290,15 @@ uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint3
         << " (" << std::dec << (a - callee_sp) << " bytes above the stack pointer it got)";
   m()->globals[0] = caller_sp;
   EXPECT_EQ(port::this_thread_runtime().depth, 0u) << "call depth after the call";
+  const std::vector<uint8_t> low_after = bytes(kNullGuardAt, kNullGuardBytes);
+  for (uint32_t i = 0; i < kNullGuardBytes; ++i) {
+    if (low_after[i] == low_before[i]) continue;
+    ADD_FAILURE() << "the call at 0x" << std::hex << address
+                  << " stored through a null pointer: console RAM at 0x" << kNullGuardAt + i
+                  << " changed from 0x" << uint32_t(low_before[i]) << " to 0x"
+                  << uint32_t(low_after[i]);
+    break;
+  }
   return result;
 }
 

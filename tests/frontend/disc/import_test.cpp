@@ -401,6 +401,53 @@ TEST_F(ImportTest, FilesThatAreNeitherTrackNorCueSheetAreIgnored) {
   EXPECT_EQ(disc_names(), (std::vector<std::string>{kTrack1, kTrack2}));
 }
 
+// A cue sheet is at most 1 MiB - 1 bytes, read whole (its second FILE line
+// may be its last line); one of exactly 1 MiB is ignored.
+TEST_F(ImportTest, ACueSheetOfJustUnder1MiBIsReadWholeAndOneOf1MiBIgnored) {
+  auto sheet = [](size_t size) {
+    std::string head = "FILE \"Head A.bin\" BINARY\n  TRACK 01 MODE2/2352\n";
+    std::string tail = "FILE \"Tail B.bin\" BINARY\n";
+    std::string rem = "REM ";
+    rem.resize(size - head.size() - tail.size() - 1, 'x');
+    return head + rem + "\n" + tail;
+  };
+  std::string fits = dir_.write("source/fits.cue", sheet(1048575));
+  g.picks = {{pick::files, {fits, t1_, t2_}}};
+  {
+    log_capture log;
+    EXPECT_EQ(ensure(), 0);
+    EXPECT_TRUE(log.has("disc import: picked file is the .cue sheet (1048575 bytes)"));
+  }
+  expect_whole_disc("Head A.bin", "Tail B.bin");
+
+  TearDown();
+  SetUp();
+  fs::remove_all(disc());
+  fs::remove_all(game());
+  std::string too_big = dir_.write("source/big.cue", sheet(1048576));
+  g.picks = {{pick::files, {too_big, t1_, t2_}}};
+  g.box_answers = {1};
+  log_capture log;
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_TRUE(log.has("disc import: ignoring picked file " + too_big +
+                      " (size 1048576 bytes — not the disc's .cue or either .bin track)"));
+  EXPECT_EQ(disc_names(), (std::vector<std::string>{kTrack1, kTrack2}));
+}
+
+// The text between a FILE line's quotes counts up to 1023 characters
+// before its folder part is cut off: a name of exactly 1023 characters is
+// taken whole, one of 1025 loses its last two.
+TEST_F(ImportTest, ATrackNameIsTakenFromAtMost1023Characters) {
+  const std::string at_cap = std::string(1011, 'a') + "/Track A.bin";          // 1023
+  const std::string over_cap = std::string(1011, 'b') + "/Track B.bin" + "XY";  // 1025
+  ASSERT_EQ(at_cap.size(), 1023u);
+  ASSERT_EQ(over_cap.size(), 1025u);
+  std::string cue = dir_.write("source/long.cue", cue_text(at_cap, over_cap));
+  g.picks = {{pick::files, {cue, t1_, t2_}}};
+  EXPECT_EQ(ensure(), 0);
+  expect_whole_disc("Track A.bin", "Track B.bin");
+}
+
 TEST_F(ImportTest, AnUnverifiedDiscSaysSo) {
   disc_identity other = identity_;
   other.exes[1].digest[0] ^= 1;
@@ -514,6 +561,14 @@ TEST_F(ImportTest, TheStatusAsksOnlyWhenTheExecutablesChanged) {
   fs::create_directories(game());
   cd_fixture::write_bytes(game() + "/SLZX_871.42", exes_.boot);
   cd_fixture::write_bytes(game() + "/KAPU_VEX.EXE", exes_.main);
+  EXPECT_EQ(disc_status_ready(), 1);
+  // An executable that goes away is part of the key, and so is its return
+  // with the same size and time.
+  const fs::file_time_type main_time = fs::last_write_time(game() + "/KAPU_VEX.EXE");
+  fs::rename(game() + "/KAPU_VEX.EXE", dir_.file("KAPU_VEX.EXE.away"));
+  EXPECT_EQ(disc_status_ready(), 0);
+  fs::rename(dir_.file("KAPU_VEX.EXE.away"), game() + "/KAPU_VEX.EXE");
+  ASSERT_EQ(fs::last_write_time(game() + "/KAPU_VEX.EXE"), main_time);
   EXPECT_EQ(disc_status_ready(), 1);
   // Tracks are not part of the key: the answer stands.
   fs::remove(in_disc(kTrack2));

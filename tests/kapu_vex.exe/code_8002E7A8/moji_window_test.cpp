@@ -34,6 +34,7 @@ TEST_F(MojiWindowTest, InitQueuesItsFileWaitsForTheQueueAndResetsEveryWindow) {
   put_words(kAnswers, {0x01020304});
   put_words(kFrameCount, {99});
   poke32(kCdQueueWritePtr, kCdQueue + 32);  // two requests still queued
+  poke32(0x801F8300, 0x801F8100);           // the windows' task sleeps in its record
   // The CD task drains the queue while the windows sleep the second time.
   uint32_t sleeps = 0;
   answer_change_th(2, [&](uint32_t) {
@@ -198,6 +199,22 @@ TEST_F(MojiWindowTest, AFrameWithAllWindowsClosedStillClearsPublishesLinksAndCou
   EXPECT_EQ(packet_len(e3[0]), 2u);
   EXPECT_EQ(packet_word(e3[0], 1), mode_word(31));
   EXPECT_EQ(prim_bytes(), 12u);
+}
+
+// After a frame with windows 1 and 3 open: their open bits (0x8000000 >> n)
+// and bit 31 are set, bits 18-27, 30 and 31 were cleared first, and the
+// pad-block bits (0x10000 >> n) of the closed windows 0, 2 and 4 are gone.
+// Nothing is written just outside the window table.
+TEST_F(MojiWindowTest, AFrameSetsTheOpenWindowsBitsInTheMask) {
+  open(1, glyph_script(kScript, {1, 2}));
+  open(3, glyph_script(kScript + 0x100, {3, 4}));
+  poke32(kMask, 0xFFBFFFFF);  // everything but text off
+  port_test::guard_bytes g = guard({{kWindows, 5 * kWindowSize}});
+  frame();
+  EXPECT_TRUE(g.intact());
+  EXPECT_EQ(peek32(kMask), 0xB502AFFFu);
+  EXPECT_EQ(read_ptr(1), kScript + 1);
+  EXPECT_EQ(read_ptr(3), kScript + 0x101);
 }
 
 TEST_F(MojiWindowTest, NothingHappensWhileTextIsOff) {
@@ -440,6 +457,17 @@ TEST_F(MojiWindowTest, RunawayHandlerEndsTheWindowsFrame) {
   EXPECT_EQ(read_ptr(0), kScript);
   EXPECT_EQ(read_ptr(1), kScript + 0x101);
   EXPECT_EQ(peek32(kFrameCount), 1u);
+}
+
+TEST_F(MojiWindowTest, ARunawayWindowMakesExactly65536HandlerCalls) {
+  // A run-time handler reached by address that answers 0 each time.
+  constexpr uint32_t kEndless = 0x801FFF00;
+  set_handlers(251, kEndless, kEndless);
+  open(0, put_script(kScript, {251}));
+  win(0).set(kMwSpeed, 0);
+  frame();
+  EXPECT_EQ(calls_to(kEndless).size(), 65536u);
+  EXPECT_EQ(read_ptr(0), kScript);
 }
 
 TEST_F(MojiWindowTest, DrawPassThatMissesReadPtrEndsAfterItsLimit) {
