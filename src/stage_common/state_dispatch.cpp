@@ -1,6 +1,5 @@
 #include "src/stage_common/state_dispatch.h"
 
-#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -24,14 +23,6 @@ constexpr uint32_t kShadowC = 0;
 
 constexpr uint32_t kPosBytes = 8;  // an i16 position and its fourth halfword
 
-// The routine at `table` + 4 x (the work's byte), called by address with
-// the work. QUIRK: the byte is not checked against the table's length; a
-// word that is no routine fails in the call by address.
-uint32_t run_state(module_instance* m, uint32_t table, uint32_t work, field<uint8_t> byte) {
-  uint32_t routine = load_u32(m, table + 4 * guest_rec{m, work}.get(byte));
-  return call_address(m, routine, work);
-}
-
 void copy8(module_instance* m, uint32_t from, uint32_t to) {
   store_u32(m, to, load_u32(m, from));
   store_u32(m, to + 4, load_u32(m, from + 4));
@@ -49,47 +40,11 @@ void save_previous_position(module_instance* m, uint32_t w) {
 
 }  // namespace
 
-// Runs the work's routine for its state (+8).
-uint32_t Obj_state_dispatch(module_instance* m, const state_table& c, uint32_t work) {
-  fn_frame f(m);
-  return run_state(m, c.table, work, kapu::kObjState);
-}
-
-// Runs the work's routine for its sub-state or behaviour (+9).
-uint32_t Obj_state9_dispatch(module_instance* m, const state_table& c, uint32_t work) {
-  fn_frame f(m);
-  return run_state(m, c.table, work, kapu::kObjBehaviour);
-}
-
-// Runs the work's routine for its step (+10).
-uint32_t Obj_substate_dispatch(module_instance* m, const state_table& c, uint32_t work) {
-  fn_frame f(m);
-  return run_state(m, c.table, work, kapu::kObjSubState);
-}
-
-// Runs the work's routine for its byte +11.
-uint32_t Obj_state11_dispatch(module_instance* m, const state_table& c, uint32_t work) {
-  fn_frame f(m);
-  return run_state(m, c.table, work, kapu::kObjSubStep);
-}
-
-// Runs the work's routine for its subtype (+3).
-uint32_t Obj_state3_dispatch(module_instance* m, const state_table& c, uint32_t work) {
-  fn_frame f(m);
-  return run_state(m, c.table, work, kapu::kObjSubtype);
-}
-
-// Runs the record's routine for its byte +4 (a work's routine index, or an
-// event's step when the record is the event state).
-uint32_t Obj_state4_dispatch(module_instance* m, const state_table& c, uint32_t work) {
-  fn_frame f(m);
-  return run_state(m, c.table, work, kapu::kObjRoutine);
-}
-
-// Runs a talking figure's routine for its talk step (+843).
-uint32_t Obj_state843_dispatch(module_instance* m, const state_table& c, uint32_t work) {
-  fn_frame f(m);
-  return run_state(m, c.table, work, kObjTalkStep);
+// QUIRK: the byte is not checked against the table's length; a word that is
+// no routine fails in the call by address.
+uint32_t run_state(module_instance* m, uint32_t table, uint32_t work, uint32_t byte) {
+  uint32_t routine = load_u32(m, table + 4 * guest_rec{m, work}.get(field<uint8_t>{byte}));
+  return call_address(m, routine, work);
 }
 
 // Runs the work's routine for its state (+8), then offers the work to the
@@ -97,7 +52,7 @@ uint32_t Obj_state843_dispatch(module_instance* m, const state_table& c, uint32_
 // listed).
 uint32_t Obj_state_dispatch_draw(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.table, work, kapu::kObjState);
+  run_state(m, c.table, work, kapu::kObjState.offset);
   return func_80051BAC(m, work);
 }
 
@@ -105,14 +60,14 @@ uint32_t Obj_state_dispatch_draw(module_instance* m, const state_table& c, uint3
 uint32_t Obj_subtype_state_dispatch(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
   uint32_t states = load_u32(m, c.table + 4 * guest_rec{m, work}.get(kapu::kObjSubtype));
-  return run_state(m, states, work, kapu::kObjState);
+  return run_state(m, states, work, kapu::kObjState.offset);
 }
 
 // An object's frame: keeps this frame's start position, then runs its state.
 uint32_t Obj_state_main_savepos(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
   save_previous_position(m, work);
-  return run_state(m, c.table, work, kapu::kObjState);
+  return run_state(m, c.table, work, kapu::kObjState.offset);
 }
 
 // An object's frame: keeps its start position, runs the routine of its
@@ -120,7 +75,7 @@ uint32_t Obj_state_main_savepos(module_instance* m, const state_table& c, uint32
 uint32_t Obj_state3_main_shadow(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
   save_previous_position(m, work);
-  run_state(m, c.table, work, kapu::kObjSubtype);
+  run_state(m, c.table, work, kapu::kObjSubtype.offset);
   if (guest_rec{m, work}.get(kObjFlags) & kObjFlagDrawn)
     func_8002C8CC(m, work, kShadowSize, kShadowB, kShadowC);
   return 0;
@@ -130,7 +85,7 @@ uint32_t Obj_state3_main_shadow(module_instance* m, const state_table& c, uint32
 // rounded into the whole-unit one and the animation advances a tick.
 uint32_t Obj_state9_move_anim(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.table, work, kapu::kObjBehaviour);
+  run_state(m, c.table, work, kapu::kObjBehaviour.offset);
   func_80030150(m, work + kObjPos16, work + kObjPos);
   return func_80032488(m, work);
 }
@@ -140,7 +95,7 @@ uint32_t Obj_state9_move_anim(module_instance* m, const state_table& c, uint32_t
 // +13 set) or the animation advances a tick.
 uint32_t Obj_state9_main_pose(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
-  run_state(m, c.table, work, kapu::kObjBehaviour);
+  run_state(m, c.table, work, kapu::kObjBehaviour.offset);
   save_previous_position(m, work);
   if (guest_rec{m, work}.get(kObjPoseFromFrame) != 0) {
     func_80033A28(m, work);
@@ -154,7 +109,7 @@ uint32_t Obj_state9_main_pose(module_instance* m, const state_table& c, uint32_t
 // frame on.
 uint32_t Obj_prop_main(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
-  uint32_t result = run_state(m, c.table, work, kapu::kObjBehaviour);
+  uint32_t result = run_state(m, c.table, work, kapu::kObjBehaviour.offset);
   copy8(m, work + kObjPos, work + kObjDrawPos);
   guest_rec w{m, work};
   uint32_t request = w.get(kObjResetRequest);

@@ -5,6 +5,7 @@
 // table; a copy is one of the bodies below with its constant record.
 #pragma once
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/prelude.h"
 
 namespace stage_common {
@@ -27,16 +28,28 @@ constexpr field<uint16_t> kObjResetRequest{188};  // bit 0: back to behaviour 0 
 constexpr uint16_t kResetRequestBit = 0x0001;
 constexpr field<uint8_t> kObjTalkStep{843};      // talk step of the talking figures (960-byte works)
 
-// One-level dispatchers: the routine of the table at the work's byte, called
-// with the work; its result is returned. None checks the byte against the
-// table's length (a word that is no routine fails in the call by address).
-uint32_t Obj_state_dispatch(module_instance* m, const state_table& c, uint32_t work);     // +8
-uint32_t Obj_state9_dispatch(module_instance* m, const state_table& c, uint32_t work);    // +9
-uint32_t Obj_substate_dispatch(module_instance* m, const state_table& c, uint32_t work);  // +10
-uint32_t Obj_state11_dispatch(module_instance* m, const state_table& c, uint32_t work);   // +11
-uint32_t Obj_state3_dispatch(module_instance* m, const state_table& c, uint32_t work);    // +3
-uint32_t Obj_state4_dispatch(module_instance* m, const state_table& c, uint32_t work);    // +4
-uint32_t Obj_state843_dispatch(module_instance* m, const state_table& c, uint32_t work);  // +843
+// The routine of `table` at the work's byte at +`byte`, called by address
+// with the work; its result.
+uint32_t run_state(module_instance* m, uint32_t table, uint32_t work, uint32_t byte);
+
+// One-level dispatchers: the routine of the copy's table at the work's byte
+// `Byte`, called with the work; its result is returned. None checks the byte
+// against the table's length (a word that is no routine fails in the call by
+// address). The forms, each by the byte it reads:
+template <uint32_t Byte>
+uint32_t Obj_byte_dispatch(module_instance* m, const state_table& c, uint32_t work) {
+  fn_frame f(m);
+  return run_state(m, c.table, work, Byte);
+}
+constexpr auto Obj_state_dispatch = Obj_byte_dispatch<kapu::kObjState.offset>;
+constexpr auto Obj_state9_dispatch = Obj_byte_dispatch<kapu::kObjBehaviour.offset>;
+constexpr auto Obj_substate_dispatch = Obj_byte_dispatch<kapu::kObjSubState.offset>;
+constexpr auto Obj_state11_dispatch = Obj_byte_dispatch<kapu::kObjSubStep.offset>;
+constexpr auto Obj_state3_dispatch = Obj_byte_dispatch<kapu::kObjSubtype.offset>;
+// Byte +4: a work's routine index, or an event's step when the record is
+// the event state.
+constexpr auto Obj_state4_dispatch = Obj_byte_dispatch<kapu::kObjRoutine.offset>;
+constexpr auto Obj_state843_dispatch = Obj_byte_dispatch<kObjTalkStep.offset>;
 // The other compiled forms of the +8 dispatcher behave the same.
 constexpr auto Obj_state_dispatch2 = Obj_state_dispatch;
 constexpr auto Obj_state_dispatch3 = Obj_state_dispatch;
