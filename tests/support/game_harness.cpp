@@ -107,7 +107,9 @@ uint32_t integer_sqrt(const import_call& c) {
 
 }  // namespace
 
-GameTest::GameTest() : env_(&kapu::kModule) {
+GameTest::GameTest() : GameTest(&kapu::kModule) {}
+
+GameTest::GameTest(const port::module_def* main) : env_(main) {
   g_current = this;
   ctx()->fallback = harness_fallback;
   import_set_test_responder(harness_import_responder);
@@ -122,7 +124,12 @@ GameTest::GameTest() : env_(&kapu::kModule) {
   answers_["memcpy"] = [mi](const import_call& c) { return copy_bytes(mi, c); };
   answers_["SquareRoot0"] = integer_sqrt;
   hook_table_reset_for_tests();
-  hook_install_module_bodies(&kapu::kModule);
+  hook_install_module_bodies(main);
+}
+
+const import_answer* GameTest::scripted_answer(const std::string& name) const {
+  auto it = answers_.find(name);
+  return it == answers_.end() ? nullptr : &it->second;
 }
 
 void GameTest::answer_import(const std::string& name, import_answer answer) {
@@ -247,6 +254,11 @@ uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint3
     ADD_FAILURE() << "no game function at 0x" << std::hex << address;
     return 0;
   }
+  return checked_call(address, stack, [&] { return e->fn(m(), args.w); });
+}
+
+uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t> stack,
+                                const std::function<uint32_t()>& run) {
   // The band between the caller's stack pointer and the callee's, with the
   // stack words below it.
   const uint32_t caller_sp = m()->globals[0];
@@ -263,7 +275,7 @@ uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint3
   uint32_t result = 0;
   bool left = false;
   try {
-    result = e->fn(m(), args.w);
+    result = run();
   } catch (const leave_loop&) {
     if (!expect_leave_) {
       m()->globals[0] = caller_sp;

@@ -2,6 +2,7 @@
 
 #include "port/core/console/hwreg.h"
 #include "port/core/binding/imports.h"
+#include "port/core/binding/overlays.h"
 #include "port/core/console/kernel.h"
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/gte.h"
@@ -265,6 +266,13 @@ int startup_main(int argc, char** argv) {
     }
   }
 
+  for (size_t i = 0; i < s.overlay_module_count; ++i) {
+    if (!overlay_install_module(s.overlay_modules[i])) {
+      port_log("game64: no overlay row for the module %s", s.overlay_modules[i]->name);
+      release_main(&inst);
+      return 1;
+    }
+  }
   if (s.overlay_checks) s.overlay_checks(&header);
 
   uint32_t gp = header.gp ? header.gp : kDefaultGp;

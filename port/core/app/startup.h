@@ -52,6 +52,10 @@ struct startup_services {
   // (then `out` holds the reason, naming the folder, when one is known).
   int (*base_folder)(std::string* out) = nullptr;
   const module_def* main_module = nullptr;
+  // The program's compiled overlays, installed into their rows of the
+  // overlay table before the runtime is bound.
+  const module_def* const* overlay_modules = nullptr;
+  size_t overlay_module_count = 0;
 
   void (*disc_import_set_folder)(const char* folder) = nullptr;
   void (*import_trace_set)(bool on) = nullptr;

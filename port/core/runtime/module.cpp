@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "port/core/runtime/guest_memory.h"
 
@@ -167,6 +168,26 @@ int module_dispatch(module_instance* m, uint32_t address, const port_args* args,
 
 uint32_t call_address_args(module_instance* m, uint32_t address, const port_args* args) {
   return m->def->call_by_address(m, address, args);
+}
+
+uint32_t module_entry_end(const module_def* def) {
+  if (!def->table.built())
+    def->table.build(def->name, def->register_files, def->excluded, def->excluded_count);
+  const size_t n = def->table.size();
+  return n ? def->table.sorted()[n - 1].address + 4 : def->load_address;
+}
+
+uint32_t import_via_module(module_instance* m, uint32_t address, const char* name,
+                           const port_args* args) {
+  const module_def* def = m->def;
+  for (size_t i = 0; i < def->import_count; ++i) {
+    const import_stub_info& row = def->imports[i];
+    if (row.address == address && strcmp(row.name, name) == 0) return row.stub(m, args->w);
+  }
+  fprintf(stderr, "game64: %s: no import %s (0x%08X) for its library code\n", def->name, name,
+          address);
+  fflush(stderr);
+  abort();
 }
 
 void no_dispatch_target(uint32_t address) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "port/core/base/run_options.h"
 #include "port/core/base/settings.h"
 #include "port/core/app/startup.h"
+#include "port/core/binding/overlays.h"
 #include "tests/support/test_kit.h"
 
 using namespace port;
@@ -109,6 +111,10 @@ uint8_t* fake_tables(uint32_t gp) {
 }
 void fake_bind(port_context* ctx) {
   note(ctx->main && ctx->main->ctx == ctx ? "runtime_bind" : "runtime_bind (wrong context)");
+  for (int i = 0; i < kOverlayCount; ++i)
+    if (const overlay_desc* d = overlay_descriptor(i))
+      note(std::string("installed ") + d->name + " " + hex(d->load_address) + "-" +
+           hex(d->end_address));
 }
 void fake_mods_activate() { note("mods_activate"); }
 void fake_gpu_reset() { note("gpu_reset"); }
@@ -387,6 +393,42 @@ TEST_F(StartupTest, StepsThatDoNotStopTheRun) {
   ASSERT_EQ(run({"--skip-boot"}), 0);
   EXPECT_LT(at("audio_open"), at("startup_menu_run"));
   EXPECT_LT(at("startup_menu_run"), at("disc_import_ensure"));
+}
+
+// Two stage overlays of the program, one with a single entry.
+uint32_t some_entry(module_instance*) { return 0; }
+void one_entry(port::fn_registry& r) { r.add_file({PORT_FN(0x80100048, some_entry)}, "a.cpp"); }
+const port::import_stub_info kNoImports[] = {{}};
+const char* const kFolders[] = {"stage"};
+const port::module_def kStageA =
+    port::overlay_module("q5_st02", 0x80100000, 0x806E0000, one_entry, kNoImports, kFolders);
+const port::module_def kStageB =
+    port::overlay_module("q5_st1e", 0x80100000, 0x80A60000, nullptr, kNoImports, kFolders);
+const port::module_def kNoRow =
+    port::overlay_module("q5_st1f", 0x80100000, 0x80A80000, nullptr, kNoImports, kFolders);
+
+TEST_F(StartupTest, TheProgramsOverlaysAreInstalledBeforeBinding) {
+  const port::module_def* const overlays[] = {&kStageA, &kStageB};
+  startup_steps().overlay_modules = overlays;
+  startup_steps().overlay_module_count = 2;
+  overlays_reset_for_tests();
+  ASSERT_EQ(run({"--skip-boot"}), 0);
+  auto it = std::find(g_trace.begin(), g_trace.end(), "runtime_bind");
+  ASSERT_NE(it, g_trace.end());
+  EXPECT_EQ(std::vector<std::string>(it + 1, it + 3),
+            (std::vector<std::string>{"installed q5_st02 0x80100000-0x8010004C",
+                                      "installed q5_st1e 0x80100000-0x80100000"}))
+      << "the end is the highest entry + 4 (the load address for none)";
+
+  const port::module_def* const stray[] = {&kStageA, &kNoRow};
+  TearDown();
+  SetUp();
+  startup_steps().overlay_modules = stray;
+  startup_steps().overlay_module_count = 2;
+  EXPECT_EQ(run({"--skip-boot"}), 1);
+  EXPECT_EQ(err_, "port: game64: no overlay row for the module q5_st1f\n");
+  EXPECT_FALSE(traced("runtime_bind"));
+  overlays_reset_for_tests();
 }
 
 TEST_F(StartupTest, CommandLineOptionsReachTheirSteps) {

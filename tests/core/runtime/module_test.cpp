@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "port/core/runtime/hook_addresses.h"
 #include "port/core/binding/guest_router.h"
@@ -211,6 +212,33 @@ TEST(MainModule, InstantiatesWithItsLayout) {
   for (int i = 0; i < kModuleGlobals; ++i) EXPECT_EQ(env.m()->globals[i], expect[i]) << i;
   EXPECT_EQ(env.m()->memory->size, 0x80E20000u);
   for (uint32_t a : kHookableAddresses) EXPECT_EQ(kapu::kModule.table.find(a), nullptr);
+}
+
+// A library body's import runs the calling module's own stub for the
+// routine (found by address and name); a module without it ends the run.
+std::vector<uint32_t> g_stub_words;
+uint32_t recording_stub(module_instance*, const uint32_t* words) {
+  g_stub_words.assign(words, words + 3);
+  return 0x51;
+}
+const char kStubName[] = "func_80051BAC";
+const import_stub_info kStubs[] = {{"Sce_flag_on", 0x8001DA8C, 1, nullptr},
+                                   {kStubName, 0x80051BAC, 1, recording_stub}};
+
+TEST(LibraryImportsDeathTest, ALibraryCallRunsTheCallingModulesOwnStub) {
+  test_module mod({});
+  module_def def = *mod.def();
+  def.imports = kStubs;
+  def.import_count = 2;
+  module_instance m{};
+  m.def = &def;
+  const port_args args = port_args_of(7, 8);
+  EXPECT_EQ(import_via_module(&m, 0x80051BAC, "func_80051BAC", &args), 0x51u);
+  EXPECT_EQ(g_stub_words, (std::vector<uint32_t>{7, 8, 0}));
+  EXPECT_DEATH(import_via_module(&m, 0x80051BAC, "func_80051B68", &args),
+               "game64: test: no import func_80051B68 \\(0x80051BAC\\) for its library code");
+  EXPECT_DEATH(import_via_module(&m, 0x8002C8CC, "func_8002C8CC", &args),
+               "game64: test: no import func_8002C8CC \\(0x8002C8CC\\) for its library code");
 }
 
 TEST(StackHandover, CalleeRunsOnTheCallersStackAndKeepsItsOwnValue) {
