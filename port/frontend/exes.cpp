@@ -160,12 +160,28 @@ bool iso_detect_layout(int fd, iso_image* out) {
   return false;
 }
 
-void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, const char* name,
-                   iso_result* result, int depth) {
+namespace {
+
+// One search's walk: the directory extents already read, and the directory
+// sectors it may still read. A hostile image whose directories point back
+// at themselves or at each other, or claim gigabytes of records, ends the
+// search as "not found" instead of reading for hours.
+struct directory_walk {
+  std::vector<uint32_t> visited;
+  int64_t sectors_left = kIsoMaxDirectorySectors;
+};
+
+void find_in_directory(const iso_image* image, uint32_t extent, uint32_t length,
+                       const char* name, iso_result* result, int depth, directory_walk* walk) {
   if (length == 0 || depth > kIsoMaxDepth || result->found) return;
+  for (uint32_t seen : walk->visited)
+    if (seen == extent) return;
+  walk->visited.push_back(extent);
   const int64_t sectors = (int64_t(length) + int64_t(kIsoUserBytes) - 1) / int64_t(kIsoUserBytes);
   uint8_t s[kIsoUserBytes];
   for (int64_t i = 0; i < sectors; ++i) {
+    if (walk->sectors_left <= 0) return;
+    --walk->sectors_left;
     if (!iso_read_user(image, int64_t(extent) + i, s)) return;
     size_t pos = 0;
     while (pos < kIsoUserBytes) {
@@ -187,14 +203,22 @@ void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, con
               return;
             }
           } else {
-            iso_find_file(image, rec_extent, rec_length, name, result, depth + 1);
-            if (result->found) return;
+            find_in_directory(image, rec_extent, rec_length, name, result, depth + 1, walk);
+            if (result->found || walk->sectors_left <= 0) return;
           }
         }
       }
       pos += len;
     }
   }
+}
+
+}  // namespace
+
+void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, const char* name,
+                   iso_result* result, int depth) {
+  directory_walk walk;
+  find_in_directory(image, extent, length, name, result, depth, &walk);
 }
 
 int exe_verify(const char* folder, const disc_exe& entry) {

@@ -10,6 +10,9 @@
 
 constexpr size_t kIsoUserBytes = 2048;
 constexpr int kIsoMaxDepth = 4;  // directories searched below the root
+// Directory sectors one search reads at most (8 MiB of records; a disc's
+// whole tree is a few dozen sectors).
+constexpr int64_t kIsoMaxDirectorySectors = 4096;
 
 // An open Track 1 image and the layout its sectors were found in.
 struct iso_image {
@@ -34,6 +37,8 @@ struct iso_result {
 // Searches the directory at `extent` (`length` bytes) and the directories
 // below it, up to kIsoMaxDepth levels below the root (depth 0), for a file
 // named `name` (any case; a ";" and the version after it are ignored).
+// Each directory extent is read once, and the search reads at most
+// kIsoMaxDirectorySectors directory sectors: past that it ends not found.
 void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, const char* name,
                    iso_result* result, int depth);
 

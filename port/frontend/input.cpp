@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "port/core/base/compat.h"
 #include "port/frontend/bindings.h"
 
 namespace {
@@ -175,6 +176,7 @@ void make_digital(pad_record* r) {
 }  // namespace
 
 int input_poll_events(pad_record* records) {
+  if (compat_stop_signal_look()) return 0;
   const input_backend& b = backend();
   input_event e;
   while (b.poll_event(&e)) {

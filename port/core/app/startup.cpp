@@ -163,8 +163,12 @@ int startup_main(int argc, char** argv) {
   const startup_services& s = g_services;
   run_options& options = port::options();
 
-  // A closed standard-error pipe must not end the run at its first line.
-  compat_ignore_broken_pipes();
+  // A closed standard-error pipe must not end the run at its first line,
+  // nor a recording that meets the file-size limit.
+  compat_ignore_write_signals();
+  // Ctrl+C and SIGTERM end the run at any point: in order once the frame
+  // loop looks at its events, at once before that (the disc import).
+  compat_stop_signals_install();
 
   options.game_paced = true;
 

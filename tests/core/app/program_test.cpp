@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -234,6 +237,64 @@ TEST(Program, OpensTheWindowAndSoundOrSaysWhyNot) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// SIGTERM and Ctrl+C while the disc import waits for the player's pick
+// (the picker is a stand-in that never answers): the program ends at once
+// by the signal, instead of when the picker gives up minutes later.
+TEST(Program, StopSignalsEndTheRunDuringTheDiscImport) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    port_test::temp_dir home;
+    const std::string bin = home.file("bin"), picker_pid = home.file("picker.pid");
+    fs::create_directories(bin);
+    const std::string zenity =
+        home.write("bin/zenity", "#!/bin/sh\necho $$ > '" + picker_pid + "'\nexec sleep 600\n");
+    chmod(zenity.c_str(), 0755);
+    std::vector<std::string> env = {"HOME=" + home.path().string(),
+                                    "XDG_DATA_HOME=" + home.file("data"),
+                                    "XDG_CONFIG_HOME=" + home.file("config"), "PATH=" + bin,
+                                    "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = PORT_PROGRAM, vanilla = "--vanilla";
+    char* argv[] = {program.data(), vanilla.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, home.file("err.log").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, PORT_PROGRAM, &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (port_test::read_file(picker_pid).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::string picker = port_test::read_file(picker_pid);
+    EXPECT_FALSE(picker.empty()) << port_test::read_file(home.file("err.log"));
+
+    kill(pid, sig);
+    int status = 0;
+    pid_t ended = 0;
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program went on after the signal";
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    }
+    if (!picker.empty()) {
+      pid_t picker_id = pid_t(atoi(picker.c_str()));
+      kill(-picker_id, SIGKILL);
+      kill(picker_id, SIGKILL);
+    }
+  }
 }
 
 }  // namespace

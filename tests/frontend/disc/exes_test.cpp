@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,6 +222,73 @@ TEST_F(ExesTest, ANameLengthPastTheRecordEndIsNotRead) {
     // The last record ends with the sector.
     ASSERT_EQ(iso[18 * 2048 + 2048 - c.record_length], c.record_length);
     EXPECT_EQ(extract(track(iso)), c.message);
+  }
+}
+
+// Read system calls this process has made so far.
+int64_t reads_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (io >> key >> value)
+    if (key == "syscr:") return value;
+  ADD_FAILURE() << "no syscr in /proc/self/io";
+  return 0;
+}
+
+// Directories that lead back to where the search has been, or that claim
+// gigabytes of records, cost a bounded number of reads, and a disc whose
+// executable lies beyond them is refused as not holding it. One sector of
+// self-references read every time it is met would take about 50^4 reads.
+TEST_F(ExesTest, DirectoriesThatLoopOrNeverEndAreReadOnce) {
+  constexpr uint32_t kBootSector = 20, kLoopA = 30, kLoopB = 31, kMainSector = 40;
+  const std::string not_found =
+      "KAPU_VEX.EXE was not found on that disc — it needs to be Bolto Skyrift (USA).";
+  const record boot{"SLZX_871.42;1", kBootSector, uint32_t(exes_.boot.size())};
+  const record main{"KAPU_VEX.EXE;1", kMainSector, uint32_t(exes_.main.size())};
+  // A full sector of directory records, all pointing at `extent`.
+  auto pointing_at = [](uint32_t extent, size_t count) {
+    std::vector<record> dirs;
+    for (size_t i = 0; i < count; ++i)
+      dirs.push_back({"D" + std::to_string(i), extent, 2048, true});
+    return dirs;
+  };
+  auto sector_of = [](const std::vector<record>& records) {
+    std::vector<uint8_t> iso = tiny_iso(records, 0);
+    return std::vector<uint8_t>(iso.begin() + kTinyRootSector * 2048,
+                                iso.begin() + (kTinyRootSector + 1) * 2048);
+  };
+  struct {
+    const char* name;
+    std::vector<record> root;
+    std::vector<record> loop_a, loop_b;  // contents of sectors 30 and 31
+    std::string message;
+  } cases[] = {
+      {"the root's records all lead back to the root", {}, {}, {}, not_found},
+      {"two folders that lead to each other", {}, pointing_at(kLoopB, 50),
+       pointing_at(kLoopA, 50), not_found},
+      {"a folder of four gigabytes", {{"BIG", kLoopA, 0xFFFFF000u, true}}, {}, {}, not_found},
+      {"the executable after a loop is still found", {}, pointing_at(kTinyRootSector, 3), {}, ""},
+  };
+  cases[0].root = pointing_at(kTinyRootSector, 50);
+  cases[1].root = {{"A", kLoopA, 2048, true}};
+  cases[3].root = {{"A", kLoopA, 2048, true}, main};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(game());
+    c.root.insert(c.root.begin(), boot);
+    std::vector<uint8_t> iso = tiny_iso(c.root, 64);
+    ASSERT_EQ(iso[kTinyRootSector * 2048 + 2048 - 1], 0) << "the root sector overflowed";
+    put_sector_bytes(&iso, kBootSector, exes_.boot);
+    put_sector_bytes(&iso, kMainSector, exes_.main);
+    if (!c.loop_a.empty()) put_sector_bytes(&iso, kLoopA, sector_of(c.loop_a));
+    if (!c.loop_b.empty()) put_sector_bytes(&iso, kLoopB, sector_of(c.loop_b));
+    std::string path = track(iso);
+    // The four-gigabyte folder reads real sectors all the way.
+    ASSERT_EQ(truncate(path.c_str(), off_t(64) * 1024 * 1024), 0);
+    int64_t before = reads_so_far();
+    EXPECT_EQ(extract(path), c.message);
+    EXPECT_LT(reads_so_far() - before, 20'000);
   }
 }
 

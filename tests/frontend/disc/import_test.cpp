@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -546,6 +547,63 @@ TEST_F(ImportTest, PlacingTracks) {
   disc_place_track(disc().c_str(), temp.c_str(), int64_t(track1_bytes_.size()), "taken.bin");
   EXPECT_EQ(log.lines().back(), "disc import: cannot place " + temp + " as taken.bin");
   EXPECT_EQ(disc_names(), (std::vector<std::string>{"new name.bin", "taken.bin"}));
+}
+
+// Run only under the trace of the test below: one whole pick.
+TEST_F(ImportTest, DISABLED_OnePickForTheTrace) {
+  g.picks = {{pick::files, {cue_, t1_, t2_}}};
+  EXPECT_EQ(ensure(), 0);
+}
+
+// The system calls of a whole pick, traced: every placed file (the cue
+// sheet, both tracks, both executables) is synced while still a temporary,
+// then renamed to its name, then its folder is synced, so a power loss
+// leaves either the old state or the whole file under its name.
+TEST_F(ImportTest, EveryPlacedFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
+  if (system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is missing";
+  const std::string log = dir_.file("trace.log");
+  const std::string command =
+      "strace -f -y -qq -e trace=fsync,rename,renameat,renameat2 -o '" + log + "' '" +
+      fs::read_symlink("/proc/self/exe").string() +
+      "' --gtest_also_run_disabled_tests --gtest_filter=ImportTest.DISABLED_OnePickForTheTrace "
+      ">/dev/null 2>&1";
+  ASSERT_EQ(system(command.c_str()), 0) << port_test::read_file(log);
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(port_test::read_file(log));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  // The index of the first line after `from` holding all of `parts`.
+  auto find = [&](size_t from, std::initializer_list<std::string> parts) {
+    for (size_t i = from; i < lines.size(); ++i) {
+      bool all = true;
+      for (const std::string& p : parts) all &= lines[i].find(p) != std::string::npos;
+      if (all) return i;
+    }
+    return lines.size();
+  };
+  const std::string disc_folder = "/data/disc>", game_folder = "/data/game>";
+  struct placed {
+    const char* temp;  // the temporary's name, in part
+    const char* name;
+    const std::string& folder;
+  };
+  const placed files[] = {
+      {".import-0-0.tmp", kCue, disc_folder},
+      {".import-0-1.tmp", kTrack1, disc_folder},
+      {".import-0-2.tmp", kTrack2, disc_folder},
+      {".extract-SLZX_871.42.tmp", "SLZX_871.42", game_folder},
+      {".extract-KAPU_VEX.EXE.tmp", "KAPU_VEX.EXE", game_folder},
+  };
+  for (const placed& f : files) {
+    SCOPED_TRACE(f.name);
+    size_t synced = find(0, {"fsync(", std::string(f.temp) + ">"});
+    size_t renamed = find(0, {"rename", std::string(f.temp) + "\"", std::string(f.name) + "\""});
+    ASSERT_LT(synced, lines.size());
+    ASSERT_LT(renamed, lines.size());
+    EXPECT_LT(synced, renamed);
+    EXPECT_LT(find(renamed + 1, {"fsync(", f.folder}), lines.size());
+  }
 }
 
 TEST_F(ImportTest, TheStatusAsksOnlyWhenTheExecutablesChanged) {
