@@ -73,33 +73,22 @@ bool plain_name(const char* name) {
   return name && *name && !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
 }
 
-// Formats the message, then copies it with the caller's buffer size.
-void vformat(char* error, size_t error_size, const char* format, va_list ap) {
+// Who is at fault when extraction fails.
+constexpr int kDiscFault = -1;        // the disc's files
+constexpr int kGameFolderFault = -2;  // the game folder cannot be created or written
+
+// Formats the message, then copies it with the caller's buffer size; the
+// fault.
+int fail_as(int fault, char* error, size_t error_size, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+int fail_as(int fault, char* error, size_t error_size, const char* format, ...) {
   char message[kMessageBytes];
+  va_list ap;
+  va_start(ap, format);
   vsnprintf(message, sizeof message, format, ap);
+  va_end(ap);
   if (error && error_size) snprintf(error, error_size, "%s", message);
-}
-
-// The disc is at fault: -1 with the message.
-int fail(char* error, size_t error_size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
-int fail(char* error, size_t error_size, const char* format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  vformat(error, error_size, format, ap);
-  va_end(ap);
-  return -1;
-}
-
-// The game folder cannot be created or written: -2 with the message.
-int folder_fail(char* error, size_t error_size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
-int folder_fail(char* error, size_t error_size, const char* format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  vformat(error, error_size, format, ap);
-  va_end(ap);
-  return -2;
+  return fault;
 }
 
 std::string in_folder(const char* folder, const char* name) {
@@ -259,20 +248,22 @@ int exes_verified(const char* game_folder) {
 int exes_extract(const char* track_path, const char* game_folder, char* error,
                  size_t error_size) {
   if (!track_path || !*track_path || !game_folder || !*game_folder)
-    return fail(error, error_size, "No disc file to extract from.");
+    return fail_as(kDiscFault, error, error_size, "No disc file to extract from.");
   const disc_identity& id = disc_identity_current();
   for (const disc_exe& e : id.exes)
     if (!plain_name(e.name))
-      return fail(error, error_size, "Could not extract %s from the disc.", e.name ? e.name : "");
+      return fail_as(kDiscFault, error, error_size, "Could not extract %s from the disc.",
+                     e.name ? e.name : "");
   if (disc_file_make_folder(game_folder) != 0)
-    return folder_fail(error, error_size, "Could not create the game folder %s: %s.", game_folder,
-                       disc_file_error());
+    return fail_as(kGameFolderFault, error, error_size, "Could not create the game folder %s: %s.",
+                   game_folder, disc_file_error());
 
   int fd = disc_file_open_read(track_path);
   iso_image image{};
   if (fd < 0 || !iso_detect_layout(fd, &image)) {
     if (fd >= 0) disc_file_close(fd);
-    return fail(error, error_size, "That Track 1 file is not a readable disc image.");
+    return fail_as(kDiscFault, error, error_size,
+                   "That Track 1 file is not a readable disc image.");
   }
 
   std::string temps[kDiscExeCount];
@@ -287,14 +278,15 @@ int exes_extract(const char* track_path, const char* game_folder, char* error,
       iso_find_file(&image, le32(pvd + kPvdRoot + kRecExtent),
                     le32(pvd + kPvdRoot + kRecDataLength), e.name, &found, 0);
     if (!found.found) {
-      status = fail(message, sizeof message,
-                    "%s was not found on that disc — it needs to be Bolto Skyrift (USA).", e.name);
+      status =
+          fail_as(kDiscFault, message, sizeof message,
+                  "%s was not found on that disc — it needs to be Bolto Skyrift (USA).", e.name);
     } else if (int64_t(found.length) != e.size) {
       // Refused before a byte is written.
-      status = fail(message, sizeof message,
-                    "%s on that disc does not match the USA release — pick the Bolto Skyrift "
-                    "(USA) disc files.",
-                    e.name);
+      status = fail_as(kDiscFault, message, sizeof message,
+                       "%s on that disc does not match the USA release — pick the Bolto Skyrift "
+                       "(USA) disc files.",
+                       e.name);
     } else {
       // A temporary left by an interrupted run goes first; the new one is
       // then created afresh.
@@ -304,17 +296,19 @@ int exes_extract(const char* track_path, const char* game_folder, char* error,
         case copy_outcome::ok:
           break;
         case copy_outcome::read_error:
-          status = fail(message, sizeof message, "Could not extract %s from the disc.", e.name);
+          status = fail_as(kDiscFault, message, sizeof message,
+                           "Could not extract %s from the disc.", e.name);
           break;
         case copy_outcome::write_error:
-          status = folder_fail(message, sizeof message, "Could not write %s into the game folder %s: %s.",
-                               e.name, game_folder, g_copy_error.c_str());
+          status = fail_as(kGameFolderFault, message, sizeof message,
+                           "Could not write %s into the game folder %s: %s.", e.name, game_folder,
+                           g_copy_error.c_str());
           break;
         case copy_outcome::mismatch:
-          status = fail(message, sizeof message,
-                        "%s on that disc does not match the USA release — pick the Bolto "
-                        "Skyrift (USA) disc files.",
-                        e.name);
+          status = fail_as(kDiscFault, message, sizeof message,
+                           "%s on that disc does not match the USA release — pick the Bolto "
+                           "Skyrift (USA) disc files.",
+                           e.name);
           break;
       }
     }
@@ -331,14 +325,16 @@ int exes_extract(const char* track_path, const char* game_folder, char* error,
     const std::string why = disc_file_error();
     disc_file_remove(temps[0].c_str());
     disc_file_remove(temps[1].c_str());
-    return folder_fail(error, error_size, "Could not install the extracted game files in %s: %s.",
-                       game_folder, why.c_str());
+    return fail_as(kGameFolderFault, error, error_size,
+                   "Could not install the extracted game files in %s: %s.", game_folder,
+                   why.c_str());
   }
   if (disc_file_rename(temps[1].c_str(), in_folder(game_folder, id.exes[1].name).c_str()) != 0) {
     const std::string why = disc_file_error();
     disc_file_remove(temps[1].c_str());
-    return folder_fail(error, error_size, "Could not install the extracted game files in %s: %s.",
-                       game_folder, why.c_str());
+    return fail_as(kGameFolderFault, error, error_size,
+                   "Could not install the extracted game files in %s: %s.", game_folder,
+                   why.c_str());
   }
   return 0;
 }

@@ -16,7 +16,8 @@ message_box_services& message_box_seam() { return g_seam; }
 int message_box_desktop(const SDL_MessageBoxData* data, int* buttonid) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0)) {
+  if (driver &&
+      (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0)) {
     SDL_SetError("no desktop to show a message box on (video driver %s)", driver);
     return -1;
   }

@@ -386,7 +386,9 @@ void port_asm_run_site(uint32_t site, uint32_t operands) {
   port_asm(node, operands ? boot64_check(operands) : nullptr);
 }
 
-void port_asm_set_fault_end_for_tests(void (*end)()) { g_fault_end = end ? end : port::abnormal_end; }
+void port_asm_set_fault_end_for_tests(void (*end)()) {
+  g_fault_end = end ? end : port::abnormal_end;
+}
 
 void port_asm_reset_for_tests() {
   for (asm_site_node*& head : g_buckets) {

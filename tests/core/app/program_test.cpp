@@ -242,7 +242,8 @@ TEST(Program, SaysWhatThePlayerMustKnow) {
     EXPECT_EQ(o.status, 1) << o.err;
     size_t at = 0;
     for (std::string line : c.lines) {
-      for (size_t p; (p = line.find('@')) != std::string::npos;) line.replace(p, 1, home.path().string());
+      for (size_t p; (p = line.find('@')) != std::string::npos;)
+        line.replace(p, 1, home.path().string());
       size_t found = o.err.find(line + "\n", at);
       EXPECT_NE(found, std::string::npos) << line << " in\n" << o.err;
       if (found != std::string::npos) at = found + line.size();
@@ -264,14 +265,24 @@ TEST(Program, OpensTheWindowAndSoundOrSaysWhyNot) {
     std::vector<std::string> in_order;  // lines expected in this order
     std::vector<std::string> absent;
   } cases[] = {
-      {"dummy drivers", "dummy", "dummy", {}, {"SDL_", "window cannot be opened", "no audio device"}},
-      {"no video driver", "nonesuch", "dummy",
+      {"dummy drivers",
+       "dummy",
+       "dummy",
+       {},
+       {"SDL_", "window cannot be opened", "no audio device"}},
+      {"no video driver",
+       "nonesuch",
+       "dummy",
        {"SDL_Init: ", "game64: the window cannot be opened: SDL_Init: "},
        {"no audio device"}},
-      {"no audio driver", "dummy", "nonesuch",
+      {"no audio driver",
+       "dummy",
+       "nonesuch",
        {"SDL audio: ", "port: no audio device: running silent\n"},
        {"window cannot be opened"}},
-      {"a device that cannot open", "dummy", "disk",
+      {"a device that cannot open",
+       "dummy",
+       "disk",
        {"SDL audio device: ", "port: no audio device: running silent\n"},
        {"window cannot be opened"}},
   };

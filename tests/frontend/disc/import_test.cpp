@@ -340,10 +340,12 @@ TEST_F(ImportTest, FilesOfEarlierAttemptsCount) {
   EXPECT_EQ(ensure(), 0);
   expect_whole_disc();
   EXPECT_EQ(box_texts(), std::vector<std::string>{kTextIncomplete});
-  EXPECT_TRUE(log.has("disc import: after pick: cue=yes track1=yes track2=no -> incomplete/unverified"));
-  EXPECT_TRUE(log.has("disc import: picked files are not the complete disc (need the .cue + "
-                      "both .bin tracks, " +
-                      size_of(track1_bytes_) + " + " + size_of(track2_bytes_) + " bytes)"));
+  EXPECT_TRUE(
+      log.has("disc import: after pick: cue=yes track1=yes track2=no -> incomplete/unverified"));
+  EXPECT_TRUE(
+      log.has("disc import: picked files are not the complete disc (need the .cue + "
+              "both .bin tracks, " +
+              size_of(track1_bytes_) + " + " + size_of(track2_bytes_) + " bytes)"));
   EXPECT_TRUE(log.has("disc import: picked file is Track 2 (" + size_of(track2_bytes_) + " bytes)"));
 }
 
@@ -541,7 +543,9 @@ TEST_F(ImportTest, NoPickerProgramIsSaidOnceAndNamesTheDiscOption) {
   fs::create_directories(dir_.file("no-helpers"));
   setenv("PATH", dir_.file("no-helpers").c_str(), 1);
   disc_import_seams() = {file_dialog_show_open, file_dialog_end, fake_box,
-                         [](uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
+                         [](uint32_t ms) {
+                           std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                         },
                          [] {}};
   log_capture log;
   const int result = ensure();
@@ -565,8 +569,8 @@ TEST_F(ImportTest, CopiesThatFailAreSkipped) {
   g.box_answers = {1};
   log_capture log;
   EXPECT_EQ(ensure(), -1);
-  EXPECT_TRUE(log.has("disc import: cannot open picked file " + missing +
-                      ": No such file or directory"));
+  EXPECT_TRUE(
+      log.has("disc import: cannot open picked file " + missing + ": No such file or directory"));
   EXPECT_TRUE(log.has("disc import: cannot create " + disc() + "/.import-0-1.tmp: File exists"));
   EXPECT_TRUE(log.has("disc import: after pick: cue=yes track1=no track2=yes -> incomplete/unverified"));
 }

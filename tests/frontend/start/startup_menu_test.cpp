@@ -247,7 +247,10 @@ TEST_F(StartupMenuTest, SidewaysStepsOptionsOrSwitchesMods) {
     std::vector<uint16_t> presses;
     std::vector<const char*> values;   // the row's pill after each press
   } cases[] = {
-      {"fast skates, right", kFastSkates, {kRight, kRight, kRight, kRight}, {"1.5x", "2x", "3x", "Off"}},
+      {"fast skates, right",
+       kFastSkates,
+       {kRight, kRight, kRight, kRight},
+       {"1.5x", "2x", "3x", "Off"}},
       {"fast skates, left", kFastSkates, {kLeft, kLeft, kLeft, kLeft}, {"3x", "2x", "1.5x", "Off"}},
       {"fast skates, cross", kFastSkates, {kCross, kCircle}, {"2x", "Off"}},
       {"weapon switch, right", kWeaponSwitch, {kRight, kRight}, {"On", "Off"}},
@@ -413,9 +416,9 @@ void present_and_start_the_clock() {
 
 // An idle start screen stays idle: the real window (on the dummy driver),
 // the real input poll, drawing, present and sleep; after the first frame,
-// ten seconds with nothing happening take under 5% of a core. A machine so loaded that a busy loop gets
-// less than half a core cannot tell busy from idle: the test is skipped
-// there.
+// ten seconds with nothing happening take under 5% of a core. A machine so
+// loaded that a busy loop gets less than half a core cannot tell busy from
+// idle: the test is skipped there.
 TEST_F(StartupMenuTest, AnIdleStartScreenUsesUnderFivePercentOfACore) {
   const double spin_wall = wall_seconds(), spin_cpu = cpu_seconds();
   while (wall_seconds() - spin_wall < 0.3) {

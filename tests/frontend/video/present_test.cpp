@@ -44,7 +44,8 @@ TEST_F(PresentTest, StartOpensAWindowOfTheScaleAndReadsThePictureSettings) {
       {"scale = -3\ninteger_scale = yes\n", 320, 240, "Integer", "Off", "Off"},
       {"scale = 2\ndisplay = fit\ninteger_scale = yes\nfps = yes\n", 640, 480, "Fit", "On", "Off"},
       {"scale = 3\ndisplay = FILL\nsmooth = on\n", 960, 720, "Fill", "Off", "On"},
-      {"display = sideways\ninteger_scale = 1\n", 960, 720, "Integer", "Off", "Off"},  // default scale 3
+      {"display = sideways\ninteger_scale = 1\n", 960, 720, "Integer", "Off",
+       "Off"},  // default scale 3
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -153,7 +154,8 @@ TEST_F(PresentTest, NoDisplayIsAClearErrorUnlessTheDriverWasAskedFor) {
   const int asked = video_start("test", 1);
   video_shutdown();
   for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
-  if (std::none_of(saved.begin(), saved.end(), [](const auto& p) { return p.first == "SDL_VIDEODRIVER"; }))
+  if (std::none_of(saved.begin(), saved.end(),
+                   [](const auto& p) { return p.first == "SDL_VIDEODRIVER"; }))
     unsetenv("SDL_VIDEODRIVER");
   EXPECT_EQ(asked, 0);
 }
