@@ -181,6 +181,7 @@ void startup_menu_run() {
   // The picture last presented; none before the first.
   bool presented = false;
   start_screen_snapshot shown{};
+  int idle = 0;  // iterations without a held button or a change
   for (;;) {
     if (g_seams.input_poll(records) == 0) {
       start_screen_hide();
@@ -239,12 +240,16 @@ void startup_menu_run() {
     const start_screen_snapshot s = snapshot_of(m, buttons);
     start_screen_show(&s);
     const bool asked = g_seams.redraw_needed && g_seams.redraw_needed();
-    if (!presented || asked || !same_picture(s, shown)) {
+    const bool changed = !presented || !same_picture(s, shown);
+    if (changed || asked) {
       g_seams.present();
       shown = s;
       presented = true;
     }
-    g_seams.sleep_ms(kStartupMenuPaceMs);
+    if (changed) idle = 0;
+    idle = buttons != 0 ? 0 : std::min(idle + 1, kStartupMenuIdleIterations);
+    g_seams.sleep_ms(idle >= kStartupMenuIdleIterations ? kStartupMenuIdlePaceMs
+                                                        : kStartupMenuPaceMs);
     m.previous = buttons;
   }
 }

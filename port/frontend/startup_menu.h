@@ -25,6 +25,11 @@ startup_menu_services& startup_menu_seams();
 startup_menu_services startup_menu_default_seams();
 
 constexpr uint32_t kStartupMenuPaceMs = 8;
+// After this many iterations with no button held and nothing changed the
+// menu looks at input once a display refresh instead (a held button or a
+// change brings the 8 ms pace back at once).
+constexpr int kStartupMenuIdleIterations = 125;
+constexpr uint32_t kStartupMenuIdlePaceMs = 16;
 
 // Returns once a run starts, with the run kind set. A closed window ends
 // the process with status 0.

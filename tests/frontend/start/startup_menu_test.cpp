@@ -381,6 +381,22 @@ TEST_F(StartupMenuTest, AnIdleMenuPresentsOnlyWhenThePictureChanges) {
   EXPECT_EQ(g.sleeps, std::vector<uint32_t>(9, 8)) << "still paced every 8 ms";
 }
 
+// A second of nothing (125 iterations without a button or a change): input
+// is looked at once a display refresh; a held button brings 8 ms back.
+TEST_F(StartupMenuTest, AnIdleMenuLooksAtInputOnceARefresh) {
+  startup_menu_seams().redraw_needed = [] { return 0; };
+  std::vector<uint16_t> buttons(130, 0);
+  buttons.push_back(kTriangle);  // changes nothing on the main page
+  buttons.push_back(0);
+  EXPECT_FALSE(run(buttons));
+  ASSERT_EQ(g.sleeps.size(), 132u);
+  EXPECT_EQ(g.sleeps[123], 8u);
+  EXPECT_EQ(g.sleeps[124], 16u);
+  EXPECT_EQ(g.sleeps[129], 16u);
+  EXPECT_EQ(g.sleeps[130], 8u) << "a held button";
+  EXPECT_EQ(g.sleeps[131], 8u);
+}
+
 double cpu_seconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
