@@ -49,12 +49,16 @@ int exe_verify(const char* folder, const disc_exe& entry);
 // only when the first passes).
 int exes_verified(const char* game_folder);
 // Extracts both executables from the Track 1 image into the game folder.
-// 0, or -1 with a message for the player in `error` (when given).
+// 0, or with a message for the player in `error` (when given): -1 when the
+// disc is at fault, -2 when the game folder cannot be created or written
+// (the message names the folder and the system's error).
 int exes_extract(const char* track_path, const char* game_folder, char* error, size_t error_size);
 // Makes sure the game folder beside the disc folder holds both executables,
 // verified: unless `force`, executables that already verify are kept;
-// otherwise they are extracted from the folder's Track 1. 0, or -1.
-int exes_ensure(const char* disc_folder, int force);
+// otherwise they are extracted from the folder's Track 1. 0, or -1 (no
+// Track 1, or the disc at fault), or -2 (the game folder cannot be created
+// or written); an extraction's message for the player goes to `error`.
+int exes_ensure(const char* disc_folder, int force, char* error = nullptr, size_t error_size = 0);
 
 // Test support: the size-only notice may be logged again.
 void exes_reset_for_tests();

@@ -194,6 +194,9 @@ int input_poll_events(pad_record* records) {
       case input_event_kind::gamepad_removed:
         detach(e.device);
         break;
+      case input_event_kind::window_changed:
+        if (g_window.video_request_redraw) g_window.video_request_redraw();
+        break;
       case input_event_kind::other:
         break;
     }

@@ -69,6 +69,11 @@ struct startup_services {
   int (*disc_import_ensure)(const char* location) = nullptr;
   int (*cd_image_open)(const char* location) = nullptr;
   void (*mods_select_cards)(int card1_given, int card2_given) = nullptr;
+  // Loads both card slots as they are now configured, so that a card path
+  // the slots cannot use is reported at start-up.
+  void (*card_slots_load)() = nullptr;
+  // Shows a fatal reason in a message box over the open window.
+  void (*fatal_box)(const char* reason) = nullptr;
 
   // The boot stage.
   void (*boot_memory_create)(module_instance* boot) = nullptr;

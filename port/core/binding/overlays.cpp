@@ -47,8 +47,7 @@ bool g_enabled = false;
 [[noreturn]] void outgrows_region(const char* name, uint32_t region) {
   fprintf(stderr, "game64: overlay %s does not fit its region 0x%08X-0x%08X\n", name, region,
           region + kOverlayRegionBytes);
-  fflush(stderr);
-  abort();
+  port::abnormal_end();
 }
 
 // The overlay's data segments and the globals that describe its layout (all

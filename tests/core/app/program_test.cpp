@@ -36,6 +36,8 @@ struct launch {
   // Standard error is a pipe whose reading end is closed before the program
   // starts (a launcher that stopped listening).
   bool closed_stderr = false;
+  // Neither X11 nor Wayland, and no video driver asked for by name.
+  bool no_display = false;
 };
 
 // Runs the program with HOME (and by default XDG_DATA_HOME) inside `home`,
@@ -46,6 +48,9 @@ outcome run_program(const std::string& home, const std::vector<std::string>& arg
                     const launch& how = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
+    if (how.no_display && (!strncmp(*e, "SDL_VIDEODRIVER=", 16) || !strncmp(*e, "DISPLAY=", 8) ||
+                           !strncmp(*e, "WAYLAND_DISPLAY=", 16)))
+      continue;
     if (strncmp(*e, "HOME=", 5) && strncmp(*e, "XDG_DATA_HOME=", 14) &&
         strncmp(*e, "XDG_CONFIG_HOME=", 16) && strncmp(*e, "PATH=", 5))
       env.push_back(*e);
@@ -193,6 +198,64 @@ TEST(Program, APreferenceFolderThatCannotBeMadeIsReported) {
   }
 }
 
+// What the player must know, said by the real start-up: no display, values
+// config.ini cannot use, a --wav path that cannot be written (before the
+// menu, the disc and the boot stage), no file picker program; paths without
+// doubled separators.
+TEST(Program, SaysWhatThePlayerMustKnow) {
+  const std::string config = "data/BoltoSkyriftRecomp/BoltoSkyriftRecomp/bolto-skyrift/config.ini";
+  struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* config;  // written before the run; null: none (the defaults are written)
+    launch how;
+    std::vector<std::string> lines;   // whole lines, in this order ("@": the home folder)
+    std::vector<std::string> absent;  // texts that must not appear
+  } cases[] = {
+      {"no display", {}, nullptr, launch{nullptr, false, true},
+       {"game64: the window cannot be opened: no display: neither an X11 nor a Wayland display "
+        "answers (DISPLAY unset, WAYLAND_DISPLAY unset)"},
+       {"disc import:"}},
+      {"unusable settings", {},
+       "[video]\nscale = abc\nfullscreen = maybe\ndisplay = weird\n[audio]\nvolume = loud\n", {},
+       {"port: config.ini: [video] display = weird is not fit, integer or fill; using Fit",
+        "port: config.ini: [video] scale = abc is not a number; using 2",
+        "port: config.ini: [video] fullscreen = maybe is not yes or no; using no",
+        "port: config.ini: [audio] volume = loud is not a number; using 100"},
+       {"wrote the default settings"}},
+      {"a --wav path that cannot be written", {"--wav", "/no/such/folder/sound.wav"}, nullptr, {},
+       {"port: wrote the default settings to @/" + config,
+        "/no/such/folder/sound.wav: No such file or directory"},
+       {"disc import:", "//"}},
+      {"no file picker program", {}, nullptr, {},
+       {"INFO: disc import: the file picker could not be used: neither zenity nor kdialog is "
+        "installed",
+        "INFO: disc import: nothing changed since the last attempt; giving up"},
+       {"Redump", "gave up after"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    port_test::temp_dir home;
+    if (c.config) {
+      fs::create_directories(fs::path(home.file(config)).parent_path());
+      home.write(config, c.config);
+    }
+    outcome o = run_program(home.path().string(), c.args, c.how);
+    if (c.how.no_display && o.status == 0) GTEST_SKIP() << "a screen without X11 or Wayland";
+    EXPECT_EQ(o.status, 1) << o.err;
+    size_t at = 0;
+    for (std::string line : c.lines) {
+      for (size_t p; (p = line.find('@')) != std::string::npos;)
+        line.replace(p, 1, home.path().string());
+      size_t found = o.err.find(line + "\n", at);
+      EXPECT_NE(found, std::string::npos) << line << " in\n" << o.err;
+      if (found != std::string::npos) at = found + line.size();
+    }
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(o.err.find(text), std::string::npos) << text << " in\n" << o.err;
+  }
+}
+
 // The window and sound steps on SDL's drivers chosen through the
 // environment: dummy drivers pass both; a video driver that cannot start
 // ends the run; a sound device that cannot start leaves it silent.
@@ -205,16 +268,26 @@ TEST(Program, OpensTheWindowAndSoundOrSaysWhyNot) {
     std::vector<std::string> in_order;  // lines expected in this order
     std::vector<std::string> absent;
   } cases[] = {
-      {"dummy drivers", "dummy", "dummy", {}, {"SDL_", "no window support", "no audio device"}},
-      {"no video driver", "nonesuch", "dummy",
-       {"SDL_Init: ", "game64: this build has no window support (needs SDL3)\n"},
+      {"dummy drivers",
+       "dummy",
+       "dummy",
+       {},
+       {"SDL_", "window cannot be opened", "no audio device"}},
+      {"no video driver",
+       "nonesuch",
+       "dummy",
+       {"SDL_Init: ", "game64: the window cannot be opened: SDL_Init: "},
        {"no audio device"}},
-      {"no audio driver", "dummy", "nonesuch",
+      {"no audio driver",
+       "dummy",
+       "nonesuch",
        {"SDL audio: ", "port: no audio device: running silent\n"},
-       {"no window support"}},
-      {"a device that cannot open", "dummy", "disk",
+       {"window cannot be opened"}},
+      {"a device that cannot open",
+       "dummy",
+       "disk",
        {"SDL audio device: ", "port: no audio device: running silent\n"},
-       {"no window support"}},
+       {"window cannot be opened"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

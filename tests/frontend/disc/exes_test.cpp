@@ -50,12 +50,13 @@ class ExesTest : public ::testing::Test {
   }
   std::string game() const { return dir_.file("game"); }
   std::string game_file(const char* name) const { return game() + "/" + name; }
-  // Runs the extraction; its message, or "" when it succeeded.
-  std::string extract(const std::string& track_path) const {
-    char error[512] = "untouched";
+  // Runs the extraction; its message, or "" when it succeeded. The disc's
+  // faults are -1, the game folder's -2.
+  std::string extract(const std::string& track_path, int failure = -1) const {
+    char error[2048] = "untouched";
     int result = exes_extract(track_path.c_str(), game().c_str(), error, sizeof error);
     if (result == 0) return "";
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, failure);
     return error;
   }
   void expect_installed() const {
@@ -164,11 +165,21 @@ TEST_F(ExesTest, FailuresLeaveNothingBehindAndSayWhy) {
   }
 }
 
-TEST_F(ExesTest, AGameFolderPathThatIsAFileIsRefused) {
+// A game folder that cannot be made or written is named with the system's
+// error, as the game folder's fault (-2), not the disc's.
+TEST_F(ExesTest, AGameFolderThatCannotBeWrittenIsNamedWithTheReason) {
+  const std::string path = track(root_iso());
   dir_.write("game", std::string("not a folder"));
-  EXPECT_EQ(extract(track(root_iso())),
-            "Could not create the app's game folder.");
+  EXPECT_EQ(extract(path, -2), "Could not create the game folder " + game() + ": Not a directory.");
   EXPECT_EQ(port_test::read_file(game()), "not a folder");
+
+  // A folder where the boot executable's temporary goes.
+  fs::remove(game());
+  fs::create_directories(game() + "/.extract-SLZX_871.42.tmp");
+  dir_.write("game/.extract-SLZX_871.42.tmp/inside", std::string("x"));
+  EXPECT_EQ(extract(path, -2),
+            "Could not write SLZX_871.42 into the game folder " + game() + ": File exists.");
+  EXPECT_EQ(names_in(game()), std::vector<std::string>{".extract-SLZX_871.42.tmp"});
 }
 
 TEST_F(ExesTest, MessagesAreCutToTheCallersBuffer) {
@@ -343,7 +354,8 @@ TEST_F(ExesTest, AFailingMoveRemovesItsTemporaries) {
 
   fs::create_directories(game());
   block(kMain);
-  EXPECT_EQ(extract(path), "Could not install the extracted game files.");
+  EXPECT_EQ(extract(path, -2),
+            "Could not install the extracted game files in " + game() + ": Is a directory.");
   // The first move went through: the boot executable stays installed.
   EXPECT_EQ(names_in(game()), (std::vector<std::string>{kMain, kBoot}));
   EXPECT_EQ(cd_fixture::read_bytes(game_file(kBoot)), exes_.boot);
@@ -352,7 +364,8 @@ TEST_F(ExesTest, AFailingMoveRemovesItsTemporaries) {
   fs::remove_all(game());
   fs::create_directories(game());
   block(kBoot);
-  EXPECT_EQ(extract(path), "Could not install the extracted game files.");
+  EXPECT_EQ(extract(path, -2),
+            "Could not install the extracted game files in " + game() + ": Is a directory.");
   EXPECT_EQ(names_in(game()), std::vector<std::string>{kBoot});
   EXPECT_TRUE(fs::is_directory(game_file(kBoot)));
 }

@@ -131,17 +131,19 @@ bool wait_for_file(const std::string& path, std::chrono::seconds limit) {
 
 // Keys pressed in a window: the pointer over it and the focus given to it
 // (the server has no window manager), then each key held for a while, as
-// the menu reads the keyboard's state once an iteration.
+// the menu reads the keyboard's state once an iteration: long enough for
+// an iteration to see it, shorter than the ten 8 ms iterations after which
+// a held d-pad key repeats. Press, hold and release are one xdotool command,
+// so that the time a loaded machine takes to start it does not lengthen
+// the hold.
 void keys(const std::string& display, const std::string& window,
           std::initializer_list<const char*> names) {
   on_display(display, "xdotool mousemove --window " + window + " 40 40");
   on_display(display, "xdotool windowfocus " + window);
   std::this_thread::sleep_for(200ms);
   for (const char* name : names) {
-    on_display(display, std::string("xdotool keydown ") + name);
-    std::this_thread::sleep_for(150ms);
-    on_display(display, std::string("xdotool keyup ") + name);
-    std::this_thread::sleep_for(150ms);
+    on_display(display, std::string("xdotool keydown ") + name + " sleep 0.05 keyup " + name);
+    std::this_thread::sleep_for(300ms);
   }
 }
 
