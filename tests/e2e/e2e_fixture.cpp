@@ -91,7 +91,7 @@ void EndToEndTest::TearDown() {
   ClockTest::TearDown();
 }
 
-int EndToEndTest::run(const std::vector<std::string>& args, frame_script script) {
+int EndToEndTest::run(const std::vector<std::string>& args, frame_script script, bool boot) {
   port::startup_services& s = port::startup_steps();
   s = {};
   port::wire_program(&s);
@@ -100,7 +100,8 @@ int EndToEndTest::run(const std::vector<std::string>& args, frame_script script)
   g_script = std::move(script);
 
   const std::string disc = disc_folder();
-  std::vector<std::string> words = {"bolto-skyrift", "--vanilla", "--disc", disc, "--skip-boot"};
+  std::vector<std::string> words = {"bolto-skyrift", "--vanilla", "--disc", disc};
+  if (!boot) words.push_back("--skip-boot");
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());

@@ -32,9 +32,9 @@ class EndToEndTest : public clock_test::ClockTest {
   void TearDown() override;
 
   // Runs the program on the synthetic disc with `args` added to
-  // "--vanilla --disc <folder> --skip-boot" until the run stops; the stop's
-  // status.
-  int run(const std::vector<std::string>& args, frame_script script);
+  // "--vanilla --disc <folder>" (and "--skip-boot" unless `boot`) until the
+  // run stops; the stop's status.
+  int run(const std::vector<std::string>& args, frame_script script, bool boot = false);
 
   // Guest memory and the picture, while the run goes on (in the script).
   static uint32_t peek8(uint32_t address);

@@ -481,10 +481,62 @@ memory_image build_main(const std::vector<game_file>& files) {
   return image;
 }
 
-// ---- The boot executable: a file of the release's size that is never
-// run by these tests (they start with --skip-boot) ----
+// ---- The boot executable ----
 
+// Its tables and pictures, and the library routines its compiled code
+// runs on the interpreter.
 constexpr uint32_t kBootEntry = 0x80010000;
+constexpr uint32_t kBootCodeEnd = 0x8001D000;
+constexpr uint32_t kBootDisplayWidths = 0x8001D3D8;
+constexpr uint32_t kBootRequestRoutines = 0x8001DF7C;
+constexpr uint32_t kBootStepRoutines = 0x8001DF94;
+constexpr uint32_t kBootSplashPalette = 0x8001DFB8;
+constexpr uint32_t kBootSplashPicture = 0x8001E1C4;
+constexpr uint32_t kBootCaptionPalette = 0x800461D8;
+constexpr uint32_t kBootExecPath = 0x80059B24;
+constexpr uint32_t kBootStepNop = 0x800110E4;
+constexpr uint32_t kBootSplashFade = 0x80012094;
+constexpr uint32_t kBootStepExec = 0x80012300;
+
+memory_image build_boot() {
+  memory_image image(kTextBase, uint32_t(kBootExeBytes - kExeHeaderBytes));
+  image.fill32(kTextBase, kBootCodeEnd, brk(2));
+  // Sound, movie decoder and CD set-up routines with nothing to do here.
+  for (uint32_t routine : {0x8001A864u, 0x8001B6E8u, 0x800196FCu, 0x800133ACu, 0x80019868u,
+                           0x80019E90u, 0x8001B7A4u, 0x8001BBCCu, 0x80017CA4u, 0x800199A0u,
+                           0x800198E4u}) {
+    code c(routine);
+    c << jr(ra) << nop;
+    image.put(c);
+  }
+  {
+    code c(0x80013AEC);  // CdIntToPos: the sector number as the position
+    c << sw(a0, 0, a1) << jr(ra) << nop;
+    image.put(c);
+  }
+  {
+    code c(0x80017A34);  // SetDrawMode: a two-word primitive with the page
+    c << lui(t0, 0x0200) << sw(t0, 0, a0) << lui(t1, 0xE100) << or_(t1, t1, a3) << sw(t1, 4, a0)
+      << sw(zero, 8, a0) << jr(ra) << nop;
+    image.put(c);
+  }
+  for (uint32_t routine : {0x80015F38u, 0x80015E80u}) {
+    code c(routine);  // SetDefDispEnv, SetDefDrawEnv: the rectangle
+    c << sh(a1, 0, a0) << sh(a2, 2, a0) << sh(a3, 4, a0) << lw(t0, 16, sp) << sh(t0, 6, a0)
+      << jr(ra) << nop;
+    image.put(c);
+  }
+  image.put16(kBootDisplayWidths, 256);
+  image.put16(kBootDisplayWidths + 2, 320);
+  // The splash, then the caption and the hand-over (steps start at 2).
+  image.put_words(kBootRequestRoutines, std::vector<uint32_t>(6, kBootStepNop));
+  image.put_words(kBootStepRoutines, {kBootStepNop, kBootStepNop, kBootSplashFade, kBootStepExec});
+  for (uint32_t i = 0; i < 512; i += 2) image.put16(kBootSplashPalette + i, rgb15(int(i / 16), 8, 31 - int(i / 16)));
+  for (uint32_t i = 0; i < 640 * 256; i += 97) image.put8(kBootSplashPicture + i, uint8_t(i));
+  for (uint32_t i = 0; i < 32; i += 2) image.put16(kBootCaptionPalette + i, 0x7FFF);
+  image.put_string(kBootExecPath, "cdrom:\\KAPU_VEX.EXE;1");
+  return image;
+}
 
 // ---- The tracks ----
 
@@ -524,11 +576,7 @@ std::vector<uint8_t> main_executable() {
   return psx_exe(main_executable_image(), 0x80011C90, kMainExeBytes);
 }
 
-std::vector<uint8_t> boot_executable() {
-  memory_image image(kTextBase, uint32_t(kBootExeBytes - kExeHeaderBytes));
-  image.fill32(kTextBase, image.end(), brk(2));
-  return psx_exe(image, kBootEntry, kBootExeBytes);
-}
+std::vector<uint8_t> boot_executable() { return psx_exe(build_boot(), kBootEntry, kBootExeBytes); }
 
 std::string write_disc(const std::string& folder) {
   fs::path dir(folder);
