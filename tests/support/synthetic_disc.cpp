@@ -87,6 +87,7 @@ constexpr uint32_t kRandSeed = kBodiesEnd - 4;
 constexpr uint32_t kOwnLists = 0x80022000;
 constexpr uint32_t kTitleClassRoutines = kOwnLists;          // class 0 of the title's works
 constexpr uint32_t kNoMotionLists = kOwnLists + 0x100;        // 16 words 0: no list per subtype
+constexpr uint32_t kStageFileIds = kOwnLists + 0x200;         // 8 i16 per stage
 
 // Tables of the main executable read by the compiled code.
 constexpr uint32_t kPrimAreas = 0x800806EC;       // 2 selectors x 2 buffers
@@ -107,6 +108,13 @@ constexpr uint32_t kWipeRoutines = 0x800821BC;     // 9 step routines
 constexpr uint32_t kSoundHandlers = 0x80082C64;    // by bits 7-6 of a definition
 constexpr uint32_t kSemitonesUp = 0x80082C70;      // 12 x 16.16
 constexpr uint32_t kSemitonesDown = 0x80082CA0;
+constexpr uint32_t kSubModes = 0x80082114;         // in-game sub-mode handlers
+constexpr uint32_t kStageFileLists = 0x800893BC;   // per stage: its i16 file ids
+constexpr uint32_t kStageSetups = 0x80089714;      // per stage: set-up routine
+constexpr uint32_t kRoomSetups = 0x80089790;       // per stage: room set-up routine
+constexpr uint32_t kStageHooks = 0x8008980C;       // per stage: hook routine
+constexpr uint32_t kStageEventChecks = 0x80088FA8; // per stage: event check routine
+constexpr uint32_t kPlayerFiles = 0x80089200;      // i16 by stagger 0-1, then by ability
 constexpr uint32_t kClassTable960 = 0x800808A4;     // the title's class table
 constexpr uint32_t kMotionStates = 0x80082104;      // motion objects' state routines
 constexpr uint32_t kMotionScenes = 0x800820E0;      // 9 scenes: list per subtype
@@ -114,6 +122,7 @@ constexpr uint32_t kMotionScenes = 0x800820E0;      // 9 scenes: list per subtyp
 // Routines of the executable the tables name.
 constexpr uint32_t kGameStartStep = 0x8001326C;
 constexpr uint32_t kGameEntry = 0x800133D8;
+constexpr uint32_t kGameModeNop = 0x80013418;
 constexpr uint32_t kModeScenePrepare = 0x800135DC;
 constexpr uint32_t kDemoPlayStart = 0x80013578;
 constexpr uint32_t kTitleStartMode = 0x800136B8;
@@ -396,8 +405,36 @@ game_file end_only_file(uint32_t number) {
   return {number, w.bytes()};
 }
 
+// Stage n's overlay: set-up routines that count their calls in the
+// overlay's own words, and the stage's number.
+game_file stage_overlay_file(uint32_t stage) {
+  memory_image code_image(kOverlayBase, 0x200);
+  auto counter = [](uint32_t at, uint32_t mark) {
+    code c(at);
+    c << lui(t0, kOverlayBase >> 16) << lw(t1, int32_t(mark - kOverlayBase), t0)
+      << addiu(t1, t1, 1) << sw(t1, int32_t(mark - kOverlayBase), t0) << jr(ra) << nop;
+    return c;
+  };
+  code_image.put(counter(kOverlayStageSetup, kOverlayMarks));
+  code_image.put(counter(kOverlayRoomSetup, kOverlayMarks + 4));
+  code_image.put(counter(kOverlayEventCheck, kOverlayMarks + 8));
+  code_image.put32(kOverlayStageWord, stage);
+  chunk_writer w;
+  w.raw(kOverlayBase, code_image.bytes());
+  w.end();
+  return {kFileStageOverlay + 2 * stage, w.bytes()};
+}
+
 std::vector<game_file> game_files() {
-  return {title_file(), end_only_file(kFileCommonStart), end_only_file(kFileText)};
+  return {title_file(),
+          end_only_file(kFileCommonStart),
+          end_only_file(kFileText),
+          stage_overlay_file(0),
+          end_only_file(kFileStageOverlay + 1),
+          stage_overlay_file(1),
+          end_only_file(kFileStageOverlay + 3),
+          end_only_file(kFilePlayer),
+          end_only_file(kFilePlayer + 1)};
 }
 
 // Places the files from kDataFirstSector on and writes the file table.
@@ -423,6 +460,27 @@ void add_tables(memory_image& image) {
   image.put_words(kFirstTaskSteps, {kGameStartStep, kGameEntry});
   image.put_words(kModeHandlers, {kModeScenePrepare, kModeScenePrepare, kTitleStartMode, kDemoPlayStart,
                                   kTitleMenuMode, kTitleLoadMode, kTitleMessageMode});
+  image.put_words(kSubModes, {0x80015634, 0x80015734, 0x80015840, 0x800158F0, 0x80015FE8,
+                              0x80016160, 0x800164B4, 0x80016528, 0x8001663C, 0x80016798,
+                              0x800169AC});
+  // Stages 0 and 1: their overlay and first room's files; the routines
+  // are the overlay's.
+  for (uint32_t stage = 0; stage < 2; ++stage) {
+    const uint32_t list = kStageFileIds + 16 * stage;
+    image.fill32(list, list + 16, 0xFFFFFFFF);
+    image.put16(list, kFileStageOverlay + 2 * stage);
+    image.put16(list + 2, kFileStageOverlay + 2 * stage + 1);
+    image.put32(kStageFileLists + 4 * stage, list);
+    image.put32(kStageSetups + 4 * stage, kOverlayStageSetup);
+    image.put32(kRoomSetups + 4 * stage, kOverlayRoomSetup);
+    image.put32(kStageEventChecks + 4 * stage, kOverlayEventCheck);
+    image.put32(kStageHooks + 4 * stage, kGameModeNop);  // runs before the overlay is in
+  }
+  // The player's two files (whichever stagger and ability).
+  image.put16(kPlayerFiles, kFilePlayer);
+  image.put16(kPlayerFiles + 2, kFilePlayer);
+  image.put16(kPlayerFiles + 4, kFilePlayer + 1);
+  image.put16(kPlayerFiles + 6, kFilePlayer + 1);
   image.put_words(kCdHandlers, {0x8001B4C4, 0x8001B4CC, 0x8001B858, 0, 0x8001B89C, 0, 0x8001BB4C,
                                 0x8001C824});
   image.put_words(kCdSubCommands, {0x8001B63C, 0x8001B644, 0x8001B6FC, 0x8001B7B4});

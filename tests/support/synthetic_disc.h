@@ -67,6 +67,19 @@ std::vector<uint8_t> psx_exe(const memory_image& image, uint32_t pc, int64_t fil
 constexpr uint32_t kFileTitle = 20;       // loaded by the game loop on entry
 constexpr uint32_t kFileCommonStart = 29; // queued by the start-up step
 constexpr uint32_t kFileText = 30;        // the text system's data
+// Stage n's overlay is file 40 + 2n, its first room's file 41 + 2n.
+constexpr uint32_t kFileStageOverlay = 40;
+constexpr uint32_t kFilePlayer = 50;      // the player's two files: 50 and 51
+
+// The stage overlay (loaded at 0x80100000, run on the interpreter): its
+// stage and room set-up routines and its event check count their calls.
+constexpr uint32_t kOverlayBase = 0x80100000;
+constexpr uint32_t kOverlayStageSetup = 0x80100000;
+constexpr uint32_t kOverlayRoomSetup = 0x80100040;
+constexpr uint32_t kOverlayEventCheck = 0x80100080;  // once per field frame
+// Counts of the calls: +0 stage set-ups, +4 room set-ups, +8 event checks.
+constexpr uint32_t kOverlayMarks = 0x80100100;
+constexpr uint32_t kOverlayStageWord = 0x80100108;  // the overlay's stage number
 
 // The title pictures: 8-bit textures whose texel (u, v) has the colour
 // index of its 32 x 32 block; the logo's colour table line 496, the
