@@ -17,6 +17,8 @@
 #include "port/devices/pads.h"
 #include "port/frontend/exes.h"
 #include "port/frontend/input.h"
+#include "port/frontend/mods.h"
+#include "port/frontend/mods_panel.h"
 #include "tests/support/synthetic_disc.h"
 
 namespace e2e {
@@ -36,12 +38,13 @@ int base_folder(std::string* out) {
 // The pad seam: the script's buttons for pad 1 on every frame end.
 int scripted_pads() {
   ++g_frame;
-  uint16_t buttons = g_script ? g_script(g_frame) : 0;
+  uint32_t input = g_script ? g_script(g_frame) : 0;
   pad_record pads[2];
   pad_record_reset(&pads[0]);
   pad_record_reset(&pads[1]);
   pads[0].analog = 0;
-  pads[0].buttons = buttons;
+  pads[0].buttons = uint16_t(input);
+  if (input & kModsKey) pads[0].extra = kPadExtraModsMenu;
   pads[1].connected = 0;
   pad_store_records(pad_live_records(), pads);
   return g_closed ? 0 : 1;
@@ -86,6 +89,8 @@ void EndToEndTest::TearDown() {
   kernel_events_reset_for_tests();
   hook_table_reset_for_tests();
   overlays_reset_for_tests();
+  mods_panel_reset_for_tests();
+  mods_reset_for_tests();
   mips_cpu_set_gp(0);
   g_script = nullptr;
   ClockTest::TearDown();

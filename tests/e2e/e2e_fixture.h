@@ -21,8 +21,10 @@ namespace e2e {
 
 // Called at the end of every host frame (once per game frame, when the
 // game submits its tables) with the frame's number from 1; returns pad 1's
-// buttons for the frames that follow.
-using frame_script = std::function<uint16_t(uint32_t frame)>;
+// buttons for the frames that follow, with kModsKey for the host's mods
+// menu key.
+using frame_script = std::function<uint32_t(uint32_t frame)>;
+constexpr uint32_t kModsKey = 0x10000;
 
 class EndToEndTest : public clock_test::ClockTest {
  protected:

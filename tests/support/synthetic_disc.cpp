@@ -88,6 +88,7 @@ constexpr uint32_t kOwnLists = 0x80022000;
 constexpr uint32_t kTitleClassRoutines = kOwnLists;          // class 0 of the title's works
 constexpr uint32_t kNoMotionLists = kOwnLists + 0x100;        // 16 words 0: no list per subtype
 constexpr uint32_t kStageFileIds = kOwnLists + 0x200;         // 8 i16 per stage
+constexpr uint32_t kEmptySprites = kOwnLists + 0x300;         // one sprite of no size, the end
 
 // Tables of the main executable read by the compiled code.
 constexpr uint32_t kPrimAreas = 0x800806EC;       // 2 selectors x 2 buffers
@@ -114,6 +115,15 @@ constexpr uint32_t kStageSetups = 0x80089714;      // per stage: set-up routine
 constexpr uint32_t kRoomSetups = 0x80089790;       // per stage: room set-up routine
 constexpr uint32_t kStageHooks = 0x8008980C;       // per stage: hook routine
 constexpr uint32_t kStageEventChecks = 0x80088FA8; // per stage: event check routine
+constexpr uint32_t kHudRoutines = 0x8008D7B4;      // life (3), weapon (1), gauge (1)
+constexpr uint32_t kLogoRoutines = 0x8008DD64;     // logo drawers by routine number
+constexpr uint32_t kLogoKinds = 0x8008ECDC;        // 256 x {routine, -, page, -, sprites}
+constexpr uint32_t kMenuStates = 0x8008DBB0;       // pause menu handler per state 0-8
+constexpr uint32_t kPlayerModes = 0x80089F94;      // the player's mode routines 0-3
+constexpr uint32_t kPlayerActions = 0x80089FA4;    // action routine per state 0-20
+constexpr uint32_t kPlayerControls = 0x80089FF8;   // control routine per state 0-20
+constexpr uint32_t kPlayerStates = 21;
+constexpr uint32_t kButtonRows = 0x8008A04C;       // 32-byte rows of button masks
 constexpr uint32_t kPlayerFiles = 0x80089200;      // i16 by stagger 0-1, then by ability
 constexpr uint32_t kClassTable960 = 0x800808A4;     // the title's class table
 constexpr uint32_t kMotionStates = 0x80082104;      // motion objects' state routines
@@ -123,6 +133,13 @@ constexpr uint32_t kMotionScenes = 0x800820E0;      // 9 scenes: list per subtyp
 constexpr uint32_t kGameStartStep = 0x8001326C;
 constexpr uint32_t kGameEntry = 0x800133D8;
 constexpr uint32_t kGameModeNop = 0x80013418;
+constexpr uint32_t kPl00StateReset = 0x8003C7B0;
+constexpr uint32_t kPlayerWork = 0x800B51B0;
+constexpr uint32_t kPlayerMode = 8;  // byte of the player work
+constexpr uint32_t kPad1Held = 0x800C0C26;
+constexpr uint32_t kStageChangeReq = 0x800C3558;
+constexpr uint32_t kPadL2 = 0x0100;
+constexpr uint32_t kEnvHold = 0x80098A8C;
 constexpr uint32_t kModeScenePrepare = 0x800135DC;
 constexpr uint32_t kDemoPlayStart = 0x80013578;
 constexpr uint32_t kTitleStartMode = 0x800136B8;
@@ -297,6 +314,11 @@ constexpr int kSector = 2048;
 constexpr int32_t kChunkEnd = -1;
 constexpr int32_t kChunkRaw = 0;
 constexpr int32_t kChunkImagePalette = 1;
+constexpr int32_t kChunkSmallImage = 4;
+// The pause menu's backdrop tiles: 4-bit texels (u 192-255, v 136-199) of
+// the page at VRAM x 832, and colour table id 0x3E77 (x 880, y 249).
+constexpr int32_t kMenuBackdropX = 880, kMenuBackdropY = 136;
+constexpr int32_t kMenuBackdropClutX = 880, kMenuBackdropClutY = 249;
 
 // The stage's resource table (loaded data): an i32 count, then 16-byte
 // entries {pool kind, class, subtype, -, model data, pose block, motion}.
@@ -399,6 +421,21 @@ game_file title_file() {
   return {kFileTitle, w.bytes()};
 }
 
+// The common start-up file: the pause menu's backdrop texture (4-bit,
+// every texel colour 1) and its colour table.
+game_file common_start_file() {
+  chunk_writer w;
+  for (int half = 0; half < 2; ++half)
+    w.header({kChunkSmallImage, 0, 0, kMenuBackdropX, kMenuBackdropY + 32 * half, 16, 32},
+             std::vector<uint8_t>(16 * 32 * 2, 0x11));
+  std::vector<uint8_t> clut(32, 0);
+  clut[2] = uint8_t(kMenuBackdropColour);
+  clut[3] = uint8_t(kMenuBackdropColour >> 8);
+  w.header({kChunkSmallImage, 0, 0, kMenuBackdropClutX, kMenuBackdropClutY, 16, 1}, clut);
+  w.end();
+  return {kFileCommonStart, w.bytes()};
+}
+
 game_file end_only_file(uint32_t number) {
   chunk_writer w;
   w.end();
@@ -415,9 +452,42 @@ game_file stage_overlay_file(uint32_t stage) {
       << addiu(t1, t1, 1) << sw(t1, int32_t(mark - kOverlayBase), t0) << jr(ra) << nop;
     return c;
   };
-  code_image.put(counter(kOverlayStageSetup, kOverlayMarks));
+  {
+    // The stage set-up counts itself and lets the root loop put the two
+    // display and drawing environments (the hold byte 0).
+    code c(kOverlayStageSetup);
+    c << lui(t0, kOverlayBase >> 16) << lw(t1, int32_t(kOverlayMarks - kOverlayBase), t0)
+      << addiu(t1, t1, 1) << sw(t1, int32_t(kOverlayMarks - kOverlayBase), t0)
+      << lui(t2, kEnvHold >> 16) << jr(ra) << sb(zero, int32_t(kEnvHold & 0xFFFF), t2);
+    if (c.here() > kOverlayRoomSetup) throw std::length_error("synthetic overlay: set-up too long");
+    code_image.put(c);
+  }
   code_image.put(counter(kOverlayRoomSetup, kOverlayMarks + 4));
-  code_image.put(counter(kOverlayEventCheck, kOverlayMarks + 8));
+  {
+    // The event check counts itself; while pad 1 holds L2 and no change is
+    // requested it asks for stage 1, room 0 (the stage's exit, without
+    // fades); while the player waits in its set-up mode (mode byte 0) it
+    // puts it into normal play.
+    const int32_t mark = int32_t(kOverlayMarks + 8 - kOverlayBase);
+    const int32_t held = int32_t(kPad1Held & 0xFFFF), req = int32_t(kStageChangeReq & 0xFFFF);
+    code c(kOverlayEventCheck);
+    c << addiu(sp, sp, -24) << sw(ra, 16, sp) << lui(t0, kOverlayBase >> 16) << lw(t1, mark, t0)
+      << addiu(t1, t1, 1) << sw(t1, mark, t0) << lui(t2, kStageChangeReq >> 16)
+      << lhu(t3, held, t2) << andi(t3, t3, kPadL2) << beq(t3, zero, 17) << nop
+      << lbu(t4, req + 20, t2) << bne(t4, zero, 14) << nop << sh(zero, req + 8, t2)
+      << sh(zero, req + 10, t2) << sh(zero, req + 12, t2) << sh(zero, req + 18, t2)
+      << sb(zero, req + 21, t2) << addiu(t5, zero, 1) << sb(t5, req + 22, t2)
+      << sb(zero, req + 23, t2) << addiu(t5, zero, 0xFF) << sb(t5, req + 24, t2)
+      << sb(t5, req + 25, t2) << addiu(t5, zero, 2) << sb(t5, req + 20, t2)
+      // normal play
+      << lui(t2, kPlayerWork >> 16) << lbu(t3, int32_t((kPlayerWork & 0xFFFF) + kPlayerMode), t2)
+      << bne(t3, zero, 4) << nop << lui(a0, kPlayerWork >> 16) << jal(kPl00StateReset)
+      << ori(a0, a0, kPlayerWork & 0xFFFF)
+      // end
+      << lw(ra, 16, sp) << jr(ra) << addiu(sp, sp, 24);
+    if (c.here() > kOverlayMarks) throw std::length_error("synthetic overlay: event check too long");
+    code_image.put(c);
+  }
   code_image.put32(kOverlayStageWord, stage);
   chunk_writer w;
   w.raw(kOverlayBase, code_image.bytes());
@@ -427,7 +497,7 @@ game_file stage_overlay_file(uint32_t stage) {
 
 std::vector<game_file> game_files() {
   return {title_file(),
-          end_only_file(kFileCommonStart),
+          common_start_file(),
           end_only_file(kFileText),
           stage_overlay_file(0),
           end_only_file(kFileStageOverlay + 1),
@@ -476,6 +546,32 @@ void add_tables(memory_image& image) {
     image.put32(kStageEventChecks + 4 * stage, kOverlayEventCheck);
     image.put32(kStageHooks + 4 * stage, kGameModeNop);  // runs before the overlay is in
   }
+  // Logos: every kind draws through the sprite drawer from an empty list.
+  image.put_words(kLogoRoutines, {0x800640F0, 0x8006430C});
+  image.fill32(kEmptySprites, kEmptySprites + 32, 0);
+  image.put16(kEmptySprites + 16, 0xFFFF);
+  for (uint32_t k = 0; k < 256; ++k) image.put32(kLogoKinds + 8 * k + 4, kEmptySprites);
+  image.put_words(kMenuStates, {0x8005EC80, 0x8005ECE0, 0x8005ED9C, 0x8005F210, 0x800600CC,
+                                0x80060618, 0x80060B00, 0x80060C70, 0x80060DB8});
+  image.put_words(kHudRoutines, {0x8005C75C, 0x8005C858, 0x8005C860, 0x8005C8A4, 0x8005C9B4});
+  // The player: set up (mode 0) it waits for the stage's reset into normal
+  // play (mode 1); the ground states 0-6 with their control and action
+  // routines, the others without control.
+  image.put_words(kPlayerModes, {kGameModeNop, 0x8003C88C, 0x80041AB0, 0x80041B8C});
+  const uint32_t kControlNone = 0x8003FFA8;
+  const std::vector<uint32_t> actions = {0x8003CB20, 0x8003CBF8, 0x8003CD4C, 0x8003D1E0,
+                                         0x8003D6DC, 0x8003D7D4, 0x8003D960};
+  const std::vector<uint32_t> controls = {0x8003F5D8, 0x8003F7F0, 0x8003F97C, 0x8003FDA8,
+                                          0x8003FE1C, kControlNone, 0x8003FFB0};
+  for (uint32_t n = 0; n < kPlayerStates; ++n) {
+    image.put32(kPlayerActions + 4 * n, n < actions.size() ? actions[n] : kControlNone);
+    image.put32(kPlayerControls + 4 * n, n < controls.size() ? controls[n] : kControlNone);
+  }
+  // Row 0: up forward, down back, L1/R1 turn, left/right sideways, L2/R2
+  // side step, square dash, cross examine, circle jump, triangle and R2
+  // fire, select quick turn; no aim button.
+  image.put_words(kButtonRows, {0x00400010, 0x08000400, 0x00200080, 0x02000100, 0x40008000,
+                                0x10002000, 0x00010200, 0x00000000});
   // The player's two files (whichever stagger and ability).
   image.put16(kPlayerFiles, kFilePlayer);
   image.put16(kPlayerFiles + 2, kFilePlayer);

@@ -72,14 +72,16 @@ constexpr uint32_t kFileStageOverlay = 40;
 constexpr uint32_t kFilePlayer = 50;      // the player's two files: 50 and 51
 
 // The stage overlay (loaded at 0x80100000, run on the interpreter): its
-// stage and room set-up routines and its event check count their calls.
+// stage and room set-up routines and its event check count their calls;
+// the event check also puts the player into normal play once the room is
+// entered, and is the stage's exit to stage 1 while pad 1 holds L2.
 constexpr uint32_t kOverlayBase = 0x80100000;
 constexpr uint32_t kOverlayStageSetup = 0x80100000;
 constexpr uint32_t kOverlayRoomSetup = 0x80100040;
 constexpr uint32_t kOverlayEventCheck = 0x80100080;  // once per field frame
 // Counts of the calls: +0 stage set-ups, +4 room set-ups, +8 event checks.
-constexpr uint32_t kOverlayMarks = 0x80100100;
-constexpr uint32_t kOverlayStageWord = 0x80100108;  // the overlay's stage number
+constexpr uint32_t kOverlayMarks = 0x80100180;
+constexpr uint32_t kOverlayStageWord = 0x80100190;  // the overlay's stage number
 
 // The title pictures: 8-bit textures whose texel (u, v) has the colour
 // index of its 32 x 32 block; the logo's colour table line 496, the
@@ -96,6 +98,8 @@ constexpr int kMenuTexelsV = 200;
 constexpr uint16_t kPromptColour = 0x7FFF;
 constexpr uint16_t kMenuColour = 0x03E0;
 constexpr uint16_t kMenuHighlightColour = 0x001F;
+// The pause menu's moving backdrop, one colour.
+constexpr uint16_t kMenuBackdropColour = 0x4210;
 
 // The main executable's image and file, and the boot executable's file.
 memory_image main_executable_image();
