@@ -90,7 +90,7 @@ void EndToEndTest::TearDown() {
   hook_table_reset_for_tests();
   overlays_reset_for_tests();
   mods_panel_reset_for_tests();
-  mods_reset_for_tests();
+  port::mods_reset_for_tests();
   mips_cpu_set_gp(0);
   g_script = nullptr;
   ClockTest::TearDown();
