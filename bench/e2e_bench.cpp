@@ -1,8 +1,10 @@
-// The program end to end on the synthetic disc: 300 game frames of the
-// title screen (its pictures, prompt, fades and the title scene's objects)
-// through the real start-up with SDL's dummy video and audio drivers, the
-// real CD image, GPU, SPU and pads, and the clock on fake time so that no
-// frame waits for real. Reports the host time per game frame, split into
+// The program end to end on the synthetic disc: start pressed on the title
+// screen, a new game from the title menu, then 300 game frames of field
+// play in the first stage's first room (its overlay's code on the
+// interpreter, the player, HUD, pools, camera and draw passes) through the
+// real start-up with SDL's dummy video and audio drivers, the real CD image,
+// GPU, SPU and pads, and the clock on fake time so that no frame waits for
+// real. Reports the host time per game frame of field play, split into
 // the game code (compiled code and the host services it calls directly),
 // the interpreter (library routines run from the executable), the
 // rasterizer (DrawOTag and LoadImage), sound (the SPU's mix at every blank)
@@ -28,6 +30,8 @@
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/vblank.h"
 #include "port/devices/gpu.h"
+#include "port/devices/pads.h"
+#include "port/core/runtime/guest_memory.h"
 #include "tests/support/synthetic_disc.h"
 
 namespace {
@@ -109,12 +113,37 @@ uint64_t timed_interpreter(uint32_t address, const uint32_t* args8) {
   return mips_cpu(address, args8);
 }
 
-// The frame end's input poll: no buttons; times the frames after start-up
-// and closes the window after the last.
+// Guest memory the seam reads: the title's mode and step, the fade word,
+// the in-game sub-mode and step.
+constexpr uint32_t kModeRecord = 0x80098AA8;
+constexpr uint32_t kFadeWord = 0x80098A72;
+constexpr uint32_t kGameStatus = 0x800C1B10;
+uint8_t guest8(uint32_t a) { return *guest_ptr(a); }
+
+// Pad 1 as a player handles the title: start on the press-start screen,
+// cross on the menu's first item (new game).
+uint16_t title_buttons() {
+  const bool calm = guest8(kFadeWord) == 0 && guest8(kFadeWord + 1) == 0;
+  if (guest8(kModeRecord + 1) != 3 || !calm) return 0;
+  if (guest8(kModeRecord) == 2) return kPadStart;
+  if (guest8(kModeRecord) == 4) return kPadCross;
+  return 0;
+}
+
+// The frame end's input poll: the title's buttons until field play runs;
+// then times 300 frames and closes the window after the last.
 int frame_seam() {
+  pad_record pads[2];
+  pad_record_reset(&pads[0]);
+  pad_record_reset(&pads[1]);
+  pads[1].connected = 0;
+  const bool playing = guest8(kGameStatus) == 3 && guest8(kGameStatus + 1) == 2;
+  if (!playing && g_frame == 0) pads[0].buttons = title_buttons();
+  pad_store_records(pad_live_records(), pads);
+  if (!playing && g_frame == 0) return 1;
   ++g_frame;
   if (g_frame == 1) {
-    // Start-up is over: count from here (inside the frame end's own part).
+    // Field play has begun: count from here (inside the frame end's own part).
     for (int64_t& t : g_split.spent) t = 0;
     g_split.on = true;
     g_split.since = host_ns();
@@ -130,7 +159,7 @@ int frame_seam() {
 struct stopped {};
 [[noreturn]] void stop_run(int) { throw stopped{}; }
 
-void BM_SyntheticDiscTitleFrames(benchmark::State& state) {
+void BM_SyntheticDiscFirstRoomFrames(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const fs::path root = fs::temp_directory_path() / ("bolto-bench-" + std::to_string(getpid()));
@@ -181,6 +210,11 @@ void BM_SyntheticDiscTitleFrames(benchmark::State& state) {
     g_split.on = false;
   }
 
+  if (g_frame != kFrames + 1) {
+    state.SkipWithError("the run ended before 300 frames of field play");
+    fs::remove_all(root);
+    return;
+  }
   const double frames = kFrames;
   for (int p = 0; p < kParts; ++p)
     state.counters[kPartNames[p]] = double(g_split.spent[p]) / 1e6 / frames;
@@ -189,8 +223,8 @@ void BM_SyntheticDiscTitleFrames(benchmark::State& state) {
   fs::remove_all(root);
 }
 
-// One run is 300 frames after a whole start-up; the process keeps its
-// guest memory, threads and window state for the one run.
-BENCHMARK(BM_SyntheticDiscTitleFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+// One run is a whole start-up, the title and 300 frames of play; the
+// process keeps its guest memory, threads and window state for the one run.
+BENCHMARK(BM_SyntheticDiscFirstRoomFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

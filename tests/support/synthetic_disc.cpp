@@ -1,5 +1,6 @@
 #include "tests/support/synthetic_disc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -64,8 +65,9 @@ std::vector<uint8_t> psx_exe(const memory_image& image, uint32_t pc, int64_t fil
   put(0x18, image.base());
   put(0x1C, text);
   put(0x30, 0x801FFF00);  // initial stack
-  out.insert(out.end(), image.bytes().begin(), image.bytes().end());
-  out.resize(size_t(file_bytes), 0);
+  out.resize(std::max<size_t>(size_t(file_bytes), kExeHeaderBytes + image.bytes().size()), 0);
+  memcpy(out.data() + kExeHeaderBytes, image.bytes().data(), image.bytes().size());
+  out.resize(size_t(file_bytes));
   return out;
 }
 
