@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/core/app/x11/x11_kit.h"
+#include "tests/support/x11_kit.h"
 #include "tests/support/test_kit.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// Shared by the X11 tests of the built program: a private Xvfb server,
-// the program spawned on it, xdotool over the display, the window closed as
-// a window manager does, and a window's pixels grabbed with ffmpeg.
+// Shared by the X11 tests: a private Xvfb server, the built program spawned
+// on it, xdotool over the display, the window closed as a window manager
+// does, and the screen's pixels grabbed with ffmpeg.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -51,15 +51,17 @@ inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::
 // An Xvfb server of our own, on the display it picks; ended by its id.
 class xvfb_server {
  public:
-  xvfb_server() {
+  explicit xvfb_server(const char* screen = "1280x1024x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
     const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
-                          "-screen", "0", "1280x1024x24", nullptr};
+                          "-screen", "0", screen, nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const int spawned =
         posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
@@ -130,7 +132,8 @@ inline bool wait_for_file(const std::string& path, std::chrono::seconds limit) {
 
 // Keys pressed in a window: the pointer over it and the focus given to it
 // (the server has no window manager), then each key held for a while, as
-// the menu reads the keyboard's state once an iteration.
+// the menu reads the keyboard's state once an iteration (long enough for an
+// iteration of a sanitizer build on a loaded machine).
 inline void keys(const std::string& display, const std::string& window,
           std::initializer_list<const char*> names) {
   on_display(display, "xdotool mousemove --window " + window + " 40 40");
@@ -138,9 +141,9 @@ inline void keys(const std::string& display, const std::string& window,
   std::this_thread::sleep_for(200ms);
   for (const char* name : names) {
     on_display(display, std::string("xdotool keydown ") + name);
-    std::this_thread::sleep_for(150ms);
+    std::this_thread::sleep_for(400ms);
     on_display(display, std::string("xdotool keyup ") + name);
-    std::this_thread::sleep_for(150ms);
+    std::this_thread::sleep_for(400ms);
   }
 }
 
