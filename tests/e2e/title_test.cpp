@@ -1,5 +1,9 @@
 // The title side as a player sees it: the press-start screen with the
-// title pictures from the disc, start pressed, the title menu.
+// title pictures from the disc, start pressed (and heard), the title menu.
+#include <algorithm>
+#include <string>
+
+#include "port/core/console/vblank.h"
 #include "port/devices/pads.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/synthetic_disc.h"
@@ -37,14 +41,27 @@ std::vector<sample> title_samples() {
   return out;
 }
 
+// The loudest sample of a recording's 16-bit frames from `first` on, up to
+// `end` (stereo frames), after the 44-byte header.
+int peak(const std::string& wav, size_t first, size_t end) {
+  int loudest = 0;
+  for (size_t i = 44 + 4 * first; i + 1 < wav.size() && i < 44 + 4 * end; i += 2) {
+    int v = int16_t(uint16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8));
+    loudest = std::max(loudest, v < 0 ? -v : v);
+  }
+  return loudest;
+}
+
 TEST_F(TitleRunTest, PressStartScreenThenStartOpensTheTitleMenu) {
   enum { waiting, press_start_shown, start_held, menu_shown } phase = waiting;
   uint32_t press_start_frame = 0, menu_frame = 0;
   std::vector<uint16_t> title_seen, menu_seen;
   const std::vector<sample> samples = title_samples();
   uint16_t prompt = 0, item0 = 0, item1 = 0;
+  uint32_t start_blank = 0;
+  const std::string wav = home_.file("run.wav");
 
-  int status = run({"--vblanks", "3000"}, [&](uint32_t frame) -> uint16_t {
+  int status = run({"--vblanks", "3000", "--wav", wav}, [&](uint32_t frame) -> uint32_t {
     switch (phase) {
       case waiting:
         // The prompt shows once the fade-in has ended (mode 2, step 3);
@@ -60,6 +77,7 @@ TEST_F(TitleRunTest, PressStartScreenThenStartOpensTheTitleMenu) {
         return 0;
       case press_start_shown:
         phase = start_held;
+        start_blank = vblank_count();
         return kPadStart;
       case start_held:
         if (mode() == 4 && step() == 3 && peek16(kFadeWord) == 0) {
@@ -89,6 +107,13 @@ TEST_F(TitleRunTest, PressStartScreenThenStartOpensTheTitleMenu) {
   // second in the labels' colour.
   EXPECT_EQ(item0, synthetic::kMenuHighlightColour);
   EXPECT_EQ(item1, synthetic::kMenuColour);
+
+  // Start's confirmation sound: silence until start is pressed, then the
+  // bank's waveform in the recorded mix (735 frames a blank).
+  const std::string recorded = port_test::read_file(wav);
+  ASSERT_GT(recorded.size(), 44u + 4u * 735u * start_blank);
+  EXPECT_EQ(peak(recorded, 0, 735u * start_blank), 0);
+  EXPECT_GT(peak(recorded, 735u * start_blank, recorded.size()), 1000);
 }
 
 }  // namespace

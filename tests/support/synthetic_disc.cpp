@@ -84,6 +84,10 @@ constexpr uint32_t kBodies = 0x80078000;
 constexpr uint32_t kBodiesEnd = 0x8007A000;
 constexpr uint32_t kSineTable = 0x80020000;  // 4096 x i16, in the compiled code's range
 constexpr uint32_t kRandSeed = kBodiesEnd - 4;
+constexpr uint32_t kVagBase = kBodiesEnd - 8;  // sound memory of the bank's waveforms
+constexpr uint32_t kVagNext = kBodiesEnd - 12; // where the next body part goes
+constexpr uint32_t kSpuRegisters = 0x1F801C00;
+constexpr uint8_t kSoundBankNumber = 1;
 // Lists of the synthetic executable's own that the tables point at (in
 // the compiled code's range, which nothing runs from).
 constexpr uint32_t kOwnLists = 0x80022000;
@@ -108,6 +112,7 @@ constexpr uint32_t kFadeDirections = 0x80097A44;   // i16 by type >> 3
 constexpr uint32_t kFadeSpeeds = 0x80097A48;       // i16 by type & 3
 constexpr uint32_t kWipeSteps = 0x800821E0;        // 6 kinds x 4 step indices
 constexpr uint32_t kWipeRoutines = 0x800821BC;     // 9 step routines
+constexpr uint32_t kSoundDefs = 0x8008241C;        // 4 bytes per sound id, to the handlers
 constexpr uint32_t kSoundHandlers = 0x80082C64;    // by bits 7-6 of a definition
 constexpr uint32_t kSemitonesUp = 0x80082C70;      // 12 x 16.16
 constexpr uint32_t kSemitonesDown = 0x80082CA0;
@@ -172,7 +177,7 @@ class assembler {
     uint32_t at = next_;
     image_.put_words(at, body);
     next_ += 4 * uint32_t(body.size());
-    if (next_ > kRandSeed) throw std::length_error("synthetic executable: stand-in pool full");
+    if (next_ > kVagNext) throw std::length_error("synthetic executable: stand-in pool full");
     return at;
   }
   // An entry that runs `body` with its first instruction in the delay slot.
@@ -196,7 +201,8 @@ std::vector<uint32_t> cat(std::initializer_list<std::vector<uint32_t>> parts) {
 void add_library(memory_image& image) {
   assembler a(image);
   const std::vector<uint32_t> ret0 = {jr(ra), move(v0, zero)};
-  // Every import the host does not serve returns 0 unless given a body below.
+  // Every import the host does not serve returns 0 unless given a body
+  // below (a later body takes the entry over).
   const uint32_t kReturnZero = a.place(ret0);
   for (uint32_t entry :
        {0x80017734u, 0x8001782Cu, 0x80069994u, 0x8006A724u, 0x8006A920u, 0x8006A9B4u,
@@ -289,6 +295,34 @@ void add_library(memory_image& image) {
                        addu(t2, v0, t0), sltu(t1, a0, t2), bne(t1, zero, 3), srl(v0, v0, 1),
                        subu(a0, a0, t2), addu(v0, v0, t0), beq(zero, zero, -9),
                        srl(t0, t0, 2), jr(ra), nop});
+  // The sound library, as far as the effects need it. SsStart: the sound
+  // processor on and unmuted at full main volume.
+  a.serve(0x8006EC6C, cat({li(t0, kSpuRegisters),
+                           {ori(t1, zero, 0xC000), sh(t1, 0x1AA, t0), ori(t1, zero, 0x3FFF),
+                            sh(t1, 0x180, t0), sh(t1, 0x182, t0), jr(ra), move(v0, zero)}}));
+  // SsVabOpenHeadSticky (header, bank, sound address): handle 0; the
+  // waveforms start at the address.
+  a.serve(0x80075F30, cat({li(t0, kVagBase), {sw(a2, 0, t0)}, li(t0, kVagNext),
+                           {sw(a2, 0, t0), jr(ra), move(v0, zero)}}));
+  // SsVabTransBodyPartly (data, bytes, handle): the part into sound memory
+  // through the transfer port; the body is whole after each part.
+  a.serve(0x80076634, cat({li(t0, kVagNext), {lw(t1, 0, t0)}, li(t2, kSpuRegisters),
+                           {srl(t3, t1, 3), sh(t3, 0x1A6, t2), addu(t4, t1, a1), sw(t4, 0, t0),
+                            srl(t5, a1, 1), lhu(t6, 0, a0), addiu(a0, a0, 2), sh(t6, 0x1A8, t2),
+                            addiu(t5, t5, -1), bne(t5, zero, -5), nop, jr(ra), move(v0, a2)}}));
+  // SsUtGetVagAddr (handle, waveform): the bank's first waveform.
+  a.serve(0x80070DD8, cat({li(t0, kVagBase), {lw(v0, 0, t0), jr(ra), nop}}));
+  // SpuSetKeyOnWithAttr (attributes): the lowest voice of the mask gets the
+  // volumes, pitch, waveform address and envelope, then the mask's voices
+  // are keyed on.
+  a.serve(0x8006A9B4, cat({{lw(t1, 0, a0), move(t2, zero), andi(t3, t1, 1), bne(t3, zero, 4), nop,
+                            srl(t1, t1, 1), beq(zero, zero, -5), addiu(t2, t2, 1), sll(t2, t2, 4)},
+                           li(t0, kSpuRegisters),
+                           {addu(t4, t0, t2), lh(t5, 8, a0), sh(t5, 0, t4), lh(t5, 10, a0),
+                            sh(t5, 2, t4), lhu(t5, 20, a0), sh(t5, 4, t4), lw(t5, 28, a0),
+                            srl(t5, t5, 3), sh(t5, 6, t4), lhu(t5, 58, a0), sh(t5, 8, t4),
+                            lhu(t5, 60, a0), sh(t5, 10, t4), lw(t1, 0, a0), sh(t1, 0x188, t0),
+                            srl(t1, t1, 16), sh(t1, 0x18A, t0), jr(ra), move(v0, zero)}}));
   // CdIntToPos (sector, position): minute, second and frame in BCD of
   // sector + 150. CdPosToInt (position): the sector.
   auto bcd = [](uint32_t from, int offset) -> std::vector<uint32_t> {
@@ -317,6 +351,10 @@ constexpr int32_t kChunkEnd = -1;
 constexpr int32_t kChunkRaw = 0;
 constexpr int32_t kChunkImagePalette = 1;
 constexpr int32_t kChunkSmallImage = 4;
+constexpr int32_t kChunkSoundBank = 5;
+constexpr uint32_t kBankHeaderBytes = 32 + 128 * 16 + 32;  // through tone 0 of program 0
+constexpr uint32_t kBankToneRecords = 32 + 128 * 16;
+constexpr uint32_t kBankSoundAddress = 0x1010;
 // The pause menu's backdrop tiles: 4-bit texels (u 192-255, v 136-199) of
 // the page at VRAM x 832, and colour table id 0x3E77 (x 880, y 249).
 constexpr int32_t kMenuBackdropX = 880, kMenuBackdropY = 136;
@@ -423,10 +461,43 @@ game_file title_file() {
   return {kFileTitle, w.bytes()};
 }
 
-// The common start-up file: the pause menu's backdrop texture (4-bit,
-// every texel colour 1) and its colour table.
+// The sound bank: its header (the tone records after 32 + 128 x 16 bytes;
+// tone 0 of program 0 at full volume, note on its centre, an envelope that
+// holds) and one body sector of waveform: 4-bit blocks of +7 and -7 in
+// turn (a square wave), the last block looping to the first.
+std::vector<uint8_t> sound_bank_header() {
+  std::vector<uint8_t> h(kBankHeaderBytes, 0);
+  uint8_t* tone = h.data() + kBankToneRecords;
+  tone[2] = 127;               // volume
+  tone[4] = 60;                // centre note
+  tone[6] = 60;                // note
+  tone[16] = 0x0F;             // attack at once, sustain level full
+  return h;
+}
+std::vector<uint8_t> sound_bank_body() {
+  std::vector<uint8_t> body(kSector, 0);
+  for (int b = 0; b < kSector / 16; ++b) {
+    uint8_t* block = body.data() + 16 * b;
+    block[1] = b == 0 ? 0x04 : b == kSector / 16 - 1 ? 0x03 : 0x00;  // loop start, loop end
+    memset(block + 2, b % 2 ? 0x99 : 0x77, 14);
+  }
+  return body;
+}
+
+// The common start-up file: the sound bank, the pause menu's backdrop
+// texture (4-bit, every texel colour 1) and its colour table.
 game_file common_start_file() {
   chunk_writer w;
+  {
+    const std::vector<uint8_t> header = sound_bank_header();
+    const int header_sectors = int((header.size() + kSector - 1) / kSector);
+    w.header({kChunkSoundBank, 0, 1 + header_sectors + 1, 0, kSoundBankNumber, int32_t(kBankSoundAddress),
+              int32_t(header.size())});
+    for (int i = 0; i < header_sectors; ++i)
+      w.sector(std::vector<uint8_t>(header.begin() + i * kSector,
+                                    header.begin() + std::min<size_t>(header.size(), (i + 1) * kSector)));
+    w.sector(sound_bank_body());
+  }
   for (int half = 0; half < 2; ++half)
     w.header({kChunkSmallImage, 0, 0, kMenuBackdropX, kMenuBackdropY + 32 * half, 16, 32},
              std::vector<uint8_t>(16 * 32 * 2, 0x11));
@@ -598,6 +669,10 @@ void add_tables(memory_image& image) {
   // Sounds: effects, sequences and separated sequences; the semitone
   // ratios of equal temperament.
   image.put_words(kSoundHandlers, {0x8001A968, 0x8001AA8C, 0x8001AC58});
+  // Every sound is an effect of bank 1: tone 0 of program 0, priority 1,
+  // on voice 0.
+  for (uint32_t id = 0; kSoundDefs + 4 * id < kSoundHandlers; ++id)
+    image.put_bytes(kSoundDefs + 4 * id, {kSoundBankNumber, 0x00, 0x01, 0x00});
   for (int i = 0; i < 12; ++i) {
     image.put32(kSemitonesUp + 4 * uint32_t(i), uint32_t(std::lround(65536.0 * std::pow(2.0, i / 12.0))));
     image.put32(kSemitonesDown + 4 * uint32_t(i),

@@ -59,7 +59,7 @@ TEST_F(ProgramWiringTest, TheProgramsBuildLeavesNoEntryEmpty) {
                 &empty),
             0);
   EXPECT_EQ(empty, std::vector<std::string>{});
-  EXPECT_EQ(port::startup_steps().main_frame_loop != nullptr, true);
+  EXPECT_NE(port::startup_steps().main_frame_loop, nullptr);
 }
 
 TEST_F(ProgramWiringTest, AnEmptyEntryIsLoggedOnceByName) {
