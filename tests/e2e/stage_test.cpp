@@ -20,7 +20,7 @@ class StageRunTest : public EndToEndTest {
   // Presses start on the press-start screen and cross on the menu's first
   // item; then `then` runs on every frame of play.
   frame_script new_game(frame_script then) {
-    return [this, then, phase = 0, wait = 0u](uint32_t frame) mutable -> uint32_t {
+    return [then, phase = 0, wait = 0u](uint32_t frame) mutable -> uint32_t {
       const bool calm = peek16(kFadeWord) == 0;
       switch (phase) {
         case 0:

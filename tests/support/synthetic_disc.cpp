@@ -75,10 +75,9 @@ namespace {
 
 // ---- The main executable ----
 
-// Where the executable's own library code lies (its compiled game code
-// ends below it); the stand-ins' bodies sit in a free stretch of it, each
-// library entry jumping to its body.
-constexpr uint32_t kLibraryBase = 0x80069000;
+// The executable's code ends here (its library routines lie above the
+// compiled game code); the stand-ins' bodies sit in a free stretch of the
+// library's range, each library entry jumping to its body.
 constexpr uint32_t kCodeEnd = 0x80080000;
 constexpr uint32_t kBodies = 0x80078000;
 constexpr uint32_t kBodiesEnd = 0x8007A000;
