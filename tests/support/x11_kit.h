@@ -141,9 +141,9 @@ inline void keys(const std::string& display, const std::string& window,
   std::this_thread::sleep_for(200ms);
   for (const char* name : names) {
     on_display(display, std::string("xdotool keydown ") + name);
-    std::this_thread::sleep_for(400ms);
+    std::this_thread::sleep_for(700ms);
     on_display(display, std::string("xdotool keyup ") + name);
-    std::this_thread::sleep_for(400ms);
+    std::this_thread::sleep_for(300ms);
   }
 }
 
@@ -157,9 +157,20 @@ inline bool close_window(const std::string& display, unsigned long window) {
   auto send = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(x11, "XSendEvent"));
   auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XFlush"));
   auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+  using error_handler = int (*)(Display*, XErrorEvent*);
+  auto set_handler = reinterpret_cast<error_handler (*)(error_handler)>(dlsym(x11, "XSetErrorHandler"));
+  auto sync = reinterpret_cast<int (*)(Display*, Bool)>(dlsym(x11, "XSync"));
   bool sent = false;
-  if (open && atom && send && flush && close_display) {
+  if (open && atom && send && flush && close_display && set_handler && sync) {
     if (Display* d = open(display.c_str())) {
+      // A window that is gone is an answer, not a reason for Xlib to end
+      // the test program (and leave its children running).
+      static bool failed;
+      failed = false;
+      error_handler previous = set_handler([](Display*, XErrorEvent*) {
+        failed = true;
+        return 0;
+      });
       XEvent e{};
       e.xclient.type = ClientMessage;
       e.xclient.window = window;
@@ -168,13 +179,36 @@ inline bool close_window(const std::string& display, unsigned long window) {
       e.xclient.data.l[0] = long(atom(d, "WM_DELETE_WINDOW", False));
       e.xclient.data.l[1] = CurrentTime;
       sent = send(d, window, False, NoEventMask, &e) != 0;
-      flush(d);
+      sync(d, False);
+      sent = sent && !failed;
       close_display(d);
+      set_handler(previous);
     }
   }
   dlclose(x11);
   return sent;
 }
+
+// A spawned program that is killed when the test leaves without having
+// ended it (so that no child outlives the test and holds its output open).
+class child_guard {
+ public:
+  explicit child_guard(pid_t pid) : pid_(pid) {}
+  ~child_guard() {
+    if (pid_ <= 0) return;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+  }
+  child_guard(const child_guard&) = delete;
+  child_guard& operator=(const child_guard&) = delete;
+  // The program was waited for elsewhere.
+  void release() { pid_ = -1; }
+
+ private:
+  pid_t pid_;
+};
 
 inline int wait_exit(pid_t pid, std::chrono::seconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;

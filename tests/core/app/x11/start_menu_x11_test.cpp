@@ -41,6 +41,7 @@ TEST(StartMenuX11, MenuNavigatesPicksAndClosesWithZero) {
                            "ASAN_OPTIONS=detect_leaks=0"},
                           log);
   ASSERT_GT(pid, 0);
+  child_guard guard(pid);
   const std::string window = wait_for_window(server.display(), "Bolto Skyrift Recomp", 60s);
   ASSERT_FALSE(window.empty()) << port_test::read_file(log);
   std::this_thread::sleep_for(1s);
@@ -64,6 +65,7 @@ TEST(StartMenuX11, MenuNavigatesPicksAndClosesWithZero) {
   keys(server.display(), box, {"Escape"});
 
   ASSERT_TRUE(close_window(server.display(), std::stoul(window)));
+  guard.release();
   EXPECT_EQ(wait_exit(pid, 30s), 0);
   const std::string out = port_test::read_file(log);
   EXPECT_NE(out.find("mods: fast_skates off"), std::string::npos) << out;

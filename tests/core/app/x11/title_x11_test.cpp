@@ -18,6 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 using namespace x11_kit;
 
+const char kTitle[] = "Bolto Skyrift Recomp";
+
 // A VRAM colour's channel (5 bits) against the window's byte: the
 // presentation widens 5 bits to 8 by shifting, with or without repeating
 // the top bits.
@@ -43,8 +45,8 @@ TEST(TitleX11, TheSyntheticDiscShowsTheTitleInTheWindow) {
                            "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
                           log);
   ASSERT_GT(pid, 0);
-  const std::string window = wait_for_window(server.display(), "Bolto Skyrift Recomp", 60s);
-  ASSERT_FALSE(window.empty()) << port_test::read_file(log);
+  child_guard guard(pid);
+  ASSERT_FALSE(wait_for_window(server.display(), kTitle, 60s).empty()) << port_test::read_file(log);
 
   // The logo's texel blocks, each sampled in its middle: logo texel (u, v)
   // is drawn at (32 + u, 8 + v) of the 320 x 240 picture.
@@ -78,14 +80,25 @@ TEST(TitleX11, TheSyntheticDiscShowsTheTitleInTheWindow) {
   const auto end = std::chrono::steady_clock::now() + 90s;
   while (!shown && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(1s);
+    // Looked up each time: the window the program shows may be made anew.
+    const std::string window = wait_for_window(server.display(), kTitle, 5s);
+    if (window.empty()) continue;
     const geometry g = window_geometry(server.display(), window);
     if (g.width < 320 || g.height < 240) continue;
     const std::vector<uint8_t> rgb = grab_rgb(server.display(), g, dir.file("grab.rgb"));
-    if (!rgb.empty()) shown = shows_title(rgb, g, &why);
+    if (rgb.empty()) {
+      why = "no picture grabbed of the window " + std::to_string(g.width) + "x" +
+            std::to_string(g.height) + " at " + std::to_string(g.x) + "," + std::to_string(g.y);
+      continue;
+    }
+    shown = shows_title(rgb, g, &why);
   }
   EXPECT_TRUE(shown) << why << "\n" << port_test::read_file(log);
 
+  const std::string window = wait_for_window(server.display(), kTitle, 5s);
+  ASSERT_FALSE(window.empty());
   ASSERT_TRUE(close_window(server.display(), std::stoul(window)));
+  guard.release();
   EXPECT_EQ(wait_exit(pid, 30s), 0) << port_test::read_file(log);
 }
 
