@@ -132,8 +132,7 @@ inline bool wait_for_file(const std::string& path, std::chrono::seconds limit) {
 
 // Keys pressed in a window: the pointer over it and the focus given to it
 // (the server has no window manager), then each key held for a while, as
-// the menu reads the keyboard's state once an iteration (long enough for an
-// iteration of a sanitizer build on a loaded machine).
+// the menu reads the keyboard's state once an iteration.
 inline void keys(const std::string& display, const std::string& window,
           std::initializer_list<const char*> names) {
   on_display(display, "xdotool mousemove --window " + window + " 40 40");
@@ -141,9 +140,9 @@ inline void keys(const std::string& display, const std::string& window,
   std::this_thread::sleep_for(200ms);
   for (const char* name : names) {
     on_display(display, std::string("xdotool keydown ") + name);
-    std::this_thread::sleep_for(700ms);
+    std::this_thread::sleep_for(150ms);
     on_display(display, std::string("xdotool keyup ") + name);
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(150ms);
   }
 }
 
