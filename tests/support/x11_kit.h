@@ -82,6 +82,9 @@ class xvfb_server {
     }
     close(fds[0]);
     if (line.find('\n') != std::string::npos) display_ = ":" + line.substr(0, line.find('\n'));
+    // The number comes before the server takes clients on a loaded
+    // machine: wait until a client can open the display.
+    if (!display_.empty() && !accepts_clients()) display_.clear();
   }
   ~xvfb_server() {
     if (pid_ <= 0) return;
@@ -92,6 +95,24 @@ class xvfb_server {
   const std::string& display() const { return display_; }
 
  private:
+  bool accepts_clients() const {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return true;  // nothing to ask with; let the test find out
+    auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+    bool ok = false;
+    for (int tries = 0; open && close_display && !ok && tries < 150; ++tries) {
+      if (Display* d = open(display_.c_str())) {
+        close_display(d);
+        ok = true;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+    dlclose(x11);
+    return ok;
+  }
+
   pid_t pid_ = -1;
   std::string display_;
 };
