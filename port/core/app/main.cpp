@@ -1,17 +1,9 @@
 // Process entry of the host.
-#include "port/core/app/boot_runner.h"
-#include "port/core/app/startup.h"
-#include "port/core/app/wiring.h"
-#include "src/boot/boot.h"
-#include "src/kapu_vex.exe/kapu_vex.h"
-#include "src/overlay_modules.h"
+#include "port/core/app/program.h"
 
 int main(int argc, char** argv) {
   port::startup_services& services = port::startup_steps();
-  port::wire_all(&services);
-  services.main_module = &kapu::kModule;
-  services.overlay_modules = overlay_modules::kAll;
-  services.overlay_module_count = overlay_modules::kCount;
-  port::boot_set_module({&boot::kModule, boot::Boot_main});
+  port::wire_program(&services);
+  port::wire_log_empty();
   return port::startup_main(argc, argv);
 }
