@@ -59,9 +59,10 @@ void door_cell_data(module_instance* m, const door_cell& d, uint32_t point, uint
   p.set(kapu::kSvY, uint32_t(d.y));
   p.set(kapu::kSvZ, uint32_t(d.z));
   const uint32_t cell = func_80048D08(m, kDoorGrid, point);
-  // MENDED: outside room 2's grid the lookup answers record 0, the "no
-  // cell" record, and the console would put the door's data into it; here
-  // nothing is swapped (DoorTest.APointOutsideTheGridSwapsNothing).
+  // MENDED: outside room 2's grid the lookup answers 0, the "no cell"
+  // answer, and the console still stored the data through that null record
+  // (into the first bytes of memory); here nothing is swapped
+  // (DoorTest.APointOutsideTheGridSwapsNothing).
   if (cell != kNoCell) func_8003AC9C(m, cell, id);
 }
 

@@ -32,6 +32,8 @@ uint32_t Ruin_spinner_init(module_instance* m, const ruin_spinner_copy& c, uint3
   w.set(kSpinnerAngle, 0);
   w.set(kW80Colour, kSpinnerColour);
   if (is_main(m, work)) {
+    // QUIRK: the table is one per overlay; a second main ornament
+    // overwrites the first one's entries, and only its own works are freed.
     for (uint32_t i = 0; i < kEffectCount; ++i) {
       const uint32_t effect = func_80031618(m);
       // MENDED: a full 72-byte pool left the console's entry as it was, and
