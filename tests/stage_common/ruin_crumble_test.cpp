@@ -41,9 +41,26 @@ class CrumbleTest : public RuinTest {
       record(c.args[0], c.args[1], c.args[2], c.args[3]);
       return 0u;
     });
+    // What a compiled spawner asks for its sprites' headings.
+    for (const char* name : {"rand", "rsin", "rcos"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
   }
   void record(uint32_t a, uint32_t kind, uint32_t count, uint32_t pos) {
     puffs.push_back({a, kind, count, peek_s16(pos), peek_s16(pos + 2), peek_s16(pos + 4)});
+  }
+  // Stage 0E's own spawner may run compiled, and then its puffs are the
+  // class-17 sprite works it placed (flavour +3, kind +12, position +28),
+  // one each, in the order the empty 72-byte pool hands out its slots;
+  // otherwise they are the recorded calls.
+  std::vector<puff> puffs_of_0E() {
+    std::vector<puff> out = puffs;
+    for (uint32_t n = 0; n < 32; ++n) {
+      const uint32_t s = kPool72.work(n);
+      if ((peek32(kPool72.mask) & slot_bit(n)) == 0 || peek8(s + 2) != 17) continue;
+      out.push_back({peek8(s + 3), peek8(s + 12), 1, peek_s16(s + 28), peek_s16(s + 30),
+                     peek_s16(s + 32)});
+    }
+    return out;
   }
   uint32_t block(const crumble_copy& c, uint32_t placement = 0) {
     load(c.module);
@@ -119,15 +136,15 @@ TEST_F(CrumbleTest, OnlyARideLinkNamingThisBlockCracksIt) {
 // 31st it bursts, drops its riders, plays 276, goes to release and is not
 // drawn.
 TEST_F(CrumbleTest, TheCrackedBlockBurstsInThe31stFrame) {
-  const uint32_t w = cracked(kCrumble0E);
+  const uint32_t w = cracked(kCrumble13);
   poke8(kPlRiding, 1);
   poke32(kPlCarrier, w);
-  for (int i = 0; i < 30; ++i) call(kCrumble0E.brk, w);
+  for (int i = 0; i < 30; ++i) call(kCrumble13.brk, w);
   EXPECT_EQ(draws(), 30u);
   EXPECT_EQ(peek8(w + 13), 0u);
   EXPECT_TRUE(puffs.empty());
   EXPECT_EQ(peek8(w + 3), 2u);
-  call(kCrumble0E.brk, w);
+  call(kCrumble13.brk, w);
   EXPECT_EQ(draws(), 30u);
   EXPECT_EQ(puffs, expected_puffs());
   EXPECT_EQ(args_of("func_80052528", 1), (std::vector<std::vector<uint32_t>>{{w}}));
@@ -146,14 +163,14 @@ TEST_F(CrumbleTest, TheBurstSetsFlag1548OnlyForAPlacedByte) {
   }
 }
 
-// Stages 0E and 13 reach the spawner at stage 0E's address by address (the
-// compiled stage 0E copy or the interpreter serve it); stage 14 through its
-// import of that address.
+// Stage 13 reaches the spawner at stage 0E's address by address (stage 13
+// does not hold it: the interpreter serves it), stage 14 through its import
+// of that address.
 TEST_F(CrumbleTest, EachCopyReachesTheBurstSpawnerItsOwnWay) {
   const struct {
     const crumble_copy& copy;
     bool by_import;
-  } cases[] = {{kCrumble0E, false}, {kCrumble13, false}, {kCrumble14, true}};
+  } cases[] = {{kCrumble13, false}, {kCrumble14, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.copy.module->name);
     forget_calls();
@@ -163,8 +180,20 @@ TEST_F(CrumbleTest, EachCopyReachesTheBurstSpawnerItsOwnWay) {
     call(c.copy.brk, w);
     EXPECT_EQ(puffs, expected_puffs());
     EXPECT_EQ(calls_of("func_8010D9F8").size(), c.by_import ? 16u : 0u);
-    EXPECT_EQ(address_calls.size(), c.by_import ? 0u : 16u);
+    EXPECT_EQ(called(), std::vector<uint32_t>(c.by_import ? 0 : 16, kBurstSpawner));
   }
+}
+
+// Stage 0E's block bursts through its own overlay's spawner: the same
+// sixteen puffs.
+TEST_F(CrumbleTest, Stage0EsBlockBurstsThroughItsOwnSpawner) {
+  const uint32_t w = cracked(kCrumble0E, 1);
+  poke8(w + 13, 0);
+  call(kCrumble0E.brk, w);
+  EXPECT_EQ(puffs_of_0E(), expected_puffs());
+  EXPECT_TRUE(calls_of("func_8010D9F8").empty());
+  EXPECT_TRUE(flag(1548));
+  EXPECT_EQ(peek8(w + 8), 2u);
 }
 
 TEST_F(CrumbleTest, ABlockIsSetUpWholeAndRunsItsFirstFrame) {
