@@ -1,0 +1,43 @@
+// The crumbling block of the ruins stages: a block that cracks when the
+// player comes to stand on it (its ride link names the block), then bursts
+// into sixteen puffs of debris thirty frames later, drops whatever rides on
+// it and removes itself.
+//
+// Its tables: mode table (0 Ruin_crumble_init, 1 Ruin_crumble_main, 2
+// Obj_work80_release), reached by Obj_state_dispatch rows; sub-state table
+// (0 Ruin_crumble_wait, 1 Ruin_crumble_break), run by Ruin_crumble_main.
+#pragma once
+
+#include "src/stage_common/enemy_conventions.h"
+#include "src/stage_common/state_dispatch.h"
+
+namespace stage_common {
+
+// The flag a broken block with placement byte +5 sets (the gated room
+// spawner clears it before each 960-byte work it spawns).
+constexpr int32_t kFlagFloorBroken = 1548;
+
+// How a copy reaches the burst spawner Fx_burst_sprites_spawn(flavour, kind,
+// count, position): stage 0E's own copy at 0x8010D9F8 by address (stage 13
+// calls the same address, which its module does not hold), or through the
+// import stub of that address (stage 14).
+using burst_spawner = uint32_t (*)(module_instance* m, uint32_t flavour, uint32_t kind,
+                                   uint32_t count, uint32_t position);
+uint32_t burst_by_address(module_instance* m, uint32_t flavour, uint32_t kind, uint32_t count,
+                          uint32_t position);
+uint32_t burst_by_import(module_instance* m, uint32_t flavour, uint32_t kind, uint32_t count,
+                         uint32_t position);
+
+struct ruin_crumble_burst {
+  burst_spawner spawn;
+};
+
+// The mode-1 routine: the sub-state dispatcher over the copy's sub-state
+// table.
+constexpr auto Ruin_crumble_main = Obj_state9_dispatch;
+
+uint32_t Ruin_crumble_init(module_instance* m, const state_table& sub_states, uint32_t work);
+uint32_t Ruin_crumble_wait(module_instance* m, uint32_t work);
+uint32_t Ruin_crumble_break(module_instance* m, const ruin_crumble_burst& c, uint32_t work);
+
+}  // namespace stage_common

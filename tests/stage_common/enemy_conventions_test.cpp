@@ -1,0 +1,231 @@
+// The routine shapes the ruins families' tables name, each run at its
+// console address in its overlay (synthetic images loaded): the mode,
+// sub-state and step dispatchers over the families' tables, the step pair
+// selector, the release per pool and the empty routine; and the helpers of a
+// family's frame (frame-start save, weighted choice, blow direction).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/stage_common/enemy_conventions.h"
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace {
+
+using namespace ruin_test;
+
+class ShapesTest : public RuinTest {};
+
+struct dispatch_case {
+  const port::module_def* module;
+  uint32_t entry;
+  uint32_t byte;  // the state byte it reads
+  uint32_t table;
+};
+
+// Every dispatcher copy of the ruin gimmicks (modes by +8, sub-states by +9)
+// and the walking ruin enemy's step dispatcher (+10).
+TEST_F(ShapesTest, EachCopyDispatchesByItsByteThroughItsTable) {
+  const dispatch_case cases[] = {
+      {&q5_st0e::kModule, 0x80109AE8, 8, 0x801105D4},  // spinning ornament
+      {&q5_st0e::kModule, 0x80109DB0, 8, 0x80110624},  // lift
+      {&q5_st0e::kModule, 0x8010AC74, 8, 0x80110648},  // crumbling block, both
+      {&q5_st0e::kModule, 0x8010B164, 8, 0x80110648},
+      {&q5_st0e::kModule, 0x8010AD48, 9, 0x80110654},  // Ruin_crumble_main
+      {&q5_st0e::kModule, 0x8010B2FC, 9, 0x80110668},  // door
+      {&q5_st13::kModule, 0x80105A20, 8, 0x80117740},
+      {&q5_st13::kModule, 0x801068E4, 8, 0x80117764},
+      {&q5_st13::kModule, 0x80106DD4, 8, 0x80117764},
+      {&q5_st13::kModule, 0x801069B8, 9, 0x80117770},
+      {&q5_st13::kModule, 0x80106F6C, 9, 0x80117784},
+      {&q5_st14::kModule, 0x80101C28, 8, 0x801154B0},
+      {&q5_st14::kModule, 0x80101EF0, 8, 0x80115500},
+      {&q5_st14::kModule, 0x80102DB4, 8, 0x80115524},
+      {&q5_st14::kModule, 0x801032A4, 8, 0x80115524},
+      {&q5_st14::kModule, 0x80102E88, 9, 0x80115530},
+      {&q5_st14::kModule, 0x8010343C, 9, 0x80115544},
+      {&q5_st09::kModule, 0x8010C5F8, 10, 0x8011E060},  // walker steps
+  };
+  const uint32_t work = kPool80.work(3);
+  by_address = [](const port_test::address_call& c) { return c.address == kRoutineB ? 0x600Du : 0; };
+  for (const dispatch_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
+    forget_calls();
+    fill(work, 80, 0);
+    // The other state bytes pick other rows, so only the right byte leads
+    // to kRoutineB.
+    poke8(work + 8, 1);
+    poke8(work + 9, 1);
+    poke8(work + 10, 1);
+    poke8(work + c.byte, 2);
+    put_words(c.table, {kRoutineA, kRoutineC, kRoutineB, kRoutineC});
+    load(c.module);
+    EXPECT_EQ(call(c.entry, work), 0x600Du);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kRoutineB});
+    EXPECT_EQ(address_calls[0].args[0], work);
+  }
+}
+
+TEST_F(ShapesTest, ARoutineThatChangesItsOwnByteRunsNoSecondRoutine) {
+  const uint32_t work = kPool80.work(3);
+  load(&q5_st0e::kModule);
+  put_words(0x80110624, {kRoutineA, kRoutineB, kRoutineC});
+  by_address = [this, work](const port_test::address_call&) {
+    poke8(work + 8, 1);
+    return 0u;
+  };
+  call(0x80109DB0, work);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
+  call(0x80109DB0, work);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutineA, kRoutineB}));
+}
+
+// The step pair selector: the entry routine on step 0, the running routine
+// on any other step; it returns the routine's result and leaves the step.
+TEST_F(ShapesTest, TheSelectorRunsTheEntryOnStep0AndTheRunningRoutineAfter) {
+  const uint32_t work = kPool960.work(2);
+  by_address = [](const port_test::address_call& c) { return c.address + 1; };
+  const struct {
+    uint32_t step, routine;
+  } cases[] = {{0, 0x8010CF0C}, {3, 0x8010CF60}, {255, 0x8010CF60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    forget_calls();
+    load(&q5_st00::kModule);
+    poke8(work + 10, c.step);
+    EXPECT_EQ(call(0x8010CFF8, work), c.routine + 1);
+    ASSERT_EQ(called(), std::vector<uint32_t>{c.routine});
+    EXPECT_EQ(address_calls[0].args[0], work);
+    EXPECT_EQ(peek8(work + 10), c.step);
+  }
+}
+
+// Each release row gives the work back to its own pool: its slot pending
+// release and byte +0 cleared, nothing else of the work touched.
+TEST_F(ShapesTest, EachReleaseGivesTheWorkBackToItsPool) {
+  const struct {
+    const port::module_def* module;
+    uint32_t entry;
+    const pool& p;
+  } cases[] = {
+      {&q5_st09::kModule, 0x8010B998, kPool960},
+      {&q5_st13::kModule, 0x80101D1C, kPool1444},
+      {&q5_st09::kModule, 0x80116BB8, kPool268},
+      {&q5_st0e::kModule, 0x8010E2B4, kPool72},
+      {&q5_st0e::kModule, 0x8010A284, kPool80},  // the gimmicks' releases
+      {&q5_st0e::kModule, 0x8010AD84, kPool80},
+      {&q5_st0e::kModule, 0x8010B4A4, kPool80},
+      {&q5_st0e::kModule, 0x8010B6A8, kPool80},
+      {&q5_st0e::kModule, 0x8010BC44, kPool80},
+      {&q5_st13::kModule, 0x80105EF4, kPool80},
+      {&q5_st13::kModule, 0x801069F4, kPool80},
+      {&q5_st13::kModule, 0x80107114, kPool80},
+      {&q5_st13::kModule, 0x80107318, kPool80},
+      {&q5_st13::kModule, 0x801078B4, kPool80},
+      {&q5_st14::kModule, 0x801023C4, kPool80},
+      {&q5_st14::kModule, 0x80102EC4, kPool80},
+      {&q5_st14::kModule, 0x801035E4, kPool80},
+      {&q5_st14::kModule, 0x801037E8, kPool80},
+      {&q5_st14::kModule, 0x80103D84, kPool80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
+    forget_calls();
+    for (const pool* p : {&kPool960, &kPool1444, &kPool268, &kPool72, &kPool80}) {
+      poke32(p->mask, 0);
+      poke32(p->pending, 0);
+    }
+    const uint32_t work = take(c.p, 2);
+    poke8(work, 3);
+    fill(work + 2, 20, 0x5A);
+    load(c.module);
+    call(c.entry, work);
+    EXPECT_TRUE(released(c.p, 2));
+    EXPECT_EQ(bytes(work + 2, 20), std::vector<uint8_t>(20, 0x5A));
+    for (const pool* p : {&kPool960, &kPool1444, &kPool268, &kPool72, &kPool80}) {
+      if (p == &c.p) continue;
+      EXPECT_EQ(peek32(p->pending), 0u) << std::hex << p->base;
+    }
+  }
+}
+
+TEST_F(ShapesTest, TheEmptyRowsDoNothing) {
+  const struct {
+    const port::module_def* module;
+    uint32_t entry;
+  } cases[] = {{&q5_st0e::kModule, 0x8010B49C}, {&q5_st0e::kModule, 0x8010B6C8},
+               {&q5_st13::kModule, 0x8010710C}, {&q5_st13::kModule, 0x80107338},
+               {&q5_st14::kModule, 0x801035DC}, {&q5_st14::kModule, 0x80103808}};
+  const uint32_t work = kPool80.work(4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
+    forget_calls();
+    fill(work, 80, 0x33);
+    load(c.module);
+    call(c.entry, work);
+    EXPECT_EQ(bytes(work, 80), std::vector<uint8_t>(80, 0x33));
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
+// r = random & 15 against the running sums of the row; the default when no
+// sum exceeds r.
+TEST_F(ShapesTest, AWeightedChoiceTakesTheFirstRunningSumAboveTheRandomNibble) {
+  constexpr uint32_t kRow = 0x801E2000;
+  constexpr uint32_t kDefault = 9;
+  const struct {
+    std::vector<uint8_t> row;
+    std::vector<uint32_t> picks;  // by r = 0..15
+  } cases[] = {
+      {{16}, std::vector<uint32_t>(16, 0)},
+      {{0, 0, 0, 0, 0}, std::vector<uint32_t>(16, kDefault)},
+      {{3, 5, 8}, {0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2}},
+  };
+  for (const auto& c : cases) {
+    fill(kRow, 8, 0xFF);  // bytes past the row are not read
+    for (uint32_t i = 0; i < c.row.size(); ++i) poke8(kRow + i, c.row[i]);
+    std::vector<uint32_t> picks;
+    for (uint32_t r = 0; r < 16; ++r)
+      picks.push_back(stage_common::weighted_choice(m(), 0x7FF0 | r, kRow,
+                                                    uint32_t(c.row.size()), kDefault));
+    EXPECT_EQ(picks, c.picks) << "row of " << c.row.size();
+  }
+}
+
+// func_80031F84's answer below 0x10000 is the blow's heading; above, its low
+// 12 bits reversed.
+TEST_F(ShapesTest, ABlowsDirectionIsTheAngleOrItsLow12BitsReversed) {
+  const uint32_t work = kPool960.work(1), receiver = work + 820;
+  for (const auto& c : {std::pair<uint32_t, uint32_t>{0x7FF, 0x7FF}, {0x10123, 0x923}}) {
+    forget_calls();
+    answer_import("func_80031F84", [&c](const port_test::import_call&) { return c.first; });
+    EXPECT_EQ(stage_common::blow_direction(overlay(&q5_st09::kModule), work, receiver, 1000),
+              c.second);
+    EXPECT_EQ(args_of("func_80031F84", 4),
+              (std::vector<std::vector<uint32_t>>{{work + 20, receiver + 8, 1000, 0}}));
+  }
+}
+
+TEST_F(ShapesTest, TheFrameStartKeepsPositionAnglesAndWhatTheFamilyAsks) {
+  const uint32_t work = kPool960.work(1);
+  const struct {
+    stage_common::frame_start_keep keep;
+    uint32_t anim_prev, airborne_prev;
+  } cases[] = {{{}, 0x44, 0xEE}, {{false, true}, 0xEE, 0x22}, {{true, true}, 0x44, 0x22}};
+  for (const auto& c : cases) {
+    fill(work, 960, 0xEE);
+    for (uint32_t i = 0; i < 24; ++i) poke8(work + 20 + i, i);
+    for (uint32_t i = 0; i < 8; ++i) poke8(work + 84 + i, 0x80 + i);
+    poke8(work + 172, 0x44);
+    poke8(work + 116, 0x22);
+    stage_common::save_frame_start(m(), work, c.keep);
+    EXPECT_EQ(bytes(work + 44, 24), bytes(work + 20, 24));
+    EXPECT_EQ(bytes(work + 92, 8), bytes(work + 84, 8));
+    EXPECT_EQ(peek8(work + 173), c.anim_prev);
+    EXPECT_EQ(peek8(work + 117), c.airborne_prev);
+    EXPECT_EQ(peek8(work + 68), 0xEEu);  // the speeds after the blocks stay
+  }
+}
+
+}  // namespace

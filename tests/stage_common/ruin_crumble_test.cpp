@@ -1,0 +1,215 @@
+// The crumbling block in its copies: the crack under the player's ride
+// link, 30 drawn frames, the burst of sixteen puffs in the 31st (by address
+// in stages 0E and 13, through the import in stage 14), the dropped riders,
+// flag 1548 and the release; its set-up.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace {
+
+using namespace ruin_test;
+
+struct crumble_copy {
+  const port::module_def* module;
+  uint32_t init, wait, brk, sub_states;
+};
+const crumble_copy kCrumble0E{&q5_st0e::kModule, 0x8010ACB0, 0x8010ADA4, 0x8010AE2C, 0x80110654};
+const crumble_copy kCrumble13{&q5_st13::kModule, 0x80106920, 0x80106A14, 0x80106A9C, 0x80117770};
+const crumble_copy kCrumble14{&q5_st14::kModule, 0x80102DF0, 0x80102EE4, 0x80102F6C, 0x80115530};
+
+constexpr uint32_t kBurstSpawner = 0x8010D9F8;
+constexpr int32_t kX = -1000, kY = -300, kZ = 4000;
+
+// One puff: the spawner's words and the vector it was given.
+struct puff {
+  uint32_t flavour, kind, count;
+  int32_t x, y, z;
+  bool operator==(const puff&) const = default;
+};
+
+class CrumbleTest : public RuinTest {
+ protected:
+  CrumbleTest() {
+    by_address = [this](const port_test::address_call& c) {
+      if (c.address == kBurstSpawner) record(c.args[0], c.args[1], c.args[2], c.args[3]);
+      return 0u;
+    };
+    answer_import("func_8010D9F8", [this](const port_test::import_call& c) {
+      record(c.args[0], c.args[1], c.args[2], c.args[3]);
+      return 0u;
+    });
+    // What a compiled spawner asks for its sprites' headings.
+    for (const char* name : {"rand", "rsin", "rcos"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
+  }
+  void record(uint32_t a, uint32_t kind, uint32_t count, uint32_t pos) {
+    puffs.push_back({a, kind, count, peek_s16(pos), peek_s16(pos + 2), peek_s16(pos + 4)});
+  }
+  // Stage 0E's own spawner may run compiled, and then its puffs are the
+  // class-17 sprite works it placed (flavour +3, kind +12, position +28),
+  // one each, in the order the empty 72-byte pool hands out its slots;
+  // otherwise they are the recorded calls.
+  std::vector<puff> puffs_of_0E() {
+    std::vector<puff> out = puffs;
+    for (uint32_t n = 0; n < 32; ++n) {
+      const uint32_t s = kPool72.work(n);
+      if ((peek32(kPool72.mask) & slot_bit(n)) == 0 || peek8(s + 2) != 17) continue;
+      out.push_back({peek8(s + 3), peek8(s + 12), 1, peek_s16(s + 28), peek_s16(s + 30),
+                     peek_s16(s + 32)});
+    }
+    return out;
+  }
+  uint32_t block(const crumble_copy& c, uint32_t placement = 0) {
+    load(c.module);
+    const uint32_t w = take(kPool80, 9, 233);
+    poke8(w, 7);
+    poke8(w + 3, 1);
+    poke8(w + 5, placement);
+    poke8(w + 8, 1);
+    put_svector(w + 56, kX, kY, kZ);
+    return w;
+  }
+  uint32_t cracked(const crumble_copy& c, uint32_t placement = 0) {
+    const uint32_t w = block(c, placement);
+    poke8(w + 3, 2);
+    poke8(w + 9, 1);
+    poke8(w + 13, 30);
+    return w;
+  }
+  size_t draws() { return calls_of("func_80051B68").size(); }
+  std::vector<puff> puffs;
+};
+
+// The sixteen puffs around and 769 above the block, sprite flavour 0, one
+// sprite each.
+std::vector<puff> expected_puffs() {
+  const int32_t rows[16][3] = {
+      {-62, -62, 4},  {-124, -124, 5}, {-186, -124, 6}, {-248, -124, 6},
+      {62, 62, 6},    {124, 124, 5},   {186, 124, 4},   {248, 124, 6},
+      {-62, 62, 5},   {-124, 124, 6},  {-186, 124, 6},  {-248, 124, 4},
+      {62, -62, 6},   {124, -124, 4},  {186, -124, 5},  {248, -124, 4},
+  };
+  std::vector<puff> out;
+  for (const auto& r : rows) out.push_back({0, uint32_t(r[2]), 1, kX + r[0], kY - 769, kZ + r[1]});
+  return out;
+}
+
+TEST_F(CrumbleTest, OnlyARideLinkNamingThisBlockCracksIt) {
+  const struct {
+    const char* name;
+    uint32_t riding;
+    bool this_block, cracks;
+  } cases[] = {{"riding this block", 1, true, true},
+               {"riding another work", 1, false, false},
+               {"link left without riding", 0, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    forget_calls();
+    const uint32_t w = block(kCrumble13);
+    poke8(kPlRiding, c.riding);
+    poke32(kPlCarrier, c.this_block ? w : kPool80.work(8));
+    uint32_t bound_subtype = 0;
+    answer_import("func_8002F9C4", [&](const port_test::import_call& b) {
+      bound_subtype = peek8(b.args[1]);
+      return 1u;
+    });
+    call(kCrumble13.wait, w);
+    EXPECT_EQ(draws(), 1u);
+    EXPECT_EQ(peek8(w + 9), c.cracks ? 1u : 0u);
+    if (!c.cracks) {
+      EXPECT_EQ(peek8(w + 3), 1u);
+      EXPECT_TRUE(sounds().empty());
+      continue;
+    }
+    EXPECT_EQ(peek8(w + 3), 2u);
+    EXPECT_EQ(peek8(w + 13), 30u);
+    EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{275, w + 56}}));
+    EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, w + 3}}));
+    EXPECT_EQ(bound_subtype, 2u);
+  }
+}
+
+// Cracked, the block is drawn for 30 frames whatever rides on it; in the
+// 31st it bursts, drops its riders, plays 276, goes to release and is not
+// drawn.
+TEST_F(CrumbleTest, TheCrackedBlockBurstsInThe31stFrame) {
+  const uint32_t w = cracked(kCrumble13);
+  poke8(kPlRiding, 1);
+  poke32(kPlCarrier, w);
+  for (int i = 0; i < 30; ++i) call(kCrumble13.brk, w);
+  EXPECT_EQ(draws(), 30u);
+  EXPECT_EQ(peek8(w + 13), 0u);
+  EXPECT_TRUE(puffs.empty());
+  EXPECT_EQ(peek8(w + 3), 2u);
+  call(kCrumble13.brk, w);
+  EXPECT_EQ(draws(), 30u);
+  EXPECT_EQ(puffs, expected_puffs());
+  EXPECT_EQ(args_of("func_80052528", 1), (std::vector<std::vector<uint32_t>>{{w}}));
+  EXPECT_EQ(peek8(w + 8), 2u);
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{276, w + 56}}));
+}
+
+TEST_F(CrumbleTest, TheBurstSetsFlag1548OnlyForAPlacedByte) {
+  for (uint32_t placement : {0u, 3u}) {
+    SCOPED_TRACE(placement);
+    fill(kFlags, 256, 0);
+    const uint32_t w = cracked(kCrumble14, placement);
+    poke8(w + 13, 0);
+    call(kCrumble14.brk, w);
+    EXPECT_EQ(flag(1548), placement != 0);
+  }
+}
+
+// Stage 13 reaches the spawner at stage 0E's address by address (stage 13
+// does not hold it: the interpreter serves it), stage 14 through its import
+// of that address.
+TEST_F(CrumbleTest, EachCopyReachesTheBurstSpawnerItsOwnWay) {
+  const struct {
+    const crumble_copy& copy;
+    bool by_import;
+  } cases[] = {{kCrumble13, false}, {kCrumble14, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copy.module->name);
+    forget_calls();
+    puffs.clear();
+    const uint32_t w = cracked(c.copy);
+    poke8(w + 13, 0);
+    call(c.copy.brk, w);
+    EXPECT_EQ(puffs, expected_puffs());
+    EXPECT_EQ(calls_of("func_8010D9F8").size(), c.by_import ? 16u : 0u);
+    EXPECT_EQ(called(), std::vector<uint32_t>(c.by_import ? 0 : 16, kBurstSpawner));
+  }
+}
+
+// Stage 0E's block bursts through its own overlay's spawner: the same
+// sixteen puffs.
+TEST_F(CrumbleTest, Stage0EsBlockBurstsThroughItsOwnSpawner) {
+  const uint32_t w = cracked(kCrumble0E, 1);
+  poke8(w + 13, 0);
+  call(kCrumble0E.brk, w);
+  EXPECT_EQ(puffs_of_0E(), expected_puffs());
+  EXPECT_TRUE(calls_of("func_8010D9F8").empty());
+  EXPECT_TRUE(flag(1548));
+  EXPECT_EQ(peek8(w + 8), 2u);
+}
+
+TEST_F(CrumbleTest, ABlockIsSetUpWholeAndRunsItsFirstFrame) {
+  const uint32_t w = block(kCrumble14);
+  poke8(w + 8, 0);
+  poke8(w + 9, 1);
+  put_words(kCrumble14.sub_states, {kRoutineA, kRoutineB});
+  fill(w + 24, 32, 0xEE);
+  call(kCrumble14.init, w);
+  EXPECT_EQ(words(w + 24, 8), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096, 0, 0, 0}));
+  EXPECT_EQ(peek8(w) & 6, 6u);
+  EXPECT_EQ(peek16(w + 8), 1u);
+  EXPECT_EQ(peek32(w + 64), 0x2C808080u);
+  EXPECT_EQ(args_of("RotMatrixYXZ", 2), (std::vector<std::vector<uint32_t>>{{w + 48, w + 24}}));
+  EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, w + 3}}));
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
+}
+
+}  // namespace

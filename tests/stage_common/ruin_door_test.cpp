@@ -1,0 +1,185 @@
+// The hinged door in its copies: it opens for a player nearer than 900
+// inside the wedge around its facing + 1024, whatever the player faces;
+// each door's map cell and data ids; the 13-frame swing; a cell point
+// outside the grid; its set-up and matrix.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace {
+
+using namespace ruin_test;
+
+struct door_copy {
+  const port::module_def* module;
+  uint32_t top, init, wait, open, modes;
+};
+const door_copy kDoor0E{&q5_st0e::kModule, 0x8010B1A8, 0x8010B21C, 0x8010B338, 0x8010B468,
+                        0x8011065C};
+const door_copy kDoor13{&q5_st13::kModule, 0x80106E18, 0x80106E8C, 0x80106FA8, 0x801070D8,
+                        0x80117778};
+const door_copy kDoor14{&q5_st14::kModule, 0x801032E8, 0x8010335C, 0x80103478, 0x801035A8,
+                        0x80115538};
+
+constexpr int32_t kX = 1000, kY = -50, kZ = -3000;
+constexpr uint32_t kCell = 77;
+
+class DoorTest : public RuinTest {
+ protected:
+  DoorTest() {
+    answer_import("func_80048D08", [this](const port_test::import_call& c) {
+      points.push_back({peek_s16(c.args[1]), peek_s16(c.args[1] + 2), peek_s16(c.args[1] + 4)});
+      return cell;
+    });
+  }
+  uint32_t door(const door_copy& c, int32_t facing, uint32_t which = 0) {
+    load(c.module);
+    const uint32_t w = take(kPool80, 7, 231);
+    poke8(w, 7);
+    poke8(w + 8, 1);
+    poke8(w + 12, which);
+    poke16(w + 50, uint32_t(facing));
+    put_svector(w + 56, kX, kY, kZ);
+    return w;
+  }
+  void player_off(int32_t dx, int32_t dy, int32_t dz, int32_t facing = 0) {
+    put_svector(kPlX, kX + dx, kY + dy, kZ + dz);
+    put_vector(kPl16X, (kX + dx) * 65536, (kY + dy) * 65536, (kZ + dz) * 65536);
+    poke16(kPlFacing, uint32_t(facing));
+  }
+  uint32_t cell = kCell;
+  std::vector<std::vector<int32_t>> points;  // func_80048D08's points
+};
+
+TEST_F(DoorTest, TheDoorOpensForAPlayerNearerThan900) {
+  const struct {
+    int32_t dx, dy;
+    bool opens;
+  } cases[] = {{-899, 0, true}, {-900, 0, false}, {-540, 719, true}, {-540, 720, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+    forget_calls();
+    points.clear();
+    const uint32_t w = door(kDoor13, 0);
+    player_off(c.dx, c.dy, 0);
+    call(kDoor13.wait, w);
+    EXPECT_EQ(peek8(w + 9), c.opens ? 1u : 0u);
+    if (!c.opens) {
+      EXPECT_TRUE(sounds().empty());
+      EXPECT_TRUE(points.empty());
+      continue;
+    }
+    EXPECT_EQ(points, (std::vector<std::vector<int32_t>>{{-2304, -299, -8960}}));
+    EXPECT_EQ(args_of("func_80048D08", 1)[0][0], 2u);
+    EXPECT_EQ(args_of("func_8003AC9C", 2), (std::vector<std::vector<uint32_t>>{{kCell, 0x60302}}));
+    EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{373, w + 56}}));
+  }
+}
+
+// With the player straight along -x (heading 1024 from the door), the door
+// opens for facings within 256 of 0: the wedge is the door's facing + 1024
+// ± 256, and the player's own facing does not matter.
+TEST_F(DoorTest, TheWedgeLiesAQuarterTurnFromTheDoorsFacingWhateverThePlayerFaces) {
+  const struct {
+    int32_t door_facing;
+    bool opens;
+  } doors[] = {{0, true}, {256, true}, {257, false}, {-256, true}, {-257, false}, {2048, false}};
+  for (const auto& d : doors) {
+    for (int32_t player_facing : {0, 1024, 2047, 3072, 4095}) {
+      SCOPED_TRACE(testing::Message() << d.door_facing << " / " << player_facing);
+      const uint32_t w = door(kDoor0E, d.door_facing);
+      player_off(-500, 0, 0, player_facing);
+      call(kDoor0E.wait, w);
+      EXPECT_EQ(peek8(w + 9), d.opens ? 1u : 0u);
+    }
+  }
+}
+
+TEST_F(DoorTest, TheSwingTakes13FramesToStandOpenAt3072) {
+  const uint32_t w = door(kDoor14, 0);
+  poke8(w + 9, 1);
+  std::vector<uint32_t> swing;
+  for (int i = 0; i < 12; ++i) {
+    call(kDoor14.open, w);
+    swing.push_back(peek16(w + 52));
+  }
+  EXPECT_EQ(swing.front(), 4016u);
+  EXPECT_EQ(swing[1], 3936u);
+  EXPECT_EQ(swing.back(), 3136u);
+  EXPECT_EQ(peek8(w + 9), 1u);
+  call(kDoor14.open, w);
+  EXPECT_EQ(peek16(w + 52), 3072u);
+  EXPECT_EQ(peek8(w + 9), 2u);
+}
+
+// Each door puts its closed data into its cell at set-up and its open data
+// when it opens.
+TEST_F(DoorTest, EachDoorSwapsItsOwnCellsData) {
+  const struct {
+    uint32_t which;
+    std::vector<int32_t> point;
+    uint32_t closed, open;
+  } cases[] = {{0, {-2304, -299, -8960}, 0x61302, 0x60302},
+               {1, {-5888, -683, -8960}, 0x61402, 0x60402},
+               {9, {-5888, -683, -8960}, 0x61402, 0x60402}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.which);
+    forget_calls();
+    points.clear();
+    const uint32_t w = door(kDoor0E, 0, c.which);
+    call(kDoor0E.init, w);
+    player_off(-100, 0, 0);
+    call(kDoor0E.wait, w);
+    EXPECT_EQ(points, (std::vector<std::vector<int32_t>>{c.point, c.point}));
+    EXPECT_EQ(args_of("func_8003AC9C", 2),
+              (std::vector<std::vector<uint32_t>>{{kCell, c.closed}, {kCell, c.open}}));
+  }
+}
+
+// MENDED: the lookup's "no cell" answer 0 swaps nothing; the door still
+// sets up and opens.
+TEST_F(DoorTest, APointOutsideTheGridSwapsNothing) {
+  cell = 0;
+  const uint32_t w = door(kDoor13, 0);
+  call(kDoor13.init, w);
+  player_off(-100, 0, 0);
+  call(kDoor13.wait, w);
+  EXPECT_EQ(points.size(), 2u);
+  EXPECT_TRUE(calls_of("func_8003AC9C").empty());
+  EXPECT_EQ(peek8(w + 9), 1u);
+  EXPECT_EQ(sounds().size(), 1u);
+}
+
+TEST_F(DoorTest, ADoorIsSetUpClosedWithItsModel) {
+  const uint32_t w = door(kDoor14, 100);
+  poke8(w + 8, 0);
+  poke8(w + 9, 2);
+  put_words(w + 48, {0xAAAAAAAA, 0xBBBBBBBB});
+  call(kDoor14.init, w);
+  EXPECT_EQ(words(w + 48, 2), (std::vector<uint32_t>{0, 0xBBBB0000}));
+  EXPECT_EQ(peek8(w) & 6, 6u);
+  EXPECT_EQ(peek16(w + 8), 1u);
+  EXPECT_EQ(peek8(w + 13), 40u);
+  EXPECT_EQ(peek8(w + 14), 120u);
+  EXPECT_EQ(peek32(w + 64), 0x2C808080u);
+  EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, w + 3}}));
+}
+
+TEST_F(DoorTest, TheDoorsFrameBuildsItsMatrixFromItsRotationAtFullScale) {
+  const uint32_t w = door(kDoor0E, 0);
+  put_words(kDoor0E.modes, {kRoutineA, kRoutineB, kRoutineC});
+  std::vector<int32_t> scale;
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
+    return 0u;
+  });
+  call(kDoor0E.top, w);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
+  EXPECT_EQ(args_of("RotMatrixYXZ", 2), (std::vector<std::vector<uint32_t>>{{w + 48, w + 24}}));
+  EXPECT_EQ(args_of("ScaleMatrix", 1)[0][0], w + 24);
+  EXPECT_EQ(scale, (std::vector<int32_t>{4096, 4096, 4096}));
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The fixture of the ruins families' tests: the overlays that hold their
+// copies installed (q5_st00, q5_st09, q5_st0e, q5_st13, q5_st14), the game
+// status, flags, pools and player at their real addresses, and the main
+// executable's routines the families call answered and recorded where they
+// would reach data no test seeds (model binding, hit list, draw list, text
+// windows, fades, the player's hold, map queries, the geometry library).
+// The pools, flags and the sound queue are the real ones.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace ruin_test {
+
+// Game status, flags, text windows, fades.
+constexpr uint32_t kStageByte = 0x800C1B60;
+constexpr uint32_t kRoomByte = 0x800C1B61;
+constexpr uint32_t kRoomEventByte = 0x800C1B62;
+constexpr uint32_t kFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kWindowBusy = 0x80000000;
+constexpr uint32_t kWindow0Open = 0x08000000;
+constexpr uint32_t kWindow4Open = 0x00800000;
+constexpr uint32_t kFadeWord = 0x80098A72;
+
+// Player 0.
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kPlMode = kPlayer + 8;
+constexpr uint32_t kPlState = kPlayer + 9;
+constexpr uint32_t kPlX = kPlayer + 20, kPlY = kPlayer + 22, kPlZ = kPlayer + 24;
+constexpr uint32_t kPl16X = kPlayer + 28, kPl16Y = kPlayer + 32, kPl16Z = kPlayer + 36;
+constexpr uint32_t kPlFacing = kPlayer + 86;
+constexpr uint32_t kPlRiding = kPlayer + 118;
+constexpr uint32_t kPlActionFlags = kPlayer + 189;
+constexpr uint32_t kPlCarrier = kPlayer + 192;
+constexpr uint32_t kPlTalkTarget = kPlayer + 388;
+constexpr uint32_t kPlHold16X = kPlayer + 1064, kPlHold16Y = kPlayer + 1068,
+                   kPlHold16Z = kPlayer + 1072;
+constexpr uint32_t kPlHoldX = kPlayer + 1080, kPlHoldY = kPlayer + 1082, kPlHoldZ = kPlayer + 1084;
+constexpr uint32_t kPlHold1088 = kPlayer + 1088, kPlHoldFacing = kPlayer + 1090,
+                   kPlHold1092 = kPlayer + 1092, kPlHold1096 = kPlayer + 1096;
+
+// Pools: records, allocation and pending-release masks.
+struct pool {
+  uint32_t base, size, mask, pending;
+  uint32_t work(uint32_t n) const { return base + size * n; }
+};
+constexpr pool kPool960{0x8009F108, 960, 0x800987E8, 0x8009880C};
+constexpr pool kPool1444{0x800C3580, 1444, 0x80098B20, 0x80098B64};
+constexpr pool kPool268{0x8009CF88, 268, 0x800987CC, 0x80098808};
+constexpr pool kPool72{0x800A3B40, 72, 0x80098838, 0x800988C8};  // slots 0..31 in the first words
+constexpr pool kPool80{0x800BF118, 80, 0x800989CC, 0x80098A4C};
+constexpr uint32_t slot_bit(uint32_t n) { return 0x80000000u >> n; }
+
+// Routines of the tables: stage-window addresses no loaded overlay holds,
+// so their calls are recorded and answered.
+constexpr uint32_t kRoutineA = 0x801E0100;
+constexpr uint32_t kRoutineB = 0x801E0200;
+constexpr uint32_t kRoutineC = 0x801E0300;
+
+class RuinTest : public port_test::OverlayTest {
+ protected:
+  RuinTest()
+      : OverlayTest({&q5_st00::kModule, &q5_st09::kModule, &q5_st0e::kModule, &q5_st13::kModule,
+                     &q5_st14::kModule}) {
+    empty_sound_queue();
+    for (const char* name :
+         {"RotMatrixYXZ", "RotMatrixY", "ScaleMatrix", "func_8002F9C4", "func_800341BC",
+          "func_80051B68", "MojiTaskExec2", "MojiTaskKill", "func_80017C30", "func_80042238",
+          "func_80042314", "func_80048EA4", "func_80048D08", "func_8003AC9C", "func_80052528",
+          "func_8001E4C4"})
+      answer_import(name, [](const port_test::import_call&) { return 1u; });
+  }
+
+  void set_flag(uint32_t n, bool on = true) {
+    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
+    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
+  }
+  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
+
+  void stage(uint32_t s, uint32_t room = 0) {
+    poke8(kStageByte, s);
+    poke8(kRoomByte, room);
+  }
+
+  // Slot n of a pool taken, its work cleared but for its slot id.
+  uint32_t take(const pool& p, uint32_t n, uint32_t slot_id = 0) {
+    const uint32_t mask = p.mask + 4 * (n / 32);
+    poke32(mask, peek32(mask) | slot_bit(n % 32));
+    fill(p.work(n), p.size, 0);
+    poke8(p.work(n) + 1, slot_id);
+    return p.work(n);
+  }
+  bool released(const pool& p, uint32_t n) {
+    return (peek32(p.pending + 4 * (n / 32)) & slot_bit(n % 32)) != 0 && peek8(p.work(n)) == 0;
+  }
+
+  // The arguments of each recorded call of an import, `words` of each.
+  std::vector<std::vector<uint32_t>> args_of(const std::string& name, uint32_t words) const {
+    std::vector<std::vector<uint32_t>> out;
+    for (const port_test::import_call& c : calls_of(name)) {
+      std::vector<uint32_t> a;
+      for (uint32_t i = 0; i < words; ++i) a.push_back(c.args[i]);
+      out.push_back(a);
+    }
+    return out;
+  }
+  // The (id, position address) of each Sound_call2.
+  std::vector<std::vector<uint32_t>> sounds() const { return args_of("Sound_call2", 2); }
+  // The (window, message) of each MojiTaskExec2.
+  std::vector<std::vector<uint32_t>> messages() const { return args_of("MojiTaskExec2", 2); }
+  // The addresses of the calls that left the modules, in order.
+  std::vector<uint32_t> called() const {
+    std::vector<uint32_t> out;
+    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
+    return out;
+  }
+  void forget_calls() {
+    import_calls.clear();
+    address_calls.clear();
+  }
+};
+
+}  // namespace ruin_test

@@ -1,0 +1,631 @@
+// The ruin lift in its copies (q5_st0e first, q5_st13 and q5_st14 where a
+// case needs their stages): the exit room test, the exit lift's arrival, the
+// heights kept in the status slots, the examine window, messages and
+// answers, the kind-0 and kind-1 rides and travels, the exit rise, the
+// stage-change request and its wait.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace {
+
+using namespace ruin_test;
+
+// q5_st0e's lift.
+constexpr uint32_t kInit = 0x80109DEC;
+constexpr uint32_t kIdle = 0x8010A2A4;
+constexpr uint32_t kTravel = 0x8010A5D8;
+constexpr uint32_t kRide = 0x8010A798;
+constexpr uint32_t kExitRequest = 0x8010AA3C;
+constexpr uint32_t kExitWait = 0x8010ABC4;
+constexpr uint32_t kTextWait = 0x8010AC1C;
+constexpr uint32_t kSubStates = 0x80110630;
+constexpr uint32_t kProbe = 0x801105E0;
+constexpr uint32_t kExamineA = 0x801105EC;
+constexpr uint32_t kExamineB = 0x801105F8;
+
+// Status slots.
+constexpr uint32_t kArrivalHandled = 0x800C1CA4;
+constexpr uint32_t kUp0 = 0x800C1CA6;
+constexpr uint32_t kUp1 = 0x800C1CA8;
+constexpr uint32_t kDown1 = 0x800C1CAA;
+
+constexpr uint32_t kRequest = 0x800C356C;
+
+class LiftTest : public RuinTest {
+ protected:
+  LiftTest() {
+    poke8(kPlayer, 3);
+    poke8(kPlMode, 1);
+    load(&q5_st0e::kModule);
+  }
+  // A lift as placed: state byte +5, lift index +13, facing / 16 +15.
+  uint32_t lift(uint32_t state, int32_t y, uint32_t index = 0, uint32_t facing16 = 0) {
+    const uint32_t w = take(kPool80, 6, 230);
+    poke8(w, 1);
+    poke8(w + 5, state);
+    poke8(w + 13, index);
+    poke8(w + 15, facing16);
+    put_svector(w + 56, 1000, y, 2000);
+    put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+    return w;
+  }
+  // A lift set up already: mode 1 at y with its base, state and speed.
+  uint32_t running(uint32_t state, int32_t y, int32_t base, uint32_t sub_state = 0,
+                   uint32_t step = 0, int32_t speed = 0) {
+    const uint32_t w = lift(state, y);
+    poke8(w + 8, 1);
+    poke8(w + 9, sub_state);
+    poke8(w + 10, step);
+    poke8(w + 14, uint32_t(speed));
+    poke32(w + 44, uint32_t(base));
+    return w;
+  }
+  void player_at(int32_t x, int32_t y, int32_t z, int32_t facing = 0) {
+    put_svector(kPlX, x, y, z);
+    put_vector(kPl16X, x * 65536, y * 65536, z * 65536);
+    poke16(kPlFacing, uint32_t(facing));
+  }
+  void hold_answers(uint32_t v) {
+    answer_import("func_80042238", [v](const port_test::import_call&) { return v; });
+  }
+  int32_t y(uint32_t w) { return peek_s16(w + 58); }
+  size_t holds() { return calls_of("func_80042238").size(); }
+  size_t lets_go() { return calls_of("func_80042314").size(); }
+};
+
+TEST_F(LiftTest, TheExitLiftStandsInStages0EAnd14AndRoom0OfStage13) {
+  const struct {
+    uint32_t stage, room;
+    bool exit;
+    int32_t rest_y;
+  } cases[] = {{0x0E, 0, true, -385}, {0x14, 3, true, -1}, {0x13, 0, true, -1},
+               {0x13, 1, false, 0}, {0x09, 0, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << " room " << c.room);
+    forget_calls();
+    poke16(kArrivalHandled, 0);
+    poke16(kUp0, 0);
+    stage(c.stage, c.room);
+    player_at(0, 0, 0);
+    const uint32_t w = lift(0, -700, 0, 2);
+    call(kInit, w);
+    EXPECT_EQ(peek8(w + 8), 1u);
+    EXPECT_EQ(peek8(w + 13), 120u);
+    EXPECT_EQ(peek32(w + 64), 0x2C808080u);
+    EXPECT_EQ(peek16(w + 50), 32u);
+    EXPECT_EQ(peek8(w) & 6, 6u);
+    if (c.exit) {
+      EXPECT_EQ(y(w), c.rest_y);
+      EXPECT_EQ(peek8(w + 14), 8u);
+      EXPECT_EQ(peek16(kArrivalHandled), 1u);
+      EXPECT_EQ(peek32(w + 16), kExamineA);
+    } else {
+      EXPECT_EQ(y(w), -700);
+      EXPECT_EQ(peek_s32(w + 44), -700);
+      EXPECT_EQ(peek16(kArrivalHandled), 0u);
+      EXPECT_EQ(peek32(w + 16), kExamineB);  // placed with a facing
+    }
+    const uint32_t sub_id = c.stage == 0x0E ? 0 : w + 12;
+    EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, sub_id}}));
+    // Its first frame at once: the idle routine, then the draw entry.
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
+    EXPECT_EQ(args_of("func_80051B68", 4),
+              (std::vector<std::vector<uint32_t>>{{w, 5, 0xFFFFFFFF, 0}}));
+  }
+}
+
+TEST_F(LiftTest, AnArrivingPlayerIsTakenDownToTheGround) {
+  stage(0x0E);
+  player_at(1000, -50, 2000, 100);
+  put_words(kPlHold1088, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+  answer_import("func_80048EA4", [](const port_test::import_call&) { return uint32_t(-100); });
+  const uint32_t w = lift(0, -700, 0, 0x20);
+  call(kInit, w);
+  expect_svector(kPlX, 1000, -700, 2000);
+  expect_svector(kPlHoldX, 1000, -700, 2000);
+  expect_vector(kPlHold16X, 1000 * 65536, -700 * 65536, 2000 * 65536);
+  EXPECT_EQ(peek16(kPlFacing), 2560u);  // 512 reversed
+  EXPECT_EQ(peek16(kPlHoldFacing), 2560u);
+  EXPECT_EQ(peek16(kPlHold1088), 0u);
+  EXPECT_EQ(peek16(kPlHold1092), 0u);
+  EXPECT_EQ(peek8(kPlHold1096), 0u);
+  EXPECT_EQ(peek8(kPlMode), 3u);
+  EXPECT_EQ(peek8(kPlState), 1u);
+  EXPECT_EQ(peek8(kPlActionFlags) & 0x10, 0x10u);
+  EXPECT_EQ(peek8(w + 9), 2u);
+  EXPECT_EQ(peek8(w + 14), 8u);
+  EXPECT_EQ(peek_s32(w + 44), -100);
+  EXPECT_EQ(args_of("func_80048EA4", 4),
+            (std::vector<std::vector<uint32_t>>{{w + 56, kProbe, 0, 0xFFFF}}));
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{374, w + 56}}));
+  EXPECT_EQ(peek16(kArrivalHandled), 1u);
+  EXPECT_EQ(peek8(w + 8), 1u);
+}
+
+// A refused hold, or a player already held, keeps the lift in mode 0; the
+// next frame tries again.
+TEST_F(LiftTest, AnArrivalThatCannotHoldThePlayerWaitsInMode0) {
+  const struct {
+    const char* name;
+    uint32_t hold, player_mode;
+  } cases[] = {{"hold refused", 0, 1}, {"player held already", 1, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    forget_calls();
+    stage(0x14);
+    poke16(kArrivalHandled, 0);
+    player_at(1000, 0, 2000);
+    poke8(kPlMode, c.player_mode);
+    hold_answers(c.hold);
+    const uint32_t w = lift(0, -700);
+    call(kInit, w);
+    EXPECT_EQ(peek8(w + 8), 0u);
+    EXPECT_EQ(peek16(kArrivalHandled), 0u);
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(address_calls.empty());
+    poke8(kPlMode, 1);
+    hold_answers(1);
+    call(kInit, w);
+    EXPECT_EQ(peek8(w + 8), 1u);
+    EXPECT_EQ(peek8(w + 9), 2u);
+    EXPECT_EQ(peek8(kPlMode), 3u);
+  }
+}
+
+TEST_F(LiftTest, AnExitLiftArrivesOnlyOnceAndOnlyAsPlaced) {
+  const struct {
+    const char* name;
+    uint32_t state, handled;
+  } cases[] = {{"arrival handled", 0, 1}, {"not as placed", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage(0x0E);
+    poke16(kArrivalHandled, c.handled);
+    player_at(1000, 0, 2000);
+    const uint32_t w = lift(c.state, -700);
+    call(kInit, w);
+    EXPECT_EQ(peek8(w + 9), 0u);
+    EXPECT_EQ(y(w), -385);
+    EXPECT_EQ(peek8(kPlMode), 1u);
+    EXPECT_EQ(peek16(kArrivalHandled), c.handled);
+  }
+}
+
+// An ordinary lift comes back where it was left: a kind-0 lift up at its
+// index's slot, a lift placed up as the down kind-1 lift of slot
+// 0x800C1CAA.
+TEST_F(LiftTest, TheStatusSlotsBringBackAnOrdinaryLiftsHeight) {
+  const struct {
+    const char* name;
+    uint32_t state, index;
+    int32_t up0, up1, down1;
+    uint32_t state_after;
+    int32_t y_after;
+  } cases[] = {
+      {"index 0 up", 0x00, 0, -1000, -1200, 0, 0x02, -1000},
+      {"index 1 up", 0x01, 1, -1000, -1200, 0, 0x02, -1200},
+      {"kind 1 kept", 0x10, 0, -1000, 0, 0, 0x12, -1000},
+      {"not up", 0x10, 1, -1000, 0, 0, 0x10, -700},
+      {"placed up, kind-1 slot", 0x02, 0, -1000, 0, -500, 0x11, -500},
+      {"kind-1 slot over any high nibble", 0x22, 0, 0, 0, -500, 0x11, -500},
+      {"placed up, no slot", 0x02, 0, -1000, 0, 0, 0x02, -700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage(0x09);
+    poke16(kUp0, uint32_t(c.up0));
+    poke16(kUp1, uint32_t(c.up1));
+    poke16(kDown1, uint32_t(c.down1));
+    const uint32_t w = lift(c.state, -700, c.index);
+    call(kInit, w);
+    EXPECT_EQ(peek8(w + 5), c.state_after);
+    EXPECT_EQ(y(w), c.y_after);
+    EXPECT_EQ(peek_s32(w + 44), -700);
+    EXPECT_EQ(peek8(w + 11), c.index);
+    EXPECT_EQ(peek32(w + 16), kExamineA);
+  }
+}
+
+// The player's facing must lie strictly between the lift's facing + 1568
+// and + 2528, both taken modulo 4096 and compared plainly, and the player
+// must have addressed this lift.
+TEST_F(LiftTest, TheExamineWindowAndItsNeverOpeningFacings) {
+  const struct {
+    int32_t lift_facing, player_facing;
+    bool addressed, opens;
+  } cases[] = {
+      {0, 1568, true, false},    {0, 1569, true, true},     {0, 2527, true, true},
+      {0, 2528, true, false},    {0, 2000, false, false},   {-1088, 480, true, false},
+      {-1088, 481, true, true},  {-1088, 1439, true, true}, {-1088, 1440, true, false},
+      {1792, 3500, true, false}, {1792, 100, true, false},  {1792, 4095, true, false},
+  };
+  stage(0x09);
+  set_flag(73);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lift_facing << " / " << c.player_facing);
+    const uint32_t w = running(1, -700, -700);
+    poke16(w + 50, uint32_t(c.lift_facing));
+    player_at(0, 0, 0, c.player_facing);
+    poke32(kPlTalkTarget, c.addressed ? w : w + 80);
+    poke8(kPlActionFlags, 0);
+    call(kIdle, w);
+    EXPECT_EQ(peek8(w + 10), c.opens ? 1u : 0u);
+    EXPECT_EQ(peek32(kPlTalkTarget), c.opens ? 0u : (c.addressed ? w : w + 80));
+    EXPECT_EQ(peek8(kPlActionFlags), c.opens ? 0x40u : 0u);
+  }
+}
+
+TEST_F(LiftTest, TheExaminedLiftsMessageByStageStateAndFlag73) {
+  const struct {
+    uint32_t stage, room, state;
+    bool flag73;
+    std::vector<std::vector<uint32_t>> shown;
+  } cases[] = {
+      {0x0E, 0, 0, false, {{0, 19}}}, {0x14, 0, 2, true, {{0, 19}}},
+      {0x13, 0, 0, true, {{0, 23}}},  {0x13, 0, 1, false, {{0, 6}}},
+      {0x09, 0, 0, true, {{0, 23}}},  {0x09, 0, 1, false, {{0, 6}}},
+      {0x09, 0, 2, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << " state " << c.state);
+    forget_calls();
+    stage(c.stage, c.room);
+    set_flag(73, c.flag73);
+    const uint32_t w = running(c.state, -700, -700);
+    player_at(0, 0, 0, 2000);
+    poke32(kPlTalkTarget, w);
+    call(kIdle, w);
+    EXPECT_EQ(messages(), c.shown);
+    EXPECT_EQ(peek8(w + 10), 1u);
+  }
+}
+
+// The answer is read once the windows are closed: the first answer starts
+// the lift, another cancels; with no question of its own the lift reads
+// the last question's answer.
+TEST_F(LiftTest, TheAnswerStartsOrCancelsOnceTheWindowsClose) {
+  stage(0x09);
+  set_flag(73);
+  const struct {
+    const char* name;
+    uint32_t mask;
+    bool starts;
+    uint32_t step_after;
+  } cases[] = {{"window running", kWindowBusy, false, 1},
+               {"first answer", 0, true, 1},
+               {"second answer", 1, false, 0},
+               {"answer 5", 5, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    forget_calls();
+    const uint32_t w = running(2, -1400, -700, 0, 1);
+    poke8(kPlActionFlags, 0x40);
+    poke32(kMojiMask, c.mask);
+    call(kIdle, w);
+    EXPECT_EQ(holds() > 0, c.starts);
+    EXPECT_EQ(peek8(w + 9), c.starts ? 2u : 0u);
+    EXPECT_EQ(peek8(w + 10), c.step_after);
+    EXPECT_EQ(peek8(kPlActionFlags) & 0x40, c.mask & 0xFF ? 0u : 0x40u);
+  }
+}
+
+TEST_F(LiftTest, AnExamineWithoutAQuestionTakesTheLastAnswer) {
+  stage(0x09);
+  set_flag(73);
+  const uint32_t w = running(2, -1400, -700);
+  player_at(0, 0, 0, 2000);
+  poke32(kPlTalkTarget, w);
+  poke32(kMojiMask, 1);  // left by an earlier question
+  call(kIdle, w);
+  EXPECT_TRUE(messages().empty());
+  call(kIdle, w);
+  EXPECT_EQ(peek8(w + 10), 0u);
+  EXPECT_EQ(holds(), 0u);
+}
+
+// Steps past 1 start at once while flag 73 is set (the answer is not read),
+// else they read the answer; stage 13 does nothing while flag 1611 is set.
+TEST_F(LiftTest, OtherStepsStartWhileFlag73IsSetAndStage13WaitsFor1611) {
+  const struct {
+    const char* name;
+    uint32_t stage;
+    bool flag73, flag1611;
+    uint32_t mask;
+    bool starts;
+  } cases[] = {{"flag 73 set", 0x09, true, false, kWindowBusy | 1, true},
+               {"flag 73 clear, answer 0", 0x09, false, false, 0, true},
+               {"flag 73 clear, window busy", 0x09, false, false, kWindowBusy, false},
+               {"stage 13, flag 1611", 0x13, true, true, 0, false},
+               {"stage 09, flag 1611", 0x09, true, true, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    forget_calls();
+    stage(c.stage, 1);
+    set_flag(73, c.flag73);
+    set_flag(1611, c.flag1611);
+    poke32(kMojiMask, c.mask);
+    const uint32_t w = running(2, -1400, -700, 0, 2);
+    call(kIdle, w);
+    EXPECT_EQ(holds() > 0, c.starts);
+  }
+}
+
+// A refused hold leaves everything as it was; the start is tried again on
+// the next frame with the question already answered.
+TEST_F(LiftTest, ARefusedHoldIsTriedAgainNextFrame) {
+  stage(0x09);
+  set_flag(73);
+  const uint32_t w = running(2, -1400, -700, 0, 1);
+  hold_answers(0);
+  call(kIdle, w);
+  EXPECT_EQ(peek8(w + 9), 0u);
+  EXPECT_EQ(peek8(w + 10), 1u);
+  EXPECT_EQ(peek8(kPlMode), 1u);
+  EXPECT_TRUE(sounds().empty());
+  hold_answers(1);
+  call(kIdle, w);
+  EXPECT_EQ(peek8(w + 9), 2u);
+  EXPECT_EQ(peek8(kPlMode), 3u);
+}
+
+TEST_F(LiftTest, AnOrdinaryLiftWithFlag73ClearCancelsItsStart) {
+  stage(0x09);
+  const uint32_t w = running(2, -1400, -700, 0, 1);
+  poke8(kPlActionFlags, 0x40);
+  call(kIdle, w);
+  EXPECT_EQ(peek8(w + 9), 0u);
+  EXPECT_EQ(peek8(w + 10), 0u);
+  EXPECT_EQ(peek8(kPlActionFlags), 0u);
+  EXPECT_EQ(peek8(kPlMode), 1u);
+}
+
+// A kind-0 lift travels up empty to 736 above its base and keeps that
+// height in its slot; examined up, it carries the player back down to its
+// base, frees the slot and is down.
+TEST_F(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
+  const struct {
+    uint32_t index, slot;
+  } cases[] = {{0, kUp0}, {2, kUp1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    forget_calls();
+    empty_sound_queue();
+    stage(0x09);
+    set_flag(73);
+    poke8(kPlMode, 1);
+    player_at(990, -1300, 1990, 300);
+    const uint32_t w = running(0x01, -500, -500, 0, 2);
+    poke8(w + 11, c.index);
+    call(kIdle, w);
+    EXPECT_EQ(peek8(w + 9), 1u);
+    EXPECT_EQ(int8_t(peek8(w + 14)), -12);
+    int frames = 0;
+    while (peek8(w + 9) == 1 && frames < 100) {
+      call(kTravel, w);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 62);
+    EXPECT_EQ(y(w), -1236);
+    EXPECT_EQ(peek_s16(c.slot), -1236);
+    EXPECT_EQ(peek8(w + 5), 0x02u);
+    EXPECT_EQ(peek8(w + 10), 0u);
+
+    poke8(w + 10, 2);
+    call(kIdle, w);
+    EXPECT_EQ(peek8(w + 9), 2u);
+    EXPECT_EQ(peek8(w + 14), 12u);
+    EXPECT_EQ(peek8(kPlMode), 3u);
+    EXPECT_EQ(peek8(kPlState), 1u);
+    EXPECT_EQ(peek8(kPlActionFlags) & 0x10, 0x10u);
+    expect_svector(kPlHoldX, 990, -1300, 1990);
+    expect_vector(kPlHold16X, 990 * 65536, -1300 * 65536, 1990 * 65536);
+    EXPECT_EQ(peek16(kPlHoldFacing), 300u);
+    EXPECT_EQ(holds(), 3u);  // once for the travel, twice for the ride (the second unused)
+    frames = 0;
+    while (peek8(w + 9) == 2 && frames < 100) {
+      call(kRide, w);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 62);
+    EXPECT_EQ(y(w), -492);  // left where the last step put it
+    EXPECT_EQ(peek_s16(kPlHoldY), -1300 + 62 * 12);
+    EXPECT_EQ(peek_s32(kPlHold16Y), (-1300 + 62 * 12) * 65536);
+    EXPECT_EQ(peek_s16(c.slot), 0);
+    EXPECT_EQ(peek8(w + 5), 0x01u);
+    EXPECT_EQ(lets_go(), 1u);
+    EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{376, 377, 374, 375}));
+  }
+}
+
+// A kind-1 lift's first ride shows message 19 first and rides on with
+// message 27 once window 0 is closed; later rides start at once.
+TEST_F(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
+  stage(0x09);
+  set_flag(73);
+  const uint32_t w = running(0x12, -800, -800, 0, 2);
+  call(kIdle, w);
+  EXPECT_TRUE(flag(107));
+  EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 19}}));
+  EXPECT_EQ(peek8(w + 9), 5u);
+  EXPECT_EQ(peek8(w + 14), 12u);
+  EXPECT_EQ(peek16(kPlHoldFacing), 2047u);
+  EXPECT_TRUE(sounds().empty());
+  poke32(kMojiMask, kWindowBusy | kWindow0Open);
+  call(kTextWait, w);
+  EXPECT_EQ(peek8(w + 9), 5u);
+  poke32(kMojiMask, kWindowBusy | kWindow4Open);
+  call(kTextWait, w);
+  EXPECT_EQ(peek8(w + 9), 2u);
+  EXPECT_EQ(peek8(w + 14), 4u);
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{374, w + 56}}));
+  EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 19}, {0, 27}}));
+
+  forget_calls();
+  const uint32_t again = running(0x12, -800, -800, 0, 2);
+  call(kIdle, again);
+  EXPECT_EQ(peek8(again + 9), 2u);
+  EXPECT_EQ(peek8(again + 14), 4u);
+  EXPECT_EQ(peek16(kPlHoldFacing), 2047u);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{374, again + 56}}));
+}
+
+// A kind-1 lift moves only while the player faces 2047 and ends its ride
+// once it is 1120 or more from its base, moving or not.
+TEST_F(LiftTest, AKind1RideMovesAtFacing2047AndEnds1120Down) {
+  const struct {
+    int32_t from;
+    int32_t facing;
+    int32_t to;
+    bool ends;
+  } cases[] = {{0, 2046, 0, false},       {0, 2047, 4, false},       {1112, 2047, 1116, false},
+               {1116, 2047, 1120, true},  {1120, 0, 1120, true},     {1116, 2046, 1116, false}};
+  stage(0x09);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " facing " << c.facing);
+    forget_calls();
+    poke16(kDown1, 0);
+    player_at(0, 0, 0, c.facing);
+    poke16(kPlHoldY, uint32_t(-900 + c.from));
+    const uint32_t w = running(0x12, -800 + c.from, -800, 2, 1, 4);
+    call(kRide, w);
+    EXPECT_EQ(y(w), -800 + c.to);
+    EXPECT_EQ(peek_s16(kPlHoldY), -900 + c.to);
+    EXPECT_EQ(lets_go(), c.ends ? 1u : 0u);
+    EXPECT_EQ(peek8(w + 9), c.ends ? 0u : 2u);
+    EXPECT_EQ(peek_s16(kDown1), c.ends ? -800 + c.to : 0);
+    EXPECT_EQ(peek8(w + 5), c.ends ? 0x11u : 0x12u);
+    EXPECT_EQ(sounds().size(), c.ends ? 1u : 0u);
+  }
+}
+
+// Travelling up, a kind-1 lift stops once it reaches its base, at
+// 2y - base + 16, and frees the down slot.
+TEST_F(LiftTest, AKind1LiftTravellingUpStopsAt2YLessBasePlus16) {
+  const struct {
+    int32_t from;
+    bool stops;
+    int32_t at;
+  } cases[] = {{17, false, 5}, {12, true, 16}, {5, true, 2}};
+  stage(0x09);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    forget_calls();
+    poke16(kDown1, uint32_t(-800 + 1120));
+    const uint32_t w = running(0x11, -800 + c.from, -800, 1, 1, -12);
+    call(kTravel, w);
+    EXPECT_EQ(y(w), -800 + c.at);
+    EXPECT_EQ(peek8(w + 9), c.stops ? 0u : 1u);
+    EXPECT_EQ(peek_s16(kDown1), c.stops ? 0 : -800 + 1120);
+    EXPECT_EQ(peek8(w + 5), c.stops ? 0x12u : 0x11u);
+  }
+}
+
+// The exit lift answered: it rises 8 a frame for 111 frames, then starts
+// fade 10 and goes to the request.
+TEST_F(LiftTest, TheExitLiftRises111FramesThenFades) {
+  stage(0x14, 1);
+  const uint32_t w = running(0, -1, -1, 0, 1, 8);
+  call(kIdle, w);
+  EXPECT_EQ(peek8(w + 13), 159u);
+  EXPECT_EQ(peek8(w + 9), 1u);
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{376, w + 56}}));
+  for (int i = 0; i < 111; ++i) call(kTravel, w);
+  EXPECT_EQ(y(w), -1 - 888);
+  EXPECT_EQ(peek8(w + 13), 48u);
+  EXPECT_TRUE(calls_of("func_80017C30").empty());
+  call(kTravel, w);
+  EXPECT_EQ(args_of("func_80017C30", 1), (std::vector<std::vector<uint32_t>>{{10}}));
+  EXPECT_EQ(peek8(w + 9), 3u);
+  EXPECT_EQ(y(w), -1 - 888);
+}
+
+// The exit lift ends its ride on the ground under it.
+TEST_F(LiftTest, TheExitLiftsRideEndsOnTheGround) {
+  stage(0x0E);
+  const uint32_t w = running(0, -110, -100, 2, 1, 8);
+  call(kRide, w);
+  EXPECT_EQ(y(w), -102);
+  EXPECT_EQ(lets_go(), 0u);
+  call(kRide, w);
+  EXPECT_EQ(y(w), -100);
+  EXPECT_EQ(lets_go(), 1u);
+  EXPECT_EQ(peek8(w + 9), 0u);
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{375, w + 56}}));
+}
+
+TEST_F(LiftTest, TheExitRequestNamesTheStagesTarget) {
+  const struct {
+    uint32_t stage, status_8b;
+    uint32_t target_stage, room;
+    int32_t x, y, z, facing;
+  } cases[] = {{0x14, 0, 0x0B, 2, -512, -257, -625, 0},
+               {0x0E, 1, 0x0C, 0, 3052, -1, 5117, 0},
+               {0x13, 1, 0x13, 12, 0, -1, -448, 2048},
+               {0x13, 0, 0x0A, 0, -6656, -1537, 6112, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << ", 0x800C1B8B " << c.status_8b);
+    forget_calls();
+    stage(c.stage);
+    poke8(0x800C1B8B, c.status_8b);
+    fill(0x800C3558, 28, 0xEE);
+    const uint32_t w = running(0, -889, -1, 3);
+    call(kExitRequest, w);
+    EXPECT_EQ(peek8(kRequest), 1u);
+    EXPECT_EQ(peek8(0x800C356E), c.target_stage);
+    EXPECT_EQ(peek8(0x800C356F), c.room);
+    expect_svector(0x800C3560, c.x, c.y, c.z);
+    EXPECT_EQ(peek_s16(0x800C356A), c.facing);
+    EXPECT_EQ(peek8(0x800C356D), 0u);
+    EXPECT_EQ(peek8(0x800C3570), 2u);     // arrival fade
+    EXPECT_EQ(peek8(0x800C3571), 0xFFu);  // no departure fade
+    EXPECT_EQ(peek8(w + 9), 4u);
+    EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{377, w + 56}}));
+  }
+}
+
+// The request goes from 2 to 3 (and the player is let go) only once no fade
+// runs.
+TEST_F(LiftTest, TheExitWaitLetsTheChangeGoOnceNoFadeRuns) {
+  const struct {
+    uint32_t request, fade;
+    bool goes;
+  } cases[] = {{2, 0, true}, {2, 1, false}, {1, 0, false}, {3, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.request << " / " << c.fade);
+    forget_calls();
+    poke8(kRequest, c.request);
+    poke16(kFadeWord, c.fade);
+    const uint32_t w = running(0, -889, -1, 4);
+    call(kExitWait, w);
+    EXPECT_EQ(peek8(kRequest), c.goes ? 3u : c.request);
+    EXPECT_EQ(lets_go(), c.goes ? 1u : 0u);
+    EXPECT_EQ(peek8(w + 9), 4u);
+  }
+}
+
+// The other copies read their own tables: stage 13's and 14's lifts set up
+// with their examine records and run their own sub-state tables.
+TEST_F(LiftTest, TheOtherCopiesReadTheirOwnTables) {
+  const struct {
+    const port::module_def* module;
+    uint32_t init, sub_states, examine_a;
+  } cases[] = {{&q5_st13::kModule, 0x80105A5C, 0x8011774C, 0x80117708},
+               {&q5_st14::kModule, 0x80101F2C, 0x8011550C, 0x801154C8}};
+  stage(0x13, 4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.module->name);
+    forget_calls();
+    const uint32_t w = lift(0, -700);
+    put_words(c.sub_states, {kRoutineB});
+    load(c.module);
+    call(c.init, w);
+    EXPECT_EQ(peek32(w + 16), c.examine_a);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
+  }
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The pressure plate in its copies: the flag of each placement byte, the
+// press (sound only on a clear flag), the contact that re-arms the hold, the
+// spring back in the 129th frame, its hit volume, set-up and matrix.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace {
+
+using namespace ruin_test;
+
+struct plate_copy {
+  const port::module_def* module;
+  uint32_t top, init, main, nop, press, hold, modes, sub_states;
+};
+const plate_copy kPlate0E{&q5_st0e::kModule, 0x8010B4CC, 0x8010B554, 0x8010B5D8, 0x8010B6C8,
+                          0x8010B6D0, 0x8010B7A0, 0x80110674, 0x80110680};
+const plate_copy kPlate13{&q5_st13::kModule, 0x8010713C, 0x801071C4, 0x80107248, 0x80107338,
+                          0x80107340, 0x80107410, 0x80117790, 0x8011779C};
+const plate_copy kPlate14{&q5_st14::kModule, 0x8010360C, 0x80103694, 0x80103718, 0x80103808,
+                          0x80103810, 0x801038E0, 0x80115550, 0x8011555C};
+
+class PlateTest : public RuinTest {
+ protected:
+  // A running plate, up, with its sub-state table naming its own routines.
+  uint32_t plate(const plate_copy& c, uint32_t slot, uint32_t placement) {
+    load(c.module);
+    put_words(c.sub_states, {c.nop, c.press, c.hold});
+    const uint32_t w = take(kPool80, slot, 224 + slot);
+    poke8(w, 7);
+    poke8(w + 5, placement);
+    poke8(w + 8, 1);
+    poke32(w + 44, 4096);
+    put_svector(w + 56, -500, -40, 900);
+    return w;
+  }
+};
+
+TEST_F(PlateTest, EachPlacementByteHoldsItsFlag) {
+  const struct {
+    const plate_copy& copy;
+    uint32_t placement;
+    int32_t flag;  // -1: none
+  } cases[] = {{kPlate0E, 0, 1541}, {kPlate13, 1, 1542}, {kPlate14, 2, 1540},
+               {kPlate0E, 3, -1},   {kPlate14, 200, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.copy.module->name << " byte " << c.placement);
+    forget_calls();
+    fill(kFlags, 256, 0);
+    const uint32_t w = plate(c.copy, 4, c.placement);
+    call(c.copy.press, w);
+    EXPECT_EQ(peek8(w + 11), 128u);
+    EXPECT_EQ(peek8(w + 9), 2u);
+    EXPECT_EQ(peek32(w + 44), 16u);
+    std::vector<uint8_t> set_flags = bytes(kFlags, 256);
+    if (c.flag < 0) {
+      EXPECT_EQ(set_flags, std::vector<uint8_t>(256, 0));
+      EXPECT_TRUE(sounds().empty());
+      continue;
+    }
+    EXPECT_TRUE(flag(uint32_t(c.flag)));
+    EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{286, w + 56}}));
+    // Springing up clears it.
+    poke8(w + 11, 0);
+    call(c.copy.hold, w);
+    EXPECT_FALSE(flag(uint32_t(c.flag)));
+  }
+}
+
+TEST_F(PlateTest, APressOnAFlagSetAlreadyIsSilent) {
+  const uint32_t w = plate(kPlate13, 4, 0);
+  set_flag(1541);
+  call(kPlate13.press, w);
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(flag(1541));
+  EXPECT_EQ(peek8(w + 9), 2u);
+}
+
+// A contact reported in the frame before presses the plate: its frame runs
+// the press through the sub-state table and clears the contact word after.
+TEST_F(PlateTest, AContactPressesThePlateAndIsClearedAfterTheFrame) {
+  const uint32_t w = plate(kPlate0E, 4, 1);
+  std::vector<int32_t> centre;
+  answer_import("func_800341BC", [&](const port_test::import_call& c) {
+    centre = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};
+    return 1u;
+  });
+  call(kPlate0E.main, w);
+  EXPECT_EQ(peek8(w + 9), 0u);  // no contact: up
+  poke32(w + 72, 0x04000000);
+  call(kPlate0E.main, w);
+  EXPECT_EQ(peek8(w + 9), 2u);
+  EXPECT_EQ(peek8(w + 11), 128u);
+  EXPECT_TRUE(flag(1542));
+  EXPECT_EQ(peek32(w + 72), 0u);
+  EXPECT_EQ(centre, (std::vector<int32_t>{-500, -80, 772}));
+  const auto a = args_of("func_800341BC", 9)[0];
+  EXPECT_EQ(std::vector<uint32_t>(a.begin() + 1, a.end()),
+            (std::vector<uint32_t>{60, 0, 0xC000, 228, w + 72, 0x4000000, 0, 128}));
+}
+
+// Down, a new contact re-arms the full hold; after the last contact the
+// plate springs up in the 129th frame.
+TEST_F(PlateTest, ContactReArmsTheHoldAndThePlateRisesInThe129thFrame) {
+  const uint32_t w = plate(kPlate14, 4, 2);
+  poke32(w + 72, 1);
+  call(kPlate14.main, w);
+  for (int i = 0; i < 50; ++i) call(kPlate14.main, w);
+  EXPECT_EQ(peek8(w + 11), 78u);
+  poke32(w + 72, 1);
+  call(kPlate14.main, w);
+  EXPECT_EQ(peek8(w + 11), 128u);
+  for (int i = 0; i < 128; ++i) call(kPlate14.main, w);
+  EXPECT_EQ(peek8(w + 9), 2u);
+  EXPECT_EQ(peek32(w + 44), 16u);
+  EXPECT_TRUE(flag(1540));
+  call(kPlate14.main, w);
+  EXPECT_EQ(peek8(w + 9), 0u);
+  EXPECT_EQ(peek32(w + 44), 4096u);
+  EXPECT_FALSE(flag(1540));
+  EXPECT_EQ(sounds().size(), 1u);  // the first press only
+}
+
+// QUIRK kept: two plates of one placement byte share the flag; the first up
+// clears it under the other.
+TEST_F(PlateTest, PlatesOfOneByteShareTheirFlag) {
+  const uint32_t a = plate(kPlate0E, 4, 0), b = plate(kPlate0E, 5, 0);
+  call(kPlate0E.press, a);
+  call(kPlate0E.press, b);
+  poke8(a + 11, 0);
+  call(kPlate0E.hold, a);
+  EXPECT_FALSE(flag(1541));
+  EXPECT_EQ(peek8(b + 9), 2u);
+}
+
+TEST_F(PlateTest, APlateIsSetUpUpWithItsModel) {
+  const uint32_t w = plate(kPlate13, 4, 0);
+  fill(w + 8, 4, 0xEE);
+  fill(w + 24, 32, 0xEE);
+  call(kPlate13.init, w);
+  EXPECT_EQ(peek8(w) & 6, 6u);
+  EXPECT_EQ(peek16(w + 8), 1u);
+  EXPECT_EQ(peek8(w + 10), 0u);
+  EXPECT_EQ(peek32(w + 44), 4096u);
+  EXPECT_EQ(peek32(w + 64), 0x2C808080u);
+  EXPECT_EQ(words(w + 24, 8),
+            (std::vector<uint32_t>{4096, 0, 4096, 0, 4096, 4096, 0, 0}));  // +44 set after
+  EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, w + 3}}));
+}
+
+TEST_F(PlateTest, ThePlatesFrameScalesTheUnturnedMatrixByItsHeight) {
+  const uint32_t w = plate(kPlate0E, 4, 0);
+  put_words(kPlate0E.modes, {kRoutineA, kRoutineB, kRoutineC});
+  poke32(w + 44, 16);
+  std::vector<int32_t> rot, scale;
+  answer_import("RotMatrixYXZ", [&](const port_test::import_call& c) {
+    rot = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};
+    return 0u;
+  });
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
+    return 0u;
+  });
+  call(kPlate0E.top, w);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
+  EXPECT_EQ(rot, (std::vector<int32_t>{0, 0, 0}));
+  EXPECT_EQ(scale, (std::vector<int32_t>{4096, 16, 4096}));
+}
+
+}  // namespace

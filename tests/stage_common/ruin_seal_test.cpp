@@ -1,0 +1,250 @@
+// The question seal in its copies: set-up with its companion, the question
+// on the asking flag, refusals per stage, the opening (sound once, 64 frames
+// of flattening, the end in the 65th), a full pool, its hit volume and its
+// frame's matrix.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace {
+
+using namespace ruin_test;
+
+struct seal_copy {
+  const port::module_def* module;
+  uint32_t top, init, ask, modes;
+};
+const seal_copy kSeal0E{&q5_st0e::kModule, 0x8010B810, 0x8010B89C, 0x8010B9D0, 0x8011068C};
+const seal_copy kSeal13{&q5_st13::kModule, 0x80107480, 0x8010750C, 0x80107640, 0x801177A8};
+const seal_copy kSeal14{&q5_st14::kModule, 0x80103950, 0x801039DC, 0x80103B10, 0x80115568};
+
+constexpr uint32_t kSealSlot = 10;
+
+class SealTest : public RuinTest {
+ protected:
+  uint32_t seal(const seal_copy& c, uint32_t stage_byte) {
+    stage(stage_byte);
+    load(c.module);
+    const uint32_t w = take(kPool80, kSealSlot, 224 + kSealSlot);
+    poke8(w, 1);
+    poke8(w + 3, 4);
+    poke8(w + 12, 5);
+    put_svector(w + 56, 100, -200, 300);
+    return w;
+  }
+  // A seal asked already, at full height, with a companion in slot 3.
+  uint32_t asked(const seal_copy& c, uint32_t stage_byte) {
+    const uint32_t w = seal(c, stage_byte);
+    poke8(w + 8, 1);
+    poke8(w + 10, 1);
+    poke32(w + 44, 4096);
+    const uint32_t companion = take(kPool80, 3, 227);
+    poke8(companion, 1);
+    poke32(w + 72, companion);
+    return w;
+  }
+  // The import calls' names in order, of the given ones.
+  std::vector<std::string> order_of(std::initializer_list<const char*> names) {
+    std::vector<std::string> out;
+    for (const port_test::import_call& c : import_calls)
+      for (const char* n : names)
+        if (c.name == n) out.push_back(n);
+    return out;
+  }
+};
+
+TEST_F(SealTest, ASealIsSetUpWithItsCompanionAtTheStagesSpot) {
+  const struct {
+    const seal_copy& copy;
+    uint32_t stage;
+    uint32_t sub_id_offset;
+    int32_t x, y, z;
+  } cases[] = {{kSeal0E, 0x0E, 3, 1278, -598, 2816},
+               {kSeal13, 0x13, 12, -256, -220, 768},
+               {kSeal14, 0x14, 12, -256, -220, 768}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copy.module->name);
+    forget_calls();
+    poke32(kPool80.mask, 0);
+    const uint32_t w = seal(c.copy, c.stage);
+    fill(kPool80.work(0), 80, 0xEE);
+    poke8(kPool80.work(0) + 1, 224);
+    call(c.copy.init, w);
+    EXPECT_EQ(peek8(w) & 6, 6u);
+    EXPECT_EQ(peek32(w + 44), 4096u);
+    EXPECT_EQ(peek16(w + 8), 1u);
+    EXPECT_EQ(peek8(w + 10), 0u);
+    EXPECT_EQ(peek32(w + 64), 0x2E808080u);
+    EXPECT_EQ(args_of("func_8002F9C4", 2),
+              (std::vector<std::vector<uint32_t>>{{w, w + c.sub_id_offset}}));
+    const uint32_t companion = kPool80.work(0);
+    EXPECT_EQ(peek32(w + 72), companion);
+    EXPECT_EQ(peek8(companion), 1u);
+    EXPECT_EQ(peek16(companion + 2), 22u);
+    EXPECT_EQ(peek32(companion + 8), 0u);
+    EXPECT_EQ(peek32(companion + 12), 0u);
+    expect_svector(companion + 56, c.x, c.y, c.z);
+    // Its first frame at once: the hit volume.
+    EXPECT_EQ(calls_of("func_800341BC").size(), 1u);
+  }
+}
+
+// MENDED: a full pool leaves +72 0, so the end touches no other work.
+TEST_F(SealTest, AFullPoolLeavesNoCompanionToEnd) {
+  const uint32_t w = seal(kSeal14, 0x14);
+  const uint32_t other = take(kPool80, 3, 227);
+  poke8(other + 8, 1);
+  poke32(w + 72, other);  // left by the slot's last occupant
+  poke32(kPool80.mask, 0xFFFFFFFF);
+  call(kSeal14.init, w);
+  EXPECT_EQ(peek32(w + 72), 0u);
+  set_flag(1544);
+  poke32(w + 44, 0);
+  poke8(w + 10, 1);
+  call(kSeal14.ask, w);
+  EXPECT_EQ(peek8(w + 8), 2u);
+  EXPECT_EQ(peek8(other + 8), 1u);
+}
+
+TEST_F(SealTest, TheQuestionOpensOnTheStagesAskingFlagOnce) {
+  const struct {
+    const seal_copy& copy;
+    uint32_t stage, asking, other;
+  } cases[] = {{kSeal0E, 0x0E, 1544, 1541}, {kSeal13, 0x13, 1541, 1544},
+               {kSeal14, 0x14, 1541, 1544}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copy.module->name);
+    forget_calls();
+    fill(kFlags, 256, 0);
+    const uint32_t w = seal(c.copy, c.stage);
+    poke8(w + 8, 1);
+    set_flag(c.other);
+    call(c.copy.ask, w);
+    EXPECT_TRUE(calls_of("MojiTaskKill").empty());
+    EXPECT_EQ(peek8(w + 10), 0u);
+    set_flag(c.asking);
+    poke32(kMojiMask, kWindowBusy);  // the question runs
+    call(c.copy.ask, w);
+    EXPECT_EQ(order_of({"MojiTaskKill", "MojiTaskExec2"}),
+              (std::vector<std::string>{"MojiTaskKill", "MojiTaskExec2"}));
+    EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 9}}));
+    EXPECT_EQ(peek8(w + 10), 1u);
+    EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
+    call(c.copy.ask, w);
+    EXPECT_EQ(messages().size(), 1u);
+  }
+}
+
+// Another answer, or the opening flag clear, returns the seal to waiting;
+// stages 0E and 14 clear the asking flag, stage 13 asks again at once.
+TEST_F(SealTest, ARefusalReturnsToWaitingAndClearsTheAskingFlagBystage) {
+  const struct {
+    const char* name;
+    const seal_copy& copy;
+    uint32_t stage, asking, opening, answer;
+    bool asking_after;
+  } cases[] = {{"0E, second answer", kSeal0E, 0x0E, 1544, 1547, 1, false},
+               {"0E, opening flag clear", kSeal0E, 0x0E, 1544, 0, 0, false},
+               {"14, second answer", kSeal14, 0x14, 1541, 1544, 1, false},
+               {"13, second answer", kSeal13, 0x13, 1541, 1544, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    forget_calls();
+    fill(kFlags, 256, 0);
+    set_flag(c.asking);
+    if (c.opening) set_flag(c.opening);
+    poke8(kPlActionFlags, 0x40);
+    poke32(kMojiMask, c.answer);
+    const uint32_t w = asked(c.copy, c.stage);
+    call(c.copy.ask, w);
+    EXPECT_EQ(peek8(w + 10), 0u);
+    EXPECT_EQ(peek8(kPlActionFlags), 0u);
+    EXPECT_EQ(flag(c.asking), c.asking_after);
+    EXPECT_EQ(peek32(w + 44), 4096u);
+    EXPECT_TRUE(sounds().empty());
+    call(c.copy.ask, w);
+    EXPECT_EQ(messages().size(), c.asking_after ? 1u : 0u);
+  }
+}
+
+// The first answer with the opening flag set: sound 378 once, the height
+// down 64 a frame to exactly 0 after 64 frames, and in the 65th the closing
+// flag, the fade and the end of seal and companion.
+TEST_F(SealTest, TheOpeningFlattensOver64FramesAndEndsInThe65th) {
+  const struct {
+    const seal_copy& copy;
+    uint32_t stage, asking, opening, closing;
+  } cases[] = {{kSeal0E, 0x0E, 1544, 1547, 30}, {kSeal14, 0x14, 1541, 1544, 39}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copy.module->name);
+    forget_calls();
+    fill(kFlags, 256, 0);
+    set_flag(c.asking);
+    set_flag(c.opening);
+    poke32(kMojiMask, 0);
+    poke8(kPlActionFlags, 0x40);
+    const uint32_t w = asked(c.copy, c.stage);
+    const uint32_t companion = peek32(w + 72);
+    call(c.copy.ask, w);
+    set_flag(c.asking, false);  // no longer needed
+    for (int i = 1; i < 64; ++i) call(c.copy.ask, w);
+    EXPECT_EQ(peek32(w + 44), 0u);
+    EXPECT_EQ(peek8(w + 8), 1u);
+    EXPECT_FALSE(flag(c.closing));
+    EXPECT_TRUE(calls_of("func_80017C30").empty());
+    call(c.copy.ask, w);
+    EXPECT_EQ(peek8(w + 8), 2u);
+    EXPECT_EQ(peek8(companion + 8), 2u);
+    EXPECT_TRUE(flag(c.closing));
+    EXPECT_EQ(peek8(kPlActionFlags), 0u);
+    EXPECT_EQ(args_of("func_80017C30", 1), (std::vector<std::vector<uint32_t>>{{8}}));
+    EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{378, w + 56}}));
+    EXPECT_EQ(peek8(w + 11), 1u);
+  }
+}
+
+TEST_F(SealTest, TheSealsHitVolumeStands150AboveIt) {
+  const uint32_t w = seal(kSeal13, 0x13);
+  poke8(w + 8, 1);
+  std::vector<int32_t> centre;
+  answer_import("func_800341BC", [&](const port_test::import_call& c) {
+    centre = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};
+    return 1u;
+  });
+  call(kSeal13.ask, w);
+  EXPECT_EQ(centre, (std::vector<int32_t>{100, -350, 300}));
+  const auto a = args_of("func_800341BC", 9)[0];
+  EXPECT_EQ(std::vector<uint32_t>(a.begin() + 1, a.end()),
+            (std::vector<uint32_t>{150, 0, 0x8000, 224 + kSealSlot, w + 48, 0x4000001, 0, 128}));
+}
+
+// The seal's frame: its mode routine first, then the matrix turned a
+// quarter about y and scaled by its height at that moment.
+TEST_F(SealTest, TheSealsFrameTurnsAndScalesTheMatrixAfterItsMode) {
+  const uint32_t w = seal(kSeal14, 0x14);
+  poke8(w + 8, 2);
+  put_words(kSeal14.modes, {kRoutineA, kRoutineA, kRoutineB});
+  by_address = [&](const port_test::address_call&) {
+    poke32(w + 44, 1000);
+    return 0u;
+  };
+  std::vector<int32_t> rot, scale;
+  answer_import("RotMatrixYXZ", [&](const port_test::import_call& c) {
+    rot = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};
+    EXPECT_EQ(c.args[1], w + 24);
+    return 0u;
+  });
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
+    EXPECT_EQ(c.args[0], w + 24);
+    return 0u;
+  });
+  call(kSeal14.top, w);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
+  EXPECT_EQ(rot, (std::vector<int32_t>{0, 1024, 0}));
+  EXPECT_EQ(scale, (std::vector<int32_t>{4096, 1000, 4096}));
+}
+
+}  // namespace
