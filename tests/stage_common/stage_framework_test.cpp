@@ -321,6 +321,8 @@ TEST_F(StageFrameworkTest, TheTownDispatchersRunTheRoutineTheirByteSelects) {
       {&q5_st02::kModule, 0x80103CDC, 9, 0x801079BC},  // Obj_state9_dispatch2
       {&q5_st02::kModule, 0x801056E8, 3, 0x80107B44},  // Obj_state3_dispatch2
       {&q5_st04::kModule, 0x80101B44, 4, 0x8010AFC0},  // Obj_state4_dispatch2
+      {&q5_st05::kModule, 0x80128AD0, 8, 0x80137690},  // the box's Obj_state_dispatch
+      {&q5_st05::kModule, 0x80128D08, 9, 0x801376A8},  // the closed box's Obj_state9_dispatch
   };
   by_address = [](const port_test::address_call& a) { return a.address == kRoutine ? 0x600Du : 0; };
   for (const auto& c : cases) {
