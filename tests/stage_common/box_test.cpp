@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/stage_common/stage_library_test.h"
 
 namespace {
 
@@ -23,7 +23,6 @@ constexpr uint32_t kWork72Mask = 0x80098838;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kTextMask = 0x80098A58;
-constexpr uint32_t kFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
 
 // q5_st05's copies and data.
 constexpr uint32_t kBoxInit = 0x80128B0C;
@@ -66,9 +65,9 @@ std::ostream& operator<<(std::ostream& os, const rotation& r) {
   return os << r.axis << "(" << r.angle << ", 0x" << std::hex << r.matrix << std::dec << ")";
 }
 
-class BoxTest : public port_test::OverlayTest {
+class BoxTest : public stage_test::StageLibraryTest {
  protected:
-  BoxTest() : OverlayTest({&q5_st05::kModule}) {
+  BoxTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);
     empty_sound_queue();
     for (const char* r : {"RotMatrixX", "RotMatrixY", "RotMatrixZ"})
@@ -93,11 +92,6 @@ class BoxTest : public port_test::OverlayTest {
     poke32(kWork80Mask, 0x20000000);
   }
 
-  void set_flag(uint32_t n, bool on) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
-    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
   // A set-up box of class 9, number 5, at (100, -100, 300), turn 60.
   void box(uint32_t type, uint32_t kind, uint32_t item) {
@@ -110,11 +104,6 @@ class BoxTest : public port_test::OverlayTest {
     poke32(kBox + 16, 0x801376B4);
   }
   uint32_t u8(uint32_t off) { return peek8(kBox + off); }
-  std::vector<uint32_t> called_addresses() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
-  }
 
   std::vector<std::string> order;
   std::vector<rotation> rotations;
@@ -555,7 +544,7 @@ TEST_F(BoxTest, TheHitClearingDispatchClearsTheHitWordAfterTheStateRoutine) {
   };
   poke32(kBox + 72, 0x12345678);
   EXPECT_EQ(call(kHitClear, kBox), 0u);
-  EXPECT_EQ(called_addresses(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
   EXPECT_EQ(peek32(kBox + 72), 0u);
   EXPECT_EQ(peek32(kBox + 76), 0u);
 }

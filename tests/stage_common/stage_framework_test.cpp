@@ -1,15 +1,16 @@
 // The town and field stages' framework, each copy run at its console
 // address in its overlay (synthetic images loaded): the room start-ups, the
 // room hooks, the one-shot room routines and their marker, the room event
-// set-ups, the event directors' steps, the scene set-up, the dispatchers of
-// the town forms, the grid movers' group spawner and the map-cell patch.
+// set-ups, the event director's fade wait, the scene set-up, the town
+// objects' state set-up and held frame, the grid movers' group spawner and
+// the map-cell patch.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/stage_common/stage_library_test.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr uint32_t kMarker = kRoomWork + 4;
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kRoomByte = 0x800C1B61;
 constexpr uint32_t kEventByte = 0x800C1B62;
-constexpr uint32_t kFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
 constexpr uint32_t kGrid = 0x1F800040;
 constexpr uint32_t kWeaponPermission = 0x800B55FE;
 constexpr uint32_t kRequestFlag = 0x800C356D;
@@ -33,25 +33,15 @@ constexpr uint32_t kRoutineList = 0x801E1000;
 constexpr uint32_t kDirector = 0x800A2D08;
 constexpr uint32_t kWork = 0x8009FC48;
 
-class StageFrameworkTest : public port_test::OverlayTest {
+class StageFrameworkTest : public stage_test::StageLibraryTest {
  protected:
   StageFrameworkTest()
-      : OverlayTest({&q5_st01::kModule, &q5_st02::kModule, &q5_st04::kModule,
+      : StageLibraryTest({&q5_st01::kModule, &q5_st02::kModule, &q5_st04::kModule,
                      &q5_st05::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule,
                      &q5_st0f::kModule, &q5_st10::kModule, &q5_st12::kModule, &q5_st15::kModule,
                      &q5_st1b::kModule, &q5_st1c::kModule}) {}
 
-  void set_flag(uint32_t n, bool on) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
-    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
-  }
 
   // Answers the named imports with 0, each call noted in `order` by name.
   void note(std::initializer_list<const char*> names) {
@@ -309,35 +299,7 @@ TEST_F(StageFrameworkTest, TheSceneSetUpPlacesTheCameraStartsTheScriptAndSpawnsS
   }
 }
 
-// ---- dispatchers ------------------------------------------------------------------
-
-TEST_F(StageFrameworkTest, TheTownDispatchersRunTheRoutineTheirByteSelects) {
-  struct {
-    const port::module_def* module;
-    uint32_t entry;
-    uint32_t byte;
-    uint32_t table;
-  } cases[] = {
-      {&q5_st02::kModule, 0x80103CDC, 9, 0x801079BC},  // Obj_state9_dispatch2
-      {&q5_st02::kModule, 0x801056E8, 3, 0x80107B44},  // Obj_state3_dispatch2
-      {&q5_st04::kModule, 0x80101B44, 4, 0x8010AFC0},  // Obj_state4_dispatch2
-      {&q5_st05::kModule, 0x80128AD0, 8, 0x80137690},  // the box's Obj_state_dispatch
-      {&q5_st05::kModule, 0x80128D08, 9, 0x801376A8},  // the closed box's Obj_state9_dispatch
-  };
-  by_address = [](const port_test::address_call& a) { return a.address == kRoutine ? 0x600Du : 0; };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
-    address_calls.clear();
-    fill(kWork, 960, 0);
-    fill(c.table, 32, 0xEE);
-    poke8(kWork + c.byte, 5);
-    poke32(c.table + 4 * 5, kRoutine);
-    load(c.module);
-    EXPECT_EQ(call(c.entry, kWork), 0x600Du);
-    ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
-    EXPECT_EQ(address_calls[0].args[0], kWork);
-  }
-}
+// ---- town objects -----------------------------------------------------------------
 
 TEST_F(StageFrameworkTest, StateSetOneMovesTheWorkToStateOneOnly) {
   load(&q5_st04::kModule);
