@@ -111,6 +111,8 @@ uint32_t Grid_mover_group_spawn(module_instance* m, const grid_mover_tables& c, 
   return 0;
 }
 
+// QUIRK: neither the step record nor its routine word is checked; a word
+// that is no routine fails in the call by address.
 uint32_t Event_step_fade_wait(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
