@@ -23,6 +23,8 @@ constexpr uint32_t kRoomMapRecBytes = 8;
 constexpr uint32_t kLightRecBytes = 8;
 constexpr uint32_t kEnvRecBytes = 40;
 constexpr uint32_t kMinimapNone = 0;
+// The weapon permission of a room that allows the special weapon.
+constexpr uint32_t kWeaponsAllowed = 1;
 
 // The room-entry spawns: flag 568 opens the room's spawns, flag 569 marks
 // the first visit's spawn as done.
@@ -97,11 +99,7 @@ uint32_t Stage_room_hook3(module_instance* m, const phase_tables& c) {
   return run_phase_routine(m, c.phases);
 }
 
-// A room's start-up: background models, the map grid, the exits, the
-// placements, lighting and environment; no special weapons, no minimap
-// number, and the room routines' step cleared.
-uint32_t Stage_room_init4(module_instance* m, const room_init_tables& c) {
-  fn_frame f(m);
+void room_setup(module_instance* m, const room_init_tables& c, room_weapons weapons) {
   const int32_t r = room_byte(m);
   func_80022FD4(m, word_at(m, c.backgrounds, r));
 
@@ -117,7 +115,8 @@ uint32_t Stage_room_init4(module_instance* m, const room_init_tables& c) {
   grid.set(kapu::kGridEndZ, z0 + depth);
   grid.set(kapu::kGridSquares, rec.get(kapu::kRoomGridSquares));
 
-  store_u8(m, kapu::kPl0WeaponPermission, 0);
+  if (weapons != room_weapons::untouched)
+    store_u8(m, kapu::kPl0WeaponPermission, weapons == room_weapons::allowed ? kWeaponsAllowed : 0);
   grid.set(kapu::kGridCellTable, kapu::kMapCells);
   grid.set(kapu::kGridExits, word_at(m, c.exits, r));
   guest_rec req{m, kapu::kStageChangeReq};
@@ -125,6 +124,14 @@ uint32_t Stage_room_init4(module_instance* m, const room_init_tables& c) {
   func_800371A0(m, c.lights + kLightRecBytes * word_at(m, c.light_index, r),
                 c.environments + kEnvRecBytes * uint32_t(r));
   func_8005DC10(m, kMinimapNone);
+}
+
+// A room's start-up: background models, the map grid, the exits, the
+// placements, lighting and environment; no special weapons, no minimap
+// number, and the room routines' step cleared.
+uint32_t Stage_room_init4(module_instance* m, const room_init_tables& c) {
+  fn_frame f(m);
+  room_setup(m, c, room_weapons::cleared);
   guest_rec{m, kRoomHookWork}.set(kapu::kRoomHookStepWord, 0);
   return 0;
 }

@@ -45,6 +45,14 @@ struct room_entry_spawns {
   uint32_t phase_objects_set;
 };
 
+// What a room start-up does with the room's weapon permission byte.
+enum class room_weapons { untouched, cleared, allowed };
+
+// The room start-ups' common steps, for the signed room byte's room:
+// background models, the scratchpad map grid and exit word, the weapon
+// permission, the placed objects, lights and fog, and no minimap number.
+void room_setup(module_instance* m, const room_init_tables& c, room_weapons weapons);
+
 uint32_t Stage_table_set(module_instance* m, const class_tables& c);
 uint32_t Stage_table_set2(module_instance* m, const class_tables& c);
 uint32_t Stage_room_hook2(module_instance* m, const room_hook_tables& c);

@@ -28,7 +28,8 @@ class StateDispatchTest : public port_test::OverlayTest {
  protected:
   StateDispatchTest()
       : OverlayTest({&q5_shl02::kModule, &q5_shl04::kModule, &q5_shl0a::kModule,
-                     &q5_shl0c::kModule, &q5_st00::kModule, &q5_st03::kModule, &q5_st05::kModule,
+                     &q5_shl0c::kModule, &q5_st00::kModule, &q5_st02::kModule, &q5_st03::kModule,
+                     &q5_st04::kModule, &q5_st05::kModule,
                      &q5_st07::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
                      &q5_st14::kModule, &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
                      &q5_st1d::kModule}) {
@@ -74,12 +75,17 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st05::kModule, 0x801169F0, 8, 0x801317FC},
       {&q5_st07::kModule, 0x801043B4, 8, 0x80106BFC},
       {&q5_st0e::kModule, 0x80105FF4, 8, 0x801103FC},
+      {&q5_st05::kModule, 0x80128AD0, 8, 0x80137690},   // the box's
       {&q5_st00::kModule, 0x80113010, 9, 0x8011CA10},   // Obj_state9_dispatch
+      {&q5_st05::kModule, 0x80128D08, 9, 0x801376A8},   // the closed box's
+      {&q5_st02::kModule, 0x80103CDC, 9, 0x801079BC},   // Obj_state9_dispatch2
       {&q5_st00::kModule, 0x8010CDA8, 10, 0x8011C440},  // Obj_substate_dispatch
       {&q5_st05::kModule, 0x80125FBC, 11, 0x801323CC},  // Obj_state11_dispatch
       {&q5_st1d::kModule, 0x80100FE0, 11, 0x80114A80},
       {&q5_st00::kModule, 0x80113EA4, 3, 0x8011CAC0},   // Obj_state3_dispatch
+      {&q5_st02::kModule, 0x801056E8, 3, 0x80107B44},   // Obj_state3_dispatch2
       {&q5_st03::kModule, 0x80101D18, 4, 0x80115370},   // Obj_state4_dispatch
+      {&q5_st04::kModule, 0x80101B44, 4, 0x8010AFC0},   // Obj_state4_dispatch2
       {&q5_st0d::kModule, 0x80107540, 843, 0x8010E3FC}, // Obj_state843_dispatch
       {&q5_st13::kModule, 0x8010AB84, 843, 0x801183FC},
   };

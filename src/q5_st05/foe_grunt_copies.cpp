@@ -1,0 +1,25 @@
+// q5_st05's copy of the stage library's field grunt.
+#include "src/stage_common/field/foe_grunt.h"
+
+namespace q5_st05 {
+namespace {
+
+using namespace stage_common;
+
+// The behaviours (wait, jump, leap back, fall, flee), the animation table,
+// the smoke clock, the smoke joints' four rows and the debris joints.
+constexpr foe_grunt_tables kGrunt{0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130AEC};
+
+}  // namespace
+}  // namespace q5_st05
+
+using namespace q5_st05;
+
+PORT_GAME_FILE(foe_grunt_copies,
+    PORT_LIB_FN(0x8010A860, Foe_grunt_init, kGrunt),
+    PORT_LIB_FN(0x8010A9EC, Foe_grunt_main, kGrunt),
+    PORT_FN(0x8010AC90, Foe_grunt_wait),
+    PORT_FN(0x8010ACFC, Foe_grunt_jump),
+    PORT_FN(0x8010AECC, Foe_grunt_leap_back),
+    PORT_LIB_FN(0x8010B0C4, Foe_grunt_fall, kGrunt),
+    PORT_FN(0x8010B438, Foe_grunt_flee))

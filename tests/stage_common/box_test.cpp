@@ -1,0 +1,552 @@
+// The boxes at q5_st05's first copies (synthetic image loaded): set-up,
+// the content tests, the frame with its draw entry and touch volume, talk
+// against strikes, the hand-over of each content kind, the spin, the lid's
+// flight with the class-16 works, the burst and the hit-clearing dispatch.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace {
+
+constexpr uint32_t kWork80 = 0x800BF118;
+constexpr uint32_t kWork80Mask = 0x800989CC;
+constexpr uint32_t kWork80Pending = 0x80098A4C;
+constexpr uint32_t kBox = kWork80 + 80 * 2;  // slot 2
+constexpr uint32_t kWork960 = 0x8009F108;
+constexpr uint32_t kWork960Mask = 0x800987E8;
+constexpr uint32_t kWork72 = 0x800A3B40;
+constexpr uint32_t kWork72Mask = 0x80098838;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kTextMask = 0x80098A58;
+
+// q5_st05's copies and data.
+constexpr uint32_t kBoxInit = 0x80128B0C;
+constexpr uint32_t kBoxMain = 0x80128BBC;
+constexpr uint32_t kBoxBurst = 0x80128C8C;
+constexpr uint32_t kClosedBox = 0x80128D08;
+constexpr uint32_t kBoxWait = 0x80128D44;
+constexpr uint32_t kBoxOpenTalk = 0x80128DE8;
+constexpr uint32_t kBoxSpin = 0x80128FC8;
+constexpr uint32_t kBoxInitWithLid = 0x8012916C;
+constexpr uint32_t kBoxOpenPose = 0x80129244;
+constexpr uint32_t kBoxLidFly = 0x801292D0;
+constexpr uint32_t kBoxHasContent = 0x801294C8;
+constexpr uint32_t kBoxInitParts = 0x80129550;
+constexpr uint32_t kBox2Main = 0x80129618;
+constexpr uint32_t kBox2Init = 0x801296D8;
+constexpr uint32_t kBox2Idle = 0x8012977C;
+constexpr uint32_t kBox2OpenTalk = 0x801297BC;
+constexpr uint32_t kBox2HasContent = 0x80129A24;
+constexpr uint32_t kHitClear = 0x8012A920;
+constexpr uint32_t kBoxTypes = 0x8013769C;
+constexpr uint32_t kClosedSteps = 0x801376A8;
+constexpr uint32_t kWobble = 0x801376C0;
+constexpr uint32_t kBox2States = 0x801376D0;
+constexpr uint32_t kHitClearStates = 0x80137754;
+
+// A routine no loaded overlay holds.
+constexpr uint32_t kRoutine = 0x801E0100;
+
+// A rotation call: which routine, its angle and its matrix.
+struct rotation {
+  std::string axis;
+  int32_t angle;
+  uint32_t matrix;
+  bool operator==(const rotation& o) const {
+    return axis == o.axis && angle == o.angle && matrix == o.matrix;
+  }
+};
+std::ostream& operator<<(std::ostream& os, const rotation& r) {
+  return os << r.axis << "(" << r.angle << ", 0x" << std::hex << r.matrix << std::dec << ")";
+}
+
+class BoxTest : public stage_test::StageLibraryTest {
+ protected:
+  BoxTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    empty_sound_queue();
+    for (const char* r : {"RotMatrixX", "RotMatrixY", "RotMatrixZ"})
+      answer_import(r, [this](const port_test::import_call& c) {
+        rotations.push_back({c.name.substr(9), int32_t(c.args[0]), c.args[1]});
+        return 0u;
+      });
+    for (const char* r : {"func_8002F9C4", "func_80051B68", "func_80042314", "func_8005C150",
+                          "func_80063BC8"})
+      answer_import(r, [this](const port_test::import_call& c) {
+        order.push_back(c.name);
+        return 0u;
+      });
+    answer_import("func_800341BC", [this](const port_test::import_call& c) {
+      order.push_back(c.name);
+      volume_point = bytes(c.args[0], 8);
+      return 1u;
+    });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return holds; });
+    // Wobble angles 40, -80, 120, -160, 200, -240, 280, -320.
+    put_words(kWobble, {0xFFB00028, 0xFF600078, 0xFF1000C8, 0xFEC00118});
+    poke32(kWork80Mask, 0x20000000);
+  }
+
+
+  // A set-up box of class 9, number 5, at (100, -100, 300), turn 60.
+  void box(uint32_t type, uint32_t kind, uint32_t item) {
+    fill(kBox, 80, 0);
+    put_words(kBox, {0x00090207 | type << 24, 0, 0x3C000001});  // state 1, +11 = 60
+    poke8(kBox + 12, 5);
+    poke8(kBox + 13, kind);
+    poke8(kBox + 14, item);
+    put_svector(kBox + 56, 100, -100, 300);
+    poke32(kBox + 16, 0x801376B4);
+  }
+  uint32_t u8(uint32_t off) { return peek8(kBox + off); }
+
+  std::vector<std::string> order;
+  std::vector<rotation> rotations;
+  std::vector<uint8_t> volume_point;
+  uint32_t holds = 1;
+};
+
+// ---- set-up and content ---------------------------------------------------------
+
+TEST_F(BoxTest, TheSetUpsMoveTheGateFlagBindTheModelAndFaceTheBox) {
+  struct {
+    const char* what;
+    uint32_t entry;
+    uint32_t type;
+    uint32_t gate_after;
+    uint32_t placement_after;
+    int32_t angle;
+    uint32_t talk_block;
+  } cases[] = {
+      {"closed Box", kBoxInit, 0, 0xFFFFFFFD, 0, -64, 0x801376B4},
+      {"open Box", kBoxInit, 1, 0x11111111, 0xFFFD, -64, 0x801376B4},
+      {"Box2", kBox2Init, 3, 0xFFFFFFFD, 0, 255 * 1024, 0x801376E0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    order.clear();
+    rotations.clear();
+    import_calls.clear();
+    fill(kBox, 80, 0xEE);
+    put_words(kBox, {0x00090201 | c.type << 24, 0, 0});
+    poke8(kBox + 15, 0xFF);
+    poke16(kBox + 62, 0xFFFD);
+    poke32(kBox + 68, 0x11111111);
+    EXPECT_EQ(call(c.entry, kBox), 0u);
+    EXPECT_EQ(u8(0), 7u);
+    EXPECT_EQ(peek32(kBox + 68), c.gate_after);
+    EXPECT_EQ(peek16(kBox + 62), c.placement_after);
+    EXPECT_EQ(u8(8), 1u);
+    EXPECT_EQ(words(kBox + 72, 2), (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(peek32(kBox + 16), c.talk_block);
+    EXPECT_EQ(peek32(kBox + 64), 0x808080u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kBox + 3);
+    EXPECT_EQ(peek16(kBox + 24), 4096u) << "identity first";
+    EXPECT_EQ(peek16(kBox + 24 + 2), 0u);
+    EXPECT_EQ(rotations, (std::vector<rotation>{{"Y", c.angle, kBox + 24}}));
+  }
+}
+
+TEST_F(BoxTest, ABoxHasContentUnlessKindOneItemSixteenGatedTakenOrEmpty) {
+  struct {
+    const char* what;
+    uint32_t kind, item, gate;
+    bool gate_open, taken;
+    uint32_t box, box2;
+  } cases[] = {
+      {"plain", 2, 7, 0, false, false, 1, 1},
+      {"kind 1 item 16", 1, 16, 0, false, false, 0, 1},
+      {"kind 1 item 15", 1, 15, 0, false, false, 1, 1},
+      {"gate closed", 2, 7, 600, false, false, 0, 0},
+      {"gate open", 2, 7, 600, true, false, 1, 1},
+      {"taken", 2, 7, 0, false, true, 0, 0},
+      {"item 255", 0, 255, 0, false, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    box(0, c.kind, c.item);
+    poke32(kBox + 68, c.gate);
+    set_flag(600, c.gate_open);
+    set_flag(1024 + 5, c.taken);
+    EXPECT_EQ(call(kBoxHasContent, kBox), c.box);
+    EXPECT_EQ(call(kBox2HasContent, kBox), c.box2);
+  }
+}
+
+// ---- the frame -----------------------------------------------------------------------
+
+TEST_F(BoxTest, TheFramesDrawAndRegisterTheTouchVolumeButNotForTheLid) {
+  struct {
+    const char* what;
+    uint32_t entry;
+    uint32_t type;
+    uint32_t table;  // the routine table the frame reads
+    uint32_t byte;
+    uint32_t size;  // 0: no volume
+    std::vector<std::string> order;
+  } cases[] = {
+      {"closed", kBoxMain, 0, kBoxTypes, 3, 40, {"routine", "func_80051B68", "func_800341BC"}},
+      {"open", kBoxMain, 1, kBoxTypes, 3, 40, {"routine", "func_80051B68", "func_800341BC"}},
+      {"lid", kBoxMain, 2, kBoxTypes, 3, 0, {"routine"}},
+      {"Box2", kBox2Main, 0, kBox2States, 8, 50, {"func_80051B68", "routine", "func_800341BC"}},
+  };
+  by_address = [this](const port_test::address_call& a) {
+    order.push_back("routine");
+    EXPECT_EQ(a.args[0], kBox);
+    return 0u;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    order.clear();
+    import_calls.clear();
+    box(c.type, 2, 7);
+    poke8(kBox + 1, 0xE2);
+    poke16(kBox + 62, 0x0BAD);
+    poke32(kBox + 72, 0x80000001);
+    poke32(c.table + 4 * peek8(kBox + c.byte), kRoutine);
+    EXPECT_EQ(call(c.entry, kBox), 0u);
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(peek32(kBox + 72), c.size ? 0u : 0x80000001u);
+    if (!c.size) continue;
+    const port_test::import_call draw = calls_of("func_80051B68")[0];
+    EXPECT_EQ(std::vector<uint32_t>({draw.args[0], draw.args[1], draw.args[2], draw.args[3]}),
+              (std::vector<uint32_t>{kBox, 7, 0, 0}));
+    const port_test::import_call v = calls_of("func_800341BC")[0];
+    EXPECT_EQ(std::vector<uint32_t>({v.args[1], v.args[2], v.args[3], v.args[4], v.args[5],
+                                     v.args[6], v.args[7], v.args[8]}),
+              (std::vector<uint32_t>{c.size, 0, 0x8000, 0xE2, kBox + 72, 0x4000000, 0, 128}));
+    EXPECT_EQ(volume_point, (std::vector<uint8_t>{100, 0, 0x6F, 0xFF, 0x2C, 0x01, 0xAD, 0x0B}))
+        << "(100, -145, 300) and the placement halfword";
+  }
+}
+
+// ---- talk and strikes ---------------------------------------------------------------
+
+TEST_F(BoxTest, TheWaitingBoxPrefersTalkThenAKnockBackThenANegativeHit) {
+  struct {
+    const char* what;
+    bool addressed;
+    uint32_t hit;
+    uint32_t item;
+    uint32_t state, sub, type;
+    std::vector<uint32_t> sounds;
+  } cases[] = {
+      {"talk beats a strike", true, 0xA0000001, 7, 1, 1, 0, {}},
+      {"knock-back, with content", false, 0x20000001, 7, 1, 2, 0, {}},
+      {"knock-back, empty", false, 0x20000001, 255, 1, 0, 1, {317}},
+      {"knock-back beats the sign", false, 0xA0000001, 7, 1, 2, 0, {}},
+      {"negative hit", false, 0x80000001, 7, 2, 0, 0, {}},
+      {"nothing", false, 0x00000001, 7, 1, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    empty_sound_queue();
+    poke32(kWork80Mask, 0x20000000);
+    box(0, 2, c.item);
+    poke8(kBox + 10, 3);
+    poke32(kBox + 72, c.hit);
+    poke32(kTalkTarget, c.addressed ? kBox : 0);
+    EXPECT_EQ(call(kBoxWait, kBox), 0u);
+    EXPECT_EQ(u8(8), c.state);
+    EXPECT_EQ(u8(9), c.sub);
+    EXPECT_EQ(u8(3), c.type);
+    EXPECT_EQ(u8(10), c.addressed ? 0u : 3u);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
+  }
+}
+
+TEST_F(BoxTest, TheIdleBox2PrefersANegativeHitToTalk) {
+  struct {
+    bool addressed;
+    uint32_t hit;
+    uint32_t state;
+  } cases[] = {{true, 0x80000000, 3}, {true, 0x20000000, 2}, {false, 0xFFFFFFFF, 3}, {false, 0x7FFFFFFF, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.addressed ? "addressed" : "not addressed") << " hit "
+                                    << std::hex << c.hit);
+    box(0, 2, 7);
+    poke32(kBox + 72, c.hit);
+    poke32(kTalkTarget, c.addressed ? kBox : 0);
+    EXPECT_EQ(call(kBox2Idle, kBox), 0u);
+    EXPECT_EQ(u8(8), c.state);
+  }
+}
+
+// The closed box's sub-state runs through the box's own dispatch copies.
+TEST_F(BoxTest, TheClosedBoxRunsItsSubStateThroughTheCopysTables) {
+  put_words(kClosedSteps, {kBoxWait, kBoxOpenTalk, kBoxSpin});
+  put_words(kBoxTypes, {kClosedBox, kBoxOpenPose, kBoxLidFly});
+  box(0, 2, 7);
+  poke32(kTalkTarget, kBox);
+  EXPECT_EQ(call(kBoxMain, kBox), 0u);
+  EXPECT_EQ(u8(9), 1u) << "Box_wait ran";
+  EXPECT_TRUE(address_calls.empty());
+}
+
+// The hand-over: the player held (step 0 waits for the hold); the content's
+// message by kind; the end when the text has closed.
+TEST_F(BoxTest, TheHandOverOpensTheMessageOfTheContentKind) {
+  struct {
+    const char* what;
+    uint32_t kind, item;
+    std::vector<uint32_t> box_call;   // {routine, words...}: 0 talk request, 1 bank message
+    std::vector<uint32_t> box2_call;
+    bool taken;
+  } cases[] = {
+      {"kind 0", 0, 7, {0, 2, 0, 7}, {0, 2, 0, 7}, false},
+      {"kind 1", 1, 7, {}, {}, false},
+      {"kind 1 item 16", 1, 16, {1, 0, 2, 0, 0}, {}, false},
+      {"kind 2", 2, 7, {1, 0, 0, 7, 0}, {1, 1, 0, 7, 0}, true},
+      {"kind 2 item 255", 2, 255, {1, 0, 2, 0, 0}, {1, 1, 2, 0, 0}, false},
+      {"kind 130", 130, 7, {1, 0, 1, 0x0207, 0}, {1, 1, 1, 0x0207, 0}, true},
+      {"kind 255", 255, 0x40, {1, 0, 1, 0x7F40, 0}, {1, 1, 1, 0x7F40, 0}, true},
+  };
+  for (bool second : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << (second ? "Box2 " : "Box ") << c.what);
+      import_calls.clear();
+      box(0, c.kind, c.item);
+      const uint32_t step = second ? kBox + 9 : kBox + 10;
+      if (second) {
+        poke8(kBox + 8, 2);
+      } else {
+        poke8(kBox + 9, 1);
+      }
+      set_flag(1024 + 5, false);
+      fill(kPlayer, 16, 0xEE);
+      poke8(kPlayer + 1096, 0);
+      const uint32_t entry = second ? kBox2OpenTalk : kBoxOpenTalk;
+      holds = 0;
+      call(entry, kBox);
+      EXPECT_EQ(peek8(step), 0u) << "waits for the hold";
+      holds = 1;
+      call(entry, kBox);
+      EXPECT_EQ(peek8(step), 1u);
+      EXPECT_EQ(peek8(kPlayer + 8), 3u);
+      EXPECT_EQ(peek8(kPlayer + 9), 0u);
+      EXPECT_EQ(peek32(kPlayer + 12), 0u);
+      EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+      call(entry, kBox);
+      EXPECT_EQ(peek8(step), 2u);
+      std::vector<uint32_t> made;
+      for (const port_test::import_call& i : import_calls) {
+        if (i.name == "func_80063BC8") {
+          made = {0, i.args[1], i.args[2], i.args[3]};
+          EXPECT_EQ(i.args[0], kBox + 56);
+        }
+        if (i.name == "func_8005C150") made = {1, i.args[0], i.args[1], i.args[2], i.args[3]};
+      }
+      EXPECT_EQ(made, second ? c.box2_call : c.box_call);
+      EXPECT_EQ(flag(1024 + 5), c.taken);
+
+      // The end waits for window 0 to close.
+      poke32(kTextMask, 0x08000000);
+      poke32(kTalkTarget, kBox);
+      call(entry, kBox);
+      EXPECT_EQ(peek8(step), 2u);
+      poke32(kTextMask, 0x10000000);
+      poke8(kPlayer, 0x01);
+      call(entry, kBox);
+      EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+      EXPECT_EQ(peek32(kTalkTarget), 0u);
+      EXPECT_EQ(peek8(kPlayer), 0x03u);
+      EXPECT_EQ(peek8(kBox + 8), second ? 1u : 1u);
+      EXPECT_EQ(peek8(kBox + 9), 0u);
+      EXPECT_EQ(peek8(kBox + 10), 0u);
+    }
+  }
+}
+
+// ---- the spin ----------------------------------------------------------------------
+
+// From turn 60: sixteen turn steps, one a frame, to turn 12 (a quarter turn
+// on, wrapping at 64); each step tilts by a quarter of the wobble and turns
+// by 64 a 64th.
+TEST_F(BoxTest, TheSpinTurnsAQuarterTurnInSixteenSteps) {
+  for (uint32_t kind : {2u, 1u}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    empty_sound_queue();
+    rotations.clear();
+    import_calls.clear();
+    box(0, kind, 9);
+    poke8(kBox + 9, 2);
+    poke32(kBox + 72, 0x20000000);
+    int frames = 0;
+    while (peek8(kBox + 10) != 3 && frames < 40) {
+      call(kBoxSpin, kBox);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 17) << "sixteen turn steps, then the frame that sees the turn reached";
+    EXPECT_EQ(u8(11), 12u);
+    EXPECT_EQ(u8(15), 12u);
+    ASSERT_EQ(rotations.size(), 32u);
+    const int32_t tilt[] = {10, -20, 30, -40, 50, -60, 70, -80};
+    for (uint32_t i = 0; i < 16; ++i) {
+      const uint32_t turn = (60 + i) & 63;
+      EXPECT_EQ(rotations[2 * i], (rotation{"Z", tilt[turn & 7], kBox + 24}));
+      EXPECT_EQ(rotations[2 * i + 1], (rotation{"Y", int32_t(turn * 64), kBox + 24}));
+    }
+    EXPECT_EQ(queued_sound_ids(), kind == 1 ? std::vector<uint32_t>{} : std::vector<uint32_t>{316});
+    call(kBoxSpin, kBox);
+    EXPECT_EQ(u8(10), 4u);
+    const std::vector<port_test::import_call> talks = calls_of("func_80063BC8");
+    ASSERT_EQ(talks.size(), kind == 1 ? 1u : 0u);
+    if (kind == 1) {
+      EXPECT_EQ(talks[0].args[3], 9u);
+    }
+    poke32(kTextMask, 0x08000000);
+    call(kBoxSpin, kBox);
+    EXPECT_EQ(u8(10), 4u) << "waits for the text";
+    poke32(kTextMask, 0);
+    call(kBoxSpin, kBox);
+    EXPECT_EQ(peek32(kBox + 8), 0x0C000001u) << "back to waiting";
+    EXPECT_EQ(peek32(kBox + 72), 0u);
+  }
+}
+
+TEST_F(BoxTest, TheOpenBoxWobblesByItsTurn) {
+  box(1, 2, 7);
+  poke8(kBox + 11, 13);
+  call(kBoxOpenPose, kBox);
+  EXPECT_EQ(rotations, (std::vector<rotation>{{"Z", -60, kBox + 24}, {"Y", 13 * 64, kBox + 24}}))
+      << "a quarter of wobble 5";
+  EXPECT_EQ(peek16(kBox + 24), 4096u);
+}
+
+// ---- the lid --------------------------------------------------------------------------
+
+// A kind 1 item 16 box counts as empty: struck, it throws its lid, which
+// lets out three class-16 works facing 0, 1536 and 3072 in its first frame;
+// the lid rises 32 units, falls back under a pull of 4 a frame and, in the
+// frame it falls below its box's y - 80, closes the box and is released.
+TEST_F(BoxTest, AKindOneItemSixteenBoxThrowsItsLidAndLetsOutThreeWorks) {
+  constexpr uint32_t kLid = kWork80;  // slot 0, the first free
+  box(0, 1, 16);
+  poke32(kBox + 72, 0x20000001);
+  poke8(kBox + 15, 4);
+  poke32(kWork960Mask, 0);
+  EXPECT_EQ(call(kBoxWait, kBox), 0u);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{317});
+  EXPECT_EQ(peek8(kLid + 3), 2u);
+  EXPECT_EQ(peek8(kLid + 0), 7u);
+  EXPECT_EQ(peek8(kLid + 2), 9u);
+  EXPECT_EQ(peek32(kLid + 68), kBox);
+  EXPECT_EQ(peek_s16(kLid + 56), 100);
+  EXPECT_EQ(peek_s16(kLid + 58), -180);
+  EXPECT_EQ(peek_s16(kLid + 60), 300);
+  EXPECT_EQ(peek8(kLid + 8), 0u) << "the lid starts at its set-up";
+  EXPECT_EQ(u8(3), 1u) << "the box is open";
+  EXPECT_EQ(u8(9), 0u);
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 2u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kLid + 3);
+  EXPECT_EQ(calls_of("func_8002F9C4")[1].args[1], kBox + 3);
+  EXPECT_EQ(rotations, (std::vector<rotation>{{"Y", 4 * 64, kBox + 24}}));
+
+  rotations.clear();
+  poke8(kLid + 15, 2);
+  call(kBoxLidFly, kLid);
+  EXPECT_EQ(peek8(kLid + 9), 2u);
+  EXPECT_EQ(peek_s16(kLid + 58), -212) << "32 units up";
+  EXPECT_EQ(u8(11), 61u);
+  ASSERT_EQ(rotations.size(), 2u);
+  EXPECT_EQ(rotations[0], (rotation{"Z", 200, kLid + 24})) << "the full wobble of turn 60";
+  EXPECT_EQ(rotations[1], (rotation{"Y", 2 * 64, kLid + 24}));
+  const uint32_t facings[] = {0, 1536, 3072};
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "work " << i);
+    const uint32_t w = kWork960 + 960 * i;
+    EXPECT_EQ(peek8(w + 0), 1u);
+    EXPECT_EQ(peek8(w + 2), 16u);
+    EXPECT_EQ(peek8(w + 4), 1u);
+    EXPECT_EQ(bytes(w + 20, 8), bytes(kBox + 56, 8));
+    EXPECT_EQ(peek_s32(w + 28), 100 * 65536);
+    EXPECT_EQ(peek_s32(w + 32), -100 * 65536);
+    EXPECT_EQ(peek_s32(w + 36), 300 * 65536);
+    EXPECT_EQ(peek16(w + 86), facings[i]);
+  }
+  EXPECT_EQ(peek32(kWork960Mask), 0xE0000000u);
+
+  int flying = 1;
+  while (peek8(kLid) != 0 && flying < 40) {
+    EXPECT_EQ(peek_s16(kLid + 58) <= -180, true) << "frame " << flying;
+    call(kBoxLidFly, kLid);
+    ++flying;
+  }
+  EXPECT_EQ(flying, 18) << "17 frames up and back, then past y - 80";
+  EXPECT_EQ(peek_s16(kLid + 58), -180 + 36);
+  EXPECT_EQ(peek32(kWork960Mask), 0xE0000000u) << "the works are made once";
+  EXPECT_EQ(peek32(kWork80Pending), 0x80000000u) << "the lid released";
+  EXPECT_EQ(u8(3), 0u);
+  EXPECT_EQ(u8(8), 1u);
+  EXPECT_EQ(u8(9), 0u);
+  const uint32_t turn = u8(11);
+  EXPECT_EQ(turn, (61u + 16) & 0xFF);
+  EXPECT_EQ(std::vector<rotation>(rotations.end() - 3, rotations.end()),
+            (std::vector<rotation>{{"X", 0, kBox + 24}, {"Y", int32_t(turn * 64), kBox + 24},
+                                   {"Z", 0, kBox + 24}}));
+}
+
+TEST_F(BoxTest, ThePartsSkipAWorkThePoolCannotGive) {
+  box(0, 1, 16);
+  poke32(kWork960Mask, 0xFFFF3FFF);  // slots 16 and 17... of 16: slots 0..15 hold; two free
+  poke32(kWork960Mask, 0x7FFEFFFF & 0xFFFF0000 ? 0xBFFE0000 | 0xFFFF : 0);
+  poke32(kWork960Mask, 0xDFFFFFFF & ~(0x80000000u >> 9));  // slots 2 and 9 free
+  call(kBoxInitParts, kBox);
+  EXPECT_EQ(peek16(kWork960 + 960 * 2 + 86), 0u);
+  EXPECT_EQ(peek16(kWork960 + 960 * 9 + 86), 1536u);
+  EXPECT_EQ(peek32(kWork960Mask), 0xFFFFFFFFu);
+}
+
+TEST_F(BoxTest, WithoutAFreeWorkNoLidIsMadeAndTheBoxStaysClosed) {
+  box(0, 1, 16);
+  poke32(kWork80Mask, 0xFFFFFFFF);
+  EXPECT_EQ(call(kBoxInitWithLid, kBox), 0u);
+  EXPECT_EQ(u8(3), 0u);
+  EXPECT_TRUE(calls_of("func_8002F9C4").empty());
+}
+
+// ---- the burst and the hit-clearing dispatch -------------------------------------------
+
+TEST_F(BoxTest, TheBurstWaitsForAFreeEffectWorkThenReleasesTheBox) {
+  box(0, 2, 7);
+  poke8(kBox + 8, 2);
+  poke32(kWork72Mask, 0xFFFFFFFF);
+  poke32(kWork72Mask + 4, 0xFFFFFFFF);
+  EXPECT_EQ(call(kBoxBurst, kBox), 0u);
+  EXPECT_EQ(u8(0), 7u) << "tries again next frame";
+  EXPECT_EQ(peek32(kWork80Pending), 0u);
+  poke32(kWork72Mask + 4, 0xFFFFFFFE);  // slot 63 free
+  const uint32_t fx = kWork72 + 72 * 63;
+  fill(fx, 72, 0);
+  EXPECT_EQ(call(kBoxBurst, kBox), 0u);
+  EXPECT_EQ(peek16(fx + 2), 16768u);
+  EXPECT_EQ(peek8(fx + 0), 5u);
+  EXPECT_EQ(peek_s16(fx + 56), 100);
+  EXPECT_EQ(peek_s16(fx + 58), -140);
+  EXPECT_EQ(peek_s16(fx + 60), 300);
+  EXPECT_EQ(u8(0), 0u);
+  EXPECT_EQ(peek32(kWork80Pending), 0x20000000u);
+}
+
+TEST_F(BoxTest, TheHitClearingDispatchClearsTheHitWordAfterTheStateRoutine) {
+  box(0, 2, 7);
+  poke8(kBox + 8, 3);
+  poke32(kHitClearStates + 12, kRoutine);
+  by_address = [this](const port_test::address_call& a) {
+    EXPECT_EQ(peek32(kBox + 72), 0x12345678u) << "the routine still sees the hit";
+    poke32(kBox + 72, 0x87654321);
+    return a.address == kRoutine ? 7u : 0u;
+  };
+  poke32(kBox + 72, 0x12345678);
+  EXPECT_EQ(call(kHitClear, kBox), 0u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(peek32(kBox + 72), 0u);
+  EXPECT_EQ(peek32(kBox + 76), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// The town people's core, run at q5_st04's first copies (synthetic image
+// loaded): the activation square, the start-up by class, the frame's steps,
+// the talk check by class, the turn-back test and the class speeds; and the
+// class rules the behaviours share.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "src/stage_common/town/npc_town.h"
+#include "tests/support/overlay_harness.h"
+
+namespace {
+
+constexpr uint32_t kWork = 0x8009F4C8;  // 960-byte pool, slot 1
+constexpr uint32_t kPlayerX = 0x800B51C4;
+constexpr uint32_t kPlayerZ = 0x800B51C8;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+
+// q5_st04's family data.
+constexpr uint32_t kShadows = 0x8010C1E0;
+constexpr uint32_t kWalkSpeeds = 0x8010C6C0;
+constexpr uint32_t kTalkBlock = 0x8010C730;
+constexpr uint32_t kBehaviours = 0x8010C748;
+
+constexpr uint32_t kInit = 0x80102198;
+constexpr uint32_t kMain = 0x80102358;
+constexpr uint32_t kFacingSubstate = 0x80103C84;
+constexpr uint32_t kTalkCheck = 0x8010491C;
+constexpr uint32_t kClassSpeed = 0x80104A74;
+// q5_st04's player nearness test, which these tests stand in for.
+constexpr uint32_t kPlayerNear = 0x80104AC4;
+
+// A behaviour routine: a stage-window address no loaded overlay holds.
+constexpr uint32_t kBehaviour = 0x801E0100;
+
+class NpcTownTest : public port_test::OverlayTest {
+ protected:
+  NpcTownTest() : OverlayTest({&q5_st04::kModule}) {
+    for (const char* r : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
+                          "func_80051B68"})
+      answer_import(r, [this](const port_test::import_call& c) {
+        order.push_back(c.name);
+        return 0u;
+      });
+    answer_import("func_80048E6C", [this](const port_test::import_call& c) {
+      order.push_back(c.name);
+      return 300u;
+    });
+    behaviour = [this](const port_test::address_call&) {
+      order.push_back("behaviour");
+      return 0u;
+    };
+    // The nearness test answered as the player's square rule has it
+    // (-half < player - point <= half on x and z, the point the work itself
+    // for ahead 0); other routines by `behaviour`.
+    by_address = [this](const port_test::address_call& a) {
+      if (a.address != kPlayerNear) return behaviour(a);
+      near_calls.push_back(a);
+      const int32_t half = int16_t(a.args[2]);
+      const int32_t dx = int16_t(peek16(kPlayerX)) - int16_t(peek16(a.args[0] + 20));
+      const int32_t dz = int16_t(peek16(kPlayerZ)) - int16_t(peek16(a.args[0] + 24));
+      return uint32_t(-half < dx && dx <= half && -half < dz && dz <= half);
+    };
+    load(&q5_st04::kModule);
+  }
+
+  // The routines called by address other than the nearness test.
+  std::vector<uint32_t> routines_called() const {
+    std::vector<uint32_t> out;
+    for (const port_test::address_call& a : address_calls)
+      if (a.address != kPlayerNear) out.push_back(a.address);
+    return out;
+  }
+
+  // A person at (1000, 50, -2000) facing 512, with the player on it.
+  void place(uint32_t cls, uint32_t flags) {
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, cls);
+    poke8(kWork + 13, flags);
+    put_svector(kWork + 20, 1000, 50, -2000);
+    poke16(kWork + 86, 512);
+    player_at(1000, -2000);
+  }
+  void player_at(int32_t x, int32_t z) {
+    poke16(kPlayerX, uint32_t(x));
+    poke16(kPlayerZ, uint32_t(z));
+  }
+  // A running person (as after its start-up) ready to talk, behaviour 1.
+  void running(uint32_t cls, uint32_t flags) {
+    place(cls, flags);
+    poke8(kWork + 0, 3);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 1);
+    poke16(kWork + 840, 2);
+    poke16(kWork + 872, (flags & 0x10) ? 10000 : 5000);
+    poke32(kBehaviours + 4, kBehaviour);
+  }
+  std::vector<std::string> order;
+  std::function<uint32_t(const port_test::address_call&)> behaviour;
+  std::vector<port_test::address_call> near_calls;
+};
+
+// ---- start-up ------------------------------------------------------------------
+
+TEST_F(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
+  struct {
+    uint32_t cls;
+    uint32_t subtype;
+    uint32_t flags;
+    std::vector<uint32_t> scale;
+    uint32_t activation;
+  } cases[] = {
+      {36, 0, 0x0B, {538, 538, 538}, 5000}, {37, 2, 0x10, {512, 512, 512}, 10000},
+      {38, 0, 0x26, {471, 471, 471}, 5000}, {94, 0, 0x00, {448, 512, 384}, 5000},
+      {83, 0, 0x00, {538, 538, 538}, 5000}, {95, 0, 0x00, {512, 512, 512}, 5000},
+      {35, 0, 0x00, {512, 512, 512}, 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << c.cls);
+    order.clear();
+    import_calls.clear();
+    near_calls.clear();
+    place(c.cls, c.flags);
+    poke8(kWork + 3, c.subtype);
+    player_at(30000, 30000);  // out of range: the frame stops at once
+    poke16(kWork + 350, 0x1234);
+    put_words(kWork + 8, {0xEEEEEE00});
+    put_words(kWork + 16, {0xEEEEEEEE});
+    put_words(kWork + 840, {0xEEEEEEEE});
+    EXPECT_EQ(call(kInit, kWork), 0u);
+    EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 344), peek16(kWork + 346), peek16(kWork + 348)}),
+              c.scale);
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    EXPECT_EQ(peek8(kWork + 0), 2u);
+    EXPECT_EQ(peek32(kWork + 8), 0x00000001u | (c.flags & 7) << 8) << "state 1, first behaviour, step 0";
+    EXPECT_EQ(peek32(kWork + 16), kTalkBlock);
+    EXPECT_EQ(peek16(kWork + 840), 2u) << "ready to talk";
+    EXPECT_EQ(bytes(kWork + 852, 8), bytes(kWork + 20, 8)) << "home point";
+    EXPECT_EQ(peek16(kWork + 850), 512u) << "home heading";
+    EXPECT_EQ(peek16(kWork + 872), c.activation);
+    EXPECT_EQ(order, (std::vector<std::string>{"func_8002F9C4", "func_800322A8"}));
+    const std::vector<port_test::import_call> binds = calls_of("func_8002F9C4");
+    EXPECT_EQ(binds[0].args[1], c.subtype ? kWork + 3 : 0u);
+    const std::vector<port_test::import_call> anims = calls_of("func_800322A8");
+    EXPECT_EQ(anims[0].args[1], 0u);
+    EXPECT_EQ(anims[0].args[2], 0u);
+    ASSERT_EQ(near_calls.size(), 1u) << "the first frame ran";
+    EXPECT_EQ(near_calls[0].args[2], c.activation);
+  }
+}
+
+// ---- the frame ----------------------------------------------------------------
+
+// x in range, z out; a far person's square is twice the size.
+TEST_F(NpcTownTest, APersonRunsOnlyWhileThePlayerIsInsideItsActivationSquare) {
+  struct {
+    uint32_t flags;
+    int32_t dx, dz;
+    bool runs;
+  } cases[] = {
+      {0x00, 5000, 0, true},     {0x00, 0, -5000, false}, {0x00, 7000, 0, false},
+      {0x10, 10000, 0, true},    {0x10, 0, -10000, false}, {0x10, 7000, -7000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << " offset (" << c.dx << ", " << c.dz
+                                    << ")");
+    order.clear();
+    address_calls.clear();
+    near_calls.clear();
+    running(40, c.flags);
+    player_at(1000 + c.dx, -2000 + c.dz);
+    poke16(kWork + 350, 0x1234);
+    EXPECT_EQ(call(kMain, kWork), 0u);
+    EXPECT_EQ(routines_called().size(), c.runs ? 1u : 0u);
+    ASSERT_EQ(near_calls.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>({near_calls[0].args[0], near_calls[0].args[1],
+                                     near_calls[0].args[2]}),
+              (std::vector<uint32_t>{kWork, 0, (c.flags & 0x10) ? 10000u : 5000u}))
+        << "the person itself, its activation half size";
+    EXPECT_EQ(peek16(kWork + 350), c.runs ? 0x4210u : 0x1234u);
+    if (!c.runs) {
+      EXPECT_EQ(order, std::vector<std::string>{}) << "no animation, shadow or draw entry";
+    }
+  }
+}
+
+TEST_F(NpcTownTest, TheFrameRunsTheBehaviourThenGroundAnimationShadowAndDrawEntry) {
+  running(40, 0x01);
+  put_words(kShadows + 12 * 40, {0x11, 0x22, 0x33});
+  poke8(kWork + 172, 6);
+  poke8(kWork + 173, 9);
+  for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, i);
+  put_svector(kWork + 20, 1000, 50, -2000);
+  bool saved_before_behaviour = false;
+  behaviour = [&](const port_test::address_call& a) {
+    order.push_back("behaviour");
+    EXPECT_EQ(a.args[0], kWork);
+    EXPECT_EQ(peek8(kWork + 173), 6u) << "the animation at the frame's start";
+    saved_before_behaviour = bytes(kWork + 44, 24) == bytes(kWork + 20, 24);
+    return 0u;
+  };
+  EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_TRUE(saved_before_behaviour);
+  EXPECT_EQ(order, (std::vector<std::string>{"behaviour", "func_80048E6C", "func_80032488",
+                                             "func_8002C8CC", "func_80051B68"}));
+  EXPECT_EQ(peek16(kWork + 22), 300u);
+  EXPECT_EQ(peek32(kWork + 32), 300u << 16);
+  const port_test::import_call shadow = calls_of("func_8002C8CC")[0];
+  EXPECT_EQ(std::vector<uint32_t>({shadow.args[1], shadow.args[2], shadow.args[3]}),
+            (std::vector<uint32_t>{0x11, 0x22, 0x33}));
+  const port_test::import_call draw = calls_of("func_80051B68")[0];
+  EXPECT_EQ(std::vector<uint32_t>({draw.args[0], draw.args[1], draw.args[2], draw.args[3]}),
+            (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0}));
+}
+
+// A behaviour that asks for another animation restarts it this frame; one
+// that keeps it advances it a tick. Without the drawn bit no shadow; with
+// flag 0x20 the person keeps its height; not ready to talk: draw kind 3.
+TEST_F(NpcTownTest, TheFrameStepsFollowTheAnimationTheFlagsAndTheTalkState) {
+  struct {
+    const char* what;
+    uint32_t flags;
+    uint32_t drawn;
+    uint32_t talk_flags;
+    int32_t new_anim;  // -1: the behaviour keeps it
+    std::vector<std::string> order;
+    uint32_t draw_kind;
+  } cases[] = {
+      {"animation kept", 0, 3, 2, -1,
+       {"behaviour", "func_80048E6C", "func_80032488", "func_8002C8CC", "func_80051B68"}, 1},
+      {"animation changed", 0, 3, 2, 12,
+       {"behaviour", "func_80048E6C", "func_800322A8", "func_8002C8CC", "func_80051B68"}, 1},
+      {"not drawn", 0, 1, 2, -1,
+       {"behaviour", "func_80048E6C", "func_80032488", "func_80051B68"}, 1},
+      {"no ground", 0x20, 3, 2, -1,
+       {"behaviour", "func_80032488", "func_8002C8CC", "func_80051B68"}, 1},
+      {"talking", 0, 3, 4, -1,
+       {"behaviour", "func_80048E6C", "func_80032488", "func_8002C8CC", "func_80051B68"}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    order.clear();
+    import_calls.clear();
+    running(40, c.flags);
+    poke8(kWork + 0, c.drawn);
+    poke16(kWork + 840, c.talk_flags);
+    poke8(kWork + 172, 6);
+    const int32_t anim = c.new_anim;
+    behaviour = [this, anim](const port_test::address_call&) {
+      order.push_back("behaviour");
+      if (anim >= 0) poke8(kWork + 172, uint32_t(anim));
+      return 0u;
+    };
+    EXPECT_EQ(call(kMain, kWork), 0u);
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(peek16(kWork + 22), c.flags & 0x20 ? 50u : 300u);
+    if (anim >= 0) {
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[1], uint32_t(anim));
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+    }
+    EXPECT_EQ(calls_of("func_80051B68")[0].args[1], c.draw_kind);
+  }
+}
+
+// ---- talk ------------------------------------------------------------------------
+
+TEST_F(NpcTownTest, TheTalkCheckSwitchesToTheClassesTalkAndKeepsTheStep) {
+  struct {
+    uint32_t cls;
+    bool addressed;
+    uint32_t behaviour;
+  } cases[] = {{73, true, 8}, {52, true, 6}, {17, true, 7}, {5, true, 4}, {74, true, 4},
+               {73, false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << c.cls << (c.addressed ? "" : ", not addressed"));
+    running(c.cls, 0);
+    poke8(kWork + 10, 3);
+    poke8(kWork + 843, 9);
+    poke16(kWork + 840, 0x0013);
+    poke32(kTalkTarget, c.addressed ? kWork : kWork + 960);
+    EXPECT_EQ(call(kTalkCheck, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek8(kWork + 10), 3u) << "the interrupted step is kept";
+    EXPECT_EQ(peek8(kWork + 843), c.addressed ? 0u : 9u);
+    EXPECT_EQ(peek16(kWork + 840), c.addressed ? 0x0015u : 0x0013u);
+    EXPECT_EQ(peek32(kTalkTarget), c.addressed ? kWork : kWork + 960) << "left for the talk request";
+  }
+}
+
+// The frame runs the check only while the person is ready to talk.
+TEST_F(NpcTownTest, TheFrameChecksTheTalkTargetOnlyWhileReadyToTalk) {
+  for (uint32_t talk_flags : {2u, 4u}) {
+    SCOPED_TRACE(testing::Message() << "+840 = " << talk_flags);
+    address_calls.clear();
+    running(52, 0);
+    poke16(kWork + 840, talk_flags);
+    poke32(kTalkTarget, kWork);
+    poke32(kBehaviours + 4 * 6, kBehaviour + 0x600);
+    EXPECT_EQ(call(kMain, kWork), 0u);
+    ASSERT_EQ(routines_called().size(), 1u);
+    EXPECT_EQ(routines_called()[0], talk_flags == 2 ? kBehaviour + 0x600 : kBehaviour)
+        << "the talk behaviour runs in the frame of the check";
+  }
+}
+
+TEST_F(NpcTownTest, TheTurnBackTestAnswersBySavedAnimationAndStep) {
+  for (uint32_t saved : {0u, 1u, 2u, 3u, 8u}) {
+    for (uint32_t step = 0; step < 10; ++step) {
+      SCOPED_TRACE(testing::Message() << "saved " << saved << " step " << step);
+      fill(kWork, 960, 0);
+      poke8(kWork + 842, saved);
+      poke8(kWork + 10, step);
+      uint32_t expected = 0;
+      if (saved == 1) expected = step == 4 || step == 5 || step == 8;
+      if (saved == 3) expected = step == 4 || step == 5;
+      EXPECT_EQ(call(kFacingSubstate, kWork), expected);
+    }
+  }
+}
+
+// ---- class rules ------------------------------------------------------------------
+
+TEST_F(NpcTownTest, TheClassSpeedIsTheTablesWalkSpeedOrTheClassesRunSpeed) {
+  struct {
+    uint32_t cls;
+    uint32_t mode;
+    uint32_t speed;
+  } cases[] = {{42, 1, 0x91}, {42, 0, 64},  {5, 2, 320}, {5, 1, 0x91},
+               {6, 0, 384},   {6, 3, 384},  {200, 1, 0xC8}};
+  for (uint32_t cls = 0; cls < 256; ++cls) poke8(kWalkSpeeds + cls, cls == 200 ? 0xC8 : 0x91);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << c.cls << " mode " << c.mode);
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, c.cls);
+    EXPECT_EQ(call(kClassSpeed, kWork, c.mode), c.speed);
+  }
+}
+
+TEST_F(NpcTownTest, TheClassRulesGiveEachClassItsAnimationsSpeedAndTalk) {
+  struct {
+    uint32_t cls;
+    uint32_t stand, walk, gesture, run_speed, talk;
+  } cases[] = {
+      {0, 0, 1, 0, 384, 4},   {5, 0, 1, 8, 320, 4},   {17, 1, 1, 1, 384, 7},
+      {42, 0, 1, 9, 64, 4},   {52, 0, 1, 8, 384, 6},  {57, 0, 0, 0, 384, 4},
+      {73, 0, 1, 8, 384, 8},  {76, 0, 0, 8, 384, 4},  {77, 0, 0, 8, 384, 4},
+      {80, 0, 1, 0, 384, 4},  {81, 0, 1, 8, 384, 4},
+  };
+  module_instance* m = overlay(&q5_st04::kModule);
+  ASSERT_NE(m, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << c.cls);
+    const stage_common::npc_town_class rules{c.cls};
+    EXPECT_EQ(rules.stand_anim(), c.stand);
+    EXPECT_EQ(rules.walk_anim(), c.walk);
+    EXPECT_EQ(stage_common::npc_town_class::kRunAnim, 2u);
+    EXPECT_EQ(rules.gesture_anim(m), c.gesture);
+    EXPECT_EQ(rules.run_speed(), c.run_speed);
+    EXPECT_EQ(rules.talk_behaviour(), c.talk);
+  }
+  EXPECT_TRUE(calls_of("rand").empty()) << "only class 83 draws its gesture";
+  for (uint32_t r : {0u, 1u, 2u, 0x7FFFu}) {
+    answer_import("rand", [r](const port_test::import_call&) { return r; });
+    EXPECT_EQ(stage_common::npc_town_class{83}.gesture_anim(m), (r & 1) ? 9u : 8u);
+  }
+}
+
+}  // namespace
