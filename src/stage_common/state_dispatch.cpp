@@ -21,24 +21,19 @@ constexpr uint32_t kShadowSize = 12;
 constexpr uint32_t kShadowB = 512;
 constexpr uint32_t kShadowC = 0;
 
-constexpr uint32_t kPosBytes = 8;  // an i16 position and its fourth halfword
+}  // namespace
 
 void copy8(module_instance* m, uint32_t from, uint32_t to) {
   store_u32(m, to, load_u32(m, from));
   store_u32(m, to + 4, load_u32(m, from + 4));
 }
 
-// The previous-frame copies map collision and the families read: position,
-// the first two 16.16 words, the angles, then the last 16.16 word and the
-// one after it.
 void save_previous_position(module_instance* m, uint32_t w) {
   copy8(m, w + kObjPos, w + kObjPrevPos);
   copy8(m, w + kObjPos16, w + kObjPrevPos16);
   copy8(m, w + kObjAngles, w + kObjPrevAngles);
   copy8(m, w + kObjPos16 + kPosBytes, w + kObjPrevPos16 + kPosBytes);
 }
-
-}  // namespace
 
 // QUIRK: the byte is not checked against the table's length; a word that is
 // no routine fails in the call by address.

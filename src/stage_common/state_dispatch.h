@@ -28,6 +28,15 @@ constexpr field<uint16_t> kObjResetRequest{188};  // bit 0: back to behaviour 0 
 constexpr uint16_t kResetRequestBit = 0x0001;
 constexpr field<uint8_t> kObjTalkStep{843};      // talk step of the talking figures (960-byte works)
 
+constexpr uint32_t kPosBytes = 8;  // an i16 position and its fourth halfword
+
+// Copies 8 bytes (a position with its fourth halfword, two 16.16 words).
+void copy8(module_instance* m, uint32_t from, uint32_t to);
+// The previous-frame copies map collision and the families read: position,
+// the first two 16.16 words, the angles, then the last 16.16 word and the
+// one after it.
+void save_previous_position(module_instance* m, uint32_t w);
+
 // The routine of `table` at the work's byte at +`byte`, called by address
 // with the work; its result.
 uint32_t run_state(module_instance* m, uint32_t table, uint32_t work, uint32_t byte);
