@@ -70,6 +70,19 @@ void stop_for_player(module_instance* m, uint32_t work, uint32_t sub) {
   set_sub(w, sub);
 }
 
+// A walking frame whose leg goes on: a new choice when the action timer
+// ends, else a stop (sub-state `stop`) for the player ahead; true for the
+// stop.
+bool choose_or_stop(module_instance* m, uint32_t work, uint32_t stop) {
+  if (npc_wait_ends(m, work)) {
+    set_sub(guest_rec{m, work}, kSubChoose);
+    return false;
+  }
+  if (!npc_player_ahead(m, work)) return false;
+  stop_for_player(m, work, stop);
+  return true;
+}
+
 }  // namespace
 
 // ---- behaviour 0, standing ----------------------------------------------------
@@ -174,10 +187,8 @@ uint32_t Npc_shuttle_walk(module_instance* m, uint32_t work) {
     const uint32_t look = w.get(kNpcParamB);
     w.set(kNpcTargetHeading, 256 * (w.get(kShuttleLeg) == 1 ? look & 0xF : look >> 4));
     set_sub(w, 5);
-  } else if (npc_wait_ends(m, work)) {
-    set_sub(w, kSubChoose);
-  } else if (npc_player_ahead(m, work)) {
-    stop_for_player(m, work, 9);
+  } else {
+    choose_or_stop(m, work, 9);
   }
   return 0;
 }
@@ -349,10 +360,8 @@ uint32_t Npc_loop_straight(module_instance* m, uint32_t work) {
     flip(w, kLoopOnCurve);
     w.set(kNpcTargetHeading, npc_reverse(w.get(kObjHeading)));
     set_sub(w, kSubChoose);
-  } else if (npc_wait_ends(m, work)) {
-    set_sub(w, kSubChoose);
-  } else if (npc_player_ahead(m, work)) {
-    stop_for_player(m, work, 6);
+  } else {
+    choose_or_stop(m, work, 6);
   }
   return 0;
 }
@@ -373,10 +382,7 @@ uint32_t Npc_loop_curve(module_instance* m, uint32_t work) {
     flip(w, kLoopStraight);
     flip(w, kLoopOnCurve);
     set_sub(w, kSubChoose);
-  } else if (npc_wait_ends(m, work)) {
-    set_sub(w, kSubChoose);
-  } else if (npc_player_ahead(m, work)) {
-    stop_for_player(m, work, 6);
+  } else if (choose_or_stop(m, work, 6)) {
     return 0;
   }
   w.set(kObjHeading, uint32_t(w.get(kObjHeading) + turn) & 0xFFF);
