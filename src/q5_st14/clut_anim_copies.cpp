@@ -1,0 +1,21 @@
+// q5_st14's copy of the palette animation.
+#include "src/stage_common/clut_anim.h"
+
+namespace q5_st14 {
+namespace {
+
+using namespace stage_common;
+
+// Palette scripts and slots by the work's byte +3; the work is an event work.
+constexpr clut_anim_tables kPalette{0x80116098, 0x80116104, clut_work_pool::eve_work};
+
+}  // namespace
+}  // namespace q5_st14
+
+using namespace q5_st14;
+
+PORT_GAME_FILE(clut_anim_copies,
+    PORT_LIB_FN(0x80112464, Clut_anim_work, kPalette),
+    PORT_LIB_FN(0x80112500, Clut_anim_run, kPalette),
+    PORT_LIB_FN(0x80112568, Clut_anim_apply, kPalette),
+    PORT_FN(0x8011275C, Clut_anim_step))

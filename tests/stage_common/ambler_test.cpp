@@ -1,0 +1,513 @@
+// The Ambler in stage 03: start-up variants, the frame, the walking steps
+// and the player-in-the-way test, the conversation, the knock-back and the
+// scripted appearance.
+#include "tests/stage_common/walker_fixture.h"
+
+namespace {
+
+using namespace walker_test;
+
+constexpr uint32_t kMain = 0x8010E950;
+constexpr uint32_t kInit = 0x8010EAB4;
+constexpr uint32_t kWalk = 0x8010EC54;
+constexpr uint32_t kWait = 0x8010EFB0;
+constexpr uint32_t kTalk = 0x8010F060;
+constexpr uint32_t kKnockBack = 0x8010F248;
+constexpr uint32_t kAppear = 0x8010F474;
+constexpr uint32_t kBlockCheck = 0x8010F8E8;
+constexpr uint32_t kStates = 0x80117198;
+constexpr uint32_t kSizes = 0x801171D0;
+constexpr uint32_t kWindowWord = 0x80098A58;
+constexpr uint32_t kStageByte = 0x800C1B60;
+constexpr uint32_t kFadeWord = 0x80098A72;
+constexpr uint32_t kPlayerAction = 0x800B526D;
+constexpr uint32_t kFlags = 0x800BE378;
+
+class AmblerTest : public WalkerTest {
+ protected:
+  AmblerTest() : WalkerTest({&q5_st03::kModule}) {
+    load(&q5_st03::kModule);
+    fill(kWork, 960, 0);
+    put_player(5000, 5000);
+    answer_import("func_80030254", [this](const port_test::import_call&) { return distance; });
+    answer_import("func_800302E4", [this](const port_test::import_call&) { return home_distance; });
+    answer_import("func_80030418", [this](const port_test::import_call&) { return box; });
+    for (const char* quiet : {"func_8001E3F0", "MojiTaskExec2", "func_80063BC8", "func_80042314",
+                              "func_80031824", "func_8004AC8C"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return can_hold; });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 0u; });
+  }
+
+  void seed_walker(uint32_t step) {
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork, 0x03);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, step);
+    poke16(kWork + 100, 64);
+    put_player(5000, 5000);
+  }
+  std::vector<uint32_t> started() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
+  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
+
+  uint32_t distance = 1000;
+  uint32_t home_distance = 0;
+  uint32_t box = 0x10;
+  uint32_t can_hold = 1;
+};
+
+// Variant 1 starts seated (state 3, animation 3), variant 2 hidden (state 7,
+// animation 2, not drawn), any other walking (state 1, animation 1).
+TEST_F(AmblerTest, TheStartVariantsSeatHideOrWalk) {
+  struct {
+    uint8_t variant;
+    uint32_t state, anim, flags;
+  } cases[] = {{1, 3, 3, 0x03}, {2, 7, 2, 0x01}, {0, 1, 1, 0x03}, {5, 1, 1, 0x03}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.variant));
+    import_calls.clear();
+    fill(kWork, 960, 0xA5);
+    poke8(kWork, 0x01);
+    poke8(kWork + 3, c.variant);
+    poke8(kWork + 14, 0xFF);  // size class -1
+    poke16(kSizes - 2, 400);
+    put_svector(kWork + 20, 11, 22, 33);
+    ground = 70;
+    call(kInit, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.state);
+    EXPECT_EQ(bytes(kWork + 9, 3), std::vector<uint8_t>(3, 0));
+    EXPECT_EQ(started(), std::vector<uint32_t>{c.anim});
+    EXPECT_EQ(peek8(kWork), c.flags);
+    EXPECT_EQ(peek16(kWork + 344), 400u);
+    EXPECT_EQ(peek16(kWork + 346), 400u);
+    EXPECT_EQ(peek16(kWork + 348), 400u);
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    EXPECT_EQ(peek16(kWork + 14), 0u);
+    EXPECT_EQ(peek32(kWork + 16), 0x801171B8u);
+    EXPECT_EQ(peek32(kWork + 120), 0x801171C4u);
+    EXPECT_EQ(peek32(kWork + 848), 0x7FFFFFFFu);
+    EXPECT_EQ(peek16(kWork + 100), 64u);
+    EXPECT_EQ(peek32(kWork + 68), 0u);
+    EXPECT_EQ(bytes(kWork + 852, 8), std::vector<uint8_t>(8, 0));
+    expect_svector(kWork + 876, 11, 70, 33);
+    EXPECT_EQ(peek32(kWork + 32), 70u << 16);
+  }
+}
+
+// The frame: one tick skipped after a start, the shadow while drawn, the
+// contact entry unless hidden, the target point while walking, and the hit
+// word cleared.
+TEST_F(AmblerTest, TheFrameAnimatesShadowsAndListsByState) {
+  struct {
+    uint8_t state, flags, gate;
+    bool tick, shadow, contact, target;
+  } cases[] = {{1, 0x03, 1, true, true, true, true},
+               {4, 0x03, 0, false, true, true, false},
+               {7, 0x01, 1, true, false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.state));
+    seed_walker(0);
+    poke8(kWork, c.flags);
+    poke8(kWork + 8, c.state);
+    poke8(kWork + 11, c.gate);
+    poke32(kStates + 4 * c.state, kRoutine);
+    put_svector(kWork + 20, 5, 100, 7);
+    poke32(kWork + 852, 0x22000000);
+    poke8(kWork + 172, 6);
+    call(kMain, kWork);
+    EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(called("func_80032488"), c.tick);
+    EXPECT_EQ(peek8(kWork + 11), c.gate ? c.gate : 1u);
+    EXPECT_EQ(peek8(kWork + 173), 6u);
+    EXPECT_EQ(called("func_8002C8CC"), c.shadow);
+    ASSERT_EQ(calls_of("func_80051B68").size(), c.contact ? 1u : 0u);
+    if (c.contact) {
+      EXPECT_EQ(calls_of("func_80051B68")[0].args[1], 2u);
+    }
+    if (c.target) expect_svector(kWork + 860, 5, 70, 7);
+    EXPECT_EQ(peek32(kWork + 852), 0u);
+    address_calls.clear();
+  }
+}
+
+// Step 2 counts its timer first: a timer that runs out before the walking
+// animation ends goes straight to step 0.
+TEST_F(AmblerTest, StepTwosTimerComesFirst) {
+  struct {
+    uint8_t control;
+    uint16_t timer;
+    uint32_t step;
+    std::vector<uint32_t> started;
+  } cases[] = {{0x00, 1, 0, {}}, {0x80, 5, 3, {0}}, {0x80, 1, 0, {0}}, {0x00, 5, 2, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.control) << " " << c.timer);
+    seed_walker(2);
+    poke8(kWork + 167, c.control);
+    poke16(kWork + 844, c.timer);
+    poke32(kWork + 68, 0x00100040);
+    call(kWalk, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.step);
+    EXPECT_EQ(started(), c.started);
+    EXPECT_EQ(peek16(kWork + 844), c.timer - 1u);
+    EXPECT_EQ(peek32(kWork + 68), c.started.empty() ? 0x00100040u : 0u);
+  }
+}
+
+// Within 99 of the player the Ambler stops unless the player is behind it;
+// a stopped Ambler stands, and after more than 60 such frames turns about.
+TEST_F(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
+  seed_walker(1);
+  poke32(kWork + 848, 99);
+  box = 0x11;
+  EXPECT_EQ(call(kBlockCheck, kWork), 1u);
+  seed_walker(1);
+  poke32(kWork + 848, 100);
+  box = 0;
+  EXPECT_EQ(call(kBlockCheck, kWork), 1u);
+  EXPECT_FALSE(called("func_80030418"));
+
+  // In front: the sight points, the box test's shifts, the move undone.
+  seed_walker(1);
+  poke32(kWork + 848, 99);
+  box = 0x01;
+  put_svector(kWork + 384, 1, 2, 3);
+  put_player(40, 50);
+  put_svector(kWork + 20, 9, 9, 9);
+  put_svector(kWork + 44, 4, 5, 6);
+  poke8(kWork + 172, 2);
+  poke8(kWork + 11, 9);
+  answer_import("func_80030418", [this](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[0], kWork);
+    EXPECT_EQ(c.args[1], kPlayer);
+    EXPECT_EQ(words(c.args[2], 2), (std::vector<uint32_t>{0x00090002, 0x00000004}));
+    EXPECT_EQ(words(c.args[3], 4), std::vector<uint32_t>(4, 0));
+    return box;
+  });
+  EXPECT_EQ(call(kBlockCheck, kWork), 0u);
+  expect_svector(kWork + 196, 1, 2, 3);
+  EXPECT_EQ(peek16(0x800B5274), 40u);
+  expect_svector(kWork + 20, 4, 5, 6);
+  EXPECT_EQ(started(), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+
+  // Standing: counted; the 61st frame turns about.
+  poke8(kWork + 172, 0);
+  poke8(kWork + 11, 59);
+  poke16(kWork + 86, 0x1300);
+  import_calls.clear();
+  call(kBlockCheck, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_TRUE(started().empty());
+  call(kBlockCheck, kWork);
+  EXPECT_EQ(peek8(kWork + 11), 61u);
+  EXPECT_EQ(peek8(kWork + 9), 20u);
+  EXPECT_EQ(peek16(kWork + 842), 0xB00u);
+  EXPECT_EQ(started(), std::vector<uint32_t>{1});
+}
+
+// Beyond its wander radius (in units of 128) the Ambler turns home; a
+// radius of 0 never sends it home; the radius is a signed byte.
+TEST_F(AmblerTest, TheWanderRadiusSendsTheAmblerHome) {
+  struct {
+    int8_t radius;
+    uint32_t home;
+    bool home_bound;
+  } cases[] = {{2, 384, true}, {2, 383, false}, {0, 0x7FFFFFFF, false}, {-1, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.radius));
+    seed_walker(1);
+    poke8(kWork + 13, uint8_t(c.radius));
+    home_distance = c.home;
+    poke16(kWork + 844, 5);
+    rand_values = {0};
+    call(kWalk, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.home_bound ? 10u : 1u);
+    if (c.home_bound) {
+      // A negative radius byte sends the Ambler home at once, with a
+      // negative walk-home time.
+      EXPECT_EQ(peek_s16(kWork + 844), c.radius * 4);
+      EXPECT_EQ(peek16(kWork + 68), 128u);
+    } else {
+      EXPECT_EQ(peek16(kWork + 844), 4u);
+    }
+  }
+}
+
+// Near the player the Ambler hurries with animation 2; otherwise it walks
+// at 64 with animation 1, started only when it is not the current one.
+TEST_F(AmblerTest, TheAmblerHurriesNearThePlayer) {
+  struct {
+    uint32_t dist, speed, anim;
+    uint8_t current;
+    bool start;
+  } cases[] = {{299, 128, 2, 1, true}, {300, 64, 1, 1, false}, {150, 128, 2, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist);
+    seed_walker(1);
+    distance = c.dist;
+    poke8(kWork + 172, c.current);
+    poke16(kWork + 844, 3);
+    rand_values = {0};
+    call(kWalk, kWork);
+    EXPECT_EQ(peek32(kWork + 848), c.dist);
+    EXPECT_EQ(peek16(kWork + 68), c.speed);
+    EXPECT_EQ(started(), c.start ? std::vector<uint32_t>{c.anim} : std::vector<uint32_t>{});
+  }
+}
+
+// A contact turn in the frame whose walk time ends keeps its step 20 (the
+// console raised it to the unhandled step 21); the walk time is drawn as
+// before.
+TEST_F(AmblerTest, AContactTurnInTheFrameTheWalkEndsKeepsTheTurn) {
+  seed_walker(1);
+  poke16(kWork + 840, 60);
+  poke16(kWork + 86, 100);
+  contact = 0x200;
+  poke16(kWork + 844, 0);
+  rand_values = {0x45, 0x27};
+  call(kWalk, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 20u);
+  EXPECT_EQ(peek16(kWork + 840), 0u);
+  EXPECT_EQ(peek16(kWork + 842), (5u + 100 + 2000) & 0xFFF);
+  EXPECT_EQ(peek16(kWork + 844), 8u);
+  // Without the turn the walk time's end moves on to step 2.
+  seed_walker(1);
+  contact = 0x200;
+  poke16(kWork + 844, 0);
+  rand_values = {0x27};
+  call(kWalk, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek16(kWork + 840), 1u);
+}
+
+// A blow starts the knock-back, an address the talk.
+TEST_F(AmblerTest, ABlowOrAnAddressLeavesTheWalk) {
+  seed_walker(1);
+  poke32(kWork + 852, 0x20000000);
+  call(kWalk, kWork);
+  EXPECT_EQ(peek16(kWork + 8), 6u);
+  EXPECT_EQ(calls_of("func_8001E3F0")[0].args[0], 2u);
+  seed_walker(1);
+  poke32(kTalkTarget, kWork);
+  call(kWalk, kWork);
+  EXPECT_EQ(peek16(kWork + 8), 4u);
+  EXPECT_EQ(peek32(0x8011CAF8 + 4), uint32_t(-32)) << "the talk point of the walkers' talk start";
+}
+
+TEST_F(AmblerTest, TheSeatedAmblerRisesWhenThePlayerComesNear) {
+  seed_walker(0);
+  poke8(kWork + 8, 3);
+  distance = 300;
+  call(kWait, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  distance = 299;
+  call(kWait, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(started(), std::vector<uint32_t>{4});
+  call(kWait, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u) << "animation 4 still plays";
+  poke8(kWork + 167, 0x80);
+  call(kWait, kWork);
+  EXPECT_EQ(peek16(kWork + 8), 1u);
+  EXPECT_EQ(started(), (std::vector<uint32_t>{4, 0}));
+}
+
+// A talk held in animation 3 keeps its animation and ends in step 4
+// without walking on; the others walk on.
+TEST_F(AmblerTest, ATalkInAnimationThreeStaysInStepFour) {
+  for (uint8_t anim : {3, 1}) {
+    SCOPED_TRACE(int(anim));
+    seed_walker(0);
+    poke8(kWork + 8, 4);
+    poke8(kWork + 172, anim);
+    poke8(kWork + 12, 17);
+    poke16(kWork + 86, 0x1234);
+    call(kTalk, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 0x234u);
+    EXPECT_EQ(started(), anim == 3 ? std::vector<uint32_t>{} : std::vector<uint32_t>{0});
+    EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 17u);
+    EXPECT_EQ(peek8(kWork + 9), anim == 3 ? 1u : 2u);
+    poke8(kWork + 9, 2);
+    poke32(kWindowWord, 0x08000000);
+    call(kTalk, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 2u);
+    poke32(kWindowWord, 0);
+    call(kTalk, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 3u);
+    call(kTalk, kWork);
+    EXPECT_TRUE(called("func_80039E18"));
+    EXPECT_EQ(peek8(kWork + 9), 4u);
+    poke8(kPlayer, 0x01);
+    poke8(kPlayerAction, 0x41);
+    call(kTalk, kWork);
+    EXPECT_EQ(peek8(kPlayer), 0x03u);
+    EXPECT_EQ(peek8(kPlayerAction), 0x01u);
+    EXPECT_EQ(peek8(kWork + 8), anim == 3 ? 4u : 1u);
+    EXPECT_EQ(peek8(kWork + 9), anim == 3 ? 4u : 0u);
+  }
+}
+
+// In stage 0x12, message 0 answered with the first choice hides the
+// Ambler, sets flag 568 and releases it once the camera is back.
+TEST_F(AmblerTest, TheMainGateTalkReleasesTheAmbler) {
+  struct {
+    uint32_t stage, answer;
+    uint8_t message;
+    uint32_t step;
+  } cases[] = {{0x12, 0, 0, 20}, {0x12, 1, 0, 3}, {0x12, 0, 1, 3}, {0x03, 0, 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stage << " " << c.answer << " " << int(c.message));
+    seed_walker(2);
+    poke8(kWork + 8, 4);
+    poke8(kWork + 12, c.message);
+    poke8(kStageByte, c.stage);
+    poke32(kWindowWord, c.answer);
+    call(kTalk, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.step);
+  }
+  seed_walker(20);
+  poke8(kWork + 8, 4);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 21u);
+  EXPECT_EQ(peek8(kWork), 0x01u);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 22u);
+  camera_moving = 1;
+  call(kTalk, kWork);
+  EXPECT_FALSE(flag(568));
+  camera_moving = 0;
+  poke8(kPlayer, 0x01);
+  poke8(kPlayerAction, 0x40);
+  call(kTalk, kWork);
+  EXPECT_TRUE(flag(568));
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  EXPECT_EQ(peek8(kPlayerAction), 0x00u);
+  ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
+}
+
+// The knock-back slides along the player's facing from 512, losing 24 a
+// frame; a deceleration at least the remaining speed stops it at once.
+TEST_F(AmblerTest, TheKnockBackSlidesAndStops) {
+  seed_walker(0);
+  poke8(kWork + 8, 6);
+  poke16(0x800B5206, 0x345);
+  call(kKnockBack, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 0x345u);
+  EXPECT_EQ(peek16(kWork + 68), 488u);
+  EXPECT_EQ(peek32(kWork + 868), 24u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(started(), std::vector<uint32_t>{4});
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 512u);
+
+  struct {
+    int16_t speed, decel, speed_after, decel_after;
+  } cases[] = {{20, 24, 0, 0}, {24, 24, 0, 0}, {25, 24, 1, 24}, {-100, 24, -76, 24}, {-100, -24, -124, -24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.speed << " " << c.decel);
+    poke16(kWork + 68, uint16_t(c.speed));
+    poke16(kWork + 868, uint16_t(c.decel));
+    call(kKnockBack, kWork);
+    EXPECT_EQ(peek_s16(kWork + 68), c.speed_after);
+    EXPECT_EQ(peek_s16(kWork + 868), c.decel_after);
+  }
+}
+
+// It never ends further than 4096 from home; a frame whose hit word holds
+// it stays in place; the animation's end walks it on.
+TEST_F(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
+  for (uint32_t home : {4096u, 4097u}) {
+    SCOPED_TRACE(home);
+    seed_walker(1);
+    poke8(kWork + 8, 6);
+    put_svector(kWork + 20, 8, 8, 8);
+    put_svector(kWork + 44, 1, 2, 3);
+    home_distance = home;
+    call(kKnockBack, kWork);
+    EXPECT_EQ(peek_s16(kWork + 20), home > 4096 ? 1 : 8);
+    EXPECT_EQ(peek_s16(kWork + 24), home > 4096 ? 3 : 8);
+  }
+  seed_walker(1);
+  poke8(kWork + 8, 6);
+  poke32(kWork + 852, 0x02000000);
+  poke8(kWork + 172, 4);
+  put_svector(kWork + 20, 8, 8, 8);
+  call(kKnockBack, kWork);
+  expect_svector(kWork + 20, 0, 0, 0);
+  EXPECT_FALSE(called("func_8002FEA4"));
+  EXPECT_EQ(started(), std::vector<uint32_t>{0});
+
+  seed_walker(1);
+  poke8(kWork + 8, 6);
+  poke8(kWork + 167, 0x80);
+  poke8(kWork + 11, 3);
+  poke32(kWork + 68, 0x02000200);
+  poke16(kWork + 72, 9);
+  call(kKnockBack, kWork);
+  EXPECT_EQ(peek16(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 68), 0u);
+  EXPECT_EQ(peek16(kWork + 72), 0u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+}
+
+// The appearance: the player held, then (after any fade) the Ambler takes
+// its place with message 5 queued and walks off; a talk that ends before
+// the 180 frames releases the player on that frame.
+TEST_F(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
+  seed_walker(0);
+  poke8(kWork, 0x01);
+  poke8(kWork + 8, 7);
+  can_hold = 0;
+  call(kAppear, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  can_hold = 1;
+  poke32(kPlayer + 8, 0x01020304);
+  poke32(kPlayer + 12, 0x55);
+  call(kAppear, kWork);
+  EXPECT_EQ(peek32(kPlayer + 8), 0x01020003u);
+  EXPECT_EQ(peek32(kPlayer + 12), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+
+  poke16(kFadeWord, 1);
+  call(kAppear, kWork);
+  EXPECT_EQ(peek8(0x800B55F8), 48u);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_FALSE(called("func_80063BC8"));
+  poke16(kFadeWord, 0);
+  put_svector(kPlayerX, 100, 200, 300);
+  put_words(0x800B51CC, {0x00640000, 0x00C80000, 0x012C0000, 0x77});
+  call(kAppear, kWork);
+  ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
+  const port_test::call_words t = calls_of("func_80063BC8")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4), (std::vector<uint32_t>{kWork + 20, 2, 0, 5}));
+  EXPECT_EQ(peek16(kWork + 86), 2700u);
+  EXPECT_EQ(peek16(kWork + 68), 512u);
+  EXPECT_EQ(peek16(kWork + 844), 180u);
+  EXPECT_EQ(peek8(kWork), 0x03u);
+  expect_svector(kWork + 20, 100, 150, 300);
+  expect_svector(kWork + 876, 100, 200, 300);
+  expect_svector(kWork + 44, 100, 200, 300);
+  EXPECT_EQ(words(kWork + 28, 4), (std::vector<uint32_t>{0x00640000, 0x00C80000, 0x012C0000, 0x77}));
+  EXPECT_EQ(words(kWork + 52, 4), (std::vector<uint32_t>{0x00640000, 0x00C80000, 0x012C0000, 0x77}));
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+
+  poke8(kTalkActive, 1);
+  call(kAppear, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek16(kWork + 844), 179u);
+  poke8(kTalkActive, 0);
+  poke8(kPlayer, 0x01);
+  call(kAppear, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  EXPECT_TRUE(flag(569));
+  EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The Drifter of stage 03: its hover at least 130 above the ground, the
+// drift, the follow that stops 130 above the ground, the hit bits that
+// burst it, the burst with or without a free effect work, and its frame.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace {
+
+constexpr uint32_t kWork = 0x8009CF88;  // a 268-byte work, slot id 0x60
+constexpr uint32_t kEffect = 0x800A3B40;
+constexpr uint32_t kRoutine = 0x801E0100;
+constexpr uint32_t kInit = 0x80112348;
+constexpr uint32_t kDrift = 0x80112448;
+constexpr uint32_t kFollow = 0x801125F8;
+constexpr uint32_t kBurst = 0x801128FC;
+constexpr uint32_t kRun = 0x801129E8;
+constexpr uint32_t kMain = 0x80112B18;
+constexpr uint32_t kPlayerY16 = 0x800B51D0;
+
+class DrifterTest : public port_test::OverlayTest {
+ protected:
+  DrifterTest() : OverlayTest({&q5_st03::kModule}) {
+    load(&q5_st03::kModule);
+    fill(kWork, 268, 0);
+    poke8(kWork + 1, 0x60);
+    answer_import("rand", [this](const port_test::import_call&) {
+      const uint32_t v = rand_values.empty() ? 0 : rand_values.front();
+      if (!rand_values.empty()) rand_values.pop_front();
+      return v;
+    });
+    answer_import("rsin", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_8003648C", [this](const port_test::import_call&) { return touching; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return contact; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8001E83C", [](const port_test::import_call&) { return 0x123u; });
+    for (const char* quiet : {"func_8002F9C4", "func_8002FFC4", "func_80030150", "func_8004AE88",
+                              "func_800341BC", "func_80047148", "func_8002CA10", "RotMatrix",
+                              "ScaleMatrix", "MulMatrix"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+
+  std::deque<uint32_t> rand_values;
+  int32_t ground = 1000;
+  uint32_t touching = 0;
+  uint32_t contact = 0;
+  uint32_t effect = 0;
+};
+
+// Placed lower than 130 above the ground it starts exactly 130 above it;
+// higher, it keeps its height as its offset.
+TEST_F(DrifterTest, ItHoversAtLeast130AboveTheGround) {
+  struct {
+    int32_t y, y_after, offset;
+  } cases[] = {{950, 870, -130}, {870, 870, -130}, {869, 869, -131}, {500, 500, -500}, {1200, 870, -130}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    fill(kWork, 268, 0);
+    poke8(kWork, 0x01);
+    poke16(kWork + 22, uint32_t(c.y));
+    rand_values = {0x1234, 0x5678};
+    call(kInit, kWork);
+    EXPECT_EQ(peek_s16(kWork + 22), c.y_after);
+    EXPECT_EQ(peek_s16(kWork + 224), c.offset);
+    EXPECT_EQ(peek_s16(kWork + 226), -130);
+    EXPECT_EQ(peek_s16(kWork + 222), 1000);
+    EXPECT_EQ(peek8(kWork), 0x07u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 116), 1u);
+    EXPECT_EQ(peek32(kWork + 120), 0x8011743Cu);
+    EXPECT_EQ(peek32(kWork + 228), 0x02000000u);
+    EXPECT_EQ(peek32(kWork + 180), 0x00808080u);
+    EXPECT_EQ(peek16(kWork + 86), 0x234u);
+    EXPECT_EQ(peek16(kWork + 220), 0x678u);
+    EXPECT_EQ(peek8(kWork + 204 + 6), 1u) << "hit record kind";
+    EXPECT_EQ(peek8(kWork + 204 + 15), 0xFAu) << "-96 >> 4";
+  }
+}
+
+// Following, it climbs or sinks toward the player's height by at most 160,
+// but never closer than 130 above the ground: its climb stops there.
+TEST_F(DrifterTest, TheFollowStops130AboveTheGround) {
+  struct {
+    int32_t offset, climb;
+    uint32_t player_y;
+    int32_t offset_after, climb_after;
+  } cases[] = {
+      {-132, 160, 0x7FFF0000, -130, 0},
+      {-200, 11, 0x7FFF0000, -199, 16},
+      {-200, -160, 0x00000000, -210, -160},
+      {-200, 0, 0x00000000, -201, -5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << " " << c.climb);
+    fill(kWork, 268, 0);
+    poke8(kWork + 9, 1);
+    poke16(kWork + 222, 1000);
+    poke16(kWork + 224, uint32_t(c.offset));
+    poke16(kWork + 226, uint32_t(-130));
+    poke16(kWork + 70, uint32_t(c.climb));
+    poke32(kPlayerY16, c.player_y);
+    touching = 1;
+    ground = 1000;
+    call(kFollow, kWork);
+    EXPECT_EQ(peek_s16(kWork + 224), c.offset_after);
+    EXPECT_EQ(peek_s16(kWork + 70), c.climb_after);
+    EXPECT_EQ(peek32(kWork + 32), uint32_t(1000 + c.offset_after) << 16);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(peek16(kWork + 68), 5u);
+  }
+  // No longer touching: back to drifting, the rest of the step still runs.
+  touching = 0;
+  call(kFollow, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek16(kWork + 68), 10u);
+}
+
+// Drifting: bobbing and spinning, slowing to a stop, following the ground
+// by at most 10 a frame; touching the player starts the follow along its
+// heading.
+TEST_F(DrifterTest, TheDriftFollowsTheGroundByTenAFrame) {
+  struct {
+    int32_t ground, followed;
+  } cases[] = {{1000, 980}, {975, 975}, {950, 960}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ground);
+    fill(kWork, 268, 0);
+    poke16(kWork + 222, 970);
+    poke16(kWork + 224, uint32_t(-200));
+    poke16(kWork + 68, 3);
+    poke16(kWork + 86, 4090);
+    ground = c.ground;
+    call(kDrift, kWork);
+    EXPECT_EQ(peek_s16(kWork + 222), c.followed);
+    EXPECT_EQ(peek16(kWork + 68), 0u);
+    EXPECT_EQ(peek16(kWork + 86), 14u);
+    EXPECT_EQ(peek16(kWork + 220), 34u);
+    EXPECT_EQ(peek32(kWork + 32), uint32_t(c.followed - 200) << 16);
+  }
+  fill(kWork, 268, 0);
+  poke16(kWork + 86, 0x300);
+  poke16(kWork + 70, 9);
+  touching = 1;
+  contact = 0x100;
+  call(kDrift, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek16(kWork + 102), 0x300u);
+  EXPECT_EQ(peek16(kWork + 70), 0u);
+  EXPECT_EQ(peek16(kWork + 222), 0u) << "a wall ends the step before the ground";
+}
+
+// The last hit: a directed one bursts it tumbling away (travel from the
+// hit's direction); 0x02000000 bursts it in place; the kind bit 0x08000000
+// bursts it only with damage. The hit volume is registered every frame.
+TEST_F(DrifterTest, TheHitBitsDecideTheBurst) {
+  struct {
+    uint32_t hit, sub, directed, travel;
+  } cases[] = {{0x20000000, 2, 1, 0x123}, {0x02000000, 2, 0, 0x55}, {0x08000000, 0, 0, 0x55},
+               {0x08000005, 2, 0, 0x55}, {0x00000005, 0, 0, 0x55}, {0, 0, 0, 0x55}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hit);
+    fill(kWork, 268, 0);
+    poke8(kWork + 1, 0x61);
+    poke16(kWork + 102, 0x55);
+    poke32(kWork + 232, c.hit);
+    poke16(kWork + 240, 7);
+    poke16(kWork + 244, uint32_t(-9));
+    poke32(0x80117448 + 4 * c.sub, kRoutine);
+    address_calls.clear();
+    import_calls.clear();
+    call(kRun, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub);
+    EXPECT_EQ(peek8(kWork + 12), c.directed);
+    EXPECT_EQ(peek16(kWork + 102), c.travel);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    if (c.directed) {
+      const port_test::call_words d = calls_of("func_8001E83C")[0].args;
+      EXPECT_EQ(std::vector<uint32_t>(d.w, d.w + 4), (std::vector<uint32_t>{0, 0, 7, 0xFFFFFFF7}));
+    }
+    ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
+    const port_test::call_words v = calls_of("func_800341BC")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(v.w, v.w + 9),
+              (std::vector<uint32_t>{kWork + 20, 32, 0, 0x8000, 0x61, kWork + 232, 0x4080000,
+                                     0x800000, 0}));
+    EXPECT_EQ(peek32(kWork + 232), 0u);
+  }
+}
+
+// The burst swells by 51 a frame and pops on the sixth: a dust effect when
+// a 72-byte work is free (none otherwise), state 2 and the class's burst in
+// either case.
+TEST_F(DrifterTest, TheBurstPopsWithOrWithoutAnEffectWork) {
+  for (uint32_t e : {kEffect, 0u}) {
+    SCOPED_TRACE(e);
+    fill(kWork, 268, 0);
+    fill(kEffect, 72, 0);
+    poke8(kWork + 8, 1);
+    poke32(kWork + 228, 0x02000000);
+    put_words(kWork + 20, {0x00020001, 0x00040003});
+    effect = e;
+    import_calls.clear();
+    for (int frame = 1; frame <= 5; ++frame) call(kBurst, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek32(kWork + 228), 0x02FF0000u);
+    call(kBurst, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 2u);
+    ASSERT_EQ(calls_of("func_80047148").size(), 1u);
+    EXPECT_EQ(calls_of("func_80047148")[0].args[1], kWork + 20);
+    if (e) {
+      EXPECT_EQ(peek16(kEffect + 2), 0x4280u);
+      EXPECT_EQ(peek8(kEffect), 5u);
+      EXPECT_EQ(words(kEffect + 56, 2), (std::vector<uint32_t>{0x00020001, 0x00040003}));
+    } else {
+      EXPECT_EQ(bytes(kEffect, 72), std::vector<uint8_t>(72, 0));
+    }
+    EXPECT_EQ(calls_of("func_8004B414").size(), 6u);
+    EXPECT_TRUE(calls_of("func_8002FFC4").empty()) << "an undirected burst stays in place";
+  }
+  // Directed: it tumbles away at 512 along its travel.
+  fill(kWork, 268, 0);
+  poke8(kWork + 12, 1);
+  poke16(kWork + 102, 0x400);
+  poke16(kWork + 84, 100);
+  poke16(kWork + 86, 4000);
+  import_calls.clear();
+  call(kBurst, kWork);
+  EXPECT_EQ(peek16(kWork + 84), 500u);
+  EXPECT_EQ(peek16(kWork + 86), 4400u);
+  const port_test::call_words m = calls_of("func_8002FFC4")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(m.w, m.w + 6),
+            (std::vector<uint32_t>{kWork + 20, kWork + 28, 0x400, 512, 0, 0}));
+}
+
+// The frame: previous position, the state, the model matrix (identity
+// scaled by +230, then rotated by the angles) and the shadow while drawn.
+TEST_F(DrifterTest, TheFrameBuildsTheScaledMatrixAndTheShadow) {
+  for (uint8_t flags : {0x03, 0x01}) {
+    SCOPED_TRACE(int(flags));
+    fill(kWork, 268, 0x11);
+    poke8(kWork, flags);
+    poke8(kWork + 8, 1);
+    poke32(0x80117454 + 4, kRoutine);
+    put_words(kWork + 20, {0x00020001, 0x00040003});
+    poke32(kWork + 228, 0x02330000);
+    poke16(kWork + 86, 0x321);
+    import_calls.clear();
+    address_calls.clear();
+    answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], kWork + 140);
+      EXPECT_EQ(words(c.args[0], 8), (std::vector<uint32_t>{0x1000, 0, 0x1000, 0, 0x1000, 0, 0, 0}));
+      EXPECT_EQ(words(c.args[1], 3), (std::vector<uint32_t>{0x233, 0x233, 0x233}));
+      return 0u;
+    });
+    answer_import("RotMatrix", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], kWork + 84);
+      EXPECT_EQ(words(c.args[1], 8), (std::vector<uint32_t>{0x1000, 0, 0x1000, 0, 0x1000, 0, 0, 0}));
+      return 0u;
+    });
+    call(kMain, kWork);
+    EXPECT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(bytes(kWork + 44, 8), bytes(kWork + 20, 8));
+    EXPECT_EQ(words(kWork + 172, 2), (std::vector<uint32_t>{0x00020001, 0x00040003}));
+    std::vector<std::string> names;
+    for (const port_test::import_call& c : import_calls) names.push_back(c.name);
+    std::vector<std::string> expected{"ScaleMatrix", "RotMatrix", "MulMatrix"};
+    if (flags & 2) expected.push_back("func_8002CA10");
+    EXPECT_EQ(names, expected);
+    ASSERT_EQ(calls_of("MulMatrix").size(), 1u);
+    EXPECT_EQ(calls_of("MulMatrix")[0].args[0], kWork + 140);
+    EXPECT_EQ(calls_of("MulMatrix")[0].args[1], calls_of("RotMatrix")[0].args[1]);
+    ASSERT_EQ(calls_of("func_8002CA10").size(), flags & 2 ? 1u : 0u);
+    if (flags & 2) {
+      const port_test::call_words s = calls_of("func_8002CA10")[0].args;
+      EXPECT_EQ(std::vector<uint32_t>(s.w, s.w + 4), (std::vector<uint32_t>{kWork + 172, 48, 512, 0x321}));
+    }
+  }
+}
+
+}  // namespace

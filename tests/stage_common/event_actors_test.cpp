@@ -1,0 +1,284 @@
+// The event actors and texture animations of stages 03 and 13: the sprite
+// frame animator's lists, the checkpoint and resting actors' sequences,
+// and the five-channel texture-cell work.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace {
+
+constexpr uint32_t kActor = 0x8009CF88;
+constexpr uint32_t kCells = 0x800A2D08;  // an event work
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kSheetFrames = 0x801E7000;  // the sheet's 8-byte frame records
+constexpr uint32_t kList = 0x801E4000;
+constexpr uint32_t kResourceA = 0x801E8000;
+constexpr uint32_t kResourceB = 0x801E9000;
+constexpr uint32_t kWindowTop = 0x80098A5B;
+constexpr uint32_t kFlags = 0x800BE378;
+
+struct actor_copy {
+  const port::module_def* module;
+  uint32_t anims, frame_select, frames, lists, base_u, entries, resources;
+  uint32_t ready_run, rest_run, anim_step, cells_init, cells_run;
+};
+const actor_copy kSt03{&q5_st03::kModule, 0x8011C8C0, 0x8011C910, 0x8011C810, 0x8011C914,
+                       0x8011CA38, 0x8011CA4C, 0x8011CA54, 0x801138D8, 0x80114140,
+                       0x80113A30, 0x80113DB8, 0x80113EA4};
+const actor_copy kSt13{&q5_st13::kModule, 0x80118A98, 0x80118AE8, 0x801189E8, 0x80118AEC,
+                       0x80118C10, 0x80118C24, 0x80118C2C, 0x8011417C, 0x801149E4,
+                       0x801142D4, 0x8011465C, 0x80114748};
+
+class EventActorsTest : public port_test::OverlayTest {
+ protected:
+  EventActorsTest() : OverlayTest({&q5_st03::kModule, &q5_st13::kModule}) {
+    // The sheet record: its frame records are kSheetFrames.
+    answer_import("func_8002DC84", [this](const port_test::import_call& c) {
+      fill(c.args[0], 16, 0);
+      poke32(c.args[0] + 8, kSheetFrames);
+      sheet_requests.push_back({c.args[1], c.args[2], c.args[3]});
+      return 0u;
+    });
+    for (const char* quiet : {"func_80042314", "func_80063BC8", "MojiTaskExec", "Sound_call",
+                              "func_80043340"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera_moving; });
+    answer_import("func_8003B2D4", [](const port_test::import_call&) { return 0u; });
+  }
+
+  // A list at kList of {marker, frame} pairs for animation `n`.
+  void seed_list(const actor_copy& c, uint32_t n, std::initializer_list<uint8_t> bytes) {
+    poke32(c.anims + 4 * n, kList);
+    uint32_t at = kList;
+    for (uint8_t b : bytes) poke8(at++, b);
+  }
+  void seed_frames(const actor_copy& c) {
+    for (uint32_t k = 0; k < 8; ++k) poke32(c.frames + 8 * k, 0x10101010u * (k + 1));
+    fill(kSheetFrames, 8, 0xEE);
+  }
+  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
+
+  std::vector<std::vector<uint32_t>> sheet_requests;
+  uint32_t camera_moving = 0;
+};
+
+// Every entry shows for entry 0's marker frames; the frame is written on
+// every call; marker 255 restarts the list; marker 0 ends it with the index
+// past the last shown entry, after which nothing is written.
+TEST_F(EventActorsTest, TheSpriteAnimatorWalksItsList) {
+  for (const actor_copy* c : {&kSt03, &kSt13}) {
+    SCOPED_TRACE(c->module->name);
+    load(c->module);
+    seed_frames(*c);
+    fill(kActor, 40, 0);
+    poke8(kActor + 3, 2);
+    poke8(c->frame_select + 2, 6);
+    poke32(kActor + 32, 0x801EA000);
+    seed_list(*c, 1, {3, 1, 9, 4, 255, 0});
+    poke8(kActor + 12, 1);
+    poke8(kActor + 14, 2);
+    sheet_requests.clear();
+    std::vector<uint32_t> shown;
+    for (int i = 0; i < 8; ++i) {
+      call(c->anim_step, kActor);
+      shown.push_back(peek32(kSheetFrames) / 0x10101010u - 1);
+    }
+    EXPECT_EQ(shown, (std::vector<uint32_t>{1, 4, 4, 4, 1, 1, 1, 4}));
+    ASSERT_EQ(sheet_requests.size(), 8u);
+    EXPECT_EQ(sheet_requests[0], (std::vector<uint32_t>{0x801EA000, 0, 6}));
+
+    // The end: the index moves past, nothing more is written.
+    seed_list(*c, 1, {2, 3, 2, 5, 0, 0});
+    poke8(kActor + 13, 1);
+    poke8(kActor + 14, 1);
+    fill(kSheetFrames, 8, 0xEE);
+    call(c->anim_step, kActor);
+    EXPECT_EQ(peek8(kActor + 13), 2u);
+    EXPECT_EQ(bytes(kSheetFrames, 8), std::vector<uint8_t>(8, 0xEE));
+    sheet_requests.clear();
+    call(c->anim_step, kActor);
+    EXPECT_TRUE(sheet_requests.empty());
+    EXPECT_EQ(bytes(kSheetFrames, 8), std::vector<uint8_t>(8, 0xEE));
+  }
+}
+
+TEST_F(EventActorsTest, AListWhoseFirstMarkerIsZeroLeavesTheSheetAlone) {
+  load(&q5_st03::kModule);
+  seed_frames(kSt03);
+  fill(kActor, 40, 0);
+  seed_list(kSt03, 0, {0, 3, 5, 1});
+  call(kSt03.anim_step, kActor);
+  EXPECT_TRUE(sheet_requests.empty());
+  EXPECT_EQ(bytes(kSheetFrames, 8), std::vector<uint8_t>(8, 0xEE));
+}
+
+// The checkpoint actor: holds the player, plays to entry 4, prompts, waits
+// for the window, plays the ending to entry 4, releases the player.
+TEST_F(EventActorsTest, TheCheckpointActorsSequence) {
+  load(&q5_st03::kModule);
+  seed_frames(kSt03);
+  fill(kActor, 40, 0);
+  seed_list(kSt03, 0, {1, 0, 1, 1, 1, 2, 1, 3, 1, 4, 1, 5});
+  poke32(kSt03.anims + 8, kList + 2);   // animation 2 from its entry 1
+  poke32(kSt03.anims + 4, kList + 4);   // animation 1 from its entry 2
+  poke8(kActor + 14, 1);
+  poke32(kPlayer + 8, 0x04030201);
+  poke32(kPlayer + 12, 0x99);
+  call(kSt03.ready_run, kActor);
+  EXPECT_EQ(peek32(kPlayer + 8), 0x04030003u);
+  EXPECT_EQ(peek32(kPlayer + 12), 0u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 0x30u);
+  EXPECT_EQ(peek8(kActor + 9), 1u);
+  for (int i = 0; i < 3; ++i) call(kSt03.ready_run, kActor);
+  EXPECT_EQ(peek8(kActor + 9), 1u);
+  call(kSt03.ready_run, kActor);
+  EXPECT_EQ(peek8(kActor + 13), 4u);
+  EXPECT_EQ(peek8(kActor + 9), 2u);
+  call(kSt03.ready_run, kActor);
+  EXPECT_EQ(calls_of("func_80063BC8").size(), 1u) << "the checkpoint's prompt";
+  EXPECT_EQ(peek8(kActor + 9), 3u);
+  poke8(kWindowTop, 0x08);
+  call(kSt03.ready_run, kActor);
+  EXPECT_EQ(peek8(kActor + 9), 3u);
+  poke8(kWindowTop, 0x00);
+  call(kSt03.ready_run, kActor);
+  EXPECT_EQ(peek8(kActor + 9), 4u);
+  EXPECT_EQ(peek16(kActor + 12), 2u);
+  EXPECT_EQ(peek8(kActor + 14), 1u);
+  while (peek8(kActor + 9) == 4) call(kSt03.ready_run, kActor);
+  EXPECT_EQ(peek8(kActor + 9), 5u);
+  poke8(kPlayer, 0x01);
+  poke8(kFlags + 1549 / 8, 0xFF);
+  call(kSt03.ready_run, kActor);
+  EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  EXPECT_FALSE(flag(1549));
+  EXPECT_EQ(peek8(kActor + 8), 1u);
+  EXPECT_EQ(peek16(kActor + 12), 1u);
+  EXPECT_EQ(peek8(kActor + 14), 1u);
+}
+
+// The resting actor: hold, pose, first message and sound, life refilled at
+// the pose's end, second message, and the release once the camera is back.
+TEST_F(EventActorsTest, TheRestingActorsSequence) {
+  load(&q5_st13::kModule);
+  fill(kActor, 40, 0);
+  poke32(0x8008CE04, 0x80123456);
+  poke32(0x8008CE3C, 0x80123478);
+  poke16(kPlayer + 176, 96);
+  call(kSt13.rest_run, kActor);
+  EXPECT_EQ(peek8(kActor + 9), 1u);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  call(kSt13.rest_run, kActor);
+  EXPECT_EQ(peek8(kPlayer + 1096), 0x30u);
+  poke8(kWindowTop, 0x08);
+  call(kSt13.rest_run, kActor);
+  EXPECT_TRUE(calls_of("MojiTaskExec").empty());
+  poke8(kWindowTop, 0x00);
+  call(kSt13.rest_run, kActor);
+  EXPECT_EQ(peek8(kPlayer + 1096), 0x36u);
+  ASSERT_EQ(calls_of("MojiTaskExec").size(), 1u);
+  EXPECT_EQ(calls_of("MojiTaskExec")[0].args[1], 0x80123456u);
+  EXPECT_EQ(calls_of("MojiTaskExec")[0].args[2], 0xFFFFFFFFu);
+  EXPECT_EQ(calls_of("Sound_call")[0].args[0], 319u);
+  call(kSt13.rest_run, kActor);
+  EXPECT_TRUE(calls_of("func_80043340").empty());
+  poke8(kPlayer + 167, 0x80);
+  call(kSt13.rest_run, kActor);
+  ASSERT_EQ(calls_of("func_80043340").size(), 1u);
+  EXPECT_EQ(calls_of("func_80043340")[0].args[0], 96u);
+  call(kSt13.rest_run, kActor);
+  EXPECT_EQ(calls_of("MojiTaskExec")[1].args[1], 0x80123478u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 0x35u);
+  call(kSt13.rest_run, kActor);
+  EXPECT_EQ(peek8(kActor + 9), 6u);
+  camera_moving = 1;
+  call(kSt13.rest_run, kActor);
+  EXPECT_EQ(peek8(kActor + 9), 6u);
+  camera_moving = 0;
+  poke32(kPlayer + 388, kActor);
+  poke8(kPlayer, 0x01);
+  poke8(kFlags + 1548 / 8, 0xFF);
+  call(kSt13.rest_run, kActor);
+  EXPECT_EQ(peek32(kPlayer + 388), 0u);
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  EXPECT_EQ(peek16(kActor + 8), 1u);
+  EXPECT_FALSE(flag(1548));
+}
+
+// The set-up needs both data blocks and writes no cell; each channel
+// starts with its entry 0 duration.
+TEST_F(EventActorsTest, TheCellWorkSetsUpWithoutWritingACell) {
+  for (const actor_copy* c : {&kSt03, &kSt13}) {
+    for (uint32_t missing : {0u, 1u, 2u}) {
+      SCOPED_TRACE(testing::Message() << c->module->name << " " << missing);
+      load(c->module);
+      import_calls.clear();
+      fill(kCells, 36, 0x33);
+      poke8(kCells + 8, 0);
+      for (uint32_t k = 0; k < 5; ++k) poke8(c->lists + 58 * k + 1, 10 + k);
+      answer_import("func_8003AC24", [missing](const port_test::import_call& i) {
+        if (i.args[0] == 0x130000) return missing == 1 ? 0u : kResourceA;
+        return missing == 2 ? 0u : kResourceB;
+      });
+      answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
+      call(c->cells_init, kCells);
+      EXPECT_EQ(calls_of("Close_EVE_WORK").size(), missing ? 1u : 0u);
+      EXPECT_TRUE(sheet_requests.empty());
+      EXPECT_FALSE(calls_of("func_8002DE04").size() + calls_of("func_8002DD1C").size());
+      if (!missing) {
+        EXPECT_EQ(words(kCells + 28, 2), (std::vector<uint32_t>{kResourceA, kResourceB}));
+        EXPECT_EQ(bytes(kCells + 12, 10), (std::vector<uint8_t>{0, 0, 0, 0, 0, 10, 11, 12, 13, 14}));
+        EXPECT_EQ(peek8(kCells + 8), 1u);
+      }
+    }
+  }
+}
+
+// A channel moves on when its entry runs out and writes its cell's U
+// values (cell x 64 + base, 8 bits) into its sheet record; cell 255
+// restarts the list, so an entry 1 of 255 shows entry 0 again at every
+// expiry; cell 4 gives cell 0's values.
+TEST_F(EventActorsTest, TheCellChannelsWriteTheirUValues) {
+  load(&q5_st03::kModule);
+  fill(kCells, 36, 0);
+  put_words(kCells + 28, {kResourceA, kResourceB});
+  poke8(kSt03.resources + 2, 1);
+  poke8(kSt03.entries + 2, 3);
+  for (uint32_t j = 0; j < 4; ++j) poke8(kSt03.base_u + 8 + j, 10 * (j + 1));
+  const uint32_t list = kSt03.lists + 58 * 2;
+  const uint8_t entries[] = {1, 2, 4, 3, 255, 0};
+  for (uint32_t i = 0; i < 6; ++i) poke8(list + i, entries[i]);
+  for (uint32_t k = 0; k < 5; ++k) poke8(kCells + 17 + k, k == 2 ? 1 : 50);
+  fill(kSheetFrames + 24, 8, 0xA5);
+  call(kSt03.cells_run, kCells);
+  EXPECT_EQ(peek8(kCells + 14), 1u);
+  EXPECT_EQ(peek8(kCells + 19), 3u);
+  EXPECT_EQ(bytes(kCells + 17, 5), (std::vector<uint8_t>{49, 49, 3, 49, 49}));
+  EXPECT_EQ(sheet_requests, (std::vector<std::vector<uint32_t>>{{kResourceB, 0, 2}}));
+  // Cell 4: 256 + base wraps to the base.
+  EXPECT_EQ(bytes(kSheetFrames + 24, 8),
+            (std::vector<uint8_t>{10, 0xA5, 20, 0xA5, 30, 0xA5, 40, 0xA5}));
+  for (int i = 0; i < 3; ++i) call(kSt03.cells_run, kCells);
+  EXPECT_EQ(peek8(kCells + 14), 0u) << "cell 255 restarts the list";
+  EXPECT_EQ(bytes(kSheetFrames + 24, 8),
+            (std::vector<uint8_t>{74, 0xA5, 84, 0xA5, 94, 0xA5, 104, 0xA5}));
+
+  // A list whose entry 1 is 255 shows entry 0 at every expiry.
+  const uint8_t repeating[] = {2, 1, 255, 0};
+  for (uint32_t i = 0; i < 4; ++i) poke8(list + i, repeating[i]);
+  poke8(kCells + 14, 0);
+  poke8(kCells + 19, 1);
+  for (int i = 0; i < 3; ++i) {
+    call(kSt03.cells_run, kCells);
+    EXPECT_EQ(peek8(kCells + 14), 0u);
+    EXPECT_EQ(peek8(kSheetFrames + 24), 138u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The walking figures' shared routines in stage 03: turn steps from
+// contact, the fall and landing, the talk starts, the move that releases a
+// walker off the map, the tip-over and the rise-away.
+#include "tests/stage_common/walker_fixture.h"
+
+namespace {
+
+using namespace walker_test;
+
+constexpr uint32_t kRoamerTurnStep = 0x8010C0B4;
+constexpr uint32_t kRoamerTalkFaceStart = 0x8010C24C;
+constexpr uint32_t kMoveOrVanish = 0x8010C3F0;
+constexpr uint32_t kTipOver = 0x8010C460;
+constexpr uint32_t kRiseAway = 0x8010C5F4;
+constexpr uint32_t kTalkFaceStart2 = 0x8010E3A8;
+constexpr uint32_t kAmblerResume = 0x8010F238;
+constexpr uint32_t kWalkerTurnStep = 0x8010F6B8;
+constexpr uint32_t kTalkStart = 0x8010F734;
+constexpr uint32_t kGravityLand = 0x8010F7EC;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+constexpr uint32_t kPlayerAction = 0x800B526D;
+constexpr uint32_t kCameraParam = 0x800A396C;
+constexpr uint32_t kOut = 0x80090000;
+
+class WalkersTest : public WalkerTest {
+ protected:
+  WalkersTest() : WalkerTest({&q5_st03::kModule}) {
+    load(&q5_st03::kModule);
+    fill(kWork, 960, 0);
+    answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048DAC", [this](const port_test::import_call&) { return off_grid; });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 100u; });
+  }
+  uint32_t off_grid = 0;
+};
+
+// The walker's step by contact: 16 against a minus-side wall, the present
+// size otherwise, negated against a plus-side wall; a random step without
+// contact.
+TEST_F(WalkersTest, TheWalkerTurnStepFollowsTheContact) {
+  struct {
+    uint32_t contact;
+    int32_t step;
+  } cases[] = {{0x1000, 20}, {0x200, -20}, {0x100, 16}, {0x900, -16},
+               {0x400, 16}, {0x800, -20}, {0x2000, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contact);
+    poke16(kWork + 102, 20);
+    call(kWalkerTurnStep, kWork, c.contact);
+    EXPECT_EQ(peek_s16(kWork + 102), c.step);
+  }
+  // Without contact: (rand x the frame counter) & 15, times 4, less 32.
+  poke16(kFrameCounter, 3);
+  rand_values = {5};
+  call(kWalkerTurnStep, kWork, 0);
+  EXPECT_EQ(peek_s16(kWork + 102), 28);
+  rand_values = {8};
+  call(kWalkerTurnStep, kWork, 0);
+  EXPECT_EQ(peek_s16(kWork + 102), (24 & 15) * 4 - 32);
+}
+
+// The roaming walker's step by flags: 0x1000 gives 16, 0x2000 negates;
+// the two values beside it are cleared.
+TEST_F(WalkersTest, TheRoamerTurnStepFollowsItsFlags) {
+  struct {
+    uint32_t flags;
+    int32_t step;
+  } cases[] = {{0x2000, -20}, {0x3000, -16}, {0x1000, 16}, {0x100, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    poke16(kWork + 864, 7);
+    poke16(kWork + 866, 20);
+    poke16(kWork + 868, 7);
+    call(kRoamerTurnStep, kWork, c.flags);
+    EXPECT_EQ(peek_s16(kWork + 866), c.step);
+    EXPECT_EQ(peek16(kWork + 864), 0u);
+    EXPECT_EQ(peek16(kWork + 868), 0u);
+  }
+  poke16(kFrameCounter, 2);
+  rand_values = {3};
+  call(kRoamerTurnStep, kWork, 0);
+  EXPECT_EQ(peek_s16(kWork + 866), 6 * 4 - 32);
+}
+
+// A fall that reaches the ground exactly keeps its speed a frame longer and
+// lands on the next; floor contact lands at once.
+TEST_F(WalkersTest, AFallingWalkerLandsAFrameLate) {
+  ground = 100;
+  poke16(kWork + 22, 92);
+  poke16(kWork + 70, 4);
+  call(kGravityLand, kWork, 0);
+  EXPECT_EQ(peek_s16(kWork + 22), 100);
+  EXPECT_EQ(peek_s16(kWork + 70), 8);
+  EXPECT_EQ(peek32(kWork + 32), 100u << 16);
+  call(kGravityLand, kWork, 0);
+  EXPECT_EQ(peek_s16(kWork + 22), 100);
+  EXPECT_EQ(peek_s16(kWork + 70), 0);
+
+  poke16(kWork + 22, 20);
+  poke16(kWork + 70, 4);
+  call(kGravityLand, kWork, 0x1000);
+  EXPECT_EQ(peek_s16(kWork + 22), 100);
+  EXPECT_EQ(peek_s16(kWork + 70), 0);
+
+  ground = -10;
+  poke16(kWork + 22, uint32_t(-50));
+  poke16(kWork + 70, uint32_t(-4));
+  call(kGravityLand, kWork, 0);
+  EXPECT_EQ(peek_s16(kWork + 22), -50);
+  EXPECT_EQ(peek_s16(kWork + 70), 0);
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(-50) << 16);
+}
+
+struct talk_case {
+  uint32_t entry, point;
+  bool turn_speed;
+};
+const talk_case kTalkStarts[] = {{kTalkStart, 0x8011CAF8, false},
+                                 {kTalkFaceStart2, 0x8011CAE8, true},
+                                 {kRoamerTalkFaceStart, 0x8011CAA8, true}};
+
+// Addressed: the talk target is taken, the player hidden and in
+// conversation, the camera put on the talk point 32 above the model's first
+// part, 256 away along the heading from the work toward the player.
+TEST_F(WalkersTest, TheTalkStartsTakeUpTheTalkAndMoveTheCamera) {
+  for (const talk_case& c : kTalkStarts) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    import_calls.clear();
+    poke32(kTalkTarget, kWork);
+    poke8(kPlayer, 0x07);
+    poke8(kPlayerAction, 0x01);
+    poke32(kCameraParam, 0x1234);
+    put_svector(kWork + 384, 10, 20, 30);
+    poke16(kWork + 100, 64);
+    turn = -2048;
+    EXPECT_EQ(call(c.entry, kWork), 1u);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_EQ(peek8(kPlayer), 0x05u);
+    EXPECT_EQ(peek8(kPlayerAction), 0x41u);
+    EXPECT_EQ(words(c.point, 3), (std::vector<uint32_t>{10, uint32_t(-12), 30}));
+    ASSERT_EQ(calls_of("func_80039FAC").size(), 1u);
+    const port_test::call_words a = calls_of("func_80039FAC")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 4), (std::vector<uint32_t>{c.point, 256, 2148, 0x1234}));
+    EXPECT_EQ(peek16(kWork + 100), c.turn_speed ? 256u : 64u);
+  }
+}
+
+// The turn speed toward the player: an eighth of the whole turn, 256 with
+// the player straight behind, 0 straight ahead.
+TEST_F(WalkersTest, TheFacingTalkStartsTurnSpeedIsAnEighthOfTheTurn) {
+  struct {
+    int32_t turn;
+    uint32_t speed;
+  } cases[] = {{2048, 256}, {-2048, 256}, {0, 0}, {-7, 0}, {100, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.turn);
+    poke32(kTalkTarget, kWork);
+    turn = c.turn;
+    EXPECT_EQ(call(kTalkFaceStart2, kWork), 1u);
+    EXPECT_EQ(peek16(kWork + 100), c.speed);
+  }
+}
+
+TEST_F(WalkersTest, ATalkForAnotherWorkChangesNothing) {
+  for (const talk_case& c : kTalkStarts) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    import_calls.clear();
+    poke32(kTalkTarget, kWork + 960);
+    poke8(kPlayer, 0x07);
+    poke8(kPlayerAction, 0x01);
+    fill(c.point, 12, 0xEE);
+    poke16(kWork + 100, 64);
+    EXPECT_EQ(call(c.entry, kWork), 0u);
+    EXPECT_EQ(peek32(kTalkTarget), kWork + 960);
+    EXPECT_EQ(peek8(kPlayer), 0x07u);
+    EXPECT_EQ(peek8(kPlayerAction), 0x01u);
+    EXPECT_EQ(bytes(c.point, 12), std::vector<uint8_t>(12, 0xEE));
+    EXPECT_EQ(peek16(kWork + 100), 64u);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
+// Off the map grid the walker is released and the caller learns it (1);
+// on it, map collision's result goes to the caller's word.
+TEST_F(WalkersTest, AWalkerOffTheGridIsReleased) {
+  for (uint32_t off : {1u, 0u}) {
+    SCOPED_TRACE(off);
+    import_calls.clear();
+    off_grid = off;
+    contact = 0x1200;
+    poke32(kOut, 0xEEEEEEEE);
+    poke16(kWork + 68, 48);
+    poke16(kWork + 70, uint32_t(-16));
+    EXPECT_EQ(call(kMoveOrVanish, kWork, kOut), off);
+    ASSERT_FALSE(calls_of("func_8002FEA4").empty());
+    const port_test::call_words a = calls_of("func_8002FEA4")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 4), (std::vector<uint32_t>{kWork, 48, 0xFFFFFFF0, 0}));
+    EXPECT_EQ(calls_of("func_80048DAC")[0].args[0], kWork + 20);
+    EXPECT_EQ(calls_of("func_80031824").size(), off);
+    EXPECT_EQ(called("func_8004B414"), off == 0);
+    EXPECT_EQ(peek32(kOut), off ? 0xEEEEEEEEu : 0x1200u);
+  }
+}
+
+// The tilt grows by 32 below 992 (read unsigned) and is otherwise put at
+// 1024: 1000 and any negative tilt jump straight there.
+TEST_F(WalkersTest, TheTipOverStopsAtAQuarterTurn) {
+  struct {
+    uint16_t before, after;
+  } cases[] = {{0, 32}, {960, 992}, {991, 1023}, {992, 1024}, {1000, 1024}, {0xFFE0, 1024}, {1024, 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    import_calls.clear();
+    poke16(kWork + 84, c.before);
+    poke16(kWork + 70, 4);
+    call(kTipOver, kWork);
+    EXPECT_EQ(peek16(kWork + 84), c.after);
+    EXPECT_EQ(peek16(kWork + 70), 8u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"func_80032538", "func_800334C4"}));
+  }
+}
+
+// The rise-away's test is unsigned: a ground below 2000 with the work at a
+// non-negative height releases it at once; with both negative, once it is
+// more than 2000 above. The frame goes on in either case.
+TEST_F(WalkersTest, TheRiseAwaysHeightTestIsUnsigned) {
+  struct {
+    int32_t ground, y;
+    bool released;
+  } cases[] = {{1000, 0, true}, {1000, 900, true}, {3000, 500, true}, {3000, 1000, false},
+               {3000, 1500, false}, {-100, -2200, true}, {-100, -2100, false}, {-100, -2000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ground << " " << c.y);
+    import_calls.clear();
+    ground = c.ground;
+    off_grid = 0;
+    poke16(kWork + 22, uint32_t(c.y));
+    poke16(kWork + 70, 0);
+    call(kRiseAway, kWork);
+    EXPECT_EQ(calls_of("func_80031824").size(), c.released ? 1u : 0u);
+    EXPECT_EQ(peek_s16(kWork + 70), -16);
+    EXPECT_TRUE(called("func_8002FEA4"));
+    EXPECT_TRUE(called("func_80032488"));
+  }
+  // Off the grid the move releases it and the animation stands.
+  import_calls.clear();
+  ground = 0;
+  poke16(kWork + 22, uint32_t(-10));
+  off_grid = 1;
+  call(kRiseAway, kWork);
+  EXPECT_FALSE(called("func_80032488"));
+}
+
+TEST_F(WalkersTest, TheResumeWalksFromStepZero) {
+  put_words(kWork + 8, {0x0A0B0407});
+  call(kAmblerResume, kWork);
+  EXPECT_EQ(peek32(kWork + 8), 0x0A0B0001u);
+}
+
+}  // namespace
