@@ -26,7 +26,7 @@ constexpr uint32_t kKind17Spawns = 0x800C1B88;
 class EventSupportTest : public port_test::OverlayTest {
  protected:
   EventSupportTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st01::kModule, &q5_st03::kModule, &q5_st05::kModule,
+      : OverlayTest({&q5_st00::kModule, &q5_st01::kModule, &q5_st02::kModule, &q5_st03::kModule, &q5_st05::kModule,
                      &q5_st06::kModule, &q5_st07::kModule, &q5_st08::kModule, &q5_st09::kModule,
                      &q5_st0b::kModule, &q5_st0c::kModule, &q5_st10::kModule, &q5_st12::kModule,
                      &q5_st13::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st19::kModule,
@@ -54,7 +54,8 @@ struct row {
 TEST_F(EventSupportTest, EveryEventStepCallRunsTheCurrentStep) {
   const row rows[] = {
       {&q5_st00::kModule, 0x8010190C}, {&q5_st00::kModule, 0x80102018},
-      {&q5_st01::kModule, 0x8010045C}, {&q5_st03::kModule, 0x80104B40},
+      {&q5_st01::kModule, 0x8010045C}, {&q5_st02::kModule, 0x80101C80},
+      {&q5_st03::kModule, 0x80104B40},
       {&q5_st03::kModule, 0x80104FB4}, {&q5_st05::kModule, 0x801013E0},
       {&q5_st05::kModule, 0x80101BE4}, {&q5_st05::kModule, 0x80106524},
       {&q5_st05::kModule, 0x801068F4}, {&q5_st07::kModule, 0x801013F0},
@@ -81,11 +82,16 @@ TEST_F(EventSupportTest, EveryEventStepCallRunsTheCurrentStep) {
 // A cut byte of 255 runs nothing and does not even read the record: a
 // record address that points nowhere does no harm.
 TEST_F(EventSupportTest, ACutOf255RunsNothing) {
-  load(&q5_st00::kModule);
-  poke8(kEvent + 8, 255);
-  poke32(kEvent + 164, 0xFFFFFFF0);
-  EXPECT_EQ(call(0x8010190C, kEvent), 0x80000000u);
-  EXPECT_TRUE(address_calls.empty());
+  const row rows[] = {{&q5_st00::kModule, 0x8010190C}, {&q5_st02::kModule, 0x80101C80}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.module->name);
+    address_calls.clear();
+    load(r.module);
+    poke8(kEvent + 8, 255);
+    poke32(kEvent + 164, 0xFFFFFFF0);
+    EXPECT_EQ(call(r.entry, kEvent), 0x80000000u);
+    EXPECT_TRUE(address_calls.empty());
+  }
 }
 
 // Slot by slot in increasing order: state 2 and one step of the class
