@@ -12,8 +12,6 @@ using kapu::kObjPrevAngles;
 using kapu::kObjPrevPos;
 using kapu::kObjPrevPos16;
 
-constexpr uint32_t kPosBytes = 8;  // an i16 position and its fourth halfword
-
 // The 4096 of a matrix's first diagonal entry as the low word of an 8-byte
 // store; the entries after it in the same 8 bytes are 0.
 constexpr uint32_t kOne = uint32_t(port::kFullTurn);
@@ -37,11 +35,6 @@ constexpr uint32_t kReverse = 0x800;
 void store8(module_instance* m, uint32_t at, uint32_t low) {
   store_u32(m, at, low);
   store_u32(m, at + 4, 0);
-}
-
-void copy8(module_instance* m, uint32_t from, uint32_t to) {
-  store_u32(m, to, load_u32(m, from));
-  store_u32(m, to + 4, load_u32(m, from + 4));
 }
 
 }  // namespace
