@@ -228,7 +228,9 @@ TEST_F(KickableTest, KicksAndShattersInFlight) {
     call(kFlight, kKick);
     EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
     EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
-    if (c.shatters) EXPECT_EQ(peek8(kWork72), 5u);
+    if (c.shatters) {
+      EXPECT_EQ(peek8(kWork72), 5u);
+    }
     EXPECT_EQ(peek32(kKick + 156), 0u);
   }
 }

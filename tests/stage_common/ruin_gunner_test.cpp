@@ -111,7 +111,9 @@ TEST_F(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
     EXPECT_EQ(peek16(kFacing), c.facing_after);
     EXPECT_EQ(peek16(kColour), c.flash ? 0x7FFFu : 0x4210u);
     EXPECT_EQ(peek8(kWork + 3), c.flash ? 0u : 0x40u) << "airborne bit";
-    if (c.flash) EXPECT_EQ(peek_s16(kPrevHp), c.hp);
+    if (c.flash) {
+      EXPECT_EQ(peek_s16(kPrevHp), c.hp);
+    }
     const bool switched = c.sub_after != c.sub;
     EXPECT_EQ(peek16(kStep), switched ? 0u : 0x0303u);
     if (c.sub_after == 7 || c.sub_after == 8) {
