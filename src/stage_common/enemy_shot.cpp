@@ -2,6 +2,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/sprite_shot_fields.h"
 #include "src/stage_common/sprite_shots.h"
 
 namespace stage_common {
@@ -11,17 +12,6 @@ using kapu::fx_copy8;
 
 constexpr uint32_t kPlayer = kapu::kPl00Work;
 constexpr uint32_t kPlayerHitY = kPlayer + kapu::kPl00HitCentre + 2;
-
-constexpr uint32_t kSprite = kapu::kFxRecord268;
-constexpr field<uint32_t> kSprTexture = kapu::kSpriteRecTexture.within(kSprite);
-constexpr field<uint32_t> kSprColour = kapu::kSpriteRecColour.within(kSprite);
-constexpr field<int16_t> kSprX = kapu::kSpriteRecX.within(kSprite);
-constexpr field<int16_t> kSprY = kapu::kSpriteRecY.within(kSprite);
-constexpr field<int16_t> kSprZ = kapu::kSpriteRecZ.within(kSprite);
-constexpr field<uint8_t> kSprU = kapu::kSpriteRecU.within(kSprite);
-constexpr field<uint8_t> kSprV = kapu::kSpriteRecV.within(kSprite);
-constexpr field<int16_t> kSprSize = kapu::kSpriteRecHalfSize.within(kSprite);
-constexpr field<int16_t> kSprTurn = kapu::kSpriteRecTurn.within(kSprite);
 
 constexpr field<uint8_t> kFrameStep{10};
 constexpr field<uint8_t> kLifetime{11};
@@ -66,12 +56,6 @@ constexpr uint32_t kVolumeTargetFlags = 128;
 constexpr int32_t kVolumeMargin = 16;
 constexpr uint32_t kSoundLaunch = 431;
 
-void sprite_at_position(guest_rec w) {
-  w.set(kSprX, uint32_t(w.get(kapu::kObjPosX)));
-  w.set(kSprY, uint32_t(w.get(kapu::kObjPosY)));
-  w.set(kSprZ, uint32_t(w.get(kapu::kObjPosZ)));
-}
-
 // A flight along the heading: no angles, the given forward speed.
 void launch_straight(guest_rec w, uint32_t forward, uint32_t state) {
   w.set(kapu::kObjAngleX, 0);
@@ -104,9 +88,9 @@ void fly(module_instance* m, const enemy_shot_frames& c, uint32_t work, bool fac
   } else {
     const uint32_t step = w.get(kFrameStep) == kLastFrameStep ? 0 : w.get(kFrameStep) + kFrameStepSize;
     w.set(kFrameStep, step);
-    w.set(kSprU, port::load_u8(m, c.frames + step));
-    w.set(kSprV, port::load_u8(m, c.frames + step + 1));
-    w.set(kSprTurn, (uint32_t(w.get(kSprTurn)) + kTurnStep) & kTurnMask);
+    w.set(kShotSprU, port::load_u8(m, c.frames + step));
+    w.set(kShotSprV, port::load_u8(m, c.frames + step + 1));
+    w.set(kShotSprTurn, (uint32_t(w.get(kShotSprTurn)) + kTurnStep) & kTurnMask);
     if (facing) {
       func_8002FEA4(m, work, uint32_t(w.get(kapu::kObjVelX)), uint32_t(w.get(kapu::kObjVelY)),
                     uint32_t(w.get(kapu::kObjVelZ)));
@@ -128,25 +112,25 @@ void fly(module_instance* m, const enemy_shot_frames& c, uint32_t work, bool fac
         e.set(kapu::kObjClass, kTrailClass);
         e.set(kapu::kObjSubtype, kTrailSubtype);
         e.set(kapu::kObjFlags, kapu::kFxAlive);
-        e.set(kapu::kFxSprX, uint32_t(w.get(kSprX)));
-        e.set(kapu::kFxSprY, uint32_t(w.get(kSprY)));
-        e.set(kapu::kFxSprZ, uint32_t(w.get(kSprZ)));
+        e.set(kapu::kFxSprX, uint32_t(w.get(kShotSprX)));
+        e.set(kapu::kFxSprY, uint32_t(w.get(kShotSprY)));
+        e.set(kapu::kFxSprZ, uint32_t(w.get(kShotSprZ)));
       }
       w.set(kTrail, kTrailEvery);
     }
-    sprite_at_position(w);
+    shot_sprite_at_position(w);
   }
   const uint32_t contact = func_80049C24(m, work);
   if (contact == 0 && (w.get(kHitWordTop) & kReachedPlayer) == 0) {
     if (w.get(kapu::kObjFlags) & kapu::kFxAlive) {
-      func_800341BC(m, work + kapu::kObjPos, uint32_t(w.get(kSprSize) + kVolumeMargin), 0,
+      func_800341BC(m, work + kapu::kObjPos, uint32_t(w.get(kShotSprSize) + kVolumeMargin), 0,
                     kVolumeSide, w.get(kapu::kObjSlotId), work + kHitRecord,
                     uint32_t(w.get(kDamage)) | kVolumeHit, 0, kVolumeTargetFlags);
     }
   } else {
     w.set(kapu::kObjState, kStateImpact);
-    w.set(kSprU, kImpactU);
-    w.set(kSprV, kImpactV);
+    w.set(kShotSprU, kImpactU);
+    w.set(kShotSprV, kImpactV);
   }
   w.set(kHitWord, 0);
 }
@@ -167,13 +151,13 @@ uint32_t Enemy_shot_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjPosZ, uint32_t(w.get(whole_z)));
   w.set(kapu::kObjGroundRec, 0);
   w.set(kapu::kObjExamineBox, 0);
-  w.set(kSprTexture, kTexture);
-  w.set(kSprColour, kColour);
-  sprite_at_position(w);
-  w.set(kSprU, kCellU);
-  w.set(kSprV, kCellV);
-  w.set(kSprSize, kSize);
-  w.set(kSprTurn, 0);
+  w.set(kShotSprTexture, kTexture);
+  w.set(kShotSprColour, kColour);
+  shot_sprite_at_position(w);
+  w.set(kShotSprU, kCellU);
+  w.set(kShotSprV, kCellV);
+  w.set(kShotSprSize, kSize);
+  w.set(kShotSprTurn, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawnAndTurned);
   fx_copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
   fx_copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
@@ -181,8 +165,8 @@ uint32_t Enemy_shot_init(module_instance* m, uint32_t work) {
   w.set(kDamage, kDamageNormal);
   const uint32_t subtype = w.get(kapu::kObjSubtype);
   if (subtype == kAimedBig) {
-    w.set(kSprColour, kColourBig);
-    w.set(kSprSize, kSizeBig);
+    w.set(kShotSprColour, kColourBig);
+    w.set(kShotSprSize, kSizeBig);
     w.set(kDamage, kDamageBig);
   }
   if (subtype == kAimed || subtype == kAimedBig) {

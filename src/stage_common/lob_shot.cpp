@@ -1,23 +1,13 @@
 // The thrown sprite shot and its burst effects.
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/sprite_shot_fields.h"
 #include "src/stage_common/sprite_shots.h"
 
 namespace stage_common {
 namespace {
 
 using kapu::fx_copy8;
-
-constexpr uint32_t kSprite = kapu::kFxRecord268;
-constexpr field<uint32_t> kSprTexture = kapu::kSpriteRecTexture.within(kSprite);
-constexpr field<uint32_t> kSprColour = kapu::kSpriteRecColour.within(kSprite);
-constexpr field<int16_t> kSprX = kapu::kSpriteRecX.within(kSprite);
-constexpr field<int16_t> kSprY = kapu::kSpriteRecY.within(kSprite);
-constexpr field<int16_t> kSprZ = kapu::kSpriteRecZ.within(kSprite);
-constexpr field<uint8_t> kSprU = kapu::kSpriteRecU.within(kSprite);
-constexpr field<uint8_t> kSprV = kapu::kSpriteRecV.within(kSprite);
-constexpr field<int16_t> kSprSize = kapu::kSpriteRecHalfSize.within(kSprite);
-constexpr field<int16_t> kSprTurn = kapu::kSpriteRecTurn.within(kSprite);
 
 constexpr field<uint8_t> kLifetime{11};
 constexpr field<uint8_t> kDamage{14};
@@ -67,15 +57,8 @@ uint32_t frame_table(const lob_shot_frames& c, uint32_t kind) {
 }
 
 void set_cell(module_instance* m, guest_rec w, uint32_t entry) {
-  w.set(kSprU, port::load_u8(m, entry));
-  w.set(kSprV, port::load_u8(m, entry + 1));
-}
-
-// The sprite at the shot's position (its cell bytes follow the position).
-void sprite_at_position(guest_rec w) {
-  w.set(kSprX, uint32_t(w.get(kapu::kObjPosX)));
-  w.set(kSprY, uint32_t(w.get(kapu::kObjPosY)));
-  w.set(kSprZ, uint32_t(w.get(kapu::kObjPosZ)));
+  w.set(kShotSprU, port::load_u8(m, entry));
+  w.set(kShotSprV, port::load_u8(m, entry + 1));
 }
 
 void register_volume(module_instance* m, guest_rec w, uint32_t size, uint32_t damage) {
@@ -91,20 +74,20 @@ void register_volume(module_instance* m, guest_rec w, uint32_t size, uint32_t da
 uint32_t Lob_shot_init(module_instance* m, const lob_shot_frames& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kSprTurn, 0);
+  w.set(kShotSprTurn, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawnAndTurned);
   const uint32_t kind = w.get(kKind);
   if (kind & kAnimated) {
     set_cell(m, w, frame_table(c, kind));
-    w.set(kSprColour, kColourNeutral);
-    w.set(kSprTexture, kTextureAnimated);
+    w.set(kShotSprColour, kColourNeutral);
+    w.set(kShotSprTexture, kTextureAnimated);
   } else {
-    w.set(kSprU, kFixedU);
-    w.set(kSprV, kFixedV);
-    w.set(kSprColour, (kind & kStrong) ? kColourStrong : kColourNeutral);
-    w.set(kSprTexture, kTextureFixed);
+    w.set(kShotSprU, kFixedU);
+    w.set(kShotSprV, kFixedV);
+    w.set(kShotSprColour, (kind & kStrong) ? kColourStrong : kColourNeutral);
+    w.set(kShotSprTexture, kTextureFixed);
   }
-  sprite_at_position(w);
+  shot_sprite_at_position(w);
   int32_t size;
   uint32_t damage;
   if (kind & kSmall) {
@@ -114,7 +97,7 @@ uint32_t Lob_shot_init(module_instance* m, const lob_shot_frames& c, uint32_t wo
     size = kSizeLarge;
     damage = (kind & kStrong) ? kDamageStrong : kDamageWeak;
   }
-  w.set(kSprSize, uint32_t(size));
+  w.set(kShotSprSize, uint32_t(size));
   w.set(kDamage, damage);
   w.set(kHitWord, 0);
   w.set(kapu::kObjGroundRec, 0);
@@ -139,10 +122,10 @@ uint32_t Lob_shot_fly(module_instance* m, const lob_shot_frames& c, uint32_t wor
     // QUIRK: a lifetime past 240 would index before the table.
     const int32_t frame = port::rem_s(int32_t(kLifeFull) - int32_t(life), int32_t(kFrames));
     set_cell(m, w, frame_table(c, kind) + 2 * uint32_t(frame));
-    w.set(kSprColour, kColourNeutral);
+    w.set(kShotSprColour, kColourNeutral);
     func_8002CA10(m, work + kapu::kObjPos, kShadowSize, kShadowB, 0);
   } else {
-    w.set(kSprTurn, (uint32_t(w.get(kSprTurn)) + kTurnStep) & kTurnMask);
+    w.set(kShotSprTurn, (uint32_t(w.get(kShotSprTurn)) + kTurnStep) & kTurnMask);
   }
   if (life == 0 || w.get(kapu::kObjPosY) >= 0) {
     w.set(kapu::kObjFlags, 0);
@@ -157,14 +140,14 @@ uint32_t Lob_shot_fly(module_instance* m, const lob_shot_frames& c, uint32_t wor
       w.set(pos[i], uint32_t(w.get(pos[i])) + (uint32_t(w.get(vel[i])) << 8));
     }
     func_80030150(m, work + kapu::kObjPos16, work + kapu::kObjPos);
-    sprite_at_position(w);
+    shot_sprite_at_position(w);
   }
   if (w.get(kHitWordTop) & kReachedPlayer) {
     w.set(kHitWord, 0);
     w.set(kapu::kObjState, kStateBurst);
     return 0;
   }
-  register_volume(m, w, uint32_t(w.get(kSprSize)), w.get(kDamage));
+  register_volume(m, w, uint32_t(w.get(kShotSprSize)), w.get(kDamage));
   w.set(kHitWord, 0);
   const uint32_t contact = func_80049C24(m, work);
   if (contact != 0) w.set(kapu::kObjState, kStateBurst);
