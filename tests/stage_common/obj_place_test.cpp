@@ -262,6 +262,7 @@ TEST_F(ObjPlaceTest, StandingOutsideEveryAreaOrInTheCurrentOneChangesNothing) {
   for (int32_t x : {-1, 100, 5000}) {
     SCOPED_TRACE(x);
     control_in(1, kAreaA);
+    put_active({});
     player_at(x, 100);
     call(kCheck, kCtrlWork);
     EXPECT_EQ(peek8(kCtrlWork + 8), 1u);
