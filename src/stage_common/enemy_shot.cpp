@@ -190,6 +190,8 @@ uint32_t Enemy_shot_init(module_instance* m, uint32_t work) {
   } else if (subtype == kPlacedSpeed) {
     launch_straight(w, uint32_t(w.get(kSpeed) * kSixteenths), kStatePlaced);
   }
+  // QUIRK: another subtype keeps state 0, so the shot launches (and sounds)
+  // again every frame; the stages' data may rely on it.
   if (func_80049C24(m, work) != 0) func_800318D8(m, work);
   w.set(kHitWord, 0);
   Sound_call2(m, kSoundLaunch, work + kapu::kObjPos);
