@@ -1,0 +1,211 @@
+// The common five-state sprite effect in q5_st00 (set-up by subtype, flash,
+// growth, shrink, fade-and-grow) and the growth step's second compiled form
+// in q5_st0b, on a 72-byte work in slot 0 of its pool.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace {
+
+constexpr uint32_t kInit = 0x80118B1C;
+constexpr uint32_t kFlash = 0x80118DAC;
+constexpr uint32_t kGrow = 0x80118E10;
+constexpr uint32_t kShrink = 0x80118EF4;
+constexpr uint32_t kFadeGrow = 0x80118F48;
+constexpr uint32_t kGrow2 = 0x80114654;  // q5_st0b
+// The module data's tables: start sizes, growth steps, colour words.
+constexpr uint32_t kStartSizes = 0x806A0736;
+constexpr uint32_t kGrowths = 0x806A0739;
+constexpr uint32_t kColours = 0x806A073C;
+constexpr uint32_t kColours0b = 0x80800050;
+
+constexpr uint32_t kWork = 0x800A3B40;  // slot 0 of the 72-byte pool
+constexpr uint32_t kMask72 = 0x80098838;
+
+class FxCommonTest : public port_test::OverlayTest {
+ protected:
+  FxCommonTest() : OverlayTest({&q5_st00::kModule, &q5_st0b::kModule}) {
+    load(&q5_st00::kModule);
+    poke8(kStartSizes, 32);
+    poke8(kStartSizes + 1, 32);
+    poke8(kStartSizes + 2, 8);
+    poke8(kGrowths, 8);
+    poke8(kGrowths + 1, 8);
+    poke8(kGrowths + 2, 2);
+    put_words(kColours, {0x2E000080, 0x2E008000, 0x2E008080});
+    put_words(kColours0b, {0x2E000080, 0x2E008000, 0x2E008080});
+    poke32(kMask72, 0x80000000);
+    poke8(kWork, 1);
+    poke8(kWork + 1, 128);
+  }
+  // The work as the spawner leaves it: stale sprite fields to see what the
+  // set-up keeps.
+  void spawn(uint32_t subtype, uint32_t variant) {
+    poke8(kWork, 1);
+    poke8(kWork + 3, subtype);
+    put_words(kWork + 8, {0x00AA9900, variant});
+    put_words(kWork + 20, {0x12345678, 0x11223344});
+    poke32(kWork + 36, 0x55556666);  // size 0x6666, extra 0x5555
+    poke32(kMask72, 0x80000000);
+  }
+  bool released() { return peek8(kWork) == 0; }
+  int32_t size() { return peek_s16(kWork + 36); }
+  uint32_t colour() { return peek32(kWork + 24); }
+};
+
+TEST_F(FxCommonTest, TheSetUpBySubtype) {
+  const struct {
+    uint32_t subtype, variant;
+    uint32_t texture, colour, uv;
+    uint32_t size, extra, states, variant_after, flags;
+  } cases[] = {
+      {0, 0, 0x3D48000E, 0x2E808080, 0x2040, 48, 0x5555, 0x03AA9901, 0, 0x03},
+      {1, 1, 0x3D48000E, 0x2E008000, 0x2040, 1, 0x0800, 0x00000102, 1, 0x03},
+      {1, 2, 0x3D48000E, 0x2E008080, 0x2040, 1, 0x0808, 0x00000102, 2, 0x03},
+      {1, 3, 0x3D48000E, 0x11223344, 0x2040, 1, 0x5555, 0x00000102, 3, 0x03},
+      {2, 0, 0x3D48000E, 0x2E000080, 0x2040, 40, 16, 0x00000203, 0, 0x03},
+      {3, 0, 0x3D48002E, 0x2E808080, 0x60E0, 32, 0, 0x00000C04, 8, 0x23},
+      {3, 2, 0x3D48002E, 0x2E808080, 0x60E0, 8, 0, 0x00000C04, 2, 0x23},
+      {4, 0, 0x3D08000E, 0x2E000080, 0x20E0, 40, 0, 0x00000003, 0, 0x23},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "subtype " << c.subtype << " variant " << c.variant);
+    spawn(c.subtype, c.variant);
+    poke16(kWork + 34, 0x7777);
+    call(kInit, kWork);
+    EXPECT_EQ(peek32(kWork + 20), c.texture);
+    EXPECT_EQ(colour(), c.colour);
+    EXPECT_EQ(peek16(kWork + 34), c.uv);
+    EXPECT_EQ(peek16(kWork + 36), c.size);
+    EXPECT_EQ(peek16(kWork + 38), c.extra);
+    EXPECT_EQ(peek32(kWork + 8), c.states);
+    EXPECT_EQ(peek8(kWork + 12), c.variant_after);
+    EXPECT_EQ(peek8(kWork), c.flags);
+  }
+}
+
+// An unknown subtype only becomes drawn and stays in state 0, so the
+// set-up runs again next frame.
+TEST_F(FxCommonTest, AnUnknownSubtypeOnlyBecomesDrawn) {
+  spawn(5, 0);
+  call(kInit, kWork);
+  EXPECT_EQ(peek8(kWork), 0x03u);
+  EXPECT_EQ(peek32(kWork + 8), 0x00AA9900u);
+  EXPECT_EQ(words(kWork + 20, 5),
+            (std::vector<uint32_t>{0x12345678, 0x11223344, 0, 0, 0x55556666}));
+}
+
+// Each animation frame by frame from its set-up: the drawn size and colour
+// after each call, and the call that releases the work (0: never).
+TEST_F(FxCommonTest, EachAnimationRunsItsFramesThenEnds) {
+  struct frame {
+    int32_t size;
+    uint32_t colour;
+  };
+  const struct {
+    const char* what;
+    uint32_t subtype, variant, entry;
+    std::vector<frame> frames;
+    uint32_t released_on;
+  } cases[] = {
+      {"flash", 0, 0, kFlash, {{56, 0x2E606060}, {64, 0x2E404040}}, 3},
+      {"red spot grows",
+       1,
+       0,
+       kGrow,
+       {{7, 0x2E000088},
+        {13, 0x2E000090},
+        {19, 0x2E000098},
+        {25, 0x2E0000A0},
+        {31, 0x2E0000A8},
+        {37, 0x2E0000B0},
+        {0, 0x2E0000B0},
+        {0, 0x2E0000B0}},
+       0},
+      {"red spot shrinks",
+       2,
+       0,
+       kShrink,
+       {{32, 0x2E000070}, {24, 0x2E000060}, {16, 0x2E000050}, {8, 0x2E000040}, {0, 0x2E000030}},
+       6},
+      {"flare shrinks in its colour",
+       4,
+       0,
+       kShrink,
+       {{32, 0x2E000080}, {24, 0x2E000080}, {16, 0x2E000080}, {8, 0x2E000080}, {0, 0x2E000080}},
+       6},
+      {"small ring fades",
+       3,
+       2,
+       kFadeGrow,
+       {{10, 0x2E767676},
+        {12, 0x2E6C6C6C},
+        {14, 0x2E626262},
+        {16, 0x2E585858},
+        {18, 0x2E4E4E4E},
+        {20, 0x2E444444},
+        {22, 0x2E3A3A3A},
+        {24, 0x2E303030},
+        {26, 0x2E262626},
+        {28, 0x2E1C1C1C},
+        {30, 0x2E121212},
+        {32, 0x2E080808}},
+       13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    spawn(c.subtype, c.variant);
+    call(kInit, kWork);
+    for (size_t i = 0; i < c.frames.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "call " << i + 1);
+      call(c.entry, kWork);
+      ASSERT_FALSE(released());
+      EXPECT_EQ(size(), c.frames[i].size);
+      EXPECT_EQ(colour(), c.frames[i].colour);
+    }
+    if (c.released_on == 0) {
+      EXPECT_EQ(peek8(kWork + 9), 2u) << "the spot rests";
+      continue;
+    }
+    call(c.entry, kWork);
+    EXPECT_TRUE(released()) << "call " << c.released_on;
+  }
+}
+
+// Both compiled forms of the growth step, each on its own colour table:
+// the variant's colour and step are taken on the first call; a variant
+// past the table keeps the spawner's colour and step.
+TEST_F(FxCommonTest, BothGrowthFormsTakeTheVariantsColourOrKeepTheSpawners) {
+  const struct {
+    const port::module_def* module;
+    uint32_t entry, variant;
+    uint32_t first, sixth_colour;
+  } cases[] = {
+      {&q5_st00::kModule, kGrow, 1, 0x2E008800, 0x2E00B000},
+      {&q5_st0b::kModule, kGrow2, 1, 0x2E008800, 0x2E00B000},
+      {&q5_st0b::kModule, kGrow2, 2, 0x2E008888, 0x2E00B0B0},
+      {&q5_st0b::kModule, kGrow2, 3, 0x11223344 + 0x5555, 0x11223344 + 6 * 0x5555},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry << " variant " << c.variant);
+    load(c.module);
+    spawn(1, c.variant);
+    put_words(kWork + 8, {0x00000002, c.variant});  // state 2, sub-state 0
+    poke16(kWork + 36, 1);
+    call(c.entry, kWork);
+    EXPECT_EQ(size(), 7);
+    EXPECT_EQ(colour(), c.first);
+    for (int i = 0; i < 5; ++i) call(c.entry, kWork);
+    EXPECT_EQ(size(), 37);
+    EXPECT_EQ(colour(), c.sixth_colour);
+    call(c.entry, kWork);
+    EXPECT_EQ(size(), 0);
+    EXPECT_EQ(peek8(kWork + 9), 2u);
+    EXPECT_FALSE(released());
+  }
+}
+
+}  // namespace

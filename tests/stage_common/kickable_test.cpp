@@ -1,0 +1,305 @@
+// The Kickable in q5_st00: its launch, its flight with kicks and shatters,
+// the bounce step at the floor and the walls, stage 0x0B's break, the speed
+// limit, the landed blink and its frame routine.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/st00_fixture.h"
+
+namespace {
+
+using namespace st00_test;
+
+constexpr uint32_t kMain = 0x8010F354;
+constexpr uint32_t kLaunch = 0x8010F47C;
+constexpr uint32_t kFlight = 0x8010F674;
+constexpr uint32_t kVanish = 0x8010F8E8;
+constexpr uint32_t kLanded = 0x8010F9F4;
+constexpr uint32_t kRest = 0x8010FC88;
+constexpr uint32_t kFly = 0x8010FDD4;
+constexpr uint32_t kVelocityStep = 0x80110070;
+constexpr uint32_t kStates = 0x8011C84C;
+constexpr uint32_t kFrames = 0x8011C81C;
+constexpr uint32_t kStageByte = 0x800C1B60;
+constexpr uint32_t kStubState = 0x801E0100;
+
+// The Kickable: slot 0 of the 268-byte pool (slot id 96).
+constexpr uint32_t kKick = kWork268;
+constexpr uint32_t kColourW = kKick + 140;
+
+class KickableTest : public St00Test {
+ protected:
+  KickableTest() {
+    poke32(kMask268, 0x80000000);
+    poke8(kKick, 1);
+    poke8(kKick + 1, 96);
+    // Frame table: frame f has u = 0x10 + f, v = 0x20 + f; the second set
+    // 0x80 higher.
+    for (uint32_t f = 0; f < 12; ++f) {
+      poke8(kFrames + 4 * f, (f < 6 ? 0x10 : 0x90) + f % 6);
+      poke8(kFrames + 4 * f + 2, (f < 6 ? 0x20 : 0xA0) + f % 6);
+    }
+  }
+  uint32_t sprite_effects() {  // 72-byte works handed out
+    return peek32(kMask72);
+  }
+};
+
+// Power 32, lift 16, heading 0: no x speed, 32 units a frame along -z,
+// 16 a frame up, gravity 2 a frame; the look-back four frames along it.
+TEST_F(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
+  put_words(kKick + 28, {0x00640000, 0xFFC00000, 0x00C80000});
+  poke16(kKick + 100, 0);
+  poke32(kKick + 156, 32);
+  poke32(kKick + 160, 16);
+  call(kLaunch, kKick);
+  EXPECT_EQ(peek_s16(kKick + 68), 0);
+  EXPECT_EQ(peek_s16(kKick + 72), -8192);
+  EXPECT_EQ(peek_s16(kKick + 70), -4096);
+  EXPECT_EQ(peek32(kKick + 76), 0x02000000u);
+  EXPECT_EQ(peek16(kKick + 80), 0u);
+  EXPECT_EQ(peek32(kKick + 156), 0u);
+  EXPECT_EQ(peek32(kKick + 136), 0x3D48000Eu);
+  EXPECT_EQ(peek32(kKick + 140), 0x2C808080u);
+  expect_svector(kKick + 20, 100, -64, 200);
+  EXPECT_EQ(peek32(kKick + 52), 0x00640000u);
+  EXPECT_EQ(peek32(kKick + 56), 0xFFC00000u);
+  EXPECT_EQ(peek_s32(kKick + 60), 0x00C80000 + 8192 * 1024);
+  expect_svector(kKick + 144, 100, -80, 200);
+  EXPECT_EQ(peek8(kKick + 150), 0x10u);
+  EXPECT_EQ(peek8(kKick + 151), 0x20u);
+  EXPECT_EQ(peek16(kKick + 152), 32u);
+  EXPECT_EQ(peek8(kKick) & 2, 2u);
+  EXPECT_EQ(peek8(kKick + 116), 1u);
+  EXPECT_EQ(peek8(kKick + 8), 1u);
+  // Without lift on the floor it rests at once: state 4.
+  poke8(kKick + 8, 0);
+  poke32(kKick + 160, 0);
+  contacts = {0x1000};
+  call(kLaunch, kKick);
+  EXPECT_EQ(peek8(kKick + 8), 4u);
+  EXPECT_EQ(peek8(kKick + 13), 0u);
+}
+
+TEST_F(KickableTest, TheVelocityIsHeldWithin96UnitsAFrame) {
+  const struct {
+    int32_t v, a, held;
+  } cases[] = {{0x5F00, 0x200, 0x6000}, {-0x5F00, -0x200, -0x6000}, {0x5E00, 0x200, 0x6000},
+               {0x5D00, 0x200, 0x5F00}, {100, -300, -200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.v);
+    for (uint32_t axis = 0; axis < 3; ++axis) {
+      poke16(kKick + 68 + 2 * axis, uint32_t(c.v));
+      poke16(kKick + 76 + 2 * axis, uint32_t(c.a));
+      poke32(kKick + 28 + 4 * axis, 0x10000);
+    }
+    call(kVelocityStep, kKick);
+    for (uint32_t axis = 0; axis < 3; ++axis) {
+      EXPECT_EQ(peek_s16(kKick + 68 + 2 * axis), c.held);
+      EXPECT_EQ(peek_s32(kKick + 28 + 4 * axis), 0x10000 + c.held * 256);
+    }
+  }
+}
+
+// At the floor a fall above 2560 bounces back up at 5/8 of its speed with
+// half the horizontal speed; 2560 or less rests. Every contact sounds 179
+// and leaves a flash of the sprite; no contact changes nothing.
+TEST_F(KickableTest, TheFloorBouncesOrStopsTheFall) {
+  const struct {
+    uint32_t contact;
+    int32_t vy;
+    uint32_t result;
+    int32_t vx_after, vy_after, vz_after;
+    bool sound;
+  } cases[] = {
+      {0x1000, 2561, 0, 50, -1600, -50, true}, {0x1000, 2560, 1, 0, 0, 0, true},
+      {0x1000, -2560, 1, 0, 0, 0, true},       {0x0000, 5000, 0, 100, 5000, -100, false},
+      {0x0100, 5000, 0, -100, 5000, -100, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.contact << " " << c.vy);
+    import_calls.clear();
+    poke32(kMask72, 0);
+    put_words(kKick + 136, {0x11111111, 0x22222222, 0x33333333});
+    poke16(kKick + 68, 100);
+    poke16(kKick + 70, uint32_t(c.vy));
+    poke16(kKick + 72, uint32_t(-100));
+    put_words(kKick + 76, {0x02000000, 0x7});
+    contacts = {c.contact};
+    EXPECT_EQ(call(kFly, kKick), c.result);
+    EXPECT_EQ(peek_s16(kKick + 68), c.vx_after);
+    EXPECT_EQ(peek_s16(kKick + 70), c.vy_after);
+    EXPECT_EQ(peek_s16(kKick + 72), c.vz_after);
+    EXPECT_EQ(peek32(kKick + 76), c.result ? 0u : 0x02000000u);
+    EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{179} : std::vector<uint32_t>{});
+    if (c.contact != 0) {
+      EXPECT_EQ(peek16(kWork72 + 2), 131u) << "the flash";
+      EXPECT_EQ(peek8(kWork72), 1u);
+      EXPECT_EQ(words(kWork72 + 20, 3), (std::vector<uint32_t>{0x11111111, 0x22222222, 0x33333333}));
+    } else {
+      EXPECT_EQ(sprite_effects(), 0u);
+    }
+  }
+}
+
+// In stage 0x0B the floor at height -1 breaks the Kickable (sound 258, a
+// debris work of class 25, the work released); a wall there is silent but
+// still flashes.
+TEST_F(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
+  poke8(kStageByte, 0x0B);
+  poke16(kKick + 22, uint32_t(-1));
+  put_svector(kKick + 20, 30, -1, 40);
+  put_words(kKick + 136, {0xAAAA0001, 0xBBBB0002});
+  poke16(kKick + 70, 8000);
+  contacts = {0x1000};
+  call(kFly, kKick);
+  EXPECT_EQ(peek8(kKick), 0u);
+  EXPECT_EQ(peek32(kMask268), 0x80000000u) << "free after the frame";
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{258});
+  EXPECT_EQ(peek16(kWork72 + 2), 25u);
+  EXPECT_EQ(peek8(kWork72), 1u);
+  EXPECT_EQ(peek32(kWork72 + 20), 0xAAAA0001u);
+  expect_svector(kWork72 + 56, 30, -1, 40);
+  EXPECT_EQ(peek32(kMask72), 0x80000000u) << "one effect only";
+  // A wall at height -1.
+  import_calls.clear();
+  poke32(kMask72, 0);
+  poke8(kKick, 1);
+  contacts = {0x0400};
+  call(kFly, kKick);
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_EQ(peek16(kWork72 + 2), 131u);
+  EXPECT_EQ(peek8(kKick), 1u);
+}
+
+// Landed: the colour toggles on landed frames 1, 3, ... 13 and every frame
+// from 15; the 31st call shatters it into a spark.
+TEST_F(KickableTest, ALandedKickableBlinksAndShattersAt30) {
+  poke8(kKick + 8, 3);
+  poke32(kColourW, 0x2C808080);
+  std::vector<int> bright;
+  int calls = 0;
+  while (peek8(kKick) != 0 && calls < 40) {
+    call(kLanded, kKick);
+    ++calls;
+    if (peek8(kKick) != 0 && (peek32(kColourW) & 0xFF) == 0xFF) bright.push_back(calls - 1);
+  }
+  EXPECT_EQ(calls, 31);
+  EXPECT_EQ(bright, (std::vector<int>{1, 2, 5, 6, 9, 10, 13, 14, 16, 18, 20, 22, 24, 26, 28}));
+  EXPECT_EQ(peek8(kWork72), 5u);
+  EXPECT_EQ(peek8(kWork72 + 2), 0x80u);
+  EXPECT_EQ(peek8(kWork72 + 3), 66u);
+}
+
+// A kick in flight replaces the velocity along the player's facing and
+// stays in flight; other attacks (by the kick state) and solid works
+// shatter it; a still one ignores solid works.
+TEST_F(KickableTest, KicksAndShattersInFlight) {
+  poke16(kPlayerFacing, 1024);
+  poke8(kKick + 8, 1);
+  poke32(kKick + 156, 0x20000000);
+  call(kFlight, kKick);
+  EXPECT_EQ(peek_s16(kKick + 68), -8192);
+  EXPECT_EQ(peek_s16(kKick + 70), -4096);
+  EXPECT_EQ(peek_s16(kKick + 72), 0);
+  EXPECT_EQ(peek8(kKick + 10), 1u);
+  EXPECT_EQ(peek8(kKick + 8), 1u);
+  EXPECT_EQ(peek32(kKick + 156), 0u);
+  const struct {
+    uint32_t kicked, hit, still;
+    int32_t solid;
+    bool shatters;
+    uint32_t spark_subtype;
+  } cases[] = {
+      {0, 0x08000000, 0, 0, true, 66},  {0, 0x04000000, 0, 0, false, 0},
+      {1, 0x04000000, 0, 0, true, 2},   {1, 0x02000000, 0, 0, false, 0},
+      {0, 0, 0, 5, true, 66},           {0, 0, 1, 5, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.hit << " kicked " << c.kicked);
+    poke32(kMask72, 0);
+    fill(kWork72, 72, 0);
+    poke8(kKick, 1);
+    poke8(kKick + 3, c.still);
+    poke8(kKick + 10, c.kicked);
+    poke32(kKick + 156, c.hit);
+    poke16(kKick + 124, uint32_t(c.solid));
+    call(kFlight, kKick);
+    EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
+    EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
+    if (c.shatters) {
+      EXPECT_EQ(peek8(kWork72), 5u);
+    }
+    EXPECT_EQ(peek32(kKick + 156), 0u);
+  }
+}
+
+TEST_F(KickableTest, FlightLandsAfter150Frames) {
+  poke8(kKick + 8, 1);
+  poke8(kKick + 12, 148);
+  call(kFlight, kKick);
+  EXPECT_EQ(peek8(kKick + 8), 1u);
+  call(kFlight, kKick);
+  EXPECT_EQ(peek8(kKick + 8), 1u);
+  EXPECT_EQ(peek8(kKick + 12), 150u);
+  call(kFlight, kKick);
+  EXPECT_EQ(peek8(kKick + 8), 3u);
+  EXPECT_EQ(peek8(kKick + 12), 150u);
+}
+
+// The frame routine: the state's routine, frames 0..5 (of the second set
+// with bit 7), the attack volume on the side of the kick, the shadow; a
+// still Kickable keeps its frame and has no volume.
+TEST_F(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
+  poke32(kStates + 4 * 3, kStubState);
+  poke8(kKick + 8, 3);
+  put_svector(kKick + 144, 1, 2, 3);
+  poke8(kKick + 15, 5);
+  call(kMain, kKick);
+  EXPECT_EQ(peek8(kKick + 15), 0u);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].args[0], kKick);
+  auto volumes = calls_of("func_800341BC");
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(volumes[0].args[1], 32u);
+  EXPECT_EQ(volumes[0].args[3], 0x8000u);
+  EXPECT_EQ(volumes[0].args[4], 96u);
+  EXPECT_EQ(volumes[0].args[5], kKick + 156);
+  EXPECT_EQ(volumes[0].args[6], 0x08000000u);
+  EXPECT_EQ(volumes[0].args[8], 128u);
+  EXPECT_EQ(count_of("func_80051BAC"), 1u);
+  poke8(kKick + 10, 1);
+  call(kMain, kKick);
+  EXPECT_EQ(peek8(kKick + 15), 1u);
+  EXPECT_EQ(calls_of("func_800341BC")[1].args[3], 0x4000u);
+  poke8(kKick + 3, 1);
+  call(kMain, kKick);
+  EXPECT_EQ(peek8(kKick + 15), 1u);
+  EXPECT_EQ(count_of("func_800341BC"), 2u);
+  EXPECT_EQ(count_of("func_8002C8CC"), 3u);
+  EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 60u);
+}
+
+// Rest and vanish take the second set's frame; vanish shows the Kickable
+// at its 16.16 position, leaves a spark and releases the work.
+TEST_F(KickableTest, RestAndVanish) {
+  poke8(kKick + 3, 0x80);
+  poke8(kKick + 15, 2);
+  put_words(kKick + 28, {0x00070000, 0xFFF00000, 0x00090000});
+  call(kRest, kKick);
+  expect_svector(kKick + 20, 7, -16, 9);
+  expect_svector(kKick + 144, 7, -32, 9);
+  EXPECT_EQ(peek8(kKick + 150), 0x92u);
+  EXPECT_EQ(peek8(kKick + 151), 0xA2u);
+  EXPECT_EQ(peek8(kKick) & 2, 2u);
+  put_words(kKick + 28, {0x00080000, 0xFFF10000, 0x000A0000});
+  call(kVanish, kKick);
+  expect_svector(kKick + 20, 8, -15, 10);
+  expect_svector(kKick + 144, 8, -15, 10);
+  EXPECT_EQ(peek8(kKick), 0u);
+  EXPECT_EQ(peek8(kWork72 + 2), 0x80u);
+  expect_svector(kWork72 + 56, 8, -15, 10);
+}
+
+}  // namespace

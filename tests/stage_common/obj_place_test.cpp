@@ -1,0 +1,336 @@
+// Placement by area in q5_st00: the control's start, the watch step that
+// flags freed objects and ends the area left, the spawn of the entered
+// area's list, the start of the stage's 80-byte object, and the module's
+// entry range that this last routine closes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "port/core/binding/overlays.h"
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace {
+
+// q5_st00's entries, tables and variables.
+constexpr uint32_t kDispatch = 0x801116DC;
+constexpr uint32_t kCtrl = 0x80111718;
+constexpr uint32_t kCheck = 0x80111810;
+constexpr uint32_t kList = 0x80111CD0;
+constexpr uint32_t kEveStart = 0x80119BE8;
+constexpr uint32_t kModeTable = 0x8011C88C;
+constexpr uint32_t kStageTable = 0x8011C898;
+constexpr uint32_t kActive = 0x801224EC;
+constexpr uint32_t kSaved = 0x801224DC;  // 1444, 960, 268, 80-byte masks
+
+// Main-program state.
+constexpr uint32_t kStageByte = 0x800C1B60;
+constexpr uint32_t kRoomByte = 0x800C1B61;
+constexpr uint32_t kPlayerX = 0x800B51C4;
+constexpr uint32_t kPlayerZ = 0x800B51C8;
+constexpr uint32_t kFlags = 0x800BE378;
+constexpr uint32_t kMask960 = 0x800987E8, kMask1444 = 0x80098B20, kMask268 = 0x800987CC,
+                   kMask80 = 0x800989CC, kMaskEve = 0x800987EC;
+constexpr uint32_t kWork960 = 0x8009F108, kWork1444 = 0x800C3580, kWork268 = 0x8009CF88,
+                   kWork80 = 0x800BF118, kEve = 0x800A2D08;
+constexpr uint32_t kClassTables = 0x1F800058;  // 960, 1444, 268, 72, eve, 80
+
+// Test data: the control's work, the room's areas A (cells 0..1) and B
+// (cells 2..3), their lists, and routines no loaded overlay holds.
+constexpr uint32_t kCtrlWork = 0x80180000;
+constexpr uint32_t kRooms = 0x80180100;
+constexpr uint32_t kAreas = 0x80180200;
+constexpr uint32_t kAreaA = kAreas, kAreaB = kAreas + 12;
+constexpr uint32_t kListA = 0x80180400, kListB = 0x80180600;
+constexpr uint32_t kRoutine960 = 0x801E0100, kRoutine1444 = 0x801E0200,
+                   kRoutine268 = 0x801E0300, kRoutine80 = 0x801E0400;
+
+struct place_rec {
+  uint8_t flags, pool, cls, subtype, routine, byte5, facing;
+  uint32_t param;
+  int16_t x, y, z, pad;
+  uint32_t flag;
+};
+
+class ObjPlaceTest : public port_test::OverlayTest {
+ protected:
+  ObjPlaceTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    put_area(kAreaA, 0x0110, 1, 0, 0, 2, 2, kListA);
+    put_area(kAreaB, 0x0220, 2, 2, 0, 2, 2, kListB);
+    poke16(kAreas + 24, 0xFFFF);
+    poke8(kStageByte, 0x05);
+    poke8(kRoomByte, 3);
+    poke32(kStageTable + 4 * 0x05, kRooms);
+    poke32(kRooms + 4 * 3, kAreas);
+    poke8(kListA, 255);
+    poke8(kListB, 255);
+    // The slot ids the main program's work set-up gives each record.
+    const struct {
+      uint32_t base, count, size, first_id;
+    } pools[] = {{kWork960, 16, 960, 32}, {kWork1444, 4, 1444, 64}, {kWork268, 32, 268, 96},
+                 {kWork80, 32, 80, 224}};
+    for (const auto& p : pools)
+      for (uint32_t n = 0; n < p.count; ++n) poke8(p.base + p.size * n + 1, p.first_id + n);
+  }
+
+  void put_area(uint32_t a, uint32_t marker, uint32_t id, uint32_t x0, uint32_t z0, uint32_t w,
+                uint32_t d, uint32_t list) {
+    poke16(a, marker);
+    poke16(a + 2, id);
+    poke8(a + 4, x0);
+    poke8(a + 5, z0);
+    poke8(a + 6, w);
+    poke8(a + 7, d);
+    poke32(a + 8, list);
+  }
+  void put_list(uint32_t list, const std::vector<place_rec>& recs) {
+    uint32_t a = list;
+    for (const place_rec& r : recs) {
+      put_words(a, {uint32_t(r.flags | r.pool << 8 | r.cls << 16 | r.subtype << 24),
+                    uint32_t(r.routine | r.byte5 << 8 | r.facing << 24), r.param,
+                    uint32_t(uint16_t(r.x) | uint16_t(r.y) << 16),
+                    uint32_t(uint16_t(r.z) | uint16_t(r.pad) << 16), r.flag});
+      a += 24;
+    }
+    poke8(a, 255);
+  }
+  // Active entries {index | slot id << 8}, then the end.
+  void put_active(const std::vector<uint32_t>& entries) {
+    for (uint32_t i = 0; i < entries.size(); ++i) poke16(kActive + 2 * i, entries[i]);
+    poke16(kActive + 2 * uint32_t(entries.size()), 0xFFFF);
+  }
+  void player_at(int32_t x, int32_t z) {
+    poke16(kPlayerX, uint32_t(x));
+    poke16(kPlayerZ, uint32_t(z));
+  }
+  void set_flag(uint32_t n, bool on) {
+    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
+    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
+  }
+  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
+  // The active list's entries {index, slot id} up to its end.
+  std::vector<std::pair<uint32_t, uint32_t>> active() {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (uint32_t a = kActive; peek8(a + 1) != 255 && out.size() < 64; a += 2)
+      out.push_back({peek8(a), peek8(a + 1)});
+    return out;
+  }
+  // The control with area `current` current (area record `entered`).
+  void control_in(uint32_t current, uint32_t entered) {
+    poke8(kCtrlWork + 8, 1);
+    put_words(kCtrlWork + 20, {kAreas, entered});
+    poke16(kCtrlWork + 28, current);
+  }
+  std::vector<uint32_t> called() const {
+    std::vector<uint32_t> out;
+    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
+    return out;
+  }
+};
+
+TEST_F(ObjPlaceTest, AnEmptyListMakesTheAreaCurrentWithNothingActive) {
+  control_in(0xFFFF, kAreaB);
+  poke16(kActive, 0x0000);  // stale entry
+  EXPECT_EQ(call(kList, kCtrlWork), 0u);
+  EXPECT_EQ(peek16(kActive), 0xFFFFu);
+  EXPECT_EQ(peek8(kCtrlWork + 28), 2u) << "area B's id";
+  EXPECT_EQ(peek8(kCtrlWork + 29), 0x20u) << "low byte of B's marker";
+  EXPECT_EQ(peek8(kCtrlWork + 8), 1u);
+  EXPECT_EQ(peek32(kMask960) | peek32(kMask80) | peek32(kMask268), 0u) << "nothing allocated";
+}
+
+// Each record keeps its index in the list: a flagged record, one of another
+// pool and one of a full pool are skipped without an entry.
+TEST_F(ObjPlaceTest, TheListSpawnsUnflaggedRecordsAndKeepsTheirIndexes) {
+  poke32(kMask268, 0xFFFFFFFF);  // the 268-byte pool is full
+  put_list(kListB, {
+      {0x01, 0x20, 7, 0x41, 3, 9, 0x40, 0x00001234, -300, -20, 700, 5, 1600},
+      {0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1601},  // flagged
+      {0x03, 0xE0, 12, 2, 0, 0, 0, 0xCAFE, 40, -8, 1100, 6, 1602},
+      {0x01, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1603},  // another pool
+      {0x01, 0x60, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1604},  // full pool
+      {0x01, 0x40, 3, 1, 2, 0, 0x80, 0, 1, 2, 3, 0, 1605},
+  });
+  set_flag(1601, true);
+  control_in(0xFFFF, kAreaB);
+  call(kList, kCtrlWork);
+  using entry = std::pair<uint32_t, uint32_t>;
+  EXPECT_EQ(active(), (std::vector<entry>{{0, 32}, {2, 224}, {5, 64}}));
+  // The 960-byte work: header bytes, parameter, both positions and angles.
+  EXPECT_EQ(peek8(kWork960), 0x01u);
+  EXPECT_EQ(peek8(kWork960 + 2), 7u);
+  EXPECT_EQ(peek8(kWork960 + 3), 0x41u);
+  EXPECT_EQ(peek8(kWork960 + 4), 3u);
+  EXPECT_EQ(peek8(kWork960 + 5), 9u);
+  EXPECT_EQ(peek32(kWork960 + 12), 0x1234u);
+  for (uint32_t base : {20u, 44u}) expect_svector(kWork960 + base, -300, -20, 700);
+  EXPECT_EQ(peek16(kWork960 + 26), 5u);
+  for (uint32_t base : {28u, 52u}) {
+    EXPECT_EQ(peek_s32(kWork960 + base), -300 * 65536);
+    EXPECT_EQ(peek_s32(kWork960 + base + 4), -20 * 65536);
+    EXPECT_EQ(peek_s32(kWork960 + base + 8), 700 * 65536);
+  }
+  for (uint32_t base : {84u, 92u}) expect_svector(kWork960 + base, 0, 0x40 * 16, 0);
+  // The 80-byte work: its own position fields, no routine or angles.
+  EXPECT_EQ(peek8(kWork80), 3u);
+  EXPECT_EQ(peek8(kWork80 + 2), 12u);
+  EXPECT_EQ(peek8(kWork80 + 3), 2u);
+  EXPECT_EQ(peek32(kWork80 + 12), 0xCAFEu);
+  expect_svector(kWork80 + 28, 40, -8, 1100);
+  expect_svector(kWork80 + 56, 40, -8, 1100);
+  EXPECT_EQ(peek16(kWork80 + 62), 6u);
+  EXPECT_EQ(peek16(kWork1444 + 86), 0x80u * 16);
+}
+
+// A slot allocated at the last step and free now is reported once, from
+// the current area's list; a live one is not; the masks are saved after.
+TEST_F(ObjPlaceTest, AnObjectFreedInTheCurrentAreaGetsItsFlag) {
+  put_list(kListA, {{0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1610},
+                    {0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1611}});
+  put_active({0 | 32 << 8, 1 | 33 << 8});
+  put_words(kSaved, {0, 0xC0000000, 0, 0});
+  poke32(kMask960, 0x40000000);  // slot 0 freed, slot 1 live
+  control_in(1, kAreaA);
+  player_at(100, 100);
+  call(kCheck, kCtrlWork);
+  EXPECT_TRUE(flag(1610));
+  EXPECT_FALSE(flag(1611));
+  EXPECT_EQ(peek8(kCtrlWork + 8), 1u) << "still watching";
+  EXPECT_EQ(words(kSaved, 4), (std::vector<uint32_t>{0, 0x40000000, 0, 0}));
+  EXPECT_TRUE(address_calls.empty());
+}
+
+// Walking from A into B: A's live works of the four pools get mode 2 and
+// one call of their class routine (a 72-byte entry is passed over), a work
+// freed just before gets its flag from A's list; B is spawned on the next
+// frame, through the control's dispatcher.
+TEST_F(ObjPlaceTest, LeavingAnAreaEndsItsWorksAndTheNextFrameSpawnsTheNewOne) {
+  put_list(kListA, {{0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1620},
+                    {0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1621}});
+  put_list(kListB, {{0x01, 0x20, 8, 0, 0, 0, 0, 0, 1100, 0, 10, 0, 1622}});
+  const uint32_t w960b = kWork960 + 960;
+  put_active({0 | 32 << 8, 1 | 33 << 8, 1 | 64 << 8, 1 | 96 << 8, 1 | 128 << 8, 1 | 224 << 8});
+  put_words(kSaved, {0x80000000, 0xC0000000, 0x80000000, 0x80000000});
+  poke32(kMask960, 0x40000000);  // slot 0 (id 32) freed
+  poke32(kMask1444, 0x80000000);
+  poke32(kMask268, 0x80000000);
+  poke32(kMask80, 0x80000000);
+  for (uint32_t w : {w960b, kWork1444, kWork268, kWork80}) {
+    poke8(w, 1);
+    poke8(w + 2, 5);  // class
+    poke8(w + 4, 2);  // routine index
+  }
+  poke8(w960b + 1, 33);
+  poke8(kWork1444 + 1, 64);
+  poke8(kWork268 + 1, 96);
+  poke8(kWork80 + 1, 224);
+  // Class tables: two levels for the 960- and 1444-byte pools.
+  put_words(kClassTables, {0x80181000, 0x80181100, 0x80181200, 0, 0, 0x80181300});
+  poke32(0x80181000 + 4 * 5, 0x80181400);
+  poke32(0x80181400 + 4 * 2, kRoutine960);
+  poke32(0x80181100 + 4 * 5, 0x80181500);
+  poke32(0x80181500 + 4 * 2, kRoutine1444);
+  poke32(0x80181200 + 4 * 5, kRoutine268);
+  poke32(0x80181300 + 4 * 5, kRoutine80);
+  put_words(kModeTable, {kCtrl, kCheck, kList});
+  control_in(1, kAreaA);
+  player_at(1100, 10);
+  call(kDispatch, kCtrlWork);
+  EXPECT_TRUE(flag(1620)) << "freed just before leaving";
+  EXPECT_FALSE(flag(1621));
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine960, kRoutine1444, kRoutine268, kRoutine80}));
+  const uint32_t ended[] = {w960b, kWork1444, kWork268, kWork80};
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(address_calls[i].args[0], ended[i]);
+    EXPECT_EQ(peek8(ended[i] + 8), 2u);
+  }
+  EXPECT_EQ(peek8(kCtrlWork + 8), 2u);
+  EXPECT_EQ(peek32(kCtrlWork + 24), kAreaB);
+  EXPECT_EQ(peek8(kCtrlWork + 28), 1u) << "A stays current until the spawn";
+  // The next frame spawns B (slot 0 of the 960-byte pool is free).
+  address_calls.clear();
+  call(kDispatch, kCtrlWork);
+  EXPECT_EQ(peek8(kWork960 + 2), 8u);
+  EXPECT_EQ(active(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 32}}));
+  EXPECT_EQ(peek8(kCtrlWork + 28), 2u);
+  EXPECT_EQ(peek8(kCtrlWork + 8), 1u);
+  EXPECT_TRUE(address_calls.empty());
+}
+
+TEST_F(ObjPlaceTest, StandingOutsideEveryAreaOrInTheCurrentOneChangesNothing) {
+  for (int32_t x : {-1, 100, 5000}) {
+    SCOPED_TRACE(x);
+    control_in(1, kAreaA);
+    put_active({});
+    player_at(x, 100);
+    call(kCheck, kCtrlWork);
+    EXPECT_EQ(peek8(kCtrlWork + 8), 1u);
+    EXPECT_EQ(peek32(kCtrlWork + 24), kAreaA);
+  }
+}
+
+// The start clears the stage's placement flag (stage 0E shares 09's),
+// empties the active list and makes the first watch step: entering an area
+// right after the start ends nothing.
+TEST_F(ObjPlaceTest, TheStartClearsItsStagesFlagAndWatchesAtOnce) {
+  const uint32_t flags[] = {1540, 1541, 1545, 1552, 1568, 1584};
+  const struct {
+    uint32_t stage;
+    uint32_t cleared;  // 0: none
+  } cases[] = {{0x00, 1584}, {0x09, 1552}, {0x0E, 1552}, {0x13, 1568}, {0x14, 1545},
+               {0x1A, 1541}, {0x1D, 1540}, {0x05, 0},    {0x01, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage);
+    for (uint32_t n : flags) set_flag(n, true);
+    poke8(kStageByte, c.stage);
+    poke32(kStageTable + 4 * c.stage, kRooms);
+    poke16(kActive, 0x1234);
+    fill(kCtrlWork, 32, 0x77);
+    poke32(kMask80, 0x12345678);
+    player_at(100, 100);
+    call(kCtrl, kCtrlWork);
+    for (uint32_t n : flags) EXPECT_EQ(flag(n), n != c.cleared) << "flag " << n;
+    EXPECT_EQ(peek8(kCtrlWork), 1u);
+    EXPECT_EQ(peek16(kCtrlWork + 28), 0xFFFFu);
+    EXPECT_EQ(peek32(kCtrlWork + 20), kAreas);
+    EXPECT_EQ(peek16(kActive), 0xFFFFu);
+    EXPECT_EQ(peek8(kCtrlWork + 8), 2u) << "entered A in the first watch step";
+    EXPECT_EQ(peek32(kCtrlWork + 24), kAreaA);
+    EXPECT_EQ(peek32(kSaved + 12), 0x12345678u);
+  }
+  EXPECT_TRUE(address_calls.empty());
+}
+
+// The highest free 80-byte slot is started; the event work is released
+// whether or not one was free.
+TEST_F(ObjPlaceTest, TheEventStartsTheHighestFree80ByteSlot) {
+  const struct {
+    uint32_t mask;
+    int32_t slot;  // -1: none
+  } cases[] = {{0x00000000, 31}, {0x00000003, 29}, {0xFFFFFFFF, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slot);
+    fill(kWork80, 32 * 80, 0);
+    poke32(kMask80, c.mask);
+    poke32(kMaskEve, 0x80000000);
+    poke8(kEve, 1);
+    if (c.slot >= 0) poke8(kWork80 + 80 * uint32_t(c.slot) + 2, 9);
+    call(kEveStart, kEve);
+    EXPECT_EQ(peek8(kEve), 0u);
+    if (c.slot < 0) {
+      EXPECT_EQ(peek32(kMask80), 0xFFFFFFFFu);
+      continue;
+    }
+    const uint32_t w = kWork80 + 80 * uint32_t(c.slot);
+    EXPECT_EQ(peek32(kMask80), c.mask | (0x80000000u >> c.slot));
+    EXPECT_EQ(peek8(w), 1u);
+    EXPECT_EQ(peek8(w + 2), 0u) << "class 0";
+  }
+}
+
+TEST_F(ObjPlaceTest, TheEventRoutineClosesTheModulesEntryRange) {
+  EXPECT_EQ(overlay_descriptor(overlay_index("q5_st00"))->end_address, 0x80119BECu);
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// Particles in q5_st00: the emitter's set-up and pre-run, its steps and
+// the order of its random words, the particles' life, growth, rise and
+// grey, the class routine; the spawner class routine's two instances and
+// the fading sprites' spawner and fade.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace {
+
+constexpr uint32_t kStep = 0x80116A9C;
+constexpr uint32_t kStart = 0x80116B28;
+constexpr uint32_t kFreeMode = 0x80116B5C;  // the stage's own mode-2 routine
+constexpr uint32_t kDispatch = 0x80116B7C;
+constexpr uint32_t kEmitterStep = 0x80116BB8;
+constexpr uint32_t kClassRun = 0x80116D00;
+constexpr uint32_t kSpawn = 0x80116D60;
+constexpr uint32_t kSpawnerRun = 0x80116E68;
+constexpr uint32_t kSpawnerRun2 = 0x80117904;
+constexpr uint32_t kFadeEmit = 0x80117970;
+constexpr uint32_t kFadeStep = 0x80117A94;
+constexpr uint32_t kModes = 0x8011CD54;
+constexpr uint32_t kTints = 0x8011CDF0;
+
+constexpr uint32_t kWork72 = 0x800A3B40;  // the 72-byte pool
+constexpr uint32_t kMask72 = 0x80098838;
+constexpr uint32_t kPos = 0x80180000;
+
+class ParticlesTest : public port_test::OverlayTest {
+ protected:
+  ParticlesTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    answer_import("rand", [this](const port_test::import_call&) {
+      ++rands;
+      if (randoms.empty()) return 0u;
+      const uint32_t r = randoms.front();
+      randoms.pop_front();
+      return r;
+    });
+    // The pool hands out its works in order (each cleared, run flags 3), or
+    // none when full.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (full) return 0u;
+      const uint32_t w = work(allocated++);
+      fill(w, 72, 0);
+      poke8(w + 6, 3);
+      return w;
+    });
+    put_words(kModes, {kStart, kStep, kFreeMode});
+    put_words(kMask72, {0xFFFFFFFF, 0xFFFFFFFF});
+    put_words(kPos, {uint32_t(uint16_t(-100)) | 40u << 16, 700});
+  }
+  static uint32_t work(uint32_t n) { return kWork72 + 72 * n; }
+  // One emission's random words: life, x, z, cell, then the counter.
+  void emission(uint32_t life, uint32_t x, uint32_t z, uint32_t cell, uint32_t next) {
+    for (uint32_t r : {life, x, z, cell, next}) randoms.push_back(r);
+  }
+
+  std::deque<uint32_t> randoms;
+  uint32_t rands = 0;
+  uint32_t allocated = 0;
+  bool full = false;
+};
+
+// A silent emitter: its fields from the arguments, no random word; its
+// first particle comes on its eighth step, made from five random words in
+// order (life, x, z, cell, the next count).
+TEST_F(ParticlesTest, AnEmitterReleasesItsFirstParticleOnItsEighthStep) {
+  const uint32_t e = call(kSpawn, kPos, 5, 2, 0, 0x0000FFFE, 1);
+  ASSERT_EQ(e, work(0));
+  EXPECT_EQ(peek8(e), 1u);
+  EXPECT_EQ(peek16(e + 2), 0u);
+  EXPECT_EQ(peek8(e + 6), 0x23u) << "kept through room changes";
+  EXPECT_EQ(peek8(e + 12), 0u);
+  EXPECT_EQ(peek8(e + 14), 5u);
+  EXPECT_EQ(peek8(e + 15), 2u);
+  expect_svector(e + 28, -100, 40, 700);
+  EXPECT_EQ(peek16(e + 38), 0u);
+  EXPECT_EQ(peek32(e + 40), 0x0000FFFEu);
+  EXPECT_EQ(rands, 0u);
+  for (int step = 1; step <= 7; ++step) call(kEmitterStep, e);
+  EXPECT_EQ(allocated, 1u);
+  EXPECT_EQ(rands, 0u);
+  emission(0x25, 0x13, 0x2F, 6, 0x0D);
+  call(kEmitterStep, e);
+  ASSERT_EQ(allocated, 2u);
+  const uint32_t p = work(1);
+  EXPECT_EQ(peek8(p), 1u);
+  EXPECT_EQ(peek8(p + 3), 1u);
+  EXPECT_EQ(peek8(p + 6), 0x23u);
+  EXPECT_EQ(peek8(p + 8), 0u);
+  EXPECT_EQ(peek8(p + 13), 74u) << "(0x25 x 2) AND 14, OR 64";
+  EXPECT_EQ(peek8(p + 15), 2u);
+  EXPECT_EQ(peek32(p + 20), 0x3D48004Eu);
+  expect_svector(p + 28, -100 + 3, 40, 700 + 15);
+  EXPECT_EQ(peek16(p + 34), 96u) << "u 96, v 0";
+  EXPECT_EQ(peek16(p + 36), 5u);
+  EXPECT_EQ(peek32(p + 40), 0x0000FFFEu);
+  EXPECT_EQ(peek32(p + 44), e);
+  EXPECT_EQ(peek8(e + 11), 1u) << "the next count from the fifth word";
+  EXPECT_EQ(rands, 5u);
+}
+
+TEST_F(ParticlesTest, TheSpawnFindsNoFreeWork) {
+  full = true;
+  EXPECT_EQ(call(kSpawn, kPos, 5, 2, 8, 0, 0), 0u);
+  EXPECT_EQ(rands, 0u);
+}
+
+// An emitter step that finds the pool full releases nothing, draws no
+// random word, and counts on instead of retrying.
+TEST_F(ParticlesTest, AFullPoolIsNotRetried) {
+  const uint32_t e = call(kSpawn, kPos, 5, 2, 0, 0, 0);
+  EXPECT_EQ(peek8(e + 6), 0x03u);
+  poke8(e + 11, 7);
+  full = true;
+  call(kEmitterStep, e);
+  full = false;
+  call(kEmitterStep, e);
+  EXPECT_EQ(allocated, 1u);
+  EXPECT_EQ(peek8(e + 11), 9u);
+  EXPECT_EQ(rands, 0u);
+}
+
+// A pre-run of n steps releases the first particle during the set-up, aged
+// n frames; a pre-run of 20 releases two more, unaged, 5 to 8 steps apart.
+TEST_F(ParticlesTest, APreRunAgesOnlyTheFirstParticle) {
+  const struct {
+    uint32_t count;
+    uint32_t particles;
+    uint32_t grey;  // the first particle's life left
+  } cases[] = {{8, 1, 56}, {20, 3, 44}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    allocated = 0;
+    rands = 0;
+    randoms.clear();
+    for (int i = 0; i < 3; ++i) emission(0, 0, 0, 0, 3);
+    const uint32_t e = call(kSpawn, kPos, 1, 1, c.count, 0x0000FFFE, 0);
+    EXPECT_EQ(allocated, 1 + c.particles);
+    EXPECT_EQ(peek16(e + 38), 0u);
+    const uint32_t first = work(1);
+    EXPECT_EQ(peek8(first), 3u);
+    EXPECT_EQ(peek8(first + 8), 1u);
+    EXPECT_EQ(peek8(first + 13), c.grey);
+    EXPECT_EQ(peek_s16(first + 30), 40 - 2 * int32_t(c.count));
+    EXPECT_EQ(peek16(first + 36), 1u + c.count);
+    EXPECT_EQ(peek32(first + 24), 0x2E000000 + c.grey * 0x010101);
+    for (uint32_t n = 2; n <= c.particles; ++n) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(peek8(work(n)), 1u);
+      EXPECT_EQ(peek8(work(n) + 8), 0u);
+      EXPECT_EQ(peek8(work(n) + 13), 64u);
+    }
+  }
+}
+
+// A particle of life 64 shows grey 63 on its first step and ends on its
+// 64th, black; one whose emitter has been ended ends on its next step.
+TEST_F(ParticlesTest, AParticleLivesItsLifeOrEndsWithItsEmitter) {
+  const uint32_t e = call(kSpawn, kPos, 1, 1, 0, 0x0000FFFE, 0);
+  poke8(e + 11, 7);
+  emission(0, 0, 0, 0, 0);
+  call(kEmitterStep, e);
+  const uint32_t p = work(1);
+  call(kDispatch, p);
+  EXPECT_EQ(peek8(p), 3u);
+  EXPECT_EQ(peek32(p + 24), 0x2E3F3F3Fu);
+  EXPECT_EQ(peek8(p + 8), 1u);
+  for (uint32_t frame = 2; frame <= 64; ++frame) {
+    call(kDispatch, p);
+    EXPECT_EQ(peek8(p + 8), frame < 64 ? 1u : 2u) << "frame " << frame;
+  }
+  EXPECT_EQ(peek32(p + 24), 0x2E000000u);
+  EXPECT_EQ(peek16(p + 36), 1u + 64);
+  EXPECT_EQ(peek_s16(p + 30), 40 - 2 * 64);
+  // The same with its emitter ended after two frames.
+  poke8(e + 11, 7);
+  emission(0, 0, 0, 0, 0);
+  call(kEmitterStep, e);
+  const uint32_t q = work(2);
+  call(kDispatch, q);
+  call(kDispatch, q);
+  poke8(e + 8, 2);
+  call(kDispatch, q);
+  EXPECT_EQ(peek8(q + 8), 2u);
+  EXPECT_EQ(peek8(q + 13), 0u);
+  EXPECT_EQ(peek32(q + 24), 0x2E000000u);
+}
+
+// The class routine: a particle runs its mode (2: the stage's freeing
+// routine), an ended emitter is freed, another emitter steps.
+TEST_F(ParticlesTest, TheClassRoutineTellsParticlesFromEmitters) {
+  const uint32_t e = call(kSpawn, kPos, 1, 1, 0, 0, 0);
+  call(kClassRun, e);
+  EXPECT_EQ(peek8(e + 11), 1u);
+  poke8(work(5) + 3, 1);
+  poke8(work(5) + 8, 2);
+  call(kClassRun, work(5));
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kFreeMode);
+  EXPECT_EQ(address_calls[0].args[0], work(5));
+  poke8(e + 8, 2);
+  call(kClassRun, e);
+  EXPECT_EQ(peek8(e), 0u) << "freed";
+  EXPECT_EQ(peek8(e + 11), 1u);
+}
+
+// Both instances of the spawner class routine: a spawner (+13 = 0) by its
+// kind, a child by its mode, each on its own tables.
+TEST_F(ParticlesTest, TheSpawnerRoutineTellsSpawnersFromChildren) {
+  const struct {
+    uint32_t entry, modes, kinds;
+  } cases[] = {{kSpawnerRun, 0x8011CD60, 0x8011CD68}, {kSpawnerRun2, 0x8011CDE0, 0x8011CDE8}};
+  const uint32_t w = work(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    put_words(c.modes, {0x801E0000, 0x801E0010});
+    put_words(c.kinds, {0x801E0020, 0x801E0030});
+    address_calls.clear();
+    poke8(w + 3, 1);
+    poke8(w + 8, 0);
+    poke8(w + 13, 0);
+    call(c.entry, w);
+    poke8(w + 13, 1);
+    poke8(w + 8, 1);
+    call(c.entry, w);
+    ASSERT_EQ(address_calls.size(), 2u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0030u);
+    EXPECT_EQ(address_calls[1].address, 0x801E0010u);
+    EXPECT_EQ(address_calls[1].args[0], w);
+  }
+}
+
+// The fading sprites' spawner makes a child at its ages 0 and 16 and is
+// freed at 16; a full pool skips a child, not the ageing.
+TEST_F(ParticlesTest, TheFadeSpawnerMakesTwoChildrenAndEnds) {
+  const struct {
+    uint32_t kind, tint;
+    bool full_at_first;
+    uint32_t life, texture;
+  } cases[] = {
+      {0, 7, false, 78, 0x3D48000E},
+      {1, 2, false, 240, 0x3D48002E},
+      {0, 2, true, 78, 0x3D48002E},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " tint " << c.tint);
+    allocated = 1;
+    const uint32_t a = work(0);
+    fill(a, 72 * 4, 0);
+    poke8(a, 1);
+    poke8(a + 3, c.kind);
+    poke8(a + 12, 9);
+    poke8(a + 14, c.tint);
+    put_words(a + 28, {uint32_t(uint16_t(-100)) | 40u << 16, 700});
+    std::vector<uint32_t> made_at;
+    for (uint32_t age = 0; age <= 16; ++age) {
+      full = c.full_at_first && age == 0;
+      const uint32_t before = allocated;
+      call(kFadeEmit, a);
+      if (allocated != before) made_at.push_back(age);
+      EXPECT_EQ(peek8(a) == 0, age == 16) << "age " << age;
+    }
+    full = false;
+    EXPECT_EQ(made_at, c.full_at_first ? std::vector<uint32_t>{16} : (std::vector<uint32_t>{0, 16}));
+    const uint32_t p = work(1);
+    EXPECT_EQ(peek8(p), 3u);
+    EXPECT_EQ(peek8(p + 2), 9u);
+    EXPECT_EQ(peek8(p + 3), c.kind);
+    EXPECT_EQ(peek8(p + 8), 0u);
+    EXPECT_EQ(peek8(p + 11), c.life);
+    EXPECT_EQ(peek8(p + 12), 9u);
+    EXPECT_EQ(peek8(p + 13), 1u);
+    EXPECT_EQ(peek8(p + 14), c.tint);
+    EXPECT_EQ(peek32(p + 20), c.texture);
+    EXPECT_EQ(peek32(p + 24), 0x2E000000u);
+    expect_svector(p + 28, -100, 40, 700);
+    EXPECT_EQ(peek32(p + 32) >> 16, 0x60A0u);
+    EXPECT_EQ(peek32(p + 36), 16u);
+  }
+}
+
+// Kind 0 fades in over 16 frames by 8 tint steps, holds, and fades out
+// over its last 32 by 4, ending black; kind 1 fades in and stays; another
+// kind keeps black. Each ends (mode 1) on its life's last frame.
+TEST_F(ParticlesTest, TheFadingSpritesColourOverItsLife) {
+  put_words(kTints, {0x010101, 0x010001});
+  const struct {
+    uint32_t kind, tint, life;
+    std::vector<std::pair<uint32_t, uint32_t>> colour_after;  // {frame, code word}
+  } cases[] = {
+      {0, 0, 78, {{1, 0x2E080808}, {16, 0x2E808080}, {46, 0x2E808080}, {47, 0x2E7C7C7C}, {78, 0x2E000000}}},
+      {1, 1, 240, {{1, 0x2E080008}, {16, 0x2E800080}, {17, 0x2E800080}, {240, 0x2E800080}}},
+      {2, 0, 240, {{1, 0x2E000000}, {240, 0x2E000000}}},
+  };
+  const uint32_t p = work(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+    poke8(p, 3);
+    poke8(p + 3, c.kind);
+    poke8(p + 8, 0);
+    poke8(p + 11, c.life);
+    poke8(p + 14, c.tint);
+    poke32(p + 24, 0x2E000000);
+    size_t next = 0;
+    for (uint32_t frame = 1; frame <= c.life; ++frame) {
+      call(kFadeStep, p);
+      if (next < c.colour_after.size() && c.colour_after[next].first == frame) {
+        EXPECT_EQ(peek32(p + 24), c.colour_after[next].second) << "frame " << frame;
+        ++next;
+      }
+      EXPECT_EQ(peek8(p + 8), frame < c.life ? 0u : 1u) << "frame " << frame;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// The floating pickup of q5_st05: its start, the frame (shadow by tilt,
+// the lifted attack volume), the rise and bob, the touch, the bounce's
+// slowing spin, the hop, and the take that sets flag 1553 once.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace {
+
+constexpr uint32_t kMain = 0x801228EC;
+constexpr uint32_t kInit = 0x80122A9C;
+constexpr uint32_t kFloat = 0x80122C54;
+constexpr uint32_t kShow = 0x80122E74;
+constexpr uint32_t kBounce = 0x80122E88;
+constexpr uint32_t kHop = 0x80122FE4;
+constexpr uint32_t kTake = 0x80123094;
+constexpr uint32_t kStates = 0x80132184;
+constexpr uint32_t kBody = 0x801321A8;
+
+constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool, id 96
+constexpr uint32_t kMask268 = 0x800987CC;
+constexpr uint32_t kPending268 = 0x80098808;
+constexpr uint32_t kSine = 0x800BBCF8;
+constexpr uint32_t kPlayerPos = 0x800B51C4;
+constexpr uint32_t kFlags = 0x800BE378;
+constexpr uint32_t kStateRoutine = 0x801E0000;  // a routine no loaded overlay holds
+
+class PickupTest : public port_test::OverlayTest {
+ protected:
+  PickupTest() : OverlayTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    for (const char* quiet : {"func_8002F9C4", "func_8002C8CC", "Sound_call", "RotMatrixYXZ"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
+      scale = words(c.args[1], 3);
+      return 0u;
+    });
+    answer_import("rand", [](const port_test::import_call&) { return 0x1357u; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) {
+      if (contacts.empty()) return 0u;
+      const uint32_t r = contacts.front();
+      contacts.pop_front();
+      return r;
+    });
+    answer_import("func_800341BC", [this](const port_test::import_call&) {
+      lifted_y = peek_s16(kWork + 22);
+      return 0u;
+    });
+    poke32(kMask268, 0x80000000);
+    poke8(kWork, 1);
+    poke8(kWork + 1, 96);
+    put_words(kWork + 20, {uint32_t(uint16_t(-300)) << 16, 500});
+    put_words(kWork + 28, {0, uint32_t(-300) << 16, 500u << 16});
+    player_at(5000, 0, 5000);
+  }
+  void player_at(int32_t x, int32_t y, int32_t z) {
+    put_words(kPlayerPos, {uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16, uint32_t(uint16_t(z))});
+  }
+  bool taken_flag() { return (peek8(kFlags + 1553 / 8) & (0x80u >> (1553 & 7))) != 0; }
+  int32_t y() { return peek_s16(kWork + 22); }
+
+  std::deque<uint32_t> contacts;
+  std::vector<uint32_t> scale;
+  int32_t lifted_y = 0;
+};
+
+TEST_F(PickupTest, TheStartTiltsItFacingItsPlacedEighth) {
+  poke8(kWork + 12, 0x0B);  // eighth 3
+  fill(kWork + 84, 40, 0x55);
+  fill(kWork + 112, 8, 0x55);
+  fill(kWork + 68, 8, 0x55);
+  poke32(kWork + 188, 0xFFFFFFFF);
+  put_words(kWork + 192, {0xFFFFFFFF});
+  call(kInit, kWork);
+  EXPECT_EQ(peek8(kWork), 0x07u);
+  expect_svector(kWork + 84, 1024, 3 * 512, 0);
+  EXPECT_EQ(peek16(kWork + 90), 0u);
+  EXPECT_EQ(peek32(kWork + 100), 0u);
+  EXPECT_EQ(words(kWork + 112, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(words(kWork + 68, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(words(kWork + 172, 2), words(kWork + 20, 2));
+  EXPECT_EQ(peek16(kWork + 110), 1024u);
+  EXPECT_EQ(peek32(kWork + 120), kBody);
+  EXPECT_EQ(peek32(kWork + 180), 0x808080u);
+  EXPECT_EQ(peek16(kWork + 188), 0u);
+  EXPECT_EQ(peek32(kWork + 192), 0u);
+  EXPECT_EQ(peek32(kWork + 8), 0x00000101u);
+  EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+}
+
+// The frame: previous copies, a random word, the state's routine, the
+// model matrix, a shadow that shrinks with the tilt rz (only while drawn)
+// and, when it carries one, the attack volume registered 32 units higher.
+TEST_F(PickupTest, TheFramesShadowAndLiftedVolume) {
+  const struct {
+    uint32_t flags, requests;
+    int32_t rz;
+    bool shadow;
+    uint32_t size, second;
+    bool volume;
+  } cases[] = {
+      {0x03, 0, 1024, true, 34, 512, false},
+      {0x03, 2, 0, true, 50, 704, true},
+      {0x01, 2, 0, false, 0, 0, true},
+      {0x02, 2, 0, true, 50, 704, false},  // not alive
+  };
+  poke32(kStates + 4, kStateRoutine);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << " rz " << c.rz);
+    poke8(kWork, c.flags);
+    poke8(kWork + 8, 1);
+    poke16(kWork + 88, uint32_t(c.rz));
+    poke16(kWork + 188, c.requests);
+    const size_t shadows = calls_of("func_8002C8CC").size();
+    const size_t volumes = calls_of("func_800341BC").size();
+    address_calls.clear();
+    call(kMain, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kStateRoutine);
+    EXPECT_EQ(peek16(kWork + 190), 0x1357u);
+    EXPECT_EQ(words(kWork + 44, 2), words(kWork + 20, 2));
+    EXPECT_EQ(words(kWork + 52, 4), words(kWork + 28, 4));
+    const auto s = calls_of("func_8002C8CC");
+    ASSERT_EQ(s.size(), shadows + (c.shadow ? 1 : 0));
+    if (c.shadow) {
+      EXPECT_EQ(s.back().args[0], kWork);
+      EXPECT_EQ(s.back().args[1], c.size);
+      EXPECT_EQ(s.back().args[2], c.second);
+    }
+    const auto v = calls_of("func_800341BC");
+    ASSERT_EQ(v.size(), volumes + (c.volume ? 1 : 0));
+    if (c.volume) {
+      EXPECT_EQ(lifted_y, -332);
+      EXPECT_EQ(v.back().args[1], 32u);
+      EXPECT_EQ(v.back().args[3], 0x8000u);
+      EXPECT_EQ(v.back().args[4], 96u);
+      EXPECT_EQ(v.back().args[5], kWork + 196);
+      EXPECT_EQ(v.back().args[6], 0x04880000u);
+      EXPECT_EQ(peek_s32(kWork + 32), -300 * 65536);
+    }
+    EXPECT_EQ(y(), -300);
+  }
+}
+
+// The float: rising 2 a frame while its timer runs, then bobbing on the
+// sine table around where it stopped, tilting upright and turning.
+TEST_F(PickupTest, TheFloatRisesThenBobs) {
+  call(kInit, kWork);
+  call(kFloat, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 192), 59u);
+  EXPECT_EQ(y(), -302);
+  call(kFloat, kWork);
+  EXPECT_EQ(y(), -304);
+  EXPECT_EQ(peek16(kWork + 192), 58u);
+  poke16(kWork + 192, 1);  // the last rising frame
+  call(kFloat, kWork);
+  EXPECT_EQ(y(), -306);
+  // The timer runs out: bob from phase 0 around y -306.
+  poke16(kSine, 0);
+  poke16(kSine + 2, 1024);
+  poke16(kSine + 4, uint32_t(-4096));
+  call(kFloat, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek16(kWork + 70), 16u);
+  EXPECT_EQ(peek16(kWork + 78), uint32_t(uint16_t(-306)));
+  EXPECT_EQ(y(), -306);
+  EXPECT_EQ(peek16(kWork + 192), 1u);
+  expect_svector(kWork + 84, 1008, 32, 16);
+  EXPECT_EQ(peek_s32(kWork + 32), 16 << 12);
+  const struct {
+    uint32_t phase;
+    int32_t y;
+    uint32_t next;
+  } bob[] = {{1, -302, 2}, {2, -322, 3}, {64, -306, 1}};
+  for (const auto& b : bob) {
+    SCOPED_TRACE(b.phase);
+    poke16(kWork + 192, b.phase);
+    call(kFloat, kWork);
+    EXPECT_EQ(y(), b.y);
+    EXPECT_EQ(peek16(kWork + 192), b.next);
+  }
+  // Upright and turned: rx stays 0, rz stays 1024.
+  put_words(kWork + 84, {0 | 4090u << 16, 1024});
+  call(kFloat, kWork);
+  expect_svector(kWork + 84, 0, (4090 + 32) & 0xFFF, 1024);
+}
+
+// The touch: within 127 units of height and less than 32 units away; it
+// switches to routine 4 with a fresh step, in any step of the float.
+TEST_F(PickupTest, TheTouchNeedsHeightAndReach) {
+  const struct {
+    const char* what;
+    int32_t dx, dy, dz;
+    uint32_t step;
+    bool touched;
+  } cases[] = {
+      {"on it", 0, 0, 0, 3, true},
+      {"128 above", 0, -128, 0, 3, false},
+      {"127 above", 0, -127, 0, 3, true},
+      {"127 below", 0, 127, 0, 3, true},
+      {"exactly 32 away", 32, 0, 0, 3, false},
+      {"31 away", 0, 0, -31, 3, true},
+      {"22, 22 (968)", 22, 0, 22, 3, true},
+      {"23, 23 (1058)", -23, 0, 23, 3, false},
+      {"while rising", 0, 0, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    call(kInit, kWork);
+    poke8(kWork + 10, c.step);
+    poke8(kWork + 11, 9);
+    const int32_t at = y();
+    player_at(c.dx, at + c.dy, 500 + c.dz);
+    const size_t sounds = calls_of("Sound_call").size();
+    call(kFloat, kWork);
+    const auto s = calls_of("Sound_call");
+    ASSERT_EQ(s.size(), sounds + (c.touched ? 1 : 0));
+    if (c.touched) {
+      EXPECT_EQ(s.back().args[0], 5u);
+      EXPECT_EQ(peek8(kWork + 9), 4u);
+      EXPECT_EQ(peek16(kWork + 10), 0u);
+    } else {
+      EXPECT_EQ(peek8(kWork + 9), 1u);
+    }
+    put_words(kWork + 20, {uint32_t(uint16_t(-300)) << 16, 500});
+  }
+}
+
+TEST_F(PickupTest, TheTakeReleasesAndSetsItsFlagOnce) {
+  call(kTake, kWork);
+  EXPECT_EQ(peek8(kWork), 0u);
+  EXPECT_EQ(peek32(kPending268), 0x80000000u);
+  EXPECT_TRUE(taken_flag());
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  poke32(kPending268, 0);
+  call(kTake, kWork);
+  EXPECT_EQ(peek32(kPending268), 0u) << "no second release";
+  EXPECT_EQ(calls_of("Sce_flag_on").size(), 1u);
+}
+
+// The bounce flies on velocity and acceleration (1/256 units); each frame
+// on the floor halves the sideways speed and turns it by a spin slowing by
+// 32 from 1024, and carries the attack volume; the 33rd floor frame
+// (spin 0) asks for a restart.
+TEST_F(PickupTest, TheBounceSpinsDownOnTheFloor) {
+  call(kInit, kWork);
+  poke8(kWork + 9, 2);
+  put_words(kWork + 68, {uint32_t(512) | uint32_t(uint16_t(-256)) << 16, uint32_t(uint16_t(-128))});
+  put_words(kWork + 76, {uint32_t(64) | 32u << 16, 16});
+  call(kBounce, kWork);
+  EXPECT_EQ(peek8(kWork), 0x07u);
+  expect_svector(kWork + 68, 576, -224, -112);
+  EXPECT_EQ(peek_s32(kWork + 28), 576 * 256);
+  EXPECT_EQ(peek16(kWork + 102), 1024u) << "no floor yet";
+  EXPECT_EQ(peek16(kWork + 188), 0u);
+  uint32_t heading = 0;
+  for (int32_t frame = 1; frame <= 33; ++frame) {
+    SCOPED_TRACE(frame);
+    const int32_t spin = peek_s16(kWork + 102);
+    EXPECT_EQ(spin, 1024 - 32 * (frame - 1));
+    contacts = {0x1000};
+    call(kBounce, kWork);
+    heading = (heading + uint32_t(spin)) & 0xFFF;
+    EXPECT_EQ(peek16(kWork + 86), heading);
+    EXPECT_EQ(peek16(kWork + 188), frame < 33 ? 2u : 3u);
+    if (frame == 1) {
+      expect_svector(kWork + 76, 0, 32, 0);
+      EXPECT_EQ(peek_s16(kWork + 68), 320);
+      EXPECT_EQ(peek_s16(kWork + 72), -48);
+    }
+  }
+  EXPECT_EQ(heading, 512u);
+}
+
+// The hop rises 50, 46, 42 ... units a frame and ends on the floor with a
+// restart request.
+TEST_F(PickupTest, TheHopRisesAndLands) {
+  call(kInit, kWork);
+  poke8(kWork + 9, 3);
+  const int32_t ys[] = {-350, -396, -438};
+  for (int32_t expected : ys) {
+    call(kHop, kWork);
+    EXPECT_EQ(y(), expected);
+    EXPECT_EQ(peek_s32(kWork + 32), expected * 65536);
+  }
+  EXPECT_EQ(peek_s16(kWork + 70), -38);
+  contacts = {0x1000};
+  call(kHop, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek16(kWork + 188), 1u);
+  const int32_t landed = y();
+  call(kHop, kWork);
+  EXPECT_EQ(y(), landed) << "step 2 does nothing";
+  // Show only becomes drawn.
+  poke8(kWork, 1);
+  call(kShow, kWork);
+  EXPECT_EQ(peek8(kWork), 3u);
+}
+
+}  // namespace

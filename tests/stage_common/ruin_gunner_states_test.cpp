@@ -1,0 +1,341 @@
+// The ruin gunner's other sub-states in q5_st00: the idle and its dormant
+// wait, the walk, the approach's choices, the close attack, the last rush,
+// the flinch, the forward tumble, and a shot with no free work.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/st00_fixture.h"
+
+namespace {
+
+using namespace st00_test;
+
+constexpr uint32_t kIdle = 0x80102884;
+constexpr uint32_t kWalk = 0x80102AE0;
+constexpr uint32_t kShoot = 0x80102FC0;
+constexpr uint32_t kLastRush = 0x8010324C;
+constexpr uint32_t kFlinch = 0x80103554;
+constexpr uint32_t kTumble = 0x8010388C;
+constexpr uint32_t kApproach = 0x80103B58;
+constexpr uint32_t kCloseAttack = 0x80103DFC;
+constexpr uint32_t kTumbleTable = 0x8011BEEC;
+constexpr uint32_t kAirborneTable = 0x8011BEF8;
+
+// Work fields.
+constexpr uint32_t kFlagsW = kWork + 808, kTimer = kWork + 812, kPower = kWork + 816,
+                   kHitWord = kWork + 828, kShotCool = kWork + 860, kCloseCool = kWork + 862,
+                   kDelay = kWork + 864, kSceFlag = kWork + 866, kTumbleT = kWork + 868,
+                   kLastTurn = kWork + 876, kSeen = kWork + 878, kShot = kWork + 884;
+constexpr uint32_t kHp = kWork + 110, kFacing = kWork + 86, kAnim = kWork + 172,
+                   kSub = kWork + 9, kStep = kWork + 10, kNext = kWork + 14,
+                   kDistance = kWork + 128, kAnimFrame = kWork + 166;
+
+class RuinGunnerStatesTest : public St00Test {
+ protected:
+  RuinGunnerStatesTest() {
+    put_row(0, {4, 40, 12, 6, 50, -2});
+    poke8(kAirborneTable, 12);
+    poke8(kAirborneTable + 1, 6);
+    poke8(kTumbleTable, 10);
+    poke8(kTumbleTable + 1, 5);
+  }
+  // The gunner in a sub-state, standing on the ground at y -40 with the
+  // frame's start copies taken.
+  void gunner(uint32_t sub, uint32_t flags) {
+    poke8(kWork + 8, 1);
+    poke8(kSub, sub);
+    poke16(kStep, 0);
+    poke16(kFlagsW, flags);
+    poke16(kHp, 100);
+    put_svector(kWork + 20, 100, -40, 200);
+    put_svector(kWork + 44, 100, -40, 200);
+    ground = -40;
+  }
+  std::vector<uint32_t> moves(size_t from = 0) const {
+    std::vector<uint32_t> out;
+    const auto c = calls_of("func_8002FEA4");
+    for (size_t i = from; i < c.size(); ++i) out.push_back(c[i].args[1]);
+    return out;
+  }
+};
+
+// Not dormant: 30 frames after its first, then finished. Dormant: waits
+// (woken) until the player is near or a damaging hit arrives, then
+// charges; a scripted gunner waits for its flag alone.
+TEST_F(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
+  gunner(0, 0x0E);
+  poke16(kPower, 12);
+  call(kIdle, kWork);
+  EXPECT_EQ(peek8(kAnim), 0u);
+  EXPECT_EQ(peek16(kPower), 0u);
+  EXPECT_EQ(peek8(kStep), 1u);
+  for (int frame = 1; frame <= 30; ++frame) {
+    EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
+    call(kIdle, kWork);
+  }
+  EXPECT_EQ(peek16(kFlagsW) & 1, 1u);
+
+  const struct {
+    const char* what;
+    uint32_t placed;  // byte +3
+    uint32_t distance, hit;
+    bool flag;
+    bool wakes;
+  } cases[] = {
+      {"far", 0x80, 0x320000, 0, false, false},
+      {"near", 0x80, 0x31FFFF, 0, false, true},
+      {"hit from afar", 0x80, 0x900000, 0x00000001, false, true},
+      {"kind bits only", 0x80, 0x900000, 0x08000000, false, false},
+      {"scripted, near", 0xA0, 0x10000, 0x00000001, false, false},
+      {"scripted, its flag", 0xA0, 0x900000, 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gunner(0, 0x0E);
+    poke8(kWork + 3, c.placed);
+    poke16(kSceFlag, 1600);
+    set_flag(1600, c.flag);
+    call(kIdle, kWork);
+    EXPECT_EQ(peek8(kWork + 3), c.placed & ~0x80u);
+    EXPECT_EQ(peek8(kStep), 2u);
+    poke32(kDistance, c.distance);
+    poke32(kHitWord, c.hit);
+    call(kIdle, kWork);
+    EXPECT_EQ(peek16(kFlagsW) & 0x20, 0x20u) << "woken";
+    EXPECT_EQ(peek8(kSub), c.wakes ? 3u : 0u);
+    EXPECT_EQ(peek16(kStep), c.wakes ? 0u : 2u);
+  }
+}
+
+// The walk turns by its step and moves 52 a frame; a ledge (the position
+// put back) or a wall turns it to face the player and then shoot (in
+// range) or walk again; in range otherwise it finishes.
+TEST_F(RuinGunnerStatesTest, TheWalkEndsAtALedgeAWallOrInRange) {
+  const struct {
+    const char* what;
+    uint32_t flags;
+    int32_t ground;
+    uint32_t contact;
+    uint32_t sub, next;
+    bool finished, restored;
+  } cases[] = {
+      {"walks on", 0x0E, -40, 0, 2, 0, false, false},
+      {"in range", 0x1E, -40, 0, 2, 0, true, false},
+      {"ledge", 0x0E, 0, 0, 1, 2, false, true},
+      {"ledge in range", 0x1E, 0, 0, 1, 4, false, true},
+      {"step of 32", 0x0E, -8, 0, 2, 0, false, false},
+      {"wall", 0x0E, -40, 0x0400, 1, 2, false, false},
+      {"floor only", 0x0E, -40, 0x1000, 2, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gunner(2, c.flags);
+    poke16(kFacing, 4090);
+    poke16(kWork + 102, 16);
+    poke8(kAnimFrame, 1);
+    poke8(kNext, 0);
+    put_svector(kWork + 20, 110, -40, 200);  // moved this frame
+    ground = c.ground;
+    contacts = {c.contact};
+    const size_t before = calls_of("func_8002FEA4").size();
+    call(kWalk, kWork);
+    EXPECT_EQ(moves(before), std::vector<uint32_t>{52});
+    EXPECT_EQ(peek16(kFacing), 10u) << "(4090 + 16) AND 0xFFF";
+    EXPECT_EQ(sounds().back(), 176u) << "footstep";
+    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(peek8(kNext), c.next);
+    EXPECT_EQ(peek16(kFlagsW) & 1, c.finished ? 1u : 0u);
+    EXPECT_EQ(peek_s16(kWork + 20), c.restored ? 100 : 110);
+    EXPECT_EQ(peek_s16(kWork + 22), c.restored ? -40 : c.ground);
+  }
+}
+
+// The approach's choices in their order: a far player in range starts the
+// charge before any turn or move; then a wall, the close attack, the shot
+// (only while nearly done turning and within a quarter turn of the
+// player's facing), and finishing when the player left the range.
+TEST_F(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
+  const struct {
+    const char* what;
+    uint32_t flags, distance;
+    uint32_t close_cool, shot_cool;
+    uint32_t facing;         // the player's direction is 0 as seen from the gunner
+    uint32_t player_facing;  // the gunner is seen at heading 0
+    uint32_t contact;
+    uint32_t sub, next;
+    bool moved, finished;
+  } cases[] = {
+      {"far in range charges", 0x1E, 0x480001, 0, 0, 0, 0, 0, 3, 0, false, false},
+      {"at 0x480000 walks on", 0x1E, 0x480000, 0, 0, 0, 2048, 0, 9, 0, true, false},
+      {"wall", 0x1E, 0x100000, 0, 0, 0, 0, 0x0100, 1, 4, true, false},
+      {"close attack", 0x1F, 0x11FFF, 0, 0, 0, 0, 0, 10, 0, true, false},
+      {"close attack cooling", 0x1E, 0x11FFF, 5, 0, 0, 0, 0, 4, 0, true, false},
+      {"shot", 0x1E, 0x11FFFF, 0, 0, 0, 0, 0, 4, 0, true, false},
+      {"too far to shoot", 0x1E, 0x120000, 0, 0, 0, 0, 0, 9, 0, true, false},
+      {"shot cooling", 0x1E, 0x100000, 0, 1, 0, 0, 0, 9, 0, true, false},
+      {"still turning by 16", 0x1E, 0x100000, 0, 0, 16, 0, 0, 9, 0, true, false},
+      {"turning by 15", 0x1E, 0x100000, 0, 0, 15, 0, 0, 4, 0, true, false},
+      {"behind the player's quarter", 0x1E, 0x100000, 0, 0, 0, 3072 - 1, 0, 9, 0, true, false},
+      {"left the range", 0x0E, 0x100000, 0, 0, 0, 2048, 0, 9, 0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gunner(9, c.flags);
+    poke16(kStep, 1);
+    poke32(kDistance, c.distance);
+    poke16(kCloseCool, c.close_cool);
+    poke16(kShotCool, c.shot_cool);
+    poke16(kFacing, c.facing);
+    poke16(kPlayerFacing, c.player_facing);
+    heading_to = 0;
+    contacts = {c.contact};
+    const size_t before = calls_of("func_8002FEA4").size();
+    call(kApproach, kWork);
+    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(peek16(kSeen), (0 - c.player_facing) & 0xFFFF);
+    EXPECT_EQ(moves(before), c.moved ? std::vector<uint32_t>{52} : std::vector<uint32_t>{});
+    if (c.sub != 9) {
+      EXPECT_EQ(peek16(kStep), 0u);
+    }
+    if (c.sub == 1) {
+      EXPECT_EQ(peek8(kNext), c.next);
+    }
+    EXPECT_EQ(peek16(kFlagsW) & 1, c.finished ? 1u : 0u);
+    if (c.moved) {
+      EXPECT_EQ(peek16(kLastTurn), uint32_t(-int32_t(c.facing)) & 0xFFFF);
+    }
+  }
+}
+
+// The close attack swings for 45 frames with the row's contact power,
+// turning by at most 32 a frame, then finishes with its cool-down.
+TEST_F(RuinGunnerStatesTest, TheCloseAttackSwings45Frames) {
+  gunner(10, 0x1E);
+  heading_to = 2000;
+  for (int frame = 1; frame <= 45; ++frame) {
+    EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
+    call(kCloseAttack, kWork);
+  }
+  EXPECT_EQ(peek16(kFlagsW) & 1, 1u);
+  EXPECT_EQ(peek16(kCloseCool), 45u);
+  EXPECT_EQ(peek8(kAnim), 4u);
+  EXPECT_EQ(peek16(kPower), 12u) << "kept until the next sub-state";
+  EXPECT_EQ(peek16(kFacing), 45u * 32);
+  const auto turns = calls_of("func_80031BEC");
+  EXPECT_EQ(turns.back().args[3], 32u);
+  EXPECT_EQ(moves(), std::vector<uint32_t>(45, 52));
+}
+
+// The last rush stands 15 frames, then runs 32 units a frame along its
+// facing, bouncing off walls; reaching the player ends it early; either
+// way the gunner kills itself two frames later.
+TEST_F(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
+  gunner(5, 0x0E);
+  poke16(kFacing, 0);  // rsin 0, rcos 4096
+  put_words(kWork + 28, {100u << 16, uint32_t(-40) << 16, 200u << 16});
+  call(kLastRush, kWork);
+  EXPECT_EQ(peek8(kAnim), 4u);
+  EXPECT_EQ(peek16(kFlagsW), 0x06u) << "no longer reactive";
+  EXPECT_EQ(peek16(kPower), 12u);
+  expect_svector(kWork + 68, 0, 32, -32);
+  EXPECT_EQ(peek_s16(kWork + 78), 16);
+  EXPECT_EQ(peek16(kTimer), 114u);
+  for (int frame = 2; frame <= 15; ++frame) call(kLastRush, kWork);
+  EXPECT_EQ(peek_s32(kWork + 36), 200 << 16) << "stood still";
+  contacts = {0x0800};
+  call(kLastRush, kWork);
+  EXPECT_EQ(peek_s32(kWork + 36), 168 << 16);
+  EXPECT_EQ(peek_s16(kWork + 72), 32) << "a wall turned z positive";
+  EXPECT_EQ(sounds().back(), 222u);
+  EXPECT_EQ(peek_s16(kWork + 70), 32) << "on the ground";
+  // Reaching the player ends it.
+  poke32(kHitWord, 0x02000000);
+  call(kLastRush, kWork);
+  EXPECT_EQ(peek8(kStep), 2u);
+  EXPECT_EQ(peek16(kPower), 0u);
+  EXPECT_EQ(peek16(kTimer), 1u);
+  call(kLastRush, kWork);
+  EXPECT_EQ(peek16(kFlagsW) & 0x41, 0u);
+  call(kLastRush, kWork);
+  EXPECT_EQ(peek16(kFlagsW) & 0x41, 0x41u);
+  EXPECT_EQ(peek16(kHp), 0u);
+  EXPECT_EQ(peek16(kDelay), 0u);
+}
+
+// On the ground the flinch presses down ever harder and ends in its 11th
+// frame.
+TEST_F(RuinGunnerStatesTest, TheFlinchLasts11FramesOnTheGround) {
+  gunner(6, 0x0E);
+  std::vector<uint32_t> pressed;
+  int finished_at = 0;
+  for (int frame = 1; frame <= 12 && finished_at == 0; ++frame) {
+    contacts = {0x1000};
+    call(kFlinch, kWork);
+    pressed.push_back(calls_of("func_8002FEA4").back().args[2]);
+    if (peek16(kFlagsW) & 1) finished_at = frame;
+  }
+  EXPECT_EQ(finished_at, 11);
+  EXPECT_EQ(peek8(kAnim), 6u);
+  EXPECT_EQ(pressed, (std::vector<uint32_t>{128, 256, 384, 512, 640, 768, 896, 1024, 1152, 1280,
+                                            1280}));
+  // In the air it only falls.
+  gunner(6, 0x0E);
+  for (int frame = 1; frame <= 14; ++frame) call(kFlinch, kWork);
+  EXPECT_EQ(peek16(kFlagsW) & 1, 0u);
+}
+
+// The forward tumble: 16 units a frame on its own table, or 8 on the
+// airborne table with the row's landing power; the hop starts upward.
+TEST_F(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
+  const struct {
+    const char* what;
+    uint32_t placed;
+    int32_t hp;
+    uint32_t table, power, speed;
+    int32_t rise;
+    uint32_t flags;
+  } cases[] = {
+      {"standing", 0x00, 100, kTumbleTable, 0, 256, -4, 0x06},
+      {"airborne", 0x40, 100, kAirborneTable, 6, 128, -5, 0x06},
+      {"killed", 0x00, 0, kTumbleTable, 0, 256, -4, 0x02},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gunner(8, 0x0E);
+    poke16(kHp, uint32_t(c.hp));
+    poke8(kWork + 3, c.placed);
+    poke16(kPower, 99);
+    contacts = {};
+    call(kTumble, kWork);
+    EXPECT_EQ(peek8(kAnim), 12u);
+    EXPECT_EQ(peek8(kStep), 1u);
+    EXPECT_EQ(peek32(kTumbleT), c.table);
+    EXPECT_EQ(peek16(kPower), c.power);
+    EXPECT_EQ(peek16(kFlagsW), c.flags);
+    EXPECT_EQ(peek_s16(kWork + 70), c.rise * 8);
+    const auto m = calls_of("func_8002FEA4").back();
+    EXPECT_EQ(m.args[1], c.speed);
+    EXPECT_EQ(m.args[2], uint32_t(c.rise * 128));
+  }
+}
+
+// With no free 268-byte work the shot is not made (+884 = 0) and the
+// recoil and recovery still run to the finish.
+TEST_F(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
+  gunner(4, 0x0E);
+  poke32(kMask268, 0xFFFFFFFF);
+  poke32(kShot, 0x12345678);
+  int finished_at = 0;
+  for (int frame = 1; frame <= 60 && finished_at == 0; ++frame) {
+    call(kShoot, kWork);
+    if (peek16(kFlagsW) & 1) finished_at = frame;
+  }
+  EXPECT_EQ(peek32(kShot), 0u);
+  // Fired in frame 29; 11 recoil frames; the frame that enters the recovery
+  // only moves; 5 more, and the sixth finishes.
+  EXPECT_EQ(finished_at, 29 + 11 + 1 + 6);
+  EXPECT_EQ(peek16(kShotCool), 50u);
+}
+
+}  // namespace

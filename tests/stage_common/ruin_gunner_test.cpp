@@ -1,0 +1,428 @@
+// The ruin gunner in q5_st00: its damage handler, the act's follow-up and
+// death, the weighted choice, the face-player turn, the charge, the shot and
+// the bounce of its knock-back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/stage_common/st00_fixture.h"
+
+namespace {
+
+using namespace st00_test;
+
+constexpr uint32_t kMain = 0x8010226C;
+constexpr uint32_t kInit = 0x80102410;
+constexpr uint32_t kAct = 0x80102600;
+constexpr uint32_t kFacePlayer = 0x801029B4;
+constexpr uint32_t kCharge = 0x80102C9C;
+constexpr uint32_t kShoot = 0x80102FC0;
+constexpr uint32_t kKnockBack = 0x80103654;
+constexpr uint32_t kChoose = 0x80103FAC;
+constexpr uint32_t kDamage = 0x801041B0;
+constexpr uint32_t kModeTable = 0x8011BE9C;
+constexpr uint32_t kSubTable = 0x8011BEA8;
+constexpr uint32_t kWeights = 0x8011BF04;
+constexpr uint32_t kHitOrigin = 0x8011BF08;
+constexpr uint32_t kKnockBounces = 0x8011BEE0;
+// A sub-state routine no loaded overlay holds.
+constexpr uint32_t kStubState = 0x801E0100;
+
+// Work fields.
+constexpr uint32_t kFlagsW = kWork + 808, kRandomW = kWork + 810, kTimer = kWork + 812,
+                   kVariant = kWork + 814, kPower = kWork + 816, kAccum = kWork + 818,
+                   kHitWord = kWork + 828, kHitKind = kWork + 842, kDelay = kWork + 864,
+                   kBlast = kWork + 872, kLastTurn = kWork + 876, kShot = kWork + 884;
+constexpr uint32_t kHp = kWork + 110, kPrevHp = kWork + 178, kFacing = kWork + 86,
+                   kColour = kWork + 350, kSub = kWork + 9, kStep = kWork + 10;
+
+class RuinGunnerTest : public St00Test {
+ protected:
+  RuinGunnerTest() {
+    put_row(0, {4, 40, 12, 6, 50, -2});
+    put_row(1, {5, 30, 14, 7, 60, 3});
+  }
+  void gunner(uint32_t sub, uint32_t flags, int32_t hp) {
+    poke8(kWork + 8, 1);
+    poke8(kSub, sub);
+    poke16(kStep, 0);
+    poke16(kFlagsW, flags);
+    poke16(kHp, uint32_t(hp));
+    poke16(kColour, 0x4210);
+  }
+};
+
+struct damage_case {
+  const char* what;
+  uint32_t hit;           // the hit word
+  uint32_t point_kind;    // bit 0: the hit point is the attacker
+  uint32_t heading;       // what func_80031198 reports
+  uint32_t variant;
+  uint32_t sub;
+  uint32_t flags;
+  int32_t hp, accumulator;
+  // Expected.
+  uint32_t sound;
+  uint32_t sub_after;
+  int32_t hp_after, accumulator_after;
+  uint32_t flags_after;
+  uint32_t facing_after;  // the facing starts at 0
+  bool flash;
+};
+
+// The facing starts at 0: an attacker at heading 200 lies ahead (knocked
+// back, facing it), one at 3000 behind (tumbling forward, its back to it).
+TEST_F(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
+  const damage_case cases[] = {
+      {"no kind bits", 0x00000030, 0, 0, 0, 2, 0x0E, 100, 0, 163, 2, 100, 0, 0x0E, 0, false},
+      {"no damage", 0x38000000, 0, 0, 0, 2, 0x0E, 100, 0, 0, 2, 100, 0, 0x0E, 0, false},
+      {"light hit flinches", 0x08000005, 0, 0, 0, 2, 0x0E, 100, 10, 160, 6, 95, 15, 0x0E, 0, true},
+      {"variant 1 keeps its sub-state", 0x08000005, 0, 0, 1, 2, 0x0E, 100, 10, 160, 2, 95, 15, 0x0E, 0, true},
+      {"heavy hit below the limit", 0x28000005, 1, 200, 0, 2, 0x0E, 100, 0, 162, 7, 95, 0, 0x0E, 200, true},
+      {"full accumulator", 0x08000006, 1, 3000, 0, 2, 0x0E, 100, 34, 162, 8, 94, 0, 0x0E, 3000 ^ 0x800, true},
+      {"direction ahead tumbles", 0x28000001, 0, 200, 0, 2, 0x0E, 100, 0, 162, 8, 99, 0, 0x0E, 200, true},
+      {"direction behind knocks back", 0x28000001, 0, 3000, 0, 2, 0x0E, 100, 0, 162, 7, 99, 0, 0x0E, 3000 ^ 0x800, true},
+      {"killed facing the attacker", 0x08000064, 1, 200, 0, 2, 0x0E, 100, 0, 162, 7, 0, 0, 0x4C, 200, true},
+      {"killed with its back to it", 0x08000064, 1, 3000, 0, 2, 0x0E, 100, 0, 162, 8, 0, 0, 0x4C, 3000 ^ 0x800, true},
+      {"killed in the last rush", 0x08000064, 1, 200, 0, 5, 0x0E, 100, 0, 160, 5, 0, 40, 0x4C, 0, true},
+      {"not reactive, light", 0x08000005, 0, 0, 0, 2, 0x06, 100, 0, 160, 2, 95, 0, 0x06, 0, true},
+      {"not reactive, heavy", 0x28000005, 0, 0, 0, 2, 0x06, 100, 0, 162, 2, 95, 0, 0x06, 0, true},
+      {"not reactive in the rush", 0x28000005, 0, 0, 0, 5, 0x06, 100, 0, 160, 5, 95, 0, 0x06, 0, true},
+  };
+  for (const damage_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    gunner(c.sub, c.flags, c.hp);
+    poke16(kStep, 0x0303);
+    poke16(kFacing, 0);
+    poke16(kVariant, c.variant);
+    poke16(kAccum, uint32_t(c.accumulator));
+    poke32(kHitWord, c.hit);
+    poke16(kHitKind, c.point_kind);
+    poke8(kWork + 3, 0x40);
+    heading_to = c.heading;
+    EXPECT_EQ(call(kDamage, kWork), 1u) << "the entry returns 1";
+    EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek8(kSub), c.sub_after);
+    EXPECT_EQ(peek_s16(kHp), c.hp_after);
+    EXPECT_EQ(peek_s16(kAccum), c.accumulator_after);
+    EXPECT_EQ(peek16(kFlagsW), c.flags_after);
+    EXPECT_EQ(peek16(kFacing), c.facing_after);
+    EXPECT_EQ(peek16(kColour), c.flash ? 0x7FFFu : 0x4210u);
+    EXPECT_EQ(peek8(kWork + 3), c.flash ? 0u : 0x40u) << "airborne bit";
+    if (c.flash) {
+      EXPECT_EQ(peek_s16(kPrevHp), c.hp);
+    }
+    const bool switched = c.sub_after != c.sub;
+    EXPECT_EQ(peek16(kStep), switched ? 0u : 0x0303u);
+    if (c.sub_after == 7 || c.sub_after == 8) {
+      EXPECT_EQ(peek16(kLastTurn), c.heading);
+      // From the gunner to the attacker, or from the copy's reference point
+      // along the reported direction.
+      const auto h = calls_of("func_80031198");
+      ASSERT_EQ(h.size(), 1u);
+      EXPECT_EQ(h[0].args[0], c.point_kind ? kWork + 20 : kHitOrigin);
+      EXPECT_EQ(h[0].args[1], kWork + 836);
+    }
+  }
+}
+
+// After a finished sub-state: a flinch at 50 hit points or fewer turns into
+// the last rush; in range the approach follows; else the choice.
+TEST_F(RuinGunnerTest, TheFollowUpOfAFinishedSubState) {
+  put_words(kWeights, {0x00000010});  // every draw walks straight
+  poke32(kSubTable + 4 * 6, kStubState);
+  poke32(kSubTable + 4 * 1, kStubState);
+  poke32(kSubTable + 4 * 2, kStubState);
+  by_address = [this](const port_test::address_call&) {
+    poke16(kFlagsW, peek16(kFlagsW) | 1);
+    return 0u;
+  };
+  const struct {
+    uint32_t sub;
+    int32_t hp;
+    bool in_range;
+    uint32_t next;
+  } cases[] = {{6, 50, true, 5},  {6, 51, true, 9},  {6, 51, false, 2}, {6, -3, false, 5},
+               {1, 80, true, 7},  {2, 80, true, 9},  {2, 80, false, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sub << " at " << c.hp);
+    gunner(c.sub, 0x04, c.hp);  // not damageable
+    poke16(kStep, 0x0202);
+    poke8(kWork + 14, 7);
+    poke8(kWork + 3, 0x40);
+    in_range = c.in_range;
+    call(kAct, kWork);
+    EXPECT_EQ(peek8(kSub), c.next);
+    EXPECT_EQ(peek16(kStep), 0u);
+    EXPECT_EQ(peek16(kFlagsW), c.in_range ? 0x14u : 0x04u) << "finish cleared";
+    EXPECT_EQ(peek8(kWork + 3), 0u);
+  }
+}
+
+// The killing hit sets the death delay running in that same act; the work
+// is released in the fifth, with its blast, burst and sound.
+TEST_F(RuinGunnerTest, AKilledGunnerIsReleasedInTheFifthAct) {
+  poke32(kSubTable + 4 * 7, kStubState);
+  poke32(kSubTable + 4 * 8, kStubState);
+  gunner(2, 0x0E, 10);
+  poke16(kDelay, 4);
+  poke16(kVariant, 1);
+  put_svector(kWork + 20, 300, -40, 500);
+  poke16(kWork + 26, 9);
+  poke32(kHitWord, 0x0800000A);
+  for (int act = 1; act <= 5; ++act) {
+    SCOPED_TRACE(act);
+    EXPECT_EQ(peek8(kWork), 1u) << "still alive";
+    call(kAct, kWork);
+    poke32(kHitWord, 0);
+  }
+  EXPECT_EQ(peek8(kWork), 0u);
+  EXPECT_EQ(peek32(kBlast), kWork72);
+  EXPECT_EQ(peek8(kWork72), 5u);
+  EXPECT_EQ(peek8(kWork72 + 2), 0x80u);
+  EXPECT_EQ(peek8(kWork72 + 3), 0x41u);
+  expect_svector(kWork72 + 56, 300, -40, 500);
+  ASSERT_EQ(count_of("func_80047228"), 1u);
+  EXPECT_EQ(calls_of("func_80047228")[0].args[1], kWork + 384);
+  EXPECT_EQ(calls_of("func_80047228")[0].args[2], 1u) << "the variant's row";
+  EXPECT_EQ(sounds().back(), 161u);
+  EXPECT_EQ(calls_of("Sound_call2").back().args[1], kWork + 384);
+}
+
+TEST_F(RuinGunnerTest, TheChoiceDrawsAWalkOrTheIdle) {
+  const struct {
+    uint32_t weights;  // w0, w1, w2 in the low three bytes
+    uint32_t r;
+    uint32_t sub;
+    int32_t turn;  // -99: unchanged
+  } cases[] = {
+      {0x060505, 0, 2, 0},   {0x060505, 4, 2, 0},    {0x060505, 5, 2, 16},  {0x060505, 9, 2, 16},
+      {0x060505, 10, 2, -16}, {0x060505, 15, 2, -16}, {0x050505, 15, 0, -99}, {0x000000, 0x3F0, 0, -99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.weights << " r " << c.r);
+    poke32(kWeights, c.weights);
+    poke16(kRandomW, c.r);
+    poke16(kWork + 102, 0x55);
+    poke16(kStep, 0x0101);
+    EXPECT_EQ(call(kChoose, kWork), 1u) << "the entry returns 1";
+    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(peek_s16(kWork + 102), c.turn == -99 ? 0x55 : c.turn);
+    EXPECT_EQ(peek16(kStep), 0u);
+  }
+}
+
+// A player straight behind: the whole angle (2048) spread over eight
+// frames, 256 each; the ninth finishes.
+TEST_F(RuinGunnerTest, TheFacePlayerTurnSpreadsTheAngleOverEightFrames) {
+  gunner(1, 0x0E, 50);
+  poke16(kFacing, 1000);
+  heading_to = (1000 + 2048) & 0xFFF;
+  std::vector<int32_t> turns;
+  for (int frame = 1; frame <= 9; ++frame) {
+    EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
+    call(kFacePlayer, kWork);
+    turns.push_back(peek_s16(kLastTurn));
+  }
+  EXPECT_EQ(turns, (std::vector<int32_t>{256, 256, 256, 256, 256, 256, 256, 256, 0}));
+  EXPECT_EQ(peek16(kFacing), heading_to);
+  EXPECT_EQ(peek16(kFlagsW) & 1, 1u);
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+}
+
+// The run of a charge: the frame a strike, a wall or a ledge ends it.
+TEST_F(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
+  const struct {
+    const char* what;
+    uint32_t hit;
+    uint32_t contact;
+    int32_t ground;
+    uint32_t sub, step;
+    int32_t timer;
+    uint32_t power;
+  } cases[] = {
+      {"strike: a flinch", 0x02000000, 0, 0, 6, 0, 19, 0},
+      {"a wall: the run stops next frame", 0, 0x0100, 0, 3, 3, -1, 12},
+      {"a ledge: a tumble", 0, 0, 40, 8, 0, -1, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gunner(3, 0x0E, 50);
+    poke8(kStep, 3);
+    poke16(kTimer, 20);
+    poke16(kPower, 12);
+    poke16(kWork + 46, 0);  // the frame's start height
+    poke8(kWork + 3, 0);
+    poke32(kHitWord, c.hit);
+    contacts = {c.contact};
+    ground = c.ground;
+    call(kCharge, kWork);
+    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(peek8(kStep), c.step);
+    EXPECT_EQ(peek_s16(kTimer), c.timer);
+    EXPECT_EQ(peek16(kPower), c.power);
+    EXPECT_EQ(peek8(kWork + 3), c.sub == 8 ? 0x40u : 0u);
+  }
+  // The wall's stop in the next frame: 10 frames of stop begin at once.
+  gunner(3, 0x0E, 50);
+  poke8(kStep, 3);
+  poke16(kTimer, 0xFFFF);
+  poke16(kPower, 12);
+  poke8(kWork + 172, 2);
+  call(kCharge, kWork);
+  EXPECT_EQ(peek8(kStep), 5u);
+  EXPECT_EQ(peek_s16(kTimer), 9);
+  EXPECT_EQ(peek16(kPower), 0u);
+  EXPECT_EQ(peek8(kWork + 172), 3u);
+}
+
+// A woken gunner runs for its placed length: 0 to 3 home in at once (turn
+// limit 256), 0 stops in the first run frame.
+TEST_F(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
+  for (int32_t length = 0; length <= 3; ++length) {
+    SCOPED_TRACE(length);
+    import_calls.clear();
+    gunner(3, 0x0E | 0x20, 50);
+    poke8(kStep, 2);
+    poke16(kTimer, 1);
+    poke8(kWork + 13, uint32_t(length));
+    call(kCharge, kWork);
+    EXPECT_EQ(peek8(kStep), 3u);
+    EXPECT_EQ(peek_s16(kTimer), length);
+    EXPECT_EQ(peek16(kFlagsW), 0x0Eu) << "woken cleared";
+    EXPECT_EQ(sounds(), std::vector<uint32_t>{180});
+    int moves = 0;
+    for (int frame = 0; frame < 6 && peek8(kStep) != 5; ++frame) {
+      call(kCharge, kWork);
+      EXPECT_EQ(peek16(kWork + 100), 256u);
+      if (peek8(kStep) != 5) ++moves;
+    }
+    EXPECT_EQ(moves, length);
+    EXPECT_EQ(count_of("func_8002FEA4"), size_t(length));
+  }
+}
+
+// Variant 0 fires in frame 29 (a thrown shot, class 6, 60 units up, power
+// 32 and lift 16, sound 178), variant 1 in frame 14 (class 9, 80 units up);
+// both 1760 sixteenths ahead along the facing.
+TEST_F(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
+  const struct {
+    uint32_t variant;
+    int frame;
+    uint32_t cls, subtype;
+    int32_t lift;
+    bool sound;
+  } cases[] = {{0, 29, 6, 0, 60, true}, {1, 14, 9, 3, 80, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variant);
+    import_calls.clear();
+    fill(kWork268, 268, 0);
+    poke32(kMask268, 0);
+    gunner(4, 0x0E, 50);
+    ground = -40;
+    poke16(kWork + 46, uint32_t(-40));
+    poke16(kVariant, c.variant);
+    poke16(kFacing, 1234);
+    poke32(kWork + 28, 0x00640000);
+    poke32(kWork + 32, 0xFFD80000);  // y -40
+    poke32(kWork + 36, 0x00C80000);
+    int fired = 0;
+    for (int frame = 1; frame <= 40 && fired == 0; ++frame) {
+      call(kShoot, kWork);
+      if (peek32(kMask268) != 0) fired = frame;
+    }
+    EXPECT_EQ(fired, c.frame);
+    EXPECT_EQ(peek32(kShot), kWork268);
+    EXPECT_EQ(peek8(kWork268), 1u);
+    EXPECT_EQ(peek8(kWork268 + 2), c.cls);
+    EXPECT_EQ(peek8(kWork268 + 3), c.subtype);
+    EXPECT_EQ(peek_s32(kWork268 + 32), (-40 - c.lift) * 65536);
+    EXPECT_EQ(peek_s16(kWork268 + 22), -40 - c.lift);
+    EXPECT_EQ(peek16(kWork268 + 100), 1234u);
+    EXPECT_EQ(peek32(kWork268 + 156), c.sound ? 32u : 0u);
+    EXPECT_EQ(peek32(kWork268 + 160), c.sound ? 16u : 0u);
+    const auto ahead = calls_of("func_8002FFC4");
+    ASSERT_EQ(ahead.size(), 1u);
+    EXPECT_EQ(ahead[0].args[2], 1234u);
+    EXPECT_EQ(ahead[0].args[3], 1760u);
+    const std::vector<uint32_t> s = sounds();
+    EXPECT_EQ(s.front(), 177u);
+    EXPECT_EQ(std::count(s.begin(), s.end(), 178u), c.sound ? 1 : 0);
+  }
+}
+
+// The knock-back's hops on its bounce table: a wall ends the slide for the
+// rest of that hop, each landing starts the next hop at full speed, the
+// fifth gets the gunner up.
+TEST_F(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
+  put_words(kKnockBounces, {0x04040306, 0x01020203, 0x00000101});
+  gunner(7, 0x0E, 50);
+  poke8(kWork + 172, 0);
+  contacts = {0x0200, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000};
+  for (int frame = 0; frame < 6; ++frame) {
+    call(kKnockBack, kWork);
+    if (frame == 0) {
+      EXPECT_EQ(peek_s16(kWork + 68), 0) << "the wall ends the slide";
+      EXPECT_EQ(peek16(kFlagsW), 0x06u) << "no reactions while down";
+    }
+  }
+  std::vector<uint32_t> speeds;
+  for (const port_test::import_call& c : calls_of("func_8002FEA4")) speeds.push_back(c.args[1]);
+  const uint32_t back = uint32_t(-16 * 16);
+  EXPECT_EQ(speeds, (std::vector<uint32_t>{back, 0, back, back, back, back}));
+  // The vertical speed of the first frame: the hop's top minus the count.
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[2], uint32_t((3 - 5) * 128));
+  EXPECT_EQ(peek8(kStep), 3u);
+  EXPECT_EQ(peek_s16(kTimer), 18);
+  EXPECT_EQ(peek8(kWork + 172), 17u);
+  EXPECT_EQ(peek8(kWork + 11), 10u);
+  EXPECT_EQ(peek16(kFlagsW), 0x0Eu) << "reactive again";
+  const std::vector<uint32_t> s = sounds();
+  EXPECT_EQ(std::count(s.begin(), s.end(), 222u), 5);
+  // Getting up: 18 frames turning to the player, then finished.
+  for (int frame = 0; frame < 19; ++frame) call(kKnockBack, kWork);
+  EXPECT_EQ(peek16(kFlagsW), 0x0Fu);
+}
+
+// The main routine and the set-up run the gunner's first frame: hit points
+// from the row and the level, idle on the ground; the body volume carries
+// 0x04880000 plus the contact power.
+TEST_F(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
+  put_words(kModeTable, {kInit, kAct});
+  poke32(kSubTable, kStubState);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 15, 0x82);  // level 2 (bit 7 not counted)
+  poke16(kWork + 26, 1600);
+  ground = -12;
+  random_word = 0xBEEF;
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kSub), 0u);
+  EXPECT_EQ(peek16(kHp), 4u * 3 * 16);
+  EXPECT_EQ(peek16(kWork + 176), 4u * 3 * 16);
+  EXPECT_EQ(peek16(kFlagsW), 0x0Eu);
+  EXPECT_EQ(peek16(kDelay), 4u);
+  EXPECT_EQ(peek16(kWork + 866), 1600u);
+  EXPECT_EQ(peek32(kWork + 120), 0x8011BED4u);
+  EXPECT_EQ(peek_s16(kWork + 22), -12);
+  EXPECT_EQ(peek16(kRandomW), 0xBEEFu);
+  EXPECT_EQ(peek16(kColour), 0x4210u);
+  const auto target = calls_of("func_80036478");
+  ASSERT_EQ(target.size(), 1u);
+  EXPECT_EQ(target[0].args[1] & 0xFF, 0xFEu);
+  EXPECT_EQ(target[0].args[2], uint32_t(-96));
+  poke16(kPower, 12);
+  put_svector(kWork + 384, 1, 2, 3);
+  call(kMain, kWork);
+  const auto volumes = calls_of("func_800341BC");
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_EQ(volumes[1].args[0], kWork + 820);
+  EXPECT_EQ(volumes[1].args[1], 80u);
+  EXPECT_EQ(volumes[1].args[5], kHitWord);
+  EXPECT_EQ(volumes[1].args[6], 0x04880000u + 12);
+  expect_svector(kWork + 820, 1, 2, 3);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// The ruin leaper in q5_st00: the hidden start and the random arc it
+// leaps out on, the damage handler (light hits never interrupt), the
+// follow-up and the choice, the leap's landings and the death.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/st00_fixture.h"
+
+namespace {
+
+using namespace st00_test;
+
+constexpr uint32_t kMain = 0x80104864;
+constexpr uint32_t kInit = 0x80104A08;
+constexpr uint32_t kAct = 0x80104BE4;
+constexpr uint32_t kIdle = 0x80104DE8;
+constexpr uint32_t kLeap = 0x80105740;
+constexpr uint32_t kChoose = 0x80105D10;
+constexpr uint32_t kDamage = 0x80105DEC;
+constexpr uint32_t kModeTable = 0x8011BF2C;
+constexpr uint32_t kSubTable = 0x8011BF38;
+constexpr uint32_t kWeights = 0x8011BF5C;
+constexpr uint32_t kStubState = 0x801E0100;
+
+constexpr uint32_t kFlagsW = kWork + 840, kRandomW = kWork + 842, kTimer = kWork + 844,
+                   kLandings = kWork + 846, kAccum = kWork + 850, kHitWord = kWork + 860,
+                   kHitKind = kWork + 874, kFlagNumber = kWork + 892, kDelay = kWork + 894;
+constexpr uint32_t kSub = kWork + 9, kStep = kWork + 10, kFacing = kWork + 86,
+                   kColour = kWork + 350, kHp = kWork + 110;
+constexpr uint32_t kHiddenFlag = 1600;
+
+class RuinLeaperTest : public St00Test {
+ protected:
+  RuinLeaperTest() {
+    put_row(0, {30, 20, 9, 0, 0, 4});
+    put_row(1, {99, 99, 99, 0, 0, 0});  // never read: the leaper has no variants
+  }
+  void leaper(uint32_t sub, uint32_t step, uint32_t flags) {
+    poke8(kWork + 8, 1);
+    poke8(kSub, sub);
+    poke16(kStep, step);
+    poke16(kFlagsW, flags);
+  }
+};
+
+// A hidden leaper has no shadow and no body volume and takes no damage;
+// once its flag is set it leaps out on the arc its random word picks.
+TEST_F(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
+  put_words(kModeTable, {kInit, kAct});
+  poke32(kSubTable + 4 * 4, kLeap);
+  poke8(kWork + 3, 1);
+  poke16(kWork + 26, kHiddenFlag);
+  poke8(kWork, 3);
+  call(kMain, kWork);
+  EXPECT_EQ(words(kWork + 8, 1)[0], 1u | 4u << 8 | 255u << 16) << "the leap's hidden step";
+  EXPECT_EQ(peek8(kWork), 1u) << "not drawn";
+  EXPECT_EQ(peek16(kFlagsW), 0x48u);
+  EXPECT_EQ(peek16(kFlagNumber), kHiddenFlag);
+  EXPECT_EQ(peek16(kWork + 26), 0u);
+  EXPECT_EQ(peek16(kHp), 30u) << "the row's hit points, no factor";
+  for (int frame = 0; frame < 3; ++frame) {
+    poke32(kHitWord, 0x28000050);
+    call(kMain, kWork);
+  }
+  EXPECT_EQ(peek16(kHp), 30u);
+  EXPECT_EQ(count_of("func_8002C8CC"), 0u);
+  EXPECT_EQ(count_of("func_800341BC"), 0u);
+  EXPECT_EQ(count_of("func_8002FEA4"), 0u);
+  EXPECT_EQ(peek8(kStep), 255u);
+
+  struct arc {
+    uint32_t random;
+    int32_t gravity, forward, rise;
+  };
+  const arc arcs[] = {{0x00, 16, 0, 16},     {0x03, 16, 384, 16},     {0x10, 48, 0, -240},
+                      {0x21, 80, 128, -496}, {0x32, 112, 256, -752}, {0xCC, 16, 0, 16}};
+  for (const arc& a : arcs) {
+    SCOPED_TRACE(a.random);
+    import_calls.clear();
+    set_flag(kHiddenFlag, true);
+    leaper(4, 255, 0x48);
+    poke8(kWork, 1);
+    poke16(kRandomW, a.random);
+    call(kLeap, kWork);
+    EXPECT_EQ(peek8(kWork), 3u) << "drawn from now on";
+    EXPECT_EQ(peek16(kFlagsW), 0x06u) << "damageable and a volume, not reactive";
+    EXPECT_EQ(peek8(kStep), 1u);
+    EXPECT_EQ(peek8(kWork + 172), 4u);
+    EXPECT_EQ(peek_s16(kWork + 78), a.gravity);
+    EXPECT_EQ(peek_s16(kWork + 68), a.forward);
+    EXPECT_EQ(peek_s16(kWork + 70), a.rise + a.gravity) << "gravity added after the move";
+    const auto moves = calls_of("func_8002FEA4");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].args[1], uint32_t(a.forward));
+    EXPECT_EQ(moves[0].args[2], uint32_t(a.rise));
+  }
+}
+
+TEST_F(RuinLeaperTest, TheStartByPlacement) {
+  const struct {
+    uint32_t placed;
+    bool flag_set;
+    uint32_t sub, step;
+  } cases[] = {{0, false, 0, 0}, {1, true, 1, 0}, {2, false, 1, 0}, {1, false, 4, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.placed << " " << c.flag_set);
+    set_flag(kHiddenFlag, c.flag_set);
+    poke8(kWork + 3, c.placed);
+    poke16(kWork + 26, kHiddenFlag);
+    poke16(kWork + 102, 77);
+    ground = -5;
+    poke16(kWork + 22, 100);
+    call(kInit, kWork);
+    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(peek8(kStep), c.step);
+    EXPECT_EQ(peek_s16(kWork + 22), c.step == 255 ? 100 : -5);
+    EXPECT_EQ(peek16(kWork + 102), 0u) << "the turn step lies in the cleared word +100";
+  }
+}
+
+struct leaper_hit {
+  const char* what;
+  uint32_t hit, flags, sub, kind, heading;
+  int32_t accumulator;
+  uint32_t sound, sub_after, flags_after;
+  int32_t hp_after, accumulator_after;
+  uint32_t facing_after;
+};
+
+// The facing starts at 0; row: stagger limit 20.
+TEST_F(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
+  std::vector<std::vector<uint8_t>> origins;
+  answer_import("func_80031198", [&](const port_test::import_call& c) {
+    origins.push_back(bytes(c.args[0], 8));
+    return heading_to;
+  });
+  const leaper_hit cases[] = {
+      {"no kind bits", 0x00000005, 0x0E, 1, 0, 0, 0, 163, 1, 0x0E, 30, 0, 0},
+      {"light", 0x08000005, 0x0E, 1, 0, 0, 10, 160, 1, 0x0E, 25, 15, 0},
+      {"light, not reactive", 0x08000005, 0x06, 1, 0, 0, 0, 160, 1, 0x06, 25, 0, 0},
+      {"heavy, not reactive", 0x28000005, 0x06, 1, 0, 0, 0, 162, 1, 0x06, 25, 0, 0},
+      {"full accumulator", 0x08000005, 0x0E, 1, 1, 200, 15, 162, 4, 0x0E, 25, 0, 200},
+      {"heavy, attacker behind", 0x28000001, 0x0E, 1, 1, 3000, 0, 162, 4, 0x0E, 29, 0, 3000 ^ 0x800},
+      {"heavy, a direction", 0x28000001, 0x0E, 2, 0, 1500, 0, 162, 4, 0x0E, 29, 0, 1500},
+      {"killed", 0x0800001E, 0x0E, 2, 1, 200, 0, 162, 4, 0x8C, 0, 0, 200},
+  };
+  for (const leaper_hit& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    origins.clear();
+    leaper(c.sub, 0x0202, c.flags);
+    poke16(kHp, 30);
+    poke16(kFacing, 0);
+    poke16(kColour, 0x4210);
+    poke16(kAccum, uint32_t(c.accumulator));
+    poke32(kHitWord, c.hit);
+    poke16(kHitKind, c.kind);
+    heading_to = c.heading;
+    call(kDamage, kWork);
+    EXPECT_EQ(sounds(), std::vector<uint32_t>{c.sound});
+    EXPECT_EQ(peek8(kSub), c.sub_after);
+    EXPECT_EQ(peek16(kStep), c.sub_after == c.sub ? 0x0202u : 0u);
+    EXPECT_EQ(peek16(kFlagsW), c.flags_after);
+    EXPECT_EQ(peek_s16(kHp), c.hp_after);
+    EXPECT_EQ(peek_s16(kAccum), c.accumulator_after);
+    EXPECT_EQ(peek16(kFacing), c.facing_after);
+    EXPECT_EQ(peek16(kColour), c.sound == 163 ? 0x4210u : 0x7FFFu);
+    if (c.kind == 0 && c.sub_after == 4) {
+      ASSERT_EQ(origins.size(), 1u);
+      EXPECT_EQ(origins[0], std::vector<uint8_t>(8, 0)) << "measured from the origin";
+    }
+  }
+}
+
+TEST_F(RuinLeaperTest, TheFollowUpAndTheChoice) {
+  for (uint32_t sub = 0; sub < 6; ++sub) poke32(kSubTable + 4 * sub, kStubState);
+  by_address = [this](const port_test::address_call&) {
+    poke16(kFlagsW, peek16(kFlagsW) | 1);
+    return 0u;
+  };
+  poke32(kWeights, 0x01020304);  // w0..w3 = 4, 3, 2, 1
+  const struct {
+    uint32_t sub, checking;
+    bool in_range;
+    uint32_t random;
+    uint32_t next;
+    int32_t turn;
+  } cases[] = {
+      {3, 0x20, true, 0, 2, 77},  {3, 0x20, false, 0, 3, 77}, {4, 0, false, 9, 3, 77},
+      {5, 0, false, 9, 3, 77},    {0, 0, false, 4, 1, 16},    {1, 0, false, 8, 1, 16},
+      {2, 0, false, 9, 1, -16},   {0, 0, false, 15, 1, 77},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sub " << c.sub << " r " << c.random);
+    leaper(c.sub, 0x0101, 0x04 | c.checking);
+    poke16(kWork + 102, 77);
+    poke16(kRandomW, c.random);
+    in_range = c.in_range;
+    call(kAct, kWork);
+    EXPECT_EQ(peek8(kSub), c.next);
+    EXPECT_EQ(peek_s16(kWork + 102), c.turn);
+    EXPECT_EQ(peek16(kStep), 0u);
+    EXPECT_EQ(peek16(kFlagsW) & 1, 0u);
+  }
+  // The check runs only while it is on: a result is kept otherwise.
+  leaper(2, 0, 0x14);
+  in_range = false;
+  by_address = [](const port_test::address_call&) { return 0u; };
+  call(kAct, kWork);
+  EXPECT_EQ(peek16(kFlagsW), 0x14u);
+  EXPECT_EQ(count_of("func_8003648C"), 2u);
+}
+
+// The aimed leap: the first landing slides two frames, then a smaller hop;
+// the second landing finishes; a wall ends the forward speed.
+TEST_F(RuinLeaperTest, TheLeapLandsTwice) {
+  leaper(1, 0, 0x2E);
+  poke16(kFacing, 0x1100);
+  contacts = {0x0000, 0x0400, 0x1000, 0x0000, 0x0000, 0x0000, 0x1000};
+  std::vector<uint32_t> forward;
+  for (int frame = 0; frame < 7; ++frame) {
+    call(kLeap, kWork);
+    forward.push_back(peek16(kWork + 68));
+  }
+  EXPECT_EQ(peek16(kFacing), 0x100u) << "reduced to 12 bits";
+  EXPECT_EQ(forward, (std::vector<uint32_t>{512, 0, 240, 240, 240, 136, 136}));
+  EXPECT_EQ(peek16(kLandings), 2u);
+  EXPECT_EQ(peek16(kFlagsW), 0x06u | 0x09u);
+  EXPECT_EQ(peek8(kWork + 172), 5u);
+  const auto moves = calls_of("func_8002FEA4");
+  ASSERT_EQ(moves.size(), 7u);
+  EXPECT_EQ(moves[5].args[2], uint32_t(-240)) << "the second hop";
+}
+
+TEST_F(RuinLeaperTest, TheIdleLastsSixtyFramesAfterItsFirst) {
+  leaper(0, 0, 0x2E);
+  int frames = 0;
+  while ((peek16(kFlagsW) & 1) == 0 && frames < 100) {
+    call(kIdle, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 61);
+  EXPECT_EQ(peek16(kFlagsW), 0x0Fu) << "the check switched off";
+}
+
+TEST_F(RuinLeaperTest, TheDeathLeavesABlastAndRowZerosBurst) {
+  poke32(kSubTable, kStubState);
+  leaper(0, 0, 0x84);
+  poke16(kDelay, 0);
+  put_svector(kWork + 20, 7, 8, 9);
+  poke32(kWork + 872, 0xABCD);
+  call(kAct, kWork);
+  EXPECT_EQ(peek8(kWork), 0u);
+  EXPECT_EQ(peek8(kWork72 + 3), 0x41u);
+  expect_svector(kWork72 + 56, 7, 8, 9);
+  EXPECT_EQ(peek32(kWork + 872), 0xABCDu) << "the blast is not recorded";
+  ASSERT_EQ(count_of("func_80047148"), 1u);
+  EXPECT_EQ(calls_of("func_80047148")[0].args[1], kWork + 384);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{161});
+}
+
+}  // namespace
