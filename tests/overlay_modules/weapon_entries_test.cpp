@@ -1,0 +1,45 @@
+// The special-weapon modules' entry sets and ends: every routine of a
+// weapon at its console address, the module's end one past its highest
+// entry (the hi address of its code), its region the weapon's private area.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "port/core/binding/overlays.h"
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace {
+
+struct weapon_module {
+  const port::module_def* module;
+  uint32_t hi, region;
+  std::vector<uint32_t> entries;
+};
+
+class WeaponEntriesTest : public port_test::OverlayTest {
+ protected:
+  WeaponEntriesTest() : OverlayTest({&q5_shl02::kModule}) {}
+};
+
+TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
+  const weapon_module modules[] = {
+      {&q5_shl02::kModule, 0x800D8F0C, 0x80540000,
+       {0x800D8804, 0x800D8854, 0x800D8C4C, 0x800D8DC4, 0x800D8F08}},
+  };
+  for (const weapon_module& w : modules) {
+    SCOPED_TRACE(w.module->name);
+    std::vector<uint32_t> got;
+    const port::fn_entry* rows = w.module->table.sorted();
+    for (size_t i = 0; i < w.module->table.size(); ++i) got.push_back(rows[i].address);
+    EXPECT_EQ(got, w.entries);
+    const overlay_desc* d = overlay_descriptor(overlay_index(w.module->name));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->end_address, w.hi);
+    ASSERT_NE(overlay(w.module), nullptr);
+    EXPECT_EQ(overlay(w.module)->globals[0], w.region);
+  }
+}
+
+}  // namespace
