@@ -20,13 +20,15 @@ struct weapon_module {
 
 class WeaponEntriesTest : public port_test::OverlayTest {
  protected:
-  WeaponEntriesTest() : OverlayTest({&q5_shl02::kModule}) {}
+  WeaponEntriesTest() : OverlayTest({&q5_shl02::kModule, &q5_shl03::kModule}) {}
 };
 
 TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
   const weapon_module modules[] = {
       {&q5_shl02::kModule, 0x800D8F0C, 0x80540000,
        {0x800D8804, 0x800D8854, 0x800D8C4C, 0x800D8DC4, 0x800D8F08}},
+      {&q5_shl03::kModule, 0x800D8D60, 0x80560000,
+       {0x800D8804, 0x800D8854, 0x800D8A7C, 0x800D8C6C, 0x800D8CF4, 0x800D8D5C}},
   };
   for (const weapon_module& w : modules) {
     SCOPED_TRACE(w.module->name);

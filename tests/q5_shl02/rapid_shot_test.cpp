@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <deque>
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/weapon_fixture.h"
 
 namespace {
 
@@ -23,103 +22,14 @@ constexpr uint32_t kFlashSpawn = 0x800D8F08;
 constexpr uint32_t kSizeRecord = 0x800D9008;
 constexpr uint32_t kStateTable = 0x800D9014;
 
-// The first work of the shot pool (slot id 16) and of the stage's 268-byte
-// pool; an effect work of the 72-byte pool.
-constexpr uint32_t kShot = 0x800BFB20;
-constexpr uint32_t kStageShot = 0x8009CF88;
-constexpr uint32_t kFx = 0x800A3B40;
-// Pool masks: allocated and pending, of the shot pool and the stage pool.
-constexpr uint32_t kShotAlloc = 0x800989F0, kShotPending = 0x80098A60;
-constexpr uint32_t kStageAlloc = 0x800987CC, kStagePending = 0x80098808;
-constexpr uint32_t kSlot0Bit = 0x80000000;
-
-// Weapon 2's record of player 0 (level bytes +0..+4) and its stat rows.
+// Weapon 2's level bytes and its stat row.
 constexpr uint32_t kRec = 0x800B56B4;
-constexpr uint32_t kStatRowsPointer = 0x80089EB4;
-constexpr uint32_t kRows = 0x80010000;
-constexpr uint32_t kBasicArm = 0x800B5321;
-// The aim: pitch word while the flag byte is set.
-constexpr uint32_t kAimFlag = 0x800A3960, kAimPitch = 0x800A396C;
-constexpr uint32_t kLinkMask = 0x80098798;
-// The frame's list of moving works and its write pointer.
-constexpr uint32_t kMoverList = 0x800BC360, kMoverListEnd = 0x80098898;
-// The hit list: entries of 12 bytes, the count, the hit words.
-constexpr uint32_t kHitList = 0x800A2F48, kHitCount = 0x800988E0, kHitWords = 0x800A32E0;
 
-class RapidShotTest : public port_test::OverlayTest {
+class RapidShotTest : public port_test::WeaponTest {
  protected:
-  RapidShotTest() : OverlayTest({&q5_shl02::kModule}) {
-    load(&q5_shl02::kModule);
-    answer_import("RotMatrixYXZ", [this](const port_test::import_call& c) {
-      angles.push_back({peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)});
-      matrices.push_back(c.args[1]);
-      return c.args[1];
-    });
-    answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
-      scales.push_back({peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)});
-      return c.args[0];
-    });
-    answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
-      EXPECT_EQ(c.args[0], matrices.back());
-      expect_svector(c.args[1], 0, 0, -4096);
-      put_vector(c.args[2], direction[0], direction[1], direction[2]);
-      return c.args[2];
-    });
-    answer_import("rand", [this](const port_test::import_call&) {
-      if (rands.empty()) return 0u;
-      const uint32_t r = rands.front();
-      rands.pop_front();
-      return r;
-    });
+  RapidShotTest() : WeaponTest(&q5_shl02::kModule, 2) {
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return fx; });
-    empty_sound_queue();
-    poke32(kShotAlloc, kSlot0Bit);
-    poke32(kStageAlloc, kSlot0Bit);
-    poke32(kStatRowsPointer, kRows);
-    poke32(kHitCount, 0);
   }
-
-  // Stat row of level 0: stat 0 (damage), 1, 2 (life), 3.
-  void stats(int damage, int life) {
-    poke16(kRows, uint32_t(damage));
-    poke16(kRows + 4, uint32_t(life));
-  }
-  // A player bullet as the spawn leaves it at (x, y, z), heading h.
-  void spawned(uint32_t w, int x, int y, int z, int h) {
-    fill(w, 268, 0xCD);
-    poke8(w, 1);
-    poke8(w + 1, 16);
-    poke8(w + 3, 0);
-    poke8(w + 6, 3);
-    poke8(w + 8, 0);
-    poke8(w + 12, 0);
-    poke8(w + 13, 0);
-    poke32(w + 28, uint32_t(x) << 16);
-    poke32(w + 32, uint32_t(y) << 16);
-    poke32(w + 36, uint32_t(z) << 16);
-    poke16(w + 100, uint32_t(h));
-  }
-  // A bullet in flight at (x, y, z) with velocity (vx, vy, vz) and life.
-  void flying(uint32_t w, int x, int y, int z, int vx, int vy, int vz, int life) {
-    spawned(w, x, y, z, 0);
-    poke16(w + 20, uint32_t(x));
-    poke16(w + 22, uint32_t(y));
-    poke16(w + 24, uint32_t(z));
-    poke16(w + 68, uint32_t(vx));
-    poke16(w + 70, uint32_t(vy));
-    poke16(w + 72, uint32_t(vz));
-    poke8(w + 8, 1);
-    poke8(w + 11, uint32_t(life));
-    poke16(w + 124, 0);
-    fill(w + 196, 8, 0);
-  }
-
-  std::vector<std::array<int32_t, 3>> angles, scales;
-  std::vector<uint32_t> matrices;
-  std::array<int32_t, 3> direction{0, 0, -4096};
-  std::deque<uint32_t> rands;
-  uint32_t fx = kFx;
 };
 
 // ---- start ------------------------------------------------------------------------------
@@ -242,10 +152,7 @@ TEST_F(RapidShotTest, FlightMovesUntilItsLifeEndsOrSomethingStopsIt) {
   stats(5, 0);
   for (const fly_case& c : cases) {
     SCOPED_TRACE(c.what);
-    answer_import("func_80037694", [&c](const port_test::import_call& call) {
-      EXPECT_EQ(call.args[1], 0u);
-      return c.map;
-    });
+    map_check(c.map);
     flying(kShot, 10, 20, 30, 512, -256, 25600, c.life);
     poke16(kShot + 124, c.contact);
     poke32(kShotPending, 0);
@@ -271,6 +178,8 @@ TEST_F(RapidShotTest, FlightMovesUntilItsLifeEndsOrSomethingStopsIt) {
       EXPECT_EQ(peek32(kHitCount), 0u);
     }
   }
+  for (const port_test::import_call& c : calls_of("func_80037694"))
+    EXPECT_EQ(c.args[1], 0u) << "no damage to map cells";
 }
 
 // The hit word: the weapon's damage while a basic arm is in use, else
@@ -355,7 +264,7 @@ TEST_F(RapidShotTest, StageBulletsUseTheirOwnPitchSideAndPool) {
     EXPECT_EQ(peek16(kHitList + 6), 0xA208u);
     EXPECT_EQ(peek32(kHitWords), 0x08000005u);
 
-    answer_import("func_80037694", [](const port_test::import_call&) { return 1u; });
+    map_check(1);
     poke32(kStagePending, 0);
     poke32(kShotPending, 0);
     call(kFly, kStageShot);
@@ -372,8 +281,7 @@ TEST_F(RapidShotTest, StageBulletsUseTheirOwnPitchSideAndPool) {
 TEST_F(RapidShotTest, TheMainEntryRunsStartThenFlightFromTheStateTable) {
   poke32(kStateTable, kStart);
   poke32(kStateTable + 4, kFly);
-  poke32(kMoverListEnd, kMoverList);
-  answer_import("func_80037694", [](const port_test::import_call&) { return 0u; });
+  map_check(0);
   stats(1, 2);
   spawned(kShot, 0, 0, 0, 0);
   call(kMain, kShot);
