@@ -20,7 +20,7 @@ struct weapon_module {
 
 class WeaponEntriesTest : public port_test::OverlayTest {
  protected:
-  WeaponEntriesTest() : OverlayTest({&q5_shl02::kModule, &q5_shl03::kModule}) {}
+  WeaponEntriesTest() : OverlayTest({&q5_shl02::kModule, &q5_shl03::kModule, &q5_shl04::kModule}) {}
 };
 
 TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
@@ -29,6 +29,8 @@ TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
        {0x800D8804, 0x800D8854, 0x800D8C4C, 0x800D8DC4, 0x800D8F08}},
       {&q5_shl03::kModule, 0x800D8D60, 0x80560000,
        {0x800D8804, 0x800D8854, 0x800D8A7C, 0x800D8C6C, 0x800D8CF4, 0x800D8D5C}},
+      {&q5_shl04::kModule, 0x800D8AE8, 0x80520000,
+       {0x800D8804, 0x800D8840, 0x800D8894, 0x800D89F8, 0x800D8ADC, 0x800D8AE4}},
   };
   for (const weapon_module& w : modules) {
     SCOPED_TRACE(w.module->name);
