@@ -20,7 +20,8 @@ struct weapon_module {
 
 class WeaponEntriesTest : public port_test::OverlayTest {
  protected:
-  WeaponEntriesTest() : OverlayTest({&q5_shl02::kModule, &q5_shl03::kModule, &q5_shl04::kModule}) {}
+  WeaponEntriesTest() : OverlayTest({&q5_shl02::kModule, &q5_shl03::kModule, &q5_shl04::kModule,
+                                            &q5_shl07::kModule}) {}
 };
 
 TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
@@ -31,6 +32,8 @@ TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
        {0x800D8804, 0x800D8854, 0x800D8A7C, 0x800D8C6C, 0x800D8CF4, 0x800D8D5C}},
       {&q5_shl04::kModule, 0x800D8AE8, 0x80520000,
        {0x800D8804, 0x800D8840, 0x800D8894, 0x800D89F8, 0x800D8ADC, 0x800D8AE4}},
+      {&q5_shl07::kModule, 0x800D8C24, 0x805C0000,
+       {0x800D8804, 0x800D8840, 0x800D888C, 0x800D8C20}},
   };
   for (const weapon_module& w : modules) {
     SCOPED_TRACE(w.module->name);
