@@ -111,9 +111,9 @@ uint32_t Weapon_rapid_start(module_instance* m, uint32_t w) {
   const scatter& sc = spread == 0 ? kScatter[0] : spread == 1 ? kScatter[1] : kScatter[2];
   const uint32_t r1 = rand(m), r2 = rand(m);
   const uint32_t dir = f.local(kStartDir);
-  aim_direction(m, f.local(0), pitch + sc.base + int32_t((2 * r1) & sc.mask),
-                (s.get(kapu::kShotHeading) & 0xFFF) + sc.base + int32_t((2 * r2) & sc.mask), 0,
-                w + kapu::kShotMatrix, kapu::kFixedOne, dir);
+  aim_direction_scaled(m, f.local(0), pitch + sc.base + int32_t((2 * r1) & sc.mask),
+                       (s.get(kapu::kShotHeading) & 0xFFF) + sc.base + int32_t((2 * r2) & sc.mask),
+                       0, w + kapu::kShotMatrix, kapu::kFixedOne, dir);
 
   s.set(kapu::kShotContact, 0);
   s.set(kapu::kShotAccelZ, 0);

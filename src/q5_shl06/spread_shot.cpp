@@ -122,7 +122,7 @@ uint32_t Weapon_spread_pellet_setup(module_instance* m, uint32_t w, uint32_t pit
   const uint32_t r1 = rand(m);
   const uint32_t dir = f.local(kAimDir);
   aim_direction(m, f.local(0), int32_t(pitch) - int32_t(r1 & kRiseMask) - kRiseBase,
-                int32_t(heading & 0xFFF), 0, f.local(kAimMatrix), kNoScale, dir);
+                int32_t(heading & 0xFFF), 0, f.local(kAimMatrix), dir);
   guest_rec d{m, dir};
   const int32_t dx = sext16(uint32_t(d.get(kapu::kVecX)));
   const int32_t dy = sext16(uint32_t(d.get(kapu::kVecY)));

@@ -79,7 +79,7 @@ uint32_t Weapon_big_grenade_start(module_instance* m, uint32_t w) {
 
   const uint32_t dir = f.local(kAimDir);
   aim_direction(m, f.local(0), int32_t(func_80039B80(m)) - kRaise,
-                s.get(kapu::kShotHeading) & 0xFFF, 0, f.local(kAimMatrix), kNoScale, dir);
+                s.get(kapu::kShotHeading) & 0xFFF, 0, f.local(kAimMatrix), dir);
   guest_rec d{m, dir};
   const int32_t dx = d.get(kapu::kVecX), dy = d.get(kapu::kVecY), dz = d.get(kapu::kVecZ);
   const uint32_t speed = func_80037634(m, kapu::kPl00Work, kWeapon);

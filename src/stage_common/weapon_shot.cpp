@@ -69,19 +69,36 @@ uint32_t shot_point(module_instance* m, uint32_t w, uint32_t point, uint32_t siz
                        hit, 0, kapu::kShotLinkLow);
 }
 
-void aim_direction(module_instance* m, uint32_t scratch, int32_t pitch, int32_t heading,
-                   int32_t roll, uint32_t matrix, int32_t s, uint32_t out) {
-  const uint32_t angles = scratch, forward = scratch + kapu::kSvectorSize,
-                 factors = scratch + 2 * kapu::kSvectorSize;
+namespace {
+
+// RotMatrixYXZ of the angles into `matrix`; the forward vector set up
+// beside them for the ApplyMatrix that follows.
+uint32_t aim_rotate(module_instance* m, uint32_t scratch, int32_t pitch, int32_t heading,
+                    int32_t roll, uint32_t matrix) {
+  const uint32_t angles = scratch, forward = scratch + kapu::kSvectorSize;
   guest_rec r{m, angles}, v{m, forward};
   r.set(kapu::kSvX, pitch);
   r.set(kapu::kSvY, heading);
   r.set(kapu::kSvZ, roll);
   RotMatrixYXZ(m, angles, matrix);
-  if (s != kNoScale) scale_matrix(m, factors, matrix, s, s, s);
   v.set(kapu::kSvX, 0);
   v.set(kapu::kSvY, 0);
   v.set(kapu::kSvZ, kForwardZ);
+  return forward;
+}
+
+}  // namespace
+
+void aim_direction(module_instance* m, uint32_t scratch, int32_t pitch, int32_t heading,
+                   int32_t roll, uint32_t matrix, uint32_t out) {
+  const uint32_t forward = aim_rotate(m, scratch, pitch, heading, roll, matrix);
+  ApplyMatrix(m, matrix, forward, out);
+}
+
+void aim_direction_scaled(module_instance* m, uint32_t scratch, int32_t pitch, int32_t heading,
+                          int32_t roll, uint32_t matrix, int32_t s, uint32_t out) {
+  const uint32_t forward = aim_rotate(m, scratch, pitch, heading, roll, matrix);
+  scale_matrix(m, scratch + 2 * kapu::kSvectorSize, matrix, s, s, s);
   ApplyMatrix(m, matrix, forward, out);
 }
 

@@ -46,13 +46,14 @@ uint32_t shot_point(module_instance* m, uint32_t w, uint32_t point, uint32_t siz
                     uint32_t record, uint32_t hit);
 
 // The aim of a shot: RotMatrixYXZ of (pitch, heading, roll) into `matrix`,
-// ScaleMatrix of it by (s, s, s) unless s is kNoScale, then ApplyMatrix of
-// it to (0, 0, -4096): the unit direction in 4.12 as three i32 at `out`.
-// `scratch` is kAimScratchBytes of the caller's frame.
+// then ApplyMatrix of it to (0, 0, -4096): the unit direction in 4.12 as
+// three i32 at `out`; the scaled form runs ScaleMatrix of it by (s, s, s)
+// between the two. `scratch` is kAimScratchBytes of the caller's frame.
 constexpr uint32_t kAimScratchBytes = 32;
-constexpr int32_t kNoScale = 0;
 void aim_direction(module_instance* m, uint32_t scratch, int32_t pitch, int32_t heading,
-                   int32_t roll, uint32_t matrix, int32_t s, uint32_t out);
+                   int32_t roll, uint32_t matrix, uint32_t out);
+void aim_direction_scaled(module_instance* m, uint32_t scratch, int32_t pitch, int32_t heading,
+                          int32_t roll, uint32_t matrix, int32_t s, uint32_t out);
 // ScaleMatrix of `matrix` by (sx, sy, sz), the factors at `scratch` (16
 // bytes of the caller's frame).
 void scale_matrix(module_instance* m, uint32_t scratch, uint32_t matrix, int32_t sx, int32_t sy,
