@@ -27,4 +27,14 @@ uint32_t Fx_spawn_83_01(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// 0 while player 0 holds the special-weapon button and its arm fires, else
+// 1; the arm is asked only while the button is held.
+uint32_t Weapon_button_idle(module_instance* m) {
+  fn_frame f(m);
+  if ((port::load_u16(m, kapu::kPl0Held) & port::load_u16(m, kapu::kPl0WeaponButton)) != 0 &&
+      func_8004324C(m, kapu::kPl00Work) != 0)
+    return 0;
+  return 1;
+}
+
 }  // namespace stage_common
