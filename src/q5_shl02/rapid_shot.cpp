@@ -41,6 +41,7 @@ constexpr int32_t kSlowFactor = 25, kSlowShift = 2;
 constexpr int32_t kStageLead = 448;  // a stage bullet starts this many velocities ahead
 
 constexpr uint32_t kColour = 0x02808080;
+constexpr uint32_t kNoMapDamage = 0;
 constexpr uint32_t kStartSound = 288;
 
 // The attack: a segment of size 32 from the next position back to the
@@ -147,7 +148,7 @@ uint32_t Weapon_rapid_start(module_instance* m, uint32_t w) {
 uint32_t Weapon_rapid_fly(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec s{m, w};
-  if (func_80037694(m, w, 0) != 0 || s.get(kapu::kShotContact) != 0) {
+  if (shot_touched(m, w, kNoMapDamage)) {
     free_bullet(m, w);
     Weapon_rapid_flash_spawn(m, w, kImpactFlash);
     return 0;
@@ -199,12 +200,8 @@ uint32_t Weapon_rapid_flash_spawn(module_instance* m, uint32_t w, uint32_t n) {
   guest_rec fx{m, e}, s{m, w};
   fx.set(kapu::kObjClass, kFlashClass);
   fx.set(kapu::kObjFlags, kFlashFlags);
-  fx.set(kapu::kSvX.within(kFlashPos), s.get(kapu::kObjPosX));
-  fx.set(kapu::kSvY.within(kFlashPos), s.get(kapu::kObjPosY));
-  fx.set(kapu::kSvZ.within(kFlashPos), s.get(kapu::kObjPosZ));
-  fx.set(kapu::kSvX.within(kFlashVel), s.get(kapu::kObjVelX));
-  fx.set(kapu::kSvY.within(kFlashVel), s.get(kapu::kObjVelY));
-  fx.set(kapu::kSvZ.within(kFlashVel), s.get(kapu::kObjVelZ));
+  copy_xyz(m, w + kObjPos, e + kFlashPos);
+  copy_xyz(m, w + kapu::kObjVel, e + kFlashVel);
   const int32_t heading = s.get(kapu::kShotHeading);
   uint32_t subtype = n + kStageSubtypes;
   switch (s.get(kapu::kShotMarks)) {

@@ -113,7 +113,7 @@ uint32_t Weapon_power_start(module_instance* m, uint32_t w) {
 uint32_t Weapon_power_fly(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec s{m, w};
-  if (func_80037694(m, w, kMapDamage) != 0 || s.get(kapu::kShotContact) != 0) {
+  if (shot_touched(m, w, kMapDamage)) {
     Weapon_power_impact_spawn(m, w);
     Swing_Camera2(m, kSwingStrength, kSwingNear, kSwingFar, w + kObjPos);
     func_80031930(m, w);
@@ -157,9 +157,8 @@ uint32_t Weapon_power_impact_spawn(module_instance* m, uint32_t w) {
 // the ball's size at both ends.
 uint32_t Weapon_power_attack(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  const uint32_t size = uint32_t(guest_rec{m, w}.get(kapu::kShotSprSize));
-  shot_segment(m, w, w + kObjPos, size, w + kapu::kObjPrevPos, size, shot_group(m, w),
-               w + kShotHitRecord, kHitWordKind | func_800375D4(m, kapu::kPl00Work, kWeapon));
+  shot_back_segment(m, w, uint32_t(guest_rec{m, w}.get(kapu::kShotSprSize)),
+                    kHitWordKind | func_800375D4(m, kapu::kPl00Work, kWeapon));
   return 0;
 }
 

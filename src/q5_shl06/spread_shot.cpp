@@ -161,7 +161,7 @@ uint32_t Weapon_spread_pellet_setup(module_instance* m, uint32_t w, uint32_t pit
 uint32_t Weapon_spread_fly(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec s{m, w};
-  if (func_80037694(m, w, kMapDamage) != 0 || s.get(kapu::kShotContact) != 0) {
+  if (shot_touched(m, w, kMapDamage)) {
     Weapon_spread_spark_spawn(m, w);
     func_80031930(m, w);
     return 0;
@@ -202,9 +202,7 @@ uint32_t Weapon_spread_spark_spawn(module_instance* m, uint32_t w) {
 // Registers the pellet's segment from where it is back to where it was.
 uint32_t Weapon_spread_attack(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  shot_segment(m, w, w + kObjPos, kSegmentSize, w + kapu::kObjPrevPos, kSegmentSize,
-               shot_group(m, w), w + kShotHitRecord,
-               kHitWordKind | func_800375D4(m, kapu::kPl00Work, kWeapon));
+  shot_back_segment(m, w, kSegmentSize, kHitWordKind | func_800375D4(m, kapu::kPl00Work, kWeapon));
   return 0;
 }
 

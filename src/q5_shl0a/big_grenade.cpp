@@ -115,7 +115,7 @@ uint32_t Weapon_big_grenade_start(module_instance* m, uint32_t w) {
 uint32_t Weapon_big_grenade_fly(module_instance* m, uint32_t w) {
   fn_frame f(m);
   guest_rec s{m, w};
-  if (func_80037694(m, w, kMapDamage) != 0 || s.get(kapu::kShotContact) != 0) {
+  if (shot_touched(m, w, kMapDamage)) {
     Weapon_big_grenade_blast_spawn(m, w);
     Sound_call2(m, kBurstSound, w + kObjPos);
     func_80031930(m, w);
@@ -159,10 +159,8 @@ uint32_t Weapon_big_grenade_blast_spawn(module_instance* m, uint32_t w) {
 // grenade's size at both ends.
 uint32_t Weapon_big_grenade_attack(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  const uint32_t size = uint32_t(guest_rec{m, w}.get(kapu::kShotSprSize));
-  shot_segment(m, w, w + kObjPos, size, w + kapu::kObjPrevPos, size, shot_group(m, w),
-               w + kShotHitRecord,
-               kHitWordKind | func_800375D4(m, kapu::kPl00Work, kDamageRecord));
+  shot_back_segment(m, w, uint32_t(guest_rec{m, w}.get(kapu::kShotSprSize)),
+                    kHitWordKind | func_800375D4(m, kapu::kPl00Work, kDamageRecord));
   return 0;
 }
 

@@ -211,12 +211,10 @@ uint32_t Weapon_laser_wall_check(module_instance* m, uint32_t w) {
     if ((load_u16(m, kFrameCounter) & kSparkEvery) == 0) {
       const uint32_t e = func_80031618(m);
       if (e != 0) {
-        guest_rec fx{m, e}, p{m, a};
+        guest_rec fx{m, e};
         fx.set(kapu::kObjFlags, kSparkFlags);
         fx.set(kapu::kObjClassSubtype, kSpark);
-        fx.set(kapu::kSvX.within(kSparkPos), p.get(kapu::kSvX));
-        fx.set(kapu::kSvY.within(kSparkPos), p.get(kapu::kSvY));
-        fx.set(kapu::kSvZ.within(kSparkPos), p.get(kapu::kSvZ));
+        copy_xyz(m, a, e + kSparkPos);
       }
     }
     return i;

@@ -63,6 +63,22 @@ uint32_t shot_segment(module_instance* m, uint32_t w, uint32_t a, uint32_t sa, u
                        guest_rec{m, w}.get(kapu::kObjSlotId), record, hit, 0, kapu::kShotLinkLow);
 }
 
+uint32_t shot_back_segment(module_instance* m, uint32_t w, uint32_t size, uint32_t hit) {
+  return shot_segment(m, w, w + kObjPos, size, w + kObjPrevPos, size, shot_group(m, w),
+                      w + kapu::kShotHitRecord, hit);
+}
+
+bool shot_touched(module_instance* m, uint32_t w, uint32_t damage) {
+  return func_80037694(m, w, damage) != 0 || guest_rec{m, w}.get(kapu::kShotContact) != 0;
+}
+
+void copy_xyz(module_instance* m, uint32_t from, uint32_t to) {
+  guest_rec a{m, from}, b{m, to};
+  b.set(kapu::kSvX, a.get(kapu::kSvX));
+  b.set(kapu::kSvY, a.get(kapu::kSvY));
+  b.set(kapu::kSvZ, a.get(kapu::kSvZ));
+}
+
 uint32_t shot_point(module_instance* m, uint32_t w, uint32_t point, uint32_t size, uint32_t group,
                     uint32_t record, uint32_t hit) {
   return func_800341BC(m, point, size, 0, group, guest_rec{m, w}.get(kapu::kObjSlotId), record,

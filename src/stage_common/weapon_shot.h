@@ -41,6 +41,15 @@ uint32_t shot_group(module_instance* m, uint32_t w);
 // result (0 when the list had no room) is not used by the weapons.
 uint32_t shot_segment(module_instance* m, uint32_t w, uint32_t a, uint32_t sa, uint32_t b,
                       uint32_t sb, uint32_t group, uint32_t record, uint32_t hit);
+// The segment most shots register: from the current position back to the
+// previous one, `size` at both ends, in the owner's group.
+uint32_t shot_back_segment(module_instance* m, uint32_t w, uint32_t size, uint32_t hit);
+// True when the shot ends this frame: the hit and map check (which passes
+// `damage` on to a breakable map cell) found something, or the solid-object
+// pass left contact flags.
+bool shot_touched(module_instance* m, uint32_t w, uint32_t damage);
+// Copies the i16 x, y, z at `from` to `to`.
+void copy_xyz(module_instance* m, uint32_t from, uint32_t to);
 // A one-point hit volume of `size` at `point`.
 uint32_t shot_point(module_instance* m, uint32_t w, uint32_t point, uint32_t size, uint32_t group,
                     uint32_t record, uint32_t hit);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kMain = 0x800D8804;
 constexpr uint32_t kStart = 0x800D8854;
 constexpr uint32_t kFly = 0x800D8C4C;
 constexpr uint32_t kStateTable = 0x800D9014;
@@ -69,7 +68,7 @@ TEST_F(FrameCycleTest, ASpawnedBulletStartsHitsAndEndsInTheFramesAfter) {
   const uint32_t slot = peek8(kShot + 13);
   EXPECT_EQ(peek32(kLinkMask), 0xFFu | (0x80000000u >> slot));
   EXPECT_EQ(peek16(kPlayer + 1274 + 8 * 2), 9u) << "one unit of energy spent";
-  poke32(kClassTable + 4 * peek8(kShot + 2), kMain);
+  poke32(kClassTable + 4 * peek8(kShot + 2), kMainEntry);
   poke32(kHitCount, 0);
 
   // Frame n + 1: the pool runs the start, which registers the first segment

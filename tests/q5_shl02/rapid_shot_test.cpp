@@ -13,7 +13,6 @@
 namespace {
 
 // Entries.
-constexpr uint32_t kMain = 0x800D8804;
 constexpr uint32_t kStart = 0x800D8854;
 constexpr uint32_t kFly = 0x800D8C4C;
 constexpr uint32_t kAttack = 0x800D8DC4;
@@ -279,15 +278,12 @@ TEST_F(RapidShotTest, StageBulletsUseTheirOwnPitchSideAndPool) {
 // The state table leads from the start to the flight; each frame ends with
 // the work offered to the solid-object pass.
 TEST_F(RapidShotTest, TheMainEntryRunsStartThenFlightFromTheStateTable) {
-  poke32(kStateTable, kStart);
-  poke32(kStateTable + 4, kFly);
   map_check(0);
   stats(1, 2);
-  spawned(kShot, 0, 0, 0, 0);
-  call(kMain, kShot);
+  run_main_entry(kStateTable, kStart, kFly, 1);
   EXPECT_EQ(peek8(kShot + 8), 1u);
   EXPECT_EQ(calls_of("func_80051BAC").size(), 1u);
-  for (int frame = 0; frame < 3; ++frame) call(kMain, kShot);
+  for (int frame = 0; frame < 3; ++frame) call(kMainEntry, kShot);
   EXPECT_EQ(peek8(kShot), 0u) << "life 2: freed in the third flight frame";
   expect_svector(kShot + 20, 0, 0, -200);
   EXPECT_EQ(calls_of("func_80051BAC").size(), 4u);

@@ -12,7 +12,6 @@
 namespace {
 
 // Entries.
-constexpr uint32_t kMain = 0x800D8804;
 constexpr uint32_t kStart = 0x800D8854;
 constexpr uint32_t kFly = 0x800D8A7C;
 constexpr uint32_t kImpactSpawn = 0x800D8C6C;
@@ -236,13 +235,9 @@ TEST_F(PowerShotTest, TheAttackRunsFromHereBackToThePreviousPosition) {
 }
 
 TEST_F(PowerShotTest, TheMainEntryRunsTheStatesOfItsTable) {
-  poke32(kStateTable, kStart);
-  poke32(kStateTable + 4, kFly);
   stats(1, 40);
   map_check(0);
-  spawned(kShot, 0, 0, 0, 0);
-  call(kMain, kShot);
-  call(kMain, kShot);
+  run_main_entry(kStateTable, kStart, kFly, 2);
   EXPECT_EQ(peek8(kShot + 11), 1u);
   EXPECT_EQ(calls_of("func_80051BAC").size(), 2u);
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kMain = 0x800D8804;
 constexpr uint32_t kStart = 0x800D8840;
 constexpr uint32_t kStep = 0x800D8894;
 constexpr uint32_t kAttack = 0x800D89F8;
@@ -183,16 +182,10 @@ TEST_F(DrillTest, TheSpinPlacesTheBitsMatrixAndTheWeaponPoint) {
 }
 
 TEST_F(DrillTest, TheMainEntryRunsTheStatesAndTheEmptyRoutineNothing) {
-  poke32(kStateTable, kStart);
-  poke32(kStateTable + 4, kStep);
-  spawned(kShot, 0, 0, 0, 0);
-  call(kMain, kShot);
-  call(kMain, kShot);
+  run_main_entry(kStateTable, kStart, kStep, 2);
   EXPECT_EQ(peek8(kShot + 11), 255u);
   EXPECT_TRUE(calls_of("func_80051BAC").empty());
-  const std::vector<uint8_t> before = bytes(kShot, 268);
-  EXPECT_EQ(call(kEmpty, kShot), 0u);
-  EXPECT_EQ(bytes(kShot, 268), before);
+  expect_empty_routine(kEmpty);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kMain = 0x800D8804;
 constexpr uint32_t kStart = 0x800D8854;
 constexpr uint32_t kFly = 0x800D8A6C;
 constexpr uint32_t kSparkSpawn = 0x800D8C2C;
@@ -200,17 +199,11 @@ TEST_F(SpreadShotTest, TheSparkSizeIsTheLevelCappedAtTwo) {
 }
 
 TEST_F(SpreadShotTest, TheMainEntryAndTheUncalledRoutines) {
-  poke32(kStateTable, kStart);
-  poke32(kStateTable + 4, kFly);
   map_check(0);
-  spawned(kShot, 0, 0, 0, 0);
-  call(kMain, kShot);
-  call(kMain, kShot);
+  run_main_entry(kStateTable, kStart, kFly, 2);
   EXPECT_EQ(peek8(kShot + 11), 1u);
   EXPECT_EQ(calls_of("func_80051BAC").size(), 2u);
-  const std::vector<uint8_t> before = bytes(kShot, 268);
-  EXPECT_EQ(call(kEmpty, kShot), 0u);
-  EXPECT_EQ(bytes(kShot, 268), before);
+  expect_empty_routine(kEmpty);
   fill(kFx, 72, 0);
   call(kPuffSpawn, kShot);
   EXPECT_EQ(peek16(kFx + 2), 0x0183u);

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kMain = 0x800D8804;
 constexpr uint32_t kStart = 0x800D8840;
 constexpr uint32_t kPull = 0x800D888C;
 constexpr uint32_t kEmpty = 0x800D8C20;
@@ -202,17 +201,10 @@ TEST_F(VacuumTest, EnergyOnePullsOneFrameAndEndsInTheNext) {
 }
 
 TEST_F(VacuumTest, TheMainEntryRunsTheStates) {
-  poke32(kStateTable, kStart);
-  poke32(kStateTable + 4, kPull);
-  spawned(kShot, 0, 0, 0, 0);
-  call(kMain, kShot);
-  call(kMain, kShot);
-  call(kMain, kShot);
+  run_main_entry(kStateTable, kStart, kPull, 3);
   EXPECT_EQ(peek8(kShot + 11), 2u);
   EXPECT_TRUE(calls_of("func_80051BAC").empty());
-  const std::vector<uint8_t> before = bytes(kShot, 268);
-  EXPECT_EQ(call(kEmpty, kShot), 0u);
-  EXPECT_EQ(bytes(kShot, 268), before);
+  expect_empty_routine(kEmpty);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kMain = 0x800D8804;
 constexpr uint32_t kStart = 0x800D8840;
 constexpr uint32_t kHold = 0x800D8A88;
 constexpr uint32_t kHoldEnded = 0x800D8D28;
@@ -240,11 +239,7 @@ TEST_F(ShieldTest, TheHoldTestAnswersZeroWhileButtonAndArmHold) {
 }
 
 TEST_F(ShieldTest, TheMainEntryRunsTheStates) {
-  poke32(kStateTable, kStart);
-  poke32(kStateTable + 4, kHold);
-  spawned(kShot, 0, 0, 0, 0);
-  call(kMain, kShot);
-  call(kMain, kShot);
+  run_main_entry(kStateTable, kStart, kHold, 2);
   EXPECT_EQ(peek16(kEnergy), 4u);
   EXPECT_TRUE(calls_of("func_80051BAC").empty());
 }

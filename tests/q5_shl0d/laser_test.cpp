@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kMain = 0x800D8804;
 constexpr uint32_t kStart = 0x800D8840;
 constexpr uint32_t kHold = 0x800D8988;
 constexpr uint32_t kHoldEnded = 0x800D8A6C;
@@ -262,11 +261,7 @@ TEST_F(LaserTest, TheHoldTestAndTheMainEntry) {
   EXPECT_EQ(call(kHoldEnded), 1u);
   poke16(kHeld, 0x0840);
   EXPECT_EQ(call(kHoldEnded), 0u);
-  poke32(kStateTable, kStart);
-  poke32(kStateTable + 4, kHold);
-  spawned(kShot, 0, 0, 0, 0);
-  call(kMain, kShot);
-  call(kMain, kShot);
+  run_main_entry(kStateTable, kStart, kHold, 2);
   EXPECT_EQ(peek8(kShot + 189), 16u);
   EXPECT_TRUE(calls_of("func_80051BAC").empty());
 }

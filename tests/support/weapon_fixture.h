@@ -23,6 +23,8 @@ namespace port_test {
 
 class WeaponTest : public OverlayTest {
  protected:
+  // Every weapon module's main entry.
+  static constexpr uint32_t kMainEntry = 0x800D8804;
   // The first work of the shot pool (slot id 16) and of the stage's pool;
   // the first work of the 72-byte pool.
   static constexpr uint32_t kShot = 0x800BFB20;
@@ -118,6 +120,20 @@ class WeaponTest : public OverlayTest {
     poke8(w + 11, uint32_t(counter));
     poke16(w + 124, 0);
     fill(w + 196, 8, 0);
+  }
+  // The module's main entry on its state table (start, next): a spawned
+  // shot run for `frames` frames.
+  void run_main_entry(uint32_t table, uint32_t start, uint32_t next, int frames) {
+    poke32(table, start);
+    poke32(table + 4, next);
+    spawned(kShot, 0, 0, 0, 0);
+    for (int i = 0; i < frames; ++i) call(kMainEntry, kShot);
+  }
+  // An empty routine: called with the shot it returns 0 and changes nothing.
+  void expect_empty_routine(uint32_t address) {
+    const std::vector<uint8_t> before = bytes(kShot, 268);
+    EXPECT_EQ(call(address, kShot), 0u);
+    EXPECT_EQ(bytes(kShot, 268), before);
   }
   // func_80037694 (the hit and map check) answers `result`.
   void map_check(uint32_t result) {
