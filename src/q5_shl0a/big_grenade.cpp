@@ -16,7 +16,8 @@ using kapu::kShotHitRecord;
 
 constexpr uint32_t kWeapon = 10;
 constexpr uint32_t kLevelByte = 0;  // the stat-0 level picks sprite, size and bursts
-// The segment's damage comes from record 1 (the basic arm's), not weapon 10's.
+// QUIRK: the segment's damage comes from record 1 (the basic arm's levels),
+// not weapon 10's; the game's data is balanced on that word.
 constexpr uint32_t kDamageRecord = 1;
 // Overlay data.
 constexpr uint32_t kSizeRecord = 0x800D8F04;
@@ -47,6 +48,8 @@ constexpr uint32_t kAimMatrix = kAimScratchBytes;
 constexpr uint32_t kAimDir = kAimMatrix + kapu::kMatrixSize;
 constexpr uint32_t kStartFrameBytes = kAimDir + kapu::kVectorSize;
 
+// QUIRK: the signed level indexes the tables unchecked, as the console does
+// (a negative level reads the words before them).
 int32_t level(module_instance* m) { return weapon_level(m, kWeapon, kLevelByte); }
 
 // A burst of `size` at (x, y, z); none when the 72-byte pool is full.
