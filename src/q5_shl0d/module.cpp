@@ -2,18 +2,22 @@
 // where it loads, its region, its imports and its source folders.
 #include "port/core/runtime/module.h"
 #include "src/overlay_modules.h"
+#include "src/q5_shl0d/imports.h"
 
 void port_module_files__q5_shl0d(port::fn_registry& r);
 
 namespace q5_shl0d {
+
+// The module's import stubs (declared in imports.h), each carrying this
+// module's own name string.
+#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
+#include "src/q5_shl0d/imports.inc"
+#undef PORT_IMPORT
+
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x800D8800;  // the special weapons' slot
 constexpr uint32_t kRegion = 0x80620000;
-
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_shl0d/imports.inc"
-#undef PORT_IMPORT
 
 const port::import_stub_info kImportRows[] = {
     {},  // stands in for an empty list

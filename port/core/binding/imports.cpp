@@ -140,6 +140,36 @@ uint32_t serve_strcat(uint32_t dst, uint32_t src) {
   return dst;
 }
 
+// ---- geometry ------------------------------------------------------------------------------
+
+// MulMatrix2(m0, m1): m1 = m0 x m1 for the 3 x 3 parts (4.12, each sum
+// shifted right by 12 and saturated to i16, as the geometry engine stores
+// it); returns m1.
+constexpr uint32_t kMatrixEntryBytes = 18;  // 3 x 3 i16
+constexpr int32_t kEntryMax = 32767, kEntryMin = -32768;
+
+int32_t matrix_entry(const uint8_t* mat, int i) {
+  return int16_t(uint16_t(mat[2 * i] | mat[2 * i + 1] << 8));
+}
+
+uint32_t serve_mul_matrix2(uint32_t m0, uint32_t m1) {
+  const uint8_t* a = guest_dest("MulMatrix2", m0, kMatrixEntryBytes);
+  uint8_t* b = guest_dest("MulMatrix2", m1, kMatrixEntryBytes);
+  int32_t out[9];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      int64_t sum = 0;
+      for (int k = 0; k < 3; ++k)
+        sum += int64_t(matrix_entry(a, 3 * i + k)) * matrix_entry(b, 3 * k + j);
+      out[3 * i + j] = int32_t(std::clamp<int64_t>(sum >> 12, kEntryMin, kEntryMax));
+    }
+  for (int i = 0; i < 9; ++i) {
+    b[2 * i] = uint8_t(out[i]);
+    b[2 * i + 1] = uint8_t(out[i] >> 8);
+  }
+  return m1;
+}
+
 // ---- threads -----------------------------------------------------------------------------
 
 uint32_t serve_open_thread(uint32_t entry, uint32_t sp, uint32_t gp) {
@@ -189,6 +219,7 @@ constexpr served_routine kPseudoImports[] = {
       port_asm_run_site(w[0], w[1]);
       return 0;
     }),
+    ROW(0, MulMatrix2, { return serve_mul_matrix2(w[0], w[1]); }),
 };
 
 // Ascending by address (checked at compile time below).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -204,6 +205,52 @@ TEST_F(ImportTest, PseudoImportsAreToldApartByName) {
     EXPECT_EQ(import_dispatch(ctx(), 0, abs_name, &args), c.out) << c.in;
   }
   EXPECT_EQ(kapu::port_vblank_idle(m()), 0u);
+  EXPECT_TRUE(g_interp_calls.empty());
+}
+
+// MulMatrix2(m0, m1): m1 = m0 x m1 on the 3 x 3 parts in 4.12, each sum
+// shifted right by 12 (toward minus infinity) and saturated to i16.
+TEST_F(ImportTest, MulMatrix2MultipliesIntoItsSecondMatrix) {
+  using matrix = std::array<int16_t, 9>;
+  struct mul_case {
+    const char* what;
+    matrix m0, m1, product;
+  };
+  const mul_case cases[] = {
+      {"identity keeps m0",
+       {100, -200, 300, 4096, 5, -6, 7, 8, -32768},
+       {4096, 0, 0, 0, 4096, 0, 0, 0, 4096},
+       {100, -200, 300, 4096, 5, -6, 7, 8, -32768}},
+      {"row by column",
+       {4096, 2048, 0, 0, 0, 0, 0, 0, 0},
+       {4096, 0, 8192, 4096, 8192, -4096, 0, 0, 0},
+       {6144, 4096, 6144, 0, 0, 0, 0, 0, 0}},
+      {"a fraction drops toward minus infinity",
+       {-1, 0, 0, 0, 1, 0, 0, 0, 0},
+       {1, 0, 0, 0, 1, 0, 0, 0, 0},
+       {-1, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"sums saturate",
+       {32767, 32767, 0, -32768, -32768, 0, 0, 0, 0},
+       {32767, -32768, 0, 32767, -32768, 0, 0, 0, 0},
+       {32767, -32768, 0, -32768, 32767, 0, 0, 0, 0}},
+  };
+  constexpr uint32_t kM0 = 0x80012000, kM1 = 0x80012100;
+  for (const mul_case& c : cases) {
+    std::memcpy(host(kM0), c.m0.data(), sizeof(matrix));
+    std::memcpy(host(kM1), c.m1.data(), sizeof(matrix));
+    std::memset(host(kM1 + sizeof(matrix)), 0xA5, 14);  // the translation stays
+    port_args args;
+    args.w[0] = kM0;
+    args.w[1] = kM1;
+    EXPECT_EQ(import_dispatch(ctx(), 0, "MulMatrix2", &args), kM1) << c.what;
+    matrix got;
+    std::memcpy(got.data(), host(kM1), sizeof(matrix));
+    EXPECT_EQ(got, c.product) << c.what;
+    EXPECT_EQ(host(kM1 + sizeof(matrix))[13], 0xA5) << c.what;
+    matrix m0;
+    std::memcpy(m0.data(), host(kM0), sizeof(matrix));
+    EXPECT_EQ(m0, c.m0) << c.what;
+  }
   EXPECT_TRUE(g_interp_calls.empty());
 }
 
@@ -498,7 +545,7 @@ TEST(ServedTable, EveryServedRoutineIsAnImportOfTheMainExecutableUnderItsName) {
     EXPECT_EQ(s->address, rows[i].address) << rows[i].name;
     EXPECT_EQ(import_served_find(rows[i].address, "any"), &rows[i]) << rows[i].name;
   }
-  for (const char* pseudo : {"abs", "port_vblank_idle", "port_asm_run"})
+  for (const char* pseudo : {"abs", "port_vblank_idle", "port_asm_run", "MulMatrix2"})
     EXPECT_NE(import_served_find(0, pseudo), nullptr) << pseudo;
   EXPECT_EQ(import_served_find(0, "VSync"), nullptr);
   EXPECT_EQ(import_served_find(0x80076A80, "VSync"), nullptr);

@@ -1,0 +1,107 @@
+// A rapid-shot bullet through the game's frame cycle: the player's shot
+// spawn makes the work in frame n, the shot pool's runner starts it in frame
+// n + 1 through the class table and the module's state table, the frame's
+// hit step writes what its segment touched into its hit record, and the
+// flight of frame n + 2 ends it with the impact flash; the room change's
+// hit-list reset frees its link slot.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/weapon_fixture.h"
+
+namespace {
+
+constexpr uint32_t kStart = 0x800D8854;
+constexpr uint32_t kFly = 0x800D8C4C;
+constexpr uint32_t kStateTable = 0x800D9014;
+
+// The main executable's routines of the frame.
+constexpr uint32_t kSpawn = 0x80035724;       // Pl_shot_spawn_entry
+constexpr uint32_t kShotPoolRun = 0x80017154;  // Obj_work268b_exec
+constexpr uint32_t kHitStep = 0x8003450C;     // Hit_list_process
+constexpr uint32_t kRegisterPoint = 0x800341BC;
+constexpr uint32_t kHitListReset = 0x80033EBC;
+
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kClassTable = 0x80089820;
+constexpr uint32_t kGroupMatrix = 0x80097D00;  // which hit groups meet
+// An enemy's hit volume: its point, its hit record and its slot id.
+constexpr uint32_t kEnemyPoint = 0x80120000;
+constexpr uint32_t kEnemyRecord = 0x80121000;
+constexpr uint32_t kEnemySlot = 40;
+constexpr uint32_t kEnemyGroup = 5 << 13;
+constexpr uint32_t kEnemyHit = 0x40000007;
+
+class FrameCycleTest : public port_test::WeaponTest {
+ protected:
+  FrameCycleTest() : WeaponTest(&q5_shl02::kModule, 2) {
+    answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+    answer_import("VSync", [](const port_test::import_call&) { return 0u; });
+    poke32(kStateTable, kStart);
+    poke32(kStateTable + 4, kFly);
+    poke8(kGroupMatrix + 2, 0x80 >> 5);  // the player's shots (group 2) meet group 5
+    poke32(kLinkMask, 0xFF);
+    poke32(kShotAlloc, 0);
+    poke8(kPlayer + 368, 2);  // the rapid shot in use
+    poke8(kPlayer + 369, 1);  // a basic arm
+    poke16(kPlayer + 1274 + 8 * 2, 10);
+    put_svector(kPlayer + 968, 0, 0, 0);
+    stats(4, 30);
+  }
+  // The enemy registers its volume for this frame's hit step.
+  void enemy_volume(int z) {
+    put_svector(kEnemyPoint, 0, 0, z);
+    call(kRegisterPoint, kEnemyPoint, 40, kEnemyGroup, 0, kEnemySlot, kEnemyRecord, kEnemyHit, 0,
+         0);
+  }
+};
+
+TEST_F(FrameCycleTest, ASpawnedBulletStartsHitsAndEndsInTheFramesAfter) {
+  // Frame n: the spawn, aimed at the enemy's entry of that frame.
+  enemy_volume(-10);
+  call(kSpawn, 0, 0, kPlayer, 0, 1);
+  ASSERT_EQ(peek8(kShot), 1u);
+  EXPECT_EQ(peek8(kShot + 8), 0u);
+  EXPECT_EQ(peek8(kShot + 3), 0x80u) << "a link slot taken";
+  const uint32_t slot = peek8(kShot + 13);
+  EXPECT_EQ(peek32(kLinkMask), 0xFFu | (0x80000000u >> slot));
+  EXPECT_EQ(peek16(kPlayer + 1274 + 8 * 2), 9u) << "one unit of energy spent";
+  poke32(kClassTable + 4 * peek8(kShot + 2), kMainEntry);
+  poke32(kHitCount, 0);
+
+  // Frame n + 1: the pool runs the start, which registers the first segment
+  // and gives the link slot back; the enemy registers; the hit step.
+  call(kShotPoolRun);
+  EXPECT_EQ(peek8(kShot + 8), 1u);
+  EXPECT_EQ(peek32(kLinkMask), 0xFFu);
+  ASSERT_EQ(peek32(kHitCount), 2u);
+  enemy_volume(-10);
+  call(kHitStep);
+  EXPECT_EQ(peek32(kShot + 196), kEnemyHit) << "what the segment touched";
+  EXPECT_EQ(peek32(kEnemyRecord), 0x08000004u) << "the bullet's damage";
+
+  // Frame n + 2: the flight sees the hit and ends with the impact flash.
+  fill(kFx, 72, 0);
+  call(kShotPoolRun);
+  EXPECT_EQ(peek8(kShot), 0u);
+  EXPECT_EQ(peek32(kShotPending), kSlot0Bit);
+  EXPECT_EQ(peek8(kFx + 2), 0x85u);
+  EXPECT_EQ(peek8(kFx + 3), 1u);
+  EXPECT_EQ(peek32(kHitCount), 0u) << "no segment after the hit";
+}
+
+// A bullet that still holds its link slot when the room changes: the
+// reset frees every slot.
+TEST_F(FrameCycleTest, TheRoomChangesResetFreesTheLinkSlots) {
+  enemy_volume(-10);
+  call(kSpawn, 0, 0, kPlayer, 0, 1);
+  ASSERT_EQ(peek8(kShot + 3), 0x80u);
+  ASSERT_NE(peek32(kLinkMask), 0xFFu);
+  call(kHitListReset);
+  EXPECT_EQ(peek32(kLinkMask), 0xFFu);
+  EXPECT_EQ(peek32(kHitCount), 0u);
+}
+
+}  // namespace

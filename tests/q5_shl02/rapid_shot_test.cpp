@@ -1,0 +1,292 @@
+// The rapid shot (q5_shl02) run at its console addresses on a synthetic
+// image: the start's aim, speed and first segment, the flight's end by a hit,
+// a solid contact or its life, the hit word, the flash and the bullets that
+// stage code makes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/weapon_fixture.h"
+
+namespace {
+
+// Entries.
+constexpr uint32_t kStart = 0x800D8854;
+constexpr uint32_t kFly = 0x800D8C4C;
+constexpr uint32_t kAttack = 0x800D8DC4;
+constexpr uint32_t kFlashSpawn = 0x800D8F08;
+// Overlay data: the size record and the state table.
+constexpr uint32_t kSizeRecord = 0x800D9008;
+constexpr uint32_t kStateTable = 0x800D9014;
+
+// Weapon 2's level bytes and its stat row.
+constexpr uint32_t kRec = 0x800B56B4;
+
+class RapidShotTest : public port_test::WeaponTest {
+ protected:
+  RapidShotTest() : WeaponTest(&q5_shl02::kModule, 2) {
+    answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+  }
+};
+
+// ---- start ------------------------------------------------------------------------------
+
+TEST_F(RapidShotTest, StartPreparesTheBulletAndRegistersItsFirstSegment) {
+  stats(7, 30);
+  poke8(kBasicArm, 1);
+  poke32(kLinkMask, 0xC00000FF);  // slots 0 and 1 taken
+  spawned(kShot, 100, -50, 200, 0x1400);
+  poke8(kShot + 13, 1);
+  fill(kFx, 72, 0xEE);
+  call(kStart, kShot);
+
+  EXPECT_EQ(peek32(kLinkMask), 0x800000FFu) << "slot 1 given back";
+  EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
+  EXPECT_EQ(peek8(kShot), 0x07u);
+  EXPECT_EQ(peek8(kShot + 6), 0x23u);
+  EXPECT_EQ(peek8(kShot + 8), 1u);
+  EXPECT_EQ(peek8(kShot + 11), 30u) << "life = stat 2";
+  EXPECT_EQ(peek16(kShot + 124), 0u);
+  EXPECT_EQ(words(kShot + 76, 2), (std::vector<uint32_t>{0, 0xCDCD0000}))
+      << "+76..+81 cleared, +82 kept";
+  expect_svector(kShot + 20, 100, -50, 200);
+  expect_svector(kShot + 172, 100, -50, 200);
+  EXPECT_EQ(bytes(kShot + 44, 8), bytes(kShot + 20, 8));
+  EXPECT_EQ(bytes(kShot + 52, 16), bytes(kShot + 28, 16));
+  EXPECT_EQ(peek32(kShot + 180), 0x02808080u);
+  EXPECT_EQ(matrices, std::vector<uint32_t>{kShot + 140});
+  EXPECT_EQ(scales, (std::vector<std::array<int32_t, 3>>{{4096, 4096, 4096}}));
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kShot);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{288});
+
+  // The start flash: subtype 0, moving with the bullet, turned a quarter
+  // from its heading.
+  EXPECT_EQ(peek8(kFx), 1u);
+  EXPECT_EQ(peek8(kFx + 2), 0x85u);
+  EXPECT_EQ(peek8(kFx + 3), 0u);
+  expect_svector(kFx + 28, 100, -50, 200);
+  expect_svector(kFx + 48, 0, 0, -25600);
+  EXPECT_EQ(peek32(kFx + 64), 0x800u);
+
+  // The segment from the next position back to this one, size 32 each: at
+  // the start the previous position is this one.
+  ASSERT_EQ(peek32(kHitCount), 2u);
+  expect_svector(kHitList, 100, -50, 200);
+  expect_svector(kHitList + 12, 100, -50, 200);
+  EXPECT_EQ(peek16(kHitList + 6), 0x4208u);
+  EXPECT_EQ(peek32(kHitList + 8), 0x100BFBE4u);
+  EXPECT_EQ(peek32(kHitWords), 0x08000007u);
+}
+
+// The scatter: each angle moves by base + (2 rand & mask) for the spread
+// level (byte +4 of the record), rand drawn for the pitch first.
+TEST_F(RapidShotTest, TheAimScattersByTheSpreadLevel) {
+  struct scatter_case {
+    int level;
+    uint32_t r1, r2;
+    int pitch_move, heading_move;
+  };
+  const scatter_case cases[] = {
+      {0, 0, 3, -4, 2},    {0, 0x7FFF, 1, 2, -2}, {1, 7, 0, 6, -8},
+      {1, 4, 0x10, 0, -8}, {2, 15, 16, 14, -16},  {5, 0, 15, -16, 14},
+  };
+  stats(1, 10);
+  poke8(kAimFlag, 1);
+  poke32(kAimPitch, 200);
+  for (const scatter_case& c : cases) {
+    angles.clear();
+    rands = {c.r1, c.r2};
+    poke8(kRec + 4, uint32_t(c.level));
+    spawned(kShot, 0, 0, 0, 0x1100);
+    call(kStart, kShot);
+    ASSERT_EQ(angles.size(), 1u) << c.level;
+    EXPECT_EQ(angles[0], (std::array<int32_t, 3>{200 + c.pitch_move, 0x100 + c.heading_move, 0}))
+        << "level " << c.level << " rands " << c.r1 << ", " << c.r2;
+  }
+}
+
+// v = d x 15 >> 1 for a stat-3 level of 3 or more, else d x 25 >> 2.
+TEST_F(RapidShotTest, TheStatThreeLevelPicksTheSpeed) {
+  struct speed_case {
+    int level;
+    std::array<int32_t, 3> d, v;
+  };
+  const speed_case cases[] = {
+      {2, {0, 0, -4096}, {0, 0, -25600}},
+      {3, {0, 0, -4096}, {0, 0, -30720}},
+      {4, {1000, -3, 4096}, {7500, -23, 30720}},
+      {0, {1000, -3, 4096}, {6250, -19, 25600}},
+  };
+  stats(1, 10);
+  for (const speed_case& c : cases) {
+    direction = c.d;
+    poke8(kRec + 3, uint32_t(c.level));
+    spawned(kShot, 0, 0, 0, 0);
+    call(kStart, kShot);
+    expect_svector(kShot + 68, c.v[0], c.v[1], c.v[2]);
+  }
+}
+
+// ---- flight -----------------------------------------------------------------------------
+
+TEST_F(RapidShotTest, FlightMovesUntilItsLifeEndsOrSomethingStopsIt) {
+  struct fly_case {
+    const char* what;
+    uint32_t map;     // func_80037694's result
+    uint32_t contact;  // +124
+    int life;
+    bool freed, flash, moved;
+  };
+  const fly_case cases[] = {
+      {"flies on", 0, 0, 3, false, false, true},
+      {"last flight frame", 0, 0, 1, false, false, true},
+      {"life out: no flash, no move", 0, 0, 0, true, false, false},
+      {"hit or map", 0x7FFF, 0, 3, true, true, false},
+      {"solid contact", 0, 4, 3, true, true, false},
+  };
+  stats(5, 0);
+  for (const fly_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    map_check(c.map);
+    flying(kShot, 10, 20, 30, 512, -256, 25600, c.life);
+    poke16(kShot + 124, c.contact);
+    poke32(kShotPending, 0);
+    poke32(kHitCount, 0);
+    fill(kFx, 72, 0);
+    call(kFly, kShot);
+    EXPECT_EQ(peek8(kShot) == 0, c.freed);
+    EXPECT_EQ(peek32(kShotPending), c.freed ? kSlot0Bit : 0u);
+    EXPECT_EQ(peek8(kFx + 2), c.flash ? 0x85u : 0u);
+    if (c.flash) {
+      EXPECT_EQ(peek8(kFx + 3), 1u) << "the impact flash";
+    }
+    if (c.moved) {
+      EXPECT_EQ(peek8(kShot + 11), uint32_t(c.life - 1));
+      expect_svector(kShot + 44, 10, 20, 30);
+      expect_svector(kShot + 20, 12, 19, 130);
+      expect_svector(kShot + 172, 12, 19, 130);
+      EXPECT_EQ(peek32(kShot + 52), 10u << 16);
+      EXPECT_EQ(peek32(kHitCount), 2u);
+      expect_svector(kHitList, 14, 18, 230);
+    } else {
+      expect_svector(kShot + 20, 10, 20, 30);
+      EXPECT_EQ(peek32(kHitCount), 0u);
+    }
+  }
+  for (const port_test::import_call& c : calls_of("func_80037694"))
+    EXPECT_EQ(c.args[1], 0u) << "no damage to map cells";
+}
+
+// The hit word: the weapon's damage while a basic arm is in use, else
+// 0x08001000; the group follows the owner.
+TEST_F(RapidShotTest, TheHitWordFollowsTheBasicArmAndTheGroupTheOwner) {
+  struct word_case {
+    uint32_t arm, owner, group, hit;
+  };
+  const word_case cases[] = {
+      {1, 0, 0x4000, 0x08000009},
+      {0, 0, 0x4000, 0x08001000},
+      {3, 1, 0x6000, 0x08000009},
+      {0, 1, 0x6000, 0x08001000},
+  };
+  stats(9, 1);
+  for (const word_case& c : cases) {
+    poke8(kBasicArm, c.arm);
+    poke32(kHitCount, 0);
+    flying(kShot, 5, 6, 7, 0, 0, 0, 1);
+    put_svector(kShot + 44, 1, 8, 17);
+    poke8(kShot + 12, c.owner);
+    call(kAttack, kShot);
+    ASSERT_EQ(peek32(kHitCount), 2u);
+    expect_svector(kHitList, 9, 4, -3);
+    EXPECT_EQ(peek16(kHitList + 6), c.group | 0x208);
+    EXPECT_EQ(peek16(kHitList + 18), c.group | 0x208);
+    EXPECT_EQ(peek32(kHitWords), c.hit);
+    EXPECT_EQ(peek32(kHitWords + 4), c.hit);
+  }
+}
+
+TEST_F(RapidShotTest, NoFreeEffectWorkMeansNoFlash) {
+  stats(1, 10);
+  fx = 0;
+  spawned(kShot, 0, 0, 0, 0);
+  call(kStart, kShot);
+  EXPECT_EQ(peek8(kShot + 8), 1u);
+  EXPECT_EQ(peek32(kHitCount), 2u);
+  call(kFlashSpawn, kShot, 1);
+  EXPECT_EQ(calls_of("func_80031618").size(), 2u);
+}
+
+// ---- stage-made bullets -------------------------------------------------------------
+
+// Bullets from the stage's pool (+3 0x40..0x42): their own pitch, spread 1,
+// the slow speed whatever the player's levels, a start 448 velocities ahead,
+// the enemies' side of the hit list, flashes of subtype n + 16 and the stage
+// pool's release.
+TEST_F(RapidShotTest, StageBulletsUseTheirOwnPitchSideAndPool) {
+  struct stage_case {
+    uint32_t mark, direction;
+  };
+  const stage_case cases[] = {{0x40, 0x500}, {0x41, 0xD00}, {0x42, 0xFFFF}};
+  stats(7, 30);
+  poke8(kRec + 3, 3);  // the player's fast level does not apply
+  poke8(kRec + 4, 0);
+  poke8(kAimFlag, 1);
+  poke32(kAimPitch, 200);
+  for (const stage_case& c : cases) {
+    SCOPED_TRACE(c.mark);
+    angles.clear();
+    rands = {7, 0};
+    spawned(kStageShot, 1, 2, 3, 0x100);
+    poke8(kStageShot + 3, c.mark);
+    poke8(kStageShot + 1, 0x40);
+    poke16(kStageShot + 102, 64);
+    poke32(kLinkMask, 0xFFFFFFFF);
+    poke32(kHitCount, 0);
+    fill(kFx, 72, 0);
+    direction = {4, 0, -4096};
+    call(kStart, kStageShot);
+    EXPECT_EQ(peek32(kLinkMask), 0xFFFFFFFFu) << "no link slot to give back";
+    EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{64 + 6, 0x100 - 8, 0}}));
+    expect_svector(kStageShot + 68, 25, 0, -25600);
+    // 25 x 448 = 11200 of 16.16 position ahead in x: 0.17 of a unit.
+    EXPECT_EQ(peek_s32(kStageShot + 28), (1 << 16) + 11200);
+    EXPECT_EQ(peek_s32(kStageShot + 36), (3 << 16) - 25600 * 448);
+    expect_svector(kStageShot + 20, 1, 2, 3 - 175);
+    EXPECT_EQ(peek8(kFx + 3), 16u);
+    EXPECT_EQ(peek32(kFx + 64), c.direction);
+    ASSERT_EQ(peek32(kHitCount), 2u);
+    EXPECT_EQ(peek16(kHitList + 6), 0xA208u);
+    EXPECT_EQ(peek32(kHitWords), 0x08000005u);
+
+    map_check(1);
+    poke32(kStagePending, 0);
+    poke32(kShotPending, 0);
+    call(kFly, kStageShot);
+    EXPECT_EQ(peek32(kStagePending), kSlot0Bit);
+    EXPECT_EQ(peek32(kShotPending), 0u);
+    EXPECT_EQ(peek8(kFx + 3), 17u) << "the impact flash of a stage bullet";
+  }
+}
+
+// ---- through the main entry -----------------------------------------------------------
+
+// The state table leads from the start to the flight; each frame ends with
+// the work offered to the solid-object pass.
+TEST_F(RapidShotTest, TheMainEntryRunsStartThenFlightFromTheStateTable) {
+  map_check(0);
+  stats(1, 2);
+  run_main_entry(kStateTable, kStart, kFly, 1);
+  EXPECT_EQ(peek8(kShot + 8), 1u);
+  EXPECT_EQ(calls_of("func_80051BAC").size(), 1u);
+  for (int frame = 0; frame < 3; ++frame) call(kMainEntry, kShot);
+  EXPECT_EQ(peek8(kShot), 0u) << "life 2: freed in the third flight frame";
+  expect_svector(kShot + 20, 0, 0, -200);
+  EXPECT_EQ(calls_of("func_80051BAC").size(), 4u);
+}
+
+}  // namespace

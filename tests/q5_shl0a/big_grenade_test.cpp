@@ -1,0 +1,197 @@
+// The big grenade (q5_shl0a) run at its console addresses on a synthetic
+// image: the raised throw, the sprite and size by level, the fall and the
+// sprite pairs, the damage word of record 1, and the cluster of bursts.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/weapon_fixture.h"
+
+namespace {
+
+constexpr uint32_t kStart = 0x800D8854;
+constexpr uint32_t kFly = 0x800D8A88;
+constexpr uint32_t kBlastSpawn = 0x800D8BE8;
+constexpr uint32_t kAttack = 0x800D8E48;
+constexpr uint32_t kSizeRecord = 0x800D8F04;
+constexpr uint32_t kSizes = 0x800D8F10;
+constexpr uint32_t kSpriteWords = 0x800D8F20;
+constexpr uint32_t kFramePairs = 0x800D8F40;
+constexpr uint32_t kStateTable = 0x800D8F50;
+
+// Record 1's stat rows (the damage) beside weapon 10's.
+constexpr uint32_t kRecord1Rows = 0x80010100;
+
+constexpr uint32_t effect(uint32_t k) { return 0x800A3B40 + 72 * k; }
+
+class BigGrenadeTest : public port_test::WeaponTest {
+ protected:
+  BigGrenadeTest() : WeaponTest(&q5_shl0a::kModule, 10) {
+    answer_import("rcos", [](const port_test::import_call& c) {
+      return uint32_t(int32_t(std::lround(4096 * std::cos(int32_t(c.args[0]) * M_PI / 2048))));
+    });
+    answer_import("rsin", [](const port_test::import_call& c) {
+      return uint32_t(int32_t(std::lround(4096 * std::sin(int32_t(c.args[0]) * M_PI / 2048))));
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (next_effect >= free_effects) return 0u;
+      return effect(next_effect++);
+    });
+    put_words(kSizes - 4, {0x00400050});  // level -1: 0x40 (and -2: 0x50)
+    put_words(kSizes, {0x00200010, 0x00400030});
+    put_words(kSpriteWords - 4, {0xEEEE0000});
+    put_words(kSpriteWords, {0xAAAA0000, 0xBBBB0001, 0xCCCC0002});
+    for (uint32_t i = 0; i < 16; ++i) poke8(kFramePairs + i, 0x60 + i);
+    poke32(kStatRowPointers + 4, kRecord1Rows);
+    poke16(kRecord1Rows, 0x21);
+    stats(0x77, 64);
+  }
+  uint32_t next_effect = 0, free_effects = 64;
+};
+
+TEST_F(BigGrenadeTest, StartThrowsTheGrenadeAboveTheAim) {
+  struct start_case {
+    int level;
+    uint32_t sprite_word, size;
+  };
+  const start_case cases[] = {{0, 0xAAAA0000, 0x10}, {2, 0xCCCC0002, 0x30}, {-1, 0xEEEE0000, 0x40}};
+  direction = {0, -1024, -4096};
+  for (const start_case& c : cases) {
+    SCOPED_TRACE(c.level);
+    poke8(level_byte(0), uint32_t(c.level));
+    angles.clear();
+    poke32(kHitCount, 0);
+    empty_sound_queue();
+    spawned(kShot, 3, 4, 5, 0x1234);
+    call(kStart, kShot);
+    EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{-128, 0x234, 0}}));
+    EXPECT_EQ(peek8(kShot), 0x0Bu);
+    EXPECT_EQ(peek8(kShot + 6), 0x23u);
+    EXPECT_EQ(peek8(kShot + 8), 1u);
+    EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
+    EXPECT_EQ(peek32(kShot + 136), c.sprite_word);
+    EXPECT_EQ(peek32(kShot + 140), 0x2C808080u);
+    EXPECT_EQ(peek16(kShot + 152), c.size);
+    EXPECT_EQ(peek16(kShot + 150), 0u);
+    expect_svector(kShot + 68, 0, -4096, -16384);  // 64 x d >> 4
+    expect_svector(kShot + 76, 0, 512, 0);
+    expect_svector(kShot + 164, 0, -1024, -4096);
+    expect_svector(kShot + 144, 3, 4, 5);
+    EXPECT_EQ(peek8(kShot + 11), 0u);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{303});
+    ASSERT_EQ(peek32(kHitCount), 2u);
+    EXPECT_EQ(peek16(kHitList + 6), 0x4200u | (c.size >> 2));
+    EXPECT_EQ(peek32(kHitWords), 0x88000021u) << "record 1's damage, not weapon 10's";
+  }
+}
+
+// Gravity on +70 before the move; the sprite pair of the new age, the age
+// wrapping from 255 to 0.
+TEST_F(BigGrenadeTest, TheGrenadeFallsAndCyclesItsSpritePairs) {
+  struct fly_case {
+    uint32_t age, new_age, pair;
+  };
+  const fly_case cases[] = {{0, 1, 2}, {4, 5, 10}, {7, 8, 0}, {255, 0, 0}};
+  map_check(0);
+  for (const fly_case& c : cases) {
+    SCOPED_TRACE(c.age);
+    flying(kShot, 0, 100, 0, 512, -1024, 0, c.age);
+    put_svector(kShot + 76, 0x7777, 512, 0x7777);
+    poke16(kShot + 152, 40);
+    poke32(kHitCount, 0);
+    call(kFly, kShot);
+    EXPECT_EQ(peek8(kShot + 11), c.new_age);
+    expect_svector(kShot + 68, 512, -512, 0);  // only y takes the acceleration
+    expect_svector(kShot + 20, 2, 98, 0);
+    expect_svector(kShot + 144, 2, 98, 0);
+    EXPECT_EQ(peek8(kShot + 150), 0x60 + c.pair);
+    EXPECT_EQ(peek8(kShot + 151), 0x61 + c.pair);
+    EXPECT_EQ(peek32(kHitCount), 2u);
+  }
+  for (const port_test::import_call& c : calls_of("func_80037694"))
+    EXPECT_EQ(c.args[1], 64u);
+}
+
+// Level 0: a medium centre and four small bursts 150 out; any other level a
+// large centre and eight medium bursts 250 out, every 512.
+TEST_F(BigGrenadeTest, TheClusterFollowsTheLevel) {
+  struct burst {
+    uint32_t size;
+    int x, y, z;
+  };
+  struct cluster_case {
+    int level;
+    std::vector<burst> bursts;
+  };
+  const std::vector<burst> big = {
+      {2, 1000, -300, 2000}, {1, 1250, -300, 2000}, {1, 1176, -300, 2176},
+      {1, 1000, -300, 2250}, {1, 823, -300, 2176},  {1, 750, -300, 2000},
+      {1, 823, -300, 1823},  {1, 1000, -300, 1750}, {1, 1176, -300, 1823},
+  };
+  const cluster_case cases[] = {
+      {0,
+       {{1, 1000, -300, 2000}, {0, 1150, -300, 2000}, {0, 1000, -300, 2150},
+        {0, 850, -300, 2000}, {0, 1000, -300, 1850}}},
+      {1, big},
+      {-1, big},
+  };
+  map_check(1);
+  for (const cluster_case& c : cases) {
+    SCOPED_TRACE(c.level);
+    poke8(level_byte(0), uint32_t(c.level));
+    next_effect = 0;
+    fill(effect(0), 72 * 10, 0);
+    flying(kShot, 1000, -300, 2000, 0, 0, 0, 0);
+    poke16(kShot + 26, 0x4208);
+    empty_sound_queue();
+    call(kFly, kShot);
+    EXPECT_EQ(peek8(kShot), 0u);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{304});
+    ASSERT_EQ(next_effect, c.bursts.size());
+    for (uint32_t k = 0; k < c.bursts.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(peek8(effect(k)), 5u);
+      EXPECT_EQ(peek16(effect(k) + 2), 0x0280u);
+      EXPECT_EQ(peek8(effect(k) + 13), c.bursts[k].size);
+      EXPECT_EQ(peek8(effect(k) + 14), 1u);
+      expect_svector(effect(k) + 56, c.bursts[k].x, c.bursts[k].y, c.bursts[k].z);
+    }
+    EXPECT_EQ(peek16(effect(0) + 62), 0x4208u) << "the centre takes +26 too";
+  }
+}
+
+// A full pool leaves bursts out; every allocation is still tried.
+TEST_F(BigGrenadeTest, MissingBurstsAreLeftOut) {
+  free_effects = 3;
+  poke8(level_byte(0), 1);
+  fill(effect(0), 72 * 4, 0);
+  flying(kShot, 0, 0, 0, 0, 0, 0, 0);
+  call(kBlastSpawn, kShot);
+  EXPECT_EQ(calls_of("func_80031618").size(), 9u);
+  EXPECT_EQ(calls_of("rcos").size(), 8u);
+  EXPECT_EQ(peek8(effect(2) + 13), 1u);
+  EXPECT_EQ(peek8(effect(3)), 0u);
+}
+
+TEST_F(BigGrenadeTest, TheGroupFollowsTheOwner) {
+  flying(kShot, 5, 6, 7, 0, 0, 0, 0);
+  put_svector(kShot + 44, 1, 2, 3);
+  poke16(kShot + 152, 24);
+  poke8(kShot + 12, 1);
+  call(kAttack, kShot);
+  expect_svector(kHitList, 5, 6, 7);
+  expect_svector(kHitList + 12, 1, 2, 3);
+  EXPECT_EQ(peek16(kHitList + 6), 0x6206u);
+}
+
+TEST_F(BigGrenadeTest, TheMainEntryRunsTheStates) {
+  map_check(0);
+  run_main_entry(kStateTable, kStart, kFly, 2);
+  EXPECT_EQ(peek8(kShot + 11), 1u);
+  EXPECT_EQ(calls_of("func_80051BAC").size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The shield (q5_shl0c) run at its console addresses on a synthetic image:
+// its place in front of the muzzle by level, the guard and attack volumes,
+// the held frame's ends, contact flags and energy, and the front check's
+// arc and reach.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/weapon_fixture.h"
+
+namespace {
+
+constexpr uint32_t kStart = 0x800D8840;
+constexpr uint32_t kHold = 0x800D8A88;
+constexpr uint32_t kHoldEnded = 0x800D8D28;
+constexpr uint32_t kFrontCheck = 0x800D8E8C;
+constexpr uint32_t kSizeRecord = 0x800D9080;
+constexpr uint32_t kScales = 0x800D908C;
+constexpr uint32_t kVolumeSizes = 0x800D90AC;
+constexpr uint32_t kArcs = 0x800D90CC;
+constexpr uint32_t kStateTable = 0x800D90EC;
+
+constexpr uint32_t kHeld = 0x800B52CC, kButtonMask = 0x800B52EC;
+constexpr uint32_t kFacing = 0x800B5206;
+constexpr uint32_t kMuzzle = 0x800B5578;
+constexpr uint32_t kContactFlags = 0x800B55FC;
+constexpr uint32_t kEnergy = 0x800B570A;
+
+constexpr uint32_t stage_work(uint32_t k) { return 0x8009CF88 + 268 * k; }
+
+class ShieldTest : public port_test::WeaponTest {
+ protected:
+  ShieldTest() : WeaponTest(&q5_shl0c::kModule, 12) {
+    answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8004324C", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], 0x800B51B0u);
+      return arm_fires;
+    });
+    answer_import("ratan2", [this](const port_test::import_call& c) {
+      aimed.push_back({int32_t(c.args[0]), int32_t(c.args[1])});
+      return angle;
+    });
+    put_words(kScales, {4096, 2048});
+    put_words(kVolumeSizes, {40, 60});
+    put_words(kArcs, {512, 256});
+    put_svector(kMuzzle, 100, 200, 300);
+    poke16(kHeld, 0x0840);
+    poke16(kButtonMask, 0x0040);
+    poke16(kEnergy, 5);
+    fill(stage_work(0), 268 * 32, 0);
+  }
+  // A shield in its held state with level byte +15.
+  void holding(uint32_t level) {
+    spawned(kShot, 0, 0, 0, 0);
+    poke8(kShot + 8, 1);
+    poke8(kShot + 15, level);
+    fill(kShot + 188, 16, 0);
+  }
+  // A live stage work at (x, y, z), the player at the origin.
+  void stage_object(uint32_t k, int x, int y, int z) {
+    poke8(stage_work(k), 1);
+    put_svector(stage_work(k) + 20, x, y, z);
+  }
+  uint32_t arm_fires = 1;
+  uint32_t angle = 0;
+  std::vector<std::array<int32_t, 2>> aimed;
+};
+
+// Level byte +4 picks the scale and the volumes' size; with scale 4096 the
+// shield stands 160 in front of the muzzle and its volumes 320.
+TEST_F(ShieldTest, StartRaisesTheShieldInFrontOfTheMuzzle) {
+  struct start_case {
+    uint32_t level;
+    int32_t scale;
+    uint32_t size_code;
+  };
+  const start_case cases[] = {{0, 4096, 10}, {1, 2048, 15}};
+  poke8(kAimFlag, 1);
+  poke32(kAimPitch, 40);
+  poke16(kFacing, 0x1400);
+  poke8(level_byte(0), 1);  // not the level's byte
+  for (const start_case& c : cases) {
+    SCOPED_TRACE(c.level);
+    poke8(level_byte(4), c.level);
+    angles.clear();
+    scales.clear();
+    poke32(kHitCount, 0);
+    empty_sound_queue();
+    spawned(kShot, 0, 0, 0, 0);
+    fill(kShot + 188, 16, 0x77);
+    call(kStart, kShot);
+    EXPECT_EQ(peek8(kShot + 15), c.level);
+    EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{40, 0x400, 0}}));
+    EXPECT_EQ(matrices.back(), kShot + 140);
+    EXPECT_EQ(scales, (std::vector<std::array<int32_t, 3>>{{c.scale, c.scale, c.scale}}));
+    expect_svector(kShot + 68, 0, 0, -10240);
+    expect_svector(kShot + 20, 100, 200, 140);
+    expect_svector(kShot + 172, 100, 200, 140);
+    EXPECT_EQ(bytes(kShot + 44, 6), bytes(kShot + 20, 6));
+    EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
+    EXPECT_EQ(peek8(kShot), 0x07u);
+    EXPECT_EQ(peek32(kShot + 180), 0x02808080u);
+    EXPECT_EQ(peek8(kShot + 8), 1u);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{308});
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u + c.level);
+    // The guard (group 0) and the attack volume (group 2) at one point.
+    ASSERT_EQ(peek32(kHitCount), 2u);
+    expect_svector(kHitList, 100, 200, -20);
+    expect_svector(kHitList + 12, 100, 200, -20);
+    EXPECT_EQ(peek16(kHitList + 6), c.size_code);
+    EXPECT_EQ(peek16(kHitList + 18), 0x4000u | c.size_code);
+    EXPECT_EQ(peek32(kHitWords), 0x02000001u);
+    EXPECT_EQ(peek32(kHitWords + 4), 0x28000001u);
+    EXPECT_EQ(peek32(kHitList + 8) & 0x7FFFFF, (kShot + 196) & 0x7FFFFF);
+    EXPECT_EQ(peek32(kHitList + 20) & 0x7FFFFF, (kShot + 188) & 0x7FFFFF);
+    EXPECT_EQ(words(kShot + 188, 4), (std::vector<uint32_t>{0, 0, 0, 0}));
+  }
+}
+
+// A held frame: button and arm first; then the guard's kinds (flags 3, the
+// flash, no front check) or the front check (flag 1); then the energy,
+// whose end still leaves the frame's flags.
+TEST_F(ShieldTest, EachHeldFrameChecksButtonGuardFrontAndEnergy) {
+  struct hold_case {
+    const char* what;
+    uint32_t held, arm, kinds, energy;
+    bool in_front;
+    bool ends;
+    std::vector<uint32_t> sounds;
+    uint32_t flags, colour, energy_after;
+  };
+  const hold_case cases[] = {
+      {"button released", 0x0800, 1, 0x0C, 5, true, true, {309}, 0, 0xCDCDCDCD, 5},
+      {"arm stopped", 0x0840, 0, 0x0C, 5, true, true, {309}, 0, 0xCDCDCDCD, 5},
+      {"guard struck by 0x04", 0x0840, 1, 0x04, 5, true, false, {}, 3, 0x02E0E0E0, 4},
+      {"guard struck by 0x08", 0x0840, 1, 0x08, 5, false, false, {}, 3, 0x02E0E0E0, 4},
+      {"other kinds: the front", 0x0840, 1, 0x22, 5, true, false, {}, 1, 0x02808080, 4},
+      {"nothing", 0x0840, 1, 0, 5, false, false, {}, 0, 0x02808080, 4},
+      {"energy out after the flags", 0x0840, 1, 0x08, 0, false, true, {309}, 3, 0x02E0E0E0, 0},
+      {"unlimited", 0x0840, 1, 0, 0x7FFF, false, false, {}, 0, 0x02808080, 0x7FFF},
+  };
+  poke16(kFacing, 0);
+  for (const hold_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    holding(0);
+    poke8(kShot + 199, c.kinds);
+    poke16(kHeld, c.held);
+    arm_fires = c.arm;
+    poke16(kEnergy, c.energy);
+    poke8(kContactFlags, 0);
+    fill(stage_work(0), 268, 0);
+    if (c.in_front) stage_object(0, 0, 0, -500);
+    angle = 0;
+    aimed.clear();
+    poke32(kHitCount, 0);
+    poke32(kShotPending, 0);
+    empty_sound_queue();
+    call(kHold, kShot);
+    EXPECT_EQ(peek8(kShot) == 0, c.ends);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
+    EXPECT_EQ(peek8(kContactFlags), c.flags);
+    EXPECT_EQ(peek32(kShot + 180), c.colour);
+    EXPECT_EQ(peek16(kEnergy), c.energy_after);
+    EXPECT_EQ(peek32(kHitCount), c.ends ? 0u : 2u);
+    if ((c.kinds & 0x0C) != 0) {
+      EXPECT_TRUE(aimed.empty()) << "no front check after a struck guard";
+    }
+  }
+}
+
+// The arc around the facing is open at both ends and may wrap through 0;
+// the reach is 999 (squared distance up to 999999), inside a box of 2000.
+TEST_F(ShieldTest, TheFrontCheckLooksInsideTheArcAndTheReach) {
+  struct front_case {
+    const char* what;
+    int facing;
+    uint32_t level;
+    int x, y, z;
+    uint32_t angle;
+    uint32_t result;
+  };
+  const front_case cases[] = {
+      {"straight ahead", 1024, 0, 0, 0, 500, 1024, 1},
+      {"at the arc's upper end", 1024, 0, 0, 0, 500, 1536, 0},
+      {"just inside it", 1024, 0, 0, 0, 500, 1535, 1},
+      {"at the lower end", 1024, 0, 0, 0, 500, 512, 0},
+      {"just inside it", 1024, 0, 0, 0, 500, 513, 1},
+      {"level 1's narrower arc", 1024, 1, 0, 0, 500, 1300, 0},
+      {"999 away", 0, 0, 0, 0, 999, 0, 1},
+      {"1000 away", 0, 0, 0, 0, 1000, 0, 0},
+      {"999 across the axes", 0, 0, 576, 576, 577, 0, 1},
+      {"wrapped: 3685", 100, 0, 0, 0, 50, 3685, 1},
+      {"wrapped: 3684", 100, 0, 0, 0, 50, 3684, 0},
+      {"wrapped: 611", 100, 0, 0, 0, 50, 611, 1},
+      {"wrapped: 612", 100, 0, 0, 0, 50, 612, 0},
+      {"wrapped: 2000", 100, 0, 0, 0, 50, 2000, 0},
+  };
+  for (const front_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    holding(c.level);
+    poke16(kFacing, uint32_t(c.facing));
+    fill(stage_work(0), 268 * 32, 0);
+    stage_object(7, -c.x, -c.y, -c.z);
+    angle = c.angle;
+    aimed.clear();
+    EXPECT_EQ(call(kFrontCheck, kShot), c.result);
+    if (c.result) {
+      ASSERT_EQ(aimed.size(), 1u);
+      EXPECT_EQ(aimed[0], (std::array<int32_t, 2>{c.x, c.z})) << "from the work to the player";
+    }
+  }
+  // A dead work and one outside the box are not asked about.
+  holding(0);
+  fill(stage_work(0), 268 * 32, 0);
+  put_svector(stage_work(1) + 20, 0, 0, 10);
+  stage_object(2, 0, 2001, 0);
+  aimed.clear();
+  EXPECT_EQ(call(kFrontCheck, kShot), 0u);
+  EXPECT_TRUE(aimed.empty());
+}
+
+// The module's own copy of the button test: 0 while the button is held and
+// the arm fires; the arm is asked only while the button is held.
+TEST_F(ShieldTest, TheHoldTestAnswersZeroWhileButtonAndArmHold) {
+  struct idle_case {
+    uint32_t held, arm, result;
+    size_t arm_calls;
+  };
+  const idle_case cases[] = {{0x0840, 1, 0, 1}, {0x0840, 0, 1, 1}, {0x0800, 1, 1, 0}};
+  for (const idle_case& c : cases) {
+    import_calls.clear();
+    poke16(kHeld, c.held);
+    arm_fires = c.arm;
+    EXPECT_EQ(call(kHoldEnded), c.result);
+    EXPECT_EQ(calls_of("func_8004324C").size(), c.arm_calls);
+  }
+}
+
+TEST_F(ShieldTest, TheMainEntryRunsTheStates) {
+  run_main_entry(kStateTable, kStart, kHold, 2);
+  EXPECT_EQ(peek16(kEnergy), 4u);
+  EXPECT_TRUE(calls_of("func_80051BAC").empty());
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The laser (q5_shl0d) run at its console addresses on a synthetic image:
+// the beam's start, growth to 64 steps, its cut at a wall with sparks every
+// fourth frame, the segments along it and their tail, the touched test and
+// the held frame's ends.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/weapon_fixture.h"
+
+namespace {
+
+constexpr uint32_t kStart = 0x800D8840;
+constexpr uint32_t kHold = 0x800D8988;
+constexpr uint32_t kHoldEnded = 0x800D8A6C;
+constexpr uint32_t kAttack = 0x800D8D08;
+constexpr uint32_t kWallCheck = 0x800D9010;
+constexpr uint32_t kTouched = 0x800D91FC;
+constexpr uint32_t kStepLengths = 0x800D9258;
+constexpr uint32_t kModelSteps = 0x800D9260;
+constexpr uint32_t kRadii = 0x800D9268;
+constexpr uint32_t kWidths = 0x800D9288;
+constexpr uint32_t kSizeRecord = 0x800D92A8;
+constexpr uint32_t kStateTable = 0x800D92B4;
+
+constexpr uint32_t kHeld = 0x800B52CC, kButtonMask = 0x800B52EC;
+constexpr uint32_t kFacing = 0x800B5206;
+constexpr uint32_t kMuzzle = 0x800B5578;
+constexpr uint32_t kEnergy = 0x800B5712;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+
+class LaserTest : public port_test::WeaponTest {
+ protected:
+  LaserTest() : WeaponTest(&q5_shl0d::kModule, 13) {
+    answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8004324C", [this](const port_test::import_call&) { return arm_fires; });
+    answer_import("func_80049C54", [this](const port_test::import_call& c) {
+      ++wall_tests;
+      EXPECT_EQ(c.args[2], kSizeRecord);
+      EXPECT_EQ(c.args[3], 0xFFFFu);
+      return wall_tests == wall_at ? 0x1234u : 0u;
+    });
+    // Level 0: steps of 10 units, model 3 per step, radius 20, width 4096;
+    // level 2: 16, -2, 28, 2048.
+    put_words(kStepLengths, {0x00100A0A});
+    put_words(kModelSteps, {0x00FE0303});
+    put_words(kRadii, {20, 24, 28});
+    put_words(kWidths, {4096, 3072, 2048});
+    put_svector(kMuzzle, 100, 200, 300);
+    poke16(kHeld, 0x0840);
+    poke16(kButtonMask, 0x0040);
+    poke16(kEnergy, 0x7FFF);
+    poke16(kFacing, 0);
+    poke16(kFrameCounter, 1);
+    stats(7, 0);
+  }
+  // The started beam (level 0): its start 30 in front of the muzzle at
+  // (100, 200, 270), a step of 10 toward -z.
+  void started() {
+    spawned(kShot, 0, 0, 0, 0);
+    call(kStart, kShot);
+    wall_tests = 0;
+  }
+  uint32_t hit_entries() { return peek32(kHitCount); }
+  uint32_t arm_fires = 1;
+  uint32_t wall_tests = 0, wall_at = 0;
+};
+
+TEST_F(LaserTest, StartAimsTheBeamAndRegistersItsFirstSegment) {
+  poke8(kWeaponRecs + 8 * 13 + 2, 2);
+  poke8(kAimFlag, 1);
+  poke32(kAimPitch, 40);
+  poke16(kFacing, 0x1234);
+  poke16(kFrameCounter, 0x13);
+  poke32(kLinkMask, 0x810000FF);
+  spawned(kShot, 0, 0, 0, 0);
+  poke8(kShot + 13, 7);
+  call(kStart, kShot);
+  EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
+  EXPECT_EQ(words(kShot + 8, 2), (std::vector<uint32_t>{1, 0}));
+  EXPECT_EQ(peek8(kShot), 0x07u);
+  EXPECT_EQ(peek8(kShot + 6), 0x23u);
+  EXPECT_EQ(peek8(kShot + 189), 8u);
+  EXPECT_EQ(peek8(kShot + 190), 0xFEu);
+  EXPECT_EQ(peek8(kShot + 191), 16u);
+  EXPECT_EQ(peek32(kShot + 192), 28u);
+  EXPECT_EQ(peek32(kShot + 196), 7u);
+  EXPECT_EQ(peek32(kShot + 200), 2048u);
+  EXPECT_EQ(peek32(kShot + 180), 0x02808080u);
+  EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
+  EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{40, 0x234, 0x300}}));
+  EXPECT_EQ(scales, (std::vector<std::array<int32_t, 3>>{{4096, 4096, 4096}, {2048, 2048, -16}}));
+  expect_svector(kShot + 20, 100, 200, 270);
+  expect_svector(kShot + 172, 100, 200, 270);
+  expect_svector(kShot + 68, 0, 0, -4096);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{310});
+  EXPECT_EQ(words(kShot + 204, 16), std::vector<uint32_t>(16, 0));
+  // One full segment: step 6 back to step 1 of 16 units each, radius 28.
+  ASSERT_EQ(hit_entries(), 2u);
+  expect_svector(kHitList, 100, 200, 270 - 96);
+  expect_svector(kHitList + 12, 100, 200, 270 - 16);
+  EXPECT_EQ(peek16(kHitList + 6), 0x4207u);
+  EXPECT_EQ(peek32(kHitWords), 0x08000007u);
+  EXPECT_EQ(peek32(kHitList + 8) & 0x7FFFFF, (kShot + 204) & 0x7FFFFF);
+}
+
+// 8, 16, ..., 64 over the start and seven held frames, then 64; a segment
+// per eight steps, the model as long as the beam.
+TEST_F(LaserTest, TheBeamGrowsByEightStepsAFrameToSixtyFour) {
+  started();
+  const uint32_t lengths[] = {16, 24, 32, 40, 48, 56, 64, 64, 64};
+  for (uint32_t length : lengths) {
+    SCOPED_TRACE(length);
+    scales.clear();
+    poke32(kHitCount, 0);
+    call(kHold, kShot);
+    EXPECT_EQ(peek8(kShot + 189), length);
+    EXPECT_EQ(hit_entries(), 2 * (length / 8));
+    EXPECT_EQ(scales.back(), (std::array<int32_t, 3>{4096, 4096, 3 * int32_t(length)}));
+    EXPECT_EQ(wall_tests, length) << "every step of the grown beam is tested";
+    wall_tests = 0;
+  }
+}
+
+// Cut to 60 and free again: 68 for one frame (eight full segments, no
+// tail, the model 68 long), then 64; a wall that stays cuts it each frame.
+TEST_F(LaserTest, ABeamCutToSixtyGrowsToSixtyEightOnceThenSixtyFour) {
+  started();
+  poke8(kShot + 189, 60);
+  poke32(kHitCount, 0);
+  call(kHold, kShot);
+  EXPECT_EQ(peek8(kShot + 189), 68u);
+  EXPECT_EQ(hit_entries(), 16u);
+  EXPECT_EQ(scales.back(), (std::array<int32_t, 3>{4096, 4096, 3 * 68}));
+  call(kHold, kShot);
+  EXPECT_EQ(peek8(kShot + 189), 64u);
+  for (int frame = 0; frame < 2; ++frame) {
+    wall_tests = 0;
+    wall_at = 60;
+    call(kHold, kShot);
+    EXPECT_EQ(peek8(kShot + 189), 60u);
+  }
+}
+
+// The segments of a beam of r steps: steps 8k + 6 back to 8k + 1, then a
+// tail from step 8Q + (r & 7) back to 8Q; none for a multiple of 8.
+TEST_F(LaserTest, SegmentsCoverEachGroupOfEightAndATail) {
+  struct segment_case {
+    uint32_t length;
+    std::vector<std::array<int, 2>> segments;  // far and near step
+  };
+  const segment_case cases[] = {
+      {13, {{6, 1}, {13, 8}}},
+      {1, {{1, 0}}},
+      {16, {{6, 1}, {14, 9}}},
+      {71, {{6, 1}, {14, 9}, {22, 17}, {30, 25}, {38, 33}, {46, 41}, {54, 49}, {62, 57}}},
+  };
+  started();
+  for (const segment_case& c : cases) {
+    SCOPED_TRACE(c.length);
+    poke8(kShot + 189, c.length);
+    fill(kShot + 204, 64, 0xAB);
+    poke32(kHitCount, 0);
+    call(kAttack, kShot);
+    ASSERT_EQ(hit_entries(), 2 * c.segments.size());
+    for (uint32_t k = 0; k < c.segments.size(); ++k) {
+      SCOPED_TRACE(k);
+      expect_svector(kHitList + 24 * k, 100, 200, 270 - 10 * c.segments[k][0]);
+      expect_svector(kHitList + 24 * k + 12, 100, 200, 270 - 10 * c.segments[k][1]);
+      EXPECT_EQ(peek32(kHitList + 24 * k + 8) & 0x7FFFFF, (kShot + 204 + 8 * k) & 0x7FFFFF);
+      EXPECT_EQ(words(kShot + 204 + 8 * k, 2), (std::vector<uint32_t>{0, 0}));
+    }
+    if (c.segments.size() < 8) {
+      EXPECT_EQ(peek32(kShot + 204 + 8 * c.segments.size()), 0xABABABABu);
+    }
+  }
+}
+
+// The first step that meets a wall is the new length (1 for the first
+// step); a spark at its start in frames whose counter is a multiple of 4.
+TEST_F(LaserTest, AWallCutsTheBeamAndSparksEveryFourthFrame) {
+  struct wall_case {
+    uint32_t counter, wall_at, length;
+    bool spark;
+  };
+  const wall_case cases[] = {{4, 3, 3, true}, {5, 3, 3, false}, {8, 1, 1, true}, {6, 0, 0, false}};
+  for (const wall_case& c : cases) {
+    SCOPED_TRACE(c.counter);
+    started();
+    poke8(kShot + 189, 16);
+    poke16(kFrameCounter, c.counter);
+    wall_at = c.wall_at;
+    fill(kFx, 72, 0);
+    EXPECT_EQ(call(kWallCheck, kShot), c.length);
+    EXPECT_EQ(wall_tests, c.wall_at ? c.wall_at : 16u);
+    EXPECT_EQ(peek16(kFx + 2), c.spark ? 0x018Au : 0u);
+    if (c.spark) {
+      EXPECT_EQ(peek8(kFx), 1u);
+      expect_svector(kFx + 28, 100, 200, 270 - 10 * int(c.wall_at - 1));
+    }
+  }
+  // A wall at the first step leaves a beam of one step: only the tail.
+  started();
+  wall_at = 1;
+  poke32(kHitCount, 0);
+  call(kHold, kShot);
+  EXPECT_EQ(peek8(kShot + 189), 1u);
+  EXPECT_EQ(hit_entries(), 2u);
+}
+
+// Touched: kind bits in a full segment's record; the tail's is not read.
+TEST_F(LaserTest, TouchedLooksAtTheFullSegmentsOnly) {
+  struct touched_case {
+    uint32_t length, record, word, result;
+  };
+  const touched_case cases[] = {
+      {13, 0, 0x01000000, 1}, {13, 0, 0x00FFFFFF, 0}, {13, 1, 0x01000000, 0},
+      {64, 7, 0x80000000, 1}, {7, 0, 0x01000000, 0},
+  };
+  started();
+  for (const touched_case& c : cases) {
+    poke8(kShot + 189, c.length);
+    fill(kShot + 204, 64, 0);
+    poke32(kShot + 204 + 8 * c.record, c.word);
+    EXPECT_EQ(call(kTouched, kShot), c.result) << c.length << " " << c.record;
+  }
+}
+
+// The held frame ends with sound 311 when the button or the arm lets go or
+// the energy is 0; otherwise a unit is spent (none of 0x7FFF).
+TEST_F(LaserTest, TheHeldFrameEndsByButtonArmOrEnergy) {
+  struct end_case {
+    const char* what;
+    uint32_t held, arm, energy;
+    bool ends;
+    uint32_t energy_after;
+  };
+  const end_case cases[] = {
+      {"held", 0x0840, 1, 5, false, 4},          {"released", 0x0800, 1, 5, true, 5},
+      {"arm stopped", 0x0840, 0, 5, true, 5},    {"energy out", 0x0840, 1, 0, true, 0},
+      {"unlimited", 0x0840, 1, 0x7FFF, false, 0x7FFF},
+  };
+  for (const end_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    started();
+    poke16(kHeld, c.held);
+    arm_fires = c.arm;
+    poke16(kEnergy, c.energy);
+    empty_sound_queue();
+    call(kHold, kShot);
+    EXPECT_EQ(peek8(kShot) == 0, c.ends);
+    EXPECT_EQ(queued_sound_ids(), c.ends ? std::vector<uint32_t>{311} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek16(kEnergy), c.energy_after);
+  }
+}
+
+TEST_F(LaserTest, TheHoldTestAndTheMainEntry) {
+  poke16(kHeld, 0x0800);
+  EXPECT_EQ(call(kHoldEnded), 1u);
+  poke16(kHeld, 0x0840);
+  EXPECT_EQ(call(kHoldEnded), 0u);
+  run_main_entry(kStateTable, kStart, kHold, 2);
+  EXPECT_EQ(peek8(kShot + 189), 16u);
+  EXPECT_TRUE(calls_of("func_80051BAC").empty());
+}
+
+}  // namespace
