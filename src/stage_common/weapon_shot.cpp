@@ -17,11 +17,6 @@ constexpr int32_t kVelScale = 256;  // a velocity unit moves the 16.16 position 
 
 }  // namespace
 
-void copy8(module_instance* m, uint32_t from, uint32_t to) {
-  store_u32(m, to, load_u32(m, from));
-  store_u32(m, to + 4, load_u32(m, from + 4));
-}
-
 void clear_record(module_instance* m, uint32_t record) {
   store_u32(m, record, 0);
   store_u32(m, record + 4, 0);

@@ -8,6 +8,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/stage_common/prelude.h"
+#include "src/stage_common/state_dispatch.h"  // copy8
 
 namespace stage_common {
 
@@ -19,8 +20,6 @@ using port::mul;
 using port::sext16;
 using port::store_u16;
 
-// Copies the 8 bytes at `from` to `to`.
-void copy8(module_instance* m, uint32_t from, uint32_t to);
 // Clears the 8-byte hit record at `record`.
 void clear_record(module_instance* m, uint32_t record);
 
