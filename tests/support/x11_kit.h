@@ -152,18 +152,19 @@ inline bool wait_for_file(const std::string& path, std::chrono::seconds limit) {
 }
 
 // Keys pressed in a window: the pointer over it and the focus given to it
-// (the server has no window manager), then each key held for a while, as
-// the menu reads the keyboard's state once an iteration.
+// (the server has no window manager), then each key tapped: press, a short
+// hold and release in one xdotool command. A poll counts a key pressed since
+// the last one even when it is up again, so a slow frame loses no tap, and
+// the hold stays well under the ten 8 ms iterations after which the start
+// menu repeats a held d-pad key, however long xdotool takes to start.
 inline void keys(const std::string& display, const std::string& window,
           std::initializer_list<const char*> names) {
   on_display(display, "xdotool mousemove --window " + window + " 40 40");
   on_display(display, "xdotool windowfocus " + window);
   std::this_thread::sleep_for(200ms);
   for (const char* name : names) {
-    on_display(display, std::string("xdotool keydown ") + name);
-    std::this_thread::sleep_for(150ms);
-    on_display(display, std::string("xdotool keyup ") + name);
-    std::this_thread::sleep_for(150ms);
+    on_display(display, std::string("xdotool keydown ") + name + " sleep 0.02 keyup " + name);
+    std::this_thread::sleep_for(300ms);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "src/boot/boot.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
+#include "src/overlay_modules.h"
 
 namespace port {
 
@@ -13,6 +14,8 @@ void wire_program(startup_services* s) {
   wire_all(s);
   s->main_module = &kapu::kModule;
   s->main_frame_loop = kapu::Main_frame_loop;
+  s->overlay_modules = overlay_modules::kAll;
+  s->overlay_module_count = overlay_modules::kCount;
   boot_set_module({&boot::kModule, boot::Boot_main});
 }
 
