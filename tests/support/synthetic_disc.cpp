@@ -105,14 +105,16 @@ void add_tables(memory_image& image) {
                                 0x80060618, 0x80060B00, 0x80060C70, 0x80060DB8});
   image.put_words(kHudRoutines, {0x8005C75C, 0x8005C858, 0x8005C860, 0x8005C8A4, 0x8005C9B4});
   // The player: set up (mode 0) it waits for the stage's reset into normal
-  // play (mode 1); the ground states 0-6 with their control and action
-  // routines, the others without control.
+  // play (mode 1); the ground states 0-6 and the jump and fall states 7-8
+  // with their control and action routines, the others without control.
   image.put_words(kPlayerModes, {kGameModeNop, 0x8003C88C, 0x80041AB0, 0x80041B8C});
   const uint32_t kControlNone = 0x8003FFA8;
   const std::vector<uint32_t> actions = {0x8003CB20, 0x8003CBF8, 0x8003CD4C, 0x8003D1E0,
-                                         0x8003D6DC, 0x8003D7D4, 0x8003D960};
+                                         0x8003D6DC, 0x8003D7D4, 0x8003D960, 0x8003DA34,
+                                         0x8003DC5C};
   const std::vector<uint32_t> controls = {0x8003F5D8, 0x8003F7F0, 0x8003F97C, 0x8003FDA8,
-                                          0x8003FE1C, kControlNone, 0x8003FFB0};
+                                          0x8003FE1C, kControlNone, 0x8003FFB0, 0x800400B8,
+                                          0x800400B8};
   for (uint32_t n = 0; n < kPlayerStates; ++n) {
     image.put32(kPlayerActions + 4 * n, n < actions.size() ? actions[n] : kControlNone);
     image.put32(kPlayerControls + 4 * n, n < controls.size() ? controls[n] : kControlNone);

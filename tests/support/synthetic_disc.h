@@ -83,6 +83,13 @@ constexpr uint32_t kOverlayEventCheck = 0x80100080;  // once per field frame
 constexpr uint32_t kOverlayMarks = 0x80100180;
 constexpr uint32_t kOverlayStageWord = 0x80100190;  // the overlay's stage number
 
+// The overlay's room: flat squares without ceilings over world x and z
+// -4096 to 4095: a raised floor where the player starts (square value
+// kRoomRaisedSquare) and, past a ledge at world x -1024 toward lower x, the
+// floor below it (kRoomLowSquare).
+constexpr uint16_t kRoomRaisedSquare = 0x8100, kRoomLowSquare = 0x8000;
+constexpr int kRoomLedgeX = -1024;
+
 // The title pictures: 8-bit textures whose texel (u, v) has the colour
 // index of its 32 x 32 block; the logo's colour table line 496, the
 // backdrop's line 498, both loaded through the palette working image.

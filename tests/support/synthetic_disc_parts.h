@@ -105,6 +105,16 @@ constexpr uint32_t kPrimBuffers[4] = {0x80180000, 0x80190000, 0x801A0000, 0x801B
 // system).
 constexpr uint32_t kDataFirstSector = 1000;
 
+// The stage overlay's room set-up body and its room's grid (16 x 16
+// squares from square 56 in x and z).
+constexpr uint32_t kOverlayBytes = 0x480;
+constexpr uint32_t kOverlayRoomBody = kOverlayBase + 0x200;
+constexpr uint32_t kOverlayRoomGrid = kOverlayBase + 0x280;
+constexpr uint32_t kRoomGridX = 56, kRoomGridZ = 56, kRoomGridSize = 16;
+constexpr uint32_t kRoomLowSquares = 6;  // squares 0-5 in x: world x below -1024
+constexpr uint32_t kScratchpad = 0x1F800000;
+constexpr uint32_t kMapCells = 0x8015C000;
+
 // ---- The game's data files ----
 
 constexpr int kSector = 2048;

@@ -93,7 +93,8 @@ game_file title_file() {
 
 // The sound bank: its header (the tone records after 32 + 128 x 16 bytes;
 // tone 0 of program 0 at full volume, note on its centre, an envelope that
-// holds) and one body sector of waveform: 4-bit blocks of +7 and -7 in
+// starts at full level and dies away in about a fifth of a second while
+// the key is held) and one body sector of waveform: 4-bit blocks of +7 and -7 in
 // turn (a square wave), the last block looping to the first.
 std::vector<uint8_t> sound_bank_header() {
   std::vector<uint8_t> h(kBankHeaderBytes, 0);
@@ -102,6 +103,7 @@ std::vector<uint8_t> sound_bank_header() {
   tone[4] = 60;                // centre note
   tone[6] = 60;                // note
   tone[16] = 0x0F;             // attack at once, sustain level full
+  tone[19] = 0x4C;             // sustain: linear decrease, rate 48
   return h;
 }
 std::vector<uint8_t> sound_bank_body() {
@@ -148,13 +150,7 @@ game_file end_only_file(uint32_t number) {
 // Stage n's overlay: set-up routines that count their calls in the
 // overlay's own words, and the stage's number.
 game_file stage_overlay_file(uint32_t stage) {
-  memory_image code_image(kOverlayBase, 0x200);
-  auto counter = [](uint32_t at, uint32_t mark) {
-    code c(at);
-    c << lui(t0, kOverlayBase >> 16) << lw(t1, int32_t(mark - kOverlayBase), t0)
-      << addiu(t1, t1, 1) << sw(t1, int32_t(mark - kOverlayBase), t0) << jr(ra) << nop;
-    return c;
-  };
+  memory_image code_image(kOverlayBase, kOverlayBytes);
   {
     // The stage set-up counts itself and lets the root loop put the two
     // display and drawing environments (the hold byte 0).
@@ -165,7 +161,26 @@ game_file stage_overlay_file(uint32_t stage) {
     if (c.here() > kOverlayRoomSetup) throw std::length_error("synthetic overlay: set-up too long");
     code_image.put(c);
   }
-  code_image.put(counter(kOverlayRoomSetup, kOverlayMarks + 4));
+  {
+    // The room set-up counts itself and makes the room's grid the current
+    // one (its block in the scratchpad, with the cell table's address).
+    code c(kOverlayRoomSetup);
+    c << j(kOverlayRoomBody) << nop;
+    code_image.put(c);
+    code b(kOverlayRoomBody);
+    const uint32_t x1 = kRoomGridX + kRoomGridSize, z1 = kRoomGridZ + kRoomGridSize;
+    b << lui(t0, kOverlayBase >> 16) << lw(t1, int32_t(kOverlayMarks + 4 - kOverlayBase), t0)
+      << addiu(t1, t1, 1) << sw(t1, int32_t(kOverlayMarks + 4 - kOverlayBase), t0)
+      << lui(t0, kScratchpad >> 16) << li(t1, kRoomGridX | kRoomGridZ << 8 | x1 << 16 | z1 << 24)
+      << sw(t1, 0x40, t0) << li(t1, kRoomGridSize | kRoomGridSize << 16) << sw(t1, 0x44, t0)
+      << li(t1, kOverlayRoomGrid) << sw(t1, 0x48, t0) << li(t1, kMapCells) << sw(t1, 0x4C, t0)
+      << jr(ra) << nop;
+    code_image.put(b);
+    for (uint32_t z = 0; z < kRoomGridSize; ++z)
+      for (uint32_t x = 0; x < kRoomGridSize; ++x)
+        code_image.put16(kOverlayRoomGrid + 2 * (x + kRoomGridSize * z),
+                         x < kRoomLowSquares ? kRoomLowSquare : kRoomRaisedSquare);
+  }
   {
     // The event check counts itself; while pad 1 holds L2 and no change is
     // requested it asks for stage 1, room 0 (the stage's exit, without

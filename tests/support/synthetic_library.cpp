@@ -144,6 +144,22 @@ code matrix_apply(uint32_t at, uint32_t (*load)(uint32_t, int32_t, uint32_t), in
   return c;
 }
 
+// ApplyMatrixLV: the same for a vector of 32-bit components, each product
+// taken whole (64 bits) and shifted by 12 before the row's sum.
+code matrix_apply_long(uint32_t at) {
+  code c(at);
+  c << lw(t0, 0, a1) << lw(t1, 4, a1) << lw(t2, 8, a1);
+  const uint32_t component[3] = {t0, t1, t2}, result[3] = {t6, t7, t8};
+  for (int i = 0; i < 3; ++i) {
+    c << move(result[i], zero);
+    for (int k = 0; k < 3; ++k)
+      c << lh(t3, 6 * i + 2 * k, a0) << mult(t3, component[k]) << mflo(t5) << srl(t5, t5, 12)
+        << mfhi(t9) << sll(t9, t9, 20) << or_(t5, t5, t9) << addu(result[i], result[i], t5);
+  }
+  c << sw(t6, 0, a2) << sw(t7, 4, a2) << sw(t8, 8, a2) << jr(ra) << move(v0, a2);
+  return c;
+}
+
 void add_geometry(memory_image& image) {
   assembler g(image, kGeomBodies, kGeomBodiesEnd);
   const uint32_t product = g.place(matrix_product(g.next()));
@@ -183,7 +199,7 @@ void add_geometry(memory_image& image) {
   // SVECTOR), ApplyMatrixLV (matrix, VECTOR, VECTOR).
   g.serve(0x8007AD38, matrix_apply(g.next(), lh, 2, sw, 4));
   g.serve(0x8007AD88, matrix_apply(g.next(), lh, 2, sh, 2));
-  g.serve(0x8007A9B8, matrix_apply(g.next(), lw, 4, sw, 4));
+  g.serve(0x8007A9B8, matrix_apply_long(g.next()));
   // ScaleMatrix (matrix, VECTOR): column k scaled by component k.
   g.serve(0x8007ADE8, [&] {
     code c(g.next());
