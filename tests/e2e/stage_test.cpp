@@ -217,6 +217,51 @@ TEST_F(StageRunTest, RightHeldWalksOffTheLedgeAndTheLandingIsHeard) {
   EXPECT_GT(wav_peak(recorded, before, after), 1000);
 }
 
+// A voice clip: the overlay queues the audio file's clip (both L1 and R1
+// held); the CD queue's audio command reads it as interleaved audio on its
+// channel, the clip plays in the mix, and at its end the drive's watch
+// stops it.
+TEST_F(StageRunTest, TheStagesVoiceClipPlaysFromTheAudioFile) {
+  constexpr uint32_t kAudioStatus = 0x80098B42;  // 0 while a clip plays
+  constexpr uint32_t kAudioMark = 0x800988D0;    // 2 while a clip is watched
+  uint32_t mark_seen = 0, last_mark = 0xFF;
+  uint32_t since = 0, play_blank = 0, pressed_blank = 0, queued = 0, playing_seen = 0;
+  const std::string wav = home_.file("run.wav");
+  int status = run({"--vblanks", "4000", "--wav", wav}, new_game([&](uint32_t f) -> uint32_t {
+                     if (!since) {
+                       if (peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2) {
+                         since = f;
+                         play_blank = vblank_count();
+                       }
+                       return 0;
+                     }
+                     if (f < since + 10) return 0;
+                     if (!pressed_blank) pressed_blank = vblank_count();
+                     queued = peek32(synthetic::kOverlayMarks + 12);
+                     if (peek8(kAudioStatus) == 0) ++playing_seen;
+                     last_mark = peek8(kAudioMark);
+                     if (last_mark == 2) ++mark_seen;
+                     if (f >= since + 90) close_window();
+                     return kPadL1 | kPadR1;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_NE(pressed_blank, 0u) << err_;
+  // Queued once however long the buttons are held, read as audio.
+  EXPECT_EQ(queued, 1u);
+  EXPECT_GT(playing_seen, 0u);
+  // Watched while it played; stopped at its end sector.
+  EXPECT_GT(mark_seen, 0u);
+  EXPECT_EQ(last_mark, 0u);
+  EXPECT_NE(err_.find("CD: ReadS from sector"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("XA)"), std::string::npos) << err_;
+  // Silence in play before (the title's sounds have died away); the
+  // clip's square wave after.
+  const std::string recorded = port_test::read_file(wav);
+  ASSERT_GT(recorded.size(), 44u + 4u * 735u * (pressed_blank + 60));
+  EXPECT_EQ(wav_peak(recorded, 735u * play_blank, 735u * pressed_blank), 0);
+  EXPECT_GT(wav_peak(recorded, 735u * pressed_blank, 735u * (pressed_blank + 60)), 1000);
+}
+
 // The stage's exit (L2 held, the overlay's event check asks for stage 1):
 // field play hands over to the stage entry, which loads stage 1's overlay
 // and room from the disc and runs the new overlay's set-up.

@@ -131,6 +131,13 @@ void add_tables(memory_image& image) {
   image.put16(kPlayerFiles + 6, kFilePlayer + 1);
   image.put_words(kCdHandlers, {0x8001B4C4, 0x8001B4CC, 0x8001B858, 0, 0x8001B89C, 0, 0x8001BB4C,
                                 0x8001C824});
+  // Audio clips: group 0, index 0 is the audio file; its clip 0 on its
+  // channel from the file's first sector to kXaClipEnd.
+  image.put32(kClipFileLists, kClipFiles);
+  image.put32(kClipDirectories, kClipDirectory);
+  image.put32(kClipFiles, kFileXa);
+  image.put32(kClipDirectory, kClipRecords);
+  image.put_words(kClipRecords, {uint32_t(kXaChannel) << 24, kXaClipEnd});
   image.put_words(kCdSubCommands, {0x8001B63C, 0x8001B644, 0x8001B6FC, 0x8001B7B4});
   // Fades: plain fades in modes 0 and 1, transitions in mode 2; fade-ins
   // (types 0-7) have direction 1, fade-outs -1; 16 levels a frame.
@@ -311,9 +318,18 @@ std::string write_disc(const std::string& folder) {
   }
   std::fstream f(track1, std::ios::in | std::ios::out | std::ios::binary);
   write_at(f, 0, cd_fixture::wrap_user_data(iso, 0));
-  for (const auto& [sector, file] : placed)
-    write_at(f, int64_t(sector) * cd_fixture::kRaw,
-             cd_fixture::wrap_user_data(file->bytes, int32_t(sector)));
+  const std::vector<uint8_t> groups = xa_groups();
+  for (const auto& [sector, file] : placed) {
+    if (!file->xa) {
+      write_at(f, int64_t(sector) * cd_fixture::kRaw,
+               cd_fixture::wrap_user_data(file->bytes, int32_t(sector)));
+      continue;
+    }
+    for (uint32_t i = 0; i < file->bytes.size() / kSector; ++i)
+      write_at(f, int64_t(sector + i) * cd_fixture::kRaw,
+               cd_fixture::xa_sector(int32_t(sector + i), 1, kXaChannel, cd_fixture::kXaMono37800,
+                                     groups.data()));
+  }
   f.close();
   fs::resize_file(track1, uint64_t(kTrack1Bytes));
 

@@ -39,6 +39,9 @@ constexpr uint32_t kTitleClassRoutines = kOwnLists;          // class 0 of the t
 constexpr uint32_t kNoMotionLists = kOwnLists + 0x100;        // 16 words 0: no list per subtype
 constexpr uint32_t kStageFileIds = kOwnLists + 0x200;         // 8 i16 per stage
 constexpr uint32_t kEmptySprites = kOwnLists + 0x300;         // one sprite of no size, the end
+constexpr uint32_t kClipFiles = kOwnLists + 0x400;            // group 0: file by index
+constexpr uint32_t kClipDirectory = kOwnLists + 0x410;        // group 0: clips by index
+constexpr uint32_t kClipRecords = kOwnLists + 0x420;          // index 0: {start, end} by clip
 
 // Tables of the main executable read by the compiled code.
 constexpr uint32_t kPrimAreas = 0x800806EC;       // 2 selectors x 2 buffers
@@ -46,6 +49,8 @@ constexpr uint32_t kFirstTaskSteps = 0x80080894;
 constexpr uint32_t kModeHandlers = 0x80080950;
 constexpr uint32_t kDiscFiles = 0x80082CD0;
 constexpr uint32_t kDiscFileBytes = 12;
+constexpr uint32_t kClipFileLists = 0x80088F9C;    // by group: its file list
+constexpr uint32_t kClipDirectories = 0x80088EF8;  // by group: its clip directory
 constexpr uint32_t kClutRects = 0x80097A28;        // lines 480-495, then 496-511
 constexpr uint32_t kClutWorking = 0x800AD168;      // VRAM lines 480-511, 512 bytes each
 constexpr uint32_t kClutUpload = 0x800B1168;
@@ -107,8 +112,11 @@ constexpr uint32_t kDataFirstSector = 1000;
 
 // The stage overlay's room set-up body and its room's grid (16 x 16
 // squares from square 56 in x and z).
-constexpr uint32_t kOverlayBytes = 0x480;
+constexpr uint32_t kOverlayBytes = 0x500;
 constexpr uint32_t kOverlayRoomBody = kOverlayBase + 0x200;
+constexpr uint32_t kOverlayClipCheck = kOverlayBase + 0x480;
+constexpr uint32_t kQueueClip = 0x8001D58C;  // func_8001D58C (packed id)
+constexpr uint16_t kPadL1R1 = 0x0C00;
 constexpr uint32_t kOverlayRoomGrid = kOverlayBase + 0x280;
 constexpr uint32_t kRoomGridX = 56, kRoomGridZ = 56, kRoomGridSize = 16;
 constexpr uint32_t kRoomLowSquares = 6;  // squares 0-5 in x: world x below -1024
@@ -125,7 +133,11 @@ constexpr uint32_t kStageResources = 0x8016C000;
 struct game_file {
   uint32_t number;
   std::vector<uint8_t> bytes;  // whole sectors
+  bool xa = false;             // interleaved audio: as many XA sectors as `bytes` has sectors
 };
+
+// One sector's 18 sound groups of the audio file.
+std::vector<uint8_t> xa_groups();
 
 // Every data file of the disc, by file number.
 std::vector<game_file> game_files();

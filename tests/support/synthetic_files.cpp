@@ -141,6 +141,9 @@ game_file common_start_file() {
   return {kFileCommonStart, w.bytes()};
 }
 
+// The audio file: its sectors are written as interleaved audio.
+game_file xa_file() { return {kFileXa, std::vector<uint8_t>(kXaSectors * kSector, 0), true}; }
+
 game_file end_only_file(uint32_t number) {
   chunk_writer w;
   w.end();
@@ -182,7 +185,8 @@ game_file stage_overlay_file(uint32_t stage) {
                          x < kRoomLowSquares ? kRoomLowSquare : kRoomRaisedSquare);
   }
   {
-    // The event check counts itself; while pad 1 holds L2 and no change is
+    // The event check counts itself and runs the clip check; while pad 1
+    // holds L2 and no change is
     // requested it asks for stage 1, room 0 (the stage's exit, without
     // fades); while the player waits in its set-up mode (mode byte 0) it
     // puts it into normal play.
@@ -190,7 +194,8 @@ game_file stage_overlay_file(uint32_t stage) {
     const int32_t held = int32_t(kPad1Held & 0xFFFF), req = int32_t(kStageChangeReq & 0xFFFF);
     code c(kOverlayEventCheck);
     c << addiu(sp, sp, -24) << sw(ra, 16, sp) << lui(t0, kOverlayBase >> 16) << lw(t1, mark, t0)
-      << addiu(t1, t1, 1) << sw(t1, mark, t0) << lui(t2, kStageChangeReq >> 16)
+      << addiu(t1, t1, 1) << sw(t1, mark, t0) << jal(kOverlayClipCheck) << nop
+      << lui(t2, kStageChangeReq >> 16)
       << lhu(t3, held, t2) << andi(t3, t3, kPadL2) << beq(t3, zero, 17) << nop
       << lbu(t4, req + 20, t2) << bne(t4, zero, 14) << nop << sh(zero, req + 8, t2)
       << sh(zero, req + 10, t2) << sh(zero, req + 12, t2) << sh(zero, req + 18, t2)
@@ -206,6 +211,19 @@ game_file stage_overlay_file(uint32_t stage) {
     if (c.here() > kOverlayMarks) throw std::length_error("synthetic overlay: event check too long");
     code_image.put(c);
   }
+  {
+    // The clip check: both L1 and R1 held queue the audio file's clip,
+    // once.
+    const int32_t queued = int32_t(kOverlayMarks + 12 - kOverlayBase);
+    code c(kOverlayClipCheck);
+    c << lui(t2, kPad1Held >> 16) << lhu(t3, int32_t(kPad1Held & 0xFFFF), t2)
+      << andi(t3, t3, kPadL1R1) << addiu(t4, zero, kPadL1R1);
+    c.to(bne(t3, t4, 0), "done") << lui(t0, kOverlayBase >> 16) << lw(t1, queued, t0);
+    c.to(bne(t1, zero, 0), "done") << addiu(t1, t1, 1) << sw(t1, queued, t0) << j(kQueueClip)
+                                   << move(a0, zero);
+    c.label("done") << jr(ra) << nop;
+    code_image.put(c);
+  }
   code_image.put32(kOverlayStageWord, stage);
   chunk_writer w;
   w.raw(kOverlayBase, code_image.bytes());
@@ -214,6 +232,15 @@ game_file stage_overlay_file(uint32_t stage) {
 }
 
 }  // namespace
+
+// 4-bit units without filter or shift: every byte's low nibble +7 (units
+// 0, 2, 4, 6), its high nibble -7 (units 1, 3, 5, 7).
+std::vector<uint8_t> xa_groups() {
+  std::vector<uint8_t> g(18 * 128, 0);
+  for (size_t at = 0; at < g.size(); at += 128)
+    std::fill(g.begin() + long(at) + 16, g.begin() + long(at) + 128, uint8_t(0x97));
+  return g;
+}
 
 uint16_t rgb15(int r, int g, int b) { return uint16_t((r & 31) | (g & 31) << 5 | (b & 31) << 10); }
 
@@ -249,7 +276,8 @@ std::vector<game_file> game_files() {
           stage_overlay_file(1),
           end_only_file(kFileStageOverlay + 3),
           end_only_file(kFilePlayer),
-          end_only_file(kFilePlayer + 1)};
+          end_only_file(kFilePlayer + 1),
+          xa_file()};
 }
 
 // Places the files from kDataFirstSector on and writes the file table.

@@ -356,10 +356,19 @@ void add_library(memory_image& image) {
                        addu(t2, v0, t0), sltu(t1, a0, t2), bne(t1, zero, 3), srl(v0, v0, 1),
                        subu(a0, a0, t2), addu(v0, v0, t0), beq(zero, zero, -9),
                        srl(t0, t0, 2), jr(ra), nop});
-  // The sound library, as far as the effects need it. SsStart: the sound
-  // processor on and unmuted at full main volume.
+  // The sound library, as far as the effects and the CD audio need it.
+  // SsSetSerialAttr (0, 0, on): CD audio into the mix, or not.
+  a.serve(0x8006E48C, cat({li(t0, kSpuRegisters),
+                           {lhu(t1, 0x1AA, t0), srl(t1, t1, 1), sll(t1, t1, 1), andi(a2, a2, 1),
+                            or_(t1, t1, a2), sh(t1, 0x1AA, t0), jr(ra), move(v0, zero)}}));
+  // SsSetSerialVol (0, left, right): the CD audio volumes, 0-127.
+  a.serve(0x80070168, cat({li(t0, kSpuRegisters),
+                           {sll(a1, a1, 8), sh(a1, 0x1B0, t0), sll(a2, a2, 8), sh(a2, 0x1B2, t0),
+                            jr(ra), move(v0, zero)}}));
+  // SsStart: the sound processor on and unmuted (the CD audio bit kept) at
+  // full main volume.
   a.serve(0x8006EC6C, cat({li(t0, kSpuRegisters),
-                           {ori(t1, zero, 0xC000), sh(t1, 0x1AA, t0), ori(t1, zero, 0x3FFF),
+                           {lhu(t1, 0x1AA, t0), ori(t1, t1, 0xC000), sh(t1, 0x1AA, t0), ori(t1, zero, 0x3FFF),
                             sh(t1, 0x180, t0), sh(t1, 0x182, t0), jr(ra), move(v0, zero)}}));
   // SsVabOpenHeadSticky (header, bank, sound address): handle 0; the
   // waveforms start at the address.
