@@ -1,5 +1,6 @@
 #include "tests/e2e/e2e_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -127,6 +128,15 @@ int EndToEndTest::run(const std::vector<std::string>& args, frame_script script,
   }
   err_ = testing::internal::GetCapturedStderr();
   return status;
+}
+
+int wav_peak(const std::string& wav, size_t first, size_t end) {
+  int loudest = 0;
+  for (size_t i = 44 + 4 * first; i + 1 < wav.size() && i < 44 + 4 * end; i += 2) {
+    int v = int16_t(uint16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8));
+    loudest = std::max(loudest, v < 0 ? -v : v);
+  }
+  return loudest;
 }
 
 uint32_t EndToEndTest::peek8(uint32_t address) { return *guest_ptr(address); }

@@ -26,6 +26,10 @@ namespace e2e {
 using frame_script = std::function<uint32_t(uint32_t frame)>;
 constexpr uint32_t kModsKey = 0x10000;
 
+// The loudest sample of a recording's 16-bit stereo frames from `first`
+// up to `end` (frames after the 44-byte header; 735 frames a blank).
+int wav_peak(const std::string& wav, size_t first, size_t end);
+
 class EndToEndTest : public clock_test::ClockTest {
  protected:
   static void SetUpTestSuite();

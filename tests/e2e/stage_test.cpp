@@ -1,6 +1,7 @@
 // A new game from the title menu: the in-game loop sets the game up, loads
 // the first stage from the disc, and field play runs; the pause menu, the
 // mod panel, and the exit to the second stage.
+#include "port/core/console/vblank.h"
 #include "port/devices/pads.h"
 #include "port/frontend/mods_panel.h"
 #include "port/frontend/text_screen.h"
@@ -147,6 +148,118 @@ TEST_F(StageRunTest, FieldPlayThenThePauseMenuAndTheModPanel) {
   EXPECT_TRUE(panel_open);
   EXPECT_TRUE(panel_lists_mods);
   EXPECT_NE(err_.find("mods: panel opened"), std::string::npos) << err_;
+}
+
+// Right held in field play: the player walks toward its right (lower x,
+// its heading 0 less the body's turn of -1024), 512 sixteenths of a unit a
+// frame, on the raised floor (ground -129); past the ledge it falls to the
+// floor below (ground -1) and lands, and the landing is heard.
+TEST_F(StageRunTest, RightHeldWalksOffTheLedgeAndTheLandingIsHeard) {
+  struct sample {
+    int x, y, z;
+    uint32_t state, sub, blank;
+  };
+  std::vector<sample> seen;
+  uint32_t since = 0, heading = 0xFFFF, turn = 0, quadrant = 0;
+  const std::string wav = home_.file("run.wav");
+  int status = run({"--vblanks", "4000", "--wav", wav}, new_game([&](uint32_t f) -> uint32_t {
+                     if (!since) {
+                       if (peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2) since = f;
+                       return 0;
+                     }
+                     seen.push_back({int16_t(peek16(kPlayerWork + 20)),
+                                     int16_t(peek16(kPlayerWork + 22)),
+                                     int16_t(peek16(kPlayerWork + 24)), peek8(kPlayerWork + 9),
+                                     peek8(kPlayerWork + 10), vblank_count()});
+                     if (peek8(kPlayerWork + 9) == 2) {
+                       heading = peek16(kPlayerWork + 86);
+                       turn = peek16(kPlayerWork + 278);
+                       quadrant = peek8(kPlayerWork + 274);
+                     }
+                     if (f >= since + 120) close_window();
+                     return kPadRight;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_GE(seen.size(), 120u) << err_;
+
+  // The walk: the heading stays 0, the body turned a quarter to the right.
+  EXPECT_EQ(heading, 0u);
+  EXPECT_EQ(turn, 0xFC00u);
+  EXPECT_EQ(quadrant, 3u);
+  size_t walked = 0, fall = 0, landing = 0;
+  for (size_t i = 1; i < seen.size(); ++i) {
+    const sample &a = seen[i - 1], &b = seen[i];
+    if (a.state == 2 && b.state == 2) {
+      ++walked;
+      EXPECT_EQ(b.x - a.x, -32) << "frame " << i;
+      EXPECT_EQ(b.y, -129) << "frame " << i;
+      EXPECT_EQ(b.z, 0) << "frame " << i;
+    }
+    if (!fall && b.state == 7) fall = i;
+    if (!landing && b.state == 8) landing = i;
+  }
+  // From x 0 to the ledge (-1024) takes 32 frames of walking.
+  EXPECT_GE(walked, 30u);
+  ASSERT_NE(fall, 0u);
+  ASSERT_NE(landing, 0u);
+  EXPECT_LT(seen[fall].x, synthetic::kRoomLedgeX);
+  EXPECT_GE(seen[fall - 1].x, synthetic::kRoomLedgeX);
+  // Landed on the floor below, in the landing (state 8, sub-state 6).
+  EXPECT_EQ(seen[landing].y, -1);
+  EXPECT_EQ(seen[landing].sub, 6u);
+  EXPECT_EQ(seen.back().y, -1);
+
+  // Silence while walking and falling; the landing's sound in the mix.
+  const std::string recorded = port_test::read_file(wav);
+  const size_t before = 735u * seen[landing - 1].blank, after = 735u * seen[landing].blank + 735u * 8;
+  ASSERT_GT(recorded.size(), 44u + 4u * after);
+  EXPECT_EQ(wav_peak(recorded, 735u * seen[0].blank, before), 0);
+  EXPECT_GT(wav_peak(recorded, before, after), 1000);
+}
+
+// A voice clip: the overlay queues the audio file's clip (both L1 and R1
+// held); the CD queue's audio command reads it as interleaved audio on its
+// channel, the clip plays in the mix, and at its end the drive's watch
+// stops it.
+TEST_F(StageRunTest, TheStagesVoiceClipPlaysFromTheAudioFile) {
+  constexpr uint32_t kAudioStatus = 0x80098B42;  // 0 while a clip plays
+  constexpr uint32_t kAudioMark = 0x800988D0;    // 2 while a clip is watched
+  uint32_t mark_seen = 0, last_mark = 0xFF;
+  uint32_t since = 0, play_blank = 0, pressed_blank = 0, queued = 0, playing_seen = 0;
+  const std::string wav = home_.file("run.wav");
+  int status = run({"--vblanks", "4000", "--wav", wav}, new_game([&](uint32_t f) -> uint32_t {
+                     if (!since) {
+                       if (peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2) {
+                         since = f;
+                         play_blank = vblank_count();
+                       }
+                       return 0;
+                     }
+                     if (f < since + 10) return 0;
+                     if (!pressed_blank) pressed_blank = vblank_count();
+                     queued = peek32(synthetic::kOverlayMarks + 12);
+                     if (peek8(kAudioStatus) == 0) ++playing_seen;
+                     last_mark = peek8(kAudioMark);
+                     if (last_mark == 2) ++mark_seen;
+                     if (f >= since + 90) close_window();
+                     return kPadL1 | kPadR1;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_NE(pressed_blank, 0u) << err_;
+  // Queued once however long the buttons are held, read as audio.
+  EXPECT_EQ(queued, 1u);
+  EXPECT_GT(playing_seen, 0u);
+  // Watched while it played; stopped at its end sector.
+  EXPECT_GT(mark_seen, 0u);
+  EXPECT_EQ(last_mark, 0u);
+  EXPECT_NE(err_.find("CD: ReadS from sector"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("XA)"), std::string::npos) << err_;
+  // Silence in play before (the title's sounds have died away); the
+  // clip's square wave after.
+  const std::string recorded = port_test::read_file(wav);
+  ASSERT_GT(recorded.size(), 44u + 4u * 735u * (pressed_blank + 60));
+  EXPECT_EQ(wav_peak(recorded, 735u * play_blank, 735u * pressed_blank), 0);
+  EXPECT_GT(wav_peak(recorded, 735u * pressed_blank, 735u * (pressed_blank + 60)), 1000);
 }
 
 // The stage's exit (L2 held, the overlay's event check asks for stage 1):

@@ -1,6 +1,5 @@
 // The title side as a player sees it: the press-start screen with the
 // title pictures from the disc, start pressed (and heard), the title menu.
-#include <algorithm>
 #include <string>
 
 #include "port/core/console/vblank.h"
@@ -39,17 +38,6 @@ std::vector<sample> title_samples() {
     out.push_back({304, v, synthetic::backdrop_colour(16, v)});  // mirrored right half
   }
   return out;
-}
-
-// The loudest sample of a recording's 16-bit frames from `first` on, up to
-// `end` (stereo frames), after the 44-byte header.
-int peak(const std::string& wav, size_t first, size_t end) {
-  int loudest = 0;
-  for (size_t i = 44 + 4 * first; i + 1 < wav.size() && i < 44 + 4 * end; i += 2) {
-    int v = int16_t(uint16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8));
-    loudest = std::max(loudest, v < 0 ? -v : v);
-  }
-  return loudest;
 }
 
 TEST_F(TitleRunTest, PressStartScreenThenStartOpensTheTitleMenu) {
@@ -112,8 +100,8 @@ TEST_F(TitleRunTest, PressStartScreenThenStartOpensTheTitleMenu) {
   // bank's waveform in the recorded mix (735 frames a blank).
   const std::string recorded = port_test::read_file(wav);
   ASSERT_GT(recorded.size(), 44u + 4u * 735u * start_blank);
-  EXPECT_EQ(peak(recorded, 0, 735u * start_blank), 0);
-  EXPECT_GT(peak(recorded, 735u * start_blank, recorded.size()), 1000);
+  EXPECT_EQ(wav_peak(recorded, 0, 735u * start_blank), 0);
+  EXPECT_GT(wav_peak(recorded, 735u * start_blank, recorded.size()), 1000);
 }
 
 }  // namespace

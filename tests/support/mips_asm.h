@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "port/core/runtime/guest_memory.h"
@@ -121,6 +124,31 @@ class code {
     words_.insert(words_.end(), words.begin(), words.end());
     return *this;
   }
+  // Binds `name` to the next instruction; branches and jumps to it, before
+  // or after, get their target.
+  code& label(const std::string& name) {
+    labels_[name] = uint32_t(words_.size());
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->second == name) {
+        fix(it->first, uint32_t(words_.size()));
+        it = pending_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return *this;
+  }
+  // A branch (any encoder with offset 0) or a `j`/`jal` (any target) to a
+  // label.
+  code& to(uint32_t word, const std::string& name) {
+    words_.push_back(word);
+    auto at = labels_.find(name);
+    if (at != labels_.end()) fix(words_.size() - 1, at->second);
+    else pending_.push_back({words_.size() - 1, name});
+    return *this;
+  }
+  // True when every label used has been bound.
+  bool complete() const { return pending_.empty(); }
   // Guest address of the next instruction.
   uint32_t here() const { return base_ + 4 * uint32_t(words_.size()); }
   uint32_t base() const { return base_; }
@@ -136,8 +164,20 @@ class code {
   }
 
  private:
+  void fix(size_t at, uint32_t target) {
+    uint32_t& w = words_[at];
+    const uint32_t op = w >> 26;
+    if (op == 0x02 || op == 0x03) {
+      w = (w & 0xFC000000) | (((base_ + 4 * target) >> 2) & 0x03FFFFFF);
+    } else {
+      w = (w & 0xFFFF0000) | ((target - uint32_t(at) - 1) & 0xFFFF);
+    }
+  }
+
   uint32_t base_;
   std::vector<uint32_t> words_;
+  std::map<std::string, uint32_t> labels_;
+  std::vector<std::pair<size_t, std::string>> pending_;
 };
 
 }  // namespace mips_asm

@@ -70,6 +70,14 @@ constexpr uint32_t kFileText = 30;        // the text system's data
 // Stage n's overlay is file 40 + 2n, its first room's file 41 + 2n.
 constexpr uint32_t kFileStageOverlay = 40;
 constexpr uint32_t kFilePlayer = 50;      // the player's two files: 50 and 51
+// The audio file: kXaSectors interleaved-audio sectors (file 1, channel
+// kXaChannel, 4-bit mono at 37,800 Hz: a square wave of full-scale steps);
+// its one clip (packed id 0: group 0, index 0, clip 0) plays from its first
+// sector up to sector kXaClipEnd.
+constexpr uint32_t kFileXa = 60;
+constexpr uint32_t kXaSectors = 16;
+constexpr uint8_t kXaChannel = 1;
+constexpr uint32_t kXaClipEnd = 12;
 
 // The stage overlay (loaded at 0x80100000, run on the interpreter): its
 // stage and room set-up routines and its event check count their calls;
@@ -79,9 +87,18 @@ constexpr uint32_t kOverlayBase = 0x80100000;
 constexpr uint32_t kOverlayStageSetup = 0x80100000;
 constexpr uint32_t kOverlayRoomSetup = 0x80100040;
 constexpr uint32_t kOverlayEventCheck = 0x80100080;  // once per field frame
-// Counts of the calls: +0 stage set-ups, +4 room set-ups, +8 event checks.
+// Counts of the calls: +0 stage set-ups, +4 room set-ups, +8 event checks,
+// +12 clips queued: the event check queues the audio file's clip once,
+// when pad 1 holds both L1 and R1.
 constexpr uint32_t kOverlayMarks = 0x80100180;
 constexpr uint32_t kOverlayStageWord = 0x80100190;  // the overlay's stage number
+
+// The overlay's room: flat squares without ceilings over world x and z
+// -4096 to 4095: a raised floor where the player starts (square value
+// kRoomRaisedSquare) and, past a ledge at world x -1024 toward lower x, the
+// floor below it (kRoomLowSquare).
+constexpr uint16_t kRoomRaisedSquare = 0x8100, kRoomLowSquare = 0x8000;
+constexpr int kRoomLedgeX = -1024;
 
 // The title pictures: 8-bit textures whose texel (u, v) has the colour
 // index of its 32 x 32 block; the logo's colour table line 496, the

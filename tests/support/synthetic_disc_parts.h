@@ -1,0 +1,162 @@
+// The synthetic disc's builder, shared between its source files: the
+// main executable's addresses that its tables, library stand-ins and data
+// files name, the game files, and the pieces that more than one of them
+// uses. Tests include synthetic_disc.h instead.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tests/support/synthetic_disc.h"
+
+namespace synthetic::build {
+
+// The executable's code ends here (its library routines lie above the
+// compiled game code); the stand-ins' bodies sit in a free stretch of the
+// library's range, each library entry jumping to its body.
+constexpr uint32_t kCodeEnd = 0x80080000;
+constexpr uint32_t kBodies = 0x80078000;
+constexpr uint32_t kBodiesEnd = 0x8007A000;
+constexpr uint32_t kSineTable = 0x80020000;  // 4096 x i16, in the compiled code's range
+constexpr uint32_t kRandSeed = kBodiesEnd - 4;
+constexpr uint32_t kVagBase = kBodiesEnd - 8;  // sound memory of the bank's waveforms
+constexpr uint32_t kVagNext = kBodiesEnd - 12; // where the next body part goes
+// A second free stretch of the library's range: the geometry library.
+constexpr uint32_t kGeomBodies = 0x8007E000;
+constexpr uint32_t kGeomBodiesEnd = 0x8007FB00;
+// The geometry library's tables and work matrices, in the compiled code's
+// range: the arctangent by ratio (1025 x i16, angle of i / 1024), a
+// product's staging matrix and four matrices of a rotation's build.
+constexpr uint32_t kAtanTable = 0x80023000;
+constexpr uint32_t kGeomWork = 0x80023900;
+constexpr uint32_t kSpuRegisters = 0x1F801C00;
+constexpr uint8_t kSoundBankNumber = 1;
+// Lists of the synthetic executable's own that the tables point at (in
+// the compiled code's range, which nothing runs from).
+constexpr uint32_t kOwnLists = 0x80022000;
+constexpr uint32_t kTitleClassRoutines = kOwnLists;          // class 0 of the title's works
+constexpr uint32_t kNoMotionLists = kOwnLists + 0x100;        // 16 words 0: no list per subtype
+constexpr uint32_t kStageFileIds = kOwnLists + 0x200;         // 8 i16 per stage
+constexpr uint32_t kEmptySprites = kOwnLists + 0x300;         // one sprite of no size, the end
+constexpr uint32_t kClipFiles = kOwnLists + 0x400;            // group 0: file by index
+constexpr uint32_t kClipDirectory = kOwnLists + 0x410;        // group 0: clips by index
+constexpr uint32_t kClipRecords = kOwnLists + 0x420;          // index 0: {start, end} by clip
+
+// Tables of the main executable read by the compiled code.
+constexpr uint32_t kPrimAreas = 0x800806EC;       // 2 selectors x 2 buffers
+constexpr uint32_t kFirstTaskSteps = 0x80080894;
+constexpr uint32_t kModeHandlers = 0x80080950;
+constexpr uint32_t kDiscFiles = 0x80082CD0;
+constexpr uint32_t kDiscFileBytes = 12;
+constexpr uint32_t kClipFileLists = 0x80088F9C;    // by group: its file list
+constexpr uint32_t kClipDirectories = 0x80088EF8;  // by group: its clip directory
+constexpr uint32_t kClutRects = 0x80097A28;        // lines 480-495, then 496-511
+constexpr uint32_t kClutWorking = 0x800AD168;      // VRAM lines 480-511, 512 bytes each
+constexpr uint32_t kClutUpload = 0x800B1168;
+constexpr uint32_t kCdHandlers = 0x80087680;       // by request command 0..7
+constexpr uint32_t kCdSubCommands = 0x80087670;    // by sub-command 0..3
+constexpr uint32_t kFadeModes = 0x80082140;        // fade task routine by mode 0..2
+constexpr uint32_t kFadeDirections = 0x80097A44;   // i16 by type >> 3
+constexpr uint32_t kFadeSpeeds = 0x80097A48;       // i16 by type & 3
+constexpr uint32_t kWipeSteps = 0x800821E0;        // 6 kinds x 4 step indices
+constexpr uint32_t kWipeRoutines = 0x800821BC;     // 9 step routines
+constexpr uint32_t kSoundDefs = 0x8008241C;        // 4 bytes per sound id, to the handlers
+constexpr uint32_t kSoundHandlers = 0x80082C64;    // by bits 7-6 of a definition
+constexpr uint32_t kSemitonesUp = 0x80082C70;      // 12 x 16.16
+constexpr uint32_t kSemitonesDown = 0x80082CA0;
+constexpr uint32_t kSubModes = 0x80082114;         // in-game sub-mode handlers
+constexpr uint32_t kStageFileLists = 0x800893BC;   // per stage: its i16 file ids
+constexpr uint32_t kStageSetups = 0x80089714;      // per stage: set-up routine
+constexpr uint32_t kRoomSetups = 0x80089790;       // per stage: room set-up routine
+constexpr uint32_t kStageHooks = 0x8008980C;       // per stage: hook routine
+constexpr uint32_t kStageEventChecks = 0x80088FA8; // per stage: event check routine
+constexpr uint32_t kHudRoutines = 0x8008D7B4;      // life (3), weapon (1), gauge (1)
+constexpr uint32_t kLogoRoutines = 0x8008DD64;     // logo drawers by routine number
+constexpr uint32_t kLogoKinds = 0x8008ECDC;        // 256 x {routine, -, page, -, sprites}
+constexpr uint32_t kMenuStates = 0x8008DBB0;       // pause menu handler per state 0-8
+constexpr uint32_t kPlayerModes = 0x80089F94;      // the player's mode routines 0-3
+constexpr uint32_t kPlayerActions = 0x80089FA4;    // action routine per state 0-20
+constexpr uint32_t kPlayerControls = 0x80089FF8;   // control routine per state 0-20
+constexpr uint32_t kPlayerStates = 21;
+constexpr uint32_t kButtonRows = 0x8008A04C;       // 32-byte rows of button masks
+constexpr uint32_t kPlayerFiles = 0x80089200;      // i16 by stagger 0-1, then by ability
+constexpr uint32_t kClassTable960 = 0x800808A4;     // the title's class table
+constexpr uint32_t kMotionStates = 0x80082104;      // motion objects' state routines
+constexpr uint32_t kMotionScenes = 0x800820E0;      // 9 scenes: list per subtype
+
+// Routines of the executable the tables name.
+constexpr uint32_t kGameStartStep = 0x8001326C;
+constexpr uint32_t kGameEntry = 0x800133D8;
+constexpr uint32_t kGameModeNop = 0x80013418;
+constexpr uint32_t kPl00StateReset = 0x8003C7B0;
+constexpr uint32_t kPlayerWork = 0x800B51B0;
+constexpr uint32_t kPlayerMode = 8;  // byte of the player work
+constexpr uint32_t kPad1Held = 0x800C0C26;
+constexpr uint32_t kStageChangeReq = 0x800C3558;
+constexpr uint32_t kPadL2 = 0x0100;
+constexpr uint32_t kEnvHold = 0x80098A8C;
+constexpr uint32_t kModeScenePrepare = 0x800135DC;
+constexpr uint32_t kDemoPlayStart = 0x80013578;
+constexpr uint32_t kTitleStartMode = 0x800136B8;
+constexpr uint32_t kTitleMenuMode = 0x8001389C;
+constexpr uint32_t kTitleLoadMode = 0x80013CA0;
+constexpr uint32_t kTitleMessageMode = 0x80013E0C;
+
+// The frame's primitive memory: two buffers per selector.
+constexpr uint32_t kPrimBuffers[4] = {0x80180000, 0x80190000, 0x801A0000, 0x801B0000};
+
+// The first sector of the game's data files on the disc (after the file
+// system).
+constexpr uint32_t kDataFirstSector = 1000;
+
+// The stage overlay's room set-up body and its room's grid (16 x 16
+// squares from square 56 in x and z).
+constexpr uint32_t kOverlayBytes = 0x500;
+constexpr uint32_t kOverlayRoomBody = kOverlayBase + 0x200;
+constexpr uint32_t kOverlayClipCheck = kOverlayBase + 0x480;
+constexpr uint32_t kQueueClip = 0x8001D58C;  // func_8001D58C (packed id)
+constexpr uint16_t kPadL1R1 = 0x0C00;
+constexpr uint32_t kOverlayRoomGrid = kOverlayBase + 0x280;
+constexpr uint32_t kRoomGridX = 56, kRoomGridZ = 56, kRoomGridSize = 16;
+constexpr uint32_t kRoomLowSquares = 6;  // squares 0-5 in x: world x below -1024
+constexpr uint32_t kScratchpad = 0x1F800000;
+constexpr uint32_t kMapCells = 0x8015C000;
+
+// ---- The game's data files ----
+
+constexpr int kSector = 2048;
+// The stage's resource table (loaded data): an i32 count, then 16-byte
+// entries {pool kind, class, subtype, -, model data, pose block, motion}.
+constexpr uint32_t kStageResources = 0x8016C000;
+
+struct game_file {
+  uint32_t number;
+  std::vector<uint8_t> bytes;  // whole sectors
+  bool xa = false;             // interleaved audio: as many XA sectors as `bytes` has sectors
+};
+
+// One sector's 18 sound groups of the audio file.
+std::vector<uint8_t> xa_groups();
+
+// Every data file of the disc, by file number.
+std::vector<game_file> game_files();
+
+// Places the files from kDataFirstSector on and writes the file table;
+// the sector of each file.
+std::vector<std::pair<uint32_t, const game_file*>> lay_out(memory_image& image,
+                                                          const std::vector<game_file>& files);
+
+// The library routines the compiled code reaches through its imports and
+// the interpreter, by their entries.
+void add_library(memory_image& image);
+
+// Colours of the title's pictures.
+uint16_t rgb15(int r, int g, int b);
+uint16_t block_colour(int k, int seed);
+uint8_t logo_index(int u, int v);
+uint8_t backdrop_index(int u, int v);
+std::vector<uint16_t> clut_of(int seed);
+constexpr int kLogoSeed = 1, kBackdropSeed = 17;
+
+}  // namespace synthetic::build
