@@ -68,6 +68,32 @@ struct status_cache {
 status_cache g_status;
 
 void real_sleep(uint32_t ms) { SDL_Delay(ms); }
+
+// The import's box as the window library's box, through the front end's one
+// message-box seam.
+int real_box(const disc_box* box, int* button) {
+  std::vector<SDL_MessageBoxButtonData> buttons;
+  for (int i = 0; i < box->button_count; ++i) {
+    uint32_t flags = 0;
+    if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (i == box->button_count - 1) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    buttons.push_back({flags, box->buttons[i].id, box->buttons[i].text});
+  }
+  SDL_MessageBoxData data{};
+  data.flags = SDL_MESSAGEBOX_INFORMATION;
+  data.window = nullptr;
+  data.title = box->title;
+  data.message = box->message;
+  data.numbuttons = box->button_count;
+  data.buttons = buttons.data();
+  data.colorScheme = nullptr;
+  int (*show)(const SDL_MessageBoxData*, int*) = message_box_seam().show;
+  if (!show) {
+    SDL_SetError("no message box");
+    return -1;
+  }
+  return show(&data, button);
+}
 void real_pump() { SDL_PumpEvents(); }
 
 disc_import_services g_seams = disc_import_default_seams();
@@ -277,7 +303,7 @@ void clear_request(disc_pick_request* r, int attempt, const char* folder) {
 }  // namespace
 
 disc_import_services disc_import_default_seams() {
-  return {file_dialog_show_open, file_dialog_end, message_box_desktop, real_sleep, real_pump};
+  return {file_dialog_show_open, file_dialog_end, real_box, real_sleep, real_pump};
 }
 
 disc_import_services& disc_import_seams() { return g_seams; }
@@ -445,18 +471,9 @@ int disc_import_ensure(const char* folder) {
     }
     last_text = text;
 
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kDiscButtonTryAgain, "Try again"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kDiscButtonQuit, "Quit"},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = nullptr;
-    box.title = kBoxTitle;
-    box.message = text.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    box.colorScheme = nullptr;
+    const disc_box_button buttons[] = {{kDiscButtonTryAgain, "Try again"},
+                                       {kDiscButtonQuit, "Quit"}};
+    const disc_box box{kBoxTitle, text.c_str(), buttons, 2};
     int button = -1;
     if (s.show_message_box(&box, &button) < 0) {
       disc_log("disc import: message box failed (%s); retrying the picker", SDL_GetError());

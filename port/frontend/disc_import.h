@@ -5,8 +5,6 @@
 // and checked, up to five attempts.
 #pragma once
 
-#include <SDL.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +35,20 @@ struct disc_pick_request {
   char reason[kDiscReasonSize] = {};
 };
 
+// A box the import shows: a title, a text and its buttons, the first
+// answering Return and the last Escape; an information box with no parent
+// window.
+struct disc_box_button {
+  int id;
+  const char* text;
+};
+struct disc_box {
+  const char* title;
+  const char* message;
+  const disc_box_button* buttons;
+  int button_count;
+};
+
 // What the import uses of the system; the defaults are the real dialog,
 // message box, sleep and event pump. Tests put fakes in.
 struct disc_import_services {
@@ -45,7 +57,9 @@ struct disc_import_services {
                            const char* default_location, bool allow_many);
   // Ends a picker that has not answered and returns after its callback.
   void (*end_dialog)();
-  int (*show_message_box)(const SDL_MessageBoxData* data, int* buttonid);
+  // 0 with the chosen button's id, or -1 (the window library's error says
+  // why). The default shows it through `message_box_seam()`.
+  int (*show_message_box)(const disc_box* box, int* button);
   void (*sleep_ms)(uint32_t ms);
   void (*pump_events)();
 };

@@ -10,6 +10,10 @@
 
 namespace kapu {
 
+// The picture the game draws: 320 x 240 pixels.
+constexpr int32_t kScreenW = 320;
+constexpr int32_t kScreenH = 240;
+
 // Buffer_env: word 0x80098934 holds the current record's address; the
 // ordering table's entry k is the word at +112 + 4k (entry 7 lies furthest
 // back). Scratchpad byte 0x1F800000 is the current buffer number.

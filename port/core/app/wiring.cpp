@@ -1,10 +1,15 @@
 #include "port/core/app/wiring.h"
 
+#include <string>
+#include <string_view>
+#include <type_traits>
+
 #include "port/core/app/boot_runner.h"
 #include "port/core/app/frame_end.h"
 #include "port/core/app/overlay_checks.h"
 #include "port/core/app/script.h"
 #include "port/core/base/log.h"
+#include "port/core/base/struct_fields.h"
 #include "port/core/binding/imports.h"
 #include "port/core/binding/runtime_bind.h"
 #include "port/core/console/gte.h"
@@ -225,145 +230,70 @@ void wire_all(startup_services* s) {
 
 namespace {
 
-// One services entry: its name and whether it is set.
-struct entry_row {
-  const char* name;
-  bool (*set)();
+// Entries a build may leave empty: their struct's user has its own default.
+constexpr std::string_view kMayStayEmpty[] = {
+    "video_device_services.now_ms",  // the FPS clock: SDL's ticks
 };
 
-#define ENTRY(owner, entry) {#owner "." #entry, [] { return owner().entry != nullptr; }}
+bool may_stay_empty(std::string_view name) {
+  for (std::string_view n : kMayStayEmpty)
+    if (n == name) return true;
+  return false;
+}
 
-const entry_row kEntries[] = {
-    ENTRY(startup_steps, base_folder),
-    ENTRY(startup_steps, main_module),
-    ENTRY(startup_steps, disc_import_set_folder),
-    ENTRY(startup_steps, import_trace_set),
-    ENTRY(startup_steps, card_slot_set_path),
-    ENTRY(startup_steps, mods_init),
-    ENTRY(startup_steps, video_start),
-    ENTRY(startup_steps, video_set_vram_view),
-    ENTRY(startup_steps, audio_open),
-    ENTRY(startup_steps, startup_menu_run),
-    ENTRY(startup_steps, disc_import_ensure),
-    ENTRY(startup_steps, cd_image_open),
-    ENTRY(startup_steps, mods_select_cards),
-    ENTRY(startup_steps, card_slots_load),
-    ENTRY(startup_steps, fatal_box),
-    ENTRY(startup_steps, boot_memory_create),
-    ENTRY(startup_steps, boot_run),
-    ENTRY(startup_steps, boot_memory_release),
-    ENTRY(startup_steps, kernel_clear_callbacks),
-    ENTRY(startup_steps, cd_reset_state),
-    ENTRY(startup_steps, hwreg_reset),
-    ENTRY(startup_steps, mdec_reset),
-    ENTRY(startup_steps, vblank_clock_reset),
-    ENTRY(startup_steps, script_load),
-    ENTRY(startup_steps, wav_open),
-    ENTRY(startup_steps, overlay_checks),
-    ENTRY(startup_steps, mips_cpu_set_gp),
-    ENTRY(startup_steps, kernel_tables_init),
-    ENTRY(startup_steps, runtime_bind),
-    ENTRY(startup_steps, mods_activate),
-    ENTRY(startup_steps, gpu_reset),
-    ENTRY(startup_steps, gte_reset),
-    ENTRY(startup_steps, spu_reset),
-    ENTRY(startup_steps, main_frame_loop),
-    ENTRY(import_devices, gpu_reset_graph),
-    ENTRY(import_devices, gpu_set_disp_mask),
-    ENTRY(import_devices, gpu_draw_sync),
-    ENTRY(import_devices, gpu_load_image),
-    ENTRY(import_devices, gpu_clear_otag_r),
-    ENTRY(import_devices, gpu_clear_otag),
-    ENTRY(import_devices, gpu_clear_image),
-    ENTRY(import_devices, gpu_draw_otag),
-    ENTRY(import_devices, gpu_put_draw_env),
-    ENTRY(import_devices, gpu_put_disp_env),
-    ENTRY(import_devices, gpu_set_state_addr),
-    ENTRY(import_devices, cd_init),
-    ENTRY(import_devices, cd_reset),
-    ENTRY(import_devices, cd_sync),
-    ENTRY(import_devices, cd_sync_callback),
-    ENTRY(import_devices, cd_ready_callback),
-    ENTRY(import_devices, cd_control),
-    ENTRY(import_devices, cd_control_b),
-    ENTRY(import_devices, cd_mix),
-    ENTRY(import_devices, cd_get_sector),
-    ENTRY(import_devices, card_bu_init),
-    ENTRY(import_devices, card_info),
-    ENTRY(import_devices, card_load),
-    ENTRY(import_devices, card_write),
-    ENTRY(import_devices, card_new_card),
-    ENTRY(import_devices, card_clear),
-    ENTRY(import_devices, card_func_8007FC88),
-    ENTRY(import_devices, card_func_8007FCE0),
-    ENTRY(import_devices, card_file_open),
-    ENTRY(import_devices, card_file_read),
-    ENTRY(import_devices, card_file_write),
-    ENTRY(import_devices, card_file_close),
-    ENTRY(import_devices, card_format),
-    ENTRY(import_devices, card_firstfile),
-    ENTRY(import_devices, card_nextfile),
-    ENTRY(import_devices, pad_init),
-    ENTRY(import_devices, pad_set_started),
-    ENTRY(import_devices, pc_open),
-    ENTRY(import_devices, pc_func_8007699C),
-    ENTRY(import_devices, pc_read),
-    ENTRY(hwreg_device_models, spu_read_register),
-    ENTRY(hwreg_device_models, spu_write_register),
-    ENTRY(hwreg_device_models, spu_dma_write),
-    ENTRY(hwreg_device_models, spu_dma_read),
-    ENTRY(hwreg_device_models, mdec_read_data),
-    ENTRY(hwreg_device_models, mdec_read_status),
-    ENTRY(hwreg_device_models, mdec_write_command),
-    ENTRY(hwreg_device_models, mdec_write_control),
-    ENTRY(hwreg_device_models, mdec_dma_in),
-    ENTRY(hwreg_device_models, mdec_dma_out),
-    ENTRY(vblank_device_services, pads_started),
-    ENTRY(vblank_device_services, pad_poll_vblank),
-    ENTRY(vblank_device_services, cd_vblank_tick),
-    ENTRY(vblank_device_services, audio_mix_vblank),
-    ENTRY(vblank_device_services, wav_drain),
-    ENTRY(vblank_device_services, display_enable_clear),
-    ENTRY(vblank_device_services, frame_count_reset),
-    ENTRY(frame_end_device_services, mods_panel_frame),
-    ENTRY(frame_end_device_services, input_poll_events),
-    ENTRY(frame_end_device_services, video_present),
-    ENTRY(frame_end_device_services, gpu_clear_counters),
-    ENTRY(frame_end_device_services, gpu_get_vram),
-    ENTRY(pad_device_services, mods_pad_filter),
-    ENTRY(input_window, video_fullscreen),
-    ENTRY(input_window, video_set_fullscreen),
-    ENTRY(input_window, video_vram_view),
-    ENTRY(input_window, video_set_vram_view),
-    ENTRY(input_window, video_request_redraw),
-    ENTRY(stop_steps, clock_stop),
-    ENTRY(stop_steps, frames),
-    ENTRY(stop_steps, vblanks),
-    ENTRY(stop_steps, display),
-    ENTRY(stop_steps, wav_close),
-    ENTRY(stop_steps, vram_write_ppm),
-    ENTRY(stop_steps, video_shutdown),
-    ENTRY(stop_steps, off_game_thread),
-    ENTRY(video_device_services, vram),
-    ENTRY(video_device_services, display),
-    ENTRY(video_device_services, start_screen_shown),
-    ENTRY(video_device_services, start_screen_draw),
-    ENTRY(video_device_services, input_bindings_load),
-    ENTRY(video_device_services, input_close_gamepads),
-    ENTRY(audio_device_services, spu_mix),
+template <class T>
+bool is_set(const T& field) {
+  if constexpr (std::is_pointer_v<T>)
+    return field != nullptr;
+  else
+    return field != T{};
+}
+
+// Lists the empty entries of one struct, every field of it.
+template <class S>
+int list_empty_of(const char* owner, const S& s, void (*line)(const char*, void*),
+                  void* context) {
+  int empty = 0;
+  fields::each(s, [&](std::string_view field, const auto& value) {
+    std::string name = std::string(owner) + "." + std::string(field);
+    if (is_set(value) || may_stay_empty(name)) return;
+    ++empty;
+    if (line) line(name.c_str(), context);
+  });
+  return empty;
+}
+
+#define WIRED(owner)                                                                  \
+  wired_struct {                                                                      \
+    #owner, [] { return static_cast<void*>(&owner()); }, sizeof(owner()),             \
+        [](void (*line)(const char*, void*), void* context) {                        \
+          return list_empty_of(#owner, owner(), line, context);                       \
+        }                                                                             \
+  }
+
+const wired_struct kWired[] = {
+    WIRED(startup_steps),
+    WIRED(import_devices),
+    WIRED(hwreg_device_models),
+    WIRED(vblank_device_services),
+    WIRED(frame_end_device_services),
+    WIRED(gpu_device_services),
+    WIRED(pad_device_services),
+    WIRED(input_window),
+    WIRED(stop_steps),
+    WIRED(video_device_services),
+    WIRED(audio_device_services),
 };
 
-#undef ENTRY
+#undef WIRED
 
 }  // namespace
 
+std::span<const wired_struct> wired_structs() { return kWired; }
+
 int wire_list_empty(void (*line)(const char* name, void* context), void* context) {
   int empty = 0;
-  for (const entry_row& e : kEntries) {
-    if (e.set()) continue;
-    ++empty;
-    if (line) line(e.name, context);
-  }
+  for (const wired_struct& w : kWired) empty += w.list_empty(line, context);
   return empty;
 }
 

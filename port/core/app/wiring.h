@@ -1,8 +1,12 @@
 // The one place where the host's pieces are connected: every services
 // struct (start-up steps, import devices, I/O-register device models, clock
-// devices, frame end, stop report, fallback steps) is filled here with what
-// this build has, and the entries still empty can be listed.
+// devices, frame end, GPU, pads, window keys, stop report, presentation,
+// sound output) is filled here with what this build has, and the entries
+// still empty can be listed.
 #pragma once
+
+#include <cstddef>
+#include <span>
 
 #include "port/core/app/startup.h"
 
@@ -42,8 +46,25 @@ void wire_mods();
 // the process entry before start-up.
 void wire_all(startup_services* s);
 
-// Calls `line` with "struct.entry" for every services entry that is still
-// empty, in a fixed order; returns how many there are.
+// One services struct the wiring fills: its accessor's name, the struct
+// itself and its size, and the listing of its empty entries (every field,
+// named by the compiler: a field added to the struct is listed with no
+// further edit).
+struct wired_struct {
+  const char* name;
+  void* (*object)();
+  size_t bytes;
+  int (*list_empty)(void (*line)(const char* name, void* context), void* context);
+};
+// Every services struct the wiring fills, in a fixed order. The test seams
+// (`disc_import_seams()`, `startup_menu_seams()`, `message_box_seam()`) are
+// not among them: their defaults are the real services.
+std::span<const wired_struct> wired_structs();
+
+// Calls `line` with "struct.entry" for every entry of the wired structs
+// that is still empty (an entry whose user has a default of its own,
+// `video_device_services.now_ms`, may stay empty), in a fixed order;
+// returns how many there are.
 int wire_list_empty(void (*line)(const char* name, void* context), void* context);
 
 }  // namespace port

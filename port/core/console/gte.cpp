@@ -418,83 +418,93 @@ void gte_init_geom() {
   gte_write_control(kGteOfy, 0);
 }
 
-uint32_t gte_read_data(uint32_t n) {
-  n &= 31;
-  switch (n) {
-    case kGteVz0:
-    case kGteVz1:
-    case kGteVz2:
-    case kGteIr0:
-    case kGteIr1:
-    case kGteIr2:
-    case kGteIr3:
-      return static_cast<uint32_t>(lo16(g.data[n]));
-    case kGteOtz:
-    case kGteSz0:
-    case kGteSz1:
-    case kGteSz2:
-    case kGteSz3:
-      return g.data[n] & kHalfMask;
-    case kGteSxyp:
-      return g.data[kGteSxy2];
-    case kGteIrgb:
-    case kGteOrgb: {
-      uint32_t orgb = 0;
-      for (int c = 0; c < 3; ++c) {
-        int32_t v = lo16(g.data[kGteIr1 + c]) >> kIrgbScale;
-        if (v < 0) v = 0;
-        if (v > static_cast<int32_t>(kIrgbComponentMask)) v = kIrgbComponentMask;
-        orgb |= static_cast<uint32_t>(v) << (kIrgbComponentBits * c);
-      }
-      return orgb;
-    }
-    default:
-      return g.data[n];
+namespace {
+
+// The data registers by how they are stored and read back.
+enum class data_register : uint8_t {
+  word,       // 32 bits as written
+  signed16,   // VZ0-2, IR0-3: the low half, sign-extended
+  unsigned16, // OTZ, SZ0-3: the low half
+  sxy_fifo,   // SXYP: reads SXY2; a write pushes the screen-xy FIFO
+  irgb,       // IRGB: a write sets IR1-3 from 5-bit colours; reads as ORGB
+  orgb,       // ORGB: IR1-3 packed into 5-bit colours; read only
+  lzcs,       // LZCS: a write also counts LZCR
+  lzcr,       // LZCR: read only
+};
+
+constexpr std::array<data_register, 32> make_data_registers() {
+  std::array<data_register, 32> kinds{};
+  for (uint32_t n : {kGteVz0, kGteVz1, kGteVz2, kGteIr0, kGteIr1, kGteIr2, kGteIr3})
+    kinds[n] = data_register::signed16;
+  for (uint32_t n : {kGteOtz, kGteSz0, kGteSz1, kGteSz2, kGteSz3}) kinds[n] = data_register::unsigned16;
+  kinds[kGteSxyp] = data_register::sxy_fifo;
+  kinds[kGteIrgb] = data_register::irgb;
+  kinds[kGteOrgb] = data_register::orgb;
+  kinds[kGteLzcs] = data_register::lzcs;
+  kinds[kGteLzcr] = data_register::lzcr;
+  return kinds;
+}
+constexpr std::array<data_register, 32> kDataRegisters = make_data_registers();
+
+uint32_t ir_as_orgb() {
+  uint32_t orgb = 0;
+  for (int c = 0; c < 3; ++c) {
+    int32_t v = lo16(g.data[kGteIr1 + c]) >> kIrgbScale;
+    if (v < 0) v = 0;
+    if (v > static_cast<int32_t>(kIrgbComponentMask)) v = kIrgbComponentMask;
+    orgb |= static_cast<uint32_t>(v) << (kIrgbComponentBits * c);
   }
+  return orgb;
 }
 
-void gte_write_data(uint32_t n, uint32_t value) {
+// Reads data register n (`value` null) or writes *value to it: one body, so
+// that each register's read and write stay side by side.
+uint32_t data_access(uint32_t n, const uint32_t* value) {
   n &= 31;
-  switch (n) {
-    case kGteVz0:
-    case kGteVz1:
-    case kGteVz2:
-    case kGteIr0:
-    case kGteIr1:
-    case kGteIr2:
-    case kGteIr3:
-      g.data[n] = static_cast<uint32_t>(lo16(value));
-      return;
-    case kGteOtz:
-    case kGteSz0:
-    case kGteSz1:
-    case kGteSz2:
-    case kGteSz3:
-      g.data[n] = value & kHalfMask;
-      return;
-    case kGteSxyp:
+  switch (kDataRegisters[n]) {
+    case data_register::signed16:
+      if (!value) return static_cast<uint32_t>(lo16(g.data[n]));
+      g.data[n] = static_cast<uint32_t>(lo16(*value));
+      return 0;
+    case data_register::unsigned16:
+      if (!value) return g.data[n] & kHalfMask;
+      g.data[n] = *value & kHalfMask;
+      return 0;
+    case data_register::sxy_fifo:
+      if (!value) return g.data[kGteSxy2];
       g.data[kGteSxy0] = g.data[kGteSxy1];
       g.data[kGteSxy1] = g.data[kGteSxy2];
-      g.data[kGteSxy2] = value;
-      return;
-    case kGteIrgb:
-      g.data[kGteIrgb] = value & kIrgbMask;
+      g.data[kGteSxy2] = *value;
+      return 0;
+    case data_register::irgb:
+      if (!value) return ir_as_orgb();
+      g.data[kGteIrgb] = *value & kIrgbMask;
       for (int c = 0; c < 3; ++c)
-        g.data[kGteIr1 + c] = ((value >> (kIrgbComponentBits * c)) & kIrgbComponentMask) << kIrgbScale;
-      return;
-    case kGteOrgb:
-    case kGteLzcr:
-      return;
-    case kGteLzcs:
-      g.data[kGteLzcs] = value;
+        g.data[kGteIr1 + c] = ((*value >> (kIrgbComponentBits * c)) & kIrgbComponentMask) << kIrgbScale;
+      return 0;
+    case data_register::orgb:
+      return value ? 0 : ir_as_orgb();
+    case data_register::lzcs:
+      if (!value) return g.data[n];
+      g.data[kGteLzcs] = *value;
       // Leading bits equal to bit 31.
-      g.data[kGteLzcr] = std::countl_zero(static_cast<int32_t>(value) < 0 ? ~value : value);
-      return;
-    default:
-      g.data[n] = value;
-      return;
+      g.data[kGteLzcr] = std::countl_zero(static_cast<int32_t>(*value) < 0 ? ~*value : *value);
+      return 0;
+    case data_register::lzcr:
+      return value ? 0 : g.data[n];
+    case data_register::word:
+      break;
   }
+  if (!value) return g.data[n];
+  g.data[n] = *value;
+  return 0;
 }
+
+}  // namespace
+
+uint32_t gte_read_data(uint32_t n) { return data_access(n, nullptr); }
+
+void gte_write_data(uint32_t n, uint32_t value) { data_access(n, &value); }
 
 uint32_t gte_read_control(uint32_t n) {
   n &= 31;

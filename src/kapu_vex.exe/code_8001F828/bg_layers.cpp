@@ -69,7 +69,6 @@ constexpr uint32_t kVsyncCounter = 1;
 
 // Camera_work values.
 constexpr uint32_t kCameraTargetY = 0x800A39A4;
-constexpr uint32_t kCameraEyeZ = 0x800A39F8;
 constexpr uint32_t kCameraPrevEyeZ = 0x800A3A08;
 
 // Motion and panning arithmetic.
@@ -86,8 +85,6 @@ constexpr uint32_t kTileSpanShift = 21;  // tiles to 16.16 pixels: 32 << 16
 
 // Packets.
 constexpr int32_t kTile = 32;
-constexpr int32_t kScreenW = 320;
-constexpr int32_t kScreenH = 240;
 constexpr uint32_t kModePacketBytes = 20;
 constexpr uint32_t kSpriteBytes = 20;
 constexpr uint32_t kModeLength = 2;

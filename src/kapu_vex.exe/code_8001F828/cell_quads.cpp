@@ -68,7 +68,6 @@ constexpr uint32_t kQuadUV01 = 0x1F800188;  // scratchpad, reused by other phase
 constexpr uint32_t kQuadUV23 = 0x1F80018C;
 
 // Limits.
-constexpr int32_t kScreenW = 320, kScreenH = 240;
 constexpr int32_t kNearDepth = 193;
 constexpr int32_t kDepthRuleBack = 16;
 constexpr int32_t kPinnedDepth = 16000;

@@ -49,7 +49,6 @@ constexpr uint32_t kRoomFlagAltFarLimits = 4;
 constexpr uint32_t kAltFarLimitLevels = 3;
 
 // Camera_work values the view selection reads.
-constexpr uint32_t kCameraTargetX = 0x800A39A0;
 constexpr uint32_t kCameraTargetZ = 0x800A39A8;
 
 // Box sizes in squares: the grid's square 0 is 64 squares off the world's
@@ -217,7 +216,7 @@ uint32_t Map_cells_mark_view(module_instance* m) {
   guest_rec grid{m, kGridBlock};
   int32_t x0 = int32_t(grid.get(kGridOriginX)), z0 = int32_t(grid.get(kGridOriginZ));
   int32_t xe = x0 + int32_t(grid.get(kGridWidth)), ze = z0 + int32_t(grid.get(kGridDepth));
-  int32_t cx = square_of(load_s32(m, kCameraTargetX));
+  int32_t cx = square_of(load_s32(m, kCamTargetAddr));
   int32_t cz = square_of(load_s32(m, kCameraTargetZ));
   guest_rec near{m, kNearBox};
   near.set(kNearBoxXLo, std::max(cx - t + kNearBoxLow, x0));

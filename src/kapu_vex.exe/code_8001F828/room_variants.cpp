@@ -10,6 +10,12 @@ namespace {
 
 constexpr uint32_t kNoFile = 0xFFFF;  // -1: no file for the room
 
+// The per-room file lists of the main data, one halfword entry per room
+// (0x800981BC to 0x800982FE); the stage loading reads them.
+constexpr uint32_t kRoomFileLists = 0x800981BC;
+constexpr uint32_t kRoomFileEntryBytes = 2;
+constexpr uint32_t room_file(uint32_t k) { return kRoomFileLists + kRoomFileEntryBytes * k; }
+
 uint32_t progress(module_instance* m) { return load_u8(m, kRoomSubIndex); }
 bool flag(module_instance* m, uint32_t n) { return Sce_flag_test(m, n) != 0; }
 void put(module_instance* m, uint32_t entry, uint32_t file) { store_u16(m, entry, file); }
@@ -35,7 +41,7 @@ constexpr uint32_t kTable7Late = 11;  // also 196
 // by flag 12.
 uint32_t func_8001F828(module_instance* m) {
   fn_frame f(m);
-  constexpr uint32_t kEntries = 0x800981BC;
+  constexpr uint32_t kEntries = room_file(0);
   uint32_t r = progress(m);
   if (r == 0) {
     put(m, kEntries, flag(m, 12) ? 50 : 49);
@@ -50,7 +56,7 @@ uint32_t func_8001F828(module_instance* m) {
 // Two rooms: the first by flags 6 and 89 at the start, the second by progress.
 uint32_t func_8001F8DC(module_instance* m) {
   fn_frame f(m);
-  constexpr uint32_t kFirst = 0x800981D0, kSecond = 0x800981D2;
+  constexpr uint32_t kFirst = room_file(10), kSecond = room_file(11);
   uint32_t r = progress(m);
   if (r == 0) {
     put(m, kFirst, flag(m, 6) && !flag(m, 89) ? 61 : 60);
@@ -69,7 +75,7 @@ uint32_t func_8001F8DC(module_instance* m) {
 // One room with many variants: story flags first, then progress.
 uint32_t func_8001F9AC(module_instance* m) {
   fn_frame f(m);
-  constexpr uint32_t kEntry = 0x800981E2;
+  constexpr uint32_t kEntry = room_file(19);
   uint32_t file;
   if (flag(m, 516) && !flag(m, 518)) file = 79;
   else if (flag(m, 530) && !flag(m, 531)) file = 78;
@@ -90,7 +96,7 @@ uint32_t func_8001F9AC(module_instance* m) {
 // Two rooms: by progress, the second only at the start by flag 1584.
 uint32_t func_8001FA94(module_instance* m) {
   fn_frame f(m);
-  constexpr uint32_t kFirst = 0x800981EE, kSecond = 0x800981F2;
+  constexpr uint32_t kFirst = room_file(25), kSecond = room_file(27);
   uint32_t r = progress(m);
   if (r == 0) {
     put(m, kFirst, 89);
@@ -104,7 +110,7 @@ uint32_t func_8001FA94(module_instance* m) {
 // Four rooms: 103 at progress 6, else 102.
 uint32_t func_8001FB24(module_instance* m) {
   fn_frame f(m);
-  constexpr uint32_t kEntries = 0x80098208;
+  constexpr uint32_t kEntries = room_file(38);
   uint32_t file = progress(m) == 6 ? 103 : 102;
   for (uint32_t i = 0; i < 4; ++i) put(m, kEntries + 2 * i, file);
   return 0;
@@ -113,21 +119,21 @@ uint32_t func_8001FB24(module_instance* m) {
 // One room by table 1.
 uint32_t func_8001FB54(module_instance* m) {
   fn_frame f(m);
-  put(m, 0x80098212, by_progress(kTable1, progress(m), 107));
+  put(m, room_file(43), by_progress(kTable1, progress(m), 107));
   return 0;
 }
 
 // One room by table 2.
 uint32_t func_8001FB8C(module_instance* m) {
   fn_frame f(m);
-  put(m, 0x80098236, by_progress(kTable2, progress(m), 120));
+  put(m, room_file(61), by_progress(kTable2, progress(m), 120));
   return 0;
 }
 
 // Three rooms: at progress 5 by flags 28 and 27, else fixed.
 uint32_t func_8001FBC4(module_instance* m) {
   fn_frame f(m);
-  constexpr uint32_t kFirst = 0x8009823A, kSecond = 0x8009823E, kThird = 0x80098240;
+  constexpr uint32_t kFirst = room_file(63), kSecond = room_file(65), kThird = room_file(66);
   if (progress(m) != 5) {
     put(m, kSecond, 123);
     put(m, kThird, 123);
@@ -150,21 +156,21 @@ uint32_t func_8001FBC4(module_instance* m) {
 uint32_t func_8001FC50(module_instance* m) {
   fn_frame f(m);
   uint32_t r = progress(m);
-  put(m, 0x8009824C, r >= 1 && r <= 3 && !flag(m, 48) ? 130 : 129);
+  put(m, room_file(72), r >= 1 && r <= 3 && !flag(m, 48) ? 130 : 129);
   return 0;
 }
 
 // One room by table 3.
 uint32_t func_8001FCA4(module_instance* m) {
   fn_frame f(m);
-  put(m, 0x8009825A, by_progress(kTable3, progress(m), 135));
+  put(m, room_file(79), by_progress(kTable3, progress(m), 135));
   return 0;
 }
 
 // One room by table 4.
 uint32_t func_8001FCE4(module_instance* m) {
   fn_frame f(m);
-  put(m, 0x80098276, by_progress(kTable4, progress(m), 145));
+  put(m, room_file(93), by_progress(kTable4, progress(m), 145));
   return 0;
 }
 
@@ -172,8 +178,8 @@ uint32_t func_8001FCE4(module_instance* m) {
 uint32_t func_8001FD3C(module_instance* m) {
   fn_frame f(m);
   uint32_t r = progress(m);
-  put(m, 0x8009827C, r == 1 ? 147 : 148);
-  put(m, 0x8009827E, by_progress(kTable5, r, 151));
+  put(m, room_file(96), r == 1 ? 147 : 148);
+  put(m, room_file(97), by_progress(kTable5, r, 151));
   return 0;
 }
 
@@ -181,15 +187,15 @@ uint32_t func_8001FD3C(module_instance* m) {
 uint32_t func_8001FD90(module_instance* m) {
   fn_frame f(m);
   uint32_t r = progress(m);
-  put(m, 0x8009828C, r == 1 ? 157 : 158);
-  put(m, 0x8009828E, by_progress(kTable6, r, 161));
+  put(m, room_file(104), r == 1 ? 157 : 158);
+  put(m, room_file(105), by_progress(kTable6, r, 161));
   return 0;
 }
 
 // Three rooms by table 7 at progress 0 to 4 and 11; otherwise unchanged.
 uint32_t func_8001FDE4(module_instance* m) {
   fn_frame f(m);
-  constexpr uint32_t kEntries = 0x800982FA;
+  constexpr uint32_t kEntries = room_file(159);
   uint32_t r = progress(m);
   uint32_t file;
   if (r < sizeof kTable7 / sizeof kTable7[0]) file = kTable7[r];

@@ -72,6 +72,7 @@ constexpr uint32_t kCamTargetAddr = kCameraWork + kCamCurTarget;  // 0x800A39A0
 // the eye (three i32) and last frame's eye, and the view angles (pitch, yaw).
 constexpr uint32_t kCameraTransition = kCameraWork + kCamCounter.offset;
 constexpr uint32_t kCameraEye = kCameraWork + kCamEye;
+constexpr uint32_t kCameraEyeZ = kCameraEye + 8;
 constexpr uint32_t kCameraPrevEye = kCameraWork + kCamPrevEye;
 constexpr uint32_t kCameraPitch = kCameraWork + kCamViewAngles;      // i16
 constexpr uint32_t kCameraYaw = kCameraWork + kCamViewAngles + 2;    // u16

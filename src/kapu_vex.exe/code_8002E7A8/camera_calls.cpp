@@ -11,7 +11,6 @@
 namespace kapu {
 namespace {
 
-constexpr uint32_t kPl00Facing = kPl00Work + 86;
 constexpr int8_t kStepSlow = -4;  // 16 frames
 constexpr int8_t kStepFast = -8;  // 8 frames
 constexpr uint32_t kEventTalk = 1;
@@ -29,7 +28,7 @@ void copy16(module_instance* m, uint32_t from, uint32_t to) {
   for (uint32_t k = 0; k < kVectorSize; k += 4) store_u32(m, to + k, load_u32(m, from + k));
 }
 
-int32_t facing(module_instance* m) { return load_s16(m, kPl00Facing); }
+int32_t facing(module_instance* m) { return load_s16(m, kPl0Facing); }
 
 // The start setting of a transition taken from the current one.
 void start_from_current(module_instance* m) {

@@ -14,9 +14,6 @@
 namespace kapu {
 namespace {
 
-constexpr uint32_t kPl00PosXY = kPl00Work + kObjPos;  // x and y as one word
-constexpr uint32_t kPl00PrevXY = kPl00Work + kObjPrevPos;
-constexpr uint32_t kPl00Facing = kPl00Work + 86;
 constexpr uint32_t kPl00TurnStep = kPl00Work + 180;
 
 // Newly pressed buttons of the two pad records.
@@ -54,7 +51,7 @@ constexpr int32_t kRampNear = 400, kRampFar = 1200;
 constexpr port::field<int32_t> kAxes[3] = {kVecX, kVecY, kVecZ};
 
 guest_rec cam(module_instance* m) { return guest_rec{m, kCameraWork}; }
-int32_t facing(module_instance* m) { return load_s16(m, kPl00Facing); }
+int32_t facing(module_instance* m) { return load_s16(m, kPl0Facing); }
 
 void target_over(module_instance* m, uint32_t vec, uint32_t point) {
   guest_rec c = cam(m), p{m, point};
@@ -145,8 +142,8 @@ void follow_player(module_instance* m, bool first) {
 // destination, the destination following the player outside events.
 void follow_transition(module_instance* m) {
   guest_rec c = cam(m);
-  bool moved = load_u32(m, kPl00PosXY) != load_u32(m, kPl00PrevXY) ||
-               load_u16(m, kPl0Pos + 4) != load_u16(m, kPl00PrevXY + 4);
+  bool moved = load_u32(m, kPl0Pos) != load_u32(m, kPl0PrevPos) ||
+               load_u16(m, kPl0Pos + 4) != load_u16(m, kPl0PrevPos + 4);
   if (load_u8(m, kEventActive) == 0 && moved) target_over(m, kCamDestTarget, kPl0Pos);
   bool look = c.get(kCamStyle) == kStyleLook;
   uint32_t counter = c.get(kCamCounter);

@@ -10,7 +10,8 @@
 namespace kapu {
 namespace {
 
-// Funds and their bytes in the game status record.
+// Funds and their bytes in the game status record (fund 1 is the first of
+// kFundWords, also named here by its group).
 constexpr uint32_t kFund1 = kFundWords + 0;  // stage 6, seven-part group
 constexpr uint32_t kFund2 = kFundWords + 4;  // stage 6
 constexpr uint32_t kFund3 = kFundWords + 8;  // stage 6

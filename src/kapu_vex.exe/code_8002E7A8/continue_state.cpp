@@ -38,7 +38,8 @@ constexpr table_word kTableSets[4] = {
     {0x8009892C, 0x8008F2E4, 0x8008F048},
 };
 
-// The new-game words of flags 1408..1535.
+// The new-game words of flags 1408..1535 (also named kSceSeedWords in
+// sce_flags.cpp, whose reset seeds the same words).
 constexpr uint32_t kPresetWords = kSceFlagArray + 0xB0;
 constexpr uint32_t kPresetValues[4] = {0x3F00, 24, 128, 0};
 constexpr uint32_t kFlagStart1216 = 1216;
@@ -68,7 +69,7 @@ uint32_t Save_point_restore(module_instance* m) {
   store_u32(m, gs(kGsWord24), load_u32(m, blk(kBlkWord24)));
   copy(m, gs(kGsFunds), blk(kBlkFunds), 24);
   copy(m, gs(kGsCounters40), blk(kBlkCounters40), 12);
-  store_u32(m, gs(kGsWord4C), load_u32(m, blk(kBlkWord4C)));
+  store_u32(m, gs(kGsDamageTotal), load_u32(m, blk(kBlkDamageTotal)));
 
   uint32_t stage = load_u8(m, blk(kBlkStage)), room = load_u8(m, blk(kBlkRoom));
   scr.set(kScrStage, stage);

@@ -46,7 +46,6 @@ constexpr uint32_t kShotSegmentFlags = 512;
 constexpr uint32_t kBlastHitRecord = 0x800986C0;
 
 // Ground shock: player 0's position, airborne byte and hit flags word.
-constexpr uint32_t kPl0 = kPl00Work;
 constexpr uint32_t kHitKeepBits = 0xEE000000;
 constexpr uint32_t kHitDamageMask = 0x00FFFFFF;
 constexpr uint32_t kHitShockBits = 0x10000000 | 0x01000000;  // blast hit, knock-down
@@ -55,7 +54,7 @@ constexpr uint32_t kShockDamage[4] = {32, 32, 48, 64};
 // Hurts player 0 when it stands on the ground inside the blast's sphere
 // (radius half the size): adds the level's damage and marks a knock-down.
 void blast_ground_shock(module_instance* m, guest_rec w, int32_t radius) {
-  guest_rec pl{m, kPl0};
+  guest_rec pl{m, kPl00Work};
   int32_t dx = pl.get(kPl00PosX) - w.get(kFxModelX);
   int32_t dy = pl.get(kPl00PosY) - w.get(kFxModelY);
   int32_t dz = pl.get(kPl00PosZ) - w.get(kFxModelZ);

@@ -57,7 +57,6 @@ constexpr uint32_t kRechargeTopLevel = 7;
 constexpr uint32_t kRechargeFrames = 17;
 
 // The player's position (x and y as one word, z) and the previous one.
-constexpr uint32_t kPlPrevXY = 0x800B51DC;
 constexpr uint32_t kPlPrevZ = 0x800B51E0;
 
 // Limits of the lit highlight.
@@ -200,7 +199,7 @@ uint32_t Hud_life_watch(module_instance* m, uint32_t record) {
   if (mode == kLifeLit || mode == kLifeFadingIn) {
     r.set(kHwLitTime, r.get(kHwLitTime) + 1);
     r.set(kHwIconTime, r.get(kHwStyle) != 0 ? r.get(kHwIconTime) + 1 : 0);
-    bool still = load_u32(m, kPl0Pos) == load_u32(m, kPlPrevXY) &&
+    bool still = load_u32(m, kPl0Pos) == load_u32(m, kPl0PrevPos) &&
                  load_u16(m, kPl0PosZ) == load_u16(m, kPlPrevZ);
     r.set(kHwStillTime, still ? r.get(kHwStillTime) + 1 : 0);
   }

@@ -1,6 +1,7 @@
 // The logo routine that draws a sprite list as icons on a six-column grid,
 // each icon shown, shown empty or shifted to another frame by the scenario
 // flags, the life reserve counts and the player's outfit bytes.
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
@@ -39,10 +40,7 @@ constexpr uint32_t kEmptyIcon = 0x3C484080;
 constexpr uint32_t kFrameStep = 8;       // u of the next frame
 constexpr uint32_t kCountFrameStep = 32;  // kind 4: u per further flag
 
-// Counts and player bytes.
-constexpr uint32_t kPlOutfit = 0x800B531A;
-constexpr uint32_t kPlFileChoice = 0x800B531B;
-constexpr uint32_t kPlCount = 0x800B531C;
+// The outfit bits (player 0's outfit bits byte).
 constexpr uint32_t kOutfitBit1 = 0x02, kOutfitBit0 = 0x01;
 
 bool flag(module_instance* m, int32_t n) { return Sce_flag_test(m, uint32_t(n)) != 0; }
@@ -63,10 +61,10 @@ bool icon(module_instance* m, uint32_t kind, int32_t n, uint32_t* image) {
     case 6: *image = img + kFrameStep * (stock % 10); return j;
     case 7: *image = img + kFrameStep * (capacity / 10); return j && capacity >= 10;
     case 8: *image = img + kFrameStep * (capacity % 10); return j;
-    case 9: return j && load_u8(m, kPlOutfit) != 0;
-    case 10: return j && (load_u8(m, kPlFileChoice) & kOutfitBit1);
-    case 11: return j && (load_u8(m, kPlFileChoice) & kOutfitBit0);
-    case 12: return j && load_u8(m, kPlCount) != 0;
+    case 9: return j && load_u8(m, kPl0Outfit) != 0;
+    case 10: return j && (load_u8(m, kPl0OutfitBits) & kOutfitBit1);
+    case 11: return j && (load_u8(m, kPl0OutfitBits) & kOutfitBit0);
+    case 12: return j && load_u8(m, kPl0ArmourFlagCount) != 0;
     case 13: return j;
     default: return false;
   }

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/collision.h"
 #include "src/kapu_vex.exe/code_8002E7A8/hit_list.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/slot_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/targets.h"
 #include "src/kapu_vex.exe/code_8002E7A8/vec_math.h"
@@ -31,7 +32,6 @@ constexpr port::field<uint32_t> kMarkRecord{16};
 
 constexpr uint32_t kMarkMaxBusy = 3;  // a fourth busy record fills the set
 constexpr uint32_t kMarkFarDistance = 0x2EFFFFF;
-constexpr uint32_t kPl00Facing = kPl00Work + 86;
 constexpr uint32_t kFlatShift = 9;
 constexpr uint32_t kFlatAhead = 2;
 constexpr uint32_t kFirstRoamingSlot = 96;  // 268-byte works launch at once
@@ -100,7 +100,7 @@ uint32_t Marked_target_step(module_instance* m, uint32_t rec) {
     e.set(kSvY, cam.get(kVecY));
     e.set(kSvZ, cam.get(kVecZ));
     store_u8(m, shifts, kFlatShift);
-    if (!(Sector_test_flat(m, eye, obj + kObjPos, shifts, load_u16(m, kPl00Facing)) & kFlatAhead))
+    if (!(Sector_test_flat(m, eye, obj + kObjPos, shifts, load_u16(m, kPl0Facing)) & kFlatAhead))
       return 0;
     if (!(o.get(kObjRunFlags) & kRunFlagMarkable) && o.get(kObjSlotId) < kFirstRoamingSlot)
       return 0;

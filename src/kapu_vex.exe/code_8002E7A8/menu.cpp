@@ -40,7 +40,6 @@ constexpr uint32_t kPadL1 = 0x0400;
 constexpr uint32_t kPadR1 = 0x0800;
 
 // The player's movement-parameter row and its loader; the shot switch.
-constexpr uint32_t kShotEnable = 0x800B5325;
 constexpr uint32_t kPlayerByte272 = 0x800B52C0;
 constexpr uint32_t kShotPool = 8;     // the 268-byte pool
 constexpr uint32_t kFreeWorks = 128;  // release operation
@@ -265,7 +264,7 @@ uint32_t Menu_leave(module_instance* m, uint32_t record) {
       r.get(kMenuSavedPart2) == load_u8(m, kPl0PartSlots + 2))
     return 1;
   Pl00_shot_enable_off(m, kPl00Work);
-  store_u8(m, kShotEnable, load_u8(m, kShotEnable) | 1);
+  store_u8(m, kPl0ShotEnable, load_u8(m, kPl0ShotEnable) | 1);
   if (weapon_changed) Obj_work_flag_change(m, kShotPool, kFreeWorks);
   store_u8(m, kPlayerByte272, 0);
   return 1;

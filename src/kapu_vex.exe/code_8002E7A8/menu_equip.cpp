@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/menu.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
@@ -29,10 +30,7 @@ constexpr uint32_t kReserveFlag = 1316;
 constexpr uint32_t kListAnswer = 0x80098B2E;  // window 2's published answer
 constexpr uint32_t kLastEntry = 17;
 
-// The outfit bytes the switches change.
-constexpr uint32_t kOutfit = 0x800B531A;
-constexpr uint32_t kOutfitBits = 0x800B531B;
-constexpr uint32_t kOutfitCount = 0x800B531C;
+// The armour flags that entry 4 counts into player 0's armour flag count.
 constexpr uint32_t kCountFlags[] = {1338, 1339, 1340};
 
 // The warp: fields of the in-game status record.
@@ -190,8 +188,8 @@ uint32_t Menu_equip_toggle(module_instance* m, uint32_t record) {
   fn_frame f(m);
   guest_rec r{m, record};
   uint32_t e = r.get(kMenuEntry);
-  uint32_t outfit = load_u8(m, kOutfit), bits = load_u8(m, kOutfitBits),
-           count = load_u8(m, kOutfitCount);
+  uint32_t outfit = load_u8(m, kPl0Outfit), bits = load_u8(m, kPl0OutfitBits),
+           count = load_u8(m, kPl0ArmourFlagCount);
   switch (r.get(kMenuSubStep)) {
     case 0:
       if (!owned(m, e)) {
@@ -213,25 +211,25 @@ uint32_t Menu_equip_toggle(module_instance* m, uint32_t record) {
         switch (e) {
           case 1:
             say(m, outfit ? 61 : 60);
-            toggle_bits(m, kOutfit, 1);
+            toggle_bits(m, kPl0Outfit, 1);
             break;
           case 2:
             say(m, (bits & 2) ? 63 : 62);
-            toggle_bits(m, kOutfitBits, 2);
+            toggle_bits(m, kPl0OutfitBits, 2);
             break;
           case 3:
             say(m, (bits & 1) ? 55 : 54);
-            toggle_bits(m, kOutfitBits, 1);
+            toggle_bits(m, kPl0OutfitBits, 1);
             break;
           default:
             if (count) {
               say(m, 75);
-              store_u8(m, kOutfitCount, 0);
+              store_u8(m, kPl0ArmourFlagCount, 0);
             } else {
               say(m, 74);
               uint32_t n = 0;
               for (uint32_t flag : kCountFlags) n += Sce_flag_test(m, flag);
-              store_u8(m, kOutfitCount, n);
+              store_u8(m, kPl0ArmourFlagCount, n);
             }
             break;
         }
@@ -255,8 +253,8 @@ uint32_t Menu_equip_toggle2(module_instance* m, uint32_t record) {
   switch (r.get(kMenuSubStep)) {
     case 0:
       if (owned(m, r.get(kMenuEntry))) {
-        say(m, (load_u8(m, kOutfitBits) & 2) ? 63 : 62);
-        toggle_bits(m, kOutfitBits, 2);
+        say(m, (load_u8(m, kPl0OutfitBits) & 2) ? 63 : 62);
+        toggle_bits(m, kPl0OutfitBits, 2);
       } else {
         refuse(m);
       }

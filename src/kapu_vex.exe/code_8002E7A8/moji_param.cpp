@@ -12,6 +12,8 @@ namespace {
 // list whose three words from there are the item's messages of kind 2, 0
 // and 1.
 constexpr uint32_t kItemMessageIndex = 0x8008AF40;
+// Entries 0 and 1 of the system messages, also named by their role here:
+// the item message kinds read them as script pointers.
 constexpr uint32_t kItemMessageKind2 = kMojiSystemMessages;
 constexpr uint32_t kItemMessageKind0 = kMojiSystemMessages + 4;
 constexpr uint32_t kItemMessageKind1 = kMojiSystemMessages + 8;

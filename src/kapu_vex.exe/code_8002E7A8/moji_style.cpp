@@ -21,8 +21,6 @@ constexpr uint32_t kStateOpen = 2;
 
 constexpr uint32_t kFrameStep = 8;  // pixels per frame of the animated frame
 constexpr int32_t kCell = 12;
-constexpr int32_t kScreenW = 320;
-constexpr int32_t kScreenH = 240;
 constexpr uint32_t kFadeStep = 8;
 constexpr uint32_t kFadeFull = 128;
 

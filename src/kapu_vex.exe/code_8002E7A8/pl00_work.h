@@ -188,13 +188,23 @@ constexpr port::field<uint16_t> kPl00QuickTurnDir{356};
 constexpr port::field<uint8_t> kPl00FaceCell1{360};
 constexpr port::field<uint8_t> kPl00FaceCell2{361};
 constexpr port::field<uint16_t> kPl00FaceCells{360};
+// Three saved bytes that the game reads two ways each. The player code
+// reads the stagger resistance (knock-down limit 16 x (value + 1)), the
+// ability bits and the armour (a hit loses damage x armour / 4); the player
+// file loader, the equipment menu, the set-up lists and the logos read the
+// same bytes as the outfit (the first player file's index, 0 or 1), the
+// outfit bits (the second player file's index, bits 0 and 1 switched one by
+// one) and the count of the armour flags 1338-1340 that are set.
 constexpr port::field<int8_t> kPl00Stagger{362};
 constexpr port::field<uint8_t> kPl00StaggerU{362};
+constexpr port::field<uint8_t> kPl00Outfit{362};
 constexpr port::field<uint16_t> kPl00StaggerAbility{362};
 constexpr port::field<int8_t> kPl00Ability{363};
 constexpr port::field<uint8_t> kPl00AbilityU{363};
+constexpr port::field<uint8_t> kPl00OutfitBits{363};
 constexpr port::field<int8_t> kPl00Armour{364};
 constexpr port::field<uint8_t> kPl00ArmourU{364};
+constexpr port::field<uint8_t> kPl00ArmourFlagCount{364};
 constexpr port::field<int8_t> kPl00WeaponA{368};
 constexpr port::field<uint8_t> kPl00WeaponAU{368};
 constexpr port::field<int8_t> kPl00WeaponB{369};
@@ -348,10 +358,17 @@ constexpr uint32_t kFaceSet2 = 0x800F7830;
 // by address.
 constexpr uint32_t kPl0Pos = kPl00Work + kObjPos;  // x and y as one word
 constexpr uint32_t kPl0PosZ = kPl00Work + kObjPosZ.offset;
+constexpr uint32_t kPl0PrevPos = kPl00Work + kObjPrevPos;  // x and y as one word, then z
+constexpr uint32_t kPl0Facing = kPl00Work + kObjHeading.offset;
 constexpr uint32_t kPl0Life = kPl00Work + kPl00Life.offset;
 constexpr uint32_t kPl0MaxLife = kPl00Work + kPl00MaxLife.offset;
 constexpr uint32_t kPl0WeaponInUse = kPl00Work + kPlWeaponInUse.offset;
 constexpr uint32_t kPl0HeldWeapon = kPl00Work + kPl00WeaponBU.offset;
+constexpr uint32_t kPl0WeaponSaved = kPl00Work + kPl00WeaponSaved.offset;
+constexpr uint32_t kPl0ShotEnable = kPl00Work + kPl00ShotEnable.offset;
+constexpr uint32_t kPl0Outfit = kPl00Work + kPl00Outfit.offset;
+constexpr uint32_t kPl0OutfitBits = kPl00Work + kPl00OutfitBits.offset;
+constexpr uint32_t kPl0ArmourFlagCount = kPl00Work + kPl00ArmourFlagCount.offset;
 constexpr uint32_t kPl0WeaponEquipped = kPl00Work + kPlWeaponEquipped.offset;
 constexpr uint32_t kPl0WeaponPermission = kPl00Work + kPl00SavedByteA.offset;  // i8: > 0 special weapons usable
 constexpr uint32_t kPl0WeaponOut = kPl00Work + kPl00SavedByteB.offset;

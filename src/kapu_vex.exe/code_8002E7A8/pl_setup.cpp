@@ -45,12 +45,11 @@ constexpr uint32_t kNoMark = ' ';
 // Tables of the data.
 constexpr uint32_t kStateHandlers = 0x8008DBD4;
 constexpr uint32_t kListRoutines = 0x8008DBE0;
+// System message 1's script pointer (also named kItemMessageKind0 in
+// moji_param.cpp, where the item messages read it).
 constexpr uint32_t kWindowScript1 = 0x8008CAD0;
 
 // The values the lists set.
-constexpr uint32_t kHeldWeaponShown = 0x800B5323;
-constexpr uint32_t kFileChoice1 = 0x800B531A;
-constexpr uint32_t kFileChoice2 = 0x800B531B;
 
 // The weapon list: 14 rows with a held-button repeat.
 constexpr int32_t kWeaponRows = 14;
@@ -95,12 +94,12 @@ struct two_row_list {
 };
 
 void apply_held_weapon(module_instance* m, int32_t v) {
-  store_u8(m, kHeldWeaponShown, uint32_t(v));
+  store_u8(m, kPl0WeaponSaved, uint32_t(v));
   store_u8(m, kPl0HeldWeapon, uint32_t(v));
   reload_player_files(m);
 }
 void apply_file_choice1(module_instance* m, int32_t v) {
-  store_u8(m, kFileChoice1, uint32_t(v));
+  store_u8(m, kPl0Outfit, uint32_t(v));
   reload_player_files(m);
 }
 void apply_move_type(module_instance* m, int32_t v) {
@@ -108,14 +107,14 @@ void apply_move_type(module_instance* m, int32_t v) {
   store_u8(m, kPlButtonRowSel, uint32_t(v));
 }
 void apply_file_choice2(module_instance* m, int32_t v) {
-  store_u8(m, kFileChoice2, uint32_t(v));
+  store_u8(m, kPl0OutfitBits, uint32_t(v));
   reload_player_files(m);
 }
 
 constexpr two_row_list kList0{0, 0x8008DCD4, kPl0HeldWeapon, apply_held_weapon};
-constexpr two_row_list kList2{2, 0x8008DCF4, kFileChoice1, apply_file_choice1};
+constexpr two_row_list kList2{2, 0x8008DCF4, kPl0Outfit, apply_file_choice1};
 constexpr two_row_list kList3{3, 0x8008DD14, kPlButtonRowSel, apply_move_type};
-constexpr two_row_list kList4{4, 0x8008DD34, kFileChoice2, apply_file_choice2};
+constexpr two_row_list kList4{4, 0x8008DD34, kPl0OutfitBits, apply_file_choice2};
 
 uint32_t run_two_row_list(module_instance* m, const two_row_list& l) {
   guest_rec s = setup(m), r = list_rec(m, l.position);

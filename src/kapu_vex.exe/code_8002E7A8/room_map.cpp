@@ -47,7 +47,6 @@ constexpr uint32_t kMarkOffsetsRow = 0x80098044;
 constexpr uint32_t kMarkCells = 9;
 constexpr uint32_t kMinimapOff = 0x800C1B69;
 
-constexpr uint32_t kPlayerFacing = 0x800B5206;
 
 // The minimap at rest and its window.
 constexpr int32_t kMinimapRestX = 8, kMinimapRestY = 96;
@@ -58,7 +57,6 @@ constexpr int32_t kMinimapClipDx = 6, kMinimapClipDy = -60, kMinimapClipSize = 5
 // The map screen.
 constexpr int32_t kMapShiftStep = 2;
 constexpr int32_t kMapShiftLimit = 32;
-constexpr int32_t kScreenW = 320, kScreenH = 240;
 constexpr int32_t kScreenCentreX = 160, kScreenCentreY = 120;
 constexpr uint32_t kBackColours = 0x8009806C;  // 8 words
 
@@ -280,7 +278,7 @@ uint32_t Map_cells_draw(module_instance* m, uint32_t pos, uint32_t size, uint32_
   int32_t half = int32_t(uint32_t(v) >> 1);
   int32_t acx = p.get(kPairA) + half + (cx - st.get(kPairA)) * v;
   int32_t acz = p.get(kPairB) - half + (st.get(kPairB) - cz) * v;
-  int32_t face = load_s16(m, kPlayerFacing);
+  int32_t face = load_s16(m, kPl0Facing);
   uint32_t arrow = take_linked(m, kG4Bytes, kG4Words);
   store_u32(m, arrow + 4, kArrowTip);
   store_u32(m, arrow + 4 + kG4Vertex, kArrowSide);

@@ -40,7 +40,6 @@ constexpr uint32_t kFramesPerHour = 108000;
 
 // Stores the current stage's map-cell states into their stage slot.
 constexpr uint32_t kAreaUnit = 32;
-constexpr uint32_t kStatusRecords = kGameStatus + kGsRecords;
 
 constexpr uint32_t kDamaged = 3;
 
@@ -268,7 +267,7 @@ uint32_t Save_block_build(module_instance* m) {
         store_u8(m, kSaveBuffer + p.block + i, load_u8(m, p.live + i));
     }
   }
-  func_800176A4(m, kStatusRecords, kSaveBuffer + kBlkRecords, kStatusRecordUnits);
+  func_800176A4(m, kGameRecords, kSaveBuffer + kBlkRecords, kStatusRecordUnits);
   return 0;
 }
 

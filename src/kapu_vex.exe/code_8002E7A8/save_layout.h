@@ -30,7 +30,7 @@ constexpr uint32_t kGsWord20 = 0x20;
 constexpr uint32_t kGsWord24 = 0x24;
 constexpr uint32_t kGsFunds = 0x28;         // six words
 constexpr uint32_t kGsCounters40 = 0x40;    // six halfwords
-constexpr uint32_t kGsWord4C = 0x4C;
+constexpr uint32_t kGsDamageTotal = 0x4C;  // damage player 0 took, summed
 constexpr uint32_t kGsStage = 0x50;
 constexpr uint32_t kGsRoom = 0x51;
 constexpr uint32_t kGsProgress = 0x52;      // and +0x53
@@ -83,7 +83,7 @@ constexpr uint32_t kBlkPlayTime = 0x180;
 constexpr uint32_t kBlkMoney = 0x184;
 constexpr uint32_t kBlkWord20 = 0x188;
 constexpr uint32_t kBlkWord24 = 0x18C;
-constexpr uint32_t kBlkWord4C = 0x190;
+constexpr uint32_t kBlkDamageTotal = 0x190;
 constexpr uint32_t kBlkStage = 0x194;
 constexpr uint32_t kBlkRoom = 0x195;
 constexpr uint32_t kBlkProgress = 0x196;
@@ -135,7 +135,7 @@ constexpr save_part kSaveParts[] = {
     {kBlkMoney, kGameStatus + kGsMoney, 4, false},
     {kBlkWord20, kGameStatus + kGsWord20, 4, false},
     {kBlkWord24, kGameStatus + kGsWord24, 4, false},
-    {kBlkWord4C, kGameStatus + kGsWord4C, 4, false},
+    {kBlkDamageTotal, kGameStatus + kGsDamageTotal, 4, false},
     {kBlkStage, kGameStatus + kGsStage, 1, false},
     {kBlkRoom, kGameStatus + kGsRoom, 1, false},
     {kBlkProgress, kGameStatus + kGsProgress, 2, false},

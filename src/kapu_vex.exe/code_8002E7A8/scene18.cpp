@@ -88,7 +88,6 @@ constexpr port::field<int16_t> kTileWidth{12};
 constexpr port::field<int16_t> kTileHeight{14};
 constexpr uint32_t kTileWords = 3;
 constexpr uint32_t kTileTranslucent = 0x62;
-constexpr int32_t kScreenW = 320, kScreenH = 240;
 constexpr uint32_t kTintModeOffset = 40;
 constexpr uint32_t kTintBytes = 80;
 constexpr uint32_t kTintOtEntry = 1;

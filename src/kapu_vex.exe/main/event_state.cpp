@@ -4,13 +4,13 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
+#include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
 namespace {
 
-constexpr uint32_t kEventCameraList = 0x800BC7F0; // the event camera's command list
 constexpr uint32_t kFlagEventSeen = 896;          // + event number
 
 // Steps to the next script entry: the cut counters restart when a cut

@@ -69,8 +69,6 @@ constexpr uint32_t kKseg = 0x80000000;
 constexpr uint32_t kPages = 4;
 
 // Pad 2's buttons on this screen.
-constexpr uint32_t kPad2HeldWord = kPadWork2 + kPadHeld.offset;
-constexpr uint32_t kPad2PressedWord = kPadWork2 + kPadPressed.offset;
 constexpr uint32_t kShoulders = 0x0F00;
 
 // The screen's own display set-up.
@@ -154,7 +152,7 @@ uint32_t Exception_screen(module_instance* m) {
     store_u8(m, kFontPrintPage, 0);
     print_entry(m, f, kTitleLine, {load_u32(m, kExceptionNames + 4 * code)});
 
-    uint32_t pressed = load_u16(m, kPad2PressedWord);
+    uint32_t pressed = load_u16(m, kPad2Pressed);
     if (pressed & kPadSelect) page = (page + 1) & (kPages - 1);
     if (pressed & kPadTriangle) which ^= 1;
     if (page != 0) {
@@ -191,7 +189,7 @@ uint32_t Exception_screen(module_instance* m) {
 // viewed area is undone.
 uint32_t Exception_addr_adjust(module_instance* m, uint32_t p) {
   fn_frame f(m);
-  uint32_t held = load_u16(m, kPad2HeldWord);
+  uint32_t held = load_u16(m, kPad2Held);
   uint32_t step = kDumpRowBytes * ((held & kPadCircle) ? 4096 : (held & kPadCross) ? 256 : (held & kPadSquare) ? 16 : 1);
   uint32_t old = load_u32(m, p);
   uint32_t lo = (old & kKseg) ? kMainMemory : kScratchpad;
@@ -241,7 +239,7 @@ uint32_t Exception_mem_dump(module_instance* m, uint32_t a, uint32_t kind) {
 // pad 2 holds circle.
 uint32_t Debug_flag_toggle(module_instance* m) {
   fn_frame f(m);
-  if ((load_u16(m, kPad1Held) & kShoulders) == kShoulders && (load_u16(m, kPad2HeldWord) & kPadCircle) != 0)
+  if ((load_u16(m, kPad1Held) & kShoulders) == kShoulders && (load_u16(m, kPad2Held) & kPadCircle) != 0)
     store_u8(m, kDebugWord, load_u8(m, kDebugWord) ^ 1);
   return 0;
 }

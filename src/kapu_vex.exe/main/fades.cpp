@@ -42,8 +42,8 @@ void fade_packets(module_instance* m, uint32_t b, uint32_t blend) {
   r.set(kFadeRectCode, kFadeRectCodeSemi);
   r.set(kFadeRectX, 0);
   r.set(kFadeRectY, 0);
-  r.set(kFadeRectWidth, kScreenWidth);
-  r.set(kFadeRectHeight, kScreenHeight);
+  r.set(kFadeRectWidth, kScreenW);
+  r.set(kFadeRectHeight, kScreenH);
   SetDrawMode(m, kFadeDrawModes + kFadeDrawModeBytes * b, 0, 0, GetTPage(m, kTpage15Bit, blend, 0, 0), 0);
 }
 

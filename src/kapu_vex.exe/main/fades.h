@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -26,8 +27,6 @@ constexpr port::field<int16_t> kFadeRectWidth{12};
 constexpr port::field<int16_t> kFadeRectHeight{14};
 constexpr uint32_t kFadeRectWords = 3;
 constexpr uint32_t kFadeRectCodeSemi = 0x62;  // flat rectangle, semi-transparent
-constexpr int32_t kScreenWidth = 320;
-constexpr int32_t kScreenHeight = 240;
 
 constexpr uint32_t kFadeState = 0x80098A68;
 constexpr port::field<uint8_t> kFadeMode{0};      // 0 darkening, 1 lightening, 2 effect

@@ -35,8 +35,6 @@ namespace kapu {
 namespace {
 
 // Camera position words, copied when field play starts.
-constexpr uint32_t kCameraPosX = kCameraEye + 0;
-constexpr uint32_t kCameraPosZ = kCameraEye + 8;
 constexpr uint32_t kCameraPosBytes = 16;
 
 // The relocation: the flag change that frees the background records, and
@@ -84,8 +82,8 @@ void relocate(module_instance* m, fn_frame& f, guest_rec& status, guest_rec& req
     v.set(kSvX, dx);
     v.set(kSvY, 0);
     v.set(kSvZ, dz);
-    store_u32(m, kCameraPosX, load_u32(m, kCameraPosX) + uint32_t(dx));
-    store_u32(m, kCameraPosZ, load_u32(m, kCameraPosZ) + uint32_t(dz));
+    store_u32(m, kCameraEye, load_u32(m, kCameraEye) + uint32_t(dx));
+    store_u32(m, kCameraEyeZ, load_u32(m, kCameraEyeZ) + uint32_t(dz));
     Camera_shift(m, shift);
     Obj_work_flag_change(m, kFlagChangeMask, kFlagChangeFreeBg);
   }

@@ -27,7 +27,6 @@ namespace {
 // The soft reset: SELECT + START held on pad 1 for 62 frames.
 constexpr uint32_t kResetKeys = kPadSelect | kPadStart;
 constexpr int32_t kResetHoldFrames = 60;  // reset once the count before the frame passes this
-constexpr uint32_t kCardScreenActive = kCardMenuWork;  // i16
 constexpr uint32_t kCardScreenWord = kCardMenuWork + 4;
 constexpr uint32_t kFadeOnReset = 8;
 constexpr uint32_t kStageVoicesOff = 0xFF8000;  // voices 15 to 23
@@ -109,7 +108,7 @@ uint32_t Soft_reset_check(module_instance* m) {
   fn_frame f(m);
   guest_rec status = game_status(m);
   int32_t sub = port::sext8(status.get(kStatusSubMode));
-  if (sub < int32_t(kSubField) || sub == int32_t(kSubCard) || load_u16(m, kCardScreenActive) != 0) return 0;
+  if (sub < int32_t(kSubField) || sub == int32_t(kSubCard) || load_u16(m, kCardMenuWork) != 0) return 0;
   if ((load_u16(m, kPad1Held) & kResetKeys) != kResetKeys) {
     status.set(kStatusResetHold, 0);
     return 0;
@@ -121,7 +120,7 @@ uint32_t Soft_reset_check(module_instance* m) {
   MojiTaskKill(m);
   clear_talk_requests(m);
   Game_logo_clear_all(m);
-  store_u16(m, kCardScreenActive, 0);
+  store_u16(m, kCardMenuWork, 0);
   store_u32(m, kCardScreenWord, 0);
   SpuSetKey(m, 0, kStageVoicesOff);
   func_8001B33C(m);

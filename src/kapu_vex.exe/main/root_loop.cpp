@@ -3,6 +3,8 @@
 #include "src/kapu_vex.exe/code_8002E7A8/card.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 
+#include "src/kapu_vex.exe/frame_env.h"
+
 #include "src/kapu_vex.exe/code_8001F828/font.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/game_logo.h"
@@ -53,8 +55,6 @@ constexpr uint32_t kDisplayBufferAndPacing = 0x0200;  // buffer 0, pacing 2
 constexpr uint32_t kStartupClearWord = 0x800D9B00;
 
 // Default drawing and display areas of the two records.
-constexpr int32_t kScreenW = 320;
-constexpr int32_t kScreenH = 240;
 constexpr int32_t kLowerHalfY = 256;
 constexpr uint32_t kClearBgFlags = 0x10000;  // dither 0, draw-on-display 0, clear 1, red 0
 

@@ -4,6 +4,7 @@
 // the per-stage reset; and the two little-endian halfword readers.
 #include "src/kapu_vex.exe/main/sce_flags.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 #include "src/kapu_vex.exe/imports.h"
@@ -11,9 +12,8 @@
 namespace kapu {
 namespace {
 
-// Counter of flags 1338, 1339 and 1340: kept up to date only once something
-// has made it nonzero.
-constexpr uint32_t kSceCounter = 0x800B531C;
+// Player 0's armour flag count is kept up to date only once something has
+// made it nonzero.
 constexpr int32_t kFlagCounterFirst = 1338;
 constexpr int32_t kFlagCounterLast = 1340;
 constexpr uint32_t kSceCounterByte = kSceFlagArray + kFlagCounterFirst / 8;  // 0x800BE41F
@@ -110,12 +110,12 @@ uint32_t Sce_flag_on(module_instance* m, uint32_t n) {
     return 0;
   }
 
-  if (in_range(k, kFlagCounterFirst, kFlagCounterLast) && port::load_u8(m, kSceCounter) != 0) {
+  if (in_range(k, kFlagCounterFirst, kFlagCounterLast) && port::load_u8(m, kPl0ArmourFlagCount) != 0) {
     uint32_t bits = port::load_u8(m, kSceCounterByte);
     uint32_t count = 0;
     for (uint32_t b : kSceCounterBits)
       if (bits & b) ++count;
-    port::store_u8(m, kSceCounter, count);
+    port::store_u8(m, kPl0ArmourFlagCount, count);
   }
 
   if (in_range(k, kFlagHeldItemFirst, kFlagItemRangeLast)) {

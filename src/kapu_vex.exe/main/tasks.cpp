@@ -37,7 +37,9 @@ constexpr uint32_t kFadeTpageBlend = 2;
 // Fields the start-up step resets.
 constexpr uint32_t kDifficulty = 0x800C1B6B;
 constexpr uint32_t kDifficultyNormal = 1;
-constexpr uint32_t kSavedReturnPlace = 0x800C1B64;  // stage and room bytes; also the movement row (kPlButtonRowSel)
+// Stage and room bytes; also named kPlButtonRowSel, the movement row the
+// player code reads there.
+constexpr uint32_t kSavedReturnPlace = 0x800C1B64;
 constexpr uint32_t kStatusScratch = 0x800C1B20;     // 8 bytes
 constexpr uint32_t kStatusScratchBytes = 8;
 constexpr uint32_t kCompletionCount = 0x800C1B28;  // word: count and the difficulty-0 grant
@@ -246,8 +248,8 @@ uint32_t Game_start_step(module_instance* m, uint32_t step) {
     tile.set(kTileLength, kTileWords);
     tile.set(kTileCode, kTileCodeSemiTransparent);
     tile.set(kTilePosition, 0);
-    tile.set(kTileWidth, kScreenWidth);
-    tile.set(kTileHeight, kScreenHeight);
+    tile.set(kTileWidth, kScreenW);
+    tile.set(kTileHeight, kScreenH);
   }
   Game_logo_clear_all(m);
   Moji_init(m);

@@ -19,6 +19,7 @@
 #include "port/frontend/disc_folder.h"
 #include "port/frontend/disc_import.h"
 #include "port/frontend/exes.h"
+#include "port/frontend/message_box.h"
 #include "tests/frontend/disc/disc_fixture.h"
 
 using namespace disc_test;
@@ -170,7 +171,11 @@ class ImportTest : public ::testing::Test {
     g.one_filter_many_files_no_parent = true;
     disc_import_reset_for_tests();
     exes_reset_for_tests();
-    disc_import_seams() = {fake_show, fake_end, fake_box, fake_sleep, fake_pump};
+    // The import's own box reaches the front end's message-box seam, as a
+    // box of the window library.
+    disc_import_seams() = {fake_show, fake_end, disc_import_default_seams().show_message_box,
+                           fake_sleep, fake_pump};
+    message_box_seam().show = fake_box;
 
     // The image and its identity are made once; every test gets copies.
     static const struct made {
@@ -198,6 +203,7 @@ class ImportTest : public ::testing::Test {
     if (g.picker.joinable()) g.picker.join();
     disc_import_reset_for_tests();
     disc_identity_set(nullptr);
+    message_box_seam().show = message_box_desktop;
   }
 
   std::string disc() const { return dir_.file("data/disc"); }
@@ -590,7 +596,8 @@ TEST_F(ImportTest, NoPickerProgramIsSaidOnceAndNamesTheDiscOption) {
   const std::string path = saved ? saved : "";
   fs::create_directories(dir_.file("no-helpers"));
   setenv("PATH", dir_.file("no-helpers").c_str(), 1);
-  disc_import_seams() = {file_dialog_show_open, file_dialog_end, fake_box,
+  disc_import_seams() = {file_dialog_show_open, file_dialog_end,
+                         disc_import_default_seams().show_message_box,
                          [](uint32_t ms) {
                            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
                          },
