@@ -8,14 +8,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "port/core/app/game_modules.h"
 #include "port/core/runtime/function_map.h"
-#include "src/kapu_vex.exe/kapu_vex.h"
 
 namespace {
-
-// The modules this build compiles.
-const port::module_def* const kModules[] = {&kapu::kModule};
 
 // The path from its "src/" on, for shorter lines.
 const char* short_path(const char* file) {
@@ -27,12 +25,13 @@ const char* short_path(const char* file) {
 
 int main(int argc, char** argv) {
   const char* wanted = argc > 1 ? argv[1] : "KAPU_VEX.EXE";
+  const std::vector<const port::module_def*> modules = port::game_module_defs();
   const port::module_def* def = nullptr;
-  for (const port::module_def* m : kModules)
+  for (const port::module_def* m : modules)
     if (strcmp(m->name, wanted) == 0) def = m;
   if (!def) {
     fprintf(stderr, "function_map: no module %s; modules:", wanted);
-    for (const port::module_def* m : kModules) fprintf(stderr, " %s", m->name);
+    for (const port::module_def* m : modules) fprintf(stderr, " %s", m->name);
     fputc('\n', stderr);
     return 2;
   }

@@ -1,14 +1,11 @@
 // Process entry of the host.
-#include "port/core/app/boot_runner.h"
+#include "port/core/app/game_modules.h"
 #include "port/core/app/startup.h"
 #include "port/core/app/wiring.h"
-#include "src/boot/boot.h"
-#include "src/kapu_vex.exe/kapu_vex.h"
 
 int main(int argc, char** argv) {
   port::startup_services& services = port::startup_steps();
   port::wire_all(&services);
-  services.main_module = &kapu::kModule;
-  port::boot_set_module({&boot::kModule, boot::Boot_main});
+  if (!port::game_modules_install(&services)) return 1;
   return port::startup_main(argc, argv);
 }

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "port/core/app/game_modules.h"
 #include "port/core/runtime/function_map.h"
-#include "src/boot/boot.h"
-#include "src/kapu_vex.exe/kapu_vex.h"
 #include "tests/support/test_kit.h"
 
 namespace {
@@ -19,9 +18,6 @@ uint32_t func_80020004(module_instance*) { return 0; }
 uint32_t func_8002e7a8(module_instance*) { return 0; }
 uint32_t func_8002F000(module_instance*) { return 0; }
 
-// Every compiled module of the build.
-const port::module_def* const kModules[] = {&kapu::kModule, &boot::kModule};
-
 const port::module_def* built(const port::module_def* def) {
   if (!def->table.built())
     def->table.build(def->name, def->register_files, def->excluded, def->excluded_count);
@@ -29,7 +25,7 @@ const port::module_def* built(const port::module_def* def) {
 }
 
 TEST(FunctionMap, EveryModuleNamesItsFunctionsAfterTheirAddressesAndKeepsThemInTheirFolders) {
-  for (const port::module_def* def : kModules) {
+  for (const port::module_def* def : port::game_module_defs()) {
     built(def);
     EXPECT_EQ(port::function_map_faults(def), std::vector<std::string>{}) << def->name;
     ASSERT_GT(def->table.size(), 0u) << def->name;
