@@ -17,13 +17,20 @@ import shlex
 import subprocess
 import sys
 
-ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
 GAME_LIBRARY = re.compile(r"^lib(game_\w+|port_game_modules|port_game_test_kit)\.a$")
 
 
-def game_file(path):
+def source_root(build):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                return os.path.realpath(line.split("=", 1)[1].strip())
+    sys.exit(f"check_game_links: {build} is no CMake build folder")
+
+
+def game_file(path, root):
     """The path relative to the root when it is game code, else None."""
-    rel = os.path.relpath(os.path.realpath(path), ROOT)
+    rel = os.path.relpath(os.path.realpath(path), root)
     if rel.startswith(("src/", "port/game/")) or rel == "port/core/app/game_modules.cpp":
         return rel
     generated = re.search(r"generated/\w+_files\.cpp$", path)
@@ -52,6 +59,7 @@ def expand(build, patterns):
 
 def main(build, patterns):
     targets = expand(build, patterns)
+    root = source_root(build)
     listed = os.path.join(build, "fuzz_game_files.txt")
     allowed = set()
     if os.path.exists(listed):
@@ -68,7 +76,7 @@ def main(build, patterns):
             words = shlex.split(command)
             for i, w in enumerate(words):
                 if w == "-c" and i + 1 < len(words):
-                    rel = game_file(os.path.join(build, words[i + 1]))
+                    rel = game_file(os.path.join(build, words[i + 1]), root)
                     if rel and rel not in allowed:
                         faults.append(f"{target}: compiles game code {rel}")
                 elif GAME_LIBRARY.match(os.path.basename(w)):

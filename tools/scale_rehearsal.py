@@ -490,8 +490,9 @@ def ninja_times(build):
     return compiles, compile_s, links, link_s, span
 
 
-# The traced commands of the test script that begin a step.
-STEP = re.compile(r"^\+ (\d+\.\d+) (.*)$")
+# The traced commands of the test script (sourced, so one level deeper) that
+# begin a step.
+STEP = re.compile(r"^\+{1,2} (\d+\.\d+) (.*)$")
 
 
 def step_name(command):
