@@ -114,7 +114,7 @@ def function_body(rng, name, prefix, stage_calls, imports):
     address, a stage-library call and an import."""
     f = lambda: rng.choice(FIELDS)[1]
     cases = []
-    for k in range(rng.randint(3, 6)):
+    for k in range(rng.randint(8, 13)):
         a, b, c = f(), f(), f()
         kind = rng.randrange(5)
         if kind == 0:
@@ -174,9 +174,9 @@ constexpr uint32_t kMaxWorks = 48;
 constexpr uint32_t kWorkDone = 0x80;
 constexpr uint32_t kFlagBytes = {0x800BE378 + rng.randrange(0, 0x100, 4):#x};
 constexpr uint32_t kLastTotal = {0x800C0000 + rng.randrange(0, 0x1000, 4):#x};
-constexpr uint32_t kRoutine0 = {0x80040000 + rng.randrange(0, 0x10000, 4):#x};
-constexpr uint32_t kRoutine1 = {0x80040000 + rng.randrange(0, 0x10000, 4):#x};
-constexpr uint32_t kRoutine2 = {0x80040000 + rng.randrange(0, 0x10000, 4):#x};
+constexpr uint32_t kRoutine0 = {0x801E0000 + rng.randrange(0, 0x10000, 4):#x};
+constexpr uint32_t kRoutine1 = {0x801E0000 + rng.randrange(0, 0x10000, 4):#x};
+constexpr uint32_t kRoutine2 = {0x801E0000 + rng.randrange(0, 0x10000, 4):#x};
 {fields_block(rng)}
 
 }}  // namespace
@@ -341,12 +341,13 @@ namespace {{
 def test_file(rng, name, stem, functions):
     """Tests of today's shape: a fixture over the game harness, a table of
     cases per function, records seeded at their addresses and read back."""
+    fixture = "".join(w.capitalize() for w in stem.split("_")) + "Test"
     tests = []
-    for fn, _ in functions:
+    for n, (fn, _) in enumerate(functions):
         rows = ",\n".join(
             f"      {{\"case {k}\", {rng.randint(0, 5)}, {rng.randint(-300, 300)}, {rng.randint(0, 9)}}}"
             for k in range(rng.randint(3, 6)))
-        tests.append(f"""TEST_F(RehearsalTest, {fn}StepsEveryWorkOfItsList) {{
+        tests.append(f"""TEST_F({fixture}, {fn}StepsEveryWorkOfItsList) {{
   const step_case cases[] = {{
 {rows}
   }};
@@ -358,11 +359,30 @@ def test_file(rng, name, stem, functions):
     answer_import("{rng.choice(IMPORT_NAMES)}", [](const port_test::import_call& call) {{ return call.args[1]; }});
     for (const char* name : kImportNames)
       answer_import(name, [&c](const port_test::import_call&) {{ return c.answer; }});
-    {name}::{fn}(m(), kList, 2);
+    {name}::{fn}(ov(), kList, 2);
     EXPECT_LE(peek8(work + 4), 0xFFu);
     EXPECT_EQ(peek32(kList), work);
     EXPECT_EQ(peek32(kList + 4), 0u) << "an empty slot stays empty";
+    EXPECT_EQ(peek32(kList + 8), 0u);
+    EXPECT_NE(peek32(kWorks + 96), 0x12345678u);
+    EXPECT_GE(peek_s16(kWorks + 8), -32768);
+    EXPECT_TRUE(calls_of("{rng.choice(IMPORT_NAMES)}").size() < 100u);
   }}
+}}
+""")
+        if n % 4 != 3:
+            tests.append(f"""TEST_F({fixture}, {fn}LeavesTheWorksAroundItsListAlone) {{
+  uint32_t work = seed_work({rng.randint(0, 5)}, {rng.randint(-300, 300)});
+  put_words(kList, {{work, 0}});
+  fill(kWorks + 96, 32, 0xA5);
+  fill(kList + 8, 32, 0x5A);
+  for (const char* name : kImportNames)
+    answer_import(name, [](const port_test::import_call&) {{ return 0u; }});
+  {name}::{fn}(ov(), kList, {rng.randint(1, 3)});
+  EXPECT_EQ(bytes(kWorks + 96, 32), std::vector<uint8_t>(32, 0xA5));
+  EXPECT_EQ(bytes(kList + 8, 32), std::vector<uint8_t>(32, 0x5A));
+  EXPECT_EQ(words(kList, 2), (std::vector<uint32_t>{{work, 0}}));
+  EXPECT_EQ(peek32(kList + 40), 0u) << "nothing past the list";
 }}
 """)
     imports = ", ".join(f'"{n}"' for n in IMPORT_NAMES)
@@ -386,8 +406,15 @@ struct step_case {{
   uint32_t answer;
 }};
 
-class RehearsalTest : public port_test::GameTest {{
+// The overlay runs on its own instance and context over the main module's
+// memory, as the overlay table binds it.
+class {fixture} : public port_test::GameTest {{
  protected:
+  {fixture}() : overlay_(*m()), overlay_ctx_(*ctx()) {{
+    overlay_ctx_.caller_sp = &overlay_.globals[0];
+    overlay_.ctx = &overlay_ctx_;
+  }}
+  module_instance* ov() {{ return &overlay_; }}
   uint32_t seed_work(uint32_t state, int32_t x) {{
     fill(kWorks, 96, 0);
     poke8(kWorks + 4, state);
@@ -395,6 +422,10 @@ class RehearsalTest : public port_test::GameTest {{
     poke16(kWorks + 12, 7);
     return kWorks;
   }}
+
+ private:
+  module_instance overlay_;
+  port_context overlay_ctx_;
 }};
 
 {chr(10).join(tests)}
