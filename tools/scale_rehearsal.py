@@ -19,6 +19,7 @@ import argparse
 import os
 import random
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -562,6 +563,8 @@ def main():
     p.add_argument("--scratch", help="folder for the copy (default: a new temporary folder)")
     p.add_argument("--keep", action="store_true", help="keep the scratch folder")
     p.add_argument("--generate-only", action="store_true", help="generate, do not build")
+    p.add_argument("--keep-going", action="store_true",
+                   help="a failing test does not end the run, so every step is still timed")
     p.add_argument("--seed", type=int, default=44)
     a = p.parse_args()
     scratch = os.path.realpath(a.scratch or tempfile.mkdtemp(prefix="scale-rehearsal-"))
@@ -575,6 +578,13 @@ def main():
           flush=True)
     if a.generate_only:
         return 0
+    if a.keep_going:
+        script = os.path.join(tree, "scripts/test.sh")
+        with open(script, encoding="utf-8") as f:
+            text = f.read()
+        text = re.sub(r"^(ctest .*)$", r'\1 || echo "rehearsal: some tests failed"', text, flags=re.M)
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(text)
     # .ci/run is the test script; it runs here traced, each command stamped.
     env = dict(os.environ, CCACHE_DISABLE="1")
     log = os.path.join(scratch, "ci.log")
@@ -584,8 +594,9 @@ def main():
                               "scripts/test.sh"], cwd=tree, env=env, stdout=out,
                              stderr=subprocess.STDOUT)
     end = time.time()
-    print(f"rehearsal: .ci/run {'passed' if rc == 0 else 'FAILED'} in {(end - start) / 60:.1f} min "
-          f"(log {log})")
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    print(f"rehearsal: .ci/run {'passed' if rc == 0 else 'FAILED'} in {(end - start) / 60:.1f} min, "
+          f"{(used.ru_utime + used.ru_stime) / 60:.1f} min of processor time (log {log})")
     for seconds, what in steps_of(log, end):
         print(f"  {seconds:7.0f} s  {what}")
     print("  configuration  compiles  compile s  links  link s  build wall s")
