@@ -21,7 +21,6 @@
 #
 # The module's tests are the folders below tests/<name of DIR>/; each links
 # the module, what it links and calls, and the test kit's game harness.
-# Every module joins the list of all modules (port_game_modules_libraries).
 function(port_add_game_module)
   cmake_parse_arguments(GM "" "NAME;DIR" "EXTRA;LINKS;CALLS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${GM_DIR}/*.cpp")
@@ -58,7 +57,6 @@ function(port_add_game_module)
   target_compile_definitions(game_${GM_NAME} PRIVATE PORT_MODULE_ID=${GM_NAME})
   target_link_libraries(game_${GM_NAME} PUBLIC port_core ${GM_LINKS})
   port_game_code_tests(game_${GM_NAME} "${GM_DIR}" "${GM_CALLS}")
-  set_property(GLOBAL APPEND PROPERTY port_game_modules_libraries game_${GM_NAME})
 endfunction()
 
 # port_add_game_library(NAME <id> DIR <dir> [CALLS <modules>...])

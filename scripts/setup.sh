@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config ccache libsdl2-dev wabt
           libgtest-dev libgmock-dev libbenchmark-dev genisoimage xorriso ffmpeg sox
           clang libclang-rt-14-dev lld python3 xvfb zenity
-          fonts-dejavu-core libfreetype-dev xdotool)
+          fonts-dejavu-core libfreetype-dev xdotool strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

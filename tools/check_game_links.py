@@ -6,7 +6,7 @@
 For each target, every command ninja runs to build it (`ninja -t commands`,
 so also when it is up to date) must compile no game file (the module
 folders below src/, host pieces in port/game/, generated module file lists,
-the list of all modules) other than those the build folder's
+the program's wiring of all modules) other than those the build folder's
 fuzz_game_files.txt names (the few game files of the game readers' fuzz
 targets), and must link no game library. Exit status 1 with one line per
 fault."""
@@ -17,7 +17,7 @@ import shlex
 import subprocess
 import sys
 
-GAME_LIBRARY = re.compile(r"^lib(game_\w+|port_game_modules|port_game_test_kit)\.a$")
+GAME_LIBRARY = re.compile(r"^lib(game_\w+|port_program|port_game_test_kit)\.a$")
 
 
 def source_root(build):
@@ -31,7 +31,7 @@ def source_root(build):
 def game_file(path, root):
     """The path relative to the root when it is game code, else None."""
     rel = os.path.relpath(os.path.realpath(path), root)
-    if rel.startswith(("src/", "port/game/")) or rel == "port/core/app/game_modules.cpp":
+    if rel.startswith(("src/", "port/game/")) or rel == "port/core/app/program.cpp":
         return rel
     generated = re.search(r"generated/\w+_files\.cpp$", path)
     if generated:

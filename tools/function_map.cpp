@@ -1,19 +1,27 @@
 // Lists a compiled module's function map, one line per entry (console
 // address, name, defining file; hook bodies marked), then the faults of the
-// map: func_ names that disagree with their address and functions outside
-// their folder's range. Exit status 1 when there are faults, 2 for an
-// unknown module.
+// map: func_ names that disagree with their address, functions outside
+// their folder's range and overlay entries outside the module's window.
+// Exit status 1 when there are faults, 2 for an unknown module.
 //
-//   function_map [KAPU_VEX.EXE]
+//   function_map [KAPU_VEX.EXE | q5_st03 | ...]
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "port/core/app/game_modules.h"
 #include "port/core/runtime/function_map.h"
+#include "src/kapu_vex.exe/kapu_vex.h"
+#include "src/overlay_modules.h"
 
 namespace {
+
+// The modules this build compiles: the main executable and the overlays.
+std::vector<const port::module_def*> modules() {
+  std::vector<const port::module_def*> all = {&kapu::kModule};
+  all.insert(all.end(), overlay_modules::kAll, overlay_modules::kAll + overlay_modules::kCount);
+  return all;
+}
 
 // The path from its "src/" on, for shorter lines.
 const char* short_path(const char* file) {
@@ -25,13 +33,13 @@ const char* short_path(const char* file) {
 
 int main(int argc, char** argv) {
   const char* wanted = argc > 1 ? argv[1] : "KAPU_VEX.EXE";
-  const std::vector<const port::module_def*> modules = port::game_module_defs();
+  const std::vector<const port::module_def*> kModules = modules();
   const port::module_def* def = nullptr;
-  for (const port::module_def* m : modules)
+  for (const port::module_def* m : kModules)
     if (strcmp(m->name, wanted) == 0) def = m;
   if (!def) {
     fprintf(stderr, "function_map: no module %s; modules:", wanted);
-    for (const port::module_def* m : modules) fprintf(stderr, " %s", m->name);
+    for (const port::module_def* m : kModules) fprintf(stderr, " %s", m->name);
     fputc('\n', stderr);
     return 2;
   }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "port/core/base/compat.h"
 #include "port/core/base/log.h"
 #include "port/devices/cd_image_file.h"
 
@@ -281,7 +280,7 @@ int cd_read_raw(int32_t sector, uint8_t* buffer) {
   int64_t offset = int64_t(sector - t->start) * kCdRawSectorBytes;
   int got = 0;
   while (got < kCdRawSectorBytes) {
-    int64_t n = compat_pread(t->fd, buffer + got, size_t(kCdRawSectorBytes - got), offset + got);
+    int64_t n = cd_file_read_at(t->fd, buffer + got, size_t(kCdRawSectorBytes - got), offset + got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "port/core/base/compat.h"
+
 int cd_file_open(const char* path, int64_t* size) {
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -28,4 +30,8 @@ int cd_file_open(const char* path, int64_t* size) {
 
 void cd_file_close(int fd) {
   if (fd >= 0) close(fd);
+}
+
+int64_t cd_file_read_at(int fd, void* buffer, size_t size, int64_t offset) {
+  return compat_pread(fd, buffer, size, offset);
 }

@@ -47,8 +47,15 @@ constexpr uint32_t kRectBytes = 8;
 // Ordering-table links.
 constexpr uint32_t kLinkMask = 0x00FFFFFF;
 constexpr uint32_t kListEnd = 0x00FFFFFF;
-// A walk draws at most 0x3FFFFF + 1 packets, so a cyclic table ends.
+// A walk draws at most 0x3FFFFF + 1 packets.
 constexpr uint32_t kWalkAllowance = 0x3FFFFF;
+// The walk marks every packet it draws, one mark per word of the 16 MiB that
+// a 24-bit link reaches: a mark of this walk's generation on the next
+// packet means the list has come round. Generations wrap after 255 walks,
+// when the marks are cleared.
+constexpr uint32_t kLinkWords = (kLinkMask + 1) / 4;
+constexpr int kCycleReportLimit = 8;
+constexpr char kCycleReportKey[] = "gpu: cyclic ordering table";
 
 // A packet whose words leave guest memory: reported this many times.
 constexpr int kPacketReportLimit = 16;
@@ -219,8 +226,25 @@ void* gpu_clear_otag(void* ot, uint32_t n) {
 }
 
 void gpu_walk_otag(uint32_t address) {
+  static uint8_t* marks = new uint8_t[kLinkWords]();
+  static uint8_t generation = 0;
+  if (++generation == 0) {
+    memset(marks, 0, kLinkWords);
+    generation = 1;
+  }
   uint32_t allowance = kWalkAllowance;
   for (;;) {
+    // MENDED: a list linked into a cycle kept the console drawing the same
+    // packets until the frame froze; the walk ends where the list returns
+    // to a packet it has drawn (test ACyclicTableEndsWhereItComesRound).
+    uint8_t& mark = marks[(address & kLinkMask) >> 2];
+    if (mark == generation) {
+      port_log_limited(kCycleReportKey, kCycleReportLimit,
+                       "gpu: ordering table returns to packet 0x%06X; list ended",
+                       address & kLinkMask);
+      break;
+    }
+    mark = generation;
     // A link of 24 bits folds into console RAM.
     const uint8_t* header = guest_ptr(address);
     if (!header) break;

@@ -131,7 +131,8 @@ uint32_t gpu_draw_sync(uint32_t mode);
 void* gpu_clear_otag_r(void* ot, uint32_t n);
 void* gpu_clear_otag(void* ot, uint32_t n);
 // Decodes the packets of the list that starts at a guest address, at most
-// 4,194,304 of them; a link or packet outside guest memory ends the list.
+// 4,194,304 of them; a link or packet outside guest memory ends the list,
+// and so does a link back to a packet this walk has drawn.
 void gpu_walk_otag(uint32_t address);
 // DrawOTag: the walk, then the frame end.
 void gpu_draw_otag(void* ot);

@@ -170,6 +170,11 @@ void card_slot_set_path(int slot, const char* path, int create_if_missing) {
   s->present = 0;
 }
 
+void card_slots_load() {
+  for (card_slot& s : g_slots)
+    if (s.has_path) card_slot_load(&s);
+}
+
 const char* card_slot_path(int slot) {
   card_slot* s = slot_of(slot);
   return s && s->has_path ? s->path.c_str() : nullptr;
@@ -202,7 +207,11 @@ void card_slot_load(card_slot* s) {
       }
       return;
     case card_load_result::wrong_size:
-      port_log("memory card: %s is not a 128 KB raw card image%s", path, ": slot left empty");
+      if (seen.folder)
+        port_log("memory card: %s is a folder, not a 128 KB raw card image%s", path,
+                 ": slot left empty");
+      else
+        port_log("memory card: %s is not a 128 KB raw card image%s", path, ": slot left empty");
       return;
     case card_load_result::failed:
       port_log("memory card: cannot read %s: %s", path, strerror(error));

@@ -59,6 +59,9 @@ card_slot* card_slot_record(int slot);
 // (Re)loads the slot from its file; a bad or unreadable image leaves the
 // slot empty after a message.
 void card_slot_load(card_slot* s);
+// Loads every slot that has a path (start-up: a card the slots cannot use
+// is reported then, not first when the game looks at it).
+void card_slots_load();
 // Writes the slot's image through "%s.tmp" and a rename. 0, or -1 after a
 // message (the file on disk unchanged).
 int card_slot_save(card_slot* s);

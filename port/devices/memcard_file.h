@@ -11,6 +11,7 @@ struct card_file_seen {
   bool exists = false;
   int64_t size = 0;
   int64_t mtime_ns = 0;  // modification time in nanoseconds
+  bool folder = false;   // the path is a folder
 };
 
 // Follows links. 0 with *out filled (exists false when nothing is there), or

@@ -17,6 +17,7 @@ card_file_seen seen_of(const struct stat& st) {
   s.exists = true;
   s.size = int64_t(st.st_size);
   s.mtime_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec);
+  s.folder = S_ISDIR(st.st_mode);
   return s;
 }
 

@@ -42,6 +42,7 @@ struct wav_recorder {
   FILE* file = nullptr;
   std::string path;
   uint32_t total = 0;    // frames the file holds
+  uint32_t described = 0;  // frames the header on disk describes
   bool failed = false;   // a write failed: nothing more is written
   bool full = false;     // the sizes reached their limit
 };
@@ -96,7 +97,21 @@ void wav_write(const uint32_t* frames, uint32_t count) {
   fseek(w.file, 0, SEEK_END);
 }
 
-// Moves every waiting frame of the recorder ring to the file. Lock held.
+// Writes the header for the frames the file holds over the one on disk,
+// leaving the write position at the end.
+void wav_patch_header() {
+  wav_recorder& w = g_wav;
+  uint8_t header[kWavHeaderBytes];
+  wav_header(header, w.total);
+  fseek(w.file, 0, SEEK_SET);
+  fwrite(header, 1, sizeof header, w.file);
+  fseek(w.file, 0, SEEK_END);
+  w.described = w.total;
+}
+
+// Moves every waiting frame of the recorder ring to the file; after every
+// second of sound the header describes it, so a run that is killed leaves
+// a recording that plays up to its last second. Lock held.
 void wav_drain_locked() {
   wav_recorder& w = g_wav;
   if (!w.file) return;
@@ -111,6 +126,7 @@ void wav_drain_locked() {
     w.read.store(read, std::memory_order_release);
     wav_write(chunk, count);
   }
+  if (w.total - w.described >= uint32_t(kAudioRate)) wav_patch_header();
 }
 
 }  // namespace
@@ -270,6 +286,7 @@ int wav_open(const char* path) {
   w.file = f;
   w.path = path;
   w.total = 0;
+  w.described = 0;
   w.failed = false;
   w.full = false;
   w.read.store(w.write.load());
@@ -288,11 +305,7 @@ void wav_close() {
   if (!w.file) return;
   wav_drain_locked();
   w.on.store(false, std::memory_order_release);
-  uint8_t header[kWavHeaderBytes];
-  wav_header(header, w.total);
-  fseek(w.file, 0, SEEK_SET);
-  fwrite(header, 1, sizeof header, w.file);
-  fseek(w.file, 0, SEEK_END);
+  wav_patch_header();
   fclose(w.file);
   w.file = nullptr;
   fprintf(stderr, "port: wrote %u frames (%.1f s) of sound\n", w.total, w.total / double(kAudioRate));
@@ -311,6 +324,7 @@ void audio_reset_for_tests() {
     g_wav.write.store(0);
     g_wav.read.store(0);
     g_wav.total = 0;
+    g_wav.described = 0;
     g_wav.failed = false;
     g_wav.full = false;
   }

@@ -25,7 +25,7 @@ bool disc_file_write_all(int fd, const void* buffer, size_t size);
 // failed.
 int disc_file_close(int fd);
 // Renames within one file system, replacing a file (or a link, never its
-// target) of the new name. 0, or -1.
+// target) of the new name, then syncs the new name's folder. 0, or -1.
 int disc_file_rename(const char* from, const char* to);
 // Removes a file or a link (never its target). 0, or -1.
 int disc_file_remove(const char* path);

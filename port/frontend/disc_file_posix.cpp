@@ -96,7 +96,19 @@ int disc_file_close(int fd) {
 }
 
 int disc_file_rename(const char* from, const char* to) {
-  return rename(from, to) != 0 ? failed() : 0;
+  if (rename(from, to) != 0) return failed();
+  // The new name made durable too: the file's bytes were synced when it
+  // was closed, its folder's entry is synced now. The rename has happened
+  // either way, so a folder that cannot be synced does not undo it.
+  std::string folder = to;
+  size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+  return 0;
 }
 
 int disc_file_remove(const char* path) { return unlink(path) != 0 ? failed() : 0; }

@@ -98,9 +98,13 @@ std::string disc_game_folder(const char* disc_folder) {
   return folder.substr(0, slash) + "/game";
 }
 
+bool disc_location_is_sheet(const char* location) {
+  return location && ends_with_ignoring_case(location, ".cue");
+}
+
 std::string disc_location_folder(const char* location) {
   std::string path = location ? location : "";
-  if (ends_with_ignoring_case(path, ".cue")) {
+  if (disc_location_is_sheet(location)) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos)
       path = ".";

@@ -23,3 +23,6 @@ std::string disc_game_folder(const char* disc_folder);
 // The disc folder that a --disc value names: a cue sheet (a name ending in
 // ".cue", any case) stands for its folder; trailing separators are dropped.
 std::string disc_location_folder(const char* location);
+// Whether a --disc value names a cue sheet (a name ending in ".cue", any
+// case) rather than a folder.
+bool disc_location_is_sheet(const char* location);

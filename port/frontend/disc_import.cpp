@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "port/frontend/disc_identity.h"
 #include "port/frontend/disc_log.h"
 #include "port/frontend/exes.h"
+#include "port/frontend/message_box.h"
 
 namespace fs = std::filesystem;
 
@@ -37,6 +39,18 @@ const char kTextUnverified[] =
 const char kTextIncomplete[] =
     "That wasn't the full disc. Pick the .cue file AND both .bin files of Bolto Skyrift (USA) "
     "together — the big one (Track 1) and the smaller one (Track 2).";
+const char kTextNoPicker[] =
+    "The file picker could not be used: %s. Install zenity or kdialog, or start the game with "
+    "--disc and the folder or the .cue file of your Bolto Skyrift (USA) disc.";
+const char kTextTimedOut[] =
+    "The file picker gave no answer for five minutes. Pick the .cue file AND both .bin files of "
+    "Bolto Skyrift (USA) together.";
+const char kTextFolderNotMade[] = "The disc folder %s cannot be created: %s.";
+const char kTextFolderNotWritten[] =
+    "The picked files cannot be copied into the disc folder %s: %s.";
+const char kTextWrongSize[] =
+    "%s is %lld bytes, but Track 1 of Bolto Skyrift (USA) is %lld bytes and Track 2 is %lld "
+    "bytes. Pick the .cue file AND both .bin files of the USA disc together.";
 
 const file_dialog_filter kFilters[] = {{"Bolto Skyrift disc", "cue;bin"}};
 
@@ -88,8 +102,10 @@ bool read_head(const std::string& path, size_t limit, std::string* out) {
 }
 
 // Copies a picked file to a new temporary in 1 MiB blocks. The bytes
-// copied, or -1 after its message (the temporary removed).
-int64_t copy_picked(const char* source, const std::string& temp, std::vector<char>& block) {
+// copied, or -1 after its message (the temporary removed); when the disc
+// folder could not take the copy, `folder_error` gets the system's error.
+int64_t copy_picked(const char* source, const std::string& temp, std::vector<char>& block,
+                    std::string* folder_error) {
   int in = disc_file_open_read(source);
   if (in < 0) {
     disc_log("disc import: cannot open picked file %s: %s", source, disc_file_error());
@@ -97,7 +113,8 @@ int64_t copy_picked(const char* source, const std::string& temp, std::vector<cha
   }
   int out = disc_file_create_new(temp.c_str());
   if (out < 0) {
-    disc_log("disc import: cannot create %s: %s", temp.c_str(), disc_file_error());
+    *folder_error = disc_file_error();
+    disc_log("disc import: cannot create %s: %s", temp.c_str(), folder_error->c_str());
     disc_file_close(in);
     return -1;
   }
@@ -111,6 +128,7 @@ int64_t copy_picked(const char* source, const std::string& temp, std::vector<cha
     }
     if (n == 0) break;
     if (!disc_file_write_all(out, block.data(), size_t(n))) {
+      *folder_error = disc_file_error();
       ok = false;
       break;
     }
@@ -118,13 +136,26 @@ int64_t copy_picked(const char* source, const std::string& temp, std::vector<cha
     if (size_t(n) < block.size()) break;
   }
   disc_file_close(in);
-  if (disc_file_close(out) != 0) ok = false;
+  if (disc_file_close(out) != 0 && ok) {
+    *folder_error = disc_file_error();
+    ok = false;
+  }
   if (!ok) {
     disc_log("disc import: copy failed for %s", source);
     disc_file_remove(temp.c_str());
     return -1;
   }
   return total;
+}
+
+bool named_bin(const char* path) {
+  size_t n = strlen(path);
+  return n >= 4 && strcasecmp(path + n - 4, ".bin") == 0;
+}
+
+const char* base_name(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash ? slash + 1 : path;
 }
 
 // A cue sheet: after leading blanks and line breaks its text begins with
@@ -226,6 +257,7 @@ void status_key(const std::string& game, uint8_t key[kStatusKeyBytes]) {
 }
 
 const char* box_text(const disc_pick_request& r) {
+  if (r.reason[0]) return r.reason;
   if (r.cancelled) return kTextCancelled;
   if (r.result == -2) return kTextUnverified;
   return kTextIncomplete;
@@ -235,28 +267,17 @@ void clear_request(disc_pick_request* r, int attempt, const char* folder) {
   r->done.store(0, std::memory_order_relaxed);
   r->result = -1;
   r->cancelled = 0;
+  r->picker_failed = 0;
+  r->reason[0] = 0;
   r->attempt = attempt;
   memset(r->folder, 0, sizeof r->folder);
   snprintf(r->folder, sizeof r->folder, "%s", folder);
 }
 
-// SDL's message box on a headless video driver (dummy, offscreen) has no
-// desktop to appear on; SDL would still fork a helper process for it, which
-// can deadlock a many-threaded process. Such a box fails at once instead.
-int desktop_message_box(const SDL_MessageBoxData* box, int* button) {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0)) {
-    SDL_SetError("no desktop to show a message box on (video driver %s)", driver);
-    return -1;
-  }
-  return SDL_ShowMessageBox(box, button);
-}
-
 }  // namespace
 
 disc_import_services disc_import_default_seams() {
-  return {file_dialog_show_open, file_dialog_end, desktop_message_box, real_sleep, real_pump};
+  return {file_dialog_show_open, file_dialog_end, message_box_desktop, real_sleep, real_pump};
 }
 
 disc_import_services& disc_import_seams() { return g_seams; }
@@ -286,7 +307,14 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
   auto* r = static_cast<disc_pick_request*>(userdata);
   const disc_identity& id = disc_identity_current();
   int32_t result = -1;
-  if (!filelist || !filelist[0]) {
+  if (!filelist) {
+    // No picker could be shown, or it ended without an answer: the dialog
+    // said why (on this thread).
+    const char* why = SDL_GetError();
+    r->picker_failed = 1;
+    snprintf(r->reason, sizeof r->reason, kTextNoPicker, why && *why ? why : "no reason given");
+    disc_log("disc import: the file picker could not be used: %s", why);
+  } else if (!filelist[0]) {
     r->cancelled = 1;
     disc_log("disc import: pick cancelled");
   } else {
@@ -298,12 +326,13 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
     disc_import_cleanup(folder);
 
     std::string cue_temp, track1_temp, track2_temp;
+    std::string folder_error, wrong_size;  // what the player is told if the pick fails
     std::vector<char> block(kCopyBlock);
     for (int j = 0; j < count; ++j) {
       disc_log("disc import: picked %s", filelist[j]);
       char temp[kDiscFolderSize + 64];
       snprintf(temp, sizeof temp, "%s/.import-%d-%d.tmp", folder, r->attempt, j);
-      int64_t size = copy_picked(filelist[j], temp, block);
+      int64_t size = copy_picked(filelist[j], temp, block, &folder_error);
       if (size < 0) continue;
       if (size == id.track2_size) {
         disc_log("disc import: picked file is Track 2 (%lld bytes)", (long long)size);
@@ -318,6 +347,12 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
         disc_log("disc import: ignoring picked file %s (size %lld bytes — not the disc's .cue or "
                  "either .bin track)",
                  filelist[j], (long long)size);
+        if (wrong_size.empty() && named_bin(filelist[j])) {
+          char text[kDiscReasonSize];
+          snprintf(text, sizeof text, kTextWrongSize, base_name(filelist[j]), (long long)size,
+                   (long long)id.track1_size, (long long)id.track2_size);
+          wrong_size = text;
+        }
         disc_file_remove(temp);
       }
     }
@@ -329,14 +364,25 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
 
     int cue = 0, t1 = 0, t2 = 0;
     disc_folder_scan(folder, &cue, &t1, &t2);
-    if (cue && t1 && t2) result = exes_ensure(folder, 1) == 0 ? 0 : -2;
+    if (cue && t1 && t2) {
+      char why[kDiscReasonSize];
+      const int ensured = exes_ensure(folder, 1, why, sizeof why);
+      result = ensured == 0 ? 0 : -2;
+      // A game folder that cannot be written is said as it is.
+      if (ensured == -2) snprintf(r->reason, sizeof r->reason, "%s", why);
+    }
     disc_folder_scan(folder, &cue, &t1, &t2);
     disc_log("disc import: after pick: cue=%s track1=%s track2=%s -> %s", yes_no(cue), yes_no(t1),
              yes_no(t2), result == 0 ? "complete" : "incomplete/unverified");
-    if (result != 0)
-      disc_log("disc import: picked files are not the complete Redump disc 6042 set (need the "
-               ".cue + both .bin tracks, %lld + %lld bytes)",
+    if (result != 0) {
+      disc_log("disc import: picked files are not the complete disc (need the .cue + both .bin "
+               "tracks, %lld + %lld bytes)",
                (long long)id.track1_size, (long long)id.track2_size);
+      if (r->reason[0] == 0 && !folder_error.empty())
+        snprintf(r->reason, sizeof r->reason, kTextFolderNotWritten, folder, folder_error.c_str());
+      else if (r->reason[0] == 0 && result == -1 && !wrong_size.empty())
+        snprintf(r->reason, sizeof r->reason, "%s", wrong_size.c_str());
+    }
   }
   r->result = result;
   disc_log("disc import: pick finished, result=%d", result);
@@ -355,29 +401,49 @@ int disc_import_ensure(const char* folder) {
   if (present)
     disc_log("disc import: disc present but executables missing or unverified and extraction "
              "failed; opening the picker");
-  disc_file_make_folder(folder);
-
   const disc_import_services& s = g_seams;
   static disc_pick_request request;
+  std::string last_text;  // the box of the previous attempt
   for (int attempt = 0; attempt < kDiscImportAttempts; ++attempt) {
     clear_request(&request, attempt, folder);
-    disc_log("disc import: opening the file picker — pick the .cue AND the .bin files of "
-             "Bolto Skyrift (USA) in one go");
-    s.show_open_dialog(disc_pick_callback, &request, nullptr, kFilters, 1, nullptr, true);
-    for (int polls = 0; !request.done.load(std::memory_order_acquire) && polls < kDiscPickPolls;
-         ++polls) {
-      s.pump_events();
-      s.sleep_ms(kDiscPickPollMs);
+    // Whether this attempt's box says what it says without the player
+    // having been shown a picker.
+    bool no_picker;
+    if (disc_file_make_folder(folder) != 0) {
+      const std::string why = disc_file_error();
+      disc_log("disc import: cannot create the disc folder %s: %s", folder, why.c_str());
+      snprintf(request.reason, sizeof request.reason, kTextFolderNotMade, folder, why.c_str());
+      no_picker = true;
+    } else {
+      disc_log("disc import: opening the file picker — pick the .cue AND the .bin files of "
+               "Bolto Skyrift (USA) in one go");
+      s.show_open_dialog(disc_pick_callback, &request, nullptr, kFilters, 1, nullptr, true);
+      for (int polls = 0; !request.done.load(std::memory_order_acquire) && polls < kDiscPickPolls;
+           ++polls) {
+        s.pump_events();
+        s.sleep_ms(kDiscPickPollMs);
+      }
+      const bool timed_out = !request.done.load(std::memory_order_acquire);
+      if (timed_out) disc_log("disc import: picker timed out");
+      // The picker is over before anything else happens: one that has not
+      // answered is ended and its callback awaited, so no two attempts ever
+      // work on the folder at once.
+      s.end_dialog();
+      if (request.done.load(std::memory_order_acquire) && request.result == 0) {
+        disc_log("disc import: disc ready in %s", folder);
+        return 0;
+      }
+      if (timed_out) snprintf(request.reason, sizeof request.reason, "%s", kTextTimedOut);
+      no_picker = !timed_out && request.picker_failed;
     }
-    if (!request.done.load(std::memory_order_acquire)) disc_log("disc import: picker timed out");
-    // The picker is over before anything else happens: one that has not
-    // answered is ended and its callback awaited, so no two attempts ever
-    // work on the folder at once.
-    s.end_dialog();
-    if (request.done.load(std::memory_order_acquire) && request.result == 0) {
-      disc_log("disc import: disc ready in %s", folder);
-      return 0;
+    // The same box again, with no picker shown in between, would tell the
+    // player nothing new: the import ends instead.
+    const std::string text = box_text(request);
+    if (no_picker && text == last_text) {
+      disc_log("disc import: nothing changed since the last attempt; giving up");
+      return -1;
     }
+    last_text = text;
 
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kDiscButtonTryAgain, "Try again"},
@@ -387,7 +453,7 @@ int disc_import_ensure(const char* folder) {
     box.flags = SDL_MESSAGEBOX_INFORMATION;
     box.window = nullptr;
     box.title = kBoxTitle;
-    box.message = box_text(request);
+    box.message = text.c_str();
     box.numbuttons = 2;
     box.buttons = buttons;
     box.colorScheme = nullptr;

@@ -23,12 +23,18 @@ constexpr int kDiscButtonQuit = 1;
 // One attempt's request, shared between the game thread and the dialog
 // thread. The callback writes `done` last (release); the game thread reads
 // the other fields only after it has seen `done` set (acquire).
+constexpr size_t kDiscReasonSize = 2048;
+
 struct disc_pick_request {
   std::atomic<int32_t> done{0};
   int32_t result = -1;    // -1 failure, 0 complete and verified, -2 executables did not verify
   int32_t cancelled = 0;  // 1 when the picker returned no files
+  int32_t picker_failed = 0;  // 1 when no picker could be shown or it gave no answer
   int32_t attempt = 0;    // 0-4, part of the temporary names
   char folder[kDiscFolderSize] = {};
+  // What the player is told when a cause is known (no picker, a folder
+  // that cannot be written, a track of the wrong size); empty otherwise.
+  char reason[kDiscReasonSize] = {};
 };
 
 // What the import uses of the system; the defaults are the real dialog,

@@ -41,11 +41,13 @@ constexpr uint8_t kMinRecord = 34;
 constexpr uint8_t kFlagDirectory = 0x02;
 
 constexpr size_t kVerifyBlock = 64 * 1024;
-constexpr size_t kMessageBytes = 256;
-constexpr size_t kEnsureErrorBytes = 512;
+// Messages name folders: room for a whole path and the system's error.
+constexpr size_t kMessageBytes = 2048;
+constexpr size_t kEnsureErrorBytes = 2048;
 constexpr size_t kTrackNameBytes = 1024;
 
 bool g_size_only_noted = false;
+std::string g_copy_error;  // the system's error of the last failed copy
 
 uint32_t le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -71,55 +73,65 @@ bool plain_name(const char* name) {
   return name && *name && !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
 }
 
-// Formats the message into 256 bytes, then copies it with the caller's
-// buffer size; -1.
-int fail(char* error, size_t error_size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
-int fail(char* error, size_t error_size, const char* format, ...) {
+// Who is at fault when extraction fails.
+constexpr int kDiscFault = -1;        // the disc's files
+constexpr int kGameFolderFault = -2;  // the game folder cannot be created or written
+
+// Formats the message, then copies it with the caller's buffer size; the
+// fault.
+int fail_as(int fault, char* error, size_t error_size, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+int fail_as(int fault, char* error, size_t error_size, const char* format, ...) {
   char message[kMessageBytes];
   va_list ap;
   va_start(ap, format);
   vsnprintf(message, sizeof message, format, ap);
   va_end(ap);
   if (error && error_size) snprintf(error, error_size, "%s", message);
-  return -1;
+  return fault;
 }
 
 std::string in_folder(const char* folder, const char* name) {
   return std::string(folder) + "/" + name;
 }
 
-enum class copy_outcome { ok, io_error, mismatch };
+enum class copy_outcome { ok, read_error, write_error, mismatch };
 
 // Copies the file's sectors to the temporary, feeding SHA-1 the same bytes,
 // and compares the result with the entry.
 copy_outcome copy_out(const iso_image* image, const iso_result& file, const disc_exe& entry,
                       const std::string& temp) {
   int out = disc_file_create_new(temp.c_str());
-  if (out < 0) return copy_outcome::io_error;
+  if (out < 0) {
+    g_copy_error = disc_file_error();
+    return copy_outcome::write_error;
+  }
   sha1_ctx sha;
   sha1_init(&sha);
   uint8_t sector[kIsoUserBytes];
   int64_t remaining = file.length, written = 0;
-  bool ok = true;
+  copy_outcome failure = copy_outcome::ok;
   for (int64_t k = 0; remaining > 0; ++k) {
     if (!iso_read_user(image, int64_t(file.extent) + k, sector)) {
-      ok = false;
+      failure = copy_outcome::read_error;
       break;
     }
     size_t n = remaining < int64_t(kIsoUserBytes) ? size_t(remaining) : kIsoUserBytes;
     if (!disc_file_write_all(out, sector, n)) {
-      ok = false;
+      failure = copy_outcome::write_error;
       break;
     }
     sha1_update(&sha, sector, n);
     remaining -= int64_t(n);
     written += int64_t(n);
   }
-  if (disc_file_close(out) != 0) ok = false;
-  if (!ok) {
+  if (disc_file_close(out) != 0 && failure == copy_outcome::ok) failure = copy_outcome::write_error;
+  if (failure != copy_outcome::ok) {
+    // The error text survives the removal of the temporary.
+    const std::string why = disc_file_error();
     disc_file_remove(temp.c_str());
-    return copy_outcome::io_error;
+    g_copy_error = why;
+    return failure;
   }
   uint8_t digest[kSha1DigestBytes];
   sha1_final(&sha, digest);
@@ -160,12 +172,28 @@ bool iso_detect_layout(int fd, iso_image* out) {
   return false;
 }
 
-void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, const char* name,
-                   iso_result* result, int depth) {
+namespace {
+
+// One search's walk: the directory extents already read, and the directory
+// sectors it may still read. A hostile image whose directories point back
+// at themselves or at each other, or claim gigabytes of records, ends the
+// search as "not found" instead of reading for hours.
+struct directory_walk {
+  std::vector<uint32_t> visited;
+  int64_t sectors_left = kIsoMaxDirectorySectors;
+};
+
+void find_in_directory(const iso_image* image, uint32_t extent, uint32_t length,
+                       const char* name, iso_result* result, int depth, directory_walk* walk) {
   if (length == 0 || depth > kIsoMaxDepth || result->found) return;
+  for (uint32_t seen : walk->visited)
+    if (seen == extent) return;
+  walk->visited.push_back(extent);
   const int64_t sectors = (int64_t(length) + int64_t(kIsoUserBytes) - 1) / int64_t(kIsoUserBytes);
   uint8_t s[kIsoUserBytes];
   for (int64_t i = 0; i < sectors; ++i) {
+    if (walk->sectors_left <= 0) return;
+    --walk->sectors_left;
     if (!iso_read_user(image, int64_t(extent) + i, s)) return;
     size_t pos = 0;
     while (pos < kIsoUserBytes) {
@@ -187,14 +215,22 @@ void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, con
               return;
             }
           } else {
-            iso_find_file(image, rec_extent, rec_length, name, result, depth + 1);
-            if (result->found) return;
+            find_in_directory(image, rec_extent, rec_length, name, result, depth + 1, walk);
+            if (result->found || walk->sectors_left <= 0) return;
           }
         }
       }
       pos += len;
     }
   }
+}
+
+}  // namespace
+
+void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, const char* name,
+                   iso_result* result, int depth) {
+  directory_walk walk;
+  find_in_directory(image, extent, length, name, result, depth, &walk);
 }
 
 int exe_verify(const char* folder, const disc_exe& entry) {
@@ -236,19 +272,22 @@ int exes_verified(const char* game_folder) {
 int exes_extract(const char* track_path, const char* game_folder, char* error,
                  size_t error_size) {
   if (!track_path || !*track_path || !game_folder || !*game_folder)
-    return fail(error, error_size, "No disc file to extract from.");
+    return fail_as(kDiscFault, error, error_size, "No disc file to extract from.");
   const disc_identity& id = disc_identity_current();
   for (const disc_exe& e : id.exes)
     if (!plain_name(e.name))
-      return fail(error, error_size, "Could not extract %s from the disc.", e.name ? e.name : "");
+      return fail_as(kDiscFault, error, error_size, "Could not extract %s from the disc.",
+                     e.name ? e.name : "");
   if (disc_file_make_folder(game_folder) != 0)
-    return fail(error, error_size, "Could not create the app's game folder.");
+    return fail_as(kGameFolderFault, error, error_size, "Could not create the game folder %s: %s.",
+                   game_folder, disc_file_error());
 
   int fd = disc_file_open_read(track_path);
   iso_image image{};
   if (fd < 0 || !iso_detect_layout(fd, &image)) {
     if (fd >= 0) disc_file_close(fd);
-    return fail(error, error_size, "That Track 1 file is not a readable disc image.");
+    return fail_as(kDiscFault, error, error_size,
+                   "That Track 1 file is not a readable disc image.");
   }
 
   std::string temps[kDiscExeCount];
@@ -263,29 +302,37 @@ int exes_extract(const char* track_path, const char* game_folder, char* error,
       iso_find_file(&image, le32(pvd + kPvdRoot + kRecExtent),
                     le32(pvd + kPvdRoot + kRecDataLength), e.name, &found, 0);
     if (!found.found) {
-      status = fail(message, sizeof message,
-                    "%s was not found on that disc — it needs to be Bolto Skyrift (USA).", e.name);
+      status =
+          fail_as(kDiscFault, message, sizeof message,
+                  "%s was not found on that disc — it needs to be Bolto Skyrift (USA).", e.name);
     } else if (int64_t(found.length) != e.size) {
       // Refused before a byte is written.
-      status = fail(message, sizeof message,
-                    "%s on that disc does not match the USA release — pick the Bolto Skyrift "
-                    "(USA) disc files.",
-                    e.name);
+      status = fail_as(kDiscFault, message, sizeof message,
+                       "%s on that disc does not match the USA release — pick the Bolto Skyrift "
+                       "(USA) disc files.",
+                       e.name);
     } else {
       // A temporary left by an interrupted run goes first; the new one is
       // then created afresh.
       disc_file_remove(temps[i].c_str());
+      g_copy_error.clear();
       switch (copy_out(&image, found, e, temps[i])) {
         case copy_outcome::ok:
           break;
-        case copy_outcome::io_error:
-          status = fail(message, sizeof message, "Could not extract %s from the disc.", e.name);
+        case copy_outcome::read_error:
+          status = fail_as(kDiscFault, message, sizeof message,
+                           "Could not extract %s from the disc.", e.name);
+          break;
+        case copy_outcome::write_error:
+          status = fail_as(kGameFolderFault, message, sizeof message,
+                           "Could not write %s into the game folder %s: %s.", e.name, game_folder,
+                           g_copy_error.c_str());
           break;
         case copy_outcome::mismatch:
-          status = fail(message, sizeof message,
-                        "%s on that disc does not match the USA release — pick the Bolto "
-                        "Skyrift (USA) disc files.",
-                        e.name);
+          status = fail_as(kDiscFault, message, sizeof message,
+                           "%s on that disc does not match the USA release — pick the Bolto "
+                           "Skyrift (USA) disc files.",
+                           e.name);
           break;
       }
     }
@@ -293,24 +340,30 @@ int exes_extract(const char* track_path, const char* game_folder, char* error,
       for (int j = 0; j < i; ++j) disc_file_remove(temps[j].c_str());
       disc_file_close(fd);
       if (error && error_size) snprintf(error, error_size, "%s", message);
-      return -1;
+      return status;
     }
   }
   disc_file_close(fd);
 
   if (disc_file_rename(temps[0].c_str(), in_folder(game_folder, id.exes[0].name).c_str()) != 0) {
+    const std::string why = disc_file_error();
     disc_file_remove(temps[0].c_str());
     disc_file_remove(temps[1].c_str());
-    return fail(error, error_size, "Could not install the extracted game files.");
+    return fail_as(kGameFolderFault, error, error_size,
+                   "Could not install the extracted game files in %s: %s.", game_folder,
+                   why.c_str());
   }
   if (disc_file_rename(temps[1].c_str(), in_folder(game_folder, id.exes[1].name).c_str()) != 0) {
+    const std::string why = disc_file_error();
     disc_file_remove(temps[1].c_str());
-    return fail(error, error_size, "Could not install the extracted game files.");
+    return fail_as(kGameFolderFault, error, error_size,
+                   "Could not install the extracted game files in %s: %s.", game_folder,
+                   why.c_str());
   }
   return 0;
 }
 
-int exes_ensure(const char* disc_folder, int force) {
+int exes_ensure(const char* disc_folder, int force, char* error, size_t error_size) {
   note_size_only();
   const std::string game = disc_game_folder(disc_folder);
   if (!force && exes_verified(game.c_str())) {
@@ -323,10 +376,12 @@ int exes_ensure(const char* disc_folder, int force) {
     return -1;
   }
   std::string track = in_folder(disc_folder, name);
-  char error[kEnsureErrorBytes];
-  if (exes_extract(track.c_str(), game.c_str(), error, sizeof error) != 0) {
-    disc_log("disc import: executable extraction failed: %s", error);
-    return -1;
+  char why[kEnsureErrorBytes];
+  const int status = exes_extract(track.c_str(), game.c_str(), why, sizeof why);
+  if (status != 0) {
+    disc_log("disc import: executable extraction failed: %s", why);
+    if (error && error_size) snprintf(error, error_size, "%s", why);
+    return status;
   }
   disc_log("disc import: extracted and verified executables from the disc");
   return 0;

@@ -10,6 +10,9 @@
 
 constexpr size_t kIsoUserBytes = 2048;
 constexpr int kIsoMaxDepth = 4;  // directories searched below the root
+// Directory sectors one search reads at most (8 MiB of records; a disc's
+// whole tree is a few dozen sectors).
+constexpr int64_t kIsoMaxDirectorySectors = 4096;
 
 // An open Track 1 image and the layout its sectors were found in.
 struct iso_image {
@@ -34,6 +37,8 @@ struct iso_result {
 // Searches the directory at `extent` (`length` bytes) and the directories
 // below it, up to kIsoMaxDepth levels below the root (depth 0), for a file
 // named `name` (any case; a ";" and the version after it are ignored).
+// Each directory extent is read once, and the search reads at most
+// kIsoMaxDirectorySectors directory sectors: past that it ends not found.
 void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, const char* name,
                    iso_result* result, int depth);
 
@@ -44,12 +49,16 @@ int exe_verify(const char* folder, const disc_exe& entry);
 // only when the first passes).
 int exes_verified(const char* game_folder);
 // Extracts both executables from the Track 1 image into the game folder.
-// 0, or -1 with a message for the player in `error` (when given).
+// 0, or with a message for the player in `error` (when given): -1 when the
+// disc is at fault, -2 when the game folder cannot be created or written
+// (the message names the folder and the system's error).
 int exes_extract(const char* track_path, const char* game_folder, char* error, size_t error_size);
 // Makes sure the game folder beside the disc folder holds both executables,
 // verified: unless `force`, executables that already verify are kept;
-// otherwise they are extracted from the folder's Track 1. 0, or -1.
-int exes_ensure(const char* disc_folder, int force);
+// otherwise they are extracted from the folder's Track 1. 0, or -1 (no
+// Track 1, or the disc at fault), or -2 (the game folder cannot be created
+// or written); an extraction's message for the player goes to `error`.
+int exes_ensure(const char* disc_folder, int force, char* error = nullptr, size_t error_size = 0);
 
 // Test support: the size-only notice may be logged again.
 void exes_reset_for_tests();

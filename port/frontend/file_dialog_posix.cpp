@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -157,24 +158,35 @@ void run_dialog(request* r) {
   dialog_state& s = state();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
-    SDL_SetError("file dialog: cannot make a pipe");
+    SDL_SetError("no pipe to the picker (%s)", strerror(errno));
     finish(r, nullptr);
     delete r;
     return;
   }
   pid_t pid = -1;
+  int spawn_error = 0;
+  const char* tried = "zenity";
   {
     std::lock_guard<std::mutex> g(s.lock);
     if (!s.abort) {
       pid = spawn_picker(zenity_args(*r), fds[1]);
-      if (pid < 0 && errno == ENOENT) pid = spawn_picker(kdialog_args(*r), fds[1]);
+      if (pid < 0 && errno == ENOENT) {
+        tried = "kdialog";
+        pid = spawn_picker(kdialog_args(*r), fds[1]);
+      }
+      spawn_error = pid < 0 ? errno : 0;
       if (pid > 0) s.pid = pid;
     }
   }
   close(fds[1]);
   if (pid <= 0) {
     close(fds[0]);
-    SDL_SetError("file dialog: neither zenity nor kdialog could be started");
+    if (spawn_error == ENOENT)
+      SDL_SetError("neither zenity nor kdialog is installed");
+    else if (spawn_error != 0)
+      SDL_SetError("%s cannot be started (%s)", tried, strerror(spawn_error));
+    else
+      SDL_SetError("the picker was ended before it opened");
     finish(r, nullptr);
     delete r;
     return;
@@ -204,7 +216,7 @@ void run_dialog(request* r) {
   }
   if (aborted || !WIFEXITED(status) ||
       (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != kPickerCancelled)) {
-    SDL_SetError("file dialog: the picker ended without an answer");
+    SDL_SetError("the picker ended without an answer");
     finish(r, nullptr);
   } else {
     std::vector<std::string> picked;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "port/core/base/compat.h"
 #include "port/frontend/bindings.h"
 
 namespace {
@@ -139,14 +140,25 @@ void read_gamepad(const gamepad_slot& s, pad_record* r, const input_settings& se
   r->right_y = stick_byte(b.gamepad_axis(s.pad, ry), set);
 }
 
-void read_keyboard(pad_record* r) {
+// Keys pressed since the last poll: a key pressed and released between two
+// polls (a quick tap while a frame was slow) still counts as held once.
+struct key_taps {
+  static constexpr int kKeys = 512;
+  bool down[kKeys] = {};
+  void add(int scancode) {
+    if (scancode > 0 && scancode < kKeys) down[scancode] = true;
+  }
+  bool has(int scancode) const { return scancode > 0 && scancode < kKeys && down[scancode]; }
+};
+
+void read_keyboard(pad_record* r, const key_taps& taps) {
   int count = 0;
   const uint8_t* keys = backend().keyboard_state(&count);
-  if (!keys) return;
+  if (!keys) count = 0;
   auto held = [&](int action) {
     const int32_t* row = input_keyboard_table()[action];
     for (int i = 0; i < kBindingSlots; ++i)
-      if (row[i] > 0 && row[i] < count && keys[row[i]]) return true;
+      if ((row[i] > 0 && row[i] < count && keys[row[i]]) || taps.has(row[i])) return true;
     return false;
   };
   for (int button = 0; button < kConsoleButtons; ++button)
@@ -175,8 +187,10 @@ void make_digital(pad_record* r) {
 }  // namespace
 
 int input_poll_events(pad_record* records) {
+  if (compat_stop_signal_look()) return 0;
   const input_backend& b = backend();
   input_event e;
+  key_taps taps;
   while (b.poll_event(&e)) {
     switch (e.kind) {
       case input_event_kind::quit:
@@ -184,6 +198,7 @@ int input_poll_events(pad_record* records) {
       case input_event_kind::key_down:
         if (e.repeat) break;
         if (key_bound(kActQuit, e.scancode)) return 0;
+        taps.add(e.scancode);
         toggle_hot_keys(e.scancode);
         break;
       case input_event_kind::gamepad_added:
@@ -191,6 +206,9 @@ int input_poll_events(pad_record* records) {
         break;
       case input_event_kind::gamepad_removed:
         detach(e.device);
+        break;
+      case input_event_kind::window_changed:
+        if (g_window.video_request_redraw) g_window.video_request_redraw();
         break;
       case input_event_kind::other:
         break;
@@ -206,7 +224,7 @@ int input_poll_events(pad_record* records) {
     r.connected = p == 0 ? 1 : (g_slots[p].pad ? 1 : 0);
     if (g_slots[p].pad) read_gamepad(g_slots[p], &r, set);
   }
-  read_keyboard(&next[0]);
+  read_keyboard(&next[0], taps);
   if (!set.analog)
     for (pad_record& r : next) make_digital(&r);
   pad_store_records(records, next);

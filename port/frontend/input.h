@@ -21,6 +21,8 @@ struct input_window_services {
   void (*video_set_fullscreen)(int on) = nullptr;
   int (*video_vram_view)() = nullptr;
   void (*video_set_vram_view)(int on) = nullptr;
+  // The window's picture must be drawn again (window events).
+  void (*video_request_redraw)() = nullptr;
 };
 input_window_services& input_window();
 

@@ -28,6 +28,19 @@ int poll_event(input_event* out) {
       out->kind = input_event_kind::gamepad_removed;
       out->device = int32_t(e.cdevice.which);
       break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          out->kind = input_event_kind::window_changed;
+          break;
+        default:
+          break;
+      }
+      break;
     default:
       break;
   }

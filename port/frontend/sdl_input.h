@@ -7,7 +7,16 @@
 #include <cstdint>
 
 // One window event, as far as input cares.
-enum class input_event_kind { other, quit, key_down, gamepad_added, gamepad_removed };
+// window_changed: the window's picture was lost or changed shape (uncovered,
+// resized, shown, restored): it must be drawn again.
+enum class input_event_kind {
+  other,
+  quit,
+  key_down,
+  gamepad_added,
+  gamepad_removed,
+  window_changed
+};
 
 struct input_event {
   input_event_kind kind = input_event_kind::other;

@@ -37,6 +37,7 @@ int sdl_init_video() {
 }
 
 const char* sdl_error() { return SDL_GetError(); }
+const char* sdl_video_driver() { return SDL_GetCurrentVideoDriver(); }
 void sdl_quit() { SDL_Quit(); }
 uint64_t sdl_ticks_ms() { return SDL_GetTicks64(); }
 

@@ -40,6 +40,9 @@ enum class sdl_logical_mode {
 // labels printed on them). 0, or -1 (sdl_error() says why).
 int sdl_init_video();
 const char* sdl_error();
+// The name of the video driver in use ("x11", "wayland", "offscreen", ...);
+// null before sdl_init_video.
+const char* sdl_video_driver();
 // SDL_Quit: every subsystem.
 void sdl_quit();
 // Milliseconds since the library started.

@@ -1,7 +1,9 @@
 #include "port/frontend/start_screen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "port/frontend/start_font.h"
@@ -92,14 +94,20 @@ void draw_disc_badge(start_canvas& c, bool ready) {
   draw_text(c, ready ? "DISC READY" : "DISC MISSING", 1334, 63, kBold, 21, kWhite, 0);
 }
 
+// The title names the platform the program runs on.
 void draw_title(start_canvas& c) {
-  draw_text(c, "WINDOWS RECOMPILATION", 76, 154, kBold, 20, kAmber, 1.6f);
+  char heading[64], begins[64], play[64];
+  snprintf(heading, sizeof heading, "%s RECOMPILATION", start_screen_platform());
+  for (char* p = heading; *p; ++p) *p = char(toupper(static_cast<unsigned char>(*p)));
+  snprintf(begins, sizeof begins, "Your dig begins on %s.", start_screen_platform());
+  snprintf(play, sizeof play, "and play on %s.", start_screen_platform());
+  draw_text(c, heading, 76, 154, kBold, 20, kAmber, 1.6f);
   draw_text(c, "BOLTO", 72, 232, kBold, 82, kWhite, 0);
   draw_text(c, "SKYRIFT RECOMP", 72, 318, kBold, 60, kWhite, 0);
   c.fill_rect({76, 338, 150, 7}, kAmber);
-  draw_text(c, "Your dig begins on Windows.", 76, 392, kRegular, 31, kWhite, 0);
+  draw_text(c, begins, 76, 392, kRegular, 31, kWhite, 0);
   draw_text(c, "Bring your own copy of the game", 76, 436, kRegular, 25, kPaleText, 0);
-  draw_text(c, "and play on Windows.", 76, 470, kRegular, 25, kPaleText, 0);
+  draw_text(c, play, 76, 470, kRegular, 25, kPaleText, 0);
 }
 
 void draw_disc_card(start_canvas& c, bool ready, bool button_highlighted) {
@@ -200,6 +208,20 @@ void draw_hint_bar(start_canvas& c, bool mods_page) {
 const font_glyph* font_of(bool bold) { return bold ? kFontBold : kFontRegular; }
 
 }  // namespace
+
+const char* start_screen_platform() {
+#if defined(_WIN32)
+  return "Windows";
+#elif defined(__APPLE__)
+  return "macOS";
+#elif defined(__linux__)
+  return "Linux";
+#elif defined(__FreeBSD__)
+  return "FreeBSD";
+#else
+  return "this computer";
+#endif
+}
 
 void start_screen_show(const start_screen_snapshot* snapshot) {
   if (!snapshot) return;

@@ -39,6 +39,10 @@ struct start_screen_snapshot {
   start_screen_mod_row mods[kStartModRowsMax];
 };
 
+// The platform the program runs on, as the title names it ("Linux",
+// "Windows", ...).
+const char* start_screen_platform();
+
 // Copies the snapshot whole and marks the start screen shown; null does
 // nothing.
 void start_screen_show(const start_screen_snapshot* snapshot);

@@ -128,7 +128,27 @@ const char* mod_value_text(const mod_record* mod) {
   return o.values[o.current >= 0 && o.current < o.value_count ? o.current : 0];
 }
 
-void show_snapshot(const menu_state& m, uint16_t buttons) {
+bool same_text(const char* a, const char* b) {
+  return a == b || (a && b && strcmp(a, b) == 0);
+}
+
+// Whether two snapshots draw the same picture (the button word is not
+// drawn).
+bool same_picture(const start_screen_snapshot& a, const start_screen_snapshot& b) {
+  if (a.page != b.page || a.selection != b.selection || a.disc_ready != b.disc_ready ||
+      !same_text(a.touch_overlay, b.touch_overlay) || !same_text(a.fps, b.fps) ||
+      !same_text(a.display, b.display) || !same_text(a.smooth, b.smooth) ||
+      !same_text(a.dual_screen, b.dual_screen) || a.mod_count != b.mod_count)
+    return false;
+  for (int i = 0; i < a.mod_count; ++i) {
+    const start_screen_mod_row &x = a.mods[i], &y = b.mods[i];
+    if (!same_text(x.title, y.title) || !same_text(x.value, y.value) || x.enabled != y.enabled)
+      return false;
+  }
+  return true;
+}
+
+start_screen_snapshot snapshot_of(const menu_state& m, uint16_t buttons) {
   start_screen_snapshot s{};
   s.buttons = buttons;
   s.page = m.page;
@@ -143,13 +163,14 @@ void show_snapshot(const menu_state& m, uint16_t buttons) {
     if (!mod) continue;
     s.mods[i] = {mod->title, mod_value_text(mod), mod->enabled};
   }
-  start_screen_show(&s);
+  return s;
 }
 
 }  // namespace
 
 startup_menu_services startup_menu_default_seams() {
-  return {input_poll_events, present_frame, sleep_for_ms, disc_status_ready, disc_import_pick};
+  return {input_poll_events, present_frame,    sleep_for_ms,
+          disc_status_ready, disc_import_pick, video_take_redraw};
 }
 
 startup_menu_services& startup_menu_seams() { return g_seams; }
@@ -157,6 +178,10 @@ startup_menu_services& startup_menu_seams() { return g_seams; }
 void startup_menu_run() {
   menu_state m;
   pad_record records[2] = {};
+  // The picture last presented; none before the first.
+  bool presented = false;
+  start_screen_snapshot shown{};
+  int idle = 0;  // iterations without a held button or a change
   for (;;) {
     if (g_seams.input_poll(records) == 0) {
       start_screen_hide();
@@ -212,9 +237,19 @@ void startup_menu_run() {
       }
     }
 
-    show_snapshot(m, buttons);
-    g_seams.present();
-    g_seams.sleep_ms(kStartupMenuPaceMs);
+    const start_screen_snapshot s = snapshot_of(m, buttons);
+    start_screen_show(&s);
+    const bool asked = g_seams.redraw_needed && g_seams.redraw_needed();
+    const bool changed = !presented || !same_picture(s, shown);
+    if (changed || asked) {
+      g_seams.present();
+      shown = s;
+      presented = true;
+    }
+    if (changed) idle = 0;
+    idle = buttons != 0 ? 0 : std::min(idle + 1, kStartupMenuIdleIterations);
+    g_seams.sleep_ms(idle >= kStartupMenuIdleIterations ? kStartupMenuIdlePaceMs
+                                                        : kStartupMenuPaceMs);
     m.previous = buttons;
   }
 }

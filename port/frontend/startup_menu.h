@@ -1,8 +1,9 @@
 // The start-up menu: before the disc check and the start of the game the
 // player chooses a vanilla or a modded run, switches mods and their
 // options, picks the disc files and changes three picture settings, on the
-// start screen. A loop on the game thread: poll input, act, show a
-// snapshot, present, every 8 ms.
+// start screen. A loop on the game thread: poll input, act and show a
+// snapshot every 8 ms; a frame is drawn and presented only when the
+// picture changed or the window asks for it, so an idle menu stays idle.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +18,18 @@ struct startup_menu_services {
   void (*sleep_ms)(uint32_t ms);
   int (*disc_ready)();
   int (*disc_pick)();                       // 0 when the disc is complete
+  // 1 when the window must be drawn again whatever changed (taken once).
+  int (*redraw_needed)();
 };
 startup_menu_services& startup_menu_seams();
 startup_menu_services startup_menu_default_seams();
 
 constexpr uint32_t kStartupMenuPaceMs = 8;
+// After this many iterations with no button held and nothing changed the
+// menu looks at input once a display refresh instead (a held button or a
+// change brings the 8 ms pace back at once).
+constexpr int kStartupMenuIdleIterations = 125;
+constexpr uint32_t kStartupMenuIdlePaceMs = 16;
 
 // Returns once a run starts, with the run kind set. A closed window ends
 // the process with status 0.

@@ -4,9 +4,12 @@
 #include <bit>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
+#include "port/core/base/log.h"
 #include "port/core/base/settings.h"
 #include "port/frontend/audio.h"
 #include "port/frontend/sdl_video.h"
@@ -42,6 +45,7 @@ struct video_state {
   int integer_scale = 0;
   int smooth = 0;
   int vram_view = 0;
+  bool redraw = false;  // the window's picture was lost or changed shape
   video_fps_meter fps;
 };
 
@@ -65,16 +69,28 @@ sdl_logical_mode logical_mode() {
 
 uint64_t now_ms() { return g_services.now_ms ? g_services.now_ms() : sdl_ticks_ms(); }
 
+// The window library falls back to a driver without a screen (offscreen,
+// dummy) when no display answers, and a window there is never seen. Only
+// a driver asked for by name (SDL_VIDEODRIVER: tests, CI) may be one.
+bool screenless_fallback() {
+  const char* driver = sdl_video_driver();
+  if (!driver) return false;
+  const bool screenless = strcasecmp(driver, "offscreen") == 0 ||
+                          strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "evdev") == 0;
+  const char* asked = getenv("SDL_VIDEODRIVER");
+  return screenless && !(asked && *asked);
+}
+
 void destroy_texture(SDL_Texture** t) {
   if (*t) sdl_destroy_texture(*t);
   *t = nullptr;
 }
 
-// Lays the picture of texture rectangle `src` over the whole canvas of
-// w x h in the display mode, on black.
-void show(SDL_Texture* texture, const sdl_rect& src, bool have_picture) {
+// Lays the picture of texture rectangle `src` over the whole canvas in the
+// display mode, on black.
+void show(SDL_Texture* texture, const sdl_rect& src, video_size canvas, bool have_picture) {
   SDL_Renderer* r = g_video.renderer;
-  sdl_set_render_logical_presentation(r, src.w, src.h, logical_mode());
+  sdl_set_render_logical_presentation(r, canvas.w, canvas.h, logical_mode());
   sdl_set_render_draw_color(r, 0, 0, 0, 255);
   sdl_render_clear(r);
   if (have_picture) sdl_render_texture(r, texture, &src, nullptr);
@@ -100,16 +116,25 @@ bool draw_rgb24(const uint16_t* vram, const video_display& d) {
     sdl_unlock_texture(v.rgb24_texture);
     uploaded = true;
   }
-  show(v.rgb24_texture, rect, uploaded);
+  show(v.rgb24_texture, rect, video_picture_canvas(a.w, a.h), uploaded);
   return true;
 }
 
 void draw_15(const uint16_t* vram, const video_display& d) {
   video_state& v = g_video;
   sdl_rect src{d.x, d.y, d.width, d.height};
-  if (v.vram_view || d.width < 1 || d.height < 1) src = {0, 0, kVideoVramWidth, kVideoVramHeight};
+  // MENDED: the picture was laid on a canvas of the display area's own
+  // size, so a display of 640x240 pixels (the boot splash) showed squashed
+  // to 8:3 in Fit and Integer. The console showed every display mode on a
+  // 4:3 screen: the display area is shown on a 4:3 canvas (test
+  // AWideDisplayIsShownAtFourToThree). The whole VRAM is shown as it is.
+  video_size canvas = video_picture_canvas(src.w, src.h);
+  if (v.vram_view || d.width < 1 || d.height < 1) {
+    src = {0, 0, kVideoVramWidth, kVideoVramHeight};
+    canvas = {src.w, src.h};
+  }
   if (vram) video_upload_15(vram, src.x, src.y, src.w, src.h);
-  show(v.vram_texture, src, vram != nullptr);
+  show(v.vram_texture, src, canvas, vram != nullptr);
 }
 
 void draw_fps() {
@@ -148,6 +173,11 @@ int video_display_mode_from(const char* display, int integer_scale) {
   return integer_scale ? kDisplayInteger : kDisplayFit;
 }
 
+video_size video_picture_canvas(int w, int h) {
+  if (int64_t(w) * 3 >= int64_t(h) * 4) return {w, int((int64_t(w) * 3 + 2) / 4)};
+  return {int((int64_t(h) * 4 + 1) / 3), h};
+}
+
 int video_window_scale(long scale) {
   if (scale < 2) return 1;
   return scale > INT_MAX ? INT_MAX : int(scale);
@@ -159,12 +189,27 @@ int video_start(const char* title, int default_scale) {
     fprintf(stderr, "SDL_Init: %s\n", sdl_error());
     return -1;
   }
+  if (screenless_fallback()) {
+    const char* x11 = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    fprintf(stderr,
+            "no display: neither an X11 nor a Wayland display answers (DISPLAY %s, "
+            "WAYLAND_DISPLAY %s)\n",
+            x11 && *x11 ? x11 : "unset", wayland && *wayland ? wayland : "unset");
+    return -1;
+  }
   if (g_services.input_bindings_load) g_services.input_bindings_load();
 
   v.integer_scale = settings_get_bool("video", "integer_scale", 0);
   v.fps_on = settings_get_bool("video", "fps", 0);
   v.smooth = settings_get_bool("video", "smooth", 0);
-  v.display_mode = video_display_mode_from(settings_get_string("video", "display"), v.integer_scale);
+  const char* display = settings_get_string("video", "display");
+  v.display_mode = video_display_mode_from(display, v.integer_scale);
+  if (display && *display && strcasecmp(display, "fit") != 0 &&
+      strcasecmp(display, "integer") != 0 && strcasecmp(display, "fill") != 0)
+    port_log("config.ini: [video] display = %s is not fit, integer or fill; using %s", display,
+             video_display_label());
+  v.redraw = true;
 
   // A scale too large for a window size makes the window fail below.
   const int64_t scale = video_window_scale(settings_get_int("video", "scale", default_scale));
@@ -194,6 +239,9 @@ int video_start(const char* title, int default_scale) {
   if (settings_get_bool("video", "fullscreen", 0)) sdl_set_window_fullscreen(v.window, true);
   return 0;
 }
+
+void video_request_redraw() { g_video.redraw = true; }
+int video_take_redraw() { return std::exchange(g_video.redraw, false) ? 1 : 0; }
 
 void video_set_vram_view(int on) { g_video.vram_view = on; }
 int video_vram_view() { return g_video.vram_view; }

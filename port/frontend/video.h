@@ -40,13 +40,31 @@ enum video_display_mode { kDisplayFit = 0, kDisplayInteger = 1, kDisplayFill = 2
 // [video] display (any case: "fit", "integer", "fill"; anything else, or
 // none, follows integer_scale).
 int video_display_mode_from(const char* display, int integer_scale);
+// The canvas a display area of w x h pixels is shown on: 4:3, as the
+// console's screen showed every display mode, and holding every pixel of
+// the area at least once (640x240 on 640x480, 256x240 on 320x240; the odd
+// side rounded to the nearest pixel).
+struct video_size {
+  int w, h;
+};
+video_size video_picture_canvas(int w, int h);
+
 // [video] scale as the window's scale: below 2 is 1.
 int video_window_scale(long scale);
 
 // Opens SDL, reads the input bindings and [video], creates the window,
 // renderer and VRAM texture. 0, or -1 after one of "SDL_Init: %s",
-// "SDL_CreateWindow: %s", "SDL_CreateRenderer: %s", "SDL_CreateTexture: %s".
+// "SDL_CreateWindow: %s", "SDL_CreateRenderer: %s", "SDL_CreateTexture: %s",
+// or "no display: ..." when no X11 or Wayland display answers (the window
+// library's fallback without a screen is taken only when SDL_VIDEODRIVER
+// names it). A [video] display value that is none of the three modes is
+// reported with the mode used instead.
 int video_start(const char* title, int default_scale);
+// The window's picture must be drawn again (it was uncovered, resized or
+// changed to or from fullscreen): set by the window's events, taken (1
+// once, then 0) by a loop that draws only on change. Set by video_start.
+void video_request_redraw();
+int video_take_redraw();
 void video_set_vram_view(int on);
 int video_vram_view();
 int video_fullscreen();

@@ -55,6 +55,18 @@ void copy_words(module_instance* m, uint32_t dst, uint32_t src, uint32_t bytes) 
   for (uint32_t i = 0; i < bytes; i += 4) store_u32(m, dst + i, load_u32(m, src + i));
 }
 
+// Sector n of a frame of `count` sectors: its header and its payload both
+// lie inside the frame's slot of the ring.
+bool sector_fits_slot(uint32_t n, uint32_t count) {
+  const uint64_t header_end = uint64_t(kSectorHeaderBytes) * (uint64_t(n) + 1);
+  const uint64_t payload_end =
+      uint64_t(kSectorHeaderBytes) * count + uint64_t(kSectorPayloadBytes) * (uint64_t(n) + 1);
+  return header_end <= kRingSlotBytes && payload_end <= kRingSlotBytes;
+}
+
+const char kBadSectorKey[] = "movie sector";
+constexpr int kBadSectorLines = 4;
+
 // Polls for a frame whose sectors are all in the ring.
 bool wait_for_frame(module_instance* m, const fn_frame& f) {
   for (uint32_t i = 0; i < kFramePolls; ++i) {
@@ -255,7 +267,12 @@ uint32_t Movie_dct_out_callback(module_instance* m) {
 // and its payload behind the headers, at the places its number in the frame
 // gives; the last sector of a frame fills the slot. A sector arriving while
 // its slot is still full makes the rest of that frame be skipped.
-// QUIRK: the sector number and count come from the disc unchecked.
+// MENDED: the console took the sector's number and count from the disc
+// unchecked, so a sector of another kind (a damaged dump) was stored far
+// outside the movie ring (here: outside guest memory, an abnormal end). A
+// sector whose header or payload would not lie inside its frame's slot is
+// skipped with a line, and the stop word ends the movie as its last frame
+// does (test ASectorOutsideItsSlotIsSkippedAndEndsTheMovie).
 uint32_t Boot_cd_ready_callback(module_instance* m, uint32_t status, uint32_t result) {
   fn_frame f(m);
   store_u32(m, kWaitCount, kWaitAfterSector);
@@ -276,6 +293,13 @@ uint32_t Boot_cd_ready_callback(module_instance* m, uint32_t status, uint32_t re
   uint32_t slot = load_u32(m, kFillSlot);
   if (load_u8(m, kRingFull + slot) != 0) {
     store_u32(m, kSkipping, 1);
+    return 0;
+  }
+  if (!sector_fits_slot(n, count)) {
+    port_log_limited(kBadSectorKey, kBadSectorLines,
+                     "boot: movie sector %u of %u lies outside its frame; skipped, the movie ends",
+                     n, count);
+    store_u32(m, kMovieStop, 1);
     return 0;
   }
   uint32_t frame = load_u32(m, kFillAddress);

@@ -23,8 +23,15 @@ constexpr uint32_t kCurBufferNumber = 0x1F800000;
 constexpr uint32_t kFramePacing = 0x1F800001;
 
 // Prim_buffer: scratchpad word 0x1F800070 is the next free byte; users take
-// bytes from it with no end check.
+// bytes from it with no end check. Each frame the root loop points it at
+// the start of area [2 x selector + buffer] of the executable's table of
+// four areas (selector 1 while the pause menu or a transition holds the
+// picture); every area is 128 KiB.
 constexpr uint32_t kPrimNext = 0x1F800070;
+constexpr uint32_t kPrimAreas = 0x800806EC;
+constexpr uint32_t kPrimAreaCount = 4;
+constexpr uint32_t kPrimAreaBytes = 0x20000;
+constexpr uint32_t kPrimAreaSelector = 0x80098864;
 
 // A packet's tag word: length in words in the top byte, 24-bit link below.
 constexpr uint32_t kTagLinkMask = 0x00FFFFFF;
@@ -66,6 +73,17 @@ inline uint32_t prim_take(module_instance* m, uint32_t bytes) {
   uint32_t p = load_u32(m, kPrimNext);
   store_u32(m, kPrimNext, p + bytes);
   return p;
+}
+
+// Bytes left in the primitive area that holds the next free byte; 0 when
+// it lies in none of them (already past an area's end).
+inline uint32_t prim_room(module_instance* m) {
+  uint32_t next = load_u32(m, kPrimNext);
+  for (uint32_t i = 0; i < kPrimAreaCount; ++i) {
+    uint32_t start = load_u32(m, kPrimAreas + 4 * i);
+    if (next - start < kPrimAreaBytes) return start + kPrimAreaBytes - next;
+  }
+  return 0;
 }
 
 // Links the packet at `prim` at the head of the ordering-table entry at

@@ -1,16 +1,16 @@
 // The boot stage end to end: a synthetic boot executable (its tables, a
 // small picture, and tiny stand-ins for the library routines it runs on the
 // interpreter) loaded by the real loader and run by the real start-up over
-// recording devices, until start-up reaches the first piece this build has
-// not got. The window (SDL's dummy driver) and the CD image are the real
-// ones; the disc import is a fake (the synthetic disc is not the release).
+// recording devices, then the synthetic main executable's root loop until
+// the blank limit. The window (SDL's dummy driver) and the CD image are the
+// real ones; the disc import is a fake (this disc is not the release).
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "port/core/app/boot_runner.h"
 #include "port/core/app/startup.h"
-#include "port/core/app/wiring.h"
+#include "port/core/app/program.h"
 #include "port/core/base/settings.h"
 #include "port/core/binding/imports.h"
 #include "port/core/console/kernel.h"
@@ -19,10 +19,9 @@
 #include "port/devices/pads.h"
 #include "port/core/base/log.h"
 #include "port/core/console/vblank.h"
-#include "src/boot/boot.h"
-#include "src/kapu_vex.exe/kapu_vex.h"
 #include "tests/boot/boot_fixture.h"
 #include "tests/support/mips_asm.h"
+#include "tests/support/synthetic_disc.h"
 
 using namespace boot_test;
 
@@ -47,9 +46,7 @@ class BootEndToEndTest : public BootTest {
     real_interpreter = true;
     g_base = dir_.path().string() + "/";
     boot_path_ = write_boot_executable();
-    port_test::psx_exe_spec main_exe;
-    main_exe.text = std::vector<uint8_t>(64, 0);
-    main_path_ = dir_.write("KAPU_VEX.EXE", port_test::make_psx_exe(main_exe));
+    main_path_ = dir_.write("KAPU_VEX.EXE", synthetic::main_executable());
     // A one-track disc image (the drive itself is the fixture's), and
     // settings without sound.
     dir_.write("disc.bin", std::vector<uint8_t>(16 * 2352, 0));
@@ -127,33 +124,38 @@ class BootEndToEndTest : public BootTest {
     return path;
   }
 
-  // Start-up as the program wires it, with fakes for the window, the disc
-  // and the CD image where this build has none, over the fixture's devices.
+  // Start-up as the program wires it, over the fixture's devices (the
+  // memory cards and pads are the real ones), with a fake disc import.
   int run_startup() {
     port::startup_services& s = port::startup_steps();
     s = {};
     import_device_services devices = import_devices();
     void (*cd_tick)() = vblank_device_services().cd_vblank_tick;
-    port::wire_all(&s);
-    // The fixture's recording entries stand for the devices and the drive's
-    // work at every blank; the pads are the real ones.
+    port::wire_program(&s);
+    // The fixture's recording entries stand for the devices it records and
+    // the drive's work at every blank; every other entry (the pads, the
+    // memory cards, the GPU routines only the main executable calls) is the
+    // real one. The struct holds nothing but entries.
     vblank_device_services().cd_vblank_tick = cd_tick;
     import_device_services& d = import_devices();
+    if (!program_devices_) d = {};
+    static_assert(sizeof(import_device_services) % sizeof(void (*)()) == 0);
+    void (**real)() = reinterpret_cast<void (**)()>(&d);
+    void (*const* recording)() = reinterpret_cast<void (*const*)()>(&devices);
     void (*pad_init)(uint32_t, uint32_t, uint32_t, uint32_t) = d.pad_init;
     void (*pad_set_started)(int) = d.pad_set_started;
-    d = devices;
+    for (size_t i = 0; i < sizeof d / sizeof *real; ++i)
+      if (recording[i]) real[i] = recording[i];
     d.pad_init = pad_init;
     d.pad_set_started = pad_set_started;
     s.base_folder = fake_base_folder;
     if (!s.video_start) s.video_start = fake_video_start;
     // The synthetic disc is not the release: the import always passes it.
     s.disc_import_ensure = fake_disc_ensure;
-    s.main_module = &kapu::kModule;
-    port::boot_set_module({&boot::kModule, boot::Boot_main});
 
     const std::string shim = boot_path_, main = main_path_, disc = cue_path_;
     std::vector<const char*> argv = {"bolto-skyrift", "--vanilla", "--shim", shim.c_str(), "--disc",
-                                     disc.c_str(), main.c_str()};
+                                     disc.c_str(), "--vblanks", "600", main.c_str()};
     testing::internal::CaptureStderr();
     int status = -1;
     try {
@@ -167,25 +169,40 @@ class BootEndToEndTest : public BootTest {
   }
 
   port_test::temp_dir dir_;
+  bool program_devices_ = true;  // false: only the fixture's device entries
   std::string boot_path_, main_path_, cue_path_;
   std::string err_;
 };
 
-TEST_F(BootEndToEndTest, SplashMovieAndCaptionThenTheMainExecutable) {
+TEST_F(BootEndToEndTest, SplashMovieAndCaptionThenTheMainExecutablesRootLoop) {
   sectors_per_blank = 2;
   for (uint32_t frame : {1u, 2u, 145u}) {
     disc_sectors.push_back(sector(0, 2, frame, uint8_t(frame)));
     disc_sectors.push_back(sector(1, 2, frame, uint8_t(frame)));
   }
-  EXPECT_EQ(run_startup(), 1);
+  EXPECT_STOP(1, run_startup());
 
   const std::string handover =
       "port: LoadExec(cdrom:\\KAPU_VEX.EXE;1), stack 0x801FFF00\n"
       "port: game64: starting KAPU_VEX.EXE in the same process\n";
   EXPECT_NE(err_.find(handover), std::string::npos) << err_;
-  const std::string last = "game64: this build has no compiled Main_frame_loop yet\n";
-  ASSERT_GE(err_.size(), last.size());
-  EXPECT_EQ(err_.substr(err_.size() - last.size()), last) << err_;
+  EXPECT_NE(err_.find("vblank limit reached"), std::string::npos) << err_;
+
+  // The root loop: a game frame every two blanks, each submitting the
+  // environment record's table of the buffer it drew last (0x800C0C48 +
+  // 140 or 0x800C0CD8 + 140), the two in turn.
+  std::vector<uint32_t> tables, blanks;
+  const std::vector<device_call> draws = calls_of("gpu_draw_otag");
+  for (size_t i = 0; i < draws.size(); ++i) {
+    if (draws[i].args[0] != 0x800C0CD4 && draws[i].args[0] != 0x800C0D64) continue;
+    tables.push_back(draws[i].args[0]);
+    blanks.push_back(blank_at_draw[i]);
+  }
+  ASSERT_GE(tables.size(), 299u);
+  for (size_t i = 1; i < 299; ++i) {
+    EXPECT_EQ(blanks[i] - blanks[i - 1], 2u) << "frame " << i;
+    EXPECT_NE(tables[i], tables[i - 1]) << "frame " << i;
+  }
 
   // The splash: 165 frames showing its 80 sprites and 5 draw modes.
   int splash_frames = 0, caption_frames = 0;
@@ -199,9 +216,12 @@ TEST_F(BootEndToEndTest, SplashMovieAndCaptionThenTheMainExecutable) {
   EXPECT_EQ(caption_frames, 2);
 
   // The movie: read from the start of its table entry, shown for three
-  // frames of 20 strips, the drive paused at its end.
+  // frames of 20 strips, the drive paused at its end (the main executable's
+  // own drive commands follow).
   std::vector<uint32_t> commands;
   for (const device_call& c : calls_of("cd_control_b")) commands.push_back(c.args[0]);
+  ASSERT_GE(commands.size(), 5u);
+  commands.resize(5);
   EXPECT_EQ(commands, (std::vector<uint32_t>{14, 14, 13, 2, 27}));
   EXPECT_EQ(calls_of("cd_control_b")[3].args[3], 5000u);
   EXPECT_EQ(next_disc_sector, 6u);
@@ -209,16 +229,16 @@ TEST_F(BootEndToEndTest, SplashMovieAndCaptionThenTheMainExecutable) {
   for (const device_call& c : calls_of("gpu_load_image"))
     if (c.args[0] >= 0x8005AC30 && c.args[0] < 0x8005AC30 + 320) ++strips;
   EXPECT_EQ(strips, 60);
-  ASSERT_EQ(calls_of("cd_control").size(), 1u);
+  ASSERT_GE(calls_of("cd_control").size(), 1u);
   EXPECT_EQ(calls_of("cd_control")[0].args[0], 9u);
 
   // The boot memory is gone; start-up went on with the main executable's.
   EXPECT_EQ(port::boot_instance(), nullptr);
-  EXPECT_EQ(guest_memory_base(), nullptr);
 }
 
 TEST_F(BootEndToEndTest, WithoutDevicesTheBootStopsAtItsFirstDeviceRoutine) {
   import_devices() = {};
+  program_devices_ = false;
   EXPECT_STOP(1, run_startup());
   EXPECT_NE(err_.find("port: import: boot_import_CdInit needs the host routine cd_init, which is "
                       "not built yet\nport: stopping (host routine not built)"),

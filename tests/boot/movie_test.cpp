@@ -92,6 +92,45 @@ TEST_F(MovieTest, SkippingWaitsForTheStartOfAFrame) {
   }
 }
 
+// A sector whose header or payload would land outside its frame's 32 KiB
+// slot (a damaged dump: another kind of sector at the movie's place) is
+// not stored; the movie ends after the current frame, as at its last one.
+TEST_F(MovieTest, ASectorOutsideItsSlotIsSkippedAndEndsTheMovie) {
+  struct {
+    const char* name;
+    uint32_t n, count;
+    bool stored;
+  } cases[] = {
+      {"the last sector of a 16-sector frame fills the slot exactly", 15, 16, true},
+      {"a 17th sector's payload runs past the slot", 16, 16, false},
+      {"1024 headers leave no room for a payload", 0, 1024, false},
+      {"a header of all ones", 0xFFFF, 0xFFFF, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    port::log_reset_for_tests();
+    fill(kRing, 4 * 0x8000, 0xEE);
+    seed_ring(0, {0, 0, 0, 0}, false);
+    poke32(kMovieStop, 0);
+    testing::internal::CaptureStderr();
+    deliver(sector(c.n, c.count, 1, 0x44));
+    const std::string err = testing::internal::GetCapturedStderr();
+    uint32_t payload = kRing + 32 * c.count + 2016 * c.n;
+    if (c.stored) {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(peek8(payload + 2015), 0x44u);
+      EXPECT_EQ(peek32(kMovieStop), 0u);
+    } else {
+      EXPECT_EQ(err, "port: boot: movie sector " + std::to_string(c.n) + " of " +
+                         std::to_string(c.count) +
+                         " lies outside its frame; skipped, the movie ends\n");
+      EXPECT_EQ(bytes(kRing, 4 * 0x8000), std::vector<uint8_t>(4 * 0x8000, 0xEE));
+      EXPECT_EQ(peek32(kMovieStop), 1u);
+      EXPECT_EQ(peek8(kRingFull), 0u);
+    }
+  }
+}
+
 TEST_F(MovieTest, AnUnexpectedReadyStatusIsAnError) {
   poke8(kCdError, 0x01);
   deliver(sector(0, 1, 1, 0x44), 5);

@@ -8,6 +8,9 @@ FrameTest::FrameTest() {
   poke32(ot_entry(0), 0x00FFFFFF);
   for (uint32_t k = 1; k < 8; ++k) poke32(ot_entry(k), ot_entry(k - 1) & 0x00FFFFFF);
   poke32(kPrimNext, kPrimArea);
+  // The executable's table of the four 128 KiB primitive areas: here all
+  // four are the one area.
+  for (uint32_t i = 0; i < 4; ++i) poke32(kPrimAreaTable + 4 * i, kPrimArea);
 
   answer_import("GetTPage", [](const import_call& c) {
     return (c.args[0] & 3) << 7 | (c.args[1] & 3) << 5 | (c.args[3] & 0x100) >> 4 |

@@ -1,7 +1,8 @@
 // Frame kit for game code that draws: the current display-and-draw record
 // with its 8-entry ordering table cleared as the root loop clears it
 // (reversed: entry k links to entry k - 1, entry 0 ends the table), the
-// frame's primitive memory, a reader that lists an entry's packets in
+// frame's primitive memory (one 128 KiB area that the executable's table of
+// areas names four times), a reader that lists an entry's packets in
 // drawing order, and stand-ins for the graphics library's packet builders
 // that write the packets' real GP0 words, so that tests can tell which
 // packet is which:
@@ -30,6 +31,7 @@ class FrameTest : public GameTest {
   static constexpr uint32_t kPrimNext = 0x1F800070;
   static constexpr uint32_t kBufferNumber = 0x1F800000;
   static constexpr uint32_t kPrimArea = 0x80180000;  // the frame's primitive memory here
+  static constexpr uint32_t kPrimAreaTable = 0x800806EC;
 
   // Console address of entry k of the ordering table.
   uint32_t ot_entry(uint32_t k) const { return kBufferEnv + kOtOffset + 4 * k; }

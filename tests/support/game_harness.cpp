@@ -17,6 +17,12 @@ namespace {
 
 GameTest* g_current = nullptr;
 
+// A store through a null record pointer lands in the first bytes of console
+// RAM (address 0 and its mirrors fold there): every call checks that the
+// call left them as it found them.
+constexpr uint32_t kNullGuardAt = 0x80000000;
+constexpr uint32_t kNullGuardBytes = 0x100;
+
 // The context's fallback while a game test runs: record, then answer.
 int harness_fallback(uint32_t address, const port_args* args, uint32_t* result) {
   GameTest* t = g_current;
@@ -101,7 +107,9 @@ uint32_t integer_sqrt(const import_call& c) {
 
 }  // namespace
 
-GameTest::GameTest() : env_(&kapu::kModule) {
+GameTest::GameTest() : GameTest(&kapu::kModule) {}
+
+GameTest::GameTest(const port::module_def* main) : env_(main) {
   g_current = this;
   ctx()->fallback = harness_fallback;
   import_set_test_responder(harness_import_responder);
@@ -116,7 +124,12 @@ GameTest::GameTest() : env_(&kapu::kModule) {
   answers_["memcpy"] = [mi](const import_call& c) { return copy_bytes(mi, c); };
   answers_["SquareRoot0"] = integer_sqrt;
   hook_table_reset_for_tests();
-  hook_install_module_bodies(&kapu::kModule);
+  hook_install_module_bodies(main);
+}
+
+const import_answer* GameTest::scripted_answer(const std::string& name) const {
+  auto it = answers_.find(name);
+  return it == answers_.end() ? nullptr : &it->second;
 }
 
 void GameTest::answer_import(const std::string& name, import_answer answer) {
@@ -241,6 +254,11 @@ uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint3
     ADD_FAILURE() << "no game function at 0x" << std::hex << address;
     return 0;
   }
+  return checked_call(address, stack, [&] { return e->fn(m(), args.w); });
+}
+
+uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t> stack,
+                                const std::function<uint32_t()>& run) {
   // The band between the caller's stack pointer and the callee's, with the
   // stack words below it.
   const uint32_t caller_sp = m()->globals[0];
@@ -253,10 +271,11 @@ uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint3
     at += 4;
   }
   m()->globals[0] = callee_sp;
+  const std::vector<uint8_t> low_before = bytes(kNullGuardAt, kNullGuardBytes);
   uint32_t result = 0;
   bool left = false;
   try {
-    result = e->fn(m(), args.w);
+    result = run();
   } catch (const leave_loop&) {
     if (!expect_leave_) {
       m()->globals[0] = caller_sp;
@@ -283,6 +302,15 @@ uint32_t GameTest::call_with_stack(uint32_t address, std::initializer_list<uint3
         << " (" << std::dec << (a - callee_sp) << " bytes above the stack pointer it got)";
   m()->globals[0] = caller_sp;
   EXPECT_EQ(port::this_thread_runtime().depth, 0u) << "call depth after the call";
+  const std::vector<uint8_t> low_after = bytes(kNullGuardAt, kNullGuardBytes);
+  for (uint32_t i = 0; i < kNullGuardBytes; ++i) {
+    if (low_after[i] == low_before[i]) continue;
+    ADD_FAILURE() << "the call at 0x" << std::hex << address
+                  << " stored through a null pointer: console RAM at 0x" << kNullGuardAt + i
+                  << " changed from 0x" << uint32_t(low_before[i]) << " to 0x"
+                  << uint32_t(low_after[i]);
+    break;
+  }
   return result;
 }
 

@@ -62,6 +62,9 @@ using import_answer = std::function<uint32_t(const import_call&)>;
 class GameTest : public ::testing::Test {
  protected:
   GameTest();
+  // The same over another main module (a harness that needs one without the
+  // executable's compiled functions).
+  explicit GameTest(const port::module_def* main);
   ~GameTest() override;
 
   module_instance* m() { return env_.m(); }
@@ -84,6 +87,11 @@ class GameTest : public ::testing::Test {
   // pointer upward, below the guard band.
   uint32_t call_with_stack(uint32_t address, std::initializer_list<uint32_t> stack,
                            std::initializer_list<uint32_t> words);
+  // What the calls above share: `run` runs the call at `address` below the
+  // guard band with the stack words, and the stack pointer, the stack words,
+  // the band and the call depth are checked afterwards.
+  uint32_t checked_call(uint32_t address, std::initializer_list<uint32_t> stack,
+                        const std::function<uint32_t()>& run);
   // The same for a function that never returns (a frame loop, a task's
   // endless loop): a scripted answer ends it by throwing leave_loop, and the
   // call still checks the stack pointer, the guard band and the call depth
@@ -181,6 +189,8 @@ class GameTest : public ::testing::Test {
   uint32_t serve_import(uint32_t address, const char* name, const uint32_t* args);
   static bool hookable(uint32_t address);
   uint32_t through_hook_table(const import_call& c);
+  // The answer a test (or a stand-in) gives the named routine, or null.
+  const import_answer* scripted_answer(const std::string& name) const;
 
  private:
   guest_env env_;

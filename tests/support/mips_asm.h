@@ -124,6 +124,7 @@ class code {
   // Guest address of the next instruction.
   uint32_t here() const { return base_ + 4 * uint32_t(words_.size()); }
   uint32_t base() const { return base_; }
+  const std::vector<uint32_t>& words() const { return words_; }
   // Writes the words into the current guest memory; returns the entry.
   uint32_t place() const {
     for (size_t i = 0; i < words_.size(); ++i) {

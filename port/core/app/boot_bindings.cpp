@@ -64,8 +64,7 @@ void run_boot_routine(uint32_t address, const port_args& args) {
   if (!boot) return;
   if (!module_dispatch(boot, address, &args, nullptr)) {
     fprintf(stderr, "boot: the boot module has no compiled routine at 0x%08X\n", address);
-    fflush(stderr);
-    abort();
+    port::abnormal_end();
   }
 }
 
@@ -130,8 +129,7 @@ uint32_t boot_import_LoadImage(module_instance* m, uint32_t rect, uint32_t pixel
     fprintf(stderr,
             "boot_import_LoadImage: bad rectangle (RECT at 0x%08X, %d x %d, pixels at 0x%08X)\n",
             rect, width, height, pixels);
-    fflush(stderr);
-    abort();
+    port::abnormal_end();
   }
   return DEVICE(gpu_load_image)(const_cast<uint8_t*>(r), src);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "port/core/app/boot_bindings.h"
+#include "port/core/base/log.h"
 #include "port/core/console/draw_env.h"
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/vblank.h"
@@ -36,8 +37,7 @@ class armed_scope {
 
 [[noreturn]] void fatal(const char* line) {
   fputs(line, stderr);
-  fflush(stderr);
-  abort();
+  port::abnormal_end();
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 // Process entry of the host.
-#include "port/core/app/game_modules.h"
-#include "port/core/app/startup.h"
-#include "port/core/app/wiring.h"
+#include "port/core/app/program.h"
 
 int main(int argc, char** argv) {
   port::startup_services& services = port::startup_steps();
-  port::wire_all(&services);
-  if (!port::game_modules_install(&services)) return 1;
+  port::wire_program(&services);
+  port::wire_log_empty();
   return port::startup_main(argc, argv);
 }

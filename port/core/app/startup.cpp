@@ -2,6 +2,7 @@
 
 #include "port/core/console/hwreg.h"
 #include "port/core/binding/imports.h"
+#include "port/core/binding/overlays.h"
 #include "port/core/console/kernel.h"
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/gte.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "port/core/runtime/guest_memory.h"
 #include "port/core/base/compat.h"
@@ -68,6 +70,29 @@ void call(void (*fn)()) {
 void release_main(module_instance* inst) {
   guest_memory_set(nullptr, 0);
   module_free(inst);
+}
+
+// A start-up step failed after printing its own one-line reason: once the
+// window is open the player sees that line in the fatal box as well.
+int failed(int status = 1) {
+  show_fatal_box(stderr_last_line().c_str());
+  return status;
+}
+
+// Whether the --wav file can be made, tried before the menu and the boot
+// stage so that a bad path ends the run at once (the recording itself
+// starts with the main executable). The file system is left as it was.
+bool wav_path_usable(const char* path) {
+  struct stat st;
+  const bool existed = stat(path, &st) == 0;
+  FILE* f = fopen(path, "ab");
+  if (!f) {
+    perror(path);
+    return false;
+  }
+  fclose(f);
+  if (!existed) remove(path);
+  return true;
 }
 
 }  // namespace
@@ -162,8 +187,16 @@ int startup_main(int argc, char** argv) {
   const startup_services& s = g_services;
   run_options& options = port::options();
 
-  // A closed standard-error pipe must not end the run at its first line.
-  compat_ignore_broken_pipes();
+  // A closed standard-error pipe must not end the run at its first line,
+  // nor a recording that meets the file-size limit.
+  compat_ignore_write_signals();
+  // Ctrl+C and SIGTERM end the run at any point: in order once the frame
+  // loop looks at its events, at once before that (the disc import).
+  compat_stop_signals_install();
+  // Each failing step prints its reason as its last line; with the window
+  // open, that line is shown to the player.
+  stderr_keep_last_line();
+  end_uncaught_exceptions_as_faults();
 
   options.game_paced = true;
 
@@ -218,32 +251,43 @@ int startup_main(int argc, char** argv) {
   int mods = s.mods_init ? s.mods_init(cl.mods) : 0;
   if (mods < 0) return 2;
 
-  if (window_start(kWindowTitle, kDefaultWindowScale) != 0) {
-    fprintf(stderr, "game64: this build has no window support (needs SDL3)\n");
+  if (!s.video_start) {
+    fprintf(stderr, "game64: this build has no window support\n");
     return 1;
   }
+  if (window_start(kWindowTitle, kDefaultWindowScale) != 0) {
+    // The window's own line said why (the window library's reason).
+    fprintf(stderr, "game64: the window cannot be opened: %s\n", stderr_last_line().c_str());
+    return 1;
+  }
+  set_fatal_box(s.fatal_box);
 
   if (!settings_get_bool("audio", "mute", 0)) {
     if (!s.audio_open || s.audio_open() != 0) port_log("no audio device: running silent");
   }
+  if (cl.wav && !wav_path_usable(cl.wav)) return failed();
 
   if (mods == 1 && s.startup_menu_run) s.startup_menu_run();
 
-  if (!s.disc_import_ensure) return not_in_this_build("disc import");
+  if (!s.disc_import_ensure) return failed(not_in_this_build("disc import"));
+  // The import has shown its own box when it gives up or the player quits.
   if (s.disc_import_ensure(disc.c_str()) != 0) return 1;
-  if (!s.cd_image_open) return not_in_this_build("CD image reader");
-  if (s.cd_image_open(disc.c_str()) != 0) return 1;
+  if (!s.cd_image_open) return failed(not_in_this_build("CD image reader"));
+  // A cue sheet named by --disc is the one opened; a folder opens its first.
+  const bool disc_is_sheet = cl.disc && disc_location_is_sheet(cl.disc);
+  if (s.cd_image_open(disc_is_sheet ? cl.disc : disc.c_str()) != 0) return failed();
 
   if (s.mods_select_cards) s.mods_select_cards(cl.card1 != nullptr, 0);
+  call(s.card_slots_load);
 
-  if (cl.run_boot && !startup_boot_shim(cl.boot_path ? cl.boot_path : boot_path)) return 1;
+  if (cl.run_boot && !startup_boot_shim(cl.boot_path ? cl.boot_path : boot_path)) return failed();
 
   if (cl.script) {
-    if (!s.script_load) return not_in_this_build("input-script reader");
-    if (s.script_load(cl.script) != 0) return 1;
+    if (!s.script_load) return failed(not_in_this_build("input-script reader"));
+    if (s.script_load(cl.script) != 0) return failed();
   }
 
-  if (!s.main_module) return not_in_this_build("main executable module");
+  if (!s.main_module) return failed(not_in_this_build("main executable module"));
   // The run's context and the main instance live in this frame for the
   // whole run.
   port_context ctx{};
@@ -255,16 +299,23 @@ int startup_main(int argc, char** argv) {
   psx_header header{};
   if (psx_mem(cl.main_path ? cl.main_path : main_path, &header) != 0) {
     release_main(&inst);
-    return 1;
+    return failed();
   }
   if (cl.wav) {
     int opened = s.wav_open ? s.wav_open(cl.wav) : not_in_this_build("sound recorder");
     if (opened != 0) {
       release_main(&inst);
-      return 1;
+      return failed();
     }
   }
 
+  for (size_t i = 0; i < s.overlay_module_count; ++i) {
+    if (!overlay_install_module(s.overlay_modules[i])) {
+      port_log("game64: no overlay row for the module %s", s.overlay_modules[i]->name);
+      release_main(&inst);
+      return 1;
+    }
+  }
   if (s.overlay_checks) s.overlay_checks(&header);
 
   uint32_t gp = header.gp ? header.gp : kDefaultGp;
@@ -280,7 +331,7 @@ int startup_main(int argc, char** argv) {
 
   if (!s.main_frame_loop) {
     release_main(&inst);
-    return not_in_this_build("compiled Main_frame_loop");
+    return failed(not_in_this_build("compiled Main_frame_loop"));
   }
   s.main_frame_loop(&inst);
 

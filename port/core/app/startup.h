@@ -52,6 +52,10 @@ struct startup_services {
   // (then `out` holds the reason, naming the folder, when one is known).
   int (*base_folder)(std::string* out) = nullptr;
   const module_def* main_module = nullptr;
+  // The program's compiled overlays, installed into their rows of the
+  // overlay table before the runtime is bound.
+  const module_def* const* overlay_modules = nullptr;
+  size_t overlay_module_count = 0;
 
   void (*disc_import_set_folder)(const char* folder) = nullptr;
   void (*import_trace_set)(bool on) = nullptr;
@@ -65,6 +69,11 @@ struct startup_services {
   int (*disc_import_ensure)(const char* location) = nullptr;
   int (*cd_image_open)(const char* location) = nullptr;
   void (*mods_select_cards)(int card1_given, int card2_given) = nullptr;
+  // Loads both card slots as they are now configured, so that a card path
+  // the slots cannot use is reported at start-up.
+  void (*card_slots_load)() = nullptr;
+  // Shows a fatal reason in a message box over the open window.
+  void (*fatal_box)(const char* reason) = nullptr;
 
   // The boot stage.
   void (*boot_memory_create)(module_instance* boot) = nullptr;

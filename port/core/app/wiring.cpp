@@ -24,6 +24,7 @@
 #include "port/frontend/bindings.h"
 #include "port/frontend/disc_import.h"
 #include "port/frontend/input.h"
+#include "port/frontend/message_box.h"
 #include "port/frontend/mods.h"
 #include "port/frontend/mods_panel.h"
 #include "port/frontend/pref_path.h"
@@ -66,6 +67,8 @@ void wire_startup_steps(startup_services* s) {
   s->mdec_reset = mdec_reset;
   s->mods_init = mods_init;
   s->mods_select_cards = mods_select_cards;
+  s->card_slots_load = card_slots_load;
+  s->fatal_box = message_box_fatal;
   s->mods_activate = mods_activate;
   s->startup_menu_run = startup_menu_run;
 }
@@ -172,6 +175,7 @@ void wire_frontend() {
   hot_keys.video_set_fullscreen = video_set_fullscreen;
   hot_keys.video_vram_view = video_vram_view;
   hot_keys.video_set_vram_view = video_set_vram_view;
+  hot_keys.video_request_redraw = video_request_redraw;
 }
 
 void wire_cd_drive() {
@@ -243,6 +247,8 @@ const entry_row kEntries[] = {
     ENTRY(startup_steps, disc_import_ensure),
     ENTRY(startup_steps, cd_image_open),
     ENTRY(startup_steps, mods_select_cards),
+    ENTRY(startup_steps, card_slots_load),
+    ENTRY(startup_steps, fatal_box),
     ENTRY(startup_steps, boot_memory_create),
     ENTRY(startup_steps, boot_run),
     ENTRY(startup_steps, boot_memory_release),
@@ -329,6 +335,7 @@ const entry_row kEntries[] = {
     ENTRY(input_window, video_set_fullscreen),
     ENTRY(input_window, video_vram_view),
     ENTRY(input_window, video_set_vram_view),
+    ENTRY(input_window, video_request_redraw),
     ENTRY(stop_steps, clock_stop),
     ENTRY(stop_steps, frames),
     ENTRY(stop_steps, vblanks),

@@ -21,6 +21,17 @@ int compat_asprintf(char** out, const char* format, ...) __attribute__((format(p
 // Bytes read, or -1 (for example when the file cannot seek).
 int64_t compat_pread(int fd, void* buffer, size_t size, int64_t offset);
 
-// A write to a pipe whose reader has gone fails with an error instead of
-// ending the process (a launcher that closed its end of standard error).
-void compat_ignore_broken_pipes();
+// A write to a pipe whose reader has gone (a launcher that closed its end
+// of standard error), or past the file-size limit (ulimit -f), fails with
+// an error instead of ending the process.
+void compat_ignore_write_signals();
+
+// SIGINT and SIGTERM. While the program's event loop looks at its events
+// (it looked within the last second), such a signal asks that loop to end
+// the run in order; the process still ends 3 s later if the loop has not
+// ended it by then. Otherwise (start-up, the disc import, a loop that
+// stopped looking), and at a second signal, the process ends at once with
+// the signal's default action.
+void compat_stop_signals_install();
+// The event loop's look: true once a stop signal asked for the run's end.
+bool compat_stop_signal_look();

@@ -1,11 +1,13 @@
 #include "port/core/base/log.h"
 #include "port/core/base/run_options.h"
+#include "port/core/base/platform/stderr_tee.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -28,6 +30,26 @@ std::mutex g_key_mutex;
 std::atomic<bool> g_stopping{false};
 std::atomic<std::thread::id> g_stopping_thread{};
 
+// The last line of standard error and the one being written.
+std::mutex g_line_mutex;
+std::string g_pending_line;
+std::string g_last_line;
+
+void watch_stderr(const char* data, size_t size) {
+  std::lock_guard<std::mutex> lock(g_line_mutex);
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] != '\n') {
+      g_pending_line += data[i];
+      continue;
+    }
+    if (!g_pending_line.empty()) g_last_line.swap(g_pending_line);
+    g_pending_line.clear();
+  }
+}
+
+void (*g_fatal_box)(const char*) = nullptr;
+std::atomic<bool> g_fatal_box_shown{false};
+
 void default_exit(int status) { _exit(status); }
 void (*g_exit_fn)(int) = default_exit;
 
@@ -49,12 +71,59 @@ run_options& options() { return g_options; }
 stop_services& stop_steps() { return g_stop_services; }
 void set_exit_function(void (*fn)(int)) { g_exit_fn = fn ? fn : default_exit; }
 
+void stderr_keep_last_line() { platform::stderr_tee_install(watch_stderr); }
+
+std::string stderr_last_line() {
+  std::lock_guard<std::mutex> lock(g_line_mutex);
+  return g_last_line;
+}
+
+void set_fatal_box(void (*show)(const char* reason)) { g_fatal_box = show; }
+
+void show_fatal_box(const char* reason) {
+  void (*show)(const char*) = g_fatal_box;
+  // One box: a fault while the box is up (or a second stop) ends without.
+  if (!show || g_fatal_box_shown.exchange(true)) return;
+  show(reason);
+}
+
+namespace {
+
+[[noreturn]] void uncaught_exception() {
+  const char* what = "not a standard exception";
+  try {
+    if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+    what = "no exception";
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  fprintf(stderr, "port: uncaught exception: %s\n", what);
+  abnormal_end();
+}
+
+}  // namespace
+
+void end_uncaught_exceptions_as_faults() { std::set_terminate(uncaught_exception); }
+
+void abnormal_end() {
+  fflush(nullptr);
+  show_fatal_box(stderr_last_line().c_str());
+  fflush(nullptr);
+  abort();
+}
+
 // Test support: forget the stop and the rate-limit table between cases.
 void log_reset_for_tests() {
   std::lock_guard<std::mutex> lock(g_key_mutex);
   g_key_count = 0;
   g_stopping = false;
   g_stopping_thread = std::thread::id{};
+  g_fatal_box_shown = false;
+  g_fatal_box = nullptr;
+  std::lock_guard<std::mutex> lines(g_line_mutex);
+  g_pending_line.clear();
+  g_last_line.clear();
 }
 
 }  // namespace port
@@ -120,7 +189,9 @@ void port_stop(int status, const char* reason) {
     fprintf(stderr, "port: wrote VRAM to %s\n", dump);
   // The window library may only be called from the game thread; a stop on
   // another thread (the clock's watchdog) leaves the window to the process end.
-  if (s.video_shutdown && !(s.off_game_thread && s.off_game_thread())) s.video_shutdown();
+  const bool game_thread = !(s.off_game_thread && s.off_game_thread());
+  if (status != 0 && game_thread) show_fatal_box(reason);
+  if (s.video_shutdown && game_thread) s.video_shutdown();
   fflush(nullptr);
   finish(status);
 }

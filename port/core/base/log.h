@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace port {
 
@@ -31,6 +32,31 @@ stop_services& stop_steps();
 // without ending the test program.
 void set_exit_function(void (*fn)(int status));
 
+// ---- why a run ended, told to the player ------------------------------------
+
+// Standard error keeps its last line from here on (every writer of the C
+// library's stderr: the log, the failing steps' own messages, the window
+// library's log), so that a fatal end can show its one-line reason.
+void stderr_keep_last_line();
+// The last whole line written to standard error, without its newline; ""
+// before the first one.
+std::string stderr_last_line();
+
+// The box that shows a fatal reason to the player: installed once the
+// window is open, removed when it closes. Null (the default, and every
+// headless run) leaves the reason on standard error only.
+void set_fatal_box(void (*show)(const char* reason));
+// Shows the reason in the box, when there is one (once per process).
+void show_fatal_box(const char* reason);
+
+// Ends the process abnormally after showing the last line written to
+// standard error (the fault's own message) in the fatal box.
+[[noreturn]] void abnormal_end();
+// From here on an exception that nobody catches (memory exhausted) ends the
+// process as a fault does: "port: uncaught exception: %s" with its text,
+// then abnormal_end.
+void end_uncaught_exceptions_as_faults();
+
 }  // namespace port
 
 // "port: " + text + newline on standard error.
@@ -43,8 +69,9 @@ void port_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void port_log_limited(const char* key, int limit, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-// Prints the stop report, finishes recordings and the VRAM dump, closes the
-// window and ends the process with the status. Never returns.
+// Prints the stop report, finishes recordings and the VRAM dump, shows the
+// reason of a failing stop (status other than 0) in the fatal box, closes
+// the window and ends the process with the status. Never returns.
 [[noreturn]] void port_stop(int status, const char* reason);
 
 namespace port {

@@ -138,6 +138,7 @@ struct settings_row {
   char* value;
   uint64_t hash;        // of the folded section and key
   bool value_owned;     // a later value: its own allocation
+  bool reported;        // the value was found unusable and said so
 };
 
 // The rows' copies of names and first values, in chunks, so that a load of
@@ -331,6 +332,7 @@ void set_row(std::string_view section, std::string_view key, std::string_view va
     if (row.value_owned) free(row.value);
     row.value = copy;
     row.value_owned = true;
+    row.reported = false;
     return;
   }
   if (g_row_count == g_row_capacity) {
@@ -344,7 +346,7 @@ void set_row(std::string_view section, std::string_view key, std::string_view va
   char* section_copy = copy_into(p, section);
   char* key_copy = copy_into(section_copy + section.size() + 1, key);
   char* value_copy = copy_into(key_copy + key.size() + 1, value);
-  g_rows[g_row_count] = {section_copy, key_copy, value_copy, hash, false};
+  g_rows[g_row_count] = {section_copy, key_copy, value_copy, hash, false, false};
   *slot = {uint32_t(++g_row_count), uint32_t(hash >> 32)};
 }
 
@@ -411,7 +413,8 @@ std::string folder_rule(const char* base, const char* fallback) {
     out += '/';
     out += fallback;
   }
-  out += '/';
+  // The base folder ends with a separator already.
+  if (out.empty() || out.back() != '/') out += '/';
   out += kSettingsFolderName;
   return out;
 }
@@ -604,25 +607,46 @@ const char* settings_get_string(const char* section, const char* key) {
   return row ? row->value : nullptr;
 }
 
+namespace port {
+namespace {
+
+// A value that a reader cannot use is said once (until the value changes):
+// the key, the value and what is used instead.
+void report_unusable(settings_row* row, const char* section, const char* key, const char* what,
+                     const char* instead) {
+  if (row->reported) return;
+  row->reported = true;
+  port_log("config.ini: [%s] %s = %s is not %s; using %s", section, key, row->value, what,
+           instead);
+}
+
+}  // namespace
+}  // namespace port
+
 long settings_get_int(const char* section, const char* key, long default_value) {
-  const char* v = settings_get_string(section, key);
+  settings_row* row = port::find_row(section, key);
+  const char* v = row ? row->value : nullptr;
   if (!v || !*v) return default_value;
   char* end = nullptr;
   long n = strtol(v, &end, 0);
-  return *end ? default_value : n;
+  if (!*end) return n;
+  port::report_unusable(row, section, key, "a number", std::to_string(default_value).c_str());
+  return default_value;
 }
 
 int settings_get_bool(const char* section, const char* key, int default_value) {
-  const char* v = settings_get_string(section, key);
+  settings_row* row = port::find_row(section, key);
+  const char* v = row ? row->value : nullptr;
   if (!v) return default_value;
   static const char* const kTrue[] = {"1", "yes", "true", "on"};
   static const char* const kFalse[] = {"0", "no", "false", "off"};
   for (const char* w : kTrue) {
-    if (same_name(v, w)) return 1;
+    if (port::same_name(v, w)) return 1;
   }
   for (const char* w : kFalse) {
-    if (same_name(v, w)) return 0;
+    if (port::same_name(v, w)) return 0;
   }
+  if (*v) port::report_unusable(row, section, key, "yes or no", default_value ? "yes" : "no");
   return default_value;
 }
 

@@ -27,8 +27,8 @@ const guest_order kGuestOrders[size_t(O::count)] = {
      {S::main_dispatch, S::interpreter}},
     {O::thread_entry, "thread entry", "port_thread_entry", false, 2,
      {S::main_dispatch, S::interpreter}},
-    {O::overlay_to_main, "overlay into main", "overlay_call_main", true, 2,
-     {S::main_dispatch, S::import_dispatch}},
+    {O::overlay_to_main, "overlay into main", "overlay_call_main", true, 3,
+     {S::test_answer, S::main_dispatch, S::import_dispatch}},
     {O::overlay_call_by_address, "overlay call by address", "overlay_call_by_address", true, 3,
      {S::main_dispatch, S::context_fallback, S::no_target}},
     {O::kernel_handler, "kernel handler", "kernel_run_handler", false, 1, {S::interpreter}},
@@ -40,6 +40,7 @@ const char* guest_step_name(guest_step s) {
   switch (s) {
     case S::trace: return "trace";
     case S::test_responder: return "test responder";
+    case S::test_answer: return "test answer";
     case S::hook_table: return "hook table";
     case S::main_dispatch: return "main dispatch";
     case S::context_fallback: return "context fallback";
@@ -64,6 +65,8 @@ bool run_step(guest_step step, port_context* ctx, uint32_t address, const char* 
       return false;
     case S::test_responder:
       return import_test_respond(address, name, args, result);
+    case S::test_answer:
+      return overlay_test_answer(address, name, args, result);
     case S::hook_table:
       if (!hook_table_call(address, args, result)) return false;
       *result = 0;

@@ -19,6 +19,7 @@
 enum class guest_step : uint8_t {
   trace,             // the import trace (--trace-imports); never handles
   test_responder,    // tests' stand-ins for imports (import_set_test_responder)
+  test_answer,       // tests' answers to an overlay's calls into main (overlay_set_test_answer)
   hook_table,        // the eight hookable functions (override or compiled body); result 0
   main_dispatch,     // a compiled function of the main module
   context_fallback,  // the calling context's fallback (the "fallback" order once bound)

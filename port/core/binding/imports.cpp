@@ -108,8 +108,7 @@ uint32_t guest_strlen(const char* routine, uint32_t address, const uint8_t* s) {
   const void* nul = memchr(s, 0, room);
   if (!nul) {
     fprintf(stderr, "%s: string at 0x%08X runs past the end of guest memory\n", routine, address);
-    fflush(stderr);
-    abort();
+    port::abnormal_end();
   }
   return uint32_t(static_cast<const uint8_t*>(nul) - s);
 }
@@ -120,8 +119,7 @@ uint8_t* guest_dest(const char* routine, uint32_t address, uint32_t length) {
   if (!d) {
     fprintf(stderr, "%s: destination 0x%08X (%u bytes) outside guest memory\n", routine, address,
             length);
-    fflush(stderr);
-    abort();
+    port::abnormal_end();
   }
   return d;
 }
@@ -345,8 +343,7 @@ static_assert(served_ascending(), "the served table is sorted by address");
                                     const char* served) {
   fprintf(stderr, "game64: %s: import %s at 0x%08X is served as %s\n", module, stub, address,
           served);
-  fflush(stderr);
-  abort();
+  port::abnormal_end();
 }
 
 }  // namespace

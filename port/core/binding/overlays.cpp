@@ -28,6 +28,7 @@ enum class check_state { from_desc, set, unset };
 
 struct overlay_row {
   const overlay_desc* desc;
+  overlay_desc own;  // the descriptor of an installed module
   bool bound;
   bool announced;
   check_state check_from;
@@ -37,6 +38,7 @@ struct overlay_row {
 };
 
 overlay_row g_rows[kOverlayCount];
+int (*g_test_answer)(uint32_t, const char*, const port_args*, uint32_t*) = nullptr;
 // False when PORT_OVERLAY_NATIVE=0 sends every overlay call to the
 // interpreter, or before the overlays are bound. The context is the current
 // run's (port_context_get).
@@ -45,8 +47,7 @@ bool g_enabled = false;
 [[noreturn]] void outgrows_region(const char* name, uint32_t region) {
   fprintf(stderr, "game64: overlay %s does not fit its region 0x%08X-0x%08X\n", name, region,
           region + kOverlayRegionBytes);
-  fflush(stderr);
-  abort();
+  port::abnormal_end();
 }
 
 // The overlay's data segments and the globals that describe its layout (all
@@ -124,6 +125,17 @@ bool overlay_install(const overlay_desc* desc) {
   int i = overlay_index(desc->name);
   if (i < 0) return false;
   g_rows[i].desc = desc;
+  return true;
+}
+
+bool overlay_install_module(const port::module_def* def) {
+  int i = overlay_index(def->name);
+  if (i < 0) return false;
+  overlay_row& r = g_rows[i];
+  r.own = {def->name, def->load_address, port::module_entry_end(def), 0, def};
+  r.desc = &r.own;
+  // The check value follows from the player's disc: unset until it is set.
+  if (r.check_from == check_state::from_desc) r.check_from = check_state::unset;
   return true;
 }
 
@@ -226,7 +238,17 @@ uint32_t overlay_call_by_address(port_context* ctx, uint32_t address, uint32_t a
   return call_by_address_through_main(ctx, address, &args);
 }
 
+void overlay_set_test_answer(int (*fn)(uint32_t, const char*, const port_args*, uint32_t*)) {
+  g_test_answer = fn;
+}
+
+int overlay_test_answer(uint32_t address, const char* name, const port_args* args,
+                        uint32_t* result) {
+  return g_test_answer && g_test_answer(address, name, args, result);
+}
+
 void overlays_reset_for_tests() {
   for (overlay_row& r : g_rows) r = overlay_row{};
   g_enabled = false;
+  g_test_answer = nullptr;
 }

@@ -40,6 +40,10 @@ uint32_t overlay_region_base(int index);
 // Puts a compiled overlay into the row of its name (before the runtime is
 // bound). False when no row bears the name.
 bool overlay_install(const overlay_desc* desc);
+// The same for an overlay module of the build: the row's descriptor takes
+// the module's name and load address, its end from the module's table
+// (highest entry + 4) and no check value until one is set.
+bool overlay_install_module(const port::module_def* def);
 // The descriptor installed in a row, or null.
 const overlay_desc* overlay_descriptor(int index);
 // The instance of a bound overlay, or null.
@@ -73,12 +77,21 @@ uint32_t overlay_call_main(port_context* ctx, uint32_t address, const char* name
 // by address with the stack pointer handed over.
 uint32_t overlay_call_by_address(port_context* ctx, uint32_t address, uint32_t a0, uint32_t a1,
                                  uint32_t a2);
-// The same as an overlay module's call_by_address.
-uint32_t overlay_module_call_by_address(module_instance* m, uint32_t address,
-                                        const port_args* args);
+// (overlay_module_call_by_address, an overlay module's call_by_address, is
+// declared in module.h for the modules' descriptions.)
 
 // The main module's memory: the memory of every overlay instance.
 wasm_rt_memory_t* module_memory_get(module_instance* instance);
+
+// Test seam: answers an overlay's call into the main module before the main
+// dispatch (the router's "overlay into main" order), so a test's scripted
+// answer beats a compiled main function. It returns 1 when it answered
+// (result stored), 0 to let the call go on. Null removes it.
+void overlay_set_test_answer(int (*fn)(uint32_t address, const char* name, const port_args* args,
+                                       uint32_t* result));
+// The router's step: 1 when the test's answer took the call.
+int overlay_test_answer(uint32_t address, const char* name, const port_args* args,
+                        uint32_t* result);
 
 // Word-wise 64-bit FNV-1a over 16 words: the whole word is XORed at once.
 uint64_t overlay_check_value(const uint32_t* words);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "port/core/base/log.h"
 #include "port/core/runtime/guest_memory.h"
 #include "port/core/console/gte.h"
 
@@ -24,7 +25,7 @@ asm_site_node* g_buckets[kSiteBuckets];
 
 const char* key_of(const asm_site_node* node) { return node->key ? node->key : "?"; }
 
-void (*g_fault_end)() = abort;
+void (*g_fault_end)() = port::abnormal_end;
 
 // The end of the process after a fault's line.
 [[noreturn]] void fault_end() {
@@ -385,7 +386,9 @@ void port_asm_run_site(uint32_t site, uint32_t operands) {
   port_asm(node, operands ? boot64_check(operands) : nullptr);
 }
 
-void port_asm_set_fault_end_for_tests(void (*end)()) { g_fault_end = end ? end : abort; }
+void port_asm_set_fault_end_for_tests(void (*end)()) {
+  g_fault_end = end ? end : port::abnormal_end;
+}
 
 void port_asm_reset_for_tests() {
   for (asm_site_node*& head : g_buckets) {

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "port/core/base/log.h"
+#include "port/core/runtime/guest_access.h"
 #include "port/core/runtime/guest_memory.h"
 #include "port/core/console/hwreg.h"
 #include "port/core/console/vblank.h"
@@ -182,14 +184,12 @@ struct cpu {
 
 [[noreturn]] __attribute__((noinline, cold)) void fatal(const cpu& c, const char* reason) {
   fprintf(stderr, "mips_cpu: %s at 0x%08X (instruction 0x%08X)\n", reason, c.cur, c.word);
-  fflush(stderr);
-  abort();
+  port::abnormal_end();
 }
 
 [[noreturn]] __attribute__((noinline, cold)) void fold_fail(uint32_t address) {
   fprintf(stderr, "boot64_check: MIPS address 0x%08X outside guest memory\n", address);
-  fflush(stderr);
-  abort();
+  port::abnormal_end();
 }
 
 // ---- guest memory ---------------------------------------------------------------
@@ -323,16 +323,14 @@ __attribute__((noinline)) bool offer(cpu& c) {
                                                                  uint32_t length) {
   fprintf(stderr, "mips_cpu: BIOS %s: 0x%X bytes at 0x%08X lie outside guest memory\n", name,
           length, address);
-  fflush(stderr);
-  abort();
+  port::abnormal_end();
 }
 
 [[noreturn]] __attribute__((noinline, cold)) void bios_string_fail(const char* name,
                                                                   uint32_t address) {
   fprintf(stderr, "mips_cpu: BIOS %s: string at 0x%08X runs outside guest memory\n", name,
           address);
-  fflush(stderr);
-  abort();
+  port::abnormal_end();
 }
 
 // The whole guest range of a BIOS memory function; nothing for 0 bytes.
@@ -448,8 +446,7 @@ __attribute__((noinline)) void bios_call(cpu& c) {
   if (vector != kBiosA0 || !bios_a0(fn, r, &result)) {
     fprintf(stderr, "mips_cpu: BIOS call %02X:%02X (ra 0x%08X, a0 0x%08X a1 0x%08X a2 0x%08X)\n",
             vector, fn, r[kRegRa], r[kRegA0], r[kRegA1], r[kRegA2]);
-    fflush(stderr);
-    abort();
+    port::abnormal_end();
   }
   r[kRegV0] = result;
   return_to_ra(c);
@@ -687,6 +684,28 @@ class run_level {
   int masked_;
 };
 
+// While guest code runs here, a trap names the interpreted instruction
+// instead of the compiled function that started the interpreter.
+class interpreting {
+ public:
+  explicit interpreting(const uint32_t* pc)
+      : rt_(port::this_thread_runtime()), function_(rt_.function), pc_(rt_.interp_pc) {
+    rt_.function = port::kInterpretedCode;
+    rt_.interp_pc = pc;
+  }
+  ~interpreting() {
+    rt_.function = function_;
+    rt_.interp_pc = pc_;
+  }
+  interpreting(const interpreting&) = delete;
+  interpreting& operator=(const interpreting&) = delete;
+
+ private:
+  port::thread_runtime& rt_;
+  const char* function_;
+  const uint32_t* pc_;
+};
+
 }  // namespace
 
 uint64_t mips_cpu(uint32_t address, const uint32_t* args8) {
@@ -702,8 +721,7 @@ uint64_t mips_cpu(uint32_t address, const uint32_t* args8) {
   int n = t_depth;
   if (n >= kMipsMaxDepth) {
     fputs("mips_cpu: out of guest stack space\n", stderr);
-    fflush(stderr);
-    abort();
+    port::abnormal_end();
   }
   run_level level(n);
 
@@ -722,7 +740,9 @@ uint64_t mips_cpu(uint32_t address, const uint32_t* args8) {
   c.r[kRegRa] = kMipsReturnSentinel;
   c.pc = address;
   c.next = address + 4;
+  c.cur = address;
 
+  interpreting mark(&c.cur);
   run(c);
   hwreg_run_dma_callbacks();
   return uint64_t(c.r[kRegV1]) << 32 | c.r[kRegV0];

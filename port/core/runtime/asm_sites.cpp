@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "port/core/runtime/guest_memory.h"
+#include "port/core/base/log.h"
 #include "port/core/runtime/module.h"
 
 namespace port {
@@ -36,8 +37,7 @@ std::map<image_key, site_image> g_images;
                              const char* reason, const char* other = nullptr) {
   fprintf(stderr, "%s: inline-assembly site 0x%08X (%s, %s) %s%s%s\n", module, e.site.address,
           e.site.key ? e.site.key : "?", e.file, reason, other ? " " : "", other ? other : "");
-  fflush(stderr);
-  abort();
+  port::abnormal_end();
 }
 
 void put_word(std::vector<uint8_t>& out, size_t at, uint32_t w) {

@@ -10,11 +10,14 @@ namespace {
 constexpr size_t kHexDigits = 8;
 constexpr char kFuncPrefix[] = "func_";
 
-bool parse_hex8(const char* s, uint32_t* out) {
+// 1 to `digits` upper-case hexadecimal digits ending the string.
+bool parse_hex(const char* s, size_t digits, uint32_t* out) {
   uint32_t v = 0;
-  for (size_t i = 0; i < kHexDigits; ++i) {
+  size_t i = 0;
+  for (; s[i] != '\0'; ++i) {
     char c = s[i];
     uint32_t d;
+    if (i == digits) return false;
     if (c >= '0' && c <= '9')
       d = uint32_t(c - '0');
     else if (c >= 'A' && c <= 'F')
@@ -24,7 +27,11 @@ bool parse_hex8(const char* s, uint32_t* out) {
     v = v << 4 | d;
   }
   *out = v;
-  return s[kHexDigits] == '\0';
+  return i > 0;
+}
+
+bool parse_hex8(const char* s, uint32_t* out) {
+  return strlen(s) == kHexDigits && parse_hex(s, kHexDigits, out);
 }
 
 struct folder_range {
@@ -46,7 +53,19 @@ std::string hex(uint32_t v) {
 
 }  // namespace
 
-bool folder_start(const std::string& folder, uint32_t* start) {
+bool folder_start(const std::string& folder, const std::string& module, uint32_t load_address,
+                  uint32_t* start) {
+  if (load_address != 0 && folder == module) {
+    *start = load_address;
+    return true;
+  }
+  uint32_t offset = 0;
+  if (load_address != 0 && folder.size() > module.size() + 1 &&
+      folder.compare(0, module.size(), module) == 0 && folder[module.size()] == '_' &&
+      parse_hex(folder.c_str() + module.size() + 1, kHexDigits, &offset)) {
+    *start = load_address + offset;
+    return true;
+  }
   size_t us = folder.rfind('_');
   if (us == std::string::npos) {
     *start = 0;
@@ -75,7 +94,7 @@ std::vector<std::string> function_map_faults(const module_def* def) {
   std::vector<folder_range> folders;
   for (size_t i = 0; i < def->folder_count; ++i) {
     uint32_t start = 0;
-    if (!folder_start(def->folders[i], &start))
+    if (!folder_start(def->folders[i], def->name, def->load_address, &start))
       faults.push_back(std::string("folder ") + def->folders[i] +
                        ": its name ends in no 8-digit address");
     else
@@ -93,6 +112,12 @@ std::vector<std::string> function_map_faults(const module_def* def) {
         faults.push_back(line(e, "a func_ name takes 8 upper-case hexadecimal digits"));
       else if (named != e.address)
         faults.push_back(line(e, "named after " + hex(named)));
+    }
+    if (def->load_address != 0) {
+      const uint32_t window_end = overlay_window_end(def->load_address);
+      if (e.address < def->load_address || e.address >= window_end)
+        faults.push_back(line(e, "outside the module's window [" + hex(def->load_address) + ", " +
+                                     hex(window_end) + ")"));
     }
     if (folders.empty()) continue;
     // A host-side piece that takes one game function's place lies in

@@ -85,6 +85,24 @@ uint32_t game_fn_entry(module_instance* m, const uint32_t* a) {
   return game_fn_call<F>(F, m, a, make_word_indexes<game_fn_arity(F)>{});
 }
 
+// The same for one copy of a stage-library routine: its body takes the
+// calling module's instance, the copy's constant record (tables, data
+// addresses, immediates, callees) and its words.
+template <typename R, typename... A>
+constexpr size_t lib_fn_arity(uint32_t (*)(module_instance*, const R&, A...)) {
+  return sizeof...(A);
+}
+template <auto F, const auto& Copy, typename R, typename... A, size_t... I>
+inline uint32_t lib_fn_call(uint32_t (*)(module_instance*, const R&, A...), module_instance* m,
+                            const uint32_t* a, word_indexes<size_t, I...>) {
+  return F(m, Copy, A(a[I])...);
+}
+template <auto F, const auto& Copy>
+uint32_t lib_fn_entry(module_instance* m, const uint32_t* a) {
+  static_assert(lib_fn_arity(F) <= kArgWords, "a game function takes at most 16 words");
+  return lib_fn_call<F, Copy>(F, m, a, make_word_indexes<lib_fn_arity(F)>{});
+}
+
 }  // namespace port
 
 // Names the table of one game file. Every .cpp of a game module ends with it:
@@ -101,6 +119,11 @@ uint32_t game_fn_entry(module_instance* m, const uint32_t* a) {
 // hook table's compiled body for that address, so every call reaches it
 // through the hook table.
 #define PORT_FN(address, fn) ::port::fn_entry{(address), #fn, &::port::game_fn_entry<fn>}
+// A copy of a stage-library routine at its console address in an overlay:
+// the library's body with the copy's constant record (a constexpr object):
+//   PORT_LIB_FN(0x800D8804, Obj_state_dispatch, kShieldStates)
+#define PORT_LIB_FN(address, body, copy) \
+  ::port::fn_entry{(address), #body, &::port::lib_fn_entry<body, copy>}
 #define PORT_HOOK_BODY(address, fn) \
   ::port::fn_entry{(address), #fn, &::port::game_fn_entry<fn>, nullptr, true}
 #define PORT_CAT4_(a, b, c, d) a##b##c##d
@@ -158,6 +181,16 @@ uint32_t import_dispatch(port_context* ctx, uint32_t address, const char* name,
 // main dispatch on the overlay's stack pointer, else the import dispatcher.
 uint32_t overlay_call_main(port_context* ctx, uint32_t address, const char* name,
                            const port_args* args);
+
+namespace port {
+// A stage-library body's call of a main-executable routine (the target of
+// the library's stubs): the calling module's own stub for the routine, found
+// in its import list by address and name, so the call carries that module's
+// name string. A module that does not import the routine ends the process,
+// naming both.
+uint32_t import_via_module(module_instance* m, uint32_t address, const char* name,
+                           const port_args* args);
+}  // namespace port
 
 namespace port {
 
@@ -226,6 +259,16 @@ struct import_stub_info {
     port_args args;                                                        \
     PORT_IMPORT_STORE_##words                                              \
     return target(m->ctx, (address), port_import_name_##name, &args);     \
+  }
+
+// The stage library's stubs: each hands its call to the calling module's
+// own stub for the routine (port::import_via_module).
+#define PORT_IMPORT_DEFINE_VIA_MODULE(name, address, words)                         \
+  static const char port_import_name_##name[] = #name;                               \
+  uint32_t name(module_instance* m PORT_IMPORT_PARAMS_##words) {                     \
+    port_args args;                                                                   \
+    PORT_IMPORT_STORE_##words                                                         \
+    return ::port::import_via_module(m, (address), port_import_name_##name, &args);  \
   }
 
 // A row of the module's import_stub_info table (after PORT_IMPORT_DEFINE).

@@ -71,8 +71,14 @@ enum trap_code : int {
 
 // Ends the process abnormally (no trap target is ever armed). The call depth
 // is reset to its saved value first. A handler installed by tests runs
-// instead of the abort and must not return (it throws).
+// instead of the abort and must not return (it throws). Otherwise one line
+// says what happened, "game64: trap N (<kind>) at guest 0x........ in
+// <function>": the guest address the trap concerns (the address accessed,
+// the address called; for the other kinds the entry of the trapping
+// function) and the compiled function that was running, or "interpreted
+// code at 0x........" while the interpreter ran.
 [[noreturn]] void trap(int code);
+[[noreturn]] void trap_at(int code, uint32_t guest_address);
 void set_trap_handler(void (*handler)(int code));
 
 // ---- call depth and guest stack frames -------------------------------------
@@ -81,7 +87,15 @@ struct thread_runtime {
   uint32_t depth = 0;
   uint32_t saved_depth = 0;
   void* trap_target = nullptr;  // never armed
+  // What runs now, for the trap line: the innermost compiled function (its
+  // name and module), or kInterpretedCode with the interpreter's current
+  // instruction address.
+  const char* function = nullptr;
+  const port::module_def* module = nullptr;
+  const uint32_t* interp_pc = nullptr;
 };
+// The function name while the interpreter runs guest code.
+extern const char kInterpretedCode[];
 thread_runtime& this_thread_runtime();
 
 constexpr uint32_t kMaxCallDepth = 500;
@@ -91,14 +105,20 @@ constexpr uint32_t kMaxCallDepth = 500;
 // address-taken locals from the guest stack. Both are restored on every exit.
 class fn_frame {
  public:
-  explicit fn_frame(module_instance* m, uint32_t frame_bytes = 0)
+  // `function` is the caller's own name (filled in by the compiler).
+  explicit fn_frame(module_instance* m, uint32_t frame_bytes = 0,
+                    const char* function = __builtin_FUNCTION())
       : rt_(this_thread_runtime()), m_(m), depth_(rt_.depth), sp_(m->globals[0]),
-        base_(sp_ - frame_bytes) {
+        base_(sp_ - frame_bytes), function_(rt_.function), module_(rt_.module) {
     m->globals[0] = base_;
+    rt_.function = function;
+    rt_.module = m->def;
     if (++rt_.depth > kMaxCallDepth) trap(kTrapCallDepth);
   }
   ~fn_frame() {
     rt_.depth = depth_;
+    rt_.function = function_;
+    rt_.module = module_;
     m_->globals[0] = sp_;
   }
   fn_frame(const fn_frame&) = delete;
@@ -114,6 +134,8 @@ class fn_frame {
   uint32_t depth_;
   uint32_t sp_;
   uint32_t base_;
+  const char* function_;
+  const port::module_def* module_;
 };
 
 // ---- checked guest access ---------------------------------------------------
@@ -129,7 +151,7 @@ inline uint32_t fold_compiled(uint32_t a) {
 
 inline uint8_t* mem_at(module_instance* m, uint32_t a, uint32_t width) {
   uint32_t f = fold_compiled(a);
-  if (uint64_t(f) + width > m->memory->size) trap(kTrapOutOfBounds);
+  if (uint64_t(f) + width > m->memory->size) trap_at(kTrapOutOfBounds, a);
   return m->memory->data + f;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "port/core/base/log.h"
 #include "port/core/base/platform/vmem.h"
 
 namespace {
@@ -17,7 +18,7 @@ void guest_memory_allocate(wasm_rt_memory_t* mem, uint32_t pages) {
   void* p = platform::vmem_reserve(size);
   if (!p || !platform::vmem_commit(p, size)) {
     fprintf(stderr, "port: cannot reserve %zu bytes of guest memory\n", size);
-    abort();
+    port::abnormal_end();
   }
   mem->data = static_cast<uint8_t*>(p);
   mem->pages = pages;
@@ -63,8 +64,7 @@ uint8_t* boot64_check(uint32_t address) {
   uint8_t* p = guest_ptr(address);
   if (!p) {
     fprintf(stderr, "boot64_check: MIPS address 0x%08X outside guest memory\n", address);
-    fflush(stderr);
-    abort();
+    port::abnormal_end();
   }
   return p;
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "port/core/base/log.h"
 #include "port/core/runtime/guest_memory.h"
 
 namespace port {
@@ -18,20 +20,71 @@ void (*g_trap_handler)(int) = nullptr;
                                  const char* f2 = "") {
   fprintf(stderr, format, module, address, n1, f1, n2, f2);
   fputc('\n', stderr);
-  fflush(stderr);
-  abort();
+  abnormal_end();
 }
 
 }  // namespace
 
 thread_runtime& this_thread_runtime() { return t_runtime; }
 
-void trap(int code) {
-  t_runtime.depth = t_runtime.saved_depth;
-  if (g_trap_handler) g_trap_handler(code);
-  fflush(stderr);
-  abort();
+namespace {
+
+const char* trap_kind(int code) {
+  switch (code) {
+    case kTrapOutOfBounds:
+      return "out-of-bounds memory access";
+    case kTrapConversion:
+      return "float-to-integer conversion out of range";
+    case kTrapDivideByZero:
+      return "integer division by zero";
+    case kTrapUnreachable:
+      return "unreachable code";
+    case kTrapNoDispatch:
+      return "invalid call by address";
+    case kTrapCallDepth:
+      return "call depth over 500";
+    default:
+      return "unknown trap";
+  }
 }
+
+// The registered entry of the running function, by the name its frame
+// gave; null when the module does not list it.
+const fn_entry* entry_named(const module_def* def, const char* name) {
+  if (!def || !name || !def->table.built()) return nullptr;
+  const fn_entry* rows = def->table.sorted();
+  for (size_t i = 0; i < def->table.size(); ++i)
+    if (rows[i].name && strcmp(rows[i].name, name) == 0) return &rows[i];
+  return nullptr;
+}
+
+[[noreturn]] void trap_with(int code, bool have_address, uint32_t address) {
+  thread_runtime& rt = t_runtime;
+  rt.depth = rt.saved_depth;
+  if (g_trap_handler) g_trap_handler(code);
+  const char* where = rt.function;
+  if (where == kInterpretedCode) {
+    const uint32_t pc = rt.interp_pc ? *rt.interp_pc : 0;
+    if (!have_address) address = pc;
+    fprintf(stderr, "game64: trap %d (%s) at guest 0x%08X in interpreted code at 0x%08X\n", code,
+            trap_kind(code), address, pc);
+  } else {
+    if (!have_address) {
+      const fn_entry* e = entry_named(rt.module, where);
+      address = e ? e->address : 0;
+    }
+    fprintf(stderr, "game64: trap %d (%s) at guest 0x%08X in %s\n", code, trap_kind(code), address,
+            where ? where : "host code");
+  }
+  abnormal_end();
+}
+
+}  // namespace
+
+const char kInterpretedCode[] = "interpreted code";
+
+void trap(int code) { trap_with(code, false, 0); }
+void trap_at(int code, uint32_t guest_address) { trap_with(code, true, guest_address); }
 
 void set_trap_handler(void (*handler)(int)) { g_trap_handler = handler; }
 
@@ -169,9 +222,29 @@ uint32_t call_address_args(module_instance* m, uint32_t address, const port_args
   return m->def->call_by_address(m, address, args);
 }
 
+uint32_t module_entry_end(const module_def* def) {
+  if (!def->table.built())
+    def->table.build(def->name, def->register_files, def->excluded, def->excluded_count);
+  const size_t n = def->table.size();
+  return n ? def->table.sorted()[n - 1].address + 4 : def->load_address;
+}
+
+uint32_t import_via_module(module_instance* m, uint32_t address, const char* name,
+                           const port_args* args) {
+  const module_def* def = m->def;
+  for (size_t i = 0; i < def->import_count; ++i) {
+    const import_stub_info& row = def->imports[i];
+    if (row.address == address && strcmp(row.name, name) == 0) return row.stub(m, args->w);
+  }
+  fprintf(stderr, "game64: %s: no import %s (0x%08X) for its library code\n", def->name, name,
+          address);
+  fflush(stderr);
+  abort();
+}
+
 void no_dispatch_target(uint32_t address) {
   fprintf(stderr, "game64: no dispatch target at 0x%08X\n", address);
-  trap(kTrapNoDispatch);
+  trap_at(kTrapNoDispatch, address);
 }
 
 uint32_t main_call_by_address(module_instance* main, uint32_t address, const port_args* args) {

@@ -11,6 +11,13 @@
 #include <vector>
 
 #include "port/core/runtime/game.h"
+#include "port/core/runtime/guest_memory.h"
+
+// An overlay's call through a guest function pointer (its module's
+// call_by_address): the main module's call by address with the guest stack
+// pointer handed over (the binding's overlays serve it).
+uint32_t overlay_module_call_by_address(module_instance* m, uint32_t address,
+                                        const port_args* args);
 
 namespace port {
 
@@ -127,6 +134,9 @@ struct module_def {
   // The module's inline-assembly sites (none when null) and where they go.
   void (*register_sites)(asm_site_list&) = nullptr;
   asm_site_area site_area = {};
+  // An overlay's load address, where the game loads its code (its folder
+  // named after the module starts there); 0 for the two executables.
+  uint32_t load_address = 0;
 };
 
 // Sets up an instance: context, globals, memory (own or shared), data
@@ -155,6 +165,41 @@ constexpr uint32_t kStageWindowEnd = kStageWindowBase + 0xF0000;
 inline bool in_overlay_window(uint32_t a) {
   return (a & 3) == 0 && ((a >= kWeaponWindowBase && a < kWeaponWindowEnd) ||
                           (a >= kStageWindowBase && a < kStageWindowEnd));
+}
+
+// The end of the window an overlay loaded at `load_address` lies in: every
+// entry of an overlay is below it (the fallback sends only addresses inside
+// a window to the compiled overlays).
+inline uint32_t overlay_window_end(uint32_t load_address) {
+  return load_address < kWeaponWindowEnd ? kWeaponWindowEnd : kStageWindowEnd;
+}
+
+// An overlay's end address: its highest entry + 4, or its load address when
+// it has no entry yet (so no call selects it). Builds the module's table.
+uint32_t module_entry_end(const module_def* def);
+
+// The description of an overlay module without data segments: its files,
+// imports and source folders, the main module's memory, and every layout
+// global at the base of its region (the last, the memory's end). The import
+// rows start after a first row that stands in for an empty list:
+//   const port::import_stub_info kImportRows[] = {{}, PORT_IMPORT_INFO(...) ...};
+template <size_t ImportRows, size_t Folders>
+constexpr module_def overlay_module(const char* name, uint32_t load_address, uint32_t region,
+                                    void (*register_files)(fn_registry&),
+                                    const import_stub_info (&import_rows)[ImportRows],
+                                    const char* const (&folders)[Folders]) {
+  module_def d{};
+  d.name = name;
+  d.register_files = register_files;
+  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = region;
+  d.globals[kModuleGlobals - 1] = kMainMemorySize;  // the shared memory's end
+  d.call_by_address = ::overlay_module_call_by_address;
+  d.imports = import_rows + 1;
+  d.import_count = ImportRows - 1;
+  d.folders = folders;
+  d.folder_count = Folders;
+  d.load_address = load_address;
+  return d;
 }
 
 // The main module's call by address (the router's "call by address" order,

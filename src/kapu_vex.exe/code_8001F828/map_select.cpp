@@ -72,10 +72,6 @@ constexpr int32_t kColumnsStart = 62;
 constexpr int32_t kRowsStart = 65;
 constexpr int32_t kWedgeSideShift = 3;
 
-// The grid block's end bytes: origin plus width, origin plus depth.
-constexpr port::field<uint8_t> kGridEndX{2};
-constexpr port::field<uint8_t> kGridEndZ{3};
-
 // Frames: the operand word of an inline-assembly block, then the locals.
 constexpr uint32_t kOperand = 0;
 constexpr uint32_t kViewResult = 4;  // view x, y, depth (3 words)

@@ -41,10 +41,13 @@ constexpr port::field<uint32_t> kCellDebrisSpread{20};  // radius << 17 | 2 x ve
 constexpr uint32_t kGridBlock = 0x1F800040;
 constexpr port::field<uint8_t> kGridOriginX{0};  // in squares
 constexpr port::field<uint8_t> kGridOriginZ{1};
+constexpr port::field<uint8_t> kGridEndX{2};     // origin + width, an 8-bit sum
+constexpr port::field<uint8_t> kGridEndZ{3};     // origin + depth, an 8-bit sum
 constexpr port::field<uint16_t> kGridWidth{4};
 constexpr port::field<uint16_t> kGridDepth{6};
 constexpr port::field<uint32_t> kGridSquares{8};    // i16 square values, x + width z
 constexpr port::field<uint32_t> kGridCellTable{12};  // the Map_cell table (0x8015C000)
+constexpr port::field<uint32_t> kGridExits{16};      // the room's exit list, for the exit triggers
 
 // Room grid records of the loaded map: room r's at 0x80160004 + 8 r.
 constexpr uint32_t kRoomGridRecs = 0x80160004;

@@ -27,7 +27,7 @@ constexpr uint32_t kGroundCopy = 0x1F800124;  // first 12 bytes of the ground re
 constexpr uint32_t kGroundCopyBytes = 12;
 constexpr uint32_t kGroundHighOffset = 0x1F80012C;
 constexpr uint32_t kGroundLowOffset = 0x1F80012E;
-constexpr uint32_t kExitList = 0x1F800050;
+constexpr uint32_t kExitList = kGridBlock + kGridExits.offset;
 constexpr uint32_t kRamBase = 0x80000000;
 
 // Cell records, cell data and groups are the collision map's; an event

@@ -56,9 +56,16 @@ constexpr uint32_t kBufferRows = 256;
 // Bounds on a window's work in one frame (a script or handler that never
 // stops, or a draw pass that never lands on read_ptr).
 constexpr uint32_t kMaxHandlerCalls = 65536;
+constexpr uint32_t kMaxTypedGlyphs = 65536;
 constexpr uint32_t kMaxDrawSteps = 65536;
+// Primitive memory a page's glyphs leave for what the window and the frame
+// still draw after them: the clip area, the style's frame, the font page's
+// mode, the logos and the fade.
+constexpr uint32_t kPrimKeptAfterGlyphs = 1024;
 const char kRunawayRunKey[] = "moji runaway run";
+const char kRunawayTypeKey[] = "moji runaway typing";
 const char kRunawayDrawKey[] = "moji runaway draw";
+const char kPrimFullKey[] = "moji primitives full";
 const char kStackFullKey[] = "moji stack full";
 const char kStackEmptyKey[] = "moji stack empty";
 constexpr int kLogLimit = 8;
@@ -100,7 +107,7 @@ void window_voice_cut(module_instance* m, guest_rec w) {
 // run-time handlers, glyphs are typed one per `speed` frames (all at once at
 // speed 0) with one typing sound per frame.
 void window_run(module_instance* m, guest_rec w) {
-  uint32_t calls = 0;
+  uint32_t calls = 0, typed = 0;
   for (;;) {
     uint32_t c = load_u8(m, w.get(kMwReadPtr));
     if (c >= kMojiFirstCommand) {
@@ -116,6 +123,15 @@ void window_run(module_instance* m, guest_rec w) {
       uint32_t handler = load_u32(m, kMojiRunTable + 4 * c);
       if (call_address(m, handler, w.addr, 0, 0) != 0) continue;
     } else {
+      // MENDED: at speed 0 a text that never reaches a command typed on
+      // through the whole of memory in one frame; a window gives up its
+      // frame after 65536 glyphs (test RunawayTypingEndsTheWindowsFrame).
+      if (++typed > kMaxTypedGlyphs) {
+        port_log_limited(kRunawayTypeKey, kLogLimit,
+                         "text window %d: %u glyphs typed in one frame, frame ended",
+                         int(w.get(kMwNumber)), kMaxTypedGlyphs);
+        return;
+      }
       int32_t wait = sext16(uint32_t(w.get(kMwWait) - 1));
       w.set(kMwWait, uint32_t(wait));
       if (wait <= 0) {
@@ -187,6 +203,17 @@ void window_draw(module_instance* m, guest_rec w, uint32_t rect) {
       continue;
     }
     if (!(w.get(kMwFlags) & kMwHidden)) {
+      // MENDED: a long page wrote its glyph sprites past the frame's
+      // primitive memory into whatever lies behind it; the pass stops where
+      // the next sprite would leave less than 1 KiB of the area for what is
+      // drawn after the glyphs (test
+      // ARunawayPageStopsAtTheEndOfTheFramesPrimitiveMemory).
+      if (prim_room(m) < kGlyphSpriteBytes + kPrimKeptAfterGlyphs) {
+        port_log_limited(kPrimFullKey, kLogLimit,
+                         "text window %d: the frame's primitive memory is full, drawing ended",
+                         int(w.get(kMwNumber)));
+        break;
+      }
       glyph_sprite(m, w, c, entry);
       w.set(kMwPenX, uint32_t(w.get(kMwPenX)) + load_u8(m, kMojiGlyphWidths + c));
     }

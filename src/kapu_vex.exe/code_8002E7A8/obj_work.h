@@ -13,6 +13,7 @@ namespace kapu {
 // ---- record header shared by every pool and the player works ----------------
 
 constexpr port::field<uint8_t> kObjFlags{0};       // bit 0 run, bit 1 draw; 0 once released
+constexpr uint8_t kObjFlagDrawn = 0x02;
 constexpr port::field<uint8_t> kObjSlotId{1};      // fixed per record, names its pool
 constexpr port::field<uint8_t> kObjClass{2};
 constexpr port::field<uint8_t> kObjSubtype{3};
@@ -21,7 +22,10 @@ constexpr port::field<uint8_t> kObjRoutine{4};
 constexpr port::field<uint8_t> kObjRunFlags{6};    // bit 0 run, bit 1 draw, 0x20 keep, 0x40 scale
 constexpr port::field<uint32_t> kObjRoutineWord{4};  // routine index .. byte +7 as one word
 constexpr port::field<uint8_t> kObjState{8};
+constexpr port::field<uint8_t> kObjBehaviour{9};   // the stage families' sub-state or behaviour
 constexpr port::field<uint8_t> kObjSubState{10};
+constexpr port::field<uint8_t> kObjSubStep{11};
+constexpr port::field<uint16_t> kObjSubStateStep{10};  // +10 and +11 in one store
 constexpr port::field<uint32_t> kObjStateWord{8};  // state bytes +8..+11 as one word
 constexpr port::field<int32_t> kObjParam{12};
 constexpr port::field<int32_t> kObjExamineBox{16};  // address of the examine box, 0: none

@@ -52,6 +52,16 @@ constexpr port::field<uint16_t> kScrFades{24};       // arrival fade, departure 
 constexpr uint32_t kScrRequestRoomChange = 255;
 constexpr uint32_t kScrRequestWithFades = 2;
 
+// Room_hook_work: the stage overlays' room routines' record, the one
+// argument of every room-entry and room-phase routine. Byte +4 is their step
+// or done marker (255: done); the room start-up clears +4..+7, every stage
+// load the whole record.
+constexpr uint32_t kRoomHookWork = 0x800989F8;
+constexpr uint32_t kRoomHookWorkBytes = 12;
+constexpr port::field<uint8_t> kRoomHookStep{4};
+constexpr port::field<uint32_t> kRoomHookStepWord{4};  // +4..+7 in one store
+constexpr uint32_t kRoomHookDone = 255;
+
 // Game_status bytes and the loaded file ids.
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kRoomByte = 0x800C1B61;

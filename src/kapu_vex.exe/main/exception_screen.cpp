@@ -76,7 +76,6 @@ constexpr uint32_t kShoulders = 0x0F00;
 // The screen's own display set-up.
 constexpr int32_t kLowerHalfY = 256;
 constexpr uint32_t kPrimAreaBase = 0x801B8000;
-constexpr uint32_t kPrimAreaBytes = 0x20000;
 
 // Frame: the words a print passes, the copy of the control block, and the
 // two viewed addresses.

@@ -38,9 +38,6 @@ constexpr uint32_t kDrawSyncWait = 0;
 constexpr uint32_t kResetGraphFull = 3;
 constexpr uint32_t kResetGraphFrame = 1;
 
-// Primitive memory start per buffer and selector (executable data).
-constexpr uint32_t kPrimAreas = 0x800806EC;
-
 // The end-of-frame debugger break (site kDebugBreakSite): the frame holds
 // the one operand word the block gets.
 constexpr uint32_t kDebugBreakFrameBytes = 8;

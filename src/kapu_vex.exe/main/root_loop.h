@@ -37,7 +37,6 @@ constexpr uint32_t kSceneOtCurrent = 0x1F80003C;  // the current 3D scene table
 constexpr uint32_t kVblankCounter = 0x80098888;   // blanks since the frame began
 constexpr uint32_t kEnvHold = 0x80098A8C;         // u8: no Put*Env while set
 constexpr uint32_t kSubmitHold = 0x80098810;      // no DrawOTag while set
-constexpr uint32_t kPrimAreaSelector = 0x80098864;
 constexpr uint32_t kDebugWord = 0x80097864;
 constexpr uint32_t kExceptionEvent = 0x800988D8;
 

@@ -50,8 +50,6 @@ constexpr uint32_t kSceBlockCount = kSceFlagArrayBytes / 32;  // 32-byte blocks 
 // Cleared at every stage load.
 constexpr uint32_t kSceStageLocalBytes = kSceFlagArray + kFlagStageLocalFirst / 8;  // 0x800BE438
 constexpr uint32_t kSceStageLocalCount = 64;
-constexpr uint32_t kRoomHookWork = 0x800989F8;
-constexpr uint32_t kRoomHookWorkBytes = 12;
 
 // Halfword readers: the script byte pointer and the halfword the two bytes
 // are assembled in.

@@ -21,6 +21,9 @@ constexpr int32_t kFlagHeldItemLast = 1311;
 constexpr int32_t kFlagItemRangeLast = 1407;  // 1312..1407: item-related switches
 constexpr uint32_t kFlagObtainedBit = 0x80;   // n | 0x80: the "ever obtained" twin of n
 constexpr int32_t kFlagStageLocalFirst = 1536;  // 1536..2047: cleared at stage loads
+// Set by a stage overlay's room-entry routine once the room is entered,
+// cleared by every room change.
+constexpr int32_t kFlagRoomEntryDone = 511;
 
 // The held-item list (order of gaining, 0 = free) and the menu's three
 // equipment bytes, both holding item numbers 1..32.

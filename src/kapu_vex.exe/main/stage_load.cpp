@@ -41,9 +41,9 @@ constexpr uint32_t kStageScratchWords = 8;
 // Room entry: player and view state.
 constexpr uint32_t kFogWordReset = 0x0E000000;
 constexpr uint32_t kFarDistanceReset = 3584;
-// Scenario flag 511 as its bit, cleared without Sce_flag_off's effects.
-constexpr uint32_t kFlagRoomByte = kSceFlagArray + 511 / 8;
-constexpr uint32_t kFlagRoomBit = 0x80 >> (511 % 8);
+// The room-entry flag as its bit, cleared without Sce_flag_off's effects.
+constexpr uint32_t kFlagRoomByte = kSceFlagArray + kFlagRoomEntryDone / 8;
+constexpr uint32_t kFlagRoomBit = 0x80 >> (kFlagRoomEntryDone % 8);
 
 // Background model records: eleven of 56 bytes, flag byte at +0.
 constexpr uint32_t kBgModelCount = 11;

@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,8 @@ struct launch {
   // Standard error is a pipe whose reading end is closed before the program
   // starts (a launcher that stopped listening).
   bool closed_stderr = false;
+  // Neither X11 nor Wayland, and no video driver asked for by name.
+  bool no_display = false;
 };
 
 // Runs the program with HOME (and by default XDG_DATA_HOME) inside `home`,
@@ -43,6 +48,9 @@ outcome run_program(const std::string& home, const std::vector<std::string>& arg
                     const launch& how = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
+    if (how.no_display && (!strncmp(*e, "SDL_VIDEODRIVER=", 16) || !strncmp(*e, "DISPLAY=", 8) ||
+                           !strncmp(*e, "WAYLAND_DISPLAY=", 16)))
+      continue;
     if (strncmp(*e, "HOME=", 5) && strncmp(*e, "XDG_DATA_HOME=", 14) &&
         strncmp(*e, "XDG_CONFIG_HOME=", 16) && strncmp(*e, "PATH=", 5))
       env.push_back(*e);
@@ -190,6 +198,64 @@ TEST(Program, APreferenceFolderThatCannotBeMadeIsReported) {
   }
 }
 
+// What the player must know, said by the real start-up: no display, values
+// config.ini cannot use, a --wav path that cannot be written (before the
+// menu, the disc and the boot stage), no file picker program; paths without
+// doubled separators.
+TEST(Program, SaysWhatThePlayerMustKnow) {
+  const std::string config = "data/BoltoSkyriftRecomp/BoltoSkyriftRecomp/bolto-skyrift/config.ini";
+  struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* config;  // written before the run; null: none (the defaults are written)
+    launch how;
+    std::vector<std::string> lines;   // whole lines, in this order ("@": the home folder)
+    std::vector<std::string> absent;  // texts that must not appear
+  } cases[] = {
+      {"no display", {}, nullptr, launch{nullptr, false, true},
+       {"game64: the window cannot be opened: no display: neither an X11 nor a Wayland display "
+        "answers (DISPLAY unset, WAYLAND_DISPLAY unset)"},
+       {"disc import:"}},
+      {"unusable settings", {},
+       "[video]\nscale = abc\nfullscreen = maybe\ndisplay = weird\n[audio]\nvolume = loud\n", {},
+       {"port: config.ini: [video] display = weird is not fit, integer or fill; using Fit",
+        "port: config.ini: [video] scale = abc is not a number; using 2",
+        "port: config.ini: [video] fullscreen = maybe is not yes or no; using no",
+        "port: config.ini: [audio] volume = loud is not a number; using 100"},
+       {"wrote the default settings"}},
+      {"a --wav path that cannot be written", {"--wav", "/no/such/folder/sound.wav"}, nullptr, {},
+       {"port: wrote the default settings to @/" + config,
+        "/no/such/folder/sound.wav: No such file or directory"},
+       {"disc import:", "//"}},
+      {"no file picker program", {}, nullptr, {},
+       {"INFO: disc import: the file picker could not be used: neither zenity nor kdialog is "
+        "installed",
+        "INFO: disc import: nothing changed since the last attempt; giving up"},
+       {"Redump", "gave up after"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    port_test::temp_dir home;
+    if (c.config) {
+      fs::create_directories(fs::path(home.file(config)).parent_path());
+      home.write(config, c.config);
+    }
+    outcome o = run_program(home.path().string(), c.args, c.how);
+    if (c.how.no_display && o.status == 0) GTEST_SKIP() << "a screen without X11 or Wayland";
+    EXPECT_EQ(o.status, 1) << o.err;
+    size_t at = 0;
+    for (std::string line : c.lines) {
+      for (size_t p; (p = line.find('@')) != std::string::npos;)
+        line.replace(p, 1, home.path().string());
+      size_t found = o.err.find(line + "\n", at);
+      EXPECT_NE(found, std::string::npos) << line << " in\n" << o.err;
+      if (found != std::string::npos) at = found + line.size();
+    }
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(o.err.find(text), std::string::npos) << text << " in\n" << o.err;
+  }
+}
+
 // The window and sound steps on SDL's drivers chosen through the
 // environment: dummy drivers pass both; a video driver that cannot start
 // ends the run; a sound device that cannot start leaves it silent.
@@ -202,16 +268,26 @@ TEST(Program, OpensTheWindowAndSoundOrSaysWhyNot) {
     std::vector<std::string> in_order;  // lines expected in this order
     std::vector<std::string> absent;
   } cases[] = {
-      {"dummy drivers", "dummy", "dummy", {}, {"SDL_", "no window support", "no audio device"}},
-      {"no video driver", "nonesuch", "dummy",
-       {"SDL_Init: ", "game64: this build has no window support (needs SDL3)\n"},
+      {"dummy drivers",
+       "dummy",
+       "dummy",
+       {},
+       {"SDL_", "window cannot be opened", "no audio device"}},
+      {"no video driver",
+       "nonesuch",
+       "dummy",
+       {"SDL_Init: ", "game64: the window cannot be opened: SDL_Init: "},
        {"no audio device"}},
-      {"no audio driver", "dummy", "nonesuch",
+      {"no audio driver",
+       "dummy",
+       "nonesuch",
        {"SDL audio: ", "port: no audio device: running silent\n"},
-       {"no window support"}},
-      {"a device that cannot open", "dummy", "disk",
+       {"window cannot be opened"}},
+      {"a device that cannot open",
+       "dummy",
+       "disk",
        {"SDL audio device: ", "port: no audio device: running silent\n"},
-       {"no window support"}},
+       {"window cannot be opened"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -234,6 +310,64 @@ TEST(Program, OpensTheWindowAndSoundOrSaysWhyNot) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// SIGTERM and Ctrl+C while the disc import waits for the player's pick
+// (the picker is a stand-in that never answers): the program ends at once
+// by the signal, instead of when the picker gives up minutes later.
+TEST(Program, StopSignalsEndTheRunDuringTheDiscImport) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    port_test::temp_dir home;
+    const std::string bin = home.file("bin"), picker_pid = home.file("picker.pid");
+    fs::create_directories(bin);
+    const std::string zenity =
+        home.write("bin/zenity", "#!/bin/sh\necho $$ > '" + picker_pid + "'\nexec sleep 600\n");
+    chmod(zenity.c_str(), 0755);
+    std::vector<std::string> env = {"HOME=" + home.path().string(),
+                                    "XDG_DATA_HOME=" + home.file("data"),
+                                    "XDG_CONFIG_HOME=" + home.file("config"), "PATH=" + bin,
+                                    "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = PORT_PROGRAM, vanilla = "--vanilla";
+    char* argv[] = {program.data(), vanilla.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, home.file("err.log").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, PORT_PROGRAM, &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (port_test::read_file(picker_pid).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::string picker = port_test::read_file(picker_pid);
+    EXPECT_FALSE(picker.empty()) << port_test::read_file(home.file("err.log"));
+
+    kill(pid, sig);
+    int status = 0;
+    pid_t ended = 0;
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program went on after the signal";
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    }
+    if (!picker.empty()) {
+      pid_t picker_id = pid_t(atoi(picker.c_str()));
+      kill(-picker_id, SIGKILL);
+      kill(picker_id, SIGKILL);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "port/core/base/run_options.h"
 #include "port/core/base/settings.h"
 #include "port/core/app/startup.h"
+#include "port/core/binding/overlays.h"
+#include "port/devices/memcard.h"
 #include "tests/support/test_kit.h"
 
 using namespace port;
@@ -54,7 +57,9 @@ int fake_mods_init(const char* sel) {
 }
 int fake_video_start(const char* title, int scale) {
   note(std::string("video_start ") + title + " " + std::to_string(scale));
-  return failing("video_start") ? -1 : 0;
+  if (!failing("video_start")) return 0;
+  fprintf(stderr, "SDL_Init: No available video device\n");
+  return -1;
 }
 void fake_vram_view(int on) { note("video_set_vram_view " + std::to_string(on)); }
 int fake_audio_open() {
@@ -68,11 +73,16 @@ int fake_disc_ensure(const char* loc) {
 }
 int fake_cd_open(const char* loc) {
   note(std::string("cd_image_open ") + loc);
-  return failing("cd_image_open") ? -1 : 0;
+  if (!failing("cd_image_open")) return 0;
+  port_log("CD: cannot open %s/missing.bin", loc);
+  return -1;
 }
 void fake_select_cards(int c1, int c2) {
   note("mods_select_cards " + std::to_string(c1) + " " + std::to_string(c2));
 }
+void fake_cards_load() { note("card_slots_load"); }
+std::vector<std::string> g_boxes;  // what the fatal box showed
+void fake_fatal_box(const char* reason) { g_boxes.push_back(reason); }
 void fake_boot_create(module_instance* boot) {
   note("boot_memory_create");
   g_boot_options = options();
@@ -96,11 +106,15 @@ void fake_mdec_reset() { note("mdec_reset"); }
 void fake_clock_reset() { note("vblank_clock_reset"); }
 int fake_script(const char* p) {
   note(std::string("script_load ") + p);
-  return failing("script_load") ? -1 : 0;
+  if (!failing("script_load")) return 0;
+  fprintf(stderr, "%s: No such file or directory\n", p);
+  return -1;
 }
 int fake_wav(const char* p) {
   note(std::string("wav_open ") + p);
-  return failing("wav_open") ? -1 : 0;
+  if (!failing("wav_open")) return 0;
+  fprintf(stderr, "%s: Permission denied\n", p);
+  return -1;
 }
 void fake_set_gp(uint32_t gp) { note("mips_cpu_set_gp " + hex(gp)); }
 uint8_t* fake_tables(uint32_t gp) {
@@ -109,6 +123,10 @@ uint8_t* fake_tables(uint32_t gp) {
 }
 void fake_bind(port_context* ctx) {
   note(ctx->main && ctx->main->ctx == ctx ? "runtime_bind" : "runtime_bind (wrong context)");
+  for (int i = 0; i < kOverlayCount; ++i)
+    if (const overlay_desc* d = overlay_descriptor(i))
+      note(std::string("installed ") + d->name + " " + hex(d->load_address) + "-" +
+           hex(d->end_address));
 }
 void fake_mods_activate() { note("mods_activate"); }
 void fake_gpu_reset() { note("gpu_reset"); }
@@ -135,6 +153,8 @@ startup_services all_fakes() {
   s.disc_import_ensure = fake_disc_ensure;
   s.cd_image_open = fake_cd_open;
   s.mods_select_cards = fake_select_cards;
+  s.card_slots_load = fake_cards_load;
+  s.fatal_box = fake_fatal_box;
   s.boot_memory_create = fake_boot_create;
   s.boot_run = fake_boot_run;
   s.boot_memory_release = fake_boot_release;
@@ -176,6 +196,7 @@ class StartupTest : public ::testing::Test {
     settings_reset_for_tests();
     options() = {};
     g_trace.clear();
+    g_boxes.clear();
     g_fail.clear();
     g_mods_result = 0;
     g_loaded_word = 0;
@@ -193,17 +214,18 @@ class StartupTest : public ::testing::Test {
   }
   void TearDown() override {
     startup_steps() = {};
+    log_reset_for_tests();
     options() = {};
     settings_reset_for_tests();
     guest_memory_set(nullptr, 0);
   }
 
   std::string base(const std::string& rest) const { return g_base + rest; }
-  std::string config_folder() const { return g_base + "/bolto-skyrift"; }
+  std::string config_folder() const { return g_base + "bolto-skyrift"; }
   // config.ini within the test folder; the settings reach it as
-  // "<base>/bolto-skyrift/config.ini", the base ending with a separator.
+  // "<base>bolto-skyrift/config.ini", the base ending with a separator.
   static std::string config_file_name() { return "bolto-skyrift/config.ini"; }
-  std::string config() const { return g_base + "/" + config_file_name(); }
+  std::string config() const { return g_base + config_file_name(); }
 
   int run(std::vector<const char*> args) {
     args.insert(args.begin(), "bolto-skyrift");
@@ -228,7 +250,7 @@ class StartupTest : public ::testing::Test {
 TEST_F(StartupTest, AFullRunCallsEveryStepInOrder) {
   ASSERT_EQ(run({}), 0);
   const std::string disc = base("disc");
-  const std::string cards = g_base + "/bolto-skyrift/";
+  const std::string cards = g_base + "bolto-skyrift/";
   const std::vector<std::string> expected = {
       "disc_import_set_folder " + disc,
       "card_slot_set_path 0 " + cards + "card1.mcd 1",
@@ -240,6 +262,7 @@ TEST_F(StartupTest, AFullRunCallsEveryStepInOrder) {
       "disc_import_ensure " + disc,
       "cd_image_open " + disc,
       "mods_select_cards 0 0",
+      "card_slots_load",
       "boot_memory_create",
       "gpu_reset",
       "gte_reset",
@@ -283,6 +306,7 @@ struct failure_case {
   int status;
   std::string err;            // with "@" standing for the base folder
   std::string last;           // the last step reached, "@" as above
+  std::string box = "";       // what the fatal box shows ("": none), "@" as above
 };
 
 std::string with_base(std::string s) {
@@ -294,31 +318,40 @@ TEST_F(StartupTest, EachFailingStepEndsWithItsStatusAndMessage) {
   const failure_case cases[] = {
       {"settings cannot be read", {}, "", 0,
        [](const std::string& b) {
-         fs::remove(b + "/bolto-skyrift/config.ini");
-         fs::create_directory(b + "/bolto-skyrift/config.ini");
+         fs::remove(b + "bolto-skyrift/config.ini");
+         fs::create_directory(b + "bolto-skyrift/config.ini");
        },
-       1, "port: cannot read @/bolto-skyrift/config.ini: Is a directory\n",
+       1, "port: cannot read @bolto-skyrift/config.ini: Is a directory\n",
        "disc_import_set_folder @disc"},
       {"bad mods selection", {"--mods", "nope"}, "", -1, nullptr, 2, "", "mods_init nope"},
       {"no window", {}, "video_start", 0, nullptr, 1,
-       "game64: this build has no window support (needs SDL3)\n",
+       "SDL_Init: No available video device\n"
+       "game64: the window cannot be opened: SDL_Init: No available video device\n",
        "video_start Bolto Skyrift Recomp 2"},
       {"disc import fails", {}, "disc_import_ensure", 0, nullptr, 1, "",
        "disc_import_ensure @disc"},
-      {"CD image fails", {"--disc", "/x/game.cue"}, "cd_image_open", 0, nullptr, 1, "",
-       "cd_image_open /x"},
+      {"CD image fails", {"--disc", "/x"}, "cd_image_open", 0, nullptr, 1,
+       "port: CD: cannot open /x/missing.bin\n", "cd_image_open /x",
+       "port: CD: cannot open /x/missing.bin"},
       {"boot executable missing", {}, "", 0,
        [](const std::string& b) { fs::remove(b + "game/SLZX_871.42"); }, 1,
        "psx_mem: cannot open @game/SLZX_871.42: No such file or directory\n",
-       "vblank_clock_reset"},
+       "vblank_clock_reset", "psx_mem: cannot open @game/SLZX_871.42: No such file or directory"},
       {"script fails", {"--script", "s.txt"}, "script_load", 0, nullptr, 1,
-       "port: game64: starting KAPU_VEX.EXE in the same process\n", "script_load s.txt"},
+       "port: game64: starting KAPU_VEX.EXE in the same process\ns.txt: No such file or "
+       "directory\n",
+       "script_load s.txt", "s.txt: No such file or directory"},
       {"main executable missing", {"--skip-boot"}, "", 0,
        [](const std::string& b) { fs::remove(b + "game/KAPU_VEX.EXE"); }, 1,
        "psx_mem: cannot open @game/KAPU_VEX.EXE: No such file or directory\n",
-       "mods_select_cards 0 0"},
-      {"WAV file fails", {"--skip-boot", "--wav", "out.wav"}, "wav_open", 0, nullptr, 1, "",
-       "wav_open out.wav"},
+       "card_slots_load", "psx_mem: cannot open @game/KAPU_VEX.EXE: No such file or directory"},
+      {"WAV file fails", {"--skip-boot", "--wav", "out.wav"}, "wav_open", 0, nullptr, 1,
+       "out.wav: Permission denied\n", "wav_open out.wav", "out.wav: Permission denied"},
+      {"WAV path unusable", {"--wav", "/no/such/folder/out.wav"}, "", 0, nullptr, 1,
+       "/no/such/folder/out.wav: No such file or directory\n", "audio_open",
+       "/no/such/folder/out.wav: No such file or directory"},
+      {"WAV path is a folder", {"--wav", "/"}, "", 0, nullptr, 1, "/: Is a directory\n",
+       "audio_open", "/: Is a directory"},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,7 +365,30 @@ TEST_F(StartupTest, EachFailingStepEndsWithItsStatusAndMessage) {
     ASSERT_FALSE(g_trace.empty());
     EXPECT_EQ(g_trace.back(), with_base(c.last));
     EXPECT_EQ(guest_memory_base(), nullptr);
+    // Once the window is open a failing step's line is shown in the box;
+    // the disc import shows its own boxes.
+    EXPECT_EQ(g_boxes, c.box.empty() ? std::vector<std::string>{}
+                                     : std::vector<std::string>{with_base(c.box)});
   }
+}
+
+// The card store's own loading at start-up: a card path that is a folder or
+// not a 128 KiB file is said before the game runs, and the slot stays empty.
+TEST_F(StartupTest, CardPathsTheSlotsCannotUseAreReportedAtStartUp) {
+  startup_steps().card_slot_set_path = card_slot_set_path;
+  startup_steps().card_slots_load = card_slots_load;
+  fs::create_directories(base("cards/folder.mcd"));
+  dir_.write("cards/short.mcd", std::string(1000, 'x'));
+  dir_.write(config_file_name(), "[cards]\nslot1 = " + base("cards/folder.mcd") +
+                                     "\nslot2 = " + base("cards/short.mcd") + "\n");
+  EXPECT_EQ(run({"--skip-boot"}), 0);
+  EXPECT_EQ(err_, with_base("port: memory card: @cards/folder.mcd is a folder, not a 128 KB raw "
+                            "card image: slot left empty\n"
+                            "port: memory card: @cards/short.mcd is not a 128 KB raw card image: "
+                            "slot left empty\n"));
+  EXPECT_EQ(card_slot_present(0), 0);
+  EXPECT_EQ(card_slot_present(1), 0);
+  card_slots_reset_for_tests();
 }
 
 TEST_F(StartupTest, StepsThatDoNotStopTheRun) {
@@ -389,6 +445,42 @@ TEST_F(StartupTest, StepsThatDoNotStopTheRun) {
   EXPECT_LT(at("startup_menu_run"), at("disc_import_ensure"));
 }
 
+// Two stage overlays of the program, one with a single entry.
+uint32_t some_entry(module_instance*) { return 0; }
+void one_entry(port::fn_registry& r) { r.add_file({PORT_FN(0x80100048, some_entry)}, "a.cpp"); }
+const port::import_stub_info kNoImports[] = {{}};
+const char* const kFolders[] = {"stage"};
+const port::module_def kStageA =
+    port::overlay_module("q5_st02", 0x80100000, 0x806E0000, one_entry, kNoImports, kFolders);
+const port::module_def kStageB =
+    port::overlay_module("q5_st1e", 0x80100000, 0x80A60000, nullptr, kNoImports, kFolders);
+const port::module_def kNoRow =
+    port::overlay_module("q5_st1f", 0x80100000, 0x80A80000, nullptr, kNoImports, kFolders);
+
+TEST_F(StartupTest, TheProgramsOverlaysAreInstalledBeforeBinding) {
+  const port::module_def* const overlays[] = {&kStageA, &kStageB};
+  startup_steps().overlay_modules = overlays;
+  startup_steps().overlay_module_count = 2;
+  overlays_reset_for_tests();
+  ASSERT_EQ(run({"--skip-boot"}), 0);
+  auto it = std::find(g_trace.begin(), g_trace.end(), "runtime_bind");
+  ASSERT_NE(it, g_trace.end());
+  EXPECT_EQ(std::vector<std::string>(it + 1, it + 3),
+            (std::vector<std::string>{"installed q5_st02 0x80100000-0x8010004C",
+                                      "installed q5_st1e 0x80100000-0x80100000"}))
+      << "the end is the highest entry + 4 (the load address for none)";
+
+  const port::module_def* const stray[] = {&kStageA, &kNoRow};
+  TearDown();
+  SetUp();
+  startup_steps().overlay_modules = stray;
+  startup_steps().overlay_module_count = 2;
+  EXPECT_EQ(run({"--skip-boot"}), 1);
+  EXPECT_EQ(err_, "port: game64: no overlay row for the module q5_st1f\n");
+  EXPECT_FALSE(traced("runtime_bind"));
+  overlays_reset_for_tests();
+}
+
 TEST_F(StartupTest, CommandLineOptionsReachTheirSteps) {
   const std::string boot = base("other-boot.exe");
   const std::string main_exe = base("other-main.exe");
@@ -400,7 +492,7 @@ TEST_F(StartupTest, CommandLineOptionsReachTheirSteps) {
             0);
   for (const char* entry : {"import_trace_set 1", "card_slot_set_path 0 /c/one.mcd 1",
                             "mods_init vanilla", "disc_import_ensure /d",
-                            "cd_image_open /d", "mods_select_cards 1 0", "boot_run",
+                            "cd_image_open /d/game.cue", "mods_select_cards 1 0", "boot_run",
                             "script_load s.txt", "wav_open w.wav",
                             "mips_cpu_set_gp 0x8009A000"}) {
     EXPECT_TRUE(traced(entry)) << entry;
@@ -423,14 +515,17 @@ TEST_F(StartupTest, TheDiscLocationNamesOneFolderAndTheExecutablesLieBesideIt) {
   struct {
     const char* name;
     std::vector<std::string> args;
-    std::string folder;  // what the import and the CD image are given
+    std::string folder;  // what the import is given
+    std::string sheet;   // what the CD image opens
     std::string game;    // where both executables are loaded from
   } cases[] = {
-      {"default", {}, base("disc"), base("game")},
-      {"folder", {"--disc", base("other/disc")}, base("other/disc"), base("other/game")},
-      {"cue sheet", {"--disc", base("other/disc/Game.CUE")}, base("other/disc"), base("other/game")},
-      {"trailing separators", {"--disc", base("other/disc//")}, base("other/disc"),
+      {"default", {}, base("disc"), base("disc"), base("game")},
+      {"folder", {"--disc", base("other/disc")}, base("other/disc"), base("other/disc"),
        base("other/game")},
+      {"cue sheet", {"--disc", base("other/disc/Game.CUE")}, base("other/disc"),
+       base("other/disc/Game.CUE"), base("other/game")},
+      {"trailing separators", {"--disc", base("other/disc//")}, base("other/disc"),
+       base("other/disc"), base("other/game")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -448,7 +543,7 @@ TEST_F(StartupTest, TheDiscLocationNamesOneFolderAndTheExecutablesLieBesideIt) {
     ASSERT_EQ(run(args), 0) << err_;
     EXPECT_EQ(g_trace[0], "disc_import_set_folder " + c.folder);
     EXPECT_TRUE(traced("disc_import_ensure " + c.folder));
-    EXPECT_TRUE(traced("cd_image_open " + c.folder));
+    EXPECT_TRUE(traced("cd_image_open " + c.sheet));
     EXPECT_TRUE(traced("boot_run"));
     EXPECT_TRUE(traced("Main_frame_loop"));
   }
@@ -488,7 +583,7 @@ TEST_F(StartupTest, TheBaseFolderGoesToTheSettingsNotToTheEnvironment) {
   EXPECT_EQ(err_, "port: wrote the default settings to " + config() + "\n");
   EXPECT_STREQ(settings_path(), config().c_str());
   EXPECT_TRUE(fs::exists(config()));
-  EXPECT_EQ(g_trace[1], "card_slot_set_path 0 " + g_base + "/bolto-skyrift/card1.mcd 1");
+  EXPECT_EQ(g_trace[1], "card_slot_set_path 0 " + g_base + "bolto-skyrift/card1.mcd 1");
 }
 
 TEST_F(StartupTest, WithoutABaseFolderThePathsAreRelative) {
@@ -581,7 +676,7 @@ TEST_F(StartupTest, PiecesThisBuildHasNotGot) {
     const char* err;
   } cases[] = {
       {"window", [](startup_services& s) { s.video_start = nullptr; }, {}, 1,
-       "game64: this build has no window support (needs SDL3)\n"},
+       "game64: this build has no window support\n"},
       {"audio", [](startup_services& s) { s.audio_open = nullptr; }, {"--skip-boot"}, 0,
        "port: no audio device: running silent\n"},
       {"disc import", [](startup_services& s) { s.disc_import_ensure = nullptr; }, {}, 1,

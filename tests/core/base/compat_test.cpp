@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "port/core/base/compat.h"
@@ -48,6 +50,65 @@ TEST(Compat, PreadReadsAtAnOffsetAndFailsWhereThereIsNoSeeking) {
   EXPECT_EQ(compat_pread(fds[0], buf, 1, 0), -1);
   close(fds[0]);
   close(fds[1]);
+}
+
+// Ctrl+C and SIGTERM: they end the process at once unless the event loop
+// has looked in the last second; then the loop's next look sees the stop,
+// and the process still ends 3 s later if the loop does not end it, or at
+// once at a second signal.
+TEST(CompatDeathTest, StopSignalsEndTheRunAtAnyPoint) {
+  struct row {
+    const char* name;
+    int signal;
+    void (*run)(int signal);
+    std::function<bool(int)> ends;
+  };
+  const row rows[] = {
+      {"SIGTERM with no loop looking", SIGTERM,
+       [](int sig) {
+         compat_stop_signals_install();
+         raise(sig);
+         _exit(0);
+       },
+       testing::KilledBySignal(SIGTERM)},
+      {"SIGINT with no loop looking", SIGINT,
+       [](int sig) {
+         compat_stop_signals_install();
+         raise(sig);
+         _exit(0);
+       },
+       testing::KilledBySignal(SIGINT)},
+      {"SIGTERM while the loop looks: its next look ends the run", SIGTERM,
+       [](int sig) {
+         compat_stop_signals_install();
+         if (compat_stop_signal_look()) _exit(3);
+         raise(sig);
+         _exit(compat_stop_signal_look() ? 4 : 5);
+       },
+       testing::ExitedWithCode(4)},
+      {"a second SIGINT ends the process at once", SIGINT,
+       [](int sig) {
+         compat_stop_signals_install();
+         compat_stop_signal_look();
+         raise(sig);
+         raise(sig);
+         _exit(0);
+       },
+       testing::KilledBySignal(SIGINT)},
+      {"a loop that does not end the run", SIGTERM,
+       [](int sig) {
+         compat_stop_signals_install();
+         compat_stop_signal_look();
+         raise(sig);
+         for (int i = 0; i < 100; ++i) sleep(1);
+         _exit(0);
+       },
+       testing::KilledBySignal(SIGALRM)},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EXIT(r.run(r.signal), r.ends, "");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <new>
 #include <string>
 
 #include "port/core/base/log.h"
@@ -108,6 +110,74 @@ TEST_F(LogTest, StopWithoutServicesAndAFailedDump) {
             "port: stopping (window closed) after 0 frames, 0 vblanks; display 0x0 at (0,0); "
             "GPU: 0 commands, 0 polygons, 0 rects, 0 lines, 0 fills, 0 unknown\n");
   EXPECT_EQ(g_order, "ppm failed,");
+}
+
+// The reason of a failing stop goes to the fatal box after the report and
+// the recordings, before the window closes; a window closed by the player
+// needs no box.
+TEST_F(LogTest, AFailingStopShowsItsReasonBeforeTheWindowCloses) {
+  g_order.clear();
+  stop_steps() = {rec_clock_stop, rec_frames, rec_vblanks, rec_display, rec_wav_close,
+                  rec_ppm_ok,     rec_video};
+  auto box = [](const char* reason) { g_order += std::string("box ") + reason + ","; };
+  set_fatal_box(box);
+  testing::internal::CaptureStderr();
+  EXPECT_STOP(1, port_stop(1, "vblank limit reached"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g_order, "clock,wav,box vblank limit reached,video,");
+
+  log_reset_for_tests();
+  set_fatal_box(box);
+  g_order.clear();
+  testing::internal::CaptureStderr();
+  EXPECT_STOP(0, port_stop(0, "window closed"));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(g_order, "clock,wav,video,");
+}
+
+// Standard error still gets every byte at once; the log keeps the last
+// whole line for the fatal box.
+TEST_F(LogTest, StandardErrorKeepsItsLastLine) {
+  stderr_keep_last_line();
+  testing::internal::CaptureStderr();
+  fprintf(stderr, "first line\nsecond ");
+  EXPECT_EQ(stderr_last_line(), "first line");
+  fprintf(stderr, "part\n\n");
+  EXPECT_EQ(stderr_last_line(), "second part");
+  port_log("third");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "first line\nsecond part\n\nport: third\n");
+  EXPECT_EQ(stderr_last_line(), "port: third");
+}
+
+// An abnormal end (a trap, a refused guest address, an interpreter fault)
+// shows the fault's own line in the box, then aborts.
+TEST(LogDeathTest, AnAbnormalEndShowsTheLastLineInTheBox) {
+  EXPECT_DEATH(
+      {
+        port::stderr_keep_last_line();
+        port::set_fatal_box([](const char* reason) { fprintf(stderr, "box: %s\n", reason); });
+        fprintf(stderr, "boot64_check: MIPS address 0x12345678 outside guest memory\n");
+        port::abnormal_end();
+      },
+      "^boot64_check: MIPS address 0x12345678 outside guest memory\n"
+      "box: boot64_check: MIPS address 0x12345678 outside guest memory\n$");
+}
+
+[[noreturn]] void throw_bad_alloc() { throw std::bad_alloc(); }
+void call_without_exceptions(void (*fn)()) noexcept { fn(); }
+
+// Memory exhausted: the exception nobody catches ends the run as a fault.
+TEST(LogDeathTest, AnUncaughtExceptionEndsAsAFault) {
+  EXPECT_DEATH(
+      {
+        port::stderr_keep_last_line();
+        port::set_fatal_box([](const char* reason) { fprintf(stderr, "box: %s\n", reason); });
+        port::end_uncaught_exceptions_as_faults();
+        // Thrown where nothing catches it (the test would catch it here).
+        call_without_exceptions(throw_bad_alloc);
+      },
+      "^port: uncaught exception: std::bad_alloc\nbox: port: uncaught exception: "
+      "std::bad_alloc\n$");
 }
 
 TEST(LogDeathTest, StopEndsTheProcessWithItsStatus) {

@@ -248,6 +248,39 @@ TEST_F(SettingsTest, BooleanWords) {
   EXPECT_EQ(settings_get_bool("audio", "missing", -1), -1);
 }
 
+// A value a reader cannot use is said once, with the key, the value and
+// what is used instead; again only after the value changed. Empty values
+// and missing keys are silent.
+TEST_F(SettingsTest, UnusableValuesAreSaidOnceUntilTheyChange) {
+  struct {
+    const char* text;
+    bool as_bool;
+    const char* said;
+  } cases[] = {
+      {"abc", false, "port: config.ini: [video] scale = abc is not a number; using 3\n"},
+      {"4x", false, "port: config.ini: [video] scale = 4x is not a number; using 3\n"},
+      {"", false, ""},
+      {"maybe", true, "port: config.ini: [video] scale = maybe is not yes or no; using no\n"},
+      {"", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    settings_set("video", "scale", c.text);
+    for (int time = 0; time < 2; ++time) {
+      testing::internal::CaptureStderr();
+      if (c.as_bool)
+        EXPECT_EQ(settings_get_bool("video", "scale", 0), 0);
+      else
+        EXPECT_EQ(settings_get_int("video", "scale", 3), 3);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), time == 0 ? c.said : "");
+    }
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(settings_get_int("video", "missing", 3), 3);
+  EXPECT_EQ(settings_get_bool("video", "missing", 1), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(SettingsTest, SetReplacesByNameIgnoringCaseAndAcceptsItsOwnValue) {
   settings_set("Video", "Scale", "5");
   settings_set("video", "scale", "6");
@@ -282,8 +315,8 @@ TEST_F(SettingsTest, ConfigAndDataFolderRules) {
       {nullptr, nullptr, nullptr, "./.config/bolto-skyrift/config.ini",
        "./.local/share/bolto-skyrift/card1.mcd"},
       // The run's base folder stands in for both variables.
-      {"/x/xdg", "/h", "/base/", "/base//bolto-skyrift/config.ini",
-       "/base//bolto-skyrift/card1.mcd"},
+      {"/x/xdg", "/h", "/base/", "/base/bolto-skyrift/config.ini",
+       "/base/bolto-skyrift/card1.mcd"},
       {"/x/xdg", "/h", "relative/", "/h/.config/bolto-skyrift/config.ini",
        "/h/.local/share/bolto-skyrift/card1.mcd"},
   };
@@ -680,9 +713,9 @@ TEST_F(SettingsTest, CardSlotsFollowTheCardsSection) {
     const char* cards;  // the [cards] lines of config.ini
     std::vector<std::string> calls;
   } cases[] = {
-      {"defaults", "", {"0 /base//bolto-skyrift/card1.mcd 1", "1 /base//bolto-skyrift/card2.mcd 0"}},
+      {"defaults", "", {"0 /base/bolto-skyrift/card1.mcd 1", "1 /base/bolto-skyrift/card2.mcd 0"}},
       {"slot 2 inserted", "slot2_insert = yes\n",
-       {"0 /base//bolto-skyrift/card1.mcd 1", "1 /base//bolto-skyrift/card2.mcd 1"}},
+       {"0 /base/bolto-skyrift/card1.mcd 1", "1 /base/bolto-skyrift/card2.mcd 1"}},
       {"empty slots", "slot1 =\nslot2 =\n", {"0 (none) 0", "1 (none) 0"}},
       {"absolute and home paths", "slot1 = /abs/x.mcd\nslot2 = ~/y.mcd\n",
        {"0 /abs/x.mcd 1", "1 /h/y.mcd 0"}},

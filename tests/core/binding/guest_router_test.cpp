@@ -185,6 +185,37 @@ TEST_F(GuestRouterTest, ResultsComeFromTheStepThatAnswered) {
   EXPECT_EQ(port_call_by_address(ctx(), kWeaponEntry, 7, 0, 0), 0x8810u);
 }
 
+// A test's answer to an overlay's call into main comes before the main
+// dispatch; declined, the call goes on as usual. No other order asks it.
+TEST_F(GuestRouterTest, AnOverlaysTestAnswerComesBeforeTheMainDispatch) {
+  static std::vector<std::string> asked;
+  asked.clear();
+  overlay_set_test_answer([](uint32_t address, const char* name, const port_args* args,
+                             uint32_t* result) {
+    asked.push_back(name);
+    if (address != kCompiled) return 0;
+    *result = 500 + args->w[0];
+    return 1;
+  });
+  const port_args two = port_args_of(1000, 1);
+  EXPECT_EQ(run([&](uint32_t a) { return overlay_call_main(overlay()->ctx, a, "routine", &two), true; },
+                kCompiled),
+            "");
+  EXPECT_EQ(overlay_call_main(overlay()->ctx, kCompiled, "routine", &two), 1500u);
+  EXPECT_EQ(run([&](uint32_t a) { return overlay_call_main(overlay()->ctx, a, "routine", &two), true; },
+                kStartPad),
+            "served")
+      << "declined: the import dispatcher serves it";
+  EXPECT_EQ(asked, (std::vector<std::string>{"routine", "routine", "routine"}));
+  EXPECT_EQ(run([](uint32_t a) { return port_call_by_address(port_context_get(), a, 1000, 1, 0), true; },
+                kCompiled),
+            "main");
+  EXPECT_EQ(run([&](uint32_t a) { return import_dispatch(ctx(), a, "routine", &two), true; },
+                kCompiled),
+            "interp");
+  EXPECT_EQ(asked.size(), 3u) << "only an overlay's calls into main ask it";
+}
+
 TEST_F(GuestRouterTest, BeforeBindingTheKernelRunsHandlersAndEntriesWithoutTheRouter) {
   port_thread_set_entry_runner(nullptr);
   kernel_set_guest_runner(nullptr);

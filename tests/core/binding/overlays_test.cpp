@@ -290,6 +290,28 @@ TEST_F(OverlayTest, OverlayCallByAddressHandsTheStackOver) {
       << "the main context's fallback: an overlay window address with no match interprets";
 }
 
+// A module of the build installed by name: its row's end follows from its
+// entries, and it is selected only once its row has a check value.
+TEST_F(OverlayTest, AnInstalledModuleWaitsForItsCheckValue) {
+  static const port::import_stub_info no_imports[] = {{}};
+  static const char* const folders[] = {"q5_st03"};
+  static const port::module_def stage =
+      port::overlay_module("q5_st03", kStageLoad, 0x80700000, register_stage, no_imports, folders);
+  overlays_reset_for_tests();
+  ASSERT_TRUE(overlay_install_module(&stage));
+  const overlay_desc* d = overlay_descriptor(overlay_index("q5_st03"));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->load_address, kStageLoad);
+  EXPECT_EQ(d->end_address, kStageEntry + 4);
+  uint64_t check = 0;
+  EXPECT_FALSE(overlay_check_of(overlay_index("q5_st03"), &check));
+  overlays_bind(ctx());
+  load(stage_);
+  EXPECT_EQ(port_call_by_address(ctx(), kStageEntry, 0, 0, 0), 0x0020u) << "the interpreter";
+  overlay_set_check(overlay_index("q5_st03"), stage_.desc.check);
+  EXPECT_EQ(port_call_by_address(ctx(), kStageEntry, 0, 0, 0), 303u);
+}
+
 using OverlayDeathTest = OverlayTest;
 
 TEST_F(OverlayDeathTest, AnOverlayThatOutgrowsItsRegionAbortsAtBinding) {

@@ -97,19 +97,29 @@ TEST_F(InterruptMaskingTest, WatchdogBlanksNeverOverlapTheGameAndLeaveItsMaskAlo
   testing::internal::CaptureStderr();
   kernel_reset_callback();
   kernel_interrupt_callback(0, kHandler);
-  // Runs until the watchdog delivered a good number of blanks while the
-  // game thread was busy in and out of its masked work.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (g_watchdog_handlers.load() < 40 && std::chrono::steady_clock::now() < deadline) {
+  // Each round the game thread stays unmasked until the watchdog's next
+  // blank has begun, then goes straight into its masked work: the blank is
+  // still in flight then, so every round asks the mask to wait for it. The
+  // claims hold over however many blanks arrive; a loaded machine only
+  // makes the rounds slower, and the floor is what a starved watchdog
+  // still reaches in the time allowed.
+  constexpr int kRounds = 40;
+  constexpr int kFloor = 10;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  int rounds = 0;
+  while (rounds < kRounds && std::chrono::steady_clock::now() < deadline) {
+    int seen = g_watchdog_handlers.load();
+    while (g_watchdog_handlers.load() == seen && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
     run(kGameRoutine);
     int32_t entered = kernel_enter_critical();
     look_for_handler();
     set_word(kData + 0x200, word(kData + 0x200) + 1);
     look_for_handler();
     if (entered) kernel_exit_critical();
-    std::this_thread::yield();
+    ++rounds;
   }
-  EXPECT_GE(g_watchdog_handlers.load(), 40);
+  EXPECT_GE(g_watchdog_handlers.load(), kFloor);
   EXPECT_EQ(g_overlaps.load(), 0);
 
   // The game's flag is what the game left: unmasked, so VSync(0) returns.

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "port/core/app/game_modules.h"
 #include "port/core/runtime/function_map.h"
+#include "src/boot/boot.h"
+#include "src/kapu_vex.exe/kapu_vex.h"
+#include "src/overlay_modules.h"
 #include "tests/support/test_kit.h"
 
 namespace {
@@ -18,6 +20,13 @@ uint32_t func_80020004(module_instance*) { return 0; }
 uint32_t func_8002e7a8(module_instance*) { return 0; }
 uint32_t func_8002F000(module_instance*) { return 0; }
 
+// Every compiled module of the build: the two executables and the overlays.
+std::vector<const port::module_def*> all_modules() {
+  std::vector<const port::module_def*> all = {&kapu::kModule, &boot::kModule};
+  all.insert(all.end(), overlay_modules::kAll, overlay_modules::kAll + overlay_modules::kCount);
+  return all;
+}
+
 const port::module_def* built(const port::module_def* def) {
   if (!def->table.built())
     def->table.build(def->name, def->register_files, def->excluded, def->excluded_count);
@@ -25,10 +34,12 @@ const port::module_def* built(const port::module_def* def) {
 }
 
 TEST(FunctionMap, EveryModuleNamesItsFunctionsAfterTheirAddressesAndKeepsThemInTheirFolders) {
-  for (const port::module_def* def : port::game_module_defs()) {
+  for (const port::module_def* def : all_modules()) {
     built(def);
     EXPECT_EQ(port::function_map_faults(def), std::vector<std::string>{}) << def->name;
-    ASSERT_GT(def->table.size(), 0u) << def->name;
+    if (def->load_address == 0) {
+      ASSERT_GT(def->table.size(), 0u) << def->name;
+    }
     // Every entry knows the file that defines it, inside one of the folders.
     for (size_t i = 0; i < def->table.size(); ++i)
       EXPECT_NE(def->table.sorted()[i].file, nullptr) << def->table.sorted()[i].name;
@@ -102,6 +113,57 @@ TEST(FunctionMap, FixturesShowEachFault) {
   }
 }
 
+// An overlay of two folders, its own (from the load address) and one split
+// out at load + 0x1216C: every entry lies in the window of its load address.
+TEST(FunctionMap, OverlayFixturesShowTheWindowAndTheFolderStarts) {
+  const char* const folders[] = {"q5_fx", "q5_fx_1216C"};
+  const struct {
+    const char* what;
+    uint32_t load;
+    std::vector<port::fn_entry> entries;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {"a clean stage overlay", 0x80100000,
+       {at(PORT_FN(0x80100000, Some_function), "src/q5_fx/a.cpp"),
+        at(PORT_FN(0x80112168, Some_function), "src/q5_fx/a.cpp"),
+        at(PORT_FN(0x8011216C, Some_function), "src/q5_fx/q5_fx_1216C/b.cpp"),
+        at(PORT_FN(0x801EFFFC, Some_function), "src/q5_fx/q5_fx_1216C/b.cpp")},
+       {}},
+      {"the split-out folder starts at load + 0x1216C", 0x80100000,
+       {at(PORT_FN(0x80112168, Some_function), "src/q5_fx/q5_fx_1216C/b.cpp"),
+        at(PORT_FN(0x8011216C, Some_function), "src/q5_fx/a.cpp")},
+       {"0x80112168 Some_function (src/q5_fx/q5_fx_1216C/b.cpp): outside q5_fx_1216C "
+        "[0x8011216C, 0xFFFFFFFF)",
+        "0x8011216C Some_function (src/q5_fx/a.cpp): outside q5_fx [0x80100000, 0x8011216C)"}},
+      {"past the stage window", 0x80100000,
+       {at(PORT_FN(0x801F0000, Some_function), "src/q5_fx/q5_fx_1216C/b.cpp")},
+       {"0x801F0000 Some_function (src/q5_fx/q5_fx_1216C/b.cpp): outside the module's window "
+        "[0x80100000, 0x801F0000)"}},
+      {"a weapon overlay ends with the weapon window", 0x800D8800,
+       {at(PORT_FN(0x800EFFFC, Some_function), "src/q5_fx/q5_fx_1216C/b.cpp"),
+        at(PORT_FN(0x800F0000, Some_function), "src/q5_fx/q5_fx_1216C/b.cpp")},
+       {"0x800F0000 Some_function (src/q5_fx/q5_fx_1216C/b.cpp): outside the module's window "
+        "[0x800D8800, 0x800F0000)"}},
+      {"below the load address", 0x800D8800,
+       {at(PORT_FN(0x800D87FC, Some_function), "src/q5_fx/a.cpp")},
+       {"0x800D87FC Some_function (src/q5_fx/a.cpp): outside the module's window "
+        "[0x800D8800, 0x800F0000)",
+        "0x800D87FC Some_function (src/q5_fx/a.cpp): outside q5_fx [0x800D8800, 0x800EA96C)"}},
+  };
+  for (const auto& c : cases) {
+    port::module_def def{};
+    def.name = "q5_fx";
+    def.register_files = register_fixture;
+    def.folders = folders;
+    def.folder_count = 2;
+    def.load_address = c.load;
+    g_fixture = &c.entries;
+    built(&def);
+    EXPECT_EQ(port::function_map_faults(&def), c.faults) << c.what;
+    def.table.clear();
+  }
+}
+
 void register_duplicate(port::fn_registry& r) {
   r.add(at(PORT_FN(0x80020000, func_80020000), nullptr), "src/fx/code_8001F828/b.cpp");
   r.add(at(PORT_FN(0x80012000, Some_function), nullptr), "src/fx/main/a.cpp");
@@ -117,19 +179,31 @@ TEST(FunctionMapDeathTest, ADuplicateAddressNeverBuildsAMap) {
 }
 
 TEST(FunctionMap, FolderNamesGiveTheirStart) {
+  // Folders of the main executable, and of q5_st00 loaded at 0x80100000.
   const struct {
     const char* folder;
+    const char* module;
+    uint32_t load;
     bool ok;
     uint32_t start;
-  } cases[] = {{"main", true, 0},
-               {"code_8001F828", true, 0x8001F828},
-               {"q5_st00_0001216C", true, 0x0001216C},
-               {"code_8001f828", false, 0},
-               {"code_8001F82", false, 0},
-               {"stage_common", false, 0}};
+  } cases[] = {{"main", "KAPU_VEX.EXE", 0, true, 0},
+               {"code_8001F828", "KAPU_VEX.EXE", 0, true, 0x8001F828},
+               {"code_8001f828", "KAPU_VEX.EXE", 0, false, 0},
+               {"code_8001F82", "KAPU_VEX.EXE", 0, false, 0},
+               {"stage_common", "KAPU_VEX.EXE", 0, false, 0},
+               {"q5_st00", "KAPU_VEX.EXE", 0, false, 0},
+               {"q5_st00_1216C", "KAPU_VEX.EXE", 0, false, 0},
+               {"q5_st00", "q5_st00", 0x80100000, true, 0x80100000},
+               {"q5_st00_1216C", "q5_st00", 0x80100000, true, 0x8011216C},
+               {"q5_st00_0001216C", "q5_st00", 0x80100000, true, 0x8011216C},
+               {"q5_st00_1216c", "q5_st00", 0x80100000, false, 0},
+               {"q5_st00_", "q5_st00", 0x80100000, false, 0},
+               {"q5_st01", "q5_st00", 0x80100000, false, 0},
+               {"q5_st00_1216C", "q5_st0", 0x80100000, false, 0}};
   for (const auto& c : cases) {
     uint32_t start = 0xDEAD;
-    EXPECT_EQ(port::folder_start(c.folder, &start), c.ok) << c.folder;
+    EXPECT_EQ(port::folder_start(c.folder, c.module, c.load, &start), c.ok)
+        << c.folder << " of " << c.module;
     if (c.ok) {
       EXPECT_EQ(start, c.start) << c.folder;
     }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "port/core/runtime/hook_addresses.h"
 #include "port/core/binding/guest_router.h"
 #include "port/core/binding/runtime_bind.h"
+#include "port/core/console/mips_cpu.h"
 #include "port/core/runtime/module.h"
 #include "src/kapu_vex.exe/kapu_vex.h"
 #include "tests/support/test_kit.h"
@@ -112,6 +114,97 @@ TEST_F(GuestTest, GuestFrameIsCarvedFromTheStackAndGivenBack) {
   EXPECT_EQ(load_u32(m(), sp - 0x18 + 0x10), 5u);
 }
 
+// ---- what a trap says --------------------------------------------------------------
+
+// A POSIX extended regular expression that matches the text literally.
+std::string literal(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+uint32_t Peek_far(module_instance* m, uint32_t address) {
+  fn_frame f(m);
+  return load_u32(m, address);
+}
+uint32_t Share_out(module_instance* m, uint32_t n) {
+  fn_frame f(m);
+  return uint32_t(div_s(100, int32_t(n)));
+}
+uint32_t Call_through(module_instance* m, uint32_t target) {
+  fn_frame f(m);
+  return call_address(m, target, 0, 0, 0);
+}
+uint32_t Dig_deeper(module_instance* m, uint32_t n) {
+  fn_frame f(m);
+  return n == 0 ? 0 : Dig_deeper(m, n - 1);
+}
+// The innermost compiled function is named, not its caller.
+uint32_t Ask_peek(module_instance* m, uint32_t address) {
+  fn_frame f(m);
+  return Peek_far(m, address) + 1;
+}
+
+// Before the abnormal end one line says the trap's kind, the guest address
+// it concerns (the address accessed or called; for the other kinds the
+// entry of the function) and the compiled function that was running.
+TEST(TrapDeathTest, ATrapSaysItsKindAddressAndFunction) {
+  test_module mod({PORT_FN(0x80021000, Peek_far), PORT_FN(0x80021010, Share_out),
+                   PORT_FN(0x80021020, Call_through), PORT_FN(0x80021030, Dig_deeper),
+                   PORT_FN(0x80021040, Ask_peek)});
+  struct {
+    const char* name;
+    uint32_t entry, a0;
+    std::string lines;
+  } cases[] = {
+      {"out of bounds", 0x80021000, 0x90000000,
+       "game64: trap 1 (out-of-bounds memory access) at guest 0x90000000 in Peek_far"},
+      {"in a callee", 0x80021040, 0x81000000,
+       "game64: trap 1 (out-of-bounds memory access) at guest 0x81000000 in Peek_far"},
+      {"division by zero", 0x80021010, 0,
+       "game64: trap 3 (integer division by zero) at guest 0x80021010 in Share_out"},
+      {"no dispatch target", 0x80021020, 0x00000003,
+       "game64: no dispatch target at 0x00000003\n"
+       "game64: trap 6 (invalid call by address) at guest 0x00000003 in Call_through"},
+      {"call depth", 0x80021030, 600,
+       "game64: trap 10 (call depth over 500) at guest 0x80021030 in Dig_deeper"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DEATH(
+        {
+          set_trap_handler(nullptr);
+          guest_env env(mod.def());
+          port_args args = port_args_of(c.a0);
+          module_dispatch(env.m(), c.entry, &args, nullptr);
+        },
+        "^" + literal(c.lines) + "\n$");
+  }
+}
+
+// A trap while the interpreter runs guest code names the instruction.
+TEST(TrapDeathTest, ATrapInInterpretedCodeNamesTheInstruction) {
+  test_module mod({});
+  EXPECT_DEATH(
+      {
+        set_trap_handler(nullptr);
+        guest_env env(mod.def());
+        // Every call the interpreter offers to compiled code traps here, in
+        // host code that no compiled function opened.
+        mips_cpu_set_call_hook([](uint32_t, const uint32_t*, uint64_t*) -> int {
+          trap_at(kTrapOutOfBounds, 0x80FFFFF0);
+        });
+        mips_cpu(0x80034560, nullptr);
+      },
+      "^" +
+          literal("game64: trap 1 (out-of-bounds memory access) at guest 0x80FFFFF0 in "
+                  "interpreted code at 0x80034560") +
+          "\n$");
+}
+
 // ---- dispatch and call by address --------------------------------------------------
 
 uint32_t add3(module_instance*, uint32_t a, uint32_t b, uint32_t c) { return a + b + c; }
@@ -211,6 +304,33 @@ TEST(MainModule, InstantiatesWithItsLayout) {
   for (int i = 0; i < kModuleGlobals; ++i) EXPECT_EQ(env.m()->globals[i], expect[i]) << i;
   EXPECT_EQ(env.m()->memory->size, 0x80E20000u);
   for (uint32_t a : kHookableAddresses) EXPECT_EQ(kapu::kModule.table.find(a), nullptr);
+}
+
+// A library body's import runs the calling module's own stub for the
+// routine (found by address and name); a module without it ends the run.
+std::vector<uint32_t> g_stub_words;
+uint32_t recording_stub(module_instance*, const uint32_t* words) {
+  g_stub_words.assign(words, words + 3);
+  return 0x51;
+}
+const char kStubName[] = "func_80051BAC";
+const import_stub_info kStubs[] = {{"Sce_flag_on", 0x8001DA8C, 1, nullptr},
+                                   {kStubName, 0x80051BAC, 1, recording_stub}};
+
+TEST(LibraryImportsDeathTest, ALibraryCallRunsTheCallingModulesOwnStub) {
+  test_module mod({});
+  module_def def = *mod.def();
+  def.imports = kStubs;
+  def.import_count = 2;
+  module_instance m{};
+  m.def = &def;
+  const port_args args = port_args_of(7, 8);
+  EXPECT_EQ(import_via_module(&m, 0x80051BAC, "func_80051BAC", &args), 0x51u);
+  EXPECT_EQ(g_stub_words, (std::vector<uint32_t>{7, 8, 0}));
+  EXPECT_DEATH(import_via_module(&m, 0x80051BAC, "func_80051B68", &args),
+               "game64: test: no import func_80051B68 \\(0x80051BAC\\) for its library code");
+  EXPECT_DEATH(import_via_module(&m, 0x8002C8CC, "func_8002C8CC", &args),
+               "game64: test: no import func_8002C8CC \\(0x8002C8CC\\) for its library code");
 }
 
 TEST(StackHandover, CalleeRunsOnTheCallersStackAndKeepsItsOwnValue) {

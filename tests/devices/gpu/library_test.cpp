@@ -86,12 +86,42 @@ TEST_F(GpuLibrary, AReversedTableDrawsItsPacketsAndAZeroLengthPacketCounts) {
   EXPECT_EQ(pixel(15, 7), 0x0001);
 }
 
-TEST_F(GpuLibrary, ACyclicTableEndsAtTheAllowance) {
-  packet(0x80010000, 0x010010, {});
-  packet(0x80010010, 0x010000, {});
-  gpu_draw_otag(guest_ptr(0x80010000));
-  EXPECT_EQ(g_frames, 1);
-  EXPECT_EQ(g_presented.packets, 4194304u);
+// A list that comes round to a packet it has drawn ends there with a line:
+// each 64 x 64 quad of the cycle is drawn once, and the next frame's walk
+// draws them again.
+TEST_F(GpuLibrary, ACyclicTableEndsWhereItComesRound) {
+  auto quad = [](uint32_t at, uint32_t link) {
+    packet(at, link, {cmd(0x28, 8), 0x00000000, 0x00000040, 0x00400000, 0x00400040});
+  };
+  struct row {
+    const char* name;
+    std::vector<uint32_t> packets;  // each links to the next, the last to `back_to`
+    uint32_t back_to;
+    const char* line;
+  };
+  const row rows[] = {
+      {"one packet linked to itself", {0x80010000}, 0x80010000,
+       "port: gpu: ordering table returns to packet 0x010000; list ended\n"},
+      {"three packets, the third back to the second", {0x80010000, 0x80010020, 0x80010040},
+       0x80010020, "port: gpu: ordering table returns to packet 0x010020; list ended\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    port::log_reset_for_tests();
+    for (size_t i = 0; i < r.packets.size(); ++i)
+      quad(r.packets[i], (i + 1 < r.packets.size() ? r.packets[i + 1] : r.back_to) & 0xFFFFFF);
+    for (int frame = 1; frame <= 2; ++frame) {
+      g_frames = 0;
+      testing::internal::CaptureStderr();
+      gpu_draw_otag(guest_ptr(r.packets[0]));
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), r.line) << "frame " << frame;
+      EXPECT_EQ(g_frames, 1);
+      EXPECT_EQ(g_presented.packets, r.packets.size()) << "frame " << frame;
+      // At most 64 x 64 pixels per packet of the cycle.
+      EXPECT_EQ(g_presented.polygons, r.packets.size()) << "frame " << frame;
+    }
+    EXPECT_EQ(pixel(63, 63), 0x0001);
+  }
 }
 
 TEST_F(GpuLibrary, ALinkOutsideGuestMemoryEndsTheWalkAndTheFrameEndsOnce) {

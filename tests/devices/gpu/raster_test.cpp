@@ -136,6 +136,17 @@ void differential(uint64_t first_seed, int cases) {
 
 TEST_F(RasterTest, FastPathEqualsTheReferenceOnRandomPrimitives) { differential(7, 2500); }
 
+// A flat (0x20) or gouraud (0x30) triangle a, b, c (a, c, b when flipped)
+// in fixed colours.
+void add_triangle(std::vector<uint32_t>* words, uint32_t command, uint32_t a, uint32_t b,
+                  uint32_t c, bool flip) {
+  words->insert(words->end(), {cmd(command, 90, 40, 200), a});
+  if (command & 0x10) words->push_back(rgb(10, 250, 3));
+  words->push_back(flip ? c : b);
+  if (command & 0x10) words->push_back(rgb(200, 0, 100));
+  words->push_back(flip ? b : c);
+}
+
 TEST_F(RasterTest, BoxesAroundEveryWayOfFindingARunMatchTheReference) {
   // Widths on both sides of the limits where the fast path changes how it
   // finds a row's run, flat and gouraud, both windings, with dither.
@@ -144,12 +155,8 @@ TEST_F(RasterTest, BoxesAroundEveryWayOfFindingARunMatchTheReference) {
   for (int32_t width : {7, 8, 9, 23, 24, 25, 30, 31, 32, 33, 40, 200}) {
     for (uint32_t command : {0x20u, 0x30u}) {
       for (bool flip : {false, true}) {
-        uint32_t v1 = vtx(10 + width, 20), v2 = vtx(10, 28);
-        std::vector<uint32_t> words = {0xE1000200, cmd(command, 90, 40, 200), vtx(10, 20)};
-        if (command & 0x10) words.push_back(rgb(10, 250, 3));
-        words.push_back(flip ? v2 : v1);
-        if (command & 0x10) words.push_back(rgb(200, 0, 100));
-        words.push_back(flip ? v1 : v2);
+        std::vector<uint32_t> words = {0xE1000200};
+        add_triangle(&words, command, vtx(10, 20), vtx(10 + width, 20), vtx(10, 28), flip);
         draw_on(raster_path::reference, start, words, &ref);
         draw_on(raster_path::fast, start, words, &fast);
         EXPECT_EQ(ref.vram, fast.vram) << "width " << width << " command 0x" << std::hex
@@ -157,6 +164,122 @@ TEST_F(RasterTest, BoxesAroundEveryWayOfFindingARunMatchTheReference) {
         EXPECT_NE(ref.vram, start);
       }
     }
+  }
+}
+
+// Slivers a few rows tall in boxes wide enough that the fast path searches
+// each row's run from the previous row's: rows whose run lies wholly left
+// (or right) of the row above, edges one row tall, both windings, flat and
+// gouraud.
+TEST_F(RasterTest, SliversWhoseNextRunLiesBesideThePreviousMatchTheReference) {
+  const std::vector<uint16_t> start = random_vram(9);
+  struct sliver {
+    int32_t ax, ay, bx, by, cx, cy;
+  } slivers[] = {
+      {300, 40, 100, 41, 40, 42},   // one row
+      {400, 40, 30, 42, 20, 43},    // the second row wholly left of the first
+      {20, 40, 400, 42, 410, 43},   // ... wholly right
+      {500, 40, 100, 43, 40, 45},   // each row left of the one above
+      {40, 40, 440, 43, 500, 45},   // each row right of the one above
+      {300, 40, 20, 41, 310, 50},   // a first edge one row tall, runs moving right
+      {30, 40, 310, 41, 20, 50},    // ... runs shrinking from the right
+      {300, 40, 40, 44, 60, 41},    // a one-row edge on the left
+  };
+  draw_result ref, fast;
+  for (const sliver& t : slivers) {
+    for (uint32_t command : {0x20u, 0x30u}) {
+      for (bool flip : {false, true}) {
+        std::vector<uint32_t> words;
+        add_triangle(&words, command, vtx(t.ax, t.ay), vtx(t.bx, t.by), vtx(t.cx, t.cy), flip);
+        draw_on(raster_path::reference, start, words, &ref);
+        draw_on(raster_path::fast, start, words, &fast);
+        EXPECT_EQ(ref.vram, fast.vram) << "sliver from (" << t.ax << "," << t.ay << ") command 0x"
+                                       << std::hex << command << (flip ? " flipped" : "");
+        EXPECT_NE(ref.vram, start);
+      }
+    }
+  }
+}
+
+// A triangle whose drawing area leaves it one column or one row: exactly
+// that column or row is drawn, on both paths alike.
+TEST_F(RasterTest, ATriangleClippedToOneColumnOrRowMatchesTheReference) {
+  const std::vector<uint16_t> start(kGpuVramWidth * kGpuVramHeight, 0);
+  struct area {
+    const char* what;
+    int32_t left, top, right, bottom;
+    int32_t pixels;  // drawn inside the area
+  } areas[] = {
+      // The long edge x + y = 230 is a bottom-right edge: its pixels are not
+      // drawn.
+      {"column 70", 70, 0, 70, 511, 140},  // y 20-159
+      {"row 40", 0, 40, 1023, 40, 180},    // x 10-189
+      {"one pixel", 70, 40, 70, 40, 1},
+  };
+  draw_result ref, fast;
+  for (const area& a : areas) {
+    for (uint32_t command : {0x20u, 0x30u}) {
+      SCOPED_TRACE(testing::Message() << a.what << " command 0x" << std::hex << command);
+      // Right angle at (10, 20): legs to (210, 20) and (10, 220).
+      std::vector<uint32_t> words = {0xE3000000 | uint32_t(a.top) << 10 | uint32_t(a.left),
+                                     0xE4000000 | uint32_t(a.bottom) << 10 | uint32_t(a.right),
+                                     cmd(command, 255, 255, 255), vtx(10, 20)};
+      if (command & 0x10) words.push_back(rgb(255, 255, 255));
+      words.push_back(vtx(210, 20));
+      if (command & 0x10) words.push_back(rgb(255, 255, 255));
+      words.push_back(vtx(10, 220));
+      draw_on(raster_path::reference, start, words, &ref);
+      draw_on(raster_path::fast, start, words, &fast);
+      EXPECT_EQ(ref.vram, fast.vram);
+      int32_t drawn = 0, outside = 0;
+      for (size_t i = 0; i < ref.vram.size(); ++i) {
+        if (!ref.vram[i]) continue;
+        const int32_t x = int32_t(i % kGpuVramWidth), y = int32_t(i / kGpuVramWidth);
+        ++(x >= a.left && x <= a.right && y >= a.top && y <= a.bottom ? drawn : outside);
+      }
+      EXPECT_EQ(drawn, a.pixels);
+      EXPECT_EQ(outside, 0);
+    }
+  }
+}
+
+// What the fast sprite path does not take on (a drawing area reaching past
+// VRAM, colour channels outside 0-255) it hands to the reference: the same
+// pixels either way.
+TEST_F(RasterTest, TheFastSpritePathHandsWhatItCannotDrawToTheReference) {
+  const std::vector<uint16_t> start = random_vram(13);
+  struct row {
+    const char* what;
+    int32_t area_left, area_top, area_right, area_bottom;
+    int32_t left, top, width, height, r, g, b;
+  } rows[] = {
+      {"area past the right edge", 900, 0, 1100, 511, 1000, 10, 60, 5, 200, 100, 50},
+      {"area past the bottom", 0, 500, 1023, 530, 10, 505, 20, 20, 200, 100, 50},
+      {"area left of 0", -20, 0, 100, 100, -10, 5, 20, 4, 200, 100, 50},
+      {"red above 255", 0, 0, 1023, 511, 10, 10, 16, 4, 300, 100, 50},
+      {"green below 0", 0, 0, 1023, 511, 10, 10, 16, 4, 200, -1, 50},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<uint16_t> out[2];
+    for (int path = 0; path < 2; ++path) {
+      gpu_reset();
+      memcpy(gpu_vram(), start.data(), start.size() * 2);
+      gpu_draw_state& s = gpu_state();
+      s.area_left = r.area_left;
+      s.area_top = r.area_top;
+      s.area_right = r.area_right;
+      s.area_bottom = r.area_bottom;
+      raster_prim p{};
+      p.dither = true;
+      if (path == 0)
+        raster_sprite_reference(p, r.left, r.top, r.width, r.height, r.r, r.g, r.b, 0, 0);
+      else
+        raster_sprite_fast(p, r.left, r.top, r.width, r.height, r.r, r.g, r.b, 0, 0);
+      out[path].assign(gpu_get_vram(), gpu_get_vram() + start.size());
+    }
+    EXPECT_NE(out[0], start);
+    EXPECT_EQ(out[1], out[0]);
   }
 }
 

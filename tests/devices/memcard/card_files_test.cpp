@@ -201,6 +201,52 @@ TEST_F(CardFiles, FileIoFollowsTheBlockChain) {
   }
 }
 
+// The last data block is a block like the others: a one-block file there
+// is listed, found, read to its last byte and written.
+TEST_F(CardFiles, AFileInTheLastBlockIsListedReadAndWritten) {
+  bytes card = golden_formatted();
+  dir_frame(card, 15, 0x51, 8192, 0xFFFF, "BALAST");
+  for (int i = 0; i < 8192; ++i) block(card, 15)[i] = data_byte(15, i);
+  std::string path = insert(0, card);
+
+  card_dir_info e{};
+  ASSERT_EQ(card_dir_entry(0, 0, &e), 1);
+  EXPECT_STREQ(e.name, "BALAST");
+  EXPECT_EQ(e.first_block, 15);
+  EXPECT_EQ(card_find_file(0, "BALAST", nullptr), 15);
+  EXPECT_EQ(card_free_blocks(0), 14);
+
+  bytes out(128, 0xEE);
+  ASSERT_EQ(card_file_io(0, 15, 8064, out.data(), 128, 0), 128);
+  for (int i = 0; i < 128; ++i) ASSERT_EQ(out[i], data_byte(15, 8064 + i)) << i;
+
+  bytes in(128, 0x3C);
+  ASSERT_EQ(card_file_io(0, 15, 8064, in.data(), 128, 1), 128);
+  bytes want = card;
+  memset(block(want, 15) + 8064, 0x3C, 128);
+  EXPECT_EQ(slot_image(0), want);
+  EXPECT_EQ(read_bytes(path), want);
+}
+
+// A name field holds characters up to its first zero byte; what another
+// tool left after that zero is not part of the name.
+TEST_F(CardFiles, BytesAfterTheNameZeroAreNotPartOfTheName) {
+  bytes card = golden_formatted();
+  dir_frame(card, 1, 0x51, 8192, 0xFFFF, "BAONE");
+  memcpy(frame(card, 1) + 10 + 6, "JUNK!", 5);  // "BAONE", 0, "JUNK!"
+  seal(frame(card, 1));
+  insert(0, card);
+
+  card_dir_info e;
+  memset(&e, 0x77, sizeof e);
+  ASSERT_EQ(card_dir_entry(0, 0, &e), 1);
+  EXPECT_STREQ(e.name, "BAONE");
+  for (size_t i = 5; i < sizeof e.name; ++i) EXPECT_EQ(e.name[i], 0) << i;
+  EXPECT_EQ(card_find_file(0, "BAONE", nullptr), 1);
+  EXPECT_EQ(card_find_file(0, "BAONEJUNK!", nullptr), -1);
+  EXPECT_EQ(card_create_file(0, "BAONE", 1), -1) << "the name is taken";
+}
+
 TEST_F(CardFiles, TheFirstBytesOfAReadAcrossTwoBlocksComeFromTheEndOfTheFirst) {
   insert(0, hand_built_card());
   bytes out(256);

@@ -46,7 +46,7 @@ class CardStartup : public CardTest {
     return status;
   }
   // Where the data folder rule puts a card of the default settings.
-  std::string data_file(const char* name) const { return g_base + "/bolto-skyrift/" + name; }
+  std::string data_file(const char* name) const { return g_base + "bolto-skyrift/" + name; }
 };
 
 TEST_F(CardStartup, TheDefaultSettingsGiveSlotOneAFreshCardAndSlotTwoNone) {

@@ -21,6 +21,10 @@ using CardStore = CardTest;
 std::string size_message(const std::string& path) {
   return "port: memory card: " + path + " is not a 128 KB raw card image: slot left empty\n";
 }
+std::string folder_message(const std::string& path) {
+  return "port: memory card: " + path + " is a folder, not a 128 KB raw card image: slot left "
+         "empty\n";
+}
 
 TEST_F(CardStore, AMissingFileIsAFreshCardOnlyWhenAsked) {
   for (int create : {0, 1}) {
@@ -70,11 +74,30 @@ TEST_F(CardStore, AFileThatIsNoCardImageLeavesTheSlotEmpty) {
       card_slot_set_path(0, path.c_str(), create);
       testing::internal::CaptureStderr();
       EXPECT_EQ(card_slot_present(0), 0);
-      EXPECT_EQ(testing::internal::GetCapturedStderr(), size_message(path));
+      EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                c.folder ? folder_message(path) : size_message(path));
       EXPECT_EQ(card_slot_info(0), -1);
       EXPECT_EQ(card_slot_formatted(0), 0);
     }
   }
+}
+
+// Start-up loads both configured slots at once: a path the slots cannot
+// use is said then, and the game's first look at the card says nothing new.
+TEST_F(CardStore, LoadingTheSlotsAtStartUpReportsUnusablePaths) {
+  const std::string folder = dir_.file("cards");
+  fs::create_directory(folder);
+  const std::string good = insert(1, hand_built_card());
+  card_slot_set_path(0, folder.c_str(), 1);
+  testing::internal::CaptureStderr();
+  card_slots_load();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), folder_message(folder));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(card_slot_present(0), 0);
+  EXPECT_EQ(card_slot_present(1), 1);
+  EXPECT_EQ(card_slot_info(0), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(read_bytes(good), hand_built_card());
 }
 
 TEST_F(CardStore, AStaleTemporaryFileIsIgnoredAndReplaced) {

@@ -107,6 +107,25 @@ TEST_F(SpuEnvelope, DecayStopsAtTheSustainLevel) {
   }
 }
 
+// A decay that waits (shift 13: a step every 4th frame) takes its first
+// step on the frame after the peak (frame 4), and the output takes the new
+// level one frame later: frames 6-8 are heard at 32759, frame 9 at 32751.
+TEST_F(SpuEnvelope, ASlowDecayStepsOnTheFrameAfterThePeak) {
+  start(adsr1(0, 0, 0, 13, 0), 0x0000);
+  EXPECT_EQ(levels(0, 9), (std::vector<int32_t>{14336, 28672, 0x7FFF, 32759, 32759, 32759, 32759,
+                                                32751, 32751}));
+  spu_reset();
+  wr(kControl, kOn);
+  wr(kMainL, 0x4000);
+  start(adsr1(0, 0, 0, 13, 0), 0x0000);
+  const std::vector<int16_t> out = mix(9);
+  const int32_t p = phase0(8192, 8192, 8192, 8192);
+  EXPECT_EQ(out[2 * 5], vol(p, 32759));
+  EXPECT_EQ(out[2 * 6], vol(p, 32759));
+  EXPECT_EQ(out[2 * 7], vol(p, 32759));
+  EXPECT_EQ(out[2 * 8], vol(p, 32751));
+}
+
 TEST_F(SpuEnvelope, SustainDecreasesByItsSetting) {
   struct row {
     const char* name;

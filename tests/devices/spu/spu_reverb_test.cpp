@@ -32,6 +32,7 @@ struct preset {
   int d = 0;
   uint16_t control = kOn | 0x0080;
   uint16_t out_vol = 0x7FFF, comb = 0x7FFF, in_vol = 0x7FFF, iir = 0x4000;
+  uint32_t voice = 0;  // the voice that plays the impulse
 };
 
 // Renders the impulse through the preset; returns interleaved frames.
@@ -73,9 +74,9 @@ std::vector<int16_t> render(const preset& p) {
   put_flat_block(kBlocks, 0, 0);
   put_block(kBlocks + 16, 0x00, 0, impulse);
   put_flat_block(kBlocks + 32, 0, kFlagLoopAll);
-  set_voice(0, {.start = kBlocks, .vol_l = 0x3FFF, .vol_r = 0x3FFF});
-  wr(kReverbOn, 1);
-  key_on_full(0);
+  set_voice(p.voice, {.start = kBlocks, .vol_l = 0x3FFF, .vol_r = 0x3FFF});
+  wr(p.voice < 16 ? kReverbOn : kReverbOn + 2, uint16_t(1u << (p.voice & 15)));
+  key_on_full(p.voice);
   return mix(kFrames);
 }
 
@@ -117,6 +118,29 @@ TEST_F(SpuTest, EchoMovesEightFramesPerOffsetUnit) {
       }
     }
   }
+}
+
+// Voices 16-23 reach the reverb through their bits in 0x19A.
+TEST_F(SpuTest, UpperVoicesReachTheReverbThroughTheHighWord) {
+  const std::vector<int16_t> voice0 = render({});
+  ASSERT_EQ(first_sound(voice0), kBaseLatency);
+  for (uint32_t v : {16u, 23u}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(render({.voice = v}), voice0);
+  }
+}
+
+// An offset beyond the end of a small work area wraps inside the area: in a
+// 32 KiB area from 0x78000 (0x1000 units) the same-side offset 0x1001 is
+// offset 1, one unit (8 frames) after offset 0.
+TEST_F(SpuTest, OffsetsBeyondTheWorkAreaWrapInsideIt) {
+  const std::vector<int16_t> at1 = render({.base = 0xF000, .d = 1});
+  ASSERT_EQ(first_sound(at1), kBaseLatency + 8);
+  EXPECT_EQ(render({.base = 0xF000, .d = 0x1001}), at1);
+  // Nothing is written below the area (the voice's blocks at 0x10000 are
+  // the only bytes there).
+  const uint8_t* ram = spu_get_ram();
+  for (uint32_t a = 0x10100; a < 0x78000 - 2; ++a) ASSERT_EQ(ram[a], 0) << std::hex << a;
 }
 
 TEST_F(SpuTest, EchoSignAndSizeFollowTheVolumes) {

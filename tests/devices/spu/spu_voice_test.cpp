@@ -376,6 +376,72 @@ TEST_F(SpuTest, VoiceZeroIgnoresItsPitchModulationBit) {
   EXPECT_EQ(frame, 29);
 }
 
+// Voices 16-23 take their bits from the high words of the 24-voice masks:
+// pitch modulation (0x192, also across the two words: voice 16 follows
+// voice 15), noise (0x196) and the end flags (0x19E), at the same frames
+// as voices 0-15 with the low words.
+TEST_F(SpuTest, UpperVoicesTakeTheirBitsFromTheHighWords) {
+  // Pitch modulation at pitch 0x1000 by a steady 28672: voice v's end block
+  // ends on frame 17 instead of 29.
+  for (uint32_t v : {1u, 16u, 17u, 23u}) {
+    SCOPED_TRACE(v);
+    spu_reset();
+    wr(kControl, kOn);
+    put_flat_block(0x1000, 7, kFlagLoopAll);
+    put_flat_block(0x2000, 1, kFlagEnd);
+    set_voice(v - 1, {.start = 0x1000});
+    set_voice(v, {.start = 0x2000});
+    wr(v < 16 ? kPitchMod : kPitchMod + 2, uint16_t(1u << (v & 15)));
+    key_on((1u << (v - 1)) | (1u << v));
+    wr(voice_reg(v - 1, kLevel), 0x7FFF);
+    int frame = 0;
+    while (frame < 100 && !(end_flags() & (1u << v))) {
+      mix(1);
+      ++frame;
+    }
+    EXPECT_EQ(frame, 17);
+    EXPECT_EQ(rd(v < 16 ? kEndFlags : kEndFlagsHi), uint16_t(1u << (v & 15)));
+  }
+  // Noise at shift 13, step 0: 3 for four frames, then 7.
+  for (uint32_t v : {1u, 16u, 23u}) {
+    SCOPED_TRACE(v);
+    spu_reset();
+    wr(kControl, 0xC000 | 13 << 10);
+    wr(kMainL, 0x4000);
+    wr(kMainR, 0x4000);
+    put_flat_block(0x1000, 2, kFlagLoopAll);
+    set_voice(v, {});
+    wr(v < 16 ? kNoiseOn : kNoiseOn + 2, uint16_t(1u << (v & 15)));
+    key_on_full(v);
+    std::vector<int16_t> out = mix(5);
+    const int32_t want[5] = {3, 3, 3, 3, 7};
+    for (int f = 0; f < 5; ++f) EXPECT_EQ(out[2 * f], heard(want[f])) << "frame " << f + 1;
+  }
+}
+
+// Two voices sounding together without modulation: each keeps its own
+// pitch (voice 1's end block still ends on frame 29) and the frame is the
+// sum of the two.
+TEST_F(SpuTest, TwoVoicesWithoutModulationSumAndKeepTheirPitch) {
+  put_flat_block(0x1000, 7, kFlagLoopAll);
+  put_flat_block(0x2000, 1, kFlagEnd);
+  set_voice(0, {.start = 0x1000});
+  set_voice(1, {.start = 0x2000});
+  wr(kPitchMod, 0x0000);
+  key_on(0x3);
+  wr(voice_reg(0, kLevel), 0x7FFF);
+  wr(voice_reg(1, kLevel), 0x7FFF);
+  std::vector<int16_t> out = mix(28);
+  EXPECT_EQ(out[2 * 27], heard(phase0(28672, 28672, 28672, 28672)) +
+                             heard(phase0(4096, 4096, 4096, 4096)));
+  EXPECT_EQ(out[2 * 27 + 1], out[2 * 27]);
+  EXPECT_EQ(end_flags(), 0u);
+  mix(1);
+  EXPECT_EQ(end_flags(), 3u) << "voice 0's looping block ends on frame 29 too";
+  EXPECT_EQ(rd(voice_reg(1, kLevel)), 0) << "voice 1's single block has ended";
+  EXPECT_EQ(rd(voice_reg(0, kLevel)), 0x7FFF);
+}
+
 TEST(SpuGaussTable, AnchorsOfThePublishedTable) {
   const int16_t* g = kSpuGaussTable;
   for (int i = 0; i < 16; ++i) EXPECT_EQ(g[i], -1) << i;

@@ -5,6 +5,8 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "port/core/base/compat.h"
 #include "port/core/base/settings.h"
 #include "port/frontend/audio.h"
 #include "port/frontend/sdl_audio.h"
@@ -167,11 +170,13 @@ TEST_F(WavTest, SizesStopShortOfWrappingThirtyTwoBits) {
 }
 
 // In a child process whose files may grow to 10002 bytes: the header and
-// 2489 frames fit, the next write stops half a frame in.
+// 2489 frames fit, the next write stops half a frame in. The signal that the
+// limit sends is ignored as the program ignores it at start-up.
 void record_past_the_size_limit(const char* path) {
   rlimit limit{10002, 10002};
   setrlimit(RLIMIT_FSIZE, &limit);
-  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGXFSZ, SIG_DFL);
+  compat_ignore_write_signals();
   g_tone_frame = 0;
   audio_device_services().spu_mix = tone_mix;
   if (wav_open(path) != 0) exit(2);
@@ -203,6 +208,44 @@ TEST_F(WavTest, FailingWriteLeavesAHeaderThatDescribesTheFile) {
   EXPECT_EQ(le32(bytes, 4), 36u + 2489u * 4);
   EXPECT_EQ(le32(bytes, 40), 2489u * 4);
   EXPECT_EQ(run("soxi -s " + path), "2489\n");
+}
+
+// A recording killed before its close: the header on disk describes every
+// whole second drained so far, so the file plays that far, and the frames
+// after it are in the file too.
+TEST_F(WavTest, AKilledRecordingPlaysUpToItsLastSecond) {
+  struct {
+    int blanks;       // drained one by one, as frame ends do
+    uint32_t frames;  // that the header describes
+  } cases[] = {
+      {59, 0},       // not yet one second: the header from the open
+      {60, 44100},   // exactly one second
+      {150, 88200},  // two and a half seconds
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blanks);
+    std::string path = dir_.file("killed.wav");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (wav_open(path.c_str()) != 0) _exit(2);
+      for (int blank = 0; blank < c.blanks; ++blank) {
+        audio_mix_vblank();
+        wav_drain();
+      }
+      kill(getpid(), SIGKILL);
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    std::string bytes = port_test::read_file(path);
+    ASSERT_EQ(bytes.size(), 44u + uint32_t(c.blanks) * 735u * 4u);
+    EXPECT_EQ(le32(bytes, 4), 36u + c.frames * 4);
+    EXPECT_EQ(le32(bytes, 40), c.frames * 4);
+    EXPECT_EQ(run("soxi -s " + path), std::to_string(c.frames) + "\n");
+  }
 }
 
 TEST_F(WavTest, DeviceOutputIsTheRecordingAfterThePrimingSilenceWithTheGain) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,12 +50,13 @@ class ExesTest : public ::testing::Test {
   }
   std::string game() const { return dir_.file("game"); }
   std::string game_file(const char* name) const { return game() + "/" + name; }
-  // Runs the extraction; its message, or "" when it succeeded.
-  std::string extract(const std::string& track_path) const {
-    char error[512] = "untouched";
+  // Runs the extraction; its message, or "" when it succeeded. The disc's
+  // faults are -1, the game folder's -2.
+  std::string extract(const std::string& track_path, int failure = -1) const {
+    char error[2048] = "untouched";
     int result = exes_extract(track_path.c_str(), game().c_str(), error, sizeof error);
     if (result == 0) return "";
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(result, failure);
     return error;
   }
   void expect_installed() const {
@@ -163,11 +165,21 @@ TEST_F(ExesTest, FailuresLeaveNothingBehindAndSayWhy) {
   }
 }
 
-TEST_F(ExesTest, AGameFolderPathThatIsAFileIsRefused) {
+// A game folder that cannot be made or written is named with the system's
+// error, as the game folder's fault (-2), not the disc's.
+TEST_F(ExesTest, AGameFolderThatCannotBeWrittenIsNamedWithTheReason) {
+  const std::string path = track(root_iso());
   dir_.write("game", std::string("not a folder"));
-  EXPECT_EQ(extract(track(root_iso())),
-            "Could not create the app's game folder.");
+  EXPECT_EQ(extract(path, -2), "Could not create the game folder " + game() + ": Not a directory.");
   EXPECT_EQ(port_test::read_file(game()), "not a folder");
+
+  // A folder where the boot executable's temporary goes.
+  fs::remove(game());
+  fs::create_directories(game() + "/.extract-SLZX_871.42.tmp");
+  dir_.write("game/.extract-SLZX_871.42.tmp/inside", std::string("x"));
+  EXPECT_EQ(extract(path, -2),
+            "Could not write SLZX_871.42 into the game folder " + game() + ": File exists.");
+  EXPECT_EQ(names_in(game()), std::vector<std::string>{".extract-SLZX_871.42.tmp"});
 }
 
 TEST_F(ExesTest, MessagesAreCutToTheCallersBuffer) {
@@ -224,6 +236,73 @@ TEST_F(ExesTest, ANameLengthPastTheRecordEndIsNotRead) {
   }
 }
 
+// Read system calls this process has made so far.
+int64_t reads_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (io >> key >> value)
+    if (key == "syscr:") return value;
+  ADD_FAILURE() << "no syscr in /proc/self/io";
+  return 0;
+}
+
+// Directories that lead back to where the search has been, or that claim
+// gigabytes of records, cost a bounded number of reads, and a disc whose
+// executable lies beyond them is refused as not holding it. One sector of
+// self-references read every time it is met would take about 50^4 reads.
+TEST_F(ExesTest, DirectoriesThatLoopOrNeverEndAreReadOnce) {
+  constexpr uint32_t kBootSector = 20, kLoopA = 30, kLoopB = 31, kMainSector = 40;
+  const std::string not_found =
+      "KAPU_VEX.EXE was not found on that disc — it needs to be Bolto Skyrift (USA).";
+  const record boot{"SLZX_871.42;1", kBootSector, uint32_t(exes_.boot.size())};
+  const record main{"KAPU_VEX.EXE;1", kMainSector, uint32_t(exes_.main.size())};
+  // A full sector of directory records, all pointing at `extent`.
+  auto pointing_at = [](uint32_t extent, size_t count) {
+    std::vector<record> dirs;
+    for (size_t i = 0; i < count; ++i)
+      dirs.push_back({"D" + std::to_string(i), extent, 2048, true});
+    return dirs;
+  };
+  auto sector_of = [](const std::vector<record>& records) {
+    std::vector<uint8_t> iso = tiny_iso(records, 0);
+    return std::vector<uint8_t>(iso.begin() + kTinyRootSector * 2048,
+                                iso.begin() + (kTinyRootSector + 1) * 2048);
+  };
+  struct {
+    const char* name;
+    std::vector<record> root;
+    std::vector<record> loop_a, loop_b;  // contents of sectors 30 and 31
+    std::string message;
+  } cases[] = {
+      {"the root's records all lead back to the root", {}, {}, {}, not_found},
+      {"two folders that lead to each other", {}, pointing_at(kLoopB, 50),
+       pointing_at(kLoopA, 50), not_found},
+      {"a folder of four gigabytes", {{"BIG", kLoopA, 0xFFFFF000u, true}}, {}, {}, not_found},
+      {"the executable after a loop is still found", {}, pointing_at(kTinyRootSector, 3), {}, ""},
+  };
+  cases[0].root = pointing_at(kTinyRootSector, 50);
+  cases[1].root = {{"A", kLoopA, 2048, true}};
+  cases[3].root = {{"A", kLoopA, 2048, true}, main};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(game());
+    c.root.insert(c.root.begin(), boot);
+    std::vector<uint8_t> iso = tiny_iso(c.root, 64);
+    ASSERT_EQ(iso[kTinyRootSector * 2048 + 2048 - 1], 0) << "the root sector overflowed";
+    put_sector_bytes(&iso, kBootSector, exes_.boot);
+    put_sector_bytes(&iso, kMainSector, exes_.main);
+    if (!c.loop_a.empty()) put_sector_bytes(&iso, kLoopA, sector_of(c.loop_a));
+    if (!c.loop_b.empty()) put_sector_bytes(&iso, kLoopB, sector_of(c.loop_b));
+    std::string path = track(iso);
+    // The four-gigabyte folder reads real sectors all the way.
+    ASSERT_EQ(truncate(path.c_str(), off_t(64) * 1024 * 1024), 0);
+    int64_t before = reads_so_far();
+    EXPECT_EQ(extract(path), c.message);
+    EXPECT_LT(reads_so_far() - before, 20'000);
+  }
+}
+
 TEST_F(ExesTest, NamesHoldingFoldersAreRefusedBeforeAnythingIsWritten) {
   for (const char* name : {"../KAPU_VEX.EXE", "sub/KAPU_VEX.EXE", "..", ""}) {
     SCOPED_TRACE(name);
@@ -275,7 +354,8 @@ TEST_F(ExesTest, AFailingMoveRemovesItsTemporaries) {
 
   fs::create_directories(game());
   block(kMain);
-  EXPECT_EQ(extract(path), "Could not install the extracted game files.");
+  EXPECT_EQ(extract(path, -2),
+            "Could not install the extracted game files in " + game() + ": Is a directory.");
   // The first move went through: the boot executable stays installed.
   EXPECT_EQ(names_in(game()), (std::vector<std::string>{kMain, kBoot}));
   EXPECT_EQ(cd_fixture::read_bytes(game_file(kBoot)), exes_.boot);
@@ -284,7 +364,8 @@ TEST_F(ExesTest, AFailingMoveRemovesItsTemporaries) {
   fs::remove_all(game());
   fs::create_directories(game());
   block(kBoot);
-  EXPECT_EQ(extract(path), "Could not install the extracted game files.");
+  EXPECT_EQ(extract(path, -2),
+            "Could not install the extracted game files in " + game() + ": Is a directory.");
   EXPECT_EQ(names_in(game()), std::vector<std::string>{kBoot});
   EXPECT_TRUE(fs::is_directory(game_file(kBoot)));
 }

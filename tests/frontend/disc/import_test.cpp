@@ -9,7 +9,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +41,9 @@ const char kTextUnverified[] =
 const char kTextIncomplete[] =
     "That wasn't the full disc. Pick the .cue file AND both .bin files of Bolto Skyrift (USA) "
     "together — the big one (Track 1) and the smaller one (Track 2).";
+const char kTextPickerCrashed[] =
+    "The file picker could not be used: the picker crashed. Install zenity or kdialog, or start "
+    "the game with --disc and the folder or the .cue file of your Bolto Skyrift (USA) disc.";
 constexpr int kBoxFails = -100;  // a scripted box answer: the box cannot be shown
 constexpr int kBoxClosed = -1;
 
@@ -95,6 +100,9 @@ void fake_show(file_dialog_callback cb, void* userdata, void* window,
     for (const std::string& s : p.paths) list.push_back(s.c_str());
     list.push_back(nullptr);
     bool null_list = p.what == pick::error || p.what == pick::never;
+    // A failing picker says why, as the dialog does, on its own thread.
+    if (p.what == pick::error) SDL_SetError("the picker crashed");
+    if (p.what == pick::never) SDL_SetError("the picker ended without an answer");
     cb(userdata, null_list ? nullptr : list.data(), -1);
     std::lock_guard<std::mutex> l(g.lock);
     g.answered = true;
@@ -285,7 +293,7 @@ TEST_F(ImportTest, AQuitEndsTheImport) {
     const char* text;
   } cases[] = {
       {"cancelled, Quit", {pick::cancel, {}}, 1, kTextCancelled},
-      {"picker failed, Quit", {pick::error, {}}, 1, kTextCancelled},
+      {"picker failed, Quit", {pick::error, {}}, 1, kTextPickerCrashed},
       {"cancelled, box closed", {pick::cancel, {}}, kBoxClosed, kTextCancelled},
       {"incomplete, Quit", {pick::files, {t1_}}, 1, kTextIncomplete},
   };
@@ -333,10 +341,12 @@ TEST_F(ImportTest, FilesOfEarlierAttemptsCount) {
   EXPECT_EQ(ensure(), 0);
   expect_whole_disc();
   EXPECT_EQ(box_texts(), std::vector<std::string>{kTextIncomplete});
-  EXPECT_TRUE(log.has("disc import: after pick: cue=yes track1=yes track2=no -> incomplete/unverified"));
-  EXPECT_TRUE(log.has("disc import: picked files are not the complete Redump disc 6042 set (need "
-                      "the .cue + both .bin tracks, " +
-                      size_of(track1_bytes_) + " + " + size_of(track2_bytes_) + " bytes)"));
+  EXPECT_TRUE(
+      log.has("disc import: after pick: cue=yes track1=yes track2=no -> incomplete/unverified"));
+  EXPECT_TRUE(
+      log.has("disc import: picked files are not the complete disc (need the .cue + "
+              "both .bin tracks, " +
+              size_of(track1_bytes_) + " + " + size_of(track2_bytes_) + " bytes)"));
   EXPECT_TRUE(log.has("disc import: picked file is Track 2 (" + size_of(track2_bytes_) + " bytes)"));
 }
 
@@ -401,6 +411,53 @@ TEST_F(ImportTest, FilesThatAreNeitherTrackNorCueSheetAreIgnored) {
   EXPECT_EQ(disc_names(), (std::vector<std::string>{kTrack1, kTrack2}));
 }
 
+// A cue sheet is at most 1 MiB - 1 bytes, read whole (its second FILE line
+// may be its last line); one of exactly 1 MiB is ignored.
+TEST_F(ImportTest, ACueSheetOfJustUnder1MiBIsReadWholeAndOneOf1MiBIgnored) {
+  auto sheet = [](size_t size) {
+    std::string head = "FILE \"Head A.bin\" BINARY\n  TRACK 01 MODE2/2352\n";
+    std::string tail = "FILE \"Tail B.bin\" BINARY\n";
+    std::string rem = "REM ";
+    rem.resize(size - head.size() - tail.size() - 1, 'x');
+    return head + rem + "\n" + tail;
+  };
+  std::string fits = dir_.write("source/fits.cue", sheet(1048575));
+  g.picks = {{pick::files, {fits, t1_, t2_}}};
+  {
+    log_capture log;
+    EXPECT_EQ(ensure(), 0);
+    EXPECT_TRUE(log.has("disc import: picked file is the .cue sheet (1048575 bytes)"));
+  }
+  expect_whole_disc("Head A.bin", "Tail B.bin");
+
+  TearDown();
+  SetUp();
+  fs::remove_all(disc());
+  fs::remove_all(game());
+  std::string too_big = dir_.write("source/big.cue", sheet(1048576));
+  g.picks = {{pick::files, {too_big, t1_, t2_}}};
+  g.box_answers = {1};
+  log_capture log;
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_TRUE(log.has("disc import: ignoring picked file " + too_big +
+                      " (size 1048576 bytes — not the disc's .cue or either .bin track)"));
+  EXPECT_EQ(disc_names(), (std::vector<std::string>{kTrack1, kTrack2}));
+}
+
+// The text between a FILE line's quotes counts up to 1023 characters
+// before its folder part is cut off: a name of exactly 1023 characters is
+// taken whole, one of 1025 loses its last two.
+TEST_F(ImportTest, ATrackNameIsTakenFromAtMost1023Characters) {
+  const std::string at_cap = std::string(1011, 'a') + "/Track A.bin";          // 1023
+  const std::string over_cap = std::string(1011, 'b') + "/Track B.bin" + "XY";  // 1025
+  ASSERT_EQ(at_cap.size(), 1023u);
+  ASSERT_EQ(over_cap.size(), 1025u);
+  std::string cue = dir_.write("source/long.cue", cue_text(at_cap, over_cap));
+  g.picks = {{pick::files, {cue, t1_, t2_}}};
+  EXPECT_EQ(ensure(), 0);
+  expect_whole_disc("Track A.bin", "Track B.bin");
+}
+
 TEST_F(ImportTest, AnUnverifiedDiscSaysSo) {
   disc_identity other = identity_;
   other.exes[1].digest[0] ^= 1;
@@ -450,8 +507,107 @@ TEST_F(ImportTest, APickerThatNeverAnswersTimesOutAndIsEnded) {
   EXPECT_EQ(g.pumps, 5 * 3000);
   EXPECT_EQ(g.bad_sleeps, 0);
   EXPECT_EQ(log.count("disc import: picker timed out"), 5);
-  EXPECT_EQ(box_texts().size(), 5u);
+  EXPECT_EQ(box_texts(),
+            std::vector<std::string>(5, "The file picker gave no answer for five minutes. Pick "
+                                        "the .cue file AND both .bin files of Bolto Skyrift "
+                                        "(USA) together."));
   EXPECT_EQ(log.lines().back(), "disc import: gave up after 5 picker attempts");
+}
+
+// What the player reads names the real cause: a folder that cannot be
+// made or written (named, with the system's error), a track of the wrong
+// size (its name, its size and the sizes wanted).
+TEST_F(ImportTest, TheBoxNamesTheCause) {
+  struct {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<std::vector<std::string>()> picked;  // null: no picker is shown
+    std::string text;  // "@" stands for the disc folder, "#" for the game folder
+  } cases[] = {
+      {"the disc folder cannot be made",
+       [this] { dir_.write("data/disc", std::string("a file")); }, nullptr,
+       "The disc folder @ cannot be created: Not a directory."},
+      {"the disc folder does not take the copies",
+       [this] { fs::create_directories(in_disc(".import-0-0.tmp") + "/x"); },
+       [this] { return std::vector<std::string>{t1_, t2_, cue_}; },
+       "The picked files cannot be copied into the disc folder @: File exists."},
+      {"the game folder cannot be made", [this] { dir_.write("data/game", std::string("a file")); },
+       [this] { return std::vector<std::string>{cue_, t1_, t2_}; },
+       "Could not create the game folder #: Not a directory."},
+      {"a track of the wrong size", nullptr,
+       [this] {
+         return std::vector<std::string>{
+             cue_, dir_.write("source/Track 1.bin", std::vector<uint8_t>(3 * 1024 * 1024, 7)),
+             t2_};
+       },
+       "Track 1.bin is 3145728 bytes, but Track 1 of Bolto Skyrift (USA) is TRACK1 bytes and "
+       "Track 2 is TRACK2 bytes. Pick the .cue file AND both .bin files of the USA disc together."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    fs::remove_all(dir_.file("data"));
+    fs::create_directories(dir_.file("data"));
+    if (c.prepare) c.prepare();
+    if (c.picked) g.picks = {{pick::files, c.picked()}};
+    g.box_answers = {1};
+    log_capture log;
+    EXPECT_EQ(ensure(), -1);
+    std::string text = c.text;
+    for (const auto& [mark, with] :
+         std::vector<std::pair<std::string, std::string>>{{"@", disc()},
+                                                          {"#", game()},
+                                                          {"TRACK1", size_of(track1_bytes_)},
+                                                          {"TRACK2", size_of(track2_bytes_)}})
+      for (size_t at; (at = text.find(mark)) != std::string::npos;)
+        text.replace(at, mark.size(), with);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{text});
+    EXPECT_EQ(g.shown, c.picked ? 1 : 0);
+    EXPECT_EQ(log.lines().back(), "disc import: user chose to quit");
+  }
+
+  // Trying again on a folder that still cannot be made would show the same
+  // box again: the import ends instead.
+  TearDown();
+  SetUp();
+  fs::remove_all(dir_.file("data"));
+  fs::create_directories(dir_.file("data"));
+  dir_.write("data/disc", std::string("a file"));
+  log_capture log;
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_EQ(g.boxes.size(), 1u);
+  EXPECT_EQ(log.count("disc import: cannot create the disc folder " + disc() + ": Not a directory"),
+            2);
+  EXPECT_EQ(log.lines().back(), "disc import: nothing changed since the last attempt; giving up");
+}
+
+// Without zenity and kdialog the real dialog cannot run a picker: the box
+// says so and names --disc, once; trying again changes nothing, so the
+// import ends.
+TEST_F(ImportTest, NoPickerProgramIsSaidOnceAndNamesTheDiscOption) {
+  const char* saved = getenv("PATH");
+  const std::string path = saved ? saved : "";
+  fs::create_directories(dir_.file("no-helpers"));
+  setenv("PATH", dir_.file("no-helpers").c_str(), 1);
+  disc_import_seams() = {file_dialog_show_open, file_dialog_end, fake_box,
+                         [](uint32_t ms) {
+                           std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                         },
+                         [] {}};
+  log_capture log;
+  const int result = ensure();
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(box_texts(),
+            std::vector<std::string>{
+                "The file picker could not be used: neither zenity nor kdialog is installed. "
+                "Install zenity or kdialog, or start the game with --disc and the folder or the "
+                ".cue file of your Bolto Skyrift (USA) disc."});
+  EXPECT_EQ(log.count(kOpening), 2);
+  EXPECT_TRUE(log.has("disc import: the file picker could not be used: neither zenity nor "
+                      "kdialog is installed"));
+  EXPECT_EQ(log.lines().back(), "disc import: nothing changed since the last attempt; giving up");
 }
 
 TEST_F(ImportTest, CopiesThatFailAreSkipped) {
@@ -461,8 +617,8 @@ TEST_F(ImportTest, CopiesThatFailAreSkipped) {
   g.box_answers = {1};
   log_capture log;
   EXPECT_EQ(ensure(), -1);
-  EXPECT_TRUE(log.has("disc import: cannot open picked file " + missing +
-                      ": No such file or directory"));
+  EXPECT_TRUE(
+      log.has("disc import: cannot open picked file " + missing + ": No such file or directory"));
   EXPECT_TRUE(log.has("disc import: cannot create " + disc() + "/.import-0-1.tmp: File exists"));
   EXPECT_TRUE(log.has("disc import: after pick: cue=yes track1=no track2=yes -> incomplete/unverified"));
 }
@@ -501,6 +657,63 @@ TEST_F(ImportTest, PlacingTracks) {
   EXPECT_EQ(disc_names(), (std::vector<std::string>{"new name.bin", "taken.bin"}));
 }
 
+// Run only under the trace of the test below: one whole pick.
+TEST_F(ImportTest, DISABLED_OnePickForTheTrace) {
+  g.picks = {{pick::files, {cue_, t1_, t2_}}};
+  EXPECT_EQ(ensure(), 0);
+}
+
+// The system calls of a whole pick, traced: every placed file (the cue
+// sheet, both tracks, both executables) is synced while still a temporary,
+// then renamed to its name, then its folder is synced, so a power loss
+// leaves either the old state or the whole file under its name.
+TEST_F(ImportTest, EveryPlacedFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
+  if (system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is missing";
+  const std::string log = dir_.file("trace.log");
+  const std::string command =
+      "strace -f -y -qq -e trace=fsync,rename,renameat,renameat2 -o '" + log + "' '" +
+      fs::read_symlink("/proc/self/exe").string() +
+      "' --gtest_also_run_disabled_tests --gtest_filter=ImportTest.DISABLED_OnePickForTheTrace "
+      ">/dev/null 2>&1";
+  ASSERT_EQ(system(command.c_str()), 0) << port_test::read_file(log);
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(port_test::read_file(log));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  // The index of the first line after `from` holding all of `parts`.
+  auto find = [&](size_t from, std::initializer_list<std::string> parts) {
+    for (size_t i = from; i < lines.size(); ++i) {
+      bool all = true;
+      for (const std::string& p : parts) all &= lines[i].find(p) != std::string::npos;
+      if (all) return i;
+    }
+    return lines.size();
+  };
+  const std::string disc_folder = "/data/disc>", game_folder = "/data/game>";
+  struct placed {
+    const char* temp;  // the temporary's name, in part
+    const char* name;
+    const std::string& folder;
+  };
+  const placed files[] = {
+      {".import-0-0.tmp", kCue, disc_folder},
+      {".import-0-1.tmp", kTrack1, disc_folder},
+      {".import-0-2.tmp", kTrack2, disc_folder},
+      {".extract-SLZX_871.42.tmp", "SLZX_871.42", game_folder},
+      {".extract-KAPU_VEX.EXE.tmp", "KAPU_VEX.EXE", game_folder},
+  };
+  for (const placed& f : files) {
+    SCOPED_TRACE(f.name);
+    size_t synced = find(0, {"fsync(", std::string(f.temp) + ">"});
+    size_t renamed = find(0, {"rename", std::string(f.temp) + "\"", std::string(f.name) + "\""});
+    ASSERT_LT(synced, lines.size());
+    ASSERT_LT(renamed, lines.size());
+    EXPECT_LT(synced, renamed);
+    EXPECT_LT(find(renamed + 1, {"fsync(", f.folder}), lines.size());
+  }
+}
+
 TEST_F(ImportTest, TheStatusAsksOnlyWhenTheExecutablesChanged) {
   EXPECT_EQ(disc_status_ready(), 0);  // no folder stored
   EXPECT_EQ(disc_import_pick(), -1);
@@ -514,6 +727,14 @@ TEST_F(ImportTest, TheStatusAsksOnlyWhenTheExecutablesChanged) {
   fs::create_directories(game());
   cd_fixture::write_bytes(game() + "/SLZX_871.42", exes_.boot);
   cd_fixture::write_bytes(game() + "/KAPU_VEX.EXE", exes_.main);
+  EXPECT_EQ(disc_status_ready(), 1);
+  // An executable that goes away is part of the key, and so is its return
+  // with the same size and time.
+  const fs::file_time_type main_time = fs::last_write_time(game() + "/KAPU_VEX.EXE");
+  fs::rename(game() + "/KAPU_VEX.EXE", dir_.file("KAPU_VEX.EXE.away"));
+  EXPECT_EQ(disc_status_ready(), 0);
+  fs::rename(dir_.file("KAPU_VEX.EXE.away"), game() + "/KAPU_VEX.EXE");
+  ASSERT_EQ(fs::last_write_time(game() + "/KAPU_VEX.EXE"), main_time);
   EXPECT_EQ(disc_status_ready(), 1);
   // Tracks are not part of the key: the answer stands.
   fs::remove(in_disc(kTrack2));

@@ -228,6 +228,36 @@ TEST_F(FrameworkTest, RegistryHoldsTheTwelveModsInOrder) {
   }
 }
 
+// Every option's id, title and default: with no key in [mods], the start
+// of a run sets each option to its default whatever it held before.
+TEST_F(FrameworkTest, OptionsWithoutAKeyStartAtTheirDefaults) {
+  struct {
+    const char* mod;
+    const char* id;
+    const char* title;
+    int default_index;
+  } rows[] = {
+      {"fast_skates", "speed", "Speed", 1},
+      {"skate_quick_start", "start", "Start", 0},
+      {"weapon_switch", "refill", "Refill energy", 0},
+      {"dorin_multiplier", "multiplier", "Multiplier", 0},
+      {"reduced_damage", "amount", "Damage taken", 0},
+  };
+  for (const auto& r : rows) {
+    mod_option& o = mod_find(r.mod)->options[0];
+    o.current = r.default_index == 0 ? 1 : 0;
+  }
+  load_config("[mods]\n");
+  EXPECT_EQ(stderr_of([] { mods_init(nullptr); }), "");
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.mod);
+    const mod_option& o = mod_find(r.mod)->options[0];
+    EXPECT_STREQ(o.id, r.id);
+    EXPECT_STREQ(o.title, r.title);
+    EXPECT_EQ(o.current, r.default_index);
+  }
+}
+
 TEST_F(FrameworkTest, SwitchingBeforeActivationOnlyRecordsAndWrites) {
   mod_record* damage = mod_find("reduced_damage");
   std::string err = stderr_of([&] { mod_set_enabled(damage, 1); });

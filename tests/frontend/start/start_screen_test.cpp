@@ -239,12 +239,13 @@ TEST(StartScreenDraw, DiscStatusShowsInBadgeCardAndPill) {
 TEST(StartScreenDraw, TitleAndCardTexts) {
   const drawn d = draw(main_page(0));
   expect_text(d, "v27", true, 22, 54, 58, kAmber);
-  expect_text(d, "WINDOWS RECOMPILATION", true, 20, 76, 154, kAmber);
+  // The platform the program runs on (these tests run on Linux).
+  expect_text(d, "LINUX RECOMPILATION", true, 20, 76, 154, kAmber);
   expect_text(d, "BOLTO", true, 82, 72, 232, kWhite);
   expect_text(d, "SKYRIFT RECOMP", true, 60, 72, 318, kWhite);
-  expect_text(d, "Your dig begins on Windows.", false, 31, 76, 392, kWhite);
+  expect_text(d, "Your dig begins on Linux.", false, 31, 76, 392, kWhite);
   expect_text(d, "Bring your own copy of the game", false, 25, 76, 436, kPale);
-  expect_text(d, "and play on Windows.", false, 25, 76, 470, kPale);
+  expect_text(d, "and play on Linux.", false, 25, 76, 470, kPale);
   expect_text(d, "GAME DISC", true, 19, 108, 582, kAmber);
   expect_text(d, "Bolto Skyrift (USA)", true, 32, 108, 628, kWhite);
   expect_text(d, "PLAY", true, 20, 812, 166, kAmber);
@@ -257,20 +258,20 @@ TEST(StartScreenDraw, TitleAndCardTexts) {
   EXPECT_TRUE(has_round_rect(d.canvas, 72, 532, 612, 222, 28, kFrameBlue));
   EXPECT_EQ(count_fills(d.canvas, 76, 338, 150, 7, kAmber), 1);
   // Letter spacing: the pen moves 1.6 units more after each glyph.
-  const text_run* spaced = find_text(d.texts, "WINDOWS RECOMPILATION");
+  const text_run* spaced = find_text(d.texts, "LINUX RECOMPILATION");
   ASSERT_NE(spaced, nullptr);
   const copy_call* first = nullptr;
   const copy_call* second = nullptr;
   for (const copy_call& k : d.canvas.copies)
-    if (near(k.dst.y - float(kFontBold['W' - 32].y_offset) * 20 / 56, 154) && k.c == kAmber &&
-        k.src.x == kFontBold['W' - 32].x && k.src.y == kFontBold['W' - 32].y) {
+    if (near(k.dst.y - float(kFontBold['L' - 32].y_offset) * 20 / 56, 154) && k.c == kAmber &&
+        k.src.x == kFontBold['L' - 32].x && k.src.y == kFontBold['L' - 32].y) {
       if (!first) first = &k;
     }
   ASSERT_NE(first, nullptr);
   second = first + 1;
   const float scale = 20.0f / 56;
   const float pen2 = second->dst.x - float(kFontBold['I' - 32].x_offset) * scale;
-  EXPECT_NEAR(pen2, 76 + kFontBold['W' - 32].advance * scale + 1.6f, 0.01);
+  EXPECT_NEAR(pen2, 76 + kFontBold['L' - 32].advance * scale + 1.6f, 0.01);
 }
 
 TEST(StartScreenDraw, HintBarWordsFollowThePage) {

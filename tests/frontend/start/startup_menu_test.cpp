@@ -4,6 +4,9 @@
 // real mod registry.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +15,7 @@
 #include "port/core/base/log.h"
 #include "port/core/base/settings.h"
 #include "port/devices/pads.h"
+#include "port/frontend/input.h"
 #include "port/frontend/mods.h"
 #include "port/frontend/start_screen.h"
 #include "port/frontend/startup_menu.h"
@@ -59,6 +63,9 @@ void counting_present() {
 }
 void counting_sleep(uint32_t ms) { g.sleeps.push_back(ms); }
 int fake_disc_ready() { return g.disc_ready; }
+// The window asks for every frame: each iteration presents, so the frames
+// below are the iterations.
+int always_redraw() { return 1; }
 int fake_pick() {
   const int answer = g.picks < int(g.pick_answers.size()) ? g.pick_answers[size_t(g.picks)] : -1;
   ++g.picks;
@@ -79,7 +86,8 @@ class StartupMenuTest : public ::testing::Test {
     // Every mod off to begin with.
     ASSERT_EQ(settings_write("mods", "enabled", ""), 0);
     ASSERT_EQ(mods_init(nullptr), 1);
-    startup_menu_seams() = {scripted_poll, counting_present, counting_sleep, fake_disc_ready, fake_pick};
+    startup_menu_seams() = {scripted_poll,   counting_present, counting_sleep,
+                            fake_disc_ready, fake_pick,        always_redraw};
     // The picture settings as a fresh window reads them from this file.
     while (std::string(video_fps_label()) != "Off") video_fps_toggle();
     while (std::string(video_display_label()) != "Fit") video_display_cycle();
@@ -239,7 +247,10 @@ TEST_F(StartupMenuTest, SidewaysStepsOptionsOrSwitchesMods) {
     std::vector<uint16_t> presses;
     std::vector<const char*> values;   // the row's pill after each press
   } cases[] = {
-      {"fast skates, right", kFastSkates, {kRight, kRight, kRight, kRight}, {"1.5x", "2x", "3x", "Off"}},
+      {"fast skates, right",
+       kFastSkates,
+       {kRight, kRight, kRight, kRight},
+       {"1.5x", "2x", "3x", "Off"}},
       {"fast skates, left", kFastSkates, {kLeft, kLeft, kLeft, kLeft}, {"3x", "2x", "1.5x", "Off"}},
       {"fast skates, cross", kFastSkates, {kCross, kCircle}, {"2x", "Off"}},
       {"weapon switch, right", kWeaponSwitch, {kRight, kRight}, {"On", "Off"}},
@@ -350,6 +361,103 @@ TEST_F(StartupMenuTest, ClosedWindowHidesAndStops) {
   EXPECT_EQ(text_screen_get()->active, 0);
   EXPECT_EQ(mods_run_kind(), kRunVanilla);
   EXPECT_NE(log_.find("window closed"), std::string::npos);
+}
+
+// Nothing changing, the menu does not draw again: a frame is presented at
+// the start, when the picture changes (not for a button that changes
+// nothing) and when the window asks for one.
+TEST_F(StartupMenuTest, AnIdleMenuPresentsOnlyWhenThePictureChanges) {
+  static std::vector<int> asks;  // per iteration: the window asks for a frame
+  asks = {0, 0, 0, 0, 0, 0, 1, 0, 0};
+  startup_menu_seams().redraw_needed = [] {
+    const size_t i = g.polls - 1;
+    return i < asks.size() ? asks[i] : 0;
+  };
+  EXPECT_FALSE(run({0, 0, kTriangle, 0, kDown, 0, 0, 0, 0}));
+  ASSERT_EQ(g.presents, 3) << "iterations 0 (the first), 4 (down) and 6 (asked)";
+  EXPECT_EQ(g.frames[0].selection, 0);
+  EXPECT_EQ(g.frames[1].selection, 1);
+  EXPECT_EQ(g.frames[2].selection, 1);
+  EXPECT_EQ(g.sleeps, std::vector<uint32_t>(9, 8)) << "still paced every 8 ms";
+}
+
+// A second of nothing (125 iterations without a button or a change): input
+// is looked at once a display refresh; a held button brings 8 ms back.
+TEST_F(StartupMenuTest, AnIdleMenuLooksAtInputOnceARefresh) {
+  startup_menu_seams().redraw_needed = [] { return 0; };
+  std::vector<uint16_t> buttons(130, 0);
+  buttons.push_back(kTriangle);  // changes nothing on the main page
+  buttons.push_back(0);
+  EXPECT_FALSE(run(buttons));
+  ASSERT_EQ(g.sleeps.size(), 132u);
+  EXPECT_EQ(g.sleeps[123], 8u);
+  EXPECT_EQ(g.sleeps[124], 16u);
+  EXPECT_EQ(g.sleeps[129], 16u);
+  EXPECT_EQ(g.sleeps[130], 8u) << "a held button";
+  EXPECT_EQ(g.sleeps[131], 8u);
+}
+
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double wall_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The idle time measured: from the end of the first present (the start
+// screen drawn once) until the window closes ten seconds later.
+struct idle_clock {
+  bool started = false;
+  std::chrono::steady_clock::time_point closes;
+  double wall = 0, cpu = 0;
+} g_idle;
+
+int poll_until_closed(pad_record* records) {
+  if (g_idle.started && std::chrono::steady_clock::now() >= g_idle.closes) return 0;
+  return input_poll_events(records);
+}
+
+void present_and_start_the_clock() {
+  video_present();
+  if (g_idle.started) return;
+  g_idle.started = true;
+  g_idle.closes = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  g_idle.wall = wall_seconds();
+  g_idle.cpu = cpu_seconds();
+}
+
+// An idle start screen stays idle: the real window (on the dummy driver),
+// the real input poll, drawing, present and sleep; after the first frame,
+// ten seconds with nothing happening take under 5% of a core. A machine so
+// loaded that a busy loop gets less than half a core cannot tell busy from
+// idle: the test is skipped there.
+TEST_F(StartupMenuTest, AnIdleStartScreenUsesUnderFivePercentOfACore) {
+  const double spin_wall = wall_seconds(), spin_cpu = cpu_seconds();
+  while (wall_seconds() - spin_wall < 0.3) {
+  }
+  const double share = (cpu_seconds() - spin_cpu) / (wall_seconds() - spin_wall);
+  if (share < 0.5) GTEST_SKIP() << "too loaded to tell: a busy loop got " << share << " of a core";
+
+  ASSERT_EQ(video_start("idle", 2), 0);
+  video_device_services().start_screen_shown = start_screen_shown;
+  video_device_services().start_screen_draw = start_screen_draw;
+  startup_menu_seams() = startup_menu_default_seams();
+  startup_menu_seams().input_poll = poll_until_closed;
+  startup_menu_seams().present = present_and_start_the_clock;
+  startup_menu_seams().disc_ready = [] { return 0; };
+  g_idle = {};
+  EXPECT_STOP(0, startup_menu_run());
+  ASSERT_TRUE(g_idle.started);
+  const double used = (cpu_seconds() - g_idle.cpu) / (wall_seconds() - g_idle.wall);
+  video_shutdown();
+  video_device_services() = {};
+  std::printf("idle start screen: %.2f%% of a core over 10 s\n", 100 * used);
+  RecordProperty("idle_percent_of_a_core", std::to_string(100 * used));
+  EXPECT_LT(used, 0.05);
 }
 
 void exit_now(int status) { std::_Exit(status); }

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <SDL.h>
+
 #include "port/core/base/settings.h"
 #include "port/frontend/sdl_video.h"
 #include "port/frontend/text_screen.h"
@@ -65,6 +67,8 @@ void PresentTest::resize(int w, int h) {
 
 void PresentTest::draw() {
   video_draw();
+  // Read back before the pixels are: reading them resets it.
+  SDL_RenderGetLogicalSize(video_renderer(), &logical_w_, &logical_h_);
   frame_.assign(size_t(w_) * h_, 0);
   ASSERT_EQ(video_read_pixels(frame_.data(), w_, h_), 0);
 }

@@ -30,11 +30,13 @@ class PresentTest : public ::testing::Test {
   // Writes config.ini with these [video] lines and opens the window.
   void start(const std::string& video_lines);
   void resize(int w, int h);
-  // Draws a frame and reads the whole window back.
+  // Draws a frame and reads the whole window back, and the logical
+  // presentation size it was drawn with (0 x 0: none, window pixels).
   void draw();
   uint32_t pixel(int x, int y) const { return frame_[size_t(y) * w_ + x]; }
   void fill_vram(int x, int y, int w, int h, uint16_t value);
   int w_ = 0, h_ = 0;
+  int logical_w_ = 0, logical_h_ = 0;
   std::vector<uint32_t> frame_;
   port_test::temp_dir dir_;
 };

@@ -2,7 +2,10 @@
 // before the present.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <SDL.h>
 
@@ -41,7 +44,8 @@ TEST_F(PresentTest, StartOpensAWindowOfTheScaleAndReadsThePictureSettings) {
       {"scale = -3\ninteger_scale = yes\n", 320, 240, "Integer", "Off", "Off"},
       {"scale = 2\ndisplay = fit\ninteger_scale = yes\nfps = yes\n", 640, 480, "Fit", "On", "Off"},
       {"scale = 3\ndisplay = FILL\nsmooth = on\n", 960, 720, "Fill", "Off", "On"},
-      {"display = sideways\ninteger_scale = 1\n", 960, 720, "Integer", "Off", "Off"},  // default scale 3
+      {"display = sideways\ninteger_scale = 1\n", 960, 720, "Integer", "Off",
+       "Off"},  // default scale 3
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -90,6 +94,72 @@ TEST_F(PresentTest, WindowTooLargeFailsWithTheLibrarysMessage) {
   video_present();  // nothing to present into
 }
 
+// Values the window cannot use are said once each, with what is used
+// instead; the window opens with those.
+TEST_F(PresentTest, UnusableSettingsAreSaidWithWhatIsUsedInstead) {
+  std::string path = dir_.write("config.ini",
+                                "[video]\nscale = abc\nfullscreen = maybe\ndisplay = weird\n"
+                                "[audio]\nvolume = loud\n");
+  ASSERT_EQ(settings_load(path.c_str(), 0), 0);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(video_start("test", 2), 0);
+  ASSERT_EQ(audio_open(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: config.ini: [video] display = weird is not fit, integer or fill; using Fit\n"
+            "port: config.ini: [video] scale = abc is not a number; using 2\n"
+            "port: config.ini: [video] fullscreen = maybe is not yes or no; using no\n"
+            "port: config.ini: [audio] volume = loud is not a number; using 100\n");
+  int w = 0, h = 0;
+  sdl_get_window_size(video_window(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(video_fullscreen(), 0);
+  EXPECT_STREQ(video_display_label(), "Fit");
+  EXPECT_EQ(audio_device_ring().gain.load(), 256u);
+  // Read again, nothing more is said.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(settings_get_int("video", "scale", 2), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Without X11 or Wayland the window library falls back to a driver without
+// a screen: the window is refused with a clear line instead of running
+// where nobody sees it. A driver asked for by name is taken.
+TEST_F(PresentTest, NoDisplayIsAClearErrorUnlessTheDriverWasAskedFor) {
+  const char* names[] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* n : names) {
+    if (const char* v = getenv(n)) saved.emplace_back(n, v);
+    unsetenv(n);
+  }
+  std::string path = dir_.write("config.ini", "");
+  ASSERT_EQ(settings_load(path.c_str(), 0), 0);
+  testing::internal::CaptureStderr();
+  const int started = video_start("test", 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string chosen = driver ? driver : "none";
+  video_shutdown();
+  for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
+  if (started == 0) GTEST_SKIP() << "this machine has a screen without X11 or Wayland: " << chosen;
+  EXPECT_EQ(started, -1);
+  const std::string line =
+      "no display: neither an X11 nor a Wayland display answers (DISPLAY unset, "
+      "WAYLAND_DISPLAY unset)\n";
+  ASSERT_GE(err.size(), line.size()) << err;
+  EXPECT_EQ(err.substr(err.size() - line.size()), line) << err;
+
+  // The same driver asked for by name opens.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const int asked = video_start("test", 1);
+  video_shutdown();
+  for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
+  if (std::none_of(saved.begin(), saved.end(),
+                   [](const auto& p) { return p.first == "SDL_VIDEODRIVER"; }))
+    unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(asked, 0);
+}
+
 TEST_F(PresentTest, PictureSettingsToggleAndCycle) {
   start("display = fill\n");
   const char* cycle[] = {"Fit", "Integer", "Fill", "Fit"};
@@ -132,6 +202,63 @@ TEST_F(PresentTest, IntegerScaleCentresTheLargestWholeMultiple) {
       {820, 589, kBlack}, {819, 590, kBlack}, {500, 350, kRed},   {0, 0, kBlack},
   };
   for (const auto& c : cases) EXPECT_EQ(pixel(c.x, c.y), c.pixel) << c.x << "," << c.y;
+}
+
+// The console showed every display mode on a 4:3 screen: a 640x240
+// display (the boot splash) is laid on a 640x480 canvas, each row twice,
+// in Fit and Integer as in Fill. A 256x240 one is widened to 320x240.
+TEST_F(PresentTest, AWideDisplayIsShownAtFourToThree) {
+  std::fill(g_vram.begin(), g_vram.end(), kGreen15);
+  fill_vram(0, 0, 640, 240, kRed15);
+  g_vram[0] = kWhite15;
+  g_vram[size_t(239) * 1024 + 639] = kBlue15;
+  g_display = {0, 0, 640, 240, 0};
+  struct {
+    const char* mode;
+    int window_w, window_h;
+    int logical_w, logical_h;
+    struct {
+      int x, y;
+      uint32_t pixel;
+    } pixels[6];
+  } cases[] = {
+      // 1000x700: 4:3 at 933x700 from x 33 (8:3 would leave rows 0-162 black).
+      {"fit", 1000, 700, 640, 480,
+       {{500, 0, kRed}, {500, 699, kRed}, {31, 350, kBlack}, {968, 350, kBlack}, {33, 0, kWhite},
+        {965, 699, kBlue}}},
+      // 1000x700: one time, 640x480 at (180, 110); row 0 shows twice.
+      {"integer", 1000, 700, 640, 480,
+       {{180, 110, kWhite}, {180, 111, kWhite}, {180, 112, kRed}, {819, 589, kBlue},
+        {819, 590, kBlack}, {179, 300, kBlack}}},
+      // 1400x1000: two times, 1280x960 at (60, 20).
+      {"integer", 1400, 1000, 640, 480,
+       {{60, 20, kWhite}, {61, 23, kWhite}, {60, 24, kRed}, {1339, 979, kBlue}, {59, 500, kBlack},
+        {700, 980, kBlack}}},
+      // The whole window, whatever its shape.
+      {"fill", 1000, 700, 0, 0,
+       {{0, 0, kWhite}, {0, 1, kWhite}, {999, 699, kBlue}, {500, 0, kRed}, {999, 0, kRed},
+        {0, 699, kRed}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.window_w));
+    start(std::string("display = ") + c.mode + "\n");
+    resize(c.window_w, c.window_h);
+    draw();
+    EXPECT_EQ(logical_w_, c.logical_w);
+    EXPECT_EQ(logical_h_, c.logical_h);
+    for (const auto& p : c.pixels) EXPECT_EQ(pixel(p.x, p.y), p.pixel) << p.x << "," << p.y;
+    video_shutdown();
+  }
+
+  // Narrower than 4:3: the columns are widened.
+  g_display = {0, 0, 256, 240, 0};
+  start("display = integer\n");
+  resize(640, 480);
+  draw();
+  EXPECT_EQ(logical_w_, 320);
+  EXPECT_EQ(logical_h_, 240);
+  EXPECT_EQ(pixel(0, 0), kWhite);
+  EXPECT_EQ(pixel(639, 479), kRed);
 }
 
 TEST_F(PresentTest, FillStretchesOverTheWholeWindow) {

@@ -123,6 +123,67 @@ TEST_F(PrimListTest, ALineWhoseFirstEndIsTooNearIsNotDrawnButGetsItsLeadPacket) 
   EXPECT_EQ(peek32(kP + 8), 0u);  // the ends are not written
 }
 
+// Command bytes 0x20-0x3F are billboards (linked at depth / 8 as one
+// 9-word packet), anything else a line (linked behind its lead packet at
+// the mean depth / 16: here (256 + 0) / 16).
+TEST_F(PrimListTest, CommandBytes0x20To0x3FAreBillboards) {
+  for (uint32_t code : {0x1Fu, 0x20u, 0x3Fu, 0x40u}) {
+    SCOPED_TRACE(code);
+    scene_ot();
+    billboard(0, 0, 256, 16, 8, code << 24 | 0x405060);
+    call(kFlush);
+    const bool bb = code >= 0x20 && code <= 0x3F;
+    EXPECT_EQ(linked_at(32, kP), bb);
+    EXPECT_EQ(linked_at(16, kP + 20), !bb);
+    if (bb) {
+      EXPECT_EQ(packet_len(kP), 9u);
+    }
+  }
+}
+
+// With a view translation (8, 16, 64) the billboard's centre moves to view
+// (40, -48, 320): linked at 320 / 8 and its corners projected around it
+// once, with the identity and no translation; the view comes back after.
+// Nothing outside the packet and the identity block is written.
+TEST_F(PrimListTest, ABillboardIsPlacedByTheViewTranslationOnce) {
+  put_words(0x1F800008, {4096, 0, 4096, 0, 4096, 8, 16, 64});
+  billboard(32, -64, 256, 16, 8);
+  port_test::guard_bytes g = guard({{kP, 40}, {0x1F800100, 32}});
+  call(kFlush);
+  EXPECT_TRUE(g.intact());
+  ASSERT_TRUE(linked_at(40, kP));
+  // Half size 16 at depth 320: 12.8 pixels each way around the centre at
+  // (160 + 32, 120 - 38.4), rounded down.
+  auto xy = [](int32_t x, int32_t y) { return (uint32_t(y) << 16) | (uint32_t(x) & 0xFFFF); };
+  EXPECT_EQ(peek32(kP + 8), xy(179, 68));
+  EXPECT_EQ(peek32(kP + 16), xy(204, 68));
+  EXPECT_EQ(peek32(kP + 24), xy(179, 94));
+  EXPECT_EQ(peek32(kP + 32), xy(204, 94));
+  EXPECT_EQ(gte_read_control(5), 8u);
+  EXPECT_EQ(gte_read_control(6), 16u);
+  EXPECT_EQ(gte_read_control(7), 64u);
+}
+
+// Both ends of a line are projected with the view translation: the first
+// end (32, -64, 192) at view (40, -48, 256), the second (-32, 64, 448) at
+// (-24, 80, 512); linked at (256 + 512) / 16.
+TEST_F(PrimListTest, ALinesTwoEndsAreWrittenOnScreen) {
+  put_words(0x1F800008, {4096, 0, 4096, 0, 4096, 8, 16, 64});
+  put_words(kP, {(64u << 16) | (uint32_t(-32) & 0xFFFF), 0x40FFFFFF,
+                 (uint32_t(-64) << 16) | 32u, 0x00FF00FF, (448u << 16) | 192u, 0, 0xE1000000,
+                 0x77});
+  poke32(kList, kP);
+  poke32(kCount, 1);
+  port_test::guard_bytes g = guard({{kP, 32}, {0x1F800100, 32}});
+  call(kFlush);
+  EXPECT_TRUE(g.intact());
+  auto p = scene_packets(48);
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1], kP);
+  EXPECT_EQ(peek32(kP + 8), 200u | 72u << 16);
+  EXPECT_EQ(peek32(kP + 16), 148u | 160u << 16);
+}
+
 TEST_F(PrimListTest, ALinePastTheTablesEndIsNotLinked) {
   // 40000 ahead: depths 43000 and 65535 (saturated), entry 6783.
   put_words(0x1F800008, {4096, 0, 4096, 0, 4096, 0, 0, 40000});

@@ -53,6 +53,15 @@ class MojiMenuTest : public port_test::MojiTest {
     return kScript;
   }
   uint32_t step(uint32_t address) { return call(address, w0()); }
+  // The one queued request is a whole menu sound: plain, the id, word A 1
+  // and word B 0.
+  void expect_one_menu_sound(uint32_t id) {
+    ASSERT_EQ(peek32(kSoundQueueWritePtr), kSoundQueue + 20);
+    EXPECT_EQ(peek8(kSoundQueue), 0u) << "plain";
+    EXPECT_EQ(uint32_t(peek_s16(kSoundQueue + 2)), id);
+    EXPECT_EQ(peek32(kSoundQueue + 4), 1u);
+    EXPECT_EQ(peek32(kSoundQueue + 8), 0u);
+  }
   // Calls the choice until its five calls without a decision are over.
   void past_pause() {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(step(kChoiceAt), 0u);
@@ -113,10 +122,12 @@ TEST_F(MojiMenuTest, ChoiceOptionsChooseTheFirstItemAndWhetherTriangleCancels) {
     // Triangle only cancels a cancelable menu.
     for (int i = 0; i < 4; ++i) step(kChoiceAt);
     w().set(kMwPadPressed, kTriangle);
+    fill(kSoundQueue, 20, 0xA5);
     EXPECT_EQ(step(kChoiceAt), r.cancelable ? 1u : 0u);
     if (r.cancelable) {
       EXPECT_EQ(w().get(kMwAnswer), 4u);
       EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{131});
+      expect_one_menu_sound(131);
     }
   }
 }
@@ -126,8 +137,10 @@ TEST_F(MojiMenuTest, TheFirstFiveCallsTakeNoDecision) {
   w().set(kMwPadPressed, kCross);
   past_pause();
   EXPECT_TRUE(queued_sound_ids().empty());
+  fill(kSoundQueue, 20, 0xA5);  // what the request replaces
   EXPECT_EQ(step(kChoiceAt), 1u);
   EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{130});
+  expect_one_menu_sound(130);
   EXPECT_EQ(peek32(kMask) & 0x400000FF, 0x40000001u);
   EXPECT_EQ(w().get(kMwReadPtr), kScript + 5) << "message 255 goes on behind the command";
   EXPECT_EQ(peek8(kScript + 0x80), kCodeBlankCell) << "the cursor disappears";

@@ -34,6 +34,7 @@ TEST_F(MojiWindowTest, InitQueuesItsFileWaitsForTheQueueAndResetsEveryWindow) {
   put_words(kAnswers, {0x01020304});
   put_words(kFrameCount, {99});
   poke32(kCdQueueWritePtr, kCdQueue + 32);  // two requests still queued
+  poke32(0x801F8300, 0x801F8100);           // the windows' task sleeps in its record
   // The CD task drains the queue while the windows sleep the second time.
   uint32_t sleeps = 0;
   answer_change_th(2, [&](uint32_t) {
@@ -198,6 +199,22 @@ TEST_F(MojiWindowTest, AFrameWithAllWindowsClosedStillClearsPublishesLinksAndCou
   EXPECT_EQ(packet_len(e3[0]), 2u);
   EXPECT_EQ(packet_word(e3[0], 1), mode_word(31));
   EXPECT_EQ(prim_bytes(), 12u);
+}
+
+// After a frame with windows 1 and 3 open: their open bits (0x8000000 >> n)
+// and bit 31 are set, bits 18-27, 30 and 31 were cleared first, and the
+// pad-block bits (0x10000 >> n) of the closed windows 0, 2 and 4 are gone.
+// Nothing is written just outside the window table.
+TEST_F(MojiWindowTest, AFrameSetsTheOpenWindowsBitsInTheMask) {
+  open(1, glyph_script(kScript, {1, 2}));
+  open(3, glyph_script(kScript + 0x100, {3, 4}));
+  poke32(kMask, 0xFFBFFFFF);  // everything but text off
+  port_test::guard_bytes g = guard({{kWindows, 5 * kWindowSize}});
+  frame();
+  EXPECT_TRUE(g.intact());
+  EXPECT_EQ(peek32(kMask), 0xB502AFFFu);
+  EXPECT_EQ(read_ptr(1), kScript + 1);
+  EXPECT_EQ(read_ptr(3), kScript + 0x101);
 }
 
 TEST_F(MojiWindowTest, NothingHappensWhileTextIsOff) {
@@ -442,17 +459,103 @@ TEST_F(MojiWindowTest, RunawayHandlerEndsTheWindowsFrame) {
   EXPECT_EQ(peek32(kFrameCount), 1u);
 }
 
+TEST_F(MojiWindowTest, ARunawayWindowMakesExactly65536HandlerCalls) {
+  // A run-time handler reached by address that answers 0 each time.
+  constexpr uint32_t kEndless = 0x801FFF00;
+  set_handlers(251, kEndless, kEndless);
+  open(0, put_script(kScript, {251}));
+  win(0).set(kMwSpeed, 0);
+  frame();
+  EXPECT_EQ(calls_to(kEndless).size(), 65536u);
+  EXPECT_EQ(read_ptr(0), kScript);
+}
+
+TEST_F(MojiWindowTest, RunawayTypingEndsTheWindowsFrame) {
+  // At speed 0 a text of 70000 glyphs with no command types 65536 of them
+  // in the frame and stops there; the next frame goes on from that place.
+  for (uint32_t i = 0; i < 70000; ++i) poke8(kScript + i, 1);
+  put_script(kScript + 70000, {kWait, kHold[0], kHold[1]});
+  open(0, kScript);
+  win(0).set(kMwSpeed, 0);
+  testing::internal::CaptureStderr();
+  frame();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: text window 0: 65536 glyphs typed in one frame, frame ended\n"
+            "port: text window 0: the frame's primitive memory is full, drawing ended\n");
+  EXPECT_EQ(read_ptr(0), kScript + 65536);
+  EXPECT_EQ(peek32(kFrameCount), 1u);
+  testing::internal::CaptureStderr();
+  frame();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_ptr(0), kScript + 70000);
+}
+
 TEST_F(MojiWindowTest, DrawPassThatMissesReadPtrEndsAfterItsLimit) {
   // Code 250: a run-time skip of 1 whose draw twin skips 3, so the draw pass
-  // jumps over read_ptr and runs on through glyph bytes.
+  // jumps over read_ptr and runs on through memory. Hidden glyphs take no
+  // primitives: the pass ends at its step limit.
   set_handlers(250, 0x800543B0, 0x80054324);
   open(0, put_script(kScript, {250, kWait, 0xFF, 0x7F}));
+  win(0).set(kMwFlags, 0x80000000 | 0x00100000);
+  testing::internal::CaptureStderr();
   frame();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "port: text window 0: draw pass missed its read position, drawing ended\n");
   std::vector<uint32_t> e3 = ot_packets(3);
-  // mode, clip, 65535 glyphs (the command is one step), full screen
-  ASSERT_EQ(e3.size(), 3u + 65535u);
+  // mode, clip, full screen
+  ASSERT_EQ(e3.size(), 3u);
   EXPECT_EQ(packet_len(e3[1]), 2u) << "the clip is still linked";
   EXPECT_EQ(peek32(kFrameCount), 1u);
+}
+
+TEST_F(MojiWindowTest, ARunawayPageStopsAtTheEndOfTheFramesPrimitiveMemory) {
+  // A page whose draw pass never meets read_ptr (as above), and a short page
+  // drawn when little of the area is left: a 20-byte sprite goes in while it
+  // leaves 1 KiB of the frame's 128 KiB for what is drawn after the glyphs;
+  // the clip is still linked.
+  const std::string full = "port: text window 0: the frame's primitive memory is full, "
+                           "drawing ended\n";
+  struct row {
+    const char* name;
+    bool runaway;
+    uint32_t used;    // bytes of the area taken before the windows draw
+    size_t glyphs;    // sprites drawn
+    std::string err;
+  };
+  const row rows[] = {
+      // After the 12-byte draw area 131060 bytes: sprite n goes in while
+      // 131060 - 20 (n - 1) >= 20 + 1024, so 6501 sprites.
+      {"runaway page", true, 0, 6501, full},
+      // 1100 - 12 = 1088: 1088, 1068 and 1048 take a sprite, 1028 is too
+      // little.
+      {"ten glyphs, 1100 bytes left", false, 0x20000 - 1100, 3, full},
+      {"ten glyphs, room enough", false, 0x20000 - 2000, 10, ""},
+      {"the pointer already past the area", false, 0x20000 + 8, 0, full},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    port::log_reset_for_tests();
+    poke32(kPrimNext, kPrimArea + r.used);
+    poke32(ot_entry(0), 0x00FFFFFF);
+    for (uint32_t k = 1; k < 8; ++k) poke32(ot_entry(k), ot_entry(k - 1) & 0x00FFFFFF);
+    if (r.runaway) {
+      set_handlers(250, 0x800543B0, 0x80054324);
+      open(0, put_script(kScript, {250, kWait, 0xFF, 0x7F}));
+    } else {
+      open(0, glyph_script(kScript, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+      win(0).set(kMwSpeed, 0);
+    }
+    testing::internal::CaptureStderr();
+    frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.err);
+    std::vector<uint32_t> e3 = ot_packets(3);
+    ASSERT_EQ(e3.size(), 3u + r.glyphs);
+    EXPECT_EQ(packet_len(e3[1]), 2u) << "the clip is still linked";
+    // The clip and the font page's mode leave at least 1000 bytes.
+    if (r.used <= 0x20000) {
+      EXPECT_LE(prim_bytes(), 0x20000u - 1000u);
+    }
+  }
 }
 
 TEST_F(MojiWindowTest, StackOverflowAndUnderflowAreSkipped) {

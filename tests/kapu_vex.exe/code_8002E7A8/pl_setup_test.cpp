@@ -46,8 +46,9 @@ class PlSetupTest : public port_test::GameTest {
     poke8(kChoice2, 1);
     poke8(kMoveType, 0);
     poke32(kCdWrite, kCdQueue);
-    // The step runs in a task.
+    // The step runs in a task; the lists print into the font queue.
     poke32(0x801F8300, 0x801F8100);
+    poke32(0x8009893C, 0x800BEAD8);
     call(kReset);
   }
   uint32_t step(uint32_t pressed, uint32_t held = 0) {

@@ -5,7 +5,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
+
+#include <atomic>
 
 int compat_setenv(const char* name, const char* value, int overwrite) {
   return setenv(name, value, overwrite);
@@ -27,4 +30,54 @@ int64_t compat_pread(int fd, void* buffer, size_t size, int64_t offset) {
   return pread(fd, buffer, size, off_t(offset));
 }
 
-void compat_ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
+void compat_ignore_write_signals() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+namespace {
+
+constexpr int64_t kNsPerSecond = 1'000'000'000;
+// A loop that looked this recently is taken to be looking.
+constexpr int64_t kLookingNs = kNsPerSecond;
+// Time the loop has to end the run before the process ends anyway.
+constexpr unsigned kStopGraceSeconds = 3;
+
+int64_t monotonic_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * kNsPerSecond + ts.tv_nsec;
+}
+
+std::atomic<int64_t> g_last_look_ns{0};
+std::atomic<bool> g_looked{false};
+std::atomic<bool> g_stop_asked{false};
+static_assert(std::atomic<int64_t>::is_always_lock_free, "read from a signal handler");
+
+void on_stop_signal(int sig) {
+  bool looking = g_looked.load() && monotonic_ns() - g_last_look_ns.load() < kLookingNs;
+  if (looking && !g_stop_asked.exchange(true)) {
+    // SIGALRM's default action ends the process if the loop does not.
+    alarm(kStopGraceSeconds);
+    return;
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void compat_stop_signals_install() {
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool compat_stop_signal_look() {
+  g_last_look_ns.store(monotonic_ns());
+  g_looked.store(true);
+  return g_stop_asked.load();
+}

@@ -3,189 +3,21 @@
 // back, the disc picker (a fake zenity), and the window closed.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "tests/support/x11_kit.h"
 #include "tests/support/test_kit.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Spawns a program with the given arguments and environment, its output
-// into a file; -1 when it cannot start.
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::string& output) {
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                   O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// An Xvfb server of our own, on the display it picks; ended by its id.
-class xvfb_server {
- public:
-  xvfb_server() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
-                          "-screen", "0", "1280x1024x24", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const int spawned =
-        posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      pid_ = -1;
-      close(fds[0]);
-      return;
-    }
-    std::string line;
-    pollfd p{fds[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && poll(&p, 1, 15000) > 0) {
-      char buf[16];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      line.append(buf, size_t(n));
-    }
-    close(fds[0]);
-    if (line.find('\n') != std::string::npos) display_ = ":" + line.substr(0, line.find('\n'));
-  }
-  ~xvfb_server() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-// Runs a shell command on the display and returns its first output line.
-std::string on_display(const std::string& display, const std::string& command) {
-  const std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
-  FILE* p = popen(full.c_str(), "r");
-  if (!p) return "";
-  char line[256] = {};
-  const bool got = fgets(line, sizeof line, p) != nullptr;
-  pclose(p);
-  std::string s = got ? line : "";
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-  return s;
-}
-
-// The id of the first window with that name, waiting up to `limit`.
-std::string wait_for_window(const std::string& display, const std::string& name,
-                            std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    const std::string id = on_display(display, "xdotool search --name '" + name + "'");
-    if (!id.empty()) return id;
-    std::this_thread::sleep_for(200ms);
-  }
-  return "";
-}
-
-bool wait_for_file(const std::string& path, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (std::filesystem::exists(path)) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return false;
-}
-
-// Keys pressed in a window: the pointer over it and the focus given to it
-// (the server has no window manager), then each key held for a while, as
-// the menu reads the keyboard's state once an iteration.
-void keys(const std::string& display, const std::string& window,
-          std::initializer_list<const char*> names) {
-  on_display(display, "xdotool mousemove --window " + window + " 40 40");
-  on_display(display, "xdotool windowfocus " + window);
-  std::this_thread::sleep_for(200ms);
-  for (const char* name : names) {
-    on_display(display, std::string("xdotool keydown ") + name);
-    std::this_thread::sleep_for(150ms);
-    on_display(display, std::string("xdotool keyup ") + name);
-    std::this_thread::sleep_for(150ms);
-  }
-}
-
-// Asks the window to close, as a window manager's close button does: the
-// WM_DELETE_WINDOW message. Xlib comes from the system at run time.
-bool close_window(const std::string& display, unsigned long window) {
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  if (!x11) return false;
-  auto open = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-  auto atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(x11, "XInternAtom"));
-  auto send = reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(x11, "XSendEvent"));
-  auto flush = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XFlush"));
-  auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
-  bool sent = false;
-  if (open && atom && send && flush && close_display) {
-    if (Display* d = open(display.c_str())) {
-      XEvent e{};
-      e.xclient.type = ClientMessage;
-      e.xclient.window = window;
-      e.xclient.message_type = atom(d, "WM_PROTOCOLS", False);
-      e.xclient.format = 32;
-      e.xclient.data.l[0] = long(atom(d, "WM_DELETE_WINDOW", False));
-      e.xclient.data.l[1] = CurrentTime;
-      sent = send(d, window, False, NoEventMask, &e) != 0;
-      flush(d);
-      close_display(d);
-    }
-  }
-  dlclose(x11);
-  return sent;
-}
-
-int wait_exit(pid_t pid, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    std::this_thread::sleep_for(100ms);
-  }
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return -1;
-}
+using namespace x11_kit;
 
 TEST(StartMenuX11, MenuNavigatesPicksAndClosesWithZero) {
   if (system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
@@ -209,6 +41,7 @@ TEST(StartMenuX11, MenuNavigatesPicksAndClosesWithZero) {
                            "ASAN_OPTIONS=detect_leaks=0"},
                           log);
   ASSERT_GT(pid, 0);
+  child_guard guard(pid);
   const std::string window = wait_for_window(server.display(), "Bolto Skyrift Recomp", 60s);
   ASSERT_FALSE(window.empty()) << port_test::read_file(log);
   std::this_thread::sleep_for(1s);
@@ -232,6 +65,7 @@ TEST(StartMenuX11, MenuNavigatesPicksAndClosesWithZero) {
   keys(server.display(), box, {"Escape"});
 
   ASSERT_TRUE(close_window(server.display(), std::stoul(window)));
+  guard.release();
   EXPECT_EQ(wait_exit(pid, 30s), 0);
   const std::string out = port_test::read_file(log);
   EXPECT_NE(out.find("mods: fast_skates off"), std::string::npos) << out;

@@ -3,12 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -20,70 +14,16 @@
 #include "port/frontend/sdl_video.h"
 #include "port/frontend/video.h"
 #include "tests/support/test_kit.h"
-
-extern char** environ;
+#include "tests/support/x11_kit.h"
 
 namespace {
 
-// An Xvfb server of our own: it picks a free display and reports its number
-// on a pipe; it is ended by its process id.
-class xvfb_server {
- public:
-  xvfb_server() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
-                          "-screen", "0", "1024x768x24", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-      pid_ = -1;
-      close(fds[0]);
-      return;
-    }
-    // The display number and a newline, once the server listens.
-    std::string line;
-    pollfd p{fds[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && poll(&p, 1, 15000) > 0) {
-      char buf[16];
-      ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      line.append(buf, size_t(n));
-    }
-    close(fds[0]);
-    if (line.find('\n') != std::string::npos) display_ = ":" + line.substr(0, line.find('\n'));
-  }
-  ~xvfb_server() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
+using x11_kit::xvfb_server;
 
 // The screen's pixels (red, green, blue bytes) in a rectangle.
 std::vector<uint8_t> grab(const std::string& display, int x, int y, int w, int h,
                           const std::string& file) {
-  std::string command = "ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -video_size " +
-                        std::to_string(w) + "x" + std::to_string(h) + " -i " + display + "+" +
-                        std::to_string(x) + "," + std::to_string(y) +
-                        " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + file + " </dev/null";
-  if (system(command.c_str()) != 0) return {};
-  std::string bytes = port_test::read_file(file);
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  return x11_kit::grab_rgb(display, {x, y, w, h}, file);
 }
 
 std::vector<uint16_t> g_vram(1024 * 512);
@@ -91,7 +31,7 @@ const uint16_t* synthetic_vram() { return g_vram.data(); }
 void synthetic_display(video_display* out) { *out = {100, 50, 320, 240, 0}; }
 
 TEST(X11Present, IntegerScaleTwoShowsEveryVramPixelAsATwoByTwoBlock) {
-  xvfb_server server;
+  xvfb_server server("1024x768x24");
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
   const char* old_display = getenv("DISPLAY");
   std::string saved_display = old_display ? old_display : "";

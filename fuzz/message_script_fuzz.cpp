@@ -1,0 +1,108 @@
+// The message-script interpreter over hostile text: window 0 is opened on
+// the input as a raw script (after a byte of answers and the typing speed)
+// and run and drawn for a few frames. The game's table of command handlers
+// is data of the executable; here every command code reaches one of two
+// stand-ins, which move the window's read or draw position on by 1 to 4
+// bytes (by the code's low bits); a code with bit 2 set waits (the window
+// yields for the frame), others answer as the input's first byte says, so
+// that the interpreter's own loops, bounds and drawing see every kind of
+// handler. The script area after the text holds waits. Codes 238-255 lie
+// past the run-time table's end (their words are the draw-time table's);
+// the text's bytes of those codes are folded onto 132-149.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/game_fuzz.h"
+#include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/frame_env.h"
+
+void port_game_file__kapu_vex__moji_window(port::fn_registry& r);
+
+namespace {
+
+constexpr uint32_t kScript = 0x80100000;
+constexpr uint32_t kScriptBytes = 0x2000;
+constexpr size_t kMaxText = kScriptBytes - 16;
+constexpr int kFrames = 4;
+constexpr uint32_t kRunStandIn = 0x80001000;
+constexpr uint32_t kDrawStandIn = 0x80001004;
+constexpr uint32_t kLastRunCode = 237;
+constexpr uint32_t kRunCodes = kLastRunCode + 1 - kapu::kMojiFirstCommand;
+constexpr uint32_t kWaitBit = 4;
+constexpr uint8_t kWaitCode = 0xB4;  // 180: a wait of one byte
+// Where the windows' records and the globals around the mask lie.
+constexpr uint32_t kWindowArea = 0x800BB6B8;
+constexpr uint32_t kWindowBytes = 196;
+constexpr uint32_t kWindowNumber = 6;
+constexpr uint32_t kGlobals = 0x80098800;
+constexpr uint32_t kGlobalsBytes = 0x400;
+// The frame: one record, its ordering table, one primitive area.
+constexpr uint32_t kBufferEnv = 0x800C0C48;
+constexpr uint32_t kBufferEnvOt = 112;
+constexpr uint32_t kOtEntries = 8;
+constexpr uint32_t kListEnd = 0x00FFFFFF;
+constexpr uint32_t kPrimArea = 0x80180000;
+constexpr uint32_t kPrimAreaBytes = 0x20000;
+
+uint32_t g_answer = 0;
+
+void register_files(port::fn_registry& r) { port_game_file__kapu_vex__moji_window(r); }
+
+uint32_t stand_in(module_instance* m, uint32_t address, const port_args* args) {
+  uint32_t result = 0;
+  if (port::module_dispatch(m, address, args, &result)) return result;
+  if (address != kRunStandIn && address != kDrawStandIn) return 0;
+  port::guest_rec w{m, args->w[0]};
+  auto ptr = address == kRunStandIn ? kapu::kMwReadPtr : kapu::kMwDrawPtr;
+  uint32_t at = w.get(ptr);
+  uint32_t code = port::load_u8(m, at);
+  w.set(ptr, at + 1 + (code & 3));
+  if (address == kDrawStandIn) return 0;
+  if (code & kWaitBit) {
+    w.set(kapu::kMwFlags, w.get(kapu::kMwFlags) | kapu::kMwYield);
+    return 0;
+  }
+  return g_answer;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static game_fuzz::instance g(register_files);
+  if (size < 2 || size - 2 > kMaxText) return 0;
+  g.def.call_by_address = stand_in;
+  g_answer = data[0] & 1;
+  uint8_t speed = data[1];
+
+  memset(g.at(kScript), kWaitCode, kScriptBytes);
+  uint8_t* text = g.at(kScript);
+  for (size_t i = 2; i < size; ++i)
+    text[i - 2] = data[i] > kLastRunCode ? uint8_t(data[i] - kRunCodes) : data[i];
+  g.clear(kWindowArea, kapu::kMojiWindowCount * kWindowBytes);
+  g.clear(kGlobals, kGlobalsBytes);
+  for (uint32_t n = 0; n < kapu::kMojiWindowCount; ++n)
+    g.at(kWindowArea + kWindowBytes * n + kWindowNumber)[0] = uint8_t(n);
+  for (uint32_t c = kapu::kMojiFirstCommand; c <= kLastRunCode; ++c) {
+    g.put_u32(kapu::kMojiRunTable + 4 * c, kRunStandIn);
+    g.put_u32(kapu::kMojiDrawTable + 4 * c, kDrawStandIn);
+  }
+  g.put_u32(kapu::kCurBufferEnv, kBufferEnv);
+  g.at(kapu::kCurBufferNumber)[0] = 0;
+  for (uint32_t i = 0; i < kapu::kPrimAreaCount; ++i) g.put_u32(kapu::kPrimAreas + 4 * i, kPrimArea);
+
+  g.run([&](module_instance* m) {
+    kapu::MojiTaskExec(m, 0, kScript, kapu::kMojiNoMessage);
+    port::guest_rec{m, kapu::moji_window(0)}.set(kapu::kMwSpeed, speed);
+  });
+  for (int frame = 0; frame < kFrames; ++frame) {
+    g.put_u32(kapu::kPrimNext, kPrimArea);
+    uint32_t ot = kBufferEnv + kBufferEnvOt;
+    g.put_u32(ot, kListEnd);
+    for (uint32_t k = 1; k < kOtEntries; ++k) g.put_u32(ot + 4 * k, (ot + 4 * (k - 1)) & kListEnd);
+    g.run([](module_instance* m) { kapu::Moji_window_update(m); });
+    uint32_t next = 0;
+    memcpy(&next, g.at(kapu::kPrimNext), 4);
+    if (next - kPrimArea > kPrimAreaBytes) __builtin_trap();  // drew past its area
+  }
+  return 0;
+}

@@ -1,0 +1,40 @@
+#include "port/frontend/message_box.h"
+
+#include "port/frontend/video.h"
+
+namespace {
+
+message_box_services g_seam{message_box_desktop};
+
+}  // namespace
+
+message_box_services& message_box_seam() { return g_seam; }
+
+// SDL's message box on a headless video driver has no desktop to appear
+// on; SDL would still fork a helper process for it, which can deadlock a
+// many-threaded process. Such a box fails at once instead.
+int message_box_desktop(const SDL_MessageBoxData* data, int* buttonid) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver &&
+      (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0)) {
+    SDL_SetError("no desktop to show a message box on (video driver %s)", driver);
+    return -1;
+  }
+  return SDL_ShowMessageBox(data, buttonid);
+}
+
+void message_box_fatal(const char* reason) {
+  if (!g_seam.show) return;
+  const SDL_MessageBoxButtonData ok = {
+      SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"};
+  SDL_MessageBoxData box{};
+  box.flags = SDL_MESSAGEBOX_ERROR;
+  box.window = video_window();
+  box.title = kFatalBoxTitle;
+  box.message = reason && *reason ? reason : "The run ended on an unknown error.";
+  box.numbuttons = 1;
+  box.buttons = &ok;
+  int button = -1;
+  g_seam.show(&box, &button);
+}

@@ -1,0 +1,34 @@
+// The stage 00 overlay, the opening ruin, as a compiled module:
+// where it loads, its region, its imports and its source folders.
+#include "port/core/runtime/module.h"
+#include "src/overlay_modules.h"
+
+void port_module_files__q5_st00(port::fn_registry& r);
+
+namespace q5_st00 {
+namespace {
+
+constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
+constexpr uint32_t kRegion = 0x806A0000;
+
+#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
+#include "src/q5_st00/imports.inc"
+#undef PORT_IMPORT
+
+const port::import_stub_info kImportRows[] = {
+    {},  // stands in for an empty list
+#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
+#include "src/q5_st00/imports.inc"
+#undef PORT_IMPORT
+};
+
+const char* const kFolders[] = {"q5_st00", "q5_st00_1216C"};
+
+}  // namespace
+
+constinit const port::module_def kModule = port::overlay_module(
+    "q5_st00", kLoadAddress, kRegion, port_module_files__q5_st00, kImportRows, kFolders);
+
+}  // namespace q5_st00
+
+PORT_GAME_FILE(module)

@@ -1,0 +1,34 @@
+// The stage 1B overlay, the forest, second visit, as a compiled module:
+// where it loads, its region, its imports and its source folders.
+#include "port/core/runtime/module.h"
+#include "src/overlay_modules.h"
+
+void port_module_files__q5_st1b(port::fn_registry& r);
+
+namespace q5_st1b {
+namespace {
+
+constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
+constexpr uint32_t kRegion = 0x80A00000;
+
+#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
+#include "src/q5_st1b/imports.inc"
+#undef PORT_IMPORT
+
+const port::import_stub_info kImportRows[] = {
+    {},  // stands in for an empty list
+#define PORT_IMPORT(name, address, words) PORT_IMPORT_INFO(name, address, words)
+#include "src/q5_st1b/imports.inc"
+#undef PORT_IMPORT
+};
+
+const char* const kFolders[] = {"q5_st1b"};
+
+}  // namespace
+
+constinit const port::module_def kModule = port::overlay_module(
+    "q5_st1b", kLoadAddress, kRegion, port_module_files__q5_st1b, kImportRows, kFolders);
+
+}  // namespace q5_st1b
+
+PORT_GAME_FILE(module)

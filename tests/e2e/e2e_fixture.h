@@ -1,0 +1,56 @@
+// The program end to end on the synthetic disc: the real start-up as the
+// program wires it (dummy video and audio drivers, the disc import over the
+// disc's folder, the real CD image, GPU, SPU and card store), the clock on
+// fake time, and the pads driven through the frame end's input poll, the
+// one seam a test replaces. A test says what the pads hold on each game
+// frame and looks at what a player would see (VRAM under the display, the
+// game's state in guest memory) from the same place.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/clock_fixture.h"
+#include "tests/support/test_kit.h"
+
+namespace e2e {
+
+// Called at the end of every host frame (once per game frame, when the
+// game submits its tables) with the frame's number from 1; returns pad 1's
+// buttons for the frames that follow, with kModsKey for the host's mods
+// menu key.
+using frame_script = std::function<uint32_t(uint32_t frame)>;
+constexpr uint32_t kModsKey = 0x10000;
+
+class EndToEndTest : public clock_test::ClockTest {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs the program on the synthetic disc with `args` added to
+  // "--vanilla --disc <folder>" (and "--skip-boot" unless `boot`) until the
+  // run stops; the stop's status.
+  int run(const std::vector<std::string>& args, frame_script script, bool boot = false);
+
+  // Guest memory and the picture, while the run goes on (in the script).
+  static uint32_t peek8(uint32_t address);
+  static uint32_t peek16(uint32_t address);
+  static uint32_t peek32(uint32_t address);
+  // The VRAM pixel at (x, y) of the displayed area.
+  static uint16_t shown(int x, int y);
+
+  // Ends the run as a player closing the window does, at this frame's end.
+  static void close_window();
+
+  static std::string disc_folder();
+  std::string err_;  // standard error of the run
+  port_test::temp_dir home_;
+};
+
+}  // namespace e2e

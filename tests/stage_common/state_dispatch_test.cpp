@@ -1,0 +1,347 @@
+// The stage library's state dispatchers and common object routines, each
+// run at its console address in its overlay (synthetic images loaded): the
+// routine a state byte picks from the copy's table, the steps around it, and
+// the one-line state routines in every copy.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace {
+
+// Works in the pools: a 960-byte work (its talk step +843 included) and a
+// weapon shot work.
+constexpr uint32_t kWork = 0x8009FC48;
+constexpr uint32_t kShotWork = 0x800BFB20;
+// State routines of the tables: addresses in the stage window that no
+// loaded overlay holds, so the calls are recorded and answered.
+constexpr uint32_t kRoutine = 0x801E0100;
+constexpr uint32_t kOtherRoutine = 0x801E0200;
+constexpr uint32_t kSubtypeTable = 0x801E1000;
+// The frame's list of moving works and its write pointer.
+constexpr uint32_t kMoverList = 0x800BC360;
+constexpr uint32_t kMoverListEnd = 0x80098898;
+
+class StateDispatchTest : public port_test::OverlayTest {
+ protected:
+  StateDispatchTest()
+      : OverlayTest({&q5_shl02::kModule, &q5_shl04::kModule, &q5_shl0a::kModule,
+                     &q5_shl0c::kModule, &q5_st00::kModule, &q5_st03::kModule, &q5_st05::kModule,
+                     &q5_st07::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
+                     &q5_st14::kModule, &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
+                     &q5_st1d::kModule}) {
+    by_address = [](const port_test::address_call& c) { return c.address == kRoutine ? 0x600Du : 0; };
+  }
+
+  std::vector<uint32_t> called() const {
+    std::vector<uint32_t> out;
+    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
+    return out;
+  }
+
+  // The work's position fields (+20..+43) and angles (+84..+91) as
+  // counting bytes from `base`; saved_position reads the previous-frame
+  // copies (+44..+67, +92..+99) in the same order.
+  void seed_position(uint8_t base) {
+    for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, uint8_t(base + i));
+    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, uint8_t(base + 24 + i));
+  }
+  std::vector<uint8_t> saved_position() {
+    std::vector<uint8_t> out = bytes(kWork + 44, 24);
+    std::vector<uint8_t> angles = bytes(kWork + 92, 8);
+    out.insert(out.end(), angles.begin(), angles.end());
+    return out;
+  }
+};
+
+struct dispatch_case {
+  const port::module_def* module;
+  uint32_t entry;
+  uint32_t byte;  // offset of the state byte in the work
+  uint32_t table;
+};
+
+// Every dispatcher's first copy and the listed copies whose tables are
+// known: the routine at table + 4 x byte gets the work, and its result is
+// returned.
+TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
+  const dispatch_case cases[] = {
+      {&q5_shl0c::kModule, 0x800D8804, 8, 0x800D90EC},  // Obj_state_dispatch
+      {&q5_shl04::kModule, 0x800D8804, 8, 0x800D8C44},  // Obj_state_dispatch2
+      {&q5_st03::kModule, 0x801133B4, 8, 0x8011C7FC},   // Obj_state_dispatch3
+      {&q5_st05::kModule, 0x801169F0, 8, 0x801317FC},
+      {&q5_st07::kModule, 0x801043B4, 8, 0x80106BFC},
+      {&q5_st0e::kModule, 0x80105FF4, 8, 0x801103FC},
+      {&q5_st00::kModule, 0x80113010, 9, 0x8011CA10},   // Obj_state9_dispatch
+      {&q5_st00::kModule, 0x8010CDA8, 10, 0x8011C440},  // Obj_substate_dispatch
+      {&q5_st05::kModule, 0x80125FBC, 11, 0x801323CC},  // Obj_state11_dispatch
+      {&q5_st1d::kModule, 0x80100FE0, 11, 0x80114A80},
+      {&q5_st00::kModule, 0x80113EA4, 3, 0x8011CAC0},   // Obj_state3_dispatch
+      {&q5_st03::kModule, 0x80101D18, 4, 0x80115370},   // Obj_state4_dispatch
+      {&q5_st0d::kModule, 0x80107540, 843, 0x8010E3FC}, // Obj_state843_dispatch
+      {&q5_st13::kModule, 0x8010AB84, 843, 0x801183FC},
+  };
+  for (const dispatch_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
+    address_calls.clear();
+    fill(kWork, 960, 0);
+    fill(c.table, 32, 0xEE);
+    poke8(kWork + c.byte, 5);
+    poke32(c.table + 4 * 5, kRoutine);
+    load(c.module);
+    EXPECT_EQ(call(c.entry, kWork), 0x600Du);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
+}
+
+TEST_F(StateDispatchTest, TheTwoLevelFormTakesTheSubtypesTableThenTheState) {
+  load(&q5_st03::kModule);
+  poke8(kWork + 3, 2);
+  poke8(kWork + 8, 1);
+  poke32(0x8011C8E4 + 4 * 2, kSubtypeTable);
+  poke32(kSubtypeTable + 4 * 1, kRoutine);
+  EXPECT_EQ(call(0x8011379C, kWork), 0x600Du);
+  ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+}
+
+TEST_F(StateDispatchTest, ARoutineThatSetsTheStateRunsTheNewOneOnTheNextCallOnly) {
+  load(&q5_shl0c::kModule);
+  poke32(0x800D90EC, kRoutine);
+  poke32(0x800D90EC + 4, kOtherRoutine);
+  by_address = [this](const port_test::address_call&) {
+    poke8(kShotWork + 8, 1);
+    return 0u;
+  };
+  call(0x800D8804, kShotWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  call(0x800D8804, kShotWork);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine, kOtherRoutine}));
+}
+
+// The draw forms offer the work to the frame's list of moving works after
+// its routine ran: a work the routine freed is not listed.
+TEST_F(StateDispatchTest, TheDrawFormsListTheWorkUnlessItsRoutineFreedIt) {
+  struct {
+    const port::module_def* module;
+    uint32_t table;
+    bool frees;
+  } cases[] = {{&q5_shl02::kModule, 0x800D9014, false},
+               {&q5_shl02::kModule, 0x800D9014, true},
+               {&q5_shl0a::kModule, 0x800D8F50, false},
+               {&q5_shl0a::kModule, 0x800D8F50, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.module->name << (c.frees ? ", freed" : ", live"));
+    address_calls.clear();
+    load(c.module);
+    poke8(kShotWork, 1);
+    poke8(kShotWork + 8, 0);
+    poke32(c.table, kRoutine);
+    poke32(kMoverListEnd, kMoverList);
+    const bool frees = c.frees;
+    by_address = [this, frees](const port_test::address_call&) {
+      if (frees) poke8(kShotWork, 0);
+      return 0u;
+    };
+    call(0x800D8804, kShotWork);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    if (c.frees) {
+      EXPECT_EQ(peek32(kMoverListEnd), kMoverList);
+    } else {
+      EXPECT_EQ(peek32(kMoverListEnd), kMoverList + 4);
+      EXPECT_EQ(peek32(kMoverList), kShotWork);
+    }
+  }
+}
+
+std::vector<uint8_t> counting(uint8_t base) {
+  std::vector<uint8_t> out;
+  for (uint8_t i = 0; i < 32; ++i) out.push_back(uint8_t(base + i));
+  return out;
+}
+
+TEST_F(StateDispatchTest, SaveposKeepsThePositionBeforeTheStateRoutineMovesIt) {
+  load(&q5_st03::kModule);
+  seed_position(0x10);
+  poke8(kWork + 8, 2);
+  poke32(0x801170CC + 8, kRoutine);
+  by_address = [this](const port_test::address_call&) {
+    seed_position(0x80);
+    return 0x77u;
+  };
+  EXPECT_EQ(call(0x8010C4C4, kWork), 0x77u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(saved_position(), counting(0x10));
+}
+
+// The actor's frame: behaviour first, then the saved position (the moved
+// one), then the pose from the frame (byte +13 set) or an animation tick.
+TEST_F(StateDispatchTest, MainPoseSavesThePositionAfterTheBehaviourAndPoses) {
+  answer_import("func_80032488", [](const port_test::import_call&) { return 0x32u; });
+  answer_import("func_80033A28", [](const port_test::import_call&) { return 0x33u; });
+  answer_import("func_8003346C", [](const port_test::import_call&) { return 0x34u; });
+  struct {
+    uint8_t pose_from_frame;
+    std::vector<std::string> imports;
+    uint32_t result;
+  } cases[] = {{0, {"func_80032488"}, 0x32}, {1, {"func_80033A28", "func_8003346C"}, 0x34}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.pose_from_frame));
+    import_calls.clear();
+    load(&q5_st14::kModule);
+    seed_position(0x10);
+    poke8(kWork + 9, 4);
+    poke8(kWork + 13, c.pose_from_frame);
+    poke32(0x80115D9C + 16, kRoutine);
+    by_address = [this](const port_test::address_call&) {
+      seed_position(0x80);
+      return 0u;
+    };
+    EXPECT_EQ(call(0x8010E728, kWork), c.result);
+    EXPECT_EQ(saved_position(), counting(0x80));
+    std::vector<std::string> names;
+    for (const port_test::import_call& i : import_calls) {
+      names.push_back(i.name);
+      EXPECT_EQ(i.args[0], kWork) << i.name;
+    }
+    EXPECT_EQ(names, c.imports);
+  }
+}
+
+TEST_F(StateDispatchTest, MoveAnimRoundsThePositionAndAdvancesTheAnimation) {
+  answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80032488", [](const port_test::import_call&) { return 0x32u; });
+  load(&q5_st00::kModule);
+  poke8(kWork + 9, 1);
+  poke32(0x8011BF24 + 4, kRoutine);
+  EXPECT_EQ(call(0x80104808, kWork), 0x32u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  ASSERT_EQ(import_calls.size(), 2u);
+  EXPECT_EQ(import_calls[0].name, "func_80030150");
+  EXPECT_EQ(import_calls[0].args[0], kWork + 28);
+  EXPECT_EQ(import_calls[0].args[1], kWork + 20);
+  EXPECT_EQ(import_calls[1].name, "func_80032488");
+}
+
+// The shadow follows the drawn bit as the subtype's routine leaves it.
+TEST_F(StateDispatchTest, TheShadowFormDropsAShadowOnlyForAWorkStillDrawn) {
+  answer_import("func_8002C8CC", [](const port_test::import_call&) { return 0u; });
+  struct {
+    uint8_t before, after;
+    bool shadow;
+  } cases[] = {{0x03, 0x03, true}, {0x03, 0x01, false}, {0x01, 0x03, true}, {0x01, 0x01, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.before) << " -> " << int(c.after));
+    import_calls.clear();
+    address_calls.clear();
+    load(&q5_st00::kModule);
+    seed_position(0x10);
+    poke8(kWork, c.before);
+    poke8(kWork + 3, 1);
+    poke32(0x8011C020 + 4, kRoutine);
+    const uint8_t after = c.after;
+    by_address = [this, after](const port_test::address_call&) {
+      poke8(kWork, after);
+      seed_position(0x80);
+      return 0u;
+    };
+    call(0x801068A8, kWork);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(saved_position(), counting(0x10)) << "saved before the routine";
+    ASSERT_EQ(import_calls.size(), c.shadow ? 1u : 0u);
+    if (c.shadow) {
+      EXPECT_EQ(import_calls[0].name, "func_8002C8CC");
+      EXPECT_EQ(std::vector<uint32_t>(import_calls[0].args.w, import_calls[0].args.w + 4),
+                (std::vector<uint32_t>{kWork, 12, 512, 0}));
+    }
+  }
+}
+
+// The prop's frame: behaviour +9, the draw copy of its position, and the
+// reset request (bit 0 of +188) that clears +9, +10 and +11 for the next
+// frame, keeping the request's other bits.
+TEST_F(StateDispatchTest, ThePropsResetRequestClearsItsStateBytesAfterTheBehaviour) {
+  struct {
+    uint16_t request;
+    uint16_t request_after;
+    std::vector<uint8_t> state_after;  // +9, +10, +11
+  } cases[] = {{0x8005, 0x8004, {0, 0, 0}}, {0x8004, 0x8004, {2, 3, 4}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    address_calls.clear();
+    load(&q5_st03::kModule);
+    fill(kWork + 160, 40, 0xA5);
+    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 20 + i, 0x40 + i);
+    poke8(kWork + 8, 7);
+    poke8(kWork + 9, 2);
+    poke8(kWork + 10, 3);
+    poke8(kWork + 11, 4);
+    poke16(kWork + 188, c.request);
+    poke32(0x80117420 + 8, kRoutine);
+    EXPECT_EQ(call(0x80112190, kWork), 0x600Du);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine}) << "behaviour 2 ran once more";
+    EXPECT_EQ(bytes(kWork + 9, 3), c.state_after);
+    EXPECT_EQ(peek8(kWork + 8), 7u);
+    EXPECT_EQ(peek16(kWork + 188), c.request_after);
+    EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+    EXPECT_EQ(peek8(kWork + 171), 0xA5u);
+    EXPECT_EQ(peek8(kWork + 180), 0xA5u);
+  }
+}
+
+// The one-line state routines, every copy.
+TEST_F(StateDispatchTest, TheOneLineRoutinesInEveryCopy) {
+  struct {
+    const port::module_def* module;
+    uint32_t entry;
+    uint32_t offset;  // the byte it changes
+    uint8_t before, after;
+  } cases[] = {
+      // Obj_state_next: +8 += 1.
+      {&q5_st00::kModule, 0x80115E34, 8, 4, 5},
+      {&q5_st00::kModule, 0x80116A54, 8, 4, 5},
+      {&q5_st00::kModule, 0x80116A68, 8, 4, 5},
+      {&q5_st00::kModule, 0x801182AC, 8, 255, 0},
+      {&q5_st05::kModule, 0x801253EC, 8, 0, 1},
+      {&q5_st16::kModule, 0x801029E4, 8, 0, 1},
+      {&q5_st1a::kModule, 0x801226A8, 8, 1, 2},
+      {&q5_st1a::kModule, 0x801226BC, 8, 1, 2},
+      {&q5_st1a::kModule, 0x801226D0, 8, 1, 2},
+      // Obj_state_set1: +8 = 1.
+      {&q5_st03::kModule, 0x801140F8, 8, 6, 1},
+      {&q5_st13::kModule, 0x8011499C, 8, 6, 1},
+      {&q5_st19::kModule, 0x80108038, 8, 0, 1},
+      {&q5_st1a::kModule, 0x8012C1B4, 8, 6, 1},
+      {&q5_st1d::kModule, 0x80111D6C, 8, 6, 1},
+      // Obj_draw_off: byte +0 loses bit 0x02 only.
+      {&q5_st03::kModule, 0x801071E0, 0, 0xFF, 0xFD},
+      {&q5_st05::kModule, 0x80109E70, 0, 0x07, 0x05},
+      {&q5_st05::kModule, 0x80122E60, 0, 0x07, 0x05},
+      {&q5_st0e::kModule, 0x80105D6C, 0, 0x01, 0x01},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
+    load(c.module);
+    fill(kWork, 16, 0x5A);
+    poke8(kWork + c.offset, c.before);
+    auto g = guard({{kWork + c.offset, 1}}, 16, 0x5A);
+    call(c.entry, kWork);
+    EXPECT_EQ(peek8(kWork + c.offset), c.after);
+    EXPECT_TRUE(g.intact());
+  }
+  EXPECT_TRUE(address_calls.empty());
+}
+
+TEST_F(StateDispatchTest, TheZStepOfTheFirstCopyMovesFiveUnits) {
+  load(&q5_st00::kModule);
+  poke32(kWork + 36, 0xFFFE0000);  // -2.0
+  auto g = guard({{kWork + 36, 4}});
+  call(0x8010CE2C, kWork);
+  EXPECT_EQ(peek_s32(kWork + 36), 0x30000);
+  EXPECT_TRUE(g.intact());
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// A synthetic disc of Bolto Skyrift for end-to-end runs of the whole
+// program: a cue sheet with a raw Mode 2 data track (an ISO 9660 file
+// system from genisoimage holding SYSTEM.CNF and both executables at the
+// release's sizes, then the game's data files at the sectors the main
+// executable's file table names) and an audio track, both at the release's
+// track sizes (sparse files).
+//
+// The executables are PS-X EXEs whose data carries, at their console
+// addresses, the tables the compiled code reads, and whose code areas hold
+// small MIPS stand-ins for the library routines that run on the
+// interpreter. Every other word of the code areas is a `break`, so that a
+// call the disc does not serve ends the run at once, naming its address.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/mips_asm.h"
+
+namespace synthetic {
+
+// The release's sizes (the import checks them; test builds set no digests).
+constexpr int64_t kTrack1Bytes = 487205040;
+constexpr int64_t kTrack2Bytes = 37396800;
+constexpr int64_t kBootExeBytes = 305152;
+constexpr int64_t kMainExeBytes = 825344;
+constexpr uint32_t kExeHeaderBytes = 2048;
+constexpr uint32_t kTextBase = 0x80010000;
+
+// Names of the disc's files in its folder.
+constexpr const char kCueName[] = "Bolto Skyrift (USA).cue";
+constexpr const char kTrack1Name[] = "Bolto Skyrift (USA) (Track 1).bin";
+constexpr const char kTrack2Name[] = "Bolto Skyrift (USA) (Track 2).bin";
+
+// The console memory an executable's text fills, built up by address.
+class memory_image {
+ public:
+  memory_image(uint32_t base, uint32_t bytes) : base_(base), bytes_(bytes, 0) {}
+  uint32_t base() const { return base_; }
+  uint32_t end() const { return base_ + uint32_t(bytes_.size()); }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+  void put8(uint32_t address, uint32_t value);
+  void put16(uint32_t address, uint32_t value);
+  void put32(uint32_t address, uint32_t value);
+  void put_words(uint32_t address, const std::vector<uint32_t>& words);
+  void put_bytes(uint32_t address, const std::vector<uint8_t>& bytes);
+  void put_string(uint32_t address, const std::string& text);
+  void fill32(uint32_t first, uint32_t end, uint32_t word);
+  void put(const mips_asm::code& c) { put_words(c.base(), c.words()); }
+  uint32_t get32(uint32_t address) const;
+
+ private:
+  uint8_t* at(uint32_t address, uint32_t count);
+  uint32_t base_;
+  std::vector<uint8_t> bytes_;
+};
+
+// A PS-X EXE file of `file_bytes` bytes (header, then the image's text)
+// starting at `pc`.
+std::vector<uint8_t> psx_exe(const memory_image& image, uint32_t pc, int64_t file_bytes);
+
+// ---- What the disc holds, for tests to check what a player sees ----
+
+// Game file numbers (the main executable's disc file table).
+constexpr uint32_t kFileTitle = 20;       // loaded by the game loop on entry
+constexpr uint32_t kFileCommonStart = 29; // queued by the start-up step
+constexpr uint32_t kFileText = 30;        // the text system's data
+// Stage n's overlay is file 40 + 2n, its first room's file 41 + 2n.
+constexpr uint32_t kFileStageOverlay = 40;
+constexpr uint32_t kFilePlayer = 50;      // the player's two files: 50 and 51
+
+// The stage overlay (loaded at 0x80100000, run on the interpreter): its
+// stage and room set-up routines and its event check count their calls;
+// the event check also puts the player into normal play once the room is
+// entered, and is the stage's exit to stage 1 while pad 1 holds L2.
+constexpr uint32_t kOverlayBase = 0x80100000;
+constexpr uint32_t kOverlayStageSetup = 0x80100000;
+constexpr uint32_t kOverlayRoomSetup = 0x80100040;
+constexpr uint32_t kOverlayEventCheck = 0x80100080;  // once per field frame
+// Counts of the calls: +0 stage set-ups, +4 room set-ups, +8 event checks.
+constexpr uint32_t kOverlayMarks = 0x80100180;
+constexpr uint32_t kOverlayStageWord = 0x80100190;  // the overlay's stage number
+
+// The title pictures: 8-bit textures whose texel (u, v) has the colour
+// index of its 32 x 32 block; the logo's colour table line 496, the
+// backdrop's line 498, both loaded through the palette working image.
+constexpr int kTitleBlock = 32;
+// Colour of a logo texel, and of a backdrop texel (15-bit, never 0).
+uint16_t logo_colour(int u, int v);
+uint16_t backdrop_colour(int u, int v);
+// Below the logo in the same texture rows: the 4-bit prompt lines from v
+// 160 and the menu labels from v 200, one colour each (colour table line
+// 497: the prompt's colour, a label's and a highlighted label's).
+constexpr int kPromptTexelsV = 160;
+constexpr int kMenuTexelsV = 200;
+constexpr uint16_t kPromptColour = 0x7FFF;
+constexpr uint16_t kMenuColour = 0x03E0;
+constexpr uint16_t kMenuHighlightColour = 0x001F;
+// The pause menu's moving backdrop, one colour.
+constexpr uint16_t kMenuBackdropColour = 0x4210;
+
+// The main executable's image and file, and the boot executable's file.
+memory_image main_executable_image();
+std::vector<uint8_t> main_executable();
+std::vector<uint8_t> boot_executable();
+
+// Writes the disc (cue sheet and both tracks) into `folder`, which must
+// exist. "" when it is written, else what went wrong.
+std::string write_disc(const std::string& folder);
+
+}  // namespace synthetic
