@@ -1,18 +1,28 @@
-# port_add_game_module(NAME <id> DIR <dir> [EXTRA <files>...])
+# port_add_game_module(NAME <id> DIR <dir> [EXTRA <files>...]
+#                      [LINKS <libraries>...] [CALLS <modules>...])
 #
 # Builds the game code of one compiled module (the main executable, the boot
-# executable or an overlay) from every .cpp file below DIR. Each file ends with
-# PORT_GAME_FILE(<file stem>, ...) naming its functions; the registration list
-# that calls every file's table is generated here, so adding a file or a
-# function never touches a shared list, and a file whose table is missing or
-# misnamed fails at link time instead of silently dropping its functions.
+# executable or an overlay) from every .cpp file below DIR into the library
+# game_<id>. Each file ends with PORT_GAME_FILE(<file stem>, ...) naming its
+# functions; the registration list that calls every file's table is generated
+# here, so adding a file or a function never touches a shared list, and a file
+# whose table is missing or misnamed fails at link time instead of silently
+# dropping its functions.
 # EXTRA names host-side files that take a game function's place and are
 # registered with the module like its own files (port/game/asm_XXXXXXXX.cpp).
 # A file may also name its inline-assembly sites with PORT_ASM_SITES(<file
 # stem>, ...); port_module_sites__<id> calls every such table (a weak
 # reference each, so a file without sites costs nothing).
+# LINKS names the game libraries whose functions the module calls directly
+# (an overlay: the stage library). CALLS names the modules it reaches only
+# by console address (an overlay: the main module, through its import stubs;
+# the boot executable: the main executable, which it hands over to): the
+# module's tests link those too, and the program links every module anyway.
+#
+# The module's tests are the folders below tests/<name of DIR>/; each links
+# the module, what it links and calls, and the test kit's game harness.
 function(port_add_game_module)
-  cmake_parse_arguments(GM "" "NAME;DIR" "EXTRA" ${ARGN})
+  cmake_parse_arguments(GM "" "NAME;DIR" "EXTRA;LINKS;CALLS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${GM_DIR}/*.cpp")
   list(APPEND sources ${GM_EXTRA})
   list(SORT sources)
@@ -45,5 +55,28 @@ function(port_add_game_module)
   endif()
   add_library(game_${GM_NAME} STATIC ${sources} ${gen})
   target_compile_definitions(game_${GM_NAME} PRIVATE PORT_MODULE_ID=${GM_NAME})
-  target_link_libraries(game_${GM_NAME} PUBLIC port_core)
+  target_link_libraries(game_${GM_NAME} PUBLIC port_core ${GM_LINKS})
+  port_game_code_tests(game_${GM_NAME} "${GM_DIR}" "${GM_CALLS}")
+endfunction()
+
+# port_add_game_library(NAME <id> DIR <dir> [CALLS <modules>...])
+#
+# A static library game_<id> of game functions that modules call directly
+# (the stage library: bodies shared by stage overlays), from every .cpp file
+# below DIR. It registers nothing itself and is no module; its tests are the
+# folders below tests/<name of DIR>/ and link it, the modules it CALLS by
+# console address and the game harness.
+function(port_add_game_library)
+  cmake_parse_arguments(GL "" "NAME;DIR" "CALLS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${GL_DIR}/*.cpp")
+  add_library(game_${GL_NAME} STATIC ${sources})
+  target_link_libraries(game_${GL_NAME} PUBLIC port_core)
+  port_game_code_tests(game_${GL_NAME} "${GL_DIR}" "${GL_CALLS}")
+endfunction()
+
+# Records which libraries the test folders below tests/<name of dir>/ link:
+# the game code's library and the modules it calls by console address.
+function(port_game_code_tests library dir calls)
+  get_filename_component(folder "${dir}" NAME)
+  set_property(GLOBAL PROPERTY port_tests_of_${folder} ${library} ${calls})
 endfunction()

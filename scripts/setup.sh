@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config ccache libsdl2-dev wabt
           libgtest-dev libgmock-dev libbenchmark-dev genisoimage xorriso ffmpeg sox
-          clang libclang-rt-14-dev python3 xvfb zenity
+          clang libclang-rt-14-dev lld python3 xvfb zenity
           fonts-dejavu-core libfreetype-dev xdotool strace)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,9 @@
 # Sets up, builds and runs every test (under UndefinedBehaviorSanitizer and
 # AddressSanitizer), checks the include structure, runs the console tests
 # under ThreadSanitizer, fuzzes every fuzz target for a few seconds (clang,
-# libFuzzer), then builds the release program and benchmarks. FUZZ_SECONDS
+# libFuzzer), then builds the release program and benchmarks. The console
+# tests and the fuzz targets are checked to build without game code, so the
+# ThreadSanitizer and fuzz configurations compile none. FUZZ_SECONDS
 # sets the time per target (0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,12 +21,15 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPORT_SANITIZE=ON \
       -DPORT_BUILD_BENCH=OFF >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+# The console, device and front-end test programs link no game code.
+python3 tools/check_game_links.py build/test test_core_console 'test_devices_*' 'test_frontend_*'
 
 # ThreadSanitizer over the clock, kernel, thread and interpreter tests (the
 # console test program): any report fails the run.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPORT_TSAN=ON \
       -DPORT_BUILD_TESTS=ON -DPORT_BUILD_BENCH=OFF >/dev/null
 cmake --build build/tsan --target test_core_console -j "$jobs"
+python3 tools/check_game_links.py build/tsan test_core_console
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" \
   build/tsan/tests/test_core_console --gtest_brief=1
 
@@ -35,6 +40,7 @@ if [ "$fuzz_seconds" -gt 0 ] && ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DPORT_FUZZ=ON -DPORT_BUILD_TESTS=OFF -DPORT_BUILD_BENCH=OFF >/dev/null
   cmake --build build/fuzz --target fuzz_all -j "$jobs"
+  python3 tools/check_game_links.py build/fuzz fuzz_all
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   for src in fuzz/*_fuzz.cpp; do
