@@ -5,10 +5,14 @@
 // and counts).
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace port::fields {
 
@@ -124,6 +128,46 @@ constexpr auto tie(S& s) {
 
 #undef PORT_FIELDS_TIE
 
+#if defined(__clang__)
+// clang takes no structured binding's address in a constant expression, so
+// under clang the fields are named at run time from the compiler's own dump
+// of the struct: a line a field, "<type> <name> : <value>" (or "= <value>"
+// in newer versions), between "struct S {" and "}".
+inline std::string* g_dump = nullptr;
+
+inline int dump_piece(const char* format, ...) {
+  char piece[1024];
+  va_list args;
+  va_start(args, format);
+  const int n = vsnprintf(piece, sizeof piece, format, args);
+  va_end(args);
+  if (g_dump) g_dump->append(piece);
+  return n;
+}
+
+template <class S>
+std::vector<std::string> dumped_names(S& s) {
+  std::string text;
+  g_dump = &text;
+  __builtin_dump_struct(&s, &dump_piece);
+  g_dump = nullptr;
+  std::vector<std::string> names;
+  size_t at = text.find('\n');  // past "struct S {"
+  while (at != std::string::npos) {
+    const size_t next = text.find('\n', at + 1);
+    const std::string line =
+        text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+    at = next;
+    size_t sep = line.find(" : ");
+    if (sep == std::string::npos) sep = line.find(" = ");
+    if (sep == std::string::npos) continue;
+    const std::string head = line.substr(0, sep);
+    const size_t cut = head.find_last_of(" *&");
+    names.push_back(cut == std::string::npos ? head : head.substr(cut + 1));
+  }
+  return names;
+}
+#else
 // Only its fields' addresses are taken, at compile time; never defined.
 template <class S>
 struct holder {
@@ -146,6 +190,7 @@ consteval std::string_view last_name(std::string_view s) {
   size_t start = s.find_last_of(".:", end) + 1;
   return s.substr(start, end - start);
 }
+#endif
 
 }  // namespace detail
 
@@ -153,6 +198,18 @@ consteval std::string_view last_name(std::string_view s) {
 template <class S>
 inline constexpr size_t count = detail::count<S>();
 
+#if defined(__clang__)
+// Calls f(name, field) for every field of s, in declaration order.
+template <class S, class F>
+void each(S& s, F&& f) {
+  auto fields = detail::tie<count<S>>(s);
+  const std::vector<std::string> names = detail::dumped_names(s);
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    (f(std::string_view(I < names.size() ? names[I] : std::string_view()), std::get<I>(fields)),
+     ...);
+  }(std::make_index_sequence<count<S>>{});
+}
+#else
 // The name of field I of S, as written in its declaration.
 template <class S, size_t I>
 inline constexpr std::string_view name =
@@ -166,5 +223,6 @@ void each(S& s, F&& f) {
     (f(name<S, I>, std::get<I>(fields)), ...);
   }(std::make_index_sequence<count<S>>{});
 }
+#endif
 
 }  // namespace port::fields
