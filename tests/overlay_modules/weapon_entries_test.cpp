@@ -22,8 +22,9 @@ class WeaponEntriesTest : public port_test::OverlayTest {
  protected:
   WeaponEntriesTest()
       : OverlayTest({&q5_shl02::kModule, &q5_shl03::kModule, &q5_shl04::kModule,
-                     &q5_shl05::kModule, &q5_shl06::kModule, &q5_shl07::kModule, &q5_shl0a::kModule,
-                     &q5_shl0c::kModule, &q5_shl0d::kModule}) {}
+                     &q5_shl05::kModule, &q5_shl06::kModule, &q5_shl07::kModule,
+                     &q5_shl08::kModule, &q5_shl0a::kModule, &q5_shl0c::kModule,
+                     &q5_shl0d::kModule}) {}
 };
 
 TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
@@ -42,6 +43,8 @@ TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
         0x800D8DD8, 0x800D8E44}},
       {&q5_shl07::kModule, 0x800D8C24, 0x805C0000,
        {0x800D8804, 0x800D8840, 0x800D888C, 0x800D8C20}},
+      {&q5_shl08::kModule, 0x800D8F9C, 0x805E0000,
+       {0x800D8804, 0x800D8854, 0x800D8AE0, 0x800D8E38, 0x800D8F0C, 0x800D8F98}},
       {&q5_shl0a::kModule, 0x800D8E4C, 0x80680000,
        {0x800D8804, 0x800D8854, 0x800D8A88, 0x800D8BE8, 0x800D8E48}},
       {&q5_shl0c::kModule, 0x800D8E90, 0x80640000,
