@@ -106,7 +106,6 @@ constexpr uint32_t kAfterImageSprite = 20;
 constexpr uint32_t kNearDistance = 7168;
 constexpr uint32_t kDistanceShift = 6;
 constexpr uint32_t kFarDistance = 128;
-constexpr uint32_t kPl0Pos = kapu::kPl00Work + kapu::kPl00Pos;  // 0x800B51C4
 
 // Frames: the contact volume's point; the aim's scratch and results.
 constexpr uint32_t kMainFrameBytes = kapu::kSvectorSize;
@@ -458,7 +457,7 @@ uint32_t Weapon_grenade_blast_spawn(module_instance* m, uint32_t w, uint32_t e) 
 // 64ths while it is below 7168, else 128; returns it.
 uint32_t Weapon_grenade_dist_update(module_instance* m, uint32_t w) {
   fn_frame f(m);
-  const uint32_t d = Vec3_distance(m, kPl0Pos, w + kObjPos);
+  const uint32_t d = Vec3_distance(m, kapu::kPl0Pos, w + kObjPos);
   const uint32_t v = d < kNearDistance ? d >> kDistanceShift : kFarDistance;
   store_u32(m, kPlayerDistance, v);
   return v;
