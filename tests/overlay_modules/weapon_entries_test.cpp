@@ -22,8 +22,9 @@ class WeaponEntriesTest : public port_test::OverlayTest {
  protected:
   WeaponEntriesTest()
       : OverlayTest({&q5_shl02::kModule, &q5_shl03::kModule, &q5_shl04::kModule,
-                     &q5_shl06::kModule, &q5_shl07::kModule, &q5_shl0a::kModule,
-                     &q5_shl0c::kModule, &q5_shl0d::kModule}) {}
+                     &q5_shl05::kModule, &q5_shl06::kModule, &q5_shl07::kModule,
+                     &q5_shl08::kModule, &q5_shl0a::kModule, &q5_shl0c::kModule,
+                     &q5_shl0d::kModule}) {}
 };
 
 TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
@@ -34,11 +35,16 @@ TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
        {0x800D8804, 0x800D8854, 0x800D8A7C, 0x800D8C6C, 0x800D8CF4, 0x800D8D5C}},
       {&q5_shl04::kModule, 0x800D8AE8, 0x80520000,
        {0x800D8804, 0x800D8840, 0x800D8894, 0x800D89F8, 0x800D8ADC, 0x800D8AE4}},
+      {&q5_shl05::kModule, 0x800D9578, 0x80580000,
+       {0x800D8804, 0x800D8928, 0x800D8B90, 0x800D8D60, 0x800D8DF4, 0x800D8FEC, 0x800D90B0,
+        0x800D935C, 0x800D9450, 0x800D94C0, 0x800D9508, 0x800D9574}},
       {&q5_shl06::kModule, 0x800D8E48, 0x805A0000,
        {0x800D8804, 0x800D8854, 0x800D8A6C, 0x800D8C2C, 0x800D8CB8, 0x800D8CC0, 0x800D8D28,
         0x800D8DD8, 0x800D8E44}},
       {&q5_shl07::kModule, 0x800D8C24, 0x805C0000,
        {0x800D8804, 0x800D8840, 0x800D888C, 0x800D8C20}},
+      {&q5_shl08::kModule, 0x800D8F9C, 0x805E0000,
+       {0x800D8804, 0x800D8854, 0x800D8AE0, 0x800D8E38, 0x800D8F0C, 0x800D8F98}},
       {&q5_shl0a::kModule, 0x800D8E4C, 0x80680000,
        {0x800D8804, 0x800D8854, 0x800D8A88, 0x800D8BE8, 0x800D8E48}},
       {&q5_shl0c::kModule, 0x800D8E90, 0x80640000,

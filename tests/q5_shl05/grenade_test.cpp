@@ -1,0 +1,592 @@
+// The grenade (q5_shl05) run at its console addresses on a synthetic image:
+// the throw, the fall and the spin, the bounces and the rest, the fuse's
+// blinking and burst, the water of stage 0x0B and the floors of stages 0x10
+// and 0x11, the contact volume and shadow of every frame, and the module's
+// distance word.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/weapon_fixture.h"
+
+namespace {
+
+// Entries.
+constexpr uint32_t kStart = 0x800D8928;
+constexpr uint32_t kFly = 0x800D8B90;
+constexpr uint32_t kDetonate = 0x800D8D60;
+constexpr uint32_t kGround = 0x800D8DF4;
+constexpr uint32_t kHold = 0x800D8FEC;
+constexpr uint32_t kBounce = 0x800D90B0;
+constexpr uint32_t kMove = 0x800D935C;
+constexpr uint32_t kBlastSpawn = 0x800D9450;
+constexpr uint32_t kDistUpdate = 0x800D94C0;
+constexpr uint32_t kSplashSpawn = 0x800D9574;
+// Overlay data and the module's word.
+constexpr uint32_t kSizeRecord = 0x800D95B0;
+constexpr uint32_t kSpinFrames = 0x800D95BC;
+constexpr uint32_t kStateTable = 0x800D95EC;
+constexpr uint32_t kDistance = 0x800D9600;
+// The grenade's level rows, read by address; weapon 5's level bytes.
+constexpr uint32_t kGrenadeRows = 0x80089C6C;
+constexpr uint32_t kDamageLevel = 0x800B56CC;
+constexpr uint32_t kSpeedLevel = 0x800B56CE;
+constexpr uint32_t kStage = 0x800C1B60;
+constexpr uint32_t kPlayerPos = 0x800B51C4;
+
+constexpr uint32_t effect(uint32_t k) { return 0x800A3B40 + 72 * k; }
+
+class GrenadeTest : public port_test::WeaponTest {
+ protected:
+  GrenadeTest() : WeaponTest(&q5_shl05::kModule, 5) {
+    answer_import("func_8004B414", [this](const port_test::import_call& c) {
+      probe_at_collision.push_back(peek8(c.args[0] + 116));
+      if (contacts.empty()) return 0u;
+      const uint32_t f = contacts.front();
+      contacts.pop_front();
+      return f;
+    });
+    answer_import("func_8002C8CC", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (next_effect >= free_effects) return 0u;
+      return effect(next_effect++);
+    });
+    map_check(0);
+    // Spin frame k: u word 0x1111xx20 + k, v word 0x2222xx40 + k.
+    for (uint32_t k = 0; k < 6; ++k)
+      put_words(kSpinFrames + 8 * k, {0x11117700 | (0x20 + k), 0x22228800 | (0x40 + k)});
+    // Level 0: damage 0x21, speed 64; level 1: damage 0x33, speed 100.
+    put_words(kGrenadeRows, {0x7FFF0021, 0x00000040, 0x7FFF0033, 0x00000064});
+    fill(effect(0), 72 * 4, 0);
+  }
+
+  // A grenade in the air at (x, y, z) with velocity (vx, vy, vz), falling
+  // by 512 a frame, in state `state`, spin 0, age 0.
+  void thrown(int x, int y, int z, int vx, int vy, int vz, uint32_t state = 1) {
+    flying(kShot, x, y, z, vx, vy, vz, 0);
+    put_svector(kShot + 76, 0, 512, 0);
+    poke8(kShot + 8, state);
+    poke8(kShot + 9, 0);
+    poke8(kShot + 10, 0);
+    poke8(kShot + 13, 0);
+    poke32(kShot + 140, 0x2C808080);
+  }
+  // The sprite record and what follows it, +136..+187, as a pattern.
+  void pattern_sprite() {
+    for (uint32_t i = 0; i < 52; ++i) poke8(kShot + 136 + i, 0x90 + i);
+  }
+  bool freed() { return peek8(kShot) == 0 && (peek32(kShotPending) & kSlot0Bit) != 0; }
+
+  std::deque<uint32_t> contacts;          // func_8004B414's answers, then 0
+  std::vector<uint32_t> probe_at_collision;  // +116 at each map collision
+  uint32_t next_effect = 0, free_effects = 64;
+};
+
+// ---- the throw --------------------------------------------------------------------------
+
+TEST_F(GrenadeTest, StartThrowsTheGrenadeAlongTheAim) {
+  struct start_case {
+    const char* name;
+    int speed_level;
+    std::array<int32_t, 3> dir;
+    uint32_t contact;
+    std::array<int, 3> vel;
+    std::array<int, 3> prev;  // the previous position, four frames back
+    uint32_t state, link_byte;
+    std::vector<uint32_t> sounds;
+  };
+  const start_case cases[] = {
+      {"upward aim, level 0", 0, {0, -2048, -4096}, 0, {0, -8192, -16384}, {3, 4, 261}, 1, 1,
+       {295}},
+      {"sideways, level 1", 1, {4096, 0, 0}, 0, {25600, 0, 0}, {-397, 4, 5}, 1, 1, {295}},
+      {"starts on a floor and bounces", 0, {0, -2048, -4096}, 0x1000, {0, -5120, -8192},
+       {3, 4, 261}, 1, 1, {295, 297}},
+      {"starts on a floor and rests", 0, {0, 0, -4096}, 0x1000, {0, 0, 0}, {3, 4, 261}, 3, 0,
+       {295, 297}},
+  };
+  poke8(kAimFlag, 1);
+  poke32(kAimPitch, 200);
+  put_svector(kPlayerPos, 3, 3004, 4005);  // 5000 away: 5000 >> 6
+  for (const start_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    poke8(kSpeedLevel, uint32_t(c.speed_level));
+    direction = c.dir;
+    contacts = {c.contact};
+    angles.clear();
+    next_effect = 0;
+    empty_sound_queue();
+    poke32(kLinkMask, 0xC00000FF);  // slots 0 and 1 taken
+    spawned(kShot, 3, 4, 5, 0x1234);
+    poke8(kShot + 13, 1);
+    poke32(kDistance, 0xDDDDDDDD);
+    call(kStart, kShot);
+
+    EXPECT_EQ(peek32(kLinkMask), 0x800000FFu) << "slot 1 given back";
+    EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{200, 0x234, 0}}));
+    expect_svector(kShot + 68, c.vel[0], c.vel[1], c.vel[2]);
+    expect_svector(kShot + 20, 3, 4, 5);
+    expect_svector(kShot + 44, c.prev[0], c.prev[1], c.prev[2]);
+    EXPECT_EQ(peek_s32(kShot + 56), 4 << 16) << "the previous height is this one";
+    EXPECT_EQ(peek8(kShot), 0x03u);
+    EXPECT_EQ(peek8(kShot + 6), 0x23u);
+    EXPECT_EQ(peek8(kShot + 8), c.state);
+    EXPECT_EQ(peek8(kShot + 13), c.link_byte);
+    EXPECT_EQ(bytes(kShot + 9, 3), (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(peek8(kShot + 14), 0u);
+    EXPECT_EQ(peek8(kShot + 116), 1u);
+    EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
+    EXPECT_EQ(peek16(kShot + 124), 0u);
+    EXPECT_EQ(words(kShot + 196, 2), (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(words(kShot + 136, 2), (std::vector<uint32_t>{0x3D48000E, 0x2C808080}));
+    expect_svector(kShot + 144, 3, -4, 5);
+    EXPECT_EQ(peek8(kShot + 150), 0x20u);
+    EXPECT_EQ(peek8(kShot + 151), 0x40u);
+    EXPECT_EQ(peek16(kShot + 152), 24u);
+    EXPECT_EQ(peek32(kDistance), 78u);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
+    EXPECT_EQ(probe_at_collision.back(), 1u);
+  }
+  expect_svector(kShot + 76, 0, 0, 0);  // a grenade at rest falls no more
+}
+
+// A level throw starts with no fall; gravity adds 512 a frame, the age
+// counts and the spin turns.
+TEST_F(GrenadeTest, ALevelThrowFallsFasterEachFrame) {
+  poke32(kStateTable, kStart);
+  poke32(kStateTable + 4, kFly);
+  direction = {0, 0, -4096};
+  spawned(kShot, 0, 0, 0, 0);
+  call(kMainEntry, kShot);
+  expect_svector(kShot + 68, 0, 0, -16384);
+  const int fall[] = {512, 1024, 1536};
+  const int height[] = {2, 6, 12};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    call(kMainEntry, kShot);
+    EXPECT_EQ(peek_s16(kShot + 70), fall[i]);
+    EXPECT_EQ(peek_s16(kShot + 22), height[i]);
+    EXPECT_EQ(peek_s16(kShot + 24), -64 * (i + 1));
+    EXPECT_EQ(peek8(kShot + 10), uint32_t(i + 1));
+    EXPECT_EQ(peek8(kShot + 9), uint32_t(i + 1));
+  }
+}
+
+// ---- the flight -------------------------------------------------------------------------
+
+// The age counts to 150 and the spin runs 0..5 and round; at 150 the
+// grenade goes to the ground state with its fuse at 0 and its spin kept.
+TEST_F(GrenadeTest, TheFlightSpinsUntilItsAgeRunsOut) {
+  struct age_case {
+    uint32_t spin, age, new_spin, new_age, state, fuse;
+  };
+  const age_case cases[] = {
+      {0, 0, 1, 1, 1, 0x55},   {4, 10, 5, 11, 1, 0x55},  {5, 20, 0, 21, 1, 0x55},
+      {2, 149, 3, 150, 1, 0x55}, {2, 150, 2, 150, 3, 0}, {2, 200, 2, 200, 3, 0},
+  };
+  for (const age_case& c : cases) {
+    SCOPED_TRACE(c.age);
+    thrown(10, -100, 20, 256, 0, 0);
+    poke8(kShot + 9, c.spin);
+    poke8(kShot + 10, c.age);
+    poke8(kShot + 13, 0x55);
+    poke32(kShot + 140, 0x2CFFFFFF);
+    call(kFly, kShot);
+    EXPECT_EQ(peek8(kShot + 9), c.new_spin);
+    EXPECT_EQ(peek8(kShot + 10), c.new_age);
+    EXPECT_EQ(peek8(kShot + 8), c.state);
+    EXPECT_EQ(peek8(kShot + 13), c.fuse);
+    EXPECT_EQ(peek8(kShot + 150), 0x20 + c.new_spin);
+    EXPECT_EQ(peek8(kShot + 151), 0x40 + c.new_spin);
+    EXPECT_EQ(peek32(kShot + 140), 0x2C808080u) << "the flight shows the plain tint";
+    expect_svector(kShot + 20, 11, -98, 20);
+    expect_svector(kShot + 44, 10, -100, 20);
+    expect_svector(kShot + 144, 11, -106, 20);
+  }
+}
+
+TEST_F(GrenadeTest, TheMoveHoldsTheVelocityWithinItsLimit) {
+  struct move_case {
+    int v, a, new_v;
+  };
+  const move_case cases[] = {
+      {100, 512, 612},          {0x5F00, 0x100, 0x6000},   {0x5FFF, 0x200, 0x6000},
+      {0x6000, 0, 0x6000},      {-0x5FFF, -0x200, -0x6000}, {-0x6000, -1, -0x6000},
+  };
+  for (const move_case& c : cases) {
+    SCOPED_TRACE(c.v);
+    thrown(0, 0, 0, c.v, 0, 0);
+    put_svector(kShot + 76, c.a, 0, 0);
+    call(kMove, kShot);
+    EXPECT_EQ(peek_s16(kShot + 68), c.new_v);
+    EXPECT_EQ(peek_s32(kShot + 28), c.new_v * 256);
+  }
+  // Each axis with its own acceleration.
+  thrown(0, 0, 0, 10, 20, 30);
+  put_svector(kShot + 76, 1, 2, 3);
+  call(kMove, kShot);
+  expect_svector(kShot + 68, 11, 22, 33);
+  EXPECT_EQ(words(kShot + 28, 3), (std::vector<uint32_t>{11 * 256, 22 * 256, 33 * 256}));
+}
+
+// ---- bounces ----------------------------------------------------------------------------
+
+TEST_F(GrenadeTest, ABounceFollowsTheContact) {
+  struct bounce_case {
+    const char* name;
+    uint32_t contact;
+    std::array<int, 3> vel, new_vel;
+    uint32_t rests;
+    bool sounds;
+  };
+  const bounce_case cases[] = {
+      {"nothing met", 0, {100, 5000, -100}, {100, 5000, -100}, 0, false},
+      {"a floor at 4096 rests", 0x1000, {100, 4096, -100}, {0, 0, 0}, 1, true},
+      {"rising at 4096 rests", 0x1000, {100, -4096, -100}, {0, 0, 0}, 1, true},
+      {"a floor at 4097 bounces", 0x1000, {1001, 4097, -1001}, {500, -2560, -501}, 0, true},
+      {"a fast floor bounce", 0x1000, {0, 8000, 0}, {0, -5000, 0}, 0, true},
+      {"a wall in x", 0x100, {300, 700, 40}, {-300, 700, 40}, 0, true},
+  };
+  put_svector(kPlayerPos, 0, 0, 0);
+  for (const bounce_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    thrown(0, 0, 7167, c.vel[0], c.vel[1], c.vel[2]);
+    put_svector(kShot + 76, 7, 512, 9);
+    pattern_sprite();
+    poke8(kShot + 116, 0);
+    contacts = {c.contact};
+    next_effect = 0;
+    fill(effect(0), 72, 0);
+    empty_sound_queue();
+    poke32(kDistance, 0xDDDDDDDD);
+    EXPECT_EQ(call(kBounce, kShot), c.rests);
+    EXPECT_EQ(probe_at_collision.back(), 1u);
+    EXPECT_EQ(peek32(kDistance), 111u);
+    expect_svector(kShot + 68, c.new_vel[0], c.new_vel[1], c.new_vel[2]);
+    if (c.rests) expect_svector(kShot + 76, 0, 0, 0);
+    else expect_svector(kShot + 76, 7, 512, 9);
+    EXPECT_EQ(peek16(kShot + 82), 0xCDCDu);
+    EXPECT_EQ(peek8(kShot), 1u) << "a bounce frees nothing";
+    EXPECT_EQ(queued_sound_ids(), c.sounds ? std::vector<uint32_t>{297} : std::vector<uint32_t>{});
+    if (c.sounds) {
+      // The after-image: common class 0x83, subtype 0, the grenade's sprite.
+      ASSERT_EQ(next_effect, 1u);
+      EXPECT_EQ(peek8(effect(0)), 1u);
+      EXPECT_EQ(peek16(effect(0) + 2), 0x0083u);
+      EXPECT_EQ(bytes(effect(0) + 20, 52), bytes(kShot + 136, 52));
+    } else {
+      EXPECT_EQ(next_effect, 0u);
+    }
+  }
+}
+
+// Without a free 72-byte work the bounce is the same, without an
+// after-image.
+TEST_F(GrenadeTest, ABounceWithoutAFreeWorkLeavesNoAfterImage) {
+  free_effects = 0;
+  thrown(0, 0, 0, 0, 8000, 0);
+  contacts = {0x1000};
+  EXPECT_EQ(call(kBounce, kShot), 0u);
+  expect_svector(kShot + 68, 0, -5000, 0);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{297});
+  EXPECT_EQ(peek8(effect(0)), 0u);
+}
+
+// Stage 0x0B's water at y = -1 swallows a grenade that comes down on it,
+// with a splash; its walls there are silent.
+TEST_F(GrenadeTest, TheWaterOfStage0BSwallowsTheGrenade) {
+  enum kind { kAfterImage, kSplash, kNone };
+  struct water_case {
+    const char* name;
+    uint32_t stage;
+    int y;
+    uint32_t contact, free_effects;
+    bool freed;
+    std::vector<uint32_t> sounds;
+    kind made;
+  };
+  const water_case cases[] = {
+      {"floor at the water line", 0x0B, -1, 0x1000, 64, true, {258}, kSplash},
+      {"no work for the splash", 0x0B, -1, 0x1000, 0, true, {258}, kNone},
+      {"wall at the water line", 0x0B, -1, 0x400, 64, false, {}, kAfterImage},
+      {"floor above the water line", 0x0B, 0, 0x1000, 64, false, {297}, kAfterImage},
+      {"another stage", 0x0A, -1, 0x1000, 64, false, {297}, kAfterImage},
+  };
+  for (const water_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    poke8(kStage, c.stage);
+    thrown(40, c.y, 50, 64, 5000, 128);
+    poke16(kShot + 26, 0x4208);
+    pattern_sprite();
+    contacts = {c.contact};
+    free_effects = c.free_effects;
+    next_effect = 0;
+    fill(effect(0), 72, 0);
+    poke32(kShotPending, 0);
+    empty_sound_queue();
+    EXPECT_EQ(call(kBounce, kShot), 0u);
+    EXPECT_EQ(freed(), c.freed);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
+    if (c.contact == 0x1000) expect_svector(kShot + 68, 32, -3125, 64);
+    else expect_svector(kShot + 68, 64, 5000, -128);
+    switch (c.made) {
+      case kSplash:
+        EXPECT_EQ(peek8(effect(0)), 1u);
+        EXPECT_EQ(peek16(effect(0) + 2), 25u);
+        EXPECT_EQ(bytes(effect(0) + 56, 8), bytes(kShot + 20, 8));
+        EXPECT_EQ(bytes(effect(0) + 20, 36), bytes(kShot + 136, 36));
+        EXPECT_EQ(bytes(effect(0) + 64, 8), bytes(kShot + 180, 8));
+        break;
+      case kAfterImage:
+        EXPECT_EQ(peek16(effect(0) + 2), 0x0083u);
+        EXPECT_EQ(bytes(effect(0) + 20, 52), bytes(kShot + 136, 52));
+        break;
+      case kNone:
+        EXPECT_EQ(peek8(effect(0)), 0u);
+        break;
+    }
+  }
+}
+
+// In stages 0x10 and 0x11 a grenade that comes down to y = -1 vanishes,
+// in the air or on its fuse, with no burst and no bounce.
+TEST_F(GrenadeTest, StagesTenAndElevenTakeTheGrenadeAtTheirFloor) {
+  struct floor_case {
+    uint32_t stage, state;
+    int y;  // before the frame; the frame's fall is 2
+    bool vanishes;
+  };
+  const floor_case cases[] = {
+      {0x10, 1, -3, true},  {0x11, 1, -3, true},  {0x11, 1, 5, true},  {0x11, 1, -4, false},
+      {0x12, 1, -3, false}, {0x0F, 1, -3, false}, {0x10, 3, -3, true}, {0x10, 3, -4, false},
+  };
+  for (const floor_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stage << " " << c.state << " " << c.y);
+    poke8(kStage, c.stage);
+    thrown(0, c.y, 0, 0, 0, 0, c.state);
+    poke32(kShotPending, 0);
+    next_effect = 0;
+    probe_at_collision.clear();
+    empty_sound_queue();
+    call(c.state == 1 ? kFly : kGround, kShot);
+    EXPECT_EQ(peek_s16(kShot + 22), c.y + 2);
+    EXPECT_EQ(freed(), c.vanishes);
+    EXPECT_EQ(probe_at_collision.size(), c.vanishes ? 0u : 1u);
+    EXPECT_EQ(next_effect, 0u) << "no blast";
+    EXPECT_TRUE(queued_sound_ids().empty());
+  }
+}
+
+// ---- the burst --------------------------------------------------------------------------
+
+TEST_F(GrenadeTest, AnyTouchBurstsTheGrenadeWithABlastOfItsLevel) {
+  struct burst_case {
+    const char* name;
+    uint32_t routine, map, contact, level, free_effects, size;
+  };
+  const burst_case cases[] = {
+      {"flight, map contact, level 0", kFly, 1, 0, 0, 64, 1},
+      {"flight, solid contact, level 1", kFly, 0, 4, 1, 64, 2},
+      {"ground, hit, level -1", kGround, 0x7FFF, 0, 0xFF, 64, 2},
+      {"flight, no free work", kFly, 1, 0, 0, 0, 0},
+  };
+  for (const burst_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    map_check(c.map);
+    poke8(kDamageLevel, c.level);
+    thrown(100, -200, 300, 50, 60, 70, c.routine == kFly ? 1 : 3);
+    poke16(kShot + 26, 0x4208);
+    poke16(kShot + 124, c.contact);
+    poke32(kShot + 156, 0xFFFFFFFF);
+    free_effects = c.free_effects;
+    next_effect = 0;
+    fill(effect(0), 72, 0);
+    poke32(kShotPending, 0);
+    call(c.routine, kShot);
+    EXPECT_TRUE(freed());
+    EXPECT_EQ(peek32(kShot + 156), 0u);
+    expect_svector(kShot + 20, 100, -200, 300);  // no move
+    if (c.size == 0) {
+      EXPECT_EQ(peek8(effect(0)), 0u);
+      continue;
+    }
+    EXPECT_EQ(peek8(effect(0)), 5u);
+    EXPECT_EQ(peek16(effect(0) + 2), 0x0280u);
+    EXPECT_EQ(peek8(effect(0) + 13), c.size);
+    EXPECT_EQ(peek8(effect(0) + 14), 1u);
+    EXPECT_EQ(bytes(effect(0) + 56, 8), bytes(kShot + 20, 8));
+  }
+  for (const port_test::import_call& c : calls_of("func_80037694")) EXPECT_EQ(c.args[1], 0u);
+}
+
+// On the ground the tint changes at fuse counts 1, 3, ..., 13 and at every
+// count from 15 to 29; count 30 bursts.
+TEST_F(GrenadeTest, TheFuseBlinksFasterThenBursts) {
+  thrown(0, -50, 0, 0, 0, 0, 3);
+  put_svector(kShot + 76, 0, 0, 0);
+  poke8(kShot + 13, 0);
+  std::vector<int> toggles;
+  for (int u = 0; u < 30; ++u) {
+    const uint32_t before = peek32(kShot + 140);
+    call(kGround, kShot);
+    ASSERT_EQ(peek8(kShot), 1u) << u;
+    EXPECT_EQ(peek8(kShot + 13), uint32_t(u + 1));
+    if (peek32(kShot + 140) != before) {
+      toggles.push_back(u);
+      EXPECT_EQ(peek32(kShot + 140), before == 0x2C808080u ? 0x2CFFFFFFu : 0x2C808080u);
+    }
+  }
+  EXPECT_EQ(toggles, (std::vector<int>{1, 3, 5, 7, 9, 11, 13, 15, 16, 17, 18, 19, 20, 21, 22,
+                                        23, 24, 25, 26, 27, 28, 29}));
+  EXPECT_EQ(next_effect, 0u);
+  call(kGround, kShot);
+  EXPECT_EQ(peek8(kShot), 0u);
+  EXPECT_EQ(peek16(effect(0) + 2), 0x0280u);
+}
+
+// On the ground the sprite shows the current spin frame, and the spin turns
+// on while the grenade slides sideways.
+TEST_F(GrenadeTest, TheGroundedGrenadeSpinsWhileItSlides) {
+  struct slide_case {
+    int vx;
+    uint32_t spin, shown, new_spin;
+  };
+  const slide_case cases[] = {{0, 3, 3, 3}, {5, 3, 3, 4}, {-5, 5, 5, 0}};
+  for (const slide_case& c : cases) {
+    SCOPED_TRACE(c.vx);
+    thrown(0, -50, 0, c.vx, 0, 0, 3);
+    put_svector(kShot + 76, 0, 0, 0);
+    poke8(kShot + 9, c.spin);
+    poke8(kShot + 13, 0);
+    call(kGround, kShot);
+    EXPECT_EQ(peek8(kShot + 150), 0x20 + c.shown);
+    EXPECT_EQ(peek8(kShot + 151), 0x40 + c.shown);
+    EXPECT_EQ(peek8(kShot + 9), c.new_spin);
+    expect_svector(kShot + 144, 0, -58, 0);
+  }
+}
+
+TEST_F(GrenadeTest, TheGroundStateKeepsBouncing) {
+  thrown(0, -50, 0, 0, 6000, 0, 3);
+  contacts = {0x1000};
+  call(kGround, kShot);
+  EXPECT_EQ(peek_s16(kShot + 70), -4070) << "(6512 x 160) >> 8, turned upward";
+  EXPECT_EQ(peek8(kShot + 8), 3u);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{297});
+}
+
+TEST_F(GrenadeTest, DetonateBurstsWhereTheGrenadeIs) {
+  poke8(kDamageLevel, 0);
+  thrown(0, 0, 0, 0, 0, 0, 2);
+  put_words(kShot + 28, {0x0012FFFF, 0xFFEE0001, 0x00348000});
+  call(kDetonate, kShot);
+  EXPECT_EQ(words(kShot + 136, 2), (std::vector<uint32_t>{0x3D48000E, 0x2C808080}));
+  EXPECT_EQ(words(kShot + 150, 1), std::vector<uint32_t>{0x0020D8D8});
+  expect_svector(kShot + 20, 0x12, -0x12, 0x34);
+  expect_svector(kShot + 144, 0x12, -0x12, 0x34);
+  EXPECT_TRUE(freed());
+  EXPECT_EQ(peek8(effect(0) + 13), 1u);
+  EXPECT_EQ(bytes(effect(0) + 56, 6), bytes(kShot + 20, 6));
+}
+
+TEST_F(GrenadeTest, HoldKeepsTheGrenadeInPlace) {
+  thrown(1, 2, 3, 0, 0, 0, 4);
+  put_words(kShot + 28, {0x00108000, 0x00207FFF, 0xFFFF8000});
+  poke8(kShot, 1);
+  call(kHold, kShot);
+  expect_svector(kShot + 20, 0x11, 0x20, 0);
+  expect_svector(kShot + 144, 0x11, 0x10, 0);
+  EXPECT_EQ(bytes(kShot + 44, 8), bytes(kShot + 20, 8));
+  EXPECT_EQ(bytes(kShot + 52, 16), bytes(kShot + 28, 16));
+  EXPECT_EQ(words(kShot + 136, 2), (std::vector<uint32_t>{0x3D48000E, 0x2C808080}));
+  EXPECT_EQ(words(kShot + 150, 1), std::vector<uint32_t>{0x0020D8D8});
+  EXPECT_EQ(peek8(kShot), 3u);
+  EXPECT_EQ(peek8(kShot + 8), 4u);
+}
+
+// ---- every frame ------------------------------------------------------------------------
+
+// After the state's routine (even one that freed the grenade): the contact
+// volume of size 8 at the sprite with the level's damage, the shadow and the
+// solid-object entry.
+TEST_F(GrenadeTest, EveryFrameCarriesTheContactVolumeAndTheShadow) {
+  struct frame_case {
+    const char* name;
+    uint32_t state, routine, owner, level, group, hit;
+    std::array<int, 3> point;
+  };
+  const frame_case cases[] = {
+      {"held, player 0, level 0", 4, kHold, 0, 0, 0x4002, 0x08000021, {5, -10, 7}},
+      {"detonated, player 1, level 1", 2, kDetonate, 1, 1, 0x6002, 0x08000033, {5, 6, 7}},
+  };
+  for (const frame_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    poke32(kStateTable + 4 * c.state, c.routine);
+    poke8(kDamageLevel, c.level);
+    thrown(5, 6, 7, 0, 0, 0, c.state);
+    poke8(kShot + 12, c.owner);
+    poke16(kShot + 150, 0xABCD);
+    poke32(kHitCount, 0);
+    poke32(kMoverListEnd, kMoverList);
+    const size_t shadows = calls_of("func_8002C8CC").size();
+    call(kMainEntry, kShot);
+    ASSERT_EQ(peek32(kHitCount), 1u);
+    expect_svector(kHitList, c.point[0], c.point[1], c.point[2]);
+    EXPECT_EQ(peek16(kHitList + 6), c.group);
+    EXPECT_EQ(peek32(kHitWords), c.hit);
+    const std::vector<port_test::import_call> shadow = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadow.size(), shadows + 1);
+    EXPECT_EQ(shadow.back().args[0], kShot);
+    EXPECT_EQ(shadow.back().args[1], 24u);
+    EXPECT_EQ(shadow.back().args[2], 512u);
+    EXPECT_EQ(shadow.back().args[3], 0u);
+    EXPECT_EQ(calls_of("func_80051BAC").back().args[0], kShot);
+  }
+}
+
+// ---- the module's word and the small spawns ---------------------------------------------
+
+TEST_F(GrenadeTest, TheDistanceWordCountsSixtyFourthsUpTo7168) {
+  struct distance_case {
+    std::array<int, 3> player, grenade;
+    uint32_t word;
+  };
+  const distance_case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}, 0},
+      {{10, 20, 30}, {10, 20, 7197}, 111},
+      {{0, 0, 0}, {7168, 0, 0}, 128},
+      {{-3000, 0, 0}, {0, 4000, 0}, 78},
+      {{0, 20000, 0}, {0, 0, 0}, 128},
+  };
+  for (const distance_case& c : cases) {
+    SCOPED_TRACE(c.word);
+    put_svector(kPlayerPos, c.player[0], c.player[1], c.player[2]);
+    put_svector(kShot + 20, c.grenade[0], c.grenade[1], c.grenade[2]);
+    EXPECT_EQ(call(kDistUpdate, kShot), c.word);
+    EXPECT_EQ(peek32(kDistance), c.word);
+  }
+}
+
+TEST_F(GrenadeTest, TheSpawnRoutinesFillTheirEffect) {
+  thrown(11, 12, 13, 0, 0, 0);
+  poke16(kShot + 26, 0x4208);
+  fill(effect(1), 72, 0xEE);
+  poke8(kDamageLevel, 3);
+  call(kBlastSpawn, kShot, effect(1));
+  EXPECT_EQ(peek8(effect(1)), 5u);
+  EXPECT_EQ(peek16(effect(1) + 2), 0x0280u);
+  EXPECT_EQ(peek8(effect(1) + 13), 2u);
+  EXPECT_EQ(peek8(effect(1) + 14), 1u);
+  EXPECT_EQ(words(effect(1) + 56, 2), (std::vector<uint32_t>{0x000C000B, 0x4208000D}));
+
+  fill(effect(2), 72, 0xEE);
+  call(kSplashSpawn, kShot, effect(2));
+  EXPECT_EQ(peek8(effect(2)), 1u);
+  EXPECT_EQ(peek16(effect(2) + 2), 25u);
+  EXPECT_EQ(words(effect(2) + 56, 2), (std::vector<uint32_t>{0x000C000B, 0x4208000D}));
+  EXPECT_EQ(peek8(effect(2) + 13), 0xEEu) << "the splash sets nothing else";
+}
+
+}  // namespace

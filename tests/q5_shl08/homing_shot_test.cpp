@@ -1,0 +1,478 @@
+// The homing shot (q5_shl08) run at its console addresses on a synthetic
+// image: the scattered start and its trail history, the link kept or
+// dropped, the turn toward the target, the move at the level's speed, the
+// end by life or by a touch with its spark, and the four trail lines.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/weapon_fixture.h"
+
+namespace {
+
+// Entries.
+constexpr uint32_t kStart = 0x800D8854;
+constexpr uint32_t kFly = 0x800D8AE0;
+constexpr uint32_t kAttack = 0x800D8E38;
+constexpr uint32_t kSparkSpawn = 0x800D8F0C;
+constexpr uint32_t kTrailDraw = 0x800D8F98;
+// Overlay data.
+constexpr uint32_t kSizeRecord = 0x800D90CC;
+constexpr uint32_t kSpeeds = 0x800D90D8;
+constexpr uint32_t kStateTable = 0x800D90E8;
+constexpr uint32_t kSparkSizes = 0x800D90F0;
+constexpr uint32_t kColours = 0x800D90F8;
+// Weapon 8's level bytes: +0 the spark size, +2 the speed.
+constexpr uint32_t kSparkLevel = 0x800B56E4;
+constexpr uint32_t kSpeedLevel = 0x800B56E6;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Three primitives of the frame.
+constexpr uint32_t prim(uint32_t k) { return 0x80020000 + 32 * k; }
+
+class HomingShotTest : public port_test::WeaponTest {
+ protected:
+  HomingShotTest() : WeaponTest(&q5_shl08::kModule, 8) {
+    answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8002D4B8", [this](const port_test::import_call&) {
+      if (prims.empty()) return 0u;
+      const uint32_t p = prims.front();
+      prims.pop_front();
+      return p;
+    });
+    answer_import("VectorNormalS", [this](const port_test::import_call& c) {
+      const double x = peek_s32(c.args[0]), y = peek_s32(c.args[0] + 4),
+                   z = peek_s32(c.args[0] + 8);
+      normal_in.push_back({int32_t(x), int32_t(y), int32_t(z)});
+      const double len = std::sqrt(x * x + y * y + z * z);
+      put_svector(c.args[1], int(std::lround(4096 * x / len)), int(std::lround(4096 * y / len)),
+                  int(std::lround(4096 * z / len)));
+      return 0u;
+    });
+    answer_import("OuterProduct12", [this](const port_test::import_call& c) {
+      const int64_t ax = peek_s32(c.args[0]), ay = peek_s32(c.args[0] + 4),
+                    az = peek_s32(c.args[0] + 8);
+      const int64_t bx = peek_s32(c.args[1]), by = peek_s32(c.args[1] + 4),
+                    bz = peek_s32(c.args[1] + 8);
+      put_vector(c.args[2], int32_t((ay * bz - az * by) >> 12), int32_t((az * bx - ax * bz) >> 12),
+                 int32_t((ax * by - ay * bx) >> 12));
+      return 0u;
+    });
+    // The aim's forward vector gets `direction`; any other vector the
+    // matrix's product (the turn's cone edges).
+    answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
+      if (peek_s16(c.args[1]) == 0 && peek_s16(c.args[1] + 2) == 0 &&
+          peek_s16(c.args[1] + 4) == -4096) {
+        put_vector(c.args[2], direction[0], direction[1], direction[2]);
+        return c.args[2];
+      }
+      int64_t out[3];
+      for (uint32_t i = 0; i < 3; ++i) {
+        int64_t s = 0;
+        for (uint32_t j = 0; j < 3; ++j)
+          s += int64_t(peek_s16(c.args[0] + 2 * (3 * i + j))) * peek_s16(c.args[1] + 2 * j);
+        out[i] = s >> 12;
+      }
+      put_vector(c.args[2], int32_t(out[0]), int32_t(out[1]), int32_t(out[2]));
+      return c.args[2];
+    });
+    map_check(0);
+    stats(0x44, 20);
+    put_words(kSpeeds, {0x00800064, 0x00000000});  // levels 0..3: 100, 128, 0, 0
+    put_words(kSparkSizes, {0x09070503});
+    put_words(kColours, {0x00112233, 0x01445566, 0x00778899, 0x00AABBCC, 0x00DDEEFF});
+  }
+
+  // A shot in flight at (x, y, z) along the unit direction (dx, dy, dz),
+  // its history all at (x, y, z), with `life` frames left.
+  void in_flight(int x, int y, int z, int dx, int dy, int dz, int life) {
+    flying(kShot, x, y, z, dx, dy, dz, life);
+    for (uint32_t k = 0; k < 4; ++k) put_svector(kShot + 212 + 8 * k, x, y, z);
+  }
+  // Links the shot to slot 2 and its target's point (N, M words).
+  void linked(uint32_t n, uint32_t mz) {
+    poke8(kShot + 3, 0x80);
+    poke8(kShot + 13, 2);
+    poke32(kLinkMask, 0xA00000FF);  // slots 0 and 2 taken
+    poke32(kShot + 188, n);
+    poke32(kShot + 192, mz);
+  }
+  bool freed() { return peek8(kShot) == 0 && (peek32(kShotPending) & kSlot0Bit) != 0; }
+  // The shot's heading in the xz plane, degrees from -z toward +x.
+  double degrees() { return std::atan2(peek_s16(kShot + 68), -peek_s16(kShot + 72)) * 180 / kPi; }
+
+  std::deque<uint32_t> prims;
+  std::vector<std::array<int32_t, 3>> normal_in;
+};
+
+// ---- start ------------------------------------------------------------------------------
+
+TEST_F(HomingShotTest, StartScattersTheAimAndFillsTheTrailHistory) {
+  struct scatter_case {
+    uint32_t r1, r2;
+    int pitch, heading;
+  };
+  const scatter_case cases[] = {{0, 7, 92, 0x23A}, {3, 4, 98, 0x234}, {8, 15, 92, 0x23A}};
+  poke8(kAimFlag, 1);
+  poke32(kAimPitch, 100);
+  direction = {1000, -2000, -3000};
+  for (const scatter_case& c : cases) {
+    SCOPED_TRACE(c.r1);
+    rands = {c.r1, c.r2};
+    angles.clear();
+    scales.clear();
+    matrices.clear();
+    poke32(kHitCount, 0);
+    empty_sound_queue();
+    poke32(kLinkMask, 0xA00000FF);
+    spawned(kShot, 100, -50, 200, 0x1234);
+    poke8(kShot + 13, 2);
+    call(kStart, kShot);
+
+    EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{c.pitch, c.heading, 0}}));
+    EXPECT_EQ(matrices, std::vector<uint32_t>{kShot + 140});
+    EXPECT_EQ(scales, (std::vector<std::array<int32_t, 3>>{{512, 512, 512}}));
+    expect_svector(kShot + 68, 1000, -2000, -3000);
+    EXPECT_EQ(peek8(kShot), 0x07u);
+    EXPECT_EQ(peek8(kShot + 6), 0x23u);
+    EXPECT_EQ(peek8(kShot + 8), 1u);
+    EXPECT_EQ(peek8(kShot + 11), 20u) << "life = stat 2";
+    EXPECT_EQ(peek32(kLinkMask), 0xA00000FFu) << "the start gives back no slot";
+    EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
+    EXPECT_EQ(peek16(kShot + 124), 0u);
+    EXPECT_EQ(words(kShot + 76, 2), (std::vector<uint32_t>{0, 0xCDCD0000}));
+    expect_svector(kShot + 20, 100, -50, 200);
+    expect_svector(kShot + 172, 100, -50, 200);
+    EXPECT_EQ(bytes(kShot + 52, 16), bytes(kShot + 28, 16));
+    for (uint32_t at : {44u, 212u, 220u, 228u, 236u})
+      EXPECT_EQ(bytes(kShot + at, 8), bytes(kShot + 20, 8)) << at;
+    EXPECT_EQ(peek32(kShot + 180), 0x00808080u);
+    EXPECT_EQ(calls_of("func_8002F9C4").back().args[0], kShot);
+    EXPECT_EQ(calls_of("func_8002F9C4").back().args[1], 0u);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{301});
+    // The first segment: here back to here, size 48, weapon 8's damage.
+    ASSERT_EQ(peek32(kHitCount), 2u);
+    EXPECT_EQ(peek16(kHitList + 6), 0x420Cu);
+    EXPECT_EQ(peek32(kHitWords), 0x88000044u);
+  }
+}
+
+// A linked shot keeps its slot while its target showed a volume this frame
+// (any non-zero word of the point); a point of all zeros drops the link.
+TEST_F(HomingShotTest, StartDropsTheLinkOfATargetThatShowedNoVolume) {
+  struct link_case {
+    const char* name;
+    uint32_t marks, n, mz;
+    uint32_t new_marks, mask;
+  };
+  const link_case cases[] = {
+      {"no point", 0x80, 0, 0, 0, 0x800000FF},
+      {"a point at x 1", 0x80, 0x00000001, 0, 0x80, 0xA00000FF},
+      {"a point at z 5", 0x80, 0, 0x00000005, 0x80, 0xA00000FF},
+      {"only the fourth halfword", 0x80, 0, 0x00010000, 0x80, 0xA00000FF},
+      {"not linked", 0, 0, 0, 0, 0xA00000FF},
+  };
+  for (const link_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spawned(kShot, 0, 0, 0, 0);
+    linked(c.n, c.mz);
+    poke8(kShot + 3, c.marks);
+    call(kStart, kShot);
+    EXPECT_EQ(peek8(kShot + 3), c.new_marks);
+    EXPECT_EQ(peek32(kLinkMask), c.mask);
+  }
+}
+
+// ---- flight -----------------------------------------------------------------------------
+
+// A life of L: L moves, freed in the flight frame after them, where it is,
+// without a spark; the main entry runs start and flight with the pass entry.
+TEST_F(HomingShotTest, TheLifeEndsTheShotSilently) {
+  stats(0x44, 3);
+  direction = {4096, 0, 0};
+  poke32(kStateTable, kStart);
+  poke32(kStateTable + 4, kFly);
+  spawned(kShot, 0, 0, 0, 0);
+  poke32(kShotPending, 0);
+  call(kMainEntry, kShot);
+  for (int i = 1; i <= 3; ++i) {
+    call(kMainEntry, kShot);
+    ASSERT_FALSE(freed()) << i;
+    EXPECT_EQ(peek_s16(kShot + 20), 100 * i);
+  }
+  call(kMainEntry, kShot);
+  EXPECT_TRUE(freed());
+  EXPECT_EQ(peek_s16(kShot + 20), 300) << "no move in the last frame";
+  EXPECT_EQ(peek8(kShot + 11), 255u);
+  EXPECT_TRUE(calls_of("func_80031618").empty()) << "no spark";
+  EXPECT_EQ(calls_of("func_80051BAC").size(), 5u);
+}
+
+TEST_F(HomingShotTest, LifeZeroFreesTheShotAndItsLink) {
+  struct life_case {
+    bool linked;
+    uint32_t mask;
+  };
+  const life_case cases[] = {{true, 0x800000FF}, {false, 0xA00000FF}};
+  for (const life_case& c : cases) {
+    SCOPED_TRACE(c.linked);
+    in_flight(10, 20, 30, 0, 0, -4096, 0);
+    linked(0x00010001, 1);
+    if (!c.linked) poke8(kShot + 3, 0);
+    poke32(kShotPending, 0);
+    poke32(kHitCount, 0);
+    call(kFly, kShot);
+    EXPECT_TRUE(freed());
+    EXPECT_EQ(peek32(kLinkMask), c.mask);
+    expect_svector(kShot + 20, 10, 20, 30);
+    EXPECT_EQ(peek32(kHitCount), 0u);
+  }
+}
+
+// A touch frees the shot with a spark of its level and gives back its slot;
+// the frame still moves it, registers its segment and draws its trail.
+TEST_F(HomingShotTest, ATouchEndsTheShotWithASpark) {
+  struct touch_case {
+    const char* name;
+    uint32_t map, contact;
+    int level;
+    uint32_t fx, spark;
+  };
+  const touch_case cases[] = {
+      {"map contact, level 0", 1, 0, 0, kFx, 3},
+      {"solid contact, level 2", 0, 8, 2, kFx, 7},
+      {"hit, no free work", 0x7FFF, 0, 0, 0, 0},
+  };
+  for (const touch_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    map_check(c.map);
+    poke8(kSparkLevel, uint32_t(c.level));
+    fx = c.fx;
+    fill(kFx, 72, 0xEE);
+    in_flight(10, 20, 30, 4096, 0, 0, 5);
+    linked(0x00140064, 0x0000001E);  // (100, 20, 30): straight ahead
+    poke16(kShot + 124, c.contact);
+    poke32(kShotPending, 0);
+    poke32(kHitCount, 0);
+    prims = {prim(0)};
+    call(kFly, kShot);
+    EXPECT_TRUE(freed());
+    EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
+    expect_svector(kShot + 20, 110, 20, 30);
+    EXPECT_EQ(peek32(kHitCount), 2u);
+    EXPECT_TRUE(prims.empty()) << "the trail is drawn";
+    if (c.spark == 0) {
+      EXPECT_EQ(peek8(kFx), 0xEEu);
+      continue;
+    }
+    EXPECT_EQ(peek8(kFx), 5u);
+    EXPECT_EQ(peek16(kFx + 2), 0x0280u);
+    EXPECT_EQ(peek8(kFx + 13), c.spark);
+    EXPECT_EQ(peek8(kFx + 14), 1u);
+    expect_svector(kFx + 56, 10, 20, 30);
+    EXPECT_EQ(peek16(kFx + 62), 0xEEEEu);
+  }
+  for (const port_test::import_call& c : calls_of("func_80037694")) EXPECT_EQ(c.args[1], 32u);
+}
+
+TEST_F(HomingShotTest, ATouchInTheLastFrameOfLifeFreesTwice) {
+  map_check(1);
+  in_flight(0, 0, 0, 4096, 0, 0, 0);
+  linked(1, 1);
+  call(kFly, kShot);
+  EXPECT_EQ(calls_of("func_80031930").size(), 2u);
+  EXPECT_EQ(calls_of("func_800354E0").size(), 2u);
+  EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
+  EXPECT_EQ(peek8(kFx), 5u) << "one spark";
+  expect_svector(kShot + 20, 0, 0, 0);
+}
+
+// The level's speed along the unit direction: L units a frame.
+TEST_F(HomingShotTest, TheShotMovesAtItsLevelsSpeed) {
+  struct speed_case {
+    int level;
+    std::array<int, 3> dir, pos;
+  };
+  const speed_case cases[] = {
+      {0, {4096, 0, 0}, {110, 20, 30}},
+      {1, {0, -4096, 0}, {10, -108, 30}},
+      {0, {2048, 0, -2048}, {60, 20, -20}},
+      {2, {4096, 0, 0}, {10, 20, 30}},
+  };
+  for (const speed_case& c : cases) {
+    SCOPED_TRACE(c.level);
+    poke8(kSpeedLevel, uint32_t(c.level));
+    in_flight(10, 20, 30, c.dir[0], c.dir[1], c.dir[2], 5);
+    call(kFly, kShot);
+    expect_svector(kShot + 20, c.pos[0], c.pos[1], c.pos[2]);
+    expect_svector(kShot + 172, c.pos[0], c.pos[1], c.pos[2]);
+    expect_svector(kShot + 44, 10, 20, 30);
+    EXPECT_EQ(peek8(kShot + 11), 4u);
+  }
+}
+
+// ---- steering ---------------------------------------------------------------------------
+
+TEST_F(HomingShotTest, AShotWithoutALinkFliesStraight) {
+  in_flight(0, 0, 0, 0, 0, -4096, 5);
+  poke32(kShot + 188, 0x00000FA0);  // a point that is no target's
+  poke32(kShot + 192, 0);
+  for (int i = 0; i < 3; ++i) call(kFly, kShot);
+  expect_svector(kShot + 68, 0, 0, -4096);
+  EXPECT_TRUE(calls_of("func_80033F04").empty());
+  EXPECT_EQ(peek_s16(kShot + 24), -300);
+}
+
+// A target that registered no volume this frame (point all zeros) drops the
+// link; the shot goes on straight.
+TEST_F(HomingShotTest, ATargetWithoutAPointDropsTheLink) {
+  in_flight(0, 0, 0, 0, 0, -4096, 5);
+  linked(0, 0);
+  call(kFly, kShot);
+  EXPECT_EQ(peek8(kShot + 3), 0u);
+  EXPECT_EQ(peek32(kLinkMask), 0x800000FFu);
+  expect_svector(kShot + 68, 0, 0, -4096);
+  EXPECT_TRUE(calls_of("func_80033F04").empty());
+  EXPECT_EQ(peek_s16(kShot + 24), -100);
+}
+
+// The vector to the target from the last position, quartered when a
+// component lies beyond +-26750, so a far target is steered toward as a
+// near one; the turn is asked for at most 15 degrees.
+TEST_F(HomingShotTest, TheTurnAimsAtTheTargetsPointFromTheLastPosition) {
+  struct aim_case {
+    const char* name;
+    std::array<int, 3> target;
+    std::array<int32_t, 3> to_target;
+  };
+  const aim_case cases[] = {
+      {"near", {1100, 150, -1700}, {1000, -50, -2000}},
+      {"26750 on x is near", {26850, 200, 300}, {26750, 0, 0}},
+      {"26751 on x is far", {26851, 196, 300}, {6687, -1, 0}},
+      {"far below on y", {100, -26551, 299}, {0, -6688, -1}},
+  };
+  poke8(kSpeedLevel, 2);  // standing still
+  for (const aim_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    in_flight(100, 200, 300, 0, 0, -4096, 5);
+    linked((uint32_t(c.target[1]) << 16) | (uint32_t(c.target[0]) & 0xFFFF),
+           uint32_t(c.target[2]) & 0xFFFF);
+    normal_in.clear();
+    answer_import("func_80033F04", [this](const port_test::import_call& t) {
+      EXPECT_EQ(t.args[2], kShot + 68);
+      EXPECT_EQ(t.args[3], 1060u);
+      EXPECT_EQ(t.args[4], 0x0F746EA4u);
+      put_svector(t.args[0], 1, 2, 3);
+      return t.args[0];
+    });
+    call(kFly, kShot);
+    EXPECT_EQ(normal_in, (std::vector<std::array<int32_t, 3>>{c.to_target}));
+    expect_svector(kShot + 68, 1, 2, 3);
+    EXPECT_EQ(peek8(kShot + 3), 0x80u);
+  }
+}
+
+// A target 10 degrees off the flight is met at once (the cone clamp hands
+// back the target's direction).
+TEST_F(HomingShotTest, TenDegreesAreClosedInOneFrame) {
+  poke8(kSpeedLevel, 2);
+  in_flight(0, 0, 0, 0, 0, -4096, 5);
+  linked(uint32_t(3473), uint32_t(-19696) & 0xFFFF);  // 20000 away, 10 degrees to +x
+  call(kFly, kShot);
+  expect_svector(kShot + 68, 711, 0, -4034);
+}
+
+// With a turn of exactly 15 degrees a frame toward a target whose direction
+// stays fixed, 40 degrees take three frames: 15, 15, then the rest.
+TEST_F(HomingShotTest, FortyDegreesAreClosedInThreeFrames) {
+  answer_import("func_80033F04", [this](const port_test::import_call& c) {
+    const double tx = peek_s16(c.args[1]), tz = peek_s16(c.args[1] + 4);
+    const double cx = peek_s16(c.args[2]), cz = peek_s16(c.args[2] + 4);
+    const double t = std::atan2(tx, -tz), a = std::atan2(cx, -cz);
+    const double step = 15 * kPi / 180;
+    const double turned = t - a < step ? t : a + step;
+    put_svector(c.args[0], int(std::lround(4096 * std::sin(turned))), 0,
+                int(std::lround(-4096 * std::cos(turned))));
+    return c.args[0];
+  });
+  poke8(kSpeedLevel, 2);
+  in_flight(0, 0, 0, 0, 0, -4096, 5);
+  const double target = 40 * kPi / 180;
+  linked(uint32_t(std::lround(20000 * std::sin(target))),
+         uint32_t(std::lround(-20000 * std::cos(target))) & 0xFFFF);
+  const double expected[] = {15, 30, 40};
+  for (double e : expected) {
+    call(kFly, kShot);
+    EXPECT_NEAR(degrees(), e, 0.1);
+  }
+}
+
+// ---- attack, spark, trail ---------------------------------------------------------------
+
+TEST_F(HomingShotTest, TheSegmentRunsBackToThePreviousPositionInTheOwnersGroup) {
+  in_flight(5, 6, 7, 0, 0, 0, 5);
+  put_svector(kShot + 44, 1, 2, 3);
+  poke16(kShot + 50, 0x7777);
+  poke8(kShot + 12, 1);
+  call(kAttack, kShot);
+  expect_svector(kHitList, 5, 6, 7);
+  EXPECT_EQ(peek16(kHitList + 6), 0x620Cu);
+  expect_svector(kHitList + 12, 1, 2, 3);
+  EXPECT_EQ(peek32(kHitWords), 0x88000044u);
+}
+
+TEST_F(HomingShotTest, TheSparkTakesTheLevelsSize) {
+  poke8(kSparkLevel, 3);
+  in_flight(-5, 6, -7, 0, 0, 0, 5);
+  fill(kFx, 72, 0);
+  call(kSparkSpawn, kShot);
+  EXPECT_EQ(peek8(kFx), 5u);
+  EXPECT_EQ(peek8(kFx + 13), 9u);
+  expect_svector(kFx + 56, -5, 6, -7);
+}
+
+// Lines k = 0..3 from point k to point k + 1 (the shot, then the history),
+// coloured c(k+1) | 0x52000000 to ck; a line without a primitive is left out.
+TEST_F(HomingShotTest, TheTrailDrawsFourFadingLines) {
+  in_flight(1, 2, 3, 0, 0, 0, 5);
+  put_svector(kShot + 212, 11, 12, 13);
+  put_svector(kShot + 220, 21, 22, 23);
+  put_svector(kShot + 228, 31, -32, 33);
+  put_svector(kShot + 236, 41, 42, -43);
+  fill(prim(0), 32 * 3, 0xEE);
+  prims = {prim(0), 0, prim(1), prim(2)};
+  call(kTrailDraw, kShot);
+  EXPECT_EQ(words(prim(0), 7), (std::vector<uint32_t>{0x00020001, 0x53445566, 0x000C000B,
+                                                       0x00112233, 0x0003000D, 0xEEEEEEEE,
+                                                       0xE1000020}));
+  EXPECT_EQ(words(prim(1), 7), (std::vector<uint32_t>{0x00160015, 0x52AABBCC, 0xFFE0001F,
+                                                       0x00778899, 0x00170021, 0xEEEEEEEE,
+                                                       0xE1000020}));
+  EXPECT_EQ(words(prim(2), 7), (std::vector<uint32_t>{0xFFE0001F, 0x52DDEEFF, 0x002A0029,
+                                                       0x00AABBCC, 0x0021FFD5, 0xEEEEEEEE,
+                                                       0xE1000020}));
+  EXPECT_EQ(calls_of("func_8002D4B8").size(), 4u);
+}
+
+// In the first flight frame three of the four lines still have no length.
+TEST_F(HomingShotTest, TheFirstFlightFramesTrailFromTheStart) {
+  direction = {4096, 0, 0};
+  spawned(kShot, 0, 0, 0, 0);
+  call(kStart, kShot);
+  fill(prim(0), 32 * 4, 0xEE);
+  prims = {prim(0), prim(1), prim(2), prim(3)};
+  call(kFly, kShot);
+  EXPECT_EQ(peek32(prim(0)), 100u);
+  EXPECT_EQ(peek32(prim(0) + 8), 0u);
+  for (uint32_t k = 1; k < 4; ++k) {
+    EXPECT_EQ(peek32(prim(k)), 0u) << k;
+    EXPECT_EQ(peek32(prim(k) + 8), 0u) << k;
+  }
+}
+
+}  // namespace
