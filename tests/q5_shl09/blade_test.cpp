@@ -113,6 +113,8 @@ TEST_F(BladeTest, TheSwingRunsThirteenFrames) {
   poke8(level_byte(2), 1);
   spawned(kShot, 0, 0, 0, 0);
   poke8(kShot + 3, 0x80);
+  poke8(kShot + 13, 5);  // fired at a target: link slot 5
+  poke32(kLinkMask, 0x040000FF);
   for (const frame_case& c : cases) {
     SCOPED_TRACE(c.frame);
     poke32(kHitCount, 0);
@@ -129,6 +131,7 @@ TEST_F(BladeTest, TheSwingRunsThirteenFrames) {
       EXPECT_EQ(peek8(kSecond + 268 + 3), 2u) << "then the flash";
     }
   }
+  EXPECT_EQ(peek32(kLinkMask), 0x000000FFu) << "the link slot given back at the start";
   EXPECT_EQ(peek8(kShot + 15), 1u);
   call(kMainEntry, kShot);
   EXPECT_EQ(peek8(kShot), 0u) << "freed in frame 13";
