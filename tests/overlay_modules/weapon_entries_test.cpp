@@ -23,8 +23,8 @@ class WeaponEntriesTest : public port_test::OverlayTest {
   WeaponEntriesTest()
       : OverlayTest({&q5_shl02::kModule, &q5_shl03::kModule, &q5_shl04::kModule,
                      &q5_shl05::kModule, &q5_shl06::kModule, &q5_shl07::kModule,
-                     &q5_shl08::kModule, &q5_shl0a::kModule, &q5_shl0c::kModule,
-                     &q5_shl0d::kModule}) {}
+                     &q5_shl08::kModule, &q5_shl09::kModule, &q5_shl0a::kModule,
+                     &q5_shl0b::kModule, &q5_shl0c::kModule, &q5_shl0d::kModule}) {}
 };
 
 TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
@@ -45,8 +45,14 @@ TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
        {0x800D8804, 0x800D8840, 0x800D888C, 0x800D8C20}},
       {&q5_shl08::kModule, 0x800D8F9C, 0x805E0000,
        {0x800D8804, 0x800D8854, 0x800D8AE0, 0x800D8E38, 0x800D8F0C, 0x800D8F98}},
+      {&q5_shl09::kModule, 0x800D960C, 0x80600000,
+       {0x800D8804, 0x800D8848, 0x800D8884, 0x800D896C, 0x800D8A5C, 0x800D8A98, 0x800D8C64,
+        0x800D8D68, 0x800D8E2C, 0x800D8E68, 0x800D8EDC, 0x800D8F50, 0x800D922C, 0x800D9398,
+        0x800D942C, 0x800D947C, 0x800D9570, 0x800D9608}},
       {&q5_shl0a::kModule, 0x800D8E4C, 0x80680000,
        {0x800D8804, 0x800D8854, 0x800D8A88, 0x800D8BE8, 0x800D8E48}},
+      {&q5_shl0b::kModule, 0x800D8EF8, 0x80660000,
+       {0x800D8804, 0x800D8854, 0x800D8AAC, 0x800D8C1C, 0x800D8D14, 0x800D8E64, 0x800D8EF4}},
       {&q5_shl0c::kModule, 0x800D8E90, 0x80640000,
        {0x800D8804, 0x800D8840, 0x800D8A88, 0x800D8D28, 0x800D8D74, 0x800D8E8C}},
       {&q5_shl0d::kModule, 0x800D9200, 0x80620000,

@@ -1,0 +1,328 @@
+// The blade (q5_shl09) run at its console addresses on a synthetic image:
+// the 13-frame swing with its blade and reach segments, the release of the
+// wave and the flash, the blade's tip along the arm, the wave's life,
+// flight and fade, and the flash's six frames.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/weapon_fixture.h"
+
+namespace {
+
+constexpr uint32_t kBladeKind = 0x800D8848;
+constexpr uint32_t kStart = 0x800D8884;
+constexpr uint32_t kSwing = 0x800D896C;
+constexpr uint32_t kWaveKind = 0x800D8A5C;
+constexpr uint32_t kWaveStart = 0x800D8A98;
+constexpr uint32_t kWaveFly = 0x800D8C64;
+constexpr uint32_t kWaveFade = 0x800D8D68;
+constexpr uint32_t kFlashKind = 0x800D8E2C;
+constexpr uint32_t kFlashStart = 0x800D8E68;
+constexpr uint32_t kFlashStep = 0x800D8EDC;
+constexpr uint32_t kPoseAttack = 0x800D8F50;
+constexpr uint32_t kReachAttack = 0x800D922C;
+constexpr uint32_t kFlashSpawn = 0x800D947C;
+
+constexpr uint32_t kSizeRecord = 0x800D96F8;
+constexpr uint32_t kWaveDamages = 0x800D9704;
+constexpr uint32_t kFlashFrames = 0x800D9724;
+constexpr uint32_t kKinds = 0x800D9730;
+constexpr uint32_t kBladeStates = 0x800D973C;
+constexpr uint32_t kWaveStates = 0x800D9744;
+constexpr uint32_t kFlashStates = 0x800D9750;
+constexpr uint32_t kLengths = 0x800D9758;
+constexpr uint32_t kBladeSizes = 0x800D9778;
+constexpr uint32_t kGrowths = 0x800D9798;
+constexpr uint32_t kReachSizes = 0x800D97D8;
+
+// Player 0: the part-5 matrix, the muzzle point, the model point, the 16.16
+// position, the heading.
+constexpr uint32_t kArmMatrix = 0x800B51B0 + 584;
+constexpr uint32_t kMuzzle = 0x800B5578;
+constexpr uint32_t kModelPoint = 0x800B5558;
+constexpr uint32_t kPlPos16 = 0x800B51CC;
+constexpr uint32_t kHeading = 0x800B5206;
+
+// The shot pool's second work: the first the blade's releases take.
+constexpr uint32_t kSecond = 0x800BFB20 + 268;
+
+class BladeTest : public port_test::WeaponTest {
+ protected:
+  BladeTest() : WeaponTest(&q5_shl09::kModule, 9) {
+    answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
+      const bool up = peek_s16(c.args[1] + 2) == 4096;
+      const std::array<int32_t, 3>& v = up ? axis : direction;
+      put_vector(c.args[2], v[0], v[1], v[2]);
+      return c.args[2];
+    });
+    answer_import("MulMatrix2", [this](const port_test::import_call& c) {
+      identity_seen.push_back(bytes(c.args[1], 18) == identity());
+      for (uint32_t i = 0; i < 18; i += 2) poke16(c.args[1] + i, peek16(c.args[0] + i));
+      return 0u;
+    });
+    answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+    put_words(kKinds, {kBladeKind, kWaveKind, kFlashKind});
+    put_words(kBladeStates, {kStart, kSwing});
+    put_words(kWaveStates, {kWaveStart, kWaveFly, kWaveFade});
+    put_words(kFlashStates, {kFlashStart, kFlashStep});
+    put_words(kLengths, {2, 3});
+    put_words(kBladeSizes, {40, 60});
+    put_words(kGrowths, {100, 200, 300, 400});
+    put_words(kReachSizes, {80, 120});
+    put_words(kWaveDamages, {0x11, 0x22});
+    for (uint32_t i = 0; i < 12; ++i) poke8(kFlashFrames + i, 0xA0 + i);
+    put_svector(kMuzzle, 10, 20, 30);
+    put_svector(kModelPoint, 1, 2, 3);
+    poke16(kHeading, 0x0123);
+    stats(0x15, 100);
+    poke16(kRows + 8, 0x15);  // level 1's damage
+  }
+  static std::vector<uint8_t> identity() {
+    std::vector<uint8_t> b(18, 0);
+    for (int i : {0, 8, 16}) b[i + 1] = 0x10;
+    return b;
+  }
+  // A released work of `kind` in its state `state`.
+  void released(uint32_t w, uint32_t kind, uint32_t state) {
+    spawned(w, 0, 0, 0, 0);
+    poke8(w + 3, kind);
+    poke8(w + 8, state);
+  }
+
+  std::array<int32_t, 3> axis{0, 4096, 0};
+  std::vector<bool> identity_seen;
+};
+
+// Through the main entry (the link mark cleared, the kind's routine run):
+// the blade segment in frames 0 to 12, the reach in 3 to 5, the release in
+// 4, the end in 13.
+TEST_F(BladeTest, TheSwingRunsThirteenFrames) {
+  struct frame_case {
+    int frame;
+    uint32_t entries;
+    bool released;
+  };
+  const frame_case cases[] = {
+      {0, 2, false},  {1, 2, false},  {2, 2, false}, {3, 4, false}, {4, 4, true},
+      {5, 4, false},  {6, 2, false},  {7, 2, false}, {8, 2, false}, {9, 2, false},
+      {10, 2, false}, {11, 2, false}, {12, 2, false},
+  };
+  poke8(level_byte(2), 1);
+  spawned(kShot, 0, 0, 0, 0);
+  poke8(kShot + 3, 0x80);
+  poke8(kShot + 13, 5);  // fired at a target: link slot 5
+  poke32(kLinkMask, 0x040000FF);
+  for (const frame_case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    poke32(kHitCount, 0);
+    empty_sound_queue();
+    call(kMainEntry, kShot);
+    EXPECT_EQ(peek8(kShot + 3), 0u);
+    EXPECT_EQ(peek8(kShot), 0x07u);
+    EXPECT_EQ(peek32(kHitCount), c.entries);
+    EXPECT_EQ(peek8(kSecond) != 0, c.frame >= 4);
+    EXPECT_EQ(queued_sound_ids(), c.frame == 0 ? std::vector<uint32_t>{302}
+                                               : std::vector<uint32_t>{});
+    if (c.released) {
+      EXPECT_EQ(peek8(kSecond + 3), 1u) << "the wave first";
+      EXPECT_EQ(peek8(kSecond + 268 + 3), 2u) << "then the flash";
+    }
+  }
+  EXPECT_EQ(peek32(kLinkMask), 0x000000FFu) << "the link slot given back at the start";
+  EXPECT_EQ(peek8(kShot + 15), 1u);
+  call(kMainEntry, kShot);
+  EXPECT_EQ(peek8(kShot), 0u) << "freed in frame 13";
+  EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
+  EXPECT_EQ(peek32(kShot + 180), 0x02808080u);
+}
+
+// Stat-2 level 0: no wave, the flash still made; a full pool skips both.
+TEST_F(BladeTest, TheWaveNeedsTheStat2Level) {
+  struct release_case {
+    uint32_t stat2_level;
+    uint32_t flash_at;
+  };
+  const release_case cases[] = {{0, kSecond}, {3, kSecond + 268}};
+  for (const release_case& c : cases) {
+    SCOPED_TRACE(c.stat2_level);
+    poke32(kShotAlloc, kSlot0Bit);
+    fill(kSecond, 2 * 268, 0);
+    poke8(level_byte(2), c.stat2_level);
+    spawned(kShot, 0, 0, 0, 0);
+    poke8(kShot + 8, 1);
+    poke8(kShot + 15, 10);
+    poke8(kShot + 2, 0x89);
+    call(kSwing, kShot);
+    EXPECT_EQ(peek8(c.flash_at + 3), 2u);
+    EXPECT_EQ(peek8(c.flash_at + 2), 0x89u);
+    EXPECT_EQ(peek8(c.flash_at + 12), 16u);
+    EXPECT_EQ(peek8(kShot + 15), 9u);
+  }
+}
+
+// The tip: the arm's axis x 5 (as i16) x 256 x A[K] about the muzzle point;
+// the model the arm's rotation, grown by the level; the segment of S[K].
+TEST_F(BladeTest, TheBladeReachesAlongTheArm) {
+  struct pose_case {
+    int level;
+    std::array<int32_t, 3> axis;
+    int tip_x, tip_y, tip_z;
+    uint32_t size;
+    std::array<int32_t, 3> growth;
+  };
+  const pose_case cases[] = {
+      {0, {0, 4096, 0}, 10, 180, 30, 40, {4296, 4196, 4296}},
+      {1, {4096, 0, -2048}, 250, 20, -90, 60, {4496, 4396, 4496}},
+      {0, {8192, 0, 0}, -182, 20, 30, 40, {4296, 4196, 4296}},  // 5 x 8192 wraps in 16 bits
+  };
+  for (uint32_t i = 0; i < 18; i += 2) poke16(kArmMatrix + i, 0x100 + i);
+  for (const pose_case& c : cases) {
+    SCOPED_TRACE(c.level);
+    poke8(level_byte(0), uint32_t(c.level));
+    axis = c.axis;
+    scales.clear();
+    identity_seen.clear();
+    poke32(kHitCount, 0);
+    spawned(kShot, 0, 0, 0, 0);
+    put_svector(kShot + 20, 10, 20, 30);
+    call(kPoseAttack, kShot);
+    EXPECT_EQ(identity_seen, std::vector<bool>{true});
+    for (uint32_t i = 0; i < 18; i += 2) EXPECT_EQ(peek16(kShot + 140 + i), 0x100 + i);
+    EXPECT_EQ(scales, (std::vector<std::array<int32_t, 3>>{{4096, 4096, 4096}, c.growth}));
+    ASSERT_EQ(peek32(kHitCount), 2u);
+    expect_svector(kHitList, c.tip_x, c.tip_y, c.tip_z);
+    expect_svector(kHitList + 12, 10, 20, 30);
+    EXPECT_EQ(peek16(kHitList + 6), 0x4200u | (c.size >> 2));
+    EXPECT_EQ(peek32(kHitWords), 0x28000015u);
+    EXPECT_EQ(bytes(kShot + 188, 8), std::vector<uint8_t>(8, 0));
+  }
+}
+
+// The reach: 120 and 60 units ahead along the facing, 80 up, of R[K], in
+// group 0x4000 whoever swings.
+TEST_F(BladeTest, TheReachSegmentLiesAheadOfThePlayer) {
+  put_vector(kPlPos16, 100 << 16, 200 << 16, 300 << 16);
+  direction = {2048, 0, -4096};
+  poke8(level_byte(0), 1);
+  poke32(kAimFlag, 1);
+  poke32(kAimPitch, 0x40);
+  spawned(kShot, 0, 0, 0, 0);
+  poke8(kShot + 12, 1);
+  call(kReachAttack, kShot);
+  EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{0x40, 0x123, 0}}));
+  ASSERT_EQ(peek32(kHitCount), 2u);
+  expect_svector(kHitList, 160, 120, 180);
+  expect_svector(kHitList + 12, 130, 120, 240);
+  EXPECT_EQ(peek16(kHitList + 6), 0x4200u | (120 >> 2));
+  EXPECT_EQ(bytes(kShot + 196, 8), std::vector<uint8_t>(8, 0));
+}
+
+// The wave's life is stat 2 / 50 flight frames, counted before the move:
+// 100 moves once, then fades; below 50 the count wraps to 255 moves.
+TEST_F(BladeTest, TheWaveFliesForItsLife) {
+  struct life_case {
+    int stat2;
+    uint32_t life;
+    int moves;
+  };
+  const life_case cases[] = {{100, 2, 1}, {49, 0, 255}, {250, 5, 4}};
+  for (const life_case& c : cases) {
+    SCOPED_TRACE(c.stat2);
+    stats(0x15, c.stat2);
+    released(kSecond, 1, 0);
+    poke8(kSecond + 12, 16);
+    angles.clear();
+    call(kWaveStart, kSecond);
+    EXPECT_EQ(peek8(kSecond + 15), c.life);
+    EXPECT_EQ(peek8(kSecond + 14), 4u);
+    EXPECT_EQ(peek8(kSecond + 8), 1u);
+    EXPECT_EQ(angles.front(), (std::array<int32_t, 3>{0, 0x123, 1664}));
+    expect_svector(kSecond + 68, 0, 0, -12800);
+    expect_svector(kSecond + 20, 10, 20, 30);
+    int moves = 0;
+    map_check(0);
+    while (peek8(kSecond + 8) == 1 && moves < 300) {
+      poke32(kHitCount, 0);
+      call(kWaveFly, kSecond);
+      if (peek32(kHitCount) != 0) ++moves;
+    }
+    EXPECT_EQ(moves, c.moves);
+    EXPECT_EQ(peek16(kSecond + 24), uint32_t(uint16_t(30 - 50 * c.moves)));
+    EXPECT_EQ(peek16(kSecond + 176), peek16(kSecond + 24));
+  }
+}
+
+// A hit or map contact sends the wave to its fade at once; its segment is
+// 8 here, 92 behind, with the level's damage.
+TEST_F(BladeTest, TheWaveEndsOnItsFirstHit) {
+  poke8(level_byte(0), 1);
+  released(kSecond, 1, 1);
+  poke8(kSecond + 15, 9);
+  put_svector(kSecond + 20, 5, 6, 7);
+  map_check(0);
+  poke32(kHitCount, 0);
+  call(kWaveFly, kSecond);
+  ASSERT_EQ(peek32(kHitCount), 2u);
+  EXPECT_EQ(peek16(kHitList + 6), 0x4202u);
+  EXPECT_EQ(peek16(kHitList + 12 + 6) & 0x1FFu, 92u >> 2);
+  EXPECT_EQ(peek32(kHitWords), 0x08000022u);
+  map_check(1);
+  poke32(kHitCount, 0);
+  call(kWaveFly, kSecond);
+  EXPECT_EQ(peek8(kSecond + 8), 2u);
+  EXPECT_EQ(peek32(kHitCount), 0u);
+}
+
+// The fade: 128, 96, 64, 32 a channel; depth 320 down to 272; freed after
+// the fourth frame; no attack.
+TEST_F(BladeTest, TheWaveFadesInFourFrames) {
+  const uint32_t colours[] = {0x02808080, 0x02606060, 0x02404040, 0x02202020};
+  const int depths[] = {320, 304, 288, 272};
+  released(kSecond, 1, 2);
+  poke8(kSecond + 14, 4);
+  put_svector(kSecond + 84, 7, 8, 1664);
+  poke32(kHitCount, 0);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(peek8(kSecond), 0u);
+    scales.clear();
+    call(kMainEntry, kSecond);
+    EXPECT_EQ(peek32(kSecond + 180), colours[i]);
+    EXPECT_EQ(scales, (std::vector<std::array<int32_t, 3>>{{512, 512, depths[i]}}));
+    EXPECT_EQ(angles.back(), (std::array<int32_t, 3>{7, 8, 1664}));
+  }
+  EXPECT_EQ(peek8(kSecond), 0u);
+  EXPECT_EQ(peek32(kHitCount), 0u);
+}
+
+// The flash: 100 units ahead of the model point, then frames 0 to 5 of its
+// table, freed at the sixth step.
+TEST_F(BladeTest, TheFlashShowsSixFrames) {
+  direction = {2048, 0, -4096};
+  spawned(kShot, 0, 0, 0, 0);
+  call(kFlashSpawn, kShot);
+  EXPECT_EQ(peek8(kSecond), 1u);
+  EXPECT_EQ(peek8(kSecond + 3), 2u);
+  expect_svector(kSecond + 144, 51, 2, -97);
+  EXPECT_EQ(peek8(kSecond + 12), 16u);
+
+  call(kMainEntry, kSecond);
+  EXPECT_EQ(peek16(kSecond + 136), 0x002Cu);
+  EXPECT_EQ(peek16(kSecond + 138), 0x3D48u);
+  EXPECT_EQ(peek32(kSecond + 140), 0x2E808080u);
+  EXPECT_EQ(peek16(kSecond + 152), 96u);
+  EXPECT_EQ(peek16(kSecond + 154), 11u);
+  EXPECT_EQ(peek8(kSecond) & 0x23u, 0x23u);
+  for (uint32_t frame = 0; frame < 6; ++frame) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(peek8(kSecond + 150), 0xA0 + 2 * frame);
+    EXPECT_EQ(peek8(kSecond + 151), 0xA1 + 2 * frame);
+    call(kMainEntry, kSecond);
+  }
+  EXPECT_EQ(peek8(kSecond), 0u);
+}
+
+}  // namespace

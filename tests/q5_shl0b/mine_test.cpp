@@ -1,0 +1,277 @@
+// The mine (q5_shl0b) run at its console addresses on a synthetic image:
+// the throw along the heading, the flight and its ends (a hit, a solid
+// object, leaving the map grid), landing, the fuse of 240 + 60 frames, the
+// warning's colour and beep, the volume's groups and the explosion.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/weapon_fixture.h"
+
+namespace {
+
+constexpr uint32_t kStart = 0x800D8854;
+constexpr uint32_t kFly = 0x800D8AAC;
+constexpr uint32_t kWait = 0x800D8C1C;
+constexpr uint32_t kWarn = 0x800D8D14;
+constexpr uint32_t kBlastSpawn = 0x800D8EF4;
+constexpr uint32_t kSizeRecord = 0x800D8F7C;
+constexpr uint32_t kStateTable = 0x800D8F88;
+constexpr uint32_t kBurstSizes = 0x800D8F98;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+
+class MineTest : public port_test::WeaponTest {
+ protected:
+  MineTest() : WeaponTest(&q5_shl0b::kModule, 11) {
+    answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048C60", [this](const port_test::import_call&) { return map_cell; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return collision; });
+    answer_import("func_8004AC8C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
+    answer_import("func_80050C2C", [](const port_test::import_call&) { return 0u; });
+    map_check(0);
+    poke32(kBurstSizes - 4, 0x09000000);  // level -1 reads the byte before the table
+    put_words(kBurstSizes, {0x00020100});
+    poke16(kRows, 0x30);      // level 0: damage 0x30
+    poke16(kRows + 8, 0x45);  // level 1: damage 0x45
+    poke16(kRows - 8, 0x12);  // level -1
+  }
+  // A mine lying (state 2) or warning (3) at (x, y, z) with the fuse.
+  void lying(uint32_t state, int x, int y, int z, int fuse, int level) {
+    flying(kShot, x, y, z, 0, 0, 0, 0);
+    poke8(kShot + 8, state);
+    poke32(kShot + 204, uint32_t(fuse));
+    poke32(kShot + 208, uint32_t(level));
+    poke32(kShot + 212, 0x30);
+  }
+  void expect_burst(uint32_t size, int x, int y, int z) {
+    EXPECT_EQ(peek8(kFx), 5u);
+    EXPECT_EQ(peek16(kFx + 2), 0x0280u);
+    EXPECT_EQ(peek8(kFx + 12), 1u);
+    EXPECT_EQ(peek8(kFx + 13), size);
+    EXPECT_EQ(peek8(kFx + 14), 1u);
+    expect_svector(kFx + 56, x, y, z);
+  }
+  uint32_t map_cell = 1, collision = 0, ground = 0;
+};
+
+// The throw: the heading only, the unit scale then the shape; 5/2 of the
+// direction as velocity, the previous position one step behind; colour,
+// damage and fuse by level; the first volume in group 0x4000.
+TEST_F(MineTest, StartThrowsTheMineAlongTheHeading) {
+  struct start_case {
+    int level;
+    uint32_t colour, damage;
+  };
+  const start_case cases[] = {{0, 0x808080, 0x30}, {1, 0x8080C0, 0x45}, {-1, 0x8080C0, 0x12}};
+  direction = {-4095, 1, 2049};
+  for (const start_case& c : cases) {
+    SCOPED_TRACE(c.level);
+    poke8(level_byte(0), uint32_t(c.level));
+    angles.clear();
+    scales.clear();
+    poke32(kHitCount, 0);
+    empty_sound_queue();
+    spawned(kShot, 100, 200, 300, 0x1234);
+    poke8(kShot + 12, 1);
+    call(kStart, kShot);
+    EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{0, 0x234, 0}}));
+    EXPECT_EQ(scales, (std::vector<std::array<int32_t, 3>>{{4096, 4096, 4096}, {512, 768, 512}}));
+    EXPECT_EQ(matrices, std::vector<uint32_t>(matrices.size(), kShot + 140));
+    EXPECT_EQ(peek8(kShot), 0x07u);
+    EXPECT_EQ(peek8(kShot + 6), 0x23u);
+    EXPECT_EQ(peek8(kShot + 8), 1u);
+    EXPECT_EQ(peek8(kShot + 116), 1u);
+    EXPECT_EQ(peek32(kShot + 120), kSizeRecord);
+    EXPECT_EQ(peek16(kShot + 124), 0u);
+    EXPECT_EQ(peek32(kShot + 180), c.colour);
+    EXPECT_EQ(peek32(kShot + 204), 240u);
+    EXPECT_EQ(peek32(kShot + 208), uint32_t(c.level));
+    EXPECT_EQ(peek32(kShot + 212), c.damage);
+    expect_svector(kShot + 68, -10238, 2, 5122);
+    expect_svector(kShot + 76, 0, 512, 0);
+    expect_svector(kShot + 20, 100, 200, 300);
+    expect_svector(kShot + 172, 100, 200, 300);
+    expect_vector(kShot + 52, (100 << 16) + 10238 * 256, (200 << 16) - 2 * 256,
+                  (300 << 16) - 5122 * 256);
+    expect_svector(kShot + 44, 139, 199, 279);
+    EXPECT_EQ(bytes(kShot + 188, 16), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(calls_of("func_8002F9C4").back().args[1], 0u);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{306});
+    ASSERT_EQ(peek32(kHitCount), 1u);
+    expect_svector(kHitList, 100, 160, 300);
+    EXPECT_EQ(peek16(kHitList + 6), 0x400Cu) << "group 0x4000 whatever the owner, size 48";
+    EXPECT_EQ(peek32(kHitWords), 0x08000000u | c.damage);
+  }
+}
+
+// What ends a flight: the hit check's 0x7FFF (no other answer), a solid
+// contact, or no map cell under the mine.
+TEST_F(MineTest, AFlightEndsOnAHitASolidObjectOrTheGridEdge) {
+  struct end_case {
+    const char* what;
+    uint32_t check;
+    int contact;
+    uint32_t cell;
+    bool blast;
+  };
+  const end_case cases[] = {
+      {"hit", 0x7FFF, 0, 1, true},      {"map contact only", 3, 0, 1, false},
+      {"solid", 0, 4, 1, true},         {"off the grid", 0, 0, 0, true},
+      {"nothing", 0, 0, 1, false},
+  };
+  for (const end_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    map_check(c.check);
+    map_cell = c.cell;
+    fill(kFx, 72, 0);
+    flying(kShot, 10, 20, 30, 0, 0, 0, 0);
+    poke32(kShot + 208, 1);
+    poke16(kShot + 124, uint32_t(c.contact));
+    empty_sound_queue();
+    call(kFly, kShot);
+    EXPECT_EQ(peek8(kShot) == 0, c.blast);
+    EXPECT_EQ(peek8(kFx) == 5, c.blast);
+    if (c.blast) expect_burst(1, 10, 20, 30);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{}) << "the explosion is silent";
+  }
+}
+
+// The fall and move, then the map collision: a floor below lays the mine
+// down; a negative result lays it down without the turn.
+TEST_F(MineTest, TheMineFallsAndLandsOnAFloor) {
+  struct land_case {
+    uint32_t collision;
+    uint32_t state, airborne;
+    bool turned;
+  };
+  const land_case cases[] = {
+      {0, 1, 1, true}, {0x0800, 1, 1, true}, {0x1000, 2, 0, true}, {0x80001000, 2, 0, false},
+  };
+  for (const land_case& c : cases) {
+    SCOPED_TRACE(c.collision);
+    collision = c.collision;
+    import_calls.clear();
+    poke32(kHitCount, 0);
+    flying(kShot, 10, 20, 30, 256, 512, -256, 0);
+    put_svector(kShot + 76, 0x7777, 512, 0x7777);
+    poke8(kShot + 116, 1);
+    call(kFly, kShot);
+    expect_svector(kShot + 68, 256, 1024, -256);
+    expect_svector(kShot + 20, 11, 24, 29);
+    expect_svector(kShot + 172, 11, 24, 29);
+    expect_svector(kShot + 44, 10, 20, 30);
+    EXPECT_EQ(peek8(kShot + 8), c.state);
+    EXPECT_EQ(peek8(kShot + 116), c.airborne);
+    const std::vector<port_test::import_call> turns = calls_of("func_8004AC8C");
+    ASSERT_EQ(turns.size(), c.turned ? 1u : 0u);
+    if (c.turned) {
+      EXPECT_EQ(turns[0].args[0], kShot + 68);
+      EXPECT_EQ(turns[0].args[1], c.collision);
+    }
+    ASSERT_EQ(peek32(kHitCount), 1u);
+    EXPECT_EQ(peek16(kHitList + 6), 0x400Cu);
+  }
+}
+
+// Lying: kept on the ground height, the volume in group 0x6000 whoever
+// threw it; a hit sets it off.
+TEST_F(MineTest, ALyingMineKeepsToTheGround) {
+  ground = 77;
+  lying(2, 10, 20, 30, 100, 0);
+  poke32(kShot + 32, 0x00148000);
+  call(kWait, kShot);
+  expect_svector(kShot + 20, 10, 77, 30);
+  expect_svector(kShot + 172, 10, 77, 30);
+  EXPECT_EQ(peek32(kShot + 32), 77u << 16);
+  EXPECT_EQ(peek32(kShot + 204), 99u);
+  EXPECT_EQ(calls_of("func_80050C2C").size(), 1u);
+  ASSERT_EQ(peek32(kHitCount), 1u);
+  expect_svector(kHitList, 10, 37, 30);
+  EXPECT_EQ(peek16(kHitList + 6), 0x600Cu);
+
+  map_check(0x7FFF);
+  lying(2, 1, 2, 3, 100, 0);
+  call(kWait, kShot);
+  EXPECT_EQ(peek8(kShot), 0u);
+  expect_burst(0, 1, 2, 3);
+}
+
+// Through the main entry: 240 frames lying, then 60 warning, then the
+// blast; the flight's frames do not count.
+TEST_F(MineTest, TheFuseIs240FramesLyingAnd60Warning) {
+  poke32(kStateTable, kStart);
+  poke32(kStateTable + 4, kFly);
+  poke32(kStateTable + 8, kWait);
+  poke32(kStateTable + 12, kWarn);
+  spawned(kShot, 0, 0, 0, 0);
+  call(kMainEntry, kShot);
+  for (int i = 0; i < 5; ++i) call(kMainEntry, kShot);  // five frames of flight
+  EXPECT_EQ(peek8(kShot + 8), 1u);
+  collision = 0x1000;
+  call(kMainEntry, kShot);
+  ASSERT_EQ(peek8(kShot + 8), 2u);
+  int lying_frames = 0, warning_frames = 0;
+  while (peek8(kShot) != 0 && lying_frames + warning_frames < 400) {
+    poke32(kHitCount, 0);
+    poke32(kMoverListEnd, kMoverList);
+    (peek8(kShot + 8) == 2 ? lying_frames : warning_frames) += 1;
+    call(kMainEntry, kShot);
+  }
+  EXPECT_EQ(lying_frames, 240);
+  EXPECT_EQ(warning_frames, 60);
+  EXPECT_EQ(peek8(kFx), 5u);
+}
+
+// The warning: lit on frames with bit 1, a beep when bit 0 is set too;
+// otherwise the level's colour.
+TEST_F(MineTest, TheWarningBlinksAndBeeps) {
+  struct blink_case {
+    uint32_t frame;
+    int level;
+    uint32_t colour;
+    std::vector<uint32_t> sounds;
+  };
+  const blink_case cases[] = {
+      {0, 0, 0x808080, {}},     {1, 2, 0x8080C0, {}},   {2, 0, 0xE0E0E0, {}},
+      {3, 0, 0xE0E0E0, {307}},  {7, -1, 0xE0E0E0, {307}}, {5, -1, 0x8080C0, {}},
+  };
+  for (const blink_case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    poke16(kFrameCounter, c.frame);
+    lying(3, 0, 0, 0, 60, c.level);
+    empty_sound_queue();
+    call(kWarn, kShot);
+    EXPECT_EQ(peek32(kShot + 180), c.colour);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
+    EXPECT_EQ(peek32(kShot + 204), 59u);
+  }
+}
+
+// The explosion's size by level (unchecked: -1 reads the byte before the
+// table); a full 72-byte pool frees the mine without one.
+TEST_F(MineTest, TheExplosionFollowsTheLevel) {
+  struct size_case {
+    int level;
+    uint32_t size;
+  };
+  const size_case cases[] = {{0, 0}, {1, 1}, {2, 2}, {-1, 9}};
+  ground = 5;  // the warning frame keeps the mine on the ground first
+  for (const size_case& c : cases) {
+    SCOPED_TRACE(c.level);
+    fill(kFx, 72, 0);
+    lying(3, 4, 5, 6, 1, c.level);
+    call(kWarn, kShot);
+    EXPECT_EQ(peek8(kShot), 0u);
+    expect_burst(c.size, 4, 5, 6);
+  }
+  fx = 0;
+  lying(3, 4, 5, 6, 1, 0);
+  call(kBlastSpawn, kShot);
+  lying(3, 4, 5, 6, 1, 0);
+  call(kWarn, kShot);
+  EXPECT_EQ(peek8(kShot), 0u);
+}
+
+}  // namespace
