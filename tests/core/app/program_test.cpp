@@ -363,9 +363,13 @@ TEST(Program, StopSignalsEndTheRunDuringTheDiscImport) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
     }
     if (!picker.empty()) {
-      pid_t picker_id = pid_t(atoi(picker.c_str()));
-      kill(-picker_id, SIGKILL);
-      kill(picker_id, SIGKILL);
+      // Only a real process id: a 0 or -1 from a torn file would signal our
+      // own group or every process we may signal.
+      const pid_t picker_id = pid_t(atoi(picker.c_str()));
+      if (picker_id > 1) {
+        kill(-picker_id, SIGKILL);
+        kill(picker_id, SIGKILL);
+      }
     }
   }
 }
