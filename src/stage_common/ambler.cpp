@@ -118,7 +118,6 @@ constexpr uint32_t kPlayerPos = kPlayer + kapu::kPl00Pos;
 constexpr uint32_t kPlayerPosY = kPlayer + kapu::kPl00PosY.offset;
 constexpr uint32_t kPlayerPos16 = kPlayer + kapu::kPl00Pos16;
 constexpr uint32_t kPlayerSight = kPlayer + kapu::kObjTarget;
-constexpr uint32_t kPlayerFacing = kPlayer + kapu::kPl00Heading.offset;
 constexpr uint32_t kPlayerAction = kPlayer + kapu::kPl00ActionFlags.offset;
 constexpr uint8_t kPlayerInConversation = 0x40;
 constexpr uint32_t kPlayerMode = kPlayer + kapu::kPl00Mode.offset;
@@ -496,7 +495,7 @@ uint32_t Ambler_knockback(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t step = w.get(kObjBehaviour);
   if (step == 0) {
-    w.set(kObjHeading, uint32_t(port::load_s16(m, kPlayerFacing)));
+    w.set(kObjHeading, uint32_t(port::load_s16(m, kapu::kPl0Facing)));
     w.set(kAmblerKnockField, 0);
     w.set(kAmblerSpeeds, kKnockSpeeds);
     w.set(kAmblerDecelWord, kKnockDecel);

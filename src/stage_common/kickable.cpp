@@ -4,23 +4,15 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/sprite_shot_fields.h"
 
 namespace stage_common {
 namespace {
 
 using kapu::fx_copy8;
 
-constexpr uint32_t kPlayerFacing = kapu::kPl00Work + kapu::kPl00Heading.offset;
-
-// The sprite: texture, colour (and the landed blink's), size and lift.
-constexpr field<uint32_t> kSprTexture = kapu::kSpriteRecTexture.within(kKickSprite);
-constexpr field<uint32_t> kSprColour = kapu::kSpriteRecColour.within(kKickSprite);
-constexpr field<int16_t> kSprX = kapu::kSpriteRecX.within(kKickSprite);
-constexpr field<int16_t> kSprY = kapu::kSpriteRecY.within(kKickSprite);
-constexpr field<int16_t> kSprZ = kapu::kSpriteRecZ.within(kKickSprite);
-constexpr field<uint8_t> kSprU = kapu::kSpriteRecU.within(kKickSprite);
-constexpr field<uint8_t> kSprV = kapu::kSpriteRecV.within(kKickSprite);
-constexpr field<int16_t> kSprSize = kapu::kSpriteRecHalfSize.within(kKickSprite);
+// The sprite (the shots' sprite record at the same place): texture,
+// colour (and the landed blink's), size and lift.
 constexpr uint32_t kTexture = 0x3D48000E;
 constexpr uint32_t kColour = 0x2C808080;
 constexpr uint32_t kColourBright = 0x2CFFFFFF;
@@ -90,20 +82,20 @@ void refresh_cell(module_instance* m, const kickable_tables& c, uint32_t work) {
   guest_rec w{m, work};
   uint32_t entry = c.frames + kFrameEntryBytes * w.get(kKickFrame);
   if (w.get(kapu::kObjSubtype) & kKickSecondSet) entry += kSecondSetBytes;
-  w.set(kSprU, port::load_u8(m, entry));
-  w.set(kSprV, port::load_u8(m, entry + 2));
+  w.set(kShotSprU, port::load_u8(m, entry));
+  w.set(kShotSprV, port::load_u8(m, entry + 2));
 }
 
 // The sprite drawn 16 units above the position.
 void sprite_at_position(guest_rec w) {
-  w.set(kSprX, uint32_t(w.get(kapu::kObjPosX)));
-  w.set(kSprY, uint32_t(w.get(kapu::kObjPosY) - kSpriteLift));
-  w.set(kSprZ, uint32_t(w.get(kapu::kObjPosZ)));
+  w.set(kShotSprX, uint32_t(w.get(kapu::kObjPosX)));
+  w.set(kShotSprY, uint32_t(w.get(kapu::kObjPosY) - kSpriteLift));
+  w.set(kShotSprZ, uint32_t(w.get(kapu::kObjPosZ)));
 }
 
 void neutral_sprite(guest_rec w) {
-  w.set(kSprTexture, kTexture);
-  w.set(kSprColour, kColour);
+  w.set(kShotSprTexture, kTexture);
+  w.set(kShotSprColour, kColour);
 }
 
 // Copies the sprite record and what follows it into an effect work.
@@ -122,7 +114,7 @@ void shatter(module_instance* m, uint32_t work) {
 
 // A kick: thrown along player 0's facing, rising.
 void kicked(module_instance* m, guest_rec w) {
-  const uint32_t facing = uint32_t(port::load_s16(m, kPlayerFacing));
+  const uint32_t facing = uint32_t(port::load_s16(m, kapu::kPl0Facing));
   const int32_t s = int32_t(rsin(m, facing));
   w.set(kapu::kObjVelY, uint32_t(kKickRise));
   w.set(kapu::kObjVelX, uint32_t(s * kKickSpeed));
@@ -169,9 +161,9 @@ uint32_t Kickable_main(module_instance* m, const kickable_tables& c, uint32_t wo
   }
   if (frame == kFrames) w.set(kKickFrame, 0);
   guest_rec p{m, pos};
-  p.set(kapu::kSvX, uint32_t(w.get(kSprX)));
-  p.set(kapu::kSvY, uint32_t(w.get(kSprY)));
-  p.set(kapu::kSvZ, uint32_t(w.get(kSprZ)));
+  p.set(kapu::kSvX, uint32_t(w.get(kShotSprX)));
+  p.set(kapu::kSvY, uint32_t(w.get(kShotSprY)));
+  p.set(kapu::kSvZ, uint32_t(w.get(kShotSprZ)));
   p.set(kapu::kSvPad, 0);
   if (!still) {
     func_800341BC(m, pos, kVolumeSize, 0, w.get(kKickKicked) != 0 ? kSideAfterKick : kSideBeforeKick,
@@ -213,7 +205,7 @@ uint32_t Kickable_launch(module_instance* m, const kickable_tables& c, uint32_t 
   func_80030150(m, work + kapu::kObjPrevPos16, work + kapu::kObjPrevPos);
   w.set(kapu::kObjGroundRec, 0);
   refresh_cell(m, c, work);
-  w.set(kSprSize, kSize);
+  w.set(kShotSprSize, kSize);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   w.set(kapu::kObjAirborne, kLaunchAirborne);
   if (Kickable_fly(m, work) == 1) {
@@ -222,10 +214,10 @@ uint32_t Kickable_launch(module_instance* m, const kickable_tables& c, uint32_t 
   } else {
     w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   }
-  w.set(kSprX, uint32_t(w.get(kapu::kObjPosX)));
-  w.set(kSprZ, uint32_t(w.get(kapu::kObjPosZ)));
+  w.set(kShotSprX, uint32_t(w.get(kapu::kObjPosX)));
+  w.set(kShotSprZ, uint32_t(w.get(kapu::kObjPosZ)));
   w.set(kKickBits, w.get(kKickBits) & ~kBits14Cleared);
-  w.set(kSprY, uint32_t(w.get(kapu::kObjPosY) - kSpriteLift));
+  w.set(kShotSprY, uint32_t(w.get(kapu::kObjPosY) - kSpriteLift));
   return 0;
 }
 
@@ -248,7 +240,7 @@ uint32_t Kickable_flight(module_instance* m, const kickable_tables& c, uint32_t 
     shatter(m, work);
     return 0;
   }
-  w.set(kSprColour, kColour);
+  w.set(kShotSprColour, kColour);
   fx_copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
   fx_copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
   fx_copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
@@ -299,8 +291,8 @@ uint32_t Kickable_landed(module_instance* m, const kickable_tables& c, uint32_t 
     return 0;
   }
   if ((landed < kBlinkEveryFrame && (landed & 1)) || landed >= kBlinkEveryFrame) {
-    const uint32_t colour = w.get(kSprColour);
-    w.set(kSprColour, (colour & kColourLowMask) == kColourLowMask ? kColour : kColourBright);
+    const uint32_t colour = w.get(kShotSprColour);
+    w.set(kShotSprColour, (colour & kColourLowMask) == kColourLowMask ? kColour : kColourBright);
   }
   w.set(kKickLandedFrames, uint32_t(landed + 1));
   return 0;
@@ -315,13 +307,13 @@ uint32_t Kickable_vanish(module_instance* m, const kickable_tables& c, uint32_t 
   const field<int16_t> whole_x{kapu::kObjPos16X.offset + 2}, whole_y{kapu::kObjPos16Y.offset + 2},
       whole_z{kapu::kObjPos16Z.offset + 2};
   w.set(kapu::kObjPosX, uint32_t(w.get(whole_x)));
-  w.set(kSprX, uint32_t(w.get(whole_x)));
+  w.set(kShotSprX, uint32_t(w.get(whole_x)));
   w.set(kapu::kObjPosY, uint32_t(w.get(whole_y)));
-  w.set(kSprY, uint32_t(w.get(whole_y)));
+  w.set(kShotSprY, uint32_t(w.get(whole_y)));
   w.set(kapu::kObjPosZ, uint32_t(w.get(whole_z)));
-  w.set(kSprZ, uint32_t(w.get(whole_z)));
+  w.set(kShotSprZ, uint32_t(w.get(whole_z)));
   refresh_cell(m, c, work);
-  w.set(kSprSize, kSize);
+  w.set(kShotSprSize, kSize);
   shatter(m, work);
   return 0;
 }
@@ -335,13 +327,13 @@ uint32_t Kickable_rest(module_instance* m, const kickable_tables& c, uint32_t wo
   neutral_sprite(w);
   func_80030150(m, work + kapu::kObjPos16, work + kapu::kObjPos);
   fx_copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
-  w.set(kSprX, uint32_t(w.get(kapu::kObjPosX)));
-  w.set(kSprZ, uint32_t(w.get(kapu::kObjPosZ)));
+  w.set(kShotSprX, uint32_t(w.get(kapu::kObjPosX)));
+  w.set(kShotSprZ, uint32_t(w.get(kapu::kObjPosZ)));
   fx_copy8(m, work + kapu::kObjPos16 + 8, work + kapu::kObjPrevPos16 + 8);
   fx_copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
-  w.set(kSprY, uint32_t(w.get(kapu::kObjPosY) - kSpriteLift));
+  w.set(kShotSprY, uint32_t(w.get(kapu::kObjPosY) - kSpriteLift));
   refresh_cell(m, c, work);
-  w.set(kSprSize, kSize);
+  w.set(kShotSprSize, kSize);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   return 0;
 }

@@ -8,7 +8,6 @@ namespace stage_common {
 namespace {
 
 constexpr uint32_t kPlayerPos = kapu::kPl0Pos;
-constexpr uint32_t kPlayerFacing = kapu::kPl00Work + kapu::kPl00Heading.offset;
 
 constexpr uint32_t kAnimStand = 0;
 constexpr uint32_t kAnimWalk = 1;
@@ -155,7 +154,7 @@ uint32_t Ruin_gunner_approach(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const int32_t seen = int32_t(func_80031198(m, kPlayerPos, work + kapu::kObjPos)) -
-                       port::load_s16(m, kPlayerFacing);
+                       port::load_s16(m, kapu::kPl0Facing);
   w.set(kGunSeenAngle, uint32_t(seen));
   const uint32_t step = w.get(kapu::kObjSubState);
   if (step == 0) {
