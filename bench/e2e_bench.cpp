@@ -169,6 +169,7 @@ void BM_SyntheticDiscFirstRoomFrames(benchmark::State& state) {
   std::string error = synthetic::write_disc((root / "disc").string());
   if (!error.empty()) {
     state.SkipWithError(error.c_str());
+    fs::remove_all(root);
     return;
   }
   static std::string base;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +28,7 @@ void register_building(port::fn_registry& r) {
 void install_test_handlers() {
   port::set_trap_handler(throw_trap);
   port::set_exit_function(throw_stop);
+  temp_root();  // made before any test forks, so children share it
 }
 
 test_module::test_module(std::vector<port::fn_entry> entries, const char* name,
@@ -109,8 +111,43 @@ std::vector<uint8_t> make_psx_exe(const psx_exe_spec& s) {
   return out;
 }
 
-temp_dir::temp_dir() {
+namespace {
+
+// Every temporary folder of one test program lives under one root folder.
+// Death tests and forked children end without running destructors; their
+// folders go with the root when the program that made it exits.
+constexpr const char* kTempRootVariable = "BOLTO_TEST_TEMP_ROOT";
+char g_temp_root[4096];
+pid_t g_temp_root_owner = 0;
+
+void remove_temp_root() {
+  if (getpid() != g_temp_root_owner) return;  // a forked child leaves it to its parent
+  std::error_code ec;
+  std::filesystem::remove_all(g_temp_root, ec);
+}
+
+}  // namespace
+
+const char* temp_root() {
+  if (g_temp_root[0]) return g_temp_root;
+  // A death-test child re-runs the program: it inherits its parent's root.
+  const char* inherited = getenv(kTempRootVariable);
+  if (inherited && *inherited) {
+    snprintf(g_temp_root, sizeof g_temp_root, "%s", inherited);
+    return g_temp_root;
+  }
   std::string tmpl = (std::filesystem::temp_directory_path() / "bolto-test-XXXXXX").string();
+  if (tmpl.size() >= sizeof g_temp_root || !mkdtemp(tmpl.data()))
+    throw std::runtime_error("mkdtemp failed");
+  snprintf(g_temp_root, sizeof g_temp_root, "%s", tmpl.c_str());
+  g_temp_root_owner = getpid();
+  setenv(kTempRootVariable, g_temp_root, 1);
+  atexit(remove_temp_root);
+  return g_temp_root;
+}
+
+temp_dir::temp_dir() {
+  std::string tmpl = (std::filesystem::path(temp_root()) / "XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   path_ = tmpl;
 }

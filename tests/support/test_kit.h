@@ -110,6 +110,11 @@ struct psx_exe_spec {
 };
 std::vector<uint8_t> make_psx_exe(const psx_exe_spec& spec);
 
+// The folder holding this test program's temporary folders; removed with
+// everything in it when the program exits (children made by death tests
+// and forks use their parent's).
+const char* temp_root();
+
 // A temporary folder removed with everything in it at the end of the test.
 class temp_dir {
  public:
