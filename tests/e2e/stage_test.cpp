@@ -86,6 +86,50 @@ TEST_F(StageRunTest, ANewGameLoadsTheFirstStageAndEntersItsRoom) {
 }
 
 
+// The room is drawn. Once the stage's fade-in has ended, the displayed
+// picture shows the room's flat squares from behind the player at the
+// room's start, each square its texture cell's one colour drawn raw
+// through the colour table that the room's depth table gives its view
+// depth: the nearest squares (drawn after the selection) at the bottom,
+// the middle ones above them and the far ones up to the horizon, and
+// nothing above it (the room has no walls). Right of the picture lies the
+// floor below the ledge, lower than the raised floor's far squares.
+TEST_F(StageRunTest, TheRoomsSquaresAreDrawnInFrontOfThePlayer) {
+  constexpr uint32_t kFadeTile = 0x80098A70;  // the fade's rectangle is drawn while not 0
+  constexpr int kColumns[] = {8, 160, 240};
+  constexpr int kSkyRow = 60, kFarRow = 115, kMiddleRow = 140, kNearRow = 190;
+  std::vector<uint16_t> sky, far, middle, near;
+  uint16_t raised_far = 1, past_ledge = 1;
+  int player[3] = {1, 1, 1};
+  int status = run({"--vblanks", "3000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (peek8(kGameStatus) != 3 || peek8(kGameStatus + 1) != 2 ||
+                         peek16(kFadeWord) != 0 || peek16(kFadeTile) != 0 || !far.empty())
+                       return 0;
+                     for (int x : kColumns) {
+                       sky.push_back(shown(x, kSkyRow));
+                       far.push_back(shown(x, kFarRow));
+                       middle.push_back(shown(x, kMiddleRow));
+                       near.push_back(shown(x, kNearRow));
+                     }
+                     raised_far = shown(160, 110);
+                     past_ledge = shown(315, 110);
+                     for (int i = 0; i < 3; ++i) player[i] = int16_t(peek16(kPlayerWork + 20 + 2 * i));
+                     close_window();
+                     return 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_FALSE(far.empty()) << err_;
+  EXPECT_EQ(player[0], 0);
+  EXPECT_EQ(player[1], -129);
+  EXPECT_EQ(player[2], 0);
+  EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
+  EXPECT_EQ(far, std::vector<uint16_t>(3, synthetic::kRoomFarColour));
+  EXPECT_EQ(middle, std::vector<uint16_t>(3, synthetic::kRoomMiddleColour));
+  EXPECT_EQ(near, std::vector<uint16_t>(3, synthetic::kRoomNearColour));
+  EXPECT_EQ(raised_far, synthetic::kRoomFarColour);
+  EXPECT_EQ(past_ledge, 0);
+}
+
 // Field play runs: the stage's event check every frame (it put the player
 // into normal play), START opens the pause menu over its moving backdrop,
 // and in a modded run the mods key opens the mod panel over it.
