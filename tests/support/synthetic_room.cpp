@@ -1,7 +1,8 @@
 // The first stage's room: the map data its file loads (the default
 // flat-square model set with its one model, the room's flat texture table
 // and environment record), the texture cell and colour tables it sends to
-// VRAM, and the overlay code that hands the environment to the game.
+// VRAM, and the overlay code that hands the environment to the game and
+// fades the room in.
 #include <stdexcept>
 
 #include "tests/support/synthetic_disc_parts.h"
