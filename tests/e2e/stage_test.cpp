@@ -15,6 +15,7 @@ constexpr uint32_t kModeRecord = 0x80098AA8;
 constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step; stage +0x50, room +0x51
 constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kPlayerWork = 0x800B51B0;  // player 0; +8 mode byte
+constexpr uint32_t kEnvHold = 0x80098A8C;     // while not 0 the root loop puts no environments
 
 class StageRunTest : public EndToEndTest {
  protected:
@@ -48,7 +49,7 @@ TEST_F(StageRunTest, ANewGameLoadsTheFirstStageAndEntersItsRoom) {
   std::vector<std::string> path;
   uint32_t marks[3] = {}, overlay_stage = 0xFFFFFFFF, stage = 0xFF, room = 0xFF;
   int32_t overlay_file = 0, room_file = 0;
-  uint32_t loads = 0;
+  uint32_t loads = 0, env_hold = 0xFF;
   int status = run({"--vblanks", "3000"}, new_game([&](uint32_t) -> uint16_t {
                      const std::string at = std::to_string(peek8(kGameStatus)) + "/" +
                                             std::to_string(peek8(kGameStatus + 1));
@@ -61,6 +62,7 @@ TEST_F(StageRunTest, ANewGameLoadsTheFirstStageAndEntersItsRoom) {
                        overlay_file = int16_t(peek16(kGameStatus + 0x68));
                        room_file = int16_t(peek16(kGameStatus + 0x6A));
                        loads = peek16(kGameStatus + 0x62);
+                       env_hold = peek8(kEnvHold);
                        close_window();
                      }
                      return 0;
@@ -82,6 +84,9 @@ TEST_F(StageRunTest, ANewGameLoadsTheFirstStageAndEntersItsRoom) {
   EXPECT_EQ(overlay_stage, 0u);
   EXPECT_EQ(marks[0], 1u);
   EXPECT_EQ(marks[1], 1u);
+  // The stage's set-up let the root loop put the display and drawing
+  // environments of each frame again (system start-up holds them).
+  EXPECT_EQ(env_hold, 0u);
   EXPECT_NE(err_.find("port: CD: ReadN from sector"), std::string::npos);
 }
 
