@@ -15,6 +15,7 @@ constexpr uint32_t kModeRecord = 0x80098AA8;
 constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step; stage +0x50, room +0x51
 constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kPlayerWork = 0x800B51B0;  // player 0; +8 mode byte
+constexpr uint32_t kEnvHold = 0x80098A8C;     // while not 0 the root loop puts no environments
 
 class StageRunTest : public EndToEndTest {
  protected:
@@ -48,7 +49,7 @@ TEST_F(StageRunTest, ANewGameLoadsTheFirstStageAndEntersItsRoom) {
   std::vector<std::string> path;
   uint32_t marks[3] = {}, overlay_stage = 0xFFFFFFFF, stage = 0xFF, room = 0xFF;
   int32_t overlay_file = 0, room_file = 0;
-  uint32_t loads = 0;
+  uint32_t loads = 0, env_hold = 0xFF;
   int status = run({"--vblanks", "3000"}, new_game([&](uint32_t) -> uint16_t {
                      const std::string at = std::to_string(peek8(kGameStatus)) + "/" +
                                             std::to_string(peek8(kGameStatus + 1));
@@ -61,6 +62,7 @@ TEST_F(StageRunTest, ANewGameLoadsTheFirstStageAndEntersItsRoom) {
                        overlay_file = int16_t(peek16(kGameStatus + 0x68));
                        room_file = int16_t(peek16(kGameStatus + 0x6A));
                        loads = peek16(kGameStatus + 0x62);
+                       env_hold = peek8(kEnvHold);
                        close_window();
                      }
                      return 0;
@@ -82,9 +84,56 @@ TEST_F(StageRunTest, ANewGameLoadsTheFirstStageAndEntersItsRoom) {
   EXPECT_EQ(overlay_stage, 0u);
   EXPECT_EQ(marks[0], 1u);
   EXPECT_EQ(marks[1], 1u);
+  // The stage's set-up let the root loop put the display and drawing
+  // environments of each frame again (system start-up holds them).
+  EXPECT_EQ(env_hold, 0u);
   EXPECT_NE(err_.find("port: CD: ReadN from sector"), std::string::npos);
 }
 
+
+// The room is drawn. Once the stage's fade-in has ended, the displayed
+// picture shows the room's flat squares from behind the player at the
+// room's start, each square its texture cell's one colour drawn raw
+// through the colour table that the room's depth table gives its view
+// depth: the nearest squares (drawn after the selection) at the bottom,
+// the middle ones above them and the far ones up to the horizon, and
+// nothing above it (the room has no walls). Right of the picture lies the
+// floor below the ledge, lower than the raised floor's far squares.
+TEST_F(StageRunTest, TheRoomsSquaresAreDrawnInFrontOfThePlayer) {
+  constexpr uint32_t kFadeTile = 0x80098A70;  // the fade's rectangle is drawn while not 0
+  constexpr int kColumns[] = {8, 160, 240};
+  constexpr int kSkyRow = 60, kFarRow = 115, kMiddleRow = 140, kNearRow = 190;
+  std::vector<uint16_t> sky, far, middle, near;
+  uint16_t raised_far = 1, past_ledge = 1;
+  int player[3] = {1, 1, 1};
+  int status = run({"--vblanks", "3000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (peek8(kGameStatus) != 3 || peek8(kGameStatus + 1) != 2 ||
+                         peek16(kFadeWord) != 0 || peek16(kFadeTile) != 0 || !far.empty())
+                       return 0;
+                     for (int x : kColumns) {
+                       sky.push_back(shown(x, kSkyRow));
+                       far.push_back(shown(x, kFarRow));
+                       middle.push_back(shown(x, kMiddleRow));
+                       near.push_back(shown(x, kNearRow));
+                     }
+                     raised_far = shown(160, 110);
+                     past_ledge = shown(315, 110);
+                     for (int i = 0; i < 3; ++i) player[i] = int16_t(peek16(kPlayerWork + 20 + 2 * i));
+                     close_window();
+                     return 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_FALSE(far.empty()) << err_;
+  EXPECT_EQ(player[0], 0);
+  EXPECT_EQ(player[1], -129);
+  EXPECT_EQ(player[2], 0);
+  EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
+  EXPECT_EQ(far, std::vector<uint16_t>(3, synthetic::kRoomFarColour));
+  EXPECT_EQ(middle, std::vector<uint16_t>(3, synthetic::kRoomMiddleColour));
+  EXPECT_EQ(near, std::vector<uint16_t>(3, synthetic::kRoomNearColour));
+  EXPECT_EQ(raised_far, synthetic::kRoomFarColour);
+  EXPECT_EQ(past_ledge, 0);
+}
 
 // Field play runs: the stage's event check every frame (it put the player
 // into normal play), START opens the pause menu over its moving backdrop,

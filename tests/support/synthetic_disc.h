@@ -99,6 +99,11 @@ constexpr uint32_t kOverlayStageWord = 0x80100190;  // the overlay's stage numbe
 // floor below it (kRoomLowSquare).
 constexpr uint16_t kRoomRaisedSquare = 0x8100, kRoomLowSquare = 0x8000;
 constexpr int kRoomLedgeX = -1024;
+// Every square shows one quadrilateral of one texture colour, drawn raw;
+// the room's depth table picks its colour table by the square's view
+// depth: kRoomNearColour below 1024 (the squares drawn after the
+// selection), kRoomMiddleColour below 2048, kRoomFarColour from there.
+constexpr uint16_t kRoomNearColour = 0x2686, kRoomMiddleColour = 0x1CF5, kRoomFarColour = 0x6144;
 
 // The title pictures: 8-bit textures whose texel (u, v) has the colour
 // index of its 32 x 32 block; the logo's colour table line 496, the

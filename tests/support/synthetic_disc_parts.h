@@ -22,8 +22,9 @@ constexpr uint32_t kSineTable = 0x80020000;  // 4096 x i16, in the compiled code
 constexpr uint32_t kRandSeed = kBodiesEnd - 4;
 constexpr uint32_t kVagBase = kBodiesEnd - 8;  // sound memory of the bank's waveforms
 constexpr uint32_t kVagNext = kBodiesEnd - 12; // where the next body part goes
-// A second free stretch of the library's range: the geometry library.
-constexpr uint32_t kGeomBodies = 0x8007E000;
+// A second free stretch of the library's range (after the drawing
+// environment's builder at 0x8007E1A8): the geometry library.
+constexpr uint32_t kGeomBodies = 0x8007E200;
 constexpr uint32_t kGeomBodiesEnd = 0x8007FB00;
 // The geometry library's tables and work matrices, in the compiled code's
 // range: the arctangent by ratio (1025 x i16, angle of i / 1024), a
@@ -103,8 +104,9 @@ constexpr uint32_t kTitleMenuMode = 0x8001389C;
 constexpr uint32_t kTitleLoadMode = 0x80013CA0;
 constexpr uint32_t kTitleMessageMode = 0x80013E0C;
 
-// The frame's primitive memory: two buffers per selector.
-constexpr uint32_t kPrimBuffers[4] = {0x80180000, 0x80190000, 0x801A0000, 0x801B0000};
+// The frame's primitive memory: two buffers per selector, both selectors
+// the same (clear of the stage's loaded data below 0x801A0000).
+constexpr uint32_t kPrimBuffers[4] = {0x801A0000, 0x801B0000, 0x801A0000, 0x801B0000};
 
 // The first sector of the game's data files on the disc (after the file
 // system).
@@ -112,7 +114,7 @@ constexpr uint32_t kDataFirstSector = 1000;
 
 // The stage overlay's room set-up body and its room's grid (16 x 16
 // squares from square 56 in x and z).
-constexpr uint32_t kOverlayBytes = 0x500;
+constexpr uint32_t kOverlayBytes = 0x600;
 constexpr uint32_t kOverlayRoomBody = kOverlayBase + 0x200;
 constexpr uint32_t kOverlayClipCheck = kOverlayBase + 0x480;
 constexpr uint32_t kQueueClip = 0x8001D58C;  // func_8001D58C (packed id)
@@ -122,6 +124,27 @@ constexpr uint32_t kRoomGridX = 56, kRoomGridZ = 56, kRoomGridSize = 16;
 constexpr uint32_t kRoomLowSquares = 6;  // squares 0-5 in x: world x below -1024
 constexpr uint32_t kScratchpad = 0x1F800000;
 constexpr uint32_t kMapCells = 0x8015C000;
+
+// The first stage's room (synthetic_room.cpp): its map data at the default
+// flat-square model set (the set, its model, the room's flat texture table
+// and environment record), texture cell 0 of page 29 and the room's colour
+// tables in VRAM; the room set-up ends by handing the environment over.
+constexpr uint32_t kRoomMapData = 0x80194000;
+constexpr uint32_t kRoomMapBytes = 0x300;
+constexpr uint32_t kRoomTextures = kRoomMapData + 0x100;   // 32 x 8 bytes
+constexpr uint32_t kRoomEnvRecord = kRoomMapData + 0x200;  // 40 bytes
+constexpr int32_t kRoomTextureX = 832, kRoomTextureY = 256, kRoomTextureWidth = 8;
+constexpr int32_t kRoomClutX = 256, kRoomClutY = 500, kRoomClutWidth = 48;
+constexpr uint32_t kOverlayRoomEnv = kOverlayBase + 0x500;
+constexpr uint32_t kOverlayRoomStart = kOverlayRoomEnv + 0x18;  // first in the event check
+constexpr uint32_t kOverlayRoomStarted = kOverlayBase + 0x194;   // word: the fade-in started
+constexpr uint32_t kRoomEnvApply = 0x800371A0;  // func_800371A0 (textures, environment)
+constexpr uint32_t kFarLimits = 0x80097C78;     // 3 words, then 3 more
+std::vector<uint8_t> room_map_data();
+std::vector<uint8_t> room_texture();
+std::vector<uint8_t> room_cluts();
+void add_room_environment(memory_image& overlay);
+void add_room_tables(memory_image& image);
 
 // ---- The game's data files ----
 

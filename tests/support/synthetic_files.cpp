@@ -156,11 +156,12 @@ game_file stage_overlay_file(uint32_t stage) {
   memory_image code_image(kOverlayBase, kOverlayBytes);
   {
     // The stage set-up counts itself and lets the root loop put the two
-    // display and drawing environments (the hold byte 0).
+    // display and drawing environments (the hold byte 0; its address's
+    // low half is negative as an offset, so the upper half is one more).
     code c(kOverlayStageSetup);
     c << lui(t0, kOverlayBase >> 16) << lw(t1, int32_t(kOverlayMarks - kOverlayBase), t0)
       << addiu(t1, t1, 1) << sw(t1, int32_t(kOverlayMarks - kOverlayBase), t0)
-      << lui(t2, kEnvHold >> 16) << jr(ra) << sb(zero, int32_t(kEnvHold & 0xFFFF), t2);
+      << lui(t2, (kEnvHold + 0x8000) >> 16) << jr(ra) << sb(zero, int32_t(kEnvHold & 0xFFFF), t2);
     if (c.here() > kOverlayRoomSetup) throw std::length_error("synthetic overlay: set-up too long");
     code_image.put(c);
   }
@@ -177,24 +178,24 @@ game_file stage_overlay_file(uint32_t stage) {
       << lui(t0, kScratchpad >> 16) << li(t1, kRoomGridX | kRoomGridZ << 8 | x1 << 16 | z1 << 24)
       << sw(t1, 0x40, t0) << li(t1, kRoomGridSize | kRoomGridSize << 16) << sw(t1, 0x44, t0)
       << li(t1, kOverlayRoomGrid) << sw(t1, 0x48, t0) << li(t1, kMapCells) << sw(t1, 0x4C, t0)
-      << jr(ra) << nop;
+      << j(kOverlayRoomEnv) << nop;
     code_image.put(b);
+    add_room_environment(code_image);
     for (uint32_t z = 0; z < kRoomGridSize; ++z)
       for (uint32_t x = 0; x < kRoomGridSize; ++x)
         code_image.put16(kOverlayRoomGrid + 2 * (x + kRoomGridSize * z),
                          x < kRoomLowSquares ? kRoomLowSquare : kRoomRaisedSquare);
   }
   {
-    // The event check counts itself and runs the clip check; while pad 1
-    // holds L2 and no change is
-    // requested it asks for stage 1, room 0 (the stage's exit, without
-    // fades); while the player waits in its set-up mode (mode byte 0) it
+    // The event check counts itself and runs the room's start and the
+    // clip check; while pad 1 holds L2 and no change is requested it asks
+    // for stage 1, room 0 (the stage's exit, without fades); while the player waits in its set-up mode (mode byte 0) it
     // puts it into normal play.
     const int32_t mark = int32_t(kOverlayMarks + 8 - kOverlayBase);
     const int32_t held = int32_t(kPad1Held & 0xFFFF), req = int32_t(kStageChangeReq & 0xFFFF);
     code c(kOverlayEventCheck);
     c << addiu(sp, sp, -24) << sw(ra, 16, sp) << lui(t0, kOverlayBase >> 16) << lw(t1, mark, t0)
-      << addiu(t1, t1, 1) << sw(t1, mark, t0) << jal(kOverlayClipCheck) << nop
+      << addiu(t1, t1, 1) << sw(t1, mark, t0) << jal(kOverlayRoomStart) << nop
       << lui(t2, kStageChangeReq >> 16)
       << lhu(t3, held, t2) << andi(t3, t3, kPadL2) << beq(t3, zero, 17) << nop
       << lbu(t4, req + 20, t2) << bne(t4, zero, 14) << nop << sh(zero, req + 8, t2)
@@ -229,6 +230,16 @@ game_file stage_overlay_file(uint32_t stage) {
   w.raw(kOverlayBase, code_image.bytes());
   w.end();
   return {kFileStageOverlay + 2 * stage, w.bytes()};
+}
+
+// The first stage's room: its map data, its texture cell and colour tables.
+game_file room_file() {
+  chunk_writer w;
+  w.raw(kRoomMapData, room_map_data());
+  w.header({kChunkSmallImage, 0, 0, kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32}, room_texture());
+  w.header({kChunkSmallImage, 0, 0, kRoomClutX, kRoomClutY, kRoomClutWidth, 1}, room_cluts());
+  w.end();
+  return {kFileStageOverlay + 1, w.bytes()};
 }
 
 }  // namespace
@@ -272,7 +283,7 @@ std::vector<game_file> game_files() {
           common_start_file(),
           end_only_file(kFileText),
           stage_overlay_file(0),
-          end_only_file(kFileStageOverlay + 1),
+          room_file(),
           stage_overlay_file(1),
           end_only_file(kFileStageOverlay + 3),
           end_only_file(kFilePlayer),

@@ -302,6 +302,23 @@ void add_library(memory_image& image) {
                        sw(zero, 16, a0), sh(zero, 20, a0), addiu(t1, zero, 1), sb(t1, 22, a0),
                        sb(zero, 23, a0), sb(zero, 24, a0), sb(zero, 25, a0), sb(zero, 26, a0),
                        sb(zero, 27, a0), jr(ra), move(v0, a0)});
+  // The drawing environment's packet builder (packet area, env), run by
+  // PutDrawEnv: drawing area corners, offset, drawing mode (page, dither,
+  // drawing to the display), no texture window; no background fill.
+  a.serve(0x8007E1A8, cat({{lh(t0, 0, a1), lh(t1, 2, a1), andi(t2, t0, 0x3FF), andi(t3, t1, 0x3FF),
+                            sll(t3, t3, 10), or_(t2, t2, t3), lui(t4, 0xE300), or_(t2, t2, t4),
+                            sw(t2, 4, a0), lh(t5, 4, a1), lh(t6, 6, a1), addu(t5, t0, t5),
+                            addiu(t5, t5, -1), addu(t6, t1, t6), addiu(t6, t6, -1),
+                            andi(t5, t5, 0x3FF), andi(t6, t6, 0x3FF), sll(t6, t6, 10),
+                            or_(t5, t5, t6), lui(t4, 0xE400), or_(t5, t5, t4), sw(t5, 8, a0),
+                            lh(t0, 8, a1), lh(t1, 10, a1), andi(t0, t0, 0x7FF),
+                            andi(t1, t1, 0x7FF), sll(t1, t1, 11), or_(t0, t0, t1),
+                            lui(t4, 0xE500), or_(t0, t0, t4), sw(t0, 12, a0), lhu(t0, 20, a1),
+                            andi(t0, t0, 0x9FF), lbu(t1, 22, a1), beq(t1, zero, 2), nop,
+                            ori(t0, t0, 0x200), lbu(t1, 23, a1), beq(t1, zero, 2), nop,
+                            ori(t0, t0, 0x400), lui(t4, 0xE100), or_(t0, t0, t4), sw(t0, 16, a0),
+                            lui(t4, 0xE200), sw(t4, 20, a0), lui(t4, 0x0500), sw(t4, 0, a0),
+                            jr(ra), move(v0, a0)}}));
   // SetDefDispEnv (env, x, y, w, h): the display rectangle, 15-bit colour.
   a.serve(0x8007C43C, {sh(a1, 0, a0), sh(a2, 2, a0), sh(a3, 4, a0), lw(t0, 16, sp),
                        sh(t0, 6, a0), sw(zero, 8, a0), sw(zero, 12, a0), sb(zero, 16, a0),

@@ -1,0 +1,119 @@
+// The first stage's room: the map data its file loads (the default
+// flat-square model set with its one model, the room's flat texture table
+// and environment record), the texture cell and colour tables it sends to
+// VRAM, and the overlay code that hands the environment to the game and
+// fades the room in.
+#include <stdexcept>
+
+#include "tests/support/synthetic_disc_parts.h"
+
+namespace synthetic::build {
+using namespace mips_asm;
+
+namespace {
+
+// The map data block, loaded at the default model set's place.
+constexpr uint32_t kSetNearModel = 24, kSetFarModel = 28, kSetFarthestModel = 32;
+constexpr uint32_t kModel = kRoomMapData + 0x40;    // Flat_model
+constexpr uint32_t kModelUVs = kRoomMapData + 0x60;  // one 8-byte entry
+constexpr uint32_t kModelPolys = kRoomMapData + 0x80;  // one Flat_poly
+constexpr uint32_t kRamBits = 0xFFFFFF;
+constexpr uint32_t kOffsetScale = 2;  // vertex bytes of +-64 reach +-256, half a square
+constexpr int8_t kHalf = 64;
+// One quadrilateral at the square's height, its texture drawn raw (command
+// bit 0: the texels' colours as they are); corners in the GPU's order.
+constexpr uint32_t kPolyRawTexture = 1u << 24;
+constexpr uint32_t kPolyColour = 0x808080;
+constexpr int8_t kCorners[4][2] = {{-kHalf, -kHalf}, {-kHalf, kHalf}, {kHalf, -kHalf}, {kHalf, kHalf}};
+// The texture table's entry 0: the colour table, texture cell 0.
+constexpr uint32_t kRoomClutId = uint32_t(kRoomClutY) << 6 | uint32_t(kRoomClutX) >> 4;
+// Environment record: the depth table takes colour table 0 for view
+// depths below 1024 (two bands of 512), table 1 (16 entries on) up to
+// 2048 and table 2 from there; map drawing mode 0 (the view's squares).
+constexpr uint32_t kEnvFogNear = 36, kEnvMapMode = 38;
+constexpr uint16_t kRoomFogNear = 8000;
+constexpr uint8_t kMapModeView = 0;
+constexpr uint32_t kFadeStart = 0x80017C30;  // func_80017C30 (type)
+constexpr uint32_t kFadeWord = 0x80098A72;   // i16, 0 while no fade runs
+constexpr uint32_t kStatusStep = 0x800C1B11;  // the game status's step byte
+constexpr int32_t kFieldWorldStep = 2;
+constexpr int32_t kFadeInType = 1;
+
+void put32(std::vector<uint8_t>& b, uint32_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+
+}  // namespace
+
+std::vector<uint8_t> room_map_data() {
+  std::vector<uint8_t> d(kRoomMapBytes, 0);
+  auto at = [](uint32_t address) { return address - kRoomMapData; };
+  // The set: one model for every level of detail.
+  for (uint32_t slot : {kSetNearModel, kSetFarModel, kSetFarthestModel}) put32(d, slot, kModel);
+  put32(d, at(kModel) + 8, kOffsetScale << 28 | (kModelUVs & kRamBits));
+  put32(d, at(kModel) + 12, 1u << 24 | (kModelPolys & kRamBits));
+  // The UV entry: the whole 32 x 32 cell, (0,0) (31,0) (0,31) (31,31).
+  put32(d, at(kModelUVs), 0x001F0000);
+  put32(d, at(kModelUVs) + 4, 0x1F1F1F00);
+  put32(d, at(kModelPolys), kPolyRawTexture | kPolyColour);
+  for (uint32_t j = 0; j < 4; ++j) {
+    d[at(kModelPolys) + 4 + 3 * j] = uint8_t(kCorners[j][0]);
+    d[at(kModelPolys) + 6 + 3 * j] = uint8_t(kCorners[j][1]);
+  }
+  put32(d, at(kRoomTextures), kRoomClutId << 16);
+  for (uint32_t band = 0; band < 32; ++band) d[at(kRoomEnvRecord) + band] = band < 2 ? 0 : band < 4 ? 1 : 2;
+  d[at(kRoomEnvRecord) + kEnvFogNear] = uint8_t(kRoomFogNear);
+  d[at(kRoomEnvRecord) + kEnvFogNear + 1] = uint8_t(kRoomFogNear >> 8);
+  d[at(kRoomEnvRecord) + kEnvMapMode] = kMapModeView;
+  return d;
+}
+
+// Texture cell 0 of page 29 (4-bit texels at VRAM x 832, y 256): colour 1
+// everywhere, 8 halfwords by 32 lines.
+std::vector<uint8_t> room_texture() { return std::vector<uint8_t>(kRoomTextureWidth * 2 * 32, 0x11); }
+
+// The three 16-colour tables side by side: near, middle, far.
+std::vector<uint8_t> room_cluts() {
+  std::vector<uint8_t> c(kRoomClutWidth * 2, 0);
+  for (auto [entry, colour] : {std::pair{1u, kRoomNearColour}, std::pair{17u, kRoomMiddleColour},
+                               std::pair{33u, kRoomFarColour}}) {
+    c[2 * entry] = uint8_t(colour);
+    c[2 * entry + 1] = uint8_t(colour >> 8);
+  }
+  return c;
+}
+
+void add_room_environment(memory_image& overlay) {
+  // The room set-up's last step: func_800371A0(textures, environment),
+  // which returns to the set-up's caller.
+  code c(kOverlayRoomEnv);
+  c << li(a0, kRoomTextures) << li(a1, kRoomEnvRecord) << j(kRoomEnvApply) << nop;
+  // The room's start, run first by the event check: once field play runs
+  // the world (its step 2) and no fade runs any more (a new game enters
+  // the first stage black, with no fade-in of its own), it fades the
+  // picture in, once; then the clip check.
+  if (c.here() != kOverlayRoomStart) throw std::logic_error("synthetic overlay: room start misplaced");
+  const int32_t started = int32_t(kOverlayRoomStarted - kOverlayBase);
+  c << lui(t0, kOverlayBase >> 16) << lw(t1, started, t0);
+  c.to(bne(t1, zero, 0), "done") << lui(t2, kStatusStep >> 16)
+                                 << lbu(t3, int32_t(kStatusStep & 0xFFFF), t2)
+                                 << addiu(t4, zero, kFieldWorldStep);
+  c.to(bne(t3, t4, 0), "done") << lui(t2, (kFadeWord + 0x8000) >> 16)
+                               << lh(t3, int32_t(kFadeWord & 0xFFFF), t2);
+  c.to(bne(t3, zero, 0), "done") << addiu(t1, zero, 1) << sw(t1, started, t0)
+                                 << addiu(sp, sp, -24) << sw(ra, 16, sp) << jal(kFadeStart)
+                                 << addiu(a0, zero, kFadeInType) << lw(ra, 16, sp)
+                                 << addiu(sp, sp, 24);
+  c.label("done") << j(kOverlayClipCheck) << nop;
+  if (c.here() > kOverlayBase + kOverlayBytes) throw std::length_error("synthetic overlay: room code too long");
+  overlay.put(c);
+}
+
+void add_room_tables(memory_image& image) {
+  // The map selection's far limits by view distance level (the levels'
+  // own distances), both tables.
+  for (uint32_t table : {kFarLimits, kFarLimits + 12})
+    image.put_words(table, {3584, 1664, 768});
+}
+
+}  // namespace synthetic::build
