@@ -14,5 +14,6 @@ constexpr ruin_walker_tables kRuinWalker{0x8011DFFC};
 
 using namespace q5_st09;
 
+// The frame routine is also known here as St09_walker_top.
 PORT_GAME_FILE(ruin_walker_copies,
     PORT_LIB_FN(0x8010AD14, Ruin_walker_frame, kRuinWalker))
