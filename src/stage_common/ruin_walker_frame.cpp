@@ -1,21 +1,10 @@
-#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/imports.h"
-#include "src/stage_common/ruin_walker.h"
+#include "src/stage_common/ruin_walker_fields.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {
 namespace {
 
-// Subtype 2 fades in and out: it ramps its colour components and shows
-// itself only while it has some.
-constexpr uint32_t kSubtypeFading = 2;
-constexpr field<int8_t> kWalkerRed{100};
-constexpr field<int8_t> kWalkerBlue{102};
-constexpr field<uint8_t> kWalkerFadeLatch{103};  // 1 once the fade-in sound played
 constexpr field<int16_t> kWalkerColourSigned{350};  // bit 15 set after a fade-out
-constexpr field<uint16_t> kWalkerRandom{474};
-constexpr field<uint32_t> kWalkerHitWord{848};
 
 constexpr uint32_t kSoundFadeIn = 401;
 constexpr uint32_t kSoundFadeOut = 400;
@@ -32,21 +21,21 @@ uint32_t Ruin_walker_frame(module_instance* m, const ruin_walker_tables& c, uint
   w.set(kWorkColour, kColourNormal);
   save_frame_start(m, work, {.anim = false});
   w.set(kWalkerRandom, rand(m));
-  const bool fading = w.get(kapu::kObjSubtype) == kSubtypeFading;
+  const bool fading = walker_fading(w);
   if (fading && w.get(kWorkMode) != 0)
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   run_state(m, c.modes, work, kWorkMode.offset);
   if (fading) {
     if (w.get(kWorkMode) != 0) {
       const int32_t red = w.get(kWalkerRed);
-      if (w.get(kWalkerFadeLatch) != 0) {
+      if (w.get(kWalkerShown) != 0) {
         if (red == 0) {
           Sound_call2(m, kSoundFadeOut, work + kapu::kObjPos);
-          w.set(kWalkerFadeLatch, 0);
+          w.set(kWalkerShown, 0);
         }
       } else if (red > 0) {
         Sound_call2(m, kSoundFadeIn, work + kapu::kObjPos);
-        w.set(kWalkerFadeLatch, 1);
+        w.set(kWalkerShown, 1);
       }
       if (w.get(kWalkerColourSigned) < 0 && w.get(kWalkerBlue) == 0)
         w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) & ~uint32_t(kapu::kObjFlagDrawn));
