@@ -10,9 +10,6 @@ namespace stage_common {
 namespace {
 
 using kapu::kObjPos;
-using kapu::kObjPos16;
-using kapu::kObjPrevPos;
-using kapu::kObjPrevPos16;
 
 constexpr uint8_t kFloaterFlags = 0x06;  // drawn, and bit 0x04
 constexpr uint32_t kFloaterSightKind = 9;
@@ -70,13 +67,6 @@ void gravity_step(guest_rec w) {
 }
 
 }  // namespace
-
-// The step undone: the position put back from the previous-position block.
-void floater_undo_step(module_instance* m, uint32_t work) {
-  copy8(m, work + kObjPrevPos, work + kObjPos);
-  copy8(m, work + kObjPrevPos16, work + kObjPos16);
-  copy8(m, work + kObjPrevPos16 + kPosBytes, work + kObjPos16 + kPosBytes);
-}
 
 // Moves along the heading by the speeds +68, +70, +72.
 void floater_move(module_instance* m, uint32_t work) {
@@ -184,7 +174,7 @@ uint32_t Floater_ground(module_instance* m, uint32_t work) {
     if (h == w.get(kapu::kObjPrevPosY)) {
       w.set(kapu::kObjPosY, uint32_t(h));
     } else if (w.get(kWorkPrevAirborne) == 0) {
-      floater_undo_step(m, work);
+      restore_frame_start(m, work);
       w.set(kFloaterContact, w.get(kFloaterContact) | kFloaterStepUndone);
     }
     w.set(kFloaterContact, w.get(kFloaterContact) | kFloaterStanding);
@@ -260,7 +250,7 @@ uint32_t Floater_wall(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   store_state(w, kFloaterTurnBackSub);
-  floater_undo_step(m, work);
+  restore_frame_start(m, work);
   w.set(kFloaterTurnTarget, (uint32_t(w.get(kapu::kObjHeading)) & port::kAngleMask) ^ kReverse);
   return 0;
 }

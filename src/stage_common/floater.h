@@ -91,10 +91,8 @@ uint32_t Floater_wall(module_instance* m, uint32_t work);
 // The start of a hop, with the class's attack power on the body.
 uint32_t Floater_bounce(module_instance* m, uint32_t work);
 
-// Helpers of the actions: the move along the heading by +68/+70/+72, and
-// the step undone from the previous-position block.
+// The actions' move along the heading by +68/+70/+72.
 void floater_move(module_instance* m, uint32_t work);
-void floater_undo_step(module_instance* m, uint32_t work);
 
 // The actions (sub-states 0 to 6).
 uint32_t Floater_pitch_in(module_instance* m, uint32_t work);

@@ -2,6 +2,7 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/floater.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/ruin_enemy.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {
@@ -28,11 +29,8 @@ constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
 constexpr uint32_t kPlayerPos16 = kapu::kPl00Work + kapu::kObjPos16;
 constexpr uint32_t kPlayerHeading = kapu::kPl00Work + kapu::kObjHeading.offset;
 
-// The struck floater's extra effect: a 72-byte work of the common class
-// 128, subtype 0, alive, at the floater's position.
-constexpr uint32_t kEffectClass = 128;
-constexpr uint32_t kEffectFlags = 5;
-constexpr field<uint16_t> kEffectClassWord{2};
+// The struck floater's extra effect: the common blast, subtype 0.
+constexpr uint32_t kEffectSubtype = 0;
 constexpr int32_t kTumbleSpin = 512;
 
 void enter(guest_rec w, uint32_t sub) {
@@ -216,13 +214,7 @@ uint32_t Floater_struck(module_instance* m, uint32_t work) {
     fall_step(m, work);
     return 0;
   }
-  const uint32_t e = func_80031618(m);
-  if (e != 0) {
-    guest_rec fx{m, e};
-    fx.set(kEffectClassWord, kEffectClass);
-    fx.set(kapu::kObjFlags, kEffectFlags);
-    copy8(m, work + kapu::kObjPos, e + kapu::kSmallPos2);
-  }
+  ruin_blast_at(m, kEffectSubtype, work + kapu::kObjPos);
   func_80047148(m, work, work + kapu::kObjPos);
   w.set(kWorkStep, 0);
   w.set(kWorkModeSubState, kFloaterReleaseMode);

@@ -11,9 +11,6 @@ namespace stage_common {
 namespace {
 
 using kapu::kObjPos;
-using kapu::kObjPos16;
-using kapu::kObjPrevPos;
-using kapu::kObjPrevPos16;
 
 constexpr uint32_t kHopperScale = 512;
 constexpr uint32_t kSightKindHopper = 4;
@@ -34,10 +31,8 @@ constexpr uint32_t kKnockSpeeds = 0xFD800080;
 constexpr int32_t kKnockGravity = 64;
 constexpr uint32_t kSoundKnock = 407;
 
-// The death's extra effect: a 72-byte work of common class 128, subtype 0.
-constexpr uint32_t kEffectClass = 0x0080;
-constexpr uint32_t kEffectFlags = 5;
-constexpr field<uint16_t> kEffectClassWord{2};
+// The death's extra effect: the common blast, subtype 0.
+constexpr uint32_t kEffectSubtype = 0;
 
 }  // namespace
 
@@ -126,13 +121,7 @@ uint32_t Ruin_hopper_damage(module_instance* m, uint32_t work) {
     Sound_call2(m, kSoundBlowCounts, work + kObjPos);
     w.set(kWorkColour, kColourHitFlash);
     if (hp < 1) {
-      const uint32_t e = func_80031618(m);
-      if (e != 0) {
-        guest_rec fx{m, e};
-        fx.set(kEffectClassWord, kEffectClass);
-        fx.set(kapu::kObjFlags, kEffectFlags);
-        copy8(m, work + kObjPos, e + kapu::kSmallPos2);
-      }
+      ruin_blast_at(m, kEffectSubtype, work + kObjPos);
       func_80047148(m, work, work + kObjPos);
       w.set(kWorkStep, 0);
       w.set(kWorkModeSubState, kHopperReleaseMode);
@@ -200,9 +189,7 @@ uint32_t Ruin_hopper_ground(module_instance* m, uint32_t work) {
     w.set(kapu::kObjPos16Y, uint32_t(g) << 16);
     w.set(kapu::kObjPosY, uint32_t(g));
   } else if (w.get(kWorkPrevAirborne) == 0) {
-    copy8(m, work + kObjPrevPos, work + kObjPos);
-    copy8(m, work + kObjPrevPos16, work + kObjPos16);
-    copy8(m, work + kObjPrevPos16 + kPosBytes, work + kObjPos16 + kPosBytes);
+    restore_frame_start(m, work);
     w.set(kHopperContact, w.get(kHopperContact) | kHopperLedge);
   }
   w.set(kHopperContact, w.get(kHopperContact) | kHopperStanding);

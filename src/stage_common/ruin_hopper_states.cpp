@@ -69,6 +69,14 @@ void step_sound(module_instance* m, uint32_t work) {
     Sound_call2(m, kSoundStep, work + kObjPos);
 }
 
+// A sub-state that moves: its animation, the speeds word, no gravity.
+void set_moving(guest_rec w, uint32_t sub, uint32_t anim, uint32_t speeds) {
+  hopper_enter(w, sub);
+  w.set(kapu::kObjAnimNumber, anim);
+  w.set(kHopperSpeeds, speeds);
+  w.set(kWorkGravity, 0);
+}
+
 }  // namespace
 
 uint32_t Ruin_hopper_idle_set(module_instance* m, uint32_t work) {
@@ -83,10 +91,7 @@ uint32_t Ruin_hopper_idle_set(module_instance* m, uint32_t work) {
 uint32_t Ruin_hopper_walk_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  hopper_enter(w, kHopperWalkSub);
-  w.set(kapu::kObjAnimNumber, kAnimWalk);
-  w.set(kHopperSpeeds, kWalkSpeed);
-  w.set(kWorkGravity, 0);
+  set_moving(w, kHopperWalkSub, kAnimWalk, kWalkSpeed);
   w.set(kHopperWalkTimer, uint32_t(kWalkFrames));
   return 0;
 }
@@ -103,10 +108,7 @@ uint32_t Ruin_hopper_turn_set(module_instance* m, uint32_t work) {
 uint32_t Ruin_hopper_back_set(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  hopper_enter(w, kHopperBackSub);
-  w.set(kapu::kObjAnimNumber, kAnimAttack);
-  w.set(kHopperSpeeds, kBackSpeeds);
-  w.set(kWorkGravity, 0);
+  set_moving(w, kHopperBackSub, kAnimAttack, kBackSpeeds);
   w.set(kHopperBackTimer, uint32_t(kBackFrames));
   return 0;
 }
@@ -116,10 +118,7 @@ uint32_t Ruin_hopper_spot_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kHopperSeen) == 0) return 0;
-  hopper_enter(w, kHopperApproachSub);
-  w.set(kapu::kObjAnimNumber, kAnimWalk);
-  w.set(kHopperSpeeds, kApproachSpeed);
-  w.set(kWorkGravity, 0);
+  set_moving(w, kHopperApproachSub, kAnimWalk, kApproachSpeed);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "src/stage_common/ruin_enemy.h"
 #include "src/stage_common/ruin_shield.h"
 #include "src/stage_common/ruin_shield_fields.h"
 #include "src/stage_common/state_dispatch.h"
@@ -41,10 +42,6 @@ constexpr uint32_t kShotDown = 320;
 // then 21 down.
 constexpr int32_t kFlyFast = 56, kFlySlow = 24, kFlyRise = 21;
 constexpr int32_t kLandSlide = 5;
-// The death's effect: a 72-byte work of common class 128, byte +3 0x41.
-constexpr uint32_t kDeathEffectClass = 0x4180;
-constexpr uint32_t kDeathEffectFlags = 5;
-constexpr field<uint16_t> kEffectClassWord{2};
 
 // The walk: 6 a frame along the heading.
 constexpr int32_t kWalkStep = 3;
@@ -55,6 +52,35 @@ void break_guard(guest_rec w) {
   shield_mode(w, kShieldBrokenMode);
   w.set(kShieldTimer, 0);
   shield_flag(w, kShieldGuardOn, false);
+}
+
+// At the animation's end: the mode, with the guard volume off.
+void lower_guard_into(guest_rec w, uint32_t mode) {
+  if (!anim_ended(w)) return;
+  shield_mode(w, mode);
+  shield_flag(w, kShieldGuardOn, false);
+}
+
+// The footstep sound on the poses that set a foot down.
+void step_sound(module_instance* m, uint32_t work) {
+  const uint32_t pose = guest_rec{m, work}.get(kapu::kObjAnimPose);
+  if (pose == kStepPoseA || pose == kStepPoseB) Sound_call2(m, kSoundStep, work + kObjPos);
+}
+
+// The guard takes a blow first (a break staggers the shield); only without
+// one does the body (a knock-back). False when either ended the mode.
+bool guard_then_body(module_instance* m, uint32_t work) {
+  guest_rec w{m, work};
+  const uint32_t r = Ruin_shield_guard_hit(m, work);
+  if (r == kShieldKnocked) {
+    break_guard(w);
+    return false;
+  }
+  if (r == kShieldNoBlow && Ruin_shield_damage(m, work) == kShieldKnocked) {
+    shield_mode(w, kShieldKnockMode);
+    return false;
+  }
+  return true;
 }
 
 // Back to work after a stagger: walk (a home guard) or attack.
@@ -162,8 +188,7 @@ uint32_t Ruin_shield_attack_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const int32_t d = shield_turn_to(m, work, kPlayerPos, kWatchTurn);
-  const uint32_t pose = w.get(kapu::kObjAnimPose);
-  if (pose == kStepPoseA || pose == kStepPoseB) Sound_call2(m, kSoundStep, work + kObjPos);
+  step_sound(m, work);
   if (d < kFacing && d > -kFacing) {
     w.set(kapu::kObjAnimNumber, kAnimFire);
     shield_next(w);
@@ -223,17 +248,7 @@ uint32_t Ruin_shield_attack_next(module_instance* m, uint32_t work) {
 // Mode 3: the guard takes a blow first; only without one does the body.
 uint32_t Ruin_shield_guard(module_instance* m, const ruin_shield_tables& c, uint32_t work) {
   fn_frame f(m);
-  guest_rec w{m, work};
-  const uint32_t r = Ruin_shield_guard_hit(m, work);
-  if (r == kShieldKnocked) {
-    break_guard(w);
-    return 0;
-  }
-  if (r == kShieldNoBlow && Ruin_shield_damage(m, work) == kShieldKnocked) {
-    shield_mode(w, kShieldKnockMode);
-    return 0;
-  }
-  run_state(m, c.guard, work, kWorkSubState.offset);
+  if (guard_then_body(m, work)) run_state(m, c.guard, work, kWorkSubState.offset);
   return 0;
 }
 
@@ -263,9 +278,7 @@ uint32_t Ruin_shield_guard_hold(module_instance* m, uint32_t work) {
 uint32_t Ruin_shield_guard_lower(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (!anim_ended(w)) return 0;
-  shield_mode(w, kShieldWatchMode);
-  shield_flag(w, kShieldGuardOn, false);
+  lower_guard_into(w, kShieldWatchMode);
   return 0;
 }
 
@@ -330,13 +343,7 @@ uint32_t Ruin_shield_knock_land(module_instance* m, uint32_t work) {
     w.set(kapu::kObjAnimNumber, front ? kAnimRecoverFront : kAnimRecoverBack);
     return 0;
   }
-  const uint32_t e = func_80031618(m);
-  if (e != 0) {
-    guest_rec fx{m, e};
-    fx.set(kEffectClassWord, kDeathEffectClass);
-    fx.set(kapu::kObjFlags, kDeathEffectFlags);
-    copy8(m, work + kObjPos, e + kapu::kSmallPos2);
-  }
+  ruin_death_blast(m, work);
   shield_mode(w, kShieldDieMode);
   return 0;
 }
@@ -362,16 +369,8 @@ uint32_t Ruin_shield_walk(module_instance* m, const ruin_shield_tables& c, uint3
       Sound_call2(m, kShieldSoundBlocked, work + kObjPos);
     if (w.get(kShieldGuardHit) & kAttackWeaponKinds)
       Sound_call2(m, kShieldSoundBlocked, work + kObjPos);
-  } else {
-    const uint32_t r = Ruin_shield_guard_hit(m, work);
-    if (r == kShieldKnocked) {
-      break_guard(w);
-      return 0;
-    }
-    if (r == kShieldNoBlow && Ruin_shield_damage(m, work) == kShieldKnocked) {
-      shield_mode(w, kShieldKnockMode);
-      return 0;
-    }
+  } else if (!guard_then_body(m, work)) {
+    return 0;
   }
   run_state(m, c.walk, work, kWorkSubState.offset);
   return 0;
@@ -405,8 +404,7 @@ uint32_t Ruin_shield_walk_step(module_instance* m, uint32_t work) {
     shield_slide(m, work, uint32_t(w.get(kapu::kObjHeading)) + kShieldReverse, kWalkStep,
                  kWalkShift);
   if (w.get(kShieldTimer) != 0) w.set(kShieldTimer, uint32_t(w.get(kShieldTimer) - 1));
-  const uint32_t pose = w.get(kapu::kObjAnimPose);
-  if (pose == kStepPoseA || pose == kStepPoseB) Sound_call2(m, kSoundStep, work + kObjPos);
+  step_sound(m, work);
   if (anim_ended(w) && w.get(kShieldTimer) == 0) {
     w.set(kapu::kObjAnimNumber, kAnimWalkEnd);
     shield_next(w);
@@ -417,9 +415,7 @@ uint32_t Ruin_shield_walk_step(module_instance* m, uint32_t work) {
 uint32_t Ruin_shield_walk_end(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (!anim_ended(w)) return 0;
-  shield_mode(w, kShieldAttackMode);
-  shield_flag(w, kShieldGuardOn, false);
+  lower_guard_into(w, kShieldAttackMode);
   return 0;
 }
 

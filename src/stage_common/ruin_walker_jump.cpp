@@ -1,3 +1,4 @@
+#include "src/stage_common/ruin_enemy.h"
 #include "src/stage_common/ruin_walker_fields.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -24,10 +25,8 @@ constexpr uint32_t kRunFrames = 15;
 constexpr uint32_t kFarAway = 0x200000;
 constexpr int32_t kHalfStep = 128;
 
-// The death's effect: a 72-byte work of class 128, subtype 0x40.
-constexpr uint32_t kEffectClass = 0x4080;
-constexpr uint32_t kEffectFlags = 5;
-constexpr field<uint16_t> kEffectClassWord{2};
+// The death's effect: the common blast, subtype 0x40.
+constexpr uint32_t kEffectSubtype = 0x40;
 
 // Jump steps.
 constexpr uint32_t kFlyStep = 1, kLandStep = 2;
@@ -185,14 +184,8 @@ uint32_t Ruin_walker_knockback(module_instance* m, uint32_t work) {
 uint32_t Ruin_walker_die(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t e = func_80031618(m);
-  if (e != 0) {
-    guest_rec fx{m, e};
-    fx.set(kEffectClassWord, kEffectClass);
-    fx.set(kapu::kObjFlags, kEffectFlags);
-    copy8(m, work + kWalkerRoot, e + kapu::kSmallPos2);
+  if (ruin_blast_at(m, kEffectSubtype, work + kWalkerRoot) != 0)
     func_80047148(m, work, work + kWalkerRoot);
-  }
   w.set(kWorkMode, 2);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) & ~uint32_t(kapu::kObjFlagDrawn));
   return 0;

@@ -22,11 +22,6 @@ constexpr uint32_t kHalfBit = 0x800;
 constexpr uint32_t kKnockFacingSub = 6;  // the attacker in front
 constexpr uint32_t kKnockTurnedSub = 7;
 
-// The death burst: a 72-byte work of common class 128, byte +3 65.
-constexpr uint32_t kBurstFlags = 5;
-constexpr uint32_t kBurstClass = 128;
-constexpr uint32_t kBurstSubtype = 65;
-
 // The next sub-state of the normal mode once one ends.
 uint32_t next_sub(uint32_t sub, bool head_contact) {
   switch (sub) {
@@ -66,14 +61,7 @@ void release_glows(module_instance* m, guest_rec w) {
 // released, the base told, the class's burst number `burst` and sound 161.
 void serpent_die(module_instance* m, uint32_t work, uint32_t burst) {
   guest_rec w{m, work};
-  const uint32_t e = func_80031618(m);
-  w.set(kSerpentBurst, e);
-  if (e != 0) {
-    store_u8(m, e + kapu::kObjFlags.offset, kBurstFlags);
-    store_u8(m, e + kapu::kObjClass.offset, kBurstClass);
-    store_u8(m, e + kapu::kObjSubtype.offset, kBurstSubtype);
-    copy8(m, work + kObjPos, e + kapu::kSmallPos2);
-  }
+  w.set(kSerpentBurst, ruin_death_blast(m, work));
   func_80031824(m, work);
   release_glows(m, w);
   guest_rec owner{m, w.get(kSerpentOwner)};
