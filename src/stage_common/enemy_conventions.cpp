@@ -104,6 +104,12 @@ void save_frame_start(module_instance* m, uint32_t work, frame_start_keep keep) 
   if (keep.airborne) w.set(kWorkPrevAirborne, w.get(kWorkAirborne));
 }
 
+void restore_frame_start(module_instance* m, uint32_t work) {
+  copy8(m, work + kObjPrevPos, work + kObjPos);
+  copy8(m, work + kObjPrevPos16, work + kObjPos16);
+  copy8(m, work + kObjPrevPos16 + kPosBytes, work + kObjPos16 + kPosBytes);
+}
+
 uint32_t weighted_choice(module_instance* m, uint32_t random, uint32_t row, uint32_t count,
                          uint32_t fallback) {
   const uint32_t r = random & kRandomWeightBits;

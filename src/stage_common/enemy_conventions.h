@@ -198,6 +198,9 @@ struct frame_start_keep {
   bool airborne = false;
 };
 void save_frame_start(module_instance* m, uint32_t work, frame_start_keep keep = {});
+// A step undone: the position blocks (+20, +28, +36) put back from the
+// frame start's copies.
+void restore_frame_start(module_instance* m, uint32_t work);
 
 // A choice by weights: r = random & 15; the bytes of the `count`-byte row
 // are summed in order and the first running sum above r picks its index;

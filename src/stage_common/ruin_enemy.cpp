@@ -66,13 +66,17 @@ uint32_t ruin_enemy_frame(module_instance* m, const ruin_enemy_layout& l, uint32
 }
 
 uint32_t ruin_death_blast(module_instance* m, uint32_t work) {
+  return ruin_blast_at(m, kBlastSubtype, work + kapu::kObjPos);
+}
+
+uint32_t ruin_blast_at(module_instance* m, uint32_t subtype, uint32_t point) {
   const uint32_t blast = func_80031618(m);
   if (blast != 0) {
     guest_rec b{m, blast};
     b.set(kapu::kObjFlags, kBlastFlags);
     b.set(kapu::kObjClass, kapu::kFxClassBlast);
-    b.set(kapu::kObjSubtype, kBlastSubtype);
-    fx_copy8(m, work + kapu::kObjPos, blast + kapu::kFxModelPos);
+    b.set(kapu::kObjSubtype, subtype);
+    fx_copy8(m, point, blast + kapu::kFxModelPos);
   }
   return blast;
 }

@@ -74,6 +74,9 @@ constexpr field<int8_t> kRowTargetKind{15};
 // The common blast effect a dying enemy leaves at its position: a 72-byte
 // work of class 0x80, subtype 0x41; its address, 0 when the pool is full.
 uint32_t ruin_death_blast(module_instance* m, uint32_t work);
+// The same effect work with another subtype, placed at the 8 bytes at
+// `point`.
+uint32_t ruin_blast_at(module_instance* m, uint32_t subtype, uint32_t point);
 
 // The flag word of a family's layout, read and written as 16 bits.
 inline uint32_t ruin_flags(module_instance* m, const ruin_enemy_layout& l, uint32_t work) {

@@ -1,0 +1,49 @@
+// q5_st09's copy of the serpent's modes, damage, attack choice and
+// sub-states, and of its base.
+#include "src/stage_common/serpent.h"
+
+namespace q5_st09 {
+namespace {
+
+using namespace stage_common;
+
+// The serpent's sub-states (+9), attack weights and the knock-back origin.
+constexpr serpent_tables kSerpent{0x8011DDE8, 0x8011DE30, 0x8011DE34};
+// The two knock-back hops: backward with animations 32/33, forward with
+// 30/31.
+constexpr serpent_knock kSerpentKnockBack{-1, 32, 33};
+constexpr serpent_knock kSerpentKnockForward{1, 30, 31};
+// The base's modes, sub-states, collision record, orbit distances, the
+// placement records, its scratch, and the serpent's frame routine.
+constexpr serpent_base_tables kSerpentBase{0x8011DF0C, 0x8011DF18, 0x8011DF24, 0x8011DF30,
+                                           0x8011C9A0, 0x8011E950, 0x80100DF4};
+
+}  // namespace
+}  // namespace q5_st09
+
+using namespace q5_st09;
+
+// Other names of the same routines: the thrashing mode is also called
+// St09_serpent_act2 and the removal St09_serpent_release; the rest
+// St09_serpent_idle, the still stand St09_serpent_rest, the face
+// St09_serpent_face, the turn about St09_serpent_spin, the knock-backs
+// St09_serpent_knockback_a and _b, the drop St09_serpent_fall.
+PORT_GAME_FILE(serpent_copies,
+    PORT_LIB_FN(0x801012B4, St09_serpent_act, kSerpent),
+    PORT_LIB_FN(0x80101580, St09_serpent_thrash, kSerpent),
+    PORT_FN(0x80101740, St09_serpent_free),
+    PORT_FN(0x80101780, St09_serpent_rest),
+    PORT_FN(0x80101E84, St09_serpent_still),
+    PORT_FN(0x80101EA8, St09_serpent_face_player),
+    PORT_FN(0x80101FC8, St09_serpent_turn_about),
+    PORT_LIB_FN(0x80102050, St09_serpent_knock, kSerpentKnockBack),
+    PORT_LIB_FN(0x80102288, St09_serpent_knock, kSerpentKnockForward),
+    PORT_FN(0x80102844, St09_serpent_drop),
+    PORT_LIB_FN(0x80103170, St09_serpent_pick_attack, kSerpent),
+    PORT_LIB_FN(0x801031E8, St09_serpent_damage, kSerpent),
+    PORT_LIB_FN(0x80106FCC, St09_serpent_base_main, kSerpentBase),
+    PORT_LIB_FN(0x80107334, St09_serpent_base_init, kSerpentBase),
+    PORT_LIB_FN(0x801076FC, St09_serpent_base_sub_main, kSerpentBase),
+    PORT_FN(0x80107828, St09_serpent_base_idle),
+    PORT_FN(0x80107870, St09_serpent_base_fire),
+    PORT_FN(0x80107C28, St09_serpent_base_sub_damage))

@@ -1,0 +1,458 @@
+// The floater in q5_st09 (and its start-up in q5_st13): the action pick
+// that runs the per-frame routine nested, the struck check before the
+// sight check, the hop with its one turn-about on touching the player, the
+// chase that never re-aims, the rest one frame longer than its timer, the
+// tumble's three ends, and the ground step's contact bits.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace floater_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kClass = 0x80115D78;
+constexpr uint32_t kInit = 0x80115DB4;
+constexpr uint32_t kMain = 0x80115E60;
+constexpr uint32_t kGround = 0x801161E0;
+constexpr uint32_t kRelease = 0x80116BB8;
+constexpr uint32_t kWanderSel = 0x80116374;
+constexpr uint32_t kWander = 0x801163F0;
+constexpr uint32_t kTurnBack = 0x8011661C;
+constexpr uint32_t kRest = 0x801166C4;
+constexpr uint32_t kChaseSel = 0x8011674C;
+constexpr uint32_t kChase = 0x80116800;
+constexpr uint32_t kHopSel = 0x80116928;
+constexpr uint32_t kStruck = 0x80116AB8;
+constexpr uint32_t kModes = 0x8011E314;
+constexpr uint32_t kColl = 0x8011E320;
+constexpr uint32_t kSubs = 0x8011E32C;
+constexpr uint32_t kBob = 0x8011E348;
+constexpr uint32_t kTimers = 0x8011E388;
+
+// A class table and record of the 268-byte pool, in memory no test uses.
+constexpr uint32_t kClassWord = 0x80098928;
+constexpr uint32_t kClassTable = 0x801E8000;
+constexpr uint32_t kClassRecord = 0x801E8100;
+constexpr uint32_t kFloaterClass = 5;
+constexpr uint32_t kHopPower = 7;
+
+constexpr uint32_t kSub = 9, kStep = 10, kForward = 68, kVertical = 70, kGravity = 78,
+                   kPitch = 84, kHeading = 86, kAir = 116, kPrevAir = 117, kDrawY = 174,
+                   kBobIndex = 204, kWanderTimer = 206, kRestTimer = 208, kChaseTimer = 210,
+                   kTumble = 212, kTurnTarget = 214, kSeen = 232, kContact = 236,
+                   kHitWord = 248, kPower = 264, kRate = 266;
+
+class FloaterTest : public RuinTest {
+ protected:
+  FloaterTest() {
+    load(&q5_st09::kModule);
+    work = take(kPool268, 2, 0x62);
+    poke8(work + 2, kFloaterClass);
+    put_words(kModes, {kInit, kMain, kRelease});
+    put_words(kSubs, {kWanderSel, kTurnBack, kRest, kRest, kChaseSel, kHopSel, kStruck});
+    for (uint32_t i = 0; i < 32; ++i) poke16(kBob + 2 * i, uint32_t(-int32_t(i)));
+    const uint32_t timers[8] = {40, 50, 60, 0, 80, 90, 100, 110};
+    for (uint32_t i = 0; i < 8; ++i) poke16(kTimers + 2 * i, timers[i]);
+    poke32(kClassWord, kClassTable);
+    poke32(kClassTable + 4 * kFloaterClass, kClassRecord);
+    poke8(kClassRecord + 10, kHopPower);
+    answer_import("rand", [this](const port_test::import_call&) {
+      if (rand_values.empty()) return 0u;
+      const uint32_t v = rand_values.front();
+      rand_values.pop_front();
+      return v;
+    });
+    answer_import("func_8003648C", [this](const port_test::import_call&) { return seen; });
+    answer_import("func_8004B414", [this](const port_test::import_call& c) {
+      pitch_at_collision = peek16(c.args[0] + kPitch);
+      return collision;
+    });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return uint32_t(turn); });
+    answer_import("func_80031DCC", [this](const port_test::import_call&) { return ahead; });
+    answer_import("func_80031F84", [this](const port_test::import_call&) { return blow; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    for (const char* quiet : {"func_8002FEA4", "func_8002C8CC", "func_80036478", "func_80047148"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  void floater(uint32_t sub, uint32_t step) {
+    poke8(work + 8, 1);
+    poke8(work + kSub, sub);
+    poke8(work + kStep, step);
+  }
+  // The (forward, vertical) of each move.
+  std::vector<std::vector<int32_t>> moves() const {
+    std::vector<std::vector<int32_t>> out;
+    for (const auto& c : calls_of("func_8002FEA4"))
+      out.push_back({int32_t(c.args[1]), int32_t(c.args[2])});
+    return out;
+  }
+
+  uint32_t work = 0;
+  std::deque<uint32_t> rand_values;
+  uint32_t seen = 0, collision = 0, ahead = 0, blow = 0, effect = 0;
+  int32_t ground = 0, turn = 0;
+  uint32_t pitch_at_collision = 0xFFFF;
+};
+
+// Start-up picks a wander and runs the per-frame routine at once; a frame
+// whose wander timer runs out runs it again, nested: the bob index moves by
+// 2 and the body volume and shadow come twice; a zero rest duration nests
+// one level deeper.
+TEST_F(FloaterTest, TheActionPickRunsTheFrameNested) {
+  poke8(work, 1);
+  poke16(work + 22, 300);
+  rand_values = {0, 1, 2};
+  call(kClass, work);
+  EXPECT_EQ(words(work + 8, 1)[0], 1u) << "mode 1, wander at its first step";
+  EXPECT_EQ(peek8(work), 7u);
+  EXPECT_EQ(peek32(work + 120), kColl);
+  EXPECT_EQ(peek16(work + kForward), 100u);
+  EXPECT_EQ(peek8(work + 205), 1u) << "the turn side from the second draw";
+  EXPECT_EQ(peek16(work + kWanderTimer), 60u) << "the duration by the third draw";
+  EXPECT_EQ(peek16(work + kPitch), 32u) << "the wander's first step ran in this frame";
+  EXPECT_EQ(peek8(work + kBobIndex), 1u);
+  EXPECT_EQ(peek_s16(work + kDrawY), 300) << "y plus the bob's entry 0";
+  const auto init = calls_of("func_80036478");
+  ASSERT_EQ(init.size(), 1u);
+  EXPECT_EQ(init[0].args[0], work + 216);
+  EXPECT_EQ(init[0].args[1], 9u);
+  EXPECT_EQ(init[0].args[2], uint32_t(-96));
+
+  forget_calls();
+  floater(0, 1);
+  poke16(work + kPitch, 192);
+  poke16(work + kWanderTimer, 1);
+  poke32(work + kContact, 0);
+  poke8(work + kBobIndex, 31);
+  rand_values = {2, 0, 7};
+  call(kMain, work);
+  EXPECT_EQ(peek8(work + kSub), 0u);
+  EXPECT_EQ(peek8(work + kStep), 1u) << "the new wander's first step ran nested";
+  EXPECT_EQ(peek16(work + kWanderTimer), 110u);
+  EXPECT_EQ(peek8(work + 205), 0u);
+  EXPECT_EQ(peek8(work + kBobIndex), 1u) << "31 + 2, wrapped";
+  EXPECT_EQ(calls_of("func_800341BC").size(), 2u);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 2u);
+  EXPECT_TRUE(moves().empty()) << "the wander that ended did not move";
+
+  // Rest picked with a zero duration: the rest routine picks again at once.
+  forget_calls();
+  floater(2, 0);
+  poke16(work + kRestTimer, 0);
+  poke8(work + kBobIndex, 4);
+  rand_values = {14, 3, 0, 0, 5};
+  call(kMain, work);
+  EXPECT_EQ(peek8(work + kSub), 0u);
+  EXPECT_EQ(peek16(work + kWanderTimer), 90u);
+  EXPECT_EQ(peek8(work + kBobIndex), 7u) << "three frames in one";
+  EXPECT_EQ(calls_of("func_800341BC").size(), 3u);
+}
+
+// A strike in the frame the player comes into sight leads to the tumble,
+// not the chase; a strike while tumbling changes nothing.
+TEST_F(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
+  poke8(work, 3);
+  floater(0, 1);
+  poke16(work + kHeading, 0x300);
+  poke16(work + kWanderTimer, 50);
+  poke16(work + kPower, 9);
+  poke32(work + kHitWord, 0x08000005);
+  seen = 1;
+  blow = 0x10000 | 0x100;
+  call(kMain, work);
+  EXPECT_EQ(peek8(work + kSub), 6u);
+  EXPECT_EQ(peek32(work + kSeen), 1u);
+  EXPECT_EQ(peek16(work + kHeading), 0x900u) << "the reversed low bits";
+  EXPECT_EQ(peek16(work + kPower), 0u);
+  EXPECT_EQ(peek16(work + kTumble), 7u) << "8, and the tumble's first frame ran";
+  EXPECT_EQ(peek_s16(work + kGravity), 128);
+  EXPECT_EQ(peek_s16(work + kForward), 128);
+  EXPECT_EQ(peek_s16(work + kVertical), -512) << "-768, gravity added twice";
+  EXPECT_EQ(peek8(work + kAir), 1u);
+  EXPECT_EQ(moves(), (std::vector<std::vector<int32_t>>{{128, -768}, {128, -640}}));
+  EXPECT_EQ(calls_of("func_800341BC").size(), 0u) << "no body volume while struck";
+  const auto dir = calls_of("func_80031F84");
+  ASSERT_EQ(dir.size(), 1u);
+  EXPECT_EQ(dir[0].args[1], work + 256);
+  EXPECT_EQ(dir[0].args[2], 0x300u);
+
+  // Only the attack kinds count as a strike.
+  floater(0, 1);
+  poke32(work + kHitWord, 0x02000005);
+  forget_calls();
+  call(kMain, work);
+  EXPECT_NE(peek8(work + kSub), 6u);
+
+  floater(6, 0);
+  poke8(work + kAir, 1);
+  poke16(work + kTumble, 5);
+  poke32(work + kHitWord, 0x28000040);
+  blow = 0x200;
+  forget_calls();
+  call(kMain, work);
+  EXPECT_EQ(peek16(work + kHeading), 0x900u);
+  EXPECT_EQ(peek16(work + kTumble), 4u);
+  EXPECT_TRUE(calls_of("func_80031F84").empty());
+}
+
+// A floor-height change during a wander starts a hop: seven rising moves,
+// the class's power on the body; touching the player turns it about once;
+// a wall drops it straight; landing rests 30 frames.
+TEST_F(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
+  poke8(work, 3);
+  floater(0, 1);
+  poke16(work + kWanderTimer, 50);
+  poke32(work + kContact, 4);
+  poke16(work + kHeading, 0x123);
+  call(kWander, work);
+  EXPECT_EQ(peek8(work + kSub), 5u);
+  EXPECT_EQ(peek8(work + kStep), 0u);
+  EXPECT_EQ(peek16(work + kPower), kHopPower);
+  EXPECT_EQ(peek16(work + kPitch), 3712u);
+  EXPECT_EQ(peek16(work + kWanderTimer), 50u) << "the contact ended the wander's frame";
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{348, work + 20}}));
+  poke32(work + kContact, 0);
+  for (int i = 0; i < 7; ++i) call(kHopSel, work);
+  const auto m = moves();
+  ASSERT_EQ(m.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(m[i][0], 384);
+    EXPECT_EQ(m[i][1], -512 + 80 * int32_t(i));
+  }
+  EXPECT_LT(m[6][1], 0) << "the seventh move still rises";
+  EXPECT_GT(m[7][1], 0);
+
+  forget_calls();
+  poke32(work + kHitWord, 0x02000000);
+  call(kHopSel, work);
+  EXPECT_TRUE(moves().empty());
+  EXPECT_EQ(peek16(work + kHeading), 0x923u);
+  EXPECT_EQ(peek16(work + kPower), 0u);
+  EXPECT_EQ(peek8(work + kStep), 1u);
+  call(kHopSel, work);
+  EXPECT_EQ(peek16(work + kHeading), 0x923u) << "a second touch changes nothing";
+  EXPECT_EQ(moves().size(), 1u);
+
+  forget_calls();
+  poke32(work + kContact, 1);
+  call(kHopSel, work);
+  EXPECT_EQ(moves(), (std::vector<std::vector<int32_t>>{{0, peek_s16(work + kVertical) - 80}}));
+
+  poke8(work + kAir, 0);
+  call(kHopSel, work);
+  EXPECT_EQ(peek8(work + kSub), 3u);
+  EXPECT_EQ(peek8(work + kStep), 0u);
+  EXPECT_EQ(peek16(work + kRestTimer), 30u);
+
+  // The body volume carries the power only during the hop.
+  floater(5, 0);
+  poke16(work + kPower, kHopPower);
+  poke8(work + kAir, 1);
+  poke32(work + kHitWord, 0);
+  forget_calls();
+  call(kMain, work);
+  const auto vol = calls_of("func_800341BC");
+  ASSERT_EQ(vol.size(), 1u);
+  EXPECT_EQ(vol[0].args[1], 40u);
+  EXPECT_EQ(vol[0].args[4], 0x62u);
+  EXPECT_EQ(vol[0].args[5], work + 248);
+  EXPECT_EQ(vol[0].args[6], 0x04080000u | kHopPower);
+  EXPECT_EQ(vol[0].args[7], 0x800000u);
+  EXPECT_EQ(peek16(work + 242), uint32_t(peek16(work + 22) - 40) & 0xFFFF);
+}
+
+// The chase runs straight on for 90 frames unless it hops at a close player
+// ahead or the player is neither ahead nor nearer than 500.
+TEST_F(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
+  poke8(work, 3);
+  seen = 1;
+  poke32(work + kSeen, 1);
+  floater(2, 0);
+  poke16(work + kRestTimer, 5);
+  call(kRest, work);
+  EXPECT_EQ(peek8(work + kSub), 4u);
+  EXPECT_EQ(peek16(work + kPitch), 64u);
+  EXPECT_EQ(peek16(work + kForward), 200u);
+  EXPECT_EQ(peek16(work + kRate), 32u);
+  EXPECT_EQ(peek16(work + kChaseTimer), 90u);
+
+  poke16(work + kHeading, 1000);
+  turn = 100;
+  call(kChaseSel, work);
+  EXPECT_EQ(peek16(work + kHeading), 1100u);
+  turn = 0;
+  call(kChaseSel, work);
+  EXPECT_EQ(peek8(work + kStep), 1u);
+
+  forget_calls();
+  ahead = 1;
+  poke32(work + 128, 40001);
+  int frames = 0;
+  while (peek8(work + kSub) == 4 && frames < 200) {
+    call(kChaseSel, work);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 91) << "90 moving frames, then the give-up";
+  EXPECT_EQ(moves().size(), 90u);
+  EXPECT_TRUE(calls_of("func_80031BEC").empty());
+  EXPECT_EQ(peek16(work + kHeading), 1100u);
+  EXPECT_EQ(peek16(work + kRestTimer), 30u);
+
+  const struct {
+    uint32_t ahead, dist, sub;
+  } cases[] = {{1, 40000, 5}, {1, 40001, 4}, {0, 249999, 4}, {0, 250000, 3}, {1, 0xFFFFFFFF, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist);
+    floater(4, 1);
+    poke32(work + kContact, 0);
+    poke16(work + kChaseTimer, 20);
+    ahead = c.ahead;
+    poke32(work + 128, c.dist);
+    call(kChase, work);
+    EXPECT_EQ(peek8(work + kSub), c.sub);
+  }
+
+  // Rocking between 64 and 384.
+  floater(4, 1);
+  poke16(work + kPitch, 64);
+  poke16(work + kRate, 32);
+  ahead = 1;
+  poke32(work + 128, 90000);
+  poke16(work + kChaseTimer, 50);
+  for (int i = 0; i < 10; ++i) call(kChase, work);
+  EXPECT_EQ(peek16(work + kPitch), 384u);
+  EXPECT_EQ(peek_s16(work + kRate), -32);
+}
+
+// A rest lasts its timer plus one frame; only the watching rest reacts to
+// the player; the turn back reaches the reversed heading in 32 frames.
+TEST_F(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
+  poke8(work, 3);
+  poke32(work + kSeen, 1);
+  floater(3, 0);
+  poke16(work + kRestTimer, 2);
+  poke16(work + kPitch, 4000);
+  rand_values = {14, 0};
+  int frames = 0;
+  while (peek8(work + kSub) == 3 && frames < 10) {
+    call(kRest, work);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(peek8(work + kSub), 2u) << "picked again: rest and watch";
+  EXPECT_EQ(peek16(work + kRestTimer), 39u) << "40, and its first frame ran nested";
+  EXPECT_EQ(peek16(work + kPitch), 0u) << "4000 levelled upward the shorter way";
+
+  floater(1, 0);
+  poke16(work + kHeading, 100);
+  poke32(work + kContact, 2);
+  poke16(work + kTurnTarget, 100 ^ 0x800);
+  poke16(work + kPitch, 64);
+  rand_values = {0, 0, 0};
+  frames = 0;
+  while (peek8(work + kSub) == 1 && frames < 40) {
+    call(kTurnBack, work);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 33);
+  EXPECT_EQ(peek8(work + kSub), 0u);
+  EXPECT_EQ(peek16(work + kPitch), 32u) << "levelled, then the wander's first step";
+}
+
+// The tumble ends on landing, after 8 frames or at a wall: the burst, the
+// extra effect when the pool has room, mode 2 and the release next frame.
+TEST_F(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
+  const struct {
+    uint32_t air, tumble, contact, effect;
+    bool ends;
+  } cases[] = {{1, 5, 0, 0, false}, {0, 5, 0, 0x800A3B40, true}, {1, 1, 0, 0x800A3B40, true},
+               {1, 5, 1, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.air << c.tumble << c.contact);
+    forget_calls();
+    poke8(work, 3);
+    floater(6, 0);
+    poke16(work + 20, 11);
+    poke16(work + 22, 22);
+    poke16(work + 24, 33);
+    poke8(work + kAir, c.air);
+    poke16(work + kTumble, c.tumble);
+    poke32(work + kContact, c.contact);
+    poke16(work + kPitch, 3800);
+    effect = c.effect;
+    if (c.effect) fill(c.effect, 72, 0);
+    call(kStruck, work);
+    EXPECT_EQ(peek16(work + kPitch), (3800u + 512) & 0xFFF);
+    EXPECT_EQ(peek16(work + kTumble), c.tumble - 1);
+    EXPECT_EQ(peek8(work + 8), c.ends ? 2u : 1u);
+    EXPECT_EQ(calls_of("func_80047148").size(), c.ends ? 1u : 0u);
+    EXPECT_EQ(moves().size(), c.ends ? 0u : 1u);
+    if (c.effect) {
+      EXPECT_EQ(peek16(c.effect + 2), 128u);
+      EXPECT_EQ(peek8(c.effect), 5u);
+      EXPECT_EQ(peek16(c.effect + 56), 11u);
+      EXPECT_EQ(peek16(c.effect + 58), 22u);
+      EXPECT_EQ(peek16(c.effect + 60), 33u);
+    }
+  }
+  forget_calls();
+  call(kMain, work);
+  EXPECT_TRUE(calls_of("func_800341BC").empty()) << "the frame stops at mode 2";
+  EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+  call(kClass, work);
+  EXPECT_TRUE(released(kPool268, 2));
+}
+
+// Standing on a floor of another height than the frame's start undoes the
+// step, unless the floater only just landed; the collision sees pitch 0.
+TEST_F(FloaterTest, TheGroundStepUndoesAStepOntoAnotherHeight) {
+  const struct {
+    uint32_t air, prev_air, wall;
+    int32_t ground;
+    uint32_t contact;
+    int32_t y;
+  } cases[] = {{0, 0, 0, 100, 2, 100},     {0, 0, 0x100, 90, 7, 100}, {0, 1, 0, 90, 2, 95},
+               {1, 0, 0, 90, 0, 95},       {0, 0, 0, 99, 6, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.air << c.prev_air << c.ground);
+    poke16(work + 22, 95);
+    poke32(work + 32, 95 << 16);
+    poke16(work + 46, 100);
+    poke32(work + 56, 100 << 16);
+    poke8(work + kAir, c.air);
+    poke8(work + kPrevAir, c.prev_air);
+    poke16(work + kPitch, 300);
+    collision = c.wall;
+    ground = c.ground;
+    call(kGround, work);
+    EXPECT_EQ(peek32(work + kContact), c.contact);
+    EXPECT_EQ(peek_s16(work + 22), c.y);
+    EXPECT_EQ(pitch_at_collision, 0u);
+    EXPECT_EQ(peek16(work + kPitch), 300u);
+  }
+}
+
+// q5_st13's copy reads its own tables and runs its own per-frame routine.
+TEST_F(FloaterTest, TheCopyInStage13ReadsItsOwnTables) {
+  load(&q5_st13::kModule);
+  put_words(0x801175AC, {0x801037F4, 0x801038A0, kRoutineB});
+  poke32(0x801175C4, kRoutineA);
+  poke16(0x801175E0, uint32_t(-7));
+  poke16(0x80117620 + 2 * 6, 77);
+  poke8(work, 1);
+  poke16(work + 22, 50);
+  poke8(work + 8, 0);
+  rand_values = {0, 0, 6};
+  call(0x801037F4, work);
+  EXPECT_EQ(peek32(work + 120), 0x801175B8u);
+  EXPECT_EQ(peek16(work + kWanderTimer), 77u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
+  EXPECT_EQ(peek_s16(work + kDrawY), 43);
+}
+
+}  // namespace floater_test

@@ -1,0 +1,493 @@
+// The serpent and its base in q5_st09: the head's yaw limits, the next
+// sub-state of each mode, the lethal hit that always knocks back and the
+// removal five frames later, the attack weights, the knock-back's floor
+// search, the drop onto a floor, and the base's set-up, pool exhaustion,
+// serpent run and shots.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace serpent_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kAct = 0x801012B4;
+constexpr uint32_t kThrash = 0x80101580;
+constexpr uint32_t kFree = 0x80101740;
+constexpr uint32_t kKnockBack = 0x80102050;
+constexpr uint32_t kKnockForward = 0x80102288;
+constexpr uint32_t kDrop = 0x80102844;
+constexpr uint32_t kFace = 0x80101EA8;
+constexpr uint32_t kTurnAbout = 0x80101FC8;
+constexpr uint32_t kRest = 0x80101780;
+constexpr uint32_t kPick = 0x80103170;
+constexpr uint32_t kDamage = 0x801031E8;
+constexpr uint32_t kSubs = 0x8011DDE8;
+constexpr uint32_t kWeights = 0x8011DE30;
+constexpr uint32_t kKnockOrigin = 0x8011DE34;
+constexpr uint32_t kSerpentMain = 0x80100DF4;
+
+constexpr uint32_t kBaseMain = 0x80106FCC;
+constexpr uint32_t kBaseInit = 0x80107334;
+constexpr uint32_t kBaseSubMain = 0x801076FC;
+constexpr uint32_t kBaseIdle = 0x80107828;
+constexpr uint32_t kBaseFire = 0x80107870;
+constexpr uint32_t kBaseModes = 0x8011DF0C;
+constexpr uint32_t kBaseSubs = 0x8011DF18;
+constexpr uint32_t kPlaces = 0x8011C9A0;
+
+constexpr uint32_t kClassWord = 0x80098844;
+constexpr uint32_t kClassTable = 0x801E8000;
+constexpr uint32_t kClassRecord = 0x801E8100;
+constexpr uint32_t kSerpentClass = 7;
+
+constexpr uint32_t kSub = 9, kStep = 10, kHeading = 86, kHp = 110, kAnim = 172, kFlags = 808,
+                   kRandom = 810, kTimer = 812, kMeter = 818, kHitWord = 828, kAttackerSelf = 842,
+                   kDying = 864, kYaw = 868, kOwner = 872, kGlowA = 876, kGlowB = 880,
+                   kScratch = 884, kLink = 15;
+
+class SerpentTest : public RuinTest {
+ protected:
+  SerpentTest() {
+    load(&q5_st09::kModule);
+    work = take(kPool960, 6, 0x26);
+    base = take(kPool960, 7, 0x27);
+    glow_a = take(kPool72, 3);
+    glow_b = take(kPool72, 4);
+    poke8(work, 3);
+    poke8(work + 2, kSerpentClass);
+    poke8(base + 2, kSerpentClass);
+    poke32(work + kOwner, base);
+    poke32(work + kGlowA, glow_a);
+    poke32(work + kGlowB, glow_b);
+    poke32(kClassWord, kClassTable);
+    poke32(kClassTable + 4 * kSerpentClass, kClassRecord);
+    // Hit points 4 x 16, knock-back threshold 20.
+    put_words(kClassRecord, {0, 0, 0x00001404});
+    for (uint32_t i = 0; i < 14; ++i) poke32(kSubs + 4 * i, kRoutineA);
+    answer_import("func_800364B0", [this](const port_test::import_call&) { return contact; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) {
+      if (collisions.empty()) return 0u;
+      const uint32_t v = collisions.front();
+      collisions.pop_front();
+      return v;
+    });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return 50u; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return uint32_t(turn); });
+    answer_import("func_80031198", [this](const port_test::import_call&) { return towards; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (effects.empty()) return 0u;
+      const uint32_t v = effects.front();
+      effects.pop_front();
+      return v;
+    });
+    answer_import("func_80031418", [this](const port_test::import_call&) { return serpent_work; });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return shot; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x55u; });
+    for (const char* quiet : {"func_8002FEA4", "func_8002C8CC", "func_80047228", "func_80017684",
+                              "func_8003346C", "func_8002FFC4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  void serpent(uint32_t mode, uint32_t sub, uint32_t step = 0) {
+    poke8(work + 8, mode);
+    poke8(work + kSub, sub);
+    poke8(work + kStep, step);
+  }
+  std::vector<uint32_t> sound_ids() const {
+    std::vector<uint32_t> out;
+    for (const auto& s : sounds()) out.push_back(s[0]);
+    return out;
+  }
+  std::vector<int32_t> verticals() const {
+    std::vector<int32_t> out;
+    for (const auto& c : calls_of("func_8002FEA4")) out.push_back(int32_t(c.args[2]));
+    return out;
+  }
+
+  uint32_t work = 0, base = 0, glow_a = 0, glow_b = 0;
+  uint32_t contact = 0, towards = 0, serpent_work = 0, shot = 0;
+  int32_t turn = 0;
+  std::deque<uint32_t> collisions, effects;
+};
+
+// The head turns toward the player only while its yaw stays within
+// -1280..+1279.
+TEST_F(SerpentTest, TheHeadYawStaysWithinItsLimits) {
+  const struct {
+    int32_t yaw, step, after;
+  } cases[] = {{1215, 64, 1279}, {1216, 64, 1216}, {-1216, -64, -1280}, {-1217, -64, -1217},
+               {0, -30, -30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaw);
+    serpent(1, 3);
+    poke16(work + kYaw, uint32_t(c.yaw));
+    turn = c.step;
+    call(kAct, work);
+    EXPECT_EQ(peek_s16(work + kYaw), c.after);
+    EXPECT_EQ(peek_s16(work + 100), c.step);
+  }
+}
+
+// An ended sub-state leads to the next by the mode: the normal mode by its
+// table (4 on head contact after 0, 3, 11, 13), the thrashing mode to 2.
+TEST_F(SerpentTest, TheNextSubStatePerMode) {
+  by_address = [this](const port_test::address_call&) {
+    poke16(work + kFlags, peek16(work + kFlags) | 1);
+    return 0u;
+  };
+  const struct {
+    uint32_t sub;
+    uint32_t contact, act, thrash;
+  } cases[] = {{0, 0, 0, 2},  {0, 1, 4, 2},  {3, 1, 4, 2}, {11, 0, 0, 2}, {13, 1, 4, 2},
+               {8, 0, 4, 2},  {9, 0, 4, 2},  {4, 0, 1, 2}, {6, 0, 8, 8},  {7, 0, 9, 9},
+               {12, 0, 3, 2}, {1, 1, 0, 2},  {10, 0, 0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    for (uint32_t mode : {1u, 4u}) {
+      serpent(mode, c.sub, 5);
+      poke8(work + 11, 7);
+      poke16(work + kFlags, 0);
+      contact = c.contact;
+      call(mode == 1 ? kAct : kThrash, work);
+      EXPECT_EQ(peek8(work + kSub), mode == 1 ? c.act : c.thrash) << mode;
+      EXPECT_EQ(peek16(work + kStep), 0u);
+      EXPECT_EQ(peek16(work + kFlags) & 1, 0u);
+    }
+  }
+}
+
+// A lethal hit knocks the serpent back with 162 even when knock-back was
+// not armed; it is removed in the fifth frame counting that one, with its
+// eyes, and the base is told.
+TEST_F(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
+  serpent(1, 3);
+  poke16(work + kHp, 10);
+  poke16(work + kDying, 4);
+  poke16(work + kFlags, 0x0006);
+  poke32(work + kHitWord, 0x1000000C);
+  poke8(work + kAttackerSelf, 1);
+  poke16(work + kHeading, 0);
+  towards = 0x100;  // in front: within a quarter turn
+  const uint32_t burst = 0x800A3B40 + 72 * 5;
+  effects = {burst};
+  fill(burst, 72, 0);
+  call(kAct, work);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{162});
+  EXPECT_EQ(peek8(work + kSub), 6u) << "the attacker in front";
+  EXPECT_EQ(peek16(work + kHeading), 0x100u);
+  EXPECT_EQ(peek16(work + kMeter), 0u);
+  EXPECT_EQ(peek16(work + kFlags), 0x0824u) << "dying, armed, hit pending cleared";
+  EXPECT_EQ(peek_s16(work + kHp), -2);
+  EXPECT_EQ(peek16(work + kDying), 3u);
+  for (int frame = 2; frame <= 4; ++frame) {
+    call(kAct, work);
+    EXPECT_FALSE(released(kPool960, 6)) << frame;
+  }
+  forget_calls();
+  call(kAct, work);
+  EXPECT_TRUE(released(kPool960, 6));
+  EXPECT_TRUE(released(kPool72, 3));
+  EXPECT_TRUE(released(kPool72, 4));
+  EXPECT_EQ(peek8(base + kLink), 2u);
+  EXPECT_EQ(peek8(burst), 5u);
+  EXPECT_EQ(peek8(burst + 2), 128u);
+  EXPECT_EQ(peek8(burst + 3), 65u);
+  const auto fx = calls_of("func_80047228");
+  ASSERT_EQ(fx.size(), 1u);
+  EXPECT_EQ(fx[0].args[1], work + 384);
+  EXPECT_EQ(fx[0].args[2], 0u);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{161});
+}
+
+// Damage while knock-back is not armed only sounds and flashes; armed, it
+// fills the meter to the threshold; a heavy blow knocks back at once; a blow
+// without a kind only sounds 163. The heading is measured from the fixed
+// point when the hit did not record the serpent.
+TEST_F(SerpentTest, TheKnockBackMeter) {
+  const struct {
+    uint32_t flags, meter, hit, self, towards;
+    uint32_t sub, meter_after, hp_after;
+    std::vector<uint32_t> sounds;
+  } cases[] = {
+      {0x02, 0, 0x00000005, 0, 0, 3, 0, 64, {163}},
+      {0x02, 0, 0x10000005, 0, 0, 3, 0, 59, {160}},
+      {0x02, 25, 0x10000005, 0, 0, 3, 25, 59, {162}},
+      {0x02, 0, 0x30000005, 0, 0, 3, 0, 59, {162}},
+      {0x22, 10, 0x10000005, 0, 0, 3, 15, 59, {160}},
+      {0x22, 15, 0x10000005, 0, 0x800, 6, 0, 59, {162}},
+      {0x22, 15, 0x10000005, 0, 0x100, 7, 0, 59, {162}},
+      {0x22, 0, 0x30000001, 1, 0x900, 7, 0, 63, {162}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.flags << " " << c.hit);
+    forget_calls();
+    serpent(1, 3);
+    poke16(work + kHp, 64);
+    poke16(work + kHeading, 0);
+    poke16(work + kFlags, c.flags);
+    poke16(work + kMeter, c.meter);
+    poke32(work + kHitWord, c.hit);
+    poke8(work + kAttackerSelf, c.self);
+    towards = c.towards;
+    call(kDamage, work);
+    EXPECT_EQ(peek8(work + kSub), c.sub);
+    EXPECT_EQ(peek16(work + kMeter), c.meter_after);
+    EXPECT_EQ(peek16(work + kHp), c.hp_after);
+    EXPECT_EQ(sound_ids(), c.sounds);
+    const auto from = calls_of("func_80031198");
+    if (c.sub != 3) {
+      ASSERT_EQ(from.size(), 1u);
+      EXPECT_EQ(from[0].args[0], c.self ? work + 20 : kKnockOrigin);
+      EXPECT_EQ(from[0].args[1], work + 836);
+    }
+  }
+}
+
+// The attack choice by the two weights and the random word's low bits.
+TEST_F(SerpentTest, TheAttackWeights) {
+  const struct {
+    uint32_t w0, w1, random, choice;
+  } cases[] = {{0, 0, 0, 2},  {0, 0, 15, 2},  {16, 0, 15, 0}, {16, 9, 0xF0, 0},
+               {4, 4, 3, 0},  {4, 4, 4, 1},   {4, 4, 7, 1},   {4, 4, 8, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w0 << " " << c.w1 << " " << c.random);
+    poke8(kWeights, c.w0);
+    poke8(kWeights + 1, c.w1);
+    poke16(work + kRandom, c.random);
+    EXPECT_EQ(call(kPick, work), c.choice);
+    EXPECT_EQ(peek32(work + kScratch), c.choice);
+  }
+}
+
+// The knock-back looks for the floor only from its third step on; the
+// bounce rises -32 .. 48; the forward copy pushes the other way; a dying
+// serpent stops biting.
+TEST_F(SerpentTest, TheKnockBackHop) {
+  for (uint32_t routine : {kKnockBack, kKnockForward}) {
+    SCOPED_TRACE(routine);
+    const int32_t sign = routine == kKnockBack ? -1 : 1;
+    forget_calls();
+    serpent(1, 6, 0);
+    poke16(work + kFlags, 0x0024);
+    poke16(work + kHp, 0);
+    poke16(work + kHeading, 0x1234);
+    collisions = {0x1000, 0x1000, 0, 0, 0, 0x1000, 0, 0, 0, 0, 0, 0, 0x1000};
+    int frames = 0;
+    while ((peek16(work + kFlags) & 1) == 0 && frames < 40) {
+      call(routine, work);
+      ++frames;
+    }
+    EXPECT_EQ(peek16(work + kFlags), 0x0001u) << "bite and knock-back cleared";
+    EXPECT_EQ(peek16(work + kHeading), 0x234u);
+    const auto mv = calls_of("func_8002FEA4");
+    ASSERT_GE(mv.size(), 4u);
+    EXPECT_EQ(int32_t(mv[0].args[1]), sign * 1120);
+    EXPECT_EQ(int32_t(mv[1].args[1]), sign * 400);
+    EXPECT_EQ(int32_t(mv[1].args[2]), -2400);
+    EXPECT_EQ(int32_t(mv[2].args[2]), 344) << "the floor seen in the first two frames is ignored";
+    const std::vector<int32_t> v = verticals();
+    ASSERT_EQ(v.size(), 13u);
+    EXPECT_EQ(std::vector<int32_t>(v.begin() + 6, v.end()),
+              (std::vector<int32_t>{-32 * 16, -16 * 16, 0, 16 * 16, 32 * 16, 48 * 16, 48 * 16}));
+    EXPECT_EQ(int32_t(mv[6].args[1]), sign * 160);
+    EXPECT_EQ(frames, 27) << "push, hop, 3 waiting, 4 falling, 7 bouncing, 11 settling";
+  }
+}
+
+// The drop from a floor it stands on lands in its first frame and turns;
+// else the fall speeds up to 10 x 128.
+TEST_F(SerpentTest, TheDrop) {
+  serpent(1, 10, 0);
+  collisions = {0x1000};
+  turn = 300;
+  call(kDrop, work);
+  EXPECT_EQ(peek8(work + kAnim), 18u);
+  EXPECT_EQ(peek8(work + kStep), 3u);
+  EXPECT_EQ(peek32(work + 896), 0x800B51B0u);
+  call(kDrop, work);
+  call(kDrop, work);
+  call(kDrop, work);
+  EXPECT_EQ(peek8(work + kStep), 4u);
+  EXPECT_EQ(peek16(work + 102), 100u) << "a third of the whole turn";
+
+  forget_calls();
+  serpent(1, 10, 0);
+  collisions = {};
+  for (int i = 0; i < 12; ++i) call(kDrop, work);
+  EXPECT_EQ(verticals(), (std::vector<int32_t>{128, 256, 384, 512, 640, 768, 896, 1024, 1152,
+                                               1280, 1280, 1280}));
+}
+
+// The simple sub-states: the rest ends in its 31st frame, the face in its
+// 5th (telling the base and putting out the eyes), the turn about after 16
+// frames of 128.
+TEST_F(SerpentTest, TheSimpleSubStatesEndOnTime) {
+  const struct {
+    uint32_t routine;
+    int frames;
+  } cases[] = {{kRest, 31}, {kFace, 5}, {kTurnAbout, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    serpent(1, 0, 0);
+    poke16(work + kFlags, 0);
+    poke16(work + kHeading, 0);
+    poke8(glow_a + 9, 7);
+    turn = 0;
+    int frames = 0;
+    while ((peek16(work + kFlags) & 1) == 0 && frames < 50) {
+      call(c.routine, work);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames);
+    if (c.routine == kFace) {
+      EXPECT_EQ(peek8(base + kLink) & 1, 1u);
+      EXPECT_EQ(peek8(glow_a + 9), 0u);
+    }
+    if (c.routine == kTurnAbout) {
+      EXPECT_EQ(peek16(work + kHeading), 2048u);
+    }
+  }
+}
+
+class SerpentBaseTest : public SerpentTest {
+ protected:
+  SerpentBaseTest() {
+    put_words(kBaseModes, {kBaseInit, kBaseSubMain, kRoutineB});
+    put_words(kBaseSubs, {kBaseIdle, kRoutineC, kBaseFire});
+    poke8(base, 1);
+    poke8(base + 3, 0x50);
+    poke8(base + 12, 0xFF);  // record -1
+    // The serpent's placement record at index -1.
+    put_words(kPlaces - 20, {0x04030201, 0x80000605, 0xAABBCCDD, 0x00C80064, 0x0000012C});
+  }
+  uint32_t glows(uint32_t n) { return 0x800A3B40 + 72 * (10 + n); }
+};
+
+// A base placed alone takes nothing and runs only itself; with too few
+// glow works, or no serpent work, it releases all it took.
+TEST_F(SerpentBaseTest, SetUpTakesFourGlowsAndTheSerpentOrNothing) {
+  poke8(base + kLink, 0x40);
+  call(kBaseInit, base);
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+  EXPECT_TRUE(calls_of("func_80031418").empty());
+  EXPECT_EQ(peek8(base + kSub), 2u);
+  EXPECT_EQ(peek8(base + 8), 1u);
+  EXPECT_EQ(peek16(base + kHp), 64u);
+  forget_calls();
+  call(kBaseMain, base);
+  for (const auto& a : address_calls) EXPECT_NE(a.address, kSerpentMain);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "no glows to place";
+
+  for (int free_glows : {2, 4}) {
+    SCOPED_TRACE(free_glows);
+    forget_calls();
+    poke32(kPool960.pending, 0);
+    poke32(kPool72.pending, 0);
+    base = take(kPool960, 7, 0x27);
+    poke8(base, 1);
+    poke8(base + 2, kSerpentClass);
+    poke8(base + 12, 0xFF);
+    for (int i = 0; i < free_glows; ++i) {
+      take(kPool72, 10 + i, 0x40 + i);
+      effects.push_back(glows(i));
+    }
+    serpent_work = 0;
+    call(kBaseInit, base);
+    EXPECT_TRUE(released(kPool960, 7));
+    for (int i = 0; i < free_glows; ++i) EXPECT_TRUE(released(kPool72, 10 + i)) << i;
+  }
+}
+
+// A whole set-up: the glows, the eyes' slot ids, the serpent from its
+// placement record; each frame the serpent's frame routine runs by address
+// unless it is gone; the glows reset on request unless broken.
+TEST_F(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
+  for (int i = 0; i < 4; ++i) {
+    take(kPool72, 10 + i, 0x40 + i);
+    effects.push_back(glows(i));
+  }
+  serpent_work = take(kPool960, 8, 0x28);
+  call(kBaseInit, base);
+  EXPECT_EQ(peek32(base + 888), glows(0));
+  EXPECT_EQ(peek32(base + 900), glows(3));
+  EXPECT_EQ(peek8(base + 13), 0x42u);
+  EXPECT_EQ(peek8(base + 14), 0x43u);
+  EXPECT_EQ(peek8(glows(1)), 9u);
+  EXPECT_EQ(peek8(glows(1) + 2), 15u);
+  EXPECT_EQ(peek8(glows(1) + 3), 1u);
+  EXPECT_EQ(peek8(glows(1) + 12), 5u);
+  const uint32_t s = serpent_work;
+  EXPECT_EQ(peek8(s), 1u);
+  EXPECT_EQ(peek8(s + 2), 3u);
+  EXPECT_EQ(peek8(s + 5), 6u);
+  EXPECT_EQ(peek32(s + 12), 0xAABB27DDu) << "the record's word, byte +13 the base's slot id";
+  EXPECT_EQ(peek16(s + 20), 100u);
+  EXPECT_EQ(peek16(s + 22), 200u);
+  EXPECT_EQ(peek16(s + 24), 300u);
+  EXPECT_EQ(peek32(s + 36), 300u << 16);
+  EXPECT_EQ(peek32(s + 60), 300u << 16);
+  EXPECT_EQ(peek16(s + 86), 0x80u * 16);
+  EXPECT_EQ(peek8(s + 13), 0x27u);
+  EXPECT_EQ(peek16(base + 22), 50u);
+  EXPECT_EQ(peek16(base + kFlags), 6u);
+
+  poke8(glows(0) + 9, 3);
+  poke8(base + kLink, 1);
+  forget_calls();
+  call(kBaseMain, base);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kSerpentMain});
+  EXPECT_EQ(address_calls[0].args[0], s);
+  EXPECT_EQ(peek8(glows(0) + 9), 0u);
+  EXPECT_EQ(peek8(base + kLink), 0u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 2u) << "the two orbiting glows placed";
+
+  poke8(glows(0) + 9, 3);
+  poke8(base + kLink, 1 | 4);
+  forget_calls();
+  call(kBaseMain, base);
+  EXPECT_EQ(peek8(glows(0) + 9), 3u) << "no reset once broken";
+
+  poke8(base + kLink, 2);
+  forget_calls();
+  call(kBaseMain, base);
+  for (const auto& a : address_calls) EXPECT_NE(a.address, kSerpentMain);
+}
+
+// The fire sub-state fires a pair of opposite shots every 31 frames; a
+// facing that is no multiple of 64 never lines up.
+TEST_F(SerpentBaseTest, TheBaseFiresEvery31Frames) {
+  poke8(base + 8, 1);
+  poke8(base + kSub, 2);
+  poke16(base + kHeading, 0);
+  poke16(base + 878, 0);
+  shot = 0x8009CF88;
+  std::vector<int> fired;
+  std::vector<uint32_t> headings;
+  for (int frame = 1; frame <= 70; ++frame) {
+    forget_calls();
+    call(kBaseFire, base);
+    const auto shots = calls_of("func_8002FFC4");
+    if (shots.empty()) continue;
+    fired.push_back(frame);
+    for (const auto& c : shots) {
+      headings.push_back(c.args[2]);
+      EXPECT_EQ(c.args[3], 1536u);
+      EXPECT_EQ(c.args[4], uint32_t(-1984));
+    }
+  }
+  EXPECT_EQ(fired, (std::vector<int>{31, 62}));
+  EXPECT_EQ(headings, (std::vector<uint32_t>{1024, 3072, 2048, 0}));
+  EXPECT_EQ(peek16(shot + 2), 265u);
+  EXPECT_EQ(peek16(shot + 100), 0u);
+
+  poke16(base + kHeading, 32);
+  poke8(base + kStep, 0);
+  forget_calls();
+  for (int frame = 0; frame < 200; ++frame) call(kBaseFire, base);
+  EXPECT_TRUE(calls_of("func_8002FFC4").empty());
+}
+
+}  // namespace serpent_test
