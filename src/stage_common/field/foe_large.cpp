@@ -244,6 +244,10 @@ uint32_t Foe_large_init(module_instance* m, uint32_t work) {
       o.set(kCarriedLaunchH, kDropH);
       o.set(kCarriedLaunchV, kDropV);
     } else {
+      // MENDED: the console kept the carry nibble with no object, so the
+      // control routine then placed the object through address 0; without
+      // a free work the enemy starts empty-handed
+      // (FoeLargeTest.StartsWithItsObjectOrWithout).
       w.set(kFoeCarrying, 0);
     }
   }
