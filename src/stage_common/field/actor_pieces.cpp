@@ -12,7 +12,7 @@ using kapu::kObjSubState;
 
 // The text's gesture cue: the new-page bit of the windows' mask, read as
 // its byte.
-constexpr uint32_t kCueByte = kapu::kMojiMask + 2;
+constexpr uint32_t kCueByte = kapu::kMojiMask + 2;  // 0x80098A5A
 constexpr uint32_t kCueBit = kapu::kMaskNewPage >> 16;
 constexpr uint32_t kLastFrame = 0x80;  // of the frame record's control byte
 

@@ -78,10 +78,6 @@ constexpr field<uint8_t> kRelayEntryFlags{15};
 constexpr uint32_t kRelayBusy = 0x40;
 
 uint32_t flags(guest_rec& w) { return w.get(kFoeFlags); }
-void set_drawn(guest_rec& w, bool on) {
-  const uint32_t f = w.get(kapu::kObjFlags);
-  w.set(kapu::kObjFlags, on ? (f | kapu::kObjFlagDrawn) : (f & ~uint32_t(kapu::kObjFlagDrawn)));
-}
 
 // Sub-states 5, 6 and 7 end in the pursuit: closing in unless the enemy
 // is calm and carries nothing.
@@ -95,6 +91,10 @@ uint32_t pursuit(guest_rec& w) {
 // ---- helpers ---------------------------------------------------------------------
 
 void foe_anim(guest_rec& w, uint32_t n) { w.set(kapu::kObjAnimNumber, n); }
+void foe_set_drawn(guest_rec& w, bool on) {
+  const uint32_t f = w.get(kapu::kObjFlags);
+  w.set(kapu::kObjFlags, on ? (f | kapu::kObjFlagDrawn) : (f & ~uint32_t(kapu::kObjFlagDrawn)));
+}
 void foe_flags_or(guest_rec& w, uint32_t bits) { w.set(kFoeFlags, flags(w) | bits); }
 void foe_done(guest_rec& w) { foe_flags_or(w, kFoeDone); }
 void foe_enter(guest_rec& w, uint32_t sub) {
@@ -189,7 +189,7 @@ uint32_t Foe_large_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t v = w.get(kFoeVariant) >> 4;
-  set_drawn(w, true);
+  foe_set_drawn(w, true);
   if (v != kNoRotation) {
     w.set(kapu::kObjAngleX, 0);
     w.set(kapu::kObjAngleZ, 0);
@@ -224,7 +224,7 @@ uint32_t Foe_large_init(module_instance* m, uint32_t work) {
     w.set(kFoeSub, kStarts[v].sub);
     if (v == kStartPopup || v == kStartHidden) {
       if (v == kStartHidden) w.set(kFoeRepeat, 0);
-      set_drawn(w, false);
+      foe_set_drawn(w, false);
       w.set(kFoeFlags, (flags(w) & ~(kFoeVolumeOn | kFoeDamageOn | kFoeNoShadow)) | kFoeNoShadow);
     }
     func_800322A8(m, work, kStarts[v].anim, 0);
@@ -407,7 +407,7 @@ uint32_t Foe_large_hidden(module_instance* m, uint32_t work) {
       w.set(kFoeCell267, 255);
       w.set(kFoePower, 0);
       w.set(kFoeTimer, 7);
-      set_drawn(w, true);
+      foe_set_drawn(w, true);
       foe_raise(w, -kRise, false);
       w.set(kFoeStep, 2);
       break;
@@ -428,7 +428,7 @@ uint32_t Foe_large_hidden(module_instance* m, uint32_t work) {
     case 5:
       if (foe_tick(w)) {
         w.set(kFoeStep, 6);
-        set_drawn(w, false);
+        foe_set_drawn(w, false);
       } else {
         foe_raise(w, kSink, false);
       }
@@ -455,7 +455,7 @@ void sink_back(guest_rec& w) {
       if (foe_tick(w)) {
         w.set(kFoeRepeat, 1);
         foe_enter(w, kFoeHidden);
-        set_drawn(w, false);
+        foe_set_drawn(w, false);
       } else {
         foe_raise(w, kSink, true);
       }
@@ -505,7 +505,7 @@ uint32_t Foe_large_popup_throw(module_instance* m, uint32_t work) {
       w.set(kFoeCell271, 255);
       w.set(kFoeCell267, 255);
       w.set(kFoeTimer, 14);
-      set_drawn(w, true);
+      foe_set_drawn(w, true);
       popup_rise(m, work);
       return 0;
     }
@@ -542,7 +542,7 @@ uint32_t Foe_large_relay_throw(module_instance* m, uint32_t work) {
       w.set(kFoeRepeat, 0);
       w.set(kFoeTimer, 15);
       w.set(kFoePower, 0);
-      set_drawn(w, true);
+      foe_set_drawn(w, true);
       shared.set(kObjStepPair, 0);
       shared.set(kFoeSub, kRelayHeld);
       [[fallthrough]];

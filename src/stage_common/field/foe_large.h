@@ -89,6 +89,8 @@ constexpr uint32_t kCarriedMode = 4;
 
 // Requests animation n.
 void foe_anim(guest_rec& w, uint32_t n);
+// Shows or hides the enemy (the drawn bit of byte +0).
+void foe_set_drawn(guest_rec& w, bool on);
 // Sets the flags' bits (done, reacting again).
 void foe_flags_or(guest_rec& w, uint32_t bits);
 // The state is done.

@@ -30,10 +30,6 @@ constexpr uint32_t kReactsAgain = kFoeDone | kFoeReacts;
 
 enum class ground { flat, wall, ledge };
 
-void set_drawn(guest_rec& w, bool on) {
-  const uint32_t f = w.get(kapu::kObjFlags);
-  w.set(kapu::kObjFlags, on ? (f | kapu::kObjFlagDrawn) : (f & ~uint32_t(kapu::kObjFlagDrawn)));
-}
 
 void turn_by(guest_rec& w, uint32_t step) {
   w.set(kObjHeading, (uint32_t(w.get(kObjHeading)) + step) & kAngleMask);
@@ -99,10 +95,10 @@ void pursuit_start(guest_rec& w, uint32_t anim, int32_t turn, int32_t speed) {
 // The blink of the hops and the dying bounces: drawn, except every fourth
 // frame once the hit points are gone.
 void blink(guest_rec& w) {
-  set_drawn(w, true);
+  foe_set_drawn(w, true);
   const uint32_t c = uint32_t(w.get(kFoeBlink));
   w.set(kFoeBlink, (c + 1) & 3);
-  if ((c & 3) == 3 && w.get(kFoeHp) < 1) set_drawn(w, false);
+  if ((c & 3) == 3 && w.get(kFoeHp) < 1) foe_set_drawn(w, false);
 }
 
 // The ledge jump's airborne move with m; a landing goes on to the recovery
@@ -648,7 +644,7 @@ uint32_t Foe_large_die(module_instance* m, uint32_t work) {
           w.set(kFoeTimer, 22);
         } else {
           w.set(kFoeStep, 1);
-          set_drawn(w, true);
+          foe_set_drawn(w, true);
           w.set(kFoeBounceHeight, uint32_t(w.get(kFoeBounceHeight) >> 1));
           w.set(kFoeBounceTime, uint32_t(w.get(kFoeBounceTime) >> 1));
           w.set(kFoeTimer, uint32_t(w.get(kFoeBounceTime)));

@@ -3,6 +3,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/main/ingame.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -37,8 +38,8 @@ constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
 constexpr uint32_t kPlayerFlags = kapu::kPl00Work + kapu::kPl00Flags.offset;
 constexpr uint32_t kPlayerAction = kapu::kPl00Work + kapu::kPl00ActionFlags.offset;
 constexpr uint32_t kPlayerInConversation = 0x40;
-// Text window 0 open: its bit of the windows' mask, read as its byte.
-constexpr uint32_t kWindowByte = kapu::kMojiMask + 3;
+// Text window 0 open: its bit of the windows' mask, read in the text
+// flags byte.
 constexpr uint32_t kWindow0Open = kapu::kMaskWindow0Open >> 24;
 
 enum : uint32_t {
@@ -322,7 +323,7 @@ uint32_t Roamer_talker_main(module_instance* m, const roamer_tables& c, uint32_t
       break;
     }
     case kTalkRead:
-      if (port::load_u8(m, kWindowByte) & kWindow0Open) break;
+      if (port::load_u8(m, kapu::kTextFlagsByte) & kWindow0Open) break;
       func_80039E18(m);
       w.set(kObjState, kTalkCamera);
       break;

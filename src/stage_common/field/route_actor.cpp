@@ -1,8 +1,10 @@
 #include "src/stage_common/field/route_actor.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_setup.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/main/ingame.h"
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
@@ -84,9 +86,9 @@ constexpr uint32_t kMessageLowLife = 21, kMessageAddressed = 19;
 constexpr uint32_t kDiscRequestFirst = 0x140006, kDiscRequestLast = 0x140009;
 constexpr uint32_t kLastHint = 2;
 constexpr uint32_t kHintBit = 0x80;
-constexpr uint32_t kEndMarker = kapu::kGameStatus + 0x79;   // 12 at the route's end, 3 at the exit
-constexpr uint32_t kEndMarker2 = kapu::kGameStatus + 0x7A;  // 0 at the route's end, 1 at the exit
 constexpr uint32_t kBoardRequest = kapu::kGameStatus + 0x81;
+// The spawn gate's stage and room: 12, 0 at the route's end, 3, 1 at the
+// exit.
 constexpr uint32_t kRouteEndMarker = 12, kExitMarker = 3, kExitMarker2 = 1;
 
 // The player.
@@ -98,8 +100,8 @@ constexpr uint32_t kPlayerAction = kPlayer + kapu::kPl00ActionFlags.offset;
 constexpr uint32_t kPlayerTalkTarget = kPlayer + kapu::kPl00ExamineTarget.offset;
 constexpr uint32_t kPlayerHeading = kPlayer + kapu::kObjHeading.offset;
 constexpr uint32_t kPlayerInConversation = 0x40;
-// Text window 0 open: its bit of the windows' mask, read as its byte.
-constexpr uint32_t kWindowByte = kapu::kMojiMask + 3;
+// Text window 0 open: its bit of the windows' mask, read in the text
+// flags byte.
 constexpr uint32_t kWindow0Open = kapu::kMaskWindow0Open >> 24;
 
 // The exit's stage change: stage 03, room 01, at (-3232, -1, 1536) facing
@@ -109,7 +111,6 @@ constexpr int32_t kExitX = -3232, kExitY = -1, kExitZ = 1536, kExitFacing = 3072
 constexpr uint32_t kExitStage = 3, kExitRoom = 1;
 constexpr uint32_t kExitArrivalFade = 2, kExitDepartureFade = 255;
 constexpr uint32_t kRequestStarted = 2, kRequestTaken = 3, kRequestAsked = 1;
-constexpr uint32_t kFadeWord = kapu::kFadeState + kapu::kFadeWord.offset;
 enum : uint32_t { kExitFadeStep, kExitRequestStep, kExitWaitStep };
 
 // The parked form.
@@ -121,7 +122,7 @@ constexpr uint32_t kBoardQuestion = 210;
 constexpr uint32_t kAnswerNo = 1, kAnswerYes = 0;
 
 bool window_closed(module_instance* m) {
-  return !(port::load_u8(m, kWindowByte) & kWindow0Open);
+  return !(port::load_u8(m, kapu::kTextFlagsByte) & kWindow0Open);
 }
 
 uint32_t waypoint(const route_actor_tables& c, uint32_t n) { return c.waypoints + kWaypointBytes * n; }
@@ -448,8 +449,8 @@ uint32_t Route_actor_run(module_instance* m, const route_actor_tables& c, uint32
       w.set(kStep, 0);
       w.set(kObjState, kModeStart);
       w.set(kSubState, 0);
-      store_u8(m, kEndMarker, kRouteEndMarker);
-      store_u8(m, kEndMarker2, 0);
+      store_u8(m, kapu::kGateStage, kRouteEndMarker);
+      store_u8(m, kapu::kGateRoom, 0);
       return 0;
     default:
       w.set(kSubState, kSubAim);
@@ -508,12 +509,13 @@ uint32_t Route_actor_exit(module_instance* m, uint32_t work) {
       req.set(kapu::kScrStage, kExitStage);
       req.set(kapu::kScrRoom, kExitRoom);
       req.set(kapu::kScrFades, kExitArrivalFade | (kExitDepartureFade << 8));
-      store_u8(m, kEndMarker, kExitMarker);
-      store_u8(m, kEndMarker2, kExitMarker2);
+      store_u8(m, kapu::kGateStage, kExitMarker);
+      store_u8(m, kapu::kGateRoom, kExitMarker2);
       w.set(kSubState, kExitWaitStep);
       break;
     default:
-      if (req.get(kapu::kScrRequest) == kRequestStarted && port::load_u16(m, kFadeWord) == 0) {
+      if (req.get(kapu::kScrRequest) == kRequestStarted &&
+          port::load_u16(m, kapu::kFadeRunning) == 0) {
         req.set(kapu::kScrRequest, kRequestTaken);
         func_80042314(m, kPlayer);
       }
