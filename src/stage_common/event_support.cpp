@@ -51,6 +51,24 @@ void prompt(module_instance* m, uint32_t message) {
 
 }  // namespace
 
+// A group member's release: a 268-byte work (one-level class table) or a
+// 960-byte work (two levels) gets state 2 and one run of its class routine;
+// any other work is left alone.
+void run_group_member(module_instance* m, uint32_t member) {
+  guest_rec w{m, member};
+  const uint32_t kind = func_8002FE74(m, w.get(kapu::kObjSlotId));
+  if (kind == kapu::kKindWork268) {
+    w.set(kapu::kObjState, kGroupState);
+    const uint32_t classes = load_u32(m, kapu::kStageClassTable268);
+    call_address(m, load_u32(m, classes + 4 * w.get(kapu::kObjClass)), member);
+  } else if (kind == kapu::kKindWork960) {
+    w.set(kapu::kObjState, kGroupState);
+    const uint32_t classes = load_u32(m, kapu::kStageClassTable960);
+    const uint32_t routines = load_u32(m, classes + 4 * w.get(kapu::kObjClass));
+    call_address(m, load_u32(m, routines + 4 * w.get(kapu::kObjRoutine)), member);
+  }
+}
+
 // Runs the current step of the work's event script (word +4 of the record
 // +164 points at); a cut byte of 255 runs nothing and answers 0x80000000.
 uint32_t Event_step_call(module_instance* m, uint32_t work) {
@@ -71,19 +89,7 @@ uint32_t Obj_group_slots_call_all(module_instance* m, const group_slots& c) {
   for (uint32_t i = 0; mask != 0; ++i) {
     const uint32_t bit = port::shr(kapu::kSlotBit0, i);
     if (!(mask & bit)) continue;
-    const uint32_t member = load_u32(m, c.slots + 4 * i);
-    guest_rec w{m, member};
-    const uint32_t kind = func_8002FE74(m, w.get(kapu::kObjSlotId));
-    if (kind == kapu::kKindWork268) {
-      w.set(kapu::kObjState, kGroupState);
-      const uint32_t classes = load_u32(m, kapu::kStageClassTable268);
-      call_address(m, load_u32(m, classes + 4 * w.get(kapu::kObjClass)), member);
-    } else if (kind == kapu::kKindWork960) {
-      w.set(kapu::kObjState, kGroupState);
-      const uint32_t classes = load_u32(m, kapu::kStageClassTable960);
-      const uint32_t routines = load_u32(m, classes + 4 * w.get(kapu::kObjClass));
-      call_address(m, load_u32(m, routines + 4 * w.get(kapu::kObjRoutine)), member);
-    }
+    run_group_member(m, load_u32(m, c.slots + 4 * i));
     // The member's routine may have changed other bits: they stay.
     mask = load_u32(m, c.mask) & ~bit;
     store_u32(m, c.mask, mask);

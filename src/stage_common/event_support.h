@@ -16,6 +16,10 @@ struct group_slots {
   uint32_t slots;
 };
 
+// One member's release as every group pass does it: state 2 and one run of
+// its class routine, for 268-byte and 960-byte works only.
+void run_group_member(module_instance* m, uint32_t member);
+
 uint32_t Event_step_call(module_instance* m, uint32_t work);
 uint32_t Obj_group_slots_call_all(module_instance* m, const group_slots& c);
 uint32_t Obj_collide_flags_sound(module_instance* m, uint32_t work);

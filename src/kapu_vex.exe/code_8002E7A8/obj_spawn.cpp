@@ -11,9 +11,6 @@ constexpr uint32_t kHeadingUnit = 16;  // a record's heading byte counts sixteen
 
 // The class that spawns only while its gate names the current stage and room.
 constexpr uint32_t kGatedClass = 17;
-constexpr uint32_t kGateOpen = 0x800C1B88;
-constexpr uint32_t kGateStage = 0x800C1B89;
-constexpr uint32_t kGateRoom = 0x800C1B8A;
 
 bool gate_open(module_instance* m) {
   return load_u8(m, kGateOpen) != 0 && load_u8(m, kGateStage) == load_u8(m, kStageByte) &&

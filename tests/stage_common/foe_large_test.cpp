@@ -1,0 +1,868 @@
+// Stage 03's large field enemy: start-up, the choice of the next state,
+// the turn choice, the damage step and the frame; its roaming, pursuit,
+// attack, reaction and dying states; and its pop-up states.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace foe_large_test {
+
+constexpr uint32_t kFrame = 0x80105178;
+constexpr uint32_t kInit = 0x80105360;
+constexpr uint32_t kAct = 0x80105694;
+constexpr uint32_t kRemove = 0x80105900;
+constexpr uint32_t kDie = 0x8010593C;
+constexpr uint32_t kWalk = 0x80105C64;
+constexpr uint32_t kChase = 0x80105F14;
+constexpr uint32_t kFlee = 0x8010616C;
+constexpr uint32_t kThrow = 0x80106508;
+constexpr uint32_t kLeap = 0x801065F8;
+constexpr uint32_t kFlinch = 0x80106880;
+constexpr uint32_t kHopForward = 0x80106950;
+constexpr uint32_t kHopBack = 0x80106BBC;
+constexpr uint32_t kLedgeJump = 0x80106E54;
+constexpr uint32_t kBusy = 0x801070B4;
+constexpr uint32_t kHidden = 0x801071F4;
+constexpr uint32_t kPopup = 0x801072F4;
+constexpr uint32_t kRelay = 0x8010758C;
+constexpr uint32_t kPickTurn = 0x80107878;
+constexpr uint32_t kDamage = 0x80107978;
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kPartner = 0x8009F4C8;
+constexpr uint32_t kObject = 0x8009CF88;  // a 268-byte work
+constexpr uint32_t kModes = 0x80116864;
+constexpr uint32_t kSubStates = 0x80116870;
+constexpr uint32_t kTurnsOdd = 0x801168BC;
+constexpr uint32_t kTurnsEven = 0x801168C4;
+constexpr uint32_t kClassTableWord = 0x80098844;
+constexpr uint32_t kClassTable = 0x80090000;
+constexpr uint32_t kClassRecord = 0x80090100;
+constexpr uint32_t kRoutine = 0x801E0100;
+constexpr uint32_t kRelayObject = 0x80138094;
+constexpr uint32_t kRelayWorks = 0x801380A0;
+constexpr int32_t kGround = 1000;
+
+class FoeLargeTest : public stage_test::StageLibraryTest {
+ protected:
+  FoeLargeTest() : StageLibraryTest({&q5_st03::kModule}) {
+    load(&q5_st03::kModule);
+    fill(kWork, 960, 0);
+    poke32(kClassTableWord, kClassTable);
+    poke32(kClassTable + 4 * 3, kClassRecord);
+    put_words(kClassRecord + 8, {0x00140A05});  // 5 hit points, stagger 10, power 20
+    poke8(kWork + 2, 3);
+    for (const char* quiet :
+         {"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032488", "func_8002C8CC",
+          "func_800341BC", "func_80031824", "func_8002FEA4", "func_80047148", "func_80030934",
+          "func_8010D400"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_8004B414", [this](const port_test::import_call&) {
+      const uint32_t r = contacts.empty() ? 0 : contacts.front();
+      if (!contacts.empty()) contacts.pop_front();
+      return r;
+    });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return object; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      const uint32_t r = effects.empty() ? 0 : effects.front();
+      if (!effects.empty()) effects.pop_front();
+      return r;
+    });
+    answer_import("func_80031198", [this](const port_test::import_call&) { return heading; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031E60", [this](const port_test::import_call&) { return behind; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
+  }
+  std::vector<uint32_t> anims() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
+  void state(uint32_t sub, uint32_t step) {
+    poke8(kWork + 9, sub);
+    poke8(kWork + 10, step);
+  }
+  // Runs `entry` until the step or sub-state leaves the given pair or the
+  // done bit is set; the frames it took.
+  int run_while(uint32_t entry, uint32_t sub, uint32_t step, int limit = 500) {
+    int frames = 0;
+    while (peek8(kWork + 9) == sub && peek8(kWork + 10) == step && !(peek16(kWork + 840) & 1) &&
+           frames < limit) {
+      call(entry, kWork);
+      ++frames;
+    }
+    return frames;
+  }
+
+  int32_t ground = kGround;
+  std::deque<uint32_t> contacts, effects;
+  uint32_t object = kObject, heading = 0, turn = 0, behind = 0;
+};
+
+// ---- start-up ---------------------------------------------------------------------
+
+// The six start variants by the high nibble of +3: sub-state and
+// animation; 3 and 4 hidden without body volume, damage step or shadow
+// (4 with +13 = 0); 5 keeps its angles and height. The low nibble stays.
+TEST_F(FoeLargeTest, StartsInItsSixVariants) {
+  struct {
+    uint32_t v, sub, anim, flags;
+    bool drawn;
+  } cases[] = {{0, 0, 0, 14, true},    {1, 14, 1, 14, true},  {2, 13, 12, 14, true},
+               {3, 16, 10, 0x28, false}, {4, 15, 0, 0x28, false}, {5, 11, 37, 14, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.v);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, 3);
+    poke8(kWork + 3, c.v << 4 | 0x3);
+    poke8(kWork + 12, 0x05);
+    poke8(kWork + 13, 9);
+    poke16(kWork + 84, 7);
+    poke16(kWork + 86, 9);
+    poke16(kWork + 22, 300);
+    poke8(kWork + 10, 4);
+    call(kInit, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 9), c.sub);
+    EXPECT_EQ(anims(), (std::vector<uint32_t>{c.anim}));
+    EXPECT_EQ(peek16(kWork + 840), c.flags);
+    EXPECT_EQ((peek8(kWork) & 2) != 0, c.drawn);
+    EXPECT_EQ(peek8(kWork + 13), c.v == 4 ? 0u : 9u);
+    EXPECT_EQ(peek8(kWork + 3), 3u);
+    EXPECT_EQ(peek8(kWork + 10), 0u);
+    EXPECT_EQ(peek8(kWork + 12), 0u);
+    EXPECT_EQ(peek16(kWork + 110), 5u);
+    EXPECT_EQ(peek16(kWork + 176), 5u);
+    EXPECT_EQ(peek16(kWork + 178), 5u);
+    EXPECT_EQ(peek32(kWork + 892), 0x7FFFFFFFu);
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    if (c.v == 5) {
+      EXPECT_EQ(peek16(kWork + 84), 7u);
+      EXPECT_EQ(peek16(kWork + 86), 9u);
+      EXPECT_EQ(peek16(kWork + 22), 300u);
+    } else {
+      EXPECT_EQ(peek16(kWork + 84), 0u);
+      EXPECT_EQ(peek16(kWork + 86), 5u << 9);
+      EXPECT_EQ(peek_s16(kWork + 22), kGround);
+      EXPECT_EQ(peek32(kWork + 32), uint32_t(kGround) << 16);
+    }
+  }
+}
+
+// A placement with a high nibble in +12 carries an object 100 above; with
+// no free 268-byte work the enemy starts empty-handed.
+TEST_F(FoeLargeTest, StartsWithItsObjectOrWithout) {
+  for (uint32_t free_work : {kObject, 0u}) {
+    SCOPED_TRACE(free_work);
+    fill(kWork, 960, 0);
+    fill(kObject, 268, 0);
+    poke8(kWork + 2, 3);
+    poke8(kWork + 12, 0x32);
+    put_words(kWork + 20, {0x00000040, 0x00000070});
+    object = free_work;
+    call(kInit, kWork);
+    EXPECT_EQ(peek32(kWork + 896), free_work);
+    EXPECT_EQ(peek16(kWork + 86), 2u << 9);
+    if (free_work) {
+      EXPECT_EQ(peek8(kWork + 12), 0x30u);
+      EXPECT_EQ(bytes(kObject, 4), (std::vector<uint8_t>{1, 0, 6, 128}));
+      EXPECT_EQ(peek8(kObject + 8), 4u);
+      expect_svector(kObject + 20, 0x40, kGround - 100, 0x70);
+      EXPECT_EQ(peek32(kObject + 32), uint32_t(kGround - 100) << 16);
+      EXPECT_EQ(peek32(kObject + 156), 32u);
+      EXPECT_EQ(peek32(kObject + 160), 16u);
+    } else {
+      EXPECT_EQ(peek8(kWork + 12), 0u);
+    }
+  }
+}
+
+// ---- control ---------------------------------------------------------------------
+
+// The next sub-state once one is done: pursuit after 5, 6 and 7 (closing
+// in unless calm and empty-handed), the release after 8, dying or facing
+// after the reactions, 13 and 14 repeated +13 times, then by bit 4, bit 0
+// of +3 or a walk with its turn.
+TEST_F(FoeLargeTest, PicksTheNextSubState) {
+  struct {
+    uint32_t finished, variant, carrying;
+    int32_t hp;
+    uint32_t noticed, repeat;
+    uint32_t next;
+  } cases[] = {{5, 2, 0, 5, 0, 0, 2},  {6, 0, 0, 5, 0, 0, 3},  {7, 1, 0x10, 5, 0, 0, 2},
+               {9, 0, 0, 0, 0, 0, 8},  {10, 0, 0, 5, 0, 0, 5}, {11, 0, 0, -1, 0, 0, 8},
+               {13, 0, 0, 5, 0, 2, 13}, {14, 1, 0, 5, 0, 0, 0}, {0, 0, 0, 5, 1, 0, 3},
+               {12, 1, 0, 5, 0, 0, 0},  {4, 0, 0, 5, 0, 0, 1}};
+  for (uint32_t i = 0; i < 19; ++i) poke32(kSubStates + 4 * i, kRoutine);
+  put_words(kTurnsEven, {0x00000010});  // the first choice: straight on
+  poke32(kWork + 896, kObject);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.finished);
+    import_calls.clear();
+    poke8(kWork + 9, c.finished);
+    poke16(kWork + 10, 0x0303);
+    poke8(kWork + 3, c.variant);
+    poke8(kWork + 12, c.carrying);
+    poke16(kWork + 110, uint32_t(c.hp));
+    poke8(kWork + 13, c.repeat);
+    poke16(kWork + 840, 0x0F | (c.noticed ? 0x10 : 0));
+    poke16(kWork + 102, 77);
+    call(kAct, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.next);
+    EXPECT_EQ(peek16(kWork + 10), 0u);
+    EXPECT_EQ(peek16(kWork + 840) & 1, 0u);
+    EXPECT_EQ((peek16(kWork + 840) & 4) != 0, c.next != 8);
+    if (c.next == 5) {
+      EXPECT_EQ(peek16(kWork + 102), 128u);
+    }
+    if (c.next == 1) {
+      EXPECT_EQ(peek16(kWork + 102), 0u);
+    }
+    if (c.repeat) {
+      EXPECT_EQ(peek8(kWork + 13), c.repeat - 1);
+    }
+  }
+  // The dying state's end releases the work.
+  poke8(kWork + 9, 8);
+  poke16(kWork + 840, 0x01);
+  call(kAct, kWork);
+  EXPECT_EQ(calls_of("func_80031824").size(), 1u);
+}
+
+// The control routine keeps the carried object 100 above and lets the
+// stagger meter decay; the release lets the object go where it is.
+TEST_F(FoeLargeTest, CarriesItsObjectAndDecays) {
+  for (uint32_t i = 0; i < 19; ++i) poke32(kSubStates + 4 * i, kRoutine);
+  poke8(kWork + 12, 0x10);
+  poke32(kWork + 896, kObject);
+  put_words(kWork + 20, {0x02000100, 0x00000300});
+  poke16(kWork + 850, 3);
+  poke8(kObject + 8, 4);
+  call(kAct, kWork);
+  expect_svector(kObject + 20, 0x100, 0x200 - 100, 0x300);
+  EXPECT_EQ(peek16(kWork + 850), 2u);
+  call(kRemove, kWork);
+  EXPECT_EQ(peek8(kObject + 8), 0u);
+  EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
+}
+
+// The turn choice: the first running sum of the variant's row above
+// +842 & 15 picks straight, 6, -6, a quarter turn either way (64 frames of
+// 16), or past the total the rest; a row of 16 or more never rests.
+TEST_F(FoeLargeTest, TheTurnWeightsPickTheWalk) {
+  struct {
+    uint32_t variant, random;
+    uint32_t sub;
+    int32_t step;
+  } cases[] = {{0, 2, 1, 0},   {0, 0x13, 1, 6}, {0, 7, 1, -6}, {0, 11, 4, 16},
+               {0, 13, 4, -16}, {0, 15, 0, 99}, {1, 15, 1, 6}, {1, 0, 1, 0}};
+  const uint8_t even[5] = {3, 4, 4, 2, 2}, odd[5] = {8, 8, 0, 0, 0};
+  for (uint32_t i = 0; i < 5; ++i) {
+    poke8(kTurnsEven + i, even[i]);
+    poke8(kTurnsOdd + i, odd[i]);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.variant << " " << c.random);
+    poke8(kWork + 3, c.variant);
+    poke16(kWork + 842, c.random);
+    poke8(kWork + 9, 1);
+    poke8(kWork + 10, 5);
+    poke16(kWork + 102, 99);
+    poke16(kWork + 844, 0);
+    call(kPickTurn, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub);
+    EXPECT_EQ(peek_s16(kWork + 102), c.step);
+    if (c.sub != 1) {
+      EXPECT_EQ(peek8(kWork + 10), 0u);
+    }
+    EXPECT_EQ(peek16(kWork + 844), c.sub == 4 ? 64u : 0u);
+  }
+}
+
+// ---- damage ---------------------------------------------------------------------
+
+// A blow without kind bits is silent; with bit 3 clear a blow only
+// flashes; blows fill the stagger meter and flinch the enemy on the
+// ground until the meter reaches the class's stagger value.
+TEST_F(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
+  poke16(kWork + 22, uint32_t(kGround));
+  poke16(kWork + 110, 5);
+  poke16(kWork + 840, 0x0E);
+  poke8(kWork + 9, 1);
+  poke32(kWork + 860, 0x00000004);
+  call(kDamage, kWork);
+  EXPECT_EQ(peek16(kWork + 350), 0u);
+  EXPECT_EQ(peek16(kWork + 850), 0u);
+
+  poke16(kWork + 840, 0x06);
+  poke32(kWork + 860, 0x08000004);
+  call(kDamage, kWork);
+  EXPECT_EQ(peek16(kWork + 350), 0x7FFFu);
+  EXPECT_EQ(peek16(kWork + 850), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+
+  poke16(kWork + 840, 0x0E);
+  for (int32_t blow = 1; blow <= 2; ++blow) {
+    poke16(kWork + 350, 0);
+    poke8(kWork + 9, 1);
+    call(kDamage, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 9u) << blow;
+    EXPECT_EQ(peek_s16(kWork + 850), 4 * blow);
+    EXPECT_EQ(peek16(kWork + 350), 0x7FFFu);
+  }
+  poke32(kWork + 860, 0x08000002);
+  poke8(kWork + 9, 1);
+  call(kDamage, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 10u) << "the meter reached 10: knocked along the push";
+  EXPECT_EQ(peek16(kWork + 850), 0u);
+}
+
+// A heavy blow, or one in the air, always knocks back; a point source
+// turns the enemy toward it (ahead: 11, behind: 10), a push direction
+// turns it along the push (10) or against it (11).
+TEST_F(FoeLargeTest, KnockBacksFaceTheAttacker) {
+  struct {
+    uint32_t hit;
+    int32_t y;
+    uint32_t point, k;
+    uint32_t sub, heading;
+  } cases[] = {{0x20000001, kGround, 1, 100, 11, 100},
+               {0x08000001, kGround - 5, 1, 2048, 10, 0},
+               {0x20000001, kGround, 0, 100, 10, 100},
+               {0x10000001, kGround + 1, 0, 2048, 11, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.hit << " " << c.point << " " << c.k);
+    poke16(kWork + 22, uint32_t(c.y));
+    poke16(kWork + 110, 5);
+    poke16(kWork + 840, 0x0E);
+    poke16(kWork + 86, 0);
+    poke16(kWork + 850, 0);
+    poke32(kWork + 860, c.hit);
+    poke8(kWork + 874, c.point);
+    poke16(kWork + 10, 0x0202);
+    heading = c.k;
+    import_calls.clear();
+    call(kDamage, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub);
+    EXPECT_EQ(peek16(kWork + 86), c.heading);
+    EXPECT_EQ(peek16(kWork + 10), 0u);
+    EXPECT_EQ(peek16(kWork + 850), 0u);
+    const port_test::call_words a = calls_of("func_80031198")[0].args;
+    EXPECT_EQ(a[1], kWork + 868);
+    if (c.point) {
+      EXPECT_EQ(a[0], kWork + 20);
+    }
+    else EXPECT_EQ(words(a[0], 2), (std::vector<uint32_t>{0, 0}));
+  }
+}
+
+// A beaten enemy's next blow knocks it back with the class's stagger
+// value and stops the damage step (bit 2 cleared, bit 3 set).
+TEST_F(FoeLargeTest, ABeatenEnemyIsKnockedBackOnce) {
+  poke16(kWork + 22, uint32_t(kGround));
+  poke16(kWork + 110, 0);
+  poke16(kWork + 840, 0x06);
+  poke32(kWork + 860, 0x08000001);
+  poke8(kWork + 874, 1);
+  call(kDamage, kWork);
+  EXPECT_EQ(peek16(kWork + 840), 0x0Au);
+  EXPECT_TRUE(peek8(kWork + 9) == 10 || peek8(kWork + 9) == 11);
+}
+
+// ---- the frame ---------------------------------------------------------------------
+
+// The frame: stage 05's first room hands it all over; otherwise grey, a
+// random word, the mode, the animation started on a change and advanced
+// otherwise, the shadow unless bit 5, the body volume 40 below, and the
+// hit word cleared.
+TEST_F(FoeLargeTest, TheFrameRunsTheModeAndTheVolume) {
+  poke16(0x800C1B60, 5);
+  call(kFrame, kWork);
+  EXPECT_EQ(calls_of("func_8010D400").size(), 1u);
+  EXPECT_TRUE(called().empty());
+  poke16(0x800C1B60, 0x0103);
+
+  poke32(kModes + 4, kRoutine);
+  poke8(kWork + 8, 1);
+  poke8(kWork, 3);
+  poke8(kWork + 1, 0x21);
+  poke8(kWork + 172, 9);
+  poke16(kWork + 840, 0x02);
+  poke16(kWork + 848, 20);
+  poke32(kWork + 860, 0x1234);
+  put_words(kWork + 20, {0x00640010, 0x0005FFF0});
+  import_calls.clear();
+  by_address = [this](const port_test::address_call&) {
+    poke8(kWork + 172, 4);  // the mode asks for animation 4
+    return 0u;
+  };
+  call(kFrame, kWork);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
+  EXPECT_EQ(peek16(kWork + 842), 0x1234u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(anims(), (std::vector<uint32_t>{4}));
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+  expect_svector(kWork + 852, 0x10, 0x64 - 40, -16);
+  const port_test::call_words v = calls_of("func_800341BC")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(v.w, v.w + 9),
+            (std::vector<uint32_t>{kWork + 852, 40, 0, 0x8000, 0x21, kWork + 860, 0x4000014,
+                                   0x800000, 128}));
+  EXPECT_EQ(peek32(kWork + 860), 0u);
+
+  import_calls.clear();
+  poke16(kWork + 840, 0x20);
+  poke8(kWork + 172, 4);
+  call(kFrame, kWork);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
+}
+
+// ---- roaming and pursuit ------------------------------------------------------------
+
+// The ground step: a wall turns the walker about; a drop of 16 walks on,
+// one of 17 puts it back at the edge in the ledge jump.
+TEST_F(FoeLargeTest, WallsTurnAboutAndLedgesAreJumped) {
+  struct {
+    uint32_t contact;
+    int32_t drop;
+    uint32_t sub, heading;
+  } cases[] = {{0x100, 0, 1, 0x800 + 10}, {0, 16, 1, 10}, {0x100, 17, 12, 10}, {0, -40, 1, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drop);
+    fill(kWork, 960, 0);
+    state(1, 1);
+    poke16(kWork + 844, 30);
+    put_words(kWork + 44, {0x03E80007, 0x0009});  // the frame's start: y 1000
+    put_words(kWork + 52, {0x70000, 0x3E80000, 0x90000, 0});
+    put_words(kWork + 20, {0x03E8000B, 0x0009});
+    poke16(kWork + 102, 10);
+    ground = kGround + c.drop;
+    contacts = {c.contact};
+    call(kWalk, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub);
+    EXPECT_EQ(peek16(kWork + 86), c.heading);
+    if (c.sub == 12) {
+      EXPECT_EQ(peek16(kWork + 20), 7u) << "back at the edge";
+      EXPECT_EQ(peek32(kWork + 28), 0x70000u);
+      EXPECT_EQ(peek8(kWork + 10), 0u);
+    } else {
+      EXPECT_EQ(peek_s16(kWork + 22), kGround + c.drop);
+    }
+  }
+}
+
+// Pursuit: without bit 4 it ends at once without moving; a player behind
+// makes it face about (5, 128, the current animation kept); in front
+// within 15 and in range it attacks (leap, or throw when carrying), at 16
+// or at the range's edge it turns and moves on.
+TEST_F(FoeLargeTest, TheChaseAttacksInFrontAndInRange) {
+  state(2, 0);
+  call(kChase, kWork);
+  EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+  EXPECT_EQ(peek32(kWork + 892), 0x8000u);
+  EXPECT_EQ(peek8(kWork + 172), 2u);
+
+  struct {
+    uint32_t behind, carrying, distance;
+    int32_t o;
+    uint32_t sub;
+  } cases[] = {{1, 0, 0, 0, 5},          {0, 0, 0x7FFF, 15, 7},   {0, 0, 0x7FFF, -15, 7},
+               {0, 0, 0x7FFF, 16, 2},    {0, 0, 0x8000, 0, 2},    {0, 0x10, 0x7FFFF, 0, 6},
+               {0, 0x10, 0x80000, 0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.behind << " " << c.distance << " " << c.o);
+    fill(kWork, 960, 0);
+    state(2, 0);
+    poke16(kWork + 840, 0x10);
+    poke8(kWork + 12, c.carrying);
+    poke8(kWork + 173, 44);
+    poke32(kWork + 128, c.distance);
+    ground = kGround;
+    poke16(kWork + 46, uint32_t(kGround));
+    behind = c.behind;
+    turn = uint32_t(c.o);
+    import_calls.clear();
+    call(kChase, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub);
+    if (c.sub == 2) {
+      EXPECT_EQ(peek16(kWork + 86), uint32_t(c.o) & 0xFFF);
+      EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 128u);
+    } else {
+      EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+      EXPECT_EQ(peek8(kWork + 172), 44u);
+      EXPECT_EQ(peek8(kWork + 10), 0u);
+    }
+    if (c.sub == 5) {
+      EXPECT_EQ(peek16(kWork + 102), 128u);
+    }
+  }
+}
+
+// Fleeing, the enemy hops forward on a clear step when (+842 & 0x1FF) is
+// 0, and keeps fleeing otherwise or after a wall.
+TEST_F(FoeLargeTest, TheFleeHopsNowAndThen) {
+  struct {
+    uint32_t random, contact, sub;
+  } cases[] = {{0x200, 0, 10}, {0x201, 0, 3}, {0x400, 0x200, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.random);
+    fill(kWork, 960, 0);
+    state(3, 1);
+    poke16(kWork + 840, 0x10);
+    poke16(kWork + 842, c.random);
+    poke16(kWork + 68, 12);
+    poke32(kWork + 128, 0xFFFFFFFF);
+    poke16(kWork + 46, uint32_t(kGround));
+    turn = 30;
+    contacts = {c.contact};
+    call(kFlee, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub);
+    EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 192u);
+  }
+}
+
+// The busy pause: 12 for 14 frames, 13 for (+842 & 31) + 8, 14 for 7, then
+// done; noticing the player breaks it off with +13 = 0.
+TEST_F(FoeLargeTest, TheBusyPauseHasThreeParts) {
+  poke16(kWork + 842, 0x25);
+  state(13, 0);
+  call(kBusy, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 12u);
+  EXPECT_EQ(run_while(kBusy, 13, 1), 14);
+  EXPECT_EQ(peek8(kWork + 172), 13u);
+  EXPECT_EQ(run_while(kBusy, 13, 2), 5 + 8);
+  EXPECT_EQ(peek8(kWork + 172), 14u);
+  EXPECT_EQ(run_while(kBusy, 13, 3), 7);
+  EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
+
+  fill(kWork, 960, 0);
+  state(13, 2);
+  poke16(kWork + 844, 20);
+  poke8(kWork + 13, 3);
+  poke16(kWork + 840, 0x10);
+  call(kBusy, kWork);
+  EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+}
+
+// The ledge jump's arc: 8 forward rising 12 and slowing by 2 a frame, the
+// forward motion ending after 14 frames; a wall stops the forward motion;
+// 15 landings in 16 recover (animation 19), the 16th falls (20) and drops
+// the carried object behind.
+TEST_F(FoeLargeTest, TheLedgeJumpArcsAndLands) {
+  for (uint32_t random : {1u, 0x10u}) {
+    SCOPED_TRACE(random);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    fill(kObject, 268, 0);
+    state(12, 0);
+    poke16(kWork + 842, random);
+    poke16(kWork + 86, 0x100);
+    poke8(kWork + 12, 0x10);
+    poke32(kWork + 896, kObject);
+    poke8(kObject + 8, 4);
+    call(kLedgeJump, kWork);
+    EXPECT_EQ(peek8(kWork + 172), 16u);
+    EXPECT_EQ(run_while(kLedgeJump, 12, 1), 5);
+    EXPECT_EQ(peek8(kWork + 172), 17u);
+    // 14 rising and slowing frames, then falling.
+    contacts = std::deque<uint32_t>(16, 0);
+    contacts.push_back(0x1000);
+    while (peek8(kWork + 10) != 4 && peek8(kWork + 10) != 5 && calls_of("func_8002FEA4").size() < 40)
+      call(kLedgeJump, kWork);
+    std::vector<uint32_t> forward, climb;
+    for (const port_test::import_call& c : calls_of("func_8002FEA4")) {
+      forward.push_back(c.args[1]);
+      climb.push_back(c.args[2]);
+    }
+    ASSERT_EQ(forward.size(), 18u);
+    EXPECT_EQ(forward[0], 128u);
+    EXPECT_EQ(forward[13], 128u);
+    EXPECT_EQ(forward[14], 0u) << "14 frames forward";
+    EXPECT_EQ(int32_t(climb[0]), (16 - 28) * 16);
+    EXPECT_EQ(int32_t(climb[1]), (16 - 26) * 16);
+    EXPECT_EQ(int32_t(climb[14]), (16 + 2) * 16);
+    EXPECT_EQ(int32_t(climb[17]), (16 + 8) * 16);
+    if (random & 15) {
+      EXPECT_EQ(peek8(kWork + 10), 5u);
+      EXPECT_EQ(peek8(kWork + 172), 19u);
+      EXPECT_EQ(peek8(kObject + 8), 4u);
+    } else {
+      EXPECT_EQ(peek8(kWork + 10), 4u);
+      EXPECT_EQ(peek8(kWork + 172), 20u);
+      EXPECT_EQ(peek8(kWork + 272), 7u);
+      EXPECT_EQ(peek8(kObject + 8), 0u);
+      EXPECT_EQ(peek16(kObject + 100), 0x900u);
+      EXPECT_EQ(peek8(kWork + 12), 0u);
+    }
+  }
+  // A wall in the air stops the forward motion.
+  fill(kWork, 960, 0);
+  state(12, 2);
+  poke16(kWork + 68, 8);
+  poke16(kWork + 844, 10);
+  contacts = {0x200};
+  call(kLedgeJump, kWork);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+}
+
+// ---- attacks, reactions and death ------------------------------------------------
+
+// The throw: after 15 frames the object goes along the heading (32, 16);
+// done 8 frames later.
+TEST_F(FoeLargeTest, TheThrowLetsGoAfterItsTimer) {
+  poke8(kWork + 12, 0x10);
+  poke32(kWork + 896, kObject);
+  poke8(kObject + 8, 4);
+  poke16(kWork + 86, 0x234);
+  state(6, 0);
+  call(kThrow, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 48u);
+  EXPECT_EQ(run_while(kThrow, 6, 1), 15);
+  EXPECT_EQ(peek8(kObject + 8), 0u);
+  EXPECT_EQ(peek16(kObject + 100), 0x234u);
+  EXPECT_EQ(words(kObject + 156, 2), (std::vector<uint32_t>{32, 16}));
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(run_while(kThrow, 6, 2), 8);
+}
+
+// The leap: crouch, then 15 forward with the class's power; touching the
+// player (0x2000000) loses power and forward speed at once; landing slides
+// to a stop, held back at a ledge.
+TEST_F(FoeLargeTest, TheLeapLosesItsPowerOnTouch) {
+  state(7, 0);
+  call(kLeap, kWork);
+  EXPECT_EQ(run_while(kLeap, 7, 1), 15);
+  EXPECT_EQ(peek8(kWork + 172), 24u);
+  EXPECT_EQ(peek16(kWork + 848), 20u);
+  EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 15u * 16);
+  EXPECT_EQ(int32_t(calls_of("func_8002FEA4").back().args[2]), (32 - 56) * 16);
+  poke32(kWork + 860, 0x2000000);
+  call(kLeap, kWork);
+  EXPECT_EQ(peek16(kWork + 848), 0u);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 0u);
+  poke32(kWork + 860, 0);
+  contacts = {0x1000};
+  call(kLeap, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek8(kWork + 172), 23u);
+  // Sliding: a ledge ahead puts it back.
+  poke16(kWork + 68, 5);
+  put_words(kWork + 44, {0x03E80001, 0});
+  poke16(kWork + 20, 9);
+  ground = kGround + 17;
+  call(kLeap, kWork);
+  EXPECT_EQ(peek16(kWork + 68), 4u);
+  EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 4u * 16);
+  EXPECT_EQ(peek16(kWork + 20), 1u);
+}
+
+// The flinch: two phases of five frames, blows only flashing meanwhile,
+// then done with bit 3 back.
+TEST_F(FoeLargeTest, TheFlinchLastsFivePlusFive) {
+  poke16(kWork + 840, 0x0E);
+  state(9, 0);
+  call(kFlinch, kWork);
+  EXPECT_EQ(peek16(kWork + 840), 0x06u);
+  EXPECT_EQ(peek8(kWork + 272), 7u);
+  int frames = 0;
+  while (peek8(kWork + 272) == 7 && frames < 50) {
+    call(kFlinch, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 5);
+  EXPECT_EQ(peek8(kWork + 172), 8u);
+  EXPECT_EQ(run_while(kFlinch, 9, 1), 5);
+  EXPECT_EQ(peek16(kWork + 840), 0x0Fu);
+}
+
+// The hops: forward 13 and back -11 a frame, the object let go forward or
+// behind, blows only flashing until the end; a beaten enemy blinks every
+// fourth frame.
+TEST_F(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
+  struct {
+    uint32_t entry;
+    int32_t speed;
+    uint32_t object_direction;
+  } cases[] = {{kHopForward, 13, 0x123}, {kHopBack, -11, 0x923}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    state(c.entry == kHopForward ? 10 : 11, 0);
+    poke16(kWork + 86, 0x1123);
+    poke16(kWork + 840, 0x0E);
+    poke16(kWork + 110, 0);
+    poke8(kWork + 12, 0x10);
+    poke32(kWork + 896, kObject);
+    std::vector<uint32_t> drawn;
+    contacts = std::deque<uint32_t>(60, 0x1000);
+    for (int i = 0; i < 8; ++i) {
+      call(c.entry, kWork);
+      drawn.push_back(peek8(kWork) & 2);
+    }
+    EXPECT_EQ(peek16(kWork + 86), 0x123u);
+    EXPECT_EQ(peek16(kObject + 100), c.object_direction);
+    EXPECT_EQ(peek16(kWork + 840) & 8, 0u);
+    EXPECT_EQ(drawn, (std::vector<uint32_t>{2, 2, 2, 0, 2, 2, 2, 0}));
+    const port_test::call_words shove = calls_of("func_8002FEA4")[0].args;
+    EXPECT_EQ(int32_t(shove[1]), c.speed);
+    EXPECT_EQ(int32_t(shove[2]), -24);
+    const port_test::call_words air = calls_of("func_8002FEA4")[2].args;
+    EXPECT_EQ(int32_t(air[1]), c.speed * 16);
+    EXPECT_EQ(int32_t(air[2]), -16 * 16);
+  }
+}
+
+// Death: six effects at the body points (fewer with a full pool), the
+// burst, bounces starting at -14 and -6, and after the third landing 23
+// blinking frames before it is done.
+TEST_F(FoeLargeTest, TheDyingBodyBouncesTwice) {
+  constexpr uint32_t kFx = 0x800A3B40;
+  for (uint32_t free_fx : {6u, 2u}) {
+    SCOPED_TRACE(free_fx);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    fill(kFx, 72 * 6, 0);
+    state(8, 0);
+    poke16(kWork + 840, 0x0E);
+    for (uint32_t i = 0; i < 6; ++i) put_words(kWork + 384 + 8 * i, {(i + 1) * 0x10001, i + 1});
+    effects.clear();
+    for (uint32_t i = 0; i < free_fx; ++i) effects.push_back(kFx + 72 * i);
+    call(kDie, kWork);
+    for (uint32_t i = 0; i < 6; ++i) {
+      SCOPED_TRACE(i);
+      const uint32_t fx = kFx + 72 * i;
+      if (i < free_fx) {
+        EXPECT_EQ(peek8(fx), 3u);
+        EXPECT_EQ(peek8(fx + 2), 131u);
+        expect_svector(fx + 28, int32_t(i + 1), int32_t(i + 1), int32_t(i + 1));
+      } else {
+        EXPECT_EQ(peek8(fx + 2), 0u);
+      }
+    }
+    EXPECT_EQ(calls_of("func_80031618").size(), std::min<size_t>(free_fx + 1, 6));
+    EXPECT_EQ(calls_of("func_80047148")[0].args[1], kWork + 384);
+    EXPECT_EQ(peek16(kWork + 840), 0x0Cu);
+    for (uint32_t cell : {251u, 259u, 263u, 267u, 271u}) EXPECT_EQ(peek8(kWork + cell), 255u);
+  }
+  // The flight: landings on the frames the test chooses.
+  std::vector<int32_t> starts;
+  int frames = 0, landings = 0, blinking = 0;
+  bool landed = false;
+  while (!(peek16(kWork + 840) & 1) && frames < 400) {
+    const bool land = peek8(kWork + 10) == 2 && landings < 3;
+    contacts = {land ? 0x1000u : 0u};
+    if (peek8(kWork + 10) == 3) ++blinking;
+    call(kDie, kWork);
+    if (landed) starts.push_back(peek_s16(kWork + 70));
+    landed = land && peek8(kWork + 10) == 1;
+    if (land) ++landings;
+    ++frames;
+  }
+  EXPECT_EQ(landings, 3);
+  EXPECT_EQ(blinking, 23);
+  ASSERT_GE(starts.size(), 2u);
+  EXPECT_EQ(starts[0], -14);
+  EXPECT_EQ(starts[1], -6);
+  EXPECT_EQ(peek16(kWork + 76), 12u);
+  EXPECT_EQ(peek16(kWork + 78), 16u);
+}
+
+// ---- pop-ups ---------------------------------------------------------------------
+
+// The hidden state: a rise lifts the whole-unit height 32 in 8 frames, a
+// sinking lowers it 64; the 16.16 height stays.
+TEST_F(FoeLargeTest, HiddenRisesAndSinksOnlyTheHeight) {
+  poke16(kWork + 22, 500);
+  poke32(kWork + 32, 0x12345678);
+  state(15, 1);
+  while (peek8(kWork + 10) != 3) call(kHidden, kWork);
+  EXPECT_EQ(peek_s16(kWork + 22), 500 - 32);
+  EXPECT_EQ(peek8(kWork) & 2, 2u);
+  EXPECT_EQ(peek8(kWork + 172), 10u);
+  call(kHidden, kWork);
+  EXPECT_EQ(peek_s16(kWork + 22), 500 - 32) << "step 3 waits";
+  poke8(kWork + 10, 4);
+  while (peek8(kWork + 10) != 6) call(kHidden, kWork);
+  EXPECT_EQ(peek_s16(kWork + 22), 500 + 32);
+  EXPECT_EQ(peek8(kWork) & 2, 0u);
+  EXPECT_EQ(peek32(kWork + 32), 0x12345678u);
+}
+
+// The thrower rises 60 turning at most 64 a frame, throws on its 16th
+// frame (24, 8), sinks 64 and ends hidden with +13 = 1; without a free
+// work it goes straight back.
+TEST_F(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
+  poke16(kWork + 22, 500);
+  state(16, 0);
+  turn = 64;
+  int frames = 0;
+  while (peek8(kObject + 8) != 0 || frames == 0) {
+    call(kPopup, kWork);
+    ++frames;
+    if (frames > 40) break;
+  }
+  EXPECT_EQ(frames, 16);
+  EXPECT_EQ(peek_s16(kWork + 22), 500 - 60);
+  EXPECT_EQ(peek16(kWork + 86), 15u * 64);
+  EXPECT_EQ(peek16(kObject + 100), 15u * 64);
+  EXPECT_EQ(words(kObject + 156, 2), (std::vector<uint32_t>{24, 8}));
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 64u);
+  while (peek8(kWork + 9) == 16 && frames < 60) {
+    call(kPopup, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(peek8(kWork + 9), 15u);
+  EXPECT_EQ(peek8(kWork + 13), 1u);
+  EXPECT_EQ(peek8(kWork) & 2, 0u);
+  EXPECT_EQ(peek_s16(kWork + 22), 500 + 4);
+
+  fill(kWork, 960, 0);
+  state(16, 0);
+  object = 0;
+  call(kPopup, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 15u);
+  EXPECT_EQ(peek8(kWork + 13), 1u);
+  EXPECT_EQ(peek_s16(kWork + 22), 0);
+}
+
+// The relay: the shared object held 80 above, then thrown to 320 above the
+// partner's first body point at speed 24, the partner's table entry
+// losing bit 0x40 of its +15.
+TEST_F(FoeLargeTest, TheRelayThrowsToItsPartner) {
+  constexpr uint32_t kEntry = 0x8009F888;
+  poke32(kRelayObject, kObject);
+  poke8(kWork + 14, 2);
+  poke32(kRelayWorks + 8, kPartner);
+  poke8(kPartner + 13, 5);
+  poke32(kRelayWorks + 20, kEntry);
+  poke8(kEntry + 15, 0xFF);
+  put_words(kPartner + 384, {0x01F40064, 0x00000258});
+  poke16(kWork + 22, 500);
+  state(17, 0);
+  call(kRelay, kWork);
+  EXPECT_EQ(peek8(kObject + 9), 5u);
+  expect_svector(kObject + 20, 0, 500 - 4 - 80, 0);
+  while (peek8(kObject + 9) == 5) call(kRelay, kWork);
+  EXPECT_EQ(peek8(kObject + 9), 2u);
+  EXPECT_EQ(peek16(kObject + 10), 0u);
+  expect_svector(kPartner + 196, 100, 500 - 320, 600);
+  const port_test::call_words t = calls_of("func_80030934")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4), (std::vector<uint32_t>{kObject, kPartner, 24, 0}));
+  EXPECT_EQ(peek8(kEntry + 15), 0xBFu);
+  while (peek8(kWork + 9) == 17) call(kRelay, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 1u);
+}
+
+}  // namespace foe_large_test

@@ -1,0 +1,173 @@
+// Stage 03's shrink panel: its start-up with the four texture layouts, the
+// waits on the player's cell and flag 1969, and the shrinking and growing
+// with the sliding texture.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace shrink_panel_test {
+
+constexpr uint32_t kInit = 0x80112CD0;
+constexpr uint32_t kWaitOpen = 0x80112F88;
+constexpr uint32_t kOpen = 0x80112FF4;
+constexpr uint32_t kWaitClose = 0x8011311C;
+constexpr uint32_t kClose = 0x80113188;
+
+constexpr uint32_t kWork = 0x800BF118;
+constexpr uint32_t kLayouts = 0x80700000;
+constexpr uint32_t kSlide = 0x8011747C;
+constexpr uint32_t kFaces = 0x80090000;
+constexpr uint32_t kModelBlock = 0x80091000;
+constexpr uint32_t kFlag = 1969;
+
+// The layouts: row r, variant f.
+constexpr uint32_t kRows[8][4] = {
+    {0xB7D0B7E7, 0xE7D0E7E7, 0xA7A0A7B7, 0x87D087E7},
+    {0xA0D0A0E7, 0xD0D0D0E7, 0x90A090B7, 0x70D070E7},
+    {0xA0FFA0E8, 0xD0FFD0E8, 0x90CF90B8, 0x70FF70E8},
+    {0xB7FFB7E8, 0xE7FFE7E8, 0xA7CFA7B8, 0x87FF87E8},
+    {0xCFD0CFE7, 0xFFD0FFE7, 0xBFA0BFB7, 0x9FD09FE7},
+    {0xB8D0B8E7, 0xE8D0E8E7, 0xA8A0A8B7, 0x88D088E7},
+    {0xB8FFB8E8, 0xE8FFE8E8, 0xA8CFA8B8, 0x88FF88E8},
+    {0xCFFFCFE8, 0xFFFFFFE8, 0xBFCFBFB8, 0x9FFF9FE8}};
+
+class ShrinkPanelTest : public stage_test::StageLibraryTest {
+ protected:
+  ShrinkPanelTest() : StageLibraryTest({&q5_st03::kModule}) {
+    load(&q5_st03::kModule);
+    for (uint32_t r = 0; r < 8; ++r)
+      for (uint32_t f = 0; f < 4; ++f) poke32(kLayouts + 16 * r + 4 * f, kRows[r][f]);
+    answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8002D22C", [](const port_test::import_call&) { return kFaces; });
+    answer_import("RotMatrixY", [this](const port_test::import_call& c) {
+      heights.push_back(peek_s16(c.args[1] + 8));
+      return 0u;
+    });
+    answer_import("func_80048C60", [this](const port_test::import_call& c) {
+      return c.args[0] == kWork + 56 ? panel_cell : player_cell;
+    });
+    fill(kWork, 80, 0);
+  }
+
+  std::vector<int32_t> heights;  // m11 at each turn by the facing
+  uint32_t panel_cell = 7, player_cell = 7;
+};
+
+// Start-up: drawn (bits 1 and 2), the model bound by the variant byte, the
+// identity turned by the facing, grey, state 1, and the faces' corners set
+// from the variant's column (entry offsets 0, 4, 12, 16, 24, 28, 36, 40); a
+// variant above 3 keeps the model's own.
+TEST_F(ShrinkPanelTest, StartUpSetsTheVariantsLayout) {
+  for (uint32_t variant = 0; variant <= 4; ++variant) {
+    SCOPED_TRACE(variant);
+    import_calls.clear();
+    fill(kWork, 80, 0x55);
+    poke8(kWork + 0, 0x01);
+    poke8(kWork + 3, variant);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 12, 3);
+    poke32(kWork + 20, kModelBlock);
+    fill(kFaces, 48, 0xEE);
+    call(kInit, kWork);
+    EXPECT_EQ(peek8(kWork), 0x07u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek32(kWork + 64), 0x808080u);
+    EXPECT_EQ(peek32(kWork + 68), kFaces);
+    const port_test::call_words bind = calls_of("func_8002F9C4")[0].args;
+    EXPECT_EQ(bind[0], kWork);
+    EXPECT_EQ(bind[1], kWork + 3);
+    const port_test::call_words part = calls_of("func_8002D22C")[0].args;
+    EXPECT_EQ(part[0], kModelBlock);
+    EXPECT_EQ(part[1], 0x10000u);
+    const port_test::call_words turn = calls_of("RotMatrixY")[0].args;
+    EXPECT_EQ(turn[0], 3u * 1024);
+    EXPECT_EQ(turn[1], kWork + 24);
+    std::vector<uint32_t> matrix;
+    for (uint32_t i = 0; i < 9; ++i) matrix.push_back(peek16(kWork + 24 + 2 * i));
+    EXPECT_EQ(matrix, (std::vector<uint32_t>{4096, 0, 0, 0, 4096, 0, 0, 0, 4096}));
+    EXPECT_EQ(peek16(kWork + 42), 0x5555u) << "the translation is not touched";
+    const uint32_t offsets[8] = {0, 4, 12, 16, 24, 28, 36, 40};
+    for (uint32_t r = 0; r < 8; ++r)
+      EXPECT_EQ(peek32(kFaces + offsets[r]), variant < 4 ? kRows[r][variant] : 0xEEEEEEEEu) << r;
+    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek32(kFaces + 12 * k + 8), 0xEEEEEEEEu);
+  }
+}
+
+// The waits compare map cells: the same cell with the flag set opens (24),
+// with the flag clear closes (0); another cell does nothing; two cells
+// outside the grid (0 and 0) count as the same.
+TEST_F(ShrinkPanelTest, TheWaitsNeedTheCellAndTheFlag) {
+  struct {
+    uint32_t entry, panel, player;
+    bool flag, moves;
+  } cases[] = {{kWaitOpen, 7, 7, true, true},    {kWaitOpen, 7, 7, false, false},
+               {kWaitOpen, 7, 8, true, false},   {kWaitOpen, 0, 0, true, true},
+               {kWaitClose, 7, 7, false, true},  {kWaitClose, 7, 7, true, false},
+               {kWaitClose, 0, 3, false, false}, {kWaitClose, 0, 0, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry << " " << c.panel << " " << c.player
+                                    << " " << c.flag);
+    const uint32_t state = c.entry == kWaitOpen ? 1 : 3;
+    poke8(kWork + 8, state);
+    poke8(kWork + 11, 9);
+    panel_cell = c.panel;
+    player_cell = c.player;
+    set_flag(kFlag, c.flag);
+    call(c.entry, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.moves ? state + 1 : state);
+    EXPECT_EQ(peek8(kWork + 11), c.moves ? (c.entry == kWaitOpen ? 24u : 0u) : 9u);
+  }
+}
+
+// Opening shows 23/24 down to 0 (m11 3925 .. 0) and moves on one frame
+// later; closing shows 1/24 .. 24/24 (170, 341, 512 .. 4096) and returns to
+// state 1 one frame later. The v bytes slide by the table each frame (8-bit
+// wrap), the u bytes stay, and a full cycle brings them back.
+TEST_F(ShrinkPanelTest, ACycleShrinksGrowsAndSlidesBack) {
+  const uint8_t slide[16] = {1, 2, 3, 4, 200, 0, 255, 9, 16, 17, 18, 19, 0x80, 1, 2, 3};
+  for (uint32_t i = 0; i < 16; ++i) poke8(kSlide + i, slide[i]);
+  std::vector<uint8_t> start;
+  for (uint32_t i = 0; i < 48; ++i) start.push_back(uint8_t(i * 37 + 5));
+  for (uint32_t i = 0; i < 48; ++i) poke8(kFaces + i, start[i]);
+  poke32(kWork + 68, kFaces);
+  poke8(kWork + 12, 1);
+  poke8(kWork + 8, 2);
+  poke8(kWork + 11, 24);
+
+  call(kOpen, kWork);
+  EXPECT_EQ(heights, (std::vector<int32_t>{3925}));
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 1024u);
+  for (uint32_t k = 0; k < 4; ++k) {
+    for (uint32_t j = 0; j < 4; ++j) {
+      const uint32_t u = 12 * k + 2 * j, v = u + 1;
+      EXPECT_EQ(peek8(kFaces + u), start[u]);
+      EXPECT_EQ(peek8(kFaces + v), uint8_t(start[v] + slide[4 * k + j])) << k << " " << j;
+    }
+  }
+  for (int i = 0; i < 23; ++i) call(kOpen, kWork);
+  EXPECT_EQ(heights.size(), 24u);
+  EXPECT_EQ(heights[22], 170);
+  EXPECT_EQ(heights[23], 0);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  call(kOpen, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_EQ(heights.size(), 24u);
+
+  heights.clear();
+  poke8(kWork + 8, 4);
+  poke8(kWork + 11, 0);
+  for (int i = 0; i < 24; ++i) call(kClose, kWork);
+  EXPECT_EQ((std::vector<int32_t>(heights.begin(), heights.begin() + 3)),
+            (std::vector<int32_t>{170, 341, 512}));
+  EXPECT_EQ(heights.back(), 4096);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  EXPECT_EQ(bytes(kFaces, 48), start);
+  call(kClose, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(heights.size(), 24u);
+}
+
+}  // namespace shrink_panel_test
