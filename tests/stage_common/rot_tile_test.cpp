@@ -11,6 +11,7 @@
 
 #include "port/core/binding/port_asm.h"
 #include "port/core/console/gte.h"
+#include "tests/stage_common/matrix_standins.h"
 #include "tests/stage_common/ruin_fixture.h"
 
 namespace rot_tile_test {
@@ -227,42 +228,15 @@ TEST_F(RotTileTest, Tile4GlowsThroughItsTableOnceTile1IsDone) {
 // The see-through test on the real runner and engine: an identity camera
 // at the origin looking along z, projection distance 1000, the tile at
 // z 1000 with its test point 256 to its left.
-class SeeThroughTest : public RotTileTest {
+class SeeThroughTest : public matrix_standins::WithMatrices<RotTileTest> {
  protected:
   SeeThroughTest() {
     pass_through({"port_asm_run"});
-    answer_import("RotMatrixY", [this](const port_test::import_call& c) {
-      rotate_y(c.args[0], c.args[1]);
-      return 0u;
-    });
-    answer_import("ApplyMatrix", [this](const port_test::import_call& c) {
-      for (uint32_t i = 0; i < 3; ++i) {
-        int64_t sum = 0;
-        for (uint32_t j = 0; j < 3; ++j)
-          sum += int64_t(peek_s16(c.args[0] + 6 * i + 2 * j)) * peek_s16(c.args[1] + 2 * j);
-        poke32(c.args[2] + 4 * i, uint32_t(int32_t(sum >> 12)));
-      }
-      return 0u;
-    });
     put_words(kViewMatrix, {4096, 0, 4096, 0, 4096, 0, 0, 0});
     gte_write_control(24, 160u << 16);
     gte_write_control(25, 120u << 16);
     gte_write_control(26, 1000);
     put_words(kModes, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
-  }
-  // The 3 x 3 part turned about y by a quarter-turn multiple.
-  void rotate_y(uint32_t angle, uint32_t mat) {
-    const int32_t cs[4][2] = {{4096, 0}, {0, 4096}, {-4096, 0}, {0, -4096}};
-    const int32_t c = cs[(angle & 0xFFF) >> 10][0], s = cs[(angle & 0xFFF) >> 10][1];
-    int32_t r[9];
-    for (int i = 0; i < 9; ++i) r[i] = peek_s16(mat + 2 * uint32_t(i));
-    const int32_t y[9] = {c, 0, s, 0, 4096, 0, -s, 0, c};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        int32_t v = 0;
-        for (int k = 0; k < 3; ++k) v += y[3 * i + k] * r[3 * k + j] / 4096;
-        poke16(mat + 2 * uint32_t(3 * i + j), uint32_t(v));
-      }
   }
 };
 
