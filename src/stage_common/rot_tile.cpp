@@ -35,7 +35,6 @@ constexpr uint32_t kGlowPhases = 15;  // mask
 
 constexpr uint32_t kDataIdKeepBit = 0x1000;  // cleared from the cell's data id
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
 
 // The glow: a 40-byte primitive of the frame, its words as the tile writes
 // them (the red level added to the code word).
@@ -99,7 +98,7 @@ void set_matrix(module_instance* m, uint32_t work, int32_t scale) {
              work + kW80Matrix);
 }
 
-int32_t player_cell(module_instance* m) { return int32_t(func_80048C60(m, kPlayerPos)); }
+int32_t player_cell(module_instance* m) { return int32_t(func_80048C60(m, kapu::kPl0Pos)); }
 
 void set_flags_byte(module_instance* m, uint32_t work, uint32_t set, uint32_t clear) {
   guest_rec w{m, work};
@@ -175,7 +174,7 @@ bool hides_player(module_instance* m, const rot_tile_tables& c, uint32_t work, u
   q.set(kapu::kSvPad, 0);
 
   run_site(m, c, frame, kSiteViewLoad, kapu::kViewMatrix);
-  view_point(m, c, frame, 0, kPlayerPos);
+  view_point(m, c, frame, 0, kapu::kPl0Pos);
   view_point(m, c, frame, 1, q.addr);
   view_point(m, c, frame, 2, work + kW80Pos);
 

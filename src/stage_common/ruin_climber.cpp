@@ -17,14 +17,10 @@ using kapu::kObjPosY;
 using kapu::kObjPos16Y;
 using kapu::kObjSubState;
 
-// Class data of the 1444-byte pool: the word holds the address of a table
-// of record addresses by class; 16-byte rows by the variant (+13, signed).
-constexpr uint32_t kClassRecords1444 = 0x8009884C;
 constexpr uint32_t kClassRowBytes = 16;
 constexpr field<int8_t> kClimbVariant{13};
 constexpr field<uint8_t> kRowVolley{11};  // shots of a volley minus 1
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
 constexpr uint32_t kSwivelScratch = 0x1F80013C;  // the swivel the posing applies
 constexpr field<uint8_t> kAnimMarker{166};       // not 0 on the frames with a step
 
@@ -579,7 +575,7 @@ uint32_t Ruin_climber_chase(module_instance* m, uint32_t work) {
     return 0;
   }
   const uint32_t h = uint32_t(int32_t(w.get(kObjHeading)));
-  const uint32_t t = func_80031BEC(m, work + kapu::kObjPos, kPlayerPos, h, 32);
+  const uint32_t t = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos, h, 32);
   w.set(kRuinTurnStep, int16_t(t));
   w.set(kObjHeading, int16_t((h + t) & port::kAngleMask));
   const uint32_t r = walk(m, work, 256);
@@ -602,7 +598,7 @@ uint32_t Ruin_climber_turn(module_instance* m, uint32_t work) {
     w.set(kObjSubState, 1);
     w.set(kClimbPower, 0);
     w.set(kClimbTimer, 15);
-    const uint32_t h = func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+    const uint32_t h = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                      uint32_t(int32_t(w.get(kObjHeading))), kWideTurn);
     w.set(kRuinTurnStep, int16_t(int32_t(int16_t(h)) >> 4));
   } else if (step == 1) {
@@ -888,7 +884,7 @@ uint32_t Ruin_climber_hop(module_instance* m, uint32_t work) {
   if (step == 0) {
     w.set(kObjAnimNumber, 7);
     w.set(kObjSubState, 1);
-    const uint32_t n = func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+    const uint32_t n = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                      uint32_t(int32_t(w.get(kObjHeading))), kWideTurn);
     w.set(kClimbPower, 0);
     w.set(kClimbTimer, 16);

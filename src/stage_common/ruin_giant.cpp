@@ -18,17 +18,12 @@ using kapu::kObjPos16Y;
 using kapu::kObjSubState;
 using kapu::kObjSubStateStep;
 
-// Class data of the 1444-byte pool; the giant's row is by its subtype.
-constexpr uint32_t kClassRecords1444 = 0x8009884C;
 constexpr uint32_t kClassRowBytes = 16;
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
 // The current animation frame record's first word: bit 0 of +164 marks
 // footstep frames, bit 0 of +166 stomp frames.
 constexpr field<uint8_t> kFootstepBits{164};
 constexpr field<uint8_t> kStompBits{166};
-constexpr uint32_t kPlayerPos16 = kapu::kPl00Work + kapu::kObjPos16;
-constexpr uint32_t kPlayerFacing = kapu::kPl00Work + kapu::kObjHeading.offset;
 
 constexpr uint32_t kShadowSize = 256, kShadowB = 512, kShadowC = 0;
 constexpr uint32_t kBodySize = 208;
@@ -169,7 +164,7 @@ void strike_camera(module_instance* m, uint32_t work, uint32_t sound) {
 
 bool player_in_cone(module_instance* m, uint32_t work, uint32_t half) {
   return func_80031DCC(m, work + kapu::kObjPos16, uint32_t(guest_rec{m, work}.get(kObjHeading)),
-                       half, kPlayerPos16, port::load_u16(m, kPlayerFacing), kWideTurn) != 0;
+                       half, player_pos16(), port::load_u16(m, kapu::kPl0Facing), kWideTurn) != 0;
 }
 
 void body_point(module_instance* m, uint32_t work, uint32_t word) {
@@ -233,7 +228,7 @@ void fall(module_instance* m, uint32_t work, int32_t step) {
   if (func_8004B414(m, work) & kHitFloor) {
     w.set(kObjFlags, w.get(kObjFlags) & ~kapu::kObjFlagDrawn);
     const bool behind =
-        func_80031E60(m, kPlayerPos16, port::load_u16(m, kPlayerFacing), kWideTurn,
+        func_80031E60(m, player_pos16(), port::load_u16(m, kapu::kPl0Facing), kWideTurn,
                       work + kapu::kObjPos16, uint32_t(w.get(kObjHeading)), kRouteCone) != 0;
     for (int k = 0; k < 2; ++k) {
       guest_rec p = part(m, w, k);
@@ -565,8 +560,10 @@ uint32_t Ruin_giant_damage(module_instance* m, uint32_t work) {
 }
 
 // Sub-state 5: debris around the giant at 17, 13, 9, 5 and 1 frames left,
-// animation 4 afresh, a fall into the ground (no time limit), the parts
-// sent down, and the release of all three once both parts are done.
+// animation 4 afresh, a fall into the ground, the parts sent down, and the
+// release of all three once both parts are done.
+// QUIRK: the fall has no time limit, as on the console: it ends only on
+// the floor contact the map reports.
 uint32_t Ruin_giant_collapse(module_instance* m, const ruin_giant_tables& c, uint32_t work) {
   fn_frame f(m, 24);
   guest_rec w{m, work};
@@ -691,7 +688,7 @@ uint32_t Ruin_giant_turn_to_player(module_instance* m, uint32_t work) {
   if (step == 0) {
     w.set(kObjAnimNumber, 3);
     w.set(kObjSubState, 1);
-    const int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+    const int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                              uint32_t(w.get(kObjHeading)), kWideTurn));
     w.set(kGiantTimer, 11);
     w.set(kGiantPower, 0);
@@ -704,7 +701,7 @@ uint32_t Ruin_giant_turn_to_player(module_instance* m, uint32_t work) {
   } else {
     return 0;
   }
-  const uint32_t s = func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+  const uint32_t s = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                    uint32_t(w.get(kObjHeading)),
                                    uint32_t(int32_t(w.get(kRuinTurnStep))));
   turn(w, int32_t(s));

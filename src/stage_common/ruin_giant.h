@@ -12,6 +12,7 @@
 // sub-state routines by +9, run by the act routines.
 #pragma once
 
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/ruin_enemy.h"
 
@@ -65,6 +66,10 @@ constexpr uint32_t kPartLanded = 0x04;
 constexpr uint32_t kPartCalled = 0x08;
 constexpr uint32_t kPartInFlight = 0x10;
 constexpr uint32_t kPartFlash = 0x20;
+
+// The player's 16.16 position, which the giant's and its parts' cone tests
+// take.
+inline uint32_t player_pos16() { return kapu::kPl00Work + kapu::kPl00Pos16; }
 
 uint32_t Ruin_giant_main(module_instance* m, const ruin_giant_tables& c, uint32_t work);
 uint32_t Ruin_giant_act(module_instance* m, const ruin_giant_tables& c, uint32_t work);

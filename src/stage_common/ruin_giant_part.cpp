@@ -14,9 +14,6 @@ using kapu::kObjSubState;
 using kapu::kObjSubStateStep;
 
 constexpr uint32_t kPlayer = kapu::kPl00Work;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
-constexpr uint32_t kPlayerPos16 = kapu::kPl00Work + kapu::kObjPos16;
-constexpr uint32_t kPlayerFacing = kapu::kPl00Work + kapu::kObjHeading.offset;
 
 constexpr uint32_t kColourFlash = 0xFFFFFF;
 constexpr uint32_t kGiantParts = kRuinModelCentre;  // +384 + 8k
@@ -229,7 +226,8 @@ uint32_t Ruin_giant_part_main(module_instance* m, const giant_part_tables& c, ui
 }
 
 // Sub-state 1: a hop to a spot 128 units beside the player, landing on any
-// contact (no time limit), then done.
+// contact, then done.
+// QUIRK: the flight has no time limit, as on the console.
 // QUIRK: the aim borrows the player's position and facing for the call and
 // puts them back before it returns, as the console does.
 uint32_t Ruin_giant_part_hop(module_instance* m, const giant_part_tables& c, uint32_t work) {
@@ -238,23 +236,23 @@ uint32_t Ruin_giant_part_hop(module_instance* m, const giant_part_tables& c, uin
   const uint32_t step = w.get(kObjSubState);
   if (step == 0) {
     w.set(kObjSubState, 1);
-    copy8(m, kPlayerPos, c.hop_scratch);
-    copy8(m, kPlayerPos16, c.hop_scratch + 8);
-    copy8(m, kPlayerPos16 + 8, c.hop_scratch + 16);
-    const uint32_t facing = port::load_u16(m, kPlayerFacing);
+    copy8(m, kapu::kPl0Pos, c.hop_scratch);
+    copy8(m, player_pos16(), c.hop_scratch + 8);
+    copy8(m, player_pos16() + 8, c.hop_scratch + 16);
+    const uint32_t facing = port::load_u16(m, kapu::kPl0Facing);
     w.set(kapu::kObjAngleZ, kDownward);
     w.set(kapu::kObjAngleX, 0);
-    port::store_u16(m, kPlayerFacing, func_80031198(m, kPlayerPos, work + kapu::kObjPos));
+    port::store_u16(m, kapu::kPl0Facing, func_80031198(m, kapu::kPl0Pos, work + kapu::kObjPos));
     const int32_t side = (w.get(kPartFlags) & kPartSideBit) ? 2048 : -2048;
     func_8002FEA4(m, kPlayer, 0, 0, uint32_t(side));
-    w.set(kObjHeading, int16_t(func_80031198(m, work + kapu::kObjPos, kPlayerPos)));
-    guest_rec target{m, kPlayerPos};
+    w.set(kObjHeading, int16_t(func_80031198(m, work + kapu::kObjPos, kapu::kPl0Pos)));
+    guest_rec target{m, kapu::kPl0Pos};
     w.set(kPartVelX, int16_t((target.get(kapu::kSvX) - w.get(kapu::kObjPosX)) / 32));
     w.set(kPartVelZ, int16_t((target.get(kapu::kSvZ) - w.get(kapu::kObjPosZ)) / 32));
-    copy8(m, c.hop_scratch, kPlayerPos);
-    copy8(m, c.hop_scratch + 8, kPlayerPos16);
-    copy8(m, c.hop_scratch + 16, kPlayerPos16 + 8);
-    port::store_u16(m, kPlayerFacing, facing);
+    copy8(m, c.hop_scratch, kapu::kPl0Pos);
+    copy8(m, c.hop_scratch + 8, player_pos16());
+    copy8(m, c.hop_scratch + 16, player_pos16() + 8);
+    port::store_u16(m, kapu::kPl0Facing, facing);
     w.set(kPartPower, 0);
     behaviour(w, 0xFFAF, kPartShadowAhead);
     hop_flight(m, work, 21);
@@ -347,6 +345,7 @@ uint32_t Ruin_giant_part_pulse(module_instance* m, uint32_t work) {
 // Sub-state 4: leave and shake, dive, fly on (landing on contact from the
 // eighth flight frame, or slowing down once past the player), wait to be
 // called back, then fly back to the joint and settle.
+// QUIRK: the flight and the wait have no time limit, as on the console.
 uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
   fn_frame f(m, kPositionBytes + 8);  // saved position and angles
   guest_rec w{m, work};
@@ -404,7 +403,7 @@ uint32_t Ruin_giant_part_leap(module_instance* m, uint32_t work) {
     func_8002FEA4(m, work, uint32_t(w.get(kPartVelX) * 16), 0, 0);
     const uint32_t r = func_8004B414(m, work);
     if (contact(w, r) && w.get(kPartTimer) == 0) leap_land(m, work);
-    if (func_80031E60(m, kPlayerPos16, port::load_u16(m, kPlayerFacing), 2048,
+    if (func_80031E60(m, player_pos16(), port::load_u16(m, kapu::kPl0Facing), 2048,
                       work + kapu::kObjPos16, uint32_t(w.get(kObjHeading)), 1024) != 0)
       w.set(kObjSubState, 4);
   }
