@@ -95,6 +95,29 @@ TEST_F(ClimberTest, SetUpStartsOnTheCeilingOrTheFloor) {
   }
 }
 
+// The frame: the swivel handed to the posing, the body volume carrying the
+// contact power, the hit word cleared after the mode routine.
+TEST_F(ClimberTest, TheFrameCarriesTheSwivelAndTheContactPower) {
+  put_words(kModes, {kRoutineA, kRoutineA});
+  poke8(w + 8, 1);
+  poke16(w + kFlagWord, 0x08);
+  poke16(w + 1304, 0x123);
+  poke16(w + 1256, 7);
+  poke32(w + 1268, 0x08000010);
+  put_svector(w + 384, 11, 22, 33);
+  answer_import("func_800341BC", [](const port_test::import_call&) { return 0u; });
+  call(kMain, w);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
+  EXPECT_EQ(peek16(0x1F80013C), 0x123u);
+  EXPECT_EQ(args_of("func_800341BC", 9),
+            (std::vector<std::vector<uint32_t>>{
+                {w + 1260, 80, 0, 0x8000, 66, w + 1268, 0x05880007, 0x800000, 0}}));
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(w + 1260), peek_s16(w + 1262)}),
+            (std::vector<int32_t>{11, 22}));
+  EXPECT_EQ(peek32(w + 1268), 0u);
+  EXPECT_EQ(peek16(w + 350), 0x4210u);
+}
+
 // The follow-up when an action has ended.
 TEST_F(ClimberTest, AFinishedActionIsFollowedBySubState) {
   put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
