@@ -1,0 +1,300 @@
+// Stage 00's turning tile: set-up on its cell, the turn away under the
+// player (16 narrowing frames, hidden, the cell's other data), the wait and
+// the way back (16 widening frames), the arming, lock and done flags, the
+// hiding rules of tiles 10 and 23, tile 4's glow, and the see-through test
+// through the real inline-assembly runner and geometry engine on a
+// synthetic camera.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "port/core/binding/port_asm.h"
+#include "port/core/console/gte.h"
+#include "tests/stage_common/matrix_standins.h"
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace rot_tile_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kMain = 0x8011216C, kInit = 0x801124B0, kArmed = 0x80112568,
+                   kFold = 0x801126DC, kAway = 0x801127A0, kUnfold = 0x801128CC;
+constexpr uint32_t kModes = 0x8011C928, kGlow = 0x8011C918;
+constexpr uint32_t kPlayerPos = 0x800B51C4;
+constexpr uint32_t kCells = 0x8015C000;
+constexpr uint32_t kTileCell = 5, kOtherCell = 6;
+constexpr uint32_t kFirstData = 0x80190100, kOtherData = 0x80190400;
+constexpr uint32_t kPrim = 0x80190800;
+constexpr uint32_t kViewMatrix = 0x1F800008;
+
+class RotTileTest : public RuinTest {
+ protected:
+  RotTileTest() {
+    port_asm_reset_for_tests();
+    gte_reset();
+    load(&q5_st00::kModule);
+    answer_import("func_80048C60", [this](const port_test::import_call& c) {
+      return c.args[0] == kPlayerPos ? player_cell : tile_cell;
+    });
+    answer_import("func_8003AC24", [](const port_test::import_call&) { return kOtherData; });
+    answer_import("func_8002D464", [this](const port_test::import_call&) { return prim; });
+    // The modes' own routines at their addresses, mode 5 the stage's.
+    put_words(kModes, {kInit, kArmed, kFold, kAway, kUnfold, kRoutineA});
+    tile = take(kPool80, 3, 227);
+  }
+  ~RotTileTest() override { port_asm_reset_for_tests(); }
+
+  // A tile of number n on kTileCell, set up (mode 1).
+  void set_up(uint32_t n, uint32_t subtype = 0, uint32_t quarters = 0) {
+    poke8(tile + 8, 0);
+    poke8(tile + 3, subtype);
+    poke8(tile + 12, quarters);
+    poke8(tile + 13, n);
+    put_svector(tile + 56, 0, 0, 1000);
+    poke32(kCells + 12 * kTileCell + 8, 0x0A000000 | (kFirstData & 0xFFFFFF));
+    poke32(kFirstData, 0x00051003);
+    call(kInit, tile);
+  }
+  int32_t x_scale() { return peek_s16(tile + 24); }
+  uint32_t cell_data() { return peek32(kCells + 12 * kTileCell + 8); }
+  bool drawn() { return (peek8(tile) & 2) != 0; }
+
+  uint32_t tile = 0;
+  uint32_t player_cell = kTileCell, tile_cell = kTileCell;
+  uint32_t prim = kPrim;
+};
+
+TEST_F(RotTileTest, SetUpBindsTheModelAndKeepsBothDataOfItsCell) {
+  set_up(7, 1, 3);
+  EXPECT_EQ(peek8(tile) & 6, 6u);
+  EXPECT_EQ(peek8(tile + 8), 1u);
+  EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{tile, tile + 3}}));
+  EXPECT_EQ(peek_s32(tile + 68), int32_t(kTileCell));
+  EXPECT_EQ(peek32(tile + 44), 0x0A000000 | (kFirstData & 0xFFFFFF));
+  // The id at the start of the first data, bit 0x1000 cleared.
+  EXPECT_EQ(args_of("func_8003AC24", 1), (std::vector<std::vector<uint32_t>>{{0x00050003}}));
+  EXPECT_EQ(peek32(tile + 48), kOtherData);
+  EXPECT_EQ(x_scale(), 4096);
+  EXPECT_EQ(args_of("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{3072, tile + 24}}));
+}
+
+// The whole turn in unlocked play: narrowing 4096 .. 256, hidden with the
+// other data, away while the player stays, back when the player leaves
+// (1969 cleared), widening 0 .. 3840, then mode 5.
+TEST_F(RotTileTest, ATurnNarrowsHidesWaitsAndWidensBack) {
+  set_up(3);
+  set_flag(1969);
+  forget_calls();
+  call(kArmed, tile);
+  EXPECT_EQ(peek8(tile + 8), 2u);
+  EXPECT_EQ(peek8(tile + 11), 16u);
+  EXPECT_TRUE(flag(1970));
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{261, tile + 56}}));
+  std::vector<int32_t> scales;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_TRUE(drawn());
+    call(kFold, tile);
+    scales.push_back(x_scale());
+  }
+  std::vector<int32_t> narrowing;
+  for (int32_t s = 4096; s >= 256; s -= 256) narrowing.push_back(s);
+  EXPECT_EQ(scales, narrowing);
+  EXPECT_EQ(peek8(tile + 8), 3u);
+  EXPECT_FALSE(drawn());
+  EXPECT_FALSE(flag(1970));
+  EXPECT_EQ(cell_data(), kOtherData);
+  EXPECT_EQ(args_of("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{389, 0, 0}}));
+
+  call(kAway, tile);  // the player still on the cell
+  EXPECT_EQ(peek8(tile + 8), 3u);
+  player_cell = kOtherCell;
+  forget_calls();
+  call(kAway, tile);
+  EXPECT_EQ(peek8(tile + 8), 4u);
+  EXPECT_EQ(peek8(tile + 11), 16u);
+  EXPECT_TRUE(drawn());
+  EXPECT_TRUE(flag(1970));
+  EXPECT_FALSE(flag(1969));  // the next tile needs arming again
+  EXPECT_EQ(x_scale(), 0);
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{262, tile + 56}}));
+
+  scales.clear();
+  for (int i = 0; i < 16; ++i) {
+    call(kUnfold, tile);
+    scales.push_back(x_scale());
+  }
+  std::vector<int32_t> widening;
+  for (int32_t s = 0; s <= 3840; s += 256) widening.push_back(s);
+  EXPECT_EQ(scales, widening);
+  EXPECT_EQ(peek8(tile + 8), 5u);
+  EXPECT_FALSE(flag(1970));
+  EXPECT_EQ(args_of("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{390, 0, 0}}));
+}
+
+TEST_F(RotTileTest, AnUnarmedOrDoneTileNeverTurns) {
+  const struct {
+    const char* what;
+    bool armed;
+    uint32_t done_flag;  // 0: none
+    uint32_t cell;
+  } cases[] = {{"1969 clear", false, 0, kTileCell},
+               {"done", true, 2016 + 9, kTileCell},
+               {"player elsewhere", true, 0, kOtherCell}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kFlags, 256, 0);
+    set_up(9);
+    set_flag(1969, c.armed);
+    if (c.done_flag) set_flag(c.done_flag);
+    player_cell = c.cell;
+    forget_calls();
+    for (int i = 0; i < 3; ++i) call(kArmed, tile);
+    EXPECT_EQ(peek8(tile + 8), 1u);
+    EXPECT_FALSE(flag(1970));
+    EXPECT_TRUE(sounds().empty());
+  }
+}
+
+// Under the stage lock the tile waits for 1969 to be cleared, wherever the
+// player stands, and leaves 1969 to the stage.
+TEST_F(RotTileTest, UnderTheLockTheTileWaitsForTheArmingFlag) {
+  set_up(3);
+  poke8(tile + 8, 3);
+  set_flag(1968);
+  set_flag(1969);
+  player_cell = kOtherCell;
+  call(kAway, tile);
+  EXPECT_EQ(peek8(tile + 8), 3u);
+  set_flag(1969, false);
+  player_cell = kTileCell;
+  call(kAway, tile);
+  EXPECT_EQ(peek8(tile + 8), 4u);
+  EXPECT_TRUE(flag(1970));
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{262, tile + 56}}));
+}
+
+// Tile 10 is hidden with the other data every frame, whatever its mode;
+// tile 23 once flag 1542 is set. Under the lock the colour is plain.
+TEST_F(RotTileTest, Tiles10And23AreHiddenByTheFrame) {
+  const struct {
+    uint32_t n;
+    bool late_flag, hidden, other_data;
+  } cases[] = {{10, false, true, true},
+               {23, false, false, false},
+               {23, true, true, false},
+               {11, true, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    fill(kFlags, 256, 0);
+    set_up(c.n);
+    poke8(tile + 8, 5);  // the stage's routine: recorded
+    set_flag(1968);
+    set_flag(1542, c.late_flag);
+    poke32(tile + 64, 0x02404040);
+    call(kMain, tile);
+    EXPECT_EQ(drawn(), !c.hidden);
+    EXPECT_EQ(cell_data() == kOtherData, c.other_data);
+    EXPECT_EQ(peek32(tile + 64), 0x00808080u);
+  }
+}
+
+// Tile 4 of subtype 1 glows once tile 1 is done: one primitive a frame, its
+// red level stepping through the 16 table entries.
+TEST_F(RotTileTest, Tile4GlowsThroughItsTableOnceTile1IsDone) {
+  for (uint32_t k = 0; k < 16; ++k) poke8(kGlow + k, 0x10 + k);
+  set_up(4, 1);
+  call(kArmed, tile);
+  EXPECT_TRUE(calls_of("func_8002D464").empty());  // 2017 clear
+  set_flag(2017);
+  std::vector<uint32_t> codes;
+  for (int i = 0; i < 17; ++i) {
+    call(kArmed, tile);
+    codes.push_back(peek32(kPrim + 4));
+  }
+  EXPECT_EQ(codes.front(), 0x2E000010u);
+  EXPECT_EQ(codes[15], 0x2E00001Fu);
+  EXPECT_EQ(codes[16], 0x2E000010u);
+  EXPECT_EQ(words(kPrim + 8, 8), (std::vector<uint32_t>{0xFDEA4F80, 0x3EC0E0E0, 0x00002BF0,
+                                                        0x0025E0FF, 0x00000020, 0x0000FFE0, 0,
+                                                        0x0000FFFF}));
+  // Subtype 0 never glows.
+  forget_calls();
+  poke8(tile + 3, 0);
+  call(kArmed, tile);
+  EXPECT_TRUE(calls_of("func_8002D464").empty());
+}
+
+// The see-through test on the real runner and engine: an identity camera
+// at the origin looking along z, projection distance 1000, the tile at
+// z 1000 with its test point 256 to its left.
+class SeeThroughTest : public matrix_standins::WithMatrices<RotTileTest> {
+ protected:
+  SeeThroughTest() {
+    pass_through({"port_asm_run"});
+    put_words(kViewMatrix, {4096, 0, 4096, 0, 4096, 0, 0, 0});
+    gte_write_control(24, 160u << 16);
+    gte_write_control(25, 120u << 16);
+    gte_write_control(26, 1000);
+    put_words(kModes, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+  }
+};
+
+TEST_F(SeeThroughTest, TheTileDarkensOnlyBetweenTheCameraAndThePlayer) {
+  const struct {
+    const char* what;
+    uint32_t quarters;
+    int32_t px, pz;
+    uint32_t colour;
+  } cases[] = {
+      {"between", 0, -100, 2000, 0x02404040},
+      {"player in front of the tile", 0, -100, 500, 0x00808080},
+      {"beside it on screen", 0, 300, 2000, 0x00808080},
+      {"camera in line with the test point", 1, -100, 2000, 0x00808080},
+  };
+  set_up(2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(tile + 12, c.quarters);
+    put_svector(kPlayerPos, c.px, 0, c.pz);
+    poke32(tile + 64, c.colour ^ 0x02C4C4C4);
+    call(kMain, tile);
+    EXPECT_EQ(peek32(tile + 64), c.colour);
+  }
+  // Sixteen blocks a frame, each through its own record.
+  const auto runs = args_of("port_asm_run", 1);
+  ASSERT_EQ(runs.size(), 64u);
+  for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(runs[k][0], 0x806A0748 + 16 * k);
+}
+
+// The records: text and key below the stage's own data at 0x806A0736,
+// handle -1, the texts and keys of the tile's source lines.
+TEST_F(SeeThroughTest, TheSixteenSiteRecordsNameTheTilesBlocks) {
+  const std::string view =
+      "lw $12, 0(%0); lw $13, 4(%0); ctc2 $12, $0; ctc2 $13, $1;lw $12, 8(%0); lw $13, 12(%0); "
+      "lw $14, 16(%0);ctc2 $12, $2; ctc2 $13, $3; ctc2 $14, $4;lw $12, 20(%0); lw $13, 24(%0); "
+      "ctc2 $12, $5; lw $14, 28(%0);ctc2 $13, $6; ctc2 $14, $7";
+  const std::string point[5] = {"lwc2 $0, 0(%0); lwc2 $1, 4(%0)", "nop; nop; mvmva 1, 0, 0, 0, 0",
+                                "swc2 $25, 0(%0); swc2 $26, 4(%0); swc2 $27, 8(%0)",
+                                "nop; nop; rtps", "swc2 $14, 0(%0)"};
+  auto text_at = [this](uint32_t a) {
+    std::string s;
+    while (uint32_t ch = peek8(a++)) s.push_back(char(ch));
+    return s;
+  };
+  for (uint32_t k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k);
+    const uint32_t r = 0x806A0748 + 16 * k;
+    const uint32_t text = peek32(r), key = peek32(r + 4);
+    EXPECT_GE(text, 0x806A0000u);
+    EXPECT_GE(key, 0x806A0000u);
+    EXPECT_LT(text + text_at(text).size(), 0x806A0736u);
+    EXPECT_LT(key + text_at(key).size(), 0x806A0736u);
+    EXPECT_EQ(peek32(r + 8), 0xFFFFFFFFu);
+    EXPECT_EQ(peek32(r + 12), 0u);
+    EXPECT_EQ(text_at(text), k == 0 ? view : point[(k - 1) % 5]);
+    EXPECT_EQ(text_at(key), "src/q5_st00/q5_st00_1216C:" + std::to_string(47 + k));
+  }
+}
+
+}  // namespace rot_tile_test

@@ -1,0 +1,189 @@
+// Stage 00's breakable ruin block: set-up by subtype, the damage step (the
+// damaging kinds only), the four breaking calls with their colours, growth
+// and effect work, the burst and flag order by subtype, and the growth
+// vector that carries over from one break to the next.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace ruin_breakable_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kTop = 0x80113EE0, kInit = 0x80113F2C, kBreak = 0x80114170,
+                   kDamage = 0x80114370, kMain = 0x80113FEC;
+constexpr uint32_t kModes = 0x8011CAE4, kGrowth = 0x8011CB08;
+constexpr uint32_t kEffect = 0x800A3B40 + 72 * 5;
+
+class BreakableTest : public RuinTest {
+ protected:
+  BreakableTest() {
+    load(&q5_st00::kModule);
+    put_words(kModes, {kInit, kMain});
+    put_words(kGrowth, {4096, 4096, 4096});
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    answer_import("func_80047228", [](const port_test::import_call&) { return 0u; });
+  }
+
+  // A block in slot n of the 80-byte pool, set up, in sub-state 0.
+  uint32_t block(uint32_t n, uint32_t subtype, int32_t place_flag = 1600) {
+    const uint32_t w = take(kPool80, n, 224 + n);
+    poke8(w, 1);
+    poke8(w + 3, subtype);
+    put_svector(w + 56, 300, -64, -700);
+    poke16(w + 62, uint32_t(place_flag));
+    call(kInit, w);
+    return w;
+  }
+  // The names of the calls of interest, in order.
+  std::vector<std::string> order() const {
+    std::vector<std::string> out;
+    for (const port_test::import_call& c : import_calls)
+      if (c.name == "Sce_flag_on" || c.name == "func_80047228") out.push_back(c.name);
+    return out;
+  }
+
+  uint32_t effect = kEffect;
+};
+
+TEST_F(BreakableTest, SetUpGivesHitPointsBySubtypeAndRunsTheStagesFrameOnce) {
+  const struct {
+    uint32_t subtype;
+    int32_t hit_points;
+  } cases[] = {{0, 160}, {15, 160}, {16, 34}, {0x21, 34}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    forget_calls();
+    const uint32_t w = block(2, c.subtype, 1777);
+    EXPECT_EQ(peek_s16(w + 68), c.hit_points);
+    EXPECT_EQ(peek_s16(w + 70), 1777);
+    EXPECT_EQ(peek16(w + 44), 14u);
+    EXPECT_EQ(peek32(w + 64), 0x00808080u);
+    EXPECT_EQ(peek32(w + 8), 1u);
+    EXPECT_EQ(peek8(w) & 6, 6u);
+    EXPECT_EQ(words(w + 24, 5), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096}));
+    EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, 0}}));
+    EXPECT_EQ(called(), std::vector<uint32_t>{kMain});
+  }
+}
+
+TEST_F(BreakableTest, OnlyDamagingKindsCostHitPoints) {
+  const struct {
+    const char* what;
+    uint32_t subtype, hit;
+    int32_t hit_points;
+    uint32_t sub_state, colour;
+    std::vector<std::vector<uint32_t>> sounds;  // ids only
+  } cases[] = {
+      {"damage 40 of kind 0x04000000 breaks 34", 16, 0x04000028, -6, 1, 0x00FFFFFF, {{162}}},
+      {"kind without damage", 16, 0x04000000, 34, 0, 0x00808080, {}},
+      {"damage without kind", 16, 10, 34, 0, 0x00808080, {{163}}},
+      {"damage 40 of kind 0x10000000", 0, 0x10000028, 120, 0, 0x00FFFFFF, {{160}}},
+      {"kind 0x20000000 alone is no damaging kind", 0, 0x20000028, 160, 0, 0x00808080, {{163}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint32_t w = block(2, c.subtype);
+    poke16(w + 10, 0x0303);
+    poke32(w + 48, c.hit);
+    forget_calls();
+    call(kDamage, w);
+    EXPECT_EQ(peek_s16(w + 68), c.hit_points);
+    EXPECT_EQ(peek8(w + 9), c.sub_state);
+    EXPECT_EQ(peek16(w + 10), c.sub_state ? 0u : 0x0303u);
+    EXPECT_EQ(peek16(w + 44), c.sub_state ? 12u : 14u);
+    EXPECT_EQ(peek32(w + 64), c.colour);
+    std::vector<std::vector<uint32_t>> ids;
+    for (const auto& s : sounds()) {
+      ids.push_back({s[0]});
+      EXPECT_EQ(s[1], w + 56);
+    }
+    EXPECT_EQ(ids, c.sounds);
+  }
+}
+
+// The top routine runs the mode routine and then clears the hit word.
+TEST_F(BreakableTest, TheTopClearsTheHitWordAfterTheModeRoutine) {
+  const uint32_t w = block(2, 0);
+  poke32(w + 48, 0x08000005);
+  forget_calls();
+  call(kTop, w);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kMain});
+  EXPECT_EQ(peek32(w + 48), 0u);
+}
+
+// A break: 0x2E606060 with growth +40, 0x2E404040 (+60), 0x2E202020
+// (+80), freed with its burst on the fourth call; the effect work stays
+// at the block, 128 higher.
+TEST_F(BreakableTest, ABreakSwellsDarkensThreeTimesAndIsFreedOnTheFourthCall) {
+  const uint32_t w = block(2, 0x03);
+  poke8(w + 9, 1);
+  poke16(w + 46, 0x0101);
+  fill(kEffect, 72, 0);
+  std::vector<uint32_t> colours, growth;
+  for (int i = 0; i < 3; ++i) {
+    call(kBreak, w);
+    colours.push_back(peek32(w + 64));
+    growth.push_back(peek32(kGrowth));
+    EXPECT_EQ(words(kGrowth, 3), std::vector<uint32_t>(3, growth.back()));
+    EXPECT_FALSE(released(kPool80, 2));
+  }
+  EXPECT_EQ(colours, (std::vector<uint32_t>{0x2E606060, 0x2E404040, 0x2E202020}));
+  EXPECT_EQ(growth, (std::vector<uint32_t>{4136, 4196, 4276}));
+  EXPECT_EQ(args_of("ScaleMatrix", 2), std::vector<std::vector<uint32_t>>(3, {w + 24, kGrowth}));
+  EXPECT_EQ(peek16(w + 44) & 8, 0u);
+  EXPECT_EQ(args_of("func_80052528", 1), (std::vector<std::vector<uint32_t>>{{w}}));
+  EXPECT_EQ(peek16(kEffect + 2), 0x4280u);
+  EXPECT_EQ(peek8(kEffect), 5u);
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(kEffect + 56), peek_s16(kEffect + 58),
+                                  peek_s16(kEffect + 60)}),
+            (std::vector<int32_t>{300, -192, -700}));
+  EXPECT_TRUE(calls_of("func_80047228").empty());
+  call(kBreak, w);
+  EXPECT_TRUE(released(kPool80, 2));
+  EXPECT_EQ(args_of("func_80047228", 3), (std::vector<std::vector<uint32_t>>{{w, w + 56, 1}}));
+}
+
+// The burst and flag by the subtype's low nibble.
+TEST_F(BreakableTest, TheLowNibbleOrdersTheBurstAndTheFlag) {
+  const struct {
+    uint32_t subtype, random;
+    std::vector<std::string> order;
+    uint32_t row;
+  } cases[] = {{0x21, 0, {"func_80047228", "Sce_flag_on"}, 2},
+               {0x02, 1, {"Sce_flag_on", "func_80047228"}, 1},
+               {0x02, 2, {"Sce_flag_on", "func_80047228"}, 0},
+               {0x03, 1, {"func_80047228"}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kFlags, 256, 0);
+    const uint32_t w = block(2, c.subtype, 1650);
+    poke8(w + 9, 1);
+    poke16(w + 46, c.random);
+    effect = 0;  // no free 72-byte work: the break goes on
+    for (int i = 0; i < 3; ++i) call(kBreak, w);
+    forget_calls();
+    call(kBreak, w);
+    EXPECT_EQ(order(), c.order);
+    EXPECT_EQ(args_of("func_80047228", 3)[0][2], c.row);
+    EXPECT_EQ(flag(1650), c.order.size() == 2);
+  }
+}
+
+// The growth vector is the stage's: a second break swells from where the
+// first one left it.
+TEST_F(BreakableTest, ASecondBreakGrowsFromTheFirstsVector) {
+  const uint32_t a = block(2, 0), b = block(3, 0);
+  poke8(a + 9, 1);
+  poke8(b + 9, 1);
+  for (int i = 0; i < 4; ++i) call(kBreak, a);
+  EXPECT_EQ(peek32(kGrowth), 4276u);
+  call(kBreak, b);
+  EXPECT_EQ(peek32(kGrowth), 4316u);
+  EXPECT_EQ(peek32(b + 64), 0x2E606060u);
+}
+
+}  // namespace ruin_breakable_test

@@ -1,0 +1,340 @@
+// Stage 00's ruin climber: the follow-up after an action, the damage step
+// and its knock-backs by sub-state, stage 00's home rectangle and the walk
+// back, the weighted choice, the near test, the chase's shots, and the
+// ceiling knock-back's landing.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace ruin_climber_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kMain = 0x8010A68C, kInit = 0x8010A844, kAct = 0x8010A9C8,
+                   kDamage = 0x8010C35C, kChoose = 0x8010C294, kSwivel = 0x8010AE00,
+                   kChase = 0x8010B1C0, kKnockCeiling = 0x8010B9DC, kReturn = 0x8010C070;
+constexpr uint32_t kModes = 0x8011C178, kSubStates = 0x8011C184, kRectA = 0x8011C1C0,
+                   kRectB = 0x8011C1C8, kWeights = 0x8011C1D0, kTarget = 0x80122458;
+constexpr uint32_t kClassWord = 0x8009884C, kRecords = 0x80181000, kRecord = 0x80181100;
+constexpr uint32_t kClass = 5;
+constexpr uint32_t kShot = 0x8009CF88;
+constexpr uint32_t kFlagWord = 1248;
+
+class ClimberTest : public RuinTest {
+ protected:
+  ClimberTest() {
+    load(&q5_st00::kModule);
+    stage(0);
+    poke32(kClassWord, kRecords);
+    poke32(kRecords + 4 * kClass, kRecord);
+    fill(kRecord, 16, 0);
+    poke8(kRecord + 8, 10);  // 160 hit points
+    poke8(kRecord + 9, 2);   // stagger limit 32
+    // Home rectangle A: x 0..999, z 0..999; B: x0 2000, width 101.
+    put_words(kRectA, {0, 1000u << 16 | 1000});
+    put_words(kRectB, {(500u << 16) | 2000, (40u << 16) | 101});
+    for (const char* quiet : {"func_80032538", "func_80032304", "func_8003346C", "func_8002C8CC",
+                              "func_80036478", "func_800322A8", "func_80047228", "rand"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8003648C", [this](const port_test::import_call&) { return in_range; });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(floor); });
+    answer_import("func_80049448", [this](const port_test::import_call&) { return uint32_t(ceiling); });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return collision; });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return shot; });
+    answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+    // Moves: the vertical word in sixteenths.
+    answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
+      const uint32_t w = c.args[0];
+      poke16(w + 22, uint32_t(peek_s16(w + 22) + (int32_t(c.args[2]) >> 4)));
+      return 0u;
+    });
+    w = take(kPool1444, 2, 66);
+    poke8(w, 3);
+    poke8(w + 2, kClass);
+    poke8(w + 3, 0x80);  // awake
+  }
+  void sub_state(uint32_t s, uint32_t step = 1) {
+    poke8(w + 9, s);
+    poke8(w + 10, step);
+  }
+  uint32_t flags() { return peek16(w + kFlagWord); }
+  std::vector<uint32_t> sound_ids() {
+    std::vector<uint32_t> out;
+    for (const auto& s : sounds()) out.push_back(s[0]);
+    return out;
+  }
+
+  uint32_t w = 0;
+  uint32_t in_range = 0, collision = 0, shot = 0;
+  int32_t floor = 0, ceiling = -400;
+};
+
+TEST_F(ClimberTest, SetUpStartsOnTheCeilingOrTheFloor) {
+  const struct {
+    uint32_t placement, sub;
+    int32_t height;
+  } cases[] = {{0x80, 1, -400}, {0x01, 0, 0}, {0x00, 1, -400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.placement);
+    poke8(w + 3, c.placement);
+    poke16(w + 26, 1777);
+    call(kInit, w);
+    EXPECT_EQ(peek8(w + 8), 1u);
+    EXPECT_EQ(peek8(w + 9), c.sub);
+    EXPECT_EQ(peek_s16(w + 22), c.height);
+    EXPECT_EQ(peek_s32(w + 32), c.height * 65536);
+    EXPECT_EQ(peek_s16(w + 1310), c.height);
+    EXPECT_EQ(flags(), 0x2Eu);
+    EXPECT_EQ(peek16(w + 1308), 1777u);
+    EXPECT_EQ(peek_s16(w + 110), 160);
+    EXPECT_EQ(peek32(w + 120), 0x8011C1B4u);
+  }
+}
+
+// The frame: the swivel handed to the posing, the body volume carrying the
+// contact power, the hit word cleared after the mode routine.
+TEST_F(ClimberTest, TheFrameCarriesTheSwivelAndTheContactPower) {
+  put_words(kModes, {kRoutineA, kRoutineA});
+  poke8(w + 8, 1);
+  poke16(w + kFlagWord, 0x08);
+  poke16(w + 1304, 0x123);
+  poke16(w + 1256, 7);
+  poke32(w + 1268, 0x08000010);
+  put_svector(w + 384, 11, 22, 33);
+  answer_import("func_800341BC", [](const port_test::import_call&) { return 0u; });
+  call(kMain, w);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
+  EXPECT_EQ(peek16(0x1F80013C), 0x123u);
+  EXPECT_EQ(args_of("func_800341BC", 9),
+            (std::vector<std::vector<uint32_t>>{
+                {w + 1260, 80, 0, 0x8000, 66, w + 1268, 0x05880007, 0x800000, 0}}));
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(w + 1260), peek_s16(w + 1262)}),
+            (std::vector<int32_t>{11, 22}));
+  EXPECT_EQ(peek32(w + 1268), 0u);
+  EXPECT_EQ(peek16(w + 350), 0x4210u);
+}
+
+// The follow-up when an action has ended.
+TEST_F(ClimberTest, AFinishedActionIsFollowedBySubState) {
+  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+                         kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+  put_words(kWeights, {0});  // the choice: swivel
+  const struct {
+    uint32_t sub;
+    bool in_range;
+    uint32_t next;
+  } cases[] = {{0, true, 5}, {0, false, 0}, {10, true, 5}, {10, false, 0}, {4, true, 5},
+               {4, false, 10}, {5, false, 3}, {6, false, 5}, {8, true, 5}, {11, true, 1},
+               {1, true, 3},  {2, false, 1}, {9, true, 3},  {3, false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sub << (c.in_range ? " in range" : ""));
+    poke16(w + 110, 50);
+    put_svector(w + 20, 500, 0, 500);
+    sub_state(c.sub, 7);
+    poke16(w + kFlagWord, 0x21);
+    in_range = c.in_range;
+    call(kAct, w);
+    EXPECT_EQ(peek8(w + 9), c.next);
+    EXPECT_EQ(peek16(w + 10), 0u);
+    EXPECT_EQ(flags() & 1, 0u);
+  }
+  // A knock-back that ends without hit points: the death.
+  poke16(w + 110, 0);
+  sub_state(7, 4);
+  poke16(w + kFlagWord, 0x21);
+  forget_calls();
+  call(kAct, w);
+  EXPECT_TRUE(released(kPool1444, 2));
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{161});
+}
+
+TEST_F(ClimberTest, DamageCountsOnlyWeaponKindsAndKnocksBackAtTheLimit) {
+  const struct {
+    const char* what;
+    uint32_t sub;
+    int32_t y, accumulator;
+    uint32_t hit;
+    std::vector<uint32_t> sounds;
+    int32_t next;  // -1: removed
+  } cases[] = {
+      {"no kind", 0, 0, 0, 40, {163}, 0},
+      {"below the limit", 0, 0, 0, 0x08000010, {160}, 0},
+      {"one below", 1, -400, 15, 0x08000010, {160}, 1},
+      {"floor idle", 0, 0, 16, 0x08000010, {162}, 6},
+      {"swivel", 1, -400, 16, 0x08000010, {162}, 7},
+      {"return", 11, -400, 16, 0x08000010, {162}, 7},
+      {"drop, on the floor", 4, 0, 16, 0x08000010, {162}, 6},
+      {"leap, on the ceiling", 5, -400, 16, 0x08000010, {162}, 7},
+      {"hop, in mid-air", 10, -100, 16, 0x08000010, {162, 161}, -1},
+      {"already knocked back", 6, 0, 16, 0x08000010, {162}, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w = take(kPool1444, 2, 66);
+    poke8(w, 3);
+    poke8(w + 2, kClass);
+    poke16(w + kFlagWord, 0x2E);
+    poke16(w + 110, 100);
+    poke16(w + 22, uint32_t(c.y));
+    poke16(w + 1258, uint32_t(c.accumulator));
+    sub_state(c.sub, 3);
+    poke32(w + 1268, c.hit);
+    forget_calls();
+    call(kDamage, w);
+    EXPECT_EQ(sound_ids(), c.sounds);
+    if (c.next < 0) {
+      EXPECT_TRUE(released(kPool1444, 2));
+      continue;
+    }
+    EXPECT_EQ(peek8(w + 9), uint32_t(c.next));
+    const bool knocked = c.sounds == std::vector<uint32_t>{162};
+    EXPECT_EQ(peek8(w + 10), knocked ? 0u : 3u);
+    if (knocked) EXPECT_EQ(peek16(w + 1258), 0u);
+    EXPECT_EQ(peek_s16(w + 110), c.hit & 0x38000000 ? 84 : 100);
+  }
+}
+
+// The killing hit adds the limit itself: not damageable any more, reactive.
+TEST_F(ClimberTest, AKillingHitAlwaysKnocksBack) {
+  poke16(w + kFlagWord, 0x2A);  // not reactive
+  poke16(w + 110, 5);
+  sub_state(1, 2);
+  poke32(w + 1268, 0x10000009);
+  call(kDamage, w);
+  EXPECT_EQ(peek8(w + 9), 7u);
+  EXPECT_EQ(flags() & 6, 4u);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{162});
+}
+
+// Rectangle A: x0 inside, x0 + width outside; only in stage 00. Outside,
+// the return's entry step runs in the same frame.
+TEST_F(ClimberTest, StrayingOutOfTheHomeRectangleStartsTheWalkBackInStage00) {
+  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+                         kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kReturn});
+  const struct {
+    uint32_t stage;
+    int32_t x;
+    bool returns;
+  } cases[] = {{0, 0, false}, {0, 999, false}, {0, 1000, true}, {0, -1, true}, {1, 1000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << " x " << c.x);
+    stage(c.stage);
+    poke16(w + 110, 50);
+    poke16(w + kFlagWord, 0x2E);
+    put_svector(w + 20, c.x, -400, 500);
+    sub_state(4, 2);
+    call(kAct, w);
+    EXPECT_EQ(peek8(w + 9), c.returns ? 11u : 4u);
+    EXPECT_EQ((flags() & 0x40) != 0, c.returns);
+    if (c.returns) {
+      EXPECT_EQ(peek8(w + 10), 1u);  // its entry step ran
+      EXPECT_EQ(flags() & 4, 0u);
+      // Rectangle B of width 101 from x0 2000: T at x0 + 50.
+      EXPECT_EQ(std::vector<int32_t>({peek_s16(kTarget), peek_s16(kTarget + 2),
+                                      peek_s16(kTarget + 4)}),
+                (std::vector<int32_t>{2050, 0, 520}));
+    }
+  }
+}
+
+// The walk back ends in its 301st walking frame when B is never reached.
+TEST_F(ClimberTest, TheWalkBackEndsInIts301stWalkingFrame) {
+  put_svector(w + 20, 5000, -400, 5000);
+  poke16(w + kFlagWord, 0x6A);
+  sub_state(11, 0);
+  call(kReturn, w);
+  int frames = 0;
+  while ((flags() & 1) == 0 && frames < 400) {
+    call(kReturn, w);
+    if (peek8(w + 10) == 2) ++frames;
+  }
+  EXPECT_EQ(frames, 301);
+  EXPECT_EQ(flags(), 0x2Fu);  // finished, reactive, return re-armed
+}
+
+TEST_F(ClimberTest, TheWeightsPickTheCrawlOrTheSwivel) {
+  const struct {
+    uint8_t w0, w1, w2;
+    uint32_t random, sub;
+    int32_t turn;
+  } cases[] = {{16, 0, 0, 15, 2, 0}, {0, 0, 0, 0, 1, 99}, {4, 4, 4, 5, 2, 6},
+               {4, 4, 4, 9, 2, -6}, {4, 4, 4, 12, 1, 99}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.random);
+    put_words(kWeights, {uint32_t(c.w0) | uint32_t(c.w1) << 8 | uint32_t(c.w2) << 16});
+    poke16(w + 102, 99);
+    poke16(w + 1250, 0xFFF0 | c.random);
+    sub_state(0, 5);
+    call(kChoose, w);
+    EXPECT_EQ(peek8(w + 9), c.sub);
+    EXPECT_EQ(peek_s16(w + 102), c.turn);
+    EXPECT_EQ(peek8(w + 10), 5u);
+  }
+}
+
+// 0x1FFFF is near, 0x20000 is not: the swivel drops only for the first.
+TEST_F(ClimberTest, TheSwivelDropsForANearPlayer) {
+  for (uint32_t distance : {0x1FFFFu, 0x20000u}) {
+    SCOPED_TRACE(distance);
+    sub_state(1, 2);
+    poke16(w + 1252, 5);
+    poke32(w + 128, distance);
+    call(kSwivel, w);
+    EXPECT_EQ(peek8(w + 9), distance == 0x1FFFF ? 4u : 1u);
+  }
+}
+
+// Row +11 = 0: single shots 120 frames apart; a shot frame never drops.
+TEST_F(ClimberTest, TheChaseShootsSingleShotsAndNeverDropsInAShotFrame) {
+  shot = kShot;
+  in_range = 1;
+  poke16(w + kFlagWord, 0x3E);
+  put_svector(w + 384, 100, -380, 200);
+  poke16(w + 1250, 0x1ABC);
+  poke32(w + 128, 0x100);  // right below
+  sub_state(3, 1);
+  call(kChase, w);
+  EXPECT_EQ(peek8(w + 9), 3u);
+  EXPECT_EQ(peek8(kShot + 2), 6u);
+  EXPECT_EQ(peek8(kShot), 1u);
+  EXPECT_EQ(peek_s16(kShot + 22), -284);
+  EXPECT_EQ(peek_s32(kShot + 32), -284 * 65536);
+  EXPECT_EQ(peek_s32(kShot + 28), 100 * 65536);
+  EXPECT_EQ(peek16(kShot + 100), 0xABCu);
+  EXPECT_EQ(peek_s16(w + 1300), 120);
+  EXPECT_EQ(peek8(w + 11), 0u);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{178});
+  // The next frame, cool-down running: the drop.
+  call(kChase, w);
+  EXPECT_EQ(peek8(w + 9), 4u);
+}
+
+// Off the ceiling: alive it lands silently, without hit points with 211.
+TEST_F(ClimberTest, ACeilingKnockBackLandsSilentlyAliveAnd211Dead) {
+  for (int32_t hp : {20, 0}) {
+    SCOPED_TRACE(hp);
+    poke16(w + 110, uint32_t(hp));
+    poke16(w + 22, uint32_t(-400));
+    poke16(w + 386, uint32_t(-400));
+    poke16(w + kFlagWord, 0x2E);
+    sub_state(7, 0);
+    forget_calls();
+    for (int i = 0; i < 40 && peek8(w + 10) < 3 && (flags() & 1) == 0; ++i)
+      call(kKnockCeiling, w);
+    EXPECT_EQ(peek_s16(w + 22), 0);
+    if (hp > 0) {
+      EXPECT_TRUE(sound_ids().empty());
+      EXPECT_EQ(peek8(w + 10), 3u);
+      EXPECT_EQ(peek8(w + 172), 16u);
+    } else {
+      EXPECT_EQ(sound_ids(), std::vector<uint32_t>{211});
+      EXPECT_EQ(flags() & 5, 5u);
+    }
+  }
+}
+
+}  // namespace ruin_climber_test

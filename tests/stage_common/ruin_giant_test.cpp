@@ -1,0 +1,465 @@
+// Stage 00's ruin giant: the two behaviours' follow-ups, its frame's body
+// volumes, the idle, the damage step (accumulator, stage 00's hold), the
+// collapse, the route walk and the three turns, the slams and launches.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace ruin_giant_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kMain = 0x801076E8, kAct = 0x80107B48, kAct2 = 0x80107D04,
+                   kIdle = 0x80107F40, kRouteWalk = 0x801087D0, kTurnToPlayer = 0x80108C18,
+                   kTurnToRoute = 0x80108D48, kTurnBack = 0x80108F80, kCollapse = 0x80109180,
+                   kSlam = 0x80109638, kSlam2 = 0x801098F0, kLaunch = 0x80109BD8,
+                   kDamage = 0x8010A448;
+constexpr uint32_t kModes = 0x8011C054, kSubStates = 0x8011C068, kDebrisTurns = 0x8011C15C,
+                   kRoute0 = 0x8011C0C8, kRoute1 = 0x8011C0F8, kDust = 0x8011C154;
+constexpr uint32_t kClassWord = 0x8009884C, kRecords = 0x80181000, kRecord = 0x80181100;
+constexpr uint32_t kClass = 4;
+constexpr uint32_t kFlagWord = 1248;
+
+class GiantTest : public RuinTest {
+ protected:
+  GiantTest() {
+    load(&q5_st00::kModule);
+    stage(0);
+    poke32(kClassWord, kRecords);
+    poke32(kRecords + 4 * kClass, kRecord);
+    fill(kRecord, 32, 0);
+    poke8(kRecord + 16 + 9, 10);  // subtype 1: U = 10
+    for (const char* quiet : {"func_80032488", "func_800322A8", "func_80033A28", "func_8003346C",
+                              "func_8002C8CC", "func_80047228", "rand", "Swing_Camera2",
+                              "func_8005D6E8"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8003648C", [this](const port_test::import_call&) { return in_range; });
+    answer_import("func_80042208", [this](const port_test::import_call&) { return hold; });
+    answer_import("func_80031DCC", [this](const port_test::import_call& c) {
+      return c.args[2] >= cone ? 1u : 0u;
+    });
+    answer_import("func_80031E60", [this](const port_test::import_call&) { return behind; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return collision; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    // Forward moves along x in sixteenths, vertical ones along y.
+    answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
+      const uint32_t w = c.args[0];
+      poke16(w + 20, uint32_t(peek_s16(w + 20) + (int32_t(c.args[1]) >> 4)));
+      poke16(w + 22, uint32_t(peek_s16(w + 22) + (int32_t(c.args[2]) >> 4)));
+      return 0u;
+    });
+    // The turn step toward heading_to: the whole rest below twice the limit.
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      int32_t d = int32_t((heading_to - c.args[2]) & 0xFFF);
+      if (d > 2048) d -= 4096;
+      const int32_t limit = int32_t(c.args[3]);
+      const int32_t size = d < 0 ? -d : d;
+      if (size >= 2 * limit) return uint32_t(d < 0 ? -limit : limit);
+      return uint32_t(d);
+    });
+    w = take(kPool1444, 0, 64);
+    poke8(w, 3);
+    poke8(w + 2, kClass);
+    poke8(w + 3, 1);
+    part0 = take(kPool268, 3, 35);
+    part1 = take(kPool268, 4, 36);
+    poke32(w + 1300, part0);
+    poke32(w + 1304, part1);
+    poke16(w + 110, 100);
+  }
+  void at(uint32_t sub, uint32_t step) {
+    poke8(w + 9, sub);
+    poke8(w + 10, step);
+  }
+  uint32_t flags() { return peek16(w + kFlagWord); }
+  std::vector<uint32_t> sound_ids() {
+    std::vector<uint32_t> out;
+    for (const auto& s : sounds()) out.push_back(s[0]);
+    return out;
+  }
+
+  uint32_t w = 0, part0 = 0, part1 = 0;
+  uint32_t in_range = 0, hold = 1, behind = 0, collision = 0, effect = 0;
+  uint32_t cone = 0;  // cone tests of at least this half-width pass
+  uint32_t heading_to = 0;
+};
+
+TEST_F(GiantTest, TheFirstBehaviourFollowsUpBySubState) {
+  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+                         kRoutineA, kRoutineA});
+  const struct {
+    uint32_t sub, planned;
+    bool in_range;
+    uint32_t next, next_planned;
+  } cases[] = {{0, 9, false, 3, 1}, {4, 9, false, 3, 1}, {2, 9, false, 1, 9}, {3, 6, false, 6, 6},
+               {6, 9, true, 1, 9},  {6, 9, false, 0, 9}, {7, 9, true, 1, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    at(c.sub, 5);
+    poke8(w + 13, c.planned);
+    poke16(w + kFlagWord, 0x0011);
+    in_range = c.in_range;
+    call(kAct, w);
+    EXPECT_EQ(peek8(w + 9), c.next);
+    EXPECT_EQ(peek8(w + 13), c.next_planned);
+    EXPECT_EQ(peek16(w + 10), 0u);
+    EXPECT_EQ(flags() & 1, 0u);
+  }
+}
+
+// At 0 hit points the giant goes idle; stage 00 records the defeat once.
+TEST_F(GiantTest, ADefeatIsRecordedOnceInStage00Only) {
+  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+                         kRoutineA});
+  for (uint32_t s : {0u, 1u}) {
+    SCOPED_TRACE(s);
+    stage(s);
+    set_flag(1542, false);
+    forget_calls();
+    poke16(w + 110, 0);
+    for (int i = 0; i < 2; ++i) {
+      at(6, 3);
+      poke16(w + kFlagWord, 0x0011 | (i == 0 ? 0 : peek16(w + kFlagWord)));
+      call(kAct, w);
+      EXPECT_EQ(peek8(w + 9), 0u);
+    }
+    EXPECT_EQ(flag(1542), s == 0);
+    EXPECT_EQ((flags() & 0x40) != 0, s == 0);
+    EXPECT_EQ(calls_of("func_8005D6E8").size(), s == 0 ? 1u : 0u);
+    poke16(w + kFlagWord, 0);
+  }
+}
+
+TEST_F(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
+  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+                         kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+                         kRoutineA, kRoutineA, kRoutineA});
+  const struct {
+    uint32_t sub;
+    int32_t hp;
+    uint32_t next;
+  } cases[] = {{3, 5, 12}, {10, 5, 12}, {4, 5, 8}, {4, 0, 5}, {9, 5, 8}, {13, 5, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    at(c.sub, 5);
+    poke8(w + 13, 12);
+    poke16(w + 110, uint32_t(c.hp));
+    poke16(w + kFlagWord, 0x0019);
+    call(kAct2, w);
+    EXPECT_EQ(peek8(w + 9), c.next);
+    EXPECT_EQ(peek16(w + 10), 0u);
+  }
+  // Mode 4 through the main routine: two body volumes, the second with bit 8.
+  put_words(kModes, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kAct2});
+  poke8(w + 8, 4);
+  at(9, 1);
+  poke16(w + kFlagWord, 0x0018);
+  poke16(w + 1258, 1);
+  poke16(w + 1308, 0);
+  answer_import("func_800341BC", [](const port_test::import_call&) { return 0u; });
+  forget_calls();
+  call(kMain, w);
+  const auto volumes = args_of("func_800341BC", 9);
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_EQ(volumes[0][6], 0x04880000u);
+  EXPECT_EQ(volumes[1][6], 0x04880008u);
+  EXPECT_EQ(volumes[1][1], 208u);
+  EXPECT_EQ(peek16(w + 1258), 0u);
+  EXPECT_EQ(peek16(w + 1308), 0u);  // stays at 0
+  call(kMain, w);
+  EXPECT_EQ(peek16(w + 1258), 0u);
+}
+
+TEST_F(GiantTest, TheIdleEndsInItsFirstFrameInRangeOrHit) {
+  const struct {
+    uint32_t in_range, hit;
+    bool ends;
+  } cases[] = {{0, 0, false}, {1, 0, true}, {0, 0x08000001, true}, {0, 0x18000000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hit);
+    at(0, 0);
+    poke16(w + kFlagWord, c.in_range ? 0x20 : 0);
+    poke32(w + 1268, c.hit);
+    call(kIdle, w);
+    EXPECT_EQ(peek8(w + 10), 1u);
+    EXPECT_EQ((flags() & 1) != 0, c.ends);
+  }
+}
+
+TEST_F(GiantTest, DamageKnocksBackAtFourUnits) {
+  const struct {
+    const char* what;
+    uint32_t unit, hit;
+    int32_t accumulator;
+    bool knocks;
+    int32_t after;
+  } cases[] = {
+      {"D = 4U", 10, 0x08000028, 0, true, 0},
+      {"D = 4U - 1, low accumulator", 10, 0x08000027, 0, false, 39},
+      {"a blow of 1 adds 10", 10, 0x10000001, 0, false, 10},
+      {"the fourth blow of 1", 10, 0x10000001, 30, true, 0},
+      {"U = 0", 0, 0x08000001, 0, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(kRecord + 16 + 9, c.unit);
+    poke16(w + 110, 500);
+    poke16(w + kFlagWord, 0x1E);
+    poke16(w + 1258, uint32_t(c.accumulator));
+    at(1, 3);
+    poke32(w + 1268, c.hit);
+    poke8(part0 + 14, 0);
+    forget_calls();
+    call(kDamage, w);
+    EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.knocks ? 162u : 160u});
+    EXPECT_EQ(peek8(w + 9), c.knocks ? 4u : 1u);
+    EXPECT_EQ(peek_s16(w + 1258), c.after);
+    EXPECT_EQ(peek16(w + 350), 0x7FFFu);
+    EXPECT_EQ(peek8(part0 + 14), 0x20u);
+  }
+}
+
+TEST_F(GiantTest, DamageNeedsDamageAndTheGiantsKinds) {
+  const struct {
+    uint32_t hit;
+    std::vector<uint32_t> sounds;
+  } cases[] = {{0x18000000, {}}, {0x00000020, {163}}, {0x20000020, {163}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hit);
+    poke16(w + 110, 100);
+    poke32(w + 1268, c.hit);
+    forget_calls();
+    call(kDamage, w);
+    EXPECT_EQ(sound_ids(), c.sounds);
+    EXPECT_EQ(peek_s16(w + 110), 100);
+  }
+}
+
+// A killing hit: outside stage 00 the knock-back with D = U; in stage 00
+// the player's hold decides (0 leaves 1 hit point).
+TEST_F(GiantTest, AKillingHitDependsOnTheStage) {
+  poke16(w + kFlagWord, 0x1A);  // not knockable
+  poke16(w + 110, 5);
+  stage(3);
+  poke32(w + 1268, 0x08000009);
+  call(kDamage, w);
+  EXPECT_EQ(peek_s16(w + 110), 0);
+  EXPECT_EQ(peek8(w + 9), 4u);
+  EXPECT_EQ(flags() & 6, 4u);
+  EXPECT_EQ(peek_s16(w + 1258), 10);  // D = U, at least 10
+
+  stage(0);
+  for (uint32_t h : {0u, 1u}) {
+    SCOPED_TRACE(h);
+    hold = h;
+    poke16(w + kFlagWord, 0x1E);
+    poke16(w + 110, 5);
+    call(kDamage, w);
+    EXPECT_EQ(peek_s16(w + 110), h ? 0 : 1);
+    EXPECT_EQ((flags() & 2) != 0, h == 0);
+  }
+}
+
+// The collapse: debris on t = 17, 13, 9, 5, 1; animation 4 afresh; the
+// fall to the floor sends the parts down; the release once both are done.
+TEST_F(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) {
+  effect = 0x800A3B40 + 72 * 9;
+  put_words(kDebrisTurns, {0, 0, 0});
+  at(5, 0);
+  call(kCollapse, w);
+  std::vector<int> debris_frames;
+  for (int frame = 1; frame <= 18; ++frame) {
+    const size_t before = calls_of("func_80031618").size();
+    call(kCollapse, w);
+    if (calls_of("func_80031618").size() > before) debris_frames.push_back(frame);
+  }
+  EXPECT_EQ(debris_frames, (std::vector<int>{1, 5, 9, 13, 17}));
+  EXPECT_EQ(peek8(w + 11), 5u);
+  EXPECT_EQ(peek16(w + 172), 0xFF04u);
+  EXPECT_EQ(peek8(w + 10), 2u);
+  for (int i = 0; i < 4; ++i) call(kCollapse, w);
+  EXPECT_EQ(peek8(w + 10), 3u);
+  EXPECT_EQ(peek8(w + 275), 255u);
+  poke8(part0 + 14, 0x10);  // in flight: drops
+  poke8(part0 + 9, 7);
+  poke8(part1 + 14, 0);
+  collision = 0x1000;
+  call(kCollapse, w);
+  EXPECT_EQ(peek8(w + 10), 4u);
+  EXPECT_EQ(peek8(w) & 2, 0u);
+  EXPECT_EQ(peek8(part0 + 9), 2u);
+  EXPECT_EQ(peek8(part1 + 9), 1u);  // beside the player
+  call(kCollapse, w);
+  EXPECT_FALSE(released(kPool1444, 0));
+  poke8(part0 + 14, 1);
+  poke8(part1 + 14, 1);
+  call(kCollapse, w);
+  EXPECT_TRUE(released(kPool1444, 0));
+  EXPECT_TRUE(released(kPool268, 3));
+  EXPECT_TRUE(released(kPool268, 4));
+}
+
+// The route: a giant already inside the first rectangle turns at once, 32
+// frames, and takes the next record in the 33rd.
+TEST_F(GiantTest, TheRouteWalkTurnsInsideEachRectangle) {
+  for (uint32_t k = 0; k < 4; ++k)
+    put_words(kRoute1 + 12 * k, {5, uint32_t(-100 & 0xFFFF), (200u << 16) | 200});
+  poke16(w + 86, 0);
+  put_svector(w + 20, 0, 0, 0);
+  at(9, 0);
+  call(kRouteWalk, w);
+  EXPECT_EQ(peek32(w + 1312), kRoute1);
+  EXPECT_EQ(peek8(w + 172), 3u);
+  EXPECT_EQ(peek16(w + 86), 5u);
+  for (int i = 0; i < 31; ++i) call(kRouteWalk, w);
+  EXPECT_EQ(peek16(w + 1310), 0u);
+  call(kRouteWalk, w);
+  EXPECT_EQ(peek16(w + 1310), 1u);
+  EXPECT_EQ(peek16(w + 86), 160u);
+  EXPECT_EQ(flags() & 4, 0u);
+}
+
+TEST_F(GiantTest, EnteringAtStep1WithIndex3RunsOneRectangleThenTheFinalWalk) {
+  for (uint32_t k = 0; k < 4; ++k)
+    put_words(kRoute0 + 12 * k, {0, (uint32_t(-100 & 0xFFFF) << 16) | uint32_t(-100 & 0xFFFF),
+                                 (200u << 16) | 200});
+  poke32(w + 1312, kRoute0);
+  poke16(w + 1310, 3);
+  poke16(w + 1252, 32);
+  at(9, 1);
+  int frames = 0;
+  while ((flags() & 1) == 0 && frames < 100) {
+    call(kRouteWalk, w);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 32 + 33);  // 32 turning, then 33 walking
+  EXPECT_EQ(flags() & 5, 5u);
+}
+
+// A stomp frame holds the giant where it stood at the frame's start.
+TEST_F(GiantTest, AStompFrameHoldsTheGiant) {
+  effect = 0x800A3B40 + 72 * 9;
+  put_words(kDust, {100 << 16 | 50, 150});
+  put_svector(w + 44, 7, 0, 0);
+  put_svector(w + 20, 7, 0, 0);
+  poke8(w + 166, 1);
+  poke16(w + 1252, 5);
+  at(9, 2);
+  call(kRouteWalk, w);
+  EXPECT_EQ(peek_s16(w + 20), 7);
+  EXPECT_EQ(peek16(w + 1252), 4u);
+  EXPECT_EQ(args_of("Swing_Camera2", 3), (std::vector<std::vector<uint32_t>>{{30, 2000, 5000}}));
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{194});
+}
+
+TEST_F(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
+  // The player straight behind: 170 a frame.
+  heading_to = 2048;
+  poke16(w + 86, 0);
+  at(3, 0);
+  call(kTurnToPlayer, w);
+  EXPECT_EQ(peek16(w + 102), 170u);
+  EXPECT_EQ(peek16(w + 86), 170u);
+  // Turn back: 16 x 128.
+  poke16(w + 86, 100);
+  poke16(w + kFlagWord, 0);
+  at(11, 0);
+  int frames = 0;
+  while ((flags() & 1) == 0) {
+    call(kTurnBack, w);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 16);
+  EXPECT_EQ(peek16(w + 86), 2148u);
+  // To the route: snapped to 1024 or 3072.
+  for (uint32_t facing : {100u, 3000u}) {
+    SCOPED_TRACE(facing);
+    put_words(kRoute0, {0, 0, 0});
+    heading_to = facing + 300;
+    poke16(w + 86, facing);
+    poke16(w + kFlagWord, 0);
+    at(10, 0);
+    for (int i = 0; i < 12; ++i) call(kTurnToRoute, w);
+    EXPECT_EQ(flags() & 1, 1u);
+    EXPECT_EQ(peek16(w + 86), facing < 2049 ? 1024u : 3072u);
+  }
+}
+
+// The slam's frames: 0 (11, 191), 13 (parts stretch), 23 (12, 192), 39
+// (the strike), 53 (13), 68 (done).
+TEST_F(GiantTest, TheSlamRunsOnItsFrames) {
+  poke8(part1 + 14, 1);  // out of play: stretches all the same
+  at(6, 0);
+  poke8(w + 173, 11);
+  std::vector<int> events;
+  for (int frame = 0; frame < 80 && (flags() & 1) == 0; ++frame) {
+    const uint32_t before = peek8(w + 172);
+    forget_calls();
+    poke8(w + 173, before);
+    call(kSlam, w);
+    if (!sounds().empty() || !calls_of("Swing_Camera2").empty() || peek8(w + 172) != before ||
+        (peek8(part0 + 9) == 3 && peek8(part1 + 9) == 3 && frame < 20 &&
+         events.size() == 1))
+      events.push_back(frame);
+    if (flags() & 1) events.push_back(frame);
+  }
+  EXPECT_EQ(events, (std::vector<int>{0, 13, 23, 39, 53, 68}));
+}
+
+TEST_F(GiantTest, TheSecondSlamRepeatsWhileThePlayerIsNear) {
+  for (uint32_t distance : {819199u, 819200u}) {
+    SCOPED_TRACE(distance);
+    poke32(w + 128, distance);
+    at(13, 5);
+    poke16(w + 1252, 0);
+    call(kSlam2, w);
+    EXPECT_EQ(peek8(w + 9), distance < 819200 ? 3u : 10u);
+    EXPECT_EQ(peek8(w + 13), distance < 819200 ? 13u : 8u);
+  }
+}
+
+// The launch: parts leave at frame 41 inside the cone; an out-of-play part
+// counts as landed and back; broken off before the count, nothing leaves.
+TEST_F(GiantTest, TheLaunchSendsThePartsAtFrame41) {
+  cone = 128;
+  poke8(part1 + 14, 1);
+  at(7, 0);
+  int leave = -1;
+  for (int frame = 0; frame < 60; ++frame) {
+    call(kLaunch, w);
+    if (leave < 0 && peek8(part0 + 9) == 4) leave = frame;
+  }
+  EXPECT_EQ(leave, 41);
+  EXPECT_EQ(peek8(part1 + 9), 0u);
+  // Landed, then back on its joint: the launch ends.
+  poke8(part0 + 14, 0x04);
+  for (int i = 0; i < 30 && peek8(w + 10) < 3; ++i) call(kLaunch, w);
+  EXPECT_EQ(peek8(w + 10), 3u);
+  for (int i = 0; i < 12; ++i) call(kLaunch, w);
+  EXPECT_NE(peek8(part0 + 14) & 0x08, 0u);  // called back
+  poke8(part0 + 14, 0x02);
+  int frames = 0;
+  while (peek8(w + 9) == 7 && frames < 30) {
+    call(kLaunch, w);
+    ++frames;
+  }
+  EXPECT_EQ(peek8(w + 9), 2u);  // the player still in the 128 cone: charge
+  EXPECT_EQ(peek16(w + 1254), 60u);
+  EXPECT_NE(flags() & 4, 0u);
+
+  cone = 1000;  // the player leaves the 256 cone at once
+  poke8(part0 + 9, 0);
+  at(7, 0);
+  call(kLaunch, w);
+  EXPECT_EQ(peek8(w + 10), 4u);
+  EXPECT_EQ(peek8(w + 172), 9u);
+  for (int i = 0; i < 12; ++i) call(kLaunch, w);
+  EXPECT_EQ(peek8(part0 + 9), 0u);
+  EXPECT_EQ(peek8(w + 9), 3u);
+  EXPECT_EQ(peek8(w + 13), 2u);
+}
+
+}  // namespace ruin_giant_test

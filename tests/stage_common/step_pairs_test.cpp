@@ -1,0 +1,84 @@
+// The step pair selector at every one of its instances in the ruins stages:
+// step 0 runs the pair's entry routine, any other step its running
+// routine; the routine's result comes back and the step is left as it was.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace step_pairs_test {
+
+struct pair_case {
+  const port::module_def* module;
+  uint32_t selector, entry, running;
+};
+
+const pair_case kPairs[] = {
+    {&q5_st00::kModule, 0x8010CFF8, 0x8010CF0C, 0x8010CF60},
+    {&q5_st09::kModule, 0x8010E208, 0x8010E248, 0x8010E2C8},
+    {&q5_st09::kModule, 0x80116374, 0x801163B4, 0x801163F0},
+    {&q5_st09::kModule, 0x8011674C, 0x8011678C, 0x80116800},
+    {&q5_st09::kModule, 0x80116928, 0x80116968, 0x80116A30},
+    {&q5_st0e::kModule, 0x801065F0, 0x80106630, 0x8010666C},
+    {&q5_st0e::kModule, 0x801069C8, 0x80106A08, 0x80106A7C},
+    {&q5_st0e::kModule, 0x80106BA4, 0x80106BE4, 0x80106CAC},
+    {&q5_st13::kModule, 0x80101134, 0x80101174, 0x801011FC},
+    {&q5_st13::kModule, 0x8010123C, 0x8010127C, 0x801012E8},
+    {&q5_st13::kModule, 0x8010181C, 0x8010185C, 0x801018E4},
+    {&q5_st13::kModule, 0x80103DB4, 0x80103DF4, 0x80103E30},
+    {&q5_st13::kModule, 0x8010418C, 0x801041CC, 0x80104240},
+    {&q5_st13::kModule, 0x80104368, 0x801043A8, 0x80104470},
+    {&q5_st14::kModule, 0x8010C35C, 0x8010C39C, 0x8010C41C},
+    {&q5_st1a::kModule, 0x80116D08, 0x80116D48, 0x80116DD0},
+    {&q5_st1a::kModule, 0x80116E10, 0x80116E50, 0x80116EBC},
+    {&q5_st1a::kModule, 0x801173F0, 0x80117430, 0x801174B8},
+    {&q5_st1a::kModule, 0x8010E430, 0x8010E470, 0x8010E4F0},
+};
+
+constexpr uint32_t kWork = 0x8009F108 + 960 * 3;
+
+class StepPairTest : public port_test::OverlayTest {
+ protected:
+  StepPairTest()
+      : OverlayTest({&q5_st00::kModule, &q5_st09::kModule, &q5_st0e::kModule, &q5_st13::kModule,
+                     &q5_st14::kModule, &q5_st1a::kModule}) {
+    // Each paired routine answers its own address plus the step it saw.
+    by_address = [this](const port_test::address_call& c) {
+      return c.address + peek8(c.args[0] + 10);
+    };
+  }
+};
+
+TEST_F(StepPairTest, EveryInstanceRunsItsEntryOnStep0AndItsRunningRoutineAfter) {
+  for (const pair_case& p : kPairs) {
+    load(p.module);
+    for (uint32_t step : {0u, 1u, 255u}) {
+      SCOPED_TRACE(testing::Message() << p.module->name << std::hex << " 0x" << p.selector
+                                      << std::dec << " step " << step);
+      address_calls.clear();
+      poke8(kWork + 10, step);
+      poke8(kWork + 11, 0x5A);
+      const uint32_t routine = step == 0 ? p.entry : p.running;
+      EXPECT_EQ(call(p.selector, kWork), routine + step);
+      ASSERT_EQ(address_calls.size(), 1u);
+      EXPECT_EQ(address_calls[0].address, routine);
+      EXPECT_EQ(address_calls[0].args[0], kWork);
+      EXPECT_EQ(peek8(kWork + 10), step);
+      EXPECT_EQ(peek8(kWork + 11), 0x5Au);
+    }
+  }
+}
+
+// An entry routine that leaves the step at 0 runs again on the next call.
+TEST_F(StepPairTest, AnEntryThatLeavesStep0RunsAgain) {
+  load(&q5_st13::kModule);
+  poke8(kWork + 10, 0);
+  call(0x8010181C, kWork);
+  call(0x8010181C, kWork);
+  ASSERT_EQ(address_calls.size(), 2u);
+  EXPECT_EQ(address_calls[1].address, 0x8010185Cu);
+}
+
+}  // namespace step_pairs_test

@@ -1,0 +1,180 @@
+// The texture animators: the strip slider of q5_st05 (look-up, release
+// without data, the u slide and its wrap) and the VRAM block rotator of
+// q5_st09 (moves by phase and mode, their links into the drawing record's
+// ordering-table entry, the phase step by direction, the scenario flag).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace tex_anim_test {
+
+constexpr uint32_t kStripInit = 0x80127190, kStripStep = 0x80127224;
+constexpr uint32_t kStripWords = 0x80137F98;
+constexpr uint32_t kMoveInit = 0x801174C4, kMoveSet4 = 0x801174E0;
+constexpr uint32_t kBlockRows = 0x8011E3E0;
+constexpr uint32_t kWork = 0x80190000;
+constexpr uint32_t kItem = 0x80190100, kRecA = 0x80190200, kRecB = 0x80190300;
+constexpr uint32_t kBlockA = 0x80190400, kBlockB = 0x80190500;
+constexpr uint32_t kFlags = 0x800BE378;
+constexpr uint32_t kPrimNext = 0x1F800070, kPrims = 0x80191000;
+constexpr uint32_t kBufferEnvWord = 0x80098934, kBufferEnv = 0x80192000;
+constexpr uint32_t kEntry = kBufferEnv + 136;
+
+struct move_rec {
+  uint32_t prim;
+  int32_t x, y, w, h, dx, dy;
+  bool operator==(const move_rec&) const = default;
+};
+
+class TexAnimTest : public port_test::OverlayTest {
+ protected:
+  TexAnimTest() : OverlayTest({&q5_st05::kModule, &q5_st09::kModule}) {
+    fill(kWork, 64, 0);
+    answer_import("func_8003AC24", [this](const port_test::import_call&) { return item; });
+    answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
+    answer_import("SetDrawMove", [this](const port_test::import_call& c) {
+      const uint32_t r = c.args[1];
+      moves.push_back({c.args[0], peek_s16(r), peek_s16(r + 2), peek_s16(r + 4), peek_s16(r + 6),
+                       int32_t(c.args[2]), int32_t(c.args[3])});
+      poke32(c.args[0], 0x05FFFFFF);
+      return 0u;
+    });
+  }
+
+  void set_flag(uint32_t n, bool on) {
+    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
+    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
+  }
+  // A rotator on row 1: big block at (640, 256), small at (704, 320),
+  // phase step 4, flag 1400.
+  void rotator(uint32_t phase, uint32_t rising, uint32_t mode) {
+    load(&q5_st09::kModule);
+    put_words(kBlockRows + 12, {256u << 16 | 640, 320u << 16 | 704, 1400u << 16 | 4});
+    poke8(kWork + 3, 1);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 10, phase);
+    poke8(kWork + 11, rising);
+    poke8(kWork + 12, mode);
+    set_flag(1400, true);
+    poke32(kPrimNext, kPrims);
+    poke32(kBufferEnvWord, kBufferEnv);
+    poke32(kEntry, 0x04ABCDEF);
+  }
+
+  uint32_t item = kItem;
+  std::vector<move_rec> moves;
+};
+
+TEST_F(TexAnimTest, TheSliderKeepsItsTwoBlocksOrReleasesItselfWithoutData) {
+  load(&q5_st05::kModule);
+  put_words(kItem + 24, {kRecA, kRecB});
+  poke32(kRecA + 36, kBlockA);
+  poke32(kRecB + 36, kBlockB);
+  call(kStripInit, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(words(kStripWords, 2), (std::vector<uint32_t>{kRecA, kRecB}));
+  EXPECT_EQ(peek32(kWork + 28), kBlockA);
+  EXPECT_EQ(peek32(kWork + 32), kBlockB);
+  EXPECT_EQ(calls_of("func_8003AC24")[0].args[0], 0x50000u);
+  EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
+
+  item = 0;
+  poke8(kWork + 8, 0);
+  call(kStripInit, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 0u);
+  ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+  EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kWork);
+}
+
+TEST_F(TexAnimTest, TheSliderMovesEveryUOnAndWrapsEvery64Frames) {
+  load(&q5_st05::kModule);
+  poke32(kWork + 28, kBlockA);
+  poke32(kWork + 32, kBlockB);
+  const struct {
+    uint32_t m, l, next_m, next_l;
+  } cases[] = {{0xC080FE80, 0xC0BFFEBF, 0xC081FE81, 0xC0C0FEC0},
+               {0xC0BEFEBE, 0xC0FDFEFD, 0xC0BFFEBF, 0xC0FEFEFE},
+               {0xC0BFFEBF, 0xC0FEFEFE, 0xC080FE80, 0xC0BFFEBF},
+               {0xC0C5FEC5, 0x12345678, 0xC080FE80, 0xC0BFFEBF}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m);
+    put_words(kBlockA, {c.m, c.l, 1, 2, 3, 4, 5, 6});
+    put_words(kBlockB, {c.m, c.l, 0, 0, 0, 0, 0, 0});
+    call(kStripStep, kWork);
+    const std::vector<uint32_t> expected{c.next_m, c.next_l, c.next_m, c.next_l,
+                                         c.next_m, c.next_l, c.next_m, c.next_l};
+    EXPECT_EQ(words(kBlockA, 8), expected);
+    EXPECT_EQ(words(kBlockB, 8), expected);
+  }
+  put_words(kBlockA, {0xC090FE90, 0xC0CFFECF, 0, 0, 0, 0, 0, 0});
+  for (int i = 0; i < 64; ++i) call(kStripStep, kWork);
+  EXPECT_EQ(words(kBlockA, 2), (std::vector<uint32_t>{0xC090FE90, 0xC0CFFECF}));
+}
+
+TEST_F(TexAnimTest, TheRotatorStartsAtPhase0Falling) {
+  load(&q5_st09::kModule);
+  put_words(kWork + 8, {0xFFFFFF00});
+  call(kMoveInit, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+}
+
+TEST_F(TexAnimTest, TheRotatorsMovesFollowItsPhaseAndMode) {
+  const struct {
+    const char* what;
+    uint32_t phase, rising, mode;
+    std::vector<move_rec> moves;  // prim fields filled below
+    uint32_t next_phase;
+  } cases[] = {
+      {"phase 0: one move a block", 0, 1, 0,
+       {{0, 640, 256, 16, 64, 640, 192}, {0, 704, 320, 8, 32, 704, 288}}, 4},
+      {"phase 1: two and one", 1, 1, 0,
+       {{0, 640, 257, 16, 63, 640, 192}, {0, 640, 256, 16, 1, 640, 255},
+        {0, 704, 320, 8, 32, 704, 288}},
+       5},
+      {"phase 2 falling by 4", 2, 0, 0,
+       {{0, 640, 258, 16, 62, 640, 192}, {0, 640, 256, 16, 2, 640, 254},
+        {0, 704, 321, 8, 31, 704, 288}, {0, 704, 320, 8, 1, 704, 319}},
+       62},
+      {"mode 1: the big block only", 2, 1, 1,
+       {{0, 640, 258, 16, 62, 640, 192}, {0, 640, 256, 16, 2, 640, 254}}, 6},
+      {"mode 2: the small block only", 62, 1, 2,
+       {{0, 704, 351, 8, 1, 704, 288}, {0, 704, 320, 8, 31, 704, 289}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    moves.clear();
+    rotator(c.phase, c.rising, c.mode);
+    call(kMoveSet4, kWork);
+    std::vector<move_rec> expected = c.moves;
+    for (size_t i = 0; i < expected.size(); ++i) expected[i].prim = kPrims + 24 * uint32_t(i);
+    EXPECT_EQ(moves, expected);
+    EXPECT_EQ(peek8(kWork + 10), c.next_phase);
+    EXPECT_EQ(peek32(kPrimNext), kPrims + 24 * uint32_t(expected.size()));
+  }
+}
+
+// Each move is linked at the head of the entry: the entry keeps its top
+// byte, each primitive its length.
+TEST_F(TexAnimTest, TheMovesAreLinkedAtTheHeadOfTheEntry) {
+  rotator(0, 1, 1);
+  call(kMoveSet4, kWork);
+  EXPECT_EQ(peek32(kEntry), 0x04000000 | (kPrims & 0xFFFFFF));
+  EXPECT_EQ(peek32(kPrims), 0x05ABCDEFu);
+}
+
+TEST_F(TexAnimTest, WithItsFlagClearTheRotatorHoldsItsPhase) {
+  rotator(9, 1, 0);
+  set_flag(1400, false);
+  call(kMoveSet4, kWork);
+  EXPECT_TRUE(moves.empty());
+  EXPECT_EQ(peek8(kWork + 10), 9u);
+  EXPECT_EQ(peek32(kPrimNext), kPrims);
+}
+
+}  // namespace tex_anim_test
