@@ -15,10 +15,7 @@ using namespace stage_common;
 constexpr floater_tables kFloater{0x8011E314, 0x8011E320, 0x8011E32C,
                                   0x8011E348, 0x8011E388, 0x80115E60};
 constexpr state_table kFloaterModes{kFloater.modes};
-// Sub-states 0, 4 and 5: their first step, then the later ones.
-constexpr step_pair kFloaterWanderSteps{0x801163B4, 0x801163F0};
-constexpr step_pair kFloaterChaseSteps{0x8011678C, 0x80116800};
-constexpr step_pair kFloaterHopSteps{0x80116968, 0x80116A30};
+// Their step pair selectors are rows of step_pair_copies.cpp.
 
 }  // namespace
 }  // namespace q5_st09
@@ -34,7 +31,6 @@ PORT_GAME_FILE(floater_copies,
     PORT_FN(0x80116104, Floater_hit),
     PORT_FN(0x801161E0, Floater_ground),
     PORT_FN(0x801162EC, Floater_attack),
-    PORT_LIB_FN(0x80116374, Step_pair_select, kFloaterWanderSteps),
     PORT_FN(0x801163B4, Floater_pitch_in),
     PORT_LIB_FN(0x801163F0, Floater_wander, kFloater),
     PORT_FN(0x801164BC, Floater_contact),
@@ -42,10 +38,8 @@ PORT_GAME_FILE(floater_copies,
     PORT_FN(0x8011656C, Floater_bounce),
     PORT_LIB_FN(0x8011661C, Floater_turn_back, kFloater),
     PORT_LIB_FN(0x801166C4, Floater_rest, kFloater),
-    PORT_LIB_FN(0x8011674C, Step_pair_select, kFloaterChaseSteps),
     PORT_FN(0x8011678C, Floater_face),
     PORT_FN(0x80116800, Floater_chase),
-    PORT_LIB_FN(0x80116928, Step_pair_select, kFloaterHopSteps),
     PORT_FN(0x80116968, Floater_air_a),
     PORT_FN(0x80116A30, Floater_air_b),
     PORT_FN(0x80116AB8, Floater_struck))

@@ -14,8 +14,7 @@ constexpr ruin_hopper_tables kRuinHopper{0x8011E0A8, 0x8011E0B4};
 // Modes (+8) and the attack's steps (+10).
 constexpr state_table kRuinHopperModes{0x8011E09C};
 constexpr state_table kRuinHopperAttackSteps{0x8011E0D8};
-// Sub-states 6 and 8: the flight's first step, then the bounce's.
-constexpr step_pair kRuinHopperJump{0x8010E248, 0x8010E2C8};
+// Their step pair selectors are rows of step_pair_copies.cpp.
 
 }  // namespace
 }  // namespace q5_st09
@@ -40,7 +39,6 @@ PORT_GAME_FILE(ruin_hopper_copies,
     PORT_FN(0x8010DFF4, Ruin_hopper_charge),
     PORT_FN(0x8010E12C, Ruin_hopper_rest),
     PORT_FN(0x8010E168, Ruin_hopper_back),
-    PORT_LIB_FN(0x8010E208, Step_pair_select, kRuinHopperJump),
     PORT_FN(0x8010E248, Ruin_hopper_jump_start),
     PORT_FN(0x8010E2C8, Ruin_hopper_jump_run),
     PORT_FN(0x8010E33C, Ruin_hopper_wall_stop),

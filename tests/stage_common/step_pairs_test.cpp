@@ -15,12 +15,12 @@ struct pair_case {
   uint32_t selector, entry, running;
 };
 
+// The pairs whose routines are not compiled yet, so the calls are seen.
+// Stage 09's four pairs (the ruin hopper's jump, the floater's three) run
+// compiled routines: the hopper and floater tests drive them through their
+// selectors.
 const pair_case kPairs[] = {
     {&q5_st00::kModule, 0x8010CFF8, 0x8010CF0C, 0x8010CF60},
-    {&q5_st09::kModule, 0x8010E208, 0x8010E248, 0x8010E2C8},
-    {&q5_st09::kModule, 0x80116374, 0x801163B4, 0x801163F0},
-    {&q5_st09::kModule, 0x8011674C, 0x8011678C, 0x80116800},
-    {&q5_st09::kModule, 0x80116928, 0x80116968, 0x80116A30},
     {&q5_st0e::kModule, 0x801065F0, 0x80106630, 0x8010666C},
     {&q5_st0e::kModule, 0x801069C8, 0x80106A08, 0x80106A7C},
     {&q5_st0e::kModule, 0x80106BA4, 0x80106BE4, 0x80106CAC},
@@ -42,8 +42,8 @@ constexpr uint32_t kWork = 0x8009F108 + 960 * 3;
 class StepPairTest : public port_test::OverlayTest {
  protected:
   StepPairTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st09::kModule, &q5_st0e::kModule, &q5_st13::kModule,
-                     &q5_st14::kModule, &q5_st1a::kModule}) {
+      : OverlayTest({&q5_st00::kModule, &q5_st0e::kModule, &q5_st13::kModule, &q5_st14::kModule,
+                     &q5_st1a::kModule}) {
     // Each paired routine answers its own address plus the step it saw.
     by_address = [this](const port_test::address_call& c) {
       return c.address + peek8(c.args[0] + 10);
