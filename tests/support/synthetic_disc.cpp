@@ -194,6 +194,7 @@ memory_image build_main(const std::vector<game_file>& files) {
   image.fill32(kTextBase, kCodeEnd, brk(1));
   add_library(image);
   add_tables(image);
+  add_card_screens(image);
   lay_out(image, files);
   return image;
 }
