@@ -19,8 +19,9 @@ constexpr uint32_t kCardWork = 0x80098910;    // +4 mode, +5 state, +6 step
 constexpr uint32_t kWindows = 0x800BB6B8;     // 196 bytes each; +113 answer
 constexpr uint32_t kSlotRecords = 0x800BAF38; // 384 bytes each; +0x109 status
 constexpr uint32_t kSceFlags = 0x800BE378;
+constexpr uint32_t kPlayerX = 0x800B51B0 + 20;  // player 0's position x (i16)
 constexpr uint32_t kPadStart = 0x0008, kPadDown = 0x0040, kPadCross = 0x4000, kPadL2 = 0x0100,
-                   kPadR2 = 0x0200;
+                   kPadR2 = 0x0200, kPadRight = 0x0020;
 
 constexpr uint32_t kSaveBytes = 7936;
 constexpr uint32_t kCardBlock = 8192;
@@ -117,6 +118,7 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   // ---- First run: a new game, the exit to stage 1, the hub, the save ----
   enum { to_stage1, in_stage1, hub, saving, leaving, back, over } phase = to_stage1;
   uint32_t since = 0;
+  int saved_x = 0;
   bool saved_shown = false;
   uint32_t stage_after = 0xFF, sub_after = 0xFF;
   bool flag_after = false;
@@ -133,9 +135,13 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
                          }
                          return kPadL2;
                        case in_stage1:
+                         // A few steps to the right, a rest, then the hub.
                          if (sub() != 3 || step() != 2) return 0;
                          if (!since) since = f;
                          if (f < since + 10) return 0;
+                         if (f < since + 20) return kPadRight;
+                         if (f < since + 50) return 0;
+                         saved_x = int16_t(peek16(kPlayerX));
                          phase = hub;
                          return kPadR2;
                        case hub:
@@ -187,6 +193,8 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   EXPECT_EQ(uint8_t(block[0x100]), 1u) << "the stage shown in the slot list";
   EXPECT_EQ(uint8_t(block[0x194]), 1u) << "stage";
   EXPECT_EQ(uint8_t(block[0x195]), 0u) << "room";
+  EXPECT_EQ(int16_t(word_at(block, 0x1C0)), saved_x) << "the player's place";
+  EXPECT_LT(saved_x, -100) << "walked";
   EXPECT_TRUE(flag_set(block.substr(0x380, 256), synthetic::kHubFlag));
   EXPECT_TRUE(seal_holds(block));
   std::string damaged = block;
@@ -200,6 +208,7 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   uint32_t listed = 0xFF;
   std::string name_line;
   uint32_t stage = 0xFF, room = 0xFF, overlay_stage = 0xFF;
+  int x = 0;
   bool flag = false;
   status = run({"--vblanks", "9000", "--card1", card_path()},
                title_menu(1, [&](uint32_t f) -> uint32_t {
@@ -218,6 +227,7 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
                        room = peek8(kGameStatus + 0x51);
                        overlay_stage = peek32(synthetic::kOverlayStageWord);
                        flag = hub_flag();
+                       x = int16_t(peek16(kPlayerX));
                        next = done;
                        close_window();
                      }
@@ -238,6 +248,7 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   EXPECT_EQ(room, 0u);
   EXPECT_EQ(overlay_stage, 1u);
   EXPECT_TRUE(flag);
+  EXPECT_EQ(x, saved_x) << "at the place of the save";
 }
 
 }  // namespace save_test
