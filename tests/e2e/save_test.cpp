@@ -191,6 +191,7 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   const std::string block = card.substr(kCardBlock, kSaveBytes);
   EXPECT_EQ(block.substr(0, 4), std::string("SC\x11\x01"));
   EXPECT_EQ(uint8_t(block[0x100]), 1u) << "the stage shown in the slot list";
+  EXPECT_NE(block.substr(0x101, 8), "00:00:00") << "the play time so far";
   EXPECT_EQ(uint8_t(block[0x194]), 1u) << "stage";
   EXPECT_EQ(uint8_t(block[0x195]), 0u) << "room";
   EXPECT_EQ(int16_t(word_at(block, 0x1C0)), saved_x) << "the player's place";
@@ -206,7 +207,7 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   SetUp();
   enum { loading, playing, done } next = loading;
   uint32_t listed = 0xFF;
-  std::string name_line;
+  std::string name_line, time_line;
   uint32_t stage = 0xFF, room = 0xFF, overlay_stage = 0xFF;
   int x = 0;
   bool flag = false;
@@ -218,6 +219,8 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
                        listed = peek8(kSlotRecords + 0x109);
                        const uint32_t line = peek32(0x8008D168);
                        for (uint32_t i = 0; i < 13; ++i) name_line += char(peek8(line + i));
+                       const uint32_t time = peek32(0x8008D184);
+                       for (uint32_t i = 0; i < 8; ++i) time_line += char(peek8(time + i));
                      }
                      if (peek8(kCardWork + 4) == 3) next = playing;
                      return card_screen(f, false);
@@ -242,6 +245,8 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   // The slot list showed the save: a valid save of stage 1.
   EXPECT_EQ(listed, 0u);
   EXPECT_EQ(name_line, synthetic::card_stage_name(1));
+  EXPECT_EQ(time_line, block.substr(0x101, 8)) << "the play time it was saved at";
+  EXPECT_EQ(time_line.substr(2, 1) + time_line.substr(5, 1), "::");
   // Continued in the saved stage and room, its overlay loaded, the flag
   // that was set before the save set again.
   EXPECT_EQ(stage, 1u);
