@@ -2,7 +2,8 @@
 // the player enters the hub, whose menu runs the save screen; the card
 // file then holds the sealed save block. After a restart the title menu's
 // load screen lists the save, and continuing puts the player back in the
-// saved stage and room with the saved scenario flags.
+// saved stage and room with the saved scenario flags; a save damaged on
+// the card fails its seal when loaded.
 #include <filesystem>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -254,6 +255,31 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   EXPECT_EQ(overlay_stage, 1u);
   EXPECT_TRUE(flag);
   EXPECT_EQ(x, saved_x) << "at the place of the save";
+
+  // ---- A damaged save: one byte of its flags changed on the card ----
+  // The list still shows it (the scan reads only the file's head), but
+  // loading it fails its seal: the load-failed message, and no game starts.
+  std::string damaged_card = card;
+  damaged_card[kCardBlock + 0x400] ^= 1;
+  home_.write("card1.mcd", damaged_card);
+  TearDown();
+  SetUp();
+  bool loading_seen = false, failed = false, started = false;
+  status = run({"--vblanks", "6000", "--card1", card_path()},
+               title_menu(1, [&](uint32_t f) -> uint32_t {
+                 if (card_state() == 5 && card_step() == 10) loading_seen = true;
+                 if (loading_seen && card_state() == 5 && card_step() == 4) {
+                   failed = true;
+                   started = peek8(kCardWork + 4) == 3 || (peek8(kGameStatus + 0x82) & 1);
+                   close_window();
+                   return 0;
+                 }
+                 return card_screen(f, false);
+               }));
+  ASSERT_EQ(status, 0) << err_;
+  EXPECT_TRUE(loading_seen);
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(started);
 }
 
 }  // namespace save_test
