@@ -213,7 +213,7 @@ game_file stage_overlay_file(uint32_t stage) {
   }
   {
     // The clip check: both L1 and R1 held queue the audio file's clip,
-    // once.
+    // once; otherwise it goes on to the hub check.
     const int32_t queued = int32_t(kOverlayMarks + 12 - kOverlayBase);
     code c(kOverlayClipCheck);
     c << lui(t2, kPad1Held >> 16) << lhu(t3, int32_t(kPad1Held & 0xFFFF), t2)

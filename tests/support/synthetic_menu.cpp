@@ -152,12 +152,21 @@ constexpr uint32_t kSealBodiesEnd = 0x8007DE00;
 // eighteen check constants, then per cross word and region pair {seed
 // offset, check offsets of the pair}, and the two final constants.
 constexpr uint32_t kSealTables = kOwnLists + 0x800;
+constexpr uint32_t kSealTablesEnd = kSealTables + 0x120;
 
 void put_text(memory_image& image, uint32_t at, const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) image.put8(at + uint32_t(i), uint8_t(text[i]));
 }
 
+// The executable's own lists that this file fills must be free.
+void claim(const memory_image& image, uint32_t first, uint32_t end, uint32_t free_word) {
+  for (uint32_t a = first; a < end; a += 4)
+    if (image.get32(a) != free_word)
+      throw std::logic_error("synthetic executable: the card screens' stretch is taken");
+}
+
 void add_card_tables(memory_image& image) {
+  claim(image, kCardStrings, kSealTablesEnd, brk(1));
   image.put_words(kCardModes, {0x80066664, 0x800666D8, 0x80066714, 0x80066750});
   image.put_words(kCardHandlers, {0x80066764, 0x8006689C, 0x80066D60, 0x80066E48, 0x80066F40,
                                   0x80067174, 0x8006779C});
@@ -231,8 +240,8 @@ void add_seal(memory_image& image) {
     }
   const uint32_t finals = cross + 12 * 9;
   image.put_words(finals, {kSealConstants[18], kSealConstants[19]});
-  for (uint32_t a = kSealBodies; a < kSealBodiesEnd; a += 4)
-    if (image.get32(a) != brk(1)) throw std::logic_error("synthetic executable: the sealer's stretch is taken");
+  if (finals + 8 > kSealTablesEnd) throw std::length_error("synthetic executable: seal tables too long");
+  claim(image, kSealBodies, kSealBodiesEnd, brk(1));
 
   // s7 = 0 writes the seal's words, 1 compares them (s6 = 3 on a
   // difference); s5 = the block.
