@@ -195,6 +195,7 @@ memory_image build_main(const std::vector<game_file>& files) {
   add_library(image);
   add_tables(image);
   add_room_tables(image);
+  add_card_screens(image);
   lay_out(image, files);
   return image;
 }

@@ -105,6 +105,32 @@ constexpr int kRoomLedgeX = -1024;
 // selection), kRoomMiddleColour below 2048, kRoomFarColour from there.
 constexpr uint16_t kRoomNearColour = 0x2686, kRoomMiddleColour = 0x1CF5, kRoomFarColour = 0x6144;
 
+// The hub: R2 held in field play sets scenario flag kHubFlag and enters
+// in-game sub-mode 5, which loads the menu overlay (file 206) at
+// 0x801D8000; its stand-in runs the save screen each frame and leaves the
+// hub when it ends. The field files reloaded after the hub: file 23.
+constexpr uint32_t kHubFlag = 300;
+constexpr uint32_t kFileField = 23;
+constexpr uint32_t kFileMenuOverlay = 206;
+constexpr uint32_t kMenuOverlayBase = 0x801D8000;
+constexpr uint32_t kMenuOverlayStart = 0x801D8130;
+constexpr uint32_t kMenuOverlayFrame = 0x801D816C;
+
+// The card screens: save file n (1-5) is named kCardSaveName followed by
+// its digit; stage s is named card_stage_name(s) (13 characters) for the
+// first kCardStageNames stages. The executable's save sealer and verifier
+// mix with these twenty constants (K1.1 .. K6.3, then F1 and F2).
+constexpr char kCardSaveName[] = "BOLTO-SAVE";
+constexpr uint32_t kCardStageNames = 31;
+inline std::string card_stage_name(uint32_t stage) {
+  std::string s = "STAGE " + std::to_string(stage / 10) + std::to_string(stage % 10);
+  return s + std::string(13 - s.size(), ' ');
+}
+constexpr uint32_t kSealConstants[20] = {
+    0x13579BDF, 0x2468ACE0, 0x0F1E2D3C, 0x89ABCDEF, 0x01234567, 0xDEADBEEF, 0xCAFEBABE,
+    0x8BADF00D, 0x0BADC0DE, 0x7FFFFFFF, 0x80000001, 0x55AA55AA, 0xA5A5A5A5, 0x3C3C3C3C,
+    0xF00DFACE, 0x12345678, 0x9ABCDEF0, 0x0FEDCBA9, 0xC001D00D, 0x600DF00D};
+
 // The title pictures: 8-bit textures whose texel (u, v) has the colour
 // index of its 32 x 32 block; the logo's colour table line 496, the
 // backdrop's line 498, both loaded through the palette working image.

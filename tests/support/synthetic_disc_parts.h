@@ -146,6 +146,11 @@ std::vector<uint8_t> room_cluts();
 void add_room_environment(memory_image& overlay);
 void add_room_tables(memory_image& image);
 
+// The stage overlay's hub check (R2 held: the hub), and where the text
+// system's data file puts the card screens' messages.
+constexpr uint32_t kOverlayHubCheck = kOverlayBase + 0x1A0;
+constexpr uint32_t kTextData = 0x801C0000;
+
 // ---- The game's data files ----
 
 constexpr int kSector = 2048;
@@ -173,6 +178,15 @@ std::vector<std::pair<uint32_t, const game_file*>> lay_out(memory_image& image,
 // The library routines the compiled code reaches through its imports and
 // the interpreter, by their entries.
 void add_library(memory_image& image);
+
+// The save and load path: the card screens' tables, texts and the save
+// sealer in the executable; the text system's file, the menu overlay's
+// stand-in, the field file; the stage overlay's hub check.
+void add_card_screens(memory_image& image);
+game_file text_file();
+game_file menu_overlay_file();
+game_file field_file();
+void add_hub_check(memory_image& overlay);
 
 // Colours of the title's pictures.
 uint16_t rgb15(int r, int g, int b);

@@ -214,7 +214,7 @@ game_file stage_overlay_file(uint32_t stage) {
   }
   {
     // The clip check: both L1 and R1 held queue the audio file's clip,
-    // once.
+    // once; otherwise it goes on to the hub check.
     const int32_t queued = int32_t(kOverlayMarks + 12 - kOverlayBase);
     code c(kOverlayClipCheck);
     c << lui(t2, kPad1Held >> 16) << lhu(t3, int32_t(kPad1Held & 0xFFFF), t2)
@@ -222,9 +222,10 @@ game_file stage_overlay_file(uint32_t stage) {
     c.to(bne(t3, t4, 0), "done") << lui(t0, kOverlayBase >> 16) << lw(t1, queued, t0);
     c.to(bne(t1, zero, 0), "done") << addiu(t1, t1, 1) << sw(t1, queued, t0) << j(kQueueClip)
                                    << move(a0, zero);
-    c.label("done") << jr(ra) << nop;
+    c.label("done") << j(kOverlayHubCheck) << nop;
     code_image.put(c);
   }
+  add_hub_check(code_image);
   code_image.put32(kOverlayStageWord, stage);
   chunk_writer w;
   w.raw(kOverlayBase, code_image.bytes());
@@ -281,14 +282,16 @@ std::vector<uint16_t> clut_of(int seed) {
 std::vector<game_file> game_files() {
   return {title_file(),
           common_start_file(),
-          end_only_file(kFileText),
+          text_file(),
           stage_overlay_file(0),
           room_file(),
           stage_overlay_file(1),
           end_only_file(kFileStageOverlay + 3),
           end_only_file(kFilePlayer),
           end_only_file(kFilePlayer + 1),
-          xa_file()};
+          xa_file(),
+          field_file(),
+          menu_overlay_file()};
 }
 
 // Places the files from kDataFirstSector on and writes the file table.

@@ -169,6 +169,10 @@ uint32_t g_gp = 0;
 uint32_t g_cop0[32];
 uint32_t g_bios_seed = 0;
 thread_local int t_depth = 0;
+// The interrupt mask that the innermost run found when it began, and
+// whether its code has entered a critical section with SYSCALL since.
+thread_local int t_outside_masked = 0;
+thread_local bool t_guest_critical = false;
 
 struct cpu {
   uint32_t r[32];
@@ -283,6 +287,30 @@ inline bool known_plain(uint32_t pc) {
   return (g_plain[i >> 5].load(std::memory_order_relaxed) >> (i & 31)) & 1;
 }
 
+// A call out of interpreted code into compiled code or a host routine runs
+// with blanks delivered as outside the run (unless the run began masked or
+// its code is in a critical section), so that a wait for a blank in it
+// (VSync) ends; the run's mask is taken again when the call returns.
+// MENDED: with the run's mask held across the call, a VSync made by
+// compiled code that interpreted code called waited forever (the menu
+// overlay's save screen, run on the interpreter, froze at its first card
+// check); InterruptMaskingTest.ACallOutOfARunWaitsForItsBlanks shows it.
+class call_out {
+ public:
+  call_out() : open_(!t_outside_masked && !t_guest_critical) {
+    if (open_) masked_ = vblank_open_to_waits();
+  }
+  ~call_out() {
+    if (open_) vblank_close_to_waits(masked_);
+  }
+  call_out(const call_out&) = delete;
+  call_out& operator=(const call_out&) = delete;
+
+ private:
+  bool open_;
+  int masked_ = 0;
+};
+
 // Offers the code-area address in pc to compiled code, then to the native
 // table; true when one of them ran the call (execution continues at ra).
 __attribute__((noinline)) bool offer(cpu& c) {
@@ -294,7 +322,12 @@ __attribute__((noinline)) bool offer(cpu& c) {
     memcpy(args + 4, guest_bytes(r[kRegSp] + kArgAreaOffset, 4 * (kHookArgWords - 4)),
            4 * (kHookArgWords - 4));
     uint64_t result = uint64_t(r[kRegV1]) << 32 | r[kRegV0];
-    if (hook(pc, args, &result)) {
+    bool ran;
+    {
+      call_out out;
+      ran = hook(pc, args, &result) != 0;
+    }
+    if (ran) {
       r[kRegV0] = uint32_t(result);
       r[kRegV1] = 0;
       return_to_ra(c);
@@ -306,7 +339,11 @@ __attribute__((noinline)) bool offer(cpu& c) {
     memcpy(args, r + kRegA0, 16);
     memcpy(args + 4, guest_bytes(r[kRegSp] + kArgAreaOffset, 4 * (kNativeArgWords - 4)),
            4 * (kNativeArgWords - 4));
-    uint64_t result = fn(args);
+    uint64_t result;
+    {
+      call_out out;
+      result = fn(args);
+    }
     r[kRegV0] = uint32_t(result);
     r[kRegV1] = uint32_t(result >> 32);
     return_to_ra(c);
@@ -458,8 +495,10 @@ __attribute__((noinline)) void syscall(cpu& c) {
   uint32_t a0 = c.r[kRegA0];
   if (a0 == kSyscallEnterCritical) {
     c.r[kRegV0] = vblank_mask_interrupts() ? 0 : 1;
+    t_guest_critical = true;
   } else if (a0 == kSyscallExitCritical) {
     vblank_restore_interrupts(0);
+    t_guest_critical = false;
   } else {
     fatal(c, "syscall");
   }
@@ -669,12 +708,18 @@ void run(cpu& c) {
 // run holds; both are given back however the run ends.
 class run_level {
  public:
-  explicit run_level(int depth) : depth_(depth), masked_(vblank_mask_interrupts()) {
+  explicit run_level(int depth)
+      : depth_(depth), masked_(vblank_mask_interrupts()), outside_(t_outside_masked),
+        critical_(t_guest_critical) {
     t_depth = depth + 1;
+    t_outside_masked = masked_;
+    t_guest_critical = false;
   }
   ~run_level() {
     vblank_restore_interrupts(masked_);
     t_depth = depth_;
+    t_outside_masked = outside_;
+    t_guest_critical = critical_;
   }
   run_level(const run_level&) = delete;
   run_level& operator=(const run_level&) = delete;
@@ -682,6 +727,8 @@ class run_level {
  private:
   int depth_;
   int masked_;
+  int outside_;
+  bool critical_;
 };
 
 // While guest code runs here, a trap names the interpreted instruction

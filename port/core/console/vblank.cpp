@@ -48,6 +48,9 @@ std::atomic<int> g_masked{0};
 // sets g_masked before it reads this, and a delivery sets this before it
 // reads g_masked: one of the two always sees the other.
 std::atomic<bool> g_in_flight{false};
+// Calls out of interpreted runs in progress: the watchdog delivers nothing
+// while one is (the same handshake with g_in_flight as the mask's).
+std::atomic<int> g_watchdog_held{0};
 
 // Watchdog state, under g_mutex.
 uint32_t g_last_seen = 0;
@@ -144,12 +147,12 @@ void pace() {
 }
 
 void watchdog_check(uint64_t generation) {
-  if (t_delivering || !g_running.load() || g_masked.load()) return;
+  if (t_delivering || !g_running.load() || g_masked.load() || g_watchdog_held.load()) return;
   std::lock_guard<std::mutex> lock(g_mutex);
   in_flight_scope flight;
   // Again, now that the check is marked in flight: a mask or a stop may
   // have come in meanwhile, and a mask from now on waits for this check.
-  if (!g_running.load() || g_masked.load() || !g_started.load() ||
+  if (!g_running.load() || g_masked.load() || g_watchdog_held.load() || !g_started.load() ||
       g_generation.load() != generation)
     return;
   uint32_t count = g_count.load();
@@ -280,6 +283,20 @@ int vblank_mask_interrupts() {
   return previous;
 }
 
+int vblank_open_to_waits() {
+  if (t_delivering) return t_delivery_masked;
+  g_watchdog_held.fetch_add(1);
+  // A watchdog check in flight finishes first; later ones see the hold.
+  if (g_in_flight.load()) std::lock_guard<std::mutex> lock(g_mutex);
+  return g_masked.exchange(0);
+}
+
+void vblank_close_to_waits(int masked) {
+  if (t_delivering) return;
+  g_masked = masked ? 1 : 0;
+  g_watchdog_held.fetch_sub(1);
+}
+
 void vblank_restore_interrupts(int masked) {
   if (t_delivering) {
     t_delivery_masked = masked ? 1 : 0;
@@ -342,6 +359,7 @@ void vblank_set_timing(const vblank_timing& timing) {
 void vblank_reset_for_tests() {
   vblank_clock_reset();
   g_masked = 0;
+  g_watchdog_held = 0;
   g_pace_base = 0;
   g_paced = 0;
   g_busy_polls = 0;

@@ -19,6 +19,14 @@ uint32_t vblank_count();
 // it is that delivery's own flag; the game's stays as the game set it.
 int vblank_mask_interrupts();
 void vblank_restore_interrupts(int masked);
+// Opens delivery to this thread's own waits while the watchdog stays held
+// off, and returns the masked flag for vblank_close_to_waits. For a call
+// out of an interpreted run (which masks): blanks the call waits for run
+// their guest handlers in nested runs of this thread, while a watchdog
+// blank would run its handler on another thread in the stack area of the
+// run that is waiting for the call. Inside a delivery it changes nothing.
+int vblank_open_to_waits();
+void vblank_close_to_waits(int masked);
 int vblank_deliver();
 int32_t vblank_wait(uint32_t target);
 void vblank_cd_wait();

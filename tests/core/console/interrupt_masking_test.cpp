@@ -179,4 +179,73 @@ TEST_F(InterruptMaskingTest, MasksInsideABlankAreTheBlanksOwn) {
   }
 }
 
+// Interpreted code calls compiled code (the probe) that waits for a blank,
+// as the menu overlay's save screen does through its card checks: unless
+// the run began masked or its code entered a critical section, the blank is
+// delivered on this thread (its guest handler in a nested run), the
+// watchdog stays out while the call lasts, and the run's mask is back when
+// the call returns.
+struct call_out_seen {
+  int delivered = -1;
+  uint32_t handler_runs = 0;
+  uint32_t watchdog_blanks = 0;
+};
+call_out_seen g_call_out;
+
+int waiting_probe(uint32_t address, const uint32_t*, uint64_t* result) {
+  if (address != kProbe) return 0;
+  const uint32_t runs = *reinterpret_cast<const uint32_t*>(guest_ptr(kHandlerRuns));
+  g_call_out.delivered = vblank_deliver();
+  g_call_out.handler_runs = *reinterpret_cast<const uint32_t*>(guest_ptr(kHandlerRuns)) - runs;
+  const uint32_t count = vblank_count();
+  for (int i = 0; i < 6; ++i) vblank_watchdog_check();
+  g_call_out.watchdog_blanks = vblank_count() - count;
+  *result = 0;
+  return 1;
+}
+
+TEST_F(InterruptMaskingTest, ACallOutOfARunWaitsForItsBlanks) {
+  struct row {
+    const char* what;
+    bool outside_critical, guest_critical;
+    int delivered;
+  };
+  const row rows[] = {{"plain run", false, false, 1},
+                      {"run inside a critical section", true, false, 0},
+                      {"run whose code entered a critical section", false, true, 0}};
+  constexpr uint32_t kMaskedAfter = kData + 0x300;
+  place_loop(kHandler, 3, kHandlerRuns, false);
+  mips_cpu_set_call_hook(waiting_probe);
+  vblank_set_timing({nullptr, nullptr, 3'600'000'000'000});
+  testing::internal::CaptureStderr();
+  kernel_reset_callback();
+  kernel_interrupt_callback(0, kHandler);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    code c(kGameRoutine);
+    c << addiu(sp, sp, -24) << sw(ra, 20, sp);
+    if (r.guest_critical) c << addiu(a0, zero, 1) << syscall();
+    c << jal(kProbe) << nop;
+    // After the call: a critical section's entry says whether it was masked.
+    c << addiu(a0, zero, 1) << syscall() << li(t0, kMaskedAfter) << sw(v0, 0, t0);
+    if (!r.guest_critical) c << addiu(a0, zero, 2) << syscall();
+    c << lw(ra, 20, sp) << addiu(sp, sp, 24) << jr(ra) << nop;
+    c.place();
+    g_call_out = {};
+    set_word(kMaskedAfter, 7);
+    const int32_t entered = r.outside_critical ? kernel_enter_critical() : 0;
+    run(kGameRoutine);
+    if (entered) kernel_exit_critical();
+    EXPECT_EQ(g_call_out.delivered, r.delivered);
+    EXPECT_EQ(g_call_out.handler_runs, r.delivered ? 3u : 0u) << "the blank's handler, nested";
+    EXPECT_EQ(g_call_out.watchdog_blanks, 0u);
+    EXPECT_EQ(word(kMaskedAfter), 0u) << "masked again after the call";
+    // The game's flag after the run: unmasked.
+    EXPECT_EQ(vblank_mask_interrupts(), 0);
+    vblank_restore_interrupts(0);
+  }
+  kernel_stop_callback();
+  testing::internal::GetCapturedStderr();
+}
+
 }  // namespace

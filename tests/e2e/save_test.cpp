@@ -1,0 +1,285 @@
+// A save to the memory card and a continue from it: in the second stage
+// the player enters the hub, whose menu runs the save screen; the card
+// file then holds the sealed save block. After a restart the title menu's
+// load screen lists the save, and continuing puts the player back in the
+// saved stage and room with the saved scenario flags; a save damaged on
+// the card fails its seal when loaded.
+#include <filesystem>
+
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/support/synthetic_disc.h"
+
+namespace save_test {
+
+using e2e::frame_script;
+
+constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step; +12 title-menu cursor
+constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step; stage +0x50, room +0x51
+constexpr uint32_t kFadeWord = 0x80098A72;
+constexpr uint32_t kCardWork = 0x80098910;    // +4 mode, +5 state, +6 step
+constexpr uint32_t kWindows = 0x800BB6B8;     // 196 bytes each; +113 answer
+constexpr uint32_t kSlotRecords = 0x800BAF38; // 384 bytes each; +0x109 status
+constexpr uint32_t kSceFlags = 0x800BE378;
+constexpr uint32_t kPlayerX = 0x800B51B0 + 20;  // player 0's position x (i16)
+constexpr uint32_t kPadStart = 0x0008, kPadDown = 0x0040, kPadCross = 0x4000, kPadL2 = 0x0100,
+                   kPadR2 = 0x0200, kPadRight = 0x0020;
+
+constexpr uint32_t kSaveBytes = 7936;
+constexpr uint32_t kCardBlock = 8192;
+
+uint32_t word_at(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+         uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// The save block's seal: six regions of words, each with a seed and three
+// checks (rotated sum, odd and even sums of (seed + i) XOR w, each plus
+// seed XOR its constant), three cross words and a final word.
+bool seal_holds(const std::string& block) {
+  struct region {
+    uint32_t first, last, seed;
+  };
+  const region regions[6] = {{0, 91, 0x170},    {96, 107, 0x1B0},   {112, 123, 0x1F0},
+                             {128, 219, 0x370}, {224, 1867, 0x1D30}, {1872, 1975, 0x1EE0}};
+  const uint32_t* k = synthetic::kSealConstants;
+  for (uint32_t r = 0; r < 6; ++r) {
+    const uint32_t seed = word_at(block, regions[r].seed);
+    uint32_t sums[3] = {};
+    for (uint32_t i = regions[r].first; i <= regions[r].last; ++i) {
+      const uint32_t w = word_at(block, 4 * i);
+      sums[0] += w << 16 | w >> 16;
+      sums[(i & 1) ? 1 : 2] += (seed + i) ^ w;
+    }
+    for (uint32_t c = 0; c < 3; ++c)
+      if (word_at(block, regions[r].seed + 4 + 4 * c) != sums[c] + (seed ^ k[3 * r + c])) return false;
+  }
+  auto s = [&](int n) { return word_at(block, regions[n - 1].seed); };
+  auto c = [&](int n, int i) { return word_at(block, regions[n - 1].seed + 4 * i); };
+  const uint32_t x1 = (s(3) ^ (c(3, 1) + c(4, 1))) + (s(1) ^ (c(1, 1) + c(2, 1))) + (s(5) ^ (c(5, 1) + c(6, 1)));
+  const uint32_t x2 = (s(4) ^ (c(3, 2) + c(4, 2))) + (s(2) ^ (c(1, 2) + c(2, 2))) + (s(6) ^ (c(5, 2) + c(6, 2)));
+  const uint32_t x3 = (s(2) ^ (c(3, 3) + c(4, 3))) + (s(1) ^ (c(1, 3) + c(2, 3))) + (s(3) ^ (c(5, 3) + c(6, 3)));
+  if (word_at(block, 0x1EF4) != x1 || word_at(block, 0x1EF8) != x2 || word_at(block, 0x1EFC) != x3)
+    return false;
+  return word_at(block, 0x1EF0) == (x2 ^ k[18]) + ~x1 + (x3 ^ k[19]);
+}
+
+bool flag_set(const std::string& flags, uint32_t n) { return uint8_t(flags[n / 8]) & (0x80 >> (n % 8)); }
+
+class SaveRunTest : public e2e::EndToEndTest {
+ protected:
+  static uint32_t sub() { return peek8(kGameStatus); }
+  static uint32_t step() { return peek8(kGameStatus + 1); }
+  static bool calm() { return peek16(kFadeWord) == 0; }
+  static uint32_t card_state() { return peek8(kCardWork + 5); }
+  static uint32_t card_step() { return peek8(kCardWork + 6); }
+  static uint32_t answer(uint32_t window) { return peek8(kWindows + 196 * window + 113); }
+  static bool hub_flag() {
+    return peek8(kSceFlags + synthetic::kHubFlag / 8) & (0x80 >> (synthetic::kHubFlag % 8));
+  }
+
+  // From the press-start screen through the title menu's item `item`
+  // (moved to with down), then `then` on every frame after.
+  static frame_script title_menu(uint32_t item, frame_script then) {
+    return [item, then, phase = 0, wait = 0u](uint32_t frame) mutable -> uint32_t {
+      const uint32_t mode = peek8(kModeRecord), mode_step = peek8(kModeRecord + 1);
+      switch (phase) {
+        case 0:
+          if (mode == 2 && mode_step == 3 && calm()) {
+            phase = 1;
+            return kPadStart;
+          }
+          return 0;
+        case 1:
+          if (mode != 4 || mode_step != 3 || !calm() || frame % 2) return 0;
+          if (peek8(kModeRecord + 12) < item) return kPadDown;
+          phase = 2;
+          wait = frame;
+          return kPadCross;
+        default:
+          return then(frame - wait);
+      }
+    };
+  }
+
+  // The card screen as a player answers it: cross on every other frame
+  // (card slot 1, save slot 1, yes, past the result), until `done` says
+  // the screen did what it was for; then down to the card-slot question's
+  // last item, "leave", and cross.
+  static uint32_t card_screen(uint32_t frame, bool done) {
+    if (frame % 2) return 0;
+    if (!done) return kPadCross;
+    if (card_state() != 0 || card_step() != 1) return 0;
+    return answer(2) < 2 ? kPadDown : kPadCross;
+  }
+
+  std::string card_path() { return home_.file("card1.mcd"); }
+};
+
+TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMade) {
+  // ---- First run: a new game, the exit to stage 1, the hub, the save ----
+  enum { to_stage1, in_stage1, hub, saving, leaving, back, over } phase = to_stage1;
+  uint32_t since = 0;
+  int saved_x = 0;
+  bool saved_shown = false;
+  uint32_t stage_after = 0xFF, sub_after = 0xFF;
+  bool flag_after = false;
+  int status = run({"--vblanks", "9000", "--card1", card_path()},
+                   title_menu(0, [&](uint32_t f) -> uint32_t {
+                     switch (phase) {
+                       case to_stage1:
+                         if (sub() == 3 && step() == 2 && !since) since = f;
+                         if (!since || f < since + 10) return 0;
+                         if (peek8(kGameStatus + 0x50) == 1) {
+                           phase = in_stage1;
+                           since = 0;
+                           return 0;
+                         }
+                         return kPadL2;
+                       case in_stage1:
+                         // A few steps to the right, a rest, then the hub.
+                         if (sub() != 3 || step() != 2) return 0;
+                         if (!since) since = f;
+                         if (f < since + 10) return 0;
+                         if (f < since + 20) return kPadRight;
+                         if (f < since + 50) return 0;
+                         saved_x = int16_t(peek16(kPlayerX));
+                         phase = hub;
+                         return kPadR2;
+                       case hub:
+                         if (sub() == 5 && step() == 5) phase = saving;
+                         return 0;
+                       case saving:
+                         if (card_state() == 5 && card_step() == 4) saved_shown = true;
+                         if (saved_shown && card_state() == 0) phase = leaving;
+                         return card_screen(f, false);
+                       case leaving:
+                         if (sub() == 3) {
+                           phase = back;
+                           return 0;
+                         }
+                         return card_screen(f, true);
+                       case back:
+                         if (sub() == 3 && step() == 2) {
+                           stage_after = peek8(kGameStatus + 0x50);
+                           sub_after = sub();
+                           flag_after = hub_flag();
+                           phase = over;
+                           close_window();
+                         }
+                         return 0;
+                       case over:
+                         return 0;
+                     }
+                     return 0;
+                   }));
+  ASSERT_EQ(status, 0) << err_;
+  ASSERT_EQ(phase, over) << err_;
+  EXPECT_TRUE(saved_shown);
+  // Back in field play in stage 1 after the hub.
+  EXPECT_EQ(stage_after, 1u);
+  EXPECT_EQ(sub_after, 3u);
+  EXPECT_TRUE(flag_after);
+
+  // The card: its first file is save slot 1, one block, holding the save
+  // block with its header, the stage and room, the flags, and its seal.
+  const std::string card = port_test::read_file(card_path());
+  ASSERT_EQ(card.size(), 131072u);
+  EXPECT_EQ(card.substr(0, 2), "MC");
+  const std::string dir = card.substr(128, 128);
+  EXPECT_EQ(word_at(dir, 0), 0x51u);
+  EXPECT_EQ(word_at(dir, 4), 8192u);
+  EXPECT_EQ(std::string(dir.c_str() + 10), std::string(synthetic::kCardSaveName) + "1");
+  const std::string block = card.substr(kCardBlock, kSaveBytes);
+  EXPECT_EQ(block.substr(0, 4), std::string("SC\x11\x01"));
+  EXPECT_EQ(uint8_t(block[0x100]), 1u) << "the stage shown in the slot list";
+  EXPECT_NE(block.substr(0x101, 8), "00:00:00") << "the play time so far";
+  EXPECT_EQ(uint8_t(block[0x194]), 1u) << "stage";
+  EXPECT_EQ(uint8_t(block[0x195]), 0u) << "room";
+  EXPECT_EQ(int16_t(word_at(block, 0x1C0)), saved_x) << "the player's place";
+  EXPECT_LT(saved_x, -100) << "walked";
+  EXPECT_TRUE(flag_set(block.substr(0x380, 256), synthetic::kHubFlag));
+  EXPECT_TRUE(seal_holds(block));
+  std::string damaged = block;
+  damaged[0x400] ^= 1;
+  EXPECT_FALSE(seal_holds(damaged)) << "the seal covers the flags";
+
+  // ---- Restart: the title menu's load screen, then continue ----
+  TearDown();
+  SetUp();
+  enum { loading, playing, done } next = loading;
+  uint32_t listed = 0xFF;
+  std::string name_line, time_line;
+  uint32_t stage = 0xFF, room = 0xFF, overlay_stage = 0xFF;
+  int x = 0;
+  bool flag = false;
+  status = run({"--vblanks", "9000", "--card1", card_path()},
+               title_menu(1, [&](uint32_t f) -> uint32_t {
+                 switch (next) {
+                   case loading:
+                     if (card_state() == 5 && listed == 0xFF) {
+                       listed = peek8(kSlotRecords + 0x109);
+                       const uint32_t line = peek32(0x8008D168);
+                       for (uint32_t i = 0; i < 13; ++i) name_line += char(peek8(line + i));
+                       const uint32_t time = peek32(0x8008D184);
+                       for (uint32_t i = 0; i < 8; ++i) time_line += char(peek8(time + i));
+                     }
+                     if (peek8(kCardWork + 4) == 3) next = playing;
+                     return card_screen(f, false);
+                   case playing:
+                     if (sub() == 3 && step() == 2) {
+                       stage = peek8(kGameStatus + 0x50);
+                       room = peek8(kGameStatus + 0x51);
+                       overlay_stage = peek32(synthetic::kOverlayStageWord);
+                       flag = hub_flag();
+                       x = int16_t(peek16(kPlayerX));
+                       next = done;
+                       close_window();
+                     }
+                     return 0;
+                   case done:
+                     return 0;
+                 }
+                 return 0;
+               }));
+  ASSERT_EQ(status, 0) << err_;
+  ASSERT_EQ(next, done) << err_;
+  // The slot list showed the save: a valid save of stage 1.
+  EXPECT_EQ(listed, 0u);
+  EXPECT_EQ(name_line, synthetic::card_stage_name(1));
+  EXPECT_EQ(time_line, block.substr(0x101, 8)) << "the play time it was saved at";
+  EXPECT_EQ(time_line.substr(2, 1) + time_line.substr(5, 1), "::");
+  // Continued in the saved stage and room, its overlay loaded, the flag
+  // that was set before the save set again.
+  EXPECT_EQ(stage, 1u);
+  EXPECT_EQ(room, 0u);
+  EXPECT_EQ(overlay_stage, 1u);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(x, saved_x) << "at the place of the save";
+
+  // ---- A damaged save: one byte of its flags changed on the card ----
+  // The list still shows it (the scan reads only the file's head), but
+  // loading it fails its seal: the load-failed message, and no game starts.
+  std::string damaged_card = card;
+  damaged_card[kCardBlock + 0x400] ^= 1;
+  home_.write("card1.mcd", damaged_card);
+  TearDown();
+  SetUp();
+  bool loading_seen = false, failed = false, started = false;
+  status = run({"--vblanks", "6000", "--card1", card_path()},
+               title_menu(1, [&](uint32_t f) -> uint32_t {
+                 if (card_state() == 5 && card_step() == 10) loading_seen = true;
+                 if (loading_seen && card_state() == 5 && card_step() == 4) {
+                   failed = true;
+                   started = peek8(kCardWork + 4) == 3 || (peek8(kGameStatus + 0x82) & 1);
+                   close_window();
+                   return 0;
+                 }
+                 return card_screen(f, false);
+               }));
+  ASSERT_EQ(status, 0) << err_;
+  EXPECT_TRUE(loading_seen);
+  EXPECT_TRUE(failed);
+  EXPECT_FALSE(started);
+}
+
+}  // namespace save_test
