@@ -37,7 +37,6 @@ constexpr uint32_t kGuardGroup = 0;
 constexpr uint32_t kColour = 0x02808080, kStruckColour = 0x02E0E0E0;
 constexpr uint32_t kContactFlags = 0x800B55FC;  // player 0's +1100
 constexpr uint8_t kObjectInFront = 1, kGuardStruck = 3;
-constexpr uint32_t kPl0Pos = kapu::kPl00Work + kapu::kObjPos;  // 0x800B51C4
 constexpr uint32_t kEnergy = 0x800B570A;                      // weapon 12's energy
 constexpr uint32_t kStartSound = 308, kEndSound = 309;
 
@@ -172,7 +171,7 @@ uint32_t Weapon_shield_front_check(module_instance* m, uint32_t w) {
   const uint32_t facing = uint32_t(port::load_s16(m, kapu::kPl0Heading));
   const uint32_t hi = (facing + half) & 0xFFF, lo = (facing - half) & 0xFFF;
   const bool plain = hi >= facing && lo <= facing;
-  guest_rec p{m, kPl0Pos};
+  guest_rec p{m, kapu::kPl0Pos};
   for (uint32_t k = 0; k < kStagePoolCount; ++k) {
     guest_rec o{m, kStagePool + kStageWorkSize * k};
     if (o.get(kapu::kObjFlags) == 0) continue;

@@ -73,6 +73,11 @@ constexpr uint32_t kLoadedRoomFile = 0x800C1B7A;
 constexpr uint32_t kLoadedPlayerFile1 = 0x800C1B80;
 constexpr uint32_t kLoadedPlayerFile2 = 0x800C1B82;
 constexpr uint32_t kLoadedWeaponFile = 0x800C1B84;
+// The warp: allowed while the first byte is not 0, to the stage and room in
+// the next two; placement spawns class 17 only there while it is allowed.
+constexpr uint32_t kWarpAllowed = 0x800C1B88;
+constexpr uint32_t kWarpStage = 0x800C1B89;
+constexpr uint32_t kWarpRoom = 0x800C1B8A;
 
 uint32_t func_8001DDE4(module_instance* m, uint32_t n);
 uint32_t func_8001DE84(module_instance* m);
