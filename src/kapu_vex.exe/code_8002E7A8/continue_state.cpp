@@ -66,8 +66,8 @@ uint32_t Save_point_restore(module_instance* m) {
   store_u16(m, gs(kGsHalf1A), load_u16(m, blk(kBlkHalf1A)));
   store_u32(m, gs(kGsPlayTime), load_u32(m, blk(kBlkPlayTime)));
   store_u32(m, gs(kGsMoney), load_u32(m, blk(kBlkMoney)));
-  store_u32(m, gs(kGsWord20), load_u32(m, blk(kBlkWord20)));
-  store_u32(m, gs(kGsWord24), load_u32(m, blk(kBlkWord24)));
+  store_u32(m, gs(kGsSpentFirst), load_u32(m, blk(kBlkSpentFirst)));
+  store_u32(m, gs(kGsSpentSecond), load_u32(m, blk(kBlkSpentSecond)));
   copy(m, gs(kGsFunds), blk(kBlkFunds), 24);
   copy(m, gs(kGsCounters40), blk(kBlkCounters40), 12);
   store_u32(m, gs(kGsDamageTotal), load_u32(m, blk(kBlkDamageTotal)));

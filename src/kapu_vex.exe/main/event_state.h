@@ -91,11 +91,16 @@ uint32_t func_8001E83C(module_instance* m, int32_t x1, int32_t z1, int32_t x2, i
 uint32_t Stage_change_prefetch(module_instance* m);
 uint32_t func_8001F5E4(module_instance* m);
 
-// More Game_status fields: the play time, the money, the pending funds and
-// the life reserve (stock in units of 16 life points, and its capacity).
+// More Game_status fields: the play time, the money and the two totals of
+// money spent, the funds, the damage player 0 took (summed by the life
+// service), the pending funds and the life reserve (stock in units of 16
+// life points, and its capacity).
 constexpr uint32_t kPlayTime = 0x800C1B1C;
 constexpr uint32_t kMoney = 0x800C1B2C;
+constexpr uint32_t kSpentFirst = 0x800C1B30;
+constexpr uint32_t kSpentSecond = 0x800C1B34;
 constexpr uint32_t kFundWords = 0x800C1B38;  // six words, fund f at +4 (f - 1)
+constexpr uint32_t kDamageTotal = 0x800C1B5C;
 constexpr uint32_t kFundPending = 0x800C1B74;  // halfword: both pending bytes
 constexpr uint32_t kReserveStock = 0x800C1B8C;
 constexpr uint32_t kReserveCapacity = 0x800C1B8D;
