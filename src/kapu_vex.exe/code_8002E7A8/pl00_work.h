@@ -353,8 +353,8 @@ constexpr uint32_t kPlSetup = 0x800C4C10;
 constexpr uint32_t kFaceSet1 = 0x800F7820;
 constexpr uint32_t kFaceSet2 = 0x800F7830;
 
-// Player 0's fields that the menus, the HUD, the texts and the set-up read
-// by address.
+// Player 0's fields that the menus, the HUD, the texts, the set-up, the
+// stage library and the weapon overlays read by address.
 constexpr uint32_t kPl0Mode = kPl00Work + kPl00Mode.offset;
 constexpr uint32_t kPl0State = kPl00Work + kPl00State.offset;
 constexpr uint32_t kPl0SubState = kPl00Work + kPl00SubState.offset;
