@@ -16,6 +16,9 @@ jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-5}
 
 python3 tools/check_rooms.py
+# One name per console byte across src/: an address named in two files
+# needs its reason written where it is defined.
+shared=$(python3 tools/shared_addresses.py) || { echo "$shared"; exit 1; }
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPORT_SANITIZE=ON \
       -DPORT_BUILD_BENCH=OFF >/dev/null

@@ -3,6 +3,8 @@
 // pieces inside a sphere around the player toward the player and spends a
 // unit of energy a frame; it stops when the weapon is put away, the energy
 // is gone, or the arm's animation passes the weapon's frame limit.
+#include "src/kapu_vex.exe/code_8002E7A8/drop_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/q5_shl07/imports.h"
 #include "src/stage_common/weapon_shot.h"
@@ -25,8 +27,6 @@ constexpr uint32_t kPullSteps = 0x800D8C30;  // i16 per level, overlay data
 constexpr uint32_t kFrameLimit = 0x80089ADA;  // byte +6 of the vacuum's Weapon_info
 
 // The burst pieces: live 72-byte works of class 135 in a state up to 4.
-constexpr uint32_t kPool72 = 0x800A3B40;
-constexpr uint32_t kPool72Count = 64, kWork72Size = 72;
 constexpr uint8_t kBurstPieceClass = 135;
 constexpr uint8_t kLastPullableState = 4;
 constexpr uint32_t kPiecePos = 56;  // i16 x, y, z and a fourth halfword
@@ -34,8 +34,6 @@ constexpr field<int16_t> kPieceX = kapu::kSvX.within(kPiecePos);
 constexpr field<int16_t> kPieceY = kapu::kSvY.within(kPiecePos);
 constexpr field<int16_t> kPieceZ = kapu::kSvZ.within(kPiecePos);
 constexpr field<uint8_t> kPieceCollision{10};
-constexpr uint32_t kCollisionRecords = 0x8008A310;  // 12 bytes per kind
-constexpr uint32_t kCollisionRecordSize = 12;
 constexpr uint32_t kMapAirborne = 1;
 
 // With no pull step the piece is put this far above the owner, at most 16
@@ -83,8 +81,8 @@ uint32_t Weapon_vacuum_pull(module_instance* m, uint32_t w) {
       m, kPullSteps + 2 * uint32_t(weapon_level(m, kWeapon, kPullLevel)));
 
   guest_rec d{m, f.local(kOffset)}, u{m, f.local(kUnit)};
-  for (uint32_t k = 0; k < kPool72Count; ++k) {
-    const uint32_t qa = kPool72 + kWork72Size * k;
+  for (uint32_t k = 0; k < kapu::kPoolWork72.count; ++k) {
+    const uint32_t qa = kapu::kPoolWork72.base + kapu::kPoolWork72.size * k;
     guest_rec q{m, qa};
     if (q.get(kapu::kObjFlags) == 0 || q.get(kapu::kObjClass) != kBurstPieceClass ||
         q.get(kapu::kObjState) > kLastPullableState)
@@ -106,7 +104,7 @@ uint32_t Weapon_vacuum_pull(module_instance* m, uint32_t w) {
       q.set(kPieceZ, q.get(kPieceZ) + (g * uz >> 12));
       copy8(m, qa + kPiecePos, f.local(kAfter));
       func_8004B5CC(m, f.local(kAfter), f.local(kBefore), kMapAirborne,
-                    kCollisionRecords + kCollisionRecordSize * q.get(kPieceCollision));
+                    kapu::kDropCollision + kapu::kDropCollisionBytes * q.get(kPieceCollision));
       guest_rec n{m, f.local(kAfter)};
       q.set(kPieceX, n.get(kapu::kSvX));
       q.set(kPieceY, n.get(kapu::kSvY));

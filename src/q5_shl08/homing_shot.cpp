@@ -110,6 +110,8 @@ void steer(module_instance* m, uint32_t frame, uint32_t w, uint32_t from) {
   tv.set(kapu::kVecY, t[1]);
   tv.set(kapu::kVecZ, t[2]);
   VectorNormalS(m, frame + kSteerTarget, frame + kSteerUnit);
+  // QUIRK: the turn's side vector is not unit length, so a 40-degree gap
+  // takes five frames.
   func_80033F04(m, frame + kSteerOut, frame + kSteerUnit, w + kapu::kObjVel, kTurnSine,
                 kTurnCosine);
   copy_xyz(m, frame + kSteerOut, w + kapu::kObjVel);

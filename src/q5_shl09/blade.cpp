@@ -94,7 +94,6 @@ constexpr uint32_t kReachUp = 0x500000;
 
 // Player 0's values the blade reads.
 constexpr uint32_t kPl0ArmMatrix = kapu::kPl00Work + kapu::kPlWeaponMatrix;  // part 5
-constexpr uint32_t kPl0Pos16 = kapu::kPl00Work + kapu::kObjPos16;           // 0x800B51CC
 
 // Frames.
 constexpr uint32_t kAimMatrix = kAimScratchBytes;
@@ -350,7 +349,7 @@ uint32_t Weapon_blade_reach_attack(module_instance* m, uint32_t w) {
   constexpr uint32_t kFar = kNear + kapu::kSvectorSize;
   fn_frame f(m, kFar + kapu::kSvectorSize);
   const uint32_t r = uint32_t(table_i32(m, kReachSizes, level(m)));
-  guest_rec pl{m, kPl0Pos16};
+  guest_rec pl{m, kapu::kPl0Pos16};
   const uint32_t x = uint32_t(pl.get(kapu::kVecX)), y = uint32_t(pl.get(kapu::kVecY)),
                  z = uint32_t(pl.get(kapu::kVecZ));
   const uint32_t d = damage(m);

@@ -37,8 +37,7 @@ constexpr uint32_t kGuardGroup = 0;
 constexpr uint32_t kColour = 0x02808080, kStruckColour = 0x02E0E0E0;
 constexpr uint32_t kContactFlags = 0x800B55FC;  // player 0's +1100
 constexpr uint8_t kObjectInFront = 1, kGuardStruck = 3;
-constexpr uint32_t kPl0Pos = kapu::kPl00Work + kapu::kObjPos;  // 0x800B51C4
-constexpr uint32_t kEnergy = 0x800B570A;                      // weapon 12's energy
+constexpr uint32_t kEnergy = kapu::weapon_energy_addr(kWeapon);
 constexpr uint32_t kStartSound = 308, kEndSound = 309;
 
 // The offset step: (d x 5) >> 1, applied x 1024 to the 16.16 position.
@@ -47,8 +46,6 @@ constexpr int32_t kStepScale = 1024;
 
 // The front check: the stage's 268-byte pool, a box of 2000 and a radius of
 // 999.
-constexpr uint32_t kStagePool = 0x8009CF88;
-constexpr uint32_t kStagePoolCount = 32, kStageWorkSize = 268;
 constexpr int32_t kBox = 2000;
 constexpr int32_t kReachSquared = 999999;
 
@@ -172,9 +169,9 @@ uint32_t Weapon_shield_front_check(module_instance* m, uint32_t w) {
   const uint32_t facing = uint32_t(port::load_s16(m, kapu::kPl0Heading));
   const uint32_t hi = (facing + half) & 0xFFF, lo = (facing - half) & 0xFFF;
   const bool plain = hi >= facing && lo <= facing;
-  guest_rec p{m, kPl0Pos};
-  for (uint32_t k = 0; k < kStagePoolCount; ++k) {
-    guest_rec o{m, kStagePool + kStageWorkSize * k};
+  guest_rec p{m, kapu::kPl0Pos};
+  for (uint32_t k = 0; k < kapu::kPoolWork268.count; ++k) {
+    guest_rec o{m, kapu::kPoolWork268.base + kapu::kPoolWork268.size * k};
     if (o.get(kapu::kObjFlags) == 0) continue;
     const int32_t dx = p.get(kapu::kSvX) - o.get(kapu::kObjPosX);
     const int32_t dy = p.get(kapu::kSvY) - o.get(kapu::kObjPosY);

@@ -17,8 +17,8 @@ using namespace stage_common;
 using kapu::kObjPos;
 
 constexpr uint32_t kWeapon = 13;
-constexpr uint32_t kLevel = 0x800B570E;  // byte +2 of weapon 13's record
-constexpr uint32_t kEnergy = 0x800B5712;
+constexpr uint32_t kLevel = kapu::weapon_level_addr(kWeapon, 2);  // level byte 2
+constexpr uint32_t kEnergy = kapu::weapon_energy_addr(kWeapon);
 constexpr uint32_t kFrameCounter = 0x1F800002;  // counted up once a game frame
 
 // Overlay data, 8 entries per table.

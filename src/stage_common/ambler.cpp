@@ -112,18 +112,7 @@ constexpr int16_t kSightShifts[4] = {2, 9, 4, 0};
 constexpr uint32_t kBehindBit = 0x10;  // the player's point lies behind
 
 // The player.
-constexpr uint32_t kPlayer = kapu::kPl00Work;
-constexpr uint32_t kPlayerFlags = kPlayer + kapu::kPl00Flags.offset;
-constexpr uint32_t kPlayerPos = kPlayer + kapu::kPl00Pos;
-constexpr uint32_t kPlayerPosY = kPlayer + kapu::kPl00PosY.offset;
-constexpr uint32_t kPlayerPos16 = kPlayer + kapu::kPl00Pos16;
-constexpr uint32_t kPlayerSight = kPlayer + kapu::kObjTarget;
-constexpr uint32_t kPlayerAction = kPlayer + kapu::kPl00ActionFlags.offset;
 constexpr uint8_t kPlayerInConversation = 0x40;
-constexpr uint32_t kPlayerMode = kPlayer + kapu::kPl00Mode.offset;
-constexpr uint32_t kPlayerState = kPlayer + kapu::kPl00State.offset;
-constexpr uint32_t kPlayerParam = kPlayer + kapu::kObjParam.offset;
-constexpr uint32_t kPlayerHoldPose = kPlayer + kapu::kPl00HoldAnim.offset;
 constexpr uint32_t kPlayerModeHeld = 3;
 constexpr uint32_t kPoseAppear = 48;
 
@@ -141,7 +130,6 @@ constexpr int32_t kAppearLift = 50;
 constexpr uint32_t kKnockSpeeds = 0x02000200;  // speed 512, vertical 512
 constexpr uint32_t kKnockDecel = 24;
 constexpr uint32_t kKnockReach = 4096;
-constexpr uint32_t kFadeRunning = kapu::kFadeState + kapu::kFadeWord.offset;  // 0: no fade
 
 void start_anim(module_instance* m, uint32_t work, uint32_t n) { func_800322A8(m, work, n, 0); }
 
@@ -177,15 +165,16 @@ void move_and_land(module_instance* m, uint32_t work) {
 }
 
 void set_player_drawn(module_instance* m) {
-  store_u8(m, kPlayerFlags, port::load_u8(m, kPlayerFlags) | kObjFlagDrawn);
+  store_u8(m, kapu::kPl0Flags, port::load_u8(m, kapu::kPl0Flags) | kObjFlagDrawn);
 }
 
 void end_conversation(module_instance* m) {
-  store_u8(m, kPlayerAction, port::load_u8(m, kPlayerAction) & ~uint32_t(kPlayerInConversation));
+  const uint32_t flags = port::load_u8(m, kapu::kPl0ActionFlags);
+  store_u8(m, kapu::kPl0ActionFlags, flags & ~uint32_t(kPlayerInConversation));
 }
 
 void refresh_distance(module_instance* m, uint32_t work) {
-  guest_rec{m, work}.set(kAmblerDistance, func_80030254(m, kPlayer, work));
+  guest_rec{m, work}.set(kAmblerDistance, func_80030254(m, kapu::kPl00Work, work));
 }
 
 void state_step(guest_rec w, uint32_t state) { w.set(kAmblerStateStep, state); }
@@ -374,10 +363,11 @@ uint32_t Ambler_block_check(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (w.get(kAmblerDistance) > kBlockDistance) return 1;
   copy8(m, work + kAmblerTalkPoint, work + kAmblerSight);
-  copy8(m, kPlayerPos, kPlayerSight);
+  copy8(m, kapu::kPl0Pos, kapu::kPl0Target);
   for (uint32_t i = 0; i < 4; ++i) port::store_u16(m, f.local(kShifts) + 2 * i, uint16_t(kSightShifts[i]));
   port::clear_bytes(m, f.local(kOut), kapu::kVectorSize);
-  if (func_80030418(m, work, kPlayer, f.local(kShifts), f.local(kOut)) & kBehindBit) return 1;
+  if (func_80030418(m, work, kapu::kPl00Work, f.local(kShifts), f.local(kOut)) & kBehindBit)
+    return 1;
   undo_move(m, work);
   if (w.get(kObjAnimNumber) != kAnimStand) {
     start_anim_gated(m, work, kAnimStand);
@@ -538,32 +528,32 @@ uint32_t Ambler_appear(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   switch (w.get(kObjBehaviour)) {
     case 0:
-      if (func_80042238(m, kPlayer) != 0) {
-        store_u8(m, kPlayerMode, kPlayerModeHeld);
-        store_u8(m, kPlayerState, 0);
-        store_u32(m, kPlayerParam, 0);
+      if (func_80042238(m, kapu::kPl00Work) != 0) {
+        store_u8(m, kapu::kPl0Mode, kPlayerModeHeld);
+        store_u8(m, kapu::kPl0State, 0);
+        store_u32(m, kapu::kPl0ParamWord, 0);
         w.set(kObjBehaviour, 1);
       }
       return 0;
     case 1:
-      store_u8(m, kPlayerHoldPose, kPoseAppear);
+      store_u8(m, kapu::kPl0HoldAnim, kPoseAppear);
       w.set(kObjBehaviour, 2);
       [[fallthrough]];
     case 2:
-      if (port::load_u16(m, kFadeRunning) != 0) return 0;
+      if (port::load_u16(m, kapu::kFadeRunning) != 0) return 0;
       func_80063BC8(m, work + kObjPos, kAppearTalkFlags, kTalkWindow, kAppearMessage);
       w.set(kObjHeading, kAppearHeading);
       w.set(kAmblerSpeed, kAppearSpeed);
       w.set(kAmblerTimer, kAppearFrames);
       w.set(kObjFlags, w.get(kObjFlags) | kObjFlagDrawn);
-      copy8(m, kPlayerPos, work + kAmblerHome);
-      copy8(m, kPlayerPos, work + kObjPrevPos);
-      copy8(m, kPlayerPos, work + kObjPos);
-      copy8(m, kPlayerPos16, work + kObjPos16);
-      copy8(m, kPlayerPos16, work + kObjPrevPos16);
-      copy8(m, kPlayerPos16 + kPosBytes, work + kObjPos16 + kPosBytes);
-      copy8(m, kPlayerPos16 + kPosBytes, work + kObjPrevPos16 + kPosBytes);
-      w.set(kObjPosY, uint32_t(port::load_s16(m, kPlayerPosY) - kAppearLift));
+      copy8(m, kapu::kPl0Pos, work + kAmblerHome);
+      copy8(m, kapu::kPl0Pos, work + kObjPrevPos);
+      copy8(m, kapu::kPl0Pos, work + kObjPos);
+      copy8(m, kapu::kPl0Pos16, work + kObjPos16);
+      copy8(m, kapu::kPl0Pos16, work + kObjPrevPos16);
+      copy8(m, kapu::kPl0Pos16 + kPosBytes, work + kObjPos16 + kPosBytes);
+      copy8(m, kapu::kPl0Pos16 + kPosBytes, work + kObjPrevPos16 + kPosBytes);
+      w.set(kObjPosY, uint32_t(port::load_s16(m, kapu::kPl0PosY) - kAppearLift));
       w.set(kObjBehaviour, w.get(kObjBehaviour) + 1);
       return 0;
     case 3:
@@ -572,7 +562,7 @@ uint32_t Ambler_appear(module_instance* m, uint32_t work) {
     case 4:
       move_and_land(m, work);
       if (port::load_u8(m, kapu::kTalkReq) != 0) return 0;
-      func_80042314(m, kPlayer);
+      func_80042314(m, kapu::kPl00Work);
       set_player_drawn(m);
       Sce_flag_on(m, kFlagAppearDone);
       w.set(kObjState, kStateWalk);

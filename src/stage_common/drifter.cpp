@@ -77,9 +77,6 @@ constexpr uint32_t kSubFollow = 1;
 constexpr uint32_t kSubBurst = 2;
 constexpr uint32_t kStateBurst = 2;
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
-constexpr uint32_t kPlayerHeight16 = kapu::kPl00Work + kapu::kPl00Pos16Y.offset;
-
 int32_t bob(module_instance* m, guest_rec w) {
   return int32_t(rsin(m, uint32_t(w.get(kDrifterBob)))) * kBobHeight;
 }
@@ -171,7 +168,8 @@ uint32_t Drifter_follow(module_instance* m, uint32_t work) {
   if (func_8003648C(m, work + kDrifterHitRecord, work) == 0) w.set(kapu::kObjBehaviour, 0);
   w.set(kDrifterBob, uint32_t(w.get(kDrifterBob) + kBobStep));
   w.set(kObjPos16Y, uint32_t(w.get(kDrifterGround) + w.get(kDrifterOffset)) << 16);
-  const bool player_below = int32_t(load_u32(m, kPlayerHeight16) - uint32_t(w.get(kObjPos16Y))) >= 0;
+  const bool player_below =
+      int32_t(load_u32(m, kapu::kPl0Pos16Y) - uint32_t(w.get(kObjPos16Y))) >= 0;
   int32_t climb = w.get(kDrifterClimb) + (player_below ? kClimbStep : -kClimbStep);
   if (climb > kClimbMax) climb = kClimbMax;
   if (climb < -kClimbMax) climb = -kClimbMax;
@@ -184,7 +182,7 @@ uint32_t Drifter_follow(module_instance* m, uint32_t work) {
   w.set(kDrifterOffset, uint32_t(offset));
   w.set(kObjPos16Y, (uint32_t(w.get(kDrifterGround) + offset) << 16) + uint32_t(bob(m, w)));
   w.set(kObjHeading, uint32_t(w.get(kObjHeading) + kSpin) & 0xFFF);
-  const int32_t turn = int32_t(func_80031BEC(m, work + kObjPos, kPlayerPos,
+  const int32_t turn = int32_t(func_80031BEC(m, work + kObjPos, kapu::kPl0Pos,
                                              uint32_t(w.get(kDrifterTravel)), kFollowTurn));
   w.set(kDrifterTravel, uint32_t(w.get(kDrifterTravel) + turn) & 0xFFF);
   int32_t speed = w.get(kDrifterSpeed) + kFollowAccel;

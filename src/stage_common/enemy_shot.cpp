@@ -10,8 +10,7 @@ namespace {
 
 using kapu::fx_copy8;
 
-constexpr uint32_t kPlayer = kapu::kPl00Work;
-constexpr uint32_t kPlayerHitY = kPlayer + kapu::kPl00HitCentre + 2;
+constexpr uint32_t kPlayerHitY = kapu::kPl00Work + kapu::kPl00HitCentre + 2;
 
 constexpr field<uint8_t> kFrameStep{10};
 constexpr field<uint8_t> kLifetime{11};
@@ -178,7 +177,7 @@ uint32_t Enemy_shot_init(module_instance* m, uint32_t work) {
     const uint32_t h = uint32_t(w.get(kHeading));
     w.set(kapu::kObjVelX, uint32_t(port::sar(int32_t(port::mul(rsin(m, h), uint32_t(kAimedSpeed))), kAimedShift)));
     w.set(kapu::kObjVelZ, uint32_t(port::sar(int32_t(port::mul(rcos(m, h), uint32_t(kAimedSpeed))), kAimedShift)));
-    const int32_t distance = int32_t(func_80030254(m, work, kPlayer));
+    const int32_t distance = int32_t(func_80030254(m, work, kapu::kPl00Work));
     const int32_t frames = port::div_s(distance + kAimedUnits, kAimedUnits);
     const int32_t rise = port::load_s16(m, kPlayerHitY) - w.get(kapu::kObjPosY);
     w.set(kapu::kObjVelY, uint32_t(port::div_s(rise, frames)));

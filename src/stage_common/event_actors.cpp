@@ -49,15 +49,6 @@ constexpr uint32_t kResourceA = 0x130000;
 constexpr uint32_t kResourceB = 0x130200;
 
 // The player.
-constexpr uint32_t kPlayer = kapu::kPl00Work;
-constexpr uint32_t kPlayerFlags = kPlayer + kapu::kPl00Flags.offset;
-constexpr uint32_t kPlayerMode = kPlayer + kapu::kPl00Mode.offset;
-constexpr uint32_t kPlayerState = kPlayer + kapu::kPl00State.offset;
-constexpr uint32_t kPlayerParam = kPlayer + kapu::kObjParam.offset;
-constexpr uint32_t kPlayerPose = kPlayer + kapu::kPl00HoldAnim.offset;
-constexpr uint32_t kPlayerAnimControl = kPlayer + kapu::kObjAnimControl.offset;
-constexpr uint32_t kPlayerMaxLife = kPlayer + kapu::kPl00MaxLife.offset;
-constexpr uint32_t kPlayerTalkTarget = kPlayer + kapu::kPl00ExamineTarget.offset;
 constexpr uint32_t kPlayerModeHeld = 3;
 constexpr uint8_t kAnimAtEnd = 0x80;
 // Event poses of the held player.
@@ -67,7 +58,6 @@ constexpr uint32_t kPoseRested = 0x35;
 
 // The text windows: window 0 open, and the resting actor's two messages
 // (their addresses are words of the main data).
-constexpr uint32_t kWindowFlags = kapu::kMojiMask + 3;
 constexpr uint8_t kWindow0Open = uint8_t(kapu::kMaskWindow0Open >> 24);
 constexpr uint32_t kRestMessage = 0x8008CE04;
 constexpr uint32_t kRestedMessage = 0x8008CE3C;
@@ -77,7 +67,9 @@ constexpr uint32_t kSoundRest = 319;
 constexpr uint32_t kFlagActorWait = 1549;
 constexpr uint32_t kFlagRestWait = 1548;
 
-bool window0_open(module_instance* m) { return (port::load_u8(m, kWindowFlags) & kWindow0Open) != 0; }
+bool window0_open(module_instance* m) {
+  return (port::load_u8(m, kapu::kTextFlagsByte) & kWindow0Open) != 0;
+}
 
 uint32_t anim_list(module_instance* m, const event_actor_tables& c, int32_t n) {
   return load_u32(m, c.anims + 4 * uint32_t(n));
@@ -85,15 +77,15 @@ uint32_t anim_list(module_instance* m, const event_actor_tables& c, int32_t n) {
 
 // Puts the player into the scripted hold; true once it holds.
 bool hold_player(module_instance* m) {
-  if (func_80042238(m, kPlayer) == 0) return false;
-  store_u8(m, kPlayerMode, kPlayerModeHeld);
-  store_u8(m, kPlayerState, 0);
-  store_u32(m, kPlayerParam, 0);
+  if (func_80042238(m, kapu::kPl00Work) == 0) return false;
+  store_u8(m, kapu::kPl0Mode, kPlayerModeHeld);
+  store_u8(m, kapu::kPl0State, 0);
+  store_u32(m, kapu::kPl0ParamWord, 0);
   return true;
 }
 
 void show_player(module_instance* m) {
-  store_u8(m, kPlayerFlags, port::load_u8(m, kPlayerFlags) | kapu::kObjFlagDrawn);
+  store_u8(m, kapu::kPl0Flags, port::load_u8(m, kapu::kPl0Flags) | kapu::kObjFlagDrawn);
 }
 
 void next_step(guest_rec w) { w.set(kActorStep, w.get(kActorStep) + 1); }
@@ -141,7 +133,7 @@ uint32_t Event_ready_actor_run(module_instance* m, const event_actor_tables& c, 
   switch (w.get(kActorStep)) {
     case 0:
       if (hold_player(m)) {
-        store_u8(m, kPlayerPose, kPoseStand);
+        store_u8(m, kapu::kPl0HoldAnim, kPoseStand);
         next_step(w);
       }
       break;
@@ -161,7 +153,7 @@ uint32_t Event_ready_actor_run(module_instance* m, const event_actor_tables& c, 
       w.set(kActorStep, 4);
       break;
     case 5:
-      func_80042314(m, kPlayer);
+      func_80042314(m, kapu::kPl00Work);
       show_player(m);
       Sce_flag_off(m, kFlagActorWait);
       w.set(kActorAnimStart, kAnimIdle);
@@ -180,31 +172,31 @@ uint32_t Event_ready_actor_run(module_instance* m, const event_actor_tables& c, 
 uint32_t Event_rest_actor_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const bool pose_ended = (port::load_u8(m, kPlayerAnimControl) & kAnimAtEnd) != 0;
+  const bool pose_ended = (port::load_u8(m, kapu::kPl0AnimControl) & kAnimAtEnd) != 0;
   switch (w.get(kActorStep)) {
     case 0:
       if (hold_player(m)) next_step(w);
       break;
     case 1:
-      store_u8(m, kPlayerPose, kPoseStand);
+      store_u8(m, kapu::kPl0HoldAnim, kPoseStand);
       next_step(w);
       break;
     case 2:
       if (window0_open(m)) break;
-      store_u8(m, kPlayerPose, kPoseRest);
+      store_u8(m, kapu::kPl0HoldAnim, kPoseRest);
       MojiTaskExec(m, kTextWindow, load_u32(m, kRestMessage), kNoOption);
       Sound_call(m, kSoundRest, 0, 0);
       next_step(w);
       break;
     case 3:
       if (!pose_ended) break;
-      func_80043340(m, uint32_t(port::load_s16(m, kPlayerMaxLife)), 0);
+      func_80043340(m, uint32_t(port::load_s16(m, kapu::kPl0MaxLife)), 0);
       next_step(w);
       break;
     case 4:
       if (window0_open(m)) break;
       MojiTaskExec(m, kTextWindow, load_u32(m, kRestedMessage), kNoOption);
-      store_u8(m, kPlayerPose, kPoseRested);
+      store_u8(m, kapu::kPl0HoldAnim, kPoseRested);
       next_step(w);
       break;
     case 5:
@@ -212,8 +204,8 @@ uint32_t Event_rest_actor_run(module_instance* m, uint32_t work) {
       break;
     case 6:
       if (func_8003A13C(m) != 0) break;
-      func_80042314(m, kPlayer);
-      store_u32(m, kPlayerTalkTarget, 0);
+      func_80042314(m, kapu::kPl00Work);
+      store_u32(m, kapu::kPl0ExamineTarget, 0);
       show_player(m);
       w.set(kActorStateStep, 1);
       Sce_flag_off(m, kFlagRestWait);

@@ -37,8 +37,6 @@ constexpr uint32_t kPromptFlags = 2;
 constexpr uint32_t kMessageNotReady = 34;
 constexpr uint32_t kMessageTakenBefore = 2;
 constexpr uint32_t kMessageTaking = 1;
-// Game_status byte +0x78: the placement spawner's switch for kind 17.
-constexpr uint32_t kKind17Spawns = kapu::kGameStatus + 0x78;
 
 constexpr uint32_t kFlagActorWait = 1549;
 constexpr uint32_t kFlagRestWait = 1548;
@@ -133,7 +131,7 @@ uint32_t Event_ready_request(module_instance* m) {
   } else {
     prompt(m, kMessageTaking);
     for (uint32_t flag : kFlagsOnTaking) Sce_flag_on(m, flag);
-    store_u8(m, kKind17Spawns, 0);
+    store_u8(m, kapu::kWarpAllowed, 0);
   }
   return 0;
 }

@@ -10,10 +10,6 @@ using kapu::kObjHeading;
 using kapu::kObjPosX;
 using kapu::kObjPosZ;
 
-constexpr uint32_t kPlayerX = kapu::kPl00Work + kapu::kPl00PosX.offset;
-constexpr uint32_t kPlayerZ = kapu::kPl00Work + kapu::kPl00PosZ.offset;
-constexpr uint32_t kPlayerTalkTarget = kapu::kPl00Work + kapu::kPl00ExamineTarget.offset;
-
 // The model's three size values (+344, +346, +348) by class.
 struct npc_size {
   uint16_t x, y, z;
@@ -208,8 +204,8 @@ uint32_t Npc_player_near(module_instance* m, uint32_t work, int32_t ahead, int32
   const int32_t h = port::sext16(uint32_t(half));
   // QUIRK: the differences wrap at 16 bits, so offsets 65536 apart answer
   // alike.
-  if (int32_t(uint16_t(h + px - port::load_s16(m, kPlayerX))) >= 2 * h) return 0;
-  if (int32_t(uint16_t(h + pz - port::load_s16(m, kPlayerZ))) >= 2 * h) return 0;
+  if (int32_t(uint16_t(h + px - port::load_s16(m, kapu::kPl0Pos))) >= 2 * h) return 0;
+  if (int32_t(uint16_t(h + pz - port::load_s16(m, kapu::kPl0PosZ))) >= 2 * h) return 0;
   return 1;
 }
 
@@ -218,7 +214,7 @@ uint32_t Npc_player_near(module_instance* m, uint32_t work, int32_t ahead, int32
 // moving behaviour resumes where it stopped.
 uint32_t Npc_talk_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  if (load_u32(m, kPlayerTalkTarget) != work) return 0;
+  if (load_u32(m, kapu::kPl0ExamineTarget) != work) return 0;
   guest_rec w{m, work};
   uint32_t behaviour = kBehaviourTalk;
   switch (w.get(kapu::kObjClass)) {

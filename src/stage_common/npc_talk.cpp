@@ -16,16 +16,9 @@ namespace {
 using kapu::kObjHeading;
 using kapu::kObjPos;
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
-constexpr uint32_t kPlayerFlags = kapu::kPl00Work + kapu::kPl00Flags.offset;
-constexpr uint32_t kPlayerAction = kapu::kPl00Work + kapu::kPl00State.offset;
-constexpr uint32_t kPlayerActionStep = kapu::kPl00Work + kapu::kPl00SubState.offset;
 constexpr uint32_t kPlayerHeldForTalk = 16;
-constexpr uint32_t kSubMode = kapu::kGameStatus + kapu::kStatusSubMode.offset;
-constexpr uint32_t kTalkActive = kapu::kTalkReq;  // the request's active byte
 constexpr uint32_t kTextFlags = kapu::kMojiMask + 2;
 constexpr uint8_t kTextGestureCue = 0x20;
-constexpr uint32_t kCameraParam = kapu::kCameraWork + 0x14;
 
 constexpr uint32_t kTalkWindow = 0;
 constexpr uint32_t kTalkFlagsPlain = 0;
@@ -56,19 +49,19 @@ uint32_t message_of(module_instance* m, uint32_t work) {
   return guest_rec{m, work}.get(kNpcMessage);
 }
 
-bool talk_over(module_instance* m) { return port::load_u8(m, kTalkActive) == 0; }
+bool talk_over(module_instance* m) { return port::load_u8(m, kapu::kTalkReqActive) == 0; }
 
 // The turn rate toward the player: an eighth of the whole difference.
 void rate_toward_player(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  const int32_t d = int32_t(func_80031BEC(m, work + kObjPos, kPlayerPos,
+  const int32_t d = int32_t(func_80031BEC(m, work + kObjPos, kapu::kPl0Pos,
                                           uint32_t(w.get(kObjHeading)), kFullTurn));
   w.set(kNpcTalkTurnRate, uint32_t((d < 0 ? -d : d) >> 3));
 }
 
 void turn_toward_player(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  const int32_t d = int32_t(func_80031BEC(m, work + kObjPos, kPlayerPos,
+  const int32_t d = int32_t(func_80031BEC(m, work + kObjPos, kapu::kPl0Pos,
                                           uint32_t(w.get(kObjHeading)),
                                           uint32_t(w.get(kNpcTalkTurnRate))));
   w.set(kObjHeading, uint32_t(w.get(kObjHeading) + d) & 0xFFF);
@@ -206,7 +199,7 @@ uint32_t Npc_talk_fixed_begin(module_instance* m, uint32_t work) {
     talk_request(m, work, kTalkFlagsPlain, message_of(m, work));
     return 0;
   }
-  const int32_t d = int32_t(func_80031BEC(m, work + kObjPos, kPlayerPos,
+  const int32_t d = int32_t(func_80031BEC(m, work + kObjPos, kapu::kPl0Pos,
                                           uint32_t(w.get(kObjHeading)), kSideTestTurn));
   w.set(kNpcTalkStep, 4);
   w.set(kNpcTalkTurnRate, d > 0 ? 1 : 0);
@@ -242,15 +235,17 @@ uint32_t Npc_talk_cam_begin(module_instance* m, uint32_t work) {
   fn_frame f(m, kapu::kVectorSize);
   guest_rec w{m, work};
   save_pose(m, work);
-  port::store_u8(m, kPlayerAction, kPlayerHeldForTalk);
-  port::store_u8(m, kPlayerActionStep, 0);
-  port::store_u8(m, kPlayerFlags, port::load_u8(m, kPlayerFlags) & ~uint32_t(kapu::kObjFlagDrawn));
+  port::store_u8(m, kapu::kPl0State, kPlayerHeldForTalk);
+  port::store_u8(m, kapu::kPl0SubState, 0);
+  port::store_u8(m, kapu::kPl0Flags,
+                 port::load_u8(m, kapu::kPl0Flags) & ~uint32_t(kapu::kObjFlagDrawn));
   guest_rec point{m, f.local(0)};
   point.set(kapu::kVecX, uint32_t(w.get(kapu::kObjPosX)));
   point.set(kapu::kVecY, uint32_t(w.get(kapu::kObjPosY) - kCameraLift));
   point.set(kapu::kVecZ, uint32_t(w.get(kapu::kObjPosZ)));
-  const uint32_t h = func_80031198(m, work + kObjPos, kPlayerPos);
-  func_80039FAC(m, point.addr, kCameraDistance, h, load_u32(m, kCameraParam) + kCameraParamLift);
+  const uint32_t h = func_80031198(m, work + kObjPos, kapu::kPl0Pos);
+  func_80039FAC(m, point.addr, kCameraDistance, h,
+                load_u32(m, kapu::kCameraPitchParam) + kCameraParamLift);
   w.set(kNpcAnim, npc_idle_anim(m, work));
   rate_toward_player(m, work);
   w.set(kNpcTalkStep, 1);
@@ -279,7 +274,7 @@ uint32_t Npc_talk_cam_listen(module_instance* m, uint32_t work) {
     w.set(kNpcTalkStep, 4);
     w.set(kNpcAnim, npc_idle_anim(m, work));
     func_80039E18(m);
-  } else if (port::load_u8(m, kSubMode) == kapu::kSubCard) {
+  } else if (kapu::game_status(m).get(kapu::kStatusSubMode) == kapu::kSubCard) {
     w.set(kNpcTalkStep, 3);
   }
   return 0;
@@ -288,7 +283,7 @@ uint32_t Npc_talk_cam_listen(module_instance* m, uint32_t work) {
 // Back in field play: the windows are closed and message 220 opens.
 uint32_t Npc_talk_cam_resume(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  if (port::load_u8(m, kSubMode) != kapu::kSubField) return 0;
+  if (kapu::game_status(m).get(kapu::kStatusSubMode) != kapu::kSubField) return 0;
   MojiTaskKill(m);
   MojiTaskExec2(m, kTalkWindow, kResumeMessage);
   guest_rec{m, work}.set(kNpcTalkStep, 2);
@@ -302,9 +297,9 @@ uint32_t Npc_talk_cam_end(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const int32_t e = turn_back_step(m, work);
   if ((e == 0 || (w.get(kNpcPlacement) & kPlaceNoTurnBack)) && func_8003A13C(m) == 0) {
-    port::store_u8(m, kPlayerAction, 0);
-    port::store_u8(m, kPlayerActionStep, 0);
-    port::store_u8(m, kPlayerFlags, port::load_u8(m, kPlayerFlags) | kapu::kObjFlagDrawn);
+    port::store_u8(m, kapu::kPl0State, 0);
+    port::store_u8(m, kapu::kPl0SubState, 0);
+    port::store_u8(m, kapu::kPl0Flags, port::load_u8(m, kapu::kPl0Flags) | kapu::kObjFlagDrawn);
     restore(m, work);
   }
   turn_by(m, work, e);

@@ -13,8 +13,6 @@ namespace {
 
 using kapu::fx_copy8;
 
-constexpr uint32_t kPlayerX = kapu::kPl0Pos;
-constexpr uint32_t kPlayerZ = kapu::kPl0PosZ;
 constexpr uint32_t kCellShift = 9;  // 512-unit map cells
 
 constexpr uint32_t kNoArea = 0xFFFF;  // current id and marker byte both -1
@@ -107,8 +105,8 @@ void walk_active(module_instance* m, const obj_place_vars& c, uint32_t list, boo
 }
 
 bool player_inside(module_instance* m, guest_rec area) {
-  const int32_t cx = port::sar(port::load_s16(m, kPlayerX), kCellShift) - area.get(kAreaX0);
-  const int32_t cz = port::sar(port::load_s16(m, kPlayerZ), kCellShift) - area.get(kAreaZ0);
+  const int32_t cx = port::sar(port::load_s16(m, kapu::kPl0Pos), kCellShift) - area.get(kAreaX0);
+  const int32_t cz = port::sar(port::load_s16(m, kapu::kPl0PosZ), kCellShift) - area.get(kAreaZ0);
   return uint32_t(cx) < area.get(kAreaWidth) && uint32_t(cz) < area.get(kAreaDepth);
 }
 

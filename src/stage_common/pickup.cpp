@@ -12,7 +12,6 @@ using kapu::fx_copy8;
 
 constexpr uint32_t kPlayerX = kapu::kPl00Work + kapu::kObjPosX.offset;
 constexpr uint32_t kPlayerY = kapu::kPl00Work + kapu::kObjPosY.offset;
-constexpr uint32_t kPlayerZ = kapu::kPl00Work + kapu::kObjPosZ.offset;
 
 // Fields past the header.
 constexpr field<int16_t> kBob{70};   // the float's bob amplitude (the hop's speed)
@@ -113,7 +112,7 @@ void touch_test(module_instance* m, guest_rec w) {
   if (dy < 0) dy = -dy;
   if (dy > kTouchHeight) return;
   const int32_t dx = w.get(kapu::kObjPosX) - port::load_s16(m, kPlayerX);
-  const int32_t dz = w.get(kapu::kObjPosZ) - port::load_s16(m, kPlayerZ);
+  const int32_t dz = w.get(kapu::kObjPosZ) - port::load_s16(m, kapu::kPl0PosZ);
   // QUIRK: the squares are summed in 32 bits and may wrap.
   const int32_t d2 = int32_t(port::mul(uint32_t(dx), uint32_t(dx)) + port::mul(uint32_t(dz), uint32_t(dz)));
   if (d2 >= kTouchReach2) return;

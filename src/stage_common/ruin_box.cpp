@@ -13,15 +13,6 @@ namespace {
 
 using kapu::fx_copy8;
 
-constexpr uint32_t kPlayer = kapu::kPl00Work;
-constexpr uint32_t kPlayerPos = kapu::kPl0Pos;
-constexpr uint32_t kExamineTarget = kPlayer + kapu::kPl00ExamineTarget.offset;
-constexpr uint32_t kPlayerMode = kPlayer + kapu::kPl00Mode.offset;
-constexpr uint32_t kPlayerState = kPlayer + kapu::kPl00State.offset;
-constexpr uint32_t kPlayerPose = kPlayer + kapu::kPl00HoldAnim.offset;
-constexpr uint32_t kPlayerParam = kPlayer + kapu::kObjParam.offset;
-constexpr uint32_t kPlayerRefPoint = kPlayer + kapu::kObjTarget;
-
 // Set-up values.
 constexpr uint32_t kBoxTurnLimit = 64;
 constexpr uint32_t kBoxFlagsSet = 6;  // drawn, and bit 2
@@ -54,8 +45,7 @@ constexpr uint32_t kMsgItem = 0, kMsgMoney = 1, kMsgEmpty = 2;
 constexpr uint32_t kTalkFlags = 2;
 constexpr uint32_t kWindow0 = 0;
 // Text window 0 is open while bit 27 of the window-state word is set.
-constexpr uint32_t kWindowStateHigh = kapu::kMojiMask + 3;
-constexpr uint32_t kWindow0Open = 0x08;
+constexpr uint8_t kWindow0Open = uint8_t(kapu::kMaskWindow0Open >> 24);
 
 // The player's poses at the box and on receiving an item; the hold.
 constexpr uint32_t kPoseAtBox = 48;
@@ -110,7 +100,7 @@ void hand_over(module_instance* m, uint32_t work) {
       func_8005C150(m, kMsgGroup, kMsgItem, w.get(kBoxContent), kWindow0);
     }
     Sce_flag_on(m, opened_flag(m, work));
-    port::store_u8(m, kPlayerPose, kPoseItem);
+    port::store_u8(m, kapu::kPl0HoldAnim, kPoseItem);
   }
 }
 
@@ -203,14 +193,14 @@ uint32_t Ruin_box_has_item(module_instance* m, uint32_t work) {
 uint32_t Ruin_box_player_at(module_instance* m, uint32_t work) {
   fn_frame f(m, kapu::kSvectorSize + kapu::kVectorSize);
   fx_copy8(m, work + kapu::kObjPartPos, work + kapu::kObjTarget);
-  fx_copy8(m, kPlayerPos, kPlayerRefPoint);
+  fx_copy8(m, kapu::kPl0Pos, kapu::kPl0Target);
   const uint32_t shifts = f.local(0);
   guest_rec s{m, shifts};
   s.set(kapu::kSvX, kShiftX);
   s.set(kapu::kSvY, kShiftY);
   s.set(kapu::kSvZ, kShiftZ);
   s.set(kapu::kSvPad, 0);
-  const uint32_t r = func_80030418(m, work, kPlayer, shifts, f.local(kapu::kSvectorSize));
+  const uint32_t r = func_80030418(m, work, kapu::kPl00Work, shifts, f.local(kapu::kSvectorSize));
   return (r & kBehind) ? 0 : 1;
 }
 
@@ -235,21 +225,21 @@ uint32_t Ruin_chest_main(module_instance* m, const ruin_box_records& c, uint32_t
       w.set(kapu::kObjState, 2);
       [[fallthrough]];
     case 2:
-      if (load_u32(m, kExamineTarget) == work) {
+      if (load_u32(m, kapu::kPl0ExamineTarget) == work) {
         if (Ruin_box_player_at(m, work) != 0) {
           w.set(kapu::kObjState, 3);
         } else {
-          store_u32(m, kExamineTarget, 0);
+          store_u32(m, kapu::kPl0ExamineTarget, 0);
         }
       }
       break;
     case 3:
       // A hold the player code refuses is tried again next frame.
-      if (func_80042238(m, kPlayer) != 0) {
-        store_u8(m, kPlayerMode, kPlayerHeldMode);
-        store_u8(m, kPlayerState, 0);
-        store_u8(m, kPlayerPose, kPoseAtBox);
-        store_u32(m, kPlayerParam, 0);
+      if (func_80042238(m, kapu::kPl00Work) != 0) {
+        store_u8(m, kapu::kPl0Mode, kPlayerHeldMode);
+        store_u8(m, kapu::kPl0State, 0);
+        store_u8(m, kapu::kPl0HoldAnim, kPoseAtBox);
+        store_u32(m, kapu::kPl0ParamWord, 0);
         Obj_work_flag_change(m, kAllPoolsButPlayers, kRunToggle);
         w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kRunBit);
         w.set(kapu::kObjRunFlags, w.get(kapu::kObjRunFlags) | kRunBit);
@@ -277,7 +267,7 @@ uint32_t Ruin_chest_main(module_instance* m, const ruin_box_records& c, uint32_t
       break;
     case 8:
       // QUIRK: waits without a time-out for text window 0 to close.
-      if (port::load_u8(m, kWindowStateHigh) & kWindow0Open) break;
+      if (port::load_u8(m, kapu::kTextFlagsByte) & kWindow0Open) break;
       if ((w.get(kBoxState) & kBoxOpened) == 0) {
         func_800322A8(m, work, kAnimClose, 0);
         Sound_call2(m, kSoundLidCloses, work + kapu::kObjPos);
@@ -291,9 +281,9 @@ uint32_t Ruin_chest_main(module_instance* m, const ruin_box_records& c, uint32_t
       break;
     case 10:
       Obj_work_flag_change(m, kAllPoolsButPlayers, kRunSet);
-      func_80042314(m, kPlayer);
-      store_u8(m, kPlayer, port::load_u8(m, kPlayer) | kapu::kObjFlagDrawn);
-      store_u32(m, kExamineTarget, 0);
+      func_80042314(m, kapu::kPl00Work);
+      store_u8(m, kapu::kPl00Work, port::load_u8(m, kapu::kPl00Work) | kapu::kObjFlagDrawn);
+      store_u32(m, kapu::kPl0ExamineTarget, 0);
       w.set(kapu::kObjState, 1);
       w.set(kBoxState, w.get(kBoxState) & ~kBoxOpened);
       break;

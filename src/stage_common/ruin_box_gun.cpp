@@ -11,8 +11,6 @@ namespace {
 
 using kapu::fx_copy8;
 
-constexpr uint32_t kExamineTarget = kapu::kPl00Work + kapu::kPl00ExamineTarget.offset;
-
 // The closed box: its message (the word in main data holds its address),
 // window 4, the lid, and the frame before the turret is armed.
 constexpr uint32_t kClosedBoxMessage = 0x8008CE74;
@@ -99,11 +97,11 @@ uint32_t Ruin_box_msg_run(module_instance* m, const ruin_box_records& c, uint32_
       w.set(kapu::kObjBehaviour, 1);
       break;
     case 1:
-      if (load_u32(m, kExamineTarget) == work) {
+      if (load_u32(m, kapu::kPl0ExamineTarget) == work) {
         if (Ruin_box_player_at(m, work) != 0) {
           w.set(kapu::kObjBehaviour, 2);
         } else {
-          store_u32(m, kExamineTarget, 0);
+          store_u32(m, kapu::kPl0ExamineTarget, 0);
         }
       }
       break;
@@ -117,7 +115,7 @@ uint32_t Ruin_box_msg_run(module_instance* m, const ruin_box_records& c, uint32_
       w.set(kapu::kObjBehaviour, 4);
       [[fallthrough]];
     case 4:
-      store_u32(m, kExamineTarget, 0);
+      store_u32(m, kapu::kPl0ExamineTarget, 0);
       w.set(kBoxGunCounter, 1);
       w.set(kapu::kObjBehaviour, 5);
       break;

@@ -1,5 +1,6 @@
 #include "src/stage_common/ruin_enemy.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -7,9 +8,7 @@ namespace {
 
 using kapu::fx_copy8;
 
-// Class data of the 960-byte pool: the word holds the address of a table of
-// record addresses by class; a record holds a 16-byte row per variant.
-constexpr uint32_t kClassRecords960 = 0x80098844;
+// Class data of the 960-byte pool: a record holds a 16-byte row per variant.
 constexpr uint32_t kClassRowBytes = 16;
 
 // The shadow every ruin enemy drops: size 48, a plain shadow.
@@ -32,7 +31,7 @@ constexpr uint32_t kBlastSubtype = 0x41;
 uint32_t ruin_class_row(module_instance* m, uint32_t work, uint32_t variant) {
   // QUIRK: neither the class byte nor the variant is checked against the
   // tables' lengths.
-  const uint32_t records = load_u32(m, kClassRecords960);
+  const uint32_t records = load_u32(m, kapu::kClassRecords960);
   const uint32_t record = load_u32(m, records + 4 * guest_rec{m, work}.get(kapu::kObjClass));
   return record + kClassRowBytes * variant;
 }

@@ -8,8 +8,6 @@ namespace {
 
 using kapu::fx_copy8;
 
-constexpr uint32_t kPlayerPos = kapu::kPl0Pos;
-
 // Set-up: the target record's height, the death delay, the state flags of a
 // placed (not scripted) gunner, the hit-point scale and the airborne start's
 // lift.
@@ -94,7 +92,8 @@ bool gunner_at_wall(module_instance* m, uint32_t work) {
 void gunner_turn_to_player(module_instance* m, uint32_t work, uint32_t limit) {
   guest_rec w{m, work};
   const int32_t heading = w.get(kapu::kObjHeading);
-  const int32_t t = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos, uint32_t(heading), limit));
+  const int32_t t =
+      int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos, uint32_t(heading), limit));
   w.set(kGunLastTurn, uint32_t(t));
   w.set(kapu::kObjHeading, uint32_t(heading + t) & kAngleMask);
 }

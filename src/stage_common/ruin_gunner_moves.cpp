@@ -7,8 +7,6 @@
 namespace stage_common {
 namespace {
 
-constexpr uint32_t kPlayerPos = kapu::kPl0Pos;
-
 constexpr uint32_t kAnimStand = 0;
 constexpr uint32_t kAnimWalk = 1;
 constexpr uint32_t kSoundFootstep = 176;
@@ -106,7 +104,7 @@ uint32_t Ruin_gunner_face_player(module_instance* m, uint32_t work) {
   if (step == 0) {
     w.set(kapu::kObjAnimNumber, kAnimWalk);
     w.set(kapu::kObjSubState, 1);
-    int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+    int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                       uint32_t(w.get(kapu::kObjHeading)), kWholeTurn));
     w.set(kGunPower, 0);
     w.set(kGunTimer, kFaceFrames);
@@ -153,7 +151,7 @@ uint32_t Ruin_gunner_walk(module_instance* m, uint32_t work) {
 uint32_t Ruin_gunner_approach(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t seen = int32_t(func_80031198(m, kPlayerPos, work + kapu::kObjPos)) -
+  const int32_t seen = int32_t(func_80031198(m, kapu::kPl0Pos, work + kapu::kObjPos)) -
                        port::load_s16(m, kapu::kPl0Facing);
   w.set(kGunSeenAngle, uint32_t(seen));
   const uint32_t step = w.get(kapu::kObjSubState);

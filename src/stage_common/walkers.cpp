@@ -31,12 +31,7 @@ constexpr field<int16_t> kTalkPointY{386};
 constexpr field<int16_t> kTalkPointZ{388};
 constexpr int32_t kTalkPointLift = 32;
 
-constexpr uint32_t kPlayerFlags = kapu::kPl00Work + kapu::kPl00Flags.offset;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
-constexpr uint32_t kPlayerAction = kapu::kPl00Work + kapu::kPl00ActionFlags.offset;
 constexpr uint8_t kPlayerInConversation = 0x40;
-constexpr uint32_t kPlayerTalkTarget = kapu::kPl00Work + kapu::kPl00ExamineTarget.offset;
-constexpr uint32_t kCameraParam = kapu::kCameraWork + 0x14;
 constexpr uint32_t kCameraDistance = 256;
 constexpr uint32_t kFullTurn = 2048;
 
@@ -64,21 +59,22 @@ int32_t random_turn_step(module_instance* m) {
 // heading from the work toward the player. The turn speed toward the player
 // is set first when asked.
 uint32_t talk_camera_start(module_instance* m, uint32_t point, uint32_t work, bool turn_speed) {
-  if (load_u32(m, kPlayerTalkTarget) != work) return 0;
+  if (load_u32(m, kapu::kPl0ExamineTarget) != work) return 0;
   guest_rec w{m, work};
   if (turn_speed) {
-    const int32_t t = int32_t(func_80031BEC(m, work + kObjPos, kPlayerPos,
+    const int32_t t = int32_t(func_80031BEC(m, work + kObjPos, kapu::kPl0Pos,
                                             uint32_t(w.get(kObjHeading)), kFullTurn));
     w.set(kWalkerTurnSpeed, uint32_t((t < 0 ? -t : t) >> 3));
   }
-  store_u32(m, kPlayerTalkTarget, 0);
-  store_u8(m, kPlayerFlags, port::load_u8(m, kPlayerFlags) & ~uint32_t(kapu::kObjFlagDrawn));
-  store_u8(m, kPlayerAction, port::load_u8(m, kPlayerAction) | kPlayerInConversation);
+  store_u32(m, kapu::kPl0ExamineTarget, 0);
+  store_u8(m, kapu::kPl0Flags, port::load_u8(m, kapu::kPl0Flags) & ~uint32_t(kapu::kObjFlagDrawn));
+  store_u8(m, kapu::kPl0ActionFlags,
+           port::load_u8(m, kapu::kPl0ActionFlags) | kPlayerInConversation);
   store_u32(m, point, uint32_t(w.get(kTalkPointX)));
   store_u32(m, point + 4, uint32_t(w.get(kTalkPointY) - kTalkPointLift));
   store_u32(m, point + 8, uint32_t(w.get(kTalkPointZ)));
-  const uint32_t h = func_80031198(m, kPlayerPos, work + kObjPos);
-  func_80039FAC(m, point, kCameraDistance, h + kFullTurn, load_u32(m, kCameraParam));
+  const uint32_t h = func_80031198(m, kapu::kPl0Pos, work + kObjPos);
+  func_80039FAC(m, point, kCameraDistance, h + kFullTurn, load_u32(m, kapu::kCameraPitchParam));
   return 1;
 }
 

@@ -2,8 +2,8 @@
 // spawn makes the work in frame n, the shot pool's runner starts it in frame
 // n + 1 through the class table and the module's state table, the frame's
 // hit step writes what its segment touched into its hit record, and the
-// flight of frame n + 2 ends it with the impact flash; the room change's
-// hit-list reset frees its link slot.
+// flight of frame n + 2 ends it with the impact flash; a room change frees
+// the bullet and its link slot.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,8 +23,20 @@ constexpr uint32_t kShotPoolRun = 0x80017154;  // Obj_work268b_exec
 constexpr uint32_t kHitStep = 0x8003450C;     // Hit_list_process
 constexpr uint32_t kRegisterPoint = 0x800341BC;
 constexpr uint32_t kHitListReset = 0x80033EBC;
+constexpr uint32_t kRoomEntry = 0x8001F3C8;  // the room change's load and release
+
+// The room entry's data: the stage's file list (its room ids), the stage's
+// room set-up routine, the request byte (0xFF: a move inside the room).
+constexpr uint32_t kStageFileLists = 0x800893BC;
+constexpr uint32_t kRoomSetups = 0x80089790;
+constexpr uint32_t kRequestByte = 0x800C356C;
+constexpr uint32_t kFileList = 0x80011000;
+constexpr uint32_t kRoomSetup = 0x80100200;  // in the unloaded stage overlay
+// The CD queue's write pointer at the queue's start: nothing to wait for.
+constexpr uint32_t kCdQueueWritePtr = 0x800989A4, kCdQueue = 0x800A3A40;
 
 constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kPlayerPresence = 0x8009888C;  // bit 31: player 0
 constexpr uint32_t kClassTable = 0x80089820;
 constexpr uint32_t kGroupMatrix = 0x80097D00;  // which hit groups meet
 // An enemy's hit volume: its point, its hit record and its slot id.
@@ -102,6 +114,41 @@ TEST_F(FrameCycleTest, TheRoomChangesResetFreesTheLinkSlots) {
   call(kHitListReset);
   EXPECT_EQ(peek32(kLinkMask), 0xFFu);
   EXPECT_EQ(peek32(kHitCount), 0u);
+}
+
+// A live bullet holding its link slot when the player enters another room
+// of stage 0: the room entry releases the work (flag byte 0, its slot out
+// of the allocation mask at once) and frees the link slot; a player riding
+// on it drops the link.
+TEST_F(FrameCycleTest, ARoomEntryFreesTheLiveBulletAndItsLinkSlot) {
+  enemy_volume(-10);
+  call(kSpawn, 0, 0, kPlayer, 0, 1);
+  ASSERT_EQ(peek8(kShot), 1u);
+  ASSERT_EQ(peek8(kShot + 3), 0x80u);
+  ASSERT_EQ(peek32(kShotAlloc), kSlot0Bit);
+  ASSERT_NE(peek32(kLinkMask), 0xFFu);
+  poke32(kPlayerPresence, 0x80000000);
+  poke32(kPlayer + 192, kShot);  // riding on the bullet
+  poke8(kPlayer + 118, 1);
+
+  poke8(kRequestByte, 0);
+  poke32(kCdQueueWritePtr, kCdQueue);
+  poke32(kStageFileLists, kFileList);
+  poke16(kFileList + 2 + 2 * 1, 0xFFFF);  // room 1 has no file of its own
+  poke8(0x800C1B61, 1);
+  poke32(kRoomSetups, kRoomSetup);
+  call(kRoomEntry);
+
+  EXPECT_EQ(peek8(kShot), 0u);
+  EXPECT_EQ(peek32(kShotAlloc), 0u);
+  EXPECT_EQ(peek32(kShotPending), 0u);
+  EXPECT_EQ(peek32(kLinkMask), 0xFFu);
+  EXPECT_EQ(peek32(kHitCount), 0u);
+  EXPECT_EQ(peek32(kPlayer + 192), 0u);
+  EXPECT_EQ(peek8(kPlayer + 118), 0u);
+  bool set_up = false;
+  for (const port_test::address_call& c : address_calls) set_up = set_up || c.address == kRoomSetup;
+  EXPECT_TRUE(set_up) << "the room's set-up routine ran";
 }
 
 }  // namespace

@@ -387,29 +387,22 @@ TEST_F(HomingShotTest, TenDegreesAreClosedInOneFrame) {
   expect_svector(kShot + 68, 711, 0, -4034);
 }
 
-// With a turn of exactly 15 degrees a frame toward a target whose direction
-// stays fixed, 40 degrees take three frames: 15, 15, then the rest.
-TEST_F(HomingShotTest, FortyDegreesAreClosedInThreeFrames) {
-  answer_import("func_80033F04", [this](const port_test::import_call& c) {
-    const double tx = peek_s16(c.args[1]), tz = peek_s16(c.args[1] + 4);
-    const double cx = peek_s16(c.args[2]), cz = peek_s16(c.args[2] + 4);
-    const double t = std::atan2(tx, -tz), a = std::atan2(cx, -cz);
-    const double step = 15 * kPi / 180;
-    const double turned = t - a < step ? t : a + step;
-    put_svector(c.args[0], int(std::lround(4096 * std::sin(turned))), 0,
-                int(std::lround(-4096 * std::cos(turned))));
-    return c.args[0];
-  });
+// The landed turn toward a target whose direction stays fixed: a gap over
+// 15 degrees turns by atan(tan 15 x sin gap), as the cone's side vector is
+// only sin gap long, so 40 degrees go 9.77, 7.68, 5.86, 4.40 (gaps 30.23,
+// 22.55, 16.68, 12.28) and the fifth frame, within 15, meets the target.
+TEST_F(HomingShotTest, FortyDegreesAreClosedInFiveFrames) {
   poke8(kSpeedLevel, 2);
   in_flight(0, 0, 0, 0, 0, -4096, 5);
   const double target = 40 * kPi / 180;
   linked(uint32_t(std::lround(20000 * std::sin(target))),
          uint32_t(std::lround(-20000 * std::cos(target))) & 0xFFFF);
-  const double expected[] = {15, 30, 40};
+  const double expected[] = {9.77, 17.46, 23.32, 27.72, 40};
   for (double e : expected) {
     call(kFly, kShot);
     EXPECT_NEAR(degrees(), e, 0.1);
   }
+  EXPECT_EQ(calls_of("OuterProduct12").size(), 8u) << "two per turn that is clamped";
 }
 
 // ---- attack, spark, trail ---------------------------------------------------------------

@@ -76,6 +76,8 @@ constexpr uint32_t kCameraEyeZ = kCameraEye + 8;
 constexpr uint32_t kCameraPrevEye = kCameraWork + kCamPrevEye;
 constexpr uint32_t kCameraPitch = kCameraWork + kCamViewAngles;      // i16
 constexpr uint32_t kCameraYaw = kCameraWork + kCamViewAngles + 2;    // u16
+// The current pitch parameter (word +0x14), read by the talk cameras.
+constexpr uint32_t kCameraPitchParam = kCameraWork + kCamPitch.offset;
 
 // ---- globals ------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // set by game variant and the scenario flags' new-game values.
 #include "src/kapu_vex.exe/code_8002E7A8/card.h"
 
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/save_layout.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/kapu_vex.exe/prelude.h"
@@ -32,10 +33,10 @@ struct table_word {
   uint32_t first;
 };
 constexpr table_word kTableSets[4] = {
-    {0x80098844, 0x8008F060, 0x8008EDC4},
-    {0x8009884C, 0x8008F200, 0x8008EF64},
-    {0x80098928, 0x8008F260, 0x8008EFC4},
-    {0x8009892C, 0x8008F2E4, 0x8008F048},
+    {kClassRecords960, 0x8008F060, 0x8008EDC4},
+    {kClassRecords1444, 0x8008F200, 0x8008EF64},
+    {kClassRecords268, 0x8008F260, 0x8008EFC4},
+    {kClassRecords80, 0x8008F2E4, 0x8008F048},
 };
 
 // The new-game words of flags 1408..1535 (also named kSceSeedWords in
@@ -65,8 +66,8 @@ uint32_t Save_point_restore(module_instance* m) {
   store_u16(m, gs(kGsHalf1A), load_u16(m, blk(kBlkHalf1A)));
   store_u32(m, gs(kGsPlayTime), load_u32(m, blk(kBlkPlayTime)));
   store_u32(m, gs(kGsMoney), load_u32(m, blk(kBlkMoney)));
-  store_u32(m, gs(kGsWord20), load_u32(m, blk(kBlkWord20)));
-  store_u32(m, gs(kGsWord24), load_u32(m, blk(kBlkWord24)));
+  store_u32(m, gs(kGsSpentFirst), load_u32(m, blk(kBlkSpentFirst)));
+  store_u32(m, gs(kGsSpentSecond), load_u32(m, blk(kBlkSpentSecond)));
   copy(m, gs(kGsFunds), blk(kBlkFunds), 24);
   copy(m, gs(kGsCounters40), blk(kBlkCounters40), 12);
   store_u32(m, gs(kGsDamageTotal), load_u32(m, blk(kBlkDamageTotal)));

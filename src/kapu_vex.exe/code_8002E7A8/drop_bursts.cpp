@@ -36,10 +36,10 @@ struct Record_source {
   uint32_t first_id, last_id, word;
 };
 constexpr Record_source kRecordSources[] = {
-    {32, 63, 0x80098844},    // 960-byte works
-    {64, 95, 0x8009884C},    // 1444-byte works
-    {96, 127, 0x80098928},   // 268-byte works
-    {224, 255, 0x8009892C},  // 80-byte works
+    {32, 63, kClassRecords960},
+    {64, 95, kClassRecords1444},
+    {96, 127, kClassRecords268},
+    {224, 255, kClassRecords80},
 };
 constexpr uint32_t kBurstEntryBytes = 16;
 

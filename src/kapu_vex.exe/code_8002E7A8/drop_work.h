@@ -55,6 +55,10 @@ inline port::field<int16_t> drop_mat(uint32_t row, uint32_t col) {
 constexpr int32_t kDropGravity = 5;
 constexpr uint32_t kDropGravityWord = 0x00050000;  // x 0 and y 5 as one word
 
+// The map-collision record of each drop kind, 12 bytes apart.
+constexpr uint32_t kDropCollision = 0x8008A310;
+constexpr uint32_t kDropCollisionBytes = 12;
+
 // Pickup sizes by value index (i16): the start scale, and the hop shrinks by
 // an eighth of it a frame.
 constexpr uint32_t kPickupSizes = 0x80097EE0;

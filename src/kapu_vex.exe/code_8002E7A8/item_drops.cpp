@@ -41,7 +41,6 @@ constexpr uint32_t kKindScales = 0x80097E64;     // i16: start scale, and the ho
 constexpr uint32_t kKindHalfWidths = 0x80097E70; // u16: touch half-width
 constexpr uint32_t kKindHSpeeds = 0x80097E9C;    // i16
 constexpr uint32_t kKindVSpeeds = 0x80097EA8;    // i16
-constexpr uint32_t kKindCollision = 0x8008A310;  // 12-byte collision records
 
 // Launch and tumble: the speed jitter, the spin and tumble angles taken from
 // one random number, and the random turns of a tumble.
@@ -265,7 +264,7 @@ uint32_t Item_drop_bounce(module_instance* m, uint32_t work) {
   const uint32_t old_pos = f.local(kDropFlightOld), new_pos = f.local(kDropFlightNew);
   drop_fly(m, work, old_pos, new_pos);
   Item_drop_spin(m, work);
-  const uint32_t collision = kKindCollision + kCollExtentSize * kind_of(w);
+  const uint32_t collision = kDropCollision + kDropCollisionBytes * kind_of(w);
   const uint32_t flags = drop_collide(m, work, new_pos, old_pos, collision);
   if (flags == 0) {
     Item_drop_touch(m, work);

@@ -25,10 +25,8 @@ constexpr uint32_t kPartnerPosBytes = 8;
 // runs outside an event.
 constexpr uint32_t kTalkEventNumber = 255;
 
-// The camera work: transition counter (bit 7 once the move is over) and the
-// current pitch parameter.
+// The camera work's transition counter: bit 7 once the move is over.
 constexpr uint32_t kCameraTransitionDone = 0x80;
-constexpr uint32_t kCameraPitchParam = kCameraWork + kCamPitch.offset;
 
 constexpr int32_t kLifeRefillStep = 2;
 

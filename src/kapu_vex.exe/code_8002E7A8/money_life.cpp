@@ -8,13 +8,7 @@
 namespace kapu {
 namespace {
 
-// Money and the two totals of money spent, in the in-game status record.
-constexpr uint32_t kSpentFirst = kMoney + 4;
-constexpr uint32_t kSpentSecond = kMoney + 8;
 constexpr uint32_t kMoneyMax = 999999;
-
-// The running total of damage player 0 took through the life service.
-constexpr uint32_t kDamageTotal = kGameStatus + 0x4C;
 
 }  // namespace
 

@@ -9,12 +9,12 @@ namespace {
 
 constexpr uint32_t kHeadingUnit = 16;  // a record's heading byte counts sixteenths
 
-// The class that spawns only while its gate names the current stage and room.
+// The class that spawns only while the warp names the current stage and room.
 constexpr uint32_t kGatedClass = 17;
 
-bool gate_open(module_instance* m) {
-  return load_u8(m, kGateOpen) != 0 && load_u8(m, kGateStage) == load_u8(m, kStageByte) &&
-         load_u8(m, kGateRoom) == load_u8(m, kRoomByte);
+bool warp_here(module_instance* m) {
+  return load_u8(m, kWarpAllowed) != 0 && load_u8(m, kWarpStage) == load_u8(m, kStageByte) &&
+         load_u8(m, kWarpRoom) == load_u8(m, kRoomByte);
 }
 
 // The fields every kind of work takes: flags, class and subtype, routine
@@ -106,7 +106,7 @@ uint32_t func_8002EA50(module_instance* m, uint32_t list, uint32_t with_players)
         if ((work = func_80031498(m))) fill_large(m, work, rec);
         break;
       case kKindWork268:
-        if (r.get(kPlaceClass) == kGatedClass && !gate_open(m)) break;
+        if (r.get(kPlaceClass) == kGatedClass && !warp_here(m)) break;
         if ((work = func_80031518(m))) fill_large(m, work, rec);
         break;
       case kKindWork72:

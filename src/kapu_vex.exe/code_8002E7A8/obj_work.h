@@ -151,6 +151,13 @@ constexpr Obj_pool kPoolWork72{0x800A3B40, 64, 72, 0x80098838, 0x800988C8, 128};
 constexpr Obj_pool kPoolEveWork{0x800A2D08, 16, 36, 0x800987EC, 0x80098818, 192};
 constexpr Obj_pool kPoolWork80{0x800BF118, 32, 80, 0x800989CC, 0x80098A4C, 224};
 
+// Class-record words: each holds the address of an array of class-record
+// addresses by class byte, chosen by the difficulty.
+constexpr uint32_t kClassRecords960 = 0x80098844;
+constexpr uint32_t kClassRecords1444 = 0x8009884C;
+constexpr uint32_t kClassRecords268 = 0x80098928;
+constexpr uint32_t kClassRecords80 = 0x8009892C;
+
 constexpr uint32_t kSlotsPerMask = 32;
 constexpr uint32_t kSlotBit0 = 0x80000000;  // slot 0's bit; slot n is this >> n
 constexpr uint32_t kWork72BankBytes = kSlotsPerMask * 72;  // 2304
@@ -165,6 +172,7 @@ constexpr uint32_t kCurWork80 = 0x80098924;
 
 // The two player works (1524 bytes each) and their presence mask.
 constexpr uint32_t kPl00Work = 0x800B51B0;
+constexpr uint32_t kPl0Flags = kPl00Work + kObjFlags.offset;  // player 0's flags open its work
 constexpr uint32_t kPl01Work = 0x800B57A4;
 constexpr uint32_t kPlWorkSize = 1524;
 constexpr uint32_t kPlWorksBytes = 3048;

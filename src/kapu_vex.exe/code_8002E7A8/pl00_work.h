@@ -56,7 +56,6 @@ constexpr uint32_t kPlPartCount = 15;
 // heading.
 constexpr port::field<int16_t> kPlCarryHeading{1090};
 
-
 // ---- globals of the pair -----------------------------------------------------
 
 constexpr uint32_t kPl00PresentOnly0 = 0x80000000;  // presence mask: player 0 only
@@ -354,14 +353,26 @@ constexpr uint32_t kPlSetup = 0x800C4C10;
 constexpr uint32_t kFaceSet1 = 0x800F7820;
 constexpr uint32_t kFaceSet2 = 0x800F7830;
 
-// Player 0's fields that the menus, the HUD, the texts and the set-up read
-// by address.
+// Player 0's fields that the menus, the HUD, the texts, the set-up, the
+// stage library and the weapon overlays read by address.
+constexpr uint32_t kPl0Mode = kPl00Work + kPl00Mode.offset;
+constexpr uint32_t kPl0State = kPl00Work + kPl00State.offset;
+constexpr uint32_t kPl0SubState = kPl00Work + kPl00SubState.offset;
+constexpr uint32_t kPl0ParamWord = kPl00Work + kObjParam.offset;
 constexpr uint32_t kPl0Pos = kPl00Work + kObjPos;  // x and y as one word
+constexpr uint32_t kPl0PosY = kPl00Work + kObjPosY.offset;
 constexpr uint32_t kPl0PosZ = kPl00Work + kObjPosZ.offset;
+constexpr uint32_t kPl0Pos16 = kPl00Work + kObjPos16;
+constexpr uint32_t kPl0Pos16Y = kPl00Work + kPl00Pos16Y.offset;
 constexpr uint32_t kPl0PrevPos = kPl00Work + kObjPrevPos;  // x and y as one word, then z
 constexpr uint32_t kPl0Facing = kPl00Work + kObjHeading.offset;
 constexpr uint32_t kPl0Life = kPl00Work + kPl00Life.offset;
 constexpr uint32_t kPl0MaxLife = kPl00Work + kPl00MaxLife.offset;
+constexpr uint32_t kPl0AnimControl = kPl00Work + kObjAnimControl.offset;
+constexpr uint32_t kPl0ActionFlags = kPl00Work + kPl00ActionFlags.offset;
+constexpr uint32_t kPl0Target = kPl00Work + kObjTarget;  // the point others aim at
+constexpr uint32_t kPl0ExamineTarget = kPl00Work + kPl00ExamineTarget.offset;  // talk target
+constexpr uint32_t kPl0HoldAnim = kPl00Work + kPl00HoldAnim.offset;
 constexpr uint32_t kPl0WeaponInUse = kPl00Work + kPlWeaponInUse.offset;
 constexpr uint32_t kPl0HeldWeapon = kPl00Work + kPl00WeaponBU.offset;
 constexpr uint32_t kPl0WeaponSaved = kPl00Work + kPl00WeaponSaved.offset;

@@ -26,8 +26,8 @@ constexpr uint32_t kGsSecondTime = 0x14;
 constexpr uint32_t kGsHalf18 = 0x18;
 constexpr uint32_t kGsHalf1A = 0x1A;
 constexpr uint32_t kGsMoney = 0x1C;
-constexpr uint32_t kGsWord20 = 0x20;
-constexpr uint32_t kGsWord24 = 0x24;
+constexpr uint32_t kGsSpentFirst = 0x20;   // money spent, first total
+constexpr uint32_t kGsSpentSecond = 0x24;  // money spent, second total
 constexpr uint32_t kGsFunds = 0x28;         // six words
 constexpr uint32_t kGsCounters40 = 0x40;    // six halfwords
 constexpr uint32_t kGsDamageTotal = 0x4C;  // damage player 0 took, summed
@@ -81,8 +81,8 @@ constexpr uint32_t kBlkHalf18 = 0x130;
 constexpr uint32_t kBlkHalf1A = 0x132;
 constexpr uint32_t kBlkPlayTime = 0x180;
 constexpr uint32_t kBlkMoney = 0x184;
-constexpr uint32_t kBlkWord20 = 0x188;
-constexpr uint32_t kBlkWord24 = 0x18C;
+constexpr uint32_t kBlkSpentFirst = 0x188;
+constexpr uint32_t kBlkSpentSecond = 0x18C;
 constexpr uint32_t kBlkDamageTotal = 0x190;
 constexpr uint32_t kBlkStage = 0x194;
 constexpr uint32_t kBlkRoom = 0x195;
@@ -133,8 +133,8 @@ constexpr save_part kSaveParts[] = {
     {kBlkHalf1A, kGameStatus + kGsHalf1A, 2, false},
     {kBlkPlayTime, kGameStatus + kGsPlayTime, 4, false},
     {kBlkMoney, kGameStatus + kGsMoney, 4, false},
-    {kBlkWord20, kGameStatus + kGsWord20, 4, false},
-    {kBlkWord24, kGameStatus + kGsWord24, 4, false},
+    {kBlkSpentFirst, kGameStatus + kGsSpentFirst, 4, false},
+    {kBlkSpentSecond, kGameStatus + kGsSpentSecond, 4, false},
     {kBlkDamageTotal, kGameStatus + kGsDamageTotal, 4, false},
     {kBlkStage, kGameStatus + kGsStage, 1, false},
     {kBlkRoom, kGameStatus + kGsRoom, 1, false},

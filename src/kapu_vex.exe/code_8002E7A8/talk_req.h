@@ -11,5 +11,6 @@ uint32_t Talk_request_run(module_instance* m);
 
 // The request record (12 bytes).
 constexpr uint32_t kTalkReq = 0x800987B0;
+constexpr uint32_t kTalkReqActive = kTalkReq;  // byte +0: 1 while a request runs
 
 }  // namespace kapu

@@ -73,6 +73,11 @@ constexpr uint32_t kLoadedRoomFile = 0x800C1B7A;
 constexpr uint32_t kLoadedPlayerFile1 = 0x800C1B80;
 constexpr uint32_t kLoadedPlayerFile2 = 0x800C1B82;
 constexpr uint32_t kLoadedWeaponFile = 0x800C1B84;
+// The warp: allowed while the first byte is not 0, to the stage and room in
+// the next two; placement spawns class 17 only there while it is allowed.
+constexpr uint32_t kWarpAllowed = 0x800C1B88;
+constexpr uint32_t kWarpStage = 0x800C1B89;
+constexpr uint32_t kWarpRoom = 0x800C1B8A;
 
 uint32_t func_8001DDE4(module_instance* m, uint32_t n);
 uint32_t func_8001DE84(module_instance* m);
@@ -86,11 +91,16 @@ uint32_t func_8001E83C(module_instance* m, int32_t x1, int32_t z1, int32_t x2, i
 uint32_t Stage_change_prefetch(module_instance* m);
 uint32_t func_8001F5E4(module_instance* m);
 
-// More Game_status fields: the play time, the money, the pending funds and
-// the life reserve (stock in units of 16 life points, and its capacity).
+// More Game_status fields: the play time, the money and the two totals of
+// money spent, the funds, the damage player 0 took (summed by the life
+// service), the pending funds and the life reserve (stock in units of 16
+// life points, and its capacity).
 constexpr uint32_t kPlayTime = 0x800C1B1C;
 constexpr uint32_t kMoney = 0x800C1B2C;
+constexpr uint32_t kSpentFirst = 0x800C1B30;
+constexpr uint32_t kSpentSecond = 0x800C1B34;
 constexpr uint32_t kFundWords = 0x800C1B38;  // six words, fund f at +4 (f - 1)
+constexpr uint32_t kDamageTotal = 0x800C1B5C;
 constexpr uint32_t kFundPending = 0x800C1B74;  // halfword: both pending bytes
 constexpr uint32_t kReserveStock = 0x800C1B8C;
 constexpr uint32_t kReserveCapacity = 0x800C1B8D;

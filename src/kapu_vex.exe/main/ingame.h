@@ -93,7 +93,6 @@ inline guest_rec stage_change_req(module_instance* m) { return guest_rec{m, kSta
 
 constexpr uint32_t kTalkRequestCount = 3;
 constexpr uint32_t kMinimapWord = 0x80098004;
-constexpr uint32_t kTextFlagsByte = 0x80098A5B;
 
 // Player 0's fields used here.
 constexpr port::field<uint8_t> kPlRunByte{6};

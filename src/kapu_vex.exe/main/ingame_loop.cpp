@@ -42,7 +42,8 @@ constexpr uint32_t kFlagStageEntered = 1319;
 constexpr uint32_t kFlagsEasiest[] = {1296, 1314, 1094, 1096};
 
 // Difficulty tables (executable data): four words set by the difficulty.
-constexpr uint32_t kDifficultyWords[] = {0x80098844, 0x8009884C, 0x80098928, 0x8009892C};
+constexpr uint32_t kDifficultyWords[] = {kClassRecords960, kClassRecords1444, kClassRecords268,
+                                         kClassRecords80};
 constexpr uint32_t kDifficultyHard[] = {0x8008F060, 0x8008F200, 0x8008F260, 0x8008F2E4};
 constexpr uint32_t kDifficultyNormal[] = {0x8008EDC4, 0x8008EF64, 0x8008EFC4, 0x8008F048};
 constexpr uint32_t kDifficultyHardest = 2;

@@ -13,10 +13,8 @@ using kapu::kObjColour;
 using kapu::kObjFlags;
 using kapu::kObjHeading;
 
-// The class records: word 0x80098844 addresses a table of record addresses
-// by class; a record's +24 is the starting hit points, +25 the stagger
-// threshold.
-constexpr uint32_t kClassRecords = 0x80098844;
+// The class records (the 960-byte works' word): a record's +24 is the
+// starting hit points, +25 the stagger threshold.
 constexpr field<uint8_t> kClassStartLife{24};
 constexpr field<uint8_t> kClassStaggerLimit{25};
 
@@ -128,7 +126,7 @@ constexpr int32_t kPuffRise = 12;
 constexpr uint32_t kJointBytes = 8;
 
 uint32_t class_record(module_instance* m, uint32_t obj) {
-  const uint32_t table = load_u32(m, kClassRecords);
+  const uint32_t table = load_u32(m, kapu::kClassRecords960);
   return load_u32(m, table + 4 * guest_rec{m, obj}.get(kapu::kObjClass));
 }
 
