@@ -54,7 +54,6 @@ constexpr uint32_t kSoundHop = 348;
 
 // 268-byte works' class records: the word holds the address of a table of
 // record addresses by class; byte +10 of a record is the hop's power.
-constexpr uint32_t kClassRecords268 = 0x80098928;
 constexpr field<uint8_t> kClassAttackPower{10};
 
 void store_state(guest_rec w, uint32_t sub) {
@@ -266,7 +265,7 @@ uint32_t Floater_bounce(module_instance* m, uint32_t work) {
   w.set(kWorkAirborne, 1);
   floater_move(m, work);
   gravity_step(w);
-  const uint32_t records = load_u32(m, kClassRecords268);
+  const uint32_t records = load_u32(m, kapu::kClassRecords268);
   const uint32_t record = load_u32(m, records + 4 * w.get(kapu::kObjClass));
   w.set(kFloaterPower, guest_rec{m, record}.get(kClassAttackPower));
   store_state(w, kFloaterHopSub);

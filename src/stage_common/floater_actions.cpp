@@ -25,9 +25,6 @@ constexpr uint32_t kHopReach = 40000;   // 200 squared
 constexpr uint32_t kGiveUpFar = 250000; // 500 squared
 constexpr int32_t kRestAfter = 30;
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
-constexpr uint32_t kPlayerPos16 = kapu::kPl00Work + kapu::kObjPos16;
-constexpr uint32_t kPlayerHeading = kapu::kPl00Work + kapu::kObjHeading.offset;
 
 // The struck floater's extra effect: the common blast, subtype 0.
 constexpr uint32_t kEffectSubtype = 0;
@@ -126,7 +123,7 @@ uint32_t Floater_rest(module_instance* m, const floater_tables& c, uint32_t work
 uint32_t Floater_face(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+  const int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                           uint32_t(w.get(kapu::kObjHeading)), kFaceLimit));
   if (d != 0) turn(w, d);
   else w.set(kWorkStep, w.get(kWorkStep) + 1);
@@ -149,7 +146,7 @@ uint32_t Floater_chase(module_instance* m, uint32_t work) {
     floater_move(m, work);
     const uint32_t ahead =
         func_80031DCC(m, work + kapu::kObjPos16, uint32_t(w.get(kapu::kObjHeading)), kAheadCone,
-                      kPlayerPos16, port::load_u16(m, kPlayerHeading), kPlayerCone);
+                      kapu::kPl0Pos16, port::load_u16(m, kapu::kPl0Facing), kPlayerCone);
     const uint32_t dist = w.get(kWorkPlayerDist);
     if (ahead != 0) {
       if (dist <= kHopReach) Floater_bounce(m, work);

@@ -17,7 +17,6 @@ using kapu::kObjHeading;
 using kapu::kObjPos;
 
 constexpr uint32_t kPlayerHeldForTalk = 16;
-constexpr uint32_t kTextFlags = kapu::kMojiMask + 2;
 constexpr uint8_t kTextGestureCue = 0x20;
 
 constexpr uint32_t kTalkWindow = 0;
@@ -147,7 +146,7 @@ uint32_t Npc_talk_listen(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (!(w.get(kNpcPlacement) & kPlaceNoListenTurn)) {
     turn_toward_player(m, work);
-    if (port::load_u8(m, kTextFlags) & kTextGestureCue) {
+    if (port::load_u8(m, kapu::kMojiCueByte) & kTextGestureCue) {
       w.set(kNpcAnim, npc_gesture_anim(m, npc_class(m, work)));
       w.set(kNpcTalkStep, 2);
     }

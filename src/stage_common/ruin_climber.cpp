@@ -76,7 +76,7 @@ constexpr field<int16_t> kRectX0{0}, kRectZ0{2}, kRectW{4}, kRectD{6};
 
 guest_rec row_of(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  const uint32_t records = load_u32(m, kClassRecords1444);
+  const uint32_t records = load_u32(m, kapu::kClassRecords1444);
   const uint32_t record = load_u32(m, records + 4 * w.get(kapu::kObjClass));
   return guest_rec{m, record + kClassRowBytes * uint32_t(int32_t(w.get(kClimbVariant)))};
 }

@@ -61,9 +61,8 @@ struct ruin_enemy_layout {
 uint32_t ruin_enemy_frame(module_instance* m, const ruin_enemy_layout& l, uint32_t modes,
                           uint32_t work);
 
-// Class data of the 1444-byte pool: the word holds the address of a table
-// of record addresses by class, each record 16-byte rows.
-constexpr uint32_t kClassRecords1444 = 0x8009884C;
+// Class data of the 1444-byte pool: kapu::kClassRecords1444 holds the
+// address of a table of record addresses by class, each record 16-byte rows.
 
 // The 16-byte class-data row of a 960-byte work's class for `variant`.
 uint32_t ruin_class_row(module_instance* m, uint32_t work, uint32_t variant);

@@ -95,7 +95,7 @@ constexpr int16_t kLaunchLock = 120;
 
 guest_rec row_of(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  const uint32_t records = load_u32(m, kClassRecords1444);
+  const uint32_t records = load_u32(m, kapu::kClassRecords1444);
   const uint32_t record = load_u32(m, records + 4 * w.get(kapu::kObjClass));
   return guest_rec{m, record + kClassRowBytes * w.get(kapu::kObjSubtype)};
 }

@@ -13,7 +13,6 @@ using kapu::kObjHeading;
 using kapu::kObjSubState;
 using kapu::kObjSubStateStep;
 
-constexpr uint32_t kPlayer = kapu::kPl00Work;
 
 constexpr uint32_t kColourFlash = 0xFFFFFF;
 constexpr uint32_t kGiantParts = kRuinModelCentre;  // +384 + 8k
@@ -244,7 +243,7 @@ uint32_t Ruin_giant_part_hop(module_instance* m, const giant_part_tables& c, uin
     w.set(kapu::kObjAngleX, 0);
     port::store_u16(m, kapu::kPl0Facing, func_80031198(m, kapu::kPl0Pos, work + kapu::kObjPos));
     const int32_t side = (w.get(kPartFlags) & kPartSideBit) ? 2048 : -2048;
-    func_8002FEA4(m, kPlayer, 0, 0, uint32_t(side));
+    func_8002FEA4(m, kapu::kPl00Work, 0, 0, uint32_t(side));
     w.set(kObjHeading, int16_t(func_80031198(m, work + kapu::kObjPos, kapu::kPl0Pos)));
     guest_rec target{m, kapu::kPl0Pos};
     w.set(kPartVelX, int16_t((target.get(kapu::kSvX) - w.get(kapu::kObjPosX)) / 32));

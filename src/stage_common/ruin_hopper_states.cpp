@@ -44,9 +44,6 @@ constexpr int32_t kBounceGravity = 32;
 constexpr int32_t kBounceOver = -224;
 constexpr int32_t kBounceUpright = -160;
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
-constexpr uint32_t kPlayerPos16 = kapu::kPl00Work + kapu::kObjPos16;
-constexpr uint32_t kPlayerHeading = kapu::kPl00Work + kapu::kObjHeading.offset;
 
 // A timer that counts down and acts on the frame its value was 1.
 bool runs_out(guest_rec w, field<int16_t> timer) {
@@ -60,7 +57,7 @@ bool blocked(guest_rec w) { return (w.get(kHopperContact) & (kHopperWall | kHopp
 void face_player(module_instance* m, uint32_t work, uint32_t limit) {
   guest_rec w{m, work};
   const uint32_t heading = uint32_t(w.get(kapu::kObjHeading));
-  const uint32_t d = func_80031BEC(m, work + kObjPos, kPlayerPos, heading, limit);
+  const uint32_t d = func_80031BEC(m, work + kObjPos, kapu::kPl0Pos, heading, limit);
   w.set(kapu::kObjHeading, (heading + d) & port::kAngleMask);
 }
 
@@ -188,7 +185,7 @@ uint32_t Ruin_hopper_approach(module_instance* m, uint32_t work) {
   hopper_step(m, work);
   const uint32_t ahead =
       func_80031DCC(m, work + kapu::kObjPos16, uint32_t(w.get(kapu::kObjHeading)), kAheadCone,
-                    kPlayerPos16, port::load_u16(m, kPlayerHeading), kPlayerCone);
+                    kapu::kPl0Pos16, port::load_u16(m, kapu::kPl0Facing), kPlayerCone);
   if (ahead != 0 && w.get(kWorkPlayerDist) <= kAttackReach) {
     w.set(kapu::kObjAnimNumber, kAnimAttack);
     hopper_enter(w, kHopperAttackSub);

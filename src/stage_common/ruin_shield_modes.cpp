@@ -11,7 +11,6 @@ namespace {
 
 using kapu::kObjPos;
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
 
 constexpr uint32_t kWatchTurn = 52;
 constexpr int32_t kHomeNear = 10;
@@ -138,7 +137,7 @@ uint32_t Ruin_shield_watch(module_instance* m, uint32_t work) {
     return 0;
   }
   if (w.get(kShieldFlags) & kShieldSeesPlayer) {
-    shield_turn_to(m, work, kPlayerPos, kWatchTurn);
+    shield_turn_to(m, work, kapu::kPl0Pos, kWatchTurn);
     if (anim_ended(w)) {
       w.set(kapu::kObjAnimNumber, kAnimStand);
       w.set(kWorkMode, w.get(kWorkMode) + 1);
@@ -177,7 +176,7 @@ uint32_t Ruin_shield_attack_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (!anim_ended(w)) return 0;
-  const int32_t d = int32_t(func_80031BEC(m, work + kObjPos, kPlayerPos,
+  const int32_t d = int32_t(func_80031BEC(m, work + kObjPos, kapu::kPl0Pos,
                                           uint32_t(w.get(kapu::kObjHeading)), kCheckLimit));
   if (d > kCheckWide || d < -kCheckWide) w.set(kapu::kObjAnimNumber, kAnimWideTurn);
   shield_next(w);
@@ -187,7 +186,7 @@ uint32_t Ruin_shield_attack_check(module_instance* m, uint32_t work) {
 uint32_t Ruin_shield_attack_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t d = shield_turn_to(m, work, kPlayerPos, kWatchTurn);
+  const int32_t d = shield_turn_to(m, work, kapu::kPl0Pos, kWatchTurn);
   step_sound(m, work);
   if (d < kFacing && d > -kFacing) {
     w.set(kapu::kObjAnimNumber, kAnimFire);

@@ -18,7 +18,6 @@ constexpr uint32_t kAnimDormant = 0;
 // The dormant walker wakes within this distance, or at once in stage 0x1D
 // room 2.
 constexpr uint32_t kWakeDistance = 0x80000;
-constexpr uint32_t kStageRoomWord = 0x800C1B60;
 constexpr uint32_t kWakeStageRoom = 541;
 
 // The main routine's choices by the distance measure.
@@ -70,8 +69,6 @@ constexpr uint32_t kClassStagger = 9;
 constexpr uint32_t kClassBody = 10;
 constexpr uint32_t kClassStrike = 11;
 
-constexpr uint32_t kPlayerPos16 = kapu::kPl00Work + kapu::kObjPos16;
-constexpr uint32_t kPlayerHeading = kapu::kPl00Work + kapu::kObjHeading.offset;
 constexpr uint32_t kQuarter = 1024;
 
 uint32_t colour_of(int32_t r, int32_t g, int32_t b) {
@@ -234,7 +231,7 @@ uint32_t walker_class_byte(module_instance* m, uint32_t work, uint32_t byte) {
 uint32_t walker_facing(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   return func_80031DCC(m, work + kapu::kObjPos16, uint32_t(w.get(kapu::kObjHeading)), kQuarter,
-                       kPlayerPos16, port::load_u16(m, kPlayerHeading), kQuarter);
+                       kapu::kPl0Pos16, port::load_u16(m, kapu::kPl0Facing), kQuarter);
 }
 
 // Red and green down by 4 (the colour of the values before); below 0 they
@@ -328,7 +325,7 @@ uint32_t Ruin_walker_init(module_instance* m, const ruin_walker_family& c, uint3
 uint32_t Ruin_walker_dormant(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kWorkPlayerDist) > kWakeDistance && port::load_u16(m, kStageRoomWord) != kWakeStageRoom) {
+  if (w.get(kWorkPlayerDist) > kWakeDistance && port::load_u16(m, kapu::kStageRoomWord) != kWakeStageRoom) {
     func_80032488(m, work);
   } else {
     w.set(kapu::kObjAnimNumber, kWalkerAnimHop);

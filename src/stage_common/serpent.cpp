@@ -9,7 +9,6 @@ namespace {
 
 using kapu::kObjPos;
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
 constexpr uint32_t kHeadTurn = 64;
 constexpr int32_t kYawLow = -1280;
 constexpr int32_t kYawHigh = 1279;
@@ -87,7 +86,7 @@ uint32_t St09_serpent_act(module_instance* m, const serpent_tables& c, uint32_t 
   if (start & kSerpentHitPending) St09_serpent_damage(m, c, work);
   const uint32_t look = uint32_t(w.get(kapu::kObjHeading) + w.get(kSerpentHeadYaw)) &
                         port::kAngleMask;
-  const int32_t s = int32_t(func_80031BEC(m, work + kObjPos, kPlayerPos, look, kHeadTurn));
+  const int32_t s = int32_t(func_80031BEC(m, work + kObjPos, kapu::kPl0Pos, look, kHeadTurn));
   w.set(kSerpentScratch, uint32_t(s));
   const int32_t h = w.get(kSerpentHeadYaw) + s;
   const int32_t angle = int32_t((uint32_t(h) & port::kAngleMask) ^ kHalfBit) - int32_t(kHalfBit);

@@ -8,8 +8,6 @@ namespace {
 
 using kapu::kObjPos;
 
-constexpr uint32_t kPlayerWork = kapu::kPl00Work;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
 constexpr uint32_t kWallBits = 0x0F00;
 constexpr uint32_t kFloorBit = 0x1000;
 constexpr uint32_t kWholeTurn = 2048;
@@ -100,9 +98,9 @@ uint32_t St09_serpent_face_player(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kWorkStep) == 0) {
-    w.set(kSerpentTarget, kPlayerWork);
+    w.set(kSerpentTarget, kapu::kPl00Work);
     w.set(kapu::kObjAnimNumber, kAnimTurn);
-    const int32_t t = int32_t(func_80031BEC(m, work + kObjPos, kPlayerPos,
+    const int32_t t = int32_t(func_80031BEC(m, work + kObjPos, kapu::kPl0Pos,
                                             uint32_t(w.get(kapu::kObjHeading)), kWholeTurn));
     w.set(kSerpentBite, 0);
     w.set(kSerpentTimer, uint32_t(kFaceFrames));
@@ -214,7 +212,7 @@ uint32_t St09_serpent_knock(module_instance* m, const serpent_knock& c, uint32_t
 uint32_t St09_serpent_drop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kSerpentTarget, kPlayerWork);
+  w.set(kSerpentTarget, kapu::kPl00Work);
   const uint32_t step = w.get(kWorkStep);
   if (step <= 2) {
     if (step == 0) {

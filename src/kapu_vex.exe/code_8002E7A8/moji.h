@@ -108,6 +108,7 @@ constexpr uint32_t kMwMenuDeaf = kMwMenuIdle | kMwCursorDrawn;
 
 constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kMojiAnswerByte = 0x80098A58;  // bits 0..7 of Moji_mask
+constexpr uint32_t kMojiCueByte = kMojiMask + 2;    // bits 16..23 of Moji_mask: the texts' cues
 constexpr uint32_t kTextFlagsByte = kMojiMask + 3;  // bits 24..31 of Moji_mask
 constexpr uint32_t kMojiAnswers = 0x80098B2C;     // answer bytes of windows 0..3
 constexpr uint32_t kMojiResult = 0x80098B30;

@@ -31,12 +31,6 @@ constexpr uint32_t kResTableStage = 0x8016C000;
 constexpr uint32_t kResTableCommon = 0x80190000;
 constexpr uint32_t kResTableExtra = 0x801F2000;  // also named kMenuBank: the menu's message bank
 
-// The gate of the placement class that spawns only in one stage and room:
-// open while non-zero, then that stage and room (written by stage code).
-constexpr uint32_t kGateOpen = 0x800C1B88;
-constexpr uint32_t kGateStage = 0x800C1B89;
-constexpr uint32_t kGateRoom = 0x800C1B8A;
-
 uint32_t func_8002EA50(module_instance* m, uint32_t list, uint32_t with_players);
 
 uint32_t Obj_work_flag_change(module_instance* m, uint32_t mask, uint32_t op);

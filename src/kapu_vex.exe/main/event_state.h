@@ -65,6 +65,7 @@ constexpr uint32_t kRoomHookDone = 255;
 // Game_status bytes and the loaded file ids.
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kRoomByte = 0x800C1B61;
+constexpr uint32_t kStageRoomWord = kStageByte;  // the stage and room bytes as one halfword
 constexpr uint32_t kRoomSubIndex = 0x800C1B62;
 constexpr uint32_t kEventsAlwaysSkip = 0x800C1B6A;
 constexpr uint32_t kBrightness = 0x800C1B70;

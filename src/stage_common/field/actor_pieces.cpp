@@ -12,7 +12,6 @@ using kapu::kObjSubState;
 
 // The text's gesture cue: the new-page bit of the windows' mask, read as
 // its byte.
-constexpr uint32_t kCueByte = kapu::kMojiMask + 2;  // 0x80098A5A
 constexpr uint32_t kCueBit = kapu::kMaskNewPage >> 16;
 constexpr uint32_t kLastFrame = 0x80;  // of the frame record's control byte
 
@@ -44,7 +43,7 @@ uint32_t Actor_behaviour_gesture(module_instance* m, uint32_t work) {
       w.set(kObjSubState, kStepWait);
       [[fallthrough]];
     case kStepWait:
-      if (port::load_u8(m, kCueByte) & kCueBit) {
+      if (port::load_u8(m, kapu::kMojiCueByte) & kCueBit) {
         w.set(kObjSubState, kStepGesture);
         w.set(kObjAnimNumber, kAnimGesture);
       }

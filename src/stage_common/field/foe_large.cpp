@@ -41,7 +41,6 @@ constexpr uint32_t kStartPopup = 3, kStartHidden = 4;
 
 // The frame: stage 05's first room hands the frame to that stage's own
 // dispatcher.
-constexpr uint32_t kStageRoom = kapu::kStageByte;  // stage and room bytes as one halfword
 constexpr uint32_t kStage05Room00 = 5;
 constexpr uint32_t kShadowSize = 48, kShadowB = 512, kShadowC = 0;
 constexpr uint32_t kVolumeRadius = 40;
@@ -63,7 +62,6 @@ constexpr int32_t kSpinFrames = 64;
 // The pop-ups.
 constexpr uint32_t kRelayObject = 0x80138094;
 constexpr uint32_t kRelayWorks = 0x801380A0;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
 constexpr uint32_t kRiseTurn = 64;
 constexpr int32_t kRise = 4, kSink = 8;
 constexpr uint32_t kPopupH = 24, kPopupV = 8;
@@ -155,7 +153,7 @@ bool foe_try_attack(module_instance* m, uint32_t work, int32_t o) {
 // hit word cleared for the next frame's hits.
 uint32_t St03_foe_large_frame(module_instance* m, const foe_large_tables& c, uint32_t work) {
   fn_frame f(m);
-  if (port::load_u16(m, kStageRoom) == kStage05Room00) return func_8010D400(m, work);
+  if (port::load_u16(m, kapu::kStageRoomWord) == kStage05Room00) return func_8010D400(m, work);
   guest_rec w{m, work};
   w.set(kapu::kObjColour, kColourNormal);
   w.set(kapu::kObjAnimPrev, w.get(kapu::kObjAnimNumber));
@@ -469,7 +467,7 @@ void sink_back(guest_rec& w) {
 // its object carried 100 above.
 void popup_rise(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  const uint32_t o = func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+  const uint32_t o = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                    uint32_t(w.get(kObjHeading)), kRiseTurn);
   w.set(kObjHeading, (uint32_t(w.get(kObjHeading)) + o) & kAngleMask);
   foe_raise(w, -kRise, true);

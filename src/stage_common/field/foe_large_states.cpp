@@ -10,9 +10,6 @@ namespace {
 
 using kapu::kObjHeading;
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
-constexpr uint32_t kPlayerPos16 = kapu::kPl00Work + kapu::kPl00Pos16;
-constexpr uint32_t kPlayerHeading = kapu::kPl00Work + kapu::kObjHeading.offset;
 constexpr uint32_t kAngleMask = 0xFFF, kHalfTurnBit = 0x800;
 constexpr uint32_t kBehindSpan = 2048, kBehindReach = 1024;
 constexpr uint32_t kWallBits = 0xF00, kLanded = 0x1000;
@@ -258,8 +255,8 @@ uint32_t Foe_large_face(module_instance* m, uint32_t work) {
   }
   const uint32_t heading = uint32_t(w.get(kObjHeading)), step = uint32_t(w.get(kFoeTurnStep));
   const bool away = w.get(kFoeVariant) < 2 && !carrying(w);
-  const uint32_t u = away ? func_80031BEC(m, kPlayerPos, work + kapu::kObjPos, heading, step)
-                          : func_80031BEC(m, work + kapu::kObjPos, kPlayerPos, heading, step);
+  const uint32_t u = away ? func_80031BEC(m, kapu::kPl0Pos, work + kapu::kObjPos, heading, step)
+                          : func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos, heading, step);
   if (u != 0) {
     turn_by(w, u);
   } else {
@@ -280,14 +277,14 @@ uint32_t Foe_large_chase(module_instance* m, uint32_t work) {
     foe_done(w);
     return 0;
   }
-  if (func_80031E60(m, kPlayerPos16, uint32_t(port::load_s16(m, kPlayerHeading)), kBehindSpan,
+  if (func_80031E60(m, kapu::kPl0Pos16, uint32_t(port::load_s16(m, kapu::kPl0Facing)), kBehindSpan,
                     work + kapu::kObjPos16, uint32_t(w.get(kObjHeading)), kBehindReach) != 0) {
     foe_enter(w, kFoeFace);
     w.set(kFoeTurnStep, 128);
     w.set(kapu::kObjAnimNumber, w.get(kapu::kObjAnimPrev));
     return 0;
   }
-  const int32_t o = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+  const int32_t o = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                           uint32_t(w.get(kObjHeading)),
                                           uint32_t(w.get(kFoeTurnStep))));
   if (foe_try_attack(m, work, o)) return 0;
@@ -309,9 +306,9 @@ uint32_t Foe_large_flee(module_instance* m, uint32_t work) {
     return 0;
   }
   const uint32_t heading = uint32_t(w.get(kObjHeading)), turn = uint32_t(w.get(kFoeTurnStep));
-  const int32_t c = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos, heading, turn));
+  const int32_t c = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos, heading, turn));
   if (foe_try_attack(m, work, c)) return 0;
-  turn_by(w, func_80031BEC(m, kPlayerPos, work + kapu::kObjPos, heading, turn));
+  turn_by(w, func_80031BEC(m, kapu::kPl0Pos, work + kapu::kObjPos, heading, turn));
   if (ground_step(m, work, w.get(kFoeSpeed) * 16) == ground::flat &&
       (w.get(kFoeRandom) & 0x1FF) == 0)
     foe_enter(w, kFoeHopForward);

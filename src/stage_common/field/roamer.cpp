@@ -34,9 +34,6 @@ constexpr field<int16_t> kStepX{864};
 constexpr field<int16_t> kStepHeading{866};
 constexpr field<int16_t> kStepZ{868};
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
-constexpr uint32_t kPlayerFlags = kapu::kPl00Work + kapu::kPl00Flags.offset;
-constexpr uint32_t kPlayerAction = kapu::kPl00Work + kapu::kPl00ActionFlags.offset;
 constexpr uint32_t kPlayerInConversation = 0x40;
 // Text window 0 open: its bit of the windows' mask, read in the text
 // flags byte.
@@ -234,7 +231,7 @@ uint32_t Roamer_main(module_instance* m, const roamer_tables& c, uint32_t work) 
       w.set(kCounter, w.get(kCounter) + 1);
       break;
     case kModeTurnAway:
-      turn_by(w, func_80031BEC(m, kPlayerPos, work + kapu::kObjPos,
+      turn_by(w, func_80031BEC(m, kapu::kPl0Pos, work + kapu::kObjPos,
                                uint32_t(w.get(kObjHeading)), uint32_t(w.get(kTurnSpeed))));
       if (!move()) return 0;
       stand_on_ground(m, work);
@@ -311,7 +308,7 @@ uint32_t Roamer_talker_main(module_instance* m, const roamer_tables& c, uint32_t
       if (Npc_talk_face_start(m, c.talk, work) != 0) w.set(kObjState, kTalkFace);
       break;
     case kTalkFace: {
-      const uint32_t g = func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+      const uint32_t g = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                        uint32_t(w.get(kObjHeading)), uint32_t(w.get(kTurnSpeed)));
       w.set(kObjHeading, uint32_t(w.get(kObjHeading)) + g);
       if (g == 0 && func_8003A13C(m) == 0) {
@@ -329,8 +326,8 @@ uint32_t Roamer_talker_main(module_instance* m, const roamer_tables& c, uint32_t
       break;
     case kTalkCamera:
       if (func_8003A13C(m) != 0) break;
-      store_u8(m, kPlayerAction, port::load_u8(m, kPlayerAction) & ~kPlayerInConversation);
-      store_u8(m, kPlayerFlags, port::load_u8(m, kPlayerFlags) | kapu::kObjFlagDrawn);
+      store_u8(m, kapu::kPl0ActionFlags, port::load_u8(m, kapu::kPl0ActionFlags) & ~kPlayerInConversation);
+      store_u8(m, kapu::kPl0Flags, port::load_u8(m, kapu::kPl0Flags) | kapu::kObjFlagDrawn);
       w.set(kObjState, kTalkWait);
       break;
     default:

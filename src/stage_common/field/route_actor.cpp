@@ -92,13 +92,7 @@ constexpr uint32_t kBoardRequest = kapu::kGameStatus + 0x81;
 constexpr uint32_t kRouteEndMarker = 12, kExitMarker = 3, kExitMarker2 = 1;
 
 // The player.
-constexpr uint32_t kPlayer = kapu::kPl00Work;
-constexpr uint32_t kPlayerLife = kPlayer + kapu::kPl00Life.offset;
-constexpr uint32_t kPlayerMaxLife = kPlayer + kapu::kPl00MaxLife.offset;
-constexpr uint32_t kPlayerStatus = kPlayer + kapu::kPl00HitDirU.offset;
-constexpr uint32_t kPlayerAction = kPlayer + kapu::kPl00ActionFlags.offset;
-constexpr uint32_t kPlayerTalkTarget = kPlayer + kapu::kPl00ExamineTarget.offset;
-constexpr uint32_t kPlayerHeading = kPlayer + kapu::kObjHeading.offset;
+constexpr uint32_t kPlayerStatus = kapu::kPl00Work + kapu::kPl00HitDirU.offset;
 constexpr uint32_t kPlayerInConversation = 0x40;
 // Text window 0 open: its bit of the windows' mask, read in the text
 // flags byte.
@@ -179,7 +173,7 @@ void linked_stop(module_instance* m, const route_actor_tables& c, uint32_t work,
 
 // The player faces the way the actor faces (within -384..+383).
 bool facing_along(module_instance* m, uint32_t work) {
-  const uint32_t d = uint32_t(port::load_s16(m, kPlayerHeading) -
+  const uint32_t d = uint32_t(port::load_s16(m, kapu::kPl0Facing) -
                               guest_rec{m, work}.get(kObjHeading)) + kFacingSlack;
   return (d & kFacingMask) < kFacingSpan;
 }
@@ -187,8 +181,8 @@ bool facing_along(module_instance* m, uint32_t work) {
 // Takes up the player's address of the work: true when it was addressed
 // (the talk-target word is cleared).
 bool take_address(module_instance* m, uint32_t work) {
-  if (load_u32(m, kPlayerTalkTarget) != work) return false;
-  store_u32(m, kPlayerTalkTarget, 0);
+  if (load_u32(m, kapu::kPl0ExamineTarget) != work) return false;
+  store_u32(m, kapu::kPl0ExamineTarget, 0);
   return true;
 }
 
@@ -251,7 +245,7 @@ uint32_t Route_actor_main(module_instance* m, const route_actor_tables& c, uint3
   Route_actor_link_mask(m, work);
   run_state(m, c.substates, work, kSubState.offset);
   if (w.get(kWarned) == 0 &&
-      port::load_s16(m, kPlayerLife) < port::load_s16(m, kPlayerMaxLife) / 2 &&
+      port::load_s16(m, kapu::kPl0Life) < port::load_s16(m, kapu::kPl0MaxLife) / 2 &&
       window_closed(m)) {
     MojiTaskExec2(m, 0, kMessageLowLife);
     w.set(kWarned, 1);
@@ -265,8 +259,8 @@ uint32_t Route_actor_main(module_instance* m, const route_actor_tables& c, uint3
   }
   // QUIRK: an address while a text window is open is used up unanswered.
   if (take_address(m, work) && window_closed(m)) {
-    store_u8(m, kPlayerAction, port::load_u8(m, kPlayerAction) | kPlayerInConversation);
-    func_80042238(m, kPlayer);
+    store_u8(m, kapu::kPl0ActionFlags, port::load_u8(m, kapu::kPl0ActionFlags) | kPlayerInConversation);
+    func_80042238(m, kapu::kPl00Work);
     MojiTaskExec2(m, 0, kMessageAddressed);
     w.set(kObjState, kModeAddressed);
     w.set(kSubState, 0);
@@ -449,8 +443,8 @@ uint32_t Route_actor_run(module_instance* m, const route_actor_tables& c, uint32
       w.set(kStep, 0);
       w.set(kObjState, kModeStart);
       w.set(kSubState, 0);
-      store_u8(m, kapu::kGateStage, kRouteEndMarker);
-      store_u8(m, kapu::kGateRoom, 0);
+      store_u8(m, kapu::kWarpStage, kRouteEndMarker);
+      store_u8(m, kapu::kWarpRoom, 0);
       return 0;
     default:
       w.set(kSubState, kSubAim);
@@ -509,15 +503,15 @@ uint32_t Route_actor_exit(module_instance* m, uint32_t work) {
       req.set(kapu::kScrStage, kExitStage);
       req.set(kapu::kScrRoom, kExitRoom);
       req.set(kapu::kScrFades, kExitArrivalFade | (kExitDepartureFade << 8));
-      store_u8(m, kapu::kGateStage, kExitMarker);
-      store_u8(m, kapu::kGateRoom, kExitMarker2);
+      store_u8(m, kapu::kWarpStage, kExitMarker);
+      store_u8(m, kapu::kWarpRoom, kExitMarker2);
       w.set(kSubState, kExitWaitStep);
       break;
     default:
       if (req.get(kapu::kScrRequest) == kRequestStarted &&
           port::load_u16(m, kapu::kFadeRunning) == 0) {
         req.set(kapu::kScrRequest, kRequestTaken);
-        func_80042314(m, kPlayer);
+        func_80042314(m, kapu::kPl00Work);
       }
       break;
   }
@@ -559,7 +553,7 @@ uint32_t Route_actor_board_check(module_instance* m, uint32_t work) {
   switch (w.get(kStep)) {
     case 0:
       if (!take_address(m, work) || !facing_along(m, work) || !window_closed(m)) break;
-      func_80063BC8(m, kPlayer, 0, 0, kBoardQuestion);
+      func_80063BC8(m, kapu::kPl00Work, 0, 0, kBoardQuestion);
       w.set(kStep, 1);
       break;
     case 1: {
@@ -590,7 +584,7 @@ uint32_t Route_actor_talk(module_instance* m, uint32_t work) {
       stop_all(m, work);
       [[fallthrough]];
     case 1:
-      if (load_u32(m, kPlayerTalkTarget) != work) break;
+      if (load_u32(m, kapu::kPl0ExamineTarget) != work) break;
       func_80063BC8(m, work + kapu::kObjPos, 0, 0, w.get(kTalkNumber));
       w.set(kStep, 2);
       break;

@@ -27,7 +27,6 @@ constexpr uint32_t kGrey = 0x808080;
 constexpr uint32_t kQuarterShift = 10;
 constexpr uint32_t kFrames = 24;
 constexpr uint32_t kOpenFlag = 1969;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
 constexpr uint32_t kWaitOpen = 1;
 
 // The matrix the identity with height counter / 24 (when given), turned by
@@ -58,7 +57,7 @@ void slide(module_instance* m, const shrink_slide& c, uint32_t work, int32_t sig
 // The panel and the player in the same map cell (both outside the grid
 // count as the same).
 bool player_in_cell(module_instance* m, uint32_t work) {
-  return func_80048C60(m, work + kW80Pos) == func_80048C60(m, kPlayerPos);
+  return func_80048C60(m, work + kW80Pos) == func_80048C60(m, kapu::kPl0Pos);
 }
 
 }  // namespace
