@@ -11,6 +11,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace frame_cycle_test {
+
 namespace {
 
 constexpr uint32_t kStart = 0x800D8854;
@@ -105,3 +107,5 @@ TEST_F(FrameCycleTest, TheRoomChangesResetFreesTheLinkSlots) {
 }
 
 }  // namespace
+
+}  // namespace frame_cycle_test

@@ -12,6 +12,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace homing_shot_test {
+
 namespace {
 
 // Entries.
@@ -476,3 +478,5 @@ TEST_F(HomingShotTest, TheFirstFlightFramesTrailFromTheStart) {
 }
 
 }  // namespace
+
+}  // namespace homing_shot_test
