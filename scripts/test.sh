@@ -16,6 +16,9 @@ jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-5}
 
 python3 tools/check_rooms.py
+# Test files share translation units (unity build): each keeps to its own
+# namespace and macros.
+python3 tools/unity_tests.py
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPORT_SANITIZE=ON \
       -DPORT_BUILD_BENCH=OFF >/dev/null
