@@ -19,6 +19,9 @@ python3 tools/check_rooms.py
 # One name per console byte across src/: an address named in two files
 # needs its reason written where it is defined.
 shared=$(python3 tools/shared_addresses.py) || { echo "$shared"; exit 1; }
+# Test files share translation units (unity build): each keeps to its own
+# namespace and macros.
+python3 tools/unity_tests.py
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPORT_SANITIZE=ON \
       -DPORT_BUILD_BENCH=OFF >/dev/null

@@ -332,7 +332,7 @@ def test_file(rng, name, stem, functions):
 #include "src/{name}/{name}_rehearsal.h"
 #include "tests/support/game_harness.h"
 
-namespace {{
+namespace {stem}_test {{
 
 constexpr uint32_t kList = 0x80120000;
 constexpr uint32_t kWorks = 0x80121000;
@@ -368,7 +368,7 @@ class {fixture} : public port_test::GameTest {{
 }};
 
 {chr(10).join(tests)}
-}}  // namespace
+}}  // namespace {stem}_test
 """
 
 

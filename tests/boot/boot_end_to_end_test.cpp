@@ -23,6 +23,8 @@
 #include "tests/support/mips_asm.h"
 #include "tests/support/synthetic_disc.h"
 
+namespace boot_end_to_end_test {
+
 using namespace boot_test;
 
 namespace {
@@ -247,3 +249,5 @@ TEST_F(BootEndToEndTest, WithoutDevicesTheBootStopsAtItsFirstDeviceRoutine) {
 }
 
 }  // namespace
+
+}  // namespace boot_end_to_end_test

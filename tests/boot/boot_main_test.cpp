@@ -7,6 +7,8 @@
 #include "src/boot/boot.h"
 #include "tests/boot/boot_fixture.h"
 
+namespace boot_main_test {
+
 using namespace boot_test;
 
 namespace {
@@ -266,3 +268,5 @@ TEST_F(BootMainTest, TheModuleDescription) {
 }
 
 }  // namespace
+
+}  // namespace boot_main_test

@@ -5,6 +5,8 @@
 #include "src/boot/imports.h"
 #include "tests/boot/boot_fixture.h"
 
+namespace imports_test {
+
 namespace {
 
 TEST(BootImports, EveryImportHasItsBinding) {
@@ -17,3 +19,5 @@ TEST(BootImports, EveryImportHasItsBinding) {
 }
 
 }  // namespace
+
+}  // namespace imports_test

@@ -8,6 +8,8 @@
 #include "tests/boot/boot_fixture.h"
 #include "tests/support/mips_asm.h"
 
+namespace movie_test {
+
 using namespace boot_test;
 
 namespace {
@@ -430,3 +432,5 @@ TEST_F(MovieTest, AFrameIsDecodedInTwentyStrips) {
 }
 
 }  // namespace
+
+}  // namespace movie_test

@@ -4,6 +4,8 @@
 #include "src/boot/boot.h"
 #include "tests/boot/boot_fixture.h"
 
+namespace pads_test {
+
 using namespace boot_test;
 
 namespace {
@@ -78,3 +80,5 @@ TEST_F(PadsTest, TheFlagsSetTheModeFlag) {
 }
 
 }  // namespace
+
+}  // namespace pads_test

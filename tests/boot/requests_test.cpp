@@ -4,6 +4,8 @@
 #include "src/boot/boot.h"
 #include "tests/boot/boot_fixture.h"
 
+namespace requests_test {
+
 using namespace boot_test;
 
 namespace {
@@ -86,3 +88,5 @@ TEST_F(RequestsTest, PopMovesTheEntriesBehindTheFrontDown) {
 }
 
 }  // namespace
+
+}  // namespace requests_test

@@ -7,6 +7,8 @@
 #include "src/boot/boot.h"
 #include "tests/boot/boot_fixture.h"
 
+namespace steps_test {
+
 using namespace boot_test;
 
 namespace {
@@ -247,3 +249,5 @@ TEST_F(StepsTest, TheCaptionShowsForTwoFramesThenLoadExec) {
 }
 
 }  // namespace
+
+}  // namespace steps_test

@@ -4,6 +4,8 @@
 #include "tests/e2e/e2e_fixture.h"
 
 namespace e2e {
+namespace root_loop_test {
+
 namespace {
 
 constexpr uint32_t kGameFrameCounter = 0x1F800002;
@@ -46,4 +48,6 @@ TEST_F(RootLoopRunTest, BootThenTwoBlanksPerGameFrameOverThreeHundredFrames) {
 }
 
 }  // namespace
+
+}  // namespace root_loop_test
 }  // namespace e2e

@@ -9,6 +9,8 @@
 #include "tests/support/synthetic_disc.h"
 
 namespace e2e {
+namespace stage_test {
+
 namespace {
 
 constexpr uint32_t kModeRecord = 0x80098AA8;
@@ -351,4 +353,6 @@ TEST_F(StageRunTest, AnExitLoadsTheSecondStagesOverlay) {
 }
 
 }  // namespace
+
+}  // namespace stage_test
 }  // namespace e2e

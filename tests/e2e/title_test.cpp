@@ -8,6 +8,8 @@
 #include "tests/support/synthetic_disc.h"
 
 namespace e2e {
+namespace title_test {
+
 namespace {
 
 constexpr uint32_t kModeRecord = 0x80098AA8;  // mode byte, step byte
@@ -105,4 +107,6 @@ TEST_F(TitleRunTest, PressStartScreenThenStartOpensTheTitleMenu) {
 }
 
 }  // namespace
+
+}  // namespace title_test
 }  // namespace e2e

@@ -7,6 +7,8 @@
 #include "src/kapu_vex.exe/imports.h"
 #include "tests/support/game_harness.h"
 
+namespace game_harness_test {
+
 namespace {
 
 class GameHarnessTest : public port_test::GameTest {};
@@ -96,3 +98,5 @@ TEST_F(GameHarnessTest, ACallLeftByAThrowingAnswerStillChecksTheStack) {
 }
 
 }  // namespace
+
+}  // namespace game_harness_test

@@ -15,6 +15,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace overlay_modules_test {
+
 namespace {
 
 constexpr uint32_t kShotWork = 0x800BFB20;
@@ -218,3 +220,5 @@ TEST_F(OverlayTraceTest, EachModulesCopiesCallThroughTheModulesOwnStub) {
 }
 
 }  // namespace
+
+}  // namespace overlay_modules_test

@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace weapon_entries_test {
+
 namespace {
 
 struct weapon_module {
@@ -74,3 +76,5 @@ TEST_F(WeaponEntriesTest, EachModuleHoldsItsWeaponsRoutinesUpToItsHiAddress) {
 }
 
 }  // namespace
+
+}  // namespace weapon_entries_test

@@ -11,6 +11,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace frame_cycle_test {
+
 namespace {
 
 constexpr uint32_t kStart = 0x800D8854;
@@ -152,3 +154,5 @@ TEST_F(FrameCycleTest, ARoomEntryFreesTheLiveBulletAndItsLinkSlot) {
 }
 
 }  // namespace
+
+}  // namespace frame_cycle_test

@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace rapid_shot_test {
+
 namespace {
 
 // Entries.
@@ -290,3 +292,5 @@ TEST_F(RapidShotTest, TheMainEntryRunsStartThenFlightFromTheStateTable) {
 }
 
 }  // namespace
+
+}  // namespace rapid_shot_test

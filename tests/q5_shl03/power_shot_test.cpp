@@ -9,6 +9,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace power_shot_test {
+
 namespace {
 
 // Entries.
@@ -243,3 +245,5 @@ TEST_F(PowerShotTest, TheMainEntryRunsTheStatesOfItsTable) {
 }
 
 }  // namespace
+
+}  // namespace power_shot_test

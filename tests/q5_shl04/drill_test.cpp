@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace drill_test {
+
 namespace {
 
 constexpr uint32_t kStart = 0x800D8840;
@@ -189,3 +191,5 @@ TEST_F(DrillTest, TheMainEntryRunsTheStatesAndTheEmptyRoutineNothing) {
 }
 
 }  // namespace
+
+}  // namespace drill_test

@@ -12,6 +12,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace grenade_test {
+
 namespace {
 
 // Entries.
@@ -590,3 +592,5 @@ TEST_F(GrenadeTest, TheSpawnRoutinesFillTheirEffect) {
 }
 
 }  // namespace
+
+}  // namespace grenade_test

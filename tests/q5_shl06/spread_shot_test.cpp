@@ -11,6 +11,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace spread_shot_test {
+
 namespace {
 
 constexpr uint32_t kStart = 0x800D8854;
@@ -210,3 +212,5 @@ TEST_F(SpreadShotTest, TheMainEntryAndTheUncalledRoutines) {
 }
 
 }  // namespace
+
+}  // namespace spread_shot_test

@@ -12,6 +12,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace vacuum_test {
+
 namespace {
 
 constexpr uint32_t kStart = 0x800D8840;
@@ -208,3 +210,5 @@ TEST_F(VacuumTest, TheMainEntryRunsTheStates) {
 }
 
 }  // namespace
+
+}  // namespace vacuum_test

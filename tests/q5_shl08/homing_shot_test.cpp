@@ -12,6 +12,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace homing_shot_test {
+
 namespace {
 
 // Entries.
@@ -469,3 +471,5 @@ TEST_F(HomingShotTest, TheFirstFlightFramesTrailFromTheStart) {
 }
 
 }  // namespace
+
+}  // namespace homing_shot_test

@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace blade_test {
+
 namespace {
 
 constexpr uint32_t kBladeKind = 0x800D8848;
@@ -326,3 +328,5 @@ TEST_F(BladeTest, TheFlashShowsSixFrames) {
 }
 
 }  // namespace
+
+}  // namespace blade_test

@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace big_grenade_test {
+
 namespace {
 
 constexpr uint32_t kStart = 0x800D8854;
@@ -195,3 +197,5 @@ TEST_F(BigGrenadeTest, TheMainEntryRunsTheStates) {
 }
 
 }  // namespace
+
+}  // namespace big_grenade_test

@@ -9,6 +9,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace mine_test {
+
 namespace {
 
 constexpr uint32_t kStart = 0x800D8854;
@@ -275,3 +277,5 @@ TEST_F(MineTest, TheExplosionFollowsTheLevel) {
 }
 
 }  // namespace
+
+}  // namespace mine_test

@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace shield_test {
+
 namespace {
 
 constexpr uint32_t kStart = 0x800D8840;
@@ -245,3 +247,5 @@ TEST_F(ShieldTest, TheMainEntryRunsTheStates) {
 }
 
 }  // namespace
+
+}  // namespace shield_test

@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/weapon_fixture.h"
 
+namespace laser_test {
+
 namespace {
 
 constexpr uint32_t kStart = 0x800D8840;
@@ -267,3 +269,5 @@ TEST_F(LaserTest, TheHoldTestAndTheMainEntry) {
 }
 
 }  // namespace
+
+}  // namespace laser_test

@@ -3,6 +3,8 @@
 // scripted appearance.
 #include "tests/stage_common/walker_fixture.h"
 
+namespace ambler_test {
+
 namespace {
 
 using namespace walker_test;
@@ -511,3 +513,5 @@ TEST_F(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
 }
 
 }  // namespace
+
+}  // namespace ambler_test

@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/stage_common/stage_library_test.h"
 
+namespace box_test {
+
 namespace {
 
 constexpr uint32_t kWork80 = 0x800BF118;
@@ -550,3 +552,5 @@ TEST_F(BoxTest, TheHitClearingDispatchClearsTheHitWordAfterTheStateRoutine) {
 }
 
 }  // namespace
+
+}  // namespace box_test

@@ -8,6 +8,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace cast_starts_test {
+
 namespace {
 
 constexpr uint32_t kWork = 0x8009F108;  // a 960-byte work
@@ -121,3 +123,5 @@ TEST_F(CastStartsTest, TheSceneSpawnRepeatsWhileItsWordIsClear) {
 }
 
 }  // namespace
+
+}  // namespace cast_starts_test

@@ -8,6 +8,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace cast_uv_test {
+
 namespace {
 
 constexpr uint32_t kActor = 0x800C3580;  // a 1444-byte work
@@ -241,3 +243,5 @@ TEST_F(CastUvTest, AStartedPlayerChannelAppliesAnEqualCell) {
 }
 
 }  // namespace
+
+}  // namespace cast_uv_test

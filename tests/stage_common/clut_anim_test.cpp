@@ -8,6 +8,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace clut_anim_test {
+
 namespace {
 
 constexpr uint32_t kWork = 0x800A2D08;  // event work slot 0
@@ -207,3 +209,5 @@ TEST_F(ClutAnimTest, EveryCopyBlendsItsOwnSlot) {
 }
 
 }  // namespace
+
+}  // namespace clut_anim_test

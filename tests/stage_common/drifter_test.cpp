@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace drifter_test {
+
 namespace {
 
 constexpr uint32_t kWork = 0x8009CF88;  // a 268-byte work, slot id 0x60
@@ -285,3 +287,5 @@ TEST_F(DrifterTest, TheFrameBuildsTheScaledMatrixAndTheShadow) {
 }
 
 }  // namespace
+
+}  // namespace drifter_test

@@ -10,6 +10,8 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "tests/stage_common/ruin_fixture.h"
 
+namespace enemy_conventions_test {
+
 namespace {
 
 using namespace ruin_test;
@@ -229,3 +231,5 @@ TEST_F(ShapesTest, TheFrameStartKeepsPositionAnglesAndWhatTheFamilyAsks) {
 }
 
 }  // namespace
+
+}  // namespace enemy_conventions_test

@@ -8,6 +8,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace enemy_shot_test {
+
 namespace {
 
 constexpr uint32_t kInit = 0x80113A3C;
@@ -221,3 +223,5 @@ TEST_F(EnemyShotTest, BothHeadingFlightsMoveAlongTheHeading) {
 }
 
 }  // namespace
+
+}  // namespace enemy_shot_test

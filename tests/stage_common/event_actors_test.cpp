@@ -9,6 +9,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace event_actors_test {
+
 namespace {
 
 constexpr uint32_t kActor = 0x8009CF88;
@@ -282,3 +284,5 @@ TEST_F(EventActorsTest, TheCellChannelsWriteTheirUValues) {
 }
 
 }  // namespace
+
+}  // namespace event_actors_test

@@ -8,6 +8,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace event_support_test {
+
 namespace {
 
 constexpr uint32_t kEvent = 0x800C4C48;
@@ -287,3 +289,5 @@ TEST_F(EventSupportTest, TheFlagWaitsMoveOnOnceTheirFlagIsSet) {
 }
 
 }  // namespace
+
+}  // namespace event_support_test

@@ -8,6 +8,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace field_objects_test {
+
 namespace {
 
 constexpr uint32_t kWork = 0x8009F108;   // a 960-byte work
@@ -144,3 +146,5 @@ TEST_F(FieldObjectsTest, AnotherMoverAheadIsFoundInTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace field_objects_test

@@ -9,6 +9,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace flyer_tint_vectors_test {
+
 namespace {
 
 constexpr uint32_t kWork = 0x8009F108;
@@ -297,3 +299,5 @@ TEST_F(FlyerTintVectorsTest, EveryScaledMatrixCopyScalesByItsArgument) {
 }
 
 }  // namespace
+
+}  // namespace flyer_tint_vectors_test

@@ -12,6 +12,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace foe_grunt_test {
+
 namespace {
 
 constexpr uint32_t kGrunt = 0x8009F108;  // 960-byte pool, slot 0
@@ -632,3 +634,5 @@ TEST_F(FoeGruntTest, TheFleeingGruntJumpsWhenItsRandomWordsLowBitsAreZero) {
 }
 
 }  // namespace
+
+}  // namespace foe_grunt_test

@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace fx_burst_test {
+
 namespace {
 
 constexpr uint32_t kMain = 0x80114E5C;
@@ -187,3 +189,5 @@ TEST_F(FxBurstTest, TheFrameDrawsOtherSubtypesThroughThePrimitiveList) {
 }
 
 }  // namespace
+
+}  // namespace fx_burst_test

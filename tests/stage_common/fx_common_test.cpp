@@ -8,6 +8,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace fx_common_test {
+
 namespace {
 
 constexpr uint32_t kInit = 0x80118B1C;
@@ -209,3 +211,5 @@ TEST_F(FxCommonTest, BothGrowthFormsTakeTheVariantsColourOrKeepTheSpawners) {
 }
 
 }  // namespace
+
+}  // namespace fx_common_test

@@ -7,6 +7,8 @@
 
 #include "tests/stage_common/st00_fixture.h"
 
+namespace kickable_test {
+
 namespace {
 
 using namespace st00_test;
@@ -303,3 +305,5 @@ TEST_F(KickableTest, RestAndVanish) {
 }
 
 }  // namespace
+
+}  // namespace kickable_test

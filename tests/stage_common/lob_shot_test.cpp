@@ -9,6 +9,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace lob_shot_test {
+
 namespace {
 
 constexpr uint32_t kInit = 0x80120560;
@@ -268,3 +270,5 @@ TEST_F(LobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
 }
 
 }  // namespace
+
+}  // namespace lob_shot_test

@@ -4,6 +4,8 @@
 // and the pose talk.
 #include "tests/stage_common/walker_fixture.h"
 
+namespace npc_talk_test {
+
 namespace {
 
 using namespace walker_test;
@@ -279,3 +281,5 @@ TEST_F(NpcTalkTest, TheCameraTalkReleasesThePlayerAfterTheCamera) {
 }
 
 }  // namespace
+
+}  // namespace npc_talk_test

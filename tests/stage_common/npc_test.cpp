@@ -3,6 +3,8 @@
 // frame's animation, shadow and contact entry.
 #include "tests/stage_common/walker_fixture.h"
 
+namespace npc_test {
+
 namespace {
 
 using namespace walker_test;
@@ -249,3 +251,5 @@ TEST_F(NpcTest, TheFrameFollowsTheGroundDropsTheClassShadowAndEntersTheContactLi
 }
 
 }  // namespace
+
+}  // namespace npc_test

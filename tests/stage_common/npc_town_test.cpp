@@ -12,6 +12,8 @@
 #include "src/stage_common/town/npc_town.h"
 #include "tests/support/overlay_harness.h"
 
+namespace npc_town_test {
+
 namespace {
 
 constexpr uint32_t kWork = 0x8009F4C8;  // 960-byte pool, slot 1
@@ -369,3 +371,5 @@ TEST_F(NpcTownTest, TheClassRulesGiveEachClassItsAnimationsSpeedAndTalk) {
 }
 
 }  // namespace
+
+}  // namespace npc_town_test

@@ -4,6 +4,8 @@
 // loop's sense and the wander rectangle.
 #include "tests/stage_common/walker_fixture.h"
 
+namespace npc_walk_test {
+
 namespace {
 
 using namespace walker_test;
@@ -430,3 +432,5 @@ TEST_F(NpcWalkTest, EachChoiceCopyReadsItsOwnTables) {
 }
 
 }  // namespace
+
+}  // namespace npc_walk_test

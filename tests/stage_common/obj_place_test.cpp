@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace obj_place_test {
+
 namespace {
 
 // q5_st00's entries, tables and variables.
@@ -334,3 +336,5 @@ TEST_F(ObjPlaceTest, TheEventRoutineClosesTheModulesEntryRange) {
 }
 
 }  // namespace
+
+}  // namespace obj_place_test

@@ -10,6 +10,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace particles_test {
+
 namespace {
 
 constexpr uint32_t kStep = 0x80116A9C;
@@ -320,3 +322,5 @@ TEST_F(ParticlesTest, TheFadingSpritesColourOverItsLife) {
 }
 
 }  // namespace
+
+}  // namespace particles_test

@@ -9,6 +9,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace pickup_test {
+
 namespace {
 
 constexpr uint32_t kMain = 0x801228EC;
@@ -303,3 +305,5 @@ TEST_F(PickupTest, TheHopRisesAndLands) {
 }
 
 }  // namespace
+
+}  // namespace pickup_test

@@ -9,6 +9,8 @@
 
 #include "tests/stage_common/ruin_fixture.h"
 
+namespace room_obj_test {
+
 namespace {
 
 using namespace ruin_test;
@@ -357,3 +359,5 @@ TEST_F(RoomObjTest, TheRoomEventStartUpTakesTheRecordOfTheRoomEventByte) {
 }
 
 }  // namespace
+
+}  // namespace room_obj_test

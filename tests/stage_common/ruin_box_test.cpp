@@ -9,6 +9,8 @@
 
 #include "tests/stage_common/st00_fixture.h"
 
+namespace ruin_box_test {
+
 namespace {
 
 using namespace st00_test;
@@ -407,3 +409,5 @@ TEST_F(RuinBoxTest, TheBrokenGunLeavesABlastAndIsReleased) {
 }
 
 }  // namespace
+
+}  // namespace ruin_box_test

@@ -8,6 +8,8 @@
 
 #include "tests/stage_common/ruin_fixture.h"
 
+namespace ruin_crumble_test {
+
 namespace {
 
 using namespace ruin_test;
@@ -213,3 +215,5 @@ TEST_F(CrumbleTest, ABlockIsSetUpWholeAndRunsItsFirstFrame) {
 }
 
 }  // namespace
+
+}  // namespace ruin_crumble_test

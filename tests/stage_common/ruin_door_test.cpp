@@ -8,6 +8,8 @@
 
 #include "tests/stage_common/ruin_fixture.h"
 
+namespace ruin_door_test {
+
 namespace {
 
 using namespace ruin_test;
@@ -183,3 +185,5 @@ TEST_F(DoorTest, TheDoorsFrameBuildsItsMatrixFromItsRotationAtFullScale) {
 }
 
 }  // namespace
+
+}  // namespace ruin_door_test

@@ -7,6 +7,8 @@
 
 #include "tests/stage_common/st00_fixture.h"
 
+namespace ruin_gunner_states_test {
+
 namespace {
 
 using namespace st00_test;
@@ -339,3 +341,5 @@ TEST_F(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
 }
 
 }  // namespace
+
+}  // namespace ruin_gunner_states_test

@@ -8,6 +8,8 @@
 
 #include "tests/stage_common/st00_fixture.h"
 
+namespace ruin_gunner_test {
+
 namespace {
 
 using namespace st00_test;
@@ -426,3 +428,5 @@ TEST_F(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
 }
 
 }  // namespace
+
+}  // namespace ruin_gunner_test

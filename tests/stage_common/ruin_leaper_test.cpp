@@ -7,6 +7,8 @@
 
 #include "tests/stage_common/st00_fixture.h"
 
+namespace ruin_leaper_test {
+
 namespace {
 
 using namespace st00_test;
@@ -261,3 +263,5 @@ TEST_F(RuinLeaperTest, TheDeathLeavesABlastAndRowZerosBurst) {
 }
 
 }  // namespace
+
+}  // namespace ruin_leaper_test

@@ -9,6 +9,8 @@
 
 #include "tests/stage_common/ruin_fixture.h"
 
+namespace ruin_lift_test {
+
 namespace {
 
 using namespace ruin_test;
@@ -629,3 +631,5 @@ TEST_F(LiftTest, TheOtherCopiesReadTheirOwnTables) {
 }
 
 }  // namespace
+
+}  // namespace ruin_lift_test

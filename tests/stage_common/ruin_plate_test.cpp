@@ -7,6 +7,8 @@
 
 #include "tests/stage_common/ruin_fixture.h"
 
+namespace ruin_plate_test {
+
 namespace {
 
 using namespace ruin_test;
@@ -170,3 +172,5 @@ TEST_F(PlateTest, ThePlatesFrameScalesTheUnturnedMatrixByItsHeight) {
 }
 
 }  // namespace
+
+}  // namespace ruin_plate_test

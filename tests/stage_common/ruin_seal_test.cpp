@@ -8,6 +8,8 @@
 
 #include "tests/stage_common/ruin_fixture.h"
 
+namespace ruin_seal_test {
+
 namespace {
 
 using namespace ruin_test;
@@ -248,3 +250,5 @@ TEST_F(SealTest, TheSealsFrameTurnsAndScalesTheMatrixAfterItsMode) {
 }
 
 }  // namespace
+
+}  // namespace ruin_seal_test

@@ -7,6 +7,8 @@
 
 #include "tests/stage_common/ruin_fixture.h"
 
+namespace ruin_spinner_test {
+
 namespace {
 
 using namespace ruin_test;
@@ -165,3 +167,5 @@ TEST_F(SpinnerTest, TheOrnamentTurns32AFrameAboutY) {
 }
 
 }  // namespace
+
+}  // namespace ruin_spinner_test

@@ -12,6 +12,8 @@
 #include "src/overlay_modules.h"
 #include "tests/stage_common/stage_library_test.h"
 
+namespace stage_framework_test {
+
 namespace {
 
 constexpr uint32_t kRoomWork = 0x800989F8;
@@ -441,3 +443,5 @@ TEST_F(StageFrameworkTest, TheCellPatchRelinksTheCellUnderItsPointOrCellZeroOuts
 }
 
 }  // namespace
+
+}  // namespace stage_framework_test

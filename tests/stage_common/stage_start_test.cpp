@@ -9,6 +9,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace stage_start_test {
+
 namespace {
 
 constexpr uint32_t kClassTableWords = 0x1F800058;  // six words
@@ -348,3 +350,5 @@ TEST_F(StageStartTest, TheChangeToStageSevenFillsTheRequest) {
 }
 
 }  // namespace
+
+}  // namespace stage_start_test

@@ -9,6 +9,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
+namespace state_dispatch_test {
+
 namespace {
 
 // Works in the pools: a 960-byte work (its talk step +843 included) and a
@@ -351,3 +353,5 @@ TEST_F(StateDispatchTest, TheZStepOfTheFirstCopyMovesFiveUnits) {
 }
 
 }  // namespace
+
+}  // namespace state_dispatch_test

@@ -3,6 +3,8 @@
 // walker off the map, the tip-over and the rise-away.
 #include "tests/stage_common/walker_fixture.h"
 
+namespace walkers_test {
+
 namespace {
 
 using namespace walker_test;
@@ -258,3 +260,5 @@ TEST_F(WalkersTest, TheResumeWalksFromStepZero) {
 }
 
 }  // namespace
+
+}  // namespace walkers_test

@@ -25,6 +25,8 @@
 #include "tests/support/mips_asm.h"
 #include "tests/support/test_kit.h"
 
+namespace boot_runner_test {
+
 using namespace port;
 
 namespace {
@@ -573,3 +575,5 @@ TEST_F(BootRunnerTest, AnEmptyDeviceEntryNamesTheBindingAndStops) {
 }
 
 }  // namespace
+
+}  // namespace boot_runner_test

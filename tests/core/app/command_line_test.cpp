@@ -5,6 +5,8 @@
 
 #include "port/core/app/startup.h"
 
+namespace command_line_test {
+
 namespace {
 
 struct parsed {
@@ -107,3 +109,5 @@ TEST(CommandLine, LaterOptionsReplaceEarlierOnes) {
 }
 
 }  // namespace
+
+}  // namespace command_line_test

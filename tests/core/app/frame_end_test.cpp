@@ -12,6 +12,8 @@
 #include "port/core/app/wiring.h"
 #include "tests/support/clock_fixture.h"
 
+namespace frame_end_test {
+
 using namespace clock_test;
 
 namespace {
@@ -200,3 +202,5 @@ TEST_F(FrameEndTest, ClosedWindowStopsTheRunWithStatusZero) {
 }
 
 }  // namespace
+
+}  // namespace frame_end_test

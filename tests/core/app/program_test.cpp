@@ -19,6 +19,8 @@
 
 extern char** environ;
 
+namespace program_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -375,3 +377,5 @@ TEST(Program, StopSignalsEndTheRunDuringTheDiscImport) {
 }
 
 }  // namespace
+
+}  // namespace program_test

@@ -7,6 +7,8 @@
 #include "port/core/app/script.h"
 #include "tests/support/test_kit.h"
 
+namespace script_test {
+
 namespace {
 
 class ScriptTest : public ::testing::Test {
@@ -236,3 +238,5 @@ TEST_F(ScriptTest, FilesAreReadFromDisk) {
 }
 
 }  // namespace
+
+}  // namespace script_test

@@ -17,6 +17,8 @@
 #include "port/devices/memcard.h"
 #include "tests/support/test_kit.h"
 
+namespace startup_test {
+
 using namespace port;
 using port_test::temp_dir;
 namespace fs = std::filesystem;
@@ -762,3 +764,5 @@ TEST_F(StartupTest, BootStageRestoresTheRunOptionsWhetherOrNotItRan) {
 }
 
 }  // namespace
+
+}  // namespace startup_test

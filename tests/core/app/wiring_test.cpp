@@ -21,6 +21,8 @@
 #include "port/frontend/input.h"
 #include "port/frontend/video.h"
 
+namespace wiring_test {
+
 namespace {
 
 // Every services struct the wiring fills, restored after the test.
@@ -141,3 +143,5 @@ TEST_F(ProgramWiringTest, TheWiredStructsAreTheServicesAndTheMapNamesThemAll) {
 }
 
 }  // namespace
+
+}  // namespace wiring_test

@@ -11,6 +11,8 @@
 #include "port/core/base/compat.h"
 #include "tests/support/test_kit.h"
 
+namespace compat_test {
+
 namespace {
 
 TEST(Compat, EnvironmentKeepsAnExistingValueUnlessOverwriting) {
@@ -112,3 +114,5 @@ TEST(CompatDeathTest, StopSignalsEndTheRunAtAnyPoint) {
 }
 
 }  // namespace
+
+}  // namespace compat_test

@@ -8,6 +8,8 @@
 #include "port/core/base/run_options.h"
 #include "tests/support/test_kit.h"
 
+namespace log_test {
+
 using namespace port;
 
 namespace {
@@ -190,3 +192,5 @@ TEST(LogDeathTest, StopEndsTheProcessWithItsStatus) {
 }
 
 }  // namespace
+
+}  // namespace log_test

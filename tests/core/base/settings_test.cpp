@@ -17,6 +17,8 @@
 #include "port/core/base/settings.h"
 #include "tests/support/test_kit.h"
 
+namespace settings_test {
+
 using port_test::read_file;
 using port_test::temp_dir;
 namespace fs = std::filesystem;
@@ -735,3 +737,7 @@ TEST_F(SettingsTest, CardSlotsFollowTheCardsSection) {
 }
 
 }  // namespace
+
+}  // namespace settings_test
+
+#undef LONG_63

@@ -13,6 +13,8 @@
 #include "port/core/console/thread_hooks.h"
 #include "tests/core/binding/runtime_fixture.h"
 
+namespace guest_router_test {
+
 using namespace runtime_test;
 
 namespace {
@@ -228,3 +230,5 @@ TEST_F(GuestRouterTest, BeforeBindingTheKernelRunsHandlersAndEntriesWithoutTheRo
 }
 
 }  // namespace
+
+}  // namespace guest_router_test

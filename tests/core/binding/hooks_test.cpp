@@ -7,6 +7,8 @@
 #include "src/kapu_vex.exe/imports.h"
 #include "tests/core/binding/runtime_fixture.h"
 
+namespace hooks_test {
+
 using namespace runtime_test;
 
 namespace {
@@ -216,3 +218,5 @@ TEST(HookBodiesDeathTest, AHookBodyAtAnAddressThatIsNotHookableIsRejected) {
 }
 
 }  // namespace
+
+}  // namespace hooks_test

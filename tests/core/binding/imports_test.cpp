@@ -13,6 +13,8 @@
 #include "src/kapu_vex.exe/kapu_vex.h"
 #include "tests/core/binding/runtime_fixture.h"
 
+namespace imports_test {
+
 using namespace runtime_test;
 
 namespace {
@@ -568,3 +570,5 @@ TEST(ServedTableDeathTest, AnImportListThatNamesAServedAddressOtherwiseStopsTheB
 }
 
 }  // namespace
+
+}  // namespace imports_test

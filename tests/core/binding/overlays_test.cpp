@@ -9,6 +9,8 @@
 #include "src/kapu_vex.exe/imports.h"
 #include "tests/core/binding/runtime_fixture.h"
 
+namespace overlays_test {
+
 using namespace runtime_test;
 
 namespace {
@@ -331,3 +333,5 @@ TEST_F(OverlayDeathTest, AnOverlayThatOutgrowsItsRegionAbortsAtBinding) {
 }
 
 }  // namespace
+
+}  // namespace overlays_test

@@ -8,6 +8,8 @@
 #include "src/kapu_vex.exe/imports.h"
 #include "tests/core/binding/runtime_fixture.h"
 
+namespace port_asm_test {
+
 using namespace runtime_test;
 
 namespace {
@@ -386,3 +388,5 @@ TEST_F(AsmDeathTest, BreakAndBadAddressesEndTheProcess) {
 }
 
 }  // namespace
+
+}  // namespace port_asm_test

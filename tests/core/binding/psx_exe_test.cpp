@@ -6,6 +6,8 @@
 #include "port/core/binding/psx_exe.h"
 #include "tests/support/test_kit.h"
 
+namespace psx_exe_test {
+
 using namespace port;
 using port_test::GuestTest;
 using port_test::make_psx_exe;
@@ -166,3 +168,5 @@ TEST_F(PsxMemTest, MissingFileReportsTheSystemError) {
 }
 
 }  // namespace
+
+}  // namespace psx_exe_test

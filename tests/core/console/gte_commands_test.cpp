@@ -10,6 +10,8 @@
 
 #include "tests/core/console/gte_test_util.h"
 
+namespace gte_commands_test {
+
 using namespace gte_test;
 
 namespace {
@@ -695,3 +697,5 @@ TEST_F(GteCommands, UnlistedCodesOnlyClearFlag) {
 }
 
 }  // namespace
+
+}  // namespace gte_commands_test

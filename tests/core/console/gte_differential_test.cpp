@@ -10,6 +10,8 @@
 
 #include "tests/core/console/gte_test_util.h"
 
+namespace gte_differential_test {
+
 using namespace gte_test;
 
 namespace {
@@ -125,3 +127,5 @@ TEST_F(GteDifferential, DirectEntryParametersAreFieldSized) {
 }
 
 }  // namespace
+
+}  // namespace gte_differential_test

@@ -6,6 +6,8 @@
 
 #include "tests/core/console/gte_test_util.h"
 
+namespace gte_divide_test {
+
 using namespace gte_test;
 
 namespace {
@@ -123,3 +125,5 @@ TEST_F(GteDivide, StaysWithinThreeUnitsOfTheExactQuotient) {
 }
 
 }  // namespace
+
+}  // namespace gte_divide_test

@@ -9,6 +9,8 @@
 
 #include "tests/core/console/gte_test_util.h"
 
+namespace gte_float_reference_test {
+
 using namespace gte_test;
 
 namespace {
@@ -177,3 +179,5 @@ TEST_F(GteFloatReference, LightingCommands) {
 }
 
 }  // namespace
+
+}  // namespace gte_float_reference_test

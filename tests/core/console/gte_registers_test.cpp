@@ -9,6 +9,8 @@
 
 #include "tests/core/console/gte_test_util.h"
 
+namespace gte_registers_test {
+
 using namespace gte_test;
 
 namespace {
@@ -290,3 +292,5 @@ TEST_F(GteRegisters, InitGeomLoadsTheLibraryDefaults) {
 }
 
 }  // namespace
+
+}  // namespace gte_registers_test

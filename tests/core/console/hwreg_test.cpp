@@ -7,6 +7,8 @@
 #include "port/core/console/vblank.h"
 #include "tests/core/console/mips_fixture.h"
 
+namespace hwreg_test {
+
 using namespace mips_asm;
 using namespace mips_test;
 
@@ -354,3 +356,5 @@ TEST_F(Hwreg, KernelRunHandlerRunsOnlyGuestRoutines) {
 }
 
 }  // namespace
+
+}  // namespace hwreg_test

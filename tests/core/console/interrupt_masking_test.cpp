@@ -16,6 +16,8 @@
 #include "port/core/console/vblank.h"
 #include "tests/core/console/mips_fixture.h"
 
+namespace interrupt_masking_test {
+
 namespace {
 
 using namespace mips_asm;
@@ -249,3 +251,5 @@ TEST_F(InterruptMaskingTest, ACallOutOfARunWaitsForItsBlanks) {
 }
 
 }  // namespace
+
+}  // namespace interrupt_masking_test

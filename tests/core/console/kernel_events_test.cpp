@@ -10,6 +10,8 @@
 #include "port/core/console/vblank.h"
 #include "tests/support/test_kit.h"
 
+namespace kernel_events_test {
+
 namespace {
 
 std::vector<uint32_t> g_handlers_run;
@@ -241,3 +243,5 @@ TEST_F(KernelCallbackTest, ClearCallbacksStopsTheClockAndForgetsEverything) {
 }
 
 }  // namespace
+
+}  // namespace kernel_events_test

@@ -16,6 +16,8 @@
 #include "port/core/console/vblank.h"
 #include "tests/support/test_kit.h"
 
+namespace kernel_threads_test {
+
 namespace {
 
 constexpr uint32_t kMainHandle = 0xFF000000;
@@ -450,3 +452,5 @@ TEST_F(KernelTablesTest, TablesAreWrittenIntoGuestRam) {
 }
 
 }  // namespace
+
+}  // namespace kernel_threads_test

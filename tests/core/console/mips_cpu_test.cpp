@@ -11,6 +11,8 @@
 #include "port/core/console/vblank.h"
 #include "tests/core/console/mips_fixture.h"
 
+namespace mips_cpu_test {
+
 using namespace mips_asm;
 using namespace mips_test;
 
@@ -798,3 +800,5 @@ TEST_F(MipsCalls, DrawEnvironmentBuilderRunsOnTheInterpreter) {
 }
 
 }  // namespace
+
+}  // namespace mips_cpu_test

@@ -18,6 +18,8 @@
 #include "port/core/app/wiring.h"
 #include "tests/support/clock_fixture.h"
 
+namespace vblank_clock_test {
+
 using namespace clock_test;
 
 namespace {
@@ -428,3 +430,5 @@ TEST(VblankWatchdogDeathTest, AStopDuringAWatchdogBlankThatStopsTooEnds) {
 }
 
 }  // namespace
+
+}  // namespace vblank_clock_test

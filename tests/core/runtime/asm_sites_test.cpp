@@ -8,6 +8,8 @@
 #include "src/kapu_vex.exe/kapu_vex.h"
 #include "tests/support/test_kit.h"
 
+namespace asm_sites_test {
+
 using namespace port;
 using port_test::guest_env;
 
@@ -104,3 +106,5 @@ TEST(AsmSites, TheMainModuleCarriesItsFilesSites) {
 }
 
 }  // namespace
+
+}  // namespace asm_sites_test

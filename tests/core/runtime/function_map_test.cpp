@@ -12,6 +12,8 @@
 #include "src/overlay_modules.h"
 #include "tests/support/test_kit.h"
 
+namespace function_map_test {
+
 namespace {
 
 uint32_t Some_function(module_instance*) { return 0; }
@@ -214,3 +216,5 @@ TEST(FunctionMap, FolderNamesGiveTheirStart) {
 }
 
 }  // namespace
+
+}  // namespace function_map_test

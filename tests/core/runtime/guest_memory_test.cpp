@@ -4,6 +4,8 @@
 #include "port/core/runtime/module.h"
 #include "tests/support/test_kit.h"
 
+namespace guest_memory_test {
+
 using namespace port;
 using port_test::guest_env;
 using port_test::test_module;
@@ -94,3 +96,5 @@ TEST(GuestMemoryDeathTest, Boot64CheckAbortsWithItsMessage) {
 }
 
 }  // namespace
+
+}  // namespace guest_memory_test

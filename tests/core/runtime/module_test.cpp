@@ -11,6 +11,8 @@
 #include "src/kapu_vex.exe/kapu_vex.h"
 #include "tests/support/test_kit.h"
 
+namespace module_test {
+
 using namespace port;
 using port_test::guest_env;
 using port_test::GuestTest;
@@ -345,3 +347,5 @@ TEST(StackHandover, CalleeRunsOnTheCallersStackAndKeepsItsOwnValue) {
 }
 
 }  // namespace
+
+}  // namespace module_test

@@ -6,6 +6,8 @@
 #include "port/devices/cd_drive.h"
 #include "tests/support/test_kit.h"
 
+namespace area_test {
+
 namespace {
 
 class CdAreaTest : public port_test::GuestTest {
@@ -61,3 +63,5 @@ TEST_F(CdAreaTest, AreasThatFitAreServed) {
 }
 
 }  // namespace
+
+}  // namespace area_test

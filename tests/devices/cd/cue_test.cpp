@@ -12,6 +12,8 @@
 #include "tests/support/cd_fixture.h"
 #include "tests/support/test_kit.h"
 
+namespace cue_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -271,3 +273,5 @@ TEST_F(CdImageTest, RawAndDataReads) {
 }
 
 }  // namespace
+
+}  // namespace cue_test

@@ -8,6 +8,8 @@
 #include "tests/devices/cd/cd_test_util.h"
 
 namespace cd_test {
+namespace drive_test {
+
 namespace {
 
 using bytes = std::vector<uint8_t>;
@@ -390,4 +392,6 @@ TEST_F(CdDriveTest, ReadLogIsLimitedToTwelveLines) {
 }
 
 }  // namespace
+
+}  // namespace drive_test
 }  // namespace cd_test

@@ -8,6 +8,8 @@
 #include "tests/devices/cd/cd_test_util.h"
 
 namespace cd_test {
+namespace iso_test {
+
 namespace {
 
 using bytes = std::vector<uint8_t>;
@@ -140,4 +142,6 @@ TEST_F(CdIsoTest, FilesOfBothImagesReadBackExactly) {
 }
 
 }  // namespace
+
+}  // namespace iso_test
 }  // namespace cd_test

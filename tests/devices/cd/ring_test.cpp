@@ -6,6 +6,8 @@
 
 #include "port/devices/cd_audio_ring.h"
 
+namespace ring_test {
+
 namespace {
 
 class CdRingTest : public ::testing::Test {
@@ -72,3 +74,5 @@ TEST_F(CdRingTest, PlayStartsAt3000FramesAndStopsWhenEmpty) {
 }
 
 }  // namespace
+
+}  // namespace ring_test

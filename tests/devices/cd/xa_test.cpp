@@ -10,6 +10,8 @@
 #include "tests/devices/cd/cd_test_util.h"
 
 namespace cd_test {
+namespace xa_test {
+
 namespace {
 
 using bytes = std::vector<uint8_t>;
@@ -525,4 +527,6 @@ TEST_F(CdAudioTest, VectorMixEqualsTheScalarFormula) {
 }
 
 }  // namespace
+
+}  // namespace xa_test
 }  // namespace cd_test

@@ -2,6 +2,7 @@
 // track files that exist only here, every open and close counted, and reads
 // that fail on demand, so that the image's own handling of descriptors and
 // read errors shows.
+// Compiled on its own: its stand-ins of the platform's calls are global.
 #include <gtest/gtest.h>
 
 #include <cerrno>

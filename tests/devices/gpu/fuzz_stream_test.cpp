@@ -7,6 +7,8 @@
 #include "fuzz/gpu_fuzz.cpp"
 #include "tests/devices/gpu/gpu_random.h"
 
+namespace fuzz_stream_test {
+
 using namespace gpu_test;
 
 namespace {
@@ -106,3 +108,5 @@ TEST_F(FuzzStream, ShortAndEmptyInputsAreHarmless) {
 }
 
 }  // namespace
+
+}  // namespace fuzz_stream_test

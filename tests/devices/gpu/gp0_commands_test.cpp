@@ -7,6 +7,8 @@
 
 #include "tests/devices/gpu/gpu_fixture.h"
 
+namespace gp0_commands_test {
+
 using namespace gpu_test;
 
 namespace {
@@ -180,3 +182,5 @@ TEST_F(Gp0Commands, APacketOfSixWordsHoldingANineWordQuadDrawsNothing) {
 }
 
 }  // namespace
+
+}  // namespace gp0_commands_test

@@ -6,6 +6,8 @@
 
 #include "tests/devices/gpu/gpu_fixture.h"
 
+namespace gp0_fixtures_test {
+
 using namespace gpu_test;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(Gp0Fixtures, EachFixtureGivesItsPixelsOnBothPaths) {
 }
 
 }  // namespace
+
+}  // namespace gp0_fixtures_test

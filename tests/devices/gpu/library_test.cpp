@@ -11,6 +11,8 @@
 #include "tests/devices/gpu/gpu_fixture.h"
 #include "tests/support/mips_asm.h"
 
+namespace library_test {
+
 using namespace gpu_test;
 
 namespace {
@@ -432,3 +434,5 @@ TEST_F(GpuLibrary, TheImportDispatcherReachesDrawOTagAndTheFrameEnds) {
 }
 
 }  // namespace
+
+}  // namespace library_test

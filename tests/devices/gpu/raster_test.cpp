@@ -11,6 +11,8 @@
 #include "tests/devices/gpu/gpu_fixture.h"
 #include "tests/devices/gpu/gpu_random.h"
 
+namespace raster_test {
+
 using namespace gpu_test;
 
 namespace {
@@ -306,3 +308,5 @@ TEST_F(RasterTest, ATriangleThatSamplesWhereItDrawsMatchesTheReference) {
 }
 
 }  // namespace
+
+}  // namespace raster_test

@@ -9,6 +9,8 @@
 
 #include "tests/devices/mdec/mdec_fixture.h"
 
+namespace mdec_oracle_test {
+
 using namespace mdec_test;
 
 namespace {
@@ -254,3 +256,5 @@ TEST_F(MdecTest, EncodedPictureComesBackAbove35Db) {
 }
 
 }  // namespace
+
+}  // namespace mdec_oracle_test

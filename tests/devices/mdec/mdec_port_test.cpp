@@ -8,6 +8,8 @@
 #include "tests/devices/mdec/mdec_fixture.h"
 #include "tests/support/test_kit.h"
 
+namespace mdec_port_test {
+
 using namespace mdec_test;
 
 namespace {
@@ -329,3 +331,5 @@ TEST_F(MdecPorts, RegistersAndChannelsReachTheDecoder) {
 }
 
 }  // namespace
+
+}  // namespace mdec_port_test

@@ -10,6 +10,8 @@
 #include "port/core/console/kernel.h"
 #include "port/core/runtime/guest_memory.h"
 
+namespace card_calls_test {
+
 namespace {
 
 using namespace card_test;
@@ -421,3 +423,5 @@ TEST_F(CardCalls, RangesPastGuestMemoryFailWithOneLine) {
 }
 
 }  // namespace
+
+}  // namespace card_calls_test

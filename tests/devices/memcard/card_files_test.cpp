@@ -2,6 +2,8 @@
 // on a card written by another tool, creating files and block-chain I/O.
 #include "tests/devices/memcard/card_fixture.h"
 
+namespace card_files_test {
+
 namespace {
 
 using namespace card_test;
@@ -340,3 +342,5 @@ TEST_F(CardFiles, AnUnformattedCardIsPresentButNotFormatted) {
 }
 
 }  // namespace
+
+}  // namespace card_files_test

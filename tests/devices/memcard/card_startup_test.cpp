@@ -6,6 +6,8 @@
 #include "port/core/base/run_options.h"
 #include "port/core/base/settings.h"
 
+namespace card_startup_test {
+
 namespace {
 
 using namespace card_test;
@@ -85,3 +87,5 @@ TEST_F(CardStartup, CardOneFromTheCommandLineReplacesSlotOne) {
 }
 
 }  // namespace
+
+}  // namespace card_startup_test

@@ -11,6 +11,8 @@
 
 #include <ctime>
 
+namespace card_store_test {
+
 namespace {
 
 using namespace card_test;
@@ -339,3 +341,5 @@ TEST_F(CardStore, ANewPathMeansAFreshLoad) {
 }
 
 }  // namespace
+
+}  // namespace card_store_test

@@ -10,6 +10,8 @@
 #include "tests/support/clock_fixture.h"
 #include "tests/support/test_kit.h"
 
+namespace pads_test {
+
 namespace {
 
 constexpr uint32_t kBuf1 = 0x80010000;
@@ -211,3 +213,5 @@ TEST_F(PadsClockTest, BlanksDeliverRepliesOnlyWhilePadsAreStarted) {
 }
 
 }  // namespace
+
+}  // namespace pads_test

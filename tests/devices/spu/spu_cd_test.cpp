@@ -4,6 +4,8 @@
 
 #include "tests/devices/spu/spu_fixture.h"
 
+namespace spu_cd_test {
+
 using namespace spu_test;
 
 namespace {
@@ -103,3 +105,5 @@ TEST_F(SpuTest, ResetEmptiesTheCdRing) {
 }
 
 }  // namespace
+
+}  // namespace spu_cd_test

@@ -6,6 +6,8 @@
 
 #include "tests/devices/spu/spu_fixture.h"
 
+namespace spu_envelope_test {
+
 using namespace spu_test;
 
 namespace {
@@ -275,3 +277,5 @@ TEST_F(SpuTest, VoiceVolumeSweepsScaleTheVoice) {
 }
 
 }  // namespace
+
+}  // namespace spu_envelope_test

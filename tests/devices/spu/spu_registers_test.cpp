@@ -11,6 +11,8 @@
 #include "tests/devices/spu/spu_fixture.h"
 #include "tests/support/test_kit.h"
 
+namespace spu_registers_test {
+
 using namespace spu_test;
 
 namespace {
@@ -174,3 +176,5 @@ TEST_F(SpuTest, TraceIsReadAtTheFirstKeyOnAfterAReset) {
 }
 
 }  // namespace
+
+}  // namespace spu_registers_test

@@ -10,6 +10,8 @@
 
 #include "tests/devices/spu/spu_fixture.h"
 
+namespace spu_reverb_test {
+
 using namespace spu_test;
 
 namespace {
@@ -242,3 +244,5 @@ TEST_F(SpuTest, SameSideStageHoldsFullScaleWithoutWrapping) {
 }
 
 }  // namespace
+
+}  // namespace spu_reverb_test

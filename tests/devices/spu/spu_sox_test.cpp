@@ -10,6 +10,8 @@
 #include "tests/devices/spu/spu_fixture.h"
 #include "tests/support/test_kit.h"
 
+namespace spu_sox_test {
+
 using namespace spu_test;
 
 namespace {
@@ -167,3 +169,5 @@ TEST(SpuSox, LoopingSineHasItsPitchAndLevel) {
 }
 
 }  // namespace
+
+}  // namespace spu_sox_test

@@ -6,6 +6,8 @@
 #include "port/devices/spu_gauss_table.h"
 #include "tests/devices/spu/spu_fixture.h"
 
+namespace spu_voice_test {
+
 using namespace spu_test;
 
 namespace {
@@ -469,3 +471,5 @@ TEST(SpuGaussTable, EveryPhaseSumsToUnity) {
 }
 
 }  // namespace
+
+}  // namespace spu_voice_test

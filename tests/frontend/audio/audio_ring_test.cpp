@@ -12,6 +12,8 @@
 #include "port/frontend/sdl_audio.h"
 #include "tests/support/test_kit.h"
 
+namespace audio_ring_test {
+
 namespace {
 
 class AudioRingTest : public ::testing::Test {
@@ -291,3 +293,5 @@ TEST_F(AudioRingTest, ProducerAndConsumerThreadsPassEveryAcceptedBlankInOrder) {
 }
 
 }  // namespace
+
+}  // namespace audio_ring_test

@@ -23,6 +23,8 @@
 #include "port/frontend/sdl_audio.h"
 #include "tests/support/test_kit.h"
 
+namespace wav_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -302,3 +304,5 @@ TEST_F(WavTest, DeviceOutputIsTheRecordingAfterThePrimingSilenceWithTheGain) {
 }
 
 }  // namespace
+
+}  // namespace wav_test

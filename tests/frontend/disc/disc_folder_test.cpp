@@ -7,6 +7,8 @@
 #include "port/frontend/disc_folder.h"
 #include "tests/frontend/disc/disc_fixture.h"
 
+namespace disc_folder_test {
+
 using namespace disc_test;
 namespace fs = std::filesystem;
 
@@ -161,3 +163,5 @@ TEST(DiscIdentity, DigestsAreFortyHexDigits) {
 }
 
 }  // namespace
+
+}  // namespace disc_folder_test

@@ -15,6 +15,8 @@
 #include "port/frontend/exes.h"
 #include "tests/frontend/disc/disc_fixture.h"
 
+namespace exes_test {
+
 using namespace disc_test;
 namespace fs = std::filesystem;
 
@@ -554,3 +556,5 @@ TEST_F(ExesTest, AKilledExtractionIsRedoneByTheNextRun) {
 }
 
 }  // namespace
+
+}  // namespace exes_test

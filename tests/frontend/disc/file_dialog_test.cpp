@@ -15,6 +15,8 @@
 #include "port/frontend/file_dialog.h"
 #include "tests/support/test_kit.h"
 
+namespace file_dialog_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -204,3 +206,5 @@ TEST_F(FileDialogTest, EndingAnOpenPickerEndsItsWholeGroup) {
 }
 
 }  // namespace
+
+}  // namespace file_dialog_test

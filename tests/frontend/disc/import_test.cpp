@@ -22,6 +22,8 @@
 #include "port/frontend/message_box.h"
 #include "tests/frontend/disc/disc_fixture.h"
 
+namespace import_test {
+
 using namespace disc_test;
 namespace fs = std::filesystem;
 
@@ -810,3 +812,5 @@ TEST_F(ImportTest, AKilledCopyIsNeverTakenForATrack) {
 }
 
 }  // namespace
+
+}  // namespace import_test

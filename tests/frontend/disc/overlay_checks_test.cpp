@@ -12,6 +12,8 @@
 #include "tests/core/binding/runtime_fixture.h"
 #include "tests/support/cd_fixture.h"
 
+namespace overlay_checks_test {
+
 using namespace runtime_test;
 
 namespace {
@@ -345,3 +347,5 @@ TEST_F(OverlayChecksTest, WithoutADiscEveryRowIsUnset) {
 }
 
 }  // namespace
+
+}  // namespace overlay_checks_test

@@ -7,6 +7,8 @@
 #include "port/frontend/sha1.h"
 #include "tests/frontend/disc/disc_fixture.h"
 
+namespace sha1_test {
+
 namespace {
 
 std::string hex(const uint8_t* d) {
@@ -72,3 +74,5 @@ TEST(Sha1, RandomFilesMatchSha1sum) {
 }
 
 }  // namespace
+
+}  // namespace sha1_test

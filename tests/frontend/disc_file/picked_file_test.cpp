@@ -2,6 +2,7 @@
 // side (disc_file.h): the calls reach the real files, except where a test
 // makes an open, a read, a write or the closing flush fail, which running
 // as root or on a healthy disc cannot show.
+// Compiled on its own: its stand-ins of the platform's calls are global.
 #include <gtest/gtest.h>
 
 #include <SDL.h>

@@ -12,6 +12,8 @@
 #include "port/frontend/bindings.h"
 #include "tests/support/test_kit.h"
 
+namespace bindings_test {
+
 namespace {
 
 using row = std::vector<int32_t>;
@@ -287,3 +289,5 @@ TEST_F(MappingFileTest, AnEmptySettingLoadsNoFile) {
 }
 
 }  // namespace
+
+}  // namespace bindings_test

@@ -15,6 +15,8 @@
 #include "tests/frontend/input/fake_backend.h"
 #include "tests/support/test_kit.h"
 
+namespace input_poll_test {
+
 using namespace input_test;
 
 namespace {
@@ -382,3 +384,5 @@ TEST_F(InputPollTest, ClosingTheGamepadsClosesEachOpenOne) {
 }
 
 }  // namespace
+
+}  // namespace input_poll_test

@@ -12,6 +12,8 @@
 #include "port/frontend/input.h"
 #include "tests/support/test_kit.h"
 
+namespace sdl_gamepad_test {
+
 namespace {
 
 // The input poll over the windowing library itself (dummy drivers), with
@@ -127,3 +129,5 @@ TEST_F(SdlGamepadTest, ButtonsAxesAndTheRemappedLayout) {
 }
 
 }  // namespace
+
+}  // namespace sdl_gamepad_test

@@ -11,6 +11,8 @@
 #include "port/frontend/mods.h"
 #include "tests/frontend/mods/mods_fixture.h"
 
+namespace framework_test {
+
 using namespace mods_test;
 
 namespace {
@@ -461,3 +463,5 @@ TEST_F(FrameworkTest, InPlayOnlyInOrdinaryFieldPlay) {
 }
 
 }  // namespace
+
+}  // namespace framework_test

@@ -11,6 +11,8 @@
 #include "port/frontend/mods.h"
 #include "tests/frontend/mods/mods_fixture.h"
 
+namespace movement_test {
+
 using namespace mods_test;
 
 namespace {
@@ -347,3 +349,5 @@ TEST_F(MovementTest, InfiniteEnergyFillsOwnedWeaponsUpToTheirLevel) {
 }
 
 }  // namespace
+
+}  // namespace movement_test

@@ -14,6 +14,8 @@
 #include "tests/frontend/mods/mods_fixture.h"
 #include "tests/support/clock_fixture.h"
 
+namespace pad_filter_test {
+
 using namespace mods_test;
 
 namespace {
@@ -190,3 +192,5 @@ TEST_F(WatchdogBlankTest, ABlankFromTheWatchdogHidesButtonsButRunsNoPadHook) {
 }
 
 }  // namespace
+
+}  // namespace pad_filter_test

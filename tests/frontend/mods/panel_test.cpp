@@ -13,6 +13,8 @@
 #include "port/frontend/video.h"
 #include "tests/frontend/mods/mods_fixture.h"
 
+namespace panel_test {
+
 using namespace mods_test;
 
 namespace {
@@ -341,3 +343,5 @@ TEST_F(PanelTest, ScreenChangesAreNotedWithoutLogging) {
 }
 
 }  // namespace
+
+}  // namespace panel_test

@@ -14,6 +14,8 @@
 #include "port/frontend/text_screen.h"
 #include "tests/frontend/mods/mods_fixture.h"
 
+namespace teleport_test {
+
 using namespace mods_test;
 
 namespace {
@@ -388,3 +390,5 @@ TEST_F(TeleportTest, SwitchingOffDisarms) {
 }
 
 }  // namespace
+
+}  // namespace teleport_test

@@ -12,6 +12,8 @@
 #include "port/frontend/text_screen.h"
 #include "tests/frontend/mods/mods_fixture.h"
 
+namespace weapons_test {
+
 using namespace mods_test;
 
 namespace {
@@ -370,3 +372,5 @@ TEST_F(WeaponsTest, DorinMultiplierMultipliesGainsOnly) {
 }
 
 }  // namespace
+
+}  // namespace weapons_test

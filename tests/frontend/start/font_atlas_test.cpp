@@ -5,6 +5,8 @@
 #include "port/frontend/start_font.h"
 #include "port/frontend/start_screen.h"
 
+namespace font_atlas_test {
+
 namespace {
 
 bool has_ink(const font_glyph& g) {
@@ -66,3 +68,5 @@ TEST(FontAtlas, TextWidthGrowsWithSizeAndWeight) {
 }
 
 }  // namespace
+
+}  // namespace font_atlas_test

@@ -10,6 +10,8 @@
 #include "tests/frontend/start/recording_canvas.h"
 
 namespace start_test {
+namespace start_screen_test {
+
 namespace {
 
 constexpr start_rgba kAmber{255, 196, 64, 255}, kFrameBlue{92, 132, 184, 255},
@@ -423,4 +425,6 @@ TEST(StartScreenSnapshot, ShowCopiesAndHideClears) {
 }
 
 }  // namespace
+
+}  // namespace start_screen_test
 }  // namespace start_test

@@ -14,6 +14,8 @@
 #include "port/frontend/video.h"
 #include "tests/support/test_kit.h"
 
+namespace start_window_test {
+
 namespace {
 
 struct rgb {
@@ -137,3 +139,5 @@ TEST_F(StartWindowTest, FontTextureGoesWithTheRenderer) {
 }
 
 }  // namespace
+
+}  // namespace start_window_test

@@ -23,6 +23,8 @@
 #include "port/frontend/video.h"
 #include "tests/support/test_kit.h"
 
+namespace startup_menu_test {
+
 namespace {
 
 constexpr uint16_t kUp = 0x0010, kRight = 0x0020, kDown = 0x0040, kLeft = 0x0080,
@@ -478,3 +480,5 @@ TEST_F(StartupMenuTest, ClosedWindowEndsTheProcessWithZero) {
 }
 
 }  // namespace
+
+}  // namespace startup_menu_test

@@ -15,6 +15,8 @@
 #include "tests/frontend/video/present_fixture.h"
 
 namespace video_test {
+namespace present_test {
+
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00,
@@ -403,4 +405,6 @@ TEST_F(PresentTest, FpsCounterShowsTheMeasuredValueInADimmedBox) {
 }
 
 }  // namespace
+
+}  // namespace present_test
 }  // namespace video_test

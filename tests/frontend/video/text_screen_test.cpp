@@ -8,6 +8,8 @@
 #include "port/frontend/text_screen.h"
 #include "tests/frontend/video/present_fixture.h"
 
+namespace text_screen_test {
+
 namespace {
 
 std::string row_text(const text_screen& s, int row) {
@@ -257,3 +259,5 @@ TEST_F(TextScreenDrawTest, InactiveScreenDrawsNothingAndTextTakesItsColours) {
 }
 
 }  // namespace
+
+}  // namespace text_screen_test

@@ -8,6 +8,8 @@
 
 #include "port/frontend/video.h"
 
+namespace video_tables_test {
+
 namespace {
 
 TEST(VideoSettings, DisplayModeFollowsDisplayThenIntegerScale) {
@@ -234,3 +236,5 @@ TEST(VideoFps, ValueIsFramesPerSecondOverHalfSecondWindows) {
 }
 
 }  // namespace
+
+}  // namespace video_tables_test

@@ -2,6 +2,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace bg_layers_test {
+
 namespace {
 
 using port_test::import_call;
@@ -212,3 +214,5 @@ TEST_F(BgLayersTest, NothingHappensWithDrawingOff) {
 }
 
 }  // namespace
+
+}  // namespace bg_layers_test

@@ -2,6 +2,8 @@
 
 #include "tests/kapu_vex.exe/code_8001F828/render_fixture.h"
 
+namespace cell_models_test {
+
 namespace {
 
 using port_test::address_call;
@@ -187,3 +189,5 @@ TEST_F(CellModelGroupsTest, TheListFormDrawsItsCountedGroupsAtLeastOne) {
 }
 
 }  // namespace
+
+}  // namespace cell_models_test

@@ -2,6 +2,8 @@
 
 #include "tests/kapu_vex.exe/code_8001F828/render_fixture.h"
 
+namespace cell_quads_test {
+
 namespace {
 
 using port_test::address_call;
@@ -258,3 +260,5 @@ TEST_F(CellQuadsTest, AChainedSubdividedQuadKeepsItsHeadsLength) {
 }
 
 }  // namespace
+
+}  // namespace cell_quads_test

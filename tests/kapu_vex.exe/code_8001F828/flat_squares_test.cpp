@@ -2,6 +2,8 @@
 
 #include "tests/kapu_vex.exe/code_8001F828/flat_fixture.h"
 
+namespace flat_squares_test {
+
 namespace {
 
 using namespace flat_test;
@@ -195,3 +197,5 @@ TEST_F(FlatSquaresTest, APolygonPastTheTablesEndIsNotLinked) {
 }
 
 }  // namespace
+
+}  // namespace flat_squares_test

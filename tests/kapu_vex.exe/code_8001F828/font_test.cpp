@@ -7,6 +7,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace font_test {
+
 namespace {
 
 constexpr uint32_t kQueue = 0x800BEAD8;
@@ -317,3 +319,5 @@ TEST_F(FontTest, FlashingGlyphsTakeTheFlashColoursInTurn) {
 }
 
 }  // namespace
+
+}  // namespace font_test

@@ -3,6 +3,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace lens_test {
+
 namespace {
 
 using port_test::import_call;
@@ -98,3 +100,5 @@ TEST_F(LensTest, SegmentsReachingPastTheTextureAreAbandonedButKeepTheirBytes) {
 }
 
 }  // namespace
+
+}  // namespace lens_test

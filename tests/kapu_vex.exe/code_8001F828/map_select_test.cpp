@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/code_8001F828/render_fixture.h"
 
+namespace map_select_test {
+
 namespace {
 
 using port_test::import_call;
@@ -298,3 +300,5 @@ TEST_F(MapSelectTest, AWholeSineIsUsedAs4095ForTheFarPoint) {
 }
 
 }  // namespace
+
+}  // namespace map_select_test

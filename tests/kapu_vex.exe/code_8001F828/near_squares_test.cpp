@@ -2,6 +2,8 @@
 
 #include "tests/kapu_vex.exe/code_8001F828/flat_fixture.h"
 
+namespace near_squares_test {
+
 namespace {
 
 using namespace flat_test;
@@ -104,3 +106,5 @@ TEST_F(NearSquaresTest, ANearSquareJustBehindTheEyeTakesFogBandZero) {
 }
 
 }  // namespace
+
+}  // namespace near_squares_test

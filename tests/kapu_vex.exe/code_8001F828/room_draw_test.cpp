@@ -2,6 +2,8 @@
 
 #include "tests/kapu_vex.exe/code_8001F828/render_fixture.h"
 
+namespace room_draw_test {
+
 namespace {
 
 using port_test::address_call;
@@ -194,3 +196,5 @@ TEST_F(RoomDrawTest, TheOwnViewDrawsTheRoomModelAndLeavesSplitOne) {
 }
 
 }  // namespace
+
+}  // namespace room_draw_test

@@ -5,6 +5,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace room_variants_test {
+
 namespace {
 
 constexpr uint32_t kProgress = 0x800C1B62;
@@ -101,3 +103,5 @@ TEST_F(RoomVariantsTest, EntriesByProgressAndFlags) {
 }
 
 }  // namespace
+
+}  // namespace room_variants_test

@@ -6,6 +6,8 @@
 #include "tests/kapu_vex.exe/code_80027678/draw_fixture.h"
 #include "tests/support/game_harness.h"
 
+namespace draw_passes_test {
+
 namespace {
 
 using port_test::address_call;
@@ -243,3 +245,5 @@ TEST_F(DrawPassesEffectsTest, ThePassesRunInOrderEachTimed) {
 }
 
 }  // namespace
+
+}  // namespace draw_passes_test

@@ -8,6 +8,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace model_edits_test {
+
 namespace {
 
 constexpr uint32_t kFaceCellsSetAt = 0x8002D004;
@@ -194,3 +196,5 @@ TEST_F(ModelEditsTest, TheNopEditChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace model_edits_test

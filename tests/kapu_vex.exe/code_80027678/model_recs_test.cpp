@@ -8,6 +8,8 @@
 
 #include "tests/kapu_vex.exe/code_80027678/draw_fixture.h"
 
+namespace model_recs_test {
+
 namespace {
 
 constexpr uint32_t kFtDrawAt = 0x8002A160;
@@ -211,3 +213,5 @@ TEST_F(ModelRecTest, AdditivePacketsDrawBackFacesWithTheirCornerColours) {
 }
 
 }  // namespace
+
+}  // namespace model_recs_test

@@ -9,6 +9,8 @@
 
 #include "tests/kapu_vex.exe/code_80027678/draw_fixture.h"
 
+namespace obj_draw_test {
+
 namespace {
 
 constexpr uint32_t kDrawAt = 0x80028F90;
@@ -293,3 +295,5 @@ TEST_F(ObjDrawTest, ScreenPointsMatchAFloatReference) {
 }
 
 }  // namespace
+
+}  // namespace obj_draw_test

@@ -4,6 +4,8 @@
 #include "port/core/console/gte.h"
 #include "tests/support/game_harness.h"
 
+namespace players_test {
+
 namespace {
 
 using port_test::address_call;
@@ -203,3 +205,5 @@ TEST_F(PlayerPartsTest, APartsMatrixIsTheViewTimesItsRotationAtItsTurnedJoint) {
 }
 
 }  // namespace
+
+}  // namespace players_test

@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/code_80027678/draw_fixture.h"
 
+namespace poly_sets_test {
+
 namespace {
 
 constexpr uint32_t kTriDrawAt = 0x80027BE0;
@@ -144,3 +146,5 @@ TEST_F(PolySetTest, QuadsTakeTheirFourthVertexAndTheQuadCode) {
 }
 
 }  // namespace
+
+}  // namespace poly_sets_test

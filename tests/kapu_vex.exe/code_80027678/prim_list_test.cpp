@@ -2,6 +2,8 @@
 
 #include "tests/kapu_vex.exe/code_8001F828/render_fixture.h"
 
+namespace prim_list_test {
+
 namespace {
 
 constexpr uint32_t kFlush = 0x8002D50C;
@@ -195,3 +197,5 @@ TEST_F(PrimListTest, ALinePastTheTablesEndIsNotLinked) {
 }
 
 }  // namespace
+
+}  // namespace prim_list_test

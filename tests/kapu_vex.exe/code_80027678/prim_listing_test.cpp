@@ -7,6 +7,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace prim_listing_test {
+
 namespace {
 
 constexpr uint32_t kListSpriteAt = 0x8002D464;
@@ -59,3 +61,5 @@ TEST_F(PrimListingTest, TheTwoHundredFiftySeventhListingReturnsZero) {
 }
 
 }  // namespace
+
+}  // namespace prim_listing_test

@@ -4,6 +4,8 @@
 #include "tests/kapu_vex.exe/code_80027678/draw_fixture.h"
 #include "tests/support/game_harness.h"
 
+namespace shadow_flush_test {
+
 namespace {
 
 constexpr uint32_t kFlush = 0x8002CB18;
@@ -108,3 +110,5 @@ TEST_F(ShadowFlushTest, TheResetEmptiesTheListsAndKeepsTheViewLevel) {
 }
 
 }  // namespace
+
+}  // namespace shadow_flush_test

@@ -9,6 +9,8 @@
 #include "tests/kapu_vex.exe/code_80027678/draw_fixture.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/room_fixture.h"
 
+namespace shadows_test {
+
 namespace {
 
 constexpr uint32_t kPlShadowAddAt = 0x8002C794;
@@ -217,3 +219,5 @@ TEST_F(ShadowQuadTest, CornerAngleZeroIsDegenerateAndLevelOneDoubles) {
 }
 
 }  // namespace
+
+}  // namespace shadows_test

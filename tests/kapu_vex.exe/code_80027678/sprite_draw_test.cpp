@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/code_80027678/draw_fixture.h"
 
+namespace sprite_draw_test {
+
 namespace {
 
 constexpr uint32_t kSpriteDrawAt = 0x80029C18;
@@ -134,3 +136,5 @@ TEST_F(SpriteDrawTest, LevelOneDoublesPositionAndSizeWithTheViewTranslation) {
 }
 
 }  // namespace
+
+}  // namespace sprite_draw_test

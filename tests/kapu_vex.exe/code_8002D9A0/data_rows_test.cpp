@@ -5,6 +5,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace data_rows_test {
+
 namespace {
 
 constexpr uint32_t kLocateAt = 0x8002DC84;
@@ -106,3 +108,5 @@ TEST_F(DataRowsTest, SixteenByteRowsCopyHeadAndTail) {
 }
 
 }  // namespace
+
+}  // namespace data_rows_test

@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/code_80027678/draw_fixture.h"
 
+namespace obj1376_draw_test {
+
 namespace {
 
 constexpr uint32_t kEmitAt = 0x8002E3D0;
@@ -200,3 +202,5 @@ TEST_F(Obj1376Test, TheWalkVisitsMarkedRecordsInItsOrder) {
 }
 
 }  // namespace
+
+}  // namespace obj1376_draw_test

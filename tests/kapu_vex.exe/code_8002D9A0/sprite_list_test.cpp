@@ -8,6 +8,8 @@
 
 #include "tests/kapu_vex.exe/code_80027678/draw_fixture.h"
 
+namespace sprite_list_test {
+
 namespace {
 
 constexpr uint32_t kSpriteListDrawAt = 0x8002D9A0;
@@ -120,3 +122,5 @@ TEST_F(SpriteListTest, AnEmptyListDrawsNothing) {
 }
 
 }  // namespace
+
+}  // namespace sprite_list_test

@@ -9,6 +9,8 @@
 #include "src/kapu_vex.exe/geom_types.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/room_fixture.h"
 
+namespace camera_test {
+
 using namespace kapu;
 
 namespace {
@@ -759,3 +761,5 @@ TEST_F(CameraTest, TheNopsChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace camera_test

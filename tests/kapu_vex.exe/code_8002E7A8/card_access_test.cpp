@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/card_kit.h"
 
+namespace card_access_test {
+
 namespace {
 
 using port_test::import_call;
@@ -225,3 +227,5 @@ TEST_F(CardAccessTest, NewCardWriteKeepsTheHeaderFrame) {
 }
 
 }  // namespace
+
+}  // namespace card_access_test

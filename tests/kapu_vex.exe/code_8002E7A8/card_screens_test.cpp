@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/save_seal_kit.h"
 
+namespace card_screens_test {
+
 namespace {
 
 constexpr uint32_t kDriver = 0x800665FC;
@@ -503,3 +505,5 @@ TEST_F(CardScreensTest, TransfersThatFindTheCardChanged) {
 }
 
 }  // namespace
+
+}  // namespace card_screens_test

@@ -12,6 +12,8 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/room_fixture.h"
 
+namespace cell_damage_test {
+
 namespace {
 
 using namespace port_test;
@@ -360,3 +362,5 @@ TEST_F(CellDamageTest, The129thQueuedSquareIsDropped) {
 }
 
 }  // namespace
+
+}  // namespace cell_damage_test

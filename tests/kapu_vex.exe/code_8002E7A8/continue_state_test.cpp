@@ -4,6 +4,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace continue_state_test {
+
 namespace {
 
 constexpr uint32_t kRestore = 0x80065AA8;
@@ -117,3 +119,5 @@ TEST_F(ContinueStateTest, PresetFlagsAndFlag1216) {
 }
 
 }  // namespace
+
+}  // namespace continue_state_test

@@ -9,6 +9,8 @@
 
 #include "tests/kapu_vex.exe/geom_fixture.h"
 
+namespace door_event_test {
+
 namespace {
 
 constexpr uint32_t kMainAt = 0x800485E4;
@@ -299,3 +301,5 @@ TEST_F(DoorEventTest, TheEmptyRoutineTouchesNothing) {
 }
 
 }  // namespace
+
+}  // namespace door_event_test

@@ -8,6 +8,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/drop_fixture.h"
 
+namespace drop_bursts_test {
+
 namespace {
 
 using namespace port_test;
@@ -238,3 +240,5 @@ TEST_F(DropBurstTest, DestroyedWorksFindTheirBurstByPoolAndClass) {
 }
 
 }  // namespace
+
+}  // namespace drop_bursts_test

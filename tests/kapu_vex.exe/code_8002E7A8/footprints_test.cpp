@@ -8,6 +8,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/room_fixture.h"
 
+namespace footprints_test {
+
 namespace {
 
 using namespace port_test;
@@ -177,3 +179,5 @@ TEST_F(FootprintsTest, AFlatBoxIsNotValidData) {
 }
 
 }  // namespace
+
+}  // namespace footprints_test

@@ -6,6 +6,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
+namespace fx_anim_sprite_test {
+
 namespace {
 
 constexpr uint32_t kMainAt = 0x80048354;
@@ -114,3 +116,5 @@ TEST_F(FxAnimSpriteTest, ThePoolRunnerPlaysItByItsClass) {
 }
 
 }  // namespace
+
+}  // namespace fx_anim_sprite_test

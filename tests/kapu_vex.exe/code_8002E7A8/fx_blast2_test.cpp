@@ -6,6 +6,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
+namespace fx_blast2_test {
+
 namespace {
 
 constexpr uint32_t kMainAt = 0x80047318;
@@ -293,3 +295,5 @@ TEST_F(FxBlast2Test, DistanceOfTwoPositions) {
 }
 
 }  // namespace
+
+}  // namespace fx_blast2_test

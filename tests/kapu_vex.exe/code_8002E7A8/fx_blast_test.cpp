@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
+namespace fx_blast_test {
+
 namespace {
 
 constexpr uint32_t kInitAt = 0x80043F70;
@@ -253,3 +255,5 @@ TEST_F(FxBlastTest, ABlastRunsThroughItsStatesToItsRelease) {
 }
 
 }  // namespace
+
+}  // namespace fx_blast_test

@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
+namespace fx_classes_test {
+
 namespace {
 
 
@@ -241,3 +243,5 @@ TEST_F(BlastVolumeTest, TheVolumeFollowsTheSizeCurveOfTheSameFrame) {
 }
 
 }  // namespace
+
+}  // namespace fx_classes_test

@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
+namespace fx_flash_test {
+
 namespace {
 
 constexpr uint32_t kFlashMainAt = 0x80044AB0;
@@ -126,3 +128,5 @@ TEST_F(FxFlashTest, ADurationOf0HoldsTheCellFor256Frames) {
 }
 
 }  // namespace
+
+}  // namespace fx_flash_test

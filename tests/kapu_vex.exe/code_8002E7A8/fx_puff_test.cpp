@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
+namespace fx_puff_test {
+
 namespace {
 
 constexpr uint32_t kMainAt = 0x80044C58;
@@ -123,3 +125,5 @@ TEST_F(FxPuffTest, ALengthOf0Lasts256Frames) {
 }
 
 }  // namespace
+
+}  // namespace fx_puff_test

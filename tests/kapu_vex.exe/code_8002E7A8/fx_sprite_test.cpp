@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
+namespace fx_sprite_test {
+
 namespace {
 
 constexpr uint32_t kMainAt = 0x80045238;
@@ -199,3 +201,5 @@ TEST_F(FxSpriteTest, ACellSequencePlaysStateByStateWithItsSound) {
 }
 
 }  // namespace
+
+}  // namespace fx_sprite_test

@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
+namespace fx_swell_test {
+
 namespace {
 
 constexpr uint32_t kMainAt = 0x8004495C;
@@ -57,3 +59,5 @@ TEST_F(FxSwellTest, SixteenScalingsAndFadesThenTheRelease) {
 }
 
 }  // namespace
+
+}  // namespace fx_swell_test

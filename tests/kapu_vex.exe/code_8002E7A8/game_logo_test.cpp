@@ -4,6 +4,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace game_logo_test {
+
 namespace {
 
 constexpr uint32_t kClearAllAt = 0x80063EF0;
@@ -220,3 +222,5 @@ TEST_F(GameLogoTest, TheDrawCallsEachActiveRecordsRoutine) {
 }
 
 }  // namespace
+
+}  // namespace game_logo_test

@@ -9,6 +9,8 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "tests/support/game_harness.h"
 
+namespace hit_list_test {
+
 using namespace kapu;
 
 namespace {
@@ -509,3 +511,5 @@ TEST_F(PickTest, ASegmentIsJudgedByItsMidpoint) {
 }
 
 }  // namespace
+
+}  // namespace hit_list_test

@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/hud_fixture.h"
 
+namespace hud_gauges_test {
+
 namespace {
 
 constexpr uint32_t kShowAt = 0x8005D620;
@@ -181,3 +183,5 @@ TEST_F(HudGaugesTest, StageGaugeAtScale2RoundsItsValueUp) {
 }
 
 }  // namespace
+
+}  // namespace hud_gauges_test

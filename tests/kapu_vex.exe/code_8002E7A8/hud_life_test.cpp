@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/hud_fixture.h"
 
+namespace hud_life_test {
+
 namespace {
 
 constexpr uint32_t kLifeDrawAt = 0x8005C9BC;
@@ -417,3 +419,5 @@ TEST_F(HudLifeTest, TimerSettersAndGetters) {
 }
 
 }  // namespace
+
+}  // namespace hud_life_test

@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/hud_fixture.h"
 
+namespace hud_test {
+
 namespace {
 
 constexpr uint32_t kInitAt = 0x8005C258;
@@ -273,3 +275,5 @@ TEST_F(HudUpdateTest, TexelCornersWrapAt256) {
 }
 
 }  // namespace
+
+}  // namespace hud_test

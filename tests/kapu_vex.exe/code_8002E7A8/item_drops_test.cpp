@@ -8,6 +8,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/drop_fixture.h"
 
+namespace item_drops_test {
+
 namespace {
 
 using namespace port_test;
@@ -317,3 +319,5 @@ TEST_F(ItemDropTest, ATouchedDropHopsShrinksAndVanishesWithSound207) {
 }
 
 }  // namespace
+
+}  // namespace item_drops_test

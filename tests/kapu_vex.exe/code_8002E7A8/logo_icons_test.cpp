@@ -3,6 +3,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace logo_icons_test {
+
 namespace {
 
 constexpr uint32_t kDraw = 0x8006430C;
@@ -109,3 +111,5 @@ TEST_F(LogoIconsTest, TheListEndsAtTheMarkAfterAProcessedEntry) {
 }
 
 }  // namespace
+
+}  // namespace logo_icons_test

@@ -7,6 +7,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace map_cell_states_test {
+
 namespace {
 
 constexpr uint32_t kLookupAt = 0x8003AC24;
@@ -314,3 +316,5 @@ TEST_F(FundTest, LeavingResetsABrokenFundAndCountsBrokenCells) {
 }
 
 }  // namespace
+
+}  // namespace map_cell_states_test

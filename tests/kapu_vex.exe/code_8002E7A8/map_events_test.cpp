@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
 
+namespace map_events_test {
+
 namespace {
 
 using namespace kapu;
@@ -344,3 +346,5 @@ TEST_F(MapEventsTest, PushesMessagesAndFlagSpots) {
 }
 
 }  // namespace
+
+}  // namespace map_events_test

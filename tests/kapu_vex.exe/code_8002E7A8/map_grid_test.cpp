@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/room_fixture.h"
 
+namespace map_grid_test {
+
 namespace {
 
 using namespace port_test;
@@ -173,3 +175,5 @@ TEST_F(MapGridTest, TheExtentRecordBecomesTheCurrentBox) {
 }
 
 }  // namespace
+
+}  // namespace map_grid_test

@@ -9,6 +9,8 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/room_fixture.h"
 
+namespace map_queries_test {
+
 namespace {
 
 using namespace port_test;
@@ -328,3 +330,5 @@ TEST_F(MapQueriesTest, BlockedTestOfAnObjectByItsKind) {
 }
 
 }  // namespace
+
+}  // namespace map_queries_test

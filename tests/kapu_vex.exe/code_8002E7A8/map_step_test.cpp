@@ -10,6 +10,8 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/room_fixture.h"
 
+namespace map_step_test {
+
 namespace {
 
 using namespace port_test;
@@ -256,3 +258,5 @@ TEST_F(MapStepTest, HeadingMirrorsOffTheSurfacesHit) {
 }
 
 }  // namespace
+
+}  // namespace map_step_test

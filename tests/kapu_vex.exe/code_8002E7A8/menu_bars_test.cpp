@@ -3,6 +3,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/menu_fixture.h"
 
+namespace menu_bars_test {
+
 namespace {
 
 constexpr uint32_t kPartsAt = 0x800600CC;
@@ -244,3 +246,5 @@ TEST_F(MenuBarsTest, PartsPageOpensMessage29WithItsLogoAndBars) {
 }
 
 }  // namespace
+
+}  // namespace menu_bars_test

@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/menu_fixture.h"
 
+namespace menu_equip_test {
+
 namespace {
 
 constexpr uint32_t kEquipAt = 0x8005F210;
@@ -324,3 +326,5 @@ TEST_F(MenuEquipTest, WarpLoadsTheTargetAndSwitchesToTheWarpSubMode) {
 }
 
 }  // namespace
+
+}  // namespace menu_equip_test

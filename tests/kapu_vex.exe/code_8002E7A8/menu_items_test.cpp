@@ -3,6 +3,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/menu_fixture.h"
 
+namespace menu_items_test {
+
 namespace {
 
 constexpr uint32_t kItemsAt = 0x8005ED9C;
@@ -161,3 +163,5 @@ TEST_F(MenuItemsTest, CancelClosesAfterTheTopMenusFile) {
 }
 
 }  // namespace
+
+}  // namespace menu_items_test

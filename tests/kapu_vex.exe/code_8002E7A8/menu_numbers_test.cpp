@@ -6,6 +6,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace menu_numbers_test {
+
 namespace {
 
 constexpr uint32_t kHeaderAt = 0x80061E0C;
@@ -134,3 +136,5 @@ TEST_F(MenuNumbersTest, EnergyShowsCurrentAndMaximum) {
 }
 
 }  // namespace
+
+}  // namespace menu_numbers_test

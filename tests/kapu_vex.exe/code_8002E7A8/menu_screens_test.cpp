@@ -3,6 +3,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace menu_screens_test {
+
 namespace {
 
 constexpr uint32_t kBgDraw = 0x80062368, kSoundRefresh = 0x80062490, kMapInit = 0x8006259C,
@@ -205,3 +207,5 @@ TEST_F(MenuScreensTest, PictureAndMarker) {
 }
 
 }  // namespace
+
+}  // namespace menu_screens_test

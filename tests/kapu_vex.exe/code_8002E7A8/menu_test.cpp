@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/menu_fixture.h"
 
+namespace menu_test {
+
 namespace {
 
 constexpr uint32_t kInitAt = 0x8005EBE4;
@@ -286,3 +288,5 @@ TEST_F(MenuStateTest, LeavingResetsTheShotOnlyWhenSomethingChanged) {
 }
 
 }  // namespace
+
+}  // namespace menu_test

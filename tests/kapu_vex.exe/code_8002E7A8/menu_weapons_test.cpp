@@ -3,6 +3,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/menu_fixture.h"
 
+namespace menu_weapons_test {
+
 namespace {
 
 constexpr uint32_t kWeaponsAt = 0x80060618;
@@ -224,3 +226,5 @@ TEST_F(MenuWeaponsTest, TargetsForANegativeIdAreCleared) {
 }
 
 }  // namespace
+
+}  // namespace menu_weapons_test

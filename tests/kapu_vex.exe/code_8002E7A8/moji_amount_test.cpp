@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/moji_commands_kit.h"
 
+namespace moji_amount_test {
+
 namespace {
 
 constexpr uint32_t kEntry = 0x80059E74;
@@ -158,3 +160,5 @@ TEST_F(MojiAmountTest, ShortRowsStartOnTheirLastDigit) {
 }
 
 }  // namespace
+
+}  // namespace moji_amount_test

@@ -8,6 +8,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace moji_call_test {
+
 using namespace kapu;
 
 namespace {
@@ -335,3 +337,5 @@ TEST_F(MojiCallTest, OtSlotAndAbsolutePen) {
 }
 
 }  // namespace
+
+}  // namespace moji_call_test

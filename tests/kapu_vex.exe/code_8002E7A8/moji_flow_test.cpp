@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace moji_flow_test {
+
 using namespace kapu;
 
 namespace {
@@ -172,3 +174,5 @@ TEST_F(MojiFlowTest, SwitchesSetAndClearTheirBitOnly) {
 }
 
 }  // namespace
+
+}  // namespace moji_flow_test

@@ -3,6 +3,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/moji_commands_kit.h"
 
+namespace moji_funds_test {
+
 namespace {
 
 constexpr uint32_t kFundList = 0x80059B44, kFundCall = 0x80059D20, kDrawFundCall = 0x80059E24,
@@ -124,3 +126,5 @@ TEST_F(MojiFundsTest, BrightnessJumpAndWideSpace) {
 }
 
 }  // namespace
+
+}  // namespace moji_funds_test

@@ -6,6 +6,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace moji_grid_test {
+
 using namespace kapu;
 
 namespace {
@@ -287,3 +289,5 @@ TEST_F(MojiGridTest, AnswerCommandsOpenMessagesAndTranslateTheAnswer) {
 }
 
 }  // namespace
+
+}  // namespace moji_grid_test

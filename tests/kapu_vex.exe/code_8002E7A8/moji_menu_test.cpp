@@ -6,6 +6,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace moji_menu_test {
+
 using namespace kapu;
 
 namespace {
@@ -413,3 +415,5 @@ TEST_F(MojiMenuTest, MarkValueDimsTheTextUnlessTheVariableHoldsTheValue) {
 }
 
 }  // namespace
+
+}  // namespace moji_menu_test

@@ -3,6 +3,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/moji_commands_kit.h"
 
+namespace moji_money_test {
+
 namespace {
 
 constexpr uint32_t kMoneyValue = 0x80057124, kDrawMoney = 0x80057144, kMoneyAdd = 0x80057B70,
@@ -153,3 +155,5 @@ TEST_F(MojiMoneyTest, LevelLabelAndOffer) {
 }
 
 }  // namespace
+
+}  // namespace moji_money_test

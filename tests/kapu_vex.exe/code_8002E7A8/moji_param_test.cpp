@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace moji_param_test {
+
 using namespace kapu;
 
 namespace {
@@ -118,3 +120,5 @@ TEST_F(MojiParamTest, GlyphRoutinesWriteDigitsAsGlyphCodes) {
 }
 
 }  // namespace
+
+}  // namespace moji_param_test

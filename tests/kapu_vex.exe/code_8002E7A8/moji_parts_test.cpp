@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace moji_parts_test {
+
 namespace {
 
 constexpr uint32_t kSlotAt = 0x80059728;
@@ -255,3 +257,5 @@ TEST_F(MojiPartsTest, PartCommandsEndTheFrame) {
 }
 
 }  // namespace
+
+}  // namespace moji_parts_test

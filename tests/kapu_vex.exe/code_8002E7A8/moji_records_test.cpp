@@ -3,6 +3,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/moji_commands_kit.h"
 
+namespace moji_records_test {
+
 namespace {
 
 constexpr uint32_t kInitials = 0x80057DF4, kField = 0x80057E50, kNameEntry = 0x80057FF8;
@@ -110,3 +112,5 @@ TEST_F(MojiRecordsTest, AGlyphOutsideTheLettersReadsAsTheFirst) {
 }
 
 }  // namespace
+
+}  // namespace moji_records_test

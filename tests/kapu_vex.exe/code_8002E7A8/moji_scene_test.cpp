@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace moji_scene_test {
+
 using namespace kapu;
 
 namespace {
@@ -277,3 +279,5 @@ TEST_F(MojiSceneTest, LifeHoldClearFadesTheHeldLifeDisplayOut) {
 }
 
 }  // namespace
+
+}  // namespace moji_scene_test

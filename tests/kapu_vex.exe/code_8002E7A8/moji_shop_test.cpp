@@ -6,6 +6,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace moji_shop_test {
+
 using namespace kapu;
 
 namespace {
@@ -399,3 +401,5 @@ TEST_F(MojiShopTest, ClearingAndTheOwnedList) {
 }
 
 }  // namespace
+
+}  // namespace moji_shop_test

@@ -6,6 +6,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace moji_style_test {
+
 using namespace kapu;
 
 namespace {
@@ -295,3 +297,5 @@ TEST_F(MojiStyleTest, TheFadeIsDrawnAsOneQuadBetweenTwoModes) {
 }
 
 }  // namespace
+
+}  // namespace moji_style_test

@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace moji_wait_test {
+
 using namespace kapu;
 
 namespace {
@@ -270,3 +272,5 @@ TEST_F(MojiWaitTest, SoundQueuesItsSignedIdAndGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace moji_wait_test

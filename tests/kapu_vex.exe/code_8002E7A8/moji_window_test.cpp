@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace moji_window_test {
+
 using namespace kapu;
 
 namespace {
@@ -583,3 +585,5 @@ TEST_F(MojiWindowTest, StackOverflowAndUnderflowAreSkipped) {
 }
 
 }  // namespace
+
+}  // namespace moji_window_test

@@ -8,6 +8,8 @@
 #include "src/kapu_vex.exe/imports.h"
 #include "tests/support/game_harness.h"
 
+namespace money_life_test {
+
 namespace {
 
 constexpr uint32_t kMoneyAt = 0x80043294, kAffordAt = 0x8004327C, kLifeAt = 0x80043340;
@@ -124,3 +126,5 @@ TEST_F(MoneyLifeTest, LifeChangesClampOnlyAtTheMaximum) {
 }
 
 }  // namespace
+
+}  // namespace money_life_test

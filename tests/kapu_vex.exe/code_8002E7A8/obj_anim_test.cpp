@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/geom_fixture.h"
 
+namespace obj_anim_test {
+
 namespace {
 
 constexpr uint32_t kStart = 0x800322A8, kStartNoMat = 0x80032304;
@@ -229,3 +231,5 @@ TEST_F(ObjAnimTest, ScaleResetsSetOnlyThreeBytesOfEachRecord) {
 }
 
 }  // namespace
+
+}  // namespace obj_anim_test

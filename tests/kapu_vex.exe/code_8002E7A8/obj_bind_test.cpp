@@ -6,6 +6,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace obj_bind_test {
+
 namespace {
 
 constexpr uint32_t kBind = 0x8002FA38, kBindStage = 0x8002F9C4;
@@ -126,3 +128,5 @@ TEST_F(ObjBindTest, NoEntryStopsTheRunAfterOneLine) {
 }
 
 }  // namespace
+
+}  // namespace obj_bind_test

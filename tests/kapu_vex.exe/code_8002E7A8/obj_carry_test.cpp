@@ -3,6 +3,8 @@
 
 #include "tests/kapu_vex.exe/geom_fixture.h"
 
+namespace obj_carry_test {
+
 namespace {
 
 constexpr uint32_t kCarry = 0x80053158, kCarryPlayer = 0x8005331C;
@@ -73,3 +75,5 @@ TEST_F(ObjCarryTest, ThePlayerIsCarriedInItsSecondPosition) {
 }
 
 }  // namespace
+
+}  // namespace obj_carry_test

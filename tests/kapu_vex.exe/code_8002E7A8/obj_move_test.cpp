@@ -5,6 +5,8 @@
 #include "src/kapu_vex.exe/imports.h"
 #include "tests/kapu_vex.exe/geom_fixture.h"
 
+namespace obj_move_test {
+
 namespace {
 
 constexpr uint32_t kMove = 0x8002FEA4, kTurn = 0x80031BEC, kClamp = 0x80031D5C;
@@ -153,3 +155,5 @@ TEST_F(ObjMoveTest, HitDirectionSectors) {
 }
 
 }  // namespace
+
+}  // namespace obj_move_test

@@ -8,6 +8,8 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "tests/support/game_harness.h"
 
+namespace obj_pools_test {
+
 using namespace kapu;
 
 namespace {
@@ -287,3 +289,5 @@ TEST_F(ObjPoolsTest, AfterTheResetEveryPoolStartsAtItsFirstSlot) {
 }
 
 }  // namespace
+
+}  // namespace obj_pools_test

@@ -3,6 +3,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace obj_spawn_test {
+
 namespace {
 
 constexpr uint32_t kSpawn = 0x8002EA50;
@@ -160,3 +162,5 @@ TEST_F(ObjSpawnTest, Class17SpawnsOnlyInTheRoomItsGateNames) {
 }
 
 }  // namespace
+
+}  // namespace obj_spawn_test

@@ -5,6 +5,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace obj_sweeps_test {
+
 namespace {
 
 constexpr uint32_t kFlagChange = 0x8002EE90, kFlagApply = 0x8002F3A8;
@@ -193,3 +195,5 @@ TEST_F(ObjSweepsTest, StageDataReleaseGoesByTheResourceWord) {
 }
 
 }  // namespace
+
+}  // namespace obj_sweeps_test

@@ -6,6 +6,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace part_list_test {
+
 namespace {
 
 constexpr uint32_t kPartRows = 0x8008FE5C;
@@ -93,3 +95,5 @@ TEST_F(PartListTest, SwapExchangesTwoEntriesOfAWorksList) {
 }
 
 }  // namespace
+
+}  // namespace part_list_test

@@ -10,6 +10,8 @@
 #include "port/core/binding/hooks.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/drop_fixture.h"
 
+namespace pickups_test {
+
 namespace {
 
 using namespace port_test;
@@ -399,3 +401,5 @@ TEST_F(PickupTest, TheHopShrinksToItsTopAndVanishesWithTheKindsSound) {
 }
 
 }  // namespace
+
+}  // namespace pickups_test

@@ -8,6 +8,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
+namespace pl00_aim_test {
+
 namespace {
 
 using namespace kapu;
@@ -383,3 +385,5 @@ TEST_F(Pl00AimTest, TheActionRoutineRunsTheAimControlAndActionOfState14) {
 }
 
 }  // namespace
+
+}  // namespace pl00_aim_test

@@ -11,6 +11,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
+namespace pl00_air_control_test {
+
 namespace {
 
 using namespace kapu;
@@ -396,3 +398,5 @@ TEST_F(Pl00AirControlTest, AFallStartsWithTheSpeedsKept) {
 }
 
 }  // namespace
+
+}  // namespace pl00_air_control_test

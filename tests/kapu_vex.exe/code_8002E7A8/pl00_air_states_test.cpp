@@ -9,6 +9,8 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_air_states.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
+namespace pl00_air_states_test {
+
 namespace {
 
 using namespace kapu;
@@ -528,3 +530,5 @@ TEST_F(Pl00AirStatesTest, TheSideJumpsLandingSlidesBackTowardItsSide) {
 }
 
 }  // namespace
+
+}  // namespace pl00_air_states_test

@@ -6,6 +6,8 @@
 
 #include "tests/kapu_vex.exe/geom_fixture.h"
 
+namespace pl00_anim_test {
+
 namespace {
 
 constexpr uint32_t kAnimSet = 0x800320B8, kAnimStep = 0x8003234C, kAnim2Step = 0x800323FC;
@@ -222,3 +224,5 @@ TEST_F(Pl00AnimTest, TheMatrixStackAndChildMatrices) {
 }
 
 }  // namespace
+
+}  // namespace pl00_anim_test

@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
 
+namespace pl00_control_test {
+
 namespace {
 
 using namespace kapu;
@@ -218,3 +220,5 @@ TEST_F(Pl00ControlTest, ARunningShotBlocksMovesAndTurns) {
 }
 
 }  // namespace
+
+}  // namespace pl00_control_test

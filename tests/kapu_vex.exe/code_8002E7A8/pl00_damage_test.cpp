@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
 
+namespace pl00_damage_test {
+
 namespace {
 
 using namespace kapu;
@@ -205,3 +207,5 @@ TEST_F(Pl00DamageTest, TheHitDirection) {
 }
 
 }  // namespace
+
+}  // namespace pl00_damage_test

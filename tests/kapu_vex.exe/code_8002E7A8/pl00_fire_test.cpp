@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
 
+namespace pl00_fire_test {
+
 namespace {
 
 using namespace kapu;
@@ -240,3 +242,5 @@ TEST_F(Pl00ExamineTest, WhenTheSearchDoesNotRun) {
 }
 
 }  // namespace
+
+}  // namespace pl00_fire_test

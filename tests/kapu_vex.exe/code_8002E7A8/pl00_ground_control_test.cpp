@@ -10,6 +10,8 @@
 #include "port/core/binding/hooks.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
+namespace pl00_ground_control_test {
+
 namespace {
 
 using namespace kapu;
@@ -441,3 +443,5 @@ TEST_F(Pl00GroundControlTest, TheEmptyControlRoutineChangesNothingAtItsTenAddres
 }
 
 }  // namespace
+
+}  // namespace pl00_ground_control_test

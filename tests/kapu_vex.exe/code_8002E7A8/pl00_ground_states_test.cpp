@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
+namespace pl00_ground_states_test {
+
 namespace {
 
 using namespace kapu;
@@ -451,3 +453,5 @@ TEST_F(Pl00GroundStatesTest, TheBackWalkStopEndsOnItsEventFrame) {
 }
 
 }  // namespace
+
+}  // namespace pl00_ground_states_test

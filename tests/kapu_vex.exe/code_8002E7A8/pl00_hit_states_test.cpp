@@ -8,6 +8,8 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_air_states.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
+namespace pl00_hit_states_test {
+
 namespace {
 
 using namespace kapu;
@@ -349,3 +351,5 @@ TEST_F(Pl00HitStatesTest, SubStatesPastTheLastDoNothing) {
 }
 
 }  // namespace
+
+}  // namespace pl00_hit_states_test

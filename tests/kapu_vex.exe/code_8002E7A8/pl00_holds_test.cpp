@@ -6,6 +6,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
 
+namespace pl00_holds_test {
+
 namespace {
 
 using namespace kapu;
@@ -440,3 +442,5 @@ TEST_F(Pl00HoldsTest, TheActionTableReachesTheScriptedRoutines) {
 }
 
 }  // namespace
+
+}  // namespace pl00_holds_test

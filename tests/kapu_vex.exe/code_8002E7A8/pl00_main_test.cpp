@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
 
+namespace pl00_main_test {
+
 namespace {
 
 using namespace kapu;
@@ -641,3 +643,5 @@ TEST_F(Pl00MainTest, RidingFaceCellsShadowCeilingAndMapEvents) {
 }
 
 }  // namespace
+
+}  // namespace pl00_main_test

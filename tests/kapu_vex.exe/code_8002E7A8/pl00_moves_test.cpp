@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_fixture.h"
 
+namespace pl00_moves_test {
+
 namespace {
 
 using namespace kapu;
@@ -117,3 +119,5 @@ TEST_F(Pl00MovesTest, SwitchingShotsOffKeepsTheSlotPermissions) {
 }
 
 }  // namespace
+
+}  // namespace pl00_moves_test

@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
+namespace pl00_shot_seqs_test {
+
 namespace {
 
 using namespace kapu;
@@ -464,3 +466,5 @@ TEST_F(Pl00ShotSeqTest, TheArmStepsReachTheSequencesThroughTheirTables) {
 }
 
 }  // namespace
+
+}  // namespace pl00_shot_seqs_test

@@ -6,6 +6,8 @@
 #include "port/core/binding/hooks.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
+namespace pl00_skate_test {
+
 namespace {
 
 using namespace kapu;
@@ -293,3 +295,5 @@ TEST_F(Pl00SkateTest, FootSmokeByKind) {
 }
 
 }  // namespace
+
+}  // namespace pl00_skate_test

@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/pl00_states_fixture.h"
 
+namespace pl00_steer_test {
+
 namespace {
 
 using namespace kapu;
@@ -193,3 +195,5 @@ TEST_F(Pl00SteerTest, LandingPlaysTheLandingOfTheStateAndEntersTheMovingLanding)
 }
 
 }  // namespace
+
+}  // namespace pl00_steer_test

@@ -6,6 +6,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace pl_setup_test {
+
 namespace {
 
 constexpr uint32_t kReset = 0x800629E0, kStep = 0x800629F0;
@@ -207,3 +209,5 @@ TEST_F(PlSetupTest, ChoosingAWeaponSetsTheInHandSwitch) {
 }
 
 }  // namespace
+
+}  // namespace pl_setup_test

@@ -9,6 +9,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
+namespace pl_shot_test {
+
 namespace {
 
 constexpr uint32_t kInitAt = 0x800437F8;
@@ -425,3 +427,5 @@ TEST_F(ShotTest, LevelsComeFromPlayer0AndTheSideFromTheOwner) {
 }
 
 }  // namespace
+
+}  // namespace pl_shot_test

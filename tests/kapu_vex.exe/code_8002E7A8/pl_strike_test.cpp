@@ -5,6 +5,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/fx_fixture.h"
 
+namespace pl_strike_test {
+
 namespace {
 
 constexpr uint32_t kMainAt = 0x800433C0;
@@ -165,3 +167,5 @@ TEST_F(StrikeTest, NoFreeEffectWorkStillEndsTheStrike) {
 }
 
 }  // namespace
+
+}  // namespace pl_strike_test

@@ -9,6 +9,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/push_fixture.h"
 
+namespace push_out_test {
+
 namespace {
 
 using namespace port_test;
@@ -510,3 +512,5 @@ TEST_F(PushOutTest, PolygonsWithAZeroDivisorAreNotValidData) {
 }
 
 }  // namespace
+
+}  // namespace push_out_test

@@ -8,6 +8,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/push_fixture.h"
 
+namespace push_resolvers_test {
+
 namespace {
 
 using namespace port_test;
@@ -268,3 +270,5 @@ TEST_F(PushResolversTest, SideWriters) {
 }
 
 }  // namespace
+
+}  // namespace push_resolvers_test

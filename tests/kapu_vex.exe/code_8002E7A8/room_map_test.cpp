@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/hud_fixture.h"
 
+namespace room_map_test {
+
 namespace {
 
 constexpr uint32_t kResetAt = 0x8005DBB4;
@@ -372,3 +374,5 @@ TEST_F(RoomMapTest, TheSecondBufferClipsItsOwnLines) {
 }
 
 }  // namespace
+
+}  // namespace room_map_test

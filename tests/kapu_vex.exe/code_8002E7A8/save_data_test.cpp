@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/save_seal_kit.h"
 
+namespace save_data_test {
+
 namespace {
 
 constexpr uint32_t kHeaderBuild = 0x80064CB8;
@@ -184,3 +186,5 @@ TEST_F(SaveDataTest, ASealTheExecutableRefusesTurnsSavingOff) {
 }
 
 }  // namespace
+
+}  // namespace save_data_test

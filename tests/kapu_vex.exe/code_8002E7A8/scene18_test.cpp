@@ -7,6 +7,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace scene18_test {
+
 namespace {
 
 constexpr uint32_t kMainAt = 0x80068DAC;
@@ -490,3 +492,5 @@ TEST_F(Scene18StepTest, Step06RaisesTheTintBy9AndClampsPast255) {
 }
 
 }  // namespace
+
+}  // namespace scene18_test

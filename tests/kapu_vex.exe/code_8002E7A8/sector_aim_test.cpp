@@ -8,6 +8,8 @@
 #include "src/kapu_vex.exe/geom_types.h"
 #include "tests/kapu_vex.exe/geom_fixture.h"
 
+namespace sector_aim_test {
+
 using namespace kapu;
 
 namespace {
@@ -314,3 +316,5 @@ TEST_F(SectorAimTest, DetachingAPartMovesItIntoAnotherWork) {
 }
 
 }  // namespace
+
+}  // namespace sector_aim_test

@@ -10,6 +10,8 @@
 #include "port/core/console/gte.h"
 #include "tests/support/game_harness.h"
 
+namespace shot_targets_test {
+
 namespace {
 
 constexpr uint32_t kSpawnAt = 0x80035724;
@@ -291,3 +293,5 @@ TEST_F(ShotTargetTest, TheFramesHitStepFiresThePlayersShots) {
 }
 
 }  // namespace
+
+}  // namespace shot_targets_test

@@ -9,6 +9,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/drop_fixture.h"
 
+namespace skate_sparks_test {
+
 namespace {
 
 using namespace port_test;
@@ -220,3 +222,5 @@ TEST_F(SkateSparksTest, ASprayRunsPausesAndEndsOnTheOtherButton) {
 }
 
 }  // namespace
+
+}  // namespace skate_sparks_test

@@ -4,6 +4,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace slot_work_test {
+
 namespace {
 
 constexpr uint32_t kSlotWorkAt = 0x80036294;
@@ -41,3 +43,5 @@ TEST_F(SlotWorkTest, EachRangeNamesItsPool) {
 }
 
 }  // namespace
+
+}  // namespace slot_work_test

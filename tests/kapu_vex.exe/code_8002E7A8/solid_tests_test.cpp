@@ -10,6 +10,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/solid_fixture.h"
 
+namespace solid_tests_test {
+
 namespace {
 
 using namespace port_test;
@@ -333,3 +335,5 @@ TEST_F(SolidTestsTest, CarryTestGivingUpWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace solid_tests_test

@@ -10,6 +10,8 @@
 #include "port/core/base/log.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/solid_fixture.h"
 
+namespace solids_test {
+
 namespace {
 
 using namespace port_test;
@@ -224,3 +226,5 @@ TEST_F(SolidsTest, MoverListDropsThe243rdMover) {
 }
 
 }  // namespace
+
+}  // namespace solids_test

@@ -5,6 +5,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace status_block_test {
+
 namespace {
 
 constexpr uint32_t kStatusCopyAt = 0x80067E6C;
@@ -42,3 +44,5 @@ TEST_F(StatusBlockTest, AContinueCopiesTheSavedRecordsBack) {
 }
 
 }  // namespace
+
+}  // namespace status_block_test

@@ -8,6 +8,8 @@
 
 #include "tests/kapu_vex.exe/code_8002E7A8/room_fixture.h"
 
+namespace surfaces_test {
+
 namespace {
 
 using namespace port_test;
@@ -94,3 +96,5 @@ TEST_F(SurfacesTest, AZeroDepthIsNotValidData) {
 }
 
 }  // namespace
+
+}  // namespace surfaces_test

@@ -4,6 +4,8 @@
 
 #include "tests/kapu_vex.exe/moji_fixture.h"
 
+namespace talk_req_test {
+
 namespace {
 
 constexpr uint32_t kReq = 0x800987B0;
@@ -195,3 +197,5 @@ TEST_F(TalkReqTest, OtherStatesAndAnIdleRequestDoNothing) {
 }
 
 }  // namespace
+
+}  // namespace talk_req_test

@@ -9,6 +9,8 @@
 #include "src/kapu_vex.exe/geom_types.h"
 #include "tests/kapu_vex.exe/code_8002E7A8/room_fixture.h"
 
+namespace targets_test {
+
 using namespace kapu;
 
 namespace {
@@ -524,3 +526,5 @@ TEST_F(MarkedTest, WhoLaunches) {
 }
 
 }  // namespace
+
+}  // namespace targets_test

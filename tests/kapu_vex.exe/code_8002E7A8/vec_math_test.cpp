@@ -7,6 +7,8 @@
 #include "src/kapu_vex.exe/geom_types.h"
 #include "tests/kapu_vex.exe/geom_fixture.h"
 
+namespace vec_math_test {
+
 using namespace kapu;
 
 namespace {
@@ -258,3 +260,5 @@ TEST_F(VecMathTest, PitchByTheTwoArgumentArctangent) {
 }
 
 }  // namespace
+
+}  // namespace vec_math_test

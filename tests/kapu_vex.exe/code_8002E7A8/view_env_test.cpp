@@ -8,6 +8,8 @@
 #include "src/kapu_vex.exe/geom_types.h"
 #include "tests/support/game_harness.h"
 
+namespace view_env_test {
+
 using namespace kapu;
 
 namespace {
@@ -300,3 +302,5 @@ TEST_F(LightsTest, PrepareRefreshesAttributesOfLoadedCellsAndBakesTheDirectory) 
 }
 
 }  // namespace
+
+}  // namespace view_env_test

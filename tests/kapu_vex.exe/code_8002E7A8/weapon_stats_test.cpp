@@ -3,6 +3,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace weapon_stats_test {
+
 namespace {
 
 constexpr uint32_t kStat[4] = {0x800375D4, 0x80037604, 0x80037634, 0x80037664};
@@ -98,3 +100,5 @@ TEST_F(WeaponStatsTest, TheLimitLevelIsCappedAndWeapon6UsesByteFour) {
 }
 
 }  // namespace
+
+}  // namespace weapon_stats_test

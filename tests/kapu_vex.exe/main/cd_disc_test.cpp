@@ -14,6 +14,8 @@
 #include "tests/support/cd_fixture.h"
 #include "tests/support/game_harness.h"
 
+namespace cd_disc_test {
+
 namespace {
 
 using bytes_t = std::vector<uint8_t>;
@@ -108,3 +110,5 @@ TEST_F(CdDiscTest, ACombinedFileStreamsInFromTheDiscImage) {
 }
 
 }  // namespace
+
+}  // namespace cd_disc_test

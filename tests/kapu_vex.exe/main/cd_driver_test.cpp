@@ -12,6 +12,8 @@
 #include "tests/kapu_vex.exe/main/cd_test_fixture.h"
 
 namespace cd_test {
+namespace cd_driver_test {
+
 namespace {
 
 using bytes_t = std::vector<uint8_t>;
@@ -429,4 +431,6 @@ TEST_F(CdDriverTest, RetryRoutinesRepeatARefusedCommand) {
 }
 
 }  // namespace
+
+}  // namespace cd_driver_test
 }  // namespace cd_test

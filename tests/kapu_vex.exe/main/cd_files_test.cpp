@@ -12,6 +12,8 @@
 #include "tests/kapu_vex.exe/main/cd_test_fixture.h"
 
 namespace cd_test {
+namespace cd_files_test {
+
 namespace {
 
 using bytes_t = std::vector<uint8_t>;
@@ -441,4 +443,6 @@ TEST_F(CdFilesTest, ADamagedCombinedFileStopsTheRun) {
 }
 
 }  // namespace
+
+}  // namespace cd_files_test
 }  // namespace cd_test

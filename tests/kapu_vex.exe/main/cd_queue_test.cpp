@@ -10,6 +10,8 @@
 #include "tests/kapu_vex.exe/main/cd_test_fixture.h"
 
 namespace cd_test {
+namespace cd_queue_test {
+
 namespace {
 
 constexpr uint32_t kGarbage = 0xEEEEEEEE;
@@ -245,4 +247,6 @@ TEST_F(CdQueueTest, AFullQueueDropsTheRequestAndKeepsTheSentinel) {
 }
 
 }  // namespace
+
+}  // namespace cd_queue_test
 }  // namespace cd_test

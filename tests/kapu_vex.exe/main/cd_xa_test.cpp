@@ -8,6 +8,8 @@
 #include "tests/kapu_vex.exe/main/cd_test_fixture.h"
 
 namespace cd_test {
+namespace cd_xa_test {
+
 namespace {
 
 using bytes_t = std::vector<uint8_t>;
@@ -208,4 +210,6 @@ TEST_F(CdXaTest, ReadingTestReadsTheLastStatus) {
 }
 
 }  // namespace
+
+}  // namespace cd_xa_test
 }  // namespace cd_test

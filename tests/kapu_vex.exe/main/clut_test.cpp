@@ -7,6 +7,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace clut_test {
+
 namespace {
 
 constexpr uint32_t kDirtyCopyAt = 0x8001786C;
@@ -113,3 +115,5 @@ TEST_F(ClutTest, TheStripSaveCopiesThreeStrips) {
 }
 
 }  // namespace
+
+}  // namespace clut_test

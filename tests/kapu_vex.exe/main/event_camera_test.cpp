@@ -8,6 +8,8 @@
 
 #include "tests/kapu_vex.exe/geom_fixture.h"
 
+namespace event_camera_test {
+
 namespace {
 
 constexpr uint32_t kPathStepAt = 0x8001E550;
@@ -280,3 +282,5 @@ TEST_F(EventCameraTest, TheSettersShiftTheirWholeUnits) {
 }
 
 }  // namespace
+
+}  // namespace event_camera_test

@@ -7,6 +7,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace event_cast_test {
+
 namespace {
 
 constexpr uint32_t kGroupClearAt = 0x8001DEE4;
@@ -322,3 +324,5 @@ TEST_F(EventCastTest, ARoutineMayAddMembersForThisPassOrTheNext) {
 }
 
 }  // namespace
+
+}  // namespace event_cast_test

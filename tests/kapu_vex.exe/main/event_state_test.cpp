@@ -7,6 +7,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace event_state_test {
+
 namespace {
 
 constexpr uint32_t kEventStartAt = 0x8001DDE4;
@@ -296,3 +298,5 @@ TEST_F(EventStateTest, TheEmptyRoutinesDoNothing) {
 }
 
 }  // namespace
+
+}  // namespace event_state_test

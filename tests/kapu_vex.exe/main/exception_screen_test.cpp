@@ -10,6 +10,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace exception_screen_test {
+
 namespace {
 
 constexpr uint32_t kScreenAt = 0x8001246C;
@@ -255,3 +257,5 @@ TEST_F(ExceptionScreenTest, TheDebugSwitch) {
 }
 
 }  // namespace
+
+}  // namespace exception_screen_test

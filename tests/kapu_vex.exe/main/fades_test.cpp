@@ -8,6 +8,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace fades_test {
+
 namespace {
 
 constexpr uint32_t kFadeStartAt = 0x80017C30;
@@ -242,3 +244,5 @@ TEST_F(FadesTest, TheRectangleGoesIntoEntryOneOfEachBufferWithItsDrawModeFirst) 
 }
 
 }  // namespace
+
+}  // namespace fades_test

@@ -10,6 +10,8 @@
 #include "port/core/binding/hooks.h"
 #include "tests/kapu_vex.exe/main/ingame_fixture.h"
 
+namespace field_play_test {
+
 namespace {
 
 using namespace ingame_test;
@@ -313,3 +315,5 @@ TEST_F(RoomChangeWalk, RequestOneOrThreeFoundInPlaySticksAtStepSix) {
 }
 
 }  // namespace
+
+}  // namespace field_play_test

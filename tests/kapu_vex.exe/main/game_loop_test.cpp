@@ -9,6 +9,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace game_loop_test {
+
 namespace {
 
 constexpr uint32_t kGameEntryAt = 0x800133D8;
@@ -308,3 +310,5 @@ TEST_F(GameLoopTest, ScenePreparationWaitsForTheFadeThenBuildsTheTitleScene) {
 }
 
 }  // namespace
+
+}  // namespace game_loop_test

@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/main/ingame_fixture.h"
 
+namespace ingame_loop_test {
+
 namespace {
 
 using namespace ingame_test;
@@ -399,3 +401,5 @@ TEST_F(IngameLoopTest, PlaceAtRequestSetsPositionsFacingAndPlayerCopies) {
 }
 
 }  // namespace
+
+}  // namespace ingame_loop_test

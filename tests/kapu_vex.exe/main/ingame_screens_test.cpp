@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/main/ingame_fixture.h"
 
+namespace ingame_screens_test {
+
 namespace {
 
 using namespace ingame_test;
@@ -231,3 +233,5 @@ TEST_F(ScreensTest, GameOverSequence) {
 }
 
 }  // namespace
+
+}  // namespace ingame_screens_test

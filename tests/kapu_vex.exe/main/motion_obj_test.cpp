@@ -7,6 +7,8 @@
 
 #include "tests/kapu_vex.exe/geom_fixture.h"
 
+namespace motion_obj_test {
+
 namespace {
 
 constexpr uint32_t kMain = 0x800153EC, kInit = 0x80014AC0, kRun = 0x80014BCC;
@@ -252,3 +254,5 @@ TEST_F(TitleCycleTest, TheNextSceneWaitsForTheTitleModes) {
 }
 
 }  // namespace
+
+}  // namespace motion_obj_test

@@ -4,6 +4,8 @@
 #include "src/kapu_vex.exe/main/obj_exec.h"
 #include "tests/support/game_harness.h"
 
+namespace obj_exec_test {
+
 namespace {
 
 constexpr uint32_t kPresence = 0x8009888C;
@@ -51,3 +53,5 @@ TEST_F(ObjExecTest, RunAllSetsTheRunBitOfPresentAndAllocatedWorksAndSwitchedBack
 }
 
 }  // namespace
+
+}  // namespace obj_exec_test

@@ -6,6 +6,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace obj_runners_test {
+
 namespace {
 
 constexpr uint32_t kWork960 = 0x8009F108, kSize960 = 960, kCur960 = 0x80098820;
@@ -141,3 +143,5 @@ TEST_F(ObjRunnersTest, StageClassesOfThe268BytePoolUseTheStageTable) {
 }
 
 }  // namespace
+
+}  // namespace obj_runners_test

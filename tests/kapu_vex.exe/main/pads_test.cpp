@@ -7,6 +7,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace pads_test {
+
 namespace {
 
 constexpr uint32_t kPadReadAt = 0x800121AC;
@@ -140,3 +142,5 @@ TEST_F(PadsTest, ASingleButtonCallUsesTheGivenIndex) {
 }
 
 }  // namespace
+
+}  // namespace pads_test

@@ -10,6 +10,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace root_loop_test {
+
 namespace {
 
 constexpr uint32_t kMainFrameLoopAt = 0x80011C90;
@@ -360,3 +362,5 @@ TEST_F(FrameLoopTest, ADebugWordAtFrameEndBreaksThroughTheRunner) {
 }
 
 }  // namespace
+
+}  // namespace root_loop_test

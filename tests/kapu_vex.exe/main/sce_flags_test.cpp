@@ -8,6 +8,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace sce_flags_test {
+
 namespace {
 
 constexpr uint32_t kSceFlagInitAt = 0x8001D8C0;
@@ -281,3 +283,5 @@ TEST_F(SceFlagsTest, HalfwordReadersAssembleSignedLittleEndianValues) {
 }
 
 }  // namespace
+
+}  // namespace sce_flags_test

@@ -8,6 +8,8 @@
 
 #include "tests/kapu_vex.exe/main/sound_fixture.h"
 
+namespace sound_init_test {
+
 namespace {
 
 class SoundInitTest : public port_test::SoundTest {};
@@ -101,3 +103,5 @@ TEST_F(SoundInitTest, LookupsFindTheFirstRecordOfANumber) {
 }
 
 }  // namespace
+
+}  // namespace sound_init_test

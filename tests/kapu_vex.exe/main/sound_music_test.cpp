@@ -10,6 +10,8 @@
 
 #include "tests/kapu_vex.exe/main/sound_fixture.h"
 
+namespace sound_music_test {
+
 namespace {
 
 using port_test::import_call;
@@ -406,3 +408,5 @@ TEST_F(SoundMusicTest, TheStageChangeWaitSleepsUntilTheFadesEndThenKeysOffTheEff
 }
 
 }  // namespace
+
+}  // namespace sound_music_test

@@ -9,6 +9,8 @@
 
 #include "tests/kapu_vex.exe/main/sound_fixture.h"
 
+namespace sound_req_test {
+
 namespace {
 
 class SoundReqTest : public port_test::SoundTest {
@@ -417,3 +419,5 @@ TEST_F(SoundReqTest, AVoiceIsKeyedOffAsASixteenBitNumber) {
 }
 
 }  // namespace
+
+}  // namespace sound_req_test

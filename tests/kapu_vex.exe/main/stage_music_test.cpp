@@ -6,6 +6,8 @@
 
 #include "tests/kapu_vex.exe/main/ingame_fixture.h"
 
+namespace stage_music_test {
+
 namespace {
 
 using namespace ingame_test;
@@ -200,3 +202,5 @@ TEST_F(StageMusicTest, PatchTenByRoom) {
 }
 
 }  // namespace
+
+}  // namespace stage_music_test

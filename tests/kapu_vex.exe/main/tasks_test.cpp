@@ -10,6 +10,8 @@
 
 #include "tests/support/game_harness.h"
 
+namespace tasks_test {
+
 namespace {
 
 constexpr uint32_t kTaskScheduleAt = 0x80012C80;
@@ -532,3 +534,5 @@ TEST_F(TasksTest, TheFirstTaskOnRealThreadsSleepsAndRestartsAtANewEntry) {
 }
 
 }  // namespace
+
+}  // namespace tasks_test

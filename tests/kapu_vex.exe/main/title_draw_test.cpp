@@ -7,6 +7,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace title_draw_test {
+
 namespace {
 
 constexpr uint32_t kSceneDrawAt = 0x800137D4;
@@ -193,3 +195,5 @@ TEST_F(TitleDrawTest, TheSceneTableIsSplicedIntoEntryFourPerBuffer) {
 }
 
 }  // namespace
+
+}  // namespace title_draw_test

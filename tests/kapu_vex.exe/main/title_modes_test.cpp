@@ -9,6 +9,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace title_modes_test {
+
 namespace {
 
 constexpr uint32_t kStartModeAt = 0x800136B8;
@@ -314,3 +316,5 @@ TEST_F(TitleModesTest, StepRoutinesWaitForTheFade) {
 }
 
 }  // namespace
+
+}  // namespace title_modes_test

@@ -10,6 +10,8 @@
 
 #include "tests/support/frame_kit.h"
 
+namespace transitions_test {
+
 namespace {
 
 constexpr uint32_t kPictureAt = 0x80016DAC;
@@ -498,3 +500,5 @@ TEST_F(TransitionsTest, TheBarsAndThePicture) {
 }
 
 }  // namespace
+
+}  // namespace transitions_test

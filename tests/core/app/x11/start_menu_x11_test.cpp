@@ -14,6 +14,8 @@
 #include "tests/support/x11_kit.h"
 #include "tests/support/test_kit.h"
 
+namespace start_menu_x11_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -75,3 +77,5 @@ TEST(StartMenuX11, MenuNavigatesPicksAndClosesWithZero) {
 }
 
 }  // namespace
+
+}  // namespace start_menu_x11_test

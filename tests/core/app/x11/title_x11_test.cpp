@@ -13,6 +13,8 @@
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/test_kit.h"
 
+namespace title_x11_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -103,3 +105,5 @@ TEST(TitleX11, TheSyntheticDiscShowsTheTitleInTheWindow) {
 }
 
 }  // namespace
+
+}  // namespace title_x11_test

@@ -16,6 +16,8 @@
 #include "tests/support/test_kit.h"
 #include "tests/support/x11_kit.h"
 
+namespace x11_present_test {
+
 namespace {
 
 using x11_kit::xvfb_server;
@@ -98,3 +100,5 @@ TEST(X11Present, IntegerScaleTwoShowsEveryVramPixelAsATwoByTwoBlock) {
 }
 
 }  // namespace
+
+}  // namespace x11_present_test
