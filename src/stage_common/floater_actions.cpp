@@ -1,4 +1,5 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/floater.h"
 #include "src/stage_common/imports.h"

@@ -1,4 +1,5 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/ruin_hopper.h"
 #include "src/stage_common/ruin_hopper_fields.h"

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "src/stage_common/ruin_enemy.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/ruin_shield.h"
 #include "src/stage_common/ruin_shield_fields.h"
 #include "src/stage_common/state_dispatch.h"

@@ -1,4 +1,6 @@
 #include "src/stage_common/ruin_enemy.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/ruin_walker_fields.h"
 #include "src/stage_common/state_dispatch.h"
 

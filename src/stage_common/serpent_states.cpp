@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "src/stage_common/serpent.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/serpent_fields.h"
 
 namespace stage_common {
