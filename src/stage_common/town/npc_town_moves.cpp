@@ -53,7 +53,6 @@ constexpr uint32_t kCircleStep = 128;
 // Step numbers.
 constexpr uint32_t kStepDecide = 1;
 
-uint32_t step(guest_rec w) { return w.get(kNpcStep); }
 void go(guest_rec w, uint32_t s) { w.set(kNpcStep, s); }
 npc_town_class cls(guest_rec w) { return npc_town_class{w.get(kObjClass)}; }
 uint32_t walk_speed(module_instance* m, uint32_t speeds, guest_rec w) {
