@@ -54,6 +54,7 @@ uint32_t Map_part_trigger5(module_instance* m, uint32_t room_work);
 constexpr auto Obj_state9_dispatch2 = Obj_state9_dispatch;
 constexpr auto Obj_state3_dispatch2 = Obj_state3_dispatch;
 constexpr auto Obj_state4_dispatch2 = Obj_state4_dispatch;
+constexpr auto Obj_substate_dispatch2 = Obj_substate_dispatch;
 
 // An actor's frame: its behaviour (+9) runs; unless byte +13 holds it, the
 // 16.16 position is rounded into the whole-unit one and the animation

@@ -1,0 +1,18 @@
+// q5_st04's copies of the stage library's town object main.
+#include "src/stage_common/town/town_objects.h"
+
+namespace q5_st04 {
+namespace {
+
+using namespace stage_common;
+
+// The routines by subtype (+3); shadow 48; the gate byte +9.
+constexpr obj_main_anim kSubtypeMain{0x8010C984, 3, 48, 9};
+
+}  // namespace
+}  // namespace q5_st04
+
+using namespace q5_st04;
+
+PORT_GAME_FILE(town_objects_copies,
+    PORT_LIB_FN(0x80104F7C, Obj_state3_main_anim, kSubtypeMain))

@@ -1,0 +1,273 @@
+#include "src/stage_common/town/town_props.h"
+
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/stage_common/field/panel_obj.h"
+#include "src/stage_common/flyer_tint_vectors.h"
+#include "src/stage_common/imports.h"
+#include "src/stage_common/state_dispatch.h"
+
+namespace stage_common {
+namespace {
+
+using kapu::kObjFlags;
+
+constexpr uint32_t kTurnMask = 0xFFF;
+constexpr uint32_t kEighth = 512;  // one eighth of 4096 on each axis
+constexpr uint32_t kMatrix = 140;
+constexpr uint32_t kDrawPos = 172;
+constexpr uint32_t kFlagsShown = 0x02;
+constexpr uint32_t kFlagsModel = 0x04;
+
+// ---- the orbiting prop -----------------------------------------------------------
+
+constexpr field<uint8_t> kOrbitBank{12};    // 0: the first model bank
+constexpr field<int8_t> kOrbitRadius{13};   // units of 10
+constexpr field<int8_t> kOrbitSpeed{14};
+constexpr field<uint8_t> kOrbitReverse{15};
+constexpr field<uint32_t> kOrbitColour{180};
+constexpr uint32_t kOrbitCentre = 204;
+constexpr field<int16_t> kOrbitCentreX{204};
+constexpr field<int16_t> kOrbitCentreY{206};
+constexpr field<int16_t> kOrbitCentreZ{208};
+constexpr field<int16_t> kOrbitStep{210};
+constexpr field<int16_t> kOrbitAngle{212};
+constexpr field<int32_t> kOrbitRadiusUnits{216};
+constexpr uint32_t kOrbitStart = 2048;
+constexpr uint32_t kHeadingForward = 1024;
+constexpr uint32_t kHeadingReversed = 3072;
+constexpr int32_t kRadiusUnit = 10;
+constexpr uint32_t kGrey = 0x808080;
+
+// The prop on its circle at the orbit angle.
+void orbit_place(module_instance* m, guest_rec w, uint32_t angle) {
+  const int32_t r = w.get(kOrbitRadiusUnits);
+  w.set(kapu::kObjPosX, uint32_t(w.get(kOrbitCentreX) + ((int32_t(rsin(m, angle)) * r) >> 12)));
+  w.set(kapu::kObjPosZ, uint32_t(w.get(kOrbitCentreZ) + ((r * int32_t(rcos(m, angle))) >> 12)));
+}
+
+// ---- the small model ---------------------------------------------------------------
+
+constexpr field<uint8_t> kMiniPlacement{12};  // bits 0-2: the starting heading
+constexpr field<uint32_t> kMiniWord16{16};
+constexpr uint32_t kMiniSpeeds = 68;  // 8 bytes cleared at set-up
+constexpr field<uint32_t> kMiniSpeedWord{68};
+constexpr field<int16_t> kMiniSide{72};
+constexpr field<uint32_t> kMiniTurn{100};
+constexpr field<int16_t> kMiniLife{110};
+constexpr uint32_t kMiniGround = 112;  // 8 bytes cleared before the model is bound
+constexpr field<uint32_t> kMiniAnimTable{120};
+constexpr field<uint32_t> kMiniColour{180};
+constexpr field<uint16_t> kMiniRequest{188};
+constexpr uint16_t kMiniRestart = 0x0001;
+constexpr field<uint16_t> kMiniRandom{190};
+constexpr field<int16_t> kMiniCountdown{192};
+constexpr field<uint32_t> kMiniCountdownWord{192};
+constexpr uint32_t kMiniHeadingMask = 7;
+constexpr uint32_t kMiniHeadingShift = 9;
+constexpr uint32_t kMiniLifeStart = 1024;
+constexpr uint32_t kMiniDrawKind = 1;
+constexpr uint32_t kMiniDrawB = 0xFFFFFFFF;
+constexpr uint32_t kMiniDrawFlags = 0x01000008;
+constexpr uint32_t kMiniShownFlag = 4;  // scenario flag
+constexpr uint32_t kPauseFrames = 29;   // counted to -1: 30 frames
+
+// The one-eighth matrix from the angles.
+void mini_matrix(module_instance* m, const fn_frame& f, uint32_t work) {
+  RotMatrixYXZ(m, work + kapu::kObjAngles, work + kMatrix);
+  guest_rec scale{m, f.local(0)};
+  for (uint32_t i = 0; i < 3; ++i) scale.set(field<uint32_t>{4 * i}, kEighth);
+  ScaleMatrix(m, work + kMatrix, f.local(0));
+}
+
+// ---- the folding panel ---------------------------------------------------------------
+
+constexpr field<uint8_t> kFoldCounter{11};  // 24 full height, 0 folded away
+constexpr field<uint8_t> kFoldQuarterTurns{12};
+constexpr uint32_t kFoldMatrix = 24;
+constexpr field<int16_t> kFoldHeightScale{32};  // the matrix's m11
+constexpr uint32_t kFoldTrigger = 56;
+constexpr field<uint32_t> kFoldPolygons{68};
+constexpr uint32_t kFoldFrames = 24;
+constexpr uint32_t kFoldFlag = 1969;
+constexpr uint32_t kQuarterShift = 10;
+// The V bytes of the four 12-byte polygon entries, in the steps' order.
+constexpr uint32_t kVBytes[] = {1, 3, 5, 7, 13, 15, 17, 19, 25, 27, 29, 31, 37, 39, 41, 43};
+
+// The player stands in a map cell of the same grid value as the trigger
+// point's (both 0 outside the grid).
+bool fold_trigger(module_instance* m, uint32_t work) {
+  // QUIRK: a point and a player both off the grid count as one cell.
+  return func_80048C60(m, work + kFoldTrigger) == func_80048C60(m, kapu::kPl00Work + kapu::kPl00Pos);
+}
+
+// The panel's matrix at the given height, turned by its quarter turns; the
+// V bytes moved by the steps, up (+1) or down (-1).
+void fold_frame(module_instance* m, const fold_steps& c, guest_rec w, uint32_t height, int sign) {
+  matrix3_identity(m, w.at(kFoldMatrix));
+  w.set(kFoldHeightScale, height);
+  RotMatrixY(m, w.get(kFoldQuarterTurns) << kQuarterShift, w.at(kFoldMatrix));
+  const uint32_t p = w.get(kFoldPolygons);
+  for (uint32_t i = 0; i < std::size(kVBytes); ++i) {
+    const uint32_t step = port::load_u8(m, c.steps + i);
+    const uint32_t v = port::load_u8(m, p + kVBytes[i]);
+    store_u8(m, p + kVBytes[i], sign > 0 ? v + step : v - step);
+  }
+}
+
+}  // namespace
+
+uint32_t Orbit_prop_main(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (w.get(kapu::kObjState) == 0) {
+    w.set(kapu::kObjAngleX, 0);
+    w.set(kapu::kObjAngleZ, 0);
+    w.set(kOrbitAngle, kOrbitStart);
+    w.set(kOrbitCentreX, uint32_t(w.get(kapu::kObjPosX)));
+    w.set(kOrbitCentreY, uint32_t(w.get(kapu::kObjPosY)));
+    w.set(kOrbitCentreZ, uint32_t(w.get(kapu::kObjPosZ)));
+    w.set(kObjFlags, w.get(kObjFlags) | kFlagsShown | kFlagsModel);
+    w.set(kOrbitRadiusUnits, uint32_t(kRadiusUnit * w.get(kOrbitRadius)));
+    const bool reverse = w.get(kOrbitReverse) != 0;
+    w.set(kapu::kObjHeading, reverse ? kHeadingReversed : kHeadingForward);
+    w.set(kOrbitStep, uint32_t(reverse ? -w.get(kOrbitSpeed) : w.get(kOrbitSpeed)));
+    orbit_place(m, w, kOrbitStart);
+    copy8(m, work + kapu::kObjPos, work + kDrawPos);
+    if (w.get(kOrbitBank) != 0) {
+      func_8002F9EC(m, work, 0);
+    } else {
+      func_8002F9C4(m, work, 0);
+    }
+    w.set(kOrbitColour, kGrey);
+    w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
+  } else {
+    save_previous_position(m, work);
+    const uint32_t step = uint32_t(w.get(kOrbitStep));
+    w.set(kOrbitAngle, (uint32_t(w.get(kOrbitAngle)) + step) & kTurnMask);
+    w.set(kapu::kObjHeading, (uint32_t(w.get(kapu::kObjHeading)) + step) & kTurnMask);
+    orbit_place(m, w, uint32_t(w.get(kOrbitAngle)));
+  }
+  w.set(kapu::kObjPos16Z, uint32_t(w.get(kapu::kObjPosZ)) << 16);
+  w.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPosX)) << 16);
+  w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPosY)) << 16);
+  return Obj_matrix_scaled(m, work, kEighth);
+}
+
+uint32_t Mini_model_main(module_instance* m, const mini_model_tables& c, uint32_t work) {
+  fn_frame f(m, kapu::kVectorSize);
+  guest_rec w{m, work};
+  save_previous_position(m, work);
+  w.set(kMiniRandom, rand(m));
+  run_state(m, c.states, work, kapu::kObjState.offset);
+  mini_matrix(m, f, work);
+  func_80051B68(m, work, kMiniDrawKind, kMiniDrawB, kMiniDrawFlags);
+  return 0;
+}
+
+uint32_t Mini_model_init(module_instance* m, const mini_model_tables& c, uint32_t work) {
+  fn_frame f(m, kapu::kVectorSize);
+  guest_rec w{m, work};
+  port::clear_bytes(m, work + kapu::kObjAngles, 8);
+  port::clear_bytes(m, work + kMiniGround, 8);
+  w.set(kMiniTurn, 0);
+  copy8(m, work + kapu::kObjPos, work + kDrawPos);
+  port::clear_bytes(m, work + kMiniSpeeds, 8);
+  w.set(kObjFlags, w.get(kObjFlags) | kFlagsModel);
+  w.set(kapu::kObjHeading, (w.get(kMiniPlacement) & kMiniHeadingMask) << kMiniHeadingShift);
+  func_8002F9C4(m, work, 0);
+  w.set(kMiniCountdownWord, 0);
+  w.set(kMiniRequest, 0);
+  mini_matrix(m, f, work);
+  w.set(kMiniAnimTable, c.animations);
+  w.set(kMiniLife, kMiniLifeStart);
+  w.set(kMiniWord16, 0);
+  w.set(kMiniColour, kGrey);
+  w.set(kapu::kObjStateWord, 1);
+  return 0;
+}
+
+uint32_t Mini_model_run(module_instance* m, const mini_model_tables& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (Sce_flag_test(m, kMiniShownFlag) != 0) w.set(kObjFlags, w.get(kObjFlags) | kFlagsShown);
+  run_state(m, c.behaviours, work, kapu::kObjBehaviour.offset);
+  copy8(m, work + kapu::kObjPos, work + kDrawPos);
+  if (w.get(kMiniRequest) & kMiniRestart) {
+    w.set(kapu::kObjSubStateStep, 0);
+    w.set(kapu::kObjBehaviour, 0);
+    w.set(kMiniRequest, w.get(kMiniRequest) & ~uint32_t(kMiniRestart));
+  }
+  return 0;
+}
+
+uint32_t Mini_model_pause(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  switch (w.get(kapu::kObjSubState)) {
+    case 0:
+      w.set(kMiniSpeedWord, 0);
+      w.set(kapu::kObjSubState, 1);
+      w.set(kMiniCountdown, kPauseFrames);
+      w.set(kMiniSide, 0);
+      break;
+    case 1: {
+      const int32_t left = w.get(kMiniCountdown) - 1;
+      w.set(kMiniCountdown, uint32_t(left));
+      if (int16_t(left) < 0) w.set(kMiniRequest, w.get(kMiniRequest) | kMiniRestart);
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+uint32_t Panel_fold_wait(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (fold_trigger(m, work) && Sce_flag_test(m, kFoldFlag) != 0) {
+    w.set(kFoldCounter, kFoldFrames);
+    w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
+  }
+  return 0;
+}
+
+uint32_t Panel_unfold_wait(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (fold_trigger(m, work) && Sce_flag_test(m, kFoldFlag) == 0) {
+    w.set(kFoldCounter, 0);
+    w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
+  }
+  return 0;
+}
+
+uint32_t Panel_fold_step(module_instance* m, const fold_steps& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (w.get(kFoldCounter) == 0) {
+    w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
+    return 0;
+  }
+  const uint32_t n = w.get(kFoldCounter) - 1;
+  w.set(kFoldCounter, n);
+  fold_frame(m, c, w, (n * 0x0AAAAAABu) >> 20, +1);
+  return 0;
+}
+
+uint32_t Panel_unfold_step(module_instance* m, const fold_steps& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  const uint32_t b = w.get(kFoldCounter);
+  if (b > kFoldFrames - 1) {
+    w.set(kapu::kObjState, 1);
+    return 0;
+  }
+  w.set(kFoldCounter, b + 1);
+  // The product needs 64 bits: (b + 1) x 4096 / 24.
+  fold_frame(m, c, w, uint32_t((uint64_t(b + 1) * 0xAAAAAAB000ull) >> 32), -1);
+  return 0;
+}
+
+}  // namespace stage_common

@@ -1,0 +1,203 @@
+// The town ambler at q5_st12's copy (synthetic image loaded; its state
+// table seeded with the real routine addresses), run through its frame:
+// the start-up by subtype on the copy's tables, the talk zone, the wander
+// radius, the walk time on the ground, the pose, the push, the leaving talk
+// at the main gate and the scene start.
+#include "tests/stage_common/walker_fixture.h"
+
+namespace ambler_town_test {
+
+using namespace walker_test;
+
+constexpr uint32_t kMain = 0x80105690;
+constexpr uint32_t kInit = 0x801057F4;
+constexpr uint32_t kWalk = 0x80105994;
+constexpr uint32_t kPose = 0x80105CF0;
+constexpr uint32_t kTalk = 0x80105DA0;
+constexpr uint32_t kPushed = 0x80105F88;
+constexpr uint32_t kScene = 0x801061B4;
+constexpr uint32_t kTalkZone = 0x80106628;
+constexpr uint32_t kStates = 0x801093B4;
+constexpr uint32_t kSizes = 0x801093EC;
+constexpr uint32_t kWindowWord = 0x80098A58;
+constexpr uint32_t kStageByte = 0x800C1B60;
+constexpr uint32_t kFlags = 0x800BE378;
+
+class AmblerTownTest : public WalkerTest {
+ protected:
+  AmblerTownTest() : WalkerTest({&q5_st12::kModule}) {
+    load(&q5_st12::kModule);
+    put_words(kStates, {kInit, kWalk, kRoutine, kPose, kTalk, kPushed, kRoutine, kScene});
+    by_address = [](const port_test::address_call&) { return 0u; };
+    answer_import("func_80030254", [this](const port_test::import_call&) { return distance; });
+    answer_import("func_800302E4", [this](const port_test::import_call&) { return home_distance; });
+    answer_import("func_80030418", [this](const port_test::import_call&) { return box; });
+    for (const char* quiet : {"func_8001E3F0", "MojiTaskExec2", "func_80063BC8", "func_80042314",
+                              "func_80031824", "func_8004AC8C", "func_80042238"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 960, 0);
+    put_player(5000, 5000);
+  }
+  // A walking ambler (state 1) at the step, drawn.
+  void walker(uint32_t step) {
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork, 0x03);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, step);
+    poke8(kWork + 11, 1);
+    poke16(kWork + 100, 64);
+  }
+  std::vector<uint32_t> started() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
+  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
+
+  uint32_t distance = 1000;
+  uint32_t home_distance = 0;
+  uint32_t box = 0x10;
+};
+
+TEST_F(AmblerTownTest, TheStartUpReadsTheCopysTablesAndPicksTheStartBySubtype) {
+  struct {
+    uint32_t subtype, state, anim, flags;
+  } cases[] = {{0, 1, 1, 0x03}, {1, 3, 3, 0x03}, {2, 7, 2, 0x01}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork, 0x01);
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 14, 2);
+    poke16(kSizes + 4, 430);
+    put_svector(kWork + 20, 11, 22, 33);
+    ground = 70;
+    EXPECT_EQ(call(kMain, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 8), c.state);
+    EXPECT_EQ(started(), std::vector<uint32_t>{c.anim});
+    EXPECT_EQ(peek8(kWork), c.flags);
+    EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 344), peek16(kWork + 346), peek16(kWork + 348)}),
+              (std::vector<uint32_t>(3, 430)));
+    EXPECT_EQ(peek32(kWork + 120), 0x801093E0u) << "the animation table";
+    EXPECT_EQ(peek32(kWork + 16), 0x801093D4u);
+    EXPECT_EQ(peek32(kWork + 848), 0x7FFFFFFFu);
+    expect_svector(kWork + 876, 11, 70, 33);
+    EXPECT_EQ(peek8(kWork + 11), 1u) << "the first tick skipped";
+    EXPECT_FALSE(called("func_80032488"));
+    EXPECT_EQ(calls_of("func_80051B68").size(), c.state == 7 ? 0u : 1u)
+        << "no draw entry in the scene start";
+  }
+}
+
+TEST_F(AmblerTownTest, ThePlayerCloseInFrontHoldsIt) {
+  struct {
+    uint32_t distance, box;
+    bool held;
+  } cases[] = {{99, 0x01, true}, {100, 0x01, false}, {99, 0x11, false}, {0, 0x00, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.distance << " " << c.box);
+    walker(1);
+    poke32(kWork + 848, c.distance);
+    box = c.box;
+    poke8(kWork + 172, 1);
+    EXPECT_EQ(call(kTalkZone, kWork), c.held ? 0u : 1u);
+    EXPECT_EQ(started(), c.held ? std::vector<uint32_t>{0} : std::vector<uint32_t>{});
+  }
+}
+
+TEST_F(AmblerTownTest, WalkTimeCountsOnTheGroundAndRadiusZeroNeverSendsItHome) {
+  for (int32_t vspeed : {0, 4}) {
+    SCOPED_TRACE(vspeed);
+    walker(1);
+    poke16(kWork + 844, 5);
+    poke16(kWork + 70, uint32_t(vspeed));
+    ground = 100;
+    poke16(kWork + 22, vspeed ? 10 : 100);
+    home_distance = 0x7FFFFFFF;  // radius 0: never home
+    rand_values = {0};           // the turn step
+    EXPECT_EQ(call(kWalk, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(peek16(kWork + 844), vspeed ? 5u : 4u);
+  }
+  // With a radius of 2, 384 away sends it home.
+  walker(1);
+  poke8(kWork + 13, 2);
+  home_distance = 384;
+  EXPECT_EQ(call(kWalk, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 10u);
+  EXPECT_EQ(peek16(kWork + 844), 8u);
+}
+
+TEST_F(AmblerTownTest, ThePoseRisesWithinThreeHundred) {
+  for (uint32_t d : {300u, 299u}) {
+    SCOPED_TRACE(d);
+    walker(0);
+    poke8(kWork + 8, 3);
+    distance = d;
+    EXPECT_EQ(call(kMain, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 9), d < 300 ? 1u : 0u);
+    EXPECT_EQ(started(), d < 300 ? std::vector<uint32_t>{4} : std::vector<uint32_t>{});
+  }
+  poke8(kWork + 167, 0x80);
+  EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+}
+
+TEST_F(AmblerTownTest, APushPast4096FromHomeIsHeldBack) {
+  for (uint32_t home : {4096u, 4097u}) {
+    SCOPED_TRACE(home);
+    walker(1);
+    poke8(kWork + 8, 5);
+    put_svector(kWork + 20, 8, 8, 8);
+    put_svector(kWork + 44, 1, 2, 3);
+    poke16(kWork + 68, 300);
+    poke16(kWork + 868, 24);
+    home_distance = home;
+    EXPECT_EQ(call(kPushed, kWork), 0u);
+    EXPECT_EQ(peek_s16(kWork + 20), home > 4096 ? 1 : 8);
+    EXPECT_EQ(peek16(kWork + 68), 276u);
+  }
+}
+
+TEST_F(AmblerTownTest, AtTheMainGateMessageZeroAnsweredZeroLeavesForGood) {
+  struct {
+    uint32_t stage, answer, message, step;
+  } cases[] = {{0x12, 0, 0, 20}, {0x12, 1, 0, 3}, {0x12, 0, 1, 3}, {0x06, 0, 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stage << " " << c.answer << " " << c.message);
+    walker(2);
+    poke8(kWork + 8, 4);
+    poke8(kWork + 12, c.message);
+    poke8(kStageByte, c.stage);
+    poke32(kWindowWord, c.answer);
+    EXPECT_EQ(call(kTalk, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 9), c.step);
+  }
+  walker(20);
+  poke8(kWork + 8, 4);
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(call(kTalk, kWork), 0u);
+  EXPECT_TRUE(flag(568));
+  EXPECT_EQ(peek8(kWork) & 2, 0u);
+  ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
+}
+
+TEST_F(AmblerTownTest, TheSceneStartIsUndrawnUntilItWalks) {
+  walker(4);
+  poke8(kWork, 0x01);
+  poke8(kWork + 8, 7);
+  poke8(kTalkActive, 1);
+  EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_TRUE(calls_of("func_80051B68").empty());
+  EXPECT_FALSE(flag(569));
+  poke8(kTalkActive, 0);
+  EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_TRUE(flag(569));
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(calls_of("func_80051B68").size(), 1u) << "listed again from state 1";
+}
+
+}  // namespace ambler_town_test

@@ -1,0 +1,392 @@
+// The town route actor and its parked form at q5_st06's copy (synthetic
+// image loaded; behaviour and state tables seeded with the real routine
+// addresses): the speeds, the stops and their links, the route's end, the
+// ride, the warnings and messages, and the parked vehicle's answers.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace route_actor_town_test {
+
+constexpr uint32_t kWork = 0x800BF118;
+constexpr uint32_t kFrame = 0x8011F540;
+constexpr uint32_t kParkedFrame = 0x8012047C;
+constexpr uint32_t kInit = 0x8011F688;
+constexpr uint32_t kMain = 0x8011F7A0;
+constexpr uint32_t kRide = 0x8011F988;
+constexpr uint32_t kAim = 0x8011FABC;
+constexpr uint32_t kDrive = 0x8011FB34;
+constexpr uint32_t kTurn = 0x8011FC94;
+constexpr uint32_t kRun = 0x8011FE3C;
+constexpr uint32_t kReverse = 0x80120248;
+constexpr uint32_t kParkedInit = 0x801205C4;
+constexpr uint32_t kBoardCheck = 0x8012067C;
+constexpr uint32_t kParkedTalk = 0x801207D4;
+constexpr uint32_t kStates = 0x8012B850;
+constexpr uint32_t kParkedStates = 0x8012B874;
+constexpr uint32_t kBehaviours = 0x8012B860;
+constexpr uint32_t kFlagMessages = 0x8012B8F4;
+constexpr uint32_t kLink = 0x800BF200;  // a linked work
+constexpr uint32_t kTextFlags = 0x80098A5B;
+constexpr uint32_t kAnswer = 0x80098A58;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kRequest = 0x800C356C;
+constexpr uint32_t kStageByte = 0x800C1B60;
+
+class RouteActorTownTest : public port_test::OverlayTest {
+ protected:
+  RouteActorTownTest() : OverlayTest({&q5_st06::kModule}) {
+    load(&q5_st06::kModule);
+    put_words(kStates, {kInit, kMain, 0, kRide});
+    put_words(kParkedStates, {kParkedInit, kBoardCheck, 0, kParkedTalk});
+    put_words(kBehaviours, {kAim, kDrive, kTurn, kRun, kReverse});
+    put_words(kFlagMessages, {0x00332211});
+    for (const char* quiet : {"func_8002FEA4", "func_8002FFC4", "func_80049C24", "Sound_call2",
+                              "MojiTaskExec2", "func_8001D648", "func_80042238", "func_80042314",
+                              "func_80017C30", "func_80051B68", "func_8002C8CC", "func_8002F9C4",
+                              "RotMatrixYXZ", "ScaleMatrix", "func_80063BC8"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_800302E4", [this](const port_test::import_call&) {
+      if (distances.empty()) return 1000u;
+      const uint32_t d = distances.front();
+      distances.pop_front();
+      return d;
+    });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 0x1100u; });
+    fill(kWork, 256, 0);
+    poke8(kLink, 0x33);
+    put_words(kWork + 204, {kLink, kLink, kLink, kLink});
+  }
+  std::vector<uint32_t> sounds() {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
+    return out;
+  }
+  std::vector<uint32_t> messages() {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
+    return out;
+  }
+  void running(uint32_t behaviour, uint32_t waypoint) {
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, behaviour);
+    poke8(kWork + 236, waypoint);
+    poke8(kWork + 238, 15);
+    poke16(kWork + 76, 2);
+    poke16(kWork + 234, 320);
+  }
+  bool called_fade() const { return !calls_of("func_80017C30").empty(); }
+  std::deque<uint32_t> distances;
+};
+
+TEST_F(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheTopSpeed) {
+  EXPECT_EQ(call(kFrame, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 1u) << "aimed in the same frame";
+  EXPECT_EQ(peek16(kWork + 86), 0x100u);
+  EXPECT_EQ(peek8(kWork + 236), 1u);
+  EXPECT_EQ(peek8(kWork + 238), 15u);
+  EXPECT_EQ(peek16(kWork + 76), 2u);
+  EXPECT_EQ(peek16(kWork + 234), 320u);
+  EXPECT_EQ(peek32(kWork + 16), 0x8012B904u);
+  EXPECT_EQ(peek32(kWork + 120), 0x8012B8F8u);
+  for (int frame = 0; frame < 170; ++frame) call(kDrive, kWork);
+  EXPECT_EQ(peek16(kWork + 68), 320u);
+  // The drive-out: 15 a frame never lands on 1024.
+  poke16(kWork + 68, 0);
+  poke16(kWork + 76, 15);
+  poke16(kWork + 234, 1024);
+  for (int frame = 0; frame < 70; ++frame) call(kDrive, kWork);
+  EXPECT_EQ(peek16(kWork + 68), 1050u);
+}
+
+TEST_F(RouteActorTownTest, PassingAWaypointTurnsAndTheFirstStopWaitsForItsLink) {
+  running(1, 1);
+  poke16(kWork + 86, 0x180);
+  poke32(kWork + 220, 500);
+  distances = {501};
+  EXPECT_EQ(call(kDrive, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 236), 2u);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek16(kWork + 228), 0x100u);
+  EXPECT_EQ(peek16(kWork + 230), 0x80u);
+  EXPECT_EQ(peek16(kWork + 232), 0x40u);
+  // Turning down by 20 a frame, braking; done at the target.
+  for (int frame = 0; frame < 6; ++frame) EXPECT_EQ(call(kTurn, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  import_calls.clear();
+  EXPECT_EQ(call(kTurn, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek16(kWork + 86), 0x100u);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{23}) << "the stop ran at once";
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  // Waits while the link is present or window 0 is open.
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  poke8(kLink, 0);
+  call(0x801203D4, kWork);
+  poke8(kTextFlags, 0x08);
+  EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  poke8(kTextFlags, 0);
+  import_calls.clear();
+  EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(calls_of("func_8001D648")[0].args[0], 0x140006u);
+  EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{22});
+  poke16(kWork + 68, 40);
+  EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{380});
+  EXPECT_EQ(peek8(kWork + 9), 1u) << "aimed at the next waypoint";
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+}
+
+TEST_F(RouteActorTownTest, TheLaterStopsHoldOnlyWhileTheirLinkIsSet) {
+  struct {
+    uint32_t waypoint, mask, step, speed;
+    bool stops, restarts;
+    std::vector<uint32_t> sounds;
+  } cases[] = {
+      {5, 0x2, 0, 50, true, false, {381}},   {5, 0x2, 1, 50, true, true, {381, 380}},
+      {5, 0xD, 0, 50, false, true, {}},      {5, 0xD, 0, 0, false, true, {380}},
+      {7, 0x4, 0, 50, true, false, {381}},   {7, 0xB, 3, 50, false, true, {}},
+      {10, 0x8, 0, 50, true, false, {381}},  {10, 0x7, 0, 50, false, true, {}},
+      {10, 0x7, 255, 50, false, false, {}},  // the step wraps; nothing more
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "waypoint " << c.waypoint << " mask " << c.mask << " step "
+                                    << c.step << " speed " << c.speed);
+    fill(kWork, 256, 0);
+    running(3, c.waypoint);
+    poke8(kWork + 238, c.mask);
+    poke8(kWork + 10, c.step);
+    poke16(kWork + 68, c.speed);
+    import_calls.clear();
+    EXPECT_EQ(call(kRun, kWork), 0u);
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(peek8(kWork + 9), c.restarts ? 1u : 3u);
+    if (c.stops) {
+      EXPECT_EQ(peek16(kWork + 68), 0u);
+    }
+    EXPECT_EQ(peek8(kWork + 239), c.stops && !c.restarts ? 1u : 0u) << "stop latch";
+    EXPECT_EQ(calls_of("func_8001D648").size(), c.waypoint == 10 && c.restarts ? 1u : 0u);
+    if (c.step == 255) {
+      EXPECT_EQ(peek8(kWork + 10), 0u);
+    }
+  }
+}
+
+TEST_F(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) {
+  running(3, 12);
+  poke16(kWork + 68, 300);
+  EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 379})) << "the stop sound once";
+  EXPECT_EQ(messages(), std::vector<uint32_t>{24});
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  // Backing up toward waypoint 13 until within 604.
+  poke16(kWork + 86, 2060);
+  distances = {605};
+  EXPECT_EQ(call(kReverse, kWork), 0u);
+  EXPECT_EQ(peek16(kWork + 86), 2050u);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(calls_of("func_8002FFC4").back().args[2], 4098u);
+  distances = {604, 700};
+  EXPECT_EQ(call(kReverse, kWork), 0u);
+  EXPECT_EQ(peek16(kWork + 86), 2048u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek8(kWork + 237), 60u);
+  EXPECT_EQ(peek16(kWork + 234), 1024u);
+  EXPECT_EQ(peek32(kWork + 220), 700u);
+  import_calls.clear();
+  for (int frame = 0; frame < 60; ++frame) EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{382});
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek16(kWork + 76), 15u);
+  // Past waypoint 12: braking by 512 to a halt.
+  poke32(kWork + 220, 10);
+  poke16(kWork + 68, 1000);
+  poke16(kWork + 234, 1000);
+  distances = {11};
+  import_calls.clear();
+  EXPECT_EQ(call(kDrive, kWork), 0u);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{384});
+  EXPECT_EQ(peek16(kWork + 76), 512u);
+  EXPECT_EQ(peek8(kWork + 236), 13u);
+  EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(peek_s16(kWork + 68), -24);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(call(kRun, kWork), 0u);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 0u);
+  EXPECT_EQ(peek8(kWork + 3), 1u);
+  EXPECT_EQ(peek8(0x800C1B89), 0x12u);
+  EXPECT_EQ(peek8(0x800C1B8A), 0u);
+}
+
+TEST_F(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHandshake) {
+  running(0, 3);
+  poke8(kWork + 8, 3);
+  poke8(kTextFlags, 0x08);
+  EXPECT_EQ(call(kRide, kWork), 0u);
+  EXPECT_FALSE(called_fade());
+  poke8(kTextFlags, 0);
+  EXPECT_EQ(call(kRide, kWork), 0u);
+  EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
+  EXPECT_EQ(call(kRide, kWork), 0u);
+  EXPECT_EQ(peek8(kRequest), 1u);
+  EXPECT_EQ(peek_s16(0x800C3560), -3232);
+  EXPECT_EQ(peek_s16(0x800C3562), -1);
+  EXPECT_EQ(peek16(0x800C3564), 1536u);
+  EXPECT_EQ(peek16(0x800C356A), 3072u);
+  EXPECT_EQ(peek8(0x800C356E), 3u);
+  EXPECT_EQ(peek8(0x800C356F), 1u);
+  EXPECT_EQ(peek8(0x800C3570), 2u);
+  EXPECT_EQ(peek8(0x800C3571), 0xFFu);
+  EXPECT_EQ(peek8(0x800C1B89), 3u);
+  EXPECT_EQ(peek8(0x800C1B8A), 1u);
+  EXPECT_EQ(call(kRide, kWork), 0u);
+  EXPECT_EQ(peek8(kRequest), 1u) << "until the handler answers 2";
+  poke8(kRequest, 2);
+  poke16(0x80098A72, 1);
+  EXPECT_EQ(call(kRide, kWork), 0u);
+  EXPECT_EQ(peek8(kRequest), 2u) << "while the fade runs";
+  poke16(0x80098A72, 0);
+  EXPECT_EQ(call(kRide, kWork), 0u);
+  EXPECT_EQ(peek8(kRequest), 3u);
+  EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+}
+
+TEST_F(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
+  running(5, 3);  // behaviour 5: a routine not served, answered by the test
+  by_address = [](const port_test::address_call&) { return 0u; };
+  put_words(kBehaviours + 20, {0x801E0100});
+  poke16(0x800B521E, 49);
+  poke16(0x800B5260, 99);  // half: 49
+  EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_TRUE(messages().empty()) << "49 is not below 49";
+  poke16(0x800B521E, 48);
+  poke8(kTextFlags, 0x08);
+  EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_TRUE(messages().empty()) << "window 0 open: tried again";
+  poke8(kTextFlags, 0);
+  EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{21}) << "once";
+  // The flag messages: each rise the next, the third from then on.
+  import_calls.clear();
+  for (int rise = 0; rise < 4; ++rise) {
+    poke8(0x800B5221, 0x80);
+    call(kMain, kWork);
+    call(kMain, kWork);
+    poke8(0x800B5221, 0);
+    call(kMain, kWork);
+  }
+  EXPECT_EQ(messages(), (std::vector<uint32_t>{0x11, 0x22, 0x33, 0x33}));
+  // The talk: the target cleared even with window 0 open.
+  import_calls.clear();
+  poke32(kTalkTarget, kWork);
+  poke8(kTextFlags, 0x08);
+  EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_TRUE(messages().empty());
+  poke8(kTextFlags, 0);
+  poke32(kTalkTarget, kWork);
+  EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{19});
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(0x800B526D) & 0x40, 0x40u);
+  EXPECT_EQ(calls_of("func_80042238")[0].args[0], 0x800B51B0u);
+  // An inactive actor does nothing.
+  poke8(kWork + 12, 1);
+  poke32(kTalkTarget, kWork);
+  EXPECT_EQ(call(kMain, kWork), 0u);
+  EXPECT_EQ(peek32(kTalkTarget), kWork);
+}
+
+TEST_F(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
+  EXPECT_EQ(call(kParkedFrame, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 0), 6u);
+  EXPECT_TRUE(calls_of("func_80051B68").empty()) << "bit 0 clear";
+  EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 260u);
+  poke8(kWork + 0, 7);
+  EXPECT_EQ(call(kParkedFrame, kWork), 0u);
+  ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
+  EXPECT_EQ(calls_of("func_80051B68")[0].args[3], 0x20000008u);
+  struct {
+    int32_t player_heading;
+    bool asks;
+  } facings[] = {{1000 - 384, true}, {1000 + 383, true}, {1000 - 385, false}, {1000 + 384, false}};
+  for (const auto& c : facings) {
+    SCOPED_TRACE(c.player_heading);
+    poke16(kWork + 86, 1000);
+    poke16(0x800B5206, uint32_t(c.player_heading));
+    poke8(kStageByte, 5);
+    poke8(0x800C1B91, 0);
+    poke32(kTalkTarget, kWork);
+    EXPECT_EQ(call(kBoardCheck, kWork), 0u);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_EQ(peek8(0x800C1B91), c.asks ? 1u : 0u);
+  }
+  // Stage 0x1B: question 210 first, then by the answer.
+  struct {
+    uint32_t answer;
+    uint32_t step_after, request;
+  } answers[] = {{0, 0, 1}, {1, 0, 0}, {2, 1, 0}};
+  for (const auto& c : answers) {
+    SCOPED_TRACE(c.answer);
+    import_calls.clear();
+    poke8(kStageByte, 0x1B);
+    poke8(0x800C1B91, 0);
+    poke16(0x800B5206, 1000);
+    poke8(kWork + 10, 0);
+    poke32(kTalkTarget, kWork);
+    EXPECT_EQ(call(kBoardCheck, kWork), 0u);
+    EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 210u);
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+    poke8(kTextFlags, 0x08);
+    EXPECT_EQ(call(kBoardCheck, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 10), 1u) << "window 0 open";
+    poke8(kTextFlags, 0);
+    poke8(kAnswer, c.answer);
+    EXPECT_EQ(call(kBoardCheck, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 10), c.step_after);
+    EXPECT_EQ(peek8(0x800C1B91), c.request);
+  }
+}
+
+TEST_F(RouteActorTownTest, TheParkedTalkerTalksAgainOnlyAfterTheRequestEnds) {
+  poke8(kWork + 13, 1);
+  poke8(kWork + 12, 77);
+  EXPECT_EQ(call(kParkedFrame, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_EQ(peek8(kWork + 0) & 6, 6u);
+  EXPECT_EQ(call(kParkedTalk, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  poke32(kTalkTarget, kWork);
+  EXPECT_EQ(call(kParkedTalk, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 77u);
+  EXPECT_EQ(peek32(kTalkTarget), kWork) << "left for the request to clear";
+  poke8(0x800987B0, 1);
+  EXPECT_EQ(call(kParkedTalk, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke8(0x800987B0, 0);
+  EXPECT_EQ(call(kParkedTalk, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+}
+
+}  // namespace route_actor_town_test

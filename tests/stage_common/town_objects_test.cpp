@@ -1,0 +1,232 @@
+// The town stages' object mains, the town flyer and the kind-textured model
+// object, run at their copies (synthetic images loaded): the gate of the
+// animation tick, the shadow of a drawn work, the flyer's leash and return,
+// and the texture words by kind.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace town_objects_test {
+
+constexpr uint32_t kWork = 0x8009F4C8;     // 960-byte pool, slot 1
+constexpr uint32_t kRoutine = 0x801E0100;  // a table routine no loaded overlay holds
+constexpr uint32_t kPolygons = 0x801C0000;
+
+// q5_st06's flyer movement step (a routine not served here) and randomiser.
+constexpr uint32_t kFlyerMoveStep = 0x80115E04;
+constexpr uint32_t kFlyerInit = 0x80115BAC;
+constexpr uint32_t kFlyerLeash = 0x80115D04;
+
+class TownObjectsTest : public port_test::OverlayTest {
+ protected:
+  TownObjectsTest() : OverlayTest({&q5_st04::kModule, &q5_st06::kModule, &q5_st10::kModule}) {
+    for (const char* r : {"func_8002C8CC", "func_80032488", "func_8002F9C4", "func_800322A8"})
+      answer_import(r, [](const port_test::import_call&) { return 0u; });
+    by_address = [](const port_test::address_call&) { return 0u; };
+  }
+  std::vector<uint32_t> routines_called() const {
+    std::vector<uint32_t> out;
+    for (const port_test::address_call& a : address_calls) out.push_back(a.address);
+    return out;
+  }
+};
+
+// ---- the mains -----------------------------------------------------------------
+
+TEST_F(TownObjectsTest, EachMainRunsItsRoutineShadowsADrawnWorkAndSkipsOneTickAfterItsGate) {
+  struct {
+    const port::module_def* module;
+    uint32_t address, table, byte, shadow, gate;
+  } cases[] = {
+      {&q5_st04::kModule, 0x80104F7C, 0x8010C984, 3, 48, 9},   // Obj_state3_main_anim
+      {&q5_st06::kModule, 0x80113CF4, 0x8012544C, 8, 48, 10},  // Obj_state_main_anim
+      {&q5_st06::kModule, 0x80115ABC, 0x80125580, 8, 12, 11},  // Obj_state_main_anim2
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.address);
+    load(c.module);
+    for (bool drawn : {true, false}) {
+      fill(kWork, 960, 0);
+      for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x40 + i);
+      put_svector(kWork + 84, 1, 2, 3);
+      poke8(kWork + 0, drawn ? 3 : 1);
+      poke8(kWork + c.byte, 2);
+      poke32(c.table + 8, kRoutine);
+      for (uint32_t frame = 0; frame < 2; ++frame) {
+        import_calls.clear();
+        address_calls.clear();
+        EXPECT_EQ(call(c.address, kWork), 0u);
+        EXPECT_EQ(routines_called(), std::vector<uint32_t>{kRoutine});
+        EXPECT_EQ(address_calls[0].args[0], kWork);
+        const std::vector<port_test::import_call> shadows = calls_of("func_8002C8CC");
+        ASSERT_EQ(shadows.size(), drawn ? 1u : 0u);
+        if (drawn) {
+          EXPECT_EQ(std::vector<uint32_t>({shadows[0].args[0], shadows[0].args[1],
+                                           shadows[0].args[2], shadows[0].args[3]}),
+                    (std::vector<uint32_t>{kWork, c.shadow, 512, 0}));
+        }
+        EXPECT_EQ(calls_of("func_80032488").size(), frame == 0 ? 0u : 1u)
+            << "no tick in the frame that finds the gate clear";
+        EXPECT_EQ(peek8(kWork + c.gate), 1u);
+      }
+      EXPECT_EQ(bytes(kWork + 44, 8), bytes(kWork + 20, 8));
+      EXPECT_EQ(bytes(kWork + 52, 8), bytes(kWork + 28, 8));
+      EXPECT_EQ(bytes(kWork + 60, 8), bytes(kWork + 36, 8));
+      EXPECT_EQ(bytes(kWork + 92, 8), bytes(kWork + 84, 8));
+    }
+  }
+}
+
+// ---- the town flyer ------------------------------------------------------------------
+
+TEST_F(TownObjectsTest, TheFlyerStartsAHundredUnitsAboveTheGroundWithItsHomeWhereItStands) {
+  load(&q5_st06::kModule);
+  fill(kWork, 960, 0xEE);
+  poke8(kWork + 0, 1);
+  put_svector(kWork + 20, 700, 0, -300);
+  std::vector<uint32_t> draws = {5, 0x7F};
+  answer_import("rand", [&](const port_test::import_call&) {
+    const uint32_t r = draws.front();
+    draws.erase(draws.begin());
+    return r;
+  });
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return 300u; });
+  EXPECT_EQ(call(kFlyerInit, kWork), 0u);
+  EXPECT_EQ(peek16(kWork + 100), 128u);
+  EXPECT_EQ(words(kWork + 84, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(peek8(kWork + 0), 3u);
+  EXPECT_EQ(peek_s16(kWork + 102), -3) << "drift (5 & 15) - 8";
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 344), peek16(kWork + 346), peek16(kWork + 348),
+                                   peek16(kWork + 350)}),
+            (std::vector<uint32_t>{384, 384, 384, 0x4210}));
+  EXPECT_EQ(peek_s16(kWork + 22), 200);
+  EXPECT_EQ(peek32(kWork + 32), 200u << 16);
+  EXPECT_EQ(peek32(kWork + 68), 16u) << "forward 16, vertical 0";
+  EXPECT_EQ(peek16(kWork + 72), 0u);
+  EXPECT_EQ(peek16(kWork + 110), 0u);
+  EXPECT_EQ(peek32(kWork + 176), 0u);
+  EXPECT_EQ(bytes(kWork + 868, 8), bytes(kWork + 20, 8)) << "home";
+  EXPECT_EQ(peek16(kWork + 844), 127u) << "odd timer";
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 11), 0u) << "the main's gate: no tick next frame";
+  EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
+}
+
+// Leash 3 (384 units); back home within 256.
+TEST_F(TownObjectsTest, TheFlyerTurnsHomePastItsLeashAndIsFreedWithin256Units) {
+  load(&q5_st06::kModule);
+  struct {
+    uint32_t mode, leash, distance;
+    uint32_t mode_after;
+    bool randomised, turned;
+  } cases[] = {
+      {0, 3, 383, 0, true, false},   {0, 3, 384, 1, false, false},
+      {0, 0, 60000, 0, true, false}, {1, 3, 256, 1, false, true},
+      {1, 3, 255, 0, true, true},    {2, 3, 255, 2, false, false},
+      {5, 0, 9999, 5, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " leash " << c.leash << " distance "
+                                    << c.distance);
+    fill(kWork, 960, 0);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, c.mode);
+    poke8(kWork + 13, c.leash);
+    poke16(kWork + 86, 4090);
+    poke16(kWork + 100, 128);
+    poke16(kWork + 844, 0xEEEE);
+    answer_import("func_800302E4", [&](const port_test::import_call&) { return c.distance; });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 100u; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
+    import_calls.clear();
+    address_calls.clear();
+    EXPECT_EQ(call(kFlyerLeash, kWork), 0u);
+    EXPECT_EQ(peek32(kWork + 848), c.distance >> 7);
+    EXPECT_EQ(peek8(kWork + 9), c.mode_after);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek16(kWork + 844) != 0xEEEEu, c.randomised);
+    EXPECT_EQ(routines_called(), std::vector<uint32_t>{kFlyerMoveStep}) << "moves once";
+    const std::vector<port_test::import_call> turns = calls_of("func_80031BEC");
+    ASSERT_EQ(turns.size(), c.turned ? 1u : 0u);
+    if (c.turned) {
+      EXPECT_EQ(std::vector<uint32_t>({turns[0].args[0], turns[0].args[1], turns[0].args[2],
+                                       turns[0].args[3]}),
+                (std::vector<uint32_t>{kWork + 20, kWork + 868, 4090, 128}));
+      EXPECT_EQ(peek16(kWork + 86), 94u) << "4090 + 100, wrapped";
+    }
+  }
+}
+
+// ---- the kind-textured model object ---------------------------------------------------------
+
+// The texture words: rows of four kinds.
+constexpr uint32_t kTextureWords[8][4] = {
+    {0xB7D0B7E7, 0xE7D0E7E7, 0xA7A0A7B7, 0x87D087E7}, {0xA0D0A0E7, 0xD0D0D0E7, 0x90A090B7, 0x70D070E7},
+    {0xA0FFA0E8, 0xD0FFD0E8, 0x90CF90B8, 0x70FF70E8}, {0xB7FFB7E8, 0xE7FFE7E8, 0xA7CFA7B8, 0x87FF87E8},
+    {0xCFD0CFE7, 0xFFD0FFE7, 0xBFA0BFB7, 0x9FD09FE7}, {0xB8D0B8E7, 0xE8D0E8E7, 0xA8A0A8B7, 0x88D088E7},
+    {0xB8FFB8E8, 0xE8FFE8E8, 0xA8CFA8B8, 0x88FF88E8}, {0xCFFFCFE8, 0xFFFFFFE8, 0xBFCFBFB8, 0x9FFF9FE8},
+};
+
+TEST_F(TownObjectsTest, ThePanelWritesItsKindsTextureWordsAndTurnsByQuarterTurns) {
+  struct {
+    const port::module_def* module;
+    uint32_t address, table;
+  } copies[] = {
+      {&q5_st10::kModule, 0x8010B79C, 0x808A0014},  // Panel_obj_init
+      {&q5_st06::kModule, 0x80118EEC, 0x80760010},  // Panel_obj_init2
+  };
+  for (const auto& copy : copies) {
+    load(copy.module);
+    for (uint32_t row = 0; row < 8; ++row)
+      for (uint32_t kind = 0; kind < 4; ++kind)
+        poke32(copy.table + 16 * row + 4 * kind, kTextureWords[row][kind]);
+    for (uint32_t kind : {0u, 1u, 2u, 3u, 4u}) {
+      SCOPED_TRACE(testing::Message() << std::hex << copy.address << std::dec << " kind " << kind);
+      const uint32_t turns = kind == 4 ? 4 : 3;
+      fill(kWork, 80, 0xEE);
+      poke8(kWork + 0, 0x01);
+      poke8(kWork + 3, kind);
+      poke8(kWork + 8, 0);
+      poke8(kWork + 12, turns);
+      poke32(kWork + 20, 0x800A0000);
+      fill(kPolygons, 48, 0x11);
+      std::vector<uint32_t> matrix_at_turn;
+      answer_import("RotMatrixY", [&](const port_test::import_call&) {
+        for (uint32_t i = 0; i < 10; ++i) matrix_at_turn.push_back(peek16(kWork + 24 + 2 * i));
+        return 0u;
+      });
+      answer_import("func_8002D22C", [](const port_test::import_call&) { return kPolygons; });
+      import_calls.clear();
+      EXPECT_EQ(call(copy.address, kWork), 0u);
+      EXPECT_EQ(peek8(kWork + 0), 0x07u);
+      EXPECT_EQ(peek8(kWork + 8), 1u);
+      EXPECT_EQ(peek32(kWork + 64), 0x808080u);
+      EXPECT_EQ(peek32(kWork + 68), kPolygons);
+      const std::vector<port_test::import_call> binds = calls_of("func_8002F9C4");
+      ASSERT_EQ(binds.size(), 1u);
+      EXPECT_EQ(binds[0].args[1], kWork + 3);
+      const std::vector<port_test::import_call> finds = calls_of("func_8002D22C");
+      ASSERT_EQ(finds.size(), 1u);
+      EXPECT_EQ(finds[0].args[0], 0x800A0000u);
+      EXPECT_EQ(finds[0].args[1], 0x00010000u);
+      const std::vector<port_test::import_call> rot = calls_of("RotMatrixY");
+      ASSERT_EQ(rot.size(), 1u);
+      EXPECT_EQ(rot[0].args[0], turns * 1024) << "unmasked quarter turns";
+      EXPECT_EQ(rot[0].args[1], kWork + 24);
+      EXPECT_EQ(matrix_at_turn,
+                (std::vector<uint32_t>{4096, 0, 0, 0, 4096, 0, 0, 0, 4096, 0}))
+          << "identity before the turn";
+      const uint32_t offsets[] = {0, 4, 12, 16, 24, 28, 36, 40};
+      for (uint32_t row = 0; row < 8; ++row)
+        EXPECT_EQ(peek32(kPolygons + offsets[row]), kind < 4 ? kTextureWords[row][kind] : 0x11111111u)
+            << "row " << row;
+      for (uint32_t other : {8u, 20u, 32u, 44u}) EXPECT_EQ(peek32(kPolygons + other), 0x11111111u);
+    }
+  }
+}
+
+}  // namespace town_objects_test

@@ -1,0 +1,251 @@
+// The town props, run at their copies (synthetic images loaded): the
+// orbiting prop's circle, the small model's set-up, pause and visibility,
+// and the folding panel's fold and unfold.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace town_props_test {
+
+constexpr uint32_t kWork = 0x800BF118;  // 80-byte pool, slot 0
+constexpr uint32_t kPolygons = 0x801C0000;
+
+class TownPropsTest : public port_test::OverlayTest {
+ protected:
+  TownPropsTest() : OverlayTest({&q5_st04::kModule, &q5_st12::kModule}) {
+    for (const char* r : {"func_8002F9C4", "func_8002F9EC", "func_80051B68", "RotMatrixYXZ",
+                          "ScaleMatrix", "RotMatrixY"})
+      answer_import(r, [](const port_test::import_call&) { return 0u; });
+    by_address = [](const port_test::address_call&) { return 0u; };
+  }
+};
+
+// ---- the orbiting prop -------------------------------------------------------------------
+
+constexpr uint32_t kOrbit = 0x80107B44;
+
+// The console's sine and cosine, 4096 = 1.
+int32_t sine(uint32_t a) { return int32_t(std::lround(4096.0 * std::sin(a * M_PI / 2048.0))); }
+
+TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
+  load(&q5_st12::kModule);
+  answer_import("rsin", [](const port_test::import_call& c) { return uint32_t(sine(c.args[0])); });
+  answer_import("rcos",
+                [](const port_test::import_call& c) { return uint32_t(sine(c.args[0] + 1024)); });
+  struct {
+    int8_t radius, speed;
+    uint32_t reverse, bank;
+    uint32_t heading, step;
+  } cases[] = {
+      {10, 0, 0, 0, 1024, 0},     // standing at its start point
+      {10, 64, 0, 1, 1024, 64},   // the other model bank
+      {10, 64, 1, 0, 3072, 0xFFC0},  // the other way about
+      {0, 32, 0, 0, 1024, 32},    // spinning at the centre
+      {-5, 16, 0, 0, 1024, 16},   // a signed radius
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius " << int(c.radius) << " speed " << int(c.speed)
+                                    << " reverse " << c.reverse);
+    fill(kWork, 220, 0);
+    poke8(kWork + 12, c.bank);
+    poke8(kWork + 13, uint8_t(c.radius));
+    poke8(kWork + 14, uint8_t(c.speed));
+    poke8(kWork + 15, c.reverse);
+    put_svector(kWork + 20, 1000, -40, 2000);
+    import_calls.clear();
+    EXPECT_EQ(call(kOrbit, kWork), 0u);
+    const int32_t r = 10 * c.radius;
+    EXPECT_EQ(peek8(kWork + 0), 6u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek16(kWork + 86), c.heading);
+    EXPECT_EQ(peek16(kWork + 210), c.step);
+    EXPECT_EQ(peek_s32(kWork + 216), r);
+    EXPECT_EQ(peek32(kWork + 180), 0x808080u);
+    EXPECT_EQ(calls_of(c.bank ? "func_8002F9EC" : "func_8002F9C4").size(), 1u);
+    expect_svector(kWork + 20, 1000, -40, 2000 - r);
+    expect_svector(kWork + 204, 1000, -40, 2000);
+    EXPECT_EQ(peek_s32(kWork + 36), (2000 - r) << 16);
+    EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+    // Two frames of circling.
+    for (uint32_t frame = 1; frame <= 2; ++frame) EXPECT_EQ(call(kOrbit, kWork), 0u);
+    const uint32_t angle = (2048 + 2 * c.step) & 0xFFF;
+    EXPECT_EQ(peek16(kWork + 212), angle);
+    EXPECT_EQ(peek16(kWork + 86), (c.heading + 2 * c.step) & 0xFFF);
+    expect_svector(kWork + 20, 1000 + ((sine(angle) * r) >> 12), -40,
+                   2000 + ((r * sine(angle + 1024)) >> 12));
+    EXPECT_EQ(peek_s32(kWork + 28), int32_t(peek_s16(kWork + 20)) << 16);
+    EXPECT_EQ(peek_s32(kWork + 32), -40 << 16);
+    EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+    const std::vector<port_test::import_call> scales = calls_of("ScaleMatrix");
+    ASSERT_EQ(scales.size(), 3u);
+    EXPECT_EQ(scales[0].args[0], kWork + 140);
+  }
+}
+
+// ---- the small model ------------------------------------------------------------------------
+
+constexpr uint32_t kMiniMain = 0x80107CB8;
+constexpr uint32_t kMiniInit = 0x80107DB0;
+constexpr uint32_t kMiniRun = 0x80107EB0;
+constexpr uint32_t kMiniPause = 0x80107F80;
+constexpr uint32_t kMiniStates = 0x8010CAAC;
+constexpr uint32_t kMiniBehaviours = 0x8010CAB8;
+
+TEST_F(TownPropsTest, TheSmallModelPausesThirtyFramesAndIsDrawnOnlyAfterFlag4) {
+  load(&q5_st04::kModule);
+  put_words(kMiniStates, {kMiniInit, kMiniRun});
+  put_words(kMiniBehaviours, {kMiniPause});
+  bool flag4 = false;
+  answer_import("Sce_flag_test", [&](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[0], 4u);
+    return uint32_t(flag4);
+  });
+  answer_import("rand", [](const port_test::import_call&) { return 0x2345u; });
+  fill(kWork, 200, 0xEE);
+  poke8(kWork + 0, 1);
+  put_words(kWork + 8, {0});
+  poke8(kWork + 12, 13);
+  put_svector(kWork + 20, 10, 20, 30);
+  EXPECT_EQ(call(kMiniMain, kWork), 0u);
+  EXPECT_EQ(peek16(kWork + 86), 2560u) << "(13 & 7) x 512";
+  EXPECT_EQ(peek32(kWork + 8), 1u) << "state 1, behaviour 0, step 0";
+  EXPECT_EQ(peek8(kWork + 0), 5u);
+  EXPECT_EQ(peek32(kWork + 120), 0x8010CAC0u);
+  EXPECT_EQ(peek16(kWork + 110), 1024u);
+  EXPECT_EQ(peek32(kWork + 180), 0x808080u);
+  EXPECT_EQ(peek32(kWork + 192), 0u);
+  EXPECT_EQ(peek16(kWork + 190), 0x2345u);
+  const std::vector<port_test::import_call> draws = calls_of("func_80051B68");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>({draws[0].args[1], draws[0].args[2], draws[0].args[3]}),
+            (std::vector<uint32_t>{1, 0xFFFFFFFF, 0x01000008}));
+
+  EXPECT_EQ(call(kMiniMain, kWork), 0u);  // the pause's set-up frame
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 192), 29u);
+  for (uint32_t frame = 1; frame <= 30; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame << " after the set-up");
+    if (frame == 10) flag4 = true;
+    EXPECT_EQ(call(kMiniMain, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 0) & 2, frame >= 10 ? 2u : 0u) << "shown once flag 4 is set";
+    if (frame < 30) {
+      EXPECT_EQ(peek8(kWork + 10), 1u);
+    }
+  }
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 0u) << "the restart served in the frame it was asked";
+  EXPECT_EQ(peek16(kWork + 188) & 1, 0u);
+  flag4 = false;
+  EXPECT_EQ(call(kMiniMain, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 0) & 2, 2u) << "stays shown";
+  EXPECT_EQ(peek8(kWork + 10), 1u) << "the pause again";
+}
+
+// ---- the folding panel -------------------------------------------------------------------
+
+constexpr uint32_t kFoldWait = 0x80108CAC;
+constexpr uint32_t kFoldStep = 0x80108D18;
+constexpr uint32_t kUnfoldWait = 0x80108E40;
+constexpr uint32_t kUnfoldStep = 0x80108EAC;
+constexpr uint32_t kVSteps = 0x8010CBD4;
+constexpr uint32_t kVBytes[] = {1, 3, 5, 7, 13, 15, 17, 19, 25, 27, 29, 31, 37, 39, 41, 43};
+
+class FoldPanelTest : public TownPropsTest {
+ protected:
+  FoldPanelTest() {
+    load(&q5_st04::kModule);
+    answer_import("Sce_flag_test", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], 1969u);
+      return uint32_t(flag);
+    });
+    answer_import("func_80048C60", [this](const port_test::import_call& c) {
+      return c.args[0] == kWork + 56 ? point_cell : player_cell;
+    });
+    answer_import("RotMatrixY", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], 3u * 1024);
+      heights.push_back(peek16(kWork + 32));
+      return 0u;
+    });
+    fill(kWork, 80, 0);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 12, 3);
+    poke32(kWork + 68, kPolygons);
+    fill(kPolygons, 48, 0x55);
+    for (uint32_t i = 0; i < 16; ++i) {
+      poke8(kVSteps + i, i + 1);
+      poke8(kPolygons + kVBytes[i], 0xF0);
+    }
+  }
+  bool flag = true;
+  uint32_t point_cell = 7, player_cell = 7;
+  std::vector<uint32_t> heights;
+};
+
+TEST_F(FoldPanelTest, TheWaitsNeedThePlayerInThePanelsCellAndTheFlag) {
+  struct {
+    uint32_t point, player;
+    bool flag;
+    bool folds, unfolds;
+  } cases[] = {
+      {7, 7, true, true, false}, {7, 7, false, false, true}, {7, 8, true, false, false},
+      {7, 8, false, false, false}, {0, 0, true, true, false},  // both off the grid
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point << " " << c.player << " " << c.flag);
+    point_cell = c.point;
+    player_cell = c.player;
+    flag = c.flag;
+    poke8(kWork + 8, 1);
+    poke8(kWork + 11, 9);
+    EXPECT_EQ(call(kFoldWait, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 8), c.folds ? 2u : 1u);
+    EXPECT_EQ(peek8(kWork + 11), c.folds ? 24u : 9u);
+    poke8(kWork + 8, 3);
+    poke8(kWork + 11, 9);
+    EXPECT_EQ(call(kUnfoldWait, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 8), c.unfolds ? 4u : 3u);
+    EXPECT_EQ(peek8(kWork + 11), c.unfolds ? 0u : 9u);
+  }
+}
+
+TEST_F(FoldPanelTest, AFoldTakes24FramesDownToNothingAndTheUnfoldTakesItBack) {
+  poke8(kWork + 8, 2);
+  poke8(kWork + 11, 24);
+  player_cell = 99;  // leaving the cell does not stop the fold
+  for (uint32_t frame = 0; frame < 24; ++frame) EXPECT_EQ(call(kFoldStep, kWork), 0u);
+  EXPECT_TRUE(calls_of("func_80048C60").empty());
+  ASSERT_EQ(heights.size(), 24u);
+  EXPECT_EQ(heights.front(), 3925u);
+  EXPECT_EQ(heights[12], 1877u) << "11 x 4096 / 24";
+  EXPECT_EQ(heights.back(), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(call(kFoldStep, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 3u) << "the frame that finds the counter at 0";
+  EXPECT_EQ(heights.size(), 24u);
+  for (uint32_t i = 0; i < 16; ++i)
+    EXPECT_EQ(peek8(kPolygons + kVBytes[i]), (0xF0 + 24 * (i + 1)) & 0xFF) << "V byte " << i;
+  EXPECT_EQ(peek8(kPolygons + 0), 0x55u) << "U bytes untouched";
+  EXPECT_EQ(peek8(kPolygons + 9), 0x55u);
+  EXPECT_EQ(peek16(kWork + 24), 4096u);
+  EXPECT_EQ(peek16(kWork + 40), 4096u);
+  EXPECT_EQ(peek16(kWork + 26), 0u);
+
+  heights.clear();
+  poke8(kWork + 8, 4);
+  for (uint32_t frame = 0; frame < 24; ++frame) EXPECT_EQ(call(kUnfoldStep, kWork), 0u);
+  ASSERT_EQ(heights.size(), 24u);
+  EXPECT_EQ(heights.front(), 170u);
+  EXPECT_EQ(heights[11], 2048u);
+  EXPECT_EQ(heights.back(), 4096u);
+  EXPECT_EQ(peek8(kWork + 11), 24u);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  EXPECT_EQ(call(kUnfoldStep, kWork), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(peek8(kPolygons + kVBytes[i]), 0xF0u) << "V byte " << i;
+}
+
+}  // namespace town_props_test
