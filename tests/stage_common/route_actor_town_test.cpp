@@ -230,7 +230,7 @@ TEST_F(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) 
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_EQ(peek8(kWork + 3), 1u);
-  EXPECT_EQ(peek8(0x800C1B89), 0x12u);
+  EXPECT_EQ(peek8(0x800C1B89), 12u);
   EXPECT_EQ(peek8(0x800C1B8A), 0u);
 }
 

@@ -46,6 +46,7 @@ constexpr port::field<uint8_t> kStatusTravelRoom{0x7A};
 constexpr port::field<int16_t> kStatusField7C{0x7C};
 constexpr port::field<uint8_t> kStatusRoomChangeByte{0x7E};
 constexpr port::field<uint8_t> kStatusScreenRequest{0x81};  // 1 travel, 2 card screen
+constexpr uint32_t kScreenRequestByte = kGameStatus + kStatusScreenRequest.offset;
 constexpr port::field<uint8_t> kStatusMapBlocked{0x83};
 constexpr uint32_t kStatusStageScratch = 0x174;  // 64 bytes; the first 32 at every stage load
 constexpr uint32_t kStatusStageScratchBytes = 64;

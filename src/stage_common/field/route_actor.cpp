@@ -86,13 +86,11 @@ constexpr uint32_t kMessageLowLife = 21, kMessageAddressed = 19;
 constexpr uint32_t kDiscRequestFirst = 0x140006, kDiscRequestLast = 0x140009;
 constexpr uint32_t kLastHint = 2;
 constexpr uint32_t kHintBit = 0x80;
-constexpr uint32_t kBoardRequest = kapu::kGameStatus + 0x81;
 // The spawn gate's stage and room: 12, 0 at the route's end, 3, 1 at the
 // exit.
 constexpr uint32_t kRouteEndMarker = 12, kExitMarker = 3, kExitMarker2 = 1;
 
 // The player.
-constexpr uint32_t kPlayerStatus = kapu::kPl00Work + kapu::kPl00HitDirU.offset;
 constexpr uint32_t kPlayerInConversation = 0x40;
 // Text window 0 open: its bit of the windows' mask, read in the text
 // flags byte.
@@ -250,7 +248,7 @@ uint32_t Route_actor_main(module_instance* m, const route_actor_tables& c, uint3
     MojiTaskExec2(m, 0, kMessageLowLife);
     w.set(kWarned, 1);
   }
-  const bool hint_wanted = port::load_u8(m, kPlayerStatus) & kHintBit;
+  const bool hint_wanted = port::load_u8(m, kapu::kPl0HitDirU) & kHintBit;
   if (w.get(kHintShown) != 0 && !hint_wanted) w.set(kHintShown, 0);
   if (w.get(kHintShown) == 0 && hint_wanted && window_closed(m)) {
     MojiTaskExec2(m, 0, port::load_u8(m, c.hints + w.get(kHintIndex)));
@@ -547,7 +545,7 @@ uint32_t Route_actor_board_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (port::load_u8(m, kapu::kStageByte) != kBoardStage) {
-    if (take_address(m, work) && facing_along(m, work)) store_u8(m, kBoardRequest, 1);
+    if (take_address(m, work) && facing_along(m, work)) store_u8(m, kapu::kScreenRequestByte, 1);
     return 0;
   }
   switch (w.get(kStep)) {
@@ -562,7 +560,7 @@ uint32_t Route_actor_board_check(module_instance* m, uint32_t work) {
       if (answer == kAnswerNo) {
         w.set(kStep, 0);
       } else if (answer == kAnswerYes) {
-        store_u8(m, kBoardRequest, 1);
+        store_u8(m, kapu::kScreenRequestByte, 1);
         w.set(kStep, 0);
       }
       break;

@@ -89,10 +89,6 @@ constexpr int32_t kFlightStartLift = 80;
 constexpr uint32_t kDrawKind = 1;
 constexpr uint32_t kDrawB = 0xFFFFFFFF;
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
-constexpr uint32_t kPlayerFlags = kapu::kPl00Work + kapu::kPl00Flags.offset;
-constexpr uint32_t kPlayerAction = kapu::kPl00Work + kapu::kPl00ActionFlags.offset;
-
 void looks(guest_rec w, bool ground, bool flight) {
   w.set(kRoamPartGround1, ground ? kPartOn : 0);
   w.set(kRoamPartGround2, ground ? kPartOn : 0);
@@ -203,7 +199,7 @@ uint32_t Roamer_town_roam(module_instance* m, const roamer_town_tables& c, uint3
       w.set(kRoamCounter, w.get(kRoamCounter) + 1);
       break;
     case kStateWalkAway: {
-      const uint32_t t = func_80031BEC(m, kPlayerPos, work + kapu::kObjPos,
+      const uint32_t t = func_80031BEC(m, kapu::kPl0Pos, work + kapu::kObjPos,
                                        uint32_t(w.get(kObjHeading)), uint32_t(w.get(kRoamTurnSpeed)));
       w.set(kObjHeading, (uint32_t(w.get(kObjHeading)) + t) & kTurnMask);
       if (move()) return 0;
@@ -333,7 +329,7 @@ uint32_t Roamer_town_talker(module_instance* m, const roamer_town_tables& c, uin
       if (Npc_talk_face_start(m, c.talk, work) == 1) w.set(kObjState, 2);
       break;
     case 2: {
-      const uint32_t t = func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+      const uint32_t t = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                        uint32_t(w.get(kObjHeading)), uint32_t(w.get(kRoamTurnSpeed)));
       w.set(kObjHeading, (uint32_t(w.get(kObjHeading)) + t) & kTurnMask);
       if (t == 0 && func_8003A13C(m) == 0) {
@@ -352,8 +348,8 @@ uint32_t Roamer_town_talker(module_instance* m, const roamer_town_tables& c, uin
       break;
     case 4:
       if (func_8003A13C(m) == 0) {
-        store_u8(m, kPlayerAction, port::load_u8(m, kPlayerAction) & ~kTalkingBit);
-        store_u8(m, kPlayerFlags, port::load_u8(m, kPlayerFlags) | kObjFlagDrawn);
+        store_u8(m, kapu::kPl0ActionFlags, port::load_u8(m, kapu::kPl0ActionFlags) & ~kTalkingBit);
+        store_u8(m, kapu::kPl0Flags, port::load_u8(m, kapu::kPl0Flags) | kObjFlagDrawn);
         w.set(kObjState, 1);
       }
       break;

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/main/ingame.h"
 #include "src/stage_common/event_support.h"
@@ -123,20 +124,10 @@ constexpr uint32_t kRideRoom = 1;
 constexpr uint32_t kRideFadeIn = 2;
 constexpr uint32_t kRideFade = 10;
 constexpr uint32_t kRequestAsked = 1;
-// The route's end: stage 0x12, room 0 for the placement spawner.
-constexpr uint32_t kEndStage = 0x12;
+// The route's end: stage byte 12, room 0 for the placement spawner (the
+// same value the field route actor writes there).
+constexpr uint32_t kEndStage = 12;
 constexpr uint32_t kEndRoom = 0;
-
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPl00Pos;
-constexpr uint32_t kPlayerFlags = kapu::kPl00Work + kapu::kPl00Flags.offset;
-constexpr uint32_t kPlayerAction = kapu::kPl00Work + kapu::kPl00ActionFlags.offset;
-constexpr uint32_t kPlayerHeading = kapu::kPl00Work + kObjHeading.offset;
-constexpr uint32_t kPlayerFlagByte = kapu::kPl00Work + kapu::kPl00HitDirU.offset;
-constexpr uint32_t kTalkTarget = kapu::kPl00Work + kapu::kPl00ExamineTarget.offset;
-constexpr uint32_t kScreenFade = 0x80098A72;  // halfword: a screen fade runs
-constexpr uint32_t kTravelStage = kapu::kGameStatus + kapu::kStatusTravelStage.offset;
-constexpr uint32_t kTravelRoom = kapu::kGameStatus + kapu::kStatusTravelRoom.offset;
-constexpr uint32_t kScreenRequest = kapu::kGameStatus + kapu::kStatusScreenRequest.offset;
 
 // The parked form.
 constexpr int32_t kFacingHalf = 384;
@@ -177,7 +168,7 @@ void restart(module_instance* m, const route_actor_town_tables& c, guest_rec w, 
   if (last_stop) func_8001D648(m, kStreamLastStop);
   w.set(kRouteStep, 0);
 }
-bool talk_target_is(module_instance* m, uint32_t work) { return load_u32(m, kTalkTarget) == work; }
+bool talk_target_is(module_instance* m, uint32_t work) { return load_u32(m, kapu::kPl0ExamineTarget) == work; }
 
 }  // namespace
 
@@ -234,7 +225,7 @@ uint32_t Route_actor_town_main(module_instance* m, const route_actor_town_tables
     MojiTaskExec2(m, kWindow, kMessageLowLife);
     w.set(kRouteLowLifeLatch, 1);
   }
-  const bool flag = (port::load_u8(m, kPlayerFlagByte) & kFlagBit) != 0;
+  const bool flag = (port::load_u8(m, kapu::kPl0HitDirU) & kFlagBit) != 0;
   const bool held = w.get(kRouteFlagLatch) != 0 && flag;
   if (!held) {
     if (w.get(kRouteFlagLatch) != 0) w.set(kRouteFlagLatch, 0);
@@ -247,9 +238,9 @@ uint32_t Route_actor_town_main(module_instance* m, const route_actor_town_tables
     }
   }
   if (talk_target_is(m, work)) {
-    store_u32(m, kTalkTarget, 0);
+    store_u32(m, kapu::kPl0ExamineTarget, 0);
     if (!window0_open(m)) {
-      store_u8(m, kPlayerAction, port::load_u8(m, kPlayerAction) | kTalkingBit);
+      store_u8(m, kapu::kPl0ActionFlags, port::load_u8(m, kapu::kPl0ActionFlags) | kTalkingBit);
       func_80042238(m, kapu::kPl00Work);
       MojiTaskExec2(m, kWindow, kMessageRide);
       w.set(kObjState, kStateRide);
@@ -280,12 +271,12 @@ uint32_t Route_actor_town_ride(module_instance* m, uint32_t work) {
       req.set(kapu::kReqFadeIn, kRideFadeIn);
       req.set(kapu::kReqFadeOut, kapu::kFadeNone);
       req.set(kapu::kReqState, kRequestAsked);
-      store_u8(m, kTravelStage, kRideStage);
-      store_u8(m, kTravelRoom, kRideRoom);
+      store_u8(m, kapu::kWarpStage, kRideStage);
+      store_u8(m, kapu::kWarpRoom, kRideRoom);
       w.set(kRouteBehaviour, 2);
       break;
     default:
-      if (req.get(kapu::kReqState) == kapu::kReqRequested && port::load_u16(m, kScreenFade) == 0) {
+      if (req.get(kapu::kReqState) == kapu::kReqRequested && port::load_u16(m, kapu::kFadeRunning) == 0) {
         req.set(kapu::kReqState, kapu::kReqReady);
         func_80042314(m, kapu::kPl00Work);
       }
@@ -462,8 +453,8 @@ uint32_t Route_actor_town_run(module_instance* m, const route_actor_town_tables&
         w.set(kRouteStep, 0);
         w.set(kObjState, 0);
         w.set(kRouteBehaviour, 0);
-        store_u8(m, kTravelStage, kEndStage);
-        store_u8(m, kTravelRoom, kEndRoom);
+        store_u8(m, kapu::kWarpStage, kEndStage);
+        store_u8(m, kapu::kWarpRoom, kEndRoom);
       }
       break;
     default:
@@ -527,18 +518,18 @@ uint32_t Route_actor_town_board_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const bool facing =
-      ((uint32_t(port::load_s16(m, kPlayerHeading) - w.get(kObjHeading) + kFacingHalf)) & kTurnMask) <
+      ((uint32_t(port::load_s16(m, kapu::kPl0Facing) - w.get(kObjHeading) + kFacingHalf)) & kTurnMask) <
       kFacingWidth;
   if (port::load_u8(m, kapu::kStageByte) != kBoardStage) {
     if (talk_target_is(m, work)) {
-      store_u32(m, kTalkTarget, 0);
-      if (facing) store_u8(m, kScreenRequest, 1);
+      store_u32(m, kapu::kPl0ExamineTarget, 0);
+      if (facing) store_u8(m, kapu::kScreenRequestByte, 1);
     }
     return 0;
   }
   if (w.get(kRouteStep) == 0) {
     if (!talk_target_is(m, work)) return 0;
-    store_u32(m, kTalkTarget, 0);
+    store_u32(m, kapu::kPl0ExamineTarget, 0);
     if (!facing || window0_open(m)) return 0;
     func_80063BC8(m, kapu::kPl00Work, 0, 0, kBoardQuestion);
     w.set(kRouteStep, 1);
@@ -546,7 +537,7 @@ uint32_t Route_actor_town_board_check(module_instance* m, uint32_t work) {
     if (window0_open(m)) return 0;
     switch (port::load_u8(m, kapu::kMojiAnswerByte)) {
       case 0:
-        store_u8(m, kScreenRequest, 1);
+        store_u8(m, kapu::kScreenRequestByte, 1);
         w.set(kRouteStep, 0);
         break;
       case 1:
