@@ -46,7 +46,8 @@ uint32_t particle(uint32_t row, uint32_t member) { return kRec + 20 + 128 * row 
 
 class ParticleRowsTest : public port_test::OverlayTest {
  protected:
-  ParticleRowsTest() : OverlayTest({&q5_st0a::kModule, &q5_st0b::kModule}) {
+  ParticleRowsTest()
+      : OverlayTest({&q5_st0a::kModule, &q5_st0b::kModule, &q5_st0d::kModule, &q5_st17::kModule}) {
     load(&q5_st0a::kModule);
     answer_import("func_80031418", [this](const port_test::import_call&) { return pool; });
     answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
@@ -363,6 +364,30 @@ TEST_F(ParticleRowsTest, SpritesDrawEachStyle) {
   }
   prim = 0;
   call(kDrawAnim, p, 0x2E808080);  // no room: nothing drawn, nothing written
+}
+
+// Every copy's frame routine runs the kind routine from its own kind
+// table with (work, record).
+TEST_F(ParticleRowsTest, EachCopyReadsItsOwnKindTable) {
+  struct copy_case {
+    const port::module_def* module;
+    uint32_t main, kinds;
+  };
+  const copy_case copies[] = {{&q5_st0a::kModule, kMain, kKinds},
+                              {&q5_st0b::kModule, 0x80109FAC, 0x8011B3A8},
+                              {&q5_st0d::kModule, 0x80108764, 0x8010E490},
+                              {&q5_st17::kModule, 0x80101D10, 0x8011AF14},
+                              {&q5_st17::kModule, 0x80105D04, 0x8011B4FC}};
+  for (const copy_case& c : copies) {
+    SCOPED_TRACE(c.main);
+    load(c.module);
+    address_calls.clear();
+    put_words(c.kinds, {0x801E0300, 0x801E0310, 0x801E0320, 0x801E0330});
+    poke8(kWork + 3, 3);
+    call(c.main, kWork);
+    EXPECT_EQ(calls_to(0x801E0330, 0), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(calls_to(0x801E0330, 1), std::vector<uint32_t>{kRec});
+  }
 }
 
 }  // namespace particle_rows_test
