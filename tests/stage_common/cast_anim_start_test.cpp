@@ -57,4 +57,27 @@ TEST_F(CastAnimStartTest, EachMemberStartsItsAnimationOnce) {
   }
 }
 
+// q5_st02's sub-state dispatchers each run the routine of their own table
+// at byte +10.
+TEST_F(CastAnimStartTest, SubStateDispatchersUseTheirOwnTables) {
+  struct dispatch {
+    uint32_t address, table;
+  };
+  const dispatch rows[] = {{0x80102F1C, 0x801076FC}, {0x8010327C, 0x80107710},
+                           {0x80103990, 0x80107994}, {0x80103A7C, 0x801079A0},
+                           {0x80103CA0, 0x801079AC}};
+  load(&q5_st02::kModule);
+  for (const dispatch& d : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << d.address);
+    address_calls.clear();
+    put_words(d.table, {0x801E0800, 0x801E0810, 0x801E0820});
+    fill(kWork, 16, 0);
+    poke8(kWork + 10, 2);
+    call(d.address, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0820u);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
+}
+
 }  // namespace cast_anim_start_test
