@@ -36,7 +36,6 @@ constexpr uint32_t kBlock16ScriptA = 12;
 constexpr uint32_t kBlock16ScriptB = 16;
 constexpr uint32_t kNotShown16 = 0xFFFF;  // -1
 
-constexpr uint32_t kPlayerCells = kapu::kPl00Work + kapu::kPl00FaceCell1.offset;
 
 // Moves a byte channel one entry on (kept at the hold code, back to entry 0
 // at the restart code) and returns the cell of the entry it is on.
@@ -145,14 +144,21 @@ uint32_t Cast_uv_channel_start(module_instance* m, const cast_uv_channel_start& 
 // Steps the player's two face channels (hold 126, restart 127) and gives
 // the player work both cells; the face models are the player's to edit.
 uint32_t Cast_uv_player_step(module_instance* m, const cast_uv_face_block& c) {
+  return Cast_uv_global_step(m, c, kapu::kPl00Work);
+}
+
+// The same into the given work's two cell bytes (the scene passes the
+// player's).
+uint32_t Cast_uv_global_step(module_instance* m, const cast_uv_face_block& c, uint32_t work) {
   fn_frame f(m);
   for (uint32_t k = 0; k < 2; ++k) {
     const uint32_t channel = c.channels + kChannel8Bytes * k;
     const uint32_t cell = step_channel8(m, load_u32(m, c.scripts + 4 * k), channel, kPlayerHold);
     guest_rec{m, channel}.set(kShown8, cell);
   }
-  store_u8(m, kPlayerCells, port::load_u8(m, c.channels + kCell8.offset));
-  store_u8(m, kPlayerCells + 1, port::load_u8(m, c.channels + kChannel8Bytes + kCell8.offset));
+  const uint32_t cells = work + kapu::kPl00FaceCell1.offset;
+  store_u8(m, cells, port::load_u8(m, c.channels + kCell8.offset));
+  store_u8(m, cells + 1, port::load_u8(m, c.channels + kChannel8Bytes + kCell8.offset));
   return 0;
 }
 

@@ -66,5 +66,6 @@ constexpr auto Cast_uv_face_start = Cast_uv_channel_start;
 // work; the two compiled forms differ only in the block's place.
 uint32_t Cast_uv_player_step(module_instance* m, const cast_uv_face_block& c);
 constexpr auto Cast_uv_player_step2 = Cast_uv_player_step;
+uint32_t Cast_uv_global_step(module_instance* m, const cast_uv_face_block& c, uint32_t work);
 
 }  // namespace stage_common

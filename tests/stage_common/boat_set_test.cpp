@@ -1,0 +1,305 @@
+// The lake's boat set in q5_st0b: the key steps (the heading the shorter
+// way), a held record, links and the jump list, warps that carry the
+// player, the switch to the second route, hull damage from the larger hit
+// with its floor, half-gauge smoke and lock, the floater's departure on
+// the event's frames, and the bobbing step.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace boat_set_test {
+
+constexpr uint32_t kClassMain = 0x80111934;
+constexpr uint32_t kDepart = 0x80111BB4;
+constexpr uint32_t kCarrierMove = 0x80112004;
+constexpr uint32_t kKeySetup = 0x801123C0;
+constexpr uint32_t kTargets = 0x8011250C;
+constexpr uint32_t kBobStep = 0x80112C18;
+constexpr uint32_t kGaugeLock = 0x80117DFC;
+constexpr uint32_t kMains = 0x8011BB84;
+constexpr uint32_t kJumps = 0x8011BB48;
+
+constexpr uint32_t kWork = 0x801E8000;
+constexpr uint32_t kExt = kWork + 204;
+constexpr uint32_t kRoute = 0x801E9000;
+constexpr uint32_t kRows = 0x801EA000;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kWave = 0x800BBCF8;
+constexpr uint32_t kEventFrame = 0x800C4C58;
+constexpr uint32_t kHp = 0x800C1B6C, kHpMax = 0x800C1B6E, kLock = 0x800C1C84;
+
+class BoatSetTest : public port_test::OverlayTest {
+ protected:
+  BoatSetTest() : OverlayTest({&q5_st0b::kModule}) {
+    load(&q5_st0b::kModule);
+    answer_import("func_80030374", [this](const port_test::import_call&) { return distance; });
+    for (const char* quiet : {"func_8002FEA4", "Swing_Camera2", "func_800341BC"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 268, 0);
+    fill(kRows, 16, 0);
+    poke8(kWork, 1);
+  }
+  // A key record at `at`.
+  void key(uint32_t at, uint32_t kind, uint32_t a, uint32_t b, uint32_t heading, uint32_t frames,
+           int32_t link) {
+    put_words(at, {kind | a << 16, b | heading << 16, frames | uint32_t(uint16_t(link)) << 16});
+  }
+  // The carrier at speed 256, on record `at`, due to load it this frame.
+  void carrier(uint32_t at) {
+    poke16(kWork + 68, 256);
+    poke32(kExt + 16, 256u << 16);
+    poke32(kExt + 44, at);
+    poke16(kExt + 4, 0);
+  }
+  std::vector<uint32_t> frames(int n, uint32_t offset) {
+    std::vector<uint32_t> out;
+    for (int i = 0; i < n; ++i) {
+      call(kCarrierMove, kWork, kExt);
+      out.push_back(peek16(kWork + offset));
+    }
+    return out;
+  }
+
+  uint32_t distance = 1000;
+};
+
+// The steps spread each change over the duration; the heading goes the
+// shorter way round (a difference of 2049 turns by -2047); the subtraction
+// of halfwords is unsigned and the division signed.
+TEST_F(BoatSetTest, KeyStepsTakeTheShorterTurn) {
+  struct step_case {
+    uint32_t heading, target, frames;
+    int32_t step;
+  };
+  const step_case cases[] = {
+      {0, 2048, 1, 2048 << 16}, {0, 2049, 1, -2047 * 65536}, {4000, 100, 4, 196 * 16384}};
+  for (const step_case& s : cases) {
+    SCOPED_TRACE(s.target);
+    poke16(kWork + 68, 256);
+    poke16(kWork + 72, 0);
+    poke16(kWork + 86, s.heading);
+    key(kRoute, 0, 300, 0xFFF0, s.target, s.frames, -5);
+    poke32(kExt + 44, kRoute);
+    call(kKeySetup, kWork, kExt);
+    EXPECT_EQ(peek_s32(kExt + 36), s.step);
+    EXPECT_EQ(peek_s32(kExt + 24), int32_t(44 * 65536 / s.frames));
+    EXPECT_EQ(peek_s32(kExt + 28), int32_t(-16 * 65536 / int32_t(s.frames)));
+    EXPECT_EQ(peek16(kExt + 4), s.frames);
+    EXPECT_EQ(peek16(kExt + 6), 300u);
+    EXPECT_EQ(peek16(kExt + 8), 0xFFF0u);
+    EXPECT_EQ(peek16(kExt + 10), s.target);
+    EXPECT_EQ(peek_s16(kExt + 12), -5);
+  }
+}
+
+// A record is reached over its duration; with a link of -1 it is read
+// again with the accumulators at the targets, so speed and heading hold.
+TEST_F(BoatSetTest, AHeldRecordKeepsSpeedAndHeading) {
+  key(kRoute, 0, 300, 0, 100, 2, -1);
+  carrier(kRoute);
+  EXPECT_EQ(frames(5, 68), (std::vector<uint32_t>{278, 300, 300, 300, 300}));
+  carrier(kRoute);
+  poke32(kExt + 32, 0);
+  poke16(kWork + 86, 0);
+  EXPECT_EQ(frames(5, 86), (std::vector<uint32_t>{50, 100, 100, 100, 100}));
+  EXPECT_EQ(peek32(kExt + 44), kRoute);
+  const auto moves = calls_of("func_8002FEA4");
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back().args[1], 300u);
+}
+
+// A link of 0 or more goes to the next record; another negative link to
+// record (link & 0x7F) of the jump list.
+TEST_F(BoatSetTest, LinksFollowTheRouteAndTheJumpList) {
+  key(kRoute, 0, 256, 0, 0, 1, 0);
+  key(kRoute + 12, 0, 256, 0, 0, 1, int32_t(int16_t(0x8002)));
+  key(kJumps + 24, 0, 500, 0, 0, 5, 0);
+  carrier(kRoute);
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 44), kRoute);
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 44), kRoute + 12);
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 44), kJumps + 24);
+  EXPECT_EQ(peek16(kExt + 4), 5u);
+}
+
+// A warp moves the carrier and the player by the same x and z in the same
+// frame (16.16 and halfword positions, current and previous); y stays.
+TEST_F(BoatSetTest, AWarpCarriesThePlayerAlong) {
+  key(kRoute, 1, 1000, uint32_t(uint16_t(-500)), 0, 0, 0);
+  key(kRoute + 12, 0, 256, 0, 0, 4, 0);
+  carrier(kRoute);
+  put_words(kWork + 28, {200u << 16, 7u << 16, 300u << 16});
+  put_words(kWork + 52, {190u << 16, 7u << 16, 290u << 16});
+  poke16(kWork + 20, 200);
+  poke16(kWork + 24, 300);
+  put_words(kPlayer + 28, {5000u << 16, 40u << 16, 7000u << 16});
+  put_words(kPlayer + 52, {4990u << 16, 40u << 16, 6990u << 16});
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{1000u << 16, 7u << 16, uint32_t(-500) << 16}));
+  EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{990u << 16, 7u << 16, uint32_t(-510) << 16}));
+  EXPECT_EQ(peek_s16(kWork + 20), 1000);
+  EXPECT_EQ(peek_s16(kWork + 24), -500);
+  EXPECT_EQ(words(kPlayer + 28, 3), (std::vector<uint32_t>{5800u << 16, 40u << 16, 6200u << 16}));
+  EXPECT_EQ(words(kPlayer + 52, 3), (std::vector<uint32_t>{5790u << 16, 40u << 16, 6190u << 16}));
+  EXPECT_EQ(peek_s16(kPlayer + 20), 5800);
+  EXPECT_EQ(peek_s16(kPlayer + 22), 40);
+  EXPECT_EQ(peek_s16(kPlayer + 24), 6200);
+  EXPECT_EQ(peek32(kExt + 44), kRoute + 12) << "then the record after it";
+  EXPECT_EQ(peek16(kExt + 4), 4u);
+}
+
+// Within 64 of the switch point the carrier takes the second route, once;
+// a warp record there only sets the frames left.
+TEST_F(BoatSetTest, TheSecondRouteStartsNearTheSwitchPoint) {
+  key(kRoute, 0, 256, 0, 0, 50, -1);
+  key(kJumps, 2, 1, 2, 3, 9, 0);
+  carrier(kRoute);
+  distance = 64;
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 44), kRoute);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  distance = 63;
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 44), kJumps);
+  EXPECT_EQ(peek16(kExt + 4), 9u);
+  EXPECT_EQ(peek16(kExt + 6), 256u) << "the targets stay";
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  const size_t tests = calls_of("func_80030374").size();
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while sub-state 0";
+}
+
+// Damage is the larger of the two hits (counted only with a kind bit of
+// 0x1C000000); the gauge stops at 0; at half or below the effect's row 0
+// is switched on; the lock stops everything.
+TEST_F(BoatSetTest, HullDamageTakesTheLargerHit) {
+  struct hit_case {
+    uint32_t large, small, lock;
+    int32_t gauge, after;
+    bool swing, smoke;
+    uint32_t rows;
+  };
+  const hit_case cases[] = {
+      {0x04000032, 0x08000046, 0, 100, 30, true, true, kRows},
+      {0x10000046, 0x00000099, 0, 100, 30, true, true, kRows},
+      {0x00000099, 0, 0, 100, 100, false, false, kRows},
+      {0x0400000A, 0, 0, 100, 90, true, false, kRows},
+      {0x08000046, 0, 0, 20, 0, true, true, kRows},
+      {0x08000046, 0, 0xFFFF, 100, 100, false, false, kRows},
+      {0x08000046, 0, 0, 100, 30, true, false, 0},
+  };
+  for (const hit_case& h : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << h.large << " " << h.small << " " << h.gauge);
+    import_calls.clear();
+    key(kRoute, 0, 256, 0, 0, 50, -1);
+    carrier(kRoute);
+    poke16(kExt + 4, 20);
+    poke8(kWork + 9, 1);
+    poke32(kWork + 188, h.large);
+    poke32(kWork + 196, h.small);
+    poke16(kLock, h.lock);
+    poke16(kHp, uint32_t(h.gauge));
+    poke16(kHpMax, 100);
+    poke32(kExt + 40, h.rows);
+    poke8(kRows + 12, 0x80);
+    call(kCarrierMove, kWork, kExt);
+    EXPECT_EQ(peek_s16(kHp), h.after);
+    const auto swings = calls_of("Swing_Camera2");
+    ASSERT_EQ(swings.size(), h.swing ? 1u : 0u);
+    if (h.swing) {
+      EXPECT_EQ(swings[0].args[0], 30u);
+      EXPECT_EQ(swings[0].args[1], 1024u);
+      EXPECT_EQ(swings[0].args[2], 10240u);
+      EXPECT_EQ(swings[0].args[3], kWork + 20);
+    }
+    EXPECT_EQ(peek8(kRows + 12), h.smoke ? 0x81u : 0x80u);
+  }
+}
+
+// The test reports the gauge above 0 and locks it.
+TEST_F(BoatSetTest, TheGaugeTestLocksALiveHull) {
+  struct lock_case {
+    int32_t gauge;
+    uint32_t result, lock;
+  };
+  const lock_case cases[] = {{0, 0, 0}, {-3, 0, 0}, {5, 1, 0xFFFF}};
+  for (const lock_case& l : cases) {
+    SCOPED_TRACE(l.gauge);
+    poke16(kLock, 0);
+    poke16(kHp, uint32_t(l.gauge));
+    EXPECT_EQ(call(kGaugeLock), l.result);
+    EXPECT_EQ(peek16(kLock), l.lock);
+  }
+}
+
+// The floater bobs on the wave until signalled; then it settles at its
+// base, speeds up by 8 while below 400, turns 8 a frame while the event's frame is
+// 20..119 and sails on from frame 120, speeding up by 16 while below 768.
+TEST_F(BoatSetTest, TheFloaterDepartsOnTheEventFrames) {
+  poke16(kWave + 2 * 3, 4096);
+  poke16(kExt, 67);
+  poke16(kExt + 2, uint32_t(-300));
+  call(kDepart, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 22), -295) << "base + wave[67 & 63] x 5 >> 12";
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(-295) << 16);
+  EXPECT_EQ(peek16(kExt), 68u);
+
+  poke8(kWork + 9, 1);
+  poke32(kEventFrame, 19);
+  call(kDepart, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 12), 1u);
+  EXPECT_EQ(peek_s16(kWork + 22), -300);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek16(kWork + 68), 8u) << "sub-state 2 ran in the same frame";
+  EXPECT_EQ(peek16(kWork + 86), 0u);
+
+  struct frame_case {
+    uint32_t frame, speed, heading_after, step_after;
+  };
+  const frame_case cases[] = {{20, 396, 8, 2}, {119, 404, 16, 2}, {120, 404, 16, 3}};
+  poke16(kWork + 68, 388);
+  for (const frame_case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    poke32(kEventFrame, c.frame);
+    call(kDepart, kWork, kExt);
+    EXPECT_EQ(peek16(kWork + 68), c.speed);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after);
+    EXPECT_EQ(peek8(kWork + 9), c.step_after);
+  }
+  poke16(kWork + 68, 760);
+  call(kDepart, kWork, kExt);
+  EXPECT_EQ(peek16(kWork + 68), 776u);
+  call(kDepart, kWork, kExt);
+  EXPECT_EQ(peek16(kWork + 68), 776u);
+  EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 776u);
+}
+
+// The bobbing step bobs while +12 is 0, else holds the base; the 16.16
+// position follows the halfwords. The class routine runs the subtype's main.
+TEST_F(BoatSetTest, TheBobStepAndTheClassRoutine) {
+  poke16(kWave + 2 * 1, uint32_t(-4096));
+  poke16(kWork + 20, 10);
+  poke16(kWork + 24, 20);
+  poke16(kExt, 1);
+  poke16(kExt + 2, 100);
+  call(kBobStep, kWork, kExt);
+  EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{10u << 16, 95u << 16, 20u << 16}));
+  poke8(kWork + 12, 1);
+  call(kBobStep, kWork, kExt);
+  EXPECT_EQ(peek32(kWork + 32), 100u << 16);
+  EXPECT_EQ(peek16(kExt), 2u) << "no phase step while held";
+
+  put_words(kMains, {0x801E0400, 0x801E0410, 0x801E0420});
+  poke8(kWork + 3, 2);
+  call(kClassMain, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0420u);
+  EXPECT_EQ(address_calls[0].args[1], kExt);
+}
+
+}  // namespace boat_set_test

@@ -1,0 +1,202 @@
+// The field casts' cell scripts: halfword scripts examined at the current
+// index (markers taken as cells for a frame, the -1 guard, unchanged cells
+// not applied), the global byte scripts examined one ahead, the 1444-byte
+// actor's animation restart at +1250, the model actor's first and second
+// frames, and the halfword actor's hold flag.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace cast_uv_scripts_test {
+
+constexpr uint32_t kActor16 = 0x801028E8;
+constexpr uint32_t kStep16 = 0x80102DD8;
+constexpr uint32_t kBehaviours16 = 0x8011A420;
+constexpr uint32_t kActor8 = 0x80102068;
+constexpr uint32_t kStates8 = 0x8010D440;
+constexpr uint32_t kModelActor = 0x80109834;
+constexpr uint32_t kGlobalStart = 0x80117AA4;
+constexpr uint32_t kGlobalStep = 0x80117B08;
+constexpr uint32_t kGlobalA = 0x801219B0, kGlobalB = 0x801219BC;
+constexpr uint32_t kGlobalCells = 0x80122B68;
+
+constexpr uint32_t kWork = 0x801E8000;  // 1444 bytes
+constexpr uint32_t kBlock = kWork + 1248;
+constexpr uint32_t kScriptA = 0x801EA000, kScriptB = 0x801EA100;
+constexpr uint32_t kModel = 0x801EB000;
+
+class CastUvScriptsTest : public port_test::OverlayTest {
+ protected:
+  CastUvScriptsTest() : OverlayTest({&q5_st0b::kModule, &q5_st0d::kModule, &q5_st17::kModule}) {
+    load(&q5_st0b::kModule);
+    answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x100 + c.args[0]; });
+    for (const char* quiet : {"func_8002D320", "func_80032488", "func_800322A8", "func_8002F9C4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 1444, 0);
+    poke32(kWork + 136, kModel);
+  }
+  void script16(uint32_t at, std::initializer_list<uint32_t> entries) {
+    for (uint32_t e : entries) {
+      poke16(at, e);
+      at += 2;
+    }
+  }
+  // Both channels started: cells 0, last -1, index 0.
+  void start16() {
+    put_words(kBlock, {0xFFFF0000, 0xFFFF0000, 0x00000000, kScriptA, kScriptB});
+  }
+  // (cell, parts) of each applied change since the last call.
+  std::vector<std::vector<uint32_t>> applied() {
+    std::vector<std::vector<uint32_t>> out;
+    const auto cells = calls_of("func_8002D404");
+    const auto parts = calls_of("func_8002D320");
+    for (size_t i = 0; i < cells.size() && i < parts.size(); ++i) {
+      EXPECT_EQ(parts[i].args[0], kModel);
+      EXPECT_EQ(parts[i].args[2], 0x100 + cells[i].args[0]);
+      EXPECT_EQ(cells[i].args[1], 51u);
+      EXPECT_EQ(cells[i].args[2], 55u);
+      EXPECT_EQ(cells[i].args[3], 5u);
+      out.push_back({cells[i].args[0], parts[i].args[1]});
+    }
+    import_calls.clear();
+    return out;
+  }
+};
+
+using cells = std::vector<std::vector<uint32_t>>;
+
+// [5, 6, 0x3FFF] shows 6, then takes 0x3FFF and holds; [5, 5, 5, 0x3FFF]
+// applies 5 once (the -1 guard), nothing while unchanged, then 0x3FFF.
+TEST_F(CastUvScriptsTest, HalfwordScriptsTakeTheirMarkersAsCells) {
+  script16(kScriptA, {5, 6, 0x3FFF});
+  script16(kScriptB, {5, 5, 5, 0x3FFF});
+  start16();
+  call(kStep16, kWork, kBlock);
+  EXPECT_EQ(applied(), (cells{{6, 0x0010000F}, {5, 0x00120011}}));
+  call(kStep16, kWork, kBlock);
+  EXPECT_EQ(applied(), (cells{{0x3FFF, 0x0010000F}}));
+  call(kStep16, kWork, kBlock);
+  EXPECT_EQ(applied(), (cells{{0x3FFF, 0x00120011}}));
+  call(kStep16, kWork, kBlock);
+  EXPECT_EQ(applied(), cells{});
+  EXPECT_EQ(peek16(kBlock + 4), 2u) << "A holds on its marker";
+  EXPECT_EQ(peek16(kBlock + 10), 3u);
+
+  // A restart marker is the cell for one frame, then entry 0 shows.
+  script16(kScriptA, {7, 8, 0x7FFF});
+  script16(kScriptB, {1, 0x3FFF});
+  start16();
+  std::vector<uint32_t> shown;
+  for (int frame = 0; frame < 5; ++frame) {
+    call(kStep16, kWork, kBlock);
+    shown.push_back(peek16(kBlock));
+  }
+  EXPECT_EQ(shown, (std::vector<uint32_t>{8, 0x7FFF, 7, 8, 0x7FFF}));
+}
+
+// The halfword actor: its behaviour by +9, the animation ticked unless
+// +13 holds it, the scripts stepped in any case.
+TEST_F(CastUvScriptsTest, TheHalfwordActorHoldsItsAnimationNotItsScripts) {
+  script16(kScriptA, {5, 6, 0x3FFF});
+  script16(kScriptB, {5, 6, 0x3FFF});
+  put_words(kBehaviours16, {0x801E0600, 0x801E0610});
+  for (uint32_t hold : {0u, 1u}) {
+    SCOPED_TRACE(hold);
+    start16();
+    address_calls.clear();
+    poke8(kWork + 9, 1);
+    poke8(kWork + 13, hold);
+    call(kActor16, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0610u);
+    EXPECT_EQ(calls_of("func_80032488").size(), hold ? 0u : 1u);
+    EXPECT_EQ(applied().size(), 2u);
+  }
+}
+
+// Global byte scripts, examined one ahead: [3, 4, 127] shows 4, 3, 4, 3
+// with the index 1, 0, 1, 0; [3, 126] shows 3 with the index at 0; the
+// cells go to the work's bytes +360 and +361.
+TEST_F(CastUvScriptsTest, GlobalScriptsLookOneAhead) {
+  load(&q5_st17::kModule);
+  poke32(kGlobalA + 8, kScriptA);
+  poke32(kGlobalB + 8, kScriptB);
+  put_words(kScriptA, {0x007F0403});
+  put_words(kScriptB, {0x00007E03});
+  fill(kGlobalCells, 16, 0xEE);
+  call(kGlobalStart, 2);
+  EXPECT_EQ(bytes(kGlobalCells, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(words(kGlobalCells + 8, 2), (std::vector<uint32_t>{kScriptA, kScriptB}));
+  std::vector<uint32_t> a, index, b;
+  for (int frame = 0; frame < 4; ++frame) {
+    call(kGlobalStep, kWork);
+    a.push_back(peek8(kWork + 360));
+    index.push_back(peek8(kGlobalCells + 2));
+    b.push_back(peek8(kWork + 361));
+  }
+  EXPECT_EQ(a, (std::vector<uint32_t>{4, 3, 4, 3}));
+  EXPECT_EQ(index, (std::vector<uint32_t>{1, 0, 1, 0}));
+  EXPECT_EQ(b, (std::vector<uint32_t>{3, 3, 3, 3}));
+  EXPECT_EQ(peek8(kGlobalCells + 5), 0u);
+  EXPECT_EQ(peek8(kGlobalCells + 1), 3u) << "the copy of cell A";
+}
+
+// The 1444-byte actor: its state routine gets the event state and its
+// block; a behaviour that keeps the animation ticks it; one that changes
+// it starts the new one at the frame in +1250, without a tick.
+TEST_F(CastUvScriptsTest, TheByteActorRestartsAChangedAnimationAtItsFrame) {
+  load(&q5_st0d::kModule);
+  put_words(kStates8, {0x801E0700, 0x801E0710});
+  put_words(kScriptA, {0x00007E01});
+  put_words(kBlock + 4, {kScriptA, kScriptA});
+  poke8(kWork + 8, 1);
+  poke8(kWork + 172, 3);
+  poke16(kWork + 1250, uint32_t(-7));
+  uint32_t next_anim = 3;
+  by_address = [&](const port_test::address_call&) {
+    poke8(kWork + 172, next_anim);
+    return 0u;
+  };
+  call(kActor8, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0710u);
+  EXPECT_EQ(address_calls[0].args[1], 0x800C4C48u);
+  EXPECT_EQ(address_calls[0].args[2], kBlock);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  EXPECT_TRUE(calls_of("func_800322A8").empty());
+  EXPECT_EQ(peek8(kBlock + 12), 1u) << "the byte scripts stepped";
+
+  import_calls.clear();
+  next_anim = 9;
+  call(kActor8, kWork);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  const auto starts = calls_of("func_800322A8");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].args[1], 9u);
+  EXPECT_EQ(starts[0].args[2], uint32_t(-7));
+  EXPECT_EQ(peek8(kWork + 173), 3u);
+}
+
+// The model actor's first frame sets it up and starts animation 0 without
+// a tick; its second frame ticks once.
+TEST_F(CastUvScriptsTest, TheModelActorSetsUpThenAnimates) {
+  load(&q5_st0d::kModule);
+  call(kModelActor, kWork);
+  EXPECT_EQ(peek8(kWork), 2u);
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(peek16(kWork + 172), 0xFF00u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  import_calls.clear();
+  call(kModelActor, kWork);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  EXPECT_TRUE(calls_of("func_800322A8").empty());
+}
+
+}  // namespace cast_uv_scripts_test

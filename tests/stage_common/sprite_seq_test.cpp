@@ -1,0 +1,226 @@
+// Stage 02's palette animation rows (and stage 1E's), the scene models'
+// sprite sequencers (the band cycle, the band sequences with their wrap and
+// borrowed values, the cell grid's corners), the group routine, the linked
+// actor's switch and the state step.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace sprite_seq_test {
+
+struct seq_copy {
+  const port::module_def* module;
+  uint32_t clut_init, clut_run, scripts, slots;
+  uint32_t band_cycle, band48, band48b, band48c, cell40, models;
+  uint32_t seq_a, seq_b, seq_c, seq_cell, spawn, routines;
+};
+const seq_copy kCopies[] = {
+    {&q5_st02::kModule, 0x80105D5C, 0x80105DF8, 0x80107D0C, 0x80107D78, 0x80106200, 0x8010628C,
+     0x8010636C, 0x8010644C, 0x8010652C, 0x801066E4, 0x80107E4C, 0x80107E68, 0x80107E74,
+     0x80107E88, 0x80106108, 0x80107EA0},
+    {&q5_st1e::kModule, 0x801033B4, 0x80103450, 0x80105AA0, 0x80105B0C, 0x80103858, 0x801038E4,
+     0x801039C4, 0x80103AA4, 0x80103B84, 0x80103D3C, 0x80105BE0, 0x80105BFC, 0x80105C08,
+     0x80105C1C, 0x80103760, 0x80105C34},
+};
+const seq_copy& kSt02 = kCopies[0];
+
+constexpr uint32_t kWork = 0x801E8000;
+constexpr uint32_t kSheet = 0x801E8400;
+constexpr uint32_t kTable = 0x801E8800;  // the frame's entries
+constexpr uint32_t kScript = 0x801E9000;
+constexpr uint32_t kClut = 0x800AD168;
+
+class SpriteSeqTest : public port_test::OverlayTest {
+ protected:
+  SpriteSeqTest() : OverlayTest({&q5_st02::kModule, &q5_st1e::kModule}) {
+    load(&q5_st02::kModule);
+    answer_import("func_8002DC84", [this](const port_test::import_call& c) {
+      frames.push_back(c.args[3]);
+      poke32(c.args[0] + 8, kTable);
+      return 0u;
+    });
+    answer_import("func_8002DD1C", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 8; ++i) poke8(c.args[0] + i, peek8(c.args[1] + 8 * c.args[2] + i));
+      return 0u;
+    });
+    answer_import("func_8002DE04", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 8; ++i) poke8(c.args[0] + 8 * c.args[1] + i, peek8(c.args[2] + i));
+      return 0u;
+    });
+    for (const char* quiet : {"func_800176DC", "Close_EVE_WORK"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 40, 0);
+    poke32(kWork + 28, kSheet);
+    put_words(kTable, {0xA1A2A3A4, 0xB1B2B3B4, 0xC1C2C3C4, 0xD1D2D3D4});
+  }
+  // The x bytes (+0, +2, +4, +6) of entry `e`.
+  std::vector<uint32_t> xs(uint32_t e) {
+    return {peek8(kTable + 8 * e), peek8(kTable + 8 * e + 2), peek8(kTable + 8 * e + 4),
+            peek8(kTable + 8 * e + 6)};
+  }
+  void sequence(uint32_t at, std::initializer_list<std::array<uint8_t, 2>> entries) {
+    for (const auto& e : entries) {
+      poke8(at, e[0]);
+      poke8(at + 1, e[1]);
+      at += 2;
+    }
+  }
+
+  std::vector<uint32_t> frames;
+};
+
+// The palette rows: a copying slot of 40 colours copies 32 in an entry's
+// first frame; an end entry of duration 0 met at set-up releases the work;
+// a blending slot writes the previous colours at t = 0 and the current
+// ones at t = m (bit 15 set), each entry lasting duration + 1 frames.
+TEST_F(SpriteSeqTest, PaletteRowsCopyBlendAndEnd) {
+  for (const seq_copy& c : kCopies) {
+    SCOPED_TRACE(c.clut_init);
+    load(c.module);
+    import_calls.clear();
+    fill(kWork, 36, 0);
+    poke8(kWork + 3, 1);
+    poke32(c.scripts + 4, kScript);
+    put_words(kScript, {0x00010000, 0x00020001, 0x80020002});  // (0,0) d1; (1,0) d2; (2,0) d2 loop
+    poke16(c.slots + 6, 16);
+    poke16(c.slots + 8, 40);
+    poke16(c.slots + 10, 0);
+    call(c.clut_init, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
+    call(c.clut_run, kWork);  // t = 1 of entry 1's 2
+    EXPECT_TRUE(calls_of("func_800176DC").empty());
+    call(c.clut_run, kWork);
+    call(c.clut_run, kWork);  // t passes 2: entry 2 starts, entry 1's colours copied
+    const auto copies = calls_of("func_800176DC");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].args[0], kClut + 2);
+    EXPECT_EQ(copies[0].args[1], kClut + 32);
+    EXPECT_EQ(copies[0].args[2], 2u) << "40 colours copy 32";
+    for (int i = 0; i < 3; ++i) call(c.clut_run, kWork);
+    EXPECT_EQ(peek32(kWork + 32), kScript) << "0x80 loops back to entry 0";
+
+    put_words(kScript, {0xFF000000});
+    import_calls.clear();
+    call(c.clut_init, kWork);
+    EXPECT_EQ(calls_of("Close_EVE_WORK").size(), 1u) << "an end entry of duration 0";
+  }
+
+  // Blending from colour 0x0421 (1, 1, 1) to 0x7FFF over 4 frames.
+  poke32(kSt02.scripts + 4, kScript);
+  put_words(kScript, {0x00000000, 0x00040001});
+  poke16(kClut, 0x0421);
+  poke16(kClut + 2, 0x7FFF);
+  poke16(kSt02.slots + 6, 100);
+  poke16(kSt02.slots + 8, 1);
+  poke16(kSt02.slots + 10, 1);
+  load(&q5_st02::kModule);
+  call(kSt02.clut_init, kWork);
+  call(0x80105E60, kWork);
+  EXPECT_EQ(peek16(kClut + 200), 0x8421u) << "t = 0";
+  poke8(kWork + 13, 4);
+  call(0x80105E60, kWork);
+  EXPECT_EQ(peek16(kClut + 200), 0xFFFFu) << "t = m";
+}
+
+// Band cycle: frames 1-7 band 0, 8-15 band 64, ..., 32-39 band 0 again;
+// x bytes 6, 1, 61, 63 from the band, the y bytes as they were.
+TEST_F(SpriteSeqTest, TheBandCycleStepsEveryEightFrames) {
+  std::vector<uint32_t> bands;
+  for (int frame = 1; frame <= 40; ++frame) {
+    call(kSt02.band_cycle, kWork);
+    bands.push_back(peek8(kTable) - 6);
+  }
+  std::vector<uint32_t> expected;
+  for (int frame = 1; frame <= 40; ++frame) expected.push_back(uint32_t((frame * 8) & 0xC0));
+  EXPECT_EQ(bands, expected);
+  EXPECT_EQ(bands[6], 0u);
+  EXPECT_EQ(bands[7], 64u);
+  EXPECT_EQ(bands[31], 0u);
+  EXPECT_EQ(xs(0), (std::vector<uint32_t>{70, 65, 125, 127})) << "frame 40: band 64";
+  EXPECT_EQ(peek8(kTable + 1), 0xA3u);
+  EXPECT_EQ(frames.back(), 4u);
+}
+
+// Band sequence with durations of 1: the index moves every frame and wraps
+// from 13 to 0; the second sequencer keeps its own durations but the first
+// one's values.
+TEST_F(SpriteSeqTest, BandSequencesAdvanceWrapAndBorrowValues) {
+  for (uint32_t i = 0; i < 14; ++i) sequence(kSt02.seq_a + 2 * i, {{uint8_t(i), 1}});
+  std::vector<uint32_t> indexes;
+  for (int frame = 1; frame <= 15; ++frame) {
+    call(kSt02.band48, kWork);
+    indexes.push_back(peek8(kWork + 13));
+  }
+  EXPECT_EQ(indexes, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 1}));
+  EXPECT_EQ(xs(0), (std::vector<uint32_t>{49, 94, 49, 94})) << "value 1";
+  EXPECT_EQ(frames.back(), 4u);
+
+  fill(kWork, 16, 0);
+  sequence(kSt02.seq_b, {{9, 2}, {9, 2}, {9, 2}, {9, 2}, {9, 2}});
+  call(kSt02.band48b, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(xs(0), (std::vector<uint32_t>{46, 46, 1, 1})) << "value 0 of the first table";
+  call(kSt02.band48b, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 1u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(xs(0), (std::vector<uint32_t>{94, 94, 49, 49}));
+  EXPECT_EQ(frames.back(), 5u);
+
+  fill(kWork, 16, 0);
+  poke8(kWork + 13, 5);
+  sequence(kSt02.seq_c + 10, {{0, 3}});
+  call(kSt02.band48c, kWork);
+  EXPECT_EQ(xs(0), (std::vector<uint32_t>{240, 287 & 0xFF, 240, 287 & 0xFF})) << "value 5, 8-bit";
+  EXPECT_EQ(frames.back(), 6u);
+}
+
+// The cell sequence: value 7 is the cell at column 1, row 1 of 40 pixels;
+// both entries of frame 7 are written whole.
+TEST_F(SpriteSeqTest, TheCellSequenceWritesTwoEntriesOnItsGrid) {
+  sequence(kSt02.seq_cell, {{3, 1}, {7, 5}});
+  call(kSt02.cell40, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 1u);
+  EXPECT_EQ(bytes(kTable, 16), (std::vector<uint8_t>{75, 124, 78, 143, 44, 124, 41, 143,  //
+                                                     72, 105, 75, 124, 47, 105, 44, 124}));
+  EXPECT_EQ(frames.back(), 7u);
+}
+
+// The group spawns its models once, then runs the subtype's routine; the
+// linked actor switches to behaviour 4 only while word +16 is 0; the state
+// step adds 1.
+TEST_F(SpriteSeqTest, GroupLinkAndStateRoutines) {
+  for (const seq_copy& c : kCopies) {
+    SCOPED_TRACE(c.models);
+    load(c.module);
+    address_calls.clear();
+    fill(kWork, 40, 0);
+    poke8(kWork + 3, 2);
+    put_words(c.routines, {0x801E0500, 0x801E0510, 0x801E0520});
+    call(c.models, kWork);
+    poke8(kWork + 15, 1);
+    call(c.models, kWork);
+    ASSERT_EQ(address_calls.size(), 2u);
+    EXPECT_EQ(address_calls[0].address, c.spawn);
+    EXPECT_EQ(address_calls[1].address, 0x801E0520u);
+  }
+  load(&q5_st02::kModule);
+  constexpr uint32_t kLinked = 0x801E8100;
+  fill(kLinked, 16, 0x77);
+  poke32(kWork + 36, kLinked);
+  poke32(kWork + 16, 1);
+  call(0x80100950, kWork);
+  EXPECT_EQ(peek8(kLinked + 9), 0x77u);
+  poke32(kWork + 16, 0);
+  call(0x80100950, kWork);
+  EXPECT_EQ(bytes(kLinked + 8, 4), (std::vector<uint8_t>{0x77, 4, 0, 0x77}));
+  poke8(kWork + 8, 5);
+  call(0x80104FE4, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 6u);
+}
+
+}  // namespace sprite_seq_test
