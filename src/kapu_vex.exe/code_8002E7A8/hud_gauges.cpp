@@ -2,6 +2,7 @@
 // the upper right (stage code shows and removes them) and the stage gauge
 // at the upper left, whose value and maximum stage code keeps itself.
 #include "src/kapu_vex.exe/code_8002E7A8/hud.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/prelude.h"
 
 namespace kapu {
@@ -23,8 +24,6 @@ constexpr uint32_t kStageSprites = 0x8008D750;
 constexpr int32_t kGaugeX = 288, kGaugeY = 16;
 constexpr int32_t kStageX = 0, kStageY = 24;
 
-constexpr uint32_t kStageValue = 0x800C1B6C;
-constexpr uint32_t kStageMax = 0x800C1B6E;
 
 uint32_t sprite(uint32_t base, uint32_t k) { return base + kSpriteBytes * k; }
 uint32_t sprite_h(module_instance* m, uint32_t spr) { return guest_rec{m, spr}.get(kSprH); }
@@ -167,7 +166,7 @@ uint32_t Hud_stage_gauge_draw(module_instance* m, uint32_t record) {
   drawn_gauge(m);
   guest_rec r{m, record};
   uint32_t s = r.get(kHwStyle) & 31;
-  int32_t value = load_s16(m, kStageValue), max = load_s16(m, kStageMax);
+  int32_t value = load_s16(m, kRideLife), max = load_s16(m, kRideMaxLife);
   int32_t x, y;
   place(r, kStageX, kStageY, x, y);
   int32_t fill = pixels_up(value, s);

@@ -108,7 +108,6 @@ constexpr uint32_t kFlagPushOn = 1551;
 constexpr uint32_t kFlagLockAll = 2016;
 constexpr uint32_t kFlagSilenceAll = 1984;
 constexpr uint32_t kLockMask = 31;
-constexpr uint32_t kSwitchFlags84 = 0x800C1C84;
 constexpr uint32_t kSwitchByte83 = 0x800C1C8A;
 constexpr uint32_t kSwitchBit83 = 0x40;
 constexpr uint32_t kDoorPools = 86;

@@ -68,8 +68,13 @@ constexpr uint32_t kRoomByte = 0x800C1B61;
 constexpr uint32_t kStageRoomWord = kStageByte;  // the stage and room bytes as one halfword
 constexpr uint32_t kRoomSubIndex = 0x800C1B62;
 constexpr uint32_t kEventsAlwaysSkip = 0x800C1B6A;
+constexpr uint32_t kRideLife = 0x800C1B6C;     // halfword: life of the vehicle the player rides
+constexpr uint32_t kRideMaxLife = 0x800C1B6E;  // halfword: its maximum
 constexpr uint32_t kBrightness = 0x800C1B70;
 constexpr uint32_t kLoadedStageFile = 0x800C1B78;
+// Switch bits of the stage (cleared at each stage load); the boats read the
+// first halfword as their gauge lock.
+constexpr uint32_t kSwitchFlags84 = 0x800C1C84;
 constexpr uint32_t kLoadedRoomFile = 0x800C1B7A;
 constexpr uint32_t kLoadedPlayerFile1 = 0x800C1B80;
 constexpr uint32_t kLoadedPlayerFile2 = 0x800C1B82;

@@ -90,9 +90,6 @@ constexpr uint32_t kRoute1Subtype = 1;
 constexpr uint32_t kSwitchDistance = 64;
 constexpr uint32_t kDamageKinds = 0x1C000000;
 constexpr uint32_t kDamageMask = 0x00FFFFFF;
-constexpr uint32_t kRideHp = 0x800C1B6C;
-constexpr uint32_t kRideHpMax = 0x800C1B6E;
-constexpr uint32_t kGaugeLock = 0x800C1C84;
 constexpr uint32_t kSwingFrames = 30, kSwingAngle = 1024, kSwingPower = 10240;
 constexpr field<uint8_t> kRowsEnable{12};
 
@@ -102,7 +99,6 @@ constexpr uint32_t kLargeRadius = 256, kSmallRadius = 96;
 constexpr uint32_t kTargetEffect = 0x2000000;
 
 // The player, carried by a warp.
-constexpr uint32_t kPlayer = kapu::kPl00Work;
 
 void copy_bytes(module_instance* m, uint32_t from, uint32_t to, uint32_t count) {
   for (uint32_t i = 0; i < count; i += 4) store_u32(m, to + i, load_u32(m, from + i));
@@ -353,7 +349,7 @@ uint32_t Boat_carrier_move(module_instance* m, const boat_tables& c, uint32_t wo
       const int32_t dx = int32_t(port::shl(r.get(kKeySpeed) - uint32_t(w.get(kapu::kObjPosX)), kFixedShift));
       const int32_t dz = int32_t(port::shl(r.get(kKeyDrift) - uint32_t(w.get(kapu::kObjPosZ)), kFixedShift));
       shift(m, work, dx, dz);
-      shift(m, kPlayer, dx, dz);
+      shift(m, kapu::kPl00Work, dx, dz);
       e.set(kRecord, e.get(kRecord) + kKeyBytes);
     }
     Obj_key_move_setup(m, work, ext);
@@ -378,11 +374,11 @@ uint32_t Boat_carrier_move(module_instance* m, const boat_tables& c, uint32_t wo
 
   const uint32_t damage = std::max(hit_damage(load_u32(m, work + kLargeHit)),
                                    hit_damage(load_u32(m, work + kSmallHit)));
-  if (damage == 0 || port::load_u16(m, kGaugeLock) != 0) return 0;
+  if (damage == 0 || port::load_u16(m, kapu::kSwitchFlags84) != 0) return 0;
   Swing_Camera2(m, kSwingFrames, kSwingAngle, kSwingPower, work + kapu::kObjPos);
-  const int32_t gauge = std::max(port::load_s16(m, kRideHp) - int32_t(damage), 0);
-  port::store_u16(m, kRideHp, uint32_t(gauge));
-  if (port::load_s16(m, kRideHpMax) / 2 < gauge) return 0;
+  const int32_t gauge = std::max(port::load_s16(m, kapu::kRideLife) - int32_t(damage), 0);
+  port::store_u16(m, kapu::kRideLife, uint32_t(gauge));
+  if (port::load_s16(m, kapu::kRideMaxLife) / 2 < gauge) return 0;
   // MENDED: the console set the bit through the effect's address even when
   // its allocation had failed (a byte written at address 12); without an
   // effect nothing is written (BoatSetTest.HullDamageTakesTheLargerHit).
@@ -424,8 +420,8 @@ uint32_t Boat_bob_step(module_instance* m, uint32_t work, uint32_t ext) {
 // else 0.
 uint32_t Gauge_alive_lock(module_instance* m) {
   fn_frame f(m);
-  if (port::load_s16(m, kRideHp) <= 0) return 0;
-  port::store_u16(m, kGaugeLock, 0xFFFF);
+  if (port::load_s16(m, kapu::kRideLife) <= 0) return 0;
+  port::store_u16(m, kapu::kSwitchFlags84, 0xFFFF);
   return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "src/stage_common/field/cast_uv_scripts.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -26,7 +27,6 @@ constexpr field<uint8_t> kAnim{172};
 constexpr field<uint8_t> kPrevAnim{173};
 constexpr field<uint16_t> kAnimPair{172};  // animation, previous animation
 constexpr field<int16_t> kAnimStart{1250};
-constexpr uint32_t kEventState = 0x800C4C48;
 constexpr cast_uv_grid kGrid42x51{126, 42, 51, 6};
 constexpr field<uint32_t> kWord120{120};
 constexpr field<uint16_t> kScaleX{344}, kScaleY{346}, kScaleZ{348}, kTint{350};
@@ -94,7 +94,7 @@ uint32_t Cast_uv_actor8_main(module_instance* m, const cast_actor_tables& c, uin
   fn_frame f(m);
   keep_history(m, work);
   guest_rec w{m, work};
-  call_address(m, load_u32(m, c.routines + 4 * w.get(kapu::kObjState)), work, kEventState,
+  call_address(m, load_u32(m, c.routines + 4 * w.get(kapu::kObjState)), work, kapu::kEventState,
                work + kBlock);
   Cast_uv_script8_step_42x51(m, kGrid42x51, work, work + kBlock);
   if (w.get(kAnim) == w.get(kPrevAnim))

@@ -29,8 +29,6 @@ constexpr uint32_t kNone = 0x7FFFFFFF;
 constexpr uint32_t kHarbourStage = 0x0D;
 
 // The player held while the exit is handled.
-constexpr uint32_t kTalkTarget = kapu::kPl00Work + kapu::kPl00ExamineTarget.offset;
-constexpr uint32_t kPlayerAction = kapu::kPl00Work + kapu::kPl00ActionFlags.offset;
 constexpr uint8_t kHeld = 0x40;
 constexpr uint32_t kTextWindow = 0;
 constexpr uint8_t kTextOpen = 0x08;
@@ -51,8 +49,8 @@ constexpr int32_t kUnfadedExit = 4;
 enum step : uint32_t { kWaitTalk, kMessage, kWaitMessage, kWaitFade, kRelease, kFinish };
 
 void set_player_held(module_instance* m, bool held) {
-  const uint32_t a = port::load_u8(m, kPlayerAction);
-  store_u8(m, kPlayerAction, held ? (a | kHeld) : (a & ~uint32_t(kHeld)));
+  const uint32_t a = port::load_u8(m, kapu::kPl0ActionFlags);
+  store_u8(m, kapu::kPl0ActionFlags, held ? (a | kHeld) : (a & ~uint32_t(kHeld)));
 }
 
 void end_work(module_instance* m, uint32_t work) {
@@ -101,8 +99,8 @@ uint32_t Exit_point_run(module_instance* m, const exit_point_tables& c, uint32_t
   const uint32_t required = load_u32(m, c.flags_required + at);
   switch (w.get(kStep)) {
     case kWaitTalk:
-      if (load_u32(m, kTalkTarget) != work) return 0;
-      store_u32(m, kTalkTarget, 0);
+      if (load_u32(m, kapu::kPl0ExamineTarget) != work) return 0;
+      store_u32(m, kapu::kPl0ExamineTarget, 0);
       set_player_held(m, true);
       w.set(kStep, kMessage);
       return 0;

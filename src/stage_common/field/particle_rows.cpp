@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -57,8 +58,6 @@ constexpr uint32_t kRetired = 2;
 constexpr int32_t kRetireAfter = 300;
 
 // The hit points of the vehicle the player rides, and their maximum.
-constexpr uint32_t kRideHp = 0x800C1B6C;
-constexpr uint32_t kRideHpMax = 0x800C1B6E;
 
 // The set-ups of the kinds the first spawner makes.
 struct kind_setup {
@@ -292,8 +291,8 @@ uint32_t Particle_rows_by_hp(module_instance* m, const particle_rows_tables& c, 
                              uint32_t record) {
   fn_frame f(m);
   (void)work;
-  const int32_t hp = port::load_s16(m, kRideHp);
-  const int32_t max = port::load_s16(m, kRideHpMax);
+  const int32_t hp = port::load_s16(m, kapu::kRideLife);
+  const int32_t max = port::load_s16(m, kapu::kRideMaxLife);
   const int32_t quarter = max / 4;
   const uint32_t rows = hp <= quarter                                  ? 3
                         : hp <= max / 2                                ? 2
