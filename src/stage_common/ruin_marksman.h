@@ -1,0 +1,64 @@
+// Ruin_marksman: the ruins enemy that shoots from a distance. Its start-up,
+// its frame (the check area, the damage step with the knock-back meter,
+// wall reactions, the ground, the body volume), standing or roaming, facing
+// the player after a hit and breaking up in eight effects and a burst. Its
+// top routine, the turn about, the recovery and the attack phases are the
+// stage's own (reached by address through the tables).
+#pragma once
+
+#include "src/stage_common/ruin_enemy.h"
+
+namespace stage_common {
+
+// A copy's tables: the sub-state table, the death effects ({part, variant}
+// by effect index) and the body's collision record.
+struct ruin_marksman_tables {
+  uint32_t sub_states;
+  uint32_t death_effects;
+  uint32_t body;
+};
+
+// The marksman's fields past the header.
+constexpr field<uint8_t> kMarkTurnDown{12};  // sub-state 1 turns by -32 when set
+constexpr field<int16_t> kMarkSpeed = kapu::kSvX.within(kapu::kObjVel);  // walking speed
+constexpr field<uint8_t> kMarkVariant{15};
+constexpr field<uint8_t> kMarkContact{115};
+constexpr field<uint16_t> kMarkAnimPair{172};  // current and previous animation as one store
+constexpr field<int16_t> kMarkMaxHp{176};
+constexpr field<int16_t> kMarkHpBefore{178};
+constexpr field<int16_t> kMarkTimer{472};
+constexpr field<uint8_t> kMarkEffectIndex{477};
+constexpr uint32_t kMarkPartPos = 384;  // part k at +384 + 8 k
+constexpr uint32_t kMarkVolumePos = 840;
+constexpr uint32_t kMarkHitRecord = 848;
+constexpr uint32_t kMarkSight = 864;
+constexpr field<uint32_t> kMarkMapResult{936};
+constexpr field<uint8_t> kMarkWallByte{937};
+constexpr field<int16_t> kMarkTurnTo{940};
+constexpr field<int16_t> kMarkMeter{942};
+constexpr field<uint16_t> kMarkRandom{946};
+constexpr field<uint8_t> kMarkFlags{948};
+
+// State flags (+948).
+constexpr uint32_t kMarkKnockSpent = 0x04;
+constexpr uint32_t kMarkActive = 0x08;
+constexpr uint32_t kMarkInArea = 0x10;
+constexpr uint32_t kMarkRoaming = 0x20;
+
+// Sub-states.
+enum marksman_sub : uint32_t {
+  kMarkIdle = 0,
+  kMarkTurnAway = 1,
+  kMarkAttack = 2,
+  kMarkFacePlayer = 3,
+  kMarkRecover = 4,
+  kMarkDeath = 5,
+};
+
+uint32_t Ruin_marksman_init(module_instance* m, const ruin_marksman_tables& c, uint32_t work);
+uint32_t Ruin_marksman_main(module_instance* m, const ruin_marksman_tables& c, uint32_t work);
+uint32_t Ruin_marksman_idle(module_instance* m, uint32_t work);
+uint32_t Ruin_marksman_face_player(module_instance* m, uint32_t work);
+uint32_t Ruin_marksman_death(module_instance* m, const ruin_marksman_tables& c, uint32_t work);
+
+}  // namespace stage_common
