@@ -11,11 +11,14 @@
 namespace stage_common {
 
 // A copy's tables: the sub-state table, the death effects ({part, variant}
-// by effect index) and the body's collision record.
+// by effect index), the body's collision record, the attack phase choosers
+// by variant and the sixteen u16 volley angles.
 struct ruin_marksman_tables {
   uint32_t sub_states;
   uint32_t death_effects;
   uint32_t body;
+  uint32_t choosers;
+  uint32_t volley_angles;
 };
 
 // The marksman's fields past the header.
@@ -26,7 +29,12 @@ constexpr field<uint8_t> kMarkContact{115};
 constexpr field<uint16_t> kMarkAnimPair{172};  // current and previous animation as one store
 constexpr field<int16_t> kMarkMaxHp{176};
 constexpr field<int16_t> kMarkHpBefore{178};
-constexpr field<int16_t> kMarkTimer{472};
+constexpr field<uint8_t> kMarkPhase{11};     // 0 approach, 1 aimed, 2 rapid, 3 volleys
+constexpr field<uint8_t> kMarkSubPhase{14};
+constexpr field<int16_t> kMarkTimer{472};     // also the pause before the next phase
+constexpr field<uint16_t> kMarkCount{474};    // rapid frames left, or the volley count
+constexpr field<uint8_t> kMarkShotWait{476};
+constexpr field<uint8_t> kMarkVolleyIndex{478};
 constexpr field<uint8_t> kMarkEffectIndex{477};
 constexpr uint32_t kMarkPartPos = 384;  // part k at +384 + 8 k
 constexpr uint32_t kMarkVolumePos = 840;
@@ -60,5 +68,15 @@ uint32_t Ruin_marksman_main(module_instance* m, const ruin_marksman_tables& c, u
 uint32_t Ruin_marksman_idle(module_instance* m, uint32_t work);
 uint32_t Ruin_marksman_face_player(module_instance* m, uint32_t work);
 uint32_t Ruin_marksman_death(module_instance* m, const ruin_marksman_tables& c, uint32_t work);
+
+// The attack sub-state: approaching, then the phase its variant's chooser
+// picks (aimed shots, rapid fire or volleys), then 45 frames' pause.
+uint32_t Ruin_marksman_attack(module_instance* m, const ruin_marksman_tables& c, uint32_t work);
+// Choosers: in phase 0 they pick the next phase from the random word.
+uint32_t Ruin_marksman_pick_b(module_instance* m, uint32_t work);
+uint32_t Ruin_marksman_pick_c(module_instance* m, uint32_t work);
+// One shot: mode 0 aimed, 1 rapid, 2 volley.
+uint32_t Ruin_marksman_fire(module_instance* m, const ruin_marksman_tables& c, uint32_t work,
+                            uint32_t mode);
 
 }  // namespace stage_common

@@ -2,9 +2,11 @@
 // until the check area when placed still, the damage step (a kill without
 // flash, the knock-back meter after its decay, the spent knock-back kept
 // through a wall turn), the turn side from the previous facing, facing the
-// player, and the eight death effects five frames apart before the burst.
+// player, the eight death effects five frames apart before the burst; the
+// attack phases (aimed, rapid, volleys), the choosers and the shots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -19,6 +21,10 @@ constexpr uint32_t kSubStates = 0x80131F20, kEffects = 0x80131F44;
 constexpr uint32_t kClassTables = 0x80098844, kTable = 0x80190000, kRecord = 0x80190100;
 constexpr uint32_t kWork = 0x8009F108 + 960 * 6;
 constexpr uint32_t kFx = 0x800A3B40;  // 72-byte works
+constexpr uint32_t kAttackFire = 0x801110B4, kPickB = 0x80110CF4, kPickC = 0x80110D8C;
+constexpr uint32_t kChoosers = 0x80131F38, kVolleyAngles = 0x80131F54;
+constexpr uint32_t kNoChooser = 0x801E0100;  // recorded, does nothing
+constexpr uint32_t kShot = 0x8009CF88 + 268 * 4;
 
 class RuinMarksmanTest : public port_test::OverlayTest {
  protected:
@@ -32,6 +38,13 @@ class RuinMarksmanTest : public port_test::OverlayTest {
     answer_import("func_8004B414", [this](const port_test::import_call&) { return map; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 40u; });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return shot; });
+    answer_import("SquareRoot0", [](const port_test::import_call&) { return 1000u; });
+    answer_import("func_8002FFC4", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80030EE8", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80030968", [](const port_test::import_call&) { return 0u; });
+    answer_import("rsin", [](const port_test::import_call&) { return 0u; });
+    answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (next_fx >= fx.size()) return 0u;
       return fx[next_fx++];
@@ -64,7 +77,27 @@ class RuinMarksmanTest : public port_test::OverlayTest {
     return {c.args[0], c.args[1]};
   }
 
+  // The marksman in phase `phase` of the attack, its choosers doing nothing.
+  void attacking(uint32_t subtype, uint32_t phase, uint32_t sub_phase = 0) {
+    set_up(subtype);
+    put_words(kChoosers, {kNoChooser, kNoChooser, kNoChooser, kNoChooser});
+    poke8(kWork + 9, 2);
+    poke8(kWork + 11, phase);
+    poke8(kWork + 14, sub_phase);
+    poke8(kWork + 476, 0);  // as the chooser leaves it
+    poke8(kWork + 948, 0x18);
+    import_calls.clear();
+    address_calls.clear();
+  }
+  void frame(uint32_t event, uint32_t control = 0) {
+    poke8(kWork + 166, event);
+    poke8(kWork + 167, control);
+    call(kAttack, kWork);
+  }
+  size_t shots() const { return calls_of("func_80031518").size(); }
+
   uint32_t in_area = 0, map = 0, turn = 0;
+  uint32_t shot = kShot;
   std::vector<uint32_t> fx;
   size_t next_fx = 0;
 };
@@ -250,6 +283,192 @@ TEST_F(RuinMarksmanTest, EightEffectsThenTheBurst) {
   EXPECT_EQ(peek16(first + 60), 100u);
   EXPECT_EQ(peek8(kFx + 72 * 8 + 13), 3u);
   EXPECT_EQ(peek16(kFx + 72 * 8 + 60), 3u);
+}
+
+// Phase 0 with the player gone: back to standing. Otherwise it turns,
+// walks and counts its pause down before the chooser runs.
+TEST_F(RuinMarksmanTest, PhaseZeroApproachesOrGivesUp) {
+  attacking(0x20, 0);
+  poke8(kWork + 948, 0x08);
+  poke16(kWork + 472, 7);
+  frame(0);
+  EXPECT_EQ(sub(), 0u);
+  EXPECT_EQ(peek16(kWork + 472), 0u);
+  EXPECT_TRUE(calls_of("func_80031BEC").empty());
+  attacking(0x20, 0);
+  poke16(kWork + 472, 2);
+  frame(0);
+  EXPECT_EQ(peek16(kWork + 472), 1u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_TRUE(address_calls.empty());
+  frame(0);
+  frame(0);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kNoChooser);
+}
+
+TEST_F(RuinMarksmanTest, TheChoosersPickByTheRandomWord) {
+  const struct {
+    uint32_t chooser, r, phase, anim;
+  } cases[] = {{kPickB, 4, 1, 2},  {kPickB, 5, 2, 3}, {kPickB, 0x1F, 2, 3}, {kPickC, 0, 1, 2},
+               {kPickC, 3, 1, 2},  {kPickC, 4, 2, 3}, {kPickC, 5, 2, 3},    {kPickC, 6, 3, 6},
+               {kPickC, 0xF, 3, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.r);
+    attacking(0x20, 0, 2);
+    poke8(kWork + 476, 9);
+    poke16(kWork + 946, c.r);
+    call(c.chooser, kWork);
+    EXPECT_EQ(peek8(kWork + 11), c.phase);
+    EXPECT_EQ(peek16(kWork + 172), c.anim * 0x101);
+    EXPECT_EQ(peek8(kWork + 14), 0u);
+    EXPECT_EQ(peek8(kWork + 476), 0u);
+    call(c.chooser, kWork);  // out of phase 0: nothing
+    EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
+  }
+}
+
+// Aimed shots every 5 - v frames of the open window, the first in the
+// frame it opens; closed by event 4; the end at the animation's last
+// frame: animation 1, phase 0, pause 45.
+TEST_F(RuinMarksmanTest, AimedShotsEveryFiveLessVFrames) {
+  for (uint32_t v : {0u, 2u}) {
+    SCOPED_TRACE(v);
+    attacking(0x20 | v, 1);
+    std::vector<uint32_t> fired;
+    for (uint32_t f = 0; f < 12; ++f) {
+      const size_t before = shots();
+      frame(f == 0 ? 1 : 0);
+      if (shots() != before) fired.push_back(f);
+    }
+    const std::vector<uint32_t> expected =
+        v == 0 ? std::vector<uint32_t>{0, 5, 10} : std::vector<uint32_t>{0, 3, 6, 9};
+    EXPECT_EQ(fired, expected);
+    frame(4);
+    EXPECT_EQ(peek8(kWork + 14), 2u);
+    frame(0, 0xFF);
+    EXPECT_EQ(peek8(kWork + 11), 0u);
+    EXPECT_EQ(peek16(kWork + 472), 45u);
+    EXPECT_EQ(peek16(kWork + 172), 0x0101u);
+  }
+}
+
+TEST_F(RuinMarksmanTest, RapidFireShootsSixTimesIn24Frames) {
+  attacking(0x20, 2);
+  frame(0);
+  EXPECT_EQ(peek8(kWork + 14), 0u);
+  frame(0, 0xFF);
+  EXPECT_EQ(peek16(kWork + 172), 0x0404u);
+  EXPECT_EQ(peek16(kWork + 474), 24u);
+  std::vector<uint32_t> fired;
+  for (uint32_t f = 1; f <= 25; ++f) {
+    const size_t before = shots();
+    frame(0);
+    if (shots() != before) fired.push_back(f);
+  }
+  EXPECT_EQ(fired, (std::vector<uint32_t>{1, 5, 9, 13, 17, 21}));
+  EXPECT_EQ(peek8(kWork + 14), 2u);
+  EXPECT_EQ(peek16(kWork + 172), 0x0505u);
+  frame(0, 0xFF);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+}
+
+// Variant 1: 21 counts, five volleys of four shots 31 frames apart, the
+// angle index wrapping from 15 to 0, then animation 8 32 frames after the
+// last volley.
+TEST_F(RuinMarksmanTest, VolleysByVariantWithTheAngleIndexWrapping) {
+  attacking(0x21, 3);
+  frame(0, 0xFF);
+  EXPECT_EQ(peek16(kWork + 172), 0x0707u);
+  EXPECT_EQ(peek16(kWork + 474), 21u);
+  std::vector<uint32_t> volleys, index_after;
+  uint32_t end = 0;
+  for (uint32_t f = 1; f < 200 && end == 0; ++f) {
+    const size_t before = shots();
+    frame(0);
+    if (shots() != before) {
+      EXPECT_EQ(shots() - before, 4u);
+      volleys.push_back(f);
+      index_after.push_back(peek8(kWork + 478));
+    }
+    if (peek16(kWork + 172) == 0x0808) end = f;
+  }
+  EXPECT_EQ(volleys, (std::vector<uint32_t>{1, 32, 63, 94, 125}));
+  EXPECT_EQ(index_after, (std::vector<uint32_t>{4, 8, 12, 0, 4}));
+  EXPECT_EQ(end, 125u + 32);
+  std::vector<uint32_t> ids = sound_ids();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 450u), 5);
+  // The animation's sound flags: bit 3 before 4 before 5.
+  const struct {
+    uint32_t event, sound;
+  } flags_cases[] = {{0x38, 447}, {0x30, 448}, {0x20, 449}};
+  for (const auto& c : flags_cases) {
+    import_calls.clear();
+    frame(c.event);
+    EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.sound});
+  }
+}
+
+// The shots: start, kind, aim angle with the variant's spread, the aim
+// point in the player's target words, the speed or the steering; a full
+// pool fires nothing and sounds nothing.
+TEST_F(RuinMarksmanTest, TheShotsFromTheirModelPoints) {
+  const struct {
+    uint32_t mode, subtype;
+    uint32_t angle;  // facing 100
+    uint32_t kind;
+  } cases[] = {{0, 0x20, 100 + 2048 - 32 + 37, 16}, {0, 0x21, 100 + 2048 - 64 + 37, 16},
+               {0, 0x22, 100 + 2048 - 512 + 0x125, 16}, {0, 0x23, 100 + 2048, 16},
+               {1, 0x22, 100 + 2048, 16}, {2, 0x22, 100 + 700, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode * 100 + c.subtype);
+    attacking(c.subtype, 0);
+    fill(kShot, 268, 0xCC);
+    poke16(kWork + 86, 100);
+    poke16(kWork + 946, 0x125);
+    poke8(kWork + 478, 3);
+    poke16(kVolleyAngles + 6, 700);
+    put_words(kWork + 384, {0x00200010, 0x30});
+    put_words(kWork + 392, {0x00500040, 0x60});
+    poke16(0x800B555A, 500);
+    poke16(0x800B559A, 600);
+    call(kAttackFire, kWork, c.mode);
+    EXPECT_EQ(peek8(kShot), 3u);
+    EXPECT_EQ(peek8(kShot + 2), 1u);
+    EXPECT_EQ(peek8(kShot + 4), 0u);
+    EXPECT_EQ(peek8(kShot + 15), c.kind);
+    EXPECT_EQ(calls_of("rsin").at(0).args[0], c.angle);
+    const uint32_t x = c.mode == 2 ? 0x40 : 0x10, y = c.mode == 2 ? 0x50 : 0x20,
+                   z = c.mode == 2 ? 0x60 : 0x30;
+    EXPECT_EQ(words(kShot + 20, 2), (std::vector<uint32_t>{x | y << 16, z | 0xCCCC0000}));
+    EXPECT_EQ(words(kShot + 28, 3), (std::vector<uint32_t>{x << 16, y << 16, z << 16}));
+    const auto ahead = calls_of("func_8002FFC4").at(0);
+    EXPECT_EQ((std::vector<uint32_t>{ahead.args[0], ahead.args[1], ahead.args[2], ahead.args[3]}),
+              (std::vector<uint32_t>{kShot + 20, kShot + 28, 100, 1360}));
+    // sin 0, cos 1: the aim lies straight along z.
+    EXPECT_EQ(peek_s16(0x800B5274), int32_t(x));
+    if (c.mode == 2) {
+      EXPECT_EQ(peek_s16(0x800B5276), int32_t(y));
+      EXPECT_EQ(peek_s16(0x800B5278), int32_t(z + 0x125 + 128));
+      const auto steer = calls_of("func_80030968").at(0);
+      EXPECT_EQ((std::vector<uint32_t>{steer.args[0], steer.args[1], steer.args[2], steer.args[3],
+                                       steer.args[4]}),
+                (std::vector<uint32_t>{kShot, 0x800B51B0, 20, 0, 255}));
+      EXPECT_TRUE(sound_ids().empty());
+    } else {
+      EXPECT_EQ(peek_s16(0x800B5276), c.mode == 0 ? 500 + 0x25 - 32 : 648);
+      EXPECT_EQ(peek_s16(0x800B5278), int32_t(z + 1000));
+      const auto speed = calls_of("func_80030EE8").at(0);
+      EXPECT_EQ((std::vector<uint32_t>{speed.args[0], speed.args[1], speed.args[2]}),
+                (std::vector<uint32_t>{kShot, 0x800B5274, 48}));
+      EXPECT_EQ(sound_ids(), std::vector<uint32_t>{446});
+    }
+  }
+  attacking(0x20, 0);
+  shot = 0;
+  call(kAttackFire, kWork, 0);
+  EXPECT_TRUE(sound_ids().empty());
+  EXPECT_TRUE(calls_of("rsin").empty());
 }
 
 }  // namespace ruin_marksman_test
