@@ -137,12 +137,12 @@ TEST_F(HopBackTest, EachCopyReadsItsOwnHopTable) {
   }
 }
 
-class AreaTest : public port_test::OverlayTest {
+class PlayerAreaTest : public port_test::OverlayTest {
  protected:
-  AreaTest() : OverlayTest({&q5_st14::kModule, &q5_st1a::kModule}) {}
+  PlayerAreaTest() : OverlayTest({&q5_st14::kModule, &q5_st1a::kModule}) {}
 };
 
-TEST_F(AreaTest, ThePlayersCellInsideTheRectangle) {
+TEST_F(PlayerAreaTest, ThePlayersCellInsideTheRectangle) {
   const uint32_t record = 0x80114FF8;
   const struct {
     const char* what;
