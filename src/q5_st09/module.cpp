@@ -4,12 +4,19 @@
 #include "src/overlay_modules.h"
 
 void port_module_files__q5_st09(port::fn_registry& r);
+void port_module_sites__q5_st09(port::asm_site_list& l);
 
 namespace q5_st09 {
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x807C0000;
+// The inline-assembly site records (the last sixteen of the 48 are the map
+// parts' see-through blocks), and their texts and keys written from the
+// region's start.
+constexpr uint32_t kSiteRecords = 0x807C12CC;
+constexpr uint32_t kSiteRecordsEnd = 0x807C15CC;
+constexpr uint32_t kSiteTexts = kRegion;
 
 #define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
 #include "src/q5_st09/imports.inc"
@@ -24,10 +31,16 @@ const port::import_stub_info kImportRows[] = {
 
 const char* const kFolders[] = {"q5_st09", "q5_st09_18308"};
 
+constexpr port::module_def with_sites(port::module_def d) {
+  d.register_sites = port_module_sites__q5_st09;
+  d.site_area = {kSiteRecords, kSiteRecordsEnd, kSiteTexts};
+  return d;
+}
+
 }  // namespace
 
-constinit const port::module_def kModule = port::overlay_module(
-    "q5_st09", kLoadAddress, kRegion, port_module_files__q5_st09, kImportRows, kFolders);
+constinit const port::module_def kModule = with_sites(port::overlay_module(
+    "q5_st09", kLoadAddress, kRegion, port_module_files__q5_st09, kImportRows, kFolders));
 
 }  // namespace q5_st09
 

@@ -4,12 +4,18 @@
 #include "src/overlay_modules.h"
 
 void port_module_files__q5_st14(port::fn_registry& r);
+void port_module_sites__q5_st14(port::asm_site_list& l);
 
 namespace q5_st14 {
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x80920000;
+// The inline-assembly site records (the map parts' sixteen see-through
+// blocks), and their texts and keys written from the region's start.
+constexpr uint32_t kSiteRecords = 0x8092073C;
+constexpr uint32_t kSiteRecordsEnd = 0x8092083C;
+constexpr uint32_t kSiteTexts = kRegion;
 
 #define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
 #include "src/q5_st14/imports.inc"
@@ -24,10 +30,16 @@ const port::import_stub_info kImportRows[] = {
 
 const char* const kFolders[] = {"q5_st14"};
 
+constexpr port::module_def with_sites(port::module_def d) {
+  d.register_sites = port_module_sites__q5_st14;
+  d.site_area = {kSiteRecords, kSiteRecordsEnd, kSiteTexts};
+  return d;
+}
+
 }  // namespace
 
-constinit const port::module_def kModule = port::overlay_module(
-    "q5_st14", kLoadAddress, kRegion, port_module_files__q5_st14, kImportRows, kFolders);
+constinit const port::module_def kModule = with_sites(port::overlay_module(
+    "q5_st14", kLoadAddress, kRegion, port_module_files__q5_st14, kImportRows, kFolders));
 
 }  // namespace q5_st14
 

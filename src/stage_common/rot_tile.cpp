@@ -71,7 +71,7 @@ constexpr uint32_t kOperand = kTestPoint + kapu::kSvectorSize;    // the blocks'
 constexpr uint32_t kCamera = kOperand + 4;                        // 3 x 3 words: P, Q, T
 constexpr uint32_t kCameraBytes = 12;
 constexpr uint32_t kScreen = kCamera + 3 * kCameraBytes;          // 3 words: sP, sQ, sT
-constexpr uint32_t kSeeFrameBytes = 192;
+constexpr uint32_t kSeeFrameBytes = kRotTileSeeFrameBytes;
 static_assert(kScreen + 12 <= kSeeFrameBytes);
 
 // Camera-space words of one point as the blocks store them: X, Y, Z.
@@ -137,32 +137,30 @@ void add_glow(module_instance* m, const rot_tile_tables& c, uint32_t work) {
   p.set(kGlowWord24, kGlow24);
 }
 
-void run_site(module_instance* m, const rot_tile_tables& c, uint32_t frame, uint32_t k,
-              uint32_t operand) {
+void run_site(module_instance* m, uint32_t sites, uint32_t frame, uint32_t k, uint32_t operand) {
   store_u32(m, frame + kOperand, operand);
-  port_asm_run(m, c.sites + kTileSiteBytes * k, frame + kOperand);
+  port_asm_run(m, sites + kTileSiteBytes * k, frame + kOperand);
 }
 
 // One point through the camera: its camera-space words and screen position.
-void view_point(module_instance* m, const rot_tile_tables& c, uint32_t frame, uint32_t n,
-                uint32_t point) {
+void view_point(module_instance* m, uint32_t sites, uint32_t frame, uint32_t n, uint32_t point) {
   const uint32_t first = kSiteViewLoad + 1 + kSitesPerPoint * n;
-  run_site(m, c, frame, first + kSiteLoad, point);
-  run_site(m, c, frame, first + kSiteTransform, 0);
-  run_site(m, c, frame, first + kSiteStore, frame + kCamera + kCameraBytes * n);
-  run_site(m, c, frame, first + kSiteProject, 0);
-  run_site(m, c, frame, first + kSiteScreen, frame + kScreen + 4 * n);
+  run_site(m, sites, frame, first + kSiteLoad, point);
+  run_site(m, sites, frame, first + kSiteTransform, 0);
+  run_site(m, sites, frame, first + kSiteStore, frame + kCamera + kCameraBytes * n);
+  run_site(m, sites, frame, first + kSiteProject, 0);
+  run_site(m, sites, frame, first + kSiteScreen, frame + kScreen + 4 * n);
 }
 
-// Whether the tile stands between the camera and the player on screen.
-bool hides_player(module_instance* m, const rot_tile_tables& c, uint32_t work, uint32_t frame) {
+}  // namespace
+
+bool rot_tile_hides_player(module_instance* m, uint32_t sites, uint32_t work, uint32_t frame,
+                           uint32_t angle, int32_t reach_x) {
   guest_rec w{m, work};
-  const uint32_t angle = (uint32_t(w.get(kTileQuarters)) << kQuarterShift) +
-                         uint32_t(w.get(kapu::kObjSubtype)) * kHalfTurn + kHalfTurn;
   kapu::matrix_set_identity(m, frame + kMatrix);
   RotMatrixY(m, angle, frame + kMatrix);
   guest_rec reach{m, frame + kReachVec};
-  reach.set(kapu::kSvX, kTestReach);
+  reach.set(kapu::kSvX, uint32_t(reach_x));
   reach.set(kapu::kSvY, 0);
   reach.set(kapu::kSvZ, 0);
   reach.set(kapu::kSvPad, 0);
@@ -173,10 +171,10 @@ bool hides_player(module_instance* m, const rot_tile_tables& c, uint32_t work, u
   q.set(kapu::kSvZ, int16_t(w.get(kW80PosZ) + d.get(kapu::kVecZ)));
   q.set(kapu::kSvPad, 0);
 
-  run_site(m, c, frame, kSiteViewLoad, kapu::kViewMatrix);
-  view_point(m, c, frame, 0, kapu::kPl0Pos);
-  view_point(m, c, frame, 1, q.addr);
-  view_point(m, c, frame, 2, work + kW80Pos);
+  run_site(m, sites, frame, kSiteViewLoad, kapu::kViewMatrix);
+  view_point(m, sites, frame, 0, kapu::kPl0Pos);
+  view_point(m, sites, frame, 1, q.addr);
+  view_point(m, sites, frame, 2, work + kW80Pos);
 
   guest_rec cp{m, frame + kCamera}, cq{m, frame + kCamera + kCameraBytes},
       ct{m, frame + kCamera + 2 * kCameraBytes};
@@ -191,8 +189,6 @@ bool hides_player(module_instance* m, const rot_tile_tables& c, uint32_t work, u
                 st = guest_rec{m, frame + kScreen + 8}.get(kScreenX);
   return (st < sp && sp < sq) || (sq < sp && sp < st);
 }
-
-}  // namespace
 
 // The tile's frame: its mode routine, the hiding rules of tiles 10 and 23,
 // then (out of the stage lock) the see-through test.
@@ -211,7 +207,10 @@ uint32_t Rot_tile_main(module_instance* m, const rot_tile_tables& c, uint32_t wo
     w.set(kW80Colour, kTileColourClear);
     return 0;
   }
-  w.set(kW80Colour, hides_player(m, c, work, f.base()) ? kTileColourSeeThrough : kTileColourClear);
+  const uint32_t angle = (uint32_t(w.get(kTileQuarters)) << kQuarterShift) +
+                         uint32_t(w.get(kapu::kObjSubtype)) * kHalfTurn + kHalfTurn;
+  const bool hidden = rot_tile_hides_player(m, c.sites, work, f.base(), angle, kTestReach);
+  w.set(kW80Colour, hidden ? kTileColourSeeThrough : kTileColourClear);
   return 0;
 }
 

@@ -43,6 +43,17 @@ constexpr uint32_t kTileColourSeeThrough = 0x02404040;
 constexpr uint32_t kTileSiteCount = 16;
 constexpr uint32_t kTileSiteBytes = 16;
 
+// The see-through test, shared by the turning tiles and the map parts: the
+// far end is `reach_x` units along x turned by `angle` from the part's
+// position (+56); the player, the far end and the part go through the
+// camera with the sixteen site blocks at `sites`, in the 192-byte frame at
+// `frame`. True when the player is farther from the camera than the line
+// through both ends and strictly between their screen x; never when both
+// ends have the same view x.
+constexpr uint32_t kRotTileSeeFrameBytes = 192;
+bool rot_tile_hides_player(module_instance* m, uint32_t sites, uint32_t work, uint32_t frame,
+                           uint32_t angle, int32_t reach_x);
+
 uint32_t Rot_tile_main(module_instance* m, const rot_tile_tables& c, uint32_t work);
 uint32_t Rot_tile_init(module_instance* m, uint32_t work);
 uint32_t Rot_tile_armed(module_instance* m, const rot_tile_tables& c, uint32_t work);

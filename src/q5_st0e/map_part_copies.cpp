@@ -1,0 +1,28 @@
+// q5_st0e's copy of the map part objects: the class routine with its
+// see-through test and its sixteen inline GTE blocks.
+#include "src/stage_common/map_part.h"
+#include "src/stage_common/rot_tile_sites.h"
+
+namespace q5_st0e {
+namespace {
+
+using namespace stage_common;
+
+// The site records, one per block, in the module's private data.
+constexpr uint32_t kPartSites = 0x80860734;
+constexpr uint32_t site(uint32_t k) { return kPartSites + kTileSiteBytes * k; }
+
+// The room list, the per-orientation offsets and the mode table.
+constexpr map_part_tables kMapParts{0x801109D4, 0x80110B14, 0x80110B24, kPartSites};
+
+}  // namespace
+}  // namespace q5_st0e
+
+using namespace q5_st0e;
+
+PORT_GAME_FILE(map_part_copies,
+    PORT_LIB_FN(0x8010CE08, Rot_tile_gte_run, kMapParts))
+
+PORT_ASM_SITES(map_part_copies,
+    ROT_TILE_SEE_SITES(site, "src/stage_common/stcom19:", 45, 46, 47, 48, 49, 50, 51, 52, 53, 54,
+                       55, 56, 57, 58, 59, 60))

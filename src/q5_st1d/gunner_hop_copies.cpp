@@ -1,0 +1,19 @@
+// q5_st1d's copy of the ruin gunner's hop-back: the knock-back bounce over
+// this stage's hop table.
+#include "src/stage_common/ruin_gunner.h"
+
+namespace q5_st1d {
+namespace {
+
+using namespace stage_common;
+
+// Only the knock-back's hop table is read by this routine.
+constexpr ruin_gunner_tables kHopBack{0, 0, 0, 0, 0, 0x80114C4C, 0, 0};
+
+}  // namespace
+}  // namespace q5_st1d
+
+using namespace q5_st1d;
+
+PORT_GAME_FILE(gunner_hop_copies,
+    PORT_LIB_FN(0x80106968, Ruin_gunner_knock_back, kHopBack))

@@ -1,0 +1,39 @@
+// The map parts' class routine with its see-through test.
+#include "src/stage_common/imports.h"
+#include "src/stage_common/map_part.h"
+#include "src/stage_common/state_dispatch.h"
+
+namespace stage_common {
+namespace {
+
+constexpr uint32_t kFlagLock = 1968;
+// The far end: 512 units along the part's x axis, turned half a turn past
+// its orientation.
+constexpr int32_t kFarReach = -512;
+constexpr uint32_t kHalfTurn = 2048;
+constexpr uint32_t kQuarterShift = 10;
+
+}  // namespace
+
+uint32_t Rot_tile_gte_run(module_instance* m, const map_part_tables& c, uint32_t work) {
+  fn_frame f(m, kRotTileSeeFrameBytes);
+  guest_rec w{m, work};
+  if (w.get(kapu::kObjSubtype) == kMapPartSpawner) {
+    Map_part_obj_spawn(m, c);
+    func_80031A4C(m, work);
+    return 0;
+  }
+  run_state(m, c.modes, work, kWorkMode.offset);
+  if (Sce_flag_test(m, kFlagLock)) {
+    w.set(kW80Colour, kTileColourClear);
+    return 0;
+  }
+  for (uint32_t a = 0; a < kRotTileSeeFrameBytes; a += 4) store_u32(m, f.local(a), 0);
+  const uint32_t angle =
+      (uint32_t(load_s8(m, work + kTileQuarters.offset)) << kQuarterShift) + kHalfTurn;
+  const bool hidden = rot_tile_hides_player(m, c.sites, work, f.base(), angle, kFarReach);
+  w.set(kW80Colour, hidden ? kTileColourSeeThrough : kTileColourClear);
+  return 0;
+}
+
+}  // namespace stage_common

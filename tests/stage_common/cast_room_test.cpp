@@ -1,0 +1,341 @@
+// Stage 0E's scene: the director's five steps (the refused hold, the music
+// wait, the first cut's set-up, the fade wait, the second cut's load and
+// hand-over, the skip bit in every step), the two cuts' cues at their
+// frames, and the face actor: set-up with its hold counter, the
+// halfword-only walk, the poses' face script pairs by the event timer and
+// the 42 x 51 face step.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace cast_room_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kDirector = 0x801005A0, kCut1 = 0x801009AC, kCut2 = 0x80100AC0;
+constexpr uint32_t kActorMain = 0x80100B38, kSetup = 0x80100BAC, kWalk = 0x80100CA8,
+                   kPose16 = 0x80100D88, kPose17 = 0x80100E00, kPose18 = 0x80100EE8,
+                   kPose20 = 0x80100F50, kStart = 0x80101090, kStep = 0x801010D8;
+constexpr uint32_t kSubStates = 0x80110150, kPairsA = 0x8011024C, kPairsB = 0x80110270;
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kTimer = 0x800C4C58;
+constexpr uint32_t kMusicFade = 0x80098788, kCameraList = 0x800BC7F0;
+
+class CastRoomTest : public RuinTest {
+ protected:
+  CastRoomTest() {
+    load(&q5_st0e::kModule);
+    for (const char* name : {"func_8001D854", "Obj_work_flag_change", "func_8001E6C0",
+                             "func_8001EAE8", "func_8001EC0C", "func_8001F070", "func_8001D58C",
+                             "func_8001F1DC", "func_800322A8", "func_80032488", "func_8002D320"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
+    answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
+    answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x1000 + c.args[0]; });
+    fill(kEvent, 168, 0);
+    poke8(kMusicFade, 0);
+    poke16(kFadeWord, 0);
+    actor = take(kPool1444, 2, 5);
+    for (uint32_t n = 0; n < 9; ++n) {
+      poke32(kPairsA + 4 * n, pair_a(n));
+      poke32(kPairsB + 4 * n, pair_b(n));
+    }
+  }
+  void put_halves(uint32_t a, std::initializer_list<uint32_t> halves) {
+    for (uint32_t h : halves) {
+      poke16(a, h);
+      a += 2;
+    }
+  }
+  static uint32_t pair_a(uint32_t n) { return 0x80180000 + 0x40 * n; }
+  static uint32_t pair_b(uint32_t n) { return 0x80181000 + 0x40 * n; }
+  uint32_t step() { return peek8(kEvent + 5); }
+  uint32_t scene_flags() { return peek8(kEvent + 10); }
+  // The face script pair last started on the actor (its channel A script).
+  uint32_t pair() { return (peek32(actor + 1280 + 12) - 0x80180000) / 0x40; }
+
+  uint32_t hold = 0, reading = 0, skip = 0;
+  uint32_t actor = 0;
+};
+
+TEST_F(CastRoomTest, TheDirectorsFiveSteps) {
+  poke32(kCameraList, 0x12345678);
+  call(kDirector, kEvent);  // a refused hold waits
+  call(kDirector, kEvent);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_TRUE(calls_of("func_8001D854").empty());
+  EXPECT_EQ(args_of("func_80042238", 1)[0], (std::vector<uint32_t>{0x800B51B0}));
+  hold = 1;
+  call(kDirector, kEvent);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(args_of("func_8001D854", 1), (std::vector<std::vector<uint32_t>>{{16}}));
+
+  poke8(kMusicFade, 1);
+  call(kDirector, kEvent);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
+  poke8(kMusicFade, 0);
+  poke8(kPlayer, 0x07);
+  poke32(kEvent + 12, 99);
+  call(kDirector, kEvent);
+  EXPECT_EQ(step(), 2u);
+  EXPECT_EQ(peek8(kPlayer), 0x04u);
+  EXPECT_EQ(args_of("Obj_work_flag_change", 2),
+            (std::vector<std::vector<uint32_t>>{{86, 5}, {40, 128}}));
+  EXPECT_EQ(args_of("func_8001E6C0", 3), (std::vector<std::vector<uint32_t>>{{0, 0, 0}}));
+  EXPECT_EQ(peek32(kEvent + 12), 0u);
+  EXPECT_EQ(scene_flags(), 2u);
+  EXPECT_EQ(peek32(kCameraList), 0x8010FF78u);
+  EXPECT_EQ(peek32(kEvent + 164), 0x80110118u);
+  EXPECT_EQ(args_of("func_8001EAE8", 1),
+            (std::vector<std::vector<uint32_t>>{{0x8010FF50}, {0x8010FF64}}));
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
+
+  poke16(kFadeWord, 3);  // a fade started elsewhere
+  call(kDirector, kEvent);
+  EXPECT_EQ(step(), 2u);
+  poke16(kFadeWord, 0);
+  call(kDirector, kEvent);
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 3u);
+
+  call(kDirector, kEvent);
+  EXPECT_EQ(step(), 4u);
+  EXPECT_EQ(args_of("func_8001D58C", 1), (std::vector<std::vector<uint32_t>>{{0x20000016}}));
+  EXPECT_EQ(args_of("func_80017C30", 1), (std::vector<std::vector<uint32_t>>{{1}}));
+
+  call(kDirector, kEvent);  // not reading yet
+  reading = 0x20;
+  poke16(kFadeWord, 1);
+  call(kDirector, kEvent);  // reading, but the fade runs
+  EXPECT_EQ(step(), 4u);
+  EXPECT_TRUE(calls_of("func_8001F1DC").empty());
+  poke16(kFadeWord, 0);
+  poke8(kEvent + 4, 6);
+  poke8(kEvent + 10, 0xFE);
+  call(kDirector, kEvent);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(peek8(kEvent + 4), 7u);
+  EXPECT_EQ(scene_flags(), 2u);
+  EXPECT_EQ(peek32(kCameraList), 0x8010FFC8u);
+  EXPECT_EQ(peek32(kEvent + 164), 0x80110128u);
+  EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 7u);
+  EXPECT_EQ(calls_of("func_8001F070").size(), 7u);
+}
+
+// START held: bit 0 in every step, and the steps still all run.
+TEST_F(CastRoomTest, ASkipRequestSetsTheBitInEveryStep) {
+  hold = 1;
+  reading = 0x20;
+  skip = 1;
+  std::vector<uint32_t> seen;
+  for (int i = 0; i < 5; ++i) {
+    poke8(kEvent + 10, 0);
+    call(kDirector, kEvent);
+    seen.push_back(scene_flags() & 1);
+  }
+  EXPECT_EQ(seen, std::vector<uint32_t>(5, 1));
+  EXPECT_EQ(peek8(kEvent + 4), 1u);
+  EXPECT_EQ(step(), 0u);
+}
+
+// Cut 1 over its frames: the actor's sub-states at 5, 67, 141, the
+// footsteps at 9, 25, 41, 57, 72, 85, the cut's object removed at 205.
+TEST_F(CastRoomTest, TheFirstCutsCuesFallOnTheirFrames) {
+  const uint32_t gone = take(kPool80, 9);
+  poke32(kEvent + 36, actor);
+  poke32(kEvent + 40, gone);
+  std::vector<std::vector<uint32_t>> sub_states;
+  std::vector<uint32_t> steps, removed;
+  for (uint32_t f = 0; f < 260; ++f) {
+    poke32(kEvent + 16, f);
+    poke8(actor + 9, 0xEE);
+    poke8(actor + 10, 0x77);
+    poke8(kEvent + 10, 3);
+    poke8(gone + 8, 1);
+    const size_t before = sounds().size();
+    call(kCut1, kEvent);
+    if (peek8(actor + 9) != 0xEE) sub_states.push_back({f, peek8(actor + 9), peek8(actor + 10)});
+    if (sounds().size() != before) steps.push_back(f);
+    if (peek8(gone + 8) != 1) {
+      removed.push_back(f);
+      EXPECT_EQ(peek8(gone + 8), 2u);
+      EXPECT_EQ(scene_flags(), 1u);
+    } else {
+      EXPECT_EQ(scene_flags(), 3u);
+    }
+  }
+  EXPECT_EQ(sub_states, (std::vector<std::vector<uint32_t>>{{5, 1, 0}, {67, 2, 0}, {141, 3, 0}}));
+  EXPECT_EQ(steps, (std::vector<uint32_t>{9, 25, 41, 57, 72, 85}));
+  EXPECT_EQ(sounds()[0], (std::vector<uint32_t>{144, actor + 20}));
+  EXPECT_EQ(removed, (std::vector<uint32_t>{205}));
+
+  for (uint32_t f : {29u, 30u, 31u}) {
+    poke32(kEvent + 16, f);
+    poke8(actor + 9, 0xEE);
+    call(kCut2, kEvent);
+    EXPECT_EQ(peek8(actor + 9), f == 30 ? 4u : 0xEEu);
+  }
+}
+
+TEST_F(CastRoomTest, ACueThroughAnEmptyCastSlotWritesNothing) {
+  const std::vector<uint32_t> low = words(0, 4);
+  for (uint32_t f : {5u, 67u, 141u, 205u}) {
+    poke32(kEvent + 16, f);
+    call(kCut1, kEvent);
+  }
+  poke32(kEvent + 16, 30);
+  call(kCut2, kEvent);
+  EXPECT_EQ(words(0, 4), low);
+}
+
+// The set-up runs every frame while the sub-state stays 0: the hold
+// counter grows, and the animation advances only in the frame after it
+// wraps to 0.
+TEST_F(CastRoomTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
+  poke32(kSubStates, kSetup);
+  poke8(actor + 3, 1);
+  poke32(actor + 136, 0x80170000);
+  poke8(actor + 13, 253);
+  std::vector<uint32_t> holds, advanced;
+  for (int i = 0; i < 4; ++i) {
+    const size_t before = calls_of("func_80032488").size();
+    call(kActorMain, actor);
+    holds.push_back(peek8(actor + 13));
+    advanced.push_back(calls_of("func_80032488").size() - before);
+  }
+  EXPECT_EQ(holds, (std::vector<uint32_t>{254, 255, 0, 1}));
+  EXPECT_EQ(advanced, (std::vector<uint32_t>{0, 0, 1, 0}));
+  EXPECT_EQ(peek16(actor + 390), 0x4210u);
+  EXPECT_EQ(peek16(actor + 390 + 8 * 20), 0x4210u);
+  EXPECT_EQ(peek16(actor + 558), 0xC210u);
+  EXPECT_EQ(peek16(actor + 390 + 8 * 23), 0x4210u);
+  EXPECT_EQ(words(actor + 344, 2), (std::vector<uint32_t>{0x02000200, 0x00000200}));
+  EXPECT_EQ(peek_s16(actor + 86), 2048);
+  EXPECT_EQ(peek8(actor) & 2, 2u);
+  EXPECT_EQ(pair(), 0u);
+  EXPECT_EQ(peek32(actor + 1296), pair_b(0));
+  const std::pair<uint32_t, uint32_t> parts[] = {{267, 0},   {279, 0},   {323, 255},
+                                                 {327, 255}, {331, 255}, {335, 255}};
+  for (const auto& [at, v] : parts) EXPECT_EQ(peek8(actor + at), v) << at;
+  EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{actor, 0}));
+  EXPECT_EQ(args_of("func_800322A8", 3)[0], (std::vector<uint32_t>{actor, 0, 0}));
+  poke8(actor + 3, 0);
+  call(kSetup, actor);
+  EXPECT_EQ(peek_s16(actor + 86), 3072);
+}
+
+// The walk moves only the halfword position, 3 a frame along the
+// subtype's axis; the previous-frame blocks follow.
+TEST_F(CastRoomTest, TheWalkMovesOnlyTheHalfwordPosition) {
+  for (uint32_t subtype : {0u, 1u}) {
+    SCOPED_TRACE(subtype);
+    fill(actor, 120, 0);
+    poke8(actor + 3, subtype);
+    poke8(actor + 13, 9);
+    put_svector(actor + 20, 100, -20, 300);
+    put_words(actor + 28, {100 << 16, 0, 300 << 16, 0});
+    poke16(actor + 86, 512);
+    forget_calls();
+    for (int i = 0; i < 4; ++i) call(kWalk, actor);
+    EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{actor, 2, 0}}));
+    EXPECT_EQ(peek8(actor + 13), 0u);
+    EXPECT_EQ(peek_s16(actor + 20), subtype == 0 ? 112 : 100);
+    EXPECT_EQ(peek_s16(actor + 24), subtype == 0 ? 300 : 312);
+    EXPECT_EQ(peek32(actor + 28), 100u << 16);
+    EXPECT_EQ(peek32(actor + 36), 300u << 16);
+    EXPECT_EQ(words(actor + 44, 4), words(actor + 20, 4));
+    EXPECT_EQ(words(actor + 52, 4), words(actor + 28, 4));
+    EXPECT_EQ(peek_s16(actor + 94), 512);
+  }
+}
+
+// The poses' face pairs by the event timer, each in the frame in which
+// the timer equals its value.
+TEST_F(CastRoomTest, ThePosesStartTheirFacePairsAtTheirTimes) {
+  const struct {
+    uint32_t routine, anim;
+    std::vector<std::pair<int32_t, uint32_t>> at;  // (timer, pair), 99: none
+    uint32_t entry_pair;
+  } poses[] = {
+      {kPose16, 16, {{74, 99}, {75, 1}, {76, 99}}, 99},
+      {kPose17, 17, {{191, 2}, {201, 3}, {205, 4}, {204, 99}}, 99},
+      {kPose18, 18, {{75, 99}}, 5},
+      {kPose20, 20, {{30, 6}, {160, 6}, {70, 7}, {124, 7}, {90, 8}, {140, 8}, {31, 99}}, 8},
+  };
+  for (const auto& p : poses) {
+    SCOPED_TRACE(p.anim);
+    poke8(actor + 10, 0);
+    poke32(actor + 1280 + 12, pair_a(9));
+    poke32(kTimer, 0);
+    forget_calls();
+    call(p.routine, actor);
+    EXPECT_EQ(peek8(actor + 10), 1u);
+    EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{actor, p.anim, 0}}));
+    EXPECT_EQ(pair(), p.entry_pair == 99 ? 9u : p.entry_pair);
+    for (const auto& [t, n] : p.at) {
+      SCOPED_TRACE(t);
+      poke32(actor + 1280 + 12, pair_a(9));
+      poke32(kTimer, uint32_t(t));
+      call(p.routine, actor);
+      EXPECT_EQ(pair(), n == 99 ? 9u : n);
+    }
+  }
+}
+
+TEST_F(CastRoomTest, PosePartsAndFacings) {
+  const struct {
+    uint32_t routine, subtype;
+    int32_t facing;  // -1: unchanged
+    std::vector<std::pair<uint32_t, uint32_t>> parts;
+  } cases[] = {
+      {kPose17, 0, -1, {{327, 0}, {323, 0}, {279, 255}, {267, 255}, {335, 7}, {331, 7}}},
+      {kPose20, 0, 256, {{331, 255}, {327, 255}, {335, 255}, {323, 255}, {267, 0}, {279, 0}}},
+      {kPose20, 1, 1024, {{331, 255}, {327, 255}, {335, 255}, {323, 255}, {267, 0}, {279, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine + c.subtype);
+    for (uint32_t at : {267u, 279u, 323u, 327u, 331u, 335u}) poke8(actor + at, 7);
+    poke8(actor + 3, c.subtype);
+    poke8(actor + 10, 0);
+    poke16(actor + 86, 77);
+    poke32(kTimer, 0);
+    call(c.routine, actor);
+    EXPECT_EQ(peek_s16(actor + 86), c.facing < 0 ? 77 : c.facing);
+    for (const auto& [at, v] : c.parts) EXPECT_EQ(peek8(actor + at), v) << at;
+  }
+  // Pose 17 at 205 shows parts 19 and 20.
+  poke32(kTimer, 205);
+  call(kPose17, actor);
+  EXPECT_EQ(peek8(actor + 331), 0u);
+  EXPECT_EQ(peek8(actor + 335), 0u);
+}
+
+// The stage's start entry takes (block, n); the 42 x 51 step shifts part 16
+// from 17 and part 18 from 19 to the cell of 6 columns, only on a change.
+TEST_F(CastRoomTest, TheFaceStepOn42By51Cells) {
+  const uint32_t block = actor + 1280, a = 0x80180000 + 0x40 * 3, b = 0x80181000 + 0x40 * 3;
+  put_halves(a, {4, 9, 0x7FFF});
+  put_halves(b, {7, 0x3FFF});
+  poke32(actor + 136, 0x80170000);
+  call(kStart, block, 3);
+  EXPECT_EQ(peek32(block + 12), a);
+  EXPECT_EQ(peek32(block + 16), b);
+  EXPECT_EQ(peek_s16(block + 2), -1);
+  EXPECT_EQ(peek_s16(block + 8), -1);
+  for (int i = 0; i < 3; ++i) call(kStep, actor, block);
+  EXPECT_EQ(args_of("func_8002D404", 4),
+            (std::vector<std::vector<uint32_t>>{{9, 42, 51, 6}, {7, 42, 51, 6}, {4, 42, 51, 6},
+                                                {9, 42, 51, 6}}));
+  EXPECT_EQ(args_of("func_8002D320", 3)[0], (std::vector<uint32_t>{0x80170000, 0x00110010, 0x1009}));
+  EXPECT_EQ(args_of("func_8002D320", 3)[1], (std::vector<uint32_t>{0x80170000, 0x00130012, 0x1007}));
+}
+
+}  // namespace cast_room_test

@@ -1,0 +1,231 @@
+// The converging streak effect: the set-up's four streaks from each copy's
+// parameter rows, the wait before a streak shows, its flight inward with
+// the slowing (and the speed wrapping below 0), the restart on arrival, the
+// fade near the centre, the line primitive's words and a full primitive
+// list dropping the line.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <initializer_list>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace fx_converge_test {
+
+constexpr uint32_t kClass0e = 0x8010DE08, kSetup0e = 0x8010DE44, kRun0e = 0x8010DF54;
+constexpr uint32_t kParams0e = 0x80110C00, kModes0e = 0x80110C10;
+constexpr uint32_t kWork = 0x800A3B40 + 72 * 3;  // a 72-byte work
+constexpr uint32_t kAnchor = 0x800BF118 + 80 * 5;
+constexpr uint32_t kPrim = 0x80190000;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+constexpr int16_t kCx = 1000, kCy = -200, kCz = 3000;
+
+class FxConvergeTest : public port_test::OverlayTest {
+ protected:
+  FxConvergeTest()
+      : OverlayTest({&q5_st0e::kModule, &q5_st14::kModule, &q5_st1a::kModule}) {
+    load(&q5_st0e::kModule);
+    answer_import("rand", [this](const port_test::import_call&) {
+      if (randoms.empty()) return 0u;
+      const uint32_t r = randoms.front();
+      randoms.pop_front();
+      return r;
+    });
+    // Exact sines of the quarter turns the tests use.
+    answer_import("rsin", [](const port_test::import_call& c) {
+      return uint32_t(c.args[0] == 1024 ? 4096 : c.args[0] == 3072 ? -4096 : 0);
+    });
+    answer_import("rcos", [](const port_test::import_call& c) {
+      return uint32_t(c.args[0] == 0 ? 4096 : c.args[0] == 2048 ? -4096 : 0);
+    });
+    answer_import("func_80036294", [](const port_test::import_call&) { return kAnchor; });
+    answer_import("func_8002D4B8", [this](const port_test::import_call&) { return prim; });
+    fill(kWork, 72, 0);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 12, 5);
+    poke16(kAnchor + 56, uint16_t(kCx));
+    poke16(kAnchor + 58, uint16_t(kCy));
+    poke16(kAnchor + 60, uint16_t(kCz));
+    poke16(kFrameCounter, 0);
+    // Every streak waits long unless a test sets it going.
+    for (uint32_t k = 0; k < 4; ++k) poke8(streak(k) + 2, 200);
+  }
+  void put_bytes(uint32_t a, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) poke8(a++, b);
+  }
+  static uint32_t streak(uint32_t k) { return kWork + 40 + 8 * k; }
+  // Streak k flying: azimuth a, polar b, length, speed, distance, no wait.
+  void fly(uint32_t k, uint8_t a, uint8_t b, uint8_t length, uint8_t speed, int16_t distance) {
+    poke8(streak(k), a);
+    poke8(streak(k) + 1, b);
+    poke8(streak(k) + 2, 0);
+    poke8(streak(k) + 3, length);
+    poke8(streak(k) + 4, speed);
+    poke16(streak(k) + 6, uint16_t(distance));
+  }
+  size_t lines() const { return calls_of("func_8002D4B8").size(); }
+  int32_t distance(uint32_t k) { return peek_s16(streak(k) + 6); }
+
+  std::deque<uint32_t> randoms;
+  uint32_t prim = kPrim;
+};
+
+// Each copy starts the four streaks from its own row of the subtype, with
+// the random words in order: azimuth, polar, wait, length, distance.
+TEST_F(FxConvergeTest, SetUpStartsFourStreaksFromTheSubtypesRow) {
+  const struct {
+    const port::module_def* module;
+    uint32_t setup, params;
+  } copies[] = {{&q5_st0e::kModule, kSetup0e, kParams0e},
+                {&q5_st14::kModule, 0x80105898, 0x80115A64},
+                {&q5_st1a::kModule, 0x80128E1C, 0x80138D08}};
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.setup);
+    load(c.module);
+    fill(kWork, 72, 0xEE);
+    poke8(kWork + 3, 1);
+    // Row 1: base length 20, speed 5, base distance 300.
+    put_bytes(c.params + 8, {20, 0, 5, 0, 44, 1, 0, 0});
+    randoms.clear();
+    for (uint32_t k = 0; k < 4; ++k)
+      randoms.insert(randoms.end(), {32u + k, 16u + k, 63u + k, 33u + k, 64u + k});
+    call(c.setup, kWork);
+    EXPECT_EQ(peek32(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 13) | peek8(kWork + 14) | peek8(kWork + 15), 0u);
+    for (uint32_t k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(peek8(streak(k)), k);
+      EXPECT_EQ(peek8(streak(k) + 1), k);
+      EXPECT_EQ(peek8(streak(k) + 2), ((63 + k) & 63) + 1);
+      EXPECT_EQ(peek8(streak(k) + 3), 20 + ((33 + k) & 31));
+      EXPECT_EQ(peek8(streak(k) + 4), 5u);
+      EXPECT_EQ(distance(k), int32_t(300 + ((64 + k) & 63)));
+    }
+  }
+}
+
+// The class routine runs the mode of +8 from the mode table.
+TEST_F(FxConvergeTest, TheClassRoutineRunsTheMode) {
+  put_words(kModes0e, {kSetup0e, kRun0e});
+  fly(0, 0, 4, 10, 3, 100);
+  call(kClass0e, kWork);
+  EXPECT_EQ(lines(), 1u);
+}
+
+TEST_F(FxConvergeTest, AStreakWaitingNFramesShowsInFrameNPlusOne) {
+  poke8(streak(2) + 2, 3);
+  fly(2, 0, 4, 10, 3, 100);
+  poke8(streak(2) + 2, 3);
+  for (int i = 0; i < 3; ++i) call(kRun0e, kWork);
+  EXPECT_EQ(lines(), 0u);
+  EXPECT_EQ(distance(2), 100);
+  call(kRun0e, kWork);
+  EXPECT_EQ(lines(), 1u);
+  EXPECT_EQ(distance(2), 97);
+}
+
+// The line: outer end B then inner end A, the inner colour from the
+// intensity and three random tints, the outer colour dark, additive mode.
+// Azimuth a turns x/z, polar b tilts from the y axis.
+TEST_F(FxConvergeTest, TheLineJoinsBothEndsAroundTheAnchor) {
+  const struct {
+    uint8_t a, b;
+    int16_t ax, ay, az, bx, by, bz;  // offsets from the centre at distance 100, length 30
+  } cases[] = {{0, 4, 0, 0, 100, 0, 0, 130},
+               {8, 4, 100, 0, 0, 130, 0, 0},
+               {0, 0, 0, 100, 0, 0, 130, 0},
+               {0, 8, 0, -100, 0, 0, -130, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.a) * 100 + c.b);
+    fill(kPrim, 32, 0);
+    fly(0, c.a, c.b, 30, 3, 100);
+    randoms = {0, 7, 3};
+    call(kRun0e, kWork);
+    const auto word = [](int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; };
+    EXPECT_EQ(peek32(kPrim + 0), word(kCx + c.bx, kCy + c.by));
+    EXPECT_EQ(peek32(kPrim + 8), word(kCx + c.ax, kCy + c.ay));
+    EXPECT_EQ(peek32(kPrim + 16), word(kCz + c.az, kCz + c.bz));
+    EXPECT_EQ(peek32(kPrim + 4), 0x5260D090u);  // 16 × 6, 16 × 13, 16 × 9
+    EXPECT_EQ(peek32(kPrim + 12), 0x00010101u);
+    EXPECT_EQ(peek32(kPrim + 24), 0xE1000020u);
+  }
+}
+
+TEST_F(FxConvergeTest, TheLineFadesWithin24OfTheCentre) {
+  const struct {
+    int16_t r;
+    uint32_t colour;  // every tint factor 6
+  } cases[] = {{300, 0x52606060}, {24, 0x52606060}, {23, 0x525A5A5A}, {9, 0x52060606}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.r);
+    fly(0, 0, 4, 10, 0, c.r);  // speed 0 on an even frame: stays
+    call(kRun0e, kWork);
+    EXPECT_EQ(peek32(kPrim + 4), c.colour);
+  }
+}
+
+// Drawn in the frame it arrives, restarted in that frame (the new wait and
+// distance); the next frame only counts the new wait down.
+TEST_F(FxConvergeTest, ArrivingStreakIsDrawnThenRestarts) {
+  poke8(kWork + 3, 0);
+  put_bytes(kParams0e, {20, 0, 5, 0, 200, 0, 0, 0});
+  fly(1, 0, 4, 10, 4, 11);
+  randoms = {0, 0, 0, 9, 2, 0, 10, 1};  // three tints, then a (9, 2) start waiting 1
+  call(kRun0e, kWork);
+  EXPECT_EQ(lines(), 1u);
+  EXPECT_EQ(peek32(kPrim + 8), uint32_t(uint16_t(kCx)) | uint32_t(uint16_t(kCy)) << 16);
+  EXPECT_EQ(peek16(kPrim + 16), uint16_t(kCz + 11));
+  EXPECT_EQ(peek8(streak(1)), 9u);
+  EXPECT_EQ(peek8(streak(1) + 1), 2u);
+  EXPECT_EQ(peek8(streak(1) + 2), 1u);
+  EXPECT_EQ(peek8(streak(1) + 3), 30u);
+  EXPECT_EQ(peek8(streak(1) + 4), 5u);
+  EXPECT_EQ(distance(1), 201);
+  call(kRun0e, kWork);
+  EXPECT_EQ(lines(), 1u);
+  call(kRun0e, kWork);
+  EXPECT_EQ(lines(), 2u);
+}
+
+// On odd frames the speed falls by 1 unless it is 2; below 2 it goes on
+// falling, from 0 to 255.
+TEST_F(FxConvergeTest, TheSpeedFallsEveryOtherFrameAndWrapsBelowZero) {
+  const struct {
+    uint16_t frame;
+    uint8_t speed;
+    int16_t r;
+    uint32_t speed_after;
+    int32_t r_after;
+  } cases[] = {{1, 5, 100, 4, 96}, {2, 5, 100, 5, 95}, {1, 2, 100, 2, 98},
+               {1, 1, 100, 0, 100}, {1, 0, 300, 255, 45}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    poke16(kFrameCounter, c.frame);
+    fly(3, 0, 4, 10, c.speed, c.r);
+    call(kRun0e, kWork);
+    EXPECT_EQ(peek8(streak(3) + 4), c.speed_after);
+    EXPECT_EQ(distance(3), c.r_after);
+  }
+  // From 0 near the centre: 255 overshoots it, the streak restarts at once.
+  poke16(kFrameCounter, 1);
+  fly(3, 0, 4, 10, 0, 100);
+  randoms = {0, 0, 0, 5, 5, 5};
+  call(kRun0e, kWork);
+  EXPECT_EQ(peek8(streak(3)), 5u);
+  EXPECT_EQ(peek8(streak(3) + 2), 6u);
+}
+
+TEST_F(FxConvergeTest, AFullPrimitiveListDropsTheLineButTheStreakMoves) {
+  prim = 0;
+  fill(kPrim, 32, 0xAB);
+  fly(0, 0, 4, 10, 3, 100);
+  call(kRun0e, kWork);
+  EXPECT_EQ(lines(), 1u);
+  EXPECT_EQ(peek32(kPrim), 0xABABABABu);
+  EXPECT_EQ(distance(0), 97);
+  EXPECT_EQ(calls_of("rand").size(), 3u);
+}
+
+}  // namespace fx_converge_test

@@ -1,0 +1,366 @@
+// The map part objects of q5_st09: the spawner's pairs on the listed cells
+// of the room (rows, keys, per-orientation offsets, the pair counter also
+// over failed allocations), the six-mode cycle through both compiled sets
+// of mode routines, the spawner's one frame, and the see-through test with
+// its sixteen blocks through the real inline-assembly runner and engine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "port/core/binding/port_asm.h"
+#include "port/core/console/gte.h"
+#include "tests/stage_common/matrix_standins.h"
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace map_part_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kRun = 0x80119A5C, kSpawn = 0x8011A09C;
+constexpr uint32_t kModeSets[2][6] = {
+    {0x80119374, 0x80119390, 0x80119404, 0x801194C8, 0x801195F4, 0x80119694},
+    {0x80119D50, 0x80119D6C, 0x80119DE0, 0x80119EA4, 0x80119FD0, 0x8011A070}};
+constexpr uint32_t kRestoreThird = 0x80118B04;
+constexpr uint32_t kRooms = 0x8011E7C4, kOffsets = 0x8011E904, kModes = 0x8011E914;
+constexpr uint32_t kSites = 0x807C14CC;
+constexpr uint32_t kGrid = 0x1F800040;
+constexpr uint32_t kPairCounter = 0x800C1B8E;
+constexpr uint32_t kCells = 0x8015C000;
+constexpr uint32_t kSquares = 0x80190000, kModels = 0x80190300;
+constexpr uint32_t kData5 = 0x80190100, kData7 = 0x80190200;
+constexpr uint32_t kKey1 = 0x11111111, kKey2 = 0x22222222;
+constexpr uint32_t kPlayerPos = 0x800B51C4;
+constexpr uint32_t kViewMatrix = 0x1F800008;
+
+class MapPartTest : public RuinTest {
+ protected:
+  MapPartTest() {
+    port_asm_reset_for_tests();
+    gte_reset();
+    load(&q5_st09::kModule);
+    answer_import("func_80031734", [this](const port_test::import_call&) {
+      if (next_work >= works.size()) return 0u;
+      return works[next_work++];
+    });
+    answer_import("func_8003AC24", [](const port_test::import_call& c) { return 0x80170000 + c.args[0]; });
+    answer_import("func_80048C60", [this](const port_test::import_call&) { return player_cell; });
+    part = take(kPool80, 7, 40);
+  }
+  ~MapPartTest() override { port_asm_reset_for_tests(); }
+
+  void put_bytes(uint32_t a, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) poke8(a++, b);
+  }
+  void put_halves(uint32_t a, std::initializer_list<int32_t> halves) {
+    for (int32_t h : halves) {
+      poke16(a, uint32_t(h));
+      a += 2;
+    }
+  }
+  void put_cell(uint32_t n, int32_t x, int32_t y, int32_t z, uint32_t data) {
+    put_halves(kCells + 12 * n, {x, y, z, 0});
+    poke32(kCells + 12 * n + 8, 0x0A000000 | (data & 0xFFFFFF));
+  }
+  // A grid (x0, z0)..(x1, z1) of `width` columns over kSquares.
+  void put_grid(uint8_t x0, uint8_t z0, uint8_t x1, uint8_t z1, uint16_t width) {
+    put_bytes(kGrid, {x0, z0, x1, z1});
+    poke16(kGrid + 4, width);
+    poke32(kGrid + 8, kSquares);
+  }
+  void put_model(uint32_t k, uint32_t id, uint32_t key, int32_t x, int32_t y, int32_t z,
+                 uint8_t first, uint8_t second) {
+    const uint32_t e = kModels + 16 * k;
+    put_words(e, {id, key});
+    put_halves(e + 8, {x, y, z});
+    put_bytes(e + 14, {first, second});
+  }
+  // A part on cell 5 (data kData5, alternate kData7) in mode `mode`.
+  void put_part(uint32_t mode, uint32_t quarters = 0) {
+    poke8(part + 3, 1);
+    poke8(part + 8, mode);
+    poke8(part + 12, quarters);
+    put_svector(part + 56, 0, 0, 1000);
+    poke32(part + 68, 5);
+    poke32(part + 44, 0x0A000000 | (kData5 & 0xFFFFFF));
+    poke32(part + 48, kData7);
+    put_cell(5, 0, 0, 0, kData5);
+  }
+  uint32_t cell5_data() { return peek32(kCells + 12 * 5 + 8); }
+  int32_t x_scale() { return peek_s16(part + 24); }
+
+  uint32_t part = 0;
+  std::vector<uint32_t> works;
+  size_t next_work = 0;
+  uint32_t player_cell = 5;
+};
+
+TEST_F(MapPartTest, NoRowOrAnEmptyGridSpawnsNothing) {
+  const struct {
+    const char* what;
+    uint8_t room;
+    uint8_t x0, z0, x1, z1;
+  } cases[] = {{"no row", 3, 0, 0, 2, 2}, {"z0 = z1", 2, 0, 2, 2, 2}, {"x0 > x1", 2, 3, 0, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    stage(9, c.room);
+    put_bytes(kRooms, {9, 2, 0, 0});
+    poke32(kRooms + 4, kModels);
+    put_bytes(kRooms + 8, {0xFF});
+    put_grid(c.x0, c.z0, c.x1, c.z1, 2);
+    put_halves(kSquares, {5, 5, 5, 5});
+    put_cell(5, 0, 0, 0, kData5);
+    poke32(kData5, kKey1);
+    put_model(0, 1, kKey1, 0, 0, 0, 0, 0);
+    poke32(kModels + 16, 0);
+    poke8(kPairCounter, 4);
+    call(kSpawn);
+    EXPECT_TRUE(calls_of("func_80031734").empty());
+    EXPECT_EQ(peek8(kPairCounter), 4u);
+  }
+}
+
+// Cells 5 and 7 on a 2 x 2 grid (the other two squares 0 and -3); entries
+// 0 and 2 match cell 5's key, entry 1 cell 7's. Six allocations, the
+// fourth failing: three pairs counted from 4.
+TEST_F(MapPartTest, ThePairsOfEachMatchingEntryOnTheirCells) {
+  stage(9, 2);
+  put_bytes(kRooms, {9, 1, 0, 0});
+  poke32(kRooms + 4, 0x80190F00);
+  put_bytes(kRooms + 8, {9, 2, 0, 0});
+  poke32(kRooms + 12, kModels);
+  put_bytes(kRooms + 16, {0xFF});
+  put_halves(kOffsets, {1, 2, 3, 4, 5, 6, 7, 8});
+  put_grid(2, 3, 4, 5, 2);
+  put_halves(kSquares, {5, 7, 0, -3});
+  put_cell(5, 1000, -50, 2000, kData5);
+  put_cell(7, 3000, 0, 4000, kData7);
+  poke32(kData5, kKey1);
+  poke32(kData7, kKey2);
+  put_model(0, 0xAAA, kKey1, 10, 20, 30, 0x13, 0x21);
+  put_model(1, 0xBBB, kKey2, -10, 0, 0, 0x00, 0x02);
+  put_model(2, 0xCCC, kKey1, 0, 0, 0, 0x40, 0x41);
+  poke32(kModels + 48, 0);
+  poke8(kPairCounter, 4);
+  std::vector<uint32_t> taken;
+  for (uint32_t n = 10; n < 15; ++n) taken.push_back(take(kPool80, n));
+  works = {taken[0], taken[1], taken[2], 0, taken[3], taken[4]};
+  call(kSpawn);
+  EXPECT_EQ(calls_of("func_80031734").size(), 6u);
+  EXPECT_EQ(peek8(kPairCounter), 7u);
+  const struct {
+    uint32_t subtype, quarters, pair;
+    int32_t x, y, z;
+    uint32_t cell, first, other;
+  } expected[] = {
+      {1, 3, 4, 1017, -30, 2038, 5, 0x0A190100, 0x80170AAA},
+      {2, 1, 4, 1013, -30, 2034, 5, 0x0A190100, 0x80170AAA},
+      {4, 0, 5, 1001, -50, 2002, 5, 0x0A190100, 0x80170CCC},
+      {0, 0, 6, 2991, 0, 4002, 7, 0x0A190200, 0x80170BBB},
+      {0, 2, 6, 2995, 0, 4006, 7, 0x0A190200, 0x80170BBB},
+  };
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t w = taken[i];
+    const auto& e = expected[i];
+    EXPECT_EQ(peek8(w), 5u);
+    EXPECT_EQ(peek8(w + 2), 47u);
+    EXPECT_EQ(peek8(w + 3), e.subtype);
+    EXPECT_EQ(peek8(w + 12), e.quarters);
+    EXPECT_EQ(peek8(w + 13), e.pair);
+    EXPECT_EQ(peek_s16(w + 56), e.x);
+    EXPECT_EQ(peek_s16(w + 58), e.y);
+    EXPECT_EQ(peek_s16(w + 60), e.z);
+    EXPECT_EQ(peek32(w + 68), e.cell);
+    EXPECT_EQ(peek32(w + 44), e.first);
+    EXPECT_EQ(peek32(w + 48), e.other);
+    EXPECT_EQ(words(w + 24, 5), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096}));
+  }
+  EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{taken[0], taken[0] + 3}));
+  EXPECT_EQ(args_of("RotMatrixY", 2)[0], (std::vector<uint32_t>{3072, taken[0] + 24}));
+}
+
+// The whole cycle through the class routine (under the stage lock, so the
+// colour is plain), once with each compiled set of mode routines: shown,
+// armed narrowing 4096 .. 256, hidden with the alternate data, back when
+// 1969 is cleared, widening 256 .. 4096, the cell restored, waiting again.
+TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
+  for (const auto& set : kModeSets) {
+    SCOPED_TRACE(set[0]);
+    fill(kFlags, 256, 0);
+    forget_calls();
+    for (uint32_t k = 0; k < 6; ++k) poke32(kModes + 4 * k, set[k]);
+    put_part(0, 1);
+    set_flag(1968);
+    call(kRun, part);
+    EXPECT_EQ(peek8(part + 8), 1u);
+    EXPECT_EQ(peek8(part) & 2, 2u);
+    call(kRun, part);  // 1969 clear: waits
+    EXPECT_EQ(peek8(part + 8), 1u);
+    set_flag(1969);
+    call(kRun, part);
+    EXPECT_EQ(peek8(part + 8), 2u);
+    EXPECT_TRUE(flag(1970));
+    std::vector<int32_t> scales;
+    for (int i = 0; i < 16; ++i) {
+      call(kRun, part);
+      scales.push_back(x_scale());
+    }
+    std::vector<int32_t> narrowing;
+    for (int32_t s = 4096; s >= 256; s -= 256) narrowing.push_back(s);
+    EXPECT_EQ(scales, narrowing);
+    EXPECT_EQ(peek8(part + 8), 3u);
+    EXPECT_EQ(peek8(part) & 2, 0u);
+    EXPECT_FALSE(flag(1970));
+    EXPECT_EQ(cell5_data(), kData7);
+    call(kRun, part);  // the lock: waits while 1969 is set
+    EXPECT_EQ(peek8(part + 8), 3u);
+    set_flag(1969, false);
+    call(kRun, part);
+    EXPECT_EQ(peek8(part + 8), 4u);
+    EXPECT_EQ(x_scale(), 0);
+    EXPECT_TRUE(flag(1970));
+    scales.clear();
+    for (int i = 0; i < 16; ++i) {
+      call(kRun, part);
+      scales.push_back(x_scale());
+    }
+    std::vector<int32_t> widening;
+    for (int32_t s = 256; s <= 4096; s += 256) widening.push_back(s);
+    EXPECT_EQ(scales, widening);
+    EXPECT_EQ(peek8(part + 8), 5u);
+    EXPECT_FALSE(flag(1970));
+    call(kRun, part);
+    EXPECT_EQ(peek8(part + 8), 0u);
+    EXPECT_EQ(cell5_data(), 0x0A000000 | (kData5 & 0xFFFFFF));
+    EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{261, part + 56}, {262, part + 56}}));
+    EXPECT_EQ(args_of("Sound_call", 3),
+              (std::vector<std::vector<uint32_t>>{{389, 0, 0}, {390, 0, 0}}));
+    EXPECT_EQ(peek32(part + 64), 0x00808080u);
+  }
+}
+
+// Out of the lock a gone part returns once the player is on another
+// record, and clears 1969; the player on its own record arms it only
+// with 1969 set.
+TEST_F(MapPartTest, OutOfTheLockThePartReturnsWhenThePlayerLeaves) {
+  put_part(3);
+  set_flag(1969);
+  call(kModeSets[0][3], part);
+  EXPECT_EQ(peek8(part + 8), 3u);
+  player_cell = 6;
+  call(kModeSets[0][3], part);
+  EXPECT_EQ(peek8(part + 8), 4u);
+  EXPECT_FALSE(flag(1969));
+  // Waiting: another record never arms it.
+  put_part(1);
+  set_flag(1969);
+  call(kModeSets[1][1], part);
+  EXPECT_EQ(peek8(part + 8), 1u);
+  // The third compiled cell restore.
+  put_part(5);
+  poke32(kCells + 12 * 5 + 8, kData7);
+  call(kRestoreThird, part);
+  EXPECT_EQ(cell5_data(), 0x0A000000 | (kData5 & 0xFFFFFF));
+  EXPECT_EQ(peek8(part + 8), 0u);
+}
+
+// The spawner spawns, frees itself after one frame and runs no mode and no
+// colour.
+TEST_F(MapPartTest, TheSpawnerLastsOneFrame) {
+  for (uint32_t k = 0; k < 6; ++k) poke32(kModes + 4 * k, kRoutineA);
+  poke8(part + 3, 0xFF);
+  poke8(part, 1);
+  poke32(part + 64, 0x12345678);
+  stage(9, 7);
+  put_bytes(kRooms, {0xFF});
+  call(kRun, part);
+  EXPECT_EQ(args_of("func_80031A4C", 1), (std::vector<std::vector<uint32_t>>{{part}}));
+  EXPECT_TRUE(called().empty());
+  EXPECT_EQ(peek32(part + 64), 0x12345678u);
+}
+
+// The see-through test on the real runner and engine: an identity camera
+// at the origin looking along z, projection distance 1000, the part at
+// z 1000, its far end 512 to the right (orientation 0).
+class MapPartSeeThroughTest : public matrix_standins::WithMatrices<MapPartTest> {
+ protected:
+  MapPartSeeThroughTest() {
+    pass_through({"port_asm_run"});
+    put_words(kViewMatrix, {4096, 0, 4096, 0, 4096, 0, 0, 0});
+    gte_write_control(24, 160u << 16);
+    gte_write_control(25, 120u << 16);
+    gte_write_control(26, 1000);
+    for (uint32_t k = 0; k < 6; ++k) poke32(kModes + 4 * k, kRoutineA);
+  }
+};
+
+TEST_F(MapPartSeeThroughTest, ThePartDimsOnlyWhileThePlayerIsBehindIt) {
+  const struct {
+    const char* what;
+    uint32_t quarters;
+    int32_t px, pz;
+    bool lock;
+    uint32_t colour;
+  } cases[] = {
+      {"behind it", 0, 100, 2000, false, 0x02404040},
+      {"in front of it", 0, 100, 500, false, 0x00808080},
+      {"level with the line", 0, 100, 1000, false, 0x00808080},
+      {"beside it on screen", 0, -100, 2000, false, 0x00808080},
+      {"at the part's screen x", 0, 0, 2000, false, 0x00808080},
+      {"at the far end's screen x", 0, 1024, 2000, false, 0x00808080},
+      {"seen edge-on", 1, 100, 2000, false, 0x00808080},
+      {"under the lock", 0, 100, 2000, true, 0x00808080},
+  };
+  put_part(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_flag(1968, c.lock);
+    poke8(part + 12, c.quarters);
+    put_svector(kPlayerPos, c.px, 0, c.pz);
+    poke32(part + 64, c.colour ^ 0x02C4C4C4);
+    call(kRun, part);
+    EXPECT_EQ(peek32(part + 64), c.colour);
+  }
+  // Sixteen blocks a frame out of the lock, each through its own record.
+  const auto runs = args_of("port_asm_run", 1);
+  ASSERT_EQ(runs.size(), 7u * 16);
+  for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(runs[k][0], kSites + 16 * k);
+  EXPECT_EQ(called(), std::vector<uint32_t>(8, kRoutineA));
+}
+
+// The records: text and key below the records, handle -1, the blocks'
+// texts and the source lines 45 .. 60; the other stages' first record.
+TEST_F(MapPartSeeThroughTest, TheSixteenSiteRecordsNameTheBlocks) {
+  const std::string view =
+      "lw $12, 0(%0); lw $13, 4(%0); ctc2 $12, $0; ctc2 $13, $1;lw $12, 8(%0); lw $13, 12(%0); "
+      "lw $14, 16(%0);ctc2 $12, $2; ctc2 $13, $3; ctc2 $14, $4;lw $12, 20(%0); lw $13, 24(%0); "
+      "ctc2 $12, $5; lw $14, 28(%0);ctc2 $13, $6; ctc2 $14, $7";
+  const std::string point[5] = {"lwc2 $0, 0(%0); lwc2 $1, 4(%0)", "nop; nop; mvmva 1, 0, 0, 0, 0",
+                                "swc2 $25, 0(%0); swc2 $26, 4(%0); swc2 $27, 8(%0)",
+                                "nop; nop; rtps", "swc2 $14, 0(%0)"};
+  auto text_at = [this](uint32_t a) {
+    std::string s;
+    while (uint32_t ch = peek8(a++)) s.push_back(char(ch));
+    return s;
+  };
+  for (uint32_t k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k);
+    const uint32_t r = kSites + 16 * k;
+    const uint32_t text = peek32(r), key = peek32(r + 4);
+    EXPECT_GE(text, 0x807C0000u);
+    EXPECT_LT(text + text_at(text).size(), 0x807C12CCu);
+    EXPECT_LT(key + text_at(key).size(), 0x807C12CCu);
+    EXPECT_EQ(peek32(r + 8), 0xFFFFFFFFu);
+    EXPECT_EQ(peek32(r + 12), 0u);
+    EXPECT_EQ(text_at(text), k == 0 ? view : point[(k - 1) % 5]);
+    EXPECT_EQ(text_at(key), "src/stage_common/stcom19:" + std::to_string(45 + k));
+  }
+  for (uint32_t first : {0x80860734u, 0x8090073Cu, 0x8092073Cu}) {
+    SCOPED_TRACE(first);
+    EXPECT_EQ(text_at(peek32(first + 4)), "src/stage_common/stcom19:45");
+    EXPECT_EQ(text_at(peek32(first + 16 * 15 + 4)), "src/stage_common/stcom19:60");
+  }
+}
+
+}  // namespace map_part_test
