@@ -3,6 +3,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
@@ -13,7 +14,6 @@ namespace {
 
 // ---- the director ------------------------------------------------------------
 
-constexpr uint32_t kScreenFade = 0x80098A72;  // u16, non-zero while a screen fade runs
 constexpr uint32_t kMusicFadeSpeed = 16;
 constexpr uint32_t kPlayerAliveVisible = 0x03;
 constexpr uint32_t kFlipPools = 86, kFlipRunBits = 5;
@@ -31,7 +31,7 @@ void play_cut(module_instance* m) {
   func_8001F070(m);
 }
 
-bool screen_fading(module_instance* m) { return port::load_u16(m, kScreenFade) != 0; }
+bool screen_fading(module_instance* m) { return port::load_u16(m, kapu::kFadeRunning) != 0; }
 
 // ---- the cues ----------------------------------------------------------------
 
@@ -67,9 +67,8 @@ constexpr uint32_t kActorScale = 0x200;
 constexpr int16_t kFacingAlongZ = 2048, kFacingAlongX = 3072;
 constexpr int16_t kPoseFacingZ = 1024, kPoseFacingX = 256;
 constexpr int32_t kWalkStep = 3;
-constexpr uint32_t kTimer = kapu::kEventState + kapu::kEvStepCount.offset;
 
-int32_t event_timer(module_instance* m) { return int32_t(load_u32(m, kTimer)); }
+int32_t event_timer(module_instance* m) { return int32_t(load_u32(m, kapu::kEventStepCount)); }
 
 void set_parts(module_instance* m, uint32_t work, std::initializer_list<uint32_t> parts,
                uint32_t value) {

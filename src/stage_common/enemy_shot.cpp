@@ -10,7 +10,6 @@ namespace {
 
 using kapu::fx_copy8;
 
-constexpr uint32_t kPlayerHitY = kapu::kPl00Work + kapu::kPl00HitCentre + 2;
 
 constexpr field<uint8_t> kFrameStep{10};
 constexpr field<uint8_t> kLifetime{11};
@@ -179,7 +178,7 @@ uint32_t Enemy_shot_init(module_instance* m, uint32_t work) {
     w.set(kapu::kObjVelZ, uint32_t(port::sar(int32_t(port::mul(rcos(m, h), uint32_t(kAimedSpeed))), kAimedShift)));
     const int32_t distance = int32_t(func_80030254(m, work, kapu::kPl00Work));
     const int32_t frames = port::div_s(distance + kAimedUnits, kAimedUnits);
-    const int32_t rise = port::load_s16(m, kPlayerHitY) - w.get(kapu::kObjPosY);
+    const int32_t rise = port::load_s16(m, kapu::kPl0HitCentreY) - w.get(kapu::kObjPosY);
     w.set(kapu::kObjVelY, uint32_t(port::div_s(rise, frames)));
     w.set(kapu::kObjAccelX, 0);
     w.set(kapu::kObjAccelY, 0);

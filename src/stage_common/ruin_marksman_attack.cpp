@@ -42,9 +42,8 @@ constexpr int32_t kMuzzle = 1360;
 constexpr uint32_t kShotSpeed = 48;
 constexpr uint32_t kSteer = 20, kSteerLimit = 255;
 constexpr uint32_t kPartPos0 = 384, kPartPos1 = 392;
-constexpr uint32_t kPlayerTarget = kapu::kPl00Work + 196;  // the player work's target point
 constexpr uint32_t kPlayerAimY = kapu::kPl00Work + 938;    // aimed shots' height
-constexpr uint32_t kPlayerRapidY = kapu::kPl00Work + 1002;  // rapid shots' height, less 48
+// Rapid shots take their height from the player's hit centre.
 constexpr int32_t kRapidLift = 48;
 // The aimed spread by variant: base and mask.
 constexpr int32_t kSpreadBase[] = {-32, -64, -512};
@@ -257,7 +256,7 @@ uint32_t Ruin_marksman_fire(module_instance* m, const ruin_marksman_tables& c, u
   func_8002FFC4(m, shot + kapu::kObjPos, shot + kapu::kObjPos16, facing & kAngleMask,
                 uint32_t(kMuzzle), 0, 0);
   const int32_t sin_a = port::sext16(rsin(m, a)), cos_a = port::sext16(rcos(m, a));
-  guest_rec aim{m, kPlayerTarget};
+  guest_rec aim{m, kapu::kPl0Target};
   // QUIRK: every shot overwrites the player's target point with its aim.
   if (mode == 2) {
     const int32_t k = int32_t(r & kVolleyReachMask) + kVolleyReach;
@@ -269,9 +268,9 @@ uint32_t Ruin_marksman_fire(module_instance* m, const ruin_marksman_tables& c, u
     aim.set(kapu::kSvX, uint32_t(s.get(kapu::kObjPosX) + ((dist * sin_a) >> 12)));
     aim.set(kapu::kSvZ, uint32_t(s.get(kapu::kObjPosZ) + ((dist * cos_a) >> 12)));
     const int32_t y = mode == 0 ? port::load_s16(m, kPlayerAimY) + int32_t(r & 63) - 32
-                                : port::load_s16(m, kPlayerRapidY) + kRapidLift;
+                                : port::load_s16(m, kapu::kPl0HitCentreY) + kRapidLift;
     aim.set(kapu::kSvY, uint32_t(y));
-    func_80030EE8(m, shot, kPlayerTarget, kShotSpeed);
+    func_80030EE8(m, shot, kapu::kPl0Target, kShotSpeed);
   }
   return 0;
 }

@@ -372,6 +372,7 @@ constexpr uint32_t kPl0AnimControl = kPl00Work + kObjAnimControl.offset;
 constexpr uint32_t kPl0ActionFlags = kPl00Work + kPl00ActionFlags.offset;
 constexpr uint32_t kPl0HitDirU = kPl00Work + kPl00HitDirU.offset;
 constexpr uint32_t kPl0Target = kPl00Work + kObjTarget;  // the point others aim at
+constexpr uint32_t kPl0HitCentreY = kPl00Work + kPl00HitCentre + 2;
 constexpr uint32_t kPl0ExamineTarget = kPl00Work + kPl00ExamineTarget.offset;  // talk target
 constexpr uint32_t kPl0HoldAnim = kPl00Work + kPl00HoldAnim.offset;
 constexpr uint32_t kPl0WeaponInUse = kPl00Work + kPlWeaponInUse.offset;

@@ -24,6 +24,7 @@ constexpr port::field<int32_t> kEvStepCount{16};
 constexpr port::field<int32_t> kEvFrameCount{20};
 constexpr port::field<int32_t> kEvCut0Count{24};
 constexpr port::field<int32_t> kEvCut1Count{28};
+constexpr uint32_t kEventStepCount = kEventState + kEvStepCount.offset;  // the frames the event has run
 constexpr uint32_t kEvCast = 36;                    // 32 work addresses
 constexpr uint32_t kEvCastClearedBytes = 64;        // entries 0..15
 constexpr port::field<uint32_t> kEvScript{164};

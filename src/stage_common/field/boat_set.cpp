@@ -76,7 +76,6 @@ constexpr field<uint8_t> kChildMode{13};
 constexpr uint8_t kKeepBit = 0x20;
 
 // The floater's departure.
-constexpr uint32_t kEventFrame = 0x800C4C58;
 constexpr int32_t kDepartSpeed = 400, kDepartAccel = 8;
 constexpr int32_t kSailSpeed = 768, kSailAccel = 16;
 constexpr int32_t kTurnFrom = 20, kTurnUntil = 120;
@@ -259,7 +258,7 @@ uint32_t Boat_depart(module_instance* m, uint32_t work, uint32_t ext) {
       [[fallthrough]];
     case kDepart: {
       if (w.get(kSpeed) < kDepartSpeed) w.set(kSpeed, uint32_t(w.get(kSpeed) + kDepartAccel));
-      const int32_t frame = port::load_s32(m, kEventFrame);
+      const int32_t frame = port::load_s32(m, kapu::kEventStepCount);
       if (frame >= kTurnFrom && frame < kTurnUntil)
         w.set(kapu::kObjHeading, uint32_t(w.get(kapu::kObjHeading) + kDepartTurn));
       if (frame == kTurnUntil) w.set(kStep, kSail);
