@@ -1,0 +1,348 @@
+// Stage 0A's charged homing shot: the set-up, the charge's ring rows (the
+// sparks' path and colours, the rows counted and the core grown), the hold
+// and release (flight time 1 and the wrap of 0), the homing turn, the map
+// and target impacts, the flare, the burst rows, and sprites the full list
+// cannot give.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace charged_shot_test {
+
+constexpr uint32_t kDispatch = 0x8011025C;
+constexpr uint32_t kInit = 0x80110298;
+constexpr uint32_t kCharge = 0x8011038C;
+constexpr uint32_t kFly = 0x80110438;
+constexpr uint32_t kBurst = 0x80110878;
+constexpr uint32_t kDrawTrail = 0x80110A0C;
+constexpr uint32_t kDrawRing = 0x80110AC4;
+constexpr uint32_t kDrawBurst = 0x80110D60;
+constexpr uint32_t kStates = 0x80116410;
+constexpr uint32_t kRings = 0x80116420;
+constexpr uint32_t kPowers = 0x801163F8;
+constexpr uint32_t kMapDamage = 0x80116404;
+constexpr uint32_t kWork = 0x8009CF88;
+constexpr uint32_t kSprites = 0x80080000;  // 40-byte records handed out in turn
+
+std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
+  return std::vector<uint32_t>(c.w, c.w + n);
+}
+
+class ChargedShotTest : public stage_test::StageLibraryTest {
+ protected:
+  ChargedShotTest() : StageLibraryTest({&q5_st0a::kModule}) {
+    load(&q5_st0a::kModule);
+    // Rows 2..23 start late; row 0 at 0 (radius 320, angle 100, height
+    // -64), row 1 at 5 (160, 4000, 32).
+    for (uint32_t i = 0; i < 24; ++i) {
+      poke16(kRings + 8 * i, 100);
+      poke16(kRings + 8 * i + 2, 0);
+      poke16(kRings + 8 * i + 4, 0);
+      poke16(kRings + 8 * i + 6, 0);
+    }
+    set_row(0, 0, 320, 100, -64);
+    set_row(1, 5, 160, 4000, 32);
+    poke32(kPowers + 4, 0x30);
+    poke32(kMapDamage + 4, 0x8000);
+    answer_import("rsin", [](const port_test::import_call&) { return 2048u; });
+    answer_import("rcos", [](const port_test::import_call&) { return uint32_t(-4096); });
+    answer_import("func_8002D464", [this](const port_test::import_call&) {
+      const uint32_t s = given < refused.size() && refused[given] ? 0 : kSprites + 40 * given;
+      ++given;
+      return s;
+    });
+    answer_import("VectorNormalS", [this](const port_test::import_call& c) {
+      aimed = {int32_t(peek32(c.args[0])), int32_t(peek32(c.args[0] + 4)),
+               int32_t(peek32(c.args[0] + 8))};
+      poke16(c.args[1], 0);
+      poke16(c.args[1] + 2, 0);
+      poke16(c.args[1] + 4, 4096);
+      return 0u;
+    });
+    answer_import("func_80033F04", [](const port_test::import_call& c) {
+      poke_guest(c.args[0], 400, -300, 4000);
+      return 0u;
+    });
+    answer_import("func_80049C24", [this](const port_test::import_call&) { return map_cell; });
+    answer_import("func_800318D8", [this](const port_test::import_call& c) {
+      poke8(c.args[0], 0);
+      return 0u;
+    });
+    for (const char* quiet : {"Sound_call2", "func_80037738", "func_800341BC"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 268, 0);
+    poke8(kWork + 0, 0x03);
+    poke8(kWork + 1, 0x65);
+    poke8(kWork + 13, 1);
+    poke16(kWork + 20, 1000);
+    poke16(kWork + 22, 200);
+    poke16(kWork + 24, 3000);
+    poke32(kWork + 28, 1000u << 16);
+    poke32(kWork + 32, 200u << 16);
+    poke32(kWork + 36, 3000u << 16);
+    self = this;
+  }
+
+  static void poke_guest(uint32_t a, int32_t x, int32_t y, int32_t z) {
+    self->poke16(a, uint32_t(x));
+    self->poke16(a + 2, uint32_t(y));
+    self->poke16(a + 4, uint32_t(z));
+  }
+  void set_row(uint32_t i, int32_t s, int32_t r, int32_t a, int32_t h) {
+    poke16(kRings + 8 * i, uint32_t(s));
+    poke16(kRings + 8 * i + 2, uint32_t(r));
+    poke16(kRings + 8 * i + 4, uint32_t(a));
+    poke16(kRings + 8 * i + 6, uint32_t(h));
+  }
+  uint32_t sprite(uint32_t n) const { return kSprites + 40 * n; }
+  // x, y, z, colour and size of a filled sprite record.
+  std::vector<int32_t> spark(uint32_t n) {
+    const uint32_t s = sprite(n);
+    return {peek_s16(s + 8), peek_s16(s + 10), int32_t(peek32(s + 16)), int32_t(peek32(s + 4)),
+            int32_t(peek32(s + 24))};
+  }
+
+  inline static ChargedShotTest* self = nullptr;
+  std::vector<bool> refused;
+  uint32_t given = 0;
+  std::vector<int32_t> aimed;
+  uint32_t map_cell = 0;
+};
+
+// The dispatcher opens the class by +8; the set-up takes the halfword
+// position, starts the charge (state 1, 24 rows), the core block (size 8,
+// green) at the position, shown, with sound 240.
+TEST_F(ChargedShotTest, TheSetUpStartsTheCharge) {
+  poke32(kStates + 4 * 3, 0x801E0040);
+  poke8(kWork + 8, 3);
+  call(kDispatch, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0040});
+
+  fill(kWork + 20, 6, 0);
+  poke32(kWork + 32, uint32_t(-200) << 16);
+  poke32(kWork + 204, 77);
+  poke8(kWork + 12, 0x81);
+  call(kInit, kWork);
+  EXPECT_EQ(peek_s16(kWork + 20), 1000);
+  EXPECT_EQ(peek_s16(kWork + 22), -200);
+  EXPECT_EQ(peek32(kWork + 8), 0x18000001u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(peek32(kWork + 204), 0u);
+  EXPECT_EQ(peek16(kWork + 150), 0x2060u);
+  EXPECT_EQ(peek16(kWork + 152), 8u);
+  EXPECT_EQ(peek32(kWork + 136), 0x3D48002Eu);
+  EXPECT_EQ(peek32(kWork + 140), 0x2E40E040u);
+  EXPECT_EQ(peek_s16(kWork + 146), -200);
+  EXPECT_EQ(peek_s16(kWork + 44), 1000);
+  EXPECT_EQ(peek32(kWork + 52), 1000u << 16);
+  EXPECT_EQ(peek8(kWork + 0), 0x03u);
+  const auto sound = calls_of("Sound_call2");
+  ASSERT_EQ(sound.size(), 1u);
+  EXPECT_EQ(arg_words(sound[0].args, 2), (std::vector<uint32_t>{240, kWork + 20}));
+}
+
+// A row shows while s < t < s + 16, spiralling 24 units a frame and
+// shrinking by R/16 a frame, its height h + d (h / -16), its colour 12
+// (d+1), 28 (d+1) until it holds (96, 224, 96) from d = 8; the frame at
+// s + 16 counts the row down and grows the core by 8.
+TEST_F(ChargedShotTest, TheRingRowsSpiralInAndGrowTheCore) {
+  const struct {
+    int32_t t;
+    std::vector<std::vector<int32_t>> sparks;
+    uint32_t rows, size;
+  } cases[] = {
+      {3, {{1130, 148, 2740, 0x2E307030, 64}}, 24, 8},
+      {9, {{1070, 172, 2860, 0x2E60E060, 64}, {1060, 224, 2880, 0x2E3C8C3C, 64}}, 24, 8},
+      {16, {{1025, 210, 2950, 0x2E60E060, 64}}, 23, 16},
+      {21, {}, 23, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    poke8(kWork + 11, 24);
+    poke16(kWork + 152, 8);
+    poke32(kWork + 204, uint32_t(c.t));
+    given = 0;
+    fill(kSprites, 400, 0xEE);
+    call(kDrawRing, kWork);
+    ASSERT_EQ(given, c.sparks.size());
+    for (uint32_t n = 0; n < given; ++n) EXPECT_EQ(spark(n), c.sparks[n]) << n;
+    if (given > 0) {
+      EXPECT_EQ(peek32(sprite(0) + 12), 0x3D482040u);
+      EXPECT_EQ(peek32(sprite(0) + 20), 0x002E205Fu);
+      EXPECT_EQ(peek32(sprite(0) + 28), 0x3F40u);
+      EXPECT_EQ(peek32(sprite(0) + 32), 0u);
+      EXPECT_EQ(peek32(sprite(0) + 36), 0x3F5Fu);
+    }
+    const uint32_t counted = c.t == 21 ? 23 : c.rows;
+    EXPECT_EQ(peek8(kWork + 11), counted);
+    EXPECT_EQ(peek16(kWork + 152), c.size);
+  }
+}
+
+// The charge ages a frame and draws the ring while rows run; with none
+// left it is charged, aimed at the first player and sounds 241.
+TEST_F(ChargedShotTest, AFullChargeAimsAtThePlayer) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 11, 0);
+  poke16(0x800B51C4, 1000);
+  poke16(0x800B51C6, 200);
+  poke16(0x800B51C8, 30000);
+  call(kCharge, kWork);
+  EXPECT_EQ(peek8(kWork + 12), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(aimed, (std::vector<int32_t>{0, 0, 27000 >> 2}));
+  EXPECT_EQ(peek_s16(kWork + 168), 4096);
+  EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 241u);
+  EXPECT_EQ(peek32(kWork + 204), 1u);
+  EXPECT_EQ(peek_s16(kWork + 144), 1000);
+  EXPECT_EQ(peek_s16(kWork + 148), 3000);
+}
+
+// Held (bit 7 of +12 clear): the trail and core sit on the shot, nothing
+// moves or registers. Released with +11 = 1: gone in its first flight
+// frame without moving; with 0 the count wraps to 255 and it flies,
+// turned at most 50/4096 a frame, trailing, registering its volume.
+TEST_F(ChargedShotTest, TheFlightTimeIsSetAtTheRelease) {
+  poke8(kWork + 12, 1);
+  call(kFly, kWork);
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(peek_s16(kWork + 212 + 8 * i + 4), 3000) << i;
+  EXPECT_EQ(peek_s16(kWork + 148), 3000);
+  EXPECT_EQ(given, 0u);
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
+
+  import_calls.clear();
+  poke8(kWork + 12, 0x81);
+  poke8(kWork + 11, 1);
+  call(kFly, kWork);
+  EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
+  EXPECT_EQ(peek32(kWork + 36), 3000u << 16);
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
+
+  import_calls.clear();
+  poke8(kWork + 0, 0x03);
+  poke8(kWork + 11, 0);
+  poke32(kWork + 156, 0x00345678);
+  call(kFly, kWork);
+  EXPECT_EQ(peek8(kWork + 11), 255u);
+  const auto steer = calls_of("func_80033F04");
+  ASSERT_EQ(steer.size(), 1u);
+  EXPECT_EQ(steer[0].args[2], kWork + 164);
+  EXPECT_EQ(steer[0].args[3], 50u);
+  EXPECT_EQ(steer[0].args[4], 0x0FFFB10Bu);
+  EXPECT_EQ(peek_s16(kWork + 164), 400);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 68), peek_s16(kWork + 70), peek_s16(kWork + 72)}),
+            (std::vector<int32_t>{2500, -1875, 25000}));
+  EXPECT_EQ(peek_s16(kWork + 24), 3098);
+  EXPECT_EQ(peek_s16(kWork + 212 + 4), 3098);
+  EXPECT_EQ(peek_s16(kWork + 220 + 4), 3000);
+  EXPECT_EQ(peek_s16(kWork + 148), 3098);
+  EXPECT_EQ(given, 6u);
+  EXPECT_EQ(peek32(sprite(0) + 24), 192u);
+  EXPECT_EQ(peek32(sprite(5) + 24), 72u);
+  EXPECT_EQ(peek32(sprite(0) + 4), 0x2E80C080u);
+  EXPECT_EQ(peek32(sprite(0) + 12), 0x3D482080u);
+  const auto volume = calls_of("func_800341BC");
+  ASSERT_EQ(volume.size(), 1u);
+  EXPECT_EQ(arg_words(volume[0].args, 9), (std::vector<uint32_t>{kWork + 20, 192, 0, 0xA000, 0x65,
+                                                              kWork + 156, 0x49000030, 0, 128}));
+  EXPECT_EQ(peek32(kWork + 156), 0u);
+}
+
+// The map damages its cell by the index's table word before the burst; a
+// struck target bursts without it; both sound 242 with 24 rows from age 0.
+TEST_F(ChargedShotTest, MapAndTargetImpactsStartTheBurst) {
+  for (bool map : {true, false}) {
+    SCOPED_TRACE(map);
+    import_calls.clear();
+    poke8(kWork + 8, 2);
+    poke8(kWork + 11, 7);
+    poke32(kWork + 204, 9);
+    map_cell = map ? 0x80123450 : 0;
+    poke8(kWork + 159, map ? 0 : 2);
+    call(kFly, kWork);
+    const auto damage = calls_of("func_80037738");
+    ASSERT_EQ(damage.size(), map ? 1u : 0u);
+    if (map) {
+      EXPECT_EQ(arg_words(damage[0].args, 2), (std::vector<uint32_t>{0x80123450, 0x8000}));
+    }
+    EXPECT_EQ(peek8(kWork + 8), 3u);
+    EXPECT_EQ(peek8(kWork + 11), 24u);
+    EXPECT_EQ(peek32(kWork + 204), 0u);
+    EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 242u);
+    EXPECT_TRUE(calls_of("func_800341BC").empty());
+  }
+}
+
+// The flare's four colours, then dark and the core hidden; the work is
+// released once no rows run. The burst rows leave the core until their
+// start, then slow and fade; the frame at s + 16 counts a row down.
+TEST_F(ChargedShotTest, TheFlareFadesAndTheBurstRowsRunOut) {
+  const uint32_t colours[] = {0x2E40E040, 0x2E30A830, 0x2E207020, 0x2E103810, 0x2E000000};
+  set_row(0, 2, 320, 0, 64);
+  set_row(1, 100, 0, 0, 0);
+  poke8(kWork + 11, 24);
+  for (uint32_t e = 0; e < 5; ++e) {
+    SCOPED_TRACE(e);
+    poke32(kWork + 204, e);
+    call(kBurst, kWork);
+    EXPECT_EQ(peek32(kWork + 140), colours[e]);
+    EXPECT_EQ(peek8(kWork + 0) & 2, e < 4 ? 2u : 0u);
+  }
+  const struct {
+    int32_t t;
+    std::vector<int32_t> first;
+    uint32_t rows;
+  } cases[] = {
+      {1, {1010, 204, 2980, 0x2E60E060, 48}, 24},
+      {5, {1035, 214, 2930, 0x2E4EB64E, 48}, 24},
+      {18, {}, 23},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    given = 0;
+    poke8(kWork + 11, 24);
+    poke32(kWork + 204, uint32_t(c.t));
+    call(kDrawBurst, kWork);
+    if (!c.first.empty()) {
+      EXPECT_EQ(spark(0), c.first);
+    }
+    EXPECT_EQ(peek8(kWork + 11), c.rows);
+  }
+  import_calls.clear();
+  poke8(kWork + 11, 0);
+  call(kBurst, kWork);
+  EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
+}
+
+// A sprite the full list cannot give (0) is skipped and the others drawn;
+// a ring row is still counted down in that frame.
+TEST_F(ChargedShotTest, AFullSpriteListSkipsOnlyThatSprite) {
+  refused = {false, true, false, false, false, false};
+  fill(0, 64, 0);
+  call(kDrawTrail, kWork);
+  EXPECT_EQ(given, 6u);
+  EXPECT_EQ(peek32(sprite(0) + 24), 192u);
+  EXPECT_EQ(peek32(sprite(2) + 24), 144u);
+  EXPECT_EQ(peek32(sprite(5) + 24), 72u);
+  for (uint32_t a = 0; a < 64; a += 4) EXPECT_EQ(peek32(a), 0u) << a;
+
+  given = 0;
+  refused = {true};
+  set_row(0, 0, 320, 100, -64);
+  set_row(1, 0, 320, 100, -64);
+  poke8(kWork + 11, 24);
+  poke32(kWork + 204, 15);
+  call(kDrawRing, kWork);
+  EXPECT_EQ(given, 2u);
+  EXPECT_EQ(peek32(sprite(1) + 24), 64u);
+  poke32(kWork + 204, 16);
+  given = 0;
+  call(kDrawRing, kWork);
+  EXPECT_EQ(peek8(kWork + 11), 22u);
+  for (uint32_t a = 0; a < 64; a += 4) EXPECT_EQ(peek32(a), 0u) << a;
+}
+
+}  // namespace charged_shot_test

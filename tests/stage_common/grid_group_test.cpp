@@ -1,0 +1,237 @@
+// Stage 05's grid mover group control: the pair distance with its speed
+// term, every crossing-mask window, the stops by node kind, the 16 free
+// frames (one after a timed wait), the release of the group, and members
+// the pool could not give.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace grid_group_test {
+
+constexpr uint32_t kRelease = 0x80129D1C;
+constexpr uint32_t kListScan = 0x80129DD4;
+constexpr uint32_t kPairs = 0x80129E84;
+constexpr uint32_t kPairBlock = 0x8012A16C;
+constexpr uint32_t kAheadCheck = 0x8012A3A8;
+constexpr uint32_t kSpeedSet = 0x8012A83C;
+constexpr uint32_t kGroupRows = 0x801376EC;
+constexpr uint32_t kMemberWords = 0x80137FC8;
+constexpr uint32_t kSlots = 0x80138008;
+constexpr uint32_t kGroup = 0x800BF118;
+constexpr uint32_t kNodes = 0x80700000;
+constexpr uint32_t kStarts = 0x80700100;
+constexpr uint32_t kA = 0x8009CF88;            // slot 0
+constexpr uint32_t kB = 0x8009CF88 + 268;      // slot 1
+constexpr uint32_t kPastPool = 0x8009CF88 + 268 * 255;
+
+class GridGroupControlTest : public stage_test::StageLibraryTest {
+ protected:
+  GridGroupControlTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    for (const char* quiet : {"func_800318D8", "func_80031A4C"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kGroup, 80, 0);
+    poke8(kGroup + 3, 2);
+    poke16(kGroupRows + 8 * 2, 2);
+    poke8(kGroup + 20, 0);
+    poke8(kGroup + 21, 1);
+    poke8(kSlots, 0);
+    poke8(kSlots + 1, 1);
+    member(kA, 0);
+    member(kB, 1);
+  }
+  // A member running toward -z (directions 0) on column 74, target node 3,
+  // its start record's cruise byte 12.
+  void member(uint32_t w, uint32_t number) {
+    fill(w, 268, 0);
+    poke8(w + 13, number);
+    poke8(w + 9, 1);
+    poke32(w + 204, kNodes);
+    poke32(w + 208, kStarts);
+    poke8(w + 218, 3);
+    poke16(w + 224, 0x7FFF);
+    poke8(kStarts + 8 * number + 2, 12);
+  }
+  void at_cell(uint32_t w, int32_t cx, int32_t cz) {
+    poke16(w + 20, uint32_t((cx - 64) * 512 + 100));
+    poke16(w + 24, uint32_t((cz - 64) * 512 + 100));
+  }
+  void set_mask(uint32_t mask) { poke8(kNodes + 8 * 3 + 3, mask); }
+  void set_kind(uint32_t kind) { poke8(kNodes + 8 * 3 + 2, kind); }
+};
+
+// b ahead of a on a's line blocks it below 1024 (a at 1..256) or 1536 (a
+// stopped or faster) plus (d ((d >> 4) + 6)) >> 4 of the speed difference
+// d: 0, 16, 160, -5 and 6 for d = 0, 32, 160, -16, -100; a takes b's lower
+// target speed, or 0 with 0x06 below 960, and the gap.
+TEST_F(GridGroupControlTest, APairBlocksWithinTheBrakingDistance) {
+  const struct {
+    int32_t v, bv, threshold;
+  } cases[] = {{200, 200, 1024}, {232, 200, 1040}, {300, 140, 1696}, {200, 216, 1019},
+               {0, 100, 1542}, {257, 257, 1536}};
+  for (const auto& c : cases) {
+    for (int32_t g : {c.threshold - 1, c.threshold}) {
+      SCOPED_TRACE(testing::Message() << c.v << " " << c.bv << " gap " << g);
+      member(kA, 0);
+      member(kB, 1);
+      poke8(kA + 216, 2);
+      poke8(kA + 217, 2);
+      poke16(kA + 20, 1000);
+      poke16(kB + 20, 1020);
+      poke16(kA + 24, 2000);
+      poke16(kB + 24, uint32_t(2000 + g));
+      poke16(kA + 68, uint32_t(c.v));
+      poke16(kB + 68, uint32_t(c.bv));
+      poke16(kA + 220, 400);
+      poke16(kB + 220, 150);
+      call(kPairBlock, kA, kB);
+      const bool blocked = g < c.threshold;
+      EXPECT_EQ(peek8(kA + 219), blocked ? 0x02u : 0u);
+      EXPECT_EQ(peek_s16(kA + 224), blocked ? g : 0x7FFF);
+      EXPECT_EQ(peek16(kA + 220), blocked && c.v > 150 ? 150u : 400u);
+    }
+  }
+  // Within 960: stopped behind it; behind a or on another column: nothing.
+  const struct {
+    int32_t bx, dz;
+    uint32_t flags, target;
+  } near[] = {{1020, 959, 0x06, 0}, {1020, 960, 0x02, 150}, {1020, -1, 0, 400}, {1600, 500, 0, 400}};
+  for (const auto& c : near) {
+    SCOPED_TRACE(c.dz);
+    member(kA, 0);
+    member(kB, 1);
+    poke8(kA + 217, 2);
+    poke16(kA + 20, 1000);
+    poke16(kB + 20, uint32_t(c.bx));
+    poke16(kB + 24, uint32_t(c.dz));
+    poke16(kA + 68, 400);
+    poke16(kA + 220, 400);
+    poke16(kB + 220, 150);
+    call(kPairBlock, kA, kB);
+    EXPECT_EQ(peek8(kA + 219), c.flags);
+    EXPECT_EQ(peek16(kA + 220), c.target);
+  }
+}
+
+// Each bit of the crossing mask names a lane window (own direction ahead
+// 1 to 3, the opposite one behind, the side lanes); b inside a named
+// window gives 0, else 1.
+TEST_F(GridGroupControlTest, EachCrossingMaskBitTestsItsWindow) {
+  const struct {
+    uint32_t mask;
+    int32_t bx, bz;
+    uint32_t free;
+  } cases[] = {
+      {0x01, 74, 73, 0}, {0x01, 76, 73, 1}, {0x10, 80, 73, 0}, {0x10, 72, 73, 1},
+      {0x02, 74, 72, 0}, {0x02, 80, 72, 1}, {0x20, 80, 72, 0}, {0x04, 74, 71, 0},
+      {0x04, 80, 71, 1}, {0x40, 80, 71, 0}, {0x08, 73, 60, 0}, {0x08, 73, 76, 1},
+      {0x80, 74, 69, 0}, {0x80, 74, 67, 1}, {0x00, 74, 73, 1}, {0xFF, 90, 90, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.mask << std::dec << " " << c.bx << ","
+                                    << c.bz);
+    set_mask(c.mask);
+    at_cell(kA, 74, 74);
+    at_cell(kB, c.bx, c.bz);
+    EXPECT_EQ(call(kAheadCheck, kA, kB), c.free);
+  }
+}
+
+// At rest on a stop request: kind 0x20 waits; 0x80, 0xA0, 0xC0 wait timed
+// 15, 30, 240; still moving, only the target 0. Otherwise the corner's 320
+// or the cruise byte x 16; blocked or waiting, untouched.
+TEST_F(GridGroupControlTest, TheTargetSpeedAndTheStopsByNodeKind) {
+  const struct {
+    uint32_t flags, kind, speed;
+    uint32_t flags_after, target;
+    int32_t wait;
+  } cases[] = {
+      {0x10, 0x20, 0, 0x30, 0, 0},    {0x10, 0x80, 0, 0x70, 0, 15},
+      {0x10, 0xA0, 0, 0x70, 0, 30},   {0x10, 0xC0, 0, 0x70, 0, 240},
+      {0x10, 0xE0, 0, 0x70, 0, 240},  {0x10, 0xA0, 5, 0x10, 0, 0},
+      {0x00, 0x00, 5, 0x00, 192, 0},  {0x01, 0x00, 5, 0x01, 320, 0},
+      {0x02, 0x00, 5, 0x02, 77, 0},   {0x20, 0x00, 5, 0x20, 77, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.flags << " " << c.kind << " " << c.speed);
+    member(kA, 0);
+    poke8(kA + 219, c.flags);
+    set_kind(c.kind | 0x05);
+    poke16(kA + 68, c.speed);
+    poke16(kA + 220, 77);
+    poke16(kA + 76, 9);
+    call(kSpeedSet, kA);
+    EXPECT_EQ(peek8(kA + 219), c.flags_after);
+    EXPECT_EQ(peek16(kA + 220), c.target);
+    EXPECT_EQ(peek_s16(kA + 232), c.wait);
+    EXPECT_EQ(peek_s16(kA + 76), c.speed == 0 && c.flags == 0x10 ? 0 : 9);
+  }
+}
+
+// A waiting member leaves after 16 free frames in a row (then 0x01), a
+// blocked frame restarts the count; after a timed wait one free frame is
+// enough and 0x40 is kept.
+TEST_F(GridGroupControlTest, AWaitingMemberNeedsSixteenFreeFrames) {
+  set_mask(0x01);
+  at_cell(kA, 74, 74);
+  at_cell(kB, 74, 73);  // in a's first lane
+  poke8(kB + 217, 1);
+  poke8(kA + 219, 0x20);
+  for (int i = 0; i < 5; ++i) call(kPairs, kGroup);
+  EXPECT_EQ(peek_s16(kA + 232), 0);
+  at_cell(kB, 90, 90);
+  for (int frame = 1; frame <= 16; ++frame) {
+    call(kPairs, kGroup);
+    EXPECT_EQ(peek8(kA + 219), frame < 16 ? 0x20u : 0x01u) << frame;
+  }
+
+  poke8(kA + 219, 0x70);
+  poke16(kA + 232, 2);
+  call(kPairs, kGroup);
+  call(kPairs, kGroup);
+  EXPECT_EQ(peek8(kA + 219), 0x70u);
+  call(kPairs, kGroup);
+  EXPECT_EQ(peek8(kA + 219), 0x40u);
+  EXPECT_EQ(peek_s16(kA + 232), 0);
+}
+
+// The list scan copies the slots; the release frees every listed member
+// and the group work.
+TEST_F(GridGroupControlTest, TheGroupIsReleasedWithItsMembers) {
+  poke8(kSlots, 9);
+  poke8(kSlots + 1, 9);
+  call(kListScan, kGroup);
+  EXPECT_EQ(peek8(kSlots), 0u);
+  EXPECT_EQ(peek8(kSlots + 1), 1u);
+  poke32(kMemberWords, kA);
+  poke32(kMemberWords + 4, kB);
+  call(kRelease, kGroup);
+  const auto freed = calls_of("func_800318D8");
+  ASSERT_EQ(freed.size(), 2u);
+  EXPECT_EQ(freed[0].args[0], kA);
+  EXPECT_EQ(freed[1].args[0], kB);
+  EXPECT_EQ(calls_of("func_80031A4C")[0].args[0], kGroup);
+}
+
+// A member the pool could not give (slot 0xFF, list word 0) is passed over
+// by the pair tests and the release: nothing is written past the pool and
+// nothing is released at 0.
+TEST_F(GridGroupControlTest, AMemberThePoolCouldNotGiveIsPassedOver) {
+  poke8(kSlots + 1, 0xFF);
+  fill(kPastPool, 268, 0x5A);
+  poke8(kA + 219, 0x06);
+  call(kPairs, kGroup);
+  EXPECT_EQ(peek8(kA + 219), 0u);
+  for (uint32_t off = 0; off < 268; off += 4) EXPECT_EQ(peek32(kPastPool + off), 0x5A5A5A5Au) << off;
+  poke32(kMemberWords, kA);
+  poke32(kMemberWords + 4, 0);
+  call(kRelease, kGroup);
+  const auto freed = calls_of("func_800318D8");
+  ASSERT_EQ(freed.size(), 1u);
+  EXPECT_EQ(freed[0].args[0], kA);
+}
+
+}  // namespace grid_group_test

@@ -1,0 +1,204 @@
+// Stage 05's grid mover route following: the weighted node choice (and
+// the first pick's two draws and fallback), the node sequence's wrap, the
+// speed ramp, the corner slow-down, the node crossing and the turn's
+// overshoot by the turn bit.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace grid_route_test {
+
+constexpr uint32_t kTurn = 0x80120F50;
+constexpr uint32_t kCellEnter = 0x8012114C;
+constexpr uint32_t kCellCheck = 0x801214A0;
+constexpr uint32_t kPickRoute = 0x801218A4;
+constexpr uint32_t kSeqRows = 0x80131CEC;
+constexpr uint32_t kMember = 0x8009CF88;
+constexpr uint32_t kNodes = 0x80700000;
+constexpr uint32_t kStarts = 0x80700400;
+constexpr uint32_t kSequence = 0x80700500;
+
+class GridRouteTest : public stage_test::StageLibraryTest {
+ protected:
+  GridRouteTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    answer_import("rand", [this](const port_test::import_call&) {
+      const uint32_t v = rands.empty() ? 0 : rands.front();
+      if (!rands.empty()) rands.pop_front();
+      return v;
+    });
+    fill(kNodes, 0x400, 0);
+    fill(kMember, 268, 0);
+    poke8(kMember + 12, 2);
+    poke8(kMember + 13, 1);
+    poke8(kMember + 9, 1);
+    poke32(kMember + 204, kNodes);
+    poke32(kMember + 208, kStarts);
+    poke32(kMember + 212, kSequence);
+    poke8(kMember + 218, 3);
+    // Node 3's candidates 10, 11, 12 and fallback 13; the start record's
+    // 20, 21 and fallback 22.
+    for (uint32_t i = 0; i < 4; ++i) poke8(kNodes + 8 * 3 + 4 + i, 10 + i);
+    fill(kStarts + 8, 8, 0);
+    poke8(kStarts + 8 + 5, 20);
+    poke8(kStarts + 8 + 6, 21);
+    poke8(kStarts + 8 + 7, 22);
+  }
+  void weight(uint32_t node, uint32_t k) { poke8(kNodes + 8 * node + 2, k); }
+
+  std::deque<uint32_t> rands;
+};
+
+// A candidate of weight 0 is always taken, of weight 15 refused only on
+// the nibble 15; the nibbles are r & 15, then (r & 0xFF) >> 4, then
+// (r >> 8) & 15; the first pick draws at most twice and then falls back
+// on the start record.
+TEST_F(GridRouteTest, CandidatesAreTakenByTheirWeights) {
+  const struct {
+    uint32_t behaviour, w1, w2, w3;
+    std::deque<uint32_t> draws;
+    uint32_t node;
+    size_t left;
+  } cases[] = {
+      {1, 0, 0, 0, {0xF}, 10, 0},           {1, 15, 0, 0, {0xE}, 10, 0},
+      {1, 15, 15, 0, {0xF, 0xE0}, 11, 0},   {1, 15, 15, 15, {0xF, 0xF0, 0xE00}, 12, 0},
+      {1, 15, 15, 15, {0xF, 0xF0, 0xF00}, 13, 0},
+      {0, 15, 15, 0, {0xF, 0xF0, 0}, 22, 1}, {0, 15, 0, 0, {0xF, 0}, 21, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.behaviour << " " << c.node);
+    poke8(kMember + 9, c.behaviour);
+    poke8(kMember + 218, 3);
+    weight(c.behaviour ? 10 : 20, c.w1);
+    weight(c.behaviour ? 11 : 21, c.w2);
+    weight(12, c.w3);
+    rands = c.draws;
+    call(kPickRoute, kMember);
+    EXPECT_EQ(peek8(kMember + 218), c.node);
+    EXPECT_EQ(rands.size(), c.left);
+  }
+}
+
+// A sequence mover starts at its record's position and steps through its
+// group's sequence, wrapping after the last.
+TEST_F(GridRouteTest, TheNodeSequenceWraps) {
+  poke8(kStarts + 8 + 4, 6);
+  poke8(kStarts + 8 + 5, 2);
+  poke16(kSeqRows + 8 * 2, 3);
+  const uint8_t seq[3] = {40, 41, 42};
+  for (uint32_t i = 0; i < 3; ++i) poke8(kSequence + i, seq[i]);
+  poke8(kMember + 9, 0);
+  std::vector<uint32_t> nodes;
+  for (int i = 0; i < 4; ++i) {
+    call(kPickRoute, kMember);
+    nodes.push_back(peek8(kMember + 218));
+    poke8(kMember + 9, 1);
+  }
+  EXPECT_EQ(nodes, (std::vector<uint32_t>{42, 40, 41, 42}));
+}
+
+// The ramp toward the target speed: a step up or down by 1 a frame, up to
+// 8 (32 close behind another member); a reversed step restarts at +-1 or
+// lands on the target within 13; within 13 it eases in by 2 a frame; an
+// equal speed keeps its step.
+TEST_F(GridRouteTest, TheSpeedRampsTowardTheTarget) {
+  const struct {
+    int32_t v, t, r;
+    uint32_t flags;
+    int32_t v_after, r_after;
+  } cases[] = {
+      {100, 200, 0, 0x01, 101, 1},   {100, 200, 8, 0x01, 108, 8},  {100, 200, 8, 0x05, 109, 9},
+      {100, 200, -3, 0x01, 101, 1},  {190, 200, -3, 0x01, 200, 0}, {190, 200, 5, 0x01, 193, 3},
+      {195, 200, 2, 0x01, 200, 0},   {300, 200, 0, 0x01, 299, -1}, {300, 200, -8, 0x01, 292, -8},
+      {300, 200, -8, 0x05, 291, -9}, {210, 200, -5, 0x01, 207, -3}, {210, 200, 3, 0x01, 200, 0},
+      {200, 200, 5, 0x01, 200, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.v << " -> " << c.t << " step " << c.r);
+    poke16(kMember + 68, uint32_t(c.v));
+    poke16(kMember + 220, uint32_t(c.t));
+    poke16(kMember + 76, uint32_t(c.r));
+    poke8(kMember + 219, c.flags);
+    call(kCellCheck, kMember);
+    EXPECT_EQ(peek_s16(kMember + 68), c.v_after);
+    EXPECT_EQ(peek_s16(kMember + 76), c.r_after);
+  }
+}
+
+// At 320 the corner's slow-down starts 1024 units from a corner node (a
+// rising step is dropped); a stop node of kind 0x40 asks to stop within
+// the braking distance + 896; the free distance is the distance + 511.
+TEST_F(GridRouteTest, CornersAndStopsAreSeenInTime) {
+  poke8(kNodes + 8 * 3 + 0, 70);
+  poke8(kNodes + 8 * 3 + 1, 64);
+  for (int32_t x : {2048, 2047}) {
+    SCOPED_TRACE(x);
+    poke16(kMember + 20, uint32_t(x));
+    poke16(kMember + 24, 0);
+    poke16(kMember + 68, 320);
+    poke16(kMember + 220, 320);
+    poke16(kMember + 76, 4);
+    poke8(kMember + 219, 0);
+    call(kCellCheck, kMember);
+    EXPECT_EQ(peek8(kMember + 219), x == 2048 ? 0x01u : 0u);
+    EXPECT_EQ(peek_s16(kMember + 76), x == 2048 ? 0 : 4);
+    EXPECT_EQ(peek_s16(kMember + 224), 3072 - x + 511);
+  }
+  weight(3, 0x40);
+  // v = 320: (320 * 26) >> 4 = 520, + 896 = 1416.
+  for (int32_t x : {3072 - 1416, 3072 - 1417}) {
+    SCOPED_TRACE(x);
+    poke16(kMember + 20, uint32_t(x));
+    poke8(kMember + 219, 0);
+    poke16(kMember + 76, 4);
+    call(kCellCheck, kMember);
+    EXPECT_EQ(peek8(kMember + 219), x == 3072 - 1416 ? 0x10u : 0u);
+  }
+}
+
+// Crossing the node's grid line starts the turn with the distance run
+// past it, the pivot and the next direction; before the line nothing.
+// Past a quarter the overshoot becomes the first distance on the new line,
+// on the side the turn bit gives.
+TEST_F(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
+  poke8(kNodes + 8 * 3 + 0, 65);
+  poke8(kNodes + 8 * 3 + 1, 64);
+  poke16(kMember + 86, 0);
+  poke16(kMember + 20, 600);
+  poke16(kMember + 24, uint32_t(-600));
+  EXPECT_EQ(call(kCellEnter, kMember), 0u);
+  poke16(kMember + 24, uint32_t(-100));
+  EXPECT_EQ(call(kCellEnter, kMember), 1u);
+  EXPECT_EQ(peek_s16(kMember + 222), 12);
+  EXPECT_EQ(peek8(kMember + 217), 1u);
+  EXPECT_EQ(peek_s16(kMember + 226), 0);
+  EXPECT_EQ(peek_s16(kMember + 228), 0);
+
+  for (uint32_t bit : {0u, 0x10u}) {
+    SCOPED_TRACE(bit);
+    weight(3, bit);
+    poke8(kMember + 218, 3);
+    poke8(kMember + 9, 2);
+    poke8(kMember + 216, 0);
+    poke8(kMember + 219, 0x01);
+    poke16(kMember + 222, 1000);
+    poke16(kMember + 68, 320);
+    poke16(kMember + 220, 320);
+    poke16(kMember + 226, 1024);
+    poke16(kMember + 228, 2048);
+    rands = {};
+    call(kTurn, kMember);
+    EXPECT_EQ(peek_s16(kMember + 20), bit ? 1030 : 1018);
+    EXPECT_EQ(peek_s16(kMember + 24), 1536);
+    EXPECT_EQ(peek16(kMember + 86), bit ? 3072u : 1024u);
+    EXPECT_EQ(peek_s16(kMember + 222), 0);
+    EXPECT_EQ(peek8(kMember + 9), 1u);
+    EXPECT_EQ(peek8(kMember + 219) & 0x01, 0u);
+  }
+}
+
+}  // namespace grid_route_test

@@ -1,0 +1,300 @@
+// Stage 0C's field items: the model and sprite set-ups (and a sprite item
+// in a stage without its sprite), the wait with its target and texture
+// column, and the taking sequence with its refused hold, hiding frame,
+// message, turning display and end.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace item_pickup_test {
+
+constexpr uint32_t kInit = 0x8010B838;
+constexpr uint32_t kWait = 0x8010BAE8;
+constexpr uint32_t kTake = 0x8010BBD4;
+constexpr uint32_t kItemFlags = 0x8010D8B0;
+constexpr uint32_t kSprites = 0x8010D8C0;
+constexpr uint32_t kSizes = 0x8010D8E0;
+constexpr uint32_t kItems = 0x8010D8F0;
+constexpr uint32_t kWork = 0x800BF118;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kStage = 0x800C1B60;
+constexpr uint32_t kTextFlags = 0x80098A5B;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+
+// The first n words of a recorded call.
+std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
+  return std::vector<uint32_t>(c.w, c.w + n);
+}
+
+class ItemPickupTest : public stage_test::StageLibraryTest {
+ protected:
+  ItemPickupTest() : StageLibraryTest({&q5_st0c::kModule}) {
+    load(&q5_st0c::kModule);
+    for (const char* quiet : {"func_8002F9C4", "func_80031A4C", "func_800341BC", "func_80042314",
+                              "func_8005C150", "RotMatrixX", "RotMatrixY", "RotMatrixZ"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
+      scale_m00.push_back(peek_s16(c.args[0]));
+      scales.push_back(peek32(c.args[1]));
+      return 0u;
+    });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
+    for (uint32_t k = 0; k < 4; ++k) {
+      poke32(kItemFlags + 4 * k, 1600 + k);
+      poke32(kItems + 4 * k, 40 + k);
+    }
+    // Stage 0B's entry, then 0C's, then the end.
+    const uint8_t entries[3][8] = {{0x0B, 3, 3, 3, 0, 0, 0, 0},
+                                   {0x0C, 1, 2, 0x0F, 0xE0, 0x01, 0xF0, 0x01},
+                                   {0x80, 0, 0, 0, 0, 0, 0, 0}};
+    for (uint32_t e = 0; e < 3; ++e)
+      for (uint32_t i = 0; i < 8; ++i) poke8(kSprites + 8 * e + i, entries[e][i]);
+    const uint8_t sizes[4][4] = {{0, 0, 0, 0}, {0x40, 0x80, 24, 32}, {0, 0, 8, 8}, {0x20, 0x10, 48, 16}};
+    for (uint32_t k = 0; k < 4; ++k)
+      for (uint32_t i = 0; i < 4; ++i) poke8(kSizes + 4 * k + i, sizes[k][i]);
+    poke8(kStage, 0x0C);
+    item(0);
+  }
+
+  // An item of the kind at (100, -30, 700), slot 7, mode 0.
+  void item(uint32_t kind) {
+    fill(kWork, 80, 0x55);
+    poke8(kWork + 0, 0x01);
+    poke8(kWork + 1, 7);
+    poke8(kWork + 3, kind);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 10, 0);
+    poke16(kWork + 56, 100);
+    poke16(kWork + 58, uint32_t(-30));
+    poke16(kWork + 60, 700);
+  }
+
+  uint32_t freed() {
+    uint32_t n = 0;
+    for (const auto& c : calls_of("func_80031A4C")) n += c.args[0] == kWork;
+    return n;
+  }
+
+  std::vector<int32_t> scale_m00;
+  std::vector<uint32_t> scales;
+  uint32_t hold = 1;
+};
+
+// A model: shown with bits 6, bound by its kind byte, the identity scaled to
+// 768/4096 and laid a quarter turn about x, grey, the target record
+// cleared, +16 set, mode 1.
+TEST_F(ItemPickupTest, AModelItemIsSetUpSmallAndFlat) {
+  call(kInit, kWork);
+  EXPECT_EQ(peek8(kWork), 0x07u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 16), 0x8010D854u);
+  EXPECT_EQ(peek32(kWork + 64), 0x808080u);
+  EXPECT_EQ(peek32(kWork + 72), 0u);
+  EXPECT_EQ(peek32(kWork + 76), 0u);
+  const auto bind = calls_of("func_8002F9C4");
+  ASSERT_EQ(bind.size(), 1u);
+  EXPECT_EQ(bind[0].args[1], kWork + 3);
+  EXPECT_EQ(scale_m00, std::vector<int32_t>{4096});
+  EXPECT_EQ(scales, std::vector<uint32_t>{768});
+  const auto turn = calls_of("RotMatrixX");
+  ASSERT_EQ(turn.size(), 1u);
+  EXPECT_EQ(turn[0].args[0], 1024u);
+  EXPECT_EQ(turn[0].args[1], kWork + 24);
+  EXPECT_EQ(freed(), 0u);
+}
+
+// Sprites take the stage's entry: kinds 1 and 2 the colour table position
+// in the texture word, kind 3 the fixed high bits and its drawn y raised
+// by its width byte; a stage without an entry frees the item at once.
+TEST_F(ItemPickupTest, ASpriteItemTakesItsStagesEntry) {
+  const struct {
+    uint32_t kind, stage, texture;
+    int32_t drawn_y;
+    uint32_t column, row, width, height;
+  } cases[] = {
+      {1, 0x0C, 0x7C1E00CF, -30, 0x40, 0x80, 24, 32},
+      {3, 0x0C, 0x3EC000CF, -78, 0x20, 0x10, 48, 16},
+      {2, 0x0B, 0x000001E3, -30, 0, 0, 8, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    poke8(kStage, c.stage);
+    item(c.kind);
+    call(kInit, kWork);
+    EXPECT_EQ(peek8(kWork), 0x2Bu);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek32(kWork + 20), c.texture);
+    EXPECT_EQ(peek32(kWork + 24), 0x808080u);
+    EXPECT_EQ(peek_s16(kWork + 28), 100);
+    EXPECT_EQ(peek_s16(kWork + 30), c.drawn_y);
+    EXPECT_EQ(peek_s16(kWork + 32), 700);
+    EXPECT_EQ(peek8(kWork + 34), c.column);
+    EXPECT_EQ(peek8(kWork + 35), c.row);
+    EXPECT_EQ(peek16(kWork + 36), c.width);
+    EXPECT_EQ(peek16(kWork + 38), c.height);
+    EXPECT_EQ(peek32(kWork + 16), 0x8010D854u);
+  }
+  import_calls.clear();
+  poke8(kStage, 0x0D);
+  item(1);
+  call(kInit, kWork);
+  EXPECT_EQ(freed(), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 0u);
+  EXPECT_EQ(peek32(kWork + 16), 0x55555555u);
+  EXPECT_EQ(peek32(kWork + 20), 0x55555555u);
+}
+
+// The wait: addressed, the mode moves on; a model offers its target at its
+// position, kinds 1 and 2 step their column by the frame counter (0x0D ->
+// 96), kind 3 does neither.
+TEST_F(ItemPickupTest, TheWaitOffersTheTargetAndAnimatesTheSprite) {
+  poke8(kFrameCounter, 0x0D);
+  for (uint32_t kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(kind);
+    import_calls.clear();
+    item(kind);
+    poke8(kWork + 8, 1);
+    poke32(kTalkTarget, kind == 2 ? kWork : 0x800BF168);
+    call(kWait, kWork);
+    EXPECT_EQ(peek8(kWork + 8), kind == 2 ? 2u : 1u);
+    const auto target = calls_of("func_800341BC");
+    if (kind == 0) {
+      ASSERT_EQ(target.size(), 1u);
+      EXPECT_EQ(arg_words(target[0].args, 9), (std::vector<uint32_t>{kWork + 56, 40, 0, 0x8000, 7,
+                                                                kWork + 72, 0x4000000, 0, 128}));
+    } else {
+      EXPECT_TRUE(target.empty());
+    }
+    EXPECT_EQ(peek8(kWork + 34), kind == 1 || kind == 2 ? 0x60u : 0x55u);
+  }
+}
+
+// The taking of a model: a refused hold retried, the pose, 17 counting
+// frames and the hiding one, the message once the pose is ready with the
+// model above the player's head, turning 160 units a frame while the text
+// is open, the second wait, then flag, release and the work freed.
+TEST_F(ItemPickupTest, TakingAModelShowsItTurningAboveThePlayer) {
+  item(0);
+  poke8(kWork + 0, 0x07);
+  poke8(kWork + 8, 2);
+  poke8(kPlayer + 0, 0x01);
+  poke8(kPlayer + 8, 7);
+  poke8(kPlayer + 9, 5);
+  poke32(kPlayer + 12, 0xFFFFFFFF);
+  poke16(kPlayer + 20, 300);
+  poke16(kPlayer + 22, uint32_t(-40));
+  poke16(kPlayer + 24, 900);
+  poke8(kPlayer + 167, 0);
+  poke8(kTextFlags, 0x08);
+  poke32(kTalkTarget, kWork);
+  set_flag(1600, false);
+
+  hold = 0;
+  call(kTake, kWork);
+  call(kTake, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kPlayer + 8), 7u);
+  EXPECT_EQ(calls_of("func_80042238").size(), 2u);
+  hold = 1;
+  call(kTake, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 0u);
+  EXPECT_EQ(peek32(kPlayer + 12), 0u);
+
+  call(kTake, kWork);
+  EXPECT_EQ(peek8(kPlayer + 1096), 52u);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  for (int frame = 1; frame <= 17; ++frame) call(kTake, kWork);
+  EXPECT_EQ(peek8(kWork + 0) & 2, 2u);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  call(kTake, kWork);
+  EXPECT_EQ(peek8(kWork + 0) & 2, 0u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+
+  call(kTake, kWork);
+  EXPECT_TRUE(calls_of("func_8005C150").empty());
+  poke8(kPlayer + 167, 0x80);
+  call(kTake, kWork);
+  const auto message = calls_of("func_8005C150");
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_EQ(arg_words(message[0].args, 4), (std::vector<uint32_t>{2, 0, 40, 0}));
+  EXPECT_EQ(peek8(kWork + 0) & 2, 2u);
+  EXPECT_EQ(peek_s16(kWork + 56), 300);
+  EXPECT_EQ(peek_s16(kWork + 58), -240);
+  EXPECT_EQ(peek_s16(kWork + 60), 900);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+
+  scales.clear();
+  call(kTake, kWork);
+  call(kTake, kWork);
+  const auto turns = calls_of("RotMatrixY");
+  ASSERT_EQ(turns.size(), 2u);
+  EXPECT_EQ(turns[0].args[0], 0u);
+  EXPECT_EQ(turns[1].args[0], 160u);
+  EXPECT_EQ(scales, (std::vector<uint32_t>{1024, 1024}));
+  EXPECT_EQ(peek8(kWork + 10), 20u);
+  poke8(kTextFlags, 0);
+  poke8(kPlayer + 167, 0);
+  call(kTake, kWork);
+  EXPECT_EQ(peek8(kPlayer + 1096), 53u);
+  EXPECT_EQ(peek8(kWork + 0) & 2, 0u);
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+  call(kTake, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+  poke8(kPlayer + 167, 0x80);
+  call(kTake, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 10u);
+
+  EXPECT_EQ(freed(), 0u);
+  call(kTake, kWork);
+  EXPECT_TRUE(flag(1600));
+  EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_EQ(peek8(kPlayer + 0), 0x03u);
+  EXPECT_EQ(freed(), 1u);
+}
+
+// A sprite item skips the turning and the second wait: from the message
+// straight to the flag of its kind once the text has closed; sub-states
+// outside the sequence do nothing.
+TEST_F(ItemPickupTest, TakingASpriteSkipsTheTurningDisplay) {
+  item(2);
+  poke8(kWork + 0, 0x2B);
+  poke8(kWork + 8, 2);
+  poke8(kWork + 9, 3);
+  poke8(kPlayer + 167, 0x80);
+  poke8(kPlayer + 1096, 52);
+  poke8(kTextFlags, 0);
+  set_flag(1602, false);
+  call(kTake, kWork);
+  EXPECT_EQ(calls_of("func_8005C150")[0].args[2], 42u);
+  EXPECT_EQ(peek_s16(kWork + 56), 100);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  call(kTake, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 10u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 52u);
+  EXPECT_EQ(peek8(kWork + 0) & 2, 0u);
+  EXPECT_TRUE(calls_of("RotMatrixY").empty());
+  call(kTake, kWork);
+  EXPECT_TRUE(flag(1602));
+  EXPECT_EQ(freed(), 1u);
+
+  for (uint32_t step : {6u, 11u}) {
+    import_calls.clear();
+    item(2);
+    poke8(kWork + 9, step);
+    call(kTake, kWork);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_EQ(peek8(kWork + 9), step);
+  }
+}
+
+}  // namespace item_pickup_test

@@ -1,0 +1,257 @@
+// Stage 05's smoke: the class routine's choice of step, the four emitters'
+// spawning (counters, rand draw order, the switch, the full pool) and the
+// particles' rise, growth and fade.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace smoke_fx_test {
+
+constexpr uint32_t kRun = 0x8012CC18;
+constexpr uint32_t kEmit[4] = {0x8012CC84, 0x8012CEB8, 0x8012D11C, 0x8012D2F4};
+constexpr uint32_t kStep[4] = {0x8012CD7C, 0x8012CFDC, 0x8012D244, 0x8012D420};
+constexpr uint32_t kEmitters = 0x80137AB0;
+constexpr uint32_t kParticles = 0x80137AC0;
+constexpr uint32_t kEmitter = 0x800A3B40;
+constexpr uint32_t kParticle = 0x800A3B88;
+
+class SmokeFxTest : public stage_test::StageLibraryTest {
+ protected:
+  SmokeFxTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    answer_import("rand", [this](const port_test::import_call&) {
+      EXPECT_FALSE(rands.empty()) << "a rand draw too many";
+      const uint32_t v = rands.empty() ? 0 : rands.front();
+      if (!rands.empty()) rands.pop_front();
+      return v;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return free_work; });
+    answer_import("func_80031988", [](const port_test::import_call&) { return 0u; });
+  }
+
+  // An emitter of the kind at (1000, -200, 3000), class 9, pass-on 5.
+  void emitter(uint32_t kind, uint32_t counter) {
+    fill(kEmitter, 72, 0);
+    poke8(kEmitter + 0, 1);
+    poke8(kEmitter + 2, 9);
+    poke8(kEmitter + 3, kind);
+    poke8(kEmitter + 9, counter);
+    poke8(kEmitter + 12, 5);
+    poke16(kEmitter + 28, 1000);
+    poke16(kEmitter + 30, uint32_t(-200));
+    poke16(kEmitter + 32, 3000);
+    fill(kParticle, 72, 0xEE);
+  }
+
+  bool released(uint32_t work) {
+    for (const auto& c : calls_of("func_80031988"))
+      if (c.args[0] == work) return true;
+    return false;
+  }
+
+  std::deque<uint32_t> rands;
+  uint32_t free_work = kParticle;
+};
+
+// Emitters (+13 = 0) take the emitter table's routine by kind, particles
+// the particle table's.
+TEST_F(SmokeFxTest, TheClassRoutineCallsTheStepOfTheKind) {
+  for (uint32_t k = 0; k < 4; ++k) {
+    poke32(kEmitters + 4 * k, 0x801E0000 + 16 * k);
+    poke32(kParticles + 4 * k, 0x801E1000 + 16 * k);
+  }
+  emitter(2, 0);
+  call(kRun, kEmitter);
+  poke8(kEmitter + 13, 1);
+  poke8(kEmitter + 3, 3);
+  call(kRun, kEmitter);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x801E0020, 0x801E1030}));
+}
+
+// Kind 0 from counter 0: a puff (life 8, at the emitter, size 1 + draw) on
+// every frame the counter is a multiple of 4, the counter stepping by the
+// last draw & 1; at 7 the emitter releases itself without drawing.
+TEST_F(SmokeFxTest, KindZeroPuffsOnCountersZeroAndFour) {
+  emitter(0, 0);
+  // (spawned, size draw, step draw, counter after)
+  const struct {
+    bool spawns;
+    uint32_t size_draw, step_draw, counter;
+  } frames[] = {{true, 1, 2, 0}, {true, 0, 3, 1}, {false, 0, 1, 2}, {false, 0, 1, 3},
+                {false, 0, 1, 4}, {true, 3, 1, 5}, {false, 0, 5, 6}, {false, 0, 1, 7}};
+  int spawned = 0;
+  for (const auto& fr : frames) {
+    SCOPED_TRACE(fr.counter);
+    import_calls.clear();
+    rands.clear();
+    if (fr.spawns) rands.push_back(fr.size_draw);
+    rands.push_back(fr.step_draw);
+    call(kEmit[0], kEmitter);
+    EXPECT_TRUE(rands.empty());
+    EXPECT_EQ(peek8(kEmitter + 9), fr.counter);
+    EXPECT_EQ(calls_of("func_80031618").size(), fr.spawns ? 1u : 0u);
+    if (!fr.spawns) continue;
+    ++spawned;
+    EXPECT_EQ(peek8(kParticle + 0), 3u);
+    EXPECT_EQ(peek8(kParticle + 2), 9u);
+    EXPECT_EQ(peek8(kParticle + 3), 0u);
+    EXPECT_EQ(peek8(kParticle + 12), 5u);
+    EXPECT_EQ(peek8(kParticle + 13), 1u);
+    EXPECT_EQ(peek8(kParticle + 14), 8u);
+    EXPECT_EQ(peek32(kParticle + 20), 0x3D48004Eu);
+    EXPECT_EQ(peek32(kParticle + 24), 0x2E404040u);
+    EXPECT_EQ(peek_s16(kParticle + 28), 1000);
+    EXPECT_EQ(peek_s16(kParticle + 30), -200);
+    EXPECT_EQ(peek_s16(kParticle + 32), 3000);
+    EXPECT_EQ(peek8(kParticle + 34), 32u);
+    EXPECT_EQ(peek16(kParticle + 36), 1 + (fr.size_draw & 1));
+  }
+  EXPECT_EQ(spawned, 3);
+  import_calls.clear();
+  call(kEmit[0], kEmitter);
+  EXPECT_TRUE(released(kEmitter));
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+}
+
+// The other kinds' draws in order: kind 1 z, x, y, size; kinds 2 and 3
+// life, x, z, size (the switch or rise passed on); then the counter step.
+TEST_F(SmokeFxTest, EachKindDrawsInItsOrder) {
+  const struct {
+    uint32_t kind, counter, base_life, sw;
+    std::deque<uint32_t> draws;
+    int32_t life, dx, dy, dz, size;
+    uint32_t counter_after;
+  } cases[] = {
+      {1, 32, 0, 0, {1, 2, 3, 5, 6}, 16, 2, 3, 1, 3, 34},
+      {2, 248, 0, 1, {0x13, 100, 200, 0x47, 7}, 61, -100, 0, -72, 227, 251},
+      {3, 4, 40, 6, {3, 50, 70, 0x25, 2}, 37, -50, 0, -6, 165, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    emitter(c.kind, c.counter);
+    poke8(kEmitter + 14, c.base_life);
+    poke8(kEmitter + 15, c.sw);
+    rands = c.draws;
+    call(kEmit[c.kind], kEmitter);
+    EXPECT_TRUE(rands.empty());
+    EXPECT_EQ(peek8(kEmitter + 9), c.counter_after);
+    EXPECT_EQ(peek8(kParticle + 14), uint32_t(c.life));
+    EXPECT_EQ(peek_s16(kParticle + 28), 1000 + c.dx);
+    EXPECT_EQ(peek_s16(kParticle + 30), -200 + c.dy);
+    EXPECT_EQ(peek_s16(kParticle + 32), 3000 + c.dz);
+    EXPECT_EQ(peek16(kParticle + 36), uint32_t(c.size));
+    EXPECT_EQ(peek8(kParticle + 3), c.kind);
+    if (c.kind >= 2) {
+      EXPECT_EQ(peek8(kParticle + 15), c.sw);
+    }
+  }
+}
+
+// A kind-2 emitter switched off draws nothing and keeps its counter; the
+// ends of kinds 1 (48) and 3 (7); a full pool skips the spawn and its draws
+// but not the counter step.
+TEST_F(SmokeFxTest, SwitchEndsAndAFullPool) {
+  emitter(2, 8);
+  poke8(kEmitter + 15, 0);
+  call(kEmit[2], kEmitter);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_EQ(peek8(kEmitter + 9), 8u);
+
+  for (uint32_t kind : {1u, 3u}) {
+    SCOPED_TRACE(kind);
+    import_calls.clear();
+    emitter(kind, kind == 1 ? 47 : 6);
+    rands = {1};
+    call(kEmit[kind], kEmitter);
+    EXPECT_FALSE(released(kEmitter));
+    EXPECT_EQ(peek8(kEmitter + 9), kind == 1 ? 48u : 7u);
+    call(kEmit[kind], kEmitter);
+    EXPECT_TRUE(released(kEmitter));
+  }
+
+  import_calls.clear();
+  free_work = 0;
+  emitter(3, 0);
+  rands = {1};
+  call(kEmit[3], kEmitter);
+  EXPECT_EQ(peek8(kEmitter + 9), 1u);
+  EXPECT_EQ(peek8(kParticle), 0xEEu);
+}
+
+// A kind-0 puff over its 8 frames (draws all 0): it rises 12, grows 4,
+// fades to 0x2E303030 and +34 steps at lives 6 and 3; released on the
+// ninth.
+TEST_F(SmokeFxTest, AKindZeroPuffFadesOverEightFrames) {
+  fill(kParticle, 72, 0);
+  poke8(kParticle + 3, 0);
+  poke8(kParticle + 13, 1);
+  poke8(kParticle + 14, 8);
+  poke32(kParticle + 24, 0x2E404040);
+  poke8(kParticle + 34, 32);
+  poke16(kParticle + 30, 100);
+  poke16(kParticle + 36, 2);
+  for (int frame = 0; frame < 8; ++frame) {
+    rands = {0, 0, 0};
+    call(kStep[0], kParticle);
+    EXPECT_TRUE(rands.empty());
+  }
+  EXPECT_EQ(peek32(kParticle + 24), 0x2E303030u);
+  EXPECT_EQ(peek_s16(kParticle + 30), 88);
+  EXPECT_EQ(peek16(kParticle + 36), 6u);
+  EXPECT_EQ(peek8(kParticle + 34), 96u);
+  EXPECT_EQ(peek8(kParticle + 14), 0u);
+  EXPECT_FALSE(released(kParticle));
+  call(kStep[0], kParticle);
+  EXPECT_TRUE(released(kParticle));
+}
+
+// Kinds 1 to 3 in one frame; a kind-3 particle whose life came out 0 or
+// below (a base below 16) is released on its first step.
+TEST_F(SmokeFxTest, ParticleStepsOfTheOtherKinds) {
+  const struct {
+    uint32_t kind;
+    int32_t life;
+    std::deque<uint32_t> draws;
+    int32_t dx, dy, dz, dsize, fade34;
+    uint32_t colour;
+  } cases[] = {
+      {1, 12, {1, 1, 1}, 1, -3, 1, 1, 64, 0x2E3E3E3E},
+      {1, 7, {0, 1, 0}, 0, -1, 1, 0, 32, 0x2E3E3E3E},
+      {2, 5, {3, 5, 7}, -3, -17, -5, 2, 32, 0x2E3F3F3F},
+      {3, 5, {1, 2, 3}, -1, -9, -2, 2, 32, 0x2E3F3F3F},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " life " << c.life);
+    fill(kParticle, 72, 0);
+    poke8(kParticle + 3, c.kind);
+    poke8(kParticle + 13, 1);
+    poke8(kParticle + 14, uint32_t(c.life));
+    poke8(kParticle + 15, 6);
+    poke32(kParticle + 24, 0x2E404040);
+    poke8(kParticle + 34, 32);
+    poke16(kParticle + 36, 10);
+    rands = c.draws;
+    call(kStep[c.kind], kParticle);
+    EXPECT_TRUE(rands.empty());
+    EXPECT_EQ(peek_s16(kParticle + 28), c.dx);
+    EXPECT_EQ(peek_s16(kParticle + 30), c.dy);
+    EXPECT_EQ(peek_s16(kParticle + 32), c.dz);
+    EXPECT_EQ(peek16(kParticle + 36), uint32_t(10 + c.dsize));
+    EXPECT_EQ(peek8(kParticle + 34), uint32_t(c.fade34));
+    EXPECT_EQ(peek8(kParticle + 14), uint32_t(c.life - 1));
+    EXPECT_EQ(peek32(kParticle + 24), c.colour);
+  }
+  for (uint32_t life : {0u, 0xFEu}) {
+    import_calls.clear();
+    poke8(kParticle + 14, life);
+    call(kStep[3], kParticle);
+    EXPECT_TRUE(released(kParticle));
+    EXPECT_TRUE(calls_of("rand").empty());
+  }
+}
+
+}  // namespace smoke_fx_test

@@ -1,0 +1,147 @@
+// Stage 05's twin shots and facing test: the two shots' launch points and
+// speeds, the firing sound with a short pool, and the unwrapped window of
+// the facing test.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace twin_shots_test {
+
+constexpr uint32_t kFire = 0x8011986C;
+constexpr uint32_t kFacing = 0x80119D90;
+constexpr uint32_t kObj = 0x8009F108;
+constexpr uint32_t kShotA = 0x8009CF88;
+constexpr uint32_t kShotB = 0x8009D094;
+
+class TwinShotsTest : public stage_test::StageLibraryTest {
+ protected:
+  TwinShotsTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      const uint32_t v = works.empty() ? 0 : works.front();
+      if (!works.empty()) works.pop_front();
+      return v;
+    });
+    // The step along the facing: the flight (speed 1536) 95.5 units along
+    // x and -0.5 along z; a launch offset (200, 400, +-72) as 16.16 words
+    // with the side in x.
+    answer_import("func_80030058", [this](const port_test::import_call& c) {
+      if (c.args[2] == 1536) {
+        poke32(c.args[0], 0x5F8000);
+        poke32(c.args[0] + 4, 0);
+        poke32(c.args[0] + 8, uint32_t(-0x8000));
+      } else {
+        poke32(c.args[0], uint32_t(int32_t(c.args[4]) * 4096));
+        poke32(c.args[0] + 4, 0x1900000);
+        poke32(c.args[0] + 8, 0xC80000);
+      }
+      return 0u;
+    });
+    answer_import("Sound_call2", [](const port_test::import_call&) { return 0u; });
+    fill(kObj, 960, 0);
+    poke32(kObj + 28, 0x10000 * 1000);
+    poke32(kObj + 32, 0x10000 * -50 + 0x8000);
+    poke32(kObj + 36, 0x10000 * 3000);
+    poke16(kObj + 86, 0x345);
+    fill(kShotA, 268, 0xAA);
+    fill(kShotB, 268, 0xBB);
+  }
+
+  std::deque<uint32_t> works;
+};
+
+// Both shots: alive, class 1, routine 0, +15 36, launched 200 ahead, 400
+// below and 72 to each side of the object, flying 96 x 256 along x, 0 along
+// z (-0.5 rounds up) and 0x6000 downwards; the sound at the second.
+TEST_F(TwinShotsTest, TwoShotsLeaveAheadAndBelowOnEitherSide) {
+  works = {kShotA, kShotB};
+  call(kFire, kObj);
+  const struct {
+    uint32_t shot;
+    int32_t side;
+  } shots[] = {{kShotA, 72}, {kShotB, -72}};
+  for (const auto& s : shots) {
+    SCOPED_TRACE(s.side);
+    EXPECT_EQ(peek8(s.shot + 0), 3u);
+    EXPECT_EQ(peek8(s.shot + 2), 1u);
+    EXPECT_EQ(peek8(s.shot + 4), 0u);
+    EXPECT_EQ(peek8(s.shot + 15), 36u);
+    EXPECT_EQ(int32_t(peek32(s.shot + 28)), 0x10000 * (1000 + s.side));
+    EXPECT_EQ(int32_t(peek32(s.shot + 32)), 0x10000 * 350 + 0x8000);
+    EXPECT_EQ(int32_t(peek32(s.shot + 36)), 0x10000 * 3200);
+    EXPECT_EQ(peek_s16(s.shot + 20), 1000 + s.side);
+    EXPECT_EQ(peek_s16(s.shot + 22), 351);
+    EXPECT_EQ(peek_s16(s.shot + 24), 3200);
+    EXPECT_EQ(peek16(s.shot + 68), 96u * 256);
+    EXPECT_EQ(peek16(s.shot + 70), 0x6000u);
+    EXPECT_EQ(peek16(s.shot + 72), 0u);
+    EXPECT_EQ(peek16(s.shot + 74), 0u);
+    EXPECT_EQ(peek32(s.shot + 76), 0u);
+    EXPECT_EQ(peek16(s.shot + 80), 0u);
+  }
+  const auto steps = calls_of("func_80030058");
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].args[1], 0x345u);
+  EXPECT_EQ((std::vector<uint32_t>{steps[1].args[1], steps[1].args[2], steps[1].args[3],
+                                   steps[1].args[4]}),
+            (std::vector<uint32_t>{0x345, 3200, 6400, 1152}));
+  EXPECT_EQ(steps[2].args[4], uint32_t(-1152));
+  const auto sounds = calls_of("Sound_call2");
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_EQ(sounds[0].args[0], 208u);
+  EXPECT_EQ(sounds[0].args[1], kShotB + 20);
+}
+
+// A short pool: the sound plays at the one shot made (on either side);
+// with none, no sound.
+TEST_F(TwinShotsTest, AShortPoolGivesFewerShotsAndTheSoundAtTheLastOne) {
+  const struct {
+    uint32_t first, second, sound_at;
+    int32_t x;
+  } cases[] = {{kShotA, 0, kShotA + 20, 1072}, {0, kShotA, kShotA + 20, 928}, {0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sound_at);
+    import_calls.clear();
+    fill(kShotA, 268, 0xAA);
+    works = {c.first, c.second};
+    call(kFire, kObj);
+    const auto sounds = calls_of("Sound_call2");
+    if (c.sound_at == 0) {
+      EXPECT_TRUE(sounds.empty());
+      EXPECT_EQ(peek8(kShotA), 0xAAu);
+      continue;
+    }
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].args[1], c.sound_at);
+    EXPECT_EQ(peek_s16(kShotA + 20), c.x);
+  }
+}
+
+// The facing against the heading to the player (from the object's 16.16
+// position to the player's): within 79 either side is 1, 80 is 0, and the
+// difference is not wrapped (4090 against 10 is far).
+TEST_F(TwinShotsTest, TheFacingTestDoesNotWrap) {
+  uint32_t heading = 0;
+  answer_import("func_800310CC", [&heading](const port_test::import_call&) { return heading; });
+  const struct {
+    uint32_t facing, heading, result;
+  } cases[] = {{179, 100, 1}, {21, 100, 1}, {180, 100, 0}, {20, 100, 0},
+               {4090, 10, 0}, {0xFFFF, 50, 1}, {0xFFFF, 79, 0}, {10, 4090, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.facing << " vs " << c.heading);
+    import_calls.clear();
+    poke16(kObj + 86, c.facing);
+    heading = c.heading;
+    EXPECT_EQ(call(kFacing, kObj), c.result);
+    const auto h = calls_of("func_800310CC");
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].args[0], kObj + 28);
+    EXPECT_EQ(h[0].args[1], 0x800B51CCu);
+  }
+}
+
+}  // namespace twin_shots_test
