@@ -18,15 +18,13 @@ struct pair_case {
 // The pairs whose routines are not compiled yet, so the calls are seen.
 // Stage 09's four pairs (the ruin hopper's jump, the floater's three) run
 // compiled routines: the hopper and floater tests drive them through their
-// selectors.
+// selectors, as the ruin warden's tests drive stage 13's wake, walk and
+// lunge pairs.
 const pair_case kPairs[] = {
     {&q5_st00::kModule, 0x8010CFF8, 0x8010CF0C, 0x8010CF60},
     {&q5_st0e::kModule, 0x801065F0, 0x80106630, 0x8010666C},
     {&q5_st0e::kModule, 0x801069C8, 0x80106A08, 0x80106A7C},
     {&q5_st0e::kModule, 0x80106BA4, 0x80106BE4, 0x80106CAC},
-    {&q5_st13::kModule, 0x80101134, 0x80101174, 0x801011FC},
-    {&q5_st13::kModule, 0x8010123C, 0x8010127C, 0x801012E8},
-    {&q5_st13::kModule, 0x8010181C, 0x8010185C, 0x801018E4},
     {&q5_st13::kModule, 0x80103DB4, 0x80103DF4, 0x80103E30},
     {&q5_st13::kModule, 0x8010418C, 0x801041CC, 0x80104240},
     {&q5_st13::kModule, 0x80104368, 0x801043A8, 0x80104470},
@@ -75,10 +73,10 @@ TEST_F(StepPairTest, EveryInstanceRunsItsEntryOnStep0AndItsRunningRoutineAfter) 
 TEST_F(StepPairTest, AnEntryThatLeavesStep0RunsAgain) {
   load(&q5_st13::kModule);
   poke8(kWork + 10, 0);
-  call(0x8010181C, kWork);
-  call(0x8010181C, kWork);
+  call(0x80103DB4, kWork);
+  call(0x80103DB4, kWork);
   ASSERT_EQ(address_calls.size(), 2u);
-  EXPECT_EQ(address_calls[1].address, 0x8010185Cu);
+  EXPECT_EQ(address_calls[1].address, 0x80103DF4u);
 }
 
 }  // namespace step_pairs_test
