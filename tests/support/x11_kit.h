@@ -55,7 +55,10 @@ class xvfb_server {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
+    // -noreset: by default the server resets when its last client leaves,
+    // and a client connecting during the reset is refused; the probe below
+    // and every xdotool call are such last clients.
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
                           "-screen", "0", screen, nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
