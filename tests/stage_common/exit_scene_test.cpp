@@ -1,0 +1,504 @@
+// The lake's exit scene in q5_st0b: the event routine by frame (the hold
+// and its refusal, the scene file by stage, the 23-frame wait, the area
+// set-up, fade 10 at the script's end or a skip with no fade running, the
+// position following the player, the request for the next stage by
+// stage), the four cuts at their frames, the player's scene routines, the
+// props and their kinds, and the one-step scene loop.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace exit_scene_test {
+
+constexpr uint32_t kRun = 0x80118D40;
+constexpr uint32_t kPlacePlayer = 0x801188B4;
+constexpr uint32_t kCastShow = 0x80118978;
+constexpr uint32_t kPlayerBlink = 0x80118A74;
+constexpr uint32_t kCastsStart = 0x80118B38;
+constexpr uint32_t kRoomSwitch = 0x801186E8;
+constexpr uint32_t kStand = 0x80118730;
+constexpr uint32_t kWalkIn = 0x80118758;
+constexpr uint32_t kWalkOut = 0x801187D4;
+constexpr uint32_t kPose = 0x80118824;
+constexpr uint32_t kPropMain = 0x801185D4;
+constexpr uint32_t kSpin = 0x80118580;
+constexpr uint32_t kSpinWhenOn = 0x80118594;
+constexpr uint32_t kSlide = 0x8011850C;
+constexpr uint32_t kRunStep = 0x80100A64;
+
+constexpr uint32_t kAreaSetUp = 0x80118C34;
+constexpr uint32_t kPlayerRoutines = 0x80120314;
+constexpr uint32_t kPropKinds = 0x8011C42C;
+constexpr uint32_t kScript = 0x80120324;
+constexpr uint32_t kScriptStep = 0x8011F000;  // a script routine not built here
+
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kRequest = 0x800C3558;
+constexpr uint32_t kStageByte = 0x800C1B60;
+constexpr uint32_t kFadeRunning = 0x80098A72;
+constexpr uint32_t kMusicFade = 0x80098788;
+constexpr uint32_t kCast0 = 0x801E8000, kCast1 = 0x801E8100, kCast2 = 0x801E8200;
+constexpr uint32_t kEffect = 0x801E8400;
+constexpr uint32_t kProp = 0x801E8600;
+
+class ExitSceneTest : public stage_test::StageLibraryTest {
+ protected:
+  ExitSceneTest() : StageLibraryTest({&q5_st0b::kModule}) {
+    load(&q5_st0b::kModule);
+    for (const char* quiet : {"func_8001D854", "func_8001B314", "func_8001D58C", "func_80017C30",
+                              "func_8001EC0C", "func_8001F070", "func_8001D494", "func_80042314",
+                              "func_80030150", "func_8002F9C4", "ScaleMatrix", "MulMatrix",
+                              "RotMatrixZ"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
+    answer_import("func_8001D878", [this](const port_test::import_call&) { return read_done; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return free_work; });
+    fill(kEvent, 168, 0);
+    fill(kPlayer, 1100, 0);
+    fill(kRequest, 28, 0xAA);
+    fill(kCast0, 768, 0);
+    poke32(kEvent + 36, kCast0);
+    poke32(kEvent + 40, kCast1);
+    poke32(kEvent + 44, kCast2);
+    poke32(kEvent + 164, kScript);
+    put_words(kScript, {0x00100000, kScriptStep});
+    put_words(kPlayerRoutines, {kStand, kWalkIn, kWalkOut, kPose});
+    poke8(kStageByte, 0x0B);
+  }
+  void run() { call(kRun, kEvent); }
+  uint32_t step() { return peek8(kEvent + 4); }
+  void at_frame(int32_t f) { poke32(kEvent + 16, uint32_t(f)); }
+  uint32_t hold = 1, read_done = 0, skip = 0, free_work = kEffect;
+};
+
+// Step 0 retries a refused hold; once held, the music fades (16), the
+// voices are keyed off and the scene file is read by stage; the drive's
+// report starts the 23-frame wait, whose end leads to the area set-up.
+TEST_F(ExitSceneTest, HoldFileAndWait) {
+  struct stage_case {
+    uint32_t stage, file;
+  };
+  for (const stage_case& s : {stage_case{0x0B, 0x20010013}, stage_case{0x0C, 0x2000000E}}) {
+    SCOPED_TRACE(s.stage);
+    import_calls.clear();
+    address_calls.clear();
+    poke8(kEvent + 4, 0);
+    poke8(kStageByte, s.stage);
+    hold = 0;
+    run();
+    run();
+    EXPECT_EQ(step(), 0u) << "refused";
+    EXPECT_EQ(calls_of("func_80042238").size(), 2u);
+    EXPECT_EQ(calls_of("func_80042238")[0].args[0], kPlayer);
+    EXPECT_TRUE(calls_of("func_8001D58C").empty());
+    hold = 1;
+    run();
+    EXPECT_EQ(step(), 1u);
+    ASSERT_EQ(calls_of("func_8001D854").size(), 1u);
+    EXPECT_EQ(calls_of("func_8001D854")[0].args[0], 16u);
+    EXPECT_EQ(calls_of("func_8001B314").size(), 1u);
+    ASSERT_EQ(calls_of("func_8001D58C").size(), 1u);
+    EXPECT_EQ(calls_of("func_8001D58C")[0].args[0], s.file);
+    read_done = 0;
+    run();
+    EXPECT_EQ(step(), 1u) << "the drive has not reported";
+    read_done = 1;
+    run();
+    EXPECT_EQ(step(), 2u);
+    EXPECT_EQ(peek32(kEvent + 12), 23u);
+    for (int n = 1; n < 23; ++n) run();
+    EXPECT_EQ(step(), 2u) << "22 frames of the wait";
+    run();
+    EXPECT_EQ(step(), 3u);
+    EXPECT_EQ(peek32(kEvent + 12), 0u);
+    EXPECT_TRUE(address_calls.empty()) << "no set-up in the wait's last frame";
+    run();
+    EXPECT_EQ(step(), 4u);
+    EXPECT_EQ(called(), (std::vector<uint32_t>{kAreaSetUp, kScriptStep}))
+        << "the set-up, then the scene's first frame";
+    EXPECT_EQ(address_calls[0].args[0], kEvent);
+    EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+    EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
+  }
+}
+
+// Fade 10 starts only with no fade running, at the script's end or on a
+// skip; a skip during a fade is acted on once the fade has ended.
+TEST_F(ExitSceneTest, FadeTenAtTheScriptsEndOrASkip) {
+  struct fade_case {
+    uint32_t fading, record_cut, skip;
+    bool fades;
+  };
+  const fade_case cases[] = {{0, 0, 0, false},  {0, 255, 0, true}, {0, 0, 1, true},
+                             {1, 255, 1, false}, {1, 0, 1, false}};
+  for (const fade_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fading << " " << c.record_cut << " " << c.skip);
+    import_calls.clear();
+    poke8(kEvent + 4, 4);
+    poke16(kFadeRunning, c.fading);
+    poke8(kScript, c.record_cut);
+    skip = c.skip;
+    run();
+    EXPECT_EQ(step(), c.fades ? 5u : 4u);
+    if (c.fades) {
+      ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
+      EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
+    } else {
+      EXPECT_TRUE(calls_of("func_80017C30").empty());
+    }
+    EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u) << "the scene plays on";
+  }
+}
+
+// After the fades the next stage is requested: stage 0x14 from the lake,
+// stage 0x0E from anywhere else, arriving with fade 2, leaving unfaded; the
+// event ends and the player is shown and let go.
+TEST_F(ExitSceneTest, TheRequestWaitsForBothFades) {
+  struct stage_case {
+    uint32_t stage;
+    std::vector<uint32_t> block;  // the request block from +8, as words
+  };
+  const stage_case cases[] = {
+      {0x0B, {0xFFFF0100, 0xAAAA8D00, 0x0000AAAA, 0x00140002, 0xAAAAFF02}},
+      {0x0C, {0xFE7FF395, 0xAAAA0B00, 0x0400AAAA, 0x000E0002, 0xAAAAFF02}}};
+  for (const stage_case& s : cases) {
+    SCOPED_TRACE(s.stage);
+    import_calls.clear();
+    fill(kRequest, 28, 0xAA);
+    poke8(kRequest + 20, 0);
+    poke8(kStageByte, s.stage);
+    poke8(kEvent, 1);
+    poke8(kEvent + 4, 5);
+    poke8(kPlayer, 0x02);
+    poke16(kFadeRunning, 1);
+    run();
+    poke16(kFadeRunning, 0);
+    poke8(kMusicFade, 0x04);
+    run();
+    EXPECT_EQ(peek8(kRequest + 20), 0u) << "a fade still runs";
+    EXPECT_EQ(peek8(kEvent), 1u);
+    poke8(kMusicFade, 0);
+    run();
+    EXPECT_EQ(words(kRequest + 8, 5), s.block);
+    EXPECT_EQ(peek8(kEvent), 0u);
+    EXPECT_EQ(peek8(kPlayer), 0x03u);
+    ASSERT_EQ(calls_of("func_8001D494").size(), 1u);
+    const port_test::call_words a = calls_of("func_8001D494")[0].args;
+    EXPECT_EQ(a[0], 0u);
+    EXPECT_EQ(a[1], 1u);
+    EXPECT_EQ(a[2], 0u);
+    ASSERT_EQ(calls_of("func_80042314").size(), 1u);
+    EXPECT_EQ(calls_of("func_80042314")[0].args[0], kPlayer);
+  }
+}
+
+// While a room switch is pending (255) the request block's position and
+// facing follow the player every frame; otherwise they are left alone.
+TEST_F(ExitSceneTest, ThePositionFollowsThePlayerWhileASwitchIsPending) {
+  poke8(kEvent + 4, 5);
+  poke16(kFadeRunning, 1);
+  put_words(kPlayer + 1064, {0x01230000, 0xFFF00000, 0x00450000});
+  poke16(kPlayer + 1090, 3000);
+  poke8(kRequest + 20, 255);
+  run();
+  EXPECT_EQ(words(kRequest + 8, 3), (std::vector<uint32_t>{0xFFF00123, 0xAAAA0045, 0x0BB8AAAA}));
+  put_words(kPlayer + 1064, {0x00100000});
+  poke8(kRequest + 20, 0);
+  run();
+  EXPECT_EQ(peek16(kRequest + 8), 0x0123u) << "no switch pending";
+}
+
+// Each cut switches rooms without a fade at its first frame (the room by
+// stage) and acts at its own frames.
+TEST_F(ExitSceneTest, TheCutsSwitchRoomsAtTheirFirstFrame) {
+  struct room_case {
+    uint32_t routine, stage, room;
+  };
+  const room_case cases[] = {{kPlacePlayer, 0x0B, 2}, {kPlacePlayer, 0x0C, 0},
+                             {kCastShow, 0x0B, 6},    {kCastShow, 0x0C, 1},
+                             {kPlayerBlink, 0x0B, 2}, {kPlayerBlink, 0x0C, 0},
+                             {kCastsStart, 0x0B, 7},  {kCastsStart, 0x0C, 2}};
+  for (const room_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.stage);
+    fill(kRequest, 28, 0xAA);
+    poke8(kStageByte, c.stage);
+    at_frame(0);
+    call(c.routine, kEvent);
+    EXPECT_EQ(words(kRequest + 20, 2), (std::vector<uint32_t>{0x000000FF | c.stage << 16 | c.room << 24,
+                                                             0xAAAAFFFF}));
+    fill(kRequest, 28, 0xAA);
+    at_frame(1);
+    call(c.routine, kEvent);
+    EXPECT_EQ(peek8(kRequest + 20), 0xAAu) << "only at frame 0";
+  }
+  fill(kRequest, 28, 0xAA);
+  poke8(kStageByte, 0x0D);
+  call(kRoomSwitch, 9);
+  EXPECT_EQ(words(kRequest + 20, 2), (std::vector<uint32_t>{0x090D00FF, 0xAAAAFFFF}));
+  EXPECT_EQ(peek16(kRequest + 8), 0xAAAAu) << "the position is the player's";
+}
+
+// The player placed by stage, facing 2048, walking in from frame 10.
+TEST_F(ExitSceneTest, PlacePlayer) {
+  struct place_case {
+    uint32_t stage;
+    std::vector<uint32_t> place;
+  };
+  const place_case cases[] = {{0x0B, {0xFE000000, 0xFEFF0000, 0xFE000000}},
+                              {0x0C, {0x0C000000, 0xFFFF0000, 0x14000000}}};
+  for (const place_case& c : cases) {
+    poke8(kStageByte, c.stage);
+    poke8(kPlayer + 12, 3);
+    poke8(kPlayer + 13, 1);
+    at_frame(0);
+    call(kPlacePlayer, kEvent);
+    EXPECT_EQ(words(kPlayer + 1064, 3), c.place);
+    EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+    EXPECT_EQ(peek8(kPlayer + 12), 3u);
+    at_frame(10);
+    call(kPlacePlayer, kEvent);
+    EXPECT_EQ(peek8(kPlayer + 12), 1u);
+    EXPECT_EQ(peek8(kPlayer + 13), 0u);
+  }
+}
+
+// Cast 0 shown, the effect at frame 5 (none without a free work), cast 0
+// switched on at 114 and off at 172.
+TEST_F(ExitSceneTest, CastShow) {
+  poke8(kCast0, 0x01);
+  at_frame(0);
+  call(kCastShow, kEvent);
+  EXPECT_EQ(peek8(kCast0), 0x03u);
+  fill(kEffect, 72, 0);
+  at_frame(5);
+  call(kCastShow, kEvent);
+  EXPECT_EQ(peek8(kEffect), 1u);
+  EXPECT_EQ(peek8(kEffect + 2), 5u);
+  EXPECT_EQ(peek_s16(kEffect + 12), 5);
+  EXPECT_EQ(peek8(kEffect + 14), 2u);
+  EXPECT_EQ(peek_s16(kEffect + 28), 133);
+  EXPECT_EQ(peek_s16(kEffect + 30), -366);
+  EXPECT_EQ(peek_s16(kEffect + 32), -200);
+  free_work = 0;
+  import_calls.clear();
+  call(kCastShow, kEvent);
+  EXPECT_EQ(calls_of("func_80031618").size(), 1u) << "no work free: nothing spawned";
+  at_frame(114);
+  call(kCastShow, kEvent);
+  EXPECT_EQ(peek8(kCast0 + 9), 1u);
+  at_frame(171);
+  call(kCastShow, kEvent);
+  EXPECT_EQ(peek8(kCast0 + 9), 1u);
+  at_frame(172);
+  call(kCastShow, kEvent);
+  EXPECT_EQ(peek8(kCast0 + 9), 0u);
+}
+
+// Cast 0 hidden and the player posed; the player not drawn from frame 1
+// to frame 20.
+TEST_F(ExitSceneTest, PlayerBlink) {
+  poke8(kCast0, 0x03);
+  poke8(kPlayer, 0x03);
+  poke8(kPlayer + 13, 1);
+  at_frame(0);
+  call(kPlayerBlink, kEvent);
+  EXPECT_EQ(peek8(kCast0), 0x01u);
+  EXPECT_EQ(peek8(kPlayer + 12), 3u);
+  EXPECT_EQ(peek8(kPlayer + 13), 0u);
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  at_frame(1);
+  call(kPlayerBlink, kEvent);
+  EXPECT_EQ(peek8(kPlayer), 0x02u);
+  at_frame(20);
+  call(kPlayerBlink, kEvent);
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+}
+
+// Casts 1 and 2 shown and the player at the origin standing by; the casts
+// step on at frame 15, the player walks out at 70.
+TEST_F(ExitSceneTest, CastsStart) {
+  put_words(kPlayer + 1064, {0x10000, 0x20000, 0x30000});
+  poke8(kPlayer + 12, 3);
+  poke8(kCast1 + 9, 4);
+  at_frame(0);
+  call(kCastsStart, kEvent);
+  EXPECT_EQ(peek8(kCast1), 0x02u);
+  EXPECT_EQ(peek8(kCast2), 0x02u);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(peek8(kPlayer + 12), 0u);
+  at_frame(15);
+  call(kCastsStart, kEvent);
+  EXPECT_EQ(peek8(kCast1 + 9), 5u);
+  EXPECT_EQ(peek8(kCast2 + 9), 1u);
+  at_frame(70);
+  call(kCastsStart, kEvent);
+  EXPECT_EQ(peek8(kPlayer + 12), 2u);
+  EXPECT_EQ(peek8(kPlayer + 13), 0u);
+}
+
+// An empty cast slot (0) is skipped: nothing is written through it.
+TEST_F(ExitSceneTest, AnEmptyCastSlotIsSkipped) {
+  poke32(kEvent + 36, 0);
+  poke32(kEvent + 40, 0);
+  const std::vector<uint32_t> low = words(0, 4);
+  for (int32_t f : {0, 15, 114, 172}) {
+    at_frame(f);
+    call(kCastShow, kEvent);
+    call(kPlayerBlink, kEvent);
+    call(kCastsStart, kEvent);
+  }
+  EXPECT_EQ(words(0, 4), low);
+  EXPECT_EQ(peek8(kCast2 + 9), 1u) << "cast 2 still steps on";
+}
+
+// Walk-in: motion 13, then 30 frames of 5.0 towards negative z (150.0 in
+// all), then routine 0; run through the scene frame's routine table.
+TEST_F(ExitSceneTest, WalkInMovesExactly150) {
+  poke8(kEvent + 4, 5);
+  poke16(kFadeRunning, 1);
+  poke8(kEvent + 8, 255);  // no script record
+  poke8(kPlayer + 12, 1);
+  poke32(kPlayer + 1072, 0x00640000);
+  run();
+  EXPECT_EQ(peek8(kPlayer + 1096), 13u);
+  EXPECT_EQ(peek32(kPlayer + 1072), 0x00640000u) << "no motion at the first call";
+  for (int n = 1; n < 30; ++n) run();
+  EXPECT_EQ(peek8(kPlayer + 12), 1u);
+  EXPECT_EQ(peek8(kPlayer + 14), 29u);
+  run();
+  EXPECT_EQ(peek32(kPlayer + 1072), uint32_t(100 - 150) << 16);
+  EXPECT_EQ(peek8(kPlayer + 12), 0u);
+  EXPECT_EQ(peek8(kPlayer + 13), 0u);
+  run();
+  EXPECT_EQ(peek8(kPlayer + 1096), 0u) << "standing";
+  EXPECT_EQ(peek8(kPlayer + 13), 1u);
+  EXPECT_EQ(peek32(kPlayer + 1072), uint32_t(-50) << 16);
+}
+
+// Walk-out (motion 12, +5.0 a frame without end) and the pose (motion 128,
+// +360 cleared), each set up once.
+TEST_F(ExitSceneTest, WalkOutAndPose) {
+  poke32(kPlayer + 1072, 0);
+  call(kWalkOut, kPlayer);
+  EXPECT_EQ(peek8(kPlayer + 1096), 12u);
+  EXPECT_EQ(peek8(kPlayer + 13), 1u);
+  for (int n = 0; n < 40; ++n) call(kWalkOut, kPlayer);
+  EXPECT_EQ(peek32(kPlayer + 1072), 200u << 16);
+  poke8(kPlayer + 13, 0);
+  poke16(kPlayer + 360, 0x1234);
+  call(kPose, kPlayer);
+  EXPECT_EQ(peek16(kPlayer + 360), 0u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 128u);
+  EXPECT_EQ(peek8(kPlayer + 13), 1u);
+  poke8(kPlayer + 1096, 7);
+  call(kPose, kPlayer);
+  EXPECT_EQ(peek8(kPlayer + 1096), 7u) << "set up once";
+}
+
+// A prop's set-up (once), its kind routine every frame, and its matrix
+// scaled by 1.0 and turned about z by its angle.
+TEST_F(ExitSceneTest, PropSetUpKindAndMatrix) {
+  put_words(kPropKinds, {kSlide, kSpin, kSpinWhenOn});
+  fill(kProp, 72, 0);
+  poke8(kProp, 0x02);
+  poke8(kProp + 3, 1);
+  poke16(kProp + 12, 100);
+  poke16(kProp + 16, 0x5555);
+  call(kPropMain, kProp);
+  EXPECT_EQ(peek8(kProp), 0x06u);
+  EXPECT_EQ(peek8(kProp + 8), 1u);
+  EXPECT_EQ(peek32(kProp + 64), 0x808080u);
+  EXPECT_EQ(peek16(kProp + 16), 0u);
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kProp);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kProp + 3);
+  EXPECT_EQ(peek16(kProp + 12), 117u) << "spun once";
+  ASSERT_EQ(calls_of("RotMatrixZ").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixZ")[0].args[0], 117u);
+  const uint32_t rotation = calls_of("RotMatrixZ")[0].args[1];
+  ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
+  EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kProp + 24);
+  EXPECT_EQ(words(calls_of("ScaleMatrix")[0].args[1], 3),
+            (std::vector<uint32_t>{4096, 4096, 4096}));
+  ASSERT_EQ(calls_of("MulMatrix").size(), 1u);
+  EXPECT_EQ(calls_of("MulMatrix")[0].args[0], kProp + 24);
+  EXPECT_EQ(calls_of("MulMatrix")[0].args[1], rotation);
+  EXPECT_EQ(words(kProp + 24, 8),
+            (std::vector<uint32_t>{0x1000, 0, 0x1000, 0, 0x1000, 0, 0, 0}))
+      << "identity before the scale";
+  poke16(kProp + 16, 9);
+  call(kPropMain, kProp);
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u) << "set up once";
+  EXPECT_EQ(peek16(kProp + 16), 9u);
+  EXPECT_EQ(peek16(kProp + 12), 134u);
+}
+
+// The kinds: spin (17 a frame), spin while switched on, and the slide that
+// switches off on the frame +56 reaches 0.
+TEST_F(ExitSceneTest, PropKinds) {
+  fill(kProp, 72, 0);
+  poke16(kProp + 12, 4090);
+  call(kSpin, kProp);
+  EXPECT_EQ(peek16(kProp + 12), 4107u);
+  call(kSpinWhenOn, kProp);
+  EXPECT_EQ(peek16(kProp + 12), 4107u) << "switched off";
+  poke8(kProp + 9, 1);
+  call(kSpinWhenOn, kProp);
+  EXPECT_EQ(peek16(kProp + 12), 4124u);
+  poke16(kProp + 56, uint32_t(-4));
+  poke16(kProp + 58, 10);
+  call(kSlide, kProp);
+  EXPECT_EQ(peek_s16(kProp + 56), -2);
+  EXPECT_EQ(peek8(kProp + 9), 1u);
+  call(kSlide, kProp);
+  EXPECT_EQ(peek_s16(kProp + 56), 0);
+  EXPECT_EQ(peek_s16(kProp + 58), 8);
+  EXPECT_EQ(peek8(kProp + 9), 0u);
+  poke8(kProp + 9, 1);
+  call(kSlide, kProp);
+  EXPECT_EQ(peek8(kProp + 9), 1u) << "only the frame it becomes 0";
+  EXPECT_EQ(peek_s16(kProp + 56), 2);
+}
+
+// The one-step loop: the script runs; a skip or an end request fades with
+// 8, the script's end with 20 (without running it); then +5 cleared and
+// the step advanced. The camera and timers run in every case.
+TEST_F(ExitSceneTest, EventSceneRunStep) {
+  struct step_case {
+    uint32_t cut, skip, end_now;
+    int32_t fade;  // -1: none
+  };
+  const step_case cases[] = {
+      {0, 0, 0, -1}, {0, 1, 0, 8}, {0, 0, 1, 8}, {0, 0, 2, -1}, {255, 0, 0, 20}, {255, 1, 1, 20}};
+  for (const step_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cut << " " << c.skip << " " << c.end_now);
+    import_calls.clear();
+    address_calls.clear();
+    poke8(kEvent + 4, 3);
+    poke8(kEvent + 5, 7);
+    poke8(kEvent + 8, c.cut);
+    poke8(kEvent + 10, c.end_now);
+    skip = c.skip;
+    call(kRunStep, kEvent);
+    EXPECT_EQ(called().size(), c.cut == 255 ? 0u : 1u) << "the script record";
+    EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+    EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
+    if (c.fade < 0) {
+      EXPECT_TRUE(calls_of("func_80017C30").empty());
+      EXPECT_EQ(peek8(kEvent + 4), 3u);
+      EXPECT_EQ(peek8(kEvent + 5), 7u);
+    } else {
+      ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
+      EXPECT_EQ(calls_of("func_80017C30")[0].args[0], uint32_t(c.fade));
+      EXPECT_EQ(peek8(kEvent + 4), 4u);
+      EXPECT_EQ(peek8(kEvent + 5), 0u);
+    }
+  }
+}
+
+}  // namespace exit_scene_test
