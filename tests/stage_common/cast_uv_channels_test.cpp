@@ -1,0 +1,237 @@
+// Cue-driven texture-cell channels: cues taken on their exact timeline
+// frame, timed, held and looping script records, and each set's grid,
+// parts and variables.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace cast_uv_channels_test {
+
+constexpr uint32_t kWork = 0x800C3580;
+constexpr uint32_t kModel = 0x801E6000;
+constexpr uint32_t kScript = 0x801E4000;
+constexpr uint32_t kCuesA = 0x801E4200;
+constexpr uint32_t kCuesB = 0x801E4300;
+constexpr uint32_t kEndCue = 0x801E4400;
+constexpr uint32_t kHeld = 0x801E4500;  // a held cell 0
+constexpr uint32_t kCuts = 0x800C4C50;
+constexpr uint32_t kFrame = 0x800C4C64;
+
+// One set's variables as a copy addresses them.
+struct channel {
+  uint32_t script, counter, cue, table, parts;
+};
+struct set {
+  const port::module_def* module;
+  uint32_t sync;
+  channel a, b;
+};
+
+const set kSt07Set1{&q5_st07::kModule, 0x80103318,
+                    {0x80108C10, 0x80108C14, 0x80108C20, 0x80106720, 0x0010000F},
+                    {0x80108C18, 0x80108C1C, 0x80108C24, 0x801067F4, 0x00120011}};
+const set kSt1bSet1{&q5_st1b::kModule, 0x801089A4,
+                    {0x80113E94, 0x80113E98, 0x80113EA4, 0x8010E864, 0x00110010},
+                    {0x80113E9C, 0x80113EA0, 0x80113EA8, 0x8010E870, 0x00130012}};
+const set kSt15Set{&q5_st15::kModule, 0x80100EA8,
+                   {0x801084F4, 0x801084F8, 0x80108504, 0x80102BFC, 0x0010000F},
+                   {0x801084FC, 0x80108500, 0x80108508, 0x80102C20, 0x00120011}};
+
+struct step_rec {
+  uint8_t cell;
+  int16_t duration;
+};
+struct cue_rec {
+  uint8_t cut0, cut1;
+  uint16_t frame, script;
+};
+
+class CastUvChannelsTest : public port_test::OverlayTest {
+ protected:
+  CastUvChannelsTest()
+      : OverlayTest({&q5_st07::kModule, &q5_st15::kModule, &q5_st1b::kModule}) {
+    answer_import("func_8002D320", [](const port_test::import_call&) { return 0u; });
+    poke32(kWork + 136, kModel);
+    poke8(kEndCue, 255);
+  }
+
+  void put_script(uint32_t at, std::initializer_list<step_rec> recs) {
+    for (const step_rec& r : recs) {
+      poke8(at, r.cell);
+      poke16(at + 2, uint16_t(r.duration));
+      at += 4;
+    }
+  }
+  void put_cues(uint32_t at, std::initializer_list<cue_rec> cues) {
+    for (const cue_rec& c : cues) {
+      poke8(at, c.cut0);
+      poke8(at + 1, c.cut1);
+      poke16(at + 2, c.frame);
+      poke16(at + 4, c.script);
+      at += 6;
+    }
+    poke8(at, 255);
+  }
+  // Loads the set's overlay, both channels on a held record; channel A's cues at kCuesA with script 0 of
+  // its table at kScript, channel B's list empty.
+  void start(const set& s, std::initializer_list<cue_rec> cues) {
+    load(s.module);
+    put_cues(kCuesA, cues);
+    poke32(s.a.cue, kCuesA);
+    poke32(s.b.cue, kEndCue);
+    poke32(s.a.table, kScript);
+    poke32(s.a.script, kHeld);
+    poke32(s.b.script, kHeld);
+  }
+  // One frame of the timeline: cut (cut0, cut1) at `frame`, then the sync;
+  // returns the offsets given to the model's parts in that frame.
+  std::vector<std::vector<uint32_t>> frame(const set& s, uint8_t cut0, uint8_t cut1,
+                                           uint32_t frame) {
+    import_calls.clear();
+    poke8(kCuts, cut0);
+    poke8(kCuts + 1, cut1);
+    poke32(kFrame, frame);
+    call(s.sync, kWork);
+    std::vector<std::vector<uint32_t>> out;
+    for (const port_test::import_call& c : calls_of("func_8002D320")) {
+      EXPECT_EQ(c.args[0], kModel);
+      out.push_back({c.args[1], c.args[2]});
+    }
+    return out;
+  }
+};
+
+using edits = std::vector<std::vector<uint32_t>>;
+
+// A timed record followed by a held one: the first cell in the cue's frame
+// (counted by that frame), the next one frame later, then nothing more.
+TEST_F(CastUvChannelsTest, ACueStartsItsScriptAndATimedRecordGivesWay) {
+  start(kSt07Set1, {{2, 0, 40, 0}});
+  put_script(kScript, {{3, 2}, {4, 0}});
+  EXPECT_EQ(frame(kSt07Set1, 2, 0, 39), edits{});
+  // 51 x 55, 5 columns: cell 3 at u 153, cell 4 at u 204.
+  EXPECT_EQ(frame(kSt07Set1, 2, 0, 40), (edits{{0x0010000F, 0x00990099}}));
+  EXPECT_EQ(peek32(kSt07Set1.a.cue), kCuesA + 6);
+  EXPECT_EQ(frame(kSt07Set1, 2, 0, 41), (edits{{0x0010000F, 0x00CC00CC}}));
+  EXPECT_EQ(peek32(kSt07Set1.a.script), kScript + 4);
+  EXPECT_EQ(frame(kSt07Set1, 2, 0, 42), edits{});
+  EXPECT_EQ(frame(kSt07Set1, 2, 0, 43), edits{});
+}
+
+// [1 for 1, 2 for 1, jump back 2] on a 42 x 51 grid of 6 columns: cell 1 is
+// applied and replaced in the cue's frame, then the jump record's own cell,
+// cell 1, cell 2, the jump record's cell again.
+TEST_F(CastUvChannelsTest, ANegativeDurationLoopsBack) {
+  start(kSt1bSet1, {{2, 0, 10, 0}});
+  put_script(kScript, {{1, 1}, {2, 1}, {5, -2}});
+  const uint32_t cell1 = 0x002A002A, cell2 = 0x00540054, cell5 = 0x00D200D2;
+  EXPECT_EQ(frame(kSt1bSet1, 2, 0, 10), (edits{{0x00110010, cell1}, {0x00110010, cell2}}));
+  const uint32_t shown[] = {cell5, cell1, cell2, cell5, cell1};
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(frame(kSt1bSet1, 2, 0, 11 + i), (edits{{0x00110010, shown[i]}}));
+  }
+}
+
+// A cue is taken only on its exact cut and frame: one passed over, or in
+// another cut, keeps the channel's list waiting, later cues included; of
+// two cues due in one frame the second waits for a frame that never comes.
+TEST_F(CastUvChannelsTest, ACueIsTakenOnlyOnItsExactFrame) {
+  struct {
+    std::initializer_list<cue_rec> cues;
+    std::vector<std::vector<uint8_t>> timeline;  // cut0, cut1, frame
+    uint32_t taken;
+  } cases[] = {
+      {{{2, 0, 30, 0}, {2, 0, 32, 0}}, {{2, 0, 29}, {2, 0, 31}, {2, 0, 32}, {2, 0, 33}}, 0},
+      {{{2, 0, 30, 0}}, {{2, 1, 30}, {3, 0, 30}, {0, 2, 30}}, 0},
+      {{{2, 0, 30, 0}, {2, 0, 30, 0}}, {{2, 0, 30}, {2, 0, 31}, {2, 0, 32}}, 1},
+      {{{2, 0, 30, 0}, {2, 0, 31, 0}}, {{2, 0, 30}, {2, 0, 31}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.taken);
+    start(kSt15Set, c.cues);
+    put_script(kScript, {{6, 0}});
+    size_t applied = 0;
+    for (const auto& t : c.timeline) applied += frame(kSt15Set, t[0], t[1], t[2]).size();
+    EXPECT_EQ(applied, c.taken);
+    EXPECT_EQ(peek32(kSt15Set.a.cue), kCuesA + 6 * c.taken);
+  }
+}
+
+// Channel B plays its own cues from its own table on its own parts, after
+// channel A in the same frame.
+TEST_F(CastUvChannelsTest, ChannelBUsesItsOwnListTableAndParts) {
+  start(kSt07Set1, {{1, 0, 5, 0}});
+  put_cues(kCuesB, {{1, 0, 5, 1}});
+  poke32(kSt07Set1.b.cue, kCuesB);
+  poke32(kSt07Set1.b.table + 4, kScript + 64);
+  put_script(kScript, {{0, 0}});
+  put_script(kScript + 64, {{13, 0}});
+  // 51 x 55, 5 columns: cell 13 at u 153, v 110.
+  EXPECT_EQ(frame(kSt07Set1, 1, 0, 5), (edits{{0x0010000F, 0}, {0x00120011, 0x6E996E99}}));
+  EXPECT_EQ(peek32(kSt07Set1.b.script), kScript + 64);
+  EXPECT_EQ(peek32(kSt07Set1.b.cue), kCuesB + 6);
+}
+
+// Each cell set copy shows its channel's current cell in its set's grid and
+// restarts the channel's count.
+TEST_F(CastUvChannelsTest, EachCellSetCopyUsesItsSetsGridAndParts) {
+  struct {
+    const port::module_def* module;
+    uint32_t entry, script, counter, parts, offset;
+  } cases[] = {
+      {&q5_st07::kModule, 0x80103138, 0x80108C10, 0x80108C14, 0x0010000F, 0x37663766},  // 51x55/5
+      {&q5_st07::kModule, 0x80103C10, 0x80108C30, 0x80108C34, 0x00130012, 0x402A402A},  // 42x64/6
+      {&q5_st1b::kModule, 0x801087C4, 0x80113E94, 0x80113E98, 0x00110010, 0x332A332A},  // 42x51/6
+      {&q5_st1b::kModule, 0x8010947C, 0x80113EB4, 0x80113EB8, 0x00130012, 0x37663766},  // 51x55/5
+  };
+  put_script(kScript, {{7, 3}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    load(c.module);
+    import_calls.clear();
+    poke32(c.script, kScript);
+    poke16(c.counter, 2);
+    call(c.entry, kWork);
+    ASSERT_EQ(calls_of("func_8002D320").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002D320")[0].args[1], c.parts);
+    EXPECT_EQ(calls_of("func_8002D320")[0].args[2], c.offset);
+    EXPECT_EQ(peek16(c.counter), 0u);
+  }
+}
+
+// The step copies of q5_st07's set 2 and q5_st1b's set 2 count their own
+// channels: a 2-frame record gives way on the second step.
+TEST_F(CastUvChannelsTest, TheStepCopiesCountTheirOwnSets) {
+  struct {
+    const port::module_def* module;
+    uint32_t step, script_a, counter_a, script_b;
+  } cases[] = {
+      {&q5_st07::kModule, 0x80103C6C, 0x80108C28, 0x80108C2C, 0x80108C30},
+      {&q5_st1b::kModule, 0x801094D8, 0x80113EAC, 0x80113EB0, 0x80113EB4},
+      {&q5_st1b::kModule, 0x8010887C, 0x80113E94, 0x80113E98, 0x80113E9C},
+      {&q5_st07::kModule, 0x801031F0, 0x80108C10, 0x80108C14, 0x80108C18},
+  };
+  put_script(kScript, {{1, 2}, {2, 0}});
+  put_script(kScript + 64, {{9, 0}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.step);
+    load(c.module);
+    import_calls.clear();
+    poke32(c.script_a, kScript);
+    poke16(c.counter_a, 0);
+    poke32(c.script_b, kScript + 64);
+    call(c.step, kWork);
+    EXPECT_EQ(peek16(c.counter_a), 1u);
+    EXPECT_EQ(calls_of("func_8002D320").size(), 0u);
+    call(c.step, kWork);
+    EXPECT_EQ(peek32(c.script_a), kScript + 4);
+    EXPECT_EQ(peek16(c.counter_a), 0u);
+    EXPECT_EQ(calls_of("func_8002D320").size(), 1u);
+  }
+}
+
+}  // namespace cast_uv_channels_test
