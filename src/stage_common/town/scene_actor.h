@@ -1,0 +1,29 @@
+// The event-scene cast's scene actor: a class routine that binds the
+// actor's model and starts its channel set's cue lists in the first frame,
+// then each frame runs its behaviour, moves and animates it unless held,
+// and syncs its texture-cell channels.
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+
+// A copy's behaviour table, its channel set's sync routine, the set's two
+// cue pointers and the cue lists the set-up starts them on.
+struct scene_actor {
+  uint32_t behaviours;
+  uint32_t sync;
+  uint32_t cue_a;
+  uint32_t cue_b;
+  uint32_t cues_a;
+  uint32_t cues_b;
+};
+
+// First-frame set-up: model, scale 512 each way, colour 0x4210, cue lists.
+uint32_t Scene_actor_setup(module_instance* m, const scene_actor& c, uint32_t work);
+// Behaviour, position and animation (unless held), channels.
+uint32_t Scene_actor_main(module_instance* m, const scene_actor& c, uint32_t work);
+// The class routine: set-up when not yet set up, then main in the same call.
+uint32_t Scene_actor_run(module_instance* m, const scene_actor& c, uint32_t work);
+
+}  // namespace stage_common

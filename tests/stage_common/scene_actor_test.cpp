@@ -1,0 +1,92 @@
+// The scene actor's class routine: the first-frame set-up (model, scale,
+// colour, cue lists), the behaviour, the held position and animation, and
+// the channel sync that runs every frame.
+#include <gtest/gtest.h>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace scene_actor_test {
+
+constexpr uint32_t kWork = 0x800C3580;
+constexpr uint32_t kModel = 0x801E6000;
+constexpr uint32_t kBehaviourTable = 0x80102CE8;
+constexpr uint32_t kBehaviour2 = 0x80104400;  // a routine the test answers
+constexpr uint32_t kCuesA = 0x80102C54;
+constexpr uint32_t kCuesB = 0x80102C8C;
+constexpr uint32_t kCuePtrA = 0x80108504;
+constexpr uint32_t kCuePtrB = 0x80108508;
+constexpr uint32_t kScriptPtrA = 0x801084F4;
+constexpr uint32_t kScriptPtrB = 0x801084FC;
+constexpr uint32_t kScriptTableA = 0x80102BFC;
+constexpr uint32_t kHeld = 0x801E4500;
+constexpr uint32_t kRun = 0x801011B8;
+
+class SceneActorTest : public port_test::OverlayTest {
+ protected:
+  SceneActorTest() : OverlayTest({&q5_st15::kModule}) {
+    for (const char* name : {"func_8002D320", "func_8002F9C4", "func_80030150", "func_80032488"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    load(&q5_st15::kModule);
+    poke32(kWork + 136, kModel);
+    poke8(kWork + 9, 2);
+    poke32(kBehaviourTable + 8, kBehaviour2);
+    // Channel A's list: one cue for cut (1, 0) frame 0, to script 0 (cell 6,
+    // held); channel B's list is empty.
+    put_words(kCuesA, {0x00000001, 0x00FF0000});
+    poke8(kCuesB, 255);
+    put_words(kScriptTableA, {0x801E4600});
+    poke8(0x801E4600, 6);
+    poke32(kScriptPtrA, kHeld);
+    poke32(kScriptPtrB, kHeld);
+    poke8(0x800C4C50, 1);
+  }
+  size_t behaviour_calls() const {
+    size_t n = 0;
+    for (const port_test::address_call& c : address_calls)
+      if (c.address == kBehaviour2 && c.args[0] == kWork) ++n;
+    return n;
+  }
+};
+
+// The first call sets the actor up and runs its first frame: the model
+// bound, scale 512 each way, colour 0x4210, the set's cue lists started and
+// the first cue taken, the behaviour, position and animation run.
+TEST_F(SceneActorTest, TheFirstFrameSetsUpAndRuns) {
+  call(kRun, kWork);
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  EXPECT_EQ(peek16(kWork + 344), 512u);
+  EXPECT_EQ(peek16(kWork + 346), 512u);
+  EXPECT_EQ(peek16(kWork + 348), 512u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kCuePtrA), kCuesA + 6);
+  EXPECT_EQ(peek32(kCuePtrB), kCuesB);
+  EXPECT_EQ(calls_of("func_8002D320").size(), 1u);
+  EXPECT_EQ(behaviour_calls(), 1u);
+  ASSERT_EQ(calls_of("func_80030150").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[0], kWork + 28);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[1], kWork + 20);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+}
+
+// Once set up, no set-up again; the hold flag stops the position copy and
+// the animation, while the behaviour and the channels still run.
+TEST_F(SceneActorTest, TheHoldFlagStopsOnlyPositionAndAnimation) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 13, 1);
+  poke32(kCuePtrA, kCuesA);
+  poke32(kCuePtrB, kCuesB);
+  call(kRun, kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(behaviour_calls(), 1u);
+  EXPECT_EQ(calls_of("func_80030150").size(), 0u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 0u);
+  EXPECT_EQ(calls_of("func_8002D320").size(), 1u);
+  EXPECT_EQ(peek32(kCuePtrA), kCuesA + 6);
+}
+
+}  // namespace scene_actor_test
