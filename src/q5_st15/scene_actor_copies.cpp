@@ -8,7 +8,7 @@ using namespace stage_common;
 
 // Behaviour table, the set's sync routine, its cue pointers and the cue
 // lists the set-up starts.
-constexpr scene_actor kActor{0x80102CE8, 0x80100EA8, 0x80108504, 0x80108508,
+constexpr scene_actor kActor{{0x80102CE8, 0x80100EA8}, 0x80108504, 0x80108508,
                              0x80102C54, 0x80102C8C};
 
 }  // namespace

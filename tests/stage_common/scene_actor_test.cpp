@@ -3,6 +3,8 @@
 // the channel sync that runs every frame.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
@@ -21,6 +23,14 @@ constexpr uint32_t kScriptPtrB = 0x801084FC;
 constexpr uint32_t kScriptTableA = 0x80102BFC;
 constexpr uint32_t kHeld = 0x801E4500;
 constexpr uint32_t kRun = 0x801011B8;
+
+// The calls of the answered behaviour routine with the actor's work.
+size_t behaviour_calls(const std::vector<port_test::address_call>& calls) {
+  size_t n = 0;
+  for (const port_test::address_call& c : calls)
+    if (c.address == kBehaviour2 && c.args[0] == kWork) ++n;
+  return n;
+}
 
 class SceneActorTest : public port_test::OverlayTest {
  protected:
@@ -41,12 +51,7 @@ class SceneActorTest : public port_test::OverlayTest {
     poke32(kScriptPtrB, kHeld);
     poke8(0x800C4C50, 1);
   }
-  size_t behaviour_calls() const {
-    size_t n = 0;
-    for (const port_test::address_call& c : address_calls)
-      if (c.address == kBehaviour2 && c.args[0] == kWork) ++n;
-    return n;
-  }
+  size_t behaviour_calls() const { return scene_actor_test::behaviour_calls(address_calls); }
 };
 
 // The first call sets the actor up and runs its first frame: the model
@@ -87,6 +92,55 @@ TEST_F(SceneActorTest, TheHoldFlagStopsOnlyPositionAndAnimation) {
   EXPECT_EQ(calls_of("func_80032488").size(), 0u);
   EXPECT_EQ(calls_of("func_8002D320").size(), 1u);
   EXPECT_EQ(peek32(kCuePtrA), kCuesA + 6);
+}
+
+// The talk actor's two main copies: one behaviour table, each on its own
+// channel set.
+class TalkActorTest : public port_test::OverlayTest {
+ protected:
+  TalkActorTest() : OverlayTest({&q5_st1b::kModule}) {
+    for (const char* name : {"func_8002D320", "func_80030150", "func_80032488"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    load(&q5_st1b::kModule);
+    poke32(kWork + 136, kModel);
+    poke8(kWork + 9, 1);
+    poke32(0x8010E8E0 + 4, kBehaviour2);
+    // One list for both sets: a cue for cut (1, 0) frame 0 to script 0.
+    put_words(kList, {0x00000001, 0x00FF0000});
+    poke8(kList + 12, 255);
+    poke8(0x800C4C50, 1);
+  }
+  static constexpr uint32_t kList = 0x801E4700;
+};
+
+TEST_F(TalkActorTest, EachMainCopySyncsItsOwnSet) {
+  struct set_vars {
+    uint32_t script_a, script_b, cue_a, cue_b, table_a;
+  };
+  const set_vars set1{0x80113E94, 0x80113E9C, 0x80113EA4, 0x80113EA8, 0x8010E864};
+  const set_vars set2{0x80113EAC, 0x80113EB4, 0x80113EBC, 0x80113EC0, 0x8010E990};
+  struct {
+    uint32_t entry;
+    set_vars own, other;
+  } cases[] = {{0x80108CCC, set1, set2}, {0x80109B14, set2, set1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    import_calls.clear();
+    address_calls.clear();
+    for (const set_vars& s : {c.own, c.other}) {
+      put_words(s.script_a, {kHeld});
+      put_words(s.script_b, {kHeld});
+      put_words(s.cue_a, {kList});
+      put_words(s.cue_b, {kList + 12});
+      put_words(s.table_a, {0x801E4600});
+    }
+    call(c.entry, kWork);
+    EXPECT_EQ(behaviour_calls(address_calls), 1u);
+    EXPECT_EQ(calls_of("func_80030150").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002D320").size(), 1u);
+    EXPECT_EQ(peek32(c.own.cue_a), kList + 6);
+    EXPECT_EQ(peek32(c.other.cue_a), kList);
+  }
 }
 
 }  // namespace scene_actor_test

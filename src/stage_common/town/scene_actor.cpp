@@ -27,10 +27,14 @@ uint32_t Scene_actor_setup(module_instance* m, const scene_actor& c, uint32_t wo
   return 0;
 }
 
-uint32_t Scene_actor_main(module_instance* m, const scene_actor& c, uint32_t work) {
+uint32_t Cast_actor_main(module_instance* m, const cast_actor_main& c, uint32_t work) {
   fn_frame f(m);
   Obj_state9_move_anim2(m, state_table{c.behaviours}, work);
   return call_address(m, c.sync, work);
+}
+
+uint32_t Scene_actor_main(module_instance* m, const scene_actor& c, uint32_t work) {
+  return Cast_actor_main(m, c.main, work);
 }
 
 uint32_t Scene_actor_run(module_instance* m, const scene_actor& c, uint32_t work) {

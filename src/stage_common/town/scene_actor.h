@@ -8,11 +8,16 @@
 
 namespace stage_common {
 
-// A copy's behaviour table, its channel set's sync routine, the set's two
-// cue pointers and the cue lists the set-up starts them on.
-struct scene_actor {
+// A copy's behaviour table and its channel set's sync routine.
+struct cast_actor_main {
   uint32_t behaviours;
   uint32_t sync;
+};
+
+// A scene actor's main, its set's two cue pointers and the cue lists the
+// set-up starts them on.
+struct scene_actor {
+  cast_actor_main main;
   uint32_t cue_a;
   uint32_t cue_b;
   uint32_t cues_a;
@@ -22,6 +27,8 @@ struct scene_actor {
 // First-frame set-up: model, scale 512 each way, colour 0x4210, cue lists.
 uint32_t Scene_actor_setup(module_instance* m, const scene_actor& c, uint32_t work);
 // Behaviour, position and animation (unless held), channels.
+uint32_t Cast_actor_main(module_instance* m, const cast_actor_main& c, uint32_t work);
+constexpr auto Talk_actor_main = Cast_actor_main;
 uint32_t Scene_actor_main(module_instance* m, const scene_actor& c, uint32_t work);
 // The class routine: set-up when not yet set up, then main in the same call.
 uint32_t Scene_actor_run(module_instance* m, const scene_actor& c, uint32_t work);
