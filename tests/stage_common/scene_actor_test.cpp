@@ -99,7 +99,8 @@ TEST_F(SceneActorTest, TheHoldFlagStopsOnlyPositionAndAnimation) {
 class TalkActorTest : public port_test::OverlayTest {
  protected:
   TalkActorTest() : OverlayTest({&q5_st1b::kModule}) {
-    for (const char* name : {"func_8002D320", "func_80030150", "func_80032488"})
+    for (const char* name : {"func_8002D320", "func_80030150", "func_80032488", "func_8002F9C4",
+                             "func_8002C8CC", "func_800322A8"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });
     load(&q5_st1b::kModule);
     poke32(kWork + 136, kModel);
@@ -140,6 +141,82 @@ TEST_F(TalkActorTest, EachMainCopySyncsItsOwnSet) {
     EXPECT_EQ(calls_of("func_8002D320").size(), 1u);
     EXPECT_EQ(peek32(c.own.cue_a), kList + 6);
     EXPECT_EQ(peek32(c.other.cue_a), kList);
+  }
+}
+
+// The talk actor's class routine: the set-up chooses set 2's cue lists by
+// the event number, the set-2 main runs, and the shadow is drawn unless the
+// behaviour is 0 or 5.
+TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
+  struct {
+    uint8_t state, event, behaviour;
+    uint32_t cues_a, cues_b;
+    bool shadow;
+  } cases[] = {
+      {0, 0x48, 1, 0x8010E9B0, 0x8010E9D0, true},
+      {0, 0x47, 5, 0x8010EA14, 0x8010EA28, false},
+      {0, 0x00, 0, 0x8010EA14, 0x8010EA28, false},
+      {1, 0x48, 1, kList, kList + 12, true},
+  };
+  for (uint32_t b : {0u, 1u, 5u}) poke32(0x8010E8E0 + 4 * b, kBehaviour2);
+  poke8(0x800C4C50, 9);  // no cue matches this cut
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.event) << " " << int(c.behaviour));
+    import_calls.clear();
+    address_calls.clear();
+    put_words(0x80113EAC, {kHeld});
+    put_words(0x80113EB4, {kHeld});
+    put_words(0x80113EBC, {kList, kList + 12});
+    poke8(kWork + 0, 1);
+    poke8(kWork + 8, c.state);
+    poke8(kWork + 9, c.behaviour);
+    poke8(0x800C4C49, c.event);
+    call(0x80109B84, kWork);
+    EXPECT_EQ(peek32(0x80113EBC), c.cues_a);
+    EXPECT_EQ(peek32(0x80113EC0), c.cues_b);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 0), c.state == 0 ? 3u : 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), c.state == 0 ? 1u : 0u);
+    if (c.state == 0) EXPECT_EQ(peek16(kWork + 344), 512u);
+    EXPECT_EQ(behaviour_calls(address_calls), 1u);
+    const auto shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), c.shadow ? 1u : 0u);
+    if (c.shadow) {
+      EXPECT_EQ(shadows[0].args[0], kWork);
+      EXPECT_EQ(shadows[0].args[1], 50u);
+      EXPECT_EQ(shadows[0].args[2], 683u);
+      EXPECT_EQ(shadows[0].args[3], 0u);
+    }
+  }
+}
+
+// The class routine of the actors that start animation 0: the first call
+// sets the drawn bit, binds the model, scales, colours and starts animation
+// 0; every call then runs the move-and-animate routine.
+TEST_F(TalkActorTest, TheSecondSceneClassRoutineStartsAnimation0Once) {
+  for (uint8_t state : {0, 1}) {
+    SCOPED_TRACE(int(state));
+    import_calls.clear();
+    address_calls.clear();
+    poke8(kWork + 0, 0);
+    poke8(kWork + 8, state);
+    call(0x801061E4, kWork);
+    const size_t setups = state == 0 ? 1 : 0;
+    EXPECT_EQ(peek8(kWork + 0), state == 0 ? 2u : 0u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), setups);
+    const auto starts = calls_of("func_800322A8");
+    ASSERT_EQ(starts.size(), setups);
+    if (setups) {
+      EXPECT_EQ(starts[0].args[1], 0u);
+      EXPECT_EQ(starts[0].args[2], 0u);
+      EXPECT_EQ(peek16(kWork + 348), 512u);
+      EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    }
+    size_t moves = 0;
+    for (const port_test::address_call& c : address_calls)
+      if (c.address == 0x8010617C && c.args[0] == kWork) ++moves;
+    EXPECT_EQ(moves, 1u);
   }
 }
 

@@ -33,4 +33,28 @@ uint32_t Scene_actor_main(module_instance* m, const scene_actor& c, uint32_t wor
 // The class routine: set-up when not yet set up, then main in the same call.
 uint32_t Scene_actor_run(module_instance* m, const scene_actor& c, uint32_t work);
 
+// The class routine of the actors that start animation 0 at set-up: the
+// set-up when not yet set up, then the copy's move-and-animate routine.
+struct scene_actor_run2 {
+  uint32_t move;
+};
+uint32_t Scene_actor_run2(module_instance* m, const scene_actor_run2& c, uint32_t work);
+
+// The talk actor's class routine: its main copy, its set's cue pointers and
+// the two pairs of cue lists the set-up chooses between by the event number
+// (the first pair for `event`).
+struct talk_actor_run {
+  uint32_t main;
+  uint32_t cue_a;
+  uint32_t cue_b;
+  uint32_t event;
+  uint32_t event_cues_a;
+  uint32_t event_cues_b;
+  uint32_t cues_a;
+  uint32_t cues_b;
+};
+// Set-up when not yet set up, then main, then the drop shadow unless the
+// behaviour is 0 or 5.
+uint32_t Talk_actor_run(module_instance* m, const talk_actor_run& c, uint32_t work);
+
 }  // namespace stage_common
