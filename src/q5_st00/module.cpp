@@ -48,6 +48,8 @@ constexpr port::module_def with_sites(port::module_def d) {
   d.site_area = {kSiteRecords, kSiteRecordsEnd, kSiteTexts};
   d.segments = kSegments;
   d.segment_count = sizeof kSegments / sizeof kSegments[0];
+  // The layout globals past the module's data and site records.
+  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kSiteRecordsEnd;
   return d;
 }
 
