@@ -30,9 +30,26 @@ const port::import_stub_info kImportRows[] = {
 
 const char* const kFolders[] = {"q5_st00", "q5_st00_1216C"};
 
+// The common effect's size bytes (two sets of three, by kind), then its
+// three GPU command words (command 0x2E with a colour, picked by a byte 0 to
+// 2), after the site texts.
+constexpr uint32_t kEffectData = 0x806A0736;
+constexpr uint8_t kEffectDataBytes[] = {
+    32, 32, 8, 8, 8, 2,                                // the sizes
+    0x80, 0x00, 0x00, 0x2E, 0x00, 0x80, 0x00, 0x2E,  // 0x2E000080, 0x2E008000
+    0x80, 0x80, 0x00, 0x2E,                           // 0x2E008080
+};
+const port::data_segment kSegments[] = {
+    {kEffectData, kEffectDataBytes, sizeof kEffectDataBytes},
+};
+
 constexpr port::module_def with_sites(port::module_def d) {
   d.register_sites = port_module_sites__q5_st00;
   d.site_area = {kSiteRecords, kSiteRecordsEnd, kSiteTexts};
+  d.segments = kSegments;
+  d.segment_count = sizeof kSegments / sizeof kSegments[0];
+  // The layout globals past the module's data and site records.
+  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kSiteRecordsEnd;
   return d;
 }
 

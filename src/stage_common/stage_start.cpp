@@ -99,7 +99,7 @@ uint32_t Stage_room_hook3(module_instance* m, const phase_tables& c) {
   return run_phase_routine(m, c.phases);
 }
 
-void room_setup(module_instance* m, const room_init_tables& c, room_weapons weapons) {
+void room_grid_setup(module_instance* m, const room_init_tables& c) {
   const int32_t r = room_byte(m);
   func_80022FD4(m, word_at(m, c.backgrounds, r));
 
@@ -114,16 +114,24 @@ void room_setup(module_instance* m, const room_init_tables& c, room_weapons weap
   grid.set(kapu::kGridEndX, x0 + width);  // QUIRK: an 8-bit sum, wrapping above 255
   grid.set(kapu::kGridEndZ, z0 + depth);
   grid.set(kapu::kGridSquares, rec.get(kapu::kRoomGridSquares));
-
-  if (weapons != room_weapons::untouched)
-    store_u8(m, kapu::kPl0WeaponPermission, weapons == room_weapons::allowed ? kWeaponsAllowed : 0);
   grid.set(kapu::kGridCellTable, kapu::kMapCells);
-  grid.set(kapu::kGridExits, word_at(m, c.exits, r));
+}
+
+void room_objects_setup(module_instance* m, const room_init_tables& c, uint32_t minimap) {
+  const int32_t r = room_byte(m);
+  guest_rec{m, kapu::kGridBlock}.set(kapu::kGridExits, word_at(m, c.exits, r));
   guest_rec req{m, kapu::kStageChangeReq};
   func_8002EA50(m, word_at(m, c.placements, r), uint32_t(sext8(req.get(kapu::kScrFlag21))));
   func_800371A0(m, c.lights + kLightRecBytes * word_at(m, c.light_index, r),
                 c.environments + kEnvRecBytes * uint32_t(r));
-  func_8005DC10(m, kMinimapNone);
+  func_8005DC10(m, minimap);
+}
+
+void room_setup(module_instance* m, const room_init_tables& c, room_weapons weapons) {
+  room_grid_setup(m, c);
+  if (weapons != room_weapons::untouched)
+    store_u8(m, kapu::kPl0WeaponPermission, weapons == room_weapons::allowed ? kWeaponsAllowed : 0);
+  room_objects_setup(m, c, kMinimapNone);
 }
 
 // A room's start-up: background models, the map grid, the exits, the

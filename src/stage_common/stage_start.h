@@ -52,6 +52,12 @@ enum class room_weapons { untouched, cleared, allowed };
 // background models, the scratchpad map grid and exit word, the weapon
 // permission, the placed objects, lights and fog, and no minimap number.
 void room_setup(module_instance* m, const room_init_tables& c, room_weapons weapons);
+// Its two halves, for start-ups that set the room up between them: the
+// background models and the map grid; then the exit word, the placed
+// objects (the request flag passed signed), lights and fog, and the minimap
+// number.
+void room_grid_setup(module_instance* m, const room_init_tables& c);
+void room_objects_setup(module_instance* m, const room_init_tables& c, uint32_t minimap);
 
 uint32_t Stage_table_set(module_instance* m, const class_tables& c);
 uint32_t Stage_table_set2(module_instance* m, const class_tables& c);
