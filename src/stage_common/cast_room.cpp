@@ -9,6 +9,8 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
+#include <initializer_list>
+
 namespace stage_common {
 namespace {
 

@@ -3,6 +3,8 @@
 #include "src/stage_common/serpent_fields.h"
 #include "src/stage_common/state_dispatch.h"
 
+#include <initializer_list>
+
 namespace stage_common {
 namespace {
 

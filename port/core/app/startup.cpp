@@ -17,6 +17,7 @@
 #include "port/core/runtime/guest_memory.h"
 #include "port/core/base/compat.h"
 #include "port/core/base/log.h"
+#include "port/core/base/stderr_last_line.h"
 #include "port/core/base/run_options.h"
 #include "port/core/binding/psx_exe.h"
 #include "port/frontend/disc_folder.h"

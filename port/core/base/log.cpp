@@ -1,4 +1,5 @@
 #include "port/core/base/log.h"
+#include "port/core/base/stderr_last_line.h"
 #include "port/core/base/run_options.h"
 #include "port/core/base/platform/stderr_tee.h"
 

@@ -1,8 +1,9 @@
 // Host logging and the one way a run ends from inside the game.
 #pragma once
 
+// Game code includes this header through game.h: it keeps to the C++
+// library's smallest headers, so that every game file compiles fast.
 #include <cstdint>
-#include <string>
 
 namespace port {
 
@@ -34,13 +35,7 @@ void set_exit_function(void (*fn)(int status));
 
 // ---- why a run ended, told to the player ------------------------------------
 
-// Standard error keeps its last line from here on (every writer of the C
-// library's stderr: the log, the failing steps' own messages, the window
-// library's log), so that a fatal end can show its one-line reason.
-void stderr_keep_last_line();
-// The last whole line written to standard error, without its newline; ""
-// before the first one.
-std::string stderr_last_line();
+// Standard error's last line, kept for the fatal box: stderr_last_line.h.
 
 // The box that shows a fatal reason to the player: installed once the
 // window is open, removed when it closes. Null (the default, and every

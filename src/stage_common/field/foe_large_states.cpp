@@ -5,6 +5,8 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/ruin_enemy.h"
 
+#include <initializer_list>
+
 namespace stage_common {
 namespace {
 

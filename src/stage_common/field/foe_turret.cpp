@@ -8,6 +8,8 @@
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
 
+#include <initializer_list>
+
 namespace stage_common {
 namespace {
 

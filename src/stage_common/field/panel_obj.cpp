@@ -3,6 +3,8 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/imports.h"
 
+#include <iterator>
+
 namespace stage_common {
 namespace {
 

@@ -1,5 +1,6 @@
 #include "src/stage_common/town/route_actor_town.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"

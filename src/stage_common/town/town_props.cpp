@@ -7,6 +7,8 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
+#include <iterator>
+
 namespace stage_common {
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "port/core/base/log.h"
+#include "port/core/base/stderr_last_line.h"
 #include "port/core/base/run_options.h"
 #include "tests/support/test_kit.h"
 
