@@ -157,7 +157,9 @@ TEST_F(St00CastTest, MarkedStepsActOnTheirMarkerOnly) {
     call(c.entry, kWork);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(anims(), c.anims);
-    if (c.byte != 0) EXPECT_EQ(peek8(kWork + c.byte), c.value);
+    if (c.byte != 0) {
+      EXPECT_EQ(peek8(kWork + c.byte), c.value);
+    }
   }
 }
 
