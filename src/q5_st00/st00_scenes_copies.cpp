@@ -36,8 +36,8 @@ constexpr scene_setup kClosingSetup{0x8011B4B4, 0x8011BA4C, 0, 0x8011B388, 14, 0
 constexpr defeat_bursts kBursts{0x80116D60};
 
 constexpr scene_cue kOpeningA[] = {
-    var(0, kSt00TintOn, 1), var(0, kSt00TintRed, 64), var(0, kSt00TintGreen, 64), var(0, kSt00TintBlue, 64),
-    var(0, kSt00TintMode, 2), cue(0, k::half, 0, kColour, kNeutral15),
+    var(0, kSt00TintOn, 1), var(0, kSt00TintRed, 64), var(0, kSt00TintGreen, 64),
+    var(0, kSt00TintBlue, 64), var(0, kSt00TintMode, 2), cue(0, k::half, 0, kColour, kNeutral15),
     cue(0, k::word, 3, kColourWord, kNeutral), state(425, 0, 6), state(465, 3, 2)};
 constexpr scene_cue kOpeningB[] = {
     var(0, kSt00TintOn, 0), cue(0, k::word, 0, kX, 0), cue(0, k::half, 0, kHeading, 2048),

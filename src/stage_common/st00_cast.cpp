@@ -32,9 +32,6 @@ constexpr field<uint16_t> kCueFrame{2};
 constexpr field<uint16_t> kCueScript{4};
 constexpr uint32_t kCueBytes = 6;
 constexpr uint32_t kCueListEnd = 255;
-// The cut and sub-cut as one halfword, and the sub-cut's frame counter.
-constexpr uint32_t kTimelineCuts = kapu::kEventState + kapu::kEvCut0.offset;
-constexpr uint32_t kTimelineFrame = kapu::kEventState + kapu::kEvCut1Count.offset;
 // The cells' grid on the texture sheet.
 constexpr uint32_t kCellWidth = 42, kCellHeight = 51, kCellColumns = 6;
 
@@ -143,8 +140,8 @@ void sync_channel(module_instance* m, const cast_channel& ch, uint32_t work) {
   const uint32_t cue = load_u32(m, ch.cue);
   guest_rec q{m, cue};
   if (q.get(kCueEnd) == kCueListEnd) return;
-  if (q.get(kCueCuts) != port::load_s16(m, kTimelineCuts)) return;
-  if (q.get(kCueFrame) != load_u32(m, kTimelineFrame)) return;
+  if (q.get(kCueCuts) != port::load_s16(m, kapu::kEventTimelineCuts)) return;
+  if (q.get(kCueFrame) != load_u32(m, kapu::kEventTimelineFrame)) return;
   start_channel(m, ch, work, q.get(kCueScript));
   store_u32(m, ch.cue, cue + kCueBytes);
 }

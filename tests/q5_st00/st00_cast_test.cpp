@@ -58,7 +58,8 @@ class St00CastTest : public port_test::OverlayTest {
       return 0u;
     });
     // The cell's offset names the cell.
-    answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x1000 + c.args[0]; });
+    answer_import("func_8002D404",
+                  [](const port_test::import_call& c) { return 0x1000 + c.args[0]; });
     for (const char* quiet : {"func_8002D320", "func_80032488", "func_8002C8CC", "func_8002F9C4",
                               "func_80031988", "Sound_call"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -341,7 +342,11 @@ TEST_F(St00CastTest, CuesMatchTheTimelineExactlyAndOneAtATime) {
   put_script(kCast1B, 0, kScripts + 0x80, {{9, 0}});
   poke32(kCast1A.script, kScripts + 0x80);
 
-  struct frame { uint32_t cuts, count; std::vector<std::pair<uint32_t, uint32_t>> shown; uint32_t cue; };
+  struct frame {
+    uint32_t cuts, count;
+    std::vector<std::pair<uint32_t, uint32_t>> shown;
+    uint32_t cue;
+  };
   const frame frames[] = {
       {0x0201, 3, {}, kCueLists},  // not the head cue
       {0x0202, 5, {}, kCueLists},  // another cut
@@ -482,10 +487,11 @@ TEST_F(St00CastTest, SetUpFrameTakesNoCue) {
   EXPECT_EQ(peek32(kCast1B.cue), kCast1CuesB);
   EXPECT_TRUE(calls_of("func_8002D320").empty());
   EXPECT_TRUE(calls_of("func_80032488").empty());
-  EXPECT_EQ((std::vector<uint32_t>{peek16(kPlayer + 44), peek16(kPlayer + 46), peek16(kPlayer + 48)}),
-            (std::vector<uint32_t>{100, 200, 300}));
-  EXPECT_EQ((std::vector<uint32_t>{peek16(kPlayer + 20), peek16(kPlayer + 22), peek16(kPlayer + 24)}),
-            (std::vector<uint32_t>{100, 200, 300}));
+  for (uint32_t at : {44u, 20u}) {
+    EXPECT_EQ((std::vector<uint32_t>{peek16(kPlayer + at), peek16(kPlayer + at + 2),
+                                     peek16(kPlayer + at + 4)}),
+              (std::vector<uint32_t>{100, 200, 300}));
+  }
 }
 
 // A running frame: the state's routine, the position from 16.16, the

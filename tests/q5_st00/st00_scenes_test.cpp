@@ -38,8 +38,10 @@ class St00ScenesTest : public port_test::OverlayTest {
       fill(slot_work(n), kWorkBytes, 0x5A);
       poke32(kCastTable + 4 * n, slot_work(n));
     }
-    answer_import("func_80031618", [this](const port_test::import_call&) { return take(allocs72); });
-    answer_import("func_800316BC", [this](const port_test::import_call&) { return take(allocs_eve); });
+    answer_import("func_80031618",
+                  [this](const port_test::import_call&) { return take(allocs72); });
+    answer_import("func_800316BC",
+                  [this](const port_test::import_call&) { return take(allocs_eve); });
     answer_import("func_8001EAE8", [this](const port_test::import_call&) { return take(spawns); });
     answer_import("rand", [this](const port_test::import_call&) { return take(randoms); });
     for (const char* quiet : {"func_8002F9C4", "func_8001E6C0", "func_80031988",
@@ -397,8 +399,9 @@ TEST_F(St00ScenesTest, DefeatBurstsAndTheirRelease) {
   allocs72.clear();
   at_frame(260);
   call(0x80101B9C, kEvent);
-  EXPECT_EQ(words(kBurstWords, 5), (std::vector<uint32_t>{kNewWorks, kNewWorks + 0x200,
-                                                          kNewWorks + 0x300, 0, kNewWorks + 0x100}));
+  EXPECT_EQ(words(kBurstWords, 5),
+            (std::vector<uint32_t>{kNewWorks, kNewWorks + 0x200, kNewWorks + 0x300, 0,
+                                   kNewWorks + 0x100}));
   auto pos = [&](uint32_t w) {
     return std::vector<int32_t>{peek_s16(w + 28), peek_s16(w + 30), peek_s16(w + 32)};
   };
