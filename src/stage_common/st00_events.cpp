@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st00_scenes.h"
 
 namespace stage_common {
 namespace {
@@ -31,13 +32,6 @@ constexpr uint32_t kFadeOut = 10;
 constexpr uint32_t kScriptEnded = 255;
 constexpr uint32_t kNoFade = 255;
 
-// The opening's screen tint: on, then red, green, blue and the blend mode,
-// one word each.
-constexpr uint32_t kTintOn = 0x80122428;
-constexpr uint32_t kTintRed = 0x8012242C;
-constexpr uint32_t kTintGreen = 0x80122430;
-constexpr uint32_t kTintBlue = 0x80122434;
-constexpr uint32_t kTintMode = 0x80122438;
 constexpr uint32_t kScreenTintDraw = 0x80100614;
 
 // The event-routine release: the event ends and the next field play starts
@@ -168,9 +162,10 @@ uint32_t St00_scene_event(module_instance* m, const st00_scene& c, uint32_t ev) 
     default:
       break;
   }
-  if (c.draws_tint && (entry == kEndTest || entry == kLeave) && load_u32(m, kTintOn) != 0)
-    call_address(m, kScreenTintDraw, load_u32(m, kTintRed), load_u32(m, kTintGreen),
-                 load_u32(m, kTintBlue), load_u32(m, kTintMode));
+  if (c.draws_tint && (entry == kEndTest || entry == kLeave) && port::load_u8(m, kSt00TintOn) != 0)
+    call_address(m, kScreenTintDraw, port::load_u8(m, kSt00TintRed),
+                 port::load_u8(m, kSt00TintGreen), port::load_u8(m, kSt00TintBlue),
+                 port::load_u8(m, kSt00TintMode));
   return 0;
 }
 

@@ -24,7 +24,6 @@ constexpr uint32_t kRequest = 0x800C3558;
 constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kScript = 0x80121000;
 constexpr uint32_t kScriptStep = 0x8011F000;  // a step routine not built here
-constexpr uint32_t kOpeningStepCall = 0x8010102C;
 constexpr uint32_t kCast0 = 0x801E8000, kCast1 = 0x801E8100, kCast3 = 0x801E8300;
 
 // Tint words and the drawing's memory.
@@ -44,22 +43,24 @@ struct scene {
   uint32_t countdown;
   bool fades_in;
   uint32_t setup;
-  uint32_t play;  // what the play step calls by address
+  uint32_t script;  // where the set-up points the script
   uint32_t leave_step;
 };
 
 const scene kScenes[] = {
-    {"opening", kOpening, 1, true, false, 0x20000003, 55, true, 0x80100EFC, kOpeningStepCall, 7},
-    {"defeat", kDefeat, 0, false, true, 0x20000001, 30, false, 0x80101F7C, kScriptStep, 6},
-    {"closing", kClosing, 1, true, false, 0x20000002, 30, true, 0x80101888, kScriptStep, 7},
+    {"opening", kOpening, 1, true, false, 0x20000003, 55, true, 0x80100EFC, 0x8011B2E8, 7},
+    {"defeat", kDefeat, 0, false, true, 0x20000001, 30, false, 0x80101F7C, 0x8011BE44, 6},
+    {"closing", kClosing, 1, true, false, 0x20000002, 30, true, 0x80101888, 0x8011BA4C, 7},
 };
 
 class St00EventsTest : public stage_test::StageLibraryTest {
  protected:
   St00EventsTest() : StageLibraryTest({&q5_st00::kModule}) {
     load(&q5_st00::kModule);
+    // The set-ups' camera, spawns and works: none made.
     for (const char* quiet : {"func_8001B33C", "func_8001D58C", "func_8001EC0C", "func_8001F070",
-                              "func_8005D7C0", "func_8005D9EC", "Sce_flag_off"})
+                              "func_8005D7C0", "func_8005D9EC", "Sce_flag_off", "func_8001E6C0",
+                              "func_8001EAE8", "func_80031618"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
     answer_import("func_8001D878", [this](const port_test::import_call&) { return read_done; });
@@ -154,17 +155,19 @@ TEST_F(St00EventsTest, EachSceneWaitsHoldsReadsCountsDownAndSetsUp) {
     EXPECT_EQ(args_of("func_80017C30"), s.fades_in ? std::vector<uint32_t>{2} : std::vector<uint32_t>{});
     poke16(kFade, 0);
     EXPECT_TRUE(address_calls.empty());
+    put_words(s.script, {0x00100000, kScriptStep});
+    poke32(kEvent + 164, 0);
     run(s);
+    EXPECT_EQ(peek32(kEvent + 164), s.script) << "the set-up's script";
     if (s.entry == kDefeat) {
-      EXPECT_EQ(called(), (std::vector<uint32_t>{s.setup, kScriptStep}));
+      EXPECT_EQ(called(), (std::vector<uint32_t>{kScriptStep}));
       EXPECT_EQ(step(), 5u) << "set-up, end test and play in one call";
       EXPECT_EQ(peek32(kEvent + 16), 0u);
     } else {
-      EXPECT_EQ(called(), std::vector<uint32_t>{s.setup});
+      EXPECT_TRUE(address_calls.empty());
       EXPECT_EQ(step(), 6u);
-      address_calls.clear();
       run(s);
-      EXPECT_EQ(called(), std::vector<uint32_t>{s.play}) << "the first play step";
+      EXPECT_EQ(called(), std::vector<uint32_t>{kScriptStep}) << "the first play step";
     }
     EXPECT_EQ(address_calls[0].args[0], kEvent);
     EXPECT_TRUE(calls_of("func_8001F070").size() >= 1u);
@@ -273,11 +276,11 @@ TEST_F(St00EventsTest, TheRequestFollowsTheFadeOut) {
     poke8(kPlayer, 0x00);
     poke16(kFade, 1);
     run(s);
-    EXPECT_EQ(called(), std::vector<uint32_t>{s.play}) << "played in the fade";
+    EXPECT_EQ(called(), std::vector<uint32_t>{kScriptStep}) << "played in the fade";
     EXPECT_EQ(peek8(kRequest + 20), 0xAAu);
     poke16(kFade, 0);
     run(s);
-    EXPECT_EQ(called(), (std::vector<uint32_t>{s.play, s.play})) << "played once more";
+    EXPECT_EQ(called(), (std::vector<uint32_t>{kScriptStep, kScriptStep})) << "played once more";
     EXPECT_EQ(bytes(kRequest + 8, 18), c.request);
     EXPECT_EQ(peek8(kRequest + 20), 2u);
     EXPECT_EQ(peek8(kEvent), 0u);
@@ -314,6 +317,9 @@ TEST_F(St00EventsTest, TheOpeningDrawsItsTintInItsPlaySteps) {
     run(kScenes[0]);
     if (at == 5) {
       EXPECT_TRUE(calls_of("SetDrawMode").empty()) << "the set-up frame";
+      EXPECT_EQ(peek32(kTint), 0u) << "the set-up switches the tint off";
+      put_words(kTint, {1, 64, 48, 32, 2});
+      poke32(kEvent + 164, kScript);
       continue;
     }
     ASSERT_EQ(calls_of("SetDrawMode").size(), 1u);

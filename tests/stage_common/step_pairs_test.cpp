@@ -19,9 +19,8 @@ struct pair_case {
 // Stage 09's four pairs (the ruin hopper's jump, the floater's three) run
 // compiled routines: the hopper and floater tests drive them through their
 // selectors, as the ruin warden's tests drive stage 13's wake, walk and
-// lunge pairs.
+// lunge pairs, and the stage 00 cast's tests its animation-23 pair.
 const pair_case kPairs[] = {
-    {&q5_st00::kModule, 0x8010CFF8, 0x8010CF0C, 0x8010CF60},
     {&q5_st0e::kModule, 0x801065F0, 0x80106630, 0x8010666C},
     {&q5_st0e::kModule, 0x801069C8, 0x80106A08, 0x80106A7C},
     {&q5_st0e::kModule, 0x80106BA4, 0x80106BE4, 0x80106CAC},

@@ -25,6 +25,10 @@ constexpr port::field<int32_t> kEvFrameCount{20};
 constexpr port::field<int32_t> kEvCut0Count{24};
 constexpr port::field<int32_t> kEvCut1Count{28};
 constexpr uint32_t kEventStepCount = kEventState + kEvStepCount.offset;  // the frames the event has run
+// The timeline the scene casts' cues are matched against: the cut and
+// sub-cut as one halfword, and the frames since either last changed.
+constexpr uint32_t kEventTimelineCuts = kEventState + kEvCut0.offset;
+constexpr uint32_t kEventTimelineFrame = kEventState + kEvCut1Count.offset;
 constexpr uint32_t kEvCast = 36;                    // 32 work addresses
 constexpr uint32_t kEvCastClearedBytes = 64;        // entries 0..15
 constexpr port::field<uint32_t> kEvScript{164};

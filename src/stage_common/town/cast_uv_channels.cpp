@@ -19,10 +19,6 @@ constexpr field<uint16_t> kCueScript{4};
 constexpr uint32_t kCueBytes = 6;
 constexpr uint32_t kCueListEnd = 255;
 
-// The cut bytes compared as one halfword, and the frame counter they run on.
-constexpr uint32_t kTimelineCuts = kapu::kEventState + kapu::kEvCut0.offset;
-constexpr uint32_t kTimelineFrame = kapu::kEventState + kapu::kEvCut1Count.offset;
-
 uint32_t cell_set(module_instance* m, const cast_uv_channel_set& c, const cast_uv_cue_channel& ch,
                   uint32_t work) {
   fn_frame f(m);
@@ -59,8 +55,8 @@ void sync_channel(module_instance* m, const cast_uv_channel_set& c, const cast_u
   // QUIRK: a cue is taken only on its exact frame; one passed over keeps the
   // channel's list waiting for good.
   if (q.get(kCueEnd) == kCueListEnd) return;
-  if (q.get(kCueCuts) != port::load_u16(m, kTimelineCuts)) return;
-  if (q.get(kCueFrame) != load_u32(m, kTimelineFrame)) return;
+  if (q.get(kCueCuts) != port::load_u16(m, kapu::kEventTimelineCuts)) return;
+  if (q.get(kCueFrame) != load_u32(m, kapu::kEventTimelineFrame)) return;
   store_u32(m, ch.script, load_u32(m, ch.table + 4 * q.get(kCueScript)));
   cell_set(m, c, ch, work);
   store_u32(m, ch.cue, cue + kCueBytes);

@@ -1,0 +1,536 @@
+// q5_st00's event cast: the routine shapes of the first actor's tables on
+// their frame markers, its cues to other cast slots, the two texture-cell
+// channels (cues on the timeline, both step forms, the cells' grid and
+// parts), and the class routine's set-up frame, body and player coupling.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st00_cast_test {
+
+constexpr uint32_t kWork = 0x801E8000;
+constexpr uint32_t kAnimFrames = 0x801E9000;  // animation n's first frame record at + 8 n
+constexpr uint32_t kMarkedFrame = 0x801EA000;
+constexpr uint32_t kModel = 0x801EB000;
+constexpr uint32_t kCastTable = 0x800C4C6C;
+constexpr uint32_t kSlot1 = 0x801E8400, kSlot3 = 0x801E8800, kSlot15 = 0x801E8C00;
+constexpr uint32_t kGlow = 0x800A3B40;
+constexpr uint32_t kTimelineCuts = 0x800C4C50, kTimelineFrame = 0x800C4C64;
+constexpr uint32_t kPlayer = 0x800B51B0;
+
+// The first actor's channels (script, counter, cue), script tables and cue
+// lists; the second actor's.
+struct channel_vars {
+  uint32_t script, counter, cue, table;
+};
+constexpr channel_vars kCast1A{0x80122460, 0x80122464, 0x80122470, 0x8011C2A8};
+constexpr channel_vars kCast1B{0x80122468, 0x8012246C, 0x80122474, 0x8011C2E0};
+constexpr channel_vars kCast2A{0x80122478, 0x8012247C, 0x80122488, 0x8011C5CC};
+constexpr uint32_t kCast1CuesA = 0x8011C338, kCast1CuesB = 0x8011C3A4;
+constexpr uint32_t kCast1StartA = 0x8010C5D0, kCast1Step = 0x8010C6B8, kCast1Sync = 0x8010C820;
+constexpr uint32_t kCast2StartA = 0x8010D8C0, kCast2Step = 0x8010D9A8;
+constexpr uint32_t kCast1Main = 0x8010D824;
+constexpr uint32_t kCast1States = 0x8011C4DC;
+constexpr uint32_t kPartsA = 0x00110010, kPartsB = 0x00130012;
+constexpr uint32_t kScripts = 0x80120000;
+constexpr uint32_t kCueLists = 0x80120800;
+
+class St00CastTest : public port_test::OverlayTest {
+ protected:
+  St00CastTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    fill(kWork, 400, 0);
+    poke32(kWork + 136, kModel);
+    mark(0);
+    for (uint32_t n = 0; n < 64; ++n) poke8(kAnimFrames + 8 * n, 200 + n);
+    poke32(kCastTable + 4 * 1, kSlot1);
+    poke32(kCastTable + 4 * 3, kSlot3);
+    poke32(kCastTable + 4 * 15, kSlot15);
+    poke32(kCastTable + 4 * 16, kGlow);
+    // A started animation shows its first frame record.
+    answer_import("func_800322A8", [this](const port_test::import_call& c) {
+      poke32(c.args[0] + 152, kAnimFrames + 8 * c.args[1]);
+      return 0u;
+    });
+    // The cell's offset names the cell.
+    answer_import("func_8002D404",
+                  [](const port_test::import_call& c) { return 0x1000 + c.args[0]; });
+    for (const char* quiet : {"func_8002D320", "func_80032488", "func_8002C8CC", "func_8002F9C4",
+                              "func_80031988", "Sound_call"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80030150", [this](const port_test::import_call& c) {
+      for (uint32_t k = 0; k < 3; ++k) poke16(c.args[1] + 2 * k, peek32(c.args[0] + 4 * k) >> 16);
+      return 0u;
+    });
+  }
+
+  // The running animation's current frame carries marker `v`.
+  void mark(uint32_t v) {
+    poke8(kMarkedFrame, v);
+    poke32(kWork + 152, kMarkedFrame);
+  }
+  uint32_t step() { return peek8(kWork + 10); }
+  std::vector<uint32_t> anims() const {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
+  // The cells shown since the last clear, as (parts word, cell).
+  std::vector<std::pair<uint32_t, uint32_t>> shown() const {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const auto& c : calls_of("func_8002D320")) {
+      EXPECT_EQ(c.args[0], kModel);
+      out.emplace_back(c.args[1], c.args[2] - 0x1000);
+    }
+    return out;
+  }
+  // Script s of channel ch: its records {cell, duration}.
+  void put_script(const channel_vars& ch, uint32_t n, uint32_t at,
+                  std::vector<std::pair<uint8_t, int16_t>> recs) {
+    poke32(ch.table + 4 * n, at);
+    for (const auto& [cell, d] : recs) {
+      poke8(at, cell);
+      poke8(at + 1, 0xEE);
+      poke16(at + 2, uint16_t(d));
+      at += 4;
+    }
+  }
+  // A cue list of {cut and sub-cut, frame, script}; 255 ends it.
+  void put_cues(uint32_t list_var, uint32_t at, std::vector<std::array<uint16_t, 3>> cues) {
+    poke32(list_var, at);
+    for (const auto& q : cues) {
+      poke16(at, q[0]);
+      poke16(at + 2, q[1]);
+      poke16(at + 4, q[2]);
+      at += 6;
+    }
+    poke16(at, 0x00FF);
+  }
+  void timeline(uint32_t cuts, uint32_t frame) {
+    poke16(kTimelineCuts, cuts);
+    poke32(kTimelineFrame, frame);
+  }
+};
+
+struct mark_case {
+  const char* name;
+  uint32_t entry;
+  uint32_t step_before, marker;
+  uint32_t step_after;
+  std::vector<uint32_t> anims;
+  uint32_t byte;  // 0: none checked
+  uint32_t value;
+};
+
+// The waits act on their marker only; the starts on every call; bytes set
+// with them.
+TEST_F(St00CastTest, MarkedStepsActOnTheirMarkerOnly) {
+  const mark_case cases[] = {
+      {"wait61", 0x8010CACC, 0, 61, 1, {}, 0, 0},
+      {"wait61 off", 0x8010CACC, 0, 60, 0, {}, 0, 0},
+      {"wait9", 0x8010D334, 2, 9, 3, {}, 0, 0},
+      {"wait45 anim20", 0x8010CD04, 0, 45, 1, {20}, 0, 0},
+      {"wait45 anim20 off", 0x8010CD04, 0, 44, 0, {}, 0, 0},
+      {"wait23 hold", 0x8010CB4C, 0, 23, 1, {}, 12, 30},
+      {"wait32 hold", 0x8010CC58, 1, 32, 2, {}, 13, 30},
+      {"wait61 anim18", 0x8010CBF4, 0, 61, 1, {18}, 14, 2},
+      {"wait38 anim34", 0x8010D0E4, 0, 38, 1, {34}, 13, 47},
+      {"anim16", 0x8010CA18, 0, 77, 1, {16}, 14, 0},
+      {"anim17", 0x8010CAFC, 3, 0, 4, {17}, 14, 1},
+      {"anim21 restarts", 0x8010CDE4, 0, 0, 1, {21}, 0, 0},
+      {"anim0 once", 0x8010C9C8, 0, 0, 1, {0}, 0, 0},
+      {"anim0 once later", 0x8010C9C8, 1, 0, 1, {}, 0, 0},
+      {"anim27 once", 0x8010D298, 0, 0, 1, {27}, 0, 0},
+  };
+  for (const mark_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    import_calls.clear();
+    poke8(kWork + 10, c.step_before);
+    poke8(kWork + 12, 0xAA);
+    poke8(kWork + 13, 0xAA);
+    poke8(kWork + 14, 0xAA);
+    mark(c.marker);
+    call(c.entry, kWork);
+    EXPECT_EQ(step(), c.step_after);
+    EXPECT_EQ(anims(), c.anims);
+    if (c.byte != 0) {
+      EXPECT_EQ(peek8(kWork + c.byte), c.value);
+    }
+  }
+}
+
+struct slide_case {
+  const char* name;
+  uint32_t entry;
+  uint32_t marker;
+  int32_t dx, dy, dz;
+  bool steps;
+};
+
+// Slides move the 16.16 position every call and step on their marker; the
+// x slide stands still on its marker; the back slide is -32.0.
+TEST_F(St00CastTest, SlidesMoveAndStepOnTheirMarker) {
+  const slide_case cases[] = {
+      {"z wait44", 0x8010CBB0, 44, 0, 0, 0x15D17, true},
+      {"z wait44 off", 0x8010CBB0, 43, 0, 0, 0x15D17, false},
+      {"z wait21", 0x8010D210, 21, 0, 0, -0x72492, true},
+      {"x wait32 on marker", 0x8010D364, 32, 0, 0, 0, true},
+      {"x wait32", 0x8010D364, 31, -0x28000, 0, 0, false},
+      {"zy wait38", 0x8010D4A0, 38, 0, 0x73333, -0x90000, true},
+      {"z wait60", 0x8010D6A8, 1, 0, 0, -0x140000, false},
+      {"z back 32", 0x8010D590, 0, 0, 0, -0x200000, false},
+      {"z 5", 0x8010CE2C, 0, 0, 0, 0x50000, false},
+  };
+  for (const slide_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_words(kWork + 28, {0x01000000, 0x02000000, 0x03000000});
+    poke8(kWork + 10, 0);
+    mark(c.marker);
+    call(c.entry, kWork);
+    EXPECT_EQ(peek_s32(kWork + 28), 0x01000000 + c.dx);
+    EXPECT_EQ(peek_s32(kWork + 32), 0x02000000 + c.dy);
+    EXPECT_EQ(peek_s32(kWork + 36), 0x03000000 + c.dz);
+    EXPECT_EQ(step(), c.steps ? 1u : 0u);
+  }
+}
+
+// The countdowns act when the byte was 1; one entered at 0 wraps to 255.
+// The +13 countdown of animation 19 puts slot 3 back to state 0 as it ends;
+// the x slide moves on its last call too.
+TEST_F(St00CastTest, CountdownsEndOnTheCallThatSeesOne) {
+  poke8(kWork + 12, 2);
+  call(0x8010CB7C, kWork);
+  EXPECT_EQ(step(), 0u);
+  call(0x8010CB7C, kWork);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(step(), 1u);
+  call(0x8010CB7C, kWork);
+  EXPECT_EQ(peek8(kWork + 12), 255u);
+  EXPECT_EQ(step(), 1u);
+
+  poke8(kWork + 13, 1);
+  poke8(kSlot3 + 9, 4);
+  poke8(kSlot3 + 10, 3);
+  call(0x8010CC88, kWork);
+  EXPECT_EQ(peek8(kSlot3 + 9), 0u);
+  EXPECT_EQ(peek8(kSlot3 + 10), 0u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{19});
+  EXPECT_EQ(step(), 2u);
+
+  poke32(kWork + 28, 0);
+  poke8(kWork + 13, 2);
+  call(0x8010D144, kWork);
+  call(0x8010D144, kWork);
+  EXPECT_EQ(peek_s32(kWork + 28), -2 * 0x1B3BE);
+  EXPECT_EQ(step(), 3u);
+}
+
+// Marker 50 cues slot 3 and the marker is read again: only a later 61
+// steps.
+TEST_F(St00CastTest, Slot3CueOnFiftyThenStepOnSixtyOne) {
+  poke8(kSlot3 + 9, 7);
+  poke8(kSlot3 + 10, 5);
+  mark(50);
+  call(0x8010CA64, kWork);
+  EXPECT_EQ(peek8(kSlot3 + 9), 1u);
+  EXPECT_EQ(peek8(kSlot3 + 10), 0u);
+  EXPECT_EQ(step(), 0u);
+  mark(61);
+  call(0x8010CA64, kWork);
+  EXPECT_EQ(step(), 1u);
+}
+
+// The animation-23 pair: the start on step 0 (its two bytes, the step);
+// the wait never steps, cues slots 1 and 15 on marker 120 and releases the
+// slot-16 work once, and restarts animation 24 on every marker-127 call.
+TEST_F(St00CastTest, Anim23WaitReleasesTheGlowOnce) {
+  call(0x8010CFF8, kWork);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{23});
+  EXPECT_EQ(peek8(kWork + 276), 21u);
+  EXPECT_EQ(peek8(kWork + 264), 20u);
+  EXPECT_EQ(step(), 1u);
+
+  import_calls.clear();
+  poke8(kSlot1 + 10, 6);
+  poke8(kSlot15 + 10, 6);
+  mark(120);
+  call(0x8010CFF8, kWork);
+  call(0x8010CFF8, kWork);  // the marker lasts two ticks
+  EXPECT_EQ(peek8(kSlot1 + 9), 1u);
+  EXPECT_EQ(peek8(kSlot15 + 9), 1u);
+  EXPECT_EQ(peek8(kSlot1 + 10), 6u);
+  EXPECT_EQ(peek8(kSlot15 + 10), 6u);
+  ASSERT_EQ(calls_of("func_80031988").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031988")[0].args[0], kGlow);
+  EXPECT_EQ(peek32(kCastTable + 4 * 16), 0u);
+
+  mark(127);
+  call(0x8010CF60, kWork);
+  mark(127);
+  call(0x8010CF60, kWork);
+  EXPECT_EQ(anims(), (std::vector<uint32_t>{24, 24}));
+  EXPECT_EQ(step(), 1u);
+}
+
+// Animation 25 once with slot 1 to state 2; animation 30 with slot 1 to
+// state 3 (slot 1's step left).
+TEST_F(St00CastTest, StartsThatCueSlot1) {
+  poke8(kSlot1 + 10, 4);
+  call(0x8010D038, kWork);
+  call(0x8010D038, kWork);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{25});
+  EXPECT_EQ(peek8(kSlot1 + 9), 2u);
+  EXPECT_EQ(step(), 1u);
+  call(0x8010D538, kWork);
+  EXPECT_EQ(anims(), (std::vector<uint32_t>{25, 30}));
+  EXPECT_EQ(peek8(kSlot1 + 9), 3u);
+  EXPECT_EQ(peek8(kSlot1 + 10), 4u);
+  EXPECT_EQ(step(), 2u);
+}
+
+// Cues to an empty cast slot write nothing.
+TEST_F(St00CastTest, EmptySlotsAreSkipped) {
+  poke32(kCastTable + 4 * 1, 0);
+  poke32(kCastTable + 4 * 3, 0);
+  poke32(kCastTable + 4 * 16, 0);
+  mark(50);
+  call(0x8010CA64, kWork);
+  mark(120);
+  call(0x8010CF60, kWork);
+  call(0x8010D538, kWork);
+  EXPECT_TRUE(calls_of("func_80031988").empty());
+}
+
+// The dispatch with a sound: the step's routine first, then the sound for
+// each call whose marker (as the routine left it) is one of the two.
+TEST_F(St00CastTest, DispatchSoundTestsTheMarkerAfterTheStep) {
+  constexpr uint32_t kSteps144 = 0x8011C474, kSteps145 = 0x8011C4BC;
+  poke32(kSteps144, 0x8010CDE4);  // start 21
+  poke32(kSteps144 + 4, 0x8010D184);  // nothing
+  poke32(kSteps145, 0x8010D184);
+  poke8(kAnimFrames + 8 * 21, 22);
+  mark(5);
+  call(0x8010CE40, kWork);  // starts 21, whose first frame is marked 22
+  mark(2);
+  call(0x8010CE40, kWork);
+  mark(6);
+  call(0x8010CE40, kWork);
+  mark(11);
+  poke8(kWork + 10, 0);
+  call(0x8010D5A4, kWork);
+  mark(3);
+  call(0x8010D5A4, kWork);
+  std::vector<std::vector<uint32_t>> sounds;
+  for (const auto& c : calls_of("Sound_call")) sounds.push_back({c.args[0], c.args[1], c.args[2]});
+  EXPECT_EQ(sounds, (std::vector<std::vector<uint32_t>>{
+                        {144, 0, 100}, {144, 0, 100}, {145, 0, 100}, {145, 0, 100}}));
+}
+
+// Only the head cue is tested, on its exact cut, sub-cut and frame; a cue
+// passed over blocks the list; a list that starts with the end takes none.
+TEST_F(St00CastTest, CuesMatchTheTimelineExactlyAndOneAtATime) {
+  put_script(kCast1A, 1, kScripts, {{7, 0}});
+  put_script(kCast1A, 2, kScripts + 0x40, {{12, 0}});
+  put_cues(kCast1A.cue, kCueLists, {{0x0201, 5, 1}, {0x0201, 3, 2}, {0x0201, 7, 1}});
+  put_cues(kCast1B.cue, kCueLists + 0x100, {});
+  poke32(kCast1B.script, kScripts + 0x80);  // a held record: the step shows nothing
+  put_script(kCast1B, 0, kScripts + 0x80, {{9, 0}});
+  poke32(kCast1A.script, kScripts + 0x80);
+
+  struct frame {
+    uint32_t cuts, count;
+    std::vector<std::pair<uint32_t, uint32_t>> shown;
+    uint32_t cue;
+  };
+  const frame frames[] = {
+      {0x0201, 3, {}, kCueLists},  // not the head cue
+      {0x0202, 5, {}, kCueLists},  // another cut
+      {0x0301, 5, {}, kCueLists},  // another sub-cut
+      {0x0201, 5, {{kPartsA, 7}}, kCueLists + 6},
+      {0x0201, 5, {}, kCueLists + 6},  // one cue a frame
+      {0x0201, 7, {}, kCueLists + 6},  // the third cue waits behind the missed second
+  };
+  for (const frame& f : frames) {
+    import_calls.clear();
+    timeline(f.cuts, f.count);
+    call(kCast1Sync, kWork);
+    EXPECT_EQ(shown(), f.shown) << f.cuts << " " << f.count;
+    EXPECT_EQ(peek32(kCast1A.cue), f.cue);
+    EXPECT_EQ(peek32(kCast1B.cue), kCueLists + 0x100u);
+  }
+}
+
+// A frame-0 cue is taken only while the frame counter still reads 0.
+TEST_F(St00CastTest, FrameZeroCueNeedsTheCounterAtZero) {
+  put_script(kCast1B, 3, kScripts, {{4, 0}});
+  put_cues(kCast1B.cue, kCueLists, {{0x0000, 0, 3}});
+  put_cues(kCast1A.cue, kCueLists + 0x100, {});
+  poke32(kCast1A.script, kScripts);
+  poke32(kCast1B.script, kScripts);
+  timeline(0, 1);
+  call(kCast1Sync, kWork);
+  EXPECT_EQ(peek32(kCast1B.cue), kCueLists);
+  timeline(0, 0);
+  import_calls.clear();
+  call(kCast1Sync, kWork);
+  EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsB, 4}}));
+  const auto d404 = calls_of("func_8002D404");
+  ASSERT_FALSE(d404.empty());
+  EXPECT_EQ((std::vector<uint32_t>{d404[0].args[0], d404[0].args[1], d404[0].args[2],
+                                   d404[0].args[3]}),
+            (std::vector<uint32_t>{4, 42, 51, 6}));
+}
+
+// A script started by a cue steps in the cue's frame: its first record is
+// shown one frame short; later records their full duration.
+TEST_F(St00CastTest, FirstRecordIsShownOneFrameShort) {
+  put_script(kCast1A, 0, kScripts, {{7, 3}, {12, 2}, {9, 0}});
+  put_cues(kCast1A.cue, kCueLists, {{0x0100, 10, 0}});
+  put_cues(kCast1B.cue, kCueLists + 0x100, {});
+  poke32(kCast1B.script, kScripts + 8);
+  std::vector<uint32_t> cells;  // channel A's cell on each frame
+  uint32_t cell = 0;
+  for (uint32_t t = 10; t < 17; ++t) {
+    import_calls.clear();
+    timeline(0x0100, t);
+    call(kCast1Sync, kWork);
+    for (const auto& [parts, c] : shown())
+      if (parts == kPartsA) cell = c;
+    cells.push_back(cell);
+  }
+  EXPECT_EQ(cells, (std::vector<uint32_t>{7, 7, 12, 12, 9, 9, 9}));
+  EXPECT_EQ(peek32(kCast1A.script), kScripts + 8);
+}
+
+// Form 1 shows a jump record for a frame and jumps on the next without
+// showing the target; form 2 jumps as it enters it and shows the target.
+TEST_F(St00CastTest, JumpRecordsByForm) {
+  struct form { uint32_t start, step; channel_vars ch; std::vector<uint32_t> cells; };
+  const form forms[] = {
+      {kCast1StartA, kCast1Step, kCast1A, {1, 1, 2, 2, 3, 3, 3, 3}},
+      {kCast2StartA, kCast2Step, kCast2A, {1, 1, 2, 2, 2, 2, 2, 2}},
+  };
+  for (const form& f : forms) {
+    SCOPED_TRACE(f.start);
+    put_script(f.ch, 5, kScripts, {{1, 2}, {2, 2}, {3, -1}});
+    poke32(f.ch.script + 8, kScripts + 0x40);  // channel B holds
+    put_script(f.ch, 0, kScripts + 0x40, {{8, 0}});
+    import_calls.clear();
+    call(f.start, kWork, 5);
+    std::vector<uint32_t> cells{shown().back().second};
+    for (int t = 0; t < 7; ++t) {
+      import_calls.clear();
+      call(f.step, kWork);
+      const auto s = shown();
+      cells.push_back(s.empty() ? cells.back() : s.back().second);
+    }
+    EXPECT_EQ(cells, f.cells);
+  }
+}
+
+// A held record (duration 0): form 1 stays on it for good; form 2 gives
+// way when its 16-bit counter wraps back to 0.
+TEST_F(St00CastTest, HeldRecordsByForm) {
+  put_script(kCast1A, 0, kScripts, {{5, 0}, {6, 4}});
+  poke32(kCast1B.script, kScripts);
+  call(kCast1StartA, kWork, 0);
+  poke16(kCast1A.counter, 0xFFFF);
+  import_calls.clear();
+  for (int t = 0; t < 3; ++t) call(kCast1Step, kWork);
+  EXPECT_TRUE(shown().empty());
+  EXPECT_EQ(peek32(kCast1A.script), kScripts);
+  EXPECT_EQ(peek16(kCast1A.counter), 1u);
+
+  put_script(kCast2A, 0, kScripts, {{5, 0}, {6, 4}});
+  poke32(kCast2A.script + 8, kScripts);
+  call(kCast2StartA, kWork, 0);
+  poke16(kCast2A.counter, 0xFFFE);
+  import_calls.clear();
+  call(kCast2Step, kWork);
+  EXPECT_TRUE(shown().empty());
+  call(kCast2Step, kWork);  // 0xFFFF + 1 wraps to 0, the held duration
+  EXPECT_EQ(peek32(kCast2A.script), kScripts + 4);
+  EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsA, 6}}));
+}
+
+// The set-up frame: the actor drawn and bound at scale 512, facing 2213,
+// animation 0, both cue lists from their heads, no cue taken; the player
+// at the actor's position before and after.
+TEST_F(St00CastTest, SetUpFrameTakesNoCue) {
+  poke8(kWork, 0x01);
+  poke16(kWork + 350, 0x1234);
+  put_words(kWork + 344, {0xDEADBEEF});
+  poke32(kWork + 120, 0x55);
+  // A cue on the timeline at the head of the list the set-up points to.
+  poke16(kCast1CuesA, 0x0000);
+  poke16(kCast1CuesA + 2, 0);
+  poke16(kCast1CuesA + 4, 0);
+  timeline(0, 0);
+  poke16(kWork + 20, 100);
+  poke16(kWork + 22, 200);
+  poke16(kWork + 24, 300);
+  call(kCast1Main, kWork);
+  EXPECT_EQ(peek8(kWork), 0x03u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+  EXPECT_EQ(peek16(kWork + 348), 512u);
+  EXPECT_EQ(peek16(kWork + 350), 0x1234u);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(peek16(kWork + 86), 2213u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek32(kCast1A.cue), kCast1CuesA);
+  EXPECT_EQ(peek32(kCast1B.cue), kCast1CuesB);
+  EXPECT_TRUE(calls_of("func_8002D320").empty());
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  for (uint32_t at : {44u, 20u}) {
+    EXPECT_EQ((std::vector<uint32_t>{peek16(kPlayer + at), peek16(kPlayer + at + 2),
+                                     peek16(kPlayer + at + 4)}),
+              (std::vector<uint32_t>{100, 200, 300}));
+  }
+}
+
+// A running frame: the state's routine, the position from 16.16, the
+// animation tick unless +12 holds it, the shadow, the cue sync; the
+// player's previous position is the actor's before the frame, its position
+// the actor's after it.
+TEST_F(St00CastTest, RunningFrameCouplesThePlayerAroundTheBody) {
+  constexpr uint32_t kStateRoutine = 0x8011F000;
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 2);
+  poke32(kCast1States + 8, kStateRoutine);
+  poke16(kWork + 20, 10);
+  poke16(kWork + 22, 20);
+  poke16(kWork + 24, 30);
+  put_words(kWork + 28, {0x000B0000, 0x00150000, 0x001F0000});
+  put_script(kCast1A, 0, kScripts, {{3, 0}});
+  put_cues(kCast1A.cue, kCueLists, {{0x0000, 0, 0}});
+  put_cues(kCast1B.cue, kCueLists + 0x100, {});
+  poke32(kCast1B.script, kScripts);
+  timeline(0, 0);
+  for (uint32_t hold : {0u, 5u}) {
+    SCOPED_TRACE(hold);
+    import_calls.clear();
+    address_calls.clear();
+    poke8(kWork + 12, hold);
+    call(kCast1Main, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kStateRoutine);
+    EXPECT_EQ(calls_of("func_80032488").size(), hold == 0 ? 1u : 0u);
+    const auto shadow = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadow.size(), 1u);
+    EXPECT_EQ((std::vector<uint32_t>{shadow[0].args[0], shadow[0].args[1], shadow[0].args[2],
+                                     shadow[0].args[3]}),
+              (std::vector<uint32_t>{kWork, 50, 683, 0}));
+    EXPECT_EQ(peek16(kPlayer + 44), hold == 0 ? 10u : 11u);
+    EXPECT_EQ(peek16(kPlayer + 20), 11u);
+    EXPECT_EQ(peek16(kPlayer + 22), 21u);
+    EXPECT_EQ(peek16(kPlayer + 24), 31u);
+  }
+}
+
+}  // namespace st00_cast_test

@@ -1,0 +1,461 @@
+// q5_st00's three scenes: the set-ups (camera path, cast spawns, the
+// opening's glow and colours, the defeat's giant), the opening's step call
+// with its camera shake, and the script steps' cues, works and effects on
+// their step frames.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st00_scenes_test {
+
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kCastTable = 0x800C4C6C;
+constexpr uint32_t kCastWorks = 0x801E0000;  // slot n's work at + 0x400 n
+constexpr uint32_t kWorkBytes = 0x180;
+constexpr uint32_t kNewWorks = 0x801F0000;  // works the pools hand out, 0x100 apart
+constexpr uint32_t kShake = 0x80122424;
+constexpr uint32_t kTintOn = 0x80122428;
+constexpr uint32_t kEyeY = 0x800BC744;
+constexpr uint32_t kCameraList = 0x800BC7F0;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+constexpr uint32_t kBurstWords = 0x8012243C;
+
+uint32_t slot_work(uint32_t n) { return kCastWorks + 0x400 * n; }
+
+class St00ScenesTest : public port_test::OverlayTest {
+ protected:
+  St00ScenesTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    fill(kEvent, 168, 0);
+    poke8(kEvent, 1);
+    for (uint32_t n = 0; n < 17; ++n) {
+      fill(slot_work(n), kWorkBytes, 0x5A);
+      poke32(kCastTable + 4 * n, slot_work(n));
+    }
+    answer_import("func_80031618",
+                  [this](const port_test::import_call&) { return take(allocs72); });
+    answer_import("func_800316BC",
+                  [this](const port_test::import_call&) { return take(allocs_eve); });
+    answer_import("func_8001EAE8", [this](const port_test::import_call&) { return take(spawns); });
+    answer_import("rand", [this](const port_test::import_call&) { return take(randoms); });
+    for (const char* quiet : {"func_8002F9C4", "func_8001E6C0", "func_80031988",
+                              "Obj_work_flag_change"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+
+  static uint32_t take(std::deque<uint32_t>& q) {
+    if (q.empty()) return 0;
+    const uint32_t v = q.front();
+    q.pop_front();
+    return v;
+  }
+  // n fresh works, cleared.
+  std::deque<uint32_t> fresh(uint32_t n, uint32_t first = 0) {
+    std::deque<uint32_t> out;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t w = kNewWorks + 0x100 * (first + i);
+      fill(w, 0x100, 0);
+      out.push_back(w);
+    }
+    return out;
+  }
+  void at_frame(int32_t f) { poke32(kEvent + 16, uint32_t(f)); }
+  std::vector<uint32_t> args_of(const char* name, uint32_t k) const {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of(name)) out.push_back(c.args[k]);
+    return out;
+  }
+  std::vector<uint8_t> cast_bytes() {
+    std::vector<uint8_t> all;
+    for (uint32_t n = 0; n < 17; ++n) {
+      const std::vector<uint8_t> b = bytes(slot_work(n), kWorkBytes);
+      all.insert(all.end(), b.begin(), b.end());
+    }
+    return all;
+  }
+
+  std::deque<uint32_t> allocs72, allocs_eve, spawns, randoms;
+};
+
+// The opening's set-up: the camera at the origin on its path, the first
+// record without a model, fifteen members bound to their subtype bytes in
+// full colour (a failed spawn skipped), the lights' colour words, the glow
+// made as cast slot 16, the tint off and the script.
+TEST_F(St00ScenesTest, OpeningSetUpSpawnsTheCastAndTheGlow) {
+  spawns = fresh(16);
+  spawns[5] = 0;  // member 4 finds no work
+  allocs72 = fresh(1, 20);
+  const uint32_t glow = allocs72.front();
+  poke8(kTintOn, 1);
+  call(0x80100EFC, kEvent);
+  EXPECT_EQ(args_of("func_8001E6C0", 0), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("func_8001E6C0", 2), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek32(kCameraList), 0x8011AF4Cu);
+  std::vector<uint32_t> records{0x8011AE0C};
+  for (uint32_t i = 0; i < 15; ++i) records.push_back(0x8011AE20 + 20 * i);
+  EXPECT_EQ(args_of("func_8001EAE8", 0), records);
+  std::vector<uint32_t> bound, subtypes;
+  for (uint32_t i = 0; i < 15; ++i) {
+    if (i == 4) continue;
+    bound.push_back(kNewWorks + 0x100 * (i + 1));
+    subtypes.push_back(0x8011B378 + i);
+    EXPECT_EQ(peek32(kNewWorks + 0x100 * (i + 1) + 64), 0x808080u) << i;
+  }
+  EXPECT_EQ(args_of("func_8002F9C4", 0), bound);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), subtypes);
+  EXPECT_EQ(peek32(kNewWorks + 64), 0u);  // the first record's work keeps its colour
+  EXPECT_EQ(peek32(slot_work(1) + 64), 0x808080u);
+  EXPECT_EQ(peek32(slot_work(15) + 64), 0x02808080u);
+  EXPECT_EQ(peek32(slot_work(3) + 64), 0u);
+  EXPECT_EQ(peek32(kCastTable + 4 * 16), glow);
+  EXPECT_EQ(bytes(glow, 4), (std::vector<uint8_t>{1, 0, 2, 0}));
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(glow + 28), peek_s16(glow + 30), peek_s16(glow + 32)}),
+            (std::vector<int32_t>{0, -404, 3584}));
+  EXPECT_EQ(bytes(glow + 12, 3), (std::vector<uint8_t>{2, 0, 0}));
+  EXPECT_EQ(peek8(kTintOn), 0u);
+  EXPECT_EQ(peek32(kEvent + 164), 0x8011B2E8u);
+}
+
+// No 72-byte work: cast slot 16 holds 0.
+TEST_F(St00ScenesTest, OpeningSetUpWithoutAGlowLeavesSlot16Empty) {
+  call(0x80100EFC, kEvent);
+  EXPECT_EQ(peek32(kCastTable + 4 * 16), 0u);
+}
+
+// With the shake on the eye moves +2, +2, -2, -2 by bit 1 of the frame
+// counter; then the script's step runs, or 0x80000000 once it has ended.
+TEST_F(St00ScenesTest, StepCallShakesTheEyeThenRunsTheStep) {
+  constexpr uint32_t kScript = 0x80121000, kStep = 0x8011F000;
+  put_words(kScript, {0x00000000, kStep});
+  poke32(kEvent + 164, kScript);
+  by_address = [](const port_test::address_call&) { return 0x1234u; };
+  poke8(kShake, 1);
+  poke32(kEyeY, 0x00100000);
+  std::vector<int32_t> eye;
+  for (uint32_t counter : {2u, 3u, 4u, 5u}) {
+    poke16(kFrameCounter, counter);
+    EXPECT_EQ(call(0x8010102C, kEvent), 0x1234u);
+    eye.push_back(peek_s32(kEyeY));
+  }
+  EXPECT_EQ(eye, (std::vector<int32_t>{0x120000, 0x140000, 0x120000, 0x100000}));
+  ASSERT_EQ(address_calls.size(), 4u);
+  EXPECT_EQ(address_calls[0].address, kStep);
+  EXPECT_EQ(address_calls[0].args[0], kEvent);
+
+  poke8(kShake, 0);
+  poke8(kEvent + 8, 255);
+  EXPECT_EQ(call(0x8010102C, kEvent), 0x80000000u);
+  EXPECT_EQ(peek_s32(kEyeY), 0x100000);
+  EXPECT_EQ(address_calls.size(), 4u);
+}
+
+// Step o: two puffs about slot 0 on every frame 0 to 30 (a failed first
+// work skipped, a failed second one ends the call); the shake stops on
+// frame 6.
+TEST_F(St00ScenesTest, OpeningStepOPuffsForThirtyOneFrames) {
+  poke16(slot_work(0) + 20, 100);
+  poke16(slot_work(0) + 22, uint16_t(-50));
+  poke16(slot_work(0) + 24, 1000);
+  poke8(kShake, 1);
+  uint32_t made = 0;
+  for (int32_t f = 0; f <= 32; ++f) {
+    allocs72 = fresh(2);
+    at_frame(f);
+    call(0x80100D6C, kEvent);
+    made += 2 - uint32_t(allocs72.size());
+    EXPECT_EQ(peek8(kShake), f < 6 ? 1u : 0u) << f;
+  }
+  EXPECT_EQ(made, 62u);
+
+  // The puffs' fields: class 0x83, active, x, y, z from fresh randoms.
+  allocs72 = {kNewWorks, kNewWorks + 0x100};
+  fill(kNewWorks, 0x200, 0);
+  randoms = {63, 0, 31, 0, 31, 63};
+  at_frame(30);
+  call(0x80100D6C, kEvent);
+  EXPECT_EQ(bytes(kNewWorks, 4), (std::vector<uint8_t>{1, 0, 0x83, 0}));
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kNewWorks + 28), peek_s16(kNewWorks + 30),
+                                   peek_s16(kNewWorks + 32)}),
+            (std::vector<int32_t>{100 + 32, -50 - 15, 1000 + 0}));
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kNewWorks + 0x100 + 28),
+                                   peek_s16(kNewWorks + 0x100 + 30),
+                                   peek_s16(kNewWorks + 0x100 + 32)}),
+            (std::vector<int32_t>{100 - 31, -50 + 16, 1000 + 32}));
+
+  // A failed first work is skipped and the second still made; a failed
+  // second one ends the call.
+  for (const std::deque<uint32_t>& pool : {std::deque<uint32_t>{0, kNewWorks},
+                                           std::deque<uint32_t>{kNewWorks, 0}}) {
+    import_calls.clear();
+    allocs72 = pool;
+    call(0x80100D6C, kEvent);
+    EXPECT_EQ(calls_of("func_80031618").size(), 2u);
+    EXPECT_EQ(calls_of("rand").size(), 3u);
+  }
+}
+
+struct field_cue {
+  const char* name;
+  uint32_t entry;
+  int32_t frame;
+  uint32_t slot, offset, size;
+  uint32_t value;
+};
+
+// Cues on their frames: states (with the step cleared), positions,
+// headings, colours, flags and bytes of the slots' works.
+TEST_F(St00ScenesTest, StepsWriteTheirSlotsOnTheirFrames) {
+  const field_cue cases[] = {
+      {"opening a colour", 0x80100738, 0, 0, 350, 2, 0x4210},
+      {"opening a word", 0x80100738, 0, 3, 64, 4, 0x808080},
+      {"opening a 425", 0x80100738, 425, 0, 9, 2, 6},
+      {"opening a 465", 0x80100738, 465, 3, 9, 2, 2},
+      {"opening b x", 0x801007F0, 0, 0, 28, 4, 0},
+      {"opening b heading", 0x801007F0, 0, 0, 86, 2, 2048},
+      {"opening b state", 0x801007F0, 0, 0, 9, 2, 1},
+      {"opening b slot 3", 0x801007F0, 0, 3, 9, 2, 0},
+      {"opening b +56", 0x801007F0, 0, 3, 56, 2, 0},
+      {"opening e y", 0x801008D4, 0, 0, 32, 4, 0xFEF00000},
+      {"opening e z", 0x801008D4, 0, 0, 36, 4, 0x0D590000},
+      {"opening e 20", 0x801008D4, 20, 0, 9, 2, 0},
+      {"opening f 30", 0x80100920, 30, 0, 9, 2, 3},
+      {"opening g 210", 0x801009B0, 210, 0, 9, 2, 5},
+      {"opening g 370", 0x801009B0, 370, 2, 9, 2, 0x5A01},
+      {"opening h", 0x80100A3C, 50, 0, 32, 4, 0x5A5A5A5A + 0x500000},
+      {"opening i", 0x80100A70, 60, 2, 9, 2, 2},
+      {"opening k flags", 0x80100BE8, 0, 2, 0, 1, 0x58},
+      {"opening l heading", 0x80100C30, 0, 0, 86, 2, 0},
+      {"opening l 68", 0x80100C30, 68, 3, 9, 2, 3},
+      {"opening n", 0x80100D34, 0, 0, 36, 4, 0x5A5A5A5A + 0xC80000},
+      {"defeat c", 0x80101D88, 35, 1, 296, 1, 12},
+      {"closing b 130", 0x8010141C, 130, 2, 12, 1, 1},
+      {"closing e x", 0x801014EC, 0, 1, 28, 4, 0x01F40000},
+      {"closing e colour", 0x801014EC, 0, 1, 350, 2, 0x4210},
+      {"closing h heading", 0x801015C8, 0, 0, 86, 2, 2048},
+      {"closing h 45", 0x801015C8, 45, 1, 9, 2, 1},
+      {"closing i z", 0x80101620, 0, 0, 36, 4, 0xFC200000},
+      {"closing k 60", 0x801016B0, 60, 1, 9, 2, 0},
+      {"closing m z", 0x80101764, 0, 0, 36, 4, 0xFC380000},
+      {"closing o z", 0x801017E8, 0, 1, 36, 4, 0xFE400000},
+  };
+  for (const field_cue& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t n = 0; n < 17; ++n) fill(slot_work(n), kWorkBytes, 0x5A);
+    at_frame(c.frame - 1);
+    const std::vector<uint8_t> before = cast_bytes();
+    call(c.entry, kEvent);
+    EXPECT_EQ(cast_bytes(), before);  // the frame before does nothing
+    at_frame(c.frame);
+    call(c.entry, kEvent);
+    const uint32_t a = slot_work(c.slot) + c.offset;
+    EXPECT_EQ(c.size == 1 ? peek8(a) : c.size == 2 ? peek16(a) : peek32(a), c.value);
+  }
+}
+
+// A cue to an empty slot writes nothing and the others still act.
+TEST_F(St00ScenesTest, CuesSkipEmptySlots) {
+  poke32(kCastTable + 4 * 2, 0);
+  at_frame(0);
+  call(0x80100BE8, kEvent);  // slot 2's flag, then slot 0's state
+  EXPECT_EQ(peek8(slot_work(0) + 9), 10u);
+  EXPECT_EQ(peek8(slot_work(2)), 0x5Au);
+}
+
+// The closing's first step spans 537 frames; its cues act on six of them.
+TEST_F(St00ScenesTest, ClosingStepAActsOnSixFrames) {
+  std::vector<int32_t> acted;
+  std::vector<uint8_t> last = cast_bytes();
+  for (int32_t f = 0; f <= 540; ++f) {
+    at_frame(f);
+    call(0x80101364, kEvent);
+    std::vector<uint8_t> now = cast_bytes();
+    if (now != last) acted.push_back(f);
+    last = std::move(now);
+  }
+  EXPECT_EQ(acted, (std::vector<int32_t>{0, 330, 430, 440, 495, 537}));
+  EXPECT_EQ(peek8(slot_work(3) + 12), 2u);
+  EXPECT_EQ(peek8(slot_work(2) + 12), 2u);
+  EXPECT_EQ(peek8(slot_work(0) + 11), 1u);
+  EXPECT_EQ(peek8(slot_work(0) + 9), 2u);
+  EXPECT_EQ(peek16(slot_work(0) + 350), 0x2108u);
+}
+
+// Step n changes only slot 4's state byte (and shows it), step q only its
+// step byte; step b shows slot 1.
+TEST_F(St00ScenesTest, ClosingStepsNAndQChangeOneByteOfSlot4) {
+  poke8(slot_work(4), 0x01);
+  poke8(slot_work(1), 0x01);
+  at_frame(0);
+  call(0x8010141C, kEvent);
+  EXPECT_EQ(peek8(slot_work(1)), 0x03u);
+  EXPECT_EQ(bytes(slot_work(0) + 9, 2), (std::vector<uint8_t>{3, 0}));
+  at_frame(60);
+  call(0x80101794, kEvent);
+  EXPECT_EQ(bytes(slot_work(4) + 8, 3), (std::vector<uint8_t>{0x5A, 1, 0x5A}));
+  EXPECT_EQ(peek8(slot_work(4)), 0x03u);
+  EXPECT_EQ(bytes(slot_work(0) + 9, 2), (std::vector<uint8_t>{11, 0}));
+  at_frame(0);
+  call(0x80101844, kEvent);
+  EXPECT_EQ(bytes(slot_work(4) + 8, 3), (std::vector<uint8_t>{0x5A, 1, 2}));
+  EXPECT_EQ(bytes(slot_work(1) + 9, 2), (std::vector<uint8_t>{0, 0}));
+}
+
+// Step g: the first event work's subtype on frame 120. Step j: three event
+// works (a failed one skipped), then its slots and the shake.
+TEST_F(St00ScenesTest, OpeningEventWorks) {
+  poke8(0x800A2D0B, 9);
+  at_frame(120);
+  call(0x801009B0, kEvent);
+  EXPECT_EQ(peek8(0x800A2D0B), 1u);
+
+  allocs_eve = fresh(3);
+  allocs_eve[1] = 0;
+  for (uint32_t w : {kNewWorks, kNewWorks + 0x200}) fill(w, 8, 0x77);
+  at_frame(0);
+  call(0x80100A94, kEvent);
+  EXPECT_EQ(bytes(kNewWorks, 6), (std::vector<uint8_t>{1, 0x77, 3, 2, 0, 0}));
+  EXPECT_EQ(bytes(kNewWorks + 0x200, 6), (std::vector<uint8_t>{1, 0x77, 4, 0, 0, 0}));
+  for (auto [f, slot, state] : {std::tuple{26, 8u, 1u}, {33, 9u, 1u}, {40, 7u, 1u}, {49, 0u, 9u}}) {
+    at_frame(f);
+    call(0x80100A94, kEvent);
+    EXPECT_EQ(bytes(slot_work(slot) + 9, 2), (std::vector<uint8_t>{uint8_t(state), 0})) << f;
+  }
+  EXPECT_EQ(peek8(kShake), 1u);
+}
+
+// Step f makes the second glow on frame 96; the defeat's and closing's
+// flashes keep the subtype the pool gave.
+TEST_F(St00ScenesTest, WorksMadeByCues) {
+  struct made { uint32_t entry; int32_t frame; std::vector<uint8_t> head; std::vector<int32_t> pos;
+                std::vector<uint8_t> bytes12; };
+  const made cases[] = {
+      {0x80100920, 96, {1, 0x5A, 2, 1}, {16, -404, 3568}, {2, 0, 0}},
+      {0x80101DE4, 60, {1, 0x5A, 5, 0x5A}, {-256, -728, -880}, {5, 0, 2}},
+      {0x80101528, 0, {1, 0x5A, 5, 0x5A}, {500, -7504, 236}, {5, 0, 2}},
+  };
+  for (const made& c : cases) {
+    SCOPED_TRACE(c.entry);
+    fill(kNewWorks, 0x100, 0x5A);
+    allocs72 = {kNewWorks};
+    at_frame(c.frame);
+    call(c.entry, kEvent);
+    EXPECT_EQ(bytes(kNewWorks, 4), c.head);
+    EXPECT_EQ((std::vector<int32_t>{peek_s16(kNewWorks + 28), peek_s16(kNewWorks + 30),
+                                     peek_s16(kNewWorks + 32)}),
+              c.pos);
+    EXPECT_EQ(bytes(kNewWorks + 12, 3), c.bytes12);
+    call(c.entry, kEvent);  // no work: nothing
+  }
+}
+
+// The defeat's set-up: the player hidden and stopped, the camera, the
+// giant's mode 2, its two records, the script and the cleared counters.
+TEST_F(St00ScenesTest, DefeatSetUp) {
+  poke8(0x800B51B0, 0x87);
+  put_words(kEvent + 8, {0xFFFFFFFF, 77});
+  call(0x80101F7C, kEvent);
+  EXPECT_EQ(peek8(0x800B51B0), 0x84u);
+  EXPECT_EQ(peek32(kCameraList), 0x8011BB3Cu);
+  EXPECT_EQ(peek8(0x800C3588), 2u);
+  EXPECT_EQ(args_of("func_8001EAE8", 0), (std::vector<uint32_t>{0x8011BB14, 0x8011BB28}));
+  EXPECT_EQ(peek32(kEvent + 164), 0x8011BE44u);
+  EXPECT_EQ(peek32(kEvent + 12), 0u);
+  EXPECT_EQ(peek32(kEvent + 8), 0x0000FFFFu);  // the cuts kept, +10 cleared
+  EXPECT_EQ(calls_of("func_8001E6C0").size(), 1u);
+}
+
+// The defeat's bursts: two at frame 230 (one at the fixed point), one on
+// each of 240, 245 and 260, placed from slot 1 where it stands at each call;
+// step e releases the five (0 skipped) and puts slots 0 and 1 back; step f
+// frees the stage's 72-byte works.
+TEST_F(St00ScenesTest, DefeatBurstsAndTheirRelease) {
+  fill(kBurstWords, 20, 0xEE);
+  const uint32_t giant = slot_work(1);
+  auto place = [&](int16_t x, int16_t y, int16_t z) {
+    poke16(giant + 20, uint16_t(x));
+    poke16(giant + 22, uint16_t(y));
+    poke16(giant + 24, uint16_t(z));
+  };
+  place(1000, -100, 500);
+  at_frame(0);
+  call(0x80101B9C, kEvent);
+  EXPECT_EQ(bytes(giant + 9, 2), (std::vector<uint8_t>{3, 0}));
+  allocs72 = fresh(5);
+  at_frame(230);
+  call(0x80101B9C, kEvent);
+  EXPECT_EQ(peek32(kBurstWords), kNewWorks);
+  EXPECT_EQ(peek32(kBurstWords + 16), kNewWorks + 0x100);
+  place(2000, -200, 600);
+  for (int32_t f : {240, 245}) {
+    at_frame(f);
+    call(0x80101B9C, kEvent);
+  }
+  allocs72.clear();
+  at_frame(260);
+  call(0x80101B9C, kEvent);
+  EXPECT_EQ(words(kBurstWords, 5),
+            (std::vector<uint32_t>{kNewWorks, kNewWorks + 0x200, kNewWorks + 0x300, 0,
+                                   kNewWorks + 0x100}));
+  auto pos = [&](uint32_t w) {
+    return std::vector<int32_t>{peek_s16(w + 28), peek_s16(w + 30), peek_s16(w + 32)};
+  };
+  EXPECT_EQ(pos(kNewWorks), (std::vector<int32_t>{936, -472, 588}));
+  EXPECT_EQ(pos(kNewWorks + 0x100), (std::vector<int32_t>{-350, -550, -900}));
+  EXPECT_EQ(pos(kNewWorks + 0x200), (std::vector<int32_t>{2126, -584, 640}));
+  EXPECT_EQ(pos(kNewWorks + 0x300), (std::vector<int32_t>{2056, -432, 720}));
+  EXPECT_EQ(bytes(kNewWorks + 14, 2), (std::vector<uint8_t>{1, 1}));
+  EXPECT_EQ(peek_s32(kNewWorks + 40), -2);
+
+  at_frame(0);
+  call(0x80101DE4, kEvent);
+  EXPECT_EQ(args_of("func_80031988", 0),
+            (std::vector<uint32_t>{kNewWorks, kNewWorks + 0x200, kNewWorks + 0x300,
+                                   kNewWorks + 0x100}));
+  EXPECT_EQ(bytes(slot_work(0) + 9, 2), (std::vector<uint8_t>{0, 0}));
+  EXPECT_EQ(bytes(giant + 9, 2), (std::vector<uint8_t>{0, 0}));
+
+  call(0x80101EF0, kEvent);
+  EXPECT_EQ(bytes(giant + 9, 2), (std::vector<uint8_t>{2, 0}));
+  EXPECT_EQ(peek8(giant + 296), 13u);
+  ASSERT_EQ(calls_of("Obj_work_flag_change").size(), 1u);
+  EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 64u);
+  EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[1], 128u);
+}
+
+// The closing's set-up spawns its fourteen records; step l makes two puff
+// streams at pitch 592 with yaws 80 and 2272, their points as 16.16 words.
+TEST_F(St00ScenesTest, ClosingSetUpAndPuffStreams) {
+  call(0x80101888, kEvent);
+  std::vector<uint32_t> records;
+  for (uint32_t i = 0; i < 14; ++i) records.push_back(0x8011B388 + 20 * i);
+  EXPECT_EQ(args_of("func_8001EAE8", 0), records);
+  EXPECT_EQ(peek32(kCameraList), 0x8011B4B4u);
+  EXPECT_EQ(peek32(kEvent + 164), 0x8011BA4Cu);
+  EXPECT_TRUE(calls_of("func_8002F9C4").empty());
+
+  allocs72 = fresh(2);
+  fill(kNewWorks, 0x200, 0x5A);
+  at_frame(0);
+  call(0x801016EC, kEvent);
+  struct stream { uint32_t w; std::vector<int32_t> pos; int32_t yaw; };
+  for (const stream& s : {stream{kNewWorks, {608, -7536, -240}, 80},
+                          stream{kNewWorks + 0x100, {464, -7536, -176}, 2272}}) {
+    EXPECT_EQ(bytes(s.w, 4), (std::vector<uint8_t>{1, 0x5A, 9, 0x5A}));
+    EXPECT_EQ(bytes(s.w + 12, 3), (std::vector<uint8_t>{9, 0, 0}));
+    EXPECT_EQ((std::vector<int32_t>{peek_s32(s.w + 40), peek_s32(s.w + 44), peek_s32(s.w + 48)}),
+              (std::vector<int32_t>{s.pos[0] * 65536, s.pos[1] * 65536, s.pos[2] * 65536}));
+    EXPECT_EQ(peek_s16(s.w + 56), 592);
+    EXPECT_EQ(peek_s16(s.w + 58), s.yaw);
+  }
+  at_frame(1);
+  call(0x801016EC, kEvent);
+  EXPECT_EQ(calls_of("func_80031618").size(), 2u);
+}
+
+}  // namespace st00_scenes_test
