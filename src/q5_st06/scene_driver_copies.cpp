@@ -18,17 +18,27 @@ constexpr auto Event_step_call2 = Event_step_call;
 // +12.
 constexpr action_table kWalkInPlayer{0x801245AC};
 constexpr action_table kFourCastPlayer{0x80124954};
-// The arrival scene's steps, by the event's +4.
+// The arrival scene's steps and the face-actor event's states, by the
+// event's +4.
 constexpr state_table kArrivalSteps{0x801245F0};
+constexpr state_table kFaceEventStates{0x801239E8};
 
 }  // namespace
 }  // namespace q5_st06
 
 using namespace q5_st06;
 
-// The dialogue's empty script routines (records that only wait) come
-// first.
+// The empty script routines of the events and the dialogue name records
+// that only wait.
 PORT_GAME_FILE(scene_driver_copies,
+    PORT_FN(0x80103238, Obj_nop),
+    PORT_FN(0x80103384, Obj_nop),
+    PORT_FN(0x801033F8, Event_step_call2),
+    PORT_LIB_FN(0x80103710, Obj_state4_dispatch2, kFaceEventStates),
+    PORT_FN(0x80103A84, Obj_nop),
+    PORT_FN(0x80103BDC, Obj_nop),
+    PORT_FN(0x80103DC0, Obj_nop),
+    PORT_FN(0x80103F34, Obj_nop),
     PORT_FN(0x801043F4, Obj_nop),
     PORT_FN(0x801045AC, Obj_nop),
     PORT_FN(0x80104D20, Obj_nop),
