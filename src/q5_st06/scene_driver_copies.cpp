@@ -22,6 +22,9 @@ constexpr action_table kFourCastPlayer{0x80124954};
 // event's +4.
 constexpr state_table kArrivalSteps{0x801245F0};
 constexpr state_table kFaceEventStates{0x801239E8};
+// The two stream events' states.
+constexpr state_table kStream1States{0x801231D4};
+constexpr state_table kStream2States{0x80123490};
 
 }  // namespace
 }  // namespace q5_st06
@@ -31,6 +34,8 @@ using namespace q5_st06;
 // The empty script routines of the events and the dialogue name records
 // that only wait.
 PORT_GAME_FILE(scene_driver_copies,
+    PORT_LIB_FN(0x80102430, Obj_state4_dispatch2, kStream1States),
+    PORT_LIB_FN(0x80102A34, Obj_state4_dispatch2, kStream2States),
     PORT_FN(0x80103238, Obj_nop),
     PORT_FN(0x80103384, Obj_nop),
     PORT_FN(0x801033F8, Event_step_call2),
