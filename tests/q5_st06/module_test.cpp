@@ -61,3 +61,39 @@ TEST_F(St06Test, EntryFunctionPublishesTheSixClassTablesOnly) {
 }
 
 }  // namespace module_test
+
+namespace module_test {
+
+// With stage 06's tables published, the game's runners take stage classes
+// of the 268-byte pool from the stage table and classes from 128 on from
+// the game's own; the 72-byte stage runner leaves classes from 128 on
+// alone; a work whose run-flag bit 0 is clear is skipped.
+TEST_F(St06Test, RunnersTakeStageClassesFromTheStageTablesOnly) {
+  call(0x801004B4);
+  constexpr uint32_t kPool268 = 0x8009CF88, kPool72 = 0x800A3B40;
+  fill(kPool268, 32 * 268, 0);
+  fill(kPool72, 64 * 72, 0);
+  poke32(0x80121D4C + 4 * 3, 0x801E0300);  // stage class 3 of the 268-byte pool
+  poke32(0x80089820 + 4 * 130, 0x801E1300);  // the game's class 130
+  poke32(0x80121E0C + 4 * 3, 0x801E0400);  // stage class 3 of the 72-byte pool
+  const struct {
+    uint32_t work, cls, run_flags;
+  } works[] = {
+      {kPool268, 3, 1}, {kPool268 + 268, 130, 1}, {kPool268 + 2 * 268, 3, 0x20},
+      {kPool72, 130, 1}, {kPool72 + 72, 3, 1},
+  };
+  for (const auto& w : works) {
+    poke8(w.work, 1);
+    poke8(w.work + 2, w.cls);
+    poke8(w.work + 6, w.run_flags);
+  }
+  call(0x80017210);
+  call(0x800172F4);
+  std::vector<uint32_t> got;
+  for (const port_test::address_call& c : address_calls) got.push_back(c.address);
+  EXPECT_EQ(got, (std::vector<uint32_t>{0x801E0300, 0x801E1300, 0x801E0400}));
+  ASSERT_EQ(address_calls.size(), 3u);
+  EXPECT_EQ(address_calls[2].args[0], kPool72 + 72);
+}
+
+}  // namespace module_test
