@@ -66,22 +66,13 @@ void camera_key(module_instance* m, int32_t ex, int32_t ey, int32_t ez, int32_t 
 }
 void add_word(module_instance* m, uint32_t a, int32_t v) { store_u32(m, a, load_u32(m, a) + uint32_t(v)); }
 
-void place_16(guest_rec o, int32_t x, int32_t y, int32_t z) {
-  o.set(kapu::kObjPosX, int16_t(x));
-  o.set(kapu::kObjPosY, int16_t(y));
-  o.set(kapu::kObjPosZ, int16_t(z));
-  o.set(kapu::kObjPos16X, int32_t(uint32_t(x) << 16));
-  o.set(kapu::kObjPos16Y, int32_t(uint32_t(y) << 16));
-  o.set(kapu::kObjPos16Z, int32_t(uint32_t(z) << 16));
-}
-
 // The new character of room 00 in cast slot 0 (0 when the pool is full).
 void create_cast0(module_instance* m) {
   const uint32_t w = func_80031418(m);
   store_u32(m, kEv + kapu::kEvCast, w);
   if (w == 0) return;
   guest_rec o{m, w};
-  place_16(o, 706, -769, 2000);
+  place_pos(m, w, 706, -769, 2000);
   o.set(kapu::kObjRoutine, kCharacterRoutine);
   o.set(kapu::kObjFlags, 1);
   o.set(kCastAnim, 0);
@@ -100,7 +91,7 @@ void create_far(module_instance* m) {
     guest_rec o{m, w};
     o.set(kapu::kObjClass, kFarClass);
     o.set(kapu::kObjFlags, 1);
-    place_16(o, xs[i], -769, -1000);
+    place_pos(m, w, xs[i], -769, -1000);
     o.set(kCastSpeed, int16_t(1280));
     o.set(kapu::kObjHeading, int16_t(1024));
     store_u32(m, kEv + kapu::kEvCast + 4 * (i + 1), w);

@@ -303,8 +303,7 @@ uint32_t St06_cross_room_scene(module_instance* m, uint32_t e) {
     default:
       return 0;
   }
-  func_8001EC0C(m);
-  func_8001F070(m);
+  camera_and_timers(m);
   return 0;
 }
 

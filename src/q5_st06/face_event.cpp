@@ -46,10 +46,6 @@ void bg_set(module_instance* m, uint32_t n, uint32_t values) {
   b.set(kBgMotionY, v.get(field<int16_t>{4}));
 }
 
-void camera_and_timers(module_instance* m) {
-  func_8001EC0C(m);
-  func_8001F070(m);
-}
 bool skip_test(module_instance* m) { return func_8001DE84(m) != 0; }
 
 guest_rec face(module_instance* m) { return guest_rec{m, cast(m, 1)}; }
@@ -59,6 +55,12 @@ void sequence(module_instance* m, uint8_t n) {
 }
 void release(module_instance* m) { face(m).set(kBodyHold, 0); }
 bool at(module_instance* m, uint32_t t) { return step_frames(m) == t; }
+// At frame t: the body released, then sequence n started.
+void release_then(module_instance* m, uint32_t t, uint8_t n) {
+  if (!at(m, t)) return;
+  release(m);
+  sequence(m, n);
+}
 
 }  // namespace
 
@@ -69,11 +71,8 @@ uint32_t St06_face_event_load(module_instance* m, uint32_t e) {
   guest_rec E{m, e};
   switch (E.get(kEvStep2)) {
     case 0:
-      func_8001E6C0(m, 0, 0, 0);
-      E.set(kEvWord12, 0);
+      begin_script(m, e, kLoadPath, kLoadScript);
       E.set(kSkip, kLoading);
-      store_u32(m, kapu::kEventCameraList, kLoadPath);
-      E.set(kEvScript, kLoadScript);
       func_8001EAE8(m, kRecordCast0);
       bg_set(m, 0, kBg0Values);
       E.set(kEvStep2, 1);
@@ -168,14 +167,8 @@ uint32_t St06_face_event_step_seq02(module_instance* m, uint32_t e) {
     sequence(m, 2);
   }
   if (at(m, 50)) release(m);
-  if (at(m, 120)) {
-    release(m);
-    sequence(m, 3);
-  }
-  if (at(m, 450)) {
-    release(m);
-    sequence(m, 4);
-  }
+  release_then(m, 120, 3);
+  release_then(m, 450, 4);
   return 0;
 }
 
@@ -188,14 +181,8 @@ uint32_t St06_face_event_step_seq05(module_instance* m, uint32_t) {
 
 uint32_t St06_face_event_step_seq06(module_instance* m, uint32_t) {
   fn_frame f(m);
-  if (at(m, 0)) {
-    release(m);
-    sequence(m, 6);
-  }
-  if (at(m, 30)) {
-    release(m);
-    sequence(m, 7);
-  }
+  release_then(m, 0, 6);
+  release_then(m, 30, 7);
   return 0;
 }
 
@@ -217,55 +204,35 @@ uint32_t St06_face_event_step_seq09(module_instance* m, uint32_t) {
     face(m).set(kBodyHold, face(m).get(kBodyHold) + 1);
   }
   if (at(m, 110)) release(m);
-  if (at(m, 190)) {
-    release(m);
-    sequence(m, 10);
-  }
-  if (at(m, 250)) {
-    release(m);
-    sequence(m, 11);
-  }
+  release_then(m, 190, 10);
+  release_then(m, 250, 11);
   return 0;
 }
 
 uint32_t St06_face_event_step_seq12(module_instance* m, uint32_t) {
   fn_frame f(m);
-  if (at(m, 0)) {
-    release(m);
-    sequence(m, 12);
-  }
+  release_then(m, 0, 12);
   return 0;
 }
 
 uint32_t St06_face_event_step_seq13(module_instance* m, uint32_t) {
   fn_frame f(m);
-  if (at(m, 0)) {
-    release(m);
-    sequence(m, 13);
-  }
+  release_then(m, 0, 13);
   return 0;
 }
 
 uint32_t St06_face_event_step_seq14(module_instance* m, uint32_t) {
   fn_frame f(m);
-  const struct {
-    uint32_t t;
-    uint8_t seq;
-  } cues[] = {{0, 14}, {360, 15}, {400, 16}, {480, 17}};
-  for (const auto& c : cues) {
-    if (!at(m, c.t)) continue;
-    release(m);
-    sequence(m, c.seq);
-  }
+  release_then(m, 0, 14);
+  release_then(m, 360, 15);
+  release_then(m, 400, 16);
+  release_then(m, 480, 17);
   return 0;
 }
 
 uint32_t St06_face_event_step_seq18(module_instance* m, uint32_t) {
   fn_frame f(m);
-  if (at(m, 80)) {
-    release(m);
-    sequence(m, 18);
-  }
+  release_then(m, 80, 18);
   return 0;
 }
 

@@ -3,8 +3,6 @@
 // after its window closes the player routine moves the script on. The end
 // restarts the room routine.
 #include "src/q5_st06/small_scenes.h"
-#include "src/stage_common/event_support.h"
-#include "src/stage_common/field/obj_groups.h"
 
 namespace q5_st06 {
 
@@ -60,10 +58,7 @@ uint32_t St06_four_cast_scene(module_instance* m, uint32_t e) {
       if (func_8001DE84(m) != 0) E.set(kEvStep, 10);
       [[fallthrough]];
     case 2:
-      stage_common::Event_step_call(m, e);
-      stage_common::Obj_state_pos_sync(m, kPlayerRoutines, kPlayer);
-      func_8001EC0C(m);
-      func_8001F070(m);
+      script_frame(m, e, kPlayerRoutines);
       if (E.get(kEvStep) == 2) E.set(kEvStep, 11);
       break;
     case 10:

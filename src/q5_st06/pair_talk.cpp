@@ -35,10 +35,6 @@ constexpr uint32_t kSkipFade = 9, kEndFade = 1;
 
 guest_rec ev(module_instance* m, uint32_t e) { return guest_rec{m, e}; }
 
-void camera_and_timers(module_instance* m) {
-  func_8001EC0C(m);
-  func_8001F070(m);
-}
 // The current script record's routine, called whatever its cut.
 void run_step(module_instance* m, uint32_t e) {
   port::call_address(m, load_u32(m, ev(m, e).get(kEvScript) + 4), e);
@@ -154,14 +150,11 @@ uint32_t St06_pair_talk_start(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);
   if (E.get(kEvStep2) == 0) {
-    func_8001E6C0(m, 0, 0, 0);
-    store_u32(m, kapu::kEventCameraList, load_u32(m, kShot1));
-    E.set(kEvScript, kStartScript);
+    begin_script(m, e, load_u32(m, kShot1), kStartScript);
     func_8001EAE8(m, kPairRecords);
     func_8001EAE8(m, kPairRecord1);
     store_u32(m, kPairWork0, cast(m, 0));
     store_u32(m, kPairWork1, cast(m, 1));
-    E.set(kEvWord12, 0);
     E.set(kSpeaker, 0);
     E.set(kSkipBits, 0);
     E.set(kEvStep2, 1);

@@ -89,8 +89,7 @@ uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
         E.set(kEvStep, 5);
       } else {
         stage_common::Event_step_call(m, e);
-        func_8001EC0C(m);
-        func_8001F070(m);
+        camera_and_timers(m);
       }
       break;
     case 5:
@@ -128,10 +127,7 @@ uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
 uint32_t St06_room5_event_setup(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
-  func_8001E6C0(m, 0, 0, 0);
-  store_u32(m, kapu::kEventCameraList, kCameraPath);
-  E.set(kEvWord12, 0);
-  E.set(kEvScript, kScript);
+  begin_script(m, e, kCameraPath, kScript);
   E.set(kSkip, 0);
   E.set(kEvSignal, 0);
   Obj_work_flag_change(m, kFreeStageWorks, kRelease);

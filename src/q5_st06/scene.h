@@ -87,8 +87,8 @@ inline void place_player(module_instance* m, int32_t x, int32_t y, int32_t z, in
   p.set(kPlPlaceFacing, int16_t(facing));
 }
 
-// A work at (x, y, z) facing f: whole units, then 16.16, then the facing.
-inline void place_work(module_instance* m, uint32_t w, int32_t x, int32_t y, int32_t z, int32_t facing) {
+// A work at (x, y, z): whole units, then 16.16.
+inline void place_pos(module_instance* m, uint32_t w, int32_t x, int32_t y, int32_t z) {
   guest_rec o{m, w};
   o.set(kapu::kObjPosX, int16_t(x));
   o.set(kapu::kObjPosY, int16_t(y));
@@ -96,7 +96,11 @@ inline void place_work(module_instance* m, uint32_t w, int32_t x, int32_t y, int
   o.set(kapu::kObjPos16X, int32_t(uint32_t(x) << 16));
   o.set(kapu::kObjPos16Y, int32_t(uint32_t(y) << 16));
   o.set(kapu::kObjPos16Z, int32_t(uint32_t(z) << 16));
-  o.set(kapu::kObjHeading, int16_t(facing));
+}
+// The same, then the facing.
+inline void place_work(module_instance* m, uint32_t w, int32_t x, int32_t y, int32_t z, int32_t facing) {
+  place_pos(m, w, x, y, z);
+  guest_rec{m, w}.set(kapu::kObjHeading, int16_t(facing));
 }
 
 // Asks a work to start animation n.
@@ -104,6 +108,22 @@ inline void start_anim(module_instance* m, uint32_t w, uint8_t n) {
   guest_rec o{m, w};
   o.set(kCastAnim, n);
   o.set(kCastAnimStart, 1);
+}
+
+// A scene's script begins: the key-frame camera at the origin, its camera
+// path and script, and the event's word +12 cleared.
+inline void begin_script(module_instance* m, uint32_t e, uint32_t path, uint32_t script) {
+  func_8001E6C0(m, 0, 0, 0);
+  store_u32(m, kapu::kEventCameraList, path);
+  guest_rec E{m, e};
+  E.set(kEvScript, script);
+  E.set(kEvWord12, 0);
+}
+
+// The camera path played by the current cut, then the event timers.
+inline void camera_and_timers(module_instance* m) {
+  func_8001EC0C(m);
+  func_8001F070(m);
 }
 
 // Text window 0 is open.

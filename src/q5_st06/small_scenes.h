@@ -4,6 +4,8 @@
 #pragma once
 
 #include "src/q5_st06/scene.h"
+#include "src/stage_common/event_support.h"
+#include "src/stage_common/field/obj_groups.h"
 
 namespace q5_st06 {
 
@@ -20,6 +22,14 @@ inline uint32_t spawn_cast(module_instance* m, uint32_t record) {
 inline void release_cast(module_instance* m, uint32_t n) {
   const uint32_t w = cast(m, n);
   if (w != 0) func_80031824(m, w);
+}
+
+// One frame of a scene with a player routine: the script's record, the
+// player's routine and position sync, the camera path and the timers.
+inline void script_frame(module_instance* m, uint32_t e, const stage_common::action_table& player) {
+  stage_common::Event_step_call(m, e);
+  stage_common::Obj_state_pos_sync(m, player, kPlayer);
+  camera_and_timers(m);
 }
 
 }  // namespace q5_st06

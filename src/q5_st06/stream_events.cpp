@@ -19,10 +19,6 @@ constexpr field<uint8_t> kSkip{10};
 constexpr field<uint8_t> kVariant{11};
 constexpr uint8_t kSkipPressed = 1, kSkipBlocked = 0x80;
 
-void camera_and_timers(module_instance* m) {
-  func_8001EC0C(m);
-  func_8001F070(m);
-}
 bool skip_allowed(module_instance* m) { return func_8001DE84(m) != 0; }
 void run_record(module_instance* m, uint32_t e) {
   port::call_address(m, load_u32(m, guest_rec{m, e}.get(kEvScript) + 4), e);
@@ -96,10 +92,7 @@ uint32_t St06_stream_event1_start(module_instance* m, uint32_t e) {
   guest_rec E{m, e};
   guest_rec p{m, kPlayer};
   if (E.get(kEvStep2) == 0) {
-    func_8001E6C0(m, 0, 0, 0);
-    store_u32(m, kapu::kEventCameraList, kStartPath);
-    E.set(kEvWord12, 0);
-    E.set(kEvScript, kStartScript);
+    begin_script(m, e, kStartPath, kStartScript);
     E.set(kSkip, 0);
     E.set(kEvStep2, 1);
   }
@@ -271,10 +264,7 @@ uint32_t St06_stream_event2_load(module_instance* m, uint32_t e) {
     return 0;
   }
   if (E.get(kEvStep2) != 1 || func_8001D878(m) == 0) return 0;
-  func_8001E6C0(m, 0, 0, 0);
-  store_u32(m, kapu::kEventCameraList, by_variant(m, e, kPaths));
-  E.set(kEvScript, by_variant(m, e, kScripts));
-  E.set(kEvWord12, 0);
+  begin_script(m, e, by_variant(m, e, kPaths), by_variant(m, e, kScripts));
   guest_rec p{m, kPlayer};
   p.set(field<uint16_t>{kPlState.offset}, kPlHeldByScene);
   clear_bits(p, kPlFlags, kDrawn);
@@ -316,10 +306,7 @@ uint32_t St06_stream_event2_alt_start(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
   Obj_work_flag_change(m, kFreeActors, kRelease);
-  func_8001E6C0(m, 0, 0, 0);
-  store_u32(m, kapu::kEventCameraList, by_variant(m, e, kPaths));
-  E.set(kEvScript, by_variant(m, e, kScripts));
-  E.set(kEvWord12, 0);
+  begin_script(m, e, by_variant(m, e, kPaths), by_variant(m, e, kScripts));
   guest_rec p{m, kPlayer};
   p.set(kPlState, kPlHeldByScene);
   p.set(kPlPhase, 1);

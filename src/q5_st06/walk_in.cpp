@@ -2,8 +2,6 @@
 // while two spawned objects and the camera path play along; the room is
 // brightened at its end and the room routine told.
 #include "src/q5_st06/small_scenes.h"
-#include "src/stage_common/event_support.h"
-#include "src/stage_common/field/obj_groups.h"
 
 namespace q5_st06 {
 
@@ -69,10 +67,7 @@ uint32_t St06_walk_in_scene(module_instance* m, uint32_t e) {
       if (func_8001DE84(m) != 0) E.set(kEvStep, 10);
       [[fallthrough]];
     case 4:
-      stage_common::Event_step_call(m, e);
-      stage_common::Obj_state_pos_sync(m, kPlayerRoutines, kPlayer);
-      func_8001EC0C(m);
-      func_8001F070(m);
+      script_frame(m, e, kPlayerRoutines);
       if (E.get(kEvStep) == 4) E.set(kEvStep, 11);
       break;
     case 10:
