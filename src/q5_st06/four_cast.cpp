@@ -54,12 +54,8 @@ uint32_t St06_four_cast_scene(module_instance* m, uint32_t e) {
       E.set(kEvStep, 1);
       break;
     case 1:
-      if (load_u8(m, E.get(kEvScript)) == kCutEnd) E.set(kEvStep, 2);
-      if (func_8001DE84(m) != 0) E.set(kEvStep, 10);
-      [[fallthrough]];
     case 2:
-      script_frame(m, e, kPlayerRoutines);
-      if (E.get(kEvStep) == 2) E.set(kEvStep, 11);
+      play_step(m, e, kPlayerRoutines, 1, 2, 10, 11);
       break;
     case 10:
       func_80053AA4(m, 0);

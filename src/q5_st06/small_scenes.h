@@ -32,4 +32,19 @@ inline void script_frame(module_instance* m, uint32_t e, const stage_common::act
   camera_and_timers(m);
 }
 
+// The script step of such a scene, whose own number is `playing`: the
+// script's end (cut 255) leads to `ended`, a skip (tested after it) to
+// `skipped`; the frame plays either way, and a frame that saw the end goes
+// on to `done`. Step `ended` itself plays one frame and goes on to `done`.
+inline void play_step(module_instance* m, uint32_t e, const stage_common::action_table& player,
+                      uint8_t playing, uint8_t ended, uint8_t skipped, uint8_t done) {
+  guest_rec E{m, e};
+  if (E.get(kEvStep) == playing) {
+    if (load_u8(m, E.get(kEvScript)) == kCutEnd) E.set(kEvStep, ended);
+    if (func_8001DE84(m) != 0) E.set(kEvStep, skipped);
+  }
+  script_frame(m, e, player);
+  if (E.get(kEvStep) == ended) E.set(kEvStep, done);
+}
+
 }  // namespace q5_st06

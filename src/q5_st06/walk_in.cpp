@@ -63,12 +63,8 @@ uint32_t St06_walk_in_scene(module_instance* m, uint32_t e) {
       E.set(kEvStep, E.get(kEvStep) + 1);
       break;
     case 3:
-      if (load_u8(m, E.get(kEvScript)) == kCutEnd) E.set(kEvStep, 4);
-      if (func_8001DE84(m) != 0) E.set(kEvStep, 10);
-      [[fallthrough]];
     case 4:
-      script_frame(m, e, kPlayerRoutines);
-      if (E.get(kEvStep) == 4) E.set(kEvStep, 11);
+      play_step(m, e, kPlayerRoutines, 3, 4, 10, 11);
       break;
     case 10:
       func_80053AA4(m, 0);
