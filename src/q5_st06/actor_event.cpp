@@ -64,7 +64,7 @@ void figure_action(module_instance* m, uint32_t w, uint8_t action) {
 }
 
 void change_to_room01(module_instance* m) {
-  guest_rec r{m, kReq};
+  guest_rec r{m, kStageChangeReq};
   r.set(field<uint32_t>{kapu::kScrTarget}, 0);
   r.set(kapu::kScrTargetZ, int16_t(0));
   r.set(kapu::kScrFacingAfter, int16_t(0));
@@ -92,7 +92,7 @@ uint32_t St06_actor_event(module_instance* m, uint32_t e) {
   guest_rec E{m, e};
   switch (E.get(kEvIndex)) {
     case 0:
-      if (func_80042238(m, kPlayer) == 0) break;
+      if (func_80042238(m, kPl00Work) == 0) break;
       func_8001F1DC(m);
       func_8001E6C0(m, 0, 0, 0);
       store_u32(m, kapu::kEventCameraList, kCameraPath);
@@ -120,7 +120,7 @@ uint32_t St06_actor_event(module_instance* m, uint32_t e) {
       St06_group_slots_call_all(m);
       change_to_room01(m);
       camera_follow(m);
-      func_80042314(m, kPlayer);
+      func_80042314(m, kPl00Work);
       E.set(kEvActive, 0);
       break;
     default:
@@ -145,7 +145,7 @@ uint32_t St06_actor_event(module_instance* m, uint32_t e) {
 uint32_t St06_actor_event_player(module_instance* m, uint32_t rec) {
   fn_frame f(m);
   guest_rec r{m, rec};
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   if (r.get(kActorStep) == 0) r.set(kActorStep, 1);
   switch (r.get(kActorStep)) {
     case 1:
@@ -155,7 +155,7 @@ uint32_t St06_actor_event_player(module_instance* m, uint32_t rec) {
       p.set(kPlPlace16Y, int32_t(uint32_t(-769) << 16));
       p.set(kPlPlace16Z, int32_t(2100 << 16));
       set_bits(p, kPlControl, kCtrlTakePose);
-      func_80030150(m, kPlayer + kapu::kPl00PlacePos16, kPlayer + kapu::kPl00PlacePos);
+      func_80030150(m, kPl00Work + kapu::kPl00PlacePos16, kPl00Work + kapu::kPl00PlacePos);
       p.set(kPlPlaceRotX, int16_t(0));
       p.set(kPlPlaceFacing, int16_t(2448));
       p.set(kPlPlaceRotZ, int16_t(0));

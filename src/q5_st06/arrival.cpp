@@ -19,7 +19,6 @@ constexpr uint32_t kLookingAtCast0 = 0x8012BA00;  // 1 while the event camera lo
 constexpr uint8_t kCharacterClass = 5;
 constexpr uint8_t kCharacterRoutine = 5;
 constexpr uint8_t kFarClass = 41;
-constexpr uint32_t kMissionStarted = 0x800C1B88;  // and the stage and room bytes after it
 constexpr uint32_t kFlagsOn[] = {792, 793, 794};
 constexpr uint8_t kCtrlNoPad = 0x40;
 
@@ -69,7 +68,7 @@ void add_word(module_instance* m, uint32_t a, int32_t v) { store_u32(m, a, load_
 // The new character of room 00 in cast slot 0 (0 when the pool is full).
 void create_cast0(module_instance* m) {
   const uint32_t w = func_80031418(m);
-  store_u32(m, kEv + kapu::kEvCast, w);
+  store_u32(m, kEventState + kapu::kEvCast, w);
   if (w == 0) return;
   guest_rec o{m, w};
   place_pos(m, w, 706, -769, 2000);
@@ -94,7 +93,7 @@ void create_far(module_instance* m) {
     place_pos(m, w, xs[i], -769, -1000);
     o.set(kCastSpeed, int16_t(1280));
     o.set(kapu::kObjHeading, int16_t(1024));
-    store_u32(m, kEv + kapu::kEvCast + 4 * (i + 1), w);
+    store_u32(m, kEventState + kapu::kEvCast + 4 * (i + 1), w);
   }
 }
 
@@ -104,7 +103,7 @@ int16_t turn_step(module_instance* m, uint32_t from, uint32_t to, int16_t headin
 
 void talk_step(module_instance* m, uint32_t e) {
   guest_rec E = ev(m, e);
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   guest_rec c{m, 0};
   switch (E.get(kEvStep2)) {
     case 0:
@@ -190,7 +189,7 @@ void talk_step(module_instance* m, uint32_t e) {
       p.set(kPlPlace16Y, int32_t(uint32_t(y) << 16));
       p.set(kPlPlace16Z, int32_t(uint32_t(z) << 16));
       p.set(kPlPlaceRotX, int16_t(0));
-      p.set(kPlPlaceFacing, int16_t(func_80031198(m, kPlayer + kapu::kPl00PlacePos, o.addr + kapu::kObjPos)));
+      p.set(kPlPlaceFacing, int16_t(func_80031198(m, kPl00Work + kapu::kPl00PlacePos, o.addr + kapu::kObjPos)));
       p.set(kPlPlaceRotZ, int16_t(0));
       p.set(kPlMotion, kMotionStand);
       Sound_call(m, kSoundNear, 1, 0);
@@ -225,7 +224,7 @@ void talk_step(module_instance* m, uint32_t e) {
       }
       guest_rec o{m, cast(m, 0)};
       const int16_t h = int16_t(o.get(kapu::kObjHeading));
-      const int16_t step = turn_step(m, o.addr + kapu::kObjPos, kPlayer + kapu::kObjPos, h);
+      const int16_t step = turn_step(m, o.addr + kapu::kObjPos, kPl00Work + kapu::kObjPos, h);
       if (cast0(m, &c)) c.set(kapu::kObjHeading, int16_t(h + step));
       if (step == 0 && E.get(kEvCounter) == 0) {
         say(m, 110);
@@ -290,18 +289,19 @@ void talk_step(module_instance* m, uint32_t e) {
 /// marks the mission's start and goes on to the dialogue.
 uint32_t St06_arrival_start(module_instance* m, uint32_t e) {
   fn_frame f(m);
-  if (func_80042238(m, kPlayer) == 0) return 0;
+  if (func_80042238(m, kPl00Work) == 0) return 0;
   uint32_t found = 0;
   for (uint32_t i = 0; i < kapu::kPoolWork960.count && found == 0; ++i) {
     const uint32_t w = kapu::kPoolWork960.base + kapu::kPoolWork960.size * i;
     guest_rec o{m, w};
     if (o.get(kapu::kObjFlags) != 0 && o.get(kapu::kObjClass) == kCharacterClass) found = w;
   }
-  store_u32(m, kEv + kapu::kEvCast, found);
-  store_u8(m, kMissionStarted, 1);
-  store_u8(m, kMissionStarted + 1, kStage06);
-  store_u8(m, kMissionStarted + 2, 0);
-  guest_rec p{m, kPlayer};
+  store_u32(m, kEventState + kapu::kEvCast, found);
+  // The mission's start: the warp bytes of Game_status to stage 06 room 00.
+  store_u8(m, kapu::kWarpAllowed, 1);
+  store_u8(m, kapu::kWarpStage, kStage06);
+  store_u8(m, kapu::kWarpRoom, 0);
+  guest_rec p{m, kPl00Work};
   clear_bits(p, kPlControl, kCtrlNoPad | kCtrlScriptedPad);
   set_bits(p, kPlControl, kCtrlScriptedPad);
   for (uint32_t n : kFlagsOn) Sce_flag_on(m, n);
@@ -342,7 +342,7 @@ uint32_t St06_arrival_leave(module_instance* m, uint32_t e) {
       if (request(m) != kReqFadedOut) break;
       if (load_u8(m, kLookingAtCast0) != 0) func_80039E50(m);
       set_request(m, kReqSceneReady);
-      func_80042314(m, kPlayer);
+      func_80042314(m, kPl00Work);
       camera_follow(m);
       func_80039820(m);
       E.set(kEvActive, 0);

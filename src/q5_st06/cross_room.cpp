@@ -39,7 +39,7 @@ constexpr int16_t kCast0ZShift = 20;
 constexpr int16_t kCast3XShift = 10;
 constexpr int16_t kCast3Z = -317;
 
-guest_rec ev(module_instance* m) { return guest_rec{m, kEv}; }
+guest_rec ev(module_instance* m) { return guest_rec{m, kEventState}; }
 void release(module_instance* m, uint32_t n) { func_80031824(m, cast(m, n)); }
 
 bool skip(module_instance* m) {
@@ -101,8 +101,8 @@ void spawn_stayers(module_instance* m) {
 }
 
 void normal_ending(module_instance* m) {
-  set_bits(guest_rec{m, kPlayer}, kPlFlags, kDrawn);
-  func_80042314(m, kPlayer);
+  set_bits(guest_rec{m, kPl00Work}, kPlFlags, kDrawn);
+  func_80042314(m, kPl00Work);
   camera_back(m);
   stay_subtypes(m);
   stay_states(m);
@@ -117,7 +117,7 @@ void normal_ending(module_instance* m) {
 }
 
 void skip_request(module_instance* m) {
-  guest_rec r{m, kReq};
+  guest_rec r{m, kStageChangeReq};
   r.set(kapu::kScrRequest, kReqHandshake);
   r.set(kapu::kScrStage, kStage06);
   r.set(kapu::kScrRoom, Sce_flag_test(m, kFlagSecondScript) ? kSkipRoomSecond : kSkipRoomFirst);
@@ -128,8 +128,8 @@ void skip_request(module_instance* m) {
 
 void skip_placement(module_instance* m) {
   place_player(m, -78, -1, -81, 2048);
-  place_work(m, kPlayer, -78, -1, -81, 2048);
-  guest_rec p{m, kPlayer};
+  place_work(m, kPl00Work, -78, -1, -81, 2048);
+  guest_rec p{m, kPl00Work};
   p.set(kPlMotion, kMotionStand);
   set_bits(p, kPlFlags, kDrawn);
   func_8001EAE8(m, kCast0Record);
@@ -146,7 +146,7 @@ void skip_placement(module_instance* m) {
 }
 
 void skip_ending_second_room(module_instance* m) {
-  set_bits(guest_rec{m, kPlayer}, kPlFlags, kDrawn);
+  set_bits(guest_rec{m, kPl00Work}, kPlFlags, kDrawn);
   camera_back(m);
   cast0_placed(m);
   stay_subtypes(m);
@@ -156,7 +156,7 @@ void skip_ending_second_room(module_instance* m) {
   stay_states(m);
   stand(m, 3, 2048);
   Sce_flag_on(m, kFlagDone);
-  func_80042314(m, kPlayer);
+  func_80042314(m, kPl00Work);
   release_123(m);
   scene_end(m);
 }
@@ -189,7 +189,7 @@ uint32_t St06_cross_room_setup(module_instance* m, uint32_t e) {
 uint32_t St06_cross_room_scene(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec ev{m, e};
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   switch (ev.get(kEvStep)) {
     case 0:
       func_80017C30(m, kFadeStart);
@@ -198,7 +198,7 @@ uint32_t St06_cross_room_scene(module_instance* m, uint32_t e) {
       set_bits(p, kPlFlags, 0x01 | kDrawn);
       break;
     case 1:
-      if (func_80042238(m, kPlayer) == 0) break;
+      if (func_80042238(m, kPl00Work) == 0) break;
       p.set(kPlState, kPlHeldByScene);
       p.set(kPlPhase, 1);
       set_bits(p, kPlControl, kCtrlTakePose);
@@ -290,7 +290,7 @@ uint32_t St06_cross_room_scene(module_instance* m, uint32_t e) {
     case 15:
       if (fading(m)) return 0;
       Sce_flag_on(m, kFlagDone);
-      func_80042314(m, kPlayer);
+      func_80042314(m, kPl00Work);
       release(m, 4);
       release(m, 5);
       release(m, 3);

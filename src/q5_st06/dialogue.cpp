@@ -38,7 +38,7 @@ struct line {
 };
 
 void advance(module_instance* m) { func_8001F158(m); }
-void player_motion(module_instance* m, uint8_t motion) { guest_rec{m, kPlayer}.set(kPlMotion, motion); }
+void player_motion(module_instance* m, uint8_t motion) { guest_rec{m, kPl00Work}.set(kPlMotion, motion); }
 void open_message(module_instance* m, uint32_t msg) { MojiTaskExec2(m, kWindow0, msg); }
 bool at(module_instance* m, uint32_t t) { return step_frames(m) == t; }
 bool from(module_instance* m, uint32_t t) { return int32_t(step_frames(m)) >= int32_t(t); }
@@ -62,7 +62,7 @@ uint32_t spoken(module_instance* m, const line& l) {
 // 1 of its flags).
 uint32_t shown_then_spoken(module_instance* m, bool player, const line& l) {
   fn_frame f(m);
-  if (at(m, 1)) set_bits(guest_rec{m, player ? kPlayer : cast(m, 0)}, kPlFlags, kDrawn);
+  if (at(m, 1)) set_bits(guest_rec{m, player ? kPl00Work : cast(m, 0)}, kPlFlags, kDrawn);
   if (at(m, l.talk_at)) talks(m, l.who, l.anim, l.msg);
   if (from(m, l.wait_from)) advance_when_closed(m);
   return 0;
@@ -146,18 +146,18 @@ constexpr uint16_t kWalkOffFades = 0x0AFF;
 uint32_t walk_away(module_instance* m, uint8_t room) {
   fn_frame f(m);
   if (at(m, 1)) guest_rec{m, cast(m, 0)}.set(kCastSpeed, int16_t(64));
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   const int32_t z = int32_t(uint32_t(p.get(kPlPlace16Z)) + uint32_t(kWalkOffStep));
   p.set(kPlPlace16Z, z);
   p.set(kPlPlaceZ, int16_t(uint32_t(z) >> 16));
   if (at(m, 150)) {
-    guest_rec r{m, kReq};
+    guest_rec r{m, kStageChangeReq};
     r.set(kapu::kScrRequest, kReqHandshake);
     r.set(kapu::kScrStage, kStage06);
     r.set(kapu::kScrRoom, room);
     r.set(kapu::kScrFlag21, 0);
     r.set(kapu::kScrFades, kWalkOffFades);
-    guest_rec e{m, kEv};
+    guest_rec e{m, kEventState};
     e.set(kEvSkipAllowed, 0);
     e.set(kEvSignal, 1);
     advance(m);
@@ -196,7 +196,7 @@ uint32_t group_gather(module_instance* m) {
     for (uint32_t n = 1; n <= 3; ++n) guest_rec{m, cast(m, n)}.set(kapu::kObjState, kWalkState);
   if (at(m, 61)) {
     advance(m);
-    clear_bits(guest_rec{m, kPlayer}, kPlFlags, kDrawn);
+    clear_bits(guest_rec{m, kPl00Work}, kPlFlags, kDrawn);
     clear_bits(guest_rec{m, cast(m, 0)}, kPlFlags, kDrawn);
   }
   return 0;
@@ -216,7 +216,7 @@ uint32_t line60(module_instance* m) {
   }
   const int32_t t = int32_t(step_frames(m));
   if (t >= 32 && t <= 62) {
-    guest_rec p{m, kPlayer};
+    guest_rec p{m, kPl00Work};
     p.set(kPlPlaceFacing, int16_t(p.get(kPlPlaceFacing) + kTurnStep));
     guest_rec c{m, cast(m, 0)};
     c.set(kapu::kObjHeading, int16_t(c.get(kapu::kObjHeading) - kTurnStep));
@@ -253,7 +253,7 @@ uint32_t line63(module_instance* m) {
   fn_frame f(m);
   if (at(m, 16)) talks(m, 1, kTalkAnim, 63);
   if (from(m, 32) && !window0_open(m)) {
-    clear_bits(guest_rec{m, kPlayer}, kPlFlags, kDrawn);
+    clear_bits(guest_rec{m, kPl00Work}, kPlFlags, kDrawn);
     advance(m);
   }
   return 0;

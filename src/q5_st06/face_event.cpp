@@ -240,7 +240,7 @@ uint32_t St06_face_event_step_seq18(module_instance* m, uint32_t) {
 /// 0, without fades.
 uint32_t St06_stage_change_to(module_instance* m, uint32_t room) {
   fn_frame f(m);
-  guest_rec r{m, kReq};
+  guest_rec r{m, kStageChangeReq};
   r.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
   r.set(kapu::kScrStage, kStage06);
   r.set(kapu::kScrRoom, room);

@@ -20,7 +20,6 @@ namespace {
 constexpr field<uint8_t> kFound{5};     // bits 0..2: flags 579..581 set at the start
 constexpr field<uint8_t> kPlace{6};     // the current place, 255 for none
 constexpr field<uint8_t> kPathOn{7};    // 1 once a place is set up
-constexpr field<uint8_t> kSubCut{9};
 constexpr uint8_t kNoPlace = 255;
 constexpr uint32_t kFirstFlag = 579;
 constexpr uint32_t kPlaces = 3;
@@ -89,14 +88,14 @@ uint32_t St06_flag_tour_setup(module_instance* m, uint32_t e) {
 uint32_t St06_flag_tour_scene(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E = ev(m, e);
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   switch (E.get(kEvStep)) {
     case 0:
       St06_flag_tour_setup(m, e);
       E.set(kEvStep, 1);
       break;
     case 1:
-      if (func_80042238(m, kPlayer) == 0) break;
+      if (func_80042238(m, kPl00Work) == 0) break;
       p.set(kPlState, kPlHeldByScene);
       p.set(kPlPhase, 0);
       p.set(kPlMotion, kMotionStand);
@@ -139,7 +138,7 @@ uint32_t St06_flag_tour_scene(module_instance* m, uint32_t e) {
       break;
     case 5:
       if (fading(m)) break;
-      func_80042314(m, kPlayer);
+      func_80042314(m, kPl00Work);
       E.set(kEvActive, 0);
       break;
     default:
@@ -269,7 +268,7 @@ uint32_t St06_flag_tour_next(module_instance* m, uint32_t e) {
   E.set(kEvStep, 3);
   E.set(kEvScript, kNextScript);
   E.set(kEvCut, 1);
-  E.set(kSubCut, 0);
+  E.set(kEvSubCut, 0);
   Sce_flag_off(m, kFirstFlag + i);
   return 0;
 }

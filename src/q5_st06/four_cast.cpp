@@ -20,7 +20,6 @@ constexpr field<uint32_t> kPlRoutineWord{12};
 constexpr field<uint8_t> kPlSceneStep{13};
 constexpr field<uint8_t> kPlSceneCount{14};
 constexpr field<uint32_t> kPlTalkTarget{388};
-constexpr uint32_t kSubCut = kEv + 9;
 constexpr uint32_t kLine = 19;
 constexpr uint32_t kCdRequest = 0x70003;
 constexpr uint8_t kLineDelay = 10;
@@ -35,7 +34,7 @@ uint32_t St06_four_cast_setup(module_instance* m, uint32_t e) {
   store_u32(m, kapu::kEventCameraList, kPath);
   guest_rec{m, e}.set(kEvScript, kScript);
   for (uint32_t r : kRecords) spawn_cast(m, r);
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   p.set(kPlState, kPlHeldByScene);
   p.set(kPlPhase, 0);
   p.set(kPlRoutineWord, 0);
@@ -48,7 +47,7 @@ uint32_t St06_four_cast_scene(module_instance* m, uint32_t e) {
   guest_rec E{m, e};
   switch (E.get(kEvStep)) {
     case 0:
-      if (func_80042238(m, kPlayer) == 0) break;
+      if (func_80042238(m, kPl00Work) == 0) break;
       St06_four_cast_setup(m, e);
       func_8001EC0C(m);
       E.set(kEvStep, 1);
@@ -68,7 +67,7 @@ uint32_t St06_four_cast_scene(module_instance* m, uint32_t e) {
     case 11:
       release_cast(m, 2);
       release_cast(m, 3);
-      func_80042314(m, kPlayer);
+      func_80042314(m, kPl00Work);
       camera_follow(m);
       func_80039820(m);
       E.set(kEvActive, 0);
@@ -95,7 +94,7 @@ uint32_t St06_four_cast_player_steps(module_instance* m, uint32_t w) {
       p.set(kPlSceneStep, 1);
       break;
     case 1:
-      if (load_u8(m, kSubCut) == 1) p.set(kPlSceneStep, 2);
+      if (guest_rec{m, kEventState}.get(kEvSubCut) == 1) p.set(kPlSceneStep, 2);
       break;
     case 2:
       MojiTaskExec2(m, 0, kLine);

@@ -25,7 +25,6 @@ constexpr uint32_t kStartScript = 0x80122744, kShotScript = 0x80122754;
 
 constexpr uint32_t kGameStep = 0x800C1B11;  // Game_status +1: 2 once field play runs
 constexpr uint8_t kFieldPlay = 2;
-constexpr uint32_t kTextCueByte = 0x80098A5A;
 constexpr uint8_t kTextCue = 0x20;  // a window's wait command has run out
 constexpr field<uint8_t> kAnimWanted{172};
 constexpr field<uint8_t> kAnimBefore{173};
@@ -76,7 +75,7 @@ void main_step(module_instance* m, uint32_t e) {
       if (closed) { set_shot(m, e, kShot2, kShotScript); next(); }
       break;
     case 4:
-      clear_bits(guest_rec{m, kPlayer}, kPlFlags, kDrawn);
+      clear_bits(guest_rec{m, kPl00Work}, kPlFlags, kDrawn);
       run_step(m, e);
       if (run_out(m, e)) next();
       break;
@@ -85,7 +84,7 @@ void main_step(module_instance* m, uint32_t e) {
       if (closed) { set_shot(m, e, kShot3, kShotScript); next(); }
       break;
     case 7:
-      set_bits(guest_rec{m, kPlayer}, kPlFlags, kDrawn);
+      set_bits(guest_rec{m, kPl00Work}, kPlFlags, kDrawn);
       run_step(m, e);
       if (run_out(m, e)) next();
       break;
@@ -103,7 +102,7 @@ void main_step(module_instance* m, uint32_t e) {
       break;
     case 16:
       if (closed) {
-        guest_rec{m, kPlayer}.set(kPlMotion, 0);
+        guest_rec{m, kPl00Work}.set(kPlMotion, 0);
         set_shot(m, e, kShot1, kShotScript);
         next();
       }
@@ -119,7 +118,7 @@ void main_step(module_instance* m, uint32_t e) {
       if (!fading(m)) next();
       break;
     case 22:
-      func_80042314(m, kPlayer);
+      func_80042314(m, kPl00Work);
       func_8003697C(m);
       camera_follow(m);
       func_80039820(m);
@@ -159,8 +158,8 @@ uint32_t St06_pair_talk_start(module_instance* m, uint32_t e) {
     E.set(kSkipBits, 0);
     E.set(kEvStep2, 1);
   }
-  if (E.get(kEvStep2) == 1 && func_80042238(m, kPlayer) != 0) {
-    guest_rec p{m, kPlayer};
+  if (E.get(kEvStep2) == 1 && func_80042238(m, kPl00Work) != 0) {
+    guest_rec p{m, kPl00Work};
     p.set(kPlState, kPlHeldByScene);
     p.set(kPlPhase, 1);
     place_player(m, 0, -1, -140, 2048);
@@ -181,7 +180,7 @@ uint32_t St06_pair_talk_main(module_instance* m, uint32_t e) {
   fn_frame f(m);
   main_step(m, e);
   guest_rec E = ev(m, e);
-  if ((load_u8(m, kTextCueByte) & kTextCue) != 0) {
+  if ((load_u8(m, kapu::kMojiCueByte) & kTextCue) != 0) {
     const uint8_t speaker = E.get(kSpeaker);
     if (speaker == 1 || speaker == 2) {
       guest_rec w{m, cast(m, speaker - 1)};

@@ -51,14 +51,14 @@ void place_xy_facing_z(module_instance* m, uint32_t w, int32_t x, int32_t y, int
 uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   switch (E.get(kEvStep)) {
     case 0:
       St06_room5_event_setup(m, e);
       E.set(kEvStep, 1);
       break;
     case 1:
-      if (func_80042238(m, kPlayer) == 0) break;
+      if (func_80042238(m, kPl00Work) == 0) break;
       p.set(kPlState, kPlHeldByScene);
       p.set(kPlPhase, 0);
       p.set(kPlMotion, 0);
@@ -105,7 +105,7 @@ uint32_t St06_room5_event_main(module_instance* m, uint32_t e) {
       p.set(kPlPhase, p.get(kPlPhase) + 1);
       func_80039820(m);
       Obj_work_flag_change(m, kFreeStageWorks, kRelease);
-      guest_rec r{m, kReq};
+      guest_rec r{m, kStageChangeReq};
       r.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
       r.set(kapu::kScrStage, kStage06);
       r.set(kapu::kScrRoom, kRoom05);
@@ -177,7 +177,7 @@ uint32_t St06_room5_step_place_far(module_instance* m, uint32_t) {
 uint32_t St06_room5_step_place_near(module_instance* m, uint32_t) {
   fn_frame f(m);
   if (!at(m, 0)) return 0;
-  set_bits(guest_rec{m, kPlayer}, kPlFlags, kDrawn);
+  set_bits(guest_rec{m, kPl00Work}, kPlFlags, kDrawn);
   place_xy_facing_z(m, cast(m, 0), 512, -1800, 0, 2048);
   return 0;
 }

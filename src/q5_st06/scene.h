@@ -26,13 +26,14 @@ using port::store_u32;
 using port::store_u8;
 
 // Event_state as the stage's events use it.
-constexpr uint32_t kEv = kapu::kEventState;
+using kapu::kEventState;
 constexpr field<uint8_t> kEvActive{0};
 constexpr field<uint8_t> kEvStep{4};
 constexpr field<uint8_t> kEvStep2{5};
 constexpr field<uint8_t> kEvIndex{6};
 constexpr field<uint8_t> kEvPathSwitch{7};
 constexpr field<uint8_t> kEvCut{8};
+constexpr field<uint8_t> kEvSubCut{9};
 constexpr field<uint8_t> kEvSkipAllowed{10};  // 1: the scene may be skipped now
 constexpr field<uint8_t> kEvSignal{11};       // set by a script step to move the scene on
 constexpr field<uint32_t> kEvWord12{12};
@@ -41,11 +42,11 @@ constexpr field<uint32_t> kEvScript = kapu::kEvScript;
 constexpr uint8_t kCutEnd = 255;
 
 // The work in cast slot n, read at the moment of the access.
-inline uint32_t cast(module_instance* m, uint32_t n) { return load_u32(m, kEv + kapu::kEvCast + 4 * n); }
+inline uint32_t cast(module_instance* m, uint32_t n) { return load_u32(m, kEventState + kapu::kEvCast + 4 * n); }
 
 // Player 0 and its scripted placement (the event block): the 16.16 and
 // whole-unit position, the angles, the requested motion.
-constexpr uint32_t kPlayer = kapu::kPl00Work;
+using kapu::kPl00Work;
 constexpr field<uint8_t> kPlFlags{0};
 constexpr field<uint8_t> kPlState{8};
 constexpr field<uint8_t> kPlPhase{9};
@@ -77,7 +78,7 @@ inline void clear_bits(guest_rec r, field<uint8_t> f, uint8_t bits) { r.set(f, r
 
 // The player at (x, y, z) facing f, in the scripted pose.
 inline void place_player(module_instance* m, int32_t x, int32_t y, int32_t z, int32_t facing) {
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   p.set(kPlPlaceX, int16_t(x));
   p.set(kPlPlaceY, int16_t(y));
   p.set(kPlPlaceZ, int16_t(z));
@@ -140,7 +141,7 @@ inline void camera_follow(module_instance* m) {
 }
 
 // The stage-change request block.
-constexpr uint32_t kReq = kapu::kStageChangeReq;
+using kapu::kStageChangeReq;
 constexpr uint8_t kReqHandshake = 1;    // a change that a scene rides through
 constexpr uint8_t kReqFadedOut = 2;     // the departure fade is done
 constexpr uint8_t kReqSceneReady = 3;   // the scene has let go: load the room
@@ -148,10 +149,10 @@ constexpr uint8_t kStage06 = 6;
 constexpr field<uint8_t> kReqArrivalFade{24};
 constexpr field<uint8_t> kReqDepartureFade{25};
 constexpr uint8_t kNoFade = 255;
-inline uint8_t request(module_instance* m) { return guest_rec{m, kReq}.get(kapu::kScrRequest); }
-inline void set_request(module_instance* m, uint8_t v) { guest_rec{m, kReq}.set(kapu::kScrRequest, v); }
+inline uint8_t request(module_instance* m) { return guest_rec{m, kStageChangeReq}.get(kapu::kScrRequest); }
+inline void set_request(module_instance* m, uint8_t v) { guest_rec{m, kStageChangeReq}.set(kapu::kScrRequest, v); }
 
 // The step of the script record now current.
-inline uint32_t step_frames(module_instance* m) { return uint32_t(guest_rec{m, kEv}.get(kEvStepFrames)); }
+inline uint32_t step_frames(module_instance* m) { return uint32_t(guest_rec{m, kEventState}.get(kEvStepFrames)); }
 
 }  // namespace q5_st06

@@ -16,7 +16,7 @@ constexpr uint8_t kDepartureFade = 10;
 /// (x, y, z) facing `facing` (the low halfwords).
 uint32_t St06_room00_request(module_instance* m, uint32_t x, uint32_t y, uint32_t z, uint32_t facing) {
   fn_frame f(m);
-  guest_rec r{m, kReq};
+  guest_rec r{m, kStageChangeReq};
   r.set(kapu::kScrRequest, kReqHandshake);
   r.set(kapu::kScrStage, kStage06);
   r.set(kapu::kScrRoom, kRoom00);

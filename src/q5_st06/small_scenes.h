@@ -15,7 +15,7 @@ namespace q5_st06 {
 // (St06SmallScenesTest.FailedSpawnsLeaveEmptySlotsThatAreNotWrittenThrough).
 inline uint32_t spawn_cast(module_instance* m, uint32_t record) {
   const uint32_t w = func_8001EAE8(m, record);
-  if (w == 0) store_u32(m, kEv + kapu::kEvCast + 4 * load_u8(m, record), 0);
+  if (w == 0) store_u32(m, kEventState + kapu::kEvCast + 4 * load_u8(m, record), 0);
   return w;
 }
 
@@ -28,7 +28,7 @@ inline void release_cast(module_instance* m, uint32_t n) {
 // player's routine and position sync, the camera path and the timers.
 inline void script_frame(module_instance* m, uint32_t e, const stage_common::action_table& player) {
   stage_common::Event_step_call(m, e);
-  stage_common::Obj_state_pos_sync(m, player, kPlayer);
+  stage_common::Obj_state_pos_sync(m, player, kPl00Work);
   camera_and_timers(m);
 }
 

@@ -27,7 +27,7 @@ void run_record(module_instance* m, uint32_t e) {
 // The player held at (x, y, z) facing f: state bytes, the scripted pose in
 // both forms, angles 0, f, 0, and the pose taken at the next control step.
 void pose_player(module_instance* m, int32_t x, int32_t y, int32_t z, int32_t facing) {
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   p.set(kPlState, kPlHeldByScene);
   p.set(kPlPhase, 1);
   place_player(m, x, y, z, facing);
@@ -90,7 +90,7 @@ constexpr uint32_t kPopupColour = 0x00305880;
 uint32_t St06_stream_event1_start(module_instance* m, uint32_t e) {
   fn_frame f(m);
   guest_rec E{m, e};
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   if (E.get(kEvStep2) == 0) {
     begin_script(m, e, kStartPath, kStartScript);
     E.set(kSkip, 0);
@@ -98,7 +98,7 @@ uint32_t St06_stream_event1_start(module_instance* m, uint32_t e) {
   }
   switch (E.get(kEvStep2)) {
     case 1:
-      if (func_80042238(m, kPlayer) == 0) break;
+      if (func_80042238(m, kPl00Work) == 0) break;
       pose_player(m, 0, -1, -9600, 2048);
       p.set(kPlMotion, kMotionStand);
       scripted_pad(m, 0);
@@ -160,13 +160,13 @@ uint32_t St06_stream_event1_end(module_instance* m, uint32_t e) {
     case 0:
       func_8003697C(m);
       pose_player(m, -1837, -769, 157, 2568);
-      guest_rec{m, kPlayer}.set(kPlMotion, 0);
+      guest_rec{m, kPl00Work}.set(kPlMotion, 0);
       E.set(kEvStep2, 1);
       break;
     case 1:
       func_8001D494(m, 0, 1, 0);
       func_80031824(m, cast(m, 0));
-      func_80042314(m, kPlayer);
+      func_80042314(m, kPl00Work);
       if (E.get(kSkip) != 0) {
         camera_follow(m);
         func_80039820(m);
@@ -203,7 +203,7 @@ uint32_t St06_script_camera_step(module_instance* m, uint32_t) {
 uint32_t St06_script_pad_late(module_instance* m, uint32_t) {
   fn_frame f(m);
   scripted_pad(m, 0);
-  if (int32_t(step_frames(m)) >= 305) scripted_pad(m, guest_rec{m, kPlayer}.get(kButtonsA));
+  if (int32_t(step_frames(m)) >= 305) scripted_pad(m, guest_rec{m, kPl00Work}.get(kButtonsA));
   func_8001EC0C(m);
   return 0;
 }
@@ -218,14 +218,14 @@ uint32_t St06_script_player_walk(module_instance* m, uint32_t) {
     func_80039820(m);
   }
   if (t == 0) {
-    guest_rec p{m, kPlayer};
+    guest_rec p{m, kPl00Work};
     place_player(m, -2052, -1, -3616, 2048);
     p.set(kPlPlaceRotX, int16_t(0));
     p.set(kPlPlaceRotZ, int16_t(0));
     set_bits(p, kPlControl, kCtrlTakePose);
   }
   scripted_pad(m, 0);
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   if (t <= 119) scripted_pad(m, p.get(kButtonsA));
   if (t >= 105 && t <= 117) scripted_pad(m, port::load_u16(m, kapu::kScriptedHeld) | p.get(kButtonsB));
   return 0;
@@ -234,7 +234,7 @@ uint32_t St06_script_player_walk(module_instance* m, uint32_t) {
 /// Once the player is held, picks the variant by the scenario flags.
 uint32_t St06_stream_event2_select(module_instance* m, uint32_t e) {
   fn_frame f(m);
-  if (func_80042238(m, kPlayer) == 0) return 0;
+  if (func_80042238(m, kPl00Work) == 0) return 0;
   guest_rec E{m, e};
   uint8_t next = 1;
   if (Sce_flag_test(m, kFlagAlt)) {
@@ -265,7 +265,7 @@ uint32_t St06_stream_event2_load(module_instance* m, uint32_t e) {
   }
   if (E.get(kEvStep2) != 1 || func_8001D878(m) == 0) return 0;
   begin_script(m, e, by_variant(m, e, kPaths), by_variant(m, e, kScripts));
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   p.set(field<uint16_t>{kPlState.offset}, kPlHeldByScene);
   clear_bits(p, kPlFlags, kDrawn);
   E.set(kSkip, 0);
@@ -292,7 +292,7 @@ uint32_t St06_stream_event2_play(module_instance* m, uint32_t e) {
 uint32_t St06_stream_event2_end(module_instance* m, uint32_t e) {
   fn_frame f(m);
   end_common(m);
-  func_80042314(m, kPlayer);
+  func_80042314(m, kPl00Work);
   camera_follow(m);
   func_80039820(m);
   Sce_flag_off(m, kFlagStreamDone);
@@ -307,7 +307,7 @@ uint32_t St06_stream_event2_alt_start(module_instance* m, uint32_t e) {
   guest_rec E{m, e};
   Obj_work_flag_change(m, kFreeActors, kRelease);
   begin_script(m, e, by_variant(m, e, kPaths), by_variant(m, e, kScripts));
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   p.set(kPlState, kPlHeldByScene);
   p.set(kPlPhase, 1);
   place_player(m, 512, -1, 0, 2048);
@@ -352,13 +352,13 @@ uint32_t St06_stream_event2_alt_end(module_instance* m, uint32_t e) {
   end_common(m);
   camera_follow(m);
   if ((E.get(kSkip) & kSkipPressed) != 0) {
-    set_bits(guest_rec{m, kPlayer}, kPlFlags, kDrawn);
+    set_bits(guest_rec{m, kPl00Work}, kPlFlags, kDrawn);
     place_work(m, w, 512, -1200, 2048, 0);
     func_80039820(m);
   } else {
     func_8003A264(m);
   }
-  func_80042314(m, kPlayer);
+  func_80042314(m, kPl00Work);
   Sce_flag_off(m, kFlagStreamDone);
   St06_work1444_replace(m, w);
   func_8003187C(m, w);

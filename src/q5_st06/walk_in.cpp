@@ -20,7 +20,6 @@ constexpr field<uint8_t> kPlSceneCount{14};
 constexpr uint32_t kFlagSkipped = 1323;
 constexpr uint32_t kBrighten = 22;
 constexpr field<uint8_t> kRoomWorkByte5{5};
-constexpr uint32_t kSubCut = kEv + 9;
 constexpr int32_t kWalkStep = 0x50000;
 constexpr uint8_t kWalkFrames = 60;
 
@@ -40,7 +39,7 @@ uint32_t St06_walk_in_setup(module_instance* m, uint32_t e) {
   guest_rec{m, e}.set(kEvScript, kScript);
   spawn_unkept(m, kRecordA);
   spawn_unkept(m, kRecordB);
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   p.set(kPlState, kPlHeldByScene);
   p.set(kPlPhase, 1);
   p.set(kPlRoutineWord, 0);
@@ -53,7 +52,7 @@ uint32_t St06_walk_in_scene(module_instance* m, uint32_t e) {
   guest_rec E{m, e};
   switch (E.get(kEvStep)) {
     case 0:
-      if (func_80042238(m, kPlayer) == 0) break;
+      if (func_80042238(m, kPl00Work) == 0) break;
       St06_walk_in_setup(m, e);
       func_8001EC0C(m);
       E.set(kEvStep, 1);
@@ -75,7 +74,7 @@ uint32_t St06_walk_in_scene(module_instance* m, uint32_t e) {
       E.set(kEvStep, 11);
       break;
     case 11:
-      func_80042314(m, kPlayer);
+      func_80042314(m, kPl00Work);
       camera_follow(m);
       func_8003A264(m);
       guest_rec{m, kapu::kRoomHookWork}.set(kRoomWorkByte5, 1);
@@ -100,7 +99,7 @@ uint32_t St06_walk_in_player_steps(module_instance* m, uint32_t w) {
       p.set(kPlSceneStep, 1);
       break;
     case 1:
-      if (load_u8(m, kSubCut) == 1) p.set(kPlSceneStep, 2);
+      if (guest_rec{m, kEventState}.get(kEvSubCut) == 1) p.set(kPlSceneStep, 2);
       break;
     case 2:
       p.set(kPlSceneCount, 0);
@@ -119,7 +118,7 @@ uint32_t St06_walk_in_player_steps(module_instance* m, uint32_t w) {
       p.set(kPlSceneStep, 5);
       break;
     case 5:
-      if (load_u8(m, kSubCut) != 5) break;
+      if (guest_rec{m, kEventState}.get(kEvSubCut) != 5) break;
       p.set(kPlPlaceFacing, int16_t(2048));
       p.set(kPlSceneStep, 6);
       break;
@@ -134,7 +133,7 @@ uint32_t St06_walk_in_player_steps(module_instance* m, uint32_t w) {
 uint32_t St06_walk_in_player_place(module_instance* m, uint32_t e) {
   fn_frame f(m);
   if (guest_rec{m, e}.get(kEvStepFrames) != 0) return 0;
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   p.set(kPlPlace16X, 0);
   p.set(kPlPlace16Y, 0);
   p.set(kPlPlace16Z, int32_t(0xFE3E0000));
