@@ -40,7 +40,8 @@ constexpr field<int16_t> kSpawnFacing{kapu::kSpawnPos + 6};
 constexpr field<uint32_t> kSpawnXY{kapu::kSpawnPos};
 constexpr field<uint32_t> kObjPosXY{kapu::kObjPos};
 
-uint32_t slot_bit(uint32_t slot) { return kSlotBitTop >> slot; }
+// QUIRK: the shift count is taken modulo 32, as the console shifts.
+uint32_t slot_bit(uint32_t slot) { return port::shr(kSlotBitTop, slot); }
 
 // A 960-byte actor from a spawn record, with the given subtype; 0 when the
 // pool is full.
@@ -73,6 +74,7 @@ uint32_t St06_group_spawn(module_instance* m, uint32_t group) {
   const uint32_t list = g.get(kapu::kSpawnListRecords);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t record = list + kapu::kSpawnRecBytes * i;
+    // QUIRK: the cast index (a record byte) reaches the slot table unchecked.
     const uint32_t cast = guest_rec{m, record}.get(kapu::kSpawnCast);
     const uint32_t w = func_8001EAE8(m, record);
     if (w == 0) continue;

@@ -186,6 +186,24 @@ TEST_F(St06EventsTest, PairShotsAndLinesAlternate) {
   EXPECT_EQ(step2(), 5u);
 }
 
+// With every window closed and every shot's script run out, the steps
+// give lines 12 to 18 to the speakers in turn and end at step 21.
+TEST_F(St06EventsTest, PairLinesAlternateBetweenTheSpeakers) {
+  main_at(2, kScriptEnd);
+  std::vector<uint32_t> speakers;
+  for (int i = 0; i < 40 && step2() < 21; ++i) {
+    poke32(kEventState + 164, kScriptEnd);
+    const size_t lines = calls_of("MojiTaskExec2").size();
+    call(kPairEvent, kEventState);
+    if (calls_of("MojiTaskExec2").size() > lines) speakers.push_back(peek8(kEventState + 10));
+  }
+  EXPECT_EQ(step2(), 21u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{12, 13, 14, 15, 16, 17, 18}));
+  EXPECT_EQ(speakers, (std::vector<uint32_t>{1, 2, 1, 2, 1, 2, 1}));
+  EXPECT_EQ(calls_of("func_8001F1DC").size(), 4u) << "four shots";
+  EXPECT_EQ(peek8(kEventState + 11), 0x80u) << "no skip from step 19 on";
+}
+
 // ---- the actor event ----------------------------------------------------------
 
 constexpr uint32_t kActorEvent = 0x80101AF4;
