@@ -274,9 +274,8 @@ uint32_t St06_room_event89_scene_on(module_instance* m, uint32_t work) {
 }
 
 /// The single actor from variant 2 on; the room goes into scene mode.
-uint32_t St06_room_object_scene_on(module_instance* m, uint32_t work) {
+uint32_t St06_room_object_scene_on(module_instance* m, uint32_t) {
   fn_frame f(m);
-  (void)work;
   if (variant(m) >= kSingleFirstVariant) St06_obj_spawn(m, kSingleRecord);
   Sce_flag_on(m, kFlagSceneMode);
   return 0;
