@@ -16,7 +16,6 @@ constexpr uint32_t kRecords[] = {0x801248E4, 0x801248F8, 0x8012490C, 0x80124920}
 constexpr stage_common::action_table kPlayerRoutines{0x80124954};
 constexpr uint32_t kCastStates = 0x80124958;
 constexpr field<uint32_t> kCastWord860{860};
-constexpr field<uint32_t> kPlRoutineWord{12};
 constexpr field<uint8_t> kPlSceneStep{13};
 constexpr field<uint8_t> kPlSceneCount{14};
 constexpr field<uint32_t> kPlTalkTarget{388};
@@ -34,10 +33,7 @@ uint32_t St06_four_cast_setup(module_instance* m, uint32_t e) {
   store_u32(m, kapu::kEventCameraList, kPath);
   guest_rec{m, e}.set(kEvScript, kScript);
   for (uint32_t r : kRecords) spawn_cast(m, r);
-  guest_rec p{m, kPl00Work};
-  p.set(kPlState, kPlHeldByScene);
-  p.set(kPlPhase, 0);
-  p.set(kPlRoutineWord, 0);
+  hold_for_routine(m, 0);
   return 0;
 }
 

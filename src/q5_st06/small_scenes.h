@@ -24,6 +24,15 @@ inline void release_cast(module_instance* m, uint32_t n) {
   if (w != 0) func_80031824(m, w);
 }
 
+// The player held by the scene in the given phase, its scene routine from
+// entry 0 of the scene's table.
+inline void hold_for_routine(module_instance* m, uint8_t phase) {
+  guest_rec p{m, kPl00Work};
+  p.set(kPlState, kPlHeldByScene);
+  p.set(kPlPhase, phase);
+  p.set(field<uint32_t>{12}, 0);
+}
+
 // One frame of a scene with a player routine: the script's record, the
 // player's routine and position sync, the camera path and the timers.
 inline void script_frame(module_instance* m, uint32_t e, const stage_common::action_table& player) {

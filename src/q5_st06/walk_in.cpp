@@ -14,7 +14,6 @@ constexpr uint32_t kScript = 0x801245B0;
 constexpr uint32_t kRecordA = 0x80124434, kRecordB = 0x80124448;
 constexpr stage_common::action_table kPlayerRoutines{0x801245AC};
 constexpr uint8_t kKeepAcrossRooms = 0x20;
-constexpr field<uint32_t> kPlRoutineWord{12};
 constexpr field<uint8_t> kPlSceneStep{13};
 constexpr field<uint8_t> kPlSceneCount{14};
 constexpr uint32_t kFlagSkipped = 1323;
@@ -39,10 +38,7 @@ uint32_t St06_walk_in_setup(module_instance* m, uint32_t e) {
   guest_rec{m, e}.set(kEvScript, kScript);
   spawn_unkept(m, kRecordA);
   spawn_unkept(m, kRecordB);
-  guest_rec p{m, kPl00Work};
-  p.set(kPlState, kPlHeldByScene);
-  p.set(kPlPhase, 1);
-  p.set(kPlRoutineWord, 0);
+  hold_for_routine(m, 1);
   return 0;
 }
 
