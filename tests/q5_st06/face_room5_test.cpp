@@ -1,0 +1,277 @@
+// The face-actor event and the event that leads to room 05: loading, the
+// skip recorded while loading, the steps' sequences, the stage-change
+// bytes, the pause, the skip rule and the brightness step.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st06/st06_fixture.h"
+
+namespace face_room5_test {
+
+using st06_fixture::kCastSlots;
+using st06_fixture::kEventState;
+
+constexpr uint32_t kFaceEvent = 0x80103710;
+constexpr uint32_t kRoom5Event = 0x80103438;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kMusicFade = 0x80098788;
+constexpr uint32_t kCastWorks = 0x80180000;
+constexpr uint32_t kStepFrames = kEventState + 16;
+
+class St06FaceRoom5Test : public st06_fixture::St06Test {
+ protected:
+  St06FaceRoom5Test() {
+    record({"func_8001E6C0", "func_8001EC0C", "func_8001F070", "func_8001F1DC", "func_80017C30",
+            "Cd_read_comb", "func_8001D58C", "func_8001D494", "Obj_work_flag_change", "func_8003697C",
+            "func_80039820", "func_80031824", "func_8005D7C0", "func_8001E3F0", "Sound_call",
+            "func_8001F158"});
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip_ ? 1u : 0u; });
+    answer_import("Cd_read_sync2", [this](const port_test::import_call&) { return queued_; });
+    answer_import("func_8001D878", [this](const port_test::import_call&) { return reading_ ? 0x20u : 0u; });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8001EAE8", [this](const port_test::import_call& c) {
+      const uint32_t slot = peek8(c.args[0]);
+      poke32(kCastSlots + 4 * slot, kCastWorks + 0x400 * slot);
+      return kCastWorks + 0x400 * slot;
+    });
+    put_words(0x801239E8, {0x8010374C, 0x80103904, 0x80103998});
+    for (uint32_t n = 0; n < 3; ++n) {
+      fill(kCastWorks + 0x400 * n, 0x60, 0);
+      poke32(kCastSlots + 4 * n, kCastWorks + 0x400 * n);
+    }
+    poke16(kFade, 0);
+    poke8(kMusicFade, 0);
+    poke32(0x80098A58, 0);
+  }
+  std::vector<uint32_t> fades() const { return args_of("func_80017C30"); }
+  uint32_t state() { return peek8(kEventState + 4); }
+
+  bool skip_ = false;
+  uint32_t queued_ = 0;
+  bool reading_ = false;
+};
+
+TEST_F(St06FaceRoom5Test, FaceEventLoadsAndASkipHeldMeanwhileEndsItAtOnce) {
+  put_words(0x80123EF0, {0x00050003, 0x0000FFF9});
+  call(kFaceEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState + 10), 128u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80123A30u);
+  EXPECT_EQ(peek8(0x800BBA90), 3u);
+  EXPECT_EQ(peek16(0x800BBA90 + 32), 5u);
+  EXPECT_EQ(peek_s16(0x800BBA90 + 34), -7);
+  call(kFaceEvent, kEventState);
+  EXPECT_EQ(fades(), std::vector<uint32_t>{3});
+  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{98});
+  queued_ = 1;
+  skip_ = true;
+  call(kFaceEvent, kEventState);
+  EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "waits for the CD queue";
+  EXPECT_EQ(peek8(kEventState + 10), 129u);
+  queued_ = 0;
+  skip_ = false;
+  call(kFaceEvent, kEventState);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000007});
+  reading_ = true;
+  call(kFaceEvent, kEventState);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(peek8(kEventState + 10), 1u) << "the skip seen while loading is kept";
+  EXPECT_EQ(peek32(kEventState + 164), 0x80123E80u);
+  EXPECT_EQ(calls_of("func_8001F070").size(), 5u);
+
+  // Playing: the first step routine runs once, then the skip (fade 8).
+  poke8(kEventState + 8, 0);
+  poke32(0x80123E84, 0x801E0100);
+  call(kFaceEvent, kEventState);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
+  EXPECT_EQ(fades(), (std::vector<uint32_t>{3, 8}));
+  EXPECT_EQ(state(), 2u);
+
+  // Ending: waits for the fade; the camera and timers go on while +10 is
+  // not 0.
+  poke16(kFade, 1);
+  const size_t timers = calls_of("func_8001F070").size();
+  call(kFaceEvent, kEventState);
+  EXPECT_EQ(calls_of("func_8001F070").size(), timers + 1);
+  EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
+  poke16(kFade, 0);
+  fill(0x800C3558, 28, 0xEE);
+  call(kFaceEvent, kEventState);
+  EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{126});
+  EXPECT_EQ(bytes(0x800C3560, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{2, 0, 6, 2, 255, 255}));
+  poke8(kEventState, 1);
+  call(kFaceEvent, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+  EXPECT_EQ(peek8(0x800BBA90) & 3, 3u);
+}
+
+TEST_F(St06FaceRoom5Test, FaceEventEndsWithFade20WhenTheScriptRunsOut) {
+  poke8(kEventState + 4, 1);
+  poke8(kEventState + 10, 0);
+  poke8(kEventState + 8, 255);
+  call(kFaceEvent, kEventState);
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_EQ(fades(), std::vector<uint32_t>{20});
+  EXPECT_EQ(state(), 2u);
+  poke16(kFade, 1);
+  const size_t timers = calls_of("func_8001F070").size();
+  call(kFaceEvent, kEventState);
+  EXPECT_EQ(calls_of("func_8001F070").size(), timers) << "no camera without a loading skip";
+}
+
+TEST_F(St06FaceRoom5Test, FaceStepsChooseSequencesAndHoldTheBody) {
+  const uint32_t face = kCastWorks + 0x400;
+  // Before each call: sequence 9 at step 7 of it, hold 9. A chosen
+  // sequence restarts (+10 = 0).
+  const struct {
+    uint32_t step, t, seq, seq_step, hold;
+  } cases[] = {
+      {0x80103A8C, 1, 1, 0, 9},     {0x80103B0C, 0, 2, 0, 9},   {0x80103B0C, 50, 9, 7, 0},
+      {0x80103B0C, 120, 3, 0, 0},   {0x80103B0C, 450, 4, 0, 0}, {0x80103B98, 0, 5, 0, 9},
+      {0x80103BE4, 30, 7, 0, 0},    {0x80103CD8, 0, 9, 0, 10},  {0x80103CD8, 110, 9, 7, 0},
+      {0x80103CD8, 250, 11, 0, 0},  {0x80103E20, 400, 16, 0, 0}, {0x80103E20, 399, 9, 7, 9},
+      {0x80103EA4, 80, 18, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.step << std::dec << " at " << c.t);
+    poke32(kCastSlots + 4, face);
+    poke32(kCastSlots + 8, kCastWorks + 0x800);
+    poke8(face + 9, 9);
+    poke8(face + 10, 7);
+    poke8(face + 13, 9);
+    poke32(kStepFrames, c.t);
+    call(c.step, kEventState);
+    EXPECT_EQ(peek8(face + 9), c.seq);
+    EXPECT_EQ(peek8(face + 10), c.seq_step);
+    EXPECT_EQ(peek8(face + 13), c.hold);
+  }
+}
+
+TEST_F(St06FaceRoom5Test, StageChangeToWritesAnImmediateChangeWithoutFades) {
+  fill(0x800C3558, 28, 0xEE);
+  call(0x80103ED0, 3);
+  EXPECT_EQ(bytes(0x800C3560, 6), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(peek16(0x800C356A), 0u);
+  EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{255, 0, 6, 3, 255, 255}));
+  EXPECT_EQ(peek16(0x800C3566), 0xEEEEu);
+}
+
+TEST_F(St06FaceRoom5Test, Room5EventPausesAfterTheCdReadAndSkipsOnlyThen) {
+  call(kRoom5Event, kEventState);
+  EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{86});
+  EXPECT_EQ(peek32(kEventState + 164), 0x801239C0u);
+  call(kRoom5Event, kEventState);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000000B});
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  call(kRoom5Event, kEventState);
+  EXPECT_EQ(state(), 2u) << "waits for the drive";
+  reading_ = true;
+  call(kRoom5Event, kEventState);
+  EXPECT_EQ(state(), 3u);
+  EXPECT_EQ(peek8(kEventState + 10), 1u);
+  poke8(kPlayer, 3);
+  int calls = 0;
+  while (state() == 3) {
+    call(kRoom5Event, kEventState);
+    ++calls;
+  }
+  EXPECT_EQ(calls, 32);
+  EXPECT_EQ(peek8(kPlayer), 1u) << "bit 1 flipped";
+
+  // Skips: refused during a screen or music fade (the script plays that
+  // frame), taken otherwise with fade 10.
+  poke8(kEventState + 8, 0);
+  poke32(kEventState + 164, 0x80172000);
+  poke32(0x80172004, 0x801E0100);
+  skip_ = true;
+  for (bool music : {false, true}) {
+    address_calls.clear();
+    poke16(kFade, music ? 0 : 1);
+    poke8(kMusicFade, music ? 1 : 0);
+    call(kRoom5Event, kEventState);
+    EXPECT_EQ(state(), 4u);
+    EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
+  }
+  poke16(kFade, 0);
+  poke8(kMusicFade, 0);
+  call(kRoom5Event, kEventState);
+  EXPECT_EQ(state(), 5u);
+  EXPECT_EQ(fades(), std::vector<uint32_t>{10});
+}
+
+TEST_F(St06FaceRoom5Test, Room5EventRefusesASkipBeforeTheCdRead) {
+  poke8(kEventState + 4, 4);
+  poke8(kEventState + 10, 0);
+  poke8(kEventState + 8, 0);
+  poke32(kEventState + 164, 0x80172000);
+  poke32(0x80172004, 0x801E0100);
+  skip_ = true;
+  call(kRoom5Event, kEventState);
+  EXPECT_EQ(state(), 4u);
+  EXPECT_TRUE(fades().empty());
+}
+
+TEST_F(St06FaceRoom5Test, Room5EventBrightensOnlyWithFlag1577ClearAndLeavesForRoom05) {
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    import_calls.clear();
+    set_flag(1577, second);
+    poke8(kEventState + 4, 5);
+    call(kRoom5Event, kEventState);
+    EXPECT_EQ(state(), 6u);
+    EXPECT_EQ(args_of("func_8001E3F0"), second ? std::vector<uint32_t>{} : std::vector<uint32_t>{18});
+  }
+  poke32(0x80098A58, 0x88000000);
+  call(kRoom5Event, kEventState);
+  EXPECT_EQ(state(), 6u) << "waits for window 0";
+  poke32(0x80098A58, 0);
+  fill(0x800C3558, 28, 0xEE);
+  poke8(kPlayer, 0xFF);
+  poke8(kPlayer + 9, 4);
+  poke8(kEventState, 1);
+  call(kRoom5Event, kEventState);
+  EXPECT_EQ(bytes(0x800C356C, 6), (std::vector<uint8_t>{255, 0, 6, 5, 2, 255}));
+  EXPECT_EQ(peek16(0x800C3560), 0xEEEEu) << "the position is left alone";
+  EXPECT_EQ(peek8(kPlayer), 0xFCu);
+  EXPECT_EQ(peek8(kPlayer + 9), 5u);
+  EXPECT_EQ(peek8(kEventState), 0u);
+}
+
+TEST_F(St06FaceRoom5Test, Room5StepsReadTheCdAndPlaceTheCast) {
+  poke8(kEventState + 6, 0);
+  poke8(kMusicFade, 1);
+  call(0x8010305C, kEventState);
+  EXPECT_TRUE(calls_of("Sound_call").empty());
+  poke8(kMusicFade, 0);
+  call(0x8010305C, kEventState);
+  EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{10});
+  poke32(kStepFrames, 100);
+  call(0x8010305C, kEventState);
+  EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "only above frame 100";
+  poke32(kStepFrames, 101);
+  call(0x8010305C, kEventState);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000013});
+  reading_ = true;
+  call(0x8010305C, kEventState);
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+  EXPECT_EQ(peek8(kEventState + 6), 0u);
+
+  poke32(kStepFrames, 0);
+  call(0x80103164, kEventState);
+  expect_svector(kCastWorks + 20, -1760, -1600, 8400);
+  EXPECT_EQ(peek_s32(kCastWorks + 36), 8400 * 65536);
+  EXPECT_EQ(peek16(kCastWorks + 86), 3968u);
+  poke8(kEventState + 10, 0x81);
+  poke32(kStepFrames, 2);
+  call(0x8010313C, kEventState);
+  EXPECT_EQ(peek8(kEventState + 10), 1u);
+  poke32(kStepFrames, 59);
+  call(0x80103280, kEventState);
+  EXPECT_EQ(peek8(kCastWorks + 0x800 + 8), 1u);
+  EXPECT_EQ(peek8(kCastWorks + 0x400 + 8), 4u);
+}
+
+}  // namespace face_room5_test

@@ -1,0 +1,151 @@
+// The room start-up and room hook of stage 06: the room's records, the
+// special weapon rule, the gate flags of the variant and of scenario flags
+// 1 and 2, and the hook's switch to the scene-mode routine.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st06/st06_fixture.h"
+
+namespace rooms_test {
+
+using st06_fixture::kRoomByte;
+using st06_fixture::kRoomStep;
+using st06_fixture::kRoomWork;
+using st06_fixture::kVariantByte;
+
+constexpr uint32_t kRoomInit = 0x8010051C;
+constexpr uint32_t kRoomHook = 0x80100764;
+constexpr uint32_t kKeepWeapon = 0x800B55FE;
+constexpr uint32_t kGateList = 0x801226A4;
+constexpr uint32_t kGateStates = 0x801226AC;
+constexpr uint32_t kGrid = 0x1F800040;
+
+class St06RoomsTest : public st06_fixture::St06Test {
+ protected:
+  St06RoomsTest() { record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10"}); }
+
+  // Gate pair n: flag 2016 + n (open) and 1984 + n.
+  std::vector<bool> gate(uint32_t n) { return {flag(2016 + n), flag(1984 + n)}; }
+};
+
+TEST_F(St06RoomsTest, RoomStartUpInstallsTheRoomsRecordsInOrder) {
+  // Room 3: a grid at (250, 200) of 10 x 60 cells; the end bytes wrap.
+  poke8(kRoomByte, 3);
+  poke8(kVariantByte, 1);
+  poke32(0x80121EE4 + 12, 0x80170000);  // background list
+  put_words(0x80164004 + 24, {0x3C0AC8FA, 0x80171000});
+  poke32(0x801220A0 + 12, 0x80172000);  // placements
+  poke32(0x80122208 + 12, 0x80173000);  // exits
+  poke32(0x801224F0 + 12, 5);           // light record 5
+  poke8(0x800C356D, 0xFF);              // the change request's flag byte, signed
+  fill(kGrid, 20, 0xAA);
+  poke32(kRoomStep, 0xFFFFFFFF);
+  call(kRoomInit);
+
+  EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80170000});
+  EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{250, 200, 4, 4}));
+  EXPECT_EQ(peek16(kGrid + 4), 10u);
+  EXPECT_EQ(peek16(kGrid + 6), 60u);
+  EXPECT_EQ(words(kGrid + 8, 3), (std::vector<uint32_t>{0x80171000, 0x8015C000, 0x80173000}));
+  EXPECT_EQ(args_of("func_8002EA50", 0), std::vector<uint32_t>{0x80172000});
+  EXPECT_EQ(args_of("func_8002EA50", 1), std::vector<uint32_t>{0xFFFFFFFF});
+  EXPECT_EQ(args_of("func_800371A0", 0), std::vector<uint32_t>{0x80122310 + 40});
+  EXPECT_EQ(args_of("func_800371A0", 1), std::vector<uint32_t>{0x80122220 + 120});
+  EXPECT_EQ(args_of("func_8005DC10"), std::vector<uint32_t>{0});
+  EXPECT_EQ(import_order({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10",
+                          "func_8001DEE4", "func_8001E4C4"}),
+            (std::vector<std::string>{"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10",
+                                      "func_8001DEE4", "func_8001E4C4"}));
+  EXPECT_EQ(args_of("func_8001E4C4", 1), std::vector<uint32_t>{kGateStates + 8});
+  EXPECT_EQ(peek32(kRoomStep), 0u) << "the room routine's step starts at 0";
+}
+
+TEST_F(St06RoomsTest, OnlyRoom2OfTheOrdinaryVariantKeepsTheSpecialWeapon) {
+  const struct {
+    int room, variant;
+    uint32_t keep;
+  } cases[] = {{2, 0, 1}, {2, 1, 0}, {2, -1, 0}, {3, 0, 0}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "room " << c.room << " variant " << c.variant);
+    poke8(kRoomByte, uint32_t(c.room));
+    poke8(kVariantByte, uint32_t(c.variant));
+    poke8(kKeepWeapon, 0x55);
+    call(kRoomInit);
+    EXPECT_EQ(peek8(kKeepWeapon), c.keep);
+  }
+}
+
+// The gate list 4, 7, 9, 0, 12: the 0 ends it. Variant 0's states: 4 open
+// with its second flag, 7 left alone (255), 9 shut.
+TEST_F(St06RoomsTest, GateStatesOfTheVariantThenOfFlag1OrFlag2) {
+  const struct {
+    const char* what;
+    int variant;
+    bool flag1, flag2;
+    std::vector<bool> g4, g7, g9;
+  } cases[] = {
+      {"variant 0 alone", 0, false, false, {true, true}, {true, false}, {false, false}},
+      {"flag 2: its record follows", 0, false, true, {true, false}, {true, false}, {false, false}},
+      {"flags 1 and 2: only flag 1's record", 0, true, true, {false, false}, {true, false}, {true, true}},
+      {"variant 1 ignores the flags", 1, true, true, {false, false}, {false, false}, {true, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    put_words(kGateList, {0x00090704, 0x0000000C});
+    put_words(kGateStates, {0x0000FF03, 0});           // variant 0
+    put_words(kGateStates + 8, {0x000100FF, 0});       // variant 1: 7 shut, 9 open
+    put_words(0x8012270C, {0x00FFFF01, 0});            // flag 2: 4 open alone
+    put_words(0x80122714, {0x0003FF00, 0});            // flag 1: 4 shut, 9 open with its second
+    set_flag(2016 + 12, false);
+    for (uint32_t n : {4u, 7u, 9u}) {
+      set_flag(2016 + n, n == 7);
+      set_flag(1984 + n, false);
+    }
+    set_flag(1, c.flag1);
+    set_flag(2, c.flag2);
+    poke8(kVariantByte, uint32_t(c.variant));
+    call(0x801006B8);
+    EXPECT_EQ(gate(4), c.g4);
+    EXPECT_EQ(gate(7), c.g7);
+    EXPECT_EQ(gate(9), c.g9);
+    EXPECT_FALSE(flag(2016 + 12)) << "past the list's 0";
+    EXPECT_EQ(calls_of("func_8001DEE4").size(), 1u);
+  }
+}
+
+TEST_F(St06RoomsTest, HookRunsTheRoomRoutineThenTheSceneRoutineOnceFlag511IsSet) {
+  constexpr uint32_t kRoutine = 0x801E0100, kSceneRoutine = 0x801E0200, kSceneTable = 0x801E1000;
+  poke8(kRoomByte, 4);
+  poke8(kVariantByte, 0xFE);  // -2: the word before the table
+  poke32(0x80122650 + 16, kRoutine);
+  poke32(0x80122610 - 8, kSceneTable);
+  poke32(kSceneTable + 16, kSceneRoutine);
+  const struct {
+    const char* what;
+    bool before, routine_sets;
+    std::vector<uint32_t> calls;
+  } cases[] = {
+      {"room routine only", false, false, {kRoutine}},
+      {"the routine sets 511: both in the same frame", false, true, {kRoutine, kSceneRoutine}},
+      {"scene mode", true, false, {kSceneRoutine}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    address_calls.clear();
+    set_flag(511, c.before);
+    const bool sets = c.routine_sets;
+    by_address = [this, sets](const port_test::address_call& a) {
+      if (a.address == kRoutine && sets) set_flag(511);
+      return 0u;
+    };
+    call(kRoomHook);
+    EXPECT_EQ(called(), c.calls);
+    for (const port_test::address_call& a : address_calls) EXPECT_EQ(a.args[0], kRoomWork);
+  }
+}
+
+}  // namespace rooms_test
