@@ -31,7 +31,7 @@ constexpr uint32_t kHeadingHalfTurn = 0x08000000;
 constexpr uint32_t kHeadingMask = 0xFFF;
 constexpr uint32_t kHalfTurn = 0x800;
 constexpr uint32_t kEventCameraEye = kapu::kEventCamera + kapu::kEcEye;
-constexpr uint32_t kEventCameraTarget = kapu::kEventCamera + kapu::kEcTarget;
+constexpr uint32_t kEventCameraAngles = kapu::kEventCamera + kapu::kEcAngles;  // yaw, pitch, distance
 constexpr uint32_t kExitCameraPitch = 0x00800000;
 constexpr uint32_t kExitCameraRange = 0x02000000;
 
@@ -115,7 +115,7 @@ void placement_camera(module_instance* m, uint32_t from) {
   const uint32_t h = port::load_u16(m, kapu::kPl0Facing);
   const uint32_t b = (h & kHeadingMask) ^ kHalfTurn;
   guest_rec p{m, from};
-  store_u32(m, kEventCameraTarget, (h << 16) + kHeadingHalfTurn);
+  store_u32(m, kEventCameraAngles, (h << 16) + kHeadingHalfTurn);
   store_u32(m, kEventCameraEye, uint32_t(p.get(kapu::kVecX)) - rsin(m, b) * kEyeDistance);
   store_u32(m, kEventCameraEye + 8, uint32_t(p.get(kapu::kVecZ)) - rcos(m, b) * kEyeDistance);
   store_u32(m, kEventCameraEye + 4, uint32_t(p.get(kapu::kVecY)) - kEyeRise);
@@ -179,8 +179,8 @@ uint32_t St05_exit_event_08(module_instance* m, uint32_t ev) {
       func_8001E6C0(m, 0, 0, 0);
       // The camera turns by the player's own heading, not the placement's.
       placement_camera(m, kPl00Work + kapu::kPl00PlacePos16);
-      store_u32(m, kEventCameraTarget + 4, kExitCameraPitch);
-      store_u32(m, kEventCameraTarget + 8, kExitCameraRange);
+      store_u32(m, kEventCameraAngles + 4, kExitCameraPitch);
+      store_u32(m, kEventCameraAngles + 8, kExitCameraRange);
       e.set(kEvState, 2);
       break;
     case 2:
