@@ -214,7 +214,24 @@ TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheReque
   EXPECT_EQ(peek32(0x800BC744), 0xFFFF0000u - 0x02BC0000u);
   EXPECT_EQ(words(0x800BC774, 2), (std::vector<uint32_t>{0x00800000, 0x02000000}));
 
-  poke8(kEv + 4, 8);
+  // State 6 follows the player until another routine writes state 7.
+  poke8(kEv + 4, 6);
+  poke32(kPlayer + 28, 0x00100000);
+  for (int i = 0; i < 3; ++i) call(kExit08, kEv);
+  EXPECT_EQ(state(), 6u);
+  EXPECT_EQ(peek32(0x800BC740), 0x00100000u - 4096u * 14400u) << "from the live position";
+  poke8(kEv + 4, 7);
+  held = false;
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 7u);
+  held = true;
+  call(kExit08, kEv);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1).back(), 53u);
+  EXPECT_EQ(state(), 8u);
+  poke32(kMoji, 0x88000000);
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 8u) << "the window is busy";
+  poke32(kMoji, 0);
   call(kExit08, kEv);
   EXPECT_EQ(state(), 9u);
   EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{1, 0, 8, 2, 2, 10}));
