@@ -31,7 +31,8 @@ constexpr uint32_t kHeadingHalfTurn = 0x08000000;
 constexpr uint32_t kHeadingMask = 0xFFF;
 constexpr uint32_t kHalfTurn = 0x800;
 constexpr uint32_t kEventCameraEye = kapu::kEventCamera + kapu::kEcEye;
-constexpr uint32_t kEventCameraAngles = kapu::kEventCamera + kapu::kEcAngles;  // yaw, pitch, distance
+constexpr uint32_t kEventCameraAngles =
+    kapu::kEventCamera + kapu::kEcAngles;  // yaw, pitch, distance
 constexpr uint32_t kExitCameraPitch = 0x00800000;
 constexpr uint32_t kExitCameraRange = 0x02000000;
 

@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/main/event_cast.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
@@ -139,7 +140,6 @@ constexpr uint32_t kFlagQuestionAsked = 1657;
 constexpr uint32_t kFlagChosen = 740;
 constexpr uint32_t kBrightnessStep = 6;
 constexpr uint32_t kEventAnswered = 82;
-constexpr uint32_t kSpawnRecBytes = 20;
 
 bool flag(module_instance* m, uint32_t n) { return Sce_flag_test(m, n) != 0; }
 
@@ -436,8 +436,8 @@ uint32_t St05_choice_handler(module_instance* m, uint32_t hook) {
       if (flag(m, kFlagChoiceA) && !flag(m, kFlagChoiceAOff)) {
         const uint32_t frame = port::load_u16(m, kapu::kFrameCounter);
         func_8001EB98(m, kChoiceRecLead);
-        func_8001EB98(m, kChoiceRecsA + kSpawnRecBytes * (frame & 3));
-        func_8001EB98(m, kChoiceRecsB + kSpawnRecBytes * ((frame >> 4) & 3));
+        func_8001EB98(m, kChoiceRecsA + kapu::kSpawnRecBytes * (frame & 3));
+        func_8001EB98(m, kChoiceRecsB + kapu::kSpawnRecBytes * ((frame >> 4) & 3));
         activate(m, kGroupChoiceA);
         Sce_flag_on(m, kFlagActorsShown);
         set_step(m, hook, kStepHold);

@@ -36,7 +36,11 @@ constexpr uint32_t kCameraCue = 0x8012E4DC;
 constexpr uint32_t kScriptCue = 0x8012E740;
 constexpr uint32_t kCameraPlain = 0x8012E60C;
 constexpr uint32_t kScriptPlain = 0x8012E790;
-constexpr uint32_t kCells = 0x8012E45A;  // bytes, two per face change
+constexpr uint32_t kCells = 0x8012E45A;  // bytes, two per face change (A, B)
+constexpr uint32_t kCellsMsg = 0x8012E45C;
+constexpr uint32_t kCellsTurn = 0x8012E45E;
+constexpr uint32_t kCellsSpeechEnd = 0x8012E466;
+constexpr uint32_t kCellMouthShut = 0x8012E467;
 constexpr uint32_t kMouthList = 0x8012E468;
 constexpr uint32_t kCast0Word = 0x80138088;
 constexpr uint32_t kCast1Word = 0x8013808C;
@@ -284,10 +288,17 @@ uint32_t St05_talk_scene_run(module_instance* m, uint32_t ev) {
 uint32_t St05_talk_step_cast1_act(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   switch (frame_of(m, ev)) {
-    case 0: set_state(m, cast1(m, ev), 5, 0); break;
-    case 60: set_state(m, cast1(m, ev), 9, 0); break;
-    case 90: set_state(m, cast1(m, ev), 6, 0); break;
-    default: break;
+    case 0:
+      set_state(m, cast1(m, ev), 5, 0);
+      break;
+    case 60:
+      set_state(m, cast1(m, ev), 9, 0);
+      break;
+    case 90:
+      set_state(m, cast1(m, ev), 6, 0);
+      break;
+    default:
+      break;
   }
   return 0;
 }
@@ -325,7 +336,7 @@ uint32_t St05_talk_step_turn(module_instance* m, uint32_t ev) {
     c.set(kActorByte13, 9);
     c.set(kActorByte14, 15);
   }
-  if (t == 172) faces(m, ev, kCells + 4);
+  if (t == 172) faces(m, ev, kCellsTurn);
   return 0;
 }
 
@@ -359,7 +370,7 @@ uint32_t St05_talk_step_speech(module_instance* m, uint32_t ev) {
     s.set(kSceneFlags, 0);
   }
   if (t >= 3 && t <= 5) faces(m, ev, kCells + 2 * uint32_t(t));
-  if (t == 15) faces(m, ev, kCells + 12);
+  if (t == 15) faces(m, ev, kCellsSpeechEnd);
   if (t == 30) MojiTaskExec2(m, 0, 9);
   if (t >= 45 && t <= 136) {
     uint32_t h = s.get(kSceneFlags);
@@ -375,7 +386,7 @@ uint32_t St05_talk_step_speech(module_instance* m, uint32_t ev) {
     face(m, ev, kFaceB, uint32_t(port::load_s16(m, kMouthList + 2 * h)));
     s.set(kSceneFlags, s.get(kSceneFlags) + 1);
   }
-  if (t == 137) face(m, ev, kFaceB, port::load_u8(m, kCells + 13));
+  if (t == 137) face(m, ev, kFaceB, port::load_u8(m, kCellMouthShut));
   return 0;
 }
 
@@ -435,7 +446,7 @@ uint32_t St05_talk_step_cast1_msg(module_instance* m, uint32_t ev) {
 uint32_t St05_talk_step_cast0_msg(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (frame_of(m, ev) != 0) return 0;
-  faces(m, ev, kCells + 2);
+  faces(m, ev, kCellsMsg);
   MojiTaskExec2(m, 0, 8);
   guest_rec c{m, cast0(m, ev)};
   c.set(kActorByte15, 0);

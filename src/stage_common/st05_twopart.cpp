@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
+#include "src/kapu_vex.exe/main/event_cast.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
@@ -40,7 +41,6 @@ constexpr uint32_t kSpawnFirst = 0x8012E7FC;
 constexpr uint32_t kSpawnSecondLead = 0x8012E7E8;
 constexpr uint32_t kSpawnSecond = 0x8012E810;
 constexpr uint32_t kSpawnSecondCount = 5;
-constexpr uint32_t kSpawnRecBytes = 20;
 constexpr uint32_t kDataFile = 0x20000000;
 constexpr uint32_t kShakeTable = 0x8012EF00;
 
@@ -102,18 +102,22 @@ constexpr uint32_t kMusicFadeFast = 64;
 // The steps.
 constexpr uint8_t kPlayerShown = kapu::kObjFlagDrawn;
 constexpr field<uint16_t> kObjStepWord = kapu::kObjSubStateStep;  // +10 and +11
-constexpr field<uint16_t> kPlModeWord{8};                        // the player's +8 and +9
+constexpr field<uint16_t> kPlModeWord{8};                         // the player's +8 and +9
 constexpr field<uint8_t> kByte13{13};
 constexpr field<uint8_t> kByte14{14};
 constexpr field<uint8_t> kByte15{15};
 constexpr field<int16_t> kObjWord12{12};
 constexpr uint32_t kDataReload = 85;
 
-int32_t frame_of(module_instance* m, uint32_t ev) { return guest_rec{m, ev}.get(kapu::kEvStepCount); }
+int32_t frame_of(module_instance* m, uint32_t ev) {
+  return guest_rec{m, ev}.get(kapu::kEvStepCount);
+}
 uint32_t cast(module_instance* m, uint32_t ev, uint32_t n) {
   return load_u32(m, ev + kapu::kEvCast + 4 * n);
 }
-guest_rec cast_rec(module_instance* m, uint32_t ev, uint32_t n) { return guest_rec{m, cast(m, ev, n)}; }
+guest_rec cast_rec(module_instance* m, uint32_t ev, uint32_t n) {
+  return guest_rec{m, cast(m, ev, n)};
+}
 
 bool fading(module_instance* m) { return port::load_u16(m, kapu::kFadeRunning) != 0; }
 bool music_fading(module_instance* m) { return port::load_u8(m, kapu::kSoundFadeRequest) != 0; }
@@ -326,7 +330,8 @@ uint32_t St05_twopart_scene_setup2(module_instance* m, uint32_t ev) {
   func_8001E6C0(m, 0, 0, 0);
   store_u32(m, kapu::kEventCameraList, kCameraSecond);
   func_8001EAE8(m, kSpawnSecondLead);
-  for (uint32_t i = 0; i < kSpawnSecondCount; ++i) func_8001EAE8(m, kSpawnSecond + kSpawnRecBytes * i);
+  for (uint32_t i = 0; i < kSpawnSecondCount; ++i)
+    func_8001EAE8(m, kSpawnSecond + kapu::kSpawnRecBytes * i);
   for (uint32_t tile : {kTiles, kTile1}) SetTile(m, tile);
   for (uint32_t tile : {kTiles, kTile1}) {
     guest_rec t{m, tile};

@@ -329,8 +329,7 @@ uint32_t St05_walk_scene_player_steps(module_instance* m, uint32_t ev) {
       break;
     case kPlayerStepsDone:
       if (p.get(kapu::kPl00State) == 0 && e.get(kCastStep) == kCastStepsDone) {
-        p.set(kapu::kPl00ActionFlags,
-              (p.get(kapu::kPl00ActionFlags) & ~kScriptedPad) | kHeldFlag);
+        p.set(kapu::kPl00ActionFlags, (p.get(kapu::kPl00ActionFlags) & ~kScriptedPad) | kHeldFlag);
         func_8001D58C(m, kPart2File);
         e.set(kSub, kSubLoad);
       }

@@ -29,17 +29,22 @@ class St05EventsTest : public stage_test::StageLibraryTest {
   St05EventsTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);
     for (const char* quiet :
-         {"func_80053AA4", "func_8001D494", "func_8001D854", "Sound_call", "Sound_call2",
-          "func_8001EC0C", "func_8001F070", "func_8001F158", "func_8001E6C0", "func_80039E18",
-          "func_80039C54", "func_8003187C", "func_80031824", "func_80042314", "MojiTaskExec2",
-          "func_8002D404", "func_8002D320", "func_80039820", "func_80017C30", "func_8001E3F0",
+         {"func_80053AA4",        "func_8001D494", "func_8001D854", "Sound_call",
+          "Sound_call2",          "func_8001EC0C", "func_8001F070", "func_8001F158",
+          "func_8001E6C0",        "func_80039E18", "func_80039C54", "func_8003187C",
+          "func_80031824",        "func_80042314", "MojiTaskExec2", "func_8002D404",
+          "func_8002D320",        "func_80039820", "func_80017C30", "func_8001E3F0",
           "Obj_work_flag_change", "func_8001EAE8", "rand"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80042238", [this](const port_test::import_call&) { return held ? 1u : 0u; });
-    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip ? 1u : 0u; });
-    answer_import("rsin", [](const port_test::import_call& c) { return c.args[0] == 0 ? 0u : 4096u; });
-    answer_import("rcos", [](const port_test::import_call& c) { return c.args[0] == 0 ? 4096u : 0u; });
+    answer_import("func_80042238",
+                  [this](const port_test::import_call&) { return held ? 1u : 0u; });
+    answer_import("func_8001DE84",
+                  [this](const port_test::import_call&) { return skip ? 1u : 0u; });
+    answer_import("rsin",
+                  [](const port_test::import_call& c) { return c.args[0] == 0 ? 0u : 4096u; });
+    answer_import("rcos",
+                  [](const port_test::import_call& c) { return c.args[0] == 0 ? 4096u : 0u; });
     poke32(0x80138088, kCast0);
     poke32(0x8013808C, kCast1);
     poke8(kCast0, 1);

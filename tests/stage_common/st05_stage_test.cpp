@@ -45,14 +45,13 @@ class St05StageTest : public stage_test::StageLibraryTest {
  protected:
   St05StageTest() : StageLibraryTest({&q5_st05::kModule}) {
     load(&q5_st05::kModule);
-    for (const char* quiet : {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10",
-                              "func_8001E4C4"})
+    for (const char* quiet :
+         {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001E4C4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     // The map cell under a point: its x as the cell index; a switch
     // answers the old data pointer 0.
-    answer_import("func_80048C60", [this](const port_test::import_call& c) {
-      return peek16(c.args[0]);
-    });
+    answer_import("func_80048C60",
+                  [this](const port_test::import_call& c) { return peek16(c.args[0]); });
     answer_import("func_8003AC9C", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048E18", [this](const port_test::import_call&) { return attribute; });
     // The spawner: record r makes works_by_record[r] (0: the pool is full)
@@ -121,8 +120,8 @@ TEST_F(St05StageTest, TheStageInitPublishesTheSixClassTables) {
 // its step's result; the entries in front of a body return 1; the
 // self-releases put the work back to its own pool.
 TEST_F(St05StageTest, TheSmallEntryFormsBehaveAsTheirShapes) {
-  for (uint32_t nop : {0x80101220u, 0x801016E8u, 0x80103558u, 0x80103734u, 0x8010373Cu,
-                       0x80106514u, 0x8010651Cu, 0x8010689Cu, 0x8010729Cu}) {
+  for (uint32_t nop : {0x80101220u, 0x801016E8u, 0x80103558u, 0x80103734u, 0x8010373Cu, 0x80106514u,
+                       0x8010651Cu, 0x8010689Cu, 0x8010729Cu}) {
     import_calls.clear();
     address_calls.clear();
     call(nop, kHookRec);

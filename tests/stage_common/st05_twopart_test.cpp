@@ -35,9 +35,12 @@ class St05TwoPartTest : public stage_test::StageLibraryTest {
           "SetDrawMode", "func_8002FBF4", "Cd_read_comb"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
-    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip ? 1u : 0u; });
-    answer_import("Cd_read_sync2", [this](const port_test::import_call&) { return cd_busy ? 1u : 0u; });
-    answer_import("func_8001D878", [this](const port_test::import_call&) { return reading ? 1u : 0u; });
+    answer_import("func_8001DE84",
+                  [this](const port_test::import_call&) { return skip ? 1u : 0u; });
+    answer_import("Cd_read_sync2",
+                  [this](const port_test::import_call&) { return cd_busy ? 1u : 0u; });
+    answer_import("func_8001D878",
+                  [this](const port_test::import_call&) { return reading ? 1u : 0u; });
     answer_import("func_80031498", [this](const port_test::import_call&) { return free1444; });
     answer_import("GetTPage", [](const port_test::import_call&) { return 0x1234u; });
     poke32(kEv + 40, kCast1);
@@ -245,10 +248,10 @@ struct lip_frame {
 TEST_F(St05TwoPartTest, TheLipSyncFollowsTheSubCut) {
   poke32(kEv + 44, kCast2);
   const lip_frame frames[] = {
-      {7, 0, 4, 0},  {7, 1, 4, 0},   {7, 10, 4, 22}, {7, 11, 4, 22}, {7, 12, 4, 22},
-      {7, 13, 4, 0}, {7, 16, 4, 0},  {7, 17, 4, 0}, {7, 18, 4, 10}, {7, 60, 4, 0},  {7, 61, 4, 0},  {2, 1, 6, 0},
-      {2, 15, 6, 10}, {2, 18, 6, 10}, {2, 25, 6, 0},  {2, 125, 6, 6}, {9, 126, 6, 6},
-      {4, 127, 6, 6},
+      {7, 0, 4, 0},   {7, 1, 4, 0},   {7, 10, 4, 22}, {7, 11, 4, 22}, {7, 12, 4, 22},
+      {7, 13, 4, 0},  {7, 16, 4, 0},  {7, 17, 4, 0},  {7, 18, 4, 10}, {7, 60, 4, 0},
+      {7, 61, 4, 0},  {2, 1, 6, 0},   {2, 15, 6, 10}, {2, 18, 6, 10}, {2, 25, 6, 0},
+      {2, 125, 6, 6}, {9, 126, 6, 6}, {4, 127, 6, 6},
   };
   for (const lip_frame& f : frames) {
     SCOPED_TRACE(f.t);

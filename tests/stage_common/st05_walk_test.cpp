@@ -36,9 +36,12 @@ class St05WalkTest : public stage_test::StageLibraryTest {
           "Obj_work_flag_change", "func_8001D58C", "func_8003697C", "func_80031988"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
-    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip ? 1u : 0u; });
-    answer_import("func_8001D878", [this](const port_test::import_call&) { return reading ? 1u : 0u; });
-    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_8001DE84",
+                  [this](const port_test::import_call&) { return skip ? 1u : 0u; });
+    answer_import("func_8001D878",
+                  [this](const port_test::import_call&) { return reading ? 1u : 0u; });
+    answer_import("func_80048E6C",
+                  [this](const port_test::import_call&) { return uint32_t(ground); });
     poke32(kEv + 36, kCast0);
     poke32(kEv + 40, kCast1);
   }
@@ -212,8 +215,8 @@ TEST_F(St05WalkTest, TheExpressionChannelsHoldAndRestart) {
   const uint32_t list1 = 0x80092000, list2 = 0x80092100;
   poke32(0x8012F43C + 4, list1);
   poke32(0x8012F448 + 4, list2);
-  put_words(list1, {0x00080007, 0x00003FFF});          // 7, 8, 0x3FFF
-  put_words(list2, {0x00030002, 0x00007FFF});          // 2, 3, 0x7FFF
+  put_words(list1, {0x00080007, 0x00003FFF});  // 7, 8, 0x3FFF
+  put_words(list2, {0x00030002, 0x00007FFF});  // 2, 3, 0x7FFF
   fill(kExpr, 12, 0xEE);
   call(kExprStart, 1);
   EXPECT_EQ(words(kExpr, 5), (std::vector<uint32_t>{0, 0, 0, list1, list2}));
