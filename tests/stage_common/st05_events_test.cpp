@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -56,6 +57,7 @@ class St05EventsTest : public stage_test::StageLibraryTest {
     return out;
   }
   uint32_t state() { return peek8(kEv + 4); }
+  void at(int32_t t) { poke32(kEv + 16, uint32_t(t)); }
   // A script of one record naming `step` at cut 0.
   void put_script(uint32_t step) {
     poke32(kEv + 164, 0x80091000);
@@ -198,6 +200,76 @@ TEST_F(St05EventsTest, TheSpeechStepLoopsTheMouthList) {
   EXPECT_EQ(cells, (std::vector<uint32_t>{21, 22, 21, 22, 21}));
 }
 
+// The steps act on their record's frames: cast 1's states at 0, 60 and
+// 90; its leaving with the player's placement and the text 15 frames on;
+// the turn at 30 and the faces at 172 from their cell bytes.
+TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
+  poke32(kEv + 36, kCast0);
+  poke32(kEv + 40, kCast1);
+  poke32(0x80137DA0, kPlayer);
+  poke32(kCast0 + 136, 0x80180000);
+  for (auto [t, state] : {std::pair{0, 5u}, {30, 5u}, {60, 9u}, {90, 6u}}) {
+    poke8(kCast1 + 9, 7);
+    at(t);
+    call(0x80100B5C, kEv);
+    EXPECT_EQ(peek8(kCast1 + 8), state) << t;
+    EXPECT_EQ(peek8(kCast1 + 9), t == 30 ? 7u : 0u) << t;
+  }
+
+  poke8(kEv + 10, 0x01);
+  at(0);
+  call(0x80100BDC, kEv);
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
+  EXPECT_EQ(peek8(kEv + 10), 0x21u);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x072C0000, 0xFFFF0000, 0x137B0000}));
+  EXPECT_EQ(peek16(kPlayer + 1084), 4987u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 3072u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  at(15);
+  call(0x80100BDC, kEv);
+  EXPECT_EQ(peek8(kPlayer + 1096), 128u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{7}));
+
+  poke8(kPlayer, 0x03);
+  at(30);
+  call(0x80100C9C, kEv);
+  EXPECT_EQ(peek8(kPlayer), 0x01u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+  EXPECT_EQ(bytes(kCast0 + 13, 2), (std::vector<uint8_t>{9, 15}));
+  EXPECT_EQ(peek8(kCast0 + 8), 2u);
+  poke8(0x8012E45E, 33);
+  poke8(0x8012E45F, 44);
+  at(172);
+  call(0x80100C9C, kEv);
+  EXPECT_EQ(args_of("func_8002D404"), (std::vector<uint32_t>{33, 44}));
+  EXPECT_EQ(args_of("func_8002D404", 1), (std::vector<uint32_t>{51, 51}));
+  EXPECT_EQ(args_of("func_8002D320"), (std::vector<uint32_t>{0x80180000, 0x80180000}));
+  EXPECT_EQ(args_of("func_8002D320", 1), (std::vector<uint32_t>{0x0010000F, 0x00120011}));
+}
+
+// Cast 0 turns 180 a frame for ten frames, then faces 1800 in state 3;
+// the player's heading follows cast 0 every frame.
+TEST_F(St05EventsTest, TheFacePlayerStepTurnsCastZero) {
+  poke32(kEv + 36, kCast0);
+  poke32(0x80137DA0, kPlayer);
+  answer_import("func_80031198", [](const port_test::import_call&) { return 777u; });
+  poke16(kCast0 + 20, 300);
+  poke16(kCast0 + 86, 0);
+  for (int32_t t = 0; t <= 9; ++t) {
+    at(t);
+    call(0x8010105C, kEv);
+  }
+  EXPECT_EQ(peek16(kCast0 + 86), 1800u);
+  EXPECT_EQ(peek16(kCast0 + 20), 172u);
+  EXPECT_EQ(peek32(kCast0 + 28), 172u << 16);
+  at(10);
+  call(0x8010105C, kEv);
+  EXPECT_EQ(peek16(kCast0 + 86), 1800u);
+  EXPECT_EQ(peek8(kCast0 + 8), 3u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 777u);
+  EXPECT_EQ(args_of("func_80031198"), std::vector<uint32_t>(11, kPlayer + 20));
+}
+
 // ---- exits ------------------------------------------------------------------------
 
 // State 1 places the player with angles 0 but aims the camera by the
@@ -313,6 +385,51 @@ TEST_F(St05EventsTest, TheScriptedEventSkipsOnlyInsideItsWindow) {
   EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
   call(kScripted, kEv);
   EXPECT_EQ(peek8(kEv), 0u);
+}
+
+// The scripted event's steps: the placement waits for the fade, spawns the
+// partner, places the player and starts the camera path; message 121 and
+// cast 0's cue at frame 1, the record's end at 61; message 120 ends the
+// script once no window is busy.
+TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
+  poke16(kFade, 1);
+  call(0x801066D4, kEv);
+  EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+  poke16(kFade, 0);
+  call(0x801066D4, kEv);
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80130774}));
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0xFF000000, 0xFFFF0000, 0x0B000000}));
+  EXPECT_EQ(peek16(kPlayer + 1080), 0xFF00u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 512u);
+  EXPECT_EQ(peek8(kEv + 7), 1u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80130788u);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+
+  poke32(kEv + 36, kCast0);
+  for (int32_t t : {0, 1, 2, 61}) {
+    at(t);
+    call(0x801067D0, kEv);
+  }
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{121}));
+  EXPECT_EQ(bytes(kCast0 + 13, 2), (std::vector<uint8_t>{1, 8}));
+  EXPECT_EQ(calls_of("func_8001F158").size(), 2u);
+
+  // MojiTaskExec2 marks window 0 busy at once, as the main module does.
+  answer_import("MojiTaskExec2", [this](const port_test::import_call&) {
+    poke32(kMoji, 0x88000000);
+    return 0u;
+  });
+  poke8(kEv + 10, 1);
+  at(0);
+  call(0x80106670, kEv);
+  EXPECT_EQ(peek8(kEv + 10), 1u) << "the window is busy";
+  poke32(kMoji, 0);
+  at(1);
+  call(0x80106670, kEv);
+  EXPECT_EQ(peek8(kEv + 10), 0u);
+  EXPECT_EQ(args_of("func_80017C30").back(), 9u);
+  EXPECT_EQ(calls_of("func_8001F158").size(), 3u);
 }
 
 }  // namespace st05_events_test

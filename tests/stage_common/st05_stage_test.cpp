@@ -434,6 +434,38 @@ TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
   EXPECT_EQ(peek32(kMask), 0u);
 }
 
+// The story trigger: group 21, then slots 5 and 7 under flag 564, else 4
+// and 6; flag 111 set; once a visit.
+TEST_F(St05StageTest, TheStoryTriggerWakesItsSlotsByFlag564) {
+  poke32(0x1F800058, 0x80093000);
+  poke32(0x80093000, 0x80093100);
+  put_words(0x80093100, {0x80094000});
+  const uint32_t first = kWorks960 + 960 * 4;
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late);
+    std::vector<uint32_t> works;
+    for (uint32_t i = 0; i < 4; ++i) {
+      works.push_back(first + 960 * i);
+      poke8(first + 960 * i + 1, 32 + 4 + i);
+      poke8(first + 960 * i + 8, 0);
+    }
+    seed_group(21, {4, 5, 6, 7}, works);
+    set_flag(564, late);
+    set_flag(111, false);
+    set_step(0);
+    call(0x80107950, kHookRec);
+    EXPECT_TRUE(flag(111));
+    EXPECT_EQ(step(), 255u);
+    for (uint32_t i = 0; i < 4; ++i) {
+      const bool woken = late ? (i == 1 || i == 3) : (i == 0 || i == 2);
+      EXPECT_EQ(peek8(works[i] + 8), woken ? 2u : 0u) << i;
+    }
+    set_flag(111, false);
+    call(0x80107950, kHookRec);
+    EXPECT_FALSE(flag(111)) << "done for the visit";
+  }
+}
+
 // The event work: only under flag 512, class 50 and alive when the pool
 // has one; 1 either way.
 TEST_F(St05StageTest, TheEventWorkSpawnsUnderFlag512) {

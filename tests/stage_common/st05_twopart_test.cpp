@@ -236,6 +236,63 @@ TEST_F(St05TwoPartTest, TheLaunchWaitsForCastZeroAtMinusOne) {
   EXPECT_EQ(peek16(kPlayer + 1084), 1000u - 120);
 }
 
+// The room-change steps request their rooms while the scene runs on and
+// set the casts' steps and the tint; the reload step takes the player out
+// and queues file 85; cast 2's placement and release.
+TEST_F(St05TwoPartTest, TheStepsMoveTheCastsAndRequestTheirRooms) {
+  uint32_t casts[7];
+  for (uint32_t n = 0; n < 7; ++n) {
+    casts[n] = 0x8009F108 + 960 * n;
+    poke32(kEv + 36 + 4 * n, casts[n]);
+  }
+  at(0);
+  call(0x80101F1C, kEv);  // tint watch
+  EXPECT_EQ(peek8(0x80137DBC), 1u);
+  EXPECT_EQ(bytes(kTiles + 4, 3), (std::vector<uint8_t>{64, 64, 16}));
+  EXPECT_EQ(bytes(kTiles + 20, 3), (std::vector<uint8_t>{72, 72, 18}));
+  at(100);
+  call(0x80101F1C, kEv);
+  EXPECT_EQ(peek16(casts[5] + 10), 1u);
+  EXPECT_EQ(peek16(casts[4] + 10), 0u);
+  at(108);
+  call(0x80101F1C, kEv);
+  EXPECT_EQ(peek16(casts[4] + 10), 1u);
+  EXPECT_EQ(peek16(casts[6] + 10), 1u);
+
+  at(0);
+  call(0x801020B4, kEv);  // to room 3 with the group
+  EXPECT_EQ(peek8(kReq + 23), 3u);
+  EXPECT_EQ(peek8(kReq + 20), 255u);
+  for (uint32_t n : {4u, 5u, 6u}) EXPECT_EQ(peek8(casts[n] + 8), 2u) << n;
+  EXPECT_EQ(peek16(casts[2] + 10), 1u);
+  EXPECT_EQ(peek8(0x80137DBC), 0u);
+  call(0x80102008, kEv);  // to room 1 under the tint
+  EXPECT_EQ(peek8(kReq + 23), 1u);
+  EXPECT_EQ(peek16(casts[5] + 10), 2u);
+
+  poke8(kPlayer, 0x03);
+  call(0x80101ED0, kEv);  // reload
+  EXPECT_EQ(peek16(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer), 0x01u);
+  EXPECT_EQ(args_of("Cd_read_comb"), (std::vector<uint32_t>{85}));
+  EXPECT_EQ(calls_of("func_8002FBF4").size(), 1u);
+
+  call(0x801024FC, kEv);  // cast 2 placed
+  EXPECT_EQ(peek32(casts[2] + 8), 256u);
+  EXPECT_EQ(words(casts[2] + 20, 2), (std::vector<uint32_t>{0xFC000400, 8456}));
+  EXPECT_EQ(words(casts[2] + 28, 3), (std::vector<uint32_t>{0x04000000, 0xFC000000, 0x21080000}));
+  EXPECT_EQ(peek8(casts[2] + 15), 1u);
+  EXPECT_EQ(peek8(casts[3] + 15), 1u);
+
+  poke8(casts[2] + 14, 4);
+  call(0x80102854, kEv);  // cast 2's release: its cue at 0, the release at 290
+  EXPECT_EQ(bytes(casts[2] + 13, 2), (std::vector<uint8_t>{1, 5}));
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  at(290);
+  call(0x80102854, kEv);
+  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{casts[2]}));
+}
+
 struct lip_frame {
   uint32_t sub;
   int32_t t;
