@@ -1,0 +1,435 @@
+// q5_st05's events: the talk scene (its skip, the actors' release, the
+// held player, its steps' sounds and faces), the exits to stages 08 and 0F
+// and the scripted event with its skip window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_events_test {
+
+constexpr uint32_t kTalkRun = 0x80101420;
+constexpr uint32_t kExit08 = 0x801060D4;
+constexpr uint32_t kExit0F = 0x80106564;
+constexpr uint32_t kScripted = 0x80106934;
+
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kCast0 = 0x800C3580;  // a 1444-byte work
+constexpr uint32_t kCast1 = 0x8009F108;  // a 960-byte work
+constexpr uint32_t kReq = 0x800C3558;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kMoji = 0x80098A58;
+
+class St05EventsTest : public stage_test::StageLibraryTest {
+ protected:
+  St05EventsTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    for (const char* quiet :
+         {"func_80053AA4",        "func_8001D494", "func_8001D854", "Sound_call",
+          "Sound_call2",          "func_8001EC0C", "func_8001F070", "func_8001F158",
+          "func_8001E6C0",        "func_80039E18", "func_80039C54", "func_8003187C",
+          "func_80031824",        "func_80042314", "MojiTaskExec2", "func_8002D404",
+          "func_8002D320",        "func_80039820", "func_80017C30", "func_8001E3F0",
+          "Obj_work_flag_change", "func_8001EAE8", "rand"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80042238",
+                  [this](const port_test::import_call&) { return held ? 1u : 0u; });
+    answer_import("func_8001DE84",
+                  [this](const port_test::import_call&) { return skip ? 1u : 0u; });
+    answer_import("rsin",
+                  [](const port_test::import_call& c) { return c.args[0] == 0 ? 0u : 4096u; });
+    answer_import("rcos",
+                  [](const port_test::import_call& c) { return c.args[0] == 0 ? 4096u : 0u; });
+    poke32(0x80138088, kCast0);
+    poke32(0x8013808C, kCast1);
+    poke8(kCast0, 1);
+    poke8(kCast1, 1);
+  }
+  std::vector<uint32_t> args_of(const char* name, size_t arg = 0) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[arg]);
+    return out;
+  }
+  uint32_t state() { return peek8(kEv + 4); }
+  void at(int32_t t) { poke32(kEv + 16, uint32_t(t)); }
+  // A script of one record naming `step` at cut 0.
+  void put_script(uint32_t step) {
+    poke32(kEv + 164, 0x80091000);
+    put_words(0x80091000, {0xFFFF0000, step});
+    poke8(kEv + 8, 0);
+  }
+
+  bool held = true;
+  bool skip = false;
+};
+
+// ---- the talk scene -------------------------------------------------------------
+
+// The hold is tried every frame until it succeeds; a skip (the main
+// module's test and the scene's bit 0) ends the script at once: the text
+// closed, the voice stopped, the music faded, then the end with the player
+// behind a new camera and both actors released once.
+TEST_F(St05EventsTest, TheTalkSceneSkipsToTheEndAndGivesControlBack) {
+  held = false;
+  call(kTalkRun, kEv);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8012E60Cu);
+  EXPECT_EQ(peek32(kEv + 164), 0x8012E790u);
+  EXPECT_EQ(words(kEv + 36, 2), (std::vector<uint32_t>{kCast0, kCast1}));
+  EXPECT_EQ(peek16(kEv + 10), 1u);
+  EXPECT_EQ(peek32(0x80137DA0), kPlayer);
+  call(kTalkRun, kEv);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(calls_of("func_80042238").size(), 2u);
+  held = true;
+  call(kTalkRun, kEv);
+  EXPECT_EQ(state(), 2u);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+
+  put_script(0x80095000);
+  skip = true;
+  call(kTalkRun, kEv);
+  EXPECT_EQ(state(), 3u);
+  EXPECT_TRUE(address_calls.empty()) << "the script does not run in the skip's frame";
+  EXPECT_EQ(args_of("func_80053AA4"), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(args_of("func_8001D494", 1), (std::vector<uint32_t>{1}));
+
+  poke32(kMoji, 0x88000000);  // window 0 busy
+  call(kTalkRun, kEv);
+  EXPECT_EQ(state(), 3u);
+  poke32(kMoji, 0);
+  call(kTalkRun, kEv);
+  EXPECT_EQ(args_of("func_8001D854"), (std::vector<uint32_t>{16}));
+  poke8(0x80098788, 5);
+  call(kTalkRun, kEv);
+  EXPECT_EQ(state(), 4u);
+  poke8(0x80098788, 0);
+  call(kTalkRun, kEv);
+  EXPECT_EQ(args_of("Sound_call"), (std::vector<uint32_t>{7}));
+
+  poke8(kEv, 1);
+  poke8(kPlayer + 9, 2);
+  poke16(kPlayer + 20, 100);
+  poke16(kPlayer + 22, 0xFFF6);  // -10
+  poke16(kPlayer + 24, 300);
+  poke16(kPlayer + 86, 4000);
+  call(kTalkRun, kEv);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x07380000, 0xFFFF0000, 0x12E30000}));
+  EXPECT_EQ(words(kPlayer + 28, 3), (std::vector<uint32_t>{0x07380000, 0xFFFF0000, 0x12E30000}));
+  EXPECT_EQ(peek16(kPlayer + 1090), 100u);
+  EXPECT_EQ(peek16(kPlayer + 86), 100u);
+  EXPECT_EQ(peek8(kPlayer + 9), 3u);
+  EXPECT_EQ(peek8(kPlayer) & 2, 2u);
+  ASSERT_EQ(calls_of("func_80039C54").size(), 1u);
+  const port_test::import_call cam = calls_of("func_80039C54")[0];
+  EXPECT_EQ(cam.args[1], 600u);
+  EXPECT_EQ(cam.args[2], (100u + 2012) & 0xFFF) << "the heading after the placement";
+  EXPECT_EQ(peek8(kEv), 0u);
+  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{kCast0}));
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
+  EXPECT_EQ(peek16(0x800AD146), 127u);
+  EXPECT_EQ(args_of("func_80042314"), (std::vector<uint32_t>{kPlayer}));
+}
+
+// Without bit 0 of +10 (the speech step wrote its mouth index over it) the
+// skip is ignored and the script runs; an actor a step released is not
+// released again at the end.
+TEST_F(St05EventsTest, TheTalkSkipNeedsTheScenesBitAndActorsAreReleasedOnce) {
+  poke8(kEv + 4, 2);
+  poke32(kEv + 36, kCast0);
+  poke32(kEv + 40, kCast1);
+  put_script(0x80095000);
+  poke16(kEv + 10, 0);
+  skip = true;
+  call(kTalkRun, kEv);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80095000});
+  EXPECT_EQ(state(), 2u);
+
+  poke32(kEv + 16, 0);
+  call(0x801011A0, kEv);  // cast 0 leaves
+  EXPECT_EQ(peek8(kEv + 10), 0x10u);
+  import_calls.clear();
+  poke8(kEv + 4, 5);
+  call(kTalkRun, kEv);
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
+}
+
+// The approach step's footfall sound on every frame cast 0's animation
+// marks; cast 0 steps 64 nearer on frame 0 only.
+TEST_F(St05EventsTest, TheApproachSoundsOnMarkedFrames) {
+  poke32(kEv + 36, kCast0);
+  poke32(0x80137DA0, kPlayer);
+  poke16(kCast0 + 24, 500);
+  for (uint32_t t : {0u, 1u, 2u}) {
+    poke32(kEv + 16, t);
+    poke8(kCast0 + 166, t == 1 ? 0 : 1);
+    call(0x80100D90, kEv);
+  }
+  EXPECT_EQ(peek16(kCast0 + 24), 436u);
+  EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{273, 273}));
+  EXPECT_EQ(args_of("Sound_call2", 1), (std::vector<uint32_t>{kCast0 + 20, kCast0 + 20}));
+}
+
+// The speech step's mouth loop: cells from the list, -1 restarts it, 0 and
+// n jumps n entries back.
+TEST_F(St05EventsTest, TheSpeechStepLoopsTheMouthList) {
+  poke32(kEv + 36, kCast0);
+  poke32(kCast0 + 136, 0x80180000);
+  poke32(0x80137DA0, kPlayer);
+  // Cells 21, 22, then "jump 2 back", then -1.
+  const uint32_t list = 0x8012E468;
+  put_words(list, {0x00160015, 0x00020000, 0x0000FFFF});
+  poke8(kEv + 10, 0);
+  std::vector<uint32_t> cells;
+  for (int i = 0; i < 5; ++i) {
+    import_calls.clear();
+    poke32(kEv + 16, 45 + i);
+    call(0x80100E08, kEv);
+    cells.push_back(args_of("func_8002D404").at(0));
+    EXPECT_EQ(args_of("func_8002D320", 1), (std::vector<uint32_t>{0x00120011}));
+  }
+  EXPECT_EQ(cells, (std::vector<uint32_t>{21, 22, 21, 22, 21}));
+}
+
+// The steps act on their record's frames: cast 1's states at 0, 60 and
+// 90; its leaving with the player's placement and the text 15 frames on;
+// the turn at 30 and the faces at 172 from their cell bytes.
+TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
+  poke32(kEv + 36, kCast0);
+  poke32(kEv + 40, kCast1);
+  poke32(0x80137DA0, kPlayer);
+  poke32(kCast0 + 136, 0x80180000);
+  for (auto [t, state] : {std::pair{0, 5u}, {30, 5u}, {60, 9u}, {90, 6u}}) {
+    poke8(kCast1 + 9, 7);
+    at(t);
+    call(0x80100B5C, kEv);
+    EXPECT_EQ(peek8(kCast1 + 8), state) << t;
+    EXPECT_EQ(peek8(kCast1 + 9), t == 30 ? 7u : 0u) << t;
+  }
+
+  poke8(kEv + 10, 0x01);
+  at(0);
+  call(0x80100BDC, kEv);
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
+  EXPECT_EQ(peek8(kEv + 10), 0x21u);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x072C0000, 0xFFFF0000, 0x137B0000}));
+  EXPECT_EQ(peek16(kPlayer + 1084), 4987u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 3072u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  at(15);
+  call(0x80100BDC, kEv);
+  EXPECT_EQ(peek8(kPlayer + 1096), 128u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{7}));
+
+  poke8(kPlayer, 0x03);
+  at(30);
+  call(0x80100C9C, kEv);
+  EXPECT_EQ(peek8(kPlayer), 0x01u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+  EXPECT_EQ(bytes(kCast0 + 13, 2), (std::vector<uint8_t>{9, 15}));
+  EXPECT_EQ(peek8(kCast0 + 8), 2u);
+  poke8(0x8012E45E, 33);
+  poke8(0x8012E45F, 44);
+  at(172);
+  call(0x80100C9C, kEv);
+  EXPECT_EQ(args_of("func_8002D404"), (std::vector<uint32_t>{33, 44}));
+  EXPECT_EQ(args_of("func_8002D404", 1), (std::vector<uint32_t>{51, 51}));
+  EXPECT_EQ(args_of("func_8002D320"), (std::vector<uint32_t>{0x80180000, 0x80180000}));
+  EXPECT_EQ(args_of("func_8002D320", 1), (std::vector<uint32_t>{0x0010000F, 0x00120011}));
+}
+
+// Cast 0 turns 180 a frame for ten frames, then faces 1800 in state 3;
+// the player's heading follows cast 0 every frame.
+TEST_F(St05EventsTest, TheFacePlayerStepTurnsCastZero) {
+  poke32(kEv + 36, kCast0);
+  poke32(0x80137DA0, kPlayer);
+  answer_import("func_80031198", [](const port_test::import_call&) { return 777u; });
+  poke16(kCast0 + 20, 300);
+  poke16(kCast0 + 86, 0);
+  for (int32_t t = 0; t <= 9; ++t) {
+    at(t);
+    call(0x8010105C, kEv);
+  }
+  EXPECT_EQ(peek16(kCast0 + 86), 1800u);
+  EXPECT_EQ(peek16(kCast0 + 20), 172u);
+  EXPECT_EQ(peek32(kCast0 + 28), 172u << 16);
+  at(10);
+  call(0x8010105C, kEv);
+  EXPECT_EQ(peek16(kCast0 + 86), 1800u);
+  EXPECT_EQ(peek8(kCast0 + 8), 3u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 777u);
+  EXPECT_EQ(args_of("func_80031198"), std::vector<uint32_t>(11, kPlayer + 20));
+}
+
+// ---- exits ------------------------------------------------------------------------
+
+// State 1 places the player with angles 0 but aims the camera by the
+// player's own heading; the request bytes of the way to stage 08; state 9
+// holds until the main module has taken the request.
+TEST_F(St05EventsTest, TheWayToStage08AimsByThePlayersHeadingAndWaitsForTheRequest) {
+  call(kExit08, kEv);
+  EXPECT_TRUE(flag(2016));
+  poke16(kPlayer + 86, 1024);
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 2u);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x04000000, 0xFFFF0000, 0x1D1F0000}));
+  EXPECT_EQ(words(kPlayer + 1088, 1), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x10, 0x10u);
+  // Heading 1024: b = 1024 ^ 0x800 = 3072, rsin 4096, rcos 0.
+  EXPECT_EQ(peek32(0x800BC770), (1024u << 16) + 0x08000000);
+  EXPECT_EQ(peek32(0x800BC740), 0x04000000u - 4096u * 14400u);
+  EXPECT_EQ(peek32(0x800BC748), 0x1D1F0000u);
+  EXPECT_EQ(peek32(0x800BC744), 0xFFFF0000u - 0x02BC0000u);
+  EXPECT_EQ(words(0x800BC774, 2), (std::vector<uint32_t>{0x00800000, 0x02000000}));
+
+  // State 6 follows the player until another routine writes state 7.
+  poke8(kEv + 4, 6);
+  poke32(kPlayer + 28, 0x00100000);
+  for (int i = 0; i < 3; ++i) call(kExit08, kEv);
+  EXPECT_EQ(state(), 6u);
+  EXPECT_EQ(peek32(0x800BC740), 0x00100000u - 4096u * 14400u) << "from the live position";
+  poke8(kEv + 4, 7);
+  held = false;
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 7u);
+  held = true;
+  call(kExit08, kEv);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1).back(), 53u);
+  EXPECT_EQ(state(), 8u);
+  poke32(kMoji, 0x88000000);
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 8u) << "the window is busy";
+  poke32(kMoji, 0);
+  call(kExit08, kEv);
+  EXPECT_EQ(state(), 9u);
+  EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{1, 0, 8, 2, 2, 10}));
+  EXPECT_EQ(peek16(kReq + 8), 0xFFDFu);
+  EXPECT_EQ(peek16(kReq + 10), 0xFFBFu);
+  EXPECT_EQ(peek16(kReq + 12), 527u);
+  EXPECT_EQ(peek16(kReq + 18), 2048u);
+  poke8(kEv, 1);
+  set_flag(520, true);
+  for (int i = 0; i < 3; ++i) call(kExit08, kEv);
+  EXPECT_EQ(state(), 9u);
+  EXPECT_EQ(peek8(kEv), 1u);
+  poke8(kReq + 20, 2);
+  call(kExit08, kEv);
+  EXPECT_EQ(peek8(kReq + 20), 3u);
+  EXPECT_FALSE(flag(2016));
+  EXPECT_FALSE(flag(520));
+  EXPECT_EQ(peek8(kEv), 0u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+}
+
+TEST_F(St05EventsTest, TheWayToStage0FFadesThenRequests) {
+  poke8(kEv, 1);
+  call(kExit0F, kEv);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{10}));
+  poke16(kFade, 1);
+  call(kExit0F, kEv);
+  EXPECT_EQ(state(), 1u);
+  poke16(kFade, 0);
+  call(kExit0F, kEv);
+  call(kExit0F, kEv);
+  EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{2, 0, 15, 1, 2, 255}));
+  EXPECT_EQ(peek16(kReq + 8), 0xFFC0u);
+  EXPECT_EQ(peek16(kReq + 12), 208u);
+  EXPECT_EQ(peek16(kReq + 18), 1024u);
+  EXPECT_EQ(peek8(kEv), 0u);
+}
+
+// The scripted event's skip counts only between the skip step and the
+// steps that end the script: before, the script runs; after, too.
+TEST_F(St05EventsTest, TheScriptedEventSkipsOnlyInsideItsWindow) {
+  call(kScripted, kEv);
+  EXPECT_EQ(peek32(kEv + 164), 0x801307FCu);
+  call(kScripted, kEv);
+  call(kScripted, kEv);
+  EXPECT_EQ(state(), 3u);
+  skip = true;
+  put_script(0x801067A0);  // the skip step
+  call(kScripted, kEv);
+  EXPECT_EQ(state(), 3u) << "not yet allowed";
+  EXPECT_EQ(peek8(kEv + 10), 1u);
+  call(kScripted, kEv);
+  EXPECT_EQ(state(), 4u);
+  EXPECT_EQ(args_of("func_80053AA4"), (std::vector<uint32_t>{0}));
+
+  // After the window step has taken the skip back, it is ignored.
+  poke8(kEv + 4, 3);
+  poke8(kEv + 10, 1);
+  put_script(0x80106840);
+  poke32(kEv + 16, 182);
+  skip = false;
+  call(kScripted, kEv);
+  EXPECT_EQ(peek8(kEv + 10), 0u);
+  skip = true;
+  poke8(kEv + 8, 0);
+  call(kScripted, kEv);
+  EXPECT_EQ(state(), 3u);
+
+  poke8(kEv + 4, 4);
+  poke32(kEv + 36, kCast1);
+  import_calls.clear();
+  call(kScripted, kEv);
+  EXPECT_EQ(state(), 5u);
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCast1}));
+  call(kScripted, kEv);
+  EXPECT_EQ(peek8(kEv), 0u);
+}
+
+// The scripted event's steps: the placement waits for the fade, spawns the
+// partner, places the player and starts the camera path; message 121 and
+// cast 0's cue at frame 1, the record's end at 61; message 120 ends the
+// script once no window is busy.
+TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
+  poke16(kFade, 1);
+  call(0x801066D4, kEv);
+  EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+  poke16(kFade, 0);
+  call(0x801066D4, kEv);
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80130774}));
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0xFF000000, 0xFFFF0000, 0x0B000000}));
+  EXPECT_EQ(peek16(kPlayer + 1080), 0xFF00u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 512u);
+  EXPECT_EQ(peek8(kEv + 7), 1u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80130788u);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+
+  poke32(kEv + 36, kCast0);
+  for (int32_t t : {0, 1, 2, 61}) {
+    at(t);
+    call(0x801067D0, kEv);
+  }
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{121}));
+  EXPECT_EQ(bytes(kCast0 + 13, 2), (std::vector<uint8_t>{1, 8}));
+  EXPECT_EQ(calls_of("func_8001F158").size(), 2u);
+
+  // MojiTaskExec2 marks window 0 busy at once, as the main module does.
+  answer_import("MojiTaskExec2", [this](const port_test::import_call&) {
+    poke32(kMoji, 0x88000000);
+    return 0u;
+  });
+  poke8(kEv + 10, 1);
+  at(0);
+  call(0x80106670, kEv);
+  EXPECT_EQ(peek8(kEv + 10), 1u) << "the window is busy";
+  poke32(kMoji, 0);
+  at(1);
+  call(0x80106670, kEv);
+  EXPECT_EQ(peek8(kEv + 10), 0u);
+  EXPECT_EQ(args_of("func_80017C30").back(), 9u);
+  EXPECT_EQ(calls_of("func_8001F158").size(), 3u);
+}
+
+}  // namespace st05_events_test

@@ -1,0 +1,605 @@
+// q5_st05's frame and rooms: its data segment and class tables, the small
+// entry forms, the room start-up with its story-dependent weapons and map
+// cells, the object groups on stage 05's tables, the room hook with its
+// group triggers, and the room handlers that start the stage's events.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_stage_test {
+
+constexpr uint32_t kRoomInit = 0x801008F4;
+constexpr uint32_t kEventInit = 0x80106B28;
+constexpr uint32_t kHook = 0x80106C08;
+constexpr uint32_t kActivate = 0x80105C18;
+constexpr uint32_t kSlotCall = 0x80105E2C;
+constexpr uint32_t kSlotCall2 = 0x80105F2C;
+constexpr uint32_t kGroupHandler = 0x80106CCC;
+constexpr uint32_t kCellHandler = 0x80106E38;
+constexpr uint32_t kChoiceHandler = 0x801079D0;
+constexpr uint32_t kHandlerEnd = 0x80107CC8;
+constexpr uint32_t kWorkSpawn = 0x80107D68;
+
+constexpr uint32_t kHookRec = 0x800989F8;
+constexpr uint32_t kRoomByte = 0x800C1B61;
+constexpr uint32_t kEventIndex = 0x800C1B62;
+constexpr uint32_t kEventState = 0x800C4C48;
+constexpr uint32_t kCast = 0x800C4C6C;
+constexpr uint32_t kSpecial = 0x800B5320;
+constexpr uint32_t kMain = 0x800B5321;
+constexpr uint32_t kRule = 0x800B55FE;
+constexpr uint32_t kMask = 0x8012F454;
+constexpr uint32_t kSlots = 0x80138038;
+constexpr uint32_t kGroupTable = 0x80130668;
+constexpr uint32_t kLists = 0x80090000;  // the test's spawn-record lists
+constexpr uint32_t kWorks960 = 0x8009F108;
+constexpr uint32_t kWorks1444 = 0x800C3580;
+constexpr uint32_t kWorks80 = 0x800BF118;
+
+class St05StageTest : public stage_test::StageLibraryTest {
+ protected:
+  St05StageTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    for (const char* quiet :
+         {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001E4C4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    // The map cell under a point: its x as the cell index; a switch
+    // answers the old data pointer 0.
+    answer_import("func_80048C60",
+                  [this](const port_test::import_call& c) { return peek16(c.args[0]); });
+    answer_import("func_8003AC9C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E18", [this](const port_test::import_call&) { return attribute; });
+    // The spawner: record r makes works_by_record[r] (0: the pool is full)
+    // and enters it in the cast table as the console does.
+    answer_import("func_8001EAE8", [this](const port_test::import_call& c) {
+      const auto it = works_by_record.find(c.args[0]);
+      const uint32_t w = it == works_by_record.end() ? 0 : it->second;
+      if (w != 0) poke32(kCast + 4 * peek8(c.args[0]), w);
+      return w;
+    });
+    answer_import("func_8001EB98", [this](const port_test::import_call& c) {
+      const auto it = works_by_record.find(c.args[0]);
+      return it == works_by_record.end() ? 0u : it->second;
+    });
+  }
+
+  // Group n: records of the given slots, record i making work w[i].
+  void seed_group(uint32_t n, std::vector<uint32_t> slots, std::vector<uint32_t> works) {
+    const uint32_t list = kLists + 0x100 * n;
+    put_words(kGroupTable + 8 * n, {uint32_t(slots.size()), list});
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+      poke8(list + 20 * i, slots[i]);
+      works_by_record[list + 20 * i] = works[i];
+      if (works[i] != 0) poke8(works[i] + 6, 0xFF);
+    }
+  }
+  std::vector<uint32_t> args_of(const char* name, size_t arg = 0) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[arg]);
+    return out;
+  }
+  void set_step(uint32_t step) { poke8(kHookRec + 4, step); }
+  uint32_t step() { return peek8(kHookRec + 4); }
+
+  std::map<uint32_t, uint32_t> works_by_record;
+  uint32_t attribute = 0;
+};
+
+// ---- the module ---------------------------------------------------------------
+
+// The module's 176 bytes at 0x80740000: the two mouth-cell tables, the
+// leaper's animations and the 128 coordinate bytes (first and last rows).
+TEST_F(St05StageTest, TheDataSegmentHoldsTheMouthCellsAnimationsAndCoordinates) {
+  const std::vector<uint32_t> cells2 = {10, 0, 6, 0, 10, 6, 10, 0};
+  const std::vector<uint32_t> cells7 = {22, 0, 10, 0, 22, 10, 22, 0};
+  for (uint32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(peek16(0x80740000 + 2 * i), cells2[i]) << i;
+    EXPECT_EQ(peek16(0x80740010 + 2 * i), cells7[i]) << i;
+  }
+  EXPECT_EQ(words(0x80740020, 4), (std::vector<uint32_t>{0, 0, 0, 33}));
+  EXPECT_EQ(bytes(0x80740030, 16),
+            (std::vector<uint8_t>{0xe7, 0xb7, 0xd0, 0xb7, 0xe7, 0xe7, 0xd0, 0xe7, 0xb7, 0xa7, 0xa0,
+                                  0xa7, 0xe7, 0x87, 0xd0, 0x87}));
+  EXPECT_EQ(bytes(0x807400A0, 16),
+            (std::vector<uint8_t>{0xe8, 0xcf, 0xff, 0xcf, 0xe8, 0xff, 0xff, 0xff, 0xb8, 0xbf, 0xcf,
+                                  0xbf, 0xe8, 0x9f, 0xff, 0x9f}));
+}
+
+TEST_F(St05StageTest, TheStageInitPublishesTheSixClassTables) {
+  call(0x8010088C);
+  EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x8012D9C4, 0x8012DB04, 0x8012DB2C,
+                                                         0x8012DBEC, 0x8012DC1C, 0x8012DC30}));
+}
+
+// The empty routines change nothing; an event script step entry returns
+// its step's result; the entries in front of a body return 1; the
+// self-releases put the work back to its own pool.
+TEST_F(St05StageTest, TheSmallEntryFormsBehaveAsTheirShapes) {
+  for (uint32_t nop : {0x80101220u, 0x801016E8u, 0x80103558u, 0x80103734u, 0x8010373Cu, 0x80106514u,
+                       0x8010651Cu, 0x8010689Cu, 0x8010729Cu}) {
+    import_calls.clear();
+    address_calls.clear();
+    call(nop, kHookRec);
+    EXPECT_TRUE(import_calls.empty()) << std::hex << nop;
+    EXPECT_TRUE(address_calls.empty()) << std::hex << nop;
+  }
+
+  poke8(kEventState + 8, 1);
+  poke32(kEventState + 164, 0x80091000);
+  poke32(0x80091004, 0x80092000);
+  by_address = [](const port_test::address_call&) { return 0x600Du; };
+  for (uint32_t step_call : {0x801013E0u, 0x80101BE4u, 0x80106524u, 0x801068F4u})
+    EXPECT_EQ(call(step_call, kEventState), 0x600Du) << std::hex << step_call;
+
+  // The large enemy's damage entry with no hit does nothing and says 1.
+  EXPECT_EQ(call(0x8010A608, kWorks960), 1u);
+
+  answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_8003187C", [](const port_test::import_call&) { return 0u; });
+  for (uint32_t release : {0x8010AC70u, 0x8010BE44u, 0x8010C644u, 0x801100BCu}) {
+    import_calls.clear();
+    call(release, kWorks960);
+    EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kWorks960})) << std::hex << release;
+  }
+  import_calls.clear();
+  call(0x80110B78, kWorks1444);
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{kWorks1444}));
+}
+
+// ---- room start-up ---------------------------------------------------------------
+
+struct weapon_case {
+  const char* what;
+  uint32_t room;
+  bool f520, f565, f9;
+  uint8_t special, main, rule;  // after; 0xEE: untouched
+};
+
+TEST_F(St05StageTest, TheRoomsSetTheirWeaponsByTheStory) {
+  const weapon_case cases[] = {
+      {"both flags: 520 wins", 0, true, true, false, 4, 0, 0xFF},
+      {"565 only", 0, false, true, false, 0, 1, 0xFF},
+      {"neither: no weapons", 0, false, false, false, 0xEE, 0xEE, 0},
+      {"room 1 gives them back", 1, false, false, false, 0xEE, 0xEE, 1},
+      {"room 1 with flag 9 keeps the rule", 1, true, true, true, 0xEE, 0xEE, 0xEE},
+      {"other rooms", 2, true, true, false, 0xEE, 0xEE, 0xEE},
+  };
+  for (const weapon_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(kRoomByte, c.room);
+    set_flag(520, c.f520);
+    set_flag(565, c.f565);
+    set_flag(9, c.f9);
+    poke8(kSpecial, 0xEE);
+    poke8(kMain, 0xEE);
+    poke8(kRule, 0xEE);
+    call(kRoomInit);
+    EXPECT_EQ(peek8(kSpecial), c.special);
+    EXPECT_EQ(peek8(kMain), c.main);
+    EXPECT_EQ(peek8(kRule), c.rule);
+  }
+}
+
+// The start-up's tables by room, the signed placement flag, no minimap,
+// and the handler's step word cleared last.
+TEST_F(St05StageTest, TheStartUpBuildsTheRoomFromItsTables) {
+  poke8(kRoomByte, 2);
+  poke32(0x8012DCFC + 8, 0x80190002);
+  poke32(0x8012DFB8 + 8, 0x80191002);
+  poke32(0x8012E1F4 + 8, 0x80192002);
+  poke32(0x8012E438 + 8, 5);
+  put_words(0x80164004 + 16, {0x1E281405, 0x80170200});  // x 5, z 20, width 40, depth 30
+  poke8(0x800C356D, 0x80);
+  poke32(kHookRec + 4, 0xFFFFFFFF);
+  call(kRoomInit);
+  EXPECT_EQ(args_of("func_80022FD4"), (std::vector<uint32_t>{0x80190002}));
+  EXPECT_EQ(bytes(0x1F800040, 4), (std::vector<uint8_t>{5, 20, 45, 50}));
+  EXPECT_EQ(peek16(0x1F800044), 40u);
+  EXPECT_EQ(peek16(0x1F800046), 30u);
+  EXPECT_EQ(words(0x1F800048, 3), (std::vector<uint32_t>{0x80170200, 0x8015C000, 0x80192002}));
+  EXPECT_EQ(args_of("func_8002EA50"), (std::vector<uint32_t>{0x80191002}));
+  EXPECT_EQ(args_of("func_8002EA50", 1), (std::vector<uint32_t>{0xFFFFFF80}));
+  EXPECT_EQ(args_of("func_800371A0"), (std::vector<uint32_t>{0x8012E2D0 + 40}));
+  EXPECT_EQ(args_of("func_800371A0", 1), (std::vector<uint32_t>{0x8012E208 + 80}));
+  EXPECT_EQ(args_of("func_8005DC10"), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(peek32(kHookRec + 4), 0u);
+  EXPECT_TRUE(calls_of("func_8003AC9C").empty());
+}
+
+// Room 0's two map cells switch while flag 532 is set and 586 clear.
+TEST_F(St05StageTest, RoomZeroSwitchesItsTwoCellsByTheStory) {
+  poke16(0x8012E44C, 7);
+  poke16(0x8012E454, 9);
+  for (bool restored : {false, true}) {
+    import_calls.clear();
+    poke8(kRoomByte, 0);
+    set_flag(532, true);
+    set_flag(586, restored);
+    call(kRoomInit);
+    if (restored) {
+      EXPECT_TRUE(calls_of("func_8003AC9C").empty());
+    } else {
+      EXPECT_EQ(args_of("func_8003AC9C"), (std::vector<uint32_t>{7, 9}));
+      EXPECT_EQ(args_of("func_8003AC9C", 1), (std::vector<uint32_t>{0xF0000, 0xF0100}));
+    }
+  }
+}
+
+struct presence_case {
+  const char* what;
+  uint32_t index, room;
+  bool f1, f2;
+  std::vector<uint32_t> records;
+  bool patched;
+};
+
+TEST_F(St05StageTest, TheEventActorsFollowTheRoomEventIndex) {
+  const presence_case cases[] = {
+      {"index 0, flags 1 and 2: record 13 only", 0, 3, true, true, {0x801309BC, 0x80130A24}, false},
+      {"index 0, flag 2: record 12", 0, 3, false, true, {0x801309BC, 0x80130A1C}, false},
+      {"index 0, no flag", 0, 3, false, false, {0x801309BC}, false},
+      {"index 4 ignores the story", 4, 0, true, true, {0x801309DC}, false},
+      {"index 9 in room 0: the cell patch", 9, 0, false, false, {0x80130A04}, true},
+      {"index 10 in room 0", 10, 0, false, false, {0x80130A0C}, true},
+      {"index 9 in room 1: no patch", 9, 1, false, false, {0x80130A04}, false},
+  };
+  for (const presence_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    poke8(kEventIndex, c.index);
+    poke8(kRoomByte, c.room);
+    set_flag(1, c.f1);
+    set_flag(2, c.f2);
+    poke32(kHookRec + 4, 0x01020304);
+    call(kEventInit);
+    EXPECT_EQ(args_of("func_8001E4C4", 1), c.records);
+    for (uint32_t list : args_of("func_8001E4C4")) EXPECT_EQ(list, 0x801309B4u);
+    EXPECT_EQ(calls_of("func_8003AC9C").size(), c.patched ? 1u : 0u);
+    EXPECT_EQ(peek32(kHookRec + 4), 0u);
+  }
+}
+
+// ---- object groups ------------------------------------------------------------
+
+// Stage 05's rows: a group fills the slot table and mask; a second group
+// disarms the first's slots; the works end with the room; a failed spawn
+// arms nothing; an empty group only clears the mask.
+TEST_F(St05StageTest, TheGroupsArmTheirSlotsOnStage05sTables) {
+  const uint32_t a = kWorks960, b = kWorks960 + 960, c = kWorks960 + 1920;
+  seed_group(3, {1, 2}, {a, b});
+  seed_group(4, {5, 6}, {c, 0});
+  seed_group(5, {}, {});
+  call(kActivate, 3);
+  EXPECT_EQ(peek32(kMask), 0x60000000u);
+  EXPECT_EQ(words(kSlots + 4, 2), (std::vector<uint32_t>{a, b}));
+  EXPECT_EQ(peek8(a + 6), 0xDFu);
+  poke32(kSlots + 24, 0xAAAAAAAA);
+  call(kActivate, 4);
+  EXPECT_EQ(peek32(kMask), 0x04000000u) << "slot 6's spawn failed";
+  EXPECT_EQ(peek32(kSlots + 20), c);
+  EXPECT_EQ(peek32(kSlots + 24), 0xAAAAAAAAu);
+  call(kActivate, 5);
+  EXPECT_EQ(peek32(kMask), 0u);
+}
+
+// A slot call on a 960-byte or 268-byte work sets its state 2 and runs its
+// class routine once; on a 1444-byte or 80-byte work it only disarms; a
+// disarmed slot does nothing.
+TEST_F(St05StageTest, ASlotCallHandsTheWorkToItsStateTwoOnce) {
+  struct slot_case {
+    uint32_t work, slot_id, entry;
+    bool runs;
+  };
+  const slot_case cases[] = {
+      {kWorks960, 32, kSlotCall, true},
+      {0x8009CF88, 96, kSlotCall2, true},
+      {kWorks1444, 64, kSlotCall, false},
+      {kWorks80, 224, kSlotCall2, false},
+  };
+  poke32(0x1F800058, 0x80093000);  // 960-byte classes: class 0's routines
+  poke32(0x80093000, 0x80093100);
+  poke32(0x80093100, 0x80094000);
+  poke32(0x1F800060, 0x80093200);  // 268-byte classes
+  poke32(0x80093200, 0x80094000);
+  for (const slot_case& c : cases) {
+    SCOPED_TRACE(c.slot_id);
+    address_calls.clear();
+    poke8(c.work + 1, c.slot_id);
+    poke8(c.work + 8, 7);
+    poke32(kSlots + 12, c.work);
+    poke32(kMask, 0x10000000);
+    call(c.entry, 3);
+    EXPECT_EQ(peek32(kMask), 0u);
+    EXPECT_EQ(peek8(c.work + 8), c.runs ? 2u : 7u);
+    EXPECT_EQ(called(), c.runs ? std::vector<uint32_t>{0x80094000} : std::vector<uint32_t>{});
+    address_calls.clear();
+    call(c.entry, 3);
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
+// ---- the room hook and the triggers ------------------------------------------
+
+// Flag 511 clear: the entry handler by room, or at index 11 the flag set
+// at once; with the flag set (also just set) the event-index handler by room.
+TEST_F(St05StageTest, TheHookRunsTheEntryHandlerThenTheEventIndexHandler) {
+  poke8(kRoomByte, 2);
+  poke8(kEventIndex, 3);
+  poke32(0x80130970 + 8, 0x80095000);
+  poke32(0x80130930 + 12, 0x80096000);
+  poke32(0x80096000 + 8, 0x80095100);
+  set_flag(511, false);
+  call(kHook);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80095000});
+  EXPECT_EQ(address_calls[0].args[0], kHookRec);
+
+  address_calls.clear();
+  by_address = [this](const port_test::address_call& c) {
+    if (c.address == 0x80095000) set_flag(511, true);
+    return 0u;
+  };
+  call(kHook);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80095000, 0x80095100}));
+
+  address_calls.clear();
+  set_flag(511, false);
+  poke8(kEventIndex, 11);
+  poke32(0x80130930 + 44, 0x80096000);
+  call(kHook);
+  EXPECT_TRUE(flag(511));
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80095100}) << "no entry handler at index 11";
+}
+
+// A trigger that is not at step 0 does nothing; the forms activate their
+// groups, a yielding one gives way to the event work under flag 512 (and is
+// still done), wakes its slot only on attribute 256, and the story form
+// makes its two slot calls either way.
+TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
+  answer_import("func_80031734", [](const port_test::import_call&) { return kWorks80; });
+  const uint32_t w = kWorks960 + 960 * 4;
+  for (uint32_t g = 0; g < 28; ++g) seed_group(g, {3}, {w});
+  poke32(0x1F800058, 0x80093000);
+  poke32(0x80093000, 0x80093100);
+  poke32(0x80093100, 0x80094000);
+  poke8(w + 1, 32);
+
+  for (uint32_t done : {1u, 254u, 255u}) {
+    import_calls.clear();
+    set_step(done);
+    call(0x80107010, kHookRec);
+    EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+    EXPECT_EQ(step(), done);
+  }
+
+  struct trigger_case {
+    const char* what;
+    uint32_t entry;
+    bool f512, f521, f529;
+    uint32_t attr;
+    std::vector<uint32_t> groups;  // by the spawned records' lists
+    bool event_work;
+  };
+  const trigger_case cases[] = {
+      {"one group", 0x80107010, false, false, false, 0, {7}, false},
+      {"two groups", 0x801073E0, false, false, false, 0, {12, 25}, false},
+      {"library member", 0x80107794, false, false, false, 0, {18}, false},
+      {"yielding, no cell", 0x80107054, false, false, false, 0, {8}, false},
+      {"yielding, other attribute", 0x80107054, false, false, false, 0x101, {8}, false},
+      {"yielding, attribute 256", 0x80107054, false, false, false, 256, {8}, false},
+      {"yielding under 512", 0x80107054, true, false, false, 256, {}, true},
+      {"story under 512", 0x801075B4, true, true, false, 0, {}, true},
+      {"story, 521 and 529", 0x801075B4, false, true, true, 0, {15}, false},
+  };
+  for (const trigger_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    set_step(0);
+    set_flag(512, c.f512);
+    set_flag(521, c.f521);
+    set_flag(529, c.f529);
+    attribute = c.attr;
+    call(c.entry, kHookRec);
+    std::vector<uint32_t> groups;
+    for (uint32_t rec : args_of("func_8001EAE8")) groups.push_back((rec - kLists) / 0x100);
+    EXPECT_EQ(groups, c.groups);
+    EXPECT_EQ(calls_of("func_80031734").size(), c.event_work ? 1u : 0u);
+    EXPECT_EQ(step(), 255u);
+  }
+
+  // The yielding trigger wakes slot 3 on attribute 256; the story form
+  // under flag 512 still wakes slots 5 and 6.
+  attribute = 256;
+  set_flag(512, false);
+  set_step(0);
+  poke8(w + 8, 0);
+  call(0x80107054, kHookRec);
+  EXPECT_EQ(peek8(w + 8), 2u);
+  EXPECT_EQ(peek32(kMask), 0u);
+
+  set_flag(512, true);
+  set_flag(521, true);
+  set_flag(529, false);
+  set_step(0);
+  poke32(kMask, 0x06000000);
+  put_words(kSlots + 20, {w, w});
+  address_calls.clear();
+  call(0x801075B4, kHookRec);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80094000, 0x80094000}));
+  EXPECT_EQ(peek32(kMask), 0u);
+}
+
+// The story trigger: group 21, then slots 5 and 7 under flag 564, else 4
+// and 6; flag 111 set; once a visit.
+TEST_F(St05StageTest, TheStoryTriggerWakesItsSlotsByFlag564) {
+  poke32(0x1F800058, 0x80093000);
+  poke32(0x80093000, 0x80093100);
+  put_words(0x80093100, {0x80094000});
+  const uint32_t first = kWorks960 + 960 * 4;
+  for (bool late : {false, true}) {
+    SCOPED_TRACE(late);
+    std::vector<uint32_t> works;
+    for (uint32_t i = 0; i < 4; ++i) {
+      works.push_back(first + 960 * i);
+      poke8(first + 960 * i + 1, 32 + 4 + i);
+      poke8(first + 960 * i + 8, 0);
+    }
+    seed_group(21, {4, 5, 6, 7}, works);
+    set_flag(564, late);
+    set_flag(111, false);
+    set_step(0);
+    call(0x80107950, kHookRec);
+    EXPECT_TRUE(flag(111));
+    EXPECT_EQ(step(), 255u);
+    for (uint32_t i = 0; i < 4; ++i) {
+      const bool woken = late ? (i == 1 || i == 3) : (i == 0 || i == 2);
+      EXPECT_EQ(peek8(works[i] + 8), woken ? 2u : 0u) << i;
+    }
+    set_flag(111, false);
+    call(0x80107950, kHookRec);
+    EXPECT_FALSE(flag(111)) << "done for the visit";
+  }
+}
+
+// The event work: only under flag 512, class 50 and alive when the pool
+// has one; 1 either way.
+TEST_F(St05StageTest, TheEventWorkSpawnsUnderFlag512) {
+  uint32_t free_work = kWorks80;
+  answer_import("func_80031734", [&](const port_test::import_call&) { return free_work; });
+  set_flag(512, false);
+  EXPECT_EQ(call(kWorkSpawn), 0u);
+  EXPECT_TRUE(calls_of("func_80031734").empty());
+  set_flag(512, true);
+  EXPECT_EQ(call(kWorkSpawn), 1u);
+  EXPECT_EQ(peek8(kWorks80), 1u);
+  EXPECT_EQ(peek8(kWorks80 + 2), 50u);
+  free_work = 0;
+  EXPECT_EQ(call(kWorkSpawn), 1u);
+
+  set_step(9);
+  set_flag(511, false);
+  EXPECT_EQ(call(kHandlerEnd, kHookRec), 0u);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_TRUE(flag(511));
+}
+
+// ---- room handlers ----------------------------------------------------------------
+
+// Flag 512 decides before every other test; flag 2 without flag 1 places
+// the talk actors and waits for a cue, which starts event 5.
+TEST_F(St05StageTest, TheGroupEventHandlerPicksItsEventByTheStory) {
+  answer_import("func_80031734", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80031498", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
+  for (uint32_t g : {1u, 2u}) seed_group(g, {}, {});
+  set_flag(512, true);
+  set_flag(2, true);
+  set_step(0);
+  call(kGroupHandler, kHookRec);
+  EXPECT_EQ(calls_of("func_80031734").size(), 1u);
+  EXPECT_TRUE(calls_of("func_80031498").empty());
+  EXPECT_EQ(step(), 255u);
+
+  set_flag(512, false);
+  set_step(0);
+  call(kGroupHandler, kHookRec);
+  EXPECT_EQ(calls_of("func_80031498").size(), 1u) << "the talk actors";
+  EXPECT_EQ(step(), 1u);
+  call(kGroupHandler, kHookRec);
+  EXPECT_EQ(peek8(kEventState), 0u) << "no cue yet";
+  set_flag(1602, true);
+  call(kGroupHandler, kHookRec);
+  EXPECT_EQ(peek8(kEventState + 1), 5u);
+  EXPECT_TRUE(flag(1));
+  EXPECT_EQ(step(), 255u);
+
+  set_flag(2, false);
+  set_flag(5, false);
+  set_step(0);
+  call(kGroupHandler, kHookRec);
+  EXPECT_EQ(peek8(kEventState + 1), 12u);
+  EXPECT_EQ(peek8(kEventState + 4), 0u);
+}
+
+// The cell is patched on every entry, also when flag 89 sends the handler
+// to step 5; the chain's event 14 starts at its states 1 and 2.
+TEST_F(St05StageTest, TheCellEventHandlerPatchesOnEveryEntry) {
+  answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
+  seed_group(6, {}, {});
+  poke16(0x80130A3C, 4);
+  set_flag(89, true);
+  set_step(0);
+  call(kCellHandler, kHookRec);
+  EXPECT_EQ(args_of("func_8003AC9C"), (std::vector<uint32_t>{4}));
+  EXPECT_EQ(args_of("func_8003AC9C", 1), (std::vector<uint32_t>{0xB0E00}));
+  EXPECT_EQ(step(), 5u);
+  call(kCellHandler, kHookRec);
+  EXPECT_EQ(step(), 255u);
+  EXPECT_EQ(args_of("func_8001E4C4", 1), (std::vector<uint32_t>{0x80130A34}));
+
+  import_calls.clear();
+  set_flag(89, false);
+  set_flag(9, false);
+  set_step(0);
+  call(kCellHandler, kHookRec);
+  EXPECT_EQ(peek8(kEventState + 1), 14u);
+  EXPECT_EQ(peek8(kEventState + 4), 1u);
+  EXPECT_EQ(calls_of("func_80031418").size(), 2u) << "the actor pair";
+  EXPECT_EQ(step(), 1u);
+  set_flag(1553, true);
+  call(kCellHandler, kHookRec);
+  EXPECT_EQ(peek8(kEventState + 4), 2u);
+  EXPECT_EQ(step(), 2u);
+}
+
+// Event 88 starts on every call while nothing changes the choice; a
+// failed first spawn of the question skips the link but not the group or
+// the flags; a cancelled answer only clears flag 1657, and the handler then
+// waits for flag 531, which starts event 82.
+TEST_F(St05StageTest, TheChoiceHandlerHoldsTheRoomUntilItsQuestionIsAnswered) {
+  seed_group(23, {}, {});
+  set_flag(582, true);
+  poke8(kEventIndex, 10);
+  for (int i = 0; i < 2; ++i) {
+    poke8(kEventState + 1, 0);
+    set_step(0);
+    EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
+    EXPECT_EQ(peek8(kEventState + 1), 88u);
+    EXPECT_EQ(step(), 0u);
+  }
+  poke8(kEventIndex, 11);
+  set_flag(511, false);
+  EXPECT_EQ(call(kChoiceHandler, kHookRec), 0u);
+  EXPECT_TRUE(flag(511));
+
+  const uint32_t b = kWorks960 + 960;
+  works_by_record[0x80132340] = b;
+  set_flag(530, true);
+  set_flag(531, false);
+  set_step(0);
+  EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
+  EXPECT_EQ(args_of("func_8001EB98"), (std::vector<uint32_t>{0x8013232C, 0x80132340}));
+  EXPECT_TRUE(flag(565));
+  EXPECT_TRUE(flag(2016));
+  EXPECT_EQ(step(), 10u);
+
+  set_flag(1657, true);
+  poke32(0x80098A58, 0x00000001);
+  EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
+  EXPECT_FALSE(flag(1657));
+  EXPECT_EQ(step(), 10u);
+  poke8(kEventState + 1, 0);
+  EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
+  EXPECT_EQ(peek8(kEventState + 1), 0u) << "waits for flag 531";
+  set_flag(531, true);
+  EXPECT_EQ(call(kChoiceHandler, kHookRec), 1u);
+  EXPECT_EQ(peek8(kEventState + 1), 82u);
+  EXPECT_EQ(step(), 254u);
+}
+
+}  // namespace st05_stage_test

@@ -1,0 +1,325 @@
+// q5_st05's two-part scene: the skips of both scripts, the hand-over to the
+// second script within one frame, the room change request, the tint's rise
+// and its drawing, the player's launch and lip sync, and the end without a
+// free 1444-byte work.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_twopart_test {
+
+constexpr uint32_t kRun = 0x801017C4;
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kCast0 = 0x8009F108;
+constexpr uint32_t kCast1 = 0x800C3580;
+constexpr uint32_t kCast2 = 0x8009F108 + 960;
+constexpr uint32_t kReq = 0x800C3558;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kMusicFade = 0x80098788;
+constexpr uint32_t kTiles = 0x80137DC0;
+constexpr uint32_t kShake = 0x80137DF8;
+
+class St05TwoPartTest : public stage_test::StageLibraryTest {
+ protected:
+  St05TwoPartTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    for (const char* quiet :
+         {"func_8001D494", "func_8001D854", "Sound_call", "func_8001EC0C", "func_8001F070",
+          "func_8001E6C0", "func_8001EAE8", "func_8003187C", "func_80042314", "func_80039820",
+          "func_80017C30", "Obj_work_flag_change", "func_8001D58C", "func_8005D620", "SetTile",
+          "SetDrawMode", "func_8002FBF4", "Cd_read_comb"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8001DE84",
+                  [this](const port_test::import_call&) { return skip ? 1u : 0u; });
+    answer_import("Cd_read_sync2",
+                  [this](const port_test::import_call&) { return cd_busy ? 1u : 0u; });
+    answer_import("func_8001D878",
+                  [this](const port_test::import_call&) { return reading ? 1u : 0u; });
+    answer_import("func_80031498", [this](const port_test::import_call&) { return free1444; });
+    answer_import("GetTPage", [](const port_test::import_call&) { return 0x1234u; });
+    poke32(kEv + 40, kCast1);
+  }
+  std::vector<uint32_t> args_of(const char* name, size_t arg = 0) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[arg]);
+    return out;
+  }
+  uint32_t step() { return peek8(kEv + 4); }
+  void at(int32_t t) { poke32(kEv + 16, uint32_t(t)); }
+
+  bool skip = false, cd_busy = false, reading = false;
+  uint32_t free1444 = 0;
+};
+
+// A skip in the first script: no data read; the end fades the screen and
+// the music out and waits for both and for the CD queue before the room
+// change, then fades back in with type 2; no free 1444-byte work skips the
+// marked actor only.
+TEST_F(St05TwoPartTest, ASkipInTheFirstScriptFadesAndWaitsBeforeTheRoomChange) {
+  call(kRun, kEv);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(peek32(kEv + 164), 0x8012EE28u);
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012E7FC}));
+  poke8(kEv + 8, 0);
+  poke32(kEv + 164, 0x80091000);
+  put_words(0x80091000, {0xFFFF0000, 0x80095000});
+  skip = true;
+  call(kRun, kEv);
+  EXPECT_EQ(step(), 6u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80095000}) << "the frame's script still runs";
+  skip = false;
+
+  cd_busy = true;
+  poke16(kFade, 1);
+  poke8(kMusicFade, 1);
+  import_calls.clear();
+  call(kRun, kEv);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{10}));
+  EXPECT_EQ(args_of("func_8001D854"), (std::vector<uint32_t>{64}));
+  for (int stage = 0; stage < 3; ++stage) {
+    call(kRun, kEv);
+    EXPECT_EQ(peek8(kReq + 20), 0u) << stage;
+    if (stage == 0) poke16(kFade, 0);
+    if (stage == 1) poke8(kMusicFade, 0);
+    if (stage == 2) cd_busy = false;
+  }
+  EXPECT_EQ(calls_of("func_80017C30").size(), 1u) << "the fades start once";
+  EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "no data read";
+  call(kRun, kEv);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{10, 2}));
+  EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{255, 0, 5, 1, 255, 255}));
+  EXPECT_EQ(peek32(kReq + 8), 0xFFFF0400u);
+  EXPECT_EQ(peek16(kReq + 12), 7136u);
+  EXPECT_EQ(peek16(kReq + 18), 2048u);
+  EXPECT_EQ(peek8(kEv + 6), 2u) << "sub-steps 0 and 1 in one frame";
+  EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{342}));
+  EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x04000000, 0xFFFF0000, 0x1BE00000}));
+
+  poke8(kEv, 1);
+  poke8(0x800A395A, 0);
+  poke8(kEv + 11, 0x33);
+  call(kRun, kEv);
+  EXPECT_TRUE(calls_of("func_8005D620").empty());
+  EXPECT_EQ(args_of("func_80042314"), (std::vector<uint32_t>{kPlayer}));
+  EXPECT_EQ(peek8(0x800A395A), 0x33u);
+  EXPECT_EQ(peek8(kEv), 0u);
+  EXPECT_EQ(args_of("Sound_call"), (std::vector<uint32_t>{6}));
+}
+
+// After the first script's end: the queue, the read, and the drive's
+// reading hand over to the second script, whose first frame runs at once;
+// a skip there clears +6 and +7 and ends without fades; shake mode 0
+// writes the camera point's y.
+TEST_F(St05TwoPartTest, TheSecondScriptStartsInTheReadsFrameAndSkipsWithoutFades) {
+  poke8(kEv + 4, 1);
+  poke8(kEv + 8, 255);
+  call(kRun, kEv);
+  EXPECT_EQ(step(), 2u);
+  EXPECT_EQ(peek8(kEv + 5), 1u);
+  call(kRun, kEv);
+  call(kRun, kEv);
+  EXPECT_EQ(args_of("func_8001D58C"), (std::vector<uint32_t>{0x20000000}));
+  call(kRun, kEv);
+  EXPECT_EQ(step(), 4u);
+  reading = true;
+  poke32(0x8012EE38 + 4, 0x80095100);
+  poke32(0x800BC7D4, 0x12345678);
+  call(kRun, kEv);
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{kCast1}));
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80095100}) << "the second script's first frame";
+  EXPECT_EQ(peek8(kEv + 8), 1u);
+  EXPECT_EQ(peek32(0x800BC7D4), 0u);
+  EXPECT_EQ(bytes(kTiles + 4, 3), (std::vector<uint8_t>{8, 8, 8}));
+  EXPECT_EQ(peek16(kTiles + 16 + 12), 320u);
+
+  poke8(kShake, 1);
+  poke16(0x1F800002, 6);
+  poke16(0x8012EF00 + 4, 0x0003);
+  call(kRun, kEv);
+  EXPECT_EQ(peek32(0x800BC7D4), 0x00030000u);
+
+  poke16(kEv + 6, 0x0101);
+  skip = true;
+  import_calls.clear();
+  call(kRun, kEv);
+  EXPECT_EQ(step(), 6u);
+  EXPECT_EQ(peek16(kEv + 6), 0u);
+  call(kRun, kEv);
+  EXPECT_TRUE(calls_of("func_80017C30").empty()) << "no fades after the first script ran";
+  EXPECT_EQ(peek8(kReq + 23), 1u);
+}
+
+// With a free work the end's marked actor stands at (1024, -1, 8448) with
+// its popup.
+TEST_F(St05TwoPartTest, TheEndPlacesTheMarkedActor) {
+  const uint32_t w = 0x800C3580 + 1444;
+  free1444 = w;
+  fill(w, 180, 0xEE);
+  poke8(kEv + 4, 6);
+  poke8(kEv + 6, 2);
+  call(kRun, kEv);
+  EXPECT_EQ(words(w + 20, 2), (std::vector<uint32_t>{0xFFFF0400, 0xEEEE2100}));
+  EXPECT_EQ(words(w + 28, 3), (std::vector<uint32_t>{0x04000000, 0xFFFF0000, 0x21000000}));
+  EXPECT_EQ(bytes(w, 16),
+            (std::vector<uint8_t>{1, 0xEE, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(words(w + 68, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(args_of("func_8005D620"), (std::vector<uint32_t>{w}));
+  EXPECT_EQ(args_of("func_8005D620", 4), (std::vector<uint32_t>{0x2C203080}));
+}
+
+// The tint rises by 3 a frame in both tiles alike from frame 1 on; the
+// drawing takes 80 bytes and links draw mode before tile in entry 29.
+TEST_F(St05TwoPartTest, TheTintRisesEquallyAndIsDrawnSubtractive) {
+  poke32(kEv + 36, kCast0);
+  fill(kTiles, 32, 0);
+  for (int32_t t = 0; t <= 26; ++t) {
+    at(t);
+    call(0x801021F4, kEv);
+    if (t >= 1) EXPECT_EQ(bytes(kTiles + 4, 3), bytes(kTiles + 20, 3)) << t;
+  }
+  EXPECT_EQ(bytes(kTiles + 20, 3), (std::vector<uint8_t>{83, 83, 83}));
+  EXPECT_EQ(peek8(0x80137DBC), 1u);
+
+  const uint32_t env = 0x80097000, prims = 0x80098000 - 0x400;
+  poke32(0x80098934, env);
+  poke32(env + 112 + 4 * 29, 0x00ABCDEF);
+  poke32(0x1F800070, prims);
+  poke8(0x1F800000, 1);
+  call(0x80102944);
+  EXPECT_EQ(peek32(0x1F800070), prims + 80);
+  EXPECT_EQ(args_of("func_800176DC"), (std::vector<uint32_t>{kTiles + 16}));
+  EXPECT_EQ(args_of("SetDrawMode", 3), (std::vector<uint32_t>{0x1234}));
+  EXPECT_EQ(peek32(env + 112 + 4 * 29) & 0xFFFFFF, (prims + 40) & 0xFFFFFF);
+  EXPECT_EQ(peek32(prims + 40) & 0xFFFFFF, prims & 0xFFFFFF);
+  EXPECT_EQ(peek32(prims) & 0xFFFFFF, 0xABCDEFu);
+}
+
+// The launch waits for cast 0 at y -1, then throws the player: y by -22,
+// -19, ... units a frame, z 20 back a frame, the shake off after four
+// frames.
+TEST_F(St05TwoPartTest, TheLaunchWaitsForCastZeroAtMinusOne) {
+  poke32(kEv + 36, kCast0);
+  poke16(kCast0 + 22, 0);
+  at(0);
+  call(0x801023AC, kEv);
+  EXPECT_EQ(peek8(kEv + 7), 0u);
+  EXPECT_EQ(peek8(kCast0 + 9), 6u);
+  at(1);
+  call(0x801023AC, kEv);
+  EXPECT_EQ(peek8(kEv + 7), 0u) << "cast 0 not yet down";
+  poke16(kCast0 + 22, 0xFFFF);
+  poke32(kPlayer + 1068, 0);
+  poke16(kPlayer + 1084, 1000);
+  at(2);
+  call(0x801023AC, kEv);
+  EXPECT_EQ(peek8(kEv + 7), 1u);
+  EXPECT_EQ(peek8(kShake), 1u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 34u);
+  EXPECT_EQ(peek8(kPlayer + 116), 1u);
+  std::vector<uint32_t> ys, shakes;
+  for (int32_t t = 3; t <= 8; ++t) {
+    at(t);
+    call(0x801023AC, kEv);
+    ys.push_back(peek16(kPlayer + 1082));
+    shakes.push_back(peek8(kShake));
+  }
+  EXPECT_EQ(ys, (std::vector<uint32_t>{0xFFEA, 0xFFD7, 0xFFC7, 0xFFBA, 0xFFB0, 0xFFA9}));
+  EXPECT_EQ(shakes, (std::vector<uint32_t>{1, 1, 1, 1, 0, 0}));
+  EXPECT_EQ(peek16(kPlayer + 1084), 1000u - 120);
+}
+
+// The room-change steps request their rooms while the scene runs on and
+// set the casts' steps and the tint; the reload step takes the player out
+// and queues file 85; cast 2's placement and release.
+TEST_F(St05TwoPartTest, TheStepsMoveTheCastsAndRequestTheirRooms) {
+  uint32_t casts[7];
+  for (uint32_t n = 0; n < 7; ++n) {
+    casts[n] = 0x8009F108 + 960 * n;
+    poke32(kEv + 36 + 4 * n, casts[n]);
+  }
+  at(0);
+  call(0x80101F1C, kEv);  // tint watch
+  EXPECT_EQ(peek8(0x80137DBC), 1u);
+  EXPECT_EQ(bytes(kTiles + 4, 3), (std::vector<uint8_t>{64, 64, 16}));
+  EXPECT_EQ(bytes(kTiles + 20, 3), (std::vector<uint8_t>{72, 72, 18}));
+  at(100);
+  call(0x80101F1C, kEv);
+  EXPECT_EQ(peek16(casts[5] + 10), 1u);
+  EXPECT_EQ(peek16(casts[4] + 10), 0u);
+  at(108);
+  call(0x80101F1C, kEv);
+  EXPECT_EQ(peek16(casts[4] + 10), 1u);
+  EXPECT_EQ(peek16(casts[6] + 10), 1u);
+
+  at(0);
+  call(0x801020B4, kEv);  // to room 3 with the group
+  EXPECT_EQ(peek8(kReq + 23), 3u);
+  EXPECT_EQ(peek8(kReq + 20), 255u);
+  for (uint32_t n : {4u, 5u, 6u}) EXPECT_EQ(peek8(casts[n] + 8), 2u) << n;
+  EXPECT_EQ(peek16(casts[2] + 10), 1u);
+  EXPECT_EQ(peek8(0x80137DBC), 0u);
+  call(0x80102008, kEv);  // to room 1 under the tint
+  EXPECT_EQ(peek8(kReq + 23), 1u);
+  EXPECT_EQ(peek16(casts[5] + 10), 2u);
+
+  poke8(kPlayer, 0x03);
+  call(0x80101ED0, kEv);  // reload
+  EXPECT_EQ(peek16(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer), 0x01u);
+  EXPECT_EQ(args_of("Cd_read_comb"), (std::vector<uint32_t>{85}));
+  EXPECT_EQ(calls_of("func_8002FBF4").size(), 1u);
+
+  call(0x801024FC, kEv);  // cast 2 placed
+  EXPECT_EQ(peek32(casts[2] + 8), 256u);
+  EXPECT_EQ(words(casts[2] + 20, 2), (std::vector<uint32_t>{0xFC000400, 8456}));
+  EXPECT_EQ(words(casts[2] + 28, 3), (std::vector<uint32_t>{0x04000000, 0xFC000000, 0x21080000}));
+  EXPECT_EQ(peek8(casts[2] + 15), 1u);
+  EXPECT_EQ(peek8(casts[3] + 15), 1u);
+
+  poke8(casts[2] + 14, 4);
+  call(0x80102854, kEv);  // cast 2's release: its cue at 0, the release at 290
+  EXPECT_EQ(bytes(casts[2] + 13, 2), (std::vector<uint8_t>{1, 5}));
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  at(290);
+  call(0x80102854, kEv);
+  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{casts[2]}));
+}
+
+struct lip_frame {
+  uint32_t sub;
+  int32_t t;
+  uint8_t cell1, cell2;
+};
+
+// Sub-cut 7 talks from frame 10 with its table held three frames each;
+// sub-cut 2 from 15; sub-cut 4 holds cell 6; others copy the remembered
+// cells.
+TEST_F(St05TwoPartTest, TheLipSyncFollowsTheSubCut) {
+  poke32(kEv + 44, kCast2);
+  const lip_frame frames[] = {
+      {7, 0, 4, 0},   {7, 1, 4, 0},   {7, 10, 4, 22}, {7, 11, 4, 22}, {7, 12, 4, 22},
+      {7, 13, 4, 0},  {7, 16, 4, 0},  {7, 17, 4, 0},  {7, 18, 4, 10}, {7, 60, 4, 0},
+      {7, 61, 4, 0},  {2, 1, 6, 0},   {2, 15, 6, 10}, {2, 18, 6, 10}, {2, 25, 6, 0},
+      {2, 125, 6, 6}, {9, 126, 6, 6}, {4, 127, 6, 6},
+  };
+  for (const lip_frame& f : frames) {
+    SCOPED_TRACE(f.t);
+    poke8(kEv + 9, f.sub);
+    at(f.t);
+    call(0x80102588, kEv);
+    EXPECT_EQ(peek8(kPlayer + 360), f.cell1);
+    EXPECT_EQ(peek8(kPlayer + 361), f.cell2);
+  }
+  EXPECT_EQ(peek8(kCast2 + 13), 1u);
+  EXPECT_EQ(peek8(kCast2 + 14), 1u) << "frame 0 once";
+}
+
+}  // namespace st05_twopart_test

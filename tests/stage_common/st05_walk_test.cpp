@@ -1,0 +1,270 @@
+// q5_st05's scripted walk scene: its dispatcher and set-up, the skip in
+// each part, the wait for the drive, part 1's scripted buttons and the
+// cast's path, the expression channels and part 2's steps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_walk_test {
+
+constexpr uint32_t kDispatch = 0x80102A6C;
+constexpr uint32_t kPlay = 0x80102BDC;
+constexpr uint32_t kEnd = 0x80102E3C;
+constexpr uint32_t kPlayerSteps = 0x8010301C;
+constexpr uint32_t kCastSteps = 0x801032A0;
+constexpr uint32_t kExprStart = 0x80103768;
+constexpr uint32_t kExprStep = 0x801037CC;
+
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kCast0 = 0x8009F108;
+constexpr uint32_t kCast1 = 0x8009F108 + 960;
+constexpr uint32_t kPad = 0x800C0F96;
+constexpr uint32_t kExpr = 0x80137E00;
+
+class St05WalkTest : public stage_test::StageLibraryTest {
+ protected:
+  St05WalkTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    for (const char* quiet :
+         {"func_8001D494", "func_8001EC0C", "func_8001F070", "func_8001F1DC", "func_8001E6C0",
+          "func_8001EAE8", "func_80031824", "func_80042314", "func_80039820", "func_8005D7C0",
+          "Obj_work_flag_change", "func_8001D58C", "func_8003697C", "func_80031988"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8001DE84",
+                  [this](const port_test::import_call&) { return skip ? 1u : 0u; });
+    answer_import("func_8001D878",
+                  [this](const port_test::import_call&) { return reading ? 1u : 0u; });
+    answer_import("func_80048E6C",
+                  [this](const port_test::import_call&) { return uint32_t(ground); });
+    poke32(kEv + 36, kCast0);
+    poke32(kEv + 40, kCast1);
+  }
+  std::vector<uint32_t> args_of(const char* name, size_t arg = 0) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[arg]);
+    return out;
+  }
+  void state(uint32_t s, uint32_t sub) {
+    poke8(kEv + 4, s);
+    poke8(kEv + 5, sub);
+  }
+  void at(int32_t q) { poke32(kEv + 16, uint32_t(q)); }
+
+  bool skip = false, reading = false;
+  int32_t ground = 0;
+};
+
+// The dispatcher runs the state of +4 from the stage's table; the set-up
+// empties the second 268-byte pool and places the player.
+TEST_F(St05WalkTest, TheDispatcherRunsTheSetUp) {
+  put_words(0x8012EF08, {0x80102AA8, 0x80102BDC, 0x80102E3C});
+  call(kDispatch, kEv);
+  EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{8}));
+  EXPECT_EQ(peek8(kEv + 4), 1u);
+  EXPECT_EQ(peek32(kEv + 164), 0x8012F144u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8012EF50u);
+  EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x04000000, 0xFFFF0000, 0x19000000}));
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x10, 0x10u);
+}
+
+// A skip asked in sub-states 0 and 1 is dropped; one asked while the
+// drive is awaited stays and ends the scene with mark 2 after the first
+// frame of part 2's script; without the drive reading the event stays in
+// sub-state 3.
+TEST_F(St05WalkTest, ASkipBeforePart1IsDroppedAndOneDuringTheLoadEndsPart2) {
+  state(1, 0);
+  skip = true;
+  call(kPlay, kEv);
+  EXPECT_EQ(peek8(kEv + 6), 1u);
+  skip = false;
+  call(kPlay, kEv);
+  EXPECT_EQ(peek8(kEv + 6), 0u) << "dropped";
+  EXPECT_EQ(peek8(kEv + 5), 2u);
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x20, 0x20u);
+
+  state(1, 3);
+  skip = true;
+  for (int i = 0; i < 3; ++i) call(kPlay, kEv);
+  EXPECT_EQ(peek8(kEv + 5), 3u) << "the drive never reports reading";
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 5u) << "the camera path keeps running";
+  skip = false;
+  reading = true;
+  call(kPlay, kEv);
+  EXPECT_EQ(peek8(kEv + 5), 4u);
+  EXPECT_EQ(peek8(kEv + 6), 1u) << "kept";
+  EXPECT_EQ(peek32(kEv + 164), 0x8012F3B8u);
+  EXPECT_EQ(peek16(kCast0 + 20), 0xFE40u);
+  EXPECT_EQ(peek16(kCast0 + 86), 320u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2368u);
+
+  poke8(kEv + 8, 0);
+  poke32(kEv + 164, 0x80091000);
+  put_words(0x80091000, {0xFFFF0000, 0x80095000});
+  call(kPlay, kEv);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80095000}) << "the step runs first";
+  EXPECT_EQ(peek8(kEv + 6), 2u);
+  EXPECT_EQ(peek8(kEv + 4), 2u);
+
+  // The end of a part 2 skip: the pools of mask 86 freed, the face reset,
+  // then control back.
+  poke32(0x8012F43C, 0x80092000);
+  poke32(0x8012F448, 0x80092000);
+  put_words(0x80092000, {0x00000005});
+  call(kEnd, kEv);
+  EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{86}));
+  EXPECT_EQ(peek8(kPlayer + 360), 0u);
+  poke8(kEv, 1);
+  call(kEnd, kEv);
+  EXPECT_EQ(peek8(kEv), 0u);
+  EXPECT_EQ(args_of("func_80042314"), (std::vector<uint32_t>{kPlayer}));
+}
+
+// Part 1's player: turned by button +296 until its facing's quarter bits
+// clear, walked by +292 past x -448, turned by +298 past 2048, then its
+// sub-state advanced; the read of part 2's data waits for the cast.
+TEST_F(St05WalkTest, ThePlayerIsDrivenByScriptedButtons) {
+  poke16(kPlayer + 292, 0x1000);
+  poke16(kPlayer + 296, 0x0080);
+  poke16(kPlayer + 298, 0x0020);
+  at(60);
+  call(kPlayerSteps, kEv);
+  EXPECT_EQ(peek8(kEv + 10), 1u);
+  poke16(kPlayer + 86, 0x400);
+  call(kPlayerSteps, kEv);
+  EXPECT_EQ(peek16(kPad), 0x0080u);
+  poke16(kPlayer + 86, 0);
+  call(kPlayerSteps, kEv);
+  EXPECT_EQ(peek16(kPad), 0u);
+  EXPECT_EQ(peek8(kEv + 10), 2u);
+  at(130);
+  call(kPlayerSteps, kEv);
+  poke16(kPlayer + 20, 0xFE40);  // x -448: not below yet
+  call(kPlayerSteps, kEv);
+  EXPECT_EQ(peek16(kPad), 0x1000u);
+  poke16(kPlayer + 20, 0xFE3F);
+  call(kPlayerSteps, kEv);
+  EXPECT_EQ(peek8(kEv + 10), 4u);
+  poke16(kPlayer + 86, 2048);
+  call(kPlayerSteps, kEv);
+  EXPECT_EQ(peek16(kPad), 0x0020u);
+  poke16(kPlayer + 86, 2049);
+  call(kPlayerSteps, kEv);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+  poke8(kPlayer + 9, 1);
+  call(kPlayerSteps, kEv);
+  EXPECT_EQ(peek8(kPlayer + 9), 2u);
+  poke8(kPlayer + 9, 0);
+  poke8(kPlayer + 189, 0x20);
+  call(kPlayerSteps, kEv);
+  EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "the cast is not done";
+  poke8(kEv + 11, 5);
+  call(kPlayerSteps, kEv);
+  EXPECT_EQ(args_of("func_8001D58C"), (std::vector<uint32_t>{0x20000006}));
+  EXPECT_EQ(peek8(kPlayer + 189), 0x40u);
+  EXPECT_EQ(peek8(kEv + 5), 3u);
+  EXPECT_EQ(peek8(kEv + 10), 6u);
+}
+
+// The cast hops from (1024, 8448) at 60 to (140, 7291) at 92 on a half
+// sine above the ground, walks on to (-448, 6520) at 112, and is done at
+// 260.
+TEST_F(St05WalkTest, TheCastFollowsItsPath) {
+  for (uint32_t k = 0; k < 64; ++k) poke16(0x800BBCF8 + 2 * k, k == 16 ? 2048 : 0);
+  ground = 10;
+  at(60);
+  call(kCastSteps, kEv);
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012EF14}));
+  call(kCastSteps, kEv);
+  EXPECT_EQ(peek16(kCast0 + 20), 1024u);
+  EXPECT_EQ(peek16(kCast0 + 24), 8448u);
+  EXPECT_EQ(peek16(kCast0 + 22), 10u);
+  at(76);
+  call(kCastSteps, kEv);
+  EXPECT_EQ(peek16(kCast0 + 22), uint32_t(10 - 256) & 0xFFFF) << "half the hop";
+  EXPECT_EQ(peek32(kCast0 + 32), uint32_t(10 - 256) << 16);
+  at(92);
+  call(kCastSteps, kEv);
+  EXPECT_EQ(peek16(kCast0 + 20), 140u);
+  EXPECT_EQ(peek16(kCast0 + 24), 7291u);
+  EXPECT_EQ(peek8(kCast0 + 9), 1u);
+  EXPECT_EQ(peek8(kEv + 11), 2u);
+  at(112);
+  call(kCastSteps, kEv);
+  EXPECT_EQ(peek16(kCast0 + 20), 0xFE40u);
+  EXPECT_EQ(peek16(kCast0 + 24), 6520u);
+  EXPECT_EQ(peek8(kEv + 11), 3u);
+  at(230);
+  call(kCastSteps, kEv);
+  at(260);
+  call(kCastSteps, kEv);
+  EXPECT_EQ(peek8(kEv + 11), 5u);
+  EXPECT_EQ(peek8(kCast0 + 9), 3u);
+}
+
+// A channel whose next entry is 0x3FFF holds; 0x7FFF sends it back to
+// entry 0; the current values' low bytes go to the work's face bytes.
+TEST_F(St05WalkTest, TheExpressionChannelsHoldAndRestart) {
+  const uint32_t list1 = 0x80092000, list2 = 0x80092100;
+  poke32(0x8012F43C + 4, list1);
+  poke32(0x8012F448 + 4, list2);
+  put_words(list1, {0x00080007, 0x00003FFF});  // 7, 8, 0x3FFF
+  put_words(list2, {0x00030002, 0x00007FFF});  // 2, 3, 0x7FFF
+  fill(kExpr, 12, 0xEE);
+  call(kExprStart, 1);
+  EXPECT_EQ(words(kExpr, 5), (std::vector<uint32_t>{0, 0, 0, list1, list2}));
+  std::vector<uint32_t> a, b;
+  for (int i = 0; i < 4; ++i) {
+    call(kExprStep, kPlayer);
+    a.push_back(peek8(kPlayer + 360));
+    b.push_back(peek8(kPlayer + 361));
+  }
+  EXPECT_EQ(a, (std::vector<uint32_t>{8, 8, 8, 8}));
+  EXPECT_EQ(b, (std::vector<uint32_t>{3, 2, 3, 2}));
+  EXPECT_EQ(peek16(kExpr + 2), 8u) << "the previous value";
+}
+
+// Part 2's steps: the talk starts sequences 1 and 2 by its frames; the
+// signal step advances cast 0 and answers the signal byte once.
+TEST_F(St05WalkTest, PartTwoStepsDriveTheFaceAndTheCast) {
+  for (uint32_t k = 0; k < 3; ++k) {
+    poke32(0x8012F43C + 4 * k, 0x80092000 + 0x10 * k);
+    poke32(0x8012F448 + 4 * k, 0x80092000 + 0x10 * k);
+    put_words(0x80092000 + 0x10 * k, {0x3FFF0000 + 10 * (k + 1)});
+  }
+  for (int32_t q : {0, 20, 40}) {
+    at(q);
+    call(0x80103560, kEv);
+    EXPECT_EQ(peek8(kPlayer + 360), q == 20 ? 30u : 20u) << q;
+  }
+  EXPECT_EQ(peek8(kPlayer + 1096), 136u);
+
+  poke8(kCast0 + 8, 4);
+  poke8(kCast0 + 9, 9);
+  poke8(kEv + 7, 1);
+  at(0);
+  call(0x801036C8, kEv);
+  EXPECT_EQ(bytes(kCast0 + 8, 2), (std::vector<uint8_t>{5, 0}));
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012EF3C}));
+  EXPECT_EQ(peek8(kEv + 7), 2u);
+  at(1);
+  call(0x801036C8, kEv);
+  EXPECT_EQ(calls_of("func_8001EAE8").size(), 1u);
+  EXPECT_EQ(peek8(kCast0 + 8), 5u);
+
+  call(0x80103660, kEv);
+  EXPECT_TRUE(calls_of("func_80031988").empty()) << "frame 1";
+  at(0);
+  call(0x80103660, kEv);
+  EXPECT_EQ(calls_of("func_80031988").size(), 64u);
+  EXPECT_EQ(args_of("func_80031988").back(), 0x800A3B40u + 72 * 63);
+}
+
+}  // namespace st05_walk_test
