@@ -23,7 +23,7 @@ constexpr uint32_t kFlagsOn[] = {792, 793, 794};
 constexpr uint8_t kCtrlNoPad = 0x40;
 
 // The event camera's eye offsets and angles (16.16 words).
-constexpr uint32_t kCamEye = kapu::kEventCamera + kapu::kEcEye;
+using kapu::kEventCameraEye;
 constexpr uint32_t kCamAngles = kapu::kEventCamera + kapu::kEcAngles;
 
 constexpr uint8_t kTalkAnim = 8;
@@ -59,7 +59,7 @@ void cast0_talks(module_instance* m) {
 
 void camera_key(module_instance* m, int32_t ex, int32_t ey, int32_t ez, int32_t a, int32_t b, int32_t d) {
   const int32_t v[] = {ex, ey, ez};
-  for (uint32_t i = 0; i < 3; ++i) store_u32(m, kCamEye + 4 * i, uint32_t(v[i]) << 16);
+  for (uint32_t i = 0; i < 3; ++i) store_u32(m, kEventCameraEye + 4 * i, uint32_t(v[i]) << 16);
   const int32_t w[] = {a, b, d};
   for (uint32_t i = 0; i < 3; ++i) store_u32(m, kCamAngles + 4 * i, uint32_t(w[i]) << 16);
 }
@@ -147,9 +147,9 @@ void talk_step(module_instance* m, uint32_t e) {
       create_cast0(m);
       func_8001E6C0(m, 0, 0, 0);
       guest_rec o{m, cast(m, 0)};
-      store_u32(m, kCamEye, uint32_t(int32_t(o.get(kapu::kObjPosX))) << 16);
-      store_u32(m, kCamEye + 4, uint32_t(int32_t(o.get(kapu::kObjPosY)) - 132) << 16);
-      store_u32(m, kCamEye + 8, uint32_t(int32_t(o.get(kapu::kObjPosZ)) + 288) << 16);
+      store_u32(m, kEventCameraEye, uint32_t(int32_t(o.get(kapu::kObjPosX))) << 16);
+      store_u32(m, kEventCameraEye + 4, uint32_t(int32_t(o.get(kapu::kObjPosY)) - 132) << 16);
+      store_u32(m, kEventCameraEye + 8, uint32_t(int32_t(o.get(kapu::kObjPosZ)) + 288) << 16);
       store_u32(m, kCamAngles, uint32_t(2048) << 16);
       store_u32(m, kCamAngles + 4, 0);
       store_u32(m, kCamAngles + 8, uint32_t(-32) << 16);
@@ -217,8 +217,8 @@ void talk_step(module_instance* m, uint32_t e) {
     case 11: {
       if (E.get(kEvCounter) != 0) {
         E.set(kEvCounter, E.get(kEvCounter) - 1);
-        add_word(m, kCamEye, 0xD7000);
-        add_word(m, kCamEye + 8, -0xC4000);
+        add_word(m, kEventCameraEye, 0xD7000);
+        add_word(m, kEventCameraEye + 8, -0xC4000);
         add_word(m, kCamAngles, 0x313000);
         add_word(m, kCamAngles + 4, 0x20000);
       }

@@ -30,7 +30,7 @@ constexpr uint32_t kEyeRise = 0x02BC0000;
 constexpr uint32_t kHeadingHalfTurn = 0x08000000;
 constexpr uint32_t kHeadingMask = 0xFFF;
 constexpr uint32_t kHalfTurn = 0x800;
-constexpr uint32_t kEventCameraEye = kapu::kEventCamera + kapu::kEcEye;
+using kapu::kEventCameraEye;
 constexpr uint32_t kEventCameraAngles =
     kapu::kEventCamera + kapu::kEcAngles;  // yaw, pitch, distance
 constexpr uint32_t kExitCameraPitch = 0x00800000;
