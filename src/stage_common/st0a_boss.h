@@ -16,7 +16,8 @@ namespace stage_common {
 // centre (SVECTOR, then the 16.16 point), the six segment offsets
 // {forward, vertical, side, pad}, and the two particle-burst records
 // {u8 size, u8 growth, i16 count, u32 word} of the weak spot's fall, and
-// the stage's particles, whose emitters those bursts start.
+// the stage's particles, whose emitters those bursts start; the defeat's
+// four explosion rows {i16 speed, i16 vertical, pad} by wave.
 struct foe_boss_tables {
   uint32_t modes;
   uint32_t behaviours;
@@ -25,6 +26,7 @@ struct foe_boss_tables {
   uint32_t burst_a;
   uint32_t burst_b;
   particle_tables particles;
+  uint32_t explosions;
 };
 
 // ---- Foe_boss_work ---------------------------------------------------------------
@@ -149,5 +151,15 @@ uint32_t Foe_boss_watch(module_instance* m, uint32_t work);
 uint32_t Foe_boss_pick_launch(module_instance* m, uint32_t work);
 uint32_t Foe_boss_throw(module_instance* m, uint32_t work);
 uint32_t Foe_boss_swing(module_instance* m, const foe_boss_tables& c, uint32_t work);
+
+uint32_t Foe_boss_spawn(module_instance* m);
+uint32_t Foe_boss_circle(module_instance* m, const foe_boss_tables& c, uint32_t work);
+uint32_t Foe_boss_side_swipe(module_instance* m, uint32_t work);
+uint32_t Foe_boss_idle(module_instance* m, uint32_t work);
+
+uint32_t Foe_boss_collapse(module_instance* m, uint32_t work);
+uint32_t Foe_boss_stumble(module_instance* m, uint32_t work);
+uint32_t Foe_boss_throw_pair(module_instance* m, uint32_t work);
+uint32_t Foe_boss_defeat(module_instance* m, const foe_boss_tables& c, uint32_t work);
 
 }  // namespace stage_common
