@@ -17,6 +17,19 @@ struct st0a_intro {
   uint32_t second_spawns;
 };
 
+// The after-fight scene's overlay data: the camera paths and scripts of its
+// set-up and of the scene proper; the set-up's spawn record, the platform
+// ride's three and the swap's three; the scene's variables (i16 platform
+// height, i16 speed, u8 shade counter).
+struct st0a_aftermath {
+  uint32_t setup_path, setup_script;
+  uint32_t scene_path, scene_script;
+  uint32_t setup_spawn;
+  uint32_t ride_spawns[3];
+  uint32_t swap_spawns[3];
+  uint32_t height, speed, shade;
+};
+
 uint32_t St0a_scene_actor(module_instance* m, uint32_t work);
 
 uint32_t St0a_intro_setup(module_instance* m, const st0a_intro& c, uint32_t ev);
@@ -26,5 +39,20 @@ uint32_t St0a_cast1_pose_a(module_instance* m, uint32_t ev);
 uint32_t St0a_cast1_pose_b(module_instance* m, uint32_t ev);
 uint32_t St0a_cast1_pose_c(module_instance* m, uint32_t ev);
 uint32_t St0a_player_walk_in(module_instance* m, uint32_t ev);
+
+uint32_t St0a_aftermath_setup(module_instance* m, const st0a_aftermath& c, uint32_t ev);
+uint32_t St0a_aftermath_play(module_instance* m, const st0a_aftermath& c, uint32_t ev);
+uint32_t St0a_aftermath_finish(module_instance* m, uint32_t ev);
+uint32_t St0a_skip_unlock(module_instance* m, uint32_t ev);
+uint32_t St0a_platform_ride(module_instance* m, const st0a_aftermath& c, uint32_t ev);
+uint32_t St0a_platform_swap(module_instance* m, const st0a_aftermath& c, uint32_t ev);
+uint32_t St0a_player_reveal(module_instance* m, const st0a_aftermath& c, uint32_t ev);
+uint32_t St0a_player_motion48(module_instance* m, uint32_t ev);
+uint32_t St0a_arrival_talk(module_instance* m, uint32_t ev);
+// One step of the platform down (0) or up (1); 1 when it has arrived.
+uint32_t St0a_platform_step(module_instance* m, const st0a_aftermath& c, uint32_t up);
+// The screen shade: darken (0), hold (1) or lighten (2); 1 when a ramp is
+// complete.
+uint32_t St0a_screen_shade(module_instance* m, const st0a_aftermath& c, uint32_t mode);
 
 }  // namespace stage_common
