@@ -2,8 +2,10 @@
 // hidden; a platform comes down with two riders under a darkening shade,
 // rests, rises with a third figure and is swapped for new cast works; the
 // shade lifts, the player reappears and message 40 is shown.
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
@@ -26,9 +28,6 @@ constexpr uint32_t kSkipTaken = 0x01;
 constexpr uint32_t kSkipBlocked = 0x80;
 constexpr uint32_t kScriptEnd = 0xFF;
 constexpr field<uint32_t> kRecordRoutine{4};
-constexpr uint32_t kCameraPath = 0x800BC7F0;
-constexpr uint32_t kCameraMode = 0x800A395C;
-constexpr uint32_t kPlayer = kapu::kPl00Work;
 
 // The set-up: what is freed, the player's hidden pose, the pause, the fade
 // and the streamed sound.
@@ -107,7 +106,7 @@ void set_small_y(module_instance* m, uint32_t ev, uint32_t k, int32_t y) {
 }
 
 void player_motion(module_instance* m, uint32_t motion) {
-  guest_rec{m, kPlayer}.set(kapu::kPl00HoldAnim, motion);
+  guest_rec{m, kapu::kPl00Work}.set(kapu::kPl00HoldAnim, motion);
 }
 
 }  // namespace
@@ -118,7 +117,7 @@ uint32_t St0a_aftermath_setup(module_instance* m, const st0a_aftermath& c, uint3
   if (e.get(kEvPhase) == 0) {
     Obj_work_flag_change(m, kSetupFreed, kFreedMode);
     func_8001E6C0(m, 0, 0, 0);
-    store_u32(m, kCameraPath, c.setup_path);
+    store_u32(m, kapu::kEventCameraList, c.setup_path);
     e.set(kapu::kEvTimer, 0);
     e.set(kapu::kEvScript, c.setup_script);
     port::store_u16(m, kapu::kSoundCdVolume, kFullVolume);
@@ -129,20 +128,10 @@ uint32_t St0a_aftermath_setup(module_instance* m, const st0a_aftermath& c, uint3
   }
   switch (e.get(kEvPhase)) {
     case 1: {
-      if (func_80042238(m, kPlayer) == 0) break;
-      guest_rec p{m, kPlayer};
-      p.set(kapu::kPl00Mode, 3);
-      p.set(kapu::kPl00State, 1);
+      if (func_80042238(m, kapu::kPl00Work) == 0) break;
+      st0a_player_script(m, kHiddenX, kHiddenY, kHiddenZ, kHiddenHeading);
+      guest_rec p{m, kapu::kPl00Work};
       p.set(kapu::kObjFlags, p.get(kapu::kObjFlags) & ~uint32_t(kapu::kObjFlagDrawn));
-      p.set(kapu::kPl00ActionFlags, p.get(kapu::kPl00ActionFlags) | 0x10);
-      const int16_t v[3] = {kHiddenX, kHiddenY, kHiddenZ};
-      for (uint32_t i = 0; i < 3; ++i) {
-        p.set(field<int32_t>{kapu::kPl00PlacePos16 + 4 * i}, int32_t(uint32_t(uint16_t(v[i])) << 16));
-        p.set(field<int16_t>{kapu::kPl00PlacePos + 2 * i}, uint32_t(v[i]));
-      }
-      p.set(field<int16_t>{kapu::kPl00PlaceRot}, 0);
-      p.set(field<int16_t>{kapu::kPl00PlaceRot + 2}, kHiddenHeading);
-      p.set(field<int16_t>{kapu::kPl00PlaceRot + 4}, 0);
       p.set(kapu::kPl00HoldAnim, kMotionStand);
       e.set(kEvPhase, 2);
       break;
@@ -176,7 +165,7 @@ uint32_t St0a_aftermath_play(module_instance* m, const st0a_aftermath& c, uint32
     if (func_8001D878(m) != 0) {
       func_8005D7C0(m);
       func_8001F1DC(m);
-      store_u32(m, kCameraPath, c.scene_path);
+      store_u32(m, kapu::kEventCameraList, c.scene_path);
       e.set(kapu::kEvScript, c.scene_script);
       e.set(kEvPhase, 1);
     }
@@ -212,8 +201,8 @@ uint32_t St0a_aftermath_finish(module_instance* m, uint32_t ev) {
       e.set(kEvPhase, 1);
       break;
     case 1:
-      func_80042314(m, kPlayer);
-      port::store_u8(m, kCameraMode, 1);
+      func_80042314(m, kapu::kPl00Work);
+      guest_rec{m, kapu::kCameraWork}.set(kapu::kCamMode, 1);
       if ((e.get(kEvSkip) & kSkipTaken) != 0)
         func_80039820(m);
       else
@@ -305,7 +294,7 @@ uint32_t St0a_platform_swap(module_instance* m, const st0a_aftermath& c, uint32_
 
 uint32_t St0a_player_reveal(module_instance* m, const st0a_aftermath& c, uint32_t ev) {
   fn_frame f(m);
-  guest_rec e{m, ev}, p{m, kPlayer};
+  guest_rec e{m, ev}, p{m, kapu::kPl00Work};
   if (record_frame(m, ev) == 0) {
     free_slot(m, ev, kSlotPropA, func_80031A4C);
     free_slot(m, ev, kSlotPropB, func_80031A4C);
@@ -332,7 +321,7 @@ uint32_t St0a_player_motion48(module_instance* m, uint32_t ev) {
 
 uint32_t St0a_arrival_talk(module_instance* m, uint32_t ev) {
   fn_frame f(m);
-  guest_rec e{m, ev}, p{m, kPlayer};
+  guest_rec e{m, ev}, p{m, kapu::kPl00Work};
   const int32_t frame = record_frame(m, ev);
   if (frame == kTalkFrame) MojiTaskExec2(m, kTalkWindow, kTalkMessage);
   if (frame == 0) {

@@ -46,7 +46,6 @@ constexpr uint32_t kExitWindow = 0;
 constexpr uint32_t kExitMessage = 11;
 constexpr uint32_t kExitStage = 7;
 constexpr uint32_t kExitRoom = 5;
-constexpr uint32_t kNoFades = 0xFFFF;
 // The scripted player state the exit watch puts the player in.
 constexpr uint32_t kPlayerScripted = 3;
 
@@ -213,15 +212,7 @@ uint32_t St0a_exit_watch(module_instance* m, uint32_t work) {
       break;
     case kExitWatchLeave: {
       func_80042314(m, kapu::kPl00Work);
-      guest_rec req{m, kapu::kStageChangeReq};
-      req.set(kapu::kScrRequest, kapu::kScrRequestWithFades);
-      req.set(kapu::kScrStage, kExitStage);
-      req.set(kapu::kScrRoom, kExitRoom);
-      req.set(field<uint32_t>{kapu::kScrTarget}, 0);  // x and y
-      req.set(kapu::kScrTargetZ, 0);
-      req.set(kapu::kScrFacingAfter, 0);
-      req.set(kapu::kScrFlag21, 0);
-      req.set(kapu::kScrFades, kNoFades);
+      stage_change_request(m, kapu::kScrRequestWithFades, kExitStage, kExitRoom);
       Close_EVE_WORK(m, work);
       break;
     }

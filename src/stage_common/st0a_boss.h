@@ -123,8 +123,10 @@ constexpr field<uint8_t> kBossClassPendingB{15};
 constexpr uint32_t kBossColourNormal = 0x4210;
 constexpr uint32_t kBossColourFlash = 0x7FFF;
 
-// The player's lock-on: its byte and the work it holds.
+// The player's lock-on: its byte and the work it holds (also named by the
+// field shooter, which reads the same link).
 constexpr uint32_t kPlayerLockOn = 0x800B5226;
+// The locked work, also named by the field shooter.
 constexpr uint32_t kPlayerLockWork = 0x800B5270;
 
 // The class record of the foe's class byte.
@@ -146,6 +148,9 @@ uint32_t Foe_boss_face_check(module_instance* m, uint32_t work);
 // The damage routines return 1, as their console entries do.
 uint32_t Foe_boss_weak_hit(module_instance* m, const foe_boss_tables& c, uint32_t work);
 uint32_t Foe_boss_body_hit(module_instance* m, uint32_t work);
+
+// The attack the player's place calls for (1, 2 or 11), 0 for none.
+uint32_t boss_attack_choice(module_instance* m, uint32_t work);
 
 uint32_t Foe_boss_watch(module_instance* m, uint32_t work);
 uint32_t Foe_boss_pick_launch(module_instance* m, uint32_t work);

@@ -1,13 +1,13 @@
 // The large foe's collapse and stumble, its paired throw and its defeat.
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st0a_boss.h"
 
 namespace stage_common {
 namespace {
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
 constexpr uint32_t kAnimEnded = 0x80;
 
 // The camera swing of the cue frames: strength 16 from 1024 to 8192 units.
@@ -155,7 +155,7 @@ uint32_t Foe_boss_throw_pair(module_instance* m, uint32_t work) {
   const uint32_t step = w.get(kBossStep);
   if (step >= 1 && step <= 4) {
     const uint32_t heading = uint32_t(w.get(kapu::kObjHeading));
-    const uint32_t r = func_80031BEC(m, work + kapu::kObjPos, kPlayerPos, heading, kThrowTurn);
+    const uint32_t r = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos, heading, kThrowTurn);
     w.set(kapu::kObjHeading, (heading + r) & 0xFFF);
     w.set(kBossTurn, (uint32_t(w.get(kBossTurn)) - r) & 0xFFF);
   }

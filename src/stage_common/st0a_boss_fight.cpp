@@ -1,17 +1,13 @@
 // The large foe's entry into the arena and its moves between attacks: the
 // spawner, the circling that picks the next attack, the side swipe and the
 // idle behaviour.
-#include <cstdlib>
-
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st0a_boss.h"
 
 namespace stage_common {
 namespace {
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
-constexpr uint32_t kPlayerPos16 = kapu::kPl00Work + kapu::kObjPos16;
-constexpr uint32_t kPlayerFacing = kapu::kPl00Work + kapu::kObjHeading.offset;
 constexpr uint32_t kAnimEnded = 0x80;
 
 // The spawn: the foe's class row (class 1, routine 1), its start in the
@@ -34,10 +30,6 @@ constexpr int16_t kCircleFrames = 120;
 constexpr int32_t kSteerReach = 2048;
 constexpr uint32_t kSteerTurn = 32;
 constexpr int32_t kCircleRadius = 20480;
-constexpr int32_t kLevelRange = 512;
-constexpr uint32_t kLevelTurn = 128, kHighTurn = 1536;
-constexpr uint32_t kNear = 0x200000, kMiddle = 0x1200000;
-constexpr uint32_t kChoiceHigh = 1, kChoiceNear = 2, kChoiceMiddle = 11;
 constexpr uint32_t kSoundCue = 246;
 
 // The side swipe: the side test, its two animations and sound.
@@ -50,21 +42,6 @@ constexpr uint32_t kIdleAnim = 10;
 
 void copy_bytes(module_instance* m, uint32_t from, uint32_t to, uint32_t n) {
   for (uint32_t i = 0; i < n; i += 4) store_u32(m, to + i, load_u32(m, from + i));
-}
-
-// The circling's choice from the player's place; 0 for none.
-uint32_t circle_choice(module_instance* m, guest_rec& w, uint32_t work) {
-  const int32_t dy = std::abs(w.get(kapu::kObjPosY) - int32_t(port::load_s16(m, kPlayerPos + 2)));
-  const uint32_t heading = uint32_t(w.get(kapu::kObjHeading));
-  if (dy < kLevelRange) {
-    const int32_t z = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos, heading, kLevelTurn));
-    if (std::abs(z) > int32_t(kLevelTurn) - 1) return 0;
-    const uint32_t d = w.get(kapu::kObjDistPl0);
-    if (d < kNear) return kChoiceNear;
-    return d < kMiddle ? kChoiceMiddle : 0;
-  }
-  const int32_t z = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos, heading, kHighTurn));
-  return std::abs(z) < int32_t(kHighTurn) ? kChoiceHigh : 0;
 }
 
 }  // namespace
@@ -130,7 +107,7 @@ uint32_t Foe_boss_circle(module_instance* m, const foe_boss_tables& c, uint32_t 
     if (t < 0)
       choice = Foe_boss_pick_launch(m, work);
     else if (!boss_targeted(m, work) && w.get(kBossCooldown) == 0)
-      choice = circle_choice(m, w, work);
+      choice = boss_attack_choice(m, work);
     if (choice != 0) {
       w.set(kBossNext, choice);
       w.set(kBossFlags, w.get(kBossFlags) | kBfRequest);
@@ -150,7 +127,7 @@ uint32_t Foe_boss_side_swipe(module_instance* m, uint32_t work) {
     w.set(kBossStep, 1);
     const bool side = func_80031DCC(m, work + kapu::kObjPos16,
                                     (uint32_t(w.get(kapu::kObjHeading)) + kSideOffset) & 0xFFF,
-                                    kSideHalf, kPlayerPos16, port::load_u16(m, kPlayerFacing),
+                                    kSideHalf, kapu::kPl0Pos16, port::load_u16(m, kapu::kPl0Facing),
                                     kPlayerAnyFacing) == 1;
     w.set(kapu::kObjAnimNumber, side ? 6 : 7);
     w.set(kBossFlags, (w.get(kBossFlags) & ~kPartVolumes) | (side ? kBfPart3 : kBfPart8));

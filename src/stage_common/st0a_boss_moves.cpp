@@ -1,13 +1,13 @@
 // The large foe's watching, throwing and circling swing.
 #include <cstdlib>
 
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st0a_boss.h"
 
 namespace stage_common {
 namespace {
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
 constexpr uint32_t kAnimEnded = 0x80;
 
 // The watch: 60 frames at most; the choices by where the player stands.
@@ -47,27 +47,30 @@ void request(guest_rec& w) { w.set(kBossFlags, w.get(kBossFlags) | kBfRequest); 
 // world direction.
 void throw_turn(module_instance* m, guest_rec& w, uint32_t work) {
   const uint32_t heading = uint32_t(w.get(kapu::kObjHeading));
-  const uint32_t t = func_80031BEC(m, work + kapu::kObjPos, kPlayerPos, heading, kThrowTurn);
+  const uint32_t t = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos, heading, kThrowTurn);
   w.set(kapu::kObjHeading, (heading + t) & 0xFFF);
   w.set(kBossTurn, (uint32_t(w.get(kBossTurn)) - t) & 0xFFF);
 }
 
-// The watch's choice from the player's place; 0 to wait.
-uint32_t watch_choice(module_instance* m, guest_rec& w, uint32_t work) {
-  const int32_t dy = std::abs(int32_t(port::load_s16(m, kPlayerPos + 2)) - w.get(kapu::kObjPosY));
+}  // namespace
+
+// The attack the player's place calls for: level with the foe and within
+// 127 of its heading, 2 when near and 11 at middle range; well above or
+// below it and within 1535, 1; 0 for none.
+uint32_t boss_attack_choice(module_instance* m, uint32_t work) {
+  guest_rec w{m, work};
+  const int32_t dy = std::abs(w.get(kapu::kObjPosY) - int32_t(port::load_s16(m, kapu::kPl0Pos + 2)));
   const uint32_t heading = uint32_t(w.get(kapu::kObjHeading));
   if (dy < kLevelRange) {
-    const int32_t t = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos, heading, kLevelTurn));
+    const int32_t t = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos, heading, kLevelTurn));
     if (std::abs(t) > int32_t(kLevelTurn) - 1) return 0;
     const uint32_t d = w.get(kapu::kObjDistPl0);
     if (d < kNear) return kChoiceNear;
     return d < kMiddle ? kChoiceMiddle : 0;
   }
-  const int32_t t = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos, heading, kHighTurn));
-  return std::abs(t) > int32_t(kHighTurn) - 1 ? 0 : kChoiceHigh;
+  const int32_t t = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos, heading, kHighTurn));
+  return std::abs(t) < int32_t(kHighTurn) ? kChoiceHigh : 0;
 }
-
-}  // namespace
 
 uint32_t Foe_boss_watch(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -84,7 +87,7 @@ uint32_t Foe_boss_watch(module_instance* m, uint32_t work) {
   if (t < 0)
     choice = Foe_boss_pick_launch(m, work);
   else if (!boss_targeted(m, work) && w.get(kBossCooldown) == 0)
-    choice = watch_choice(m, w, work);
+    choice = boss_attack_choice(m, work);
   if (choice == 0) return 0;
   w.set(kBossNext, choice);
   request(w);

@@ -1,8 +1,10 @@
 #include "src/stage_common/st0a_scenes.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/imports.h"
@@ -33,15 +35,12 @@ constexpr uint32_t kSkipTaken = 0x01;
 constexpr uint32_t kSkipBlocked = 0x80;
 constexpr uint32_t kScriptEnd = 0xFF;
 constexpr field<uint32_t> kRecordRoutine{4};
-constexpr uint32_t kCameraPath = 0x800BC7F0;
-constexpr uint32_t kCameraMode = 0x800A395C;
 
 uint32_t cast(module_instance* m, uint32_t ev, uint32_t slot) {
   return load_u32(m, ev + kapu::kEvCast + 4 * slot);
 }
 
 // ---- the player's scripted state ----
-constexpr uint32_t kPlayer = kapu::kPl00Work;
 constexpr uint32_t kPlayerScripted = 3;
 constexpr uint32_t kPosePose = 1;
 constexpr uint32_t kSnapPose = 0x10;
@@ -53,7 +52,7 @@ constexpr uint32_t kPoseMotion = 0;
 // The pose the player is snapped to: position in both forms and rotation
 // (0, heading, 0).
 void player_pose(module_instance* m, int16_t x, int16_t y, int16_t z, uint32_t heading) {
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kapu::kPl00Work};
   const field<int32_t> p16[3] = {field<int32_t>{kapu::kPl00PlacePos16}, field<int32_t>{kapu::kPl00PlacePos16 + 4},
                                  field<int32_t>{kapu::kPl00PlacePos16 + 8}};
   const int16_t v[3] = {x, y, z};
@@ -67,19 +66,8 @@ void player_pose(module_instance* m, int16_t x, int16_t y, int16_t z, uint32_t h
 }
 
 void player_flags_or(module_instance* m, uint32_t bits) {
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kapu::kPl00Work};
   p.set(kapu::kPl00ActionFlags, p.get(kapu::kPl00ActionFlags) | bits);
-}
-
-// The player into the scripted pose: state 3, sub-state 1, the pose, motion
-// 0, snapped at the next control step.
-void player_script(module_instance* m, int16_t x, int16_t y, int16_t z, uint32_t heading) {
-  guest_rec p{m, kPlayer};
-  p.set(kapu::kPl00Mode, kPlayerScripted);
-  p.set(kapu::kPl00State, kPosePose);
-  player_pose(m, x, y, z, heading);
-  p.set(kapu::kPl00HoldAnim, kPoseMotion);
-  player_flags_or(m, kSnapPose);
 }
 
 void next_step(guest_rec& e) {
@@ -103,6 +91,15 @@ constexpr uint32_t kFightVolume = 115;
 constexpr int32_t kActorCueFrame = 50;
 
 }  // namespace
+
+void st0a_player_script(module_instance* m, int16_t x, int16_t y, int16_t z, uint32_t heading) {
+  guest_rec p{m, kapu::kPl00Work};
+  p.set(kapu::kPl00Mode, kPlayerScripted);
+  p.set(kapu::kPl00State, kPosePose);
+  player_pose(m, x, y, z, heading);
+  p.set(kapu::kPl00HoldAnim, kPoseMotion);
+  player_flags_or(m, kSnapPose);
+}
 
 uint32_t St0a_scene_actor(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -158,7 +155,7 @@ uint32_t St0a_intro_setup(module_instance* m, const st0a_intro& c, uint32_t ev) 
   guest_rec e{m, ev};
   if (e.get(kEvPhase) == 0) {
     func_8001E6C0(m, 0, 0, 0);
-    store_u32(m, kCameraPath, c.setup_path);
+    store_u32(m, kapu::kEventCameraList, c.setup_path);
     e.set(kapu::kEvTimer, 0);
     e.set(kapu::kEvScript, c.setup_script);
     Obj_work_flag_change(m, kFreedFlags, kFreedMode);
@@ -168,14 +165,14 @@ uint32_t St0a_intro_setup(module_instance* m, const st0a_intro& c, uint32_t ev) 
   }
   switch (e.get(kEvPhase)) {
     case 1:
-      if (func_80042238(m, kPlayer) == 0) break;
-      player_script(m, kStartX, kStartY, kStartZ, 0);
+      if (func_80042238(m, kapu::kPl00Work) == 0) break;
+      st0a_player_script(m, kStartX, kStartY, kStartZ, 0);
       e.set(kEvPhase, 2);
       break;
     case 2: {
       for (uint32_t i = 0; i < kSecondSpawns; ++i)
         func_8001EAE8(m, c.second_spawns + kSpawnRecBytes * i);
-      guest_rec p{m, kPlayer};
+      guest_rec p{m, kapu::kPl00Work};
       p.set(kapu::kPl00State, p.get(kapu::kPl00State) + 1);
       e.set(kEvPhase, 3);
       break;
@@ -204,7 +201,7 @@ uint32_t St0a_intro_play(module_instance* m, const st0a_intro& c, uint32_t ev) {
     func_8001EC0C(m);
     if (func_8001D878(m) != 0) {
       func_8001F1DC(m);
-      store_u32(m, kCameraPath, c.scene_path);
+      store_u32(m, kapu::kEventCameraList, c.scene_path);
       e.set(kapu::kEvScript, c.scene_script);
       e.set(kEvSkip, e.get(kEvSkip) & ~kSkipBlocked);
       e.set(kEvPhase, 1);
@@ -237,12 +234,12 @@ uint32_t St0a_intro_finish(module_instance* m, uint32_t ev) {
       }
       func_8003697C(m);
       func_8001D494(m, 0, 1, 0);
-      player_script(m, kEndX, kEndY, kEndZ, kEndHeading);
+      st0a_player_script(m, kEndX, kEndY, kEndZ, kEndHeading);
       e.set(kEvPhase, 1);
       break;
     case 1:
-      func_80042314(m, kPlayer);
-      port::store_u8(m, kCameraMode, 1);
+      func_80042314(m, kapu::kPl00Work);
+      guest_rec{m, kapu::kCameraWork}.set(kapu::kCamMode, 1);
       if (skipped)
         func_80039820(m);
       else
@@ -309,7 +306,7 @@ uint32_t St0a_cast1_pose_c(module_instance* m, uint32_t ev) {
 // pad blocked. The record's first frame frees cast slots 1 to 3.
 uint32_t St0a_player_walk_in(module_instance* m, uint32_t ev) {
   fn_frame f(m);
-  guest_rec e{m, ev}, p{m, kPlayer};
+  guest_rec e{m, ev}, p{m, kapu::kPl00Work};
   port::store_u16(m, kapu::kScriptedHeld, 0);
   auto snap = [&](uint32_t heading) {
     player_flags_or(m, kSnapPose);

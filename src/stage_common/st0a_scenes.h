@@ -30,6 +30,11 @@ struct st0a_aftermath {
   uint32_t height, speed, shade;
 };
 
+// The player into the scripted pose: state 3, sub-state 1, the position in
+// both forms, rotation (0, heading, 0), motion 0, snapped at its next
+// control step.
+void st0a_player_script(module_instance* m, int16_t x, int16_t y, int16_t z, uint32_t heading);
+
 uint32_t St0a_scene_actor(module_instance* m, uint32_t work);
 
 uint32_t St0a_intro_setup(module_instance* m, const st0a_intro& c, uint32_t ev);

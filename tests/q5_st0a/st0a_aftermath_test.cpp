@@ -63,6 +63,18 @@ class St0aAftermathTest : public stage_test::StageLibraryTest {
     poke32(kPrimNext, kPrims);
   }
   int32_t height() { return int16_t(peek16(kHeight)); }
+  // Frames of the shade in a mode from a count of 0: the grey of each frame
+  // and whether it reported the ramp complete.
+  void ramp(uint32_t mode, uint32_t frames, std::vector<uint32_t>& greys, std::vector<uint32_t>& done) {
+    poke8(kShadeCount, 0);
+    greys.clear();
+    done.clear();
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+      poke32(kPrimNext, kPrims);
+      done.push_back(call(kShade, mode));
+      greys.push_back(peek8(kPrims + 4));
+    }
+  }
 };
 
 // Down from -601 at speed 8: 8 a frame to -353, 6 to -179, 4 to -59, 2 to
@@ -103,13 +115,8 @@ TEST_F(St0aAftermathTest, ThePlatformDescendsIn120CallsAndRisesTo603In132) {
 // frame the count is 25; the lighten ramp reaches 0 on the same count. Each
 // frame a tile and its draw mode (drawn first) go into entry 29.
 TEST_F(St0aAftermathTest, TheShadeDarkensTo50In25FramesAndLightensBack) {
-  poke8(kShadeCount, 0);
   std::vector<uint32_t> greys, done;
-  for (uint32_t frame = 0; frame < 27; ++frame) {
-    poke32(kPrimNext, kPrims);
-    done.push_back(call(kShade, 0));
-    greys.push_back(peek8(kPrims + 4));
-  }
+  ramp(0, 27, greys, done);
   EXPECT_EQ(greys[0], 0u);
   EXPECT_EQ(greys[24], 48u);
   EXPECT_EQ(greys[25], 50u);
@@ -129,14 +136,7 @@ TEST_F(St0aAftermathTest, TheShadeDarkensTo50In25FramesAndLightensBack) {
   EXPECT_EQ(peek8(kPrims + 4), 50u);
   EXPECT_EQ(peek8(kShadeCount), 27u) << "the hold leaves the count";
 
-  poke8(kShadeCount, 0);
-  greys.clear();
-  done.clear();
-  for (uint32_t frame = 0; frame < 26; ++frame) {
-    poke32(kPrimNext, kPrims);
-    done.push_back(call(kShade, 2));
-    greys.push_back(peek8(kPrims + 4));
-  }
+  ramp(2, 26, greys, done);
   EXPECT_EQ(greys[0], 50u);
   EXPECT_EQ(greys[24], 2u);
   EXPECT_EQ(greys[25], 0u);
