@@ -12,22 +12,14 @@
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/flyer_tint_vectors.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st0a_scene_kit.h"
 #include "src/stage_common/st0a_scenes.h"
 
 namespace stage_common {
 namespace {
 
-constexpr field<uint8_t> kEvStep{4};
-constexpr field<uint8_t> kEvPhase{5};
-constexpr field<uint8_t> kEvCue{6};
-constexpr field<uint8_t> kEvSkip{10};
-constexpr field<uint16_t> kEvSkipWord{10};
-constexpr field<uint8_t> kEvOwn{11};  // the set-up's pause counter
-constexpr field<int32_t> kEvRecordFrame{16};
-constexpr uint32_t kSkipTaken = 0x01;
-constexpr uint32_t kSkipBlocked = 0x80;
-constexpr uint32_t kScriptEnd = 0xFF;
-constexpr field<uint32_t> kRecordRoutine{4};
+using namespace st0a_scene;
+
 
 // The set-up: what is freed, the player's hidden pose, the pause, the fade
 // and the streamed sound.
@@ -72,28 +64,15 @@ constexpr int32_t kTalkFrame = 30, kArrivalFrame = 50;
 constexpr uint32_t kMotionArrival = 129;
 constexpr uint32_t kMotionHold = 0xFF;
 
-uint32_t slot(module_instance* m, uint32_t ev, uint32_t k) {
-  return load_u32(m, ev + kapu::kEvCast + 4 * k);
-}
-
-int32_t record_frame(module_instance* m, uint32_t ev) {
-  return guest_rec{m, ev}.get(kEvRecordFrame);
-}
-
-void next_step(guest_rec& e) {
-  e.set(kEvPhase, 0);
-  e.set(kEvStep, e.get(kEvStep) + 1);
-}
-
 // A slot's work freed by its pool's release; an empty slot is skipped.
 void free_slot(module_instance* m, uint32_t ev, uint32_t k, uint32_t (*release)(module_instance*, uint32_t)) {
-  const uint32_t w = slot(m, ev, k);
+  const uint32_t w = cast(m, ev, k);
   if (w != 0) release(m, w);
 }
 
 // A slot's work placed at height y (both forms); an empty slot is skipped.
 void set_y(module_instance* m, uint32_t ev, uint32_t k, int32_t y) {
-  const uint32_t w = slot(m, ev, k);
+  const uint32_t w = cast(m, ev, k);
   if (w == 0) return;
   guest_rec r{m, w};
   r.set(kapu::kObjPosY, uint32_t(y));
@@ -101,7 +80,7 @@ void set_y(module_instance* m, uint32_t ev, uint32_t k, int32_t y) {
 }
 
 void set_small_y(module_instance* m, uint32_t ev, uint32_t k, int32_t y) {
-  const uint32_t w = slot(m, ev, k);
+  const uint32_t w = cast(m, ev, k);
   if (w != 0) guest_rec{m, w}.set(kSmallY, uint32_t(y));
 }
 
@@ -161,18 +140,10 @@ uint32_t St0a_aftermath_play(module_instance* m, const st0a_aftermath& c, uint32
   fn_frame f(m);
   guest_rec e{m, ev};
   if (e.get(kEvPhase) == 0) {
-    func_8001EC0C(m);
-    if (func_8001D878(m) != 0) {
-      func_8005D7C0(m);
-      func_8001F1DC(m);
-      store_u32(m, kapu::kEventCameraList, c.scene_path);
-      e.set(kapu::kEvScript, c.scene_script);
-      e.set(kEvPhase, 1);
-    }
+    stream_started(m, e, c.scene_path, c.scene_script, true);
   } else if (e.get(kEvPhase) == 1) {
     bool ended = true;
-    if (e.get(kapu::kEvCut0) != kScriptEnd) {
-      call_address(m, guest_rec{m, e.get(kapu::kEvScript)}.get(kRecordRoutine), ev);
+    if (run_record(m, e, ev)) {
       if (func_8001DE84(m) == 0 || (e.get(kEvSkip) & kSkipBlocked) != 0) {
         ended = false;
       } else {
@@ -286,7 +257,7 @@ uint32_t St0a_platform_swap(module_instance* m, const st0a_aftermath& c, uint32_
     guest_rec{m, ev}.set(kEvCue, 0);
   }
   for (uint32_t k : {kSlotPropA, kSlotPropB}) {
-    const uint32_t w = slot(m, ev, k);
+    const uint32_t w = cast(m, ev, k);
     if (w != 0) guest_rec{m, w}.set(kSmallY, uint32_t(guest_rec{m, w}.get(kSmallY) - kPropRise));
   }
   return 0;

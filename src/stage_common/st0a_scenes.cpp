@@ -8,9 +8,12 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st0a_scene_kit.h"
 
 namespace stage_common {
 namespace {
+
+using namespace st0a_scene;
 
 // ---- the scene actor ----
 constexpr uint32_t kActorFlags = 0x42;
@@ -24,21 +27,6 @@ constexpr int16_t kBackStep = 4;
 enum : uint32_t { kActorSetup = 0, kActorOnRequest = 1, kActorTurnAway = 3 };
 
 // ---- the scenes' use of Event_state ----
-constexpr field<uint8_t> kEvStep{4};
-constexpr field<uint8_t> kEvPhase{5};
-constexpr field<uint8_t> kEvCue{6};
-constexpr field<uint8_t> kEvSkip{10};
-constexpr field<uint16_t> kEvSkipWord{10};  // +10 and the scene's byte +11
-constexpr field<uint8_t> kEvOwn{11};
-constexpr field<int32_t> kEvRecordFrame{16};
-constexpr uint32_t kSkipTaken = 0x01;
-constexpr uint32_t kSkipBlocked = 0x80;
-constexpr uint32_t kScriptEnd = 0xFF;
-constexpr field<uint32_t> kRecordRoutine{4};
-
-uint32_t cast(module_instance* m, uint32_t ev, uint32_t slot) {
-  return load_u32(m, ev + kapu::kEvCast + 4 * slot);
-}
 
 // ---- the player's scripted state ----
 constexpr uint32_t kPlayerScripted = 3;
@@ -68,11 +56,6 @@ void player_pose(module_instance* m, int16_t x, int16_t y, int16_t z, uint32_t h
 void player_flags_or(module_instance* m, uint32_t bits) {
   guest_rec p{m, kapu::kPl00Work};
   p.set(kapu::kPl00ActionFlags, p.get(kapu::kPl00ActionFlags) | bits);
-}
-
-void next_step(guest_rec& e) {
-  e.set(kEvPhase, 0);
-  e.set(kEvStep, e.get(kEvStep) + 1);
 }
 
 // ---- the fight opening ----
@@ -198,20 +181,11 @@ uint32_t St0a_intro_play(module_instance* m, const st0a_intro& c, uint32_t ev) {
   guest_rec e{m, ev};
   if (func_8001DE84(m) != 0) e.set(kEvSkip, e.get(kEvSkip) | kSkipTaken);
   if (e.get(kEvPhase) == 0) {
-    func_8001EC0C(m);
-    if (func_8001D878(m) != 0) {
-      func_8001F1DC(m);
-      store_u32(m, kapu::kEventCameraList, c.scene_path);
-      e.set(kapu::kEvScript, c.scene_script);
+    if (stream_started(m, e, c.scene_path, c.scene_script, false))
       e.set(kEvSkip, e.get(kEvSkip) & ~kSkipBlocked);
-      e.set(kEvPhase, 1);
-    }
   } else if (e.get(kEvPhase) == 1) {
     bool ended = true;
-    if (e.get(kapu::kEvCut0) != kScriptEnd) {
-      call_address(m, guest_rec{m, e.get(kapu::kEvScript)}.get(kRecordRoutine), ev);
-      ended = (e.get(kEvSkip) & (kSkipTaken | kSkipBlocked)) == kSkipTaken;
-    }
+    if (run_record(m, e, ev)) ended = (e.get(kEvSkip) & (kSkipTaken | kSkipBlocked)) == kSkipTaken;
     if (ended) next_step(e);
     func_8001EC0C(m);
   }

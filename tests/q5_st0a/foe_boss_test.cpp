@@ -229,7 +229,7 @@ TEST_F(St0aBossTest, TheWeakSpotTakesTheSegmentsDamage) {
       {"no damage", {0x08000000, 0x08000000, 0, 0, 0, 0}, 40, 0x1000, 40, {}, false, false},
       {"kind-less", {5, 7, 0, 0, 0, 1}, 40, 0x1000, 40, {163}, false, false},
       {"a hit", {0, 0, 0x08000005, 0, 0, 0x10000003}, 40, 0x1000, 32, {162}, true, false},
-      {"under the floor", {0x08000045, 0, 0, 0, 0, 0}, 40, 0x3000, 1, {162}, true, false},
+      {"40 to -5 under the floor", {0x0800002D, 0, 0, 0, 0, 0}, 40, 0x3000, 1, {162}, true, false},
       {"the fall", {0x08000045, 0, 0, 0, 0, 0}, 40, 0x1000, 0, {162}, true, true},
   };
   for (const auto& c : cases) {
