@@ -8,7 +8,7 @@ using namespace stage_common;
 
 // The room start-up's tables (backgrounds, placements, exits, light
 // numbers, lights, environments) and the stage's own room event set-up,
-// not compiled yet.
+// run by address.
 constexpr uint32_t kStageRoomEventInit = 0x801004E4;
 constexpr field_room_start kRoomStart{
     {0x8011499C, 0x801149C8, 0x80114A14, 0x80114AD8, 0x80114A40, 0x80114A18},

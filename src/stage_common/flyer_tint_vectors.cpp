@@ -118,11 +118,8 @@ uint32_t Flyer_random_set(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Tints the whole screen with a translucent tile of the colour in the
-// given translucency mode (1 adds, 2 subtracts).
-uint32_t Screen_tint_draw(module_instance* m, uint32_t red, uint32_t green, uint32_t blue,
-                          uint32_t mode) {
-  fn_frame f(m);
+void screen_tile_draw(module_instance* m, uint32_t red, uint32_t green, uint32_t blue,
+                      uint32_t mode, int32_t ot_entry) {
   const uint32_t tile = load_u32(m, kapu::kPrimNext);
   guest_rec t{m, tile};
   t.set(kTileLength, kTileWords);
@@ -139,9 +136,17 @@ uint32_t Screen_tint_draw(module_instance* m, uint32_t red, uint32_t green, uint
   SetDrawMode(m, draw_mode, 0, 0, (mode << kTintModeShift) + kTintPage, 0);
   store_u32(m, kapu::kPrimNext, draw_mode + kTintPrimBytes);
   // The draw mode, linked last, is drawn first.
-  const uint32_t entry = kapu::ot_entry(m, kTintEntry);
+  const uint32_t entry = kapu::ot_entry(m, ot_entry);
   link_prim(m, entry, tile);
   link_prim(m, entry, draw_mode);
+}
+
+// Tints the whole screen with a translucent tile of the colour in the
+// given translucency mode (1 adds, 2 subtracts).
+uint32_t Screen_tint_draw(module_instance* m, uint32_t red, uint32_t green, uint32_t blue,
+                          uint32_t mode) {
+  fn_frame f(m);
+  screen_tile_draw(m, red, green, blue, mode, kTintEntry);
   return 0;
 }
 

@@ -186,17 +186,21 @@ uint32_t Room_entry_spawn_if_set(module_instance* m, const room_entry_spawns& c,
 
 // Requests a direct change to stage 7, the given room, at the origin facing
 // 0 and without fades.
-uint32_t Stage_change_to_07(module_instance* m, uint32_t room) {
-  fn_frame f(m);
+void stage_change_request(module_instance* m, uint32_t request, uint32_t stage, uint32_t room) {
   guest_rec req{m, kapu::kStageChangeReq};
-  req.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
-  req.set(kapu::kScrStage, kStage07);
+  req.set(kapu::kScrRequest, request);
+  req.set(kapu::kScrStage, stage);
   req.set(kapu::kScrRoom, room);
   req.set(field<uint32_t>{kapu::kScrTarget}, 0);  // x and y
   req.set(kapu::kScrTargetZ, 0);
   req.set(kapu::kScrFacingAfter, 0);
   req.set(kapu::kScrFlag21, 0);
   req.set(kapu::kScrFades, kNoFades);
+}
+
+uint32_t Stage_change_to_07(module_instance* m, uint32_t room) {
+  fn_frame f(m);
+  stage_change_request(m, kapu::kScrRequestRoomChange, kStage07, room);
   return 0;
 }
 

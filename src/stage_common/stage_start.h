@@ -59,6 +59,10 @@ void room_setup(module_instance* m, const room_init_tables& c, room_weapons weap
 void room_grid_setup(module_instance* m, const room_init_tables& c);
 void room_objects_setup(module_instance* m, const room_init_tables& c, uint32_t minimap);
 
+// A stage-change request to the room of the stage at the origin, facing 0,
+// without fades.
+void stage_change_request(module_instance* m, uint32_t request, uint32_t stage, uint32_t room);
+
 uint32_t Stage_table_set(module_instance* m, const class_tables& c);
 uint32_t Stage_table_set2(module_instance* m, const class_tables& c);
 uint32_t Stage_room_hook2(module_instance* m, const room_hook_tables& c);

@@ -60,27 +60,27 @@ class StageFrameworkTest : public stage_test::StageLibraryTest {
 
 // Room 2 of a grid at (250, 10) of 10 x 4 cells: the origin plus the width
 // wraps to 4. The town form leaves the weapon permission; the field form
-// allows the special weapon and ends with its copy's event set-up.
+// allows the special weapon and ends with its copy's event set-up (q5_st0a's
+// clears the marker and sets the map parts of progress byte 3).
 TEST_F(StageFrameworkTest, TheRoomStartUpsSetTheGridAndTheRoomsRecords) {
   struct {
     const port::module_def* module;
     uint32_t entry;
     uint32_t backgrounds, placements, exits, light_index, lights, environments;
     uint32_t weapons_after;
+    uint32_t marker_after;
     std::vector<std::string> order;
   } cases[] = {
       {&q5_st01::kModule, 0x80100098, 0x80100D5C, 0x80100D88, 0x80100DA4, 0x80100EF8, 0x80100E20,
-       0x80100DA8, 0xF6,
+       0x80100DA8, 0xF6, 0x22222222,
        {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10"}},
       {&q5_st0a::kModule, 0x8010037C, 0x8011499C, 0x801149C8, 0x80114A14, 0x80114AD8, 0x80114A40,
-       0x80114A18, 1,
-       {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "event set-up"}},
+       0x80114A18, 1, 0,
+       {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4",
+        "func_8001E4C4"}},
   };
-  note({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10"});
-  by_address = [this](const port_test::address_call&) {
-    order.push_back("event set-up");
-    return 0u;
-  };
+  note({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4",
+        "func_8001E4C4"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.module->name);
     order.clear();
@@ -88,6 +88,7 @@ TEST_F(StageFrameworkTest, TheRoomStartUpsSetTheGridAndTheRoomsRecords) {
     address_calls.clear();
     load(c.module);
     poke8(kRoomByte, 2);
+    poke8(kEventByte, 3);
     poke32(c.backgrounds + 8, 0x80150000);
     poke32(c.placements + 8, 0x80150100);
     poke32(c.exits + 8, 0x80150200);
@@ -104,18 +105,22 @@ TEST_F(StageFrameworkTest, TheRoomStartUpsSetTheGridAndTheRoomsRecords) {
     EXPECT_EQ(peek16(kGrid + 6), 4u);
     EXPECT_EQ(words(kGrid + 8, 3), (std::vector<uint32_t>{0x80158000, 0x8015C000, 0x80150200}));
     EXPECT_EQ(peek8(kWeaponPermission), c.weapons_after);
-    EXPECT_EQ(peek32(kMarker), 0x22222222u) << "the start-up leaves the marker to the event set-up";
+    EXPECT_EQ(peek32(kMarker), c.marker_after) << "the start-up leaves the marker to the event set-up";
     EXPECT_TRUE(g.intact());
     EXPECT_EQ(order, c.order);
-    ASSERT_EQ(import_calls.size(), 4u);
+    ASSERT_EQ(import_calls.size(), c.order.size());
     EXPECT_EQ(import_calls[0].args[0], 0x80150000u);
     EXPECT_EQ(import_calls[1].args[0], 0x80150100u);
     EXPECT_EQ(import_calls[1].args[1], 0xFFFFFFFFu);
     EXPECT_EQ(import_calls[2].args[0], c.lights + 8 * 5);
     EXPECT_EQ(import_calls[2].args[1], c.environments + 40 * 2);
     EXPECT_EQ(import_calls[3].args[0], 0u);
+    if (c.order.size() > 4) {
+      EXPECT_EQ(import_calls[5].args[0], 0x80114EE8u);
+      EXPECT_EQ(import_calls[5].args[1], 0x80114EF0u + 8 * 3);
+    }
   }
-  ASSERT_EQ(called(), std::vector<uint32_t>{0x801004E4}) << "q5_st0a's own room event set-up";
+  EXPECT_TRUE(called().empty());
 }
 
 // ---- room hooks and the one-shot marker -----------------------------------------

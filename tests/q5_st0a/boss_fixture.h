@@ -1,0 +1,101 @@
+// Fixture of stage 0A's large foe: the foe in the first work of the
+// 1444-byte pool with its class record, the behaviour table leading to a
+// routine no module holds, and scripted answers for the services the foe
+// calls (random word, player hold, 72-byte pool, turn steps).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st0a_boss_fixture {
+
+constexpr uint32_t kRun = 0x8010BE60;
+constexpr uint32_t kInit = 0x8010BECC;
+constexpr uint32_t kMain = 0x8010C0A0;
+constexpr uint32_t kFree = 0x8010CB1C;
+constexpr uint32_t kWatch = 0x8010CBBC;
+constexpr uint32_t kSwing = 0x8010CFE8;
+constexpr uint32_t kPick = 0x8010E95C;
+constexpr uint32_t kBodyHit = 0x8010EBE8;
+constexpr uint32_t kWeakHit = 0x8010EF3C;
+constexpr uint32_t kModes = 0x80116208;
+constexpr uint32_t kBehaviours = 0x80116218;
+constexpr uint32_t kCircle = 0x80116248;
+constexpr uint32_t kBursts = 0x801161F8;
+
+// The foe: the first work of the 1444-byte pool, of class 5.
+constexpr uint32_t kBoss = 0x800C3580;
+constexpr uint32_t kClass = 5;
+constexpr uint32_t kClassWord = 0x8009884C;
+constexpr uint32_t kClassTable = 0x80181000;
+constexpr uint32_t kRecord = 0x80181100;
+// A behaviour routine no loaded module holds: recorded and answered.
+constexpr uint32_t kBehaviour = 0x801E0100;
+constexpr uint32_t kFrameClock = 0x1F800002;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kLockOn = 0x800B5226;
+constexpr uint32_t kLockWork = 0x800B5270;
+constexpr uint32_t kPlayerY = 0x800B51C6;
+
+class BossTest : public port_test::OverlayTest {
+ protected:
+  BossTest() : OverlayTest({&q5_st0a::kModule}) {
+    load(&q5_st0a::kModule);
+    for (const char* quiet :
+         {"func_8002F9C4", "func_800322A8", "func_80032304", "func_80032538", "func_8003346C",
+          "func_8002C8CC", "func_80051B68", "func_800341BC", "func_8002FFC4", "MojiTaskExec2",
+          "func_8005D4C0", "Sound_call2", "func_80036478", "ApplyMatrix", "func_800318D8",
+          "func_8003187C", "func_80031DCC"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    answer_import("func_80042208", [this](const port_test::import_call&) { return holds; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return free72; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 0u; });
+    poke32(kClassWord, kClassTable);
+    poke32(kClassTable + 4 * kClass, kRecord);
+    // Body HP 10 x 32, knock-back 20, holding damage 7, pending A 30, draw
+    // 9, segment damage 11, weak spot 5 x 32, pending B 40.
+    const uint8_t row[] = {10, 20, 7, 30, 9, 11, 5, 40};
+    for (uint32_t i = 0; i < 8; ++i) poke8(kRecord + 8 + i, row[i]);
+    fill(kBoss, 1444, 0);
+    poke8(kBoss, 3);
+    poke8(kBoss + 1, 64);
+    poke8(kBoss + 2, kClass);
+    poke32(kBehaviours, kBehaviour);
+    poke32(kMojiMask, 0);
+    poke8(kLockOn, 0);
+  }
+  // A foe in the middle of the fight: full HPs, the set-up flags.
+  void fighting(uint32_t flags = 0x180C) {
+    poke16(kBoss + 110, 320);
+    poke16(kBoss + 176, 320);
+    poke16(kBoss + 1336, 320);
+    poke16(kBoss + 1158, 160);
+    poke16(kBoss + 1332, 160);
+    poke16(kBoss + 1088, flags);
+    poke8(kBoss + 8, 1);
+  }
+  std::vector<uint32_t> sounds() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
+    return out;
+  }
+  std::vector<uint32_t> messages() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
+    return out;
+  }
+  int32_t s16(uint32_t a) { return int16_t(peek16(a)); }
+
+  uint32_t random = 0;
+  uint32_t holds = 1;
+  uint32_t free72 = 0;
+  uint32_t turn = 0;
+};
+
+}  // namespace st0a_boss_fixture

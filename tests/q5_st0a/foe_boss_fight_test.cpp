@@ -1,0 +1,257 @@
+// Stage 0A's large foe coming into the arena and leaving it: the spawner,
+// the circling's choices, the side swipe, the collapse, the paired throw
+// and the defeat.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/q5_st0a/boss_fixture.h"
+
+namespace foe_boss_fight_test {
+
+using namespace st0a_boss_fixture;
+
+constexpr uint32_t kSpawn = 0x8010EB40;
+constexpr uint32_t kCircleRoutine = 0x8010DD20;
+constexpr uint32_t kSideSwipe = 0x8010E164;
+constexpr uint32_t kCollapse = 0x8010DAA8;
+constexpr uint32_t kStumble = 0x8010DC08;
+constexpr uint32_t kThrowPair = 0x8010E590;
+constexpr uint32_t kDefeat = 0x8010E254;
+constexpr uint32_t kTeardown = 0x8010F0D4;
+constexpr uint32_t kHeldA = 0x8009CF88;
+constexpr uint32_t kHeldB = 0x8009D094;
+
+class St0aBossFightTest : public BossTest {
+ protected:
+  St0aBossFightTest() {
+    for (const char* quiet : {"Swing_Camera2", "func_8005D620", "func_8005D6E8", "func_80052528",
+                              "func_80030150"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  void targeted(bool on) {
+    poke8(kLockOn, on ? 1 : 0);
+    poke32(kLockWork, kBoss);
+  }
+};
+
+// Ruling: a full pool makes nothing and answers 1; a free work is set up to
+// run the foe's class routine at its arena start, with its popup.
+TEST_F(St0aBossFightTest, TheSpawnerPlacesTheFoeOrReportsAFullPool) {
+  answer_import("func_80031498", [](const port_test::import_call&) { return 0u; });
+  EXPECT_EQ(call(kSpawn), 1u);
+  EXPECT_TRUE(calls_of("func_8005D620").empty());
+  EXPECT_TRUE(calls_of("func_80030150").empty());
+
+  answer_import("func_80031498", [](const port_test::import_call&) { return kBoss; });
+  fill(kBoss, 40, 0xEE);
+  poke16(kBoss + 110, 99);
+  poke16(kBoss + 176, 99);
+  EXPECT_EQ(call(kSpawn), 0u);
+  EXPECT_EQ(peek8(kBoss), 1u);
+  EXPECT_EQ(peek16(kBoss + 2), 1u);
+  EXPECT_EQ(peek8(kBoss + 4), 1u);
+  EXPECT_EQ(peek8(kBoss + 12), 1u);
+  EXPECT_EQ(peek16(kBoss + 13), 0u);
+  EXPECT_EQ(peek8(kBoss + 15), 1u);
+  EXPECT_EQ(words(kBoss + 28, 3), (std::vector<uint32_t>{0xEB000000, 0xFFFF0000, 0x1A000000}));
+  EXPECT_EQ(peek16(kBoss + 110), 0u);
+  EXPECT_EQ(peek16(kBoss + 176), 0u);
+  ASSERT_EQ(calls_of("func_80030150").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[0], kBoss + 28);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[1], kBoss + 20);
+  ASSERT_EQ(calls_of("func_8005D620").size(), 1u);
+  const port_test::call_words popup = calls_of("func_8005D620")[0].args;
+  EXPECT_EQ((std::vector<uint32_t>{popup[0], popup[1], popup[2], popup[3], popup[4]}),
+            (std::vector<uint32_t>{kBoss, 0, 0, 80, 0x208080}));
+}
+
+// While the player targets the foe it circles 121 frames and then always
+// launches.
+TEST_F(St0aBossFightTest, ATargetedFoeCirclesFor121FramesThenLaunches) {
+  fighting(0);
+  targeted(true);
+  poke16(kBoss + 1090, 0x0004);
+  int frames = 0;
+  while ((peek16(kBoss + 1088) & 1) == 0 && frames < 200) {
+    call(kCircleRoutine, kBoss);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 121);
+  EXPECT_EQ(peek8(kBoss + 13), 4u);
+  EXPECT_EQ(peek16(kBoss + 1330) & 1, 1u);
+}
+
+// The front sector's test: a turn of 127 is inside, 128 (the clamp) is not;
+// level and near gives 2, level and far nothing, the cooldown nothing.
+TEST_F(St0aBossFightTest, TheCirclingChoosesFromWhereThePlayerStands) {
+  struct {
+    uint32_t turn, distance;
+    int16_t cooldown;
+    uint32_t choice;
+  } cases[] = {
+      {127, 0x1FFFFF, 0, 2}, {128, 0x1FFFFF, 0, 0}, {127, 0x11FFFFF, 0, 11},
+      {0, 0x1200000, 0, 0},  {0, 0x100, 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.turn);
+    fighting(0);
+    targeted(false);
+    poke8(kBoss + 10, 0);
+    poke8(kBoss + 13, 0xEE);
+    poke16(kBoss + 1152, uint16_t(c.cooldown));
+    poke32(kBoss + 128, c.distance);
+    poke16(kPlayerY, 0);
+    turn = c.turn;
+    call(kCircleRoutine, kBoss);
+    EXPECT_EQ(peek8(kBoss + 13), c.choice == 0 ? 0xEEu : c.choice);
+    EXPECT_EQ(peek16(kBoss + 1088) & 1, c.choice == 0 ? 0u : 1u);
+  }
+}
+
+// Started twice with the outside-cone flag, the circling reverses twice.
+TEST_F(St0aBossFightTest, StartingTheCirclingTwiceReversesItTwice) {
+  fighting(0x0080);
+  poke16(kBoss + 100, 12);
+  poke16(kBoss + 102, 1024);
+  poke16(kBoss + 1152, 5);
+  for (int16_t speed : {-12, 12}) {
+    poke8(kBoss + 10, 0);
+    call(kCircleRoutine, kBoss);
+    EXPECT_EQ(s16(kBoss + 100), speed);
+    EXPECT_EQ(s16(kBoss + 102), speed * 1024 / 12);
+    EXPECT_EQ(s16(kBoss + 1092), 119);
+  }
+}
+
+// The swipe uses the holding part on the player's side and ends with its
+// animation.
+TEST_F(St0aBossFightTest, TheSideSwipeStrikesWithThePartOnThePlayersSide) {
+  for (uint32_t side : {1u, 0u}) {
+    SCOPED_TRACE(side);
+    fighting(0x0160);
+    poke8(kBoss + 10, 0);
+    answer_import("func_80031DCC", [side](const port_test::import_call&) { return side; });
+    call(kSideSwipe, kBoss);
+    EXPECT_EQ(peek8(kBoss + 172), side ? 6u : 7u);
+    EXPECT_EQ(peek16(kBoss + 1088) & 0x60, side ? 0x40u : 0x20u);
+    poke8(kBoss + 167, 0x80);
+    call(kSideSwipe, kBoss);
+    EXPECT_EQ(peek16(kBoss + 1088) & 0x0161, 0x0001u);
+  }
+}
+
+// The collapse shows the body white through step 2, the hand-over frame
+// included, takes pending damage A and ends with a cooldown; the stumble
+// does neither.
+TEST_F(St0aBossFightTest, TheCollapseWhitensTheBodyThroughItsMiddleAnimation) {
+  for (uint32_t entry : {kCollapse, kStumble}) {
+    SCOPED_TRACE(entry);
+    import_calls.clear();
+    fighting(0);
+    fill(kBoss + 384, 128, 0);
+    poke16(kBoss + 1152, 0);
+    poke8(kBoss + 10, 1);
+    poke8(kBoss + 167, 0x80);
+    call(entry, kBoss);
+    EXPECT_EQ(peek8(kBoss + 10), 2u);
+    EXPECT_EQ(peek16(kBoss + 1088) & 0x0400, entry == kCollapse ? 0x0400u : 0u);
+    EXPECT_EQ(sounds(), entry == kCollapse ? (std::vector<uint32_t>{161, 162}) : std::vector<uint32_t>{});
+    poke16(kBoss + 390, 0x4210);
+    call(entry, kBoss);  // the animation has ended: the hand-over
+    EXPECT_EQ(peek8(kBoss + 10), 3u);
+    EXPECT_EQ(peek16(kBoss + 390), entry == kCollapse ? 0x7FFFu : 0x4210u);
+    EXPECT_EQ(peek16(kBoss + 502), entry == kCollapse ? 0x7FFFu : 0u);
+    call(entry, kBoss);
+    EXPECT_EQ(peek16(kBoss + 1088) & 1, 1u);
+    EXPECT_EQ(peek16(kBoss + 1152), entry == kCollapse ? 120u : 0u);
+  }
+}
+
+// Both parts take a work; the throw waits for both to be ready (turning
+// meanwhile), and the release flips bit 7 of each ready byte.
+TEST_F(St0aBossFightTest, ThePairedThrowWaitsForBothWorksAndFlipsTheirReadyBit) {
+  uint32_t next = kHeldA;
+  answer_import("func_80031518", [&next](const port_test::import_call&) {
+    const uint32_t w = next;
+    next = next == kHeldA ? kHeldB : 0;
+    return w;
+  });
+  fill(kHeldA, 268, 0);
+  fill(kHeldB, 268, 0);
+  fighting(0);
+  poke8(kBoss + 10, 1);
+  poke8(kBoss + 167, 0x80);
+  poke16(kBoss + 86, 100);
+  turn = 16;
+  call(kThrowPair, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 2u);
+  EXPECT_EQ(peek32(kBoss + 1216), kHeldA);
+  EXPECT_EQ(peek32(kBoss + 1220), kHeldB);
+  poke8(kHeldA + 12, 1);
+  call(kThrowPair, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 2u) << "part 8's work is not ready";
+  EXPECT_EQ(peek16(kBoss + 86), 100u + 2 * 16) << "turning meanwhile";
+  poke8(kHeldB + 12, 0x81);
+  call(kThrowPair, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 5u);
+  EXPECT_EQ(peek8(kBoss + 172), 14u);
+  call(kThrowPair, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 6u);
+  EXPECT_EQ(peek8(kHeldA + 12), 0x81u);
+  EXPECT_EQ(peek8(kHeldB + 12), 0x01u) << "bit 7 flipped, not set";
+  EXPECT_EQ(words(kBoss + 1216, 2), (std::vector<uint32_t>{0, 0}));
+}
+
+// With text output off window 0 never opens: after its 32 explosions the
+// defeat ends in the first frame of step 3, setting flag 1540 and hiding
+// the foe; the model blinks every 8 frames throughout.
+TEST_F(St0aBossFightTest, TheDefeatWithTextOffEndsInTheFirstFrameOfStep3) {
+  fighting(0x0806);
+  poke8(kBoss + 9, 8);
+  poke8(kBoss + 10, 0);
+  fill(0x800A3B40, 72, 0);
+  free72 = 0x800A3B40;
+  const uint32_t flag_byte = 0x800BE378 + 1540 / 8, flag_bit = 0x80u >> (1540 & 7);
+  poke8(flag_byte, 0);
+  std::vector<uint32_t> colours;
+  int frames = 0;
+  while (peek8(kBoss + 10) < 2 && frames < 200) {
+    call(kDefeat, kBoss);
+    colours.push_back(peek16(kBoss + 350));
+    ++frames;
+  }
+  EXPECT_EQ(frames, 1 + 5 + 1 + 31 * 3);
+  EXPECT_EQ(calls_of("func_80031618").size(), 32u);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{8});
+  EXPECT_EQ(peek16(kBoss + 1330) & 0x7E, 0x7Eu);
+  EXPECT_EQ(peek16(kBoss + 1088), 0x0004u) << "body and segment volumes off";
+  EXPECT_EQ(peek8(kBoss + 172), 8u);
+  EXPECT_EQ(peek16(0x800A3B40 + 2), 0x4180u);
+  EXPECT_EQ(colours[7], 0x4210u);
+  EXPECT_EQ(colours[8], 0x7FFFu);
+  poke8(kBoss + 167, 0x80);
+  call(kDefeat, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 3u);
+  EXPECT_EQ(peek8(flag_byte) & flag_bit, 0u);
+  call(kDefeat, kBoss);
+  EXPECT_EQ(peek8(flag_byte) & flag_bit, flag_bit);
+  EXPECT_EQ(peek8(kBoss + 9), 9u);
+  EXPECT_EQ(peek8(kBoss + 10), 3u);
+  EXPECT_EQ(peek16(kBoss + 1088), 0x0200u);
+  ASSERT_EQ(calls_of("func_8005D6E8").size(), 1u);
+  EXPECT_EQ(calls_of("func_8005D6E8")[0].args[0], kBoss);
+  EXPECT_EQ(calls_of("func_80052528").size(), 1u);
+}
+
+// The teardown's second entry releases the foe as the first does.
+TEST_F(St0aBossFightTest, TheTeardownsSecondEntryReleasesTheFoe) {
+  put_words(kBoss + 1216, {0, 0});
+  put_words(kBoss + 1320, {0, 0});
+  call(kTeardown, kBoss);
+  ASSERT_EQ(calls_of("func_8003187C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8003187C")[0].args[0], kBoss);
+  EXPECT_TRUE(calls_of("func_800318D8").empty());
+}
+
+}  // namespace foe_boss_fight_test

@@ -1,0 +1,396 @@
+// Stage 0A's large foe at its console addresses: the frame entry and its
+// hit words, the set-up and teardown, the main routine's height, pending
+// damage, behaviour change and messages, the damage to the weak spot and
+// the body, the watch's choices, the launch pick and the swing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/q5_st0a/boss_fixture.h"
+
+namespace foe_boss_test {
+
+using namespace st0a_boss_fixture;
+
+class St0aBossTest : public BossTest {};
+
+// The frame entry runs the mode's routine, then clears the nine hit words
+// (a hit written between frames is seen exactly once).
+TEST_F(St0aBossTest, TheFrameEntryRunsTheModeThenClearsTheHitWords) {
+  poke32(kModes + 4, kBehaviour);
+  poke8(kBoss + 8, 1);
+  const uint32_t records[] = {1108, 1168, 1184, 1232, 1248, 1264, 1280, 1296, 1312};
+  for (uint32_t r : records) put_words(kBoss + r, {0x08000005, 0x55555555});
+  std::vector<uint32_t> seen;
+  by_address = [&](const port_test::address_call&) {
+    for (uint32_t r : records) seen.push_back(peek32(kBoss + r));
+    return 0u;
+  };
+  call(kRun, kBoss);
+  EXPECT_EQ(seen, std::vector<uint32_t>(9, 0x08000005u)) << "the mode sees the hits";
+  for (uint32_t r : records) {
+    EXPECT_EQ(peek32(kBoss + r), 0u) << r;
+    EXPECT_EQ(peek32(kBoss + r + 4), 0x55555555u) << r;
+  }
+}
+
+// The set-up fills the work from the class record and runs the main
+// routine once in the same frame.
+TEST_F(St0aBossTest, TheSetUpRunsTheMainRoutineInTheSameFrame) {
+  fill(kBoss + 1088, 250, 0xEE);
+  poke8(kBoss + 8, 0);
+  random = 0x1234;
+  call(kInit, kBoss);
+  EXPECT_EQ(peek8(kBoss) & 0x42, 0x42u);
+  EXPECT_EQ(peek16(kBoss + 344), 640u);
+  EXPECT_EQ(peek16(kBoss + 100), 12u);
+  EXPECT_EQ(peek16(kBoss + 102), 1024u);
+  EXPECT_EQ(peek16(kBoss + 86), 3072u);
+  EXPECT_EQ(peek16(kBoss + 1088), 0x180Cu);
+  EXPECT_EQ(peek16(kBoss + 1154), 3072u);
+  EXPECT_EQ(peek16(kBoss + 1156), 2048u);
+  EXPECT_EQ(s16(kBoss + 110), 320);
+  EXPECT_EQ(s16(kBoss + 1336), 320);
+  EXPECT_EQ(s16(kBoss + 1158), 160);
+  EXPECT_EQ(s16(kBoss + 1332), 160);
+  EXPECT_EQ(peek32(kBoss + 1216), 0u);
+  EXPECT_EQ(peek32(kBoss + 1320), 0u);
+  EXPECT_EQ(peek32(kBoss + 8), 1u);
+  ASSERT_EQ(calls_of("func_80036478").size(), 1u);
+  EXPECT_EQ(calls_of("func_80036478")[0].args[0], kBoss + 1124);
+  EXPECT_EQ(calls_of("func_80036478")[0].args[2], uint32_t(-800));
+  // The main routine's frame: one random word, the behaviour, the pose.
+  EXPECT_EQ(calls_of("rand").size(), 1u);
+  EXPECT_EQ(peek16(kBoss + 1090), 0x1234u);
+  EXPECT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(calls_of("func_8003346C").size(), 1u);
+  EXPECT_EQ(calls_of("func_800341BC").size(), 6u) << "the six segments";
+}
+
+// The teardown skips words of 0; the emitters are ended through their
+// state byte.
+TEST_F(St0aBossTest, TheTeardownEndsTheEmittersAndReleasesTheHeldWorks) {
+  struct {
+    uint32_t held3, held8, emitter_a, emitter_b;
+    std::vector<uint32_t> released;
+  } cases[] = {
+      {0, 0, 0, 0, {}},
+      {0x8009CF88, 0, 0x800A3B40, 0, {0x8009CF88}},
+      {0x8009CF88, 0x8009D094, 0x800A3B40, 0x800A3B88, {0x8009CF88, 0x8009D094}},
+  };
+  for (const auto& c : cases) {
+    import_calls.clear();
+    put_words(kBoss + 1216, {c.held3, c.held8});
+    put_words(kBoss + 1320, {c.emitter_a, c.emitter_b});
+    fill(0x800A3B40, 144, 0);
+    call(kFree, kBoss);
+    std::vector<uint32_t> released;
+    for (const port_test::import_call& r : calls_of("func_800318D8")) released.push_back(r.args[0]);
+    EXPECT_EQ(released, c.released);
+    ASSERT_EQ(calls_of("func_8003187C").size(), 1u);
+    EXPECT_EQ(calls_of("func_8003187C")[0].args[0], kBoss);
+    EXPECT_EQ(peek8(0x800A3B40 + 8), c.emitter_a != 0 ? 2u : 0u);
+    EXPECT_EQ(peek8(0x800A3B88 + 8), c.emitter_b != 0 ? 2u : 0u);
+    EXPECT_EQ(peek8(0x800A3B40 + 10), 0u);
+  }
+}
+
+// Whatever height the behaviour leaves, the foe stands at -2 or -1 by the
+// frame clock's low bit.
+TEST_F(St0aBossTest, TheHeightIsReplacedByMinus2OrMinus1) {
+  fighting();
+  by_address = [this](const port_test::address_call&) {
+    poke16(kBoss + 22, 500);
+    return 0u;
+  };
+  for (uint32_t clock : {6u, 7u}) {
+    poke16(kFrameClock, clock);
+    call(kMain, kBoss);
+    EXPECT_EQ(s16(kBoss + 22), clock == 6 ? -2 : -1);
+    EXPECT_EQ(int32_t(peek32(kBoss + 32)), (clock == 6 ? -2 : -1) * 65536);
+  }
+}
+
+// Pending damage below the body HP is taken and its flag cleared; at or
+// above it, it becomes a body hit with bit 0x10000000 and the flag stays.
+TEST_F(St0aBossTest, PendingDamageAtOrAboveTheBodyHpBecomesAHitWord) {
+  struct {
+    uint32_t flags;
+    int16_t hp;
+    int16_t hp_after;
+    uint32_t flags_after, hit_after;
+  } cases[] = {
+      {0x0400, 31, 1, 0, 0},
+      {0x0400, 30, 30, 0x0400, 0x1000001E},
+      {0x4000, 40, 40, 0x4000, 0x10000028},
+      {0x4400, 35, 5, 0x4000, 0x10000028},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hp);
+    fighting(c.flags);
+    poke16(kBoss + 110, uint16_t(c.hp));
+    poke16(kBoss + 1336, uint16_t(c.hp));
+    poke32(kBoss + 1108, 0);
+    call(kMain, kBoss);
+    EXPECT_EQ(s16(kBoss + 110), c.hp_after);
+    EXPECT_EQ(peek16(kBoss + 1088) & 0x4400, c.flags_after);
+    EXPECT_EQ(peek32(kBoss + 1108), c.hit_after);
+  }
+}
+
+// The first body damage shows message 4; from full to below a quarter only
+// message 6; the weak spot's first damage message 1; nothing while a
+// window is busy, and the held message once it clears.
+TEST_F(St0aBossTest, TheDamageMessagesShowTheMostSevereOnceEach) {
+  struct {
+    const char* what;
+    int16_t body, weak;
+    uint32_t notes, mask;
+    std::vector<uint32_t> shown;
+    uint32_t notes_after;
+  } cases[] = {
+      {"first body damage", 300, 160, 0, 0, {4}, 0x10},
+      {"full to below a quarter", 79, 160, 0, 0, {6}, 0x70},
+      {"a quarter exactly", 80, 160, 0x10, 0, {5}, 0x30},
+      {"already shown", 79, 160, 0x70, 0, {}, 0x70},
+      {"first weak-spot damage", 320, 100, 0, 0, {1}, 0x02},
+      {"both", 150, 39, 0, 0, {5, 3}, 0x3E},
+      {"a window busy", 79, 160, 0, 0x80000000, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fighting(0x0800);
+    poke16(kBoss + 1336, uint16_t(c.body));
+    poke16(kBoss + 1158, uint16_t(c.weak));
+    poke16(kBoss + 1330, c.notes);
+    poke32(kMojiMask, c.mask);
+    call(kMain, kBoss);
+    EXPECT_EQ(messages(), c.shown);
+    EXPECT_EQ(peek16(kBoss + 1330), c.notes_after);
+    for (const port_test::import_call& m : calls_of("MojiTaskExec2")) EXPECT_EQ(m.args[0], 4u);
+  }
+  poke32(kMojiMask, 0);
+  import_calls.clear();
+  call(kMain, kBoss);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{6}) << "shown once the window is free";
+}
+
+// The change of behaviour when the behaviour asks for it.
+TEST_F(St0aBossTest, TheBehaviourChangePicksTheNext) {
+  struct {
+    const char* what;
+    uint32_t behaviour, link, flags;
+    bool targeted;
+    uint32_t next, link_after, follow_after;
+    bool face_check;
+  } cases[] = {
+      {"watch: its choice", 0, 0, 0, false, 11, 0, 0, false},
+      {"turn: its choice", 6, 0, 0, false, 11, 0, 0, false},
+      {"launch 3 with bit 2", 3, 0x06, 0, true, 5, 0x02, 0x100, false},
+      {"launch 3, follow-up, targeted", 3, 0, 0x100, true, 7, 0, 0, false},
+      {"launch 4, follow-up, not targeted", 4, 0, 0x100, false, 6, 0, 0, true},
+      {"after the weak spot fell, no follow-up", 10, 0, 0, true, 6, 0, 0, true},
+      {"the throw", 2, 0, 0x100, true, 6, 0, 0x100, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fighting(0x0001 | c.flags);
+    poke8(kBoss + 9, c.behaviour);
+    poke32(kBehaviours + 4 * c.behaviour, kBehaviour);
+    poke8(kBoss + 10, 5);
+    poke8(kBoss + 13, 11);
+    poke8(kBoss + 15, c.link);
+    poke8(kLockOn, c.targeted ? 1 : 0);
+    poke32(kLockWork, kBoss);
+    call(kMain, kBoss);
+    EXPECT_EQ(peek8(kBoss + 9), c.next);
+    EXPECT_EQ(peek8(kBoss + 10), 0u);
+    EXPECT_EQ(peek8(kBoss + 15), c.link_after);
+    EXPECT_EQ(peek16(kBoss + 1088) & 0x0101, c.follow_after);
+    EXPECT_EQ(calls_of("func_80031DCC").size(), c.face_check && !c.targeted ? 1u : 0u);
+  }
+}
+
+// Segment hits: none of damage 0 is anything; kind-less ones sound 163
+// once; a fall under the 0x2000 floor keeps 1 HP; a real fall.
+TEST_F(St0aBossTest, TheWeakSpotTakesTheSegmentsDamage) {
+  struct {
+    const char* what;
+    std::vector<uint32_t> hits;  // segments 0..5
+    int16_t weak;
+    uint32_t flags;
+    int16_t weak_after;
+    std::vector<uint32_t> sounds;
+    bool flash, fell;
+  } cases[] = {
+      {"no damage", {0x08000000, 0x08000000, 0, 0, 0, 0}, 40, 0x1000, 40, {}, false, false},
+      {"kind-less", {5, 7, 0, 0, 0, 1}, 40, 0x1000, 40, {163}, false, false},
+      {"a hit", {0, 0, 0x08000005, 0, 0, 0x10000003}, 40, 0x1000, 32, {162}, true, false},
+      {"40 to -5 under the floor", {0x0800002D, 0, 0, 0, 0, 0}, 40, 0x3000, 1, {162}, true, false},
+      {"the fall", {0x08000045, 0, 0, 0, 0, 0}, 40, 0x1000, 0, {162}, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fighting(c.flags);
+    poke16(kBoss + 100, 12);
+    poke16(kBoss + 1158, uint16_t(c.weak));
+    for (uint32_t k = 0; k < 6; ++k) poke32(kBoss + 1232 + 16 * k, c.hits[k]);
+    poke16(kBoss + 478, 0x4210);
+    poke8(kBoss + 9, 1);
+    EXPECT_EQ(call(kWeakHit, kBoss), 1u);
+    EXPECT_EQ(s16(kBoss + 1158), c.weak_after);
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(peek16(kBoss + 478), c.flash ? 0x7FFFu : 0x4210u);
+    EXPECT_EQ(messages(), c.fell ? std::vector<uint32_t>{7} : std::vector<uint32_t>{});
+    if (c.fell) {
+      EXPECT_EQ(peek16(kBoss + 1088), 0xC000u) << "no more weak hits; the spark and B due";
+      EXPECT_EQ(peek16(kBoss + 100), 6u);
+      EXPECT_EQ(peek8(kBoss + 9), 10u);
+      EXPECT_EQ(peek16(kBoss + 1330) & 0x0E, 0x0Eu);
+      EXPECT_EQ(calls_of("func_80031618").size(), 2u) << "two bursts tried";
+      EXPECT_EQ(peek32(kBoss + 1320), 0u) << "the pool was full";
+    }
+  }
+}
+
+// Body hits: kind-less 163; below the knock-back threshold silent; at it
+// 162; the killing hit 160 and behaviour 8; with the player's life
+// negative 1 HP and no defeat.
+TEST_F(St0aBossTest, TheBodyTakesItsHits) {
+  struct {
+    const char* what;
+    uint32_t hit, flags;
+    int16_t hp, knock;
+    uint32_t holds;
+    int16_t hp_after;
+    std::vector<uint32_t> sounds;
+    uint32_t behaviour;
+  } cases[] = {
+      {"ignored", 0x28000010, 0x040C, 320, 0, 1, 320, {}, 1},
+      {"kind-less", 0x20000010 & 0xFFFFFF, 0x040C, 320, 0, 1, 320, {163}, 1},
+      {"below the threshold", 0x08000010, 0x040C, 320, 0, 1, 304, {}, 1},
+      {"at the threshold", 0x08000010, 0x040C, 320, 4, 1, 304, {162}, 1},
+      {"no knock-back sum", 0x08000010, 0x0404, 320, 0, 1, 304, {160}, 1},
+      {"the killing hit", 0x08000010, 0x040C, 16, 19, 1, 0, {160}, 8},
+      {"the player cannot be held", 0x08000010, 0x040C, 16, 0, 0, 1, {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fighting(c.flags);
+    poke8(kBoss + 9, 1);
+    poke16(kBoss + 110, uint16_t(c.hp));
+    poke16(kBoss + 1098, uint16_t(c.knock));
+    poke32(kBoss + 1108, c.hit);
+    holds = c.holds;
+    EXPECT_EQ(call(kBodyHit, kBoss), 1u);
+    EXPECT_EQ(s16(kBoss + 110), c.hp_after);
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(peek8(kBoss + 9), c.behaviour);
+    const bool hit = c.hp_after != c.hp;
+    EXPECT_EQ(peek16(kBoss + 390), hit ? 0x7FFFu : 0u);
+    if (hit) {
+      EXPECT_EQ(s16(kBoss + 1336), c.hp_after);
+      EXPECT_EQ(peek16(kBoss + 1088) & 0x0500, 0x0100u) << "pending A settled, follow-up allowed";
+    }
+    if (c.behaviour == 8) {
+      EXPECT_EQ(peek16(kBoss + 1088) & 0x000C, 0u);
+    }
+  }
+}
+
+// The watch's choices: high above the foe and nearly ahead 1; level,
+// straight ahead at exactly 0x200000: 11; the running cooldown only lets
+// the timer end it, with a launch.
+TEST_F(St0aBossTest, TheWatchChoosesFromWhereThePlayerStands) {
+  struct {
+    const char* what;
+    int16_t player_y;
+    uint32_t turn, distance;
+    int16_t cooldown, timer;
+    uint32_t step;
+    uint32_t choice;
+  } cases[] = {
+      {"600 above, 100 off", -600, 100, 0x100000, 0, 0, 0, 1},
+      {"level, ahead, exactly 0x200000", 0, 0, 0x200000, 0, 0, 0, 11},
+      {"level, ahead, near", 0, 0, 0x1FFFFF, 0, 0, 0, 2},
+      {"level, too far", 0, 0, 0x1200000, 0, 0, 0, 0},
+      {"level, turned away", 0, 128, 0x100, 0, 0, 0, 0},
+      {"cooldown running", 0, 0, 0x100, 5, 30, 1, 0},
+      {"cooldown running, timer out", 0, 0, 0x100, 5, 0, 1, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fighting(0);
+    poke8(kBoss + 9, 0);
+    poke8(kBoss + 10, c.step);
+    poke16(kBoss + 1092, uint16_t(c.timer));
+    poke16(kBoss + 1152, uint16_t(c.cooldown));
+    poke16(kBoss + 22, uint16_t(-1));
+    poke16(kPlayerY, uint16_t(c.player_y));
+    poke32(kBoss + 128, c.distance);
+    poke16(kBoss + 86, 1000);
+    poke16(kBoss + 1154, 3000);
+    poke8(kBoss + 13, 0xEE);
+    turn = c.turn;
+    random = 0;
+    poke16(kBoss + 1090, 0);
+    call(kWatch, kBoss);
+    EXPECT_EQ(peek8(kBoss + 10), 1u);
+    EXPECT_EQ(peek8(kBoss + 13), c.choice == 0 ? 0xEEu : c.choice);
+    EXPECT_EQ(peek16(kBoss + 1088) & 1, c.choice == 0 ? 0u : 1u);
+    if (c.choice != 0) {
+      EXPECT_EQ(peek16(kBoss + 1156), (3000u + 1000u) & 0xFFF);
+    }
+  }
+}
+
+TEST_F(St0aBossTest, ThePickOfALaunchFollowsTheRandomWord) {
+  struct {
+    uint16_t random;
+    bool targeted;
+    uint32_t launch;
+  } cases[] = {{0x0008, false, 4}, {0x0009, false, 3}, {0x0004, true, 4}, {0x0006, true, 3}};
+  poke32(kLockWork, kBoss);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.random);
+    poke16(kBoss + 1090, c.random);
+    poke8(kLockOn, c.targeted ? 1 : 0);
+    EXPECT_EQ(call(kPick, kBoss), c.launch);
+  }
+}
+
+// The swing sweeps the heading +420, -850, +430 and leaves it where it
+// began, with part 8's volume live first and part 3's second.
+TEST_F(St0aBossTest, TheSwingLeavesTheHeadingWhereItBegan) {
+  fighting(0x0800);
+  put_svector(kCircle, 100, 0, 200);
+  poke16(kBoss + 86, 500);
+  poke16(kBoss + 100, 12);
+  poke16(kBoss + 102, 1024);
+  poke8(kBoss + 10, 0);
+  poke8(kBoss + 167, 0);
+  std::vector<uint32_t> part_flags;
+  int frames = 0;
+  while (peek8(kBoss + 10) < 5 && frames < 60) {
+    call(kSwing, kBoss);
+    part_flags.push_back(peek16(kBoss + 1088) & 0x60);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 1 + 7 + 14 + 16 + 10);
+  EXPECT_EQ(peek16(kBoss + 86), 500u);
+  EXPECT_EQ(part_flags.front(), 0x20u);
+  EXPECT_EQ(part_flags.back(), 0x40u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{252, 252}));
+  poke8(kBoss + 167, 0x80);
+  call(kSwing, kBoss);
+  EXPECT_EQ(peek16(kBoss + 1088) & 0x61, 0x01u);
+  EXPECT_EQ(peek16(kBoss + 1152), 90u);
+  EXPECT_EQ(peek16(kBoss + 1330) & 1, 1u) << "the engine runs";
+}
+
+}  // namespace foe_boss_test

@@ -1,0 +1,205 @@
+// Stage 0A's copies of the shared families, reached at the stage's
+// addresses through its own tables: the Kickable's launch, flight and
+// landing, the bolt's aimed launch, the particle emitter's counter and the
+// thrown object struck before it moves.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace shared_families_test {
+
+constexpr uint32_t kKickMain = 0x8011191C;
+constexpr uint32_t kKickLaunch = 0x80111A44;
+constexpr uint32_t kKickFlight = 0x80111C3C;
+constexpr uint32_t kKickLanded = 0x80111FBC;
+constexpr uint32_t kKickFly = 0x8011239C;
+constexpr uint32_t kKickStates = 0x80116530;
+constexpr uint32_t kKickFrames = 0x80116500;
+constexpr uint32_t kBoltMain = 0x801127C0;
+constexpr uint32_t kBoltInit = 0x801127FC;
+constexpr uint32_t kBoltStates = 0x80116544;
+constexpr uint32_t kThrownMain = 0x80113174;
+constexpr uint32_t kThrownFlight = 0x801135CC;
+constexpr uint32_t kThrownStates = 0x8011656C;
+constexpr uint32_t kEmitterMain = 0x80113BEC;
+constexpr uint32_t kBurstSpawn = 0x80113C4C;
+constexpr uint32_t kParticleStates = 0x80116574;
+
+constexpr uint32_t kWork = 0x8009CF88;    // first 268-byte work
+constexpr uint32_t kThrown = 0x800BFB20;  // first work of the second 268-byte pool
+constexpr uint32_t kFx = 0x800A3B40;      // a 72-byte work
+constexpr uint32_t kEmitter = 0x800A3B88;
+constexpr uint32_t kPlayerY = 0x800B559A;
+constexpr uint32_t kPlayerFacing = 0x800B5206;
+constexpr uint32_t kStageByte = 0x800C1B60;
+
+class St0aFamiliesTest : public port_test::OverlayTest {
+ protected:
+  St0aFamiliesTest() : OverlayTest({&q5_st0a::kModule}) {
+    load(&q5_st0a::kModule);
+    poke8(kStageByte, 0x0A);
+    for (const char* quiet : {"func_800341BC", "func_80051BAC", "func_8002C8CC", "Sound_call2",
+                              "func_8004AC8C", "func_800318D8", "func_80031930", "func_80031988"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rsin", [](const port_test::import_call&) { return 0u; });
+    answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return free72; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return contact; });
+    answer_import("func_80049C24", [](const port_test::import_call&) { return 0u; });
+    // The Kickable's frames: frame f at u = 0x10 + f, v = 0x20 + f.
+    for (uint32_t f = 0; f < 6; ++f) {
+      poke8(kKickFrames + 4 * f, 0x10 + f);
+      poke8(kKickFrames + 4 * f + 2, 0x20 + f);
+    }
+    fill(kWork, 268, 0);
+    poke8(kWork, 1);
+    poke8(kWork + 1, 96);
+  }
+  uint32_t free72 = 0;
+  uint32_t contact = 0;
+};
+
+// The stage's state table leads the main routine to the launch, which reads
+// the stage's frame table; lift 10 drops on the floor at 2560 and rests in
+// the launch frame (state 4) with frame 0 of the table.
+TEST_F(St0aFamiliesTest, AKickableLaunchedSlowlyOntoTheFloorRestsInTheLaunchFrame) {
+  poke32(kKickStates, kKickLaunch);
+  poke8(kWork + 15, 2);
+  poke32(kWork + 156, 0);
+  poke32(kWork + 160, uint32_t(-10));
+  contact = 0x1000;
+  call(kKickMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  EXPECT_EQ(peek8(kWork + 150), 0x10u);
+  EXPECT_EQ(peek8(kWork + 151), 0x20u);
+  EXPECT_EQ(peek16(kWork + 70), 0u) << "stopped";
+  EXPECT_EQ(peek8(kWork + 15), 1u) << "the frame advances after the state";
+}
+
+// A floor contact stops a fall below 2561; at 2561 it bounces at 5/8.
+TEST_F(St0aFamiliesTest, TheFloorStopsAFallBelow2561) {
+  contact = 0x1000;
+  for (int16_t fall : {2560, 2561, -2561}) {
+    SCOPED_TRACE(fall);
+    poke16(kWork + 68, 64);
+    poke16(kWork + 70, uint16_t(fall));
+    poke16(kWork + 72, 64);
+    const bool rest = fall == 2560;
+    EXPECT_EQ(call(kKickFly, kWork), rest ? 1u : 0u);
+    EXPECT_EQ(int16_t(peek16(kWork + 68)), rest ? 0 : 32);
+    EXPECT_EQ(int16_t(peek16(kWork + 70)), rest ? 0 : 2561 * 160 / 256);
+  }
+}
+
+// Still flying after 150 frames it lands all the same.
+TEST_F(St0aFamiliesTest, AKickableStillFlyingAfter150FramesLands) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 12, 149);
+  call(kKickFlight, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 12), 150u);
+  call(kKickFlight, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+}
+
+// Kicked on the ground at count 29 it flies off again; at 30 it shatters
+// in that frame, kick or not.
+TEST_F(St0aFamiliesTest, ALandedKickableKickedAt29FliesAndAt30Shatters) {
+  free72 = kFx;
+  poke16(kPlayerFacing, 0);
+  for (uint32_t count : {29u, 30u}) {
+    SCOPED_TRACE(count);
+    fill(kFx, 72, 0);
+    poke8(kWork, 1);
+    poke8(kWork + 8, 3);
+    poke8(kWork + 13, count);
+    poke32(kWork + 156, 0x20000000);
+    call(kKickLanded, kWork);
+    EXPECT_EQ(peek8(kWork), count == 29 ? 1u : 0u);
+    EXPECT_EQ(peek8(kWork + 8), 1u) << "the kick comes first";
+    EXPECT_EQ(peek8(kFx + 2), count == 29 ? 0u : 0x80u) << "the spark";
+  }
+}
+
+// Kind 0 aimed at a player at distance 0 climbs the whole height difference
+// in one frame; the stage's bolt table leads the main routine to the init.
+TEST_F(St0aFamiliesTest, AnAimedBoltAtDistance0TakesTheWholeHeightAtOnce) {
+  answer_import("func_80030254", [](const port_test::import_call&) { return 0u; });
+  poke32(kBoltStates, kBoltInit);
+  poke8(kWork + 3, 0);
+  put_words(kWork + 28, {0x00100000, 0x00200000, 0x00300000});
+  poke16(kPlayerY, uint16_t(-300));
+  call(kBoltMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 11), 120u);
+  EXPECT_EQ(int16_t(peek16(kWork + 70)), -300 - 0x20);
+}
+
+// An emitter that finds the pool full keeps counting: past 255 it wraps and
+// emits when it reads 7 again.
+TEST_F(St0aFamiliesTest, AnEmitterWithAFullPoolEmitsWhenItsCounterWrapsTo7) {
+  fill(kEmitter, 72, 0);
+  poke8(kEmitter, 1);
+  poke8(kEmitter + 3, 0);
+  poke8(kEmitter + 11, 7);
+  free72 = 0;
+  call(kEmitterMain, kEmitter);
+  EXPECT_EQ(peek8(kEmitter + 11), 8u);
+  EXPECT_EQ(calls_of("func_80031618").size(), 1u);
+  poke8(kEmitter + 11, 255);
+  answer_import("rand", [](const port_test::import_call&) { return 0u; });
+  fill(kFx, 72, 0);
+  free72 = kFx;
+  for (int i = 0; i < 9; ++i) call(kEmitterMain, kEmitter);
+  EXPECT_EQ(calls_of("func_80031618").size(), 2u) << "one more, at the count of 7";
+  EXPECT_EQ(peek8(kFx + 3), 1u) << "a particle";
+  EXPECT_EQ(peek32(kFx + 44), kEmitter);
+  EXPECT_EQ(peek8(kEmitter + 11), 0u) << "restarted at rand & 3";
+}
+
+// The burst spawner at the stage's address: a full pool gives 0; a free
+// work becomes an emitter with its sizes and runs its pre-run steps.
+TEST_F(St0aFamiliesTest, TheBurstSpawnerMakesAnEmitter) {
+  const uint32_t point = 0x80180000;
+  put_svector(point, 10, -20, 30);
+  free72 = 0;
+  EXPECT_EQ(call(kBurstSpawn, point, 5, 3, 0, 0x40, 0), 0u);
+  free72 = kEmitter;
+  fill(kEmitter, 72, 0xEE);
+  EXPECT_EQ(call(kBurstSpawn, point, 5, 3, 0, 0x40, 0), kEmitter);
+  EXPECT_EQ(peek8(kEmitter + 14), 5u);
+  EXPECT_EQ(peek8(kEmitter + 15), 3u);
+  EXPECT_EQ(peek16(kEmitter + 28), 10u);
+  EXPECT_EQ(peek16(kEmitter + 32), 30u);
+  EXPECT_EQ(peek32(kEmitter + 40), 0x40u);
+}
+
+// A thrown object struck by the hit list (+196 above 0xFFFFFF) is released
+// with its impact effect without moving; the stage's table leads the main
+// routine to the flight.
+TEST_F(St0aFamiliesTest, AThrownObjectStruckBeforeItMovesIsReleasedWithItsEffect) {
+  poke32(kThrownStates + 4, kThrownFlight);
+  fill(kThrown, 268, 0);
+  poke8(kThrown, 1);
+  poke8(kThrown + 8, 1);
+  poke8(kThrown + 11, 20);
+  put_svector(kThrown + 20, 100, -50, 200);
+  poke16(kThrown + 68, 300);
+  poke32(kThrown + 196, 0x01000000);
+  free72 = kFx;
+  fill(kFx, 72, 0);
+  call(kThrownMain, kThrown);
+  ASSERT_EQ(calls_of("func_80031930").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031930")[0].args[0], kThrown);
+  expect_svector(kThrown + 20, 100, -50, 200);
+  EXPECT_EQ(peek8(kThrown + 11), 20u);
+  EXPECT_EQ(peek8(kFx + 2), 133u);
+  EXPECT_EQ(peek8(kFx + 3), 1u);
+  EXPECT_EQ(peek16(kFx + 28), 100u);
+  EXPECT_EQ(peek16(kFx + 48), 300u);
+}
+
+}  // namespace shared_families_test

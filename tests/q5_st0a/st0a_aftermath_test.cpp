@@ -1,0 +1,298 @@
+// Stage 0A's after-fight scene at its console addresses: the set-up's
+// hidden player and pause, skipping blocked until the fade has ended, the
+// platform's descent and rise, the screen shade's ramps, the ride's cues,
+// the reveal, the arrival's message and the finish's camera and windows.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st0a_aftermath_test {
+
+constexpr uint32_t kSetup = 0x801011B4;
+constexpr uint32_t kPlay = 0x80101394;
+constexpr uint32_t kFinish = 0x801014B0;
+constexpr uint32_t kSkipUnlock = 0x801015D4;
+constexpr uint32_t kRide = 0x8010162C;
+constexpr uint32_t kReveal = 0x801018B0;
+constexpr uint32_t kArrival = 0x801019B0;
+constexpr uint32_t kStep = 0x80101A78;
+constexpr uint32_t kShade = 0x80101BB4;
+constexpr uint32_t kHeight = 0x8011B5FC;
+constexpr uint32_t kSpeed = 0x8011B600;
+constexpr uint32_t kShadeCount = 0x8011B604;
+
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kFadeRunning = 0x80098A72;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kMusicFade = 0x80098788;
+constexpr uint32_t kPrimNext = 0x1F800070;
+constexpr uint32_t kBufferEnv = 0x80098934;
+constexpr uint32_t kEnv = 0x80190000;
+constexpr uint32_t kPrims = 0x801A0000;
+constexpr uint32_t kOtEntry29 = kEnv + 112 + 4 * 29;
+// Cast: slot 0 the third figure, 1 and 2 the riders, 4 the platform.
+constexpr uint32_t kFigure = 0x800C3580;
+constexpr uint32_t kRiderA = 0x8009F108;
+constexpr uint32_t kRiderB = 0x8009F4C8;
+constexpr uint32_t kPlatform = 0x800BF118;
+
+class St0aAftermathTest : public stage_test::StageLibraryTest {
+ protected:
+  St0aAftermathTest() : StageLibraryTest({&q5_st0a::kModule}) {
+    load(&q5_st0a::kModule);
+    for (const char* quiet :
+         {"func_8001EC0C", "func_8001E6C0", "func_8001EAE8", "Obj_work_flag_change",
+          "func_8001D58C", "func_8001D494", "func_8003697C", "func_80042314", "func_80039820",
+          "func_8003A264", "MojiTaskExec2", "func_8003187C", "func_80031824", "func_80031A4C",
+          "func_80017C30", "SetDrawMode", "func_80053AA4", "Game_logo_kill", "func_8005D7C0",
+          "func_8001F1DC"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kEv, 100, 0);
+    poke8(kEv, 1);
+    poke8(kEv + 1, 21);
+    put_words(kEv + 36, {kFigure, kRiderA, kRiderB, 0, kPlatform, 0, 0});
+    poke32(kMojiMask, 0);
+    poke8(kMusicFade, 0);
+    poke16(kFadeRunning, 0);
+    poke32(kBufferEnv, kEnv);
+    poke32(kOtEntry29, 0x00FFFFFF);
+    poke32(kPrimNext, kPrims);
+  }
+  int32_t height() { return int16_t(peek16(kHeight)); }
+  // Frames of the shade in a mode from a count of 0: the grey of each frame
+  // and whether it reported the ramp complete.
+  void ramp(uint32_t mode, uint32_t frames, std::vector<uint32_t>& greys, std::vector<uint32_t>& done) {
+    poke8(kShadeCount, 0);
+    greys.clear();
+    done.clear();
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+      poke32(kPrimNext, kPrims);
+      done.push_back(call(kShade, mode));
+      greys.push_back(peek8(kPrims + 4));
+    }
+  }
+};
+
+// Down from -601 at speed 8: 8 a frame to -353, 6 to -179, 4 to -59, 2 to
+// -1; the call at -1 reports arrival with speed 0 (120 calls). Up from -1:
+// 2, 4, then 6 a frame; the first call at -601 or less arrives without
+// moving (stops at -603 after 132 calls).
+TEST_F(St0aAftermathTest, ThePlatformDescendsIn120CallsAndRisesTo603In132) {
+  poke16(kHeight, uint16_t(-601));
+  poke16(kSpeed, 8);
+  std::vector<int32_t> heights;
+  int calls = 0;
+  uint32_t arrived = 0;
+  while (arrived == 0 && calls < 300) {
+    arrived = call(kStep, 0);
+    heights.push_back(height());
+    ++calls;
+  }
+  EXPECT_EQ(calls, 120);
+  EXPECT_EQ(heights[0], -593);
+  EXPECT_EQ(heights[30], -353);
+  EXPECT_EQ(heights[59], -179);
+  EXPECT_EQ(heights[89], -59);
+  EXPECT_EQ(height(), -1);
+  EXPECT_EQ(peek16(kSpeed), 0u);
+
+  calls = 0;
+  arrived = 0;
+  while (arrived == 0 && calls < 300) {
+    arrived = call(kStep, 1);
+    ++calls;
+  }
+  EXPECT_EQ(calls, 132);
+  EXPECT_EQ(height(), -603);
+  EXPECT_EQ(peek16(kSpeed), 6u);
+}
+
+// The darken ramp: grey 2 x count, 50 from the 26th frame, complete on the
+// frame the count is 25; the lighten ramp reaches 0 on the same count. Each
+// frame a tile and its draw mode (drawn first) go into entry 29.
+TEST_F(St0aAftermathTest, TheShadeDarkensTo50In25FramesAndLightensBack) {
+  std::vector<uint32_t> greys, done;
+  ramp(0, 27, greys, done);
+  EXPECT_EQ(greys[0], 0u);
+  EXPECT_EQ(greys[24], 48u);
+  EXPECT_EQ(greys[25], 50u);
+  EXPECT_EQ(done[24], 0u);
+  EXPECT_EQ(done[25], 1u);
+  EXPECT_EQ(bytes(kPrims + 3, 5), (std::vector<uint8_t>{3, 50, 50, 50, 0x62}));
+  EXPECT_EQ(words(kPrims + 8, 2), (std::vector<uint32_t>{0, (240u << 16) | 320u}));
+  EXPECT_EQ(peek32(kPrimNext), kPrims + 80);
+  const port_test::call_words mode = calls_of("SetDrawMode").back().args;
+  EXPECT_EQ(mode[0], kPrims + 40);
+  EXPECT_EQ(mode[3], 79u);
+  EXPECT_EQ(peek32(kOtEntry29) & 0xFFFFFF, (kPrims + 40) & 0xFFFFFF) << "the draw mode first";
+  EXPECT_EQ(peek32(kPrims + 40) & 0xFFFFFF, kPrims & 0xFFFFFF);
+
+  poke32(kPrimNext, kPrims);
+  EXPECT_EQ(call(kShade, 1), 0u);
+  EXPECT_EQ(peek8(kPrims + 4), 50u);
+  EXPECT_EQ(peek8(kShadeCount), 27u) << "the hold leaves the count";
+
+  ramp(2, 26, greys, done);
+  EXPECT_EQ(greys[0], 50u);
+  EXPECT_EQ(greys[24], 2u);
+  EXPECT_EQ(greys[25], 0u);
+  EXPECT_EQ(done[25], 1u);
+  EXPECT_EQ(done[24], 0u);
+}
+
+// The set-up hides the player at its spot, pauses 45 frames, then fades
+// and queues the scene's sound.
+TEST_F(St0aAftermathTest, TheSetUpHidesThePlayerAndPauses) {
+  answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  poke8(kPlayer, 0x07);
+  poke8(kPlayer + 189, 0);
+  call(kSetup, kEv);
+  EXPECT_EQ(height(), -601);
+  EXPECT_EQ(peek16(kSpeed), 8u);
+  EXPECT_EQ(peek16(kEv + 10), 0x80u);
+  EXPECT_EQ(peek16(0x800AD146), 127u);
+  EXPECT_EQ(peek8(kPlayer), 0x05u) << "not drawn";
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 189), 0x10u);
+  EXPECT_EQ(int16_t(peek16(kPlayer + 1080)), -4736);
+  EXPECT_EQ(peek16(kPlayer + 1084), 7808u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 1024u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  int frames = 0;
+  while (peek8(kEv + 4) == 0 && frames < 100) {
+    call(kSetup, kEv);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 46);
+  EXPECT_EQ(calls_of("func_80017C30").size(), 1u);
+  EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 7u);
+  ASSERT_EQ(calls_of("func_8001D58C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001D58C")[0].args[0], 0x20000009u);
+  EXPECT_EQ(peek8(kEv + 11), 0u);
+}
+
+// Skipping is ignored until the skip-unlock record has seen the fade end.
+TEST_F(St0aAftermathTest, SkippingWaitsForTheOpeningFade) {
+  answer_import("func_8001DE84", [](const port_test::import_call&) { return 1u; });
+  const uint32_t script = 0x80180000;
+  put_words(script, {0x0A000101, kSkipUnlock});
+  poke8(kEv + 4, 1);
+  poke8(kEv + 5, 1);
+  poke8(kEv + 8, 1);
+  poke8(kEv + 10, 0x80);
+  poke32(kEv + 164, script);
+  poke16(kFadeRunning, 1);
+  call(kPlay, kEv);
+  EXPECT_EQ(peek8(kEv + 4), 1u) << "blocked while the fade runs";
+  EXPECT_EQ(peek8(kEv + 10), 0x80u);
+  poke32(kEv + 16, 1);
+  poke16(kFadeRunning, 0);
+  call(kPlay, kEv);
+  EXPECT_EQ(peek8(kEv + 6), 1u);
+  EXPECT_EQ(peek8(kEv + 10), 1u) << "unblocked and taken";
+  EXPECT_EQ(peek8(kEv + 4), 2u);
+}
+
+// The ride: the shade from frame 20, the platform down with its riders 84
+// above it (cue 3 on the ground), cue 4 at frame 180, the rise from 520.
+TEST_F(St0aAftermathTest, ThePlatformRideCuesTheScene) {
+  for (uint32_t w : {kFigure, kRiderA, kRiderB}) fill(w, 40, 0);
+  fill(kPlatform, 80, 0);
+  poke16(kHeight, uint16_t(-601));
+  poke16(kSpeed, 8);
+  int32_t frame = 0;
+  auto run = [&](int32_t until) {
+    for (; frame <= until; ++frame) {
+      poke32(kEv + 16, uint32_t(frame));
+      poke32(kPrimNext, kPrims);
+      call(kRide, kEv);
+    }
+  };
+  run(0);
+  EXPECT_EQ(calls_of("func_8001EAE8").size(), 3u);
+  EXPECT_EQ(calls_of("func_8001EAE8")[0].args[0], 0x8011551Cu);
+  run(19);
+  EXPECT_TRUE(calls_of("SetDrawMode").empty()) << "no shade before frame 20";
+  run(20);
+  EXPECT_EQ(peek8(kEv + 6), 1u);
+  run(46);
+  EXPECT_EQ(peek8(kEv + 6), 2u) << "darkened";
+  run(60);
+  EXPECT_EQ(int16_t(peek16(kRiderA + 22)), height() - 84);
+  EXPECT_EQ(int16_t(peek16(kPlatform + 58)), height());
+  run(179);
+  EXPECT_EQ(peek8(kEv + 6), 3u);
+  EXPECT_EQ(height(), -1);
+  run(180);
+  EXPECT_EQ(peek8(kEv + 6), 4u);
+  run(520);
+  EXPECT_EQ(peek8(kEv + 6), 5u);
+  run(521);
+  EXPECT_EQ(int16_t(peek16(kFigure + 22)), height());
+  EXPECT_EQ(int16_t(peek16(kRiderB + 22)), height() - 52);
+  EXPECT_EQ(height(), -3);
+}
+
+// The reveal draws the player again and lifts the shade; the arrival shows
+// message 40 at frame 30 and plays motion 129 from frame 50 to its hold.
+TEST_F(St0aAftermathTest, TheRevealAndTheArrival) {
+  poke8(kPlayer, 0x05);
+  poke32(kEv + 16, 0);
+  call(kReveal, kEv);
+  EXPECT_EQ(peek8(kPlayer), 0x07u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 128u);
+  EXPECT_EQ(peek16(kPlayer + 360), 1536u);
+  EXPECT_EQ(peek8(kShadeCount), 1u);
+  EXPECT_EQ(peek8(kEv + 6), 1u);
+
+  for (int32_t frame : {0, 30, 50}) {
+    poke32(kEv + 16, uint32_t(frame));
+    call(kArrival, kEv);
+  }
+  ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 40u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 129u);
+  EXPECT_EQ(peek16(kPlayer + 360), 0u);
+  poke8(kPlayer + 167, 0x80);
+  call(kArrival, kEv);
+  EXPECT_EQ(peek8(kEv + 6), 1u);
+  poke8(kPlayer + 167, 0xFF);
+  call(kArrival, kEv);
+  EXPECT_EQ(peek8(kPlayer + 1096), 0u);
+  EXPECT_EQ(peek8(kEv + 6), 2u);
+}
+
+// A skipped scene ends with the follow camera behind the player, a played
+// one with the stored camera; a closed window 0 leaves the logos alone.
+TEST_F(St0aAftermathTest, TheFinishReturnsTheCameraByHowTheSceneEnded) {
+  struct {
+    uint32_t skip, mask;
+    const char* camera;
+    bool closes;
+  } cases[] = {{1, 0, "func_80039820", false}, {0, 0x88000000, "func_8003A264", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.camera);
+    import_calls.clear();
+    poke8(kEv, 1);
+    poke8(kEv + 5, 0);
+    poke8(kEv + 10, c.skip);
+    poke32(kMojiMask, c.mask);
+    poke8(kMusicFade, 1);
+    for (int i = 0; i < 3; ++i) call(kFinish, kEv);
+    EXPECT_EQ(calls_of(c.camera).size(), 1u);
+    EXPECT_EQ(calls_of("func_80039820").size() + calls_of("func_8003A264").size(), 1u);
+    EXPECT_EQ(calls_of("Game_logo_kill").size(), c.closes ? 1u : 0u);
+    EXPECT_EQ(calls_of("func_80053AA4").size(), c.closes ? 1u : 0u);
+    EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 342u);
+    EXPECT_EQ(peek8(kEv), 1u) << "a music fade runs";
+    poke8(kMusicFade, 0);
+    call(kFinish, kEv);
+    EXPECT_EQ(peek8(kEv), 0u);
+  }
+}
+
+}  // namespace st0a_aftermath_test

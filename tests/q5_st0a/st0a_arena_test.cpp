@@ -1,0 +1,336 @@
+// Stage 0A's spine, run at its console addresses on a synthetic image: the
+// private data block, the room event set-up, the arena's room routine, the
+// arena and exit watches, the empty room routines and the prop model.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st0a_arena_test {
+
+constexpr uint32_t kEventInit = 0x801004E4;
+constexpr uint32_t kArenaEvents = 0x8010058C;
+constexpr uint32_t kArenaWatch = 0x80114268;
+constexpr uint32_t kExitWatch = 0x801143F8;
+constexpr uint32_t kPropModel = 0x80114580;
+
+constexpr uint32_t kRoomWork = 0x800989F8;
+constexpr uint32_t kStep = kRoomWork + 4;
+constexpr uint32_t kProgress = 0x800C1B62;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kPlayerX = 0x800B51C4;
+constexpr uint32_t kPlayerLife = kPlayer + 110;
+constexpr uint32_t kPlayerControl = kPlayer + 189;
+constexpr uint32_t kFadeRunning = 0x80098A72;
+constexpr uint32_t kMusicFade = 0x80098788;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kRequest = 0x800C3558;
+// The first event work of the pool, the one the allocator's stand-in gives.
+constexpr uint32_t kEve = 0x800A2D08;
+constexpr uint32_t kProp = 0x800BF118;
+
+class St0aArenaTest : public stage_test::StageLibraryTest {
+ protected:
+  St0aArenaTest() : StageLibraryTest({&q5_st0a::kModule}) {
+    load(&q5_st0a::kModule);
+    for (const char* quiet : {"func_8001DF10", "func_8001DDE4", "func_8001D854", "func_80017C30",
+                              "MojiTaskKill", "MojiTaskExec2", "func_8001DEE4", "func_8001E4C4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    poke16(kPlayerLife, 100);
+    poke16(kFadeRunning, 0);
+    poke8(kMusicFade, 0);
+    poke32(kMojiMask, 0);
+  }
+  // The allocator hands out the pool's first work (seeded with garbage), or
+  // 0 for a full pool.
+  void eve_pool(bool full) {
+    fill(kEve, 36, 0xEE);
+    answer_import("func_800316BC", [full](const port_test::import_call&) {
+      return full ? 0u : kEve;
+    });
+  }
+  std::vector<uint32_t> args_of(const char* name, size_t word = 0) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[word]);
+    return out;
+  }
+  void watch_at(uint32_t state) {
+    fill(kEve, 36, 0);
+    poke8(kEve, 1);
+    poke8(kEve + 8, state);
+  }
+};
+
+TEST_F(St0aArenaTest, ThePrivateDataBlockHoldsTheEffectTablesAndTheScaleVector) {
+  EXPECT_EQ(bytes(0x807E0000, 8), (std::vector<uint8_t>{0x20, 0x20, 8, 8, 8, 2, 0, 0}));
+  EXPECT_EQ(words(0x807E0008, 7), (std::vector<uint32_t>{0x2E000080, 0x2E008000, 0x2E008080, 512,
+                                                         512, 512, 0}));
+}
+
+// The room start's last step: spawn groups cleared, the room routine
+// re-armed, the map parts of the progress byte's record.
+TEST_F(St0aArenaTest, TheRoomEventSetUpRearmsTheRoutineAndSetsTheProgressBytesParts) {
+  poke8(kProgress, 4);
+  poke32(kStep, 0x112233FF);
+  EXPECT_EQ(call(kEventInit), 0u);
+  EXPECT_EQ(peek32(kStep), 0u);
+  EXPECT_EQ(calls_of("func_8001DEE4").size(), 1u);
+  ASSERT_EQ(calls_of("func_8001E4C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001E4C4")[0].args[0], 0x80114EE8u);
+  EXPECT_EQ(calls_of("func_8001E4C4")[0].args[1], 0x80114EF0u + 8 * 4);
+}
+
+struct events_case {
+  const char* what;
+  uint32_t step;
+  bool flag38, flag16, pool_full;
+  uint32_t step_after;
+  std::vector<uint32_t> groups, events;
+  uint32_t watch_class;  // 0: no watch made
+  bool gate_on, gate_off;
+};
+
+// The arena's room routine, one step per call.
+TEST_F(St0aArenaTest, TheArenaRoutineOpensAndClosesTheArenaByFlag) {
+  const events_case cases[] = {
+      {"flag 38 at entry: nothing", 0, true, false, false, 255, {}, {}, 0, false, false},
+      {"entry: the group and the arena watch", 0, false, false, false, 1, {0x80114EB8}, {}, 13,
+       false, false},
+      {"entry with a full pool: on all the same", 0, false, false, true, 1, {0x80114EB8}, {}, 0,
+       false, false},
+      {"waiting for the player", 1, false, false, false, 1, {}, {}, 0, false, false},
+      {"the player walked in: event 20, gate on", 1, true, false, false, 2, {}, {20}, 0, true,
+       false},
+      {"the fight runs", 2, true, false, false, 2, {}, {}, 0, false, false},
+      {"the arena faded out: event 21, gate off", 2, true, true, false, 3, {}, {21}, 0, false,
+       true},
+      {"after the scene: the exit watch", 3, true, true, false, 255, {}, {}, 269, false, false},
+      {"the exit watch with a full pool", 3, true, true, true, 255, {}, {}, 0, false, false},
+      {"done", 255, false, false, false, 255, {}, {}, 0, false, false},
+  };
+  for (const events_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    eve_pool(c.pool_full);
+    set_flag(38, c.flag38);
+    set_flag(16, c.flag16);
+    const bool gate = c.gate_off;  // the gate stands while the fight runs
+    set_flag(2017, gate);
+    set_flag(1985, gate);
+    poke8(kStep, c.step);
+    EXPECT_EQ(call(kArenaEvents, kRoomWork), 0u);
+    EXPECT_EQ(peek8(kStep), c.step_after);
+    EXPECT_EQ(args_of("func_8001DF10"), c.groups);
+    EXPECT_EQ(args_of("func_8001DDE4"), c.events);
+    if (c.watch_class != 0) {
+      EXPECT_EQ(peek8(kEve), 1u);
+      EXPECT_EQ(peek16(kEve + 2), c.watch_class);
+      EXPECT_EQ(peek8(kEve + 4), 0u);
+    } else {
+      EXPECT_EQ(peek32(kEve), 0xEEEEEEEEu) << "no watch written";
+    }
+    EXPECT_EQ(flag(2017), c.gate_on || (gate && !c.gate_off));
+    EXPECT_EQ(flag(1985), c.gate_on || (gate && !c.gate_off));
+  }
+}
+
+// The arena watch holds the player at x = -2305 but not at -2304; a player
+// with negative life frees the watch and sets no flag.
+TEST_F(St0aArenaTest, TheArenaWatchHoldsThePlayerAtTheArenasMouth) {
+  struct {
+    int16_t x, life;
+    uint32_t state_after;
+    bool flag38, closed;
+  } cases[] = {
+      {-2304, 100, 1, false, false},
+      {-2305, 100, 2, true, false},
+      {-3000, 100, 2, true, false},
+      {-2305, -1, 1, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    import_calls.clear();
+    set_flag(38, false);
+    watch_at(1);
+    poke16(kPlayerX, uint16_t(c.x));
+    poke16(kPlayerLife, uint16_t(c.life));
+    poke8(kPlayerControl, 0x81);
+    EXPECT_EQ(call(kArenaWatch, kEve), 0u);
+    EXPECT_EQ(flag(38), c.flag38);
+    EXPECT_EQ(peek8(kEve + 8), c.state_after);
+    EXPECT_EQ(peek8(kEve) == 0, c.closed);
+    EXPECT_EQ(peek8(kPlayerControl), c.flag38 ? 0xC1u : 0x81u);
+    EXPECT_EQ(args_of("func_8001D854"), c.flag38 ? std::vector<uint32_t>{16} : std::vector<uint32_t>{});
+  }
+}
+
+// From the won fight to flag 16: the windows closed, fade 14 and the music
+// fade, sound 161 at counts 0, 5, ..., 45, then both fades awaited.
+TEST_F(St0aArenaTest, TheArenaWatchTollsTenTimesAndWaitsForBothFadesAfterTheWin) {
+  watch_at(0);
+  call(kArenaWatch, kEve);
+  EXPECT_EQ(peek8(kEve + 8), 1u);
+  EXPECT_EQ(peek32(kEve + 28), 0u);
+
+  poke8(kEve + 8, 2);
+  set_flag(1540, false);
+  call(kArenaWatch, kEve);
+  EXPECT_EQ(peek8(kEve + 8), 2u) << "the fight runs";
+  set_flag(1540, true);
+  poke8(kPlayerControl, 0);
+  call(kArenaWatch, kEve);
+  EXPECT_EQ(peek8(kEve + 8), 3u);
+  EXPECT_EQ(peek8(kPlayerControl), 0x40u);
+  EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
+
+  empty_sound_queue();
+  std::vector<uint32_t> toll_counts;
+  for (uint32_t frame = 0; frame < 46; ++frame) {
+    const size_t before = queued_sound_ids().size();
+    call(kArenaWatch, kEve);
+    if (queued_sound_ids().size() > before) toll_counts.push_back(frame);
+    if (frame < 45) {
+      EXPECT_EQ(peek8(kEve + 8), 4u) << frame;
+    }
+  }
+  EXPECT_EQ(toll_counts, (std::vector<uint32_t>{0, 5, 10, 15, 20, 25, 30, 35, 40, 45}));
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>(10, 161));
+  EXPECT_EQ(peek8(kEve + 8), 5u);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{14});
+  EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
+
+  set_flag(16, false);
+  poke16(kFadeRunning, 1);
+  call(kArenaWatch, kEve);
+  poke16(kFadeRunning, 0);
+  poke8(kMusicFade, 4);
+  call(kArenaWatch, kEve);
+  EXPECT_FALSE(flag(16)) << "a fade still runs";
+  EXPECT_EQ(peek8(kEve), 1u);
+  poke8(kMusicFade, 0);
+  call(kArenaWatch, kEve);
+  EXPECT_TRUE(flag(16));
+  EXPECT_EQ(peek8(kEve), 0u) << "freed";
+}
+
+// The exit watch: x = -1999 triggers, -2000 does not; message 11, fade 10,
+// and the change to stage 07 room 05 only once the fade has ended.
+TEST_F(St0aArenaTest, TheExitWatchLeadsToStage07Room05AfterFade10) {
+  watch_at(0);
+  poke16(kPlayerX, uint16_t(-2000));
+  call(kExitWatch, kEve);
+  EXPECT_EQ(peek8(kEve + 8), 0u);
+  poke16(kPlayerX, uint16_t(-1999));
+  poke8(kPlayerControl, 0);
+  call(kExitWatch, kEve);
+  EXPECT_EQ(peek8(kEve + 8), 1u);
+  EXPECT_EQ(peek8(kPlayerControl), 0x40u);
+
+  uint32_t takes = 0;
+  answer_import("func_80042238", [&takes](const port_test::import_call&) { return takes++ > 0 ? 1u : 0u; });
+  call(kExitWatch, kEve);
+  EXPECT_EQ(peek8(kEve + 8), 1u) << "the player is not quiet yet";
+  poke16(kPlayer + 8, 0xEEEE);
+  call(kExitWatch, kEve);
+  EXPECT_EQ(peek8(kEve + 8), 2u);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 0u);
+
+  call(kExitWatch, kEve);
+  ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 0u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 11u);
+  poke32(kMojiMask, 0x88000000);
+  call(kExitWatch, kEve);
+  EXPECT_TRUE(calls_of("func_80017C30").empty()) << "the window is open";
+  poke32(kMojiMask, 0x80000000);
+  call(kExitWatch, kEve);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
+  EXPECT_EQ(peek8(kEve + 8), 4u);
+
+  fill(kRequest, 28, 0xEE);
+  poke16(kFadeRunning, 1);
+  call(kExitWatch, kEve);
+  call(kExitWatch, kEve);
+  EXPECT_EQ(peek8(kRequest + 20), 0xEEu) << "no change while the fade runs";
+  poke16(kFadeRunning, 0);
+  call(kExitWatch, kEve);
+  EXPECT_EQ(peek8(kEve + 8), 5u);
+  EXPECT_EQ(peek8(kRequest + 20), 0xEEu);
+  answer_import("func_80042314", [](const port_test::import_call&) { return 0u; });
+  call(kExitWatch, kEve);
+  EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
+  EXPECT_EQ(bytes(kRequest + 20, 6), (std::vector<uint8_t>{2, 0, 7, 5, 0xFF, 0xFF}));
+  EXPECT_EQ(words(kRequest + 8, 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek16(kRequest + 12), 0u);
+  EXPECT_EQ(peek16(kRequest + 18), 0u);
+  EXPECT_EQ(peek16(kRequest + 14), 0xEEEEu) << "untouched";
+  EXPECT_EQ(peek8(kEve), 0u);
+}
+
+TEST_F(St0aArenaTest, TheExitWatchFreesItselfForAPlayerWithNegativeLife) {
+  watch_at(0);
+  poke16(kPlayerX, uint16_t(-1000));
+  poke16(kPlayerLife, uint16_t(-5));
+  fill(kRequest, 28, 0xEE);
+  call(kExitWatch, kEve);
+  EXPECT_EQ(peek8(kEve), 0u);
+  EXPECT_EQ(peek8(kEve + 8), 0u);
+  EXPECT_EQ(peek8(kRequest + 20), 0xEEu);
+}
+
+// The empty room routines touch nothing.
+TEST_F(St0aArenaTest, TheEmptyRoomRoutinesDoNothing) {
+  poke8(kStep, 0);
+  for (uint32_t entry : {0x80100584u, 0x801006D4u, 0x801006DCu, 0x801006E4u, 0x801006ECu}) {
+    SCOPED_TRACE(entry);
+    EXPECT_EQ(call(entry, kRoomWork), 0u);
+    EXPECT_EQ(peek8(kStep), 0u);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
+// The prop model binds its model once; every frame its matrix is the
+// identity scaled by 1/8; only subtype 0 casts a shadow.
+TEST_F(St0aArenaTest, ThePropModelSetsUpOnceAndScalesItsMatrixByAnEighth) {
+  answer_import("func_8002F9EC", [](const port_test::import_call&) { return 1u; });
+  answer_import("func_8002CA10", [](const port_test::import_call&) { return 0u; });
+  answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
+    EXPECT_EQ(words(c.args[1], 4), (std::vector<uint32_t>{512, 512, 512, 0}));
+    for (uint32_t i = 0; i < 9; ++i)
+      EXPECT_EQ(int16_t(peek16(c.args[0] + 2 * i)), i % 4 == 0 ? 4096 : 0) << i;
+    EXPECT_EQ(words(c.args[0] + 20, 3), (std::vector<uint32_t>{0, 0, 0}));
+    return 0u;
+  });
+  for (uint32_t subtype : {0u, 1u}) {
+    SCOPED_TRACE(subtype);
+    import_calls.clear();
+    fill(kProp, 80, 0xEE);
+    poke8(kProp, 1);
+    poke8(kProp + 3, subtype);
+    poke8(kProp + 8, 0);
+    call(kPropModel, kProp);
+    EXPECT_EQ(peek8(kProp), 7u);
+    EXPECT_EQ(peek8(kProp + 8), 1u);
+    EXPECT_EQ(peek32(kProp + 64), 0x808080u);
+    ASSERT_EQ(calls_of("func_8002F9EC").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9EC")[0].args[1], kProp + 3);
+    ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
+    EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kProp + 24);
+    EXPECT_EQ(calls_of("func_8002CA10").size(), subtype == 0 ? 1u : 0u);
+    if (subtype == 0) {
+      EXPECT_EQ(calls_of("func_8002CA10")[0].args[0], kProp + 56);
+      EXPECT_EQ(calls_of("func_8002CA10")[0].args[1], 320u);
+      EXPECT_EQ(calls_of("func_8002CA10")[0].args[2], 512u);
+    }
+    poke32(kProp + 64, 0x1234);
+    call(kPropModel, kProp);
+    EXPECT_EQ(calls_of("func_8002F9EC").size(), 1u) << "set up once";
+    EXPECT_EQ(peek32(kProp + 64), 0x1234u);
+  }
+}
+
+}  // namespace st0a_arena_test

@@ -1,0 +1,297 @@
+// Stage 0A's scene actor and the fight opening scene at their console
+// addresses: requested animations and the half turn; the set-up's hold of
+// the player, the skip rules, the walk-in's snaps, the finish's frees, the
+// foe's creation and the fight's music.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st0a_scenes_test {
+
+constexpr uint32_t kActor = 0x8010BCC0;
+constexpr uint32_t kScene = 0x80100824;
+constexpr uint32_t kSetup = 0x80100860;
+constexpr uint32_t kPlay = 0x80100A7C;
+constexpr uint32_t kFinish = 0x80100B98;
+constexpr uint32_t kWalkIn = 0x80100EF0;
+constexpr uint32_t kPoseC = 0x80100E80;
+constexpr uint32_t kSteps = 0x80114F50;
+
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kScriptedPad = 0x800C0F96;
+constexpr uint32_t kPad1Pressed = 0x800C0C2A;
+constexpr uint32_t kAlwaysSkip = 0x800C1B6A;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kMusicFade = 0x80098788;
+constexpr uint32_t kCdVolume = 0x800AD146;
+// The cast: slot 0 the actor, slot 1 a 1444-byte work, slots 2 and 3
+// 960-byte works.
+constexpr uint32_t kActorWork = 0x800C3580;
+constexpr uint32_t kCast1 = 0x800C3B24;
+constexpr uint32_t kCast2 = 0x8009F108;
+constexpr uint32_t kCast3 = 0x8009F4C8;
+// A record routine no loaded module holds.
+constexpr uint32_t kRecordRoutine = 0x801E0100;
+constexpr uint32_t kScript = 0x80180000;
+
+class St0aScenesTest : public stage_test::StageLibraryTest {
+ protected:
+  St0aScenesTest() : StageLibraryTest({&q5_st0a::kModule}) {
+    load(&q5_st0a::kModule);
+    for (const char* quiet :
+         {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8001EC0C", "func_8001E6C0",
+          "func_8001EAE8", "Obj_work_flag_change", "func_8001D58C", "func_8001D494",
+          "func_8003697C", "func_80042314", "func_80039820", "func_8003A264", "MojiTaskExec2",
+          "func_8003187C", "func_80031824", "func_8005D620", "func_8001F1DC"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031498", [](const port_test::import_call&) { return 0u; });
+    fill(kEv, 100, 0);
+    poke8(kEv, 1);
+    poke8(kEv + 1, 20);
+    put_words(kEv + 36, {kActorWork, kCast1, kCast2, kCast3});
+    poke32(kMojiMask, 0);
+    poke8(kMusicFade, 0);
+  }
+  std::vector<uint32_t> freed(const char* name) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[0]);
+    return out;
+  }
+  void expect_pose(int16_t x, int16_t y, int16_t z, int16_t heading) {
+    EXPECT_EQ(words(kPlayer + 1064, 3),
+              (std::vector<uint32_t>{uint32_t(uint16_t(x)) << 16, uint32_t(uint16_t(y)) << 16,
+                                     uint32_t(uint16_t(z)) << 16}));
+    EXPECT_EQ(int16_t(peek16(kPlayer + 1080)), x);
+    EXPECT_EQ(int16_t(peek16(kPlayer + 1082)), y);
+    EXPECT_EQ(int16_t(peek16(kPlayer + 1084)), z);
+    EXPECT_EQ(int16_t(peek16(kPlayer + 1090)), heading);
+    EXPECT_EQ(peek16(kPlayer + 1088), 0u);
+    EXPECT_EQ(peek16(kPlayer + 1092), 0u);
+  }
+};
+
+// A request held for three frames restarts that animation each frame; 0xFF
+// lets it run.
+TEST_F(St0aScenesTest, TheSceneActorHoldsARequestedAnimationUntilReleased) {
+  fill(kActorWork, 1444, 0);
+  call(kActor, kActorWork);
+  EXPECT_EQ(peek8(kActorWork + 8), 1u);
+  EXPECT_EQ(peek8(kActorWork) & 0x42, 0x42u);
+  EXPECT_EQ(words(kActorWork + 344, 2), (std::vector<uint32_t>{0x02800280, 0x42100280}));
+  import_calls.clear();
+  poke8(kActorWork + 172, 5);
+  for (int i = 0; i < 3; ++i) call(kActor, kActorWork);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 3u);
+  for (const port_test::import_call& c : calls_of("func_800322A8")) EXPECT_EQ(c.args[1], 5u);
+  EXPECT_EQ(peek8(kActorWork + 173), 0xFFu);
+  poke8(kActorWork + 172, 0xFF);
+  call(kActor, kActorWork);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+}
+
+// State 3 turns half about while backing 256 units, once: entered again
+// without a reset, or at a count of 64, it only animates.
+TEST_F(St0aScenesTest, TheSceneActorTurnsHalfAboutOnce) {
+  fill(kActorWork, 1444, 0);
+  call(kActor, kActorWork);
+  poke8(kActorWork + 8, 3);
+  poke16(kActorWork + 86, 100);
+  poke16(kActorWork + 20, 1000);
+  for (int i = 0; i < 70; ++i) call(kActor, kActorWork);
+  EXPECT_EQ(peek16(kActorWork + 86), 2148u);
+  EXPECT_EQ(peek16(kActorWork + 20), 744u);
+  EXPECT_EQ(peek32(kActorWork + 28), 744u << 16);
+  EXPECT_EQ(peek16(kActorWork + 1280), 70u);
+  poke8(kActorWork + 8, 2);
+  call(kActor, kActorWork);
+  poke8(kActorWork + 8, 3);
+  call(kActor, kActorWork);
+  EXPECT_EQ(peek16(kActorWork + 86), 2148u) << "no second turn";
+}
+
+// The scene routine reaches the step table's routine by +4.
+TEST_F(St0aScenesTest, TheSceneRoutineRunsItsStep) {
+  poke32(kSteps + 8, kRecordRoutine);
+  poke8(kEv + 4, 2);
+  call(kScene, kEv);
+  ASSERT_EQ(called(), std::vector<uint32_t>{kRecordRoutine});
+  EXPECT_EQ(address_calls[0].args[0], kEv);
+}
+
+// The set-up waits while the player is busy, then poses it at the start.
+TEST_F(St0aScenesTest, TheSetUpHoldsThePlayerAtTheStart) {
+  uint32_t quiet = 0;
+  answer_import("func_80042238", [&quiet](const port_test::import_call&) { return quiet; });
+  call(kSetup, kEv);
+  EXPECT_EQ(peek8(kEv + 5), 1u) << "the player is busy";
+  EXPECT_EQ(calls_of("func_8001EAE8").size(), 2u);
+  EXPECT_EQ(calls_of("Obj_work_flag_change").size(), 1u);
+  quiet = 1;
+  poke8(kPlayer + 189, 0);
+  call(kSetup, kEv);
+  EXPECT_EQ(peek8(kEv + 5), 2u);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 1u);
+  expect_pose(-3328, -1537, 9728, 0);
+  EXPECT_EQ(peek8(kPlayer + 189), 0x10u);
+  call(kSetup, kEv);
+  EXPECT_EQ(calls_of("func_8001EAE8").size(), 7u);
+  EXPECT_EQ(peek8(kPlayer + 9), 2u);
+  poke16(kScriptedPad, 0x1234);
+  call(kSetup, kEv);
+  EXPECT_EQ(peek16(kScriptedPad), 0u);
+  EXPECT_EQ(peek8(kPlayer + 189), 0x30u);
+  EXPECT_EQ(peek16(kEv + 10), 0x80u);
+  EXPECT_EQ(peek8(kEv + 4), 1u);
+  EXPECT_EQ(peek8(kEv + 5), 0u);
+  ASSERT_EQ(calls_of("func_8001D58C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001D58C")[0].args[0], 0x2000000Au);
+}
+
+// A first viewing cannot be skipped unless every event may be; a seen one
+// can. A skip ends the script after the record's routine.
+TEST_F(St0aScenesTest, AFirstViewingIsNotSkippableUnlessEveryEventIs) {
+  struct {
+    const char* what;
+    bool seen, always, start;
+    bool skipped;
+  } cases[] = {
+      {"first viewing", false, false, true, false},
+      {"first viewing, always skippable", false, true, true, true},
+      {"seen", true, false, true, true},
+      {"seen, no START", true, false, false, false},
+  };
+  put_words(kScript, {0x0A000101, kRecordRoutine, 0x0A0000FF, 0});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    address_calls.clear();
+    set_flag(916, c.seen);
+    poke8(kAlwaysSkip, c.always ? 1 : 0);
+    poke8(kPad1Pressed, c.start ? 0x08 : 0);
+    poke8(kEv + 4, 1);
+    poke8(kEv + 5, 1);
+    poke8(kEv + 8, 1);
+    poke8(kEv + 10, 0);
+    poke32(kEv + 164, kScript);
+    call(kPlay, kEv);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRecordRoutine});
+    EXPECT_EQ(peek8(kEv + 10), c.skipped ? 1u : 0u);
+    EXPECT_EQ(peek8(kEv + 4), c.skipped ? 2u : 1u);
+  }
+}
+
+// The finish frees cast slots 1-3 only after a skip that came before the
+// walk-in; it poses the player at the end, creates the foe (a full pool:
+// none, and the scene goes on), shows message 10 and starts the fight's
+// music once the window is closed and no music fade runs.
+TEST_F(St0aScenesTest, TheFinishFreesTheCastOnceAndStartsTheFight) {
+  struct {
+    uint32_t skip, own;
+    bool frees;
+  } cases[] = {{1, 0, true}, {1, 1, false}, {0, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.own);
+    import_calls.clear();
+    poke8(kEv + 4, 2);
+    poke8(kEv + 5, 0);
+    poke8(kEv + 10, c.skip);
+    poke8(kEv + 11, c.own);
+    call(kFinish, kEv);
+    EXPECT_EQ(freed("func_8003187C"), c.frees ? std::vector<uint32_t>{kCast1} : std::vector<uint32_t>{});
+    EXPECT_EQ(freed("func_80031824"),
+              c.frees ? (std::vector<uint32_t>{kCast2, kCast3}) : std::vector<uint32_t>{});
+    expect_pose(-3328, -1, 6656, 1024);
+    EXPECT_EQ(peek8(kEv + 5), 1u);
+  }
+  import_calls.clear();
+  call(kFinish, kEv);
+  EXPECT_EQ(calls_of("func_80031498").size(), 1u) << "the foe asked for";
+  EXPECT_TRUE(calls_of("func_8005D620").empty()) << "a full pool: no foe";
+  EXPECT_EQ(freed("func_8003187C"), std::vector<uint32_t>{kActorWork});
+  EXPECT_EQ(calls_of("func_8003A264").size(), 1u);
+  EXPECT_EQ(calls_of("MojiTaskExec2").size(), 1u);
+  EXPECT_EQ(peek8(kEv + 5), 2u);
+  poke32(kMojiMask, 0x88000000);
+  call(kFinish, kEv);
+  EXPECT_EQ(peek8(kEv + 5), 2u);
+  poke32(kMojiMask, 0);
+  call(kFinish, kEv);
+  poke8(kMusicFade, 1);
+  empty_sound_queue();
+  call(kFinish, kEv);
+  EXPECT_EQ(peek8(kEv), 1u) << "a music fade runs";
+  poke8(kMusicFade, 0);
+  call(kFinish, kEv);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{12});
+  EXPECT_EQ(peek16(kCdVolume), 115u);
+  EXPECT_EQ(peek8(kEv), 0u);
+}
+
+// The walk-in: walk while z >= 6656, snap at 6655 with heading 0; turn
+// while the heading is at most 1024, snap at 1025 with 1024; then hand the
+// player back and block its pad. Its first frame frees slots 1-3 and marks
+// it; frames 0 and 50 advance the actor.
+TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
+  poke16(kPlayer + 292, 0x1000);
+  poke16(kPlayer + 298, 0x0020);
+  fill(kActorWork, 16, 0);
+  poke8(kEv + 6, 0);
+  poke32(kEv + 16, 0);
+  poke16(kPlayer + 24, 6656);
+  call(kWalkIn, kEv);
+  EXPECT_EQ(peek16(kScriptedPad), 0x1000u);
+  EXPECT_EQ(peek8(kEv + 11), 1u);
+  EXPECT_EQ(freed("func_8003187C"), std::vector<uint32_t>{kCast1});
+  EXPECT_EQ(peek8(kActorWork + 8), 1u);
+  poke32(kEv + 16, 1);
+  poke16(kPlayer + 24, 6655);
+  poke8(kPlayer + 189, 0x20);
+  call(kWalkIn, kEv);
+  EXPECT_EQ(peek16(kScriptedPad), 0u);
+  EXPECT_EQ(peek8(kEv + 6), 1u);
+  expect_pose(-3328, -1, 6656, 0);
+  EXPECT_EQ(peek8(kPlayer + 189), 0x30u);
+  EXPECT_EQ(freed("func_8003187C").size(), 1u) << "freed once";
+  poke16(kPlayer + 86, 0x1000 + 1024);
+  call(kWalkIn, kEv);
+  EXPECT_EQ(peek16(kScriptedPad), 0x0020u) << "masked, 1024 still turns";
+  poke16(kPlayer + 86, 1025);
+  call(kWalkIn, kEv);
+  expect_pose(-3328, -1, 6656, 1024);
+  EXPECT_EQ(peek8(kEv + 6), 2u);
+  poke8(kPlayer + 9, 1);
+  call(kWalkIn, kEv);
+  EXPECT_EQ(peek8(kPlayer + 9), 2u);
+  EXPECT_EQ(peek8(kEv + 6), 3u);
+  call(kWalkIn, kEv);
+  EXPECT_EQ(peek8(kEv + 6), 3u) << "the player's sub-state is not 0 yet";
+  poke8(kPlayer + 9, 0);
+  poke8(kPlayer + 189, 0xB1);
+  poke32(kEv + 16, 50);
+  call(kWalkIn, kEv);
+  EXPECT_EQ(peek8(kEv + 6), 4u);
+  EXPECT_EQ(peek8(kPlayer + 189), 0xD1u);
+  EXPECT_EQ(peek8(kActorWork + 8), 2u) << "frame 50";
+}
+
+// Cast slot 1's third pose moves it in height as well, on the record's
+// first frame only.
+TEST_F(St0aScenesTest, TheCastPosesPlaceSlot1OnTheFirstFrame) {
+  fill(kCast1, 100, 0);
+  poke32(kEv + 16, 1);
+  call(kPoseC, kEv);
+  EXPECT_EQ(peek16(kCast1 + 20), 0u);
+  poke32(kEv + 16, 0);
+  call(kPoseC, kEv);
+  EXPECT_EQ(int16_t(peek16(kCast1 + 20)), -5120);
+  EXPECT_EQ(int16_t(peek16(kCast1 + 22)), -740);
+  EXPECT_EQ(peek16(kCast1 + 24), 6656u);
+  EXPECT_EQ(peek32(kCast1 + 32), uint32_t(uint16_t(-740)) << 16);
+  EXPECT_EQ(peek16(kCast1 + 86), 2304u);
+}
+
+}  // namespace st0a_scenes_test
