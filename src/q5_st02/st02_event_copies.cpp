@@ -1,7 +1,8 @@
 // q5_st02's event and small objects: the event routine and its set-up, the
-// model families, the 80-byte drop, the puffs, their empty steps, releases
-// and the puffs' state dispatcher.
+// model families, the 80-byte drop, the puffs and their emitters (the
+// particle family), the empty steps, releases and the puffs' dispatcher.
 #include "src/stage_common/enemy_conventions.h"
+#include "src/stage_common/particles.h"
 #include "src/stage_common/st00_start.h"
 #include "src/stage_common/st02_event.h"
 #include "src/stage_common/state_dispatch.h"
@@ -13,6 +14,7 @@ using namespace stage_common;
 
 // The puffs' states by +8: start, fading, release.
 constexpr state_table kPuffStates{0x80107AB8};
+constexpr particle_tables kPuffs{kPuffStates};
 
 }  // namespace
 }  // namespace q5_st02
@@ -53,9 +55,11 @@ PORT_GAME_FILE(st02_event_copies,
     PORT_FN(0x80102914, St02_variant_model_step),
     PORT_FN(0x80102970, Obj_work960_release_self),
     PORT_FN(0x80102990, St02_variant_model_main),
-    PORT_FN(0x80104184, St02_puff_fade),
-    PORT_FN(0x80104210, St02_puff_start),
+    PORT_FN(0x80104184, Particle_step),
+    PORT_FN(0x80104210, Particle_start),
     PORT_FN(0x80104244, Obj_work72_release_state),
     PORT_LIB_FN(0x80104264, Obj_state_dispatch, kPuffStates),
-    PORT_FN(0x801043E8, St02_puff_main),
+    PORT_LIB_FN(0x801042A0, Particle_emitter_step, kPuffs),
+    PORT_LIB_FN(0x801043E8, Particle_class_run, kPuffs),
+    PORT_LIB_FN(0x80104448, Particle_burst_spawn2, kPuffs),
     PORT_FN(0x80105C28, St02_obj80_spawn_rotated))

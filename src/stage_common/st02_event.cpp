@@ -9,6 +9,7 @@
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st02_start.h"
+#include "src/stage_common/st02_steps.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {
@@ -20,10 +21,6 @@ using port::store_u16;
 
 namespace {
 
-// Routines of other families of the stage, reached by address until they
-// are compiled: the effect spawner and the puff emitter's step.
-constexpr uint32_t kEffectSpawn = 0x80105724;
-constexpr uint32_t kPuffEmitterStep = 0x801042A0;
 
 // Stage data: the camera path list, the five cast spawn records, the
 // script, the shake offsets and the families' routine tables.
@@ -41,7 +38,6 @@ constexpr uint32_t kBankTurnSteps = 0x801074E4;
 constexpr uint32_t kDiveSteps = 0x801074F4;
 constexpr uint32_t kBobBehaviours = 0x80107504;
 constexpr uint32_t kVariantStates = 0x80107520;
-constexpr state_table kPuffStates{0x80107AB8};
 
 // The event's steps.
 constexpr field<uint8_t> kEvStep{4};
@@ -142,19 +138,6 @@ constexpr uint32_t kNeutralColour = 0x00808080;
 constexpr uint32_t kMatrixBytes = 32, kVectorBytes = 8;
 constexpr int16_t kOne = 4096;
 
-// The puffs.
-constexpr uint8_t kPuffSubtype = 1;
-constexpr uint8_t kPuffRelease = 2;
-constexpr field<uint8_t> kPuffCount{13};
-constexpr field<uint8_t> kPuffGrowth{15};
-constexpr field<uint32_t> kPuffColour{24};
-constexpr field<int16_t> kPuffY{30};
-constexpr field<int16_t> kPuffSize{36};
-constexpr field<int16_t> kPuffRise{40};
-constexpr field<uint32_t> kPuffEmitter{44};
-constexpr uint32_t kPuffGrey = 0x010101;
-constexpr uint32_t kPuffCode = 0x2E000000;
-
 bool fade_idle(module_instance* m) { return kapu::fade_state(m).get(kapu::kFadeWord) == 0; }
 
 // Every 4th frame: the frame counter's two low bits both set.
@@ -187,8 +170,7 @@ void scale_and_colour(module_instance* m, uint32_t work, uint32_t colour_word) {
 
 void spawn_trails(module_instance* m, uint32_t work, const trail* t, size_t n) {
   for (size_t i = 0; i < n; ++i)
-    call_address(m, kEffectSpawn, work, uint32_t(t[i].x), uint32_t(t[i].y), uint32_t(t[i].z),
-                 t[i].subtype);
+    St02_effect_spawn(m, work, uint32_t(t[i].x), uint32_t(t[i].y), uint32_t(t[i].z), t[i].subtype);
 }
 template <size_t N>
 void spawn_trails(module_instance* m, uint32_t work, const trail (&t)[N]) {
@@ -639,42 +621,6 @@ uint32_t St02_obj80_spawn_rotated(module_instance* m, uint32_t work, uint32_t x,
   }
   d.set(kObj80Colour, kNeutralColour);
   return 0;
-}
-
-// A puff's frame: darker by one until its count runs out or its emitter
-// ends; it grows and rises every frame.
-uint32_t St02_puff_fade(module_instance* m, uint32_t work) {
-  fn_frame f(m);
-  guest_rec w{m, work};
-  uint8_t b = uint8_t(w.get(kPuffCount) - 1);
-  w.set(kPuffCount, b);
-  const uint32_t emitter = w.get(kPuffEmitter);
-  if (b == 0 || load_u8(m, emitter + kapu::kObjState.offset) == kPuffRelease) {
-    w.set(kPuffCount, 0);
-    next_state(w);
-    b = 0;
-  }
-  w.set(kPuffSize, int16_t(w.get(kPuffSize) + w.get(kPuffGrowth)));
-  w.set(kPuffY, int16_t(w.get(kPuffY) + w.get(kPuffRise)));
-  w.set(kPuffColour, b * kPuffGrey + kPuffCode);
-  return 0;
-}
-
-uint32_t St02_puff_start(module_instance* m, uint32_t work) {
-  fn_frame f(m);
-  guest_rec w{m, work};
-  w.set(kapu::kObjFlags, uint8_t(w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn));
-  next_state(w);
-  return St02_puff_fade(m, work);
-}
-
-// The class routine of the 72-byte works of the puffs and their emitters.
-uint32_t St02_puff_main(module_instance* m, uint32_t work) {
-  fn_frame f(m);
-  guest_rec w{m, work};
-  if (w.get(kapu::kObjSubtype) == kPuffSubtype) return Obj_state_dispatch(m, kPuffStates, work);
-  if (w.get(kapu::kObjState) == kPuffRelease) return func_80031988(m, work);
-  return call_address(m, kPuffEmitterStep, work);
 }
 
 uint32_t Obj_work72_release_state(module_instance* m, uint32_t work) {

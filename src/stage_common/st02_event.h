@@ -51,9 +51,6 @@ uint32_t St02_variant_model_step(module_instance* m, uint32_t work);
 uint32_t St02_variant_model_main(module_instance* m, uint32_t work);
 uint32_t St02_obj80_spawn_rotated(module_instance* m, uint32_t work, uint32_t x, uint32_t y,
                                   uint32_t z);
-uint32_t St02_puff_fade(module_instance* m, uint32_t work);
-uint32_t St02_puff_start(module_instance* m, uint32_t work);
-uint32_t St02_puff_main(module_instance* m, uint32_t work);
 uint32_t Obj_work72_release_state(module_instance* m, uint32_t work);
 
 }  // namespace stage_common

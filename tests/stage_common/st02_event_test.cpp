@@ -24,8 +24,7 @@ constexpr uint32_t kVariantStep = 0x80102914;
 constexpr uint32_t kPuffFade = 0x80104184;
 constexpr uint32_t kPuffMain = 0x801043E8;
 constexpr uint32_t kObj80Spawn = 0x80105C28;
-constexpr uint32_t kEffectSpawn = 0x80105724;
-constexpr uint32_t kEmitterStep = 0x801042A0;
+constexpr uint32_t kScratch72 = 0x800A3B40 + 72 * 10;
 
 constexpr uint32_t kEvent = 0x800C4C48;
 constexpr uint32_t kScript = 0x8010738C;
@@ -52,7 +51,7 @@ class St02EventTest : public stage_test::StageLibraryTest {
     for (const char* quiet :
          {"func_8001D58C", "func_8001D494", "func_8001E6C0", "func_8001EAE8", "func_8001EC0C",
           "func_80042314", "func_8001DDE4", "func_80030150", "func_8002F9C4", "func_800322A8",
-          "func_80031988", "RotMatrixY", "ApplyMatrixSV"})
+          "func_80031988", "RotMatrixY"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80017C30", [this](const port_test::import_call&) {
       poke16(kFadeWord, 1);
@@ -60,7 +59,16 @@ class St02EventTest : public stage_test::StageLibraryTest {
     });
     answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
     answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return next(works72); });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      return endless72 ? kScratch72 : next(works72);
+    });
+    answer_import("rand", [](const port_test::import_call&) { return 0u; });
+    // The turned offset of a class-7 effect: the offset itself, its z
+    // recorded (the 80-byte drop's own turn is not an effect).
+    answer_import("ApplyMatrixSV", [this](const port_test::import_call& c) {
+      if (c.args[2] != kDrop + 56) spawned_z.push_back(peek16(c.args[1] + 4));
+      return 0u;
+    });
     answer_import("func_800316BC", [this](const port_test::import_call&) { return next(eve_works); });
     answer_import("func_80031734", [this](const port_test::import_call&) { return next(works80); });
     by_address = [](const port_test::address_call&) { return 0u; };
@@ -71,18 +79,16 @@ class St02EventTest : public stage_test::StageLibraryTest {
     q.pop_front();
     return w;
   }
-  std::vector<uint32_t> spawns() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls)
-      if (c.address == kEffectSpawn) out.push_back(c.args[3]);  // the z offsets
-    return out;
-  }
+  // The z offsets of the class-7 effects spawned at a work.
+  std::vector<uint32_t> spawns() const { return spawned_z; }
   uint32_t step() { return peek8(kEvent + 4); }
   void run(uint32_t frames = 1) {
     for (uint32_t i = 0; i < frames; ++i) call(kEventMain, kEvent);
   }
 
   std::deque<uint32_t> works72, eve_works, works80;
+  bool endless72 = false;
+  std::vector<uint32_t> spawned_z;
 };
 
 // Hold (the player hidden), the CD read, the drive's report and 20 frames,
@@ -245,6 +251,7 @@ TEST_F(St02EventTest, TheSlideSumsTruncateTowardZero) {
 // on after 1 -> 0.
 TEST_F(St02EventTest, TheDiveTrailsFrom70To100ThenFrom50To0) {
   works80 = {kDrop};
+  endless72 = true;
   poke8(kWork + 10, 1);
   poke8(kWork + 12, 0);
   put_words(kWork + 28, {0, 0, 0});
@@ -269,7 +276,7 @@ TEST_F(St02EventTest, TheDiveTrailsFrom70To100ThenFrom50To0) {
   EXPECT_EQ(peek32(kWork + 36), 100u * 0x00A00000u);
   EXPECT_EQ(peek32(kWork + 32), 100u * 0x000A0000u);
 
-  address_calls.clear();
+  spawned_z.clear();
   frames = 0;
   while (peek8(kWork + 10) == 2 && frames < 200) {
     call(kDiveRun, kWork);
@@ -287,8 +294,10 @@ TEST_F(St02EventTest, TheDiveMainTrailsOnEveryFourthFrame) {
   const uint32_t kNop = 0x801E0300;
   poke32(0x801074F4 + 4 * 3, kNop);
   poke8(kWork + 10, 3);
+  endless72 = true;
   for (uint16_t frame : {0, 1, 2, 3, 7, 8}) {
     address_calls.clear();
+    spawned_z.clear();
     poke16(kFrameCounter, frame);
     call(kDiveMain, kWork);
     const bool trails = (frame & 3) == 3;
@@ -382,24 +391,26 @@ TEST_F(St02EventTest, ThePuffFadesUntilItsCountOrEmitterEnds) {
 }
 
 // Subtype 1 runs its state's routine; an emitter is released in state 2
-// and otherwise runs its step.
+// and otherwise counts toward its next puff.
 TEST_F(St02EventTest, ThePuffClassRoutineTellsPuffsFromEmitters) {
   const uint32_t kStateRoutine = 0x801E0400;
   poke32(0x80107AB8 + 4, kStateRoutine);
   struct {
     uint8_t subtype, state;
-    uint32_t routine;
-    bool released;
-  } cases[] = {{1, 1, kStateRoutine, false}, {0, 0, kEmitterStep, false}, {2, 1, kEmitterStep, false},
-               {0, 2, 0, true}};
+    bool runs_state, released;
+    uint8_t counter_after;
+  } cases[] = {{1, 1, true, false, 3}, {0, 0, false, false, 4}, {2, 1, false, false, 4},
+               {0, 2, false, true, 3}};
   for (const auto& c : cases) {
     address_calls.clear();
     import_calls.clear();
     poke8(kPuff + 3, c.subtype);
     poke8(kPuff + 8, c.state);
+    poke8(kPuff + 11, 3);
     call(kPuffMain, kPuff);
-    EXPECT_EQ(called(), c.routine ? std::vector<uint32_t>{c.routine} : std::vector<uint32_t>{});
+    EXPECT_EQ(called(), c.runs_state ? std::vector<uint32_t>{kStateRoutine} : std::vector<uint32_t>{});
     EXPECT_EQ(calls_of("func_80031988").size(), c.released ? 1u : 0u);
+    EXPECT_EQ(peek8(kPuff + 11), c.counter_after);
   }
 }
 
