@@ -11,6 +11,7 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/scene_steps.h"
 
 namespace stage_common {
 
@@ -111,8 +112,6 @@ constexpr uint16_t kLineClut = 0x7C00;
 constexpr uint16_t kLinePage0 = 53;
 constexpr uint32_t kLineOtEntry = 120;  // drawn after the world's table
 constexpr uint32_t kLastRow = 1023;
-
-bool fade_idle(module_instance* m) { return kapu::fade_state(m).get(kapu::kFadeWord) == 0; }
 
 // Each frame of the script's play: the current record's step, the camera
 // path, the timers; at the leave, once no fade runs, the stage's works and
@@ -250,17 +249,11 @@ uint32_t St01_event_main(module_instance* m, uint32_t ev) {
       e.set(kEvStep, kCdWait);
       break;
     case kCdWait:
-      if (func_8001D878(m) != 0) {
-        e.set(kapu::kEvTimer, kCountdownFrames);
-        e.set(kEvStep, kCountdown);
-      }
+      if (cd_reading_starts_count(m, e, kCountdownFrames)) e.set(kEvStep, kCountdown);
       break;
-    case kCountdown: {
-      const int32_t left = e.get(kapu::kEvTimer) - 1;
-      e.set(kapu::kEvTimer, left);
-      if (left == 0) e.set(kEvStep, kSetUp);
+    case kCountdown:
+      if (countdown_out(e)) e.set(kEvStep, kSetUp);
       break;
-    }
     case kSetUp:
       func_80017C30(m, kFadeIn);
       St01_event_setup(m, ev);

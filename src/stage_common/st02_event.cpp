@@ -8,6 +8,7 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/scene_steps.h"
 #include "src/stage_common/st02_start.h"
 #include "src/stage_common/st02_steps.h"
 #include "src/stage_common/state_dispatch.h"
@@ -137,8 +138,6 @@ constexpr field<uint32_t> kObj80Colour{64};
 constexpr uint32_t kNeutralColour = 0x00808080;
 constexpr uint32_t kMatrixBytes = 32, kVectorBytes = 8;
 constexpr int16_t kOne = 4096;
-
-bool fade_idle(module_instance* m) { return kapu::fade_state(m).get(kapu::kFadeWord) == 0; }
 
 // Every 4th frame: the frame counter's two low bits both set.
 bool fourth_frame(module_instance* m) { return (load_u16(m, kapu::kFrameCounter) & 3) == 3; }
@@ -301,20 +300,14 @@ uint32_t St02_event_main(module_instance* m, uint32_t ev) {
       e.set(kEvStep, kCdWait);
       break;
     case kCdWait:
-      if (func_8001D878(m) != 0) {
-        e.set(kapu::kEvTimer, kCountdownFrames);
-        e.set(kEvStep, kCountdown);
-      }
+      if (cd_reading_starts_count(m, e, kCountdownFrames)) e.set(kEvStep, kCountdown);
       break;
-    case kCountdown: {
-      const int32_t left = e.get(kapu::kEvTimer) - 1;
-      e.set(kapu::kEvTimer, left);
-      if (left == 0) {
+    case kCountdown:
+      if (countdown_out(e)) {
         func_80017C30(m, kFadeIn);
         e.set(kEvStep, kSetUp);
       }
       break;
-    }
     case kSetUp:
       St02_event_setup(m, ev);
       e.set(kEvStep, kEndTest);

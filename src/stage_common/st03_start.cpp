@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/room_flag_pairs.h"
 #include "src/stage_common/stage_start.h"
 
 namespace stage_common {
@@ -30,11 +31,7 @@ constexpr uint8_t kShownAndRunning = 0x03;
 // records chosen by flags 2, 14 and 0 (the first set flag's).
 constexpr uint32_t kPairList = 0x801152E4;
 constexpr uint32_t kPairSteps = 0x801152EC;
-constexpr uint32_t kPairRecBytes = 8;
-struct pair_override {
-  uint32_t flag, record;
-};
-constexpr pair_override kProgress0Overrides[] = {
+constexpr flag_pair_override kProgress0Overrides[] = {
     {2, 0x8011535C}, {14, 0x80115354}, {0, 0x8011534C}};
 
 constexpr uint8_t kEmitterRelease = 2;
@@ -114,15 +111,8 @@ uint32_t St03_room_event_init(module_instance* m) {
   fn_frame f(m);
   func_8001DEE4(m);
   const int32_t e = progress(m);
-  func_8001E4C4(m, kPairList, kPairSteps + kPairRecBytes * uint32_t(e));
-  if (e == 0) {
-    for (const pair_override& o : kProgress0Overrides) {
-      if (Sce_flag_test(m, o.flag) != 0) {
-        func_8001E4C4(m, kPairList, o.record);
-        break;
-      }
-    }
-  }
+  room_flag_pairs(m, kPairList, kPairSteps, e, kProgress0Overrides,
+                  sizeof kProgress0Overrides / sizeof kProgress0Overrides[0]);
   guest_rec{m, kapu::kRoomHookWork}.set(kapu::kRoomHookStepWord, 0);
   if (load_u32(m, kSt03EmittersPlaced) == 1) St03_emitters_stop(m);
   store_u32(m, kSt03EmittersPlaced, 0);

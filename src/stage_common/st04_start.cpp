@@ -3,6 +3,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/room_flag_pairs.h"
 #include "src/stage_common/stage_start.h"
 
 namespace stage_common {
@@ -28,11 +29,7 @@ constexpr uint8_t kEarlyValue = 3, kLateValue = 27;
 // records chosen by flags 2 and 70 (the first set flag's).
 constexpr uint32_t kPairList = 0x8010AF44;
 constexpr uint32_t kPairSteps = 0x8010AF4C;
-constexpr uint32_t kPairRecBytes = 8;
-struct pair_override {
-  uint32_t flag, record;
-};
-constexpr pair_override kProgress0Overrides[] = {{2, 0x8010AFB4}, {70, 0x8010AFAC}};
+constexpr flag_pair_override kProgress0Overrides[] = {{2, 0x8010AFB4}, {70, 0x8010AFAC}};
 
 int32_t progress(module_instance* m) { return load_s8(m, kapu::kRoomSubIndex); }
 
@@ -78,15 +75,8 @@ uint32_t Stage_room_init(module_instance* m) {
 uint32_t St04_room_event_init(module_instance* m) {
   fn_frame f(m);
   const int32_t e = progress(m);
-  func_8001E4C4(m, kPairList, kPairSteps + kPairRecBytes * uint32_t(e));
-  if (e == 0) {
-    for (const pair_override& o : kProgress0Overrides) {
-      if (Sce_flag_test(m, o.flag) != 0) {
-        func_8001E4C4(m, kPairList, o.record);
-        break;
-      }
-    }
-  }
+  room_flag_pairs(m, kPairList, kPairSteps, e, kProgress0Overrides,
+                  sizeof kProgress0Overrides / sizeof kProgress0Overrides[0]);
   guest_rec{m, kapu::kRoomHookWork}.set(kapu::kRoomHookStepWord, 0);
   return 0;
 }
