@@ -1,5 +1,6 @@
 // Steps the scene events of the scripted stages share: the fade test, the
-// wait for the CD drive that starts the countdown, and the countdown.
+// wait for the CD drive that starts the countdown, the countdown and the
+// test for the script's end or a skip.
 #pragma once
 
 #include "src/kapu_vex.exe/main/event_state.h"
@@ -25,6 +26,14 @@ inline bool countdown_out(guest_rec& e) {
   const int32_t left = e.get(kapu::kEvTimer) - 1;
   e.set(kapu::kEvTimer, left);
   return left == 0;
+}
+
+// While no fade runs: the script's current record is its end record (cut
+// 0xFF), or the player skips.
+inline bool ends_or_skipped(module_instance* m, guest_rec& e) {
+  constexpr uint8_t kScriptEnd = 0xFF;
+  return fade_idle(m) &&
+         (port::load_u8(m, e.get(kapu::kEvScript)) == kScriptEnd || func_8001DE84(m) != 0);
 }
 
 }  // namespace stage_common

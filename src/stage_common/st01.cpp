@@ -50,7 +50,6 @@ constexpr uint32_t kSoundFileId = 0x2000001E;
 constexpr int32_t kCountdownFrames = 5;
 constexpr uint32_t kFadeIn = 2;
 constexpr uint32_t kFadeOut = 10;
-constexpr uint8_t kScriptEnd = 0xFF;
 // The leave: every work but the event works released, CD command 2, the
 // player given back, the follow camera, the game task back at the loop.
 constexpr uint32_t kReleaseKinds = 0x56, kReleaseFlags = 0x80;
@@ -260,8 +259,7 @@ uint32_t St01_event_main(module_instance* m, uint32_t ev) {
       e.set(kEvStep, kPlay);
       [[fallthrough]];
     case kPlay:
-      if (fade_idle(m) &&
-          (load_u8(m, e.get(kapu::kEvScript)) == kScriptEnd || func_8001DE84(m) != 0)) {
+      if (ends_or_skipped(m, e)) {
         func_80017C30(m, kFadeOut);
         e.set(kEvStep, kLeave);
       }

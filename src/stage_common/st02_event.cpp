@@ -54,7 +54,6 @@ enum event_step : uint8_t {
 constexpr uint32_t kSoundFileId = 0x20000004;
 constexpr int32_t kCountdownFrames = 20;
 constexpr uint32_t kFadeIn = 2, kFadeOut = 10;
-constexpr uint8_t kScriptEnd = 0xFF;
 constexpr uint8_t kShownAndRunning = 0x03;
 constexpr uint8_t kRunning = 0x01;
 constexpr uint32_t kFlagStageEvent = 1536;
@@ -313,8 +312,7 @@ uint32_t St02_event_main(module_instance* m, uint32_t ev) {
       e.set(kEvStep, kEndTest);
       [[fallthrough]];
     case kEndTest:
-      if (fade_idle(m) &&
-          (load_u8(m, e.get(kapu::kEvScript)) == kScriptEnd || func_8001DE84(m) != 0)) {
+      if (ends_or_skipped(m, e)) {
         func_80017C30(m, kFadeOut);
         e.set(kEvStep, kPlay);
       }
