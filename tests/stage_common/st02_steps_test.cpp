@@ -71,7 +71,9 @@ TEST_F(St02StepsTest, Step02RisesForHundredEightyFrames) {
       EXPECT_EQ(peek16(kCast + 3 * 960 + 350), 0x4210u);
       EXPECT_EQ(peek8(kCast + 3 * 960 + 9), 6u);
     }
-    if (t == 179) EXPECT_EQ(peek8(kTint + 4), 95u);
+    if (t == 179) {
+      EXPECT_EQ(peek8(kTint + 4), 95u);
+    }
   }
   const int32_t fx_y = -250 * 65536 + 180 * 87381;
   EXPECT_EQ(peek_s32(kBg + 8), 240 * 65536 - 180 * 87381);
