@@ -59,8 +59,7 @@ constexpr uint8_t kKeepModeBit = 0x80;
 
 // The background records the backdrop step moves: 56 bytes each.
 constexpr uint32_t kBgRecBytes = 56;
-constexpr uint32_t kBg0 = kapu::kBgModelRecs;
-constexpr uint32_t kBg1 = kBg0 + kBgRecBytes;
+constexpr uint32_t kBg1 = kapu::kBgModelRecs + kBgRecBytes;
 constexpr uint32_t kBg2 = kBg1 + kBgRecBytes;
 constexpr field<uint8_t> kBgFlags{0};
 constexpr field<int16_t> kBgX{12};
@@ -186,7 +185,7 @@ uint32_t St01_backdrop_step(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = e.get(kapu::kEvStepCount);
-  guest_rec bg0{m, kBg0}, bg1{m, kBg1}, bg2{m, kBg2};
+  guest_rec bg0{m, kapu::kBgModelRecs}, bg1{m, kBg1}, bg2{m, kBg2};
   if (t == 0) {
     bg0.set(kBgX, kBg0StartX);
     bg0.set(kBgFlags, uint8_t(bg0.get(kBgFlags) & ~kBgDrawn));

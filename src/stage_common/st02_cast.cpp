@@ -26,8 +26,10 @@ constexpr field<uint16_t> kCueScript{4};
 constexpr uint32_t kCueBytes = 6;
 constexpr uint8_t kCueListEnd = 255;
 // The event timeline: the cut bytes as one halfword, the frames of the
-// current sub-cut.
+// current sub-cut (also named by the town casts' channels, whose steps
+// differ).
 constexpr uint32_t kTimelineCuts = kapu::kEventState + kapu::kEvCut0.offset;
+// The frame count, also named there.
 constexpr uint32_t kTimelineFrame = kapu::kEventState + kapu::kEvCut1Count.offset;
 
 // The casts' common set-up: normal scale, normal colour.

@@ -24,6 +24,8 @@ constexpr uint32_t kFlagWeaponsBack = 26;  // the weapon given back at progress 
 constexpr uint32_t kFlagRoom1Shown = 3;    // the player already shown in room 1
 constexpr uint8_t kWeaponsAllowed = 1;
 constexpr uint8_t kType17Stage = 3, kType17Room = 1;
+// The byte after the type-17 location, cleared with it (also named by the
+// ruin lift, which reads it as its exit flag).
 constexpr uint32_t kType17Third = kapu::kWarpRoom + 1;
 constexpr uint8_t kShownAndRunning = 0x03;
 
