@@ -189,4 +189,21 @@ TEST_F(St03StartTest, TheRoomHookHandsTheRoomToItsProgressRoutineInTheSameFrame)
   EXPECT_EQ(called(), std::vector<uint32_t>{kProgressRoutine});
 }
 
+// The segment's reader, the model panels' start-up, takes variant 2's UV
+// words from the module's own data: no test seeds them.
+TEST_F(St03StartTest, ThePanelsStartUpReadsTheSegmentsUvColumn) {
+  constexpr uint32_t kWork80 = 0x800BF118, kFaces = 0x80090000;
+  answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_8002D22C", [](const port_test::import_call&) { return kFaces; });
+  answer_import("RotMatrixY", [](const port_test::import_call&) { return 0u; });
+  fill(kWork80, 80, 0);
+  poke8(kWork80 + 3, 2);
+  fill(kFaces, 48, 0xEE);
+  call(0x80112CD0, kWork80);
+  EXPECT_EQ(words(kFaces, 12),
+            (std::vector<uint32_t>{0xA7A0A7B7, 0x90A090B7, 0xEEEEEEEE, 0x90CF90B8, 0xA7CFA7B8,
+                                   0xEEEEEEEE, 0xBFA0BFB7, 0xA8A0A8B7, 0xEEEEEEEE, 0xA8CFA8B8,
+                                   0xBFCFBFB8, 0xEEEEEEEE}));
+}
+
 }  // namespace st03_start_test
