@@ -6,7 +6,7 @@ namespace {
 
 using namespace stage_common;
 
-// The stage's group spawn, not built yet: reached by address.
+// The stage's group spawn, reached by address.
 constexpr uint32_t kSt03PhaseObjectsSet = 0x80101B70;
 
 // The pools' class tables, in the scratchpad words' order.

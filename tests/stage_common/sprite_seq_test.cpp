@@ -190,23 +190,31 @@ TEST_F(SpriteSeqTest, TheCellSequenceWritesTwoEntriesOnItsGrid) {
   EXPECT_EQ(frames.back(), 7u);
 }
 
-// The group spawns its models once, then runs the subtype's routine; the
-// linked actor switches to behaviour 4 only while word +16 is 0; the state
-// step adds 1.
+// The group spawns its models once (stage 02's spawner is compiled: it
+// releases the group's work), then runs the subtype's routine; the linked
+// actor switches to behaviour 4 only while word +16 is 0; the state step
+// adds 1.
 TEST_F(SpriteSeqTest, GroupLinkAndStateRoutines) {
+  answer_import("func_800316BC", [](const port_test::import_call&) { return 0u; });
+  answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
   for (const seq_copy& c : kCopies) {
     SCOPED_TRACE(c.models);
+    const bool spawn_compiled = c.module == &q5_st02::kModule;
     load(c.module);
     address_calls.clear();
+    import_calls.clear();
     fill(kWork, 40, 0);
     poke8(kWork + 3, 2);
     put_words(c.routines, {0x801E0500, 0x801E0510, 0x801E0520});
     call(c.models, kWork);
     poke8(kWork + 15, 1);
     call(c.models, kWork);
-    ASSERT_EQ(address_calls.size(), 2u);
-    EXPECT_EQ(address_calls[0].address, c.spawn);
-    EXPECT_EQ(address_calls[1].address, 0x801E0520u);
+    std::vector<uint32_t> expected{c.spawn, 0x801E0520u};
+    if (spawn_compiled) expected.erase(expected.begin());
+    std::vector<uint32_t> got;
+    for (const port_test::address_call& a : address_calls) got.push_back(a.address);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(calls_of("Close_EVE_WORK").size(), spawn_compiled ? 1u : 0u);
   }
   load(&q5_st02::kModule);
   constexpr uint32_t kLinked = 0x801E8100;

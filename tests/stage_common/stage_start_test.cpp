@@ -286,7 +286,9 @@ TEST_F(StageStartTest, EachMapPartTriggerSpawnsItsGroupOncePerVisit) {
 // spawns) and 569 (the first visit's spawn done): the stage's group spawn
 // (by address), or the first spawn; the room is marked entered either way.
 TEST_F(StageStartTest, StageThreesRoomEntriesSpawnByTheirFlagsAndMarkTheRoomEntered) {
-  constexpr uint32_t kGroupSpawn = 0x80101B70;
+  // The stage's group spawn is compiled: at phase 0 in room 0 it spawns the
+  // one record the seeded count gives.
+  constexpr uint32_t kGroupSpawn = 0x801151F0;
   constexpr uint32_t kFirstSpawn = 0x801151DC;
   answer_import("func_8001EB98", [](const port_test::import_call&) { return 0u; });
   struct {
@@ -316,13 +318,18 @@ TEST_F(StageStartTest, StageThreesRoomEntriesSpawnByTheirFlagsAndMarkTheRoomEnte
     set_flag(511, false);
     set_flag(568, c.f568);
     set_flag(569, c.f569);
+    set_flag(570, false);
+    set_flag(571, false);
+    poke8(0x800C1B61, 0);
+    poke16(0x800C1B72, 0);
+    poke8(0x80115364, 1);
     EXPECT_EQ(call(c.entry, kRoomWork), 0u);
-    EXPECT_EQ(called(), c.group_calls);
-    const std::vector<port_test::import_call> spawns = calls_of("func_8001EB98");
-    ASSERT_EQ(spawns.size(), c.first_spawn ? 1u : 0u);
-    if (c.first_spawn) {
-      EXPECT_EQ(spawns[0].args[0], kFirstSpawn);
-    }
+    EXPECT_TRUE(called().empty());
+    std::vector<uint32_t> spawns;
+    for (const port_test::import_call& s : calls_of("func_8001EB98")) spawns.push_back(s.args[0]);
+    std::vector<uint32_t> expected = c.group_calls;
+    if (c.first_spawn) expected.push_back(kFirstSpawn);
+    EXPECT_EQ(spawns, expected);
     EXPECT_TRUE(flag(511));
     EXPECT_EQ(flag(569), c.f569 || c.first_spawn);
   }

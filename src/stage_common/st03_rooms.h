@@ -1,0 +1,23 @@
+// Stage 03's room and scenario handlers: the room routines that carry the
+// variants of event 8 and events 96 and 97, the watch that starts event 28,
+// the one-shot spawn of the departure's cast, the four emitters, the
+// routines that hand a room to its progress routine, and the four-phase
+// objects kept by stage loads.
+#pragma once
+
+#include "src/stage_common/field/obj_groups.h"
+
+namespace stage_common {
+
+uint32_t St03_group17_trigger(module_instance* m, uint32_t room_work);
+uint32_t St03_room_event8_a(module_instance* m, uint32_t room_work);
+uint32_t St03_room_event8_b(module_instance* m, uint32_t room_work);
+uint32_t St03_room_event28_watch(module_instance* m, uint32_t room_work);
+uint32_t St03_room_class9_spawn(module_instance* m, uint32_t room_work);
+uint32_t St03_room_actor_flags_on(module_instance* m, uint32_t room_work);
+uint32_t St03_room_actor_flags_on2(module_instance* m, uint32_t room_work);
+uint32_t Sce_flag_on_511(module_instance* m);
+uint32_t St03_emitters_spawn(module_instance* m, uint32_t set);
+uint32_t St03_phase_objects_set(module_instance* m);
+
+}  // namespace stage_common

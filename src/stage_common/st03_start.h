@@ -1,0 +1,26 @@
+// Stage 03's room start-up: the room's grid, its weapon permission and
+// room-1 settings by the stage's progress and flags, its objects and
+// lights; then the room routines' start (flag pairs, step word, the
+// previous visit's emitters stopped).
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+
+// The four emitter works the stage's rooms place, and the word that says
+// they were placed in the current visit.
+constexpr uint32_t kSt03Emitters = 0x8011CA70;
+constexpr uint32_t kSt03EmitterCount = 4;
+constexpr uint32_t kSt03EmittersPlaced = 0x801152E0;
+
+namespace st03 {
+
+uint32_t Stage_room_init(module_instance* m);
+
+}  // namespace st03
+
+uint32_t St03_room_event_init(module_instance* m);
+uint32_t St03_emitters_stop(module_instance* m);
+
+}  // namespace stage_common

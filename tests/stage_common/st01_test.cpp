@@ -1,0 +1,474 @@
+// Stage 01: its module's entries, the frame and room routines, event 71
+// from the player's hold to the leave, the backdrop step, the drifting
+// model and the scrolling band.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st01_test {
+
+constexpr uint32_t kRoomHook = 0x801001EC;
+constexpr uint32_t kRoomEventStart = 0x8010022C;
+constexpr uint32_t kBackdropStep = 0x801002E4;
+constexpr uint32_t kEventMain = 0x8010049C;
+constexpr uint32_t kDriftMove = 0x801006A8;
+constexpr uint32_t kDriftMain = 0x8010080C;
+constexpr uint32_t kBandDispatch = 0x801008C0;
+constexpr uint32_t kBandInit = 0x801008FC;
+constexpr uint32_t kBandMain = 0x80100920;
+constexpr uint32_t kBandLine = 0x80100A70;
+
+// Stage data.
+constexpr uint32_t kRoomRoutines = 0x80100F08;
+constexpr uint32_t kScript = 0x80100F7C;
+constexpr uint32_t kDriftBehaviours = 0x80100F8C;
+constexpr uint32_t kBandStates = 0x80101094;
+
+constexpr uint32_t kRoomWork = 0x800989F8;
+constexpr uint32_t kRoomByte = 0x800C1B61;
+constexpr uint32_t kFadeWord = 0x80098A72;
+constexpr uint32_t kEnvHold = 0x80098A8C;
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kCameraPaths = 0x800BC7F0;
+constexpr uint32_t kBg0 = 0x800BBA90, kBg1 = 0x800BBAC8, kBg2 = 0x800BBB00;
+constexpr uint32_t kCameraMode = 0x800A395C;
+constexpr uint32_t kKeepByte = 0x800C1B92;
+constexpr uint32_t kGameMode = 0x80098AA8;
+constexpr uint32_t kPad1Pressed = 0x800C0C2A;
+constexpr uint32_t kAlwaysSkip = 0x800C1B6A;
+constexpr uint32_t kPrimNext = 0x1F800070;
+constexpr uint32_t kCurEnv = 0x80098934;
+
+constexpr uint32_t kModel = 0x8009F108;  // 960-byte slot 0
+constexpr uint32_t kBand = 0x800C4000;
+constexpr uint32_t kEnvRec = 0x801C0000;
+constexpr uint32_t kPrims = 0x801A0000;
+constexpr uint32_t kStep = 0x801E0100;   // a routine the overlay does not hold
+constexpr uint32_t kRoutine = 0x801E0200;
+
+class St01Test : public stage_test::StageLibraryTest {
+ protected:
+  St01Test() : StageLibraryTest({&q5_st01::kModule}) {
+    load(&q5_st01::kModule);
+    for (const char* quiet :
+         {"func_8001B33C", "func_8001D58C", "func_8001D494", "func_8001DDE4", "func_8001E6C0",
+          "func_8001EAE8", "func_8001EC0C", "Obj_work_flag_change", "func_80042314",
+          "func_80039820", "func_80012F78", "func_8002F9C4", "func_800322A8", "func_80031824",
+          "Close_EVE_WORK"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    // A fade starts running: its word stays non-zero until the test ends it.
+    answer_import("func_80017C30", [this](const port_test::import_call&) {
+      poke16(kFadeWord, 1);
+      return 0u;
+    });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
+    answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
+  }
+
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const port_test::import_call& c : import_calls) out.push_back(c.name);
+    return out;
+  }
+  uint32_t fades() const { return uint32_t(calls_of("func_80017C30").size()); }
+
+  uint32_t hold = 1;
+  uint32_t reading = 1;
+};
+
+// Twenty entries in the stages' window, the last at 0x80100A70: the
+// module's end one past it.
+TEST_F(St01Test, TheModuleAnswersItsTwentyEntries) {
+  const port::module_def& def = q5_st01::kModule;
+  ASSERT_EQ(def.table.size(), 20u);
+  const port::fn_entry* rows = def.table.sorted();
+  EXPECT_EQ(rows[0].address, 0x80100030u);
+  EXPECT_EQ(rows[19].address + 4, 0x80100A74u);
+  for (size_t i = 1; i < def.table.size(); ++i) EXPECT_GT(rows[i].address, rows[i - 1].address);
+}
+
+// The frame routine calls the routine of the signed room byte's room with
+// the room work; nothing else.
+TEST_F(St01Test, TheRoomHookRunsTheRoomsRoutine) {
+  poke32(kRoomRoutines, kRoutine);
+  poke32(kRoomRoutines - 4, kRoutine + 0x40);
+  for (const auto& [room, routine] : {std::pair{0u, kRoutine}, std::pair{0xFFu, kRoutine + 0x40}}) {
+    address_calls.clear();
+    poke8(kRoomByte, room);
+    call(kRoomHook);
+    ASSERT_EQ(called(), std::vector<uint32_t>{routine});
+    EXPECT_EQ(address_calls[0].args[0], kRoomWork);
+  }
+  EXPECT_TRUE(import_calls.empty());
+}
+
+// Fade type 8, event 71 once the fade has finished (the environments put
+// again), then idle; a room work found at step 2 or more stays idle.
+TEST_F(St01Test, TheRoomRoutineFadesInThenStartsEvent71Once) {
+  poke8(kRoomWork + 4, 0);
+  poke8(kEnvHold, 1);
+  call(kRoomEventStart, kRoomWork);
+  EXPECT_EQ(peek8(kRoomWork + 4), 1u);
+  ASSERT_EQ(fades(), 1u);
+  EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 8u);
+  call(kRoomEventStart, kRoomWork);
+  EXPECT_TRUE(calls_of("func_8001DDE4").empty()) << "waits while the fade runs";
+  poke16(kFadeWord, 0);
+  call(kRoomEventStart, kRoomWork);
+  ASSERT_EQ(calls_of("func_8001DDE4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001DDE4")[0].args[0], 71u);
+  EXPECT_EQ(peek8(kEnvHold), 0u);
+  EXPECT_EQ(peek8(kRoomWork + 4), 2u);
+
+  for (uint32_t step : {2u, 3u, 0xFFu}) {
+    import_calls.clear();
+    poke8(kRoomWork + 4, step);
+    call(kRoomEventStart, kRoomWork);
+    EXPECT_TRUE(import_calls.empty()) << step;
+    EXPECT_EQ(peek8(kRoomWork + 4), step);
+  }
+}
+
+class St01EventTest : public St01Test {
+ protected:
+  St01EventTest() {
+    fill(kEvent, 168, 0);
+    poke8(kEvent, 1);
+    poke8(kEvent + 1, 71);
+    // The script: one record of the backdrop's shape (a routine of the
+    // test) lasting 1000 frames, then the end.
+    put_words(kScript, {0x03E80000, kStep, 0x0000FFFF, 0});
+    by_address = [](const port_test::address_call&) { return 0u; };
+  }
+  uint32_t step() { return peek8(kEvent + 4); }
+  void run(uint32_t frames) {
+    for (uint32_t i = 0; i < frames; ++i) call(kEventMain, kEvent);
+  }
+};
+
+// From the hold (retried until it applies) through the music slots and the
+// CD read, the drive's report and five frames, to the fade-in and the
+// set-up with the first play in the same call.
+TEST_F(St01EventTest, TheEventStartsAfterTheHoldTheCdAndFiveFrames) {
+  hold = 0;
+  run(3);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_TRUE(calls_of("func_8001E6C0").empty());
+  hold = 1;
+  run(1);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(calls_of("func_8001E6C0").size(), 1u);
+  run(1);
+  EXPECT_EQ(step(), 2u);
+  ASSERT_EQ(calls_of("func_8001D58C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001D58C")[0].args[0], 0x2000001Eu);
+  EXPECT_EQ(calls_of("func_8001B33C").size(), 1u);
+  reading = 0;
+  run(4);
+  EXPECT_EQ(step(), 2u);
+  reading = 1;
+  run(1);
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(peek32(kEvent + 12), 5u);
+  run(4);
+  EXPECT_EQ(step(), 3u);
+  run(1);
+  EXPECT_EQ(step(), 4u);
+  EXPECT_EQ(fades(), 0u);
+  import_calls.clear();
+  run(1);
+  EXPECT_EQ(step(), 5u);
+  ASSERT_EQ(fades(), 1u);
+  EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 2u);
+  EXPECT_EQ(peek32(kCameraPaths), 0x80100F30u);
+  EXPECT_EQ(peek32(kEvent + 164), kScript);
+  ASSERT_EQ(calls_of("func_8001EAE8").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001EAE8")[0].args[0], 0x80100F1Cu);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kStep}) << "the first play in the same call";
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  EXPECT_EQ(peek32(kEvent + 16), 1u) << "the timers advanced";
+}
+
+struct skip_case {
+  const char* what;
+  uint32_t pressed;
+  bool seen, always, fade;
+  bool skips;
+};
+
+// Only START, only while no fade runs, and only when event 71 was seen
+// (flag 967) or every event may be skipped.
+TEST_F(St01EventTest, SkippingTakesStartWithNoFadeAndTheSeenFlag) {
+  const skip_case cases[] = {
+      {"START, seen", 0x08, true, false, false, true},
+      {"START, all skippable", 0x08, false, true, false, true},
+      {"START, not seen", 0x08, false, false, false, false},
+      {"START during a fade", 0x08, true, false, true, false},
+      {"CROSS, seen", 0x40, true, false, false, false},
+  };
+  for (const skip_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    poke8(kEvent + 4, 5);
+    poke32(kEvent + 164, kScript);
+    poke32(kEvent + 16, 0);
+    poke16(kFadeWord, c.fade ? 1 : 0);
+    poke16(kPad1Pressed, c.pressed);
+    set_flag(967, c.seen);
+    poke8(kAlwaysSkip, c.always ? 1 : 0);
+    run(1);
+    EXPECT_EQ(step(), c.skips ? 10u : 5u);
+    EXPECT_EQ(fades(), c.skips ? 1u : 0u);
+    if (c.skips) {
+      EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
+    }
+    EXPECT_EQ(calls_of("func_8001F070").size(), 1u) << "the play runs whatever happened";
+    EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+    EXPECT_EQ(peek8(kEvent), 1u) << "the leave waits for the fade";
+  }
+}
+
+// The end record starts the fade-out; the script keeps playing until the
+// fade has finished, then the leave: works, CD, player, camera, the keep
+// bit, the event, the game mode, and the restart at the game loop last.
+TEST_F(St01EventTest, TheScriptsEndLeavesOnceTheFadeHasFinished) {
+  poke8(kEvent + 4, 5);
+  poke32(kEvent + 164, kScript + 8);
+  poke8(kEvent + 8, 255);  // the script at its end record
+  poke8(kKeepByte, 0xC1);
+  poke16(kGameMode, 0x0307);
+  poke8(kCameraMode, 0);
+  run(1);
+  EXPECT_EQ(step(), 10u);
+  run(2);
+  EXPECT_EQ(peek8(kEvent), 1u);
+  EXPECT_TRUE(calls_of("func_80012F78").empty());
+  import_calls.clear();
+  poke16(kFadeWord, 0);
+  run(1);
+  EXPECT_EQ(peek8(kEvent), 0u);
+  EXPECT_EQ(peek8(kKeepByte), 0x41u);
+  EXPECT_EQ(peek16(kGameMode), 0x0008u) << "mode 8, its step cleared";
+  EXPECT_EQ(peek8(kCameraMode), 1u);
+  std::vector<std::string> order;
+  for (const std::string& n : names())
+    if (n != "func_8001EC0C" && n != "func_8001F070") order.push_back(n);
+  EXPECT_EQ(order, (std::vector<std::string>{"Obj_work_flag_change", "func_8001D494", "func_80042314",
+                                             "func_80039820", "func_80012F78"}));
+  EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 0x56u);
+  EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[1], 0x80u);
+  EXPECT_EQ(calls_of("func_8001D494")[0].args[0], 0u);
+  EXPECT_EQ(calls_of("func_8001D494")[0].args[1], 1u);
+  EXPECT_EQ(calls_of("func_80042314")[0].args[0], 0x800B51B0u);
+  EXPECT_EQ(calls_of("func_80012F78")[0].args[0], 0x80013420u);
+}
+
+// The record's first frame sets the backdrop up and starts the model;
+// background 0 shows at frame 2200, then slides to x -11 in 141 steps, one
+// every 3 frames, and stays.
+TEST_F(St01EventTest, TheBackdropSlidesToMinus11In141Steps) {
+  poke32(kEvent + 36, kModel);
+  poke8(kModel, 1);
+  poke16(kModel + 8, 0x0000);
+  poke8(kModel + 10, 7);
+  poke8(kBg0, 0x03);
+  poke16(kBg1 + 32, 100);
+  poke16(kBg2 + 32, 100);
+  poke32(kEvent + 16, 0);
+  call(kBackdropStep, kEvent);
+  EXPECT_EQ(peek_s16(kBg0 + 12), 130);
+  EXPECT_EQ(peek8(kBg0), 0x01u);
+  EXPECT_EQ(peek_s16(kBg1 + 32), 84);
+  EXPECT_EQ(peek_s16(kBg2 + 32), 44);
+  EXPECT_EQ(peek8(kModel + 9), 1u);
+  EXPECT_EQ(peek8(kModel + 10), 0u);
+  EXPECT_EQ(peek32(kEvent + 12), 3u);
+
+  for (int32_t t = 1; t <= 2200; ++t) {
+    poke32(kEvent + 16, uint32_t(t));
+    call(kBackdropStep, kEvent);
+  }
+  EXPECT_EQ(peek8(kBg0), 0x03u) << "shown at 2200";
+  EXPECT_EQ(peek_s16(kBg0 + 12), 130);
+  int32_t frames = 0;
+  for (int32_t t = 2201; peek_s16(kBg0 + 12) != -11 && t < 4000; ++t, ++frames) {
+    poke32(kEvent + 16, uint32_t(t));
+    call(kBackdropStep, kEvent);
+  }
+  EXPECT_EQ(frames, 423) << "141 steps of 3 frames";
+  EXPECT_EQ(peek8(kEvent + 6), 1u);
+  for (int32_t t = 2624; t < 2640; ++t) {
+    poke32(kEvent + 16, uint32_t(t));
+    call(kBackdropStep, kEvent);
+  }
+  EXPECT_EQ(peek_s16(kBg0 + 12), -11);
+}
+
+// An empty cast slot (word 0, or a work no longer in use) is not written
+// through; the rest of the first frame's set-up happens.
+TEST_F(St01EventTest, TheBackdropStepSkipsAnEmptyCastSlot) {
+  struct {
+    const char* what;
+    uint32_t slot;
+  } cases[] = {{"slot word 0", 0}, {"a released work", kModel}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kModel, 16, 0);
+    fill(0, 16, 0x5A);  // catches a store through word 0
+    poke32(kEvent + 36, c.slot);
+    poke32(kEvent + 16, 0);
+    call(kBackdropStep, kEvent);
+    EXPECT_EQ(bytes(kModel, 16), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(peek_s16(kBg0 + 12), 130);
+    EXPECT_EQ(peek32(kEvent + 12), 3u);
+  }
+}
+
+// The model's first frame sets it up, then each frame its behaviour and
+// animation 0's first frame.
+TEST_F(St01Test, TheDriftingModelSetsItselfUpOnce) {
+  fill(kModel, 360, 0xEE);
+  poke8(kModel, 0x01);
+  poke8(kModel + 8, 0);
+  poke8(kModel + 9, 1);
+  poke32(kDriftBehaviours + 4, kRoutine);
+  call(kDriftMain, kModel);
+  EXPECT_EQ(peek8(kModel), 0x03u);
+  EXPECT_EQ(peek8(kModel + 8), 1u);
+  EXPECT_EQ(peek32(kModel + 120), 0u);
+  EXPECT_EQ(peek16(kModel + 86), 1024u);
+  EXPECT_EQ(bytes(kModel + 344, 8), (std::vector<uint8_t>{0x20, 0, 0x20, 0, 0x20, 0, 0x10, 0x42}));
+  EXPECT_EQ(peek32(kModel + 16), 0u);
+  EXPECT_EQ(peek8(kModel + 352), 0xEEu);
+  call(kDriftMain, kModel);
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine, kRoutine}));
+  ASSERT_EQ(calls_of("func_800322A8").size(), 2u);
+  EXPECT_EQ(calls_of("func_800322A8")[1].args[1], 0u);
+}
+
+// Left every 4 frames, down every 5 until y 220, then left to x -290, 30
+// frames and the release; a model starting at y 219 turns at its first y
+// step.
+TEST_F(St01Test, TheModelDriftsDownThenLeftThenGoes) {
+  struct {
+    int16_t x, y;
+    int32_t frames_down;
+  } cases[] = {{0, 200, 100}, {0, 219, 5}, {-200, 219, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    import_calls.clear();
+    poke8(kModel + 10, 0);
+    poke16(kModel + 20, uint16_t(c.x));
+    poke16(kModel + 22, uint16_t(c.y));
+    poke32(kModel + 28, 0x12345678);
+    call(kDriftMove, kModel);
+    EXPECT_EQ(peek8(kModel + 10), 1u);
+    EXPECT_EQ(peek_s16(kModel + 20), c.x) << "no move on the first frame";
+    int32_t frames = 0;
+    while (peek8(kModel + 10) == 1 && frames < 1000) {
+      call(kDriftMove, kModel);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames_down);
+    EXPECT_EQ(peek_s16(kModel + 22), 220);
+    EXPECT_EQ(peek_s16(kModel + 20), c.x - c.frames_down / 4);
+    while (peek8(kModel + 10) == 2 && frames < 3000) {
+      call(kDriftMove, kModel);
+      ++frames;
+    }
+    EXPECT_EQ(peek_s16(kModel + 20), -290);
+    EXPECT_EQ(peek8(kModel + 12), 30u);
+    for (int i = 0; i < 29; ++i) call(kDriftMove, kModel);
+    EXPECT_TRUE(calls_of("func_80031824").empty());
+    call(kDriftMove, kModel);
+    ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+    EXPECT_EQ(calls_of("func_80031824")[0].args[0], kModel);
+    EXPECT_EQ(peek32(kModel + 28), 0x12345678u) << "the 16.16 position is left alone";
+  }
+}
+
+class St01BandTest : public St01Test {
+ protected:
+  St01BandTest() {
+    put_words(kBandStates, {kBandInit, kBandMain});
+    fill(kBand, 36, 0);
+    poke8(kBand, 1);
+    poke32(kCurEnv, kEnvRec);
+  }
+  // One frame of the band's class routine; the rows drawn on lines 32 and
+  // 207 (-1: none), and the lines drawn.
+  struct frame {
+    uint32_t lines;
+    int32_t top_row, bottom_row;
+  };
+  frame run_frame() {
+    poke32(kPrimNext, kPrims);
+    poke32(kEnvRec + 120, 0x00FFFFFF);
+    call(kBandDispatch, kBand);
+    frame out{(peek32(kPrimNext) - kPrims) / 40, -1, -1};
+    for (uint32_t p = kPrims; p < peek32(kPrimNext); p += 40) {
+      const int32_t y = peek_s16(p + 10);
+      const int32_t row = int32_t(peek8(p + 13)) | int32_t(peek16(p + 22) - 53) << 8;
+      if (y == 32) out.top_row = row;
+      if (y == 207) out.bottom_row = row;
+    }
+    return out;
+  }
+};
+
+// The first frame (the set-up) draws nothing; the next 45 show no picture
+// row; on the 46th the bottom line shows row 0.
+TEST_F(St01BandTest, TheBandShowsRowZeroOnItsBottomLineAtFrame46) {
+  EXPECT_EQ(run_frame().lines, 0u);
+  EXPECT_EQ(peek_s16(kBand + 26), -190);
+  for (int i = 1; i <= 45; ++i) ASSERT_EQ(run_frame().lines, 0u) << i;
+  const frame f = run_frame();
+  EXPECT_EQ(f.lines, 1u);
+  EXPECT_EQ(f.bottom_row, 0);
+}
+
+// The last frame shows row 1023 on line 32 only and closes the work once
+// the row counter reaches 1024.
+TEST_F(St01BandTest, TheBandClosesAfterShowingRow1023OnItsTopLine) {
+  poke8(kBand + 8, 1);
+  poke16(kBand + 26, 1022);
+  poke8(kBand + 11, 2);
+  EXPECT_EQ(run_frame().lines, 2u);
+  EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
+  poke8(kBand + 11, 1);
+  frame f = run_frame();
+  EXPECT_EQ(f.lines, 1u);
+  EXPECT_EQ(f.top_row, 1023);
+  EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
+  f = run_frame();
+  EXPECT_EQ(f.top_row, 1023);
+  EXPECT_EQ(peek16(kBand + 26), 1024u);
+  ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+  EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kBand);
+}
+
+// One line: the packet's words, linked at the head of entry +120 (its top
+// byte kept); rows past 1023 and negative rows draw nothing.
+TEST_F(St01BandTest, ALineIsOneQuadLinkedOverTheWorld) {
+  poke32(kPrimNext, kPrims);
+  poke32(kEnvRec + 120, 0x05123456);
+  fill(kPrims, 48, 0xEE);
+  call(kBandLine, 0u, 100u, 0x2A5u, 0x02101010u);
+  EXPECT_EQ(peek32(kPrimNext), kPrims + 40);
+  EXPECT_EQ(peek32(kEnvRec + 120), 0x05000000u | (kPrims & 0xFFFFFF));
+  EXPECT_EQ(words(kPrims, 10),
+            (std::vector<uint32_t>{0x09123456, 0x2E101010, 0x00640020, 0x7C00A500, 0x0064011F,
+                                   0x0037A5FF, 0x00650020, 0xEEEEA500, 0x0065011F, 0xEEEEA5FF}));
+  EXPECT_EQ(peek32(kPrims + 40), 0xEEEEEEEEu);
+  for (uint32_t row : {1024u, 0xFFFFFFFFu}) {
+    call(kBandLine, 0u, 100u, row, 0x02808080u);
+    EXPECT_EQ(peek32(kPrimNext), kPrims + 40) << row;
+  }
+}
+
+}  // namespace st01_test

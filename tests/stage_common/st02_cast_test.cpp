@@ -1,0 +1,288 @@
+// Stage 02's event-scene cast: the texture-cell channels (cues, counts,
+// holds and jumps), the behaviours' steps, cast 3's behaviours and the prop
+// cast 2 steers.
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st02_cast_test {
+
+constexpr uint32_t kUvStartA = 0x801029F4;
+constexpr uint32_t kUvSync = 0x80102C44;
+constexpr uint32_t kRiseCount27 = 0x80102E1C;
+constexpr uint32_t kWaitKey28 = 0x80103818;
+constexpr uint32_t kPartnerCue = 0x80103850;
+constexpr uint32_t kKey34Anim4 = 0x80103934;
+constexpr uint32_t kAdvanceWaitKey23 = 0x80103C58;
+constexpr uint32_t kPropFollow = 0x80103D8C;
+constexpr uint32_t kCast3Idle = 0x80103F5C;
+constexpr uint32_t kCast3Act = 0x80103FEC;
+constexpr uint32_t kCast1MainUv = 0x80103360;
+
+// Cast 1's channel A: record pointer, counter, cue pointer, script table.
+constexpr uint32_t kRecA = 0x8010A5F8, kCountA = 0x8010A5FC, kCueA = 0x8010A608;
+constexpr uint32_t kScriptsA = 0x801075F0;
+constexpr uint32_t kRecB = 0x8010A600, kCueB = 0x8010A60C;
+constexpr uint32_t kScript = 0x80180000;
+constexpr uint32_t kCues = 0x80180100;
+constexpr uint32_t kHold = 0x80180200;  // a held record for channel B
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kPartner = kWork + 960;
+constexpr uint32_t kProp = kWork + 2 * 960;
+constexpr uint32_t kFrameRec = 0x80181000;
+constexpr uint32_t kModel = 0x80182000;
+constexpr uint32_t kCastSlot4 = 0x800C4C7C;
+
+class St02CastTest : public stage_test::StageLibraryTest {
+ protected:
+  St02CastTest() : StageLibraryTest({&q5_st02::kModule}) {
+    load(&q5_st02::kModule);
+    for (const char* quiet : {"func_8002D320", "func_800322A8", "func_80032488", "func_80030150"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    // The cell's offset: the cell number itself, so the call shows which.
+    answer_import("func_8002D404", [](const port_test::import_call& c) { return c.args[0]; });
+    fill(kWork, 360, 0);
+    poke8(kWork, 1);
+    poke32(kWork + 136, kModel);
+    poke32(kWork + 152, kFrameRec);
+    by_address = [](const port_test::address_call&) { return 0u; };
+  }
+  void key(uint32_t k) { poke8(kFrameRec, k); }
+  // Cells shown on channel A (part 16 from 17) since the last clear.
+  std::vector<uint32_t> cells_a() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_8002D320"))
+      if (c.args[1] == 0x00110010) out.push_back(c.args[2]);
+    return out;
+  }
+  std::vector<uint32_t> anims() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
+  // Script `n` of channel A: records {cell, frames}.
+  void put_script(uint32_t n, std::initializer_list<std::pair<uint8_t, int16_t>> recs) {
+    const uint32_t at = kScript + 0x40 * n;
+    poke32(kScriptsA + 4 * n, at);
+    uint32_t i = 0;
+    for (const auto& [cell, frames] : recs) {
+      poke8(at + 4 * i, cell);
+      poke16(at + 4 * i + 2, uint16_t(frames));
+      ++i;
+    }
+  }
+  // Runs `frames` channel steps (through the sync, no cue due) and returns
+  // the cells shown.
+  std::vector<uint32_t> run(int frames) {
+    import_calls.clear();
+    poke32(kCueA, kCues + 0x50);
+    poke32(kCueB, kCues + 0x50);
+    poke8(kCues + 0x50, 255);
+    for (int i = 0; i < frames; ++i) call(kUvSync, kWork);
+    return cells_a();
+  }
+};
+
+struct channel_case {
+  const char* what;
+  std::initializer_list<std::pair<uint8_t, int16_t>> script;
+  int frames;
+  std::vector<uint32_t> started;  // cells shown by the start
+  std::vector<uint32_t> shown;    // cells shown by the steps
+};
+
+// A started script shows its first cell at once; each record for its
+// frames; 0 frames holds; a jump back restarts the count on the record it
+// lands on without showing it and shows the record after it.
+TEST_F(St02CastTest, ChannelsShowCellsForTheirFramesHoldAndJumpBack) {
+  poke32(kRecB, kHold);
+  put_words(kHold, {0x00000009});  // channel B held on cell 9
+  const channel_case cases[] = {
+      {"counts", {{1, 2}, {2, 3}, {3, 0}}, 6, {1}, {2, 3}},
+      {"a count of 1 gives way on the next step", {{1, 1}, {2, 0}}, 1, {1}, {2}},
+      {"frames 0 holds the first cell", {{4, 0}, {5, 1}}, 10, {4}, {}},
+      {"a jump back", {{1, 2}, {2, 1}, {3, -2}, {6, 0}}, 7, {1}, {2, 3, 2, 3}},
+  };
+  for (const channel_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_script(0, c.script);
+    import_calls.clear();
+    call(kUvStartA, kWork, 0u);
+    EXPECT_EQ(cells_a(), c.started);
+    EXPECT_EQ(peek16(kCountA), 0u);
+    EXPECT_EQ(run(c.frames), c.shown);
+    EXPECT_EQ(peek32(kRecB), kHold);
+  }
+}
+
+// A cue is taken on its exact cut, sub-cut and frame, one a frame; its
+// script's first cell shows and the step of the same frame follows.
+TEST_F(St02CastTest, CuesStartScriptsOnTheirExactFrame) {
+  put_script(0, {{1, 1}, {2, 0}});
+  put_script(1, {{7, 5}, {8, 0}});
+  // Cut 2, sub-cut 3, frame 10: script 1; then the same frame: script 0.
+  put_words(kCues, {0x000A0302, 0x03020001, 0x0000000A, 0x000000FF});
+  poke32(kCueA, kCues);
+  poke32(kRecB, kHold);
+  put_words(kHold, {0});
+  poke16(0x800C4C50, 0x0302);
+  for (const auto& [frame, cells, next_cue] :
+       {std::tuple{9u, std::vector<uint32_t>{}, kCues},
+        std::tuple{10u, std::vector<uint32_t>{7}, kCues + 6},
+        std::tuple{10u, std::vector<uint32_t>{1, 2}, kCues + 12},
+        std::tuple{10u, std::vector<uint32_t>{}, kCues + 12}}) {
+    import_calls.clear();
+    poke32(0x800C4C64, frame);
+    call(kUvSync, kWork);
+    EXPECT_EQ(cells_a(), cells) << frame;
+    EXPECT_EQ(peek32(kCueA), next_cue);
+  }
+}
+
+// The rise counts the frames spent on key 27, not its passes; at 4 it
+// starts animation 17 and ends its step.
+TEST_F(St02CastTest, TheRiseCountsFramesOnKey27) {
+  poke8(kWork + 10, 1);
+  poke8(kWork + 11, 0);
+  const uint32_t keys[] = {26, 27, 27, 27, 28, 27};
+  int i = 0;
+  for (uint32_t k : keys) {
+    key(k);
+    call(kRiseCount27, kWork);
+    ++i;
+  }
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{17});
+  EXPECT_EQ(peek32(kWork + 32), 6u * 144179u);
+}
+
+// The partner's cue counts +12 down every frame and bumps the partner's
+// state each time it reaches 0, also after wrapping.
+TEST_F(St02CastTest, ThePartnerCueBumpsThePartnerAtZeroAndAgainAfterTheWrap) {
+  poke32(kWork + 68, kPartner);
+  poke8(kPartner + 8, 3);
+  poke8(kWork + 12, 2);
+  poke8(kWork + 10, 4);
+  call(kPartnerCue, kWork);
+  EXPECT_EQ(peek8(kPartner + 8), 3u);
+  call(kPartnerCue, kWork);
+  EXPECT_EQ(peek8(kPartner + 8), 4u);
+  for (int i = 0; i < 255; ++i) call(kPartnerCue, kWork);
+  EXPECT_EQ(peek8(kPartner + 8), 4u);
+  call(kPartnerCue, kWork);
+  EXPECT_EQ(peek8(kPartner + 8), 5u);
+  EXPECT_EQ(peek8(kWork + 10), 4u) << "its own step never ends";
+}
+
+struct step_case {
+  const char* what;
+  uint32_t entry;
+  uint32_t key;
+  uint8_t sub_after;
+  std::vector<uint32_t> anims;
+  uint8_t count12;
+  uint32_t z;
+};
+
+// The waits: each move or count every call, the step ends on its key.
+TEST_F(St02CastTest, StepsEndOnTheirKeyFrames) {
+  const step_case cases[] = {
+      {"key 28 counting down, not yet", kWaitKey28, 27, 1, {}, 9, 0},
+      {"key 28", kWaitKey28, 28, 2, {}, 9, 0},
+      {"key 34 starts animation 4", kKey34Anim4, 34, 2, {4}, 10, 0},
+      {"key 34 not yet", kKey34Anim4, 33, 1, {}, 10, 0},
+      {"advance to key 23", kAdvanceWaitKey23, 22, 1, {}, 10, 0x2C0000},
+      {"key 23", kAdvanceWaitKey23, 23, 2, {}, 10, 0x2C0000},
+  };
+  for (const step_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    poke8(kWork + 10, 1);
+    poke8(kWork + 12, 10);
+    poke32(kWork + 36, 0);
+    key(c.key);
+    call(c.entry, kWork);
+    EXPECT_EQ(peek8(kWork + 10), c.sub_after);
+    EXPECT_EQ(anims(), c.anims);
+    EXPECT_EQ(peek8(kWork + 12), c.count12);
+    EXPECT_EQ(peek32(kWork + 36), c.z);
+  }
+}
+
+// Cast 3 idles 30 frames after starting animation 1, then acts until key
+// 71 and idles again.
+TEST_F(St02CastTest, Cast3AlternatesIdleAndAct) {
+  poke8(kWork + 9, 0);
+  poke8(kWork + 10, 0);
+  call(kCast3Idle, kWork);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{1});
+  for (int i = 1; i < 30; ++i) call(kCast3Idle, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  call(kCast3Idle, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  key(70);
+  call(kCast3Act, kWork);
+  call(kCast3Act, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  key(71);
+  call(kCast3Act, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(anims(), (std::vector<uint32_t>{1, 2}));
+}
+
+struct prop_case {
+  uint8_t anim, key;
+  int16_t angle_before;
+  int16_t angle;
+  uint8_t held;
+};
+
+// The prop is held and turned by cast 2's animation and key; an empty slot
+// is left alone.
+TEST_F(St02CastTest, ThePropFollowsAnimationAndKey) {
+  poke16(0x801079E4 + 2 * 5, 100);
+  poke16(0x80107A26 + 2 * 5, uint16_t(-40));
+  poke16(0x80107A6C + 2 * 30, 7);
+  const prop_case cases[] = {
+      {2, 5, 0, -100, 1}, {4, 5, 0, 40, 1},  {5, 0, 0, 318, 1},   {6, 0, 0, -63, 1},
+      {7, 30, 0, -7, 1},  {7, 31, 1000, 716, 0}, {8, 0, 0, -318, 1}, {9, 17, 0, -318, 1},
+      {9, 18, 0, -318, 0}, {0, 0, 55, 55, 1}, {10, 0, 55, 55, 1},
+  };
+  poke32(kCastSlot4, kProp);
+  for (const prop_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.anim) << " key " << int(c.key));
+    fill(kProp, 96, 0);
+    poke8(kProp, 1);
+    poke16(kProp + 88, uint16_t(c.angle_before));
+    poke8(kWork + 172, c.anim);
+    key(c.key);
+    call(kPropFollow, kWork);
+    EXPECT_EQ(peek_s16(kProp + 88), c.angle);
+    EXPECT_EQ(peek8(kProp + 12), c.held);
+  }
+  for (uint32_t slot : {0u, kProp}) {
+    fill(kProp, 96, 0);
+    fill(0x80000000, 96, 0x5A);
+    poke32(kCastSlot4, slot);
+    poke8(kWork + 172, 5);
+    call(kPropFollow, kWork);
+    EXPECT_EQ(peek8(kProp + 12), 0u);
+    EXPECT_EQ(peek8(0x8000000C), 0x5Au);
+  }
+}
+
+// Only the first of cast 1 (subtype 0) runs.
+TEST_F(St02CastTest, Cast1WithChannelsRunsOnlyForSubtypeZero) {
+  poke8(kWork + 3, 1);
+  EXPECT_EQ(call(kCast1MainUv, kWork), 0u);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_EQ(peek8(kWork + 8), 0u);
+}
+
+}  // namespace st02_cast_test

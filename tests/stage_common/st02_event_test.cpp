@@ -1,0 +1,417 @@
+// Stage 02's event and small objects: the event from the player's hold to
+// the request for stage 03, its set-up, tint and shake; the slide-and-turn
+// sums, the dive's trails, the variant model's binding, the 80-byte drop
+// and the puffs.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st02_event_test {
+
+constexpr uint32_t kEventSetup = 0x80101B2C;
+constexpr uint32_t kEventMain = 0x80101CC0;
+constexpr uint32_t kSlideTurnStep = 0x801020B0;
+constexpr uint32_t kDiveDrop = 0x80102538;
+constexpr uint32_t kDiveRun = 0x8010262C;
+constexpr uint32_t kDiveMain = 0x801026E8;
+constexpr uint32_t kVariantStep = 0x80102914;
+constexpr uint32_t kPuffFade = 0x80104184;
+constexpr uint32_t kPuffMain = 0x801043E8;
+constexpr uint32_t kObj80Spawn = 0x80105C28;
+constexpr uint32_t kScratch72 = 0x800A3B40 + 72 * 10;
+
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kScript = 0x8010738C;
+constexpr uint32_t kFadeWord = 0x80098A72;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kRequest = 0x800C3558;
+constexpr uint32_t kCameraPointX = 0x800BC7D0, kCameraPointY = 0x800BC7D4;
+constexpr uint32_t kShakeMode = 0x8010A5E0;
+constexpr uint32_t kTintOn = 0x8010A5E4;
+constexpr uint32_t kScreenFx = 0x8010A5D4;
+constexpr uint32_t kStep = 0x801E0100;
+
+constexpr uint32_t kWork = 0x8009F108;  // a 960-byte work
+constexpr uint32_t kPuff = 0x800A3B40;  // a 72-byte work
+constexpr uint32_t kEmitter = kPuff + 72;
+constexpr uint32_t kDrop = 0x800BF118;  // an 80-byte work
+constexpr uint32_t kEve = 0x800A2D08;   // the event works
+
+class St02EventTest : public stage_test::StageLibraryTest {
+ protected:
+  St02EventTest() : StageLibraryTest({&q5_st02::kModule}) {
+    load(&q5_st02::kModule);
+    for (const char* quiet :
+         {"func_8001D58C", "func_8001D494", "func_8001E6C0", "func_8001EAE8", "func_8001EC0C",
+          "func_80042314", "func_8001DDE4", "func_80030150", "func_8002F9C4", "func_800322A8",
+          "func_80031988", "RotMatrixY"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80017C30", [this](const port_test::import_call&) {
+      poke16(kFadeWord, 1);
+      return 0u;
+    });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      return endless72 ? kScratch72 : next(works72);
+    });
+    answer_import("rand", [](const port_test::import_call&) { return 0u; });
+    // The turned offset of a class-7 effect: the offset itself, its z
+    // recorded (the 80-byte drop's own turn is not an effect).
+    answer_import("ApplyMatrixSV", [this](const port_test::import_call& c) {
+      if (c.args[2] != kDrop + 56) spawned_z.push_back(peek16(c.args[1] + 4));
+      return 0u;
+    });
+    answer_import("func_800316BC", [this](const port_test::import_call&) { return next(eve_works); });
+    answer_import("func_80031734", [this](const port_test::import_call&) { return next(works80); });
+    by_address = [](const port_test::address_call&) { return 0u; };
+  }
+  static uint32_t next(std::deque<uint32_t>& q) {
+    if (q.empty()) return 0;
+    const uint32_t w = q.front();
+    q.pop_front();
+    return w;
+  }
+  // The z offsets of the class-7 effects spawned at a work.
+  std::vector<uint32_t> spawns() const { return spawned_z; }
+  uint32_t step() { return peek8(kEvent + 4); }
+  void run(uint32_t frames = 1) {
+    for (uint32_t i = 0; i < frames; ++i) call(kEventMain, kEvent);
+  }
+
+  std::deque<uint32_t> works72, eve_works, works80;
+  bool endless72 = false;
+  std::vector<uint32_t> spawned_z;
+};
+
+// Hold (the player hidden), the CD read, the drive's report and 20 frames,
+// the fade-in; the set-up and the end test wait in the same frame for that
+// fade; then the script plays.
+TEST_F(St02EventTest, TheEventRunsFromTheHoldToThePlay) {
+  fill(kEvent, 168, 0);
+  poke8(kEvent, 1);
+  poke8(kPlayer, 0x87);
+  put_words(kScript, {0x00640000, kStep, 0x0000FFFF, 0});
+  run(2);
+  EXPECT_EQ(peek8(kPlayer), 0x84u);
+  EXPECT_EQ(calls_of("func_8001D58C")[0].args[0], 0x20000004u);
+  run(1);
+  EXPECT_EQ(peek32(kEvent + 12), 20u);
+  run(19);
+  EXPECT_EQ(step(), 3u);
+  EXPECT_TRUE(calls_of("func_80017C30").empty());
+  run(1);
+  EXPECT_EQ(step(), 4u);
+  ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
+  EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 2u);
+  run(1);
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(peek32(kEvent + 164), kScript);
+  EXPECT_EQ(calls_of("func_8001EAE8").size(), 5u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kStep}) << "the play in the set-up's frame";
+  EXPECT_EQ(calls_of("func_80017C30").size(), 1u) << "no end test while the fade-in runs";
+}
+
+// A skip in step 5 starts the type-10 fade and still plays that frame; the
+// request for stage 03 room 01 follows on the first frame after the fade.
+TEST_F(St02EventTest, ASkipFadesOutThenRequestsStage03) {
+  fill(kEvent, 168, 0);
+  poke8(kEvent, 1);
+  poke8(kEvent + 1, 40);
+  poke8(kEvent + 4, 5);
+  poke32(kEvent + 164, kScript);
+  put_words(kScript, {0x00640000, kStep});
+  poke16(0x800C0C2A, 0x0008);  // START pressed
+  poke8(0x800C1B6A, 1);        // every event may be skipped
+  set_flag(1536, true);
+  set_flag(0, true);
+  poke8(kPlayer, 0x84);
+  fill(kRequest, 28, 0xEE);
+  run(1);
+  EXPECT_EQ(step(), 6u);
+  ASSERT_EQ(calls_of("func_80017C30").size(), 1u);
+  EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kStep});
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  EXPECT_EQ(peek32(kEvent + 16), 1u) << "the timers ran";
+  run(3);
+  EXPECT_EQ(peek8(kEvent), 1u);
+  EXPECT_EQ(peek8(kRequest + 20), 0xEEu);
+  poke16(kFadeWord, 0);
+  run(1);
+  EXPECT_EQ(peek8(kEvent), 0u);
+  EXPECT_EQ(bytes(kRequest + 8, 18),
+            (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0, 0, 2, 0, 3, 1, 2,
+                                  0xFF}));
+  EXPECT_FALSE(flag(1536));
+  EXPECT_FALSE(flag(0));
+  EXPECT_EQ(peek8(kPlayer), 0x85u);
+  ASSERT_EQ(calls_of("func_8001D494").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001D494")[0].args[1], 1u);
+  EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+}
+
+// The tint each frame it is on; the shake by its mode: 0 centres y, 1
+// takes y from four offsets, 2 x from two (y left as it was), others
+// nothing.
+TEST_F(St02EventTest, TheShakeAndTintFollowTheirGlobals) {
+  answer_import("SetDrawMode", [](const port_test::import_call&) { return 0u; });
+  put_words(0x801074B4, {0x00020001, 0x00040003, 0x00060005});
+  poke32(0x1F800070, 0x801A0000);
+  poke32(0x80098934, 0x801C0000);
+  struct {
+    uint8_t mode;
+    uint16_t frame;
+    uint32_t x, y;
+  } cases[] = {{0, 3, 0xAAAA, 0}, {1, 2, 0xAAAA, 0x30000}, {1, 7, 0xAAAA, 0x40000},
+               {2, 5, 0x60000, 0xBBBB}, {2, 4, 0x50000, 0xBBBB}, {3, 1, 0xAAAA, 0xBBBB}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.mode) << " frame " << c.frame);
+    fill(kEvent, 168, 0);
+    poke8(kEvent + 4, 6);
+    poke8(kEvent + 8, 255);
+    poke32(kEvent + 164, kScript);
+    poke16(kFadeWord, 1);
+    poke8(kShakeMode, c.mode);
+    poke16(kFrameCounter, c.frame);
+    poke32(kCameraPointX, 0xAAAA);
+    poke32(kCameraPointY, 0xBBBB);
+    poke8(kTintOn, c.mode == 1 ? 1 : 0);
+    import_calls.clear();
+    run(1);
+    EXPECT_EQ(peek32(kCameraPointX), c.x);
+    EXPECT_EQ(peek32(kCameraPointY), c.y);
+    EXPECT_EQ(calls_of("SetDrawMode").size(), c.mode == 1 ? 1u : 0u);
+  }
+}
+
+// The set-up skips the works it cannot get and marks the others.
+TEST_F(St02EventTest, TheSetUpMakesItsWorksAndSkipsMissingOnes) {
+  works72 = {kPuff};
+  eve_works = {kEve, 0, kEve + 36, 0, kEve + 72};
+  fill(kPuff, 72, 0);
+  fill(kEve, 108, 0);
+  poke32(kScreenFx, 0x12345678);
+  poke8(kShakeMode, 2);
+  call(kEventSetup, kEvent);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80106C30u);
+  std::vector<uint32_t> recs;
+  for (const port_test::import_call& c : calls_of("func_8001EAE8")) recs.push_back(c.args[0]);
+  EXPECT_EQ(recs, (std::vector<uint32_t>{0x80107328, 0x8010733C, 0x80107350, 0x80107364, 0x80107378}));
+  EXPECT_EQ(peek32(kScreenFx), kPuff);
+  EXPECT_EQ(bytes(kPuff, 4), (std::vector<uint8_t>{1, 0, 1, 0}));
+  EXPECT_EQ(peek16(kPuff + 12), 0x0101u);
+  EXPECT_EQ(peek32(kPuff + 28), 0x00400050u);
+  EXPECT_EQ(bytes(kEve, 4), (std::vector<uint8_t>{1, 0, 6, 0}));
+  EXPECT_EQ(peek8(kEve + 6), 0x20u);
+  EXPECT_EQ(bytes(kEve + 36, 4), (std::vector<uint8_t>{1, 0, 4, 11}));
+  EXPECT_EQ(bytes(kEve + 72, 4), (std::vector<uint8_t>{1, 0, 4, 13}));
+  EXPECT_EQ(peek8(kShakeMode), 0u);
+  EXPECT_EQ(peek32(kEvent + 164), kScript);
+
+  // No 72-byte work: the screen-effect word keeps what it held.
+  poke32(kScreenFx, 0x12345678);
+  call(kEventSetup, kEvent);
+  EXPECT_EQ(peek32(kScreenFx), 0x12345678u);
+}
+
+struct sum_case {
+  uint32_t offset;
+  int32_t before, after;
+};
+
+// Each sum truncates toward zero; a sum out of range gives -2^31.
+TEST_F(St02EventTest, TheSlideSumsTruncateTowardZero) {
+  const sum_case cases[] = {
+      {68, -100000, -63591}, {68, 100000, 136408},  // +36409 below zero, +36408 above
+      {76, 100000, 6793},    {76, -100000, -193206},
+      {72, 0x7FFF0000, INT32_MIN}, {28, INT32_MIN + 1000, INT32_MIN},
+      {28, 0, -233016},
+  };
+  for (const sum_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "+" << c.offset << " from " << c.before);
+    put_words(kWork + 28, {0, 0, 0});
+    put_words(kWork + 68, {0, 0, 0});
+    poke8(kWork + 12, 9);
+    poke32(kWork + c.offset, uint32_t(c.before));
+    call(kSlideTurnStep, kWork);
+    EXPECT_EQ(peek_s32(kWork + c.offset), c.after);
+  }
+}
+
+// The drop trails on the counts 70->71 .. 98->99, drops the 80-byte work at
+// 90 and runs on at 100 with 50; the run trails at 50, 48, .. 2 and moves
+// on after 1 -> 0.
+TEST_F(St02EventTest, TheDiveTrailsFrom70To100ThenFrom50To0) {
+  works80 = {kDrop};
+  endless72 = true;
+  poke8(kWork + 10, 1);
+  poke8(kWork + 12, 0);
+  put_words(kWork + 28, {0, 0, 0});
+  int frames = 0;
+  std::vector<int> trail_frames;
+  while (peek8(kWork + 10) == 1 && frames < 200) {
+    const size_t before = spawns().size();
+    call(kDiveDrop, kWork);
+    ++frames;
+    if (spawns().size() != before) trail_frames.push_back(int(peek8(kWork + 12)));
+    if (frames == 90) {
+      EXPECT_EQ(calls_of("func_80031734").size(), 1u);
+    }
+  }
+  EXPECT_EQ(frames, 100);
+  EXPECT_EQ(peek8(kWork + 12), 50u);
+  EXPECT_EQ(trail_frames.size(), 15u);
+  EXPECT_EQ(trail_frames.front(), 71);
+  EXPECT_EQ(trail_frames.back(), 99);
+  EXPECT_EQ(spawns().size(), 45u);
+  EXPECT_EQ(spawns()[0], 400u);
+  EXPECT_EQ(peek32(kWork + 36), 100u * 0x00A00000u);
+  EXPECT_EQ(peek32(kWork + 32), 100u * 0x000A0000u);
+
+  spawned_z.clear();
+  frames = 0;
+  while (peek8(kWork + 10) == 2 && frames < 200) {
+    call(kDiveRun, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 50);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(spawns().size(), 75u);
+  EXPECT_EQ(spawns()[0], 300u);
+}
+
+// The dive's main: its step, then on every 4th frame the two wing trails,
+// before the angles and the position.
+TEST_F(St02EventTest, TheDiveMainTrailsOnEveryFourthFrame) {
+  const uint32_t kNop = 0x801E0300;
+  poke32(0x801074F4 + 4 * 3, kNop);
+  poke8(kWork + 10, 3);
+  endless72 = true;
+  for (uint16_t frame : {0, 1, 2, 3, 7, 8}) {
+    address_calls.clear();
+    spawned_z.clear();
+    poke16(kFrameCounter, frame);
+    call(kDiveMain, kWork);
+    const bool trails = (frame & 3) == 3;
+    EXPECT_EQ(spawns(), trails ? (std::vector<uint32_t>{0, 200}) : std::vector<uint32_t>{}) << frame;
+    EXPECT_EQ(address_calls[0].address, kNop);
+  }
+}
+
+// A variant is bound only when byte +12 differs from the one bound last.
+TEST_F(St02EventTest, TheVariantModelBindsOnlyAChangedVariant) {
+  for (const auto& [want, bound, binds] : {std::tuple{2, 2, 0u}, std::tuple{3, 2, 1u}, std::tuple{0, 255, 1u}}) {
+    import_calls.clear();
+    poke8(kWork + 12, want);
+    poke8(kWork + 13, bound);
+    call(kVariantStep, kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), binds);
+    EXPECT_EQ(peek8(kWork + 13), uint32_t(want));
+    if (binds) {
+      EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 12);
+    }
+  }
+}
+
+// The drop: class 13 at the work's position plus the offset turned by its
+// heading, from an identity matrix; nothing without a free work.
+TEST_F(St02EventTest, TheDropLiesAtTheTurnedOffset) {
+  works80 = {kDrop};
+  fill(kDrop, 80, 0);
+  poke16(kWork + 86, 1024);
+  put_words(kWork + 28, {0x00100000, 0xFFF00000, 0x01000000});  // 16, -16, 256
+  std::vector<uint16_t> matrix;
+  answer_import("RotMatrixY", [&](const port_test::import_call& c) {
+    for (uint32_t i = 0; i < 9; ++i) matrix.push_back(uint16_t(peek16(c.args[1] + 2 * i)));
+    EXPECT_EQ(c.args[0], 1024u);
+    return 0u;
+  });
+  answer_import("ApplyMatrixSV", [this](const port_test::import_call& c) {
+    EXPECT_EQ(peek16(c.args[1]), 0u);
+    EXPECT_EQ(peek16(c.args[1] + 2), 500u);
+    EXPECT_EQ(peek16(c.args[1] + 4), 600u);
+    poke16(c.args[2], 600);  // a quarter turn takes z onto x
+    poke16(c.args[2] + 2, 500);
+    poke16(c.args[2] + 4, 0);
+    return 0u;
+  });
+  call(kObj80Spawn, kWork, 0u, 500u, 600u);
+  EXPECT_EQ(matrix, (std::vector<uint16_t>{4096, 0, 0, 0, 4096, 0, 0, 0, 4096}));
+  EXPECT_EQ(bytes(kDrop, 4), (std::vector<uint8_t>{1, 0, 13, 0}));
+  EXPECT_EQ(peek_s16(kDrop + 56), 616);
+  EXPECT_EQ(peek_s16(kDrop + 58), 484);
+  EXPECT_EQ(peek_s16(kDrop + 60), 256);
+  EXPECT_EQ(peek32(kDrop + 64), 0x00808080u);
+  EXPECT_EQ(calls_of("ApplyMatrixSV").size(), 1u);
+  call(kObj80Spawn, kWork, 0u, 500u, 600u);
+  EXPECT_EQ(calls_of("ApplyMatrixSV").size(), 1u) << "no free work";
+}
+
+struct puff_case {
+  const char* what;
+  uint8_t count, emitter_state;
+  uint8_t count_after, state_after;
+  uint32_t colour;
+};
+
+// The puff darkens by one a frame; at 0 or once its emitter ends it goes
+// black and moves on; it grows and rises every frame.
+TEST_F(St02EventTest, ThePuffFadesUntilItsCountOrEmitterEnds) {
+  const puff_case cases[] = {
+      {"counting", 9, 1, 8, 1, 0x2E080808},
+      {"the count runs out", 1, 1, 0, 2, 0x2E000000},
+      {"the emitter ends", 9, 2, 0, 2, 0x2E000000},
+  };
+  for (const puff_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kPuff, 72, 0);
+    poke8(kPuff + 8, 1);
+    poke8(kPuff + 13, c.count);
+    poke8(kPuff + 15, 3);
+    poke16(kPuff + 30, 100);
+    poke16(kPuff + 36, 10);
+    poke16(kPuff + 40, uint16_t(-2));
+    poke32(kPuff + 44, kEmitter);
+    poke8(kEmitter + 8, c.emitter_state);
+    call(kPuffFade, kPuff);
+    EXPECT_EQ(peek8(kPuff + 13), c.count_after);
+    EXPECT_EQ(peek8(kPuff + 8), c.state_after);
+    EXPECT_EQ(peek32(kPuff + 24), c.colour);
+    EXPECT_EQ(peek16(kPuff + 36), 13u);
+    EXPECT_EQ(peek16(kPuff + 30), 98u);
+  }
+}
+
+// Subtype 1 runs its state's routine; an emitter is released in state 2
+// and otherwise counts toward its next puff.
+TEST_F(St02EventTest, ThePuffClassRoutineTellsPuffsFromEmitters) {
+  const uint32_t kStateRoutine = 0x801E0400;
+  poke32(0x80107AB8 + 4, kStateRoutine);
+  struct {
+    uint8_t subtype, state;
+    bool runs_state, released;
+    uint8_t counter_after;
+  } cases[] = {{1, 1, true, false, 3}, {0, 0, false, false, 4}, {2, 1, false, false, 4},
+               {0, 2, false, true, 3}};
+  for (const auto& c : cases) {
+    address_calls.clear();
+    import_calls.clear();
+    poke8(kPuff + 3, c.subtype);
+    poke8(kPuff + 8, c.state);
+    poke8(kPuff + 11, 3);
+    call(kPuffMain, kPuff);
+    EXPECT_EQ(called(), c.runs_state ? std::vector<uint32_t>{kStateRoutine} : std::vector<uint32_t>{});
+    EXPECT_EQ(calls_of("func_80031988").size(), c.released ? 1u : 0u);
+    EXPECT_EQ(peek8(kPuff + 11), c.counter_after);
+  }
+}
+
+}  // namespace st02_event_test

@@ -1,0 +1,76 @@
+// Stage 02's scene models: the spawner's five animators by the stage byte,
+// the full pool, and the class-6 routine that tells spawner from animator.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st02_scene_models_test {
+
+constexpr uint32_t kSpawn = 0x80106108;
+constexpr uint32_t kEveMain = 0x801066E4;
+constexpr uint32_t kEve = 0x800A2D08;  // the event works, 36 bytes each
+constexpr uint32_t kStageByte = 0x800C1B60;
+
+class St02SceneModelsTest : public stage_test::StageLibraryTest {
+ protected:
+  St02SceneModelsTest() : StageLibraryTest({&q5_st02::kModule}) {
+    load(&q5_st02::kModule);
+    answer_import("func_800316BC", [this](const port_test::import_call&) {
+      if (free_works.empty()) return 0u;
+      const uint32_t w = free_works.front();
+      free_works.pop_front();
+      return w;
+    });
+    answer_import("func_8003AC24", [](const port_test::import_call& c) { return c.args[0] + 0x1000; });
+    answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0x77u; });
+    for (uint32_t k = 0; k < 5; ++k) {
+      poke32(0x80107E24 + 4 * k, 0x80190000 + k);
+      poke32(0x80107E38 + 4 * k, 0x80191000 + k);
+    }
+    fill(kEve, 36 * 8, 0xEE);
+    poke8(kEve, 1);
+    poke8(kEve + 2, 6);
+    poke8(kEve + 6, 0x20);
+    poke8(kEve + 15, 0);
+  }
+  std::deque<uint32_t> free_works;
+};
+
+// By the stage byte: stage 2's ids, or the other list; every animator
+// class 6 of its subtype, kept as the spawner; the spawner released.
+TEST_F(St02SceneModelsTest, TheSpawnerMakesFiveAnimatorsByTheStageByte) {
+  for (const auto& [stage, ids] : {std::pair{2u, 0x80190000u}, std::pair{3u, 0x80191000u}}) {
+    import_calls.clear();
+    poke8(kStageByte, stage);
+    for (uint32_t k = 1; k <= 5; ++k) free_works.push_back(kEve + 36 * k);
+    EXPECT_EQ(call(kEveMain, kEve), 0u);
+    for (uint32_t k = 0; k < 5; ++k) {
+      const uint32_t e = kEve + 36 * (k + 1);
+      EXPECT_EQ(bytes(e, 4), (std::vector<uint8_t>{1, 0xEE, 6, uint8_t(k)}));
+      EXPECT_EQ(peek16(e + 12), 0u);
+      EXPECT_EQ(peek8(e + 15), 1u);
+      EXPECT_EQ(peek32(e + 28), ids + k + 0x1000);
+      EXPECT_EQ(peek8(e + 6), 0xEEu);
+    }
+    ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+    EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kEve);
+  }
+}
+
+// A full pool makes no animator; the spawner goes all the same and the
+// release's result is returned.
+TEST_F(St02SceneModelsTest, AFullPoolStillReleasesTheSpawner) {
+  poke8(kEve + 6, 0);
+  poke8(kEve + 36 + 6, 0);
+  free_works = {0, kEve + 36};
+  EXPECT_EQ(call(kSpawn, kEve), 0x77u);
+  EXPECT_EQ(peek8(kEve + 36 + 15), 1u) << "the second model made";
+  EXPECT_EQ(peek8(kEve + 36 + 6), 0u) << "not kept: the spawner was not";
+  EXPECT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+}
+
+}  // namespace st02_scene_models_test

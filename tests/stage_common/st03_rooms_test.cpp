@@ -1,0 +1,375 @@
+// Stage 03's room and scenario handlers: event 8's two room routines, the
+// player boxes, the event-28 watch, the hand-over routines, the emitters'
+// placing and the phase objects.
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st03_rooms_test {
+
+constexpr uint32_t kGroup17 = 0x8010093C;
+constexpr uint32_t kEvent8a = 0x80100990;
+constexpr uint32_t kEvent8b = 0x80100BF8;
+constexpr uint32_t kEvent28Watch = 0x80100F54;
+constexpr uint32_t kClass9Spawn = 0x80101064;
+constexpr uint32_t kGroups19And37 = 0x801010C8;
+constexpr uint32_t kFlagsOn = 0x80101704;
+constexpr uint32_t kFlagsOn3 = 0x801017D8;
+constexpr uint32_t kEmittersSpawn = 0x80101918;
+constexpr uint32_t kPhaseSet = 0x80101B70;
+
+constexpr uint32_t kRoomWork = 0x800989F8;
+constexpr uint32_t kRoomByte = 0x800C1B61;
+constexpr uint32_t kVariant = 0x800C4C4C;
+constexpr uint32_t kCast0 = 0x800C4C6C;
+constexpr uint32_t kPlayerX = 0x800B51C4, kPlayerZ = 0x800B51C8;
+constexpr uint32_t kGroups = 0x80116578;
+constexpr uint32_t kMask = 0x8011536C;
+constexpr uint32_t kStageLoads = 0x800C1B72;
+constexpr uint32_t kWork = 0x8009F108;
+
+class St03RoomsTest : public stage_test::StageLibraryTest {
+ protected:
+  St03RoomsTest() : StageLibraryTest({&q5_st03::kModule}) {
+    load(&q5_st03::kModule);
+    for (const char* quiet : {"func_8001DDE4", "MojiTaskExec2", "func_8001EB98", "func_80031824"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    // The event start clears the variant byte, as the real one does.
+    answer_import("func_8001DDE4", [this](const port_test::import_call&) {
+      poke8(kVariant, 0xEE);
+      return 0u;
+    });
+    answer_import("func_8001EAE8", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+    for (uint32_t g = 0; g < 40; ++g) put_words(kGroups + 8 * g, {0, 0});
+    poke32(kRoomWork + 4, 0);
+    by_address = [](const port_test::address_call&) { return 0u; };
+  }
+  void flags(std::initializer_list<uint32_t> on) {
+    for (uint32_t n : {0u, 1u, 2u, 3u, 4u, 6u, 12u, 13u, 14u, 23u, 26u, 34u, 69u, 70u, 1540u, 1541u, 1546u})
+      set_flag(n, false);
+    for (uint32_t n : on) set_flag(n, true);
+  }
+  uint32_t step() { return peek8(kRoomWork + 4); }
+  std::vector<uint32_t> events() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_8001DDE4")) out.push_back(c.args[0]);
+    return out;
+  }
+  // The groups activated, told by the group rows their count words are read
+  // from: each group g gets one record whose slot is g % 32 and spawns none.
+  std::vector<uint32_t> groups() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_8001EAE8"))
+      out.push_back((c.args[0] - 0x80180000) / 20);
+    return out;
+  }
+  void give_groups_records() {
+    for (uint32_t g = 0; g < 40; ++g) put_words(kGroups + 8 * g, {1, 0x80180000 + 20 * g});
+  }
+};
+
+struct event8a_case {
+  const char* what;
+  std::vector<uint32_t> flags;
+  uint32_t group;
+  uint8_t step;
+  std::vector<uint32_t> events;
+  int emitter_set;  // -1: none placed
+};
+
+// The first call: the first matching flag's group, step and emitter set;
+// without flag 3 event 8 variant 0 starts.
+TEST_F(St03RoomsTest, Event8aSetsTheRoomUpByTheStorysFlags) {
+  give_groups_records();
+  const event8a_case cases[] = {
+      {"12 and 0: group 5 only", {12, 0}, 5, 0xFF, {}, -1},
+      {"14: group 4, set 1", {14}, 4, 0xFF, {}, 1},
+      {"13", {13}, 3, 0xFF, {}, 1},
+      {"0", {0}, 2, 0xFF, {}, 0},
+      {"4 waits at step 2", {4}, 1, 2, {}, 0},
+      {"3 seen", {3}, 0, 1, {}, 0},
+      {"first visit", {}, 0, 1, {8}, 0},
+  };
+  for (const event8a_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    flags({});
+    for (uint32_t n : c.flags) set_flag(n, true);
+    poke32(kRoomWork + 4, 0);
+    poke32(0x801152E0, 0);
+    poke8(kVariant, 0x77);
+    call(kEvent8a, kRoomWork);
+    EXPECT_EQ(groups(), std::vector<uint32_t>{c.group});
+    EXPECT_EQ(step(), c.step);
+    EXPECT_EQ(events(), c.events);
+    EXPECT_EQ(peek8(kVariant), c.events.empty() ? 0x77u : 0u) << "the variant after the start";
+    EXPECT_EQ(peek32(0x801152E0), c.emitter_set >= 0 ? 1u : 0u);
+    if (c.emitter_set >= 0) {
+      EXPECT_EQ(calls_of("func_80031618").size(), 4u) << "four emitters asked for";
+    }
+  }
+}
+
+struct box_case {
+  int16_t x, z;
+  bool inside;
+};
+
+// Step 1: with flag 3 the player's 512-unit cell in the box starts variant
+// 1 once; cells before the origin or at its far edges are outside.
+TEST_F(St03RoomsTest, Event8aStartsVariant1InsideTheBox) {
+  put_words(0x80114F2C, {0x0302FEFE});  // x0 -2, z0 -2, width 2, depth 3
+  const box_case cases[] = {
+      {-1024, -1024, true}, {-1, -1, true}, {-1025, 0, false}, {0, -1024, false},
+      {-1024, 511, true},   {-1024, 512, false},
+  };
+  for (const box_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
+    import_calls.clear();
+    flags({3});
+    poke8(kRoomWork + 4, 1);
+    poke16(kPlayerX, uint16_t(c.x));
+    poke16(kPlayerZ, uint16_t(c.z));
+    call(kEvent8a, kRoomWork);
+    EXPECT_EQ(events(), c.inside ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
+    EXPECT_EQ(flag(1541), c.inside);
+    EXPECT_EQ(step(), 1u);
+    if (c.inside) {
+      EXPECT_EQ(peek8(kVariant), 1u);
+      import_calls.clear();
+      call(kEvent8a, kRoomWork);
+      EXPECT_TRUE(events().empty()) << "once";
+    }
+  }
+  flags({3, 4});
+  call(kEvent8a, kRoomWork);
+  EXPECT_EQ(step(), 2u);
+  flags({1540});
+  import_calls.clear();
+  call(kEvent8a, kRoomWork);
+  EXPECT_EQ(events(), std::vector<uint32_t>{8});
+  EXPECT_EQ(peek8(kVariant), 2u);
+  EXPECT_FALSE(flag(1540));
+  flags({0});
+  call(kEvent8a, kRoomWork);
+  EXPECT_EQ(step(), 3u);
+}
+
+struct event8b_case {
+  const char* what;
+  std::vector<uint32_t> flags;
+  std::vector<uint32_t> groups;
+  uint8_t step;
+  std::vector<uint32_t> events;
+  bool flag1546;
+};
+
+TEST_F(St03RoomsTest, Event8bSetsTheRoomUpByTheStorysFlags) {
+  give_groups_records();
+  const event8b_case cases[] = {
+      {"6", {6, 23}, {16}, 0xFF, {}, false},
+      {"23", {23, 1, 2}, {12}, 2, {}, false},
+      {"1 and 2: variant 3", {1, 2, 26}, {}, 2, {8}, false},
+      {"26", {26, 12}, {10}, 0xFF, {}, false},
+      {"12", {12}, {9}, 0xFF, {}, false},
+      {"14", {14}, {8}, 0xFF, {}, false},
+      {"13", {13}, {7}, 0xFF, {}, true},
+      {"none", {}, {6}, 0xFF, {}, true},
+  };
+  for (const event8b_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    flags({});
+    for (uint32_t n : c.flags) set_flag(n, true);
+    poke32(kRoomWork + 4, 0);
+    call(kEvent8b, kRoomWork);
+    EXPECT_EQ(groups(), c.groups);
+    EXPECT_EQ(step(), c.step);
+    EXPECT_EQ(events(), c.events);
+    EXPECT_EQ(flag(1546), c.flag1546);
+  }
+  // Step 2: flag 1540 starts variant 4 once; flag 6 ends the routine.
+  flags({1540});
+  poke8(kRoomWork + 4, 2);
+  import_calls.clear();
+  call(kEvent8b, kRoomWork);
+  call(kEvent8b, kRoomWork);
+  EXPECT_EQ(events(), std::vector<uint32_t>{8});
+  EXPECT_EQ(peek8(kVariant), 4u);
+  flags({6});
+  call(kEvent8b, kRoomWork);
+  EXPECT_EQ(step(), 0xFFu);
+}
+
+// Step 4 keeps cast slot 0 over event 96's start; step 5 waits for flag
+// 69, releases a live slot-0 work only, starts event 97 and sets flag 70.
+TEST_F(St03RoomsTest, Event8bCarriesTheCastIntoEvents96And97) {
+  answer_import("func_8001DDE4", [this](const port_test::import_call&) {
+    fill(kCast0, 64, 0);
+    return 0u;
+  });
+  poke8(kRoomWork + 4, 4);
+  poke32(kCast0, kWork);
+  call(kEvent8b, kRoomWork);
+  EXPECT_EQ(peek32(kCast0), kWork);
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(events(), std::vector<uint32_t>{96});
+  flags({});
+  call(kEvent8b, kRoomWork);
+  EXPECT_EQ(step(), 5u);
+  for (const auto& [slot, alive, releases] :
+       {std::tuple{kWork, 1u, 1u}, std::tuple{kWork, 0u, 0u}, std::tuple{0u, 0u, 0u}}) {
+    import_calls.clear();
+    flags({69});
+    poke8(kRoomWork + 4, 5);
+    poke32(kCast0, slot);
+    poke8(kWork, alive);
+    call(kEvent8b, kRoomWork);
+    EXPECT_EQ(calls_of("func_80031824").size(), releases);
+    EXPECT_EQ(events(), std::vector<uint32_t>{97});
+    EXPECT_TRUE(flag(70));
+    EXPECT_EQ(step(), 0xFFu);
+  }
+}
+
+// Group 20 and the watch in the same call; event 28 once the player's
+// 256-unit cell is in the box while 44 is set and 45, 38 and 46 are clear.
+TEST_F(St03RoomsTest, TheWatchStartsEvent28InItsBox) {
+  put_words(0x80114F30, {0x0101FF05});  // x0 5, z0 -1, 1 x 1
+  for (uint32_t n : {38u, 44u, 45u, 46u}) set_flag(n, false);
+  set_flag(44, true);
+  poke16(kPlayerX, 5 * 256 + 10);
+  poke16(kPlayerZ, uint16_t(-200));
+  call(kEvent28Watch, kRoomWork);
+  EXPECT_EQ(events(), std::vector<uint32_t>{28});
+  EXPECT_TRUE(flag(46));
+  EXPECT_EQ(step(), 1u);
+  call(kEvent28Watch, kRoomWork);
+  EXPECT_EQ(step(), 0xFFu) << "flag 46 ends it";
+  import_calls.clear();
+  set_flag(46, false);
+  poke8(kRoomWork + 4, 1);
+  poke16(kPlayerX, 6 * 256);
+  call(kEvent28Watch, kRoomWork);
+  EXPECT_TRUE(events().empty());
+  set_flag(45, true);
+  call(kEvent28Watch, kRoomWork);
+  EXPECT_EQ(step(), 0xFFu);
+}
+
+// The hand-over: at 0xFF nothing (511 stays clear); on the first call with
+// 565 the four flag pairs; the copies hand over whatever the step.
+TEST_F(St03RoomsTest, TheHandOverRoutinesSetFlag511) {
+  struct {
+    uint32_t entry;
+    uint8_t step;
+    bool f565;
+    bool f511, pairs;
+  } cases[] = {{kFlagsOn, 0xFF, true, false, false}, {kFlagsOn, 0, true, true, true},
+               {kFlagsOn, 0, false, true, false},    {kFlagsOn, 2, true, true, false},
+               {kFlagsOn3, 0xFF, true, true, false}, {kFlagsOn3, 0, true, true, true}};
+  for (const auto& c : cases) {
+    for (uint32_t n : {511u, 2018u, 2019u, 2020u, 2024u}) set_flag(n, false);
+    set_flag(565, c.f565);
+    poke8(kRoomWork + 4, c.step);
+    call(c.entry, kRoomWork);
+    EXPECT_EQ(flag(511), c.f511);
+    EXPECT_EQ(flag(2018) && flag(2019) && flag(2020) && flag(2024), c.pairs);
+  }
+}
+
+struct phase_case {
+  const char* what;
+  bool f570, f571;
+  uint16_t loads;
+  uint8_t room;
+  bool f570_after, f571_after;
+  uint16_t loads_after;
+  uint32_t spawned_from, count;
+};
+
+// The phase moves on after 11, 21 and 31 stage loads; the records of the
+// phase as read are spawned, room 8's from its own list.
+TEST_F(St03RoomsTest, ThePhaseObjectsFollowTheStageLoads) {
+  put_words(0x80115364, {0x04030201, 0x08070605});
+  const phase_case cases[] = {
+      {"p 0, T 10", false, false, 10, 0, false, false, 10, 0x801151F0, 1},
+      {"p 0, T 11", false, false, 11, 0, true, false, 0, 0x801151F0, 1},
+      {"p 1, T 21", true, false, 21, 0, false, true, 0, 0x801151F0, 2},
+      {"p 2, T 31", false, true, 40, 3, true, true, 0, 0x801151F0, 3},
+      {"p 3 only spawns", true, true, 500, 0, true, true, 500, 0x801151F0, 4},
+      {"room 8, p 1", true, false, 0, 8, true, false, 0, 0x80115290, 6},
+  };
+  for (const phase_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    set_flag(570, c.f570);
+    set_flag(571, c.f571);
+    poke16(kStageLoads, c.loads);
+    poke8(kRoomByte, c.room);
+    call(kPhaseSet);
+    EXPECT_EQ(flag(570), c.f570_after);
+    EXPECT_EQ(flag(571), c.f571_after);
+    EXPECT_EQ(peek16(kStageLoads), c.loads_after);
+    const auto spawns = calls_of("func_8001EB98");
+    ASSERT_EQ(spawns.size(), c.count);
+    for (uint32_t i = 0; i < c.count; ++i) EXPECT_EQ(spawns[i].args[0], c.spawned_from + 20 * i);
+  }
+}
+
+// The one-shots: group 17 waits while flag 2 is set; two groups leave the
+// second's slots in the mask; the class-9 work is made once.
+TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
+  give_groups_records();
+  answer_import("func_8001EAE8", [](const port_test::import_call& c) {
+    return 0x8009F108u + 960 * ((c.args[0] - 0x80180000) / 20 % 8);
+  });
+  for (uint32_t g = 0; g < 40; ++g) poke8(0x80180000 + 20 * g, g % 32);
+  set_flag(2, true);
+  call(kGroup17, kRoomWork);
+  EXPECT_EQ(step(), 0u);
+  set_flag(2, false);
+  call(kGroup17, kRoomWork);
+  EXPECT_EQ(step(), 0xFFu);
+  EXPECT_EQ(groups(), std::vector<uint32_t>{17});
+
+  poke32(kRoomWork + 4, 0);
+  import_calls.clear();
+  call(kGroups19And37, kRoomWork);
+  EXPECT_EQ(groups(), (std::vector<uint32_t>{19, 37}));
+  EXPECT_EQ(peek32(kMask), 0x80000000u >> 5);
+
+  poke32(kRoomWork + 4, 0);
+  fill(kWork, 16, 0);
+  answer_import("func_80031418", [](const port_test::import_call&) { return kWork; });
+  call(kClass9Spawn, kRoomWork);
+  call(kClass9Spawn, kRoomWork);
+  EXPECT_EQ(calls_of("func_80031418").size(), 1u);
+  EXPECT_EQ(bytes(kWork, 5), (std::vector<uint8_t>{1, 0, 9, 0, 2}));
+  EXPECT_EQ(step(), 0xFFu);
+}
+
+// The placing: a full pool stores 0 for that emitter; a set other than 0
+// or 1 places none but still marks.
+TEST_F(St03RoomsTest, TheEmittersAreStoredAsPlaced) {
+  std::vector<uint32_t> free = {0x800A3B40, 0, 0x800A3B40 + 72 * 2, 0x800A3B40 + 72 * 3};
+  size_t next = 0;
+  answer_import("func_80031618", [&](const port_test::import_call&) { return free[next++ % 4]; });
+  put_words(0x8011CA70, {1, 1, 1, 1});
+  call(kEmittersSpawn, 1u);
+  EXPECT_EQ(words(0x8011CA70, 4), free);
+  EXPECT_EQ(peek32(0x801152E0), 1u);
+  EXPECT_EQ(peek16(0x800A3B40 + 28), peek16(0x80115188));
+  import_calls.clear();
+  poke32(0x801152E0, 0);
+  call(kEmittersSpawn, 2u);
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+  EXPECT_EQ(peek32(0x801152E0), 1u);
+}
+
+}  // namespace st03_rooms_test
