@@ -9,6 +9,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st06/imports.h"
 #include "src/q5_st06/spawn_groups.h"
+#include "src/stage_common/st03_rooms.h"
 
 namespace q5_st06 {
 
@@ -281,16 +282,10 @@ uint32_t St06_room_object_scene_on(module_instance* m, uint32_t) {
   return 0;
 }
 
-/// Puts the room into scene mode.
-uint32_t Stage_scene_mode_on(module_instance* m) {
-  fn_frame f(m);
-  Sce_flag_on(m, kFlagSceneMode);
-  return 0;
-}
-
 }  // namespace q5_st06
 
 using namespace q5_st06;
+using stage_common::Sce_flag_on_511;
 
 PORT_GAME_FILE(room_routines,
     PORT_FN(0x80100804, St06_room_group0_event13),
@@ -307,4 +302,5 @@ PORT_GAME_FILE(room_routines,
     PORT_FN(0x80100F44, St06_room_group7),
     PORT_FN(0x80100FD4, St06_room_event89_scene_on),
     PORT_FN(0x80101084, St06_room_object_scene_on),
-    PORT_FN(0x801010C4, Stage_scene_mode_on))
+    // Puts the room into scene mode (flag 511): the stage library's routine.
+    PORT_FN(0x801010C4, Sce_flag_on_511))
