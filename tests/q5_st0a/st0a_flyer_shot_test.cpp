@@ -1,6 +1,7 @@
-// Stage 0A's flyer and arc shot copies read the stage's tables: the bob
-// offset by the frame counter's low three bits, the arc shot's frames from
-// the table its kind bit 3 picks.
+// Stage 0A's shooter, flyer and arc shot copies read the stage's tables:
+// the shooter's model table by room, the bob offset by the frame counter's
+// low three bits, the arc shot's frames from the table its kind bit 3
+// picks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,6 +76,33 @@ TEST_F(St0aFlyerShotTest, TheArcShotsSecondFrameTableByKindBit3) {
   call(kArcShotMain, kShot);
   ASSERT_FALSE(address_calls.empty());
   EXPECT_EQ(address_calls.back().address, kElsewhere);
+}
+
+// In room 0 of stage 0A the first shooter type binds its model from the
+// 0x80190000 table (func_8002F9EC), in the other rooms from 0x8016C000.
+TEST_F(St0aFlyerShotTest, TheShooterBindsItsModelByRoom) {
+  constexpr uint32_t kShooterInit = 0x801094F8;
+  constexpr uint32_t kStageByte = 0x800C1B60;
+  poke32(0x80098844, 0x80181000);
+  poke32(0x80181000, 0x80181100);
+  for (const char* quiet : {"func_8002F9EC", "func_8002F9C4", "func_80036478", "func_80032304",
+                            "func_8003346C", "rand", "func_80032538", "func_800341BC"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  struct room_case {
+    uint32_t stage, room;
+    const char* binder;
+  };
+  for (const room_case& c : {room_case{0x0A, 0, "func_8002F9EC"}, room_case{0x0A, 1, "func_8002F9C4"}}) {
+    SCOPED_TRACE(c.room);
+    import_calls.clear();
+    fill(kFlyer, 960, 0);
+    poke8(kStageByte, c.stage);
+    poke8(kStageByte + 1, c.room);
+    call(kShooterInit, kFlyer);
+    EXPECT_EQ(calls_of("func_8002F9EC").size() + calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of(c.binder).size(), 1u);
+    EXPECT_EQ(peek32(kFlyer + 120), 0x80116188u);
+  }
 }
 
 }  // namespace st0a_flyer_shot_test
