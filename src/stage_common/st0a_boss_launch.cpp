@@ -68,7 +68,7 @@ uint32_t turn_from_player(module_instance* m, const guest_rec& w, uint32_t step)
 // MENDED: with the 960-byte pool full the console's launch waited in its
 // fourth step for a minion that never came, leaving the foe stuck; here the
 // foe goes on as if the minion had come back
-// (St0aLaunchTest.AFullPoolSendsNoMinionAndTheLaunchStillEnds).
+// (St0aBayTest.AFullPoolSendsNoMinionAndTheLaunchStillEnds).
 void send_minion(module_instance* m, guest_rec& w) {
   const uint32_t n = func_80031418(m);
   if (n == 0) {
