@@ -49,15 +49,25 @@ uint32_t npc_class(module_instance* m, uint32_t work) {
   return guest_rec{m, work}.get(kapu::kObjClass);
 }
 
-uint32_t npc_idle_anim(module_instance* m, uint32_t work) {
-  return npc_class(m, work) == kClassCameraTalk ? kIdleAnimCamera : 0;
-}
+namespace {
 
-uint32_t npc_walk_anim(module_instance* m, uint32_t work) {
-  switch (npc_class(m, work)) {
+uint32_t stand_anim_of(uint32_t cls) { return cls == kClassCameraTalk ? kIdleAnimCamera : 0; }
+
+uint32_t walk_anim_of(uint32_t cls) {
+  switch (cls) {
     case 57: case 76: case 77: return 0;
     default: return 1;
   }
+}
+
+}  // namespace
+
+uint32_t npc_idle_anim(module_instance* m, uint32_t work) {
+  return stand_anim_of(npc_class(m, work));
+}
+
+uint32_t npc_walk_anim(module_instance* m, uint32_t work) {
+  return walk_anim_of(npc_class(m, work));
 }
 
 uint32_t npc_gesture_anim(module_instance* m, uint32_t cls) {
@@ -234,6 +244,16 @@ uint32_t Npc_talk_check(module_instance* m, uint32_t work) {
 uint32_t Npc_gesture_anim(module_instance* m, uint32_t cls) {
   fn_frame f(m);
   return npc_gesture_anim(m, cls);
+}
+
+uint32_t Npc_stand_anim(module_instance* m, uint32_t cls) {
+  fn_frame f(m);
+  return stand_anim_of(cls);
+}
+
+uint32_t Npc_walk_anim(module_instance* m, uint32_t cls) {
+  fn_frame f(m);
+  return walk_anim_of(cls);
 }
 
 // The class's walk speed for mode 1, its run speed for any other mode.

@@ -139,6 +139,9 @@ uint32_t Npc_main(module_instance* m, const npc_frame_tables& c, uint32_t work);
 uint32_t Npc_player_near(module_instance* m, uint32_t work, int32_t ahead, int32_t half);
 uint32_t Npc_talk_check(module_instance* m, uint32_t work);
 uint32_t Npc_gesture_anim(module_instance* m, uint32_t cls);
+// The class's standing and walking animations.
+uint32_t Npc_stand_anim(module_instance* m, uint32_t cls);
+uint32_t Npc_walk_anim(module_instance* m, uint32_t cls);
 uint32_t Npc_move_speed(module_instance* m, const npc_speeds& c, uint32_t work, uint32_t mode);
 
 // ---- behaviour 0, standing ----------------------------------------------------

@@ -1,0 +1,35 @@
+// q5_st0a's copy of the stage library's field grunt, and the state
+// dispatcher that heads the field NPC set.
+#include "src/stage_common/st0a_grunt.h"
+#include "src/stage_common/state_dispatch.h"
+
+namespace q5_st0a {
+namespace {
+
+using namespace stage_common;
+
+// The states, then the behaviours (wait, jump, leap back, fall, flee), the
+// animation table, the smoke clock, the smoke joints' four rows and the
+// debris joints.
+constexpr foe_grunt_entries kGrunt{
+    0x801158F4, {0x80115900, 0x80115914, 0x80115920, 0x80115924, 0x80115934}};
+// The field NPC set's states.
+constexpr state_table kNpcStates{0x80115EF0};
+
+}  // namespace
+}  // namespace q5_st0a
+
+using namespace q5_st0a;
+
+PORT_GAME_FILE(foe_grunt_copies,
+    PORT_LIB_FN(0x80101DA8, Foe_grunt_top, kGrunt),
+    PORT_LIB_FN(0x80101DF4, Foe_grunt_init, kGrunt.grunt),
+    PORT_LIB_FN(0x80101F80, Foe_grunt_main, kGrunt.grunt),
+    PORT_FN(0x80102204, Obj_free_self),
+    PORT_FN(0x80102224, Foe_grunt_wait),
+    PORT_FN(0x80102290, Foe_grunt_jump),
+    PORT_FN(0x80102460, Foe_grunt_leap_back),
+    PORT_LIB_FN(0x80102658, Foe_grunt_fall, kGrunt.grunt),
+    PORT_FN(0x801029CC, Foe_grunt_flee),
+    PORT_LIB_FN(0x80102B50, Foe_grunt_hit, kGrunt),
+    PORT_LIB_FN(0x80104A18, Obj_state_dispatch, kNpcStates))

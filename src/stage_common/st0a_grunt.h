@@ -1,0 +1,24 @@
+// Stage 0A's own entries into the field grunt: the class routine that runs
+// the state table and clears the frame's hit word, and the damage entry.
+#pragma once
+
+#include "src/stage_common/enemy_conventions.h"
+#include "src/stage_common/field/foe_grunt.h"
+
+namespace stage_common {
+
+// The grunt's state table (by +8) and the set's tables.
+struct foe_grunt_entries {
+  uint32_t states;
+  foe_grunt_tables grunt;
+};
+
+// Runs the state's routine, then clears the hit word, so a hit counts for
+// one frame.
+uint32_t Foe_grunt_top(module_instance* m, const foe_grunt_entries& c, uint32_t work);
+// Runs the damage handler on the work; reports 1.
+uint32_t Foe_grunt_hit(module_instance* m, const foe_grunt_entries& c, uint32_t work);
+// Releases the 960-byte work.
+constexpr auto Obj_free_self = Obj_work960_release;
+
+}  // namespace stage_common

@@ -1,0 +1,177 @@
+// Stage 0A's scene pair, run at the stage's console addresses: the face
+// scripts' start, the ribbon (or none on a full pool), the cut and frame
+// waits, the second actor's handshake.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st0a_cast_test {
+
+constexpr uint32_t kMain = 0x8010F0F4;
+constexpr uint32_t kScriptA = 0x8010F1F0;
+constexpr uint32_t kScriptB = 0x8010F774;
+constexpr uint32_t kUvStart = 0x8010FA0C;
+constexpr uint32_t kScripts = 0x801162B0;
+constexpr uint32_t kFaceA0 = 0x80116334, kFaceB0 = 0x80116360;
+constexpr uint32_t kFaceA = 0x8011638C, kFaceB = 0x80116398;
+constexpr uint32_t kRibbonRows = 0x801163A4;
+
+constexpr uint32_t kWork = 0x800C3580;
+constexpr uint32_t kBlock = kWork + 1152;
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kRibbon = 0x8009F108;
+// A routine no module holds: recorded and answered.
+constexpr uint32_t kElsewhere = 0x801E0100;
+
+class St0aCastTest : public port_test::OverlayTest {
+ protected:
+  St0aCastTest() : OverlayTest({&q5_st0a::kModule}) {
+    load(&q5_st0a::kModule);
+    for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
+                              "func_8002FEA4", "func_80031824"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031418", [this](const port_test::import_call&) { return free960; });
+    fill(kWork, 1444, 0);
+    fill(kEvent, 24, 0);
+    fill(kRibbon, 960, 0);
+    // Face scripts: word 0x5C000000 + 0x100 x table + n.
+    for (uint32_t n = 0; n < 11; ++n) {
+      poke32(kFaceA0 + 4 * n, 0x5C000000 + n);
+      poke32(kFaceB0 + 4 * n, 0x5C000100 + n);
+    }
+    for (uint32_t n = 0; n < 3; ++n) {
+      poke32(kFaceA + 4 * n, 0x5C000200 + n);
+      poke32(kFaceB + 4 * n, 0x5C000300 + n);
+    }
+  }
+  void cue(uint32_t cut, int32_t frame) {
+    poke8(kEvent + 9, cut);
+    poke32(kEvent + 16, uint32_t(frame));
+  }
+  void run(uint32_t script) { call(script, kWork, kEvent, kBlock); }
+
+  uint32_t free960 = kRibbon;
+};
+
+// The start loads both channels' scripts from the subtype's tables and
+// marks both shown cells 0xFF, so the next step applies the first cells
+// whatever was shown.
+TEST_F(St0aCastTest, AFaceStartShowsBothFirstCellsAnew) {
+  for (const uint32_t subtype : {0u, 1u}) {
+    SCOPED_TRACE(subtype);
+    poke8(kWork + 3, subtype);
+    fill(kBlock + 12, 6, 0x33);
+    call(kUvStart, kWork, kBlock, 2);
+    EXPECT_EQ(bytes(kBlock + 12, 6), (std::vector<uint8_t>{0, 0xFF, 0, 0, 0xFF, 0}));
+    EXPECT_EQ(peek32(kBlock + 4), subtype == 0 ? 0x5C000002u : 0x5C000202u);
+    EXPECT_EQ(peek32(kBlock + 8), subtype == 0 ? 0x5C000102u : 0x5C000302u);
+  }
+}
+
+// The class routine runs the subtype's script with the event state and
+// the face block, then the stage's face-cell step.
+TEST_F(St0aCastTest, TheMainRunsTheScriptThenTheFaceStep) {
+  poke8(kWork + 3, 1);
+  poke32(kScripts + 4, kElsewhere);
+  call(kMain, kWork);
+  ASSERT_GE(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kElsewhere);
+  EXPECT_EQ((std::vector<uint32_t>{address_calls[0].args[0], address_calls[0].args[1],
+                                   address_calls[0].args[2]}),
+            (std::vector<uint32_t>{kWork, kEvent, kBlock}));
+}
+
+// The second actor's ribbon: anchored at six points around where it
+// stood; with the pool full it goes without one and releases nothing.
+TEST_F(St0aCastTest, TheSecondActorsRibbonOrNoneOnAFullPool) {
+  put_svector(kWork + 20, 100, 200, 300);
+  for (uint32_t k = 0; k < 6; ++k) put_svector(kRibbonRows + 8 * k, int32_t(k), -int32_t(k), 10);
+  poke8(kWork + 3, 1);
+  run(kScriptB);
+  EXPECT_EQ(peek32(kBlock + 20), kRibbon);
+  EXPECT_EQ(peek8(kRibbon + 12), 63u);
+  for (uint32_t k = 0; k < 6; ++k) expect_svector(kBlock + 24 + 8 * k, 100 + int32_t(k), 200 - int32_t(k), 310);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 172), 16u);
+  EXPECT_EQ(peek8(kWork + 173), 0xFFu);
+  poke8(kWork + 8, 7);
+  run(kScriptB);
+  ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031824")[0].args[0], kRibbon);
+
+  import_calls.clear();
+  fill(kWork, 1444, 0);
+  free960 = 0;
+  poke8(kWork + 3, 1);
+  run(kScriptB);
+  EXPECT_EQ(peek32(kBlock + 20), 0u);
+  poke8(kWork + 8, 7);
+  run(kScriptB);
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+  EXPECT_EQ(peek8(kWork + 8), 8u);
+}
+
+// State 13 of the first actor compares the record frame whatever the cut;
+// state 1 waits for cut 2 at frame 45 and misses it at another cut.
+TEST_F(St0aCastTest, TheFirstActorsWaitsByCutAndFrame) {
+  struct wait_case {
+    uint32_t state, cut;
+    int32_t frame;
+    uint32_t script_a, next_state;
+  };
+  const wait_case cases[] = {
+      {13, 9, 110, 0x5C000009, 13}, {13, 0, 170, 0x5C00000A, 13}, {13, 3, 111, 0, 13},
+      {13, 9, 350, 0x5C000009, 14}, {1, 2, 45, 0, 2},              {1, 3, 45, 0, 1},
+      {1, 2, 10, 0x5C000001, 1},
+  };
+  for (const wait_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.state << " cut " << c.cut << " frame " << c.frame);
+    poke32(kBlock + 4, 0);
+    poke8(kWork + 8, c.state);
+    cue(c.cut, c.frame);
+    run(kScriptA);
+    EXPECT_EQ(peek32(kBlock + 4), c.script_a);
+    EXPECT_EQ(peek8(kWork + 8), c.next_state);
+    EXPECT_EQ(peek8(kWork + 173), 0xFFu);  // held
+  }
+}
+
+// The second actor waits for handshake 1 in cut 1 and for 2, then writes
+// 3 from its state's 32nd frame on, backing off while its pose is 16 or
+// more; the shadow stops from state 6.
+TEST_F(St0aCastTest, TheSecondActorTradesTheHandshake) {
+  poke8(kWork + 3, 1);
+  poke8(kWork + 8, 1);
+  cue(1, 0);
+  poke8(kEvent + 7, 0);
+  run(kScriptB);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  poke8(kEvent + 7, 1);
+  run(kScriptB);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  run(kScriptB);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_EQ(peek8(kWork + 172), 17u);
+  poke8(kEvent + 7, 2);
+  run(kScriptB);
+  run(kScriptB);
+  EXPECT_EQ(peek8(kWork + 8), 5u);
+  poke8(kWork + 164, 16);
+  for (int i = 0; i < 31; ++i) run(kScriptB);
+  EXPECT_EQ(peek8(kEvent + 7), 2u);
+  run(kScriptB);
+  EXPECT_EQ(peek8(kEvent + 7), 3u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 32u);
+  const size_t shadows = calls_of("func_8002C8CC").size();
+  poke8(kWork + 167, 0xFF);
+  run(kScriptB);
+  EXPECT_EQ(peek8(kWork + 8), 6u);
+  run(kScriptB);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), shadows + 1);
+}
+
+}  // namespace st0a_cast_test

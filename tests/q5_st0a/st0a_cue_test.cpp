@@ -1,0 +1,177 @@
+// Stage 0A's cue creatures, run at the stage's console addresses: the
+// order of exit test and move in the phases, the pause after the run
+// signal, the held pose, the spin's stop and the shadow's window.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st0a_cue_test {
+
+constexpr uint32_t kMain = 0x80102DA8;
+constexpr uint32_t kHold = 0x80102E8C;
+constexpr uint32_t kStepsA = 0x80103028;
+constexpr uint32_t kDoubleDrop = 0x80103168;
+constexpr uint32_t kRunSignal = 0x80103384;
+constexpr uint32_t kPause = 0x801034B4;
+constexpr uint32_t kDashRise = 0x80103630;
+constexpr uint32_t kSpin = 0x801038EC;
+constexpr uint32_t kDoubleDrop2 = 0x80103A3C;
+constexpr uint32_t kTypes = 0x80115938;
+constexpr uint32_t kStepTableA = 0x80115948;
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kTimer = kWork + 840;
+constexpr uint32_t kEvent = 0x800C4C48;
+
+class St0aCueTest : public port_test::OverlayTest {
+ protected:
+  St0aCueTest() : OverlayTest({&q5_st0a::kModule}) {
+    load(&q5_st0a::kModule);
+    for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
+                              "func_8002FEA4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 960, 0);
+    fill(kEvent, 16, 0);
+  }
+  void step(uint32_t routine) { call(routine, kWork, kEvent, kTimer); }
+  size_t moves() const { return calls_of("func_8002FEA4").size(); }
+};
+
+// An exit test that comes first ends the phase without a move; a move
+// that comes last still happens in the frame the phase ends.
+TEST_F(St0aCueTest, ExitTestFirstPhasesDoNotMoveOnTheirLastFrame) {
+  struct phase_case {
+    uint32_t routine, phase;
+    int32_t timer;
+    size_t moves;
+    uint32_t next_phase;
+  };
+  const phase_case cases[] = {
+      {kDoubleDrop, 1, 5, 1, 1},  {kDoubleDrop, 1, 6, 1, 2},   // move last
+      {kDoubleDrop, 3, 7, 1, 3},  {kDoubleDrop, 3, 8, 0, 4},   // test first
+      {kDoubleDrop, 8, 12, 1, 8}, {kDoubleDrop, 8, 13, 0, 9},  // test first
+      {kRunSignal, 1, 11, 1, 1},  {kRunSignal, 1, 12, 0, 2},   // test first
+      {kDoubleDrop2, 3, 7, 1, 3}, {kDoubleDrop2, 3, 8, 0, 4},  // test first
+      {kDoubleDrop2, 6, 24, 1, 7},                             // move last
+  };
+  for (const phase_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << " phase " << c.phase << " timer "
+                                    << std::dec << c.timer);
+    import_calls.clear();
+    poke8(kWork + 9, c.phase);
+    poke16(kTimer, uint32_t(c.timer));
+    step(c.routine);
+    EXPECT_EQ(moves(), c.moves);
+    EXPECT_EQ(peek8(kWork + 9), c.next_phase);
+  }
+}
+
+// The run signal hands over with timer 0 and handshake 1; the pause then
+// counts from 0 and lasts until the timer reaches 57.
+TEST_F(St0aCueTest, ThePauseAfterTheRunSignalLastsTo57) {
+  poke8(kWork + 8, 3);
+  poke8(kWork + 9, 3);
+  poke16(kTimer, 6);
+  step(kRunSignal);
+  EXPECT_EQ(peek8(kEvent + 7), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  int frames = 0;
+  while (peek8(kWork + 8) == 4 && frames < 100) {
+    step(kPause);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 58);
+  EXPECT_EQ(peek16(kTimer), 57u);
+  EXPECT_EQ(peek8(kWork + 172), 18u);
+  EXPECT_EQ(peek8(kWork + 272), 8u);
+}
+
+// The holding creature comes into view with animation 25 and restarts it
+// at frame 0 every frame until the sub-cut reads 5; then it plays on.
+TEST_F(St0aCueTest, TheHoldRestartsAnimation25UntilTheSubCut) {
+  poke8(kWork + 3, 1);
+  poke32(kTypes + 4, kHold);
+  for (int frame = 0; frame < 3; ++frame) call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork) & 2, 2u);
+  EXPECT_EQ(peek16(kWork + 344), 512u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  const auto starts = calls_of("func_800322A8");
+  ASSERT_EQ(starts.size(), 3u);
+  for (const auto& s : starts) EXPECT_EQ((std::vector<uint32_t>{s.args[1], s.args[2]}),
+                                         (std::vector<uint32_t>{25, 0}));
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 3u);
+  poke8(kEvent + 9, 5);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  call(kMain, kWork);
+  EXPECT_EQ(calls_of("func_800322A8").size(), 4u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+}
+
+// The spin stops exactly at 3072 however far the last turn went past it,
+// the heading masked only for the test.
+TEST_F(St0aCueTest, TheSpinStopsAt3072) {
+  struct spin_case {
+    uint32_t heading, after, phase;
+  };
+  const spin_case cases[] = {
+      {2900, 3028, 2},
+      {3000, 3072, 3},
+      {0x1000 + 3000, 3072, 3},
+      {2944, 3072, 2},  // lands on 3072: not past it
+  };
+  for (const spin_case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    poke8(kWork + 9, 2);
+    poke16(kWork + 86, c.heading);
+    step(kSpin);
+    EXPECT_EQ(peek16(kWork + 86), c.after);
+    EXPECT_EQ(peek8(kWork + 9), c.phase);
+  }
+  // It waits for cue 3 before it heads for 3072, and for cue 4 to go on.
+  poke8(kWork + 9, 1);
+  poke8(kEvent + 6, 2);
+  step(kSpin);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  poke8(kEvent + 6, 3);
+  step(kSpin);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  poke8(kWork + 9, 3);
+  step(kSpin);
+  EXPECT_EQ(peek8(kWork + 8), 0u);
+  poke8(kEvent + 6, 4);
+  step(kSpin);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+}
+
+// A dispatcher creature's shadow shows from the drop's timer 5 to the
+// rise's pose 18.
+TEST_F(St0aCueTest, TheShadowShowsBetweenTheDropAndTheRise) {
+  poke32(kStepTableA, kDoubleDrop);
+  poke32(kStepTableA + 4, kDashRise);
+  poke8(kWork + 9, 8);
+  poke16(kTimer, 4);
+  step(kStepsA);
+  EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+  step(kStepsA);
+  EXPECT_EQ(peek16(kWork + 842), 1u);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 5);
+  poke8(kWork + 164, 17);
+  step(kStepsA);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 2u);
+  poke8(kWork + 164, 18);
+  step(kStepsA);
+  EXPECT_EQ(peek16(kWork + 842), 0u);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 2u);
+}
+
+}  // namespace st0a_cue_test

@@ -1,0 +1,598 @@
+// What stage 0A's large foe sends out of its back bay, run at the stage's
+// console addresses: the minion's flight, load and damage, the seekers'
+// states and burst, and the foe's two launches with the bay's polygons.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st0a_launches_test {
+
+constexpr uint32_t kMinionRun = 0x80103FE4;
+constexpr uint32_t kMinionMain = 0x80104154;
+constexpr uint32_t kMinionThrow = 0x801043F8;
+constexpr uint32_t kMinionRecoil = 0x80104740;
+constexpr uint32_t kMinionHitCall = 0x8010490C;
+constexpr uint32_t kIdle = 0x801043D8;
+constexpr uint32_t kMinionModes = 0x80115970;
+constexpr uint32_t kMinionSubStates = 0x8011597C;
+
+constexpr uint32_t kSeekerMain = 0x8011105C;
+constexpr uint32_t kSeekerRise = 0x801112C0;
+constexpr uint32_t kSeekerHover = 0x801113CC;
+constexpr uint32_t kSeekerDash = 0x801114D0;
+constexpr uint32_t kSeekerFall = 0x80111680;
+constexpr uint32_t kSeekerBurst = 0x801118B4;
+constexpr uint32_t kSeekerStates = 0x801164EC;
+
+constexpr uint32_t kLaunchMinion = 0x8010D2F4;
+constexpr uint32_t kLaunchScatter = 0x8010D6C0;
+
+// The works: the foe (1444-byte pool), the minion (960), the carried work
+// and the seekers (268), the burst (72).
+constexpr uint32_t kBoss = 0x800C3580;
+constexpr uint32_t kMinion = 0x8009F108;
+constexpr uint32_t kCarried = 0x8009CF88;
+constexpr uint32_t kSeeker = 0x8009D094;
+constexpr uint32_t kBurst = 0x800A3B40;
+constexpr uint32_t kClassWord960 = 0x80098844;
+constexpr uint32_t kClassTable = 0x80181000;
+constexpr uint32_t kRecord = 0x80181100;
+constexpr uint32_t kLockOn = 0x800B5226;
+constexpr uint32_t kLockWork = 0x800B5270;
+constexpr uint32_t kFrameClock = 0x1F800002;
+// A state routine no module holds: recorded and answered.
+constexpr uint32_t kElsewhere = 0x801E0100;
+
+class St0aLaunchTest : public port_test::OverlayTest {
+ protected:
+  St0aLaunchTest() : OverlayTest({&q5_st0a::kModule}) {
+    load(&q5_st0a::kModule);
+    for (const char* quiet :
+         {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_8002CA10",
+          "func_800341BC", "func_8002FFC4", "func_8002FEA4", "Sound_call2", "func_80036478",
+          "func_8003648C", "func_80030150", "func_800318D8", "func_80031824", "func_80049C24",
+          "func_80051BAC", "RotMatrixYXZ", "ScaleMatrix", "rcos", "rsin"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rand", [this](const port_test::import_call&) { return random++; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80036294", [](const port_test::import_call&) { return kBoss; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return free72; });
+    answer_import("func_80031418", [this](const port_test::import_call&) { return free960; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (free268.empty()) return 0u;
+      const uint32_t w = free268.front();
+      free268.erase(free268.begin());
+      return w;
+    });
+    fill(kBoss, 1444, 0);
+    fill(kMinion, 960, 0);
+    fill(kCarried, 268, 0);
+    fill(kSeeker, 268, 0);
+    fill(kBurst, 72, 0);
+    poke8(kBoss, 1);
+    poke8(kBoss + 1, 64);
+    poke8(kLockOn, 0);
+    poke16(kFrameClock, 0);
+    poke32(kClassWord960, kClassTable);
+    poke32(kClassTable, kRecord);
+    poke8(kRecord + 40, 9);   // hit points
+    poke8(kRecord + 41, 20);  // knock-back threshold
+  }
+  // A running minion of the foe, knock-back allowed, in the given sub-state.
+  void minion(uint32_t sub, uint32_t flags = 0x0E) {
+    poke8(kMinion, 3);
+    poke8(kMinion + 8, 1);
+    poke8(kMinion + 9, sub);
+    poke16(kMinion + 808, flags);
+    poke32(kMinion + 872, kBoss);
+    for (uint32_t i = 0; i < 3; ++i) poke32(kMinionSubStates + 4 * i, kElsewhere);
+  }
+  std::vector<uint32_t> sounds() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
+    return out;
+  }
+  size_t moves() const { return calls_of("func_8002FEA4").size(); }
+  int32_t s16(uint32_t a) { return int16_t(peek16(a)); }
+
+  uint32_t random = 0;
+  uint32_t turn = 0;
+  uint32_t free72 = 0;
+  uint32_t free960 = 0;
+  std::vector<uint32_t> free268;
+};
+
+// ---- the minion --------------------------------------------------------------
+
+// Undisturbed, the minion flies out 11 frames, aims, winds up, turns home
+// and flies back 11 frames; then it reports to the foe and asks to end.
+TEST_F(St0aLaunchTest, TheMinionFliesOutElevenFramesAndHomeEleven) {
+  minion(2);
+  int frames = 0;
+  while (peek8(kMinion + 10) != 2 && frames < 50) {
+    call(kMinionThrow, kMinion);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 11);
+  EXPECT_EQ(moves(), 11u);
+  EXPECT_EQ(s16(kMinion + 814), 11);
+  EXPECT_EQ(peek8(kMinion + 172), 9u);
+  call(kMinionThrow, kMinion);  // aimed at once: wind-up
+  EXPECT_EQ(peek8(kMinion + 10), 3u);
+  EXPECT_EQ(peek8(kMinion + 172), 48u);
+  for (int i = 0; i < 15; ++i) call(kMinionThrow, kMinion);
+  EXPECT_EQ(peek8(kMinion + 10), 4u);
+  call(kMinionThrow, kMinion);  // facing home already
+  EXPECT_EQ(peek8(kMinion + 10), 5u);
+  frames = 0;
+  while (peek8(kMinion + 10) == 5 && frames < 50) {
+    call(kMinionThrow, kMinion);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 11);
+  EXPECT_EQ(moves(), 22u);
+  EXPECT_EQ(s16(kMinion + 814), 0);
+  EXPECT_EQ(peek8(kBoss + 15), 0u);
+  call(kMinionThrow, kMinion);
+  EXPECT_EQ(peek8(kBoss + 15), 2u);
+  EXPECT_EQ(peek16(kMinion + 808) & 1, 1u);
+}
+
+// The load rides 100 units above the minion and is thrown along its
+// heading at the wind-up's end; without a load nothing is carried or
+// thrown.
+TEST_F(St0aLaunchTest, TheMinionCarriesItsLoadAndThrowsIt) {
+  minion(2);
+  poke16(kMinion + 22, 300);
+  poke32(kMinion + 28, 0x00070000);
+  poke32(kMinion + 36, 0x00090000);
+  poke16(kMinion + 86, 0x345);
+  free268 = {kCarried};
+  call(kMinionThrow, kMinion);
+  EXPECT_EQ(peek32(kMinion + 868), kCarried);
+  EXPECT_EQ(peek16(kMinion + 808) & 0x20, 0x20u);
+  EXPECT_EQ(bytes(kCarried, 4), (std::vector<uint8_t>{1, 0, 6, 129}));
+  EXPECT_EQ(peek8(kCarried + 8), 4u);
+  EXPECT_EQ(peek32(kCarried + 28), 0x00070000u);
+  EXPECT_EQ(peek32(kCarried + 32), uint32_t(200 << 16));
+  EXPECT_EQ(peek32(kCarried + 36), 0x00090000u);
+  ASSERT_EQ(calls_of("func_80030150").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[0], kCarried + 28);
+
+  poke8(kMinion + 10, 3);
+  poke16(kMinion + 812, 1);
+  call(kMinionThrow, kMinion);
+  EXPECT_EQ(peek8(kCarried + 3), 128u);
+  EXPECT_EQ(peek8(kCarried + 8), 0u);
+  EXPECT_EQ(peek16(kCarried + 100), 0x345u);
+  EXPECT_EQ(peek32(kCarried + 156), 32u);
+  EXPECT_EQ(peek32(kCarried + 160), 12u);
+  EXPECT_EQ(peek16(kMinion + 808) & 0x20, 0u);
+  EXPECT_EQ(peek8(kMinion + 10), 4u);
+
+  // Without a load (a full pool) the course goes on, nothing carried.
+  fill(kCarried, 268, 0);
+  fill(kMinion + 800, 160, 0);
+  minion(2);
+  poke8(kMinion + 10, 0);
+  call(kMinionThrow, kMinion);
+  EXPECT_EQ(peek32(kMinion + 868), 0u);
+  EXPECT_EQ(peek16(kMinion + 808) & 0x20, 0u);
+  EXPECT_EQ(calls_of("func_80030150").size(), 1u);
+  poke8(kMinion + 10, 3);
+  poke16(kMinion + 812, 1);
+  call(kMinionThrow, kMinion);
+  EXPECT_EQ(peek8(kMinion + 10), 4u);
+  EXPECT_EQ(bytes(kCarried, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+// The damage entry reports 1 and sorts the hits: none, kind-less (163
+// only), knock-back not allowed (160 and a flash), below the threshold
+// (160 and a flash, counted), the knock-back bit (162 at once).
+TEST_F(St0aLaunchTest, TheMinionSortsItsHits) {
+  struct hit_case {
+    uint32_t flags, hit;
+    int32_t sum_before;
+    std::vector<uint32_t> sounds;
+    uint32_t colour, sub, sum_after;
+  };
+  const hit_case cases[] = {
+      {0x0E, 0, 0, {}, 0x4210, 2, 0},
+      {0x0E, 0x00000005, 0, {163}, 0x4210, 2, 0},
+      {0x06, 0x08000030, 0, {160}, 0x7FFF, 2, 0},
+      {0x0E, 0x0800000A, 5, {160}, 0x7FFF, 2, 15},
+      {0x0E, 0x0800000A, 10, {162}, 0x7FFF, 1, 0},
+      {0x0E, 0x28000001, 0, {162}, 0x7FFF, 1, 0},
+  };
+  for (const hit_case& c : cases) {
+    SCOPED_TRACE(c.hit);
+    fill(kMinion, 960, 0);
+    minion(2, c.flags);
+    poke16(kMinion + 350, 0x4210);
+    poke16(kMinion + 818, uint32_t(c.sum_before));
+    poke32(kMinion + 828, c.hit);
+    poke16(kMinion + 10, 0x0304);
+    poke16(kBoss + 86, 0x1234);
+    poke16(kMinion + 86, 7);
+    import_calls.clear();
+    EXPECT_EQ(call(kMinionHitCall, kMinion), 1u);
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(peek16(kMinion + 350), c.colour);
+    EXPECT_EQ(peek8(kMinion + 9), c.sub);
+    EXPECT_EQ(peek16(kMinion + 818), c.sum_after);
+    if (c.sub == 1) {
+      EXPECT_EQ(peek16(kMinion + 10), 0u);
+      // Opposite to the foe's heading, not toward the attacker.
+      EXPECT_EQ(peek16(kMinion + 86), 0xA34u);
+    }
+  }
+}
+
+// Hits add up within the decay of one a frame: 10 + 10 a frame apart stay
+// below 20; a third hit of 2 reaches it.
+TEST_F(St0aLaunchTest, KnockBackNeedsTheSumWithinTheDecay) {
+  minion(2);
+  for (const uint32_t hit : {0x0800000Au, 0x0800000Au}) {
+    poke32(kMinion + 828, hit);
+    call(kMinionMain, kMinion);
+    EXPECT_EQ(peek8(kMinion + 9), 2u);
+  }
+  EXPECT_EQ(s16(kMinion + 818), 18);
+  poke32(kMinion + 828, 0x08000002);
+  call(kMinionMain, kMinion);
+  EXPECT_EQ(peek8(kMinion + 9), 1u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{160, 160, 162}));
+}
+
+// The recoil forbids further knock-backs (hits still flash), drops the
+// load along the foe's heading, backs away as far as it came and reports
+// both the return and the lost load.
+TEST_F(St0aLaunchTest, TheRecoilDropsTheLoadAndBacksAway) {
+  minion(1);
+  poke16(kBoss + 86, 0x1100);
+  poke16(kMinion + 814, 3);
+  poke32(kMinion + 868, kCarried);
+  poke16(kMinion + 808, 0x2E);
+  call(kMinionRecoil, kMinion);
+  EXPECT_EQ(peek8(kMinion + 172), 37u);
+  EXPECT_EQ(peek8(kMinion + 272), 7u);
+  EXPECT_EQ(peek16(kMinion + 808) & 8, 0u);
+  EXPECT_EQ(peek16(kMinion + 86), 0x900u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{218}));
+
+  poke32(kMinion + 828, 0x28000001);
+  poke16(kMinion + 350, 0x4210);
+  call(kMinionHitCall, kMinion);
+  EXPECT_EQ(peek8(kMinion + 9), 1u);
+  EXPECT_EQ(peek16(kMinion + 350), 0x7FFFu);
+
+  for (int i = 0; i < 5; ++i) call(kMinionRecoil, kMinion);
+  EXPECT_EQ(peek8(kMinion + 10), 2u);
+  EXPECT_EQ(peek8(kMinion + 172), 38u);
+  EXPECT_EQ(peek8(kCarried + 8), 0u);
+  EXPECT_EQ(peek16(kCarried + 100), 0x1100u);
+  EXPECT_EQ(peek32(kCarried + 160), 4u);
+  int frames = 0;
+  while (peek8(kMinion + 10) == 2 && frames < 20) {
+    call(kMinionRecoil, kMinion);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 4);
+  EXPECT_EQ(peek8(kBoss + 15), 4u);
+  ASSERT_EQ(calls_of("func_800318D8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kCarried);
+  call(kMinionRecoil, kMinion);
+  EXPECT_EQ(peek8(kBoss + 15), 6u);
+  EXPECT_EQ(peek16(kMinion + 808) & 9, 9u);
+}
+
+// The frame entry runs the mode's routine and clears the hit word; a
+// finish request frees the work in sub-states 1 and 2 only; the idle
+// sub-state requests animation 0 once.
+TEST_F(St0aLaunchTest, TheMinionsEntriesAndFinish) {
+  minion(2);
+  poke32(kMinionModes + 4, kElsewhere);
+  poke32(kMinion + 828, 0x08000001);
+  call(kMinionRun, kMinion);
+  EXPECT_EQ(peek32(kMinion + 828), 0u);
+  ASSERT_FALSE(address_calls.empty());
+  EXPECT_EQ(address_calls.back().address, kElsewhere);
+
+  for (const uint32_t sub : {0u, 1u, 2u}) {
+    SCOPED_TRACE(sub);
+    import_calls.clear();
+    minion(sub, 0x01);
+    poke16(kMinion + 10, 0x0505);
+    call(kMinionMain, kMinion);
+    EXPECT_EQ(calls_of("func_80031824").size(), sub == 0 ? 0u : 1u);
+    EXPECT_EQ(peek16(kMinion + 10), 0u);
+    EXPECT_EQ(peek16(kMinion + 808) & 1, 0u);
+  }
+
+  poke8(kMinion + 10, 0);
+  poke8(kMinion + 172, 5);
+  call(kIdle, kMinion);
+  EXPECT_EQ(peek8(kMinion + 172), 0u);
+  EXPECT_EQ(peek8(kMinion + 10), 1u);
+  poke8(kMinion + 172, 5);
+  call(kIdle, kMinion);
+  EXPECT_EQ(peek8(kMinion + 172), 5u);
+}
+
+// ---- the seekers -------------------------------------------------------------
+
+// The set-up frame (state 0) makes no map test; later frames do, and a map
+// contact bursts and releases the work.
+TEST_F(St0aLaunchTest, TheSeekerSkipsItsMoveStepInStateZero) {
+  poke32(kSeekerStates, kElsewhere);
+  poke32(kSeekerStates + 4, kElsewhere);
+  answer_import("func_80049C24", [](const port_test::import_call&) { return 1u; });
+  free72 = kBurst;
+  call(kSeekerMain, kSeeker);
+  EXPECT_TRUE(calls_of("func_80049C24").empty());
+  EXPECT_TRUE(calls_of("func_800318D8").empty());
+  poke8(kSeeker + 8, 1);
+  call(kSeekerMain, kSeeker);
+  EXPECT_EQ(calls_of("func_80049C24").size(), 1u);
+  EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
+  EXPECT_EQ(peek16(kBurst + 2), 0x4280u);
+}
+
+// A timer of 1 ends each state in that frame; a timer of 2 does not.
+TEST_F(St0aLaunchTest, ASeekersTimerOfOneEndsTheStateThatFrame) {
+  struct state_case {
+    uint32_t routine, state, next;
+  };
+  const state_case cases[] = {
+      {kSeekerRise, 1, 2},
+      {kSeekerHover, 2, 3},
+      {kSeekerDash, 3, 4},
+  };
+  for (const state_case& c : cases) {
+    for (const uint32_t timer : {1u, 2u}) {
+      SCOPED_TRACE(c.state * 10 + timer);
+      fill(kSeeker, 268, 0);
+      poke8(kSeeker + 8, c.state);
+      poke8(kSeeker + 11, timer);
+      poke32(kSeeker + 128, 0xFFFFFF);
+      call(c.routine, kSeeker);
+      EXPECT_EQ(peek8(kSeeker + 8), timer == 1 ? c.next : c.state);
+    }
+  }
+  fill(kSeeker, 268, 0);
+  poke8(kSeeker + 8, 4);
+  poke8(kSeeker + 11, 2);
+  call(kSeekerFall, kSeeker);
+  EXPECT_TRUE(calls_of("func_800318D8").empty());
+  EXPECT_EQ(peek8(kSeeker + 10), 3u);
+  poke8(kSeeker + 11, 1);
+  call(kSeekerFall, kSeeker);
+  EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
+}
+
+// The dash stops near the player (nearer than 4 x +12 units): it falls
+// from rest with the stop sound.
+TEST_F(St0aLaunchTest, TheDashStopsNearThePlayer) {
+  for (const uint32_t distance : {1599u, 1600u}) {
+    SCOPED_TRACE(distance);
+    fill(kSeeker, 268, 0);
+    import_calls.clear();
+    poke8(kSeeker + 8, 3);
+    poke8(kSeeker + 11, 50);
+    poke8(kSeeker + 12, 10);
+    poke32(kSeeker + 128, distance);
+    call(kSeekerDash, kSeeker);
+    const bool stops = distance < 1600;
+    EXPECT_EQ(peek8(kSeeker + 8), stops ? 4u : 3u);
+    if (stops) {
+      EXPECT_EQ(peek8(kSeeker + 11), 240u);
+      EXPECT_EQ(s16(kSeeker + 78), 384);
+      EXPECT_EQ(sounds(), (std::vector<uint32_t>{251}));
+    }
+  }
+}
+
+// Ruling: with the 72-byte pool full the burst is left out but the seeker
+// is released all the same.
+TEST_F(St0aLaunchTest, AFullEffectPoolLeavesOutOnlyTheBurst) {
+  poke8(kSeeker + 8, 4);
+  poke8(kSeeker + 11, 1);
+  free72 = 0;
+  fill(kBurst, 72, 0xAA);
+  call(kSeekerFall, kSeeker);
+  EXPECT_EQ(calls_of("func_800318D8").size(), 1u);
+  EXPECT_EQ(peek32(kBurst), 0xAAAAAAAAu);
+
+  free72 = kBurst;
+  put_svector(kSeeker + 20, 100, -200, 300);
+  call(kSeekerBurst, kSeeker);
+  EXPECT_EQ(peek8(kBurst), 5u);
+  EXPECT_EQ(peek16(kBurst + 2), 0x4280u);
+  expect_svector(kBurst + 56, 100, -200, 300);
+}
+
+// ---- the launches ------------------------------------------------------------
+
+// Three models' bay entries, answered by their packed ids.
+class St0aBayTest : public St0aLaunchTest {
+ protected:
+  static constexpr uint32_t kEntries = 0x80182000;
+  St0aBayTest() {
+    answer_import("func_8002D22C", [](const port_test::import_call& c) {
+      return kEntries + 0x40 * (c.args[1] >> 24);
+    });
+    answer_import("func_8002D2DC", [](const port_test::import_call& c) {
+      return kEntries + 0x40 * (c.args[1] >> 24) + 0x10 + 8 * ((c.args[1] & 0xFF) - 4);
+    });
+    fill(kEntries, 0xC0, 0);
+    for (uint32_t k = 0; k < 3; ++k) {
+      poke8(kEntries + 0x40 * k + 5, 10);
+      poke8(kEntries + 0x40 * k + 7, 20);
+      poke16(kEntries + 0x40 * k + 0x12, 2000);
+      poke16(kEntries + 0x40 * k + 0x1A, 3000);
+    }
+    poke8(kBoss + 8, 1);
+  }
+  std::array<int32_t, 4> bay(uint32_t k) {
+    const uint32_t e = kEntries + 0x40 * k;
+    return {int32_t(peek8(e + 5)), int32_t(peek8(e + 7)), s16(e + 0x12), s16(e + 0x1A)};
+  }
+  // Runs the launch until it asks for the next behaviour.
+  int run(uint32_t routine) {
+    int frames = 0;
+    while ((peek16(kBoss + 1088) & 1) == 0 && frames < 400) {
+      call(routine, kBoss);
+      ++frames;
+    }
+    return frames;
+  }
+};
+
+// A complete scatter launch opens the bay in 12 steps and closes it in 12:
+// the polygons end where they started; the weak spot holds and the body
+// volume is off again at the end.
+TEST_F(St0aBayTest, AfterALaunchTheBayIsBackWhereItStarted) {
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(bay(k), (std::array<int32_t, 4>{10, 20, 2000, 3000}));
+  int frames = 0;
+  while (peek8(kBoss + 10) != 3 && frames < 100) {
+    call(kLaunchScatter, kBoss);
+    ++frames;
+  }
+  EXPECT_EQ(peek16(kBoss + 1088) & 0x2002, 0x2002u);
+  for (uint32_t k = 0; k < 3; ++k)
+    EXPECT_EQ(bay(k), (std::array<int32_t, 4>{58, 68, 2000 - 1056, 3000 - 1056}));
+  frames += run(kLaunchScatter);
+  // 1 + 16 + 12 + 11 + 106 + 12 + 16 frames.
+  EXPECT_EQ(frames, 174);
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(bay(k), (std::array<int32_t, 4>{10, 20, 2000, 3000}));
+  EXPECT_EQ(peek16(kBoss + 1088), 0x0001u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{248}));
+}
+
+// Targeted from the start, the foe does not turn: the second frame plays
+// 247 and the bay starts opening in the third; with the targeting flag on
+// (whatever the target) the wait after sending is 45.
+TEST_F(St0aBayTest, ATargetedFoeOpensAtOnceAndWaitsShort) {
+  poke8(kLockOn, 1);
+  poke32(kLockWork, kBoss);
+  poke16(kBoss + 86, 0x100);
+  turn = 300;
+  call(kLaunchScatter, kBoss);
+  EXPECT_EQ(s16(kBoss + 1198), 18);
+  EXPECT_TRUE(sounds().empty());
+  call(kLaunchScatter, kBoss);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{247}));
+  EXPECT_EQ(peek16(kBoss + 86), 0x100u);
+  EXPECT_EQ(peek8(kBoss + 10), 2u);
+  EXPECT_EQ(bay(0)[0], 10);
+
+  poke32(kLockWork, kSeeker);  // another target
+  poke8(kBoss + 10, 3);
+  poke16(kBoss + 1092, 0);
+  call(kLaunchScatter, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 4u);
+  EXPECT_EQ(s16(kBoss + 1092), 45);
+  poke8(kLockOn, 0);
+  poke8(kBoss + 10, 3);
+  poke16(kBoss + 1092, 0);
+  call(kLaunchScatter, kBoss);
+  EXPECT_EQ(s16(kBoss + 1092), 105);
+}
+
+// Untargeted, the foe turns its back at the step found on the first frame,
+// the turning part keeping its world direction.
+TEST_F(St0aBayTest, AnUntargetedFoeTurnsItsBackFirst) {
+  poke16(kBoss + 86, 0xFF0);
+  poke16(kBoss + 1154, 0x010);
+  turn = uint32_t(-100);
+  call(kLaunchMinion, kBoss);
+  EXPECT_EQ(s16(kBoss + 1198), 6);
+  turn = 32;
+  call(kLaunchMinion, kBoss);
+  EXPECT_EQ(peek16(kBoss + 86), 0x010u);
+  EXPECT_EQ(peek16(kBoss + 1154), 0xFF0u);
+  EXPECT_EQ(calls_of("func_80031BEC")[1].args[3], 6u);
+}
+
+// The four scatter works start at one point, 208 along the heading and 800
+// up, with headings behind the foe that differ; a slot missing leaves out
+// only that work.
+TEST_F(St0aBayTest, TheScatterSendsFourWorksFromOnePoint) {
+  constexpr uint32_t kWorks[] = {0x8009D1A0, 0x8009D2AC, 0x8009D3B8, 0x8009D4C4};
+  free268 = {kWorks[0], kWorks[1], kWorks[2], kWorks[3]};
+  for (const uint32_t w : kWorks) fill(w, 268, 0);
+  put_svector(kBoss + 20, 50, 60, 70);
+  poke16(kBoss + 86, 0x200);
+  answer_import("func_8002FFC4", [this](const port_test::import_call& c) {
+    poke16(c.args[0], peek16(c.args[0]) + 1);
+    return 0u;
+  });
+  random = 0x100;
+  poke8(kBoss + 10, 3);
+  poke16(kBoss + 1092, 0);
+  call(kLaunchScatter, kBoss);
+  std::set<uint32_t> headings;
+  for (const uint32_t w : kWorks) {
+    EXPECT_EQ(peek8(w), 1u);
+    EXPECT_EQ(peek8(w + 2), 3u);
+    expect_svector(w + 20, 51, 60, 70);
+    headings.insert(peek16(w + 86));
+  }
+  EXPECT_EQ(headings, (std::set<uint32_t>{0x900, 0x901, 0x902, 0x903}));
+  const auto place = calls_of("func_8002FFC4");
+  ASSERT_EQ(place.size(), 4u);
+  EXPECT_EQ(place[0].args[3], 3328u);
+  EXPECT_EQ(place[0].args[4], uint32_t(-12800));
+  EXPECT_EQ(peek32(kBoss + 1204), 60u << 16);
+
+  free268 = {0, kWorks[1]};
+  fill(kWorks[1], 268, 0);
+  poke8(kBoss + 10, 3);
+  poke16(kBoss + 1092, 0);
+  call(kLaunchScatter, kBoss);
+  EXPECT_EQ(peek8(kWorks[1] + 2), 3u);
+}
+
+// The minion is sent 208 along the heading and 738 up, facing back, linked
+// to the foe; the foe closes only once the minion has reported.
+TEST_F(St0aBayTest, TheMinionLaunchWaitsForTheMinion) {
+  free960 = kMinion;
+  fill(kMinion, 960, 0xEE);
+  put_svector(kBoss + 20, 5, 6, 7);
+  poke16(kBoss + 86, 0x123);
+  poke8(kBoss + 10, 3);
+  poke16(kBoss + 1092, 0);
+  call(kLaunchMinion, kBoss);
+  EXPECT_EQ(bytes(kMinion, 5), (std::vector<uint8_t>{1, 0xEE, 0, 0, 6}));
+  EXPECT_EQ(peek8(kMinion + 12), 64u);
+  EXPECT_EQ(peek8(kMinion + 15), 1u);
+  expect_svector(kMinion + 20, 5, 6, 7);
+  EXPECT_EQ(peek16(kMinion + 86), 0x923u);
+  const auto place = calls_of("func_8002FFC4");
+  ASSERT_EQ(place.size(), 1u);
+  EXPECT_EQ(place[0].args[4], uint32_t(-11808));
+  for (int i = 0; i < 200; ++i) call(kLaunchMinion, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 4u);
+  poke8(kBoss + 15, 3);
+  const int frames = run(kLaunchMinion);
+  EXPECT_EQ(frames, 106 + 12 + 16);
+  EXPECT_EQ(peek8(kBoss + 15), 1u);
+}
+
+// A full 960-byte pool sends no minion, and the launch still ends.
+TEST_F(St0aBayTest, AFullPoolSendsNoMinionAndTheLaunchStillEnds) {
+  free960 = 0;
+  poke8(kBoss + 10, 3);
+  poke16(kBoss + 1092, 0);
+  const int frames = run(kLaunchMinion);
+  EXPECT_TRUE(calls_of("func_8002FFC4").empty());
+  EXPECT_EQ(frames, 1 + 106 + 12 + 16);
+}
+
+}  // namespace st0a_launches_test

@@ -1,0 +1,89 @@
+// Stage 0A's copy of the talking character reads the stage's own tables:
+// the wait quarter by byte +14, the patrol choice quarter by byte +13, the
+// box tables' upper half for class 42, a second rand for every timer; the
+// standing and walking animations by class.
+#include "tests/stage_common/walker_fixture.h"
+
+namespace st0a_npc_test {
+
+using namespace walker_test;
+
+constexpr uint32_t kWaitStart = 0x80104E2C;
+constexpr uint32_t kPatrolChoose = 0x80105028;
+constexpr uint32_t kBoxChoose = 0x80105D54;
+constexpr uint32_t kStandAnim = 0x801072E0;
+constexpr uint32_t kWalkAnim = 0x801072F0;
+constexpr uint32_t kWaits = 0x80115F30;
+constexpr uint32_t kPatrolChoices = 0x80115F9C;
+constexpr uint32_t kPatrolPauseTimers = 0x80115FEC;
+constexpr uint32_t kBoxChoices = 0x80116084;
+constexpr uint32_t kBoxTimers = 0x801160C4;
+
+class St0aNpcTest : public WalkerTest {
+ protected:
+  St0aNpcTest() : WalkerTest({&q5_st0a::kModule}) { load(&q5_st0a::kModule); }
+  void figure(uint32_t cls) {
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, cls);
+    put_player(5000, 5000);
+  }
+  // Each table byte its own offset plus a base, so a read shows where.
+  void number(uint32_t table, uint32_t bytes, uint32_t base) {
+    for (uint32_t i = 0; i < bytes; ++i) poke8(table + i, base + i);
+  }
+};
+
+TEST_F(St0aNpcTest, TheWaitReadsTheQuarterOfByte14) {
+  number(kWaits, 64, 0);
+  for (const uint32_t b14 : {2u, 0xFEu}) {
+    SCOPED_TRACE(b14);
+    figure(5);
+    poke8(kWork + 14, b14);
+    rand_values = {0x105};
+    call(kWaitStart, kWork);
+    EXPECT_EQ(peek16(kWork + 848), 0x25u);
+  }
+}
+
+// The choice comes from the quarter of byte +13's bits 4-5 and the timer
+// from a second rand of the matching table.
+TEST_F(St0aNpcTest, ThePatrolChoiceReadsTheQuarterOfByte13) {
+  for (uint32_t i = 0; i < 64; ++i) poke8(kPatrolChoices + i, i >= 48 ? 1 : 0);
+  number(kPatrolPauseTimers, 16, 0x40);
+  for (const uint32_t b13 : {0x30u, 0xFFu}) {
+    SCOPED_TRACE(b13);
+    figure(5);
+    poke8(kWork + 13, b13);
+    rand_values = {3, 7};
+    call(kPatrolChoose, kWork);
+    EXPECT_TRUE(rand_values.empty());
+    EXPECT_EQ(peek8(kWork + 10), 3u);
+    EXPECT_EQ(peek16(kWork + 848), 0x47u);
+  }
+}
+
+// Class 42 picks from the upper halves of the box tables.
+TEST_F(St0aNpcTest, ClassFortyTwoReadsTheBoxTablesUpperHalf) {
+  for (uint32_t i = 0; i < 32; ++i) poke8(kBoxChoices + i, i >= 16 ? 1 : 9);
+  number(kBoxTimers, 16, 0x60);
+  figure(42);
+  rand_values = {4, 9};
+  call(kBoxChoose, kWork);
+  EXPECT_TRUE(rand_values.empty());
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek16(kWork + 848), 0x69u);
+}
+
+TEST_F(St0aNpcTest, TheStandingAndWalkingAnimationsByClass) {
+  struct anim_case {
+    uint32_t cls, stand, walk;
+  };
+  const anim_case cases[] = {{17, 1, 1}, {0, 0, 1}, {57, 0, 0}, {76, 0, 0}, {77, 0, 0}, {5, 0, 1}};
+  for (const anim_case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    EXPECT_EQ(call(kStandAnim, c.cls), c.stand);
+    EXPECT_EQ(call(kWalkAnim, c.cls), c.walk);
+  }
+}
+
+}  // namespace st0a_npc_test
