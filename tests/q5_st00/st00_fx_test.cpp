@@ -238,4 +238,24 @@ TEST_F(St00FxTest, MovingPuffsOutliveTheirEmitter) {
   EXPECT_EQ(peek_s16(p + 36), 35);
 }
 
+// The effect area's one-line rows: the common effects' dispatcher runs the
+// routine of its table by +8 and returns its result; the releases free the
+// work; the empty row does nothing.
+TEST_F(St00FxTest, EffectAreaRows) {
+  constexpr uint32_t kRoutine = 0x801F0000;
+  poke8(kEmitter + 8, 3);
+  poke32(0x8011CE60 + 12, kRoutine);
+  by_address = [](const port_test::address_call&) { return 0x600Du; };
+  EXPECT_EQ(call(0x80118AE0, kEmitter), 0x600Du);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kRoutine);
+  for (uint32_t release : {0x80116B5Cu, 0x80117B68u, 0x801172DCu, 0x80117538u, 0x80117720u})
+    call(release, kEmitter);
+  EXPECT_EQ(released, std::vector<uint32_t>(5, kEmitter));
+  import_calls.clear();
+  call(0x80118518, kEmitter);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_EQ(peek8(kEmitter + 8), 3u);
+}
+
 }  // namespace st00_fx_test
