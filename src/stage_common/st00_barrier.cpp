@@ -62,8 +62,6 @@ constexpr uint8_t kShiftStep = 2, kShiftWrap = 64;
 constexpr uint32_t kJitter = 7;
 constexpr int32_t kJitterCentre = 4;
 
-// The player's examine target.
-constexpr uint32_t kTalkTarget = 0x800B5334;
 
 constexpr uint32_t kSoundSpark = 284, kSoundHit = 160, kSoundDown = 162;
 constexpr uint32_t kSoundHum = 282, kSoundDimHum = 283;
@@ -268,13 +266,13 @@ uint32_t St00_generator_run(module_instance* m, uint32_t work) {
   } else {
     w.set(kColour, kFlashColour);
   }
-  if (load_u32(m, kTalkTarget) == work) {
+  if (load_u32(m, kapu::kPl0ExamineTarget) == work) {
     Sce_flag_on(m, kFlagExamined);
-    store_u32(m, kTalkTarget, 0);
+    store_u32(m, kapu::kPl0ExamineTarget, 0);
     w.set(kExamine, 0);
   }
   if (Sce_flag_test(m, kFlagNoExamine) != 0) {
-    store_u32(m, kTalkTarget, 0);
+    store_u32(m, kapu::kPl0ExamineTarget, 0);
     w.set(kExamine, 0);
   }
   if (int32_t(w.get(kHitPoints)) - int32_t(d) >= 0 && (hit & kToppleKind) == 0) {

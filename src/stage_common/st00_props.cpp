@@ -66,7 +66,8 @@ constexpr uint32_t kQuarterTurnX = 1024;
 constexpr int32_t kScale8 = 0x8000;
 constexpr int16_t kOffsetX = 80, kOffsetZ = -320;
 constexpr uint32_t kEveryDust = 6, kDebrisMask = 3;
-constexpr uint32_t kCameraY = kapu::kEventCamera + kapu::kEcEye + 4;
+// The y word of the event camera's eye.
+constexpr field<int32_t> kCameraEyeY = kapu::kVecY.within(kapu::kEcEye);
 
 // The uv animation's two polygons and their (u, v) corners from the tile's.
 constexpr uint32_t kPolyA = 0x00010001, kPolyB = 0x00010000;
@@ -115,7 +116,8 @@ void add_y(module_instance* m, uint32_t work, int32_t d) {
 }
 
 void jolt(module_instance* m, int32_t d) {
-  store_u32(m, kCameraY, load_u32(m, kCameraY) + uint32_t(d));
+  guest_rec cam{m, kapu::kEventCamera};
+  cam.set(kCameraEyeY, int32_t(uint32_t(cam.get(kCameraEyeY)) + uint32_t(d)));
 }
 
 // A cast slot's work gets a state with its step at 0.
