@@ -124,14 +124,20 @@ uint32_t Clut_anim_apply(module_instance* m, const clut_anim_tables& c, uint32_t
     if (t == 0) func_800176DC(m, w.get(kClutPrevSource), dest, count >> 4);
     return 0;
   }
-  const uint32_t prev = w.get(kClutPrevSource), cur = w.get(kClutSource);
+  clut_blend(m, w.get(kClutPrevSource), w.get(kClutSource), dest, count, t, frames);
+  return 0;
+}
+
+void clut_blend(module_instance* m, uint32_t prev, uint32_t cur, uint32_t dest, uint32_t count,
+                int32_t t, int32_t frames) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t p = port::load_u16(m, prev + 2 * i);
     uint32_t colour;
     if (frames == 0) {
       // MENDED: a blend entry of 0 frames divided by zero on the console (no
       // defined colour); it shows the blend's start, the previous colour,
-      // as at t = 0 (ClutAnimTest, AZeroFrameBlendShowsThePreviousColours).
+      // as at t = 0 (ClutAnimTest, AZeroFrameBlendShowsThePreviousColours;
+      // St00ClutFadeTest.ZeroStepFadeShowsItsStart).
       colour = p | kSemiTransparent;
     } else {
       const uint32_t q = port::load_u16(m, cur + 2 * i);
@@ -140,7 +146,6 @@ uint32_t Clut_anim_apply(module_instance* m, const clut_anim_tables& c, uint32_t
     }
     port::store_u16(m, dest + 2 * i, colour);
   }
-  return 0;
 }
 
 }  // namespace stage_common

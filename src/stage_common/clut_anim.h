@@ -24,4 +24,9 @@ uint32_t Clut_anim_step(module_instance* m, uint32_t work);
 uint32_t Clut_anim_run(module_instance* m, const clut_anim_tables& c, uint32_t work);
 uint32_t Clut_anim_apply(module_instance* m, const clut_anim_tables& c, uint32_t work);
 
+// `count` colours at `dest`, each blended channel by channel from the one
+// at `prev` to the one at `cur` at t of `frames` (bit 15 set).
+void clut_blend(module_instance* m, uint32_t prev, uint32_t cur, uint32_t dest, uint32_t count,
+                int32_t t, int32_t frames);
+
 }  // namespace stage_common

@@ -49,16 +49,9 @@ uint32_t cast_slot(module_instance* m, uint32_t n) {
   return load_u32(m, kapu::kEventState + kapu::kEvCast + 4 * n);
 }
 
-uint32_t marker(module_instance* m, uint32_t work) {
-  return guest_rec{m, load_u32(m, work + kapu::kObjAnimRecord.offset)}.get(kMarker);
-}
-
-void step(module_instance* m, uint32_t work) {
-  guest_rec w{m, work};
-  w.set(kObjSubState, uint8_t(w.get(kObjSubState) + 1));
-}
-
-void start(module_instance* m, uint32_t work, uint32_t anim) { func_800322A8(m, work, anim, 0); }
+uint32_t marker(module_instance* m, uint32_t work) { return cast_marker(m, work); }
+void step(module_instance* m, uint32_t work) { cast_step(m, work); }
+void start(module_instance* m, uint32_t work, uint32_t anim) { cast_start(m, work, anim); }
 
 void add16(module_instance* m, uint32_t at, int32_t d) {
   store_u32(m, at, uint32_t(int32_t(load_u32(m, at)) + d));
@@ -146,18 +139,30 @@ void sync_channel(module_instance* m, const cast_channel& ch, uint32_t work) {
   store_u32(m, ch.cue, cue + kCueBytes);
 }
 
+}  // namespace
+
+uint32_t cast_marker(module_instance* m, uint32_t work) {
+  return guest_rec{m, load_u32(m, work + kapu::kObjAnimRecord.offset)}.get(kMarker);
+}
+
+void cast_step(module_instance* m, uint32_t work) {
+  guest_rec w{m, work};
+  w.set(kObjSubState, uint8_t(w.get(kObjSubState) + 1));
+}
+
+void cast_start(module_instance* m, uint32_t work, uint32_t anim) {
+  func_800322A8(m, work, anim, 0);
+}
+
 // The player's previous position, then (after the actor's frame) its
 // position, from the actor's.
-void couple_player(module_instance* m, uint32_t work, uint32_t to) {
-  guest_rec w{m, work}, pl{m, kapu::kPl00Work + to};
+void cast_couple_player(module_instance* m, uint32_t work, player_pos to) {
+  const uint32_t at = to == player_pos::previous ? kapu::kPl00PrevPos - kapu::kObjPos : 0;
+  guest_rec w{m, work}, pl{m, kapu::kPl00Work + at};
   pl.set(kapu::kObjPosX, w.get(kapu::kObjPosX));
   pl.set(kapu::kObjPosY, w.get(kapu::kObjPosY));
   pl.set(kapu::kObjPosZ, w.get(kapu::kObjPosZ));
 }
-constexpr uint32_t kToPrevious = kapu::kPl00PrevPos - kapu::kObjPos;
-constexpr uint32_t kToCurrent = 0;
-
-}  // namespace
 
 // Start, wait, or wait then start: on its marker (or on every call) the
 // byte and the animation, then the step.
@@ -241,14 +246,14 @@ uint32_t St00_cast_face_sync(module_instance* m, const cast_channels& c, uint32_
 // routine and its channels; the player stays where the actor is.
 uint32_t St00_cast1_main(module_instance* m, const st00_cast1& c, uint32_t work) {
   fn_frame f(m);
-  couple_player(m, work, kToPrevious);
+  cast_couple_player(m, work, player_pos::previous);
   if (guest_rec{m, work}.get(kapu::kObjState) != 0) {
     St00_cast1_run(m, c, work);
     St00_cast_face_sync(m, c.channels, work);
   } else {
     St00_cast1_init(m, c, work);
   }
-  couple_player(m, work, kToCurrent);
+  cast_couple_player(m, work, player_pos::current);
   return 0;
 }
 

@@ -85,6 +85,16 @@ struct st00_cast1 {
   uint32_t heading;
 };
 
+// Helpers of every cast actor: the running frame's marker, the step
+// counted, an animation started at frame 0, and the player's previous
+// position (before the actor's frame) or position (after it) from the
+// actor's.
+uint32_t cast_marker(module_instance* m, uint32_t work);
+void cast_step(module_instance* m, uint32_t work);
+void cast_start(module_instance* m, uint32_t work, uint32_t anim);
+enum class player_pos : uint8_t { previous, current };
+void cast_couple_player(module_instance* m, uint32_t work, player_pos to);
+
 uint32_t St00_cast_mark(module_instance* m, const cast_mark& c, uint32_t work);
 constexpr auto St00_cast_start = St00_cast_mark;
 constexpr auto St00_cast_wait = St00_cast_mark;

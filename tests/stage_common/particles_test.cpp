@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kStep = 0x80116A9C;
 constexpr uint32_t kStart = 0x80116B28;
-constexpr uint32_t kFreeMode = 0x80116B5C;  // the stage's own mode-2 routine
+constexpr uint32_t kFreeMode = 0x80116B5C;  // the stage's own mode-2 routine: a release
 constexpr uint32_t kDispatch = 0x80116B7C;
 constexpr uint32_t kEmitterStep = 0x80116BB8;
 constexpr uint32_t kClassRun = 0x80116D00;
@@ -200,12 +200,12 @@ TEST_F(ParticlesTest, TheClassRoutineTellsParticlesFromEmitters) {
   const uint32_t e = call(kSpawn, kPos, 1, 1, 0, 0, 0);
   call(kClassRun, e);
   EXPECT_EQ(peek8(e + 11), 1u);
+  poke8(work(5), 3);
   poke8(work(5) + 3, 1);
   poke8(work(5) + 8, 2);
   call(kClassRun, work(5));
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, kFreeMode);
-  EXPECT_EQ(address_calls[0].args[0], work(5));
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_EQ(peek8(work(5)), 0u) << "freed by the stage's release row";
   poke8(e + 8, 2);
   call(kClassRun, e);
   EXPECT_EQ(peek8(e), 0u) << "freed";

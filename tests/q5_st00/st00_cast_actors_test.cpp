@@ -1,0 +1,439 @@
+// q5_st00's event casts 2 to 5: cast 2's fade-in, hold and placing, its
+// and cast 3's slides, walks, turns and footsteps on their frame markers,
+// cast 3's cue sync on the set-up frame, casts 4 and 5's set-ups, where
+// their frames convert the position, and cast 5's plays.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st00_cast_actors_test {
+
+constexpr uint32_t kWork = 0x801E8000;
+constexpr uint32_t kAnimFrames = 0x801E9000;  // animation n's first frame record at + 8 n
+constexpr uint32_t kMarkedFrame = 0x801EA000;
+constexpr uint32_t kModel = 0x801EB000;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kTimelineCuts = 0x800C4C50, kTimelineFrame = 0x800C4C64;
+
+constexpr uint32_t kCast2Main = 0x8010E500, kCast2States = 0x8011C72C;
+constexpr uint32_t kCast3Main = 0x8010EC54, kCast3States = 0x8011C7DC;
+constexpr uint32_t kCast4Main = 0x8010F074, kCast4States = 0x8011C7FC;
+constexpr uint32_t kCast5Main = 0x8010F314, kCast5States = 0x8011C80C;
+constexpr uint32_t kEmpty2 = 0x8010DE60;
+constexpr uint32_t kScripts = 0x80120000, kCueLists = 0x80120800;
+
+class St00CastActorsTest : public port_test::OverlayTest {
+ protected:
+  St00CastActorsTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    fill(kWork, 400, 0);
+    poke32(kWork + 136, kModel);
+    mark(0);
+    for (uint32_t n = 0; n < 64; ++n) poke8(kAnimFrames + 8 * n, 200 + n);
+    answer_import("func_800322A8", [this](const port_test::import_call& c) {
+      poke32(c.args[0] + 152, kAnimFrames + 8 * c.args[1]);
+      return 0u;
+    });
+    for (const char* quiet : {"func_8002D320", "func_8002D404", "func_80032488", "func_80032538",
+                              "func_8002C8CC", "func_8002F9C4", "func_8002FEA4", "func_80033A28",
+                              "func_8003346C", "func_800334C4", "Sound_call"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80030150", [this](const port_test::import_call& c) {
+      for (uint32_t k = 0; k < 3; ++k) poke16(c.args[1] + 2 * k, peek32(c.args[0] + 4 * k) >> 16);
+      return 0u;
+    });
+  }
+
+  void mark(uint32_t v) {
+    poke8(kMarkedFrame, v);
+    poke32(kWork + 152, kMarkedFrame);
+  }
+  uint32_t step() { return peek8(kWork + 10); }
+  std::vector<uint32_t> anims() const {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& c : import_calls) out.push_back(c.name);
+    return out;
+  }
+  std::vector<uint32_t> shadow() const {
+    const auto s = calls_of("func_8002C8CC");
+    EXPECT_EQ(s.size(), 1u);
+    if (s.empty()) return {};
+    return {s[0].args[0], s[0].args[1], s[0].args[2], s[0].args[3]};
+  }
+  // A running actor in state 0, whose routine is `routine`.
+  void running(uint32_t states, uint32_t routine) {
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 0);
+    poke32(states, routine);
+  }
+  void position16(int32_t x, int32_t y, int32_t z) {
+    put_words(kWork + 28, {uint32_t(x), uint32_t(y), uint32_t(z)});
+  }
+  // Both channels of a faced cast hold a record and have no cue.
+  void quiet_channels(uint32_t vars) {
+    poke8(kScripts, 1);
+    poke16(kScripts + 2, 0);
+    poke16(kCueLists, 0x00FF);
+    for (uint32_t at : {vars, vars + 8}) poke32(at, kScripts);
+    for (uint32_t at : {vars + 16, vars + 20}) poke32(at, kCueLists);
+  }
+};
+
+// The fade-in steps the colour by 0x0421 every fourth frame from the frame
+// +11 is set: 0x2108 reaches 0x4210 after 8 steps (32 frames) and stops
+// there; a fade begun at 0x4210 steps on past it.
+TEST_F(St00CastActorsTest, Cast2FadesInEightStepsOfFourFrames) {
+  call(kCast2Main, kWork);  // the set-up dims it
+  EXPECT_EQ(peek16(kWork + 350), 0x2108u);
+  running(kCast2States, kEmpty2);
+  quiet_channels(0x80122478);
+  poke8(kWork + 11, 1);
+  std::vector<uint32_t> colours;
+  for (int t = 1; t <= 36; ++t) {
+    call(kCast2Main, kWork);
+    if (t % 4 == 0) colours.push_back(peek16(kWork + 350));
+  }
+  EXPECT_EQ(colours, (std::vector<uint32_t>{0x2529, 0x294A, 0x2D6B, 0x318C, 0x35AD, 0x39CE,
+                                            0x3DEF, 0x4210, 0x4210}));
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+
+  poke8(kWork + 11, 1);
+  poke8(kWork + 13, 0);
+  for (int t = 0; t < 8; ++t) call(kCast2Main, kWork);
+  EXPECT_EQ(peek16(kWork + 350), 0x4A52u);
+  EXPECT_EQ(peek8(kWork + 11), 1u);
+
+  poke8(kWork + 11, 2);  // only 1 fades
+  for (int t = 0; t < 4; ++t) call(kCast2Main, kWork);
+  EXPECT_EQ(peek16(kWork + 350), 0x4A52u);
+}
+
+// Cast 2's set-up: drawn, bound, animation 0, scale 512, its cue lists,
+// +120 cleared, the colour dimmed, the mode counted; the player follows.
+TEST_F(St00CastActorsTest, Cast2SetUp) {
+  poke8(kWork, 0x01);
+  poke32(kWork + 120, 0x55);
+  poke16(kWork + 20, 7);
+  call(kCast2Main, kWork);
+  EXPECT_EQ(peek8(kWork), 0x03u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+  EXPECT_EQ(peek16(kWork + 348), 512u);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek32(0x80122488), 0x8011C630u);
+  EXPECT_EQ(peek32(0x8012248C), 0x8011C684u);
+  EXPECT_EQ(peek16(kPlayer + 44), 7u);
+  EXPECT_EQ(peek16(kPlayer + 20), 7u);
+}
+
+// While the hold timer runs the model is posed again from the same frame
+// and the animation does not advance; the shadow is 50.
+TEST_F(St00CastActorsTest, Cast2HoldReposesWithoutAdvancing) {
+  running(kCast2States, kEmpty2);
+  quiet_channels(0x80122478);
+  for (uint32_t hold : {0u, 3u}) {
+    SCOPED_TRACE(hold);
+    import_calls.clear();
+    poke8(kWork + 12, hold);
+    call(kCast2Main, kWork);
+    EXPECT_EQ(calls_of("func_80032488").size(), hold == 0 ? 1u : 0u);
+    EXPECT_EQ(calls_of("func_80033A28").size(), hold == 0 ? 0u : 1u);
+    EXPECT_EQ(calls_of("func_8003346C").size(), hold == 0 ? 0u : 1u);
+    EXPECT_EQ(shadow(), (std::vector<uint32_t>{kWork, 50, 683, 0}));
+    EXPECT_TRUE(calls_of("func_80030150").empty());  // the body leaves the position alone
+  }
+}
+
+struct move_case {
+  const char* name;
+  uint32_t entry;
+  uint32_t step_before, marker;
+  int32_t dx, dy, dz;
+  uint32_t step_after;
+  std::vector<uint32_t> anims;
+  std::vector<int32_t> walks;
+  uint32_t conversions;
+  std::vector<uint32_t> sounds;
+};
+
+// Cast 2's and cast 3's routines that move: what each does on and off its
+// marker (slides touch only the 16.16 position; walks on the marker's call
+// too; the back step tests the marker after starting animation 24).
+TEST_F(St00CastActorsTest, MovingRoutinesOnAndOffTheirMarkers) {
+  const move_case cases[] = {
+      {"cast2 walk80", 0x8010DD04, 0, 0, 0, 0, 0, 0, {}, {80}, 0, {}},
+      {"cast2 pos anim2", 0x8010DCAC, 0, 0, 0, 0, 0, 1, {2}, {}, 1, {}},
+      {"cast2 wait5 anim0", 0x8010DDFC, 0, 5, 0, 0, 0, 1, {0}, {}, 1, {}},
+      {"cast2 wait5 off", 0x8010DDFC, 0, 4, 0, 0, 0, 0, {}, {}, 1, {}},
+      {"cast2 backstep first", 0x8010E0AC, 0, 37, 0, 0, 0, 1, {24}, {-23}, 0, {}},
+      {"cast2 backstep 37", 0x8010E0AC, 1, 37, 0, 0, 0, 1, {}, {-23}, 0, {144}},
+      {"cast2 backstep 2", 0x8010E0AC, 1, 2, 0, 0, 0, 1, {}, {-23}, 0, {144}},
+      {"cast2 backstep wait26", 0x8010E198, 0, 26, 0, 0, 0, 1, {}, {-23}, 0, {}},
+      {"cast2 backstep wait26 off", 0x8010E198, 0, 25, 0, 0, 0, 0, {}, {-23}, 0, {}},
+      {"cast2 anim25", 0x8010E144, 0, 0, 0, 0, 0, 1, {25}, {}, 1, {}},
+      {"cast2 slide z wait26", 0x8010E34C, 0, 26, 0, 0x300000, -0x140000, 1, {}, {}, 0, {}},
+      {"cast2 slide z off", 0x8010E34C, 0, 25, 0, 0, -0x140000, 0, {}, {}, 0, {}},
+      {"cast2 slide y48", 0x8010E394, 0, 0, 0, 0x300000, 0, 0, {}, {}, 0, {}},
+      {"cast3 slide wait14", 0x8010EAA0, 0, 14, 0, 0, 0x50000, 1, {}, {}, 0, {}},
+      {"cast3 slide wait28 anim1", 0x8010EAE0, 0, 28, 0, 0, 0x200000, 1, {1}, {}, 0, {}},
+      {"cast3 slide wait28 off", 0x8010EAE0, 0, 27, 0, 0, 0x200000, 0, {}, {}, 0, {}},
+      {"cast3 run 4", 0x8010EB44, 0, 4, 0, 0, 0x200000, 0, {}, {}, 0, {145}},
+      {"cast3 run 12", 0x8010EB44, 0, 12, 0, 0, 0x200000, 0, {}, {}, 0, {145}},
+      {"cast3 run 5", 0x8010EB44, 0, 5, 0, 0, 0x200000, 0, {}, {}, 0, {}},
+      {"cast4 walk23 wait18", 0x8010EE14, 0, 18, 0, 0, 0, 1, {17}, {23}, 0, {}},
+      {"cast4 walk23 wait18 off", 0x8010EE14, 0, 17, 0, 0, 0, 0, {}, {23}, 0, {}},
+      {"cast4 walk23", 0x8010EE7C, 0, 18, 0, 0, 0, 0, {}, {23}, 0, {}},
+  };
+  for (const move_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    import_calls.clear();
+    position16(0x01000000, 0x02000000, 0x03000000);
+    for (uint32_t k = 0; k < 3; ++k) poke16(kWork + 20 + 2 * k, 0x1111);
+    poke8(kWork + 10, c.step_before);
+    mark(c.marker);
+    call(c.entry, kWork);
+    EXPECT_EQ(peek_s32(kWork + 28), 0x01000000 + c.dx);
+    EXPECT_EQ(peek_s32(kWork + 32), 0x02000000 + c.dy);
+    EXPECT_EQ(peek_s32(kWork + 36), 0x03000000 + c.dz);
+    EXPECT_EQ(step(), c.step_after);
+    EXPECT_EQ(anims(), c.anims);
+    std::vector<int32_t> walks;
+    for (const auto& w : calls_of("func_8002FEA4")) {
+      EXPECT_EQ((std::vector<uint32_t>{w.args[0], w.args[2], w.args[3]}),
+                (std::vector<uint32_t>{kWork, 0, 0}));
+      walks.push_back(int32_t(w.args[1]));
+    }
+    EXPECT_EQ(walks, c.walks);
+    EXPECT_EQ(calls_of("func_80030150").size(), c.conversions);
+    if (c.conversions == 0) {
+      EXPECT_EQ(peek16(kWork + 20), 0x1111u);
+    }
+    std::vector<uint32_t> sounds;
+    for (const auto& s : calls_of("Sound_call")) {
+      EXPECT_EQ(s.args[1], 0u);
+      EXPECT_EQ(s.args[2], 100u);
+      sounds.push_back(s.args[0]);
+    }
+    EXPECT_EQ(sounds, c.sounds);
+  }
+}
+
+// Cast 2 is put on its spot only on the step's first call; later calls
+// only convert the position.
+TEST_F(St00CastActorsTest, Cast2PlacesItselfOnlyAtStepZero) {
+  call(0x8010E3FC, kWork);
+  EXPECT_EQ((std::vector<uint32_t>{peek32(kWork + 28), peek32(kWork + 32), peek32(kWork + 36)}),
+            (std::vector<uint32_t>{0x01F40000, 0xE5EA0000, 0xFB2C0000}));
+  EXPECT_EQ(peek16(kWork + 20), 500u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{27});
+  EXPECT_EQ(step(), 1u);
+  position16(0x000A0000, 0, 0);
+  import_calls.clear();
+  call(0x8010E3FC, kWork);
+  EXPECT_EQ(peek32(kWork + 28), 0x000A0000u);
+  EXPECT_EQ(peek16(kWork + 20), 10u);
+  EXPECT_TRUE(anims().empty());
+  EXPECT_EQ(step(), 1u);
+}
+
+// Marker 89 starts animation 20 and writes the animation-set halfword;
+// the hold start sets 44 frames; the countdown of +12.
+TEST_F(St00CastActorsTest, Cast2MarkedStartsAndHold) {
+  mark(88);
+  call(0x8010DEEC, kWork);
+  EXPECT_EQ(step(), 0u);
+  mark(89);
+  call(0x8010DEEC, kWork);
+  EXPECT_EQ(peek16(kWork + 14), 0x0509u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{20});
+  EXPECT_EQ(step(), 1u);
+
+  call(0x8010E29C, kWork);
+  EXPECT_EQ(peek8(kWork + 12), 44u);
+  EXPECT_EQ(step(), 2u);
+  for (int t = 0; t < 43; ++t) call(0x8010E2E8, kWork);
+  EXPECT_EQ(step(), 2u);
+  call(0x8010E2E8, kWork);
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+}
+
+// Cast 3's turn: it slides on the marker-54 call too, then turns half
+// about with animation 17; the heading is not reduced.
+TEST_F(St00CastActorsTest, Cast3SlidesThenTurnsUnreduced) {
+  poke16(kWork + 86, 3000);
+  position16(0, 0, 0);
+  mark(53);
+  call(0x8010EA34, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 3000u);
+  EXPECT_EQ(step(), 0u);
+  mark(54);
+  call(0x8010EA34, kWork);
+  EXPECT_EQ(peek_s32(kWork + 36), 2 * 0x50000);
+  EXPECT_EQ(peek16(kWork + 86), 5048u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{17});
+  EXPECT_EQ(step(), 1u);
+  poke8(kAnimFrames + 8 * 17, 54);  // the new animation's first frame is marked too
+  call(0x8010EA34, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 7096u);
+}
+
+// Cast 3's set-up frame: a cue at the list's head on the current cut and
+// frame is taken that frame and its script stepped at once; the set-up's
+// values; the player follows.
+TEST_F(St00CastActorsTest, Cast3SyncsAndStepsOnTheSetUpFrame) {
+  // Script 0 of channel A: cell 5 for one frame, then cell 9.
+  poke32(0x8011C784, kScripts);
+  put_words(kScripts, {0x00010005, 0x00000009});
+  poke16(0x8011C798, 0x0102);
+  poke16(0x8011C79A, 6);
+  poke16(0x8011C79C, 0);
+  poke16(0x8011C7B0, 0x00FF);
+  poke32(0x80122498, kScripts + 4);  // channel B holds the second record
+  poke16(kTimelineCuts, 0x0102);
+  poke32(kTimelineFrame, 6);
+  poke16(kWork + 22, 9);
+  call(kCast3Main, kWork);
+  EXPECT_EQ(peek8(kWork) & 2, 2u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+  EXPECT_EQ(peek32(kWork + 348), 0x42100200u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek32(0x801224A0), 0x8011C79Eu);
+  EXPECT_EQ(peek32(0x801224A4), 0x8011C7B0u);
+  EXPECT_EQ(peek32(0x80122490), kScripts + 4);  // duration 1: replaced in the cue's frame
+  std::vector<uint32_t> cells;
+  for (const auto& c : calls_of("func_8002D404")) cells.push_back(c.args[0]);
+  EXPECT_EQ(cells, (std::vector<uint32_t>{5, 9}));
+  EXPECT_EQ(peek16(kPlayer + 46), 9u);
+  EXPECT_EQ(peek16(kPlayer + 22), 9u);
+}
+
+// Cast 3's frame: state routine, position, animation tick, shadow 50.
+TEST_F(St00CastActorsTest, Cast3RunningFrame) {
+  constexpr uint32_t kRoutine = 0x8011F000;
+  running(kCast3States, kRoutine);
+  quiet_channels(0x80122490);
+  call(kCast3Main, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kRoutine);
+  EXPECT_EQ(calls_of("func_80030150").size(), 1u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  EXPECT_EQ(shadow(), (std::vector<uint32_t>{kWork, 50, 683, 0}));
+}
+
+// Cast 4 is bound but not drawn, on its spot with its colour and bytes;
+// cast 5 is drawn and keeps its spawn position.
+TEST_F(St00CastActorsTest, Casts4And5SetUp) {
+  struct setup_case {
+    uint32_t main;
+    uint32_t flags;
+    uint32_t x;
+    uint32_t colour;
+  };
+  const setup_case cases[] = {{kCast4Main, 0x01, 0x02000000, 0x14A5},
+                              {kCast5Main, 0x03, 0x0ABC0000, 0x4210}};
+  for (const setup_case& c : cases) {
+    SCOPED_TRACE(c.main);
+    import_calls.clear();
+    fill(kWork, 400, 0xEE);
+    poke8(kWork, 0x01);
+    poke8(kWork + 8, 0);
+    poke32(kWork + 136, kModel);
+    position16(0x0ABC0000, 0x0DEF0000, 0x01230000);
+    call(c.main, kWork);
+    EXPECT_EQ(peek8(kWork), c.flags);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek32(kWork + 28), c.x);
+    if (c.main == kCast4Main) {
+      EXPECT_EQ(peek32(kWork + 32), 0xE3FF0000u);
+      EXPECT_EQ(peek32(kWork + 36), 0x03000000u);
+    }
+    EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+    EXPECT_EQ(peek16(kWork + 348), 512u);
+    EXPECT_EQ(peek16(kWork + 350), c.colour);
+    EXPECT_EQ((std::vector<uint32_t>{peek8(kWork + 259), peek8(kWork + 263), peek8(kWork + 267),
+                                     peek8(kWork + 296), peek32(kWork + 120)}),
+              (std::vector<uint32_t>{0, 255, 255, 13, 0}));
+    EXPECT_EQ(anims(), std::vector<uint32_t>{0});
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(peek16(kWork + 20), 0xEEEEu);  // converted first by the next frame
+  }
+}
+
+// Cast 4 converts its position after its state routine, cast 5 before;
+// both add a shadow of 400; only cast 4's body ticks the animation.
+TEST_F(St00CastActorsTest, Casts4And5ConvertAroundTheirStateRoutine) {
+  struct order_case {
+    uint32_t main, states;
+    std::vector<std::string> calls;
+  };
+  const order_case cases[] = {
+      {kCast4Main, kCast4States, {"state", "func_80030150", "func_8002C8CC", "func_80032488"}},
+      {kCast5Main, kCast5States, {"func_80030150", "state", "func_8002C8CC"}},
+  };
+  constexpr uint32_t kRoutine = 0x8011F000;
+  for (const order_case& c : cases) {
+    SCOPED_TRACE(c.main);
+    import_calls.clear();
+    running(c.states, kRoutine);
+    std::vector<std::string> order;
+    by_address = [&](const port_test::address_call&) {
+      order.push_back("state");
+      return 0u;
+    };
+    answer_import("func_80030150", [&](const port_test::import_call&) {
+      order.push_back("func_80030150");
+      return 0u;
+    });
+    answer_import("func_8002C8CC", [&](const port_test::import_call&) {
+      order.push_back("func_8002C8CC");
+      return 0u;
+    });
+    answer_import("func_80032488", [&](const port_test::import_call&) {
+      order.push_back("func_80032488");
+      return 0u;
+    });
+    call(c.main, kWork);
+    EXPECT_EQ(order, c.calls);
+    EXPECT_EQ(shadow(), (std::vector<uint32_t>{kWork, 400, 512, 0}));
+  }
+}
+
+// Cast 5 in a start-once state stands still in animation 0's first frame;
+// its plays start their animation on step 0, then tick and pose in Y, X, Z
+// order.
+TEST_F(St00CastActorsTest, Cast5StandsStillUnlessPlaying) {
+  running(kCast5States, 0x8010F260);
+  call(kCast5Main, kWork);
+  call(kCast5Main, kWork);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{0});
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  EXPECT_TRUE(calls_of("func_80032538").empty());
+
+  const std::pair<uint32_t, uint32_t> plays[] = {
+      {0x8010F140, 0}, {0x8010F1A0, 21}, {0x8010F200, 22}};
+  for (const auto& [entry, anim] : plays) {
+    SCOPED_TRACE(entry);
+    import_calls.clear();
+    poke8(kWork + 10, 0);
+    call(entry, kWork);
+    call(entry, kWork);
+    EXPECT_EQ(anims(), std::vector<uint32_t>{anim});
+    EXPECT_EQ(step(), 1u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"func_800322A8", "func_80032538",
+                                                 "func_800334C4"}));
+  }
+}
+
+}  // namespace st00_cast_actors_test

@@ -1,0 +1,155 @@
+// q5_st00's palette works: the 72-byte fade's blend steps and copy slot,
+// its channel arithmetic, subtype 1's rewind, fades of 0 and of 128+
+// steps, a script over at its set-up, a held last entry, and
+// the event-work form on its own tables.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st00_clut_fade_test {
+
+constexpr uint32_t kWork = 0x801E8000;
+constexpr uint32_t kClut = 0x800AD168;
+constexpr uint32_t kScripts = 0x8011CF28, kSlots = 0x8011CF38;
+constexpr uint32_t kScript = 0x80120000;
+constexpr uint32_t kSetUp = 0x801193D4, kRun = 0x80119470, kFrame = 0x80119518;
+// Row 1 of the buffer holds colours A (column 0) and B (column 16).
+constexpr uint32_t kRowA = kClut + 512, kRowB = kClut + 512 + 32;
+constexpr uint32_t kDest = kClut + 2 * 0x300;
+
+class St00ClutFadeTest : public port_test::OverlayTest {
+ protected:
+  St00ClutFadeTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    fill(kWork, 72, 0);
+    for (uint32_t i = 0; i < 16; ++i) {
+      poke16(kRowA + 2 * i, 31 | 31 << 10);  // red 31, blue 31
+      poke16(kRowB + 2 * i, 31 << 5);        // green 31
+    }
+    for (uint32_t s = 0; s < 4; ++s) {
+      poke32(kScripts + 4 * s, kScript);
+      put_words(kSlots + 4 * s, {0x00010300});  // first colour 0x300, blending
+    }
+    answer_import("func_80031988", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_800176DC", [](const port_test::import_call&) { return 0u; });
+  }
+  // Entries {column, row, steps, control}.
+  void script(std::vector<std::vector<uint8_t>> entries) {
+    uint32_t at = kScript;
+    for (const auto& e : entries) {
+      for (uint32_t k = 0; k < 4; ++k) poke8(at + k, e[k]);
+      at += 4;
+    }
+  }
+  std::vector<uint32_t> rgb(uint32_t at) {
+    const uint32_t c = peek16(at);
+    return {c & 31, (c >> 5) & 31, (c >> 10) & 31, c >> 15};
+  }
+};
+
+// A fade of 4 steps writes t = 1..4 from A to B: red 31 -> 0 as 24, 16,
+// 8, 0, green 0 -> 31 as 7, 15, 23, 31; the next frame steps the script
+// and writes the target again as the next fade's start.
+TEST_F(St00ClutFadeTest, FadeStepsTruncateTowardZero) {
+  script({{0, 1, 1, 0}, {16, 1, 4, 0}, {16, 1, 4, 0xFF}});
+  call(kSetUp, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  std::vector<std::vector<uint32_t>> seen;
+  for (int t = 0; t < 6; ++t) {
+    call(kRun, kWork);
+    seen.push_back(rgb(kDest + 30));
+  }
+  EXPECT_EQ(seen, (std::vector<std::vector<uint32_t>>{{24, 7, 24, 1},
+                                                      {16, 15, 16, 1},
+                                                      {8, 23, 8, 1},
+                                                      {0, 31, 0, 1},
+                                                      {0, 31, 0, 1},
+                                                      {0, 31, 0, 1}}));
+}
+
+// A copy slot writes only on the frames of a script step, from +20.
+TEST_F(St00ClutFadeTest, CopySlotWritesOnStepFrames) {
+  put_words(kSlots, {0x00000300});
+  script({{0, 1, 2, 0}, {16, 1, 2, 0x80}});
+  call(kSetUp, kWork);
+  import_calls.clear();
+  for (int t = 0; t < 6; ++t) call(kRun, kWork);
+  const auto copies = calls_of("func_800176DC");
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0].args[1], kDest);
+  EXPECT_EQ(copies[0].args[2], 1u);
+}
+
+// Subtype 1 starts its script over when the frame's entry has column 0x70
+// and runs the plain frame from then on; other subtypes do not.
+TEST_F(St00ClutFadeTest, SubtypeOneRewindsAtColumn0x70) {
+  constexpr uint32_t kOther = 0x80120100;
+  for (uint32_t sub : {1u, 2u}) {
+    SCOPED_TRACE(sub);
+    fill(kWork, 72, 0);
+    poke8(kWork + 3, sub);
+    poke32(kScripts + 4 * sub, kOther);
+    put_words(kOther, {0x00020170, 0x00020100});
+    call(kSetUp, kWork);
+    poke32(kWork + 32, kOther);
+    call(kRun, kWork);
+    EXPECT_EQ(peek8(kWork + 8), sub == 1 ? 2u : 1u);
+    EXPECT_EQ(peek32(kWork + 28), kOther);
+  }
+}
+
+// Blending fades of 0 steps show their start; 128 or more steps end on
+// their first frame.
+TEST_F(St00ClutFadeTest, ZeroStepFadeShowsItsStart) {
+  script({{0, 1, 0, 0}, {16, 1, 0, 0}, {0, 1, 200, 0}, {16, 1, 3, 0xFF}});
+  call(kSetUp, kWork);  // 0 steps: steps on to entry 1 at once
+  poke8(kWork + 13, 0);
+  poke8(kWork + 12, 0);
+  call(0x80119580, kWork);
+  EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{31, 0, 31, 1}));
+  fill(kWork + 12, 2, 0);
+  poke32(kWork + 32, kScript + 8);  // 200 steps: -56
+  poke8(kWork + 12, 200);
+  call(kRun, kWork);
+  EXPECT_EQ(peek32(kWork + 32), kScript + 12);
+}
+
+// A first entry of 0 steps with control 0xFF ends the script at set-up;
+// the frame routine steps only past the count, so there a 0xFF entry is
+// taken again and again and its colours hold without a release.
+TEST_F(St00ClutFadeTest, ReleasesOnlyAtSetUp) {
+  script({{0, 1, 0, 0xFF}});
+  call(kSetUp, kWork);
+  EXPECT_EQ(calls_of("func_80031988").size(), 1u);
+
+  import_calls.clear();
+  fill(kWork, 72, 0);
+  script({{0, 1, 1, 0}, {16, 1, 0, 0xFF}});
+  call(kSetUp, kWork);
+  for (int t = 0; t < 5; ++t) {
+    poke16(kDest, 0);
+    call(kFrame, kWork);
+    EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{0, 31, 0, 1})) << t;
+  }
+  EXPECT_TRUE(calls_of("func_80031988").empty());
+}
+
+// The event-work form runs the palette animation on its own tables.
+TEST_F(St00ClutFadeTest, EventWorkFormUsesItsTables) {
+  poke32(0x8011D10C, kScript);
+  put_words(0x8011D178, {0x00100300, 0x00000001});  // first 0x300, 16 colours, blending
+  poke32(0x8011D21C, 0x8011983C);
+  poke32(0x8011D21C + 4, 0x801198D8);
+  script({{0, 1, 2, 0}, {16, 1, 2, 0xFF}});
+  answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
+  call(0x80119800, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  call(0x80119800, kWork);
+  call(0x80119800, kWork);
+  EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{0, 31, 0, 1}));
+}
+
+}  // namespace st00_clut_fade_test

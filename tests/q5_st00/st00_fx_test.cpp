@@ -1,0 +1,261 @@
+// q5_st00's own sprite effects: the class-2 emitters and their particles'
+// colours, the class-3 emitter's retry, the class-4 rows' burst, and the
+// puff stream's emitter, puffs and their speed once the emitter is gone.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st00_fx_test {
+
+constexpr uint32_t kEmitter = 0x801E8000;
+constexpr uint32_t kPool = 0x801E9000;  // particles 0x48 apart
+constexpr uint32_t kTints = 0x8011CD74;
+
+class St00FxTest : public port_test::OverlayTest {
+ protected:
+  St00FxTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    fill(kEmitter, 72, 0);
+    fill(kPool, 0x48 * 64, 0);
+    answer_import("rand", [this](const port_test::import_call&) {
+      if (rands.empty()) return 0u;
+      const uint32_t r = rands.front();
+      rands.pop_front();
+      return r;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (free_works == 0) return 0u;
+      --free_works;
+      return kPool + 0x48 * made++;
+    });
+    answer_import("func_80031988", [this](const port_test::import_call& c) {
+      released.push_back(c.args[0]);
+      return 0u;
+    });
+    for (const char* quiet : {"RotMatrixX", "RotMatrixY"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    // The puffs' direction: straight along +z at the given speed.
+    answer_import("ApplyMatrixLV", [this](const port_test::import_call& c) {
+      put_words(c.args[2], {0, 0, peek32(c.args[1] + 8)});
+      return 0u;
+    });
+  }
+  uint32_t particle(uint32_t n) const { return kPool + 0x48 * n; }
+
+  std::deque<uint32_t> rands;
+  uint32_t free_works = 64;
+  uint32_t made = 0;
+  std::vector<uint32_t> released;
+};
+
+// The flicker emitter: a jittered particle every fourth frame, a full pool
+// skips it but the count goes on; its particle's colour rises 16 frames by
+// 8 tints and falls 8 by 16, back to exactly 0.
+TEST_F(St00FxTest, FlickerEmitterAndItsColour) {
+  poke8(kEmitter + 14, 2);
+  put_words(kEmitter + 28, {0x00C80064, 0x0000012C});  // (100, 200, 300)
+  poke32(kTints + 8, 0x010203);
+  rands = {25, 37 << 8, 19 << 4};
+  call(0x80116ED4, kEmitter);
+  ASSERT_EQ(made, 1u);
+  const uint32_t p = particle(0);
+  EXPECT_EQ((std::vector<uint32_t>{peek8(p), peek8(p + 2), peek8(p + 3), peek8(p + 12),
+                                   peek8(p + 13), peek8(p + 14), peek8(p + 11)}),
+            (std::vector<uint32_t>{3, 2, 0, 2, 1, 2, 24}));
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(p + 28), peek_s16(p + 30), peek_s16(p + 32)}),
+            (std::vector<int32_t>{95, 218, 309}));
+  EXPECT_EQ(peek32(p + 20), 0x3D48002Eu);
+  EXPECT_EQ(peek32(p + 24), 0x2E000000u);
+  for (int t = 0; t < 3; ++t) call(0x80116ED4, kEmitter);
+  EXPECT_EQ(made, 1u);
+  free_works = 0;
+  call(0x80116ED4, kEmitter);
+  EXPECT_EQ(peek8(kEmitter + 11), 5u);
+
+  std::vector<uint32_t> colours;
+  for (int t = 0; t < 24; ++t) {
+    call(0x801171CC, p);
+    colours.push_back(peek32(p + 24));
+  }
+  EXPECT_EQ(colours[15], 0x2E000000u + 16 * 8 * 0x010203);
+  EXPECT_EQ(colours[23], 0x2E000000u);
+  EXPECT_EQ(peek8(p + 8), 1u);
+}
+
+// The grow emitter makes exactly three particles (frames 0, 8, 16) and is
+// released on its 17th frame, a full pool skipping one; its particle grows
+// while it fades from 128 tints to 0 in 32 frames.
+TEST_F(St00FxTest, GrowEmitterMakesThreeAndEnds) {
+  poke8(kEmitter + 14, 7);
+  poke32(kTints + 28, 0x000101);
+  for (int t = 0; t < 17; ++t) {
+    if (t == 8) free_works = 0;
+    if (t == 9) free_works = 64;
+    call(0x80117094, kEmitter);
+    EXPECT_EQ(released.size(), t == 16 ? 1u : 0u) << t;
+  }
+  EXPECT_EQ(made, 2u);
+  const uint32_t p = particle(0);
+  EXPECT_EQ(peek32(p + 20), 0x3C880006u);
+  EXPECT_EQ(peek32(p + 24), 0x2E000000u | (0x000101u << 7));
+  EXPECT_EQ(peek8(p + 3), 1u);
+  for (int t = 0; t < 32; ++t) call(0x801171CC, p);
+  EXPECT_EQ(peek32(p + 24), 0x2E000000u);
+  EXPECT_EQ(peek_s16(p + 36), 17);
+  EXPECT_EQ(peek8(p + 8), 1u);
+}
+
+// The falling sprites' emitter retries on a full pool; it makes two and
+// leaves its kind table; its particle falls through the frame list.
+TEST_F(St00FxTest, FallEmitterRetriesOnAFullPool) {
+  constexpr uint32_t kFrames = 0x8011CDA8;
+  put_words(kFrames, {0x00220011, 0xFFFF0033});  // 0x11, 0x22, 0x33, end
+  poke8(kEmitter + 15, 1);
+  free_works = 0;
+  call(0x80117368, kEmitter);
+  EXPECT_EQ(peek8(kEmitter + 9), 0u);
+  free_works = 64;
+  for (int t = 0; t < 5; ++t) call(0x80117368, kEmitter);
+  EXPECT_EQ(made, 2u);
+  EXPECT_EQ(peek8(kEmitter + 8), 1u);
+  EXPECT_EQ(peek8(kEmitter + 13), 1u);
+  const uint32_t p = particle(0);
+  EXPECT_EQ(peek_s16(p + 36), 24);
+  EXPECT_EQ(peek8(p + 34), 0x11u);
+  call(0x801174CC, p);
+  EXPECT_EQ(peek8(p + 34), 0x22u);
+  EXPECT_EQ(peek8(p + 8), 0u);
+  EXPECT_EQ(peek_s16(p + 30), 24 + 6);
+  call(0x801174CC, p);  // entry 2 is the last before the end
+  EXPECT_EQ(peek8(p + 34), 0x33u);
+  EXPECT_EQ(peek8(p + 8), 1u);
+}
+
+// The rows' burst: 24 particles across 768 units, a missing one skipped;
+// the first row's z speed either way, the second's toward +z; a row
+// particle steps through its keyframes.
+TEST_F(St00FxTest, RowsBurstAndSpeeds) {
+  constexpr uint32_t kKeys = 0x8011CDCC;
+  // u 0x40, y +1, 2 frames, size +2; u 0x50, y -2, 3 frames; the end.
+  put_words(kKeys, {0x02020140, 0x0003FE50, 0});
+  put_words(kEmitter + 28, {0, 1000});
+  free_works = 23;
+  rands = {15, 15, 63, 7, 3};  // first particle: z +15, speed -8, x +63, size 36, frames 5
+  call(0x80117740, kEmitter);
+  EXPECT_EQ(made, 23u);
+  const uint32_t p = particle(0);
+  EXPECT_EQ(peek_s16(p + 32), 1000 + 15 - 71);
+  EXPECT_EQ(int8_t(peek8(p + 14)), -8);
+  EXPECT_EQ(peek_s16(p + 28), 768 + 63 - 1119);
+  EXPECT_EQ(peek_s16(p + 36), 36);
+  EXPECT_EQ(peek8(p + 9), 5u);
+  EXPECT_EQ(peek8(p + 34), 0x40u);
+  for (uint32_t n = 1; n < 23; ++n) {
+    const int32_t speed = int8_t(peek8(particle(n) + 14));
+    if (n < 12) {
+      EXPECT_EQ(speed, 7);
+    } else {
+      EXPECT_EQ(speed, 8);
+      EXPECT_EQ(peek_s16(particle(n) + 32), 1000 + 57);
+    }
+  }
+  // The last row particle made is the 23rd: x at 64 * 22 - 1119.
+  EXPECT_EQ(peek_s16(particle(22) + 28), 64 * 22 - 1119);
+
+  poke8(p + 9, 2);
+  call(0x80117640, p);
+  call(0x80117640, p);
+  EXPECT_EQ(peek8(p + 10), 1u);
+  EXPECT_EQ(peek_s16(p + 36), 40);
+  EXPECT_EQ(peek_s16(p + 30), 2);
+  EXPECT_EQ(peek_s16(p + 32), 1000 + 15 - 71 - 16);
+  for (int t = 0; t < 2; ++t) call(0x80117640, p);
+  EXPECT_EQ(peek8(p + 34), 0x50u);
+  EXPECT_EQ(peek8(p + 8), 0u);
+  call(0x80117640, p);  // keyframe 2 ends the list
+  EXPECT_EQ(peek_s16(p + 30), 2 - 6);
+  EXPECT_EQ(peek8(p + 8), 1u);
+}
+
+// A stream emitter: 15 still puffs from its position with 0..3 jitter, then
+// two moving puffs a frame for 15 frames at a rising speed, and it ends on
+// frame 30 even with the pool full.
+TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
+  put_words(kEmitter + 40, {0x00640000, 0x00C80000, 0x012C0000});  // (100, 200, 300)
+  poke8(kEmitter + 2, 9);
+  rands = {1, 1, 2, 3};
+  call(0x80118AA0, kEmitter);
+  EXPECT_EQ(peek32(kEmitter + 52), 0x10000u);
+  const uint32_t p = particle(0);
+  EXPECT_EQ(peek8(p + 34), 64u);
+  EXPECT_EQ((std::vector<uint32_t>{peek32(p + 40), peek32(p + 44), peek32(p + 48)}),
+            (std::vector<uint32_t>{101u << 16, 202u << 16, 303u << 16}));
+  EXPECT_EQ(peek32(p + 60), kEmitter);
+  for (int t = 2; t <= 15; ++t) call(0x80118AA0, kEmitter);
+  EXPECT_EQ(made, 15u);
+  EXPECT_EQ(peek8(kEmitter + 9), 1u);
+  free_works = 10;
+  for (int t = 16; t <= 30; ++t) call(0x80118AA0, kEmitter);
+  EXPECT_EQ(made, 25u);
+  EXPECT_EQ(peek32(kEmitter + 52), 16u << 16);
+  EXPECT_EQ(released, std::vector<uint32_t>{kEmitter});
+  EXPECT_EQ(peek8(particle(15) + 3), 1u);
+}
+
+// A puff lives 30 frames: colour 0x202020 down to 0x030303 and size 6 up to
+// 35, released on its 30th call; a moving puff takes its emitter's speed
+// while that is a live class-9 emitter, afterwards the final 16.0.
+TEST_F(St00FxTest, MovingPuffsOutliveTheirEmitter) {
+  poke8(kEmitter, 1);
+  poke8(kEmitter + 2, 9);
+  poke32(kEmitter + 52, 0x30000);
+  const uint32_t p = particle(0);
+  poke16(kPool, 0);
+  call(0x80118648, kPool + 0x800, 0, 0, kEmitter, 1);  // the vector at a scratch address
+  ASSERT_EQ(made, 1u);
+  poke32(p + 48, 0);
+  call(0x80118AA0, p);
+  EXPECT_EQ(peek8(p) & 2, 2u);
+  EXPECT_EQ(peek32(p + 48), 0x30000u);
+  poke8(kEmitter, 0);  // released
+  call(0x80118AA0, p);
+  EXPECT_EQ(peek32(p + 48), 0x130000u);
+  EXPECT_EQ(peek_s16(p + 32), 0x13);
+  poke8(kEmitter, 1);
+  poke8(kEmitter + 13, 1);  // reused as a puff
+  call(0x80118AA0, p);
+  EXPECT_EQ(peek32(p + 48), 0x230000u);
+  for (int t = 3; t < 29; ++t) call(0x80118AA0, p);
+  EXPECT_EQ(peek32(p + 24) & 0xFFFFFF, 0x030303u);
+  EXPECT_EQ(peek_s16(p + 36), 35);
+  EXPECT_TRUE(released.empty());
+  call(0x80118AA0, p);
+  EXPECT_EQ(released, std::vector<uint32_t>{p});
+  EXPECT_EQ(peek_s16(p + 36), 35);
+}
+
+// The effect area's one-line rows: the common effects' dispatcher runs the
+// routine of its table by +8 and returns its result; the releases free the
+// work; the empty row does nothing.
+TEST_F(St00FxTest, EffectAreaRows) {
+  constexpr uint32_t kRoutine = 0x801F0000;
+  poke8(kEmitter + 8, 3);
+  poke32(0x8011CE60 + 12, kRoutine);
+  by_address = [](const port_test::address_call&) { return 0x600Du; };
+  EXPECT_EQ(call(0x80118AE0, kEmitter), 0x600Du);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kRoutine);
+  for (uint32_t release : {0x80116B5Cu, 0x80117B68u, 0x801172DCu, 0x80117538u, 0x80117720u})
+    call(release, kEmitter);
+  EXPECT_EQ(released, std::vector<uint32_t>(5, kEmitter));
+  import_calls.clear();
+  call(0x80118518, kEmitter);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_EQ(peek8(kEmitter + 8), 3u);
+}
+
+}  // namespace st00_fx_test

@@ -1,0 +1,451 @@
+// q5_st00's rising block and floor switch, and its energy barrier with its
+// generators: set-ups against their flags, the switch's reach, the map
+// cell's word through the rise and the sink, the generator's hits, sparks,
+// examining and topple with its effects, the barrier's glow, hum, shimmer
+// and fade.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <set>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st00_gimmicks_test {
+
+constexpr uint32_t kWork = 0x801E8000;
+constexpr uint32_t kFx = 0x801E9000;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kCell = 5;
+constexpr uint32_t kCellWord = 0x8015C000 + 12 * kCell + 8;
+constexpr uint32_t kOwnRecord = 0x80150000, kNewRecord = 0x80151000;
+constexpr uint32_t kHitRecord0 = 0x80122620, kHitRecord1 = 0x80122630;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+
+class St00GimmicksTest : public port_test::OverlayTest {
+ protected:
+  St00GimmicksTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    fill(kWork, 80, 0);
+    poke32(kCellWord, kOwnRecord);
+    answer_import("Sce_flag_test", [this](const port_test::import_call& c) {
+      return flags.count(c.args[0]) != 0 ? 1u : 0u;
+    });
+    answer_import("Sce_flag_on", [this](const port_test::import_call& c) {
+      flags.insert(c.args[0]);
+      return 0u;
+    });
+    answer_import("func_80048C60", [](const port_test::import_call&) { return kCell; });
+    answer_import("func_8003AC24", [](const port_test::import_call&) { return kNewRecord; });
+    answer_import("rand", [this](const port_test::import_call&) {
+      if (rands.empty()) return 0u;
+      const uint32_t r = rands.front();
+      rands.pop_front();
+      return r;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (pool.empty()) return 0u;
+      const uint32_t a = pool.front();
+      pool.pop_front();
+      return a;
+    });
+    answer_import("rsin", [](const port_test::import_call&) { return 2048u; });
+    answer_import("rcos", [](const port_test::import_call&) { return uint32_t(-1024); });
+    for (const char* quiet :
+         {"func_80031A4C", "func_8002F9C4", "Sound_call2", "Sound_key_off_voice", "func_800398E0",
+          "RotMatrixY", "RotMatrixX", "ScaleMatrix", "SquareRoot0", "ratan2", "func_800341BC",
+          "func_80051B68", "func_8002D22C", "func_8002D27C"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+
+  uint32_t state() { return peek8(kWork + 8); }
+  int32_t height_scale() { return peek_s16(kWork + 32); }
+  std::vector<uint32_t> sounds() const {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
+    return out;
+  }
+  uint32_t releases() const { return uint32_t(calls_of("func_80031A4C").size()); }
+
+  std::set<uint32_t> flags;
+  std::deque<uint32_t> rands;
+  std::deque<uint32_t> pool;
+};
+
+// ---- rising block and floor switch ------------------------------------------
+
+constexpr uint32_t kBlockInit = 0x80115A88, kWaitRise = 0x80115B64, kRise = 0x80115BD8;
+constexpr uint32_t kWaitSink = 0x80115C4C, kSink = 0x80115CA4;
+constexpr uint32_t kSwitchWait = 0x80115D38, kSwitchPress = 0x80115DF4;
+
+// With the switch once pressed both parts release themselves at set-up;
+// otherwise the block starts flat, waiting, with its cell's two records,
+// and the switch waits.
+TEST_F(St00GimmicksTest, BlockAndSwitchSetUp) {
+  flags = {1543};
+  for (uint32_t sub : {0u, 1u}) {
+    poke8(kWork + 3, sub);
+    call(kBlockInit, kWork);
+  }
+  EXPECT_EQ(releases(), 2u);
+  EXPECT_EQ(peek8(kWork), 0u);
+
+  flags.clear();
+  poke8(kWork + 3, 0);
+  call(kBlockInit, kWork);
+  EXPECT_EQ(peek8(kWork), 0x06u);
+  EXPECT_EQ(calls_of("func_8002F9C4").back().args[1], kWork + 3);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(height_scale(), 0);
+  EXPECT_EQ(peek_s16(kWork + 24), 4096);
+  EXPECT_EQ(peek32(kWork + 64), 0x808080u);
+  EXPECT_EQ(peek32(kWork + 68), kCell);
+  EXPECT_EQ(peek32(kWork + 44), kOwnRecord);
+  EXPECT_EQ(peek32(kWork + 48), kNewRecord);
+  poke8(kWork + 3, 2);
+  call(kBlockInit, kWork);
+  EXPECT_EQ(state(), 5u);
+}
+
+// The switch's reach: within 60 in x and z and -10..160 in y, bounds
+// included.
+TEST_F(St00GimmicksTest, SwitchReachIsInclusive) {
+  struct reach_case {
+    int16_t dx, dy, dz;
+    bool pressed;
+  };
+  const reach_case cases[] = {
+      {60, 160, -60, true}, {-60, -10, 60, true}, {0, 0, 0, true},   {61, 0, 0, false},
+      {-61, 0, 0, false},   {0, 0, 61, false},    {0, 0, -61, false}, {0, -11, 0, false},
+      {0, 161, 0, false},
+  };
+  for (const reach_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy << " " << c.dz);
+    flags.clear();
+    import_calls.clear();
+    poke8(kWork + 8, 5);
+    poke16(kWork + 56, 1000);
+    poke16(kWork + 58, uint16_t(-200));
+    poke16(kWork + 60, uint16_t(-3000));
+    poke16(kPlayer + 20, uint16_t(1000 + c.dx));
+    poke16(kPlayer + 22, uint16_t(-200 + c.dy));
+    poke16(kPlayer + 24, uint16_t(-3000 + c.dz));
+    call(kSwitchWait, kWork);
+    EXPECT_EQ(flags.count(1543), c.pressed ? 1u : 0u);
+    EXPECT_EQ(state(), c.pressed ? 6u : 5u);
+    EXPECT_EQ(sounds(), c.pressed ? std::vector<uint32_t>{286} : std::vector<uint32_t>{});
+  }
+  poke8(kWork + 8, 6);
+  poke8(kWork + 11, 16);
+  std::vector<int32_t> scales;
+  for (int t = 0; t < 16; ++t) {
+    call(kSwitchPress, kWork);
+    scales.push_back(height_scale());
+  }
+  EXPECT_EQ(scales.front(), 3840);
+  EXPECT_EQ(scales.back(), 0);
+  EXPECT_EQ(state(), 7u);
+}
+
+// The block rises over 8 frames with the raised record in its cell from
+// the first; it sinks over 64, its cell's own record back with 16 frames
+// left, and its removal keys off voice 15.
+TEST_F(St00GimmicksTest, BlockCellFollowsRiseAndSink) {
+  call(kBlockInit, kWork);
+  call(kWaitRise, kWork);
+  EXPECT_EQ(state(), 1u);
+  flags.insert(1543);
+  call(kWaitRise, kWork);
+  EXPECT_EQ(state(), 2u);
+  EXPECT_EQ(peek32(kCellWord), kNewRecord);
+  std::vector<int32_t> scales;
+  for (int t = 0; t < 8; ++t) {
+    call(kRise, kWork);
+    scales.push_back(height_scale());
+  }
+  EXPECT_EQ(scales, (std::vector<int32_t>{512, 1024, 1536, 2048, 2560, 3072, 3584, 4096}));
+  EXPECT_EQ(state(), 3u);
+  EXPECT_EQ(calls_of("func_800398E0").at(0).args[0], 30u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{281, 280}));
+
+  call(kWaitSink, kWork);
+  EXPECT_EQ(state(), 3u);
+  flags.insert(1567);
+  call(kWaitSink, kWork);
+  EXPECT_EQ(state(), 4u);
+  EXPECT_EQ(flags.count(1546), 1u);
+  for (int t = 0; t < 47; ++t) call(kSink, kWork);
+  EXPECT_EQ(peek32(kCellWord), kNewRecord);
+  EXPECT_EQ(height_scale(), 17 * 64);
+  call(kSink, kWork);  // 17 frames were left: the cell's own record
+  EXPECT_EQ(peek32(kCellWord), kOwnRecord);
+  for (int t = 0; t < 15; ++t) call(kSink, kWork);
+  EXPECT_EQ(height_scale(), 64);
+  EXPECT_TRUE(calls_of("Sound_key_off_voice").empty());
+  EXPECT_EQ(releases(), 0u);
+  call(kSink, kWork);
+  EXPECT_EQ(height_scale(), 64);
+  ASSERT_EQ(calls_of("Sound_key_off_voice").size(), 1u);
+  EXPECT_EQ(calls_of("Sound_key_off_voice")[0].args[0], 15u);
+  EXPECT_EQ(releases(), 1u);
+}
+
+// ---- barrier and generators -------------------------------------------------
+
+constexpr uint32_t kBarrierInit = 0x80115EAC, kGenRun = 0x801161D4, kTopple = 0x801164A8;
+constexpr uint32_t kPause = 0x80116658, kBlast = 0x8011668C;
+constexpr uint32_t kFieldRun = 0x80116750, kFieldFade = 0x80116A08;
+
+// Generators release themselves when their flag is set (1545 for non-zero
+// bits 0-4), the barrier when both are; a standing generator is an eighth
+// size, 32 up, with 100 points and a cleared hit record.
+TEST_F(St00GimmicksTest, BarrierAndGeneratorSetUp) {
+  struct init_case {
+    uint32_t sub;
+    std::set<uint32_t> flags;
+    bool released;
+  };
+  const init_case cases[] = {
+      {0x00, {1544}, true}, {0x00, {1545}, false}, {0x01, {1545}, true},
+      {0x01, {1544}, false}, {0x80, {1544}, false}, {0x80, {1544, 1545}, true},
+  };
+  for (const init_case& c : cases) {
+    SCOPED_TRACE(c.sub);
+    import_calls.clear();
+    fill(kWork, 80, 0);
+    poke16(kWork + 58, 100);
+    poke8(kWork + 3, c.sub);
+    flags = c.flags;
+    put_words(kHitRecord0 + 16 * (c.sub & 1), {1, 2, 3, 4});
+    rands = {5};
+    call(kBarrierInit, kWork);
+    EXPECT_EQ(releases(), c.released ? 1u : 0u);
+    if (c.released) continue;
+    const bool barrier = c.sub & 0x80;
+    EXPECT_EQ(state(), barrier ? 5u : 1u);
+    EXPECT_EQ(peek32(kWork + 72), 15u);
+    EXPECT_EQ(peek32(kWork + 16), barrier ? 0x8011CD20u : 0x8011CD14u);
+    EXPECT_EQ(peek32(calls_of("func_8002F9C4")[0].args[1]), barrier ? 1u : 0u);
+    EXPECT_EQ(peek32(kHitRecord0 + 16 * (c.sub & 1) + 4), 0u);
+    if (!barrier) {
+      EXPECT_EQ(peek8(kWork + 10), 100u);
+      EXPECT_EQ(peek_s16(kWork + 24), 512);
+      EXPECT_EQ(peek_s16(kWork + 40), 512);
+      EXPECT_EQ(peek_s16(kWork + 58), 68);
+    }
+  }
+}
+
+// Damage equal to the points left keeps the generator standing at 0; the
+// next hit topples it, away from the hit; a kind-0x20 hit topples it at
+// once; a record with +14 set keeps the fall angle.
+TEST_F(St00GimmicksTest, GeneratorHitsAndTopple) {
+  answer_import("ratan2", [](const port_test::import_call& c) {
+    EXPECT_EQ(int32_t(c.args[0]), 30);
+    EXPECT_EQ(int32_t(c.args[1]), 40);
+    return 700u;
+  });
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 50);
+  poke8(kWork + 10, 100);
+  poke32(kHitRecord0, 100);
+  poke16(kHitRecord0 + 8, 30);
+  poke16(kHitRecord0 + 12, uint16_t(-40));
+  call(kGenRun, kWork);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek32(kHitRecord0), 0u);
+  EXPECT_EQ(peek32(kWork + 64), 0xFFFFFFu);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{160});
+  poke32(kHitRecord0, 1);
+  call(kGenRun, kWork);
+  EXPECT_EQ(state(), 2u);
+  EXPECT_EQ(peek32(kWork + 48), uint32_t(-700));
+  EXPECT_EQ(peek8(kWork + 11), 16u);
+  EXPECT_EQ(flags.count(1544), 1u);
+
+  struct kind_case {
+    uint32_t hit;
+    uint16_t undirected;
+    uint32_t fall;
+  };
+  for (const kind_case& c : {kind_case{0x20000000, 0, uint32_t(-700)},
+                             kind_case{0x20000005, 1, 0x1234}}) {
+    poke8(kWork + 8, 1);
+    poke8(kWork + 10, 100);
+    poke32(kWork + 48, 0x1234);
+    poke32(kHitRecord0, c.hit);
+    poke16(kHitRecord0 + 14, c.undirected);
+    call(kGenRun, kWork);
+    EXPECT_EQ(state(), 2u);
+    EXPECT_EQ(peek32(kWork + 48), c.fall);
+  }
+  const auto volume = calls_of("func_800341BC").back();
+  EXPECT_EQ(volume.args[1], 80u);
+  EXPECT_EQ(volume.args[5], kHitRecord0);
+}
+
+// The first spark comes on the 256th frame, then every 2 or 18 frames by
+// rand; an examine sets 1550 once and clears the record.
+TEST_F(St00GimmicksTest, GeneratorSparksAndIsExaminedOnce) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 10, 100);
+  poke32(kWork + 16, 0x8011CD14);
+  for (int t = 0; t < 255; ++t) call(kGenRun, kWork);
+  EXPECT_TRUE(sounds().empty());
+  rands = {8};
+  call(kGenRun, kWork);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{284});
+  EXPECT_EQ(peek32(kWork + 64), 0xFFC080u);
+  EXPECT_EQ(peek8(kWork + 9), 18u);
+  call(kGenRun, kWork);
+  EXPECT_EQ(peek32(kWork + 64), 0x808080u);
+
+  poke32(kTalkTarget, kWork);
+  call(kGenRun, kWork);
+  EXPECT_EQ(flags.count(1550), 1u);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_EQ(peek32(kWork + 16), 0u);
+  flags.erase(1550);
+  call(kGenRun, kWork);
+  EXPECT_EQ(flags.count(1550), 0u);
+}
+
+// The topple's tilt, its three effects at 0, 64 and 128 units along the
+// fall on its last frame (a failed allocation skips one), the pause, and
+// the blast 100 units along.
+TEST_F(St00GimmicksTest, ToppleEffectsAndBlast) {
+  answer_import("SquareRoot0", [](const port_test::import_call& c) { return c.args[0]; });
+  poke8(kWork + 8, 2);
+  poke8(kWork + 11, 16);
+  put_words(kWork + 56, {0x00C80064, 0x0000012C});  // (100, 200, 300)
+  call(kTopple, kWork);
+  EXPECT_EQ(calls_of("SquareRoot0")[0].args[0], 0u);  // no tilt on the first frame
+  for (int t = 0; t < 14; ++t) call(kTopple, kWork);
+  EXPECT_EQ(state(), 2u);
+  pool = {kFx, 0, kFx + 0x48};
+  fill(kFx, 0x90, 0);
+  call(kTopple, kWork);
+  const int32_t c = 4096 - 16 * 15 * 15;
+  EXPECT_EQ(calls_of("SquareRoot0").back().args[0], uint32_t(0x1000000 - c * c));
+  EXPECT_EQ(state(), 3u);
+  EXPECT_EQ(peek8(kWork + 11), 8u);
+  EXPECT_EQ(peek16(kFx + 2), 0x0283u);
+  EXPECT_EQ(peek8(kFx), 1u);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kFx + 28), peek_s16(kFx + 30), peek_s16(kFx + 32)}),
+            (std::vector<int32_t>{100, 184, 300}));
+  // sin 0.5, cos -0.25: 128 along is (100 - 64, 300 + 32).
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kFx + 0x48 + 28), peek_s16(kFx + 0x48 + 30),
+                                  peek_s16(kFx + 0x48 + 32)}),
+            (std::vector<int32_t>{36, 184, 332}));
+  for (int t = 0; t < 8; ++t) call(kPause, kWork);
+  EXPECT_EQ(state(), 4u);
+  pool = {kFx};
+  call(kBlast, kWork);
+  EXPECT_EQ(peek16(kFx + 2), 0x8280u);
+  EXPECT_EQ(peek8(kFx), 5u);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kFx + 28), peek_s16(kFx + 30), peek_s16(kFx + 32)}),
+            (std::vector<int32_t>{50, 200, 325}));
+  EXPECT_EQ(state(), 9u);
+  poke8(kWork + 8, 4);
+  call(kBlast, kWork);  // a full pool: released all the same
+  EXPECT_EQ(state(), 9u);
+}
+
+// The barrier's glow and hum: bright and 282 every 25 frames with both
+// generators up, dim and 283 every 31 with one down (the counter not
+// reset at the change); both down: the new cell record, an 8-frame fade,
+// the release state.
+TEST_F(St00GimmicksTest, BarrierDimsThenFades) {
+  poke8(kWork + 3, 0xC1);
+  poke8(kWork + 8, 5);
+  poke32(kWork + 68, kCell);
+  poke32(kWork + 44, kNewRecord);
+  rands = {63};
+  for (int t = 0; t < 24; ++t) call(kFieldRun, kWork);
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_EQ(peek32(kWork + 64), 0x2404040u);
+  call(kFieldRun, kWork);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{282});
+  EXPECT_EQ(peek32(kWork + 72), 0u);
+
+  flags = {1545};
+  import_calls.clear();
+  rands = {31};
+  call(kFieldRun, kWork);
+  EXPECT_EQ(peek32(kWork + 64), 0x2000000u + 31 * 0x10101 + 0x101010);
+  for (int t = 1; t < 30; ++t) call(kFieldRun, kWork);
+  EXPECT_EQ(peek32(kWork + 64), 0x2101010u);
+  EXPECT_TRUE(sounds().empty());
+  call(kFieldRun, kWork);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{283});
+  EXPECT_EQ(state(), 5u);
+
+  flags = {1544, 1545};
+  call(kFieldRun, kWork);
+  EXPECT_EQ(state(), 6u);
+  EXPECT_EQ(peek32(kCellWord), kNewRecord);
+  std::vector<uint32_t> colours;
+  for (int t = 0; t < 8; ++t) {
+    call(kFieldFade, kWork);
+    colours.push_back(peek32(kWork + 64));
+  }
+  EXPECT_EQ(colours.front(), 0x2404040u);
+  EXPECT_EQ(colours.back(), 0x2080808u);
+  EXPECT_EQ(state(), 9u);
+}
+
+// The 0x81 barrier saves 16 texture entries and 25 heights; the 0xA0
+// barrier writes them back shifted along u by 2 a frame (wrapping at 64)
+// and jittered; without a saved set it writes what the areas hold.
+TEST_F(St00GimmicksTest, ShimmerUsesTheSavedData) {
+  constexpr uint32_t kHolder = 0x80120000, kModel = 0x80120100, kVerts = 0x80120200;
+  constexpr uint32_t kPolys = 0x80121000;
+  poke32(kWork + 20, kHolder);
+  poke32(kHolder + 112, kModel);
+  poke32(kModel + 36, kVerts);
+  for (uint32_t i = 0; i < 25; ++i) poke16(kVerts + 8 * i + 2, 100 + i);
+  for (uint32_t i = 0; i < 16; ++i)
+    for (uint32_t k = 0; k < 8; ++k) poke8(kPolys + 12 * i + k, 10 * i + k);
+  answer_import("func_8002D22C", [](const port_test::import_call& c) {
+    return kPolys + 12 * (c.args[1] & 0xFF);
+  });
+  std::vector<std::vector<uint32_t>> writes;
+  answer_import("func_8002D27C", [this, &writes](const port_test::import_call& c) {
+    std::vector<uint32_t> w{c.args[1]};
+    for (uint32_t k = 0; k < 8; ++k) w.push_back(peek8(c.args[2] + k));
+    writes.push_back(w);
+    return 0u;
+  });
+
+  fill(0x8012256C, 16 * 8 + 50, 0xAB);
+  poke8(kWork + 3, 0xA0);
+  call(kFieldRun, kWork);  // nothing saved yet: the areas' bytes
+  ASSERT_EQ(writes.size(), 16u);
+  EXPECT_EQ(writes[0], (std::vector<uint32_t>{0x10000, 0xAD, 0xAB, 0xAD, 0xAB, 0xAD, 0xAB,
+                                              0xAD, 0xAB}));
+
+  EXPECT_EQ(peek16(kVerts + 2), 0xABABu + 4);
+  for (uint32_t i = 0; i < 25; ++i) poke16(kVerts + 8 * i + 2, 100 + i);
+  poke8(kWork + 3, 0x81);
+  call(kBarrierInit, kWork);
+  EXPECT_EQ(peek8(0x8012256C + 8 * 3 + 1), 31u);
+  EXPECT_EQ(peek16(0x801225EC + 2 * 24), 124u);
+
+  writes.clear();
+  poke8(kWork + 3, 0xA0);
+  poke8(kWork + 8, 5);
+  poke8(kWork + 10, 60);
+  rands = std::deque<uint32_t>(25, 7);
+  call(kFieldRun, kWork);  // 62
+  call(kFieldRun, kWork);  // wraps to 0
+  ASSERT_EQ(writes.size(), 32u);
+  EXPECT_EQ(writes[2], (std::vector<uint32_t>{0x10002, 82, 21, 84, 23, 86, 25, 88, 27}));
+  EXPECT_EQ(writes[16 + 2], (std::vector<uint32_t>{0x10002, 20, 21, 22, 23, 24, 25, 26, 27}));
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  // Rand 7 on the first frame: -3; rand 0 on the second: +4.
+  EXPECT_EQ(peek_s16(kVerts + 8 * 24 + 2), 124 + 4);
+}
+
+}  // namespace st00_gimmicks_test

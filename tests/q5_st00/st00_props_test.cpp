@@ -1,0 +1,432 @@
+// q5_st00's event props and narrowing prop: set-up by subtype, the riders
+// on the lead actor, the spinner, sinker, riser, lift, lowering and
+// settling, the drop and the push with their one-frame view jolts, the
+// texture tiles, the spawners' random offsets, and the narrowing prop's
+// requests.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st00_props_test {
+
+constexpr uint32_t kWork = 0x801E8000;
+constexpr uint32_t kLead = 0x801E8400;
+constexpr uint32_t kSlot10 = 0x801E8800;
+constexpr uint32_t kSlot7 = 0x801E8C00;
+constexpr uint32_t kFx = 0x801E9000;
+constexpr uint32_t kMarkedFrame = 0x801EA000;
+constexpr uint32_t kCastTable = 0x800C4C6C;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+constexpr uint32_t kCameraY = 0x800BC744;
+
+class St00PropsTest : public port_test::OverlayTest {
+ protected:
+  St00PropsTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    fill(kWork, 72, 0);
+    fill(kFx, 72, 0xEE);
+    poke32(kCastTable, kLead);
+    poke32(kCastTable + 4 * 7, kSlot7);
+    poke32(kCastTable + 4 * 10, kSlot10);
+    answer_import("rand", [this](const port_test::import_call&) {
+      if (rands.empty()) return 1u;
+      const uint32_t r = rands.front();
+      rands.pop_front();
+      return r;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return pool; });
+    for (const char* quiet : {"func_80031988", "func_8002F9C4", "RotMatrix", "RotMatrixY",
+                              "MulMatrix0", "ScaleMatrix", "ApplyMatrixSV"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+
+  int32_t y() { return peek_s16(kWork + 58); }
+  int32_t z() { return peek_s16(kWork + 60); }
+  uint32_t step() { return peek8(kWork + 10); }
+  void frame(uint32_t n) { poke16(kFrameCounter, n); }
+  bool identity() {
+    for (uint32_t k = 0; k < 9; ++k)
+      if (peek_s16(kWork + 24 + 2 * k) != ((k % 4 == 0) ? 4096 : 0)) return false;
+    return peek32(kWork + 44) == 0 && peek32(kWork + 48) == 0 && peek32(kWork + 52) == 0;
+  }
+
+  std::deque<uint32_t> rands;
+  uint32_t pool = kFx;
+};
+
+// The set-up draws every prop (the riders with kind 3), binds only the
+// static model, and resets the matrix.
+TEST_F(St00PropsTest, SetUpBySubtype) {
+  struct init_case {
+    uint32_t subtype, flags, binds;
+  };
+  const init_case cases[] = {{0, 0x0F, 0}, {10, 0x0F, 0}, {8, 0x07, 1}, {3, 0x07, 0}};
+  for (const init_case& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    import_calls.clear();
+    fill(kWork + 24, 32, 0x77);
+    poke8(kWork, 0x01);
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 8, 0);
+    call(0x80112B9C, kWork);
+    EXPECT_EQ(peek8(kWork), c.flags);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_TRUE(identity());
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), c.binds);
+  }
+}
+
+// The spinner's angle grows by 596523 a frame and turns the matrix about
+// y by its integer half.
+TEST_F(St00PropsTest, SpinTurnsByItsAngle) {
+  poke32(0x8011CA08, 0x80112C70);
+  poke32(0x8011CA08 + 4, 0x80112C84);
+  poke32(kWork + 68, 0xDEAD);
+  call(0x80112C9C, kWork);
+  EXPECT_EQ(peek32(kWork + 68), 0u);
+  call(0x80112C9C, kWork);
+  call(0x80112C9C, kWork);
+  EXPECT_EQ(peek32(kWork + 68), 2u * 596523);
+  const auto turns = calls_of("RotMatrixY");
+  ASSERT_EQ(turns.size(), 3u);
+  EXPECT_EQ(turns[2].args[0], (2u * 596523) >> 16);
+  EXPECT_EQ(turns[2].args[1], kWork + 24);
+}
+
+// The offset rider is released by +12 and still placed this frame: joint
+// 3 plus the turned offset; the midpoint rider rounds toward zero; the
+// joint rider sits 20 left of joint 0.
+TEST_F(St00PropsTest, RidersFollowTheLeadActor) {
+  put_words(kLead + 408, {0x00140010, 0x0000FFF0});  // joint 3 (16, 20, -16)
+  answer_import("ApplyMatrixSV", [this](const port_test::import_call& c) {
+    EXPECT_EQ((std::vector<int32_t>{peek_s16(c.args[1]), peek_s16(c.args[1] + 2),
+                                    peek_s16(c.args[1] + 4)}),
+              (std::vector<int32_t>{80, 0, -320}));
+    poke16(c.args[2], 1);
+    poke16(c.args[2] + 2, 2);
+    poke16(c.args[2] + 4, 3);
+    return 0u;
+  });
+  poke8(kWork + 12, 1);
+  call(0x80112D14, kWork);
+  ASSERT_EQ(calls_of("func_80031988").size(), 1u);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
+            (std::vector<int32_t>{17, 22, -13}));
+  EXPECT_EQ(peek32(kWork + 64), 0x02808080u);
+  const auto mul = calls_of("MulMatrix0");
+  ASSERT_EQ(mul.size(), 1u);
+  EXPECT_EQ(mul[0].args[0], kLead + 672);
+  const auto scale = calls_of("ScaleMatrix");
+  ASSERT_EQ(scale.size(), 1u);
+  EXPECT_EQ(scale[0].args[0], kWork + 24);
+  EXPECT_EQ(peek32(scale[0].args[1]), 0x8000u);
+
+  // Joints 4 and 7: (-3 + 0) / 2 = -1, (5 + 2) / 2 = 3, (-7 + -8) / 2 = -7.
+  for (uint32_t k = 0; k < 3; ++k) {
+    const int16_t a[] = {-3, 5, -7}, b[] = {0, 2, -8};
+    poke16(kLead + 416 + 2 * k, uint16_t(a[k]));
+    poke16(kLead + 440 + 2 * k, uint16_t(b[k]));
+  }
+  call(0x80112E80, kWork);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
+            (std::vector<int32_t>{-1, 3, -7}));
+
+  put_words(kLead + 384, {0x00090064, 0x0000000A});  // joint 0 (100, 9, 10)
+  call(0x80112F70, kWork);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
+            (std::vector<int32_t>{80, 9, 10}));
+  EXPECT_EQ(calls_of("RotMatrix").back().args[1], kWork + 24);
+}
+
+// Vibration: +2 on odd frames, -2 on even ones; the sinker goes down 1.6 a
+// frame from its start and vibrates on top.
+TEST_F(St00PropsTest, VibrateAndSinkByFrameParity) {
+  poke16(kWork + 58, 10);
+  frame(7);
+  call(0x80113054, kWork);
+  EXPECT_EQ(y(), 12);
+  frame(8);
+  call(0x80113054, kWork);
+  EXPECT_EQ(y(), 10);
+
+  poke32(0x8011CA20, 0x8011308C);
+  poke32(0x8011CA20 + 4, 0x801130A8);
+  frame(2);
+  call(0x801130C0, kWork);  // start at 10
+  EXPECT_EQ(y(), 8);
+  for (int t = 0; t < 10; ++t) call(0x801130C0, kWork);
+  EXPECT_EQ(peek32(kWork + 68), (10u << 16) + 10 * 0x1999Au);
+  EXPECT_EQ(y(), 26 - 2);
+}
+
+// The riser only moves up, toward the lead's joint 7 less the height of
+// its animation set at the marker; dust when rand is a multiple of 6.
+TEST_F(St00PropsTest, RiseFollowNeverGoesDown) {
+  constexpr uint32_t kHeights = 0x80120000;
+  poke8(kLead + 14, 0xFF);  // animation set -1
+  poke32(0x8011C9FC - 4, kHeights);
+  poke8(kHeights + 3, 30);
+  poke8(kMarkedFrame, 3);
+  poke32(kLead + 152, kMarkedFrame);
+  poke16(kLead + 442, 100);
+  call(0x80113194, kWork);
+  EXPECT_EQ(y(), 100);
+  EXPECT_EQ(step(), 1u);
+  rands = {12};
+  call(0x801131D8, kWork);
+  EXPECT_EQ(y(), 70);
+  EXPECT_EQ(peek8(kFx + 2), 3u);  // dust
+  poke16(kLead + 442, 120);
+  call(0x801131D8, kWork);
+  EXPECT_EQ(y(), 70);
+  EXPECT_TRUE(rands.empty());
+}
+
+// The lift starts slot 10, rises 1.25 a frame and stops it at -50 after
+// 40 frames; an empty slot 10 is skipped.
+TEST_F(St00PropsTest, LiftRaisesForFortyFramesAndCuesSlot10) {
+  poke8(kSlot10 + 9, 5);
+  poke8(kSlot10 + 10, 3);
+  call(0x801132BC, kWork);
+  EXPECT_EQ(peek8(kSlot10 + 9), 1u);
+  EXPECT_EQ(peek8(kSlot10 + 10), 0u);
+  poke8(kSlot10 + 10, 4);
+  for (int t = 0; t < 39; ++t) call(0x801132EC, kWork);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(peek8(kSlot10 + 9), 1u);
+  call(0x801132EC, kWork);
+  EXPECT_EQ(y(), -50);
+  EXPECT_EQ(step(), 2u);
+  EXPECT_EQ(peek8(kSlot10 + 9), 0u);
+  EXPECT_EQ(peek8(kSlot10 + 10), 0u);
+
+  poke32(kCastTable + 4 * 10, 0);
+  poke32(0x80000008, 0x12345678);
+  call(0x801132BC, kWork);
+  EXPECT_EQ(peek32(0x80000008), 0x12345678u);
+}
+
+// Lowering ends when y turns positive (at once from a positive y); the
+// settle shakes against the frame's parity and lands level on its count of
+// 1 (18 from the start; 256 calls from 0).
+TEST_F(St00PropsTest, LowerAndSettle) {
+  poke16(kWork + 58, 5);
+  call(0x80113390, kWork);
+  EXPECT_EQ(peek8(kWork + 12), 18u);
+  rands = {1};
+  call(0x801133B4, kWork);
+  EXPECT_EQ(y(), 6);
+  EXPECT_EQ(step(), 2u);
+
+  std::vector<int32_t> ys;
+  for (uint32_t t = 0; t < 18; ++t) {
+    frame(t);
+    call(0x8011344C, kWork);
+    ys.push_back(y());
+  }
+  EXPECT_EQ(ys, (std::vector<int32_t>{2, -2, 2, -2, 2, -2, 2, -2, 2, -2, 2, -2, 2, -2, 2, -2,
+                                      2, 0}));
+  EXPECT_EQ(step(), 3u);
+
+  poke8(kWork + 12, 1);
+  call(0x801136D0, kWork);
+  EXPECT_EQ(step(), 4u);
+  poke8(kWork + 12, 0);
+  for (int t = 0; t < 255; ++t) call(0x8011344C, kWork);
+  EXPECT_EQ(step(), 4u);
+  call(0x8011344C, kWork);
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(y(), 0);
+}
+
+// The drop lands below ground level with the impact and jolts the view for
+// one frame; debris while it falls when rand AND 3 is 0.
+TEST_F(St00PropsTest, DropLandsWithAOneFrameJolt) {
+  poke32(kCameraY, 0x00500000);
+  poke16(kWork + 58, uint16_t(-3));
+  call(0x801135E4, kWork);
+  rands = {4};
+  call(0x80113600, kWork);  // speed 1.31: y -2
+  EXPECT_EQ(y(), -2);
+  EXPECT_EQ(peek8(kFx + 2), 3u);  // debris
+  pool = 0;
+  rands = {1};
+  call(0x80113600, kWork);  // 2.61: y 0
+  EXPECT_EQ(y(), 0);
+  EXPECT_EQ(step(), 1u);
+  pool = kFx;
+  call(0x80113600, kWork);  // 3.92: lands
+  EXPECT_EQ(y(), 3);
+  EXPECT_EQ(step(), 2u);
+  EXPECT_EQ(peek8(kFx + 2), 4u);
+  EXPECT_EQ(peek_s16(kFx + 30), 0);
+  EXPECT_EQ(peek32(kCameraY), 0x00600000u);
+  call(0x801136A4, kWork);
+  EXPECT_EQ(peek32(kCameraY), 0x00500000u);
+  EXPECT_EQ(step(), 3u);
+}
+
+// The push: seven moves of 73 back, the view jolted with the seventh and
+// restored the next frame; then two moves of 32 forward.
+TEST_F(St00PropsTest, PushSevenTimesThenBackTwo) {
+  poke32(kCameraY, 0);
+  poke16(kWork + 60, 1000);
+  call(0x80113804, kWork);
+  poke8(kWork + 10, 2);
+  for (int t = 0; t < 6; ++t) call(0x80113A6C, kWork);
+  EXPECT_EQ(step(), 2u);
+  EXPECT_EQ(peek32(kCameraY), 0u);
+  call(0x80113A6C, kWork);
+  EXPECT_EQ(z(), 1000 - 7 * 73);
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(peek32(kCameraY), 0x00100000u);
+  call(0x80113B00, kWork);
+  EXPECT_EQ(peek32(kCameraY), 0u);
+  call(0x80113B2C, kWork);
+  EXPECT_EQ(step(), 4u);
+  call(0x80113B2C, kWork);
+  EXPECT_EQ(z(), 1000 - 7 * 73 + 64);
+  EXPECT_EQ(step(), 5u);
+}
+
+// Every third call the next tile's corners go onto both polygons; after
+// six tiles the step ends.
+TEST_F(St00PropsTest, UvTilesEveryThirdCall) {
+  static constexpr uint32_t kPolys = 0x80120000, kModel = 0x80121000;
+  poke32(kWork + 20, kModel);
+  for (uint32_t f = 0; f < 6; ++f) {
+    poke8(0x8011CA94 + 2 * f, 10 * f);
+    poke8(0x8011CA95 + 2 * f, 100 + f);
+  }
+  answer_import("func_8002D22C", [](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[0], kModel);
+    return c.args[1] == 0x00010001 ? kPolys : kPolys + 12;
+  });
+  call(0x80113804, kWork);
+  EXPECT_EQ(step(), 1u);
+  uint32_t tiles = 0;
+  for (int t = 1; t <= 18; ++t) {
+    import_calls.clear();
+    call(0x8011381C, kWork);
+    if (!calls_of("func_8002D22C").empty()) {
+      ++tiles;
+      EXPECT_EQ(t % 3, 0) << t;
+    }
+    if (t == 6) {  // tile 1: U 10, V 101
+      std::vector<uint32_t> a, b;
+      for (uint32_t k = 0; k < 8; ++k) {
+        a.push_back(peek8(kPolys + k));
+        b.push_back(peek8(kPolys + 12 + k));
+      }
+      EXPECT_EQ(a, (std::vector<uint32_t>{11, 148, 11, 117, 41, 163, 41, 102}));
+      EXPECT_EQ(b, (std::vector<uint32_t>{41, 163, 41, 102, 72, 148, 72, 117}));
+    }
+  }
+  EXPECT_EQ(tiles, 6u);
+  EXPECT_EQ(step(), 2u);
+}
+
+// The look reset acts once on request; the follower takes slot 7's place
+// moved by its signed +12.
+TEST_F(St00PropsTest, LookResetAndFollowSlot) {
+  call(0x801137A4, kWork);
+  EXPECT_EQ(peek8(kWork), 0u);
+  poke8(kWork + 12, 3);
+  call(0x801137A4, kWork);
+  EXPECT_EQ(peek32(kWork + 64), 0x808080u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(peek8(kWork), 0x06u);
+  EXPECT_TRUE(identity());
+
+  put_words(kSlot7 + 56, {0x00200010, 0x00000030});
+  poke8(kWork + 12, 0xFE);
+  call(0x80113BF0, kWork);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
+            (std::vector<int32_t>{14, 30, 46}));
+}
+
+// The spawners: class and kind, position; the signs by the parity of the
+// draws after the discarded first; a full pool draws nothing.
+TEST_F(St00PropsTest, SpawnersPlaceTheirEffects) {
+  put_words(kWork + 56, {0x00C80064, 0x0000012C});  // (100, 200, 300)
+  struct spawn_case {
+    uint32_t entry;
+    std::deque<uint32_t> rands;
+    uint32_t cls, variant;
+    int32_t x, y, z;
+  };
+  const spawn_case cases[] = {
+      {0x80113E10, {0x1FF}, 3, 1, 228, 200, 300},
+      {0x80113C30, {}, 4, 0xEE, 100, 0, 300},
+      {0x80113C98, {1, 3, 0x3FF, 2}, 3, 0, 100 - 386, 200 + 511 - 207, 364},
+      {0x80113C98, {0, 2, 0, 5}, 3, 0, 486, -7, 236},
+      {0x80113D64, {1, 0}, 3, 0, 228, 168, 300},
+      {0x80113D64, {0, 7}, 3, 0, -28, 168, 300},
+  };
+  for (const spawn_case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    fill(kFx, 72, 0xEE);
+    rands = c.rands;
+    call(c.entry, kWork);
+    EXPECT_TRUE(rands.empty());
+    EXPECT_EQ(peek16(kFx + 2), c.cls);
+    EXPECT_EQ(peek16(kFx + 12), c.cls);
+    EXPECT_EQ(peek8(kFx), 1u);
+    EXPECT_EQ(peek16(kFx + 8), 0u);
+    EXPECT_EQ(peek8(kFx + 15), c.variant);
+    EXPECT_EQ((std::vector<int32_t>{peek_s16(kFx + 28), peek_s16(kFx + 30), peek_s16(kFx + 32)}),
+              (std::vector<int32_t>{c.x, c.y, c.z}));
+  }
+  pool = 0;
+  import_calls.clear();
+  for (uint32_t entry : {0x80113E10u, 0x80113C30u, 0x80113C98u, 0x80113D64u}) call(entry, kWork);
+  EXPECT_TRUE(calls_of("rand").empty());
+}
+
+// The narrowing prop: set-up places it by subtype at full width; a shrink
+// request takes 90 frames to 10% (scale 409) and one more back to idle; a
+// grow request at full width idles at once; a request written during a run
+// is lost at its end.
+TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
+  constexpr uint32_t kMain = 0x80112994;
+  put_words(0x8011C94C, {0x80112AB4, 0x80112AC0, 0x80112AF4});
+  poke16(0x8011C940 + 6, 10);  // subtype 1 at (10, 20, 30)
+  poke16(0x8011C940 + 8, 20);
+  poke16(0x8011C940 + 10, 30);
+  poke8(kWork + 3, 1);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork) & 0x06, 0x06u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
+            (std::vector<int32_t>{10, 20, 30}));
+  EXPECT_EQ(peek8(kWork + 13), 100u);
+  EXPECT_EQ(peek32(kWork + 64), 0x2C808080u);
+
+  poke8(kWork + 12, 1);
+  call(kMain, kWork);  // idle takes the request
+  EXPECT_EQ(peek_s16(kWork + 24), 4096);
+  for (int t = 0; t < 90; ++t) call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 10u);
+  EXPECT_EQ(peek_s16(kWork + 24), 409);
+  EXPECT_EQ(peek_s16(kWork + 40), 409);
+  EXPECT_EQ(peek_s16(kWork + 32), 4096);
+  poke8(kWork + 12, 2);  // written during the run: lost
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 10u);
+
+  poke8(kWork + 13, 100);
+  poke8(kWork + 12, 2);
+  call(kMain, kWork);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 13), 100u);
+}
+
+}  // namespace st00_props_test
