@@ -32,10 +32,6 @@ constexpr int32_t kDepthStep = 256, kDepthLast = 2048;
 
 uint32_t flags(guest_rec w) { return uint16_t(w.get(kLeapFlags)); }
 void set_flags(guest_rec w, uint32_t f) { w.set(kLeapFlags, int16_t(f)); }
-void clear8(module_instance* m, uint32_t at) {
-  store_u32(m, at, 0);
-  store_u32(m, at + 4, 0);
-}
 void grow(module_instance* m, uint32_t work, int32_t forward, int32_t depth) {
   func_8002FEA4(m, work, uint32_t(forward), 0, 0);
   guest_rec w{m, work};
@@ -88,8 +84,8 @@ uint32_t St00_emerger_init(module_instance* m, const emerger_tables& c, uint32_t
   w.set(kapu::kObjScaleX, int16_t(kRuinScaleNormal));
   w.set(kapu::kObjScaleY, int16_t(kRuinScaleNormal));
   w.set(kapu::kObjScaleZ, int16_t(kRuinScaleNormal));
-  clear8(m, work + kHitClearBlock);
-  clear8(m, work + kStateClearBlock);
+  port::clear_bytes(m, work + kHitClearBlock, 8);
+  port::clear_bytes(m, work + kStateClearBlock, 8);
   set_flags(w, kFlagsAtSetUp);
   func_80036478(m, work + kLeapTargetRecord, kZoneKind, uint32_t(kZoneAim));
   const int16_t hit_points = guest_rec{m, ruin_class_row(m, work, 0)}.get(kRowHitPoints);

@@ -207,10 +207,8 @@ uint32_t Ruin_giant_init(module_instance* m, const st00_giant_tables& c, uint32_
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);
-  for (uint32_t k = 0; k < 8; k += 4) {
-    store_u32(m, work + kGiantHitWords + k, 0);
-    store_u32(m, work + kGiantTimers + k, 0);
-  }
+  port::clear_bytes(m, work + kGiantHitWords, 8);
+  port::clear_bytes(m, work + kGiantTimers, 8);
   set_flags(w, kFlagsAtSetUp);
   w.set(kapu::kObjScaleX, int16_t(kRuinScaleNormal));
   w.set(kapu::kObjScaleY, int16_t(kRuinScaleNormal));

@@ -39,10 +39,6 @@ constexpr int32_t kVolumeRise = 128;
 constexpr uint32_t kVolumeLinkBits = 128;
 constexpr uint32_t kHitClassShift = 4;
 
-void clear8(module_instance* m, uint32_t at) {
-  store_u32(m, at, 0);
-  store_u32(m, at + 4, 0);
-}
 
 }  // namespace
 
@@ -52,12 +48,12 @@ uint32_t Ruin_giant_part_init(module_instance* m, const giant_part_setup& c, uin
   w.set(kPartGiant, func_80036294(m, uint32_t(int32_t(load_s8(m, work + 12)))));
   if (!(w.get(kPartFlags) & kStartHidden))
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
-  clear8(m, work + kPartClear112);
+  port::clear_bytes(m, work + kPartClear112, 8);
   w.set(kPartWord100, 0);
-  clear8(m, work + kPartClear84);
+  port::clear_bytes(m, work + kPartClear84, 8);
   w.set(kapu::kObjModel, guest_rec{m, w.get(kPartGiant)}.get(kapu::kObjModel));
   w.set(kPartHitWord, 0);
-  clear8(m, work + kPartTimers);
+  port::clear_bytes(m, work + kPartTimers, 8);
   w.set(kPartBehaviour, kPartBehaviourAtSetUp);
   w.set(kPartDrawJoint, int16_t(w.get(kPartJoint)));
   func_80036470(m, work + kPartHitRecord);

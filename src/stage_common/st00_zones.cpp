@@ -73,6 +73,12 @@ void set_state(module_instance* m, uint32_t record, uint32_t s) {
   guest_rec{m, record}.set(kZoneState, s);
 }
 bool fading(module_instance* m) { return port::load_u16(m, kapu::kFadeRunning) != 0; }
+// A script's end: its flag, the player's hold released, the world resumed.
+void finish(module_instance* m, uint32_t done_flag, uint32_t groups) {
+  Sce_flag_on(m, done_flag);
+  hold(m, false);
+  resume(m, groups);
+}
 
 // Each record of a list until its end mark.
 template <typename F>
@@ -116,7 +122,7 @@ uint32_t St00_zone_runner_run(module_instance* m, const zone_tables& c, uint32_t
   w.set(kZoneRunnerCellX, int16_t(port::load_s16(m, kPlayerX) >> kCellShift));
   w.set(kZoneRunnerCellZ, int16_t(port::load_s16(m, kPlayerZ) >> kCellShift));
   // MENDED: the console walks the list of a room whose word is 0 from
-  // address 0; here such a room has no zones (St00ZonesTest,
+  // address 0; here such a room has no zones (St00ZonesTest.
   // ARoomWithoutAListRunsNoScript).
   if (list == 0) return 0;
   each_record(m, list, [&](uint32_t r) {
@@ -207,9 +213,7 @@ uint32_t St00_zone_msg_examine(module_instance* m, uint32_t, uint32_t record) {
     freeze(m, kWorld);
     Sce_flag_off(m, kFlagExamined);
   } else if (s == 1 && !window_open(m)) {
-    Sce_flag_on(m, kFlagExamineDone);
-    hold(m, false);
-    resume(m, kWorld);
+    finish(m, kFlagExamineDone, kWorld);
   }
   return 0;
 }
@@ -237,9 +241,7 @@ uint32_t St00_zone_msg_ledge(module_instance* m, uint32_t runner, uint32_t recor
     }
   } else if (s == 1 && !window_open(m)) {
     func_8001D648(m, kLedgeSeek);
-    Sce_flag_on(m, kFlagLedge);
-    hold(m, false);
-    resume(m, kWorld);
+    finish(m, kFlagLedge, kWorld);
   }
   return 0;
 }
@@ -261,9 +263,7 @@ uint32_t St00_zone_msg_landing(module_instance* m, uint32_t runner, uint32_t rec
       show(m, message_of(m, record));
     }
   } else if (s == 2 && !window_open(m)) {
-    Sce_flag_on(m, kFlagLanding);
-    hold(m, false);
-    resume(m, kWorldButCommon);
+    finish(m, kFlagLanding, kWorldButCommon);
   }
   return 0;
 }
@@ -292,9 +292,7 @@ uint32_t St00_zone_msg_delayed(module_instance* m, uint32_t runner, uint32_t rec
       show(m, message_of(m, record));
     }
   } else if (s == 2 && !window_open(m)) {
-    Sce_flag_on(m, kFlagDelayedDone);
-    hold(m, false);
-    resume(m, kWorldButEffects);
+    finish(m, kFlagDelayedDone, kWorldButEffects);
   }
   return 0;
 }
