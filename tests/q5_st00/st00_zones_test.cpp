@@ -291,6 +291,38 @@ TEST_F(St00ZonesTest, TheMessageNumberFollowsHeadingOrFlag1563) {
 
 // ---- other scripts --------------------------------------------------------------------
 
+TEST_F(St00ZonesTest, TheLedgeHintHoldsWithoutFreezingAndSetsItsFlagsAtOnce) {
+  inside();
+  window(true);
+  run(kMsg1561);
+  EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,9)", "Sce_flag_on(1560)", "Sce_flag_on(1547)"}));
+  EXPECT_TRUE(held());
+  window(false);
+  import_calls.clear();
+  run(kMsg1561);
+  EXPECT_EQ(effects(), strings{"Sce_flag_on(1561)"});
+  EXPECT_FALSE(held());
+}
+
+TEST_F(St00ZonesTest, TheExamineMessageStartsOnFlag1550WhereverThePlayerIs) {
+  outside();
+  run(kExamine);
+  EXPECT_EQ(state(), 0u);
+  set_flag(1550);
+  window(true);
+  run(kExamine);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_FALSE(flag(1550));
+  EXPECT_TRUE(held());
+  window(false);
+  run(kExamine);
+  EXPECT_EQ(effects(), (strings{"MojiTaskExec2(0,9)", "Obj_work_flag_change(638,1)",
+                                "Sce_flag_off(1550)", "Sce_flag_on(1565)",
+                                "Obj_work_flag_change(638,2)"}));
+  EXPECT_FALSE(held());
+}
+
+
 TEST_F(St00ZonesTest, TheSeeksAreQueuedEveryFrameThePlayerStaysInside) {
   const struct {
     uint32_t script, gate, file;
