@@ -16,6 +16,8 @@ using namespace ruin_test;
 constexpr uint32_t kTop = 0x80113EE0, kInit = 0x80113F2C, kBreak = 0x80114170,
                    kDamage = 0x80114370, kMain = 0x80113FEC;
 constexpr uint32_t kModes = 0x8011CAE4, kGrowth = 0x8011CB08;
+// The stage's frame runs the block's sub-state routine from this table.
+constexpr uint32_t kSubStates = 0x8011CAF0;
 constexpr uint32_t kEffect = 0x800A3B40 + 72 * 5;
 
 class BreakableTest : public RuinTest {
@@ -23,6 +25,8 @@ class BreakableTest : public RuinTest {
   BreakableTest() {
     load(&q5_st00::kModule);
     put_words(kModes, {kInit, kMain});
+    put_words(kSubStates, {kRoutineA, kRoutineB});
+    answer_import("rand", [](const port_test::import_call&) { return 0u; });
     put_words(kGrowth, {4096, 4096, 4096});
     answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
     answer_import("func_80047228", [](const port_test::import_call&) { return 0u; });
@@ -66,7 +70,7 @@ TEST_F(BreakableTest, SetUpGivesHitPointsBySubtypeAndRunsTheStagesFrameOnce) {
     EXPECT_EQ(peek8(w) & 6, 6u);
     EXPECT_EQ(words(w + 24, 5), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096}));
     EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, 0}}));
-    EXPECT_EQ(called(), std::vector<uint32_t>{kMain});
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});  // the stage's frame, once
   }
 }
 
@@ -111,7 +115,7 @@ TEST_F(BreakableTest, TheTopClearsTheHitWordAfterTheModeRoutine) {
   poke32(w + 48, 0x08000005);
   forget_calls();
   call(kTop, w);
-  EXPECT_EQ(called(), std::vector<uint32_t>{kMain});
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek32(w + 48), 0u);
 }
 

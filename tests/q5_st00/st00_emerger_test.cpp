@@ -1,0 +1,165 @@
+// Stage 00's emerging creature: its set-up, the frame (depth scale,
+// shadow, harmless body volume), the wait's distance gate, the 9-frame
+// growth and the hand-over to class 3, and its damage step.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st00_emerger_test {
+
+constexpr uint32_t kMain = 0x801062EC, kInit = 0x8010648C, kAct = 0x80106584,
+                   kRelease = 0x801066B8, kWait = 0x801066D8, kGrow = 0x8010673C,
+                   kDamage = 0x80106800;
+constexpr uint32_t kModes = 0x8011C000, kSubStates = 0x8011C00C;
+constexpr uint32_t kWork = 0x8009F108 + 960 * 4;
+constexpr uint32_t kClassParams = 0x80098844;
+constexpr uint32_t kClassTable = 0x80170000, kClassRecord = 0x80170100;
+
+class St00EmergerTest : public port_test::OverlayTest {
+ protected:
+  St00EmergerTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    fill(kWork, 960, 0);
+    poke8(kWork, 1);
+    poke8(kWork + 1, 36);
+    poke8(kWork + 2, 6);
+    poke32(kClassParams, kClassTable);
+    poke32(kClassTable + 4 * 6, kClassRecord);
+    poke8(kClassRecord + 8, 20);
+    put_words(kModes, {kInit, kAct});
+    put_words(kSubStates, {kWait, kGrow});
+    for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "ScaleMatrix",
+                              "func_8002C8CC", "func_800341BC", "Sound_call2", "func_80036478",
+                              "func_8003648C"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x4321u; });
+    answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
+      forward += int32_t(c.args[1]);
+      return 0u;
+    });
+  }
+  uint32_t flags() { return peek16(kWork + 840); }
+  int32_t forward = 0;
+};
+
+TEST_F(St00EmergerTest, TheSetUpLaysItFlatAndWaits) {
+  fill(kWork + 840, 64, 0xAA);
+  call(kInit, kWork);
+  EXPECT_EQ(peek32(kWork + 8), 1u);
+  EXPECT_EQ(words(kWork + 892, 3), (std::vector<uint32_t>{4096, 4096, 0}));
+  EXPECT_EQ(flags(), 44u);
+  EXPECT_EQ(words(kWork + 844, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(words(kWork + 860, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(peek_s16(kWork + 110), 20);
+  EXPECT_EQ(peek_s16(kWork + 176), 20);
+  EXPECT_EQ(peek_s16(kWork + 178), 20);
+  EXPECT_EQ(peek32(kWork + 120), 0x8011C014u);
+  EXPECT_EQ(peek8(kWork + 255), 255u);
+  EXPECT_EQ(peek8(kWork) & 2, 2u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{512 | 512u << 16, 512 | 0x4210u << 16}));
+  const auto zones = calls_of("func_80036478");
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{zones[0].args[0], zones[0].args[1], zones[0].args[2]}),
+            (std::vector<uint32_t>{kWork + 876, 0, uint32_t(-96)}));
+}
+
+TEST_F(St00EmergerTest, TheFrameScalesTheDepthAndRegistersAHarmlessVolume) {
+  call(kInit, kWork);
+  import_calls.clear();
+  put_svector(kWork + 384, 7, 8, 9);
+  poke32(kWork + 860, 0x10000005);
+  poke8(kWork + 9, 0);
+  poke32(kWork + 128, 999999);
+  call(kMain, kWork);
+  EXPECT_EQ(peek16(kWork + 842), 0x4321u);
+  const auto scales = calls_of("ScaleMatrix");
+  ASSERT_EQ(scales.size(), 1u);
+  EXPECT_EQ(scales[0].args[0], kWork + 520);
+  EXPECT_EQ(scales[0].args[1], kWork + 892);
+  const auto volumes = calls_of("func_800341BC");
+  ASSERT_EQ(volumes.size(), 1u);
+  const auto& v = volumes[0];
+  EXPECT_EQ((std::vector<uint32_t>{v.args[0], v.args[1], v.args[2], v.args[3], v.args[4],
+                                   v.args[5], v.args[6], v.args[7], v.args[8]}),
+            (std::vector<uint32_t>{kWork + 852, 80, 0, 0x8000, 36, kWork + 860, 0x4880000,
+                                   0x800000, 128}));
+  expect_svector(kWork + 852, 7, 8, 9);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+  // The hit was ignored (hits are off) and cleared.
+  EXPECT_EQ(peek32(kWork + 860), 0u);
+  EXPECT_TRUE(calls_of("Sound_call2").empty());
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(peek_s16(kWork + 110), 20);
+}
+
+TEST_F(St00EmergerTest, ThePlayerWithin320000GrowsItIntoClass3) {
+  const struct {
+    uint32_t dist;
+    uint32_t sub_state;
+  } cases[] = {{320000, 1}, {320001, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist);
+    call(kInit, kWork);
+    poke32(kWork + 128, c.dist);
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_state);
+  }
+  // Growing: 9 frames to full depth, 64 units (1024 sixteenths) ahead.
+  call(kInit, kWork);
+  poke32(kWork + 128, 320000);
+  call(kMain, kWork);
+  int frames = 0;
+  while (peek8(kWork + 8) == 1 && frames < 20) {
+    call(kMain, kWork);
+    ++frames;
+    if (frames == 1) {
+      EXPECT_EQ(peek8(kWork + 255), 0u);
+    }
+  }
+  EXPECT_EQ(frames, 9);
+  EXPECT_EQ(peek_s32(kWork + 900), 4096);
+  EXPECT_EQ(forward, 1024);
+  EXPECT_EQ(peek16(kWork + 2), 0x4003u);
+  EXPECT_EQ(peek32(kWork + 8), 0u);
+  EXPECT_EQ(flags() & 1, 0u);
+}
+
+TEST_F(St00EmergerTest, ItsDamageStepSoundsEveryHitAndCountsOnlyHurtingKinds) {
+  const struct {
+    const char* what;
+    uint32_t hit;
+    int32_t hit_points;
+    uint32_t sub_state, flags, colour, sounds;
+  } cases[] = {
+      {"no damage", 0x08000000, 20, 0, 0x002E, 0x4210, 0},
+      {"another kind", 0x20000005, 20, 0, 0x002E, 0x4210, 1},
+      {"a blow", 0x08000005, 15, 0, 0x002E, 0x7FFF, 1},
+      {"the last blow", 0x10000014, 0, 1, 0x002C, 0x7FFF, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    call(kInit, kWork);
+    import_calls.clear();
+    poke16(kWork + 840, 0x002E);
+    poke32(kWork + 860, c.hit);
+    call(kDamage, kWork);
+    EXPECT_EQ(peek_s16(kWork + 110), c.hit_points);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_state);
+    EXPECT_EQ(flags(), c.flags);
+    EXPECT_EQ(peek16(kWork + 350), c.colour);
+    EXPECT_EQ(calls_of("Sound_call2").size(), c.sounds);
+  }
+}
+
+TEST_F(St00EmergerTest, TheReleaseRowHandsTheWorkBack) {
+  poke32(0x800987E8, 0x08000000);
+  call(kRelease, kWork);
+  EXPECT_EQ(peek32(0x8009880C) & 0x08000000, 0x08000000u);
+  EXPECT_EQ(peek8(kWork), 0u);
+}
+
+}  // namespace st00_emerger_test

@@ -1,0 +1,229 @@
+// Stage 00's circling flyer (set-up from its record, the swing on the
+// whole-unit height, the phase's wrap, a period of 0) and event craft (set-
+// up, carry, rise with its jets, hover with its jet changes, fly-off) with
+// the attached-effect spawner.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st00_flyers_test {
+
+constexpr uint32_t kCirclerMain = 0x8010602C, kCirclerStep = 0x80106218;
+constexpr uint32_t kRecords = 0x8011BF60;
+constexpr uint32_t kCraftMain = 0x80104474, kCarry = 0x8010478C, kWaitSet = 0x8010452C,
+                   kRise = 0x80104544, kHover = 0x801045EC, kFlyOff = 0x80104730,
+                   kPosSync = 0x80104764, kIdle = 0x80104524, kSpawn = 0x801185BC;
+constexpr uint32_t kSteps = 0x8011BF10, kSubStates = 0x8011BF24, kJets = 0x80122450;
+constexpr uint32_t kCast0 = 0x800C4C6C;
+constexpr uint32_t kWork = 0x800C3580 + 1444 * 2;
+constexpr uint32_t kFx = 0x800A3B40;  // 72-byte work n at kFx + 72 n
+
+class St00FlyersTest : public port_test::OverlayTest {
+ protected:
+  St00FlyersTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    fill(kWork, 1444, 0);
+    poke8(kWork, 1);
+    for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_80053158"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rsin", [this](const port_test::import_call& c) {
+      angles.push_back(int32_t(c.args[0]));
+      return sine;
+    });
+    answer_import("func_8002FEA4", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (free_fx.empty()) return 0u;
+      const uint32_t e = free_fx.front();
+      free_fx.erase(free_fx.begin());
+      fill(e, 72, 0);
+      return e;
+    });
+  }
+  void record(uint32_t variant, std::vector<int32_t> v) {
+    for (uint32_t i = 0; i < v.size(); ++i) poke16(kRecords + 16 * variant + 2 * i, uint32_t(v[i]));
+  }
+  static uint32_t fx(uint32_t n) { return kFx + 72 * n; }
+
+  uint32_t sine = 0;
+  std::vector<int32_t> angles;
+  std::vector<uint32_t> free_fx;
+};
+
+TEST_F(St00FlyersTest, ACirclerStartsFromItsRecordAndSwingsItsWholeUnitHeight) {
+  record(2, {100, -400, 300, 1024, 64, 8, 40, 3});
+  poke8(kWork + 3, 2);
+  poke32(kWork + 68, 0xFFFFFFFF);
+  poke32(kWork + 72, 0xFFFFFFFF);
+  call(kCirclerMain, kWork);
+  expect_vector(kWork + 28, 100 << 16, -400 * 65536, 300 << 16);
+  expect_svector(kWork + 20, 100, -400, 300);
+  EXPECT_EQ(peek_s16(kWork + 68), 64);
+  EXPECT_EQ(peek32(kWork + 70), 0u);
+  EXPECT_EQ(peek16(kWork + 86), 1024u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek_s16(kWork + 482), 3);
+  EXPECT_EQ(peek_s16(kWork + 484), 1365);
+  EXPECT_EQ(peek_s16(kWork + 486), 40);
+  EXPECT_EQ(peek_s16(kWork + 472), 8);
+  EXPECT_EQ(peek_s16(kWork + 474), -400);
+  EXPECT_EQ(peek8(kWork) & 2, 2u);
+  sine = 2048;  // one half
+  std::vector<int32_t> phases;
+  for (int i = 0; i < 4; ++i) {
+    call(kCirclerMain, kWork);
+    phases.push_back(peek_s16(kWork + 480));
+  }
+  EXPECT_EQ(angles, (std::vector<int32_t>{0, 1365, 2730, 0}));
+  EXPECT_EQ(phases, (std::vector<int32_t>{1, 2, 0, 1}));
+  EXPECT_EQ(peek_s16(kWork + 22), -380);
+  EXPECT_EQ(peek_s32(kWork + 32), -400 * 65536);  // the 16.16 height stays
+  EXPECT_EQ(peek16(kWork + 86), 1024u + 4 * 8);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 4u);
+}
+
+TEST_F(St00FlyersTest, CirclerEdgeRecords) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> rec;
+    int32_t step, y;
+    uint32_t heading;
+    std::vector<int32_t> phases;
+  } cases[] = {
+      {"turn 0 flies straight", {0, -100, 0, 512, 64, 0, 40, 4}, 1024, -80, 512, {1, 2}},
+      {"amplitude 0 keeps the base", {0, -100, 0, 512, 64, 8, 0, 4}, 1024, -100, 528, {1, 2}},
+      {"period 0 keeps the phase and the base", {0, -100, 0, 512, 64, 8, 40, 0}, 0, -80, 528,
+       {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    record(0, c.rec);
+    poke8(kWork + 8, 0);
+    call(kCirclerMain, kWork);
+    EXPECT_EQ(peek_s16(kWork + 484), c.step);
+    sine = 2048;
+    std::vector<int32_t> phases;
+    for (int i = 0; i < 2; ++i) {
+      call(kCirclerStep, kWork);
+      phases.push_back(peek_s16(kWork + 480));
+    }
+    EXPECT_EQ(phases, c.phases);
+    EXPECT_EQ(peek_s16(kWork + 22), c.y);
+    EXPECT_EQ(peek16(kWork + 86), c.heading);
+  }
+}
+
+// ---- the craft -------------------------------------------------------------------
+
+TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
+  call(kCraftMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(kWork + 86), 3072u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{512 | 512u << 16, 512 | 0x4210u << 16}));
+  // Mode 1: the sub-state table by +9, then the position's rounding.
+  put_words(kSubStates, {kCarry, kCarry});
+  put_words(kSteps, {kIdle, kWaitSet, kRise, kHover, kFlyOff});
+  put_vector(kWork + 28, 0x10000, 0x20000, 0x30000);
+  put_svector(kWork + 84, 1, 2, 3);
+  poke32(kCast0, 0x8009F108);
+  import_calls.clear();
+  call(kCraftMain, kWork);
+  EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{0x10000, 0x20000, 0x30000}));
+  expect_svector(kWork + 92, 1, 2, 3);
+  const auto placed = calls_of("func_80053158");
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed[0].args[0], 0x8009F108u);
+  EXPECT_EQ(placed[0].args[1], kWork);
+  expect_svector(kWork + 20, 1, 2, 3);
+  // Step 1: the rise's timer.
+  poke8(kWork + 10, 1);
+  poke32(kCast0, 0);  // an empty slot is skipped
+  import_calls.clear();
+  call(kCraftMain, kWork);
+  EXPECT_TRUE(calls_of("func_80053158").empty());
+  EXPECT_EQ(peek_s16(kWork + 12), 500);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+}
+
+TEST_F(St00FlyersTest, TheRiseLightsTheJetsOnItsLastFrameAndStillClimbs) {
+  poke8(kWork + 10, 2);
+  poke16(kWork + 12, 2);
+  put_vector(kWork + 28, 0, 0, 0);
+  free_fx = {fx(3), fx(7)};
+  call(kRise, kWork);
+  EXPECT_EQ(peek32(kJets), 0u);
+  EXPECT_EQ(peek_s32(kWork + 32), -198480);
+  call(kRise, kWork);
+  EXPECT_EQ(peek_s32(kWork + 32), -2 * 198480);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek_s16(kWork + 12), 128);
+  EXPECT_EQ(words(kJets, 2), (std::vector<uint32_t>{fx(3), fx(7)}));
+  const struct {
+    uint32_t fx;
+    int32_t x;
+  } jets[] = {{fx(3), 330}, {fx(7), -330}};
+  for (const auto& j : jets) {
+    EXPECT_EQ(bytes(j.fx, 4), (std::vector<uint8_t>{1, 0, 6, 0}));
+    EXPECT_EQ(peek8(j.fx + 13), 0u);
+    EXPECT_EQ(peek32(j.fx + 40), kWork);
+    expect_svector(j.fx + 44, j.x, 10, 580);
+  }
+}
+
+TEST_F(St00FlyersTest, TheHoverChangesTheJetsAt28And4AndEndsThemAt0) {
+  poke8(kWork + 10, 3);
+  poke16(kWork + 12, 128);
+  put_vector(kWork + 28, 0, 0, 0);
+  put_words(kJets, {fx(1), 0});  // the second jet found no work
+  fill(fx(1), 72, 0);
+  free_fx = {fx(2), fx(3), fx(4), fx(5)};
+  for (int i = 0; i < 99; ++i) call(kHover, kWork);
+  EXPECT_EQ(peek8(fx(1) + 8), 0u);
+  call(kHover, kWork);  // 28
+  EXPECT_EQ(peek8(fx(1) + 8), 2u);
+  EXPECT_EQ(words(kJets, 2), (std::vector<uint32_t>{fx(2), fx(3)}));
+  EXPECT_EQ(peek8(fx(2) + 3), 1u);
+  expect_svector(fx(3) + 44, -330, 10, 580);
+  for (int i = 0; i < 24; ++i) call(kHover, kWork);  // 4
+  EXPECT_EQ(peek8(fx(4) + 3), 2u);
+  expect_svector(fx(4) + 44, 330, 10, 520);
+  expect_svector(fx(5) + 44, -330, 10, 520);
+  EXPECT_EQ(words(kJets, 2), (std::vector<uint32_t>{fx(2), fx(3)}));
+  for (int i = 0; i < 3; ++i) call(kHover, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  call(kHover, kWork);  // 0
+  EXPECT_EQ(peek8(fx(2) + 8), 2u);
+  EXPECT_EQ(peek8(fx(3) + 8), 2u);
+  EXPECT_EQ(peek8(fx(4) + 8), 0u);  // the flares end by themselves
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  EXPECT_EQ(peek_s32(kWork + 32), -128 * 67408);
+  EXPECT_EQ(peek16(kWork + 86), 128u * 3);
+}
+
+TEST_F(St00FlyersTest, TheFlyOffTurnsAndClimbsAwayAndThePositionSyncRounds) {
+  poke16(kWork + 86, 100);
+  call(kFlyOff, kWork);
+  call(kFlyOff, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 124u);
+  const auto moves = calls_of("func_8002FEA4");
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ((std::vector<uint32_t>{moves[0].args[0], moves[0].args[1], moves[0].args[2],
+                                   moves[0].args[3]}),
+            (std::vector<uint32_t>{kWork, 2304, uint32_t(-250), 0}));
+  put_vector(kWork + 28, 0x18000, -0x18000, 0x7FFF);
+  call(kPosSync, kWork);
+  expect_svector(kWork + 20, 2, -1, 0);
+}
+
+TEST_F(St00FlyersTest, TheSpawnerAnswers0WhenThePoolIsFull) {
+  EXPECT_EQ(call(kSpawn, kWork, 1, 2, 3, 1), 0u);
+  free_fx = {fx(9)};
+  EXPECT_EQ(call(kSpawn, kWork, uint32_t(-5), 2, 3, 1), fx(9));
+  expect_svector(fx(9) + 44, -5, 2, 3);
+  EXPECT_EQ(peek8(fx(9) + 3), 1u);
+}
+
+}  // namespace st00_flyers_test

@@ -1,0 +1,533 @@
+// Stage 00's own giant routines: the set-up with its two parts and its two
+// starts, and the approach, rush (with its footfalls), stagger, arena
+// patrol and trigger wait sub-states. The move, the map, the cone tests
+// and the allocations answer as scripted; the pools' releases are real.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st00_giant_test {
+
+constexpr uint32_t kInit = 0x801078B8, kApproach = 0x80107FAC, kPatrol = 0x80108220,
+                   kRush = 0x801084D4, kStagger = 0x80109038, kWait = 0x8010A2D4;
+constexpr uint32_t kGiant = 0x800C3580 + 1444;  // slot 1 of the 1444-byte pool
+constexpr uint32_t k1444Mask = 0x80098B20, k1444Pending = 0x80098B64;
+constexpr uint32_t kPart0 = 0x8009CF88 + 268 * 4, kPart1 = 0x8009CF88 + 268 * 9;
+constexpr uint32_t k268Mask = 0x800987CC, k268Pending = 0x80098808;
+constexpr uint32_t kClassParams = 0x8009884C;
+constexpr uint32_t kClassTable = 0x80170000, kClassRows = 0x80170100;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kStartBox = 0x8011C0B4, kWalkBox = 0x8011C0C0, kArenaBox = 0x8011C12C,
+                   kTrigger1 = 0x8011C138, kTrigger2 = 0x8011C144, kDust = 0x8011C14C;
+constexpr uint32_t kFx0 = 0x800A3B40 + 72 * 3, kFx1 = 0x800A3B40 + 72 * 4,
+                   kFx2 = 0x800A3B40 + 72 * 5;
+
+class St00GiantTest : public port_test::OverlayTest {
+ protected:
+  St00GiantTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    poke32(k1444Mask, 0x40000000);
+    fill(kGiant, 1444, 0);
+    poke8(kGiant, 1);
+    poke8(kGiant + 1, 65);
+    poke8(kGiant + 2, 7);
+    for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_8005D620", "Swing_Camera2",
+                              "Sound_call2", "func_80036478"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031DCC", [this](const port_test::import_call&) { return ahead; });
+    answer_import("func_80031E60", [this](const port_test::import_call&) { return behind; });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return walls; });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
+    // Forward moves go along +z: 16 units a world unit.
+    answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
+      const int32_t z16 = peek_s32(c.args[0] + 36) + int32_t(c.args[1]) * 4096;
+      poke32(c.args[0] + 36, uint32_t(z16));
+      poke16(c.args[0] + 24, uint32_t(z16 >> 16));
+      return 0u;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (effects.empty()) return 0u;
+      const uint32_t e = effects.front();
+      effects.erase(effects.begin());
+      return e;
+    });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (parts.empty()) return 0u;
+      const uint32_t p = parts.front();
+      parts.erase(parts.begin());
+      poke32(k268Mask, peek32(k268Mask) | (0x80000000u >> ((p - 0x8009CF88) / 268)));
+      return p;
+    });
+    put_words(kDust, {0x00000080 | (0xFF00u << 16), 0x00000100});  // 128, -256, 256
+  }
+
+  // The giant at (x, y, z), its frame start taken there.
+  void place(int32_t x, int32_t y, int32_t z) {
+    put_svector(kGiant + 20, x, y, z);
+    put_vector(kGiant + 28, x * 65536, y * 65536, z * 65536);
+    frame_start();
+  }
+  void frame_start() {
+    for (uint32_t k = 0; k < 24; k += 4) poke32(kGiant + 44 + k, peek32(kGiant + 20 + k));
+    poke8(kGiant + 173, peek8(kGiant + 172));
+  }
+  void player_at(int32_t x, int32_t z) {
+    poke16(kPlayer + 20, uint32_t(x));
+    poke16(kPlayer + 24, uint32_t(z));
+  }
+  void box(uint32_t at, int32_t x0, int32_t z0, int32_t w, int32_t d) {
+    poke16(at, uint32_t(x0));
+    poke16(at + 2, uint32_t(z0));
+    poke16(at + 4, uint32_t(w));
+    poke16(at + 6, uint32_t(d));
+  }
+  void sub_state(uint32_t s, uint32_t step) {
+    poke8(kGiant + 9, s);
+    poke8(kGiant + 10, step);
+  }
+  std::vector<uint32_t> sound_ids() const {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
+    return out;
+  }
+
+  uint32_t ahead = 1, behind = 0, walls = 0, ground = 0;
+  std::vector<uint32_t> effects, parts;
+};
+
+// ---- set-up ----------------------------------------------------------------
+
+class St00GiantInitTest : public St00GiantTest {
+ protected:
+  St00GiantInitTest() {
+    poke32(kClassParams, kClassTable);
+    poke32(kClassTable + 4 * 7, kClassRows);
+    poke8(kClassRows + 8, 5);        // variant 0: 160 hit points
+    poke8(kClassRows + 15, 2);
+    poke8(kClassRows + 16 + 8, 40);  // variant 1: 1280
+    poke8(kClassRows + 16 + 15, 3);
+    ground = uint32_t(-300);
+    place(1000, 0, 2000);
+  }
+};
+
+TEST_F(St00GiantInitTest, BothPartsAreSetUpAndTheVariantPicksTheStart) {
+  const struct {
+    uint32_t variant, state_word, second_start, hit_points, zone_kind, active, popups, anim;
+  } cases[] = {
+      {0, 0x0E04, 0, 160, 2, 0, 0, 1},
+      {1, 0x0001, 1, 1280, 3, 255, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variant);
+    import_calls.clear();
+    parts = {kPart0, kPart1};
+    fill(kPart0, 268, 0);
+    fill(kPart1, 268, 0);
+    poke8(kGiant + 3, c.variant);
+    poke8(kGiant + 263, 0);
+    call(kInit, kGiant);
+    EXPECT_EQ(peek32(kGiant + 1300), kPart0);
+    EXPECT_EQ(peek32(kGiant + 1304), kPart1);
+    const struct {
+      uint32_t part, kind, joint, start, byte15;
+    } expected[] = {{kPart0, 0, 2, 64, 1}, {kPart1, 1, 4, c.second_start, 0}};
+    for (const auto& e : expected) {
+      EXPECT_EQ(bytes(e.part, 4), (std::vector<uint8_t>{0x25, 0, 10, uint8_t(e.kind)}));
+      EXPECT_EQ(bytes(e.part + 12, 4),
+                (std::vector<uint8_t>{65, uint8_t(e.joint), uint8_t(e.start), uint8_t(e.byte15)}));
+    }
+    EXPECT_EQ(peek32(kGiant + 8), c.state_word);
+    EXPECT_EQ(peek8(kGiant + 263), c.active);
+    EXPECT_EQ(calls_of("func_8005D620").size(), c.popups);
+    for (const auto& p : calls_of("func_8005D620"))
+      EXPECT_EQ((std::vector<uint32_t>{p.args[0], p.args[1], p.args[2], p.args[3], p.args[4]}),
+                (std::vector<uint32_t>{kGiant, 0, 0, 81, 0x203050}));
+    const auto anims = calls_of("func_800322A8");
+    ASSERT_EQ(anims.size(), 1u);
+    EXPECT_EQ(anims[0].args[1], c.anim);
+    EXPECT_EQ(peek_s16(kGiant + 110), int32_t(c.hit_points));
+    EXPECT_EQ(peek_s16(kGiant + 176), int32_t(c.hit_points));
+    EXPECT_EQ(peek_s16(kGiant + 178), int32_t(c.hit_points));
+    const auto zones = calls_of("func_80036478");
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ((std::vector<uint32_t>{zones[0].args[0], zones[0].args[1], zones[0].args[2]}),
+              (std::vector<uint32_t>{kGiant + 1284, c.zone_kind, uint32_t(-96)}));
+    EXPECT_EQ(peek16(kGiant + 1248), 30u);
+    EXPECT_EQ(peek32(kGiant + 120), 0x8011C0A4u);
+    EXPECT_EQ(peek_s16(kGiant + 22), -300);
+    EXPECT_EQ(peek32(kGiant + 32), uint32_t(-300) << 16);
+    EXPECT_EQ(words(kGiant + 344, 2), (std::vector<uint32_t>{512 | 512u << 16, 512 | 0x4210u << 16}));
+    EXPECT_EQ(peek8(kGiant) & 2, 2u);
+    EXPECT_EQ(peek32(k1444Pending), 0u);
+  }
+}
+
+TEST_F(St00GiantInitTest, AMissingPartReleasesTheGiantAndTheSetUpGoesOn) {
+  const struct {
+    const char* what;
+    std::vector<uint32_t> free_parts;
+    uint32_t first, second, pending268;
+  } cases[] = {
+      {"first missing", {}, 0, 0, 0},
+      {"second missing", {kPart0}, kPart0, 0, 0x80000000u >> 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke32(k268Mask, 0);
+    poke32(k268Pending, 0);
+    poke32(k1444Pending, 0);
+    poke8(kGiant, 1);
+    parts = c.free_parts;
+    poke8(kGiant + 3, 1);
+    call(kInit, kGiant);
+    EXPECT_EQ(peek32(kGiant + 1300), c.first);
+    EXPECT_EQ(peek32(kGiant + 1304), c.second);
+    EXPECT_EQ(peek32(k1444Pending), 0x40000000u);
+    EXPECT_EQ(peek32(k268Pending), c.pending268);
+    // The rest of the set-up ran.
+    EXPECT_EQ(peek32(kGiant + 8), 1u);
+    EXPECT_EQ(peek_s16(kGiant + 110), 1280);
+    EXPECT_EQ(peek16(kGiant + 350), 0x4210u);
+  }
+}
+
+// ---- approach ----------------------------------------------------------------
+
+TEST_F(St00GiantTest, TheApproachTurnsToANearPlayerThroughTheTurnUnlessAhead) {
+  const struct {
+    uint32_t ahead, sub_state, planned;
+  } cases[] = {{1, 6, 0}, {0, 3, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ahead);
+    ahead = c.ahead;
+    place(0, 0, 0);
+    poke8(kGiant + 13, 0);
+    poke8(kGiant + 173, 9);
+    sub_state(1, 0);
+    poke32(kGiant + 128, 819199);
+    call(kApproach, kGiant);
+    EXPECT_EQ(peek8(kGiant + 9), c.sub_state);
+    EXPECT_EQ(peek8(kGiant + 10), 0u);
+    EXPECT_EQ(peek8(kGiant + 13), c.planned);
+    EXPECT_EQ(peek8(kGiant + 172), 9u);
+    EXPECT_EQ(peek_s16(kGiant + 24), 0);  // no step taken
+  }
+}
+
+TEST_F(St00GiantTest, EightyFramesOfApproachStartARushOfSixty) {
+  place(0, 0, 0);
+  poke32(kGiant + 128, 819200);
+  sub_state(1, 0);
+  int frames = 0;
+  while (peek8(kGiant + 9) == 1 && frames < 200) {
+    frame_start();
+    call(kApproach, kGiant);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 81);
+  EXPECT_EQ(peek8(kGiant + 9), 2u);
+  EXPECT_EQ(peek_s16(kGiant + 1254), 60);
+  EXPECT_EQ(peek_s16(kGiant + 24), 81 * 16);  // the last frame still walks
+  EXPECT_EQ(peek8(kGiant + 172), 1u);
+}
+
+TEST_F(St00GiantTest, TheApproachStopsAtAStepOfMoreThan32OrAWall) {
+  const struct {
+    const char* what;
+    uint32_t ground, walls;
+    uint32_t turned;
+    int32_t z;
+  } cases[] = {
+      {"a step of 33 goes back", uint32_t(-33), 0, 1, 0},
+      {"a step of 32 is walked", uint32_t(32), 0, 0, 16},
+      {"a wall stops it where it is", 0, 0x400, 1, 16},
+      {"a floor contact is no wall", 0, 0x1000, 0, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ground = c.ground;
+    walls = c.walls;
+    place(0, 0, 0);
+    poke32(kGiant + 128, 0x100000);
+    sub_state(1, 0);
+    poke8(kGiant + 13, 0);
+    poke8(kGiant + 173, 5);
+    call(kApproach, kGiant);
+    EXPECT_EQ(peek8(kGiant + 9), c.turned ? 3u : 1u);
+    EXPECT_EQ(peek8(kGiant + 13), c.turned);
+    EXPECT_EQ(peek8(kGiant + 172), c.turned ? 5u : 1u);
+    EXPECT_EQ(peek_s16(kGiant + 24), c.z);
+    EXPECT_EQ(peek_s32(kGiant + 36), c.z << 16);
+  }
+}
+
+// ---- rush -----------------------------------------------------------------------
+
+TEST_F(St00GiantTest, TheRushEndsOnItsTimeAHitOnThePlayerOrAPlayerInReach) {
+  const struct {
+    const char* what;
+    int16_t time;
+    uint32_t hit, dist;
+    bool finished;
+  } cases[] = {
+      {"time left, player out of reach", 5, 0, 0x48000, false},
+      {"player within reach", 5, 0, 0x47FFF, true},
+      {"the body reached the player", 5, 0x02000000, 0x48000, true},
+      {"other kinds go on", 5, 0x04000000, 0x48000, false},
+      {"the last frame of time", 0, 0, 0x48000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(0, 0, 0);
+    poke16(kGiant + 1248, 0);
+    sub_state(2, 1);
+    poke16(kGiant + 1252, uint32_t(c.time));
+    poke32(kGiant + 1268, c.hit);
+    poke32(kGiant + 128, c.dist);
+    call(kRush, kGiant);
+    EXPECT_EQ(peek16(kGiant + 1248) & 1, c.finished ? 1u : 0u);
+    EXPECT_EQ(peek_s16(kGiant + 1252), c.time - 1);
+    EXPECT_EQ(peek_s16(kGiant + 24), c.finished ? 0 : 32);
+  }
+}
+
+TEST_F(St00GiantTest, ARushTurnedByAWallResumesWithTheTimeLeft) {
+  place(0, 0, 0);
+  poke32(kGiant + 128, 0x100000);
+  poke16(kGiant + 1254, 60);
+  sub_state(2, 0);
+  for (int i = 0; i < 10; ++i) {
+    frame_start();
+    call(kRush, kGiant);
+  }
+  EXPECT_EQ(peek_s16(kGiant + 1252), 50);
+  walls = 0x100;
+  frame_start();
+  call(kRush, kGiant);
+  EXPECT_EQ(peek8(kGiant + 9), 3u);
+  EXPECT_EQ(peek8(kGiant + 13), 2u);
+  EXPECT_EQ(peek_s16(kGiant + 1254), 49);
+  // Back in the rush after the turn: its first frame takes the time kept.
+  walls = 0;
+  sub_state(2, 0);
+  frame_start();
+  call(kRush, kGiant);
+  EXPECT_EQ(peek_s16(kGiant + 1252), 48);
+}
+
+TEST_F(St00GiantTest, ARushWithThePlayerBehindTurnsBackToTheApproach) {
+  behind = 1;
+  place(0, 0, 0);
+  poke32(kGiant + 128, 0x100000);
+  sub_state(2, 1);
+  poke16(kGiant + 1252, 20);
+  poke8(kGiant + 166, 1);
+  call(kRush, kGiant);
+  EXPECT_EQ(peek8(kGiant + 9), 3u);
+  EXPECT_EQ(peek8(kGiant + 13), 1u);
+  EXPECT_EQ(peek_s16(kGiant + 1254), 19);
+  EXPECT_TRUE(calls_of("Swing_Camera2").empty());  // no footfall once turned
+}
+
+TEST_F(St00GiantTest, AFootfallLeavesThreePuffsOnTheGroundAndTheGiantAtItsStart) {
+  place(100, -50, 1000);
+  poke32(kGiant + 128, 0x100000);
+  sub_state(2, 1);
+  poke16(kGiant + 1252, 20);
+  poke8(kGiant + 166, 1);
+  ground = uint32_t(-50);
+  std::vector<int32_t> grounds_at;  // the giant's z when the ground is asked
+  answer_import("func_80048E6C", [&](const port_test::import_call& c) {
+    grounds_at.push_back(peek_s16(c.args[0] + 24));
+    return uint32_t(-50 - int32_t(grounds_at.size()));
+  });
+  effects = {kFx0, kFx1, kFx2};
+  for (uint32_t e : {kFx0, kFx1, kFx2}) fill(e, 72, 0);
+  call(kRush, kGiant);
+  // The rush's step of 32 first, then 8, -16 and 16 ahead of where each
+  // puff's move began: the first from the advanced position.
+  EXPECT_EQ(grounds_at, (std::vector<int32_t>{1032, 1040, 984, 1016}));
+  const struct {
+    uint32_t fx;
+    int32_t z, y;
+  } puffs[] = {{kFx0, 1040, -52}, {kFx1, 984, -53}, {kFx2, 1016, -54}};
+  for (const auto& p : puffs) {
+    EXPECT_EQ(peek16(p.fx + 2), 0x4280u);
+    EXPECT_EQ(peek8(p.fx), 5u);
+    EXPECT_EQ(peek_s16(p.fx + 56), 100);
+    EXPECT_EQ(peek_s16(p.fx + 58), p.y);
+    EXPECT_EQ(peek_s16(p.fx + 60), p.z);
+  }
+  EXPECT_EQ(peek_s16(kGiant + 24), 1000);
+  EXPECT_EQ(peek_s32(kGiant + 36), 1000 << 16);
+  EXPECT_EQ(peek_s16(kGiant + 22), -50);
+  const auto swings = calls_of("Swing_Camera2");
+  ASSERT_EQ(swings.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{swings[0].args[0], swings[0].args[1], swings[0].args[2],
+                                   swings[0].args[3]}),
+            (std::vector<uint32_t>{30, 2000, 5000, kGiant + 20}));
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{194});
+}
+
+TEST_F(St00GiantTest, AFootfallWithAFullPoolSkipsThePuffAndItsMove) {
+  place(0, 0, 1000);
+  poke32(kGiant + 128, 0x100000);
+  sub_state(2, 1);
+  poke16(kGiant + 1252, 20);
+  poke8(kGiant + 166, 1);
+  call(kRush, kGiant);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);  // the rush's own step
+  EXPECT_EQ(peek_s16(kGiant + 24), 1032);           // not put back
+  EXPECT_EQ(calls_of("Swing_Camera2").size(), 1u);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{194});
+}
+
+// ---- stagger ---------------------------------------------------------------------
+
+TEST_F(St00GiantTest, AStaggerLasts28FramesAndThenCountsBlowsAgain) {
+  place(0, 0, 0);
+  poke16(kGiant + 1248, 0x0006);
+  poke16(kGiant + 68, 7);
+  sub_state(4, 0);
+  call(kStagger, kGiant);
+  EXPECT_EQ(peek16(kGiant + 1248), 0x0002u);
+  EXPECT_EQ(peek16(kGiant + 68), 0u);
+  EXPECT_EQ(peek8(kGiant + 172), 4u);
+  int frames = 1;
+  while (!(peek16(kGiant + 1248) & 1) && frames < 100) {
+    poke16(kGiant + 68, uint32_t(-2));
+    frame_start();
+    call(kStagger, kGiant);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 28);
+  EXPECT_EQ(peek16(kGiant + 1248), 0x0007u);
+  EXPECT_EQ(peek_s16(kGiant + 24), -27);  // 27 frames of 8 x -2
+}
+
+// ---- patrol ----------------------------------------------------------------------
+
+class St00GiantPatrolTest : public St00GiantTest {
+ protected:
+  St00GiantPatrolTest() {
+    box(kStartBox, 0, 0, 100, 100);
+    box(kArenaBox, 1000, 1000, 2000, 2000);
+    box(kWalkBox, 1500, 1500, 1000, 1000);
+    place(2000, 0, 2000);
+    poke32(kGiant + 128, 0x200000);
+    sub_state(8, 0);
+  }
+  void run(int32_t px, int32_t pz) {
+    player_at(px, pz);
+    call(kPatrol, kGiant);
+  }
+};
+
+TEST_F(St00GiantPatrolTest, ThePlayersPlaceInTheBoxesDecides) {
+  const struct {
+    const char* what;
+    int32_t px, pz;
+    uint32_t sub_state, planned, anim;
+  } cases[] = {
+      {"start box", 50, 99, 10, 9, 1},
+      {"the start box's far edge is outside it; outside the arena", 100, 50, 0, 0, 6},
+      {"the arena's far edges are inside", 3000, 3000, 8, 0, 1},
+      {"just past the arena", 3001, 3000, 0, 0, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(2000, 0, 2000);
+    sub_state(8, 0);
+    poke8(kGiant + 13, 0);
+    poke8(kGiant + 173, 6);
+    poke32(kGiant + 128, 0x100000);
+    run(c.px, c.pz);
+    EXPECT_EQ(peek8(kGiant + 9), c.sub_state);
+    EXPECT_EQ(peek8(kGiant + 13), c.planned);
+    EXPECT_EQ(peek8(kGiant + 172), c.anim);
+  }
+}
+
+TEST_F(St00GiantPatrolTest, ItWalksInsideItsBoxWhileThePlayerIsNotFar) {
+  const struct {
+    const char* what;
+    int32_t gz;
+    uint32_t dist;
+    int16_t counter;
+    uint32_t ahead, sub_state, planned;
+    int32_t z;
+  } cases[] = {
+      {"near, ahead", 2000, 819199, 0, 1, 13, 0, 2000},
+      {"near, not ahead", 2000, 819199, 0, 0, 3, 13, 2000},
+      {"in range: a step", 2000, 0x200000, 0, 1, 8, 0, 2016},
+      {"onto the walk box's far edge", 2484, 0x200000, 0, 1, 8, 0, 2500},
+      {"past it: back, sub-state 11", 2485, 0x200000, 0, 1, 11, 0, 2485},
+      {"far with the counter running: a step", 2000, 0x200001, 3, 1, 8, 0, 2016},
+      {"far, ahead within 1024", 2000, 0x200001, 0, 1, 12, 0, 2000},
+      {"far, not ahead", 2000, 0x200001, 0, 0, 3, 12, 2000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ahead = c.ahead;
+    place(2000, 0, c.gz);
+    sub_state(8, 1);
+    poke8(kGiant + 13, 0);
+    poke32(kGiant + 128, c.dist);
+    poke16(kGiant + 1308, uint32_t(c.counter));
+    run(2000, 2000);
+    EXPECT_EQ(peek8(kGiant + 9), c.sub_state);
+    EXPECT_EQ(peek8(kGiant + 13), c.planned);
+    EXPECT_EQ(peek_s16(kGiant + 24), c.z);
+  }
+}
+
+// ---- trigger wait ------------------------------------------------------------------
+
+TEST_F(St00GiantTest, TheDormantGiantWakesInATriggerBoxAndWalksItsPath) {
+  box(kTrigger1, 0, 0, 100, 100);
+  box(kTrigger2, 500, 500, 100, 100);
+  const struct {
+    const char* what;
+    int32_t px, pz;
+    bool woken;
+    uint32_t path;
+    int16_t points, heading;
+    int32_t z;
+  } cases[] = {
+      {"outside both", 300, 300, false, 0, 0, 7, 800},
+      {"the first box's far edge", 100, 50, false, 0, 0, 7, 800},
+      {"first box", 99, 0, true, 0x8011C0C8, 3, 0, 800},
+      {"second box", 599, 599, true, 0x8011C0F8, 1, 2048, 1312},
+      {"the second box's far edge", 600, 550, false, 0, 0, 7, 800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(700, 0, 800);
+    poke16(kGiant + 86, 7);
+    poke16(kGiant + 1248, 0x001E);
+    poke32(kGiant + 1312, 0);
+    poke16(kGiant + 1310, 0);
+    poke16(kGiant + 1252, 0);
+    sub_state(14, 0);
+    player_at(c.px, c.pz);
+    call(kWait, kGiant);
+    EXPECT_EQ(peek8(kGiant + 9), c.woken ? 9u : 14u);
+    EXPECT_EQ(peek8(kGiant + 10), 1u);
+    EXPECT_EQ(peek8(kGiant + 172), c.woken ? 2u : 0u);
+    EXPECT_EQ(peek32(kGiant + 1312), c.path);
+    EXPECT_EQ(peek_s16(kGiant + 1310), c.points);
+    EXPECT_EQ(peek_s16(kGiant + 86), c.heading);
+    EXPECT_EQ(peek_s16(kGiant + 24), c.z);
+    EXPECT_EQ(peek_s32(kGiant + 36), c.z << 16);
+    EXPECT_EQ(peek_s16(kGiant + 1252), c.woken ? 32 : 0);
+    EXPECT_EQ(peek16(kGiant + 1248), c.woken ? 0x001Au : 0x001Eu);
+  }
+}
+
+}  // namespace st00_giant_test

@@ -1,0 +1,262 @@
+// Stage 00's own leaper sub-states: the wander's speed pulse and length,
+// drops and rises at ledges for the wander and the chase, the chase's end
+// and its leap gate, the wary leaper's glances, and the leap attack's
+// flight, landing and bounce.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st00_leaper_test {
+
+constexpr uint32_t kWander = 0x80104E64, kChase = 0x801050E8, kWary = 0x801053B8,
+                   kLeap = 0x80105974;
+constexpr uint32_t kWork = 0x8009F108 + 960 * 2;
+constexpr uint32_t kClassParams = 0x80098844;
+constexpr uint32_t kClassTable = 0x80170000, kClassRecord = 0x80170100;
+
+class St00LeaperTest : public port_test::OverlayTest {
+ protected:
+  St00LeaperTest() : OverlayTest({&q5_st00::kModule}) {
+    load(&q5_st00::kModule);
+    fill(kWork, 960, 0);
+    poke8(kWork, 3);
+    poke8(kWork + 1, 34);
+    poke8(kWork + 2, 5);
+    poke32(kClassParams, kClassTable);
+    poke32(kClassTable + 4 * 5, kClassRecord);
+    poke8(kClassRecord + 10, 12);
+    answer_import("Sound_call2", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031DCC", [this](const port_test::import_call&) { return ahead; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return contacts; });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
+    // Forward moves go along +z, vertical ones along y; 16 units a world unit.
+    answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
+      forwards.push_back(int32_t(c.args[1]));
+      const int32_t z16 = peek_s32(c.args[0] + 36) + int32_t(c.args[1]) * 4096;
+      const int32_t y16 = peek_s32(c.args[0] + 32) + int32_t(c.args[2]) * 4096;
+      poke32(c.args[0] + 36, uint32_t(z16));
+      poke16(c.args[0] + 24, uint32_t(z16 >> 16));
+      poke32(c.args[0] + 32, uint32_t(y16));
+      poke16(c.args[0] + 22, uint32_t(y16 >> 16));
+      return 0u;
+    });
+  }
+  // The work at (0, y, z), its frame start taken there.
+  void place(int32_t y, int32_t z) {
+    put_svector(kWork + 20, 0, y, z);
+    put_vector(kWork + 28, 0, y * 65536, z * 65536);
+    frame_start();
+  }
+  void frame_start() {
+    for (uint32_t k = 0; k < 24; k += 4) poke32(kWork + 44 + k, peek32(kWork + 20 + k));
+    poke8(kWork + 173, peek8(kWork + 172));
+  }
+  void sub_state(uint32_t s, uint32_t step) {
+    poke8(kWork + 9, s);
+    poke8(kWork + 10, step);
+  }
+  uint32_t flags() { return peek16(kWork + 840); }
+
+  uint32_t ahead = 0, contacts = 0, ground = 0;
+  std::vector<int32_t> forwards;
+};
+
+TEST_F(St00LeaperTest, TheWanderPulsesItsSpeedAndLasts51Frames) {
+  place(0, 0);
+  sub_state(1, 0);
+  poke16(kWork + 102, 16);
+  poke16(kWork + 840, 0x0022);
+  int frames = 0;
+  while (!(flags() & 1) && frames < 100) {
+    frame_start();
+    call(kWander, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 51);
+  EXPECT_EQ(flags(), 0x0003u);  // sensor test off, finished
+  EXPECT_EQ(peek16(kWork + 86), 51u * 16);
+  ASSERT_EQ(forwards.size(), 51u);
+  std::vector<int32_t> pulse;
+  for (int i = 0; i < 25; ++i) pulse.push_back(48 + 4 * i);
+  EXPECT_EQ(std::vector<int32_t>(forwards.begin(), forwards.begin() + 25), pulse);
+  // Back to 48 on the 26th frame, then 26 frames of rising speed.
+  EXPECT_EQ(forwards[25], 48);
+  EXPECT_EQ(forwards[50], 148);
+}
+
+TEST_F(St00LeaperTest, DropsHopOffFromTheLedgeAndRisesTurnItAbout) {
+  const struct {
+    const char* what;
+    uint32_t routine;
+    int32_t ground;
+    uint32_t contacts;
+    uint32_t sub_state, heading;
+    int32_t y, z;
+  } cases[] = {
+      {"wander: a drop of 33", kWander, 33, 0, 4, 100, 0, 0},
+      {"wander: a drop of 32", kWander, 32, 0, 1, 100, 32, 3},
+      {"wander: a rise of 33", kWander, -33, 0, 1, 100 ^ 0x800, 0, 0},
+      {"wander: a wall", kWander, 0, 0x200, 1, 100 ^ 0x800, 0, 0},
+      {"chase: a drop of 33", kChase, 33, 0, 4, 100, 0, 0},
+      {"chase: a rise of 33", kChase, -33, 0, 2, 100 ^ 0x800, 0, 0},
+      {"chase: a step of -32", kChase, -32, 0, 2, 100, -32, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(0, 0);
+    sub_state(c.routine == kWander ? 1 : 2, 0);
+    poke16(kWork + 86, 100);
+    poke16(kWork + 102, 0);
+    poke16(kWork + 840, 0x0010);
+    poke8(kWork + 166, 48);
+    poke32(kWork + 128, 200000);
+    ground = uint32_t(c.ground);
+    contacts = c.contacts;
+    call(c.routine, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_state);
+    EXPECT_EQ(peek16(kWork + 86), c.heading);
+    EXPECT_EQ(peek_s16(kWork + 22), c.y);
+    EXPECT_EQ(peek_s16(kWork + 24), c.z);
+  }
+}
+
+TEST_F(St00LeaperTest, TheChaseEndsOnAClearSensorAndLeapsAtAClosePlayerThatSeesIt) {
+  const struct {
+    const char* what;
+    uint32_t flags, dist, ahead;
+    uint32_t sub_state, flags_after;
+  } cases[] = {
+      {"sensor on, player far", 0x0032, 125000, 1, 2, 0x0032},
+      {"sensor clear", 0x0022, 125000, 1, 2, 0x0003},
+      {"sensor clear with the test off", 0x0008, 125000, 0, 2, 0x0009},
+      {"close and seen: leap", 0x0032, 124999, 1, 5, 0x0032},
+      {"close, not in the cone", 0x0032, 124999, 0, 2, 0x0032},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    place(0, 0);
+    sub_state(2, 1);
+    poke8(kWork + 173, 9);
+    poke16(kWork + 840, c.flags);
+    poke32(kWork + 128, c.dist);
+    ahead = c.ahead;
+    call(kChase, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_state);
+    EXPECT_EQ(flags(), c.flags_after);
+    if (c.sub_state == 5) {
+      EXPECT_EQ(peek8(kWork + 172), 9u);
+      const auto cones = calls_of("func_80031DCC");
+      ASSERT_EQ(cones.size(), 1u);
+      EXPECT_EQ((std::vector<uint32_t>{cones[0].args[0], cones[0].args[2], cones[0].args[3],
+                                       cones[0].args[5]}),
+                (std::vector<uint32_t>{kWork + 28, 64, 0x800B51CC, 1024}));
+    }
+  }
+}
+
+TEST_F(St00LeaperTest, TheWaryLeaperGlancesFewerTimesWithThePlayerAhead) {
+  const struct {
+    const char* what;
+    uint32_t ahead, random;
+    int32_t glances;
+  } cases[] = {
+      {"ahead, random 0", 1, 0x0000, 1}, {"ahead, random 3", 1, 0x0003, 4},
+      {"not ahead, random 0", 0, 0x0000, 3}, {"not ahead, random 7", 0, 0x0007, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(0, 0);
+    sub_state(3, 0);
+    poke16(kWork + 842, c.random);
+    ahead = c.ahead;
+    forwards.clear();
+    int frames = 0;
+    while (peek8(kWork + 10) < 3 && frames < 100) {
+      frame_start();
+      call(kWary, kWork);
+      ++frames;
+    }
+    // 9 frames backing off, 3 standing, 6 looking, the last of them the
+    // first of the glances.
+    EXPECT_EQ(frames, 18);
+    EXPECT_EQ(forwards, std::vector<int32_t>(9, -80));
+    EXPECT_EQ(flags() & 0x20, 0x20u);
+    EXPECT_EQ(peek_s16(kWork + 846), c.glances);
+    EXPECT_EQ(peek8(kWork + 172), 14u + (c.random & 1));
+  }
+}
+
+TEST_F(St00LeaperTest, ASensorReportEndsTheGlancesAndTheLeaperWalksOn) {
+  place(0, 0);
+  sub_state(3, 3);
+  poke8(kWork + 172, 14);
+  poke16(kWork + 844, 2);
+  poke16(kWork + 846, 6);
+  poke16(kWork + 840, 0x0030);
+  call(kWary, kWork);
+  EXPECT_EQ(peek_s16(kWork + 846), 0);
+  call(kWary, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  call(kWary, kWork);  // the timer runs out: no glances left
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  EXPECT_EQ(peek8(kWork + 172), 16u);
+  EXPECT_EQ(peek_s16(kWork + 844), 12);
+  EXPECT_EQ(forwards, std::vector<int32_t>{51});
+}
+
+TEST_F(St00LeaperTest, TheLeapRisesThenFallsFasterUntilItLands) {
+  place(-100, 0);
+  sub_state(5, 0);
+  call(kLeap, kWork);
+  EXPECT_EQ(peek16(kWork + 848), 12u);  // the class's attack power
+  for (int i = 0; i < 8; ++i) call(kLeap, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  call(kLeap, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  for (int i = 0; i < 11; ++i) call(kLeap, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(forwards.back(), 1600);
+  EXPECT_EQ(calls_of("Sound_call2").size(), 1u);
+  std::vector<int32_t> rises;
+  for (int i = 0; i < 6; ++i) {
+    const int32_t y = peek_s16(kWork + 22);
+    call(kLeap, kWork);
+    rises.push_back(peek_s16(kWork + 22) - y);
+  }
+  EXPECT_EQ(rises, (std::vector<int32_t>{-16, -4, 0, 4, 16, 36}));
+  EXPECT_EQ(peek16(kWork + 848), 12u);
+  contacts = 0x1000;
+  call(kLeap, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  EXPECT_EQ(peek16(kWork + 848), 0u);
+  EXPECT_EQ(peek8(kWork + 172), 10u);
+  contacts = 0;
+  int frames = 0;
+  while (!(flags() & 1) && frames < 50) {
+    call(kLeap, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 10);
+}
+
+TEST_F(St00LeaperTest, ABodyHitOnThePlayerInFlightBouncesItBack) {
+  place(0, 0);
+  sub_state(5, 3);
+  poke16(kWork + 844, 0xFFFE);
+  poke16(kWork + 848, 12);
+  poke16(kWork + 86, 0x123);
+  poke32(kWork + 860, 0x02000000);
+  call(kLeap, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek16(kWork + 848), 0u);
+  EXPECT_EQ(peek16(kWork + 86), 0x923u);
+}
+
+}  // namespace st00_leaper_test
