@@ -64,13 +64,6 @@ void lunge_now(guest_rec w) {
 
 bool close_to_player(guest_rec w) { return w.get(kWorkPlayerDist) < kCloseRange; }
 
-// Counts the step timer down; true when it fell below 0.
-bool timer_out(guest_rec w) {
-  const int32_t t = int16_t(w.get(kSerpentTimer) - 1);
-  w.set(kSerpentTimer, uint32_t(t));
-  return t < 0;
-}
-
 void lunge_finish(guest_rec w) {
   const uint32_t flags = w.get(kSerpentFlags);
   if ((flags & kSerpentQuarterTurnBit) != 0) {
@@ -176,7 +169,7 @@ uint32_t St09_serpent_lunge(module_instance* m, uint32_t work) {
       break;
     }
     case 1:
-      if (timer_out(w)) {
+      if (serpent_timer_out(w)) {
         w.set(kWorkStep, 2);
         w.set(kSerpentTimer, uint32_t(kLeapFrames));
         w.set(kapu::kObjAnimNumber, w.get(kapu::kObjAnimNumber) + 1);
@@ -218,7 +211,7 @@ uint32_t St09_serpent_lunge(module_instance* m, uint32_t work) {
       break;
     }
     case 4:
-      if (timer_out(w)) lunge_finish(w);
+      if (serpent_timer_out(w)) lunge_finish(w);
       break;
     default:
       break;

@@ -54,6 +54,12 @@ bool serpent_move(module_instance* m, uint32_t work, int32_t speed, bool keep) {
   return serpent_ground_step(m, work);
 }
 
+bool serpent_timer_out(guest_rec w) {
+  const int32_t t = int16_t(w.get(kSerpentTimer) - 1);
+  w.set(kSerpentTimer, uint32_t(t));
+  return t < 0;
+}
+
 bool serpent_at_wall(guest_rec w) {
   return (w.get(kSerpentCollisionWalls) & kSerpentWallBits) != 0;
 }

@@ -36,6 +36,8 @@ bool serpent_ground_step(module_instance* m, uint32_t work);
 // A move along the heading, the map collision (its result kept in +900 when
 // `keep`), then the ground step; true at a ledge.
 bool serpent_move(module_instance* m, uint32_t work, int32_t speed, bool keep);
+// Counts the step timer (+812) down; true when it fell below 0.
+bool serpent_timer_out(guest_rec w);
 // The wall bits of the last kept collision result.
 bool serpent_at_wall(guest_rec w);
 // A shot along the head's direction (a class-9 268-byte work); the base's
@@ -47,5 +49,10 @@ bool serpent_aims_at_player(module_instance* m, uint32_t work, uint32_t cone, ui
 
 uint32_t St09_serpent_approach(module_instance* m, const serpent_tables& c, uint32_t work);
 uint32_t St09_serpent_lunge(module_instance* m, uint32_t work);
+uint32_t St09_serpent_rush(module_instance* m, uint32_t work);
+uint32_t St09_serpent_burst(module_instance* m, uint32_t work);
+uint32_t St09_serpent_back_off(module_instance* m, uint32_t work);
+uint32_t St09_serpent_recover_a(module_instance* m, uint32_t work);
+uint32_t St09_serpent_recover_b(module_instance* m, uint32_t work);
 
 }  // namespace stage_common
