@@ -1,6 +1,7 @@
 // q5_st09's copy of the serpent's modes, damage, attack choice and
 // sub-states, and of its base.
 #include "src/stage_common/serpent.h"
+#include "src/stage_common/serpent_base_end.h"
 #include "src/stage_common/serpent_steps.h"
 
 namespace q5_st09 {
@@ -52,6 +53,8 @@ PORT_GAME_FILE(serpent_copies,
     PORT_LIB_FN(0x80106FCC, St09_serpent_base_main, kSerpentBase),
     PORT_LIB_FN(0x80107334, St09_serpent_base_init, kSerpentBase),
     PORT_LIB_FN(0x801076FC, St09_serpent_base_sub_main, kSerpentBase),
+    PORT_FN(0x8010779C, St09_serpent_base_release),
     PORT_FN(0x80107828, St09_serpent_base_idle),
     PORT_FN(0x80107870, St09_serpent_base_fire),
+    PORT_FN(0x80107A14, St09_serpent_base_die),
     PORT_FN(0x80107C28, St09_serpent_base_sub_damage))
