@@ -10,14 +10,17 @@
 namespace stage_common {
 
 // A copy's tables (overlay data): modes (+8), sub-states (+9), the
-// animation table kept in +120, the four choice weights, and the 2-byte
-// group records {stamp, alarm counter} by the signed group byte +13.
+// animation table kept in +120, the four choice weights, the 2-byte group
+// records {stamp, alarm counter} by the signed group byte +13, and the
+// sink's and the rise's four table frames (signed y steps, i16 y scales).
 struct burrower_tables {
   uint32_t modes;
   uint32_t substates;
   uint32_t anims;
   uint32_t weights;
   uint32_t groups;
+  uint32_t sink_steps, sink_scales;
+  uint32_t rise_steps, rise_scales;
 };
 
 constexpr field<int8_t> kBurGroup{13};
@@ -77,5 +80,16 @@ uint32_t St09_burrower_init(module_instance* m, const burrower_tables& c, uint32
 uint32_t St09_burrower_act(module_instance* m, const burrower_tables& c, uint32_t work);
 uint32_t St09_burrower_choose(module_instance* m, const burrower_tables& c, uint32_t work);
 uint32_t St09_burrower_damage(module_instance* m, uint32_t work);
+
+uint32_t St09_burrower_sink(module_instance* m, const burrower_tables& c, uint32_t work);
+uint32_t St09_burrower_rise(module_instance* m, const burrower_tables& c, uint32_t work);
+uint32_t St09_burrower_walk(module_instance* m, uint32_t work);
+uint32_t St09_burrower_flinch(module_instance* m, uint32_t work);
+uint32_t St09_burrower_knockback(module_instance* m, uint32_t work);
+uint32_t St09_burrower_rush(module_instance* m, uint32_t work);
+uint32_t St09_burrower_leap(module_instance* m, uint32_t work);
+uint32_t St09_burrower_chase(module_instance* m, uint32_t work);
+uint32_t St09_burrower_pop(module_instance* m, uint32_t work);
+uint32_t St09_burrower_face(module_instance* m, uint32_t work);
 
 }  // namespace stage_common
