@@ -1,5 +1,6 @@
-// q5_st09's rows of the ruin gunner and leaper: each entry that reads one
-// of this stage's tables runs through the dispatch with that table.
+// q5_st09's rows of the ruin gunner, leaper and boxes: each entry that
+// reads one of this stage's tables runs through the dispatch with that
+// table.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -34,6 +35,8 @@ TEST_F(St09RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
       {"gunner act", 0x801037E4, 0x8011DE48, 9},
       {"leaper frame", 0x8010870C, 0x8011DF88, 8},
       {"leaper act", 0x80108A8C, 0x8011DF94, 9},
+      {"box kinds", 0x80109ED4, 0x8011DFBC, 3},
+      {"box gun", 0x8010A574, 0x8011DFC4, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -62,6 +65,18 @@ TEST_F(St09RuinRowsTest, TheChoicesWeighThisStagesBytes) {
   poke8(work + 9, 0);
   call(0x80109BB8, work);
   EXPECT_EQ(peek8(work + 9), 3u);
+}
+
+// The box's set-up keeps this stage's records: the collision record in
+// +120 and the talk-zone record in +16.
+TEST_F(St09RuinRowsTest, TheBoxSetUpKeepsThisStagesRecords) {
+  for (const char* quiet : {"func_80048E6C", "func_80036478", "RotMatrixY", "ApplyMatrixSV"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  poke32(0x80098844, 0x801E8000);
+  poke32(0x801E8000, 0x801E8100);
+  call(0x80109FA0, work);
+  EXPECT_EQ(peek32(work + 120), 0x8011DFE4u);
+  EXPECT_EQ(peek32(work + 16), 0x8011DFD8u);
 }
 
 }  // namespace st09_ruin_rows_test
