@@ -133,6 +133,19 @@ void burst_effect(module_instance* m, uint32_t work) {
   ruin_blast_at(m, kFxSubtype, work + kapu::kObjPartPos);
 }
 
+// One frame of an arc (12 frames counted from its first, +68 forward):
+// `top` less 64 for each frame left, as the vertical speed; the map
+// collision's answer.
+uint32_t arc_frame(module_instance* m, guest_rec w, uint32_t work, int32_t top, bool first) {
+  const int32_t left = first ? kArcFrames : w.get(kBurTimer);
+  const int32_t forward = first ? kArcSpeed : w.get(kBurArcSpeed);
+  w.set(kBurTimer, uint32_t(left - 1));
+  const int32_t rise = top - kArcBend * left;
+  w.set(kBurArcRise, uint32_t(rise));
+  func_8002FEA4(m, work, uint32_t(forward), uint32_t(rise), 0);
+  return func_8004B414(m, work);
+}
+
 void rush_end_motion(module_instance* m, guest_rec w, uint32_t work) {
   if (w.get(kapu::kObjAnimEvent) == kStepEvent) Sound_call2(m, kSoundRushEnd, work + kObjPos);
   func_8002FEA4(m, work, 0, uint32_t(kRushEndDrop), 0);
@@ -314,8 +327,8 @@ uint32_t St09_burrower_flinch(module_instance* m, uint32_t work) {
 uint32_t St09_burrower_knockback(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  int32_t e, v;
-  switch (w.get(kWorkStep)) {
+  const uint32_t step = w.get(kWorkStep);
+  switch (step) {
     case 0:
       anim(w, kAnimKnock);
       w.set(kWorkStep, 1);
@@ -323,21 +336,13 @@ uint32_t St09_burrower_knockback(module_instance* m, uint32_t work) {
       w.set(kBurPower, 0);
       set_flags(w, kBurBlinking, kBurDamageOn | kBurRushArmed | kBurAlarmArmed);
       w.set(kapu::kObjHeading, uint32_t(w.get(kapu::kObjHeading)) & port::kAngleMask);
-      e = kArcFrames;
-      v = kArcSpeed;
       break;
     case 1:
-      e = w.get(kBurTimer);
-      v = w.get(kBurArcSpeed);
       break;
     default:
       return 0;
   }
-  w.set(kBurTimer, uint32_t(e - 1));
-  const int32_t rise = kKnockRise - kArcBend * e;
-  w.set(kBurArcRise, uint32_t(rise));
-  func_8002FEA4(m, work, uint32_t(v), uint32_t(rise), 0);
-  if (func_8004B414(m, work) != 0) {
+  if (arc_frame(m, w, work, kKnockRise, step == 0) != 0) {
     burst_effect(m, work);
     finish(w, kBurExposed);
   }
@@ -387,20 +392,16 @@ uint32_t St09_burrower_rush(module_instance* m, uint32_t work) {
 uint32_t St09_burrower_leap(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  int32_t t, v;
-  switch (w.get(kWorkStep)) {
+  const uint32_t step = w.get(kWorkStep);
+  switch (step) {
     case 0:
       anim(w, kAnimLeap);
       w.set(kWorkStep, 1);
       w.set(kBurArcSpeed, uint32_t(kArcSpeed));
       w.set(kBurPower, 0);
       set_flags(w, 0, kBurExposed);
-      t = kArcFrames;
-      v = kArcSpeed;
       break;
     case 1:
-      t = w.get(kBurTimer);
-      v = w.get(kBurArcSpeed);
       break;
     case 2:
       if (tick(w) < 0) finish(w, kBurExposed);
@@ -408,11 +409,7 @@ uint32_t St09_burrower_leap(module_instance* m, uint32_t work) {
     default:
       return 0;
   }
-  w.set(kBurTimer, uint32_t(t - 1));
-  const int32_t rise = kLeapRise - kArcBend * t;
-  w.set(kBurArcRise, uint32_t(rise));
-  func_8002FEA4(m, work, uint32_t(v), uint32_t(rise), 0);
-  if ((func_8004B414(m, work) & kFloorBit) != 0) {
+  if ((arc_frame(m, w, work, kLeapRise, step == 0) & kFloorBit) != 0) {
     anim(w, kAnimLand);
     w.set(kWorkStep, 2);
     w.set(kBurTimer, uint32_t(kLandFrames));
