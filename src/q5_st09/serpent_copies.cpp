@@ -1,6 +1,8 @@
 // q5_st09's copy of the serpent's modes, damage, attack choice and
 // sub-states, and of its base.
 #include "src/stage_common/serpent.h"
+#include "src/stage_common/serpent_base_end.h"
+#include "src/stage_common/serpent_steps.h"
 
 namespace q5_st09 {
 namespace {
@@ -33,17 +35,26 @@ PORT_GAME_FILE(serpent_copies,
     PORT_LIB_FN(0x80101580, St09_serpent_thrash, kSerpent),
     PORT_FN(0x80101740, St09_serpent_free),
     PORT_FN(0x80101780, St09_serpent_rest),
+    PORT_LIB_FN(0x801017F0, St09_serpent_approach, kSerpent),
+    PORT_FN(0x80101C3C, St09_serpent_rush),
     PORT_FN(0x80101E84, St09_serpent_still),
     PORT_FN(0x80101EA8, St09_serpent_face_player),
     PORT_FN(0x80101FC8, St09_serpent_turn_about),
     PORT_LIB_FN(0x80102050, St09_serpent_knock, kSerpentKnockBack),
     PORT_LIB_FN(0x80102288, St09_serpent_knock, kSerpentKnockForward),
+    PORT_FN(0x801024C0, St09_serpent_recover_a),
+    PORT_FN(0x8010265C, St09_serpent_recover_b),
     PORT_FN(0x80102844, St09_serpent_drop),
+    PORT_FN(0x801029F0, St09_serpent_back_off),
+    PORT_FN(0x80102B4C, St09_serpent_lunge),
+    PORT_FN(0x80102F30, St09_serpent_burst),
     PORT_LIB_FN(0x80103170, St09_serpent_pick_attack, kSerpent),
     PORT_LIB_FN(0x801031E8, St09_serpent_damage, kSerpent),
     PORT_LIB_FN(0x80106FCC, St09_serpent_base_main, kSerpentBase),
     PORT_LIB_FN(0x80107334, St09_serpent_base_init, kSerpentBase),
     PORT_LIB_FN(0x801076FC, St09_serpent_base_sub_main, kSerpentBase),
+    PORT_FN(0x8010779C, St09_serpent_base_release),
     PORT_FN(0x80107828, St09_serpent_base_idle),
     PORT_FN(0x80107870, St09_serpent_base_fire),
+    PORT_FN(0x80107A14, St09_serpent_base_die),
     PORT_FN(0x80107C28, St09_serpent_base_sub_damage))

@@ -17,25 +17,14 @@ constexpr field<int8_t> kBasePlace{12};        // the serpent's placement record
 constexpr field<uint8_t> kBaseEyeSlotA{13};
 constexpr field<uint8_t> kBaseEyeSlotB{14};
 constexpr uint32_t kBaseVolumePoint = kapu::kObjPartPos + 8;  // part 1, +392
-constexpr field<uint16_t> kBaseFlags{808};
-constexpr field<int16_t> kBaseTimer{812};
-constexpr field<uint16_t> kBasePower{816};
 constexpr field<int16_t> kBaseFlash{818};
 constexpr uint32_t kBaseVolume = 820;
 constexpr field<uint32_t> kBaseHitWord{828};
 constexpr field<uint32_t> kBaseWord848{848};
 constexpr uint32_t kBaseBlock = 860;           // 24 bytes for func_80017684
 constexpr field<int16_t> kBaseGlowAngle{878};  // of the glows and shots, from the facing
-constexpr field<uint32_t> kBaseSerpent{884};
-constexpr field<uint32_t> kBaseOrbitA{888};
-constexpr field<uint32_t> kBaseOrbitB{892};
-constexpr field<uint32_t> kBaseEyeA{896};
-constexpr field<uint32_t> kBaseEyeB{900};
 constexpr uint32_t kBaseGlowWorks = 4;
 
-constexpr uint32_t kBaseHitPending = 0x02;
-constexpr uint32_t kBaseVolumeArmed = 0x04;
-constexpr uint32_t kBaseNoDraw = 0x08;
 constexpr uint32_t kBaseStartFlags = 6;
 constexpr uint32_t kBaseBreakSub = 1;
 constexpr uint32_t kBaseAloneSub = 2;

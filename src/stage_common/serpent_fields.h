@@ -49,6 +49,20 @@ constexpr uint32_t kBaseSerpentGone = 0x02;
 constexpr uint32_t kBaseBroken = 0x04;
 constexpr uint32_t kBaseAlone = 0x40;
 
+// The base's fields: its flags (+808), timer, attack value, its serpent and
+// its four glow works (two orbiting, two at the serpent's head).
+constexpr field<uint16_t> kBaseFlags{808};
+constexpr field<int16_t> kBaseTimer{812};
+constexpr field<uint16_t> kBasePower{816};
+constexpr field<uint32_t> kBaseSerpent{884};
+constexpr field<uint32_t> kBaseOrbitA{888};
+constexpr field<uint32_t> kBaseOrbitB{892};
+constexpr field<uint32_t> kBaseEyeA{896};
+constexpr field<uint32_t> kBaseEyeB{900};
+constexpr uint32_t kBaseHitPending = 0x02;
+constexpr uint32_t kBaseVolumeArmed = 0x04;
+constexpr uint32_t kBaseNoDraw = 0x08;
+
 // A glow work's state byte.
 constexpr field<uint8_t> kGlowState{9};
 

@@ -100,9 +100,12 @@ uint32_t Stage_room_hook3(module_instance* m, const phase_tables& c) {
 }
 
 void room_grid_setup(module_instance* m, const room_init_tables& c) {
-  const int32_t r = room_byte(m);
-  func_80022FD4(m, word_at(m, c.backgrounds, r));
+  func_80022FD4(m, word_at(m, c.backgrounds, room_byte(m)));
+  room_map_grid(m);
+}
 
+void room_map_grid(module_instance* m) {
+  const int32_t r = room_byte(m);
   guest_rec rec{m, kRoomMapRecs + kRoomMapRecBytes * uint32_t(r)};
   guest_rec grid{m, kapu::kGridBlock};
   const uint32_t x0 = rec.get(kapu::kRoomGridOriginX), z0 = rec.get(kapu::kRoomGridOriginZ);

@@ -57,6 +57,9 @@ void room_setup(module_instance* m, const room_init_tables& c, room_weapons weap
 // objects (the request flag passed signed), lights and fog, and the minimap
 // number.
 void room_grid_setup(module_instance* m, const room_init_tables& c);
+// The map grid alone: the room's grid words and the map-cell table in the
+// scratchpad.
+void room_map_grid(module_instance* m);
 void room_objects_setup(module_instance* m, const room_init_tables& c, uint32_t minimap);
 
 // A stage-change request to the room of the stage at the origin, facing 0,

@@ -434,15 +434,18 @@ TEST_F(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   EXPECT_EQ(peek16(base + 22), 50u);
   EXPECT_EQ(peek16(base + kFlags), 6u);
 
+  // The serpent's frame routine runs its mode routine from its mode table.
+  poke32(0x8011DDD4 + 4 * peek8(s + 8), kRoutineB);
   poke8(glows(0) + 9, 3);
   poke8(base + kLink, 1);
   forget_calls();
   call(kBaseMain, base);
-  EXPECT_EQ(called(), std::vector<uint32_t>{kSerpentMain});
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   EXPECT_EQ(address_calls[0].args[0], s);
   EXPECT_EQ(peek8(glows(0) + 9), 0u);
   EXPECT_EQ(peek8(base + kLink), 0u);
-  EXPECT_EQ(calls_of("func_8002FEA4").size(), 2u) << "the two orbiting glows placed";
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 4u)
+      << "the two orbiting glows and the serpent's two head glows placed";
 
   poke8(glows(0) + 9, 3);
   poke8(base + kLink, 1 | 4);
@@ -453,7 +456,7 @@ TEST_F(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   poke8(base + kLink, 2);
   forget_calls();
   call(kBaseMain, base);
-  for (const auto& a : address_calls) EXPECT_NE(a.address, kSerpentMain);
+  for (const auto& a : address_calls) EXPECT_NE(a.address, kRoutineB);
 }
 
 // The fire sub-state fires a pair of opposite shots every 31 frames; a

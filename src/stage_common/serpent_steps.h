@@ -1,0 +1,58 @@
+// The stage 09 serpent's own sub-states: the approach and the lunge, the
+// rush, the burst, the back-off from a wall and the two recoveries after a
+// knock-back; and the pieces they share (the ground step with its ledge
+// rule, the head-aimed shot).
+#pragma once
+
+#include "src/stage_common/serpent.h"
+#include "src/stage_common/serpent_fields.h"
+
+namespace stage_common {
+
+// The serpent's sub-state numbers its own sub-states jump to.
+constexpr uint32_t kSerpentSubFace = 4;
+constexpr uint32_t kSerpentSubFall = 10;
+constexpr uint32_t kSerpentSubBackOff = 11;
+constexpr uint32_t kSerpentSubLunge = 12;
+constexpr uint32_t kSerpentSubBurst = 13;
+
+constexpr field<int16_t> kSerpentSideSpeed{72};
+constexpr field<uint32_t> kSerpentLastShot{892};
+constexpr field<uint8_t> kSerpentHitTop{831};     // the hit word's kind byte
+constexpr uint32_t kSerpentHitTouchedPlayer = 0x02;  // of that byte
+constexpr field<uint8_t> kSerpentCollisionWalls{901};
+constexpr uint32_t kSerpentWallBits = 0x0F;          // of that byte
+constexpr uint32_t kSerpentFloorContact = 0x1000;    // of the collision result
+constexpr uint32_t kSerpentSideBit = 0x0008;
+constexpr uint32_t kSerpentQuarterTurnBit = 0x0040;
+constexpr uint32_t kSerpentShootOnLanding = 0x0200;
+
+// A new sub-state: +9 and the step halfword cleared.
+void serpent_jump(guest_rec w, uint32_t sub);
+// The ground under the serpent taken as its height; at a ledge (more than
+// 32 from the frame's start) the height comes back and the serpent drops
+// (sub-state 10). True at a ledge: the sub-state ends its frame.
+bool serpent_ground_step(module_instance* m, uint32_t work);
+// A move along the heading, the map collision (its result kept in +900 when
+// `keep`), then the ground step; true at a ledge.
+bool serpent_move(module_instance* m, uint32_t work, int32_t speed, bool keep);
+// Counts the step timer (+812) down; true when it fell below 0.
+bool serpent_timer_out(guest_rec w);
+// The wall bits of the last kept collision result.
+bool serpent_at_wall(guest_rec w);
+// A shot along the head's direction (a class-9 268-byte work); the base's
+// glows are restarted. Nothing when the pool is full.
+void serpent_fire(module_instance* m, uint32_t work);
+// True while the player is within `cone` of the head's direction and faces
+// the serpent within `facing`.
+bool serpent_aims_at_player(module_instance* m, uint32_t work, uint32_t cone, uint32_t facing);
+
+uint32_t St09_serpent_approach(module_instance* m, const serpent_tables& c, uint32_t work);
+uint32_t St09_serpent_lunge(module_instance* m, uint32_t work);
+uint32_t St09_serpent_rush(module_instance* m, uint32_t work);
+uint32_t St09_serpent_burst(module_instance* m, uint32_t work);
+uint32_t St09_serpent_back_off(module_instance* m, uint32_t work);
+uint32_t St09_serpent_recover_a(module_instance* m, uint32_t work);
+uint32_t St09_serpent_recover_b(module_instance* m, uint32_t work);
+
+}  // namespace stage_common

@@ -1,0 +1,158 @@
+// The stage 09 serpent base's death and release: the hop and its two
+// effects, the burst made even from a full pool, the serpent sent on in
+// mode 4, and what a bare base or one without its serpent releases; and
+// the dispatch that clears the hit word after the state's routine.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace serpent_base_end_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kRelease = 0x8010779C;
+constexpr uint32_t kDie = 0x80107A14;
+constexpr uint32_t kHitClear = 0x80107CDC;
+constexpr uint32_t kHitClearStates = 0x8011DF34;
+constexpr uint32_t kLink = 15;
+
+class SerpentBaseEndTest : public RuinTest {
+ protected:
+  SerpentBaseEndTest() {
+    load(&q5_st09::kModule);
+    base = take(kPool960, 7, 0x27);
+    serpent = take(kPool960, 8, 0x28);
+    for (uint32_t i = 0; i < 4; ++i) {
+      glows[i] = take(kPool72, 10 + i, 0x8A + i);
+      poke8(glows[i], 1);
+      poke32(base + 888 + 4 * i, glows[i]);
+    }
+    poke8(base, 3);
+    poke8(serpent, 1);
+    poke8(serpent + 8, 1);
+    poke32(base + 884, serpent);
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (effects.empty()) return 0u;
+      const uint32_t v = effects.front();
+      effects.pop_front();
+      return v;
+    });
+    for (const char* quiet : {"func_8002FEA4", "func_8004B414", "func_80047148"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  // Released: base, orbiting glows, serpent, head glows.
+  std::vector<bool> released_set() {
+    return {released(kPool960, 7), released(kPool72, 10) && released(kPool72, 11),
+            released(kPool960, 8), released(kPool72, 12) && released(kPool72, 13)};
+  }
+
+  uint32_t base = 0, serpent = 0, glows[4] = {};
+  std::deque<uint32_t> effects;
+};
+
+// The release ends the set but for what the base's link bits exclude.
+TEST_F(SerpentBaseEndTest, TheReleaseEndsTheSetButWhatItsLinkExcludes) {
+  const struct {
+    uint32_t link;
+    std::vector<bool> released;
+  } cases[] = {{0x00, {true, true, true, true}},
+               {0x40, {true, false, false, false}},
+               {0x02, {true, true, false, false}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    poke32(kPool960.pending, 0);
+    poke32(kPool72.pending, 0);
+    poke8(base, 3);
+    poke8(serpent, 1);
+    for (uint32_t g : glows) poke8(g, 1);
+    poke8(base + kLink, c.link);
+    call(kRelease, base);
+    EXPECT_EQ(released_set(), c.released);
+  }
+}
+
+struct die_case {
+  const char* what;
+  uint32_t link;
+  bool pool_free;
+  uint32_t serpent_mode;
+  std::vector<bool> released;
+};
+
+// The death frame by frame: ten hop frames (30 up, 3 less each), the large
+// blast at the body on the first, the small one at part 1, the burst and
+// the broken bit on the eleventh; then the release by the link bits, or the
+// serpent alone in mode 4 with the base waiting.
+TEST_F(SerpentBaseEndTest, TheDeathHopsBlastsAndHandsOverTheSerpent) {
+  const die_case cases[] = {
+      {"with its serpent", 0x00, true, 4, {false, false, false, false}},
+      {"a full effect pool", 0x00, false, 4, {false, false, false, false}},
+      {"bare", 0x40, true, 1, {true, false, false, false}},
+      {"serpent gone", 0x02, true, 1, {true, true, false, false}},
+  };
+  for (const die_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    poke32(kPool960.pending, 0);
+    poke32(kPool72.pending, 0);
+    poke8(base, 3);
+    poke8(base + 9, 1);
+    poke16(base + 10, 0);
+    poke8(base + kLink, c.link);
+    poke16(base + 808, 0x0006);
+    poke16(base + 816, 0x44);
+    poke8(serpent + 8, 1);
+    put_words(base + 384, {0x00020001, 0x00000003, 0x00050004, 0x00000006});
+    const uint32_t fx_a = take(kPool72, 20, 0x94), fx_b = take(kPool72, 21, 0x95);
+    effects.clear();
+    if (c.pool_free) effects = {fx_a, fx_b};
+
+    for (int frame = 0; frame < 11; ++frame) {
+      call(kDie, base);
+      if (frame == 0) {
+        EXPECT_EQ(peek16(base + 808), 0x000Au) << "no bite, not drawn";
+        EXPECT_EQ(peek8(base + 251), 255u);
+        EXPECT_EQ(peek16(base + 816), 0u);
+      }
+    }
+    const auto moves = args_of("func_8002FEA4", 3);
+    ASSERT_EQ(moves.size(), 10u);
+    for (uint32_t i = 0; i < 10; ++i)
+      EXPECT_EQ(int32_t(moves[i][2]), (-30 + 3 * int32_t(i)) * 16) << i;
+    EXPECT_EQ(peek8(base + 10), 2u);
+    EXPECT_EQ(peek8(base) & 2, 0u) << "no shadow";
+    EXPECT_EQ(peek8(base + kLink) & 4, 4u) << "no more glow restarts";
+    EXPECT_EQ(args_of("func_80047148", 2), (std::vector<std::vector<uint32_t>>{{base, base + 384}}));
+    if (c.pool_free) {
+      EXPECT_EQ(peek16(fx_a + 2), 0x4180u);
+      EXPECT_EQ(peek8(fx_a), 5u);
+      EXPECT_EQ(words(fx_a + 56, 2), (std::vector<uint32_t>{0x00020001, 0x00000003}));
+      EXPECT_EQ(peek16(fx_b + 2), 0x4080u);
+      EXPECT_EQ(words(fx_b + 56, 2), (std::vector<uint32_t>{0x00050004, 0x00000006}));
+    }
+    EXPECT_EQ(peek8(serpent + 8), c.serpent_mode);
+    EXPECT_EQ(released_set(), c.released);
+    // A waiting base stays in its last step.
+    call(kDie, base);
+    EXPECT_EQ(released_set(), c.released);
+  }
+}
+
+// The state's routine by +8, then the hit word +860 cleared.
+TEST_F(SerpentBaseEndTest, TheHitClearingDispatchRunsTheStateThenClearsTheHit) {
+  poke8(base + 8, 2);
+  poke32(kHitClearStates + 8, kRoutineA);
+  poke32(base + 860, 0x38000005);
+  by_address = [this](const port_test::address_call&) {
+    EXPECT_EQ(peek32(base + 860), 0x38000005u) << "the routine still sees the hit";
+    return 0u;
+  };
+  call(kHitClear, base);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
+  EXPECT_EQ(peek32(base + 860), 0u);
+}
+
+}  // namespace serpent_base_end_test

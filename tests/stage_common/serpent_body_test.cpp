@@ -1,0 +1,234 @@
+// The serpent's frame routine and set-up in q5_st09: the mode by its table,
+// the animation restarted only on a new request, the two glows at the head,
+// the shadow and bite only while shown, and the set-up's fields and links.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace serpent_body_test {
+
+using namespace ruin_test;
+using arg_lists = std::vector<std::vector<uint32_t>>;
+
+constexpr uint32_t kMain = 0x80100DF4;
+constexpr uint32_t kInit = 0x8010116C;
+constexpr uint32_t kModes = 0x8011DDD4;
+constexpr uint32_t kGlowSides = 0x8011DE2C;
+constexpr uint32_t kScratch = 0x8011E930;
+
+constexpr uint32_t kClassWord = 0x80098844;
+constexpr uint32_t kClassTable = 0x801E8000;
+constexpr uint32_t kClassRecord = 0x801E8100;
+constexpr uint32_t kSerpentClass = 7;
+
+class SerpentBodyTest : public RuinTest {
+ protected:
+  SerpentBodyTest() {
+    load(&q5_st09::kModule);
+    work = take(kPool960, 6, 0x26);
+    owner = take(kPool960, 7, 0x27);
+    glow_a = take(kPool72, 10, 0x8A);
+    glow_b = take(kPool72, 11, 0x8B);
+    poke8(work + 2, kSerpentClass);
+    poke32(work + 876, glow_a);
+    poke32(work + 880, glow_b);
+    for (uint32_t i = 0; i < 5; ++i) poke32(kModes + 4 * i, kRoutineA + 0x10 * i);
+    answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
+    // The move: x by the side speed, y by the vertical one, in whole units.
+    answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
+      moves.push_back({peek16(c.args[0] + 20), peek16(c.args[0] + 22), peek16(c.args[0] + 24),
+                       peek32(c.args[0] + 28), peek32(c.args[0] + 36), peek16(c.args[0] + 86),
+                       c.args[1], c.args[2], c.args[3]});
+      poke16(c.args[0] + 20, peek16(c.args[0] + 20) + int16_t(c.args[3]) / 16);
+      poke16(c.args[0] + 22, peek16(c.args[0] + 22) + int32_t(c.args[2]) / 16);
+      return 0u;
+    });
+    for (const char* quiet : {"func_80032538", "func_80032304", "func_8003346C", "func_8002C8CC",
+                              "func_800322A8"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  struct move {
+    uint32_t x, y, z, x16, z16, heading, speed, vertical, side;
+  };
+
+  uint32_t work = 0, owner = 0, glow_a = 0, glow_b = 0;
+  std::vector<move> moves;
+};
+
+// The mode byte picks the routine; the random word is new; an unchanged
+// request advances the running animation, a new one starts at frame 0.
+TEST_F(SerpentBodyTest, TheAnimationRestartsOnlyWhenTheRequestChanges) {
+  const struct {
+    const char* what;
+    uint32_t before, requested;
+    bool restart;
+  } cases[] = {{"same number again", 5, 5, false}, {"a new number", 5, 9, true},
+               {"back to 0", 3, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    poke8(work + 8, 2);
+    poke8(work + 172, c.before);
+    poke8(work + 173, 0xEE);
+    const uint32_t requested = c.requested;
+    by_address = [this, requested](const port_test::address_call&) {
+      EXPECT_EQ(peek8(work + 173), peek8(work + 172)) << "the request kept before the mode";
+      EXPECT_EQ(peek16(work + 810), 0x1234u);
+      poke8(work + 172, requested);
+      return 0u;
+    };
+    call(kMain, work);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA + 0x20});
+    EXPECT_EQ(address_calls[0].args[0], work);
+    if (c.restart) {
+      EXPECT_TRUE(calls_of("func_80032538").empty());
+      ASSERT_EQ(args_of("func_80032304", 3).size(), 1u);
+      EXPECT_EQ(args_of("func_80032304", 3)[0], (std::vector<uint32_t>{work, c.requested, 0}));
+    } else {
+      EXPECT_TRUE(calls_of("func_80032304").empty());
+      EXPECT_EQ(args_of("func_80032538", 1), arg_lists{{work}});
+    }
+  }
+}
+
+// Each glow: the work at the head point (+400) in whole and 16.16 units,
+// turned by the head's yaw, moved 32 up and by its side offset; the glow
+// takes that point; the serpent's own position and heading come back.
+TEST_F(SerpentBodyTest, TheGlowsFollowTheHeadAndTheSerpentStaysPut) {
+  poke16(work + 20, 100);
+  poke16(work + 22, 200);
+  poke16(work + 24, 300);
+  put_words(work + 28, {100u << 16, 200u << 16, 300u << 16, 0x77});
+  poke16(work + 86, 4000);
+  poke16(work + 868, 200);  // with the heading: 4200 & 0xFFF = 104
+  poke16(work + 400, 500);
+  poke16(work + 402, uint32_t(-60));
+  poke16(work + 404, 700);
+  poke16(kGlowSides, uint32_t(-160));
+  poke16(kGlowSides + 2, 320);
+  call(kMain, work);
+
+  ASSERT_EQ(moves.size(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(moves[i].x, 500u);
+    EXPECT_EQ(int16_t(moves[i].y), -60);
+    EXPECT_EQ(moves[i].z, 700u);
+    EXPECT_EQ(moves[i].x16, 500u << 16);
+    EXPECT_EQ(moves[i].z16, 700u << 16);
+    EXPECT_EQ(moves[i].heading, 104u);
+    EXPECT_EQ(moves[i].speed, 0u);
+    EXPECT_EQ(int32_t(moves[i].vertical), -512);
+  }
+  EXPECT_EQ(int32_t(moves[0].side), -160);
+  EXPECT_EQ(int32_t(moves[1].side), 320);
+  EXPECT_EQ(int16_t(peek16(glow_a + 28)), 490);
+  EXPECT_EQ(int16_t(peek16(glow_a + 30)), -92);
+  EXPECT_EQ(peek16(glow_a + 32), 700u);
+  EXPECT_EQ(peek16(glow_b + 28), 520u);
+  EXPECT_EQ(int16_t(peek16(glow_b + 30)), -92);
+
+  EXPECT_EQ(peek16(work + 20), 100u);
+  EXPECT_EQ(peek16(work + 22), 200u);
+  EXPECT_EQ(peek16(work + 24), 300u);
+  EXPECT_EQ(words(work + 28, 4), (std::vector<uint32_t>{100u << 16, 200u << 16, 300u << 16, 0x77}));
+  EXPECT_EQ(peek16(work + 86), 4000u);
+  EXPECT_EQ(peek32(work + 884), 2u) << "the pass counter";
+  EXPECT_EQ(peek16(kScratch), 100u) << "the position kept in the stage's scratch";
+}
+
+// Shadow only while shown; the bite only while shown with +808 bit 2, at the
+// body point 30 lower, carrying the attack value; the hit word is cleared
+// on every frame.
+TEST_F(SerpentBodyTest, ShadowAndBiteOnlyWhileShown) {
+  const struct {
+    uint32_t flags0, flags808;
+    bool shadow, bite;
+  } cases[] = {{3, 4, true, true}, {3, 0, true, false}, {1, 4, false, false}, {1, 0xFFFB, false, false}};
+  poke16(work + 384, 11);
+  poke16(work + 386, uint32_t(-40));
+  poke16(work + 388, 33);
+  poke16(work + 390, 0x5A5A);
+  poke16(work + 816, 0x0102);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags0 * 0x10000 + c.flags808);
+    forget_calls();
+    poke8(work, c.flags0);
+    poke16(work + 808, c.flags808);
+    poke32(work + 828, 0x38000010);
+    fill(work + 820, 8, 0);
+    call(kMain, work);
+    EXPECT_EQ(args_of("func_8002C8CC", 4), (c.shadow ? arg_lists{{work, 48, 512, 0}} : arg_lists{}));
+    if (c.bite) {
+      ASSERT_EQ(args_of("func_800341BC", 9).size(), 1u);
+      EXPECT_EQ(args_of("func_800341BC", 9)[0],
+                (std::vector<uint32_t>{work + 820, 80, 0, 0x8000, 0x26, work + 828, 0x04880102,
+                                       0x800000, 0}));
+      EXPECT_EQ(peek16(work + 820), 11u);
+      EXPECT_EQ(int16_t(peek16(work + 822)), -10);
+      EXPECT_EQ(peek16(work + 824), 33u);
+    } else {
+      EXPECT_TRUE(calls_of("func_800341BC").empty());
+    }
+    EXPECT_EQ(peek32(work + 828), 0u);
+  }
+}
+
+// The set-up: shown, model bound, flags 38, scale 512, the receiver of the
+// class's kind, timers cleared, 4 dying frames, owner and its two glows
+// linked by slot id, collision record, mode 1 sub-state 0, 16 x the
+// class's hit points, animation 0 and the normal colour.
+TEST_F(SerpentBodyTest, TheSetUpFillsTheWorkAndLinksTheOwner) {
+  fill(work + 68, 8, 0xAB);
+  poke32(work + 100, 0x11112222);
+  poke16(work + 84, 9);
+  poke16(work + 88, 9);
+  fill(work + 812, 8, 0xCD);
+  fill(work + 828, 8, 0xCD);
+  put_words(work + 860, {0x00050006});
+  poke16(work + 868, 77);
+  poke32(work + 16, 0x12345678);
+  put_words(work + 8, {0x00030402});
+  poke8(work + 13, 0x27);
+  poke8(owner + 13, 0x8A);
+  poke8(owner + 14, 0x8B);
+  poke32(work + 876, 0);
+  poke32(work + 880, 0);
+  poke32(kClassWord, kClassTable);
+  poke32(kClassTable + 4 * kSerpentClass, kClassRecord);
+  put_words(kClassRecord, {0, 0, 0x00000005, 0x21000000});  // hit points 5, kind 0x21
+  poke8(work, 1);
+  call(kInit, work);
+
+  EXPECT_EQ(peek8(work), 3u);
+  EXPECT_EQ(args_of("func_8002F9C4", 2), (arg_lists{{work, 0}}));
+  EXPECT_EQ(peek32(work + 100), 0u);
+  EXPECT_EQ(peek16(work + 84), 0u);
+  EXPECT_EQ(peek16(work + 88), 0u);
+  EXPECT_EQ(words(work + 68, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(words(work + 828, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(peek16(work + 808), 38u);
+  EXPECT_EQ(peek16(work + 812), 0u);
+  EXPECT_EQ(peek16(work + 816), 0u);
+  EXPECT_EQ(peek16(work + 818), 0u);
+  EXPECT_EQ(words(work + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}))
+      << "scale 512 on all three axes, the normal colour at the end";
+  EXPECT_EQ(peek8(work + 844 + 6), 0x21u) << "the receiver's kind from the class";
+  EXPECT_EQ(peek16(work + 868), 0u);
+  EXPECT_EQ(peek32(work + 860), 0u);
+  EXPECT_EQ(peek16(work + 864), 4u);
+  EXPECT_EQ(peek32(work + 872), owner);
+  EXPECT_EQ(peek32(work + 876), glow_a);
+  EXPECT_EQ(peek32(work + 880), glow_b);
+  EXPECT_EQ(peek32(work + 120), 0x8011DE20u);
+  EXPECT_EQ(peek32(work + 16), 0u);
+  EXPECT_EQ(peek32(work + 8), 1u);
+  EXPECT_EQ(peek16(work + 110), 80u);
+  EXPECT_EQ(peek16(work + 176), 80u);
+  EXPECT_EQ(peek16(work + 178), 80u);
+  EXPECT_EQ(args_of("func_800322A8", 3), (arg_lists{{work, 0, 0}}));
+}
+
+}  // namespace serpent_body_test

@@ -1,0 +1,202 @@
+// The stage 09 serpent's rush, burst, back-off and recoveries: the rush's
+// exits (touch, wall, far and heading away, the failed target check), the
+// burst's wall without restore and its fixed turn limit, and every
+// sequence's frames, moves and end.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace serpent_recover_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kRush = 0x80101C3C;
+constexpr uint32_t kRecoverA = 0x801024C0;
+constexpr uint32_t kRecoverB = 0x8010265C;
+constexpr uint32_t kBackOff = 0x801029F0;
+constexpr uint32_t kBurst = 0x80102F30;
+
+constexpr uint32_t kClassWord = 0x80098844;
+constexpr uint32_t kClassTable = 0x801E8000;
+constexpr uint32_t kClassRecord = 0x801E8100;
+constexpr uint32_t kSerpentClass = 7;
+
+constexpr uint32_t kSub = 9, kStep = 10, kFlags = 808, kBite = 816, kEvent = 166, kAnim = 172;
+
+class SerpentRecoverTest : public RuinTest {
+ protected:
+  SerpentRecoverTest() {
+    load(&q5_st09::kModule);
+    work = take(kPool960, 6, 0x26);
+    poke8(work, 3);
+    poke8(work + 2, kSerpentClass);
+    poke32(kClassWord, kClassTable);
+    poke32(kClassTable + 4 * kSerpentClass, kClassRecord);
+    put_words(kClassRecord, {0, 0, 0x00230000});  // attack value 0x23
+    poke16(work + 22, 50);
+    poke16(work + 46, 50);
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return 50u; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) {
+      if (collisions.empty()) return 0u;
+      const uint32_t v = collisions.front();
+      collisions.pop_front();
+      return v;
+    });
+    answer_import("func_80031E60", [this](const port_test::import_call&) { return uint32_t(away); });
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      limits.push_back(c.args[3]);
+      return uint32_t(turn);
+    });
+    answer_import("func_8002FEA4", [](const port_test::import_call&) { return 0u; });
+  }
+  void start(uint32_t sub, uint32_t flags) {
+    forget_calls();
+    poke8(work + kSub, sub);
+    poke16(work + kStep, 0);
+    poke16(work + kFlags, flags);
+  }
+  // Runs frames until the end request (at most `limit`); the forward speed
+  // of each frame's move, 0 on a frame without one.
+  std::vector<int32_t> run(uint32_t entry, int limit = 60) {
+    std::vector<int32_t> speeds;
+    for (int frame = 0; frame < limit && (peek16(work + kFlags) & 1) == 0; ++frame) {
+      const size_t before = calls_of("func_8002FEA4").size();
+      call(entry, work);
+      const auto& moves = calls_of("func_8002FEA4");
+      speeds.push_back(moves.size() == before ? 0 : int32_t(moves.back().args[1]));
+    }
+    return speeds;
+  }
+
+  uint32_t work = 0;
+  bool away = false;
+  int32_t turn = 0;
+  std::vector<uint32_t> limits;
+  std::deque<uint32_t> collisions;
+};
+
+// Frames as runs of (count, speed).
+std::vector<int32_t> frames(std::initializer_list<std::pair<int, int32_t>> runs) {
+  std::vector<int32_t> out;
+  for (const auto& r : runs) out.insert(out.end(), size_t(r.first), r.second);
+  return out;
+}
+
+// Each sequence frame by frame, its animation, and its end: the
+// recoveries arm the stagger again (+808 bit 5), the others do not.
+TEST_F(SerpentRecoverTest, EachSequenceMovesItsFramesAndEnds) {
+  const struct {
+    const char* what;
+    uint32_t entry, sub, anim;
+    std::vector<int32_t> speeds;
+    uint32_t flags_after;
+  } cases[] = {
+      {"back-off", kBackOff, 11, 0, frames({{13, -240}, {7, 0}}), 0x0001},
+      {"recovery a", kRecoverA, 8, 28, frames({{13, 0}, {10, 240}, {8, 0}}), 0x0021},
+      {"recovery b", kRecoverB, 9, 29, frames({{13, -80}, {12, 0}, {5, -128}}), 0x0021},
+      {"burst", kBurst, 13, 23, frames({{6, 384}, {8, 0}}), 0x0001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(c.sub, 0);
+    EXPECT_EQ(run(c.entry), c.speeds);
+    EXPECT_EQ(peek8(work + kAnim), c.anim);
+    EXPECT_EQ(peek16(work + kFlags), c.flags_after);
+    EXPECT_EQ(peek8(work + kSub), c.sub);
+    EXPECT_EQ(peek16(work + kBite), 0u);
+  }
+}
+
+// The burst measures the whole angle once when it starts turning and turns
+// by at most a third of it (toward zero) on each of its four turning
+// frames; bit 3 picks animation 27.
+TEST_F(SerpentRecoverTest, TheBurstTurnsByAThirdOfTheAngleItFirstMeasured) {
+  for (int32_t angle : {100, -100}) {
+    SCOPED_TRACE(angle);
+    start(13, 0x0008);
+    limits.clear();
+    turn = angle;
+    poke16(work + 86, 2000);
+    run(kBurst);
+    EXPECT_EQ(peek8(work + kAnim), 27u);
+    EXPECT_EQ(limits, (std::vector<uint32_t>{2048, 33, 33, 33, 33}));
+    EXPECT_EQ(int16_t(peek16(work + 102)), angle / 3);
+    EXPECT_EQ(peek16(work + 86), uint32_t(2000 + 4 * angle));
+    EXPECT_EQ(peek32(work + 896), kPlayer);
+  }
+}
+
+// A wall in the burst backs off from where the serpent stands; in the rush
+// from the frame's start.
+TEST_F(SerpentRecoverTest, TheBurstsWallKeepsThePositionTheRushsPutsItBack) {
+  for (uint32_t entry : {kBurst, kRush}) {
+    SCOPED_TRACE(entry == kBurst ? "burst" : "rush");
+    start(entry == kBurst ? 13 : 2, 0x0100);
+    poke16(work + 20, 700);
+    poke16(work + 44, 600);
+    collisions = {0x0100};
+    call(entry, work);
+    EXPECT_EQ(peek8(work + kSub), 11u);
+    EXPECT_EQ(peek16(work + kStep), 0u);
+    EXPECT_EQ(peek16(work + 20), entry == kBurst ? 700u : 600u);
+  }
+}
+
+struct rush_case {
+  const char* what;
+  uint32_t flags, hit_top, collision, dist, event;
+  bool away;
+  uint32_t sub, flags_after, bite;
+  bool moved;
+};
+
+// One rush frame past its first: the failed target check ends it without
+// a move; touching the player or a wall backs off; far and heading away it
+// bursts, to the other side on event byte 1; otherwise it runs on.
+TEST_F(SerpentRecoverTest, TheRushRunsOnOrLeavesByItsExits) {
+  const rush_case cases[] = {
+      {"target check failed", 0x0000, 0, 0, 0x500000, 0, true, 2, 0x0001, 0x23, false},
+      {"touched the player", 0x0100, 0x02, 0, 0x500000, 0, true, 11, 0x0100, 0, true},
+      {"far and away", 0x0100, 0, 0, 0x480001, 0, true, 13, 0x0100, 0x23, true},
+      {"far and away, event 1", 0x0100, 0, 0, 0x480001, 1, true, 13, 0x0108, 0x23, true},
+      {"far and away, other events clear bit 3", 0x0108, 0, 0, 0x480001, 2, true, 13, 0x0100, 0x23, true},
+      {"at 0x480000 not far", 0x0100, 0, 0, 0x480000, 0, true, 2, 0x0100, 0x23, true},
+      {"far, not heading away", 0x0100, 0, 0, 0x500000, 0, false, 2, 0x0100, 0x23, true},
+  };
+  for (const rush_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(2, c.flags);
+    poke16(work + kStep, 1);
+    poke16(work + kBite, 0x23);
+    poke8(work + 831, c.hit_top);
+    poke32(work + 128, c.dist);
+    poke8(work + kEvent, c.event);
+    away = c.away;
+    collisions = {c.collision};
+    call(kRush, work);
+    EXPECT_EQ(peek8(work + kSub), c.sub);
+    EXPECT_EQ(peek16(work + kFlags), c.flags_after);
+    EXPECT_EQ(peek16(work + kBite), c.bite);
+    EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moved ? 1u : 0u);
+  }
+}
+
+// The rush's first frame: animation 2 and the class's attack value, also
+// when the hit word shows a touch of the player (which backs off).
+TEST_F(SerpentRecoverTest, TheRushTakesTheClassesAttackValueOnItsFirstFrame) {
+  for (uint32_t touch : {0u, 2u}) {
+    SCOPED_TRACE(touch);
+    start(2, 0x0100);
+    poke8(work + 831, touch);
+    call(kRush, work);
+    EXPECT_EQ(peek8(work + kAnim), 2u);
+    EXPECT_EQ(peek16(work + kBite), 0x23u);
+    EXPECT_EQ(peek8(work + kSub), touch != 0 ? 11u : 2u) << "a touch backs off at once";
+  }
+}
+
+}  // namespace serpent_recover_test

@@ -1,0 +1,240 @@
+// The stage 09 serpent's approach and lunge: the approach by subtype
+// (weighed attacks, shots, close-range lunges), its ledge and wall exits,
+// and the lunge's dash, leap, landing shot and quarter turn.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace serpent_steps_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kApproach = 0x801017F0;
+constexpr uint32_t kLunge = 0x80102B4C;
+constexpr uint32_t kWeights = 0x8011DE30;
+
+constexpr uint32_t kSub = 9, kStep = 10, kFlags = 808, kTimer = 812, kShotPause = 860,
+                   kChoiceDelay = 862, kAnim = 172, kKey = 164, kDist = 128;
+
+class SerpentStepsTest : public RuinTest {
+ protected:
+  SerpentStepsTest() {
+    load(&q5_st09::kModule);
+    work = take(kPool960, 6, 0x26);
+    owner = take(kPool960, 7, 0x27);
+    glow_a = take(kPool72, 10, 0x8A);
+    glow_b = take(kPool72, 11, 0x8B);
+    shot = take(kPool268, 5, 0x65);
+    poke8(work, 3);
+    poke32(work + 872, owner);
+    poke32(work + 876, glow_a);
+    poke32(work + 880, glow_b);
+    poke8(work + kSub, 1);
+    poke16(work + 22, 50);
+    poke16(work + 46, 50);
+    poke32(work + 56, 50u << 16);
+    poke32(work + kDist, 0x100000);  // far
+    poke8(kWeights, 4);
+    poke8(kWeights + 1, 4);
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) {
+      if (collisions.empty()) return 0u;
+      const uint32_t v = collisions.front();
+      collisions.pop_front();
+      return v;
+    });
+    answer_import("func_80031DCC", [this](const port_test::import_call& c) {
+      return c.args[2] == 256 ? uint32_t(attack_cone) : uint32_t(aim_cone);
+    });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return pool_shot; });
+    for (const char* quiet : {"func_8002FEA4", "func_80031BEC", "func_8002FFC4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  uint32_t shots() const { return uint32_t(calls_of("func_8002FFC4").size()); }
+  std::vector<uint32_t> sound_ids() const {
+    std::vector<uint32_t> out;
+    for (const auto& s : sounds()) out.push_back(s[0]);
+    return out;
+  }
+
+  uint32_t work = 0, owner = 0, glow_a = 0, glow_b = 0, shot = 0, pool_shot = 0;
+  uint32_t ground = 50;
+  bool attack_cone = false, aim_cone = false;
+  std::deque<uint32_t> collisions;
+};
+
+struct approach_case {
+  const char* what;
+  uint32_t subtype;
+  int16_t shot_pause, choice_delay;
+  bool close, attack_cone, aim_cone;
+  uint32_t random, key;
+  uint32_t sub, flags;  // after the frame (flags before: 0x0004)
+  bool fired;
+};
+
+// One frame of the approach (past its first) by subtype.
+TEST_F(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
+  const approach_case cases[] = {
+      {"weighed: patience over", 0, 0, 0, true, true, true, 0, 0, 4, 0x0004, false},
+      {"weighed: close lunges, key < 15 side bit", 0, 5, 0, true, false, false, 0, 3, 12, 0x000C, false},
+      {"weighed: close lunges, key 15 clears it", 0, 5, 0, true, false, false, 0, 15, 12, 0x0004, false},
+      {"weighed: choice 0 turns after, shoots on landing", 0, 5, 0, false, true, false, 2, 3, 12, 0x024C, false},
+      {"weighed: choice 1, key 15", 0, 5, 0, false, true, false, 5, 15, 12, 0x0204, false},
+      {"weighed: choice 2 keeps approaching", 0, 5, 0, false, true, true, 9, 3, 1, 0x0004, false},
+      {"weighed: choice delay running", 0, 5, 1, false, true, true, 2, 3, 1, 0x0004, false},
+      {"weighed: out of the attack cone", 0, 5, 0, false, false, true, 2, 3, 1, 0x0004, false},
+      {"shooter: fires in the aim cone", 1, 0, 0, false, true, true, 2, 3, 1, 0x0004, true},
+      {"shooter: pause running", 1, 1, 0, false, true, true, 2, 3, 1, 0x0004, false},
+      {"shooter: out of the aim cone", 1, 0, 0, false, true, false, 2, 3, 1, 0x0004, false},
+      {"shooter: close lunges without a shot", 1, 0, 0, true, true, true, 2, 3, 12, 0x000C, false},
+      {"subtype 2: never weighs nor fires", 2, 0, 0, false, true, true, 2, 3, 1, 0x0004, false},
+      {"subtype 2: close lunges", 2, 0, 0, true, true, true, 2, 20, 12, 0x0004, false},
+  };
+  pool_shot = shot;
+  for (const approach_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    poke8(work + 3, c.subtype);
+    poke8(work + kSub, 1);
+    poke16(work + kStep, 1);
+    poke16(work + kFlags, 0x0004);
+    poke16(work + kShotPause, uint32_t(c.shot_pause));
+    poke16(work + kChoiceDelay, uint32_t(c.choice_delay));
+    poke32(work + kDist, c.close ? 0x1FFFF : 0x20000);
+    poke16(work + 810, c.random);
+    poke8(work + kKey, c.key);
+    attack_cone = c.attack_cone;
+    aim_cone = c.aim_cone;
+    call(kApproach, work);
+    EXPECT_EQ(peek8(work + kSub), c.sub);
+    EXPECT_EQ(peek16(work + kFlags), c.flags);
+    EXPECT_EQ(peek32(work + 896), kPlayer) << "the target";
+    ASSERT_EQ(shots(), c.fired ? 1u : 0u);
+    if (c.sub != 1) EXPECT_EQ(peek16(work + kStep), 0u);
+    if (c.fired) {
+      EXPECT_EQ(peek16(work + kShotPause), 60u);
+      EXPECT_EQ(peek32(work + 892), shot);
+      EXPECT_EQ(peek8(shot + 2), 9u);
+    }
+  }
+}
+
+// The first frame sets its timers (patience only for subtype 0); a shooter
+// fires at once, then at most every 60 frames while the act routine counts
+// the pause down; a full shot pool only marks no shot.
+TEST_F(SerpentStepsTest, TheShooterFiresAtOnceThenEverySixtyFrames) {
+  poke8(work + 3, 0);
+  poke16(work + 810, 0x25);
+  call(kApproach, work);
+  EXPECT_EQ(peek8(work + kAnim), 1u);
+  EXPECT_EQ(peek16(work + kShotPause), 300u);
+  EXPECT_EQ(peek16(work + kChoiceDelay), 16u + 5u);
+
+  poke8(work + 3, 1);
+  poke16(work + kStep, 0);
+  poke16(work + kShotPause, 0);
+  aim_cone = true;
+  pool_shot = shot;
+  std::vector<int> fired_on;
+  for (int frame = 0; frame < 125; ++frame) {
+    const uint32_t before = shots();
+    call(kApproach, work);
+    if (shots() != before) fired_on.push_back(frame);
+    const int16_t pause = int16_t(peek16(work + kShotPause));
+    if (pause != 0) poke16(work + kShotPause, uint32_t(pause - 1));
+  }
+  EXPECT_EQ(fired_on, (std::vector<int>{0, 60, 120}));
+  EXPECT_EQ(peek8(owner + 15) & 1, 1u) << "the base's glows restart";
+  EXPECT_EQ(peek8(glow_a + 9), 0u);
+
+  pool_shot = 0;
+  poke32(work + 892, 0xDEAD);
+  poke16(work + kShotPause, 0);
+  call(kApproach, work);
+  EXPECT_EQ(peek32(work + 892), 0u);
+}
+
+// A move over a ledge drops (sub-state 10) with its height back; a wall
+// backs off with the frame's start position back.
+TEST_F(SerpentStepsTest, LedgesDropAndWallsBackOff) {
+  poke16(work + kStep, 1);
+  poke16(work + 20, 900);
+  poke16(work + 44, 800);
+  ground = 83;  // 33 below
+  call(kApproach, work);
+  EXPECT_EQ(peek8(work + kSub), 10u);
+  EXPECT_EQ(peek16(work + 22), 50u);
+  EXPECT_EQ(peek32(work + 32), 50u << 16);
+
+  poke8(work + kSub, 1);
+  poke16(work + kStep, 1);
+  ground = 82;  // 32 below: a step down
+  collisions = {0x0400};
+  call(kApproach, work);
+  EXPECT_EQ(peek8(work + kSub), 11u);
+  EXPECT_EQ(peek16(work + 20), 800u) << "the position put back";
+  EXPECT_EQ(peek16(work + 22), 50u) << "the height put back too";
+
+  // The lunge's dash drops too.
+  poke8(work + kSub, 12);
+  poke16(work + kStep, 0);
+  ground = 0;
+  call(kLunge, work);
+  EXPECT_EQ(peek8(work + kSub), 10u);
+}
+
+struct lunge_case {
+  const char* what;
+  uint32_t flags;
+  bool aim_cone;
+  uint32_t dash_anim;
+  int32_t side;
+  uint32_t frames_after_landing;
+  uint32_t heading, flags_after;
+  bool fired;
+};
+
+// The lunge frame by frame: 5 dash frames, the leap (sound 183) until the
+// floor (sound 184, the pending shot if aimed), then 3 frames, or with bit
+// 6 18 frames and a quarter turn to the side of bit 3.
+TEST_F(SerpentStepsTest, TheLungeDashesLeapsLandsAndTurns) {
+  const lunge_case cases[] = {
+      {"plain", 0x0004, false, 20, 28, 3, 1000, 0x0005, false},
+      {"other side", 0x000C, false, 24, -28, 3, 1000, 0x000D, false},
+      {"turning", 0x0044, false, 20, 28, 18, 1000 - 1024 + 4096, 0x0005, false},
+      {"turning, other side", 0x004C, false, 24, -28, 18, 1000 - 3072 + 4096, 0x000D, false},
+      {"pending shot aimed", 0x0204, true, 20, 28, 3, 1000, 0x0005, true},
+      {"pending shot not aimed", 0x0204, false, 20, 28, 3, 1000, 0x0205, false},
+  };
+  pool_shot = shot;
+  for (const lunge_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    poke8(work + kSub, 12);
+    poke16(work + kStep, 0);
+    poke16(work + kFlags, c.flags);
+    poke16(work + 86, 1000);
+    aim_cone = c.aim_cone;
+    collisions = {0, 0, 0, 0, 0, 0, 0, 0x1000};  // 5 dash frames, leap frames 1-2, landing on 3
+    int frames = 0;
+    for (; frames < 40 && (peek16(work + kFlags) & 1) == 0; ++frames) call(kLunge, work);
+    const auto moves = args_of("func_8002FEA4", 4);
+    ASSERT_EQ(moves.size(), 8u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(moves[i], (std::vector<uint32_t>{work, 512, 0, 0}));
+    EXPECT_EQ(moves[5], (std::vector<uint32_t>{work, 0, uint32_t(-256), uint32_t(c.side * 16)}));
+    EXPECT_EQ(moves[7], (std::vector<uint32_t>{work, 0, uint32_t(-128), uint32_t(c.side * 16)}));
+    EXPECT_EQ(peek8(work + kAnim), c.dash_anim + 2);
+    EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{183, 184}));
+    EXPECT_EQ(uint32_t(frames), 6 + 3 + c.frames_after_landing);
+    EXPECT_EQ(peek16(work + 86), c.heading);
+    EXPECT_EQ(peek16(work + kFlags), c.flags_after);
+    EXPECT_EQ(shots(), c.fired ? 1u : 0u);
+    EXPECT_EQ(peek16(work + kTimer) & 0x8000, 0x8000u) << "the timer ran out";
+  }
+}
+
+}  // namespace serpent_steps_test

@@ -1,0 +1,208 @@
+// Stage 09's giant movement sub-states: the walk's near test and its
+// ledge, the charge's ends, its turn keeping the time left and its stamp,
+// the arena walk's rectangles, and the knock-back's 28 frames.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace st09_giant_moves_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kWalk = 0x8011047C;
+constexpr uint32_t kArenaWalk = 0x801106F0;
+constexpr uint32_t kCharge = 0x801109A4;
+constexpr uint32_t kKnockback = 0x80111508;
+
+constexpr uint32_t kSub = 9, kStep = 10, kPlanned = 13, kFlags = 1248, kTimer = 1252,
+                   kReload = 1254;
+
+class St09GiantMovesTest : public RuinTest {
+ protected:
+  St09GiantMovesTest() {
+    load(&q5_st09::kModule);
+    g = take(kPool1444, 1, 0x41);
+    poke8(g, 3);
+    poke16(g + 46, 100);
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return wall; });
+    answer_import("func_80031DCC", [this](const port_test::import_call&) { return facing; });
+    answer_import("func_80031E60", [this](const port_test::import_call&) { return passed; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (effects.empty()) return 0u;
+      const uint32_t v = effects.front();
+      effects.pop_front();
+      return v;
+    });
+    for (const char* quiet : {"func_8002FEA4", "func_80031BEC", "Swing_Camera2"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  void start(uint32_t sub, uint32_t step = 0) {
+    forget_calls();
+    poke8(g + kSub, sub);
+    poke16(g + kStep, step);
+    poke8(g + kPlanned, 0);
+  }
+
+  uint32_t g = 0, wall = 0, facing = 1, passed = 0;
+  int32_t ground = 100;
+  std::deque<uint32_t> effects;
+};
+
+// The walk: at 819199 near (attack, the animation withdrawn), at 819200 not;
+// the 80 frames running out on a ledge frame: the ledge wins, the charge
+// time 60 all the same.
+TEST_F(St09GiantMovesTest, TheWalkAttacksNearAndALedgeWinsOverTheCharge) {
+  const struct {
+    uint32_t dist;
+    bool facing;
+    uint32_t sub, planned;
+  } cases[] = {{819199, true, 6, 0}, {819199, false, 3, 6}, {819200, true, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist);
+    start(1);
+    poke8(g + 173, 7);
+    poke32(g + 128, c.dist);
+    facing = c.facing;
+    call(kWalk, g);
+    EXPECT_EQ(peek8(g + kSub), c.sub);
+    EXPECT_EQ(peek8(g + kPlanned), c.planned);
+    EXPECT_EQ(peek8(g + 172), c.sub == 1 ? 1u : 7u);
+    EXPECT_EQ(peek16(g + kTimer), c.sub == 1 ? 79u : 80u) << "counted from the first frame on";
+  }
+  start(1, 1);
+  poke32(g + 128, 0x7FFFFFFF);
+  poke16(g + kTimer, 0);
+  poke16(g + 20, 500);
+  poke16(g + 44, 400);
+  ground = 133;
+  call(kWalk, g);
+  EXPECT_EQ(peek8(g + kSub), 3u);
+  EXPECT_EQ(peek8(g + kPlanned), 1u) << "the ledge: turn, then walk";
+  EXPECT_EQ(peek16(g + kReload), 60u);
+  EXPECT_EQ(peek16(g + 20), 400u);
+}
+
+// The charge ends when its time runs out (at once from a charge time of
+// 0), on touching the player, or within 0x48000; a wall turns it keeping
+// the time left, which the next charge takes up.
+TEST_F(St09GiantMovesTest, TheChargeEndsOrTurnsKeepingItsTime) {
+  const struct {
+    const char* what;
+    uint32_t step;
+    int16_t reload, timer;
+    uint32_t touch, dist;
+    bool finished;
+  } cases[] = {{"charge time 0", 0, 0, 9, 0, 0x7FFFFFFF, true},
+               {"touch", 1, 60, 20, 2, 0x7FFFFFFF, true},
+               {"at 0x48000", 1, 60, 20, 0, 0x48000, false},
+               {"below 0x48000", 1, 60, 20, 0, 0x47FFF, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(2, c.step);
+    poke16(g + kFlags, 0);
+    poke16(g + kReload, uint32_t(c.reload));
+    poke16(g + kTimer, uint32_t(c.timer));
+    poke8(g + 1271, c.touch);
+    poke32(g + 128, c.dist);
+    call(kCharge, g);
+    EXPECT_EQ(peek16(g + kFlags) & 1, c.finished ? 1u : 0u);
+  }
+  start(2, 1);
+  poke8(g + 1271, 0);
+  poke32(g + 128, 0x7FFFFFFF);
+  poke16(g + kTimer, 26);
+  wall = 0x100;
+  call(kCharge, g);
+  EXPECT_EQ(peek8(g + kSub), 3u);
+  EXPECT_EQ(peek8(g + kPlanned), 2u);
+  EXPECT_EQ(peek16(g + kReload), 25u);
+  start(2);
+  wall = 0;
+  call(kCharge, g);
+  EXPECT_EQ(peek16(g + kTimer), 24u) << "the resumed charge";
+  passed = 1;
+  call(kCharge, g);
+  EXPECT_EQ(peek8(g + kPlanned), 1u) << "past the player: turn, then walk";
+}
+
+// A stamp frame: three puffs at the dust distances ahead on the ground (a
+// full pool skips a puff), the giant back where it started the frame, the
+// camera shake and the sound in any case.
+TEST_F(St09GiantMovesTest, TheChargeStampsDustShakesAndSounds) {
+  put_words(0x8011E24C, {0x00C80064, 0x0000012C});
+  start(2, 1);
+  poke16(g + kTimer, 20);
+  poke32(g + 128, 0x7FFFFFFF);
+  poke8(g + 166, 1);
+  poke16(g + 44, 400);
+  const uint32_t a = take(kPool72, 20, 0x94), b = take(kPool72, 21, 0x95);
+  effects = {a, 0, b};
+  ground = 120;
+  call(kCharge, g);
+  EXPECT_EQ(peek16(a + 2), 0x4280u);
+  EXPECT_EQ(peek8(a), 5u);
+  EXPECT_EQ(peek16(b + 2), 0x4280u);
+  std::vector<int32_t> speeds;
+  for (const auto& c : calls_of("func_8002FEA4")) speeds.push_back(int32_t(c.args[1]));
+  EXPECT_EQ(speeds, (std::vector<int32_t>{512, 100, 300}));
+  EXPECT_EQ(int16_t(peek16(a + 58)), 120);
+  EXPECT_EQ(peek16(g + 20), 400u) << "back at the frame's start";
+  EXPECT_EQ(args_of("Swing_Camera2", 4), (std::vector<std::vector<uint32_t>>{{30, 2000, 5000, g + 20}}));
+  std::vector<uint32_t> ids;
+  for (const auto& s : sounds()) ids.push_back(s[0]);
+  EXPECT_EQ(ids, std::vector<uint32_t>{194});
+}
+
+// The arena walk's rectangles: the route's far edge is outside, the
+// arena's inside; far with the cooldown running it walks on.
+TEST_F(St09GiantMovesTest, TheArenaWalkReadsItsRectangles) {
+  put_words(0x8011E1B4, {uint32_t(2000) | uint32_t(3000) << 16, 100 | 100u << 16});  // route
+  put_words(0x8011E1C0, {0 | 0u << 16, 10000 | 10000u << 16});                        // walk
+  put_words(0x8011E22C, {1000 | 1000u << 16, 500 | 500u << 16});                      // arena
+  const struct {
+    const char* what;
+    int16_t px, pz;
+    uint32_t dist;
+    int16_t cooldown;
+    uint32_t sub, planned;
+  } cases[] = {{"in the route", 2099, 3050, 0x7FFFFFFF, 0, 10, 9},
+               {"route's far edge", 2100, 3050, 0x7FFFFFFF, 0, 0, 0},
+               {"arena's far edge, near", 1500, 1500, 100, 0, 13, 0},
+               {"far, cooldown running", 1200, 1200, 0x200001, 5, 8, 0},
+               {"far", 1200, 1200, 0x200001, 0, 12, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(8);
+    poke16(kPlX, uint32_t(c.px));
+    poke16(kPlZ, uint32_t(c.pz));
+    poke32(g + 128, c.dist);
+    poke16(g + 1308, uint32_t(c.cooldown));
+    poke16(g + 20, 5000);
+    poke16(g + 24, 5000);
+    call(kArenaWalk, g);
+    EXPECT_EQ(peek8(g + kSub), c.sub);
+    EXPECT_EQ(peek8(g + kPlanned), c.planned);
+  }
+}
+
+// The knock-back: no new one for 28 frames, then the end with knock-backs
+// allowed again; at speed 0 it does not move on.
+TEST_F(St09GiantMovesTest, TheKnockBackLasts28Frames) {
+  start(4);
+  poke16(g + kFlags, 0x0004);
+  poke16(g + 68, 9);
+  int frames = 0;
+  for (; frames < 40 && (peek16(g + kFlags) & 1) == 0; ++frames) {
+    call(kKnockback, g);
+    if (frames == 0) EXPECT_EQ(peek16(g + kFlags) & 4, 0u);
+  }
+  EXPECT_EQ(frames, 28);
+  EXPECT_EQ(peek16(g + kFlags), 0x0005u);
+  for (const auto& c : calls_of("func_8002FEA4")) EXPECT_EQ(c.args[1], 0u);
+}
+
+}  // namespace st09_giant_moves_test

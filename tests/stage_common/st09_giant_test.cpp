@@ -1,0 +1,128 @@
+// Stage 09's ruin giant: its set-up (parts, hit points, the arena or the
+// guarded start with its gauge, a full pool giving it up) and its rows on
+// this stage's tables.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace st09_giant_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kMain = 0x8010FBB8;
+constexpr uint32_t kInit = 0x8010FD88;
+constexpr uint32_t kAct = 0x80110018;
+constexpr uint32_t kModes = 0x8011E154;
+constexpr uint32_t kSubs = 0x8011E168;
+
+constexpr uint32_t kClassWord = 0x8009884C;
+constexpr uint32_t kClassTable = 0x801E8000;
+constexpr uint32_t kClassArray = 0x801E8100;
+constexpr uint32_t kClass = 3;
+
+class St09GiantTest : public RuinTest {
+ protected:
+  St09GiantTest() {
+    load(&q5_st09::kModule);
+    giant = take(kPool1444, 1, 0x41);
+    poke8(giant, 1);
+    poke8(giant + 2, kClass);
+    poke32(kClassWord, kClassTable);
+    poke32(kClassTable + 4 * kClass, kClassArray);
+    // Subtypes 0 and 1: hit points 5 x 32 and 6 x 32, receiver size 0x30.
+    put_words(kClassArray, {0, 0, 5, 0x30000000, 0, 0, 6, 0x30000000});
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (parts.empty()) return 0u;
+      const uint32_t v = parts.front();
+      parts.pop_front();
+      return v;
+    });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-20); });
+    for (const char* quiet : {"func_800322A8", "func_8005D620", "func_80036478"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  uint32_t giant = 0;
+  std::deque<uint32_t> parts;
+};
+
+// Subtype 0 starts the arena behaviour (mode 4, sub-state 14, animation 1)
+// without a gauge; another subtype mode 1 with animation 0 and its gauge.
+// Both parts ride on joints 2 and 4; hit points are 32 x the class's.
+TEST_F(St09GiantTest, TheSetUpStartsByItsSubtype) {
+  for (uint32_t subtype : {0u, 1u}) {
+    SCOPED_TRACE(subtype);
+    forget_calls();
+    const uint32_t a = take(kPool268, 4, 0x64), b = take(kPool268, 5, 0x65);
+    parts = {a, b};
+    poke8(giant + 3, subtype);
+    poke8(giant + 263, 0);
+    call(kInit, giant);
+    EXPECT_EQ(words(giant + 1300, 2), (std::vector<uint32_t>{a, b}));
+    EXPECT_EQ(bytes(a, 4), (std::vector<uint8_t>{0x25, 0x64, 10, 0}));
+    EXPECT_EQ(bytes(a + 12, 4), (std::vector<uint8_t>{0x41, 2, 0x40, 1}));
+    EXPECT_EQ(bytes(b + 2, 2), (std::vector<uint8_t>{10, 1}));
+    EXPECT_EQ(bytes(b + 12, 4), (std::vector<uint8_t>{0x41, 4, uint8_t(subtype), 0}));
+    EXPECT_EQ(peek16(giant + 110), (5u + subtype) * 32);
+    EXPECT_EQ(peek16(giant + 178), (5u + subtype) * 32);
+    EXPECT_EQ(peek16(giant + 1248), 30u);
+    EXPECT_EQ(peek32(giant + 120), 0x8011E1A4u);
+    EXPECT_EQ(int16_t(peek16(giant + 22)), -20);
+    EXPECT_EQ(peek16(giant + 350), 0x4210u);
+    if (subtype == 0) {
+      EXPECT_EQ(peek32(giant + 8), 0x0E04u);
+      EXPECT_EQ(args_of("func_800322A8", 3)[0], (std::vector<uint32_t>{giant, 1, 0}));
+      EXPECT_TRUE(calls_of("func_8005D620").empty());
+      EXPECT_EQ(peek8(giant + 263), 0u);
+    } else {
+      EXPECT_EQ(peek32(giant + 8), 0x0001u);
+      EXPECT_EQ(args_of("func_800322A8", 3)[0], (std::vector<uint32_t>{giant, 0, 0}));
+      EXPECT_EQ(args_of("func_8005D620", 5),
+                (std::vector<std::vector<uint32_t>>{{giant, 0, 0, 81, 0x203050}}));
+      EXPECT_EQ(peek8(giant + 263), 255u);
+    }
+  }
+}
+
+// A full 268-byte pool: without the first part the giant releases itself;
+// without the second it releases itself and the first part. The release
+// takes effect after the frame: the set-up goes on.
+TEST_F(St09GiantTest, AFullPartPoolGivesTheGiantUp) {
+  const uint32_t a = take(kPool268, 4, 0x64);
+  parts = {a};
+  call(kInit, giant);
+  EXPECT_EQ(peek32(kPool1444.pending), slot_bit(1));
+  EXPECT_TRUE(released(kPool268, 4));
+  EXPECT_EQ(peek32(giant + 1304), 0u);
+
+  poke32(kPool1444.pending, 0);
+  poke8(giant, 1);
+  parts = {};
+  call(kInit, giant);
+  EXPECT_EQ(peek32(kPool1444.pending), slot_bit(1));
+  EXPECT_EQ(words(giant + 1300, 2), (std::vector<uint32_t>{0, 0}));
+}
+
+// The frame runs this stage's mode table, the act its sub-state table.
+TEST_F(St09GiantTest, TheRowsReadThisStagesTables) {
+  for (const char* quiet : {"rand", "func_80032488", "func_80033A28", "func_8003346C",
+                            "func_8002C8CC", "func_8003648C", "func_80032538"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  poke8(giant + 8, 3);
+  poke32(kModes + 12, kRoutineB);
+  call(kMain, giant);
+  ASSERT_FALSE(address_calls.empty());
+  EXPECT_EQ(address_calls[0].address, kRoutineB);
+
+  forget_calls();
+  poke8(giant + 8, 1);
+  poke8(giant + 9, 5);
+  poke32(kSubs + 20, kRoutineC);
+  call(kAct, giant);
+  ASSERT_FALSE(address_calls.empty());
+  EXPECT_EQ(address_calls[0].address, kRoutineC);
+}
+
+}  // namespace st09_giant_test

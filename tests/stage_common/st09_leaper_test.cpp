@@ -1,0 +1,215 @@
+// Stage 09's leaper sub-states: the walk's speed bursts, ledges and walls;
+// the chase's leap test and its endless chase of a far detected player;
+// the watch's sways cut short by a detection; the leap's jump, landing
+// slide and the body contact in the air.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace st09_leaper_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kWalk = 0x80108D0C;
+constexpr uint32_t kChase = 0x80108F90;
+constexpr uint32_t kWatch = 0x80109260;
+constexpr uint32_t kLeap = 0x8010981C;
+
+constexpr uint32_t kClassWord = 0x80098844;
+constexpr uint32_t kClassTable = 0x801E8000;
+constexpr uint32_t kClassRecord = 0x801E8100;
+constexpr uint32_t kClass = 5;
+
+constexpr uint32_t kSub = 9, kStep = 10, kFlags = 840, kTimer = 844, kCount = 846, kPower = 848;
+
+class St09LeaperTest : public RuinTest {
+ protected:
+  St09LeaperTest() {
+    load(&q5_st09::kModule);
+    w = take(kPool960, 3, 0x23);
+    poke8(w, 3);
+    poke8(w + 2, kClass);
+    poke32(kClassWord, kClassTable);
+    poke32(kClassTable + 4 * kClass, kClassRecord);
+    put_words(kClassRecord, {0, 0, 0x00270000});  // attack strength 0x27
+    poke16(w + 46, 100);
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_8004B414", [this](const port_test::import_call&) {
+      if (collisions.empty()) return 0u;
+      const uint32_t v = collisions.front();
+      collisions.pop_front();
+      return v;
+    });
+    answer_import("func_80031DCC", [this](const port_test::import_call&) { return ahead; });
+    for (const char* quiet : {"func_8002FEA4", "func_80031BEC", "func_80036470"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  int run_until_done(uint32_t entry, int limit = 200) {
+    int frames = 0;
+    while (frames < limit && (peek16(w + kFlags) & 1) == 0 && peek8(w + kSub) == sub) {
+      call(entry, w);
+      ++frames;
+    }
+    return frames;
+  }
+  std::vector<int32_t> speeds() const {
+    std::vector<int32_t> out;
+    for (const auto& c : calls_of("func_8002FEA4")) out.push_back(int32_t(c.args[1]));
+    return out;
+  }
+
+  uint32_t w = 0, ahead = 0, sub = 0;
+  int32_t ground = 100;
+  std::deque<uint32_t> collisions;
+};
+
+// The walk: 51 frames, speed 48 growing by 4 and back to 48 on the 26th
+// frame and every 26 after; a wall turns it about and keeps the timer.
+TEST_F(St09LeaperTest, TheWalkBurstsAndTurnsAboutAtAWall) {
+  sub = 1;
+  poke8(w + kSub, 1);
+  poke16(w + kFlags, 0x0020);
+  collisions = {0, 0, 0, 0x0200};
+  poke16(w + 86, 0);
+  EXPECT_EQ(run_until_done(kWalk), 51);
+  const std::vector<int32_t> s = speeds();
+  ASSERT_EQ(s.size(), 51u);
+  EXPECT_EQ(s[0], 48);
+  EXPECT_EQ(s[24], 48 + 4 * 24);
+  EXPECT_EQ(s[25], 48) << "back to 48 on the 26th frame";
+  EXPECT_EQ(s[50], 48 + 4 * 25) << "the next drop on the 52nd frame";
+  EXPECT_EQ(peek16(w + 86), 0x800u) << "turned about once";
+  EXPECT_EQ(peek16(w + kFlags), 0x0001u) << "detection off";
+}
+
+// Ground dropping 32 is walked down; 33 sends it into the knock-back arc
+// from where it stood (the chase also withdraws its animation request);
+// a step up of 33 turns it about.
+TEST_F(St09LeaperTest, LedgesOfTheWalkAndTheChase) {
+  const struct {
+    uint32_t entry, sub;
+    int32_t ground;
+    uint32_t sub_after;
+    bool turned, withdrawn;
+  } cases[] = {{kWalk, 1, 132, 1, false, false}, {kWalk, 1, 133, 4, false, false},
+               {kWalk, 1, 67, 1, true, false},   {kChase, 2, 133, 4, false, true},
+               {kChase, 2, 132, 2, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ground + 1000 * c.sub);
+    poke8(w + kSub, c.sub);
+    poke16(w + kStep, 1);
+    poke16(w + kTimer, 20);
+    poke16(w + kCount, 20);
+    poke16(w + 20, 500);
+    poke16(w + 44, 400);
+    poke16(w + 86, 100);
+    poke8(w + 172, 9);
+    poke8(w + 173, 4);
+    poke16(w + kFlags, 0x0010);
+    poke32(w + 128, 0x7FFFFFFF);
+    ground = c.ground;
+    call(c.entry, w);
+    EXPECT_EQ(peek8(w + kSub), c.sub_after);
+    EXPECT_EQ(peek16(w + 20), c.sub_after == 4 || c.turned ? 400u : 500u);
+    EXPECT_EQ(peek16(w + 86), c.turned ? 100u ^ 0x800 : 100u);
+    EXPECT_EQ(peek8(w + 172), c.withdrawn ? 4u : 9u);
+  }
+}
+
+// The chase leaps when close (below 125000), straight ahead and watched;
+// a far detected player keeps it chasing; a lost player ends it.
+TEST_F(St09LeaperTest, TheChaseLeapsWhenCloseAndEndsWhenThePlayerIsLost) {
+  const struct {
+    uint32_t dist;
+    bool ahead, detected;
+    uint32_t sub_after, flags_after;
+  } cases[] = {{124999, true, true, 5, 0x0030}, {125000, true, true, 2, 0x0030},
+               {124999, false, true, 2, 0x0030}, {0x7FFFFFFF, true, false, 2, 0x0001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist);
+    poke8(w + kSub, 2);
+    poke16(w + kStep, 1);
+    poke16(w + kTimer, 20);
+    poke32(w + 128, c.dist);
+    poke16(w + kFlags, c.detected ? 0x0030 : 0x0020);
+    ahead = c.ahead;
+    for (int frame = 0; frame < 3 && peek8(w + kSub) == 2 && (peek16(w + kFlags) & 1) == 0; ++frame)
+      call(kChase, w);
+    EXPECT_EQ(peek8(w + kSub), c.sub_after);
+    EXPECT_EQ(peek16(w + kFlags), c.flags_after);
+  }
+}
+
+// The watch: 9 frames backing at 80, 3 still, the look with detection on,
+// then sways; a detection during a sway wait leaves only the current sway,
+// and the step in at 51 for 14 frames ends it.
+TEST_F(St09LeaperTest, TheWatchSwaysUntilItSeesThePlayerThenStepsIn) {
+  sub = 3;
+  poke8(w + kSub, 3);
+  poke16(w + 842, 0x0007);  // sways 3 + 7 when the player is not in front
+  ahead = 0;
+  // 9 frames backing, 3 still, 6 looking; then 15 frames until the first
+  // sway, which is the last once the player has been seen.
+  int frames = 0;
+  for (; frames < 60; ++frames) {
+    if (frames == 25) poke16(w + kFlags, peek16(w + kFlags) | 0x10);  // seen
+    call(kWatch, w);
+    if (peek8(w + kStep) == 4) break;
+  }
+  const std::vector<int32_t> s = speeds();
+  ASSERT_GE(s.size(), 10u);
+  EXPECT_EQ(std::vector<int32_t>(s.begin(), s.begin() + 9), std::vector<int32_t>(9, -80));
+  EXPECT_EQ(peek8(w + kStep), 4u);
+  EXPECT_EQ(frames, 33) << "cut short by the detection";
+  EXPECT_EQ(peek16(w + kFlags) & 0x20, 0x20u);
+  forget_calls();
+  frames = run_until_done(kWatch);
+  EXPECT_EQ(frames, 13);
+  EXPECT_EQ(speeds(), std::vector<int32_t>(13, 51)) << "with the step's first: 14 in all";
+}
+
+// The leap: 9 frames back, 11 crouching, the jump (sound 186) with the
+// class's strength, landing on its first airborne frame still slides ten
+// frames; touching the player in the air knocks it back turned about.
+TEST_F(St09LeaperTest, TheLeapJumpsLandsAndSlides) {
+  sub = 5;
+  poke8(w + kSub, 5);
+  poke16(w + 86, 300);
+  collisions = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1000};  // 9 backing frames, the jump, landing
+  EXPECT_EQ(run_until_done(kLeap), 9 + 11 + 1 + 1 + 10);
+  EXPECT_EQ(peek16(w + kFlags) & 1, 1u);
+  const std::vector<int32_t> s = speeds();
+  ASSERT_EQ(s.size(), 9u + 1 + 1 + 10);
+  EXPECT_EQ(s[9], 1600);
+  EXPECT_EQ(s[10], 880);
+  EXPECT_EQ(s[11], 160);
+  std::vector<uint32_t> ids;
+  for (const auto& c : sounds()) ids.push_back(c[0]);
+  EXPECT_EQ(ids, std::vector<uint32_t>{186});
+  EXPECT_EQ(peek16(w + kPower), 0u) << "cleared on landing";
+
+  poke16(w + kStep, 3);
+  poke16(w + kTimer, uint32_t(-3));
+  poke16(w + kPower, 0x27);
+  poke16(w + kFlags, 0);
+  poke8(w + 863, 0x02);
+  call(kLeap, w);
+  EXPECT_EQ(peek8(w + kSub), 4u);
+  EXPECT_EQ(peek16(w + kStep), 0u);
+  EXPECT_EQ(peek16(w + 86), 300u ^ 0x800);
+  EXPECT_EQ(peek16(w + kPower), 0u);
+}
+
+// A step value other than those it handles leaves a sub-state inert.
+TEST_F(St09LeaperTest, OtherStepsDoNothing) {
+  for (uint32_t entry : {kWalk, kChase}) {
+    poke16(w + kStep, 7);
+    call(entry, w);
+  }
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+}
+
+}  // namespace st09_leaper_test
