@@ -1,0 +1,60 @@
+// The menu overlay's memory: its work area Menu_work, the tables that come
+// with its image, its two actors and its message bank, and the routines its
+// steps share.
+#pragma once
+
+#include <cstdint>
+
+#include "port/core/runtime/game.h"
+
+namespace q5_sup {
+
+// Menu_work (0x801DC208-0x801DC2AB). Its first word is the step word: the
+// bytes step, state, sub-state and sub-sub-state, low to high, read and
+// written singly, and replaced as one word where a routine moves to a new
+// step with all its states 0.
+constexpr uint32_t kMenuWork = 0x801DC208;
+constexpr uint32_t kMenuWorkLastWord = 0x801DC2A8;  // the last word the start-up clears
+constexpr uint32_t kStepWord = kMenuWork;
+constexpr uint32_t kStep = kMenuWork;           // u8: index into the step table
+constexpr uint32_t kState = kMenuWork + 1;      // u8: state of the current step routine
+constexpr uint32_t kSubState = kMenuWork + 2;   // u8: state of a home-menu branch
+constexpr uint32_t kReturnHalf = 0x801DC210;    // i16: what a frame hands back to the game
+constexpr uint32_t kView = 0x801DC214;          // Menu_view: seven words (x, y, z, -, distance, yaw, pitch)
+constexpr uint32_t kReturnByte = 0x801DC2A8;    // u8: what the return step hands back
+
+// Menu_view's words, by offset.
+constexpr uint32_t kViewX = 0, kViewY = 4, kViewZ = 8, kViewDistance = 16, kViewYaw = 20,
+                   kViewPitch = 24;
+
+// Tables of the image (disc data).
+constexpr uint32_t kStepTable = 0x801DC174;    // u32 routine per step byte
+constexpr uint32_t kChoiceSteps = 0x801DC190;  // u32 step word per answer to the first question
+constexpr uint32_t kActorARoutines = 0x801DC19C;  // u32 per actor A's state byte
+constexpr uint32_t kActorBRoutines = 0x801DC1A8;  // u32 per actor B's state byte
+constexpr uint32_t kStageIndex = 0x801DC138;   // i8 per stage: placement record, travel location
+
+// The scene's two actors, 960-byte object works of the overlay's own.
+constexpr uint32_t kActorA = 0x801EE000;
+constexpr uint32_t kActorB = 0x801EE800;
+// The weapon panel's model records and the space after them, cleared at start.
+constexpr uint32_t kPanelRecords = 0x801EF000;
+constexpr uint32_t kPanelLastWord = 0x801EFFFC;
+
+// The overlay's message bank, and the text windows the menus open.
+constexpr uint32_t kMessageBank = 0x801E4000;
+constexpr uint32_t kMainWindow = 0;
+
+// Routines of the overlay reached by address until they are compiled here.
+constexpr uint32_t kMenuBgViewDraw = 0x801D8524;
+constexpr uint32_t kMenuPlayerPlace = 0x801DBC5C;
+
+// The text status word: negative while a message script still runs; its
+// low byte is the entry picked in the last choice.
+bool text_ended(module_instance* m);
+uint32_t text_answer(module_instance* m);
+
+// Per-frame drawing of the scene, called by most steps after their work.
+uint32_t Menu_draw(module_instance* m);
+
+}  // namespace q5_sup
