@@ -20,7 +20,11 @@ constexpr uint32_t kStep = kMenuWork;           // u8: index into the step table
 constexpr uint32_t kState = kMenuWork + 1;      // u8: state of the current step routine
 constexpr uint32_t kSubState = kMenuWork + 2;   // u8: state of a home-menu branch
 constexpr uint32_t kReturnHalf = 0x801DC210;    // i16: what a frame hands back to the game
+constexpr uint32_t kTweenCounter = 0x801DC212;  // i16: frames of the view's tween left (16 down)
 constexpr uint32_t kView = 0x801DC214;          // Menu_view: seven words (x, y, z, -, distance, yaw, pitch)
+constexpr uint32_t kTweenStart = 0x801DC230;    // the view when the tween began
+constexpr uint32_t kTweenTarget = 0x801DC24C;   // where the tween ends, laid out as the view
+constexpr uint32_t kAnimRequest = 0x801DC29C;   // i16: actor B's next animation (0 none)
 constexpr uint32_t kReturnByte = 0x801DC2A8;    // u8: what the return step hands back
 
 // Menu_view's words, by offset.
@@ -45,10 +49,6 @@ constexpr uint32_t kPanelLastWord = 0x801EFFFC;
 constexpr uint32_t kMessageBank = 0x801E4000;
 constexpr uint32_t kMainWindow = 0;
 
-// Routines of the overlay reached by address until they are compiled here.
-constexpr uint32_t kMenuBgViewDraw = 0x801D8524;
-constexpr uint32_t kMenuPlayerPlace = 0x801DBC5C;
-
 // The text status word: negative while a message script still runs; its
 // low byte is the entry picked in the last choice.
 bool text_ended(module_instance* m);
@@ -56,5 +56,21 @@ uint32_t text_answer(module_instance* m);
 
 // Per-frame drawing of the scene, called by most steps after their work.
 uint32_t Menu_draw(module_instance* m);
+
+// The view a tween ends at: target point, distance and angles.
+struct view_target {
+  int32_t x, y, z;
+  int32_t distance, yaw, pitch;
+};
+// Starts a 16-frame tween of the view from where it is to `t`.
+void start_tween(module_instance* m, const view_target& t);
+// One frame of a running tween, as the menus step it: counts the counter
+// down and moves the view; true in the tween's last frame.
+bool tween_step(module_instance* m);
+
+uint32_t Menu_bg_view_draw(module_instance* m);
+uint32_t Menu_view_tween(module_instance* m);
+uint32_t Menu_view_preset(module_instance* m, uint32_t n);
+uint32_t Menu_player_place(module_instance* m, uint32_t n);
 
 }  // namespace q5_sup

@@ -120,7 +120,7 @@ uint32_t Menu_step_open(module_instance* m) {
     store_u32(m, kView + kViewYaw, uint32_t(kOpenViewYaw));
     store_u32(m, kView + kViewPitch, uint32_t(kOpenViewPitch));
     const int32_t stage = load_s8(m, kapu::kStageByte);
-    call_address(m, kMenuPlayerPlace, uint32_t(load_s8(m, kStageIndex + uint32_t(stage))), 0, 0);
+    Menu_player_place(m, uint32_t(load_s8(m, kStageIndex + uint32_t(stage))));
     func_8001B314(m);
     return 0;
   }
@@ -197,7 +197,7 @@ uint32_t Menu_step_reequip(module_instance* m) {
       set_state(m, 3);
       break;
     case 3:
-      call_address(m, kMenuPlayerPlace, kReequipPlace, 0, 0);
+      Menu_player_place(m, kReequipPlace);
       store_u8(m, kapu::kPl0WeaponEquipped, kReequipWeapon);
       store_u8(m, kapu::kPl0WeaponInUse, kReequipWeapon);
       store_u8(m, kapu::kPl0WeaponSaved, 1);
@@ -219,7 +219,7 @@ uint32_t Menu_draw(module_instance* m) {
   fn_frame f(m);
   run_actor(m, kActorARoutines, kActorA);
   run_actor(m, kActorBRoutines, kActorB);
-  call_address(m, kMenuBgViewDraw, 0, 0, 0);
+  Menu_bg_view_draw(m);
   func_80028F90(m, kActorA);
   func_80028F90(m, kActorB);
   const uint32_t buffer = load_u8(m, kapu::kCurBufferNumber);

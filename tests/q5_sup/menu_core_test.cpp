@@ -26,8 +26,6 @@ constexpr uint32_t kStepReturn = 0x801D8448;
 constexpr uint32_t kDraw = 0x801D8490;
 constexpr uint32_t kStepReequip = 0x801DBD78;
 // Routines of the overlay the core reaches by address.
-constexpr uint32_t kBgViewDraw = 0x801D8524;
-constexpr uint32_t kPlayerPlace = 0x801DBC5C;
 constexpr uint32_t kHomeMain = 0x801D8824;
 constexpr uint32_t kSaveMain = 0x801DB8F8;
 
@@ -41,6 +39,7 @@ constexpr uint32_t kChoiceSteps = 0x801DC190;
 constexpr uint32_t kActorATable = 0x801DC19C;
 constexpr uint32_t kActorBTable = 0x801DC1A8;
 constexpr uint32_t kStageIndex = 0x801DC138;
+constexpr uint32_t kPlaceTable = 0x801DC0E8;
 constexpr uint32_t kActorA = 0x801EE000;
 constexpr uint32_t kActorB = 0x801EE800;
 constexpr uint32_t kBank = 0x801E4000;
@@ -63,7 +62,8 @@ class MenuCoreTest : public port_test::OverlayTest {
  protected:
   MenuCoreTest() : OverlayTest({&q5_sup::kModule}) {
     load(&q5_sup::kModule);
-    for (const char* name : {"func_8001B314", "func_80028F90", "func_8001F5E4", "func_80037594"})
+    for (const char* name : {"func_8001B314", "func_80028F90", "func_8001F5E4", "func_80037594",
+                             "func_80023728"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });
     answer_import("MojiTaskExec", [this](const port_test::import_call&) {
       poke32(kTextStatus, kTextRunning);
@@ -80,6 +80,12 @@ class MenuCoreTest : public port_test::OverlayTest {
   }
   bool flag_set(uint32_t n) { return (peek8(kSceFlags + n / 8) & (0x80u >> (n % 8))) != 0; }
   int32_t frame() { return int32_t(int16_t(call(kFrame))); }
+  size_t background_draws() { return calls_of("func_80023728").size(); }
+  // The player's position and heading.
+  std::vector<int32_t> player_place() {
+    return {peek_s16(kPlayer + 20), peek_s16(kPlayer + 22), peek_s16(kPlayer + 24),
+            peek_s16(kPlayer + 86)};
+  }
   std::vector<uint32_t> calls_at(uint32_t address) {
     std::vector<uint32_t> firsts;
     for (const port_test::address_call& c : address_calls)
@@ -117,6 +123,7 @@ TEST_F(MenuCoreTest, TheFirstFrameOpensTheSceneAndReturnsZero) {
   call(kStart);
   poke16(kStageRoom, 0x0285);           // stage 0x85: index -123
   poke8(kStageIndex - 123, 0xF9);       // record -7
+  put_words(kPlaceTable - 56, {0xFFEC000A, 0x0400001E});  // x 10, y -20, z 30, facing 1024
   poke32(kView + 12, 0x12345678);       // the word the view does not read
   fill(kActorA, 12, 0xEE);
   fill(kActorB, 12, 0xEE);
@@ -126,9 +133,9 @@ TEST_F(MenuCoreTest, TheFirstFrameOpensTheSceneAndReturnsZero) {
   EXPECT_EQ(words(kActorB, 3), (std::vector<uint32_t>{0x00052003, 0x30000, 0}));
   EXPECT_EQ(words(kView, 7),
             (std::vector<uint32_t>{64, uint32_t(-150), 0, 0x12345678, 384, 0, 128}));
-  EXPECT_EQ(calls_at(kPlayerPlace), std::vector<uint32_t>{0xFFFFFFF9u});
+  EXPECT_EQ(player_place(), (std::vector<int32_t>{10, -20, 30, 1024}));
   EXPECT_EQ(calls_of("func_8001B314").size(), 1u);
-  EXPECT_TRUE(calls_at(kBgViewDraw).empty()) << "the opening draws nothing";
+  EXPECT_EQ(background_draws(), 0u) << "the opening draws nothing";
   EXPECT_TRUE(calls_of("Sound_call").empty());
 }
 
@@ -176,7 +183,7 @@ TEST_F(MenuCoreTest, TheFirstQuestionIsSkippedOnFlag36OrItsAnswerPicksTheStep) {
   poke32(kTextStatus, 0x00000002);
   frame();
   EXPECT_EQ(peek32(kStepWord), 0x0206u) << "answer 2";
-  EXPECT_EQ(calls_at(kBgViewDraw).size(), 3u) << "the scene drew in every frame of the step";
+  EXPECT_EQ(background_draws(), 3u) << "the scene drew in every frame of the step";
 }
 
 // Leaving: the goodbye text, then 1 on every frame once it has ended.
@@ -210,21 +217,22 @@ TEST_F(MenuCoreTest, ReequippingGivesWeaponElevenAndGoesToStepTwo) {
   poke32(kStepWord, 0x0006);
   fill(kPlayer + 368, 4, 0);
   fill(kPlayer + 1102, 2, 0);
+  put_words(kPlaceTable + 64, {0x00020001, 0x00040003});  // record 8: 1, 2, 3, facing 4
   frame();
   EXPECT_EQ(messages(), std::vector<uint32_t>{30});
   poke32(kTextStatus, 0);
   frame();
   frame();
   EXPECT_EQ(peek32(kStepWord), 0x0306u);
-  EXPECT_TRUE(calls_at(kPlayerPlace).empty());
+  EXPECT_EQ(player_place(), (std::vector<int32_t>{0, 0, 0, 0}));
   frame();
-  EXPECT_EQ(calls_at(kPlayerPlace), std::vector<uint32_t>{8});
+  EXPECT_EQ(player_place(), (std::vector<int32_t>{1, 2, 3, 4}));
   EXPECT_EQ(bytes(kPlayer + 368, 4), (std::vector<uint8_t>{11, 1, 11, 1}));
   EXPECT_EQ(bytes(kPlayer + 1102, 2), (std::vector<uint8_t>{1, 1}));
   EXPECT_EQ(calls_of("func_8001F5E4").size(), 1u);
   EXPECT_EQ(calls_of("func_80037594").size(), 1u);
   EXPECT_EQ(peek32(kStepWord), 2u);
-  EXPECT_EQ(calls_at(kBgViewDraw).size(), 4u);
+  EXPECT_EQ(background_draws(), 4u);
 }
 
 // The scene of a frame: each actor's routine by its state byte with its
@@ -240,10 +248,15 @@ TEST_F(MenuCoreTest, TheDrawRunsTheActorsAndSplicesTheSceneBehindTheMenus) {
   poke8(kBufferNumber, 1);
   poke32(kRecord + 128, 0x07123456);
   poke32(kSceneOts + 0x4000, 0x09ABCDEF);
+  put_words(kView, {1, 2, 3, 4, 500, 600, 700});
   call(kDraw);
   std::vector<uint32_t> order;
   for (const port_test::address_call& c : address_calls) order.push_back(c.address);
-  EXPECT_EQ(order, (std::vector<uint32_t>{0x801D0108, 0x801D0204, kBgViewDraw}));
+  EXPECT_EQ(order, (std::vector<uint32_t>{0x801D0108, 0x801D0204}));
+  const std::vector<port_test::import_call> backgrounds = calls_of("func_80023728");
+  ASSERT_EQ(backgrounds.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>(backgrounds[0].args.w, backgrounds[0].args.w + 4),
+            (std::vector<uint32_t>{kView, 500, 600, 700}));
   EXPECT_EQ(address_calls[0].args.w[0], kActorA);
   EXPECT_EQ(address_calls[1].args.w[0], kActorB);
   const std::vector<port_test::import_call> models = calls_of("func_80028F90");
