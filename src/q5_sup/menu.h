@@ -19,6 +19,10 @@ constexpr uint32_t kStepWord = kMenuWork;
 constexpr uint32_t kStep = kMenuWork;           // u8: index into the step table
 constexpr uint32_t kState = kMenuWork + 1;      // u8: state of the current step routine
 constexpr uint32_t kSubState = kMenuWork + 2;   // u8: state of a home-menu branch
+// Step words the menus move to.
+constexpr uint32_t kStepWordLeft = 0x0001;       // step 1: the menu is left
+constexpr uint32_t kStepWordAskAgain = 0x0203;   // step 3, state 2: the home menu asks again
+constexpr uint32_t kStepWordWeapons = 0x0503;    // step 3, state 5: back to the weapon question
 constexpr uint32_t kReturnHalf = 0x801DC210;    // i16: what a frame hands back to the game
 constexpr uint32_t kTweenCounter = 0x801DC212;  // i16: frames of the view's tween left (16 down)
 constexpr uint32_t kView = 0x801DC214;          // Menu_view: seven words (x, y, z, -, distance, yaw, pitch)
@@ -53,6 +57,10 @@ constexpr uint32_t kMainWindow = 0;
 // low byte is the entry picked in the last choice.
 bool text_ended(module_instance* m);
 uint32_t text_answer(module_instance* m);
+// Opens text window `window` on a message of the overlay's bank.
+void open_text(module_instance* m, uint32_t window, uint32_t message);
+// Asks actor B to play its talking animation (8) next.
+void actor_b_talks(module_instance* m);
 
 // Per-frame drawing of the scene, called by most steps after their work.
 uint32_t Menu_draw(module_instance* m);
@@ -68,9 +76,19 @@ void start_tween(module_instance* m, const view_target& t);
 // down and moves the view; true in the tween's last frame.
 bool tween_step(module_instance* m);
 
+// The views the menus tween to: home, actor B, actor A.
+view_target home_view();
+view_target actor_b_view(module_instance* m);
+view_target actor_a_view(module_instance* m);
+
 uint32_t Menu_bg_view_draw(module_instance* m);
 uint32_t Menu_view_tween(module_instance* m);
 uint32_t Menu_view_preset(module_instance* m, uint32_t n);
 uint32_t Menu_player_place(module_instance* m, uint32_t n);
+
+uint32_t Menu_talk(module_instance* m);
+uint32_t Menu_weapon_menu(module_instance* m);
+uint32_t Menu_rest_menu(module_instance* m);
+uint32_t Menu_card_screen(module_instance* m);
 
 }  // namespace q5_sup

@@ -31,10 +31,7 @@ constexpr uint32_t kActorAHeader = 0x00112003;  // flags 3, slot 0x20, class 0x1
 constexpr uint32_t kActorBHeader = 0x00052003;  // the same with class 5
 constexpr uint32_t kActorSecondWord = 0x30000;
 constexpr uint32_t kActorStateByte = 8;
-
-// The opening view: looking at (64, -150, 0) from 384 away, pitched by 128.
-constexpr int32_t kOpenViewX = 64, kOpenViewY = -150, kOpenViewZ = 0;
-constexpr int32_t kOpenViewDistance = 384, kOpenViewYaw = 0, kOpenViewPitch = 128;
+constexpr uint32_t kActorBTalkAnimation = 8;
 
 // The opening step's sound when the music's volume fade is over, with its
 // parameter block {1, 0}. The sound queue reads the block when the frame's
@@ -65,9 +62,7 @@ uint32_t state(module_instance* m) { return load_u8(m, kState); }
 void set_state(module_instance* m, uint32_t s) { store_u8(m, kState, s); }
 void set_return(module_instance* m, int32_t value) { store_u16(m, kReturnHalf, uint32_t(value)); }
 
-void open_message(module_instance* m, uint32_t message) {
-  MojiTaskExec(m, kMainWindow, kMessageBank, message);
-}
+void open_message(module_instance* m, uint32_t message) { open_text(m, kMainWindow, message); }
 
 // Runs an actor's routine for its state byte.
 void run_actor(module_instance* m, uint32_t routines, uint32_t work) {
@@ -80,6 +75,12 @@ void run_actor(module_instance* m, uint32_t routines, uint32_t work) {
 bool text_ended(module_instance* m) { return int32_t(load_u32(m, kapu::kMojiMask)) >= 0; }
 
 uint32_t text_answer(module_instance* m) { return load_u8(m, kapu::kMojiAnswerByte); }
+
+void open_text(module_instance* m, uint32_t window, uint32_t message) {
+  MojiTaskExec(m, window, kMessageBank, message);
+}
+
+void actor_b_talks(module_instance* m) { store_u16(m, kAnimRequest, kActorBTalkAnimation); }
 
 // Start-up: clears the weapon panel's records and the menu's work, so the
 // step machine starts at step 0 with every counter at 0.
@@ -113,12 +114,13 @@ uint32_t Menu_step_open(module_instance* m) {
     store_u32(m, kActorB, kActorBHeader);
     store_u32(m, kActorB + 4, kActorSecondWord);
     store_u32(m, kActorB + 8, 0);
-    store_u32(m, kView + kViewX, uint32_t(kOpenViewX));
-    store_u32(m, kView + kViewY, uint32_t(kOpenViewY));
-    store_u32(m, kView + kViewZ, uint32_t(kOpenViewZ));
-    store_u32(m, kView + kViewDistance, uint32_t(kOpenViewDistance));
-    store_u32(m, kView + kViewYaw, uint32_t(kOpenViewYaw));
-    store_u32(m, kView + kViewPitch, uint32_t(kOpenViewPitch));
+    const view_target home = home_view();
+    store_u32(m, kView + kViewX, uint32_t(home.x));
+    store_u32(m, kView + kViewY, uint32_t(home.y));
+    store_u32(m, kView + kViewZ, uint32_t(home.z));
+    store_u32(m, kView + kViewDistance, uint32_t(home.distance));
+    store_u32(m, kView + kViewYaw, uint32_t(home.yaw));
+    store_u32(m, kView + kViewPitch, uint32_t(home.pitch));
     const int32_t stage = load_s8(m, kapu::kStageByte);
     Menu_player_place(m, uint32_t(load_s8(m, kStageIndex + uint32_t(stage))));
     func_8001B314(m);

@@ -105,7 +105,29 @@ void actor_init(module_instance* m, uint32_t work, const actor_setup& s) {
   w.set(kObjState, w.get(kObjState) + 1);
 }
 
+// The home view: looking at (64, -150, 0) from 384 away, pitched by 128.
+constexpr view_target kHomeView{64, -150, 0, 384, 0, 128};
+// The actors' views: B's point raised by 118 from 256 away at the view's
+// angles; A's at height -150 from 256 away, turned by -336 and pitched -32.
+constexpr int32_t kActorBViewRise = -118;
+constexpr int32_t kActorViewDistance = 256;
+constexpr int32_t kActorAViewY = -150, kActorAViewYaw = -336, kActorAViewPitch = -32;
+
 }  // namespace
+
+view_target home_view() { return kHomeView; }
+
+view_target actor_b_view(module_instance* m) {
+  guest_rec b{m, kActorB};
+  return {b.get(kObjPosX), b.get(kObjPosY) + kActorBViewRise, b.get(kObjPosZ), kActorViewDistance,
+          port::load_s32(m, kView + kViewYaw), port::load_s32(m, kView + kViewPitch)};
+}
+
+view_target actor_a_view(module_instance* m) {
+  guest_rec a{m, kActorA};
+  return {a.get(kObjPosX), kActorAViewY, a.get(kObjPosZ), kActorViewDistance, kActorAViewYaw,
+          kActorAViewPitch};
+}
 
 void start_tween(module_instance* m, const view_target& t) {
   for (uint32_t i = 0; i < kViewWords; ++i)
