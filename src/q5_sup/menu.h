@@ -19,6 +19,7 @@ constexpr uint32_t kStepWord = kMenuWork;
 constexpr uint32_t kStep = kMenuWork;           // u8: index into the step table
 constexpr uint32_t kState = kMenuWork + 1;      // u8: state of the current step routine
 constexpr uint32_t kSubState = kMenuWork + 2;   // u8: state of a home-menu branch
+constexpr uint32_t kSubSubState = kMenuWork + 3;  // u8: state of a sub-menu
 // Step words the menus move to.
 constexpr uint32_t kStepWordLeft = 0x0001;       // step 1: the menu is left
 constexpr uint32_t kStepWordAskAgain = 0x0203;   // step 3, state 2: the home menu asks again
@@ -28,7 +29,10 @@ constexpr uint32_t kTweenCounter = 0x801DC212;  // i16: frames of the view's twe
 constexpr uint32_t kView = 0x801DC214;          // Menu_view: seven words (x, y, z, -, distance, yaw, pitch)
 constexpr uint32_t kTweenStart = 0x801DC230;    // the view when the tween began
 constexpr uint32_t kTweenTarget = 0x801DC24C;   // where the tween ends, laid out as the view
+constexpr uint32_t kSelection = 0x801DC268;     // i32: weapon list index; in travel the answer
 constexpr uint32_t kAnimRequest = 0x801DC29C;   // i16: actor B's next animation (0 none)
+constexpr uint32_t kRestTimer = 0x801DC2A9;     // u8: the rest's sixty frames
+constexpr uint32_t kCombined = 0x801DC2AA;      // u8: whether the rest combined anything
 constexpr uint32_t kReturnByte = 0x801DC2A8;    // u8: what the return step hands back
 
 // Menu_view's words, by offset.
@@ -48,6 +52,15 @@ constexpr uint32_t kActorB = 0x801EE800;
 // The weapon panel's model records and the space after them, cleared at start.
 constexpr uint32_t kPanelRecords = 0x801EF000;
 constexpr uint32_t kPanelLastWord = 0x801EFFFC;
+
+// Parameter blocks of the menu's sounds. The sound queue reads a block when
+// the frame's requests are drained, after the routine that queued it has
+// returned, so they lie in the module's private area rather than in a frame
+// of the guest stack: {1, 0}, and eight bytes of zeros.
+constexpr uint32_t kSoundParamsOne = 0x80A80000;
+constexpr uint32_t kSoundParamsZero = 0x80A80008;
+// Queues a sound with one of those blocks, written first.
+void play_sound(module_instance* m, uint32_t id, uint32_t params, uint32_t first_word);
 
 // The overlay's message bank, and the text windows the menus open.
 constexpr uint32_t kMessageBank = 0x801E4000;
@@ -90,5 +103,9 @@ uint32_t Menu_talk(module_instance* m);
 uint32_t Menu_weapon_menu(module_instance* m);
 uint32_t Menu_rest_menu(module_instance* m);
 uint32_t Menu_card_screen(module_instance* m);
+uint32_t Menu_rest(module_instance* m);
+uint32_t Menu_item_combine(module_instance* m);
+uint32_t Menu_travel(module_instance* m);
+uint32_t Menu_travel_go(module_instance* m);
 
 }  // namespace q5_sup

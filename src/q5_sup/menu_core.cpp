@@ -33,13 +33,8 @@ constexpr uint32_t kActorSecondWord = 0x30000;
 constexpr uint32_t kActorStateByte = 8;
 constexpr uint32_t kActorBTalkAnimation = 8;
 
-// The opening step's sound when the music's volume fade is over, with its
-// parameter block {1, 0}. The sound queue reads the block when the frame's
-// requests are drained, after this step has returned, so it lies in the
-// module's private area rather than in a frame of the guest stack.
+// The opening step's sound when the music's volume fade is over.
 constexpr uint32_t kOpenSound = 43;
-constexpr uint32_t kOpenSoundParams = 0x80A80000;
-constexpr uint32_t kOpenSoundParamWords[2] = {1, 0};
 
 constexpr uint32_t kFlagSkipQuestion = 36;
 constexpr uint32_t kStepAfterSkip = 5;  // the whole step word: step 5, all states 0
@@ -78,6 +73,12 @@ uint32_t text_answer(module_instance* m) { return load_u8(m, kapu::kMojiAnswerBy
 
 void open_text(module_instance* m, uint32_t window, uint32_t message) {
   MojiTaskExec(m, window, kMessageBank, message);
+}
+
+void play_sound(module_instance* m, uint32_t id, uint32_t params, uint32_t first_word) {
+  store_u32(m, params, first_word);
+  store_u32(m, params + 4, 0);
+  Sound_call(m, id, params, 0);
 }
 
 void actor_b_talks(module_instance* m) { store_u16(m, kAnimRequest, kActorBTalkAnimation); }
@@ -129,9 +130,7 @@ uint32_t Menu_step_open(module_instance* m) {
   if (load_u8(m, kapu::kSoundFadeRequest) != 0) return 0;
   store_u8(m, kStep, load_u8(m, kStep) + 1);
   set_state(m, 0);
-  store_u32(m, kOpenSoundParams, kOpenSoundParamWords[0]);
-  store_u32(m, kOpenSoundParams + 4, kOpenSoundParamWords[1]);
-  Sound_call(m, kOpenSound, kOpenSoundParams, 0);
+  play_sound(m, kOpenSound, kSoundParamsOne, 1);
   return 0;
 }
 

@@ -19,8 +19,6 @@ using port::store_u8;
 // Routines of the branches reached by address until they are compiled here.
 constexpr uint32_t kMenuEquip = 0x801D8F68;
 constexpr uint32_t kMenuShop = 0x801DAB58;
-constexpr uint32_t kMenuRest = 0x801DB2AC;
-constexpr uint32_t kMenuTravel = 0x801DB5B8;
 
 constexpr uint32_t kMessageHome = 5;
 constexpr uint32_t kMessageTalk = 10;
@@ -120,7 +118,7 @@ uint32_t Menu_home_main(module_instance* m) {
       if (port::load_u16(m, kapu::kStageRoomWord) == kNoTravelRoom)
         set_state(m, kHomeTurnHome);
       else
-        call_address(m, kMenuTravel, 0, 0, 0);
+        Menu_travel(m);
       break;
     case kHomeTurnHome:
       start_tween(m, home_view());
@@ -202,7 +200,7 @@ uint32_t Menu_rest_menu(module_instance* m) {
       branch_answer(m, 2);  // rest, back
       break;
     case 2:
-      call_address(m, kMenuRest, 0, 0, 0);
+      Menu_rest(m);
       break;
     case 3:
       store_u32(m, kStepWord, kStepWordAskAgain);

@@ -15,8 +15,7 @@ constexpr uint32_t kHomeMain = 0x801D8824;
 constexpr uint32_t kSaveMain = 0x801DB8F8;
 constexpr uint32_t kEquip = 0x801D8F68;
 constexpr uint32_t kShop = 0x801DAB58;
-constexpr uint32_t kRest = 0x801DB2AC;
-constexpr uint32_t kTravel = 0x801DB5B8;
+constexpr uint32_t kRestFade = 1;  // stands for the rest, seen by its screen fade
 
 constexpr uint32_t kStepWord = 0x801DC208;
 constexpr uint32_t kState = 0x801DC209;
@@ -37,7 +36,8 @@ class MenuHomeTest : public port_test::OverlayTest {
  protected:
   MenuHomeTest() : OverlayTest({&q5_sup::kModule}) {
     load(&q5_sup::kModule);
-    for (const char* name : {"func_80023728", "func_80028F90", "MojiTaskKill"})
+    for (const char* name : {"func_80023728", "func_80028F90", "MojiTaskKill", "func_80017C30",
+                             "Sce_flag_on", "Sce_flag_off"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });
     answer_import("MojiTaskExec", [this](const port_test::import_call& c) {
       opened.push_back({c.args[0], c.args[2]});
@@ -129,25 +129,24 @@ TEST_F(MenuHomeTest, EachHomeAnswerEntersItsBranchAndOthersAskAgain) {
 }
 
 // Travel: in room 0x0B13 the answer leaves as the last one does; elsewhere
-// the travel routine runs, and a frame that ends with a negative return
-// halfword (a new stage loaded) draws no scene.
+// the travel branch asks its question. A frame that ends with a negative
+// return halfword (a new stage loaded) draws no scene.
 TEST_F(MenuHomeTest, TravelRunsExceptInRoom0B13AndANewStageSkipsTheDraw) {
   poke16(kStageRoom, 0x0B13);
   poke32(kStepWord, 0x0703);
   call(kHomeMain);
   EXPECT_EQ(peek8(kState), 9u);
-  EXPECT_EQ(calls_to(kTravel), 0u);
+  EXPECT_TRUE(opened.empty());
   EXPECT_EQ(draws(), 1u);
 
   poke16(kStageRoom, 0x0206);
   poke32(kStepWord, 0x0703);
-  by_address = [this](const port_test::address_call& c) {
-    if (c.address == kTravel) poke16(kReturnHalf, 0xFFFF);
-    return 0u;
-  };
   call(kHomeMain);
-  EXPECT_EQ(calls_to(kTravel), 1u);
-  EXPECT_EQ(draws(), 1u) << "no draw after the stage was loaded";
+  EXPECT_EQ(opened, (std::vector<opening>{{0, 25}}));
+  EXPECT_EQ(draws(), 2u);
+  poke16(kReturnHalf, 0xFFFF);
+  call(kHomeMain);
+  EXPECT_EQ(draws(), 2u) << "no draw after the stage was loaded";
 }
 
 // The talk branch: message 10 with actor B's request, then the home
@@ -181,7 +180,7 @@ TEST_F(MenuHomeTest, TheWeaponAndRestBranchesFollowTheirAnswers) {
       {5, {{0, 15}, {1, 16}}, 1, kShop, 0},
       {5, {{0, 15}, {1, 16}}, 2, 0, 0x0203},
       {5, {{0, 15}, {1, 16}}, 3, 0, 0},
-      {6, {{0, 20}}, 0, kRest, 0},
+      {6, {{0, 20}}, 0, kRestFade, 0},
       {6, {{0, 20}}, 1, 0, 0x0203},
       {6, {{0, 20}}, 2, 0, 0},
   };
@@ -189,6 +188,7 @@ TEST_F(MenuHomeTest, TheWeaponAndRestBranchesFollowTheirAnswers) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << ", answer " << c.answer);
     opened.clear();
     address_calls.clear();
+    import_calls.clear();
     poke32(kStepWord, 0x0003 | c.state << 8);
     call(kHomeMain);
     EXPECT_EQ(opened, c.question);
@@ -196,7 +196,9 @@ TEST_F(MenuHomeTest, TheWeaponAndRestBranchesFollowTheirAnswers) {
     answer(c.answer);
     call(kHomeMain);
     call(kHomeMain);
-    if (c.routine) {
+    if (c.routine == kRestFade) {
+      EXPECT_EQ(calls_of("func_80017C30").size(), 1u) << "the rest's fade";
+    } else if (c.routine) {
       call(kHomeMain);
       EXPECT_EQ(calls_to(c.routine), 2u);
     } else if (c.step_word) {
@@ -204,7 +206,9 @@ TEST_F(MenuHomeTest, TheWeaponAndRestBranchesFollowTheirAnswers) {
     } else {
       EXPECT_EQ(opened.size(), 2 * c.question.size()) << "asked again";
     }
-    EXPECT_EQ(calls_to(kEquip) + calls_to(kShop) + calls_to(kRest), c.routine ? 2u : 0u);
+    if (c.routine != kEquip && c.routine != kShop) {
+      EXPECT_EQ(calls_to(kEquip) + calls_to(kShop), 0u);
+    }
   }
 }
 
