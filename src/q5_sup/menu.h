@@ -24,13 +24,26 @@ constexpr uint32_t kSubSubState = kMenuWork + 3;  // u8: state of a sub-menu
 constexpr uint32_t kStepWordLeft = 0x0001;       // step 1: the menu is left
 constexpr uint32_t kStepWordAskAgain = 0x0203;   // step 3, state 2: the home menu asks again
 constexpr uint32_t kStepWordWeapons = 0x0503;    // step 3, state 5: back to the weapon question
+// The weapon branch's sub-states of the equip menu and the shop.
+constexpr uint32_t kEquipSubState = 2;
+constexpr uint32_t kShopSubState = 3;
 constexpr uint32_t kReturnHalf = 0x801DC210;    // i16: what a frame hands back to the game
 constexpr uint32_t kTweenCounter = 0x801DC212;  // i16: frames of the view's tween left (16 down)
 constexpr uint32_t kView = 0x801DC214;          // Menu_view: seven words (x, y, z, -, distance, yaw, pitch)
 constexpr uint32_t kTweenStart = 0x801DC230;    // the view when the tween began
 constexpr uint32_t kTweenTarget = 0x801DC24C;   // where the tween ends, laid out as the view
 constexpr uint32_t kSelection = 0x801DC268;     // i32: weapon list index; in travel the answer
+constexpr uint32_t kPanelX = 0x801DC26C;        // i16: the weapon panel's left edge (slides in)
+constexpr uint32_t kPanelY = 0x801DC26E;        // i16: its top
+constexpr uint32_t kWheelScale = 0x801DC270;    // 3 x i32: the wheel's scale vector
+constexpr uint32_t kLargeScale = 0x801DC280;    // 3 x i32: the large model's scale vector
+constexpr uint32_t kLargeAngles = 0x801DC290;   // 3 x i16: the large model's angles
+constexpr uint32_t kResult = 0x801DC298;        // i16: a sub-menu's result
+constexpr uint32_t kDirection = 0x801DC29A;     // i16: the wheel's step direction
 constexpr uint32_t kAnimRequest = 0x801DC29C;   // i16: actor B's next animation (0 none)
+constexpr uint32_t kKindCursor = 0x801DC29E;    // i16: the shop's upgrade kind 0-4
+constexpr uint32_t kPrice = 0x801DC2A0;         // i32: the chosen upgrade's price
+constexpr uint32_t kRefresh = 0x801DC2A4;       // i16: the shop's kind list shows its message again
 constexpr uint32_t kRestTimer = 0x801DC2A9;     // u8: the rest's sixty frames
 constexpr uint32_t kCombined = 0x801DC2AA;      // u8: whether the rest combined anything
 constexpr uint32_t kReturnByte = 0x801DC2A8;    // u8: what the return step hands back
@@ -107,5 +120,8 @@ uint32_t Menu_rest(module_instance* m);
 uint32_t Menu_item_combine(module_instance* m);
 uint32_t Menu_travel(module_instance* m);
 uint32_t Menu_travel_go(module_instance* m);
+uint32_t Menu_panel_init(module_instance* m);
+uint32_t Menu_panel_draw(module_instance* m);
+uint32_t Menu_gauge_draw(module_instance* m, uint32_t a, uint32_t row, uint32_t preview);
 
 }  // namespace q5_sup
