@@ -106,6 +106,7 @@ bool tween_step(module_instance* m);
 view_target home_view();
 view_target actor_b_view(module_instance* m);
 view_target actor_a_view(module_instance* m);
+view_target weapon_panel_view(module_instance* m);
 
 uint32_t Menu_bg_view_draw(module_instance* m);
 uint32_t Menu_view_tween(module_instance* m);
@@ -123,5 +124,10 @@ uint32_t Menu_travel_go(module_instance* m);
 uint32_t Menu_panel_init(module_instance* m);
 uint32_t Menu_panel_draw(module_instance* m);
 uint32_t Menu_gauge_draw(module_instance* m, uint32_t a, uint32_t row, uint32_t preview);
+uint32_t Menu_equip(module_instance* m);
+uint32_t Menu_equip_input(module_instance* m);
+uint32_t Menu_shop(module_instance* m);
+uint32_t Menu_shop_input(module_instance* m);
+uint32_t Menu_upgrade_input(module_instance* m);
 
 }  // namespace q5_sup

@@ -112,6 +112,9 @@ constexpr view_target kHomeView{64, -150, 0, 384, 0, 128};
 constexpr int32_t kActorBViewRise = -118;
 constexpr int32_t kActorViewDistance = 256;
 constexpr int32_t kActorAViewY = -150, kActorAViewYaw = -336, kActorAViewPitch = -32;
+// The weapon panel's view: actor B's, 64 to the left and 224 away.
+constexpr int32_t kPanelViewShift = -64;
+constexpr int32_t kPanelViewDistance = 224;
 
 }  // namespace
 
@@ -121,6 +124,13 @@ view_target actor_b_view(module_instance* m) {
   guest_rec b{m, kActorB};
   return {b.get(kObjPosX), b.get(kObjPosY) + kActorBViewRise, b.get(kObjPosZ), kActorViewDistance,
           port::load_s32(m, kView + kViewYaw), port::load_s32(m, kView + kViewPitch)};
+}
+
+view_target weapon_panel_view(module_instance* m) {
+  view_target t = actor_b_view(m);
+  t.x += kPanelViewShift;
+  t.distance = kPanelViewDistance;
+  return t;
 }
 
 view_target actor_a_view(module_instance* m) {

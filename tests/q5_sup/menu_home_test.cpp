@@ -13,14 +13,12 @@ namespace menu_home_test {
 
 constexpr uint32_t kHomeMain = 0x801D8824;
 constexpr uint32_t kSaveMain = 0x801DB8F8;
-constexpr uint32_t kEquip = 0x801D8F68;
-constexpr uint32_t kShop = 0x801DAB58;
-constexpr uint32_t kRestFade = 1;  // stands for the rest, seen by its screen fade
 
 constexpr uint32_t kStepWord = 0x801DC208;
 constexpr uint32_t kState = 0x801DC209;
 constexpr uint32_t kSubState = 0x801DC20A;
 constexpr uint32_t kReturnHalf = 0x801DC210;
+constexpr uint32_t kCounter = 0x801DC212;
 constexpr uint32_t kView = 0x801DC214;
 constexpr uint32_t kAnimRequest = 0x801DC29C;
 constexpr uint32_t kActorA = 0x801EE000;
@@ -70,11 +68,6 @@ class MenuHomeTest : public port_test::OverlayTest {
     return v;
   }
   size_t draws() { return calls_of("func_80023728").size(); }
-  size_t calls_to(uint32_t address) {
-    size_t n = 0;
-    for (const port_test::address_call& c : address_calls) n += c.address == address;
-    return n;
-  }
 
   struct opening {
     uint32_t window, message;
@@ -169,25 +162,21 @@ TEST_F(MenuHomeTest, TalkingSaysItsMessageAndAsksAgain) {
 // in window 1), each listed answer's sub-state, and any other answer asks
 // again.
 TEST_F(MenuHomeTest, TheWeaponAndRestBranchesFollowTheirAnswers) {
+  enum class then { equip, shop, rest, hand_back, ask_again };
   const struct {
     uint32_t state;
     std::vector<opening> question;
     uint32_t answer;
-    uint32_t routine;    // run each frame of the answer's sub-state, or 0
-    uint32_t step_word;  // what the sub-state hands back, or 0
+    then next;
   } cases[] = {
-      {5, {{0, 15}, {1, 16}}, 0, kEquip, 0},
-      {5, {{0, 15}, {1, 16}}, 1, kShop, 0},
-      {5, {{0, 15}, {1, 16}}, 2, 0, 0x0203},
-      {5, {{0, 15}, {1, 16}}, 3, 0, 0},
-      {6, {{0, 20}}, 0, kRestFade, 0},
-      {6, {{0, 20}}, 1, 0, 0x0203},
-      {6, {{0, 20}}, 2, 0, 0},
+      {5, {{0, 15}, {1, 16}}, 0, then::equip},     {5, {{0, 15}, {1, 16}}, 1, then::shop},
+      {5, {{0, 15}, {1, 16}}, 2, then::hand_back}, {5, {{0, 15}, {1, 16}}, 3, then::ask_again},
+      {6, {{0, 20}}, 0, then::rest},               {6, {{0, 20}}, 1, then::hand_back},
+      {6, {{0, 20}}, 2, then::ask_again},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << ", answer " << c.answer);
     opened.clear();
-    address_calls.clear();
     import_calls.clear();
     poke32(kStepWord, 0x0003 | c.state << 8);
     call(kHomeMain);
@@ -196,18 +185,23 @@ TEST_F(MenuHomeTest, TheWeaponAndRestBranchesFollowTheirAnswers) {
     answer(c.answer);
     call(kHomeMain);
     call(kHomeMain);
-    if (c.routine == kRestFade) {
-      EXPECT_EQ(calls_of("func_80017C30").size(), 1u) << "the rest's fade";
-    } else if (c.routine) {
-      call(kHomeMain);
-      EXPECT_EQ(calls_to(c.routine), 2u);
-    } else if (c.step_word) {
-      EXPECT_EQ(peek32(kStepWord), c.step_word);
-    } else {
-      EXPECT_EQ(opened.size(), 2 * c.question.size()) << "asked again";
-    }
-    if (c.routine != kEquip && c.routine != kShop) {
-      EXPECT_EQ(calls_to(kEquip) + calls_to(kShop), 0u);
+    switch (c.next) {
+      case then::equip:
+      case then::shop:
+        // The screen's first frame: the tween to the panel started.
+        EXPECT_EQ(peek8(kSubState), c.next == then::equip ? 2u : 3u);
+        EXPECT_EQ(peek8(kSubState + 1), 1u);
+        EXPECT_EQ(peek16(kCounter), 16u);
+        break;
+      case then::rest:
+        EXPECT_EQ(calls_of("func_80017C30").size(), 1u) << "the rest's fade";
+        break;
+      case then::hand_back:
+        EXPECT_EQ(peek32(kStepWord), 0x0203u);
+        break;
+      case then::ask_again:
+        EXPECT_EQ(opened.size(), 2 * c.question.size());
+        break;
     }
   }
 }
