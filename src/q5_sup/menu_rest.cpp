@@ -18,7 +18,6 @@ using port::store_u8;
 
 constexpr uint32_t kFadeOut = 9;
 constexpr uint32_t kFadeIn = 1;
-constexpr uint32_t kFadeRunning = kapu::kFadeState + kapu::kFadeWord.offset;  // i16, 0 when idle
 constexpr uint32_t kRestFrames = 60;
 constexpr uint32_t kMessageCombined = 21;
 constexpr uint32_t kMessageNothingCombined = 23;
@@ -51,7 +50,7 @@ uint32_t Menu_rest(module_instance* m) {
       store_u8(m, kSubSubState, 1);
       break;
     case 1:
-      if (port::load_s16(m, kFadeRunning) == 0) {
+      if (port::load_s16(m, kapu::kFadeRunning) == 0) {
         store_u8(m, kRestTimer, kRestFrames);
         store_u8(m, kSubSubState, 2);
       }
@@ -68,7 +67,7 @@ uint32_t Menu_rest(module_instance* m) {
       store_u8(m, kSubSubState, 4);
       break;
     case 4:
-      if (port::load_s16(m, kFadeRunning) == 0) store_u8(m, kSubSubState, 5);
+      if (port::load_s16(m, kapu::kFadeRunning) == 0) store_u8(m, kSubSubState, 5);
       break;
     case 5:
       open_text(m, kMainWindow,

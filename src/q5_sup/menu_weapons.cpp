@@ -57,7 +57,8 @@ constexpr uint32_t kSoundEquipped = 136;
 constexpr uint32_t kSoundBought = 137;
 
 // Prices of the next level, in tenths: u16 per entry (40 bytes), kind (8) and
-// level (2).
+// level (2) (also named by the main executable's money messages, in their
+// file's namespace).
 constexpr uint32_t kPriceTable = 0x8008D8EC;
 constexpr uint32_t kPriceRowBytes = 40, kPriceKindBytes = 8;
 constexpr uint32_t kPriceUnit = 10;
