@@ -17,6 +17,12 @@ void run_steps(module_instance* m, const talk_actor_steps& c, uint32_t work) {
 
 }  // namespace
 
+uint32_t Scene_actor_run_steps(module_instance* m, const talk_actor_steps& c, uint32_t work) {
+  fn_frame f(m);
+  run_steps(m, c, work);
+  return 0;
+}
+
 // First step while not set up, the running routine, and the shadow.
 uint32_t Talk_actor_run_shadow(module_instance* m, const talk_actor_steps& c, uint32_t work) {
   fn_frame f(m);
