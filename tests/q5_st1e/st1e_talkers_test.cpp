@@ -190,4 +190,21 @@ TEST_F(St1eTalkersTest, AnimationFourBecomesThreePosedAtOnce) {
   EXPECT_EQ(peek8(kWork + 10), 2u);
 }
 
+// MENDED: a face channel whose script pointer is still 0 (no cue taken
+// yet) changes no cell, whatever the bytes at address 0 hold.
+TEST_F(St1eTalkersTest, AChannelWithoutAScriptChangesNoCell) {
+  poke8(kWork + 8, 1);
+  poke16(kEventCut, 0x0505);
+  poke32(kCueA1, 0x80153000);
+  poke32(kCueB1, 0x80153000);
+  poke8(0x80153000, 255);
+  poke32(kScriptA1, 0);
+  poke32(0x801098F0, 0);
+  poke16(0x80000002, 0xFFFF);  // a record at address 0 would step back
+  call(kMain1, kWork);
+  EXPECT_EQ(count("func_8002D320"), 0u);
+  EXPECT_EQ(peek32(kScriptA1), 0u);
+  EXPECT_EQ(peek32(0x801098F0), 0u);
+}
+
 }  // namespace st1e_talkers_test

@@ -204,9 +204,14 @@ TEST_F(SpriteSeqTest, GroupLinkAndStateRoutines) {
     call(c.models, kWork);
     poke8(kWork + 15, 1);
     call(c.models, kWork);
-    ASSERT_EQ(address_calls.size(), 2u);
-    EXPECT_EQ(address_calls[0].address, c.spawn);
-    EXPECT_EQ(address_calls[1].address, 0x801E0520u);
+    // q5_st1e's spawner is compiled (it runs on the pools); q5_st02's is
+    // reached by address.
+    const bool spawner_compiled = c.module == &q5_st1e::kModule;
+    ASSERT_EQ(address_calls.size(), spawner_compiled ? 1u : 2u);
+    if (!spawner_compiled) {
+      EXPECT_EQ(address_calls[0].address, c.spawn);
+    }
+    EXPECT_EQ(address_calls.back().address, 0x801E0520u);
   }
   load(&q5_st02::kModule);
   constexpr uint32_t kLinked = 0x801E8100;
