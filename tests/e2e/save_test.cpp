@@ -175,6 +175,9 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   ASSERT_EQ(status, 0) << err_;
   ASSERT_EQ(phase, over) << err_;
   EXPECT_TRUE(saved_shown);
+  // The disc's menu image selected the compiled menu module, whose entries
+  // ran the image's own steps.
+  EXPECT_NE(err_.find("game64: running compiled q5_sup overlay"), std::string::npos) << err_;
   // Back in field play in stage 1 after the hub.
   EXPECT_EQ(stage_after, 1u);
   EXPECT_EQ(sub_after, 3u);

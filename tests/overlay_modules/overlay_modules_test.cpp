@@ -41,6 +41,7 @@ constexpr weapon_region kWeaponRegions[] = {
 uint32_t expected_region(const std::string& name) {
   for (const weapon_region& w : kWeaponRegions)
     if (name == w.name) return w.region;
+  if (name == "q5_sup") return 0x80A80000;
   return 0x806A0000 + 0x20000 * uint32_t(std::stoul(name.substr(5), nullptr, 16));
 }
 
@@ -62,12 +63,12 @@ class AllOverlaysTest : public port_test::OverlayTest {
 };
 
 TEST_F(AllOverlaysTest, EveryModuleLoadsWhereItsKindLoadsAndKeepsItsGlobalsInItsRegion) {
-  ASSERT_EQ(overlay_modules::kCount, 43u);
+  ASSERT_EQ(overlay_modules::kCount, 44u);
   for (const port::module_def* def : every_overlay()) {
     SCOPED_TRACE(def->name);
     const std::string name = def->name;
     const bool weapon = name.rfind("q5_shl", 0) == 0;
-    const uint32_t load = weapon ? 0x800D8800 : 0x80100000;
+    const uint32_t load = weapon ? 0x800D8800 : name == "q5_sup" ? 0x801D8000 : 0x80100000;
     const uint32_t window_end = weapon ? 0x800F0000 : 0x801F0000;
     EXPECT_EQ(def->load_address, load);
     const int row = overlay_index(def->name);

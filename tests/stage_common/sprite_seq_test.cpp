@@ -190,7 +190,7 @@ TEST_F(SpriteSeqTest, TheCellSequenceWritesTwoEntriesOnItsGrid) {
   EXPECT_EQ(frames.back(), 7u);
 }
 
-// The group spawns its models once (stage 02's spawner is compiled: it
+// The group spawns its models once (each copy's spawner is compiled: it
 // releases the group's work), then runs the subtype's routine; the linked
 // actor switches to behaviour 4 only while word +16 is 0; the state step
 // adds 1.
@@ -199,7 +199,6 @@ TEST_F(SpriteSeqTest, GroupLinkAndStateRoutines) {
   answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
   for (const seq_copy& c : kCopies) {
     SCOPED_TRACE(c.models);
-    const bool spawn_compiled = c.module == &q5_st02::kModule;
     load(c.module);
     address_calls.clear();
     import_calls.clear();
@@ -209,12 +208,12 @@ TEST_F(SpriteSeqTest, GroupLinkAndStateRoutines) {
     call(c.models, kWork);
     poke8(kWork + 15, 1);
     call(c.models, kWork);
-    std::vector<uint32_t> expected{c.spawn, 0x801E0520u};
-    if (spawn_compiled) expected.erase(expected.begin());
+    // Both copies' spawners are compiled: they release the group's work
+    // and call nothing by address; the subtype's routine is.
     std::vector<uint32_t> got;
     for (const port_test::address_call& a : address_calls) got.push_back(a.address);
-    EXPECT_EQ(got, expected);
-    EXPECT_EQ(calls_of("Close_EVE_WORK").size(), spawn_compiled ? 1u : 0u);
+    EXPECT_EQ(got, std::vector<uint32_t>{0x801E0520u});
+    EXPECT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
   }
   load(&q5_st02::kModule);
   constexpr uint32_t kLinked = 0x801E8100;

@@ -350,19 +350,43 @@ game_file text_file() {
   return raw_file(kFileText, kTextData, data);
 }
 
-// The menu overlay's stand-in: its start clears the card screen's record;
-// each frame runs the save screen, and the frame it ends in returns 1
+// The menu overlay's stand-in, shaped as the game's overlay is at the places
+// the game and the compiled menu module rely on: its start (0x801D8130)
+// clears the menu's work, and each frame (0x801D816C) runs the routine its
+// step table (0x801DC174) names for the step byte (0x801DC208) and hands back
+// the halfword at 0x801DC210. Its own two steps lie where the compiled module
+// has no entry, so they run on the interpreter whichever way the frame is
+// run: step 0 clears the card screen's record and moves on to step 1, which
+// runs the save screen and, in the frame it ends in, sets the halfword to 1
 // (leave the hub).
 game_file menu_overlay_file() {
   constexpr uint32_t kCardMenuReset = 0x800665E8, kCardMenuRun = 0x800665FC;
-  memory_image overlay(kMenuOverlayBase, 0x200);
+  constexpr uint32_t kClearWords = 0x800177CC;
+  constexpr uint32_t kMenuWork = 0x801DC208, kMenuWorkLast = 0x801DC2A8;
+  constexpr uint32_t kStepByte = kMenuWork, kReturnHalf = 0x801DC210;
+  constexpr uint32_t kStepTable = 0x801DC174;
+  constexpr uint32_t kStepOpen = kMenuOverlayBase + 0x40, kStepRun = kMenuOverlayBase + 0x80;
+  memory_image overlay(kMenuOverlayBase, kMenuWorkLast + 4 - kMenuOverlayBase);
+  code open(kStepOpen);
+  open << addiu(sp, sp, -24) << sw(ra, 16, sp) << jal(kCardMenuReset) << nop << li(t0, kStepByte)
+       << addiu(t1, zero, 1) << sb(t1, 0, t0) << lw(ra, 16, sp) << j(kStepRun)
+       << addiu(sp, sp, 24);
+  overlay.put(open);
+  code run(kStepRun);
+  run << addiu(sp, sp, -24) << sw(ra, 16, sp) << jal(kCardMenuRun) << addiu(a0, zero, 1)
+      << sltu(v0, zero, v0) << li(t0, kReturnHalf) << sh(v0, 0, t0) << lw(ra, 16, sp) << jr(ra)
+      << addiu(sp, sp, 24);
+  overlay.put(run);
   code start(kMenuOverlayStart);
-  start << j(kCardMenuReset) << nop;
+  start << li(a0, kMenuWork) << li(a1, kMenuWorkLast) << j(kClearWords) << nop;
   overlay.put(start);
   code frame(kMenuOverlayFrame);
-  frame << addiu(sp, sp, -24) << sw(ra, 16, sp) << jal(kCardMenuRun) << addiu(a0, zero, 1)
-        << lw(ra, 16, sp) << sltu(v0, zero, v0) << jr(ra) << addiu(sp, sp, 24);
+  frame << addiu(sp, sp, -24) << sw(ra, 16, sp) << li(t0, kStepByte) << lbu(t1, 0, t0)
+        << sll(t1, t1, 2) << li(t0, kStepTable) << addu(t0, t0, t1) << lw(t1, 0, t0) << nop
+        << jalr(ra, t1) << nop << li(t0, kReturnHalf) << lh(v0, 0, t0) << lw(ra, 16, sp)
+        << jr(ra) << addiu(sp, sp, 24);
   overlay.put(frame);
+  overlay.put_words(kStepTable, {kStepOpen, kStepRun});
   return raw_file(kFileMenuOverlay, kMenuOverlayBase, overlay.bytes());
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "port/core/base/log.h"
 #include "port/core/binding/overlays.h"
@@ -23,6 +24,7 @@ constexpr uint32_t kFileFirstSector = 0;
 constexpr uint32_t kFileLength = 4;
 constexpr uint32_t kFileFirstWord = 8;
 constexpr int32_t kMenuOverlayFile = 206;
+constexpr int32_t kMenuSecondFile = 207;  // the hub's file in rooms 0x0603, 0x061B, 0x0B13
 
 // Load addresses of the three kinds of overlay.
 constexpr uint32_t kWeaponLoad = 0x800D8800;
@@ -141,10 +143,10 @@ int64_t chunk_sectors(const uint8_t* h) {
   }
 }
 
-// The 16 words a file puts at `load`: false when the file is short, its
-// first word is not the table's, or no raw-data chunk covers them.
-bool words_at_load(int32_t first, int32_t length, uint32_t first_word, uint32_t load,
-                   uint32_t words[kOverlayCheckWords]) {
+// The `count` bytes a file puts from `load` on: false when the file is
+// short, its first word is not the table's, or no raw-data chunk covers them.
+bool bytes_at_load(int32_t first, int32_t length, uint32_t first_word, uint32_t load,
+                   uint8_t* out, uint32_t count) {
   if (first < 0 || length <= 0) return false;
   const int64_t file_sectors = (int64_t(length) + kSector - 1) / kSector;
   uint8_t s[kSector];
@@ -162,18 +164,16 @@ bool words_at_load(int32_t first, int32_t length, uint32_t first_word, uint32_t 
       // What the unpacker copies: `size` bytes, at most the data sectors'.
       int64_t copied = std::min<int64_t>(size, (sectors - 1) * kSector);
       int64_t offset = int64_t(load) - int64_t(dest);
-      if (offset >= 0 && offset + kCheckBytes <= copied) {
-        uint8_t bytes[kCheckBytes];
-        for (uint32_t done = 0; done < kCheckBytes;) {
+      if (offset >= 0 && offset + count <= copied) {
+        for (uint32_t done = 0; done < count;) {
           int64_t pos = offset + done;
           int64_t sector = at + 1 + pos / kSector;
           if (sector >= file_sectors || cd_read_data(int32_t(first + sector), s) != 0) return false;
           uint32_t within = uint32_t(pos % kSector);
-          uint32_t n = std::min(kCheckBytes - done, kSector - within);
-          memcpy(bytes + done, s + within, n);
+          uint32_t n = std::min(count - done, kSector - within);
+          memcpy(out + done, s + within, n);
           done += n;
         }
-        for (int i = 0; i < kOverlayCheckWords; ++i) words[i] = uint32_t(le32(bytes + 4 * i));
         return true;
       }
     }
@@ -182,20 +182,55 @@ bool words_at_load(int32_t first, int32_t length, uint32_t first_word, uint32_t 
   return false;
 }
 
+// The bytes file `file` of the disc file table puts from `load` on.
+bool file_bytes(const exe_range& exe, int32_t file, uint32_t load, uint8_t* out, uint32_t count) {
+  if (file < 0) return false;
+  uint32_t record = kDiscFileTable + kDiscFileRecord * uint32_t(file);
+  uint32_t first = 0, length = 0, first_word = 0;
+  return read_u32(exe, record + kFileFirstSector, &first) &&
+         read_u32(exe, record + kFileLength, &length) &&
+         read_u32(exe, record + kFileFirstWord, &first_word) &&
+         bytes_at_load(int32_t(first), int32_t(length), first_word, load, out, count);
+}
+
+uint64_t check_of_bytes(const uint8_t* bytes) {
+  uint32_t words[kOverlayCheckWords];
+  for (int i = 0; i < kOverlayCheckWords; ++i) words[i] = uint32_t(le32(bytes + 4 * i));
+  return overlay_check_value(words);
+}
+
 bool derive(const exe_range& exe, const char* name, uint64_t* check) {
   int32_t file = -1;
   uint32_t load = 0;
-  if (!cd_has_disc() || !row_file(exe, name, &file, &load) || file < 0) return false;
-  uint32_t record = kDiscFileTable + kDiscFileRecord * uint32_t(file);
-  uint32_t first = 0, length = 0, first_word = 0;
-  if (!read_u32(exe, record + kFileFirstSector, &first) ||
-      !read_u32(exe, record + kFileLength, &length) ||
-      !read_u32(exe, record + kFileFirstWord, &first_word))
-    return false;
-  uint32_t words[kOverlayCheckWords];
-  if (!words_at_load(int32_t(first), int32_t(length), first_word, load, words)) return false;
-  *check = overlay_check_value(words);
+  if (!cd_has_disc() || !row_file(exe, name, &file, &load)) return false;
+  uint8_t bytes[kCheckBytes];
+  if (!file_bytes(exe, file, load, bytes, kCheckBytes)) return false;
+  *check = check_of_bytes(bytes);
   return true;
+}
+
+// The hub loads the menu overlay from file 207 in three rooms and from file
+// 206 elsewhere. An image of 207 with a check value of its own runs on the
+// interpreter as any unknown image does; one with 206's check value but other
+// code in the compiled range would be taken for 206's, so the row is unset.
+void check_second_menu_file(const exe_range& exe) {
+  const int row = overlay_index(kMenuName);
+  const overlay_desc* desc = overlay_descriptor(row);
+  uint64_t check = 0;
+  if (!desc || !cd_has_disc() || !overlay_check_of(row, &check)) return;
+  uint8_t head[kCheckBytes];
+  if (!file_bytes(exe, kMenuSecondFile, kMenuLoad, head, kCheckBytes) ||
+      check_of_bytes(head) != check)
+    return;
+  const uint32_t count = desc->end_address - kMenuLoad;
+  std::vector<uint8_t> first(count), second(count);
+  if (file_bytes(exe, kMenuOverlayFile, kMenuLoad, first.data(), count) &&
+      file_bytes(exe, kMenuSecondFile, kMenuLoad, second.data(), count) && first == second)
+    return;
+  overlay_unset_check(row);
+  port_log("game64: files %d and %d of the disc begin alike but hold other code at "
+           "0x%08X-0x%08X; the %s overlay runs on the interpreter",
+           kMenuOverlayFile, kMenuSecondFile, kMenuLoad, desc->end_address, kMenuName);
 }
 
 }  // namespace
@@ -218,4 +253,5 @@ void overlay_checks_from_disc(const port::psx_header* header) {
   if (!unset.empty())
     port_log("game64: no check value from the disc for %s; their code runs on the interpreter",
              unset.c_str());
+  check_second_menu_file(exe);
 }

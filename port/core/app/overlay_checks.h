@@ -12,5 +12,8 @@
 // image, over the main executable just loaded (its text range bounds the
 // tables). A row whose file is missing, out of range, short or does not
 // put 16 words at its load address is left unset (its code then runs on
-// the interpreter); one line names all such rows.
+// the interpreter); one line names all such rows. The menu overlay also comes
+// as a second file (207, the hub of three rooms): when its first 16 words
+// match file 206's but the code up to the row's end differs, the row is
+// unset with a line of its own.
 void overlay_checks_from_disc(const port::psx_header* header);

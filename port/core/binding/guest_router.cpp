@@ -17,8 +17,8 @@ const guest_order kGuestOrders[size_t(O::count)] = {
      {S::main_dispatch, S::context_fallback, S::no_target}},
     {O::fallback, "fallback", "port_fallback_call", false, 4,
      {S::hook_table, S::overlay_window, S::compiled_overlay, S::interpreter}},
-    {O::import, "import", "import_dispatch", false, 5,
-     {S::trace, S::test_responder, S::hook_table, S::served, S::interpreter}},
+    {O::import, "import", "import_dispatch", false, 6,
+     {S::trace, S::test_responder, S::hook_table, S::served, S::window_overlay, S::interpreter}},
     {O::mods_call, "mods call", "mods_call", false, 3,
      {S::hook_table, S::main_dispatch, S::import_dispatch}},
     {O::interp_call_hook, "interpreter call hook", "port_interp_call_hook", false, 2,
@@ -46,6 +46,7 @@ const char* guest_step_name(guest_step s) {
     case S::context_fallback: return "context fallback";
     case S::overlay_window: return "overlay window";
     case S::compiled_overlay: return "compiled overlay";
+    case S::window_overlay: return "window overlay";
     case S::served: return "served";
     case S::import_dispatch: return "import dispatch";
     case S::interpreter: return "interpreter";
@@ -82,6 +83,8 @@ bool run_step(guest_step step, port_context* ctx, uint32_t address, const char* 
       return false;
     case S::compiled_overlay:
       return overlay_call(address, args, result);
+    case S::window_overlay:
+      return port::in_overlay_window(address) && overlay_call(address, args, result);
     case S::served:
       return import_serve(address, name, args, result);
     case S::import_dispatch:

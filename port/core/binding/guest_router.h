@@ -26,6 +26,8 @@ enum class guest_step : uint8_t {
   overlay_window,    // ends the order unhandled unless the address is word-aligned
                      // in the weapon or stage window
   compiled_overlay,  // the compiled overlay whose check value matches the code in RAM
+  window_overlay,    // the same for a word-aligned address in the weapon or stage window;
+                     // any other address passes on
   served,            // a host handler of the import dispatcher (by address; 0 by name)
   import_dispatch,   // the "import" order under the caller's name
   interpreter,       // the MIPS interpreter, through port_interp_run; always handles

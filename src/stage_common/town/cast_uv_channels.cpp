@@ -32,6 +32,10 @@ uint32_t cell_set(module_instance* m, const cast_uv_channel_set& c, const cast_u
 void step_channel(module_instance* m, const cast_uv_channel_set& c, const cast_uv_cue_channel& ch,
                   uint32_t work) {
   const uint32_t script = load_u32(m, ch.script);
+  // MENDED: before its first cue a channel has no script (0); the console
+  // stepped a record read at address 0 and could change a cell from it.
+  // Here such a channel changes nothing (AChannelWithoutAScriptChangesNoCell).
+  if (script == 0) return;
   const int32_t d = guest_rec{m, script}.get(kStepDuration);
   if (d == 0) return;
   if (d < 0) {

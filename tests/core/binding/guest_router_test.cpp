@@ -127,13 +127,13 @@ TEST_F(GuestRouterTest, EachEntryPointTriesItsOwnOrder) {
        {"hook", "declined", "overlay", "declined", "declined", "interp", "declined"}},
       {"import_dispatch",
        [&](GuestRouterTest* t, uint32_t a) { return import_dispatch(t->main_ctx(), a, "routine", &two), true; },
-       {"hook", "interp", "interp", "served", "interp", "interp", "interp"}},
+       {"hook", "interp", "overlay", "served", "interp", "interp", "interp"}},
       {"mods_call",
        [](GuestRouterTest*, uint32_t a) {
          const uint32_t words[2] = {1000, 1};
          return mods_call(a, 2, words), true;
        },
-       {"hook", "main", "interp", "served", "interp", "interp", "interp"}},
+       {"hook", "main", "overlay", "served", "interp", "interp", "interp"}},
       {"port_interp_call_hook",
        [](GuestRouterTest*, uint32_t a) {
          uint32_t words[kArgWords] = {1000, 1};
@@ -155,7 +155,7 @@ TEST_F(GuestRouterTest, EachEntryPointTriesItsOwnOrder) {
        [&](GuestRouterTest* t, uint32_t a) {
          return overlay_call_main(t->overlay()->ctx, a, "routine", &two), true;
        },
-       {"hook", "main", "interp", "served", "interp", "interp", "interp"}},
+       {"hook", "main", "overlay", "served", "interp", "interp", "interp"}},
       {"overlay_call_by_address",
        [](GuestRouterTest* t, uint32_t a) {
          return overlay_call_by_address(t->overlay()->ctx, a, 1000, 1, 0), true;
@@ -181,10 +181,15 @@ TEST_F(GuestRouterTest, ResultsComeFromTheStepThatAnswered) {
   EXPECT_EQ(port_call_by_address(ctx(), 0x801EFFFC, 6, 0, 0), 0xFFFCu) << "the window's last word";
   ASSERT_EQ(g_interp_calls.size(), 2u);
   EXPECT_EQ(g_interp_calls[0].args[0], 5u);
+  const port_args nine = port_args_of(9);
+  EXPECT_EQ(import_dispatch(ctx(), kWeaponEntry, "routine", &nine), 0xA009u)
+      << "an import into the loaded overlay runs it compiled";
   // One word of the loaded overlay changes: its entry now runs on the
-  // interpreter.
+  // interpreter, by address and as an import.
   put_u32(kWeaponLoad + 60, 0);
   EXPECT_EQ(port_call_by_address(ctx(), kWeaponEntry, 7, 0, 0), 0x8810u);
+  EXPECT_EQ(import_dispatch(ctx(), kWeaponEntry, "routine", &nine), 0x8810u);
+  EXPECT_EQ(g_interp_calls.size(), 4u);
 }
 
 // A test's answer to an overlay's call into main comes before the main

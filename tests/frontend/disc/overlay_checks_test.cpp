@@ -336,6 +336,73 @@ TEST_F(OverlayChecksTest, RowsThatCannotBeReadStayUnset) {
   }
 }
 
+// The hub's second menu file (207): an image of its own leaves the menu
+// row as file 206 sets it; one that begins as 206 does but holds other code
+// before the compiled module's end unsets the row, with a line that says so.
+TEST_F(OverlayChecksTest, TheSecondMenuFileUnsetsTheRowOnlyWhenItBeginsAlikeWithOtherCode) {
+  constexpr uint32_t kCodeBytes = 0x1000;  // the compiled module's end: load + 0x1000
+  const std::vector<uint32_t> head = code_words(206);
+  // The menu image: its 16 words, then a counting pattern through the code
+  // range and beyond.
+  auto image = [&](size_t bytes) {
+    std::vector<uint8_t> b(bytes);
+    for (size_t i = 0; i < bytes; ++i) b[i] = uint8_t(i * 7 + 1);
+    memcpy(b.data(), head.data(), 64);
+    return b;
+  };
+  const std::string kLine =
+      "port: game64: files 206 and 207 of the disc begin alike but hold other code at "
+      "0x801D8000-0x801D9000; the q5_sup overlay runs on the interpreter\n";
+  struct second_file {
+    const char* name;
+    bool present;
+    std::vector<uint8_t> bytes;
+    bool row_set;
+  };
+  std::vector<uint8_t> other_head = image(kCodeBytes + 16);
+  other_head[0] ^= 1;
+  std::vector<uint8_t> same_code = image(kCodeBytes + 16);
+  same_code[kCodeBytes] ^= 0xFF;  // past the compiled range only
+  std::vector<uint8_t> last_byte = image(kCodeBytes + 16);
+  last_byte[kCodeBytes - 1] ^= 0xFF;
+  const second_file cases[] = {
+      {"no file 207", false, {}, true},
+      {"an image of its own", true, other_head, true},
+      {"the same code, other bytes after it", true, same_code, true},
+      {"the last byte of the code differs", true, last_byte, false},
+      {"too short to hold the code", true, image(kCodeBytes - 4), false},
+  };
+  for (const second_file& c : cases) {
+    SCOPED_TRACE(c.name);
+    cd_image_reset_for_tests();
+    disc_builder d;
+    const std::vector<uint8_t> menu = image(kCodeBytes + 16);
+    int32_t first = d.begin_file();
+    d.chunk({0, int32_t(menu.size()), 4, int32_t(kMenuLoad)}, menu, 3);
+    d.end();
+    record_file(206, first, d);
+    if (c.present) {
+      first = d.begin_file();
+      d.chunk({0, int32_t(c.bytes.size()), 4, int32_t(kMenuLoad)}, c.bytes, 3);
+      d.end();
+      record_file(207, first, d);
+    } else {
+      file_record(207, 0, 0, 0);
+    }
+    open_disc(d);
+    synthetic_overlay compiled("q5_sup", register_stage3, 0);
+    compiled.desc.load_address = kMenuLoad;
+    compiled.desc.end_address = kMenuLoad + kCodeBytes;
+    overlays_reset_for_tests();
+    ASSERT_TRUE(overlay_install(&compiled.desc));
+    std::string err = derive();
+    uint64_t v = 0;
+    EXPECT_EQ(check_of("q5_sup", &v), c.row_set);
+    if (c.row_set) EXPECT_EQ(v, fnv(head));
+    EXPECT_EQ(err.find(kLine) != std::string::npos, !c.row_set) << err;
+  }
+}
+
 TEST_F(OverlayChecksTest, WithoutADiscEveryRowIsUnset) {
   std::string err = derive();
   for (int i = 0; i < kOverlayCount; ++i) {

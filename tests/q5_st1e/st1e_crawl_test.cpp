@@ -1,0 +1,172 @@
+// Stage 1E's caption crawl: the strips' packets, the rows rising from
+// y 258 one line every 18 frames, rows with blank lines after them, the end
+// after row 164, and the hand-back to the closing sequence.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st1e_crawl_test {
+
+constexpr uint32_t kMain = 0x80102F68;
+constexpr uint32_t kInit = 0x80102FA4;
+constexpr uint32_t kStep = 0x80102FD8;
+constexpr uint32_t kEnd = 0x801031D8;
+constexpr uint32_t kStrip = 0x8010320C;
+
+constexpr uint32_t kStates = 0x801058DC;
+constexpr uint32_t kRows = 0x8010563C;
+constexpr uint32_t kStrips = 0x80105330;
+constexpr uint32_t kWork = 0x800C0000;
+constexpr uint32_t kRecord = 0x80120000;
+constexpr uint32_t kPrims = 0x80130000;
+constexpr uint32_t kEnd24 = 0x00FFFFFF;
+
+struct packet {
+  int32_t x0, y0, x1, y1;
+  uint32_t u0, v0, u1, v1, clut, page, colour;
+  bool operator==(const packet& o) const {
+    return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1 && u0 == o.u0 && v0 == o.v0 &&
+           u1 == o.u1 && v1 == o.v1 && clut == o.clut && page == o.page && colour == o.colour;
+  }
+};
+void PrintTo(const packet& p, std::ostream* os) {
+  *os << "(" << p.x0 << "," << p.y0 << ")-(" << p.x1 << "," << p.y1 << ") uv (" << p.u0 << ","
+      << p.v0 << ")-(" << p.u1 << "," << p.v1 << ") clut " << p.clut << " page " << p.page
+      << " colour " << std::hex << p.colour;
+}
+
+class St1eCrawlTest : public port_test::OverlayTest {
+ protected:
+  St1eCrawlTest() : OverlayTest({&q5_st1e::kModule}) {
+    load(&q5_st1e::kModule);
+    answer_import("func_80031988", [](const port_test::import_call&) { return 0u; });
+    poke32(0x80098934, kRecord);
+    put_words(kStates, {kInit, kStep, kEnd});
+    // Strips 1-3: {left u, top v, right u, page}.
+    put_words(kStrips + 4, {0x0C283010, 0x0D50FF00, 0x0E907040});
+    new_frame();
+  }
+  void new_frame() {
+    poke32(kRecord + 120, kEnd24);
+    poke32(0x1F800070, kPrims);
+  }
+  void row(uint32_t r, uint32_t left, uint32_t centre, uint32_t right, uint32_t blanks) {
+    poke32(kRows + 4 * r, left | centre << 8 | right << 16 | blanks << 24);
+  }
+  // The frame's packets in drawing order (the last linked first).
+  std::vector<packet> packets() {
+    std::vector<packet> out;
+    for (uint32_t p = peek32(kRecord + 120) & kEnd24; p != kEnd24; p = peek32(0x80000000 | p) & kEnd24) {
+      const uint32_t a = 0x80000000 | p;
+      EXPECT_EQ(peek32(a) >> 24, 9u);
+      EXPECT_EQ(peek8(a + 7), 0x2Cu);
+      out.push_back({peek_s16(a + 8), peek_s16(a + 10), peek_s16(a + 16), peek_s16(a + 26),
+                     peek8(a + 12), peek8(a + 13), peek8(a + 20), peek8(a + 29), peek16(a + 14),
+                     peek16(a + 22), peek32(a + 4) & 0xFFFFFF});
+    }
+    return out;
+  }
+  // The y of the packets drawn this frame.
+  std::vector<int32_t> row_ys() {
+    std::vector<int32_t> ys;
+    for (const packet& p : packets()) ys.push_back(p.y0);
+    return ys;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      new_frame();
+      call(kMain, kWork);
+    }
+  }
+};
+
+// The first frame sets the crawl up and draws row 0 at y 258: its left
+// strip right-aligned at 144, the centre one over 32-287, the right one
+// over 176-303, 16 high, texture rows v to v + 15.
+TEST_F(St1eCrawlTest, TheFirstFrameDrawsRowZeroAt258) {
+  row(0, 1, 2, 3, 0);
+  poke8(kWork + 8, 0);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  call(kMain, kWork);
+  EXPECT_EQ(packets(), (std::vector<packet>{
+                           {176, 258, 303, 274, 0x40, 0x70, 0x90, 0x7F, 0x7C00, 0x0E, 0x808080},
+                           {32, 258, 287, 274, 0x00, 0xFF, 0x50, 0x0E, 0x7C00, 0x0D, 0x808080},  // v + 15 in a byte
+                           {144 - 0x18, 258, 144, 274, 0x10, 0x30, 0x28, 0x3F, 0x7C00, 0x0C, 0x808080},
+                       }));
+  new_frame();
+  call(kStrip, kWork, 1, 0, 100);
+  EXPECT_TRUE(packets().empty()) << "strip 0 is none";
+}
+
+// Row 0's top reaches line 239 on the 20th frame, with or without blank
+// lines after it.
+TEST_F(St1eCrawlTest, RowZeroReachesLine239OnTheTwentiethFrame) {
+  for (uint32_t blanks : {0u, 2u}) {
+    SCOPED_TRACE(blanks);
+    fill(kWork, 72, 0);
+    row(0, 0, 2, 0, blanks);
+    call(kInit, kWork);
+    frames(19);
+    new_frame();
+    call(kStep, kWork);
+    EXPECT_EQ(row_ys(), std::vector<int32_t>{239});
+  }
+}
+
+// A row with two blank lines stays the bottom row for 54 frames, and the
+// row after it enters 54 pixels below it.
+TEST_F(St1eCrawlTest, ARowWithTwoBlankLinesStaysFiftyFourFrames) {
+  row(0, 0, 2, 0, 2);
+  row(1, 0, 1, 0, 0);
+  call(kInit, kWork);
+  frames(53);
+  EXPECT_EQ(peek16(kWork + 44), 0u);
+  frames(1);
+  EXPECT_EQ(peek16(kWork + 44), 1u);
+  new_frame();
+  call(kStep, kWork);
+  EXPECT_EQ(row_ys(), (std::vector<int32_t>{258 - 54, 258}));
+}
+
+// Rows above stop being drawn once a drawn row's top has left the screen;
+// row 0 is the last drawn.
+TEST_F(St1eCrawlTest, DrawingStopsAboveTheScreenAndAtRowZero) {
+  for (uint32_t r = 0; r < 20; ++r) row(r, 0, 1, 0, 0);
+  call(kInit, kWork);
+  poke32(kWork + 40, 18 * 16);
+  poke16(kWork + 44, 16);
+  new_frame();
+  call(kStep, kWork);
+  std::vector<int32_t> expected;
+  for (int32_t y = 258; y > -18; y -= 18) expected.insert(expected.begin(), y);
+  EXPECT_EQ(row_ys(), expected) << "down to the first row at or above line 0";
+  poke32(kWork + 40, 18 * 3);
+  poke16(kWork + 44, 3);
+  new_frame();
+  call(kStep, kWork);
+  EXPECT_EQ(row_ys(), (std::vector<int32_t>{204, 222, 240, 258}));
+}
+
+// Without blank lines the crawl is done on its 2970th step (row 165 would
+// enter), and its end moves the closing sequence on and frees the work.
+TEST_F(St1eCrawlTest, TheCrawlEndsOnStep2970AndHandsBack) {
+  call(kInit, kWork);
+  poke32(kWork + 40, 2968);  // 2968 steps taken
+  poke16(kWork + 44, 164);
+  call(kStep, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  call(kStep, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u) << "the 2970th step";
+  poke8(0x800C4C4D, 4);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(0x800C4C4D), 5u);
+  ASSERT_EQ(calls_of("func_80031988").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031988")[0].args[0], kWork);
+}
+
+}  // namespace st1e_crawl_test

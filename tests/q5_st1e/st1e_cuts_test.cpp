@@ -1,0 +1,126 @@
+// Stage 1E's event cut routines: their actions on the record's first frame
+// and on their later frames, on a cast of twelve works in the event state's
+// slots.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st1e_cuts_test {
+
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kCounter = kEvent + 16;
+constexpr uint32_t kRequest = 0x800C3558;
+constexpr uint32_t kCast = 0x80140000;  // slot k's work at kCast + 0x400 k
+constexpr uint32_t kProps = 0x800BF118;
+
+uint32_t slot(uint32_t k) { return kCast + 0x400 * k; }
+
+class St1eCutsTest : public port_test::OverlayTest {
+ protected:
+  St1eCutsTest() : OverlayTest({&q5_st1e::kModule}) {
+    load(&q5_st1e::kModule);
+    for (uint32_t k = 0; k < 12; ++k) poke32(kEvent + 36 + 4 * k, slot(k));
+    answer_import("Obj_work_flag_change", [this](const port_test::import_call& c) {
+      releases.push_back(c.args[0] << 8 | c.args[1]);
+      return 0u;
+    });
+    answer_import("func_80031734", [this](const port_test::import_call&) {
+      const uint32_t w = next_prop < 11 && next_prop != 5 ? kProps + 80 * next_prop : 0;
+      ++next_prop;
+      return w;
+    });
+  }
+  void at(uint32_t cut, int32_t t) {
+    poke32(kCounter, uint32_t(t));
+    call(cut, kEvent);
+  }
+  std::vector<uint32_t> releases;
+  uint32_t next_prop = 0;
+};
+
+// A routine acts only on its frames: a record shorter than frame 186 never
+// advances slot 2's step.
+TEST_F(St1eCutsTest, AShortRecordNeverReachesALaterFrame) {
+  for (int32_t t = 0; t < 100; ++t) at(0x8010043C, t);
+  EXPECT_EQ(peek8(slot(2) + 10), 0u);
+  EXPECT_EQ(peek8(slot(3) + 9), 2u);
+  EXPECT_EQ(peek8(slot(1)) & 2, 2u);
+  EXPECT_EQ(bytes(kRequest + 20, 4), (std::vector<uint8_t>{255, 0, 0x1E, 1}));
+  at(0x8010043C, 186);
+  EXPECT_EQ(peek8(slot(2) + 10), 1u);
+}
+
+// The room-2 cut places slot 0, hides the others and creates the props
+// (class 42, subtypes 0 to 10, kept; a full pool skips one); on frame 189
+// every 80-byte work is released.
+TEST_F(St1eCutsTest, TheRoomTwoCutCreatesThePropsAndReleasesThemOnFrame189) {
+  poke8(slot(3), 3);
+  at(0x801007B8, 0);
+  EXPECT_EQ(peek8(kRequest + 23), 2u);
+  EXPECT_EQ(words(slot(0) + 28, 3), (std::vector<uint32_t>{0xEC780000, 0xF98E0000, 0}));
+  EXPECT_EQ(peek8(slot(0)) & 2, 2u);
+  EXPECT_EQ(peek8(slot(3)), 1u);
+  for (uint32_t k = 0; k < 11; ++k) {
+    if (k == 5) continue;
+    EXPECT_EQ(peek16(kProps + 80 * k + 2), 42u + 256 * k) << k;
+    EXPECT_EQ(peek8(kProps + 80 * k + 6) & 0x20, 0x20u);
+  }
+  EXPECT_EQ(peek16(kProps + 80 * 5 + 2), 0u);
+  EXPECT_TRUE(releases.empty());
+  poke16(slot(0) + 9, 0x0301);
+  at(0x801007B8, 189);
+  EXPECT_EQ(releases, std::vector<uint32_t>{0x10080});
+  EXPECT_EQ(peek16(slot(0) + 9), 0u);
+}
+
+// The room-5 cut shrinks slot 0 to scale 32 and shows it; the cut back in
+// room 3 restores 512 without showing it.
+TEST_F(St1eCutsTest, TheShrinkAndTheRestoreOfSlotZero) {
+  at(0x80100D84, 0);
+  EXPECT_EQ(peek8(kRequest + 23), 5u);
+  EXPECT_EQ(words(slot(0) + 344, 2), (std::vector<uint32_t>{0x00200020, 0x00000020}));
+  EXPECT_EQ(peek_s16(slot(0) + 86), 3500);
+  EXPECT_EQ(peek8(slot(0)) & 2, 2u);
+  poke8(slot(0), 0);
+  at(0x80100E60, 0);
+  EXPECT_EQ(words(slot(0) + 344, 2), (std::vector<uint32_t>{0x02000200, 0x00000200}));
+  EXPECT_EQ(words(slot(0) + 28, 3), (std::vector<uint32_t>{0, 0xFEA20000, 0x0FA00000}));
+  EXPECT_EQ(peek8(slot(0)), 0u) << "not shown";
+}
+
+// The freezes of the cut at 0x80100C9C, and on frame 113 only slot 3's
+// sub-state and variant bytes change.
+TEST_F(St1eCutsTest, TheFreezeCutAndItsFrame113) {
+  const struct {
+    int32_t t;
+    uint32_t freeze2, freeze3;
+  } frames[] = {{0, 1, 1}, {60, 0, 0}, {85, 1, 1}, {103, 1, 0}, {105, 0, 0}};
+  for (const auto& f : frames) {
+    at(0x80100C9C, f.t);
+    EXPECT_EQ(peek8(slot(2) + 13), f.freeze2) << f.t;
+    EXPECT_EQ(peek8(slot(3) + 13), f.freeze3) << f.t;
+  }
+  fill(slot(3), 64, 0x66);
+  at(0x80100C9C, 113);
+  std::vector<uint8_t> expected(64, 0x66);
+  expected[9] = 4;
+  expected[14] = 0;
+  EXPECT_EQ(bytes(slot(3), 64), expected);
+}
+
+// MENDED: a cut finding an empty cast slot leaves it alone (the harness
+// fails a store near address 0) and does the rest of its actions.
+TEST_F(St1eCutsTest, ACutLeavesAnEmptyCastSlotAlone) {
+  poke32(kEvent + 36 + 4, 0);  // slot 1 empty
+  poke8(slot(2), 3);
+  at(0x801003A0, 0);
+  EXPECT_EQ(peek8(slot(2)), 1u);
+  EXPECT_EQ(peek16(slot(0) + 9), 4u);
+  EXPECT_EQ(peek32(slot(0) + 36), 0x06500000u);
+}
+
+}  // namespace st1e_cuts_test

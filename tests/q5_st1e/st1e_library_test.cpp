@@ -1,0 +1,66 @@
+// Stage 1E's builds of the palette works' dispatcher and the scene-model
+// spawner, on the stage's own tables.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st1e_library_test {
+
+constexpr uint32_t kPaletteDispatch = 0x80103378;
+constexpr uint32_t kSpawn = 0x80103760;
+constexpr uint32_t kSpawner = 0x800A2D08;
+constexpr uint32_t kModelWorks = 0x800A2D2C;  // the next event works, 36 bytes apart
+
+class St1eLibraryTest : public port_test::OverlayTest {
+ protected:
+  St1eLibraryTest() : OverlayTest({&q5_st1e::kModule}) { load(&q5_st1e::kModule); }
+};
+
+// The palette works run the routine of their state from the stage's state
+// table.
+TEST_F(St1eLibraryTest, ThePaletteWorksRunTheirStatesRoutine) {
+  put_words(0x80105BB0, {0x801E0100, 0x801E0200});
+  poke8(kSpawner + 8, 1);
+  call(kPaletteDispatch, kSpawner);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0200u);
+  EXPECT_EQ(address_calls[0].args.w[0], kSpawner);
+}
+
+// The spawner makes the five scene-model works from stage 1E's data ids
+// (the list for stages other than 02), skipping one the pool cannot give,
+// kept through room switches as the spawner is, then releases itself.
+TEST_F(St1eLibraryTest, TheSpawnerMakesFiveModelsFromTheStagesIds) {
+  uint32_t n = 0;
+  answer_import("func_800316BC", [&](const port_test::import_call&) {
+    const uint32_t i = n++;
+    return i == 2 ? 0u : kModelWorks + 36 * i;
+  });
+  answer_import("func_8003AC24", [](const port_test::import_call& c) { return 0x80170000 + c.args[0]; });
+  answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
+  poke8(0x800C1B60, 0x1E);
+  put_words(0x80105BB8, {1, 2, 3, 4, 5, 11, 12, 13, 14, 15});
+  poke8(kSpawner + 6, 0x21);
+  call(kSpawn, kSpawner);
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t w = kModelWorks + 36 * i;
+    if (i == 2) {
+      EXPECT_EQ(peek16(w + 2), 0u);
+      continue;
+    }
+    EXPECT_EQ(peek16(w + 2), 6u + 256 * i);
+    EXPECT_EQ(peek8(w), 1u);
+    EXPECT_EQ(peek8(w + 15), 1u);
+    EXPECT_EQ(peek32(w + 28), 0x80170000u + 11 + i);
+    EXPECT_EQ(peek8(w + 6) & 0x20, 0x20u);
+  }
+  ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+  EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kSpawner);
+}
+
+}  // namespace st1e_library_test

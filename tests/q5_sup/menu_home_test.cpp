@@ -1,0 +1,253 @@
+// The hub's home and save menus and their branches: the view's turns, the
+// questions and what their answers lead to, the card screen, and the step
+// words they hand back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace menu_home_test {
+
+constexpr uint32_t kHomeMain = 0x801D8824;
+constexpr uint32_t kSaveMain = 0x801DB8F8;
+
+constexpr uint32_t kStepWord = 0x801DC208;
+constexpr uint32_t kState = 0x801DC209;
+constexpr uint32_t kSubState = 0x801DC20A;
+constexpr uint32_t kReturnHalf = 0x801DC210;
+constexpr uint32_t kCounter = 0x801DC212;
+constexpr uint32_t kView = 0x801DC214;
+constexpr uint32_t kAnimRequest = 0x801DC29C;
+constexpr uint32_t kActorA = 0x801EE000;
+constexpr uint32_t kActorB = 0x801EE800;
+constexpr uint32_t kBank = 0x801E4000;
+constexpr uint32_t kTextStatus = 0x80098A58;
+constexpr uint32_t kStageRoom = 0x800C1B60;
+constexpr uint32_t kBufferEnvPtr = 0x80098934;
+
+constexpr uint32_t kTextRunning = 0x88000000;
+
+class MenuHomeTest : public port_test::OverlayTest {
+ protected:
+  MenuHomeTest() : OverlayTest({&q5_sup::kModule}) {
+    load(&q5_sup::kModule);
+    for (const char* name : {"func_80023728", "func_80028F90", "MojiTaskKill", "func_80017C30",
+                             "Sce_flag_on", "Sce_flag_off"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    answer_import("MojiTaskExec", [this](const port_test::import_call& c) {
+      opened.push_back({c.args[0], c.args[2]});
+      EXPECT_EQ(c.args[1], kBank);
+      poke32(kTextStatus, kTextRunning);
+      return 1u;
+    });
+    answer_import("func_800665FC", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], 1u);
+      return card_result;
+    });
+    poke32(kBufferEnvPtr, 0x80120000);
+    put_words(kView, {64, uint32_t(-150), 0, 0, 384, 0, 128});
+    poke16(kActorB + 20, 64);
+    poke16(kActorB + 22, 0);
+    poke16(kActorB + 24, 96);
+    poke16(kActorA + 20, -48);
+    poke16(kActorA + 22, -72);
+    poke16(kActorA + 24, 34);
+    poke16(kStageRoom, 0x0206);
+  }
+  void frames(uint32_t routine, int n) {
+    for (int i = 0; i < n; ++i) call(routine);
+  }
+  void answer(uint32_t a) { poke32(kTextStatus, a); }
+  std::vector<int32_t> view() {
+    std::vector<int32_t> v;
+    for (uint32_t w : words(kView, 7)) v.push_back(int32_t(w));
+    v.erase(v.begin() + 3);  // the word the view does not read
+    return v;
+  }
+  size_t draws() { return calls_of("func_80023728").size(); }
+
+  struct opening {
+    uint32_t window, message;
+    bool operator==(const opening& o) const { return window == o.window && message == o.message; }
+  };
+  std::vector<opening> opened;
+  uint32_t card_result = 0;
+};
+
+// The home menu's whole round with the leave answer (4): the turn to actor
+// B, message 5 with actor B's request, state 8, the turn home and step 1,
+// the scene drawn in every frame.
+TEST_F(MenuHomeTest, TheLeaveAnswerTurnsTheViewHomeAndLeavesForStepOne) {
+  poke32(kStepWord, 0x0003);
+  call(kHomeMain);
+  frames(kHomeMain, 15);
+  EXPECT_EQ(peek8(kState), 1u);
+  call(kHomeMain);
+  EXPECT_EQ(peek8(kState), 2u);
+  EXPECT_EQ(view(), (std::vector<int32_t>{64, -118, 96, 256, 0, 128}));
+  call(kHomeMain);
+  EXPECT_EQ(opened, (std::vector<opening>{{0, 5}}));
+  EXPECT_EQ(peek16(kAnimRequest), 8u);
+  call(kHomeMain);
+  EXPECT_EQ(peek8(kState), 3u) << "the text still runs";
+  answer(4);
+  call(kHomeMain);
+  EXPECT_EQ(peek8(kState), 8u);
+  call(kHomeMain);
+  EXPECT_EQ(peek8(kState), 9u);
+  frames(kHomeMain, 17);
+  EXPECT_EQ(peek8(kState), 11u);
+  EXPECT_EQ(view(), (std::vector<int32_t>{64, -150, 0, 384, 0, 128}));
+  call(kHomeMain);
+  EXPECT_EQ(peek32(kStepWord), 1u);
+  EXPECT_EQ(draws(), 39u);
+}
+
+// Each answer of the home menu: its branch's state, or the question again
+// for answers past the five.
+TEST_F(MenuHomeTest, EachHomeAnswerEntersItsBranchAndOthersAskAgain) {
+  const struct {
+    uint32_t answer, state;
+  } cases[] = {{0, 4}, {1, 5}, {2, 6}, {3, 7}, {4, 8}, {5, 2}, {9, 2}, {255, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    poke32(kStepWord, 0x0303);
+    answer(c.answer);
+    call(kHomeMain);
+    EXPECT_EQ(peek8(kState), c.state);
+  }
+}
+
+// Travel: in room 0x0B13 the answer leaves as the last one does; elsewhere
+// the travel branch asks its question. A frame that ends with a negative
+// return halfword (a new stage loaded) draws no scene.
+TEST_F(MenuHomeTest, TravelRunsExceptInRoom0B13AndANewStageSkipsTheDraw) {
+  poke16(kStageRoom, 0x0B13);
+  poke32(kStepWord, 0x0703);
+  call(kHomeMain);
+  EXPECT_EQ(peek8(kState), 9u);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(draws(), 1u);
+
+  poke16(kStageRoom, 0x0206);
+  poke32(kStepWord, 0x0703);
+  call(kHomeMain);
+  EXPECT_EQ(opened, (std::vector<opening>{{0, 25}}));
+  EXPECT_EQ(draws(), 2u);
+  poke16(kReturnHalf, 0xFFFF);
+  call(kHomeMain);
+  EXPECT_EQ(draws(), 2u) << "no draw after the stage was loaded";
+}
+
+// The talk branch: message 10 with actor B's request, then the home
+// question again.
+TEST_F(MenuHomeTest, TalkingSaysItsMessageAndAsksAgain) {
+  poke32(kStepWord, 0x0403);
+  call(kHomeMain);
+  EXPECT_EQ(opened, (std::vector<opening>{{0, 10}}));
+  EXPECT_EQ(peek16(kAnimRequest), 8u);
+  call(kHomeMain);
+  EXPECT_EQ(peek8(kSubState), 1u);
+  answer(0);
+  frames(kHomeMain, 2);
+  EXPECT_EQ(peek8(kSubState), 3u);
+  call(kHomeMain);
+  EXPECT_EQ(peek32(kStepWord), 0x0203u);
+}
+
+// The weapon and rest branches: their question (the weapons' with its list
+// in window 1), each listed answer's sub-state, and any other answer asks
+// again.
+TEST_F(MenuHomeTest, TheWeaponAndRestBranchesFollowTheirAnswers) {
+  enum class then { equip, shop, rest, hand_back, ask_again };
+  const struct {
+    uint32_t state;
+    std::vector<opening> question;
+    uint32_t answer;
+    then next;
+  } cases[] = {
+      {5, {{0, 15}, {1, 16}}, 0, then::equip},     {5, {{0, 15}, {1, 16}}, 1, then::shop},
+      {5, {{0, 15}, {1, 16}}, 2, then::hand_back}, {5, {{0, 15}, {1, 16}}, 3, then::ask_again},
+      {6, {{0, 20}}, 0, then::rest},               {6, {{0, 20}}, 1, then::hand_back},
+      {6, {{0, 20}}, 2, then::ask_again},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state << ", answer " << c.answer);
+    opened.clear();
+    import_calls.clear();
+    poke32(kStepWord, 0x0003 | c.state << 8);
+    call(kHomeMain);
+    EXPECT_EQ(opened, c.question);
+    EXPECT_EQ(peek16(kAnimRequest), 8u);
+    answer(c.answer);
+    call(kHomeMain);
+    call(kHomeMain);
+    switch (c.next) {
+      case then::equip:
+      case then::shop:
+        // The screen's first frame: the tween to the panel started.
+        EXPECT_EQ(peek8(kSubState), c.next == then::equip ? 2u : 3u);
+        EXPECT_EQ(peek8(kSubState + 1), 1u);
+        EXPECT_EQ(peek16(kCounter), 16u);
+        break;
+      case then::rest:
+        EXPECT_EQ(calls_of("func_80017C30").size(), 1u) << "the rest's fade";
+        break;
+      case then::hand_back:
+        EXPECT_EQ(peek32(kStepWord), 0x0203u);
+        break;
+      case then::ask_again:
+        EXPECT_EQ(opened.size(), 2 * c.question.size());
+        break;
+    }
+  }
+}
+
+// The save menu: the turn to actor A, message 143, answer 1 opens the card
+// screen until it has finished (then all windows close and it asks again),
+// answers other than 1 and 3 ask again at once, and 3 turns home and leaves.
+TEST_F(MenuHomeTest, TheSaveMenuOpensTheCardScreenAsksAgainOrLeaves) {
+  poke32(kStepWord, 0x0004);
+  frames(kSaveMain, 17);
+  EXPECT_EQ(peek8(kState), 2u);
+  EXPECT_EQ(view(), (std::vector<int32_t>{-48, -150, 34, 256, -336, -32}));
+  call(kSaveMain);
+  EXPECT_EQ(opened, (std::vector<opening>{{0, 143}}));
+  for (uint32_t other : {0u, 2u, 4u}) {
+    answer(other);
+    call(kSaveMain);
+    EXPECT_EQ(peek8(kState), 2u) << "answer " << other;
+    call(kSaveMain);
+  }
+  EXPECT_EQ(opened.size(), 4u);
+  EXPECT_EQ(view(), (std::vector<int32_t>{-48, -150, 34, 256, -336, -32})) << "no tween";
+
+  answer(1);
+  call(kSaveMain);
+  EXPECT_EQ(peek8(kState), 4u);
+  frames(kSaveMain, 3);
+  EXPECT_EQ(calls_of("func_800665FC").size(), 3u);
+  EXPECT_TRUE(calls_of("MojiTaskKill").empty());
+  card_result = 1;
+  call(kSaveMain);
+  EXPECT_EQ(peek8(kSubState), 1u);
+  call(kSaveMain);
+  EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
+  EXPECT_EQ(peek8(kState), 2u);
+  EXPECT_EQ(peek8(kSubState), 0u);
+  call(kSaveMain);
+  EXPECT_EQ(opened.size(), 5u);
+
+  answer(3);
+  call(kSaveMain);
+  EXPECT_EQ(peek8(kState), 9u);
+  frames(kSaveMain, 17);
+  EXPECT_EQ(view(), (std::vector<int32_t>{64, -150, 0, 384, 0, 128}));
+  call(kSaveMain);
+  EXPECT_EQ(peek32(kStepWord), 1u);
+}
+
+}  // namespace menu_home_test

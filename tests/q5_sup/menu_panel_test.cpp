@@ -1,0 +1,261 @@
+// The weapon panel's display: the model records' set-up, the wheel and the
+// large model, the quads of the panel, gauges, label and the shop's
+// highlight, read back from the ordering table's entries.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace menu_panel_test {
+
+constexpr uint32_t kInit = 0x801D9388;
+constexpr uint32_t kDraw = 0x801D9C74;
+constexpr uint32_t kGauge = 0x801DA7DC;
+
+constexpr uint32_t kRecords = 0x801EF000;
+constexpr uint32_t kPlaceRecords = 0x801DBF48;
+constexpr uint32_t kWeaponList = 0x801DC0C8;
+constexpr uint32_t kListIndex = 0x801DC0A4;
+constexpr uint32_t kCounter = 0x801DC212;
+constexpr uint32_t kSelection = 0x801DC268;
+constexpr uint32_t kPanelX = 0x801DC26C, kPanelY = 0x801DC26E;
+constexpr uint32_t kLargeAngles = 0x801DC290;
+constexpr uint32_t kDirection = 0x801DC29A;
+constexpr uint32_t kSceFlags = 0x800BE378;
+constexpr uint32_t kEquipped = 0x800B5322;
+
+constexpr uint32_t kBufferEnvPtr = 0x80098934;
+constexpr uint32_t kRecord = 0x80120000;      // the buffer record: its entry at +120
+constexpr uint32_t kSceneOtPtr = 0x1F80003C;
+constexpr uint32_t kSceneOt = 0x80124000;     // its entry at +160
+constexpr uint32_t kPrimNext = 0x1F800070;
+constexpr uint32_t kPrims = 0x80130000;
+constexpr uint32_t kEnd = 0x00FFFFFF;
+
+uint32_t model_rec(uint32_t k) { return kRecords + 80 * k; }
+
+struct quad {
+  uint32_t code, colour;
+  int32_t x0, y0, x1, y1;
+  uint32_t u0, v0, u1, v1, clut, page;
+  bool operator==(const quad& o) const {
+    return code == o.code && colour == o.colour && x0 == o.x0 && y0 == o.y0 && x1 == o.x1 &&
+           y1 == o.y1 && u0 == o.u0 && v0 == o.v0 && u1 == o.u1 && v1 == o.v1 && clut == o.clut &&
+           page == o.page;
+  }
+};
+void PrintTo(const quad& q, std::ostream* os) {
+  *os << std::hex << "{0x" << q.code << " 0x" << q.colour << std::dec << " (" << q.x0 << "," << q.y0
+      << ")-(" << q.x1 << "," << q.y1 << ") uv (" << q.u0 << "," << q.v0 << ")-(" << q.u1 << ","
+      << q.v1 << ") clut 0x" << std::hex << q.clut << " page 0x" << q.page << "}";
+}
+
+class MenuPanelTest : public port_test::OverlayTest {
+ protected:
+  MenuPanelTest() : OverlayTest({&q5_sup::kModule}) {
+    load(&q5_sup::kModule);
+    for (const char* name : {"func_8002FA10", "func_8002A160", "ScaleMatrix", "RotMatrixY"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    answer_import("RotMatrix", [](const port_test::import_call&) { return 0u; });
+    empty_sound_queue();
+    poke32(kBufferEnvPtr, kRecord);
+    for (uint32_t e = 0; e < 64; ++e) poke32(kRecord + 4 * e, kEnd);
+    poke32(kSceneOtPtr, kSceneOt);
+    for (uint32_t e = 0; e < 64; ++e) poke32(kSceneOt + 4 * e, kEnd);
+    poke32(kPrimNext, kPrims);
+    poke16(kPanelX, 10);
+    poke16(kPanelY, 8);
+    for (uint32_t k = 0; k < 13; ++k) poke16(kWeaponList + 2 * k, k + 1);  // weapon ids 1..13
+  }
+  void own(uint32_t weapon) { set_flag(1216 + weapon); }
+  void set_flag(uint32_t n) { poke8(kSceFlags + n / 8, peek8(kSceFlags + n / 8) | (0x80u >> (n % 8))); }
+  // The quads linked at `entry`, in drawing order.
+  std::vector<quad> quads(uint32_t entry) {
+    std::vector<quad> out;
+    for (uint32_t p = peek32(entry) & kEnd; p != kEnd; p = peek32(0x80000000 | p) & kEnd) {
+      const uint32_t a = 0x80000000 | p;
+      EXPECT_EQ(peek32(a) >> 24, 9u) << "length";
+      out.push_back({peek8(a + 7), peek32(a + 4) & 0xFFFFFF, peek_s16(a + 8), peek_s16(a + 10),
+                     peek_s16(a + 32), peek_s16(a + 34), peek8(a + 12), peek8(a + 13), peek8(a + 36),
+                     peek8(a + 37), peek16(a + 14), peek16(a + 22)});
+      EXPECT_EQ(peek_s16(a + 16), out.back().x1);
+      EXPECT_EQ(peek_s16(a + 18), out.back().y0);
+      EXPECT_EQ(peek_s16(a + 24), out.back().x0);
+      EXPECT_EQ(peek_s16(a + 26), out.back().y1);
+    }
+    return out;
+  }
+  std::vector<quad> menu_quads() { return quads(kRecord + 120); }
+};
+
+quad grey_quad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t u0, uint32_t v0, uint32_t u1,
+               uint32_t v1) {
+  return {0x2C, 0x808080, x0, y0, x1, y1, u0, v0, u1, v1, 0x3D09, 0x0C};
+}
+
+// A gauge row: its value scaled by the wheel's settling, a body and an end
+// piece; 255 shows as 88, with the top-level label only at rest and not in a
+// preview (whose texture row is 8 lower); 3 and less draw nothing.
+TEST_F(MenuPanelTest, AGaugeDrawsItsValueAndTopLevelAsEightyEight) {
+  const int32_t x = 10, y = 8 + 24 + 96;  // row offset 24
+  const struct {
+    const char* what;
+    uint32_t value;
+    int16_t counter;
+    uint32_t preview;
+    std::vector<quad> drawn;  // in drawing order
+  } cases[] = {
+      {"the top level at rest", 255, 0, 0,
+       {grey_quad(x + 52 + 88, y, x + 54 + 88, y + 8, 184, 0, 186, 8),
+        grey_quad(x + 54, y, x + 52 + 88, y + 8, 136, 0, 184, 8),
+        grey_quad(x + 78, y, x + 118, y + 8, 0, 232, 40, 240)}},
+      {"the top level as a preview", 255, 0, 1,
+       {grey_quad(x + 140, y, x + 142, y + 8, 184, 8, 186, 16),
+        grey_quad(x + 54, y, x + 140, y + 8, 136, 8, 184, 16)}},
+      {"the top level while the wheel turns", 255, 3, 0,
+       {grey_quad(x + 52 + 71, y, x + 54 + 71, y + 8, 184, 0, 186, 8),
+        grey_quad(x + 54, y, x + 52 + 71, y + 8, 136, 0, 184, 8)}},
+      {"a value growing back", 100, -4, 0,
+       {grey_quad(x + 52 + 75, y, x + 54 + 75, y + 8, 184, 0, 186, 8),
+        grey_quad(x + 54, y, x + 52 + 75, y + 8, 136, 0, 184, 8)}},
+      {"the smallest drawn", 4, 0, 0,
+       {grey_quad(x + 56, y, x + 58, y + 8, 184, 0, 186, 8),
+        grey_quad(x + 54, y, x + 56, y + 8, 136, 0, 184, 8)}},
+      {"three", 3, 0, 0, {}},
+      {"zero", 0, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke32(kRecord + 120, kEnd);
+    poke16(kCounter, uint32_t(c.counter));
+    call(kGauge, c.value, 24, c.preview);
+    EXPECT_EQ(menu_quads(), c.drawn);
+  }
+}
+
+// The records: header, type, the position record's subtype and bytes, grey,
+// the matrix 512 x identity, the model bound, state 1; the wheel's weapon
+// model of a weapon not owned is model 5. The selection is the equipped
+// weapon's entry, the wheel at rest.
+TEST_F(MenuPanelTest, TheRecordsAreSetUpFromTheirPositionRecords) {
+  for (uint32_t k = 0; k < 40; ++k)
+    put_words(kPlaceRecords + 8 * k, {0x00200010 + k, 0x00000030 | (k + 40) << 16});
+  own(3);
+  fill(kRecords, 40 * 80, 0xCC);
+  poke8(kEquipped, 0xFF);  // -1: the index before the table
+  poke16(kListIndex - 2, 7);
+  poke16(kCounter, 5);
+  poke16(kDirection, 1);
+  call(kInit);
+  for (uint32_t k : {0u, 14u, 15u, 39u}) {
+    SCOPED_TRACE(k);
+    const uint32_t r = model_rec(k);
+    EXPECT_EQ(peek16(r), 0xE007u);
+    EXPECT_EQ(peek8(r + 2), 0x11u);
+    EXPECT_EQ(peek8(r + 3), k == 14 ? 5u : k + 40) << "entry 1 is weapon 2, not owned";
+    EXPECT_EQ(peek32(r + 8), 1u);
+    EXPECT_EQ(words(r + 56, 2), (std::vector<uint32_t>{0x00200010 + k, 0x00000030 | (k + 40) << 16}));
+    EXPECT_EQ(peek32(r + 64), 0x808080u);
+    EXPECT_EQ(words(r + 24, 5),
+              (std::vector<uint32_t>{0x200, 0, 0x200, 0, 0xCCCC0200u}))
+        << "m00, m11 and m22 512, the pad after them untouched";
+  }
+  const std::vector<port_test::import_call> binds = calls_of("func_8002FA10");
+  ASSERT_EQ(binds.size(), 40u);
+  EXPECT_EQ(binds[5].args[0], model_rec(5));
+  EXPECT_EQ(binds[5].args[1], model_rec(5) + 3);
+  EXPECT_EQ(peek32(kSelection), 7u);
+  EXPECT_EQ(peek16(kCounter), 0u);
+  EXPECT_EQ(peek16(kDirection), 0u);
+}
+
+// The wheel: the selected entry at y -151, the others 32 apart, six above
+// and six below (wrapping round the thirteen), raised by twice the counter
+// and turned by 256 a count; only the selected weapon at rest is bright.
+TEST_F(MenuPanelTest, TheWheelPutsTheSelectedEntryAtMinus151) {
+  poke32(kSelection, 1);
+  call(kDraw);
+  const struct {
+    uint32_t entry;
+    int32_t y;
+  } at_rest[] = {{1, -151}, {2, -119}, {7, 41}, {8, -343}, {0, -183}, {12, -215}};
+  for (const auto& e : at_rest) {
+    EXPECT_EQ(peek_s16(model_rec(e.entry) + 58), e.y) << "entry " << e.entry;
+    EXPECT_EQ(peek_s16(model_rec(e.entry + 13) + 58), e.y) << "weapon model " << e.entry;
+    EXPECT_EQ(peek32(model_rec(e.entry + 13) + 64), e.entry == 1 ? 0x808080u : 0x4040u);
+  }
+  poke16(kCounter, 4);
+  call(kDraw);
+  EXPECT_EQ(peek_s16(model_rec(1) + 58), -151 + 6) << "the counter stepped to 3";
+  EXPECT_EQ(peek32(model_rec(14) + 64), 0x4040u);
+  EXPECT_EQ(calls_of("RotMatrixY").back().args[0], 3u * 256);
+}
+
+// The counter settles one step a frame; sound 135 plays in the frame it
+// comes to rest, once.
+TEST_F(MenuPanelTest, TheWheelComingToRestPlaysSound135Once) {
+  poke16(kCounter, 0xFFFE);  // -2
+  call(kDraw);
+  EXPECT_EQ(peek_s16(kCounter), -1);
+  EXPECT_TRUE(queued_sound_ids().empty());
+  call(kDraw);
+  EXPECT_EQ(peek_s16(kCounter), 0);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{135});
+  call(kDraw);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{135});
+}
+
+// The large model of the selected weapon shows only once the panel is in
+// place and the weapon is owned; every other one is hidden. It spins by 48.
+TEST_F(MenuPanelTest, TheLargeModelIsHiddenWhileThePanelSlidesIn) {
+  own(5);  // entry 4
+  poke32(kSelection, 4);
+  for (uint32_t k = 26; k < 39; ++k) poke8(model_rec(k), 7);
+  poke16(kPanelX, 0xFFF0);  // -16
+  call(kDraw);
+  for (uint32_t k = 26; k < 39; ++k) EXPECT_EQ(peek8(model_rec(k)), 0u) << k;
+  EXPECT_TRUE(calls_of("RotMatrix").empty());
+  poke16(kPanelX, 0);
+  poke16(kLargeAngles + 2, 100);
+  call(kDraw);
+  EXPECT_EQ(peek8(model_rec(30)), 7u);
+  EXPECT_EQ(peek32(model_rec(30) + 64), 0x808080u);
+  EXPECT_EQ(peek16(kLargeAngles + 2), 148u);
+  ASSERT_EQ(calls_of("RotMatrix").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrix")[0].args[1], model_rec(30) + 24);
+  // Drawn: the shown large model among the records with bit 1.
+  bool drawn = false;
+  for (const port_test::import_call& c : calls_of("func_8002A160"))
+    drawn |= c.args[0] == model_rec(30) + 20 && c.args[1] == 7;
+  EXPECT_TRUE(drawn);
+  // Not owned: left as it is.
+  poke32(kSelection, 5);
+  poke8(model_rec(31), 3);
+  call(kDraw);
+  EXPECT_EQ(peek8(model_rec(31)), 3u);
+  EXPECT_EQ(peek8(model_rec(30)), 0u);
+}
+
+// The panel's quads at the panel's place, its backing in the 3D scene, and
+// the owned weapon's name label dimmed while the wheel turns.
+TEST_F(MenuPanelTest, ThePanelItsBackingAndTheNameLabel) {
+  own(1);
+  poke32(kSelection, 0);
+  poke16(0x801DC158, 0x4020);  // entry 0's label at (32, 64)
+  poke16(kCounter, 3);
+  call(kDraw);
+  const std::vector<quad> q = menu_quads();
+  ASSERT_GE(q.size(), 4u);
+  EXPECT_EQ(q[0], grey_quad(18, 101, 68, 164, 8, 93, 58, 156));
+  EXPECT_EQ(q[1], grey_quad(138, 32, 210, 88, 128, 24, 200, 80));
+  EXPECT_EQ(q[2], grey_quad(10, 8, 138, 101, 0, 0, 128, 93));
+  EXPECT_EQ(q[3], (quad{0x2C, 0x707070, 36, 89, 108, 96, 32, 64, 104, 71, 0x3D08, 0x0C}))
+      << "128 - 8 x 2";
+  EXPECT_EQ(quads(kSceneOt + 160),
+            (std::vector<quad>{{0x2C, 0x010101, 26, 24, 122, 88, 136, 0, 144, 7, 0x3D09, 0x0C}}));
+}
+
+}  // namespace menu_panel_test

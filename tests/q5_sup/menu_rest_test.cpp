@@ -1,0 +1,139 @@
+// Resting in the hub and the item combination by the recipe table, on the
+// game's own scenario flags and sound queue.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace menu_rest_test {
+
+constexpr uint32_t kRest = 0x801DB2AC;
+constexpr uint32_t kCombine = 0x801DB43C;
+constexpr uint32_t kStepWord = 0x801DC208;
+constexpr uint32_t kSubSubState = 0x801DC20B;
+constexpr uint32_t kAnimRequest = 0x801DC29C;
+constexpr uint32_t kRecipes = 0x801DBE90;
+constexpr uint32_t kSceFlags = 0x800BE378;
+constexpr uint32_t kFadeWord = 0x80098A72;
+constexpr uint32_t kTextStatus = 0x80098A58;
+
+// Items n are flags 1280 + n; a recipe's result r is flag r + 756.
+constexpr uint32_t item(uint32_t n) { return 1280 + n; }
+constexpr uint32_t result(uint32_t r) { return r + 756; }
+constexpr uint32_t recipe(uint32_t a, uint32_t b, uint32_t c) { return 0xAB000000 | c << 16 | b << 8 | a; }
+
+class MenuRestTest : public port_test::OverlayTest {
+ protected:
+  MenuRestTest() : OverlayTest({&q5_sup::kModule}) {
+    load(&q5_sup::kModule);
+    empty_sound_queue();
+    answer_import("func_80017C30", [this](const port_test::import_call& c) {
+      fades.push_back(c.args[0]);
+      return 0u;
+    });
+    answer_import("MojiTaskExec", [this](const port_test::import_call& c) {
+      messages.push_back(c.args[2]);
+      poke32(kTextStatus, 0x88000000);
+      return 1u;
+    });
+  }
+  void set_flag(uint32_t n) { poke8(kSceFlags + n / 8, peek8(kSceFlags + n / 8) | (0x80u >> (n % 8))); }
+  bool flag(uint32_t n) { return (peek8(kSceFlags + n / 8) & (0x80u >> (n % 8))) != 0; }
+  std::vector<uint32_t> fades, messages;
+};
+
+// The rest: fade 9, sixty frames once the fade has ended, the combination
+// and fade 1, then once that has ended the message of the outcome with actor
+// B's request, and the home question again when it has been read.
+TEST_F(MenuRestTest, TheRestFadesOutWaitsSixtyFramesCombinesAndSaysSo) {
+  for (const bool made : {true, false}) {
+    SCOPED_TRACE(made ? "something combined" : "nothing combined");
+    fill(kSceFlags, 256, 0);
+    fades.clear();
+    messages.clear();
+    poke32(kStepWord, 0x00020603);
+    put_words(kRecipes, {recipe(1, 255, 255), 7, recipe(255, 0, 0)});
+    if (made) set_flag(item(1));
+    call(kRest);
+    EXPECT_EQ(fades, std::vector<uint32_t>{9});
+    poke16(kFadeWord, 0xFFFF);
+    call(kRest);
+    EXPECT_EQ(peek8(kSubSubState), 1u) << "waits for the fade";
+    poke16(kFadeWord, 0);
+    call(kRest);
+    for (int i = 0; i < 59; ++i) call(kRest);
+    EXPECT_EQ(peek8(kSubSubState), 2u);
+    call(kRest);
+    EXPECT_EQ(peek8(kSubSubState), 3u) << "after sixty frames";
+    call(kRest);
+    EXPECT_EQ(fades, (std::vector<uint32_t>{9, 1}));
+    EXPECT_EQ(flag(result(7)), made);
+    poke16(kFadeWord, 1);
+    call(kRest);
+    EXPECT_EQ(peek8(kSubSubState), 4u);
+    poke16(kFadeWord, 0);
+    call(kRest);
+    call(kRest);
+    EXPECT_EQ(messages, std::vector<uint32_t>{made ? 21u : 23u});
+    EXPECT_EQ(peek16(kAnimRequest), 8u);
+    call(kRest);
+    EXPECT_EQ(peek8(kSubSubState), 6u);
+    poke32(kTextStatus, 0);
+    call(kRest);
+    call(kRest);
+    EXPECT_EQ(peek32(kStepWord), 0x0203u);
+  }
+}
+
+// The recipes, one pass in table order: the items each needs, consumed when
+// it applies (a missing second item leaves the first held; an item an
+// earlier recipe consumed is missing for a later one), the result flag set,
+// the sound of the outcome and 1 when anything was made.
+TEST_F(MenuRestTest, RecipesConsumeTheirItemsAndSetTheirResultsInOnePass) {
+  const struct {
+    const char* what;
+    std::vector<uint32_t> table;
+    std::vector<uint32_t> held;
+    uint32_t made;
+    std::vector<uint32_t> held_after;
+    std::vector<uint32_t> results_set;
+  } cases[] = {
+      {"no held item starts a recipe", {recipe(1, 255, 255), 7, recipe(255, 0, 0)}, {2}, 0, {2}, {}},
+      {"the table ends at once", {recipe(255, 1, 2), 7}, {1, 2}, 0, {1, 2}, {}},
+      {"one item", {recipe(1, 255, 255), 7, recipe(255, 0, 0)}, {1, 3}, 1, {3}, {7}},
+      {"a missing second item", {recipe(1, 2, 255), 7, recipe(255, 0, 0)}, {1}, 0, {1}, {}},
+      {"two items", {recipe(1, 2, 255), 7, recipe(255, 0, 0)}, {1, 2}, 1, {}, {7}},
+      {"three items, the third missing", {recipe(1, 2, 3), 7, recipe(255, 0, 0)}, {1, 2}, 0, {1, 2}, {}},
+      {"three items", {recipe(1, 2, 3), 9, recipe(255, 0, 0)}, {1, 2, 3, 4}, 1, {4}, {9}},
+      {"an item consumed earlier",
+       {recipe(1, 2, 255), 7, recipe(2, 255, 255), 8, recipe(4, 255, 255), 10, recipe(255, 0, 0)},
+       {1, 2, 4},
+       1,
+       {},
+       {7, 10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kSceFlags, 256, 0);
+    empty_sound_queue();
+    fill(kRecipes, 64, 0xFF);
+    for (size_t i = 0; i < c.table.size(); ++i) poke32(kRecipes + 4 * uint32_t(i), c.table[i]);
+    for (uint32_t n : c.held) set_flag(item(n));
+    EXPECT_EQ(call(kCombine), c.made);
+    for (uint32_t n = 1; n <= 4; ++n) {
+      const bool held = std::find(c.held_after.begin(), c.held_after.end(), n) != c.held_after.end();
+      EXPECT_EQ(flag(item(n)), held) << "item " << n;
+    }
+    for (uint32_t r : {7u, 8u, 9u, 10u}) {
+      const bool set = std::find(c.results_set.begin(), c.results_set.end(), r) != c.results_set.end();
+      EXPECT_EQ(flag(result(r)), set) << "result " << r;
+    }
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{c.made ? 138u : 139u});
+  }
+}
+
+}  // namespace menu_rest_test

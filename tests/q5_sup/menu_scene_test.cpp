@@ -1,0 +1,211 @@
+// The menu's scene: the view's tweens and presets, the actors' set-up and
+// animation through their routine tables, and the player's place in the hub.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace menu_scene_test {
+
+constexpr uint32_t kDraw = 0x801D8490;
+constexpr uint32_t kModelsDraw = 0x801D8564;
+constexpr uint32_t kModelARun = 0x801D8594;
+constexpr uint32_t kModelAInit = 0x801D85D4;
+constexpr uint32_t kModelAAnim = 0x801D869C;
+constexpr uint32_t kModelBRun = 0x801D86C4;
+constexpr uint32_t kModelBInit = 0x801D8704;
+constexpr uint32_t kModelBAnim = 0x801D87CC;
+constexpr uint32_t kViewTween = 0x801D8B68;
+constexpr uint32_t kViewPreset = 0x801D8CC8;
+constexpr uint32_t kPlayerPlace = 0x801DBC5C;
+
+constexpr uint32_t kCounter = 0x801DC212;
+constexpr uint32_t kView = 0x801DC214;
+constexpr uint32_t kTweenStart = 0x801DC230;
+constexpr uint32_t kTweenTarget = 0x801DC24C;
+constexpr uint32_t kAnimRequest = 0x801DC29C;
+constexpr uint32_t kPresets = 0x801DC1B4;
+constexpr uint32_t kPlaceTable = 0x801DC0E8;
+constexpr uint32_t kActorATable = 0x801DC19C;
+constexpr uint32_t kActorBTable = 0x801DC1A8;
+constexpr uint32_t kActorA = 0x801EE000;
+constexpr uint32_t kActorB = 0x801EE800;
+constexpr uint32_t kStageRoom = 0x800C1B60;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kBufferEnvPtr = 0x80098934;
+
+class MenuSceneTest : public port_test::OverlayTest {
+ protected:
+  MenuSceneTest() : OverlayTest({&q5_sup::kModule}) {
+    load(&q5_sup::kModule);
+    for (const char* name : {"func_80023728", "func_80028F90", "func_8002F9C4", "func_800322A8",
+                             "func_80032488"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    poke32(kBufferEnvPtr, 0x80120000);
+  }
+  // One frame of a tween as the menus run it: the counter stepped, then the
+  // view moved.
+  void tween_frame() {
+    poke16(kCounter, peek16(kCounter) - 1);
+    call(kViewTween);
+  }
+  std::vector<uint32_t> firsts(const char* name) {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[0]);
+    return out;
+  }
+};
+
+// A preset's tween: the start copy, the six target fields (the fourth word
+// of neither record is touched), sixteen frames from the start's fifteen
+// sixteenths to the target exactly, signed; the view's own words changed
+// during the tween do not matter.
+TEST_F(MenuSceneTest, APresetTweensTheViewInSixteenFramesFromTheStartCopy) {
+  put_words(kView, {64, uint32_t(-150), 0, 0x12345678, 384, 0, 128});
+  poke32(kTweenTarget + 12, 0xABCDABCD);
+  // Preset 2: x -100, y 50, z 200, distance 300, yaw -336, pitch -32.
+  const uint32_t rec = kPresets + 24;
+  put_words(rec, {0x0032FF9C, 0x012C00C8, 0xFFE0FEB0});
+  call(kViewPreset, 2);
+  EXPECT_EQ(peek16(kCounter), 16u);
+  EXPECT_EQ(words(kTweenStart, 7), words(kView, 7));
+  EXPECT_EQ(words(kTweenTarget, 7), (std::vector<uint32_t>{uint32_t(-100), 50, 200, 0xABCDABCD,
+                                                           300, uint32_t(-336), uint32_t(-32)}));
+  tween_frame();  // n = 15: (target + 15 start) >> 4
+  EXPECT_EQ(words(kView, 7),
+            (std::vector<uint32_t>{53, uint32_t(-138), 12, 0x12345678, 378, uint32_t(-21), 118}));
+  poke32(kView, 9999);
+  for (int i = 0; i < 14; ++i) tween_frame();
+  EXPECT_EQ(peek_s32(kView), -90) << "n = 1, from the start copy: (15 (-100) + 64) >> 4";
+  tween_frame();
+  EXPECT_EQ(peek16(kCounter), 0u);
+  EXPECT_EQ(words(kView, 7), (std::vector<uint32_t>{uint32_t(-100), 50, 200, 0x12345678, 300,
+                                                    uint32_t(-336), uint32_t(-32)}));
+}
+
+// A tween to the view it starts from changes no field in any frame.
+TEST_F(MenuSceneTest, ATweenToTheSameViewChangesNothing) {
+  const std::vector<uint32_t> view = {uint32_t(-7), 3, uint32_t(-150), 77, 256, uint32_t(-336), 5};
+  put_words(kView, {view[0], view[1], view[2], view[3], view[4], view[5], view[6]});
+  put_words(kPresets, {0x0003FFF9, 0x0100FF6A, 0x0005FEB0});
+  call(kViewPreset, 0);
+  for (int i = 0; i < 16; ++i) {
+    tween_frame();
+    EXPECT_EQ(words(kView, 7), view) << "frame " << i;
+  }
+}
+
+// The actors' tables lead state 0 to their set-up: place, heading, model,
+// scale and colour, first animation (1 for A, 0 for B), state 1; B's set-up
+// also drops a pending request.
+TEST_F(MenuSceneTest, EachActorsTableLeadsStateZeroToItsSetUp) {
+  put_words(kActorATable, {kModelAInit, kModelAAnim});
+  put_words(kActorBTable, {kModelBInit, kModelBAnim});
+  poke16(kAnimRequest, 8);
+  call(kModelARun);
+  call(kModelBRun);
+  struct expected {
+    uint32_t work;
+    int16_t x, y, z, yaw;
+    uint32_t animation;
+  };
+  for (const expected& e : {expected{kActorA, -48, -72, 34, -336, 1}, expected{kActorB, 64, 0, 96, 0, 0}}) {
+    SCOPED_TRACE(e.work == kActorA ? "actor A" : "actor B");
+    EXPECT_EQ(peek8(e.work + 8), 1u);
+    for (uint32_t at : {20u, 44u}) {
+      EXPECT_EQ(peek_s16(e.work + at), e.x);
+      EXPECT_EQ(peek_s16(e.work + at + 2), e.y);
+      EXPECT_EQ(peek_s16(e.work + at + 4), e.z);
+    }
+    for (uint32_t at : {28u, 52u}) {
+      EXPECT_EQ(peek_s32(e.work + at), e.x * 65536);
+      EXPECT_EQ(peek_s32(e.work + at + 4), e.y * 65536);
+      EXPECT_EQ(peek_s32(e.work + at + 8), e.z * 65536);
+    }
+    EXPECT_EQ(peek_s16(e.work + 84), 0);
+    EXPECT_EQ(peek_s16(e.work + 86), e.yaw);
+    EXPECT_EQ(peek_s16(e.work + 88), 0);
+    EXPECT_EQ(words(e.work + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  }
+  EXPECT_EQ(firsts("func_8002F9C4"), (std::vector<uint32_t>{kActorA, kActorB}));
+  const std::vector<port_test::import_call> starts = calls_of("func_800322A8");
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0].args[1], 1u);
+  EXPECT_EQ(starts[1].args[1], 0u);
+  EXPECT_EQ(starts[1].args[2], 0u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  EXPECT_EQ(peek16(kAnimRequest), 0u);
+}
+
+// Actor B starts a requested animation at its next routine call, in the
+// same frame's draw when the request came first, and only once; otherwise
+// its animation ticks.
+TEST_F(MenuSceneTest, ActorBStartsARequestedAnimationOnceInTheSameFramesDraw) {
+  put_words(kActorATable, {0, kModelAAnim});
+  put_words(kActorBTable, {0, kModelBAnim});
+  poke8(kActorA + 8, 1);
+  poke8(kActorB + 8, 1);
+  poke16(kAnimRequest, 8);
+  call(kDraw);
+  const std::vector<port_test::import_call> starts = calls_of("func_800322A8");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].args[0], kActorB);
+  EXPECT_EQ(starts[0].args[1], 8u);
+  EXPECT_EQ(peek16(kAnimRequest), 0u);
+  call(kDraw);
+  EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(firsts("func_80032488"), (std::vector<uint32_t>{kActorA, kActorA, kActorB}));
+  call(kModelsDraw);
+  EXPECT_EQ(firsts("func_80028F90"),
+            (std::vector<uint32_t>{kActorA, kActorB, kActorA, kActorB, kActorA, kActorB}));
+}
+
+// The player's place: record n, or record 9 in rooms 0x061B and 0x0B13
+// whatever n is; position, its 16.16 form and both previous copies, the
+// angles and their previous copies (0, facing, 0), and +116 cleared.
+TEST_F(MenuSceneTest, ThePlayerStandsAtTheRecordOrAtRecordNineInTwoRooms) {
+  put_words(kPlaceTable + 8 * 8, {0xFF9C0032, 0x0800FFF6});  // 8: 50, -100, -10, facing 2048
+  put_words(kPlaceTable + 8 * 9, {0x00070006, 0x00090008});  // 9: 6, 7, 8, facing 9
+  const struct {
+    uint32_t room;
+    std::vector<int32_t> place;
+  } cases[] = {
+      {0x0206, {50, -100, -10, 2048}},
+      {0x061B, {6, 7, 8, 9}},
+      {0x0B13, {6, 7, 8, 9}},
+      {0x0613, {50, -100, -10, 2048}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    fill(kPlayer, 120, 0x11);
+    poke16(kStageRoom, c.room);
+    port_test::guard_bytes g =
+        guard({{kPlayer + 20, 6}, {kPlayer + 28, 12}, {kPlayer + 44, 6}, {kPlayer + 52, 12},
+               {kPlayer + 84, 6}, {kPlayer + 92, 6}, {kPlayer + 116, 4}},
+              4, 0x11);
+    call(kPlayerPlace, 8);
+    const int32_t x = c.place[0], y = c.place[1], z = c.place[2], facing = c.place[3];
+    for (uint32_t at : {20u, 44u}) {
+      EXPECT_EQ(peek_s16(kPlayer + at), x);
+      EXPECT_EQ(peek_s16(kPlayer + at + 2), y);
+      EXPECT_EQ(peek_s16(kPlayer + at + 4), z);
+    }
+    for (uint32_t at : {28u, 52u}) {
+      EXPECT_EQ(peek_s32(kPlayer + at), x * 65536);
+      EXPECT_EQ(peek_s32(kPlayer + at + 4), y * 65536);
+      EXPECT_EQ(peek_s32(kPlayer + at + 8), z * 65536);
+    }
+    for (uint32_t at : {84u, 92u}) {
+      EXPECT_EQ(peek_s16(kPlayer + at), 0);
+      EXPECT_EQ(peek_s16(kPlayer + at + 2), facing);
+      EXPECT_EQ(peek_s16(kPlayer + at + 4), 0);
+    }
+    EXPECT_EQ(peek32(kPlayer + 116), 0u);
+    EXPECT_TRUE(g.intact());
+  }
+}
+
+}  // namespace menu_scene_test

@@ -1,0 +1,157 @@
+// Travel from the hub: the place flags around the question, the destination
+// of each answer, and the departure that loads the new stage and room and
+// hands back -1.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace menu_travel_test {
+
+constexpr uint32_t kTravel = 0x801DB5B8;
+constexpr uint32_t kStepWord = 0x801DC208;
+constexpr uint32_t kSubState = 0x801DC20A;
+constexpr uint32_t kSubSubState = 0x801DC20B;
+constexpr uint32_t kReturnHalf = 0x801DC210;
+constexpr uint32_t kSelection = 0x801DC268;
+constexpr uint32_t kAnimRequest = 0x801DC29C;
+constexpr uint32_t kStageIndex = 0x801DC138;
+constexpr uint32_t kPlaceTable = 0x801DC0E8;
+constexpr uint32_t kSceFlags = 0x800BE378;
+constexpr uint32_t kTextStatus = 0x80098A58;
+constexpr uint32_t kStageByte = 0x800C1B60, kRoomByte = 0x800C1B61;
+constexpr uint32_t kWarpStage = 0x800C1B89, kWarpRoom = 0x800C1B8A;
+constexpr uint32_t kRequestStage = 0x800C356E, kRequestRoom = 0x800C356F;
+constexpr uint32_t kSoundFlagsByte = 0x80098959;
+constexpr uint32_t kPlayer = 0x800B51B0;
+
+class MenuTravelTest : public port_test::OverlayTest {
+ protected:
+  MenuTravelTest() : OverlayTest({&q5_sup::kModule}) {
+    load(&q5_sup::kModule);
+    for (const char* name : {"func_8003B140", "func_80017C30", "func_8001D854", "func_80016D64",
+                             "func_8001B33C", "func_8001B314", "func_80019C20", "func_8001F23C",
+                             "func_8001F3C8"})
+      answer_import(name, [this, name](const port_test::import_call& c) {
+        order.push_back(std::string(name) + "(" + std::to_string(c.args[0]) + ")");
+        if (std::string(name) == "func_8001F23C") loaded = {peek8(kStageByte), peek8(kRoomByte)};
+        return 0u;
+      });
+    answer_import("MojiTaskExec", [this](const port_test::import_call& c) {
+      order.push_back("message " + std::to_string(c.args[2]));
+      poke32(kTextStatus, 0x88000000);
+      return 1u;
+    });
+    poke8(kStageByte, 0x04);
+    poke8(kRoomByte, 2);
+    poke8(kStageIndex + 0x04, 1);
+  }
+  void set_flag(uint32_t n, bool on) {
+    const uint32_t byte = kSceFlags + n / 8, bit = 0x80u >> (n % 8);
+    poke8(byte, on ? (peek8(byte) | bit) : (peek8(byte) & ~bit));
+  }
+  bool flag(uint32_t n) { return (peek8(kSceFlags + n / 8) & (0x80u >> (n % 8))) != 0; }
+  std::vector<bool> place_flags() { return {flag(792), flag(793), flag(794)}; }
+  // The question and its answer: the two frames of sub-states 0 and 1.
+  void ask(uint32_t answer) {
+    poke32(kStepWord, 0x0703);
+    call(kTravel);
+    poke32(kTextStatus, answer);
+    call(kTravel);
+  }
+  std::vector<std::string> order;
+  std::vector<uint32_t> loaded;
+};
+
+// The question is asked with the current place's flag (792 + its index)
+// clear and the other two set; all three are set once it is answered, the
+// answer kept and the stage's record states stored.
+TEST_F(MenuTravelTest, TheQuestionHidesTheCurrentPlaceUntilItIsAnswered) {
+  poke32(kStepWord, 0x0703);
+  call(kTravel);
+  EXPECT_EQ(place_flags(), (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(order, std::vector<std::string>{"message 25"});
+  EXPECT_EQ(peek16(kAnimRequest), 8u);
+  call(kTravel);
+  EXPECT_EQ(peek8(kSubState), 1u) << "the text still runs";
+  poke32(kTextStatus, 5);
+  call(kTravel);
+  EXPECT_EQ(place_flags(), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(peek32(kSelection), 5u);
+  EXPECT_EQ(order, (std::vector<std::string>{"message 25", "func_8003B140(0)"}));
+  EXPECT_EQ(peek8(kSubState), 2u);
+}
+
+// Answer 8 stays: nothing stored, back to the home question.
+TEST_F(MenuTravelTest, AnswerEightGoesBackToTheHomeQuestion) {
+  ask(8);
+  EXPECT_EQ(peek8(kSubState), 3u);
+  call(kTravel);
+  EXPECT_EQ(peek32(kStepWord), 0x0203u);
+  EXPECT_EQ(peek8(kStageByte), 0x04u);
+  EXPECT_EQ(order, std::vector<std::string>{"message 25"});
+}
+
+// Each answer's destination in the stage and room bytes and the return
+// point, with the screen fade 23 and the music turned down: answer 0 goes
+// to stage 0x1B once flag 85 is set; answers past 8 keep the current place.
+TEST_F(MenuTravelTest, EachAnswerWritesItsDestination) {
+  const struct {
+    uint32_t answer;
+    bool flag85;
+    uint32_t stage, room;
+  } cases[] = {
+      {0, false, 0x03, 1}, {0, true, 0x1B, 1}, {1, false, 0x05, 0}, {2, false, 0x06, 0},
+      {3, false, 0x08, 0}, {4, false, 0x0C, 0}, {5, false, 0x19, 3}, {6, false, 0x19, 2},
+      {7, false, 0x12, 0}, {9, false, 0x04, 2}, {255, false, 0x04, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "answer " << c.answer << (c.flag85 ? ", flag 85" : ""));
+    poke8(kStageByte, 0x04);
+    poke8(kRoomByte, 2);
+    poke32(kSubSubState - 3, 0);
+    set_flag(85, c.flag85);
+    order.clear();
+    ask(c.answer);
+    call(kTravel);
+    EXPECT_EQ(peek8(kStageByte), c.stage);
+    EXPECT_EQ(peek8(kRoomByte), c.room);
+    EXPECT_EQ(peek8(kWarpStage), c.stage);
+    EXPECT_EQ(peek8(kWarpRoom), c.room);
+    EXPECT_EQ(order, (std::vector<std::string>{"message 25", "func_8003B140(0)",
+                                               "func_80017C30(23)", "func_8001D854(16)"}));
+    EXPECT_EQ(peek8(kSubSubState), 1u);
+  }
+}
+
+// The departure's second frame: the music's end awaited, voices off, the
+// music-change bit, the stage-change request of the new place, its scene
+// hook and music, the stage and its room loaded, the player at the new
+// stage's record, and -1 handed back.
+TEST_F(MenuTravelTest, TheDepartureLoadsTheNewPlaceAndHandsBackMinusOne) {
+  poke8(kStageIndex + 0x06, 2);
+  put_words(kPlaceTable + 16, {0x00140010, 0x01000018});  // record 2: 16, 20, 24, facing 256
+  poke8(kSoundFlagsByte, 0x41);
+  ask(2);
+  call(kTravel);
+  order.clear();
+  call(kTravel);
+  EXPECT_EQ(order, (std::vector<std::string>{"func_80016D64(0)", "func_8001B33C(0)",
+                                             "func_8001B314(0)", "func_80019C20(0)",
+                                             "func_8001F23C(0)", "func_8001F3C8(0)"}));
+  EXPECT_EQ(peek8(kSoundFlagsByte), 0x49u);
+  EXPECT_EQ(peek8(kRequestStage), 0x06u);
+  EXPECT_EQ(peek8(kRequestRoom), 0u);
+  EXPECT_EQ(loaded, (std::vector<uint32_t>{0x06, 0}));
+  EXPECT_EQ(peek_s16(kPlayer + 20), 16);
+  EXPECT_EQ(peek_s16(kPlayer + 24), 24);
+  EXPECT_EQ(peek_s16(kPlayer + 86), 256);
+  EXPECT_EQ(peek_s16(kReturnHalf), -1);
+  EXPECT_EQ(peek8(kSubSubState), 1u);
+}
+
+}  // namespace menu_travel_test

@@ -1,0 +1,322 @@
+// The equip menu's and the upgrade shop's input on the weapon wheel and the
+// kind list, and the shop's purchase, on the game's flags, pads, money and
+// sound queue.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace menu_weapons_test {
+
+constexpr uint32_t kEquipInput = 0x801D952C;
+constexpr uint32_t kShop = 0x801DAB58;
+constexpr uint32_t kShopInput = 0x801D9794;
+constexpr uint32_t kUpgradeInput = 0x801D99CC;
+
+constexpr uint32_t kSubSubState = 0x801DC20B;
+constexpr uint32_t kCounter = 0x801DC212;
+constexpr uint32_t kSelection = 0x801DC268;
+constexpr uint32_t kResult = 0x801DC298;
+constexpr uint32_t kDirection = 0x801DC29A;
+constexpr uint32_t kKindCursor = 0x801DC29E;
+constexpr uint32_t kPrice = 0x801DC2A0;
+constexpr uint32_t kRefresh = 0x801DC2A4;
+constexpr uint32_t kWeaponList = 0x801DC0C8;
+constexpr uint32_t kDescriptions = 0x801DC088;
+constexpr uint32_t kKindMessages4 = 0x801DC1F4;
+constexpr uint32_t kPriceTable = 0x8008D8EC;
+constexpr uint32_t kSceFlags = 0x800BE378;
+constexpr uint32_t kHeld = 0x800C0C26, kPressed = 0x800C0C2A;
+constexpr uint32_t kTextStatus = 0x80098A58;
+constexpr uint32_t kMoney = 0x800C1B2C;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kWeaponRecs = 0x800B56A4;
+constexpr uint32_t kBufferEnvPtr = 0x80098934;
+
+constexpr uint32_t kUp = 0x0010, kDown = 0x0040, kTriangle = 0x1000, kCross = 0x4000;
+
+class MenuWeaponsTest : public port_test::OverlayTest {
+ protected:
+  MenuWeaponsTest() : OverlayTest({&q5_sup::kModule}) {
+    load(&q5_sup::kModule);
+    for (const char* name :
+         {"func_80053AA4", "func_8005C224", "func_8005C24C", "func_80037594", "Obj_work_flag_change",
+          "func_8001F5E4", "func_80043294", "func_8002A160", "func_8002FA10", "ScaleMatrix",
+          "RotMatrixY", "RotMatrix"})
+      answer_import(name, [this, name](const port_test::import_call& c) {
+        log.push_back(std::string(name) + " " + std::to_string(c.args[0]));
+        return 0u;
+      });
+    answer_import("MojiTaskExec", [this](const port_test::import_call& c) {
+      log.push_back("text " + std::to_string(c.args[0]) + " " + std::to_string(c.args[2]));
+      return 1u;
+    });
+    empty_sound_queue();
+    for (uint32_t k = 0; k < 13; ++k) {
+      poke16(kWeaponList + 2 * k, k + 1);        // entry k: weapon k + 1
+      poke8(kDescriptions + 2 * k, 40 + k);      // its description
+    }
+    poke32(kBufferEnvPtr, 0x80120000);
+    poke32(0x1F80003C, 0x80124000);
+    poke32(0x1F800070, 0x80130000);
+  }
+  void own(uint32_t weapon) {
+    const uint32_t n = 1216 + weapon;
+    poke8(kSceFlags + n / 8, peek8(kSceFlags + n / 8) | (0x80u >> (n % 8)));
+  }
+  void pads(uint32_t held, uint32_t pressed) {
+    poke16(kHeld, held);
+    poke16(kPressed, pressed);
+  }
+  std::vector<std::string> take_log() {
+    std::vector<std::string> out;
+    out.swap(log);
+    return out;
+  }
+  std::vector<std::string> log;
+};
+
+// Held down, the wheel moves one entry per 16-frame step and shows each
+// weapon's description; at rest with nothing held it stays.
+TEST_F(MenuWeaponsTest, HoldingDownMovesTheWheelOneEntryPerSixteenFrameStep) {
+  for (uint32_t w = 1; w <= 4; ++w) own(w);
+  pads(kDown, 0);
+  call(kEquipInput);
+  EXPECT_EQ(peek32(kSelection), 1u);
+  EXPECT_EQ(peek_s16(kCounter), 16);
+  EXPECT_EQ(peek_s16(kDirection), 0);
+  EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "text 0 41"}));
+  call(kEquipInput);
+  EXPECT_EQ(peek32(kSelection), 1u) << "not while the wheel turns";
+  poke16(kCounter, 0);
+  call(kEquipInput);
+  EXPECT_EQ(peek32(kSelection), 2u);
+  pads(kUp | kDown, 0);
+  poke16(kCounter, 0);
+  call(kEquipInput);
+  EXPECT_EQ(peek32(kSelection), 3u) << "down wins";
+  pads(0, 0);
+  poke16(kCounter, 0);
+  take_log();
+  call(kEquipInput);
+  EXPECT_EQ(peek32(kSelection), 3u);
+  EXPECT_TRUE(take_log().empty());
+}
+
+// With one weapon owned, one press of up turns the wheel over all twelve
+// others, a 16-frame step each, and back to it; with none owned where the
+// wheel stands, it stays and the buttons are ignored.
+TEST_F(MenuWeaponsTest, TheWheelPassesOverWeaponsNotOwned) {
+  own(6);  // entry 5
+  poke32(kSelection, 5);
+  pads(kUp, 0);
+  call(kEquipInput);
+  pads(0, 0);
+  int steps = 1;
+  while (peek32(kSelection) != 5 && steps < 20) {
+    EXPECT_EQ(peek_s16(kCounter), -16);
+    poke16(kCounter, 0);
+    call(kEquipInput);
+    ++steps;
+  }
+  EXPECT_EQ(steps, 13);
+  EXPECT_EQ(peek_s16(kDirection), 0);
+  EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "text 0 45"}));
+
+  poke32(kSelection, 2);
+  poke16(kCounter, 0);
+  pads(0, kCross | kTriangle);
+  call(kEquipInput);
+  EXPECT_EQ(peek32(kSelection), 2u);
+  EXPECT_EQ(peek16(kResult), 0u);
+  EXPECT_TRUE(take_log().empty());
+}
+
+// Equipping: message 101, sound 136, the equipped byte and the energy; with
+// the special weapon in hand also the shots freed, the weapon in use and
+// out, and the files queued. Triangle and cross together equip.
+TEST_F(MenuWeaponsTest, EquippingInAndOutOfHand) {
+  own(8);  // entry 7
+  for (const bool in_hand : {false, true}) {
+    SCOPED_TRACE(in_hand ? "in hand" : "not in hand");
+    empty_sound_queue();
+    poke32(kSelection, 7);
+    poke16(kResult, 0);
+    poke8(kPlayer + 368, 3);   // in use
+    poke8(kPlayer + 370, 3);   // equipped
+    poke8(kPlayer + 1102, in_hand ? 1 : 0);
+    poke8(kPlayer + 1103, 0);
+    pads(0, kTriangle | kCross);
+    call(kEquipInput);
+    EXPECT_EQ(peek16(kResult), 1u);
+    EXPECT_EQ(peek8(kPlayer + 370), 8u);
+    EXPECT_EQ(peek8(kPlayer + 368), in_hand ? 8u : 3u);
+    EXPECT_EQ(peek8(kPlayer + 1103), in_hand ? 1u : 0u);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{136});
+    std::vector<std::string> expected = {"func_80053AA4 0", "func_80053AA4 0", "text 0 101",
+                                         "func_80037594 0"};
+    if (in_hand) {
+      expected.push_back("Obj_work_flag_change 8");
+      expected.push_back("func_8001F5E4 0");
+    }
+    EXPECT_EQ(take_log(), expected);
+  }
+}
+
+// The kind list: shown again (refresh) with the cursor kept and kind 0's
+// price; up at kind 0 goes to kind 4, down at kind 4 to kind 0, each with
+// its kind's message and the next level's price (ten times the table's).
+TEST_F(MenuWeaponsTest, TheKindCursorWrapsAndShowsEachKindsPrice) {
+  own(3);
+  poke32(kSelection, 2);
+  poke8(kWeaponRecs + 8 * 3 + 0, 1);  // kind 0 at level 1
+  poke8(kWeaponRecs + 8 * 3 + 4, 2);  // kind 4 at level 2
+  poke16(kPriceTable + 40 * 2 + 0 + 2 * 1, 25);
+  poke16(kPriceTable + 40 * 2 + 32 + 2 * 2, 70);
+  poke8(kKindMessages4 + 2, 160);
+  poke16(kRefresh, 1);
+  pads(0, kUp);
+  call(kUpgradeInput);
+  EXPECT_EQ(peek_s16(kKindCursor), 0);
+  EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "func_8005C224 250", "text 0 153"}));
+  poke16(kRefresh, 0);
+  call(kUpgradeInput);
+  EXPECT_EQ(peek_s16(kKindCursor), 4);
+  EXPECT_EQ(take_log(), (std::vector<std::string>{"func_80053AA4 0", "func_8005C224 700", "text 0 160"}));
+  pads(0, kDown);
+  call(kUpgradeInput);
+  EXPECT_EQ(peek_s16(kKindCursor), 0);
+  pads(0, 0);
+  call(kUpgradeInput);
+  take_log();
+  call(kUpgradeInput);
+  EXPECT_TRUE(take_log().empty()) << "no move, no message";
+}
+
+// Accepting a price once its message waits for a button: money equal to it
+// is enough (price kept, message 134, result 3); one less is too little
+// (message 133, result 1); before the wait, cross does nothing.
+TEST_F(MenuWeaponsTest, APriceEqualToTheMoneyIsAffordable) {
+  own(3);
+  poke32(kSelection, 2);
+  poke16(kPriceTable + 40 * 2, 25);  // kind 0, level 0: 250
+  const struct {
+    uint32_t money, status;
+    uint32_t result;
+    std::vector<std::string> log;
+  } cases[] = {
+      {250, 0x08020000, 3, {"func_80053AA4 0", "text 0 134"}},
+      {249, 0x08020000, 1, {"func_80053AA4 0", "text 0 133"}},
+      {250, 0x08000000, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.money);
+    poke32(kMoney, c.money);
+    poke32(kPrice, 0);
+    poke16(kResult, 0);
+    poke32(kTextStatus, c.status);
+    pads(0, kCross);
+    call(kUpgradeInput);
+    EXPECT_EQ(peek16(kResult), c.result);
+    EXPECT_EQ(peek32(kPrice), c.result == 3 ? 250u : 0u);
+    EXPECT_EQ(take_log(), c.log);
+  }
+}
+
+// The purchase after the confirmation's "yes": the kind's level raised, the
+// price paid, the energy refilled, message 135 and sound 137; then back to
+// the kind list once window 0 has closed.
+TEST_F(MenuWeaponsTest, APurchaseRaisesTheLevelAndPays) {
+  own(3);
+  poke32(kSelection, 2);
+  poke16(kKindCursor, 1);
+  poke8(kWeaponRecs + 8 * 3 + 1, 2);
+  poke32(kPrice, 300);
+  poke8(kSubSubState, 7);
+  poke32(kTextStatus, 0);  // window 0 closed, answer 0
+  call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 8u);
+  take_log();
+  call(kShop);
+  EXPECT_EQ(peek8(kWeaponRecs + 8 * 3 + 1), 3u);
+  const std::vector<std::string> l = take_log();
+  EXPECT_NE(std::find(l.begin(), l.end(), "func_80043294 " + std::to_string(uint32_t(-300))), l.end());
+  EXPECT_NE(std::find(l.begin(), l.end(), "func_80037594 0"), l.end());
+  EXPECT_EQ(l.back(), "text 0 135");
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{137});
+  EXPECT_EQ(peek8(kSubSubState), 9u);
+  poke32(kTextStatus, 0x08000000);
+  call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 9u) << "window 0 still open";
+  poke32(kTextStatus, 0);
+  take_log();
+  call(kShop);
+  EXPECT_EQ(peek8(kSubSubState), 5u);
+  EXPECT_EQ(peek16(kRefresh), 1u);
+  std::vector<std::string> texts;
+  for (const std::string& e : take_log())
+    if (e.rfind("text", 0) == 0) texts.push_back(e);
+  EXPECT_EQ(texts, std::vector<std::string>{"text 1 132"});
+}
+
+// The equip screen's frames: the tween to the panel with actor B turning,
+// the panel's set-up and its sixteen-frame slide ending in message 100,
+// input only once the CD queue is empty, and after an equip the wait for the
+// text, the tween back and the weapon question again.
+TEST_F(MenuWeaponsTest, TheEquipScreenOpensWaitsForTheCdAndCloses) {
+  constexpr uint32_t kEquip = 0x801D8F68;
+  constexpr uint32_t kActorBHeading = 0x801EE800 + 86;
+  bool cd_busy = true;
+  answer_import("Cd_read_sync2", [&](const port_test::import_call&) { return cd_busy ? 1u : 0u; });
+  own(1);
+  poke16(kActorBHeading, 100);
+  poke32(0x801DC208, 0x00000203);
+  call(kEquip);
+  for (int i = 0; i < 16; ++i) call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 2u);
+  EXPECT_EQ(peek_s16(kActorBHeading), 100 + 16 * 36);
+  call(kEquip);
+  EXPECT_EQ(peek_s16(0x801DC26C), -208);
+  EXPECT_EQ(peek16(0x801DC26E), 8u);
+  EXPECT_EQ(words(0x801DC270, 3), (std::vector<uint32_t>{0, 4096, 0}));
+  EXPECT_EQ(words(0x801DC280, 3), (std::vector<uint32_t>{256, 256, 256}));
+  EXPECT_EQ(peek_s16(kCounter), 16);
+  take_log();
+  for (int i = 0; i < 15; ++i) call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 3u);
+  call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 4u);
+  EXPECT_EQ(words(0x801DC270, 3), (std::vector<uint32_t>{4096, 4096, 4096}));
+  std::vector<std::string> texts;
+  for (const std::string& e : take_log())
+    if (e.rfind("text", 0) == 0) texts.push_back(e);
+  EXPECT_EQ(texts, std::vector<std::string>{"text 0 100"});
+
+  poke16(kCounter, 0);
+  pads(0, kCross);
+  call(kEquip);
+  EXPECT_EQ(peek16(kResult), 0u) << "no input while the CD queue is busy";
+  cd_busy = false;
+  call(kEquip);
+  EXPECT_EQ(peek16(kResult), 1u);
+  call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 6u);
+  poke32(kTextStatus, 0x88000000);
+  call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 6u);
+  poke32(kTextStatus, 0);
+  call(kEquip);
+  call(kEquip);
+  for (int i = 0; i < 16; ++i) call(kEquip);
+  EXPECT_EQ(peek8(kSubSubState), 9u);
+  EXPECT_EQ(peek_s16(kActorBHeading), 100);
+  call(kEquip);
+  EXPECT_EQ(peek32(0x801DC208), 0x0503u);
+}
+
+}  // namespace menu_weapons_test
