@@ -49,7 +49,7 @@ constexpr uint32_t kFadeOut = 10, kFadeIn = 2;
 constexpr uint32_t kPlayerY = kapu::kPl00Work + kapu::kObjPosY.offset;
 constexpr uint32_t kPlayerX = kapu::kPl00Work + kapu::kObjPosX.offset;
 constexpr uint32_t kPlayerZ = kapu::kPl00Work + kapu::kObjPosZ.offset;
-constexpr uint32_t kWeaponInUse = kapu::kPl00Work + kapu::kPlWeaponInUse.offset;
+using kapu::kPl0WeaponInUse;
 
 bool flag(module_instance* m, uint32_t n) { return Sce_flag_test(m, n) != 0; }
 bool window_open(module_instance* m) {
@@ -361,7 +361,7 @@ uint32_t St00_zone_weapon_choice(module_instance* m, const zone_weapon_tables& c
       const int8_t n = int8_t(port::load_u8(m, kapu::kMojiAnswerByte) + 1);
       Cd_read_comb(m, load_u32(m, c.files + 4 * uint32_t(int32_t(n))));
       Cd_read_sync(m);
-      store_u8(m, kWeaponInUse, uint32_t(uint8_t(n)));
+      store_u8(m, kPl0WeaponInUse, uint32_t(uint8_t(n)));
       Obj_work_flag_change(m, kAllButGimmicks, kSetShown);
       func_80017C30(m, kFadeIn);
       return 0;

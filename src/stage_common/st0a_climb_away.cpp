@@ -13,7 +13,8 @@ namespace {
 
 // Event_state's cut byte and the frames of the current cut.
 constexpr uint32_t kCut = 0x800C4C51;
-constexpr uint32_t kCutFrames = 0x800C4C58;
+// The frames the event has run.
+using kapu::kEventStepCount;
 constexpr uint32_t kGoCut = 4;
 constexpr int32_t kSpeedUpFrame = 150;
 
@@ -54,7 +55,7 @@ uint32_t St0a_climb_away_actor(module_instance* m, uint32_t work) {
       }
       break;
     case 2:
-      if (port::load_s32(m, kCutFrames) == kSpeedUpFrame) w.set(kapu::kObjState, 3);
+      if (port::load_s32(m, kEventStepCount) == kSpeedUpFrame) w.set(kapu::kObjState, 3);
       break;
     case 3:
       if (w.get(kForward) <= kTopForward) w.set(kForward, uint32_t(w.get(kForward) + kForwardStep));

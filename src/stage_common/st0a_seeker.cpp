@@ -6,6 +6,7 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st0a_launches.h"
 #include "src/stage_common/state_dispatch.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 
 namespace stage_common {
 namespace {
@@ -19,7 +20,8 @@ using kapu::kObjState;
 constexpr uint32_t kStates = 0x801164EC;
 constexpr uint32_t kCollision = 0x801164E0;
 // The point inside the player's work that seekers home on.
-constexpr uint32_t kPlayerAimPoint = 0x800B5558;
+// The player's aim point: the model's first joint.
+using kapu::kPl0ModelPoint;
 
 constexpr field<uint8_t> kFrame{10};   // model frame: 0, 1, 2 flying, 3 falling
 constexpr field<uint8_t> kTimer{11};
@@ -130,7 +132,7 @@ void integrate(guest_rec& w) {
 
 uint32_t turn_to_target(module_instance* m, guest_rec& w, uint32_t step) {
   const uint32_t heading = uint32_t(w.get(kObjHeading));
-  const uint32_t t = func_80031BEC(m, w.at(kObjPos), kPlayerAimPoint, heading & 0xFFF, step);
+  const uint32_t t = func_80031BEC(m, w.at(kObjPos), kPl0ModelPoint, heading & 0xFFF, step);
   w.set(kObjHeading, heading + t);
   return t;
 }
