@@ -12,6 +12,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// Game code loops over braced lists of cases; this header is tiny. No other
+// C++ library header comes from here: a game file includes what else it uses
+// (<string> alone would triple the compile time of every game file).
+#include <initializer_list>
+
 #include "port/core/base/log.h"
 #include "port/core/runtime/fixed_point.h"
 #include "port/core/runtime/guest_access.h"
