@@ -1,0 +1,452 @@
+// Stage 05's street machine: the carrier's and the gunner's start-ups and
+// frames (variants, gunner, crew, ball, following the carrier, wheels), and
+// the carrier's way over its waypoints.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_carrier_test {
+
+constexpr uint32_t kGunnerMain = 0x80111898;
+constexpr uint32_t kGunnerInit = 0x80111CEC;
+constexpr uint32_t kGunnerRemove = 0x80112230;
+constexpr uint32_t kCarrierMain = 0x801137AC;
+constexpr uint32_t kCarrierInit = 0x801139EC;
+constexpr uint32_t kPickExit = 0x80115E98;
+constexpr uint32_t kSideExit = 0x801160F8;
+constexpr uint32_t kReverse = 0x80116528;
+
+constexpr uint32_t kCarrier = 0x8009F108;  // slot 32
+constexpr uint32_t kGunner = 0x8009F4C8;   // slot 33
+constexpr uint32_t kCrew = 0x8009F888;     // slot 34
+constexpr uint32_t kBall = 0x8009CF88;
+constexpr uint32_t kGunnerStates = 0x80131380;
+constexpr uint32_t kCarrierStates = 0x801313DC;
+constexpr uint32_t kRoutes = 0x80131790;
+constexpr uint32_t kRoute = 0x80090400;  // the test's waypoint array
+constexpr uint32_t kClassTableWord = 0x80098844;
+constexpr uint32_t kClassTable = 0x80090000;
+constexpr uint32_t kClassRecord = 0x80090100;
+constexpr uint32_t kActing = 0x801E0100;  // the test's state routines
+constexpr uint32_t kAmbush = 0x801E0500;
+constexpr uint32_t kParked = 0x801E0600;
+constexpr uint32_t kBallWord = 0x80138094;
+constexpr uint32_t kGunnerSlots = 0x801380A0;
+constexpr uint32_t kCarrierSlots = 0x801380B8;
+constexpr uint32_t kVolleyTurn = 0x80138024;
+constexpr uint32_t kPassCooldown = 0x80138080;
+constexpr int32_t kGround = -40;
+
+class St05CarrierTest : public stage_test::StageLibraryTest {
+ protected:
+  St05CarrierTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    for (uint32_t w : {kCarrier, kGunner, kCrew}) fill(w, 960, 0);
+    fill(kBall, 268, 0);
+    poke8(kCarrier + 1, 32);
+    poke8(kGunner + 1, 33);
+    poke8(kCrew + 1, 34);
+    poke32(kClassTableWord, kClassTable);
+    poke32(kClassTable + 4 * 9, kClassRecord);
+    poke8(kCarrier + 2, 9);
+    put_words(kClassRecord + 8, {0x0A080000, 0x0000000C});  // life bytes 8, 10, 12 by subtype
+    poke8(kClassRecord + 15, 0x33);
+    for (const char* quiet :
+         {"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032538", "func_80032304",
+          "func_8003346C", "func_8002C8CC", "func_800341BC", "func_80051B68", "func_80031824",
+          "func_80030150", "RotMatrix", "TransposeMatrix", "MulMatrix0"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(kGround); });
+    answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      const uint32_t r = works.empty() ? 0 : works.front();
+      if (!works.empty()) works.pop_front();
+      return r;
+    });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return ball; });
+    answer_import("func_80036294", [](const port_test::import_call& c) {
+      return 0x8009F108 + 960 * (c.args[0] & 31);
+    });
+    answer_import("func_80031198", [this](const port_test::import_call&) { return to_player; });
+    put_words(kGunnerStates, {kGunnerInit, kActing, 0, 0, 0, kAmbush});
+    put_words(kCarrierStates, {kCarrierInit, kActing, 0, 0, kParked, kParked, kParked});
+    // Route tables: array, speeds 8/10/12, accelerations, turn steps,
+    // first next waypoints 1, directions 2, current waypoints 0.
+    put_words(kRoutes, {kRoute, kRoute, kRoute});
+    put_words(0x8013179C, {0x000A0008, 0x0000000C});
+    put_words(0x801317A4, {0x00040002, 0x00000006});
+    put_words(0x801317AC, {0x00200010, 0x00000030});
+    put_words(0x801317B4, {0x02010101, 0x00000202});  // B4..B6 = 1, B7..B9 = 2, BA..BC = 0
+    for (uint32_t n = 0; n < 6; ++n) waypoint(n, 100 * n, -50 * int32_t(n), {255, 255, 255, 255}, 0);
+  }
+
+  void waypoint(uint32_t n, int32_t x, int32_t z, std::vector<uint32_t> exits, uint32_t fallback) {
+    const uint32_t a = kRoute + 20 * n;
+    fill(a, 20, 0xEE);
+    poke8(a, n);
+    poke16(a + 4, uint32_t(x));
+    poke16(a + 6, uint32_t(z));
+    for (uint32_t k = 0; k < 4; ++k) poke8(a + 12 + k, exits[k]);
+    poke8(a + 16, fallback);
+  }
+  std::vector<uint32_t> anims(const char* name) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[1]);
+    return out;
+  }
+
+  std::deque<uint32_t> works = {kGunner, kCrew};
+  uint32_t ball = kBall;
+  uint32_t to_player = 0;
+};
+
+// ---- start-up ---------------------------------------------------------------------
+
+// The variants by the subtype byte: state, behaviour, flags, and whether
+// the route, speeds and registries are set up.
+TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
+  struct variant_case {
+    uint32_t subtype, state, behaviour, flags;
+    bool routed;
+  };
+  const variant_case cases[] = {
+      {0x22, 6, 0, 0x000E, true},
+      {0x41, 4, 0, 0x020E, false},
+      {0x81, 5, 0, 0x0006, true},
+      {0x01, 1, 5, 0x000E, true},
+  };
+  for (const variant_case& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kCarrier + 2, 958, 0);
+    poke8(kCarrier + 2, 9);
+    fill(kGunnerSlots, 36, 0);
+    works = {kGunner, kCrew};
+    poke8(kCarrier + 3, c.subtype);
+    poke8(kCarrier + 12, 0x53);  // heading 3 eighths, high nibble 5
+    call(kCarrierInit, kCarrier);
+    const uint32_t s = c.subtype & 0x1F;
+    EXPECT_EQ(peek8(kCarrier + 8), c.state);
+    EXPECT_EQ(peek8(kCarrier + 9), c.behaviour);
+    EXPECT_EQ(peek16(kCarrier + 776), c.flags);
+    EXPECT_EQ(peek8(kCarrier + 3), s);
+    EXPECT_EQ(peek8(kCarrier + 12), 0x50u);
+    EXPECT_EQ(peek16(kCarrier + 86), 0x600u);
+    EXPECT_EQ(peek32(kCarrier + 828), kGunner);
+    EXPECT_EQ(peek16(kCarrier + 110), (8 + 2 * s) * 32);
+    EXPECT_EQ(peek32(kCarrier + 860), 320u);
+    EXPECT_EQ(peek16(kCarrier + 68), c.routed ? 8 + 2 * s : 0u);
+    EXPECT_EQ(peek32(kGunnerSlots + 4 * s), c.routed ? kGunner : 0u);
+    EXPECT_EQ(peek32(kCarrierSlots + 4 * s), c.routed ? kCarrier : 0u);
+    EXPECT_EQ(peek32(kCarrier + 832), c.routed ? kRoute + 20 : 0u);
+    EXPECT_EQ(peek32(kCarrier + 836), c.routed ? kRoute : 0u);
+    EXPECT_EQ(peek16(kCarrier + 840), c.routed ? 100u : 0u);
+    EXPECT_EQ(peek8(kCarrier + 850), c.routed ? 2u : 0u);
+    // The gunner: class 26, the full subtype, the placement word, the slot id.
+    EXPECT_EQ(peek8(kGunner + 2), 26u);
+    EXPECT_EQ(peek8(kGunner + 3), c.subtype);
+    EXPECT_EQ(peek8(kGunner + 12), 0x53u);
+    EXPECT_EQ(peek8(kGunner + 13), 32u);
+  }
+}
+
+// The third carrier creates the ball, held first by the second gunner; with
+// no free 268-byte work the ball word is 0 and nobody holds it; placed
+// before the second carrier, it marks no holder (no gunner there yet).
+TEST_F(St05CarrierTest, TheThirdCarrierCreatesTheBallForTheSecondGunner) {
+  constexpr uint32_t kOtherGunner = 0x8009FC48;
+  struct ball_case {
+    uint32_t ball, second_gunner, ball_word;
+    bool held;
+  };
+  const ball_case cases[] = {
+      {kBall, kOtherGunner, kBall, true},
+      {0, kOtherGunner, 0, false},
+      {kBall, 0, kBall, false},
+  };
+  for (const ball_case& c : cases) {
+    fill(kOtherGunner, 960, 0);
+    fill(kBall, 268, 0);
+    poke32(kGunnerSlots + 4, c.second_gunner);
+    poke8(kCarrier + 3, 0x02);
+    works = {kGunner, kCrew};
+    ball = c.ball;
+    call(kCarrierInit, kCarrier);
+    EXPECT_EQ(peek32(kBallWord), c.ball_word);
+    if (c.ball != 0) EXPECT_EQ(peek8(kBall + 2), 13u);
+    EXPECT_EQ(peek8(kOtherGunner + 15), c.held ? 0x40u : 0u);
+  }
+}
+
+// No gunner: the carrier releases itself and its frame ends after the
+// start-up, without running a state.
+TEST_F(St05CarrierTest, ACarrierWithoutAGunnerReleasesItselfAndEndsItsFrame) {
+  works.clear();
+  poke8(kCarrier + 3, 0x01);
+  call(kCarrierMain, kCarrier);
+  ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031824")[0].args[0], kCarrier);
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
+}
+
+// The gunner's first frame: the start-up and then the state it chose;
+// the ambush bit of the carrier, the subtype that opens with a volley, the
+// subtype bit that makes the gunner free itself.
+TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
+  struct gunner_case {
+    uint32_t subtype, carrier_signals, state, behaviour, flags, routine;
+  };
+  const gunner_case cases[] = {
+      {0x00, 0x00, 1, 1, 0x00B2, kActing},
+      {0x02, 0x00, 1, 3, 0x00B2, kActing},
+      {0x41, 0x04, 5, 4, 0x02B2, kAmbush},
+  };
+  for (const gunner_case& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kGunner + 2, 958, 0);
+    address_calls.clear();
+    works = {kCrew};
+    poke32(kVolleyTurn, 7);
+    poke8(kCarrier + 15, c.carrier_signals);
+    poke8(kGunner + 3, c.subtype);
+    poke8(kGunner + 12, 0x35);
+    poke8(kGunner + 13, 32);
+    put_words(kGunner + 384, {0x00C80064, 0x0000012C});  // root 100, 200, 300
+    call(kGunnerMain, kGunner);
+    EXPECT_EQ(peek8(kGunner + 8), c.state);
+    EXPECT_EQ(peek8(kGunner + 9), c.behaviour);
+    EXPECT_EQ(peek16(kGunner + 808), c.flags);
+    EXPECT_EQ(peek8(kGunner + 3), c.subtype & 0x1F);
+    EXPECT_EQ(peek8(kGunner + 12), 0x30u);
+    EXPECT_EQ(peek16(kGunner + 86), 0xA00u);
+    EXPECT_EQ(peek32(kGunner + 860), kCarrier);
+    EXPECT_EQ(peek32(kGunner + 868), kGunner + 872);
+    EXPECT_EQ(peek32(kVolleyTurn), c.subtype == 2 ? 2u : 7u);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, c.routine);
+    // The crew: class 0, subtype 0x40, 384 units above the root.
+    EXPECT_EQ(peek32(kGunner + 876), kCrew);
+    EXPECT_EQ(peek8(kCrew + 3), 0x40u);
+    EXPECT_EQ(peek32(kCrew + 28), 100u << 16);
+    EXPECT_EQ(peek32(kCrew + 32), (200u << 16) - 0x1800000u);
+    EXPECT_EQ(peek32(kCrew + 36), 300u << 16);
+  }
+}
+
+// A gunner without a crew keeps bit 7 of +808 clear: its frames and its
+// removal never touch a crew at address 0.
+TEST_F(St05CarrierTest, AGunnerWithoutACrewNeverTouchesAddressZero) {
+  works.clear();
+  poke8(kGunner + 13, 32);
+  call(kGunnerMain, kGunner);
+  EXPECT_EQ(peek32(kGunner + 876), 0u);
+  EXPECT_EQ(peek16(kGunner + 808) & 0x80, 0u);
+  call(kGunnerMain, kGunner);
+  EXPECT_TRUE(calls_of("func_80030150").empty());
+  call(kGunnerRemove, kGunner);
+  ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031824")[0].args[0], kGunner);
+}
+
+// ---- frames -----------------------------------------------------------------------
+
+// A following gunner stands on the carrier's root and turns by what the
+// carrier turned, whatever its own heading; the crew is kept under it.
+TEST_F(St05CarrierTest, AFollowingGunnerTurnsByTheCarriersTurn) {
+  poke8(kGunner + 0, 3);
+  poke8(kGunner + 8, 1);
+  poke16(kGunner + 808, 0x00A0);
+  poke32(kGunner + 860, kCarrier);
+  poke32(kGunner + 876, kCrew);
+  poke16(kGunner + 86, 4050);
+  poke16(kCarrier + 94, 1000);
+  poke16(kCarrier + 86, 1100);
+  put_words(kCarrier + 384, {0xFFF60014, 0x0000001E});  // root 20, -10, 30
+  poke32(kCrew + 32, 0x12345678);
+  call(kGunnerMain, kGunner);
+  EXPECT_EQ(peek16(kGunner + 86), (4050u + 100) & 0xFFF);
+  EXPECT_EQ(peek16(kGunner + 20), 20u);
+  EXPECT_EQ(peek32(kGunner + 32), 0xFFF60000u);
+  EXPECT_EQ(peek32(kGunner + 36), 30u << 16);
+  EXPECT_EQ(peek32(kCrew + 32), 0x12345678u);
+  ASSERT_EQ(calls_of("func_80030150").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[0], kCrew + 28);
+}
+
+// Joints 3 and 5 are pitched only with bit 2 of +808; a new animation
+// request starts at frame 0, an unchanged one advances.
+TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
+  poke8(kGunner + 8, 1);
+  poke8(kGunner + 172, 4);
+  poke8(kGunner + 173, 4);
+  fill(0x1F800138, 8, 0x5A);
+  call(kGunnerMain, kGunner);
+  EXPECT_TRUE(calls_of("MulMatrix0").empty());
+  EXPECT_EQ(peek16(0x1F800138), 0x5A5Au);
+  EXPECT_EQ(calls_of("func_80032538").size(), 1u);
+  EXPECT_TRUE(calls_of("func_80032304").empty());
+
+  poke16(kGunner + 808, 0x0004);
+  poke16(kGunner + 872, 0x123);
+  poke16(kGunner + 874, 0x456);
+  by_address = [this](const port_test::address_call&) {  // the state asks for animation 9
+    poke8(kGunner + 172, 9);
+    return 0u;
+  };
+  call(kGunnerMain, kGunner);
+  EXPECT_EQ(calls_of("MulMatrix0").size(), 6u);
+  EXPECT_EQ(peek16(0x1F800138), 0x123u);
+  EXPECT_EQ(peek16(0x1F800148), 0x456u);
+  EXPECT_EQ(peek32(kGunner + 880), 7u);
+  EXPECT_EQ(calls_of("MulMatrix0")[5].args[2], kGunner + 488 + 32 * 5);
+  EXPECT_EQ(calls_of("func_80032538").size(), 1u);
+  ASSERT_EQ(calls_of("func_80032304").size(), 1u);
+  EXPECT_EQ(calls_of("func_80032304")[0].args[1], 9u);
+  EXPECT_EQ(calls_of("func_80032304")[0].args[2], 0u);
+}
+
+// The wheels turn by a quarter of the speed (twice that on the second
+// pair), backward with bit 8; the arithmetic shift rounds down.
+TEST_F(St05CarrierTest, TheWheelsTurnByAQuarterOfTheSpeed) {
+  struct wheel_case {
+    int32_t speed;
+    bool backward;
+    uint32_t slot3, slot5;
+  };
+  const wheel_case cases[] = {
+      {8, false, 2, 4}, {8, true, 0xFFE, 0x1FFC}, {5, true, 0xFFE, 0x1FFC}, {5, false, 1, 2}};
+  for (const wheel_case& c : cases) {
+    poke16(kCarrier + 854, 0);
+    poke8(kCarrier + 8, 1);
+    poke32(kCarrier + 828, kGunner);
+    poke16(kCarrier + 68, uint32_t(c.speed));
+    poke16(kCarrier + 776, c.backward ? 0x100 : 0);
+    call(kCarrierMain, kCarrier);
+    EXPECT_EQ(peek16(kCarrier + 854), c.slot3) << c.speed;
+    EXPECT_EQ(peek16(0x1F800138), c.slot3) << c.speed;
+    EXPECT_EQ(peek16(0x1F800148), c.slot5 & 0xFFFF) << c.speed;
+  }
+}
+
+// The carrier's hit volume: only alive with bit 3, at the root 64 higher;
+// the hit word is cleared every frame.
+TEST_F(St05CarrierTest, TheCarrierRegistersItsVolumeAndClearsItsHitWord) {
+  poke8(kCarrier + 0, 1);
+  poke8(kCarrier + 8, 1);
+  poke32(kCarrier + 828, kGunner);
+  poke16(kCarrier + 776, 0x0008);
+  poke16(kCarrier + 784, 0x0011);
+  put_words(kCarrier + 384, {0x00C80064, 0x0000012C});
+  poke32(kCarrier + 796, 0x08000020);
+  call(kCarrierMain, kCarrier);
+  ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
+  const port_test::import_call v = calls_of("func_800341BC")[0];
+  EXPECT_EQ(v.args[0], kCarrier + 788);
+  EXPECT_EQ(v.args[1], 200u);
+  EXPECT_EQ(v.args[4], 32u);
+  EXPECT_EQ(v.args[5], kCarrier + 796);
+  EXPECT_EQ(v.args[6], 0x4880011u);
+  EXPECT_EQ(peek16(kCarrier + 790), 136u);
+  EXPECT_EQ(peek32(kCarrier + 796), 0u);
+  EXPECT_TRUE(calls_of("func_8002C8CC").empty());  // not drawn: no shadow
+}
+
+// ---- the waypoints ----------------------------------------------------------------
+
+struct pick_case {
+  const char* what;
+  uint32_t subtype;
+  std::vector<uint32_t> exits;
+  uint32_t came_from, blocked, random, to_player, answer;
+};
+
+// The exit pick at the reached waypoint (waypoint 1): dead ends, the way
+// back and blocked exits do not qualify; the random bits choose among the
+// rest; the second carrier heads for the player's side, the first avoids
+// it while another exit remains.
+TEST_F(St05CarrierTest, TheExitPickSkipsDeadEndsTheWayBackAndBlockedExits) {
+  const pick_case cases[] = {
+      {"all dead ends", 0, {255, 255, 255, 255}, 9, 0, 0, 0, 4},
+      {"only the way back", 2, {3, 255, 255, 255}, 3, 0, 0, 0, 4},
+      {"only blocked", 2, {255, 4, 255, 255}, 9, 0x4000, 0, 0, 4},
+      {"three exits, bits 3", 2, {2, 255, 3, 4}, 9, 0, 3, 0, 0},
+      {"three exits, bits 1", 2, {2, 255, 3, 4}, 9, 0, 1, 0, 2},
+      {"three exits, bits 2", 2, {2, 255, 3, 4}, 9, 0, 0x12, 0, 3},
+      {"second carrier heads for the player", 1, {2, 3, 4, 5}, 9, 0, 0, 0x800, 2},
+      {"player's exit blocked", 1, {2, 3, 4, 5}, 9, 0x2000, 1, 0x800, 1},
+      {"first carrier avoids the player", 0, {2, 3, 255, 255}, 9, 0, 0, 0x0, 1},
+      {"first carrier's only exit", 0, {2, 255, 255, 255}, 9, 0, 0, 0x0, 0},
+      {"heading rounds to a quarter", 0, {2, 3, 255, 255}, 9, 0, 0, 0xE00, 1},
+  };
+  for (const pick_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(kCarrier + 3, c.subtype);
+    waypoint(1, 0, 0, c.exits, 0);
+    poke32(kCarrier + 832, kRoute + 20);
+    poke8(kCarrier + 849, c.came_from);
+    poke16(kCarrier + 856, c.blocked);
+    poke16(kCarrier + 778, c.random);
+    to_player = c.to_player;
+    EXPECT_EQ(call(kPickExit, kCarrier), c.answer);
+    EXPECT_EQ(peek16(kCarrier + 856), 0u);
+  }
+}
+
+// The side-road test: a side road only where the straight road goes on;
+// nothing is changed.
+TEST_F(St05CarrierTest, TheSideRoadTestNeedsTheStraightRoad) {
+  struct side_case {
+    std::vector<uint32_t> exits;
+    uint32_t direction, random, answer;
+  };
+  const side_case cases[] = {
+      {{255, 2, 255, 3}, 0, 0, 4},    // both sides, no straight road
+      {{2, 3, 255, 255}, 0, 0, 1},    // straight and the right side
+      {{2, 3, 255, 4}, 0, 1, 3},      // both sides, the second one
+      {{255, 255, 2, 255}, 2, 0, 4},  // straight only
+      {{5, 255, 255, 5}, 3, 0, 0},    // direction 3: its sides 2 and 0
+  };
+  for (const side_case& c : cases) {
+    waypoint(1, 0, 0, c.exits, 0);
+    poke32(kCarrier + 832, kRoute + 20);
+    poke8(kCarrier + 850, c.direction);
+    poke16(kCarrier + 778, c.random);
+    poke8(kCarrier + 849, 77);
+    poke16(kCarrier + 856, 0xF000);
+    EXPECT_EQ(call(kSideExit, kCarrier), c.answer);
+    EXPECT_EQ(peek8(kCarrier + 849), 77u);
+    EXPECT_EQ(peek16(kCarrier + 856), 0xF000u);
+  }
+}
+
+// Reversing the route: the waypoint last reached becomes the target, the
+// direction the opposite one; two reversals restore the route.
+TEST_F(St05CarrierTest, TwoReversalsRestoreTheRoute) {
+  poke32(kCarrier + 832, kRoute + 20 * 4);
+  poke32(kCarrier + 836, kRoute + 20 * 3);
+  poke16(kCarrier + 840, 400);
+  poke16(kCarrier + 844, uint32_t(-200));
+  poke8(kCarrier + 850, 0xF1);
+  call(kReverse, kCarrier);
+  EXPECT_EQ(peek32(kCarrier + 832), kRoute + 60);
+  EXPECT_EQ(peek32(kCarrier + 836), kRoute + 80);
+  EXPECT_EQ(peek16(kCarrier + 840), 300u);
+  EXPECT_EQ(peek16(kCarrier + 844), uint32_t(-150) & 0xFFFF);
+  EXPECT_EQ(peek8(kCarrier + 849), 4u);
+  EXPECT_EQ(peek8(kCarrier + 850), 3u);
+  call(kReverse, kCarrier);
+  EXPECT_EQ(peek32(kCarrier + 832), kRoute + 80);
+  EXPECT_EQ(peek32(kCarrier + 836), kRoute + 60);
+  EXPECT_EQ(peek16(kCarrier + 840), 400u);
+  EXPECT_EQ(peek16(kCarrier + 844), uint32_t(-200) & 0xFFFF);
+  EXPECT_EQ(peek8(kCarrier + 849), 3u);
+  EXPECT_EQ(peek8(kCarrier + 850), 1u);
+}
+
+}  // namespace st05_carrier_test
