@@ -214,6 +214,15 @@ uint32_t St05_carrier_init(module_instance* m, uint32_t work);
 uint32_t St05_carrier_pick_exit(module_instance* m, uint32_t work);
 uint32_t St05_carrier_side_exit(module_instance* m, uint32_t work);
 uint32_t St05_carrier_reverse_route(module_instance* m, uint32_t work);
+uint32_t St05_carrier_act(module_instance* m, uint32_t work);
+uint32_t St05_carrier_act_parked(module_instance* m, uint32_t work);
+uint32_t St05_carrier_act_alarm(module_instance* m, uint32_t work);
+uint32_t St05_carrier_remove(module_instance* m, uint32_t work);
+// The damage handlers, called directly by the state routines (their guest
+// entries run them and report 1).
+uint32_t St05_carrier_damage(module_instance* m, uint32_t work);
+uint32_t St05_carrier_damage_alarm(module_instance* m, uint32_t work);
+
 // The advance to exit `d` (0-3, or 4: the waypoint's fallback) of the
 // waypoint just reached.
 void carrier_advance(module_instance* m, uint32_t work, uint32_t d);
