@@ -112,6 +112,7 @@ constexpr field<int16_t> kCarTurnStep{102};
 constexpr field<int16_t> kCarLife{110};
 constexpr field<int16_t> kCarLifeMax{176};
 constexpr field<int16_t> kCarLifeBefore{178};
+constexpr field<uint32_t> kCarDistance = kapu::kObjDistPl0;  // squared, to the player
 constexpr field<uint16_t> kCarFlags{776};
 constexpr field<uint16_t> kCarRandom{778};
 constexpr field<uint8_t> kCarRandomLow{778};
@@ -222,6 +223,42 @@ uint32_t St05_carrier_remove(module_instance* m, uint32_t work);
 // entries run them and report 1).
 uint32_t St05_carrier_damage(module_instance* m, uint32_t work);
 uint32_t St05_carrier_damage_alarm(module_instance* m, uint32_t work);
+
+uint32_t St05_carrier_drive(module_instance* m, uint32_t work);
+uint32_t St05_carrier_drive_bump(module_instance* m, uint32_t work);
+uint32_t St05_carrier_drive_plain(module_instance* m, uint32_t work);
+uint32_t St05_carrier_drive_stop(module_instance* m, uint32_t work);
+uint32_t St05_carrier_back(module_instance* m, uint32_t work);
+uint32_t St05_carrier_back_run(module_instance* m, uint32_t work);
+uint32_t St05_carrier_turn(module_instance* m, uint32_t work);
+uint32_t St05_carrier_back_turn(module_instance* m, uint32_t work);
+uint32_t St05_carrier_start(module_instance* m, uint32_t work);
+uint32_t St05_carrier_brake(module_instance* m, uint32_t work);
+uint32_t St05_carrier_back_brake(module_instance* m, uint32_t work);
+uint32_t St05_carrier_idle(module_instance* m, uint32_t work);
+uint32_t St05_carrier_wait_player(module_instance* m, uint32_t work);
+uint32_t St05_carrier_destroyed(module_instance* m, uint32_t work);
+uint32_t St05_carrier_wait_pass(module_instance* m, uint32_t work);
+
+// ---- helpers of the carrier's behaviours -------------------------------------------
+
+// The reach radius of a waypoint, squared (about 1448 units).
+constexpr int32_t kWpReach = 0x200000;
+// The squared distance from the carrier to a waypoint (32-bit, wrapping).
+int32_t waypoint_dist(module_instance* m, uint32_t work, uint32_t waypoint);
+// The subtype's cruising speed.
+int32_t cruise_speed(module_instance* m, uint32_t work);
+// Half the subtype's acceleration, the driving and reversing change per frame.
+int32_t half_accel(module_instance* m, uint32_t work);
+// A move along the heading by `speed` (negative: backward).
+void carrier_move(module_instance* m, uint32_t work, int32_t speed);
+// Speeds up by the change per frame below the cruising speed, then moves
+// forward (or backward).
+void carrier_speed_move(module_instance* m, uint32_t work, bool backward);
+void carrier_flags_set(module_instance* m, uint32_t work, uint32_t bits, bool on);
+void gunner_role_set(module_instance* m, uint32_t work, uint32_t bits, bool on);
+// A new behaviour: its steps restart.
+void carrier_behaviour(module_instance* m, uint32_t work, uint32_t behaviour);
 
 // The advance to exit `d` (0-3, or 4: the waypoint's fallback) of the
 // waypoint just reached.
