@@ -91,6 +91,9 @@ enum : uint32_t {
 constexpr uint32_t kGunStates = 0x80131380;
 constexpr uint32_t kGunBehaviours = 0x80131398;
 constexpr uint32_t kGunProbe = 0x801313BC;
+constexpr uint32_t kGunRanges = 0x801313C8;        // u32 by subtype
+constexpr uint32_t kGunVolleyBursts = 0x801313D4;  // u8 by subtype
+constexpr uint32_t kGunFireBursts = 0x801313D8;    // u8 by subtype
 
 // ---- Carrier_work ----------------------------------------------------------------
 
@@ -208,6 +211,28 @@ constexpr uint32_t kFrameByte = 0x1F800000;
 uint32_t St05_gunner_main(module_instance* m, uint32_t work);
 uint32_t St05_gunner_init(module_instance* m, uint32_t work);
 uint32_t St05_gunner_remove(module_instance* m, uint32_t work);
+
+uint32_t St05_gunner_act(module_instance* m, uint32_t work);
+uint32_t St05_gunner_act_return(module_instance* m, uint32_t work);
+uint32_t St05_gunner_idle0(module_instance* m, uint32_t work);
+uint32_t St05_gunner_idle(module_instance* m, uint32_t work);
+uint32_t St05_gunner_die(module_instance* m, uint32_t work);
+uint32_t St05_gunner_volley(module_instance* m, uint32_t work);
+uint32_t St05_gunner_fire(module_instance* m, uint32_t work);
+uint32_t St05_gunner_catch(module_instance* m, uint32_t work);
+uint32_t St05_gunner_pass(module_instance* m, uint32_t work);
+uint32_t St05_gunner_wake(module_instance* m, uint32_t work);
+uint32_t St05_gunner_signal(module_instance* m, uint32_t work);
+
+// Helpers of the gunner's behaviours.
+void gunner_flags_set(module_instance* m, uint32_t work, uint32_t bits, bool on);
+void gunner_bits(module_instance* m, uint32_t work, field<uint8_t> byte, uint32_t bits, bool on);
+// Counts the timer +812 down; true once it falls below 0.
+bool gunner_tick(module_instance* m, uint32_t work);
+// The crew ordered to behaviour `b` from its first step.
+void crew_order(module_instance* m, uint32_t crew, uint32_t b);
+// The crew given the gunner's angles, 208 above the gunner's root.
+void crew_lift(module_instance* m, uint32_t work, uint32_t crew);
 
 uint32_t St05_carrier_main(module_instance* m, uint32_t work);
 uint32_t St05_carrier_init(module_instance* m, uint32_t work);
