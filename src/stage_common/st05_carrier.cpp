@@ -208,7 +208,7 @@ uint32_t St05_carrier_init(module_instance* m, uint32_t work) {
   w.set(kCarLifeMax, life);
   w.set(kCarLife, life);
   w.set(kapu::kObjGroundRec, kCarProbe);
-  w.set(kGunWord16, 0);
+  w.set(kCarWord16, 0);
   const uint32_t g = func_80048E6C(m, work);
   w.set(kapu::kObjColour, kColourNormal);
   w.set(kapu::kObjPosY, g);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/prelude.h"
 
 namespace stage_common::st05 {
@@ -110,6 +111,7 @@ constexpr field<uint8_t> kCarSignals{15};  // bits 2-5 the gunner's ambush signa
 constexpr field<uint16_t> kCarHalf14{14};
 constexpr field<int16_t> kCarSpeed = kapu::kObjVelX;   // +68
 constexpr field<int16_t> kCarAccel = kapu::kObjAccelX;  // +76
+constexpr field<uint32_t> kCarWord16{16};
 constexpr field<uint32_t> kCarWord100{100};
 constexpr field<int16_t> kCarTurnStep{102};
 constexpr field<int16_t> kCarLife{110};
@@ -205,6 +207,8 @@ constexpr uint32_t kGunnerSlots = 0x801380A0;
 constexpr uint32_t kCarrierSlots = 0x801380B8;
 constexpr uint32_t kPairUnderTest = 0x80137F48;  // gunners, then carriers
 constexpr uint32_t kFrameByte = 0x1F800000;
+// The point the gunners aim at: the one the player registers for hits.
+constexpr uint32_t kPlayerHitPoint = kapu::kPl00Work + kapu::kPl00HitCentre;
 
 // ---- the routines ------------------------------------------------------------------
 

@@ -19,7 +19,6 @@ constexpr uint32_t kQuadrantHalf = 512, kQuadrantShift = 10;
 constexpr uint32_t kPickBits = 3;
 constexpr uint32_t kPrefersPlayer = 1;  // the subtype that heads for the player
 constexpr uint32_t kAvoidsPlayer = 0;   // the subtype that avoids the player's exit
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
 
 using exit_flags = std::array<bool, kExits>;
 
@@ -53,7 +52,7 @@ bool qualifies(module_instance* m, uint32_t work, uint32_t waypoint, uint32_t k)
 }
 
 uint32_t player_quadrant(module_instance* m, uint32_t work) {
-  const uint32_t h = func_80031198(m, work + kapu::kObjPos, kPlayerPos);
+  const uint32_t h = func_80031198(m, work + kapu::kObjPos, kapu::kPl0Pos);
   return ((h + kQuadrantHalf) >> kQuadrantShift) & (kExits - 1);
 }
 

@@ -14,7 +14,6 @@ constexpr uint32_t kPairs = 3;
 constexpr uint32_t kPassReach = 0x800000;  // squared distance between the two gunners
 constexpr uint32_t kRoleBlocksPass = kRoleCarrierBusy | kRoleThrowing | kRoleCarrierGone;
 constexpr uint32_t kConeHalf = 1024, kPlayerConeHalf = 2048;
-constexpr uint32_t kPlayerHeading = kapu::kPl00Work + kapu::kObjHeading.offset;
 
 // The next behaviour after a finished one of the route-following state.
 uint32_t next_behaviour(module_instance* m, uint32_t work) {
@@ -30,7 +29,7 @@ uint32_t next_behaviour(module_instance* m, uint32_t work) {
     case kCarWaitPlayer:
       // The player ahead of the carrier: back away along the route.
       if (func_80031DCC(m, work + kapu::kObjPos16, uint32_t(w.get(kapu::kObjHeading)), kConeHalf,
-                        kapu::kPl0Pos16, port::load_u16(m, kPlayerHeading), kPlayerConeHalf))
+                        kapu::kPl0Pos16, port::load_u16(m, kapu::kPl0Facing), kPlayerConeHalf))
         St05_carrier_reverse_route(m, work);
       else
         w.set(kCarFlags, w.get(kCarFlags) & ~kCarBumped);

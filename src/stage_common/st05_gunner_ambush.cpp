@@ -10,7 +10,6 @@ namespace stage_common::st05 {
 namespace {
 
 constexpr uint32_t kAngleMask = 0xFFF;
-constexpr uint32_t kPlayerHitPoint = kapu::kPl00Work + 1000;
 constexpr uint32_t kFastAim = 128;
 constexpr uint32_t kWakeBit = 0x08, kSignalBit = 0x10, kLeaveBit = 0x20;
 constexpr int32_t kWakeCooldown = 7;

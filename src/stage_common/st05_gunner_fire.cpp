@@ -12,9 +12,6 @@ namespace stage_common::st05 {
 namespace {
 
 constexpr uint32_t kAngleMask = 0xFFF;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
-constexpr uint32_t kPlayerHitPoint = kapu::kPl00Work + 1000;
-constexpr uint32_t kPlayerHeading = kapu::kPl00Work + kapu::kObjHeading.offset;
 constexpr uint32_t kFullTurn = 2048, kAimTurn = 32, kAimPitch = 16;
 constexpr int32_t kSteadyTurn = 31, kSteadyPitch = 15;
 constexpr int32_t kThrowCooldown = 90;
@@ -93,7 +90,7 @@ void aim_steps(module_instance* m, uint32_t work, uint32_t bursts) {
     step = kChoose;
   }
   if (step == kChoose) {
-    const int32_t d = port::sext16(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+    const int32_t d = port::sext16(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                                  uint32_t(w.get(kapu::kObjHeading)), kFullTurn));
     w.set(kGunStep, kAim);
     const uint32_t j = d < 0 ? kJoint3 : kJoint5;
@@ -127,7 +124,7 @@ void crew_throw(module_instance* m, uint32_t work) {
     if (w.get(kapu::kObjDistPl0) > kThrowReach) return;
     const uint32_t carrier = w.get(kGunCarrier);
     if (func_80031DCC(m, work + kapu::kObjPos16, uint32_t(guest_rec{m, carrier}.get(kapu::kObjHeading)),
-                      kThrowCone, kapu::kPl0Pos16, port::load_u16(m, kPlayerHeading), kPlayerCone) ==
+                      kThrowCone, kapu::kPl0Pos16, port::load_u16(m, kapu::kPl0Facing), kPlayerCone) ==
         1)
       return;
     w.set(kGunThrowStep, 1);
