@@ -25,8 +25,8 @@ constexpr uint32_t kWheelSlot5X = 0x1F800148;
 constexpr uint32_t kWheelShift = 2;
 
 constexpr uint32_t kShadowSize = 128, kShadowScale = 512, kShadowMode = 1;
-constexpr int32_t kVolumeDrop = 64;
-constexpr uint32_t kVolumeRadius = 200, kVolumeSide = 0x8000;
+constexpr root_volume kVolume{kCarVolume, -64, 200, kCarHit.offset, kCarVolumeOwner.offset};
+constexpr uint32_t kVolumeSide = 0x8000;
 constexpr uint32_t kVolumeKind = 0x4880000, kVolumeExtra = 0x800000;
 
 // The variants by the subtype's high bits: start state, behaviour, flags.
@@ -45,18 +45,13 @@ constexpr uint32_t kSubtypeMask = 0x1F;
 constexpr uint32_t kPlacementKeep = 0xF0, kFacingMask = 7, kFacingShift = 9;
 constexpr uint32_t kLifeBytes = 10;  // class record byte 10 + subtype
 constexpr uint32_t kLifeScale = 32;
-constexpr uint32_t kScaleWords[2] = {0x02000200, 0x00000200};
+constexpr uint32_t kScaleWords[2] = {0x02000200, 0x00000200};  // 0x200 x, y, z; colour 0
 constexpr uint32_t kHitRecordKindByte = 15;
 constexpr uint32_t kHitRecordSize = uint32_t(-512);
 constexpr uint32_t kCameFromAtStart = 3;
 constexpr int32_t kAlarmLifeAtStart = 320;
 constexpr uint32_t kBallCarrier = 2, kFirstHolder = 1;
 constexpr uint32_t kBallClass = 13;
-
-void clear8(module_instance* m, uint32_t at) {
-  store_u32(m, at, 0);
-  store_u32(m, at + 4, 0);
-}
 
 uint32_t hi16(uint32_t halfword) { return halfword << 16; }
 
@@ -119,6 +114,38 @@ void route_setup(module_instance* m, uint32_t work, uint32_t s) {
 
 }  // namespace
 
+// ---- pieces both halves share ---------------------------------------------------------
+
+void clear8(module_instance* m, uint32_t at) {
+  store_u32(m, at, 0);
+  store_u32(m, at + 4, 0);
+}
+
+void register_root_volume(module_instance* m, uint32_t work, const root_volume& v) {
+  guest_rec w{m, work};
+  copy8(m, work + kapu::kObjPartPos, work + v.volume);
+  const int32_t y = guest_rec{m, work + kapu::kObjPartPos}.get(kapu::kSvY) + v.lift;
+  guest_rec{m, work + v.volume}.set(kapu::kSvY, uint32_t(y));
+  func_800341BC(m, work + v.volume, v.radius, 0, kVolumeSide, w.get(kapu::kObjSlotId),
+                work + v.hit, port::load_u16(m, work + v.owner) | kVolumeKind, kVolumeExtra, 0);
+}
+
+void animate(module_instance* m, uint32_t work, uint32_t frame) {
+  guest_rec w{m, work};
+  const uint32_t anim = w.get(kapu::kObjAnimNumber);
+  if (anim == w.get(kapu::kObjAnimPrev))
+    func_80032538(m, work);
+  else
+    func_80032304(m, work, anim, frame);
+}
+
+void scale_reset(module_instance* m, uint32_t work) {
+  store_u32(m, work + kapu::kObjScale, kScaleWords[0]);
+  store_u32(m, work + kapu::kObjScale + 4, kScaleWords[1]);
+}
+
+// ---- the carrier ---------------------------------------------------------------------
+
 // The carrier's frame: start-up on the first frame (a carrier that found no
 // gunner ends there), its state, animation, turning wheels, part matrices,
 // shadow and hit volume.
@@ -136,11 +163,7 @@ uint32_t St05_carrier_main(module_instance* m, uint32_t work) {
   save_frame_start(m, work);
   w.set(kCarRandom, rand(m));
   run_state(m, kCarStates, work, kCarState.offset);
-  const uint32_t anim = w.get(kapu::kObjAnimNumber);
-  if (anim == w.get(kapu::kObjAnimPrev))
-    func_80032538(m, work);
-  else
-    func_80032304(m, work, anim, uint32_t(w.get(kCarAnimFrame)));
+  animate(m, work, uint32_t(w.get(kCarAnimFrame)));
   w.set(kCarAnimFrame, 0);
   const int32_t k = w.get(kCarSpeed);
   const int32_t step = (w.get(kCarFlags) & kCarBackward) ? (-k) >> kWheelShift : k >> kWheelShift;
@@ -150,13 +173,8 @@ uint32_t St05_carrier_main(module_instance* m, uint32_t work) {
   port::store_u16(m, kWheelSlot5X, angle * 2);
   func_8003346C(m, work);
   if (w.get(kObjFlags) & kDrawn) func_8002C8CC(m, work, kShadowSize, kShadowScale, kShadowMode);
-  if ((w.get(kObjFlags) & kAlive) && (w.get(kCarFlags) & kCarVolumeOn)) {
-    copy8(m, work + kapu::kObjPartPos, work + kCarVolume);
-    w.set(kCarVolumeY,
-          uint32_t(guest_rec{m, work + kapu::kObjPartPos}.get(kapu::kSvY) - kVolumeDrop));
-    func_800341BC(m, work + kCarVolume, kVolumeRadius, 0, kVolumeSide, w.get(kapu::kObjSlotId),
-                  work + kCarHit.offset, w.get(kCarVolumeOwner) | kVolumeKind, kVolumeExtra, 0);
-  }
+  if ((w.get(kObjFlags) & kAlive) && (w.get(kCarFlags) & kCarVolumeOn))
+    register_root_volume(m, work, kVolume);
   w.set(kCarHit, 0);
   return 0;
 }
@@ -216,8 +234,7 @@ uint32_t St05_carrier_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, work + kCarSubtype.offset);
   clear8(m, work + kCarHit.offset);
   clear8(m, work + kCarTimer.offset);
-  store_u32(m, work + kapu::kObjScale, kScaleWords[0]);
-  store_u32(m, work + kapu::kObjScale + 4, kScaleWords[1]);
+  scale_reset(m, work);
   w.set(kCarFlags, w.get(kCarFlags) | kCarDamageOn | kCarStarted);
   func_80036478(m, work + kCarHitRecord, port::load_u8(m, record + kHitRecordKindByte),
                 kHitRecordSize);

@@ -40,8 +40,7 @@ constexpr field<int16_t> kGunTimer{812};
 constexpr field<int16_t> kGunThrowCooldown{814};
 constexpr field<uint16_t> kGunVolumeOwner{816};
 constexpr field<int16_t> kGunCountdown{818};
-constexpr uint32_t kGunVolume = 820;  // root point with y + 56
-constexpr field<int16_t> kGunVolumeY{822};
+constexpr uint32_t kGunVolume = 820;  // root point with y + 56 (+822)
 constexpr field<uint32_t> kGunHit{828};
 constexpr uint32_t kGunHitRecord = 844;
 constexpr field<uint32_t> kGunCarrier{860};
@@ -124,8 +123,7 @@ constexpr field<uint8_t> kCarRandomLow{778};
 constexpr field<int16_t> kCarTimer{780};
 constexpr field<uint16_t> kCarVolumeOwner{784};
 constexpr field<int16_t> kCarCountdown{786};
-constexpr uint32_t kCarVolume = 788;  // root point with y - 64
-constexpr field<int16_t> kCarVolumeY{790};
+constexpr uint32_t kCarVolume = 788;  // root point with y - 64 (+790)
 constexpr field<uint32_t> kCarHit{796};
 constexpr uint32_t kCarHitRecord = 812;
 constexpr field<uint32_t> kCarGunner{828};
@@ -268,6 +266,24 @@ uint32_t St05_carrier_idle(module_instance* m, uint32_t work);
 uint32_t St05_carrier_wait_player(module_instance* m, uint32_t work);
 uint32_t St05_carrier_destroyed(module_instance* m, uint32_t work);
 uint32_t St05_carrier_wait_pass(module_instance* m, uint32_t work);
+
+// ---- pieces both halves' frames and start-ups share ------------------------------------
+
+// A hit volume on the root part: the root point raised by `lift` at
+// +`volume`, the hit word at +`hit`, the owner's low half at +`owner`.
+struct root_volume {
+  uint32_t volume;
+  int32_t lift;
+  uint32_t radius;
+  uint32_t hit;
+  uint32_t owner;
+};
+void register_root_volume(module_instance* m, uint32_t work, const root_volume& v);
+// Starts the requested animation at `frame` when it changed, else advances it.
+void animate(module_instance* m, uint32_t work, uint32_t frame);
+// The model's scale words (0x200 on each axis, colour 0) at +344.
+void scale_reset(module_instance* m, uint32_t work);
+void clear8(module_instance* m, uint32_t at);
 
 // ---- helpers of the carrier's behaviours -------------------------------------------
 

@@ -34,14 +34,11 @@ constexpr uint32_t kJointLoopEnd = 7;
 
 constexpr uint32_t kShadowSize = 128, kShadowScale = 512, kShadowMode = 1;
 constexpr uint32_t kDrawA = 1, kDrawB = uint32_t(-1), kDrawC = 0x1000008;
-constexpr int32_t kVolumeLift = 56;
-constexpr uint32_t kVolumeRadius = 256, kVolumeSide = 0x8000;
-constexpr uint32_t kVolumeKind = 0x4880000, kVolumeExtra = 0x800000;
+constexpr root_volume kVolume{kGunVolume, 56, 256, kGunHit.offset, kGunVolumeOwner.offset};
 
 // Start-up.
 constexpr uint32_t kSubtypeMask = 0x1F, kFreesItselfBit = 0x40, kFreesItselfShift = 3;
 constexpr uint32_t kPlacementKeep = 0xF0, kFacingMask = 7, kFacingShift = 9;
-constexpr uint32_t kScaleWords[2] = {0x02000200, 0x00000200};
 constexpr uint32_t kHitRecordKindByte = 15;
 constexpr uint32_t kHitRecordSize = uint32_t(-96);
 constexpr uint32_t kAmbushBit = 0x04;  // of the carrier's signals
@@ -49,11 +46,6 @@ constexpr uint32_t kStateActing = 1, kStateAmbush = 5;
 constexpr uint32_t kVolleyFirst = 2;  // the subtype that opens with a volley
 constexpr uint32_t kCrewClass = 0, kCrewSubtype = 0x40;
 constexpr int32_t kCrewAbove = 0x1800000;  // 384 units, 16.16
-
-void clear8(module_instance* m, uint32_t at) {
-  store_u32(m, at, 0);
-  store_u32(m, at + 4, 0);
-}
 
 uint32_t hi16(uint32_t halfword) { return halfword << 16; }
 
@@ -109,11 +101,7 @@ uint32_t St05_gunner_main(module_instance* m, uint32_t work) {
     w.set(kapu::kObjHeading, uint32_t(w.get(kapu::kObjHeading) + turned) & kAngleMask);
   }
   run_state(m, kGunStates, work, kGunState.offset);
-  const uint32_t anim = w.get(kapu::kObjAnimNumber);
-  if (anim == w.get(kapu::kObjAnimPrev))
-    func_80032538(m, work);
-  else
-    func_80032304(m, work, anim, 0);
+  animate(m, work, 0);
   if (w.get(kGunFlags) & kGunJointsOn) pitch_joints(m, work);
   func_8003346C(m, work);
   if (w.get(kObjFlags) & kDrawn) func_8002C8CC(m, work, kShadowSize, kShadowScale, kShadowMode);
@@ -126,12 +114,8 @@ uint32_t St05_gunner_main(module_instance* m, uint32_t work) {
     c.set(kapu::kObjPos16Z, hi16(root.get(kapu::kSvZ)));
     func_80030150(m, crew + kapu::kObjPos16, crew + kapu::kObjPos);
   }
-  if ((w.get(kObjFlags) & kAlive) && (w.get(kGunFlags) & kGunVolumeOn)) {
-    copy8(m, work + kapu::kObjPartPos, work + kGunVolume);
-    w.set(kGunVolumeY, uint32_t(guest_rec{m, work + kapu::kObjPartPos}.get(kapu::kSvY) + kVolumeLift));
-    func_800341BC(m, work + kGunVolume, kVolumeRadius, 0, kVolumeSide, w.get(kapu::kObjSlotId),
-                  work + kGunHit.offset, w.get(kGunVolumeOwner) | kVolumeKind, kVolumeExtra, 0);
-  }
+  if ((w.get(kObjFlags) & kAlive) && (w.get(kGunFlags) & kGunVolumeOn))
+    register_root_volume(m, work, kVolume);
   w.set(kGunHit, 0);
   return 0;
 }
@@ -155,8 +139,7 @@ uint32_t St05_gunner_init(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, work + kGunSubtype.offset);
   clear8(m, work + kGunHit.offset);
   clear8(m, work + kGunTimer.offset);
-  store_u32(m, work + kapu::kObjScale, kScaleWords[0]);
-  store_u32(m, work + kapu::kObjScale + 4, kScaleWords[1]);
+  scale_reset(m, work);
   w.set(kGunFlags, w.get(kGunFlags) | kGunFlagsAtStart);
   // QUIRK: the slot id is trusted; any byte maps to some pool address.
   const uint32_t carrier = func_80036294(m, uint32_t(w.get(kGunCarrierSlot)));

@@ -35,6 +35,16 @@ uint32_t partner_role(module_instance* m, uint32_t work) {
   return guest_rec{m, q}.get(kGunRole);
 }
 
+// The end of either side of a pass: 9 frames after its last gesture,
+// animation 0, its pass bits cleared, finished.
+void pass_end(module_instance* m, uint32_t work, uint32_t keep) {
+  if (!gunner_tick(m, work)) return;
+  guest_rec w{m, work};
+  w.set(kapu::kObjAnimNumber, 0);
+  w.set(kGunRole, w.get(kGunRole) & keep);
+  gunner_flags_set(m, work, kGunDone, true);
+}
+
 }  // namespace
 
 // Behaviour 8: the holder faces its partner for at least 8 frames, waits for
@@ -76,11 +86,7 @@ uint32_t St05_gunner_pass(module_instance* m, uint32_t work) {
       }
       break;
     case 3:
-      if (gunner_tick(m, work)) {
-        w.set(kapu::kObjAnimNumber, 0);
-        w.set(kGunRole, w.get(kGunRole) & kPasserEnd);
-        gunner_flags_set(m, work, kGunDone, true);
-      }
+      pass_end(m, work, kPasserEnd);
       break;
     default:
       break;
@@ -123,11 +129,7 @@ uint32_t St05_gunner_catch(module_instance* m, uint32_t work) {
       crew_order(m, load_u32(m, kBall), kBallHeld);
       break;
     case 4:
-      if (gunner_tick(m, work)) {
-        w.set(kapu::kObjAnimNumber, 0);
-        w.set(kGunRole, w.get(kGunRole) & kCatcherEnd);
-        gunner_flags_set(m, work, kGunDone, true);
-      }
+      pass_end(m, work, kCatcherEnd);
       break;
     default:
       break;
