@@ -1,0 +1,334 @@
+// Stage 05's carriers on the move: driving, reversing, turns, start,
+// brakes, waits and destruction.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st05/st05_fixture.h"
+
+namespace st05_carrier_moves_test {
+
+using namespace st05_fixture;
+
+// ---- driving, reversing, turning and standing ------------------------------------------
+
+// Driving: the subtype's variant; at the next waypoint a new direction
+// hands over to the turn; a bump reverses (first variant) or stops near the
+// player (third), not within the bump pause nor on the waypoint frame; the
+// plain variant ignores bumps.
+TEST_F(St05CarrierMoveTest, DrivingReactsToBumpsByItsVariant) {
+  put_words(0x80131424, {kDriveBump, kDrivePlain, kDriveStop});
+  // Route: waypoint 1 far ahead at x 5000 with exits 2 (east) and 3.
+  waypoint(1, 5000, 0, {255, 2, 255, 255}, 0);
+  waypoint(2, 9000, 0, {255, 255, 255, 1}, 0);
+  struct bump_case {
+    const char* what;
+    uint32_t subtype, pause, distance;
+    int32_t x;
+    bool done, reversed;
+  };
+  const bump_case cases[] = {
+      {"bump reverses", 0, 0, 0, 0, true, true},
+      {"bump in the pause", 0, 3, 0, 0, false, false},
+      {"bump on the waypoint frame", 0, 0, 0, 4900, false, false},
+      {"plain ignores", 1, 0, 0, 0, false, false},
+      {"stop near the player", 2, 0, 0x120000, 0, true, false},
+      {"stop, player far", 2, 0, 0x120001, 0, false, false},
+  };
+  for (const bump_case& k : cases) {
+    SCOPED_TRACE(k.what);
+    moves.clear();
+    poke8(c + 3, k.subtype);
+    poke8(c + 9, 1);
+    poke16(c + 10, 0x0100);  // past the set-up, which forgets a touch
+    poke16(c + 776, 0x0100);
+    poke16(c + 858, k.pause);
+    poke32(c + 128, k.distance);
+    poke16(c + 68, 8);
+    poke8(c + 850, 1);
+    poke8(c + 849, 9);
+    poke32(c + 832, kRoute + 20);
+    poke32(c + 836, kRoute);
+    place(k.x, 0);
+    touch = 1;
+    call(kAct, c);
+    EXPECT_EQ(peek8(c + 10), k.done ? 0u : k.subtype);
+    EXPECT_EQ(moves.size(), 1u);
+    EXPECT_EQ(peek8(c + 9), k.done ? 6u : 1u);  // the test's table: braking after driving
+    EXPECT_EQ(peek16(c + 776) & 0x20, k.done ? 0x20u : 0u);
+    EXPECT_EQ(peek32(c + 832), k.reversed ? kRoute : (k.x == 4900 ? kRoute + 40 : kRoute + 20));
+  }
+}
+
+// Reaching the next waypoint: a pick that keeps the direction drives
+// through at speed; a new direction hands over to the turn with the
+// gunner's busy bit; the speed rises to the cruising speed.
+TEST_F(St05CarrierMoveTest, AWaypointWithANewDirectionHandsOverToTheTurn) {
+  put_words(0x80131424, {kDrivePlain, kDrivePlain, kDrivePlain});
+  waypoint(1, 100, 0, {255, 2, 3, 255}, 0);  // east to 2, south to 3
+  struct reach_case {
+    uint32_t random, direction, behaviour, next;
+  };
+  const reach_case cases[] = {{0, 1, 1, 2}, {1, 2, 3, 3}};
+  for (const reach_case& k : cases) {
+    poke8(c + 3, 0);
+    poke8(c + 9, 1);
+    poke16(c + 10, 0x0100);  // step +11 = 1
+    poke16(c + 776, 0);
+    poke16(c + 68, 7);
+    poke16(c + 76, 4);
+    poke8(c + 850, 1);
+    poke8(c + 849, 9);
+    poke16(c + 778, k.random);
+    poke8(gunner(0) + 14, 0);
+    poke32(c + 832, kRoute + 20);
+    place(0, 0);
+    to_player = 0;
+    call(kAct, c);
+    EXPECT_EQ(peek8(c + 850), k.direction);
+    EXPECT_EQ(peek8(c + 9), k.behaviour);
+    EXPECT_EQ(peek32(c + 832), kRoute + 20 * k.next);
+    EXPECT_EQ(peek32(c + 836), kRoute + 20);
+    EXPECT_EQ(peek8(c + 849), 1u);
+    EXPECT_EQ(peek8(gunner(0) + 14), k.behaviour == 3 ? 4u : 0u);
+    EXPECT_EQ(peek16(c + 68), 11u);  // 7 + 4, below the cruising speed 8
+  }
+}
+
+// Reversing at a junction with a side road and the straight road: the
+// carrier backs on past the waypoint, stops one reach radius beyond it for
+// 10 frames, turns the route around, blocks the exit behind it for one
+// pick, starts, and ignores bumps for 120 frames. Both entries agree.
+TEST_F(St05CarrierMoveTest, ReversingBacksPastAJunctionStopsAndStartsAgain) {
+  for (uint32_t entry : {kBackRun, kBackRun2}) {
+    SCOPED_TRACE(entry);
+    put_words(0x80131430, {entry, entry, entry});
+    waypoint(0, 3000, 0, {255, 255, 255, 1}, 0);
+    waypoint(1, 1000, 0, {255, 0, 3, 2}, 0);  // straight on (west) to 2, side road south
+    waypoint(2, -3000, 0, {255, 1, 255, 255}, 0);
+    poke8(c + 3, 0);
+    poke8(c + 9, 2);
+    poke16(c + 10, 0);
+    poke16(c + 776, 0x0020);
+    poke16(c + 68, 8);
+    poke8(c + 850, 3);
+    poke8(c + 849, 0);
+    poke16(c + 856, 0);
+    poke32(c + 832, kRoute + 20);
+    poke32(c + 836, kRoute);
+    place(1000 + 900, 0);  // within reach of waypoint 1 (moves go along +x)
+    moves.clear();
+    call(kAct, c);  // reached: side road, keeps the direction, backs on
+    EXPECT_EQ(peek8(c + 11), 3u);
+    EXPECT_EQ(peek32(c + 836), kRoute + 20);
+    EXPECT_EQ(peek32(c + 832), kRoute + 40);
+    EXPECT_EQ(peek8(c + 850), 3u);
+    EXPECT_EQ(peek16(c + 776) & 0x100, 0x100u);
+    EXPECT_LT(moves.back(), 0);
+    // Out past the reach radius: the stop.
+    place(1000 - 1500, 0);
+    call(kAct, c);
+    EXPECT_EQ(peek8(c + 11), 4u);
+    EXPECT_EQ(peek8(c + 172), 6u);
+    EXPECT_EQ(peek16(c + 68), 0u);
+    int frames = 0;
+    while (peek8(c + 9) == 2 && frames < 20) {
+      call(kAct, c);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 10);
+    EXPECT_EQ(peek8(c + 9), 5u);
+    EXPECT_EQ(peek16(c + 776) & 0x60, 0u);
+    EXPECT_EQ(peek32(c + 832), kRoute + 20);  // heading back to the junction
+    EXPECT_EQ(peek8(c + 850), 1u);
+    EXPECT_EQ(peek16(c + 858), 119u);  // 120, less the state's count of this frame
+    EXPECT_EQ(peek16(c + 856), 0x8000u >> 1);  // the way it now drives, for one pick
+  }
+}
+
+// At a waypoint where the pick changes the direction and no side road
+// exists, reversing hands over to the reversing turn, which then finds the
+// exit behind it and backs past the waypoint.
+TEST_F(St05CarrierMoveTest, ANewDirectionWhileReversingTurnsAndBacksOn) {
+  put_words(0x80131430, {kBackRun, kBackRun, kBackRun});
+  waypoint(1, 1000, 0, {5, 0, 3, 255}, 0);  // no straight road west; the pick avoids 0
+  waypoint(3, 1000, -4000, {1, 255, 255, 255}, 0);
+  poke8(c + 9, 2);
+  poke16(c + 10, 0x0200);
+  poke16(c + 776, 0x0120);
+  poke8(c + 850, 3);
+  poke8(c + 849, 0);
+  poke32(c + 832, kRoute + 20);
+  poke32(c + 836, kRoute);
+  place(1100, 0);
+  call(kAct, c);
+  EXPECT_EQ(peek8(c + 9), 4u);
+  EXPECT_EQ(peek16(c + 776) & 0x40, 0x40u);
+  EXPECT_EQ(peek8(c + 850), 2u);
+  EXPECT_EQ(peek8(c + 851), 3u);
+  EXPECT_EQ(peek8(gunner(0) + 14), 4u);
+  // After the turn (behaviour 2 again): exit 0 behind (direction 2) exists.
+  poke8(c + 9, 2);
+  poke16(c + 10, 0);
+  call(kAct, c);
+  EXPECT_EQ(peek8(c + 11), 3u);
+  EXPECT_EQ(peek16(c + 856), 0x8000u >> 1);  // the exit opposite the old direction 3
+}
+
+// The turns: straight on until inside the current waypoint's box (slowing
+// toward half the first subtype's cruising speed), then turning until the
+// target is ahead; already inside on entry, the turn starts at once.
+TEST_F(St05CarrierMoveTest, TheTurnWaitsForTheBoxThenFacesTheTarget) {
+  waypoint(0, 0, 0, {255, 255, 255, 255}, 0);
+  poke16(kRoute + 8, 200);
+  poke16(kRoute + 10, 100);
+  poke32(c + 836, kRoute);
+  struct turn_case {
+    uint32_t entry;
+    int32_t x;
+    uint32_t turn_answer;
+    uint32_t step, heading, flags;
+    int32_t move;
+  };
+  const turn_case cases[] = {
+      {kTurn, -150, 0, 1, 0x100, 0x000, 6},       // outside: slows 8 -> 6 (half of 8 is 4)
+      {kTurn, 99, 16, 2, 0x110, 0x000, 8},        // inside at once: turns
+      {kTurn, -100, 0, 2, 0x100, 0x001, 8},       // the box's edge is inside; facing: done
+      {kBackTurn, 99, 0, 2, 0x100, 0x101, -8},    // backward, facing: done
+      {kTurn, 100, 0, 1, 0x100, 0x000, 6},        // the far edge is outside
+  };
+  for (const turn_case& k : cases) {
+    moves.clear();
+    poke8(c + 3, 2);  // its own cruising speed 12 is not the one it slows to
+    poke16(c + 10, 0);
+    poke16(c + 776, 0);
+    poke16(c + 68, 8);
+    poke16(c + 76, 2);
+    poke16(c + 86, 0x100);
+    poke8(gunner(0) + 14, 0x04);
+    place(k.x, 0);
+    turn = k.turn_answer;
+    call(k.entry, c);
+    EXPECT_EQ(peek8(c + 10), k.step) << k.x;
+    EXPECT_EQ(peek16(c + 86), k.heading) << k.x;
+    EXPECT_EQ(peek16(c + 776), k.flags) << k.x;
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0], k.move) << k.x;
+    EXPECT_EQ(peek8(gunner(0) + 14), (k.flags & 1) ? 0u : 4u);
+  }
+}
+
+// The start sets half the cruising speed and finishes after 5 frames; a
+// brake at or below half the cruising speed stops at once and finishes 10
+// frames later.
+TEST_F(St05CarrierMoveTest, StartAndBrakeRunTheirFrames) {
+  poke8(c + 3, 1);  // cruising speed 10
+  poke16(c + 10, 0);
+  poke16(c + 776, 0x100);
+  call(kStart, c);
+  EXPECT_EQ(peek16(c + 68), 5u);
+  EXPECT_EQ(peek8(c + 172), 3u);
+  int frames = 1;
+  while (!(peek16(c + 776) & 1) && frames < 20) {
+    call(kStart, c);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 6);
+  EXPECT_EQ(peek8(c + 172), 4u);
+  EXPECT_TRUE(moves.empty());
+
+  poke16(c + 10, 0);
+  poke16(c + 776, 0);
+  poke16(c + 68, 5);
+  frames = 0;
+  while (!(peek16(c + 776) & 1) && frames < 30) {
+    call(kBrake, c);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 11);
+  EXPECT_EQ(peek8(c + 172), 6u);
+  EXPECT_EQ(peek16(c + 68), 0u);
+  EXPECT_TRUE(moves.empty());
+}
+
+// Idling lasts 61 frames; the wait for the player keeps the gunner alert
+// until the player is far; the wait for a pass ends when the gunner's part
+// ends or its carrier is gone.
+TEST_F(St05CarrierMoveTest, TheWaitsEndOnTheirConditions) {
+  poke16(c + 10, 0);
+  int frames = 0;
+  while (!(peek16(c + 776) & 1) && frames < 100) {
+    call(kIdle, c);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 61);
+
+  poke16(c + 10, 0);
+  poke16(c + 776, 0);
+  poke32(c + 128, 0x120000);
+  poke8(gunner(0) + 14, 0x80);
+  for (int i = 0; i < 300; ++i) call(kWaitPlayer, c);
+  EXPECT_EQ(peek16(c + 776) & 1, 0u);
+  EXPECT_EQ(peek8(gunner(0) + 14), 0x85u);
+  poke32(c + 128, 0x120001);
+  call(kWaitPlayer, c);
+  EXPECT_EQ(peek16(c + 776) & 1, 1u);
+  EXPECT_EQ(peek8(gunner(0) + 14), 0x80u);
+
+  for (uint32_t role : {0x00u, 0x42u}) {
+    poke16(c + 10, 0);
+    poke16(c + 776, 0);
+    poke8(gunner(0) + 14, 0x02);
+    for (int i = 0; i < 20; ++i) call(kWaitPass, c);
+    EXPECT_EQ(peek16(c + 776) & 1, 0u);
+    poke8(gunner(0) + 14, role);
+    call(kWaitPass, c);
+    EXPECT_EQ(peek16(c + 776) & 1, 1u) << role;
+  }
+}
+
+// A destroying hit starts the wreck in the same frame (animation 13, the
+// gunner dying); 61 frames in, the effect (skipped without a free 72-byte
+// work), the burst, the carrier out of play, released only without a route.
+TEST_F(St05CarrierMoveTest, ADestroyedCarrierLeavesPlay) {
+  struct wreck_case {
+    uint32_t effect, flags;
+    size_t releases;
+  };
+  const wreck_case cases[] = {{0x800A3B40, 0x000A, 0}, {0, 0x020A, 1}};
+  for (const wreck_case& k : cases) {
+    SCOPED_TRACE(k.flags);
+    fill(0x800A3B40, 72, 0);
+    effect = k.effect;
+    const size_t released = calls_of("func_80031824").size();
+    poke8(c + 0, 3);
+    poke8(c + 9, 1);
+    poke16(c + 14, 0x0404);
+    poke16(c + 110, 10);
+    poke16(c + 776, k.flags);
+    poke32(c + 796, 0x08000010);
+    put_words(c + 384, {0x00C80064, 0x0000012C});
+    poke8(gunner(0) + 9, 1);
+    poke8(gunner(0) + 14, 0);
+    call(kActParked, c);
+    EXPECT_EQ(peek8(c + 9), 8u);
+    EXPECT_EQ(peek8(c + 172), 13u);
+    EXPECT_EQ(peek8(gunner(0) + 9), 2u);
+    EXPECT_EQ(peek8(gunner(0) + 14), 0x40u);
+    int frames = 1;
+    while (peek8(c + 0) != 0 && frames < 100) {
+      call(kActParked, c);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 61);
+    EXPECT_EQ(peek16(c + 14), 0u);
+    EXPECT_EQ(calls_of("func_80047148").size(), k.releases + 1u);
+    EXPECT_EQ(calls_of("func_80031824").size() - released, k.releases);
+    EXPECT_EQ(peek16(0x800A3B40 + 2), k.effect ? 0x4280u : 0u);
+    EXPECT_EQ(peek32(0x800A3B40 + 56), k.effect ? 0x00C80064u : 0u);
+  }
+}
+
+}  // namespace st05_carrier_moves_test

@@ -1,0 +1,359 @@
+// Stage 05's street machine: the carrier's and the gunner's start-ups and
+// frames (variants, gunner, crew, ball, following the carrier, wheels), and
+// the carrier's way over its waypoints.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st05/st05_fixture.h"
+
+namespace st05_carrier_test {
+
+using namespace st05_fixture;
+
+// ---- start-up ---------------------------------------------------------------------
+
+// The variants by the subtype byte: state, behaviour, flags, and whether
+// the route, speeds and registries are set up.
+TEST_F(St05CarrierTest, EachSubtypeStartsItsVariant) {
+  struct variant_case {
+    uint32_t subtype, state, behaviour, flags;
+    bool routed;
+  };
+  const variant_case cases[] = {
+      {0x22, 6, 0, 0x000E, true},
+      {0x41, 4, 0, 0x020E, false},
+      {0x81, 5, 0, 0x0006, true},
+      {0x01, 1, 5, 0x000E, true},
+  };
+  for (const variant_case& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kCarrier + 2, 958, 0);
+    poke8(kCarrier + 2, 9);
+    fill(kGunnerSlots, 36, 0);
+    works = {kGunner, kCrew};
+    poke8(kCarrier + 3, c.subtype);
+    poke8(kCarrier + 12, 0x53);  // heading 3 eighths, high nibble 5
+    call(kCarrierInit, kCarrier);
+    const uint32_t s = c.subtype & 0x1F;
+    EXPECT_EQ(peek8(kCarrier + 8), c.state);
+    EXPECT_EQ(peek8(kCarrier + 9), c.behaviour);
+    EXPECT_EQ(peek16(kCarrier + 776), c.flags);
+    EXPECT_EQ(peek8(kCarrier + 3), s);
+    EXPECT_EQ(peek8(kCarrier + 12), 0x50u);
+    EXPECT_EQ(peek16(kCarrier + 86), 0x600u);
+    EXPECT_EQ(peek32(kCarrier + 828), kGunner);
+    EXPECT_EQ(peek16(kCarrier + 110), (8 + 2 * s) * 32);
+    EXPECT_EQ(peek32(kCarrier + 860), 320u);
+    EXPECT_EQ(peek16(kCarrier + 68), c.routed ? 8 + 2 * s : 0u);
+    EXPECT_EQ(peek32(kGunnerSlots + 4 * s), c.routed ? kGunner : 0u);
+    EXPECT_EQ(peek32(kCarrierSlots + 4 * s), c.routed ? kCarrier : 0u);
+    EXPECT_EQ(peek32(kCarrier + 832), c.routed ? kRoute + 20 : 0u);
+    EXPECT_EQ(peek32(kCarrier + 836), c.routed ? kRoute : 0u);
+    EXPECT_EQ(peek16(kCarrier + 840), c.routed ? 100u : 0u);
+    EXPECT_EQ(peek8(kCarrier + 850), c.routed ? 2u : 0u);
+    // The gunner: class 26, the full subtype, the placement word, the slot id.
+    EXPECT_EQ(peek8(kGunner + 2), 26u);
+    EXPECT_EQ(peek8(kGunner + 3), c.subtype);
+    EXPECT_EQ(peek8(kGunner + 12), 0x53u);
+    EXPECT_EQ(peek8(kGunner + 13), 32u);
+  }
+}
+
+// The third carrier creates the ball, held first by the second gunner; with
+// no free 268-byte work the ball word is 0 and nobody holds it; placed
+// before the second carrier, it marks no holder (no gunner there yet).
+TEST_F(St05CarrierTest, TheThirdCarrierCreatesTheBallForTheSecondGunner) {
+  constexpr uint32_t kOtherGunner = 0x8009FC48;
+  struct ball_case {
+    uint32_t ball, second_gunner, ball_word;
+    bool held;
+  };
+  const ball_case cases[] = {
+      {kBall, kOtherGunner, kBall, true},
+      {0, kOtherGunner, 0, false},
+      {kBall, 0, kBall, false},
+  };
+  for (const ball_case& c : cases) {
+    fill(kOtherGunner, 960, 0);
+    fill(kBall, 268, 0);
+    poke32(kGunnerSlots + 4, c.second_gunner);
+    poke8(kCarrier + 3, 0x02);
+    works = {kGunner, kCrew};
+    ball = c.ball;
+    call(kCarrierInit, kCarrier);
+    EXPECT_EQ(peek32(kBallWord), c.ball_word);
+    if (c.ball != 0) EXPECT_EQ(peek8(kBall + 2), 13u);
+    EXPECT_EQ(peek8(kOtherGunner + 15), c.held ? 0x40u : 0u);
+  }
+}
+
+// No gunner: the carrier releases itself and its frame ends after the
+// start-up, without running a state.
+TEST_F(St05CarrierTest, ACarrierWithoutAGunnerReleasesItselfAndEndsItsFrame) {
+  works.clear();
+  poke8(kCarrier + 3, 0x01);
+  call(kCarrierMain, kCarrier);
+  ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031824")[0].args[0], kCarrier);
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
+}
+
+// The gunner's first frame: the start-up and then the state it chose;
+// the ambush bit of the carrier, the subtype that opens with a volley, the
+// subtype bit that makes the gunner free itself.
+TEST_F(St05CarrierTest, TheGunnersFirstFrameStartsUpAndRunsItsState) {
+  struct gunner_case {
+    uint32_t subtype, carrier_signals, state, behaviour, flags, routine;
+  };
+  const gunner_case cases[] = {
+      {0x00, 0x00, 1, 1, 0x00B2, kActing},
+      {0x02, 0x00, 1, 3, 0x00B2, kActing},
+      {0x41, 0x04, 5, 4, 0x02B2, kAmbush},
+  };
+  for (const gunner_case& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kGunner + 2, 958, 0);
+    address_calls.clear();
+    works = {kCrew};
+    poke32(kVolleyTurn, 7);
+    poke8(kCarrier + 15, c.carrier_signals);
+    poke8(kGunner + 3, c.subtype);
+    poke8(kGunner + 12, 0x35);
+    poke8(kGunner + 13, 32);
+    put_words(kGunner + 384, {0x00C80064, 0x0000012C});  // root 100, 200, 300
+    call(kGunnerMain, kGunner);
+    EXPECT_EQ(peek8(kGunner + 8), c.state);
+    EXPECT_EQ(peek8(kGunner + 9), c.behaviour);
+    EXPECT_EQ(peek16(kGunner + 808), c.flags);
+    EXPECT_EQ(peek8(kGunner + 3), c.subtype & 0x1F);
+    EXPECT_EQ(peek8(kGunner + 12), 0x30u);
+    EXPECT_EQ(peek16(kGunner + 86), 0xA00u);
+    EXPECT_EQ(peek32(kGunner + 860), kCarrier);
+    EXPECT_EQ(peek32(kGunner + 868), kGunner + 872);
+    EXPECT_EQ(peek32(kVolleyTurn), c.subtype == 2 ? 2u : 7u);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, c.routine);
+    // The crew: class 0, subtype 0x40, 384 units above the root.
+    EXPECT_EQ(peek32(kGunner + 876), kCrew);
+    EXPECT_EQ(peek8(kCrew + 3), 0x40u);
+    EXPECT_EQ(peek32(kCrew + 28), 100u << 16);
+    EXPECT_EQ(peek32(kCrew + 32), (200u << 16) - 0x1800000u);
+    EXPECT_EQ(peek32(kCrew + 36), 300u << 16);
+  }
+}
+
+// A gunner without a crew keeps bit 7 of +808 clear: its frames and its
+// removal never touch a crew at address 0.
+TEST_F(St05CarrierTest, AGunnerWithoutACrewNeverTouchesAddressZero) {
+  works.clear();
+  poke8(kGunner + 13, 32);
+  call(kGunnerMain, kGunner);
+  EXPECT_EQ(peek32(kGunner + 876), 0u);
+  EXPECT_EQ(peek16(kGunner + 808) & 0x80, 0u);
+  call(kGunnerMain, kGunner);
+  EXPECT_TRUE(calls_of("func_80030150").empty());
+  call(kGunnerRemove, kGunner);
+  ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031824")[0].args[0], kGunner);
+}
+
+// ---- frames -----------------------------------------------------------------------
+
+// A following gunner stands on the carrier's root and turns by what the
+// carrier turned, whatever its own heading; the crew is kept under it.
+TEST_F(St05CarrierTest, AFollowingGunnerTurnsByTheCarriersTurn) {
+  poke8(kGunner + 0, 3);
+  poke8(kGunner + 8, 1);
+  poke16(kGunner + 808, 0x00A0);
+  poke32(kGunner + 860, kCarrier);
+  poke32(kGunner + 876, kCrew);
+  poke16(kGunner + 86, 4050);
+  poke16(kCarrier + 94, 1000);
+  poke16(kCarrier + 86, 1100);
+  put_words(kCarrier + 384, {0xFFF60014, 0x0000001E});  // root 20, -10, 30
+  poke32(kCrew + 32, 0x12345678);
+  call(kGunnerMain, kGunner);
+  EXPECT_EQ(peek16(kGunner + 86), (4050u + 100) & 0xFFF);
+  EXPECT_EQ(peek16(kGunner + 20), 20u);
+  EXPECT_EQ(peek32(kGunner + 32), 0xFFF60000u);
+  EXPECT_EQ(peek32(kGunner + 36), 30u << 16);
+  EXPECT_EQ(peek32(kCrew + 32), 0x12345678u);
+  ASSERT_EQ(calls_of("func_80030150").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[0], kCrew + 28);
+}
+
+// Joints 3 and 5 are pitched only with bit 2 of +808; a new animation
+// request starts at frame 0, an unchanged one advances.
+TEST_F(St05CarrierTest, TheJointsTurnOnlyWhenAskedAndNewAnimationsRestart) {
+  poke8(kGunner + 8, 1);
+  poke8(kGunner + 172, 4);
+  poke8(kGunner + 173, 4);
+  fill(0x1F800138, 8, 0x5A);
+  call(kGunnerMain, kGunner);
+  EXPECT_TRUE(calls_of("MulMatrix0").empty());
+  EXPECT_EQ(peek16(0x1F800138), 0x5A5Au);
+  EXPECT_EQ(calls_of("func_80032538").size(), 1u);
+  EXPECT_TRUE(calls_of("func_80032304").empty());
+
+  poke16(kGunner + 808, 0x0004);
+  poke16(kGunner + 872, 0x123);
+  poke16(kGunner + 874, 0x456);
+  by_address = [this](const port_test::address_call&) {  // the state asks for animation 9
+    poke8(kGunner + 172, 9);
+    return 0u;
+  };
+  call(kGunnerMain, kGunner);
+  EXPECT_EQ(calls_of("MulMatrix0").size(), 6u);
+  EXPECT_EQ(peek16(0x1F800138), 0x123u);
+  EXPECT_EQ(peek16(0x1F800148), 0x456u);
+  EXPECT_EQ(peek32(kGunner + 880), 7u);
+  EXPECT_EQ(calls_of("MulMatrix0")[5].args[2], kGunner + 488 + 32 * 5);
+  EXPECT_EQ(calls_of("func_80032538").size(), 1u);
+  ASSERT_EQ(calls_of("func_80032304").size(), 1u);
+  EXPECT_EQ(calls_of("func_80032304")[0].args[1], 9u);
+  EXPECT_EQ(calls_of("func_80032304")[0].args[2], 0u);
+}
+
+// The wheels turn by a quarter of the speed (twice that on the second
+// pair), backward with bit 8; the arithmetic shift rounds down.
+TEST_F(St05CarrierTest, TheWheelsTurnByAQuarterOfTheSpeed) {
+  struct wheel_case {
+    int32_t speed;
+    bool backward;
+    uint32_t slot3, slot5;
+  };
+  const wheel_case cases[] = {
+      {8, false, 2, 4}, {8, true, 0xFFE, 0x1FFC}, {5, true, 0xFFE, 0x1FFC}, {5, false, 1, 2}};
+  for (const wheel_case& c : cases) {
+    poke16(kCarrier + 854, 0);
+    poke8(kCarrier + 8, 1);
+    poke32(kCarrier + 828, kGunner);
+    poke16(kCarrier + 68, uint32_t(c.speed));
+    poke16(kCarrier + 776, c.backward ? 0x100 : 0);
+    call(kCarrierMain, kCarrier);
+    EXPECT_EQ(peek16(kCarrier + 854), c.slot3) << c.speed;
+    EXPECT_EQ(peek16(0x1F800138), c.slot3) << c.speed;
+    EXPECT_EQ(peek16(0x1F800148), c.slot5 & 0xFFFF) << c.speed;
+  }
+}
+
+// The carrier's hit volume: only alive with bit 3, at the root 64 higher;
+// the hit word is cleared every frame.
+TEST_F(St05CarrierTest, TheCarrierRegistersItsVolumeAndClearsItsHitWord) {
+  poke8(kCarrier + 0, 1);
+  poke8(kCarrier + 8, 1);
+  poke32(kCarrier + 828, kGunner);
+  poke16(kCarrier + 776, 0x0008);
+  poke16(kCarrier + 784, 0x0011);
+  put_words(kCarrier + 384, {0x00C80064, 0x0000012C});
+  poke32(kCarrier + 796, 0x08000020);
+  call(kCarrierMain, kCarrier);
+  ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
+  const port_test::import_call v = calls_of("func_800341BC")[0];
+  EXPECT_EQ(v.args[0], kCarrier + 788);
+  EXPECT_EQ(v.args[1], 200u);
+  EXPECT_EQ(v.args[4], 32u);
+  EXPECT_EQ(v.args[5], kCarrier + 796);
+  EXPECT_EQ(v.args[6], 0x4880011u);
+  EXPECT_EQ(peek16(kCarrier + 790), 136u);
+  EXPECT_EQ(peek32(kCarrier + 796), 0u);
+  EXPECT_TRUE(calls_of("func_8002C8CC").empty());  // not drawn: no shadow
+}
+
+// ---- the waypoints ----------------------------------------------------------------
+
+struct pick_case {
+  const char* what;
+  uint32_t subtype;
+  std::vector<uint32_t> exits;
+  uint32_t came_from, blocked, random, to_player, answer;
+};
+
+// The exit pick at the reached waypoint (waypoint 1): dead ends, the way
+// back and blocked exits do not qualify; the random bits choose among the
+// rest; the second carrier heads for the player's side, the first avoids
+// it while another exit remains.
+TEST_F(St05CarrierTest, TheExitPickSkipsDeadEndsTheWayBackAndBlockedExits) {
+  const pick_case cases[] = {
+      {"all dead ends", 0, {255, 255, 255, 255}, 9, 0, 0, 0, 4},
+      {"only the way back", 2, {3, 255, 255, 255}, 3, 0, 0, 0, 4},
+      {"only blocked", 2, {255, 4, 255, 255}, 9, 0x4000, 0, 0, 4},
+      {"three exits, bits 3", 2, {2, 255, 3, 4}, 9, 0, 3, 0, 0},
+      {"three exits, bits 1", 2, {2, 255, 3, 4}, 9, 0, 1, 0, 2},
+      {"three exits, bits 2", 2, {2, 255, 3, 4}, 9, 0, 0x12, 0, 3},
+      {"second carrier heads for the player", 1, {2, 3, 4, 5}, 9, 0, 0, 0x800, 2},
+      {"player's exit blocked", 1, {2, 3, 4, 5}, 9, 0x2000, 1, 0x800, 1},
+      {"first carrier avoids the player", 0, {2, 3, 255, 255}, 9, 0, 0, 0x0, 1},
+      {"first carrier's only exit", 0, {2, 255, 255, 255}, 9, 0, 0, 0x0, 0},
+      {"heading rounds to a quarter", 0, {2, 3, 255, 255}, 9, 0, 0, 0xE00, 1},
+  };
+  for (const pick_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(kCarrier + 3, c.subtype);
+    waypoint(1, 0, 0, c.exits, 0);
+    poke32(kCarrier + 832, kRoute + 20);
+    poke8(kCarrier + 849, c.came_from);
+    poke16(kCarrier + 856, c.blocked);
+    poke16(kCarrier + 778, c.random);
+    to_player = c.to_player;
+    EXPECT_EQ(call(kPickExit, kCarrier), c.answer);
+    EXPECT_EQ(peek16(kCarrier + 856), 0u);
+  }
+}
+
+// The side-road test: a side road only where the straight road goes on;
+// nothing is changed.
+TEST_F(St05CarrierTest, TheSideRoadTestNeedsTheStraightRoad) {
+  struct side_case {
+    std::vector<uint32_t> exits;
+    uint32_t direction, random, answer;
+  };
+  const side_case cases[] = {
+      {{255, 2, 255, 3}, 0, 0, 4},    // both sides, no straight road
+      {{2, 3, 255, 255}, 0, 0, 1},    // straight and the right side
+      {{2, 3, 255, 4}, 0, 1, 3},      // both sides, the second one
+      {{255, 255, 2, 255}, 2, 0, 4},  // straight only
+      {{5, 255, 255, 5}, 3, 0, 0},    // direction 3: its sides 2 and 0
+  };
+  for (const side_case& c : cases) {
+    waypoint(1, 0, 0, c.exits, 0);
+    poke32(kCarrier + 832, kRoute + 20);
+    poke8(kCarrier + 850, c.direction);
+    poke16(kCarrier + 778, c.random);
+    poke8(kCarrier + 849, 77);
+    poke16(kCarrier + 856, 0xF000);
+    EXPECT_EQ(call(kSideExit, kCarrier), c.answer);
+    EXPECT_EQ(peek8(kCarrier + 849), 77u);
+    EXPECT_EQ(peek16(kCarrier + 856), 0xF000u);
+  }
+}
+
+// Reversing the route: the waypoint last reached becomes the target, the
+// direction the opposite one; two reversals restore the route.
+TEST_F(St05CarrierTest, TwoReversalsRestoreTheRoute) {
+  poke32(kCarrier + 832, kRoute + 20 * 4);
+  poke32(kCarrier + 836, kRoute + 20 * 3);
+  poke16(kCarrier + 840, 400);
+  poke16(kCarrier + 844, uint32_t(-200));
+  poke8(kCarrier + 850, 0xF1);
+  call(kReverse, kCarrier);
+  EXPECT_EQ(peek32(kCarrier + 832), kRoute + 60);
+  EXPECT_EQ(peek32(kCarrier + 836), kRoute + 80);
+  EXPECT_EQ(peek16(kCarrier + 840), 300u);
+  EXPECT_EQ(peek16(kCarrier + 844), uint32_t(-150) & 0xFFFF);
+  EXPECT_EQ(peek8(kCarrier + 849), 4u);
+  EXPECT_EQ(peek8(kCarrier + 850), 3u);
+  call(kReverse, kCarrier);
+  EXPECT_EQ(peek32(kCarrier + 832), kRoute + 80);
+  EXPECT_EQ(peek32(kCarrier + 836), kRoute + 60);
+  EXPECT_EQ(peek16(kCarrier + 840), 400u);
+  EXPECT_EQ(peek16(kCarrier + 844), uint32_t(-200) & 0xFFFF);
+  EXPECT_EQ(peek8(kCarrier + 849), 3u);
+  EXPECT_EQ(peek8(kCarrier + 850), 1u);
+}
+
+}  // namespace st05_carrier_test

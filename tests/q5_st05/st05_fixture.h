@@ -1,0 +1,240 @@
+// Stage 05's street machine in the tests: the carrier, gunners, crew and
+// ball at fixed works, the tables and shared words at their addresses, the
+// imports answered and recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_fixture {
+
+constexpr uint32_t kGunnerMain = 0x80111898;
+constexpr uint32_t kGunnerInit = 0x80111CEC;
+constexpr uint32_t kGunnerRemove = 0x80112230;
+constexpr uint32_t kCarrierMain = 0x801137AC;
+constexpr uint32_t kCarrierInit = 0x801139EC;
+constexpr uint32_t kPickExit = 0x80115E98;
+constexpr uint32_t kSideExit = 0x801160F8;
+constexpr uint32_t kReverse = 0x80116528;
+
+constexpr uint32_t kCarrier = 0x8009F108;  // slot 32
+constexpr uint32_t kGunner = 0x8009F4C8;   // slot 33
+constexpr uint32_t kCrew = 0x8009F888;     // slot 34
+constexpr uint32_t kBall = 0x8009CF88;
+constexpr uint32_t kGunnerStates = 0x80131380;
+constexpr uint32_t kCarrierStates = 0x801313DC;
+constexpr uint32_t kRoutes = 0x80131790;
+constexpr uint32_t kRoute = 0x80090400;  // the test's waypoint array
+constexpr uint32_t kClassTableWord = 0x80098844;
+constexpr uint32_t kClassTable = 0x80090000;
+constexpr uint32_t kClassRecord = 0x80090100;
+constexpr uint32_t kActing = 0x801E0100;  // the test's state routines
+constexpr uint32_t kAmbush = 0x801E0500;
+constexpr uint32_t kParked = 0x801E0600;
+constexpr uint32_t kBallWord = 0x80138094;
+constexpr uint32_t kGunnerSlots = 0x801380A0;
+constexpr uint32_t kCarrierSlots = 0x801380B8;
+constexpr uint32_t kVolleyTurn = 0x80138024;
+constexpr uint32_t kPassCooldown = 0x80138080;
+constexpr int32_t kGround = -40;
+
+class St05CarrierTest : public stage_test::StageLibraryTest {
+ protected:
+  St05CarrierTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    for (uint32_t w : {kCarrier, kGunner, kCrew}) fill(w, 960, 0);
+    fill(kBall, 268, 0);
+    poke8(kCarrier + 1, 32);
+    poke8(kGunner + 1, 33);
+    poke8(kCrew + 1, 34);
+    poke32(kClassTableWord, kClassTable);
+    poke32(kClassTable + 4 * 9, kClassRecord);
+    poke8(kCarrier + 2, 9);
+    put_words(kClassRecord + 8, {0x0A080000, 0x0000000C});  // life bytes 8, 10, 12 by subtype
+    poke8(kClassRecord + 15, 0x33);
+    for (const char* quiet :
+         {"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032538", "func_80032304",
+          "func_8003346C", "func_8002C8CC", "func_800341BC", "func_80051B68", "func_80031824",
+          "func_80030150", "RotMatrix", "TransposeMatrix", "MulMatrix0"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(kGround); });
+    answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      const uint32_t r = works.empty() ? 0 : works.front();
+      if (!works.empty()) works.pop_front();
+      return r;
+    });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return ball; });
+    answer_import("func_80036294", [](const port_test::import_call& c) {
+      return 0x8009F108 + 960 * (c.args[0] & 31);
+    });
+    answer_import("func_80031198", [this](const port_test::import_call&) { return to_player; });
+    put_words(kGunnerStates, {kGunnerInit, kActing, 0, 0, 0, kAmbush});
+    put_words(kCarrierStates, {kCarrierInit, kActing, 0, 0, kParked, kParked, kParked});
+    // Route tables: array, speeds 8/10/12, accelerations, turn steps,
+    // first next waypoints 1, directions 2, current waypoints 0.
+    put_words(kRoutes, {kRoute, kRoute, kRoute});
+    put_words(0x8013179C, {0x000A0008, 0x0000000C});
+    put_words(0x801317A4, {0x00040002, 0x00000006});
+    put_words(0x801317AC, {0x00200010, 0x00000030});
+    put_words(0x801317B4, {0x02010101, 0x00000202});  // B4..B6 = 1, B7..B9 = 2, BA..BC = 0
+    for (uint32_t n = 0; n < 6; ++n) waypoint(n, 100 * n, -50 * int32_t(n), {255, 255, 255, 255}, 0);
+  }
+
+  void waypoint(uint32_t n, int32_t x, int32_t z, std::vector<uint32_t> exits, uint32_t fallback) {
+    const uint32_t a = kRoute + 20 * n;
+    fill(a, 20, 0xEE);
+    poke8(a, n);
+    poke16(a + 4, uint32_t(x));
+    poke16(a + 6, uint32_t(z));
+    for (uint32_t k = 0; k < 4; ++k) poke8(a + 12 + k, exits[k]);
+    poke8(a + 16, fallback);
+  }
+  std::vector<uint32_t> anims(const char* name) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[1]);
+    return out;
+  }
+
+  std::deque<uint32_t> works = {kGunner, kCrew};
+  uint32_t ball = kBall;
+  uint32_t to_player = 0;
+};
+
+
+constexpr uint32_t kAct = 0x80113E6C;
+constexpr uint32_t kActParked = 0x801143D8;
+constexpr uint32_t kActAlarm = 0x801144D4;
+constexpr uint32_t kRemove = 0x801145D0;
+constexpr uint32_t kDamage = 0x80116254;
+constexpr uint32_t kDamageAlarm = 0x80116380;
+constexpr uint32_t kBehaviours = 0x801313F8;
+constexpr uint32_t kBehaviour = 0x801E0800;  // the test's behaviour routine
+constexpr uint32_t kPassLock = 0x80138078;
+constexpr uint32_t kPassFrame = 0x80138020;
+constexpr uint32_t kDistances = 0x80138028;
+
+class St05CarrierStateTest : public St05CarrierTest {
+ protected:
+  St05CarrierStateTest() {
+    for (uint32_t i = 0; i < 3; ++i) {
+      fill(gunner(i), 960, 0);
+      fill(carrier(i), 960, 0);
+      poke32(kGunnerSlots + 4 * i, gunner(i));
+      poke32(kCarrierSlots + 4 * i, carrier(i));
+      poke16(gunner(i) + 20, 100 * i);
+      poke8(carrier(i) + 3, i);
+      poke32(carrier(i) + 828, gunner(i));
+    }
+    put_words(0x801317C0, {0x02010100, 0x00000200});  // pairs 0-1, 1-2, 0-2
+    for (uint32_t b = 0; b < 11; ++b) poke32(kBehaviours + 4 * b, kBehaviour + 16 * b);
+    poke8(0x1F800000, 1);
+    answer_import("func_8003648C", [this](const port_test::import_call&) { return touch; });
+    answer_import("func_80031DCC", [this](const port_test::import_call&) { return ahead; });
+    for (const char* quiet : {"MojiTaskExec2", "func_8005D620", "func_800318D8"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("Sound_call2", [this](const port_test::import_call& c) {
+      sounds.push_back(c.args[0]);
+      return 0u;
+    });
+  }
+  // Gunners and carriers 0-2 in the 960-byte pool from slot 3 on.
+  static uint32_t gunner(uint32_t i) { return 0x8009F108 + 960 * (3 + i); }
+  static uint32_t carrier(uint32_t i) { return 0x8009F108 + 960 * (6 + i); }
+
+  uint32_t touch = 0, ahead = 0;
+  std::vector<uint32_t> sounds;
+};
+
+
+constexpr uint32_t kDrive = 0x801146EC;
+constexpr uint32_t kDriveBump = 0x80114DB8;
+constexpr uint32_t kDrivePlain = 0x80114FF4;
+constexpr uint32_t kDriveStop = 0x801151E8;
+constexpr uint32_t kBackRun = 0x80115430;
+constexpr uint32_t kBackRun2 = 0x801157E4;
+constexpr uint32_t kTurn = 0x8011476C;
+constexpr uint32_t kBackTurn = 0x8011493C;
+constexpr uint32_t kStart = 0x80114AE0;
+constexpr uint32_t kBrake = 0x80114B8C;
+constexpr uint32_t kIdle = 0x8011466C;
+constexpr uint32_t kWaitPlayer = 0x80115B98;
+constexpr uint32_t kDestroyed = 0x80115CA4;
+constexpr uint32_t kWaitPass = 0x80115DD8;
+
+class St05CarrierMoveTest : public St05CarrierStateTest {
+ protected:
+  St05CarrierMoveTest() {
+    c = carrier(0);
+    answer_import("func_8002FEA4", [this](const port_test::import_call& call) {
+      moves.push_back(int32_t(call.args[1]));
+      // Straight along +x: enough for the distances the tests read.
+      poke16(c + 20, peek16(c + 20) + call.args[1]);
+      return 0u;
+    });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    for (const char* quiet : {"func_80036470", "func_80047148"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    put_words(kBehaviours, {kIdle, kDrive, 0x8011472C, kTurn, kBackTurn, kStart, kBrake,
+                            0x80114CA0, kDestroyed, kWaitPlayer, kWaitPass});
+    put_words(0x801317C8, {0x00060606});  // braking after driving
+  }
+  void place(int32_t x, int32_t z) {
+    poke16(c + 20, uint32_t(x));
+    poke16(c + 24, uint32_t(z));
+  }
+  uint32_t c = 0;
+  std::vector<int32_t> moves;
+  uint32_t turn = 0, effect = 0x800A3B40;
+};
+
+
+constexpr uint32_t kGunAct = 0x80111F80;
+constexpr uint32_t kGunIdle = 0x80112284;
+constexpr uint32_t kGunDie = 0x80112444;
+constexpr uint32_t kGunFire = 0x80112B58;
+constexpr uint32_t kGunCatch = 0x80113100;
+constexpr uint32_t kGunPass = 0x801132AC;
+constexpr uint32_t kGunWake = 0x801134E0;
+constexpr uint32_t kGunSignal = 0x8011366C;
+constexpr uint32_t kGunBehaviours = 0x80131398;
+constexpr uint32_t kShotWork = 0x8009D094;  // a 268-byte work
+
+class St05GunnerTest : public St05CarrierStateTest {
+ protected:
+  St05GunnerTest() {
+    g = gunner(0);
+    crew = gunner(2);  // a work standing for the crew
+    poke32(g + 860, carrier(0));
+    poke32(g + 876, crew);
+    put_words(kGunBehaviours, {0x80112264, kGunIdle, kGunDie, 0x801126CC, kGunWake, kGunSignal,
+                               kGunFire, kGunCatch, kGunPass});
+    ball = kShotWork;
+    answer_import("func_800364B0", [this](const port_test::import_call&) { return touch; });
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      return c.args[3] == 2048 ? side : aim_turn;
+    });
+    answer_import("func_80031CA4", [this](const port_test::import_call&) { return aim_pitch; });
+    for (const char* quiet :
+         {"func_8002FFC4", "func_80052528", "func_8002FEA4", "func_80036470"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+  }
+  size_t count(uint32_t id) const {
+    size_t n = 0;
+    for (uint32_t s : sounds) n += s == id;
+    return n;
+  }
+  uint32_t g = 0, crew = 0;
+  uint32_t side = 0, aim_turn = 0, aim_pitch = 0, effect = 0;
+};
+
+}  // namespace st05_fixture

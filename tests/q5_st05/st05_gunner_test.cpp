@@ -1,0 +1,346 @@
+// Stage 05's gunners: their choices, idle, death, volleys and free fire,
+// crew throws, passes and ambush.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st05/st05_fixture.h"
+
+namespace st05_gunner_test {
+
+using namespace st05_fixture;
+
+// ---- the gunner's behaviours ---------------------------------------------------------
+
+// The choice after a finished behaviour: by its pair and the alerts (the
+// alert taken); a finished catch frees the passing with a 240-frame
+// cooldown; state 5 always goes back to the idle.
+TEST_F(St05GunnerTest, AFinishedBehaviourChoosesWithinItsPair) {
+  for (uint32_t b = 0; b < 9; ++b) poke32(kGunBehaviours + 4 * b, 0x801E0900 + 16 * b);
+  struct choice_case {
+    uint32_t state, behaviour, touch, role, alerts, next, alerts_after;
+  };
+  const choice_case cases[] = {
+      {1, 1, 0, 0, 0, 1, 0},    {1, 1, 1, 0, 0, 3, 0},    {1, 3, 0, 1, 0, 3, 0},
+      {1, 3, 0, 0, 0x41, 3, 0x40}, {1, 0, 0, 0, 0, 0, 0}, {1, 6, 1, 0, 1, 6, 0},
+      {1, 8, 0, 0, 0, 0, 0},    {1, 7, 0, 0, 1, 6, 0},    {1, 2, 1, 0, 0, 2, 0},
+      {1, 5, 0, 0, 0, 5, 0},    {5, 4, 1, 0, 1, 1, 1},
+  };
+  for (const choice_case& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    put_words(kPassLock, {1});
+    put_words(kPassCooldown, {0});
+    by_address = [this](const port_test::address_call&) {
+      poke16(g + 808, peek16(g + 808) | 1);
+      return 0u;
+    };
+    touch = c.touch;
+    poke8(g + 8, c.state);
+    poke8(g + 9, c.behaviour);
+    poke16(g + 10, 0x0303);
+    poke8(g + 14, c.role);
+    poke8(g + 15, c.alerts);
+    poke16(g + 818, 2);
+    poke16(g + 864, 0);
+    call(c.state == 1 ? kGunAct : 0x8011214C, g);
+    EXPECT_EQ(peek8(g + 9), c.next);
+    EXPECT_EQ(peek16(g + 10), 0u);
+    EXPECT_EQ(peek16(g + 808), c.touch ? 0x100u : 0u);
+    EXPECT_EQ(peek8(g + 15), c.alerts_after);
+    EXPECT_EQ(peek16(g + 818), 1u);
+    EXPECT_EQ(peek16(g + 864), 0u);
+    EXPECT_EQ(peek32(kPassLock), c.behaviour == 7 ? 0u : 1u);
+    EXPECT_EQ(peek32(kPassCooldown), c.behaviour == 7 ? 240u : 0u);
+  }
+}
+
+// The idle turn: t = -100 turns by -4 for 32 frames, then the carrier's
+// heading exactly; an alert finishes it.
+TEST_F(St05GunnerTest, TheIdleTurnsInStepsThenTakesTheCarriersHeading) {
+  poke16(carrier(0) + 86, 1000);
+  poke16(g + 86, 2000);
+  side = uint32_t(-100);
+  for (int frame = 1; frame <= 32; ++frame) {
+    call(kGunIdle, g);
+    ASSERT_EQ(peek16(g + 86), uint32_t(2000 - 4 * frame)) << frame;
+  }
+  EXPECT_EQ(int16_t(peek16(g + 102)), -4);
+  call(kGunIdle, g);
+  EXPECT_EQ(peek16(g + 86), 1000u);
+  EXPECT_EQ(peek8(g + 10), 2u);
+  EXPECT_EQ(peek16(g + 808) & 1, 0u);
+  poke8(g + 14, 1);
+  call(kGunIdle, g);
+  EXPECT_EQ(peek16(g + 808) & 1, 1u);
+}
+
+// The death: on frame 18 the crew goes loose (subtype 1, routine 1, sound
+// 228 once); on frame 61 the ball is dropped where the gunner is, the
+// effect made and the gunner hidden, freed only with bit 9.
+TEST_F(St05GunnerTest, TheDeathSetsTheCrewLooseAndDropsTheBall) {
+  for (uint32_t frees : {0u, 0x200u}) {
+    SCOPED_TRACE(frees);
+    fill(kBall, 268, 0);
+    fill(0x800A3B40, 72, 0);
+    effect = 0x800A3B40;
+    poke32(kBallWord, kBall);
+    sounds.clear();
+    const size_t released = calls_of("func_80031824").size();
+    poke8(g + 0, 3);
+    poke8(g + 10, 0);
+    poke8(g + 15, 0x41);
+    poke16(g + 808, 0x00A8 | frees);
+    put_words(g + 20, {0x00070006, 0x00000008});
+    put_words(g + 392, {0x00C80064, 0x0000012C});  // part 1
+    poke8(crew + 3, 0x40);
+    poke8(crew + 8, 1);
+    int frame = 0;
+    while (peek8(g + 0) != 0 && frame < 100) {
+      call(kGunDie, g);
+      ++frame;
+      if (frame == 17) EXPECT_EQ(count(228), 0u);
+      if (frame == 18) {
+        EXPECT_EQ(count(228), 1u);
+        EXPECT_EQ(peek8(crew + 8), 0u);
+        EXPECT_EQ(peek8(crew + 3), 1u);
+        EXPECT_EQ(peek8(crew + 4), 1u);
+        EXPECT_EQ(peek32(crew + 32), 200u << 16);
+        EXPECT_EQ(peek16(g + 808) & 0x80, 0u);
+      }
+    }
+    EXPECT_EQ(frame, 61);
+    EXPECT_EQ(count(228), 1u);
+    EXPECT_EQ(peek16(g + 808) & 0x40, 0x40u);
+    EXPECT_EQ(peek8(kBall + 9), 3u);
+    EXPECT_EQ(peek16(kBall + 20), 6u);
+    EXPECT_EQ(peek8(0x800A3B40 + 2), 128u);
+    EXPECT_EQ(peek8(g + 15), 0u);
+    EXPECT_EQ(calls_of("func_80031824").size() - released, frees ? 1u : 0u);
+  }
+}
+
+// A volley with the turn on subtype 1: that gunner fires every 5 frames
+// while the player is within 0xC7FFFF, waits 31 frames and passes the turn
+// to 2; another gunner aims, waits out its burst and finishes unfired.
+TEST_F(St05GunnerTest, AVolleyFiresInTurnsAndPassesTheTurnOn) {
+  put_words(0x801313D4, {0x000C0C0C});
+  struct volley_case {
+    uint32_t subtype, distance;
+    std::vector<int> shots;
+    int frames;
+    uint32_t turn_after;
+  };
+  const volley_case cases[] = {
+      {1, 0xC7FFFF, {2, 7, 12}, 45, 2},
+      {1, 0xC80000, {}, 45, 2},
+      {0, 0, {}, 14, 1},
+  };
+  for (const volley_case& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    put_words(kVolleyTurn, {1});
+    sounds.clear();
+    poke8(g + 3, c.subtype);
+    poke8(g + 8, 1);
+    poke8(g + 9, 3);
+    poke16(g + 10, 0);
+    poke16(g + 808, 0);
+    poke16(g + 864, 0);
+    poke32(g + 128, c.distance);
+    std::vector<int> shots;
+    int frame = 0;
+    while (peek8(g + 9) == 3 && frame < 100) {
+      ++frame;
+      const size_t before = count(227);
+      call(kGunAct, g);
+      if (count(227) != before) shots.push_back(frame);
+    }
+    EXPECT_EQ(shots, c.shots);
+    EXPECT_EQ(frame, c.frames);
+    EXPECT_EQ(peek32(kVolleyTurn), c.turn_after);
+    EXPECT_EQ(peek8(gunner(1) + 15) & 1, 1u);  // the volley alerted the others
+  }
+}
+
+// The joint on the player's side: a negative turn picks joint 3 and shots of
+// subtype 0x40, otherwise joint 5 and 0x41, from the joint's point.
+TEST_F(St05GunnerTest, TheShotLeavesTheJointOnThePlayersSide) {
+  put_words(0x801313D8, {0x00010101});
+  put_words(0x801313C8, {0x100, 0x100, 0x100});
+  struct side_case {
+    uint32_t side, joint, subtype, pitch_at;
+  };
+  const side_case cases[] = {{uint32_t(-1), 3, 0x40, 872}, {0, 5, 0x41, 874}};
+  for (const side_case& c : cases) {
+    fill(kShotWork, 268, 0);
+    side = c.side;
+    poke8(g + 3, 0);
+    poke16(g + 10, 0);
+    poke16(g + 864, 0);
+    poke16(g + 86, 0x123);
+    poke16(g + 872, 0x10);
+    poke16(g + 874, 0x20);
+    put_words(g + 384 + 8 * c.joint, {0x00C80064, 0x0000012C});
+    poke32(g + 128, 0);
+    call(kGunFire, g);
+    call(kGunFire, g);
+    EXPECT_EQ(peek16(g + 866), c.joint);
+    EXPECT_EQ(peek32(g + 868), g + c.pitch_at);
+    EXPECT_EQ(peek8(kShotWork + 2), 46u);
+    EXPECT_EQ(peek8(kShotWork + 3), c.subtype);
+    EXPECT_EQ(peek16(kShotWork + 100), 0x123u);
+    EXPECT_EQ(peek16(kShotWork + 102), peek16(g + c.pitch_at) + 1024);
+    EXPECT_EQ(peek32(kShotWork + 32), 200u << 16);
+    EXPECT_EQ(peek16(g + 864), 5u);
+  }
+}
+
+// The crew throws only at a player close behind the carrier, and not for a
+// ball holder or a gunner that frees itself; a throw orders the crew on
+// its 8th frame, and the next one waits 90 frames after it ends.
+TEST_F(St05GunnerTest, TheCrewThrowsOnlyAtAPlayerCloseBehind) {
+  struct throw_case {
+    uint32_t distance, ahead_answer, alerts, flags;
+    bool throws;
+  };
+  const throw_case cases[] = {
+      {0x200001, 0, 0, 0, false}, {0, 1, 0, 0, false},       {0, 0, 0x40, 0, false},
+      {0, 0, 0, 0x200, false},    {0x200000, 0, 0, 0, true},
+  };
+  for (const throw_case& c : cases) {
+    sounds.clear();
+    poke16(g + 10, 0x0003);  // in the burst step, no throw under way
+    poke16(g + 812, 100);
+    poke16(g + 814, 0);
+    poke8(g + 14, 0);
+    poke8(g + 15, c.alerts);
+    poke16(g + 808, c.flags);
+    poke32(g + 128, c.distance);
+    poke8(crew + 9, 0);
+    ahead = c.ahead_answer;
+    for (int i = 0; i < 8; ++i) call(kGunFire, g);
+    EXPECT_EQ(count(223), c.throws ? 1u : 0u);
+    EXPECT_EQ(peek8(crew + 9), c.throws ? 17u : 0u);
+    EXPECT_EQ(peek8(g + 14), c.throws ? 0x88u : 0u);
+  }
+  // The throw done: animation 2 for 8 frames, then a 90-frame gap.
+  poke8(crew + 13, 1);
+  call(kGunFire, g);
+  EXPECT_EQ(peek8(g + 172), 2u);
+  for (int i = 0; i < 8; ++i) call(kGunFire, g);
+  EXPECT_EQ(peek8(g + 11), 0u);
+  EXPECT_EQ(peek8(g + 14), 0u);
+  sounds.clear();
+  int frames = 0;
+  while (count(223) == 0 && frames < 200) {
+    call(kGunFire, g);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 90);
+}
+
+// A pass: the holder waits 8 frames even when already facing, and for its
+// partner to face it; the crew throws; 9 frames after the crew is done the
+// holder finishes. The catcher whose flight count is already out takes the
+// ball in the first frame of its wait.
+TEST_F(St05GunnerTest, APassHandsTheBallOver) {
+  const uint32_t q = gunner(1);
+  poke8(g + 13, 1);
+  poke8(q + 13, 0);
+  poke8(g + 15, 0x40);
+  poke8(g + 14, 0x02);
+  poke8(q + 14, 0x02);
+  poke32(kBallWord, kBall);
+  int frames = 0;
+  while (peek8(g + 10) < 2 && frames < 30) {
+    call(kGunPass, g);
+    ++frames;
+    if (frames == 12) poke8(q + 14, 0x12);  // the catcher faces it from now
+  }
+  EXPECT_EQ(frames, 13);
+  EXPECT_EQ(peek8(crew + 9), 18u);
+  EXPECT_EQ(peek8(crew + 14), 1u);
+  EXPECT_EQ(peek8(g + 14), 0x82u);
+  poke8(crew + 13, 1);
+  call(kGunPass, g);
+  EXPECT_EQ(peek8(g + 14), 0x92u);
+  frames = 0;
+  while (!(peek16(g + 808) & 1) && frames < 30) {
+    call(kGunPass, g);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 9);
+  EXPECT_EQ(peek8(g + 14), 0u);
+  // The catcher: facing at once; flight count 0; sees the passer's bit 4.
+  poke16(q + 202, 0);
+  call(kGunCatch, q);
+  EXPECT_EQ(peek8(q + 10), 2u);
+  EXPECT_EQ(peek8(q + 14), 0x12u);
+  poke8(g + 14, 0x90);
+  call(kGunCatch, q);
+  EXPECT_EQ(peek8(q + 10), 3u);
+  call(kGunCatch, q);
+  EXPECT_EQ(peek8(q + 10), 4u);
+  EXPECT_EQ(peek8(q + 15), 0x40u);
+  EXPECT_EQ(peek8(kBall + 9), 1u);
+}
+
+// The ambush: the wake bit starts two frames of start (sounds 225 and 226
+// each twice); aimed at once, it goes to the signals with the sounds once.
+// The leave bit wins over a signal; a single signal leaves the gesture
+// waiting in step 2.
+TEST_F(St05GunnerTest, TheAmbushWakesAimsAndAnswersSignals) {
+  struct wake_case {
+    uint32_t aim;
+    size_t sounds_each;
+    uint32_t behaviour;
+  };
+  const wake_case cases[] = {{5, 2, 4}, {0, 1, 5}};
+  for (const wake_case& c : cases) {
+    sounds.clear();
+    poke8(g + 9, 4);
+    poke16(g + 10, 0);
+    poke8(carrier(0) + 15, 0);
+    aim_turn = c.aim;
+    call(kGunWake, g);
+    EXPECT_TRUE(sounds.empty());
+    poke8(carrier(0) + 15, 0x08);
+    call(kGunWake, g);
+    if (peek8(g + 9) == 4) call(kGunWake, g);
+    EXPECT_EQ(count(225), c.sounds_each);
+    EXPECT_EQ(count(226), c.sounds_each);
+    EXPECT_EQ(peek8(g + 9), c.behaviour);
+    EXPECT_EQ(peek16(g + 864), 7u);
+  }
+  poke8(g + 8, 5);
+  poke16(g + 10, 0);
+  poke8(carrier(0) + 15, 0x30);
+  call(kGunSignal, g);
+  EXPECT_EQ(peek32(g + 8), 0x00000301u);
+  EXPECT_EQ(peek8(carrier(0) + 15), 0x30u);
+
+  sounds.clear();
+  poke32(g + 8, 0x00000505);
+  poke8(carrier(0) + 15, 0x10);
+  call(kGunSignal, g);
+  call(kGunSignal, g);
+  for (int i = 0; i < 5; ++i) call(kGunSignal, g);
+  EXPECT_EQ(peek8(g + 10), 2u);
+  EXPECT_EQ(peek8(g + 172), 1u);
+  EXPECT_EQ(count(223), 2u);  // the first gesture on two frames
+  poke8(carrier(0) + 15, 0x10);
+  call(kGunSignal, g);
+  EXPECT_EQ(count(224), 1u);
+  EXPECT_EQ(peek8(g + 172), 2u);
+  EXPECT_EQ(peek8(carrier(0) + 15), 0u);
+  int frames = 1;
+  while (peek8(g + 10) != 0 && frames < 20) {
+    call(kGunSignal, g);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 9);
+  EXPECT_EQ(peek8(g + 172), 0u);
+}
+
+}  // namespace st05_gunner_test
