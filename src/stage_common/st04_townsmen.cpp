@@ -88,7 +88,9 @@ void set_player_drawn(module_instance* m, bool on) {
   store_u8(m, kapu::kPl00Work, on ? (b | kDrawn) : (b & ~kDrawn));
 }
 
-// The set-up both townsmen share; only their data word differs.
+// The set-up the townsmen and the scene's cast share; the townsmen also
+// keep their data word.
+constexpr uint32_t kNoData = 0;
 void townsman_setup(module_instance* m, uint32_t work, uint32_t data) {
   guest_rec w{m, work};
   w.set(kTurnStep, kTurnStepAtInit);
@@ -103,7 +105,7 @@ void townsman_setup(module_instance* m, uint32_t work, uint32_t data) {
   w.set(kWord176, 0);
   w.set(kHp, 0);
   w.set(kapu::kObjPosY, d);
-  w.set(kActorData, data);
+  if (data != kNoData) w.set(kActorData, data);
   w.set(kapu::kObjPos16Y, d << 16);
   func_800322A8(m, work, kAnimStand, 0);
   w.set(kAnimGate, 0);
@@ -127,6 +129,26 @@ uint32_t St04_scene_actor_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   townsman_setup(m, work, kSceneActorData);
   return 0;
+}
+
+uint32_t St04_scene_cast_init(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  townsman_setup(m, work, kNoData);
+  return 0;
+}
+
+void st04_speak_line(module_instance* m, uint32_t work, uint32_t message) {
+  guest_rec w{m, work};
+  talk_line(m, w, kTalkFlagsFree, message);
+  w.set(kAnimGate, 1);
+  w.set(kObjState, w.get(kObjState) + 1);
+}
+
+void st04_walk_frame(module_instance* m, uint32_t work) {
+  guest_rec w{m, work};
+  func_8002FEA4(m, work, uint32_t(w.get(kSpeed)), 0, 0);
+  const uint32_t frame = w.get(kAnimFrameByte);
+  if (frame == kFootFrameB || frame == kFootFrameA) Sound_call2(m, kFootstep, work + kapu::kObjPos);
 }
 
 // The townsman: waits to be addressed, turns to the player, says his line
@@ -254,11 +276,7 @@ uint32_t St04_scene_actor_main(module_instance* m, uint32_t work) {
     case kTalkFirst:
     case kTalkSecond: {
       const bool first = w.get(kObjState) == kTalkFirst;
-      if (flag(m, first ? 1554 : 1556)) {
-        talk_line(m, w, kTalkFlagsFree, first ? kMessageFirst : kMessageSecond);
-        w.set(kAnimGate, 1);
-        w.set(kObjState, w.get(kObjState) + 1);
-      }
+      if (flag(m, first ? 1554 : 1556)) st04_speak_line(m, work, first ? kMessageFirst : kMessageSecond);
       break;
     }
     case kTalkFirstWait:
@@ -290,9 +308,7 @@ uint32_t St04_scene_actor_main(module_instance* m, uint32_t work) {
       if (k == 1) {
         w.set(kObjState, kLeaveGone);
       } else {
-        func_8002FEA4(m, work, uint32_t(w.get(kSpeed)), 0, 0);
-        const uint32_t frame = w.get(kAnimFrameByte);
-        if (frame == kFootFrameB || frame == kFootFrameA) Sound_call2(m, kFootstep, work + kapu::kObjPos);
+        st04_walk_frame(m, work);
       }
       break;
     }
