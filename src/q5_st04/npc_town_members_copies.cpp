@@ -1,6 +1,5 @@
 // q5_st04's further copies of small library routines of the town NPC
-// family: the release of its work, the talk pose by kind and the player's
-// nearness test its main calls directly.
+// family: the release of its work and the talk pose by kind.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/npc.h"
 
@@ -8,5 +7,4 @@ using namespace stage_common;
 
 PORT_GAME_FILE(npc_town_members_copies,
     PORT_FN(0x80102514, Obj_work960_release),
-    PORT_FN(0x80104984, Npc_gesture_anim),
-    PORT_FN(0x80104AC4, Npc_player_near))
+    PORT_FN(0x80104984, Npc_gesture_anim))
