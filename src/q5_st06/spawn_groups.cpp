@@ -4,6 +4,8 @@
 // Beside them, two spawners of 960-byte actors outside the event cast: the
 // pair actors (kept in two words for the events that end them) and a
 // single actor.
+#include <initializer_list>
+
 #include "src/q5_st06/spawn_groups.h"
 
 #include <initializer_list>

@@ -1,0 +1,16 @@
+// Stage 04's room routines and event routines: the groups of the town's
+// main rooms by the story's flags, the approach scene, the flag-511
+// hand-over, the stepped event script and the held-pose scene.
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+
+uint32_t St04_room_groups_scene(module_instance* m, uint32_t room_work);
+uint32_t St04_room_groups_pick(module_instance* m, uint32_t room_work);
+uint32_t St04_event_flags_on_511(module_instance* m);
+uint32_t St04_event_script_run(module_instance* m, uint32_t ev);
+uint32_t St04_event_held_pose(module_instance* m, uint32_t ev);
+
+}  // namespace stage_common

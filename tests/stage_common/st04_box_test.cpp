@@ -1,0 +1,122 @@
+// Stage 04's treasure boxes: the library's boxes on the stage's tables
+// (states, closed-box sub-states, wobble angles, Box2 states, talk blocks).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st04_box_test {
+
+constexpr uint32_t kWork80 = 0x800BF118;
+constexpr uint32_t kBox = kWork80 + 80 * 2;
+constexpr uint32_t kWork72Mask = 0x80098838;
+constexpr uint32_t kWork80Pending = 0x80098A4C;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+
+constexpr uint32_t kBoxMain = 0x801090CC;
+constexpr uint32_t kTurnPose = 0x80109754;
+constexpr uint32_t kBox2Main = 0x80109B28;
+constexpr uint32_t kBox2Break = 0x80109EB8;
+
+class St04BoxTest : public stage_test::StageLibraryTest {
+ protected:
+  St04BoxTest() : StageLibraryTest({&q5_st04::kModule}) {
+    load(&q5_st04::kModule);
+    for (const char* r : {"func_8002F9C4", "func_80051B68", "func_80042314", "func_800341BC",
+                          "func_80063BC8", "RotMatrixX", "RotMatrixY", "RotMatrixZ"})
+      answer_import(r, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8005C150", [this](const port_test::import_call& c) {
+      message = {c.args[0], c.args[1], c.args[2], c.args[3]};
+      return 0u;
+    });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    by_address = [](const port_test::address_call&) { return 0u; };
+    // The stage's tables as the disc gives them.
+    put_words(0x80111C84, {0x8010901C, 0x80109218, 0x8010919C});
+    put_words(0x80111C90, {0x80108FE0, kTurnPose, 0x801097E0});
+    put_words(0x80111C9C, {0x80109254, 0x801092F8, 0x801094D8});
+    put_words(0x80111CC4, {0x80109BE8, 0x80109C8C, 0x80109CCC, kBox2Break});
+    put_words(0x80111CB4, {0xFFB00028, 0xFF600078, 0xFF1000C8, 0xFEC00118});
+    poke32(0x800989CC, 0x20000000);  // the box's slot in use
+  }
+  // A placed box: flags, class 9, the subtype, gate flag, content.
+  void place(uint32_t subtype, int16_t gate, uint32_t kind, uint32_t value) {
+    fill(kBox, 80, 0);
+    put_words(kBox, {0x00090001 | subtype << 24});
+    poke8(kBox + 12, 5);
+    poke8(kBox + 13, kind);
+    poke8(kBox + 14, value);
+    poke16(kBox + 62, uint16_t(gate));
+  }
+  std::vector<uint32_t> message;
+};
+
+struct examine_case {
+  const char* what;
+  int16_t gate;
+  bool gate_on;
+  uint32_t kind, value;
+  std::vector<uint32_t> message;
+  bool taken;
+};
+
+// Set up, addressed, held and shown the content's message (set 0 for the
+// first kind, 1 for the second); a gate flag that is off makes the box
+// empty.
+TEST_F(St04BoxTest, BothKindsHandOverTheirContentOnTheStagesTables) {
+  const examine_case cases[] = {
+      {"gate off", 700, false, 2, 7, {2, 0, 0}, false},
+      {"gate on", 700, true, 2, 7, {0, 7, 0}, true},
+      {"kind 0x85 value 0x20", 0, false, 0x85, 0x20, {1, 0x520, 0}, true},
+  };
+  for (bool second : {false, true}) {
+    for (const examine_case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (second ? "Box2 " : "Box ") << c.what);
+      message.clear();
+      set_flag(700, c.gate_on);
+      set_flag(1029, false);
+      place(0, c.gate, c.kind, c.value);
+      const uint32_t entry = second ? kBox2Main : kBoxMain;
+      call(entry, kBox);  // set-up
+      EXPECT_EQ(peek32(kBox + 68), uint32_t(c.gate));
+      EXPECT_EQ(peek32(kBox + 16), second ? 0x80111CD4u : 0x80111CA8u);
+      poke32(kTalkTarget, kBox);
+      for (int i = 0; i < 4; ++i) call(entry, kBox);
+      ASSERT_EQ(message.size(), 4u);
+      EXPECT_EQ(message[0], second ? 1u : 0u);
+      EXPECT_EQ(std::vector<uint32_t>(message.begin() + 1, message.end()), c.message);
+      EXPECT_EQ(flag(1029), c.taken);
+    }
+  }
+}
+
+// The box without its lid poses by the stage's wobble angle of its turn.
+TEST_F(St04BoxTest, TheOpenBoxWobblesByTheStagesAngles) {
+  place(1, 0, 0, 0);
+  poke8(kBox + 11, 10);  // angle 2: 120
+  call(kTurnPose, kBox);
+  const auto z = calls_of("RotMatrixZ");
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_EQ(z[0].args[0], 30u);
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 640u);
+}
+
+// A breaking box retries while the 72-byte pool is full.
+TEST_F(St04BoxTest, ABreakingBoxRetriesAFullEffectPool) {
+  place(0, 0, 2, 7);
+  poke8(kBox + 8, 3);
+  poke32(kWork72Mask, 0xFFFFFFFF);
+  poke32(kWork72Mask + 4, 0xFFFFFFFF);
+  call(kBox2Break, kBox);
+  EXPECT_EQ(peek8(kBox), 1u);
+  EXPECT_EQ(peek32(kWork80Pending), 0u);
+  poke32(kWork72Mask + 4, 0xFFFFFFFE);
+  call(kBox2Break, kBox);
+  EXPECT_EQ(peek8(kBox), 0u);
+  EXPECT_EQ(peek32(kWork80Pending), 0x20000000u);
+}
+
+}  // namespace st04_box_test

@@ -1,0 +1,97 @@
+// Stage 04's event townsman: the event by stage number, talkable only once
+// turned home, and the turn step fixed at a turn's start.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st04_event_npc_test {
+
+constexpr uint32_t kMain = 0x801055F0;
+constexpr uint32_t kTalkCheck = 0x80105A8C;
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+
+class St04EventNpcTest : public stage_test::StageLibraryTest {
+ protected:
+  St04EventNpcTest() : StageLibraryTest({&q5_st04::kModule}) {
+    load(&q5_st04::kModule);
+    for (const char* quiet : {"func_800322A8", "func_80032488", "func_8002C8CC", "func_80051B68",
+                              "rand"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8001DDE4", [this](const port_test::import_call&) {
+      poke8(0x800C4C4C, 0xEE);  // the start clears the event's private word
+      return 0u;
+    });
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      turn_limits.push_back(c.args[3]);
+      return c.args[3] == 2048 ? whole : step;
+    });
+    put_words(0x8010C9B8, {0x801057B4, 0x801058CC});
+  }
+  uint32_t whole = 0, step = 0;
+  std::vector<uint32_t> turn_limits;
+};
+
+// Stage 4: event 9 and variant 1; any other stage: event 29 and variant 0.
+TEST_F(St04EventNpcTest, TalkingStartsTheEventOfTheStage) {
+  const struct {
+    uint8_t stage;
+    uint32_t event, variant;
+  } cases[] = {{4, 9, 1}, {6, 29, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.stage));
+    import_calls.clear();
+    poke8(0x800C1B60, c.stage);
+    poke8(kWork + 9, 0);
+    poke16(kWork + 840, 2);
+    poke32(kTalkTarget, kWork);
+    EXPECT_EQ(call(kTalkCheck, kWork), 1u);
+    ASSERT_EQ(calls_of("func_8001DDE4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8001DDE4")[0].args[0], c.event);
+    EXPECT_EQ(peek8(0x800C4C4C), c.variant);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(peek16(kWork + 840), 0u);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+  }
+  import_calls.clear();
+  EXPECT_EQ(call(kTalkCheck, kWork), 1u);
+  EXPECT_TRUE(calls_of("func_8001DDE4").empty()) << "not addressed";
+}
+
+// After the event the turn home takes 1/8 of the whole angle as its step
+// and keeps it; he is talkable only in the frame the turn ends.
+TEST_F(St04EventNpcTest, HeIsTalkableOnlyAfterTurningHome) {
+  poke8(kWork + 9, 1);
+  poke8(kWork + 10, 1);
+  poke16(kWork + 844, 50);
+  poke8(0x800C4C48, 0);  // the event has ended
+  poke16(kWork + 840, 0);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u) << "back to behaviour 0";
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  whole = uint32_t(-800);
+  step = 100;
+  turn_limits.clear();
+  poke32(kTalkTarget, kWork);
+  call(kMain, kWork);
+  EXPECT_EQ(turn_limits, (std::vector<uint32_t>{2048, 100}));
+  EXPECT_EQ(peek16(kWork + 100), 100u);
+  EXPECT_EQ(peek16(kWork + 844), 30u);
+  EXPECT_EQ(peek16(kWork + 840) & 2, 0u) << "still turning";
+  whole = 8;  // the angle shrinks, the step stays
+  call(kMain, kWork);
+  EXPECT_TRUE(calls_of("func_8001DDE4").empty()) << "not talkable while turning";
+  EXPECT_EQ(peek16(kWork + 100), 100u);
+  step = 0;
+  call(kMain, kWork);
+  EXPECT_EQ(peek16(kWork + 840) & 2, 2u);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_TRUE(calls_of("func_8001DDE4").empty());
+  call(kMain, kWork);
+  EXPECT_EQ(calls_of("func_8001DDE4").size(), 1u) << "talkable from the next frame";
+}
+
+}  // namespace st04_event_npc_test

@@ -1,0 +1,156 @@
+// Stage 04's model objects: the kick prop's bounce, velocity limit and
+// kick, and the model parts' texture words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st04_models_test {
+
+constexpr uint32_t kStep = 0x801085EC;
+constexpr uint32_t kBounce = 0x80108794;
+constexpr uint32_t kMove = 0x801088BC;
+constexpr uint32_t kPartInit = 0x801089F4;
+constexpr uint32_t kProp = 0x8009CF88;  // a 268-byte work
+constexpr uint32_t kPart = 0x800BF118;  // an 80-byte work
+constexpr uint32_t kPolygons = 0x80190000;
+
+class St04ModelsTest : public stage_test::StageLibraryTest {
+ protected:
+  St04ModelsTest() : StageLibraryTest({&q5_st04::kModule}) {
+    load(&q5_st04::kModule);
+    for (const char* quiet : {"func_8004AC8C", "RotMatrixYXZ", "ScaleMatrix", "RotMatrixY",
+                              "func_8002F9C4", "rsin"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return contact; });
+    answer_import("Sound_call2", [this](const port_test::import_call& c) {
+      sounds.push_back(c.args[0]);
+      return 0u;
+    });
+    answer_import("func_8002D22C", [](const port_test::import_call&) { return kPolygons; });
+    answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
+  }
+  uint32_t contact = 0;
+  std::vector<uint32_t> sounds;
+};
+
+struct bounce_case {
+  const char* what;
+  uint32_t contact;
+  int16_t vy;
+  uint32_t result;
+  std::vector<uint32_t> sounds;
+  int16_t vx_after, vy_after, vz_after;
+  uint8_t flight_after;
+};
+
+// At the ground a fall of 2560 or less rests; 2561 bounces at 1600 with
+// half the horizontal speed; a wall only sounds; no contact, no sound.
+TEST_F(St04ModelsTest, ThePropRestsOrBouncesByItsFallSpeed) {
+  const bounce_case cases[] = {
+      {"rest at 2560", 0x1000, 2560, 1, {314}, 0, 0, 0, 0},
+      {"rest rising 2560", 0x1100, -2560, 1, {314}, 0, 0, 0, 0},
+      {"bounce at 2561", 0x1000, 2561, 0, {313}, -50, 1600, 30, 1},
+      {"wall", 0x0400, 2561, 0, {315}, -100, 2561, 61, 1},
+      {"none", 0, 2561, 0, {}, -100, 2561, 61, 1},
+  };
+  for (const bounce_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sounds.clear();
+    import_calls.clear();
+    contact = c.contact;
+    poke16(kProp + 68, uint16_t(-100));
+    poke16(kProp + 70, uint16_t(c.vy));
+    poke16(kProp + 72, 61);
+    poke32(kProp + 76, 0x03000000);
+    poke8(kProp + 10, 1);
+    poke16(kProp + 84, 77);
+    EXPECT_EQ(call(kBounce, kProp), c.result);
+    EXPECT_EQ(sounds, c.sounds);
+    EXPECT_EQ(int16_t(peek16(kProp + 68)), c.vx_after);
+    EXPECT_EQ(int16_t(peek16(kProp + 70)), c.vy_after);
+    EXPECT_EQ(int16_t(peek16(kProp + 72)), c.vz_after);
+    EXPECT_EQ(peek8(kProp + 10), c.flight_after);
+    EXPECT_EQ(peek16(kProp + 84), c.result ? 1024u : 77u);
+    EXPECT_EQ(calls_of("func_8004AC8C").size(), c.contact ? 1u : 0u);
+  }
+}
+
+// Each axis is held within -0x6000..0x6000; the position moves by 256 x v.
+TEST_F(St04ModelsTest, VelocitiesStayWithinTheirLimit) {
+  put_words(kProp + 68, {0xA1005F00, 0x00000010});  // x 0x5F00, y -0x5F00, z 16
+  put_words(kProp + 76, {0xFE000200, 0x00000010});  // x +0x200, y -0x200, z 16
+  put_words(kProp + 28, {0x00010000, 0, 0});
+  call(kMove, kProp);
+  EXPECT_EQ(peek16(kProp + 68), 0x6000u);
+  EXPECT_EQ(peek16(kProp + 70), 0xA000u);
+  EXPECT_EQ(peek16(kProp + 72), 32u);
+  EXPECT_EQ(words(kProp + 28, 3), (std::vector<uint32_t>{0x00610000, 0xFFA00000, 0x2000}));
+  EXPECT_EQ(peek16(kProp + 20), 0x61u);
+}
+
+// A kick while the player faces 0: x speed 0, z speed -256 c (c 32..47),
+// a rise of -10240 .. -14080, gravity 768 and sound 312.
+TEST_F(St04ModelsTest, AKickSendsThePropAlongThePlayersFacing) {
+  const struct {
+    uint32_t u, v;
+    int16_t vz, vy;
+  } cases[] = {{0, 0, -256 * 32, -10240}, {0xFF, 0xFF, -256 * 47, -14080}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.u);
+    uint32_t n = 0;
+    answer_import("rand", [&](const port_test::import_call&) { return n++ == 0 ? c.u : c.v; });
+    sounds.clear();
+    fill(kProp, 268, 0);
+    poke16(0x800B5206, 0);
+    poke8(kProp + 191, 0x20);
+    call(kStep, kProp);
+    EXPECT_EQ(peek16(kProp + 68), 0u);
+    EXPECT_EQ(int16_t(peek16(kProp + 72)), c.vz);
+    EXPECT_EQ(int16_t(peek16(kProp + 70)), c.vy);
+    EXPECT_EQ(peek16(kProp + 78), 768u);
+    EXPECT_EQ(peek8(kProp + 10), 1u);
+    EXPECT_EQ(sounds, std::vector<uint32_t>{312});
+  }
+}
+
+// Choices 0-3 write their column of the segment's eight tables into the
+// four polygon entries; a choice of 4 keeps them.
+TEST_F(St04ModelsTest, ModelPartsTakeTheirChoicesTextureWords) {
+  const struct {
+    uint8_t choice;
+    std::vector<uint32_t> words;  // offsets 0, 4, 12, 16, 24, 28, 36, 40
+  } cases[] = {
+      {0, {0xB7D0B7E7, 0xA0D0A0E7, 0xA0FFA0E8, 0xB7FFB7E8, 0xCFD0CFE7, 0xB8D0B8E7, 0xB8FFB8E8,
+           0xCFFFCFE8}},
+      {2, {0xA7A0A7B7, 0x90A090B7, 0x90CF90B8, 0xA7CFA7B8, 0xBFA0BFB7, 0xA8A0A8B7, 0xA8CFA8B8,
+           0xBFCFBFB8}},
+      {4, std::vector<uint32_t>(8, 0x11111111)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.choice));
+    import_calls.clear();
+    fill(kPart, 80, 0);
+    fill(kPolygons, 48, 0x11);
+    poke8(kPart + 3, c.choice);
+    poke8(kPart + 12, 3);
+    call(kPartInit, kPart);
+    std::vector<uint32_t> got;
+    for (uint32_t off : {0u, 4u, 12u, 16u, 24u, 28u, 36u, 40u}) got.push_back(peek32(kPolygons + off));
+    EXPECT_EQ(got, c.words);
+    EXPECT_EQ(peek32(kPolygons + 8), 0x11111111u) << "the entries' other words are kept";
+    EXPECT_EQ(peek32(kPart + 68), kPolygons);
+    EXPECT_EQ(peek8(kPart + 8), 1u);
+    EXPECT_EQ(peek32(kPart + 64), 0x00808080u);
+    ASSERT_EQ(calls_of("RotMatrixY").size(), 1u);
+    EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 3072u);
+    EXPECT_EQ(peek16(kPart + 24), 4096u);
+    EXPECT_EQ(peek16(kPart + 32), 4096u);
+    EXPECT_EQ(peek16(kPart + 40), 4096u);
+  }
+}
+
+}  // namespace st04_models_test

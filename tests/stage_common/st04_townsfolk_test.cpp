@@ -1,0 +1,254 @@
+// Stage 04's townsfolk: the set-up by subtype, the talk (also in the middle
+// of a walk), the walk's step limit, the loiterer's weighted pick and the
+// damage step.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st04_townsfolk_test {
+
+constexpr uint32_t kMain = 0x801065FC;
+constexpr uint32_t kInit = 0x801067A8;
+constexpr uint32_t kWalkerState = 0x80106918;
+constexpr uint32_t kLoiterState = 0x80106A24;
+constexpr uint32_t kWalk = 0x80106C5C;
+constexpr uint32_t kTalk = 0x80107264;
+constexpr uint32_t kTurnBack = 0x8010754C;
+constexpr uint32_t kPick = 0x801076F0;
+constexpr uint32_t kDamage = 0x801077E8;
+
+constexpr uint32_t kStates = 0x8010CA34;
+constexpr uint32_t kBehaviours = 0x8010CA4C;
+constexpr uint32_t kSpots = 0x8010CA7C;
+constexpr uint32_t kWeights = 0x8010CA9C;
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kPlayerActions = 0x800B526D;
+constexpr uint32_t kCamera = 0x800A3958;
+
+class St04TownsfolkTest : public stage_test::StageLibraryTest {
+ protected:
+  St04TownsfolkTest() : StageLibraryTest({&q5_st04::kModule}) {
+    load(&q5_st04::kModule);
+    for (const char* quiet :
+         {"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032304", "func_80032538",
+          "func_8003346C", "func_800341BC", "func_8002C8CC", "func_80051B68", "func_8004B414",
+          "MojiTaskExec2", "rand", "func_80031198", "func_80031BEC", "func_8002FEA4",
+          "func_80048E6C"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    by_address = [](const port_test::address_call&) { return 0u; };
+    const uint32_t states[] = {kInit, kWalkerState, 0, 0, kLoiterState, 0x80106B28};
+    for (uint32_t i = 0; i < 6; ++i) poke32(kStates + 4 * i, states[i]);
+    const uint32_t behaviours[] = {0x80106BEC, kTalk, kWalk, 0x80106E84, kTurnBack, 0x80106F90};
+    for (uint32_t i = 0; i < 6; ++i) poke32(kBehaviours + 4 * i, behaviours[i]);
+    // Spot 0: x 1000, z 1000, 200 by 100; spot 1 elsewhere.
+    put_words(kSpots, {0x03E803E8, 0x006400C8, 0x00000000, 0x00100010});
+  }
+  uint32_t anim_wanted() { return peek8(kWork + 172); }
+};
+
+struct init_case {
+  uint8_t subtype, state, behaviour;
+  bool starts_anim;
+  uint32_t anim;
+};
+
+// Subtypes 0-2 go to states 1, 5, 4 with behaviours 2, 0, 3 and their
+// first animation from the module's words; subtype 3 stays in state 0 and
+// runs the set-up again each frame.
+TEST_F(St04TownsfolkTest, TheSetUpChoosesStateAndBehaviourBySubtype) {
+  put_words(0x80098844, {0x80181000});
+  put_words(0x80181000 + 4 * 6, {0x80181100});
+  poke8(0x80181100 + 8, 7);
+  const init_case cases[] = {
+      {0, 1, 2, true, 1}, {1, 5, 0, true, 0}, {2, 4, 3, true, 0}, {3, 0, 0xEE, false, 0}};
+  for (const init_case& c : cases) {
+    SCOPED_TRACE(int(c.subtype));
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, 6);
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 9, 0xEE);
+    poke8(kWork + 12, 0xFB);  // facing 3
+    call(kMain, kWork);
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.state);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek16(kWork + 86), 1536u);
+    EXPECT_EQ(peek16(kWork + 840), 30u);
+    EXPECT_EQ(peek16(kWork + 110), 7u);
+    EXPECT_EQ(peek32(kWork + 120), 0x8010CA64u);
+    EXPECT_EQ(peek32(kWork + 16), 0x8010CA70u);
+    EXPECT_TRUE(peek8(kWork) & 2);
+    const auto starts = calls_of("func_800322A8");
+    if (c.starts_anim) {
+      ASSERT_GE(starts.size(), 1u);
+      EXPECT_EQ(starts[0].args[1], c.anim);
+    } else {
+      EXPECT_TRUE(starts.empty());
+      EXPECT_EQ(calls_of("func_8002F9C4").size(), 2u) << "the set-up ran in both frames";
+    }
+  }
+}
+
+// Addressed mid-walk: the talk starts that frame and holds the player;
+// after it the walker turns toward the centre of the same spot.
+TEST_F(St04TownsfolkTest, AWalkerAddressedMidWalkTalksThenTurnsBackToItsSpot) {
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+  poke8(kWork + 3, 0);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 2);
+  poke8(kWork + 10, 1);
+  poke16(kWork + 840, 30);
+  poke32(kTalkTarget, kWork);
+  poke8(kCamera + 2, 0x33);
+  call(kWalkerState, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork + 10), 1u) << "the talk's first frame ran";
+  EXPECT_EQ(anim_wanted(), 1u);
+  EXPECT_TRUE(peek8(kPlayerActions) & 0x80);
+  EXPECT_FALSE(peek16(kWork + 840) & 0x10);
+  EXPECT_EQ(peek8(0x80111D60), 0x33u);
+  EXPECT_EQ(peek8(kCamera + 2), 16u);
+
+  poke8(kWork + 10, 3);
+  poke8(kCamera + 2, 16);
+  call(kWalkerState, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u) << "the talk is followed by the turn back";
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_FALSE(peek8(kPlayerActions) & 0x80);
+  EXPECT_EQ(peek16(kWork + 840) & 0x11, 0x10u) << "addressable again, done cleared";
+  EXPECT_EQ(peek8(kCamera + 2), 0x33u);
+
+  call(kWalkerState, kWork);
+  EXPECT_EQ(peek16(kWork + 892), 1100u);
+  EXPECT_EQ(peek16(kWork + 894), 0u);
+  EXPECT_EQ(peek16(kWork + 896), 1050u);
+  for (int i = 0; i < 7; ++i) call(kWalkerState, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u) << "seven frames later it walks on";
+}
+
+// Facing the player already: the message opens when the camera counter
+// reaches 1, 15 frames after the start; the camera comes back after the
+// window closes.
+TEST_F(St04TownsfolkTest, ATalkFacingThePlayerSpeaksAfterFifteenFrames) {
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80031198", [](const port_test::import_call&) { return 100u; });
+  poke8(kWork + 13, 42);
+  put_words(kWork + 384, {0x00200010, 0x00000030});
+  poke32(kCamera + 20, 0x777);
+  poke32(kCamera + 12, 0x555);
+  poke8(kPlayer, 3);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kPlayer), 1u) << "the player is hidden";
+  EXPECT_EQ(words(kCamera + 120, 3), (std::vector<uint32_t>{16, 32, 48}));
+  EXPECT_EQ(peek32(kCamera + 48), 256u);
+  EXPECT_EQ(peek32(kCamera + 52), 2148u);
+  EXPECT_EQ(peek32(kCamera + 56), 0x777u);
+  EXPECT_EQ(peek8(kCamera + 3), 240u);
+  for (int i = 1; i < 15; ++i) {
+    call(kTalk, kWork);
+    ASSERT_TRUE(calls_of("MojiTaskExec2").empty()) << "frame " << i;
+  }
+  call(kTalk, kWork);
+  ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 42u);
+  EXPECT_EQ(anim_wanted(), 8u);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke32(0x80098A58, 0x08000000);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u) << "window 0 still open";
+  poke32(0x80098A58, 0);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  for (int i = 0; i < 15; ++i) call(kTalk, kWork);
+  EXPECT_EQ(peek8(kCamera + 2), 16u);
+  EXPECT_FALSE(peek16(kWork + 840) & 1);
+  call(kTalk, kWork);
+  EXPECT_TRUE(peek16(kWork + 840) & 1);
+  EXPECT_EQ(peek32(kCamera + 48), 0x555u);
+  EXPECT_EQ(peek8(kPlayer), 3u);
+}
+
+// Row {4, 4, 4}: act below 4 (bit 6 kept), wander with bit 6 below 8,
+// without below 12;
+// the rest leaves the last behaviour.
+TEST_F(St04TownsfolkTest, ThePickFollowsTheWeightRow) {
+  poke16(kWork + 900, 1);
+  put_words(kWeights, {0x04000000, 0x00000404});  // row 1 at +3: 4, 4, 4
+  const struct {
+    uint16_t random;
+    uint8_t behaviour;
+    bool left;
+  } cases[] = {{0x30, 3, true}, {3, 3, true}, {4, 5, true}, {7, 5, true},
+               {8, 5, false},    {11, 5, false}, {12, 4, true}, {0xFF, 4, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.random);
+    poke8(kWork + 9, 4);
+    poke16(kWork + 840, 0x40);
+    poke16(kWork + 842, c.random);
+    call(kPick, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ((peek16(kWork + 840) & 0x40) != 0, c.left);
+  }
+}
+
+// A drop or rise of more than 32 keeps the old height and turns about.
+TEST_F(St04TownsfolkTest, AWalkerRefusesStepsOfMoreThan32) {
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+  uint32_t ground = 0;
+  answer_import("func_80048E6C", [&](const port_test::import_call&) { return ground; });
+  const struct {
+    int16_t ground;
+    bool refused;
+  } cases[] = {{32, false}, {-32, false}, {33, true}, {-33, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ground);
+    ground = uint32_t(int32_t(c.ground));
+    poke8(kWork + 10, 1);
+    poke16(kWork + 900, 1);
+    poke16(kWork + 68, 0);
+    poke16(kWork + 86, 0x100);
+    poke16(kWork + 46, 0);
+    poke32(kWork + 56, 0x1234);
+    call(kWalk, kWork);
+    EXPECT_EQ(int16_t(peek16(kWork + 22)), c.refused ? 0 : c.ground);
+    EXPECT_EQ(peek32(kWork + 32), c.refused ? 0x1234u : uint32_t(c.ground) << 16);
+    EXPECT_EQ(peek16(kWork + 86), c.refused ? 0x900u : 0x100u);
+  }
+}
+
+// Only a hit with damage and kind bits 0x18000000 counts; HP at 0 puts the
+// mode bits to 2.
+TEST_F(St04TownsfolkTest, DamageNeedsDamageAndKindBits) {
+  const struct {
+    uint32_t hit;
+    int16_t hp_after;
+    uint16_t flags_after;
+    uint16_t colour;
+  } cases[] = {{0x18000000, 10, 30, 0x4210},
+               {0x00000005, 10, 30, 0x4210},
+               {0x10000005, 5, 30, 0x7FFF},
+               {0x0800000A, 0, 0x1C, 0x7FFF},
+               {0x0800000C, -2, 0x1C, 0x7FFF}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hit);
+    poke16(kWork + 110, 10);
+    poke16(kWork + 178, 99);
+    poke16(kWork + 840, 30);
+    poke16(kWork + 350, 0x4210);
+    poke32(kWork + 860, c.hit);
+    EXPECT_EQ(call(kDamage, kWork), 1u);
+    EXPECT_EQ(int16_t(peek16(kWork + 110)), c.hp_after);
+    EXPECT_EQ(peek16(kWork + 840), c.flags_after);
+    EXPECT_EQ(peek16(kWork + 350), c.colour);
+    EXPECT_EQ(peek16(kWork + 178), c.colour == 0x7FFF ? 10u : 99u);
+  }
+}
+
+}  // namespace st04_townsfolk_test
