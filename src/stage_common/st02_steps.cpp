@@ -1,5 +1,7 @@
 #include "src/stage_common/st02_steps.h"
 
+#include <initializer_list>
+
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/root_loop.h"

@@ -1,5 +1,7 @@
 #include "src/stage_common/st05_twopart.h"
 
+#include <initializer_list>
+
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"

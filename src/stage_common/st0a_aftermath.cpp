@@ -2,6 +2,8 @@
 // hidden; a platform comes down with two riders under a darkening shade,
 // rests, rises with a third figure and is swapped for new cast works; the
 // shade lifts, the player reappears and message 40 is shown.
+#include <initializer_list>
+
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"

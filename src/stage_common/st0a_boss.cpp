@@ -1,5 +1,7 @@
 #include "src/stage_common/st0a_boss.h"
 
+#include <initializer_list>
+
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"

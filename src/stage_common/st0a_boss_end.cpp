@@ -1,4 +1,6 @@
 // The large foe's collapse and stumble, its paired throw and its defeat.
+#include <initializer_list>
+
 #include "src/kapu_vex.exe/code_8002E7A8/fx_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
