@@ -4,6 +4,8 @@
 // player, two drive the figures in group slots 3 and 4. They hand over to
 // each other through scenario flags 1543 to 1545; flag 1540 ends the event
 // with a fade, the remaining group actors woken and a change to room 01.
+#include <initializer_list>
+
 #include "src/q5_st06/scene.h"
 #include "src/q5_st06/spawn_groups.h"
 

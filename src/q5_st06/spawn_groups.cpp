@@ -6,6 +6,8 @@
 // single actor.
 #include "src/q5_st06/spawn_groups.h"
 
+#include <initializer_list>
+
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_cast.h"
 #include "src/kapu_vex.exe/main/event_state.h"
