@@ -24,6 +24,7 @@ constexpr field<int16_t> kPlAngleA{kapu::kPl00PlaceRot};
 constexpr field<int16_t> kPlHeading{kapu::kPl00PlaceRot + 2};
 constexpr field<int16_t> kPlAngleB{kapu::kPl00PlaceRot + 4};
 constexpr uint32_t kGroundY = 0xFFFF0000;  // -1.0
+constexpr uint8_t kInputOff = 0x40;
 
 constexpr uint8_t kWindow0Open = 0x08;  // in the mask's top byte
 constexpr uint32_t kWindow0 = 0;
@@ -100,6 +101,22 @@ uint8_t script_subcut(module_instance* m, guest_rec& e) {
 void cut_call(module_instance* m, guest_rec& e, uint32_t ev) {
   if (script_cut(m, e) == kScriptEnd) return;
   call_address(m, guest_rec{m, e.get(kapu::kEvScript)}.get(kRecordRoutine), ev);
+}
+
+void close_up(module_instance* m, uint32_t local, uint32_t slot, int32_t rise, uint32_t distance,
+              int32_t turn, int32_t extra) {
+  constexpr uint32_t kCameraWord = 0x800A396C;
+  const uint32_t w = slot_work(m, slot);
+  if (w != 0) {
+    guest_rec r{m, w};
+    store_u32(m, local, uint32_t(int32_t(r.get(kapu::kObjPosX))));
+    store_u32(m, local + 4, uint32_t(int32_t(r.get(kapu::kObjPosY)) - rise));
+    store_u32(m, local + 8, uint32_t(int32_t(r.get(kapu::kObjPosZ))));
+    const uint32_t h = func_80031198(m, w + kapu::kObjPos, kPlayer + kapu::kObjPos);
+    func_80039FFC(m, local, distance, h + uint32_t(turn), load_u32(m, kCameraWord) + uint32_t(extra));
+  }
+  player_control_or(m, kInputOff);
+  player_shown(m, false);
 }
 
 bool window_closed(module_instance* m) {

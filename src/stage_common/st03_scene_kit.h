@@ -19,6 +19,16 @@ constexpr uint8_t kScriptEnd = 0xFF;
 constexpr uint32_t kCameraMode = 0x800A395C;  // 1: the follow camera
 constexpr uint8_t kFollowCamera = 1;
 
+// The step byte and the timer T (+12).
+inline void set_step(guest_rec& e, uint8_t step) { e.set(kEvStep, step); }
+inline void next_step(guest_rec& e) { e.set(kEvStep, uint8_t(e.get(kEvStep) + 1)); }
+// One frame of T; its new value.
+inline int32_t tick(guest_rec& e) {
+  const int32_t t = e.get(kapu::kEvTimer) - 1;
+  e.set(kapu::kEvTimer, t);
+  return t;
+}
+
 // The player: hold and release, the scripted pose and its block.
 bool hold_player(module_instance* m);
 void release_player(module_instance* m);
@@ -38,6 +48,13 @@ void script_start(module_instance* m, guest_rec& e, uint32_t keys, uint32_t scri
 void cut_call(module_instance* m, guest_rec& e, uint32_t ev);
 uint8_t script_cut(module_instance* m, guest_rec& e);     // byte +0 of the record
 uint8_t script_subcut(module_instance* m, guest_rec& e);  // byte +1
+
+// The close-up of a slot's member: the camera to the point `rise` above it
+// at `distance`, turned by the heading to the player plus `turn`, with the
+// camera word plus `extra`; the player's input off and the player hidden.
+// `local` is 12 bytes of the caller's frame.
+void close_up(module_instance* m, uint32_t local, uint32_t slot, int32_t rise, uint32_t distance,
+              int32_t turn, int32_t extra);
 
 // Text window 0 closed; message n of the stage's bank in it.
 bool window_closed(module_instance* m);

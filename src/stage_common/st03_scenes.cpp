@@ -25,15 +25,7 @@ constexpr uint32_t kPlayer = kapu::kPl00Work;
 constexpr uint32_t kPlayerPos = kPlayer + kapu::kObjPos;
 constexpr uint32_t kHeadingMask = 0xFFF;
 
-void set_step(guest_rec& e, uint8_t step) { e.set(kEvStep, step); }
-void next(guest_rec& e) { e.set(kEvStep, uint8_t(e.get(kEvStep) + 1)); }
 
-// One frame of the timer; its new value.
-int32_t tick(guest_rec& e) {
-  const int32_t t = e.get(kEvTimer) - 1;
-  e.set(kEvTimer, t);
-  return t;
-}
 
 // ---- scene 0 ----
 constexpr uint32_t kScene0Keys = 0x80115FC4, kScene0Script = 0x80115FB4;
@@ -62,9 +54,8 @@ constexpr uint32_t kFlagScene1Done = 4;
 // ---- scene 2 ----
 constexpr int32_t kCloseUpRise = 80;
 constexpr uint32_t kCloseUpDistance = 300;
-constexpr uint32_t kCloseUpTurn = 32;
-constexpr uint32_t kCameraWord = 0x800A396C;
-constexpr uint32_t kCloseUpExtra = 97;
+constexpr int32_t kCloseUpTurn = 32;
+constexpr int32_t kCloseUpExtra = 97;
 constexpr uint32_t kScene2Keys = 0x801161F8, kScene2Script = 0x801161D0;
 constexpr int32_t kScene2X = -2924, kScene2Z = 1164;
 constexpr int16_t kScene2Heading = 2092;
@@ -97,8 +88,8 @@ uint32_t St03_event8_scene0(module_instance* m, uint32_t ev) {
       slot_heading(m, 0, kSlot0Heading);
       restart(m, 1, 1);
       slot_heading(m, 1, kSlot1Heading);
-      next(e);
-      next(e);
+      next_step(e);
+      next_step(e);
       break;
     case 3:
       if (port::load_u8(m, kInGameStep) != kInGameRunning) break;
@@ -125,7 +116,7 @@ uint32_t St03_event8_scene0(module_instance* m, uint32_t ev) {
         show(m, 2);
         behave(m, 0, 1);
         behave(m, 1, 0);
-        next(e);
+        next_step(e);
       }
       [[fallthrough]];
     case 7:
@@ -134,20 +125,20 @@ uint32_t St03_event8_scene0(module_instance* m, uint32_t ev) {
         show(m, 3);
         behave(m, 0, 0);
         behave(m, 1, 3);
-        next(e);
+        next_step(e);
       }
       [[fallthrough]];
     case 8:
       if (window_closed(m)) {
         func_8001F158(m);
         behave(m, 1, 4);
-        next(e);
+        next_step(e);
       }
       [[fallthrough]];
     case 9:
       if (script_cut(m, e) == kScriptEnd) {
         show(m, 4);
-        next(e);
+        next_step(e);
       }
       break;
     case 10:
@@ -275,23 +266,10 @@ uint32_t St03_event8_scene2(module_instance* m, uint32_t ev) {
   fn_frame f(m, 16);
   guest_rec e{m, ev};
   switch (e.get(kEvStep)) {
-    case 0: {
-      const uint32_t w1 = slot_work(m, 1);
-      if (w1 != 0) {
-        guest_rec r{m, w1};
-        const uint32_t point = f.local(kPoint);
-        store_u32(m, point, uint32_t(int32_t(r.get(kapu::kObjPosX))));
-        store_u32(m, point + 4, uint32_t(int32_t(r.get(kapu::kObjPosY)) - kCloseUpRise));
-        store_u32(m, point + 8, uint32_t(int32_t(r.get(kapu::kObjPosZ))));
-        const uint32_t h = func_80031198(m, w1 + kapu::kObjPos, kPlayerPos);
-        func_80039FFC(m, point, kCloseUpDistance, h + kCloseUpTurn,
-                      load_u32(m, kCameraWord) + kCloseUpExtra);
-      }
-      player_control_or(m, kInputOff);
-      player_shown(m, false);
+    case 0:
+      close_up(m, f.local(kPoint), 1, kCloseUpRise, kCloseUpDistance, kCloseUpTurn, kCloseUpExtra);
       set_step(e, 1);
       break;
-    }
     case 1:
       if (func_8003A13C(m) != 0) break;
       show(m, 45);
