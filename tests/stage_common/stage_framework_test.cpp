@@ -75,7 +75,7 @@ TEST_F(StageFrameworkTest, TheRoomStartUpsSetTheGridAndTheRoomsRecords) {
        0x80100DA8, 0xF6, 0x22222222,
        {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10"}},
       {&q5_st02::kModule, 0x801000B0, 0x801068E0, 0x80106940, 0x80106968, 0x80106C18, 0x80106A18,
-       0x80106978, 0xF6,
+       0x80106978, 0xF6, 0x22222222,
        {"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10"}},
       {&q5_st0a::kModule, 0x8010037C, 0x8011499C, 0x801149C8, 0x80114A14, 0x80114AD8, 0x80114A40,
        0x80114A18, 1, 0,
