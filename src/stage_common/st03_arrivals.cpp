@@ -15,17 +15,12 @@ namespace {
 constexpr field<uint8_t> kEvRoutine{4};
 constexpr field<uint8_t> kEvSub{5};
 constexpr field<uint16_t> kEvSubStep{5};  // +5 and +6 in one store
-constexpr uint32_t kCast0 = kapu::kEventState + kapu::kEvCast;
 
-constexpr uint32_t kPlayer = kapu::kPl00Work;
-constexpr uint32_t kPlayerPos = kPlayer + kapu::kObjPos;
-constexpr uint32_t kPlace = kPlayer + kapu::kPl00PlacePos;
-constexpr uint32_t kPlace16 = kPlayer + kapu::kPl00PlacePos16;
+constexpr uint32_t kPlace16 = kapu::kPl00Work + kapu::kPl00PlacePos16;
 constexpr field<uint8_t> kControl = kapu::kPl00ActionFlags;
 constexpr field<uint16_t> kTurnRightMask{296};
 constexpr field<uint16_t> kTurnLeftMask{298};
 constexpr uint8_t kPadScripted = 0x20, kPadBits = 0x60, kPlaceBlock = 0x10;
-constexpr uint32_t kPadHeld = kapu::kScriptedHeld;
 constexpr uint32_t kPadOther = 0x800C0F9A;
 constexpr uint8_t kStandAnim = 48;
 constexpr int16_t kFacing = 2048;
@@ -48,14 +43,14 @@ constexpr uint8_t kLeaverClass = 9, kLeaverRoutine = 2;
 constexpr int16_t kDepartX = -2834, kDepartZ = -21129;
 constexpr int16_t kTurnLineZ = -15139, kTurnedHeading = 3072, kGoneX = 300;
 
-guest_rec player(module_instance* m) { return guest_rec{m, kPlayer}; }
-uint32_t cast0(module_instance* m) { return load_u32(m, kCast0); }
+guest_rec player(module_instance* m) { return guest_rec{m, kapu::kPl00Work}; }
+uint32_t cast0(module_instance* m) { return cast_slot(m, 0); }
 
 // The player's scripted block at (x, y, z), halfwords and 16.16 words.
 void set_block(module_instance* m, int16_t x, int16_t y, int16_t z) {
   const int16_t v[3] = {x, y, z};
   for (uint32_t i = 0; i < 3; ++i) {
-    port::store_u16(m, kPlace + 2 * i, uint16_t(v[i]));
+    port::store_u16(m, kPlayerPlace + 2 * i, uint16_t(v[i]));
     store_u32(m, kPlace16 + 4 * i, uint32_t(uint16_t(v[i])) << 16);
   }
 }
@@ -121,9 +116,9 @@ uint32_t St03_arrival_init(module_instance* m, uint32_t ev) {
     r.set(kapu::kObjPos16Z, int32_t(uint32_t(kArrivalStartZ) << 16));
   }
   // A full pool leaves slot 0 empty (0).
-  store_u32(m, kCast0, w);
+  set_cast_slot(m, 0, w);
   port::store_u16(m, kPadOther, 0);
-  port::store_u16(m, kPadHeld, 0);
+  port::store_u16(m, kapu::kScriptedHeld, 0);
   store_u8(m, kArrivalSkipped, 0);
   guest_rec p = player(m);
   p.set(kControl, uint8_t((p.get(kControl) & ~kPadBits) | kPadScripted));
@@ -147,20 +142,20 @@ uint32_t St03_arrival_main(module_instance* m, uint32_t ev) {
       if (!window_closed(m)) break;
       if (w != 0) guest_rec{m, w}.set(kSteerSpeed, kWalkSpeed);
       request(m, w, 2);
-      port::store_u16(m, kPadHeld, p.get(kapu::kObjHeading) < kFacing ? p.get(kTurnLeftMask)
+      port::store_u16(m, kapu::kScriptedHeld, p.get(kapu::kObjHeading) < kFacing ? p.get(kTurnLeftMask)
                                                                         : p.get(kTurnRightMask));
       e.set(kEvSub, 2);
       break;
     case 2: {
       if (w != 0 && guest_rec{m, w}.get(kapu::kObjPosZ) <= kArrivalStopZ)
         guest_rec{m, w}.set(kSteerSpeed, 0);
-      const uint16_t pad = port::load_u16(m, kPadHeld);
+      const uint16_t pad = port::load_u16(m, kapu::kScriptedHeld);
       const int16_t heading = p.get(kapu::kObjHeading);
       if (pad & p.get(kTurnRightMask)) {
-        if (heading <= kFacing) port::store_u16(m, kPadHeld, 0);
+        if (heading <= kFacing) port::store_u16(m, kapu::kScriptedHeld, 0);
         else if (pad != 0) break;
       } else {
-        if (heading >= kFacing) port::store_u16(m, kPadHeld, 0);
+        if (heading >= kFacing) port::store_u16(m, kapu::kScriptedHeld, 0);
         else if (pad != 0) break;
       }
       if (w != 0 && guest_rec{m, w}.get(kSteerSpeed) != 0) break;
@@ -213,7 +208,7 @@ uint32_t St03_arrival_end(module_instance* m, uint32_t ev) {
         r.set(kapu::kObjRoutine, 0);
       }
       port::store_u16(m, kPadOther, 0);
-      port::store_u16(m, kPadHeld, 0);
+      port::store_u16(m, kapu::kScriptedHeld, 0);
       e.set(kEvSub, 1);
       break;
     case 1:
@@ -239,7 +234,7 @@ uint32_t St03_departure_init(module_instance* m, uint32_t ev) {
         r.get(kapu::kObjRoutine) == kLeaverRoutine)
       found = kPool960 + kWork960Bytes * i;
   }
-  store_u32(m, kCast0, found);
+  set_cast_slot(m, 0, found);
   control_or(m, kPlaceBlock);
   player_angles(m, 0, player_scripted_heading(m), 0);
   store_u8(m, kDepartureSkipped, 0);
@@ -262,7 +257,7 @@ uint32_t St03_departure_main(module_instance* m, uint32_t ev) {
       request(m, w, 8);
       set_block(m, kDepartX, -1, kDepartZ);
       control_or(m, kPlaceBlock);
-      player_angles(m, 0, w != 0 ? int16_t(func_80031198(m, kPlace, w + kapu::kObjPos))
+      player_angles(m, 0, w != 0 ? int16_t(func_80031198(m, kPlayerPlace, w + kapu::kObjPos))
                                  : player_scripted_heading(m), 0);
       func_8001E6C0(m, 0, 0, 0);
       vector3(m, kEyeA, -2496, -132, -20807);
@@ -284,7 +279,7 @@ uint32_t St03_departure_main(module_instance* m, uint32_t ev) {
         guest_rec r{m, w};
         if (r.get(kapu::kObjHeading) == kFacing) {
           control_or(m, kPlaceBlock);
-          player_heading(m, int16_t(func_80031198(m, kPlayerPos, w + kapu::kObjPos)));
+          player_heading(m, int16_t(func_80031198(m, kapu::kPl0Pos, w + kapu::kObjPos)));
           if (r.get(kapu::kObjPosZ) >= kTurnLineZ) r.set(kapu::kObjHeading, kTurnedHeading);
         } else if (r.get(kapu::kObjPosX) > kGoneX) {
           func_80031824(m, w);

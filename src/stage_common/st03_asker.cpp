@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common::st03 {
@@ -24,9 +25,7 @@ constexpr field<uint8_t> kAdvance{10};
 constexpr field<uint8_t> kMessage{12};
 constexpr uint32_t kTalkFlags = 5, kWindow0 = 0;
 constexpr uint8_t kWindow0Open = 0x08;
-constexpr uint32_t kPlayerControl = kapu::kPl00Work + kapu::kPl00ActionFlags.offset;
 constexpr uint8_t kInputOff = 0x40;
-constexpr uint32_t kRoomStep = 0x800989FC;
 constexpr uint32_t kFlagHandOver = 511;
 constexpr uint32_t kNoContactPoint = 0xFFFFFFFF;
 
@@ -80,11 +79,11 @@ uint32_t St03_asker_step(module_instance* m, uint32_t work) {
     case 4:
       if (camera_turning(m)) break;
       if (port::load_u8(m, kapu::kMojiAnswerByte) != 0) {
-        store_u8(m, kPlayerControl, uint8_t(port::load_u8(m, kPlayerControl) & ~kInputOff));
+        store_u8(m, kapu::kPl0ActionFlags, uint8_t(port::load_u8(m, kapu::kPl0ActionFlags) & ~kInputOff));
         w.set(kStep, 0);
       } else {
         w.set(kStep, 5);
-        store_u8(m, kRoomStep, 0);
+        guest_rec{m, kapu::kRoomHookWork}.set(kapu::kRoomHookStep, 0);
         Sce_flag_off(m, kFlagHandOver);
       }
       store_u8(m, kapu::kPl00Work,

@@ -21,8 +21,6 @@ using kapu::kObjPosZ;
 using kapu::kObjSubState;
 
 // Shared signals.
-constexpr uint32_t kTalkTarget = kapu::kPl0ExamineTarget;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kObjPos;
 constexpr uint8_t kCueBit = 0x20;      // the message cue in the texts' cue byte
 constexpr uint8_t kLastRecord = 0x80;  // the animation stands on its last record
 constexpr uint32_t kFlagTalk = 1540, kFlagArrived = 1542, kFlagCueDone = 1543, kFlagCue = 1545;
@@ -48,7 +46,7 @@ constexpr uint32_t kRunFootstep = 267, kSpotFootstep = 268;
 
 bool cue(module_instance* m) { return (port::load_u8(m, kapu::kMojiCueByte) & kCueBit) != 0; }
 bool played_through(const guest_rec& w) { return (w.get(kObjAnimControl) & kLastRecord) != 0; }
-bool addressed(module_instance* m, uint32_t work) { return load_u32(m, kTalkTarget) == work; }
+bool addressed(module_instance* m, uint32_t work) { return load_u32(m, kapu::kPl0ExamineTarget) == work; }
 
 // Takes cue flag 1545 when it is set.
 bool take_cue(module_instance* m) {
@@ -110,7 +108,7 @@ void start_talk(module_instance* m, uint32_t work, uint8_t next) {
   Sce_flag_on(m, kFlagTalk);
   w.set(kObjAnimNumber, kStand);
   w.set(kObjSubState, next);
-  const int32_t d = turn_step(m, work, kPlayerPos, kFullTurn);
+  const int32_t d = turn_step(m, work, kapu::kPl0Pos, kFullTurn);
   w.set(kCastSpeedZ, 0);
   w.set(kCastSpeed, 0);
   w.set(kCastSpeedY, 0);
@@ -121,7 +119,7 @@ void start_talk(module_instance* m, uint32_t work, uint8_t next) {
 // sub-state, the gesture the one after it.
 void talk_listen(module_instance* m, uint32_t work, uint8_t listen) {
   guest_rec w{m, work};
-  turn_by_speed(m, work, kPlayerPos);
+  turn_by_speed(m, work, kapu::kPl0Pos);
   if (w.get(kObjSubState) == listen) {
     if (cue(m)) {
       w.set(kObjAnimNumber, kGesture);
@@ -259,7 +257,7 @@ uint32_t St03_cast_talk_idle(module_instance* m, uint32_t work) {
         w.set(kObjSubState, 1);
       }
       if (addressed(m, work)) {
-        store_u32(m, kTalkTarget, 0);
+        store_u32(m, kapu::kPl0ExamineTarget, 0);
         w.set(kObjSubState, 2);
       }
       break;
@@ -269,7 +267,7 @@ uint32_t St03_cast_talk_idle(module_instance* m, uint32_t work) {
         w.set(kObjSubState, 0);
       }
       if (addressed(m, work)) {
-        store_u32(m, kTalkTarget, 0);
+        store_u32(m, kapu::kPl0ExamineTarget, 0);
         start_talk(m, work, 3);
       }
       break;
@@ -346,7 +344,7 @@ uint32_t St03_cast_face_player(module_instance* m, uint32_t work) {
       w.set(kCastTurnSpeed, kTurnStep);
       [[fallthrough]];
     case 1:
-      copy8(m, kPlayerPos, work + kCastTarget);
+      copy8(m, kapu::kPl0Pos, work + kCastTarget);
       if (!turn_by_speed(m, work, work + kCastTarget)) break;
       w.set(kObjAnimNumber, kStand);
       w.set(kObjSubState, 2);
@@ -369,7 +367,7 @@ uint32_t St03_cast_talk(module_instance* m, uint32_t work) {
     case 0:
       if (addressed(m, work)) {
         start_talk(m, work, 1);
-        store_u32(m, kTalkTarget, 0);
+        store_u32(m, kapu::kPl0ExamineTarget, 0);
       }
       break;
     case 1:

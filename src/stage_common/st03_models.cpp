@@ -4,6 +4,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/weapon_shot.h"
@@ -71,8 +72,6 @@ constexpr uint32_t kSpeedShift = 12;
 // The talk prop's tables.
 constexpr uint32_t kPropStates = 0x80117414, kPropBehaviours = 0x80117420;
 constexpr uint32_t kPropCollision = 0x80117424, kPropData = 0x80117430;
-constexpr uint32_t kTalkTarget = kapu::kPl0ExamineTarget;
-constexpr uint32_t kTalkRequest = 0x800987B0;
 
 // The model part's matrix.
 constexpr uint32_t kPartMatrix = 24;
@@ -309,12 +308,12 @@ uint32_t St03_talk_prop_talk(module_instance* m, uint32_t work) {
       clear8(m, work + kapu::kObjVel);
       [[fallthrough]];
     case 1:
-      if (load_u32(m, kTalkTarget) != work) break;
+      if (load_u32(m, kapu::kPl0ExamineTarget) != work) break;
       func_80063BC8(m, work + kObjPos, 0, 0, w.get(kTalkParam));
       w.set(kObjSubState, 2);
       break;
     case 2:
-      if (port::load_u8(m, kTalkRequest) == 0) w.set(kObjSubState, 1);
+      if (port::load_u8(m, kapu::kTalkReqActive) == 0) w.set(kObjSubState, 1);
       break;
     default:
       break;

@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/ingame.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st03_scene_kit.h"
 
@@ -14,16 +15,12 @@ namespace {
 
 constexpr field<uint8_t> kStep{4};
 constexpr uint8_t kRun = 2, kSkipped = 10, kEnding = 11;
-constexpr uint32_t kCast0 = kapu::kEventState + kapu::kEvCast;
-constexpr uint32_t kCast1 = kCast0 + 4;
 constexpr uint32_t kSubCut = kapu::kEventState + kapu::kEvCut1.offset;
-constexpr uint32_t kPlayer = kapu::kPl00Work;
 
 constexpr uint32_t kKeys1 = 0x801166C0, kScript1 = 0x80116768;
 constexpr uint32_t kKeys2 = 0x80116794, kScript2 = 0x80116810;
 constexpr uint32_t kSpawnA = 0x801167E8, kSpawnB = 0x801167FC;
 constexpr uint8_t kKeepBit = 0x20, kRunBit = 0x01;
-constexpr uint32_t kEvent96Done = 0x800C1B91;
 constexpr uint32_t kFlagEvent96Done = 69, kFlagSkipped2 = 1322;
 constexpr uint8_t kLeaveState = 8;
 
@@ -71,7 +68,7 @@ uint8_t sub_cut(module_instance* m) { return port::load_u8(m, kSubCut); }
 uint32_t St03_path_event1_setup(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   setup_common(m, ev, kKeys1, kScript1);
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kapu::kPl00Work};
   p.set(kPlStateWord, 3);
   p.set(kPlWord1036, 0);
   return 0;
@@ -85,7 +82,7 @@ uint32_t St03_path_event2_setup(module_instance* m, uint32_t ev) {
                        uint8_t(port::load_u8(m, w + kapu::kObjRunFlags.offset) & ~kKeepBit));
   func_8001EAE8(m, kSpawnB);
   pose_player(m);
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kapu::kPl00Work};
   p.set(field<uint8_t>{9}, 0);
   p.set(kPlWord1036, 0);
   return 0;
@@ -107,7 +104,7 @@ uint32_t St03_path_event_main(module_instance* m, const path_event& c, uint32_t 
       [[fallthrough]];
     case 2:
       call_address(m, c.step_call, ev);
-      call_address(m, c.pos_sync, kPlayer);
+      call_address(m, c.pos_sync, kapu::kPl00Work);
       func_8001EC0C(m);
       func_8001F070(m);
       if (e.get(kStep) == kRun) e.set(kStep, kEnding);
@@ -118,13 +115,13 @@ uint32_t St03_path_event_main(module_instance* m, const path_event& c, uint32_t 
       if (!c.second) func_8003697C(m);
       store_u8(m, kCameraMode, kFollowCamera);
       func_80039820(m);
-      const uint32_t w0 = load_u32(m, kCast0);
+      const uint32_t w0 = cast_slot(m, 0);
       if (!c.second) {
         if (w0 != 0)
           store_u8(m, w0 + kapu::kObjRunFlags.offset,
                    uint8_t(port::load_u8(m, w0 + kapu::kObjRunFlags.offset) & ~kRunBit));
       } else {
-        const uint32_t w1 = load_u32(m, kCast1);
+        const uint32_t w1 = cast_slot(m, 1);
         if (w1 != 0) func_80031824(m, w1);
         if (w0 != 0) guest_rec{m, w0}.set(kapu::kObjState, kLeaveState);
         Sce_flag_on(m, kFlagSkipped2);
@@ -135,7 +132,7 @@ uint32_t St03_path_event_main(module_instance* m, const path_event& c, uint32_t 
     case 11:
       release_player(m);
       if (!c.second) {
-        store_u8(m, kEvent96Done, 1);
+        store_u8(m, kapu::kScreenRequestByte, 1);
         e.set(kapu::kEvActive, 0);
         Sce_flag_on(m, kFlagEvent96Done);
       } else {
@@ -207,7 +204,7 @@ uint32_t St03_path_event2_talk(module_instance* m, uint32_t player) {
       p.set(kPlSub, 1);
       break;
     case 1: {
-      const uint32_t w1 = load_u32(m, kCast1);
+      const uint32_t w1 = cast_slot(m, 1);
       if (w1 != 0) turn(m, player, w1 + kapu::kObjPos, 2048);
       p.set(kPlSub, 2);
       [[fallthrough]];
@@ -224,7 +221,7 @@ uint32_t St03_path_event2_talk(module_instance* m, uint32_t player) {
       break;
     case 4: {
       if (sub_cut(m) != 5) break;
-      const uint32_t w0 = load_u32(m, kCast0);
+      const uint32_t w0 = cast_slot(m, 0);
       if (w0 != 0) turn(m, player, w0 + kapu::kObjPos, 2048);
       p.set(kPlSub, 5);
       break;

@@ -12,7 +12,6 @@
 namespace stage_common::st03 {
 namespace {
 
-constexpr uint32_t kPlayer = kapu::kPl00Work;
 constexpr field<uint8_t> kPlState{8};
 constexpr field<uint8_t> kPlSubState{9};
 constexpr uint8_t kScriptedState = 3, kScriptedSubState = 1;
@@ -35,12 +34,12 @@ constexpr obj_groups kGroups{kSlots, 0x80116578};
 
 constexpr uint32_t kSkipSound = 264;
 
-guest_rec player(module_instance* m) { return guest_rec{m, kPlayer}; }
+guest_rec player(module_instance* m) { return guest_rec{m, kapu::kPl00Work}; }
 
 }  // namespace
 
-bool hold_player(module_instance* m) { return func_80042238(m, kPlayer) != 0; }
-void release_player(module_instance* m) { func_80042314(m, kPlayer); }
+bool hold_player(module_instance* m) { return func_80042238(m, kapu::kPl00Work) != 0; }
+void release_player(module_instance* m) { func_80042314(m, kapu::kPl00Work); }
 
 void pose_player(module_instance* m) {
   guest_rec p = player(m);
@@ -49,10 +48,10 @@ void pose_player(module_instance* m) {
 }
 
 void place_player(module_instance* m, int32_t x, int32_t z) {
-  store_u32(m, kPlayer + kPlace16, uint32_t(x) << 16);
-  store_u32(m, kPlayer + kPlace16 + 4, kGroundY);
-  store_u32(m, kPlayer + kPlace16 + 8, uint32_t(z) << 16);
-  func_80030150(m, kPlayer + kPlace16, kPlayer + kPlace);
+  store_u32(m, kapu::kPl00Work + kPlace16, uint32_t(x) << 16);
+  store_u32(m, kapu::kPl00Work + kPlace16 + 4, kGroundY);
+  store_u32(m, kapu::kPl00Work + kPlace16 + 8, uint32_t(z) << 16);
+  func_80030150(m, kapu::kPl00Work + kPlace16, kapu::kPl00Work + kPlayerPlace);
 }
 
 void player_angles(module_instance* m, int16_t a, int16_t h, int16_t b) {
@@ -112,7 +111,7 @@ void close_up(module_instance* m, uint32_t local, uint32_t slot, int32_t rise, u
     store_u32(m, local, uint32_t(int32_t(r.get(kapu::kObjPosX))));
     store_u32(m, local + 4, uint32_t(int32_t(r.get(kapu::kObjPosY)) - rise));
     store_u32(m, local + 8, uint32_t(int32_t(r.get(kapu::kObjPosZ))));
-    const uint32_t h = func_80031198(m, w + kapu::kObjPos, kPlayer + kapu::kObjPos);
+    const uint32_t h = func_80031198(m, w + kapu::kObjPos, kapu::kPl00Work + kapu::kObjPos);
     func_80039FFC(m, local, distance, h + uint32_t(turn), load_u32(m, kCameraWord) + uint32_t(extra));
   }
   player_control_or(m, kInputOff);

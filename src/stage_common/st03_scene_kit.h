@@ -18,6 +18,11 @@ constexpr field<uint16_t> kEvStepFrames{6};  // step and frame counter in one st
 constexpr uint8_t kScriptEnd = 0xFF;
 constexpr uint32_t kCameraMode = 0x800A395C;  // 1: the follow camera
 constexpr uint8_t kFollowCamera = 1;
+// The player's scripted block, halfword position (+1080).
+constexpr uint32_t kPlayerPlace = 0x800B55E8;
+// Game_status +1, the in-game step (also named in q5_st06's pair talk).
+constexpr uint32_t kInGameStep = 0x800C1B11;
+constexpr uint8_t kInGameRunning = 2;
 
 // The step byte and the timer T (+12).
 inline void set_step(guest_rec& e, uint8_t step) { e.set(kEvStep, step); }
@@ -27,6 +32,14 @@ inline int32_t tick(guest_rec& e) {
   const int32_t t = e.get(kapu::kEvTimer) - 1;
   e.set(kapu::kEvTimer, t);
   return t;
+}
+
+// The work in the event's cast slot k (0 when empty).
+inline uint32_t cast_slot(module_instance* m, uint32_t k) {
+  return load_u32(m, kapu::kEventState + kapu::kEvCast + 4 * k);
+}
+inline void set_cast_slot(module_instance* m, uint32_t k, uint32_t work) {
+  store_u32(m, kapu::kEventState + kapu::kEvCast + 4 * k, work);
 }
 
 // The player: hold and release, the scripted pose and its block.

@@ -19,10 +19,6 @@ using kapu::kEvTimer;
 constexpr uint8_t kPlaceBlock = 0x10;  // the scripted block moves the player
 constexpr uint8_t kInputOff = 0x40;
 constexpr uint8_t kStandAnim = 48, kTurnAnim = 13;
-constexpr uint32_t kInGameStep = 0x800C1B11;
-constexpr uint8_t kInGameRunning = 2;
-constexpr uint32_t kPlayer = kapu::kPl00Work;
-constexpr uint32_t kPlayerPos = kPlayer + kapu::kObjPos;
 constexpr uint32_t kHeadingMask = 0xFFF;
 
 
@@ -173,17 +169,17 @@ uint32_t St03_event8_scene0(module_instance* m, uint32_t ev) {
 uint32_t St03_event8_scene1(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kapu::kPl00Work};
   switch (e.get(kEvStep)) {
     case 0:
       if (!hold_player(m)) break;
       e.set(kEvFrames, kScene1Wait);
       pose_player(m);
       player_control_or(m, kPlaceBlock);
-      copy8(m, kPlayer + kapu::kObjPos, kPlayer + kapu::kPl00PlacePos);
-      copy8(m, kPlayer + kapu::kObjPos16, kPlayer + kapu::kPl00PlacePos16);
-      copy8(m, kPlayer + kapu::kObjPos16 + 8, kPlayer + kapu::kPl00PlacePos16 + 8);
-      copy8(m, kPlayer + kapu::kObjAngles, kPlayer + kapu::kPl00PlaceRot);
+      copy8(m, kapu::kPl00Work + kapu::kObjPos, kapu::kPl00Work + kapu::kPl00PlacePos);
+      copy8(m, kapu::kPl00Work + kapu::kObjPos16, kapu::kPl00Work + kapu::kPl00PlacePos16);
+      copy8(m, kapu::kPl00Work + kapu::kObjPos16 + 8, kapu::kPl00Work + kapu::kPl00PlacePos16 + 8);
+      copy8(m, kapu::kPl00Work + kapu::kObjAngles, kapu::kPl00Work + kapu::kPl00PlaceRot);
       player_anim(m, kStandAnim);
       set_step(e, 2);
       [[fallthrough]];
@@ -192,8 +188,8 @@ uint32_t St03_event8_scene1(module_instance* m, uint32_t ev) {
         e.set(kEvFrames, uint8_t(e.get(kEvFrames) - 1));
         break;
       }
-      if (int32_t(func_80048E6C(m, kPlayer)) != p.get(kapu::kObjPosY)) break;
-      const int32_t d = int32_t(func_80031BEC(m, kPlayerPos, kScene1Point,
+      if (int32_t(func_80048E6C(m, kapu::kPl00Work)) != p.get(kapu::kObjPosY)) break;
+      const int32_t d = int32_t(func_80031BEC(m, kapu::kPl0Pos, kScene1Point,
                                               uint32_t(int32_t(p.get(kapu::kObjHeading))),
                                               uint32_t(kTurnLimit)));
       if (d != 0) {
@@ -351,7 +347,7 @@ uint32_t St03_event8_scene2(module_instance* m, uint32_t ev) {
       if (tick(e) >= 0) break;
       func_8001F158(m);
       place_player(m, kScene2EndX, kScene2EndZ);
-      guest_rec{m, kPlayer}.set(kapu::kObjHeading, kScene2EndHeading);
+      guest_rec{m, kapu::kPl00Work}.set(kapu::kObjHeading, kScene2EndHeading);
       group_slot_call(m, 3);
       group_slot_call(m, 4);
       group_slot_call(m, 1);

@@ -16,17 +16,12 @@ using kapu::kEvTimer;
 
 constexpr uint8_t kPlaceBlock = 0x10;
 constexpr uint8_t kStandAnim = 48, kWalkAnim = 1, kTurnAnim = 13, kFacedAnim = 49, kLastAnim = 50;
-constexpr uint32_t kInGameStep = 0x800C1B11;
-constexpr uint8_t kInGameRunning = 2;
-constexpr uint32_t kPlayer = kapu::kPl00Work;
-constexpr uint32_t kPlayerPos = kPlayer + kapu::kObjPos;
-constexpr uint32_t kPlayerPlace = kPlayer + kapu::kPl00PlacePos;
 constexpr uint32_t kHeadingMask = 0xFFF;
 constexpr uint32_t kWalkSpeed = 512;
 
 
 
-void walk_player(module_instance* m) { func_8002FF34(m, kPlayer, kWalkSpeed, 0, 0); }
+void walk_player(module_instance* m) { func_8002FF34(m, kapu::kPl00Work, kWalkSpeed, 0, 0); }
 
 // Turns the scripted heading toward slot 0's member by at most `limit`; the
 // step taken (0 with the slot empty).
@@ -257,7 +252,7 @@ uint32_t St03_event8_scene4(module_instance* m, uint32_t ev) {
         t = tick(e);
         const uint32_t cue = load_u32(m, kCuePointer);
         if (t == port::load_s16(m, cue)) {
-          Sound_call2(m, uint32_t(int32_t(port::load_s16(m, cue + 2))), kPlayerPos);
+          Sound_call2(m, uint32_t(int32_t(port::load_s16(m, cue + 2))), kapu::kPl0Pos);
           store_u32(m, kCuePointer, cue + kCueBytes);
         }
         if (t == kMessageAt) {
