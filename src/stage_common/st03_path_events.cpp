@@ -15,7 +15,6 @@ namespace {
 
 constexpr field<uint8_t> kStep{4};
 constexpr uint8_t kRun = 2, kSkipped = 10, kEnding = 11;
-constexpr uint32_t kSubCut = kapu::kEventState + kapu::kEvCut1.offset;
 
 constexpr uint32_t kKeys1 = 0x801166C0, kScript1 = 0x80116768;
 constexpr uint32_t kKeys2 = 0x80116794, kScript2 = 0x80116810;
@@ -60,8 +59,6 @@ int32_t turn(module_instance* m, uint32_t p, uint32_t point, uint32_t limit) {
   r.set(kPlHeading, int16_t((uint32_t(r.get(kPlHeading)) + uint32_t(t)) & kHeadingMask));
   return t;
 }
-
-uint8_t sub_cut(module_instance* m) { return port::load_u8(m, kSubCut); }
 
 }  // namespace
 

@@ -42,6 +42,11 @@ inline void set_cast_slot(module_instance* m, uint32_t k, uint32_t work) {
   store_u32(m, kapu::kEventState + kapu::kEvCast + 4 * k, work);
 }
 
+// The event's current sub-cut (+9).
+inline uint8_t sub_cut(module_instance* m) {
+  return port::load_u8(m, kapu::kEventState + kapu::kEvCut1.offset);
+}
+
 // The player: hold and release, the scripted pose and its block.
 bool hold_player(module_instance* m);
 void release_player(module_instance* m);
