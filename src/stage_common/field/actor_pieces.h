@@ -9,6 +9,9 @@ namespace stage_common {
 
 uint32_t Actor_behaviour_idle(module_instance* m, uint32_t work);
 uint32_t Actor_behaviour_gesture(module_instance* m, uint32_t work);
+// The same steps under the names the cast figures' tables give them.
+constexpr auto Obj_substate_enter = Actor_behaviour_idle;
+constexpr auto Obj_wait_step_state = Actor_behaviour_gesture;
 uint32_t Actor_mode_main(module_instance* m, const state_table& c, uint32_t work);
 
 }  // namespace stage_common

@@ -1,0 +1,37 @@
+#include "src/stage_common/st03_eve_anim.h"
+
+#include <cstdint>
+
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/stage_common/imports.h"
+
+namespace stage_common::st03 {
+namespace {
+
+// Data-directory ids of the sheets by kind; the four frame lists.
+constexpr uint32_t kSheetIds = 0x8011C804;
+constexpr uint32_t kFrameLists = 0x8011C8C0;
+constexpr uint8_t kKindFirstList = 0, kKindThirdList = 2;
+constexpr uint8_t kListOfKind0 = 0, kListOfKind2 = 3, kListOfOthers = 1;
+
+}  // namespace
+
+// A sheet that is not loaded frees the work at once.
+uint32_t St03_eve_anim_init(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  const uint8_t kind = w.get(kapu::kObjSubtype);
+  const uint32_t sheet = func_8003AC24(m, load_u32(m, kSheetIds + 4 * kind));
+  w.set(kEveAnimSheet, sheet);
+  if (sheet == 0) return Close_EVE_WORK(m, work);
+  w.set(kEveAnimEntry, 0);
+  const uint8_t list = kind == kKindFirstList   ? kListOfKind0
+                       : kind == kKindThirdList ? kListOfKind2
+                                                : kListOfOthers;
+  w.set(kEveAnimList, list);
+  w.set(kEveAnimLeft, port::load_u8(m, load_u32(m, kFrameLists + 4 * list)));
+  w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
+  return 0;
+}
+
+}  // namespace stage_common::st03

@@ -1,0 +1,20 @@
+// Stage 03's texture-animation event work: its start-up finds the kind's
+// texture sheet and puts the work on the first entry of its frame list; the
+// later states run the list over the sheet.
+#pragma once
+
+#include <cstdint>
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common::st03 {
+
+// The work's fields.
+constexpr field<uint8_t> kEveAnimList{12};   // frame-list number
+constexpr field<uint8_t> kEveAnimEntry{13};  // position in the frame list
+constexpr field<uint8_t> kEveAnimLeft{14};   // frames left of the entry
+constexpr field<uint32_t> kEveAnimSheet{32};  // the loaded texture sheet
+
+uint32_t St03_eve_anim_init(module_instance* m, uint32_t work);
+
+}  // namespace stage_common::st03

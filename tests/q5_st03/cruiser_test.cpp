@@ -1,0 +1,196 @@
+// Stage 03's cruiser: the route's start, speed window, arrival box and last
+// point, the step's reset, the halt and the puffs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace cruiser_test {
+
+constexpr uint32_t kWork = 0x800A8000;
+constexpr uint32_t kStep = 0x801106B8, kHalt = 0x80110788, kRoute = 0x801107FC;
+constexpr uint32_t kBehaviours = 0x80117260;
+constexpr uint32_t kPoints = 0x80117274, kPuffSets = 0x801172CC;
+constexpr uint32_t kLastIndex = 0x8011CB28;
+constexpr uint32_t kFrameByte = 0x1F800002;
+
+class CruiserTest : public stage_test::StageLibraryTest {
+ protected:
+  CruiserTest() : StageLibraryTest({&q5_st03::kModule}) {
+    load(&q5_st03::kModule);
+    for (const char* quiet : {"func_8002FEA4", "func_8002FFC4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return uint32_t(turn); });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (free_works.empty()) return 0u;
+      const uint32_t w = free_works.front();
+      free_works.erase(free_works.begin());
+      return w;
+    });
+    for (uint32_t a = 0; a < 268; a += 4) poke32(kWork + a, 0);
+    poke8(kFrameByte, 1);  // no puffs unless a test asks
+    set_flag(4, false);
+    // Route points 1..5 of the first route, 1..4 of the second.
+    for (uint32_t n = 0; n < 12; ++n) put_words(kPoints + 8 * n, {0, 0});
+  }
+  void point(uint32_t base, uint32_t n, int16_t x, int16_t z, int16_t w, int16_t d) {
+    put_words(base + 8 * n, {uint32_t(uint16_t(x)) | uint32_t(uint16_t(z)) << 16,
+                             uint32_t(uint16_t(w)) | uint32_t(uint16_t(d)) << 16});
+  }
+  void at(int16_t x, int16_t z) {
+    poke16(kWork + 20, uint16_t(x));
+    poke16(kWork + 24, uint16_t(z));
+  }
+  int32_t speed() { return int16_t(peek16(kWork + 68)); }
+  uint32_t index() { return peek16(kWork + 196); }
+  int32_t turn = 0;
+  std::vector<uint32_t> free_works;
+};
+
+struct start_case {
+  const char* what;
+  uint8_t bits15;
+  int32_t speed_after;
+  uint32_t last;
+};
+
+// The route's first frame: speed 576 (first route) or 0 (second), both then
+// accelerate by 22 while more than 128 units from point 1.
+TEST_F(CruiserTest, RouteStartsAndAcceleratesBy22) {
+  const start_case cases[] = {{"first", 0x00, 598, 5}, {"second", 0x40, 22, 4}};
+  for (const start_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(kWork + 10, 0);
+    poke8(kWork + 15, c.bits15);
+    point(kPoints + (c.bits15 ? 48 : 0), 1, 5000, 5000, 100, 100);
+    at(0, 0);
+    call(kRoute, kWork);
+    EXPECT_EQ(speed(), c.speed_after);
+    EXPECT_EQ(peek8(kLastIndex), c.last);
+    EXPECT_EQ(index(), 1u);
+    EXPECT_EQ(peek16(kWork + 76), 22u);
+    EXPECT_EQ(peek8(kWork) & 2u, 2u);
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+  }
+}
+
+struct speed_case {
+  int16_t x;  // the point is at (1000, 0)
+  int16_t before;
+  int32_t after;
+};
+
+// Within 128 units (d below 16385) the speed falls by 22 down to 353;
+// farther it rises by 22 up to 799.
+TEST_F(CruiserTest, SpeedWindow) {
+  const speed_case cases[] = {
+      {1000 - 129, 500, 522}, {1000 - 128, 500, 478}, {0, 799, 821},
+      {0, 800, 800},          {990, 353, 331},        {990, 352, 352},
+  };
+  point(kPoints, 1, 1000, 0, 2, 2);
+  for (const speed_case& c : cases) {
+    SCOPED_TRACE(c.x);
+    poke8(kWork + 10, 1);
+    poke16(kWork + 76, 22);
+    poke8(kLastIndex, 5);
+    poke16(kWork + 196, 1);
+    poke16(kWork + 68, uint16_t(c.before));
+    at(c.x, 0);
+    call(kRoute, kWork);
+    EXPECT_EQ(speed(), c.after);
+  }
+}
+
+// The arrival box is half-open: with width 100, x from p.x - 50 to p.x + 49.
+TEST_F(CruiserTest, ArrivalBoxIsHalfOpen) {
+  point(kPoints, 2, 1000, 2000, 100, 60);
+  const struct {
+    int16_t x, z;
+    bool inside;
+  } cases[] = {{950, 2000, true}, {1049, 2000, true}, {1050, 2000, false}, {949, 2000, false},
+               {1000, 1970, true}, {1000, 2030, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x * 10000 + c.z);
+    poke8(kWork + 10, 1);
+    poke8(kLastIndex, 5);
+    poke16(kWork + 196, 2);
+    at(c.x, c.z);
+    call(kRoute, kWork);
+    EXPECT_EQ(index(), c.inside ? 3u : 2u);
+  }
+}
+
+// At the last point the cruiser stops, reports finished and still advances
+// the index; its step puts it back to behaviour 0 in the same frame.
+TEST_F(CruiserTest, LastPointStopsAndStepResets) {
+  point(kPoints, 5, 300, 300, 40, 40);
+  poke32(kBehaviours + 4 * 2, kRoute);
+  poke8(kWork + 9, 2);
+  poke8(kWork + 10, 1);
+  poke8(kWork + 11, 7);
+  poke8(kLastIndex, 5);
+  poke16(kWork + 196, 5);
+  poke16(kWork + 68, 400);
+  poke16(kWork + 70, 5);
+  poke16(kWork + 88, 100);
+  poke16(kWork + 84, 9);
+  turn = 8;
+  at(300, 300);
+  call(kStep, kWork);
+  EXPECT_EQ(index(), 6u);
+  EXPECT_EQ(peek32(kWork + 68), 0u) << "forward and vertical speed";
+  EXPECT_EQ(peek16(kWork + 72), 0u);
+  EXPECT_EQ(peek16(kWork + 84), 0u);
+  EXPECT_EQ(peek16(kWork + 88), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek16(kWork + 10), 0u);
+  EXPECT_EQ(peek16(kWork + 188) & 1u, 0u);
+}
+
+// The halt stops the cruiser and reports finished after 30 frames.
+TEST_F(CruiserTest, HaltReportsAfter30Frames) {
+  poke32(kWork + 68, 0x00050100);
+  call(kHalt, kWork);
+  EXPECT_EQ(peek32(kWork + 68), 0u);
+  int frames = 0;
+  while ((peek16(kWork + 188) & 1) == 0 && frames < 100) {
+    call(kHalt, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 30);
+}
+
+// Puffs: four per frame whose scratchpad byte has both low bits clear, by
+// the offset set of +190; an empty pool stops them.
+TEST_F(CruiserTest, PuffsOnClearFramesUntilThePoolIsEmpty) {
+  poke8(kWork + 10, 2);  // puffs only
+  free_works = {0x800B0000, 0x800B0048, 0x800B0090, 0x800B00D8};
+  poke8(kFrameByte, 0x05);
+  call(kRoute, kWork);
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+
+  poke8(kFrameByte, 0x04);
+  poke16(kWork + 190, 0x0006);  // set 2
+  put_words(kPuffSets + 64, {uint32_t(uint16_t(-30)) | 12u << 16, 0x0000FFF0});
+  call(kRoute, kWork);
+  EXPECT_EQ(calls_of("func_80031618").size(), 4u);
+  EXPECT_EQ(peek16(0x800B0000 + 2), 387u);
+  EXPECT_EQ(peek8(0x800B0048), 1u);
+  const port_test::import_call first = calls_of("func_8002FFC4")[0];
+  EXPECT_EQ(first.args[0], 0x8011CB20u);
+  EXPECT_EQ(first.args[1], 0x8011CB08u);
+  EXPECT_EQ(int32_t(first.args[3]), -30);
+  EXPECT_EQ(int32_t(first.args[4]), 12);
+  EXPECT_EQ(int32_t(first.args[5]), -16);
+
+  import_calls.clear();
+  free_works = {0x800B0000};
+  call(kRoute, kWork);
+  EXPECT_EQ(calls_of("func_80031618").size(), 2u) << "stops at the first refusal";
+  EXPECT_EQ(calls_of("func_8002FFC4").size(), 1u);
+}
+
+}  // namespace cruiser_test

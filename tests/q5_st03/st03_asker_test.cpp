@@ -1,0 +1,104 @@
+// Stage 03's asking figure: the camera order and the two answers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st03_asker_test {
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kStep = 0x8010E198;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kAnswer = 0x80098A58, kWindowByte = 0x80098A5B;
+constexpr uint32_t kRoomStep = 0x800989FC;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+
+class St03AskerTest : public stage_test::StageLibraryTest {
+ protected:
+  St03AskerTest() : StageLibraryTest({&q5_st03::kModule}) {
+    load(&q5_st03::kModule);
+    for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80051B68", "func_80063BC8",
+                              "func_80039E18", "func_80031BEC", "func_80031198", "func_80039FAC"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-7); });
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return turning; });
+    poke32(kTalkTarget, 0);
+    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+    poke8(kWork + 12, 33);
+    poke8(kWindowByte, 0);
+    poke8(kAnswer, 0);
+    set_flag(511, true);
+  }
+  uint32_t step() { return peek8(kWork + 9); }
+  uint32_t turning = 0;
+};
+
+// The start-up, the wait for the talk start, the question after the camera
+// has turned, the camera back after the window, the answer after that.
+TEST_F(St03AskerTest, AsksInCameraOrder) {
+  call(kStep, kWork);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(int16_t(peek16(kWork + 22)), -7);
+  EXPECT_EQ(peek32(kWork + 16), 0x8011716Cu);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 3u);
+  call(kStep, kWork);
+  EXPECT_EQ(step(), 1u) << "not addressed";
+  poke32(kTalkTarget, kWork);
+  call(kStep, kWork);
+  EXPECT_EQ(step(), 2u);
+  EXPECT_EQ(peek32(kTalkTarget), 0u) << "the talk start took it";
+  turning = 1;
+  call(kStep, kWork);
+  EXPECT_TRUE(calls_of("func_80063BC8").empty()) << "camera still turning";
+  turning = 0;
+  call(kStep, kWork);
+  ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[0], kWork + 20);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[1], 5u);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 33u);
+  poke8(kWindowByte, 0x08);
+  call(kStep, kWork);
+  EXPECT_EQ(step(), 3u);
+  poke8(kWindowByte, 0);
+  call(kStep, kWork);
+  EXPECT_EQ(step(), 4u);
+  EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+  EXPECT_EQ(calls_of("func_80051B68").size(), 7u) << "a solid body every frame";
+}
+
+struct answer_case {
+  uint8_t answer;
+  uint32_t step_after;
+  bool flag511, input_off;
+};
+
+// Answer 0 hands the room back (step byte 0, flag 511 off); another answer
+// resets the figure; both show the player again.
+TEST_F(St03AskerTest, TheAnswerDecides) {
+  const answer_case cases[] = {{0, 5, false, true}, {2, 0, true, false}};
+  for (const answer_case& c : cases) {
+    SCOPED_TRACE(int(c.answer));
+    set_flag(511, true);
+    poke8(kRoomStep, 9);
+    poke8(kPlayer, 0);
+    poke8(kPlayer + 189, 0x40);
+    poke8(kWork + 9, 4);
+    poke8(kAnswer, c.answer);
+    turning = 1;
+    call(kStep, kWork);
+    EXPECT_EQ(step(), 4u) << "camera coming back";
+    turning = 0;
+    call(kStep, kWork);
+    EXPECT_EQ(step(), c.step_after);
+    EXPECT_EQ(flag(511), c.flag511);
+    EXPECT_EQ(peek8(kRoomStep), c.flag511 ? 9u : 0u);
+    EXPECT_EQ(peek8(kPlayer + 189) & 0x40u, c.input_off ? 0x40u : 0u);
+    EXPECT_EQ(peek8(kPlayer) & 2u, 2u);
+  }
+}
+
+}  // namespace st03_asker_test

@@ -1,0 +1,328 @@
+// Stage 03's cast behaviours: talks, cues, facing and walks, called at
+// their console addresses.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "tests/q5_st03/st03_cast_fixture.h"
+
+namespace st03_cast_moves_test {
+
+using st03_cast_fixture::CastTest;
+using st03_cast_fixture::kCueByte;
+using st03_cast_fixture::kTalkTarget;
+using st03_cast_fixture::kWork;
+
+constexpr uint32_t kOther = kWork + 0x400;  // a second figure
+constexpr uint32_t kLink1 = 0x800A0000, kLink2 = 0x800A0400;
+
+constexpr uint32_t kSubstateEnter = 0x8010D3E4;  // type 3's copies
+constexpr uint32_t kWaitStep = 0x8010D730;
+constexpr uint32_t kCuePose = 0x8010A9A8;
+constexpr uint32_t kCueTurn = 0x8010AA28;
+constexpr uint32_t kTalkIdle = 0x8010ACFC;
+constexpr uint32_t kWalkToLink = 0x8010C974, kWalkToLink2 = 0x8010D5EC;
+constexpr uint32_t kFacePlayer = 0x8010D4C0;
+constexpr uint32_t kTalk = 0x8010D7C4;
+constexpr uint32_t kWalkToSpot = 0x8010DC74;
+constexpr uint32_t kFaceWalkLink = 0x8010DE18;
+
+class CastMovesTest : public CastTest {
+ protected:
+  CastMovesTest() {
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return uint32_t(turn); });
+    answer_import("abs", [](const port_test::import_call& c) {
+      return uint32_t(std::abs(int32_t(c.args[0])));
+    });
+    answer_import("func_80036294", [](const port_test::import_call& c) {
+      return c.args[0] == 1 ? kLink1 : kLink2;
+    });
+    fresh_work(0);
+    for (uint32_t n : {1540u, 1542u, 1543u, 1545u}) set_flag(n, false);
+    poke8(kCueByte, 0);
+    poke32(kTalkTarget, 0);
+  }
+  uint32_t sub() { return peek8(kWork + 10); }
+  uint32_t anim() { return peek8(kWork + 172); }
+  void at(uint32_t work, int16_t x, int16_t z) {
+    poke16(work + 20, uint16_t(x));
+    poke16(work + 24, uint16_t(z));
+  }
+  int32_t turn = 0;  // func_80031BEC's answer
+};
+
+struct talk_case {
+  const char* what;
+  uint8_t sub_before;
+  bool cue, addressed;
+  uint8_t sub_after, anim_after;
+  bool flag_1540;
+};
+
+// The idle talker answers from its idle and its gesture sub-state, taking
+// the talk target only when it holds its own work.
+TEST_F(CastMovesTest, TalkIdleAnswersOnlyItsOwnTalkTarget) {
+  const talk_case cases[] = {
+      {"idle, nobody", 0, false, false, 0, 5, false},
+      {"idle, cue", 0, true, false, 1, 8, false},
+      {"idle, addressed", 0, false, true, 2, 5, false},
+      {"gesture played, addressed: talk start at once", 1, false, true, 3, 0, true},
+      {"talk start", 2, false, false, 3, 0, true},
+  };
+  for (const talk_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_flag(1540, false);
+    poke8(kWork + 10, c.sub_before);
+    poke8(kWork + 172, 5);
+    poke8(kWork + 167, 0x80);
+    poke8(kCueByte, c.cue ? 0x20 : 0);
+    poke32(kTalkTarget, c.addressed ? kWork : 0);
+    call(kTalkIdle, kWork);
+    EXPECT_EQ(sub(), c.sub_after);
+    EXPECT_EQ(anim(), c.anim_after);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_EQ(flag(1540), c.flag_1540);
+  }
+}
+
+// One press is answered once: another figure's work in the talk target is
+// left alone; the addressed figure clears it.
+TEST_F(CastMovesTest, TalkTargetTakenOnce) {
+  poke32(kTalkTarget, kOther);
+  call(kTalk, kWork);
+  EXPECT_EQ(sub(), 0u);
+  EXPECT_EQ(peek32(kTalkTarget), kOther);
+  EXPECT_FALSE(flag(1540));
+
+  poke32(kTalkTarget, kWork);
+  turn = -2048;  // the player straight behind
+  poke16(kWork + 68, 7);
+  poke16(kWork + 70, 7);
+  poke16(kWork + 72, 7);
+  call(kTalk, kWork);
+  EXPECT_EQ(sub(), 1u);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_TRUE(flag(1540));
+  EXPECT_EQ(peek16(kWork + 100), 256u) << "faces the player in eight frames";
+  for (uint32_t off : {68u, 70u, 72u}) EXPECT_EQ(peek16(kWork + off), 0u);
+}
+
+// Listening turns toward the player by at most the turn speed, wrapping the
+// heading; a cue starts the gesture, its end goes back to listening.
+TEST_F(CastMovesTest, TalkListensTurningAndGestures) {
+  poke8(kWork + 10, 1);
+  poke16(kWork + 86, 4090);
+  poke16(kWork + 100, 256);
+  turn = 30;
+  poke8(kCueByte, 0x20);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 24u);
+  EXPECT_EQ(sub(), 2u);
+  EXPECT_EQ(anim(), 8u);
+  ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+  EXPECT_TRUE(args_are(calls_of("func_80031BEC")[0], {kWork + 20, 0x800B51C4, 4090, 256}));
+
+  poke8(kCueByte, 0);
+  poke8(kWork + 167, 0x80);
+  call(kTalk, kWork);
+  EXPECT_EQ(sub(), 1u);
+  EXPECT_EQ(anim(), 0u);
+}
+
+// A cue raised while no figure waits for it stays set and is taken by the
+// next waiting sub-state, of another figure.
+TEST_F(CastMovesTest, CueWaitsForTheNextWaitingFigure) {
+  poke8(kWork + 10, 2);  // already posed
+  set_flag(1545, true);
+  call(kCuePose, kWork);
+  EXPECT_TRUE(flag(1545));
+
+  for (uint32_t a = 0; a < 960; a += 4) poke32(kOther + a, 0);
+  call(kCuePose, kOther);
+  EXPECT_FALSE(flag(1545));
+  EXPECT_EQ(peek8(kOther + 10), 2u);
+  EXPECT_EQ(peek8(kOther + 172), 16u);
+}
+
+// The three cues of the turning figure, then the turn to the stage's point
+// and flag 1543.
+TEST_F(CastMovesTest, CueTurnRunsItsCuesInOrder) {
+  call(kCueTurn, kWork);
+  EXPECT_EQ(sub(), 1u) << "waiting";
+  set_flag(1545, true);
+  call(kCueTurn, kWork);
+  EXPECT_EQ(sub(), 2u);
+  EXPECT_EQ(anim(), 20u);
+  call(kCueTurn, kWork);
+  EXPECT_EQ(sub(), 2u) << "pose 20 still playing";
+  poke8(kWork + 167, 0x80);
+  call(kCueTurn, kWork);
+  EXPECT_EQ(sub(), 3u);
+  EXPECT_EQ(anim(), 21u);
+  set_flag(1545, true);
+  call(kCueTurn, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 2048u);
+  EXPECT_EQ(anim(), 17u);
+  set_flag(1545, true);
+  call(kCueTurn, kWork);
+  EXPECT_EQ(sub(), 5u);
+  EXPECT_EQ(anim(), 1u);
+  turn = 64;
+  call(kCueTurn, kWork);
+  EXPECT_EQ(sub(), 5u);
+  EXPECT_EQ(peek16(kWork + 86), 2112u);
+  EXPECT_TRUE(args_are(calls_of("func_80031BEC").back(), {kWork + 20, 0x8011709C, 2048, 64}));
+  turn = 0;
+  call(kCueTurn, kWork);
+  EXPECT_EQ(sub(), 6u);
+  EXPECT_EQ(anim(), 17u);
+  EXPECT_TRUE(flag(1543));
+}
+
+struct walk_case {
+  const char* what;
+  uint32_t entry;
+  int16_t speed;
+  uint32_t sound;
+};
+
+// The walks to link +12: speed and footstep sound by copy; the target is
+// taken once; arrival within a squared distance below 2048; flag 1542.
+TEST_F(CastMovesTest, WalkToLinkStopsAtTheLinksFirstPlace) {
+  const walk_case cases[] = {
+      {"type 2", kWalkToLink, 44, 266},
+      {"type 3", kWalkToLink2, 48, 269},
+  };
+  for (const walk_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_work(0);
+    set_flag(1542, false);
+    poke8(kWork + 12, 1);
+    at(kLink1, 1000, 2000);
+    at(kWork, 0, 0);
+    poke8(kWork + 166, 1);
+    call(c.entry, kWork);
+    EXPECT_EQ(sub(), 1u);
+    EXPECT_EQ(anim(), 1u);
+    EXPECT_EQ(int16_t(peek16(kWork + 68)), c.speed);
+    EXPECT_EQ(peek16(kWork + 100), 32u);
+    EXPECT_EQ(int16_t(peek16(kWork + 852)), 1000);
+    ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+    EXPECT_TRUE(args_are(calls_of("func_8002FEA4")[0], {kWork, uint32_t(c.speed), 0, 0}));
+    ASSERT_EQ(calls_of("Sound_call").size(), 1u);
+    EXPECT_TRUE(args_are(calls_of("Sound_call")[0], {c.sound, 0, 0}));
+    EXPECT_TRUE(calls_of("func_8004B414").empty()) << "no map collision";
+
+    at(kLink1, 5000, 5000);  // the link moves on: not followed
+    at(kWork, 1032, 2032);   // 32² + 32² = 2048: not yet
+    poke8(kWork + 166, 0);
+    call(c.entry, kWork);
+    EXPECT_EQ(sub(), 1u);
+    EXPECT_FALSE(flag(1542));
+    at(kWork, 1031, 2032);  // 31² + 32² = 1985
+    call(c.entry, kWork);
+    EXPECT_EQ(sub(), 2u);
+    EXPECT_TRUE(flag(1542));
+    EXPECT_EQ(anim(), 0u);
+    EXPECT_EQ(peek16(kWork + 68), 0u);
+    EXPECT_EQ(peek16(kWork + 100), 0u);
+    EXPECT_EQ(calls_of("Sound_call").size(), 1u) << "footsteps only on marked frames";
+  }
+}
+
+// Faces link +12 on the spot (flag 1542), then walks to link +13 and raises
+// flag 1542 a second time.
+TEST_F(CastMovesTest, FaceWalkLinkRaisesFlag1542Twice) {
+  poke8(kWork + 12, 1);
+  poke8(kWork + 13, 2);
+  at(kLink1, 100, 100);
+  at(kLink2, -500, 700);
+  turn = 16;
+  call(kFaceWalkLink, kWork);
+  EXPECT_EQ(sub(), 1u);
+  EXPECT_EQ(peek16(kWork + 68), 60u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "turns on the spot";
+  turn = 0;
+  call(kFaceWalkLink, kWork);
+  EXPECT_EQ(sub(), 2u);
+  EXPECT_TRUE(flag(1542));
+  set_flag(1542, false);
+  call(kFaceWalkLink, kWork);
+  EXPECT_EQ(sub(), 3u);
+  EXPECT_EQ(int16_t(peek16(kWork + 852)), -500);
+  EXPECT_FALSE(flag(1542));
+  at(kWork, -500, 690);
+  call(kFaceWalkLink, kWork);
+  EXPECT_EQ(sub(), 4u);
+  EXPECT_TRUE(flag(1542));
+  EXPECT_EQ(anim(), 0u);
+}
+
+// The walk to the fixed spot sets its target, then gestures on cues once
+// there.
+TEST_F(CastMovesTest, WalkToSpotThenGestures) {
+  at(kWork, -3003, 1290);
+  call(kWalkToSpot, kWork);
+  EXPECT_EQ(peek32(kWork + 852), 0xFFFFF445u);
+  EXPECT_EQ(peek16(kWork + 856), 1339u);
+  EXPECT_EQ(sub(), 1u) << "49 units away";
+  at(kWork, -3003, 1300);  // 39 units away
+  call(kWalkToSpot, kWork);
+  EXPECT_EQ(sub(), 2u);
+  EXPECT_TRUE(flag(1542));
+  poke8(kCueByte, 0x20);
+  call(kWalkToSpot, kWork);
+  EXPECT_EQ(sub(), 3u);
+  EXPECT_EQ(anim(), 8u);
+}
+
+// The figure turning to the player copies the player's place as its target
+// and gestures once facing.
+TEST_F(CastMovesTest, FacePlayerTurnsThenGestures) {
+  put_words(0x800B51C4, {0x00200010, 0x00000040});
+  turn = 32;
+  call(kFacePlayer, kWork);
+  EXPECT_EQ(sub(), 1u);
+  EXPECT_EQ(peek32(kWork + 852), 0x00200010u);
+  EXPECT_EQ(peek16(kWork + 100), 32u);
+  turn = 0;
+  poke8(kCueByte, 0x20);
+  call(kFacePlayer, kWork);
+  EXPECT_EQ(sub(), 3u) << "facing, then the cue at once";
+  EXPECT_EQ(anim(), 8u);
+}
+
+struct step_case {
+  const char* what;
+  uint32_t entry;
+  uint8_t sub_before;
+  bool cue, last;
+  uint8_t sub_after, anim_after;
+};
+
+// The two standing steps every kind's table holds.
+TEST_F(CastMovesTest, StandingStepsByCueAndAnimationEnd) {
+  const step_case cases[] = {
+      {"enter: 0 -> 1 standing", kSubstateEnter, 0, true, true, 1, 0},
+      {"enter: later nothing", kSubstateEnter, 1, true, true, 1, 5},
+      {"wait: 0 then cue at once", kWaitStep, 0, true, false, 2, 8},
+      {"wait: 0 no cue", kWaitStep, 0, false, false, 1, 0},
+      {"wait: gesture playing", kWaitStep, 2, false, false, 2, 5},
+      {"wait: gesture played", kWaitStep, 2, false, true, 1, 0},
+      {"wait: 3 nothing", kWaitStep, 3, true, true, 3, 5},
+  };
+  for (const step_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(kWork + 10, c.sub_before);
+    poke8(kWork + 172, 5);
+    poke8(kWork + 167, c.last ? 0x80 : 0);
+    poke8(kCueByte, c.cue ? 0x20 : 0);
+    call(c.entry, kWork);
+    EXPECT_EQ(sub(), c.sub_after);
+    EXPECT_EQ(anim(), c.anim_after);
+  }
+}
+
+}  // namespace st03_cast_moves_test

@@ -1,0 +1,237 @@
+// Stage 03's cast figures: the four kinds' start-up and frame, reached
+// through their state dispatchers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/q5_st03/st03_cast_fixture.h"
+
+namespace st03_cast_test {
+
+using st03_cast_fixture::CastTest;
+using st03_cast_fixture::kBehaviour;
+using st03_cast_fixture::kWork;
+
+constexpr uint32_t kDispatch1 = 0x8010A594;
+constexpr uint32_t kStates1 = 0x80117060;
+constexpr uint32_t kInit1 = 0x8010A5D0, kMain1 = 0x8010A788, kRelease1 = 0x8010A8D4;
+
+struct kind_case {
+  const char* what;
+  uint32_t init;
+  uint32_t behaviours;
+  uint8_t variant;
+  int16_t scale;
+  uint32_t collision, data, scratch;
+  uint32_t model_key;  // 0 or the address of the variant byte
+  uint8_t behaviour;
+  uint32_t anim, frame;
+  uint16_t solid_kind;
+};
+
+// Each kind's start-up: size, records, scratch vector, target point, first
+// behaviour and animation, then its first frame with its solid kind.
+TEST_F(CastTest, EachKindStartsWithItsRecordsAndFirstBehaviour) {
+  const uint32_t v = kWork + 3;
+  const kind_case cases[] = {
+      {"type 1 variant 0", 0x8010A5D0, 0x8011706C, 0, 471, 0x80117084, 0x80117090, 0x8011CA98, 0, 0, 0, 0, 1},
+      {"type 1 variant 1", 0x8010A5D0, 0x8011706C, 1, 471, 0x80117084, 0x80117090, 0x8011CA98, 0, 2, 0, 0, 1},
+      {"type 1 variant 2 pose", 0x8010A5D0, 0x8011706C, 2, 471, 0x80117084, 0x80117090, 0x8011CA98, 0, 3, 16, 29, 1},
+      {"type 1 variant 4", 0x8010A5D0, 0x8011706C, 4, 471, 0x80117084, 0x80117090, 0x8011CA98, 0, 5, 0, 0, 1},
+      {"type 2 keyed", 0x8010C6A8, 0x801170EC, 3, 538, 0x801170F8, 0, 0x8011CAB8, v, 0, 0, 0, 3},
+      {"type 2 unkeyed", 0x8010C6A8, 0x801170EC, 0, 538, 0x801170F8, 0, 0x8011CAB8, 0, 0, 0, 0, 3},
+      {"type 3 variant", 0x8010D130, 0x80117110, 1, 512, 0x80117128, 0x80117134, 0x8011CAC8, 0, 5, 0, 0, 3},
+      {"type 3 plain", 0x8010D130, 0x80117110, 0, 512, 0x80117128, 0x80117134, 0x8011CAC8, 0, 0, 0, 0, 3},
+      {"type 4", 0x8010D9A4, 0x8011714C, 2, 471, 0x8011715C, 0, 0x8011CAD8, v, 3, 0, 0, 3},
+  };
+  for (const kind_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_work(c.variant);
+    poke16(kWork + 86, 1000);
+    poke32(kWork + 28, 0x00640000);
+    poke32(kWork + 32, 0xFFF60000);
+    poke32(kWork + 36, 0x00C80000);
+    poke32(kWork + 40, 0x12345678);
+    put_words(kWork + 20, {0x000AFFF6, 0x00070014});
+    poke16(kWork + 840, 0xFFFF);
+    for (uint32_t b = 0; b < 8; ++b) poke8(kWork + 68 + b, 0x55);
+    poke32(c.behaviours + 4 * c.behaviour, kBehaviour);
+    call(c.init, kWork);
+
+    EXPECT_EQ(peek8(kWork) & 2u, 2u) << "shown";
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], c.model_key);
+    for (uint32_t off : {344u, 346u, 348u}) EXPECT_EQ(int16_t(peek16(kWork + off)), c.scale);
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    EXPECT_EQ(peek16(kWork + 840), 0u);
+    EXPECT_EQ(peek32(kWork + 120), c.collision);
+    EXPECT_EQ(peek32(kWork + 16), c.data);
+    EXPECT_EQ(peek16(kWork + 110), 128u);
+    EXPECT_EQ(peek16(kWork + 176), 128u);
+    EXPECT_EQ(peek16(kWork + 178), 128u);
+    EXPECT_EQ(peek16(kWork + 84), 0u);
+    EXPECT_EQ(peek16(kWork + 88), 0u);
+    EXPECT_EQ(peek32(kWork + 68), 0u);
+    EXPECT_EQ(peek32(kWork + 72), 0u);
+    // The scratch vector holds the 16.16 position; the target point is the
+    // position handed to the move 256 units along the heading.
+    EXPECT_EQ(peek32(c.scratch), 0x00640000u);
+    EXPECT_EQ(peek32(c.scratch + 12), 0x12345678u);
+    EXPECT_EQ(peek32(kWork + 852), 0x000AFFF6u);
+    ASSERT_EQ(calls_of("func_8002FFC4").size(), 1u);
+    EXPECT_TRUE(args_are(calls_of("func_8002FFC4")[0], {kWork + 852, c.scratch, 1000, 256, 0, 0}));
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek16(kWork + 10), 0u);
+    ASSERT_GE(calls_of("func_800322A8").size(), 1u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], c.anim);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[2], c.frame);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviour}) << "the first frame ran";
+    ASSERT_EQ(solids().size(), 1u);
+    EXPECT_EQ(solids()[0], c.solid_kind);
+  }
+}
+
+// A type-1 variant above 4 writes no state and starts no animation: it stays
+// in its start-up, which runs its frame (behaviour +9 as it was).
+TEST_F(CastTest, Type1VariantAbove4StaysInStartUp) {
+  fresh_work(5);
+  poke32(0x8011706C, kBehaviour);
+  call(kInit1, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 0u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviour});
+  for (const port_test::import_call& c : calls_of("func_800322A8"))
+    EXPECT_NE(c.args[2], 29u) << "no start-up animation";
+}
+
+// The type-1 dispatcher picks by the state byte +8 (not byte +4): a work in
+// state 1 runs the frame; state 2 releases it.
+TEST_F(CastTest, Type1DispatcherSelectsByStateByte) {
+  put_words(kStates1, {kInit1, kMain1, kRelease1});
+  poke32(0x8011706C, kBehaviour);
+  fresh_work(0);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 4, 0);
+  call(kDispatch1, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviour});
+  EXPECT_TRUE(calls_of("func_8002F9C4").empty()) << "no start-up";
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+
+  answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
+  poke8(kWork + 8, 2);
+  call(kDispatch1, kWork);
+  ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
+}
+
+struct anim_case {
+  const char* what;
+  uint8_t before, wanted;
+  bool restarted;
+};
+
+// The animation the behaviour asks for: the same number goes on a tick, a new
+// one starts at frame 0 in the same frame.
+TEST_F(CastTest, AnimationRestartsOnlyOnANewNumber) {
+  const anim_case cases[] = {
+      {"same", 8, 8, false},
+      {"new", 8, 1, true},
+      {"back to 0", 8, 0, true},
+  };
+  poke32(0x801170EC, kBehaviour);
+  for (const anim_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_work(0);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 172, c.before);
+    behaviour = [&] { poke8(kWork + 172, c.wanted); };
+    call(0x8010C7E8, kWork);
+    EXPECT_EQ(peek8(kWork + 173), c.before);
+    if (c.restarted) {
+      ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+      EXPECT_TRUE(args_are(calls_of("func_800322A8")[0], {kWork, c.wanted, 0}));
+      EXPECT_TRUE(calls_of("func_80032488").empty());
+    } else {
+      EXPECT_TRUE(calls_of("func_800322A8").empty());
+      EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+    }
+  }
+}
+
+struct reset_case {
+  const char* what;
+  uint32_t main, behaviours;
+  uint8_t behaviour_after;
+};
+
+// A reset request is applied after the behaviour ran: its writes to +10/+11
+// (and +9 except for type 3) are overwritten, and the bit is cleared.
+TEST_F(CastTest, ResetRequestAfterTheBehaviour) {
+  const reset_case cases[] = {
+      {"type 1", 0x8010A788, 0x8011706C, 0},
+      {"type 2", 0x8010C7E8, 0x801170EC, 0},
+      {"type 3 keeps +9", 0x8010D268, 0x80117110, 6},
+      {"type 4", 0x8010DAE8, 0x8011714C, 0},
+  };
+  for (const reset_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_work(0);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 2);
+    poke32(c.behaviours + 8, kBehaviour);
+    poke16(kWork + 840, 0x0003);
+    behaviour = [&] {
+      poke8(kWork + 9, 6);
+      poke8(kWork + 10, 4);
+      poke8(kWork + 11, 9);
+    };
+    call(c.main, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour_after);
+    EXPECT_EQ(peek8(kWork + 10), 0u);
+    EXPECT_EQ(peek8(kWork + 11), 0u);
+    EXPECT_EQ(peek16(kWork + 840), 0x0002u) << "only the reset bit cleared";
+  }
+}
+
+// A figure neither running nor shown drops no shadow and takes no solid
+// entry; a shown one does both.
+TEST_F(CastTest, ShadowAndSolidOnlyWhileShownOrRunning) {
+  poke32(0x8011714C, kBehaviour);
+  for (uint8_t flags : {0x00, 0x01, 0x02}) {
+    SCOPED_TRACE(int(flags));
+    fresh_work(0);
+    poke8(kWork, flags);
+    poke8(kWork + 8, 1);
+    call(0x8010DAE8, kWork);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), flags == 0x02 ? 1u : 0u);
+    if (flags == 0x02) {
+      EXPECT_TRUE(args_are(calls_of("func_8002C8CC")[0], {kWork, 48, 512, 0}));
+    }
+    EXPECT_EQ(solids().size(), flags == 0 ? 0u : 1u);
+  }
+}
+
+// The frame keeps the old position and angles, a fresh random word and the
+// colour.
+TEST_F(CastTest, FrameKeepsOldPositionAndRandomWord) {
+  poke32(0x80117110, kBehaviour);
+  fresh_work(0);
+  poke8(kWork + 8, 1);
+  put_words(kWork + 20, {0x11112222, 0x33334444});
+  put_words(kWork + 28, {1, 2, 3, 4});
+  put_words(kWork + 84, {0x05550666, 0x07770888});
+  poke16(kWork + 350, 0);
+  call(0x8010D268, kWork);
+  EXPECT_EQ(peek32(kWork + 44), 0x11112222u);
+  EXPECT_EQ(peek32(kWork + 48), 0x33334444u);
+  EXPECT_EQ(peek32(kWork + 52), 1u);
+  EXPECT_EQ(peek32(kWork + 60), 3u);
+  EXPECT_EQ(peek32(kWork + 64), 4u);
+  EXPECT_EQ(peek32(kWork + 92), 0x05550666u);
+  EXPECT_EQ(peek16(kWork + 842), 0x1234u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+}
+
+}  // namespace st03_cast_test

@@ -1,0 +1,107 @@
+// Stage 03's watcher and steered figures.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st03_figures_test {
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kWatcherInit = 0x8010B6D0, kWatcherWait = 0x8010B7DC;
+constexpr uint32_t kSteer = 0x8010B858, kFigure2 = 0x8010CB4C;
+constexpr uint32_t kPlayerZ = 0x800B51C8;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+
+class St03FiguresTest : public stage_test::StageLibraryTest {
+ protected:
+  St03FiguresTest() : StageLibraryTest({&q5_st03::kModule}) {
+    load(&q5_st03::kModule);
+    for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
+                              "func_80051B68", "func_8002FEA4", "Sound_call2", "func_8001DDE4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-40); });
+    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+  }
+};
+
+// The watcher's place, scale and model, then state 1.
+TEST_F(St03FiguresTest, WatcherStartsAtItsPlace) {
+  call(kWatcherInit, kWork);
+  EXPECT_EQ(peek8(kWork + 3), 1u);
+  EXPECT_EQ(int16_t(peek16(kWork + 20)), -2496);
+  EXPECT_EQ(int16_t(peek16(kWork + 24)), -21111);
+  EXPECT_EQ(peek32(kWork + 28), 0xF6400000u);
+  EXPECT_EQ(peek32(kWork + 32), 0xFFFF0000u);
+  EXPECT_EQ(peek32(kWork + 36), 0xAD890000u);
+  EXPECT_EQ(peek32(kWork + 60), 0xAD890000u);
+  EXPECT_EQ(peek16(kWork + 86), 2048u);
+  EXPECT_EQ(peek16(kWork + 94), 2048u);
+  EXPECT_EQ(peek16(kWork + 344), 512u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
+}
+
+// Event 31 at z -20820 or less; the state moves on in that frame.
+TEST_F(St03FiguresTest, WatcherStartsEvent31WhenThePlayerIsNear) {
+  for (int16_t z : {-20819, -20820}) {
+    SCOPED_TRACE(z);
+    import_calls.clear();
+    poke8(kWork + 8, 1);
+    poke16(kPlayerZ, uint16_t(z));
+    call(kWatcherWait, kWork);
+    const bool near = z <= -20820;
+    EXPECT_EQ(peek8(kWork + 8), near ? 2u : 1u);
+    EXPECT_EQ(calls_of("func_8001DDE4").size(), near ? 1u : 0u);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u) << "shadow whether shown or not";
+  }
+}
+
+// A steered figure: the request restarts its animation once; it walks on
+// the ground with the step sound every 8th frame (backwards too), and is a
+// solid body only while standing.
+TEST_F(St03FiguresTest, SteeredFigureWalksAndAnimatesOnRequest) {
+  poke16(kWork + 68, uint16_t(-24));
+  poke8(kWork + 13, 1);
+  poke8(kWork + 14, 6);
+  poke16(kFrameCounter, 16);
+  call(kSteer, kWork);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 6u);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(calls_of("Sound_call2").size(), 1u);
+  EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 269u);
+  EXPECT_EQ(int32_t(calls_of("func_8002FEA4")[0].args[1]), -24);
+  EXPECT_EQ(int16_t(peek16(kWork + 22)), -40);
+  EXPECT_EQ(peek32(kWork + 32), 0xFFD80000u);
+  EXPECT_TRUE(calls_of("func_80051B68").empty());
+  poke16(kFrameCounter, 17);
+  call(kSteer, kWork);
+  EXPECT_EQ(calls_of("Sound_call2").size(), 1u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  poke16(kWork + 68, 0);
+  call(kSteer, kWork);
+  EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
+}
+
+// The second figure's start-up and walk (sound 267, no ground snap, no
+// solid entry).
+TEST_F(St03FiguresTest, SecondFigureStartsThenWalks) {
+  poke8(kWork + 14, 3);
+  poke8(kWork + 13, 1);
+  call(kFigure2, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(kWork + 344), 538u);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 3u);
+  poke16(kWork + 68, 30);
+  poke16(kFrameCounter, 8);
+  call(kFigure2, kWork);
+  EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 267u);
+  EXPECT_TRUE(calls_of("func_80048E6C").empty());
+  EXPECT_TRUE(calls_of("func_80051B68").empty());
+}
+
+}  // namespace st03_figures_test

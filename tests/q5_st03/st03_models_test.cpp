@@ -1,0 +1,173 @@
+// Stage 03's scenery models: the hover's start-up, bob, travel and rise, the
+// talk prop, the model part and the hit predicates.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st03_models_test {
+
+constexpr uint32_t kWork = 0x800A8000;
+constexpr uint32_t kHoverInit = 0x8010FF4C, kBob = 0x80110148, kTravel = 0x80110284;
+constexpr uint32_t kRise = 0x801103F0;
+constexpr uint32_t kTalk = 0x80112240, kPartInit = 0x801132F8;
+constexpr uint32_t kHoverBehaviours = 0x801171F0;
+constexpr uint32_t kBehaviour = 0x80180000;
+
+class St03ModelsTest : public stage_test::StageLibraryTest {
+ protected:
+  St03ModelsTest() : StageLibraryTest({&q5_st03::kModule}) {
+    load(&q5_st03::kModule);
+    for (const char* quiet : {"func_8002F9C4", "func_8002FEA4", "func_80063BC8", "Sound_call",
+                              "func_800341BC", "ScaleMatrix", "RotMatrix", "RotMatrixY"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    by_address = [](const port_test::address_call&) { return 0u; };
+    for (uint32_t a = 0; a < 268; a += 4) poke32(kWork + a, 0);
+  }
+  int32_t vspeed() { return int16_t(peek16(kWork + 70)); }
+  uint32_t turn = 0;
+};
+
+// Variants 0 to 2 start behaviour 0 or 1 in state 1; a higher variant stays
+// in state 0 with its behaviour byte as it was, bound again every frame.
+TEST_F(St03ModelsTest, HoverVariantAbove2StaysInStartUp) {
+  const struct {
+    uint8_t variant, state, behaviour;
+  } cases[] = {{0, 1, 0}, {1, 1, 1}, {2, 1, 1}, {3, 0, 7}, {9, 0, 7}};
+  poke32(kHoverBehaviours + 4 * 7, kBehaviour);
+  poke32(kHoverBehaviours + 4 * 0, kBehaviour);
+  poke32(kHoverBehaviours + 4 * 1, kBehaviour);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.variant));
+    import_calls.clear();
+    poke8(kWork + 3, c.variant);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 9, 7);
+    call(kHoverInit, kWork);
+    call(kHoverInit, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.state);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), 2u);
+    EXPECT_EQ(peek8(kWork) & 6u, 6u);
+    EXPECT_EQ(peek16(kWork + 110), 1024u);
+  }
+}
+
+// The bob's first frame: speed -64 plus the acceleration 1 already, so the
+// 16.16 height moves by -63 << 12; when the speed comes back to 0 the phase
+// changes at once to table entry 1.
+TEST_F(St03ModelsTest, BobFirstStepAndPhaseChange) {
+  put_words(0x80117200, {0x04FD02FEu});  // -2, 2, -3, 4
+  poke32(kWork + 32, 0x00100000);
+  call(kBob, kWork);
+  EXPECT_EQ(vspeed(), -63);
+  EXPECT_EQ(peek32(kWork + 32), 0x00100000u - (63u << 12));
+  EXPECT_EQ(peek16(kWork + 192), 64u);
+  poke16(kWork + 70, 0);
+  call(kBob, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek16(kWork + 194), 1u);
+  EXPECT_EQ(int16_t(peek16(kWork + 78)), 2);
+  EXPECT_EQ(vspeed(), 2);
+  EXPECT_EQ(peek16(kWork + 192), 31u);
+  for (int f = 0; f < 31; ++f) call(kBob, kWork);
+  EXPECT_EQ(peek16(kWork + 194), 1u);
+  call(kBob, kWork);
+  EXPECT_EQ(peek16(kWork + 194), 2u) << "32 frames a phase";
+  EXPECT_EQ(int16_t(peek16(kWork + 78)), -3);
+}
+
+// The travel takes its point and speed from two records, turns by the
+// point record's limit and ends below its radius squared.
+TEST_F(St03ModelsTest, TravelToARecordsPoint) {
+  put_words(0x80117204 + 16 * 2, {uint32_t(500) | uint32_t(uint16_t(-10)) << 16, 800, 81, 48});
+  put_words(0x80117204 + 16 * 1, {0, 0x00070000, 0, 0});
+  poke8(kWork + 12, 2);
+  poke8(kWork + 13, 1);
+  turn = 4;
+  poke16(kWork + 86, 4094);
+  call(kTravel, kWork);
+  EXPECT_EQ(peek16(kWork + 68), 7u);
+  EXPECT_EQ(peek16(kWork + 202), 500u);
+  EXPECT_EQ(int16_t(peek16(kWork + 204)), -10);
+  EXPECT_EQ(peek16(kWork + 206), 800u);
+  EXPECT_EQ(peek16(kWork + 86), 2u);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 48u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  const struct {
+    int16_t x, z;
+    uint8_t sub;
+  } cases[] = {{491, 800, 1}, {500, 809, 1}, {492, 800, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x * 10000 + c.z);
+    poke8(kWork + 10, 1);
+    poke16(kWork + 20, uint16_t(c.x));
+    poke16(kWork + 24, uint16_t(c.z));
+    call(kTravel, kWork);
+    EXPECT_EQ(peek8(kWork + 10), c.sub);
+  }
+}
+
+// The rise lasts 131 frames with sound 342.
+TEST_F(St03ModelsTest, RiseLasts131Frames) {
+  int frames = 0;
+  while (peek8(kWork + 10) < 2 && frames < 200) {
+    call(kRise, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 131);
+  ASSERT_EQ(calls_of("Sound_call").size(), 1u);
+  EXPECT_EQ(calls_of("Sound_call")[0].args[0], 342u);
+  EXPECT_EQ(vspeed(), -16 - 4 * 131);
+}
+
+// The talk prop answers only as the talk target, then waits for the
+// request to end.
+TEST_F(St03ModelsTest, TalkPropAnswersThenWaits) {
+  poke8(kWork + 12, 9);
+  poke32(0x800B5334, kWork + 4);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_TRUE(calls_of("func_80063BC8").empty());
+  poke32(0x800B5334, kWork);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[0], kWork + 20);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 9u);
+  poke8(0x800987B0, 1);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke8(0x800987B0, 0);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+}
+
+TEST_F(St03ModelsTest, ModelPartTurnsByItsParameter) {
+  poke8(kWork + 12, 3);
+  poke8(kWork + 8, 0);
+  call(kPartInit, kWork);
+  ASSERT_EQ(calls_of("RotMatrixY").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 96u);
+  EXPECT_EQ(peek16(kWork + 24), 4096u);
+  EXPECT_EQ(peek16(kWork + 32), 4096u);
+  EXPECT_EQ(peek16(kWork + 40), 4096u);
+  EXPECT_EQ(peek32(kWork + 64), 0x00808080u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
+}
+
+TEST_F(St03ModelsTest, HitPredicates) {
+  for (uint32_t hit : {0u, 5u}) {
+    answer_import("func_8003648C", [hit](const port_test::import_call&) { return hit; });
+    EXPECT_EQ(call(0x80112300, kWork), hit ? 1u : 0u);
+    EXPECT_EQ(call(0x80112324, kWork), hit ? 0u : 1u);
+    EXPECT_EQ(calls_of("func_8003648C").back().args[0], kWork + 204);
+  }
+}
+
+}  // namespace st03_models_test
