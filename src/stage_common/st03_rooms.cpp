@@ -29,7 +29,7 @@ constexpr uint32_t kFlagHandOver = 511;
 
 // Event 8 and its variant byte (written after the start, which clears it).
 constexpr uint32_t kEvent8 = 8;
-constexpr uint32_t kVariantByte = kapu::kEventState + 4;
+using kapu::kEventVariant;
 constexpr uint32_t kEvent28 = 28, kEvent96 = 96, kEvent97 = 97;
 constexpr uint32_t kCastSlot0 = kapu::kEventState + kapu::kEvCast;
 
@@ -79,7 +79,7 @@ bool flag(module_instance* m, uint32_t n) { return Sce_flag_test(m, n) != 0; }
 
 void start_event8(module_instance* m, uint8_t variant) {
   func_8001DDE4(m, kEvent8);
-  store_u8(m, kVariantByte, variant);
+  store_u8(m, kEventVariant, variant);
 }
 
 // The box test: the differences compared unsigned, so a cell before the

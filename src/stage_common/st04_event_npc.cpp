@@ -50,11 +50,10 @@ constexpr int16_t kHomeWait = 30;
 constexpr uint32_t kAnimStand = 0, kAnimGesture = 8;
 enum behaviour : uint32_t { kTurnHome = 0, kFacePlayer = 1 };
 
-constexpr uint32_t kTalkTarget = kapu::kPl00Work + kapu::kPl00ExamineTarget.offset;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
+using kapu::kPl0ExamineTarget;  // what the player talks to
 constexpr uint32_t kOwnStage = 4;
 constexpr uint32_t kEventHere = 9, kEventElsewhere = 29;
-constexpr uint32_t kEventVariant = kapu::kEventState + 4;
+using kapu::kEventVariant;
 constexpr uint32_t kShadowSize = 48, kShadowDepth = 512;
 constexpr uint8_t kSolid = 0x01;
 constexpr uint32_t kSolidBody = 1;
@@ -158,11 +157,11 @@ uint32_t St04_event_npc_face_player(module_instance* m, uint32_t work) {
     case 0:
       w.set(kAnimWanted, kAnimStand);
       w.set(kObjSubState, 1);
-      take_turn_step(m, w, kPlayerPos);
+      take_turn_step(m, w, kapu::kPl0Pos);
       next_gesture_wait(w);
       return 0;
     case 1:
-      turn_toward(m, w, kPlayerPos);
+      turn_toward(m, w, kapu::kPl0Pos);
       w.set(kWait, w.get(kWait) - 1);
       if (w.get(kWait) < 0) {
         w.set(kAnimWanted, kAnimGesture);
@@ -170,7 +169,7 @@ uint32_t St04_event_npc_face_player(module_instance* m, uint32_t work) {
       }
       break;
     case 2:
-      turn_toward(m, w, kPlayerPos);
+      turn_toward(m, w, kapu::kPl0Pos);
       if (w.get(kAnimControl) & kAnimAtEnd) {
         w.set(kAnimWanted, kAnimStand);
         w.set(kObjSubState, 1);
@@ -188,12 +187,12 @@ uint32_t St04_event_npc_face_player(module_instance* m, uint32_t work) {
 // variant 1, else 29 with variant 0); 1.
 uint32_t St04_event_npc_talk_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  if (load_u32(m, kTalkTarget) != work) return 1;
+  if (load_u32(m, kPl0ExamineTarget) != work) return 1;
   guest_rec w{m, work};
   w.set(kapu::kObjSubStateStep, 0);
   w.set(kObjBehaviour, kFacePlayer);
   w.set(kFlags, w.get(kFlags) & ~kTalkable);
-  store_u32(m, kTalkTarget, 0);
+  store_u32(m, kPl0ExamineTarget, 0);
   const bool here = load_u8(m, kapu::kStageByte) == kOwnStage;
   func_8001DDE4(m, here ? kEventHere : kEventElsewhere);
   store_u8(m, kEventVariant, here ? 1 : 0);

@@ -39,7 +39,7 @@ constexpr uint32_t kBoxMax = 0x80111D40, kBoxMin = 0x80111D48;
 constexpr field<uint32_t> kCompanion{28};
 constexpr uint8_t kKeepBit = 0x20;
 constexpr uint16_t kWindows0To4 = 0x0F80;  // of the mask's upper half
-constexpr uint32_t kMaskUpperHalf = kapu::kMojiMask + 2;
+using kapu::kMojiCueByte;  // the upper half of the window mask
 constexpr uint32_t kFirstMessage = 210, kSecondMessage = 211;
 constexpr uint32_t kPoseScene = 53;
 constexpr uint32_t kBrightnessStep = 26;
@@ -47,7 +47,7 @@ constexpr uint32_t kBrightnessStep = 26;
 constexpr uint32_t kPoseHeld = 48, kPoseEnd = 49;
 constexpr uint32_t kWindow0 = 0;
 constexpr uint8_t kAnimAtEnd = 0x80;
-constexpr uint32_t kTalkTarget = kapu::kPl00Work + kapu::kPl00ExamineTarget.offset;
+using kapu::kPl0ExamineTarget;  // what the player talks to
 
 bool window0_open(module_instance* m) { return (load_u32(m, kapu::kMojiMask) & kapu::kMaskWindow0Open) != 0; }
 bool fading(module_instance* m) { return load_u8(m, kapu::kSoundFadeRequest) != 0; }
@@ -145,7 +145,7 @@ uint32_t St04_music_play(module_instance* m, uint32_t work) {
     case 10:
       if (func_8003A13C(m) != 0) break;
       release_player(m);
-      store_u32(m, kTalkTarget, 0);
+      store_u32(m, kPl0ExamineTarget, 0);
       w.set(kObjState, 1);
       w.set(kStep, 0);
       break;
@@ -189,7 +189,7 @@ uint32_t St04_zone_scene(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   switch (w.get(kStep)) {
     case 0:
-      if ((load_u16(m, kMaskUpperHalf) & kWindows0To4) == 0) w.set(kStep, 1);
+      if ((load_u16(m, kMojiCueByte) & kWindows0To4) == 0) w.set(kStep, 1);
       break;
     case 1:
       if (hold_player(m)) w.set(kStep, 2);

@@ -57,7 +57,6 @@ constexpr uint32_t kAnimWalk = 2;
 constexpr uint32_t kLeadPauseFrames = 20, kLeadWalkFrames = 60, kLeadHiddenFrames = 30,
                    kPartnerWalkFrames = 40;
 constexpr uint32_t kWindow0 = 0;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
 
 bool flag(module_instance* m, uint32_t n) { return Sce_flag_test(m, n) != 0; }
 bool line_over(module_instance* m) { return load_u8(m, kapu::kTalkReq) == 0; }
@@ -96,7 +95,7 @@ void start_camera(module_instance* m, uint32_t work) {
     store_u32(m, kapu::kEventCamera + kapu::kEcAngles + 4 * i, uint32_t(kAngles[i]) << 16);
   }
   guest_rec pl{m, kapu::kPl00Work};
-  const int32_t a = int32_t(func_80031BEC(m, kPlayerPos, work + kapu::kObjPos,
+  const int32_t a = int32_t(func_80031BEC(m, kapu::kPl0Pos, work + kapu::kObjPos,
                                           uint32_t(pl.get(kObjHeading)), kFullTurn));
   pl.set(kapu::kPl00HoldAnim, kPlayerPose);
   pl.set(kapu::kPlCarryHeading, (pl.get(kapu::kPlCarryHeading) + a) & 0xFFF);

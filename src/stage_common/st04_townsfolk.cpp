@@ -91,9 +91,7 @@ constexpr uint32_t kSolidBody = 1;
 constexpr uint32_t kHitKinds = 0x18000000;
 
 // The talk and its camera.
-constexpr uint32_t kTalkTarget = kapu::kPl00Work + kapu::kPl00ExamineTarget.offset;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
-constexpr uint32_t kPlayerActions = kapu::kPl00Work + kapu::kPl00ActionFlags.offset;
+using kapu::kPl0ExamineTarget;  // what the player talks to
 constexpr uint8_t kPlayerHeld = 0x80;
 constexpr uint8_t kDrawn = kapu::kObjFlagDrawn;
 constexpr int32_t kFullTurn = 2048;
@@ -442,7 +440,7 @@ uint32_t St04_townsfolk_talk(module_instance* m, uint32_t work) {
     case 0: {
       set_anim(w, kAnimWalk);
       w.set(kObjSubState, 1);
-      const int32_t a = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+      const int32_t a = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                               uint32_t(w.get(kObjHeading)), kFullTurn));
       w.set(kTurnLimit, std::abs(a) >> 3);
       w.set(kLookYaw, 0);
@@ -455,13 +453,13 @@ uint32_t St04_townsfolk_talk(module_instance* m, uint32_t work) {
         store_u32(m, kapu::kCameraWork + kapu::kCamBlendTarget + 4 * i,
                   uint32_t(int32_t(port::load_s16(m, work + kapu::kObjPartPos + 2 * i))));
       c.set(kapu::kCamBlendDist, int32_t(kTalkDistance));
-      c.set(kapu::kCamBlendYaw, int32_t(func_80031198(m, kPlayerPos, work + kapu::kObjPos)) + kFullTurn);
+      c.set(kapu::kCamBlendYaw, int32_t(func_80031198(m, kapu::kPl0Pos, work + kapu::kObjPos)) + kFullTurn);
       c.set(kapu::kCamBlendPitch, c.get(kapu::kCamPitch));
       break;
     }
     case 1: {
       if (c.get(kapu::kCamBlendWeight) != 0) c.set(kapu::kCamBlendWeight, c.get(kapu::kCamBlendWeight) - 1);
-      const int32_t s = turn_toward(m, work, kPlayerPos, w.get(kTurnLimit));
+      const int32_t s = turn_toward(m, work, kapu::kPl0Pos, w.get(kTurnLimit));
       if (s == 0 && c.get(kapu::kCamBlendWeight) == 1) {
         set_anim(w, kAnimTalk);
         w.set(kObjSubState, 2);
@@ -482,11 +480,11 @@ uint32_t St04_townsfolk_talk(module_instance* m, uint32_t work) {
       if (c.get(kapu::kCamBlendWeight) < kBlendStart) {
         c.set(kapu::kCamBlendWeight, c.get(kapu::kCamBlendWeight) + 1);
       } else {
-        store_u32(m, kTalkTarget, 0);
+        store_u32(m, kPl0ExamineTarget, 0);
         c.set(kapu::kCamBlendWeight, load_u8(m, kSavedBlend));
         c.set(kapu::kCamBlendComplement, load_u8(m, kSavedSpan));
         c.set(kapu::kCamBlendDist, c.get(kapu::kCamDist));
-        store_u8(m, kPlayerActions, load_u8(m, kPlayerActions) & ~kPlayerHeld);
+        store_u8(m, kapu::kPl0ActionFlags, load_u8(m, kapu::kPl0ActionFlags) & ~kPlayerHeld);
         store_u8(m, kapu::kPl00Work, load_u8(m, kapu::kPl00Work) | kDrawn);
         w.set(kFlags, w.get(kFlags) | kDone | kAddressable);
       }
@@ -546,11 +544,11 @@ uint32_t St04_townsfolk_damage(module_instance* m, uint32_t work) {
 // held.
 uint32_t St04_townsfolk_talk_check(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  if (load_u32(m, kTalkTarget) != work) return 0;
+  if (load_u32(m, kPl0ExamineTarget) != work) return 0;
   guest_rec w{m, work};
   w.set(kObjSubStateStep, 0);
   w.set(kObjBehaviour, kTalk);
-  store_u8(m, kPlayerActions, load_u8(m, kPlayerActions) | kPlayerHeld);
+  store_u8(m, kapu::kPl0ActionFlags, load_u8(m, kapu::kPl0ActionFlags) | kPlayerHeld);
   w.set(kFlags, w.get(kFlags) & ~kAddressable);
   return 0;
 }

@@ -36,11 +36,9 @@ constexpr uint32_t kGoal = 196;
 constexpr field<int32_t> kGoalXWord{196};
 constexpr field<int16_t> kGoalZ{200};
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
-constexpr uint32_t kPlayerActions = kapu::kPl00Work + kapu::kPl00ActionFlags.offset;
 constexpr uint8_t kPlayerTalking = 0x40;
 constexpr uint8_t kDrawn = kapu::kObjFlagDrawn;
-constexpr uint32_t kTalkTarget = kapu::kPl00Work + kapu::kPl00ExamineTarget.offset;
+using kapu::kPl0ExamineTarget;  // what the player talks to
 
 constexpr uint32_t kAnimStand = 0, kAnimWalk = 2, kAnimTalk = 8;
 constexpr uint32_t kTalkFlagsHeld = 3, kTalkFlagsFree = 2, kWindow0 = 0;
@@ -165,7 +163,7 @@ uint32_t St04_townsman_main(module_instance* m, const talk_point& c, uint32_t wo
       if (Npc_talk_face_start2(m, c, work) != 0) w.set(kObjState, 2);
       break;
     case 2:
-      if (turned_toward(m, work, kPlayerPos)) {
+      if (turned_toward(m, work, kapu::kPl0Pos)) {
         talk_line(m, w, kTalkFlagsHeld, St04_townsman_message(m, work));
         w.set(kAnimGate, 0);
         w.set(kObjState, 3);
@@ -179,7 +177,7 @@ uint32_t St04_townsman_main(module_instance* m, const talk_point& c, uint32_t wo
       break;
     case 4:
       if (func_8003A13C(m) == 0) {
-        store_u8(m, kPlayerActions, load_u8(m, kPlayerActions) & ~kPlayerTalking);
+        store_u8(m, kapu::kPl0ActionFlags, load_u8(m, kapu::kPl0ActionFlags) & ~kPlayerTalking);
         set_player_drawn(m, true);
         w.set(kObjState, 1);
       }
@@ -253,7 +251,7 @@ uint32_t St04_scene_actor_main(module_instance* m, uint32_t work) {
         put_point(m, kapu::kPl00Work + kapu::kPl00PlacePos, kPointP);
         for (uint32_t i = 0; i < 3; ++i)
           store_u32(m, kapu::kPl00Work + kapu::kPl00PlacePos16 + 4 * i, uint32_t(kHoldPlace16[i]));
-        store_u32(m, kTalkTarget, 0);
+        store_u32(m, kPl0ExamineTarget, 0);
         w.set(kAnimGate, 1);
         w.set(kObjState, kShowText);
       }

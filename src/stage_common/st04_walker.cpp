@@ -42,7 +42,7 @@ constexpr uint32_t kFlagPlaced = 15;
 constexpr int32_t kWalkSpeed = 448, kTurnLimit = 32, kArrivalSquared = 2048;
 constexpr uint32_t kTalkFlagsFree = 2, kWindow0 = 0;
 constexpr uint32_t kFootstep = 274;
-constexpr uint32_t kPlayerHintByte = kapu::kPl00Work + 113;  // 0x800B5221
+using kapu::kPl0HitDirU;  // its hint bit asks for the walker's message
 constexpr uint8_t kPlayerHintBit = 0x80;
 constexpr uint32_t kShadowSize = 48, kShadowDepth = 512;
 constexpr uint32_t kSolidBody = 1, kSolidBodyMode = 0x1000000;
@@ -124,7 +124,7 @@ uint32_t St04_walker_leave(module_instance* m, uint32_t work) {
     if (dz * dz + dx * dx < kArrivalSquared) w.set(kRequests, w.get(kRequests) | kRemove);
   }
   if (w.get(kAnimEvent) == 1) Sound_call(m, kFootstep, 0, 0);
-  if ((load_u8(m, kPlayerHintByte) & kPlayerHintBit) && !(w.get(kRequests) & kMessageShown)) {
+  if ((load_u8(m, kPl0HitDirU) & kPlayerHintBit) && !(w.get(kRequests) & kMessageShown)) {
     w.set(kRequests, w.get(kRequests) | kMessageShown);
     MojiTaskExec2(m, kWindow0, 0);
   }

@@ -29,6 +29,7 @@ constexpr uint32_t kEventStepCount = kEventState + kEvStepCount.offset;  // the 
 // sub-cut as one halfword, and the frames since either last changed.
 constexpr uint32_t kEventTimelineCuts = kEventState + kEvCut0.offset;
 constexpr uint32_t kEventTimelineFrame = kEventState + kEvCut1Count.offset;
+constexpr uint32_t kEventVariant = kEventState + kEvPrivate.offset;  // byte: the event's variant
 constexpr uint32_t kEvCast = 36;                    // 32 work addresses
 constexpr uint32_t kEvCastClearedBytes = 64;        // entries 0..15
 constexpr port::field<uint32_t> kEvScript{164};

@@ -1,0 +1,63 @@
+// Stage 04's copies of the cruiser's route and the kind tests: its own route
+// points and work area, and the kinds each test picks.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st04_cruiser_test {
+
+constexpr uint32_t kWork = 0x800A8000;
+constexpr uint32_t kRoute = 0x80107FF4;
+constexpr uint32_t kPoints = 0x8010CACC;
+constexpr uint32_t kLastIndex = 0x80111D88;
+constexpr uint32_t kIsKind17 = 0x80104A24, kIsNotKind57_76_77 = 0x80104A34;
+constexpr uint32_t kFrameByte = 0x1F800002;
+
+class St04CruiserTest : public stage_test::StageLibraryTest {
+ protected:
+  St04CruiserTest() : StageLibraryTest({&q5_st04::kModule}) {
+    load(&q5_st04::kModule);
+    for (const char* quiet : {"func_8002FEA4", "func_8002FFC4", "func_80031618"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+    for (uint32_t a = 0; a < 268; a += 4) poke32(kWork + a, 0);
+    poke8(kFrameByte, 1);
+    for (uint32_t n = 0; n < 12; ++n) put_words(kPoints + 8 * n, {0, 0});
+  }
+};
+
+// The arrival box around stage 04's point 2 (width 100, depth 60): the index
+// moves on inside it and stays outside.
+TEST_F(St04CruiserTest, TheRouteReadsTheStagesPointsAndLastIndex) {
+  put_words(kPoints + 8 * 2, {1000u | 2000u << 16, 100u | 60u << 16});
+  const struct {
+    int16_t x, z;
+    uint32_t index_after;
+  } cases[] = {{950, 2000, 3}, {1049, 2000, 3}, {1050, 2000, 2}, {1000, 2030, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x * 10000 + c.z);
+    poke8(kWork + 10, 1);
+    poke8(kLastIndex, 5);
+    poke16(kWork + 196, 2);
+    poke16(kWork + 20, uint16_t(c.x));
+    poke16(kWork + 24, uint16_t(c.z));
+    call(kRoute, kWork);
+    EXPECT_EQ(peek16(kWork + 196), c.index_after);
+  }
+}
+
+TEST_F(St04CruiserTest, TheKindTests) {
+  const struct {
+    uint32_t kind, is17, not57_76_77;
+  } cases[] = {{17, 1, 1}, {16, 0, 1}, {57, 0, 0}, {76, 0, 0}, {77, 0, 0}, {78, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(call(kIsKind17, c.kind), c.is17);
+    EXPECT_EQ(call(kIsNotKind57_76_77, c.kind), c.not57_76_77);
+  }
+}
+
+}  // namespace st04_cruiser_test
