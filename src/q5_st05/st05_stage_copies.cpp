@@ -3,7 +3,6 @@
 // (empty routines, self-releases, entries that run a body and report 1).
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/field/foe_grunt.h"
-#include "src/stage_common/field/foe_large.h"
 #include "src/stage_common/st05_stage.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -12,8 +11,6 @@ namespace {
 
 using namespace stage_common::st05;
 using stage_common::foe_grunt_tables;
-using stage_common::foe_large_tables;
-using stage_common::Obj_call_body_ret1;
 using stage_common::Obj_call_lib_body_ret1;
 using stage_common::Obj_group_activate;
 using stage_common::Obj_group_slot_call;
@@ -57,16 +54,11 @@ constexpr room_group kRoomGroup27{kGroups, 27};
 // The walk scene's states: set-up, play, end.
 constexpr state_table kWalkSceneStates{0x8012EF08};
 
-// The large field enemy's and the field grunt's tables, for the entries of
-// their damage and turn-choice bodies; the grunt's second copy reads its
-// debris joints from its own bytes.
-constexpr foe_large_tables kFoeLarge{0x80130A44, 0x80130A50, 0x80130A9C, 0x80130AA4};
+// The field grunt's tables, for the entries of its damage body; the
+// grunt's second copy reads its debris joints from its own bytes.
 constexpr foe_grunt_tables kGrunt{0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130AEC};
 constexpr foe_grunt_tables kGrunt2{0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130B88};
 
-constexpr auto Foe_large_pick_turn_ret1 =
-    Obj_call_lib_body_ret1<foe_large_tables, stage_common::Foe_large_pick_turn>;
-constexpr auto Foe_large_damage_ret1 = Obj_call_body_ret1<stage_common::Foe_large_damage>;
 constexpr auto Foe_grunt_damage_ret1 =
     Obj_call_lib_body_ret1<foe_grunt_tables, stage_common::Foe_grunt_damage>;
 
@@ -123,8 +115,6 @@ PORT_GAME_FILE(st05_stage_copies,
     PORT_FN(0x80107CC8, St05_room_handler_end),
     PORT_FN(0x80107CEC, St05_actor_pair_spawn),
     PORT_FN(0x80107D68, St05_event_work_spawn),
-    PORT_LIB_FN(0x8010A508, Foe_large_pick_turn_ret1, kFoeLarge),
-    PORT_FN(0x8010A608, Foe_large_damage_ret1),
     PORT_FN(0x8010AC70, Obj_work960_release),
     PORT_LIB_FN(0x8010B5BC, Foe_grunt_damage_ret1, kGrunt),
     PORT_FN(0x8010BE44, Obj_work960_release),
