@@ -1,0 +1,342 @@
+// Stage 05's hopping enemy: its start by subtype, the frame's damage before
+// the behaviour and the hit seen once, the re-select, the touch test while
+// dying, the hops' crouch, arc and walls, the flight's refused steps, and
+// the wreck's bursts, smoke clock and release.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_leaper_test {
+
+constexpr uint32_t kDispatch = 0x8010C1A8;
+constexpr uint32_t kInit = 0x8010C1F4;
+constexpr uint32_t kMain = 0x8010C37C;
+constexpr uint32_t kRelease = 0x8010C644;
+constexpr uint32_t kWait = 0x8010C664;
+constexpr uint32_t kHopForward = 0x8010C6D0;
+constexpr uint32_t kHopBack = 0x8010C8A0;
+constexpr uint32_t kDeath = 0x8010CA98;
+constexpr uint32_t kFlee = 0x8010CE38;
+constexpr uint32_t kHighLeap = 0x8010CFC4;
+
+constexpr uint32_t kStates = 0x80130B3C;
+constexpr uint32_t kBehaviours = 0x80130B48;
+constexpr uint32_t kSmokeClock = 0x80130B6C;
+constexpr uint32_t kSmokeParts = 0x80130B70;
+constexpr uint32_t kFirstAnims = 0x80740020;
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kPuff = 0x800A0000;  // the test's 72-byte work
+constexpr uint32_t kClassTableWord = 0x80098844;
+constexpr uint32_t kClassTable = 0x80090000;
+constexpr uint32_t kClassRecord = 0x80090100;
+
+class St05LeaperTest : public stage_test::StageLibraryTest {
+ protected:
+  St05LeaperTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, 5);
+    poke32(kClassTableWord, kClassTable);
+    poke32(kClassTable + 4 * 5, kClassRecord);
+    poke8(kClassRecord + 24, 6);   // hit points
+    poke8(kClassRecord + 25, 10);  // knock-back threshold
+    put_words(kStates, {kInit, kMain, kRelease});
+    put_words(kBehaviours, {kWait, kHopForward, kHopBack, kDeath, kFlee, kHighLeap});
+    put_words(kFirstAnims, {0, 0, 0, 33});
+    for (const char* quiet :
+         {"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032488", "func_8002C8CC",
+          "func_800341BC", "func_8002FEA4", "func_80031BEC", "func_80047228", "func_80031824",
+          "Sound_call", "Sound_call2"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    answer_import("func_8003648C", [this](const port_test::import_call&) { return touch; });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_80031F84", [this](const port_test::import_call&) { return away; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) {
+      const uint32_t r = contacts.empty() ? 0 : contacts.front();
+      if (!contacts.empty()) contacts.pop_front();
+      return r;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      const uint32_t r = puffs.empty() ? 0 : puffs.front();
+      if (!puffs.empty()) puffs.pop_front();
+      return r;
+    });
+  }
+  std::vector<uint32_t> sounds(const char* name = "Sound_call2") const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[0]);
+    return out;
+  }
+  std::vector<int32_t> moves(size_t arg) const {
+    std::vector<int32_t> out;
+    for (const port_test::import_call& c : calls_of("func_8002FEA4")) out.push_back(int32_t(c.args[arg]));
+    return out;
+  }
+  void behaviour(uint32_t b, uint32_t step) {
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, b);
+    poke8(kWork + 10, step);
+  }
+
+  uint32_t random = 0x0101, touch = 0, away = 0;
+  int32_t ground = 0;
+  std::deque<uint32_t> contacts, puffs;
+};
+
+// ---- set-up and frame --------------------------------------------------------------------
+
+// Subtypes 0 to 3 start in behaviours 0, 2, 3 and 5 with the data
+// segment's first animation; subtype 2 is thrown in its first frame; a
+// subtype above 3 stays in state 0 and is set up again.
+TEST_F(St05LeaperTest, EachSubtypeStartsItsBehaviour) {
+  struct {
+    uint32_t subtype, state, behaviour, first_anim, wanted;
+  } cases[] = {{0, 1, 0, 0, 0}, {1, 1, 2, 0, 37}, {2, 1, 3, 0, 4}, {3, 1, 5, 33, 33}, {4, 0, 0, 99, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, 5);
+    poke8(kWork + 3, c.subtype);
+    call(kDispatch, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.state);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek16(kWork + 110), 6u);
+    EXPECT_EQ(peek8(kWork) & 2, 2u);
+    EXPECT_EQ(peek32(kWork + 120), 0x80130B60u);
+    const auto started = calls_of("func_800322A8");
+    if (c.first_anim != 99) {
+      ASSERT_FALSE(started.empty());
+      EXPECT_EQ(started[0].args[1], c.first_anim);
+    }
+    EXPECT_EQ(peek8(kWork + 172), c.wanted);
+    if (c.subtype == 2) {
+      EXPECT_EQ(sounds(), (std::vector<uint32_t>{162}));
+      EXPECT_EQ(peek16(kWork + 840) & 0x24, 0x20u);
+      EXPECT_EQ(peek_s16(kWork + 70), -768 + 128);
+    }
+  }
+  // The subtype above 3 runs its set-up again in the next frame.
+  import_calls.clear();
+  poke16(kWork + 110, 1);
+  call(kDispatch, kWork);
+  EXPECT_EQ(peek16(kWork + 110), 6u);
+  EXPECT_EQ(calls_of("func_80036478").size(), 1u);
+}
+
+// The damage runs before the behaviour, so a knock-back starts its hop in
+// the same frame; the dispatcher clears the hit word, so the next frame
+// sees no hit.
+TEST_F(St05LeaperTest, AKnockBackHopsInTheSameFrameAndAHitIsSeenOnce) {
+  behaviour(4, 1);
+  poke16(kWork + 110, 6);
+  poke16(kWork + 840, 0x0E);
+  poke32(kWork + 860, 0x20000002);  // always knocks back
+  away = 0x100;                      // the source ahead: hop back
+  call(kDispatch, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek8(kWork + 172), 37u);
+  EXPECT_EQ(peek16(kWork + 110), 4u);
+  EXPECT_EQ(peek32(kWork + 860), 0u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{162}));
+  import_calls.clear();
+  call(kDispatch, kWork);
+  EXPECT_EQ(peek16(kWork + 110), 4u);
+  EXPECT_TRUE(sounds().empty());
+}
+
+// A re-select request sends any behaviour but 3 to the flight; in 3 it
+// only clears the bit and the step.
+TEST_F(St05LeaperTest, AReselectLeavesTheDeathAlone) {
+  for (uint32_t b : {0u, 3u}) {
+    SCOPED_TRACE(b);
+    behaviour(b, 1);
+    poke8(kWork + 11, 2);
+    poke16(kWork + 840, 0x01);
+    put_words(kBehaviours + 4 * b, {0x801E0100});  // a recorder: does nothing
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 9), b == 3 ? 3u : 4u);
+    EXPECT_EQ(peek16(kWork + 10), 0u);
+    EXPECT_EQ(peek16(kWork + 840) & 1, 0u);
+  }
+}
+
+// While dying the touch test is skipped and bit 4 stays clear; the volume
+// is still registered with 0x80 as its last value. Alive, a touch sets bit 4.
+TEST_F(St05LeaperTest, TheDyingSkipTheTouchTest) {
+  put_words(kBehaviours, {0x801E0100});
+  behaviour(0, 1);
+  poke8(kWork, 3);
+  touch = 1;
+  for (uint32_t dying : {0u, 0x20u}) {
+    SCOPED_TRACE(dying);
+    import_calls.clear();
+    poke16(kWork + 840, 0x02 | 0x10 | dying);
+    call(kMain, kWork);
+    EXPECT_EQ(calls_of("func_8003648C").size(), dying ? 0u : 1u);
+    EXPECT_EQ(peek16(kWork + 840) & 0x10, dying ? 0u : 0x10u);
+    ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
+    EXPECT_EQ(calls_of("func_800341BC")[0].args[8], dying ? 0x80u : 0u);
+  }
+}
+
+// ---- hops and flight ----------------------------------------------------------------------
+
+// The crouch moves with its raw speeds only when the timer reads 1 and 0;
+// the arc starts at -16 and falls by 8; a floor met while the count is 1
+// or more is ignored; a wall stops the forward motion for good.
+TEST_F(St05LeaperTest, TheHopCrouchesThenArcsUntilTheCountRunsOut) {
+  behaviour(1, 0);
+  call(kHopForward, kWork);
+  EXPECT_EQ(peek8(kWork + 272), 7u);
+  EXPECT_EQ(peek16(kWork + 840) & 8, 0u);
+  for (int i = 0; i < 3; ++i) call(kHopForward, kWork);
+  EXPECT_EQ(moves(1), (std::vector<int32_t>{13, 13}));
+  EXPECT_EQ(moves(2), (std::vector<int32_t>{-24, -24}));
+  import_calls.clear();
+  contacts = {0x1000, 0x0100, 0x1000};  // floor early, wall, floor early
+  call(kHopForward, kWork);             // take-off: count 7
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek8(kWork + 172), 34u);
+  call(kHopForward, kWork);
+  call(kHopForward, kWork);
+  EXPECT_EQ(moves(1), (std::vector<int32_t>{13 * 16, 13 * 16, 0}));
+  EXPECT_EQ(moves(2), (std::vector<int32_t>{-16 * 16, -8 * 16, 0}));
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  int frames = 0;
+  while (peek8(kWork + 10) == 2 && frames < 10) {
+    contacts = {0x1000};
+    call(kHopForward, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 4);  // lands when the count has run out
+  EXPECT_EQ(peek8(kWork + 172), 35u);
+  EXPECT_EQ(peek16(kWork + 844), 18u);
+}
+
+// The high leap starts at -56 and sounds its landing; the hop back pauses
+// a second time on animation 40 before it is done.
+TEST_F(St05LeaperTest, TheHighLeapSoundsAndTheHopBackRecovers) {
+  behaviour(5, 0);
+  int frames = 0;
+  while (!(peek16(kWork + 840) & 1) && frames < 80) {
+    contacts = {0x1000};
+    call(kHighLeap, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(moves(2)[2], -56 * 16);
+  EXPECT_EQ(sounds("Sound_call"), (std::vector<uint32_t>{216}));
+  EXPECT_EQ(peek8(kWork + 272), 6u);
+  EXPECT_EQ(peek16(kWork + 840) & 9, 9u);
+
+  fill(kWork, 960, 0);
+  behaviour(2, 3);
+  poke16(kWork + 844, 0);
+  call(kHopBack, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  EXPECT_EQ(peek8(kWork + 172), 40u);
+  for (int i = 0; i < 17; ++i) call(kHopBack, kWork);
+  EXPECT_EQ(peek16(kWork + 840) & 9, 9u);
+}
+
+// The flight: a wall, or ground 17 above the previous y, puts the enemy
+// back where it was and turns it about; 16 above walks on.
+TEST_F(St05LeaperTest, AFleeStepUpOrIntoAWallIsRefused) {
+  struct {
+    uint32_t contact;
+    int32_t ground;
+    bool refused;
+  } cases[] = {{0, 116, false}, {0, 117, true}, {0x0200, 100, true}, {0, -300, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ground);
+    fill(kWork, 960, 0);
+    behaviour(4, 1);
+    poke16(kWork + 22, 100);
+    poke32(kWork + 32, 100u << 16);
+    poke16(kWork + 46, 100);
+    poke32(kWork + 56, 100u << 16);
+    poke16(kWork + 842, 0x0101);
+    poke16(kWork + 86, 0x123);
+    contacts = {c.contact};
+    ground = c.ground;
+    call(kFlee, kWork);
+    EXPECT_EQ(peek_s16(kWork + 22), c.refused ? 100 : c.ground);
+    EXPECT_EQ(peek16(kWork + 86), c.refused ? 0x923u : 0x123u);
+  }
+}
+
+// ---- the wreck --------------------------------------------------------------------------------
+
+// Lying: each cycle's puffs start when the 64-frame clock reaches its value,
+// at its parts, 12 higher each; three bursts stop the smoke; a work kept by
+// bit 7 of +6 is never released, others are once far away.
+TEST_F(St05LeaperTest, TheWreckSmokesOnItsClockAndIsReleasedFarAway) {
+  put_words(kSmokeClock, {0x30201005});
+  put_words(kSmokeParts, {0x03020100});
+  behaviour(3, 4);
+  poke16(kWork + 384 + 8 * 2, 50);
+  poke16(kWork + 384 + 8 * 2 + 2, 200);
+  int first = -1;
+  for (int frame = 0; frame < 64; ++frame) {
+    puffs = {kPuff};
+    fill(kPuff, 72, 0);
+    call(kDeath, kWork);
+    if (peek8(kPuff) == 3 && first < 0) first = frame;
+  }
+  EXPECT_EQ(first, 5);
+  EXPECT_EQ(peek8(kWork + 11), 0u);  // four cycles within the 64 frames
+  EXPECT_EQ(peek16(kWork + 350), 0x190Cu);
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+
+  // Three bursts: no more puffs.
+  poke16(kWork + 892, 3);
+  poke16(kWork + 844, 5);
+  poke8(kWork + 11, 0);
+  puffs = {kPuff};
+  fill(kPuff, 72, 0);
+  call(kDeath, kWork);
+  EXPECT_EQ(peek8(kPuff), 0u);
+
+  // Far away: released unless kept.
+  poke32(kWork + 128, 0x800001);
+  for (uint32_t kept : {0x80u, 0u}) {
+    import_calls.clear();
+    poke8(kWork + 6, kept);
+    call(kDeath, kWork);
+    EXPECT_EQ(calls_of("func_80031824").size(), kept ? 0u : 1u);
+  }
+}
+
+// A blow with bit 29 throws the wreck again, away from the blow; the first
+// landing of each re-throw bursts while fewer than three have been made,
+// a single throw never does.
+TEST_F(St05LeaperTest, ReThrowsBurstAtMostThreeTimes) {
+  behaviour(3, 0);
+  std::vector<uint32_t> bursts;
+  for (int thrown = 0; thrown < 5; ++thrown) {
+    contacts = {0x1000, 0x1000};
+    call(kDeath, kWork);  // throw and first landing
+    call(kDeath, kWork);  // second landing
+    bursts.push_back(uint32_t(calls_of("func_80047228").size()));
+    EXPECT_EQ(peek8(kWork + 10), 3u);
+    poke8(kWork + 164, 0);
+    call(kDeath, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 4u);
+    poke32(kWork + 860, 0x20000000);
+    away = 0x10100;
+    call(kDeath, kWork);  // the blow: thrown again, away from it
+    poke32(kWork + 860, 0);
+    EXPECT_EQ(peek16(kWork + 86), 0x900u);
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+  }
+  EXPECT_EQ(bursts, (std::vector<uint32_t>{0, 1, 2, 3, 3}));
+}
+
+}  // namespace st05_leaper_test
