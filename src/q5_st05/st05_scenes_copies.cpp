@@ -1,0 +1,21 @@
+// q5_st05's scene dispatcher (both compiled forms), its script tasks'
+// start, stop and reset, and the notice scene.
+#include "src/stage_common/st05_scenes.h"
+
+namespace q5_st05 {
+namespace {
+
+using namespace stage_common::st05;
+
+}  // namespace
+}  // namespace q5_st05
+
+using namespace q5_st05;
+
+PORT_GAME_FILE(st05_scenes_copies,
+    PORT_FN(0x801038C4, St05_scene_notice),
+    PORT_FN(0x80103A58, St05_scene_dispatch),
+    PORT_FN(0x80105220, St05_scene_dispatch),
+    PORT_FN(0x8010602C, St05_task_start),
+    PORT_FN(0x80106074, St05_task_stop),
+    PORT_FN(0x80106098, St05_task_reset_all))

@@ -1,0 +1,182 @@
+// Stage 05's scene dispatcher: the chosen scene, the eight tasks in order
+// and the one-frame signals; the task table's reset, start and stop; and
+// the notice scene.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_scenes_test {
+
+constexpr uint32_t kNotice = 0x801038C4;
+constexpr uint32_t kDispatch = 0x80103A58;
+constexpr uint32_t kDispatch2 = 0x80105220;
+constexpr uint32_t kStart = 0x8010602C;
+constexpr uint32_t kStop = 0x80106074;
+constexpr uint32_t kReset = 0x80106098;
+
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kScenes = 0x8012F458;
+constexpr uint32_t kTaskRoutines = 0x80130638;
+constexpr uint32_t kTasks = 0x80137E18;
+constexpr uint32_t kExitRandom = 0x80137E78;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kWindowMask = 0x80098A58;
+constexpr uint32_t kScene = 0x801E0100;  // the test's routines
+constexpr uint32_t kRoutineA = 0x801E0200;
+constexpr uint32_t kRoutineB = 0x801E0300;
+
+uint32_t task(uint32_t k) { return kTasks + 12 * k; }
+
+class St05ScenesTest : public stage_test::StageLibraryTest {
+ protected:
+  St05ScenesTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kEvent, 168, 0);
+    fill(kTasks, 12 * 8 + 1, 0);
+    for (const char* quiet : {"func_8001F1DC", "func_8005D7C0", "MojiTaskExec2", "func_80042314"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return held; });
+  }
+  uint32_t held = 1;
+};
+
+// ---- the dispatcher ----------------------------------------------------------------------
+
+// Both forms run the scene of byte +4, then the active tasks in order with
+// their records; a task started by a lower task runs in the same frame, by
+// a higher one from the next frame.
+TEST_F(St05ScenesTest, TheDispatcherRunsTheSceneThenTheTasksInOrder) {
+  for (uint32_t entry : {kDispatch, kDispatch2}) {
+    SCOPED_TRACE(entry);
+    address_calls.clear();
+    fill(kTasks, 12 * 8, 0);
+    poke8(kEvent + 4, 2);
+    poke32(kScenes + 8, kScene);
+    poke8(task(2), 1);
+    poke32(task(2) + 4, kRoutineA);
+    poke8(task(5), 3);  // bit 0 runs it
+    poke32(task(5) + 4, kRoutineB);
+    poke32(task(7) + 4, kRoutineB);
+    poke32(task(1) + 4, kRoutineB);
+    by_address = [this](const port_test::address_call& c) {
+      if (c.address == kRoutineA) {
+        poke8(task(7), 1);  // a higher task: this frame
+        poke8(task(1), 1);  // a lower one: next frame
+      }
+      return 0u;
+    };
+    call(entry, kEvent);
+    ASSERT_EQ(address_calls.size(), 4u);
+    EXPECT_EQ(called(), (std::vector<uint32_t>{kScene, kRoutineA, kRoutineB, kRoutineB}));
+    EXPECT_EQ(address_calls[0].args[0], kEvent);
+    EXPECT_EQ(address_calls[1].args[0], task(2));
+    EXPECT_EQ(address_calls[2].args[0], task(5));
+    EXPECT_EQ(address_calls[3].args[0], task(7));
+    address_calls.clear();
+    poke8(task(2), 0);
+    call(entry, kEvent);
+    EXPECT_EQ(address_calls[1].args[0], task(1));
+  }
+}
+
+// A signal raised between two runs is seen by the tasks of the next run
+// and cleared at its end.
+TEST_F(St05ScenesTest, SignalsLastOneRun) {
+  poke32(kScenes, kScene);
+  poke8(task(0), 1);
+  poke32(task(0) + 4, kRoutineA);
+  for (uint32_t n = 1561; n <= 1564; ++n) set_flag(n, true);
+  set_flag(1565, true);
+  std::vector<bool> seen;
+  by_address = [this, &seen](const port_test::address_call& c) {
+    if (c.address == kRoutineA) seen.push_back(flag(1562));
+    return 0u;
+  };
+  call(kDispatch, kEvent);
+  call(kDispatch, kEvent);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+  for (uint32_t n = 1561; n <= 1564; ++n) EXPECT_FALSE(flag(n)) << n;
+  EXPECT_TRUE(flag(1565));
+}
+
+// ---- the tasks -------------------------------------------------------------------------------
+
+// The reset stops every task at step 0 with its number and clears the
+// exit's random byte, keeping routines and timers; a start (re)starts a
+// task at step 0 with the numbered routine; a stop keeps step and routine.
+TEST_F(St05ScenesTest, ResetStartAndStop) {
+  fill(kTasks, 12 * 8, 0x5A);
+  poke8(kExitRandom, 17);
+  call(kReset);
+  for (uint32_t k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(bytes(task(k), 12), (std::vector<uint8_t>{0, uint8_t(k), 0, 0, 0x5A, 0x5A, 0x5A, 0x5A,
+                                                        0x5A, 0x5A, 0x5A, 0x5A}));
+  }
+  EXPECT_EQ(peek8(kExitRandom), 0u);
+
+  put_words(kTaskRoutines, {0x80104000, 0x80104250, 0x801044F4});
+  poke8(task(3), 1);
+  poke8(task(3) + 2, 4);
+  poke8(task(3) + 3, 9);
+  poke16(task(3) + 8, 33);
+  call(kStart, 3, 2);
+  EXPECT_EQ(bytes(task(3), 4), (std::vector<uint8_t>{1, 3, 0, 0}));
+  EXPECT_EQ(peek32(task(3) + 4), 0x801044F4u);
+  EXPECT_EQ(peek16(task(3) + 8), 33u);
+  poke8(task(3) + 2, 2);
+  call(kStop, 3);
+  EXPECT_EQ(bytes(task(3), 4), (std::vector<uint8_t>{0, 3, 2, 0}));
+  EXPECT_EQ(peek32(task(3) + 4), 0x801044F4u);
+}
+
+// ---- the notice scene ------------------------------------------------------------------------
+
+// Held where it stands with motion 53 and message 40; when the windows have
+// closed the player is let go, the event ends and flags 1568 and 1325 are
+// set. The skip is never asked.
+TEST_F(St05ScenesTest, TheNoticeHoldsThePlayerUntilTheWindowCloses) {
+  put_words(kPlayer + 20, {0x00200010, 0x00000030});
+  put_words(kPlayer + 28, {0x00100000, 0x00200000, 0x00300000, 0x12345678});
+  put_words(kPlayer + 84, {0x04000000, 0x00000000});
+  poke8(kPlayer + 189, 0x01);
+  set_flag(1546, true);
+  poke8(kEvent, 1);
+  held = 0;
+  call(kNotice, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 0u);
+  held = 1;
+  call(kNotice, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 2u);
+  EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 1u);
+  EXPECT_EQ(peek8(kPlayer + 189), 0x11u);
+  EXPECT_EQ(bytes(kPlayer + 1080, 8), bytes(kPlayer + 20, 8));
+  EXPECT_EQ(bytes(kPlayer + 1064, 16), bytes(kPlayer + 28, 16));
+  EXPECT_EQ(bytes(kPlayer + 1088, 8), bytes(kPlayer + 84, 8));
+  EXPECT_EQ(peek8(kPlayer + 1096), 53u);
+  EXPECT_FALSE(flag(1546));
+  ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 40u);
+
+  poke32(kWindowMask, 0x80000000);
+  call(kNotice, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 2u);
+  poke32(kWindowMask, 0);
+  call(kNotice, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 3u);
+  call(kNotice, kEvent);
+  EXPECT_EQ(peek8(kEvent), 0u);
+  EXPECT_EQ(peek8(kEvent + 6), 3u);
+  EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+  EXPECT_TRUE(flag(1568));
+  EXPECT_TRUE(flag(1325));
+  EXPECT_TRUE(calls_of("func_8001DE84").empty());
+}
+
+}  // namespace st05_scenes_test
