@@ -1,5 +1,6 @@
 // q5_st05's scene dispatcher (both compiled forms), its script tasks'
-// start, stop and reset, and the notice scene.
+// start, stop and reset, the notice scene, and the townsfolk scene with
+// its four cue routines.
 #include "src/stage_common/st05_scenes.h"
 
 namespace q5_st05 {
@@ -16,6 +17,11 @@ PORT_GAME_FILE(st05_scenes_copies,
     PORT_FN(0x801038C4, St05_scene_notice),
     PORT_FN(0x80103A58, St05_scene_dispatch),
     PORT_FN(0x80105220, St05_scene_dispatch),
+    PORT_FN(0x801052D8, St05_scene_townsfolk),
+    PORT_FN(0x8010573C, St05_cue_walker0),
+    PORT_FN(0x8010582C, St05_cue_walker1),
+    PORT_FN(0x80105944, St05_cue_walker2),
+    PORT_FN(0x80105AA8, St05_cue_walker3),
     PORT_FN(0x8010602C, St05_task_start),
     PORT_FN(0x80106074, St05_task_stop),
     PORT_FN(0x80106098, St05_task_reset_all))

@@ -26,4 +26,11 @@ uint32_t St05_task_start(module_instance* m, uint32_t k, uint32_t routine);
 uint32_t St05_task_stop(module_instance* m, uint32_t k);
 uint32_t St05_scene_notice(module_instance* m, uint32_t ev);
 
+// The townsfolk scene and its four cue routines, one per townsperson.
+uint32_t St05_scene_townsfolk(module_instance* m, uint32_t ev);
+uint32_t St05_cue_walker0(module_instance* m, uint32_t task);
+uint32_t St05_cue_walker1(module_instance* m, uint32_t task);
+uint32_t St05_cue_walker2(module_instance* m, uint32_t task);
+uint32_t St05_cue_walker3(module_instance* m, uint32_t task);
+
 }  // namespace stage_common::st05

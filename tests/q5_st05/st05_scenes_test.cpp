@@ -28,6 +28,15 @@ constexpr uint32_t kWindowMask = 0x80098A58;
 constexpr uint32_t kScene = 0x801E0100;  // the test's routines
 constexpr uint32_t kRoutineA = 0x801E0200;
 constexpr uint32_t kRoutineB = 0x801E0300;
+constexpr uint32_t kTownsfolk = 0x801052D8;
+constexpr uint32_t kCue0 = 0x8010573C;
+constexpr uint32_t kCue2 = 0x80105944;
+constexpr uint32_t kSlotTable = 0x80138038;
+constexpr uint32_t kTownsperson = 0x8009F108;  // slot k at + 960 k
+constexpr uint32_t kGameStep = 0x800C1B11;
+constexpr uint32_t kFadeRequest = 0x80098788;
+constexpr uint32_t kCdVolume = 0x800AD146;
+constexpr uint32_t kCameraMode = 0x800A395C;
 
 uint32_t task(uint32_t k) { return kTasks + 12 * k; }
 
@@ -37,11 +46,29 @@ class St05ScenesTest : public stage_test::StageLibraryTest {
     load(&q5_st05::kModule);
     fill(kEvent, 168, 0);
     fill(kTasks, 12 * 8 + 1, 0);
-    for (const char* quiet : {"func_8001F1DC", "func_8005D7C0", "MojiTaskExec2", "func_80042314"})
+    for (const char* quiet : {"func_8001F1DC", "func_8005D7C0", "MojiTaskExec2", "func_80042314",
+                              "func_8001D854", "func_8001E6C0", "func_80030150", "MojiTaskKill",
+                              "func_80063BA8", "func_8001D494", "func_8001B314"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80042238", [this](const port_test::import_call&) { return held; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
   }
-  uint32_t held = 1;
+  // The townspeople in slots 0 to 3, the scene's script at its end.
+  void townsfolk() {
+    for (uint32_t k = 0; k < 4; ++k) {
+      fill(kTownsperson + 960 * k, 960, 0);
+      poke32(kSlotTable + 4 * k, kTownsperson + 960 * k);
+    }
+    poke8(0x80130184, 0xFF);
+    put_words(kTaskRoutines, {kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+    for (uint32_t n : {1542u, 1543u, 1544u, 1545u, 1550u, 5u}) set_flag(n, false);
+  }
+  uint32_t flags_raised(uint32_t n) const {
+    uint32_t count = 0;
+    for (const port_test::import_call& c : calls_of("Sce_flag_on")) count += c.args[0] == n;
+    return count;
+  }
+  uint32_t held = 1, skip = 0;
 };
 
 // ---- the dispatcher ----------------------------------------------------------------------
@@ -177,6 +204,114 @@ TEST_F(St05ScenesTest, TheNoticeHoldsThePlayerUntilTheWindowCloses) {
   EXPECT_TRUE(flag(1568));
   EXPECT_TRUE(flag(1325));
   EXPECT_TRUE(calls_of("func_8001DE84").empty());
+}
+
+// ---- the townsfolk scene ---------------------------------------------------------------------
+
+// While the player cannot be held the scene waits in step 0 without script
+// or skip; then the player is placed, group 0's four tasks start, and the
+// skip is offered only from step 3, where it jumps to step 10 and resets
+// the tasks.
+TEST_F(St05ScenesTest, TheTownsfolkHoldThePlayerAndSkipFromStepThree) {
+  townsfolk();
+  poke8(kEvent, 1);
+  held = 0;
+  skip = 1;
+  call(kTownsfolk, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 0u);
+  EXPECT_TRUE(calls_of("func_8001DE84").empty());
+  held = 1;
+  call(kTownsfolk, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 2u);
+  EXPECT_EQ(peek32(kPlayer + 1064), 5654u << 16);
+  EXPECT_EQ(peek32(kPlayer + 1068), 0xFFFFFFFFu);
+  EXPECT_EQ(peek32(kPlayer + 1072), uint32_t(-1408) << 16);
+  EXPECT_EQ(peek16(kPlayer + 1090), 1172u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(peek32(kEvent + 12), 30u);
+  EXPECT_EQ(peek16(kCdVolume), 100u);
+  EXPECT_EQ(peek32(kEvent + 164), 0x80130184u);
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek8(task(k)), 1u) << k;
+  call(kTownsfolk, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 2u);
+  EXPECT_TRUE(calls_of("func_8001DE84").empty());
+  poke8(kGameStep, 2);
+  call(kTownsfolk, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 10u);
+  EXPECT_EQ(peek32(kEvent + 12), 0u);
+  EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek8(task(k)), 0u) << k;
+}
+
+// A skip in step 10 while the fade runs sets the countdown to 0 again; the
+// scene ends in the first call without a fade pending: group 1, flag 5,
+// the follow camera and full CD volume.
+TEST_F(St05ScenesTest, TheTownsfolkEndOnceTheFadeIsDone) {
+  townsfolk();
+  poke8(kEvent, 1);
+  poke8(kEvent + 6, 10);
+  poke32(kEvent + 12, 50);
+  poke8(kFadeRequest, 1);
+  skip = 1;
+  call(kTownsfolk, kEvent);
+  EXPECT_EQ(peek32(kEvent + 12), 0u);
+  EXPECT_EQ(peek8(kEvent), 1u);
+  skip = 0;
+  call(kTownsfolk, kEvent);
+  EXPECT_EQ(peek8(kEvent), 1u);
+  poke8(kFadeRequest, 0);
+  call(kTownsfolk, kEvent);
+  EXPECT_EQ(peek8(kEvent), 0u);
+  EXPECT_TRUE(flag(5));
+  EXPECT_EQ(peek8(kCameraMode), 1u);
+  EXPECT_EQ(peek16(kCdVolume), 127u);
+}
+
+// From step 3 with the windows closed the scene raises flag 1542 three
+// times, so slot 0 gestures, stands and startles and never walks.
+TEST_F(St05ScenesTest, TheTownsfolkCueTheFirstTownspersonThreeTimes) {
+  townsfolk();
+  poke32(kScenes, kTownsfolk);
+  poke8(kEvent, 1);
+  poke8(kEvent + 6, 3);
+  poke32(kEvent + 164, 0x80130184);
+  poke8(task(0), 1);
+  poke32(task(0) + 4, kCue0);
+  std::vector<uint32_t> behaviours;
+  poke8(kTownsperson + 9, 9);
+  for (int frame = 0; frame < 400 && peek8(kEvent); ++frame) {
+    call(kDispatch, kEvent);
+    if (peek8(kTownsperson + 9) != 9) behaviours.push_back(peek8(kTownsperson + 9));
+    poke8(kTownsperson + 9, 9);
+  }
+  EXPECT_EQ(peek8(kEvent), 0u);
+  EXPECT_EQ(flags_raised(1542), 3u);
+  EXPECT_EQ(behaviours, (std::vector<uint32_t>{1, 0, 2}));
+  EXPECT_EQ(peek8(task(0) + 2), 3u);
+}
+
+// Slot 2 after its third cue: 60 frames, the startle, then 240 frames or,
+// with flag 1550, on at once without the walk; flag 1550 in the 60-frame
+// wait changes nothing there.
+TEST_F(St05ScenesTest, FlagFifteenFiftyEndsTheLongWaitEarly) {
+  townsfolk();
+  const uint32_t slot2 = kTownsperson + 960 * 2;
+  poke8(task(2), 1);
+  poke8(task(2) + 2, 2);
+  set_flag(1544, true);
+  call(kCue2, task(2));
+  EXPECT_EQ(peek8(task(2) + 2), 3u);
+  EXPECT_FALSE(flag(1544));
+  set_flag(1550, true);
+  for (int i = 0; i < 59; ++i) call(kCue2, task(2));
+  EXPECT_EQ(peek8(task(2) + 2), 3u);
+  call(kCue2, task(2));
+  EXPECT_EQ(peek8(task(2) + 2), 4u);
+  EXPECT_EQ(peek8(slot2 + 9), 2u);
+  call(kCue2, task(2));
+  EXPECT_EQ(peek8(task(2) + 2), 5u);
+  EXPECT_EQ(peek8(slot2 + 9), 2u);
+  EXPECT_TRUE(flag(1550));
 }
 
 }  // namespace st05_scenes_test
