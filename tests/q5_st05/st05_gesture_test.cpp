@@ -1,0 +1,111 @@
+// Stage 05's gesture actor: its set-up with the variant model, the idle's
+// animation replacing the start one, the gestures, the turn to the player
+// (body 40 frames, head 20) and the release bit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_gesture_test {
+
+constexpr uint32_t kClass = 0x8010FE10;
+constexpr uint32_t kInit = 0x8010FE4C;
+constexpr uint32_t kMain = 0x8010FF58;
+constexpr uint32_t kRelease = 0x801100BC;
+constexpr uint32_t kIdle = 0x801100DC;
+constexpr uint32_t kAnim19 = 0x801100FC;
+constexpr uint32_t kAnim17 = 0x80110154;
+constexpr uint32_t kAnim18 = 0x801101C0;
+constexpr uint32_t kFace = 0x80110214;
+constexpr uint32_t kTalk = 0x80110344;
+constexpr uint32_t kStates = 0x80131320;
+constexpr uint32_t kBehaviours = 0x8013132C;
+constexpr uint32_t kWork = 0x8009F108;
+
+class St05GestureTest : public stage_test::StageLibraryTest {
+ protected:
+  St05GestureTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 960, 0);
+    put_words(kStates, {kInit, kMain, kRelease});
+    put_words(kBehaviours, {kIdle, kAnim19, kAnim17, kAnim18, kFace, kTalk});
+    // Starting an animation writes it into +172, as the console's does.
+    answer_import("func_800322A8", [this](const port_test::import_call& c) {
+      poke8(c.args[0] + 172, c.args[1]);
+      return 0u;
+    });
+    for (const char* quiet : {"func_8002F9C4", "func_80032538", "func_80032304",
+                              "func_8003346C", "func_8002C8CC", "func_80051B68", "func_80031824",
+                              "rand"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      turns.push_back(c.args[2]);
+      return 5u;
+    });
+  }
+  std::vector<uint32_t> turns;
+};
+
+// The variant model is bound through the pointer to +3 (0 without one);
+// the idle's animation 0 replaces the start's 2 in the first frame.
+TEST_F(St05GestureTest, TheSetUpBindsTheVariantAndStandsInAnimationZero) {
+  for (uint32_t variant : {0u, 3u}) {
+    SCOPED_TRACE(variant);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork + 3, variant);
+    call(kClass, kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], variant ? kWork + 3 : 0u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 2u);
+    ASSERT_EQ(calls_of("func_80032304").size(), 1u);
+    EXPECT_EQ(calls_of("func_80032304")[0].args[1], 0u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(bytes(kWork + 882, 8), (std::vector<uint8_t>{0, 0, 4, 0xF2, 0, 0, 0x90, 1}));
+  }
+}
+
+// Gesture 19 goes on to face the player: the body turns on 40 frames, the
+// head on 20, then both hold.
+TEST_F(St05GestureTest, FacingThePlayerTurnsTheBodyFortyFramesAndTheHeadTwenty) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 1);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 19u);
+  poke8(kWork + 167, 0x80);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  poke8(kWork + 167, 0);
+  for (int i = 0; i < 80; ++i) call(kMain, kWork);
+  EXPECT_EQ(turns.size(), 60u);
+  EXPECT_EQ(peek16(kWork + 86), (40u * 5) & 0xFFF);
+  EXPECT_EQ(peek16(kWork + 882), 20u * 5);
+  EXPECT_EQ(peek16(kWork + 100), 32u);
+  EXPECT_EQ(turns[40], (40u * 5) & 0xFFF);  // the head turns from the body's heading
+}
+
+// Gesture 17 ends with signal 1567; the release bit frees the work at the
+// end of its behaviour and clears the step, without shadow or drawing once
+// the flags are cleared.
+TEST_F(St05GestureTest, TheSeventeenthGestureSignalsAndTheReleaseBitFrees) {
+  set_flag(1567, false);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 2);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 17u);
+  poke8(kWork + 167, 0x80);
+  call(kMain, kWork);
+  EXPECT_TRUE(flag(1567));
+  EXPECT_EQ(peek8(kWork + 172), 0u);
+
+  import_calls.clear();
+  poke16(kWork + 872, 0x01);
+  call(kMain, kWork);
+  EXPECT_EQ(calls_of("func_80031824").size(), 1u);
+  EXPECT_EQ(peek16(kWork + 10), 0u);
+  EXPECT_EQ(peek16(kWork + 872), 0u);
+}
+
+}  // namespace st05_gesture_test
