@@ -37,14 +37,23 @@ void normal_look(module_instance* m, uint32_t work) {
   w.set(kapu::kObjColour, kPuppetColour);
 }
 
-// The state puppets' set-up: model, animation 0, look; state 1.
-void state_setup(module_instance* m, uint32_t work) {
+}  // namespace
+
+void st07_puppet_setup(module_instance* m, uint32_t work) {
   func_8002F9C4(m, work, 0);
   start_anim(m, work, kAnimFirst);
   normal_look(m, work);
   guest_rec w{m, work};
   w.set(kPuppetSetUp, w.get(kPuppetSetUp) + 1);
 }
+
+void st07_puppet_frame(module_instance* m, uint32_t states, uint32_t work) {
+  run_state(m, states, work, kPuppetSceneState.offset);
+  func_80030150(m, work + kapu::kObjPos16, work + kapu::kObjPos);
+  if (guest_rec{m, work}.get(kPuppetHold) == 0) func_80032488(m, work);
+}
+
+namespace {
 
 void show(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
@@ -87,7 +96,7 @@ void ground_puppet(module_instance* m, uint32_t work, uint32_t anim) {
 // The nine-state puppet's first frame: set up, then its frame at once.
 uint32_t St07_state_puppet_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  state_setup(m, work);
+  st07_puppet_setup(m, work);
   St07_state_puppet_main(m, work);
   return 0;
 }
@@ -97,9 +106,7 @@ uint32_t St07_state_puppet_init(module_instance* m, uint32_t work) {
 // the scene state indexes the table unchecked.
 uint32_t St07_state_puppet_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  run_state(m, kNineStates, work, kPuppetSceneState.offset);
-  func_80030150(m, work + kapu::kObjPos16, work + kapu::kObjPos);
-  if (guest_rec{m, work}.get(kPuppetHold) == 0) func_80032488(m, work);
+  st07_puppet_frame(m, kNineStates, work);
   return 0;
 }
 
@@ -145,7 +152,7 @@ uint32_t St07_loop_puppet_main(module_instance* m, uint32_t work) {
 
 uint32_t St07_state_puppet_init2(module_instance* m, const state_table& c, uint32_t work) {
   fn_frame f(m);
-  state_setup(m, work);
+  st07_puppet_setup(m, work);
   Obj_state9_move_anim(m, c, work);
   return 0;
 }

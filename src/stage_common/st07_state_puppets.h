@@ -8,6 +8,13 @@
 
 namespace stage_common {
 
+// The state-driven puppets' set-up: model bound, animation 0 started, scale
+// 512 and the normal colour; state 1.
+void st07_puppet_setup(module_instance* m, uint32_t work);
+// Their frame: the routine of `states` by the scene state (+9), the
+// position taken from the 16.16 one, a tick unless the scene holds it (+12).
+void st07_puppet_frame(module_instance* m, uint32_t states, uint32_t work);
+
 uint32_t St07_state_puppet_init(module_instance* m, uint32_t work);
 uint32_t St07_state_puppet_main(module_instance* m, uint32_t work);
 uint32_t St07_puppet_anim2_pose(module_instance* m, uint32_t work);
