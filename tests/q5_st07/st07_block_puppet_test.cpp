@@ -26,7 +26,7 @@ class St07BlockPuppetTest : public port_test::OverlayTest {
     for (const char* name : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_80048E6C"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });
     answer_import("func_8002D404", [](const port_test::import_call& c) {
-      return c.args[0] << 16 | c.args[1] << 8 | c.args[2] + c.args[3];
+      return c.args[0] << 16 | c.args[1] << 8 | (c.args[2] + c.args[3]);
     });
     answer_import("func_8002D320", [this](const port_test::import_call& c) {
       EXPECT_EQ(c.args[0], kResource);

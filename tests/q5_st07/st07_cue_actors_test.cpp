@@ -43,7 +43,7 @@ class St07CueActorTest : public port_test::OverlayTest {
     });
     // The cell's offset in the grid: the cell with the grid's shape.
     answer_import("func_8002D404", [](const port_test::import_call& c) {
-      return c.args[0] << 16 | c.args[1] << 8 | c.args[2] + c.args[3];
+      return c.args[0] << 16 | c.args[1] << 8 | (c.args[2] + c.args[3]);
     });
     answer_import("func_8002D320", [this](const port_test::import_call& c) {
       EXPECT_EQ(c.args[0], kResource);

@@ -152,11 +152,11 @@ TEST_F(St07RoomsTest, ARefusedStartIsNotRetriedInTheVisit) {
 // The handler runs the routine the event state's routine byte selects,
 // with the event state.
 TEST_F(St07RoomsTest, TheSequenceHandlerRunsTheRoutineOfItsStep) {
-  put_words(0x80105B80, {0x80100370, 0x80100598, 0x801006D8});
+  put_words(0x80105B80, {0x80160000, 0x80160004, 0x80160008});
   poke8(kEventState + 4, 1);
   call(kSequenceHandler, kEventState);
   ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, 0x80100598u);
+  EXPECT_EQ(address_calls[0].address, 0x80160004u);
   EXPECT_EQ(address_calls[0].args[0], kEventState);
 }
 
