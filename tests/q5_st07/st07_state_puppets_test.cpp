@@ -172,14 +172,17 @@ TEST_F(St07StatePuppetTest, TheOneAnimationPuppetsShowThemselvesAndLoop) {
   }
 }
 
-// The dispatchers read their own tables by their byte; the release routines
-// free the work to their pool.
+// The dispatchers read their own tables by their byte (with the palette
+// work's and the spinner's beside the puppets'); the release routines free
+// the work to their pool.
 TEST_F(St07StatePuppetTest, DispatchersAndReleasesOfTheStretch) {
   struct dispatch_case {
     uint32_t entry, table, byte;
   };
   const dispatch_case cases[] = {{0x80102AB0, 0x801066C4, 8}, {0x80102AEC, 0x801066D0, 3},
-                                 {0x80102D48, 0x801066D8, 8}, {0x801030FC, 0x801066E8, 8}};
+                                 {0x80102D48, 0x801066D8, 8}, {0x801030FC, 0x801066E8, 8},
+                                 {0x80103810, 0x80106908, 8}, {0x801043B4, 0x80106BFC, 8},
+                                 {0x80104EF4, 0x80106F04, 8}};
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(std::to_string(c.entry));
     fill(kWork, 16, 0);
