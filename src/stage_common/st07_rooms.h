@@ -1,0 +1,22 @@
+// Stage 07's start-up and room control: the room set-up, the two room
+// routines that start the stage's events once per room visit, the room
+// change the events make while they keep running, and the empty routine.
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+
+namespace st07 {
+
+// Stage 07 names its room set-up as other stages do; it keeps its own.
+uint32_t Stage_room_init(module_instance* m);
+
+}  // namespace st07
+
+uint32_t St07_room_event10_start(module_instance* m, uint32_t room_work);
+uint32_t St07_room_event_start(module_instance* m, uint32_t room_work);
+uint32_t St07_nop(module_instance* m);
+uint32_t St07_room_change(module_instance* m, uint32_t room);
+
+}  // namespace stage_common

@@ -1,0 +1,131 @@
+// Stage 07's block puppet: its set-up frame's face, the byte scripts'
+// hold and restart codes, and cut 4's face changes at their step frames.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st07_block_puppet_test {
+
+constexpr uint32_t kMain = 0x8010384C;
+constexpr uint32_t kWork = 0x80140000;
+constexpr uint32_t kBlock = kWork + 1248;
+constexpr uint32_t kResource = 0x80150000;
+constexpr uint32_t kPairsA = 0x80106944, kPairsB = 0x80106950;
+constexpr uint32_t kScripts = 0x80170000;  // script i at kScripts + 16 i
+constexpr uint32_t kCut = 0x800C4C50, kSubCut = 0x800C4C51, kStepFrames = 0x800C4C58;
+
+class St07BlockPuppetTest : public port_test::OverlayTest {
+ protected:
+  St07BlockPuppetTest() : OverlayTest({&q5_st07::kModule}) {
+    load(&q5_st07::kModule);
+    for (const char* name : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_80048E6C"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8002D404", [](const port_test::import_call& c) {
+      return c.args[0] << 16 | c.args[1] << 8 | (c.args[2] + c.args[3]);
+    });
+    answer_import("func_8002D320", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], kResource);
+      EXPECT_EQ(c.args[2] & 0xFFFF, 42u << 8 | 70u) << "cells of 42 x 64, 6 columns";
+      const char* ch = c.args[1] == 0x00110010 ? "A" : c.args[1] == 0x00130012 ? "B" : "?";
+      cells.push_back(ch + std::to_string(c.args[2] >> 16));
+      return 0u;
+    });
+    fill(kWork, 1444, 0);
+    poke32(kWork + 136, kResource);
+  }
+  // Script i's bytes.
+  void script(uint32_t i, std::vector<uint8_t> b) {
+    for (size_t k = 0; k < b.size(); ++k) poke8(kScripts + 16 * i + uint32_t(k), b[k]);
+  }
+  // Pair p: script a on channel A, b on B.
+  void pair(uint32_t p, uint32_t a, uint32_t b) {
+    poke32(kPairsA + 4 * p, kScripts + 16 * a);
+    poke32(kPairsB + 4 * p, kScripts + 16 * b);
+  }
+  std::vector<std::string> frame(uint8_t cut = 0, uint8_t sub_cut = 0, int32_t t = 0) {
+    cells.clear();
+    poke8(kCut, cut);
+    poke8(kSubCut, sub_cut);
+    poke32(kStepFrames, uint32_t(t));
+    call(kMain, kWork);
+    return cells;
+  }
+  std::vector<std::string> cells;
+};
+
+// The set-up starts pair 0 and steps it once: the second byte of each
+// script shows, or the first when the second is a hold or a restart.
+TEST_F(St07BlockPuppetTest, TheSetUpFrameShowsEachScriptsSecondByte) {
+  struct setup_case {
+    std::vector<uint8_t> a, b;
+    std::vector<std::string> shown;
+  };
+  const setup_case cases[] = {
+      {{5, 6, 7}, {8, 9, 10}, {"A6", "B9"}},
+      {{5, 126}, {8, 127}, {"A5", "B8"}},
+  };
+  for (const setup_case& c : cases) {
+    fill(kWork, 1444, 0);
+    poke32(kWork + 136, kResource);
+    script(0, c.a);
+    script(1, c.b);
+    pair(0, 0, 1);
+    EXPECT_EQ(frame(), c.shown);
+    EXPECT_EQ(peek8(kWork + 0), 2u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+  }
+}
+
+// A cell followed by 127 shows every frame but is applied once; a cell
+// followed by 126 holds; a longer script loops through its first byte.
+TEST_F(St07BlockPuppetTest, HoldAndRestartCodesOfTheByteScripts) {
+  script(0, {4, 127});
+  script(1, {1, 2, 3, 127});
+  pair(0, 0, 1);
+  EXPECT_EQ(frame(), (std::vector<std::string>{"A4", "B2"}));
+  EXPECT_EQ(frame(), (std::vector<std::string>{"B3"}));
+  EXPECT_EQ(frame(), (std::vector<std::string>{"B1"}));
+  EXPECT_EQ(frame(), (std::vector<std::string>{"B2"}));
+  EXPECT_EQ(peek8(kBlock + 8), 4u) << "channel A's cell every frame";
+  EXPECT_EQ(bytes(kBlock + 8, 6), (std::vector<uint8_t>{4, 4, 0, 2, 2, 1}));
+}
+
+// In cut 4, sub-cut 2 starts pair 2 at step frame 1 and pair 1 at 50;
+// sub-cut 1 pair 2 at 10 and pair 0 at 90; other sub-cuts and cuts leave
+// the face alone.
+TEST_F(St07BlockPuppetTest, CutFourChangesTheFacePairsAtItsFrames) {
+  for (uint32_t i = 0; i < 3; ++i) {
+    script(i, {uint8_t(10 * i + 1), 126});
+    pair(i, i, i);
+  }
+  frame();  // set up on pair 0
+  struct cue_case {
+    uint8_t cut, sub_cut;
+    int32_t t;
+    std::vector<std::string> shown;
+  };
+  const cue_case cases[] = {
+      {4, 2, 0, {}},
+      {4, 2, 1, {"A21", "B21"}},
+      {4, 2, 2, {}},
+      {4, 2, 49, {}},
+      {4, 2, 50, {"A11", "B11"}},
+      {4, 1, 10, {"A21", "B21"}},
+      {4, 1, 90, {"A1", "B1"}},
+      {4, 3, 1, {}},
+      {4, 0, 50, {}},
+      {3, 2, 1, {}},
+      {5, 1, 10, {}},
+  };
+  for (const cue_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.cut) << "/" << int(c.sub_cut) << " at " << c.t);
+    EXPECT_EQ(frame(c.cut, c.sub_cut, c.t), c.shown);
+  }
+}
+
+}  // namespace st07_block_puppet_test

@@ -1,0 +1,163 @@
+// Stage 07's face-texture actors: the cue lists chosen at set-up, cues
+// taken only on their exact cut and frame, the face scripts' durations and
+// jumps, and faces that keep moving while the body is held.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st07_cue_actors_test {
+
+constexpr uint32_t kInit1 = 0x80103460;
+constexpr uint32_t kMain1 = 0x8010377C;
+constexpr uint32_t kInit2 = 0x80103EDC;
+
+constexpr uint32_t kPhase = 0x800C1B62;
+constexpr uint32_t kCuts = 0x800C4C50;
+constexpr uint32_t kCutFrame = 0x800C4C64;
+constexpr uint32_t kWork = 0x80140000;
+constexpr uint32_t kResource = 0x80150000;
+
+// Actor 1's channel A and B variables, its tables and lists.
+constexpr uint32_t kScriptA = 0x80108C10, kScriptB = 0x80108C18;
+constexpr uint32_t kCueA = 0x80108C20, kCueB = 0x80108C24;
+constexpr uint32_t kScriptTableA = 0x80106720;
+constexpr uint32_t kCueListA = 0x8010682C, kCueListB = 0x80106844;
+constexpr uint32_t kStates1 = 0x801068E8;
+constexpr uint32_t kScripts = 0x80170000;  // the test's scripts
+constexpr uint32_t kIdle = 0x80170100;     // a record held for good
+
+class St07CueActorTest : public port_test::OverlayTest {
+ protected:
+  St07CueActorTest() : OverlayTest({&q5_st07::kModule}) {
+    load(&q5_st07::kModule);
+    for (const char* name : {"func_8002F9C4", "func_800322A8", "func_80030150"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80032488", [this](const port_test::import_call&) {
+      ++ticks;
+      return 0u;
+    });
+    // The cell's offset in the grid: the cell with the grid's shape.
+    answer_import("func_8002D404", [](const port_test::import_call& c) {
+      return c.args[0] << 16 | c.args[1] << 8 | (c.args[2] + c.args[3]);
+    });
+    answer_import("func_8002D320", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], kResource);
+      EXPECT_EQ(c.args[2] & 0xFFFF, 51u << 8 | 60u) << "cells of 51 x 55, 5 columns";
+      cells.push_back(std::string(c.args[1] == 0x0010000F ? "A" : "B") +
+                      std::to_string(c.args[2] >> 16));
+      return 0u;
+    });
+    fill(kWork, 400, 0);
+    poke32(kWork + 136, kResource);
+    poke32(kStates1, 0x80160000);
+    put_words(kIdle, {0x00000009});
+    poke32(kScriptA, kIdle);
+    poke32(kScriptB, kIdle);
+  }
+  // The actor set up on cue list A (list B ended) with script 1 of table A.
+  void set_up(std::initializer_list<uint32_t> cue_halfwords, std::initializer_list<uint32_t> script) {
+    uint32_t a = kCueListA;
+    for (uint32_t h : cue_halfwords) {
+      poke16(a, h);
+      a += 2;
+    }
+    poke16(a, 0x00FF);
+    poke16(kCueListB, 0x00FF);
+    put_words(kScripts, script);
+    poke32(kScriptTableA + 4, kScripts);
+    poke8(kPhase, 0);
+    poke16(kCuts, 0x0102);
+    poke32(kCutFrame, 0);
+    call(kInit1, kWork);
+  }
+  // Frames at the given frame counts; the cells shown in each.
+  std::vector<std::vector<std::string>> run(std::initializer_list<uint32_t> frames) {
+    std::vector<std::vector<std::string>> out;
+    for (uint32_t f : frames) {
+      cells.clear();
+      poke32(kCutFrame, f);
+      call(kMain1, kWork);
+      out.push_back(cells);
+    }
+    return out;
+  }
+  // A script record: cell and duration.
+  static uint32_t rec(uint32_t cell, int16_t duration) { return cell | uint32_t(uint16_t(duration)) << 16; }
+  std::vector<std::string> cells;
+  int ticks = 0;
+};
+
+using shown = std::vector<std::vector<std::string>>;
+
+// The set-up takes phase 6's own cue lists or the others'; actor 2 reads
+// one list for both channels in phase 6.
+TEST_F(St07CueActorTest, TheSetUpChoosesTheCueListsByPhase) {
+  struct phase_case {
+    uint32_t init;
+    uint8_t phase;
+    uint32_t cue_a_var, cue_b_var, cue_a, cue_b;
+  };
+  const phase_case cases[] = {
+      {kInit1, 6, kCueA, kCueB, 0x8010687C, 0x801068AC},
+      {kInit1, 0xFF, kCueA, kCueB, 0x8010682C, 0x80106844},
+      {kInit2, 6, 0x80108C38, 0x80108C3C, 0x80106B7C, 0x80106B7C},
+      {kInit2, 5, 0x80108C38, 0x80108C3C, 0x80106B0C, 0x80106B20},
+  };
+  poke32(0x80106BCC, 0x80160000);
+  for (const phase_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.init << " " << int(c.phase));
+    poke8(kWork + 8, 0);
+    poke8(kPhase, c.phase);
+    // The lists end at once, so the first frame takes no cue.
+    for (uint32_t l : {c.cue_a, c.cue_b}) poke16(l, 0x00FF);
+    address_calls.clear();
+    call(c.init, kWork);
+    EXPECT_EQ(peek32(c.cue_a_var), c.cue_a);
+    EXPECT_EQ(peek32(c.cue_b_var), c.cue_b);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(address_calls.size(), 1u) << "the first frame runs at once";
+  }
+}
+
+// A cue fires on its exact cut and frame; a second cue at the same place
+// waits until that place comes again; the first record of duration 1 is
+// left in the frame it was shown, a record of 2 after two frames.
+TEST_F(St07CueActorTest, CuesFireOnceOnTheirExactPosition) {
+  set_up({0x0102, 5, 1, 0x0102, 5, 1}, {rec(3, 1), rec(4, 2), rec(5, 0)});
+  EXPECT_EQ(run({4, 5, 6, 7, 8}), (shown{{}, {"A3", "A4"}, {}, {"A5"}, {}}));
+  EXPECT_EQ(run({5, 6}), (shown{{"A3", "A4"}, {}})) << "the second cue at the place's return";
+  EXPECT_EQ(run({5}), (shown{{"A5"}})) << "the list has ended: only the script moves on";
+}
+
+// A cue whose frame has passed never fires, and the cues behind it wait.
+TEST_F(St07CueActorTest, APassedCueKeepsItsChannelWaiting) {
+  set_up({0x0102, 3, 1, 0x0102, 8, 1}, {rec(3, 0)});
+  EXPECT_EQ(run({5, 6, 7, 8, 9}), (shown{{}, {}, {}, {}, {}}));
+  EXPECT_EQ(peek32(kCueA), kCueListA);
+}
+
+// A duration of -3 shows its own cell for one frame and then returns to
+// the first record.
+TEST_F(St07CueActorTest, ANegativeDurationJumpsBack) {
+  set_up({0x0102, 1, 1}, {rec(1, 1), rec(2, 1), rec(3, 1), rec(7, -3)});
+  EXPECT_EQ(run({1, 2, 3, 4, 5}), (shown{{"A1", "A2"}, {"A3"}, {"A7"}, {"A1"}, {"A2"}}));
+}
+
+// Held, the body stops ticking while the face follows its script.
+TEST_F(St07CueActorTest, TheHoldKeepsTheFaceMoving) {
+  set_up({0x0102, 1, 1}, {rec(1, 1), rec(2, 1), rec(3, 0)});
+  poke8(kWork + 12, 1);
+  ticks = 0;
+  EXPECT_EQ(run({1, 2}), (shown{{"A1", "A2"}, {"A3"}}));
+  EXPECT_EQ(ticks, 0);
+  poke8(kWork + 12, 0);
+  run({3});
+  EXPECT_EQ(ticks, 1);
+}
+
+}  // namespace st07_cue_actors_test

@@ -1,0 +1,219 @@
+// Stage 07's sequence event: its start, START remembered until skipping is
+// allowed, the normal end, the end routine's two frames, the layer timer,
+// and the steps' placements and room changes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st07_sequence_test {
+
+constexpr uint32_t kBegin = 0x8010036C;
+constexpr uint32_t kPlay = 0x80100598;
+constexpr uint32_t kEnd = 0x801006D8;
+constexpr uint32_t kLayerTimerStep = 0x801007E0;
+constexpr uint32_t kFxRow = 0x8010086C;
+constexpr uint32_t kToRoom1 = 0x80100944;
+constexpr uint32_t kToRoom2 = 0x801009B8;
+
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kStepFrames = 0x800C4C58;
+constexpr uint32_t kPadPressed = 0x800C0C2A;
+constexpr uint32_t kFadeWord = 0x80098A72;
+constexpr uint32_t kLayers = 0x800BBA90;
+constexpr uint32_t kLayerTimer = 0x80108C0C;
+constexpr uint32_t kRecord = 0x80170000;  // the test's script record
+constexpr uint32_t kStepRoutine = 0x80160000;
+constexpr uint32_t kPool72 = 0x800A3B40;
+
+class St07SequenceTest : public port_test::OverlayTest {
+ protected:
+  St07SequenceTest() : OverlayTest({&q5_st07::kModule}) {
+    load(&q5_st07::kModule);
+    for (const char* name : {"func_8001E6C0", "func_8001D58C", "func_8001F1DC", "func_8001EC0C",
+                             "func_8001F070", "Obj_work_flag_change", "func_8003697C", "func_8001D494",
+                             "func_80039820", "func_80012F78", "func_80031824", "func_80031988",
+                             "func_8001EAE8", "func_80022FD4"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80017C30", [this](const port_test::import_call& c) {
+      fades.push_back(c.args[0]);
+      return 0u;
+    });
+    answer_import("func_8001D878", [this](const port_test::import_call&) { return cd_done; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (free_slots.empty()) return 0u;
+      const uint32_t w = free_slots.front();
+      free_slots.erase(free_slots.begin());
+      return w;
+    });
+    fill(kEv, 168, 0);
+    poke32(kRecord + 4, kStepRoutine);
+  }
+  void frame(uint32_t routine, bool start = false) {
+    poke8(kPadPressed, start ? 0x08 : 0);
+    call(routine, kEv);
+  }
+  // The routine the event state now selects.
+  uint32_t routine() { return peek8(kEv + 4); }
+  size_t count(const char* name) { return calls_of(name).size(); }
+  std::vector<uint32_t> fades;
+  std::vector<uint32_t> free_slots;
+  uint32_t cd_done = 0;
+};
+
+// Routine 0 sets up the first script, waits for the load, fades in at its
+// frame 10 and hands over at 30; START pressed meanwhile acts only once
+// routine 1's first fade has ended: fade 10, routine 2.
+TEST_F(St07SequenceTest, StartDuringTheFirstScriptSkipsAfterTheFirstFade) {
+  put_words(0x80106124, {0x00000003, 0x00020001});  // layer 0: shown, speeds 1, 2
+  frame(kBegin);
+  EXPECT_EQ(peek32(kEv + 164), 0x80105E1Cu);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80105DD0u);
+  EXPECT_EQ(peek16(kEv + 10), 0x80u);
+  EXPECT_EQ(peek8(kLayers), 3u);
+  EXPECT_EQ(words(kLayers + 32, 1), (std::vector<uint32_t>{0x00020001}));
+  EXPECT_EQ(peek16(kLayers + 7 * 56 + 14), 240u);
+  EXPECT_EQ(peek32(kLayers + 7 * 56 + 8), 0x00F00000u);
+  EXPECT_EQ(calls_of("func_8001D58C").at(0).args[0], 0x20000005u);
+  poke32(kEv + 164, kRecord);
+
+  frame(kBegin, true);  // the load is still running
+  EXPECT_EQ(peek8(kEv + 5), 1u);
+  EXPECT_EQ(peek8(kEv + 10), 0x81u) << "START remembered";
+  cd_done = 1;
+  frame(kBegin);
+  for (int c = 0; c < 31; ++c) {
+    if (routine() == 0) frame(kBegin);
+  }
+  EXPECT_EQ(fades, (std::vector<uint32_t>{2}));
+  EXPECT_EQ(routine(), 1u);
+  EXPECT_EQ(peek8(kEv + 5), 0u);
+  EXPECT_EQ(peek32(kEv + 164), 0x801060D4u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80105E2Cu);
+  EXPECT_EQ(count("func_8001F1DC"), 1u);
+
+  poke32(kEv + 164, kRecord);
+  poke16(kFadeWord, 1);
+  frame(kPlay);
+  EXPECT_EQ(routine(), 1u) << "the first fade still runs";
+  poke16(kFadeWord, 0);
+  frame(kPlay);
+  EXPECT_EQ(peek8(kEv + 10), 0x01u);
+  frame(kPlay);
+  EXPECT_EQ(fades, (std::vector<uint32_t>{2, 10}));
+  EXPECT_EQ(routine(), 2u);
+}
+
+// The second script's end fades out with 20 and locks skipping, so the
+// end routine does not move the camera under its fade; a skip does.
+TEST_F(St07SequenceTest, TheScriptsEndFadesOutWithoutTheCamera) {
+  for (bool skipped : {false, true}) {
+    SCOPED_TRACE(skipped ? "skipped" : "ended");
+    fill(kEv, 168, 0);
+    import_calls.clear();
+    fades.clear();
+    poke32(kEv + 164, kRecord);
+    poke8(kEv + 4, 1);
+    poke8(kEv + 5, 1);
+    poke8(kEv + 8, skipped ? 3 : 255);
+    frame(kPlay, skipped);  // START seen in this frame acts on the next
+    if (skipped) frame(kPlay);
+    EXPECT_EQ(fades, (std::vector<uint32_t>{skipped ? 10u : 20u}));
+    EXPECT_EQ(peek8(kEv + 10), skipped ? 0x01u : 0x80u);
+    const size_t camera_before = count("func_8001EC0C");
+    poke16(kFadeWord, 1);
+    frame(kEnd);
+    EXPECT_EQ(count("func_8001EC0C") - camera_before, skipped ? 1u : 0u);
+    EXPECT_EQ(count("func_8001F070"), skipped ? 2u : 1u) << "no timers in the end routine";
+  }
+}
+
+// The end: after the fade the works are released; the next frame ends the
+// event, clears bit 7 of the start flags and runs the next game mode.
+TEST_F(St07SequenceTest, TheEndAdvancesTheGameMode) {
+  poke8(kEv + 0, 1);
+  poke8(kEv + 4, 2);
+  poke8(0x800C1B92, 0x81);
+  poke16(0x80098AA8, 0x0304);
+  poke8(0x800A395C, 0);
+  frame(kEnd);
+  EXPECT_EQ(calls_of("Obj_work_flag_change").at(0).args[0], 0x56u);
+  EXPECT_EQ(calls_of("Obj_work_flag_change").at(0).args[1], 0x80u);
+  EXPECT_EQ(peek8(kEv + 5), 1u);
+  EXPECT_EQ(peek8(kEv + 0), 1u);
+  frame(kEnd);
+  EXPECT_EQ(peek8(kEv + 0), 0u);
+  EXPECT_EQ(peek8(0x800C1B92), 0x01u);
+  EXPECT_EQ(peek16(0x80098AA8), 0x0005u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  EXPECT_EQ(calls_of("func_80012F78").at(0).args[0], 0x80013420u);
+}
+
+// The layer timer switches layers 2, 4, 5 and 6 off on the call that finds
+// 222, once; it counts on.
+TEST_F(St07SequenceTest, TheLayerTimerSwitchesTheLayersOffOnce) {
+  poke32(kLayerTimer, 221);
+  for (uint32_t i = 0; i < 8; ++i) poke8(kLayers + 56 * i, 3);
+  call(kLayerTimerStep, kEv);
+  EXPECT_EQ(peek8(kLayers + 56 * 2), 3u);
+  call(kLayerTimerStep, kEv);
+  std::vector<uint32_t> flags;
+  for (uint32_t i = 0; i < 8; ++i) flags.push_back(peek8(kLayers + 56 * i));
+  EXPECT_EQ(flags, (std::vector<uint32_t>{3, 3, 0, 3, 0, 0, 0, 3}));
+  poke8(kLayers + 56 * 2, 3);
+  call(kLayerTimerStep, kEv);
+  EXPECT_EQ(peek8(kLayers + 56 * 2), 3u);
+  EXPECT_EQ(peek32(kLayerTimer), 224u);
+}
+
+// Frame 130's smoke row: four emitters in order; a full pool skips the
+// rest; a record shorter than 131 frames places nothing.
+TEST_F(St07SequenceTest, TheSmokeRowIsPlacedAtFrame130) {
+  const uint32_t a = kPool72 + 72 * 5, b = kPool72 + 72 * 9;
+  fill(a, 72, 0);
+  fill(b, 72, 0);
+  poke8(a + 6, 0x01);
+  free_slots = {a, b};
+  for (int32_t t = 0; t < 130; ++t) {
+    poke32(kStepFrames, uint32_t(t));
+    call(kFxRow, kEv);
+  }
+  EXPECT_EQ(count("func_80031618"), 0u);
+  poke32(kStepFrames, 130);
+  call(kFxRow, kEv);
+  EXPECT_EQ(count("func_80031618"), 4u) << "two placed, two skipped";
+  EXPECT_EQ(bytes(a, 14), (std::vector<uint8_t>{1, 0, 8, 0, 0, 0, 0x21, 0, 0, 6, 0, 0, 0, 0}));
+  EXPECT_EQ(words(a + 28, 2), (std::vector<uint32_t>{0xFD60FF00, 0x00000118}));
+  EXPECT_EQ(peek8(b + 9), 4u);
+  EXPECT_EQ(int16_t(peek16(b + 30)), -704);
+}
+
+// To room 1: only cast 0 released, three members, request 255 for room 1;
+// to room 2: casts 0 to 2 and all 64 effect slots released.
+TEST_F(St07SequenceTest, TheRoomStepsReleaseTheirCastAndChangeRoom) {
+  put_words(kEv + 36, {0x80140000, 0x80140400, 0x80140800, 0x80140C00});
+  poke32(kStepFrames, 0);
+  call(kToRoom1, kEv);
+  std::vector<uint32_t> freed;
+  for (const auto& c : calls_of("func_80031824")) freed.push_back(c.args[0]);
+  EXPECT_EQ(freed, (std::vector<uint32_t>{0x80140000}));
+  std::vector<uint32_t> spawned;
+  for (const auto& c : calls_of("func_8001EAE8")) spawned.push_back(c.args[0]);
+  EXPECT_EQ(spawned, (std::vector<uint32_t>{0x80105BA0, 0x80105BB4, 0x80105BC8}));
+  EXPECT_EQ(bytes(0x800C3558 + 20, 4), (std::vector<uint8_t>{255, 0, 7, 1}));
+
+  import_calls.clear();
+  call(kToRoom2, kEv);
+  EXPECT_EQ(count("func_80031824"), 3u);
+  const auto effects = calls_of("func_80031988");
+  ASSERT_EQ(effects.size(), 64u);
+  EXPECT_EQ(effects.front().args[0], kPool72);
+  EXPECT_EQ(effects.back().args[0], kPool72 + 72 * 63);
+  EXPECT_EQ(peek8(0x800C3558 + 23), 2u);
+}
+
+}  // namespace st07_sequence_test

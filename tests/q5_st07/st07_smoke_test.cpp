@@ -1,0 +1,236 @@
+// Stage 07's smoke and wisps: the emitters' pieces, the puffs' rows,
+// colours and cuts, the wisp's light curve, rise, growth and sway, and the
+// wisp emitter's retry after a full pool.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st07_smoke_test {
+
+constexpr uint32_t kSmokeClass = 0x801046A0;
+constexpr uint32_t kPuffEmit = 0x8010470C;
+constexpr uint32_t kPuffStep = 0x801047E0;
+constexpr uint32_t kFadeEmit = 0x80104904;
+constexpr uint32_t kFadeStep = 0x801049F4;
+constexpr uint32_t kWispInit = 0x80104AB4;
+constexpr uint32_t kWispStep = 0x80104B34;
+constexpr uint32_t kWispEmitInit = 0x80104CF4;
+constexpr uint32_t kWispEmit = 0x80104D34;
+constexpr uint32_t kWispClass = 0x80104E10;
+
+constexpr uint32_t kCut = 0x800C4C50, kStepFrames = 0x800C4C58;
+constexpr uint32_t kEmitter = 0x800A3B40;
+constexpr uint32_t kPiece = 0x800A3B88;
+
+class St07SmokeTest : public port_test::OverlayTest {
+ protected:
+  St07SmokeTest() : OverlayTest({&q5_st07::kModule}) {
+    load(&q5_st07::kModule);
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      ++allocations;
+      return pool_full ? 0u : kPiece;
+    });
+    answer_import("func_80031988", [this](const port_test::import_call& c) {
+      released.push_back(c.args[0]);
+      return 0u;
+    });
+    answer_import("rand", [this](const port_test::import_call&) {
+      if (randoms.empty()) return 0u;
+      const uint32_t r = randoms.front();
+      randoms.pop_front();
+      return r;
+    });
+    answer_import("rsin", [this](const port_test::import_call& c) {
+      sin_args.push_back(int16_t(c.args[0]));
+      return uint32_t(sine);
+    });
+    fill(kEmitter, 144, 0);
+  }
+  bool drawn(uint32_t w) { return (peek8(w) & 2) != 0; }
+  int16_t s16(uint32_t a) { return int16_t(peek16(a)); }
+  bool pool_full = false;
+  int allocations = 0;
+  int32_t sine = 0;
+  std::deque<uint32_t> randoms;
+  std::vector<uint32_t> released;
+  std::vector<int32_t> sin_args;
+};
+
+// The emitters give off a piece on counters with low bits 0, at their
+// position, with the piece's fields; the counter runs every frame.
+TEST_F(St07SmokeTest, EmittersGiveOffAPieceEveryEighthFrame) {
+  put_words(kEmitter + 28, {0xFFE0000A, 0x00000064});  // x 10, y -32, z 100
+  poke8(kEmitter + 9, 7);
+  fill(kPiece, 72, 0);
+  call(kPuffEmit, kEmitter);
+  EXPECT_EQ(allocations, 0);
+  randoms = {0x1235};
+  call(kPuffEmit, kEmitter);
+  EXPECT_EQ(allocations, 1);
+  EXPECT_EQ(peek8(kEmitter + 9), 9u);
+  EXPECT_EQ(bytes(kPiece, 16), (std::vector<uint8_t>{3, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 20, 0}));
+  // Texture, colour, position, row 32, size (0x1235 & 7) | 16.
+  EXPECT_EQ(words(kPiece + 20, 5), (std::vector<uint32_t>{0x3D48000E, 0x2E808080, 0xFFE0000A, 0x00200064,
+                                                          0x00000015}));
+
+  fill(kPiece, 72, 0);
+  poke8(kEmitter + 9, 0);
+  randoms = {2, 1, 7};  // z, x, size
+  call(kFadeEmit, kEmitter);
+  EXPECT_EQ(bytes(kPiece, 16), (std::vector<uint8_t>{3, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 32, 0}));
+  EXPECT_EQ(s16(kPiece + 28), 11);
+  EXPECT_EQ(s16(kPiece + 30), -32);
+  EXPECT_EQ(s16(kPiece + 32), 102);
+  EXPECT_EQ(s16(kPiece + 36), 21);
+  EXPECT_EQ(peek32(kPiece + 20), 0x3D4E002Eu);
+  EXPECT_EQ(peek32(kPiece + 24), 0x2E404040u);
+
+  // A full pool skips the piece; the counter still runs.
+  pool_full = true;
+  poke8(kEmitter + 9, 8);
+  call(kPuffEmit, kEmitter);
+  EXPECT_EQ(peek8(kEmitter + 9), 9u);
+}
+
+// A rising puff: rows 32, 64, 96, 128 at lives 15, 10, 5; shown in cut 1
+// only; released in the frame that finds life 0 (21 frames).
+TEST_F(St07SmokeTest, ARisingPuffMovesDownTheRowsAndRisesLessAndLess) {
+  fill(kPiece, 72, 0);
+  poke8(kPiece + 14, 20);
+  poke8(kPiece + 34, 32);
+  std::vector<int> rows;
+  int y = 0, frames = 0;
+  poke8(kCut, 1);
+  while (released.empty() && frames < 40) {
+    call(kPuffStep, kPiece);
+    EXPECT_TRUE(drawn(kPiece));
+    rows.push_back(peek8(kPiece + 34));
+    ++frames;
+  }
+  EXPECT_EQ(frames, 21);
+  EXPECT_EQ(rows, (std::vector<int>{32, 32, 32, 32, 32, 64, 64, 64, 64, 64, 96, 96, 96, 96, 96, 128,
+                                    128, 128, 128, 128, 128}));
+  for (int e = 20; e >= 1; --e) y -= e / 3 + 1;
+  EXPECT_EQ(s16(kPiece + 30), y);
+  poke8(kPiece + 14, 5);
+  poke8(kCut, 3);
+  call(kPuffStep, kPiece);
+  EXPECT_FALSE(drawn(kPiece));
+}
+
+// A fading puff darkens from 0x40 to 0 in its 32 frames, shown in cut 3
+// except in a step's first frame.
+TEST_F(St07SmokeTest, AFadingPuffDarkensToBlackAndHidesOnTheStepsFirstFrame) {
+  fill(kPiece, 72, 0);
+  poke8(kPiece + 14, 32);
+  poke32(kPiece + 24, 0x2E404040);
+  poke8(kCut, 3);
+  poke32(kStepFrames, 0);
+  call(kFadeStep, kPiece);
+  EXPECT_FALSE(drawn(kPiece));
+  poke32(kStepFrames, 1);
+  for (int i = 1; i < 32; ++i) call(kFadeStep, kPiece);
+  EXPECT_TRUE(drawn(kPiece));
+  EXPECT_EQ(peek32(kPiece + 24), 0x2E000000u);
+  EXPECT_EQ(s16(kPiece + 30), -(16 * 1 + 16 * 2));
+  EXPECT_TRUE(released.empty());
+  call(kFadeStep, kPiece);
+  EXPECT_EQ(released, (std::vector<uint32_t>{kPiece}));
+  EXPECT_EQ(peek32(kPiece + 24), 0x2E000000u) << "never below black";
+}
+
+// The wisp: brightens 32 frames, dims 32, then moves to its release
+// state; grows 6553 a frame from 8.0; its 16.16 y falls by 9830 to a value
+// of 0 or below, by 9831 to one above.
+TEST_F(St07SmokeTest, TheWispBrightensDimsRisesAndGrows) {
+  fill(kPiece, 72, 0);
+  poke8(kPiece + 8, 0);
+  put_words(kPiece + 44, {5u << 16, 0x00010000, 7u << 16});
+  randoms = {3};
+  sine = 4096;
+  call(kWispInit, kPiece);
+  EXPECT_EQ(peek8(kPiece + 8), 1u);
+  EXPECT_EQ(peek8(kPiece + 34), 0x60u + 32);
+  EXPECT_EQ(peek8(kPiece + 0) & 0x22, 0x22);
+  EXPECT_EQ(peek8(kPiece + 13), 1u);
+  EXPECT_EQ(peek32(kPiece + 56), 0x00080000u + 6553);
+  EXPECT_EQ(peek32(kPiece + 48), 0x00010000u - 9831);
+  EXPECT_EQ(s16(kPiece + 28), 6) << "x 5 swayed by sin 1.0";
+  EXPECT_EQ(sin_args, (std::vector<int32_t>{137}));
+  EXPECT_EQ(peek32(kPiece + 24), 0x2E010101u);
+
+  poke32(kPiece + 48, 0);
+  call(kWispStep, kPiece);
+  EXPECT_EQ(int32_t(peek32(kPiece + 48)), -9830);
+  std::vector<int> light{1, 2};
+  for (int i = 0; i < 62; ++i) {
+    call(kWispStep, kPiece);
+    light.push_back(peek8(kPiece + 13));
+  }
+  EXPECT_EQ(light[31], 32);
+  EXPECT_EQ(peek8(kPiece + 9), 1u);
+  EXPECT_EQ(light[32], 31);
+  EXPECT_EQ(light.back(), 0);
+  EXPECT_EQ(peek8(kPiece + 8), 2u);
+  EXPECT_EQ(peek32(kPiece + 56), 0x00080000u + 64 * 6553);
+  EXPECT_EQ(s16(kPiece + 38), int16_t(int8_t((64 * 128) >> 8)));
+}
+
+// The emitter waits 30 to 37 frames; a full pool skips the wisp but the
+// wait starts again and the next try comes after it.
+TEST_F(St07SmokeTest, AWispEmitterRetriesAfterAFullPool) {
+  put_words(kEmitter + 28, {0x00020001, 0x00000003});
+  randoms = {0};
+  call(kWispEmitInit, kEmitter);
+  EXPECT_EQ(peek8(kEmitter + 13), 30u);
+  EXPECT_EQ(peek8(kEmitter + 8), 1u);
+  pool_full = true;
+  randoms = {7};
+  for (int i = 0; i < 30; ++i) call(kWispEmit, kEmitter);
+  EXPECT_EQ(allocations, 1);
+  EXPECT_EQ(peek8(kEmitter + 13), 37u);
+  pool_full = false;
+  fill(kPiece, 72, 0);
+  randoms = {0};
+  for (int i = 0; i < 36; ++i) call(kWispEmit, kEmitter);
+  EXPECT_EQ(allocations, 1);
+  call(kWispEmit, kEmitter);
+  EXPECT_EQ(allocations, 2);
+  EXPECT_EQ(peek32(kPiece + 40), kEmitter);
+  EXPECT_EQ(bytes(kPiece, 14), (std::vector<uint8_t>{1, 0, 13, 1, 0, 0, 0x20, 0, 0, 0, 0, 0, 13, 0}));
+  EXPECT_EQ(words(kPiece + 44, 3), (std::vector<uint32_t>{1u << 16, 2u << 16, 3u << 16}));
+}
+
+// The class routines pick by piece and subtype (smoke), by subtype and
+// state (wisps).
+TEST_F(St07SmokeTest, TheClassRoutinesPickTheirRows) {
+  put_words(0x80106C14, {0x80160000, 0x80160004, 0x80160008, 0x8016000C});
+  put_words(0x80106C24, {0x80161000, 0x80161004, 0x80161008, 0x8016100C, 0x80161010, 0x80161014});
+  struct pick_case {
+    uint32_t entry;
+    uint8_t subtype, state, piece;
+    uint32_t routine;
+  };
+  const pick_case cases[] = {
+      {kSmokeClass, 0, 0, 0, 0x80160000}, {kSmokeClass, 1, 0, 0, 0x80160004},
+      {kSmokeClass, 0, 0, 1, 0x80160008}, {kSmokeClass, 1, 5, 9, 0x8016000C},
+      {kWispClass, 0, 1, 0, 0x80161004}, {kWispClass, 1, 2, 0, 0x80161014},
+      {kWispClass, 3, 0, 0, 0x8016100C},
+  };
+  for (const pick_case& c : cases) {
+    address_calls.clear();
+    poke8(kPiece + 3, c.subtype);
+    poke8(kPiece + 8, c.state);
+    poke8(kPiece + 13, c.piece);
+    call(c.entry, kPiece);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, c.routine);
+  }
+}
+
+}  // namespace st07_smoke_test
