@@ -81,6 +81,25 @@ TEST_F(St09ModuleTest, TheFadingRingsSizeAndGrowthByVariant) {
   }
 }
 
+// Each +8 dispatcher of the stage runs the routine of its own table.
+TEST_F(St09ModuleTest, EachDispatcherReadsItsOwnTable) {
+  const struct {
+    uint32_t dispatcher, table;
+  } cases[] = {{0x80113A00, 0x8011E2BC}, {0x80116BD8, 0x8011E398}, {0x801170B0, 0x8011E3AC},
+               {0x8011720C, 0x8011E3BC}, {0x80117488, 0x8011E41C}, {0x80117878, 0x8011E424}};
+  constexpr uint32_t kRoutine = 0x801E0100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dispatcher);
+    address_calls.clear();
+    put_words(c.table, {0, 0, kRoutine});
+    poke8(kWork + 8, 2);
+    call(c.dispatcher, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
+}
+
 TEST_F(St09ModuleTest, TheEightyByteObjectsStartClosesTheEntryRange) {
   EXPECT_EQ(overlay_descriptor(overlay_index("q5_st09"))->end_address, 0x8011A444u);
 }
