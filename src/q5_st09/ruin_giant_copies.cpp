@@ -17,6 +17,8 @@ constexpr ruin_giant_tables kGiant{0x8011E154, 0x8011E168, 0x8011E25C, 0x8011E1C
 constexpr st09_giant_tables kGiantSetUp{0x8011E1A4};
 // The route, walk and arena rectangles and the charge's dust distances.
 constexpr st09_giant_moves kGiantMoves{0x8011E1B4, 0x8011E1C0, 0x8011E22C, 0x8011E24C};
+// The entrance's two trigger rectangles and the route each starts.
+constexpr st09_giant_entrance kGiantEntrance{0x8011E238, 0x8011E244, 0x8011E1C8, 0x8011E1F8};
 
 }  // namespace
 }  // namespace q5_st09
@@ -48,4 +50,5 @@ PORT_GAME_FILE(ruin_giant_copies,
     PORT_LIB_FN(0x80111DC0, Ruin_giant_slam2, kGiant),
     PORT_FN(0x801120A8, Ruin_giant_launch),
     PORT_FN(0x8011243C, Ruin_giant_launch2),
+    PORT_LIB_FN(0x801127A4, Ruin_giant_area_wait, kGiantEntrance),
     PORT_FN(0x80112918, Ruin_giant_damage))

@@ -51,20 +51,26 @@ void set_matrix(module_instance* m, uint32_t work, int32_t scale) {
 }
 
 // One object of a pair on cell `g` (record `cell`) from model entry `entry`
-// and its layout byte; nothing when the pool is full.
-void spawn_part(module_instance* m, const map_part_tables& c, uint32_t entry, uint32_t layout,
-                uint32_t pair, int32_t g, uint32_t cell) {
+// and its layout byte, as the k-th of its pair; nothing when the pool is
+// full.
+void spawn_part(module_instance* m, const map_part_tables& c, const map_part_layout& how,
+                uint32_t entry, uint32_t layout, uint32_t k, uint32_t pair, int32_t g,
+                uint32_t cell) {
   const uint32_t work = func_80031734(m);
   if (work == 0) return;
   guest_rec w{m, work}, e{m, entry}, r{m, cell};
-  w.set(kapu::kObjClass, kClass);
+  // The map parts pack subtype and quarter turns in the layout byte; the
+  // wall pieces take the subtype from their place in the pair and the
+  // layout byte (signed) as quarter turns, with offsets per subtype.
+  const uint32_t subtype = how.subtype_by_slot ? k : layout >> kSubtypeShift;
+  const uint32_t q = how.subtype_by_slot ? uint32_t(int32_t(int8_t(layout))) : layout & kQuartersMask;
+  w.set(kapu::kObjClass, how.cls);
   w.set(kapu::kObjFlags, kSpawnFlags);
-  w.set(kapu::kObjSubtype, layout >> kSubtypeShift);
+  w.set(kapu::kObjSubtype, subtype);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kTileNumber, pair);
-  const uint32_t q = layout & kQuartersMask;
   w.set(kTileQuarters, q);
-  guest_rec off{m, c.offsets + kOffsetRowSize * q};
+  guest_rec off{m, c.offsets + how.offset_row_bytes * q + kOffsetRowSize * (how.subtype_by_slot ? k : 0)};
   w.set(kW80PosX, uint32_t(r.get(kapu::kCellX) + e.get(kPartModelX) + off.get(kOffsetX)));
   w.set(kW80PosZ, uint32_t(e.get(kPartModelZ) + r.get(kapu::kCellZ) + off.get(kOffsetZ)));
   set_diagonal(m, work, kapu::kFixedOne);
@@ -89,12 +95,17 @@ uint32_t room_models(module_instance* m, const map_part_tables& c) {
 
 uint32_t Map_part_obj_spawn(module_instance* m, const map_part_tables& c) {
   fn_frame f(m);
+  map_part_spawn_pairs(m, c, {kClass, kOffsetRowSize, false});
+  return 0;
+}
+
+void map_part_spawn_pairs(module_instance* m, const map_part_tables& c, const map_part_layout& how) {
   const uint32_t models = room_models(m, c);
-  if (models == 0) return 0;
+  if (models == 0) return;
   guest_rec grid = kapu::grid_block(m);
   const uint32_t x0 = grid.get(kapu::kGridOriginX), z0 = grid.get(kapu::kGridOriginZ);
   const uint32_t x1 = grid.get(kapu::kGridEndX), z1 = grid.get(kapu::kGridEndZ);
-  if (z0 >= z1 || x0 >= x1) return 0;
+  if (z0 >= z1 || x0 >= x1) return;
   uint32_t pair = port::load_u8(m, kPairCounter);
   const uint32_t width = grid.get(kapu::kGridWidth), squares = grid.get(kapu::kGridSquares);
   for (uint32_t z = z0; z < z1; ++z) {
@@ -109,8 +120,8 @@ uint32_t Map_part_obj_spawn(module_instance* m, const map_part_tables& c) {
       for (uint32_t entry = models;; entry += kPartModelSize) {
         guest_rec e{m, entry};
         if (e.get(kPartModelKey) == key) {
-          spawn_part(m, c, entry, e.get(kPartModelFirst), pair, g, cell);
-          spawn_part(m, c, entry, e.get(kPartModelSecond), pair, g, cell);
+          spawn_part(m, c, how, entry, e.get(kPartModelFirst), 0, pair, g, cell);
+          spawn_part(m, c, how, entry, e.get(kPartModelSecond), 1, pair, g, cell);
           port::store_u8(m, kPairCounter, port::load_u8(m, kPairCounter) + 1);
           ++pair;
         }
@@ -118,7 +129,6 @@ uint32_t Map_part_obj_spawn(module_instance* m, const map_part_tables& c) {
       }
     }
   }
-  return 0;
 }
 
 uint32_t Rot_tile_show(module_instance* m, uint32_t work) {

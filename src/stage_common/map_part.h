@@ -42,6 +42,30 @@ constexpr uint32_t kPartModelSize = 16;
 
 // Spawns the pairs of the current stage and room on the listed cells.
 uint32_t Map_part_obj_spawn(module_instance* m, const map_part_tables& c);
+
+// How a spawner lays out a pair: the objects' class, the bytes per
+// orientation in the offset table, and whether the subtype is the object's
+// place in its pair (the layout byte then holds only the quarter turns).
+struct map_part_layout {
+  uint32_t cls;
+  uint32_t offset_row_bytes;
+  bool subtype_by_slot;
+};
+void map_part_spawn_pairs(module_instance* m, const map_part_tables& c, const map_part_layout& how);
+
+// A spawner's or a part's frame: the spawner (subtype 255) runs `spawn`
+// and frees itself; a part runs its mode, then out of the stage lock the
+// see-through test with the far end `reach_x` along its x axis turned by
+// its quarter turns plus `extra_turn` (plus `turn_per_subtype` times its
+// subtype) sets its colour word.
+struct map_part_frame_setup {
+  uint32_t (*spawn)(module_instance* m, const map_part_tables& c);
+  uint32_t extra_turn;
+  uint32_t turn_per_subtype;
+  int32_t reach_x;
+};
+uint32_t map_part_frame(module_instance* m, const map_part_tables& c, const map_part_frame_setup& how,
+                        uint32_t work);
 // Mode 0: shown, mode 1.
 uint32_t Rot_tile_show(module_instance* m, uint32_t work);
 // Mode 1: narrows away when flag 1969 is set and the player stands on its

@@ -142,6 +142,12 @@ uint32_t Ruin_breakable_damage(module_instance* m, uint32_t work) {
   return 0;
 }
 
+uint32_t Ruin_breakable_hit(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  Ruin_breakable_damage(m, work);
+  return 1;
+}
+
 // The break: an effect work and the first swell on the first call, two
 // more swells, then freed with its burst on the fourth call.
 uint32_t Ruin_breakable_break(module_instance* m, const breakable_tables& c, uint32_t work) {

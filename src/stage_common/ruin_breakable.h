@@ -38,6 +38,8 @@ constexpr uint16_t kBlockColourReset = 0x0008;
 uint32_t Ruin_breakable_top(module_instance* m, const breakable_tables& c, uint32_t work);
 uint32_t Ruin_breakable_init(module_instance* m, const breakable_tables& c, uint32_t work);
 uint32_t Ruin_breakable_damage(module_instance* m, uint32_t work);
+// The damage step as a table entry: runs it and answers 1.
+uint32_t Ruin_breakable_hit(module_instance* m, uint32_t work);
 uint32_t Ruin_breakable_break(module_instance* m, const breakable_tables& c, uint32_t work);
 
 }  // namespace stage_common

@@ -22,6 +22,14 @@ struct st09_giant_moves {
   uint32_t dust;
 };
 
+// The entrance trigger's tables: two rectangles {i16 x0, z0, width, depth}
+// tested on the player (far edges outside) and the route each starts.
+struct st09_giant_entrance {
+  uint32_t rect_a, rect_b;
+  uint32_t route_a, route_b;
+};
+
+uint32_t Ruin_giant_area_wait(module_instance* m, const st09_giant_entrance& c, uint32_t work);
 uint32_t St09_giant_init(module_instance* m, const st09_giant_tables& c, uint32_t work);
 uint32_t St09_giant_walk(module_instance* m, uint32_t work);
 uint32_t St09_giant_arena_walk(module_instance* m, const st09_giant_moves& c, uint32_t work);

@@ -22,6 +22,12 @@ constexpr uint32_t kSubOutside = 0, kSubWalk = 1, kSubCharge = 2, kSubTurn = 3, 
                    kSubNearArena = 13;
 
 constexpr uint32_t kAnimWalk = 1, kAnimCharge = 2, kAnimKnock = 4;
+// The entrance: waiting, then walking in from either trigger's start.
+constexpr uint32_t kAnimWait = 0, kAnimEntryWalk = 2;
+constexpr uint32_t kEntryPointA = 3, kEntryPointB = 1;
+constexpr uint32_t kEntryHeadingA = 0, kEntryHeadingB = 2048;
+constexpr int32_t kEntryShiftB = 512;
+constexpr int32_t kEntryLegFrames = 32;
 constexpr int32_t kWalkFrames = 80, kChargeTime = 60, kKnockFrames = 27;
 constexpr int32_t kWalkSpeed = 256, kChargeSpeed = 512, kKnockScale = 8;
 constexpr uint32_t kWalkTurn = 32;
@@ -249,6 +255,43 @@ uint32_t St09_giant_knockback(module_instance* m, uint32_t work) {
   }
   if (move_step(m, w, work, w.get(kGiantKnockSpeed) * kKnockScale).ledge)
     restore_frame_start(m, work);
+  return 0;
+}
+
+// The giant waits out of sight until the player steps into one of the two
+// trigger rectangles (the first wins when both hold the player); each
+// starts the route walk at its own route, point and heading, the second
+// half a cell further on.
+uint32_t Ruin_giant_area_wait(module_instance* m, const st09_giant_entrance& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (!first_frame(w, kAnimWait)) return 0;
+  guest_rec pl{m, kPl00Work};
+  const int32_t px = pl.get(kapu::kObjPosX), pz = pl.get(kapu::kObjPosZ);
+  struct start {
+    uint32_t rect, route;
+    int32_t shift_z;
+    uint32_t point, heading;
+  };
+  const start starts[] = {{c.rect_a, c.route_a, 0, kEntryPointA, kEntryHeadingA},
+                          {c.rect_b, c.route_b, kEntryShiftB, kEntryPointB, kEntryHeadingB}};
+  for (const start& s : starts) {
+    if (!in_rect(m, s.rect, px, pz, false)) continue;
+    w.set(kapu::kObjAnimNumber, kAnimEntryWalk);
+    w.set(kWorkSubState, kSubRouteNext);
+    w.set(kWorkStep, 1);
+    if (s.shift_z != 0) {
+      const int32_t z = int16_t(w.get(kapu::kObjPosZ) + s.shift_z);
+      w.set(kapu::kObjPosZ, uint32_t(z));
+      w.set(kapu::kObjPos16Z, z << 16);
+    }
+    w.set(kGiantRouteIndex, s.point);
+    w.set(kGiantTimer, kEntryLegFrames);
+    w.set(kGiantRoute, s.route);
+    w.set(kapu::kObjHeading, s.heading);
+    w.set(kGiantFlags, uint32_t(w.get(kGiantFlags)) & ~kGiantKnockable);
+    return 0;
+  }
   return 0;
 }
 

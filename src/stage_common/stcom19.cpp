@@ -1,4 +1,5 @@
-// The map parts' class routine with its see-through test.
+// The map parts' class routine with its see-through test, and the frame
+// it shares with stage 09's wall pieces.
 #include "src/stage_common/imports.h"
 #include "src/stage_common/map_part.h"
 #include "src/stage_common/state_dispatch.h"
@@ -16,10 +17,15 @@ constexpr uint32_t kQuarterShift = 10;
 }  // namespace
 
 uint32_t Rot_tile_gte_run(module_instance* m, const map_part_tables& c, uint32_t work) {
+  return map_part_frame(m, c, {Map_part_obj_spawn, kHalfTurn, 0, kFarReach}, work);
+}
+
+uint32_t map_part_frame(module_instance* m, const map_part_tables& c, const map_part_frame_setup& how,
+                        uint32_t work) {
   fn_frame f(m, kRotTileSeeFrameBytes);
   guest_rec w{m, work};
   if (w.get(kapu::kObjSubtype) == kMapPartSpawner) {
-    Map_part_obj_spawn(m, c);
+    how.spawn(m, c);
     func_80031A4C(m, work);
     return 0;
   }
@@ -29,9 +35,9 @@ uint32_t Rot_tile_gte_run(module_instance* m, const map_part_tables& c, uint32_t
     return 0;
   }
   for (uint32_t a = 0; a < kRotTileSeeFrameBytes; a += 4) store_u32(m, f.local(a), 0);
-  const uint32_t angle =
-      (uint32_t(load_s8(m, work + kTileQuarters.offset)) << kQuarterShift) + kHalfTurn;
-  const bool hidden = rot_tile_hides_player(m, c.sites, work, f.base(), angle, kFarReach);
+  const uint32_t angle = (uint32_t(load_s8(m, work + kTileQuarters.offset)) << kQuarterShift) +
+                         w.get(kapu::kObjSubtype) * how.turn_per_subtype + how.extra_turn;
+  const bool hidden = rot_tile_hides_player(m, c.sites, work, f.base(), angle, how.reach_x);
   w.set(kW80Colour, hidden ? kTileColourSeeThrough : kTileColourClear);
   return 0;
 }

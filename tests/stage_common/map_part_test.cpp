@@ -2,7 +2,8 @@
 // of the room (rows, keys, per-orientation offsets, the pair counter also
 // over failed allocations), the six-mode cycle through both compiled sets
 // of mode routines, the spawner's one frame, and the see-through test with
-// its sixteen blocks through the real inline-assembly runner and engine.
+// its sixteen blocks through the real inline-assembly runner and engine;
+// the same for the stage's own fading wall pieces.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,11 @@ constexpr uint32_t kModeSets[2][6] = {
 constexpr uint32_t kRestoreThird = 0x80118B04;
 constexpr uint32_t kRooms = 0x8011E7C4, kOffsets = 0x8011E904, kModes = 0x8011E914;
 constexpr uint32_t kSites = 0x807C14CC;
+// The wall pieces: class routine, spawner, room list, offsets by quarter
+// turn and subtype, state table, site records.
+constexpr uint32_t kWallRun = 0x80119074, kWallSpawn = 0x801196C0;
+constexpr uint32_t kWallRooms = 0x8011E55C, kWallOffsets = 0x8011E5AC, kWallStates = 0x8011E5CC;
+constexpr uint32_t kWallSites = 0x807C13CC;
 constexpr uint32_t kGrid = 0x1F800040;
 constexpr uint32_t kPairCounter = 0x800C1B8E;
 constexpr uint32_t kCells = 0x8015C000;
@@ -180,6 +186,68 @@ TEST_F(MapPartTest, ThePairsOfEachMatchingEntryOnTheirCells) {
   EXPECT_EQ(args_of("RotMatrixY", 2)[0], (std::vector<uint32_t>{3072, taken[0] + 24}));
 }
 
+// The wall pieces: two entries with cell 5's key give it two pairs with
+// consecutive numbers (cell 7's key matches none); each piece takes its
+// subtype from its place in the pair, its own quarter turns and the offset
+// of its turn and subtype; a full pool skips a piece, not its pair number.
+TEST_F(MapPartTest, TheWallSpawnerLaysTwoPiecesPerMatchingEntry) {
+  stage(9, 2);
+  put_bytes(kWallRooms, {9, 1, 0, 0});
+  poke32(kWallRooms + 4, 0x80190F00);
+  put_bytes(kWallRooms + 8, {9, 2, 0, 0});
+  poke32(kWallRooms + 12, kModels);
+  put_bytes(kWallRooms + 16, {0xFF});
+  put_halves(kWallOffsets, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+  put_grid(2, 3, 4, 5, 2);
+  put_halves(kSquares, {5, 7, 0, -3});
+  put_cell(5, 1000, -50, 2000, kData5);
+  put_cell(7, 3000, 0, 4000, kData7);
+  poke32(kData5, kKey1);
+  poke32(kData7, kKey2);
+  put_model(0, 0xAAA, kKey1, 10, 20, 30, 1, 2);
+  put_model(1, 0xBBB, kKey1, 0, 0, 0, 0, 3);
+  poke32(kModels + 32, 0);
+  poke8(kPairCounter, 4);
+  std::vector<uint32_t> taken;
+  for (uint32_t n = 10; n < 13; ++n) taken.push_back(take(kPool80, n));
+  works = {taken[0], taken[1], 0, taken[2]};
+  call(kWallSpawn);
+  EXPECT_EQ(calls_of("func_80031734").size(), 4u);
+  EXPECT_EQ(peek8(kPairCounter), 6u);
+  const struct {
+    uint32_t class_word, quarters, pair;
+    int32_t x, y, z;
+    uint32_t other;
+  } expected[] = {
+      {0x0021, 1, 4, 1015, -30, 2036, 0x80170AAA},
+      {0x0121, 2, 4, 1021, -30, 2042, 0x80170AAA},
+      {0x0121, 3, 5, 1015, -50, 2016, 0x80170BBB},
+  };
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t w = taken[i];
+    const auto& e = expected[i];
+    EXPECT_EQ(peek8(w), 5u);
+    EXPECT_EQ(peek16(w + 2), e.class_word);
+    EXPECT_EQ(peek8(w + 12), e.quarters);
+    EXPECT_EQ(peek8(w + 13), e.pair);
+    EXPECT_EQ(peek_s16(w + 56), e.x);
+    EXPECT_EQ(peek_s16(w + 58), e.y);
+    EXPECT_EQ(peek_s16(w + 60), e.z);
+    EXPECT_EQ(peek32(w + 68), 5u);
+    EXPECT_EQ(peek32(w + 44), 0x0A190100u);
+    EXPECT_EQ(peek32(w + 48), e.other);
+  }
+  EXPECT_EQ(args_of("RotMatrixY", 2)[1], (std::vector<uint32_t>{2048, taken[1] + 24}));
+  // No row for the room: nothing, and the spawner piece frees itself.
+  forget_calls();
+  stage(9, 3);
+  poke8(part + 3, 0xFF);
+  call(kWallRun, part);
+  EXPECT_TRUE(calls_of("func_80031734").empty());
+  EXPECT_EQ(args_of("func_80031A4C", 1), (std::vector<std::vector<uint32_t>>{{part}}));
+}
+
 // The whole cycle through the class routine (under the stage lock, so the
 // colour is plain), once with each compiled set of mode routines: shown,
 // armed narrowing 4096 .. 256, hidden with the alternate data, back when
@@ -329,8 +397,48 @@ TEST_F(MapPartSeeThroughTest, ThePartDimsOnlyWhileThePlayerIsBehindIt) {
   EXPECT_EQ(called(), std::vector<uint32_t>(8, kRoutineA));
 }
 
+// A wall piece at z 1000: its far end 256 along x turned half a turn past
+// its quarter turns, half a turn more for subtype 1 (so -256 for subtype 0,
+// +256 for subtype 1 at quarter turn 0); edge-on at quarter turn 1.
+TEST_F(MapPartSeeThroughTest, AWallPieceDimsOnlyWhileThePlayerIsBehindIt) {
+  for (uint32_t k = 0; k < 8; ++k) poke32(kWallStates + 4 * k, kRoutineA);
+  const struct {
+    const char* what;
+    uint32_t subtype, quarters;
+    int32_t px, pz;
+    bool lock;
+    uint32_t colour;
+  } cases[] = {
+      {"behind subtype 0", 0, 0, -100, 2000, false, 0x02404040},
+      {"behind subtype 1", 1, 0, 100, 2000, false, 0x02404040},
+      {"beside subtype 0", 0, 0, 100, 2000, false, 0x00808080},
+      {"beside subtype 1", 1, 0, -100, 2000, false, 0x00808080},
+      {"in front", 0, 0, -100, 500, false, 0x00808080},
+      {"at the centre's screen x", 0, 0, 0, 2000, false, 0x00808080},
+      {"at the far end's screen x", 0, 0, -512, 2000, false, 0x00808080},
+      {"edge-on: same view x", 0, 1, -100, 2000, false, 0x00808080},
+      {"under the lock", 0, 0, -100, 2000, true, 0x00808080},
+  };
+  put_part(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_flag(1968, c.lock);
+    poke8(part + 3, c.subtype);
+    poke8(part + 12, c.quarters);
+    put_svector(kPlayerPos, c.px, 0, c.pz);
+    poke32(part + 64, c.colour ^ 0x02C4C4C4);
+    call(kWallRun, part);
+    EXPECT_EQ(peek32(part + 64), c.colour);
+  }
+  const auto runs = args_of("port_asm_run", 1);
+  ASSERT_EQ(runs.size(), 8u * 16);
+  for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(runs[k][0], kWallSites + 16 * k);
+  EXPECT_EQ(called(), std::vector<uint32_t>(9, kRoutineA));
+}
+
 // The records: text and key below the records, handle -1, the blocks'
-// texts and the source lines 45 .. 60; the other stages' first record.
+// texts and the source lines 45 .. 60 of the map parts, 427 .. 442 of the
+// wall pieces; the other stages' first record.
 TEST_F(MapPartSeeThroughTest, TheSixteenSiteRecordsNameTheBlocks) {
   const std::string view =
       "lw $12, 0(%0); lw $13, 4(%0); ctc2 $12, $0; ctc2 $13, $1;lw $12, 8(%0); lw $13, 12(%0); "
@@ -344,9 +452,16 @@ TEST_F(MapPartSeeThroughTest, TheSixteenSiteRecordsNameTheBlocks) {
     while (uint32_t ch = peek8(a++)) s.push_back(char(ch));
     return s;
   };
+  const struct {
+    uint32_t first;
+    std::string key;
+    uint32_t line;
+  } sets[] = {{kSites, "src/stage_common/stcom19:", 45},
+              {kWallSites, "src/q5_st09/q5_st09_18308:", 427}};
+  for (const auto& set : sets)
   for (uint32_t k = 0; k < 16; ++k) {
-    SCOPED_TRACE(k);
-    const uint32_t r = kSites + 16 * k;
+    SCOPED_TRACE(testing::Message() << set.key << k);
+    const uint32_t r = set.first + 16 * k;
     const uint32_t text = peek32(r), key = peek32(r + 4);
     EXPECT_GE(text, 0x807C0000u);
     EXPECT_LT(text + text_at(text).size(), 0x807C12CCu);
@@ -354,7 +469,7 @@ TEST_F(MapPartSeeThroughTest, TheSixteenSiteRecordsNameTheBlocks) {
     EXPECT_EQ(peek32(r + 8), 0xFFFFFFFFu);
     EXPECT_EQ(peek32(r + 12), 0u);
     EXPECT_EQ(text_at(text), k == 0 ? view : point[(k - 1) % 5]);
-    EXPECT_EQ(text_at(key), "src/stage_common/stcom19:" + std::to_string(45 + k));
+    EXPECT_EQ(text_at(key), set.key + std::to_string(set.line + k));
   }
   for (uint32_t first : {0x80860734u, 0x8090073Cu, 0x8092073Cu}) {
     SCOPED_TRACE(first);

@@ -1,9 +1,11 @@
-// Placement by area in q5_st00: the control's start, the watch step that
-// flags freed objects and ends the area left, the spawn of the entered
-// area's list, the start of the stage's 80-byte object, and the module's
-// entry range that this last routine closes.
+// Placement by area in q5_st00 and q5_st09: the control's start, the watch
+// step that flags freed objects and ends the area left, the spawn of the
+// entered area's list; q5_st00's start of the stage's 80-byte object, and
+// the module's entry range that this last routine closes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "port/core/binding/overlays.h"
@@ -14,16 +16,20 @@ namespace obj_place_test {
 
 namespace {
 
-// q5_st00's entries, tables and variables.
-constexpr uint32_t kDispatch = 0x801116DC;
-constexpr uint32_t kCtrl = 0x80111718;
-constexpr uint32_t kCheck = 0x80111810;
-constexpr uint32_t kList = 0x80111CD0;
-constexpr uint32_t kEveStart = 0x80119BE8;
-constexpr uint32_t kModeTable = 0x8011C88C;
-constexpr uint32_t kStageTable = 0x8011C898;
-constexpr uint32_t kActive = 0x801224EC;
-constexpr uint32_t kSaved = 0x801224DC;  // 1444, 960, 268, 80-byte masks
+// A copy's entries, tables and variables.
+struct place_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t dispatch, ctrl, check, list;
+  uint32_t mode_table, stage_table, active;
+  uint32_t saved;  // 1444, 960, 268, 80-byte masks
+};
+void PrintTo(const place_copy& c, std::ostream* os) { *os << c.name; }
+const place_copy kSt00{"q5_st00",  &q5_st00::kModule, 0x801116DC, 0x80111718, 0x80111810,
+                       0x80111CD0, 0x8011C88C,        0x8011C898, 0x801224EC, 0x801224DC};
+const place_copy kSt09{"q5_st09",  &q5_st09::kModule, 0x80117878, 0x801178B4, 0x801179AC,
+                       0x80117E6C, 0x8011E424,        0x8011E430, 0x8011E9E0, 0x8011E9D0};
+constexpr uint32_t kEveStart = 0x80119BE8;  // q5_st00's
 
 // Main-program state.
 constexpr uint32_t kStageByte = 0x800C1B60;
@@ -56,8 +62,17 @@ struct place_rec {
 
 class ObjPlaceTest : public port_test::OverlayTest {
  protected:
-  ObjPlaceTest() : OverlayTest({&q5_st00::kModule}) {
-    load(&q5_st00::kModule);
+  explicit ObjPlaceTest(const place_copy& copy)
+      : OverlayTest({copy.module}),
+        kDispatch(copy.dispatch),
+        kCtrl(copy.ctrl),
+        kCheck(copy.check),
+        kList(copy.list),
+        kModeTable(copy.mode_table),
+        kStageTable(copy.stage_table),
+        kActive(copy.active),
+        kSaved(copy.saved) {
+    load(copy.module);
     put_area(kAreaA, 0x0110, 1, 0, 0, 2, 2, kListA);
     put_area(kAreaB, 0x0220, 2, 2, 0, 2, 2, kListB);
     poke16(kAreas + 24, 0xFFFF);
@@ -129,9 +144,23 @@ class ObjPlaceTest : public port_test::OverlayTest {
     for (const port_test::address_call& c : address_calls) out.push_back(c.address);
     return out;
   }
+
+  const uint32_t kDispatch, kCtrl, kCheck, kList, kModeTable, kStageTable, kActive, kSaved;
 };
 
-TEST_F(ObjPlaceTest, AnEmptyListMakesTheAreaCurrentWithNothingActive) {
+// The placement of each stage that holds a copy.
+class ObjPlaceCopyTest : public ObjPlaceTest, public testing::WithParamInterface<place_copy> {
+ protected:
+  ObjPlaceCopyTest() : ObjPlaceTest(GetParam()) {}
+};
+
+// q5_st00's own routines beside its copy.
+class ObjPlaceSt00Test : public ObjPlaceTest {
+ protected:
+  ObjPlaceSt00Test() : ObjPlaceTest(kSt00) {}
+};
+
+TEST_P(ObjPlaceCopyTest, AnEmptyListMakesTheAreaCurrentWithNothingActive) {
   control_in(0xFFFF, kAreaB);
   poke16(kActive, 0x0000);  // stale entry
   EXPECT_EQ(call(kList, kCtrlWork), 0u);
@@ -144,7 +173,7 @@ TEST_F(ObjPlaceTest, AnEmptyListMakesTheAreaCurrentWithNothingActive) {
 
 // Each record keeps its index in the list: a flagged record, one of another
 // pool and one of a full pool are skipped without an entry.
-TEST_F(ObjPlaceTest, TheListSpawnsUnflaggedRecordsAndKeepsTheirIndexes) {
+TEST_P(ObjPlaceCopyTest, TheListSpawnsUnflaggedRecordsAndKeepsTheirIndexes) {
   poke32(kMask268, 0xFFFFFFFF);  // the 268-byte pool is full
   put_list(kListB, {
       {0x01, 0x20, 7, 0x41, 3, 9, 0x40, 0x00001234, -300, -20, 700, 5, 1600},
@@ -187,7 +216,7 @@ TEST_F(ObjPlaceTest, TheListSpawnsUnflaggedRecordsAndKeepsTheirIndexes) {
 
 // A slot allocated at the last step and free now is reported once, from
 // the current area's list; a live one is not; the masks are saved after.
-TEST_F(ObjPlaceTest, AnObjectFreedInTheCurrentAreaGetsItsFlag) {
+TEST_P(ObjPlaceCopyTest, AnObjectFreedInTheCurrentAreaGetsItsFlag) {
   put_list(kListA, {{0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1610},
                     {0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1611}});
   put_active({0 | 32 << 8, 1 | 33 << 8});
@@ -207,7 +236,7 @@ TEST_F(ObjPlaceTest, AnObjectFreedInTheCurrentAreaGetsItsFlag) {
 // one call of their class routine (a 72-byte entry is passed over), a work
 // freed just before gets its flag from A's list; B is spawned on the next
 // frame, through the control's dispatcher.
-TEST_F(ObjPlaceTest, LeavingAnAreaEndsItsWorksAndTheNextFrameSpawnsTheNewOne) {
+TEST_P(ObjPlaceCopyTest, LeavingAnAreaEndsItsWorksAndTheNextFrameSpawnsTheNewOne) {
   put_list(kListA, {{0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1620},
                     {0x01, 0x20, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1621}});
   put_list(kListB, {{0x01, 0x20, 8, 0, 0, 0, 0, 0, 1100, 0, 10, 0, 1622}});
@@ -260,7 +289,7 @@ TEST_F(ObjPlaceTest, LeavingAnAreaEndsItsWorksAndTheNextFrameSpawnsTheNewOne) {
   EXPECT_TRUE(address_calls.empty());
 }
 
-TEST_F(ObjPlaceTest, StandingOutsideEveryAreaOrInTheCurrentOneChangesNothing) {
+TEST_P(ObjPlaceCopyTest, StandingOutsideEveryAreaOrInTheCurrentOneChangesNothing) {
   for (int32_t x : {-1, 100, 5000}) {
     SCOPED_TRACE(x);
     control_in(1, kAreaA);
@@ -272,10 +301,65 @@ TEST_F(ObjPlaceTest, StandingOutsideEveryAreaOrInTheCurrentOneChangesNothing) {
   }
 }
 
+// A cell in the current area and in others selects another area, the last
+// of them in the list; each of them ends the live works once more. On the
+// first step (no area current) nothing is ended.
+TEST_P(ObjPlaceCopyTest, AnotherAreaWinsOverTheCurrentOneTheLastOfSeveral) {
+  put_area(kAreas + 24, 0x0330, 3, 0, 0, 4, 2, kListB);  // C: cells 0..3
+  put_area(kAreas + 36, 0x0440, 4, 1, 0, 1, 1, kListB);  // D: cell 1
+  put_area(kAreas + 48, 0x0550, 5, 2, 0, 2, 2, kListB);  // E: cells 2..3
+  poke16(kAreas + 60, 0xFFFF);
+  // One live 960-byte work of class 5, routine 2.
+  poke8(kWork960, 1);
+  poke8(kWork960 + 2, 5);
+  poke8(kWork960 + 4, 2);
+  poke32(kMask960, 0x80000000);
+  put_words(kClassTables, {0x80181000});
+  poke32(0x80181000 + 4 * 5, 0x80181400);
+  poke32(0x80181400 + 4 * 2, kRoutine960);
+  const struct {
+    uint32_t current;
+    size_t ended;
+  } cases[] = {{0xFFFF, 0}, {1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.current);
+    poke8(kWork960 + 8, 1);
+    put_active({0 | 32 << 8});
+    put_words(kSaved, {0, 0x80000000, 0, 0});
+    control_in(c.current, kAreaA);
+    player_at(512 + 100, 100);  // cell 1: A, C and D
+    call(kCheck, kCtrlWork);
+    EXPECT_EQ(peek8(kCtrlWork + 8), 2u);
+    EXPECT_EQ(peek32(kCtrlWork + 24), kAreas + 36) << "D";
+    EXPECT_EQ(peek16(kCtrlWork + 28), c.current) << "current until the spawn";
+    EXPECT_EQ(address_calls.size(), c.ended);
+    EXPECT_EQ(peek8(kWork960 + 8), c.ended ? 2u : 1u);
+    address_calls.clear();
+  }
+}
+
+// QUIRK kept: the control stores only an area id's low byte, so an id
+// beyond a byte never counts as current and its area is selected again on
+// every step.
+TEST_P(ObjPlaceCopyTest, AnAreaIdBeyondAByteIsSelectedOnEveryStep) {
+  put_area(kAreaB, 0x0220, 0x0180, 2, 0, 2, 2, kListB);
+  player_at(1100, 10);
+  control_in(0xFFFF, kAreaB);
+  for (int step = 0; step < 2; ++step) {
+    SCOPED_TRACE(step);
+    call(kList, kCtrlWork);
+    EXPECT_EQ(peek8(kCtrlWork + 28), 0x80u);
+    put_words(kCtrlWork + 24, {0});
+    call(kCheck, kCtrlWork);
+    EXPECT_EQ(peek8(kCtrlWork + 8), 2u);
+    EXPECT_EQ(peek32(kCtrlWork + 24), kAreaB);
+  }
+}
+
 // The start clears the stage's placement flag (stage 0E shares 09's),
 // empties the active list and makes the first watch step: entering an area
 // right after the start ends nothing.
-TEST_F(ObjPlaceTest, TheStartClearsItsStagesFlagAndWatchesAtOnce) {
+TEST_P(ObjPlaceCopyTest, TheStartClearsItsStagesFlagAndWatchesAtOnce) {
   const uint32_t flags[] = {1540, 1541, 1545, 1552, 1568, 1584};
   const struct {
     uint32_t stage;
@@ -306,7 +390,7 @@ TEST_F(ObjPlaceTest, TheStartClearsItsStagesFlagAndWatchesAtOnce) {
 
 // The highest free 80-byte slot is started; the event work is released
 // whether or not one was free.
-TEST_F(ObjPlaceTest, TheEventStartsTheHighestFree80ByteSlot) {
+TEST_F(ObjPlaceSt00Test, TheEventStartsTheHighestFree80ByteSlot) {
   const struct {
     uint32_t mask;
     int32_t slot;  // -1: none
@@ -331,9 +415,14 @@ TEST_F(ObjPlaceTest, TheEventStartsTheHighestFree80ByteSlot) {
   }
 }
 
-TEST_F(ObjPlaceTest, TheEventRoutineClosesTheModulesEntryRange) {
+TEST_F(ObjPlaceSt00Test, TheEventRoutineClosesTheModulesEntryRange) {
   EXPECT_EQ(overlay_descriptor(overlay_index("q5_st00"))->end_address, 0x80119BECu);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, ObjPlaceCopyTest, testing::Values(kSt00, kSt09),
+                         [](const testing::TestParamInfo<place_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 

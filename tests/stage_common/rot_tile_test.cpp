@@ -1,4 +1,4 @@
-// Stage 00's turning tile: set-up on its cell, the turn away under the
+// The turning tile of stages 00 and 09: set-up on its cell, the turn away under the
 // player (16 narrowing frames, hidden, the cell's other data), the wait and
 // the way back (16 widening frames), the arming, lock and done flags, the
 // hiding rules of tiles 10 and 23, tile 4's glow, and the see-through test
@@ -6,6 +6,7 @@
 // synthetic camera.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,26 @@ namespace rot_tile_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kMain = 0x8011216C, kInit = 0x801124B0, kArmed = 0x80112568,
-                   kFold = 0x801126DC, kAway = 0x801127A0, kUnfold = 0x801128CC;
-constexpr uint32_t kModes = 0x8011C928, kGlow = 0x8011C918;
+// A copy's routines, tables, site records, the end of its site texts and
+// their key with the first block's line.
+struct tile_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, init, armed, fold, away, unfold;
+  uint32_t modes, glow;
+  uint32_t sites, region, texts_end;
+  const char* key;
+  uint32_t first_line;
+};
+void PrintTo(const tile_copy& c, std::ostream* os) { *os << c.name; }
+const tile_copy kCopies[] = {
+    {"q5_st00", &q5_st00::kModule, 0x8011216C, 0x801124B0, 0x80112568, 0x801126DC, 0x801127A0,
+     0x801128CC, 0x8011C928, 0x8011C918, 0x806A0748, 0x806A0000, 0x806A0736,
+     "src/q5_st00/q5_st00_1216C:", 47},
+    {"q5_st09", &q5_st09::kModule, 0x80118308, 0x8011864C, 0x80118704, 0x80118878, 0x8011893C,
+     0x80118A68, 0x8011E4C0, 0x8011E4B0, 0x807C12CC, 0x807C0014, 0x807C12CC,
+     "src/q5_st09/q5_st09_18308:", 55},
+};
 constexpr uint32_t kPlayerPos = 0x800B51C4;
 constexpr uint32_t kCells = 0x8015C000;
 constexpr uint32_t kTileCell = 5, kOtherCell = 6;
@@ -28,12 +46,21 @@ constexpr uint32_t kFirstData = 0x80190100, kOtherData = 0x80190400;
 constexpr uint32_t kPrim = 0x80190800;
 constexpr uint32_t kViewMatrix = 0x1F800008;
 
-class RotTileTest : public RuinTest {
+class RotTileTest : public RuinTest, public testing::WithParamInterface<tile_copy> {
  protected:
-  RotTileTest() {
+  RotTileTest()
+      : copy(GetParam()),
+        kMain(copy.main),
+        kInit(copy.init),
+        kArmed(copy.armed),
+        kFold(copy.fold),
+        kAway(copy.away),
+        kUnfold(copy.unfold),
+        kModes(copy.modes),
+        kGlow(copy.glow) {
     port_asm_reset_for_tests();
     gte_reset();
-    load(&q5_st00::kModule);
+    load(copy.module);
     answer_import("func_80048C60", [this](const port_test::import_call& c) {
       return c.args[0] == kPlayerPos ? player_cell : tile_cell;
     });
@@ -60,12 +87,14 @@ class RotTileTest : public RuinTest {
   uint32_t cell_data() { return peek32(kCells + 12 * kTileCell + 8); }
   bool drawn() { return (peek8(tile) & 2) != 0; }
 
+  const tile_copy copy;
+  const uint32_t kMain, kInit, kArmed, kFold, kAway, kUnfold, kModes, kGlow;
   uint32_t tile = 0;
   uint32_t player_cell = kTileCell, tile_cell = kTileCell;
   uint32_t prim = kPrim;
 };
 
-TEST_F(RotTileTest, SetUpBindsTheModelAndKeepsBothDataOfItsCell) {
+TEST_P(RotTileTest, SetUpBindsTheModelAndKeepsBothDataOfItsCell) {
   set_up(7, 1, 3);
   EXPECT_EQ(peek8(tile) & 6, 6u);
   EXPECT_EQ(peek8(tile + 8), 1u);
@@ -82,7 +111,7 @@ TEST_F(RotTileTest, SetUpBindsTheModelAndKeepsBothDataOfItsCell) {
 // The whole turn in unlocked play: narrowing 4096 .. 256, hidden with the
 // other data, away while the player stays, back when the player leaves
 // (1969 cleared), widening 0 .. 3840, then mode 5.
-TEST_F(RotTileTest, ATurnNarrowsHidesWaitsAndWidensBack) {
+TEST_P(RotTileTest, ATurnNarrowsHidesWaitsAndWidensBack) {
   set_up(3);
   set_flag(1969);
   forget_calls();
@@ -132,7 +161,7 @@ TEST_F(RotTileTest, ATurnNarrowsHidesWaitsAndWidensBack) {
   EXPECT_EQ(args_of("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{390, 0, 0}}));
 }
 
-TEST_F(RotTileTest, AnUnarmedOrDoneTileNeverTurns) {
+TEST_P(RotTileTest, AnUnarmedOrDoneTileNeverTurns) {
   const struct {
     const char* what;
     bool armed;
@@ -158,7 +187,7 @@ TEST_F(RotTileTest, AnUnarmedOrDoneTileNeverTurns) {
 
 // Under the stage lock the tile waits for 1969 to be cleared, wherever the
 // player stands, and leaves 1969 to the stage.
-TEST_F(RotTileTest, UnderTheLockTheTileWaitsForTheArmingFlag) {
+TEST_P(RotTileTest, UnderTheLockTheTileWaitsForTheArmingFlag) {
   set_up(3);
   poke8(tile + 8, 3);
   set_flag(1968);
@@ -176,7 +205,7 @@ TEST_F(RotTileTest, UnderTheLockTheTileWaitsForTheArmingFlag) {
 
 // Tile 10 is hidden with the other data every frame, whatever its mode;
 // tile 23 once flag 1542 is set. Under the lock the colour is plain.
-TEST_F(RotTileTest, Tiles10And23AreHiddenByTheFrame) {
+TEST_P(RotTileTest, Tiles10And23AreHiddenByTheFrame) {
   const struct {
     uint32_t n;
     bool late_flag, hidden, other_data;
@@ -201,7 +230,7 @@ TEST_F(RotTileTest, Tiles10And23AreHiddenByTheFrame) {
 
 // Tile 4 of subtype 1 glows once tile 1 is done: one primitive a frame, its
 // red level stepping through the 16 table entries.
-TEST_F(RotTileTest, Tile4GlowsThroughItsTableOnceTile1IsDone) {
+TEST_P(RotTileTest, Tile4GlowsThroughItsTableOnceTile1IsDone) {
   for (uint32_t k = 0; k < 16; ++k) poke8(kGlow + k, 0x10 + k);
   set_up(4, 1);
   call(kArmed, tile);
@@ -240,7 +269,7 @@ class SeeThroughTest : public matrix_standins::WithMatrices<RotTileTest> {
   }
 };
 
-TEST_F(SeeThroughTest, TheTileDarkensOnlyBetweenTheCameraAndThePlayer) {
+TEST_P(SeeThroughTest, TheTileDarkensOnlyBetweenTheCameraAndThePlayer) {
   const struct {
     const char* what;
     uint32_t quarters;
@@ -264,12 +293,13 @@ TEST_F(SeeThroughTest, TheTileDarkensOnlyBetweenTheCameraAndThePlayer) {
   // Sixteen blocks a frame, each through its own record.
   const auto runs = args_of("port_asm_run", 1);
   ASSERT_EQ(runs.size(), 64u);
-  for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(runs[k][0], 0x806A0748 + 16 * k);
+  for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(runs[k][0], copy.sites + 16 * k);
 }
 
-// The records: text and key below the stage's own data at 0x806A0736,
+// The records: text and key between the stage's own data and the next
+// data (stage 00: its effect data at 0x806A0736; stage 09: its records),
 // handle -1, the texts and keys of the tile's source lines.
-TEST_F(SeeThroughTest, TheSixteenSiteRecordsNameTheTilesBlocks) {
+TEST_P(SeeThroughTest, TheSixteenSiteRecordsNameTheTilesBlocks) {
   const std::string view =
       "lw $12, 0(%0); lw $13, 4(%0); ctc2 $12, $0; ctc2 $13, $1;lw $12, 8(%0); lw $13, 12(%0); "
       "lw $14, 16(%0);ctc2 $12, $2; ctc2 $13, $3; ctc2 $14, $4;lw $12, 20(%0); lw $13, 24(%0); "
@@ -284,17 +314,26 @@ TEST_F(SeeThroughTest, TheSixteenSiteRecordsNameTheTilesBlocks) {
   };
   for (uint32_t k = 0; k < 16; ++k) {
     SCOPED_TRACE(k);
-    const uint32_t r = 0x806A0748 + 16 * k;
+    const uint32_t r = copy.sites + 16 * k;
     const uint32_t text = peek32(r), key = peek32(r + 4);
-    EXPECT_GE(text, 0x806A0000u);
-    EXPECT_GE(key, 0x806A0000u);
-    EXPECT_LT(text + text_at(text).size(), 0x806A0736u);
-    EXPECT_LT(key + text_at(key).size(), 0x806A0736u);
+    EXPECT_GE(text, copy.region);
+    EXPECT_GE(key, copy.region);
+    EXPECT_LT(text + text_at(text).size(), copy.texts_end);
+    EXPECT_LT(key + text_at(key).size(), copy.texts_end);
     EXPECT_EQ(peek32(r + 8), 0xFFFFFFFFu);
     EXPECT_EQ(peek32(r + 12), 0u);
     EXPECT_EQ(text_at(text), k == 0 ? view : point[(k - 1) % 5]);
-    EXPECT_EQ(text_at(key), "src/q5_st00/q5_st00_1216C:" + std::to_string(47 + k));
+    EXPECT_EQ(text_at(key), copy.key + std::to_string(copy.first_line + k));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, RotTileTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<tile_copy>& i) {
+                           return std::string(i.param.name);
+                         });
+INSTANTIATE_TEST_SUITE_P(Copies, SeeThroughTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<tile_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace rot_tile_test

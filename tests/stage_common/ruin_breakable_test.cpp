@@ -1,9 +1,11 @@
-// Stage 00's breakable ruin block: set-up by subtype, the damage step (the
+// The breakable ruin block of stages 00 and 09: set-up by subtype, the damage step (the
 // damaging kinds only), the four breaking calls with their colours, growth
 // and effect work, the burst and flag order by subtype, and the growth
-// vector that carries over from one break to the next.
+// vector that carries over from one break to the next; the stage's frame
+// with its flash, damage and hit volume by the behaviour bits.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,17 +15,38 @@ namespace ruin_breakable_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kTop = 0x80113EE0, kInit = 0x80113F2C, kBreak = 0x80114170,
-                   kDamage = 0x80114370, kMain = 0x80113FEC;
-constexpr uint32_t kModes = 0x8011CAE4, kGrowth = 0x8011CB08;
-// The stage's frame runs the block's sub-state routine from this table.
-constexpr uint32_t kSubStates = 0x8011CAF0;
+// A copy's routines (its damage entry and what it answers) and tables: the
+// stage's frame runs the block's sub-state routine from `sub_states` and
+// registers its volume with the flag and owner words by subtype >> 4.
+struct breakable_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t top, init, brk, damage, main;
+  uint32_t damage_result;
+  uint32_t modes, growth, sub_states, volume_flags, volume_owners;
+};
+void PrintTo(const breakable_copy& c, std::ostream* os) { *os << c.name; }
+const breakable_copy kCopies[] = {
+    {"q5_st00", &q5_st00::kModule, 0x80113EE0, 0x80113F2C, 0x80114170, 0x80114370, 0x80113FEC, 0,
+     0x8011CAE4, 0x8011CB08, 0x8011CAF0, 0x8011CB00, 0x8011CAF8},
+    {"q5_st09", &q5_st09::kModule, 0x80118B30, 0x80118B7C, 0x80118DC0, 0x80118FC0, 0x80118C3C, 1,
+     0x8011E4D8, 0x8011E4FC, 0x8011E4E4, 0x8011E4F4, 0x8011E4EC},
+};
 constexpr uint32_t kEffect = 0x800A3B40 + 72 * 5;
 
-class BreakableTest : public RuinTest {
+class BreakableTest : public RuinTest, public testing::WithParamInterface<breakable_copy> {
  protected:
-  BreakableTest() {
-    load(&q5_st00::kModule);
+  BreakableTest()
+      : copy(GetParam()),
+        kTop(copy.top),
+        kInit(copy.init),
+        kBreak(copy.brk),
+        kDamage(copy.damage),
+        kMain(copy.main),
+        kModes(copy.modes),
+        kGrowth(copy.growth),
+        kSubStates(copy.sub_states) {
+    load(copy.module);
     put_words(kModes, {kInit, kMain});
     put_words(kSubStates, {kRoutineA, kRoutineB});
     answer_import("rand", [](const port_test::import_call&) { return 0u; });
@@ -50,10 +73,12 @@ class BreakableTest : public RuinTest {
     return out;
   }
 
+  const breakable_copy copy;
+  const uint32_t kTop, kInit, kBreak, kDamage, kMain, kModes, kGrowth, kSubStates;
   uint32_t effect = kEffect;
 };
 
-TEST_F(BreakableTest, SetUpGivesHitPointsBySubtypeAndRunsTheStagesFrameOnce) {
+TEST_P(BreakableTest, SetUpGivesHitPointsBySubtypeAndRunsTheStagesFrameOnce) {
   const struct {
     uint32_t subtype;
     int32_t hit_points;
@@ -74,7 +99,7 @@ TEST_F(BreakableTest, SetUpGivesHitPointsBySubtypeAndRunsTheStagesFrameOnce) {
   }
 }
 
-TEST_F(BreakableTest, OnlyDamagingKindsCostHitPoints) {
+TEST_P(BreakableTest, OnlyDamagingKindsCostHitPoints) {
   const struct {
     const char* what;
     uint32_t subtype, hit;
@@ -94,7 +119,7 @@ TEST_F(BreakableTest, OnlyDamagingKindsCostHitPoints) {
     poke16(w + 10, 0x0303);
     poke32(w + 48, c.hit);
     forget_calls();
-    call(kDamage, w);
+    EXPECT_EQ(call(kDamage, w), copy.damage_result);
     EXPECT_EQ(peek_s16(w + 68), c.hit_points);
     EXPECT_EQ(peek8(w + 9), c.sub_state);
     EXPECT_EQ(peek16(w + 10), c.sub_state ? 0u : 0x0303u);
@@ -110,7 +135,7 @@ TEST_F(BreakableTest, OnlyDamagingKindsCostHitPoints) {
 }
 
 // The top routine runs the mode routine and then clears the hit word.
-TEST_F(BreakableTest, TheTopClearsTheHitWordAfterTheModeRoutine) {
+TEST_P(BreakableTest, TheTopClearsTheHitWordAfterTheModeRoutine) {
   const uint32_t w = block(2, 0);
   poke32(w + 48, 0x08000005);
   forget_calls();
@@ -122,7 +147,7 @@ TEST_F(BreakableTest, TheTopClearsTheHitWordAfterTheModeRoutine) {
 // A break: 0x2E606060 with growth +40, 0x2E404040 (+60), 0x2E202020
 // (+80), freed with its burst on the fourth call; the effect work stays
 // at the block, 128 higher.
-TEST_F(BreakableTest, ABreakSwellsDarkensThreeTimesAndIsFreedOnTheFourthCall) {
+TEST_P(BreakableTest, ABreakSwellsDarkensThreeTimesAndIsFreedOnTheFourthCall) {
   const uint32_t w = block(2, 0x03);
   poke8(w + 9, 1);
   poke16(w + 46, 0x0101);
@@ -152,7 +177,7 @@ TEST_F(BreakableTest, ABreakSwellsDarkensThreeTimesAndIsFreedOnTheFourthCall) {
 }
 
 // The burst and flag by the subtype's low nibble.
-TEST_F(BreakableTest, TheLowNibbleOrdersTheBurstAndTheFlag) {
+TEST_P(BreakableTest, TheLowNibbleOrdersTheBurstAndTheFlag) {
   const struct {
     uint32_t subtype, random;
     std::vector<std::string> order;
@@ -179,7 +204,7 @@ TEST_F(BreakableTest, TheLowNibbleOrdersTheBurstAndTheFlag) {
 
 // The growth vector is the stage's: a second break swells from where the
 // first one left it.
-TEST_F(BreakableTest, ASecondBreakGrowsFromTheFirstsVector) {
+TEST_P(BreakableTest, ASecondBreakGrowsFromTheFirstsVector) {
   const uint32_t a = block(2, 0), b = block(3, 0);
   poke8(a + 9, 1);
   poke8(b + 9, 1);
@@ -189,5 +214,43 @@ TEST_F(BreakableTest, ASecondBreakGrowsFromTheFirstsVector) {
   EXPECT_EQ(peek32(kGrowth), 4316u);
   EXPECT_EQ(peek32(b + 64), 0x2E606060u);
 }
+
+// The stage's frame: with bit 0x8 the flash lasts until the next frame;
+// without 0x2 hits are ignored, without 0x4 no volume is registered; the
+// volume sits 128 above the block with the words of its subtype's kind.
+TEST_P(BreakableTest, TheFrameFlashesOneFrameAndObeysTheBehaviourBits) {
+  put_words(copy.volume_flags, {0x11, 0x22});
+  put_words(copy.volume_owners, {0x33, 0x44});
+  const struct {
+    uint32_t bits;
+    bool damaged, registered;
+  } cases[] = {{14, true, true}, {12, false, true}, {10, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bits);
+    const uint32_t w = block(2, 0x10);
+    poke16(w + 44, c.bits);
+    poke32(w + 48, 0x10000005);
+    forget_calls();
+    call(kMain, w);
+    EXPECT_EQ(peek_s16(w + 68), c.damaged ? 29 : 34);
+    EXPECT_EQ(peek32(w + 64), c.damaged ? 0x00FFFFFFu : 0x00808080u);
+    const auto volumes = args_of("func_800341BC", 9);
+    if (c.registered) {
+      ASSERT_EQ(volumes.size(), 1u);
+      EXPECT_EQ(volumes[0], (std::vector<uint32_t>{w + 56, 160, 0, 0x22, 226, w + 48, 0x44, 0, 128}));
+    } else {
+      EXPECT_TRUE(volumes.empty());
+    }
+    EXPECT_EQ(peek_s16(w + 58), -64) << "back at its place";
+    poke32(w + 48, 0);
+    call(kMain, w);
+    EXPECT_EQ(peek32(w + 64), 0x00808080u) << "the flash is over";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, BreakableTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<breakable_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace ruin_breakable_test

@@ -68,25 +68,38 @@ class TexAnimTest : public port_test::OverlayTest {
   std::vector<move_rec> moves;
 };
 
+// Both copies: q5_st05's and q5_st09's (its word cycle), each keeping the
+// records in its own two words.
 TEST_F(TexAnimTest, TheSliderKeepsItsTwoBlocksOrReleasesItselfWithoutData) {
-  load(&q5_st05::kModule);
-  put_words(kItem + 24, {kRecA, kRecB});
-  poke32(kRecA + 36, kBlockA);
-  poke32(kRecB + 36, kBlockB);
-  call(kStripInit, kWork);
-  EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(words(kStripWords, 2), (std::vector<uint32_t>{kRecA, kRecB}));
-  EXPECT_EQ(peek32(kWork + 28), kBlockA);
-  EXPECT_EQ(peek32(kWork + 32), kBlockB);
-  EXPECT_EQ(calls_of("func_8003AC24")[0].args[0], 0x50000u);
-  EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
+  const struct {
+    const port::module_def* module;
+    uint32_t init, words;
+  } copies[] = {{&q5_st05::kModule, kStripInit, kStripWords},
+                {&q5_st09::kModule, 0x801170EC, 0x8011E9C8}};
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.init);
+    load(c.module);
+    import_calls.clear();
+    item = kItem;
+    poke8(kWork + 8, 0);
+    put_words(kItem + 24, {kRecA, kRecB});
+    poke32(kRecA + 36, kBlockA);
+    poke32(kRecB + 36, kBlockB);
+    call(c.init, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(words(c.words, 2), (std::vector<uint32_t>{kRecA, kRecB}));
+    EXPECT_EQ(peek32(kWork + 28), kBlockA);
+    EXPECT_EQ(peek32(kWork + 32), kBlockB);
+    EXPECT_EQ(calls_of("func_8003AC24")[0].args[0], 0x50000u);
+    EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
 
-  item = 0;
-  poke8(kWork + 8, 0);
-  call(kStripInit, kWork);
-  EXPECT_EQ(peek8(kWork + 8), 0u);
-  ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
-  EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kWork);
+    item = 0;
+    poke8(kWork + 8, 0);
+    call(c.init, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 0u);
+    ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+    EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kWork);
+  }
 }
 
 TEST_F(TexAnimTest, TheSliderMovesEveryUOnAndWrapsEvery64Frames) {

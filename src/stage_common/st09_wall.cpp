@@ -1,0 +1,25 @@
+#include "src/stage_common/st09_wall.h"
+
+namespace stage_common {
+namespace {
+
+constexpr uint32_t kWallClass = 0x21;
+constexpr uint32_t kOffsetsPerTurn = 8;  // {dx, dz} of subtype 0, then of subtype 1
+// The far end: 256 units along the piece's x axis, turned half a turn past
+// its quarter turns, and half a turn more for the second piece of a pair.
+constexpr int32_t kReach = 256;
+constexpr uint32_t kHalfTurn = 2048;
+
+}  // namespace
+
+uint32_t St09_wall_fade(module_instance* m, const map_part_tables& c, uint32_t work) {
+  return map_part_frame(m, c, {St09_wall_spawn, kHalfTurn, kHalfTurn, kReach}, work);
+}
+
+uint32_t St09_wall_spawn(module_instance* m, const map_part_tables& c) {
+  fn_frame f(m);
+  map_part_spawn_pairs(m, c, {kWallClass, kOffsetsPerTurn, true});
+  return 0;
+}
+
+}  // namespace stage_common

@@ -1,0 +1,81 @@
+// Stage 09's moving floor cells: the set-up on the three cells, the wait
+// for the player on the first, and the staggered wave of their heights.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace st09_cell_lift_test {
+
+using namespace ruin_test;
+
+constexpr uint32_t kInit = 0x80117248, kWait = 0x80117300, kRun = 0x80117354;
+constexpr uint32_t kPositions = 0x8011E3C8;
+constexpr uint32_t kCells = 0x8015C000;
+constexpr uint32_t kWork = 0x80190000;
+
+class St09CellLiftTest : public RuinTest {
+ protected:
+  St09CellLiftTest() {
+    load(&q5_st09::kModule);
+    answer_import("func_80048C60", [this](const port_test::import_call& c) {
+      if (c.args[0] == kPlX) return player_cell;
+      return 5 + (c.args[0] - kPositions) / 8;  // cells 5, 6, 7
+    });
+    fill(kWork, 32, 0x55);
+    poke8(kWork + 4, 0);
+  }
+  std::vector<int32_t> heights() {
+    return {peek_s16(kCells + 12 * 5 + 2), peek_s16(kCells + 12 * 6 + 2),
+            peek_s16(kCells + 12 * 7 + 2)};
+  }
+
+  uint32_t player_cell = 0;
+};
+
+TEST_F(St09CellLiftTest, TheSetUpPutsTheThreeCellsAtTheBottom) {
+  call(kInit, kWork);
+  EXPECT_EQ(heights(), (std::vector<int32_t>{-384, -384, -384}));
+  EXPECT_EQ(peek32(kWork + 4), 0x80400001u) << "routine 1, delays 0, 64, 128";
+  EXPECT_EQ(peek32(kWork + 8), 0u);
+  EXPECT_EQ(peek16(kWork + 12), 5u);
+  EXPECT_EQ(peek16(kWork + 14), 6u);
+  EXPECT_EQ(peek16(kWork + 16), 7u);
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(peek16(kWork + 20 + 2 * k), 128u);
+}
+
+// Only cell 1 under the player starts the wave, and the wait moves nothing.
+TEST_F(St09CellLiftTest, OnlyTheFirstCellStartsTheWave) {
+  call(kInit, kWork);
+  for (uint32_t cell : {6u, 7u, 0u}) {
+    player_cell = cell;
+    call(kWait, kWork);
+    EXPECT_EQ(peek8(kWork + 4), 1u) << cell;
+  }
+  player_cell = 5;
+  call(kWait, kWork);
+  EXPECT_EQ(peek8(kWork + 4), 2u);
+  EXPECT_EQ(heights(), (std::vector<int32_t>{-384, -384, -384}));
+}
+
+// 3 units a frame: at 64 frames cell 1 is at -576 as cell 2 starts; at 128
+// cell 1 turns at -768 as cell 3 starts; it is back at -384 at 256.
+TEST_F(St09CellLiftTest, TheCellsRiseAndSinkInAStaggeredWave) {
+  call(kInit, kWork);
+  const struct {
+    int frames;
+    std::vector<int32_t> heights;
+  } marks[] = {{64, {-576, -384, -384}},
+               {65, {-579, -387, -384}},
+               {128, {-768, -576, -384}},
+               {129, {-765, -579, -387}},
+               {256, {-384, -576, -768}}};
+  int done = 0;
+  for (const auto& mark : marks) {
+    for (; done < mark.frames; ++done) call(kRun, kWork);
+    EXPECT_EQ(heights(), mark.heights) << mark.frames;
+  }
+}
+
+}  // namespace st09_cell_lift_test
