@@ -213,7 +213,7 @@ uint32_t St03_arrival_end(module_instance* m, uint32_t ev) {
       break;
     case 1:
       release_player(m);
-      store_u8(m, kCameraMode, kFollowCamera);
+      store_u8(m, kCameraModeByte, kFollowCamera);
       func_80039820(m);
       e.set(kapu::kEvActive, 0);
       break;
@@ -270,7 +270,7 @@ uint32_t St03_departure_main(module_instance* m, uint32_t ev) {
       player_shown(m, true);
       request(m, w, 2);
       if (w != 0) guest_rec{m, w}.set(kSteerSpeed, kWalkSpeed);
-      store_u8(m, kCameraMode, kFollowCamera);
+      store_u8(m, kCameraModeByte, kFollowCamera);
       func_80039820(m);
       e.set(kEvSub, 2);
       break;
@@ -306,7 +306,7 @@ uint32_t St03_departure_end(module_instance* m, uint32_t ev) {
         player_shown(m, true);
         control_or(m, kPlaceBlock);
         if (cast0(m) != 0) func_80031824(m, cast0(m));
-        store_u8(m, kCameraMode, kFollowCamera);
+        store_u8(m, kCameraModeByte, kFollowCamera);
         func_80039820(m);
       }
       e.set(kEvSub, 1);

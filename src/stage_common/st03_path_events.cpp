@@ -110,7 +110,7 @@ uint32_t St03_path_event_main(module_instance* m, const path_event& c, uint32_t 
       func_80053AA4(m, 0);
       func_8001D494(m, 0, 1, 0);
       if (!c.second) func_8003697C(m);
-      store_u8(m, kCameraMode, kFollowCamera);
+      store_u8(m, kCameraModeByte, kFollowCamera);
       func_80039820(m);
       const uint32_t w0 = cast_slot(m, 0);
       if (!c.second) {
@@ -133,7 +133,7 @@ uint32_t St03_path_event_main(module_instance* m, const path_event& c, uint32_t 
         e.set(kapu::kEvActive, 0);
         Sce_flag_on(m, kFlagEvent96Done);
       } else {
-        store_u8(m, kCameraMode, kFollowCamera);
+        store_u8(m, kCameraModeByte, kFollowCamera);
         func_8003A264(m);
         e.set(kapu::kEvActive, 0);
       }

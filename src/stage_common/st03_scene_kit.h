@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/prelude.h"
 
@@ -16,7 +17,7 @@ constexpr field<uint8_t> kEvStep{6};
 constexpr field<uint8_t> kEvFrames{7};
 constexpr field<uint16_t> kEvStepFrames{6};  // step and frame counter in one store
 constexpr uint8_t kScriptEnd = 0xFF;
-constexpr uint32_t kCameraMode = 0x800A395C;  // 1: the follow camera
+using kapu::kCameraModeByte;  // 1: the follow camera
 constexpr uint8_t kFollowCamera = 1;
 // The player's scripted block, halfword position (+1080).
 constexpr uint32_t kPlayerPlace = 0x800B55E8;

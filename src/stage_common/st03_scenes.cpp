@@ -146,7 +146,7 @@ uint32_t St03_event8_scene0(module_instance* m, uint32_t ev) {
       if (tick(e) != 0) break;
       release_player(m);
       e.set(kapu::kEvActive, 0);
-      store_u8(m, kCameraMode, kFollowCamera);
+      store_u8(m, kCameraModeByte, kFollowCamera);
       Sce_flag_on(m, kFlagScene0Done);
       group_slots_call_all(m);
       group_activate(m, 0);
@@ -227,7 +227,7 @@ uint32_t St03_event8_scene1(module_instance* m, uint32_t ev) {
     case 5:
       if (!window_closed(m)) break;
       player_heading(m, 0);
-      store_u8(m, kCameraMode, kFollowCamera);
+      store_u8(m, kCameraModeByte, kFollowCamera);
       Sce_flag_on(m, kFlagScene1Done);
       group_slots_call_all(m);
       group_activate(m, 1);
@@ -372,7 +372,7 @@ uint32_t St03_event8_scene2(module_instance* m, uint32_t ev) {
       break;
     case 11:
       release_player(m);
-      store_u8(m, kCameraMode, kFollowCamera);
+      store_u8(m, kCameraModeByte, kFollowCamera);
       func_80039820(m);
       group_slot_call(m, 5);
       e.set(kapu::kEvActive, 0);

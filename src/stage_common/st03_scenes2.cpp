@@ -126,7 +126,7 @@ uint32_t St03_event8_scene3(module_instance* m, uint32_t ev) {
       if (script_cut(m, e) != kScriptEnd) break;
       show(m, 71);
       scene3_after_layout(m);
-      store_u8(m, kCameraMode, kFollowCamera);
+      store_u8(m, kCameraModeByte, kFollowCamera);
       e.set(kEvTimer, 30);
       set_step(e, 5);
       break;
@@ -155,7 +155,7 @@ uint32_t St03_event8_scene3(module_instance* m, uint32_t ev) {
   if (step == 0) return 0;
   if (step <= 4) cut_call(m, e, ev);
   if (step <= 6 && skip_pressed(m)) {
-    if (step <= 4) store_u8(m, kCameraMode, kFollowCamera);
+    if (step <= 4) store_u8(m, kCameraModeByte, kFollowCamera);
     skip_sequence(m);
     e.set(kEvTimer, 0);
     set_step(e, 7);
@@ -310,7 +310,7 @@ uint32_t St03_event8_scene4(module_instance* m, uint32_t ev) {
       Sce_flag_off(m, kFlagMayGoOn);
       release_player(m);
       e.set(kapu::kEvActive, 0);
-      store_u8(m, kCameraMode, kFollowCamera);
+      store_u8(m, kCameraModeByte, kFollowCamera);
       func_80039820(m);
       scene4_finish(m);
       break;

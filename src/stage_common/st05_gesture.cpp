@@ -14,7 +14,6 @@ using kapu::kObjFlags;
 using kapu::kObjHeading;
 
 constexpr uint32_t kBehaviours = 0x8013132C;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
 constexpr uint32_t kLookSlot = 0x1F800132;  // part-angle slot 1's y angle
 
 constexpr field<uint32_t> kWork16{16};
@@ -55,7 +54,7 @@ bool count(guest_rec& w) {
 
 void turn_body(module_instance* m, guest_rec& w) {
   const uint32_t h = uint32_t(w.get(kObjHeading));
-  const uint32_t d = func_80031BEC(m, w.at(kapu::kObjPosX), kPlayerPos, h, uint32_t(w.get(kTurnSpeed)));
+  const uint32_t d = func_80031BEC(m, w.at(kapu::kObjPosX), kapu::kPl0Pos, h, uint32_t(w.get(kTurnSpeed)));
   w.set(kObjHeading, (h + d) & kAngleMask);
 }
 
@@ -178,7 +177,7 @@ uint32_t St05_gesture_face_player(module_instance* m, uint32_t work) {
     case 3: {
       const uint32_t look = uint32_t(w.get(kLook));
       const uint32_t facing = (uint32_t(w.get(kObjHeading)) + look) & kAngleMask;
-      const uint32_t d = func_80031BEC(m, work + kapu::kObjPos, kPlayerPos, facing,
+      const uint32_t d = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos, facing,
                                        uint32_t(w.get(kTurnSpeed)));
       w.set(kLook, (look + d) & kAngleMask);
       if (count(w)) w.set(kStep, 4);

@@ -107,7 +107,6 @@ constexpr uint32_t kRunAnim = 9;
 constexpr int32_t kRunTurn = 24, kRunSpeed = 192, kLedge = 17;
 constexpr uint32_t kHopChance = 0x1FF;
 constexpr uint32_t kFootFrames = 0xF7;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
 
 // The death.
 constexpr uint32_t kThrownAnim = 4, kLyingAnim = 5;
@@ -413,7 +412,7 @@ uint32_t St05_leaper_flee(module_instance* m, uint32_t work) {
   }
   if (w.get(kStep) == 1) {
     const uint32_t heading = uint32_t(w.get(kObjHeading));
-    const uint32_t d = func_80031BEC(m, kPlayerPos, work + kapu::kObjPos, heading, kRunTurn);
+    const uint32_t d = func_80031BEC(m, kapu::kPl0Pos, work + kapu::kObjPos, heading, kRunTurn);
     w.set(kObjHeading, (heading + d) & kHeadingMask);
     func_8002FEA4(m, work, uint32_t(w.get(kSpeed)), 0, 0);
     const uint32_t r = func_8004B414(m, work);

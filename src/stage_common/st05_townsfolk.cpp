@@ -23,9 +23,9 @@ constexpr field<uint8_t> kSceneStep{6};
 constexpr uint32_t kCameraPaths = 0x80130194;
 constexpr uint32_t kScript = 0x80130184;
 constexpr uint32_t kGameStep = kapu::kGameStatus + 1;
-constexpr uint32_t kCameraMode = kapu::kCameraWork + kapu::kCamMode.offset;
+using kapu::kCameraModeByte;
 constexpr uint32_t kWindow0Open = 0x08;  // in the mask's top byte
-constexpr uint32_t kWindowByte = kapu::kMojiMask + 3;
+using kapu::kTextFlagsByte;  // the window mask's top byte
 constexpr uint32_t kScriptEnd = 0xFF;
 
 // The player held at its spot.
@@ -57,7 +57,7 @@ bool countdown_negative(guest_rec& e) {
   return e.get(kapu::kEvTimer) < 0;
 }
 
-bool window0_closed(module_instance* m) { return !(port::load_u8(m, kWindowByte) & kWindow0Open); }
+bool window0_closed(module_instance* m) { return !(port::load_u8(m, kTextFlagsByte) & kWindow0Open); }
 
 void flags_on(module_instance* m, std::initializer_list<uint32_t> flags) {
   for (uint32_t n : flags) Sce_flag_on(m, n);
@@ -185,7 +185,7 @@ uint32_t St05_scene_townsfolk(module_instance* m, uint32_t ev) {
       for (uint32_t k = 0; k < 4; ++k) St05_task_stop(m, k);
       func_80042314(m, kPl00Work);
       e.set(kapu::kEvActive, 0);
-      port::store_u8(m, kCameraMode, 1);
+      port::store_u8(m, kCameraModeByte, 1);
       Obj_group_slots_call_all(m, kGroups.slots);
       Obj_group_activate(m, kGroups, 1);
       Sce_flag_on(m, kSeen);

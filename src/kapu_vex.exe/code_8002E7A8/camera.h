@@ -22,6 +22,7 @@ constexpr port::field<uint8_t> kCamKind{1};         // 0 follow, 1 event, 2 retu
 constexpr port::field<uint8_t> kCamBlendWeight{2};
 constexpr port::field<uint8_t> kCamBlendComplement{3};
 constexpr port::field<uint8_t> kCamMode{4};         // 1: follow camera
+constexpr uint32_t kCameraModeByte = kCameraWork + kCamMode.offset;  // 0x800A395C
 constexpr port::field<uint8_t> kCamSubMode{5};
 constexpr port::field<uint8_t> kCamAltView{6};
 constexpr port::field<uint8_t> kCamLift{7};
