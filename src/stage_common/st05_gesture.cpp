@@ -1,6 +1,7 @@
 #include "src/stage_common/st05_gesture.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
