@@ -33,6 +33,13 @@ class St19Test : public port_test::OverlayTest {
   }
   bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
+  // Halfwords from `a` on.
+  void put_halves(uint32_t a, std::initializer_list<int> halves) {
+    for (int h : halves) {
+      poke16(a, uint16_t(h));
+      a += 2;
+    }
+  }
   // The addresses called by address, in order.
   std::vector<uint32_t> called() const {
     std::vector<uint32_t> out;
