@@ -1,0 +1,162 @@
+#include "src/stage_common/st19_cast_e.h"
+
+#include <iterator>
+
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/event_state.h"
+#include "src/stage_common/imports.h"
+#include "src/stage_common/state_dispatch.h"
+
+namespace stage_common {
+namespace {
+
+constexpr state_table kStates{0x8011A3A8};
+// The animations of St19_castE_anim_by_step, by step byte (the module's data).
+constexpr uint32_t kAnimByStep = 0x809C002C;
+constexpr uint32_t kLastAnimStep = 6;
+
+constexpr field<uint8_t> kSetUp{8};
+constexpr field<uint8_t> kStep{10};
+constexpr field<uint32_t> kAnimTable{120};
+constexpr field<uint16_t> kAnimPair{172};  // animation, previous animation
+constexpr uint32_t kFirstAnim = 0xFF00;    // animation 0, previous 255
+constexpr uint32_t kFaceBlock = 1248;
+constexpr field<uint16_t> kFaceFrames{1248};
+constexpr field<uint32_t> kFaceWord{1248};
+constexpr int16_t kScale = 512;
+constexpr uint16_t kColour = 0x4210;
+constexpr uint32_t kFirstScriptA = 0, kFirstScriptB = 27;
+
+// The face cues: on cut `cut` at frame `t`, script `a` on channel A and `b`
+// on channel B (kNoScript: none).
+constexpr int32_t kNoScript = -1;
+struct face_cue {
+  uint32_t cut;
+  int32_t t;
+  int32_t a, b;
+};
+constexpr int32_t X = kNoScript;
+constexpr face_cue kFaceCues[] = {
+    {0, 1, 0, X},     {0, 50, X, 0},    {0, 70, X, 0},    {0, 90, X, 0},    {0, 110, X, 0},
+    {0, 130, X, 0},   {0, 150, X, 0},   {0, 210, X, 0},   {0, 230, X, 0},   {0, 250, X, 0},
+    {1, 1, X, 0},     {1, 10, X, 0},    {1, 30, 2, 1},    {3, 1, 3, 2},     {4, 1, 3, 2},
+    {4, 10, X, 3},    {4, 20, 4, 4},    {6, 1, 5, X},     {6, 20, X, 6},    {6, 60, X, 17},
+    {6, 90, X, 17},   {6, 200, X, 18},  {6, 280, X, 18},  {6, 325, X, 19},  {6, 390, X, 20},
+    {7, 1, 3, X},     {7, 5, X, 2},     {8, 1, 6, X},     {8, 5, X, 7},     {8, 20, X, 8},
+    {8, 70, X, 21},   {8, 170, X, 22},  {8, 250, X, 23},  {8, 300, X, 23},  {8, 380, X, 24},
+    {9, 1, 7, 9},     {9, 10, X, 10},   {9, 32, 8, 12},   {9, 50, 9, 13},   {15, 1, 7, 12},
+    {15, 40, 10, 14}, {15, 70, X, 14},  {15, 110, X, 26}, {17, 1, 11, 15},  {17, 230, X, 5},
+};
+
+// anim17_19: the first animation by step, x and heading for step 0; all
+// move on to step 3, which plays.
+constexpr uint32_t kLongAnims[] = {17, 18, 19};
+constexpr int16_t kLongX = -2800, kLongHeading = -1024;
+constexpr uint32_t kLongPlayStep = 3;
+
+void set_up(module_instance* m, guest_rec& w) {
+  func_8002F9C4(m, w.addr, 0);
+  w.set(kAnimPair, kFirstAnim);
+  w.set(kAnimTable, 0);
+  w.set(kapu::kObjScaleX, kScale);
+  w.set(kapu::kObjScaleY, kScale);
+  w.set(kapu::kObjScaleZ, kScale);
+  w.set(kapu::kObjColour, kColour);
+  w.set(kFaceWord, 0);
+  Cast_uv_script8_start_a(m, kSt19CastEScriptsA, w.addr + kFaceBlock, kFirstScriptA);
+  Cast_uv_script8_start_b(m, kSt19CastEScriptsB, w.addr + kFaceBlock, kFirstScriptB);
+  w.set(kSetUp, w.get(kSetUp) + 1);
+}
+
+void face_cues(module_instance* m, uint32_t block) {
+  const uint32_t cut = guest_rec{m, kapu::kEventState}.get(kapu::kEvCut0);
+  const int32_t t = int32_t(load_u32(m, kapu::kEventStepCount));
+  for (const face_cue& q : kFaceCues) {
+    if (q.cut != cut || q.t != t) continue;
+    if (q.a != kNoScript) Cast_uv_script8_start_a(m, kSt19CastEScriptsA, block, uint32_t(q.a));
+    if (q.b != kNoScript) Cast_uv_script8_start_b(m, kSt19CastEScriptsB, block, uint32_t(q.b));
+  }
+}
+
+void pose(module_instance* m, uint32_t work, cast_e_pose p) {
+  if (p == cast_e_pose::held) {
+    func_80033A28(m, work);
+    func_8003346C(m, work);
+  } else if (p == cast_e_pose::played) {
+    func_80032488(m, work);
+  }
+}
+
+void start_anim(module_instance* m, uint32_t work, uint32_t anim) { func_800322A8(m, work, anim, 0); }
+
+}  // namespace
+
+// The actor's frame: history, the set-up once, its state, the face cues of
+// the cut and frame, the face step and the face block's frame counter.
+uint32_t St19_castE_main(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  save_previous_position(m, work);
+  w.set(kapu::kObjAnimPrev, w.get(kapu::kObjAnimNumber));
+  if (w.get(kSetUp) == 0) set_up(m, w);
+  Obj_state9_dispatch(m, kStates, work);
+  face_cues(m, work + kFaceBlock);
+  Cast_uv_script8_step_42x64(m, kSt19CastEGrid, work, work + kFaceBlock);
+  w.set(kFaceFrames, uint16_t(w.get(kFaceFrames) + 1));  // QUIRK: wraps at 16 bits
+  return 0;
+}
+
+uint32_t St19_castE_state(module_instance* m, const cast_e_state& c, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (w.get(kStep) == 0) {
+    if (c.x != kCastEKeep) w.set(kapu::kObjPosX, int16_t(c.x));
+    if (c.heading != kCastEKeep) w.set(kapu::kObjHeading, int16_t(c.heading));
+    if (c.anim == kCastEKeep) func_80032488(m, work);
+    else start_anim(m, work, uint32_t(c.anim));
+    w.set(kStep, 1);
+  }
+  const uint32_t step = w.get(kStep);
+  if (step <= 1) {
+    pose(m, work, c.early);
+    if (c.walk != 0) w.set(kapu::kObjPosX, int16_t(w.get(kapu::kObjPosX) - c.walk));
+  } else {
+    pose(m, work, step == 2 ? c.step2 : c.late);
+  }
+  return 0;
+}
+
+// Steps 0 and 2 to 6 start the step's animation of the module's table and
+// set step 1; every call plays.
+uint32_t St19_castE_anim_by_step(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  const uint32_t step = w.get(kStep);
+  if (step != 1 && step <= kLastAnimStep) {
+    start_anim(m, work, load_u32(m, kAnimByStep + 4 * step));
+    w.set(kStep, 1);
+  }
+  func_80032488(m, work);
+  return 0;
+}
+
+// Steps 0 to 2 start animations 17 to 19 (step 0 also places the actor)
+// and move on to step 3, which plays.
+uint32_t St19_castE_anim17_19(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  const uint32_t step = w.get(kStep);
+  if (step < std::size(kLongAnims)) {
+    if (step == 0) {
+      w.set(kapu::kObjPosX, kLongX);
+      w.set(kapu::kObjHeading, kLongHeading);
+    }
+    start_anim(m, work, kLongAnims[step]);
+    w.set(kStep, kLongPlayStep);
+  } else if (step == kLongPlayStep) {
+    func_80032488(m, work);
+  }
+  return 0;
+}
+
+}  // namespace stage_common

@@ -1,0 +1,38 @@
+// The old city factory's fifth event-scene cast actor (byte face channels
+// on the 42 x 64 grid): its main routine (set-up once, state, face cues by
+// cut and frame, face step) and its states, most of one shape: a first call
+// that places it and starts an animation, then by step byte the pose held,
+// the animation played (with a walk along x) or nothing.
+#pragma once
+
+#include "src/stage_common/cast_uv.h"
+#include "src/stage_common/cast_uv8_start.h"
+
+namespace stage_common {
+
+// Cast E's byte face block: holding on 126, 42 x 64 cells in 6 columns.
+inline constexpr cast_uv_grid kSt19CastEGrid{126, 42, 64, 6};
+inline constexpr cast_uv8_table kSt19CastEScriptsA{0x8011A378};
+inline constexpr cast_uv8_table kSt19CastEScriptsB{0x8011A308};
+
+// What a state does with the model in a call.
+enum class cast_e_pose : uint8_t { none, held, played };
+constexpr int32_t kCastEKeep = 0x7FFFFFFF;
+
+// A state's first call (step 0): heading and x (kCastEKeep: unchanged),
+// animation `anim` started (kCastEKeep: one tick instead), step 1. Then by
+// the step byte: steps 0 and 1 `early` (and x moved by `walk`), step 2
+// `step2`, others `late`.
+struct cast_e_state {
+  int32_t heading, x;
+  int32_t anim;
+  cast_e_pose early, step2, late;
+  int32_t walk;
+};
+
+uint32_t St19_castE_main(module_instance* m, uint32_t work);
+uint32_t St19_castE_state(module_instance* m, const cast_e_state& c, uint32_t work);
+uint32_t St19_castE_anim_by_step(module_instance* m, uint32_t work);
+uint32_t St19_castE_anim17_19(module_instance* m, uint32_t work);
+
+}  // namespace stage_common
