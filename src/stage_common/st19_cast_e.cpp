@@ -54,7 +54,15 @@ constexpr uint32_t kLongAnims[] = {17, 18, 19};
 constexpr int16_t kLongX = -2800, kLongHeading = -1024;
 constexpr uint32_t kLongPlayStep = 3;
 
-void set_up(module_instance* m, guest_rec& w) {
+// The history both casts keep: position, angles, the animation number.
+void keep_history(module_instance* m, guest_rec& w) {
+  save_previous_position(m, w.addr);
+  w.set(kapu::kObjAnimPrev, w.get(kapu::kObjAnimNumber));
+}
+
+// The set-up both casts share: the class's model, no animation yet, scale
+// and colour; not drawn.
+void set_up_model(module_instance* m, guest_rec& w) {
   func_8002F9C4(m, w.addr, 0);
   w.set(kAnimPair, kFirstAnim);
   w.set(kAnimTable, 0);
@@ -62,6 +70,10 @@ void set_up(module_instance* m, guest_rec& w) {
   w.set(kapu::kObjScaleY, kScale);
   w.set(kapu::kObjScaleZ, kScale);
   w.set(kapu::kObjColour, kColour);
+}
+
+void set_up(module_instance* m, guest_rec& w) {
+  set_up_model(m, w);
   w.set(kFaceWord, 0);
   Cast_uv_script8_start_a(m, kSt19CastEScriptsA, w.addr + kFaceBlock, kFirstScriptA);
   Cast_uv_script8_start_b(m, kSt19CastEScriptsB, w.addr + kFaceBlock, kFirstScriptB);
@@ -78,11 +90,11 @@ void face_cues(module_instance* m, uint32_t block) {
   }
 }
 
-void pose(module_instance* m, uint32_t work, cast_e_pose p) {
-  if (p == cast_e_pose::held) {
+void pose(module_instance* m, uint32_t work, st19_pose p) {
+  if (p == st19_pose::held) {
     func_80033A28(m, work);
     func_8003346C(m, work);
-  } else if (p == cast_e_pose::played) {
+  } else if (p == st19_pose::played) {
     func_80032488(m, work);
   }
 }
@@ -96,8 +108,7 @@ void start_anim(module_instance* m, uint32_t work, uint32_t anim) { func_800322A
 uint32_t St19_castE_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  save_previous_position(m, work);
-  w.set(kapu::kObjAnimPrev, w.get(kapu::kObjAnimNumber));
+  keep_history(m, w);
   if (w.get(kSetUp) == 0) set_up(m, w);
   Obj_state9_dispatch(m, kStates, work);
   face_cues(m, work + kFaceBlock);
@@ -106,13 +117,27 @@ uint32_t St19_castE_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-uint32_t St19_castE_state(module_instance* m, const cast_e_state& c, uint32_t work) {
+uint32_t St19_castC_main(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  keep_history(m, w);
+  if (w.get(kSetUp) == 0) {
+    set_up_model(m, w);
+    w.set(kSetUp, w.get(kSetUp) + 1);
+  }
+  Obj_state9_dispatch(m, state_table{kSt19CastCStates}, work);
+  return 0;
+}
+
+uint32_t St19_cast_pose_state(module_instance* m, const st19_cast_pose& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kStep) == 0) {
-    if (c.x != kCastEKeep) w.set(kapu::kObjPosX, int16_t(c.x));
-    if (c.heading != kCastEKeep) w.set(kapu::kObjHeading, int16_t(c.heading));
-    if (c.anim == kCastEKeep) func_80032488(m, work);
+    if (c.x != kSt19CastKeep) w.set(kapu::kObjPosX, int16_t(c.x));
+    if (c.y != kSt19CastKeep) w.set(kapu::kObjPosY, int16_t(c.y));
+    if (c.z != kSt19CastKeep) w.set(kapu::kObjPosZ, int16_t(c.z));
+    if (c.heading != kSt19CastKeep) w.set(kapu::kObjHeading, int16_t(c.heading));
+    if (c.anim == kSt19CastKeep) func_80032488(m, work);
     else start_anim(m, work, uint32_t(c.anim));
     w.set(kStep, 1);
   }

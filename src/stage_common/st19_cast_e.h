@@ -10,28 +10,33 @@
 
 namespace stage_common {
 
+// Casts C and E's state tables.
+inline constexpr uint32_t kSt19CastCStates = 0x80119D50;
+
 // Cast E's byte face block: holding on 126, 42 x 64 cells in 6 columns.
 inline constexpr cast_uv_grid kSt19CastEGrid{126, 42, 64, 6};
 inline constexpr cast_uv8_table kSt19CastEScriptsA{0x8011A378};
 inline constexpr cast_uv8_table kSt19CastEScriptsB{0x8011A308};
 
 // What a state does with the model in a call.
-enum class cast_e_pose : uint8_t { none, held, played };
-constexpr int32_t kCastEKeep = 0x7FFFFFFF;
+enum class st19_pose : uint8_t { none, held, played };
+constexpr int32_t kSt19CastKeep = 0x7FFFFFFF;
 
-// A state's first call (step 0): heading and x (kCastEKeep: unchanged),
-// animation `anim` started (kCastEKeep: one tick instead), step 1. Then by
-// the step byte: steps 0 and 1 `early` (and x moved by `walk`), step 2
-// `step2`, others `late`.
-struct cast_e_state {
-  int32_t heading, x;
+// A state's first call (step 0): x, y (one word with x), z and heading
+// (kSt19CastKeep: unchanged), animation `anim` started (kSt19CastKeep: one tick
+// instead), step 1. Then by the step byte: steps 0 and 1 `early` (and x
+// moved by `walk`), step 2 `step2`, others `late`. Casts C and E share it.
+struct st19_cast_pose {
+  int32_t x, y, z, heading;
   int32_t anim;
-  cast_e_pose early, step2, late;
+  st19_pose early, step2, late;
   int32_t walk;
 };
 
 uint32_t St19_castE_main(module_instance* m, uint32_t work);
-uint32_t St19_castE_state(module_instance* m, const cast_e_state& c, uint32_t work);
+// Cast C: history, the set-up once, its state; no face.
+uint32_t St19_castC_main(module_instance* m, uint32_t work);
+uint32_t St19_cast_pose_state(module_instance* m, const st19_cast_pose& c, uint32_t work);
 uint32_t St19_castE_anim_by_step(module_instance* m, uint32_t work);
 uint32_t St19_castE_anim17_19(module_instance* m, uint32_t work);
 
