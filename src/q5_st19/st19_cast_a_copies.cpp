@@ -67,7 +67,7 @@ constexpr cast_a_state kWalkFast{true, 1, 31, 0, 60, 150, true, kPartB, 7, true,
 #undef CUES
 
 // The face scripts' tables, A and B.
-constexpr cast_uv_script16_tables kFaceScripts{0x80119AE0, 0x80119B60};
+constexpr cast_uv_script16_tables kFaceScripts = kSt19CastAFaces;
 
 }  // namespace
 }  // namespace q5_st19

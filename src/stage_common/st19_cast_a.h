@@ -26,8 +26,11 @@ struct cast_a_cue {
   bool stop_walk;
 };
 
-// A state: its placement part (when `placed`), its cues and its walk step
-// along z (0: none).
+// The first actor's face script tables, A and B.
+inline constexpr cast_uv_script16_tables kSt19CastAFaces{0x80119AE0, 0x80119B60};
+
+// A state: its placement part (when `placed`), its cues, its walk step
+// along z (0: none) and the face script tables its pairs come from.
 struct cast_a_state {
   bool placed;
   int32_t anim;
@@ -39,6 +42,7 @@ struct cast_a_state {
   const cast_a_cue* cues;
   size_t cue_count;
   int32_t walk_step;
+  cast_uv_script16_tables faces = kSt19CastAFaces;
 };
 
 // The face block's grid: halfword scripts holding on 0x3FFF, 51 x 55 cells
@@ -48,5 +52,13 @@ inline constexpr cast_uv_grid kSt19CastAGrid{0x3FFF, 51, 55, 5, 0x0010000F, 0x00
 uint32_t St19_castA_main(module_instance* m, uint32_t work);
 uint32_t St19_castA_setup(module_instance* m, uint32_t work);
 uint32_t St19_castA_state(module_instance* m, const cast_a_state& c, uint32_t work);
+
+// The fourth actor (halfword face channels on the 42 x 64 grid, both
+// channels on one script table): its main routine and set-up; its cue
+// state is a St19_castA_state row over its own script table.
+inline constexpr cast_uv_script16_tables kSt19CastDFaces{0x80119E68, 0x80119E68};
+inline constexpr cast_uv_grid kSt19CastDGrid{0x3FFF, 42, 64, 6};
+uint32_t St19_castD_main(module_instance* m, uint32_t work);
+uint32_t St19_castD_setup(module_instance* m, uint32_t work);
 
 }  // namespace stage_common
