@@ -10,7 +10,6 @@
 namespace stage_common {
 namespace {
 
-constexpr state_table kStates{0x8011A3A8};
 // The animations of St19_castE_anim_by_step, by step byte (the module's data).
 constexpr uint32_t kAnimByStep = 0x809C002C;
 constexpr uint32_t kLastAnimStep = 6;
@@ -25,28 +24,7 @@ constexpr field<uint16_t> kFaceFrames{1248};
 constexpr field<uint32_t> kFaceWord{1248};
 constexpr int16_t kScale = 512;
 constexpr uint16_t kColour = 0x4210;
-constexpr uint32_t kFirstScriptA = 0, kFirstScriptB = 27;
-
-// The face cues: on cut `cut` at frame `t`, script `a` on channel A and `b`
-// on channel B (kNoScript: none).
-constexpr int32_t kNoScript = -1;
-struct face_cue {
-  uint32_t cut;
-  int32_t t;
-  int32_t a, b;
-};
-constexpr int32_t X = kNoScript;
-constexpr face_cue kFaceCues[] = {
-    {0, 1, 0, X},     {0, 50, X, 0},    {0, 70, X, 0},    {0, 90, X, 0},    {0, 110, X, 0},
-    {0, 130, X, 0},   {0, 150, X, 0},   {0, 210, X, 0},   {0, 230, X, 0},   {0, 250, X, 0},
-    {1, 1, X, 0},     {1, 10, X, 0},    {1, 30, 2, 1},    {3, 1, 3, 2},     {4, 1, 3, 2},
-    {4, 10, X, 3},    {4, 20, 4, 4},    {6, 1, 5, X},     {6, 20, X, 6},    {6, 60, X, 17},
-    {6, 90, X, 17},   {6, 200, X, 18},  {6, 280, X, 18},  {6, 325, X, 19},  {6, 390, X, 20},
-    {7, 1, 3, X},     {7, 5, X, 2},     {8, 1, 6, X},     {8, 5, X, 7},     {8, 20, X, 8},
-    {8, 70, X, 21},   {8, 170, X, 22},  {8, 250, X, 23},  {8, 300, X, 23},  {8, 380, X, 24},
-    {9, 1, 7, 9},     {9, 10, X, 10},   {9, 32, 8, 12},   {9, 50, 9, 13},   {15, 1, 7, 12},
-    {15, 40, 10, 14}, {15, 70, X, 14},  {15, 110, X, 26}, {17, 1, 11, 15},  {17, 230, X, 5},
-};
+constexpr uint32_t kFirstScriptA = 0;
 
 // anim17_19: the first animation by step, x and heading for step 0; all
 // move on to step 3, which plays.
@@ -62,6 +40,11 @@ void keep_history(module_instance* m, guest_rec& w) {
 
 // The set-up both casts share: the class's model, no animation yet, scale
 // and colour; not drawn.
+// Cast B's last state: its place and animations, its held and played steps.
+constexpr int16_t kCastBLastX = -2650, kCastBLastHeading = 1276, kCastBLastZ = 350;
+constexpr uint32_t kCastBAnim10 = 10, kCastBAnim11 = 11;
+constexpr uint32_t kCastBHeldStep = 2, kCastBPlayStep = 3;
+
 void set_up_model(module_instance* m, guest_rec& w) {
   func_8002F9C4(m, w.addr, 0);
   w.set(kAnimPair, kFirstAnim);
@@ -72,21 +55,22 @@ void set_up_model(module_instance* m, guest_rec& w) {
   w.set(kapu::kObjColour, kColour);
 }
 
-void set_up(module_instance* m, guest_rec& w) {
+void set_up(module_instance* m, const st19_face_cast& c, guest_rec& w) {
   set_up_model(m, w);
   w.set(kFaceWord, 0);
-  Cast_uv_script8_start_a(m, kSt19CastEScriptsA, w.addr + kFaceBlock, kFirstScriptA);
-  Cast_uv_script8_start_b(m, kSt19CastEScriptsB, w.addr + kFaceBlock, kFirstScriptB);
+  Cast_uv_script8_start_a(m, c.scripts_a, w.addr + kFaceBlock, kFirstScriptA);
+  Cast_uv_script8_start_b(m, c.scripts_b, w.addr + kFaceBlock, c.first_b);
   w.set(kSetUp, w.get(kSetUp) + 1);
 }
 
-void face_cues(module_instance* m, uint32_t block) {
+void face_cues(module_instance* m, const st19_face_cast& c, uint32_t block) {
   const uint32_t cut = guest_rec{m, kapu::kEventState}.get(kapu::kEvCut0);
   const int32_t t = int32_t(load_u32(m, kapu::kEventStepCount));
-  for (const face_cue& q : kFaceCues) {
+  for (size_t i = 0; i < c.cue_count; ++i) {
+    const st19_face_cue& q = c.cues[i];
     if (q.cut != cut || q.t != t) continue;
-    if (q.a != kNoScript) Cast_uv_script8_start_a(m, kSt19CastEScriptsA, block, uint32_t(q.a));
-    if (q.b != kNoScript) Cast_uv_script8_start_b(m, kSt19CastEScriptsB, block, uint32_t(q.b));
+    if (q.a != kSt19NoScript) Cast_uv_script8_start_a(m, c.scripts_a, block, uint32_t(q.a));
+    if (q.b != kSt19NoScript) Cast_uv_script8_start_b(m, c.scripts_b, block, uint32_t(q.b));
   }
 }
 
@@ -105,14 +89,14 @@ void start_anim(module_instance* m, uint32_t work, uint32_t anim) { func_800322A
 
 // The actor's frame: history, the set-up once, its state, the face cues of
 // the cut and frame, the face step and the face block's frame counter.
-uint32_t St19_castE_main(module_instance* m, uint32_t work) {
+uint32_t St19_cast_face_main(module_instance* m, const st19_face_cast& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   keep_history(m, w);
-  if (w.get(kSetUp) == 0) set_up(m, w);
-  Obj_state9_dispatch(m, kStates, work);
-  face_cues(m, work + kFaceBlock);
-  Cast_uv_script8_step_42x64(m, kSt19CastEGrid, work, work + kFaceBlock);
+  if (w.get(kSetUp) == 0) set_up(m, c, w);
+  Obj_state9_dispatch(m, state_table{c.states}, work);
+  face_cues(m, c, work + kFaceBlock);
+  Cast_uv_script8_step(m, c.grid, work, work + kFaceBlock);
   w.set(kFaceFrames, uint16_t(w.get(kFaceFrames) + 1));  // QUIRK: wraps at 16 bits
   return 0;
 }
@@ -148,6 +132,30 @@ uint32_t St19_cast_pose_state(module_instance* m, const st19_cast_pose& c, uint3
   } else {
     pose(m, work, step == 2 ? c.step2 : c.late);
   }
+  return 0;
+}
+
+uint32_t St19_castB_anim10_11(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  switch (w.get(kStep)) {
+    case 0:
+      w.set(kapu::kObjPosX, kCastBLastX);
+      w.set(kapu::kObjHeading, kCastBLastHeading);
+      w.set(kapu::kObjPosZ, kCastBLastZ);
+      start_anim(m, work, kCastBAnim10);
+      w.set(kStep, kCastBHeldStep);
+      break;
+    case 1:
+      start_anim(m, work, kCastBAnim11);
+      w.set(kStep, kCastBPlayStep);
+      return 0;
+    default:
+      break;
+  }
+  const uint32_t step = w.get(kStep);
+  if (step == kCastBHeldStep) pose(m, work, st19_pose::held);
+  else if (step == kCastBPlayStep) pose(m, work, st19_pose::played);
   return 0;
 }
 

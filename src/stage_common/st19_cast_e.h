@@ -5,6 +5,8 @@
 // the animation played (with a walk along x) or nothing.
 #pragma once
 
+#include <cstddef>
+
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/cast_uv8_start.h"
 
@@ -33,7 +35,32 @@ struct st19_cast_pose {
   int32_t walk;
 };
 
-uint32_t St19_castE_main(module_instance* m, uint32_t work);
+// A face cue: on cut `cut` at frame `t` of the event step, script `a` on
+// channel A and `b` on channel B (kSt19NoScript: none).
+constexpr int32_t kSt19NoScript = -1;
+struct st19_face_cue {
+  uint32_t cut;
+  int32_t t;
+  int32_t a, b;
+};
+
+// Casts B and E: the state table, the channels' script tables, channel B's
+// first script (A's is 0), the cue table and the face step's grid.
+struct st19_face_cast {
+  uint32_t states;
+  cast_uv8_table scripts_a, scripts_b;
+  uint32_t first_b;
+  const st19_face_cue* cues;
+  size_t cue_count;
+  cast_uv_grid grid;
+};
+
+// Casts B and E's frame: history, the set-up once, the state, the face cues
+// of the cut and frame, the face step and the face frame counter.
+uint32_t St19_cast_face_main(module_instance* m, const st19_face_cast& c, uint32_t work);
+// Cast B's last state: animation 10 placed at step 0 (then held at step 2),
+// animation 11 at step 1 (then played at step 3).
+uint32_t St19_castB_anim10_11(module_instance* m, uint32_t work);
 // Cast C: history, the set-up once, its state; no face.
 uint32_t St19_castC_main(module_instance* m, uint32_t work);
 uint32_t St19_cast_pose_state(module_instance* m, const st19_cast_pose& c, uint32_t work);
