@@ -67,7 +67,7 @@ TEST_F(St19Test, EntriesLieInTheStagesRunsAndTheModuleEndsPastTheLast) {
   }
   // The start-up, the room set-up and its routines, cast E's face step.
   for (uint32_t a : {0x8010055Cu, 0x801005CCu, 0x80100780u, 0x801007CCu, 0x80100820u, 0x801008F0u,
-                     0x8010094Cu, 0x80100954u, 0x801009A0u, 0x801009ECu, 0x80113048u, 0x80113A2Cu, 0x801141F4u, 0x80114BDCu, 0x80114CC0u, 0x801158C4u, 0x80116088u})
+                     0x8010094Cu, 0x80100954u, 0x801009A0u, 0x801009ECu, 0x8010FB3Cu, 0x80110040u, 0x80113048u, 0x80113A2Cu, 0x801141F4u, 0x80114BDCu, 0x80114CC0u, 0x801158C4u, 0x80116088u})
     EXPECT_EQ(seen.count(a), 1u) << std::hex << a;
   EXPECT_EQ(overlay_descriptor(overlay_index("q5_st19"))->end_address, 0x8011608Cu);
 }
