@@ -11,11 +11,6 @@ constexpr uint32_t kRestart8 = 127;
 constexpr uint32_t kPlayerHold = 126;
 constexpr int32_t kRestart16 = 0x7FFF;
 
-// Each channel's part pair: displayed part in the low half, template part
-// in the high half.
-constexpr uint32_t kPairA = 0x00110010;
-constexpr uint32_t kPairB = 0x00130012;
-
 // A byte channel: cell, shown and index bytes.
 constexpr field<uint8_t> kCell8{0};
 constexpr field<uint8_t> kShown8{1};
@@ -94,15 +89,15 @@ void step_actor_channel16(module_instance* m, const cast_uv_grid& c, uint32_t a,
 // rewrites the channel's part.
 uint32_t Cast_uv_script8_step(module_instance* m, const cast_uv_grid& c, uint32_t a, uint32_t b) {
   fn_frame f(m);
-  step_actor_channel8(m, c, a, load_u32(m, b + kBlock8ScriptA), b + kBlock8ChannelA, kPairA);
-  step_actor_channel8(m, c, a, load_u32(m, b + kBlock8ScriptB), b + kBlock8ChannelB, kPairB);
+  step_actor_channel8(m, c, a, load_u32(m, b + kBlock8ScriptA), b + kBlock8ChannelA, c.pair_a);
+  step_actor_channel8(m, c, a, load_u32(m, b + kBlock8ScriptB), b + kBlock8ChannelB, c.pair_b);
   return 0;
 }
 
 uint32_t Cast_uv_script16_step(module_instance* m, const cast_uv_grid& c, uint32_t a, uint32_t b) {
   fn_frame f(m);
-  step_actor_channel16(m, c, a, load_u32(m, b + kBlock16ScriptA), b + kBlock16ChannelA, kPairA);
-  step_actor_channel16(m, c, a, load_u32(m, b + kBlock16ScriptB), b + kBlock16ChannelB, kPairB);
+  step_actor_channel16(m, c, a, load_u32(m, b + kBlock16ScriptA), b + kBlock16ChannelA, c.pair_a);
+  step_actor_channel16(m, c, a, load_u32(m, b + kBlock16ScriptB), b + kBlock16ChannelB, c.pair_b);
   return 0;
 }
 

@@ -10,12 +10,15 @@
 namespace stage_common {
 
 // A step variant: its hold code (the restart code is 127 in the byte form,
-// 0x7FFF in the halfword form) and its grid of cells.
+// 0x7FFF in the halfword form), its grid of cells and the channels' part
+// pairs (displayed part low, template part high).
 struct cast_uv_grid {
   uint32_t hold;
   uint32_t width;
   uint32_t height;
   uint32_t columns;
+  uint32_t pair_a = 0x00110010;
+  uint32_t pair_b = 0x00130012;
 };
 
 // The halfword form's start: the two channels' script tables.
@@ -51,6 +54,9 @@ constexpr auto Cast_uv_script8_step_51x55b = Cast_uv_script8_step;
 // Steps both channels of the actor's 20-byte block `b` (halfword scripts).
 uint32_t Cast_uv_script16_step(module_instance* m, const cast_uv_grid& c, uint32_t a, uint32_t b);
 constexpr auto Cast_uv_script16_step_42x64 = Cast_uv_script16_step;
+// The 51 x 55 form on parts 15/16 and 17/18 that reads the entry after the
+// index (the field stages' form, cast_uv_scripts.h, reads the entry at it).
+constexpr auto Cast_uv_script16_step_51x55_next = Cast_uv_script16_step;
 // Starts script n on both channels of a 20-byte block.
 uint32_t Cast_uv_script16_start(module_instance* m, const cast_uv_script16_tables& c,
                                 uint32_t b, uint32_t n);

@@ -1,0 +1,33 @@
+// q5_st19's effect works: plume sources, props and drifting particles,
+// their state dispatcher and the 72-byte pool's free wrappers.
+#include "src/stage_common/enemy_conventions.h"
+#include "src/stage_common/st19_effects.h"
+#include "src/stage_common/state_dispatch.h"
+
+namespace q5_st19 {
+namespace {
+
+using namespace stage_common;
+
+// The plumes' and props' states by byte +8.
+constexpr state_table kEffectStates{0x80118494};
+
+}  // namespace
+}  // namespace q5_st19
+
+using namespace q5_st19;
+
+PORT_GAME_FILE(st19_effects_copies,
+    PORT_FN(0x8010FB3C, St19_plume_init),
+    PORT_FN(0x8010FBF4, St19_plume_wait),
+    PORT_FN(0x8010FC58, St19_plume_show),
+    PORT_FN(0x8010FCD4, St19_plume_draw),
+    PORT_LIB_FN(0x8010FE88, Obj_state_dispatch, kEffectStates),
+    PORT_FN(0x8010FEC4, St19_prop_init),
+    PORT_FN(0x8010FFB0, St19_prop_wait),
+    PORT_FN(0x8010FFF8, St19_prop_end),
+    PORT_FN(0x80110040, St19_drift_run),
+    PORT_FN(0x801100AC, St19_drift_emit),
+    PORT_FN(0x80110200, Obj_work72_release),
+    PORT_FN(0x80110220, St19_drift_part),
+    PORT_FN(0x80110380, Obj_work72_release))

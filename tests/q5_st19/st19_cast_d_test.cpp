@@ -1,0 +1,81 @@
+// Stage 19's fourth cast actor: its set-up once at step 0, both channels
+// on one script, cues on exact frames, and the main routine's state call
+// and 42 x 64 face step.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st19/st19_fixture.h"
+
+namespace st19_cast_d_test {
+
+constexpr uint32_t kWork = 0x800A8000;
+constexpr uint32_t kBlock = kWork + 1248;
+constexpr uint32_t kMain = 0x80114CC0, kSetup = 0x80114DAC, kCues = 0x80114E60;
+constexpr uint32_t kScripts = 0x80119E68;
+constexpr uint32_t kStepFrame = 0x800C4C58;
+
+class St19CastDTest : public st19_fixture::St19Test {
+ protected:
+  St19CastDTest() {
+    fill(kWork, 1444, 0);
+    record({"func_800322A8", "func_8002F9C4", "func_80032488", "func_80033A28", "func_8003346C",
+            "func_8002D404", "func_8002D320"});
+    for (uint32_t n = 0; n < 9; ++n) poke32(kScripts + 4 * n, 0x8011D000 + 16 * n);
+  }
+  std::vector<uint32_t> scripts() { return words(kBlock + 12, 2); }
+  std::vector<uint32_t> anims() { return args_of("func_800322A8", 1); }
+};
+
+TEST_F(St19CastDTest, SetUpOnceAtStep0StartsAnimation1AndScript1OnBothChannels) {
+  poke8(kWork + 10, 2);
+  call(kSetup, kWork);
+  EXPECT_TRUE(import_calls.empty());
+  poke8(kWork + 10, 0);
+  call(kSetup, kWork);
+  EXPECT_EQ(peek32(kWork + 84), 0x04000000u);
+  EXPECT_EQ(peek8(kWork + 0), 0x02u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(anims(), std::vector<uint32_t>{1});
+  EXPECT_EQ(scripts(), (std::vector<uint32_t>{0x8011D010, 0x8011D010}));
+  EXPECT_EQ(bytes(kWork + 9, 2), (std::vector<uint8_t>{1, 1}));
+}
+
+TEST_F(St19CastDTest, CuesFireOnTheirExactFrames) {
+  const struct {
+    uint32_t t;
+    std::vector<uint32_t> anims;
+    uint32_t script;  // 0: unchanged
+  } cases[] = {{186, {2}, 4}, {185, {}, 0}, {260, {3}, 6}, {532, {}, 8}, {600, {5}, 0}, {601, {}, 0}};
+  poke8(kWork + 10, 7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    import_calls.clear();
+    put_words(kBlock + 12, {0, 0});
+    poke32(kStepFrame, c.t);
+    call(kCues, kWork);
+    EXPECT_EQ(anims(), c.anims);
+    const uint32_t s = c.script ? 0x8011D000 + 16 * c.script : 0;
+    EXPECT_EQ(scripts(), (std::vector<uint32_t>{s, s}));
+  }
+}
+
+TEST_F(St19CastDTest, MainCallsTheStateThenStepsTheFaceOnThe42x64Grid) {
+  poke8(kWork + 9, 1);
+  poke32(0x80119D68 + 4, 0x801E0000);
+  put_halves(0x8011D100, {3, 0x3FFF});
+  put_halves(kBlock, {0, -1, 0, 0, -1, 0});
+  put_words(kBlock + 12, {0x8011D100, 0x8011D100});
+  poke8(kWork + 13, 1);
+  call(kMain, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0000});
+  EXPECT_EQ(address_calls[0].args[1], 0u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 0u) << "held";
+  EXPECT_EQ(args_of("func_8002D320", 1), (std::vector<uint32_t>{0x00110010, 0x00130012}));
+  EXPECT_EQ(args_of("func_8002D404", 1), (std::vector<uint32_t>{42, 42}));
+  EXPECT_EQ(args_of("func_8002D404", 0), (std::vector<uint32_t>{3, 3}));
+}
+
+}  // namespace st19_cast_d_test

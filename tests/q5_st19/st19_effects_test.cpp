@@ -1,0 +1,129 @@
+// Stage 19's effect works: the plumes' and props' cut windows (start cut
+// at least, end cut equal in the shown state), the puffs' ages and sprites
+// (a puff without a primitive skipped), and the drift emitter's particles
+// on its ages 0, 8, 16 and their steps.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st19/st19_fixture.h"
+
+namespace st19_effects_test {
+
+constexpr uint32_t kWork = 0x800A3000;
+constexpr uint32_t kPlumeInit = 0x8010FB3C, kPlumeWait = 0x8010FBF4, kPlumeShow = 0x8010FC58;
+constexpr uint32_t kPlumeDraw = 0x8010FCD4, kPropWait = 0x8010FFB0, kPropEnd = 0x8010FFF8;
+constexpr uint32_t kDriftEmit = 0x801100AC, kDriftPart = 0x80110220;
+constexpr uint32_t kCut = 0x800C4C50;
+constexpr uint32_t kPrims = 0x80190000;
+constexpr uint32_t kParticle = 0x800A3100;
+
+class St19EffectsTest : public st19_fixture::St19Test {
+ protected:
+  St19EffectsTest() {
+    fill(kWork, 72, 0);
+    record({"func_80031988", "rsin"});
+    answer_import("func_8002D464", [this](const port_test::import_call&) {
+      const uint32_t p = next_prim;
+      if (next_prim != 0) next_prim += 40;
+      return p;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return spawn; });
+    answer_import("rand", [](const port_test::import_call&) { return 0xFFFFu; });
+  }
+  uint32_t next_prim = kPrims;
+  uint32_t spawn = kParticle;
+};
+
+TEST_F(St19EffectsTest, PlumesAndPropsShowFromTheirStartCutUntilTheirEndCut) {
+  poke8(kWork + 12, 1);
+  put_halves(0x8011835C + 2, {0x0905});      // plume 1: cuts 5 to 9
+  put_halves(0x80118370 + 2, {0x0C07});      // prop 1: cuts 7 to 12
+  put_halves(0x80118388 + 6, {100, -20, 300});
+  call(kPlumeInit, kWork);
+  EXPECT_EQ(bytes(kWork + 8, 8), (std::vector<uint8_t>{1, 0, 0, 0, 1, 1, 4, 0}));
+  EXPECT_EQ(int16_t(peek16(kWork + 30)), -20);
+  EXPECT_EQ(peek8(kWork + 40 + 2 * 15), 120u);
+  const struct {
+    uint32_t cut, plume_state;
+    uint32_t prop;
+  } waits[] = {{4, 1, 0x80000000}, {5, 2, 0x80000000}, {255, 2, 0x06}};
+  for (const auto& c : waits) {
+    SCOPED_TRACE(c.cut);
+    poke8(kCut, c.cut);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 0, 0);
+    call(kPlumeWait, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.plume_state);
+    EXPECT_EQ(call(kPropWait, kWork), c.prop);
+  }
+  for (uint32_t c : {8u, 10u, 9u}) {
+    poke8(kCut, c);
+    call(kPlumeShow, kWork);
+  }
+  poke8(kCut, 12);
+  call(kPropEnd, kWork);
+  EXPECT_EQ(calls_of("func_80031988").size(), 2u) << "on cuts 9 and 12 only";
+}
+
+TEST_F(St19EffectsTest, PuffsAgeTo128ThenRestartAndAreDrawnAsFadingRisingSprites) {
+  put_halves(kWork + 28, {100, -20, 300});
+  for (uint32_t i = 0; i < 16; ++i) poke8(kWork + 40 + 2 * i, i == 0 ? 127 : i == 1 ? 128 : 0);
+  call(kPlumeDraw, kWork);
+  EXPECT_EQ(peek8(kWork + 40), 128u);
+  EXPECT_EQ(peek8(kWork + 42), 0u);
+  // Puff 0 at age 128: fully dark, size 84, 512 units up.
+  EXPECT_EQ(words(kPrims + 4, 9),
+            (std::vector<uint32_t>{0x2E000000, uint32_t(uint16_t(-20 - 512)) << 16 | 100, 0x3D480040,
+                                   300, 0x002E005F, 84, 8000, 0, 0x1F5F}));
+  // Puff 1 at age 0: grey 0x40, size 20, at the foot.
+  EXPECT_EQ(peek32(kPrims + 40 + 4), 0x2E404040u);
+  EXPECT_EQ(peek32(kPrims + 40 + 8), uint32_t(uint16_t(-20)) << 16 | 100);
+}
+
+TEST_F(St19EffectsTest, PlumeSkipsAPuffWithoutAPrimitive) {
+  next_prim = 0;
+  fill(0x80000000, 64, 0x5A);
+  call(kPlumeDraw, kWork);
+  EXPECT_EQ(calls_of("func_8002D464").size(), 16u);
+  EXPECT_EQ(bytes(0x80000000, 4), (std::vector<uint8_t>{0x5A, 0x5A, 0x5A, 0x5A}));
+  EXPECT_EQ(peek8(kWork + 40 + 2 * 3), 1u) << "the puffs still age";
+}
+
+TEST_F(St19EffectsTest, EmitterSpawnsOnAges0And8And16WhileSwitchedOn) {
+  poke8(kWork + 2, 40);
+  poke8(kWork + 3, 1);
+  poke8(kWork + 12, 1);
+  const uint32_t rec = 0x801184B0 + 16 * 3;
+  put_halves(rec, {1000, -50, 2000, 0});
+  put_words(rec + 8, {0x02FE0106, 0x0F0703F1});  // size 6, speeds 1, -2, 2, growth -15
+  call(kDriftEmit, kWork);
+  EXPECT_TRUE(calls_of("func_80031618").empty()) << "switched off: not even the age moves";
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  poke8(kWork + 15, 1);
+  for (int i = 0; i < 17; ++i) call(kDriftEmit, kWork);
+  EXPECT_EQ(calls_of("func_80031618").size(), 3u);
+  EXPECT_EQ(bytes(kParticle, 4), (std::vector<uint8_t>{3, 0, 40, 1}));
+  EXPECT_EQ(bytes(kParticle + 12, 4), (std::vector<uint8_t>{1, 1, 64, 1}));
+  EXPECT_EQ(words(kParticle + 20, 2), (std::vector<uint32_t>{0x3D48000E, 0x2E808080}));
+  EXPECT_EQ(int16_t(peek16(kParticle + 28)), 1000 - 127);
+  EXPECT_EQ(int16_t(peek16(kParticle + 30)), -50);
+  EXPECT_EQ(int16_t(peek16(kParticle + 32)), 2000 - 127);
+  EXPECT_EQ(int16_t(peek16(kParticle + 36)), 6);
+
+  // A particle's step: x + 1 + (3 & rand), y - (-2 + (7 & rand)), z + 2 + (15 & rand).
+  call(kDriftPart, kParticle);
+  EXPECT_EQ(int16_t(peek16(kParticle + 28)), 1000 - 127 + 4);
+  EXPECT_EQ(int16_t(peek16(kParticle + 30)), -55);
+  EXPECT_EQ(int16_t(peek16(kParticle + 32)), 2000 - 127 + 17);
+  EXPECT_EQ(peek32(kParticle + 24), 0x2E7F7F7Fu);
+  EXPECT_EQ(peek8(kParticle + 14), 63u);
+  EXPECT_EQ(int16_t(peek16(kParticle + 36)), -9);
+  poke8(kParticle + 14, 0);
+  call(kDriftPart, kParticle);
+  EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kParticle});
+}
+
+}  // namespace st19_effects_test

@@ -1,0 +1,203 @@
+// The scripted character's behaviours, one table: when each hands the work
+// back to its interpreter (+8 = 1), at the timers', distances', turns' and
+// boxes' edges; the hop's hit counter, the leap's last frame, the chase's
+// return home, and the timeline's records and loop marks.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st19/st19_fixture.h"
+
+namespace st19_npc_test {
+
+constexpr uint32_t kWork = 0x800A0000;
+constexpr uint32_t kWait = 0x80108044, kAnimate = 0x8010806C, kWalkTo = 0x801080C0;
+constexpr uint32_t kWalkTimed = 0x80108270, kHopBack = 0x80108374, kLeap = 0x801085A4;
+constexpr uint32_t kFacePlayer = 0x801086F0, kChase = 0x80108750, kTimelineStep = 0x80108D18;
+constexpr uint32_t kPointInBox = 0x80108CAC;
+constexpr uint32_t kPlayerPos = 0x800B51C4;
+constexpr uint32_t kTimeline = 0x80118000;
+
+class St19NpcTest : public st19_fixture::St19Test {
+ protected:
+  St19NpcTest() {
+    fill(kWork, 960, 0);
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_8002FEA4", [](const port_test::import_call&) { return 0u; });
+    by_address = [this](const port_test::address_call& c) {
+      return c.address == kPointInBox ? in_box : 0u;
+    };
+  }
+  bool done() { return peek8(kWork + 8) == 1; }
+  // Runs the behaviour up to `frames` frames; the frame (1-based) that
+  // ended it, 0 when none did.
+  int run(uint32_t entry, int frames) {
+    for (int i = 1; i <= frames; ++i) {
+      call(entry, kWork);
+      if (done()) return i;
+    }
+    return 0;
+  }
+
+  uint32_t ground = 0, turn = 0, in_box = 0;
+};
+
+TEST_F(St19NpcTest, EachBehaviourEndsOnItsFrame) {
+  const struct {
+    const char* what;
+    uint32_t entry;
+    std::function<void()> setup;
+    int frames, ends_at;
+  } cases[] = {
+      {"wait of 3", kWait, [this] { poke16(kWork + 862, 3); }, 5, 3},
+      {"wait of 0 runs on (the timer wraps)", kWait, [] {}, 3, 0},
+      {"animate: never on its first frame", kAnimate,
+       [this] { poke8(kWork + 167, 0x80); poke16(kWork + 888, 5); }, 3, 2},
+      {"animate: runs while the animation plays", kAnimate,
+       [this] { poke16(kWork + 888, 9); }, 2, 0},
+      {"walk to: 40 away on both axes arrives", kWalkTo,
+       [this] { put_halves(kWork + 20, {100, 0, -100}); put_halves(kWork + 868, {140, -140}); }, 1, 1},
+      {"walk to: 41 away walks on", kWalkTo,
+       [this] { put_halves(kWork + 20, {100, 0, -100}); put_halves(kWork + 868, {141, -60}); }, 2, 0},
+      {"walk to: blocked", kWalkTo,
+       [this] { put_halves(kWork + 868, {1000, 1000}); poke32(kWork + 864, 1); }, 1, 1},
+      {"walk to: the player near", kWalkTo,
+       [this] { put_halves(kWork + 868, {1000, 1000}); in_box = 1; }, 1, 1},
+      {"timed walk of 2", kWalkTimed, [this] { poke16(kWork + 862, 2); }, 3, 2},
+      {"timed walk of 0, the player near", kWalkTimed, [this] { in_box = 1; }, 1, 1},
+      {"leap: its 27th frame", kLeap, [] {}, 30, 27},
+      {"face the player: no turn left", kFacePlayer, [] {}, 1, 1},
+      {"face the player: the turn's halfword is 0", kFacePlayer, [this] { turn = 0x10000; }, 1, 1},
+      {"face the player: a turn of 1", kFacePlayer, [this] { turn = 1; }, 2, 0},
+      {"chase: inside the radius", kChase,
+       [this] { put_halves(kWork + 868, {5, 3, 3}); in_box = 1; poke16(kWork + 888, 9); }, 1, 1},
+      {"chase: exactly on the radius goes on", kChase,
+       [this] { put_halves(kWork + 20, {3, 0, 4}); put_halves(kWork + 868, {5, 0, 0}); in_box = 1;
+                poke16(kWork + 888, 9); }, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kWork, 960, 0);
+    put_halves(kPlayerPos, {0, 0, 0});
+    ground = 0, turn = 0, in_box = 0;
+    c.setup();
+    EXPECT_EQ(run(c.entry, c.frames), c.ends_at);
+  }
+}
+
+TEST_F(St19NpcTest, AWaitStartedAt0WrapsTo65535) {
+  call(kWait, kWork);
+  EXPECT_EQ(peek16(kWork + 862), 0xFFFFu);
+  EXPECT_FALSE(done());
+}
+
+TEST_F(St19NpcTest, WalkToTurnsQuicklyOnlyWhileRunning) {
+  for (uint32_t anim : {2u, 3u}) {
+    import_calls.clear();
+    poke8(kWork + 172, uint8_t(anim));
+    put_halves(kWork + 868, {1000, 1000});
+    call(kWalkTo, kWork);
+    ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+    EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], anim == 2 ? 200u : 32u);
+  }
+}
+
+TEST_F(St19NpcTest, HopBackLowersTheHitCounterOnlyAbove0AndLandsOnTheGround) {
+  for (uint32_t hits : {0u, 2u}) {
+    SCOPED_TRACE(hits);
+    fill(kWork, 960, 0);
+    poke8(kWork + 861, uint8_t(hits));
+    turn = 0x800;
+    call(kHopBack, kWork);
+    EXPECT_EQ(peek8(kWork + 861), hits == 0 ? 0u : hits - 1);
+    EXPECT_EQ(peek16(kWork + 86), 0x800u);
+    EXPECT_EQ(peek8(kWork + 172), 5u);
+    EXPECT_EQ(peek32(kWork + 70), 0x005AFDE4u) << "-540 and +90";
+  }
+  // In the air (y -40 above ground 0) it flies back; at y >= ground it lands.
+  put_halves(kWork + 20, {0, -40, 0});
+  poke8(kWork + 10, 2);
+  import_calls.clear();
+  call(kHopBack, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(int16_t(peek16(kWork + 70)), -540 + 90);
+  ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_EQ(int32_t(calls_of("func_8002FEA4")[0].args[1]), -160);
+  put_halves(kWork + 22, {10});
+  call(kHopBack, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek8(kWork + 172), 6u);
+  EXPECT_EQ(peek16(kWork + 862), 20u);
+  EXPECT_EQ(int16_t(peek16(kWork + 22)), -1) << "a y not negative is set to -1";
+  EXPECT_EQ(peek32(kWork + 32), 0xFFFF0000u);
+}
+
+TEST_F(St19NpcTest, LeapRisesAndFallsBackToItsHeightAndEndsAtSpeed176) {
+  std::vector<int32_t> speeds, rises;
+  int32_t height = 0;
+  for (int i = 0; i < 27; ++i) {
+    import_calls.clear();
+    call(kLeap, kWork);
+    const auto moves = calls_of("func_8002FEA4");
+    ASSERT_EQ(moves.size(), 1u);
+    speeds.push_back(int32_t(moves[0].args[1]));
+    rises.push_back(int32_t(moves[0].args[2]));
+    height += rises.back();
+  }
+  EXPECT_TRUE(done());
+  EXPECT_EQ(height, 0);
+  EXPECT_EQ(speeds.front(), 480);
+  EXPECT_EQ(speeds.back(), 176);
+  EXPECT_EQ((std::vector<int32_t>(rises.begin() + 7, rises.begin() + 16)),
+            (std::vector<int32_t>{-288, -64, -64, -64, -64, -192, 368, 368, 0}));
+  EXPECT_EQ(peek8(kWork + 172), 11u);
+}
+
+TEST_F(St19NpcTest, AChaseOutsideItsHomeBoxRestartsTheHomeScript) {
+  poke8(kWork + 3, 2);
+  put_halves(kWork + 20, {900, 0, 900});
+  put_halves(kWork + 840, {100, 0, 200});
+  put_halves(0x80117C94 + 112 + 48, {300, 400});
+  put_halves(kWork + 868, {5, 0, 0});
+  poke16(kWork + 888, 9);
+  call(kChase, kWork);
+  EXPECT_TRUE(done());
+  EXPECT_EQ(peek32(kWork + 856), 0x80117C64u);
+  EXPECT_EQ(peek32(kWork + 852), 0x80117C94u + 112);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].args[0], kWork + 20);
+  EXPECT_EQ(address_calls[0].args[1], kWork + 840);
+  EXPECT_EQ(address_calls[0].args[2], 300u);
+  EXPECT_EQ(address_calls[0].args[3], 400u);
+}
+
+TEST_F(St19NpcTest, TimelineTakesTheNextRecordsFramesAndLoopsBackAtItsMark) {
+  // Records: (0, 5), (0, 7), loop back 2 records.
+  put_halves(kTimeline, {0, 5, 0, 7, -1, 2});
+  const struct {
+    const char* what;
+    uint32_t at;
+    uint16_t count;
+    uint32_t at_after;
+    uint16_t count_after;
+  } cases[] = {
+      {"counting down", kTimeline, 3, kTimeline, 2},
+      {"the next record", kTimeline, 1, kTimeline + 4, 5},
+      {"the loop mark sends it back", kTimeline + 4, 1, kTimeline, 7},
+      {"a counter at 0 wraps", kTimeline, 0, kTimeline, 0xFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke32(kWork + 884, c.at);
+    poke16(kWork + 888, c.count);
+    call(kTimelineStep, kWork);
+    EXPECT_EQ(peek32(kWork + 884), c.at_after);
+    EXPECT_EQ(peek16(kWork + 888), c.count_after);
+  }
+}
+
+}  // namespace st19_npc_test
