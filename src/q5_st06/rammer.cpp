@@ -8,6 +8,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st06/imports.h"
+#include "src/stage_common/enemy_conventions.h"
 
 namespace q5_st06 {
 
@@ -15,6 +16,7 @@ uint32_t St06_rammer_ride(module_instance* m, uint32_t work);
 uint32_t St06_spark_spawn(module_instance* m, uint32_t point);
 uint32_t St06_rammer_target(module_instance* m, uint32_t work);
 uint32_t St06_rammer_damage(module_instance* m, uint32_t work);
+uint32_t St06_rammer_choose(module_instance* m, uint32_t work);
 
 namespace {
 
@@ -83,10 +85,6 @@ void run_table(module_instance* m, uint32_t table, uint32_t index, uint32_t work
   port::call_address(m, load_u32(m, table + 4 * index), work);
 }
 
-void set_flags(guest_rec& w, uint16_t bits) { w.set(kFlags, w.get(kFlags) | bits); }
-void clear_flags(guest_rec& w, uint16_t bits) { w.set(kFlags, w.get(kFlags) & ~uint32_t(bits)); }
-bool has_flags(const guest_rec& w, uint16_t bits) { return (w.get(kFlags) & bits) != 0; }
-
 void show(guest_rec& w, bool on) {
   const uint32_t f = w.get(kapu::kObjFlags);
   w.set(kapu::kObjFlags, on ? (f | kapu::kObjFlagDrawn) : (f & ~uint32_t(kapu::kObjFlagDrawn)));
@@ -147,11 +145,7 @@ uint32_t St06_rammer_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjColour, kColourNormal);
-  w.set(kapu::kObjAnimPrev, w.get(kapu::kObjAnimNumber));
-  for (uint32_t i = 0; i < 24; i += 4)
-    port::store_u32(m, work + kapu::kObjPrevPos + i, load_u32(m, work + kapu::kObjPos + i));
-  for (uint32_t i = 0; i < 8; i += 4)
-    port::store_u32(m, work + kapu::kObjPrevAngles + i, load_u32(m, work + kapu::kObjAngles + i));
+  stage_common::save_frame_start(m, work);
   w.set(kRandom, rand(m));
   run_table(m, kStateTable, w.get(kapu::kObjState), work);
   pose(m, work);
@@ -202,7 +196,7 @@ uint32_t St06_rammer_active(module_instance* m, uint32_t work) {
   if (has_flags(w, kFlagTakesHits)) St06_rammer_damage(m, work);
   run_table(m, kBehaviourTable, w.get(kapu::kObjBehaviour), work);
   if (has_flags(w, kFlagDone)) {
-    port::call_address(m, kChooseRoutine, work);
+    St06_rammer_choose(m, work);
     w.set(kapu::kObjSubState, 0);
     w.set(kapu::kObjSubStep, 0);
     clear_flags(w, kFlagDone);

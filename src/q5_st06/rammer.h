@@ -18,8 +18,6 @@ constexpr uint32_t kStateTable = 0x80125204;      // by +8: init, active, wreck,
 constexpr uint32_t kBehaviourTable = 0x80125218;  // by +9 in the active state
 constexpr uint32_t kDropTable = 0x80125234;       // by +9 in the drop state: ride, land, crash
 constexpr uint32_t kGroundParams = 0x80125240;
-// Chooses the next behaviour once one has finished.
-constexpr uint32_t kChooseRoutine = 0x801107A0;
 
 enum : uint8_t { kInit = 0, kActive = 1, kWreck = 2, kScripted = 3, kDrop = 4 };
 
@@ -61,5 +59,12 @@ constexpr uint16_t kFlagAttackEnded = 0x0800;
 constexpr uint16_t kFlagStoppedAtWall = 0x1000;
 constexpr uint16_t kStartFlags = kFlagTakesHits | kFlagKeptOnWreck | kFlagTarget | kFlagWheels |
                                  kFlagLastTurn;  // 94
+
+// The behaviour flags as one set.
+inline void set_flags(port::guest_rec& w, uint16_t bits) { w.set(kFlags, w.get(kFlags) | bits); }
+inline void clear_flags(port::guest_rec& w, uint16_t bits) {
+  w.set(kFlags, w.get(kFlags) & ~uint32_t(bits));
+}
+inline bool has_flags(const port::guest_rec& w, uint16_t bits) { return (w.get(kFlags) & bits) != 0; }
 
 }  // namespace q5_st06::rammer

@@ -20,7 +20,6 @@ constexpr uint32_t kSpark = 0x800A3B40 + 72 * 5;
 constexpr uint32_t kBehaviour = 0x80170000;
 
 constexpr uint32_t kMain = 0x8010F154, kInit = 0x8010F35C, kDamage = 0x80110AF0;
-constexpr uint32_t kChoose = 0x801107A0;
 
 class St06RammerTest : public st06_fixture::St06Test {
  protected:
@@ -196,9 +195,10 @@ TEST_F(St06RammerTest, ActiveStateChoosesAfterAFinishedBehaviourAndDraws) {
   start(0x00);
   poke8(kWork + 9, 3);
   poke16(kWork + 10, 0x0505);
-  poke16(kWork + 812, 0x5E | 0x01);
+  poke16(kWork + 812, 0x5E | 0x0400 | 0x01);
   frame();
-  EXPECT_EQ(called(), (std::vector<uint32_t>{kBehaviour, kChoose}));
+  EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviour});
+  EXPECT_EQ(peek8(kWork + 9), 4u);  // the pound found a strong cell: charge
   EXPECT_EQ(peek16(kWork + 10), 0u);
   EXPECT_EQ(flags(), 0x5Eu);
   EXPECT_EQ(args_of("func_80051B68", 3), std::vector<uint32_t>{0x1000008});
