@@ -13,8 +13,6 @@
 namespace q5_st06 {
 
 uint32_t St06_rammer_ride(module_instance* m, uint32_t work);
-uint32_t St06_spark_spawn(module_instance* m, uint32_t point);
-uint32_t St06_rammer_target(module_instance* m, uint32_t work);
 uint32_t St06_rammer_damage(module_instance* m, uint32_t work);
 uint32_t St06_rammer_choose(module_instance* m, uint32_t work);
 
@@ -138,6 +136,17 @@ void pose(module_instance* m, uint32_t work) {
 }
 
 }  // namespace
+
+void rammer::take_hit(module_instance* m, uint32_t work) {
+  guest_rec w{m, work};
+  w.set(kHitPointsBefore, w.get(kHitPoints));
+  const uint32_t h = w.get(kHitWord);
+  if ((h & kHitDamage) != 0 && (h & kHitKinds) != 0) {
+    w.set(kapu::kObjColour, kColourHit);
+    w.set(kHitPoints, int32_t(w.get(kHitPoints) - h));
+    Sound_call2(m, kSoundHit, work + kapu::kObjPos);
+  }
+}
 
 /// The ramming machine's frame: its state, then animation and wheels, its
 /// target volume and its shadow.
@@ -415,13 +424,7 @@ uint32_t St06_rammer_target(module_instance* m, uint32_t work) {
 uint32_t St06_rammer_damage(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kHitPointsBefore, w.get(kHitPoints));
-  const uint32_t h = w.get(kHitWord);
-  if ((h & kHitDamage) != 0 && (h & kHitKinds) != 0) {
-    w.set(kapu::kObjColour, kColourHit);
-    w.set(kHitPoints, int32_t(w.get(kHitPoints) - h));
-    Sound_call2(m, kSoundHit, work + kapu::kObjPos);
-  }
+  rammer::take_hit(m, work);
   if (w.get(kHitPoints) <= 0) {
     w.set(kapu::kObjStateWord, kWreckedByHits);
     w.set(kFlags, (w.get(kFlags) & ~uint32_t(kFlagTakesHits | kFlagKeptOnWreck)) | kFlagKeptOnWreck);

@@ -60,6 +60,11 @@ constexpr uint16_t kFlagStoppedAtWall = 0x1000;
 constexpr uint16_t kStartFlags = kFlagTakesHits | kFlagKeptOnWreck | kFlagTarget | kFlagWheels |
                                  kFlagLastTurn;  // 94
 
+// What the ramming machine shares with the flying machine: one spark at a
+// point, the target volume at the first part point, and a shot's hit word
+// applied (flash, loss, sound; the hit points before kept in +178).
+void take_hit(module_instance* m, uint32_t work);
+
 // The behaviour flags as one set.
 inline void set_flags(port::guest_rec& w, uint16_t bits) { w.set(kFlags, w.get(kFlags) | bits); }
 inline void clear_flags(port::guest_rec& w, uint16_t bits) {
@@ -68,3 +73,10 @@ inline void clear_flags(port::guest_rec& w, uint16_t bits) {
 inline bool has_flags(const port::guest_rec& w, uint16_t bits) { return (w.get(kFlags) & bits) != 0; }
 
 }  // namespace q5_st06::rammer
+
+namespace q5_st06 {
+
+uint32_t St06_spark_spawn(module_instance* m, uint32_t point);
+uint32_t St06_rammer_target(module_instance* m, uint32_t work);
+
+}  // namespace q5_st06

@@ -12,8 +12,6 @@
 
 namespace q5_st06 {
 
-uint32_t St06_spark_spawn(module_instance* m, uint32_t point);
-
 namespace {
 
 using namespace rammer;
