@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/q5_st06/bomber.h"
 #include "src/q5_st06/imports.h"
 #include "src/q5_st06/rammer.h"
 #include "src/stage_common/enemy_conventions.h"
@@ -27,6 +28,7 @@ using rammer::clear_flags;
 using rammer::has_flags;
 using rammer::kFlags;
 using rammer::set_flags;
+using namespace bomber;
 
 constexpr uint32_t kStateTable = 0x8012524C;      // by +8: init, active, wreck, scripted
 constexpr uint32_t kBehaviourTable = 0x8012525C;  // by +9: idle, attack, route, shot down
@@ -35,22 +37,6 @@ constexpr uint32_t kRouteRecs = 0x80125278;
 constexpr uint32_t kRouteRecBytes = 80;
 
 enum : uint8_t { kActive = 1, kScripted = 3 };
-enum : uint8_t { kAttackRun = 1, kRoute = 2, kShotDown = 3 };
-
-constexpr field<uint8_t> kAttackHold{10};  // 0 lets the attack run release projectiles
-constexpr field<uint8_t> kStep{11};
-constexpr field<uint8_t> kSignals{12};
-constexpr uint8_t kSpawnScripted = 0x10, kSignalShotDown = 0x04, kSignalWreckOver = 0x01;
-constexpr field<uint8_t> kCourseMode{13};
-constexpr field<uint32_t> kPlayerDistance{864};
-constexpr field<uint32_t> kRouteRec{868};
-constexpr field<uint8_t> kRouteSide{874};
-constexpr field<uint8_t> kDropPoint{875};
-constexpr field<uint8_t> kDropPointBefore{876};
-
-constexpr uint16_t kFlagDone = 0x0001, kFlagTakesHits = 0x0002, kFlagKeptOnWreck = 0x0004,
-                   kFlagTarget = 0x0008, kFlagTicks = 0x0010, kFlagAttack = 0x0080,
-                   kFlagRoute = 0x0100, kFlagHeightOff = 0x0200;
 
 constexpr uint16_t kColourNormal = 0x4210;
 constexpr int16_t kScaleNormal = 512;

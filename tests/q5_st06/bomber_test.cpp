@@ -186,7 +186,8 @@ TEST_F(St06BomberTest, LethalHitShootsItDownInTheSameFrameAndSignals) {
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 12), 0x14u);
   EXPECT_EQ(flags(), 0x015Cu);
-  EXPECT_EQ(called(), std::vector<uint32_t>{kShotDown});
+  EXPECT_EQ(peek8(kWork + 172), 9u);  // the fall began in the same frame
+  EXPECT_EQ(peek8(kWork + 11), 1u);
   EXPECT_EQ(count("func_80048E6C"), 0u);  // no height keeping once shot down
   EXPECT_EQ(peek32(kWork + 832), 0u);
   import_calls.clear();
