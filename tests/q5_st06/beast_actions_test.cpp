@@ -1,0 +1,169 @@
+// The beast's actions: the leap's capped speed, the approach's turn wait
+// and its choices, the spit without a free work, the ram without a wall
+// and the volley skipping a missing projectile.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st06/st06_fixture.h"
+
+namespace beast_actions_test {
+
+constexpr uint32_t kWork = 0x800C3580 + 1444 * 2;
+constexpr uint32_t kSpitObj = 0x8009F108 + 960 * 2;
+constexpr uint32_t kLeap = 0x801177D0, kSpit = 0x80117BF0, kRam = 0x801180F8,
+                   kApproach = 0x8011837C, kVolleySpawn = 0x801189B4;
+
+class St06BeastActionsTest : public st06_fixture::St06Test {
+ protected:
+  St06BeastActionsTest() {
+    record({"Sound_call2", "func_8002FEA4", "func_8002FFC4", "RotMatrixYXZ", "ScaleMatrix",
+            "Swing_Camera2", "func_80037738", "func_80031618", "func_80049C54"});
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80030374", [this](const port_test::import_call&) { return dist; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80037BB4", [this](const port_test::import_call&) { return attr; });
+    answer_import("func_80031418", [this](const port_test::import_call&) { return spit; });
+    poke16(kWork + 1088, 0x0026);
+  }
+  uint32_t turn = 0, dist = 0, attr = 0, spit = kSpitObj;
+};
+
+TEST_F(St06BeastActionsTest, LeapSpeedIsDistanceOverFramesLeftCappedAt64) {
+  struct row {
+    uint32_t dist;
+    int16_t frames;
+    int32_t speed;
+  };
+  const row rows[] = {{170, 16, 10}, {65 * 16, 15, 64}, {5000, 0, 64}};
+  for (const row& r : rows) {
+    dist = r.dist;
+    import_calls.clear();
+    poke8(kWork + 10, 2);
+    poke16(kWork + 1092, uint16_t(r.frames));
+    call(kLeap, kWork);
+    EXPECT_EQ(peek_s16(kWork + 76), r.speed) << r.dist;
+    EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{uint32_t(r.speed * 16)});
+  }
+}
+
+TEST_F(St06BeastActionsTest, ApproachWaitsOnlyWhileItsTurnStepIsPlus96) {
+  struct row {
+    uint32_t turn;
+    uint8_t sub_after;
+  };
+  const row rows[] = {{96, 1}, {uint32_t(-96), 2}, {95, 2}};
+  for (const row& r : rows) {
+    turn = r.turn;
+    poke8(kWork + 10, 1);
+    poke16(kWork + 1090, 0);
+    call(kApproach, kWork);
+    EXPECT_EQ(peek8(kWork + 10), r.sub_after);
+  }
+}
+
+TEST_F(St06BeastActionsTest, ApproachChoosesByDistanceHitsAndSpits) {
+  struct row {
+    uint16_t flags;
+    uint32_t distance;
+    int16_t spits;
+    uint8_t next;  // 9: nothing chosen
+  };
+  const row rows[] = {
+      {0x0026, 0x7FFFF, 0, 1},   {0x0026, 0x80000, 0, 9},   {0x0426, 0x7FFFF, 0, 9},
+      {0x0126, 0x80000, 0, 2},   {0x0126, 0x1FFFFF, 1, 2},  {0x0126, 0x200000, 0, 3},
+      {0x0126, 0x80000, 2, 3},   {0x0126, 0xFFFFFFFF, 0, 3}, {0x0526, 0x7FFFF, 0, 9},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.distance);
+    poke8(kWork + 10, 2);
+    poke8(kWork + 13, 9);
+    poke16(kWork + 1088, r.flags);
+    poke32(kWork + 128, r.distance);
+    poke16(kWork + 1224, uint16_t(r.spits));
+    poke16(kWork + 1100, 0);
+    call(kApproach, kWork);
+    EXPECT_EQ(peek8(kWork + 13), r.next);
+    EXPECT_EQ(peek16(kWork + 1088) & 1, r.next == 9 ? 0u : 1u);
+  }
+}
+
+TEST_F(St06BeastActionsTest, SpitWithoutAWorkEndsAfterItsAnimation) {
+  poke32(kWork + 1220, kSpitObj);  // an object recorded earlier
+  poke8(kSpitObj + 12, 0);
+  spit = 0;
+  poke8(kWork + 10, 1);
+  poke8(kWork + 167, 0x80);
+  call(kSpit, kWork);
+  EXPECT_EQ(peek32(kWork + 1220), 0u);
+  EXPECT_EQ(peek8(kWork + 172), 5u);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke8(kWork + 167, 0);
+  call(kSpit, kWork);
+  EXPECT_EQ(peek16(kWork + 1088) & 1, 0u);
+  poke8(kWork + 167, 0x80);
+  call(kSpit, kWork);
+  EXPECT_EQ(peek16(kWork + 1088) & 1, 1u);
+  EXPECT_EQ(peek_s16(kWork + 1100), 60);
+}
+
+TEST_F(St06BeastActionsTest, SpitPlacesItsObjectAndWaitsForItsSignal) {
+  put_words(kWork + 392, {0x00200010, 0x30});
+  poke8(kWork + 10, 1);
+  poke8(kWork + 167, 0x80);
+  call(kSpit, kWork);
+  EXPECT_EQ(peek32(kWork + 1220), kSpitObj);
+  EXPECT_EQ(peek8(kSpitObj + 2), 46u);
+  EXPECT_EQ(peek_s16(kSpitObj + 22), 32);
+  call(kSpit, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke8(kSpitObj + 12, 1);
+  call(kSpit, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek8(kWork + 172), 6u);
+}
+
+TEST_F(St06BeastActionsTest, RamCueWithoutAWallOrWhenHitGoesToRecovery) {
+  struct row {
+    uint16_t flags;
+    uint32_t hit;
+    uint8_t sub_after;
+    size_t strikes;
+  };
+  const row rows[] = {{0x0026, 0x40, 2, 1}, {0x0026, 0, 3, 0}, {0x0826, 0x40, 3, 0}};
+  for (const row& r : rows) {
+    import_calls.clear();
+    answer_import("func_80049C54", [&](const port_test::import_call&) { return r.hit; });
+    attr = 3;
+    poke8(kWork + 10, 2);
+    poke8(kWork + 166, 1);
+    poke16(kWork + 1218, 0);
+    poke16(kWork + 1088, r.flags);
+    call(kRam, kWork);
+    EXPECT_EQ(peek8(kWork + 10), r.sub_after);
+    EXPECT_EQ(calls_of("Swing_Camera2").size(), r.strikes);
+    if (r.sub_after == 3) EXPECT_EQ(peek16(kWork + 1088) & 0xC0, 0xC0u);
+  }
+}
+
+TEST_F(St06BeastActionsTest, VolleySkipsAMissingProjectile) {
+  std::vector<uint32_t> works = {0x8009CF88, 0, 0x8009CF88 + 268 * 2, 0x8009CF88 + 268 * 3,
+                                 0x8009CF88 + 268 * 4, 0x8009CF88 + 268 * 5};
+  size_t next = 0;
+  answer_import("func_80031518", [&](const port_test::import_call&) { return works[next++]; });
+  put_words(0x801258D4, {0x03020100, 0x00000504});
+  put_words(0x801258C8, {0x00200010, 0x00400030, 0x00600050});
+  poke16(kWork + 86, 100);
+  call(kVolleySpawn, kWork);
+  EXPECT_EQ(next, 6u);
+  EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 5u);
+  EXPECT_EQ(peek16(0x8009CF88 + 268 * 5 + 2), 0x0300u);
+  EXPECT_EQ(peek32(0x8009CF88 + 268 * 5 + 184), 0x800B5558u);
+  EXPECT_EQ(peek16(kWork + 1146), 100u + 1024 + 2048);  // the last shot's yaw
+  EXPECT_EQ(peek16(kWork + 1144), 0x60u);
+}
+
+}  // namespace beast_actions_test
