@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/q5_st06/beast.h"
 #include "src/q5_st06/imports.h"
 
@@ -21,10 +24,9 @@ using port::load_s16;
 using port::load_u32;
 using port::store_u32;
 
-constexpr uint32_t kPlayerBlock = kapu::kPl00Work + kapu::kObjPos;  // 24 bytes
 constexpr uint32_t kPlayerBlockBytes = 24;
 constexpr uint32_t kPlayerY = kapu::kPl00Work + kapu::kObjPosY.offset;
-constexpr uint32_t kWave = 0x800BBCF8;  // i16 entries 0..63
+using kapu::kSinTable;  // i16 entries 0..63 of the wave
 constexpr uint32_t kSettleWave = 32;
 constexpr uint32_t kVolleyPitch = 0x801258C8;  // six i16
 constexpr uint32_t kVolleyParts = 0x801258D4;  // six part numbers
@@ -44,7 +46,7 @@ constexpr int32_t kAimTurn = 64, kAimed = 63;
 constexpr uint8_t kSpitClass = 46;
 constexpr uint32_t kSpitPart = kapu::kObjPartPos + 8;
 
-constexpr uint32_t kShotOwner = 0x800B5558;  // a record inside the player's work
+using kapu::kPl0ModelPoint;  // the shot's owner: a record inside the player's work
 constexpr uint16_t kShotClass = 0x0300;
 constexpr uint32_t kShotMatrix = 140;
 constexpr int32_t kShotScale = 512;
@@ -72,7 +74,7 @@ void copy8(module_instance* m, uint32_t from, uint32_t to) {
   for (uint32_t i = 0; i < 8; i += 4) store_u32(m, to + i, load_u32(m, from + i));
 }
 
-int32_t wave(module_instance* m, int32_t i) { return load_s16(m, kWave + 2 * uint32_t(i)); }
+int32_t wave(module_instance* m, int32_t i) { return load_s16(m, kSinTable + 2 * uint32_t(i)); }
 
 void anim(guest_rec& w, uint8_t n) { w.set(kapu::kObjAnimNumber, n); }
 bool ended(const guest_rec& w) { return (w.get(kapu::kObjAnimControl) & kAnimEnded) != 0; }
@@ -110,7 +112,7 @@ void settle(module_instance* m, uint32_t work) {
 
 uint32_t target_point(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  const uint32_t from = (w.get(kFlags) & kFlagHoming) ? kHomePoint : kPlayerBlock;
+  const uint32_t from = (w.get(kFlags) & kFlagHoming) ? kHomePoint : kapu::kPl0Pos;
   copy8(m, from, work + kTargetPoint);
   return work + kTargetPoint;
 }
@@ -165,10 +167,10 @@ uint32_t St06_beast_leap(module_instance* m, uint32_t work) {
       }
       break;
     case 2: {
-      turn_to(m, work, kPlayerBlock, kLeapTurn);
+      turn_to(m, work, kapu::kPl0Pos, kLeapTurn);
       for (uint32_t i = 0; i < kPlayerBlockBytes; i += 4)
-        store_u32(m, work + kAimPoint + i, load_u32(m, kPlayerBlock + i));
-      const uint32_t back = func_80031198(m, kPlayerBlock, work + kapu::kObjPos) & kAngleMask;
+        store_u32(m, work + kAimPoint + i, load_u32(m, kapu::kPl0Pos + i));
+      const uint32_t back = func_80031198(m, kapu::kPl0Pos, work + kapu::kObjPos) & kAngleMask;
       func_8002FFC4(m, work + kAimPoint, work + kAimPos16, back, kLeapReach, 0, 0);
       const int32_t d = int32_t(func_80030374(m, work + kapu::kObjPos, work + kAimPoint));
       const int32_t speed = port::div_s(d, w.get(kCounter) + 1);
@@ -232,7 +234,7 @@ uint32_t St06_beast_spit(module_instance* m, uint32_t work) {
       break;
     case 1: {
       if (cue(w)) sound(m, work, kSoundSpitCue);
-      const int32_t t = turn_to(m, work, kPlayerBlock, kAimTurn);
+      const int32_t t = turn_to(m, work, kapu::kPl0Pos, kAimTurn);
       if (t < -kAimed || t > kAimed || !ended(w)) break;
       const uint32_t o = func_80031418(m);
       // MENDED: with no free work the console kept the object recorded
@@ -291,7 +293,7 @@ uint32_t St06_beast_volley(module_instance* m, uint32_t work) {
       set_flags(w, kFlagAnimate);
       break;
     case 1: {
-      const int32_t t = turn_to(m, work, kPlayerBlock, kAimTurn);
+      const int32_t t = turn_to(m, work, kapu::kPl0Pos, kAimTurn);
       if (t >= -kAimed && t <= kAimed && ended(w)) {
         anim(w, 2);
         w.set(kapu::kObjSubState, 2);
@@ -328,7 +330,7 @@ uint32_t St06_beast_volley_spawn(module_instance* m, uint32_t work) {
     if (n == 0) continue;
     guest_rec s{m, n};
     s.set(kapu::kObjFlags, 1);
-    s.set(kapu::kDetParent, kShotOwner);
+    s.set(kapu::kDetParent, kPl0ModelPoint);
     s.set(kapu::kObjClassSubtype, kShotClass);
     const guest_rec p{m, work + kapu::kObjPartPos + 8 * port::load_u8(m, kVolleyParts + i)};
     s.set(kapu::kObjPosX, p.get(kapu::kSvX));
@@ -415,12 +417,12 @@ uint32_t St06_beast_ram(module_instance* m, uint32_t work) {
       }
       break;
     case 3:
-      turn_to(m, work, kPlayerBlock, kSettleTurn);
+      turn_to(m, work, kapu::kPl0Pos, kSettleTurn);
       settle(m, work);
       if (count_out(w)) w.set(kapu::kObjSubState, 4);
       break;
     case 4:
-      turn_to(m, work, kPlayerBlock, kSettleTurn);
+      turn_to(m, work, kapu::kPl0Pos, kSettleTurn);
       if (ended(w)) {
         w.set(kFlags, (w.get(kFlags) & kFlagsRamEnd) | kFlagDone);
         if (w.get(kHoming) == 0) w.set(kFlags, w.get(kFlags) & kFlagsHomingEnd);

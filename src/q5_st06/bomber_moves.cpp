@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/q5_st06/bomber.h"
 #include "src/q5_st06/imports.h"
@@ -32,8 +33,6 @@ constexpr uint8_t kAnimHeld = 255;
 // The attack run.
 constexpr uint8_t kAnimWingsUp = 5, kAnimCruise = 10;
 constexpr uint32_t kSoundAttack = 233;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
-constexpr uint32_t kPlayerPoint = kapu::kPl00Work + kapu::kObjTarget;
 constexpr uint32_t kSidePoint = kapu::kObjTarget;  // this machine's copy of its first part point
 constexpr uint16_t kSideBox[4] = {2, 9, 4, 0};
 constexpr uint32_t kSideBoxBytes = 8, kSideOutBytes = 16;
@@ -113,7 +112,7 @@ uint32_t St06_bomber_attack_run(module_instance* m, uint32_t work) {
     }
     return 0;
   }
-  copy8(m, kPlayerPos, kPlayerPoint);
+  copy8(m, kapu::kPl0Pos, kapu::kPl0Target);
   copy8(m, work + kapu::kObjPartPos, work + kSidePoint);
   const uint32_t box = f.local(0), out = f.local(kSideBoxBytes);
   for (uint32_t i = 0; i < 4; ++i) port::store_u16(m, box + 2 * i, kSideBox[i]);

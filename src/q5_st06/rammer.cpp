@@ -24,7 +24,6 @@ using port::guest_rec;
 using port::load_u32;
 using port::load_u8;
 
-constexpr uint32_t kClassTablePtr = kapu::kClassRecords960;
 constexpr field<uint8_t> kClassHitPointBase{8};
 constexpr field<uint8_t> kClassTargetPower{10};
 
@@ -76,7 +75,7 @@ constexpr uint8_t kSparkFlags = 5;
 constexpr uint32_t kSparkPos = 56;
 
 uint32_t class_record(module_instance* m, uint32_t work) {
-  return load_u32(m, load_u32(m, kClassTablePtr) + 4 * guest_rec{m, work}.get(kapu::kObjClass));
+  return load_u32(m, load_u32(m, kapu::kClassRecords960) + 4 * guest_rec{m, work}.get(kapu::kObjClass));
 }
 
 void run_table(module_instance* m, uint32_t table, uint32_t index, uint32_t work) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/q5_st06/imports.h"
 #include "src/q5_st06/scene.h"
 #include "src/stage_common/enemy_conventions.h"
@@ -23,7 +24,7 @@ constexpr uint16_t kAnimFirstAfterNone = 0xFF00;
 constexpr uint8_t kAnimNone = 255;
 constexpr uint16_t kColourNormal = 0x4210;
 constexpr int16_t kScaleNormal = 512;
-constexpr uint32_t kWave = 0x800BBCF8;
+using kapu::kSinTable;
 constexpr uint32_t kWaveMask = 63;
 constexpr int32_t kHighUp = -2047;
 constexpr uint32_t kShadowSize = 256, kShadowScale = 512;
@@ -112,7 +113,7 @@ uint32_t St06_flight_cast_script(module_instance* m, uint32_t work, uint32_t e, 
       if (sub == 0 && t == 91) w.set(kCastStep, 1);
       break;
     case 1: {
-      const int32_t bob = int8_t(port::load_u16(m, kWave + 2 * (uint32_t(count) & kWaveMask)) >> 8);
+      const int32_t bob = int8_t(port::load_u16(m, kSinTable + 2 * (uint32_t(count) & kWaveMask)) >> 8);
       set_y(w, w.get(kCastRest) + bob);
       w.set(kCastCounter, count + 1);
       if (sub == 1 && t == 60) {
