@@ -9,7 +9,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/talk_req.h"
-#include "src/q5_st06/imports.h"
+#include "src/q5_st06/townspeople.h"
 
 namespace q5_st06 {
 
@@ -20,20 +20,6 @@ using port::load_u32;
 using port::load_u8;
 using port::store_u32;
 using port::store_u8;
-
-// One set's tables and data: the routines by subtype, the states of each
-// kind, the talk zones, the heading toward the player in the current
-// conversation, the model scale and the talk request's flags.
-struct talker_set {
-  uint32_t routines;
-  uint32_t move_states;
-  uint32_t talk_states;
-  uint32_t move_zone;  // 0: the moving kind cannot be addressed
-  uint32_t talk_zone;
-  uint32_t target_heading;
-  uint16_t scale;
-  uint32_t talk_flags;
-};
 
 namespace {
 
@@ -76,28 +62,6 @@ void call_by(module_instance* m, uint32_t table, uint32_t index, uint32_t work) 
   port::call_address(m, load_u32(m, table + 4 * index), work);
 }
 
-// Restarts the idle animation when asked, else steps the animation.
-void idle_step(module_instance* m, guest_rec& w) {
-  if (w.get(kRestartIdle) != 0) {
-    func_800322A8(m, w.addr, w.get(kIdleAnim), 0);
-    w.set(kRestartIdle, 0);
-  } else {
-    func_80032488(m, w.addr);
-  }
-}
-
-// Turns toward `target` by at most the limit; true once facing it with no
-// camera move under way (else the animation steps).
-bool turned_to(module_instance* m, guest_rec& w, uint32_t target) {
-  const uint32_t d = func_80031D5C(m, target, uint32_t(w.get(kObjHeading)), uint32_t(w.get(kTurnLimit)));
-  w.set(kObjHeading, (uint32_t(w.get(kObjHeading)) + d) & kHeadingMask);
-  if ((d & 0xFFFF) != 0 || func_8003A13C(m) != 0) {
-    func_80032488(m, w.addr);
-    return false;
-  }
-  return true;
-}
-
 void set_up(module_instance* m, const talker_set& c, uint32_t work, uint32_t zone) {
   guest_rec w{m, work};
   w.set(kObjFlags, w.get(kObjFlags) | kObjFlagDrawn);
@@ -138,6 +102,32 @@ void start_idle(module_instance* m, guest_rec& w) {
 
 }  // namespace
 
+void talker_idle_step(module_instance* m, uint32_t work) {
+  guest_rec w{m, work};
+  if (w.get(kRestartIdle) != 0) {
+    func_800322A8(m, work, w.get(kIdleAnim), 0);
+    w.set(kRestartIdle, 0);
+  } else {
+    func_80032488(m, work);
+  }
+}
+
+bool talker_turned_to(module_instance* m, uint32_t work, uint32_t target) {
+  guest_rec w{m, work};
+  const uint32_t d = func_80031D5C(m, target, uint32_t(w.get(kObjHeading)), uint32_t(w.get(kTurnLimit)));
+  w.set(kObjHeading, (uint32_t(w.get(kObjHeading)) + d) & kHeadingMask);
+  if ((d & 0xFFFF) != 0 || func_8003A13C(m) != 0) {
+    func_80032488(m, work);
+    return false;
+  }
+  return true;
+}
+
+void talker_release_player(module_instance* m) {
+  store_u8(m, kapu::kPl0ActionFlags, load_u8(m, kapu::kPl0ActionFlags) & ~uint32_t(kPlayerHeld));
+  store_u8(m, kapu::kPl0Flags, load_u8(m, kapu::kPl0Flags) | kObjFlagDrawn);
+}
+
 /// Every frame: the colour, the shadow, the kind's routine by subtype and
 /// the draw-list entry (its talking mode while in a conversation).
 uint32_t St06_talker_main(module_instance* m, const talker_set& c, uint32_t work) {
@@ -146,8 +136,9 @@ uint32_t St06_talker_main(module_instance* m, const talker_set& c, uint32_t work
   w.set(kColour, kNormalColour);
   if (w.get(kObjFlags) & kObjFlagDrawn) func_8002C8CC(m, work, kShadowSize, kShadowDepth, 0);
   // QUIRK: the subtype indexes the table unchecked.
-  call_by(m, c.routines, w.get(kapu::kObjSubtype), work);
-  func_80051B68(m, work, w.get(kTalking) != 0 ? kDrawTalking : kDrawPlain, uint32_t(-1), 0);
+  call_by(m, c.routines, w.get(kapu::kObjSubtype) & c.subtype_mask, work);
+  const bool talking = w.get(field<uint8_t>{c.talking}) != 0;
+  func_80051B68(m, work, talking ? kDrawTalking : kDrawPlain, uint32_t(-1), 0);
   return 0;
 }
 
@@ -178,7 +169,7 @@ uint32_t St06_talker_move(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   func_8002FEA4(m, work, uint32_t(w.get(kapu::kObjVelX)), 0, 0);
-  idle_step(m, w);
+  talker_idle_step(m, work);
   return 0;
 }
 
@@ -197,7 +188,7 @@ uint32_t St06_talker_wait(module_instance* m, const talker_set& c, uint32_t work
   fn_frame f(m, 16);
   guest_rec w{m, work};
   if (load_u32(m, kapu::kPl0ExamineTarget) != work) {
-    idle_step(m, w);
+    talker_idle_step(m, work);
     return 0;
   }
   store_u32(m, kapu::kPl0ExamineTarget, 0);
@@ -220,7 +211,7 @@ uint32_t St06_talker_wait(module_instance* m, const talker_set& c, uint32_t work
 uint32_t St06_talker_turn_to(module_instance* m, const talker_set& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (!turned_to(m, w, port::load_u16(m, c.target_heading))) return 0;
+  if (!talker_turned_to(m, work, port::load_u16(m, c.target_heading))) return 0;
   func_80063BC8(m, work + kObjPos, c.talk_flags, kTalkWindow, w.get(kMessage));
   func_800322A8(m, work, kAnimTalk, 0);
   w.set(kTalking, 1);
@@ -247,22 +238,26 @@ uint32_t St06_talker_talk_wait(module_instance* m, uint32_t work) {
 uint32_t St06_talker_turn_back(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (!turned_to(m, w, uint32_t(w.get(kHomeHeading)))) return 0;
+  if (!talker_turned_to(m, work, uint32_t(w.get(kHomeHeading)))) return 0;
   // QUIRK: the rest animation stays until the idle animation is asked for
   // again (+13).
   func_800322A8(m, work, kAnimRest, 0);
   w.set(kTalking, 0);
-  store_u8(m, kapu::kPl0ActionFlags, load_u8(m, kapu::kPl0ActionFlags) & ~uint32_t(kPlayerHeld));
-  store_u8(m, kapu::kPl0Flags, load_u8(m, kapu::kPl0Flags) | kObjFlagDrawn);
+  talker_release_player(m);
   w.set(kObjState, kStateWait);
   return 0;
 }
 
 namespace {
 
-constexpr talker_set kSet1{0x801251B8, 0x80125198, 0x801251A4, 0, 0x801251C0, 0x8012BA30, 512, 3};
-constexpr talker_set kSet2{0x801253F0, 0x801253D0, 0x801253DC, 0x801253F8, 0x801253F8, 0x8012BA70, 512, 3};
-constexpr talker_set kSet3{0x80125438, 0x80125418, 0x80125424, 0x80125440, 0x80125440, 0x8012BA88, 471, 1};
+constexpr uint8_t kWholeSubtype = 0xFF;
+constexpr uint32_t kTalkingByte = 9;
+constexpr talker_set kSet1{0x801251B8, 0x80125198, 0x801251A4, 0,          0x801251C0, 0x8012BA30,
+                           512,        3,          kWholeSubtype, kTalkingByte};
+constexpr talker_set kSet2{0x801253F0, 0x801253D0, 0x801253DC, 0x801253F8, 0x801253F8, 0x8012BA70,
+                           512,        3,          kWholeSubtype, kTalkingByte};
+constexpr talker_set kSet3{0x80125438, 0x80125418, 0x80125424, 0x80125440, 0x80125440, 0x8012BA88,
+                           471,        1,          kWholeSubtype, kTalkingByte};
 
 }  // namespace
 
