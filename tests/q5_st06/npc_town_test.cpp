@@ -1,0 +1,158 @@
+// The square's copy of the town NPC family on its own tables: the
+// activation box, the talk check and its draw type, the walk choice at a
+// leg's start, kind 73's long idle gesture and the blocked walker's turn
+// back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace npc_town_test {
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kMain = 0x80109544;
+constexpr uint32_t kBehaviours = 0x80124F04;
+constexpr uint32_t kWalkChoose = 0x80109958;
+constexpr uint32_t kIdleGesture = 0x801097CC;
+constexpr uint32_t kWalkBlocked = 0x80109EC8;
+constexpr uint32_t kChoices = 0x80124FA4;
+constexpr uint32_t kAfterWalk = 0x80124FE4;
+constexpr uint32_t kPlayerX = 0x800B51C4, kPlayerZ = 0x800B51C8;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kBehaviour = 0x801E0100;
+
+class St06NpcTownTest : public port_test::OverlayTest {
+ protected:
+  St06NpcTownTest() : OverlayTest({&q5_st06::kModule}) {
+    load(&q5_st06::kModule);
+    answer_import("rand", [this](const port_test::import_call&) {
+      const uint32_t r = draws.empty() ? 0u : draws.front();
+      if (!draws.empty()) draws.pop_front();
+      return r;
+    });
+    answer_import("func_80030058", [this](const port_test::import_call& c) {
+      fill(c.args[0], 12, 0);
+      return 0u;
+    });
+    for (const char* quiet : {"func_80048E6C", "func_80032488", "func_800322A8", "func_8002C8CC",
+                              "func_80051B68", "func_8002FEA4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 960, 0);
+    poke8(kWork + 0, 1);
+    poke16(kWork + 872, 5000);
+    poke32(kTalkTarget, 0);
+    for (uint32_t i = 0; i < 9; ++i) poke32(kBehaviours + 4 * i, kBehaviour + 0x10 * i);
+  }
+  void put_player(int32_t x, int32_t z) {
+    poke16(kPlayerX, uint32_t(x));
+    poke16(kPlayerZ, uint32_t(z));
+  }
+  std::vector<uint32_t> routines() const {
+    std::vector<uint32_t> out;
+    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
+    return out;
+  }
+  std::deque<uint32_t> draws;
+};
+
+// The NPC runs only while -range <= NPC - player < range on x and z.
+TEST_F(St06NpcTownTest, TheActivationTestIsABox) {
+  struct {
+    int32_t px, pz;
+    bool runs;
+  } cases[] = {{-5000, 0, false}, {5000, 0, true},  {-4999, 0, true},
+               {0, -5000, false}, {0, 5000, true},  {4000, 4000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.px << " " << c.pz);
+    address_calls.clear();
+    import_calls.clear();
+    put_player(c.px, c.pz);
+    call(kMain, kWork);
+    EXPECT_EQ(routines(), c.runs ? std::vector<uint32_t>{kBehaviour} : std::vector<uint32_t>{});
+    EXPECT_EQ(calls_of("func_80051B68").size(), c.runs ? 1u : 0u);
+  }
+}
+
+// Addressed, the NPC takes its kind's talk behaviour that frame and is
+// drawn with type 3 instead of 1.
+TEST_F(St06NpcTownTest, TheTalkCheckSwitchesBehaviourAndDrawType) {
+  struct {
+    uint8_t kind;
+    bool addressed;
+    uint32_t behaviour, draw;
+  } cases[] = {{0, false, 0, 1}, {0, true, 4, 3}, {73, true, 8, 3}, {52, true, 6, 3}, {17, true, 7, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.addressed);
+    import_calls.clear();
+    address_calls.clear();
+    put_player(0, 0);
+    poke8(kWork + 2, c.kind);
+    poke8(kWork + 9, 0);
+    poke16(kWork + 840, 2);
+    poke32(kTalkTarget, c.addressed ? kWork : 0);
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(routines(), std::vector<uint32_t>{kBehaviour + 0x10 * c.behaviour});
+    EXPECT_EQ(peek16(kWork + 840), c.addressed ? 4u : 2u);
+    ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
+    EXPECT_EQ(calls_of("func_80051B68")[0].args[1], c.draw);
+  }
+}
+
+// A choice of 2 or more at a leg's start only sets the walk timer and
+// chooses again.
+TEST_F(St06NpcTownTest, AChoiceOfTwoAtTheLegsStartChoosesAgain) {
+  fill(kChoices, 64, 2);
+  fill(kAfterWalk, 16, 33);
+  poke8(kWork + 10, 1);
+  poke16(kWork + 862, 40);
+  poke16(kWork + 870, 40);
+  draws = {5, 5};
+  call(kWalkChoose, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 848), 33u);
+}
+
+// Kind 73 holds its idle gesture 120 frames, the others one.
+TEST_F(St06NpcTownTest, Kind73HoldsItsIdleGesture120Frames) {
+  for (uint8_t kind : {73, 5}) {
+    SCOPED_TRACE(int(kind));
+    poke8(kWork + 2, kind);
+    poke8(kWork + 10, 1);
+    poke16(kWork + 848, 1);
+    call(kIdleGesture, kWork);
+    EXPECT_EQ(peek16(kWork + 848), kind == 73 ? 120u : 1u);
+    EXPECT_EQ(peek8(kWork + 10), 2u);
+  }
+}
+
+// Blocked by the player: a turn back once more than 5 frames of the leg
+// are walked, else another 60 frames of waiting; gone: choose again.
+TEST_F(St06NpcTownTest, TheBlockedWalkerTurnsBackOnlyAfterFiveFrames) {
+  struct {
+    int16_t left;
+    bool near;
+    uint8_t step;
+    uint16_t timer;
+  } cases[] = {{34, true, 4, 0}, {35, true, 9, 60}, {40, true, 9, 60}, {10, false, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    put_player(c.near ? 0 : 900, 0);
+    poke8(kWork + 10, 9);
+    poke16(kWork + 848, 1);
+    poke16(kWork + 870, 40);
+    poke16(kWork + 862, uint32_t(c.left));
+    poke16(kWork + 86, 0x1100);
+    call(kWalkBlocked, kWork);
+    EXPECT_EQ(peek8(kWork + 10), c.step);
+    EXPECT_EQ(peek16(kWork + 848), c.timer);
+    if (c.step == 4) EXPECT_EQ(peek16(kWork + 100), 0x900u);
+  }
+}
+
+}  // namespace npc_town_test
