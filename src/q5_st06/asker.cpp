@@ -32,8 +32,8 @@ constexpr stage_common::talk_point kTalkPoint{0x8012BA60};
 constexpr stage_common::obj_main_anim kForms{0x801253BC, 3, 48, 9};
 constexpr uint32_t kTalkZone = 0x801253C4;
 
-constexpr uint32_t kEventActive = kapu::kEventState;
-constexpr uint32_t kEventCut = kapu::kEventState + 9;
+using kapu::kEventActive;
+using kapu::kEventCut1Byte;
 constexpr uint32_t kFieldStep = 0x800C1B11;  // the field-play sub-mode's step
 constexpr uint8_t kFieldRunning = 2;
 constexpr uint32_t kWindow0Running = 0x08000000;
@@ -110,7 +110,7 @@ uint32_t St06_asker_scene(module_instance* m, uint32_t work) {
     hand_over(w);
     return 0;
   }
-  const uint8_t cut = load_u8(m, kEventCut);
+  const uint8_t cut = load_u8(m, kEventCut1Byte);
   switch (w.get(kObjState)) {
     case 0:
       St06_asker_init(m, work);

@@ -30,8 +30,8 @@ using kapu::kObjState;
 
 constexpr stage_common::talk_point kTalkPoint{0x8012BA20};
 constexpr uint32_t kRecord = 0x8012518C;
-constexpr uint32_t kEventActive = kapu::kEventState;
-constexpr uint32_t kEventCut = kapu::kEventState + 9;
+using kapu::kEventActive;
+using kapu::kEventCut1Byte;
 constexpr uint32_t kEventTimer = kapu::kEventState + 28;
 constexpr uint32_t kWindow0Open = 0x08;  // in the text flags byte
 
@@ -168,7 +168,7 @@ uint32_t St06_bystander_event(module_instance* m, uint32_t work) {
       w.set(kObjState, 1);
       break;
     case 1:
-      if (load_u8(m, kEventCut) != 2) break;
+      if (load_u8(m, kEventCut1Byte) != 2) break;
       player_shown(m, false);
       w.set(kObjState, 2);
       break;
@@ -203,7 +203,7 @@ uint32_t St06_bystander_event(module_instance* m, uint32_t work) {
       say(m, w, 47);
       break;
     case 14:
-      if (load_u8(m, kEventCut) == 6) w.set(kObjState, 15);
+      if (load_u8(m, kEventCut1Byte) == 6) w.set(kObjState, 15);
       break;
     case 15:
       if (!turned_to_player(m, w)) break;

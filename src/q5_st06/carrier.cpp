@@ -21,8 +21,8 @@ using kapu::kObjState;
 
 constexpr uint32_t kCarriedStates = 0x80125538;
 constexpr uint32_t kCarrierStates = 0x80125554;
-constexpr uint32_t kCastSlot0 = kapu::kEventState + kapu::kEvCast;
-constexpr uint32_t kCastSlot1 = kCastSlot0 + 4;
+using kapu::kEventCastSlots;
+constexpr uint32_t kCastSlot1 = kEventCastSlots + 4;
 
 constexpr field<uint8_t> kPhase{9};
 constexpr field<uint8_t> kFlagTimer{10};
@@ -163,7 +163,7 @@ uint32_t St06_carried_rise(module_instance* m, uint32_t work) {
 /// State 4: hangs 38 units below cast slot 0's work.
 uint32_t St06_carried_hang(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  const uint32_t c = load_u32(m, kCastSlot0);
+  const uint32_t c = load_u32(m, kEventCastSlots);
   if (c != 0) {
     copy8(m, c + kapu::kObjPos, work + kapu::kObjPos);
     hang_below(m, c, work);
@@ -177,7 +177,7 @@ uint32_t St06_carried_hang(module_instance* m, uint32_t work) {
 uint32_t St06_carried_shake(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t c = load_u32(m, kCastSlot0);
+  const uint32_t c = load_u32(m, kEventCastSlots);
   if (c != 0) {
     guest_rec h{m, c};
     w.set(kapu::kObjPos16Z, h.get(kapu::kObjPos16Z));

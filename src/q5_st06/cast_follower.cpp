@@ -17,7 +17,7 @@ using port::guest_rec;
 using port::load_u32;
 using port::store_u32;
 
-constexpr uint32_t kCastMember0 = kapu::kEventState + kapu::kEvCast;
+using kapu::kEventCastSlots;
 constexpr uint32_t kScaleVector = 0x8012B838;
 constexpr uint32_t kDrawPos = 172;
 constexpr uint32_t kMatrix = kapu::kDetMatrix;
@@ -51,7 +51,7 @@ uint32_t St06_cast_follower_init(module_instance* m, uint32_t work) {
   // MENDED: the console read the empty slot's work at address 0; an empty
   // slot leaves the position as placed
   // (St06CastFollowerTest.AnEmptyCastSlotIsNotFollowed).
-  const uint32_t member = load_u32(m, kCastMember0);
+  const uint32_t member = load_u32(m, kEventCastSlots);
   if (member != 0) take_position(m, member, work);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kFlagsShown);
   func_8002F9C4(m, work, 0);
@@ -70,7 +70,7 @@ uint32_t St06_cast_follower_init(module_instance* m, uint32_t work) {
 /// Follows the cast member, drawn where it stands, unrotated.
 uint32_t St06_cast_follower_follow(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  const uint32_t member = load_u32(m, kCastMember0);
+  const uint32_t member = load_u32(m, kEventCastSlots);
   if (member == 0) return 0;
   take_position(m, member, work);
   copy8(m, member + kapu::kObjPos, work + kDrawPos);
@@ -82,7 +82,7 @@ uint32_t St06_cast_follower_follow(module_instance* m, uint32_t work) {
 uint32_t St06_cast_follower_shake(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const uint32_t member = load_u32(m, kCastMember0);
+  const uint32_t member = load_u32(m, kEventCastSlots);
   if (member == 0) return 0;
   take_position(m, member, work);
   const uint8_t t = w.get(kShakePhase);

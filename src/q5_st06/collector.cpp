@@ -46,7 +46,7 @@ constexpr field<uint8_t> kRestartAnim{13};
 constexpr field<uint8_t> kRestartWhich{14};
 constexpr field<int16_t> kHomeHeading = kapu::kObjPrevAngleY;
 
-constexpr uint32_t kEnteredNumber = 0x800987E0;
+using kapu::kMojiAmount;  // the number the player entered
 constexpr uint32_t kFlagAsked = 562, kFlagPaidFixed = 563;
 constexpr int32_t kFixedPayment = 1500;
 constexpr uint32_t kNoMoney = 0xFFFFFFFF;
@@ -170,7 +170,7 @@ bool talk_step(module_instance* m, guest_rec& w) {
   }
   if (step >= kStepAmount && step < kStepAmount + kFundCount) {
     const fund& f = kFunds[step - kStepAmount];
-    const uint32_t v = load_u32(m, kEnteredNumber);
+    const uint32_t v = load_u32(m, kMojiAmount);
     if (v != 0) {
       store_u32(m, f.counter, load_u32(m, f.counter) + v);
       func_80043294(m, uint32_t(-int32_t(v)), 0, 1);

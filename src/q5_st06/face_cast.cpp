@@ -37,7 +37,7 @@ using port::load_u32;
 
 constexpr uint32_t kSequences = 0x801255A0;
 constexpr uint32_t kCircleAngle = 0x8012BA98;
-constexpr uint32_t kStepFrames = kapu::kEventState + 16;
+using kapu::kEventStepCount;  // the frames the step has run
 constexpr uint32_t kBlock = 1248;  // the face's two cell channels
 constexpr stage_common::cast_uv_script16_tables kScripts{0x801257A4, 0x80125810};
 constexpr stage_common::cast_uv_grid kGrid42x64{0x3FFF, 42, 64, 6};
@@ -160,7 +160,7 @@ uint32_t St06_face_cast_seq(module_instance* m, const face_seq& c, uint32_t work
     if (c.number == 14) func_80032488(m, work);
     w.set(kStarted, w.get(kStarted) + 1);
   }
-  const int32_t frame = int32_t(load_u32(m, kStepFrames));
+  const int32_t frame = int32_t(load_u32(m, kEventStepCount));
   for (uint32_t i = 0; i < c.cue_count; ++i) {
     if (frame != c.cues[i].frame) continue;
     if (c.cues[i].pair == kHoldCue) {

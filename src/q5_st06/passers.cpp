@@ -27,8 +27,8 @@ using port::guest_rec;
 using port::load_u8;
 using kapu::kObjState;
 
-constexpr uint32_t kFadeRunning = kapu::kFadeState + kapu::kFadeWord.offset;
-constexpr uint32_t kSubCut = kapu::kEventState + 9;
+using kapu::kFadeRunning;
+using kapu::kEventCut1Byte;  // the sub-cut
 constexpr uint8_t kWindow0Open = 0x08;
 
 constexpr field<uint8_t> kStep = kapu::kObjBehaviour;
@@ -130,7 +130,7 @@ uint32_t St06_passer_run(module_instance* m, uint32_t work) {
       break;
     case 3:
       // QUIRK: the sub-cut alone is tested, whatever the cut.
-      if (load_u8(m, kSubCut) != kJumpCut) break;
+      if (load_u8(m, kEventCut1Byte) != kJumpCut) break;
       w.set(kSpeed, kSecondSpeed);
       jump(w, kJumpZ);
       w.set(kTimer, kSecondWalk);
@@ -184,7 +184,7 @@ uint32_t St06_passer2_run(module_instance* m, uint32_t work) {
   }
   // QUIRK: the first walk tests sub-cut 2 every frame too, and the jump
   // adds 1 to the step instead of setting 4.
-  if ((step == 2 || step == 3) && load_u8(m, kSubCut) == kJumpCut) {
+  if ((step == 2 || step == 3) && load_u8(m, kEventCut1Byte) == kJumpCut) {
     MojiTaskExec2(m, 0, kMsgJump);
     w.set(kSpeed, kSecondSpeed);
     jump(w, kJumpZ2);

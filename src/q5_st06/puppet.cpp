@@ -19,7 +19,7 @@ using port::load_u32;
 using kapu::kObjState;
 
 constexpr uint32_t kStates = 0x8012556C;
-constexpr uint32_t kStepFrames = kapu::kEventState + 16;
+using kapu::kEventStepCount;  // the frames the step has run
 constexpr uint32_t kMouthBeat = 4;  // the mouth changes every 4 frames
 
 constexpr field<uint8_t> kDrawSwitch = kapu::kObjBehaviour;
@@ -73,7 +73,7 @@ uint32_t St06_puppet_pose(module_instance* m, uint32_t work) {
     w.set(kObjState, 1);
   }
   stage_common::save_previous_position(m, work);
-  w.set(kMouthCell, (load_u32(m, kStepFrames) & kMouthBeat) ? kMouthOpen : kMouthShut);
+  w.set(kMouthCell, (load_u32(m, kEventStepCount) & kMouthBeat) ? kMouthOpen : kMouthShut);
   func_80032488(m, work);
   return 0;
 }

@@ -26,8 +26,8 @@ using kapu::kObjState;
 constexpr uint32_t kStates = 0x80125480;
 constexpr uint32_t kAnimRecs = 0x801254A4;  // animation, argument, hold frames, -
 constexpr uint32_t kCues = 0x801254C8;      // sub-cut (255 ends), -, step frame
-constexpr uint32_t kSubCut = kapu::kEventState + 9;
-constexpr uint32_t kStepFrames = kapu::kEventState + 16;
+using kapu::kEventCut1Byte;  // the sub-cut
+using kapu::kEventStepCount;
 
 constexpr field<uint8_t> kStarted = kapu::kObjBehaviour;
 constexpr field<uint8_t> kHoldCount{12};
@@ -84,8 +84,8 @@ uint32_t St06_speaker_mouth(module_instance* m, uint32_t work) {
   // QUIRK: the index only grows, so a cue whose moment passes unmatched
   // blocks all later cues.
   const uint8_t sub_cut = cue.get(kCueSubCut);
-  if (sub_cut != kCueEnd && sub_cut == load_u8(m, kSubCut) &&
-      cue.get(kCueFrame) == int32_t(load_u32(m, kStepFrames))) {
+  if (sub_cut != kCueEnd && sub_cut == load_u8(m, kEventCut1Byte) &&
+      cue.get(kCueFrame) == int32_t(load_u32(m, kEventStepCount))) {
     w.set(kMouthFrame, 0);
     w.set(kCueIndex, d + 1);
     w.set(kTalking, w.get(kTalking) == 0 ? 1 : 0);
@@ -124,7 +124,7 @@ uint32_t St06_speaker_wait_cut(module_instance* m, uint32_t work) {
   } else {
     stage_common::save_previous_position(m, work);
     func_80032488(m, work);
-    if (load_u8(m, kSubCut) == kCutGo) next_state(w);
+    if (load_u8(m, kEventCut1Byte) == kCutGo) next_state(w);
   }
   shadow(m, work);
   return 0;

@@ -31,7 +31,7 @@ constexpr uint32_t kFlagHandOver = 511;
 constexpr uint32_t kEvent8 = 8;
 using kapu::kEventVariant;
 constexpr uint32_t kEvent28 = 28, kEvent96 = 96, kEvent97 = 97;
-constexpr uint32_t kCastSlot0 = kapu::kEventState + kapu::kEvCast;
+using kapu::kEventCastSlots;
 
 // The player boxes: origin x, z (signed) and width, depth in map cells.
 constexpr uint32_t kEvent8Box = 0x80114F2C;   // 512-unit cells
@@ -214,15 +214,15 @@ uint32_t St03_room_event8_b(module_instance* m, uint32_t room_work) {
       break;
     case 4: {
       // Event 96 clears the cast table; its slot 0 is kept for it.
-      const uint32_t cast0 = load_u32(m, kCastSlot0);
+      const uint32_t cast0 = load_u32(m, kEventCastSlots);
       func_8001DDE4(m, kEvent96);
-      store_u32(m, kCastSlot0, cast0);
+      store_u32(m, kEventCastSlots, cast0);
       a.set(kStep, 5);
       break;
     }
     case 5: {
       if (!flag(m, 69)) break;
-      const uint32_t w = load_u32(m, kCastSlot0);
+      const uint32_t w = load_u32(m, kEventCastSlots);
       if (w != 0 && load_u8(m, w) != 0) func_80031824(m, w);
       func_8001DDE4(m, kEvent97);
       Sce_flag_on(m, 70);

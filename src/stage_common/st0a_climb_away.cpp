@@ -12,7 +12,7 @@ namespace stage_common {
 namespace {
 
 // Event_state's cut byte and the frames of the current cut.
-constexpr uint32_t kCut = 0x800C4C51;
+using kapu::kEventCut1Byte;
 // The frames the event has run.
 using kapu::kEventStepCount;
 constexpr uint32_t kGoCut = 4;
@@ -48,7 +48,7 @@ uint32_t St0a_climb_away_actor(module_instance* m, uint32_t work) {
       w.set(kapu::kObjState, 1);
       break;
     case 1:
-      if (port::load_u8(m, kCut) == kGoCut) {
+      if (port::load_u8(m, kEventCut1Byte) == kGoCut) {
         w.set(kapu::kObjState, 2);
         w.set(kForward, uint32_t(kStartForward));
         w.set(kClimb, uint32_t(kStartClimb));

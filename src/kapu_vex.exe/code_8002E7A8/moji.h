@@ -160,6 +160,7 @@ constexpr uint32_t kSoundCancel = 131;
 
 // ---- the shared list and the message parameters -----------------------------
 
+constexpr uint32_t kMojiAmount = 0x800987E0;  // the number the amount entry holds
 constexpr uint32_t kMojiItemList = 0x800BE2F8;  // 128 entries, 255 = empty
 constexpr uint32_t kMojiItemListEntries = 128;
 constexpr uint32_t kMojiListEmpty = 255;

@@ -10,7 +10,6 @@
 namespace kapu {
 namespace {
 
-constexpr uint32_t kAmount = 0x800987E0;
 constexpr uint32_t kAmountBlink = 0x800986E8;
 constexpr uint32_t kAmountBlinkStep = 0x800986EC;
 constexpr uint32_t kDigits = 10;
@@ -86,7 +85,7 @@ uint32_t Moji_cmd_amount_entry(module_instance* m, uint32_t w) {
     uint32_t a = r.get(kMwAnswer);
     int32_t step = 0;
     if (pressed & kPadCross) {
-      if (load_u32(m, kAmount) == 0) {
+      if (load_u32(m, kMojiAmount) == 0) {
         moji_menu_sound(m, kSoundNothingEntered);
       } else {
         moji_menu_sound(m, kSoundConfirm);
@@ -94,7 +93,7 @@ uint32_t Moji_cmd_amount_entry(module_instance* m, uint32_t w) {
       }
     } else if (pressed & kPadTriangle) {
       moji_menu_sound(m, kSoundCancel);
-      store_u32(m, kAmount, 0);
+      store_u32(m, kMojiAmount, 0);
       complete = true;
     } else if (pressed & kPadRight) {
       ++a;
@@ -131,7 +130,7 @@ uint32_t Moji_cmd_amount_entry(module_instance* m, uint32_t w) {
   r.set(kMwEntryLetter, letter);
 
   if (complete) {
-    cells_show(m, rp, n, load_u32(m, kAmount));
+    cells_show(m, rp, n, load_u32(m, kMojiAmount));
     for (uint32_t k = 0; k < n; ++k) store_u8(m, cell_brightness(rp, n, k), kBrightDone);
     r.set(kMwReadPtr, rp + 2);
     r.set(kMwFlags, r.get(kMwFlags) | kMwCursorDrawn);
@@ -152,13 +151,13 @@ uint32_t Moji_cmd_amount_entry(module_instance* m, uint32_t w) {
   uint32_t amount = 0;
   for (uint32_t k = 0; k + 1 < n; ++k)
     amount = amount * 10 + (load_u8(m, cell_glyph(rp, n, k)) - digit_glyph(m, 0));
-  store_u32(m, kAmount, amount);
+  store_u32(m, kMojiAmount, amount);
   uint32_t limit = load_u32(m, kMojiParamAmount);
   uint32_t money = load_u32(m, kMoney);
   if (money < limit) limit = money;
   if (limit < amount) {
     cells_show(m, rp, n, limit);
-    store_u32(m, kAmount, limit);
+    store_u32(m, kMojiAmount, limit);
     r.set(kMwEntryLetter, load_u8(m, cell_glyph(rp, n, a)) - digit_glyph(m, 0));
   }
   r.set(kMwFlags, r.get(kMwFlags) | kMwCursorDrawn);
