@@ -285,7 +285,8 @@ uint32_t St06_room_object_scene_on(module_instance* m, uint32_t) {
 }  // namespace q5_st06
 
 using namespace q5_st06;
-using stage_common::Sce_flag_on_511;
+// Puts the room into scene mode (flag 511): the stage library's routine.
+constexpr auto Stage_scene_mode_on = stage_common::Sce_flag_on_511;
 
 PORT_GAME_FILE(room_routines,
     PORT_FN(0x80100804, St06_room_group0_event13),
@@ -302,5 +303,4 @@ PORT_GAME_FILE(room_routines,
     PORT_FN(0x80100F44, St06_room_group7),
     PORT_FN(0x80100FD4, St06_room_event89_scene_on),
     PORT_FN(0x80101084, St06_room_object_scene_on),
-    // Puts the room into scene mode (flag 511): the stage library's routine.
-    PORT_FN(0x801010C4, Sce_flag_on_511))
+    PORT_FN(0x801010C4, Stage_scene_mode_on))

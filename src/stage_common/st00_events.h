@@ -51,6 +51,10 @@ struct step_cue {
 };
 
 uint32_t St00_scene_event(module_instance* m, const st00_scene& c, uint32_t ev);
+// The three scenes' event routines, each a copy over its scene's record.
+constexpr auto St00_opening_event = St00_scene_event;
+constexpr auto St00_defeat_event = St00_scene_event;
+constexpr auto St00_closing_event = St00_scene_event;
 uint32_t St00_step_cue(module_instance* m, const step_cue& c, uint32_t ev);
 uint32_t St00_step_empty(module_instance* m, uint32_t ev);
 
