@@ -85,7 +85,7 @@ TEST_F(St05CarrierTest, TheThirdCarrierCreatesTheBallForTheSecondGunner) {
     ball = c.ball;
     call(kCarrierInit, kCarrier);
     EXPECT_EQ(peek32(kBallWord), c.ball_word);
-    if (c.ball != 0) EXPECT_EQ(peek8(kBall + 2), 13u);
+    if (c.ball != 0) { EXPECT_EQ(peek8(kBall + 2), 13u); }
     EXPECT_EQ(peek8(kOtherGunner + 15), c.held ? 0x40u : 0u);
   }
 }

@@ -100,7 +100,7 @@ TEST_F(St05GunnerTest, TheDeathSetsTheCrewLooseAndDropsTheBall) {
     while (peek8(g + 0) != 0 && frame < 100) {
       call(kGunDie, g);
       ++frame;
-      if (frame == 17) EXPECT_EQ(count(228), 0u);
+      if (frame == 17) { EXPECT_EQ(count(228), 0u); }
       if (frame == 18) {
         EXPECT_EQ(count(228), 1u);
         EXPECT_EQ(peek8(crew + 8), 0u);

@@ -145,7 +145,7 @@ TEST_F(St06BeastActionsTest, RamCueWithoutAWallOrWhenHitGoesToRecovery) {
     call(kRam, kWork);
     EXPECT_EQ(peek8(kWork + 10), r.sub_after);
     EXPECT_EQ(calls_of("Swing_Camera2").size(), r.strikes);
-    if (r.sub_after == 3) EXPECT_EQ(peek16(kWork + 1088) & 0xC0, 0xC0u);
+    if (r.sub_after == 3) { EXPECT_EQ(peek16(kWork + 1088) & 0xC0, 0xC0u); }
   }
 }
 

@@ -172,7 +172,7 @@ TEST_F(St06BomberTest, HeightKeepingStopsWhenShotDownOrSwitchedOff) {
     ground = 0;
     call(kActive, kWork);
     EXPECT_EQ(count("func_80048E6C"), r.probes);
-    if (r.probes != 0) EXPECT_EQ(peek_s16(kWork + 22), r.distance < 2048 ? -284 : -316);
+    if (r.probes != 0) { EXPECT_EQ(peek_s16(kWork + 22), r.distance < 2048 ? -284 : -316); }
   }
 }
 

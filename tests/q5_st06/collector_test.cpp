@@ -229,7 +229,7 @@ TEST_F(St06CollectorTest, TheFixedPaymentNeeds1500) {
     const bool paid = c.step == 9 && c.messages == std::vector<uint32_t>{105};
     EXPECT_EQ(args("func_80043294"), paid ? std::vector<uint32_t>{uint32_t(-1500)} : std::vector<uint32_t>{});
     EXPECT_EQ(args("Sce_flag_on"), paid ? std::vector<uint32_t>{563} : std::vector<uint32_t>{});
-    if (c.messages == std::vector<uint32_t>{103}) EXPECT_EQ(args("func_8005C224"), std::vector<uint32_t>{1500});
+    if (c.messages == std::vector<uint32_t>{103}) { EXPECT_EQ(args("func_8005C224"), std::vector<uint32_t>{1500}); }
   }
 }
 

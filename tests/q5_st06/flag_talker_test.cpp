@@ -180,7 +180,7 @@ TEST_F(St06FlagTalkerTest, TheWalkEndsInsideTheRadiusWithFootstepsOnEventFrames)
     turn = 4000;
     call(kWalkTo, kWork);
     EXPECT_EQ(calls_of("Sound_call").size(), fr.event ? 1u : 0u);
-    if (fr.event) EXPECT_EQ(calls_of("Sound_call")[0].args[0], 215u);
+    if (fr.event) { EXPECT_EQ(calls_of("Sound_call")[0].args[0], 215u); }
     const port_test::call_words t = calls_of("func_80031BEC")[0].args;
     EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4), (std::vector<uint32_t>{kWork + 20, kWaypoints + 8, 100, 64}));
     EXPECT_EQ(peek16(kWork + 86), 4u) << "the heading wraps within 12 bits";

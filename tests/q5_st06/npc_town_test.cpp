@@ -151,7 +151,7 @@ TEST_F(St06NpcTownTest, TheBlockedWalkerTurnsBackOnlyAfterFiveFrames) {
     call(kWalkBlocked, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.step);
     EXPECT_EQ(peek16(kWork + 848), c.timer);
-    if (c.step == 4) EXPECT_EQ(peek16(kWork + 100), 0x900u);
+    if (c.step == 4) { EXPECT_EQ(peek16(kWork + 100), 0x900u); }
   }
 }
 

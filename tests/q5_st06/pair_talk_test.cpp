@@ -97,7 +97,7 @@ TEST_F(St06EventsTest, PairStep0WaitsForFieldPlayAndBothActorsStates) {
     call(kPairEvent, kEventState);
     EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100}) << "the script step runs";
     EXPECT_EQ(step2(), c.moves ? 1u : 0u);
-    if (c.moves) EXPECT_EQ(peek32(kEventState + 164), 0x80122754u);
+    if (c.moves) { EXPECT_EQ(peek32(kEventState + 164), 0x80122754u); }
   }
 }
 
@@ -119,7 +119,7 @@ TEST_F(St06EventsTest, PairSpeakerAnimatesOnTheTextCue) {
     call(kPairEvent, kEventState);
     EXPECT_EQ(peek8(kCastWorks + 172), c.anim0);
     EXPECT_EQ(peek8(kCastWorks + 0x400 + 172), c.anim1);
-    if (c.anim0) EXPECT_EQ(peek8(kCastWorks + 173), 255u);
+    if (c.anim0) { EXPECT_EQ(peek8(kCastWorks + 173), 255u); }
   }
 }
 

@@ -157,7 +157,7 @@ TEST_F(St06RoomRoutinesTest, PairOrEventRoutinesPickByFlags) {
     call(c.routine, kRoomWork);
     EXPECT_EQ(events(), c.events);
     EXPECT_EQ(calls_of("func_80031418").size(), c.pair ? 2u : 0u);
-    if (c.flag_on) EXPECT_TRUE(flag(c.flag_on));
+    if (c.flag_on) { EXPECT_TRUE(flag(c.flag_on)); }
     EXPECT_EQ(peek8(kRoomStep), 255u);
     call(c.routine, kRoomWork);
     EXPECT_EQ(events(), c.events) << "once per visit";

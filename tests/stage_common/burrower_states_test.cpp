@@ -85,7 +85,7 @@ TEST_F(BurrowerStatesTest, TheSinkGoesFlatUnderTheFloor) {
   while (frames < 40 && (peek16(w + kFlags) & 1) == 0) {
     call(kSink, w);
     heights.push_back(int16_t(peek16(w + 22)));
-    if (frames == 0) EXPECT_EQ(peek16(w + kFlags), 0x0002u) << "no longer exposed";
+    if (frames == 0) { EXPECT_EQ(peek16(w + kFlags), 0x0002u) << "no longer exposed"; }
     ++frames;
   }
   EXPECT_EQ(frames, 12 + 3 + 3 + 1) << "the first step down in the last table frame's slot";
@@ -214,7 +214,7 @@ TEST_F(BurrowerStatesTest, TheEndsMakeTheirEffectUnlessThePoolIsFull) {
       call(kAct, w);
       EXPECT_EQ(calls_of("func_80031618").size(), 1u);
       EXPECT_EQ(peek16(fx + 2), pool_free ? 0x0280u : 0u);
-      if (pool_free) EXPECT_EQ(words(fx + 56, 2), (std::vector<uint32_t>{0x00020001, 0x00000003}));
+      if (pool_free) { EXPECT_EQ(words(fx + 56, 2), (std::vector<uint32_t>{0x00020001, 0x00000003})); }
       EXPECT_EQ(args_of("func_80047148", 2), (std::vector<std::vector<uint32_t>>{{w, w + 384}}));
       EXPECT_TRUE(released(kPool960, 3));
     }

@@ -159,7 +159,7 @@ TEST_F(BurrowerTest, TheNextSubStateWhenOneEnds) {
     EXPECT_EQ(peek16(a + kFlags) & 1, 0u);
     EXPECT_EQ(released(kPool960, 3), c.released);
     EXPECT_EQ(calls_of("func_80047148").size(), c.released ? 1u : 0u);
-    if (c.released) EXPECT_EQ(calls_of("func_80047148")[0].args[1], a + 384);
+    if (c.released) { EXPECT_EQ(calls_of("func_80047148")[0].args[1], a + 384); }
   }
 }
 
@@ -231,7 +231,7 @@ TEST_F(BurrowerTest, TheKnockBackFacesTheBlow) {
     const auto& asked = calls_of("func_80031198");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].args[1], a + 868);
-    if (c.point_flag) EXPECT_EQ(asked[0].args[0], a + 20);
+    if (c.point_flag) { EXPECT_EQ(asked[0].args[0], a + 20); }
   }
 }
 

@@ -106,7 +106,7 @@ TEST_F(RescueEventTest, TheRoomRoutineSpawnsTheCharacterThenStartsTheScene) {
       EXPECT_EQ(peek32(kSlots), npc);
       EXPECT_EQ(peek8(npc + 6), 0x01u) << "the work does not outlive the room";
     }
-    if (c.events == std::vector<uint32_t>{23}) EXPECT_EQ(peek8(kEvent + 4), 0u);
+    if (c.events == std::vector<uint32_t>{23}) { EXPECT_EQ(peek8(kEvent + 4), 0u); }
   }
 }
 
@@ -172,7 +172,7 @@ TEST_F(RescueEventTest, TheSceneHoldsWatchesAndEndsWhenTheCharacterIsGone) {
   forget_calls();
   for (frames = 0; frames < 40 && step() == 2; ++frames) {
     call(kScene, kEvent);
-    if (frames == 0) EXPECT_EQ(peek8(kPlHold1096), 13u);
+    if (frames == 0) { EXPECT_EQ(peek8(kPlHold1096), 13u); }
   }
   EXPECT_EQ(frames, 36);
   EXPECT_EQ(calls_of("func_80031BEC").size(), 35u);

@@ -193,7 +193,7 @@ TEST_F(ClimberTest, DamageCountsOnlyWeaponKindsAndKnocksBackAtTheLimit) {
     EXPECT_EQ(peek8(w + 9), uint32_t(c.next));
     const bool knocked = c.sounds == std::vector<uint32_t>{162};
     EXPECT_EQ(peek8(w + 10), knocked ? 0u : 3u);
-    if (knocked) EXPECT_EQ(peek16(w + 1258), 0u);
+    if (knocked) { EXPECT_EQ(peek16(w + 1258), 0u); }
     EXPECT_EQ(peek_s16(w + 110), c.hit & 0x38000000 ? 84 : 100);
   }
 }

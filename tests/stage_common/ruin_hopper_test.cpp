@@ -205,7 +205,7 @@ TEST_F(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
       EXPECT_EQ(calls_of("func_800341BC").size(), 1u);
       EXPECT_EQ(peek32(work + kHitWord), 0u) << "cleared at the registration";
     }
-    if (c.sub_after == 8) EXPECT_EQ(peek8(work + kAnim), 5u);
+    if (c.sub_after == 8) { EXPECT_EQ(peek8(work + kAnim), 5u); }
   }
   call(kModeDispatch, work);
   EXPECT_TRUE(released(kPool960, 4));
@@ -398,7 +398,7 @@ TEST_F(RuinHopperTest, FlightsAndBouncesWhenFlung) {
     poke8(work + kAir, 0);
     call(kJump, work);
     EXPECT_EQ(peek8(work + kSub), sub == 6 ? 7u : 2u);
-    if (sub == 6) EXPECT_EQ(peek8(work + kAnim), 4u);
+    if (sub == 6) { EXPECT_EQ(peek8(work + kAnim), 4u); }
   }
 }
 

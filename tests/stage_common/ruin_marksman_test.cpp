@@ -155,7 +155,7 @@ TEST_F(RuinMarksmanTest, RoamingPicksItsWalkByTheRandomWord) {
     EXPECT_EQ(peek16(kWork + 86), c.facing);
     EXPECT_EQ(peek16(kWork + 472), 120u);
     EXPECT_EQ(calls_of("func_8002FEA4").size(), c.kind ? 1u : 0u);
-    if (c.kind) EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 320u);
+    if (c.kind) { EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 320u); }
   }
 }
 
@@ -194,7 +194,7 @@ TEST_F(RuinMarksmanTest, TheDamageStep) {
     EXPECT_EQ(sound_ids(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
     if (c.sub_after != c.sub_before && c.sub_after != 3) {
       EXPECT_EQ(peek16(kWork + 172), 0x0909u);  // the knock-back's or the death's animation
-      if (c.sub_after == 4) EXPECT_EQ(peek8(kWork + 10), 0u);
+      if (c.sub_after == 4) { EXPECT_EQ(peek8(kWork + 10), 0u); }
     }
   }
 }

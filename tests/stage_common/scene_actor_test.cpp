@@ -177,7 +177,7 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(kWork + 0), c.state == 0 ? 3u : 1u);
     EXPECT_EQ(calls_of("func_8002F9C4").size(), c.state == 0 ? 1u : 0u);
-    if (c.state == 0) EXPECT_EQ(peek16(kWork + 344), 512u);
+    if (c.state == 0) { EXPECT_EQ(peek16(kWork + 344), 512u); }
     EXPECT_EQ(behaviour_calls(address_calls), 1u);
     const auto shadows = calls_of("func_8002C8CC");
     ASSERT_EQ(shadows.size(), c.shadow ? 1u : 0u);

@@ -114,7 +114,7 @@ TEST_F(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
     EXPECT_EQ(peek16(work + kFlags), c.flags);
     EXPECT_EQ(peek32(work + 896), kPlayer) << "the target";
     ASSERT_EQ(shots(), c.fired ? 1u : 0u);
-    if (c.sub != 1) EXPECT_EQ(peek16(work + kStep), 0u);
+    if (c.sub != 1) { EXPECT_EQ(peek16(work + kStep), 0u); }
     if (c.fired) {
       EXPECT_EQ(peek16(work + kShotPause), 60u);
       EXPECT_EQ(peek32(work + 892), shot);

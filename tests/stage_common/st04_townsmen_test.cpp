@@ -60,7 +60,7 @@ TEST_F(St04TownsmenTest, TheTownsmanAnswersByProgressAndFlags) {
     poke8(kProgress, c.progress);
     EXPECT_EQ(call(kMessage, kWork), c.message);
     EXPECT_EQ(flag(524), c.sets_524);
-    if (c.sets_524) EXPECT_EQ(call(kMessage, kWork), 32u) << "again while 529 is clear";
+    if (c.sets_524) { EXPECT_EQ(call(kMessage, kWork), 32u) << "again while 529 is clear"; }
   }
 }
 

@@ -183,7 +183,7 @@ TEST_F(St05TwoPartTest, TheTintRisesEquallyAndIsDrawnSubtractive) {
   for (int32_t t = 0; t <= 26; ++t) {
     at(t);
     call(0x801021F4, kEv);
-    if (t >= 1) EXPECT_EQ(bytes(kTiles + 4, 3), bytes(kTiles + 20, 3)) << t;
+    if (t >= 1) { EXPECT_EQ(bytes(kTiles + 4, 3), bytes(kTiles + 20, 3)) << t; }
   }
   EXPECT_EQ(bytes(kTiles + 20, 3), (std::vector<uint8_t>{83, 83, 83}));
   EXPECT_EQ(peek8(0x80137DBC), 1u);

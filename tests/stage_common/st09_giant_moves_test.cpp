@@ -198,7 +198,7 @@ TEST_F(St09GiantMovesTest, TheKnockBackLasts28Frames) {
   int frames = 0;
   for (; frames < 40 && (peek16(g + kFlags) & 1) == 0; ++frames) {
     call(kKnockback, g);
-    if (frames == 0) EXPECT_EQ(peek16(g + kFlags) & 4, 0u);
+    if (frames == 0) { EXPECT_EQ(peek16(g + kFlags) & 4, 0u); }
   }
   EXPECT_EQ(frames, 28);
   EXPECT_EQ(peek16(g + kFlags), 0x0005u);

@@ -21,10 +21,10 @@ namespace {
 
 struct fake_files {
   std::map<std::string, int64_t> sizes;  // track files by name, the cue sheet's folder left out
-  std::vector<std::string> opened;       // names, in order
-  std::map<int, int64_t> open_sizes;     // descriptors handed out
-  std::map<int, int> closes;             // descriptor -> times closed
-  std::deque<int> read_errors;           // errno of the next reads (0: the read succeeds)
+  std::vector<std::string> opened{};     // names, in order
+  std::map<int, int64_t> open_sizes{};   // descriptors handed out
+  std::map<int, int> closes{};           // descriptor -> times closed
+  std::deque<int> read_errors{};         // errno of the next reads (0: the read succeeds)
   int64_t short_read = 0;                // a succeeding read gives at most this many (0: all)
   int reads = 0;
   int next_fd = 40;

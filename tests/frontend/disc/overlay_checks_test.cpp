@@ -398,7 +398,7 @@ TEST_F(OverlayChecksTest, TheSecondMenuFileUnsetsTheRowOnlyWhenItBeginsAlikeWith
     std::string err = derive();
     uint64_t v = 0;
     EXPECT_EQ(check_of("q5_sup", &v), c.row_set);
-    if (c.row_set) EXPECT_EQ(v, fnv(head));
+    if (c.row_set) { EXPECT_EQ(v, fnv(head)); }
     EXPECT_EQ(err.find(kLine) != std::string::npos, !c.row_set) << err;
   }
 }

@@ -25,11 +25,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct failures {
-  std::set<std::string> open_fails;  // paths whose open for reading fails (EACCES)
-  int read_fails_after = -1;         // reads that succeed before one fails with EIO (-1: none)
-  bool write_fails = false;          // every write fails with ENOSPC
-  bool close_fails = false;          // closing a written file fails with EIO
-  std::set<int> written;             // descriptors made by disc_file_create_new
+  std::set<std::string> open_fails{};  // paths whose open for reading fails (EACCES)
+  int read_fails_after = -1;           // reads that succeed before one fails with EIO (-1: none)
+  bool write_fails = false;            // every write fails with ENOSPC
+  bool close_fails = false;            // closing a written file fails with EIO
+  std::set<int> written{};             // descriptors made by disc_file_create_new
   int error = 0;
 } g;
 
