@@ -9,8 +9,6 @@
 namespace stage_common::st05 {
 namespace {
 
-using kapu::kPl00Work;
-
 // The walk: placed on the street, 35 frames at speed 512, a stop of 23
 // frames, 69 frames at speed 80, and a stop.
 constexpr int32_t kWalkX = 1016, kWalkY = -1, kWalkZ = 6122;
@@ -21,7 +19,7 @@ constexpr int32_t kStopAt = 124, kStepAt = 100, kArriveAt = 30;
 constexpr uint32_t kWalkSpeed = 512, kStepSpeed = 80;
 
 // The arrival tasks and their routines.
-constexpr uint32_t kArrival1Task = 2, kArrival2Task = 3, kArrival0Task = 1;
+constexpr uint32_t kArrival0Task = 1, kArrival1Task = 2, kArrival2Task = 3;
 constexpr uint32_t kArrival0Routine = 9, kArrival1Routine = 10, kArrival2Routine = 11;
 
 // Cue flags of the three figures, and the end of the half.
@@ -42,8 +40,6 @@ struct arrival_pair {
   uint32_t figure;
 };
 constexpr arrival_pair kPair0{5, 0}, kPair1{3, 1}, kPair2{4, 2};
-
-void player_move(module_instance* m, uint32_t speed) { func_8002FF34(m, kPl00Work, speed, 0, 0); }
 
 // The task's countdown as the walk counts it: decremented, its new value
 // returned.
@@ -77,8 +73,6 @@ void send_off(module_instance* m, const arrival_pair& p) {
   carrier_bit(m, p, kCarrierSignal);
 }
 
-void message(module_instance* m, uint32_t n) { MojiTaskExec2(m, 0, n); }
-
 }  // namespace
 
 // The held player walks on along the street and stops; when it has come
@@ -101,7 +95,7 @@ uint32_t St05_cue_player_walk(module_instance* m, uint32_t task) {
       break;
     case 2:
       if (walk_count(t) != kStopAt) {
-        player_move(m, kWalkSpeed);
+        held_player_move(m, kWalkSpeed);
         break;
       }
       held_player_motion(m, kMotionStand);
@@ -114,7 +108,7 @@ uint32_t St05_cue_player_walk(module_instance* m, uint32_t task) {
       [[fallthrough]];
     case 4:
       if (walk_count(t) != kArriveAt) {
-        player_move(m, kStepSpeed);
+        held_player_move(m, kStepSpeed);
         break;
       }
       held_player_motion(m, kMotionStand);
@@ -159,7 +153,7 @@ uint32_t St05_cue_arrival0(module_instance* m, uint32_t task) {
       break;
     case 4:
       if (!task_count_down(t)) break;
-      message(m, 0);
+      window0_message(m, 0);
       task_next(t);
       break;
     case 5:
@@ -217,7 +211,7 @@ uint32_t St05_cue_arrival1(module_instance* m, uint32_t task) {
       break;
     case 5:
       if (!task_count_down(t)) break;
-      message(m, 1);
+      window0_message(m, 1);
       task_next(t);
       break;
     case 6:
@@ -268,13 +262,13 @@ uint32_t St05_cue_arrival2(module_instance* m, uint32_t task) {
       break;
     case 3:
       if (!task_count_down(t)) break;
-      message(m, 2);
+      window0_message(m, 2);
       task_next(t);
       break;
     case 4:
       if (!scene_window0_closed(m)) break;
       func_8001F158(m);
-      message(m, 3);
+      window0_message(m, 3);
       task_next(t);
       break;
     case 5:

@@ -60,7 +60,8 @@ constexpr uint32_t kStepSpeed = 80, kWalkSpeed = 512;
 constexpr int32_t kStepFrames = 12, kTurnFrames = 12, kWalkFrames = 108, kWalkOnFrames = 89;
 constexpr uint32_t kTurnStep = 48, kCurveStep = 10;
 constexpr uint32_t kHeadingMask = 0xFFF;
-constexpr uint32_t kTalkCue = 0x00200000;  // of the window mask: a speaker's talk animation
+// The window mask's new-page bit: the talk cue of a speaker's animation.
+using kapu::kMaskNewPage;
 constexpr uint32_t kAnimHolds = 0x80;      // of the animation control byte
 
 // The speakers' (gesture actors') sub-states, the two words the scene
@@ -76,9 +77,6 @@ constexpr uint32_t kSpeakerBit = 0x02;
 constexpr uint32_t kSpeaker0Heading = 3592;
 
 void step_to(guest_rec& e, uint32_t s) { e.set(kSceneStep, s); }
-
-// The player's placement moved along its heading.
-void player_move(module_instance* m, uint32_t speed) { func_8002FF34(m, kPl00Work, speed, 0, 0); }
 
 void player_turn(module_instance* m, uint32_t by) {
   const uint32_t at = held_player_heading_at();
@@ -96,8 +94,6 @@ void speaker_gesture17(module_instance* m, uint32_t slot, uint32_t params, bool 
   const uint32_t bits = w.get(kSpeakerByte15);
   w.set(kSpeakerByte15, bit_on ? (bits | kSpeakerBit) : (bits & ~kSpeakerBit));
 }
-
-void message(module_instance* m, uint32_t n) { MojiTaskExec2(m, 0, n); }
 
 }  // namespace
 
@@ -163,7 +159,7 @@ uint32_t St05_scene_conversation(module_instance* m, uint32_t ev) {
       step_to(e, 7);
       break;
     case 7:
-      message(m, kClosingMessage);
+      window0_message(m, kClosingMessage);
       e.set(kapu::kEvActive, 0);
       func_80042314(m, kPl00Work);
       Sce_flag_on(m, kSeen);
@@ -190,7 +186,7 @@ uint32_t St05_cue_player(module_instance* m, uint32_t task) {
   guest_rec t{m, task};
   guest_rec p{m, kPl00Work};
   const uint32_t s = t.get(kTaskStep);
-  if ((s == 4 || s == 7 || s == 9 || s == 11) && (load_u32(m, kapu::kMojiMask) & kTalkCue))
+  if ((s == 4 || s == 7 || s == 9 || s == 11) && (load_u32(m, kapu::kMojiMask) & kMaskNewPage))
     held_player_motion(m, kMotionTalk);
   switch (s) {
     case 0:
@@ -210,10 +206,10 @@ uint32_t St05_cue_player(module_instance* m, uint32_t task) {
       task_next(t);
       break;
     case 3:
-      player_move(m, kStepSpeed);
+      held_player_move(m, kStepSpeed);
       if (!task_count_down(t)) break;
       held_player_motion(m, kMotionStand);
-      message(m, 8);
+      window0_message(m, 8);
       task_next(t);
       break;
     case 4:
@@ -231,7 +227,7 @@ uint32_t St05_cue_player(module_instance* m, uint32_t task) {
     case 8:
     case 10:
       if (!cue_take(m, kPlayerTurn)) break;
-      message(m, s == 6 ? 11 : s == 8 ? 13 : 23);
+      window0_message(m, s == 6 ? 11 : s == 8 ? 13 : 23);
       task_next(t);
       break;
     case 7:
@@ -260,12 +256,12 @@ uint32_t St05_cue_player(module_instance* m, uint32_t task) {
       [[fallthrough]];
     case 14:
       if (!task_count_down(t)) {
-        player_move(m, kWalkSpeed);
+        held_player_move(m, kWalkSpeed);
         break;
       }
       t.set(kTaskTimer, kWalkOnFrames);
       player_turn(m, kCurveStep);
-      player_move(m, kWalkSpeed);
+      held_player_move(m, kWalkSpeed);
       task_next(t);
       break;
     case 15:
@@ -274,7 +270,7 @@ uint32_t St05_cue_player(module_instance* m, uint32_t task) {
         break;
       }
       player_turn(m, kCurveStep);
-      player_move(m, kWalkSpeed);
+      held_player_move(m, kWalkSpeed);
       break;
     default:
       break;
@@ -293,7 +289,7 @@ uint32_t St05_cue_speaker0(module_instance* m, uint32_t task) {
     case 0:
       if (!cue_take(m, kSpeaker0Turn)) break;
       slot_behave(m, 0, kGesture19);
-      message(m, 6);
+      window0_message(m, 6);
       task_next(t);
       break;
     case 1:
@@ -311,7 +307,7 @@ uint32_t St05_cue_speaker0(module_instance* m, uint32_t task) {
     case 3:
       if (!cue_take(m, kSpeaker0Turn)) break;
       slot_behave(m, 0, kFacePlayer);
-      message(m, 22);
+      window0_message(m, 22);
       task_next(t);
       break;
     case 4:
@@ -325,13 +321,13 @@ uint32_t St05_cue_speaker0(module_instance* m, uint32_t task) {
       slot_behave(m, 0, kGesture17);
       Sce_flag_off(m, kFirstSignal);
       Sce_flag_off(m, kGestured);
-      message(m, 24);
+      window0_message(m, 24);
       task_next(t);
       break;
     case 6:
       if (!scene_window0_closed(m) || !cue_take(m, kGestured)) break;
       slot_behave(m, 0, kGesture18);
-      message(m, 25);
+      window0_message(m, 25);
       task_next(t);
       break;
     case 7:
@@ -362,7 +358,7 @@ uint32_t St05_cue_speaker1(module_instance* m, uint32_t task) {
     case 1:
       if (!cue_take(m, kSpeaker1Turn)) break;
       slot_behave(m, 1, kGesture19);
-      message(m, 7);
+      window0_message(m, 7);
       task_next(t);
       break;
     case 2:
@@ -379,7 +375,7 @@ uint32_t St05_cue_speaker1(module_instance* m, uint32_t task) {
     case 4:
       if (!cue_take(m, kSpeaker1Turn)) break;
       speaker_gesture17(m, 1, kParams8, true);
-      message(m, 12);
+      window0_message(m, 12);
       task_next(t);
       break;
     case 5:
@@ -391,7 +387,7 @@ uint32_t St05_cue_speaker1(module_instance* m, uint32_t task) {
     case 6:
       if (!cue_take(m, kSpeaker1Turn)) break;
       speaker_gesture17(m, 1, kParams32, true);
-      message(m, 14);
+      window0_message(m, 14);
       task_next(t);
       break;
     case 7:
@@ -420,7 +416,7 @@ uint32_t St05_cue_speaker2(module_instance* m, uint32_t task) {
       task_next(t);
       break;
     case 1:
-      message(m, 9);
+      window0_message(m, 9);
       task_next(t);
       [[fallthrough]];
     case 2:
@@ -432,7 +428,7 @@ uint32_t St05_cue_speaker2(module_instance* m, uint32_t task) {
     case 3:
       if (!cue_take(m, kSpeaker2Turn)) break;
       speaker_gesture17(m, 2, kParams8, true);
-      message(m, 10);
+      window0_message(m, 10);
       task_next(t);
       break;
     case 4:
@@ -449,7 +445,7 @@ uint32_t St05_cue_speaker2(module_instance* m, uint32_t task) {
     case 6:
       if (!scene_window0_closed(m) || !cue_take(m, kSpeaker1Done)) break;
       speaker_gesture17(m, 2, kParams32, true);
-      message(m, 15);
+      window0_message(m, 15);
       task_next(t);
       break;
     case 7:

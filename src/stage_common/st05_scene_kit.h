@@ -1,7 +1,8 @@
 // The small steps stage 05's dispatcher scenes and their script tasks share:
 // the scene's step byte, the wait for text window 0, cue flags taken as they
 // are seen, the task's countdown and step, a group slot's work, the held
-// player's placement, the scene's script step and the skip's cut.
+// player's placement and moves, window 0's messages, the scene's script
+// step and the skip's cut.
 #pragma once
 
 #include <initializer_list>
@@ -21,14 +22,13 @@ constexpr field<uint8_t> kSceneStep{6};
 // The in-game step byte (Game_status +1): 2 once the field runs.
 constexpr uint32_t kGameStep = kapu::kGameStatus + 1;
 constexpr uint32_t kFieldRunning = 2;
-constexpr uint32_t kWindow0Open = 0x08;  // in the window mask's top byte
 constexpr uint32_t kScriptEnd = 0xFF;
 
 // The held player's placement: held mode and state, moved there at once.
 constexpr uint32_t kHeldMode = 3, kHeldState = 1, kPlaceAtOnce = 0x10;
 
 inline bool scene_window0_closed(module_instance* m) {
-  return !(port::load_u8(m, kapu::kTextFlagsByte) & kWindow0Open);
+  return !(load_u32(m, kapu::kMojiMask) & kapu::kMaskWindow0Open);
 }
 
 inline void cue_flags_on(module_instance* m, std::initializer_list<uint32_t> flags) {
@@ -96,6 +96,14 @@ inline void held_player_rotation(module_instance* m, uint32_t heading) {
 inline void held_player_motion(module_instance* m, uint32_t motion) {
   guest_rec{m, kapu::kPl00Work}.set(kapu::kPl00HoldAnim, motion);
 }
+
+// The placement moved along the player's heading.
+inline void held_player_move(module_instance* m, uint32_t speed) {
+  func_8002FF34(m, kapu::kPl00Work, speed, 0, 0);
+}
+
+// Message n of the stage's bank in text window 0.
+inline void window0_message(module_instance* m, uint32_t n) { MojiTaskExec2(m, 0, n); }
 
 // The current script record's step routine, unless the script has ended.
 inline void scene_script_step(module_instance* m, uint32_t ev) {
