@@ -2,7 +2,8 @@
 // room handler, each frame running that scene and the eight script tasks
 // it has started (small step machines, one per actor or thread, that hand
 // work to one another through scenario flags); the task table's start,
-// stop and reset; and the notice scene.
+// stop and reset; the notice scene; and the conversation and townsfolk
+// scenes with their cue routines.
 #pragma once
 
 #include "src/stage_common/prelude.h"
@@ -25,6 +26,18 @@ uint32_t St05_task_reset_all(module_instance* m);
 uint32_t St05_task_start(module_instance* m, uint32_t k, uint32_t routine);
 uint32_t St05_task_stop(module_instance* m, uint32_t k);
 uint32_t St05_scene_notice(module_instance* m, uint32_t ev);
+
+// The conversation scene, its first half's four cue routines (the player
+// and three speakers) and its second half's walk and three arrivals.
+uint32_t St05_scene_conversation(module_instance* m, uint32_t ev);
+uint32_t St05_cue_player_walk(module_instance* m, uint32_t task);
+uint32_t St05_cue_arrival0(module_instance* m, uint32_t task);
+uint32_t St05_cue_arrival1(module_instance* m, uint32_t task);
+uint32_t St05_cue_arrival2(module_instance* m, uint32_t task);
+uint32_t St05_cue_player(module_instance* m, uint32_t task);
+uint32_t St05_cue_speaker0(module_instance* m, uint32_t task);
+uint32_t St05_cue_speaker1(module_instance* m, uint32_t task);
+uint32_t St05_cue_speaker2(module_instance* m, uint32_t task);
 
 // The townsfolk scene and its four cue routines, one per townsperson.
 uint32_t St05_scene_townsfolk(module_instance* m, uint32_t ev);

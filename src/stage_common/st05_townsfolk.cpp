@@ -1,35 +1,20 @@
-#include <initializer_list>
-
 #include "src/kapu_vex.exe/code_8002E7A8/camera.h"
-#include "src/kapu_vex.exe/code_8002E7A8/moji.h"
-#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
-#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_camera.h"
-#include "src/kapu_vex.exe/main/event_state.h"
-#include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/main/sound_state.h"
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/field/obj_groups.h"
-#include "src/stage_common/imports.h"
-#include "src/stage_common/st05_scenes.h"
-#include "src/stage_common/st05_stage.h"
+#include "src/stage_common/st05_scene_kit.h"
 
 namespace stage_common::st05 {
 namespace {
 
 using kapu::kPl00Work;
 
-constexpr field<uint8_t> kSceneStep{6};
 constexpr uint32_t kCameraPaths = 0x80130194;
 constexpr uint32_t kScript = 0x80130184;
-constexpr uint32_t kGameStep = kapu::kGameStatus + 1;
 using kapu::kCameraModeByte;
-constexpr uint32_t kWindow0Open = 0x08;  // in the mask's top byte
-using kapu::kTextFlagsByte;  // the window mask's top byte
-constexpr uint32_t kScriptEnd = 0xFF;
 
 // The player held at its spot.
-constexpr uint32_t kHeldMode = 3, kHeldState = 1, kPlaceAtOnce = 0x10;
 constexpr int32_t kSpotX = 5654, kSpotY = -1, kSpotZ = -1408;
 constexpr uint32_t kSpotHeading = 1172;
 constexpr uint32_t kSpotMotion = 48;
@@ -48,7 +33,6 @@ constexpr uint32_t kFirstStepWith = 1, kLastScriptStep = 9, kFirstSkipStep = 3;
 
 // Behaviours of the townspeople.
 constexpr uint32_t kStand = 0, kGesture = 1, kStartle = 2, kWalk = 3;
-constexpr field<uint16_t> kWorkStepWord = kapu::kObjSubStateStep;
 
 void step_to(guest_rec& e, uint32_t s) { e.set(kSceneStep, s); }
 
@@ -57,39 +41,8 @@ bool countdown_negative(guest_rec& e) {
   return e.get(kapu::kEvTimer) < 0;
 }
 
-bool window0_closed(module_instance* m) { return !(port::load_u8(m, kTextFlagsByte) & kWindow0Open); }
-
-void flags_on(module_instance* m, std::initializer_list<uint32_t> flags) {
-  for (uint32_t n : flags) Sce_flag_on(m, n);
-}
-
-// Slot k's townsperson acts out behaviour b from its first step.
-void behave(module_instance* m, uint32_t slot, uint32_t b) {
-  guest_rec w{m, load_u32(m, kGroups.slots.slots + 4 * slot)};
-  w.set(kWorkStepWord, 0);
-  w.set(kapu::kObjBehaviour, b);
-}
-
-// A cue flag, cleared as it is taken.
-bool take(module_instance* m, uint32_t flag) {
-  if (!Sce_flag_test(m, flag)) return false;
-  Sce_flag_off(m, flag);
-  return true;
-}
-
-// The task's countdown: true in the call that brings it from 1 to 0.
-bool task_countdown(guest_rec& t) {
-  t.set(kTaskTimer, uint32_t(t.get(kTaskTimer) - 1));
-  return t.get(kTaskTimer) == 0;
-}
-
-void next(guest_rec& t) { t.set(kTaskStep, t.get(kTaskStep) + 1); }
-
 void skip_scene(module_instance* m, guest_rec& e) {
-  MojiTaskKill(m);
-  func_80063BA8(m);
-  func_8001D494(m, 0, 1, 0);
-  func_8001B314(m);
+  scene_cut_short(m);
   e.set(kapu::kEvTimer, 0);
   step_to(e, 10);
   St05_task_reset_all(m);
@@ -103,7 +56,6 @@ void skip_scene(module_instance* m, guest_rec& e) {
 uint32_t St05_scene_townsfolk(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
-  guest_rec p{m, kPl00Work};
   switch (e.get(kSceneStep)) {
     case 0:
       if (func_80042238(m, kPl00Work) == 0) return 0;
@@ -116,17 +68,10 @@ uint32_t St05_scene_townsfolk(module_instance* m, uint32_t ev) {
       port::store_u16(m, kapu::kSoundCdVolume, kVolumeScene);
       [[fallthrough]];
     case 1:
-      p.set(kapu::kPl00Mode, kHeldMode);
-      p.set(kapu::kPl00State, kHeldState);
-      store_u32(m, kPl00Work + kapu::kPl00PlacePos16, port::shl(uint32_t(kSpotX), 16));
-      store_u32(m, kPl00Work + kapu::kPl00PlacePos16 + 4, uint32_t(kSpotY));
-      store_u32(m, kPl00Work + kapu::kPl00PlacePos16 + 8, port::shl(uint32_t(kSpotZ), 16));
-      p.set(kapu::kPl00ActionFlags, p.get(kapu::kPl00ActionFlags) | kPlaceAtOnce);
-      func_80030150(m, kPl00Work + kapu::kPl00PlacePos16, kPl00Work + kapu::kPl00PlacePos);
-      port::store_u16(m, kPl00Work + kapu::kPl00PlaceRot, 0);
-      port::store_u16(m, kPl00Work + kapu::kPl00PlaceRot + 2, kSpotHeading);
-      port::store_u16(m, kPl00Work + kapu::kPl00PlaceRot + 4, 0);
-      p.set(kapu::kPl00HoldAnim, kSpotMotion);
+      held_player_hold(m);
+      held_player_place(m, kSpotX, kSpotY, kSpotZ);
+      held_player_rotation(m, kSpotHeading);
+      held_player_motion(m, kSpotMotion);
       Obj_group_activate(m, kGroups, 0);
       St05_task_reset_all(m);
       for (uint32_t k = 0; k < 4; ++k) St05_task_start(m, k, k);
@@ -135,7 +80,7 @@ uint32_t St05_scene_townsfolk(module_instance* m, uint32_t ev) {
       step_to(e, 2);
       break;
     case 2:
-      if (port::load_u8(m, kGameStep) != 2) break;
+      if (port::load_u8(m, kGameStep) != kFieldRunning) break;
       step_to(e, 3);
       [[fallthrough]];
     case 3:
@@ -146,20 +91,20 @@ uint32_t St05_scene_townsfolk(module_instance* m, uint32_t ev) {
       }
       break;
     case 4:
-      if (!window0_closed(m)) break;
+      if (!scene_window0_closed(m)) break;
       step_to(e, 5);
       e.set(kapu::kEvTimer, 7);
       MojiTaskExec2(m, 0, 16);
-      flags_on(m, {kCue0, kCue1, kCue2, kCue3});
+      cue_flags_on(m, {kCue0, kCue1, kCue2, kCue3});
       break;
     case 5:
       if (countdown_negative(e)) step_to(e, 6);
       break;
     case 6:
-      if (!window0_closed(m)) break;
+      if (!scene_window0_closed(m)) break;
       step_to(e, 7);
       e.set(kapu::kEvTimer, 70);
-      flags_on(m, {kCue1, kCue2, kCue3});
+      cue_flags_on(m, {kCue1, kCue2, kCue3});
       break;
     case 7:
       e.set(kapu::kEvTimer, uint32_t(e.get(kapu::kEvTimer) - 1));
@@ -169,13 +114,13 @@ uint32_t St05_scene_townsfolk(module_instance* m, uint32_t ev) {
       }
       break;
     case 8:
-      if (!window0_closed(m)) break;
+      if (!scene_window0_closed(m)) break;
       step_to(e, 9);
       MojiTaskExec2(m, 0, 18);
-      flags_on(m, {kCue0, kEarly});
+      cue_flags_on(m, {kCue0, kEarly});
       break;
     case 9:
-      if (!window0_closed(m)) break;
+      if (!scene_window0_closed(m)) break;
       step_to(e, 10);
       e.set(kapu::kEvTimer, 136);
       break;
@@ -196,10 +141,7 @@ uint32_t St05_scene_townsfolk(module_instance* m, uint32_t ev) {
       break;
   }
   const uint32_t s = e.get(kSceneStep);
-  if (s >= kFirstStepWith && s <= kLastScriptStep) {
-    const uint32_t record = e.get(kapu::kEvScript);
-    if (port::load_u8(m, record) != kScriptEnd) port::call_address(m, load_u32(m, record + 4), ev);
-  }
+  if (s >= kFirstStepWith && s <= kLastScriptStep) scene_script_step(m, ev);
   if (s >= kFirstSkipStep && func_8001DE84(m) != 0) skip_scene(m, e);
   return 0;
 }
@@ -210,9 +152,9 @@ uint32_t St05_cue_walker0(module_instance* m, uint32_t task) {
   guest_rec t{m, task};
   constexpr uint32_t kOrder[4] = {kGesture, kStand, kStartle, kWalk};
   const uint32_t s = t.get(kTaskStep);
-  if (s < 4 && take(m, kCue0)) {
-    behave(m, 0, kOrder[s]);
-    next(t);
+  if (s < 4 && cue_take(m, kCue0)) {
+    slot_behave(m, 0, kOrder[s]);
+    task_next(t);
   }
   return 0;
 }
@@ -224,9 +166,9 @@ uint32_t St05_cue_walker1(module_instance* m, uint32_t task) {
   guest_rec t{m, task};
   const uint32_t s = t.get(kTaskStep);
   if (s < 3) {
-    if (take(m, kCue1)) {
-      behave(m, 1, s < 2 ? kGesture : kStartle);
-      next(t);
+    if (cue_take(m, kCue1)) {
+      slot_behave(m, 1, s < 2 ? kGesture : kStartle);
+      task_next(t);
     }
   } else if (s == 3 && Sce_flag_test(m, kArrived0)) {
     Obj_group_slot_call(m, kGroups, 1);
@@ -244,37 +186,37 @@ uint32_t St05_cue_walker2(module_instance* m, uint32_t task) {
   switch (t.get(kTaskStep)) {
     case 0:
     case 1:
-      if (take(m, kCue2)) {
-        behave(m, 2, kGesture);
-        next(t);
+      if (cue_take(m, kCue2)) {
+        slot_behave(m, 2, kGesture);
+        task_next(t);
       }
       break;
     case 2:
-      if (take(m, kCue2)) {
+      if (cue_take(m, kCue2)) {
         t.set(kTaskTimer, 60);
-        next(t);
+        task_next(t);
       }
       break;
     case 3:
-      if (task_countdown(t)) {
-        behave(m, 2, kStartle);
+      if (task_count_down(t)) {
+        slot_behave(m, 2, kStartle);
         t.set(kTaskTimer, 240);
-        next(t);
+        task_next(t);
       }
       break;
     case 4:
       // QUIRK: flag 1550 is not cleared here.
       if (Sce_flag_test(m, kEarly)) {
-        next(t);
-      } else if (task_countdown(t)) {
-        behave(m, 2, kWalk);
-        next(t);
+        task_next(t);
+      } else if (task_count_down(t)) {
+        slot_behave(m, 2, kWalk);
+        task_next(t);
       }
       break;
     case 5:
       if (Sce_flag_test(m, kArrived1)) {
-        behave(m, 2, kStand);
-        next(t);
+        slot_behave(m, 2, kStand);
+        task_next(t);
       }
       break;
     default:
@@ -291,20 +233,20 @@ uint32_t St05_cue_walker3(module_instance* m, uint32_t task) {
   switch (t.get(kTaskStep)) {
     case 0:
     case 1:
-      if (take(m, kCue3)) {
-        behave(m, 3, kGesture);
-        next(t);
+      if (cue_take(m, kCue3)) {
+        slot_behave(m, 3, kGesture);
+        task_next(t);
       }
       break;
     case 2:
-      if (take(m, kCue3)) {
+      if (cue_take(m, kCue3)) {
         t.set(kTaskTimer, 30);
-        next(t);
+        task_next(t);
       }
       break;
     case 3:
-      if (!task_countdown(t)) break;
-      behave(m, 3, kStartle);
+      if (!task_count_down(t)) break;
+      slot_behave(m, 3, kStartle);
       t.set(kTaskStep, 4);
       [[fallthrough]];
     case 4:

@@ -1,11 +1,13 @@
 // Stand-ins for the geometry library's routines the stage library calls on
 // the interpreter: RotMatrixY (the 3 x 3 part turned about y), ApplyMatrix
-// and ApplyMatrixSV (3 x 3 part times an SVECTOR, >> 12), rsin and rcos
+// and ApplyMatrixSV (3 x 3 part times an SVECTOR, >> 12), ApplyMatrixLV
+// (the same times a VECTOR of words), rsin and rcos
 // (exact at quarter turns, rounded elsewhere), put on top of a fixture.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "tests/support/overlay_harness.h"
 
@@ -23,7 +25,8 @@ inline int32_t trig(uint32_t angle, bool cosine) {
 template <class Base>
 class WithMatrices : public Base {
  protected:
-  WithMatrices() {
+  template <class... Args>
+  explicit WithMatrices(Args&&... args) : Base(std::forward<Args>(args)...) {
     this->answer_import("rsin", [](const port_test::import_call& c) {
       return uint32_t(trig(c.args[0], false));
     });
@@ -40,6 +43,10 @@ class WithMatrices : public Base {
     });
     this->answer_import("ApplyMatrixSV", [this](const port_test::import_call& c) {
       apply(c.args[0], c.args[1], c.args[2], true);
+      return 0u;
+    });
+    this->answer_import("ApplyMatrixLV", [this](const port_test::import_call& c) {
+      apply_long(c.args[0], c.args[1], c.args[2]);
       return 0u;
     });
   }
@@ -67,6 +74,15 @@ class WithMatrices : public Base {
       else
         this->poke32(out + 4 * i, r);
     }
+  }
+  void apply_long(uint32_t mat, uint32_t v, uint32_t out) {
+    int64_t r[3];
+    for (uint32_t i = 0; i < 3; ++i) {
+      r[i] = 0;
+      for (uint32_t j = 0; j < 3; ++j)
+        r[i] += int64_t(this->peek_s16(mat + 6 * i + 2 * j)) * this->peek_s32(v + 4 * j);
+    }
+    for (uint32_t i = 0; i < 3; ++i) this->poke32(out + 4 * i, uint32_t(int32_t(r[i] >> 12)));
   }
 };
 

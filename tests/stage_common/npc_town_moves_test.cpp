@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/stage_common/matrix_standins.h"
 #include "tests/support/overlay_harness.h"
 
 namespace npc_town_moves_test {
 
 constexpr uint32_t kWork = 0x8009F4C8;  // 960-byte pool, slot 1
 constexpr uint32_t kWalkSpeeds = 0x8010C6C0;
-constexpr uint32_t kPlayerNear = 0x80104AC4;
+constexpr uint32_t kPlayerX = 0x800B51C4;
+constexpr uint32_t kPlayerZ = 0x800B51C8;
 
 // The dispatchers and their step tables with the steps.
 constexpr uint32_t kIdle = 0x80102534;
@@ -34,9 +36,13 @@ const steps kStepTables[] = {
     {0x8010C8B4, {0x8010343C, 0x80103498, 0x801036C0, 0x80103860, 0x80103888, 0x80103930, 0x80103994}},
 };
 
-class NpcTownMovesTest : public port_test::OverlayTest {
+// The walks ask the overlay's compiled nearness test, which reads the
+// player's seeded position; its point ahead comes from the matrix stand-ins.
+class NpcTownMovesTest : public matrix_standins::WithMatrices<port_test::OverlayTest> {
  protected:
-  NpcTownMovesTest() : OverlayTest({&q5_st04::kModule, &q5_st06::kModule, &q5_st12::kModule}) {
+  NpcTownMovesTest()
+      : WithMatrices(std::vector<const port::module_def*>{&q5_st04::kModule, &q5_st06::kModule,
+                                                         &q5_st12::kModule}) {
     answer_import("rand", [this](const port_test::import_call&) {
       EXPECT_FALSE(draws.empty()) << "an unscripted rand";
       if (draws.empty()) return 0u;
@@ -60,12 +66,6 @@ class NpcTownMovesTest : public port_test::OverlayTest {
       poke16(kWork + 24, peek16(kWork + 24) + step_z);
       return 0u;
     });
-    by_address = [this](const port_test::address_call& a) {
-      EXPECT_EQ(a.address, kPlayerNear);
-      EXPECT_EQ(a.args[1], 64u);
-      EXPECT_EQ(a.args[2], 100u);
-      return uint32_t(player_ahead);
-    };
     load(&q5_st04::kModule);
     for (const steps& s : kStepTables)
       for (size_t i = 0; i < s.routines.size(); ++i) poke32(s.table + 4 * i, s.routines[i]);
@@ -83,6 +83,15 @@ class NpcTownMovesTest : public port_test::OverlayTest {
     put_svector(kWork + 852, 1000, 50, -2000);
     poke16(kWork + 86, 512);
     poke16(kWork + 850, 512);
+    player_ahead(false);
+  }
+  // The walks' test looks 64 units ahead with half size 100: for the person
+  // at (1000, -2000) facing 512 (an eighth turn from -z toward -x) that
+  // point is (954, -2046) in whole units. Not ahead, the player stands 200
+  // units behind the person.
+  void player_ahead(bool ahead) {
+    poke16(kPlayerX, ahead ? 954 : 1000);
+    poke16(kPlayerZ, uint32_t(ahead ? -2046 : -1800));
   }
   void at_step(uint32_t s) { poke8(kWork + 10, s); }
   uint32_t step() { return peek8(kWork + 10); }
@@ -91,7 +100,6 @@ class NpcTownMovesTest : public port_test::OverlayTest {
   uint32_t moves() { return uint32_t(calls_of("func_8002FEA4").size()); }
 
   std::deque<uint32_t> draws;
-  bool player_ahead = false;
   int32_t step_x = 0, step_z = 0;
 };
 
@@ -236,14 +244,14 @@ TEST_F(NpcTownMovesTest, APacerBlockedEarlyInALegWaitsOnLaterItTurnsBack) {
     poke16(kWork + 862 - 2, 0);
     poke16(kWork + 848, 9);
     at_step(2);
-    player_ahead = true;
+    player_ahead(true);
     EXPECT_EQ(call(kPace, kWork), 0u);
     EXPECT_EQ(step(), 9u);
     EXPECT_EQ(peek16(kWork + 848), 60u);
     EXPECT_EQ(anim(), 0u);
     poke16(kWork + 848, 1);
     poke16(kWork + 862, uint32_t(c.left));  // 40 - left frames of the leg walked
-    player_ahead = c.still_there;
+    player_ahead(c.still_there);
     EXPECT_EQ(call(kPace, kWork), 0u);
     EXPECT_EQ(step(), c.step_after);
     EXPECT_EQ(peek16(kWork + 848), c.step_after == 9 ? 60u : 0u);
@@ -288,7 +296,7 @@ TEST_F(NpcTownMovesTest, TheUTurnArcKeepsItsSenseTheLongWay) {
   poke16(kWork + 100, 700);
   poke16(kWork + 848, 9);
   at_step(3);
-  player_ahead = true;
+  player_ahead(true);
   import_calls.clear();
   EXPECT_EQ(call(kShuttle, kWork), 0u);
   EXPECT_EQ(peek16(kWork + 86), 512u);
@@ -423,7 +431,7 @@ TEST_F(NpcTownMovesTest, AWandererAheadOfThePlayerStopsClass42TurnsAway) {
   for (uint32_t cls : {40u, 42u}) {
     place(cls);
     at_step(2);
-    player_ahead = true;
+    player_ahead(true);
     import_calls.clear();
     EXPECT_EQ(call(kWander, kWork), 0u);
     EXPECT_EQ(moves(), 0u);

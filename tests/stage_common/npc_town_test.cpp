@@ -1,7 +1,8 @@
 // The town people's core, run at q5_st04's first copies (synthetic image
 // loaded): the activation square, the start-up by class, the frame's steps,
-// the talk check by class, the turn-back test and the class speeds; and the
-// class rules the behaviours share.
+// the talk check by class, the turn-back test and the class speeds; the
+// player nearness test the frame and the walks ask; and the class rules the
+// behaviours share.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "src/overlay_modules.h"
 #include "src/stage_common/town/npc_town.h"
+#include "tests/stage_common/matrix_standins.h"
 #include "tests/support/overlay_harness.h"
 
 namespace npc_town_test {
@@ -32,15 +34,17 @@ constexpr uint32_t kMain = 0x80102358;
 constexpr uint32_t kFacingSubstate = 0x80103C84;
 constexpr uint32_t kTalkCheck = 0x8010491C;
 constexpr uint32_t kClassSpeed = 0x80104A74;
-// q5_st04's player nearness test, which these tests stand in for.
+// q5_st04's player nearness test, which the frame reaches by address.
 constexpr uint32_t kPlayerNear = 0x80104AC4;
 
 // A behaviour routine: a stage-window address no loaded overlay holds.
 constexpr uint32_t kBehaviour = 0x801E0100;
 
-class NpcTownTest : public port_test::OverlayTest {
+// The nearness test runs compiled on the player's seeded position; the
+// geometry it asks for its point ahead is the matrix stand-ins'.
+class NpcTownTest : public matrix_standins::WithMatrices<port_test::OverlayTest> {
  protected:
-  NpcTownTest() : OverlayTest({&q5_st04::kModule}) {
+  NpcTownTest() : WithMatrices(std::vector<const port::module_def*>{&q5_st04::kModule}) {
     for (const char* r : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
                           "func_80051B68"})
       answer_import(r, [this](const port_test::import_call& c) {
@@ -55,25 +59,15 @@ class NpcTownTest : public port_test::OverlayTest {
       order.push_back("behaviour");
       return 0u;
     };
-    // The nearness test answered as the player's square rule has it
-    // (-half < player - point <= half on x and z, the point the work itself
-    // for ahead 0); other routines by `behaviour`.
-    by_address = [this](const port_test::address_call& a) {
-      if (a.address != kPlayerNear) return behaviour(a);
-      near_calls.push_back(a);
-      const int32_t half = int16_t(a.args[2]);
-      const int32_t dx = int16_t(peek16(kPlayerX)) - int16_t(peek16(a.args[0] + 20));
-      const int32_t dz = int16_t(peek16(kPlayerZ)) - int16_t(peek16(a.args[0] + 24));
-      return uint32_t(-half < dx && dx <= half && -half < dz && dz <= half);
-    };
+    by_address = [this](const port_test::address_call& a) { return behaviour(a); };
     load(&q5_st04::kModule);
   }
 
-  // The routines called by address other than the nearness test.
+  // The routines called by address (the nearness test runs compiled and
+  // is not among them).
   std::vector<uint32_t> routines_called() const {
     std::vector<uint32_t> out;
-    for (const port_test::address_call& a : address_calls)
-      if (a.address != kPlayerNear) out.push_back(a.address);
+    for (const port_test::address_call& a : address_calls) out.push_back(a.address);
     return out;
   }
 
@@ -102,7 +96,6 @@ class NpcTownTest : public port_test::OverlayTest {
   }
   std::vector<std::string> order;
   std::function<uint32_t(const port_test::address_call&)> behaviour;
-  std::vector<port_test::address_call> near_calls;
 };
 
 // ---- start-up ------------------------------------------------------------------
@@ -120,11 +113,12 @@ TEST_F(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
       {83, 0, 0x00, {538, 538, 538}, 5000}, {95, 0, 0x00, {512, 512, 512}, 5000},
       {35, 0, 0x00, {512, 512, 512}, 5000},
   };
+  for (uint32_t b = 0; b < 8; ++b) poke32(kBehaviours + 4 * b, kBehaviour);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "class " << c.cls);
     order.clear();
     import_calls.clear();
-    near_calls.clear();
+    address_calls.clear();
     place(c.cls, c.flags);
     poke8(kWork + 3, c.subtype);
     player_at(30000, 30000);  // out of range: the frame stops at once
@@ -149,14 +143,26 @@ TEST_F(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
     const std::vector<port_test::import_call> anims = calls_of("func_800322A8");
     EXPECT_EQ(anims[0].args[1], 0u);
     EXPECT_EQ(anims[0].args[2], 0u);
-    ASSERT_EQ(near_calls.size(), 1u) << "the first frame ran";
-    EXPECT_EQ(near_calls[0].args[2], c.activation);
+    EXPECT_TRUE(routines_called().empty()) << "the first frame stopped at the nearness test";
+    // The first frame runs on the new activation square: the player on its
+    // edge lets the behaviour run, one unit beyond it does not.
+    for (int32_t beyond : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "player " << beyond << " beyond the edge");
+      address_calls.clear();
+      place(c.cls, c.flags);
+      poke8(kWork + 3, c.subtype);
+      player_at(1000 + int32_t(c.activation) + beyond, -2000);
+      EXPECT_EQ(call(kInit, kWork), 0u);
+      EXPECT_EQ(routines_called().size(), beyond ? 0u : 1u) << "the behaviour ran";
+    }
   }
 }
 
 // ---- the frame ----------------------------------------------------------------
 
-// x in range, z out; a far person's square is twice the size.
+// The square is centred on the person itself, its half size the activation
+// +872: -half < player - person <= half on x and on z; a far person's square
+// is twice the size.
 TEST_F(NpcTownTest, APersonRunsOnlyWhileThePlayerIsInsideItsActivationSquare) {
   struct {
     uint32_t flags;
@@ -164,24 +170,20 @@ TEST_F(NpcTownTest, APersonRunsOnlyWhileThePlayerIsInsideItsActivationSquare) {
     bool runs;
   } cases[] = {
       {0x00, 5000, 0, true},     {0x00, 0, -5000, false}, {0x00, 7000, 0, false},
+      {0x00, 5001, 0, false},    {0x00, -4999, 4999, true}, {0x00, 0, 0, true},
       {0x10, 10000, 0, true},    {0x10, 0, -10000, false}, {0x10, 7000, -7000, true},
+      {0x10, 0, 10001, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "flags " << c.flags << " offset (" << c.dx << ", " << c.dz
                                     << ")");
     order.clear();
     address_calls.clear();
-    near_calls.clear();
     running(40, c.flags);
     player_at(1000 + c.dx, -2000 + c.dz);
     poke16(kWork + 350, 0x1234);
     EXPECT_EQ(call(kMain, kWork), 0u);
     EXPECT_EQ(routines_called().size(), c.runs ? 1u : 0u);
-    ASSERT_EQ(near_calls.size(), 1u);
-    EXPECT_EQ(std::vector<uint32_t>({near_calls[0].args[0], near_calls[0].args[1],
-                                     near_calls[0].args[2]}),
-              (std::vector<uint32_t>{kWork, 0, (c.flags & 0x10) ? 10000u : 5000u}))
-        << "the person itself, its activation half size";
     EXPECT_EQ(peek16(kWork + 350), c.runs ? 0x4210u : 0x1234u);
     if (!c.runs) {
       EXPECT_EQ(order, std::vector<std::string>{}) << "no animation, shadow or draw entry";
@@ -264,6 +266,45 @@ TEST_F(NpcTownTest, TheFrameStepsFollowTheAnimationTheFlagsAndTheTalkState) {
       EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
     }
     EXPECT_EQ(calls_of("func_80051B68")[0].args[1], c.draw_kind);
+  }
+}
+
+// ---- the nearness test ------------------------------------------------------------
+
+// Stage 04's own copy: 1 while the player stands in the square of half size
+// `half` around the point `ahead` units in front of the person along its
+// heading (-half < player - point <= half on x and on z).
+TEST_F(NpcTownTest, ThePlayerIsNearInsideTheSquareAheadOfThePerson) {
+  struct {
+    const char* what;
+    uint32_t heading, ahead, half;
+    int32_t dx, dz;  // the player's offset from the person
+    uint32_t near;
+  } cases[] = {
+      {"own square, x edge", 512, 0, 5000, 5000, 0, 1},
+      {"own square, x beyond", 512, 0, 5000, -5000, 0, 0},
+      {"own square, z edge", 512, 0, 5000, 0, 5000, 1},
+      {"own square, z beyond", 512, 0, 5000, 0, -5000, 0},
+      {"walk test, on the point", 0, 64, 100, 0, -64, 1},
+      {"walk test, x edge", 0, 64, 100, 100, -64, 1},
+      {"walk test, x beyond", 0, 64, 100, -100, -64, 0},
+      {"walk test, z edge", 0, 64, 100, 0, 36, 1},
+      {"walk test, z beyond", 0, 64, 100, 0, -164, 0},
+      {"walk test, behind the person", 0, 64, 100, 0, 37, 0},
+      {"walk test, a quarter turn", 1024, 64, 100, -64, 0, 1},
+      {"walk test, a quarter turn, behind", 1024, 64, 100, 37, 0, 0},
+      {"talk test, on the point", 0, 250, 200, 0, -250, 1},
+      {"talk test, z edge", 0, 250, 200, 0, -50, 1},
+      {"talk test, on the person", 0, 250, 200, 0, 0, 0},
+      {"talk test, z beyond", 0, 250, 200, 0, -450, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kWork, 960, 0);
+    put_svector(kWork + 20, 1000, 50, -2000);
+    poke16(kWork + 86, c.heading);
+    player_at(1000 + c.dx, -2000 + c.dz);
+    EXPECT_EQ(call(kPlayerNear, kWork, c.ahead, c.half), c.near);
   }
 }
 

@@ -1,0 +1,207 @@
+// Stage 05's conversation scene, second half: the held player's walk and
+// the three arrival relays that wake a carrier, raise its figure above it
+// toward the player, show its message and send it off.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st05/st05_conversation_fixture.h"
+
+namespace st05_arrivals_test {
+
+using namespace st05_conversation_fixture;
+
+class St05ArrivalsTest : public ConversationTest {
+ protected:
+  // Calls the task's routine until its step is `s`; the number of calls.
+  int run_until(uint32_t routine, uint32_t k, uint32_t s, int most = 400) {
+    int n = 0;
+    while (step_of(k) != s && n < most) {
+      run_task(routine, k);
+      ++n;
+    }
+    EXPECT_EQ(step_of(k), s);
+    return n;
+  }
+  int16_t countdown(uint32_t k) { return int16_t(peek16(task(k) + 8)); }
+  uint32_t carrier_bits(uint32_t carrier_slot) { return peek8(slot(carrier_slot) + 15); }
+};
+
+// The walk: placed on the street with motion 1 and 160 frames; then 160
+// more, moving at 512 until the countdown reaches 124, which ends with 123
+// and motion 48; standing until 100, which ends with 99, motion 12 and a
+// move of 80; moving at 80 until 30: motion 48 and arrival 0 started in
+// task 1. 35 moves at 512, 23 calls standing, 69 at 80.
+TEST_F(St05ArrivalsTest, TheWalkMovesStopsStepsOnAndStartsTheFirstArrival) {
+  at_step(0, 0);
+  run_task(kCueWalk, 0);
+  EXPECT_EQ(peek32(kPlayer + 1064), 1016u << 16);
+  EXPECT_EQ(peek32(kPlayer + 1068), 0xFFFFFFFFu);
+  EXPECT_EQ(peek32(kPlayer + 1072), 6122u << 16);
+  EXPECT_EQ(peek16(kPlayer + 1084), 6122u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 1u);
+  EXPECT_EQ(countdown(0), 160);
+  EXPECT_EQ(run_until(kCueWalk, 0, 2), 160);
+  EXPECT_EQ(countdown(0), 160);
+  EXPECT_TRUE(moves.empty());
+
+  EXPECT_EQ(run_until(kCueWalk, 0, 3), 36);
+  EXPECT_EQ(countdown(0), 123) << "124, then 123 in the same call";
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(moves, std::vector<uint32_t>(35, 512));
+
+  EXPECT_EQ(run_until(kCueWalk, 0, 4), 23);
+  EXPECT_EQ(countdown(0), 99) << "100, then 99 in the same call";
+  EXPECT_EQ(peek8(kPlayer + 1096), 12u);
+  EXPECT_EQ(moves.size(), 36u);
+  EXPECT_EQ(moves.back(), 80u);
+
+  EXPECT_FALSE(peek8(task(1)) & 1);
+  EXPECT_EQ(run_until(kCueWalk, 0, 5), 69);
+  EXPECT_EQ(countdown(0), 30);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  std::vector<uint32_t> expected(35, 512);
+  expected.insert(expected.end(), 69, 80);
+  EXPECT_EQ(moves, expected);
+  EXPECT_EQ(bytes(task(1), 4), (std::vector<uint8_t>{1, 0, 0, 0}));
+  EXPECT_EQ(peek32(task(1) + 4), kCueArrival0);
+  run_task(kCueWalk, 0);
+  EXPECT_EQ(moves.size(), 104u) << "it rests in step 5";
+  EXPECT_EQ(step_of(0), 5u);
+}
+
+// Arrival 0: carrier slot 5 woken, after 35 frames the next record and
+// arrival 1 in task 2; a 1543 raised meanwhile is not lost; the carrier's
+// signal, 16 frames, figure 0 raised 396 above the carrier and turned to
+// the player, 16 frames, message 0; when it closes the next record and
+// 1544; on 1543 (left set) the figure leaves, the carrier is signalled
+// again and task 1 stops.
+TEST_F(St05ArrivalsTest, TheFirstArrivalRaisesItsFigureAndHandsOn) {
+  const uint32_t carrier = slot(5), figure = slot(0);
+  put_words(carrier + 20, {0xFF9C0064, 0x000000C8});  // (100, -100, 200)
+  put_words(carrier + 28, {0x00648000, 0xFF9C4000, 0x00C82000, 0x11223344});
+  poke8(carrier + 15, 0x40);
+  poke32(kEvent + 164, kScript);
+  at_step(1, 0);
+  run_task(kCueArrival0, 1);
+  EXPECT_EQ(carrier_bits(5), 0x48u);
+  EXPECT_EQ(countdown(1), 35);
+  set_flag(1543, true);
+  EXPECT_EQ(run_until(kCueArrival0, 1, 2), 35);
+  EXPECT_EQ(peek32(kEvent + 164), kScript + 8);
+  EXPECT_EQ(bytes(task(2), 4), (std::vector<uint8_t>{1, 0, 0, 0}));
+  EXPECT_EQ(peek32(task(2) + 4), kCueArrival1);
+  run_task(kCueArrival0, 1);
+  EXPECT_EQ(step_of(1), 3u) << "the early cue is taken";
+  EXPECT_FALSE(flag(1543));
+  EXPECT_EQ(carrier_bits(5), 0x58u);
+
+  EXPECT_EQ(run_until(kCueArrival0, 1, 4), 16);
+  EXPECT_EQ(peek8(figure + 10), 1u);
+  EXPECT_EQ(std::vector<uint32_t>({peek16(figure + 20), peek16(figure + 22), peek16(figure + 24)}),
+            (std::vector<uint32_t>{100, uint16_t(-496), 200}));
+  EXPECT_EQ(peek32(figure + 28), 0x00648000u);
+  EXPECT_EQ(peek32(figure + 32), uint32_t(-496) << 16);
+  EXPECT_EQ(peek32(figure + 36), 0x00C82000u);
+  EXPECT_EQ(peek32(figure + 40), 0x11223344u);
+  EXPECT_EQ(peek16(figure + 86), 0x0321u);
+  const std::vector<port_test::import_call> aims = calls_of("func_80031198");
+  ASSERT_EQ(aims.size(), 1u);
+  EXPECT_EQ(aims[0].args[0], figure + 20);
+  EXPECT_EQ(aims[0].args[1], 0x800B51C4u);
+
+  EXPECT_EQ(run_until(kCueArrival0, 1, 5), 16);
+  EXPECT_EQ(messages, std::vector<uint32_t>{0});
+  run_task(kCueArrival0, 1);
+  EXPECT_EQ(step_of(1), 5u) << "window 0 open";
+  close_windows();
+  run_task(kCueArrival0, 1);
+  EXPECT_EQ(step_of(1), 6u);
+  EXPECT_TRUE(flag(1544));
+  EXPECT_EQ(peek32(kEvent + 164), kScript + 16);
+  run_task(kCueArrival0, 1);
+  EXPECT_EQ(peek8(task(1)), 1u);
+  poke8(carrier + 15, 0x48);
+  set_flag(1543, true);
+  run_task(kCueArrival0, 1);
+  EXPECT_EQ(peek8(figure + 10), 4u);
+  EXPECT_EQ(carrier_bits(5), 0x58u);
+  EXPECT_EQ(peek8(task(1)), 0u);
+  EXPECT_TRUE(flag(1543)) << "left set";
+}
+
+// Arrival 1: 14 frames, carrier slot 3 woken, 20 frames, the next record
+// and arrival 2 in task 3; then like arrival 0 with 1544, message 1 and
+// 1545, and 10 frames after its second 1544 the figure leaves.
+TEST_F(St05ArrivalsTest, TheSecondArrivalWaitsThenRelaysToTheThird) {
+  poke32(kEvent + 164, kScript);
+  at_step(2, 0);
+  run_task(kCueArrival1, 2);
+  EXPECT_EQ(run_until(kCueArrival1, 2, 2), 14);
+  EXPECT_EQ(carrier_bits(3), 0x08u);
+  EXPECT_EQ(run_until(kCueArrival1, 2, 3), 20);
+  EXPECT_EQ(peek32(task(3) + 4), kCueArrival2);
+  EXPECT_EQ(peek8(task(3)), 1u);
+  set_flag(1544, true);
+  run_task(kCueArrival1, 2);
+  EXPECT_EQ(carrier_bits(3), 0x18u);
+  EXPECT_EQ(run_until(kCueArrival1, 2, 5), 16);
+  EXPECT_EQ(peek8(slot(1) + 10), 1u);
+  EXPECT_EQ(run_until(kCueArrival1, 2, 6), 16);
+  EXPECT_EQ(messages, std::vector<uint32_t>{1});
+  close_windows();
+  run_task(kCueArrival1, 2);
+  EXPECT_TRUE(flag(1545));
+  set_flag(1544, true);
+  run_task(kCueArrival1, 2);
+  EXPECT_EQ(step_of(2), 8u);
+  for (int n = 0; n < 9; ++n) run_task(kCueArrival1, 2);
+  EXPECT_EQ(peek8(slot(1) + 10), 1u);
+  run_task(kCueArrival1, 2);
+  EXPECT_EQ(peek8(slot(1) + 10), 4u);
+  EXPECT_EQ(peek8(task(2)), 0u);
+  EXPECT_TRUE(flag(1544));
+}
+
+// Arrival 2: carrier slot 4 woken at once; on 1545 its figure rises and
+// shows messages 2 and 3 (the next record between), then raises 1543, 1544
+// and 1545 together; 15 frames after that the figure leaves, task 3 stops
+// and 1551 ends the half. The three cues stay set.
+TEST_F(St05ArrivalsTest, TheLastArrivalCuesAllThreeAndEndsTheHalf) {
+  poke32(kEvent + 164, kScript);
+  at_step(3, 0);
+  run_task(kCueArrival2, 3);
+  EXPECT_EQ(carrier_bits(4), 0x08u);
+  run_task(kCueArrival2, 3);
+  EXPECT_EQ(step_of(3), 1u);
+  set_flag(1545, true);
+  run_task(kCueArrival2, 3);
+  EXPECT_EQ(carrier_bits(4), 0x18u);
+  EXPECT_EQ(run_until(kCueArrival2, 3, 3), 16);
+  EXPECT_EQ(peek8(slot(2) + 10), 1u);
+  EXPECT_EQ(run_until(kCueArrival2, 3, 4), 16);
+  EXPECT_EQ(messages, std::vector<uint32_t>{2});
+  close_windows();
+  run_task(kCueArrival2, 3);
+  EXPECT_EQ(messages, (std::vector<uint32_t>{2, 3}));
+  EXPECT_EQ(peek32(kEvent + 164), kScript + 8);
+  run_task(kCueArrival2, 3);
+  EXPECT_EQ(step_of(3), 5u) << "message 3 still shown";
+  close_windows();
+  run_task(kCueArrival2, 3);
+  for (uint32_t n : {1543u, 1544u, 1545u}) EXPECT_TRUE(flag(n)) << n;
+  EXPECT_EQ(run_until(kCueArrival2, 3, 7), 1);
+  EXPECT_EQ(countdown(3), 15);
+  for (int n = 0; n < 14; ++n) run_task(kCueArrival2, 3);
+  EXPECT_FALSE(flag(1551));
+  run_task(kCueArrival2, 3);
+  EXPECT_EQ(peek8(slot(2) + 10), 4u);
+  EXPECT_EQ(carrier_bits(4), 0x18u);
+  EXPECT_EQ(peek8(task(3)), 0u);
+  EXPECT_TRUE(flag(1551));
+  for (uint32_t n : {1543u, 1544u, 1545u}) EXPECT_TRUE(flag(n)) << n << " left set";
+}
+
+}  // namespace st05_arrivals_test

@@ -1,0 +1,357 @@
+// Stage 05's conversation scene: its steps, script step and skip, the
+// first half's four cue routines (the player and three speakers), and the
+// whole scene run through the dispatcher with the real cue routines.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st05/st05_conversation_fixture.h"
+
+namespace st05_conversation_test {
+
+using namespace st05_conversation_fixture;
+
+class St05ConversationTest : public ConversationTest {};
+
+// ---- the scene routine ------------------------------------------------------------------------
+
+// While the player cannot be held nothing happens; then the camera, script,
+// group 3 and the first half's four tasks (routines 4 to 7) start, and the
+// script step runs already in that call. Flag 1548 waits for the field.
+TEST_F(St05ConversationTest, TheSceneStartsTheFirstHalfOnceThePlayerIsHeld) {
+  fill(kTasks, 12 * 8, 0x5A);
+  held = 0;
+  skip = 1;
+  call(kScene, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 0u);
+  EXPECT_EQ(script_steps(), 0u);
+  EXPECT_TRUE(calls_of("func_8001DE84").empty());
+  held = 1;
+  call(kScene, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 1u);
+  EXPECT_EQ(peek32(kCameraList), 0x801302ACu);
+  EXPECT_EQ(peek32(kEvent + 164), 0x80130224u);
+  const std::vector<uint32_t> routines = {kCuePlayer, kCueSpeaker0, kCueSpeaker1, kCueSpeaker2};
+  for (uint32_t k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(bytes(task(k), 4), (std::vector<uint8_t>{uint8_t(k < 4), uint8_t(k), 0, 0}));
+    if (k < 4) {
+      EXPECT_EQ(peek32(task(k) + 4), routines[k]);
+    }
+  }
+  EXPECT_EQ(script_steps(), 1u) << "step 1 runs the script in the call that reached it";
+  EXPECT_TRUE(calls_of("func_8001DE84").empty()) << "no skip before step 2";
+  call(kScene, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 1u);
+  EXPECT_FALSE(flag(1548));
+  poke8(kGameStep, 2);
+  skip = 0;
+  call(kScene, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 2u);
+  EXPECT_TRUE(flag(1548)) << "speaker 1 speaks first";
+  EXPECT_EQ(calls_of("func_8001DE84").size(), 1u);
+}
+
+// The script step runs in steps 1 to 4, the skip is asked in steps 2 to 4.
+TEST_F(St05ConversationTest, TheScriptStepsInStepsOneToFourTheSkipInTwoToFour) {
+  struct {
+    uint32_t step;
+    size_t script, asked;
+  } cases[] = {{1, 1, 0}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {5, 0, 0}, {6, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step);
+    address_calls.clear();
+    import_calls.clear();
+    poke8(kEvent + 6, c.step);
+    poke32(kEvent + 12, 50);
+    poke32(kEvent + 164, kScript);
+    call(kScene, kEvent);
+    EXPECT_EQ(script_steps(), c.script);
+    EXPECT_EQ(calls_of("func_8001DE84").size(), c.asked);
+  }
+}
+
+// Step 3 waits for sub-cut 9 of the current record, then cues figure 0.
+TEST_F(St05ConversationTest, SubCutNineCuesTheFirstFigure) {
+  poke8(kEvent + 6, 3);
+  poke32(kEvent + 164, kScript + 8);
+  poke8(kScript + 8 + 1, 8);
+  call(kScene, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 3u);
+  EXPECT_FALSE(flag(1543));
+  poke8(kScript + 8 + 1, 9);
+  call(kScene, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 4u);
+  EXPECT_TRUE(flag(1543));
+}
+
+// A skip cuts the scene short: 1551 cleared, the windows, talk and voices
+// stopped, countdown 1 and step 5. Here the first half ends in the same
+// call: the second half starts, then the skip of step 3 takes the scene
+// to its end.
+TEST_F(St05ConversationTest, ASkipCutsTheSceneShort) {
+  poke8(kEvent + 6, 2);
+  poke32(kEvent + 164, kScript);
+  for (uint32_t k = 0; k < 4; ++k) at_step(k, 3);
+  set_flag(1551, true);
+  skip = 1;
+  call(kScene, kEvent);
+  EXPECT_EQ(calls_of("Sound_call").size(), 1u);
+  EXPECT_EQ(peek32(task(0) + 4), kCueWalk);
+  EXPECT_EQ(peek8(kEvent + 6), 5u);
+  EXPECT_EQ(peek32(kEvent + 12), 1u);
+  EXPECT_FALSE(flag(1551));
+  for (const char* r : {"MojiTaskKill", "func_80063BA8", "func_8001D494", "func_8001B314"})
+    EXPECT_EQ(calls_of(r).size(), 1u) << r;
+  EXPECT_EQ(calls_of("func_8001D494")[0].args[1], 1u);
+}
+
+// A skip in step 2 stops no task at once and never starts the second half;
+// the next call places the player at the end and resets the tasks, the one
+// after brings group 5, and the last shows message 4, ends the event and
+// sets flag 9.
+TEST_F(St05ConversationTest, ASkippedFirstHalfNeverStartsTheSecond) {
+  poke8(kEvent + 6, 2);
+  poke32(kEvent + 164, kScript);
+  for (uint32_t k = 0; k < 4; ++k) at_step(k, 3);
+  skip = 1;
+  call(kScene, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 5u);
+  EXPECT_EQ(peek32(kEvent + 12), 1u);
+  EXPECT_TRUE(calls_of("Sound_call").empty());
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek8(task(k)), 1u) << "tasks run on in the frame";
+  EXPECT_EQ(peek32(task(0) + 4), 0u) << "routine 8 not started";
+  skip = 0;
+  call(kScene, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 6u);
+  EXPECT_EQ(peek8(kCameraMode), 1u);
+  EXPECT_EQ(peek32(kPlayer + 1064), 1016u << 16);
+  EXPECT_EQ(peek32(kPlayer + 1068), 0xFFFFFFFFu);
+  EXPECT_EQ(peek32(kPlayer + 1072), 7587u << 16);
+  EXPECT_EQ(std::vector<uint32_t>({peek16(kPlayer + 1080), peek16(kPlayer + 1084)}),
+            (std::vector<uint32_t>{1016, 7587}));
+  EXPECT_EQ(std::vector<uint32_t>({peek16(kPlayer + 1088), peek16(kPlayer + 1090),
+                                   peek16(kPlayer + 1092)}),
+            (std::vector<uint32_t>{0, 2048, 0}));
+  EXPECT_EQ(peek8(kPlayer + 1096), 0u);
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek8(task(k)), 0u) << "tasks reset";
+  call(kScene, kEvent);
+  EXPECT_EQ(peek8(kEvent + 6), 7u);
+  EXPECT_TRUE(messages.empty());
+  call(kScene, kEvent);
+  EXPECT_EQ(messages, std::vector<uint32_t>{4});
+  EXPECT_EQ(peek8(kEvent), 0u);
+  EXPECT_TRUE(flag(9));
+  EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+  EXPECT_EQ(address_calls.size(), 1u) << "no script step after step 4";
+}
+
+// ---- the first half's cue routines -------------------------------------------------------------
+
+// The player's steps toward the speakers: 12 moves at speed 80, the last in
+// the call whose countdown ends, then motion 48 and message 8.
+TEST_F(St05ConversationTest, ThePlayerStepsTwelveTimesThenSpeaks) {
+  at_step(0, 0);
+  run_task(kCuePlayer, 0);
+  EXPECT_EQ(step_of(0), 2u) << "steps 0 and 1 in one call";
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 1u);
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x10, 0x10u);
+  EXPECT_EQ(peek32(kPlayer + 1064), 5634u << 16);
+  EXPECT_EQ(peek32(kPlayer + 1072), uint32_t(-1599) << 16);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  run_task(kCuePlayer, 0);
+  EXPECT_EQ(step_of(0), 2u) << "waits for its turn";
+  set_flag(1546, true);
+  run_task(kCuePlayer, 0);
+  EXPECT_FALSE(flag(1546));
+  EXPECT_EQ(peek8(kPlayer + 1096), 12u);
+  for (int call_n = 0; call_n < 11; ++call_n) run_task(kCuePlayer, 0);
+  EXPECT_EQ(step_of(0), 3u);
+  EXPECT_TRUE(messages.empty());
+  run_task(kCuePlayer, 0);
+  EXPECT_EQ(step_of(0), 4u);
+  EXPECT_EQ(moves, std::vector<uint32_t>(12, 80));
+  EXPECT_EQ(messages, std::vector<uint32_t>{8});
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+}
+
+// Steps 4, 7, 9 and 11 mouth along (motion 50) while a speaker's talk cue
+// is up; the others do not.
+TEST_F(St05ConversationTest, ThePlayerMouthsOnTheTalkCueInItsListeningSteps) {
+  for (uint32_t s : {2u, 3u, 4u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
+    SCOPED_TRACE(testing::Message() << "step " << s);
+    at_step(0, s);
+    poke16(task(0) + 8, 5);
+    poke8(kPlayer + 1096, 255);
+    poke32(kWindowMask, kWindow0Busy | kTalkCue);
+    run_task(kCuePlayer, 0);
+    const bool listening = s == 4 || s == 7 || s == 9 || s == 11;
+    EXPECT_EQ(peek8(kPlayer + 1096), listening ? 50u : 255u);
+    EXPECT_EQ(step_of(0), s) << "window 0 still open";
+  }
+}
+
+// Step 4 goes on only once window 0 has closed and the player's animation
+// holds; step 5 moves the placement and cues speakers 0 and 2.
+TEST_F(St05ConversationTest, ThePlayerWaitsForTheWindowAndItsPoseBeforeTheNextRecord) {
+  at_step(0, 4);
+  poke32(kEvent + 164, kScript);
+  run_task(kCuePlayer, 0);
+  EXPECT_EQ(step_of(0), 4u);
+  poke8(kPlayer + 167, 0x80);
+  poke32(kWindowMask, kWindow0Busy);
+  run_task(kCuePlayer, 0);
+  EXPECT_EQ(step_of(0), 4u);
+  close_windows();
+  run_task(kCuePlayer, 0);
+  EXPECT_EQ(step_of(0), 5u);
+  EXPECT_EQ(peek32(kEvent + 164), kScript + 8);
+  run_task(kCuePlayer, 0);
+  EXPECT_EQ(peek32(kPlayer + 1072), uint32_t(-1439) << 16);
+  EXPECT_EQ(peek16(kPlayer + 1090), 1744u);
+  EXPECT_TRUE(flag(1547));
+  EXPECT_TRUE(flag(1549));
+  EXPECT_FALSE(flag(1548));
+}
+
+// The turn away: 11 turns of 48 while the 12-frame countdown runs, then
+// the cues and 108 frames at speed 512 (the first in the same call), then
+// 89 frames curving by 10 a frame: 108 + 88 moves, and the heading ends at
+// 1744 - 11 x 48 + 89 x 10.
+TEST_F(St05ConversationTest, ThePlayerTurnsAwayAndWalksOffCurving) {
+  at_step(0, 12);
+  poke16(kPlayer + 1090, 1744);
+  set_flag(1546, true);
+  run_task(kCuePlayer, 0);
+  EXPECT_EQ(peek8(kPlayer + 1096), 13u);
+  for (int n = 0; n < 11; ++n) run_task(kCuePlayer, 0);
+  EXPECT_EQ(peek16(kPlayer + 1090), 1744u - 11 * 48);
+  EXPECT_TRUE(moves.empty());
+  run_task(kCuePlayer, 0);
+  EXPECT_EQ(step_of(0), 14u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 1744u - 11 * 48) << "no turn in the last call";
+  EXPECT_EQ(peek8(kPlayer + 1096), 1u);
+  for (uint32_t n : {1547u, 1548u, 1549u}) EXPECT_TRUE(flag(n)) << n;
+  EXPECT_EQ(moves.size(), 1u) << "step 14 at once";
+  while (step_of(0) == 14) run_task(kCuePlayer, 0);
+  EXPECT_EQ(moves.size(), 108u);
+  while (step_of(0) == 15) run_task(kCuePlayer, 0);
+  EXPECT_EQ(step_of(0), 16u);
+  EXPECT_EQ(moves, std::vector<uint32_t>(108 + 88, 512));
+  EXPECT_EQ(peek16(kPlayer + 1090), 1744u - 11 * 48 + 89 * 10);
+  run_task(kCuePlayer, 0);
+  EXPECT_EQ(moves.size(), 108u + 88);
+}
+
+// The speakers' gesture 17 forms: the word over +10..+13 and bit 0x02 of
+// +15, the other bits of +15 kept.
+TEST_F(St05ConversationTest, TheSpeakersGestureFormsWriteTheirStepBytesAndBit) {
+  struct {
+    uint32_t routine, task, slot, step, flag;
+    uint8_t before15;
+    std::vector<uint8_t> bytes;  // +9 .. +15
+    bool message;
+  } cases[] = {
+      {kCueSpeaker1, 2, 1, 3, 1548, 0x83, {2, 0, 0, 32, 0, 0xEE, 0x81}, false},
+      {kCueSpeaker1, 2, 1, 4, 1548, 0x81, {2, 0, 0, 0, 8, 0xEE, 0x83}, true},
+      {kCueSpeaker1, 2, 1, 6, 1548, 0x81, {2, 0, 0, 32, 0, 0xEE, 0x83}, true},
+      {kCueSpeaker2, 3, 2, 0, 1549, 0x81, {2, 0, 0, 32, 0, 0xEE, 0x83}, false},
+      {kCueSpeaker2, 3, 2, 3, 1549, 0x81, {2, 0, 0, 0, 8, 0xEE, 0x83}, true},
+      {kCueSpeaker2, 3, 2, 5, 1549, 0x83, {2, 0, 0, 32, 0, 0xEE, 0x81}, false},
+      {kCueSpeaker0, 1, 0, 5, 1547, 0x81, {2, 0, 0, 0x77, 0x77, 0xEE, 0x81}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "task " << c.task << " step " << c.step);
+    messages.clear();
+    fill(slot(c.slot) + 9, 7, 0x77);
+    poke8(slot(c.slot) + 14, 0xEE);
+    poke8(slot(c.slot) + 15, c.before15);
+    at_step(c.task, c.step);
+    set_flag(c.flag, true);
+    run_task(c.routine, c.task);
+    EXPECT_EQ(bytes(slot(c.slot) + 9, 7), c.bytes);
+    EXPECT_FALSE(flag(c.flag));
+    EXPECT_EQ(step_of(c.task), c.step + 1);
+    EXPECT_EQ(messages.size(), c.message ? 1u : 0u);
+  }
+}
+
+// Speaker 2 opens message 9 and waits in the same call for it to end; its
+// last step raises 1551 in every call until it is stopped. Speaker 0 waits
+// for window 0 and the actor's flag 1567, and its last step leaves 1547 set.
+TEST_F(St05ConversationTest, SpeakersWaitForTheirOwnMessagesAndLeaveTheLastCueSet) {
+  at_step(3, 1);
+  run_task(kCueSpeaker2, 3);
+  EXPECT_EQ(messages, std::vector<uint32_t>{9});
+  EXPECT_EQ(step_of(3), 2u);
+  EXPECT_FALSE(flag(1546)) << "window 0 busy at once";
+  close_windows();
+  run_task(kCueSpeaker2, 3);
+  EXPECT_EQ(step_of(3), 3u);
+  EXPECT_TRUE(flag(1546));
+
+  at_step(3, 7);
+  for (int n = 0; n < 3; ++n) {
+    set_flag(1551, false);
+    run_task(kCueSpeaker2, 3);
+    EXPECT_TRUE(flag(1551));
+    EXPECT_EQ(step_of(3), 7u);
+  }
+
+  at_step(1, 6);
+  run_task(kCueSpeaker0, 1);
+  EXPECT_EQ(step_of(1), 6u) << "no gesture flag yet";
+  set_flag(1567, true);
+  poke32(kWindowMask, kWindow0Busy);
+  run_task(kCueSpeaker0, 1);
+  EXPECT_EQ(step_of(1), 6u) << "window 0 open";
+  EXPECT_TRUE(flag(1567));
+  close_windows();
+  messages.clear();
+  run_task(kCueSpeaker0, 1);
+  EXPECT_EQ(step_of(1), 7u);
+  EXPECT_FALSE(flag(1567));
+  EXPECT_EQ(peek8(slot(0) + 9), 3u);
+  EXPECT_EQ(messages, std::vector<uint32_t>{25});
+
+  at_step(1, 8);
+  set_flag(1547, true);
+  run_task(kCueSpeaker0, 1);
+  EXPECT_EQ(peek8(slot(0) + 9), 5u);
+  EXPECT_TRUE(flag(1547));
+  EXPECT_EQ(step_of(1), 9u);
+}
+
+// ---- the whole scene -----------------------------------------------------------------------
+
+// Through the dispatcher, windows closing a frame after they open, the
+// gesture actor raising 1567 when speaker 0 plays gesture 17 and the
+// script reaching sub-cut 9 at its sixth record: the turns follow the cue
+// flags, nothing is said before the field runs, the walk and the three
+// arrivals follow, and the scene ends with message 4 and flag 9.
+TEST_F(St05ConversationTest, TheWholeSceneRunsItsTurnsInOrder) {
+  poke8(kPlayer + 167, 0x80);
+  poke8(kScript + 8 * 5 + 1, 9);
+  for (int frame = 0; frame < 5; ++frame) call(kDispatch, kEvent);
+  EXPECT_TRUE(messages.empty()) << "the field is not running yet";
+  poke8(kGameStep, 2);
+  int frames = 0;
+  for (; frames < 2000 && peek8(kEvent); ++frames) {
+    close_windows();
+    call(kDispatch, kEvent);
+    if (peek8(slot(0) + 9) == 2 && peek8(slot(0) + 10) == 0) set_flag(1567, true);
+  }
+  EXPECT_EQ(peek8(kEvent), 0u);
+  EXPECT_EQ(messages, (std::vector<uint32_t>{7, 6, 9, 8, 10, 11, 12, 13, 22, 23, 24, 25, 14, 15, 0,
+                                             1, 2, 3, 4}));
+  EXPECT_TRUE(flag(9));
+  for (uint32_t n : {1543u, 1544u, 1545u}) EXPECT_TRUE(flag(n)) << n << " left set";
+  for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(peek8(slot(k) + 10), 4u) << "figure " << k << " left";
+  EXPECT_EQ(calls_of("Sound_call").size(), 1u);
+  EXPECT_EQ(calls_of("Sound_call")[0].args[0], 3u);
+}
+
+}  // namespace st05_conversation_test
