@@ -44,7 +44,7 @@ constexpr uint32_t kFlagsSet = 0x06;
 constexpr uint32_t kScale = 512;
 constexpr uint32_t kColour = 0x4210;
 constexpr uint32_t kHeadingMask = 0xFFF;
-constexpr uint32_t kAimPoint = kapu::kPl0ModelPoint;  // the player's target point
+using kapu::kPl0ModelPoint;  // the player's target point
 constexpr uint32_t kTurnLimit = 512;
 constexpr uint32_t kPitchBase = 3072;
 constexpr uint32_t kPitchLimit = 1024;
@@ -128,9 +128,9 @@ uint32_t St06_chain_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjAngleX, uint32_t(w.get(kapu::kObjAngleX)) & kHeadingMask);
   const uint32_t pos = work + kapu::kObjPos;
   w.set(kapu::kObjHeading, uint32_t(w.get(kapu::kObjHeading)) +
-                               func_80031BEC(m, pos, kAimPoint, uint32_t(w.get(kapu::kObjHeading)),
+                               func_80031BEC(m, pos, kPl0ModelPoint, uint32_t(w.get(kapu::kObjHeading)),
                                              kTurnLimit));
-  const uint32_t pitch = func_80031CA4(m, pos, kAimPoint, kPitchBase, kPitchLimit);
+  const uint32_t pitch = func_80031CA4(m, pos, kPl0ModelPoint, kPitchBase, kPitchLimit);
   port::clear_bytes(m, work + kHitWord, kShotWords);
   w.set(kSteps, 0);
   copy8(m, pos, work + kStart);

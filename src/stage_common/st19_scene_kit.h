@@ -17,7 +17,7 @@ namespace stage_common::st19_scene {
 constexpr field<uint8_t> kShakeOn{6};
 constexpr uint32_t kShakeTable = 0x80118E88;
 constexpr uint32_t kShakeEntries = 3;  // mask of the frame counter
-constexpr uint32_t kShakePointY = kapu::kEventCamera + kapu::kEcOrigin + kapu::kVecY.offset;
+using kapu::kEventCameraPointY;
 // Shifts of the three strengths: one, two and one half.
 constexpr uint32_t kShakeFull = 16;
 constexpr uint32_t kShakeDouble = 17;
@@ -85,7 +85,7 @@ inline void pose_add(module_instance* m, uint32_t axis, int32_t d) {
 inline void shake(module_instance* m, uint32_t shift) {
   const uint32_t i = port::load_u16(m, kapu::kFrameCounter) & kShakeEntries;
   const int32_t entry = port::sext16(port::load_u16(m, kShakeTable + 2 * i));
-  store_u32(m, kShakePointY, uint32_t(entry) << shift);
+  store_u32(m, kEventCameraPointY, uint32_t(entry) << shift);
 }
 
 }  // namespace stage_common::st19_scene

@@ -461,7 +461,7 @@ uint32_t St19_step_shake_end(module_instance* m, uint32_t ev) {
   }
   if (t == 70) {
     e.set(kShakeOn, 0);
-    store_u32(m, kShakePointY, 0);
+    store_u32(m, kEventCameraPointY, 0);
   }
   if (e.get(kShakeOn) != 0) shake(m, kShakeHalf);
   return 0;

@@ -147,7 +147,9 @@ TEST_F(St19Event2Test, TheBackOffMoves36UnitsOverFrames0To11) {
   poke32(kPoseWordX, 260u << 16);
   for (uint32_t t = 0; t <= 12; ++t) {
     step(kBackOff, t);
-    if (t == 0) EXPECT_EQ(peek8(kMotion), 129u);
+    if (t == 0) {
+      EXPECT_EQ(peek8(kMotion), 129u);
+    }
   }
   EXPECT_EQ(peek_s32(kPoseWordX), 224 * 65536);
   EXPECT_EQ(peek_s16(kPoseX), 224);
