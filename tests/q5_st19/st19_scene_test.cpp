@@ -206,6 +206,69 @@ TEST_F(St19SceneTest, TheWalkOutSwitchesToRoom0AndWalks24AFrame) {
   }
 }
 
+// The room switch takes its place from the module's own table; y is 0.
+TEST_F(St19SceneTest, TheRoomSwitchPlacesThePlayerFromTheModulesTable) {
+  struct {
+    uint32_t n, room;
+    int32_t x, z, facing;
+  } cases[] = {{0, 0, 0, 0, 0}, {1, 1, -340, 200, 2048}, {2, 3, -3200, -2200, 2048}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "place " << c.n);
+    fill(kReq, 28, 0x77);
+    call(0x80111B1C, c.n, c.room);
+    EXPECT_EQ(peek8(kReq + 20), 255u);
+    EXPECT_EQ(peek8(kReq + 21), 0u);
+    EXPECT_EQ(peek8(kReq + 22), 0x19u);
+    EXPECT_EQ(peek8(kReq + 23), c.room);
+    EXPECT_EQ(peek16(kReq + 24), 0xFFFFu);
+    EXPECT_EQ(peek_s16(kReq + 8), c.x);
+    EXPECT_EQ(peek_s16(kReq + 10), 0);
+    EXPECT_EQ(peek_s16(kReq + 12), c.z);
+    EXPECT_EQ(peek_s16(kReq + 18), c.facing);
+  }
+}
+
+// A pair whose first work the pool refuses still gets its second; the
+// refused slot holds 0.
+TEST_F(St19SceneTest, APairSpawnTriesTheSecondWorkAfterARefusal) {
+  std::vector<uint32_t> answers = {0, kWork72 + 72};
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    const uint32_t a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  });
+  fill(kWork72 + 72, 72, 0);
+  poke32(kPairSlots, 0xDEADBEEF);
+  call(0x80111DE4, 7);
+  EXPECT_EQ(peek32(kPairSlots), 0u);
+  EXPECT_EQ(peek32(kPairSlots + 4), kWork72 + 72);
+  EXPECT_EQ(peek8(kWork72 + 72 + 3), 7u);
+  EXPECT_EQ(peek8(kWork72 + 72 + 9), 1u);
+  EXPECT_EQ(peek8(kWork72 + 72 + 12), 1u);
+}
+
+// Frame 10 of the shake's start throws two sparks at z 29 and -32; the
+// shake flag counts up at frame 60.
+TEST_F(St19SceneTest, TheShakesStartThrowsTwoSparksAndRaisesTheFlagAt60) {
+  poke32(kWork72Mask, 0);
+  fill(kWork72, 144, 0);
+  step(kShakeStart, 10);
+  const int32_t zs[] = {29, -32};
+  for (uint32_t k = 0; k < 2; ++k) {
+    const uint32_t fx = kWork72 + 72 * k;
+    EXPECT_EQ(peek8(fx), 1u);
+    EXPECT_EQ(peek8(fx + 2), 5u);
+    EXPECT_EQ(peek8(fx + 12), 5u);
+    EXPECT_EQ(peek8(fx + 14), 2u);
+    EXPECT_EQ(peek_s16(fx + 28), 450);
+    EXPECT_EQ(peek_s16(fx + 30), -622);
+    EXPECT_EQ(peek_s16(fx + 32), zs[k]);
+  }
+  EXPECT_EQ(peek8(kShakeFlag), 0u);
+  step(kShakeStart, 60);
+  EXPECT_EQ(peek8(kShakeFlag), 1u);
+}
+
 // A cue or release that finds its cast slot empty (a spawn that failed)
 // leaves it alone; the harness fails any write into low memory.
 TEST_F(St19SceneTest, StepsLeaveEmptyCastSlotsAlone) {
