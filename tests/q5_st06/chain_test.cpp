@@ -9,7 +9,7 @@
 
 #include "tests/q5_st06/st06_fixture.h"
 
-namespace st06_chain_test {
+namespace chain_test {
 
 constexpr uint32_t kChain = 0x8009F108;  // 960-byte pool, slot 0
 constexpr uint32_t kWork960Mask = 0x800987E8;
@@ -228,4 +228,4 @@ TEST_F(St06ChainTest, TheSetUpAimsAndTheEndReleases) {
   EXPECT_EQ(args_of("Sound_key_off_voice"), std::vector<uint32_t>{18});
 }
 
-}  // namespace st06_chain_test
+}  // namespace chain_test

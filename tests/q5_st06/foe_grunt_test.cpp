@@ -11,7 +11,7 @@
 
 #include "tests/q5_st06/st06_fixture.h"
 
-namespace st06_foe_grunt_test {
+namespace foe_grunt_test {
 
 constexpr uint32_t kGrunt = 0x8009F108;  // 960-byte pool, slot 0
 constexpr uint32_t kWork960Mask = 0x800987E8;
@@ -253,4 +253,4 @@ TEST_F(St06FoeGruntTest, AnExpiredGruntNearThePlayerStays) {
   }
 }
 
-}  // namespace st06_foe_grunt_test
+}  // namespace foe_grunt_test
