@@ -65,7 +65,6 @@ constexpr uint16_t kLeaveFades = 0xFF02;
 // The shake: modes and the camera point's words.
 enum shake_mode : uint8_t { kShakeNone = 0, kShakeVertical = 1, kShakeHorizontal = 2 };
 constexpr uint32_t kCameraPointX = kapu::kEventCamera + kapu::kEcOrigin;
-constexpr uint32_t kCameraPointY = kCameraPointX + 4;
 
 // The set-up's works: the screen-effect work, the scene models' spawner and
 // four class-4 works (subtypes 10 to 13), all kept across room switches.
@@ -218,10 +217,10 @@ void play(module_instance* m, guest_rec& e, uint32_t ev) {
   const uint32_t frame = load_u16(m, kapu::kFrameCounter);
   switch (load_u8(m, kSt02ShakeMode)) {
     case kShakeNone:
-      store_u32(m, kCameraPointY, 0);
+      store_u32(m, kapu::kEventCameraPointY, 0);
       break;
     case kShakeVertical:
-      store_u32(m, kCameraPointY, uint32_t(load_u16(m, kShakeY + 2 * (frame & 3))) << 16);
+      store_u32(m, kapu::kEventCameraPointY, uint32_t(load_u16(m, kShakeY + 2 * (frame & 3))) << 16);
       break;
     case kShakeHorizontal:
       store_u32(m, kCameraPointX, uint32_t(load_u16(m, kShakeX + 2 * (frame & 1))) << 16);

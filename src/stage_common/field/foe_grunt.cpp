@@ -425,8 +425,19 @@ uint32_t Foe_grunt_leap_back(module_instance* m, uint32_t obj) {
   return 0;
 }
 
-uint32_t Foe_grunt_fall(module_instance* m, const foe_grunt_tables& c, uint32_t obj) {
-  fn_frame f(m);
+namespace {
+
+// How a copy's fall differs: whether the settling body waits for the frame
+// record's first byte to be 0 (else non-zero), and whether the smoke row
+// moves on only while smoke may still come.
+struct fall_shape {
+  bool settle_on_zero;
+  bool rows_with_smoke_only;
+};
+constexpr fall_shape kFieldFall{false, false};
+constexpr fall_shape kCityFall{true, true};
+
+void fall_step(module_instance* m, const foe_grunt_tables& c, uint32_t obj, const fall_shape& s) {
   guest_rec w{m, obj};
   switch (w.get(kGruntStep)) {
     case 0:
@@ -437,7 +448,7 @@ uint32_t Foe_grunt_fall(module_instance* m, const foe_grunt_tables& c, uint32_t 
       fall_flight(m, obj);
       break;
     case 3:
-      if (w.get(kapu::kObjAnimPose) != 0) {
+      if ((w.get(kapu::kObjAnimPose) == 0) == s.settle_on_zero) {
         w.set(kObjAnimNumber, kAnimLying);
         w.set(kGruntStep, 4);
         w.set(kGruntSubCounter, 0);
@@ -453,9 +464,9 @@ uint32_t Foe_grunt_fall(module_instance* m, const foe_grunt_tables& c, uint32_t 
       }
       const uint32_t row = w.get(kGruntSubCounter);
       if (uint32_t(w.get(kGruntCounter)) == port::load_u8(m, c.smoke_clock + row)) {
-        if (w.get(kGruntBlasts) <= kMaxBlasts)
-          spawn_puffs(m, obj, c.smoke_joints + 4 * row, kSmoke, kSmokeFlags);
-        w.set(kGruntSubCounter, (row + 1) & kSmokeRows);
+        const bool smokes = w.get(kGruntBlasts) <= kMaxBlasts;
+        if (smokes) spawn_puffs(m, obj, c.smoke_joints + 4 * row, kSmoke, kSmokeFlags);
+        if (smokes || !s.rows_with_smoke_only) w.set(kGruntSubCounter, (row + 1) & kSmokeRows);
       }
       w.set(kGruntCounter, uint32_t(w.get(kGruntCounter) + 1) & kSmokeClock);
       break;
@@ -464,6 +475,19 @@ uint32_t Foe_grunt_fall(module_instance* m, const foe_grunt_tables& c, uint32_t 
       break;
   }
   w.set(kObjColour, kColourDown);
+}
+
+}  // namespace
+
+uint32_t Foe_grunt_fall(module_instance* m, const foe_grunt_tables& c, uint32_t obj) {
+  fn_frame f(m);
+  fall_step(m, c, obj, kFieldFall);
+  return 0;
+}
+
+uint32_t Foe_grunt_down(module_instance* m, const foe_grunt_tables& c, uint32_t obj) {
+  fn_frame f(m);
+  fall_step(m, c, obj, kCityFall);
   return 0;
 }
 

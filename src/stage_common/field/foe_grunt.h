@@ -83,5 +83,9 @@ uint32_t Foe_grunt_jump(module_instance* m, uint32_t obj);
 uint32_t Foe_grunt_leap_back(module_instance* m, uint32_t obj);
 uint32_t Foe_grunt_fall(module_instance* m, const foe_grunt_tables& c, uint32_t obj);
 uint32_t Foe_grunt_flee(module_instance* m, uint32_t obj);
+// The city stage's fall: the body settles once the animation frame
+// record's first byte is 0, and the smoke row moves on only while the body
+// still smokes (its third landing explosion stops both).
+uint32_t Foe_grunt_down(module_instance* m, const foe_grunt_tables& c, uint32_t obj);
 
 }  // namespace stage_common

@@ -1,0 +1,419 @@
+// The old city factory's long event scene: the step routines (the held
+// player's walk and place, footsteps, the global face channels, the cast
+// cues, the signed camera shake, the room switches, the effect pair) and
+// the phases (set-up, play, the reload part-way through and the finish).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/q5_st19/st19_fixture.h"
+
+namespace st19_scene_test {
+
+using st19_fixture::kCastSlots;
+using st19_fixture::kEventState;
+
+constexpr uint32_t kPl = 0x800B51B0;
+constexpr uint32_t kPoseX = kPl + 1080, kPoseY = kPl + 1082, kPoseZ = kPl + 1084;
+constexpr uint32_t kPoseWordX = kPl + 1064, kPoseWordZ = kPl + 1072;
+constexpr uint32_t kMotion = kPl + 1096;
+constexpr uint32_t kFaceCells = kPl + 360;
+constexpr uint32_t kT = kEventState + 16;
+constexpr uint32_t kShakeFlag = kEventState + 6;
+constexpr uint32_t kCameraY = 0x800BC7D4;
+constexpr uint32_t kShakeTable = 0x80118E88;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kChannels = 0x8011F4B8;
+constexpr uint32_t kScriptWords = 0x8011F4C0;
+constexpr uint32_t kScripts = 0x80150000;
+constexpr uint32_t kPairSlots = 0x8011F4A8;
+constexpr uint32_t kWork72 = 0x800A3B40;
+constexpr uint32_t kWork72Mask = 0x80098838;
+constexpr uint32_t kCastWork = 0x80160000;
+constexpr uint32_t kCastWork2 = 0x80160800;
+constexpr uint32_t kReq = 0x800C3558;
+
+// Steps.
+constexpr uint32_t kPlayerEnter = 0x801108C8, kWalkFaces = 0x801109C0;
+constexpr uint32_t kCastSpawn = 0x80110BD0, kCastB2 = 0x80110C88, kCastB9 = 0x80111024;
+constexpr uint32_t kShakeStart = 0x8011125C, kShakeRoom0 = 0x801113C4, kShakeRoom1 = 0x80111458;
+constexpr uint32_t kShakeWalk = 0x80111634, kShakeEnd = 0x80111A78, kReload = 0x801117A8;
+// Phases.
+constexpr uint32_t kDispatch = 0x801103A0, kSetup = 0x801103DC, kPlay = 0x80110630;
+constexpr uint32_t kFinish = 0x801106C4;
+constexpr uint32_t kElsewhere = 0x801E0100;  // a step routine nothing serves
+
+class St19SceneTest : public st19_fixture::St19Test {
+ protected:
+  St19SceneTest() {
+    empty_sound_queue();
+    record({"func_80017C30", "func_8001DE84", "func_8001EC0C", "func_8001F070", "func_8001F1DC",
+            "func_8001D58C", "func_8001D878", "Cd_read_comb", "Cd_read_sync2", "func_8001D494",
+            "Obj_work_flag_change", "func_80042238", "func_80042314", "func_8001B314",
+            "func_8001E6C0", "func_8001EAE8", "func_8003697C", "func_80039820", "func_8003786C",
+            "func_80031824", "func_8003187C", "func_8001F158", "Sound_call"});
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    // Both global channels play script bytes 7, 9, 126 (hold).
+    put_words(kScripts, {0x007E0907});
+    put_words(kScriptWords, {kScripts, kScripts});
+  }
+  void at(uint32_t t) { poke32(kT, t); }
+  void step(uint32_t entry, uint32_t t) {
+    at(t);
+    call(entry, kEventState);
+  }
+  uint32_t random = 1;
+};
+
+// Frame 235 places and shows the player at x -447; every other frame moves
+// it 3; footsteps from frame 240 on every 16th frame; the faces step.
+TEST_F(St19SceneTest, ThePlayerEntersBy3AFrameAndIsPlacedAtFrame235) {
+  struct {
+    uint32_t t;
+    int32_t x;
+    bool shown;
+    std::vector<uint32_t> sounds;
+  } cases[] = {{0, 103, false, {}}, {234, 103, false, {}}, {235, -447, true, {}},
+               {236, 103, false, {}}, {240, 103, false, {144}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "t " << c.t);
+    empty_sound_queue();
+    poke16(kPoseX, 100);
+    poke8(kPl, 1);
+    step(kPlayerEnter, c.t);
+    EXPECT_EQ(peek_s16(kPoseX), c.x);
+    EXPECT_EQ(peek_s32(kPoseWordX), c.x * 65536);
+    EXPECT_EQ(peek8(kPl), c.shown ? 3u : 1u);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
+    EXPECT_EQ(peek8(kFaceCells), 9u);
+    if (c.t == 235) {
+      EXPECT_EQ(peek8(kMotion), 128u);
+      EXPECT_EQ(peek_s16(kPoseY), 0);
+      EXPECT_EQ(peek_s16(kPoseZ), 100);
+      EXPECT_EQ(peek_s16(kPl + 1090), 3072);
+    }
+  }
+}
+
+// The walk starts at -850, is at -846 after its first frame, which sounds a
+// footstep and starts face pair 1 on both channels.
+TEST_F(St19SceneTest, TheWalkStartsAtMinus850AndSteps4) {
+  put_words(0x80118FCC + 4, {kScripts});
+  put_words(0x80119034 + 4, {kScripts + 16});
+  put_words(kScripts + 16, {0x7E030201});
+  step(kWalkFaces, 0);
+  EXPECT_EQ(peek_s16(kPoseX), -846);
+  EXPECT_EQ(peek_s32(kPoseWordX), -846 * 65536);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{144});
+  EXPECT_EQ(peek32(kScriptWords), kScripts);
+  EXPECT_EQ(peek32(kScriptWords + 4), kScripts + 16);
+  EXPECT_EQ(peek8(kFaceCells), 9u) << "script A from its start, one step";
+  EXPECT_EQ(peek8(kFaceCells + 1), 2u) << "script B from its start, one step";
+}
+
+// The shake table's entries are signed at every strength: 1 shifts by 16,
+// 2 by 17, one half by 15; the flagged shakes only while e+6 is set.
+TEST_F(St19SceneTest, TheCameraShakesBySignedEntriesAtThreeStrengths) {
+  struct {
+    const char* what;
+    uint32_t entry;
+    uint32_t flag;
+    uint32_t expected;
+  } cases[] = {
+      {"strength 2", kShakeRoom0, 0, uint32_t(-3 * 131072)},
+      {"strength 1", kShakeRoom1, 0, uint32_t(-3 * 65536)},
+      {"half, flagged", kShakeEnd, 1, uint32_t(-3 * 32768)},
+      {"half, no flag", kShakeEnd, 0, 0x5A5A5A5A},
+      {"start, flagged", kShakeStart, 1, uint32_t(-3 * 65536)},
+      {"start, no flag", kShakeStart, 0, 0x5A5A5A5A},
+  };
+  put_halves(kShakeTable, {9, 9, -3, 9});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke16(kFrameCounter, 0x0106);  // entry 2
+    poke8(kShakeFlag, c.flag);
+    poke32(kCameraY, 0x5A5A5A5A);
+    step(c.entry, 3);
+    EXPECT_EQ(peek32(kCameraY), c.expected);
+  }
+}
+
+// Frame 0 of the shake's end releases every 72-byte work and spawns the
+// new pair (subtype 2) in the same frame; frame 70 ends the shake at 0.
+TEST_F(St19SceneTest, TheShakesEndReleasesTheEffectsAndSpawnsANewPair) {
+  poke32(kWork72Mask, 0);
+  fill(kWork72, 144, 0);
+  poke8(kShakeFlag, 1);
+  step(kShakeEnd, 0);
+  ASSERT_EQ(calls_of("Obj_work_flag_change").size(), 1u);
+  EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{96});
+  EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
+  EXPECT_EQ(peek32(kPairSlots), kWork72);
+  EXPECT_EQ(peek32(kPairSlots + 4), kWork72 + 72);
+  for (uint32_t k = 0; k < 2; ++k) {
+    const uint32_t fx = kWork72 + 72 * k;
+    EXPECT_EQ(peek8(fx), 1u);
+    EXPECT_EQ(peek8(fx + 2), 31u);
+    EXPECT_EQ(peek8(fx + 3), 2u);
+    EXPECT_EQ(peek8(fx + 9), k);
+    EXPECT_EQ(peek8(fx + 12), k);
+    EXPECT_EQ(peek8(fx + 15), 1u);
+  }
+  put_halves(kShakeTable, {-3, -3, -3, -3});
+  step(kShakeEnd, 70);
+  EXPECT_EQ(peek8(kShakeFlag), 0u);
+  EXPECT_EQ(peek32(kCameraY), 0u);
+}
+
+// The walk out releases the two machines, puts the player into room 0 at
+// place 2 of the room switch and moves z 24 a frame up to frame 99; from
+// frame 81 the ground rumbles on one frame in eight.
+TEST_F(St19SceneTest, TheWalkOutSwitchesToRoom0AndWalks24AFrame) {
+  poke32(kCastSlots + 8, kCastWork);
+  poke32(kCastSlots + 12, kCastWork2);
+  step(kShakeWalk, 0);
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kCastWork, kCastWork2}));
+  EXPECT_EQ(peek_s16(kPoseZ), -3306);
+  EXPECT_EQ(peek_s32(kPoseWordZ), -3306 * 65536);
+  EXPECT_EQ(peek8(kMotion), 1u);
+  EXPECT_EQ(peek8(kReq + 20), 255u);
+  EXPECT_EQ(peek8(kReq + 21), 0u);
+  EXPECT_EQ(peek8(kReq + 22), 0x19u);
+  EXPECT_EQ(peek8(kReq + 23), 0u);
+  EXPECT_EQ(peek16(kReq + 24), 0xFFFFu);
+  EXPECT_EQ(peek_s16(kReq + 8), -3200);
+  EXPECT_EQ(peek_s16(kReq + 10), 0);
+  EXPECT_EQ(peek_s16(kReq + 12), -2200);
+  EXPECT_EQ(peek_s16(kReq + 18), 2048);
+
+  struct {
+    uint32_t t;
+    uint32_t random;
+    int32_t z;
+    size_t rumbles;
+  } cases[] = {{80, 8, -906, 0}, {81, 8, -906, 1}, {81, 9, -906, 0}, {99, 0, -906, 1},
+               {100, 0, -930, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "t " << c.t);
+    import_calls.clear();
+    poke16(kPoseZ, uint16_t(-930));
+    random = c.random;
+    step(kShakeWalk, c.t);
+    EXPECT_EQ(peek_s16(kPoseZ), c.z);
+    EXPECT_EQ(calls_of("Sound_call").size(), c.rumbles);
+  }
+}
+
+// The room switch takes its place from the module's own table; y is 0.
+TEST_F(St19SceneTest, TheRoomSwitchPlacesThePlayerFromTheModulesTable) {
+  struct {
+    uint32_t n, room;
+    int32_t x, z, facing;
+  } cases[] = {{0, 0, 0, 0, 0}, {1, 1, -340, 200, 2048}, {2, 3, -3200, -2200, 2048}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "place " << c.n);
+    fill(kReq, 28, 0x77);
+    call(0x80111B1C, c.n, c.room);
+    EXPECT_EQ(peek8(kReq + 20), 255u);
+    EXPECT_EQ(peek8(kReq + 21), 0u);
+    EXPECT_EQ(peek8(kReq + 22), 0x19u);
+    EXPECT_EQ(peek8(kReq + 23), c.room);
+    EXPECT_EQ(peek16(kReq + 24), 0xFFFFu);
+    EXPECT_EQ(peek_s16(kReq + 8), c.x);
+    EXPECT_EQ(peek_s16(kReq + 10), 0);
+    EXPECT_EQ(peek_s16(kReq + 12), c.z);
+    EXPECT_EQ(peek_s16(kReq + 18), c.facing);
+  }
+}
+
+// A pair whose first work the pool refuses still gets its second; the
+// refused slot holds 0.
+TEST_F(St19SceneTest, APairSpawnTriesTheSecondWorkAfterARefusal) {
+  std::vector<uint32_t> answers = {0, kWork72 + 72};
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    const uint32_t a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  });
+  fill(kWork72 + 72, 72, 0);
+  poke32(kPairSlots, 0xDEADBEEF);
+  call(0x80111DE4, 7);
+  EXPECT_EQ(peek32(kPairSlots), 0u);
+  EXPECT_EQ(peek32(kPairSlots + 4), kWork72 + 72);
+  EXPECT_EQ(peek8(kWork72 + 72 + 3), 7u);
+  EXPECT_EQ(peek8(kWork72 + 72 + 9), 1u);
+  EXPECT_EQ(peek8(kWork72 + 72 + 12), 1u);
+}
+
+// Frame 10 of the shake's start throws two sparks at z 29 and -32; the
+// shake flag counts up at frame 60.
+TEST_F(St19SceneTest, TheShakesStartThrowsTwoSparksAndRaisesTheFlagAt60) {
+  poke32(kWork72Mask, 0);
+  fill(kWork72, 144, 0);
+  step(kShakeStart, 10);
+  const int32_t zs[] = {29, -32};
+  for (uint32_t k = 0; k < 2; ++k) {
+    const uint32_t fx = kWork72 + 72 * k;
+    EXPECT_EQ(peek8(fx), 1u);
+    EXPECT_EQ(peek8(fx + 2), 5u);
+    EXPECT_EQ(peek8(fx + 12), 5u);
+    EXPECT_EQ(peek8(fx + 14), 2u);
+    EXPECT_EQ(peek_s16(fx + 28), 450);
+    EXPECT_EQ(peek_s16(fx + 30), -622);
+    EXPECT_EQ(peek_s16(fx + 32), zs[k]);
+  }
+  EXPECT_EQ(peek8(kShakeFlag), 0u);
+  step(kShakeStart, 60);
+  EXPECT_EQ(peek8(kShakeFlag), 1u);
+}
+
+// A cue or release that finds its cast slot empty (a spawn that failed)
+// leaves it alone; the harness fails any write into low memory.
+TEST_F(St19SceneTest, StepsLeaveEmptyCastSlotsAlone) {
+  step(kCastB2, 0);
+  EXPECT_EQ(peek_s16(kPoseY), -5);
+
+  fill(kCastWork, 16, 0xEE);
+  poke32(kCastSlots + 8, kCastWork);
+  step(kCastSpawn, 0);
+  EXPECT_EQ(peek8(kCastWork + 9), 1u);
+  EXPECT_EQ(peek8(kCastWork + 10), 0u);
+
+  step(kCastB9, 610);
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  poke32(kCastSlots + 4, kCastWork);
+  step(kCastB9, 610);
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kCastWork});
+
+  step(kShakeWalk, 0);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kCastWork}) << "slot 3 is empty";
+}
+
+// ---- the phases --------------------------------------------------------------
+
+// A skip asked in phase 0 survives the set-up's mask, so the play ends in
+// its first frame after one step call, with fade 10.
+TEST_F(St19SceneTest, ASkipInTheSetUpEndsThePlayAfterOneStep) {
+  put_words(0x80118510, {kSetup, kPlay, kFinish});
+  answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
+  poke8(kEventState + 4, 0);
+  poke8(kEventState + 5, 3);
+  poke8(kEventState + 10, 0x81);
+  call(kDispatch, kEventState);
+  EXPECT_EQ(peek8(kEventState + 4), 1u);
+  EXPECT_EQ(peek8(kEventState + 10), 1u);
+  EXPECT_EQ(peek32(kEventState + 164), 0x80118DA8u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x801185BCu);
+
+  put_words(0x80118DA8, {0x00640102, kElsewhere});
+  poke8(kEventState + 8, 1);
+  call(kDispatch, kEventState);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kElsewhere});
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
+  EXPECT_EQ(peek8(kEventState + 4), 2u);
+  EXPECT_EQ(peek8(kEventState + 5), 0u);
+}
+
+// At the script's cut 255 the play calls no step and fades out.
+TEST_F(St19SceneTest, TheScriptsEndGoesStraightToTheFinish) {
+  put_words(0x80118DA8, {0x006401FF, kElsewhere});
+  poke32(kEventState + 164, 0x80118DA8);
+  poke8(kEventState + 4, 1);
+  poke8(kEventState + 8, 255);
+  call(kPlay, kEventState);
+  EXPECT_TRUE(called().empty());
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
+  EXPECT_EQ(peek8(kEventState + 4), 2u);
+  EXPECT_TRUE(calls_of("func_8001F070").empty());
+}
+
+// A skip during the reload leaves 0x81 in the skip byte; the play ends on
+// its own test that frame.
+TEST_F(St19SceneTest, ASkipDuringTheReloadLeaves0x81) {
+  answer_import("func_8001DE84", [](const port_test::import_call&) { return 1u; });
+  poke8(kEventState + 5, 0);
+  poke8(kEventState + 10, 0);
+  call(kReload, kEventState);
+  EXPECT_EQ(peek8(kEventState + 10), 0x81u);
+  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{181});
+  EXPECT_EQ(peek8(kEventState + 5), 1u);
+}
+
+// The reload's third step spawns the cast again, places the player and
+// spawns pair 0; its last step waits for frame 140 of its own count.
+TEST_F(St19SceneTest, TheReloadPlacesThePlayerAndMovesTheScriptOnAt140) {
+  answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
+  poke32(kWork72Mask, 0);
+  poke8(kEventState + 5, 2);
+  call(kReload, kEventState);
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80118544, 0x80118558}));
+  EXPECT_EQ(peek_s16(kPoseX), -3000);
+  EXPECT_EQ(peek_s16(kPoseZ), -2560);
+  EXPECT_EQ(peek_s32(kPoseWordX), -3000 * 65536);
+  EXPECT_EQ(peek_s32(kPoseWordZ), -2560 * 65536);
+  EXPECT_EQ(peek_s16(kPl + 1090), 3072);
+  EXPECT_EQ(args_of("func_8003786C"), (std::vector<uint32_t>{27, 28, 29, 37, 38, 39}));
+  EXPECT_EQ(peek8(kWork72 + 3), 0u);
+  EXPECT_EQ(peek8(kWork72 + 2), 31u);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{6});
+  EXPECT_EQ(peek8(kEventState + 5), 3u);
+
+  poke8(kEventState + 5, 4);
+  for (uint32_t t : {139u, 140u}) {
+    at(t);
+    call(kReload, kEventState);
+  }
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+  EXPECT_EQ(peek8(kEventState + 5), 0u);
+}
+
+// After the reload loaded file 181 the finish neither loads it again nor
+// waits for the queue.
+TEST_F(St19SceneTest, TheFinishLoadsTheRoomFileOnlyWithoutTheReload) {
+  for (uint32_t mark : {0u, 1u}) {
+    SCOPED_TRACE(testing::Message() << "mark " << mark);
+    import_calls.clear();
+    poke8(kEventState + 11, mark);
+    poke8(kEventState + 5, 2);
+    call(kFinish, kEventState);
+    call(kFinish, kEventState);
+    EXPECT_EQ(calls_of("Cd_read_comb").size(), mark ? 0u : 1u);
+    EXPECT_EQ(calls_of("Cd_read_sync2").size(), mark ? 0u : 1u);
+    EXPECT_EQ(peek8(kEventState + 5), 4u);
+  }
+}
+
+// Step 4 asks for the room change to room 0 at once; step 5, in the new
+// room, clears the cells, leaves the object and ends the event.
+TEST_F(St19SceneTest, TheFinishMovesThePlayerIntoRoom0AndEndsTheEvent) {
+  poke8(kEventState, 1);
+  poke8(kEventState + 5, 4);
+  call(kFinish, kEventState);
+  EXPECT_EQ(peek8(kReq + 20), 255u);
+  EXPECT_EQ(peek8(kReq + 22), 0x19u);
+  EXPECT_EQ(peek8(kReq + 23), 0u);
+  EXPECT_EQ(peek_s16(kReq + 8), -3300);
+  EXPECT_EQ(peek_s16(kReq + 10), -1);
+  EXPECT_EQ(peek_s16(kReq + 12), -2460);
+  EXPECT_EQ(peek_s16(kReq + 18), 3072);
+  EXPECT_EQ(peek16(kReq + 24), 0xFFFFu);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "no skip: no camera path in the finish";
+
+  poke32(0x800987E8, 0);
+  call(kFinish, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+  EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{38});
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
+  EXPECT_EQ(args_of("func_8003786C"), (std::vector<uint32_t>{27, 28, 29, 37, 38, 39}));
+  const uint32_t left = 0x8009F108;
+  EXPECT_EQ(peek8(left + 2), 65u);
+  EXPECT_EQ(peek_s16(left + 20), -1000);
+  EXPECT_EQ(peek_s16(left + 22), -1);
+  EXPECT_EQ(peek_s32(left + 36), -2460 * 65536);
+  EXPECT_EQ(peek_s16(left + 86), 1024);
+}
+
+}  // namespace st19_scene_test
