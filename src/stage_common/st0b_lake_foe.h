@@ -152,4 +152,27 @@ uint32_t Lake_foe_part_lost_c(module_instance* m, uint32_t work);
 uint32_t Lake_foe_part_lost_d(module_instance* m, uint32_t work);
 uint32_t Lake_foe_core_lost(module_instance* m, uint32_t work);
 
+// Behaviours and splash attacks.
+uint32_t Lake_foe_watch(module_instance* m, uint32_t work);
+uint32_t Lake_foe_strike(module_instance* m, uint32_t work);
+uint32_t Lake_foe_chase(module_instance* m, uint32_t work);
+uint32_t Lake_foe_entrance(module_instance* m, uint32_t work);
+uint32_t Lake_foe_splash_at_player(module_instance* m, uint32_t work);
+uint32_t Lake_foe_splash_ahead(module_instance* m, uint32_t work);
+
+// Weapon channels.
+uint32_t Lake_foe_channel_next(module_instance* m, uint32_t work);
+uint32_t Lake_foe_turret_step(module_instance* m, uint32_t work);
+uint32_t Lake_foe_volley_next(module_instance* m, uint32_t work);
+uint32_t Lake_foe_volley_step(module_instance* m, uint32_t work);
+uint32_t Lake_foe_phase_next(module_instance* m, uint32_t work);
+uint32_t Lake_foe_rear_step(module_instance* m, uint32_t work);
+uint32_t Lake_foe_missile_fire(module_instance* m, uint32_t work, uint32_t side);
+
+// The scripted form for event scenes.
+uint32_t Lake_foe_scene_main(module_instance* m, uint32_t work);
+uint32_t Lake_foe_scene_start(module_instance* m, uint32_t work);
+uint32_t Lake_foe_scene_drift(module_instance* m, uint32_t work);
+uint32_t Lake_foe_scene_start2(module_instance* m, uint32_t work, uint32_t ribbon_out);
+
 }  // namespace stage_common
