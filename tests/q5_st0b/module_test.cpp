@@ -67,3 +67,33 @@ TEST_F(St0bTest, CallsNoEntryBindsGoOnToTheInterpreter) {
 }
 
 }  // namespace module_test
+
+namespace module_test {
+
+// Two routines that each take a frame, the outer calling the inner by
+// address: the inner frame lies below the outer one, and the stack pointer
+// is back where it was afterwards.
+TEST_F(St0bTest, NestedFramesRestoreTheStackPointer) {
+  constexpr uint32_t kSwimmer = 0x8009F108;
+  fill(kSwimmer, 960, 0);
+  poke8(kSwimmer + 8, 1);
+  poke32(0x8011B404 + 4, 0x8010C3B0);  // mode 1: the spit, as a test of frames
+  record({"Sound_call2", "func_80032488", "func_800322A8", "func_80030058", "func_80030150",
+          "func_800341BC"});
+  uint32_t outer = 0, inner = 0;
+  answer_import("rand", [&](const port_test::import_call&) {
+    outer = m()->globals[0];  // the stack pointer handed over from inside the swimmer's frame
+    return 0u;
+  });
+  answer_import("func_800310CC", [&](const port_test::import_call& c) {
+    inner = c.args[0];
+    return 0u;
+  });
+  const uint32_t sp = m()->globals[0];
+  call(0x8010B4BC, kSwimmer);
+  EXPECT_LT(outer, sp);
+  EXPECT_EQ(inner, outer - 32) << "the spit's 32 bytes below the swimmer's frame";
+  EXPECT_EQ(m()->globals[0], sp);
+}
+
+}  // namespace module_test
