@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st0b_lake_foe.h"
 #include "src/stage_common/state_dispatch.h"
@@ -40,8 +41,7 @@ constexpr int32_t kReach = 512;
 constexpr uint32_t kGroupBytes = 8, kGroupCount = 4, kGroupEnd = 255;
 constexpr uint32_t kSplashWaypoint = 2;
 constexpr uint32_t kSplashCycle = 64;
-constexpr uint32_t kScratchFlags = 0x1F800002;
-constexpr uint32_t kNoSplashAhead = 0x08;
+constexpr uint32_t kNoSplashAhead = 0x08;  // frame counter bit: splashes 8 frames of 16
 constexpr uint32_t kHiddenAtEntry[] = {0, 1, 3, 4, 5, 6, 7, 8};
 enum entrance_step : uint32_t { kSetUp = 0, kPath, kRise, kRisen };
 
@@ -199,7 +199,7 @@ uint32_t Lake_foe_entrance(module_instance* m, uint32_t work) {
     const uint32_t g = w.get(kapu::kObjSubStep);
     if (g < kGroupCount) {
       w.set(kDepth, uint32_t(w.get(kDepth) - kRisePerFrame));
-      if ((port::load_u8(m, kScratchFlags) & kNoSplashAhead) == 0) Lake_foe_splash_ahead(m, work);
+      if ((port::load_u8(m, kapu::kFrameCounter) & kNoSplashAhead) == 0) Lake_foe_splash_ahead(m, work);
       const int32_t t = w.get(kCounterA);
       w.set(kCounterA, uint32_t(t - 1));
       if (t == 1) {
