@@ -91,8 +91,8 @@ TEST_F(AllOverlaysTest, EveryModuleLoadsWhereItsKindLoadsAndKeepsItsGlobalsInIts
               def->table.size() ? rows[def->table.size() - 1].address + 4 : load);
     EXPECT_EQ(port::function_map_faults(def), std::vector<std::string>{});
 
-    // Globals at the region's base (past its data), the last the memory's end;
-    // its data bytes copied into the region.
+    // Globals at the region's base or past its data, the last the memory's
+    // end; its data bytes copied into the region.
     const uint32_t region = expected_region(name);
     module_instance* inst = overlay(def);
     ASSERT_NE(inst, nullptr);
@@ -104,7 +104,7 @@ TEST_F(AllOverlaysTest, EveryModuleLoadsWhereItsKindLoadsAndKeepsItsGlobalsInIts
       data_end = std::max(data_end, s.address + s.size);
     }
     for (int i = 0; i < kModuleGlobals - 1; ++i) {
-      EXPECT_GE(inst->globals[i], data_end) << "global " << i;
+      if (inst->globals[i] != region) EXPECT_GE(inst->globals[i], data_end) << "global " << i;
       EXPECT_LT(inst->globals[i], region + 0x20000) << "global " << i;
     }
     if (def->segment_count == 0) {

@@ -1,0 +1,28 @@
+// q5_st0b's lake battle event: start-up, shared routines and scripts.
+#include "src/stage_common/st0b_lake_battle.h"
+
+namespace q5_st0b {
+namespace {
+
+using namespace stage_common;
+
+}  // namespace
+}  // namespace q5_st0b
+
+using namespace q5_st0b;
+
+PORT_GAME_FILE(st0b_lake_battle_copies,
+    PORT_FN(0x80116728, Lake_battle_start),
+    PORT_FN(0x80116A68, Eve_work_release),
+    PORT_FN(0x80116A88, Lake_battle_waves),
+    PORT_FN(0x801170A8, Lake_battle_won),
+    PORT_FN(0x80117220, Lake_battle_approach),
+    PORT_FN(0x80117300, Lake_battle_encounter),
+    PORT_FN(0x8011754C, Lake_battle_foe_fight),
+    PORT_FN(0x80117830, Lake_battle_lost),
+    PORT_FN(0x80117938, Lake_carrier_spawn),
+    PORT_FN(0x80117A74, Lake_foe_spawn),
+    PORT_FN(0x80117B14, Lake_battle_mark_passed),
+    PORT_FN(0x80117C50, Lake_battle_enemy_spawn),
+    PORT_FN(0x80117DD8, Lake_battle_gauge_check),
+    PORT_FN(0x80117E2C, Lake_battle_music_switch))

@@ -1,0 +1,326 @@
+// The lake's gunship: start-up, the altitude band (climb steps 16, 24, 32
+// to -2000 and the step restarting at the lake's edge), banking and the
+// wobble's wrap, hits (a kind-less one still flinches), the gun's pitch
+// and pairs, sound 336 once per approach, the behaviour changes, the
+// cruise's timer and the hunter, and the wreck on ground or water.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st0b/st0b_fixture.h"
+
+namespace gunship_test {
+
+constexpr uint32_t kMain = 0x8010CEE0;
+constexpr uint32_t kInit = 0x8010D118;
+constexpr uint32_t kAct = 0x8010D288;
+constexpr uint32_t kDamage = 0x8010D494;
+constexpr uint32_t kGun = 0x8010D558;
+constexpr uint32_t kBank = 0x8010D8D0;
+constexpr uint32_t kAltitude = 0x8010DA20;
+constexpr uint32_t kFacing = 0x8010DB7C;
+constexpr uint32_t kCruise = 0x8010DC28;
+constexpr uint32_t kLineUp = 0x8010DDD8;
+constexpr uint32_t kWreck = 0x8010DEF4;
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kExt = kWork + 776;
+constexpr uint32_t kFx = 0x800A3B40;
+constexpr uint32_t kTables = 0x801E0000;
+
+class GunshipTest : public st0b_fixture::St0bTest {
+ protected:
+  GunshipTest() {
+    record({"func_80036478", "func_8002F9C4", "func_8002FEA4", "Sound_call2", "func_80032538",
+            "func_80032304", "func_8003346C", "func_80032488", "func_800322A8", "func_800341BC",
+            "func_80036470", "rand"});
+    answer_import("func_80031618", [this](const port_test::import_call&) { return fx_answer; });
+    answer_import("func_8003648C", [this](const port_test::import_call&) { return seen; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return move; });
+    fill(kWork, 960, 0);
+    fill(kFx, 72, 0);
+    poke8(kWork, 1);
+    poke8(kWork + 2, 50);
+    poke32(0x80098844 + 4 * 50, 0x80170000);
+    put_words(0x80170000 + 8, {0x05090000});  // byte 10 = 9, byte 11 = 5 (80 hit points)
+    for (uint32_t i = 0; i < 3; ++i) poke32(0x8011B448 + 4 * i, kTables + 4 * i);
+    for (uint32_t i = 0; i < 3; ++i) poke32(0x8011B43C + 4 * i, kTables + 0x100 + 4 * i);
+  }
+  uint32_t flags() { return peek16(kWork + 796); }
+  uint32_t fx_answer = 0, seen = 0, turn = 0, ground = 0xFFFF, move = 0;
+};
+
+TEST_F(GunshipTest, StartUp) {
+  put_words(kWork + 12, {0x00FE0301});  // delayed, 3 x 512, height -2
+  call(kInit, kWork, kExt);
+  EXPECT_EQ(flags(), 2u);
+  EXPECT_EQ(peek16(kWork + 806), 9u);
+  EXPECT_EQ(peek16(kWork + 814), 1536u);
+  EXPECT_EQ(peek_s16(kWork + 816), -2 * 200 - 1700);
+  EXPECT_EQ(peek_s16(kWork + 818), -1);
+  EXPECT_EQ(peek16(kWork + 110), 80u);
+  EXPECT_EQ(peek32(kWork + 120), 0x8011B454u);
+  EXPECT_EQ(bytes(kWork + 8, 3), (std::vector<uint8_t>{1, 0, 0}));
+  EXPECT_EQ(peek8(kWork) & 2, 2u);
+}
+
+TEST_F(GunshipTest, ClimbsBy16_24_32AndStopsAt2000OutsideTheLake) {
+  put_halves(kWork + 20, {20000, -1500, 0});
+  poke16(kWork + 808, 8);
+  poke16(kWork + 810, 8);
+  std::vector<int> ys;
+  for (int i = 0; i < 20 && peek_s16(kWork + 22) != -2000; ++i) {
+    call(kAltitude, kWork, kExt);
+    ys.push_back(peek_s16(kWork + 22));
+  }
+  EXPECT_EQ(std::vector<int>(ys.begin(), ys.begin() + 4), (std::vector<int>{-1516, -1540, -1572, -1604}));
+  EXPECT_EQ(ys.back(), -2000);
+  EXPECT_EQ(peek_s32(kWork + 32), -2000 * 65536);
+  // Into the lake: the cruising height -1700 lies below; the descent
+  // restarts from 8 (first move 16).
+  put_halves(kWork + 20, {15871, -2000, 9215});
+  poke16(kWork + 816, uint32_t(-1700));
+  call(kAltitude, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 22), -1984);
+  EXPECT_EQ(peek16(kWork + 808), 8u);
+  put_halves(kWork + 20, {15872, -1984, 9215});
+  call(kAltitude, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 22), -2000) << "outside by one: back up, the climb from 8";
+}
+
+TEST_F(GunshipTest, BankingAndTheWobble) {
+  // A turn right banks by 8 to -128 and drops the wobble.
+  poke16(kWork + 796, 0x0010);
+  poke16(kWork + 86, 4090);
+  poke16(kWork + 88, uint32_t(-124));
+  poke16(kWork + 818, 5);
+  call(kBank, kWork, kExt);
+  EXPECT_EQ(peek16(kWork + 86), 26u);
+  EXPECT_EQ(peek_s16(kWork + 88), -132) << "from -124, not a multiple of 8";
+  call(kBank, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 88), -132);
+  EXPECT_EQ(peek_s16(kWork + 818), -1);
+  // Levelling from a non-multiple of 8 swings about 0 and never wobbles.
+  poke16(kWork + 796, 0);
+  poke16(kWork + 88, 4);
+  call(kBank, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 88), -4);
+  call(kBank, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 88), 4);
+  EXPECT_EQ(peek_s16(kWork + 818), -1);
+  // From 8: level, then the wobble starts at (random >> 4) & 3.
+  poke16(kWork + 88, 8);
+  poke16(kWork + 798, 0x30);
+  call(kBank, kWork, kExt);
+  EXPECT_EQ(peek16(kWork + 818), 3u);
+  // The index wraps from 32767 to 0: table position 7 to 0.
+  poke16(0x8011B460 + 2 * 7, 77);
+  poke16(0x8011B460, 11);
+  poke16(kWork + 818, 32767);
+  call(kBank, kWork, kExt);
+  EXPECT_EQ(peek16(kWork + 88), 77u);
+  EXPECT_EQ(peek16(kWork + 818), 0u);
+  call(kBank, kWork, kExt);
+  EXPECT_EQ(peek16(kWork + 88), 11u);
+}
+
+TEST_F(GunshipTest, HitsFlinchEvenWithoutKind) {
+  const struct {
+    uint32_t hit;
+    int hp;
+    std::vector<uint32_t> sounds;
+    uint32_t flags;
+  } cases[] = {
+      {0, 80, {}, 0x003A},
+      {0x00000005, 80, {163}, 0x003E},
+      {0x08000005, 75, {160}, 0x003E},
+      {0x10000050, 0, {160}, 0x0085},
+  };
+  for (const auto& c : cases) {
+    import_calls.clear();
+    poke16(kWork + 110, 80);
+    poke16(kWork + 796, 0x003E);
+    poke32(kWork + 832, c.hit);
+    call(kDamage, kWork, kExt);
+    EXPECT_EQ(peek_s16(kWork + 110), c.hp);
+    EXPECT_EQ(args_of("Sound_call2"), c.sounds);
+    EXPECT_EQ(flags(), c.flags) << std::hex << c.hit;
+  }
+}
+
+TEST_F(GunshipTest, GunPitchesUpThenFiresEveryFourthFrame) {
+  poke16(kWork + 796, 0x0020);
+  poke32(kWork + 128, 0x100000);
+  for (int i = 0; i < 16; ++i) call(kGun, kWork, kExt);
+  EXPECT_EQ(peek16(kWork + 84), 512u);
+  EXPECT_EQ(flags() & 0x40, 0u);
+  call(kGun, kWork, kExt);
+  EXPECT_EQ(flags() & 0x40, 0x40u);
+  for (int i = 0; i < 8; ++i) call(kGun, kWork, kExt);
+  std::vector<uint32_t> pairs;
+  for (const auto& c : address_calls) pairs.push_back(c.address);
+  EXPECT_EQ(pairs.size(), 2u) << "frames 0 and 4 of firing";
+  poke16(kWork + 796, 0);
+  call(kGun, kWork, kExt);
+  EXPECT_EQ(peek16(kWork + 84), 480u);
+  EXPECT_EQ(peek16(kWork + 802), 0u);
+}
+
+TEST_F(GunshipTest, Sound336OncePerApproach) {
+  const uint32_t distances[] = {0x8FFFF, 0x8FFFF, 0x100000, 0x8FFFF, 0x240001, 0x100000, 0x10};
+  for (uint32_t d : distances) {
+    poke32(kWork + 128, d);
+    call(kGun, kWork, kExt);
+  }
+  EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{336, 336}));
+}
+
+TEST_F(GunshipTest, BehaviourChanges) {
+  const struct {
+    uint32_t behaviour, flags, next, mode;
+  } cases[] = {{0, 0x0003, 1, 1}, {0, 0x0083, 2, 1}, {1, 0x0003, 0, 1}, {1, 0x0081, 2, 1},
+               {2, 0x0081, 0, 2}};
+  for (const auto& c : cases) {
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, c.behaviour);
+    poke8(kWork + 10, 5);
+    poke16(kWork + 796, c.flags);
+    call(kAct, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 9), c.next);
+    EXPECT_EQ(peek8(kWork + 8), c.mode);
+    EXPECT_EQ(peek8(kWork + 10), 0u);
+    EXPECT_EQ(flags() & 1, 0u);
+  }
+}
+
+TEST_F(GunshipTest, CruiseTimerAndTheHunter) {
+  const struct {
+    int random;
+    int timer;
+  } timers[] = {{0, 90}, {39, 129}, {32767, 90 + 32767 % 40}};
+  for (const auto& t : timers) {
+    poke8(kWork + 10, 0);
+    poke16(kWork + 798, uint32_t(t.random));
+    poke16(kWork + 814, uint32_t(-1));
+    call(kCruise, kWork, kExt);
+    EXPECT_EQ(peek_s16(kWork + 800), t.timer - 1);
+  }
+  // A hunter past its timer turns toward the player; with +15 = 1 never.
+  const struct {
+    uint32_t no_hunt;
+    int t;
+    uint32_t flags;
+  } hunts[] = {{0, -5, 0x0009}, {0, 5, 0x0011}, {1, -5, 0}};
+  for (const auto& h : hunts) {
+    poke8(kWork + 12, 2);
+    poke8(kWork + 15, h.no_hunt);
+    poke8(kWork + 10, 1);
+    poke16(kWork + 800, uint32_t(-1));
+    poke16(kWork + 796, 0);
+    turn = uint32_t(h.t);
+    call(kCruise, kWork, kExt);
+    EXPECT_EQ(flags(), h.flags);
+  }
+  // A delayed gunship with delay 0 ends its cruise on the first frame.
+  poke8(kWork + 12, 1);
+  poke8(kWork + 10, 0);
+  poke16(kWork + 814, 0);
+  poke16(kWork + 796, 0x0020);
+  call(kCruise, kWork, kExt);
+  EXPECT_EQ(flags(), 0x0009u);
+  // Seen by the detection: aim, no hunt that frame.
+  poke8(kWork + 12, 2);
+  poke8(kWork + 15, 0);
+  poke16(kWork + 796, 0);
+  seen = 1;
+  call(kCruise, kWork, kExt);
+  EXPECT_EQ(flags(), 0x0020u);
+}
+
+TEST_F(GunshipTest, LineUpEndsADelayedPassAsPlain) {
+  poke8(kWork + 12, 1);
+  poke16(kWork + 796, 0x0008);
+  int frames = 0;
+  while ((flags() & 1) == 0 && frames < 100) {
+    call(kLineUp, kWork, kExt);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 65);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(flags(), 0x0001u);
+  EXPECT_EQ(calls_of("func_80036470").size(), 65u);
+}
+
+TEST_F(GunshipTest, WreckOnGroundExplodesAt0And4) {
+  fill(kFx, 144, 0);
+  uint32_t next = kFx;
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    const uint32_t fx = next;
+    next = next == kFx ? kFx + 72 : 0;
+    return fx;
+  });
+  poke32(kWork + 828, 1);
+  call(kWreck, kWork, kExt);
+  EXPECT_EQ(peek16(kFx + 2), 0x4180u) << "the blast";
+  EXPECT_EQ(peek16(kFx + 72 + 2), 0x030Bu) << "then a smoke puff";
+  EXPECT_EQ(peek32(kFx + 72 + 12), 0x08140000u);
+  EXPECT_EQ(flags() & 0x100, 0x100u);
+  poke32(kWork + 824, 1);
+  call(kWreck, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  import_calls.clear();
+  poke8(kWork, 3);
+  for (int i = 0; i < 8; ++i) call(kWreck, kWork, kExt);
+  EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{161, 161}));
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek8(kWork) & 2, 0u);
+  call(kWreck, kWork, kExt);
+  EXPECT_EQ(flags() & 1, 1u);
+}
+
+TEST_F(GunshipTest, WreckOnWaterExplodesAndSplashesOnce) {
+  fx_answer = kFx;
+  poke8(kWork + 10, 2);
+  poke32(kWork + 828, 0);
+  for (int i = 0; i < 8; ++i) call(kWreck, kWork, kExt);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{333});
+  EXPECT_EQ(peek16(kFx + 2), 0x0510u) << "the splash last";
+  EXPECT_EQ(peek32(kWork + 780), kFx);
+}
+
+TEST_F(GunshipTest, WreckFallsFasterAndDriftsOnlyFor59Frames) {
+  poke8(kWork + 10, 1);
+  poke16(kWork + 812, 8);
+  poke16(kWork + 804, 1);
+  std::vector<int> falls;
+  for (int i = 0; i < 70; ++i) {
+    call(kWreck, kWork, kExt);
+    falls.push_back(peek_s16(kWork + 812));
+  }
+  EXPECT_EQ(falls[28], 8);
+  EXPECT_EQ(falls[29], 12);
+  EXPECT_EQ(falls[49], 16);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 59u);
+}
+
+TEST_F(GunshipTest, FrameRunsItsModeAndRegistersItsTarget) {
+  poke8(kWork + 8, 1);
+  poke16(kWork + 806, 9);
+  poke16(kWork + 796, 0x0080);
+  poke16(kWork + 22, 120);
+  ground = 120;
+  call(kMain, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kTables + 0x104});
+  const auto reg = calls_of("func_800341BC");
+  ASSERT_EQ(reg.size(), 1u);
+  EXPECT_EQ(reg[0].args[6], 0x5880009u);
+  EXPECT_EQ(reg[0].args[7], 0x800000u);
+  EXPECT_EQ(reg[0].args[8], 0x80u);
+  EXPECT_EQ(peek32(kWork + 824), 1u);
+  EXPECT_EQ(peek32(kWork + 828), 1u);
+}
+
+}  // namespace gunship_test

@@ -1,0 +1,381 @@
+// The lake battle event: the start-up's early end and wait, the three
+// variants and their gauge, the strict mark test, the first fight's 13
+// marks and its two hints, the encounter's run toggle, the foe fight's
+// wait for room 3, the spawners and the loss.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st0b/st0b_fixture.h"
+
+namespace lake_battle_test {
+
+constexpr uint32_t kStart = 0x80116728;
+constexpr uint32_t kRelease = 0x80116A68;
+constexpr uint32_t kWaves = 0x80116A88;
+constexpr uint32_t kWon = 0x801170A8;
+constexpr uint32_t kEncounter = 0x80117300;
+constexpr uint32_t kFoeFight = 0x8011754C;
+constexpr uint32_t kLost = 0x80117830;
+constexpr uint32_t kMarkPassed = 0x80117B14;
+constexpr uint32_t kEnemySpawn = 0x80117C50;
+constexpr uint32_t kGaugeCheck = 0x80117DD8;
+constexpr uint32_t kMusicSwitch = 0x80117E2C;
+
+constexpr uint32_t kEvent = 0x800A2D08;
+constexpr uint32_t kCarrier = 0x8009CF88;
+constexpr uint32_t kFoe = 0x800C3580;
+constexpr uint32_t kEnemy = 0x8009F108;
+constexpr uint32_t kGauge = 0x800C1B6C;
+constexpr uint32_t kGaugeMax = 0x800C1B6E;
+constexpr uint32_t kGaugeLock = 0x800C1C84;
+constexpr uint32_t kWindows = 0x80098A58;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kCarrierRecord = 0x80170100;
+
+class LakeBattleTest : public st0b_fixture::St0bTest {
+ protected:
+  LakeBattleTest() {
+    record({"Sound_call", "func_80017C30", "func_8005D844", "func_8005D87C", "MojiTaskExec2",
+            "func_80053AA4", "func_8001D494", "func_8001D854", "Obj_work_flag_change",
+            "func_8005D620", "func_8005D6E8", "Close_EVE_WORK", "func_80031824",
+            "Pl00_shot_enable_off"});
+    answer_import("func_80031518", [](const port_test::import_call&) { return kCarrier; });
+    answer_import("func_80031498", [](const port_test::import_call&) { return kFoe; });
+    answer_import("func_80031418", [this](const port_test::import_call&) { return enemy_answer; });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8004324C", [](const port_test::import_call&) { return 0u; });
+    fill(kEvent, 36, 0);
+    poke8(kEvent, 1);
+    poke8(0x800C1B62, 5);
+    poke8(0x800C4C48, 0);
+    poke32(0x80098928, 0x80170000);
+    poke32(0x80170000 + 72, kCarrierRecord);
+    poke8(kCarrierRecord + 8, 10);   // gauge 160
+    poke8(kCarrierRecord + 10, 3);   // HUD shift
+    poke8(kCarrier + 1, 0x61);
+    poke32(kWindows, 0);
+    for (uint32_t n : {27u, 28u, 29u, 31u, 1540u}) set_flag(n, false);
+  }
+  uint32_t sub_state() { return peek8(kEvent + 9); }
+  uint32_t step() { return peek8(kEvent + 10); }
+  void at(uint32_t sub, uint32_t st) {
+    poke8(kEvent + 8, 1);
+    poke8(kEvent + 9, sub);
+    poke8(kEvent + 10, st);
+  }
+  // A mark record: kind, test, x, z.
+  void mark(uint32_t table, uint32_t i, uint32_t kind, uint32_t test, int x, int z) {
+    const uint32_t r = table + 6 * i;
+    poke8(r, kind);
+    poke8(r + 1, test);
+    poke16(r + 2, uint32_t(x));
+    poke16(r + 4, uint32_t(z));
+  }
+  void player_at(int x, int z) {
+    poke16(kPlayer + 20, uint32_t(x));
+    poke16(kPlayer + 24, uint32_t(z));
+  }
+  uint32_t enemy_answer = 0;
+};
+
+TEST_F(LakeBattleTest, WithoutTheBattleEventOrWithFlag29TheEventEndsAtOnce) {
+  const struct {
+    uint32_t room_event;
+    bool flag29;
+  } cases[] = {{4, false}, {0, false}, {5, true}};
+  for (const auto& c : cases) {
+    poke8(kEvent + 8, 0);
+    poke8(0x800C1B62, c.room_event);
+    set_flag(29, c.flag29);
+    import_calls.clear();
+    call(kStart, kEvent);
+    EXPECT_EQ(peek8(kEvent + 8), 2u);
+    EXPECT_TRUE(calls_of("func_80031518").empty());
+    EXPECT_TRUE(calls_of("Sound_call").empty());
+  }
+  call(kRelease, kEvent);
+  EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{kEvent});
+}
+
+TEST_F(LakeBattleTest, StartWaitsWhileAnEventSceneRuns) {
+  poke8(0x800C4C48, 1);
+  poke16(kGaugeLock, 0xFFFF);
+  for (int i = 0; i < 3; ++i) call(kStart, kEvent);
+  EXPECT_EQ(peek8(kEvent + 8), 0u);
+  EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
+  EXPECT_TRUE(calls_of("Sound_call").empty());
+}
+
+TEST_F(LakeBattleTest, VariantsByFlags27And28) {
+  const struct {
+    bool f27, f28;
+    uint32_t variant, sub_state, gauge;
+    std::vector<uint32_t> sounds;
+    int x, z, heading;
+    uint32_t carrier_subtype;
+    bool foe;
+  } cases[] = {
+      {false, false, 0, 0, 160, {256}, 12800, 1024, 1024, 1, false},
+      {true, false, 1, 2, 33, {16, 256}, 2560, -8192, 1536, 2, true},
+      {true, true, 2, 4, 160, {16, 256}, 2560, -8192, 1536, 2, true},
+  };
+  for (const auto& c : cases) {
+    import_calls.clear();
+    fill(kEvent + 2, 34, 0);
+    poke32(0x80120368, 0);
+    poke16(kGauge, 33);
+    poke16(kGaugeLock, 0xFFFF);
+    set_flag(27, c.f27);
+    set_flag(28, c.f28);
+    call(kStart, kEvent);
+    EXPECT_EQ(peek8(kEvent + 3), c.variant);
+    EXPECT_EQ(peek8(kEvent + 8), 1u);
+    EXPECT_EQ(sub_state(), c.sub_state);
+    EXPECT_EQ(peek16(kGauge), c.gauge);
+    EXPECT_EQ(peek16(kGaugeMax), 160u);
+    EXPECT_EQ(peek16(kGaugeLock), 0u);
+    EXPECT_EQ(peek8(kEvent + 6) & 0x20, 0x20u);
+    EXPECT_EQ(args_of("Sound_call"), c.sounds);
+    EXPECT_EQ(args_of("func_8005D844", 2), std::vector<uint32_t>{3});
+    EXPECT_EQ(flag(28), c.f27) << "variant 1 sets flag 28";
+    EXPECT_EQ(args_of("func_80017C30"),
+              c.variant == 1 ? std::vector<uint32_t>{2} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek_s16(kPlayer + 20), c.x);
+    EXPECT_EQ(peek_s16(kPlayer + 22), -610);
+    EXPECT_EQ(peek_s16(kPlayer + 24), c.z);
+    EXPECT_EQ(peek_s32(kPlayer + 36), c.z * 65536);
+    EXPECT_EQ(peek16(kPlayer + 86), uint32_t(c.heading));
+    EXPECT_EQ(peek8(0x800B55F9), 0xFFu);
+    EXPECT_EQ(peek32(kPlayer + 192), kCarrier);
+    EXPECT_EQ(peek8(kCarrier + 2), 18u);
+    EXPECT_EQ(peek8(kCarrier + 3), c.carrier_subtype);
+    EXPECT_EQ(peek_s16(kCarrier + 22), -1);
+    EXPECT_EQ(peek_s16(kCarrier + 20), c.x);
+    EXPECT_EQ(peek32(0x80120368), c.foe ? kFoe : 0u);
+    if (c.foe) {
+      EXPECT_EQ(peek8(kFoe + 2), 12u);
+      EXPECT_EQ(peek8(kFoe + 12), 0x61u) << "the carrier's slot id";
+      EXPECT_EQ(peek_s16(kFoe + 24), -5632);
+    }
+    set_flag(28, false);
+  }
+}
+
+// Comparisons are strict and signed: a player exactly on the mark has not
+// passed it.
+TEST_F(LakeBattleTest, MarkTestIsStrict) {
+  const struct {
+    uint32_t kind, test;
+    int px, pz;
+    uint32_t passed;
+  } cases[] = {
+      {1, 3, 0, 101, 1}, {1, 3, 0, 100, 0}, {1, 0, 0, 99, 1},  {1, 0, 0, 100, 0},
+      {0, 0, 51, 0, 1},  {0, 0, 50, 0, 0},  {2, 0, 49, 0, 1},  {2, 0, 50, 0, 0},
+      {0, 5, 51, 99, 1}, {0, 5, 51, 100, 0}, {0, 3, 51, 101, 1}, {0, 3, 51, 100, 0},
+      {255, 0, 9999, 9999, 0},
+  };
+  for (const auto& c : cases) {
+    mark(0x8011C190, 0, c.kind, c.test, 50, 100);
+    player_at(c.px, c.pz);
+    EXPECT_EQ(call(kMarkPassed, kEvent, 0), c.passed) << c.kind << " " << c.test << " " << c.px
+                                                      << " " << c.pz;
+  }
+  // Table by t (2 for any other value), record by the signed counter.
+  mark(0x8011C1E4, 0, 1, 0, 0, 100);
+  player_at(0, 50);
+  poke8(kEvent + 12, 0);
+  EXPECT_EQ(call(kMarkPassed, kEvent, 1), 1u);
+  mark(0x8011C1F0 - 6, 0, 1, 3, 0, 100);
+  poke8(kEvent + 12, 0xFF);
+  EXPECT_EQ(call(kMarkPassed, kEvent, 7), 0u) << "record -1 of table 2: z above 100 needed";
+  player_at(0, 150);
+  EXPECT_EQ(call(kMarkPassed, kEvent, 7), 1u);
+}
+
+// The first fight needs 13 marks; a player past all of them reaches the
+// win, the counter at 13.
+TEST_F(LakeBattleTest, FirstFightRunsThrough13Marks) {
+  for (uint32_t i = 0; i < 13; ++i) mark(0x8011C190, i, 0, 0, -20000, 0);
+  mark(0x8011C190, 13, 255, 0, 0, 0);
+  player_at(0, 500);
+  poke16(kGauge, 100);
+  poke16(kGaugeMax, 160);
+  at(0, 0);
+  int frames = 0;
+  while (sub_state() == 0 && frames < 2000) {
+    call(kWaves, kEvent);
+    ++frames;
+  }
+  EXPECT_EQ(sub_state(), 1u);
+  EXPECT_EQ(peek8(kEvent + 12), 13u);
+  std::vector<uint32_t> messages = args_of("MojiTaskExec2", 1);
+  EXPECT_EQ(messages, (std::vector<uint32_t>{1, 0, 24, 25, 26, 27, 26, 25, 26}));
+  EXPECT_EQ(calls_of("func_80031418").size(), 26u + 8u);
+}
+
+TEST_F(LakeBattleTest, AKind255MarkHoldsTheScript) {
+  mark(0x8011C190, 12, 255, 0, 0, 0);
+  poke8(kEvent + 12, 12);
+  poke16(kGauge, 100);
+  at(0, 15);
+  for (int i = 0; i < 5; ++i) call(kWaves, kEvent);
+  EXPECT_EQ(sub_state(), 0u);
+  EXPECT_EQ(step(), 15u);
+}
+
+TEST_F(LakeBattleTest, SixHundredFrameHintWaitsForPositiveZ) {
+  mark(0x8011C190, 0, 255, 0, 0, 0);
+  poke16(kGauge, 100);
+  at(0, 8);
+  poke32(kEvent + 0x1C, 599);
+  player_at(0, 0);
+  for (int i = 0; i < 4; ++i) call(kWaves, kEvent);
+  EXPECT_EQ(peek32(kEvent + 0x1C), 600u);
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  player_at(0, 1);
+  call(kWaves, kEvent);
+  call(kWaves, kEvent);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{11});
+  EXPECT_EQ(peek32(kEvent + 0x1C), 601u);
+}
+
+TEST_F(LakeBattleTest, EightFiftyFrameHintOnlyAboveHalfGauge) {
+  const struct {
+    int gauge;
+    std::vector<uint32_t> messages;
+  } cases[] = {{81, {12}}, {80, {}}};
+  for (const auto& c : cases) {
+    import_calls.clear();
+    mark(0x8011C190, 0, 255, 0, 0, 0);
+    poke16(kGauge, uint32_t(c.gauge));
+    poke16(kGaugeMax, 161);  // half 80
+    at(0, 11);
+    poke32(kEvent + 0x1C, 850);
+    call(kWaves, kEvent);
+    call(kWaves, kEvent);
+    EXPECT_EQ(args_of("MojiTaskExec2", 1), c.messages) << c.gauge;
+    EXPECT_EQ(peek32(kEvent + 0x1C), 851u);
+  }
+}
+
+TEST_F(LakeBattleTest, EmptyGaugeSendsEveryScriptToTheLoss) {
+  poke16(kGauge, 0);
+  mark(0x8011C190, 0, 255, 0, 0, 0);
+  at(0, 4);
+  poke32(kWindows, 0x08000000);
+  call(kWaves, kEvent);
+  EXPECT_EQ(sub_state(), 5u);
+  at(1, 0);
+  call(kWon, kEvent);
+  EXPECT_EQ(sub_state(), 5u);
+  EXPECT_NE(peek16(kGaugeLock), 0xFFFFu);
+  poke32(kWindows, 0);
+  at(5, 0);
+  call(kLost, kEvent);
+  call(kLost, kEvent);
+  EXPECT_EQ(calls_of("Pl00_shot_enable_off").size(), 1u);
+  EXPECT_EQ(peek8(0x800B55F9), 1u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{18});
+  EXPECT_EQ(bytes(0x800C1B10, 2), (std::vector<uint8_t>{10, 0}));
+  EXPECT_EQ(peek8(kEvent + 8), 2u);
+}
+
+TEST_F(LakeBattleTest, EncounterTogglesTheRunBitsThenSetsThem) {
+  const struct {
+    bool flag1540;
+    uint32_t message, step_after;
+  } cases[] = {{true, 5, 4}, {false, 6, 3}};
+  for (const auto& c : cases) {
+    import_calls.clear();
+    set_flag(1540, c.flag1540);
+    poke16(kGauge, 50);
+    at(3, 0);
+    call(kEncounter, kEvent);
+    EXPECT_EQ(peek16(kGaugeLock), 0xFFFFu);
+    call(kEncounter, kEvent);
+    call(kEncounter, kEvent);
+    EXPECT_EQ(args_of("Obj_work_flag_change", 1), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(args_of("Obj_work_flag_change", 0), (std::vector<uint32_t>{127, 127}));
+    EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{4, c.message}));
+    EXPECT_EQ(step(), c.step_after);
+  }
+  call(kEncounter, kEvent);
+  EXPECT_EQ(sub_state(), 4u) << "without flag 1540 the foe fight follows";
+  EXPECT_EQ(peek16(kGaugeLock), 0u);
+}
+
+TEST_F(LakeBattleTest, FoeFightWaitsOutsideRoom3WithTheGaugeChecked) {
+  poke32(0x80120368, kFoe);
+  poke8(0x800C1B61, 2);
+  poke16(kGauge, 10);
+  at(4, 0);
+  for (int i = 0; i < 3; ++i) call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 0u);
+  poke16(kGauge, 0);
+  call(kFoeFight, kEvent);
+  EXPECT_EQ(sub_state(), 5u);
+  // In room 3 the marks lead to the popup and the foe's text.
+  poke16(kGauge, 10);
+  poke8(0x800C1B61, 3);
+  mark(0x8011C1F0, 0, 1, 3, 0, -100);
+  mark(0x8011C1F0, 1, 1, 3, 0, -100);
+  player_at(0, 0);
+  at(4, 0);
+  for (int i = 0; i < 3; ++i) call(kFoeFight, kEvent);
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{7, 9}));
+  EXPECT_EQ(args_of("func_8005D620", 3), std::vector<uint32_t>{80});
+  EXPECT_EQ(peek8(kFoe + 14), 1u);
+}
+
+TEST_F(LakeBattleTest, MusicSwitchAfter60Frames) {
+  poke32(kEvent + 0x1C, 0);
+  poke8(kEvent + 11, 0);
+  for (int i = 0; i < 60; ++i) call(kMusicSwitch, kEvent);
+  EXPECT_TRUE(calls_of("func_8001D854").empty());
+  call(kMusicSwitch, kEvent);
+  EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
+  poke8(0x80098788, 1);
+  call(kMusicSwitch, kEvent);
+  EXPECT_TRUE(calls_of("Sound_call").empty());
+  poke8(0x80098788, 0);
+  call(kMusicSwitch, kEvent);
+  EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{42});
+  EXPECT_EQ(peek8(kEvent + 11), 2u);
+}
+
+TEST_F(LakeBattleTest, EnemySpawnBySwimmerOrGunship) {
+  enemy_answer = kEnemy;
+  put_halves(0x8011C204 + 8 * 3, {100, -1, 200, 512});
+  put_words(0x8011C334 + 8 * 3, {0x00000007, 0x04030201});
+  fill(kEnemy, 960, 0);
+  call(kEnemySpawn, kEvent, 44, 3, 0x8011C204 + 8 * 3);
+  EXPECT_EQ(peek32(0x8012036C + 12), kEnemy);
+  EXPECT_EQ(bytes(kEnemy, 5), (std::vector<uint8_t>{1, 0, 44, 7, 0}));
+  EXPECT_EQ(bytes(kEnemy + 12, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(peek_s32(kEnemy + 28), 100 * 65536);
+  EXPECT_EQ(peek16(kEnemy + 86), 512u);
+  EXPECT_EQ(peek32(kEnemy + 776), kEvent);
+  put_halves(0x8011C2D4 + 8 * 5, {1, 2, 3, 4});
+  put_words(0x8011C314 + 4 * 5, {0x00090807});
+  fill(kEnemy, 960, 0);
+  call(kEnemySpawn, kEvent, 50, 5, 0x8011C2D4 + 8 * 5);
+  EXPECT_EQ(peek32(0x801203D4 + 20), kEnemy);
+  EXPECT_EQ(bytes(kEnemy, 5), (std::vector<uint8_t>{1, 0, 50, 0, 2}));
+  EXPECT_EQ(bytes(kEnemy + 12, 4), (std::vector<uint8_t>{7, 8, 9, 0}));
+  // A full pool: nothing recorded.
+  enemy_answer = 0;
+  poke32(0x8012036C, 0x12345678);
+  call(kEnemySpawn, kEvent, 44, 0, 0x8011C204);
+  EXPECT_EQ(peek32(0x8012036C), 0x12345678u);
+  poke16(kGauge, 0);
+  at(2, 1);
+  call(kGaugeCheck, kEvent);
+  EXPECT_EQ(sub_state(), 5u);
+  EXPECT_EQ(step(), 0u);
+}
+
+}  // namespace lake_battle_test

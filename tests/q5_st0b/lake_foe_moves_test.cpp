@@ -1,0 +1,345 @@
+// The lake foe's behaviours, splashes, weapon channels and scripted form:
+// the entrance path's end and its groups, the chase's slowdown (and its
+// backward run), the watch and the strike, the turret's sweep window,
+// cooldown and firing side, the volley's count and rest, the rear guard,
+// and the scripted form's held animation and drift.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st0b/lake_foe_fixture.h"
+
+namespace lake_foe_moves_test {
+
+using namespace lake_foe_fixture;
+
+constexpr uint32_t kWatch = 0x80105404;
+constexpr uint32_t kStrike = 0x8010552C;
+constexpr uint32_t kChase = 0x80105790;
+constexpr uint32_t kEntrance = 0x801058E4;
+constexpr uint32_t kChannelNext = 0x80105DC8;
+constexpr uint32_t kTurret = 0x80105DF4;
+constexpr uint32_t kVolleyStep = 0x801060F8;
+constexpr uint32_t kPhaseNext = 0x80106228;
+constexpr uint32_t kRearStep = 0x80106278;
+constexpr uint32_t kSplashAtPlayer = 0x80106C90;
+constexpr uint32_t kSceneMain = 0x801070D0;
+constexpr uint32_t kSceneStart = 0x80107130;
+constexpr uint32_t kSceneDrift = 0x801071A0;
+constexpr uint32_t kSceneStart2 = 0x801071D0;
+constexpr uint32_t kShot = 0x8009CF88;
+
+class LakeFoeMovesTest : public LakeFoeTest {
+ protected:
+  LakeFoeMovesTest() {
+    record({"func_8002FEA4", "func_80031198", "Swing_Camera2", "RotMatrixYXZ", "ScaleMatrix",
+            "func_80030374", "func_80032488", "rsin", "rcos"});
+    answer_import("func_800303CC", [this](const port_test::import_call&) { return dist; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return shot_answer; });
+    fill(kShot, 268, 0);
+  }
+  uint32_t dist = 0;
+  uint32_t turn = 0;
+  uint32_t shot_answer = kShot;
+};
+
+TEST_F(LakeFoeMovesTest, EntranceSetsUpAndEndsAtTheFirstWaypointWhenTheSecondIsTheEnd) {
+  poke8(0x800C1B61, 1);
+  put_halves(0x8011AB5C, {300, 400, 500, 1536});
+  put_halves(0x8011AB24 + 32, {310, 0, 490, 0, 0, 0, 0, -1});  // room 1: waypoint 0, then the end
+  poke16(0x8011ABA4, 5);
+  poke32(kBody + 0x460, 0x8011AAF0);
+  dist = 0x800000;  // far from the player
+  call(kEntrance, kBody);
+  EXPECT_EQ(peek8(kBody + 0xAC), 3u);
+  EXPECT_EQ(peek_s16(kBody + 0x45A), 1119);
+  EXPECT_EQ(peek32(kBody + 0x460), 0x8011AAF2u);
+  EXPECT_EQ(peek16(kBody + 0x44), 384u + 32u);
+  EXPECT_EQ(peek_s32(kBody + 0x1C), 300 * 65536);
+  EXPECT_EQ(peek16(kBody + 0x56), 1536u);
+  for (uint32_t j : {0u, 1u, 3u, 8u}) EXPECT_EQ(peek8(kBody + 0xFB + 4 * j), 255u) << j;
+  EXPECT_EQ(peek8(kBody + 0xFB + 8), 0u) << "part 2 keeps its display byte";
+  EXPECT_EQ(peek8(kBody + 0x0A), 2u) << "the body stands at waypoint 0: the path is done";
+  EXPECT_EQ(peek32(kBody + 0x454), 0x8011AB24u + 32 + 8);
+  EXPECT_EQ(peek16(kBody + 0x384), 5u) << "group 0's timer";
+  EXPECT_EQ(peek32(kBody + 0x3E4), 1u);
+}
+
+TEST_F(LakeFoeMovesTest, RiseShowsTheGroupsOneByOneThenAsksForTheFight) {
+  put_halves(0x8011ABA4, {2, 0xFF04, 0, 0, 1, 0x06FF, 0, 0});  // group 0: part 4; group 1: none
+  put_halves(0x8011ABA4 + 16, {1, 0xFF05, 0, 0, 1, 0xFF07, 0, 0});
+  poke8(0x8011ABA4 + 3, 0xFF);
+  for (uint32_t j = 0; j < 9; ++j) poke8(kBody + 0xFB + 4 * j, 255);
+  poke8(kBody + 0x0A, 2);
+  poke8(kBody + 0x0B, 0);
+  poke16(kBody + 0x384, 2);
+  poke16(kBody + 0x45A, 1000);
+  poke8(0x1F800002, 0x08);  // no splash ahead
+  dist = 0x10000;          // near the end point
+  poke16(kBody + 0x44, 0);
+  std::vector<uint32_t> groups;
+  for (int i = 0; i < 5; ++i) {
+    call(kEntrance, kBody);
+    groups.push_back(peek8(kBody + 0x0B));
+  }
+  EXPECT_EQ(groups, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(peek8(kBody + 0xFB + 16), 0u) << "part 4 shown";
+  EXPECT_EQ(peek8(kBody + 0xFB + 20), 0u) << "part 5 shown";
+  EXPECT_EQ(peek8(kBody + 0xFB + 28), 0u) << "part 7 shown";
+  EXPECT_EQ(peek_s16(kBody + 0x45A), 1000 - 5 * 32) << "rising while groups remain";
+  call(kEntrance, kBody);
+  EXPECT_EQ(peek8(kBody + 0x0A), 3u);
+  EXPECT_EQ(peek16(kBody + 0x380) & 1, 1u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "no move at speed 0 near the end";
+}
+
+TEST_F(LakeFoeMovesTest, ChaseSlowsNearThePlayerAndMayRunBackwards) {
+  const struct {
+    int start;
+    std::vector<int> speeds;
+  } cases[] = {
+      {256, {224, 192, 160, 128, 96, 64, 32, 0, 0}},
+      {144, {112, 80, 48, 16, -16, -48, -80, -112, -144}},
+  };
+  dist = 100;
+  for (const auto& c : cases) {
+    poke8(kBody + 0x0A, 1);
+    poke16(kBody + 0x44, uint32_t(c.start));
+    std::vector<int> got;
+    for (size_t i = 0; i < c.speeds.size(); ++i) {
+      call(kChase, kBody);
+      got.push_back(peek_s16(kBody + 0x44));
+    }
+    EXPECT_EQ(got, c.speeds) << c.start;
+  }
+  // Far away it speeds up by 16 while at most 255; after 1450 frames it asks.
+  dist = 0x800000;
+  poke16(kBody + 0x44, 255);
+  poke32(kBody + 0x3E4, 1450);
+  poke16(kBody + 0x380, 0x0400);
+  call(kChase, kBody);
+  EXPECT_EQ(peek16(kBody + 0x44), 271u);
+  EXPECT_EQ(peek16(kBody + 0x380), 0x0400u) << "frame 1450 is not yet over";
+  call(kChase, kBody);
+  EXPECT_EQ(peek16(kBody + 0x380), 1u);
+  EXPECT_EQ(peek16(kBody + 0x44), 271u);
+}
+
+TEST_F(LakeFoeMovesTest, WatchWithoutOuterVolumesOnlySwitchesTheVolleyOn) {
+  poke16(kBody + 0x380, 0x0002);
+  aim_answer = 1;
+  call(kWatch, kBody);
+  EXPECT_EQ(peek16(kBody + 0x380), 0x0602u);
+  EXPECT_TRUE(calls_of("func_80031EF0").empty());
+  poke16(kBody + 0x380, 0x0004);
+  poke8(kBody + 0xA6, 1);
+  call(kWatch, kBody);
+  EXPECT_EQ(peek16(kBody + 0x380) & 1, 1u);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{323});
+}
+
+TEST_F(LakeFoeMovesTest, StrikeLandsOnlyOnAPartMark) {
+  int fx_calls = 0;
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    return fx_calls++ == 0 ? kFx : 0u;  // the spark; no water works
+  });
+  poke16(kBody + 0x380, 0x000C);
+  poke8(kBody + 0x0A, 0);
+  call(kStrike, kBody);
+  EXPECT_EQ(peek8(kBody + 0xAC), 1u);
+  EXPECT_EQ(peek8(kBody + 0x38F), 1u);
+  poke8(kBody + 0xA6, 0x0F);
+  for (int i = 0; i < 3; ++i) call(kStrike, kBody);
+  EXPECT_EQ(peek8(kBody + 0x0A), 2u) << "a mark below 16 never lands";
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
+  put_halves(kBody + 0x180 + 8 * 4, {11, 22, 33, 0});
+  poke8(kBody + 0xA6, 0x42);
+  call(kStrike, kBody);
+  EXPECT_EQ(peek8(kBody + 0x0A), 3u);
+  EXPECT_EQ(peek16(kFx + 2), 0x30Fu);
+  EXPECT_EQ(peek8(kFx), 9u);
+  EXPECT_EQ(words(kFx + 0x1C, 2), (std::vector<uint32_t>{0x0016000B, 0x00000021}) );
+  const auto hit = calls_of("func_800341BC");
+  ASSERT_EQ(hit.size(), 1u);
+  EXPECT_EQ(hit[0].args[0], 0x800B51C4u);
+  EXPECT_EQ(hit[0].args[5], kBody + 0x464);
+  EXPECT_EQ(hit[0].args[6], 0x04000007u) << "the class record's strike damage";
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{339});
+}
+
+TEST_F(LakeFoeMovesTest, SplashAtThePlayerThrowsTwoWaterWorksAndSwingsTheCamera) {
+  std::vector<uint32_t> rands = {2, 3};
+  answer_import("rand", [&](const port_test::import_call&) {
+    if (rands.empty()) return 0u;  // the sprite burst's
+    const uint32_t r = rands.front();
+    rands.erase(rands.begin());
+    return r;
+  });
+  answer_import("func_80031198", [](const port_test::import_call&) { return 0xFF0u; });
+  int fx_calls = 0;
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    const uint32_t works[] = {kFx, kFx + 72};
+    return fx_calls < 2 ? works[fx_calls++] : 0u;  // the two water works only
+  });
+  call(kSplashAtPlayer, kBody);
+  const auto move = calls_of("func_8002FFC4");
+  ASSERT_EQ(move.size(), 1u);
+  EXPECT_EQ(move[0].args[2], (0xFF0u + 0x60u) & 0xFFF);
+  EXPECT_EQ(move[0].args[3], 4096u + 2048u * 2);
+  EXPECT_EQ(args_of("Swing_Camera2"), std::vector<uint32_t>{16});
+  EXPECT_EQ(peek16(kFx + 2), 0x0010u);
+  EXPECT_EQ(peek16(kFx + 72 + 2), 0x0110u);
+  EXPECT_EQ(peek8(kFx + 72), 5u);
+  EXPECT_EQ(peek16(kFx + 0x3A), 0xFFFFu);
+}
+
+TEST_F(LakeFoeMovesTest, TurretStopsAtTheEdgeOfItsWindow) {
+  const uint32_t ch = kBody + 0x424;
+  poke8(ch + 1, 1);
+  put_halves(ch + 4, {390, 20});  // angle 390 + 20: (410 + 400) & 0xFFF = 810
+  call(kTurret, kBody);
+  EXPECT_EQ(peek8(ch + 1), 0u);
+  EXPECT_EQ(peek16(ch + 4), 390u);
+  // A new speed from the table by the random word, a wait of 16 to 47.
+  poke16(kBody + 0x382, 0x0D);
+  poke8(0x8011ABC4 + 5, uint32_t(-7));
+  answer_import("rand", [](const port_test::import_call&) { return 0x3Fu; });
+  call(kTurret, kBody);
+  EXPECT_EQ(peek_s16(ch + 6), -7);
+  EXPECT_EQ(peek8(ch + 3), 16u + 31u - 1u) << "set to 47, then the first wait frame";
+}
+
+TEST_F(LakeFoeMovesTest, TurretFiresOnlyInItsSideWindowAndAtMostEvery20Frames) {
+  const uint32_t ch = kBody + 0x42C;
+  poke8(kBody + 0x38E, 1);
+  poke8(ch + 1, 1);
+  put_halves(ch + 4, {0, 1});
+  const struct {
+    int d;
+    bool fires;
+  } cases[] = {{0, false}, {-33, true}, {-32, false}, {-159, true}, {-160, false}};
+  for (const auto& c : cases) {
+    poke8(ch + 2, 0);
+    poke8(ch + 3, 0);
+    turn = uint32_t(c.d);
+    import_calls.clear();
+    call(kTurret, kBody);
+    EXPECT_EQ(calls_of("func_80031518").size(), c.fires ? 1u : 0u) << c.d;
+    EXPECT_EQ(peek8(ch + 2), c.fires ? 20u : 0u);
+  }
+  turn = uint32_t(-40);
+  import_calls.clear();
+  poke8(ch + 2, 0);
+  int shots = 0;
+  for (int frame = 0; frame < 41; ++frame) {
+    put_halves(ch + 4, {0, 1});
+    const size_t before = calls_of("func_80031518").size();
+    call(kTurret, kBody);
+    if (calls_of("func_80031518").size() > before) ++shots;
+  }
+  EXPECT_EQ(shots, 3) << "frames 0, 20 and 40 (the cooldown falls before the test)";
+  EXPECT_EQ(peek16(kShot + 2), 0x8006u);
+  EXPECT_EQ(peek8(kShot), 3u);
+}
+
+TEST_F(LakeFoeMovesTest, VolleyWithCount0RestsAfterIntervalPlus1Frames) {
+  put_words(0x8011AAF0, {0x00000300});  // count 0, interval 3
+  poke32(kBody + 0x460, 0x8011AAF0);
+  call(kVolleyStep, kBody);
+  EXPECT_EQ(peek8(kBody + 0x435), 2u);
+  int frames = 0;
+  while (peek16(kBody + 0x38C) == 0 && frames < 10) {
+    call(kVolleyStep, kBody);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 4);
+  EXPECT_EQ(peek16(kBody + 0x38C), 120u);
+  EXPECT_EQ(peek8(kBody + 0x435), 1u);
+  EXPECT_TRUE(calls_of("func_80031518").empty()) << "no missile";
+  // Count 3: three missiles on alternating sides, one every 2 frames.
+  put_words(0x8011AAF0, {0x00000103});
+  poke16(kBody + 0x38C, 0);
+  call(kVolleyStep, kBody);
+  for (int i = 0; i < 8; ++i) call(kVolleyStep, kBody);
+  EXPECT_EQ(calls_of("func_80031518").size(), 3u);
+  const auto moves = calls_of("func_8002FFC4");
+  ASSERT_EQ(moves.size(), 3u);
+  EXPECT_EQ(peek32(kShot + 0xB8), 0x800B5558u);
+  EXPECT_EQ(peek16(kShot + 2), 0x400u);
+}
+
+TEST_F(LakeFoeMovesTest, RearGuardPlacesItsObjectAndRestsWhenItAnswers) {
+  poke32(kBody + 0x450, kCore);
+  poke16(kBody + 0x43C, 0);
+  aim_answer = 1;
+  call(kRearStep, kBody);
+  EXPECT_EQ(peek32(kBody + 0x3E0), kShot);
+  EXPECT_EQ(peek16(kShot + 2), 2u);
+  EXPECT_EQ(peek8(kShot + 0x0D), 1u);
+  EXPECT_EQ(peek16(kBody + 0x380) & 0x0800, 0x0800u);
+  EXPECT_EQ(peek8(kBody + 0x43D), 2u);
+  poke8(kShot + 0x0C, 1);
+  call(kRearStep, kBody);
+  EXPECT_EQ(peek8(kShot + 0x0C), 0x81u);
+  EXPECT_EQ(peek16(kBody + 0x442), 30u) << "the class record's rest";
+  EXPECT_EQ(peek16(kBody + 0x380) & 0x0800, 0u);
+  for (int i = 0; i < 31; ++i) call(kRearStep, kBody);
+  EXPECT_EQ(peek8(kBody + 0x43D), 0u);
+  // With the pool full the address is 0 and it tries again.
+  shot_answer = 0;
+  poke16(kBody + 0x43D, 1);
+  call(kRearStep, kBody);
+  EXPECT_EQ(peek32(kBody + 0x3E0), 0u);
+  EXPECT_EQ(peek8(kBody + 0x43D), 1u);
+}
+
+TEST_F(LakeFoeMovesTest, PhaseNextShowsTheCoreAndCounts) {
+  poke32(kBody + 0x450, kCore);
+  poke8(kCore, 1);
+  poke16(kBody + 0x380, 0x4002);
+  poke8(kBody + 0x0D, 4);
+  poke8(kBody + 0x43C, 1);
+  call(kPhaseNext, kBody);
+  EXPECT_EQ(peek8(kBody + 0x43C), 2u);
+  EXPECT_EQ(peek8(kBody + 0x0D), 5u);
+  EXPECT_EQ(peek16(kBody + 0x380), 0x0002u);
+  EXPECT_EQ(peek8(kCore), 3u);
+  poke8(kBody + 0x38E, 1);
+  put_words(kBody + 0x42C, {0x00000105, 0x00070008});
+  call(kChannelNext, kBody);
+  EXPECT_EQ(words(kBody + 0x42C, 2), (std::vector<uint32_t>{0x00000106, 0}));
+}
+
+TEST_F(LakeFoeMovesTest, ScriptedFormHoldsItsAnimationAndDriftsOnlyTheDrawnPosition) {
+  poke32(0x8011ABEC + 12, kTables + 0x600);
+  answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
+  poke8(kBody + 0x0D, 0);
+  call(kSceneStart2, kBody, 0x80170400);
+  EXPECT_EQ(peek8(kBody + 9), 3u);
+  EXPECT_EQ(peek8(kBody + 0x0D), 1u);
+  for (uint32_t j = 3; j < 9; ++j) EXPECT_EQ(peek8(kBody + 0xFB + 4 * j), 255u);
+  EXPECT_EQ(words(kBody + 0x158, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek32(0x80170400), 0u) << "no ribbon work was free";
+  call(kSceneMain, kBody);
+  EXPECT_TRUE(calls_of("func_80032488").empty()) << "held";
+  EXPECT_EQ(called().back(), kTables + 0x600);
+  call(kSceneStart, kBody);
+  EXPECT_EQ(peek8(kBody + 9), 1u);
+  EXPECT_EQ(peek8(kBody + 0x0D), 0u);
+  call(kSceneMain, kBody);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  put_halves(kBody + 0x14, {10, 20, 30});
+  poke32(kBody + 0x1C, 0x000A0000);
+  poke8(kBody + 0x0A, 0);
+  call(kSceneDrift, kBody);
+  EXPECT_EQ(peek16(kBody + 0x14), 12u);
+  EXPECT_EQ(peek16(kBody + 0x16), 19u);
+  EXPECT_EQ(peek32(kBody + 0x1C), 0x000A0000u);
+  poke8(kBody + 0x0A, 1);
+  call(kSceneDrift, kBody);
+  EXPECT_EQ(peek16(kBody + 0x14), 12u);
+}
+
+}  // namespace lake_foe_moves_test

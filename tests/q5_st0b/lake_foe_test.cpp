@@ -1,0 +1,328 @@
+// The lake's large foe: start-up by subtype (and without a free core work),
+// the class routine clearing the received hit words, the fight frame's own
+// turn, bob and text windows, the entrance frame's change requests, the
+// wake, and the damage intake over the five volumes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st0b/lake_foe_fixture.h"
+
+namespace lake_foe_test {
+
+using namespace lake_foe_fixture;
+
+TEST_F(LakeFoeTest, StartBySubtype) {
+  const struct {
+    uint32_t subtype, state, behaviour, flags, text;
+  } cases[] = {
+      {0, 3, 1, 0x467C, 0},
+      {1, 1, 0, 0x667C, 9},
+  };
+  for (const auto& c : cases) {
+    fill(kBody + 3, 1400, 0);
+    poke8(kBody + 3, c.subtype);
+    poke8(kBody + 0x0E, 9);
+    poke16(kBody + 0xB0, 777);                       // the entry value the core takes
+    put_words(kBody + 0x43C, {0x00000302});          // channel 3 is kept
+    import_calls.clear();
+    call(kStart, kBody);
+    EXPECT_EQ(peek8(kBody + 8), c.state);
+    EXPECT_EQ(peek8(kBody + 9), c.behaviour);
+    EXPECT_EQ(control(), c.flags);
+    EXPECT_EQ(peek8(kBody + 0x0E), c.text);
+    EXPECT_EQ(peek_s16(kBody + 0x45A), -1);
+    EXPECT_EQ(peek32(kBody + 0x43C), 0x00000302u);
+    EXPECT_EQ(peek32(kBody + 0x460), 0x8011AAF0u);
+    EXPECT_EQ(peek32(kBody + 0x450), kCore);
+    EXPECT_EQ(peek32(kBody + 0x3E0), 0x8009CF88u);
+    EXPECT_EQ(peek16(kBody + 0x6E), 320u);
+    EXPECT_EQ(peek16(kBody + 0xB0), 320u);
+    EXPECT_EQ(peek16(kBody + 0x420), 777u);
+    EXPECT_EQ(peek16(kBody + 0x422), 777u);
+    EXPECT_EQ(peek16(kBody + 0x3A0), 96u);
+    EXPECT_EQ(peek16(kBody + 0x3B4), 96u);
+    EXPECT_EQ(peek16(kBody + 0x3F8), 64u);
+    EXPECT_EQ(peek16(kBody + 0x40C), 64u);
+    EXPECT_EQ(words(kBody + 0x158, 2), (std::vector<uint32_t>{0x02800280, 0x00000280}))
+        << "scale, then the body colour 0 (the frame resets the part colours only)";
+    EXPECT_EQ(peek16(kBody + 0x186 + 8 * 8), 0x4210u);
+    EXPECT_EQ(peek16(kCore + 2), 49u);
+    EXPECT_EQ(peek8(kCore + 0x0C), 0x40u);
+    const auto anim = calls_of("func_800322A8");
+    ASSERT_EQ(anim.size(), 1u);
+    EXPECT_EQ(calls_of("func_8005D4C0").size(), 1u) << "one fight frame runs";
+  }
+}
+
+TEST_F(LakeFoeTest, AFull960PoolReleasesTheBody) {
+  core_answer = 0;
+  poke8(kBody + 3, 1);
+  call(kStart, kBody);
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kBody});
+  EXPECT_EQ(peek32(kBody + 0x450), 0u);
+  EXPECT_TRUE(calls_of("func_8005D4C0").empty()) << "no frame runs without a core";
+}
+
+TEST_F(LakeFoeTest, ClassRoutineClearsTheSixReceivedHitWords) {
+  poke8(kBody + 8, 2);
+  for (uint32_t at : {0x418u, 0x464u, 0x404u, 0x3F0u, 0x3ACu, 0x398u}) poke32(kBody + at, 0x08000010);
+  call(kClassMain, kBody);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kTables + 8});
+  for (uint32_t at : {0x418u, 0x464u, 0x404u, 0x3F0u, 0x3ACu, 0x398u})
+    EXPECT_EQ(peek32(kBody + at), 0u) << std::hex << at;
+}
+
+TEST_F(LakeFoeTest, RemovesReleaseBodyThenCore) {
+  for (uint32_t entry : {kRemove, kRemove2}) {
+    import_calls.clear();
+    poke32(kBody + 0x450, kCore);
+    call(entry, kBody);
+    EXPECT_EQ(import_order({"func_8003187C", "func_80031824"}),
+              (std::vector<std::string>{"func_8003187C", "func_80031824"}));
+    EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kCore});
+  }
+}
+
+TEST_F(LakeFoeTest, Anim0StepStartOnlyOnStep0) {
+  poke8(kBody + 0xAC, 5);
+  poke8(kBody + 0x0A, 2);
+  call(kAnim0Start, kBody);
+  EXPECT_EQ(peek8(kBody + 0xAC), 5u);
+  poke8(kBody + 0x0A, 0);
+  call(kAnim0Start, kBody);
+  EXPECT_EQ(peek8(kBody + 0xAC), 0u);
+  EXPECT_EQ(peek8(kBody + 0x0A), 1u);
+}
+
+// The fight turns by -2 a frame on its own; the bob follows the sine
+// table's high byte and wraps its phase from 63 to 0.
+TEST_F(LakeFoeTest, FightFrameTurnsAndBobs) {
+  fight_body();
+  poke16(kBody + 0x56, 1);
+  poke32(kBody + 0x44C, 63);
+  poke16(0x800BBCF8 + 2 * 63, 0xF400);  // high byte -12
+  call(kFightMain, kBody);
+  EXPECT_EQ(peek16(kBody + 0x56), 0xFFFu);
+  EXPECT_EQ(peek32(kBody + 0x44C), 0u);
+  EXPECT_EQ(peek_s16(kBody + 0x16), -13);
+  EXPECT_EQ(peek_s32(kBody + 0x20), -13 * 65536);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kTables + 0x100, kTables + 0x300, kTables + 0x300,
+                                             kTables + 0x400}))
+      << "behaviour 0, both turrets, the volley";
+}
+
+TEST_F(LakeFoeTest, ChangeRequestsByFrameRoutine) {
+  const struct {
+    uint32_t entry, behaviour, want_behaviour, want_state, want_subtype;
+  } cases[] = {
+      {kFightMain, 0, 2, 1, 1}, {kFightMain, 2, 0, 1, 1}, {kFightMain, 3, 0, 1, 1},
+      {kEntryMain, 1, 3, 1, 1}, {kEntryMain, 3, 3, 0, 1}, {kEntryMain, 2, 2, 1, 1},
+  };
+  for (const auto& c : cases) {
+    fight_body();
+    poke8(kBody + 9, c.behaviour);
+    poke16(kBody + 0x0A, 0x0302);
+    poke16(kBody + 0x380, control() | 1);
+    call(c.entry, kBody);
+    EXPECT_EQ(peek8(kBody + 9), c.want_behaviour) << c.behaviour;
+    EXPECT_EQ(peek8(kBody + 8), c.want_state);
+    EXPECT_EQ(peek8(kBody + 3), c.want_subtype);
+    EXPECT_EQ(peek16(kBody + 0x0A), 0u);
+    EXPECT_EQ(control() & 1, 0u);
+  }
+}
+
+TEST_F(LakeFoeTest, EntranceFrameBobsAtItsDepthWithoutTurning) {
+  fight_body();
+  poke16(kBody + 0x56, 100);
+  poke16(kBody + 0x45A, 1119);
+  poke32(kBody + 0x44C, 0);
+  poke16(0x800BBCF8, 0x0500);
+  call(kEntryMain, kBody);
+  EXPECT_EQ(peek16(kBody + 0x56), 100u);
+  EXPECT_EQ(peek_s16(kBody + 0x16), 1124);
+  EXPECT_TRUE(calls_of("func_800341BC").empty()) << "no volumes in the entrance";
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kTables + 0x100, kTables + 0x400}));
+}
+
+TEST_F(LakeFoeTest, TextWindowsByPhaseCount) {
+  const struct {
+    int count;
+    uint32_t flags_before;
+    std::vector<uint32_t> messages;
+    uint32_t flags_after;
+  } cases[] = {
+      {0, 0, {13}, 0x1},   {1, 0, {10}, 0x3},  {1, 0x3, {}, 0x3}, {2, 0x1, {}, 0x1},
+      {3, 0x3, {14}, 0x7}, {4, 0, {16}, 0xF},  {7, 0x7, {16}, 0xF},
+  };
+  for (const auto& c : cases) {
+    fight_body();
+    poke8(kBody + 0x0E, 1);
+    poke8(kBody + 0x0D, uint32_t(c.count));
+    poke16(kBody + 0x458, c.flags_before);
+    call(kFightMain, kBody);
+    call(kFightMain, kBody);
+    EXPECT_EQ(args_of("MojiTaskExec2", 1), c.messages) << c.count;
+    EXPECT_EQ(peek16(kBody + 0x458), c.flags_after);
+    if (c.count >= 4) EXPECT_EQ(control() & 0x2000, 0u);
+  }
+  // Messages never open while the text is off, or while a window is open.
+  fight_body();
+  poke8(kBody + 0x0E, 0);
+  call(kFightMain, kBody);
+  poke8(kBody + 0x0E, 1);
+  poke32(0x80098A58, 0x80000000);
+  call(kFightMain, kBody);
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  poke32(0x80098A58, 0);
+}
+
+TEST_F(LakeFoeTest, WakeEvery16FramesKindByDepth) {
+  fx_answer = kFx;
+  const struct {
+    int depth;
+    uint32_t kind;
+  } cases[] = {{-1, 2}, {300, 1}};
+  for (const auto& c : cases) {
+    poke16(kBody + 0x45A, uint32_t(c.depth));
+    poke16(kBody + 0x45C, 15);
+    put_halves(kBody + 0x14, {10, 20, 30, 40});
+    call(kWakeTick, kBody);
+    EXPECT_EQ(peek16(kBody + 0x45C), 0u);
+    EXPECT_EQ(peek8(kFx), 0u) << "no wake on count 15";
+    call(kWakeTick, kBody);
+    EXPECT_EQ(peek16(kFx + 2), 0x110u);
+    EXPECT_EQ(peek8(kFx), 5u);
+    EXPECT_EQ(peek8(kFx + 0x0C), c.kind);
+    EXPECT_EQ(words(kFx + 0x38, 2), (std::vector<uint32_t>{0xFFFF000A, 0x0028001E}));
+    EXPECT_EQ(peek16(kBody + 0x45C), 1u);
+    fill(kFx, 72, 0);
+  }
+  fx_answer = 0;  // a full pool skips the wake; the count goes on
+  poke16(kBody + 0x45C, 0);
+  call(kWakeTick, kBody);
+  EXPECT_EQ(peek16(kBody + 0x45C), 1u);
+}
+
+TEST_F(LakeFoeTest, DamageByVolume) {
+  const struct {
+    const char* name;
+    uint32_t volume, hit, control_extra;
+    int hp_after;
+    std::vector<uint32_t> sounds;
+    std::vector<uint32_t> lost;  // handlers run
+  } cases[] = {
+      {"kind-less", 0x390, 0x00000010, 0, 96, {163}, {}},
+      {"plain", 0x390, 0x08000010, 0, 80, {160}, {}},
+      {"knock-back mark", 0x390, 0x20000010, 0x80, 80, {162}, {}},
+      {"below threshold", 0x390, 0x08000010, 0x80, 80, {160}, {}},
+      {"killing hit sounds as knock-back", 0x3A4, 0x08000100, 0x80, 0, {162}, {kTables + 0x208}},
+      {"killing hit plain", 0x3E8, 0x08000100, 0, 0, {160}, {kTables + 0x20C}},
+  };
+  for (const auto& c : cases) {
+    fight_body();
+    poke16(kBody + 0x380, control() | c.control_extra);
+    poke32(kBody + c.volume + 8, c.hit);
+    call(kDamage, kBody);
+    EXPECT_EQ(volume_hp(c.volume), c.hp_after) << c.name;
+    EXPECT_EQ(args_of("Sound_call2"), c.sounds) << c.name;
+    EXPECT_EQ(called(), c.lost) << c.name;
+    if (!c.lost.empty()) {
+      const uint32_t k = c.volume == 0x3A4 ? 2 : 3;
+      EXPECT_EQ(control() & (0x2u << k), 0u) << c.name;
+      EXPECT_EQ(peek16(kBody + 0x45E), 5u) << "the rear count set to the limit";
+    }
+  }
+}
+
+TEST_F(LakeFoeTest, DamageSkipsDeadVolumesAndFlashesTheStruckParts) {
+  fight_body();
+  poke16(kBody + 0x390 + 0x10, 0);  // volume 1 already lost
+  poke32(kBody + 0x390 + 8, 0x08000010);
+  poke32(kBody + 0x3A4 + 8, 0x08000010);  // volume 2 at part 6: parts 6 and 5 flash
+  poke32(kBody + 0x3FC + 8, 0x08000010);  // volume 4 at part 7
+  EXPECT_EQ(call(kDamage, kBody), 1u) << "the entry reports 1";
+  EXPECT_EQ(volume_hp(0x390), 0);
+  EXPECT_EQ(args_of("Sound_call2").size(), 2u);
+  EXPECT_EQ(peek16(kBody + 0x186 + 8 * 6), 0x7FFFu);
+  EXPECT_EQ(peek16(kBody + 0x186 + 8 * 5), 0x7FFFu);
+  EXPECT_EQ(peek16(kBody + 0x186 + 8 * 7), 0x7FFFu);
+  EXPECT_EQ(peek16(kBody + 0x186 + 8 * 8), 0x4210u);
+}
+
+TEST_F(LakeFoeTest, FourthOuterLossSetsTheAimTestAndTheCoreHitSetsTheBodyHp) {
+  fight_body();
+  poke16(kBody + 0x380, (control() & ~0x3Cu) | 0x20);  // only volume 4 left
+  poke32(kBody + 0x3FC + 8, 0x08000100);
+  call(kDamage, kBody);
+  EXPECT_EQ(control() & 0x1000, 0x1000u);
+  EXPECT_EQ(control() & 0x0002, 0u) << "the core opens only when the aim test passes";
+  aim_answer = 1;
+  call(kFightMain, kBody);
+  EXPECT_EQ(control() & 0x1002, 0x0002u);
+  EXPECT_EQ(peek8(kCore) & 2, 2u) << "the core is drawn";
+  poke16(kBody + 0x410 + 0x10, 300);
+  poke32(kBody + 0x410 + 8, 0x08000020);
+  call(kDamage, kBody);
+  EXPECT_EQ(peek16(kBody + 0x6E), 268u);
+  EXPECT_EQ(peek16(kCore + 0x15E), 0x7FFFu);
+  EXPECT_EQ(peek16(kBody + 0x15E), 0x7FFFu);
+}
+
+TEST_F(LakeFoeTest, RearObjectGoesAtTheHitLimit) {
+  fight_body();
+  poke16(kBody + 0x380, control() | 0x0800);
+  poke32(kBody + 0x3E0, 0x8009D000);
+  poke16(kBody + 0x45E, 3);
+  for (int i = 0; i < 2; ++i) {
+    poke32(kBody + 0x390 + 8, 0x08000001);
+    call(kDamage, kBody);
+  }
+  EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{0x8009D000});
+  EXPECT_EQ(control() & 0x0800, 0u);
+  EXPECT_EQ(peek16(kBody + 0x45E), 0u);
+}
+
+TEST_F(LakeFoeTest, PartLostHandlersHideTheirPartsAndCount) {
+  const struct {
+    uint32_t entry, part;
+    std::vector<uint32_t> hidden;
+  } cases[] = {
+      {0x80106838, 4, {4, 3}}, {0x801068C8, 6, {6, 5}}, {0x80106958, 8, {8}}, {0x801069E4, 7, {7}},
+  };
+  for (const auto& c : cases) {
+    fill(kBody + 0xF8, 40, 0);
+    poke8(kBody + 0x0D, 1);
+    fx_answer = kFx;
+    fill(kFx, 72, 0);
+    put_halves(kBody + 0x180 + 8 * c.part, {100, 200, 300, 0});
+    call(c.entry, kBody);
+    for (uint32_t j = 0; j < 9; ++j) {
+      const bool hide = std::find(c.hidden.begin(), c.hidden.end(), j) != c.hidden.end();
+      EXPECT_EQ(peek8(kBody + 0xFB + 4 * j), hide ? 255u : 0u) << c.part << " " << j;
+    }
+    EXPECT_EQ(peek8(kBody + 0x0D), 2u);
+    EXPECT_EQ(peek16(kFx + 2), 0x4280u);
+    EXPECT_EQ(bytes(kFx + 0x0C, 2), (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(peek8(kFx), 5u);
+    EXPECT_EQ(words(kFx + 0x38, 2), (std::vector<uint32_t>{0x00C80064, 0x0000012C}));
+  }
+  // A full pool drops only the explosion.
+  fx_answer = 0;
+  poke8(kBody + 0x0D, 0);
+  call(0x80106958, kBody);
+  EXPECT_EQ(peek8(kBody + 0x0D), 1u);
+  // The core lost: no longer drawn; the count stays.
+  poke32(kBody + 0x450, kCore);
+  poke8(kCore, 3);
+  call(0x80106A70, kBody);
+  EXPECT_EQ(peek8(kCore), 1u);
+  EXPECT_EQ(peek8(kBody + 0x0D), 1u);
+}
+
+}  // namespace lake_foe_test

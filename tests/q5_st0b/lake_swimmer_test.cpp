@@ -1,0 +1,352 @@
+// The lake swimmer: start-up from its placement bytes, the run (10/10:
+// 8 to 160, distance by speed >> 4) and its skips (+12/+13 = 0), the
+// behaviour changes, hits, the emerge's 17 frames from y = 0, the first
+// attack after 45 frames, the spit's 48-frame sweep, the volley, the leave
+// and the die's sink speeds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st0b/st0b_fixture.h"
+
+namespace lake_swimmer_test {
+
+constexpr uint32_t kMain = 0x8010B4BC;
+constexpr uint32_t kInit = 0x8010B6D8;
+constexpr uint32_t kColourSet = 0x8010B8D4;
+constexpr uint32_t kAct = 0x8010B914;
+constexpr uint32_t kDamage = 0x8010BAFC;
+constexpr uint32_t kSwim = 0x8010BBA0;
+constexpr uint32_t kBob = 0x8010BE88;
+constexpr uint32_t kEmerge = 0x8010BED8;
+constexpr uint32_t kWatch = 0x8010C060;
+constexpr uint32_t kVolley = 0x8010C264;
+constexpr uint32_t kSpit = 0x8010C3B0;
+constexpr uint32_t kLeave = 0x8010C69C;
+constexpr uint32_t kDie = 0x8010C8C0;
+constexpr uint32_t kRelease = 0x8010CC38;
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kExt = kWork + 776;
+constexpr uint32_t kFx = 0x800A3B40;
+constexpr uint32_t kShot = 0x8009CF88;
+constexpr uint32_t kTables = 0x801E0000;
+
+class LakeSwimmerTest : public st0b_fixture::St0bTest {
+ protected:
+  LakeSwimmerTest() {
+    record({"func_80036478", "func_8002F9C4", "func_8002FEA4", "Sound_call2", "func_80032538",
+            "func_80032304", "func_8003346C", "func_80032488", "func_800322A8", "func_80030058",
+            "func_80030150", "func_800341BC", "func_80036470", "RotMatrixYXZ", "ScaleMatrix",
+            "func_80031824", "rand", "func_80031BEC"});
+    answer_import("func_80031618", [this](const port_test::import_call&) { return fx_answer; });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return shot_answer; });
+    answer_import("func_800364B0", [this](const port_test::import_call&) { return in_zone; });
+    answer_import("func_8003648C", [this](const port_test::import_call&) { return in_zone; });
+    answer_import("func_800310CC", [this](const port_test::import_call&) { return head_to_player; });
+    fill(kWork, 960, 0);
+    fill(kFx, 72 * 3, 0);
+    fill(kShot, 268, 0);
+    poke8(kWork, 1);
+    poke8(kWork + 2, 44);
+    poke32(0x80098844 + 4 * 44, 0x80170000);
+    poke8(0x80170000 + 8, 6);  // 24 hit points
+    for (uint32_t i = 0; i < 5; ++i) poke32(0x8011B410 + 4 * i, kTables + 4 * i);
+    for (uint32_t i = 0; i < 3; ++i) poke32(0x8011B404 + 4 * i, kTables + 0x100 + 4 * i);
+  }
+  uint32_t flags() { return peek16(kWork + 796); }
+  uint32_t fx_answer = 0;
+  uint32_t shot_answer = 0;
+  uint32_t in_zone = 0;
+  uint32_t head_to_player = 0;
+};
+
+TEST_F(LakeSwimmerTest, StartUpFromThePlacementBytes) {
+  const struct {
+    uint32_t b12, b13, b14, b15;
+    int top, run, kind, frames, delay;
+    uint32_t flags;
+  } cases[] = {
+      {10, 10, 0, 3, 160, 1000, 0, 0, 60, 0x0008},
+      {0xFE, 5, 5, 0, -32, 500, 1, 512, 0, 0x0088},
+      {1, 1, 2, 0xFF, 16, 100, 2, 256, -20, 0x0108},
+  };
+  for (const auto& c : cases) {
+    poke32(kWork + 12, c.b12 | c.b13 << 8 | c.b14 << 16 | c.b15 << 24);
+    put_halves(kWork + 20, {0, 0, 0});
+    poke16(kWork + 86, 100);
+    call(kInit, kWork, kExt);
+    EXPECT_EQ(peek_s16(kWork + 806), c.top);
+    EXPECT_EQ(peek_s16(kWork + 804), c.run);
+    EXPECT_EQ(peek_s16(kWork + 808), c.kind);
+    EXPECT_EQ(peek_s16(kWork + 810), c.frames);
+    EXPECT_EQ(peek_s16(kWork + 816), c.delay);
+    EXPECT_EQ(flags(), c.flags);
+    EXPECT_EQ(peek16(kWork + 802), 100u ^ 0x800u);
+    EXPECT_EQ(peek32(kWork + 812), 45u) << "cooldown 45, bob phase 0";
+    EXPECT_EQ(peek_s16(kWork + 22), 256) << "under water";
+    EXPECT_EQ(peek32(kWork + 8), 1u);
+    EXPECT_EQ(peek16(kWork + 110), 24u);
+    EXPECT_EQ(peek16(kWork + 176), 24u);
+  }
+}
+
+TEST_F(LakeSwimmerTest, RunOf10By10AcceleratesTo160) {
+  poke16(kWork + 806, 160);
+  poke16(kWork + 804, 1000);
+  call(kSwim, kWork, kExt);
+  std::vector<int> speeds{peek_s16(kWork + 68)};
+  std::vector<int> left{peek_s16(kWork + 804)};
+  while (peek8(kWork + 11) == 1 && speeds.size() < 200) {
+    call(kSwim, kWork, kExt);
+    speeds.push_back(peek_s16(kWork + 68));
+    left.push_back(peek_s16(kWork + 804));
+  }
+  EXPECT_EQ(std::vector<int>(speeds.begin(), speeds.begin() + 3), (std::vector<int>{8, 16, 24}));
+  EXPECT_EQ(speeds[19], 160);
+  EXPECT_EQ(speeds[25], 160);
+  EXPECT_EQ(left[0], 1000) << "nothing on the first frame";
+  EXPECT_EQ(left[25] - left[26], 10);
+  EXPECT_EQ(peek8(kWork + 11), 3u) << "no circle: braking";
+}
+
+TEST_F(LakeSwimmerTest, ZeroPlacementSkipsTheRun) {
+  const struct {
+    uint32_t circle_flag;
+    uint32_t step;
+    uint32_t flags_after;
+  } cases[] = {{0, 4, 0x0201}, {0x0080, 2, 0x00C0}};
+  for (const auto& c : cases) {
+    poke16(kWork + 806, 0);
+    poke16(kWork + 804, 1000);
+    poke8(kWork + 11, 0);
+    poke16(kWork + 796, 0x0040 | c.circle_flag);
+    poke16(kWork + 808, 1);
+    fx_answer = 0;
+    call(kSwim, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 11), c.step);
+    EXPECT_EQ(flags(), c.flags_after) << "wake made and cleared";
+  }
+  EXPECT_EQ(peek16(kWork + 68), 251u);
+}
+
+TEST_F(LakeSwimmerTest, BehaviourChanges) {
+  const struct {
+    uint32_t behaviour, flags, next, mode;
+  } cases[] = {
+      {1, 0x0801, 4, 1}, {1, 0x0201, 3, 1}, {1, 0x0005, 2, 1}, {1, 0x0001, 1, 1},
+      {2, 0x0801, 4, 1}, {2, 0x0201, 3, 1}, {2, 0x0001, 1, 1}, {3, 0x0001, 4, 1},
+      {3, 0x0401, 0, 2}, {4, 0x0001, 0, 2}, {0, 0x0001, 0, 1},
+  };
+  for (const auto& c : cases) {
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, c.behaviour);
+    poke8(kWork + 10, 7);
+    poke16(kWork + 796, c.flags);
+    poke16(kWork + 812, 0);
+    call(kAct, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 9), c.next) << c.behaviour << " " << c.flags;
+    EXPECT_EQ(peek8(kWork + 8), c.mode);
+    EXPECT_EQ(peek8(kWork + 10), 0u);
+    EXPECT_EQ(flags() & 1, 0u);
+    if (c.behaviour == 2 && c.next == 1) {
+      EXPECT_EQ(peek16(kWork + 812), 45u);
+      EXPECT_EQ(flags() & 8, 8u);
+    }
+  }
+}
+
+TEST_F(LakeSwimmerTest, HitsByKindAndDamage) {
+  const struct {
+    uint32_t hit;
+    int hp;
+    std::vector<uint32_t> sounds;
+    uint32_t flags;
+  } cases[] = {
+      {0x18000000, 24, {}, 0x0076},
+      {0x00000005, 24, {163}, 0x0076},
+      {0x08000005, 19, {160}, 0x0076},
+      {0x10000018, 0, {160}, 0x0841},
+  };
+  for (const auto& c : cases) {
+    import_calls.clear();
+    poke16(kWork + 110, 24);
+    poke16(kWork + 796, 0x0076);
+    poke32(kWork + 828, c.hit);
+    call(kDamage, kWork, kExt);
+    EXPECT_EQ(peek_s16(kWork + 110), c.hp) << std::hex << c.hit;
+    EXPECT_EQ(args_of("Sound_call2"), c.sounds);
+    EXPECT_EQ(flags(), c.flags);
+  }
+  EXPECT_EQ(peek16(kWork + 350), 0x7FFFu) << "the flash of subtype 0";
+  poke8(kWork + 3, 1);
+  call(kColourSet, kWork, 0x1234);
+  EXPECT_EQ(peek16(kWork + 350), 0u);
+  EXPECT_EQ(peek16(kWork + 390), 0x1234u);
+  EXPECT_EQ(peek16(kWork + 406), 0x1234u);
+  EXPECT_EQ(peek16(kWork + 414), 0u);
+}
+
+TEST_F(LakeSwimmerTest, SurfacesOnThe17thFrameFromY0) {
+  fx_answer = kFx;
+  poke32(kWork + 12, 0);
+  call(kInit, kWork, kExt);
+  poke8(kWork + 0, 1);
+  int frames = 0;
+  while (peek8(kWork + 9) == 0 && frames < 40) {
+    call(kEmerge, kWork, kExt);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 17);
+  EXPECT_EQ(peek_s16(kWork + 22), -1);
+  EXPECT_EQ(flags() & 0x42, 0x42u);
+  EXPECT_EQ(peek8(kWork) & 2, 2u);
+  EXPECT_EQ(peek16(kFx + 2), 0x0510u);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{329});
+}
+
+TEST_F(LakeSwimmerTest, FirstAttackOnlyAfter45Frames) {
+  poke32(kWork + 12, 0);
+  call(kInit, kWork, kExt);
+  in_zone = 1;
+  poke8(kWork + 9, 1);
+  int frames = 0;
+  while ((flags() & 0x4) == 0 && frames < 60) {
+    call(kWatch, kWork, kExt);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 46) << "45 cooldown frames, the test on the next";
+  EXPECT_EQ(calls_of("func_80036470").size(), 45u);
+}
+
+TEST_F(LakeSwimmerTest, SpitWithoutLineUpSweeps48FramesAndTurnsBack) {
+  poke16(kWork + 86, 0x800);  // rest heading 0
+  poke16(kWork + 802, 0);
+  poke16(kWork + 796, 0x0015);
+  head_to_player = 2048;
+  int frames = 0;
+  while (peek8(kWork + 10) == 0 && frames < 60) {
+    call(kSpit, kWork, kExt);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 49);
+  EXPECT_EQ(peek16(kWork + 802), (48u * 32u) & 0xFFF);
+  EXPECT_TRUE(calls_of("func_80031518").empty()) << "no spit";
+  while (peek8(kWork + 10) == 2 && frames < 200) {
+    call(kSpit, kWork, kExt);
+    ++frames;
+  }
+  EXPECT_EQ(peek16(kWork + 802), 0u);
+  call(kSpit, kWork, kExt);
+  EXPECT_EQ(flags(), 0x0001u);
+}
+
+TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
+  shot_answer = kShot;
+  poke16(kWork + 86, 0x800);
+  poke16(kWork + 802, 100);
+  poke16(kWork + 796, 0x0015);
+  put_halves(kWork + 408, {10, 50, 30, 0});
+  head_to_player = 140;
+  call(kSpit, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  for (int i = 0; i < 60; ++i) call(kSpit, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(calls_of("func_80031518").size(), 1u);
+  EXPECT_EQ(peek_s16(kShot + 22), 10);
+  EXPECT_EQ(peek32(kShot + 184), 0x800B5558u);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{332});
+}
+
+TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
+  shot_answer = kShot;
+  poke16(kWork + 86, 100);
+  poke8(kWork + 164, 8);
+  call(kVolley, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  poke8(kWork + 164, 9);
+  call(kVolley, kWork, kExt);
+  call(kVolley, kWork, kExt);
+  EXPECT_EQ(calls_of("func_80031518").size(), 2u);
+  EXPECT_EQ(peek8(kShot + 2), 32u);
+  EXPECT_EQ(peek_s16(kShot + 86), 356) << "the second orb's";
+  poke16(kWork + 796, 0x0005);
+  poke8(kWork + 167, 0xFF);
+  call(kVolley, kWork, kExt);
+  EXPECT_EQ(flags(), 0x0001u);
+  shot_answer = 0;
+  poke8(kWork + 10, 1);
+  poke16(kWork + 86, 0);
+  call(kVolley, kWork, kExt);
+  EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{330, 330})) << "sound either way";
+}
+
+TEST_F(LakeSwimmerTest, LeaveWaitsForThePlayerToMoveOff) {
+  poke16(kWork + 816, 1);
+  poke16(kWork + 796, 0x0002);
+  poke32(kWork + 128, 0x240000);
+  for (int i = 0; i < 5; ++i) call(kLeave, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(flags(), 0x0002u) << "hit handling stays on";
+  poke32(kWork + 128, 0x240001);
+  poke16(kWork + 22, 590);
+  call(kLeave, kWork, kExt);
+  EXPECT_EQ(flags(), 0x0400u);
+  EXPECT_EQ(peek_s16(kWork + 22), 608);
+  call(kLeave, kWork, kExt);
+  EXPECT_EQ(flags() & 1, 1u);
+}
+
+TEST_F(LakeSwimmerTest, DieSinksAt8ThenAt16ForGood) {
+  fx_answer = kFx;
+  poke16(kWork + 22, 0);
+  call(kDie, kWork, kExt);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{333});
+  poke8(kWork + 167, 0xFF);
+  poke32(kWork + 128, 0x240001);
+  call(kDie, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 70), 8);
+  EXPECT_EQ(peek_s16(kWork + 22), 8);
+  call(kDie, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 70), 8);
+  poke32(kWork + 128, 0x100);
+  call(kDie, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 70), 16);
+  poke32(kWork + 128, 0x240001);
+  call(kDie, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 70), 16);
+  poke16(kWork + 22, 450);
+  call(kDie, kWork, kExt);
+  EXPECT_EQ(peek8(kFx + 8), 4u);
+  EXPECT_EQ(peek8(kFx + 10), uint32_t((76800 - 128 * 450) / 600));
+  poke16(kWork + 22, 601);
+  call(kDie, kWork, kExt);
+  call(kDie, kWork, kExt);
+  EXPECT_EQ(bytes(kFx + 8, 3), (std::vector<uint8_t>{5, 0, 16}));
+  EXPECT_EQ(flags() & 1, 1u);
+}
+
+TEST_F(LakeSwimmerTest, FrameRunsTheModeAndRegistersTheTarget) {
+  poke8(kWork + 8, 1);
+  poke32(kWork + 828, 0x123);
+  poke16(kWork + 796, 0x0400);
+  call(kMain, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kTables + 0x104});
+  const auto reg = calls_of("func_800341BC");
+  ASSERT_EQ(reg.size(), 1u);
+  EXPECT_EQ(reg[0].args[1], 256u);
+  EXPECT_EQ(reg[0].args[6], 0x4880000u);
+  EXPECT_EQ(reg[0].args[8], 128u);
+  EXPECT_EQ(peek32(kWork + 828), 0u);
+  call(kRelease, kWork);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
+  // The bob: -6 .. 4 over 64 frames.
+  poke16(0x800BBCF8 + 2 * 16, 4096);
+  poke16(kWork + 814, 16);
+  call(kBob, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 22), 4);
+  EXPECT_EQ(peek16(kWork + 814), 17u);
+}
+
+}  // namespace lake_swimmer_test

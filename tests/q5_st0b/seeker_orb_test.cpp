@@ -1,0 +1,174 @@
+// The seeker orb: its start-up (40 units a frame, 180 frames of life), the
+// turn of at most 64 a frame, the trail spreading over five frames, the
+// first hum, the end tests (struck, raised ground, the player within 256
+// on the second frame), and the double burst when the end test and the
+// life end in one frame.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st0b/st0b_fixture.h"
+
+namespace seeker_orb_test {
+
+constexpr uint32_t kMain = 0x80112CA8;
+constexpr uint32_t kInit = 0x80112D10;
+constexpr uint32_t kFly = 0x80112F18;
+constexpr uint32_t kEndTest = 0x80113120;
+constexpr uint32_t kOrb = 0x8009CF88 + 268 * 3;  // slot 3 of the 268-byte pool
+constexpr uint32_t kPending = 0x80098808;
+constexpr uint32_t kPrims = 0x80170800;
+constexpr uint32_t kAllocated = 0x800987CC;
+constexpr uint32_t kSlotBit = 0x80000000u >> 3;
+
+class SeekerOrbTest : public st0b_fixture::St0bTest {
+ protected:
+  SeekerOrbTest() {
+    record({"func_800341BC", "Sound_call2", "func_80031618", "rand"});
+    answer_import("rsin", [](const port_test::import_call& c) { return trig(c.args[0], false); });
+    answer_import("rcos", [](const port_test::import_call& c) { return trig(c.args[0], true); });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80048EA4", [this](const port_test::import_call&) { return ground; });
+    answer_import("func_8002D464", [this](const port_test::import_call&) {
+      const uint32_t p = next_prim;
+      next_prim += 40;
+      return p;
+    });
+    fill(kOrb, 268, 0);
+    poke8(kOrb, 1);
+    poke8(kOrb + 1, 0x63);
+    poke8(kOrb + 2, 32);
+    put_halves(kOrb + 20, {1000, -1, 2000});
+    poke32(0x80098928, 0x80170000);
+    poke32(0x80170000 + 4 * 32, 0x80170100);
+    poke8(0x80170100 + 9, 6);
+    poke32(0x8011BC58, kInit);
+    poke32(0x8011BC5C, kFly);
+    poke32(kOrb + 128, 0x7FFFFFFF);
+    poke32(kAllocated, kSlotBit);  // the orb's slot is allocated
+  }
+  // Allocations a burst asks for: two water works and eight sprites.
+  static constexpr size_t kPerBurst = 10;
+  // A sine or cosine of 0 or a quarter turn, exactly.
+  static uint32_t trig(uint32_t angle, bool cosine) {
+    const uint32_t a = (angle + (cosine ? 1024 : 0)) & 0xFFF;
+    return a == 1024 ? 4096u : a == 3072 ? uint32_t(-4096) : 0u;
+  }
+  uint32_t turn = 0;
+  uint32_t ground = 0;
+  uint32_t next_prim = kPrims;
+};
+
+TEST_F(SeekerOrbTest, StartsAt40UnitsAFrameWith180FramesOfLife) {
+  poke16(kOrb + 86, 1024);  // rsin 4096: x velocity -40 x 256
+  call(kMain, kOrb);
+  EXPECT_EQ(peek8(kOrb + 8), 1u);
+  EXPECT_EQ(peek_s16(kOrb + 68), -10240);
+  EXPECT_EQ(peek_s16(kOrb + 72), 0);
+  EXPECT_EQ(bytes(kOrb + 10, 2), (std::vector<uint8_t>{0, 180}));
+  EXPECT_EQ(peek32(kOrb + 136), 0x3DC8002Au);
+  EXPECT_EQ(peek16(kOrb + 152), 100u);
+  EXPECT_EQ(peek8(kOrb) & 2, 2u);
+  const auto reg = calls_of("func_800341BC");
+  ASSERT_EQ(reg.size(), 2u) << "the init's and the frame's";
+  EXPECT_EQ(reg[0].args[6], 0x04000006u);
+  EXPECT_EQ(reg[0].args[5], kOrb + 196);
+  call(kMain, kOrb);
+  EXPECT_EQ(peek_s16(kOrb + 20), 1000 - 40);
+}
+
+TEST_F(SeekerOrbTest, TurnsAtMost64AFrameUnwrapped) {
+  call(kInit, kOrb);
+  poke16(kOrb + 86, 4090);
+  turn = 64;
+  call(kFly, kOrb);
+  EXPECT_EQ(peek16(kOrb + 86), 4154u);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[2], 4090u);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], 0x800B5558u);
+  call(kFly, kOrb);
+  EXPECT_EQ(calls_of("func_80031BEC")[1].args[2], 4154u & 0xFFF);
+}
+
+TEST_F(SeekerOrbTest, TrailSpreadsOverFiveFrames) {
+  poke16(kOrb + 86, 1024);
+  call(kInit, kOrb);
+  for (int i = 0; i < 5; ++i) call(kFly, kOrb);
+  std::vector<int> xs;
+  for (uint32_t k = 0; k < 5; ++k) xs.push_back(peek_s16(kOrb + 204 + 8 * k));
+  EXPECT_EQ(xs, (std::vector<int>{1000 - 160, 1000 - 120, 1000 - 80, 1000 - 40, 1000}));
+  // Each trail sprite: the slot's words and the 32 x 32 cell.
+  put_halves(0x8011BC4E, {0x2010});
+  next_prim = kPrims;
+  call(kFly, kOrb);
+  EXPECT_EQ(words(kPrims + 4, 9), (std::vector<uint32_t>{0x2E808080, peek32(kOrb + 204), 0x3DC82010,
+                                                          peek32(kOrb + 208), 0x002A202F, 100,
+                                                          0x00003F10, 0, 0x00003F2F}));
+}
+
+TEST_F(SeekerOrbTest, FirstHumAfter33Frames) {
+  call(kInit, kOrb);
+  int frame = 0;
+  while (calls_of("Sound_call2").empty() && frame < 60) {
+    call(kFly, kOrb);
+    ++frame;
+  }
+  EXPECT_EQ(frame, 33);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{331});
+}
+
+TEST_F(SeekerOrbTest, EndTests) {
+  const struct {
+    uint32_t struck;
+    int ground;
+    uint32_t ended;
+    uint32_t distance;
+    bool bursts;
+  } cases[] = {
+      {0x02, 0, 0, 0x7FFFFFFF, true},  {0x04, 0, 0, 0x7FFFFFFF, false},
+      {0, -17, 0, 0x7FFFFFFF, true},   {0, -16, 0, 0x7FFFFFFF, false},
+      {0, 0, 1, 0x7FFFFFFF, true},     {0, 0, 0, 0xFFFF, true},
+      {0, 0, 0, 0x10000, false},
+  };
+  for (const auto& c : cases) {
+    import_calls.clear();
+    poke8(kPending, 0);
+    poke32(kPending, 0);
+    poke8(kOrb, 3);
+    poke8(kOrb + 199, c.struck);
+    ground = uint32_t(c.ground);
+    poke16(kOrb + 124, c.ended);
+    poke32(kOrb + 128, c.distance);
+    call(kEndTest, kOrb);
+    EXPECT_EQ(calls_of("func_80031618").size(), c.bursts ? kPerBurst : 0u)
+        << c.struck << " " << c.ground << " " << c.ended << " " << c.distance;
+    EXPECT_EQ(peek32(kPending), c.bursts ? kSlotBit : 0u);
+  }
+}
+
+TEST_F(SeekerOrbTest, BurstsOnTheSecondFrameNearThePlayer) {
+  poke32(kOrb + 128, 0x100);
+  call(kMain, kOrb);
+  EXPECT_TRUE(calls_of("func_80031618").empty()) << "no end test on the first frame";
+  call(kMain, kOrb);
+  EXPECT_EQ(calls_of("func_80031618").size(), kPerBurst);
+  EXPECT_EQ(calls_of("func_800341BC").size(), 3u) << "registered once more after the burst";
+}
+
+// The end test and the life end in one frame: two bursts, one pending bit.
+TEST_F(SeekerOrbTest, EndTestAndLifeInOneFrameBurstTwice) {
+  call(kMain, kOrb);
+  poke8(kOrb + 11, 1);
+  poke8(kOrb + 199, 0x10);
+  poke32(kPending, 0);
+  poke32(kAllocated, kSlotBit | 0x1);
+  import_calls.clear();
+  call(kMain, kOrb);
+  EXPECT_EQ(calls_of("func_80031618").size(), 2 * kPerBurst) << "two bursts";
+  EXPECT_EQ(calls_of("func_800318D8").size(), 2u);
+  EXPECT_EQ(peek32(kPending), kSlotBit) << "one pending bit";
+  EXPECT_EQ(peek32(kAllocated), kSlotBit | 0x1) << "the pool otherwise intact";
+  EXPECT_EQ(peek8(kOrb), 0u);
+}
+
+}  // namespace seeker_orb_test

@@ -1,0 +1,209 @@
+// The lake's water splash: init by subtype, rings and splashes ending when
+// their growth turns negative (or the height falls below 0), the column's
+// climbing levels, the spout's 32-frame profile and the fade's greys.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st0b/st0b_fixture.h"
+
+namespace water_splash_test {
+
+constexpr uint32_t kDispatch = 0x801147FC;
+constexpr uint32_t kInit = 0x80114838;
+constexpr uint32_t kRing = 0x80114A14;
+constexpr uint32_t kRelease = 0x80114B24;
+constexpr uint32_t kColumn = 0x80114B44;
+constexpr uint32_t kHold = 0x80114C94;
+constexpr uint32_t kFade = 0x80114DAC;
+constexpr uint32_t kRelease2 = 0x80114E3C;
+constexpr uint32_t kWork = 0x800A3B40;
+
+class WaterSplashTest : public st0b_fixture::St0bTest {
+ protected:
+  WaterSplashTest() {
+    record({"func_8002F9C4", "func_80031988", "RotMatrixY", "Sound_call2"});
+    answer_import("rsin", [](const port_test::import_call&) { return uint32_t(-4096); });
+    answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
+    fill(kWork, 72, 0);
+    poke8(kWork, 5);
+    poke8(kWork + 2, 16);
+  }
+  bool freed() const { return !calls_of("func_80031988").empty(); }
+  std::vector<int16_t> matrix_diagonal() {
+    return {int16_t(peek16(kWork + 24)), int16_t(peek16(kWork + 32)), int16_t(peek16(kWork + 40))};
+  }
+};
+
+TEST_F(WaterSplashTest, InitBySubtype) {
+  // Growth, change, rise, rise change at subtype x 4 + index.
+  poke16(0x8011BCD0 + 2 * 2, 40);  // subtype 0, index 2
+  poke16(0x8011BCE8 + 2 * 2, uint32_t(-3));
+  poke16(0x8011BD00 + 2 * 2, 60);
+  poke16(0x8011BD18 + 2 * 2, uint32_t(-5));
+  poke16(0x8011BCD0 + 2 * 6, 24);  // subtype 1, index 2
+  poke16(0x8011BCE8 + 2 * 6, uint32_t(-1));
+  const struct {
+    uint32_t subtype, state;
+    int growth, change, rise, sound;
+    int32_t submodel;  // -1: the subtype byte's address
+  } cases[] = {
+      {0, 1, 40, -3, 60, 1, -1}, {1, 1, 24, -1, 0, 0, -1}, {2, 3, 0, 0, 0, 0, 0},
+      {3, 3, 0, 0, 0, 0, 0},     {4, 3, 0, 0, 0, 0, 1},    {5, 4, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    fill(kWork + 8, 64, 0x11);
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 12, 2);
+    import_calls.clear();
+    call(kInit, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.state) << c.subtype;
+    EXPECT_EQ(peek32(kWork + 64), 0x02808080u);
+    EXPECT_EQ(words(kWork + 24, 5), (std::vector<uint32_t>(5, 0)));
+    const auto bind = calls_of("func_8002F9C4");
+    ASSERT_EQ(bind.size(), 1u);
+    if (c.submodel < 0) {
+      EXPECT_EQ(bind[0].args[1], kWork + 3);
+      EXPECT_EQ(peek_s16(kWork + 44), c.growth);
+      EXPECT_EQ(peek_s16(kWork + 46), c.change);
+      EXPECT_EQ(peek8(kWork + 11), 32u);
+    }
+    if (c.subtype == 0) {
+      EXPECT_EQ(peek_s16(kWork + 50), c.rise);
+      EXPECT_EQ(peek_s16(kWork + 52), -5);
+      EXPECT_EQ(peek16(kWork + 54), 0u);
+    }
+    if (c.subtype == 1) EXPECT_EQ(peek16(kWork + 54), 0x1111u) << "a ring keeps its height";
+    EXPECT_EQ(args_of("Sound_call2"), c.sound ? std::vector<uint32_t>{335} : std::vector<uint32_t>{});
+  }
+}
+
+TEST_F(WaterSplashTest, InitBindsTheColumnsSubModelThroughAWord) {
+  poke8(kWork + 3, 4);
+  uint32_t seen = 99;
+  answer_import("func_8002F9C4", [&](const port_test::import_call& c) {
+    seen = peek32(c.args[1]);
+    return 1u;
+  });
+  call(kInit, kWork);
+  EXPECT_EQ(seen, 1u);
+}
+
+// A ring ends on the frame its growth turns negative, its width still
+// positive; its grey uses the counter before the decrease.
+TEST_F(WaterSplashTest, RingFadesAndEndsWhenGrowthTurnsNegative) {
+  poke8(kWork + 3, 1);
+  put_halves(kWork + 44, {2, -1, 100});
+  poke16(kWork + 54, 300);
+  poke8(kWork + 11, 32);
+  std::vector<uint32_t> greys;
+  std::vector<int16_t> widths;
+  for (int i = 0; i < 3 && !freed(); ++i) {
+    call(kRing, kWork);
+    greys.push_back(peek32(kWork + 64));
+    widths.push_back(int16_t(peek16(kWork + 48)));
+  }
+  EXPECT_EQ(greys, (std::vector<uint32_t>{0x02808080, 0x027C7C7C, 0x02787878}));
+  EXPECT_EQ(widths, (std::vector<int16_t>{101, 101, 100}));
+  EXPECT_TRUE(freed()) << "growth 1, 0, then -1";
+  EXPECT_EQ(calls_of("RotMatrixY").size(), 2u);
+}
+
+TEST_F(WaterSplashTest, RingGreyStaysAt0) {
+  poke8(kWork + 3, 1);
+  put_halves(kWork + 44, {10, 0, 100});
+  poke16(kWork + 54, 5);
+  poke8(kWork + 11, 0);
+  call(kRing, kWork);
+  EXPECT_EQ(peek32(kWork + 64), 0x02000000u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+  EXPECT_EQ(matrix_diagonal(), (std::vector<int16_t>{110, 5, 110}));
+}
+
+TEST_F(WaterSplashTest, SplashEndsWhenItsHeightFallsBelow0) {
+  poke8(kWork + 3, 0);
+  put_halves(kWork + 44, {100, 0, 0, 4, -6, 5});
+  call(kRing, kWork);  // rise -2: height 3
+  EXPECT_FALSE(freed());
+  EXPECT_EQ(peek16(kWork + 54), 3u);
+  call(kRing, kWork);  // rise -8: height -5
+  EXPECT_TRUE(freed());
+}
+
+TEST_F(WaterSplashTest, ColumnLevelsClimbTo128AndStay) {
+  poke8(kWork + 3, 2);
+  std::vector<uint32_t> levels;
+  for (int i = 0; i < 14; ++i) {
+    call(kColumn, kWork);
+    levels.push_back(peek8(kWork + 10));
+  }
+  EXPECT_EQ(levels, (std::vector<uint32_t>{16, 31, 45, 58, 70, 81, 91, 100, 108, 115, 121, 126,
+                                           128, 128}));
+  // Subtype 2: wide, height rsin >> 5 + 12 x level.
+  EXPECT_EQ(matrix_diagonal(), (std::vector<int16_t>{768, -128 + 12 * 128, 768}));
+  poke8(kWork + 3, 3);
+  call(kColumn, kWork);
+  EXPECT_EQ(matrix_diagonal(), (std::vector<int16_t>{512, 256 + 16 * 128, 512}));
+  poke8(kWork + 3, 4);
+  call(kColumn, kWork);
+  EXPECT_EQ(matrix_diagonal(), (std::vector<int16_t>{768, 4096, 768}));
+}
+
+TEST_F(WaterSplashTest, SpoutRunsItsProfileAndFreesAt32) {
+  poke8(kWork + 3, 5);
+  for (uint32_t g = 0; g < 32; ++g) poke8(0x8011BD30 + g, g + 1);
+  std::vector<int16_t> heights;
+  while (!freed() && heights.size() < 40) {
+    call(kHold, kWork);
+    if (!freed()) heights.push_back(int16_t(peek16(kWork + 32)));
+  }
+  ASSERT_EQ(heights.size(), 31u) << "entries 1 to 31";
+  EXPECT_EQ(heights.front(), 16 * 2);
+  EXPECT_EQ(heights.back(), 16 * 32);
+  EXPECT_EQ(peek8(kWork + 9), 32u);
+}
+
+TEST_F(WaterSplashTest, HoldShowsTheLevelBySubtype) {
+  const struct {
+    uint32_t subtype;
+    std::vector<int16_t> diagonal;
+  } cases[] = {{2, {768, 12 * 40, 768}}, {3, {512, 16 * 40, 512}}, {4, {768, 4096, 768}},
+               {0, {4096, 4096, 4096}}};
+  for (const auto& c : cases) {
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 10, 40);
+    call(kHold, kWork);
+    EXPECT_EQ(matrix_diagonal(), c.diagonal) << c.subtype;
+  }
+}
+
+TEST_F(WaterSplashTest, FadeOf16Shows120DownTo8) {
+  poke8(kWork + 3, 4);
+  poke8(kWork + 9, 0);
+  poke8(kWork + 10, 16);
+  std::vector<uint32_t> greys;
+  int calls = 0;
+  while (!freed() && calls < 20) {
+    call(kFade, kWork);
+    ++calls;
+    if (!freed()) greys.push_back(peek32(kWork + 64) & 0xFF);
+  }
+  EXPECT_EQ(calls, 16);
+  ASSERT_EQ(greys.size(), 15u);
+  EXPECT_EQ(greys.front(), 120u);
+  EXPECT_EQ(greys.back(), 8u);
+  EXPECT_EQ(peek16(kWork + 24), uint32_t(64 * 15 + 768)) << "the wide column widens";
+}
+
+TEST_F(WaterSplashTest, DispatcherRunsTheStateAndReleasesFree) {
+  poke32(0x8011BD50 + 4 * 2, kRelease);
+  poke8(kWork + 8, 2);
+  call(kDispatch, kWork);
+  EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kWork});
+  call(kRelease2, kWork);
+  EXPECT_EQ(args_of("func_80031988").size(), 2u);
+}
+
+}  // namespace water_splash_test
