@@ -31,8 +31,12 @@ constexpr uint32_t kSparkPoints = 0x8011A2C8;
 // The second-kind spark points, eight in the private data.
 constexpr uint32_t kPrivatePoints = 0x80800000;
 constexpr uint32_t kPointBytes = 8;
-// The event camera point's y.
-constexpr uint32_t kCameraPointY = kapu::kEventCamera + kapu::kEcOrigin + 4;
+// The event camera point's y (32-bit, the value shifted left 16).
+constexpr field<uint32_t> kCameraPointY{kapu::kEcOrigin + 4};
+
+void camera_y(module_instance* m, uint32_t v) {
+  guest_rec{m, kapu::kEventCamera}.set(kCameraPointY, v);
+}
 
 constexpr uint32_t kGrey = 128, kSubtractive = 2;
 constexpr uint32_t kDataSet = 128;
@@ -55,7 +59,7 @@ void spawn(module_instance* m, uint32_t record) { func_8001EAE8(m, record); }
 
 void shake(module_instance* m, uint32_t table) {
   const uint32_t v = load_u16(m, table + 2 * (load_u16(m, kapu::kFrameCounter) & 3));
-  store_u32(m, kCameraPointY, v << 16);
+  camera_y(m, v << 16);
 }
 
 uint32_t spark_work(module_instance* m, uint32_t type, int32_t spin) {
@@ -137,12 +141,12 @@ uint32_t St0b_scene2_quake_step(module_instance* m, uint32_t event) {
   const int32_t t = frame(ev);
   if (t == 250) {
     ev.set(kEvMark6, 0);
-    store_u32(m, kCameraPointY, 0);
+    camera_y(m, 0);
   } else if (t == 180) {
     ev.set(kEvMark6, ev.get(kEvMark6) + 1);
   } else if (t == 0) {
     ev.set(kEvMark6, 0);
-    store_u32(m, kCameraPointY, 0);
+    camera_y(m, 0);
     cast_release(m, 0);
     cast_behave(m, 0, 2);
   }
