@@ -312,3 +312,19 @@ TEST_F(St0bRosterTest, TheNextCutStepOnlyAdvancesTheScript) {
 }
 
 }  // namespace st0b_roster_test
+
+namespace st0b_roster_test {
+
+// The talking character's start-up names this module's 12-byte table
+// (0x8011B164) in its work and goes on into its frame.
+TEST_F(St0bRosterTest, TheCharactersStartUpNamesThisModulesTable) {
+  for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80030058"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  fill(kWork, 960, 0);
+  put_svector(0x800B51B0 + 20, 20000, 0, 20000);  // player 0 far away
+  call(0x801072DC, kWork);
+  EXPECT_EQ(peek32(kWork + 16), 0x8011B164u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+}
+
+}  // namespace st0b_roster_test
