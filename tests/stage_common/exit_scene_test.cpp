@@ -29,7 +29,6 @@ constexpr uint32_t kSpinWhenOn = 0x80118594;
 constexpr uint32_t kSlide = 0x8011850C;
 constexpr uint32_t kRunStep = 0x80100A64;
 
-constexpr uint32_t kAreaSetUp = 0x80118C34;
 constexpr uint32_t kPlayerRoutines = 0x80120314;
 constexpr uint32_t kPropKinds = 0x8011C42C;
 constexpr uint32_t kScript = 0x80120324;
@@ -119,8 +118,13 @@ TEST_F(ExitSceneTest, HoldFileAndWait) {
     EXPECT_TRUE(address_calls.empty()) << "no set-up in the wait's last frame";
     run();
     EXPECT_EQ(step(), 4u);
-    EXPECT_EQ(called(), (std::vector<uint32_t>{kAreaSetUp, kScriptStep}))
-        << "the set-up, then the scene's first frame";
+    // The area set-up runs compiled: it clears the room's stage works and
+    // points the event at the cutscene's first step; then the scene's
+    // first frame.
+    ASSERT_EQ(calls_of("Obj_work_flag_change").size(), 1u);
+    EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 0x56u);
+    EXPECT_EQ(peek32(kEvent + 164), kScript);
+    EXPECT_EQ(called(), (std::vector<uint32_t>{kScriptStep}));
     EXPECT_EQ(address_calls[0].args[0], kEvent);
     EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
     EXPECT_EQ(calls_of("func_8001F070").size(), 1u);

@@ -39,8 +39,6 @@ constexpr uint32_t kDistance = 0x8011BE30;
 constexpr uint32_t kSize = 0x8011BE38;
 constexpr uint32_t kHeight = 0x8011BE40;
 constexpr uint32_t kKinds = 0x8011BE48;
-constexpr uint32_t kRipplePairAdd = 0x80115BCC;
-constexpr uint32_t kRippleAdd = 0x8011602C;
 
 class FloatWakeTest : public port_test::OverlayTest {
  protected:
@@ -62,7 +60,7 @@ class FloatWakeTest : public port_test::OverlayTest {
       return n == full_at ? 0u : kPrims + 40 * n;
     });
     answer_import("func_80036294", [](const port_test::import_call&) { return kParent; });
-    for (const char* quiet : {"func_8002FEA4", "func_800322A8", "func_80032488"})
+    for (const char* quiet : {"func_8002FEA4", "func_800322A8", "func_80032488", "func_8002F9C4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     fill(kWork, 72, 0);
     fill(kParent, 96, 0);
@@ -119,10 +117,18 @@ TEST_F(FloatWakeTest, TheFloatsFirstFrameOnlySetsUp) {
     EXPECT_EQ(words(kWork + 44, 2), (std::vector<uint32_t>{0x00110022, 0x00000033}));
     EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{0x00220000, 0x00330000, 0x00440000}));
     EXPECT_EQ(words(kWork + 92, 2), (std::vector<uint32_t>{0x01000200, 0x00000300}));
-    ASSERT_EQ(address_calls.size(), 1u);
-    EXPECT_EQ(address_calls[0].address, c.setup);
-    EXPECT_EQ(address_calls[0].args[0], kWork);
-    EXPECT_EQ(address_calls[0].args[1], kWork + 840);
+    // q5_st0b's set-up runs compiled (its bob block: period 200); the
+    // other copy's is called by address with the work and its block.
+    const bool compiled_setup = c.module == &q5_st0b::kModule;
+    if (compiled_setup) {
+      EXPECT_TRUE(address_calls.empty());
+      EXPECT_EQ(peek16(kWork + 840 + 4), 200u);
+    } else {
+      ASSERT_EQ(address_calls.size(), 1u);
+      EXPECT_EQ(address_calls[0].address, c.setup);
+      EXPECT_EQ(address_calls[0].args[0], kWork);
+      EXPECT_EQ(address_calls[0].args[1], kWork + 840);
+    }
     ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
     EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
     EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "no motion on the set-up frame";
@@ -134,7 +140,10 @@ TEST_F(FloatWakeTest, TheFloatsFirstFrameOnlySetsUp) {
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 320u);
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[2], 0u);
     EXPECT_EQ(calls_of("func_80032488").size(), 1u);
-    EXPECT_EQ(address_calls.size(), 1u) << "the set-up ran once";
+    if (compiled_setup)
+      EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u) << "the set-up ran once";
+    else
+      EXPECT_EQ(address_calls.size(), 1u) << "the set-up ran once";
   }
 }
 
@@ -328,10 +337,16 @@ TEST_F(FloatWakeTest, RipplesRunAheadOfTheirParent) {
   EXPECT_EQ(peek_s16(kWork + 28), 1500);
   EXPECT_EQ(peek_s16(kWork + 30), -296);
   EXPECT_EQ(peek_s16(kWork + 32), 3000);
-  // Emitter j draws from frame 2(j + 1) + 1: 10 + 8 + 6 + 4 + 2 pairs.
-  EXPECT_EQ(address_args(kRipplePairAdd, 1), std::vector<uint32_t>(30, 1024));
-  const auto ages = address_args(kRipplePairAdd, 2);
-  ASSERT_EQ(ages.size(), 30u);
+  // Emitter j draws from frame 2(j + 1) + 1: 10 + 8 + 6 + 4 + 2 pairs, each
+  // two sprites across heading 1024 (100 to either side along z), sized
+  // 128 - 4 x age.
+  ASSERT_EQ(sprites, 60u);
+  std::vector<uint32_t> ages;
+  for (uint32_t n = 0; n < 60; n += 2) {
+    EXPECT_EQ(peek_s16(kPrims + 40 * n + 16), 3000 - 100) << n;
+    EXPECT_EQ(peek_s16(kPrims + 40 * (n + 1) + 16), 3000 + 100) << n;
+    ages.push_back((128 - peek32(kPrims + 40 * n + 24)) / 4);
+  }
   EXPECT_EQ(std::vector<uint32_t>(ages.end() - 5, ages.end()), (std::vector<uint32_t>{9, 7, 5, 3, 1}));
   poke8(kWork + 41, 12);
   call(kRipplePairStep, kWork);
@@ -357,10 +372,12 @@ TEST_F(FloatWakeTest, RipplesRunAheadOfTheirParent) {
   EXPECT_EQ(peek_s16(kWork + 30), -216);
   EXPECT_EQ(peek_s16(kWork + 32), 3320);
   poke8(kWork + 41, 8);
-  address_calls.clear();
+  const uint32_t first = sprites;
   call(kRippleStep, kWork);
   EXPECT_EQ(peek8(kWork + 41), 0u) << "ages 0..8";
-  EXPECT_EQ(address_args(kRippleAdd, 2)[0], 8u);
+  // The first single ripple of the frame is 8 old: size 64 - 32.
+  ASSERT_GT(sprites, first);
+  EXPECT_EQ(peek32(kPrims + 40 * first + 24), 32u);
 }
 
 // The frame runs the kind's routine from the kind table, except in stage

@@ -1,0 +1,279 @@
+// Stage 0B's own effects at their console addresses: the water ripples'
+// sprites by age, the six-phase sprite's cells, sizes and end, and the
+// texture strips' move primitives.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st0b_effects_test {
+
+constexpr uint32_t kWork = 0x800A4000;
+constexpr uint32_t kSprites = 0x800A6000;  // where the sprite list hands out records
+
+class St0bEffectsTest : public port_test::OverlayTest {
+ protected:
+  St0bEffectsTest() : OverlayTest({&q5_st0b::kModule}) {
+    load(&q5_st0b::kModule);
+    fill(kWork, 72, 0);
+    fill(kSprites, 0x200, 0);
+    // Quarter turns only: sin and cos of 0, 1024, 2048, 3072.
+    answer_import("rsin", [](const port_test::import_call& c) {
+      static const std::map<uint32_t, int32_t> s{{0, 0}, {1024, 4096}, {2048, 0}, {3072, -4096}};
+      return uint32_t(s.at(c.args[0] & 0xFFF));
+    });
+    answer_import("rcos", [](const port_test::import_call& c) {
+      static const std::map<uint32_t, int32_t> s{{0, 4096}, {1024, 0}, {2048, -4096}, {3072, 0}};
+      return uint32_t(s.at(c.args[0] & 0xFFF));
+    });
+    answer_import("func_8002D464", [this](const port_test::import_call&) {
+      if (full) return 0u;
+      const uint32_t r = kSprites + 40 * taken++;
+      return r;
+    });
+    // Origin (1000, -50, 2000).
+    poke16(kWork + 28, 1000);
+    poke16(kWork + 30, uint16_t(-50));
+    poke16(kWork + 32, 2000);
+  }
+  struct sprite {
+    int16_t x, y, z;
+    uint32_t size;
+  };
+  sprite sprite_at(uint32_t k) {
+    const uint32_t r = kSprites + 40 * k;
+    return {int16_t(peek16(r + 8)), int16_t(peek16(r + 10)), int16_t(peek16(r + 16)),
+            peek32(r + 24)};
+  }
+  uint32_t taken = 0;
+  bool full = false;
+};
+
+struct ripple_case {
+  uint32_t age;
+  int16_t x1, z1, x2, z2, y;
+  uint32_t size;
+};
+
+// Heading 0 runs along +z; the pair's sides lie along x.
+TEST_F(St0bEffectsTest, ThePairDriftsSinksAndShrinksWithAge) {
+  const ripple_case cases[] = {
+      {0, 1100, 2000, 900, 2000, -50, 128},
+      {12, 1100, 2360, 900, 2360, -2, 80},
+      {32, 1100, 2960, 900, 2960, 78, 0},
+  };
+  for (const ripple_case& c : cases) {
+    SCOPED_TRACE(c.age);
+    taken = 0;
+    call(0x80115BCC, kWork, 0, c.age);
+    ASSERT_EQ(taken, 2u);
+    const sprite a = sprite_at(0), b = sprite_at(1);
+    EXPECT_EQ(a.x, c.x1);
+    EXPECT_EQ(a.z, c.z1);
+    EXPECT_EQ(b.x, c.x2);
+    EXPECT_EQ(b.z, c.z2);
+    EXPECT_EQ(a.y, c.y);
+    EXPECT_EQ(b.y, c.y);
+    EXPECT_EQ(a.size, c.size);
+    EXPECT_EQ(b.size, c.size);
+  }
+  EXPECT_EQ(words(kSprites + 4, 9),
+            (std::vector<uint32_t>{0x2EF0A0A0, (uint32_t(uint16_t(78)) << 16) | 1100, 0x3D484080,
+                                   2960, 0x000E409F, 0, 0x00005F80, 0, 0x00005F9F}));
+}
+
+TEST_F(St0bEffectsTest, TheSingleRippleDriftsOnItsHeading) {
+  const ripple_case cases[] = {
+      {0, 1000, 2000, 0, 0, -50, 64},
+      {12, 1000, 2360, 0, 0, -2, 16},
+      {16, 1000, 2480, 0, 0, 14, 0},
+  };
+  for (const ripple_case& c : cases) {
+    SCOPED_TRACE(c.age);
+    taken = 0;
+    call(0x8011602C, kWork, 0, c.age);
+    ASSERT_EQ(taken, 1u);
+    EXPECT_EQ(sprite_at(0).x, c.x1);
+    EXPECT_EQ(sprite_at(0).z, c.z1);
+    EXPECT_EQ(sprite_at(0).y, c.y);
+    EXPECT_EQ(sprite_at(0).size, c.size);
+  }
+  // Heading 1024 runs along +x.
+  taken = 0;
+  call(0x8011602C, kWork, 1024, 10);
+  EXPECT_EQ(sprite_at(0).x, 1300);
+  EXPECT_EQ(sprite_at(0).z, 2000);
+}
+
+// A full sprite list hands out no record: nothing is written.
+TEST_F(St0bEffectsTest, AFullSpriteListSkipsTheSprites) {
+  full = true;
+  fill(0, 64, 0x77);
+  call(0x80115BCC, kWork, 0, 3);
+  call(0x8011602C, kWork, 0, 3);
+  EXPECT_EQ(bytes(0, 64), std::vector<uint8_t>(64, 0x77));
+}
+
+class St0bSprite6Test : public St0bEffectsTest {
+ protected:
+  St0bSprite6Test() {
+    for (const char* quiet : {"Sound_call2", "func_80031988"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    for (uint32_t p = 0; p < 6; ++p) {
+      poke8(0x8011BE78 + 2 * p, 16 * p);
+      poke8(0x8011BE78 + 2 * p + 1, 16 * p + 1);
+    }
+    for (uint32_t i = 0; i < 16; ++i) poke8(0x8011BE8C + i, 10 + 2 * i);
+  }
+  void lengths(std::vector<uint8_t> l) {
+    for (uint32_t p = 0; p < 6; ++p) poke8(0x8011BE84 + p, l[p]);
+  }
+};
+
+TEST_F(St0bSprite6Test, InitShowsPhaseZeroDrawnAndSoundsWhenAsked) {
+  lengths({3, 1, 1, 1, 1, 1});
+  for (const uint32_t sounds : {0u, 1u}) {
+    SCOPED_TRACE(sounds);
+    fill(kWork, 72, 0);
+    import_calls.clear();
+    poke8(kWork + 12, sounds);
+    poke16(kWork + 30, uint16_t(-20));
+    call(0x80116170, kWork);
+    EXPECT_EQ(peek32(kWork + 20), 0x3DC8000Au);
+    EXPECT_EQ(peek32(kWork + 24), 0x2E808080u);
+    EXPECT_EQ(peek8(kWork) & 2, 2u);
+    EXPECT_EQ(bytes(kWork + 8, 6), (std::vector<uint8_t>{1, 0, 0, 3, uint8_t(sounds), 0xEC}));
+    EXPECT_EQ(bytes(kWork + 34, 2), (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(peek16(kWork + 36), 10u);
+    const auto s = calls_of("Sound_call2");
+    ASSERT_EQ(s.size(), sounds);
+    if (sounds) {
+      EXPECT_EQ(s[0].args[0], 155u);
+      EXPECT_EQ(s[0].args[1], kWork + 28);
+    }
+  }
+}
+
+// The size at a phase change comes from the frame counter: with phases of
+// one frame it is the phase's, with longer phases it is not.
+TEST_F(St0bSprite6Test, SizesFollowTheFrameCounterAndTheSixthPhaseFreesTheWork) {
+  struct run_case {
+    std::vector<uint8_t> lengths;
+    std::vector<uint32_t> size_index;  // after each phase change
+  };
+  const run_case cases[] = {
+      {{1, 1, 1, 1, 1, 1}, {1, 2, 3, 4, 5}},
+      {{2, 3, 1, 1, 2, 1}, {2, 5, 6, 7, 9}},
+  };
+  for (const run_case& c : cases) {
+    fill(kWork, 72, 0);
+    import_calls.clear();
+    lengths(c.lengths);
+    poke16(kWork + 30, 40);
+    call(0x80116170, kWork);
+    std::vector<uint32_t> seen;
+    uint32_t frames = 0;
+    while (calls_of("func_80031988").empty() && frames < 40) {
+      const uint32_t phase = peek8(kWork + 10);
+      call(0x80116228, kWork);
+      ++frames;
+      if (peek8(kWork + 10) != phase && peek8(kWork + 10) <= 5) {
+        const uint32_t size = peek16(kWork + 36);
+        seen.push_back((size - 10) / 2);
+        EXPECT_EQ(int16_t(peek16(kWork + 30)), int16_t(40 - int32_t(size / 2)));
+        EXPECT_EQ(peek8(kWork + 34), 16u * peek8(kWork + 10));
+      }
+    }
+    EXPECT_EQ(seen, c.size_index);
+    uint32_t total = 0;
+    for (uint8_t l : c.lengths) total += l;
+    EXPECT_EQ(frames, total);
+    ASSERT_EQ(calls_of("func_80031988").size(), 1u);
+    EXPECT_EQ(calls_of("func_80031988")[0].args[0], kWork);
+  }
+}
+
+// QUIRK kept: the height is rebuilt from one byte of the starting y.
+TEST_F(St0bSprite6Test, TheBaseHeightKeepsOnlyItsLowByte) {
+  lengths({1, 1, 1, 1, 1, 1});
+  poke16(kWork + 30, 300);  // 0x12C: low byte 44
+  call(0x80116170, kWork);
+  call(0x80116228, kWork);
+  EXPECT_EQ(int16_t(peek16(kWork + 30)), int16_t(44 - 12 / 2));
+}
+
+class St0bStripTest : public St0bEffectsTest {
+ protected:
+  static constexpr uint32_t kPrims = 0x800B0000;
+  static constexpr uint32_t kEnv = 0x800B4000;
+  St0bStripTest() {
+    fill(kPrims, 0x400, 0);
+    fill(kEnv, 0x100, 0);
+    poke32(0x1F800070, kPrims);
+    poke32(0x80098934, kEnv);
+    answer_import("SetDrawMove", [this](const port_test::import_call& c) {
+      moves.push_back({c.args[0], int16_t(peek16(c.args[1])), int16_t(peek16(c.args[1] + 2)),
+                       int16_t(peek16(c.args[1] + 4)), int16_t(peek16(c.args[1] + 6)),
+                       int32_t(c.args[2]), int32_t(c.args[3])});
+      poke8(c.args[0] + 3, 5);
+      return 0u;
+    });
+  }
+  struct move {
+    uint32_t prim;
+    int16_t x, y, w, h;
+    int32_t dx, dy;
+    bool operator==(const move&) const = default;
+  };
+  std::vector<move> moves;
+};
+
+TEST_F(St0bStripTest, OffsetZeroQueuesOneMoveAStripAndRestartsAtTheTop) {
+  call(0x80117F0C, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  call(0x80117F30, kWork);
+  const std::vector<move> want = {
+      {kPrims, 720, 320, 16, 64, 720, 256},
+      {kPrims + 24, 712, 288, 8, 32, 712, 256},
+      {kPrims + 48, 880, 320, 16, 64, 880, 256},
+      {kPrims + 72, 872, 352, 8, 32, 872, 320},
+  };
+  EXPECT_EQ(moves, want);
+  EXPECT_EQ(bytes(kWork + 10, 4), (std::vector<uint8_t>{62, 31, 62, 31}));
+  EXPECT_EQ(peek32(0x1F800070), kPrims + 96);
+  // Linked into the entry at +136 of the buffer record, the last one first.
+  EXPECT_EQ(peek32(kEnv + 136) & 0xFFFFFF, (kPrims + 72) & 0xFFFFFF);
+  EXPECT_EQ(peek32(kPrims + 72) & 0xFFFFFF, (kPrims + 48) & 0xFFFFFF);
+  EXPECT_EQ(peek8(kPrims + 75), 5u) << "the length byte stays";
+}
+
+TEST_F(St0bStripTest, AnOffsetSplitsTheStripIntoTwoMovesAndStepsDown) {
+  poke8(kWork + 10, 2);
+  poke8(kWork + 11, 5);
+  poke8(kWork + 12, 62);
+  poke8(kWork + 13, 1);
+  call(0x80117F30, kWork);
+  ASSERT_EQ(moves.size(), 8u);
+  EXPECT_EQ(moves[0], (move{kPrims, 720, 322, 16, 62, 720, 256}));
+  EXPECT_EQ(moves[1], (move{kPrims + 24, 720, 320, 16, 2, 720, 318}));
+  EXPECT_EQ(moves[2], (move{kPrims + 48, 712, 293, 8, 27, 712, 256}));
+  EXPECT_EQ(moves[3], (move{kPrims + 72, 712, 288, 8, 5, 712, 283}));
+  EXPECT_EQ(moves[6], (move{kPrims + 144, 872, 353, 8, 31, 872, 320}));
+  EXPECT_EQ(moves[7], (move{kPrims + 168, 872, 352, 8, 1, 872, 351}));
+  EXPECT_EQ(bytes(kWork + 10, 4), (std::vector<uint8_t>{0, 4, 60, 0}));
+}
+
+TEST_F(St0bStripTest, EveryStripRepeatsAfterThirtyTwoFrames) {
+  call(0x80117F0C, kWork);
+  for (int i = 0; i < 32; ++i) {
+    poke32(0x1F800070, kPrims);
+    call(0x80117F30, kWork);
+  }
+  EXPECT_EQ(bytes(kWork + 10, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+}  // namespace st0b_effects_test

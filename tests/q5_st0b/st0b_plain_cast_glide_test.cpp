@@ -1,0 +1,261 @@
+// Stage 0B's plain cast (members 5 and 6) and the third scene's glide
+// steps at their console addresses: cast 5's poses by the cut and its
+// following of cast slot 0, cast 6's frozen pose, the glide's speeds and
+// modes, the fade and script advance, and an empty slot 0.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st0b_plain_cast_glide_test {
+
+constexpr uint32_t kWork = 0x800A4000;    // the member
+constexpr uint32_t kActor = 0x800A5000;   // the actor in cast slot 0
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kSlot0 = 0x800C4C6C;
+constexpr uint32_t kSpeed = 0x8012034C;
+constexpr uint32_t kFadeRunning = 0x80098A72;
+
+class St0bPlainCastTest : public port_test::OverlayTest {
+ protected:
+  St0bPlainCastTest() : OverlayTest({&q5_st0b::kModule}) {
+    load(&q5_st0b::kModule);
+    for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 1444, 0);
+    fill(kActor, 1444, 0);
+    fill(kEvent, 0x40, 0);
+    put_svector(kActor + 20, 100, -300, 50);
+    poke16(kActor + 26, 0x1234);
+    put_words(kActor + 28, {0x00640000, 0xFED40000, 0x00320000, 0xABCD});
+    poke32(kSlot0, kActor);
+  }
+  std::vector<uint32_t> anims() const {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
+  void expect_follows() {
+    expect_svector(kWork + 20, 100, -300 + 922, 50);
+    EXPECT_EQ(peek16(kWork + 26), 0x1234u);
+    EXPECT_EQ(words(kWork + 28, 4),
+              (std::vector<uint32_t>{0x00640000, 0xFED40000 + (922u << 16), 0x00320000, 0xABCD}));
+  }
+};
+
+struct cast5_case {
+  uint32_t cut;
+  uint32_t scale;
+  uint32_t anim;
+  uint32_t state;
+  uint32_t ticks;
+  bool follows;
+};
+
+TEST_F(St0bPlainCastTest, CastFiveStandsInCutZeroAndFollowsInTwoFourSix) {
+  const cast5_case cases[] = {
+      {0, 512, 2, 1, 0, false},  {2, 1024, 0, 3, 1, true},
+      {4, 1024, 0, 3, 1, true},  {6, 1024, 0, 3, 1, true},
+  };
+  for (const cast5_case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    fill(kWork, 1444, 0);
+    import_calls.clear();
+    poke8(kEvent + 8, c.cut);
+    call(0x8010B118, kWork);
+    EXPECT_EQ(peek16(kWork + 344), c.scale);
+    EXPECT_EQ(peek16(kWork + 348), c.scale);
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    EXPECT_EQ(anims(), std::vector<uint32_t>{c.anim});
+    EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
+    EXPECT_EQ(peek8(kWork + 9), c.state);
+    EXPECT_EQ(peek8(kWork + 13), 1u) << "frozen";
+    EXPECT_EQ(peek8(kWork) & 2, 2u);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
+    if (c.follows) expect_follows();
+    else expect_svector(kWork + 20, 0, 0, 0);
+  }
+}
+
+// QUIRK kept: another cut leaves the set-up in place, raising the hold.
+TEST_F(St0bPlainCastTest, CastFiveInAnotherCutStaysInItsSetUp) {
+  poke8(kEvent + 8, 3);
+  call(0x8010B118, kWork);
+  call(0x8010B118, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 13), 2u);
+  EXPECT_TRUE(anims().empty());
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 2u);
+}
+
+// State 3 through the frame: released, at the actor's new place in the
+// same frame, and ticked.
+TEST_F(St0bPlainCastTest, CastFiveFollowsTheMovedActorInTheSameFrame) {
+  poke32(0x8011B3EC + 12, 0x8010B320);
+  poke8(kWork + 9, 3);
+  poke8(kWork + 13, 1);
+  call(0x8010B0B8, kWork);
+  expect_follows();
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+}
+
+TEST_F(St0bPlainCastTest, CastFivesSecondPoseStartsAnimationThreeReleasedOnce) {
+  poke8(kWork + 13, 1);
+  call(0x8010B2D4, kWork);
+  call(0x8010B2D4, kWork);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{3});
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+}
+
+// MENDED: with nothing in slot 0 the set-up and the follow state write no
+// position.
+TEST_F(St0bPlainCastTest, WithSlotZeroEmptyCastFiveWritesNoPosition) {
+  poke32(kSlot0, 0);
+  fill(0, 64, 0x77);
+  poke8(kEvent + 8, 4);
+  fill(kWork + 20, 24, 0x55);
+  call(0x8010B118, kWork);
+  call(0x8010B320, kWork);
+  EXPECT_EQ(bytes(kWork + 20, 24), std::vector<uint8_t>(24, 0x55));
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+}
+
+// Cast 6: frozen in the first tick of animation 1, restarted once by
+// state 1, never advanced by itself.
+TEST_F(St0bPlainCastTest, CastSixRestartsAnimationOneOnceAndStaysFrozen) {
+  call(0x8010B3F4, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork + 13), 1u);
+  EXPECT_EQ(peek16(kWork + 344), 512u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  poke32(0x8011B3FC + 4, 0x8010B470);
+  for (int i = 0; i < 3; ++i) call(0x8010B394, kWork);
+  EXPECT_EQ(anims(), (std::vector<uint32_t>{1, 1}));
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+}
+
+class St0bGlideTest : public St0bPlainCastTest {
+ protected:
+  St0bGlideTest() {
+    // The displacement: speed / 16 units along +x, twice that along -z.
+    answer_import("func_80030058", [this](const port_test::import_call& c) {
+      poke32(c.args[0], c.args[2] << 12);
+      poke32(c.args[0] + 4, 0);
+      poke32(c.args[0] + 8, uint32_t(-int32_t(c.args[2] << 13)));
+      return 0u;
+    });
+    answer_import("func_80030150", [this](const port_test::import_call& c) {
+      poke16(c.args[1], peek32(c.args[0]) >> 16);
+      poke16(c.args[1] + 2, 0);
+      poke16(c.args[1] + 4, uint32_t(int32_t(peek32(c.args[0] + 8)) >> 16));
+      return 0u;
+    });
+    for (const char* quiet : {"func_80017C30", "func_8001F158"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    poke16(kSpeed, 400);
+    poke16(kFadeRunning, 0);
+  }
+  int32_t speed() { return int16_t(peek16(kSpeed)); }
+  uint32_t mode() { return peek8(kEvent + 6); }
+};
+
+struct glide_case {
+  uint32_t mode;
+  int32_t speed;
+  int32_t frame;
+  int32_t speed_after;
+  uint32_t mode_after;
+};
+
+TEST_F(St0bGlideTest, EachFrameChangesTheSpeedByItsMode) {
+  const glide_case cases[] = {
+      {0, 400, 0, 392, 0},  {0, 208, 0, 200, 0},   {0, 200, 115, 200, 0},
+      {0, 200, 116, 200, 1}, {0, 200, 500, 200, 1}, {1, 200, 0, 216, 1},
+      {1, 959, 0, 975, 1},  {1, 968, 0, 968, 1},   {2, 500, 0, 500, 2},
+  };
+  for (const glide_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.speed << " " << c.frame);
+    poke8(kEvent + 6, c.mode);
+    poke16(kSpeed, uint32_t(c.speed));
+    poke32(kEvent + 16, uint32_t(c.frame));
+    call(0x80102704, kEvent);
+    EXPECT_EQ(speed(), c.speed_after);
+    EXPECT_EQ(mode(), c.mode_after);
+  }
+}
+
+// From 400: 200 after 25 frames, the wait to record frame 116, then 968
+// after 48 frames of speeding up, and no more.
+TEST_F(St0bGlideTest, AFullGlideSlowsWaitsAndSpeedsAway) {
+  int32_t frame = 0;
+  auto step = [&] {
+    poke32(kEvent + 16, uint32_t(frame++));
+    call(0x80102704, kEvent);
+  };
+  for (int i = 0; i < 25; ++i) step();
+  EXPECT_EQ(speed(), 200);
+  while (frame <= 116) step();
+  EXPECT_EQ(mode(), 1u);
+  EXPECT_EQ(speed(), 200);
+  for (int i = 0; i < 48; ++i) step();
+  EXPECT_EQ(speed(), 968);
+  for (int i = 0; i < 5; ++i) step();
+  EXPECT_EQ(speed(), 968);
+}
+
+// The move uses the speed after the frame's change, on x and z only.
+TEST_F(St0bGlideTest, TheMoveCarriesSlotZerosActorAlongItsFacing) {
+  poke16(kActor + 86, 0x400);
+  poke16(kSpeed, 408);
+  call(0x80102704, kEvent);
+  expect_svector(kActor + 20, 100 + 25, -300, 50 - 50);
+  ASSERT_EQ(calls_of("func_80030058").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030058")[0].args[1], 0x400u);
+  EXPECT_EQ(calls_of("func_80030058")[0].args[2], 400u);
+  EXPECT_EQ(words(kActor + 28, 2), (std::vector<uint32_t>{0x00640000, 0xFED40000}));
+}
+
+// Entered in mode 0 the fade starts on the third frame, in mode 1 on the
+// second; each later frame without a fade running moves the script on.
+TEST_F(St0bGlideTest, TheFadeStepWaitsFadesThenAdvancesTheScript) {
+  for (const uint32_t start : {0u, 1u}) {
+    SCOPED_TRACE(start);
+    import_calls.clear();
+    poke8(kEvent + 6, start);
+    const uint32_t fade_frame = start == 0 ? 3 : 2;
+    for (uint32_t frame = 1; frame <= fade_frame; ++frame) {
+      call(0x801027F4, kEvent);
+      EXPECT_EQ(calls_of("func_80017C30").size(), frame == fade_frame ? 1u : 0u) << frame;
+    }
+    EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
+    poke16(kFadeRunning, 1);
+    call(0x801027F4, kEvent);
+    EXPECT_TRUE(calls_of("func_8001F158").empty());
+    poke16(kFadeRunning, 0);
+    call(0x801027F4, kEvent);
+    call(0x801027F4, kEvent);
+    EXPECT_EQ(calls_of("func_8001F158").size(), 2u);
+    EXPECT_EQ(calls_of("func_80017C30").size(), 1u);
+    EXPECT_EQ(speed(), 400) << "the fade keeps the speed";
+  }
+}
+
+// MENDED: with nothing in slot 0 neither glide step writes a position.
+TEST_F(St0bGlideTest, WithSlotZeroEmptyTheGlidesWriteNothing) {
+  poke32(kSlot0, 0);
+  fill(0, 64, 0x77);
+  call(0x80102704, kEvent);
+  call(0x801027F4, kEvent);
+  EXPECT_EQ(bytes(0, 64), std::vector<uint8_t>(64, 0x77));
+  EXPECT_TRUE(calls_of("func_80030058").empty());
+  EXPECT_EQ(speed(), 392) << "the speed still changes";
+}
+
+}  // namespace st0b_plain_cast_glide_test

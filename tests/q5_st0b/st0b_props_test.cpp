@@ -1,0 +1,192 @@
+// Stage 0B's props at their console addresses: the two ramps through their
+// dispatchers, the animated prop's start-up and restart, and the exit
+// cutscene's set-up.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st0b_props_test {
+
+constexpr uint32_t kWork = 0x8009FC48;  // a 960-byte work
+
+class St0bPropsTest : public port_test::OverlayTest {
+ protected:
+  St0bPropsTest() : OverlayTest({&q5_st0b::kModule}) {
+    load(&q5_st0b::kModule);
+    fill(kWork, 960, 0);
+    // The ramps' sub-state tables as the overlay's data holds them.
+    put_words(0x8011C40C, {0x801183FC, 0x80118404, 0x80118448, 0x80118450});
+    put_words(0x8011C41C, {0x801184B8, 0x801184C0, 0x80118504, 0x8011850C});
+  }
+  int16_t value() { return int16_t(peek16(kWork + 56)); }
+  int16_t counter() { return int16_t(peek16(kWork + 58)); }
+};
+
+// Kind A: 100 frames out (+200, counter -100) to the far rest, 100 back to
+// counter 0 and sub-state 0; rests do nothing.
+TEST_F(St0bPropsTest, KindARampsOutAndBackInAHundredFramesEach) {
+  poke16(kWork + 56, 30);
+  call(0x8011847C, kWork);
+  EXPECT_EQ(value(), 30) << "sub-state 0 rests";
+  poke8(kWork + 9, 1);
+  for (int i = 0; i < 99; ++i) call(0x8011847C, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  call(0x8011847C, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(value(), 230);
+  EXPECT_EQ(counter(), -100);
+  call(0x8011847C, kWork);
+  EXPECT_EQ(value(), 230) << "sub-state 2 rests";
+  poke8(kWork + 9, 3);
+  for (int i = 0; i < 100; ++i) call(0x8011847C, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(value(), 30);
+  EXPECT_EQ(counter(), 0);
+}
+
+// The ramps count frames: kind A's back ends at counter 0 whatever the
+// value; kind B's out ends at counter 100.
+TEST_F(St0bPropsTest, RampsEndOnTheirCountersNotTheirValues) {
+  struct ramp_case {
+    uint32_t entry;
+    int16_t value, counter;
+    uint8_t sub_after;
+    int16_t value_after, counter_after;
+  };
+  const ramp_case cases[] = {
+      {0x80118450, 999, -1, 0, 997, 0},
+      {0x80118450, 999, -2, 3, 997, -1},
+      {0x801184C0, 0, 99, 2, -2, 100},
+      {0x801184C0, 0, 98, 1, -2, 99},
+      {0x80118404, 0, -99, 2, 2, -100},
+  };
+  for (const ramp_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry << std::dec << " " << c.counter);
+    poke8(kWork + 9, c.entry == 0x80118450 ? 3 : 1);
+    poke16(kWork + 56, uint16_t(c.value));
+    poke16(kWork + 58, uint16_t(c.counter));
+    call(c.entry, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_after);
+    EXPECT_EQ(value(), c.value_after);
+    EXPECT_EQ(counter(), c.counter_after);
+  }
+}
+
+TEST_F(St0bPropsTest, KindBRampsDownByTwoAFrame) {
+  poke8(kWork + 9, 1);
+  for (int i = 0; i < 100; ++i) call(0x8011853C, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(value(), -200);
+  EXPECT_EQ(counter(), 100);
+}
+
+class St0bAnimPropTest : public St0bPropsTest {
+ protected:
+  St0bAnimPropTest() {
+    for (const char* quiet : {"func_8002F9C4", "func_80032488", "func_8002FFC4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    // Starting an animation records its number in +172.
+    answer_import("func_800322A8", [this](const port_test::import_call& c) {
+      poke8(c.args[0] + 172, c.args[1]);
+      return 0u;
+    });
+    answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
+    // Behaviour 0: the module's animation-0 step start.
+    poke32(0x8011B438, 0x8010CEC0);
+  }
+};
+
+// Start-up: the look, the point ahead, mode 1, animation 0 started and
+// ticked once in the same frame.
+TEST_F(St0bAnimPropTest, StartUpStartsAnimationZeroAndTicksItOnce) {
+  put_svector(kWork + 20, 10, 20, 30);
+  put_words(kWork + 28, {0x000A0000, 0x00140000, 0x001E0000, 7});
+  poke16(kWork + 86, 0x321);
+  fill(kWork + 68, 8, 0x11);
+  poke32(kWork + 120, 5);
+  poke32(kWork + 16, 6);
+  poke16(kWork + 840, 0xFFFF);
+  poke8(kWork + 172, 9);
+  call(0x8010CC94, kWork);
+  EXPECT_EQ(words(0x80120350, 4), (std::vector<uint32_t>{0x000A0000, 0x00140000, 0x001E0000, 7}));
+  ASSERT_EQ(calls_of("func_8002FFC4").size(), 1u);
+  const auto ahead = calls_of("func_8002FFC4")[0];
+  EXPECT_EQ(ahead.args[0], kWork + 852);
+  EXPECT_EQ(ahead.args[1], 0x80120350u);
+  EXPECT_EQ(ahead.args[2], 0x321u);
+  EXPECT_EQ(ahead.args[3], 256u);
+  expect_svector(kWork + 852, 10, 20, 30);
+  EXPECT_EQ(bytes(kWork + 8, 4), (std::vector<uint8_t>{1, 0, 1, 0}));
+  EXPECT_EQ(bytes(kWork + 68, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(peek32(kWork + 16), 0u);
+  EXPECT_EQ(peek16(kWork + 840), 0u);
+  EXPECT_EQ(peek16(kWork + 842), 0x1234u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  EXPECT_EQ(peek8(kWork + 172), 0u);
+}
+
+// Flag 0x0001 reruns the behaviour's step 0 next frame; an animation that
+// is already 0 keeps ticking, another one restarts at 0.
+TEST_F(St0bAnimPropTest, TheRestartFlagRunsStepZeroAgain) {
+  for (const uint8_t anim : {0, 4}) {
+    SCOPED_TRACE(int(anim));
+    import_calls.clear();
+    poke8(kWork + 8, 1);
+    poke8(kWork + 10, 1);
+    poke8(kWork + 172, anim);
+    poke16(kWork + 840, 0x0003);
+    call(0x8010CD90, kWork);
+    EXPECT_EQ(peek16(kWork + 840), 0x0002u);
+    EXPECT_EQ(peek8(kWork + 10), 0u);
+    call(0x8010CD90, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+    EXPECT_EQ(peek8(kWork + 172), 0u);
+    const size_t restarts = calls_of("func_800322A8").size();
+    EXPECT_EQ(restarts, anim == 0 ? 0u : 1u);
+    EXPECT_EQ(calls_of("func_80032488").size(), anim == 0 ? 2u : 1u);
+  }
+}
+
+class St0bExitSetupTest : public St0bPropsTest {
+ protected:
+  St0bExitSetupTest() {
+    for (const char* quiet : {"func_8001E6C0", "Obj_work_flag_change"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8001EAE8", [](const port_test::import_call& c) {
+      return c.args[0] == 0x801200D8u + 40 ? 0u : 0x800A0000u;
+    });
+  }
+};
+
+TEST_F(St0bExitSetupTest, TheSetUpClearsTheRoomSpawnsTheTenObjectsAndScriptsThePlayer) {
+  for (const uint32_t stage : {0x0Bu, 0x0Cu}) {
+    SCOPED_TRACE(stage);
+    import_calls.clear();
+    poke8(0x800C1B60, stage);
+    fill(0x800B51B8, 8, 0x5A);
+    call(0x80118C34, kWork);
+    ASSERT_EQ(calls_of("func_8001E6C0").size(), 1u);
+    EXPECT_EQ(calls_of("func_8001E6C0")[0].args[0], 0u);
+    ASSERT_EQ(calls_of("Obj_work_flag_change").size(), 1u);
+    EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 0x56u);
+    EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[1], 0x80u);
+    EXPECT_EQ(peek32(0x800BC7F0), stage == 0x0B ? 0x80120214u : 0x80120114u);
+    EXPECT_EQ(peek32(kWork + 164), 0x80120324u);
+    std::vector<uint32_t> spawned;
+    for (const auto& c : calls_of("func_8001EAE8")) spawned.push_back(c.args[0]);
+    std::vector<uint32_t> want;
+    for (uint32_t k = 0; k < 10; ++k) want.push_back(0x801200D8 + 20 * k);
+    EXPECT_EQ(spawned, want) << "a refused record is passed over";
+    EXPECT_EQ(bytes(0x800B51B8, 8), (std::vector<uint8_t>{3, 1, 0x5A, 0x5A, 0, 0, 0, 0}));
+  }
+}
+
+}  // namespace st0b_props_test

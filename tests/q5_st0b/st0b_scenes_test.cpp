@@ -1,0 +1,454 @@
+// Stage 0B's three scenes at their console addresses: the set-ups' steps
+// and skip marks, the run states' ends by fade, the finishes and exit with
+// their requests, and the script steps that swap the cast, shake, spark and
+// load the second scene's second part.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st0b_scenes_test {
+
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kSlots = 0x800C4C6C;
+constexpr uint32_t kRequest = 0x800C3558;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kFadeRunning = 0x80098A72;
+constexpr uint32_t kCameraList = 0x800BC7F0;
+constexpr uint32_t kCameraY = 0x800BC7D4;
+// Cast works handed out by the spawns, slot k's at kCastWorks + 0x600 k.
+constexpr uint32_t kCastWorks = 0x800A0000;
+constexpr uint32_t kFx = 0x800AC000;  // 72-byte works, 0x48 apart
+
+class St0bScenesTest : public port_test::OverlayTest {
+ protected:
+  St0bScenesTest() : OverlayTest({&q5_st0b::kModule}) {
+    load(&q5_st0b::kModule);
+    for (const char* quiet :
+         {"func_8001E6C0", "Obj_work_flag_change", "func_80017C30", "Cd_read_comb",
+          "func_8001D58C", "func_8001F1DC", "func_8001EC0C", "func_8001F070", "func_8001D494",
+          "func_8003697C", "func_80039820", "func_80042314", "func_8003187C", "func_80031824",
+          "func_800318D8", "func_8001D974", "Sce_flag_off", "func_8001F158", "SetDrawMode"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return held; });
+    answer_import("Cd_read_sync2", [this](const port_test::import_call&) { return queued; });
+    answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
+    // A spawn fills the slot its record's byte 0 names.
+    answer_import("func_8001EAE8", [this](const port_test::import_call& c) {
+      const uint32_t k = peek8(c.args[0]);
+      const uint32_t w = kCastWorks + 0x600 * k;
+      poke32(kSlots + 4 * k, w);
+      return w;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (pool_full) return 0u;
+      return kFx + 0x48 * fx_taken++;
+    });
+    answer_import("rand", [this](const port_test::import_call&) { return rand_values.at(rand_at++); });
+    fill(kEvent, 0xA8, 0);
+    poke8(kEvent, 1);
+    fill(kRequest, 32, 0);
+    fill(kPlayer, 256, 0);
+    fill(kCastWorks, 0x600 * 8, 0);
+    poke16(kFadeRunning, 0);
+    // The prim buffer for the screen tint.
+    poke32(0x1F800070, 0x800B8000);
+    poke32(0x80098934, 0x800B9000);
+  }
+  std::vector<uint32_t> args_of(const std::string& name, size_t arg = 0) const {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of(name)) out.push_back(c.args[arg]);
+    return out;
+  }
+  void step(uint32_t entry, int32_t frame) {
+    poke32(kEvent + 16, uint32_t(frame));
+    call(entry, kEvent);
+  }
+  void put_slot(uint32_t k) { poke32(kSlots + 4 * k, kCastWorks + 0x600 * k); }
+  uint32_t cast(uint32_t k) { return kCastWorks + 0x600 * k; }
+  // The request block: kind, flag, stage, room, fades, position, facing.
+  std::vector<int32_t> request() {
+    return {int32_t(peek8(kRequest + 20)), int32_t(peek8(kRequest + 21)),
+            int32_t(peek8(kRequest + 22)), int32_t(peek8(kRequest + 23)),
+            int32_t(peek8(kRequest + 24)), int32_t(peek8(kRequest + 25)),
+            int16_t(peek16(kRequest + 8)), int16_t(peek16(kRequest + 10)),
+            int16_t(peek16(kRequest + 12)), int16_t(peek16(kRequest + 18))};
+  }
+  uint32_t state() { return peek8(kEvent + 4); }
+  uint32_t step_byte() { return peek8(kEvent + 5); }
+  uint32_t flags() { return peek8(kEvent + 10); }
+
+  uint32_t skip = 0, held = 1, queued = 0, reading = 1;
+  bool pool_full = false;
+  uint32_t fx_taken = 0;
+  std::vector<uint32_t> rand_values;
+  size_t rand_at = 0;
+};
+
+TEST_F(St0bScenesTest, TheRoomSwitchesFillTheRequestInPlace) {
+  call(0x80101070, 1, 2);
+  EXPECT_EQ(request(), (std::vector<int32_t>{255, 0, 0x0B, 2, 255, 255, 2560, -610, -8192, 1536}));
+  call(0x80101070, 0, 3);
+  EXPECT_EQ(request(), (std::vector<int32_t>{255, 0, 0x0B, 3, 255, 255, 0, 0, 0, 0}));
+  call(0x80101E2C, 5);
+  EXPECT_EQ(request(), (std::vector<int32_t>{255, 0, 0x0B, 5, 255, 255, 0, 0, 0, 0}));
+}
+
+// The first scene's loading, one step a call, with a skip pressed in the
+// middle: the run state then ends on its first frame with fade 8.
+TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) {
+  poke8(0x801198AC, 0);
+  poke8(0x801198C0, 1);
+  poke8(0x801198D4, 2);
+  call(0x80100844, kEvent);
+  EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{126});
+  EXPECT_EQ(flags(), 0x80u);
+  EXPECT_EQ(peek32(kCameraList), 0x80119960u);
+  EXPECT_EQ(peek32(kEvent + 0xA4), 0x80119C9Cu);
+  EXPECT_EQ(peek8(cast(0) + 9), 9u);
+  EXPECT_EQ(request(), (std::vector<int32_t>{255, 0, 0x0B, 0, 255, 255, 0, 0, 0, 0}));
+  held = 0;
+  call(0x80100844, kEvent);
+  EXPECT_EQ(step_byte(), 1u) << "waits for the hold";
+  held = 1;
+  call(0x80100844, kEvent);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 0xBD) & 0x10, 0x10u);
+  skip = 1;
+  call(0x80100844, kEvent);
+  skip = 0;
+  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{125});
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
+  EXPECT_EQ(flags(), 0x81u);
+  queued = 1;
+  call(0x80100844, kEvent);
+  EXPECT_EQ(step_byte(), 3u) << "waits for the queue";
+  queued = 0;
+  call(0x80100844, kEvent);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000000D});
+  reading = 0;
+  call(0x80100844, kEvent);
+  EXPECT_EQ(state(), 0u) << "waits for the drive";
+  reading = 1;
+  call(0x80100844, kEvent);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(flags(), 1u);
+  EXPECT_EQ(peek32(kCameraList), 0x801199B0u);
+  EXPECT_EQ(peek32(kEvent + 0xA4), 0x80119CACu);
+  // The run state: the record's step, then the end by fade 8.
+  constexpr uint32_t kRecord = 0x8011F800;
+  put_words(kRecord, {0x00000003, 0x801E0100});
+  poke32(kEvent + 0xA4, kRecord);
+  poke8(kEvent + 8, 3);
+  import_calls.clear();
+  call(0x80100A64, kEvent);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
+  EXPECT_EQ(state(), 2u);
+}
+
+// After a skip the finish keeps the camera path playing, after a normal end
+// it does not; it ends on the shore of room 2.
+TEST_F(St0bScenesTest, TheFirstFinishPlaysThePathOnlyAfterASkip) {
+  for (const uint32_t skipped : {0u, 1u}) {
+    SCOPED_TRACE(skipped);
+    import_calls.clear();
+    poke8(kEvent, 1);
+    poke8(kEvent + 5, 0);
+    poke8(kEvent + 10, skipped);
+    poke16(kFadeRunning, 1);
+    call(0x80100AF8, kEvent);
+    EXPECT_TRUE(calls_of("func_8001D494").empty()) << "nothing during a fade";
+    poke16(kFadeRunning, 0);
+    for (int i = 0; i < 4; ++i) call(0x80100AF8, kEvent);
+    EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{126});
+    EXPECT_EQ(calls_of("func_8003697C").size(), 1u);
+    EXPECT_EQ(peek8(0x800A395C), 1u);
+    EXPECT_EQ(peek8(kPlayer) & 3, 3u);
+    EXPECT_EQ(request(),
+              (std::vector<int32_t>{255, 0, 0x0B, 2, 255, 255, 2560, -610, -8192, 1536}));
+    EXPECT_EQ(peek8(kEvent), 0u);
+    EXPECT_EQ(calls_of("func_8001EC0C").size(), skipped ? 5u : 0u);
+  }
+}
+
+// QUIRK kept: the tint level counts down in the overlay's data and a second
+// run finds it at 0.
+TEST_F(St0bScenesTest, TheTintCountsDownAndIsNotRaisedAgain) {
+  poke8(0x80119D04, 2);
+  for (int f = 0; f < 4; ++f) step(0x80100C34, f);
+  EXPECT_EQ(peek8(0x80119D04), 0u);
+  EXPECT_EQ(calls_of("SetDrawMode").size(), 2u) << "two darkened frames";
+  poke8(cast(0) + 13, 1);
+  put_slot(0);
+  step(0x80100C34, 100);
+  EXPECT_EQ(peek8(cast(0) + 13), 0u);
+}
+
+TEST_F(St0bScenesTest, TheCastResetStepRespawnsOnlyWhenItsMarkIsClear) {
+  poke8(0x801198AC, 0);
+  poke8(0x801198C0, 1);
+  poke8(0x801198D4, 2);
+  for (uint32_t k = 1; k <= 5; ++k) put_slot(k);
+  step(0x80100E8C, 0);
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast(1)});
+  EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{cast(2), cast(3), cast(4), cast(5)}));
+  EXPECT_EQ(calls_of("func_8001EAE8").size(), 3u);
+  EXPECT_EQ(bytes(cast(0) + 9, 2), (std::vector<uint8_t>{3, 0}));
+  EXPECT_EQ(bytes(cast(1) + 9, 2), (std::vector<uint8_t>{2, 0}));
+  EXPECT_EQ(peek8(kEvent + 6), 1u);
+  step(0x80100E8C, 5);
+  EXPECT_EQ(calls_of("func_8001EAE8").size(), 3u);
+  poke8(kEvent + 6, 0);
+  step(0x80100E8C, 6);
+  EXPECT_EQ(calls_of("func_8001EAE8").size(), 6u);
+  EXPECT_EQ(args_of("func_8003187C").size(), 1u) << "frees only on frame 0";
+}
+
+TEST_F(St0bScenesTest, TheEffectsStepSetsUpTwoEffectsAtTheCliffOrSkipsThem) {
+  step(0x80100D74, 29);
+  EXPECT_EQ(fx_taken, 0u);
+  fill(kFx, 0x90, 0);
+  step(0x80100D74, 30);
+  for (uint32_t i = 0; i < 2; ++i) {
+    const uint32_t e = kFx + 0x48 * i;
+    EXPECT_EQ(peek8(e + 0), 1u);
+    EXPECT_EQ(peek8(e + 2), 5u);
+    EXPECT_EQ(peek16(e + 12), 5u);
+    EXPECT_EQ(peek8(e + 14), 2u);
+    expect_svector(e + 28, -4200, -463, i == 0 ? -5615 : -5680);
+  }
+  pool_full = true;
+  step(0x80100D74, 30);
+  EXPECT_EQ(fx_taken, 2u);
+}
+
+// An empty slot is passed over by every write and free.
+TEST_F(St0bScenesTest, StepsPassOverEmptySlots) {
+  fill(0, 64, 0x77);
+  step(0x80100CAC, 0);
+  step(0x80100D10, 0);
+  step(0x80101C24, 0);
+  step(0x80101864, 0);
+  EXPECT_EQ(bytes(0, 64), std::vector<uint8_t>(64, 0x77));
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+}
+
+struct run_case {
+  uint32_t cut;
+  uint32_t flags;
+  uint32_t skip;
+  int32_t fade;    // -1: none
+};
+
+// The second scene's run: its end fades 10; a skip fades 8, but not in cut
+// 2 unless it was asked while loading.
+TEST_F(St0bScenesTest, TheSecondRunEndsByFadeTenOrEightAndNotInCutTwo) {
+  const run_case cases[] = {
+      {0xFF, 0, 0, 10}, {3, 0, 1, 8}, {2, 0, 1, -1}, {2, 1, 0, 8}, {2, 0x81, 0, -1}, {3, 0, 0, -1},
+  };
+  constexpr uint32_t kRecord = 0x8011F800;
+  put_words(kRecord, {0x00000003, 0x801E0100});
+  for (const run_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cut << " " << c.flags << " " << c.skip);
+    import_calls.clear();
+    address_calls.clear();
+    poke8(kEvent + 4, 1);
+    poke8(kEvent + 8, c.cut);
+    poke8(kEvent + 10, c.flags);
+    poke32(kEvent + 0xA4, kRecord);
+    skip = c.skip;
+    call(0x80101480, kEvent);
+    EXPECT_EQ(address_calls.size(), c.cut == 0xFF ? 0u : 1u);
+    if (c.fade < 0) {
+      EXPECT_TRUE(calls_of("func_80017C30").empty());
+      EXPECT_EQ(state(), 1u);
+    } else {
+      EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{uint32_t(c.fade)});
+      EXPECT_EQ(state(), 2u);
+    }
+    EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  }
+}
+
+// The second part's loading: the 20-frame wait restarts while the drive
+// stops; a skip pressed meanwhile in cut 2 waits until bit 7 clears, then
+// the run ends with fade 8.
+TEST_F(St0bScenesTest, TheSecondPartWaitsOnTheDriveAndHoldsASkipInCutTwo) {
+  constexpr uint32_t kRecord = 0x8011F800;
+  put_words(kRecord, {0xFFFF0202, 0x801019B0});
+  poke32(kEvent + 0xA4, kRecord);
+  poke8(kEvent + 4, 1);
+  poke8(kEvent + 8, 2);
+  put_slot(0);
+  auto frame = [&](int32_t f) {
+    poke32(kEvent + 16, uint32_t(f));
+    call(0x80101480, kEvent);
+  };
+  frame(0);
+  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{128});
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{7});
+  EXPECT_EQ(flags(), 0x80u);
+  skip = 1;
+  frame(1);
+  skip = 0;
+  EXPECT_EQ(flags(), 0x81u);
+  EXPECT_EQ(state(), 1u) << "cut 2 holds the skip";
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000010});
+  EXPECT_EQ(peek32(kEvent + 16), 0u);
+  reading = 0;
+  frame(15);
+  EXPECT_EQ(peek32(kEvent + 16), 0u) << "the wait restarts";
+  reading = 1;
+  frame(19);
+  EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+  frame(20);
+  EXPECT_EQ(calls_of("func_8001EAE8").size(), 6u);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{7, 8}));
+  EXPECT_EQ(state(), 2u);
+}
+
+TEST_F(St0bScenesTest, TheSecondPartEndsOnFrameFiveHundredInRoomOne) {
+  for (const uint32_t k : {0u, 1u, 2u, 3u, 5u, 6u}) put_slot(k);
+  poke8(0x80119D14, 0);
+  poke8(kEvent + 5, 3);
+  step(0x801019B0, 499);
+  EXPECT_TRUE(calls_of("func_8001F158").empty());
+  step(0x801019B0, 500);
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+  EXPECT_EQ(args_of("func_80031824"),
+            (std::vector<uint32_t>{cast(0), cast(1), cast(2), cast(3), cast(6)}));
+  EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{cast(5)});
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80119D14});
+  EXPECT_EQ(request(), (std::vector<int32_t>{255, 0, 0x0B, 1, 255, 255, 0, 0, 0, 0}));
+  EXPECT_EQ(step_byte(), 0u);
+}
+
+// Frame 20 takes the first-kind point of record 1 (0x8011A2D0), frame 40
+// that of record 2 (0x8011A2D8); the second kind takes x, y and z from three
+// private points picked by rand.
+TEST_F(St0bScenesTest, SparksTakeTheirPointsByFrameAndByRand) {
+  put_words(0x8011A2D0, {0x00140010, 0x00000018});  // (16, 20, 24)
+  put_words(0x8011A2D8, {0x00240020, 0x00000028});  // (32, 36, 40)
+  for (uint32_t i = 0; i < 8; ++i) {
+    poke16(0x80800000 + 8 * i, 100 + i);
+    poke16(0x80800002 + 8 * i, 200 + i);
+    poke16(0x80800004 + 8 * i, 300 + i);
+  }
+  struct spark_case {
+    int32_t frame;
+    std::vector<int16_t> a;  // the first kind's x, y, z
+  };
+  const spark_case cases[] = {{20, {16 + 3, 20 + 5, 24 - 31}}, {40, {32 + 3, 36 + 5, 40 - 31}}};
+  for (const spark_case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    fx_taken = 0;
+    fill(kFx, 0x90, 0);
+    rand_values = {0x23, 0x45, 0x0A, 0x0B, 0x0C};
+    rand_at = 0;
+    step(0x80101FB4, c.frame);
+    ASSERT_EQ(fx_taken, 2u);
+    EXPECT_EQ(bytes(kFx, 5), (std::vector<uint8_t>{5, 0, 0x80, 0x41, 0}));
+    EXPECT_EQ(peek16(kFx + 12), 768u);
+    expect_svector(kFx + 56, c.a[0], c.a[1], c.a[2]);
+    EXPECT_EQ(bytes(kFx + 0x48, 5), (std::vector<uint8_t>{5, 0, 0x80, 0x40, 0}));
+    EXPECT_EQ(peek16(kFx + 0x48 + 12), 0u);
+    expect_svector(kFx + 0x48 + 56, 100 + 2, 200 + 3, 300 + 4);
+  }
+  fx_taken = 0;
+  rand_values = {1, 2, 3};
+  rand_at = 0;
+  step(0x80101FB4, 10);
+  EXPECT_EQ(fx_taken, 1u) << "frame 10: the second kind alone";
+  step(0x80101FB4, 11);
+  EXPECT_EQ(fx_taken, 1u);
+}
+
+TEST_F(St0bScenesTest, TheQuakeShakesByTheFrameCounterAndTheFlashDarkens) {
+  put_words(0x8011A2C0, {0x00020001, 0x00040003});
+  put_slot(0);
+  poke16(0x1F800002, 6);
+  step(0x801016A4, 29);
+  EXPECT_EQ(peek32(kCameraY), 0u);
+  step(0x801016A4, 30);
+  EXPECT_EQ(peek32(kCameraY), 3u << 16);
+  EXPECT_TRUE(calls_of("SetDrawMode").empty());
+  step(0x801016A4, 35);
+  EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
+  step(0x801016A4, 55);
+  EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
+  // The quake step levels the camera on its frame 0 and starts cast 0.
+  step(0x8010179C, 0);
+  EXPECT_EQ(peek32(kCameraY), 0u);
+  EXPECT_EQ(peek8(kEvent + 6), 0u);
+  EXPECT_EQ(bytes(cast(0) + 9, 2), (std::vector<uint8_t>{2, 0}));
+}
+
+TEST_F(St0bScenesTest, TheSecondFinishReloadsRoomTwoWithFadeTwo) {
+  for (int i = 0; i < 3; ++i) call(0x80101524, kEvent);
+  EXPECT_EQ(request(), (std::vector<int32_t>{2, 0, 0x0B, 2, 2, 255, -512, -257, -768, 2048}));
+  EXPECT_EQ(calls_of("func_8001D974").size(), 1u);
+  EXPECT_EQ(peek8(kEvent), 0u);
+  EXPECT_EQ(peek8(kPlayer) & 3, 3u);
+}
+
+// The third scene: a normal end goes straight to the exit, which changes to
+// stage 0x0D at once; a skip fades 10 and the exit also restores the view.
+TEST_F(St0bScenesTest, TheThirdSceneEndsStraightToTheExitOrFadesOnASkip) {
+  for (const bool skipped : {false, true}) {
+    SCOPED_TRACE(skipped);
+    import_calls.clear();
+    poke8(kEvent, 1);
+    poke8(kEvent + 4, 1);
+    poke8(kEvent + 5, 0);
+    poke8(kEvent + 10, 0);
+    constexpr uint32_t kRecord = 0x8011F800;
+    put_words(kRecord, {0x00000003, 0x801E0100});
+    poke32(kEvent + 0xA4, kRecord);
+    poke8(kEvent + 8, skipped ? 3 : 0xFF);
+    skip = skipped;
+    call(0x80102430, kEvent);
+    skip = 0;
+    EXPECT_EQ(state(), skipped ? 2u : 3u);
+    EXPECT_EQ(args_of("func_80017C30"), skipped ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
+    EXPECT_EQ(flags(), skipped ? 1u : 0u);
+    for (int i = 0; i < 3; ++i) call(0x8010255C, kEvent);
+    EXPECT_EQ(request(), (std::vector<int32_t>{2, 0, 0x0D, 0, 2, 255, 1800, -129, -40, 0}));
+    EXPECT_EQ(args_of("Sce_flag_off"), std::vector<uint32_t>{31});
+    EXPECT_EQ(calls_of("func_8003697C").size(), skipped ? 1u : 0u);
+    EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{86});
+    EXPECT_EQ(peek8(kEvent), 0u);
+  }
+}
+
+TEST_F(St0bScenesTest, TheThirdSetUpHoldsThePlayerSetsTheGlideAndPlaysTwice) {
+  poke8(0x8011A2F8, 0);
+  held = 0;
+  call(0x80102270, kEvent);
+  EXPECT_EQ(step_byte(), 0u);
+  held = 1;
+  call(0x80102270, kEvent);
+  EXPECT_EQ(peek16(0x8012034C), 400u);
+  poke8(cast(0) + 6, 0xFF);
+  call(0x80102270, kEvent);
+  EXPECT_EQ(peek8(cast(0) + 6), 0xDFu);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010008});
+  EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "steps 0 and 1 play nothing";
+  poke16(kFadeRunning, 1);
+  call(0x80102270, kEvent);
+  EXPECT_EQ(calls_of("func_8001F070").size(), 2u);
+  EXPECT_EQ(step_byte(), 3u);
+  EXPECT_EQ(peek32(kCameraList), 0x8011A3C4u);
+  poke16(kFadeRunning, 0);
+  call(0x80102270, kEvent);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(peek32(kCameraList), 0x8011A30Cu);
+  EXPECT_EQ(peek32(kEvent + 0xA4), 0x8011A394u);
+}
+
+}  // namespace st0b_scenes_test
