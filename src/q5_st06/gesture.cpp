@@ -4,6 +4,7 @@
 // stage's height-bob table, and the two releases beside them.
 #include <cstdint>
 
+#include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/q5_st06/imports.h"
 #include "src/stage_common/enemy_conventions.h"
@@ -15,11 +16,11 @@ namespace {
 using port::field;
 using port::fn_frame;
 using port::guest_rec;
+using kapu::kMojiCueByte;
 
 constexpr field<uint8_t> kGestureStep = kapu::kObjSubState;  // +10
 constexpr field<uint8_t> kFrameControl{167};  // bit 7: a hold or jump record
 constexpr field<uint8_t> kMotion{172};
-constexpr uint32_t kTextFlags = 0x80098A5A;
 constexpr uint8_t kTextGesture = 0x20;
 constexpr uint8_t kFrameHold = 0x80;
 constexpr uint8_t kMotionIdle = 0, kMotionGesture = 8;
@@ -48,7 +49,7 @@ uint32_t St06_gesture_step(module_instance* m, uint32_t work) {
       w.set(kGestureStep, 1);
       [[fallthrough]];
     case 1:
-      if (port::load_u8(m, kTextFlags) & kTextGesture) {
+      if (port::load_u8(m, kMojiCueByte) & kTextGesture) {
         w.set(kGestureStep, 2);
         w.set(kMotion, kMotionGesture);
       }
