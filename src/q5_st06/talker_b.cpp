@@ -20,8 +20,6 @@ namespace {
 using port::field;
 using port::fn_frame;
 using port::guest_rec;
-using port::load_u32;
-using port::store_u32;
 
 constexpr field<uint8_t> kTalking{9};
 constexpr field<int8_t> kMessage{12};
@@ -145,12 +143,7 @@ uint32_t St06_talker_b_prop(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kapu::kObjState) != 0) {
-    const uint32_t pairs[][2] = {{kapu::kObjPos, kapu::kObjPrevPos},
-                                 {kapu::kObjPos16, kapu::kObjPrevPos16},
-                                 {kapu::kObjAngles, kapu::kObjPrevAngles},
-                                 {kapu::kObjPos16 + 8, kapu::kObjPrevPos16 + 8}};
-    for (const auto& p : pairs)
-      for (uint32_t i = 0; i < 8; i += 4) store_u32(m, work + p[1] + i, load_u32(m, work + p[0] + i));
+    stage_common::save_previous_position(m, work);
     func_80032488(m, work);
     return 0;
   }
