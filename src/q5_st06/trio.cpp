@@ -1,9 +1,9 @@
-// The square's set piece: a supervisor keeps seven works in a slot table
+// The square's contest: a supervisor keeps seven works in a slot table
 // (three principals that take turns and ask for children, four child slots
 // filled on request), places them for the opening event and for play,
 // grants turns by score every frame, carries out the principals' requests,
 // retires finished works and, once none is left, fades the music and sets
-// the set piece's end flag ten seconds later. Beside it in the same run:
+// the contest's end flag ten seconds later. Beside it in the same run:
 // the shutter's rows and two empty routines.
 #include <algorithm>
 #include <cstdint>

@@ -9,7 +9,7 @@
 
 #include "tests/q5_st06/st06_fixture.h"
 
-namespace grid_group_test06 {
+namespace grid_group_test {
 
 constexpr uint32_t kGroup = 0x800A3000;
 constexpr uint32_t kRows = 0x80125A04, kMembers = 0x8012BAC8, kSlots = 0x8012BB08;
@@ -177,4 +177,4 @@ TEST_F(St06GridGroupTest, SpeedsAreSetAfterEveryPairTest) {
   EXPECT_EQ(peek16(member(0) + 220), 320u);
 }
 
-}  // namespace grid_group_test06
+}  // namespace grid_group_test

@@ -9,7 +9,7 @@
 
 #include "tests/q5_st06/st06_fixture.h"
 
-namespace grid_route_test06 {
+namespace grid_route_test {
 
 constexpr uint32_t kMember = 0x8009CF88 + 268 * 3;
 constexpr uint32_t kDrive = 0x8011C618, kTurn = 0x8011C694, kCellCheck = 0x8011CBE4,
@@ -184,4 +184,4 @@ TEST_F(St06GridRouteTest, PicksByWeightsAndTheFixedLoop) {
   EXPECT_EQ(rand_calls, 0);
 }
 
-}  // namespace grid_route_test06
+}  // namespace grid_route_test

@@ -9,7 +9,7 @@
 
 #include "tests/q5_st06/st06_fixture.h"
 
-namespace projectile_test06 {
+namespace projectile_test {
 
 constexpr uint32_t kWork = 0x8009CF88 + 268 * 4;
 constexpr uint32_t kKind = 0x8012B0D8 + 44 * 1;
@@ -269,4 +269,4 @@ TEST_F(St06ProjectileTest, KindRoutinesPlayTheirSoundsAndLeaveTheEndEffect) {
   call(0x8011C060, kWork);  // no effect work: nothing
 }
 
-}  // namespace projectile_test06
+}  // namespace projectile_test

@@ -19,7 +19,7 @@ TEST_F(St06SecondHalfDispatchTest, EachDispatcherRunsTheRoutineOfItsOwnTable) {
   };
   const row rows[] = {
       {0x80118EB0, 0x801258E8, 8},  // the shutter
-      {0x801194D8, 0x80125914, 8},  // the set piece's supervisor
+      {0x801194D8, 0x80125914, 8},  // the contest's supervisor
       {0x8010BDEC, 0x80125130, 8},  // the walking townsperson
       {0x8010BE28, 0x8012513C, 8},  // the talking townsperson
       {0x8010C3CC, 0x80125164, 3},  // their forms by subtype

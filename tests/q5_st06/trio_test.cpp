@@ -1,4 +1,4 @@
-// The set piece's supervisor: spawning and placing the seven works, the
+// The contest's supervisor: spawning and placing the seven works, the
 // principals' requests, retiring, the outcome flag, turn granting by score,
 // the HUD mode, the finish countdown and a slot the pool could not fill.
 #include <gtest/gtest.h>
