@@ -1,5 +1,5 @@
-// The street-grid movers' group frame: the slot list, the pair tests and
-// then every member's target speed, in that order.
+// The grid movers' group work's frame: the member list, the pair checks,
+// then every member's target speed.
 #pragma once
 
 #include "src/stage_common/field/grid_group.h"
