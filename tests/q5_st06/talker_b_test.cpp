@@ -55,7 +55,10 @@ TEST_F(St06TalkerBTest, TalkCycleTurnsInThreeFramesAndTalksWithTheSignedMessage)
   poke32(kTalkTarget, kWork);
   poke8(kPlayerFlags, 0x03);
   poke8(kPlayerAction, 0);
+  poke16(kWork + 384, 11);
   poke16(kWork + 386, 100);
+  poke16(kWork + 388, 33);
+  poke32(0x800A396C, 0x2345);  // the camera's pitch word
   import_calls.clear();
   call(kIdle, kWork);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
@@ -66,6 +69,10 @@ TEST_F(St06TalkerBTest, TalkCycleTurnsInThreeFramesAndTalksWithTheSignedMessage)
   ASSERT_EQ(calls_of("func_80039FAC").size(), 1u);
   EXPECT_EQ(calls_of("func_80039FAC")[0].args[1], 256u);
   EXPECT_EQ(calls_of("func_80039FAC")[0].args[2], 3400u + 2048u);
+  EXPECT_EQ(calls_of("func_80039FAC")[0].args[3], 0x2345u);
+  const uint32_t point = calls_of("func_80039FAC")[0].args[0];
+  EXPECT_EQ(std::vector<uint32_t>({peek32(point), peek32(point + 4), peek32(point + 8)}),
+            (std::vector<uint32_t>{11, 68, 33}));
   EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{1});
 
   // 300 units at 128 a frame: 128, 128, 44; the request on the first frame
