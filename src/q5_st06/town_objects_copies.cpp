@@ -17,6 +17,11 @@ constexpr town_flyer kFlyer{0x80115E04, 0x80115EE0};
 // The texture words in the module's own data.
 constexpr panel_textures kPanelTextures{0x80760010};
 
+constexpr auto Flyer_town_main = Obj_state_main_anim2;
+constexpr auto Flyer_town_init = Town_flyer_init;
+constexpr auto Flyer_town_steer = Town_flyer_leash;
+constexpr auto Shutter_init = Panel_obj_init2;
+
 }  // namespace
 }  // namespace q5_st06
 
@@ -24,7 +29,7 @@ using namespace q5_st06;
 
 PORT_GAME_FILE(town_objects_copies,
     PORT_LIB_FN(0x80113CF4, Obj_state_main_anim, kStateMain),
-    PORT_LIB_FN(0x80115ABC, Obj_state_main_anim2, kFlyerMain),
-    PORT_LIB_FN(0x80115BAC, Town_flyer_init, kFlyer),
-    PORT_LIB_FN(0x80115D04, Town_flyer_leash, kFlyer),
-    PORT_LIB_FN(0x80118EEC, Panel_obj_init2, kPanelTextures))
+    PORT_LIB_FN(0x80115ABC, Flyer_town_main, kFlyerMain),
+    PORT_LIB_FN(0x80115BAC, Flyer_town_init, kFlyer),
+    PORT_LIB_FN(0x80115D04, Flyer_town_steer, kFlyer),
+    PORT_LIB_FN(0x80118EEC, Shutter_init, kPanelTextures))

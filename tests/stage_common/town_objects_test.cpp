@@ -16,7 +16,6 @@ constexpr uint32_t kRoutine = 0x801E0100;  // a table routine no loaded overlay 
 constexpr uint32_t kPolygons = 0x801C0000;
 
 // q5_st06's flyer movement step (a routine not served here) and randomiser.
-constexpr uint32_t kFlyerMoveStep = 0x80115E04;
 constexpr uint32_t kFlyerInit = 0x80115BAC;
 constexpr uint32_t kFlyerLeash = 0x80115D04;
 
@@ -142,6 +141,11 @@ TEST_F(TownObjectsTest, TheFlyerTurnsHomePastItsLeashAndIsFreedWithin256Units) {
     answer_import("func_800302E4", [&](const port_test::import_call&) { return c.distance; });
     answer_import("func_80031BEC", [](const port_test::import_call&) { return 100u; });
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
+    // The stage's move step runs compiled: its move is recorded, the work
+    // stays on the grid.
+    answer_import("func_8002FEA4", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048DAC", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
     import_calls.clear();
     address_calls.clear();
     EXPECT_EQ(call(kFlyerLeash, kWork), 0u);
@@ -149,7 +153,8 @@ TEST_F(TownObjectsTest, TheFlyerTurnsHomePastItsLeashAndIsFreedWithin256Units) {
     EXPECT_EQ(peek8(kWork + 9), c.mode_after);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek16(kWork + 844) != 0xEEEEu, c.randomised);
-    EXPECT_EQ(routines_called(), std::vector<uint32_t>{kFlyerMoveStep}) << "moves once";
+    EXPECT_TRUE(routines_called().empty());
+    EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u) << "moves once";
     const std::vector<port_test::import_call> turns = calls_of("func_80031BEC");
     ASSERT_EQ(turns.size(), c.turned ? 1u : 0u);
     if (c.turned) {

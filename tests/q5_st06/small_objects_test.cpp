@@ -1,0 +1,180 @@
+// The square's small objects: the texture pan's step from frame 0 and its
+// missing sheet, the attached part's selection and release, and the
+// waypoint mover's limits, turns and last waypoint.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st06/st06_fixture.h"
+
+namespace small_objects_test {
+
+constexpr uint32_t kWork = 0x8009CF88 + 268 * 6;
+constexpr uint32_t kSheet = 0x80172000;
+constexpr uint32_t kTable0 = 0x80172100, kTable1 = 0x80172200;
+
+class St06UvPanTest : public st06_fixture::St06Test {
+ protected:
+  St06UvPanTest() {
+    answer_import("func_8003AC24", [this](const port_test::import_call&) { return sheet; });
+    answer_import("func_8002DC84", [this](const port_test::import_call& c) {
+      poke32(c.args[0] + 8, c.args[2] == 0 ? kTable0 : kTable1);
+      return 0u;
+    });
+    answer_import("func_8002DD1C", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 8; i += 4) poke32(c.args[0] + i, peek32(c.args[1] + 8 * c.args[2] + i));
+      return 0u;
+    });
+    answer_import("func_8002DE04", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 8; i += 4) poke32(c.args[1] * 8 + c.args[0] + i, peek32(c.args[2] + i));
+      return 0u;
+    });
+  }
+  void frames(uint8_t u0) {
+    for (uint32_t n = 0; n < 8; ++n) {
+      poke32(kTable0 + 8 * n, 0x11101110u + n);
+      poke32(kTable0 + 8 * n + 4, 0x11101110u);
+    }
+    for (uint32_t n = 0; n < 4; ++n) {
+      poke32(kTable1 + 8 * n, 0x22202220u);
+      poke32(kTable1 + 8 * n + 4, 0x22202220u);
+    }
+    poke8(kTable0, u0);
+  }
+  uint32_t sheet = kSheet;
+};
+
+TEST_F(St06UvPanTest, StepIsDecidedByFrameZeroAndAppliedToTwelveFrames) {
+  call(0x8011AD8C, kWork);
+  EXPECT_EQ(peek32(kWork + 28), kSheet);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  struct row {
+    uint8_t u0;
+    uint8_t u0_after;
+    uint8_t other_after;  // u of a frame starting at 0x10
+  };
+  const row rows[] = {{0x9F, 0xA0, 0x11}, {0xA0, 0x81, 0xF1}, {0xA1, 0x82, 0xF1},
+                      {0xFF, 0xE0, 0xF1}, {0x81, 0x82, 0x11}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.u0);
+    frames(r.u0);
+    call(0x8011ADD0, kWork);
+    EXPECT_EQ(peek8(kTable0), r.u0_after);
+    EXPECT_EQ(peek8(kTable0 + 8 * 7 + 2), r.other_after);
+    EXPECT_EQ(peek8(kTable0 + 8 * 7 + 1), 0x11u);  // v unchanged
+    EXPECT_EQ(peek8(kTable1 + 8 * 3 + 6), uint8_t(0x20 + (r.other_after - 0x10)));
+    EXPECT_EQ(peek8(kTable0 + 8 * 8), 0u);  // frame 8 untouched
+  }
+  EXPECT_EQ(peek32(0x8012BB18), 5u);
+}
+
+TEST_F(St06UvPanTest, WithoutTheSheetNothingMoves) {
+  sheet = 0;
+  call(0x8011AD8C, kWork);
+  call(0x8011ADD0, kWork);
+  EXPECT_TRUE(calls_of("func_8002DC84").empty());
+  EXPECT_EQ(peek32(0x8012BB18), 0u);
+}
+
+class St06AttachedPartTest : public st06_fixture::St06Test {
+ protected:
+  static constexpr uint32_t kParent = 0x80160000;
+  St06AttachedPartTest() {
+    record({"func_8002F9C4", "func_800318D8", "RotMatrixYXZ"});
+    answer_import("MulMatrix2", [this](const port_test::import_call& c) {
+      multiplied.push_back(peek16(c.args[1] + 16));
+      return 0u;
+    });
+    poke32(kWork + 184, kParent);
+    poke8(kWork + 3, 5);
+    poke32(kParent + 728, 1u << 5);
+  }
+  std::vector<uint32_t> multiplied;  // the z scale of each rebuilt matrix
+};
+
+TEST_F(St06AttachedPartTest, StretchedAtFirstUniformWhileSelectedReleasedWhenUnwanted) {
+  call(0x801208EC, kWork);
+  EXPECT_EQ(peek8(kWork) & 6, 6u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(multiplied, std::vector<uint32_t>{1024});
+  struct row {
+    uint32_t selected;
+    bool rebuilt;
+  };
+  const row rows[] = {{0, false}, {10, false}, {(5 << 1) | 1, true}, {(4 << 1) | 1, false},
+                      {(5 << 1) | 1, true}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.selected);
+    multiplied.clear();
+    poke32(kParent + 732, r.selected);
+    call(0x80120968, kWork);
+    EXPECT_EQ(multiplied, r.rebuilt ? std::vector<uint32_t>{512} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek16(kWork + 140), 512u);
+  }
+  EXPECT_TRUE(calls_of("func_800318D8").empty());
+  poke32(kParent + 728, ~(1u << 5));
+  call(0x80120968, kWork);
+  EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWork});
+}
+
+class St06WaypointMoverTest : public st06_fixture::St06Test {
+ protected:
+  St06WaypointMoverTest() {
+    record({"func_8002F9C4", "func_800318D8", "func_8002FEA4", "RotMatrixYXZ", "ScaleMatrix"});
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-40); });
+    poke16(0x8012B91C, uint16_t(-500));  // waypoint 0: x limit -500, quarter turn
+    poke16(0x8012B91E, 128);
+    poke16(0x8012B920, 900);  // waypoint 1: z limit 900, last
+    poke16(0x8012B922, 0);
+    poke8(kWork, 1);
+    poke16(kWork + 68, 64);
+    poke16(kWork + 86, 1024);
+    poke16(kWork + 20, 0);
+    poke16(kWork + 24, 0);
+  }
+};
+
+TEST_F(St06WaypointMoverTest, TurnsAtEachLimitIncludingEqualityAndEndsAtTheLast) {
+  call(0x80120AAC, kWork);
+  EXPECT_EQ(peek8(kWork + 2), 41u);
+  EXPECT_EQ(peek8(kWork + 3), 8u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kWork + 3});
+  EXPECT_EQ(peek32(kWork + 180), 0x00808080u);
+
+  poke16(kWork + 20, uint16_t(-499));
+  call(0x80120AAC, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(peek_s16(kWork + 22), -40);
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(-40) << 16);
+  poke16(kWork + 20, uint16_t(-500));  // equal counts
+  call(0x80120AAC, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 8u);
+  EXPECT_EQ(peek8(kWork + 12), 1u);
+  for (int i = 0; i < 8; ++i) call(0x80120AAC, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 2048u);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+
+  // Toward +z: z equal to the last limit releases the mover.
+  poke16(kWork + 24, 899);
+  call(0x80120AAC, kWork);
+  EXPECT_TRUE(calls_of("func_800318D8").empty());
+  poke16(kWork + 24, 900);
+  const size_t moves = calls_of("func_8002FEA4").size();
+  call(0x80120AAC, kWork);
+  EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), moves);
+}
+
+TEST_F(St06WaypointMoverTest, OtherHeadingsAreNeverTested) {
+  call(0x80120AAC, kWork);
+  poke16(kWork + 86, 1000);
+  poke16(kWork + 20, uint16_t(-3000));
+  for (int i = 0; i < 3; ++i) call(0x80120AAC, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 3u);
+}
+
+}  // namespace small_objects_test
