@@ -104,7 +104,7 @@ TEST_F(AllOverlaysTest, EveryModuleLoadsWhereItsKindLoadsAndKeepsItsGlobalsInIts
       data_end = std::max(data_end, s.address + s.size);
     }
     for (int i = 0; i < kModuleGlobals - 1; ++i) {
-      if (inst->globals[i] != region) EXPECT_GE(inst->globals[i], data_end) << "global " << i;
+      if (inst->globals[i] != region) { EXPECT_GE(inst->globals[i], data_end) << "global " << i; }
       EXPECT_LT(inst->globals[i], region + 0x20000) << "global " << i;
     }
     if (def->segment_count == 0) {

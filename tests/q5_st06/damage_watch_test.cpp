@@ -130,7 +130,7 @@ TEST_F(St06DamageWatchTest, ScenesComeInOrderWhateverTheDrop) {
     start();
     shot(r.drop);
     EXPECT_EQ(flag(1569), r.asked != 0);
-    if (r.asked != 0) EXPECT_TRUE(flag(r.asked));
+    if (r.asked != 0) { EXPECT_TRUE(flag(r.asked)); }
     EXPECT_EQ(flag(1577), r.asked == 1573);
   }
 }

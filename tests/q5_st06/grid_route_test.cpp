@@ -98,7 +98,7 @@ TEST_F(St06GridRouteTest, JunctionAndStopPointApproachDistances) {
       call(kCellCheck, kMember);
       EXPECT_EQ(peek8(kMember + 219), d == r.distance ? r.flag : 0u);
       EXPECT_EQ(peek_s16(kMember + 224), d + 511);
-      if (d == r.distance) EXPECT_EQ(peek_s16(kMember + 76), 0);
+      if (d == r.distance) { EXPECT_EQ(peek_s16(kMember + 76), 0); }
     }
   }
 }

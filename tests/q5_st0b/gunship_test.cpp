@@ -159,10 +159,15 @@ TEST_F(GunshipTest, GunPitchesUpThenFiresEveryFourthFrame) {
   EXPECT_EQ(flags() & 0x40, 0u);
   call(kGun, kWork, kExt);
   EXPECT_EQ(flags() & 0x40, 0x40u);
+  // Each volley aims once along the facing, then asks the pool for its two
+  // shots (an empty pool here, so nothing is launched).
+  answer_import("func_80030058", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80031518", [](const port_test::import_call&) { return 0u; });
+  import_calls.clear();
   for (int i = 0; i < 8; ++i) call(kGun, kWork, kExt);
-  std::vector<uint32_t> pairs;
-  for (const auto& c : address_calls) pairs.push_back(c.address);
-  EXPECT_EQ(pairs.size(), 2u) << "frames 0 and 4 of firing";
+  EXPECT_EQ(calls_of("func_80030058").size(), 2u) << "frames 0 and 4 of firing";
+  EXPECT_EQ(calls_of("func_80031518").size(), 4u);
   poke16(kWork + 796, 0);
   call(kGun, kWork, kExt);
   EXPECT_EQ(peek16(kWork + 84), 480u);

@@ -169,7 +169,7 @@ TEST_F(LakeFoeTest, TextWindowsByPhaseCount) {
     call(kFightMain, kBody);
     EXPECT_EQ(args_of("MojiTaskExec2", 1), c.messages) << c.count;
     EXPECT_EQ(peek16(kBody + 0x458), c.flags_after);
-    if (c.count >= 4) EXPECT_EQ(control() & 0x2000, 0u);
+    if (c.count >= 4) { EXPECT_EQ(control() & 0x2000, 0u); }
   }
   // Messages never open while the text is off, or while a window is open.
   fight_body();

@@ -46,6 +46,7 @@ TEST_F(St0bTest, EntriesLieInTheCodeRangeOnceEach) {
     EXPECT_LE(rows[i].address, 0x80118D40u);
     EXPECT_TRUE(seen.insert(rows[i].address).second) << std::hex << rows[i].address;
   }
+  EXPECT_EQ(q5_st0b::kModule.table.size(), 433u) << "one entry per routine of the stage";
   EXPECT_EQ(overlay_descriptor(overlay_index("q5_st0b"))->end_address, 0x80118D44u);
 }
 

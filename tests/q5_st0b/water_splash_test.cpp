@@ -75,7 +75,7 @@ TEST_F(WaterSplashTest, InitBySubtype) {
       EXPECT_EQ(peek_s16(kWork + 52), -5);
       EXPECT_EQ(peek16(kWork + 54), 0u);
     }
-    if (c.subtype == 1) EXPECT_EQ(peek16(kWork + 54), 0x1111u) << "a ring keeps its height";
+    if (c.subtype == 1) { EXPECT_EQ(peek16(kWork + 54), 0x1111u) << "a ring keeps its height"; }
     EXPECT_EQ(args_of("Sound_call2"), c.sound ? std::vector<uint32_t>{335} : std::vector<uint32_t>{});
   }
 }
