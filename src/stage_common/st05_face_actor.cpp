@@ -20,10 +20,9 @@ constexpr uint32_t kEyeSeqs = 0x80131C64;
 constexpr uint32_t kMouthSeqs = 0x80131C80;
 constexpr uint32_t kLowRingX = 0x80131C9C, kLowRingZ = 0x80131CA4;
 constexpr uint32_t kHighRingX = 0x80131CAC, kHighRingY = 0x80131CB4, kHighRingZ = 0x80131CBC;
-constexpr uint32_t kEventClosing = kapu::kEventState + 5;   // byte
-constexpr uint32_t kEventSignal = kapu::kEventState + 7;    // byte, 3 = go
-constexpr uint32_t kEventCut = kapu::kEventCut1Byte;
-constexpr uint32_t kEventTimer = kapu::kEventStepCount;     // word
+// The event state's closing step (+5) and signal byte (+7, 3 = go).
+constexpr field<uint8_t> kEvClosing{5};
+constexpr field<uint8_t> kEvSignal{7};
 
 constexpr uint32_t kBlock = 1248;
 constexpr field<uint8_t> kStep{9};
@@ -197,8 +196,8 @@ uint32_t St05_face_actor_open(module_instance* m, uint32_t work, uint32_t block)
       }
       if (w.get(kObjAnimPose) == 9) St05_face_fx_high(m, work);
       func_80032488(m, work);
-      if (port::load_u8(m, kEventClosing) == 4 && port::load_u8(m, kEventCut) == 0 &&
-          load_u32(m, kEventTimer) == 1)
+      if (guest_rec{m, kapu::kEventState}.get(kEvClosing) == 4 && port::load_u8(m, kapu::kEventCut1Byte) == 0 &&
+          load_u32(m, kapu::kEventStepCount) == 1)
         next_state(w);
       break;
     default:
@@ -221,8 +220,8 @@ uint32_t St05_face_actor_cued(module_instance* m, uint32_t work, uint32_t block)
   } else {
     func_80032488(m, work);
   }
-  const uint32_t t = load_u32(m, kEventTimer);
-  if (port::load_u8(m, kEventCut) == 0 && (t == 14 || t == 24 || t == 40)) {
+  const uint32_t t = load_u32(m, kapu::kEventStepCount);
+  if (port::load_u8(m, kapu::kEventCut1Byte) == 0 && (t == 14 || t == 24 || t == 40)) {
     Cast_uv_script16_start3(m, block, 1);
     St05_face_fx_single(m, work);
   }
@@ -255,9 +254,10 @@ uint32_t St05_face_actor_face_clock(module_instance* m, uint32_t work, uint32_t 
 uint32_t St05_face_actor_wait_signal(module_instance* m, uint32_t work, uint32_t block) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (port::load_u8(m, kEventSignal) == 3) {
+  guest_rec event{m, kapu::kEventState};
+  if (event.get(kEvSignal) == 3) {
     w.set(kStep, w.get(kStep) + 1);
-    store_u8(m, kEventSignal, 4);
+    event.set(kEvSignal, 4);
   }
   if (w.get(kStep) == 0) {
     Cast_uv_script16_start3(m, block, 3);

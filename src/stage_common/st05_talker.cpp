@@ -30,7 +30,6 @@ constexpr uint32_t kLastFrame = 0x80;
 // ---- the talking townsperson ----
 constexpr uint32_t kTalkerTypes = 0x80131820;
 constexpr uint32_t kTalkerRecord = 0x80131824;
-constexpr uint32_t kTalkMessage = kapu::kTalkReq + 5;
 constexpr field<uint8_t> kAnimHeld{9};
 constexpr field<uint32_t> kTypeRecord{16};
 constexpr field<int16_t> kTurnStep{100};
@@ -183,7 +182,7 @@ uint32_t St05_talker_talk(module_instance* m, uint32_t work) {
     case kTalkerTalking:
       if (port::load_u8(m, kapu::kTalkReqActive) != 0) break;
       func_80039E18(m);
-      if (port::load_u8(m, kTalkMessage) == kMessageAsked) {
+      if (port::load_u8(m, kapu::kTalkReqMessage) == kMessageAsked) {
         Sce_flag_off(m, kFlagAnswerAsked);
         Sce_flag_off(m, kFlagAsked2);
         Sce_flag_on(m, kFlagAnswered);

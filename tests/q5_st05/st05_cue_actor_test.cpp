@@ -112,7 +112,9 @@ TEST_F(St05CueActorTest, ATalkCueOrANewSequenceRestartsTheMouth) {
       };
     }
     call(kMain, kWork);
-    if (!c.old_seq) EXPECT_EQ(peek16(kWork + 1284), c.clock + 1);
+    if (!c.old_seq) {
+      EXPECT_EQ(peek16(kWork + 1284), c.clock + 1);
+    }
     EXPECT_EQ(peek16(kWork + 1280), 4u);
     EXPECT_EQ(peek16(kWork + 1296), 40u);  // entry 0 of sequence 4
     EXPECT_EQ(peek16(kWork + 1290), 1u);
