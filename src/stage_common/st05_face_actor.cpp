@@ -113,6 +113,27 @@ uint32_t new_effect(module_instance* m, uint32_t subtype) {
   return fx;
 }
 
+// A ring's offset tables: x, y (0: a random height of 0..63) and z.
+struct ring_tables {
+  uint32_t x, y, z;
+};
+
+// Eight effects of subtype 1 at the ring's offsets around the actor,
+// raised by `rise`, each with a random start phase; a full pool skips one.
+void effect_ring(module_instance* m, uint32_t work, const ring_tables& r, int32_t rise) {
+  guest_rec w{m, work};
+  for (uint32_t k = 0; k < 8; ++k) {
+    const uint32_t fx = new_effect(m, 1);
+    if (fx == 0) continue;
+    guest_rec e{m, fx};
+    e.set(kFxX, uint32_t(load_s8(m, r.x + k) + w.get(kapu::kObjPosX)));
+    const int32_t dy = r.y != 0 ? load_s8(m, r.y + k) : int32_t(rand(m) & 63);
+    e.set(kFxY, uint32_t(dy + w.get(kapu::kObjPosY) - rise));
+    e.set(kFxZ, uint32_t(load_s8(m, r.z + k) + w.get(kapu::kObjPosZ)));
+    e.set(kFxPhase, rand(m) & 15);
+  }
+}
+
 }  // namespace
 
 // The frame: previous copies, the state's routine with the face block,
@@ -386,32 +407,14 @@ uint32_t St05_face_actor_exit(module_instance* m, uint32_t work, uint32_t block)
 // Eight effects around the feet.
 uint32_t St05_face_fx_low(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  guest_rec w{m, work};
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint32_t fx = new_effect(m, 1);
-    if (fx == 0) continue;
-    guest_rec e{m, fx};
-    e.set(kFxX, uint32_t(load_s8(m, kLowRingX + k) + w.get(kapu::kObjPosX)));
-    e.set(kFxY, uint32_t(int32_t(rand(m) & 63) + w.get(kapu::kObjPosY) - kLowRise));
-    e.set(kFxZ, uint32_t(load_s8(m, kLowRingZ + k) + w.get(kapu::kObjPosZ)));
-    e.set(kFxPhase, rand(m) & 15);
-  }
+  effect_ring(m, work, {kLowRingX, 0, kLowRingZ}, kLowRise);
   return 0;
 }
 
 // Eight effects higher up.
 uint32_t St05_face_fx_high(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  guest_rec w{m, work};
-  for (uint32_t k = 0; k < 8; ++k) {
-    const uint32_t fx = new_effect(m, 1);
-    if (fx == 0) continue;
-    guest_rec e{m, fx};
-    e.set(kFxX, uint32_t(load_s8(m, kHighRingX + k) + w.get(kapu::kObjPosX)));
-    e.set(kFxY, uint32_t(load_s8(m, kHighRingY + k) + w.get(kapu::kObjPosY) - kHighRise));
-    e.set(kFxZ, uint32_t(load_s8(m, kHighRingZ + k) + w.get(kapu::kObjPosZ)));
-    e.set(kFxPhase, rand(m) & 15);
-  }
+  effect_ring(m, work, {kHighRingX, kHighRingY, kHighRingZ}, kHighRise);
   return 0;
 }
 

@@ -233,4 +233,38 @@ TEST_F(St05FaceActorTest, TheSingleEffectSitsAtHeightMinus132) {
   EXPECT_TRUE(calls_of("rand").empty());
 }
 
+// The rings: eight effects of class 11 subtype 1 at the ring's offsets,
+// the low ring 32 below a random height of 0..63, the high one 120 up.
+TEST_F(St05FaceActorTest, TheRingsPlaceEightEffectsAroundTheActor) {
+  struct ring_case {
+    uint32_t entry;
+    std::deque<uint32_t> rands;  // the first effect's
+    int32_t y;
+  };
+  const ring_case cases[] = {{0x80120268, {0x47, 0x13}, 100 + 7 - 32},
+                             {0x80120348, {0x13}, 100 - 5 - 120}};
+  put_words(0x80131C9C, {0x000000FE, 0, 0x00000003, 0});  // low x -2, low z 3
+  put_words(0x80131CAC, {0x00000004, 0, 0x000000FB, 0, 0x00000006, 0});  // high x 4, y -5, z 6
+  for (const ring_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    import_calls.clear();
+    poke16(kWork + 20, 10);
+    poke16(kWork + 22, 100);
+    poke16(kWork + 24, 20);
+    rands = c.rands;
+    // Only the first effect finds room; the others are skipped.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      return calls_of("func_80031618").size() == 1 ? kFx : 0u;
+    });
+    call(c.entry, kWork);
+    EXPECT_EQ(calls_of("func_80031618").size(), 8u);
+    EXPECT_EQ(calls_of("rand").size(), c.rands.size());
+    EXPECT_EQ(peek16(kFx + 2), 0x010Bu);
+    EXPECT_EQ(peek16(kFx + 28), c.entry == 0x80120268 ? 8u : 14u);
+    EXPECT_EQ(peek16(kFx + 32), c.entry == 0x80120268 ? 23u : 26u);
+    EXPECT_EQ(peek8(kFx + 9), 3u);
+    EXPECT_EQ(peek16(kFx + 30), uint32_t(uint16_t(c.y)));
+  }
+}
+
 }  // namespace st05_face_actor_test
