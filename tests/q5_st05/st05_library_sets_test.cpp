@@ -72,6 +72,26 @@ TEST_F(St05LibrarySetsTest, TheSetsReadStageFivesData) {
   EXPECT_EQ(peek8(kWork + 8), 1u);
 }
 
+// The Kickable's rest takes its sprite cell from stage 05's cells by the
+// frame byte, in the second row for subtype bit 7.
+TEST_F(St05LibrarySetsTest, TheKickableReadsStageFivesSpriteCells) {
+  answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
+  for (uint32_t i = 0; i < 12; ++i) poke32(0x80132140 + 4 * i, 0x00200010 + 0x00010001 * i);
+  struct cell_case {
+    uint32_t subtype, frame, u, v;
+  };
+  const cell_case cases[] = {{0x00, 2, 0x12, 0x22}, {0x80, 2, 0x18, 0x28}};
+  for (const cell_case& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kWork, 268, 0);
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 15, c.frame);
+    call(0x8012237C, kWork);
+    EXPECT_EQ(peek8(kWork + 150), c.u);
+    EXPECT_EQ(peek8(kWork + 151), c.v);
+  }
+}
+
 // The route model's second frame routine marks its draw entry 0x20000008,
 // the first 0x1000008; each runs its own mode table.
 TEST_F(St05LibrarySetsTest, TheSecondRouteModelMarksItsDrawEntryDifferently) {
