@@ -8,52 +8,68 @@
 namespace q5_st05 {
 namespace {
 
-using namespace stage_common;
+using stage_common::npc_choice_tables;
+using stage_common::npc_frame_tables;
+using stage_common::npc_idle_tables;
+using stage_common::npc_speeds;
+using stage_common::npc_wander_tables;
+using stage_common::state_table;
+using stage_common::Npc_facing_substate;
+using stage_common::Npc_init;
+using stage_common::Npc_main;
+using stage_common::Npc_player_near;
+using stage_common::Npc_talk_begin;
+using stage_common::Npc_talk_check;
+using stage_common::Npc_talk_gesture;
+using stage_common::Npc_talk_step_dispatch;
+using stage_common::Npc_talk_turn_back;
+using stage_common::Npc_wait_then_choose;
+using stage_common::Obj_substate_dispatch;
 
 // The set's routines under the names the streets' catalogue gives them.
-constexpr auto Npc_idle_start = Npc_idle_setup;
-constexpr auto Npc_idle_wait = Npc_idle_gesture_start;
-constexpr auto Npc_idle_pose = Npc_idle_gesture_end;
-constexpr auto Npc_idle_pose_end = Npc_idle_anim_end;
-constexpr auto Npc_pace_init = Npc_shuttle_setup;
-constexpr auto Npc_pace_choose = Npc_shuttle_choose;
-constexpr auto Npc_pace_walk = Npc_shuttle_walk;
-constexpr auto Npc_pace_turn = Npc_shuttle_turn_back;
-constexpr auto Npc_pace_turn_pause = Npc_shuttle_turn_look;
-constexpr auto Npc_pace_pose_wait = Npc_shuttle_gesture_start;
-constexpr auto Npc_pace_pose_end = Npc_shuttle_gesture_end;
-constexpr auto Npc_pace_turn_home = Npc_shuttle_turn_leg;
-constexpr auto Npc_pace_blocked = Npc_shuttle_blocked;
-constexpr auto Npc_pace_blocked_pose = Npc_shuttle_anim9_end;
-constexpr auto Npc_shuttle_init = Npc_loop_setup;
-constexpr auto Npc_shuttle_track_choose = Npc_loop_choose;
-constexpr auto Npc_shuttle_track_walk = Npc_loop_straight;
-constexpr auto Npc_shuttle_arc = Npc_loop_curve;
-constexpr auto Npc_shuttle_turn = Npc_loop_turn_around;
-constexpr auto Npc_shuttle_track_blocked = Npc_loop_blocked;
-constexpr auto Npc_area_init = Npc_wander_setup;
-constexpr auto Npc_area_choose = Npc_wander_choose;
-constexpr auto Npc_area_walk = Npc_wander_walk;
-constexpr auto Npc_area_circle = Npc_wander_circle;
-constexpr auto Npc_area_turn = Npc_wander_turn;
-constexpr auto Npc_area_turn_back = Npc_wander_blocked;
-constexpr auto Npc_talk_face = Npc_talk_listen;
-constexpr auto Npc_talk_begin_front = Npc_talk_fixed_begin;
-constexpr auto Npc_talk_end_pose = Npc_talk_fixed_listen;
-constexpr auto Npc_talk_pose_resume = Npc_talk_fixed_end;
-constexpr auto Npc_talk_camera_begin = Npc_talk_cam_begin;
-constexpr auto Npc_talk_camera_wait = Npc_talk_cam_open;
-constexpr auto Npc_talk_camera_face = Npc_talk_cam_listen;
-constexpr auto Npc_talk_message_reopen = Npc_talk_cam_resume;
-constexpr auto Npc_talk_camera_end = Npc_talk_cam_end;
-constexpr auto Npc_talk_pose8_begin = Npc_talk_pose_begin;
-constexpr auto Npc_talk_pose8_wait = Npc_talk_pose_listen;
-constexpr auto Npc_talk_pose8_end = Npc_talk_pose_end;
-constexpr auto Npc_kind_gesture_anim = Npc_gesture_anim;
-constexpr auto Npc_kind_stand_anim = Is_kind_17;
-constexpr auto Npc_kind_walk_anim = Is_not_kind_57_76_77;
-constexpr auto Npc_kind_speed = Npc_move_speed;
-constexpr auto Obj_free_self = Obj_work960_release;
+constexpr auto Npc_idle_start = stage_common::Npc_idle_setup;
+constexpr auto Npc_idle_wait = stage_common::Npc_idle_gesture_start;
+constexpr auto Npc_idle_pose = stage_common::Npc_idle_gesture_end;
+constexpr auto Npc_idle_pose_end = stage_common::Npc_idle_anim_end;
+constexpr auto Npc_pace_init = stage_common::Npc_shuttle_setup;
+constexpr auto Npc_pace_choose = stage_common::Npc_shuttle_choose;
+constexpr auto Npc_pace_walk = stage_common::Npc_shuttle_walk;
+constexpr auto Npc_pace_turn = stage_common::Npc_shuttle_turn_back;
+constexpr auto Npc_pace_turn_pause = stage_common::Npc_shuttle_turn_look;
+constexpr auto Npc_pace_pose_wait = stage_common::Npc_shuttle_gesture_start;
+constexpr auto Npc_pace_pose_end = stage_common::Npc_shuttle_gesture_end;
+constexpr auto Npc_pace_turn_home = stage_common::Npc_shuttle_turn_leg;
+constexpr auto Npc_pace_blocked = stage_common::Npc_shuttle_blocked;
+constexpr auto Npc_pace_blocked_pose = stage_common::Npc_shuttle_anim9_end;
+constexpr auto Npc_shuttle_init = stage_common::Npc_loop_setup;
+constexpr auto Npc_shuttle_choose = stage_common::Npc_loop_choose;
+constexpr auto Npc_shuttle_walk = stage_common::Npc_loop_straight;
+constexpr auto Npc_shuttle_arc = stage_common::Npc_loop_curve;
+constexpr auto Npc_shuttle_turn = stage_common::Npc_loop_turn_around;
+constexpr auto Npc_shuttle_blocked = stage_common::Npc_loop_blocked;
+constexpr auto Npc_area_init = stage_common::Npc_wander_setup;
+constexpr auto Npc_area_choose = stage_common::Npc_wander_choose;
+constexpr auto Npc_area_walk = stage_common::Npc_wander_walk;
+constexpr auto Npc_area_circle = stage_common::Npc_wander_circle;
+constexpr auto Npc_area_turn = stage_common::Npc_wander_turn;
+constexpr auto Npc_area_turn_back = stage_common::Npc_wander_blocked;
+constexpr auto Npc_talk_face = stage_common::Npc_talk_listen;
+constexpr auto Npc_talk_begin_front = stage_common::Npc_talk_fixed_begin;
+constexpr auto Npc_talk_end_pose = stage_common::Npc_talk_fixed_listen;
+constexpr auto Npc_talk_pose_resume = stage_common::Npc_talk_fixed_end;
+constexpr auto Npc_talk_camera_begin = stage_common::Npc_talk_cam_begin;
+constexpr auto Npc_talk_camera_wait = stage_common::Npc_talk_cam_open;
+constexpr auto Npc_talk_camera_face = stage_common::Npc_talk_cam_listen;
+constexpr auto Npc_talk_message_reopen = stage_common::Npc_talk_cam_resume;
+constexpr auto Npc_talk_camera_end = stage_common::Npc_talk_cam_end;
+constexpr auto Npc_talk_pose8_begin = stage_common::Npc_talk_pose_begin;
+constexpr auto Npc_talk_pose8_wait = stage_common::Npc_talk_pose_listen;
+constexpr auto Npc_talk_pose8_end = stage_common::Npc_talk_pose_end;
+constexpr auto Npc_kind_gesture_anim = stage_common::Npc_gesture_anim;
+constexpr auto Npc_kind_stand_anim = stage_common::Is_kind_17;
+constexpr auto Npc_kind_walk_anim = stage_common::Is_not_kind_57_76_77;
+constexpr auto Npc_kind_speed = stage_common::Npc_move_speed;
+constexpr auto Obj_free_self = stage_common::Obj_work960_release;
 
 // The behaviours (by +9), the shadow rows by class and the data word
 // stored in every work.
@@ -105,12 +121,12 @@ PORT_GAME_FILE(npc_copies,
     PORT_FN(0x8010E024, Npc_pace_blocked_pose),
     PORT_LIB_FN(0x8010E068, Obj_substate_dispatch, kShuttleSubstates),
     PORT_FN(0x8010E0A4, Npc_shuttle_init),
-    PORT_LIB_FN(0x8010E0D8, Npc_shuttle_track_choose, kShuttleTables),
-    PORT_FN(0x8010E244, Npc_shuttle_track_walk),
+    PORT_LIB_FN(0x8010E0D8, Npc_shuttle_choose, kShuttleTables),
+    PORT_FN(0x8010E244, Npc_shuttle_walk),
     PORT_FN(0x8010E418, Npc_shuttle_arc),
     PORT_FN(0x8010E548, Npc_wait_then_choose),
     PORT_FN(0x8010E570, Npc_shuttle_turn),
-    PORT_FN(0x8010E618, Npc_shuttle_track_blocked),
+    PORT_FN(0x8010E618, Npc_shuttle_blocked),
     PORT_LIB_FN(0x8010E6A4, Obj_substate_dispatch, kAreaSubstates),
     PORT_LIB_FN(0x8010E6E0, Npc_area_init, kAreaTables),
     PORT_LIB_FN(0x8010E73C, Npc_area_choose, kAreaTables),
