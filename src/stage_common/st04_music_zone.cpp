@@ -28,7 +28,6 @@ constexpr uint32_t kPieceVolumes = 0x80111D0C;
 constexpr uint32_t kMessagesWithPieces = 16;
 constexpr field<int8_t> kPiece{12};
 constexpr field<uint8_t> kByte15{15};
-constexpr uint32_t kTalkMessage = kapu::kTalkReq + 5;
 constexpr uint32_t kFadeSpeedOut = 16, kFadeSpeedEnd = 64, kFadeSpeedAfter = 32;
 constexpr uint32_t kPlayingMessage = 11;
 constexpr uint16_t kVolumeNormal = 127;
@@ -76,7 +75,7 @@ void release_player(module_instance* m) {
 uint32_t St04_music_pick(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (load_u8(m, kapu::kTalkReqActive) == 0) return 0;
-  const uint32_t msg = load_u8(m, kTalkMessage);
+  const uint32_t msg = load_u8(m, kapu::kTalkReqMessage);
   if (msg >= kMessagesWithPieces) return 0;
   guest_rec w{m, work};
   w.set(kPiece, sext8(load_u8(m, kPieceByMessage + msg)));

@@ -12,7 +12,8 @@ namespace stage_common {
 
 // A route actor copy: the frame routine's mode table, the run's sub-state,
 // waypoint (8-byte rows) and hint tables, and the two data addresses its
-// start-ups store (collision record, +16's record).
+// start-ups store (collision record, +16's record), and the flag word of
+// the frame routine's draw-list entry.
 struct route_actor_tables {
   uint32_t modes;
   uint32_t substates;
@@ -20,6 +21,7 @@ struct route_actor_tables {
   uint32_t hints;
   uint32_t collision;
   uint32_t record16;
+  uint32_t draw_flags = 0x1000008;
 };
 
 uint32_t Route_actor_frame(module_instance* m, const route_actor_tables& c, uint32_t work);

@@ -1,0 +1,16 @@
+// Stage 05's own small routines beside its library families: the model
+// drawn at an eighth of its size, the hinge that swings open and shut on
+// its trigger, and the talk flag set only in the streets' first room.
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common::st05 {
+
+uint32_t St05_model_eighth_init(module_instance* m, uint32_t work);
+uint32_t St05_model_draw7(module_instance* m, uint32_t work);
+uint32_t St05_hinge_init(module_instance* m, uint32_t work);
+uint32_t St05_hinge_swing(module_instance* m, uint32_t work);
+uint32_t St05_talk_flag_on(module_instance* m, uint32_t a, uint32_t b);
+
+}  // namespace stage_common::st05

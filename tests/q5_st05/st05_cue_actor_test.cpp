@@ -1,0 +1,225 @@
+// Stage 05's cue-list scene actor: the scene starting on the set-up frame,
+// the talking mouth restarting on a talk cue or a new sequence, a scene
+// without start values, the i16 scene clock, cue list B's forced redraw and
+// change request, and the animate bit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_cue_actor_test {
+
+constexpr uint32_t kMain = 0x8011E92C;
+constexpr uint32_t kInit = 0x8011EB14;
+constexpr uint32_t kRun = 0x8011EBAC;
+constexpr uint32_t kRelease = 0x8011EBFC;
+constexpr uint32_t kCuesA = 0x8011EC1C;
+constexpr uint32_t kCuesB = 0x8011EFF8;
+constexpr uint32_t kStates = 0x80131B10;
+constexpr uint32_t kBehaviours = 0x80131B1C;
+constexpr uint32_t kSeqs = 0x80131B84;
+constexpr uint32_t kMouthSeq = 0x80137F84;
+constexpr uint32_t kWork = 0x800C3580;
+constexpr uint32_t kModel = 0x80090000;
+constexpr uint32_t kSeqData = 0x80090100;  // sequence n at + 0x20 n
+constexpr uint32_t kRecorder = 0x801E0000;
+
+class St05CueActorTest : public stage_test::StageLibraryTest {
+ protected:
+  St05CueActorTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 1444, 0);
+    poke32(kWork + 136, kModel);
+    put_words(kStates, {kInit, kRun, kRelease});
+    put_words(kBehaviours, {kCuesA, kCuesB});
+    for (uint32_t n = 1; n <= 5; ++n) {
+      poke32(kSeqs + 4 * (n - 1), kSeqData + 0x20 * n);
+      for (uint32_t i = 0; i < 6; ++i) poke16(kSeqData + 0x20 * n + 2 * i, 10 * n + i);
+    }
+    for (const char* quiet : {"func_800322A8", "func_80032488", "func_8002F9C4", "rand"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x1000 + c.args[0]; });
+    answer_import("func_8002D320", [](const port_test::import_call&) { return 0u; });
+  }
+  // The cells put on the model: {parts, cell}.
+  std::vector<std::pair<uint32_t, uint32_t>> cells() const {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const port_test::import_call& c : calls_of("func_8002D320")) {
+      EXPECT_EQ(c.args[0], kModel);
+      out.emplace_back(c.args[1], c.args[2] - 0x1000);
+    }
+    return out;
+  }
+  void running(uint32_t behaviour, uint32_t scene, uint32_t clock) {
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, behaviour);
+    poke8(kWork + 10, scene);
+    poke8(kWork + 11, 1);
+    poke16(kWork + 1284, clock);
+  }
+};
+
+// The set-up frame starts scene 1 of list A: its start values, its
+// animation started at record 0, its mouth cell put on the model.
+TEST_F(St05CueActorTest, TheSceneStartsOnTheSetUpFrame) {
+  poke8(kWork + 10, 1);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 11), 1u);
+  EXPECT_EQ(peek16(kWork + 1284), 0u);
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+  EXPECT_EQ(peek16(kWork + 1280), 0u);  // set by the set-up, cleared by the scene
+  EXPECT_EQ(peek32(kMouthSeq), kSeqData + 0x20);
+  EXPECT_EQ(peek16(kWork + 1296), 3u);
+  EXPECT_EQ(peek16(kWork + 350), 0u);  // the set-up's colour
+  const auto starts = calls_of("func_800322A8");
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[1].args[1], 1u);
+  EXPECT_EQ(starts[1].args[2], 0u);
+  EXPECT_EQ(cells(), (std::vector<std::pair<uint32_t, uint32_t>>{{0x00120011, 3}}));
+}
+
+// A talk-on cue (flags differ from the frame's start) and a new sequence
+// both restart the mouth at entry 0 in the same frame.
+TEST_F(St05CueActorTest, ATalkCueOrANewSequenceRestartsTheMouth) {
+  struct mouth_case {
+    const char* what;
+    uint32_t clock;     // scene 0 of list A: cue 9 is talk on
+    uint32_t flags;     // +1280 before the frame
+    uint32_t old_seq;   // the sequence word before the frame (0: sequence 4)
+  };
+  const mouth_case cases[] = {
+      {"talk cue", 9, 0, 0},
+      {"new sequence", 50, 4, kSeqData + 0x20},
+  };
+  for (const mouth_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kWork, 1444, 0);
+    poke32(kWork + 136, kModel);
+    running(0, 0, c.clock);
+    poke16(kWork + 1280, c.flags);
+    poke16(kWork + 1290, 7);
+    poke32(kMouthSeq, c.old_seq ? c.old_seq : kSeqData + 0x80);
+    if (c.old_seq) {
+      // The sequence changes during the frame: a recorder behaviour writes it.
+      poke32(kBehaviours, kRecorder);
+      by_address = [this](const port_test::address_call&) {
+        poke32(kMouthSeq, kSeqData + 0x80);
+        return 0u;
+      };
+    }
+    call(kMain, kWork);
+    if (!c.old_seq) {
+      EXPECT_EQ(peek16(kWork + 1284), c.clock + 1);
+    }
+    EXPECT_EQ(peek16(kWork + 1280), 4u);
+    EXPECT_EQ(peek16(kWork + 1296), 40u);  // entry 0 of sequence 4
+    EXPECT_EQ(peek16(kWork + 1290), 1u);
+    poke32(kBehaviours, kCuesA);
+    by_address = nullptr;
+  }
+}
+
+// The mouth shows entries 0-5 on counter values 0, 3, .. 15 and wraps at 16.
+TEST_F(St05CueActorTest, TheMouthShowsAnEntryEveryThirdFrame) {
+  running(0, 7, 0);  // scene 7: no cues
+  poke16(kWork + 1280, 4);
+  poke16(kWork + 1282, 4);
+  poke32(kMouthSeq, kSeqData + 0x20);
+  poke32(kMouthSeq + 8, kSeqData + 0x20);  // the frame's start copy
+  std::vector<uint32_t> shown;
+  for (int i = 0; i < 17; ++i) {
+    call(kRun, kWork);
+    shown.push_back(peek16(kWork + 1296));
+  }
+  EXPECT_EQ(shown, (std::vector<uint32_t>{10, 10, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14,
+                                          14, 15, 10}));
+}
+
+// A scene without start values: only +11 and the clock; no cue afterwards.
+TEST_F(St05CueActorTest, ASceneWithoutARowOnlyStartsItsClock) {
+  running(0, 7, 99);
+  poke8(kWork + 11, 0);
+  poke8(kWork + 172, 5);
+  poke16(kWork + 1292, 2);
+  call(kCuesA, kWork);
+  EXPECT_EQ(peek8(kWork + 11), 1u);
+  EXPECT_EQ(peek16(kWork + 1284), 0u);
+  EXPECT_EQ(peek8(kWork + 172), 5u);
+  EXPECT_EQ(peek16(kWork + 1292), 2u);
+  for (int i = 0; i < 300; i += 37) {
+    poke16(kWork + 1284, i);
+    call(kCuesA, kWork);
+  }
+  EXPECT_EQ(peek8(kWork + 172), 5u);
+  EXPECT_EQ(peek16(kWork + 1292), 2u);
+  EXPECT_EQ(peek16(kWork + 1280), 0u);
+}
+
+// Scene 4's last cue is at 381: the clock passes 255 without wrapping, and
+// 381's low byte (125) is no cue.
+TEST_F(St05CueActorTest, TheSceneClockIsSixteenBits) {
+  running(0, 4, 125);
+  poke16(kWork + 1280, 4);
+  poke16(kWork + 1296, 40);
+  call(kCuesA, kWork);
+  EXPECT_EQ(peek16(kWork + 1280), 4u);
+  EXPECT_EQ(peek16(kWork + 1296), 40u);
+  poke16(kWork + 1284, 381);
+  call(kCuesA, kWork);
+  EXPECT_EQ(peek16(kWork + 1280), 0u);
+  EXPECT_EQ(peek16(kWork + 1296), 12u);
+  EXPECT_EQ(peek16(kWork + 1284), 382u);
+}
+
+// List B's scene 0 marks both shown cells 255, so both go on the model even
+// when they equal the cells already shown; a change request starts the
+// requested scene although one is running.
+TEST_F(St05CueActorTest, ListBsRequestRedrawsBothCells) {
+  running(1, 3, 40);
+  poke8(kWork + 13, 1);
+  poke8(kWork + 14, 0);
+  poke16(kWork + 1292, 7);
+  poke16(kWork + 1296, 12);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek16(kWork + 1284), 0u);
+  EXPECT_EQ(peek8(kWork + 172), 4u);
+  EXPECT_EQ(peek16(kWork + 1294), 255u);
+  EXPECT_EQ(peek16(kWork + 1298), 255u);
+  EXPECT_EQ(cells(), (std::vector<std::pair<uint32_t, uint32_t>>{{0x0010000F, 7}, {0x00120011, 12}}));
+  // Cue 15 of scene 0: behaviour 1 (lit) and animating.
+  poke16(kWork + 1284, 15);
+  call(kCuesB, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek16(kWork + 1280) & 1, 1u);
+}
+
+// The same animation again: advanced with bit 0 of +1280, else restarted
+// at the record the pose byte names.
+TEST_F(St05CueActorTest, TheAnimateBitAdvancesOrRestartsAtThePose) {
+  for (uint32_t animate : {0u, 1u}) {
+    SCOPED_TRACE(animate);
+    import_calls.clear();
+    running(0, 7, 1);
+    poke32(kStates + 4, kRecorder);
+    poke8(kWork + 172, 6);
+    poke8(kWork + 164, 9);
+    poke16(kWork + 1280, animate);
+    call(kMain, kWork);
+    EXPECT_EQ(calls_of("func_80032488").size(), animate);
+    const auto starts = calls_of("func_800322A8");
+    ASSERT_EQ(starts.size(), 1 - animate);
+    if (!animate) {
+      EXPECT_EQ(starts[0].args[1], 6u);
+      EXPECT_EQ(starts[0].args[2], 9u);
+    }
+    EXPECT_EQ(peek16(kWork + 350), 0x3547u);
+  }
+}
+
+}  // namespace st05_cue_actor_test

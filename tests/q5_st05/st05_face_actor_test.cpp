@@ -1,0 +1,270 @@
+// Stage 05's face-channel scene actor: the face channels after a start
+// (entry 1 first, holding on 0x3FFF), the signal wait, the walk's end, the
+// rise counter's byte, the exit and the effect placed at height -132.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_face_actor_test {
+
+constexpr uint32_t kMain = 0x8011F660;
+constexpr uint32_t kWaitSignal = 0x8011FBA4;
+constexpr uint32_t kWalk = 0x8011FC88;
+constexpr uint32_t kRise = 0x8011FD90;
+constexpr uint32_t kExit = 0x80120050;
+constexpr uint32_t kStart3 = 0x801200DC;
+constexpr uint32_t kStep = 0x80120120;
+constexpr uint32_t kFxSingle = 0x80120434;
+constexpr uint32_t kStates = 0x80131B9C;
+constexpr uint32_t kStateAnims = 0x80131BBC;
+constexpr uint32_t kEyeSeqs = 0x80131C64;
+constexpr uint32_t kMouthSeqs = 0x80131C80;
+constexpr uint32_t kSignal = 0x800C4C4F;
+constexpr uint32_t kWork = 0x800C3580;
+constexpr uint32_t kBlock = kWork + 1248;
+constexpr uint32_t kModel = 0x80090000;
+constexpr uint32_t kEyeData = 0x80090100;
+constexpr uint32_t kMouthData = 0x80090200;
+constexpr uint32_t kFx = 0x800A3B40;
+
+class St05FaceActorTest : public stage_test::StageLibraryTest {
+ protected:
+  St05FaceActorTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 1444, 0);
+    poke32(kWork + 136, kModel);
+    put_words(kStates, {0, 0, 0, kWaitSignal, kWalk, kRise, 0, kExit});
+    put_words(kStateAnims, {0x13121110, 0x17161514});  // state n plays 0x10 + n
+    for (uint32_t k = 0; k < 7; ++k) {
+      poke32(kEyeSeqs + 4 * k, kEyeData + 0x10 * k);
+      poke32(kMouthSeqs + 4 * k, kMouthData + 0x10 * k);
+    }
+    for (const char* quiet : {"func_800322A8", "func_80032488", "func_8002C8CC", "Sound_call",
+                              "func_8003187C", "func_8002D320"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x1000 + c.args[0]; });
+    answer_import("rand", [this](const port_test::import_call&) {
+      const uint32_t r = rands.empty() ? 0 : rands.front();
+      if (!rands.empty()) rands.pop_front();
+      return r;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return fx; });
+  }
+  void sequence(uint32_t at, std::vector<uint32_t> cells) {
+    for (size_t i = 0; i < cells.size(); ++i) poke16(at + 2 * uint32_t(i), cells[i]);
+  }
+  std::vector<uint32_t> cells_put() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_8002D320")) out.push_back(c.args[2] - 0x1000);
+    return out;
+  }
+  std::deque<uint32_t> rands;
+  uint32_t fx = kFx;
+};
+
+// After a start both cells are 0; the first step shows entry 1 (entry 0
+// when entry 1 is 0x3FFF, with no edit when that cell is 0); 0x3FFF keeps
+// the cell without further edits, 0x7FFF goes back to entry 0.
+TEST_F(St05FaceActorTest, AStartShowsEntryOneAndHoldsOnTheStopCode) {
+  struct seq_case {
+    const char* what;
+    std::vector<uint32_t> eyes;
+    std::vector<uint32_t> cells;   // eye cells after three steps
+    std::vector<uint32_t> edits;   // eye cells put on the model
+  };
+  const seq_case cases[] = {
+      {"plays", {4, 5, 6, 0x3FFF}, {5, 6, 6}, {5, 6}},
+      {"entry 1 stops", {0, 0x3FFF}, {0, 0, 0}, {}},
+      {"entry 1 stops on a cell", {8, 0x3FFF}, {8, 8, 8}, {8}},
+      {"restarts", {4, 5, 0x7FFF}, {5, 4, 5}, {5, 4, 5}},
+  };
+  for (const seq_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fill(kBlock, 20, 0xEE);
+    sequence(kEyeData + 0x30, c.eyes);
+    sequence(kMouthData + 0x30, {0, 0x3FFF});
+    call(kStart3, kBlock, 3);
+    EXPECT_EQ(peek32(kBlock), 0u);
+    EXPECT_EQ(bytes(kBlock + 4, 8), std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(peek32(kBlock + 12), kEyeData + 0x30);
+    EXPECT_EQ(peek32(kBlock + 16), kMouthData + 0x30);
+    std::vector<uint32_t> cells;
+    for (int i = 0; i < 3; ++i) {
+      call(kStep, kWork, kBlock);
+      cells.push_back(peek16(kBlock));
+    }
+    EXPECT_EQ(cells, c.cells);
+    EXPECT_EQ(cells_put(), c.edits);
+  }
+}
+
+// The frame steps the channels after the state; the previous cell is kept.
+TEST_F(St05FaceActorTest, TheFrameKeepsThePreviousCell) {
+  poke8(kWork + 8, 3);
+  poke8(kSignal, 0);
+  sequence(kEyeData + 0x30, {4, 5, 6, 0x3FFF});
+  sequence(kMouthData + 0x30, {1, 2, 0x3FFF});
+  call(kMain, kWork);  // the wait starts face pair 3
+  call(kMain, kWork);
+  EXPECT_EQ(peek16(kBlock + 0), 5u);
+  EXPECT_EQ(peek16(kBlock + 2), 0u);  // restarted this frame again
+  EXPECT_EQ(peek16(kBlock + 6), 2u);
+}
+
+// The wait restarts its animation until the signal turns 3, which it
+// consumes (4) and advances in that frame; a signal already 3 on the first
+// call starts neither face pair 3 nor the animation.
+TEST_F(St05FaceActorTest, TheSignalWaitConsumesSignalThree) {
+  poke8(kWork + 8, 3);
+  poke8(kSignal, 1);
+  call(kWaitSignal, kWork, kBlock);
+  call(kWaitSignal, kWork, kBlock);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 2u);
+  EXPECT_EQ(calls_of("func_800322A8")[1].args[1], 0x13u);
+  EXPECT_EQ(peek32(kBlock + 12), kEyeData + 0x30);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  poke8(kSignal, 3);
+  import_calls.clear();
+  fill(kBlock, 20, 0);
+  call(kWaitSignal, kWork, kBlock);
+  EXPECT_EQ(peek8(kSignal), 4u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_TRUE(calls_of("func_800322A8").empty());
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  EXPECT_EQ(peek32(kBlock + 12), 0u);
+  // At the end record: the next state, turned 128.
+  poke8(kWork + 167, 0xFF);
+  poke16(kWork + 86, 1000);
+  call(kWaitSignal, kWork, kBlock);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek16(kWork + 86), 1128u);
+}
+
+// The walk ends on the second frame that finds a jump or end record, that
+// frame without a move; a marked frame asks for sound 273.
+TEST_F(St05FaceActorTest, TheWalkEndsOnTheSecondJumpRecord) {
+  poke8(kWork + 8, 4);
+  call(kWalk, kWork, kBlock);
+  EXPECT_EQ(peek16(kWork + 86), 2048u);
+  std::vector<uint32_t> z;
+  for (uint32_t control : {0u, 0x80u, 0u, 0xFFu}) {
+    poke8(kWork + 167, control);
+    call(kWalk, kWork, kBlock);
+    z.push_back(peek16(kWork + 24));
+  }
+  EXPECT_EQ(z, (std::vector<uint32_t>{4, 8, 12, 12}));
+  EXPECT_EQ(peek32(kWork + 36), 3u * 0x43E1D);
+  EXPECT_EQ(peek8(kWork + 8), 5u);
+  EXPECT_TRUE(calls_of("Sound_call").empty());
+  poke8(kWork + 166, 1);
+  call(kWalk, kWork, kBlock);
+  ASSERT_EQ(calls_of("Sound_call").size(), 1u);
+  EXPECT_EQ(calls_of("Sound_call")[0].args[0], 273u);
+}
+
+// The rise moves on counts 0-39 (odd counts higher), counts on without
+// moving, and its byte wraps after 255 so the move starts over; the shadow
+// shows while the count is at most 7.
+TEST_F(St05FaceActorTest, TheRiseCounterIsAByte) {
+  struct rise_case {
+    uint32_t count;
+    int32_t dy16;
+    int32_t dx;
+    uint32_t after;
+    bool shadow;
+  };
+  const rise_case cases[] = {
+      {0, -0x40000, 3, 1, true},  {1, -0x68000, 3, 2, true},   {7, -0x68000, 3, 8, false},
+      {39, -0x68000, 3, 40, false}, {40, 0, 0, 41, false}, {255, 0, 0, 0, true},
+  };
+  for (const rise_case& c : cases) {
+    SCOPED_TRACE(c.count);
+    import_calls.clear();
+    poke8(kWork + 9, 1);
+    poke8(kWork + 167, 0);
+    poke32(kWork + 28, 0);
+    poke32(kWork + 32, 0);
+    poke16(kWork + 20, 0);
+    poke8(kBlock + 21, c.count);
+    call(kRise, kWork, kBlock);
+    EXPECT_EQ(int32_t(peek32(kWork + 32)), c.dy16);
+    EXPECT_EQ(int32_t(int16_t(peek16(kWork + 20))), c.dx);
+    EXPECT_EQ(peek8(kBlock + 21), c.after);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), c.shadow ? 1u : 0u);
+  }
+}
+
+// The exit releases the work at the end record and still advances it.
+TEST_F(St05FaceActorTest, TheExitReleasesAndStillAdvances) {
+  poke8(kWork + 9, 1);
+  poke8(kWork + 167, 0xFF);
+  call(kExit, kWork, kBlock);
+  ASSERT_EQ(calls_of("func_8003187C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8003187C")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+}
+
+// The single effect: class 11 at height -132 whatever the actor's height,
+// x from the first rand, z from the second; none from a full pool.
+TEST_F(St05FaceActorTest, TheSingleEffectSitsAtHeightMinus132) {
+  poke16(kWork + 20, 100);
+  poke16(kWork + 22, 0xFE00);
+  poke16(kWork + 24, 50);
+  fill(kFx, 72, 0xEE);
+  rands = {1, 0};
+  call(kFxSingle, kWork);
+  EXPECT_EQ(peek8(kFx), 1u);
+  EXPECT_EQ(peek16(kFx + 2), 11u);
+  EXPECT_EQ(peek16(kFx + 12), 0u);
+  EXPECT_EQ(peek8(kFx + 9), 0u);
+  EXPECT_EQ(peek16(kFx + 28), 93u);
+  EXPECT_EQ(peek16(kFx + 30), 0xFF7Cu);
+  EXPECT_EQ(peek16(kFx + 32), 35u);
+  fx = 0;
+  import_calls.clear();
+  call(kFxSingle, kWork);
+  EXPECT_TRUE(calls_of("rand").empty());
+}
+
+// The rings: eight effects of class 11 subtype 1 at the ring's offsets,
+// the low ring 32 below a random height of 0..63, the high one 120 up.
+TEST_F(St05FaceActorTest, TheRingsPlaceEightEffectsAroundTheActor) {
+  struct ring_case {
+    uint32_t entry;
+    std::deque<uint32_t> rands;  // the first effect's
+    int32_t y;
+  };
+  const ring_case cases[] = {{0x80120268, {0x47, 0x13}, 100 + 7 - 32},
+                             {0x80120348, {0x13}, 100 - 5 - 120}};
+  put_words(0x80131C9C, {0x000000FE, 0, 0x00000003, 0});  // low x -2, low z 3
+  put_words(0x80131CAC, {0x00000004, 0, 0x000000FB, 0, 0x00000006, 0});  // high x 4, y -5, z 6
+  for (const ring_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    import_calls.clear();
+    poke16(kWork + 20, 10);
+    poke16(kWork + 22, 100);
+    poke16(kWork + 24, 20);
+    rands = c.rands;
+    // Only the first effect finds room; the others are skipped.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      return calls_of("func_80031618").size() == 1 ? kFx : 0u;
+    });
+    call(c.entry, kWork);
+    EXPECT_EQ(calls_of("func_80031618").size(), 8u);
+    EXPECT_EQ(calls_of("rand").size(), c.rands.size());
+    EXPECT_EQ(peek16(kFx + 2), 0x010Bu);
+    EXPECT_EQ(peek16(kFx + 28), c.entry == 0x80120268 ? 8u : 14u);
+    EXPECT_EQ(peek16(kFx + 32), c.entry == 0x80120268 ? 23u : 26u);
+    EXPECT_EQ(peek8(kFx + 9), 3u);
+    EXPECT_EQ(peek16(kFx + 30), uint32_t(uint16_t(c.y)));
+  }
+}
+
+}  // namespace st05_face_actor_test

@@ -1,0 +1,264 @@
+// Stage 05's small model objects: the lamps against the count (signed),
+// the props by the hit's kind bits and the launch's doubling, the player
+// double hiding the player, the pop-up item's landing and spin counter,
+// its pick-up, and the puppet's speed, requests and colour.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_props_test {
+
+constexpr uint32_t kPropIdle = 0x80124F9C;
+constexpr uint32_t kPropLaunch = 0x80125124;
+constexpr uint32_t kPropInit = 0x80124E88;
+constexpr uint32_t kDoubleInit = 0x80125400;
+constexpr uint32_t kDoubleFollow = 0x8012551C;
+constexpr uint32_t kPopupFly = 0x8012B15C;
+constexpr uint32_t kPopupWait = 0x8012B298;
+constexpr uint32_t kPopupTake = 0x8012B314;
+constexpr uint32_t kPuppetMain = 0x8011A7E8;
+constexpr uint32_t kPuppetWalk = 0x8011A988;
+constexpr uint32_t kPuppetStates = 0x80131974;
+constexpr uint32_t kMatrixSet = 0x80124E28;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kWork = 0x8009CF88;
+constexpr uint32_t kCounter = 0x8009F108;
+constexpr uint32_t kItem = 0x800BF118;
+
+class St05PropsTest : public stage_test::StageLibraryTest {
+ protected:
+  St05PropsTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 268, 0);
+    fill(kItem, 80, 0);
+    fill(kCounter, 960, 0);
+    for (const char* quiet :
+         {"func_80051B68", "func_800341BC", "Sound_call2", "func_8002F9C4", "func_8002C8CC",
+          "RotMatrixX", "RotMatrixY", "ScaleMatrix", "func_800322A8", "func_80032488",
+          "func_8002FEA4", "func_80063BC8", "func_80042314", "func_80031A4C"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80036294", [](const port_test::import_call&) { return kCounter; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8004920C", [this](const port_test::import_call&) { return ground; });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("rsin", [](const port_test::import_call&) { return 4096u; });
+    answer_import("rcos", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8002F9C4", [this](const port_test::import_call& c) {
+      class_at_bind = peek8(c.args[0] + 2);
+      return 0u;
+    });
+  }
+  uint32_t ground = 0;
+  uint32_t class_at_bind = 0;
+};
+
+// A lamp at the count blinks with the frame counter, below it is grey,
+// above it dark; the comparison is signed.
+TEST_F(St05PropsTest, LampsShowTheCountAgainstTheirIndex) {
+  struct lamp_case {
+    int32_t count, index;
+    uint32_t frame;
+    uint32_t colour;
+  };
+  const lamp_case cases[] = {
+      {3, 2, 0, 0x808080},  {1, 2, 0, 0x404040},  {2, 2, 0x10, 0x808080}, {2, 2, 0, 0xF0F0F0},
+      {2, 2, 5, 0xC8C8C8},  {2, 2, 0x15, 0xA8A8A8}, {-1, 0, 0, 0x404040}, {-1, -2, 0, 0x808080},
+  };
+  for (const lamp_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " " << c.index << " " << c.frame);
+    poke8(kWork + 3, 2);
+    poke8(kWork + 15, uint32_t(c.index));
+    poke8(kCounter + 12, uint32_t(c.count));
+    poke16(0x1F800002, c.frame);
+    call(kPropIdle, kWork);
+    EXPECT_EQ(peek32(kWork + 180), c.colour);
+  }
+}
+
+// A prop leaves on kind bits 0x02000000 or 0x20000000 only, keeping the hit
+// word for the launch; otherwise it registers its volume and clears it.
+TEST_F(St05PropsTest, PropsLeaveOnlyOnKnockAwayKinds) {
+  struct kind_case {
+    uint32_t hit;
+    bool leaves;
+  };
+  const kind_case cases[] = {{0x08000005, false}, {0x02000000, true}, {0x20000000, true}, {0, false}};
+  for (const kind_case& c : cases) {
+    SCOPED_TRACE(c.hit);
+    import_calls.clear();
+    poke8(kWork + 3, 4);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 7);
+    poke8(kCounter + 13, 0);
+    poke32(kWork + 188, c.hit);
+    poke16(kWork + 22, 100);
+    call(kPropIdle, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.leaves ? 2u : 1u);
+    EXPECT_EQ(peek8(kCounter + 13), c.leaves ? 30u : 0u);
+    EXPECT_EQ(peek32(kWork + 188), c.leaves ? c.hit : 0u);
+    EXPECT_EQ(calls_of("Sound_call2").size(), c.leaves ? 1u : 0u);
+    EXPECT_EQ(calls_of("func_800341BC").size(), c.leaves ? 0u : 1u);
+    if (!c.leaves) {
+      const auto v = calls_of("func_800341BC")[0];
+      EXPECT_EQ(v.args[1], 50u);
+      EXPECT_EQ(v.args[6], 0x08800000u);
+    }
+    EXPECT_TRUE(calls_of("func_80051B68").empty());
+  }
+}
+
+// The launch throws along the facing; knock-away hits and fast players
+// double the horizontal speed.
+TEST_F(St05PropsTest, TheLaunchDoublesForKnockAwayOrAFastPlayer) {
+  struct launch_case {
+    uint32_t kinds;
+    uint32_t player_speed;
+    uint32_t vx;
+  };
+  const launch_case cases[] = {
+      {0x20, 0, uint32_t(uint16_t(-3072))},
+      {0x02, 600, uint32_t(uint16_t(-1536))},
+      {0x02, 601, uint32_t(uint16_t(-3072))},
+  };
+  for (const launch_case& c : cases) {
+    SCOPED_TRACE(c.player_speed);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 191, c.kinds);
+    poke16(kPlayer + 68, c.player_speed);
+    call(kPropLaunch, kWork);
+    EXPECT_EQ(peek16(kWork + 68), c.vx);
+    EXPECT_EQ(peek16(kWork + 72), 0u);
+    EXPECT_EQ(peek16(kWork + 70), 0xF9C0u);
+    EXPECT_EQ(peek16(kWork + 78), 128u);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+  }
+}
+
+// The set-up builds the matrix through the street runner's routine at
+// scale 512 and puts the prop on the ground.
+TEST_F(St05PropsTest, ThePropSetUpUsesTheSharedMatrixRoutine) {
+  poke16(kWork + 20, 3);
+  poke16(kWork + 22, 77);
+  call(kPropInit, kWork);
+  ASSERT_EQ(called(), std::vector<uint32_t>{kMatrixSet});
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  EXPECT_EQ(address_calls[0].args[1], 512u);
+  EXPECT_EQ(peek16(kWork + 22), 0u);
+  EXPECT_EQ(peek32(kWork + 28), 0x30000u);
+  EXPECT_EQ(peek32(kWork + 52), 0x30000u);
+  EXPECT_EQ(peek32(kWork + 180), 0x808080u);
+  EXPECT_EQ(peek8(kWork) & 6, 6u);
+}
+
+// The double hides the player, binds class 4's model and reads class 31;
+// it then follows every rotation component.
+TEST_F(St05PropsTest, TheDoubleHidesThePlayerAndFollowsItsRotation) {
+  poke8(kPlayer, 0x03);
+  put_words(kPlayer + 20, {0x00200010, 0x00000030});
+  call(kDoubleInit, kWork);
+  EXPECT_EQ(peek8(kPlayer), 0x01u);
+  EXPECT_EQ(class_at_bind, 4u);
+  EXPECT_EQ(peek8(kWork + 2), 31u);
+  EXPECT_EQ(peek32(kWork + 32), 0x200000u);
+  EXPECT_EQ(peek32(kWork + 56), 0x200000u);
+  EXPECT_EQ(address_calls[0].args[1], 256u);
+  put_words(kPlayer + 84, {0x02220111, 0x00000333});
+  put_words(kPlayer + 20, {0x00050004, 0x00000006});
+  call(kDoubleFollow, kWork);
+  EXPECT_EQ(words(kWork + 84, 2), (std::vector<uint32_t>{0x02220111, 0x00000333}));
+  EXPECT_EQ(words(kWork + 172, 2), (std::vector<uint32_t>{0x00050004, 0x00000006}));
+  EXPECT_EQ(peek32(kWork + 36), 0x60000u);
+  EXPECT_EQ(calls_of("func_8002C8CC")[0].args[1], 48u);
+}
+
+// An item still below the line after its first rise lands at once; else
+// it spins by its byte counter, which wraps.
+TEST_F(St05PropsTest, ThePopUpItemLandsBelowTheLineAndItsCounterWraps) {
+  ground = 100;
+  poke8(kItem + 8, 1);
+  poke16(kItem + 58, 150);  // 150 - 64 = 86 > 80
+  poke8(kItem + 10, 99);
+  call(kPopupFly, kItem);
+  EXPECT_EQ(peek8(kItem + 8), 2u);
+  EXPECT_EQ(peek16(kItem + 58), 80u);
+  EXPECT_EQ(peek8(kItem + 10), 0u);
+  ASSERT_EQ(calls_of("RotMatrixX").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixX")[0].args[0], 1024u);
+  EXPECT_EQ(peek32(kItem + 76), 0x3C0000u);
+  import_calls.clear();
+  poke8(kItem + 8, 1);
+  poke8(kItem + 9, 1);
+  poke16(kItem + 58, 0);
+  poke32(kItem + 72, 0);
+  poke32(kItem + 76, 0x400000);
+  poke8(kItem + 10, 250);
+  call(kPopupFly, kItem);
+  EXPECT_EQ(peek8(kItem + 8), 1u);
+  EXPECT_EQ(peek16(kItem + 58), uint32_t(uint16_t(-64)));
+  EXPECT_EQ(calls_of("RotMatrixX")[0].args[0], 4000u);
+  EXPECT_EQ(peek8(kItem + 10), 7u);
+}
+
+// The volume is registered in the frame the item is addressed too; the
+// pick-up then shows message 69, sets flag 1350 and frees the item.
+TEST_F(St05PropsTest, ThePopUpItemIsPickedUp) {
+  poke8(kItem + 8, 2);
+  poke32(kTalkTarget, kItem);
+  poke32(kItem + 72, 5);
+  call(kPopupWait, kItem);
+  EXPECT_EQ(peek8(kItem + 8), 3u);
+  EXPECT_EQ(calls_of("func_800341BC").size(), 1u);
+  EXPECT_EQ(calls_of("func_800341BC")[0].args[6], 0x4000000u);
+  EXPECT_EQ(peek32(kItem + 72), 0u);
+  poke8(kItem, 6);
+  call(kPopupTake, kItem);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  call(kPopupTake, kItem);
+  EXPECT_EQ(peek8(kPlayer + 1096), 52u);
+  for (int i = 0; i < 18; ++i) call(kPopupTake, kItem);
+  EXPECT_EQ(peek8(kItem + 9), 3u);
+  EXPECT_EQ(peek8(kItem), 4u);
+  call(kPopupTake, kItem);
+  EXPECT_TRUE(calls_of("func_80063BC8").empty());
+  poke8(kPlayer + 167, 0x80);
+  call(kPopupTake, kItem);
+  ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 69u);
+  EXPECT_TRUE(flag(1350));
+  poke32(0x80098A58, 1u << 27);
+  call(kPopupTake, kItem);
+  EXPECT_TRUE(calls_of("func_80031A4C").empty());
+  poke32(0x80098A58, 0);
+  call(kPopupTake, kItem);
+  ASSERT_EQ(calls_of("func_80031A4C").size(), 1u);
+  EXPECT_EQ(calls_of("func_80042314")[0].args[0], kPlayer);
+}
+
+// Speed 0 keeps the puppet in place while it plays on; a request restarts
+// even the running animation and clears +13; the colour is forced back.
+TEST_F(St05PropsTest, ThePuppetWalksAtItsSpeedAndServesRequests) {
+  poke16(kWork + 68, 0);
+  call(kPuppetWalk, kWork);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 0u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  poke8(kWork + 13, 1);
+  poke8(kWork + 14, 0xFE);
+  call(kPuppetWalk, kWork);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0xFFFFFFFEu);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  poke32(kPuppetStates, 0x801E0000);
+  poke16(kWork + 350, 0x1234);
+  poke8(kWork + 9, 1);
+  call(kPuppetMain, kWork);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(calls_of("func_80051B68")[0].args[1], 3u);
+  EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+}
+
+}  // namespace st05_props_test

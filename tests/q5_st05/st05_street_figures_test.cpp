@@ -1,0 +1,296 @@
+// Stage 05's street figures: the talking townsperson's answers and flags,
+// its turn and camera wait, its silence after message 72 and its held
+// animation; the bystander's reset request, fidget pause and walk's end;
+// the watcher's model binding, head and speaker animation.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_street_figures_test {
+
+constexpr uint32_t kTalkerMain = 0x80116E8C;
+constexpr uint32_t kTalk = 0x80116F7C;
+constexpr uint32_t kTalkerTypes = 0x80131820;
+constexpr uint32_t kBystanderClass = 0x80117344;
+constexpr uint32_t kBystanderInit = 0x80117380;
+constexpr uint32_t kBystanderMain = 0x80117490;
+constexpr uint32_t kIdle = 0x801175E8;
+constexpr uint32_t kFidget = 0x80117608;
+constexpr uint32_t kWalk = 0x8011777C;
+constexpr uint32_t kBystanderStates = 0x80131830;
+constexpr uint32_t kBystanderBehaviours = 0x8013183C;
+constexpr uint32_t kWalkMark = 0x80131860;
+constexpr uint32_t kWatcherClass = 0x801169F0;
+constexpr uint32_t kWatcherInit = 0x80116A2C;
+constexpr uint32_t kWatcherMain = 0x80116B70;
+constexpr uint32_t kWatcherIdle = 0x80116CF0;
+constexpr uint32_t kTrack = 0x80116DA4;
+constexpr uint32_t kWatcherStates = 0x801317FC;
+constexpr uint32_t kWatcherBehaviours = 0x80131808;
+constexpr uint32_t kTalkReq = 0x800987B0;
+constexpr uint32_t kTalkMessage = 0x800987B5;
+constexpr uint32_t kTextCue = 0x80098A5A;
+constexpr uint32_t kPlayerFlags = 0x800B51B0;
+constexpr uint32_t kPlayerAction = 0x800B526D;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kWork = 0x8009F108;
+
+class St05StreetFigureTest : public stage_test::StageLibraryTest {
+ protected:
+  St05StreetFigureTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 960, 0);
+    poke32(kTalkerTypes, kTalk);
+    put_words(kBystanderStates, {kBystanderInit, kBystanderMain});
+    put_words(kBystanderBehaviours, {kIdle, kFidget, kWalk});
+    put_words(kWatcherStates, {kWatcherInit, kWatcherMain});
+    put_words(kWatcherBehaviours, {kWatcherIdle, kTrack});
+    for (const char* quiet :
+         {"func_800322A8", "func_80032488", "func_80032304", "func_80032538", "func_8003346C",
+          "func_8002F9C4", "func_8002C8CC", "func_80051B68", "func_80063BC8", "func_80039E18",
+          "func_8002FEA4", "func_8002FFC4", "Sound_call"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-40); });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera; });
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+  }
+  uint32_t turn = 0;
+  uint32_t camera = 0;
+  uint32_t random = 0;
+};
+
+// The answer follows the flags; only message 72 clears 1350 and 565, sets
+// 531 and silences the townsperson.
+TEST_F(St05StreetFigureTest, TheTalkersAnswerFollowsTheFlags) {
+  struct answer_case {
+    bool late, asked;
+    uint32_t message;
+    uint32_t next;
+  };
+  const answer_case cases[] = {
+      {true, true, 74, 4}, {false, true, 72, 11}, {true, false, 74, 4}, {false, false, 70, 4}};
+  for (const answer_case& c : cases) {
+    SCOPED_TRACE(c.message);
+    import_calls.clear();
+    set_flag(1657, c.late);
+    set_flag(1350, c.asked);
+    set_flag(565, true);
+    set_flag(531, false);
+    poke8(kWork + 8, 2);
+    call(kTalk, kWork);
+    const auto requests = calls_of("func_80063BC8");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].args[0], kWork + 20);
+    EXPECT_EQ(requests[0].args[1], 3u);
+    EXPECT_EQ(requests[0].args[2], 0u);
+    EXPECT_EQ(requests[0].args[3], c.message);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 8u);
+    EXPECT_EQ(peek8(kWork + 8), 3u);
+    poke8(kTalkReq, 0);
+    poke8(kTalkMessage, c.message);
+    call(kTalk, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.next);
+    EXPECT_EQ(flag(1350), c.asked && c.message != 72);
+    EXPECT_EQ(flag(565), c.message != 72);
+    EXPECT_EQ(flag(531), c.message == 72);
+    EXPECT_EQ(flag(1657), c.late);
+  }
+}
+
+// The request waits for a turn step of 0 and no camera transition.
+TEST_F(St05StreetFigureTest, TheTalkerAsksOnlyWhenTurnedAndTheCameraRests) {
+  struct wait_case {
+    uint32_t turn, camera;
+    bool asks;
+  };
+  const wait_case cases[] = {{0, 0, true}, {5, 0, false}, {0, 1, false}, {0, 2, true}};
+  for (const wait_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.turn << " " << c.camera);
+    import_calls.clear();
+    turn = c.turn;
+    camera = c.camera;
+    poke8(kWork + 8, 2);
+    poke16(kWork + 86, 4090);
+    call(kTalk, kWork);
+    EXPECT_EQ(calls_of("func_80063BC8").size(), c.asks ? 1u : 0u);
+    EXPECT_EQ(peek8(kWork + 8), c.asks ? 3u : 2u);
+    EXPECT_EQ(peek16(kWork + 86), (4090 + c.turn) & 0xFFF);
+  }
+}
+
+// After message 72 the townsperson is only drawn: the talk target and the
+// player's talk bits stay as they are.
+TEST_F(St05StreetFigureTest, ASilentTalkerOnlyDraws) {
+  poke8(kWork + 8, 11);
+  poke32(kTalkTarget, kWork);
+  poke8(kPlayerAction, 0x40);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek32(kTalkTarget), kWork);
+  EXPECT_EQ(peek8(kPlayerAction), 0x40u);
+  ASSERT_EQ(import_calls.size(), 1u);
+  EXPECT_EQ(import_calls[0].name, "func_80051B68");
+  // State 4 hands the player back once the camera is home.
+  poke8(kWork + 8, 4);
+  poke8(kPlayerFlags, 0);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kPlayerAction), 0u);
+  EXPECT_EQ(peek8(kPlayerFlags), 2u);
+}
+
+// No advance on the set-up frame nor on the frame the talk starts.
+TEST_F(St05StreetFigureTest, TheTalkerHoldsTheAnimationItJustStarted) {
+  std::vector<size_t> advanced;
+  for (uint32_t state : {0u, 1u, 2u, 3u}) {
+    if (state == 1) continue;
+    import_calls.clear();
+    poke8(kWork + 8, state);
+    poke8(kTalkReq, 1);
+    call(kTalkerMain, kWork);
+    advanced.push_back(calls_of("func_80032488").size());
+  }
+  EXPECT_EQ(advanced, (std::vector<size_t>{0, 0, 1}));
+  EXPECT_EQ(peek32(kWork + 16), 0x80131824u);
+  EXPECT_EQ(peek16(kWork + 344), 471u);
+  EXPECT_EQ(peek16(kWork + 22), uint32_t(0xFFD8));
+  EXPECT_EQ(peek32(kWork + 32), 0xFFD80000u);
+}
+
+// A reset request lets the behaviour run once more, then behaviour 0 runs
+// from sub-state 0 on the next frame.
+TEST_F(St05StreetFigureTest, TheBystandersResetComesAfterOneMoreRun) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 1);
+  poke16(kWork + 872, 1);
+  call(kBystanderClass, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 17u);  // the fidget ran
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek16(kWork + 872), 0u);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 17u);
+  call(kBystanderClass, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+}
+
+// The fidget's pause is (random & 31) + 16 frames from the random word of
+// the frame the fidget ended.
+TEST_F(St05StreetFigureTest, TheFidgetPausesByTheRandomWord) {
+  for (uint32_t r : {0u, 31u, 0x1234u, 0xFFFFu}) {
+    SCOPED_TRACE(r);
+    random = r;
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 1);
+    poke8(kWork + 10, 1);
+    poke8(kWork + 167, 0x80);
+    call(kBystanderMain, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 2u);
+    EXPECT_EQ(peek16(kWork + 876), (r & 31) + 16);
+  }
+  // The pause ends when the timer goes below 0.
+  poke16(kWork + 876, 0);
+  call(kFidget, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek8(kWork + 172), 17u);
+}
+
+// The walk ends below a squared distance of 2048 from the mark; its event
+// frames ask for sound 273.
+TEST_F(St05StreetFigureTest, TheWalkEndsBelow2048Squared) {
+  struct walk_case {
+    int32_t dx, dz;
+    bool arrived;
+  };
+  const walk_case cases[] = {{45, 4, true}, {32, 32, false}, {-32, 31, true}, {0, -46, false}};
+  poke16(kWalkMark, 1000);
+  poke16(kWalkMark + 4, 2000);
+  for (const walk_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << " " << c.dz);
+    import_calls.clear();
+    poke8(kWork + 10, 2);
+    poke16(kWork + 68, 56);
+    poke8(kWork + 172, 1);
+    poke8(kWork + 166, 1);
+    poke16(kWork + 20, uint32_t(1000 + c.dx));
+    poke16(kWork + 24, uint32_t(2000 + c.dz));
+    call(kWalk, kWork);
+    EXPECT_EQ(peek8(kWork + 10), c.arrived ? 3u : 2u);
+    EXPECT_EQ(peek16(kWork + 68), c.arrived ? 0u : 56u);
+    ASSERT_EQ(calls_of("Sound_call").size(), 1u);
+    EXPECT_EQ(calls_of("Sound_call")[0].args[0], 273u);
+    EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 56u);
+  }
+}
+
+// The watcher binds the subtype's model only with a subtype; the set-up
+// alone clears the head angle.
+TEST_F(St05StreetFigureTest, TheWatcherBindsItsSubtypeAndKeepsItsHead) {
+  for (uint32_t subtype : {0u, 2u}) {
+    SCOPED_TRACE(subtype);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork + 3, subtype);
+    poke16(kWork + 850, 300);
+    call(kWatcherClass, kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], subtype ? kWork + 3 : 0u);
+    EXPECT_EQ(peek16(kWork + 850), 0u);
+    EXPECT_EQ(peek16(kWork + 344), 538u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+  }
+  // Behaviour 0 leaves the head where tracking put it, and poses it.
+  poke16(kWork + 850, 300);
+  call(kWatcherClass, kWork);
+  EXPECT_EQ(peek16(kWork + 850), 300u);
+  EXPECT_EQ(peek16(0x1F800132), 300u);
+}
+
+// The head turns by the placement's step (0: no turn) toward the player
+// from the body heading plus the head angle.
+TEST_F(St05StreetFigureTest, TheWatcherTurnsItsHeadByThePlacementsStep) {
+  for (uint32_t step : {0u, 24u}) {
+    SCOPED_TRACE(step);
+    import_calls.clear();
+    poke8(kWork + 10, 0);
+    poke16(kWork + 12, step);
+    poke16(kWork + 86, 4000);
+    poke16(kWork + 850, 200);
+    turn = step ? 4080 : 0;  // -16
+    call(kTrack, kWork);
+    const auto turns = calls_of("func_80031BEC");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].args[2], (4000u + 200u) & 0xFFF);
+    EXPECT_EQ(turns[0].args[3], step);
+    EXPECT_EQ(peek16(kWork + 850), step ? 184u : 200u);
+    EXPECT_EQ(peek16(kWork + 100), step);
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+  }
+}
+
+// As the speaker it asks for animation 8 on every frame of a raised text
+// cue, and for 0 only at the last frame of the running animation.
+TEST_F(St05StreetFigureTest, TheSpeakingWatcherTalksWhileTheTextCues) {
+  struct speak_case {
+    uint32_t marks, cue, control;
+    uint32_t anim;
+  };
+  const speak_case cases[] = {
+      {2, 0x20, 0, 8}, {2, 0x20, 0x80, 8}, {2, 0, 0x80, 0}, {2, 0, 0, 5}, {0, 0x20, 0x80, 5}};
+  for (const speak_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.marks << " " << c.cue << " " << c.control);
+    poke8(kWork + 10, 2);
+    poke8(kWork + 15, c.marks);
+    poke8(kTextCue, c.cue);
+    poke8(kWork + 167, c.control);
+    poke8(kWork + 172, 5);
+    call(kTrack, kWork);
+    EXPECT_EQ(peek8(kWork + 172), c.anim);
+  }
+}
+
+}  // namespace st05_street_figures_test

@@ -1,0 +1,149 @@
+// Stage 05's tumbling wreck and drive-by: flag 1602 only after the music
+// fade and sound 11, sound 297 on every contact with dust on the first two
+// floor contacts, and the drive-by's signed frame counter and heading.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_wreck_test {
+
+constexpr uint32_t kWreck = 0x801188C0;
+constexpr uint32_t kDriveBy = 0x80118BD0;
+constexpr uint32_t kAnim17 = 0x80118D1C;
+constexpr uint32_t kBounceSpeeds = 0x801318B8;
+constexpr uint32_t kFade = 0x80098788;
+constexpr uint32_t kPlayerAction = 0x800B526D;
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kDust = 0x800A3B40;
+
+class St05WreckTest : public stage_test::StageLibraryTest {
+ protected:
+  St05WreckTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 960, 0);
+    put_words(kBounceSpeeds, {0xFE00FC00, 0x0000FF00});  // -1024, -512, -256
+    for (const char* quiet :
+         {"func_800322A8", "func_80032488", "func_80032538", "func_80033A28", "func_8003346C",
+          "func_80030150", "func_8001D854", "func_8001E3F0", "func_8004AC8C", "func_8002FEA4",
+          "Sound_call", "Sound_call2", "rand"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rsin", [](const port_test::import_call&) { return 0u; });
+    answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return contact; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return dust; });
+  }
+  uint32_t contact = 0;
+  uint32_t dust = kDust;
+};
+
+// The start: flag 66, thrown 1024 along the player's facing, the player
+// held, music fade out and the CD volume at 100.
+TEST_F(St05WreckTest, TheWreckStartsAlongThePlayersFacing) {
+  call(kWreck, kWork);
+  EXPECT_TRUE(flag(66));
+  EXPECT_EQ(peek16(kWork + 72), 0xFC00u);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  EXPECT_EQ(peek16(kWork + 70), uint32_t(uint16_t(-1024 + 128)));
+  EXPECT_EQ(peek8(kWork + 15), 1u);
+  EXPECT_EQ(peek8(kPlayerAction), 0x20u);
+  EXPECT_EQ(peek16(0x800AD146), 100u);
+  EXPECT_EQ(calls_of("func_8001D854")[0].args[0], 16u);
+  EXPECT_EQ(calls_of("func_8001E3F0")[0].args[0], 3u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 22u);
+}
+
+// At rest during the fade, flag 1602 waits; the frame the fade ends asks
+// for sound 11 and sets it, giving the player back.
+TEST_F(St05WreckTest, FlagSixteenOhTwoWaitsForTheFadeAndSoundEleven) {
+  poke8(kWork + 15, 1);
+  poke8(kWork + 14, 3);
+  poke8(kPlayerAction, 0x21);
+  poke8(kFade, 4);
+  call(kWreck, kWork);
+  EXPECT_FALSE(flag(1602));
+  EXPECT_TRUE(calls_of("Sound_call").empty());
+  poke8(kFade, 0);
+  call(kWreck, kWork);
+  ASSERT_EQ(calls_of("Sound_call").size(), 1u);
+  EXPECT_EQ(calls_of("Sound_call")[0].args[0], 11u);
+  EXPECT_TRUE(flag(1602));
+  EXPECT_EQ(peek8(kPlayerAction), 0x01u);
+}
+
+// Every contact asks for sound 297; floor contacts count, the first two
+// bounce with dust at the next speed, the third stops everything.
+TEST_F(St05WreckTest, ContactsSoundAndTheFirstTwoFloorsRaiseDust) {
+  struct contact_case {
+    uint32_t contact;
+    uint32_t bounces;
+    uint32_t after;
+    bool dust;
+    uint32_t speed_y;  // +70 after the call
+  };
+  const contact_case cases[] = {
+      {0x0001, 0, 0, false, 128},
+      {0x1000, 0, 1, true, 0xFE00},
+      {0x1001, 1, 2, true, 0xFF00},
+      {0x1000, 2, 3, false, 0},
+  };
+  for (const contact_case& c : cases) {
+    SCOPED_TRACE(c.bounces);
+    import_calls.clear();
+    fill(kDust, 72, 0);
+    poke8(kWork + 15, 2);
+    poke8(kWork + 14, c.bounces);
+    poke16(kWork + 70, 0);
+    poke16(kWork + 78, 128);
+    poke16(kWork + 68, 400);
+    poke16(kWork + 20, 7);
+    contact = c.contact;
+    call(kWreck, kWork);
+    ASSERT_EQ(calls_of("Sound_call2").size(), 1u);
+    EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 297u);
+    EXPECT_EQ(calls_of("Sound_call2")[0].args[1], kWork + 20);
+    EXPECT_EQ(peek8(kWork + 14), c.after);
+    EXPECT_EQ(calls_of("func_80031618").size(), c.dust ? 1u : 0u);
+    if (c.dust) {
+      EXPECT_EQ(peek16(kDust + 2), 0x83u);
+      EXPECT_EQ(peek8(kDust), 1u);
+      EXPECT_EQ(peek16(kDust + 28), 7u);
+      EXPECT_EQ(peek16(kWork + 68), 100u);
+    }
+    EXPECT_EQ(peek16(kWork + 70), c.speed_y);
+    EXPECT_EQ(calls_of("func_8004AC8C").size(), c.after == 3 ? 0u : 1u);
+  }
+}
+
+// Frames 128-255 stand still; a full run turns from frame 70 and ends with
+// the heading at 1088.
+TEST_F(St05WreckTest, TheDriveByStandsOnNegativeFramesAndEndsAt1088) {
+  poke8(kWork + 15, 128);
+  call(kDriveBy, kWork);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+  EXPECT_EQ(peek8(kWork + 15), 129u);
+  poke8(kWork + 15, 0);
+  poke16(kWork + 86, 500);
+  for (int i = 0; i < 128; ++i) call(kDriveBy, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 1088u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 118u);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 1280u);
+  EXPECT_EQ(peek32(kWork + 28), 0x05430000u);
+  EXPECT_EQ(peek32(kWork + 36), 0x11A00000u);
+  EXPECT_EQ(peek8(kWork + 15), 128u);
+}
+
+// Animation 17 starts once, then plays on.
+TEST_F(St05WreckTest, TheAnimationStateStartsSeventeenOnce) {
+  call(kAnim17, kWork);
+  call(kAnim17, kWork);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 17u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+}
+
+}  // namespace st05_wreck_test
