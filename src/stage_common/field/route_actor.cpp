@@ -60,7 +60,7 @@ constexpr uint32_t kLinkHolds = 0x33;  // a linked work's flags while it holds t
 constexpr uint32_t kAllLinks = 15;
 constexpr int32_t kScale = 512;
 constexpr uint32_t kGrey = 0x808080;
-constexpr uint32_t kDrawKind = 1, kDrawSlot = 0xFFFFFFFF, kDrawFlags = 0x1000008;
+constexpr uint32_t kDrawKind = 1, kDrawSlot = 0xFFFFFFFF;
 constexpr uint32_t kShadowSize = 260, kShadowB = 512, kShadowC = 1;
 constexpr uint32_t kDrawBit = 0x01;
 
@@ -195,7 +195,7 @@ uint32_t Route_actor_frame(module_instance* m, const route_actor_tables& c, uint
   build_matrix(m, work, f.local(0));
   copy8(m, work + kapu::kObjPos, work + kDrawPos);
   guest_rec w{m, work};
-  if (w.get(kapu::kObjFlags) & kDrawBit) func_80051B68(m, work, kDrawKind, kDrawSlot, kDrawFlags);
+  if (w.get(kapu::kObjFlags) & kDrawBit) func_80051B68(m, work, kDrawKind, kDrawSlot, c.draw_flags);
   if (w.get(kapu::kObjFlags) & kapu::kObjFlagDrawn)
     func_8002C8CC(m, work, kShadowSize, kShadowB, kShadowC);
   return 0;

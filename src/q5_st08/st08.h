@@ -1,0 +1,57 @@
+// What stage 08's own routines share: the main module's names they use,
+// the room routines' record and the tests of the text window and the
+// scenario flags they make every frame.
+#pragma once
+
+#include <cstdint>
+
+#include "src/kapu_vex.exe/code_8002E7A8/moji.h"
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/sce_flags.h"
+#include "src/q5_st08/imports.h"
+
+namespace q5_st08 {
+
+using port::call_address;
+using port::field;
+using port::fn_frame;
+using port::guest_rec;
+using port::load_s8;
+using port::load_u16;
+using port::load_u32;
+using port::load_u8;
+using port::store_u16;
+using port::store_u32;
+using port::store_u8;
+
+// Bit 3 of the text flags byte: text window 0 is open.
+constexpr uint32_t kWindow0Open = kapu::kMaskWindow0Open >> 24;
+
+inline bool window0_open(module_instance* m) {
+  return (load_u8(m, kapu::kTextFlagsByte) & kWindow0Open) != 0;
+}
+
+inline bool flag_set(module_instance* m, uint32_t n) { return Sce_flag_test(m, n) != 0; }
+
+// The signed room and stage-phase bytes.
+inline int32_t room_byte(module_instance* m) { return load_s8(m, kapu::kRoomByte); }
+inline int32_t phase_byte(module_instance* m) { return load_s8(m, kapu::kRoomSubIndex); }
+
+// A room routine's step (byte +4 of the room routines' record).
+inline uint32_t room_step(module_instance* m, uint32_t room_work) {
+  return guest_rec{m, room_work}.get(kapu::kRoomHookStep);
+}
+inline void set_room_step(module_instance* m, uint32_t room_work, uint32_t step) {
+  guest_rec{m, room_work}.set(kapu::kRoomHookStep, step);
+}
+
+// Step 1 of the group routines (flags 549 and 55 close them).
+void watch_group_flags(module_instance* m, uint32_t room_work);
+
+// A stage-change request with fades (stage 08's five-word form).
+uint32_t St08_stage_change(module_instance* m, uint32_t stage, uint32_t room, uint32_t x,
+                           uint32_t y, uint32_t z);
+
+}  // namespace q5_st08
