@@ -8,7 +8,10 @@
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
+#include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/sce_flags.h"
 #include "src/q5_st08/imports.h"
 
@@ -25,6 +28,30 @@ using port::load_u8;
 using port::store_u16;
 using port::store_u32;
 using port::store_u8;
+
+// Event_state as the stage's events use it: the step, the step routine's
+// sub-step, the script entry's sub-step and a byte cleared at the start.
+using kapu::kEventState;
+constexpr field<uint8_t> kEvStep{4};
+constexpr field<uint8_t> kEvSubStep{5};
+constexpr field<uint8_t> kEvEntryStep{6};
+constexpr field<uint8_t> kEvByte7{7};
+constexpr field<uint8_t> kEvCut{8};
+constexpr uint32_t kCutEnd = 255;
+
+// The work in cast slot n.
+inline uint32_t cast(module_instance* m, uint32_t n) {
+  return load_u32(m, kEventState + kapu::kEvCast + 4 * n);
+}
+
+// Player 0: flags (bit 0 drawn, bit 1 shadowed), mode and state, and the
+// event block's scripted place.
+using kapu::kPl00Work;
+constexpr uint32_t kPlVisible = 0x03;
+constexpr uint32_t kPlShadowed = 0x02;
+constexpr uint32_t kPlHeldByScene = 3;
+
+inline bool fade_running(module_instance* m) { return load_u16(m, kapu::kFadeRunning) != 0; }
 
 // Bit 3 of the text flags byte: text window 0 is open.
 constexpr uint32_t kWindow0Open = kapu::kMaskWindow0Open >> 24;
