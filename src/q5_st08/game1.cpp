@@ -48,17 +48,15 @@ constexpr uint32_t kTopNeed = kTopPrize + 4;                       // 0x80113224
 
 // The player placing: mode 3 state 1, the event block's place and facing.
 constexpr uint32_t kPlaced = 1;
-constexpr uint32_t kTarget = kPl00Work + kapu::kPl00PlacePos;
-constexpr uint32_t kTarget16 = kPl00Work + kapu::kPl00PlacePos16;
-constexpr uint32_t kTargetRot = kPl00Work + kapu::kPl00PlaceRot;
-constexpr uint32_t kControl = kPl00Work + kapu::kPl00ActionFlags.offset;
-constexpr uint32_t kTakeTarget = 0x10;
+using kapu::kPl0ActionFlags;
+using kapu::kPl0PlacePos;
+using kapu::kPl0PlacePos16;
+using kapu::kPl0PlaceRot;
 
 // The held change to room 02.
 constexpr uint32_t kRequestHeld = 1;
 constexpr uint32_t kStage08 = 8, kRoom02 = 2;
 constexpr uint32_t kFadesOut2In10 = 0x0A02;
-constexpr uint32_t kRequestByte = kapu::kStageChangeReq + kapu::kScrRequest.offset;  // 0x800C356C
 
 // The game's works: two targets and a third on later counts (960-byte,
 // class 8), the bonus work (268-byte, class 33), the lane marker (80-byte,
@@ -78,6 +76,7 @@ constexpr uint32_t kSelectStart = 0x0009;
 constexpr int32_t kLaneLeft = -200, kLaneRight = 200;
 constexpr uint32_t kBtnLeft = kPl00Work + 300, kBtnRight = kPl00Work + 302;
 constexpr uint32_t kBtnDash = kPl00Work + 308, kBtnFireB = kPl00Work + 314;
+// The second fire button; also named by the stage library's flyer.
 constexpr uint32_t kBtnFireA = kPl00Work + 316;
 
 // Sounds, music, messages and windows.
@@ -95,11 +94,10 @@ constexpr uint32_t kTopReward = 100;
 constexpr uint32_t kFadeOut = 9, kFadeIn = 1;
 constexpr uint32_t kBrightnessStep = 7;
 constexpr uint32_t kCameraFollow = 1;
-constexpr uint32_t kAnswerByte = kapu::kMojiAnswerByte;
 
 // Camera words (16.16).
 constexpr uint32_t kEyeX = kapu::kEventCameraEye, kEyeY = kEyeX + 4, kEyeZ = kEyeX + 8;
-constexpr uint32_t kYaw = kapu::kEventCamera + kapu::kEcAngles, kPitch = kYaw + 4, kDist = kYaw + 8;
+constexpr uint32_t kYaw = kapu::kEventCameraAngles, kPitch = kYaw + 4, kDist = kYaw + 8;
 constexpr int32_t kPanEnd = -526 << 16, kPanStep = 18 << 16, kYawStep = 45 << 16;
 
 bool music_fading(module_instance* m) { return load_u8(m, kapu::kSoundFadeRequest) != 0; }
@@ -152,17 +150,17 @@ uint32_t St08_player_place(module_instance* m, uint32_t x, uint32_t y, uint32_t 
   guest_rec p{m, kPl00Work};
   p.set(kapu::kPl00Mode, kPlHeldByScene);
   p.set(kapu::kPl00State, kPlaced);
-  store_u16(m, kTarget, x);
-  store_u16(m, kTarget + 2, y);
-  store_u16(m, kTarget + 4, z);
-  store_u32(m, kTarget16, uint32_t(int16_t(x)) << 16);
-  store_u32(m, kTarget16 + 4, uint32_t(int16_t(y)) << 16);
-  store_u32(m, kTarget16 + 8, uint32_t(int16_t(z)) << 16);
-  store_u16(m, kTargetRot, 0);
-  store_u16(m, kTargetRot + 2, facing);
-  store_u16(m, kTargetRot + 4, 0);
+  store_u16(m, kPl0PlacePos, x);
+  store_u16(m, kPl0PlacePos + 2, y);
+  store_u16(m, kPl0PlacePos + 4, z);
+  store_u32(m, kPl0PlacePos16, uint32_t(int16_t(x)) << 16);
+  store_u32(m, kPl0PlacePos16 + 4, uint32_t(int16_t(y)) << 16);
+  store_u32(m, kPl0PlacePos16 + 8, uint32_t(int16_t(z)) << 16);
+  store_u16(m, kPl0PlaceRot, 0);
+  store_u16(m, kPl0PlaceRot + 2, facing);
+  store_u16(m, kPl0PlaceRot + 4, 0);
   p.set(kapu::kPl00HoldAnim, 0);
-  store_u8(m, kControl, load_u8(m, kControl) | kTakeTarget);
+  store_u8(m, kPl0ActionFlags, load_u8(m, kPl0ActionFlags) | kTakeTarget);
   return 0;
 }
 
@@ -421,7 +419,7 @@ uint32_t St08_game1_run(module_instance* m, uint32_t ev) {
       break;
     case 9:
       if (!window0_open(m) && func_8001A0A8(m, 0) != 0) {
-        if (load_u8(m, kAnswerByte) != 0) {
+        if (load_u8(m, kapu::kMojiAnswerByte) != 0) {
           message(m, kWindow0, 8);
           e.set(kEvStep, 13);
         } else {

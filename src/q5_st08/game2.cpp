@@ -80,7 +80,6 @@ constexpr uint32_t kBrightnessStep = 7;
 constexpr uint32_t kReleasePools268 = 24, kReleaseFlag = 128;
 
 // The held exit to room 02.
-constexpr uint32_t kRequestByte = kapu::kStageChangeReq + kapu::kScrRequest.offset;
 constexpr uint32_t kRequestHeld = 1;
 constexpr uint32_t kStage08 = 8, kRoom02 = 2;
 constexpr int32_t kExitX = -190, kExitY = -65, kExitZ = 662;
@@ -106,7 +105,6 @@ constexpr int32_t kScaleWide = 1536, kScaleTall = 1024, kScaleOne = 512;
 constexpr int32_t kGroundY = -1;
 constexpr int32_t kFixedZ = 512;
 constexpr uint32_t kRetryStep = 11;  // the first game's event step that makes it again
-constexpr uint32_t kEventStepByte = kEventState + 4;
 constexpr uint32_t kDrawKind = 7;
 constexpr uint32_t kPropHitSize = 40, kPropHitKind = 0x8000, kPropHitValue = 0x4000000;
 constexpr uint32_t kPropHitLast = 128;
@@ -453,7 +451,7 @@ uint32_t St08_marker_follow(module_instance* m, uint32_t work) {
 /// game retries (it makes a new one).
 uint32_t St08_marker_fixed(module_instance* m, uint32_t work) {
   fn_frame f(m, kapu::kSvectorSize + kapu::kVectorSize);
-  if (load_u8(m, kEventStepByte) == kRetryStep) {
+  if (load_u8(m, kEventState + kEvStep.offset) == kRetryStep) {
     func_80031A4C(m, work);
     return 0;
   }

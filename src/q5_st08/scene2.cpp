@@ -25,19 +25,13 @@ constexpr field<int16_t> kHeading = kapu::kObjHeading;
 // Player 0: the event block's target point (i16 and 16.16), the two
 // halfwords cleared at the start, its target facing, the control byte
 // whose bit 0x10 takes the target, and the state bytes +9 and +10.
-constexpr uint32_t kTarget = kPl00Work + kapu::kPl00PlacePos;      // 0x800B55E8
-constexpr uint32_t kTarget16 = kPl00Work + kapu::kPl00PlacePos16;  // 0x800B55D8
-constexpr uint32_t kTargetRot = kPl00Work + kapu::kPl00PlaceRot;   // 0x800B55F0
-constexpr uint32_t kTargetFacing = kTargetRot + 2;
-constexpr uint32_t kTargetRotZ = kTargetRot + 4;
-constexpr uint32_t kControl = kPl00Work + kapu::kPl00ActionFlags.offset;  // 0x800B526D
-constexpr uint32_t kTakeTarget = 0x10;
-constexpr uint32_t kPlState = kapu::kPl0State;        // 0x800B51B9
-constexpr uint32_t kPlSubState = kapu::kPl0SubState;  // 0x800B51BA
+using kapu::kPl0ActionFlags;
+using kapu::kPl0PlacePos;
+using kapu::kPl0PlacePos16;
+using kapu::kPl0PlaceRot;
+using kapu::kPl0State;
+using kapu::kPl0SubState;
 constexpr uint32_t kPlSceneState = 16;
-
-constexpr uint32_t kEye = kapu::kEventCameraEye;
-constexpr uint32_t kAngles = kapu::kEventCamera + kapu::kEcAngles;
 constexpr uint32_t kWindow0 = 0;
 constexpr uint32_t kTurn = 128;
 constexpr int32_t kEyeRaise = 146;
@@ -85,18 +79,18 @@ void release_cast(module_instance* m, uint32_t n) {
 }
 
 void set_target_xz(module_instance* m, int32_t x, int32_t z) {
-  store_u16(m, kTarget, uint32_t(x));
-  store_u16(m, kTarget + 4, uint32_t(z));
-  store_u32(m, kTarget16, uint32_t(x) << 16);
-  store_u32(m, kTarget16 + 8, uint32_t(z) << 16);
+  store_u16(m, kPl0PlacePos, uint32_t(x));
+  store_u16(m, kPl0PlacePos + 4, uint32_t(z));
+  store_u32(m, kPl0PlacePos16, uint32_t(x) << 16);
+  store_u32(m, kPl0PlacePos16 + 8, uint32_t(z) << 16);
 }
 
-void take_target(module_instance* m) { store_u8(m, kControl, load_u8(m, kControl) | kTakeTarget); }
+void take_target(module_instance* m) { store_u8(m, kPl0ActionFlags, load_u8(m, kPl0ActionFlags) | kTakeTarget); }
 
 // The player's target facing toward cast member 0.
 void face_character(module_instance* m) {
   const uint32_t c0 = cast(m, 0);
-  if (c0 != 0) store_u16(m, kTargetFacing, func_80031198(m, kTarget, c0 + kapu::kObjPos));
+  if (c0 != 0) store_u16(m, kPlTargetFacing, func_80031198(m, kPl0PlacePos, c0 + kapu::kObjPos));
 }
 
 // Cast member 0 turned toward the player's target point by at most 128;
@@ -105,7 +99,7 @@ uint32_t turn_to_target(module_instance* m) {
   const uint32_t c0 = cast(m, 0);
   if (c0 == 0) return 0;
   guest_rec w{m, c0};
-  const uint32_t d = func_80031BEC(m, c0 + kapu::kObjPos, kTarget, uint32_t(w.get(kHeading)), kTurn);
+  const uint32_t d = func_80031BEC(m, c0 + kapu::kObjPos, kPl0PlacePos, uint32_t(w.get(kHeading)), kTurn);
   w.set(kHeading, uint32_t(w.get(kHeading)) + d);
   return d & 0xFFFF;
 }
@@ -154,17 +148,17 @@ uint32_t St08_scene2_init(module_instance* m, uint32_t ev) {
   if (func_80042238(m, kPl00Work) == 0) return 0;
   guest_rec e{m, ev};
   guest_rec p{m, kPl00Work};
-  store_u8(m, kPlState, kPlSceneState);
+  store_u8(m, kPl0State, kPlSceneState);
   take_target(m);
-  store_u16(m, kTargetRot, 0);
-  store_u16(m, kTargetRotZ, 0);
-  store_u8(m, kPlSubState, 0);
+  store_u16(m, kPl0PlaceRot, 0);
+  store_u16(m, kPl0PlaceRot + 4, 0);
+  store_u8(m, kPl0SubState, 0);
   store_u8(m, kSkipped, 0);
   for (uint32_t i = 0; i < 3; ++i) {
-    store_u16(m, kTarget + 2 * i, load_u16(m, kapu::kPl0Pos + 2 * i));
-    store_u32(m, kTarget16 + 4 * i, load_u32(m, kapu::kPl0Pos16 + 4 * i));
+    store_u16(m, kPl0PlacePos + 2 * i, load_u16(m, kapu::kPl0Pos + 2 * i));
+    store_u32(m, kPl0PlacePos16 + 4 * i, load_u32(m, kapu::kPl0Pos16 + 4 * i));
   }
-  store_u16(m, kTargetFacing, load_u16(m, kapu::kPl0Facing));
+  store_u16(m, kPlTargetFacing, load_u16(m, kapu::kPl0Facing));
   e.set(kEvByte7, 0);
   e.set(kEvSubStep, 0);
   e.set(kEvEntryStep, 0);
@@ -227,8 +221,8 @@ uint32_t St08_scene2_run(module_instance* m, uint32_t ev) {
         take_target(m);
         face_character(m);
         func_8001E6C0(m, 0, 0, 0);
-        set_words(m, kEye, kCamEye4);
-        set_words(m, kAngles, kCamAngles4);
+        set_words(m, kapu::kEventCameraEye, kCamEye4);
+        set_words(m, kapu::kEventCameraAngles, kCamAngles4);
         e.set(kEvWait, 60);
         next();
       }
@@ -271,8 +265,8 @@ uint32_t St08_scene2_run(module_instance* m, uint32_t ev) {
     case 10:
       if (!window0_open(m)) {
         release_cast(m, 1);
-        set_words(m, kEye, kCamEye10);
-        set_words(m, kAngles, kCamAngles10);
+        set_words(m, kapu::kEventCameraEye, kCamEye10);
+        set_words(m, kapu::kEventCameraAngles, kCamAngles10);
         place_character(m, kLeaveX, kLeaveZ, false);
         const uint32_t c0 = cast(m, 0);
         if (c0 != 0) {
@@ -339,7 +333,7 @@ uint32_t St08_scene2_end(module_instance* m, uint32_t ev) {
         release_cast(m, 1);
         release_cast(m, 0);
       }
-      store_u16(m, kTargetFacing, kEndFacing);
+      store_u16(m, kPlTargetFacing, kEndFacing);
       e.set(kEvSubStep, 1);
       break;
     case 1:
@@ -350,7 +344,7 @@ uint32_t St08_scene2_end(module_instance* m, uint32_t ev) {
       func_8001E390(m, kExclusiveSeen);
       func_80042314(m, kPl00Work);
       store_u8(m, kapu::kCameraModeByte, kCameraFollow);
-      store_u8(m, kPlSubState, load_u8(m, kPlSubState) + 1);
+      store_u8(m, kPl0SubState, load_u8(m, kPl0SubState) + 1);
       func_80039820(m);
       e.set(kapu::kEvActive, 0);
       break;

@@ -50,6 +50,12 @@ using kapu::kPl00Work;
 constexpr uint32_t kPlVisible = 0x03;
 constexpr uint32_t kPlShadowed = 0x02;
 constexpr uint32_t kPlHeldByScene = 3;
+// The scripted place's facing (second halfword of its angles).
+constexpr uint32_t kPlTargetFacing = kapu::kPl0PlaceRot + 2;
+constexpr uint32_t kTakeTarget = 0x10;  // action-flags bit: walk to the scripted place
+
+// The request byte of the stage-change request.
+constexpr uint32_t kRequestByte = kapu::kStageChangeReq + kapu::kScrRequest.offset;
 
 inline bool fade_running(module_instance* m) { return load_u16(m, kapu::kFadeRunning) != 0; }
 

@@ -42,8 +42,6 @@ constexpr uint32_t kWalkerSpeed = 144;
 
 // The meeting: camera words (16.16), the player's place, messages 42 and
 // 43, animations, the walk of 40 frames at 128, the hand-back.
-constexpr uint32_t kEye = kapu::kEventCameraEye;
-constexpr uint32_t kAngles = kapu::kEventCamera + kapu::kEcAngles;
 constexpr int32_t kEye1[] = {-147, -224, 394};
 constexpr int32_t kAngles1[] = {1778, 182, 512};
 constexpr int32_t kEye2[] = {0, -100, 0};
@@ -60,8 +58,6 @@ constexpr uint32_t kExclusiveMet = 745;
 constexpr uint32_t kCameraFollow = 1;
 constexpr uint32_t kAngleMask = 0xFFF;
 
-constexpr uint32_t kPlPlaceRot = kPl00Work + kapu::kPl00PlaceRot;
-constexpr uint32_t kPlTargetFacing = kPlPlaceRot + 2;  // 0x800B55F2
 
 void set_words(module_instance* m, uint32_t at, const int32_t (&v)[3]) {
   for (uint32_t i = 0; i < 3; ++i) store_u32(m, at + 4 * i, uint32_t(v[i]) << 16);
@@ -146,8 +142,8 @@ uint32_t St08_talk_walk_scene(module_instance* m, uint32_t work) {
     case 0:
       St08_talk_walk_init(m, work);
       func_8001E6C0(m, 0, 0, 0);
-      set_words(m, kEye, kEye1);
-      set_words(m, kAngles, kAngles1);
+      set_words(m, kapu::kEventCameraEye, kEye1);
+      set_words(m, kapu::kEventCameraAngles, kAngles1);
       next(w);
       break;
     case 1:
@@ -160,8 +156,8 @@ uint32_t St08_talk_walk_scene(module_instance* m, uint32_t work) {
       break;
     case 2: {
       p.set(kapu::kPl00HoldAnim, kPlHoldAnimValue);
-      const uint32_t pos16 = kPl00Work + kapu::kPl00PlacePos16;
-      const uint32_t pos = kPl00Work + kapu::kPl00PlacePos;
+      const uint32_t pos16 = kapu::kPl0PlacePos16;
+      const uint32_t pos = kapu::kPl0PlacePos;
       store_u32(m, pos16, uint32_t(kPlaceX) << 16);
       store_u32(m, pos16 + 4, uint32_t(kPlaceY) << 16);
       store_u32(m, pos16 + 8, uint32_t(kPlaceZ) << 16);
@@ -213,8 +209,8 @@ uint32_t St08_talk_walk_scene(module_instance* m, uint32_t work) {
       if (!window0_open(m)) {
         MojiTaskExec2(m, kWindow0, kMeetMessage2);
         new_anim(m, work, 8);
-        set_words(m, kEye, kEye2);
-        set_words(m, kAngles, kAngles2);
+        set_words(m, kapu::kEventCameraEye, kEye2);
+        set_words(m, kapu::kEventCameraAngles, kAngles2);
         p.set(kapu::kObjFlags, p.get(kapu::kObjFlags) & ~kPlShadowed);
         next(w);
       }

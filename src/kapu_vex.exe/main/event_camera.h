@@ -28,6 +28,8 @@ constexpr uint32_t kEcFollowOffset = 0xB0;
 constexpr port::field<uint32_t> kEcCommand{0xC0};  // address of the next command word
 constexpr uint32_t kEventCameraList = kEventCamera + kEcCommand.offset;  // 0x800BC7F0
 constexpr uint32_t kEventCameraEye = kEventCamera + kEcEye;               // 0x800BC740
+// The angles' words; also named by stage 06's arrival.
+constexpr uint32_t kEventCameraAngles = kEventCamera + kEcAngles;         // 0x800BC770
 
 // The three words of a triple (x, y, z or yaw, pitch, distance).
 constexpr port::field<int32_t> kEcYaw = kVecX.within(kEcAngles);
