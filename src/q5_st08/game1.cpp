@@ -29,10 +29,6 @@ constexpr uint32_t kScoreByte = kEventState + 10;  // 0x800C4C52
 // The record table (three 16-byte entries: score, 8 carried bytes, a word
 // that stays) and this game's level in entry 0's last word.
 constexpr uint32_t kRecords = 0x800C1C24;
-constexpr uint32_t kRecordBytes = 16;
-constexpr field<uint32_t> kRecScore{0};
-constexpr field<uint32_t> kRecCarryA{4};
-constexpr field<uint32_t> kRecCarryB{8};
 constexpr uint32_t kLevel = kRecords + 12;  // 0x800C1C30
 constexpr uint32_t kTopLevel = 3;
 constexpr uint32_t kRankByte = 0x80118510;  // overlay data: the last attempt's rank
@@ -167,25 +163,20 @@ uint32_t St08_player_place(module_instance* m, uint32_t x, uint32_t y, uint32_t 
 /// Enters a score into the three-entry table (higher wins, a tie ranks
 /// above the old entry); its rank, or 3 when it is below all three.
 uint32_t St08_record_insert(module_instance* m, uint32_t table, uint32_t score) {
-  guest_rec e0{m, table}, e1{m, table + kRecordBytes}, e2{m, table + 2 * kRecordBytes};
-  auto take = [](guest_rec& to, const guest_rec& from) {
-    to.set(kRecScore, from.get(kRecScore));
-    to.set(kRecCarryA, from.get(kRecCarryA));
-    to.set(kRecCarryB, from.get(kRecCarryB));
-  };
-  if (score >= e0.get(kRecScore)) {
-    take(e2, e1);
-    take(e1, e0);
-    e0.set(kRecScore, score);
+  const uint32_t e1 = table + kRecordBytes, e2 = table + 2 * kRecordBytes;
+  if (score >= load_u32(m, table)) {
+    record_take(m, e2, e1);
+    record_take(m, e1, table);
+    store_u32(m, table, score);
     return 0;
   }
-  if (score >= e1.get(kRecScore)) {
-    take(e2, e1);
-    e1.set(kRecScore, score);
+  if (score >= load_u32(m, e1)) {
+    record_take(m, e2, e1);
+    store_u32(m, e1, score);
     return 1;
   }
-  if (score >= e2.get(kRecScore)) {
-    e2.set(kRecScore, score);
+  if (score >= load_u32(m, e2)) {
+    store_u32(m, e2, score);
     return 2;
   }
   return kNotRanked;
@@ -195,16 +186,8 @@ uint32_t St08_record_insert(module_instance* m, uint32_t table, uint32_t score) 
 /// `facing`, fades 2 and 10.
 uint32_t St08_stage_change_held(module_instance* m, uint32_t x, uint32_t y, uint32_t z,
                                 uint32_t facing) {
-  guest_rec req{m, kapu::kStageChangeReq};
-  req.set(kapu::kScrRequest, kRequestHeld);
-  req.set(kapu::kScrStage, kStage08);
-  req.set(kapu::kScrRoom, kRoom02);
-  req.set(kapu::kScrTargetX, x);
-  req.set(kapu::kScrTargetY, y);
-  req.set(kapu::kScrTargetZ, z);
-  req.set(kapu::kScrFacingAfter, facing);
-  req.set(kapu::kScrFlag21, 0);
-  req.set(kapu::kScrFades, kFadesOut2In10);
+  stage_change_request(m, {kRequestHeld, kStage08, kRoom02, int16_t(x), int16_t(y), int16_t(z),
+                           facing, kFadesOut2In10});
   return 0;
 }
 

@@ -25,10 +25,6 @@ constexpr field<uint32_t> kTime{72};
 
 // The record table (lower time ranks higher) and the level in entry 0.
 constexpr uint32_t kRecords = 0x800C1C54;
-constexpr uint32_t kRecordBytes = 16;
-constexpr field<uint32_t> kRecTime{0};
-constexpr field<uint32_t> kRecCarryA{4};
-constexpr field<uint32_t> kRecCarryB{8};
 constexpr uint32_t kLevel = kRecords + 12;  // 0x800C1C60
 constexpr uint32_t kTopLevel = 3;
 constexpr uint32_t kRankByte = 0x80118598;  // overlay data
@@ -192,25 +188,20 @@ uint32_t St08_game2_check(module_instance* m, uint32_t director) {
 /// Enters a time into the three-entry table (lower wins, a tie ranks above
 /// the old entry); its rank, or 3 when it is above all three.
 uint32_t St08_record_insert_low(module_instance* m, uint32_t table, uint32_t time) {
-  guest_rec e0{m, table}, e1{m, table + kRecordBytes}, e2{m, table + 2 * kRecordBytes};
-  auto take = [](guest_rec& to, const guest_rec& from) {
-    to.set(kRecTime, from.get(kRecTime));
-    to.set(kRecCarryA, from.get(kRecCarryA));
-    to.set(kRecCarryB, from.get(kRecCarryB));
-  };
-  if (time <= e0.get(kRecTime)) {
-    take(e2, e1);
-    take(e1, e0);
-    e0.set(kRecTime, time);
+  const uint32_t e1 = table + kRecordBytes, e2 = table + 2 * kRecordBytes;
+  if (time <= load_u32(m, table)) {
+    record_take(m, e2, e1);
+    record_take(m, e1, table);
+    store_u32(m, table, time);
     return 0;
   }
-  if (time <= e1.get(kRecTime)) {
-    take(e2, e1);
-    e1.set(kRecTime, time);
+  if (time <= load_u32(m, e1)) {
+    record_take(m, e2, e1);
+    store_u32(m, e1, time);
     return 1;
   }
-  if (time <= e2.get(kRecTime)) {
-    e2.set(kRecTime, time);
+  if (time <= load_u32(m, e2)) {
+    store_u32(m, e2, time);
     return 2;
   }
   return kNotRanked;
@@ -398,16 +389,8 @@ uint32_t St08_game2_leave(module_instance* m, uint32_t director) {
       break;
     case 1:
       if (!window0_open(m)) {
-        guest_rec req{m, kapu::kStageChangeReq};
-        req.set(kapu::kScrRequest, kRequestHeld);
-        req.set(kapu::kScrStage, kStage08);
-        req.set(kapu::kScrRoom, kRoom02);
-        req.set(kapu::kScrTargetX, uint32_t(kExitX));
-        req.set(kapu::kScrTargetY, uint32_t(kExitY));
-        req.set(kapu::kScrTargetZ, uint32_t(kExitZ));
-        req.set(kapu::kScrFacingAfter, kExitFacing);
-        req.set(kapu::kScrFlag21, 0);
-        req.set(kapu::kScrFades, kFadesOut2In10);
+        stage_change_request(m, {kRequestHeld, kStage08, kRoom02, kExitX, kExitY, kExitZ,
+                                 kExitFacing, kFadesOut2In10});
         w.set(kSubState, 2);
       }
       break;

@@ -91,13 +91,17 @@ constexpr uint32_t kBrightnessStep = 11;
 
 constexpr uint32_t kStepFirst = 0, kStepWatch = 1;
 
-// The event of the first record whose flag is set, or -1.
-int32_t table_event(module_instance* m) {
+// Starts the event of the first record whose flag is set; false when no
+// flag is set.
+bool table_event_started(module_instance* m) {
   for (uint32_t rec = kEventStarts;; rec += kEventStartBytes) {
     guest_rec r{m, rec};
     const uint32_t f = r.get(kStartFlag);
-    if (f == kEndOfStarts) return -1;
-    if (flag_set(m, f)) return int32_t(r.get(kStartEvent));
+    if (f == kEndOfStarts) return false;
+    if (flag_set(m, f)) {
+      func_8001DDE4(m, r.get(kStartEvent));
+      return true;
+    }
   }
 }
 
@@ -154,17 +158,22 @@ uint32_t St08_room_event_init(module_instance* m) {
 /// fade-out 2 and fade-in 10.
 uint32_t St08_stage_change(module_instance* m, uint32_t stage, uint32_t room, uint32_t x,
                            uint32_t y, uint32_t z) {
-  guest_rec req{m, kapu::kStageChangeReq};
-  req.set(kapu::kScrRequest, kapu::kScrRequestWithFades);
-  req.set(kapu::kScrStage, stage);
-  req.set(kapu::kScrRoom, room);
-  req.set(kapu::kScrTargetX, x);
-  req.set(kapu::kScrTargetY, y);
-  req.set(kapu::kScrTargetZ, z);
-  req.set(kapu::kScrFacingAfter, kFacingNorth);
-  req.set(kapu::kScrFlag21, 0);
-  req.set(kapu::kScrFades, kFadesOut2In10);
+  stage_change_request(m, {kapu::kScrRequestWithFades, stage, room, int32_t(x), int32_t(y),
+                           int32_t(z), kFacingNorth, kFadesOut2In10});
   return 0;
+}
+
+void stage_change_request(module_instance* m, const stage_change_args& a) {
+  guest_rec req{m, kapu::kStageChangeReq};
+  req.set(kapu::kScrRequest, a.request);
+  req.set(kapu::kScrStage, a.stage);
+  req.set(kapu::kScrRoom, a.room);
+  req.set(kapu::kScrTargetX, uint32_t(a.x));
+  req.set(kapu::kScrTargetY, uint32_t(a.y));
+  req.set(kapu::kScrTargetZ, uint32_t(a.z));
+  req.set(kapu::kScrFacingAfter, a.facing);
+  req.set(kapu::kScrFlag21, 0);
+  req.set(kapu::kScrFades, a.fades);
 }
 
 /// Room routine: watches flags 549 and 55 from the second frame on.
@@ -212,11 +221,7 @@ uint32_t St08_exit_watch(module_instance* m, uint32_t room_work) {
 /// table; with none set, event 81 once per room visit.
 uint32_t St08_event_table_start(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
-  const int32_t e = table_event(m);
-  if (e >= 0) {
-    func_8001DDE4(m, uint32_t(e));
-    return 0;
-  }
+  if (table_event_started(m)) return 0;
   // QUIRK: the step is done even when the game refuses the start.
   if (room_step(m, room_work) == kStepFirst) {
     func_8001DDE4(m, kEventDefault);
@@ -229,11 +234,7 @@ uint32_t St08_event_table_start(module_instance* m, uint32_t room_work) {
 /// 80-byte work of class 51 once per room visit.
 uint32_t St08_event_table_start2(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
-  const int32_t e = table_event(m);
-  if (e >= 0) {
-    func_8001DDE4(m, uint32_t(e));
-    return 0;
-  }
+  if (table_event_started(m)) return 0;
   if (room_step(m, room_work) == kStepFirst) {
     // QUIRK: with the pool full the step is marked done without the work.
     const uint32_t w = func_80031734(m);

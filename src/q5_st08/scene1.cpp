@@ -103,16 +103,8 @@ uint32_t St08_scene1_end(module_instance* m, uint32_t ev) {
       e.set(kEvSubStep, 2);
       break;
     case 2: {
-      guest_rec req{m, kapu::kStageChangeReq};
-      req.set(kapu::kScrRequest, kapu::kScrRequestWithFades);
-      req.set(kapu::kScrStage, kStage08);
-      req.set(kapu::kScrRoom, kRoom01);
-      req.set(kapu::kScrTargetX, uint32_t(kExitX));
-      req.set(kapu::kScrTargetY, uint32_t(kExitY));
-      req.set(kapu::kScrTargetZ, uint32_t(kExitZ));
-      req.set(kapu::kScrFacingAfter, 0);
-      req.set(kapu::kScrFlag21, 0);
-      req.set(kapu::kScrFades, kFadesOut2InNone);
+      stage_change_request(m, {kapu::kScrRequestWithFades, kStage08, kRoom01, kExitX, kExitY,
+                               kExitZ, 0, kFadesOut2InNone});
       guest_rec p{m, kPl00Work};
       p.set(kapu::kObjFlags, p.get(kapu::kObjFlags) | kPlVisible);
       Sce_flag_on(m, kFlagSceneSeen);

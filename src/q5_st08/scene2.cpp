@@ -57,10 +57,6 @@ constexpr uint32_t kBrightnessStep = 24;
 constexpr uint32_t kExclusiveSeen = 744;
 constexpr uint32_t kCameraFollow = 1;
 
-void set_words(module_instance* m, uint32_t at, const int32_t (&v)[3]) {
-  for (uint32_t i = 0; i < 3; ++i) store_u32(m, at + 4 * i, uint32_t(v[i]) << 16);
-}
-
 void request(module_instance* m, uint32_t n) {
   const uint32_t c0 = cast(m, 0);
   if (c0 == 0) return;
@@ -147,7 +143,6 @@ uint32_t St08_scene2_init(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (func_80042238(m, kPl00Work) == 0) return 0;
   guest_rec e{m, ev};
-  guest_rec p{m, kPl00Work};
   store_u8(m, kPl0State, kPlSceneState);
   take_target(m);
   store_u16(m, kPl0PlaceRot, 0);
@@ -221,8 +216,8 @@ uint32_t St08_scene2_run(module_instance* m, uint32_t ev) {
         take_target(m);
         face_character(m);
         func_8001E6C0(m, 0, 0, 0);
-        set_words(m, kapu::kEventCameraEye, kCamEye4);
-        set_words(m, kapu::kEventCameraAngles, kCamAngles4);
+        set_camera_words(m, kapu::kEventCameraEye, kCamEye4);
+        set_camera_words(m, kapu::kEventCameraAngles, kCamAngles4);
         e.set(kEvWait, 60);
         next();
       }
@@ -265,8 +260,8 @@ uint32_t St08_scene2_run(module_instance* m, uint32_t ev) {
     case 10:
       if (!window0_open(m)) {
         release_cast(m, 1);
-        set_words(m, kapu::kEventCameraEye, kCamEye10);
-        set_words(m, kapu::kEventCameraAngles, kCamAngles10);
+        set_camera_words(m, kapu::kEventCameraEye, kCamEye10);
+        set_camera_words(m, kapu::kEventCameraAngles, kCamAngles10);
         place_character(m, kLeaveX, kLeaveZ, false);
         const uint32_t c0 = cast(m, 0);
         if (c0 != 0) {

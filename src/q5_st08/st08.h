@@ -83,6 +83,27 @@ inline void set_room_step(module_instance* m, uint32_t room_work, uint32_t step)
 // Step 1 of the group routines (flags 549 and 55 close them).
 void watch_group_flags(module_instance* m, uint32_t room_work);
 
+// A stage-change request: request byte, stage, room, target, facing after,
+// +21 = 0 and the fade-out/fade-in pair (fade-in in the high byte).
+struct stage_change_args {
+  uint32_t request, stage, room;
+  int32_t x, y, z;
+  uint32_t facing, fades;
+};
+void stage_change_request(module_instance* m, const stage_change_args& a);
+
+// Three 16.16 words of whole values (event camera points and angles).
+inline void set_camera_words(module_instance* m, uint32_t at, const int32_t (&v)[3]) {
+  for (uint32_t i = 0; i < 3; ++i) store_u32(m, at + 4 * i, uint32_t(v[i]) << 16);
+}
+
+// A three-entry record table's entry (16 bytes): the value and the 8 bytes
+// that move with it; the last word stays.
+constexpr uint32_t kRecordBytes = 16;
+inline void record_take(module_instance* m, uint32_t to, uint32_t from) {
+  for (uint32_t off = 0; off < 12; off += 4) store_u32(m, to + off, load_u32(m, from + off));
+}
+
 // A stage-change request with fades (stage 08's five-word form).
 uint32_t St08_stage_change(module_instance* m, uint32_t stage, uint32_t room, uint32_t x,
                            uint32_t y, uint32_t z);

@@ -59,10 +59,6 @@ constexpr uint32_t kCameraFollow = 1;
 constexpr uint32_t kAngleMask = 0xFFF;
 
 
-void set_words(module_instance* m, uint32_t at, const int32_t (&v)[3]) {
-  for (uint32_t i = 0; i < 3; ++i) store_u32(m, at + 4 * i, uint32_t(v[i]) << 16);
-}
-
 void new_anim(module_instance* m, uint32_t work, uint32_t n) {
   func_800322A8(m, work, n, 0);
   guest_rec{m, work}.set(kAnimStarted, 0);
@@ -142,8 +138,8 @@ uint32_t St08_talk_walk_scene(module_instance* m, uint32_t work) {
     case 0:
       St08_talk_walk_init(m, work);
       func_8001E6C0(m, 0, 0, 0);
-      set_words(m, kapu::kEventCameraEye, kEye1);
-      set_words(m, kapu::kEventCameraAngles, kAngles1);
+      set_camera_words(m, kapu::kEventCameraEye, kEye1);
+      set_camera_words(m, kapu::kEventCameraAngles, kAngles1);
       next(w);
       break;
     case 1:
@@ -209,8 +205,8 @@ uint32_t St08_talk_walk_scene(module_instance* m, uint32_t work) {
       if (!window0_open(m)) {
         MojiTaskExec2(m, kWindow0, kMeetMessage2);
         new_anim(m, work, 8);
-        set_words(m, kapu::kEventCameraEye, kEye2);
-        set_words(m, kapu::kEventCameraAngles, kAngles2);
+        set_camera_words(m, kapu::kEventCameraEye, kEye2);
+        set_camera_words(m, kapu::kEventCameraAngles, kAngles2);
         p.set(kapu::kObjFlags, p.get(kapu::kObjFlags) & ~kPlShadowed);
         next(w);
       }
