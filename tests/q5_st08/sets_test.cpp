@@ -258,3 +258,44 @@ TEST_F(St08BoxTest, FullPoolsLeaveTheBoxInPlace) {
 }
 
 }  // namespace sets_test08
+
+namespace sets_test08 {
+
+// ---- the townspeople and strollers ------------------------------------------------
+
+constexpr uint32_t kPerson = 0x8009F108;  // a 960-byte work
+
+class St08PeopleTest : public st08_fixture::St08Test {
+ protected:
+  St08PeopleTest() {
+    record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_80051B68",
+            "func_80048E6C", "func_80030058"});
+    fill(kPerson, 960, 0);
+    put_words(kPerson + 20, {0x7F000000, 0x00007F00});  // far from the player
+  }
+};
+
+TEST_F(St08PeopleTest, TheCharactersStartUpAndDispatchOnStage08sTables) {
+  poke32(0x80113874 + 4, 0x801E0100);
+  poke8(kPerson + 8, 1);
+  call(0x80102B94, kPerson);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
+  poke8(kPerson + 8, 0);
+  call(0x80102BD0, kPerson);
+  EXPECT_EQ(peek32(kPerson + 16), 0x80113868u);
+  EXPECT_EQ(peek8(kPerson + 8), 1u);
+}
+
+// The stroller's start-up: its size from the table by byte +14, the
+// animation table and the data block of stage 08.
+TEST_F(St08PeopleTest, StrollersStartWithStage08sSizesAndTables) {
+  put_words(0x80113B80, {0x01800100});  // sizes 256, 384
+  poke8(kPerson + 14, 1);
+  call(0x8010876C, kPerson);
+  EXPECT_EQ(peek16(kPerson + 344), 384u);
+  EXPECT_EQ(peek32(kPerson + 120), 0x80113B74u);
+  EXPECT_EQ(peek32(kPerson + 16), 0x80113B68u);
+  EXPECT_EQ(peek16(kPerson + 100), 64u);
+}
+
+}  // namespace sets_test08
