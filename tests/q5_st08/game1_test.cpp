@@ -9,7 +9,7 @@
 
 #include "tests/q5_st08/st08_fixture.h"
 
-namespace game1_test08 {
+namespace game1_test {
 
 constexpr uint32_t kEv = 0x800C4C48;
 constexpr uint32_t kPlayer = 0x800B51B0;
@@ -192,4 +192,4 @@ TEST_F(St08Game1Test, AnswerZeroRestartsAtTheIntroAfterTheFades) {
   EXPECT_EQ(peek8(kEv), 0u);
 }
 
-}  // namespace game1_test08
+}  // namespace game1_test

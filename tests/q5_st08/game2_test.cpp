@@ -9,7 +9,7 @@
 
 #include "tests/q5_st08/st08_fixture.h"
 
-namespace game2_test08 {
+namespace game2_test {
 
 constexpr uint32_t kDir = 0x800BF118;  // an 80-byte work
 constexpr uint32_t kPool268 = 0x8009CF88;
@@ -257,4 +257,4 @@ TEST_F(St08Game2Test, StillPropClearsTheTalkTargetAndRegistersItsVolume) {
   EXPECT_EQ(args_of("func_80051B68", 1), std::vector<uint32_t>{7});
 }
 
-}  // namespace game2_test08
+}  // namespace game2_test

@@ -9,7 +9,7 @@
 
 #include "tests/q5_st08/st08_fixture.h"
 
-namespace group_triggers_test08 {
+namespace group_triggers_test {
 
 using st08_fixture::kRoomStep;
 using st08_fixture::kRoomWork;
@@ -111,4 +111,4 @@ TEST_F(St08GroupTriggerTest, OneShotTriggersAndTheCellPatchRow) {
   EXPECT_EQ(point_, (std::vector<uint32_t>{6400, 0, 768}));
 }
 
-}  // namespace group_triggers_test08
+}  // namespace group_triggers_test

@@ -10,7 +10,7 @@
 #include "port/core/runtime/module.h"
 #include "tests/q5_st08/st08_fixture.h"
 
-namespace module_test08 {
+namespace module_test {
 
 using st08_fixture::St08Test;
 
@@ -70,4 +70,4 @@ TEST_F(St08Test, StageChangeTakesItsFifthWordFromTheStack) {
   EXPECT_EQ(peek16(kReq + 26), 0xEEEEu);
 }
 
-}  // namespace module_test08
+}  // namespace module_test

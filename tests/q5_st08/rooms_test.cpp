@@ -9,7 +9,7 @@
 
 #include "tests/q5_st08/st08_fixture.h"
 
-namespace rooms_test08 {
+namespace rooms_test {
 
 using st08_fixture::kPhaseByte;
 using st08_fixture::kRoomByte;
@@ -332,4 +332,4 @@ TEST_F(St08RoomsTest, HookRunsTheEntryRoutineOnceThenThePhasesStepRoutine) {
   EXPECT_EQ(peek8(kRoomStep), 255u) << "the step routine ran in the same frame";
 }
 
-}  // namespace rooms_test08
+}  // namespace rooms_test

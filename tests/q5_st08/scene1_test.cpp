@@ -9,7 +9,7 @@
 
 #include "tests/q5_st08/st08_fixture.h"
 
-namespace scene1_test08 {
+namespace scene1_test {
 
 constexpr uint32_t kEv = 0x800C4C48;
 constexpr uint32_t kPlayer = 0x800B51B0;
@@ -169,4 +169,4 @@ TEST_F(St08Scene1Test, FadeCutFadesThenTakesTheNextEntryAfterTheFade) {
   EXPECT_TRUE(import_calls.empty());
 }
 
-}  // namespace scene1_test08
+}  // namespace scene1_test

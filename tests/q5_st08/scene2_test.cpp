@@ -9,7 +9,7 @@
 
 #include "tests/q5_st08/st08_fixture.h"
 
-namespace scene2_test08 {
+namespace scene2_test {
 
 constexpr uint32_t kEv = 0x800C4C48;
 constexpr uint32_t kPlayer = 0x800B51B0;
@@ -174,4 +174,4 @@ TEST_F(St08Scene2Test, RunPlaysItsSubStepsInOrder) {
   EXPECT_TRUE(calls_of("func_80031824").empty());
 }
 
-}  // namespace scene2_test08
+}  // namespace scene2_test

@@ -9,7 +9,7 @@
 
 #include "tests/q5_st08/st08_fixture.h"
 
-namespace sets_test08 {
+namespace sets_test {
 
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kTalkTarget = 0x800B5334;
@@ -257,10 +257,6 @@ TEST_F(St08BoxTest, FullPoolsLeaveTheBoxInPlace) {
   }
 }
 
-}  // namespace sets_test08
-
-namespace sets_test08 {
-
 // ---- the townspeople and strollers ------------------------------------------------
 
 constexpr uint32_t kPerson = 0x8009F108;  // a 960-byte work
@@ -298,4 +294,4 @@ TEST_F(St08PeopleTest, StrollersStartWithStage08sSizesAndTables) {
   EXPECT_EQ(peek16(kPerson + 100), 64u);
 }
 
-}  // namespace sets_test08
+}  // namespace sets_test

@@ -9,7 +9,7 @@
 
 #include "tests/q5_st08/st08_fixture.h"
 
-namespace walk_scene_test08 {
+namespace walk_scene_test {
 
 constexpr uint32_t kWork = 0x800A2000;
 constexpr uint32_t kPlayer = 0x800B51B0;
@@ -178,4 +178,4 @@ TEST_F(St08WalkSceneTest, SceneActorsFrameRunsTheirOwnStateTables) {
   EXPECT_EQ(anims(), std::vector<uint32_t>{0});
 }
 
-}  // namespace walk_scene_test08
+}  // namespace walk_scene_test
