@@ -9,11 +9,11 @@ using namespace stage_common;
 
 // The travelling form's modes, the run's sub-states, the 14 waypoints, the
 // three hint messages, the collision record and +16's record; the parked
-// form's frame reads its own mode table.
+// form's frame reads its own mode table and marks its draw entry 0x20000008.
 constexpr route_actor_tables kRoute{0x80117354, 0x80117364, 0x80117388,
                                     0x801173F8, 0x801173FC, 0x80117408};
 constexpr route_actor_tables kRouteParked{0x80117378, 0x80117364, 0x80117388,
-                                          0x801173F8, 0x801173FC, 0x80117408};
+                                          0x801173F8, 0x801173FC, 0x80117408, 0x20000008};
 
 }  // namespace
 }  // namespace q5_st03

@@ -375,6 +375,11 @@ constexpr uint32_t kPl0Target = kPl00Work + kObjTarget;  // the point others aim
 constexpr uint32_t kPl0HitCentreY = kPl00Work + kPl00HitCentre + 2;
 constexpr uint32_t kPl0ExamineTarget = kPl00Work + kPl00ExamineTarget.offset;  // talk target
 constexpr uint32_t kPl0HoldAnim = kPl00Work + kPl00HoldAnim.offset;
+// The event block's scripted place: 16.16 and whole position, angles (the
+// facing in the second halfword).
+constexpr uint32_t kPl0PlacePos16 = kPl00Work + kPl00PlacePos16;  // also named by st03_arrivals
+constexpr uint32_t kPl0PlacePos = kPl00Work + kPl00PlacePos;  // also named by st03_scene_kit
+constexpr uint32_t kPl0PlaceRot = kPl00Work + kPl00PlaceRot;
 constexpr uint32_t kPl0WeaponInUse = kPl00Work + kPlWeaponInUse.offset;
 constexpr uint32_t kPl0HeldWeapon = kPl00Work + kPl00WeaponBU.offset;
 constexpr uint32_t kPl0WeaponSaved = kPl00Work + kPl00WeaponSaved.offset;

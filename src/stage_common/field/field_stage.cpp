@@ -10,9 +10,9 @@ namespace {
 
 // Stage_map_cell_patch: the point whose map cell is relinked, and the id of
 // the loaded data it is linked to.
-constexpr int32_t kPatchX = -256;
-constexpr int32_t kPatchY = 0;
-constexpr int32_t kPatchZ = 6912;
+constexpr int16_t kPatchX = -256;
+constexpr int16_t kPatchY = 0;
+constexpr int16_t kPatchZ = 6912;
 constexpr uint32_t kPatchDataId = 0x80100000;
 
 // A grid mover member: class 4, running and drawn with its second position
@@ -64,11 +64,15 @@ uint32_t Stage_room_init3(module_instance* m, const field_room_start& c) {
 }
 
 uint32_t Stage_map_cell_patch(module_instance* m) {
+  return Stage_map_cell_patch_at(m, {kPatchX, kPatchY, kPatchZ});
+}
+
+uint32_t Stage_map_cell_patch_at(module_instance* m, const cell_patch_point& c) {
   fn_frame f(m, kapu::kSvectorSize);
   guest_rec point{m, f.local(0)};
-  point.set(kapu::kSvX, uint32_t(kPatchX));
-  point.set(kapu::kSvY, uint32_t(kPatchY));
-  point.set(kapu::kSvZ, uint32_t(kPatchZ));
+  point.set(kapu::kSvX, uint32_t(c.x));
+  point.set(kapu::kSvY, uint32_t(c.y));
+  point.set(kapu::kSvZ, uint32_t(c.z));
   return func_8003AC9C(m, func_80048C60(m, point.addr), kPatchDataId);
 }
 

@@ -27,9 +27,16 @@ constexpr auto Stage_room_event_init2 = Stage_room_event_init3;
 constexpr auto Map_part_trigger3 = Map_part_trigger4;
 constexpr auto Map_part_trigger6 = Map_part_trigger5;
 
+// A copy's point whose map cell is relinked.
+struct cell_patch_point {
+  int16_t x, y, z;
+};
+
 // Relinks the map cell under the point (-256, 0, 6912) to the loaded data
 // of id 0x80100000; the cell's previous data pointer.
 uint32_t Stage_map_cell_patch(module_instance* m);
+// The same under the copy's own point.
+uint32_t Stage_map_cell_patch_at(module_instance* m, const cell_patch_point& c);
 
 // The grid group work's first state: picks the group by stage and event,
 // makes its members in the 268-byte pool and moves on to the running state;

@@ -21,6 +21,7 @@ struct route_actor_tables {
   uint32_t hints;
   uint32_t collision;
   uint32_t record16;
+  // The word of the work's draw-list entry.
   uint32_t draw_flags = 0x1000008;
 };
 

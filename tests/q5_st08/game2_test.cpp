@@ -1,0 +1,260 @@
+// Downtown's second score game: the wave, the clearing check that ignores
+// kind 0, the time records, the top level's prize, the retry and the
+// leave; the markers and the still prop.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st08/st08_fixture.h"
+
+namespace game2_test {
+
+constexpr uint32_t kDir = 0x800BF118;  // an 80-byte work
+constexpr uint32_t kPool268 = 0x8009CF88;
+constexpr uint32_t kRecords = 0x800C1C54;
+constexpr uint32_t kLevel = 0x800C1C60;
+constexpr uint32_t kLevels = 0x8011422C;
+constexpr uint32_t kWaves = 0x80114374;
+constexpr uint32_t kWaveList = 0x801E2000;
+constexpr uint32_t kRun = 0x801105AC;
+constexpr uint32_t kCheck = 0x80110434;
+
+class St08Game2Test : public st08_fixture::St08Test {
+ protected:
+  St08Game2Test() {
+    record({"func_8001D854", "Sound_call", "Sound_call2", "func_8001D58C", "func_80042314",
+            "MojiTaskExec2", "func_80053AA4", "func_8001E3F0", "func_8005C218", "func_8005C224",
+            "func_8005C24C", "func_8005C230", "func_80017C30", "Obj_work_flag_change",
+            "func_80031A4C", "rsin", "rcos"});
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8001A0A8", [](const port_test::import_call&) { return 1u; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x1235u; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      const uint32_t w = kPool268 + 268 * next_;
+      ++next_;
+      return w;
+    });
+    fill(kDir, 80, 0);
+    poke8(kDir + 1, 7);
+    fill(kPool268, 32 * 268, 0);
+    window(false);
+    poke16(0x80098A72, 0);
+    poke8(0x80098788, 0);
+    // Limits: 600, 700, 800, 900; prizes 10, 20, 30, 5000.
+    put_words(kLevels, {10, 600, 20, 700, 30, 800, 5000, 900});
+  }
+  std::vector<uint32_t> messages() const { return args_of("MojiTaskExec2", 1); }
+  uint32_t next_ = 0;
+};
+
+TEST_F(St08Game2Test, WaveSpawnsItsTargetsAndAnEmptyWavePassesAtOnceWithTime0) {
+  poke32(kLevel, 1);
+  put_words(kWaves + 8, {kWaveList, 2});
+  // (100, -200) kind 1 byte 9; (300, 400) kind 0 byte 4.
+  put_words(kWaveList, {0xFF380064, 0x012C0901, 0x00000190});
+  call(0x80110150, kDir);
+  const uint32_t a = kPool268, b = kPool268 + 268;
+  EXPECT_EQ(bytes(a, 3), (std::vector<uint8_t>{1, 0, 38}));
+  EXPECT_EQ(bytes(a + 12, 4), (std::vector<uint8_t>{1, 9, 0, 7}));
+  EXPECT_EQ(bytes(b + 12, 4), (std::vector<uint8_t>{0, 0, 0, 7}));
+  EXPECT_EQ(peek16(a + 20), 100u);
+  EXPECT_EQ(peek16(a + 24), uint32_t(uint16_t(-200)));
+  // rand 0x1235: & 15 = 5, & 3 = 1, & 0xF00 = 0x200.
+  EXPECT_EQ(peek16(a + 22), uint32_t(uint16_t(-127 - 35)));
+  EXPECT_EQ(peek16(b + 22), uint32_t(uint16_t(-125 - 25)));
+  EXPECT_EQ(peek32(a + 204), 110u);
+  EXPECT_EQ(peek32(b + 204), 60u);
+  EXPECT_EQ(args_of("rsin"), (std::vector<uint32_t>{0x200, 0x200}));
+
+  // Level 2 has no wave: nothing spawns and the check passes with time 0.
+  import_calls.clear();
+  fill(kPool268, 32 * 268, 0);
+  poke32(kLevel, 2);
+  put_words(kWaves + 16, {kWaveList, 0});
+  poke8(kDir + 9, 2);
+  poke32(kDir + 72, 0);
+  call(kRun, kDir);
+  EXPECT_TRUE(calls_of("func_80031518").empty());
+  EXPECT_EQ(peek8(kDir + 9), 3u);
+  EXPECT_EQ(peek32(kDir + 72), 0u);
+}
+
+TEST_F(St08Game2Test, CheckIgnoresKind0AndOtherClassesAndEndsAtTheLimit) {
+  poke32(kLevel, 0);
+  const uint32_t t = kPool268 + 268 * 5;
+  const struct {
+    const char* what;
+    uint32_t flags, cls, kind, time, result;
+  } cases[] = {
+      {"a live counting target", 1, 38, 2, 0, 0},
+      {"kind 0 does not count", 1, 38, 0, 0, 1},
+      {"another class", 1, 37, 2, 0, 1},
+      {"freed", 0, 38, 2, 0, 1},
+      {"time at the limit", 1, 38, 2, 600, 1},
+      {"time below the limit", 1, 38, 2, 599, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(t, c.flags);
+    poke8(t + 2, c.cls);
+    poke8(t + 12, c.kind);
+    poke32(kDir + 72, c.time);
+    EXPECT_EQ(call(kCheck, kDir), c.result);
+  }
+}
+
+TEST_F(St08Game2Test, LowerTimesRankHigherAndATieTakesTheRank) {
+  const struct {
+    uint32_t time, rank;
+    std::vector<uint32_t> times;
+  } cases[] = {
+      {100, 0, {100, 100, 200}}, {150, 1, {100, 150, 200}}, {300, 2, {100, 200, 300}},
+      {301, 3, {100, 200, 300}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    put_words(kRecords, {100, 0xA1, 0xA2, 3, 200, 0xB1, 0xB2, 0xBB, 300, 0xC1, 0xC2, 0xCC});
+    EXPECT_EQ(call(0x80110314, kRecords, c.time), c.rank);
+    EXPECT_EQ((std::vector<uint32_t>{peek32(kRecords), peek32(kRecords + 16), peek32(kRecords + 32)}),
+              c.times);
+    EXPECT_EQ(peek32(kRecords + 12), 3u);
+  }
+}
+
+TEST_F(St08Game2Test, TopLevelPrizeIsTheBasePlusTheSquaredMargin) {
+  const struct {
+    uint32_t level, time, prize;
+  } cases[] = {{3, 601, 5400}, {3, 900, 5000}, {1, 601, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    import_calls.clear();
+    poke32(kLevel, c.level);
+    poke32(kDir + 72, c.time);
+    call(0x801103A8, kDir);
+    EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{c.prize});
+  }
+}
+
+TEST_F(St08Game2Test, RatingByFlag789AndTheTimeLimit) {
+  const struct {
+    const char* what;
+    uint32_t level, time;
+    bool f789;
+    uint32_t rank, level_after;
+    std::vector<uint32_t> msgs;
+  } cases[] = {
+      {"too slow", 1, 700, false, 255, 1, {16}},
+      {"passed before 789", 1, 500, false, 255, 2, {17}},
+      {"top level first pass", 3, 500, false, 255, 3, {18}},
+      {"record after 789", 0, 50, true, 0, 1, {19}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    put_words(kRecords, {100, 0, 0, c.level, 200, 0, 0, 0, 300, 0, 0, 0});
+    set_flag(789, c.f789);
+    poke8(kDir + 9, 4);
+    poke32(kDir + 72, c.time);
+    call(kRun, kDir);
+    EXPECT_EQ(peek8(0x80118598), c.rank);
+    EXPECT_EQ(peek32(kLevel), c.level_after);
+    EXPECT_EQ(messages(), c.msgs);
+    EXPECT_EQ(peek8(kDir + 9), 5u);
+  }
+  EXPECT_TRUE(flag(789));
+}
+
+// Answer 0: fade 9, every work of the 268-byte pools released, a new wave
+// and the player placed, fade 1, then the next attempt.
+TEST_F(St08Game2Test, RetryReleasesThePoolsAndSpawnsAFreshWave) {
+  poke32(kLevel, 0);
+  put_words(kWaves, {kWaveList, 1});
+  put_words(kWaveList, {0, 0x00000100});
+  poke8(kDir + 9, 6);
+  poke8(0x80098A58, 0);
+  call(kRun, kDir);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{9});
+  call(kRun, kDir);
+  EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{24});
+  EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
+  call(kRun, kDir);
+  EXPECT_EQ(calls_of("func_80031518").size(), 1u);
+  EXPECT_EQ(peek16(0x800B55EC), 768u);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{9, 1}));
+  call(kRun, kDir);
+  EXPECT_EQ(peek8(kDir + 9), 0u);
+  EXPECT_EQ(args_of("func_8005C230").size(), 4u);
+}
+
+TEST_F(St08Game2Test, LeaveRequestsRoom02AndFreesTheDirectorAfterTheRelease) {
+  poke8(kDir + 8, 2);
+  call(0x80110A54, kDir);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{21});
+  call(0x80110A54, kDir);
+  EXPECT_EQ(bytes(0x800C3558 + 20, 6), (std::vector<uint8_t>{1, 0, 8, 2, 2, 10}));
+  EXPECT_EQ(peek16(0x800C3558 + 12), 662u);
+  call(0x80110A54, kDir);
+  EXPECT_TRUE(calls_of("func_80031A4C").empty());
+  poke8(0x800C356C, 2);
+  call(0x80110A54, kDir);
+  EXPECT_EQ(peek8(0x800C356C), 3u);
+  EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kDir});
+  EXPECT_EQ(peek16(0x800AD146), 127u);
+}
+
+TEST_F(St08Game2Test, MarkersFollowTheirWorkOrStandFixedAndLeaveWithIt) {
+  constexpr uint32_t kMarker = kDir + 80, kFollowed = 0x800A5000;
+  record({"func_8002F9C4", "RotMatrixYXZ", "ScaleMatrix"});
+  fill(kMarker, 80, 0);
+  poke32(kMarker + 68, kFollowed);
+  fill(kFollowed, 100, 0);
+  poke8(kFollowed, 1);
+  poke8(kFollowed + 3, 1);
+  put_words(kFollowed + 20, {0x00050004, 0x00000006});
+  poke16(kFollowed + 86, 1024);
+  call(0x8010FE78, kMarker);
+  EXPECT_EQ(peek8(kMarker + 8), 1u);
+  EXPECT_EQ(peek8(kMarker) & 6, 6u);
+  EXPECT_EQ(peek32(kMarker + 64), 0x808080u);
+  EXPECT_EQ(words(calls_of("ScaleMatrix")[0].args[1], 3), (std::vector<uint32_t>{1536, 1024, 1536}));
+  EXPECT_EQ(peek16(calls_of("RotMatrixYXZ")[0].args[0] + 2), 1024u);
+  EXPECT_EQ(peek16(kMarker + 56), 4u);
+  EXPECT_EQ(peek16(kMarker + 58), 0xFFFFu);
+  EXPECT_EQ(peek16(kMarker + 60), 6u);
+  poke8(kFollowed, 0);
+  call(0x8010FE78, kMarker);
+  EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kMarker});
+
+  import_calls.clear();
+  fill(kMarker, 80, 0);
+  poke8(0x800C4C4C, 5);
+  call(0x8010FFB0, kMarker);
+  EXPECT_EQ(peek16(kMarker + 60), 512u);
+  EXPECT_EQ(words(calls_of("ScaleMatrix")[0].args[1], 3), (std::vector<uint32_t>{512, 512, 512}));
+  poke8(0x800C4C4C, 11);
+  call(0x8010FFB0, kMarker);
+  EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kMarker});
+}
+
+TEST_F(St08Game2Test, StillPropClearsTheTalkTargetAndRegistersItsVolume) {
+  constexpr uint32_t kProp = kDir + 160;
+  record({"func_8002F9C4", "RotMatrixY", "func_80051B68", "func_800341BC"});
+  fill(kProp, 80, 0);
+  poke8(kProp + 1, 9);
+  poke8(kProp + 15, 2);
+  call(0x80110C28, kProp);
+  EXPECT_EQ(args_of("RotMatrixY"), std::vector<uint32_t>{2048});
+  EXPECT_EQ(peek32(kProp + 16), 0x801143A8u);
+  EXPECT_EQ(peek8(kProp + 8), 1u);
+  poke32(0x800B5334, kProp);
+  call(0x80110CC0, kProp);
+  EXPECT_EQ(peek32(0x800B5334), 0u);
+  const port_test::call_words h = calls_of("func_800341BC")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(h.w, h.w + 9),
+            (std::vector<uint32_t>{kProp + 56, 40, 0, 0x8000, 9, kProp + 72, 0x4000000, 0, 128}));
+  EXPECT_EQ(args_of("func_80051B68", 1), std::vector<uint32_t>{7});
+}
+
+}  // namespace game2_test

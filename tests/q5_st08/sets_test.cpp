@@ -1,0 +1,297 @@
+// Downtown's copies of the field families on stage 08's tables: the route
+// actor's stops, alerts and draw words, the service points' strike, paid
+// refill and abort, and the boxes' content, turns and full pools.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st08/st08_fixture.h"
+
+namespace sets_test {
+
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kTextMask = 0x80098A58;
+constexpr uint32_t kMessageTable = 0x8008CACC;
+
+// ---- the route actor -------------------------------------------------------------
+
+constexpr uint32_t kActor = 0x8009CF88;  // a 268-byte work
+constexpr uint32_t kLinked = 0x8009F108;
+constexpr uint32_t kRouteMain = 0x8010ABAC;
+constexpr uint32_t kRouteRun = 0x8010B248;
+
+class St08RouteActorTest : public st08_fixture::St08Test {
+ protected:
+  St08RouteActorTest() {
+    record({"func_8002FEA4", "func_80049C24", "Sound_call2", "MojiTaskExec2", "func_8001D648",
+            "func_80042238", "func_80042314", "func_8002FFC4", "func_8002F9C4", "RotMatrixYXZ",
+            "ScaleMatrix", "func_80051B68", "func_8002C8CC", "func_800302E4"});
+    answer_import("func_80031198", [](const port_test::import_call&) { return 1234u; });
+    fill(kActor, 268, 0);
+    for (uint32_t i = 0; i < 4; ++i) poke32(kActor + 204 + 4 * i, kLinked);
+    poke8(kLinked, 0x33);
+    poke8(kActor + 238, 15);
+  }
+  std::vector<uint32_t> sounds() const { return args_of("Sound_call2"); }
+  std::vector<uint32_t> messages() const { return args_of("MojiTaskExec2", 1); }
+};
+
+TEST_F(St08RouteActorTest, FramesReadTheirStateTablesAndMarkTheirDrawWords) {
+  const struct {
+    uint32_t entry, table, draw;
+  } cases[] = {{0x8010A94C, 0x80114000, 0x1000008}, {0x8010B888, 0x80114024, 0x20000008}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::hex);
+    import_calls.clear();
+    address_calls.clear();
+    poke32(c.table + 4, 0x801E0100);
+    poke8(kActor + 8, 1);
+    poke8(kActor, 1);
+    call(c.entry, kActor);
+    EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
+    EXPECT_EQ(args_of("func_80051B68", 3), std::vector<uint32_t>{c.draw});
+  }
+}
+
+// Waypoints 5, 7 and 10 with their linked work already gone: the actor
+// re-aims in the same frame, without stopping (no sound 381).
+TEST_F(St08RouteActorTest, ALinkGoneBeforeTheStopReAimsAtOnce) {
+  for (uint32_t n : {5u, 7u, 10u}) {
+    SCOPED_TRACE(n);
+    import_calls.clear();
+    poke8(kActor + 236, n);
+    poke8(kActor + 9, 3);
+    poke8(kActor + 10, 0);
+    poke16(kActor + 68, 300);
+    poke8(kActor + 238, 0);
+    call(kRouteRun, kActor);
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_EQ(peek8(kActor + 9), 1u);
+    EXPECT_EQ(peek16(kActor + 86), 1234u);
+    EXPECT_EQ(peek16(kActor + 68), 300u);
+  }
+}
+
+// Message 21 once when the life falls below half; the alerts of the
+// table's bytes 0, 1, 2 and the third again.
+TEST_F(St08RouteActorTest, AlertsRunInTheTablesOrderAndMessage21Once) {
+  poke32(0x80114010, 0x801E0100);  // behaviour 0: a routine of the disc
+  put_words(0x801140A4, {0x00333231});
+  window(false);
+  poke16(kPlayer + 176, 101);
+  poke16(kPlayer + 110, 49);
+  call(kRouteMain, kActor);
+  call(kRouteMain, kActor);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{21});
+  import_calls.clear();
+  poke16(kPlayer + 110, 60);
+  for (int episode = 0; episode < 4; ++episode) {
+    poke8(kPlayer + 113, 0x80);
+    call(kRouteMain, kActor);
+    call(kRouteMain, kActor);
+    poke8(kPlayer + 113, 0x00);
+    call(kRouteMain, kActor);
+  }
+  EXPECT_EQ(messages(), (std::vector<uint32_t>{0x31, 0x32, 0x33, 0x33}));
+}
+
+TEST_F(St08RouteActorTest, StartUpsStoreStage08sTables) {
+  call(0x8010B9D0, kActor);
+  EXPECT_EQ(peek32(kActor + 120), 0x801140A8u);
+  EXPECT_EQ(peek32(kActor + 16), 0x801140B4u);
+}
+
+// ---- the service points -------------------------------------------------------------
+
+constexpr uint32_t kPoint = 0x800BF118;
+
+class St08ServicePointTest : public st08_fixture::St08Test {
+ protected:
+  St08ServicePointTest() {
+    for (uint32_t n = 200; n <= 220; ++n) poke32(kMessageTable + 4 * n, 0x80200000 + n);
+    answer_import("func_80031EF0", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8004327C", [this](const port_test::import_call& c) {
+      return uint32_t(money_ + int32_t(c.args[0]));
+    });
+    answer_import("func_8003A13C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8004324C", [](const port_test::import_call&) { return 0u; });
+    record({"func_80051B68", "func_800341BC", "func_8002F9C4", "RotMatrixY", "func_80031A4C",
+            "MojiTaskExec", "MojiTaskKill", "func_80043294", "func_80043340", "Sound_call2",
+            "func_8001E3F0", "func_8001E390"});
+    poke16(0x800C1B60, 0x0208);
+    fill(kPoint, 80, 0);
+    put_words(kPoint, {0x00010007, 0, 0x00000001});
+    poke8(kPoint + 13, 2);
+  }
+  std::vector<uint32_t> messages() {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of("MojiTaskExec")) out.push_back(c.args[1] - 0x80200000);
+    return out;
+  }
+  int32_t money_ = 100;
+};
+
+TEST_F(St08ServicePointTest, AStrikeFromAnywhereGoesToTheVanishing) {
+  poke32(kTalkTarget, 0);
+  poke32(kPoint + 72, 0x80000010);
+  call(0x8010D3BC, kPoint);
+  EXPECT_EQ(peek8(kPoint + 8), 2u);
+  EXPECT_EQ(peek8(kPoint + 9), 3u);
+  EXPECT_EQ(peek8(kPoint + 10), 30u);
+  EXPECT_EQ(peek8(kPoint + 12) & 0x08, 0x08u);
+}
+
+TEST_F(St08ServicePointTest, TooLittleMoneyShows207WithoutARefill) {
+  poke32(kTextMask, 0);
+  money_ = 9;
+  poke8(kPoint + 8, 2);
+  poke8(kPoint + 10, 3);
+  call(0x8010D600, kPoint);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{207});
+  EXPECT_TRUE(calls_of("func_80043294").empty());
+  EXPECT_TRUE(calls_of("func_80043340").empty());
+}
+
+TEST_F(St08ServicePointTest, ThePlayersBehaviour11Or12EndsTheDialogue) {
+  for (uint32_t behaviour : {11u, 12u}) {
+    SCOPED_TRACE(behaviour);
+    import_calls.clear();
+    poke8(kPlayer + 9, behaviour);
+    poke32(kTalkTarget, kPoint);
+    poke8(kPoint + 8, 2);
+    poke8(kPoint + 10, 20);
+    call(0x8010D600, kPoint);
+    EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_EQ(peek8(kPoint + 8), 1u);
+  }
+}
+
+TEST_F(St08ServicePointTest, OutsideStage05Room01EveryPointStartsFresh) {
+  set_flag(1665 + 8);
+  poke8(kPoint + 8, 0);
+  call(0x8010D260, kPoint);
+  EXPECT_EQ(peek32(kPoint + 16), 0x80114144u);
+  EXPECT_TRUE(calls_of("func_80031A4C").empty());
+  EXPECT_EQ(peek8(kPoint + 8), 1u);
+}
+
+// ---- the boxes ----------------------------------------------------------------------
+
+constexpr uint32_t kBox = 0x800BF118 + 80 * 2;
+
+class St08BoxTest : public st08_fixture::St08Test {
+ protected:
+  St08BoxTest() {
+    empty_sound_queue();
+    for (const char* r : {"RotMatrixY", "func_8002F9C4", "func_80051B68", "func_800341BC"})
+      answer_import(r, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031734", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031418", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+    record({"func_80031A4C", "Sound_call2"});
+    fill(kBox, 80, 0);
+    put_words(kBox, {0x00090207, 0, 0x3C000001});
+    poke8(kBox + 12, 5);
+    put_svector(kBox + 56, 100, -100, 300);
+  }
+};
+
+TEST_F(St08BoxTest, NothingToGiveWhenGatedTakenEmptyOrTheTrap) {
+  const struct {
+    const char* what;
+    uint32_t kind, item, gate;
+    bool taken;
+    uint32_t box, box2;
+  } cases[] = {
+      {"plain", 2, 7, 0, false, 1, 1},   {"trap: kind 1 value 16", 1, 16, 0, false, 0, 1},
+      {"gate closed", 2, 7, 600, false, 0, 0}, {"taken: flag 1024 + 5", 2, 7, 0, true, 0, 0},
+      {"value 0xFF", 0, 255, 0, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    poke8(kBox + 13, c.kind);
+    poke8(kBox + 14, c.item);
+    poke32(kBox + 68, c.gate);
+    set_flag(600, false);
+    set_flag(1024 + 5, c.taken);
+    EXPECT_EQ(call(0x8010EA20, kBox), c.box);
+    EXPECT_EQ(call(0x8010EF7C, kBox), c.box2);
+  }
+}
+
+// The first kind turns by the signed facing x 64, the second by x 1024;
+// each stores its own stage table.
+TEST_F(St08BoxTest, SetUpsTurnBy64Or1024AndStoreTheirTables) {
+  const struct {
+    uint32_t entry, table;
+    int32_t angle;
+  } cases[] = {{0x8010E064, 0x80114184, -64}, {0x8010EC30, 0x801141B0, 255 * 1024}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::hex);
+    import_calls.clear();
+    put_words(kBox, {0x00090201, 0, 0});
+    poke8(kBox + 15, 0xFF);
+    call(c.entry, kBox);
+    EXPECT_EQ(peek32(kBox + 16), c.table);
+    EXPECT_EQ(args_of("RotMatrixY"), std::vector<uint32_t>{uint32_t(c.angle)});
+  }
+}
+
+// No free 80-byte work: the lid is not made, the box stays closed and
+// sound 317 still plays; no free 72-byte work: the burst waits and the box
+// stays (both entries of the burst).
+TEST_F(St08BoxTest, FullPoolsLeaveTheBoxInPlace) {
+  poke8(kBox + 14, 255);  // nothing to give: the strike throws the lid
+  poke32(kTalkTarget, 0);
+  poke32(kBox + 72, 0x20000000);
+  call(0x8010E29C, kBox);
+  EXPECT_EQ(peek8(kBox + 3), 0u);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{317});
+  for (uint32_t burst : {0x8010E1E4u, 0x8010EF00u}) {
+    call(burst, kBox);
+    EXPECT_TRUE(calls_of("func_80031A4C").empty());
+  }
+}
+
+// ---- the townspeople and strollers ------------------------------------------------
+
+constexpr uint32_t kPerson = 0x8009F108;  // a 960-byte work
+
+class St08PeopleTest : public st08_fixture::St08Test {
+ protected:
+  St08PeopleTest() {
+    record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_80051B68",
+            "func_80048E6C", "func_80030058"});
+    fill(kPerson, 960, 0);
+    put_words(kPerson + 20, {0x7F000000, 0x00007F00});  // far from the player
+  }
+};
+
+TEST_F(St08PeopleTest, TheCharactersStartUpAndDispatchOnStage08sTables) {
+  poke32(0x80113874 + 4, 0x801E0100);
+  poke8(kPerson + 8, 1);
+  call(0x80102B94, kPerson);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0100});
+  poke8(kPerson + 8, 0);
+  call(0x80102BD0, kPerson);
+  EXPECT_EQ(peek32(kPerson + 16), 0x80113868u);
+  EXPECT_EQ(peek8(kPerson + 8), 1u);
+}
+
+// The stroller's start-up: its size from the table by byte +14, the
+// animation table and the data block of stage 08.
+TEST_F(St08PeopleTest, StrollersStartWithStage08sSizesAndTables) {
+  put_words(0x80113B80, {0x01800100});  // sizes 256, 384
+  poke8(kPerson + 14, 1);
+  call(0x8010876C, kPerson);
+  EXPECT_EQ(peek16(kPerson + 344), 384u);
+  EXPECT_EQ(peek32(kPerson + 120), 0x80113B74u);
+  EXPECT_EQ(peek32(kPerson + 16), 0x80113B68u);
+  EXPECT_EQ(peek16(kPerson + 100), 64u);
+}
+
+}  // namespace sets_test
