@@ -1,12 +1,14 @@
 // q5_st08's service points and their sub-state dispatcher, on stage 08's
 // tables.
 #include "src/stage_common/field/service_point.h"
+#include "src/stage_common/st05_hinge.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace q5_st08 {
 namespace {
 
 using namespace stage_common;
+using stage_common::st05::St05_talk_flag_on;
 
 // The states, the sub-states by +9, the talk data block and the opening
 // effects' offsets by facing.
@@ -34,4 +36,5 @@ PORT_GAME_FILE(service_point_copies,
     PORT_LIB_FN(0x8010D908, Service_point_event, kServiceTables),
     PORT_FN(0x8010DE88, Service_point_front_test),
     PORT_FN(0x8010DED4, Service_point_reply_pick),
-    PORT_FN(0x8010DF3C, Sce_flag_pair_cycle))
+    PORT_FN(0x8010DF3C, Sce_flag_pair_cycle),
+    PORT_FN(0x8010DFE8, St05_talk_flag_on))

@@ -51,7 +51,7 @@ TEST_F(St08Game1Test, AttemptLasts900FramesWithLateTargetsAt300And600) {
     const size_t before = calls_of("func_80031418").size();
     call(kAttempt, kEv);
     if (calls_of("func_80031418").size() != before) at.push_back(i);
-    if (i < 900) ASSERT_EQ(peek8(kEv + 4), 5u) << i;
+    if (i < 900) { ASSERT_EQ(peek8(kEv + 4), 5u) << i; }
   }
   EXPECT_EQ(at, (std::vector<uint32_t>{300, 600}));
   EXPECT_EQ(peek8(kEv + 4), 6u);

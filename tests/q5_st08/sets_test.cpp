@@ -179,6 +179,22 @@ TEST_F(St08ServicePointTest, OutsideStage05Room01EveryPointStartsFresh) {
   EXPECT_EQ(peek8(kPoint + 8), 1u);
 }
 
+// The talk flag entry sets 1665 + 4a + b only in stage 05 room 01, so on
+// stage 08 it sets nothing.
+TEST_F(St08ServicePointTest, TheTalkFlagEntrySetsAFlagOnlyInStage05Room01) {
+  const struct {
+    uint32_t stage_room;
+    int32_t flag;
+  } cases[] = {{0x0105, 1670}, {0x0108, -1}, {0x0208, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage_room);
+    fill(0x800BE378 + 1664 / 8, 4, 0);
+    poke16(0x800C1B60, c.stage_room);
+    call(0x8010DFE8, 1, 1);
+    for (int32_t n = 1664; n < 1680; ++n) EXPECT_EQ(flag(uint32_t(n)), n == c.flag) << n;
+  }
+}
+
 // ---- the boxes ----------------------------------------------------------------------
 
 constexpr uint32_t kBox = 0x800BF118 + 80 * 2;
