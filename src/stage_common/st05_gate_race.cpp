@@ -85,8 +85,6 @@ constexpr uint32_t kWideFrom = 4;
 // The player placed at the course start.
 constexpr uint32_t kHeldMode = 3, kHeldState = 1;
 constexpr uint32_t kPlacedBit = 0x10;
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kPlPos;
-constexpr uint32_t kPlayerPos16 = kapu::kPl00Work + kapu::kPlPos16;
 
 // Leaving: the change to stage 08, room 02.
 constexpr uint32_t kLeaveStage = 8, kLeaveRoom = 2;
@@ -218,20 +216,22 @@ uint32_t St05_gate_race_ask(module_instance* m, uint32_t work) {
 // The player at the course start, held in its placed state.
 uint32_t St05_gate_race_player_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
+  const uint32_t placed = kapu::kPl00Work + kapu::kPl00PlacePos;
+  const uint32_t placed16 = kapu::kPl00Work + kapu::kPl00PlacePos16;
   const guest_rec course{m, course_record(guest_rec{m, work}.get(kCourse))};
   const int32_t x = course.get(kStartX), z = course.get(kStartZ);
   store_u8(m, kapu::kPl0Mode, kHeldMode);
   store_u8(m, kapu::kPl0State, kHeldState);
   store_u8(m, kapu::kPl0ActionFlags, port::load_u8(m, kapu::kPl0ActionFlags) | kPlacedBit);
-  port::store_u16(m, kPlayerPos, uint32_t(x));
-  port::store_u16(m, kPlayerPos + 2, uint32_t(-1));
-  port::store_u16(m, kPlayerPos + 4, uint32_t(z));
-  store_u32(m, kPlayerPos16, uint32_t(x) << 16);
-  store_u32(m, kPlayerPos16 + 4, 0xFFFF0000);
-  store_u32(m, kPlayerPos16 + 8, uint32_t(z) << 16);
-  port::store_u16(m, kPlayerPos + 8, 0);
+  port::store_u16(m, placed, uint32_t(x));
+  port::store_u16(m, placed + 2, uint32_t(-1));
+  port::store_u16(m, placed + 4, uint32_t(z));
+  store_u32(m, placed16, uint32_t(x) << 16);
+  store_u32(m, placed16 + 4, 0xFFFF0000);
+  store_u32(m, placed16 + 8, uint32_t(z) << 16);
+  port::store_u16(m, placed + 8, 0);
   port::store_u16(m, kapu::kPl00Work + kapu::kPlCarryHeading.offset, uint32_t(course.get(kStartFacing)));
-  port::store_u16(m, kPlayerPos + 12, 0);
+  port::store_u16(m, placed + 12, 0);
   store_u8(m, kapu::kPl0HoldAnim, 0);
   return 0;
 }

@@ -21,9 +21,9 @@ constexpr uint32_t kPushStepX = 0x80138098;
 constexpr uint32_t kPushStepZ = 0x801380AC;
 constexpr int32_t kPushScale = -168;
 constexpr int32_t kNear = 128;
-// The player's carried 16.16 position, x and z.
-constexpr uint32_t kCarriedX = kapu::kPl00Work + kapu::kPlPos16;
-constexpr uint32_t kCarriedZ = kCarriedX + 8;
+// The player's placed 16.16 position, x and z.
+uint32_t carried_x() { return kapu::kPl00Work + kapu::kPl00PlacePos16; }
+uint32_t carried_z() { return carried_x() + 8; }
 
 constexpr uint32_t kEventOn = 0xFF01;
 constexpr int32_t kCameraDistance = 384, kCameraTurn = 1280, kPointLift = 96;
@@ -114,9 +114,9 @@ uint32_t St05_hopper_push_back(module_instance* m, uint32_t work) {
     }
     if (!turned) w.set(kObjHeading, func_80031198(m, work + kObjPos, kapu::kPl0Pos));
     if (d < kNear) {
-      store_u32(m, kCarriedX, load_u32(m, kCarriedX) + load_u32(m, kPushStepX) * 256);
-      store_u32(m, kCarriedZ, load_u32(m, kCarriedZ) + load_u32(m, kPushStepZ) * 256);
-      func_80030150(m, kCarriedX, kapu::kPl00Work + kapu::kPlPos);
+      store_u32(m, carried_x(), load_u32(m, carried_x()) + load_u32(m, kPushStepX) * 256);
+      store_u32(m, carried_z(), load_u32(m, carried_z()) + load_u32(m, kPushStepZ) * 256);
+      func_80030150(m, carried_x(), kapu::kPl00Work + kapu::kPl00PlacePos);
       store_u8(m, kapu::kPl0HoldAnim, kModePushed);
       port::store_u16(m, kapu::kPl00Work + kapu::kPlCarryHeading.offset,
                       func_80031198(m, kapu::kPl0Pos, work + kObjPos));

@@ -44,7 +44,6 @@ constexpr uint32_t kFollowCamera = 1;
 constexpr field<uint8_t> kPlStep{12};
 constexpr field<int8_t> kPlStepFrames{13};
 constexpr field<uint32_t> kPlStepWord{12};
-constexpr uint32_t kScriptedHeld2 = kapu::kScriptedHeld + 4;
 constexpr uint32_t kHeldMode = 3;
 constexpr uint32_t kScriptedPad = 0x20;
 constexpr uint32_t kPlayerVisible = 0x02;
@@ -69,7 +68,7 @@ void copy_place(module_instance* m, uint32_t from, uint32_t to) {
 // The scripted buttons: both halfwords.
 void press(module_instance* m, uint32_t buttons) {
   port::store_u16(m, kapu::kScriptedHeld, buttons);
-  port::store_u16(m, kScriptedHeld2, buttons);
+  port::store_u16(m, kapu::kScriptedHeld + 4, buttons);  // its second word
 }
 uint32_t buttons(module_instance* m, field<uint16_t> side) {
   const guest_rec pl{m, kapu::kPl00Work};
