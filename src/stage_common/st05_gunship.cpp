@@ -65,6 +65,17 @@ void clear_flags(const guest_rec& w, uint32_t bits) { w.set(kGunshipFlags, flags
 
 }  // namespace
 
+void gunship_probe(module_instance* m, uint32_t work, uint32_t heading, uint32_t ahead, uint32_t scratch,
+                   uint32_t probe) {
+  const guest_rec w{m, work};
+  const uint32_t disp = scratch, probe32 = scratch + 12;
+  func_80030058(m, disp, heading, ahead, 0, 0);
+  store_u32(m, probe32, uint32_t(w.get(kapu::kObjPos16X)) + load_u32(m, disp));
+  store_u32(m, probe32 + 4, 0);
+  store_u32(m, probe32 + 8, uint32_t(w.get(kapu::kObjPos16Z)) + load_u32(m, disp + 8));
+  func_80030150(m, probe32, probe);
+}
+
 // The frame: frame-start copies, the random word, the state routine, the
 // animation (posed with the pitch and bank until destroyed), map contact
 // and the hit volume at the model's reference point.
@@ -359,14 +370,10 @@ uint32_t St05_gunship_height(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m, 32);
   (void)ext;
   guest_rec w{m, work};
-  const uint32_t disp = f.local(0), probe32 = f.local(12), probe = f.local(24);
+  const uint32_t probe = f.local(24);
   const bool turning = (flags(w) & (kGunshipTurnLeft | kGunshipTurnRight)) != 0;
   const int32_t heading = w.get(kObjHeading) + (turning ? kProbeTurnOffset : 0);
-  func_80030058(m, disp, uint32_t(heading), turning ? kProbeTurning : kProbeAhead, 0, 0);
-  store_u32(m, probe32, uint32_t(w.get(kapu::kObjPos16X)) + load_u32(m, disp));
-  store_u32(m, probe32 + 4, 0);
-  store_u32(m, probe32 + 8, uint32_t(w.get(kapu::kObjPos16Z)) + load_u32(m, disp + 8));
-  func_80030150(m, probe32, probe);
+  gunship_probe(m, work, uint32_t(heading), turning ? kProbeTurning : kProbeAhead, f.local(0), probe);
   const int32_t g = int32_t(func_80048EA4(m, probe, kGunshipProbe, 0, kGroundKind));
   const int32_t target = g < kHighGround ? kHighCruise : kLowCruise;
   int32_t y = w.get(kObjPosY);

@@ -60,6 +60,12 @@ constexpr uint32_t kGunshipApproached = 0x0800;
 // The quadrant of a heading for the course test.
 inline uint32_t gunship_quadrant(int32_t heading) { return uint32_t((heading + 512) >> 10) & 3; }
 
+// The point `ahead` (the move routines' units) along `heading` from the
+// 16.16 position, at y 0, as i16 at `probe`; `scratch` holds 24 bytes of
+// 16.16 vectors on the way.
+void gunship_probe(module_instance* m, uint32_t work, uint32_t heading, uint32_t ahead, uint32_t scratch,
+                   uint32_t probe);
+
 // ---- frame, set-up, flight and its per-frame parts ----------------------------------
 uint32_t St05_gunship_main(module_instance* m, uint32_t work);
 uint32_t St05_gunship_init(module_instance* m, uint32_t work, uint32_t ext);

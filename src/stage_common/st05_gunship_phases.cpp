@@ -94,12 +94,7 @@ void smoke(module_instance* m, const guest_rec& w) {
 // The point 960 ahead (i16 at `probe`, through the 16.16 scratch at
 // `scratch`) and whether it lies off the course.
 bool probe_off_course(module_instance* m, const guest_rec& w, uint32_t scratch, uint32_t probe) {
-  const uint32_t disp = scratch, probe32 = scratch + 12;
-  func_80030058(m, disp, uint32_t(w.get(kObjHeading)), kProbeAhead, 0, 0);
-  store_u32(m, probe32, uint32_t(w.get(kapu::kObjPos16X)) + load_u32(m, disp));
-  store_u32(m, probe32 + 4, 0);
-  store_u32(m, probe32 + 8, uint32_t(w.get(kapu::kObjPos16Z)) + load_u32(m, disp + 8));
-  func_80030150(m, probe32, probe);
+  gunship_probe(m, w.addr, uint32_t(w.get(kObjHeading)), kProbeAhead, scratch, probe);
   const guest_rec p{m, probe};
   return St05_course_test(m, uint32_t(p.get(kapu::kSvX)), uint32_t(p.get(kapu::kSvZ)),
                           gunship_quadrant(w.get(kObjHeading))) == 1;

@@ -88,6 +88,20 @@ void finish_when_ended(module_instance* m, uint32_t work) {
 bool phase1(const guest_rec& w) { return (w.get(kStriderFlags) & kStriderPhase1) != 0; }
 bool phase2(const guest_rec& w) { return (w.get(kStriderFlags) & kStriderPhase2) != 0; }
 uint32_t point(uint32_t p) { return kStriderPoints + kStriderPointBytes * p; }
+// The entry of the walk's and the spin attack's steps: the turn (0), the
+// stride with its sound (1), the end (3). True when it ran this call.
+bool stride_entry(module_instance* m, const guest_rec& w, uint32_t sound) {
+  if (w.get(kStriderEntered) != 0) return false;
+  const uint32_t step = w.get(kStriderStep);
+  if (step == 0) w.set(kObjAnimNumber, kWalkTurnAnim);
+  if (step == 1) {
+    w.set(kObjAnimNumber, kWalkAnim);
+    Sound_call2(m, sound, w.at(kapu::kObjPos));
+  }
+  if (step == 3) w.set(kObjAnimNumber, kWalkEndAnim);
+  w.set(kStriderEntered, 1);
+  return true;
+}
 
 }  // namespace
 
@@ -216,16 +230,7 @@ uint32_t St05_strider_walk(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t step = w.get(kStriderStep);
-  if (w.get(kStriderEntered) == 0) {
-    if (step == 0) w.set(kObjAnimNumber, kWalkTurnAnim);
-    if (step == 1) {
-      w.set(kObjAnimNumber, kWalkAnim);
-      Sound_call2(m, kSoundWalk, work + kapu::kObjPos);
-    }
-    if (step == 3) w.set(kObjAnimNumber, kWalkEndAnim);
-    w.set(kStriderEntered, 1);
-    return 0;
-  }
+  if (stride_entry(m, w, kSoundWalk)) return 0;
   switch (step) {
     case 0: {
       const int32_t t = counter(w);
@@ -360,16 +365,7 @@ uint32_t St05_strider_spin_attack(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t step = w.get(kStriderStep);
-  if (w.get(kStriderEntered) == 0) {
-    if (step == 0) w.set(kObjAnimNumber, kWalkTurnAnim);
-    if (step == 1) {
-      w.set(kObjAnimNumber, kWalkAnim);
-      Sound_call2(m, kSoundSpinStart, work + kapu::kObjPos);
-    }
-    if (step == 3) w.set(kObjAnimNumber, kWalkEndAnim);
-    w.set(kStriderEntered, 1);
-    return 0;
-  }
+  if (stride_entry(m, w, kSoundSpinStart)) return 0;
   switch (step) {
     case 0: {
       if (!strider_anim_ended(m, work)) break;
