@@ -133,6 +133,66 @@ TEST_F(GunshipTest, TheSetUpTakesItsPlacementRecord) {
   }
 }
 
+// The frame: the state routine with the work and its extension, the posed
+// model with the pitch or the bank on its first part, map contact, the
+// hit volume (mode 0x80 once destroyed) and the hit word cleared.
+TEST_F(GunshipTest, TheFramePosesAndRegistersItsVolume) {
+  poke32(kStates + 4, kPhaseStub);
+  struct {
+    uint32_t flags, anim, prev;
+    int32_t pitch, bank;
+    uint32_t contact;
+    const char* routine;
+    bool posed;
+    uint32_t on_ground, mode;
+  } cases[] = {
+      {0x0000, 0, 0, 0, 24, 0, "func_80032538", true, 1, 0},
+      {0x0000, 3, 0, 64, 24, 0x1000, "func_80032304", true, 0, 0},
+      {0x0000, 1, 1, 0, 24, 0, "func_80032488", false, 1, 0},
+      {0x0200, 3, 2, 0, 24, 0, "func_800322A8", false, 1, 0x80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    poke8(kWork + 8, 1);
+    set_flags(c.flags);
+    poke8(kWork + 172, c.anim);
+    poke8(kWork + 173, 9);
+    address_calls.clear();
+    by_address = [this, c](const port_test::address_call&) {
+      poke8(kWork + 173, c.prev);  // the frame start's copy, as the state left the request
+      return 0u;
+    };
+    poke16(kWork + 84, uint32_t(c.pitch));
+    poke16(kWork + 88, uint32_t(c.bank));
+    poke16(kWork + 22, uint32_t(ground));
+    poke16(kWork + 824, 48);
+    poke32(kWork + 840, 0x08000010);
+    answer_import("func_8004B414", [c](const port_test::import_call&) { return c.contact; });
+    poke32(0x1F800128, 0xFFFFFFFF);
+    import_calls.clear();
+    call(kMain, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(address_calls[0].args[1], kExt);
+    EXPECT_EQ(calls_of(c.routine).size(), 1u);
+    EXPECT_EQ(calls_of("func_8003346C").size(), c.posed ? 1u : 0u);
+    if (c.posed) {
+      EXPECT_EQ(peek_s16(0x1F800128), c.pitch);
+      EXPECT_EQ(peek_s16(0x1F80012C), c.pitch == 0 ? c.bank : 0);
+    }
+    EXPECT_EQ(peek32(kWork + 836), c.on_ground);
+    const auto v = calls_of("func_800341BC");
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].args[0], kWork + 384);
+    EXPECT_EQ(v[0].args[1], 192u);
+    EXPECT_EQ(v[0].args[5], kWork + 840);
+    EXPECT_EQ(v[0].args[6], 0x05880030u);
+    EXPECT_EQ(v[0].args[8], c.mode);
+    EXPECT_EQ(peek32(kWork + 840), 0u);
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  }
+}
+
 // Damage: exactly the remaining hit points destroy it; other kinds only
 // sound; no hit clears the hit flag.
 TEST_F(GunshipTest, DamageDestroysAtZero) {

@@ -135,6 +135,36 @@ TEST_F(RunnerTest, TheSetUpStartsOnItsRow) {
   EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kPartner + 3);
 }
 
+// The drawn matrix takes the spin as an extra heading for that frame only;
+// the spin decays by the turn step; the shared matrix routine scales by
+// its argument.
+TEST_F(RunnerTest, TheMatrixTakesTheSpin) {
+  std::vector<uint32_t> headings, scales;
+  answer_import("RotMatrixYXZ", [this, &headings](const port_test::import_call& c) {
+    headings.push_back(peek16(c.args[0] + 2));
+    return 0u;
+  });
+  answer_import("ScaleMatrix", [this, &scales](const port_test::import_call& c) {
+    scales = {peek32(c.args[1]), peek32(c.args[1] + 4), peek32(c.args[1] + 8), peek32(c.args[1] + 12)};
+    return 0u;
+  });
+  running(kPartner, 0);
+  poke16(kPartner + 86, 100);
+  poke16(kPartner + 100, 64);
+  poke32(kPartner + 204, 0x1234);
+  call(kRun, kPartner);
+  EXPECT_EQ(headings, std::vector<uint32_t>{100 + 0x234});
+  EXPECT_EQ(peek16(kPartner + 86), 100u);
+  EXPECT_EQ(peek32(kPartner + 204), 0x1234u - 64);
+  EXPECT_EQ(scales, (std::vector<uint32_t>{512, 512, 512, 0}));
+  poke32(kPartner + 204, 63);
+  call(kRun, kPartner);
+  EXPECT_EQ(peek32(kPartner + 204), 0u);
+  call(kMatrixSet, kPartner, 2048);
+  EXPECT_EQ(scales, (std::vector<uint32_t>{2048, 2048, 2048, 0}));
+  EXPECT_EQ(calls_of("RotMatrixYXZ").back().args[1], kPartner + 140);
+}
+
 // Driving gains 16 a frame up to exactly 768, steers toward the row's
 // waypoint and turns on arrival within 511; the turn keeps the speed, and
 // after row 13 comes row 0.
