@@ -1,0 +1,333 @@
+// Stage 05's gate race: the gate check and its order, the run's outcomes,
+// the ranking, the markers, the offer and the decline, and the results.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_gate_race_test {
+
+constexpr uint32_t kMarkerSpawn = 0x8012B484;
+constexpr uint32_t kMarkersPlace = 0x8012B544;
+constexpr uint32_t kCrossCheck = 0x8012B788;
+constexpr uint32_t kRewardParam = 0x8012B948;
+constexpr uint32_t kRank = 0x8012BA14;
+constexpr uint32_t kReleaseClasses = 0x8012BB3C;
+constexpr uint32_t kAsk = 0x8012BD2C;
+constexpr uint32_t kRun = 0x8012BF74;
+constexpr uint32_t kTimeUp = 0x8012C29C;
+constexpr uint32_t kFinish = 0x8012C344;
+constexpr uint32_t kFinishClear = 0x8012C4F4;
+constexpr uint32_t kRecordClear = 0x8012C830;
+constexpr uint32_t kOutcomeDispatch = 0x8012C9B0;
+constexpr uint32_t kLeave = 0x8012CA40;
+constexpr uint32_t kMain = 0x8012CBA8;
+
+constexpr uint32_t kRows = 0x801378BC;
+constexpr uint32_t kCourses = 0x801379E4;
+constexpr uint32_t kOutcomes = 0x80137A80;
+constexpr uint32_t kStates = 0x80137AA4;
+constexpr uint32_t kRankByte = 0x80138018;
+constexpr uint32_t kRecords = 0x800C1B94;
+constexpr uint32_t kGates = 0x80090000;  // the test's gate and post lists
+constexpr uint32_t kPosts = 0x80090100;
+constexpr uint32_t kWork = 0x800BF118;  // the 80-byte pool's first work
+constexpr uint32_t kMarker = 0x8009CF88;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kRequest = 0x800C3558;
+
+class GateRaceTest : public stage_test::StageLibraryTest {
+ protected:
+  GateRaceTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 80, 0);
+    fill(kRecords, 48 * 3, 0);
+    fill(kMarker, 268 * 8, 0);
+    poke8(kWork + 1, 224);
+    // Course 1: gates at x 1000 (across x, half-width 128) and z 2000
+    // (along x from x 500, half-width 64), then the end; limits 600/500/400/300;
+    // rewards 10, 20, 30 and base 1000; clear parameter 9.
+    put_words(kCourses + 52, {kGates, kPosts, 600, 500, 400, 300, 10, 20, 30, 1000, 9});
+    gate(0, 1000, 0, 1, 0);
+    gate(1, 500, 2000, 0, 1);
+    gate(2, 0, 0, 0, 0);
+    put_words(kPosts, {0x00200010, 0});  // one post at (16, 32)
+    for (const char* quiet :
+         {"MojiTaskExec2", "Sound_call", "Sound_call2", "func_8005C230", "func_80053AA4",
+          "func_8001D854", "func_8001E3F0", "func_8005C24C", "func_8005C218", "func_8005C224",
+          "Sce_flag_on", "Sce_flag_off", "func_80042314", "func_80031A4C", "func_80052528",
+          "func_80017C30", "Obj_work_flag_change", "func_8001D58C"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8001A0A8", [this](const port_test::import_call&) { return music; });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (markers.empty()) return 0u;
+      const uint32_t r = markers.front();
+      markers.pop_front();
+      return r;
+    });
+    poke8(kWork + 15, 1);
+    set_flag(514, false);
+  }
+  void gate(uint32_t k, int32_t x, int32_t z, uint32_t width, uint32_t along_x) {
+    const uint32_t a = kGates + 6 * k;
+    poke16(a, uint32_t(x));
+    poke16(a + 2, uint32_t(z));
+    poke8(a + 4, width);
+    poke8(a + 5, along_x);
+  }
+  // The player's move this frame: from (x0, z0) to (x1, z1), as the
+  // previous-position words and the scene's copy hold them.
+  void player_move(int32_t x0, int32_t z0, int32_t x1, int32_t z1) {
+    poke16(kWork + 20, uint32_t(x0));
+    poke16(kWork + 24, uint32_t(z0));
+    poke16(kPlayer + 44, uint32_t(x1));
+    poke16(kPlayer + 48, uint32_t(z1));
+    poke16(kPlayer + 20, uint32_t(x1));
+    poke16(kPlayer + 24, uint32_t(z1));
+  }
+  void best_times(uint32_t a, uint32_t b, uint32_t c) {
+    put_words(kRecords + 48, {a, 0x11111111, 0x22222222, 3, b, 0x33333333, 0x44444444, 0, c, 0x55, 0x66, 0});
+  }
+  std::vector<uint32_t> messages() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
+    return out;
+  }
+  uint32_t music = 0;
+  std::deque<uint32_t> markers = {kMarker, kMarker + 268, kMarker + 536};
+};
+
+// Crossing gates: in order 3 then 2 at the last; out of order or again 1;
+// a move past the gate's half-width or not across its line 0.
+TEST_F(GateRaceTest, GatesCountOnlyInOrder) {
+  struct {
+    uint32_t next;
+    int32_t x0, z0, x1, z1;
+    uint32_t result, next_after;
+  } cases[] = {
+      {0, 990, 50, 1010, 50, 3, 1},    // across gate 0
+      {0, 990, 128, 1000, 128, 3, 1},  // onto its line, at the edge of its width
+      {0, 990, 129, 1010, 129, 0, 0},  // beside it
+      {0, 900, 50, 990, 50, 0, 0},     // short of it
+      {1, 500, 1990, 500, 2010, 2, 2},   // the last gate
+      {0, 500, 1990, 500, 2010, 1, 0},   // gate 1 while gate 0 is due
+      {2, 990, 50, 1010, 50, 1, 2},    // gate 0 again
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x0 * 10000 + c.z0);
+    poke8(kWork + 12, c.next);
+    player_move(c.x0, c.z0, c.x1, c.z1);
+    EXPECT_EQ(call(kCrossCheck, kWork), c.result);
+    EXPECT_EQ(peek8(kWork + 12), c.next_after);
+  }
+  // An empty gate list never ends by a gate.
+  gate(0, 0, 0, 0, 0);
+  poke8(kWork + 12, 0);
+  player_move(990, 50, 1010, 50);
+  EXPECT_EQ(call(kCrossCheck, kWork), 0u);
+}
+
+// The run's outcomes: out of order 0, time up 1 at the level's limit, the
+// finish 2 or 4 by the rank, plus 1 at level 3 with the course flag clear.
+TEST_F(GateRaceTest, TheRunsOutcomes) {
+  struct {
+    uint32_t next;
+    int32_t x0, z0, x1, z1;
+    uint32_t timer, level, best;
+    bool flag;
+    uint32_t phase, outcome;
+  } cases[] = {
+      {0, 500, 1990, 500, 2010, 10, 0, 0, false, 2, 0},
+      {0, 0, 0, 0, 0, 599, 0, 0, false, 2, 1},
+      {0, 0, 0, 0, 0, 598, 0, 0, false, 1, 7},
+      {0, 0, 0, 0, 0, 298, 3, 0, false, 1, 7},
+      {0, 0, 0, 0, 0, 299, 3, 0, false, 2, 1},
+      {1, 500, 1990, 500, 2010, 99, 1, 50, false, 2, 2},
+      {1, 500, 1990, 500, 2010, 99, 1, 200, false, 2, 4},
+      {1, 500, 1990, 500, 2010, 99, 3, 200, false, 2, 5},
+      {1, 500, 1990, 500, 2010, 99, 3, 50, true, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timer * 10 + c.level);
+    poke8(kWork + 9, 1);
+    poke8(kWork + 10, 7);
+    poke8(kWork + 12, c.next);
+    poke8(kWork + 13, 0);
+    poke32(kWork + 72, c.timer);
+    best_times(c.best, c.best + 1, c.best + 2);
+    poke32(kRecords + 48 + 12, c.level);
+    set_flag(514, c.flag);
+    player_move(c.x0, c.z0, c.x1, c.z1);
+    call(kRun, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.phase);
+    EXPECT_EQ(peek8(kWork + 10), c.outcome);
+    EXPECT_EQ(peek32(kWork + 72), c.timer + 1);
+  }
+  // The stop count holds the timer.
+  poke8(kWork + 9, 1);
+  poke8(kWork + 13, 7);
+  poke32(kWork + 72, 5);
+  player_move(0, 0, 0, 0);
+  import_calls.clear();
+  call(kRun, kWork);
+  EXPECT_EQ(peek32(kWork + 72), 5u);
+  EXPECT_EQ(peek8(kWork + 13), 6u);
+  EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 361u);
+}
+
+// The ranking: an equal time ranks above and pushes the others down (their
+// four halfwords with them); worse than all three changes nothing.
+TEST_F(GateRaceTest, RankingAmongTheBestTimes) {
+  struct {
+    uint32_t t, rank;
+    std::vector<uint32_t> times;
+  } cases[] = {{100, 0, {100, 100, 200}}, {150, 1, {100, 150, 200}}, {300, 2, {100, 200, 300}},
+               {301, 3, {100, 200, 300}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    best_times(100, 200, 300);
+    poke32(kWork + 72, c.t);
+    EXPECT_EQ(call(kRank, kWork), c.rank);
+    EXPECT_EQ((std::vector<uint32_t>{peek32(kRecords + 48), peek32(kRecords + 64), peek32(kRecords + 80)}),
+              c.times);
+    EXPECT_EQ(peek32(kRecords + 48 + 12), 3u);  // the level stays
+  }
+  best_times(100, 200, 300);
+  poke32(kWork + 72, 50);
+  call(kRank, kWork);
+  EXPECT_EQ(peek32(kRecords + 48 + 4), 0x11111111u);   // the new best keeps the old halfwords
+  EXPECT_EQ(peek32(kRecords + 64 + 4), 0x11111111u);   // moved down with their time
+  EXPECT_EQ(peek32(kRecords + 80 + 4), 0x33333333u);
+}
+
+// The markers: gates by index (turned for narrow gates across x), posts
+// with width 4; a full pool leaves markers out.
+TEST_F(GateRaceTest, MarkersAndAFullPool) {
+  markers = {kMarker, 0, kMarker + 268};
+  call(kMarkersPlace, kWork);
+  EXPECT_EQ(peek8(kMarker + 2), 31u);
+  EXPECT_EQ(peek8(kMarker + 3), 1u);
+  EXPECT_EQ(peek8(kMarker + 14), 224u);
+  EXPECT_EQ(peek8(kMarker + 15), 0u);
+  EXPECT_EQ(peek_s16(kMarker + 20), 1000);
+  EXPECT_EQ(peek_s16(kMarker + 22), -1);
+  EXPECT_EQ(peek16(kMarker + 86), 1024u);
+  EXPECT_EQ(peek8(kMarker + 268 + 3), 4u);  // the post (gate 1 found the pool full)
+  EXPECT_EQ(peek_s16(kMarker + 268 + 20), 16);
+  EXPECT_EQ(peek16(kMarker + 268 + 86), 0u);
+  EXPECT_EQ(calls_of("func_80031518").size(), 3u);
+}
+
+// The offer: the answer picks the course, 0xFF declines into the leave
+// state, which asks for stage 08, room 02 and frees the work once faded.
+TEST_F(GateRaceTest, TheDeclineLeavesForStageEight) {
+  put_words(kRows, {0xFF000128, 0x00000002});  // message 40 (0x28), answers 1, 0, 0xFF, 2
+  poke8(kWork + 8, 1);
+  poke8(kWork + 10, 1);
+  poke8(kMojiMask, 1);
+  call(kAsk, kWork);
+  EXPECT_EQ(peek8(kWork + 15), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke8(kWork + 10, 1);
+  poke8(kMojiMask, 2);
+  call(kAsk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek16(kWork + 9), 0u);
+  put_words(kStates, {0, 0, kLeave});
+  call(kMain, kWork);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{56});
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kRequest + 20), 1u);
+  EXPECT_EQ(peek8(kRequest + 22), 8u);
+  EXPECT_EQ(peek8(kRequest + 23), 2u);
+  EXPECT_EQ(peek_s16(kRequest + 10), -65);
+  EXPECT_EQ(peek16(kRequest + 18), 3072u);
+  EXPECT_EQ(peek8(kRequest + 24), 2u);
+  EXPECT_EQ(peek8(kRequest + 25), 10u);
+  call(kMain, kWork);
+  EXPECT_EQ(calls_of("func_80031A4C").size(), 0u);
+  poke8(kRequest + 20, 2);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kRequest + 20), 3u);
+  EXPECT_EQ(peek8(0x800C1B88), 1u);
+  EXPECT_EQ(calls_of("func_80031A4C")[0].args[0], kWork);
+}
+
+// The reward: the level's amount, or at level 3 ((limit - time & ~3) / 15)^2
+// + base.
+TEST_F(GateRaceTest, TheRewardFormulaAtLevelThree) {
+  struct {
+    uint32_t level, timer, reward;
+  } cases[] = {{0, 5, 10}, {2, 5, 30}, {3, 0, 20 * 20 + 1000}, {3, 3, 20 * 20 + 1000}, {3, 15, 19 * 19 + 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level * 100 + c.timer);
+    poke32(kRecords + 48 + 12, c.level);
+    poke32(kWork + 72, c.timer);
+    import_calls.clear();
+    call(kRewardParam, kWork);
+    EXPECT_EQ(calls_of("func_8005C224")[0].args[0], c.reward);
+  }
+}
+
+// Results: rank 3 skips the place and the closing message; the level rises
+// to 3 at most; the first clear sets the flag twice (outcome 3) or once
+// (outcome 5); all end in the offer again with the next row.
+TEST_F(GateRaceTest, ResultsPlaceLevelAndFlags) {
+  struct {
+    uint32_t routine, rank, level;
+    std::vector<uint32_t> messages;
+    uint32_t level_after;
+    size_t flags_on;
+  } cases[] = {
+      {kFinish, 3, 1, {53}, 2, 0},
+      {kFinish, 1, 3, {53, 2, 4}, 3, 0},
+      {kFinishClear, 0, 3, {54, 2, 4}, 3, 2},
+      {kRecordClear, 0, 3, {77, 2, 4}, 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    poke8(kRankByte, c.rank);
+    poke32(kRecords + 48 + 12, c.level);
+    put_words(kWork + 8, {0x00020201});
+    import_calls.clear();
+    for (int i = 0; i < 6 && peek8(kWork + 9) == 2; ++i) call(c.routine, kWork);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(peek32(kRecords + 48 + 12), c.level_after);
+    EXPECT_EQ(calls_of("Sce_flag_on").size(), c.flags_on);
+    EXPECT_EQ(peek16(kWork + 9), 0u);
+    EXPECT_EQ(peek8(kWork + 11), 0u);
+    EXPECT_EQ(peek8(kWork + 14), 2u);
+  }
+  // The end waits for the music; the outcome table by +10.
+  put_words(kOutcomes, {0, kTimeUp});
+  put_words(kWork + 8, {0x00010201});
+  music = 1;
+  import_calls.clear();
+  for (int i = 0; i < 4; ++i) call(kOutcomeDispatch, kWork);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{52});
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  music = 0;
+  call(kOutcomeDispatch, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+}
+
+// The scene's start frees the 80-byte works of classes 14, 24, 25 and 33.
+TEST_F(GateRaceTest, TheStartReleasesFourClasses) {
+  poke32(0x800989CC, 0x70000000);  // slots 1, 2, 3
+  poke8(kWork + 80 + 2, 24);
+  poke8(kWork + 160 + 2, 15);
+  poke8(kWork + 240 + 2, 33);
+  call(kReleaseClasses, kWork);
+  const auto freed = calls_of("func_80031A4C");
+  ASSERT_EQ(freed.size(), 2u);
+  EXPECT_EQ(freed[0].args[0], kWork + 80);
+  EXPECT_EQ(freed[1].args[0], kWork + 240);
+}
+
+}  // namespace st05_gate_race_test

@@ -1,0 +1,496 @@
+// Stage 05's gunship: set-up, damage, the gun's pitch and shots, the
+// approach sound, banking and sway, the cruising height, the course test,
+// the flight phases and the crash.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_gunship_test {
+
+constexpr uint32_t kMain = 0x80118DE0;
+constexpr uint32_t kInit = 0x80118FF8;
+constexpr uint32_t kFly = 0x80119188;
+constexpr uint32_t kDamage = 0x801193C8;
+constexpr uint32_t kHoldCourse = 0x8011948C;
+constexpr uint32_t kCourseTest = 0x8011953C;
+constexpr uint32_t kGun = 0x80119718;
+constexpr uint32_t kTurnBank = 0x80119A90;
+constexpr uint32_t kHeight = 0x80119BE0;
+constexpr uint32_t kWait = 0x80119E3C;
+constexpr uint32_t kAttackRun = 0x80119EE8;
+constexpr uint32_t kTurn = 0x8011A094;
+constexpr uint32_t kCrash = 0x8011A194;
+
+constexpr uint32_t kStates = 0x801318F4;
+constexpr uint32_t kPhases = 0x80131900;
+constexpr uint32_t kPlaces = 0x80131910;
+constexpr uint32_t kSway = 0x8013192C;
+constexpr uint32_t kWaveTable = 0x800BBCF8;
+constexpr uint32_t kPhaseStub = 0x801E0000;  // the test's phase routines
+
+constexpr uint32_t kWork = 0x8009F108;  // the 960-byte pool's first work
+constexpr uint32_t kExt = kWork + 808;
+constexpr uint32_t kWreck = 0x8009F4C8;
+constexpr uint32_t kFx = 0x800A3B40;
+constexpr uint32_t kClassTableWord = 0x80098844;
+constexpr uint32_t kClassTable = 0x80090000;
+constexpr uint32_t kClassRecord = 0x80090100;
+constexpr uint32_t kClass = 7;
+
+class GunshipTest : public stage_test::StageLibraryTest {
+ protected:
+  GunshipTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 960, 0);
+    fill(kWreck, 960, 0);
+    fill(kFx, 72 * 8, 0);
+    poke8(kWork + 1, 32);
+    poke8(kWork + 2, kClass);
+    poke32(kClassTableWord, kClassTable);
+    poke32(kClassTable + 4 * kClass, kClassRecord);
+    put_words(kClassRecord + 8, {0x00300006});  // 6 x 16 hit points, radius 48
+    for (uint32_t p = 0; p < 4; ++p) poke32(kPhases + 4 * p, kPhaseStub + 16 * p);
+    for (const char* quiet :
+         {"func_800322A8", "func_80032488", "func_80032304", "func_80032538", "func_8003346C",
+          "func_8004B414", "func_800341BC", "func_80036478", "func_8002F9C4", "func_80036470",
+          "func_8002FEA4", "func_80047148", "Sound_call2", "func_80031518"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_80048EA4", [this](const port_test::import_call&) { return uint32_t(ahead); });
+    answer_import("func_8003648C", [this](const port_test::import_call&) { return in_box; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_800310CC", [this](const port_test::import_call&) { return to_player; });
+    answer_import("func_80031418", [this](const port_test::import_call&) { return wreck; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (fx.empty()) return 0u;
+      const uint32_t r = fx.front();
+      fx.pop_front();
+      return r;
+    });
+    // The displacement: the test's, along +x.
+    answer_import("func_80030058", [this](const port_test::import_call& c) {
+      put_words(c.args[0], {uint32_t(ahead_x) << 16, 0, 0});
+      return 0u;
+    });
+    answer_import("func_80030150", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 3; ++i)
+        poke16(c.args[1] + 2 * i, (peek32(c.args[0] + 4 * i) + 0x8000) >> 16);
+      return 0u;
+    });
+    for (uint32_t i = 0; i < 8; ++i) fx.push_back(kFx + 72 * i);
+  }
+  void set_flags(uint32_t f) { poke16(kWork + 808, f); }
+  uint32_t flags() { return peek16(kWork + 808); }
+  void place(int32_t x, int32_t y, int32_t z) {
+    put_svector(kWork + 20, x, y, z);
+    put_vector(kWork + 28, x << 16, y << 16, z << 16);
+  }
+  std::vector<uint32_t> sounds() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
+    return out;
+  }
+  size_t count(const char* name) const { return calls_of(name).size(); }
+
+  uint32_t random = 0, in_box = 0, turn = 0, to_player = 0;
+  uint32_t wreck = kWreck;
+  int32_t ground = 0, ahead = 0, ahead_x = 0;
+  std::deque<uint32_t> fx;
+};
+
+// The set-up: flags, class hit points and radius, the placement record
+// (a signed index), animation 0 to start, state 1.
+TEST_F(GunshipTest, TheSetUpTakesItsPlacementRecord) {
+  put_svector(kPlaces + 8, 100, -900, 300);
+  poke16(kPlaces + 14, 0x400);
+  put_svector(kPlaces - 8, -5, -6, -7);
+  poke16(kPlaces - 2, 0x800);
+  struct {
+    uint32_t index;
+    int32_t x, z, heading;
+  } cases[] = {{1, 100, 300, 0x400}, {0xFF, -5, -7, 0x800}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    poke8(kWork + 12, c.index);
+    call(kInit, kWork, kExt);
+    EXPECT_EQ(peek_s16(kWork + 20), c.x);
+    EXPECT_EQ(peek_s16(kWork + 24), c.z);
+    EXPECT_EQ(peek32(kWork + 36), uint32_t(c.z) << 16);
+    EXPECT_EQ(peek_s16(kWork + 86), c.heading);
+    EXPECT_EQ(flags(), 0x000Au);
+    EXPECT_EQ(peek16(kWork + 110), 96u);
+    EXPECT_EQ(peek16(kWork + 824), 48u);
+    EXPECT_EQ(peek_s16(kWork + 820), -1);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 173), 0xFFu);
+    EXPECT_EQ(peek32(kWork + 120), 0x80131920u);
+  }
+}
+
+// The frame: the state routine with the work and its extension, the posed
+// model with the pitch or the bank on its first part, map contact, the
+// hit volume (mode 0x80 once destroyed) and the hit word cleared.
+TEST_F(GunshipTest, TheFramePosesAndRegistersItsVolume) {
+  poke32(kStates + 4, kPhaseStub);
+  struct {
+    uint32_t flags, anim, prev;
+    int32_t pitch, bank;
+    uint32_t contact;
+    const char* routine;
+    bool posed;
+    uint32_t on_ground, mode;
+  } cases[] = {
+      {0x0000, 0, 0, 0, 24, 0, "func_80032538", true, 1, 0},
+      {0x0000, 3, 0, 64, 24, 0x1000, "func_80032304", true, 0, 0},
+      {0x0000, 1, 1, 0, 24, 0, "func_80032488", false, 1, 0},
+      {0x0200, 3, 2, 0, 24, 0, "func_800322A8", false, 1, 0x80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    poke8(kWork + 8, 1);
+    set_flags(c.flags);
+    poke8(kWork + 172, c.anim);
+    poke8(kWork + 173, 9);
+    address_calls.clear();
+    by_address = [this, c](const port_test::address_call&) {
+      poke8(kWork + 173, c.prev);  // the frame start's copy, as the state left the request
+      return 0u;
+    };
+    poke16(kWork + 84, uint32_t(c.pitch));
+    poke16(kWork + 88, uint32_t(c.bank));
+    poke16(kWork + 22, uint32_t(ground));
+    poke16(kWork + 824, 48);
+    poke32(kWork + 840, 0x08000010);
+    answer_import("func_8004B414", [c](const port_test::import_call&) { return c.contact; });
+    poke32(0x1F800128, 0xFFFFFFFF);
+    import_calls.clear();
+    call(kMain, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(address_calls[0].args[1], kExt);
+    EXPECT_EQ(calls_of(c.routine).size(), 1u);
+    EXPECT_EQ(calls_of("func_8003346C").size(), c.posed ? 1u : 0u);
+    if (c.posed) {
+      EXPECT_EQ(peek_s16(0x1F800128), c.pitch);
+      EXPECT_EQ(peek_s16(0x1F80012C), c.pitch == 0 ? c.bank : 0);
+    }
+    EXPECT_EQ(peek32(kWork + 836), c.on_ground);
+    const auto v = calls_of("func_800341BC");
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].args[0], kWork + 384);
+    EXPECT_EQ(v[0].args[1], 192u);
+    EXPECT_EQ(v[0].args[5], kWork + 840);
+    EXPECT_EQ(v[0].args[6], 0x05880030u);
+    EXPECT_EQ(v[0].args[8], c.mode);
+    EXPECT_EQ(peek32(kWork + 840), 0u);
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  }
+}
+
+// Damage: exactly the remaining hit points destroy it; other kinds only
+// sound; no hit clears the hit flag.
+TEST_F(GunshipTest, DamageDestroysAtZero) {
+  struct {
+    uint32_t hit;
+    int32_t life;
+    uint32_t flags, colour;
+    std::vector<uint32_t> sounds;
+  } cases[] = {
+      {0x08000064, 0, 0x020D, 0x7FFF, {160}},
+      {0x10000063, 1, 0x00EE, 0x7FFF, {160}},
+      {0x20000064, 100, 0x00EE, 0x4210, {163}},
+      {0x18000000, 100, 0x00EA, 0x4210, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hit);
+    set_flags(0x00EA);
+    poke16(kWork + 110, 100);
+    poke16(kWork + 350, 0x4210);
+    poke32(kWork + 840, c.hit);
+    import_calls.clear();
+    call(kDamage, kWork, kExt);
+    EXPECT_EQ(peek_s16(kWork + 110), c.life);
+    EXPECT_EQ(flags(), c.flags);
+    EXPECT_EQ(peek16(kWork + 350), c.colour);
+    EXPECT_EQ(sounds(), c.sounds);
+  }
+}
+
+// The gun: the pitch rises 32 a frame to 512, then pairs of shots on the
+// counter values 0, 4, 8; the hit animation drops the attack and the pitch
+// sinks.
+TEST_F(GunshipTest, ShotsOnCountersZeroFourEight) {
+  set_flags(0x0080);
+  int frames = 0;
+  while (!(flags() & 0x0100) && frames < 40) {
+    call(kGun, kWork, kExt);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 17);
+  EXPECT_EQ(peek16(kWork + 84), 512u);
+  EXPECT_EQ(count("func_80031518"), 0u);
+  for (int i = 0; i < 9; ++i) call(kGun, kWork, kExt);
+  EXPECT_EQ(count("func_80031518"), 6u);  // three pairs
+  poke8(kWork + 172, 1);
+  call(kGun, kWork, kExt);
+  EXPECT_EQ(flags() & 0x0180, 0u);
+  EXPECT_EQ(peek16(kWork + 84), 480u);
+  EXPECT_EQ(peek16(kWork + 816), 0u);
+}
+
+// The approach sound within 768 (0x8FFFF), again only after 1536 (0x240001).
+TEST_F(GunshipTest, TheApproachSoundOncePerApproach) {
+  const uint32_t distances[] = {0x90000, 0x8FFFF, 0x10000, 0x240000, 0x8FFFF, 0x240001, 0x8FFFF};
+  std::vector<size_t> heard;
+  for (uint32_t d : distances) {
+    poke32(kWork + 128, d);
+    call(kGun, kWork, kExt);
+    heard.push_back(count("Sound_call2"));
+  }
+  EXPECT_EQ(heard, (std::vector<size_t>{0, 1, 1, 1, 1, 1, 2}));
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{336, 336}));
+}
+
+// The cruising height: 1216 up over high ground ahead, else 832; climbing
+// at 16 then 24 a frame, the speeds reset once the height is reached.
+TEST_F(GunshipTest, CruisingHeightByTheGroundAhead) {
+  place(0, -832, 0);
+  poke16(kWork + 826, 8);  // as the set-up leaves them
+  poke16(kWork + 828, 8);
+  ahead = -640;
+  std::vector<int32_t> ys;
+  for (int i = 0; i < 18; ++i) {
+    call(kHeight, kWork, kExt);
+    ys.push_back(peek_s16(kWork + 22));
+  }
+  EXPECT_EQ(ys[0], -848);
+  EXPECT_EQ(ys[1], -872);
+  EXPECT_EQ(ys[2], -896);
+  EXPECT_EQ(ys.back(), -1216);
+  EXPECT_EQ(peek16(kWork + 826), 8u);
+  ahead = -639;
+  call(kHeight, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 22), -1200);
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(-1200) << 16);
+  // The probe: 384 ahead, or 48 and 128 to the side while turning.
+  const auto probes = calls_of("func_80030058");
+  EXPECT_EQ(probes.back().args[2], 6144u);
+  set_flags(0x0020);
+  poke16(kWork + 86, 100);
+  call(kHeight, kWork, kExt);
+  EXPECT_EQ(calls_of("func_80030058").back().args[1], 228u);
+  EXPECT_EQ(calls_of("func_80030058").back().args[2], 768u);
+}
+
+// The course test by region and heading quadrant.
+TEST_F(GunshipTest, TheCourseTestByQuadrant) {
+  struct {
+    int32_t x, z;
+    uint32_t quadrant, off;
+  } cases[] = {
+      {0, 4095, 0, 1},    {0, 4096, 0, 0},    {-2121, 5000, 0, 1}, {0, 8373, 1, 1},
+      {0, 4095, 1, 1},    {0, 8372, 2, 0},    {0, 8373, 2, 1},     {-2121, 5000, 3, 0},
+      {0, 4000, 3, 1},    {6657, 5000, 0, 1}, {6657, 5000, 1, 0},  {600, 8373, 1, 1},
+      {6657, 100, 0, 1},  {600, -513, 0, 1},  {6657, 100, 1, 0},   {600, -513, 1, 1},
+      {600, -513, 2, 0},  {6657, 100, 2, 1},  {6656, -512, 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x * 100000 + c.z * 10 + int32_t(c.quadrant));
+    EXPECT_EQ(call(kCourseTest, uint32_t(c.x), uint32_t(c.z), c.quadrant), c.off);
+  }
+  // The quadrant of the heading: 3584..4095 and 0..511 are quadrant 0.
+  set_flags(0x0008);
+  place(0, -800, 4000);
+  for (int32_t heading : {3584, 511}) {
+    poke16(kWork + 86, uint32_t(heading));
+    set_flags(0x0008);
+    call(kHoldCourse, kWork, kExt);
+    EXPECT_EQ(flags(), 0u) << heading;
+  }
+  poke16(kWork + 86, 512);  // quadrant 1: z 4000 outside 4096..8372 too
+  set_flags(0x0018);
+  poke16(kWork + 814, 1);
+  call(kHoldCourse, kWork, kExt);
+  EXPECT_EQ(flags(), 0x0018u);  // the hold counts first
+  call(kHoldCourse, kWork, kExt);
+  EXPECT_EQ(flags(), 0u);
+}
+
+// Banking: into a turn by 8 a frame; straight ahead back to 0, then a sway
+// from the table at (random >> 4) & 3.
+TEST_F(GunshipTest, BankingAndTheIdleSway) {
+  for (uint32_t i = 0; i < 36; ++i) poke16(kSway + 2 * i, 100 + i);
+  set_flags(0x0040);
+  for (int i = 0; i < 20; ++i) call(kTurnBank, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 88), -128);
+  EXPECT_EQ(peek16(kWork + 86), 640u);
+  set_flags(0);
+  poke16(kWork + 88, 16);
+  poke16(kWork + 810, 0x0030);
+  call(kTurnBank, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 88), 8);
+  EXPECT_EQ(peek_s16(kWork + 820), -1);
+  call(kTurnBank, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 88), 0);
+  EXPECT_EQ(peek_s16(kWork + 820), 3);
+  call(kTurnBank, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 88), 103);
+  EXPECT_EQ(peek_s16(kWork + 820), 4);
+}
+
+// Phase 0: bobbing on the wave table; flag 1552 puts it at exactly -1024.
+TEST_F(GunshipTest, HoveringUntilFlag1552) {
+  poke16(kWaveTable + 2 * 5, 4096);
+  poke16(kWork + 812, 5);
+  set_flag(1552, false);
+  call(kWait, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 22), -1000);
+  EXPECT_EQ(flags(), 0u);
+  set_flag(1552, true);
+  call(kWait, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 22), -1024);
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(-1024) << 16);
+  EXPECT_EQ(flags(), 1u);
+  EXPECT_EQ(peek16(kWork + 812), 0u);
+}
+
+// Phase changes: 0 -> 1 -> 2 -> 1, destroyed to 3, 3 ends in state 2.
+TEST_F(GunshipTest, PhasesFollowInOrder) {
+  struct {
+    uint32_t phase, flags;
+    uint32_t next, state;
+  } cases[] = {{0, 0x0001, 1, 1}, {1, 0x0001, 2, 1}, {2, 0x0001, 1, 1}, {1, 0x0201, 3, 1},
+               {3, 0x0201, 0, 2}, {1, 0x0000, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phase * 0x10000 + c.flags);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, c.phase);
+    poke16(kWork + 10, 0x0102);
+    set_flags(c.flags);
+    address_calls.clear();
+    call(kFly, kWork, kExt);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kPhaseStub + 16 * c.phase});
+    EXPECT_EQ(peek8(kWork + 9), c.next);
+    EXPECT_EQ(peek8(kWork + 8), c.state);
+    EXPECT_EQ(flags() & 1, 0u);
+  }
+}
+
+// The attack run: a player in the box keeps the attack wanted and the
+// timer still; the timer out turns toward the player (0 counts as right);
+// leaving the course turns left when reared up.
+TEST_F(GunshipTest, TheAttackRunEndsInATurn) {
+  poke8(kWork + 10, 0);
+  poke16(kWork + 810, 45);
+  set_flags(0x0008);
+  in_box = 1;
+  call(kAttackRun, kWork, kExt);
+  EXPECT_EQ(peek16(kWork + 812), 95u);
+  EXPECT_EQ(flags(), 0x0088u);
+  set_flags(0x0008);
+  in_box = 0;
+  poke16(kWork + 812, 0);
+  call(kAttackRun, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 812), -1);
+  turn = 0;
+  call(kAttackRun, kWork, kExt);
+  EXPECT_EQ(flags(), 0x0029u);
+  set_flags(0x0008);
+  turn = 5;
+  call(kAttackRun, kWork, kExt);
+  EXPECT_EQ(flags(), 0x0049u);
+  struct {
+    uint32_t flags, after;
+  } off_course[] = {{0x0180, 0x0141}, {0x0080, 0x0021}};
+  for (const auto& c : off_course) {
+    set_flags(c.flags);
+    call(kAttackRun, kWork, kExt);
+    EXPECT_EQ(flags(), c.after);
+  }
+}
+
+// The crash off the course for 120 frames explodes in the air.
+TEST_F(GunshipTest, TheCrashOffCourseExplodesAfterItsTimer) {
+  place(10000, -1000, -1000);  // every probe lies east and north of the course
+  poke8(kWork + 10, 0);
+  call(kCrash, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{161});
+  EXPECT_EQ(peek16(kFx + 2), 0x4180u);
+  EXPECT_EQ(peek16(kFx + 72 + 2), 0x030Bu);  // smoke
+  int frames = 0;
+  while (peek8(kWork + 10) == 1 && frames < 200) {
+    call(kCrash, kWork, kExt);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 121);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+}
+
+// The dive ends above -192 or on the ground.
+TEST_F(GunshipTest, TheDiveEndsNearTheGround) {
+  struct {
+    int32_t y;
+    uint32_t contact;
+    int32_t on_ground;
+    uint32_t step;
+  } cases[] = {{-200, 0, 0, 3}, {-199, 0, 0, 4}, {-1000, 0x1000, 0, 4}, {-1000, 0, 1, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    poke8(kWork + 10, 3);
+    place(0, c.y, 0);
+    poke16(kWork + 830, 8);
+    poke16(kWork + 818, 70);
+    poke32(kWork + 832, c.contact);
+    poke32(kWork + 836, uint32_t(c.on_ground));
+    call(kCrash, kWork, kExt);
+    EXPECT_EQ(peek8(kWork + 10), c.step);
+    EXPECT_EQ(peek_s16(kWork + 22), c.y + 8);
+  }
+}
+
+// The explosion: blasts on d = 0, 4, 8, the wreck on d = 4 (no longer
+// drawn), then the end; a blast without a free work still sounds, at the
+// gunship.
+TEST_F(GunshipTest, TheWreckOnTheFifthExplosionFrame) {
+  poke8(kWork + 10, 4);
+  poke16(kWork + 812, 0);
+  poke8(kWork, 3);
+  place(500, -100, 700);
+  poke16(kWork + 86, 0x321);
+  poke16(kWork + 830, 16);
+  fx = {kFx, 0};
+  for (int d = 0; d < 10; ++d) {
+    call(kCrash, kWork, kExt);
+    if (d == 3) EXPECT_EQ(peek8(kWork) & 2, 2u);
+    if (d == 4) EXPECT_EQ(peek8(kWork) & 2, 0u);
+  }
+  EXPECT_EQ(peek8(kWork + 10), 5u);
+  EXPECT_EQ(count("func_80031418"), 1u);
+  EXPECT_EQ(peek16(kWreck + 2), 0x0100u);
+  EXPECT_EQ(peek8(kWreck + 4), 1u);
+  EXPECT_EQ(peek8(kWreck), 1u);
+  EXPECT_EQ(peek_s16(kWreck + 20), 500);
+  EXPECT_EQ(peek_s16(kWreck + 22), -100 + 5 * 16);
+  EXPECT_EQ(peek16(kWreck + 86), 0x321u);
+  const auto moves = calls_of("func_8002FEA4");
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back().args[0], kWreck);
+  EXPECT_EQ(moves.back().args[1], uint32_t(-768));
+  EXPECT_EQ(moves.back().args[2], uint32_t(-1024));
+  EXPECT_EQ(peek16(kFx + 2), 0x4280u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{161, 161, 161}));
+  const auto s = calls_of("Sound_call2");
+  EXPECT_EQ(s[0].args[1], kFx + 56);
+  EXPECT_EQ(s[1].args[1], kWork + 20);
+  call(kCrash, kWork, kExt);
+  EXPECT_EQ(flags() & 1, 1u);
+}
+
+}  // namespace st05_gunship_test

@@ -1,0 +1,358 @@
+// Stage 05's hopping actor: its set-up and first choice, the idle actions,
+// the hop, the talk and the talk that starts its scene, the walk off, and
+// the scene's steps.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_hopper_test {
+
+constexpr uint32_t kMain = 0x801178EC;
+constexpr uint32_t kInit = 0x801179D4;
+constexpr uint32_t kIdle = 0x80117AD8;
+constexpr uint32_t kHop = 0x80117CFC;
+constexpr uint32_t kTalk = 0x80117DFC;
+constexpr uint32_t kJingle = 0x80117FC4;
+constexpr uint32_t kOpen = 0x80118090;
+constexpr uint32_t kPushBack = 0x8011822C;
+constexpr uint32_t kMessage = 0x801183FC;
+constexpr uint32_t kPerform = 0x80118460;
+constexpr uint32_t kSceneFlag = 0x80118640;
+constexpr uint32_t kClose = 0x80118684;
+constexpr uint32_t kScene = 0x801186FC;
+constexpr uint32_t kPlace = 0x80118748;
+constexpr uint32_t kWalkOff = 0x801187DC;
+
+constexpr uint32_t kStates = 0x80131868;
+constexpr uint32_t kActions = 0x80131890;
+constexpr uint32_t kHopperPtr = 0x8013808C;
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kActionFlags = 0x800B526D;
+constexpr uint32_t kPlayerMode = 0x800B55F8;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kEventState = 0x800C4C48;
+
+class HopperTest : public stage_test::StageLibraryTest {
+ protected:
+  HopperTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 960, 0);
+    put_words(kStates, {kInit, kIdle, kHop, kTalk, kScene});
+    // Actions 0-4: animations 10..14, durations 5, 6, 12, 7, 13.
+    put_words(kActions, {10, 5, 11, 6, 12, 12, 13, 7, 14, 13});
+    for (const char* quiet :
+         {"func_800322A8", "func_80032488", "func_8002F9C4", "func_8002C8CC", "func_80051B68",
+          "Sound_call2", "Sound_call", "MojiTaskExec2", "func_80039FAC", "func_80039E18",
+          "func_8001D854", "Sce_flag_on", "func_80031BEC"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rand", [this](const port_test::import_call&) {
+      const uint32_t r = randoms.empty() ? 0 : randoms.front();
+      if (!randoms.empty()) randoms.pop_front();
+      return r;
+    });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-40); });
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera_moving; });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return holdable; });
+    answer_import("func_80031198", [this](const port_test::import_call& c) {
+      return c.args[0] == kWork + 20 ? to_player : to_actor;
+    });
+    answer_import("SquareRoot0", [this](const port_test::import_call&) { return distance; });
+    answer_import("rsin", [](const port_test::import_call&) { return 4096u; });
+    answer_import("rcos", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80030150", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 3; ++i)
+        poke16(c.args[1] + 2 * i, (peek32(c.args[0] + 4 * i) + 0x8000) >> 16);
+      return 0u;
+    });
+    set_flag(1600, false);
+    set_flag(1601, false);
+  }
+  std::vector<uint32_t> sounds() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
+    return out;
+  }
+  std::vector<uint32_t> started() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
+  size_t count_of(const char* name) const { return calls_of(name).size(); }
+  void state(uint32_t s, uint32_t step) {
+    poke8(kWork + 8, s);
+    poke8(kWork + 9, step);
+  }
+
+  std::deque<uint32_t> randoms;
+  uint32_t camera_moving = 0, holdable = 1, to_player = 0, to_actor = 0, distance = 500;
+};
+
+// The set-up leaves action 0 about to end: the first idle tick chooses.
+TEST_F(HopperTest, TheFirstIdleTickChooses) {
+  struct {
+    std::deque<uint32_t> randoms;
+    uint32_t state, action;
+    std::vector<uint32_t> started, sounds;
+  } cases[] = {
+      {{4}, 1, 1, {10, 11}, {}},           // rand & 3 = 0: action 1
+      {{1, 8}, 2, 4, {10, 14}, {}},        // then rand & 3 = 0: the hop
+      {{1, 1}, 1, 0, {10}, {367}},         // else rest again with sound 367
+  };
+  for (const auto& c : cases) {
+    fill(kWork, 960, 0);
+    randoms = c.randoms;
+    import_calls.clear();
+    call(kMain, kWork);
+    EXPECT_EQ(peek32(kHopperPtr), kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 14), 5u);
+    EXPECT_EQ(peek_s16(kWork + 22), -40);
+    EXPECT_EQ(peek16(kWork + 86), 1024u);
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.state);
+    EXPECT_EQ(peek8(kWork + 13), c.action);
+    EXPECT_EQ(peek8(kWork + 14), 0u);
+    EXPECT_EQ(started(), c.started);
+    EXPECT_EQ(sounds(), c.sounds);
+    EXPECT_EQ(count_of("func_80032488"), 0u);
+  }
+}
+
+// A talk on the tick that chose the hop wins: talk (3), or the scene (4)
+// with flag 1600; action 0 restarts, the player is held for the talk.
+TEST_F(HopperTest, TheTalkBeatsTheHop) {
+  struct {
+    bool scene_flag;
+    uint32_t state, player_flags;
+  } cases[] = {{false, 3, 0x01}, {true, 4, 0x03}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene_flag);
+    set_flag(1600, c.scene_flag);
+    state(1, 7);
+    poke8(kWork + 11, 9);
+    poke8(kWork + 13, 0);
+    poke8(kWork + 14, 5);
+    poke8(kPlayer, 0x03);
+    poke8(kActionFlags, 0);
+    poke32(kTalkTarget, kWork);
+    randoms = {1, 0};
+    import_calls.clear();
+    call(kIdle, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.state);
+    EXPECT_EQ(peek8(kWork + 9), 0u);
+    EXPECT_EQ(peek8(kWork + 13), 0u);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_EQ(peek8(kPlayer), c.player_flags);
+    EXPECT_EQ(peek8(kActionFlags), 0x20u);
+    EXPECT_EQ(started(), (std::vector<uint32_t>{14, 10}));
+    if (c.scene_flag) EXPECT_EQ(peek8(kWork + 11), 0u);
+  }
+}
+
+// Action 2 repeats on an odd random, its sound 369 at tick 8 each time.
+TEST_F(HopperTest, ARepeatedActionTwoSoundsAgain) {
+  state(1, 0);
+  poke8(kWork + 13, 2);
+  randoms = {1, 0};
+  for (int tick = 0; tick < 13 + 13; ++tick) call(kIdle, kWork);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{369, 369}));
+  EXPECT_EQ(started(), (std::vector<uint32_t>{12, 13}));
+  EXPECT_EQ(peek8(kWork + 13), 3u);
+}
+
+// The hop: 64 up at tick 7, on the ground at tick 11, idle again at the
+// end of action 4 (13 ticks).
+TEST_F(HopperTest, TheHopPeaksAtTickSeven) {
+  state(2, 0);
+  poke8(kWork + 13, 4);
+  poke16(kWork + 22, uint32_t(-40));
+  std::vector<int32_t> ys;
+  for (int tick = 0; tick < 13; ++tick) {
+    call(kHop, kWork);
+    ys.push_back(peek_s16(kWork + 22));
+  }
+  EXPECT_EQ(ys, (std::vector<int32_t>{-40, -40, -40, -68, -88, -100, -104, -100, -88, -68, -40, -40, -40}));
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(kWork + 13), 0u);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{369});
+}
+
+// The talk: message 11 only once the camera has arrived, the camera back
+// only once window 0 has closed, then idle about to choose.
+TEST_F(HopperTest, TheTalkWaitsForCameraAndWindow) {
+  state(3, 0);
+  poke8(kPlayer, 0x03);
+  poke8(kActionFlags, 0x20);
+  put_svector(kWork + 384, 10, -100, 30);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek16(kEventState), 0xFF01u);
+  EXPECT_EQ(peek8(kPlayer), 0x01u);
+  ASSERT_EQ(calls_of("func_80039FAC").size(), 1u);
+  EXPECT_EQ(calls_of("func_80039FAC")[0].args[1], 256u);
+  camera_moving = 1;
+  call(kTalk, kWork);
+  EXPECT_EQ(calls_of("MojiTaskExec2").size(), 0u);
+  camera_moving = 0;
+  call(kTalk, kWork);
+  ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 11u);
+  poke32(kMojiMask, 0x08000000);
+  call(kTalk, kWork);
+  EXPECT_EQ(calls_of("func_80039E18").size(), 0u);
+  poke32(kMojiMask, 0);
+  call(kTalk, kWork);
+  EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 14), 5u);
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  EXPECT_EQ(peek8(kActionFlags), 0u);
+  EXPECT_EQ(peek16(kEventState), 0u);
+}
+
+// The fixed point, then the walk off: 16 ticks from heading 2048 to 0,
+// then about 7 units a tick along -z.
+TEST_F(HopperTest, TheWalkOffTurnsSixteenTicks) {
+  state(5, 0);
+  call(kPlace, kWork);
+  EXPECT_EQ(peek_s16(kWork + 20), 1936);
+  EXPECT_EQ(peek_s16(kWork + 24), 4191);
+  EXPECT_EQ(peek16(kWork + 86), 2048u);
+  state(6, 0);
+  call(kWalkOff, kWork);
+  int ticks = 0;
+  while (peek8(kWork + 9) == 1 && ticks < 40) {
+    call(kWalkOff, kWork);
+    ++ticks;
+  }
+  EXPECT_EQ(ticks, 16);
+  EXPECT_EQ(peek16(kWork + 86), 0u);
+  const int32_t z = peek_s32(kWork + 36);
+  call(kWalkOff, kWork);
+  EXPECT_EQ(peek_s32(kWork + 36), z - 1817 * 256);
+}
+
+using HopperSceneTest = HopperTest;
+
+// The scene opens with the push only when the player stands within 128;
+// the push back runs until the camera has arrived and the player is 128
+// away.
+TEST_F(HopperSceneTest, ThePushBackEndsBeyondOneTwentyEight) {
+  state(4, 0);
+  put_words(0x80138098, {0x11});
+  poke32(0x801380AC, 0x22);
+  distance = 200;
+  call(kOpen, kWork);
+  EXPECT_EQ(peek32(kWork + 840), 0u);
+  EXPECT_EQ(peek32(0x80138098), 0x11u);  // kept
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  distance = 100;
+  poke8(kWork + 9, 0);
+  call(kOpen, kWork);
+  EXPECT_EQ(peek32(kWork + 840), 1u);
+  EXPECT_EQ(peek_s32(0x80138098), -672);  // rsin 4096 x -168 >> 10
+  EXPECT_EQ(peek_s32(0x801380AC), 0);
+  put_vector(kPlayer + 1064, 0x10000, 0, 0);
+  call(kPushBack, kWork);
+  EXPECT_EQ(peek_s32(kPlayer + 1064), 0x10000 - 672 * 256);
+  EXPECT_EQ(peek8(kPlayerMode), 13u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  distance = 128;
+  camera_moving = 1;
+  call(kPushBack, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  camera_moving = 0;
+  to_actor = 100;
+  call(kPushBack, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek8(kPlayerMode), 130u);
+  EXPECT_EQ(peek_s16(kWork + 86), 100 - 2048);
+}
+
+// During the camera's move the actor turns by its fixed step only while
+// 131 or more from the player's heading; else it faces the player.
+TEST_F(HopperSceneTest, TheTurnStepOnlyFromOneThirtyOne) {
+  struct {
+    int32_t heading, to_player;
+    int32_t after;
+  } cases[] = {{1000, 1131, 1050}, {1000, 1130, 1130}, {1131, 1000, 1181}, {100, 4000, 150}};
+  camera_moving = 1;
+  distance = 500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heading);
+    state(4, 1);
+    poke16(kWork + 180, 50);
+    poke16(kWork + 86, uint32_t(c.heading));
+    to_player = uint32_t(c.to_player);
+    call(kPushBack, kWork);
+    EXPECT_EQ(peek_s16(kWork + 86), c.after);
+  }
+}
+
+// Message 4 on the step's 8th tick; the performance after 170 ticks: the
+// hop, actions 2, 2 and 3, rest.
+TEST_F(HopperSceneTest, MessageAtTickEightPerformanceAtOneSeventyOne) {
+  state(4, 2);
+  for (int tick = 1; tick <= 8; ++tick) {
+    call(kMessage, kWork);
+    EXPECT_EQ(calls_of("MojiTaskExec2").size(), tick == 8 ? 1u : 0u) << tick;
+  }
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 4u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  poke16(kWork + 22, uint32_t(-40));
+  for (int tick = 0; tick < 170; ++tick) call(kPerform, kWork);
+  EXPECT_EQ(peek8(kWork + 14), 0u);
+  call(kPerform, kWork);
+  EXPECT_EQ(peek8(kWork + 14), 1u);
+  for (int tick = 0; tick < 6; ++tick) call(kPerform, kWork);
+  EXPECT_EQ(peek_s16(kWork + 22), -104);  // the hop's peak at its tick 7
+  for (int tick = 0; tick < 12 + 12 + 12 + 6; ++tick) call(kPerform, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(peek8(kWork + 12), 4u);
+  EXPECT_EQ(peek8(kPlayerMode), 131u);
+  EXPECT_EQ(started(), (std::vector<uint32_t>{12, 12, 13, 10}));
+}
+
+// The jingle waits for the hold and the fade; flag 1601 only after window
+// 0 has closed; the close returns to idle.
+TEST_F(HopperSceneTest, FlagSixteenOhOneAfterTheWindowCloses) {
+  state(4, 4);
+  holdable = 0;
+  call(kJingle, kWork);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+  holdable = 1;
+  call(kJingle, kWork);
+  EXPECT_EQ(peek8(kWork + 11), 1u);
+  EXPECT_EQ(peek8(0x800B51B8), 3u);
+  EXPECT_EQ(peek16(0x800AD146), 100u);
+  poke8(0x80098788, 1);
+  call(kJingle, kWork);
+  EXPECT_EQ(calls_of("Sound_call").size(), 0u);
+  poke8(0x80098788, 0);
+  call(kJingle, kWork);
+  ASSERT_EQ(calls_of("Sound_call").size(), 1u);
+  EXPECT_EQ(calls_of("Sound_call")[0].args[0], 11u);
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+  poke32(kMojiMask, 0x08000000);
+  for (int i = 0; i < 3; ++i) call(kSceneFlag, kWork);
+  EXPECT_EQ(calls_of("Sce_flag_on").size(), 0u);
+  poke32(kMojiMask, 0);
+  call(kSceneFlag, kWork);
+  ASSERT_EQ(calls_of("Sce_flag_on").size(), 1u);
+  EXPECT_EQ(calls_of("Sce_flag_on")[0].args[0], 1601u);
+  poke8(kWork + 13, 3);
+  poke8(kActionFlags, 0x21);
+  call(kClose, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 14), 7u);
+  EXPECT_EQ(peek8(kActionFlags), 0x01u);
+}
+
+}  // namespace st05_hopper_test

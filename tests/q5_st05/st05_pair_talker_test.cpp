@@ -1,0 +1,275 @@
+// Stage 05's paired townsperson: its set-up and watched work, the idle
+// steps and the reaction, the face cells, the two-part conversation, the
+// scripted sequence, the walk away and the pose.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_pair_talker_test {
+
+constexpr uint32_t kMain = 0x8011DDF8;
+constexpr uint32_t kInit = 0x8011DE74;
+constexpr uint32_t kIdle = 0x8011DFD4;
+constexpr uint32_t kSequence = 0x8011E334;
+constexpr uint32_t kWalkOff = 0x8011E490;
+constexpr uint32_t kPose = 0x8011E704;
+
+constexpr uint32_t kStates = 0x80131A5C;
+constexpr uint32_t kSteps = 0x80131A70;
+constexpr uint32_t kFacePairs = 0x80131B00;
+constexpr uint32_t kFace = 0x8013807C;
+constexpr uint32_t kTalkerPtr = 0x80138088;
+constexpr uint32_t kHopperPtr = 0x8013808C;
+constexpr uint32_t kWork = 0x800C3580;  // the 1444-byte pool's first work
+constexpr uint32_t kPool960 = 0x8009F108;
+constexpr uint32_t kHopper = 0x800C3B24;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kMojiMask = 0x80098A58;
+
+class PairTalkerTest : public stage_test::StageLibraryTest {
+ protected:
+  PairTalkerTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 1444, 0);
+    fill(kPool960, 960 * 16, 0);
+    put_words(kStates, {kInit, kIdle, kSequence, kWalkOff, kPose});
+    // Steps 0-17: animation 20 + s (step 5 and 12: none), duration 3 + s.
+    for (uint32_t s = 0; s < 18; ++s) {
+      const bool none = s == 5 || s == 12;
+      put_words(kSteps + 8 * s, {none ? 0xFFFFFFFFu : 20 + s, 3 + s});
+    }
+    put_words(kFacePairs, {0x08070201});  // pair 0: eye 1, mouth 2; pair 1: eye 7, mouth 8
+    for (const char* quiet :
+         {"func_800322A8", "func_80032488", "func_8002F9C4", "func_8002C8CC", "func_80039FAC",
+          "func_80039E18", "MojiTaskExec2", "Sound_call2", "func_8002FEA4", "func_8002D320",
+          "rand"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-8); });
+    answer_import("func_8002D404", [](const port_test::import_call& c) { return 0x100 + c.args[0]; });
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera_moving; });
+    answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+  }
+  void watched_candidate(uint32_t slot, uint32_t flags, uint32_t cls, uint32_t state) {
+    const uint32_t a = kPool960 + 960 * slot;
+    poke8(a, flags);
+    poke8(a + 2, cls);
+    poke8(a + 8, state);
+  }
+  std::vector<uint32_t> started() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
+  void step(int32_t s, int32_t t) {
+    poke8(kWork + 13, uint32_t(s));
+    poke8(kWork + 14, uint32_t(t));
+  }
+  uint32_t camera_moving = 0;
+};
+
+// The set-up watches the last live class-42 work (the higher slot), or
+// none; the first idle frame ends step 0.
+TEST_F(PairTalkerTest, TheHigherSlotIsWatched) {
+  watched_candidate(2, 1, 42, 0);
+  watched_candidate(5, 1, 42, 0);
+  watched_candidate(9, 0, 42, 0);   // not alive
+  watched_candidate(11, 1, 41, 0);  // another class
+  poke8(kWork + 12, uint32_t(-3));
+  call(kMain, kWork);
+  EXPECT_EQ(peek32(kWork + 1312), kPool960 + 960 * 5);
+  EXPECT_EQ(peek32(kTalkerPtr), kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek_s16(kWork + 86), -48);
+  EXPECT_EQ(peek8(kWork + 14), 3u);
+  EXPECT_EQ(peek32(kWork + 16), 0x80131B04u);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 1u);
+  EXPECT_EQ(started(), (std::vector<uint32_t>{20, 21}));
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);  // the shadow is off
+}
+
+// No class-42 work at the set-up: the watched word is 0 and the idle
+// never reacts.
+TEST_F(PairTalkerTest, NoWatchedWorkNeverReacts) {
+  poke32(kWork + 1312, kPool960 + 960 * 3);  // what the work's memory held
+  watched_candidate(3, 1, 7, 2);
+  call(kInit, kWork);
+  EXPECT_EQ(peek32(kWork + 1312), 0u);
+  poke16(kFace, 0);
+  step(1, 0);
+  call(kIdle, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 1u);
+  EXPECT_EQ(peek16(kFace), 0u);
+}
+
+// The reaction to the watched work in state 2: only while the face pair is
+// not 1 and only on frames that end no step.
+TEST_F(PairTalkerTest, TheReactionOnlyWithFacePairNotOne) {
+  poke32(kWork + 1312, kPool960);
+  watched_candidate(0, 1, 42, 2);
+  struct {
+    uint32_t face;
+    int32_t timer;  // step 1 lasts 4
+    int32_t step_after;
+    uint32_t face_after;
+  } cases[] = {{0, 0, 3, 1}, {1, 0, 1, 1}, {0, 4, 2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face * 10 + uint32_t(c.timer));
+    poke16(kFace, c.face);
+    step(1, c.timer);
+    call(kIdle, kWork);
+    EXPECT_EQ(peek8(kWork + 13), uint32_t(c.step_after));
+    EXPECT_EQ(peek16(kFace), c.face_after);
+  }
+}
+
+// The idle's step table, the face pair set at steps 4 and 8, a step
+// without animation holding, and a duration above 127 never reached.
+TEST_F(PairTalkerTest, IdleStepsAndHolds) {
+  struct {
+    int32_t step, next;
+    uint32_t face;
+    std::vector<uint32_t> started;
+  } cases[] = {{2, 9, 5, {}},      {4, 5, 0, {0xFFFFFFFF}}, {6, 0, 5, {20}}, {8, 3, 1, {23}},
+               {9, 0, 5, {20}},    {10, 10, 5, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    poke16(kFace, 5);
+    step(c.step, 3 + c.step);
+    import_calls.clear();
+    call(kIdle, kWork);
+    EXPECT_EQ(peek8(kWork + 13), uint32_t(c.next));
+    EXPECT_EQ(peek8(kWork + 14), 0u);
+    EXPECT_EQ(peek16(kFace), c.face);
+    EXPECT_EQ(started(), c.started);
+  }
+  // Step 5 has no animation: it holds.
+  step(5, 0);
+  import_calls.clear();
+  call(kIdle, kWork);
+  EXPECT_EQ(calls_of("func_80032488").size(), 0u);
+  step(6, 0);
+  call(kIdle, kWork);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  // A duration above 127: the signed timer wraps past it.
+  put_words(kSteps + 8, {21, 200});
+  step(1, 0);
+  for (int i = 0; i < 300; ++i) call(kIdle, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 1u);
+}
+
+// The face cells every frame: parts 15/16 at the eye cell, 17/18 at the
+// mouth cell of the current pair.
+TEST_F(PairTalkerTest, FaceCellsEveryFrame) {
+  poke32(kWork + 136, 0x80123450);
+  poke16(kFace, 1);
+  step(1, 0);
+  call(kIdle, kWork);
+  call(kIdle, kWork);
+  const auto cells = calls_of("func_8002D320");
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(cells[0].args[0], 0x80123450u);
+  EXPECT_EQ(cells[0].args[1], 0x0010000Fu);
+  EXPECT_EQ(cells[0].args[2], 0x107u);
+  EXPECT_EQ(cells[1].args[1], 0x00120011u);
+  EXPECT_EQ(cells[1].args[2], 0x108u);
+  const auto grid = calls_of("func_8002D404");
+  EXPECT_EQ(std::vector<uint32_t>(grid[0].args.w, grid[0].args.w + 4),
+            (std::vector<uint32_t>{7, 51, 55, 5}));
+}
+
+// The conversation: message 1 after the camera, the partner's message 11,
+// then the camera back and the player free.
+TEST_F(PairTalkerTest, TheConversationWithThePartner) {
+  poke32(kHopperPtr, kHopper);
+  put_svector(kHopper + 384, 5, -60, 7);
+  poke32(kTalkTarget, kWork);
+  poke8(0x800B51B0, 3);
+  step(1, 0);
+  call(kIdle, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_EQ(peek8(0x800B526D) & 0x20, 0x20u);
+  EXPECT_EQ(peek8(0x800B51B0), 1u);
+  EXPECT_EQ(calls_of("func_80039FAC")[0].args[2], 3072u);
+  camera_moving = 1;
+  call(kIdle, kWork);
+  EXPECT_EQ(calls_of("MojiTaskExec2").size(), 0u);
+  camera_moving = 0;
+  call(kIdle, kWork);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 1u);
+  poke32(kMojiMask, 0x08000000);
+  call(kIdle, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke32(kMojiMask, 0);
+  std::vector<uint32_t> point;
+  answer_import("func_80039FAC", [this, &point](const port_test::import_call& c) {
+    point = {peek32(c.args[0]), peek32(c.args[0] + 4), peek32(c.args[0] + 8), c.args[2], c.args[3]};
+    return 0u;
+  });
+  call(kIdle, kWork);
+  EXPECT_EQ(point, (std::vector<uint32_t>{5, uint32_t(-60), 7, 1024, 256}));
+  call(kIdle, kWork);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[1].args[1], 11u);
+  call(kIdle, kWork);
+  call(kIdle, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(0x800B51B0), 3u);
+  EXPECT_EQ(peek8(0x800B526D) & 0x20, 0u);
+}
+
+// The sequence: steps 9 to 17, the shadow on when 15 ends, a step without
+// animation re-set at its pose record.
+TEST_F(PairTalkerTest, TheSequenceSwitchesTheShadowOn) {
+  poke8(kWork + 8, 2);
+  poke8(kWork, 2);
+  poke8(kWork + 172, 99);  // re-set while step 12 (no animation) runs
+  step(9, 0);
+  int frames = 0;
+  while (peek8(kWork + 13) != 17 && frames < 200) {
+    call(kMain, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 13 + 14 + 15 + 16 + 17 + 18 + 19 + 20);
+  EXPECT_EQ(peek32(kWork + 1316), 1u);
+  std::vector<uint32_t> changes;
+  for (uint32_t a : started())
+    if (a != 99) changes.push_back(a);
+  EXPECT_EQ(changes, (std::vector<uint32_t>{30, 31, 0xFFFFFFFF, 34, 36}));
+  EXPECT_GE(calls_of("func_8002C8CC").size(), 1u);
+  // Step 12 has no animation: the current one is set at its pose record.
+  poke8(kWork + 172, 44);
+  poke8(kWork + 164, 6);
+  step(12, 0);
+  import_calls.clear();
+  call(kSequence, kWork);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 44u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 6u);
+}
+
+// The walk away: 60 frames straight, 60 curving by -16, then it stands.
+TEST_F(PairTalkerTest, TheWalkAwayCurves) {
+  poke8(kWork + 8, 3);
+  poke16(kWork + 86, 100);
+  for (int i = 0; i < 1 + 60 + 60 + 5; ++i) call(kWalkOff, kWork);
+  EXPECT_EQ(peek8(kWork + 13), 4u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u + 58 + 59);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 358u);
+  EXPECT_EQ(peek16(kWork + 86), uint32_t((100 - 16 * 59) & 0xFFF));
+  poke8(kWork + 164, 10);
+  call(kWalkOff, kWork);
+  EXPECT_EQ(calls_of("Sound_call2").size(), 1u);
+  // The pose: animation 2 once.
+  call(kPose, kWork);
+  call(kPose, kWork);
+  EXPECT_EQ(started().back(), 2u);
+  EXPECT_EQ(calls_of("func_800322A8").size(), 2u);
+}
+
+}  // namespace st05_pair_talker_test

@@ -1,0 +1,503 @@
+// Stage 05's street runners: set-up, driving the route, hits, contact and
+// jolt, the effect spawner, and the lead runner's stop sequence with the
+// player's chain.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_runner_test {
+
+constexpr uint32_t kMatrixSet = 0x80124E28;
+constexpr uint32_t kMain = 0x80125678;
+constexpr uint32_t kInit = 0x80125724;
+constexpr uint32_t kRun = 0x80125880;
+constexpr uint32_t kRelease = 0x80125C54;
+constexpr uint32_t kDraw = 0x80125C8C;
+constexpr uint32_t kGo = 0x80125D5C;
+constexpr uint32_t kDrive = 0x80125D68;
+constexpr uint32_t kTurn = 0x80125E58;
+constexpr uint32_t kBrake = 0x8012603C;
+constexpr uint32_t kBumpWait = 0x801260D0;
+constexpr uint32_t kCrash = 0x80126160;
+constexpr uint32_t kWreckWait = 0x80126440;
+constexpr uint32_t kPlayerRelease = 0x8012649C;
+constexpr uint32_t kPlayerHold = 0x80126508;
+constexpr uint32_t kPlayerDodge = 0x8012656C;
+constexpr uint32_t kCameraSet = 0x801266F0;
+constexpr uint32_t kPuff = 0x801267B0;
+
+constexpr uint32_t kWaypoints = 0x801322CC;
+constexpr uint32_t kRoute = 0x801322E4;
+constexpr uint32_t kStartRows = 0x8013231C;
+constexpr uint32_t kJoltOffsets = 0x80132390;
+constexpr uint32_t kLeadMessages = 0x801323A0;
+constexpr uint32_t kPartnerMessages = 0x801323A8;
+constexpr uint32_t kStates = 0x801323AC;
+constexpr uint32_t kBehaviours = 0x801323C0;
+constexpr uint32_t kStopSteps = 0x801323CC;
+constexpr uint32_t kPlayerSteps = 0x801323E4;
+constexpr uint32_t kStepStub = 0x801E0000;  // the test's step routines
+
+constexpr uint32_t kLead = 0x8009CF88;  // 268-byte works
+constexpr uint32_t kPartner = 0x8009D094;
+constexpr uint32_t kPiece = 0x8009F108;
+constexpr uint32_t kFx = 0x800A3B40;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kMojiMask = 0x80098A58;
+
+class RunnerTest : public stage_test::StageLibraryTest {
+ protected:
+  RunnerTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kLead, 268, 0);
+    fill(kPartner, 268, 0);
+    fill(kPiece, 960 * 4, 0);
+    fill(kFx, 72 * 4, 0);
+    poke8(kPartner + 3, 1);
+    poke32(kLead + 184, kPartner);
+    put_words(kStates, {kInit, kRun, kDraw, 0, kDraw});
+    put_words(kBehaviours, {kGo, kDrive, kTurn});
+    for (uint32_t i = 0; i < 6; ++i) poke32(kStopSteps + 4 * i, kStepStub + 16 * i);
+    for (uint32_t i = 0; i < 4; ++i) poke32(kPlayerSteps + 4 * i, kStepStub + 0x100 + 16 * i);
+    // Waypoints 0-3: (4, 0), (4, 4), (0, 4), (-2, -2) x 256.
+    put_words(kWaypoints, {0x04040004, 0xFEFE0400});
+    for (uint32_t r = 0; r < 14; ++r) put_words(kRoute + 4 * r, {(r % 4) | (((r + 1) % 4) << 24)});
+    put_words(kLeadMessages, {0x0C0B0A00, 0x0E0D});   // 0, 10, 11, 12, 13, 14
+    put_words(kPartnerMessages, {0x17001615});        // 21, 22, 0, 23
+    for (uint32_t i = 0; i < 8; ++i) poke16(kJoltOffsets + 2 * i, 10 * i);
+    for (const char* quiet :
+         {"RotMatrix", "RotMatrixYXZ", "ScaleMatrix", "func_8002F9C4", "func_80051B68",
+          "func_800341BC", "MojiTaskExec2", "func_8001E3F0", "Sound_call2", "func_8002FEA4",
+          "func_80039820", "func_8001E6C0", "func_80042314", "func_80052528", "func_800318D8"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8004920C", [](const port_test::import_call&) { return uint32_t(-20); });
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      targets.push_back({peek_s16(c.args[1]), peek_s16(c.args[1] + 4)});
+      return turn;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (fx.empty()) return 0u;
+      const uint32_t r = fx.front();
+      fx.pop_front();
+      return r;
+    });
+    answer_import("func_8001EB98", [this](const port_test::import_call&) {
+      if (pieces.empty()) return 0u;
+      const uint32_t r = pieces.front();
+      pieces.pop_front();
+      return r;
+    });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return wall; });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return holdable; });
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return camera_moving; });
+    answer_import("func_80030604", [this](const port_test::import_call&) { return side; });
+  }
+  std::vector<uint32_t> sounds() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
+    return out;
+  }
+  std::vector<uint32_t> messages() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
+    return out;
+  }
+  void running(uint32_t work, uint32_t behaviour) {
+    poke8(work + 8, 1);
+    poke8(work + 9, behaviour);
+  }
+
+  uint32_t turn = 0, wall = 0, holdable = 1, camera_moving = 0, side = 0;
+  std::deque<uint32_t> fx = {kFx, kFx + 72, kFx + 144, kFx + 216};
+  std::deque<uint32_t> pieces = {kPiece, kPiece + 960, kPiece + 1920, kPiece + 2880};
+  std::vector<std::pair<int32_t, int32_t>> targets;
+};
+
+// The set-up: the subtype's start row, on the ground, running from row 0.
+TEST_F(RunnerTest, TheSetUpStartsOnItsRow) {
+  put_words(kStartRows + 8, {0xFFCE0064, 0x000000C8});  // (100, -50, 200)
+  poke16(kPartner + 86, 0x300);
+  call(kMain, kPartner);
+  EXPECT_EQ(peek32(kPartner + 8), 1u);
+  EXPECT_EQ(peek_s16(kPartner + 20), 100);
+  EXPECT_EQ(peek_s16(kPartner + 22), -20);
+  EXPECT_EQ(peek32(kPartner + 32), uint32_t(-50) << 16);
+  EXPECT_EQ(peek16(kPartner + 86), 0x300u);
+  EXPECT_EQ(peek16(kPartner + 76), 16u);
+  EXPECT_EQ(peek16(kPartner + 100), 64u);
+  EXPECT_EQ(peek32(kPartner + 180), 0x808080u);
+  EXPECT_EQ(peek8(kPartner) & 6, 6u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kPartner + 3);
+}
+
+// The drawn matrix takes the spin as an extra heading for that frame only;
+// the spin decays by the turn step; the shared matrix routine scales by
+// its argument.
+TEST_F(RunnerTest, TheMatrixTakesTheSpin) {
+  std::vector<uint32_t> headings, scales;
+  answer_import("RotMatrixYXZ", [this, &headings](const port_test::import_call& c) {
+    headings.push_back(peek16(c.args[0] + 2));
+    return 0u;
+  });
+  answer_import("ScaleMatrix", [this, &scales](const port_test::import_call& c) {
+    scales = {peek32(c.args[1]), peek32(c.args[1] + 4), peek32(c.args[1] + 8), peek32(c.args[1] + 12)};
+    return 0u;
+  });
+  running(kPartner, 0);
+  poke16(kPartner + 86, 100);
+  poke16(kPartner + 100, 64);
+  poke32(kPartner + 204, 0x1234);
+  call(kRun, kPartner);
+  EXPECT_EQ(headings, std::vector<uint32_t>{100 + 0x234});
+  EXPECT_EQ(peek16(kPartner + 86), 100u);
+  EXPECT_EQ(peek32(kPartner + 204), 0x1234u - 64);
+  EXPECT_EQ(scales, (std::vector<uint32_t>{512, 512, 512, 0}));
+  poke32(kPartner + 204, 63);
+  call(kRun, kPartner);
+  EXPECT_EQ(peek32(kPartner + 204), 0u);
+  call(kMatrixSet, kPartner, 2048);
+  EXPECT_EQ(scales, (std::vector<uint32_t>{2048, 2048, 2048, 0}));
+  EXPECT_EQ(calls_of("RotMatrixYXZ").back().args[1], kPartner + 140);
+}
+
+// Driving gains 16 a frame up to exactly 768, steers toward the row's
+// waypoint and turns on arrival within 511; the turn keeps the speed, and
+// after row 13 comes row 0.
+TEST_F(RunnerTest, DrivingTheRoute) {
+  running(kLead, 1);
+  poke16(kLead + 76, 16);
+  poke16(kLead + 100, 64);
+  poke16(kLead + 68, 740);
+  call(kDrive, kLead);
+  EXPECT_EQ(peek16(kLead + 68), 756u);
+  call(kDrive, kLead);
+  EXPECT_EQ(peek16(kLead + 68), 768u);
+  EXPECT_EQ(targets.back(), (std::pair<int32_t, int32_t>{1024, 0}));
+  EXPECT_EQ(peek8(kLead + 9), 1u);
+  put_svector(kLead + 20, 1024 - 511, 0, 511);
+  call(kDrive, kLead);
+  EXPECT_EQ(peek8(kLead + 9), 2u);
+  put_svector(kLead + 20, 1024 - 512, 0, 0);
+  poke8(kLead + 9, 1);
+  call(kDrive, kLead);
+  EXPECT_EQ(peek8(kLead + 9), 1u);
+  // The turn: toward row 0's byte 3 (waypoint 1), the speed kept.
+  poke8(kLead + 9, 2);
+  turn = 40;
+  call(kTurn, kLead);
+  EXPECT_EQ(targets.back(), (std::pair<int32_t, int32_t>{1024, 1024}));
+  EXPECT_EQ(peek8(kLead + 9), 2u);
+  turn = 0;
+  poke8(kLead + 10, 13);
+  call(kTurn, kLead);
+  EXPECT_EQ(peek8(kLead + 9), 1u);
+  EXPECT_EQ(peek8(kLead + 10), 0u);
+  EXPECT_EQ(peek16(kLead + 68), 768u);
+}
+
+// Damaging hits: spin 256; a message by the message index (0 opens none);
+// the lead runner's count from 1 to 0 starts the stop sequence silently;
+// with window 0 open only the spin.
+TEST_F(RunnerTest, DamagingHitsCountAndSpeak) {
+  struct {
+    uint32_t work;
+    uint32_t count, message_no;
+    bool window;
+    uint32_t count_after, message_no_after, stop;
+    std::vector<uint32_t> messages;
+    size_t brighten;
+  } cases[] = {
+      {kLead, 5, 1, false, 4, 2, 0, {10}, 0},
+      {kLead, 5, 0, false, 4, 1, 0, {}, 0},
+      {kLead, 5, 5, false, 4, 0, 0, {14}, 0},
+      {kLead, 1, 2, false, 0, 3, 1, {}, 0},
+      {kLead, 5, 1, true, 5, 1, 0, {}, 0},
+      {kPartner, 5, 3, false, 5, 0, 0, {23}, 1},
+      {kPartner, 5, 2, false, 5, 3, 0, {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count * 100 + c.message_no * 10 + c.window);
+    running(c.work, 0);
+    poke8(c.work + 11, 0);
+    poke8(c.work + 12, c.count);
+    poke8(c.work + 15, c.message_no);
+    poke32(c.work + 204, 0);
+    poke16(c.work + 100, 64);
+    poke16(c.work + 88, 7);
+    poke32(kMojiMask, c.window ? 0x08000000 : 0);
+    poke32(c.work + 188, 0x08000010);
+    import_calls.clear();
+    call(kRun, c.work);
+    EXPECT_EQ(peek8(c.work + 12), c.count_after);
+    EXPECT_EQ(peek8(c.work + 15), c.message_no_after);
+    EXPECT_EQ(peek8(c.work + 11), c.stop);
+    if (c.stop) EXPECT_EQ(peek16(c.work + 88), 0u);
+    EXPECT_EQ(messages(), c.messages);
+    EXPECT_EQ(calls_of("func_8001E3F0").size(), c.brighten);
+    EXPECT_EQ(peek32(c.work + 204), 256u - 64);  // the spin, less one frame's decay
+    EXPECT_EQ(peek32(c.work + 188), 0u);
+  }
+  // The knock-away kind is no damaging hit.
+  running(kLead, 0);
+  poke8(kLead + 12, 5);
+  poke32(kLead + 188, 0x28000010);
+  call(kRun, kLead);
+  EXPECT_EQ(peek8(kLead + 12), 5u);
+}
+
+// Contact hits: within 15 of the player's height they jolt (sound 393) or,
+// on the lead runner's last count, stop it; 16 away nothing.
+TEST_F(RunnerTest, ContactWithinFifteenOfThePlayersHeight) {
+  struct {
+    uint32_t work;
+    int32_t player_y;
+    uint32_t count;
+    uint32_t jolt, stop, count_after;
+    size_t sounds;
+  } cases[] = {
+      {kLead, -15, 3, 24, 0, 2, 1},  {kLead, 15, 3, 24, 0, 2, 1},  {kLead, 16, 3, 0, 0, 3, 0},
+      {kLead, -16, 3, 0, 0, 3, 0},   {kLead, 0, 1, 0, 1, 0, 1},    {kPartner, 5, 3, 24, 0, 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.player_y);
+    running(c.work, 0);
+    poke8(c.work + 11, 0);
+    poke8(c.work + 12, c.count);
+    poke8(c.work + 14, 0);
+    poke16(c.work + 22, 0);
+    poke16(kPlayer + 22, uint32_t(c.player_y));
+    poke32(c.work + 188, 0x02000000);
+    import_calls.clear();
+    call(kRun, c.work);
+    EXPECT_EQ(peek8(c.work + 14), c.jolt);
+    EXPECT_EQ(peek8(c.work + 11), c.stop);
+    EXPECT_EQ(peek8(c.work + 12), c.count_after);
+    EXPECT_EQ(sounds().size(), c.sounds);
+  }
+  // While the jolt runs, contacts are not looked at.
+  running(kLead, 0);
+  poke8(kLead + 11, 0);
+  poke8(kLead + 12, 3);
+  poke8(kLead + 14, 5);
+  poke32(kLead + 188, 0x02000000);
+  call(kRun, kLead);
+  EXPECT_EQ(peek8(kLead + 12), 3u);
+  EXPECT_EQ(peek8(kLead + 14), 4u);
+}
+
+// The jolt: offsets on timer values 24 down to 9 with a spark each (after
+// its cooldown of 2), then 8 frames without.
+TEST_F(RunnerTest, TheJoltTurnsSixteenFramesWithSparks) {
+  running(kPartner, 0);
+  poke8(kPartner + 14, 24);
+  poke16(kPartner + 86, 1000);
+  fx = {kFx, kFx + 72, kFx + 144, kFx + 216, kFx, kFx + 72};
+  int32_t expected = 1000;
+  for (uint32_t j = 24; j >= 9; --j) expected += 10 * int32_t(j & 7);
+  for (int i = 0; i < 24; ++i) call(kRun, kPartner);
+  EXPECT_EQ(peek16(kPartner + 86), uint32_t(expected));
+  EXPECT_EQ(peek8(kPartner + 14), 0u);
+  EXPECT_EQ(calls_of("func_80031618").size(), 6u);  // frames 1, 4, 7, 10, 13, 16
+}
+
+// The spark's offset toward the player: +100 from 16 on, the exact
+// difference below, -100 when the player's coordinate is smaller.
+TEST_F(RunnerTest, SparkOffsetsTowardThePlayer) {
+  struct {
+    int32_t player_x, player_z;
+    int32_t dx, dz;
+  } cases[] = {{516, 300, 100, 0}, {515, 290, 15, -100}, {499, 310, -100, 10}, {500, 1000, 0, 100}};
+  put_svector(kLead + 20, 500, -10, 300);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.player_x);
+    poke8(kLead + 13, 0);
+    poke16(kPlayer + 20, uint32_t(c.player_x));
+    poke16(kPlayer + 24, uint32_t(c.player_z));
+    fx = {kFx};
+    call(kPuff, kLead, 0);
+    EXPECT_EQ(peek_s16(kFx + 28), 500 + c.dx);
+    EXPECT_EQ(peek_s16(kFx + 30), -90);
+    EXPECT_EQ(peek_s16(kFx + 32), 300 + c.dz);
+    EXPECT_EQ(peek16(kFx + 2), 0x0083u);
+    EXPECT_EQ(peek8(kLead + 13), 2u);
+  }
+  // A puff: cooldown 8; none free leaves the cooldown at 0.
+  poke8(kLead + 13, 0);
+  fx = {kFx};
+  call(kPuff, kLead, 1);
+  EXPECT_EQ(peek16(kFx + 2), 0x030Bu);
+  EXPECT_EQ(peek_s16(kFx + 32), 260);
+  EXPECT_EQ(peek8(kLead + 13), 8u);
+  poke8(kLead + 13, 0);
+  call(kPuff, kLead, 1);
+  EXPECT_EQ(peek8(kLead + 13), 0u);
+}
+
+using RunnerStopTest = RunnerTest;
+
+// The stop chains run instead of the hits: the stop step by +11, then the
+// player step by signed +12.
+TEST_F(RunnerStopTest, TheStopChainsReplaceTheHits) {
+  running(kLead, 0);
+  poke8(kLead + 11, 2);
+  poke8(kLead + 12, 3);
+  poke32(kLead + 188, 0x08000010);
+  call(kRun, kLead);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kStepStub + 32, kStepStub + 0x100 + 48}));
+  EXPECT_EQ(peek32(kLead + 204), 0u);
+}
+
+// Braking from 768 while driving: sound 395 once on the 32nd frame, the
+// end on the 48th.
+TEST_F(RunnerStopTest, BrakingWhileDriving) {
+  put_words(kStopSteps, {0, kBrake});
+  running(kLead, 1);
+  poke8(kLead + 11, 1);
+  poke16(kLead + 68, 768);
+  poke16(kLead + 76, 16);
+  poke16(kLead + 100, 64);
+  poke8(kLead + 13, 200);  // no puffs
+  int frames = 0;
+  int sound_frame = 0;
+  while (peek8(kLead + 11) == 1 && frames < 100) {
+    call(kRun, kLead);
+    ++frames;
+    if (!sounds().empty() && sound_frame == 0) sound_frame = frames;
+  }
+  EXPECT_EQ(frames, 48);
+  EXPECT_EQ(sound_frame, 32);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{395});
+  EXPECT_EQ(peek16(kLead + 68), 0u);
+  EXPECT_EQ(peek16(kLead + 76), 0u);
+}
+
+// The bump: only a kind-8 touch without damage; the partner stops, the
+// runner shoots off at 768; the skid lasts at most 24 frames.
+TEST_F(RunnerStopTest, TheBumpAndTheSkid) {
+  struct {
+    uint32_t hit;
+    bool bumps;
+  } cases[] = {{0x08000001, false}, {0x04000000, false}, {0xF7000000u | 0x08000000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hit);
+    poke8(kLead + 11, 2);
+    poke32(kLead + 188, c.hit);
+    call(kBumpWait, kLead);
+    EXPECT_EQ(peek8(kLead + 11), c.bumps ? 3u : 2u);
+  }
+  EXPECT_EQ(peek8(kPartner + 8), 4u);
+  EXPECT_EQ(peek16(kLead + 68), 768u);
+  EXPECT_EQ(peek32(kLead + 76), 0u);
+  EXPECT_EQ(sounds().back(), 394u);
+  fx.clear();  // no explosion yet: the crash waits
+  int frames = 0;
+  while (peek16(kLead + 68) >= 32 && frames < 40) {
+    call(kCrash, kLead);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 24);
+  EXPECT_EQ(peek8(kLead + 11), 3u);
+}
+
+// The crash: two debris pieces symmetric by the frame counter, the panel,
+// a piece at the partner, the explosion linked and the runner hidden; a
+// piece the spawner cannot make is skipped.
+TEST_F(RunnerStopTest, AFailedSpawnIsSkipped) {
+  poke8(kLead + 11, 3);
+  poke8(kLead, 7);
+  put_svector(kLead + 20, 100, -30, 200);
+  poke16(kLead + 86, 0x4C0);
+  poke16(0x1F800002, 0x0234);
+  pieces = {kPiece, 0, kPiece + 960, kPiece + 1920};
+  fx = {kFx};
+  call(kCrash, kLead);
+  EXPECT_EQ(peek16(kPiece + 86), 0x4C0u + 0x34);
+  EXPECT_EQ(peek_s16(kPiece + 70), -192);
+  EXPECT_EQ(peek_s16(kPiece + 20), 100);
+  EXPECT_EQ(peek_s16(kPiece + 960 + 56), 100);  // the panel
+  EXPECT_EQ(peek8(kPiece + 960 + 15), 3u);      // 0xC0 >> 6
+  EXPECT_EQ(calls_of("func_8002FEA4").back().args[0], kPiece + 1920);
+  EXPECT_EQ(calls_of("func_8002FEA4").back().args[3], uint32_t(-3200));
+  EXPECT_EQ(peek32(kLead + 184), kFx);
+  EXPECT_EQ(peek16(kFx + 2), 0x4180u);
+  EXPECT_EQ(peek_s16(kFx + 58), -130);
+  EXPECT_EQ(peek8(kLead) & 2, 0u);
+  EXPECT_EQ(peek8(kLead + 11), 4u);
+  EXPECT_EQ(peek32(0), 0u);  // nothing written through the failed spawn
+}
+
+// The wreck wait and the player's chain: hold, dodge (two frames of
+// buttons away from the runner, done ten frames later), the camera only
+// from stop step 4, the release once the camera has arrived.
+TEST_F(RunnerStopTest, ThePlayersChain) {
+  poke32(kLead + 184, kFx);
+  poke8(kFx, 5);
+  poke8(kLead + 11, 4);
+  call(kWreckWait, kLead);
+  EXPECT_EQ(peek8(kLead + 11), 4u);
+  poke8(kFx, 0);
+  call(kWreckWait, kLead);
+  EXPECT_EQ(peek8(kLead + 11), 5u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+
+  poke8(kLead + 12, 0);
+  holdable = 0;
+  call(kPlayerHold, kLead);
+  EXPECT_EQ(peek8(kLead + 12), 0u);
+  holdable = 1;
+  call(kPlayerHold, kLead);
+  EXPECT_EQ(peek8(kLead + 12), 1u);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+
+  poke16(kPlayer + 296, 0x0100);
+  poke16(kPlayer + 298, 0x0200);
+  poke16(kPlayer + 312, 0x0040);
+  side = 0;
+  std::vector<uint32_t> held;
+  int frames = 0;
+  while (peek8(kLead + 12) == 1 && frames < 40) {
+    call(kPlayerDodge, kLead);
+    held.push_back(peek16(0x800C0F96));
+    ++frames;
+  }
+  EXPECT_EQ(frames, 3 + 1 + 10);
+  EXPECT_EQ(held[2], 0x0240u);
+  EXPECT_EQ(held[3], 0x0240u);
+  EXPECT_EQ(held[4], 0u);
+  EXPECT_EQ(peek16(0x800C0F9A), 0u);
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x20, 0x20u);
+  EXPECT_EQ(peek32(kPlayer + 12), 0u);
+
+  poke8(kLead + 11, 3);
+  call(kCameraSet, kLead);
+  EXPECT_EQ(peek8(kLead + 12), 2u);
+  poke8(kLead + 11, 4);
+  put_svector(kLead + 20, 10, -20, 30);
+  poke16(kLead + 86, 0x100);
+  call(kCameraSet, kLead);
+  EXPECT_EQ(peek8(kLead + 12), 3u);
+  EXPECT_EQ(peek32(0x800BC744), uint32_t(-320) << 16);
+  EXPECT_EQ(peek32(0x800BC770), (0x100u + 1536) << 16);
+  EXPECT_EQ(peek32(0x800BC778), 768u << 16);
+
+  camera_moving = 1;
+  poke8(kLead + 8, 1);
+  call(kPlayerRelease, kLead);
+  EXPECT_EQ(peek8(kLead + 8), 1u);
+  camera_moving = 0;
+  poke8(kPlayer, 0);
+  call(kPlayerRelease, kLead);
+  EXPECT_EQ(peek32(kLead + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer) & 2, 2u);
+  // The release of the work drops every link to it first.
+  call(kRelease, kLead);
+  EXPECT_EQ(calls_of("func_80052528")[0].args[0], kLead);
+  EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kLead);
+}
+
+}  // namespace st05_runner_test

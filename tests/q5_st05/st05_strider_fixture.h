@@ -1,0 +1,173 @@
+// Stage 05's four-legged strider in the tests: the work at the 1444-byte
+// pool's first slot, its class record, the arena's rectangles and points
+// seeded, the geometry and pool imports answered and recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st05_strider_fixture {
+
+constexpr uint32_t kMain = 0x8011A9EC;
+constexpr uint32_t kInit = 0x8011ADB4;
+constexpr uint32_t kFight = 0x8011AFA0;
+constexpr uint32_t kRelease = 0x8011B094;
+constexpr uint32_t kScene = 0x8011B0B4;
+constexpr uint32_t kWait = 0x8011B3CC;
+constexpr uint32_t kThink = 0x8011B3FC;
+constexpr uint32_t kWalk = 0x8011B534;
+constexpr uint32_t kJump = 0x8011B8F8;
+constexpr uint32_t kVolley = 0x8011BCF4;
+constexpr uint32_t kGroundWave = 0x8011BF0C;
+constexpr uint32_t kBombard = 0x8011C09C;
+constexpr uint32_t kSpin = 0x8011C198;
+constexpr uint32_t kStagger = 0x8011C5D8;
+constexpr uint32_t kDeath = 0x8011C720;
+constexpr uint32_t kFireShell = 0x8011C9B0;
+constexpr uint32_t kWaveSegment = 0x8011CC64;
+constexpr uint32_t kBombLob = 0x8011CE1C;
+constexpr uint32_t kFootDust = 0x8011CF8C;
+constexpr uint32_t kShellFlash = 0x8011D044;
+constexpr uint32_t kFacePlayer = 0x8011D0E8;
+constexpr uint32_t kPlan = 0x8011D1E0;
+constexpr uint32_t kPickPoint = 0x8011D580;
+constexpr uint32_t kPickAttack = 0x8011D6F8;
+constexpr uint32_t kHitVolumes = 0x8011D830;
+constexpr uint32_t kDamage = 0x8011DA0C;
+
+constexpr uint32_t kStates = 0x80131988;
+constexpr uint32_t kBehaviours = 0x80131998;
+constexpr uint32_t kRects = 0x801319D4;
+constexpr uint32_t kPoints = 0x80131A14;
+constexpr uint32_t kAttacks = 0x80131A34;
+constexpr uint32_t kPartPicks = 0x80131A4C;
+
+constexpr uint32_t kWork = 0x800C3580;  // the 1444-byte pool's first work
+constexpr uint32_t kClassTableWord = 0x8009884C;
+constexpr uint32_t kClassTable = 0x80090000;
+constexpr uint32_t kClassRecord = 0x80090100;
+constexpr uint32_t kClass = 5;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kBehaviourStub = 0x801E0000;  // the test's behaviour routine
+constexpr uint32_t kFx = 0x800A3B40;             // 72-byte works handed out in turn
+constexpr uint32_t kShell = 0x8009CF88;          // a 268-byte work
+
+class StriderTest : public stage_test::StageLibraryTest {
+ protected:
+  StriderTest() : StageLibraryTest({&q5_st05::kModule}) {
+    load(&q5_st05::kModule);
+    fill(kWork, 1444, 0);
+    fill(kShell, 268, 0);
+    fill(kFx, 72 * 16, 0);
+    poke8(kWork + 1, 64);
+    poke8(kWork + 2, kClass);
+    poke32(kClassTableWord, kClassTable);
+    poke32(kClassTable + 4 * kClass, kClassRecord);
+    // 20 x 64 hit points, stagger at 4 x 10, phases at 64 x 8 and 64 x 4,
+    // hit kind 0x21.
+    put_words(kClassRecord + 8, {0x08210A14, 0x00000004});
+    put_words(kStates, {kInit, kFight, 0, kScene});
+    for (uint32_t b = 0; b < 12; ++b) poke32(kBehaviours + 4 * b, kBehaviourStub + 16 * b);
+    // Rectangles: regions 0-2, then a few more; the rest hold nothing.
+    fill(kRects, 64, 0);
+    rect(0, -4, -4, 0, 0);
+    rect(1, 0, 0, 4, 4);
+    rect(2, 4, 0, 8, 4);
+    rect(3, 0, 4, 4, 8);
+    // Points 0-3: {x, y, z, half-leg frames}.
+    point(0, -1024, 0, -1024, 3);
+    point(1, 1024, 0, 1024, 4);
+    point(2, 3072, 0, 1024, 5);
+    point(3, 1024, 0, 3072, 6);
+    for (const char* quiet :
+         {"func_800322A8", "func_80032488", "func_8002CA10", "func_80051B68", "func_8005D4C0",
+          "func_8002F9C4", "func_8002F9EC", "func_80036478", "func_800341BC", "Swing_Camera2",
+          "func_8004B414", "func_8001B33C", "func_80052528", "func_80037738", "func_80030934",
+          "func_80030EE8", "Sound_call2", "Sce_flag_on"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    answer_import("SquareRoot0", [](const port_test::import_call& c) {
+      return uint32_t(std::sqrt(double(c.args[0])));
+    });
+    answer_import("rsin", [](const port_test::import_call& c) { return trig(c.args[0], true); });
+    answer_import("rcos", [](const port_test::import_call& c) { return trig(c.args[0], false); });
+    answer_import("func_80030418", [this](const port_test::import_call&) { return box; });
+    answer_import("func_80031198", [this](const port_test::import_call&) { return to_player; });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return uint32_t(ground); });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return shell; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (fx.empty()) return 0u;
+      const uint32_t r = fx.front();
+      fx.pop_front();
+      return r;
+    });
+    answer_import("func_80030150", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 3; ++i)
+        poke16(c.args[1] + 2 * i, (peek32(c.args[0] + 4 * i) + 0x8000) >> 16);
+      return 0u;
+    });
+    // The move: only the vertical speed, added << 12 to the 16.16 y.
+    answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
+      const uint32_t w = c.args[0];
+      const uint32_t y = peek32(w + 32) + (c.args[2] << 12);
+      poke32(w + 32, y);
+      poke16(w + 22, uint32_t(int32_t(y) >> 16));
+      return 0u;
+    });
+    for (uint32_t i = 0; i < 16; ++i) fx.push_back(kFx + 72 * i);
+  }
+
+  static uint32_t trig(uint32_t a, bool sine) {
+    const double r = 2.0 * 3.14159265358979323846 * double(a & 0xFFF) / 4096.0;
+    return uint32_t(int32_t(std::lround(4096.0 * (sine ? std::sin(r) : std::cos(r)))));
+  }
+  void rect(uint32_t i, int32_t xl, int32_t zl, int32_t xh, int32_t zh) {
+    const uint32_t a = kRects + 4 * i;
+    poke8(a, uint32_t(xl));
+    poke8(a + 1, uint32_t(zl));
+    poke8(a + 2, uint32_t(xh));
+    poke8(a + 3, uint32_t(zh));
+  }
+  void point(uint32_t i, int32_t x, int32_t y, int32_t z, int32_t w) {
+    put_svector(kPoints + 8 * i, x, y, z);
+    poke16(kPoints + 8 * i + 6, uint32_t(w));
+  }
+  void place(int32_t x, int32_t y, int32_t z) { put_svector(kWork + 20, x, y, z); }
+  void place_player(int32_t x, int32_t z) {
+    poke16(kPlayer + 20, uint32_t(x));
+    poke16(kPlayer + 24, uint32_t(z));
+  }
+  void behaviour(uint32_t b, uint32_t step, uint32_t entered) {
+    poke8(kWork + 9, b);
+    poke8(kWork + 10, step);
+    poke8(kWork + 11, entered);
+  }
+  void anim_ended(bool ended) { poke8(kWork + 167, ended ? 255 : 0); }
+  uint32_t flags() { return peek16(kWork + 1088); }
+  void set_flags(uint32_t f) { poke16(kWork + 1088, f); }
+  int32_t heading() { return peek_s16(kWork + 86); }
+  int32_t counter() { return peek_s16(kWork + 1092); }
+  std::vector<uint32_t> sounds() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
+    return out;
+  }
+  size_t count(const char* name) const { return calls_of(name).size(); }
+
+  uint32_t random = 0;
+  uint32_t box = 0;
+  uint32_t to_player = 0;
+  int32_t ground = 0;
+  uint32_t shell = kShell;
+  std::deque<uint32_t> fx;
+};
+
+}  // namespace st05_strider_fixture

@@ -1,0 +1,268 @@
+// Stage 05's strider moving and firing: facing the player, foot dust, shells
+// and their spread, the walk between points, the two jumps and the spin
+// attack.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st05/st05_strider_fixture.h"
+
+namespace st05_strider_moves_test {
+
+using namespace st05_strider_fixture;
+
+using StriderMoveTest = StriderTest;
+
+// The player dead ahead stops the turn; else one step toward its side,
+// reduced to 12 bits.
+TEST_F(StriderMoveTest, FacingThePlayerTurnsUnlessItIsAhead) {
+  struct {
+    uint32_t box;
+    int32_t from, step, to;
+  } cases[] = {{0x02, 100, 8, 100}, {0x03, 100, 8, 100}, {0x00, 4090, 8, 2},
+               {0x01, 4, 16, 4084}, {0x10, 1000, 0, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    box = c.box;
+    poke16(kWork + 86, uint32_t(c.from));
+    EXPECT_EQ(call(kFacePlayer, kWork, 2, c.step), c.box);
+    EXPECT_EQ(heading(), c.to);
+  }
+  const auto& t = calls_of("func_80030418");
+  EXPECT_EQ(t.back().args[1], kPlayer);
+  EXPECT_EQ(t.back().args[2], kWork + 1288);
+  EXPECT_EQ(peek32(kWork + 1288), 0x00090002u);
+  EXPECT_EQ(peek16(kWork + 1292), 4u);
+}
+
+// Dust under the four feet; a foot without a free work is skipped.
+TEST_F(StriderMoveTest, FootDustSkipsAFootWithoutAWork) {
+  for (uint32_t n = 0; n < 14; ++n) put_svector(kWork + 384 + 8 * n, n, 0, 100 + n);
+  fx = {kFx, 0, kFx + 72, kFx + 144};
+  call(kFootDust, kWork);
+  EXPECT_EQ(peek16(kFx + 2), 0x0383u);
+  EXPECT_EQ(peek8(kFx), 3u);
+  EXPECT_EQ(peek_s16(kFx + 30), -20);
+  EXPECT_EQ(peek_s16(kFx + 28), 3);
+  EXPECT_EQ(peek_s16(kFx + 32), 103);
+  EXPECT_EQ(peek_s16(kFx + 72 + 28), 9);
+  EXPECT_EQ(peek_s16(kFx + 144 + 28), 12);
+}
+
+// The shell's spread by pattern and random word: -16..+15, -64..+63, none
+// for a lobbed shell; speed and sound by kind.
+TEST_F(StriderMoveTest, ShellSpreadAndSpeedByPattern) {
+  struct {
+    uint32_t pattern, random;
+    int32_t spread;
+    const char* aimer;
+    uint32_t speed, sound;
+  } cases[] = {
+      {0, 0x00, -16, "func_80030EE8", 96, 227},  {0, 0x1F, 15, "func_80030EE8", 96, 227},
+      {2, 0x00, -64, "func_80030EE8", 128, 227}, {2, 0x7F, 63, "func_80030EE8", 128, 227},
+      {1, 0x7F, 0, "func_80030934", 40, 206},    {3, 0x00, 0, "func_80030934", 120, 206},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern * 1000 + c.random);
+    poke8(kWork + 1320, c.pattern);
+    poke16(kWork + 1090, c.random);
+    poke16(kWork + 86, 1000);
+    poke16(kWork + 1318, 5);
+    import_calls.clear();
+    call(kFireShell, kWork);
+    ASSERT_EQ(count("rsin"), 1u);
+    EXPECT_EQ(calls_of("rsin")[0].args[0], uint32_t(1000 + c.spread + 2048));
+    ASSERT_EQ(count(c.aimer), 1u);
+    EXPECT_EQ(calls_of(c.aimer)[0].args[2], c.speed);
+    EXPECT_EQ(sounds(), std::vector<uint32_t>{c.sound});
+    EXPECT_EQ(peek8(kShell + 15), c.pattern & 1);
+    EXPECT_EQ(peek8(kShell + 2), 1u);
+  }
+  EXPECT_EQ(calls_of("func_80030934")[0].args[3], 2560u);  // range 5 << 9
+}
+
+// The shell's start and aim: a lobbed shell from 60 above the body toward
+// the player's target height + 80; without a free shell nothing at all.
+TEST_F(StriderMoveTest, ShellStartAimAndNoFreeWork) {
+  poke8(kWork + 1320, 1);
+  poke16(kWork + 86, 2048);  // rsin(4096) = 0, rcos = 4096
+  put_svector(kWork + 20, 100, 0, 200);
+  put_svector(kWork + 384, 100, -400, 200);
+  poke32(kWork + 1312, 1000);
+  poke16(0x800B555A, uint32_t(-30));
+  call(kFireShell, kWork);
+  EXPECT_EQ(peek_s16(kShell + 20), 100);
+  EXPECT_EQ(peek_s16(kShell + 22), -460);
+  EXPECT_EQ(peek_s16(kShell + 24), 200 + 384);
+  expect_svector(0x800B5274, 100, 50, 1200);
+  EXPECT_EQ(peek8(kFx), 1u);  // the flash
+  EXPECT_EQ(peek8(kFx + 2), 131u);
+
+  shell = 0;
+  import_calls.clear();
+  call(kFireShell, kWork);
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_EQ(count("func_80031618"), 0u);
+}
+
+// The walk: turn on the spot over the animation, walk the frames of the two
+// half legs with dust on odd counts, land on the point, turn to the player
+// in 64-unit steps, finish after the end animation.
+TEST_F(StriderMoveTest, TheWalkTurnsWalksAndTurnsToThePlayer) {
+  behaviour(3, 0, 0);
+  poke8(kWork + 1325, 1);
+  poke8(kWork + 1326, 2);
+  poke16(kWork + 1278, 100);
+  poke16(kWork + 1286, 4096);
+  call(kWalk, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 2u);
+  anim_ended(false);
+  call(kWalk, kWork);  // t = 0
+  call(kWalk, kWork);  // t = 1: (100 x 13 + 4096) / 14
+  EXPECT_EQ(heading(), 385);
+  anim_ended(true);
+  call(kWalk, kWork);
+  EXPECT_EQ(heading(), 4096);  // unreduced
+  EXPECT_EQ(peek16(kWork + 10), 1u);
+  EXPECT_EQ(counter(), 4 + 5);
+  call(kWalk, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 3u);
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{203});
+  import_calls.clear();
+  box = 0x01;  // the player on the left
+  to_player = 4096 - 200;
+  poke16(kWork + 86, 0);
+  for (int i = 0; i < 9; ++i) call(kWalk, kWork);
+  EXPECT_EQ(count("func_8002FEA4"), 9u);
+  EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 1024u);
+  EXPECT_EQ(count("func_80031618"), 4u * 5);  // counts 9, 7, 5, 3, 1
+  EXPECT_EQ(peek_s16(kWork + 20), 3072);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek8(kWork + 1327), 255u);
+  EXPECT_EQ(counter(), 3);  // (0 - 3896) as u16 >> 6 & 63
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  for (int i = 0; i < 3; ++i) call(kWalk, kWork);
+  EXPECT_EQ(heading(), 4096 - 192);
+  EXPECT_EQ(peek16(kWork + 10), 3u);
+  call(kWalk, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 4u);
+  anim_ended(true);
+  call(kWalk, kWork);
+  EXPECT_EQ(flags() & 1, 1u);
+}
+
+// A walk whose half legs add up to 0 runs until the 16-bit counter wraps.
+TEST_F(StriderMoveTest, AZeroLegWalkRunsUntilTheCounterWraps) {
+  behaviour(3, 1, 1);
+  poke16(kWork + 1092, 0);
+  for (int i = 0; i < 3; ++i) call(kWalk, kWork);
+  EXPECT_EQ(counter(), -3);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+}
+
+// The two jumps: 28 frames from -1792 and 56 from -3584; the landing comes on
+// the first frame at or below the floor and takes the target record.
+TEST_F(StriderMoveTest, JumpsLowAndHighLandOnTheFloor) {
+  struct {
+    uint32_t kind;
+    int32_t rise;
+    int frames;  // flight frames until the landing
+    int32_t mid_x;  // x after the frame of t = j / 2
+  } cases[] = {{0, -1792, 27, 500}, {1, -3584, 55, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    fill(kWork + 20, 24, 0);
+    behaviour(5, 0, 1);
+    poke8(kWork + 1320, c.kind);
+    poke8(kWork + 116, 0);
+    put_svector(kWork + 1272, 0, 0, 0);
+    poke16(kWork + 1278, 4000);
+    put_svector(kWork + 1280, 1000, 0, -1000);
+    poke16(kWork + 1286, 96);  // the shorter turn passes 4095
+    anim_ended(true);
+    import_calls.clear();
+    call(kJump, kWork);  // crouch ends: take-off and the first flight frame
+    EXPECT_EQ(peek_s16(kWork + 70), c.rise + 128);
+    anim_ended(false);
+    int frames = 1;
+    const int j = c.kind ? 56 : 28;
+    while (peek8(kWork + 116) != 0 && frames < 80) {
+      call(kJump, kWork);
+      ++frames;
+      if (frames == j / 2 + 1) {
+        EXPECT_EQ(peek_s16(kWork + 20), c.mid_x);
+        EXPECT_EQ(heading(), (96 + 4096 + 4000) / 2);
+      }
+    }
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(peek_s16(kWork + 20), 1000);
+    EXPECT_EQ(peek_s16(kWork + 24), -1000);
+    EXPECT_EQ(heading(), 96);
+    EXPECT_EQ(peek8(kWork + 10), 3u);
+    EXPECT_EQ(peek8(kWork + 172), 19u);
+    EXPECT_EQ(peek32(kWork + 68), 0u);
+    EXPECT_EQ(peek_s16(kWork + 1272), 1000);
+    EXPECT_EQ(peek32(kWork + 28), 1000u << 16);
+    EXPECT_EQ(sounds(), (std::vector<uint32_t>{201, 202}));  // take-off, landing
+    ASSERT_EQ(count("Swing_Camera2"), 1u);
+    const port_test::call_words s = calls_of("Swing_Camera2")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(s.w, s.w + 4), (std::vector<uint32_t>{30, 1024, 10240, kWork + 20}));
+  }
+}
+
+// The spin attack's aim: 120 frames with the close turn allowed in phase 2,
+// else 60 with the option rand & 3.
+TEST_F(StriderMoveTest, SpinAimLengthAndOptionByPhase) {
+  struct {
+    uint32_t flags, random;
+    int32_t count;
+    uint32_t option;
+  } cases[] = {{0x0400, 0x0003, 120, 0}, {0x0000, 0x0003, 60, 3}, {0x0000, 0x0004, 60, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags + c.random);
+    behaviour(4, 0, 1);
+    set_flags(c.flags);
+    poke16(kWork + 1090, c.random);
+    poke8(kWork + 1325, 2);
+    anim_ended(true);
+    call(kSpin, kWork);
+    EXPECT_EQ(counter(), c.count);
+    EXPECT_EQ(peek8(kWork + 1321), c.option);
+    EXPECT_EQ(peek8(kWork + 1326), 2u);
+    EXPECT_EQ(peek16(kWork + 10), 1u);
+  }
+  // Option 0 with the player dead ahead: the close turn, 64 frames.
+  call(kSpin, kWork);  // entry of step 1
+  box = 0x02;
+  call(kSpin, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  EXPECT_EQ(counter(), 64);
+}
+
+// The spin never fires closer than 768; straight shots only on counts
+// 49..81 at full rate.
+TEST_F(StriderMoveTest, TheSpinFiresOnlyFromSevenSixtyEight) {
+  struct {
+    uint32_t distance;
+    int32_t count;
+    int32_t rate;
+    bool fires;
+  } cases[] = {{767, 60, 64, false}, {768, 60, 64, true}, {768, 82, 64, false},
+               {768, 81, 64, true},  {768, 49, 64, true}, {768, 48, 64, false},
+               {5000, 60, 62, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance * 1000 + c.count);
+    behaviour(4, 2, 1);
+    poke8(kWork + 1320, 0);
+    poke32(kWork + 1312, c.distance);
+    poke16(kWork + 1092, uint32_t(c.count));
+    poke16(kWork + 82, uint32_t(c.rate));
+    import_calls.clear();
+    call(kSpin, kWork);
+    EXPECT_EQ(count("func_80031518"), c.fires ? 1u : 0u);
+  }
+  EXPECT_EQ(peek16(kWork + 82), 64u);  // the last case grew by 2
+}
+
+}  // namespace st05_strider_moves_test

@@ -1,0 +1,414 @@
+// Stage 05's strider deciding and attacking: the planner, the point and
+// attack choices, the scene moves, the volley, the ground wave and the
+// bombard.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st05/st05_strider_fixture.h"
+
+namespace st05_strider_plan_test {
+
+using namespace st05_strider_fixture;
+
+using StriderPlanTest = StriderTest;
+
+// The attack by distance band: band 6 and beyond keeps deciding; the
+// standing attack 9 needs no facing, any other the player ahead, else a
+// jump back to the target point facing the player.
+TEST_F(StriderPlanTest, TheAttackChoiceByBandAndFacing) {
+  put_words(kAttacks + 20, {0x09070807});  // band 5: 7, 8, 7, 9
+  struct {
+    uint32_t distance, random, box;
+    uint32_t behaviour, step;
+  } cases[] = {
+      {6144, 0, 2, 1, 2},      // band 6: unchanged step
+      {6143, 3, 0, 9, 0},      // the standing attack without facing
+      {5200, 1, 2, 8, 0},      // ahead
+      {5200, 0, 0, 5, 0},      // not ahead: the jump back
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance + c.random);
+    behaviour(1, 2, 1);
+    poke32(kWork + 1312, c.distance);
+    poke16(kWork + 1090, c.random);
+    poke8(kWork + 1326, 3);
+    poke16(kWork + 86, 700);
+    box = c.box;
+    to_player = 1234;
+    call(kPickAttack, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek8(kWork + 10), c.step);
+  }
+  expect_svector(kWork + 1280, 1024, 0, 3072);
+  EXPECT_EQ(peek16(kWork + 1286), 1234u);
+  EXPECT_EQ(peek16(kWork + 1278), 700u);
+  EXPECT_EQ(calls_of("func_80030418").back().args[2], kWork + 1288);
+  EXPECT_EQ(peek16(kWork + 1288), 9u);
+}
+
+// Where to move: own region against the player's rectangle, some moves on a
+// one-in-four draw; region 1 with rectangles 1, 6, 7, 9.. chooses nothing.
+TEST_F(StriderPlanTest, TheTargetPointByRegionAndRectangle) {
+  struct {
+    uint32_t region, rect, random;
+    uint32_t result, target;
+  } cases[] = {
+      {1, 0, 1, 1, 0},  {1, 2, 1, 1, 2},  {1, 3, 1, 1, 3},  {1, 14, 1, 1, 3}, {1, 4, 0, 1, 0},
+      {1, 4, 1, 0, 9},  {1, 5, 4, 1, 2},  {1, 8, 8, 1, 3},  {1, 1, 0, 0, 9},  {1, 6, 0, 0, 9},
+      {1, 16, 0, 0, 9}, {0, 5, 1, 1, 1},  {0, 4, 1, 0, 9},  {2, 8, 1, 1, 1},  {2, 5, 0, 1, 1},
+      {3, 5, 1, 1, 1},  {3, 8, 2, 0, 9},  {3, 0, 0, 0, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.region * 100 + c.rect);
+    poke8(kWork + 1325, c.region);
+    poke8(kWork + 1324, c.rect);
+    poke16(kWork + 1090, c.random);
+    poke8(kWork + 1326, 9);
+    EXPECT_EQ(call(kPickPoint, kWork), c.result);
+    EXPECT_EQ(peek8(kWork + 1326), c.target);
+  }
+}
+
+// A move: nothing when the target is the own region; else the walk heading
+// (only the upward wrap weighed), a walk at once on the region's point, a
+// jump to it first otherwise.
+TEST_F(StriderPlanTest, AMoveTurnsJumpsAndWalks) {
+  struct {
+    uint32_t region, target;
+    int32_t heading, x;
+    uint32_t behaviour;
+    int32_t walk_heading;
+    uint32_t then_walk;
+  } cases[] = {
+      {1, 3, 3900, 1024, 3, 4096, 0},  // on point 1 already
+      {1, 2, 100, 1024, 3, 3072, 0},
+      {1, 0, 0, 0, 5, 1024, 0x40},
+      {3, 1, 0, 0, 5, 2048, 0x40},
+      {0, 1, 2000, 0, 5, 3072, 0x40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.region * 10 + c.target);
+    behaviour(1, 2, 1);
+    set_flags(0);
+    poke8(kWork + 1325, c.region);
+    poke8(kWork + 1326, c.target);
+    poke16(kWork + 86, uint32_t(c.heading));
+    place(c.x, 0, 1024);
+    call(kPlan, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek_s16(kWork + 1286), c.walk_heading);
+    EXPECT_EQ(flags(), c.then_walk);
+    EXPECT_EQ(peek_s16(kWork + 1278), c.heading);
+  }
+  // The own region as the target: nothing changes.
+  behaviour(1, 2, 1);
+  poke8(kWork + 1325, 2);
+  poke8(kWork + 1326, 2);
+  poke16(kWork + 1092, 77);
+  poke16(kWork + 1286, 5);
+  call(kPlan, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(counter(), 0);
+  EXPECT_EQ(peek16(kWork + 1286), 5u);
+}
+
+// What follows each ended behaviour.
+TEST_F(StriderPlanTest, TheNextBehaviourAfterEachOne) {
+  struct {
+    uint32_t ended, flags;
+    int32_t x, life;
+    uint32_t region, target;
+    uint32_t behaviour;
+    int32_t counter;
+    uint32_t flags_after;
+  } cases[] = {
+      {5, 0x40, 0, 100, 1, 1, 3, 0, 0},          // the walk after the jump
+      {5, 0x00, 0, 100, 1, 1, 1, 30, 0},         // a lone jump
+      {6, 0x00, 0, 100, 1, 1, 1, 15, 0},
+      {7, 0x00, 0, 100, 1, 1, 1, 30, 0},
+      {8, 0x00, 0, 100, 1, 1, 1, 90, 0},
+      {9, 0x200, 1024, 100, 1, 1, 1, 10, 0x200},  // phase 1 on point 1: stays
+      {9, 0x200, 1000, 100, 1, 2, 5, 0, 0x200},   // elsewhere: jumps back
+      {9, 0x000, 1024, 100, 1, 2, 5, 0, 0},
+      {10, 0xC0, 0, 0, 1, 1, 11, 0, 0},           // stagger ended without hit points
+      {10, 0xC0, 0, 100, 1, 1, 1, 1, 0x80},
+      {10, 0x40, 0, 100, 2, 1, 5, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ended * 1000 + c.flags);
+    behaviour(c.ended, 3, 1);
+    set_flags(c.flags);
+    place(c.x, 0, 1024);
+    poke16(kWork + 110, uint32_t(c.life));
+    poke8(kWork + 1325, c.region);
+    poke8(kWork + 1326, c.target);
+    poke16(kWork + 1092, 55);
+    call(kPlan, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(counter(), c.counter);
+    EXPECT_EQ(flags(), c.flags_after);
+    EXPECT_EQ(peek8(kWork + 1326), c.target);
+  }
+  // The jump back after a stagger goes to the own region's point.
+  expect_svector(kWork + 1280, 3072, 0, 1024);
+}
+
+// The decision: the timer, then 150 frames; in the first damage phase away
+// from region 1 it sets point 1 and re-plans every time.
+TEST_F(StriderPlanTest, TheDecisionHeadsForPointOneInTheFirstPhase) {
+  behaviour(1, 0, 0);
+  poke16(kWork + 1092, 2);
+  call(kThink, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  call(kThink, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  call(kThink, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(counter(), 150);
+  set_flags(0x0200);
+  poke8(kWork + 1325, 0);
+  poke8(kWork + 1326, 2);
+  call(kThink, kWork);
+  EXPECT_EQ(flags(), 0x0201u);
+  EXPECT_EQ(peek8(kWork + 1326), 1u);
+  // The decision's window running out: point 1 and a re-plan.
+  set_flags(0);
+  poke8(kWork + 1325, 1);
+  poke8(kWork + 1324, 1);  // no move from region 1
+  poke8(kWork + 1326, 0);
+  poke16(kWork + 1092, 1);
+  call(kThink, kWork);
+  EXPECT_EQ(flags(), 0x0001u);
+  EXPECT_EQ(peek8(kWork + 1326), 1u);
+}
+
+using StriderSceneTest = StriderTest;
+
+// The scene forms through the frame: dark parts from the drop-in step on
+// every frame of the flight, plain ones after the leap-in.
+TEST_F(StriderSceneTest, DarkPartsLastOnlyAfterTheDropIn) {
+  poke8(kWork + 8, 3);
+  struct {
+    uint32_t step;
+    uint32_t colour;
+    int32_t y;
+  } cases[] = {{5, 0x2108, -10240}, {4, 0x4210, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    poke8(kWork + 9, c.step);
+    poke8(kWork + 10, 0);
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 3u);
+    EXPECT_EQ(peek_s16(kWork + 22), c.y);
+    for (int i = 0; i < 2; ++i) call(kMain, kWork);
+    EXPECT_EQ(peek16(kWork + 390), c.colour);
+    EXPECT_EQ(peek16(kWork + 390 + 8 * 13), c.colour);
+    EXPECT_EQ(peek8(kWork + 172), 17u);
+  }
+  EXPECT_EQ(flags() & 0x0190, 0x0010u);
+}
+
+// The fall lands on the first frame at or below the floor: y -1, animation
+// 19, dust, resting in step 0.
+TEST_F(StriderSceneTest, TheFallLandsOnTheFloor) {
+  struct {
+    int32_t y, speed;
+    int frames;
+  } cases[] = {{0, 0, 1}, {5, -100, 1}, {-100, 0, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    poke8(kWork + 9, 6);
+    poke16(kWork + 22, uint32_t(c.y));
+    poke32(kWork + 32, uint32_t(c.y) << 16);
+    poke16(kWork + 70, uint32_t(c.speed));
+    import_calls.clear();
+    int frames = 0;
+    while (peek8(kWork + 9) == 6 && frames < 20) {
+      call(kScene, kWork);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(peek_s16(kWork + 22), -1);
+    EXPECT_EQ(peek32(kWork + 32), uint32_t(-1) << 16);
+    EXPECT_EQ(peek8(kWork + 172), 19u);
+    EXPECT_EQ(peek32(kWork + 68), 0u);
+    EXPECT_EQ(count("func_80031618"), 4u);
+  }
+}
+
+// The rise waits for key 4, the spin turns 6 a frame for 120 frames and
+// leaps off with -4096, the animation running again for its last frames.
+TEST_F(StriderSceneTest, TheRiseAndTheSpin) {
+  poke8(kWork + 9, 1);
+  set_flags(0x0010);
+  call(kScene, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork + 172), 16u);
+  poke8(kWork + 164, 4);
+  call(kScene, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(flags(), 0u);
+  for (int i = 0; i < 118; ++i) call(kScene, kWork);
+  EXPECT_EQ(flags(), 0x0010u);
+  call(kScene, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  call(kScene, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek_s16(kWork + 70), -4096);
+  EXPECT_EQ(heading(), 720);
+}
+
+using StriderAttackTest = StriderTest;
+
+// The volley's patterns: sequence A (odd random) or B, every fourth strong,
+// all strong in phase 2, the counters advancing either way.
+TEST_F(StriderAttackTest, VolleyPatternsBySequenceAndPhase) {
+  struct {
+    uint32_t random, phase, counters;
+    uint32_t pattern, shots, counters_after;
+  } cases[] = {
+      {1, 0, 0x0000, 0, 8, 0x0001},   {1, 0, 0x0002, 0, 8, 0x0003},
+      {1, 0, 0x0003, 2, 32, 0x0000},  {1, 0x400, 0x0001, 2, 32, 0x0002},
+      {0, 0, 0x0000, 1, 4, 0x0100},   {0, 0, 0x0300, 3, 8, 0x0000},
+      {0, 0x400, 0x0200, 3, 8, 0x0300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.random * 100000 + c.phase + c.counters);
+    behaviour(6, 0, 1);
+    set_flags(c.phase);
+    poke16(kWork + 1090, c.random);
+    poke16(kWork + 1322, c.counters);
+    anim_ended(true);
+    call(kVolley, kWork);
+    EXPECT_EQ(peek8(kWork + 1320), c.pattern);
+    EXPECT_EQ(peek8(kWork + 1321), c.shots);
+    EXPECT_EQ(peek16(kWork + 1322), c.counters_after);
+    EXPECT_EQ(peek16(kWork + 10), 1u);
+  }
+}
+
+// Pattern 2 fires every second frame without waiting for the animation;
+// after the last shot the end step, then the end.
+TEST_F(StriderAttackTest, TheVolleyFiresItsCountOfShells) {
+  behaviour(6, 1, 0);
+  poke8(kWork + 1320, 2);
+  poke8(kWork + 1321, 3);
+  anim_ended(false);
+  std::vector<uint32_t> steps;
+  for (int i = 0; i < 7; ++i) {
+    call(kVolley, kWork);
+    steps.push_back(peek8(kWork + 10));
+  }
+  EXPECT_EQ(count("func_80031518"), 3u);
+  EXPECT_EQ(steps, (std::vector<uint32_t>{1, 2, 2, 3, 3, 255, 255}));
+  EXPECT_EQ(peek8(kWork + 172), 66u);
+  EXPECT_EQ(peek8(kWork + 173), 255u);
+  anim_ended(true);
+  call(kVolley, kWork);
+  EXPECT_EQ(flags() & 1, 1u);
+}
+
+// The wave's segment 64 units per step ahead; walls, high floors and the
+// range past the player (after step 60) stop the wave.
+TEST_F(StriderAttackTest, TheGroundWaveStops) {
+  struct {
+    uint32_t step, distance, reach;
+    uint32_t wall, attribute;
+    int32_t floor;
+    bool stops;
+    size_t cell_damage;
+  } cases[] = {
+      {60, 0, 5000, 0, 0, 0, false, 0},      // beyond range, but only step 60
+      {61, 0, 5000, 0, 0, 0, true, 0},
+      {61, 4488, 5000, 0, 0, 0, false, 0},   // 4488 + 512 is not below 5000
+      {3, 9000, 0, 0x10005, 0x22, 0, true, 1},
+      {3, 9000, 0, 0x10005, 0, -129, true, 0},
+      {3, 9000, 0, 0x10005, 0, -128, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step * 10000 + c.distance);
+    behaviour(7, c.step, 1);
+    set_flags(0x0040);
+    poke16(kWork + 86, 2048);  // rsin(4096) = 0: straight along +z
+    place(10, 0, 20);
+    poke32(kWork + 1312, c.distance);
+    answer_import("func_800302E4", [&c](const port_test::import_call&) { return c.reach; });
+    answer_import("func_80049C54", [&c](const port_test::import_call&) { return c.wall; });
+    answer_import("func_80037BB4", [&c](const port_test::import_call&) { return c.attribute; });
+    answer_import("func_80048EA4", [&c](const port_test::import_call&) { return uint32_t(c.floor); });
+    fx = {kFx};
+    import_calls.clear();
+    call(kWaveSegment, kWork);
+    EXPECT_EQ(flags(), c.stops ? 0u : 0x0040u);
+    EXPECT_EQ(count("func_80037738"), c.cell_damage);
+    EXPECT_EQ(peek16(kFx + 2), 0xFE80u);
+    EXPECT_EQ(peek_s16(kFx + 56), 10);
+    EXPECT_EQ(peek_s16(kFx + 60), int32_t(20 + 64 * (c.step + 4)));
+    EXPECT_EQ(peek_s16(kFx + 58), -1);
+  }
+  // No free work: no segment and no tests.
+  fx.clear();
+  import_calls.clear();
+  set_flags(0x0040);
+  call(kWaveSegment, kWork);
+  EXPECT_EQ(count("func_80049C54"), 0u);
+  EXPECT_EQ(flags(), 0x0040u);
+}
+
+// The wave's steps: a segment on odd counts; the end step once the flag is
+// gone, or by counting to 255 with the flag still set.
+TEST_F(StriderAttackTest, TheGroundWaveSpawnsEverySecondFrame) {
+  behaviour(7, 0, 1);
+  anim_ended(true);
+  call(kGroundWave, kWork);
+  EXPECT_EQ(peek16(kWork + 10), 1u);
+  EXPECT_EQ(flags(), 0x0040u);
+  anim_ended(false);
+  call(kGroundWave, kWork);  // entry: sound 207
+  EXPECT_EQ(sounds(), std::vector<uint32_t>{207});
+  answer_import("func_80049C54", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_800302E4", [](const port_test::import_call&) { return 0u; });
+  for (int i = 0; i < 4; ++i) call(kGroundWave, kWork);
+  EXPECT_EQ(count("func_80049C54"), 2u);
+  EXPECT_EQ(peek8(kWork + 10), 5u);
+  poke8(kWork + 10, 253);
+  call(kGroundWave, kWork);
+  call(kGroundWave, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 255u);
+  EXPECT_EQ(peek8(kWork + 11), 1u);  // counted there: no entry
+  EXPECT_EQ(flags(), 0x0040u);
+}
+
+// The bombard waits for key 16 of animation 67, then lobs 15 bombs and
+// ends on count 61; bombs land 128 to 1151 around the player at its height.
+TEST_F(StriderAttackTest, TheBombardOnKeySixteen) {
+  behaviour(8, 0, 0);
+  call(kBombard, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 67u);
+  poke8(kWork + 164, 15);
+  call(kBombard, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  poke8(kWork + 164, 16);
+  call(kBombard, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  int frames = 0;
+  while (!(flags() & 1) && frames < 100) {
+    call(kBombard, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 61);
+  EXPECT_EQ(count("func_80031518"), 15u);
+  EXPECT_EQ(calls_of("func_80030934")[0].args[2], 50u);
+
+  // One bomb: random 0 gives angle 0 and radius 128 (+z of the player).
+  poke16(kWork + 1090, 0);
+  put_svector(kPlayer + 20, 300, -40, 500);
+  put_svector(kWork + 384, 0, -100, 0);
+  call(kBombLob, kWork);
+  expect_svector(0x800B5274, 300, -40, 628);
+  EXPECT_EQ(peek_s16(kShell + 22), -360);
+}
+
+}  // namespace st05_strider_plan_test

@@ -1,0 +1,408 @@
+// Stage 05's strider: its set-up, frame (rectangles, regions, HUD range,
+// shadows), fight state, hit volumes and damage, stagger and defeat.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st05/st05_strider_fixture.h"
+
+namespace st05_strider_test {
+
+using namespace st05_strider_fixture;
+
+using StriderFrameTest = StriderTest;
+
+// The set-up of each form: the fighting form fights with its heading from
+// the placement byte, the scene forms wait in the scene state, a higher
+// subtype keeps the state bytes it was spawned with.
+TEST_F(StriderFrameTest, TheSetUpOfEachForm) {
+  struct {
+    uint32_t subtype;
+    uint32_t state_word;  // +8..+11 afterwards
+    int32_t heading;
+    const char* binder;
+  } cases[] = {
+      {0, 0x00000001, 5 * 512, "func_8002F9C4"},
+      {1, 0x00000003, 0, "func_8002F9EC"},
+      {2, 0x00000003, 0, "func_8002F9C4"},
+      {3, 0x04030200, 0, "func_8002F9C4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kWork + 84, 8, 0);
+    poke8(kWork + 3, c.subtype);
+    put_words(kWork + 8, {0x04030200, 0x000000A5});  // placement byte 0xA5
+    import_calls.clear();
+    call(kInit, kWork);
+    EXPECT_EQ(peek32(kWork + 8), c.state_word);
+    EXPECT_EQ(heading(), c.heading);
+    EXPECT_EQ(peek8(kWork + 12), 0xA0u);
+    EXPECT_EQ(count(c.binder), 1u);
+    EXPECT_EQ(peek_s16(kWork + 110), 1280);
+    EXPECT_EQ(peek_s16(kWork + 176), 1280);
+    EXPECT_EQ(flags(), 0x019Eu);
+    EXPECT_EQ(peek32(kWork + 120), 0x801319C8u);
+    EXPECT_EQ(counter(), 15);
+    EXPECT_EQ(peek8(kWork + 1325), 1u);
+    EXPECT_EQ(peek8(kWork + 1326), 1u);
+    EXPECT_EQ(peek16(kWork + 390 + 8 * 13), 0x4210u);
+  }
+}
+
+// The player's rectangle (16 for none) and the own region (3 for none), by
+// signed cells of 512 units: left of and behind the origin the cells are
+// negative and rectangle 0 holds them.
+TEST_F(StriderFrameTest, RectanglesAndRegionsUseSignedCells) {
+  put_words(kStates, {0, kBehaviourStub, 0, 0});
+  struct {
+    int32_t px, pz, wx, wz;
+    uint32_t rect, region;
+  } cases[] = {
+      {-1, -1, -2048, -1, 0, 0},
+      {100, 100, 100, 100, 1, 1},
+      {2048, 100, 3000, 1000, 2, 2},
+      {100, 2500, 100, 2500, 3, 3},   // rectangle 3 is no region
+      {-3000, 100, 5000, 5000, 16, 3},  // outside everything
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.px);
+    poke8(kWork + 8, 1);
+    place_player(c.px, c.pz);
+    place(c.wx, 0, c.wz);
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 1324), c.rect);
+    EXPECT_EQ(peek8(kWork + 1325), c.region);
+  }
+}
+
+// The frame through the fight state: the HUD only within 6144 (the far
+// distance word gives 65535), the behaviour, the draw entry, hit words
+// cleared and the leg accumulator decaying.
+TEST_F(StriderFrameTest, TheFightStateRunsTheBehaviourAndTheHudWithinRange) {
+  struct {
+    uint32_t squared;
+    size_t hud;
+  } cases[] = {{6144u * 6144u, 1}, {6145u * 6145u, 0}, {0xFFFFFFFFu, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.squared);
+    poke8(kWork + 8, 1);
+    behaviour(7, 0, 0);
+    set_flags(0x0008);
+    poke32(kWork + 128, c.squared);
+    poke32(kWork + 1104, 0x08000010);
+    poke16(kWork + 1098, 5);
+    import_calls.clear();
+    address_calls.clear();
+    call(kMain, kWork);
+    EXPECT_EQ(count("func_8005D4C0"), c.hud);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kBehaviourStub + 16 * 7});
+    EXPECT_EQ(peek32(kWork + 1104), 0u);
+    EXPECT_EQ(peek16(kWork + 1098), 4u);
+    ASSERT_EQ(count("func_80051B68"), 1u);
+    EXPECT_EQ(calls_of("func_80051B68")[0].args[3], 0x01000008u);
+    EXPECT_EQ(count("func_800341BC"), 9u);
+  }
+  EXPECT_EQ(peek32(kWork + 1312), 65535u);
+}
+
+// A behaviour that ends runs the planner in the same frame, which clears
+// the step and the re-plan bit.
+TEST_F(StriderFrameTest, AnEndedBehaviourIsReplannedInTheSameFrame) {
+  behaviour(8, 3, 1);
+  set_flags(0x0001);
+  call(kFight, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(counter(), 90);
+  EXPECT_EQ(peek16(kWork + 10), 0u);
+  EXPECT_EQ(flags(), 0u);
+}
+
+// The animation: a new number starts at record 0; the same number advances
+// with 0x0010, else is set again at its key byte.
+TEST_F(StriderFrameTest, TheAnimationStartsAdvancesOrHolds) {
+  put_words(kStates, {0, kBehaviourStub, 0, 0});
+  poke8(kWork + 8, 1);
+  poke8(kWork + 164, 6);
+  struct {
+    uint32_t prev, next, flags;
+    const char* routine;
+    uint32_t frame;
+  } cases[] = {{3, 4, 0x10, "func_800322A8", 0}, {4, 4, 0x10, "func_80032488", 0},
+               {4, 4, 0x00, "func_800322A8", 6}};
+  for (const auto& c : cases) {
+    poke8(kWork + 172, c.prev);
+    by_address = [this, c](const port_test::address_call&) {
+      poke8(kWork + 172, c.next);
+      return 0u;
+    };
+    set_flags(c.flags);
+    import_calls.clear();
+    call(kMain, kWork);
+    ASSERT_EQ(count(c.routine), 1u) << c.routine;
+    if (std::string(c.routine) == "func_800322A8") {
+      EXPECT_EQ(calls_of(c.routine)[0].args[1], c.next);
+      EXPECT_EQ(calls_of(c.routine)[0].args[2], c.frame);
+    }
+  }
+}
+
+// Shadows: the body's with 0x0100 (480 below part 0), the feet's with 0x0080
+// (160 below parts 3, 6, 9, 12, at the heading).
+TEST_F(StriderFrameTest, ShadowsOfTheBodyAndTheFeet) {
+  put_words(kStates, {0, kBehaviourStub, 0, 0});
+  poke8(kWork + 8, 1);
+  poke16(kWork + 86, 0x123);
+  for (uint32_t n = 0; n < 14; ++n) put_svector(kWork + 384 + 8 * n, 10 * n, -600, 0);
+  std::vector<uint32_t> ys;
+  answer_import("func_8002CA10", [this, &ys](const port_test::import_call& c) {
+    ys.push_back(peek16(c.args[0] + 2));
+    return 0u;
+  });
+  set_flags(0x0180);
+  call(kMain, kWork);
+  const auto& c = calls_of("func_8002CA10");
+  ASSERT_EQ(c.size(), 5u);
+  EXPECT_EQ(ys, (std::vector<uint32_t>{uint16_t(-120), uint16_t(-440), uint16_t(-440),
+                                       uint16_t(-440), uint16_t(-440)}));
+  EXPECT_EQ(c[0].args[1], 300u);
+  EXPECT_EQ(c[0].args[3], 0u);
+  EXPECT_EQ(c[1].args[1], 200u);
+  EXPECT_EQ(c[1].args[2], 341u);
+  EXPECT_EQ(c[4].args[3], 0x123u);
+
+  set_flags(0x0080);
+  import_calls.clear();
+  call(kMain, kWork);
+  EXPECT_EQ(count("func_8002CA10"), 4u);
+}
+
+using StriderDamageTest = StriderTest;
+
+// The nine volumes: the feet, the middle segments and the body moved 128
+// back, each with its own hit record and the class's hit kind.
+TEST_F(StriderDamageTest, NineVolumesOfTheClassKind) {
+  for (uint32_t n = 0; n < 14; ++n) put_svector(kWork + 384 + 8 * n, 100 * n, 0, 0);
+  poke16(kWork + 86, 0);  // rcos(0 + 2048) is -4096: the body volume lies at z - 128
+  std::vector<int32_t> xs, zs;
+  answer_import("func_800341BC", [this, &xs, &zs](const port_test::import_call& c) {
+    xs.push_back(peek_s16(c.args[0]));
+    zs.push_back(peek_s16(c.args[0] + 4));
+    return 0u;
+  });
+  EXPECT_EQ(call(kHitVolumes, kWork), 1u);
+  const auto& c = calls_of("func_800341BC");
+  ASSERT_EQ(c.size(), 9u);
+  EXPECT_EQ(xs, (std::vector<int32_t>{300, 600, 900, 1200, 200, 500, 800, 1100, 0}));
+  EXPECT_EQ(zs.back(), -128);
+  for (uint32_t k = 0; k < 9; ++k) {
+    EXPECT_EQ(c[k].args[5], kWork + 1104 + 16 * k);
+    EXPECT_EQ(c[k].args[6], 0x04880021u);
+    EXPECT_EQ(c[k].args[1], 200u);
+    EXPECT_EQ(c[k].args[4], 64u);
+  }
+}
+
+// Which hit words count: damage bits with kind 0x08000000 or 0x10000000.
+TEST_F(StriderDamageTest, OnlyDamagingKindsCount) {
+  struct {
+    uint32_t word;
+    int32_t life;
+  } cases[] = {{0x08000010, 1264}, {0x10000010, 1264}, {0x18000000, 1280},
+               {0x20000010, 1280}, {0x00000010, 1280}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    behaviour(7, 0, 1);
+    poke16(kWork + 110, 1280);
+    poke32(kWork + 1120, c.word);
+    call(kDamage, kWork);
+    EXPECT_EQ(peek_s16(kWork + 110), c.life);
+  }
+}
+
+// During the walk between points a hit only sounds 163, once per record.
+TEST_F(StriderDamageTest, WalkHitsOnlySound) {
+  behaviour(3, 1, 1);
+  set_flags(0x0004);
+  poke16(kWork + 110, 1280);
+  poke32(kWork + 1104, 0x08000020);
+  poke32(kWork + 1232, 0x10000020);
+  call(kDamage, kWork);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{163, 163}));
+  EXPECT_EQ(peek_s16(kWork + 110), 1280);
+  EXPECT_EQ(peek16(kWork + 1098), 0u);
+  EXPECT_EQ(peek16(kWork + 390 + 8 * 3), 0u);
+}
+
+// Two records in one frame both take their damage, flash their parts and
+// sound; leg A's records feed the accumulator unless airborne.
+TEST_F(StriderDamageTest, EveryRecordCountsAndLegAFeedsTheStagger) {
+  struct {
+    uint32_t airborne;
+    int32_t leg;
+  } cases[] = {{0, 24}, {1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.airborne);
+    fill(kWork + 384, 8 * 14, 0);
+    behaviour(7, 0, 1);
+    set_flags(0x0004);
+    poke8(kWork + 116, c.airborne);
+    poke16(kWork + 110, 1280);
+    poke16(kWork + 1098, 0);
+    poke32(kWork + 1104, 0x08000008);  // foot of leg A
+    poke32(kWork + 1168, 0x08000010);  // leg A
+    poke32(kWork + 1184, 0x10000005);  // leg B
+    import_calls.clear();
+    call(kDamage, kWork);
+    EXPECT_EQ(peek_s16(kWork + 110), 1280 - 29);
+    EXPECT_EQ(sounds(), (std::vector<uint32_t>{162, 162, 160}));
+    for (uint32_t part : {1u, 2u, 3u, 4u, 5u, 6u}) EXPECT_EQ(peek16(kWork + 390 + 8 * part), 0x7FFFu);
+    EXPECT_EQ(peek16(kWork + 390 + 8 * 7), 0u);
+    EXPECT_EQ(peek_s16(kWork + 1098), c.leg);
+  }
+}
+
+// Hit points that run out: held at 1 outside region 1 (the phases then
+// judged on 1), death inside region 1 without phases or stagger.
+TEST_F(StriderDamageTest, HitPointsRunOutOnlyInsideRegionOne) {
+  struct {
+    uint32_t region;
+    int32_t life;
+    uint32_t behaviour;
+    uint32_t flags;
+  } cases[] = {{0, 1, 7, 0x019E | 0x0600}, {2, 1, 7, 0x019E | 0x0600}, {1, -20, 11, 0x011C}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.region);
+    behaviour(7, 2, 1);
+    set_flags(0x019E);
+    poke8(kWork + 1325, c.region);
+    poke16(kWork + 110, 20);
+    poke32(kWork + 1120, 0x08000028);
+    call(kDamage, kWork);
+    EXPECT_EQ(peek_s16(kWork + 110), c.life);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(flags(), c.flags);
+    EXPECT_EQ(peek16(kWork + 1098), 0u);
+  }
+  EXPECT_EQ(peek16(kWork + 10), 0u);
+}
+
+// The stagger starts when the accumulator reaches 4 x the class byte (40);
+// the accumulator loses 1 a frame in the fight state.
+TEST_F(StriderDamageTest, TheStaggerNeedsLegDamageInShortTime) {
+  behaviour(7, 2, 1);
+  set_flags(0x0006);
+  poke16(kWork + 110, 1280);
+  poke32(kWork + 1104, 0x08000014);
+  call(kFight, kWork);
+  EXPECT_EQ(peek16(kWork + 1098), 19u);  // 20, less the frame's decay
+  poke32(kWork + 1104, 0x08000014);
+  call(kFight, kWork);
+  EXPECT_EQ(peek16(kWork + 1098), 38u);
+  poke32(kWork + 1104, 0x08000001);
+  call(kDamage, kWork);
+  EXPECT_EQ(peek16(kWork + 1098), 39u);
+  EXPECT_EQ(peek8(kWork + 9), 7u);
+  poke32(kWork + 1104, 0x08000001);
+  call(kDamage, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 10u);
+  EXPECT_EQ(peek16(kWork + 1098), 0u);
+  EXPECT_EQ(peek16(kWork + 10), 0u);
+}
+
+using StriderFallTest = StriderTest;
+
+// The stagger: 28 frames, leg counting off meanwhile and on again at the
+// end; eight times the speed word.
+TEST_F(StriderFallTest, TheStaggerLastsTwentyEightFrames) {
+  behaviour(10, 0, 0);
+  set_flags(0x0004);
+  poke16(kWork + 68, 3);
+  int frames = 0;
+  while (!(flags() & 0x0001) && frames < 40) {
+    call(kStagger, kWork);
+    ++frames;
+    if (frames == 1) {
+      EXPECT_EQ(flags(), 0u);
+      EXPECT_EQ(peek8(kWork + 172), 32u);
+    }
+  }
+  EXPECT_EQ(frames, 28);
+  EXPECT_EQ(flags(), 0x0005u);
+  const auto& moves = calls_of("func_8002FEA4");
+  ASSERT_EQ(moves.size(), 28u);
+  EXPECT_EQ(moves[0].args[1], 0u);  // the speed word is cleared on entry
+  poke16(kWork + 68, 3);
+  poke8(kWork + 10, 1);
+  call(kStagger, kWork);
+  EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 24u);
+}
+
+// A stagger move onto ground 33 or more from the frame-start height is taken
+// back; 32 stands.
+TEST_F(StriderFallTest, AStaggerStepOfThirtyThreeIsUndone) {
+  struct {
+    int32_t ground;
+    bool undone;
+  } cases[] = {{32, false}, {33, true}, {-33, true}, {-32, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ground);
+    behaviour(10, 1, 0);
+    poke16(kWork + 1092, 10);
+    put_svector(kWork + 20, 500, 0, 700);
+    put_svector(kWork + 44, 400, 0, 600);
+    put_words(kWork + 52, {0x01900000, 0, 0x02580000, 0});
+    poke32(kWork + 36, 0);
+    ground = c.ground;
+    call(kStagger, kWork);
+    EXPECT_EQ(peek_s16(kWork + 20), c.undone ? 400 : 500);
+    EXPECT_EQ(peek_s16(kWork + 22), c.undone ? 0 : c.ground);
+    EXPECT_EQ(peek32(kWork + 36), c.undone ? 0x02580000u : 0u);
+  }
+}
+
+// The defeat: flag 1632 every frame while the player lives, point 1, the
+// twelve parts in their pick order at frame counters 0, 4, ..., 44, the
+// drop to 100 above the floor and the final blast into state 2.
+TEST_F(StriderFallTest, TheDefeatBlowsOffTwelvePartsAndEndsInStateTwo) {
+  poke16(0x800B521E, 10);
+  behaviour(11, 0, 0);
+  const uint8_t picks[12] = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+  for (uint32_t i = 0; i < 12; ++i) poke8(kPartPicks + i, picks[i]);
+  for (uint32_t n = 0; n < 14; ++n) put_svector(kWork + 384 + 8 * n, n, -500, 0);
+  call(kDeath, kWork);
+  EXPECT_EQ(peek_s16(kWork + 20), 1024);
+  EXPECT_EQ(peek32(kWork + 36), 1024u << 16);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  fx.push_front(0);  // the very first explosion finds no work: part 12 stays
+  for (int frame = 0; frame < 48; ++frame) call(kDeath, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek8(kWork + 249 + 4 * 12), 0u);
+  for (uint32_t i = 1; i < 12; ++i) EXPECT_EQ(peek8(kWork + 249 + 4 * picks[i]), 255u) << i;
+  EXPECT_EQ(peek16(kFx + 2), 0x0280u);
+  EXPECT_EQ(peek_s16(kFx + 56), 11);  // the second explosion: part 11
+  EXPECT_EQ(count("func_80031618"), 12u);
+  EXPECT_EQ(calls_of("Sce_flag_on").size(), 49u);
+
+  // The drop: 100 above the floor ends it.
+  poke16(kWork + 386, uint32_t(-101));
+  call(kDeath, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke16(kWork + 386, uint32_t(-100));
+  call(kDeath, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  place(77, -5, 99);
+  poke16(0x800B521E, uint32_t(-1));
+  import_calls.clear();
+  call(kDeath, kWork);
+  EXPECT_EQ(count("Sce_flag_on"), 0u);  // the player has lost
+  EXPECT_EQ(peek32(kWork + 8), 2u);
+  EXPECT_EQ(count("func_80052528"), 1u);
+  const uint32_t last = kFx + 72 * 11;  // the one failed allocation came first
+  EXPECT_EQ(peek16(last + 2), 0x2480u);
+  EXPECT_EQ(peek_s16(last + 56), 77);
+  EXPECT_EQ(peek_s16(last + 58), -1);
+  EXPECT_EQ(peek_s16(last + 60), 99);
+}
+
+}  // namespace st05_strider_test
