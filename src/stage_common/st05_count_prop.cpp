@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st05_props.h"
+#include "src/stage_common/st05_runner.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace stage_common::st05 {
@@ -14,8 +15,6 @@ using kapu::kObjPos;
 using kapu::kObjPos16;
 using kapu::kObjState;
 
-// The matrix routine of the street runner's file: (work, scale).
-constexpr uint32_t kSt05MatrixSet = 0x80124E28;
 constexpr uint32_t kDoubleSteps = 0x801322C4;
 
 constexpr field<uint8_t> kFlightStep{9};
@@ -60,9 +59,8 @@ constexpr uint32_t kPlayerDrawn = 0x02;
 constexpr uint32_t kPl0Angles = kapu::kPl00Work + kapu::kObjAngles;
 constexpr uint32_t kShadowSize = 48, kShadowScale = 512;
 
-void matrix_set(module_instance* m, uint32_t work, uint32_t scale) {
-  call_address(m, kSt05MatrixSet, work, scale);
-}
+// The street runner's matrix routine.
+void matrix_set(module_instance* m, uint32_t work, uint32_t scale) { St05_matrix_set(m, work, scale); }
 
 // +28/+52, +32/+56 and +36/+60 from the i16 position.
 void fixed_from_position(module_instance* m, guest_rec& w) {

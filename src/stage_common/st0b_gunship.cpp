@@ -62,7 +62,6 @@ constexpr uint32_t kBehaviourTable = 0x8011B448;
 constexpr uint32_t kCollisionParams = 0x8011B454;
 constexpr uint32_t kWobbleTable = 0x8011B460;
 constexpr int32_t kWobbleEntries = 36;
-constexpr uint32_t kTwinShots = 0x8010D6AC;  // Obj_fire_twin_shots
 
 constexpr uint32_t kColourNormal = 0x4210, kColourFlash = 0x7FFF;
 constexpr uint32_t kPartAngleX = 0x1F800128, kPartAngleZ = 0x1F80012C;
@@ -314,7 +313,7 @@ uint32_t Gunship_gun(module_instance* m, uint32_t work, uint32_t ext) {
     w.set(kShots, 0);
     if (w.get(kPitch) > 0) w.set(kPitch, uint32_t(w.get(kPitch) - kPitchStep));
   } else if (flags(w) & kFiring) {
-    if ((w.get(kShots) & 3) == 0) call_address(m, kTwinShots, work);
+    if ((w.get(kShots) & 3) == 0) Obj_fire_twin_shots(m, work);
     w.set(kShots, uint32_t(w.get(kShots) + 1));
   } else if (w.get(kPitch) >= kPitchTop) {
     w.set(kPitch, uint32_t(kPitchTop));

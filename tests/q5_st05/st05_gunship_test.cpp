@@ -468,8 +468,8 @@ TEST_F(GunshipTest, TheWreckOnTheFifthExplosionFrame) {
   fx = {kFx, 0};
   for (int d = 0; d < 10; ++d) {
     call(kCrash, kWork, kExt);
-    if (d == 3) EXPECT_EQ(peek8(kWork) & 2, 2u);
-    if (d == 4) EXPECT_EQ(peek8(kWork) & 2, 0u);
+    if (d == 3) { EXPECT_EQ(peek8(kWork) & 2, 2u); }
+    if (d == 4) { EXPECT_EQ(peek8(kWork) & 2, 0u); }
   }
   EXPECT_EQ(peek8(kWork + 10), 5u);
   EXPECT_EQ(count("func_80031418"), 1u);

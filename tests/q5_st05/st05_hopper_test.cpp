@@ -152,7 +152,7 @@ TEST_F(HopperTest, TheTalkBeatsTheHop) {
     EXPECT_EQ(peek8(kPlayer), c.player_flags);
     EXPECT_EQ(peek8(kActionFlags), 0x20u);
     EXPECT_EQ(started(), (std::vector<uint32_t>{14, 10}));
-    if (c.scene_flag) EXPECT_EQ(peek8(kWork + 11), 0u);
+    if (c.scene_flag) { EXPECT_EQ(peek8(kWork + 11), 0u); }
   }
 }
 

@@ -23,7 +23,6 @@ constexpr uint32_t kPopupTake = 0x8012B314;
 constexpr uint32_t kPuppetMain = 0x8011A7E8;
 constexpr uint32_t kPuppetWalk = 0x8011A988;
 constexpr uint32_t kPuppetStates = 0x80131974;
-constexpr uint32_t kMatrixSet = 0x80124E28;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kWork = 0x8009CF88;
@@ -39,7 +38,7 @@ class St05PropsTest : public stage_test::StageLibraryTest {
     fill(kCounter, 960, 0);
     for (const char* quiet :
          {"func_80051B68", "func_800341BC", "Sound_call2", "func_8002F9C4", "func_8002C8CC",
-          "RotMatrixX", "RotMatrixY", "ScaleMatrix", "func_800322A8", "func_80032488",
+          "RotMatrixX", "RotMatrixY", "RotMatrixYXZ", "ScaleMatrix", "func_800322A8", "func_80032488",
           "func_8002FEA4", "func_80063BC8", "func_80042314", "func_80031A4C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80036294", [](const port_test::import_call&) { return kCounter; });
@@ -52,6 +51,18 @@ class St05PropsTest : public stage_test::StageLibraryTest {
       class_at_bind = peek8(c.args[0] + 2);
       return 0u;
     });
+  }
+  // The street runner's matrix routine ran once on the work: its angles
+  // (+84) into its matrix (+140), which is then scaled evenly by `scale`.
+  void expect_matrix_scaled_by(uint32_t scale) {
+    const auto turns = calls_of("RotMatrixYXZ");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].args[0], kWork + 84);
+    EXPECT_EQ(turns[0].args[1], kWork + 140);
+    const auto scales = calls_of("ScaleMatrix");
+    ASSERT_EQ(scales.size(), 1u);
+    EXPECT_EQ(scales[0].args[0], kWork + 140);
+    EXPECT_EQ(words(scales[0].args[1], 4), (std::vector<uint32_t>{scale, scale, scale, 0}));
   }
   uint32_t ground = 0;
   uint32_t class_at_bind = 0;
@@ -145,9 +156,7 @@ TEST_F(St05PropsTest, ThePropSetUpUsesTheSharedMatrixRoutine) {
   poke16(kWork + 20, 3);
   poke16(kWork + 22, 77);
   call(kPropInit, kWork);
-  ASSERT_EQ(called(), std::vector<uint32_t>{kMatrixSet});
-  EXPECT_EQ(address_calls[0].args[0], kWork);
-  EXPECT_EQ(address_calls[0].args[1], 512u);
+  expect_matrix_scaled_by(512);
   EXPECT_EQ(peek16(kWork + 22), 0u);
   EXPECT_EQ(peek32(kWork + 28), 0x30000u);
   EXPECT_EQ(peek32(kWork + 52), 0x30000u);
@@ -166,7 +175,7 @@ TEST_F(St05PropsTest, TheDoubleHidesThePlayerAndFollowsItsRotation) {
   EXPECT_EQ(peek8(kWork + 2), 31u);
   EXPECT_EQ(peek32(kWork + 32), 0x200000u);
   EXPECT_EQ(peek32(kWork + 56), 0x200000u);
-  EXPECT_EQ(address_calls[0].args[1], 256u);
+  expect_matrix_scaled_by(256);
   put_words(kPlayer + 84, {0x02220111, 0x00000333});
   put_words(kPlayer + 20, {0x00050004, 0x00000006});
   call(kDoubleFollow, kWork);

@@ -236,7 +236,7 @@ TEST_F(RunnerTest, DamagingHitsCountAndSpeak) {
     EXPECT_EQ(peek8(c.work + 12), c.count_after);
     EXPECT_EQ(peek8(c.work + 15), c.message_no_after);
     EXPECT_EQ(peek8(c.work + 11), c.stop);
-    if (c.stop) EXPECT_EQ(peek16(c.work + 88), 0u);
+    if (c.stop) { EXPECT_EQ(peek16(c.work + 88), 0u); }
     EXPECT_EQ(messages(), c.messages);
     EXPECT_EQ(calls_of("func_8001E3F0").size(), c.brighten);
     EXPECT_EQ(peek32(c.work + 204), 256u - 64);  // the spin, less one frame's decay
