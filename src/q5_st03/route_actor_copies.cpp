@@ -31,7 +31,7 @@ PORT_GAME_FILE(route_actor_copies,
     PORT_LIB_FN(0x80111524, Route_actor_run, kRoute),
     PORT_LIB_FN(0x80111930, Route_actor_reverse, kRoute),
     PORT_FN(0x80111ABC, Route_actor_link_mask),
-    PORT_LIB_FN(0x80111B64, Route_actor_frame, kRouteParked),
+    PORT_LIB_FN(0x80111B64, Route_actor_frame2, kRouteParked),
     PORT_LIB_FN(0x80111CAC, Route_actor_parked_init, kRoute),
     PORT_FN(0x80111D64, Route_actor_board_check),
     PORT_FN(0x80111EBC, Route_actor_talk))

@@ -61,6 +61,7 @@ constexpr uint32_t kAllLinks = 15;
 constexpr int32_t kScale = 512;
 constexpr uint32_t kGrey = 0x808080;
 constexpr uint32_t kDrawKind = 1, kDrawSlot = 0xFFFFFFFF, kDrawFlags = 0x1000008;
+constexpr uint32_t kDrawFlagsParked = 0x20000008;
 constexpr uint32_t kShadowSize = 260, kShadowB = 512, kShadowC = 1;
 constexpr uint32_t kDrawBit = 0x01;
 
@@ -186,19 +187,33 @@ bool take_address(module_instance* m, uint32_t work) {
 
 }  // namespace
 
+namespace {
+
 // The frame: the previous position kept, the mode run, the model matrix
-// and draw position rebuilt, a draw-list entry and a shadow when flagged.
-uint32_t Route_actor_frame(module_instance* m, const route_actor_tables& c, uint32_t work) {
+// and draw position rebuilt, a draw-list entry (with the form's word) and a
+// shadow when flagged.
+uint32_t frame(module_instance* m, const route_actor_tables& c, uint32_t work, uint32_t draw_flags) {
   fn_frame f(m, 16);
   save_previous_position(m, work);
   run_state(m, c.modes, work, kObjState.offset);
   build_matrix(m, work, f.local(0));
   copy8(m, work + kapu::kObjPos, work + kDrawPos);
   guest_rec w{m, work};
-  if (w.get(kapu::kObjFlags) & kDrawBit) func_80051B68(m, work, kDrawKind, kDrawSlot, kDrawFlags);
+  if (w.get(kapu::kObjFlags) & kDrawBit) func_80051B68(m, work, kDrawKind, kDrawSlot, draw_flags);
   if (w.get(kapu::kObjFlags) & kapu::kObjFlagDrawn)
     func_8002C8CC(m, work, kShadowSize, kShadowB, kShadowC);
   return 0;
+}
+
+}  // namespace
+
+uint32_t Route_actor_frame(module_instance* m, const route_actor_tables& c, uint32_t work) {
+  return frame(m, c, work, kDrawFlags);
+}
+
+// The parked form's frame: the same, its draw-list entry marked 0x20000008.
+uint32_t Route_actor_frame2(module_instance* m, const route_actor_tables& c, uint32_t work) {
+  return frame(m, c, work, kDrawFlagsParked);
 }
 
 // Mode 0: at rest at the start of the route (waypoint 1, speed limit 320,

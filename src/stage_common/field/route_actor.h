@@ -23,6 +23,7 @@ struct route_actor_tables {
 };
 
 uint32_t Route_actor_frame(module_instance* m, const route_actor_tables& c, uint32_t work);
+uint32_t Route_actor_frame2(module_instance* m, const route_actor_tables& c, uint32_t work);
 uint32_t Route_actor_init(module_instance* m, const route_actor_tables& c, uint32_t work);
 uint32_t Route_actor_main(module_instance* m, const route_actor_tables& c, uint32_t work);
 uint32_t Route_actor_link_mask(module_instance* m, uint32_t work);
