@@ -20,7 +20,7 @@ TEST_F(St0dTest, NoDataSegmentAndTheStackAtTheArea) {
   EXPECT_EQ(inst->globals[0], 0x80840000u);
 }
 
-TEST_F(St0dTest, EntriesLieInTheWindowOnce) {
+TEST_F(St0dTest, EntriesLieInTheWindowOnceAndTheModuleEndsPastTheLast) {
   const port::fn_entry* rows = q5_st0d::kModule.table.sorted();
   std::set<uint32_t> seen;
   for (size_t i = 0; i < q5_st0d::kModule.table.size(); ++i) {
@@ -31,6 +31,7 @@ TEST_F(St0dTest, EntriesLieInTheWindowOnce) {
   }
   for (uint32_t a : {0x80100184u, 0x801001ECu, 0x80100358u, 0x801003A4u, 0x80100DB4u, 0x80101E04u})
     EXPECT_EQ(seen.count(a), 1u) << std::hex << a;
+  EXPECT_EQ(overlay_descriptor(overlay_index("q5_st0d"))->end_address, 0x8010BB4Cu);
 }
 
 TEST_F(St0dTest, BelowTheFirstEntryOrUnderAnotherStagesImageTheInterpreterRuns) {
