@@ -50,10 +50,10 @@ const port::data_segment kSegments[] = {
 constexpr port::module_def with_data(port::module_def d) {
   d.segments = kSegments;
   d.segment_count = sizeof kSegments / sizeof kSegments[0];
-  // The layout globals: the stack pointer, the data's base and end, the
-  // stack's and the static area's words (the memory top stays last).
-  constexpr uint32_t kLayout[kModuleGlobals - 1] = {kStackTop, kRegion,   kDataEnd, kStackTop,
-                                                          kStackTop, kRegion, kStackTop};
+  // The layout globals: the stack pointer above the data, the static
+  // area's words at the data's end (the memory top stays last).
+  constexpr uint32_t kLayout[kModuleGlobals - 1] = {kStackTop, kDataEnd,  kDataEnd, kStackTop,
+                                                    kStackTop, kDataEnd, kStackTop};
   for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kLayout[i];
   return d;
 }

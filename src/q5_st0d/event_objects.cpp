@@ -50,7 +50,7 @@ constexpr field<uint8_t> kTalkIndex{13};
 constexpr field<uint8_t> kTalkMode{14};
 constexpr field<int16_t> kTurnStep{100};
 constexpr uint32_t kCameraPoint = 384;
-constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kTalkTarget = kapu::kPl0ExamineTarget;
 constexpr uint32_t kCameraWord = 0x800A396C;
 constexpr uint8_t kTalkAnim = 8;
 constexpr uint8_t kPlayerShownBit = 0x02, kPlayerHeldBit = 0x80;

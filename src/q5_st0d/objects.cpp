@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/frame_env.h"
 #include "src/q5_st0d/imports.h"
 
 namespace q5_st0d {
@@ -27,7 +28,7 @@ constexpr field<uint32_t> kCollisionWord{120};
 constexpr uint8_t kDrawnBit = 0x02;
 
 // The pad-moved model.
-constexpr uint32_t kPadPressed = 0x800C0C2A, kPadHeld = 0x800C0C26;
+constexpr uint32_t kPadPressed = kapu::kPad1Pressed, kPadHeld = kapu::kPad1Held;
 constexpr uint16_t kNextAnim = 0x2000;
 constexpr field<uint8_t> kAnimIndex{864};
 constexpr uint8_t kAnimCount = 4;

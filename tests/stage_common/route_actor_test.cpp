@@ -401,12 +401,13 @@ TEST_F(RouteActorTest, LinkBitsOnlyClear) {
 }
 
 // The frame routine: its mode table (the parked copy its own), the matrix
-// turned and scaled by 512, the draw position, a draw-list entry on bit 0
+// turned and scaled by 512, the draw position, a draw-list entry on bit 0 (the
+// parked form's marked 0x20000008)
 // and a shadow (260, 512, 1) on bit 1.
 TEST_F(RouteActorTest, TheFrameRunsItsCopysModeTable) {
   struct {
-    uint32_t entry, table;
-  } cases[] = {{kFrame, 0x80117354}, {kFrameParked, 0x80117378}};
+    uint32_t entry, table, draw_word;
+  } cases[] = {{kFrame, 0x80117354, 0x1000008}, {kFrameParked, 0x80117378, 0x20000008}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
     import_calls.clear();
@@ -423,7 +424,7 @@ TEST_F(RouteActorTest, TheFrameRunsItsCopysModeTable) {
     EXPECT_EQ(words(s[1], 3), (std::vector<uint32_t>{512, 512, 512}));
     const port_test::call_words d = calls_of("func_80051B68")[0].args;
     EXPECT_EQ(std::vector<uint32_t>(d.w, d.w + 4),
-              (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0x1000008}));
+              (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, c.draw_word}));
     const port_test::call_words sh = calls_of("func_8002C8CC")[0].args;
     EXPECT_EQ(std::vector<uint32_t>(sh.w, sh.w + 4), (std::vector<uint32_t>{kWork, 260, 512, 1}));
   }
