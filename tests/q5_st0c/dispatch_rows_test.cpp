@@ -7,7 +7,7 @@
 
 #include "tests/q5_st0c/st0c_fixture.h"
 
-namespace st0c_dispatch_rows_test {
+namespace dispatch_rows_test {
 
 constexpr uint32_t kWork = 0x80180000;
 constexpr uint32_t kRoutine = 0x80190040;
@@ -44,4 +44,4 @@ TEST_F(St0cRowsTest, DispatchersRunTheRoutineTheirStageTableNames) {
   }
 }
 
-}  // namespace st0c_dispatch_rows_test
+}  // namespace dispatch_rows_test

@@ -10,7 +10,7 @@
 #include "port/core/binding/overlays.h"
 #include "tests/q5_st0c/st0c_fixture.h"
 
-namespace st0c_module_test {
+namespace module_test {
 
 using st0c_fixture::St0cTest;
 
@@ -50,4 +50,4 @@ TEST_F(St0cTest, BelowTheFirstEntryOrUnderAnotherStagesImageTheInterpreterRuns) 
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80100C18u});
 }
 
-}  // namespace st0c_module_test
+}  // namespace module_test

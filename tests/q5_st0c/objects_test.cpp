@@ -9,7 +9,7 @@
 
 #include "tests/q5_st0c/st0c_fixture.h"
 
-namespace st0c_objects_test {
+namespace objects_test {
 
 constexpr uint32_t kFxInit = 0x8010B064;
 constexpr uint32_t kMoverRise = 0x8010B508;
@@ -79,4 +79,4 @@ TEST_F(St0cObjectsTest, TheRouteActorTakesTheStagesRecordsAndItsParkedFormItsDra
   EXPECT_EQ(args_of("func_80051B68", 3), std::vector<uint32_t>{0x20000008});
 }
 
-}  // namespace st0c_objects_test
+}  // namespace objects_test

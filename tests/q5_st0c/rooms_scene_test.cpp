@@ -10,7 +10,7 @@
 
 #include "tests/q5_st0c/st0c_fixture.h"
 
-namespace st0c_rooms_scene_test {
+namespace rooms_scene_test {
 
 using st0c_fixture::kEventState;
 using st0c_fixture::kRoomByte;
@@ -254,4 +254,4 @@ TEST_F(St0cSceneTest, AFullPoolLeavesTheRouteActorOut) {
   EXPECT_EQ(bytes(0x80000000, 0x400), std::vector<uint8_t>(0x400, 0xA5)) << "nothing at address 0";
 }
 
-}  // namespace st0c_rooms_scene_test
+}  // namespace rooms_scene_test

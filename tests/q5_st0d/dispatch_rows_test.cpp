@@ -7,7 +7,7 @@
 
 #include "tests/q5_st0d/st0d_fixture.h"
 
-namespace st0d_dispatch_rows_test {
+namespace dispatch_rows_test {
 
 constexpr uint32_t kWork = 0x80180000;
 constexpr uint32_t kRoutine = 0x80190040;
@@ -44,4 +44,4 @@ TEST_F(St0dRowsTest, DispatchersRunTheRoutineTheirStageTableNames) {
   }
 }
 
-}  // namespace st0d_dispatch_rows_test
+}  // namespace dispatch_rows_test

@@ -9,7 +9,7 @@
 #include "port/core/binding/overlays.h"
 #include "tests/q5_st0d/st0d_fixture.h"
 
-namespace st0d_module_test {
+namespace module_test {
 
 using st0d_fixture::St0dTest;
 
@@ -45,4 +45,4 @@ TEST_F(St0dTest, BelowTheFirstEntryOrUnderAnotherStagesImageTheInterpreterRuns) 
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801001ECu});
 }
 
-}  // namespace st0d_module_test
+}  // namespace module_test

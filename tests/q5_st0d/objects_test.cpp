@@ -9,7 +9,7 @@
 
 #include "tests/q5_st0d/st0d_fixture.h"
 
-namespace st0d_objects_test {
+namespace objects_test {
 
 using st0d_fixture::kEventState;
 
@@ -194,4 +194,4 @@ TEST_F(St0dObjectsTest, Actor1WaitsForDirectorAToPlayThenFollowsItsCues) {
   EXPECT_EQ(args_of("func_8002FEA4", 2), (std::vector<uint32_t>{uint32_t(-36)}));
 }
 
-}  // namespace st0d_objects_test
+}  // namespace objects_test

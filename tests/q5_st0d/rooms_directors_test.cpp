@@ -10,7 +10,7 @@
 
 #include "tests/q5_st0d/st0d_fixture.h"
 
-namespace st0d_rooms_directors_test {
+namespace rooms_directors_test {
 
 using st0d_fixture::kEventState;
 using st0d_fixture::kRoomByte;
@@ -232,4 +232,4 @@ TEST_F(St0dRoomsTest, EmptyCastSlotsAreSkipped) {
   EXPECT_EQ(peek16(0x80182000 + 86), 1251u);
 }
 
-}  // namespace st0d_rooms_directors_test
+}  // namespace rooms_directors_test
