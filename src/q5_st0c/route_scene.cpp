@@ -210,7 +210,7 @@ void scene_step(module_instance* m, guest_rec& e) {
       port::store_u16(m, kapu::kScriptedHeld, 0);
       const uint32_t a = route_actor(m);
       // MENDED: without a route actor the console wrote its flags at
-      // address 0; the scene goes on without it (RouteSceneTest,
+      // address 0; the scene goes on without it (St0cSceneTest,
       // AFullPoolLeavesTheRouteActorOut).
       if (a != 0) {
         guest_rec w{m, a};
@@ -321,7 +321,7 @@ uint32_t St0c_route_scene_skip(module_instance* m, uint32_t event) {
   const uint32_t a = route_actor(m);
   // MENDED: without a route actor (its pool was full) the console wrote
   // the skip's fields at address 0; only the player is placed
-  // (RouteSceneTest, AFullPoolLeavesTheRouteActorOut).
+  // (St0cSceneTest, AFullPoolLeavesTheRouteActorOut).
   if (a != 0) {
     guest_rec w{m, a};
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kShownBits);

@@ -254,4 +254,44 @@ TEST_F(St0cSceneTest, AFullPoolLeavesTheRouteActorOut) {
   EXPECT_EQ(bytes(0x80000000, 0x400), std::vector<uint8_t>(0x400, 0xA5)) << "nothing at address 0";
 }
 
+// The exit scene on this stage: a skip only while no fade runs, the
+// request block following the player while a room switch is pending, and
+// the change to stage 0E room 00.
+TEST_F(St0cRoomsTest, TheExitSceneSkipsOnlyWithoutAFadeAndLeavesForStage0E) {
+  constexpr uint32_t kExitScene = 0x801019A8;
+  answer_import("func_8001DE84", [](const port_test::import_call&) { return 1u; });
+  record({"func_8001D494"});
+  put_words(0x80170000, {0x00010001, 0x80190000});  // the script's record
+  put_words(0x8010CE3C, {0x80190010, 0x80190010, 0x80190010, 0x80190010});
+  poke32(kEventState + 164, 0x80170000);
+  poke8(kEventState, 1);
+  poke8(kEventState + 4, 4);
+  poke16(0x80098A72, 1);  // a fade runs
+  call(kExitScene, kEventState);
+  EXPECT_TRUE(calls_of("func_80017C30").empty());
+  EXPECT_EQ(peek8(kEventState + 4), 4u);
+  // A room switch pending: the block follows the player.
+  poke8(0x800C356C, 255);
+  put_words(kPlayer + 1064, {uint32_t(100) << 16, uint32_t(-2) << 16, uint32_t(300) << 16});
+  poke16(kPlayer + 1090, 512);
+  call(kExitScene, kEventState);
+  EXPECT_EQ(int16_t(peek16(0x800C3560)), 100);
+  EXPECT_EQ(int16_t(peek16(0x800C3562)), -2);
+  EXPECT_EQ(int16_t(peek16(0x800C3564)), 300);
+  EXPECT_EQ(int16_t(peek16(0x800C356A)), 512);
+  // No fade: the skip fades out, and with no fade or music fade left the
+  // change to stage 0E room 00 is asked for.
+  poke16(0x80098A72, 0);
+  poke8(0x80098788, 0);
+  call(kExitScene, kEventState);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
+  EXPECT_EQ(bytes(0x800C356C, 4), (std::vector<uint8_t>{2, 0, 0x0E, 0}));
+  EXPECT_EQ(int16_t(peek16(0x800C3560)), -3179);
+  EXPECT_EQ(int16_t(peek16(0x800C3562)), -385);
+  EXPECT_EQ(int16_t(peek16(0x800C3564)), 2816);
+  EXPECT_EQ(int16_t(peek16(0x800C356A)), 1024);
+  EXPECT_EQ(bytes(0x800C3570, 2), (std::vector<uint8_t>{2, 255}));
+  EXPECT_EQ(peek8(kEventState), 0u);
+}
+
 }  // namespace rooms_scene_test
