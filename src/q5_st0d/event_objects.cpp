@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "src/kapu_vex.exe/code_8002E7A8/camera.h"
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -50,8 +51,6 @@ constexpr field<uint8_t> kTalkIndex{13};
 constexpr field<uint8_t> kTalkMode{14};
 constexpr field<int16_t> kTurnStep{100};
 constexpr uint32_t kCameraPoint = 384;
-constexpr uint32_t kTalkTarget = kapu::kPl0ExamineTarget;
-constexpr uint32_t kCameraWord = 0x800A396C;
 constexpr uint8_t kTalkAnim = 8;
 constexpr uint8_t kPlayerShownBit = 0x02, kPlayerHeldBit = 0x80;
 constexpr uint8_t kShown = 0x02;
@@ -170,11 +169,11 @@ uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block)
   const uint32_t player_pos = kapu::kPl00Work + kapu::kObjPos;
   switch (w.get(kSub)) {
     case 0: {
-      if (port::load_u32(m, kTalkTarget) != work) break;
+      if (port::load_u32(m, kapu::kPl0ExamineTarget) != work) break;
       const int32_t turn = int32_t(func_80031BEC(m, work + kapu::kObjPos, player_pos,
                                                  uint32_t(w.get(kapu::kObjHeading)), 2048));
       w.set(kTurnStep, int16_t((turn < 0 ? -turn : turn) >> 3));
-      port::store_u32(m, kTalkTarget, 0);
+      port::store_u32(m, kapu::kPl0ExamineTarget, 0);
       p.set(kapu::kObjFlags, p.get(kapu::kObjFlags) & ~kPlayerShownBit);
       p.set(kapu::kPl00ActionFlags, p.get(kapu::kPl00ActionFlags) | kPlayerHeldBit);
       const uint32_t point = f.local(0);
@@ -182,7 +181,7 @@ uint32_t St0d_talk_actor_talk(module_instance* m, uint32_t work, uint32_t block)
       port::store_u16(m, point + 2, uint16_t(int16_t(port::load_u16(m, work + kCameraPoint + 2)) - 32));
       port::store_u16(m, point + 4, port::load_u16(m, work + kCameraPoint + 4));
       func_80039FAC(m, point, 256, func_80031198(m, player_pos, work + kapu::kObjPos) + 2048,
-                    port::load_u32(m, kCameraWord));
+                    port::load_u32(m, kapu::kCameraWork + kapu::kCamCurTriple + 8));
       w.set(kSub, 1);
       break;
     }

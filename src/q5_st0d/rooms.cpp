@@ -55,11 +55,10 @@ constexpr field<uint8_t> kSwapMode{13};
 constexpr uint8_t kSwapModeFixed = 2;
 constexpr int16_t kSwapX = 1792, kSwapY = -1, kSwapZ = -1194;
 
-// The carried arrival: the class-85 work, the camera's two vectors.
+// The carried arrival: the class-85 work, the camera's eye and its yaw,
+// pitch and distance.
 constexpr uint8_t kArrivalClass = 85;
 constexpr uint32_t kFadeIn9 = 9, kFadeIn1 = 1;
-constexpr uint32_t kCameraA = kapu::kEventCameraEye;                 // 0x800BC740
-constexpr uint32_t kCameraB = kapu::kEventCamera + kapu::kEcTarget;  // 0x800BC770
 constexpr int32_t kCameraAVec[3] = {-415, -279, -237};
 constexpr int32_t kCameraBVec[3] = {3072, 336, 512};
 
@@ -263,8 +262,8 @@ uint32_t St0d_room_arrival(module_instance* m, uint32_t room_work) {
       St0d_player_place(m);
       func_8001E6C0(m, 0, 0, 0);
       for (uint32_t i = 0; i < 3; ++i) {
-        port::store_u32(m, kCameraA + 4 * i, uint32_t(fixed(kCameraAVec[i])));
-        port::store_u32(m, kCameraB + 4 * i, uint32_t(fixed(kCameraBVec[i])));
+        port::store_u32(m, kapu::kEventCameraEye + 4 * i, uint32_t(fixed(kCameraAVec[i])));
+        port::store_u32(m, kapu::kEventCamera + kapu::kEcAngles + 4 * i, uint32_t(fixed(kCameraBVec[i])));
       }
       func_80017C30(m, kFadeIn1);
       w.set(kStepA, 2);

@@ -232,4 +232,27 @@ TEST_F(St0dRoomsTest, EmptyCastSlotsAreSkipped) {
   EXPECT_EQ(peek16(0x80182000 + 86), 1251u);
 }
 
+TEST_F(St0dRoomsTest, TheArrivalHoldsFadesPlacesThePlayerAndSetsTheCamera) {
+  answer_import("func_80031418", [](const port_test::import_call&) { return 0x80183000u; });
+  poke16(kRoomStep, 0);
+  poke16(0x80098A72, 0);
+  call(0x80101F14, kRoomWork);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{9});
+  poke16(0x80098A72, 1);
+  call(0x80101F14, kRoomWork);
+  EXPECT_EQ(peek8(kRoomStep), 1u) << "the fade runs";
+  poke16(0x80098A72, 0);
+  call(0x80101F14, kRoomWork);
+  EXPECT_EQ(bytes(0x80183000, 3), (std::vector<uint8_t>{1, 0, 85}));
+  EXPECT_EQ(words(0x800BC740, 3), (std::vector<uint32_t>{uint32_t(-415) << 16, uint32_t(-279) << 16,
+                                                          uint32_t(-237) << 16}));
+  EXPECT_EQ(words(0x800BC770, 3),
+            (std::vector<uint32_t>{uint32_t(3072) << 16, uint32_t(336) << 16, uint32_t(512) << 16}));
+  EXPECT_EQ(bytes(0x800B51B8, 2), (std::vector<uint8_t>{3, 1}));
+  EXPECT_EQ(int16_t(peek16(0x800B51B0 + 1082)), -129);
+  EXPECT_EQ(int16_t(peek16(0x800B51B0 + 1090)), 1024);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{9, 1}));
+  EXPECT_EQ(peek8(kRoomStep), 2u);
+}
+
 }  // namespace rooms_directors_test
