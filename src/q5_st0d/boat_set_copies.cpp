@@ -7,11 +7,14 @@ namespace {
 
 using namespace stage_common;
 
-// The four state tables, the scale vector, the carrier's routes, the jump
-// list (the second route) and its switch point; this stage's class table
-// does not lead through a class routine of the set.
-constexpr boat_tables kBoats{0, 0x8010DBE0, 0x8010DBE8, 0x8010DBF0, 0x8010DBF8,
+// The mains by subtype (of the class routine that ends the cast's run), the
+// four state tables, the scale vector, the carrier's routes, the jump list
+// (the second route) and its switch point.
+constexpr boat_tables kBoats{0x8010DBCC, 0x8010DBE0, 0x8010DBE8, 0x8010DBF0, 0x8010DBF8,
                              0x801000F0, 0x8010D7D0, 0x8010DA34, 0x8010DB90, 0x8010DC00};
+
+// The harbour's name of the library routine.
+constexpr auto Boat_set_subtype_call = Boat_class_main;
 
 }  // namespace
 }  // namespace q5_st0d
@@ -19,6 +22,7 @@ constexpr boat_tables kBoats{0, 0x8010DBE0, 0x8010DBE8, 0x8010DBF0, 0x8010DBF8,
 using namespace q5_st0d;
 
 PORT_GAME_FILE(boat_set_copies,
+    PORT_LIB_FN(0x80103D74, Boat_set_subtype_call, kBoats),
     PORT_LIB_FN(0x80103DB0, Boat_model_main, kBoats),
     PORT_FN(0x80103EDC, Boat_floater_init),
     PORT_FN(0x80103FF4, Boat_depart),

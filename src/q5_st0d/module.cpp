@@ -1,19 +1,25 @@
-// The stage 0D overlay, the harbour and boat, as a compiled module:
-// where it loads, its region, its imports and its source folders.
+// The stage 0D overlay, the harbour, as a compiled module: where it loads,
+// its region (no data segment), its imports and its source folders.
+#include <cstdint>
+
 #include "port/core/runtime/module.h"
 #include "src/overlay_modules.h"
+#include "src/q5_st0d/imports.h"
 
 void port_module_files__q5_st0d(port::fn_registry& r);
 
 namespace q5_st0d {
+
+// The module's import stubs (declared in imports.h), each carrying this
+// module's own name string.
+#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
+#include "src/q5_st0d/imports.inc"
+#undef PORT_IMPORT
+
 namespace {
 
 constexpr uint32_t kLoadAddress = 0x80100000;  // the stages' slot
 constexpr uint32_t kRegion = 0x80840000;
-
-#define PORT_IMPORT(name, address, words) PORT_IMPORT_DEFINE(overlay_call_main, name, address, words)
-#include "src/q5_st0d/imports.inc"
-#undef PORT_IMPORT
 
 const port::import_stub_info kImportRows[] = {
     {},  // stands in for an empty list

@@ -10,14 +10,19 @@ using namespace stage_common;
 // texture cells by remaining life.
 constexpr particle_rows_tables kRows{0x8010E490, 0x8010E4A0, 0x8010E4B4, 0x8010E4C0};
 
+// The harbour's names of the two spawners (the carrier's smoke rows and the
+// ribbons).
+constexpr auto Ribbon_spawn2 = Particle_rows_spawn2;
+constexpr auto Ribbon_spawn = Particle_rows_spawn;
+
 }  // namespace
 }  // namespace q5_st0d
 
 using namespace q5_st0d;
 
 PORT_GAME_FILE(particle_rows_copies,
-    PORT_FN(0x80108468, Particle_rows_spawn2),
-    PORT_FN(0x801085AC, Particle_rows_spawn),
+    PORT_FN(0x80108468, Ribbon_spawn2),
+    PORT_FN(0x801085AC, Ribbon_spawn),
     PORT_FN(0x80108758, Particle_rows_mask_set),
     PORT_LIB_FN(0x80108764, Particle_rows_main, kRows),
     PORT_LIB_FN(0x801087A0, Particle_rows_by_hp, kRows),

@@ -19,13 +19,16 @@ constexpr uint32_t kPrims = 0x801EA000;
 constexpr uint32_t kWave = 0x800BBCF8;
 constexpr uint32_t kStageByte = 0x800C1B60;
 
+// Each stage's set-up binds the float's model through its own import
+// (stage 0B's also stores its bob period, 200).
 struct float_copy {
   const port::module_def* module;
-  uint32_t main, move, setup;
+  uint32_t main, move;
+  const char* bind;
 };
 const float_copy kFloats[] = {
-    {&q5_st0b::kModule, 0x8010ADC4, 0x8010AF98, 0x8010AE94},
-    {&q5_st0d::kModule, 0x8010957C, 0x80109714, 0x8010964C},
+    {&q5_st0b::kModule, 0x8010ADC4, 0x8010AF98, "func_8002F9C4"},
+    {&q5_st0d::kModule, 0x8010957C, 0x80109714, "func_8002F9EC"},
 };
 
 // q5_st0b's wake routines and tables.
@@ -60,7 +63,8 @@ class FloatWakeTest : public port_test::OverlayTest {
       return n == full_at ? 0u : kPrims + 40 * n;
     });
     answer_import("func_80036294", [](const port_test::import_call&) { return kParent; });
-    for (const char* quiet : {"func_8002FEA4", "func_800322A8", "func_80032488", "func_8002F9C4"})
+    for (const char* quiet :
+         {"func_8002FEA4", "func_800322A8", "func_80032488", "func_8002F9C4", "func_8002F9EC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     fill(kWork, 72, 0);
     fill(kParent, 96, 0);
@@ -117,18 +121,9 @@ TEST_F(FloatWakeTest, TheFloatsFirstFrameOnlySetsUp) {
     EXPECT_EQ(words(kWork + 44, 2), (std::vector<uint32_t>{0x00110022, 0x00000033}));
     EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{0x00220000, 0x00330000, 0x00440000}));
     EXPECT_EQ(words(kWork + 92, 2), (std::vector<uint32_t>{0x01000200, 0x00000300}));
-    // q5_st0b's set-up runs compiled (its bob block: period 200); the
-    // other copy's is called by address with the work and its block.
-    const bool compiled_setup = c.module == &q5_st0b::kModule;
-    if (compiled_setup) {
-      EXPECT_TRUE(address_calls.empty());
-      EXPECT_EQ(peek16(kWork + 840 + 4), 200u);
-    } else {
-      ASSERT_EQ(address_calls.size(), 1u);
-      EXPECT_EQ(address_calls[0].address, c.setup);
-      EXPECT_EQ(address_calls[0].args[0], kWork);
-      EXPECT_EQ(address_calls[0].args[1], kWork + 840);
-    }
+    // The set-up runs compiled, once, on the bob block.
+    EXPECT_TRUE(address_calls.empty());
+    if (c.module == &q5_st0b::kModule) { EXPECT_EQ(peek16(kWork + 840 + 4), 200u); }
     ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
     EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
     EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "no motion on the set-up frame";
@@ -140,10 +135,7 @@ TEST_F(FloatWakeTest, TheFloatsFirstFrameOnlySetsUp) {
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 320u);
     EXPECT_EQ(calls_of("func_8002FEA4")[0].args[2], 0u);
     EXPECT_EQ(calls_of("func_80032488").size(), 1u);
-    if (compiled_setup)
-      EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u) << "the set-up ran once";
-    else
-      EXPECT_EQ(address_calls.size(), 1u) << "the set-up ran once";
+    EXPECT_EQ(calls_of(c.bind).size(), 1u) << "the set-up ran once";
   }
 }
 

@@ -20,7 +20,7 @@ constexpr field<uint8_t> kBoxState{8};
 constexpr field<uint8_t> kBoxSubState{9};    // closed Box: 0 wait, 1 talk, 2 spin; Box2, lid: step
 constexpr field<uint8_t> kBoxStep{10};       // the closed Box's sub-state step
 constexpr field<uint8_t> kBoxTurn{11};       // Box: turn in 64ths of a full turn
-constexpr field<uint8_t> kBoxNumber{12};     // content flag 1024 + this
+constexpr field<int8_t> kBoxNumber{12};      // content flag 1024 + this (signed)
 constexpr field<uint8_t> kBoxKind{13};       // content kind
 constexpr field<uint8_t> kBoxItem{14};       // content item, 255: nothing
 constexpr field<uint8_t> kBoxTargetTurn{15};  // Box: in 64ths; Box2: facing in quarter turns

@@ -1,0 +1,13 @@
+// q5_st0d's import stubs: one function per main-executable routine its
+// code calls (imports.inc), named by the routine and taking its words.
+#pragma once
+
+#include "port/core/runtime/game.h"
+
+namespace q5_st0d {
+
+#define PORT_IMPORT(name, address, words) PORT_IMPORT_DECLARE(name, address, words)
+#include "src/q5_st0d/imports.inc"
+#undef PORT_IMPORT
+
+}  // namespace q5_st0d

@@ -1,0 +1,82 @@
+// The forest's objects on this module's data: the common effect's kind-3
+// sizes from the module's data segment, the model movers' 100-frame steps,
+// and the route actor's rows on the stage's records (its parked form's
+// draw entry marked 0x20000008).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st0c/st0c_fixture.h"
+
+namespace objects_test {
+
+constexpr uint32_t kFxInit = 0x8010B064;
+constexpr uint32_t kMoverRise = 0x8010B508;
+constexpr uint32_t kMoverReturn = 0x8010B554;
+constexpr uint32_t kMoverSink = 0x8010B5C4;
+constexpr uint32_t kRouteInit = 0x80109368;
+constexpr uint32_t kParkedFrame = 0x8010A15C;
+constexpr uint32_t kWork = 0x80180000;
+
+class St0cObjectsTest : public st0c_fixture::St0cTest {
+ protected:
+  St0cObjectsTest() {
+    record({"func_8002F9C4", "RotMatrixYXZ", "ScaleMatrix", "func_80051B68", "func_8002C8CC",
+            "func_80032488", "func_800322A8", "Sound_call2", "MojiTaskExec2"});
+  }
+};
+
+TEST_F(St0cObjectsTest, KindThreeEffectsTakeTheirSizeAndNextValueFromTheModuleData) {
+  const struct {
+    uint8_t n;
+    uint16_t size;
+    uint8_t next;
+  } cases[] = {{0, 32, 8}, {1, 32, 8}, {2, 8, 2}, {3, 8, 0}, {4, 8, 0}};
+  for (const auto& c : cases) {
+    fill(kWork, 72, 0);
+    poke8(kWork + 3, 3);
+    poke8(kWork + 12, c.n);
+    call(kFxInit, kWork);
+    EXPECT_EQ(peek16(kWork + 36), c.size) << int(c.n);
+    EXPECT_EQ(peek8(kWork + 12), c.next) << int(c.n);
+  }
+}
+
+TEST_F(St0cObjectsTest, MoversStepTheirOffsetForAHundredFrames) {
+  const struct {
+    uint32_t routine;
+    int16_t counter_before_last;
+    int16_t offset_step;
+    uint8_t step_after;
+  } cases[] = {{kMoverRise, -99, 2, 4}, {kMoverReturn, -1, -2, 0}, {kMoverSink, 99, -2, 4}};
+  for (const auto& c : cases) {
+    poke16(kWork + 56, 0);
+    poke8(kWork + 9, 3);
+    poke16(kWork + 58, uint16_t(c.counter_before_last - (c.offset_step > 0 ? -1 : 1)));
+    call(c.routine, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 3u) << "one frame early: the step stays";
+    call(c.routine, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.step_after);
+    EXPECT_EQ(int16_t(peek16(kWork + 56)), 2 * c.offset_step);
+  }
+}
+
+TEST_F(St0cObjectsTest, TheRouteActorTakesTheStagesRecordsAndItsParkedFormItsDrawWord) {
+  put_words(0x8010D704, {0x80190000, 0x80190000, 0x80190000, 0x80190000});
+  put_words(0x8010D714, {0x80190000, 0x80190000, 0x80190000, 0x80190000, 0x80190000});
+  poke16(kWork + 2, 17);
+  call(kRouteInit, kWork);
+  EXPECT_EQ(peek32(kWork + 120), 0x8010D7ACu);
+  EXPECT_EQ(peek32(kWork + 16), 0x8010D7B8u);
+  EXPECT_EQ(peek16(kWork + 234), 320u);
+  EXPECT_EQ(peek8(kWork + 236), 1u);
+
+  put_words(0x8010D728, {0x80190000, 0x80190000, 0x80190000, 0x80190000});
+  poke8(kWork, 1);
+  poke8(kWork + 8, 1);
+  call(kParkedFrame, kWork);
+  EXPECT_EQ(args_of("func_80051B68", 3), std::vector<uint32_t>{0x20000008});
+}
+
+}  // namespace objects_test

@@ -1,0 +1,258 @@
+// The harbour's room start-up and room routines (the exit wait, event 34
+// once, the map-part swap by kind and flag 18, the flag pair record 255)
+// and its scene directors (skips, the repeat column, the change kinds,
+// empty cast slots).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st0d/st0d_fixture.h"
+
+namespace rooms_directors_test {
+
+using st0d_fixture::kEventState;
+using st0d_fixture::kRoomByte;
+using st0d_fixture::kRoomEventByte;
+using st0d_fixture::kRoomStep;
+using st0d_fixture::kRoomWork;
+
+constexpr uint32_t kRoomInit = 0x801001EC;
+constexpr uint32_t kExitWait = 0x801005B8;
+constexpr uint32_t kEventWait = 0x8010072C;
+constexpr uint32_t kSpawnFlags = 0x80100454;
+constexpr uint32_t kSwap = 0x80100BA4;
+constexpr uint32_t kChangeKind = 0x80101548;
+constexpr uint32_t kDirectorA = 0x80100DB4;
+constexpr uint32_t kDirectorB = 0x80101608;
+constexpr uint32_t kCutCastPlace = 0x8010134C;
+constexpr uint32_t kCutWarp = 0x80101118;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kRequest = 0x800C356C;
+constexpr uint32_t kSwapWork = 0x80180000;
+
+class St0dRoomsTest : public st0d_fixture::St0dTest {
+ protected:
+  St0dRoomsTest() {
+    record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4",
+            "func_8001E4C4", "func_8001DF10", "func_8001DDE4", "func_8003AC9C", "func_8001E390",
+            "func_8001EAE8", "func_8001E6C0", "func_8001EC0C", "func_8001F070", "func_8001D854",
+            "func_8001D58C", "Obj_work_flag_change", "func_8003697C", "func_8001D494",
+            "func_80042314", "func_80039820", "func_8001D974", "func_80017C30", "func_8001F1DC",
+            "Cd_read_comb", "func_80031824", "func_800318D8"});
+    answer_import("func_80048C60", [](const port_test::import_call&) { return 7u; });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return pool_; });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip_; });
+    answer_import("func_8001D878", [](const port_test::import_call&) { return 0x20u; });
+  }
+  uint32_t pool_ = kSwapWork;
+  uint32_t skip_ = 0;
+};
+
+TEST_F(St0dRoomsTest, RoomStartUpPutsTheWeaponAwayAndAppliesTheVariantsFlagRecord) {
+  poke8(kRoomByte, 1);
+  poke8(kRoomEventByte, 0xFE);  // signed: record -2
+  poke8(0x800B55FE, 1);
+  poke32(kRoomStep, 0xFFFFFFFF);
+  call(kRoomInit);
+  EXPECT_EQ(peek8(0x800B55FE), 0u);
+  EXPECT_EQ(peek32(kRoomStep), 0u);
+  EXPECT_EQ(args_of("func_8001E4C4", 0), std::vector<uint32_t>{0x8010C7D8});
+  EXPECT_EQ(args_of("func_8001E4C4", 1), std::vector<uint32_t>{0x8010C7E0 - 16});
+}
+
+TEST_F(St0dRoomsTest, TheExitWaitsForFlag1542AndTheClosedWindow) {
+  poke16(kRoomStep, 0);
+  call(kExitWait, kRoomWork);
+  EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8010C780});
+  EXPECT_EQ(args_of("func_8003AC9C", 1), std::vector<uint32_t>{0x1100});
+  set_flag(1542);
+  poke32(kMojiMask, 0x08000000);
+  call(kExitWait, kRoomWork);
+  EXPECT_EQ(peek8(kRoomStep), 1u);
+  EXPECT_TRUE(flag(1542));
+  poke32(kMojiMask, 0);
+  call(kExitWait, kRoomWork);
+  EXPECT_FALSE(flag(1542));
+  EXPECT_EQ(peek8(kRoomStep), 2u);
+  EXPECT_EQ(bytes(kRequest, 4), (std::vector<uint8_t>{2, 0, 0x0D, 4}));
+  EXPECT_EQ(bytes(0x800C3570, 2), (std::vector<uint8_t>{2, 10}));
+}
+
+TEST_F(St0dRoomsTest, Event34StartsOncePerVisit) {
+  poke16(kRoomStep, 0);
+  call(kEventWait, kRoomWork);
+  call(kEventWait, kRoomWork);
+  EXPECT_TRUE(calls_of("func_8001DDE4").empty());
+  set_flag(1541);
+  call(kEventWait, kRoomWork);
+  call(kEventWait, kRoomWork);
+  EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{34});
+  EXPECT_EQ(peek8(kRoomStep), 255u);
+}
+
+TEST_F(St0dRoomsTest, TheSwapObjectByKindAndFlag18) {
+  const struct {
+    uint32_t kind;
+    bool flag18;
+    bool object;
+    uint8_t mode;
+    uint32_t model;
+  } cases[] = {{0, false, false, 0, 0x1100}, {1, false, false, 0, 0x1100},
+               {2, false, true, 1, 0x1200},  {2, true, true, 0, 0x1200},
+               {3, false, true, 2, 0x1200}};
+  for (const auto& c : cases) {
+    fill(kSwapWork, 64, 0xEE);
+    set_flag(18, c.flag18);
+    call(kSwap, c.kind);
+    EXPECT_EQ(args_of("func_8003AC9C", 0).back(), 7u);
+    EXPECT_EQ(args_of("func_8003AC9C", 1).back(), c.model) << c.kind;
+    if (c.object) {
+      EXPECT_EQ(bytes(kSwapWork, 4), (std::vector<uint8_t>{1, 0xEE, 18, 3})) << c.kind;
+      EXPECT_EQ(peek8(kSwapWork + 13), c.mode) << c.kind;
+      EXPECT_EQ(int16_t(peek16(kSwapWork + 24)), -1194);
+      EXPECT_EQ(peek32(kSwapWork + 28), uint32_t(1792) << 16);
+    } else {
+      EXPECT_EQ(peek8(kSwapWork), 0xEEu) << c.kind;
+    }
+  }
+  // A full pool: no object, the swapped model all the same.
+  pool_ = 0;
+  call(kSwap, 3);
+  EXPECT_EQ(args_of("func_8003AC9C", 1).back(), 0x1200u);
+}
+
+TEST_F(St0dRoomsTest, SpawnFlagsSetsOnlyThePairsTheProgressAllows) {
+  set_flag(49);
+  set_flag(50, false);
+  set_flag(2017, false);
+  set_flag(2019, false);
+  poke16(kRoomStep, 0);
+  call(kSpawnFlags, kRoomWork);
+  call(kSpawnFlags, kRoomWork);
+  EXPECT_FALSE(flag(2017));
+  EXPECT_TRUE(flag(2019));
+  EXPECT_EQ(peek8(kRoomStep + 1), 1u);
+  EXPECT_EQ(calls_of("func_8001DF10").size(), 1u);
+}
+
+TEST_F(St0dRoomsTest, ChangeKindsGiveTheirRequestAndFadesKind3KeepsThem) {
+  const struct {
+    uint32_t kind;
+    uint8_t request, arrival, departure;
+  } cases[] = {{0, 255, 255, 255}, {1, 1, 2, 8}, {2, 1, 2, 10}, {3, 0x11, 0x22, 0x33}};
+  for (const auto& c : cases) {
+    put_words(kRequest - 0x14, {0, 0, 0, 0, 0});
+    poke8(kRequest, 0x11);
+    poke8(0x800C3570, 0x22);
+    poke8(0x800C3571, 0x33);
+    call(kChangeKind, c.kind, 0);
+    EXPECT_EQ(bytes(kRequest, 4), (std::vector<uint8_t>{c.request, 0, 0x0D, 0})) << c.kind;
+    EXPECT_EQ(bytes(0x800C3570, 2), (std::vector<uint8_t>{c.arrival, c.departure})) << c.kind;
+    EXPECT_EQ(int16_t(peek16(0x800C3560)), 1800);
+    EXPECT_EQ(int16_t(peek16(0x800C3562)), -129);
+    EXPECT_EQ(int16_t(peek16(0x800C3564)), -40);
+  }
+}
+
+TEST_F(St0dRoomsTest, DirectorASkipIsRefusedWhileBlockedAndThenRequestsFade8) {
+  put_words(0x8010C840, {0x80100DF0, 0x80100F00, 0x80101034});
+  put_words(0x80170000, {0x00000001, 0x80100000 + 0x1110});  // a record naming the empty cue
+  poke8(kEventState + 4, 1);
+  poke8(kEventState + 5, 1);
+  poke8(kEventState + 8, 1);
+  poke32(kEventState + 164, 0x80170000);
+  poke8(kEventState + 10, 0x80);  // a fade-out cue blocks the skip
+  skip_ = 1;
+  call(kDirectorA, kEventState);
+  EXPECT_EQ(peek8(kEventState + 4), 1u);
+  EXPECT_EQ(peek8(kRequest), 0u);
+  poke8(kEventState + 10, 0);
+  call(kDirectorA, kEventState);
+  EXPECT_EQ(peek8(kEventState + 4), 2u);
+  EXPECT_EQ(peek8(kEventState + 10), 1u);
+  EXPECT_EQ(peek8(kRequest), 1u);
+  EXPECT_EQ(peek8(0x800C3571), 8u);
+  // The close waits for the game loop's 2, then lets the change go.
+  poke8(kEventState, 1);
+  call(kDirectorA, kEventState);
+  call(kDirectorA, kEventState);
+  EXPECT_EQ(peek8(kEventState), 1u);
+  poke8(kRequest, 2);
+  call(kDirectorA, kEventState);
+  EXPECT_EQ(peek8(kRequest), 3u);
+  EXPECT_EQ(peek8(kEventState), 0u);
+}
+
+TEST_F(St0dRoomsTest, DirectorBOnARepeatTakesTheRepeatColumn) {
+  put_words(0x8010CF54, {0x80101644, 0x801019B4, 0x80101A60});
+  const struct {
+    bool seen;
+    uint32_t camera, file;
+    size_t spawns, combs;
+  } cases[] = {{false, 0x8010D000, 0x20000014, 3, 1}, {true, 0x8010D278, 0x20000015, 1, 0}};
+  for (const auto& c : cases) {
+    import_calls.clear();
+    set_flag(18, c.seen);
+    poke8(kEventState + 4, 0);
+    poke8(kEventState + 5, 2);
+    poke32(kEventState + 36, 0x80181000);
+    poke16(0x80098A72, 0);
+    answer_import("Cd_read_sync2", [](const port_test::import_call&) { return 0u; });
+    call(kDirectorB, kEventState);  // step 2
+    call(kDirectorB, kEventState);  // step 3: on board
+    EXPECT_EQ(peek32(0x800BC7F0), c.camera);
+    EXPECT_EQ(peek32(0x800B51B0 + 192), 0x80181000u);
+    EXPECT_EQ(peek8(0x800B51B0 + 118), 1u);
+    call(kDirectorB, kEventState);  // step 4: the ride's file
+    EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{c.file});
+    EXPECT_EQ(calls_of("func_8001EAE8").size(), c.spawns);
+    EXPECT_EQ(calls_of("Cd_read_comb").size(), c.combs);
+    EXPECT_EQ(peek8(kEventState + 11), c.seen ? 1u : 0u);
+    EXPECT_TRUE(flag(18));
+    EXPECT_EQ(bytes(kRequest, 4), (std::vector<uint8_t>{255, 0, 0x0D, 5}));
+  }
+}
+
+TEST_F(St0dRoomsTest, EmptyCastSlotsAreSkipped) {
+  fill(0x80000000, 0x100, 0x5A);
+  put_words(kEventState + 36, {0, 0, 0, 0, 0});
+  poke32(kEventState + 16, 0);
+  call(kCutCastPlace, kEventState);
+  call(kCutWarp, kEventState);
+  EXPECT_EQ(bytes(0x80000000, 0x100), std::vector<uint8_t>(0x100, 0x5A));
+  EXPECT_TRUE(calls_of("func_800318D8").empty());
+  EXPECT_EQ(bytes(kRequest, 4), (std::vector<uint8_t>{255, 0, 0x0D, 2}));
+  // A filled slot is placed.
+  poke32(kEventState + 36, 0x80182000);
+  call(kCutCastPlace, kEventState);
+  EXPECT_EQ(int16_t(peek16(0x80182000 + 22)), -477);
+  EXPECT_EQ(peek16(0x80182000 + 86), 1251u);
+}
+
+TEST_F(St0dRoomsTest, TheArrivalHoldsFadesPlacesThePlayerAndSetsTheCamera) {
+  answer_import("func_80031418", [](const port_test::import_call&) { return 0x80183000u; });
+  poke16(kRoomStep, 0);
+  poke16(0x80098A72, 0);
+  call(0x80101F14, kRoomWork);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{9});
+  poke16(0x80098A72, 1);
+  call(0x80101F14, kRoomWork);
+  EXPECT_EQ(peek8(kRoomStep), 1u) << "the fade runs";
+  poke16(0x80098A72, 0);
+  call(0x80101F14, kRoomWork);
+  EXPECT_EQ(bytes(0x80183000, 3), (std::vector<uint8_t>{1, 0, 85}));
+  EXPECT_EQ(words(0x800BC740, 3), (std::vector<uint32_t>{uint32_t(-415) << 16, uint32_t(-279) << 16,
+                                                          uint32_t(-237) << 16}));
+  EXPECT_EQ(words(0x800BC770, 3),
+            (std::vector<uint32_t>{uint32_t(3072) << 16, uint32_t(336) << 16, uint32_t(512) << 16}));
+  EXPECT_EQ(bytes(0x800B51B8, 2), (std::vector<uint8_t>{3, 1}));
+  EXPECT_EQ(int16_t(peek16(0x800B51B0 + 1082)), -129);
+  EXPECT_EQ(int16_t(peek16(0x800B51B0 + 1090)), 1024);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{9, 1}));
+  EXPECT_EQ(peek8(kRoomStep), 2u);
+}
+
+}  // namespace rooms_directors_test
