@@ -85,4 +85,4 @@ PORT_GAME_FILE(st0f_rooms_copies,
     PORT_LIB_FN(0x80100D78, Map_part_trigger6, kGroupF0),
     PORT_FN(0x80100DD0, st0f::Room_event_spawn1),
     PORT_FN(0x80100E3C, st0f::Room_event_spawn2),
-    PORT_FN(0x80100F54, st0f::Room_event_routines_on))
+    PORT_FN(0x80100F54, Room_event_routines_on))

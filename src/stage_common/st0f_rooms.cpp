@@ -69,12 +69,6 @@ uint32_t Map_part_done_mark(module_instance* m, uint32_t room_work) {
 
 uint32_t Room_routine_none(module_instance*, uint32_t) { return 0; }
 
-uint32_t Room_event_routines_on(module_instance* m, uint32_t) {
-  fn_frame f(m);
-  Sce_flag_on(m, kFlagEventRoutines);
-  return 0;
-}
-
 uint32_t Room_event_spawn1(module_instance* m, uint32_t room_work) {
   fn_frame f(m);
   if (marker(m, room_work) == 0 && Sce_flag_test(m, kFlagA1) && Sce_flag_test(m, kFlagA2) &&
@@ -110,3 +104,13 @@ uint32_t Room_event_spawn2(module_instance* m, uint32_t room_work) {
 }
 
 }  // namespace stage_common::st0f
+
+namespace stage_common {
+
+uint32_t Room_event_routines_on(module_instance* m, uint32_t) {
+  fn_frame f(m);
+  Sce_flag_on(m, st0f::kFlagEventRoutines);
+  return 0;
+}
+
+}  // namespace stage_common

@@ -6,6 +6,13 @@
 
 #include "src/stage_common/stage_start.h"
 
+namespace stage_common {
+
+// Hands the visit over to the room's event routines (flag 511); 0.
+uint32_t Room_event_routines_on(module_instance* m, uint32_t room_work);
+
+}  // namespace stage_common
+
 namespace stage_common::st0f {
 
 // Sets the room up: map grid, no weapons, exit list, placed objects, light
@@ -18,8 +25,6 @@ uint32_t Map_part_trigger6(module_instance* m, const spawn_group& c, uint32_t ro
 uint32_t Map_part_done_mark(module_instance* m, uint32_t room_work);
 // The room routine that does nothing.
 uint32_t Room_routine_none(module_instance* m, uint32_t room_work);
-// Hands the visit over to the event routines (flag 511); 0.
-uint32_t Room_event_routines_on(module_instance* m, uint32_t room_work);
 // Places the story actor of 0x80106104 on a fresh visit under flags 39 and
 // 519 without 1349; hands over to the event routines in every case.
 uint32_t Room_event_spawn1(module_instance* m, uint32_t room_work);
