@@ -54,6 +54,13 @@ TEST_F(St0eTest, EntriesLieInTheStagesCodeOnceAndAnswerOnlyAtTheirStarts) {
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80100178});
 }
 
+TEST_F(St0eTest, BurstSpawnerAnswersByAddressAsOtherStagesCallIt) {
+  record({"rand", "func_80031618"});
+  call(0x8010D9F8, 0, 0, 1, 0x80190000);  // one sprite, the pool full
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_EQ(calls_of("func_80031618").size(), 1u);
+}
+
 TEST_F(St0eTest, AnotherStagesCodeAtTheSlotReachesNoEntry) {
   // The 16 words of another stage's code where stage 0E's were.
   const auto other = image_words(1000);
