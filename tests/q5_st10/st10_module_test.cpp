@@ -18,6 +18,15 @@ TEST_F(St10Test, AnAddressInsideARoutineIsNotServed) {
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80100AE0});
 }
 
+TEST_F(St10Test, AnotherStagesCodeAtTheSlotReachesNoEntry) {
+  const auto other = image_words(1000);
+  for (uint32_t i = 0; i < 16; ++i) poke32(0x80100000 + 4 * i, other[i]);
+  set_flag(511, false);
+  call(0x80100B94, st10_fixture::kRoomWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80100B94});
+  EXPECT_FALSE(flag(511));
+}
+
 TEST_F(St10Test, StationFlagOnlyInStage05Room01) {
   const struct {
     uint16_t stage_room;
