@@ -40,6 +40,7 @@ TEST_F(St0eTest, DataSegmentHoldsThePieceFlagsThenTheSiteTextsAndRecords) {
   ASSERT_NE(inst, nullptr);
   EXPECT_EQ(inst->globals[0], 0x80860840u) << "the stack starts past the records";
   EXPECT_EQ(inst->globals[1], 0x80860834u);
+  EXPECT_EQ(q5_st0e::kModule.import_count, 97u) << "the routines of the main module it calls";
 }
 
 TEST_F(St0eTest, EntriesLieInTheStagesCodeOnceAndAnswerOnlyAtTheirStarts) {
