@@ -1,0 +1,114 @@
+// Stage 10's module, this share: its layout, the grunt's damage entry that
+// reports 1, the stage 05 flag routine that sets nothing here, and the
+// roamers' vanish and shared camera point.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st10/st10_fixture.h"
+
+namespace st10_module_test {
+
+using st10_fixture::St10Test;
+
+TEST_F(St10Test, AnAddressInsideARoutineIsNotServed) {
+  EXPECT_EQ(q5_st10::kModule.import_count, 116u) << "the routines of the main module it calls";
+  // 4 bytes into a routine nothing answers.
+  call(0x80100ADC + 4);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80100AE0});
+}
+
+TEST_F(St10Test, AnotherStagesCodeAtTheSlotReachesNoEntry) {
+  const auto other = image_words(1000);
+  for (uint32_t i = 0; i < 16; ++i) poke32(0x80100000 + 4 * i, other[i]);
+  set_flag(511, false);
+  call(0x80100B94, st10_fixture::kRoomWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80100B94});
+  EXPECT_FALSE(flag(511));
+}
+
+TEST_F(St10Test, StationFlagOnlyInStage05Room01) {
+  const struct {
+    uint16_t stage_room;
+    uint32_t station, offset;
+    bool sets;
+  } cases[] = {{0x0010, 1, 2, false}, {0x0110, 1, 2, false}, {0x0105, 1, 2, true},
+               {0x0005, 1, 2, false}};
+  for (const auto& c : cases) {
+    set_flag(1665 + 6, false);
+    poke16(0x800C1B60, c.stage_room);
+    call(0x8010CBD0, c.station, c.offset);
+    EXPECT_EQ(flag(1671), c.sets) << std::hex << c.stage_room;
+  }
+}
+
+TEST_F(St10Test, GruntDamageEntryReportsOne) {
+  record({"Sound_call2", "func_800341BC", "func_8003648C", "func_800322A8", "func_80031824"});
+  const uint32_t work = 0x801A0000;
+  fill(work, 960, 0);
+  EXPECT_EQ(call(0x801020E0, work), 1u);
+}
+
+// A flying roamer whose move takes it off the map grid is released in its
+// own frame and steps no animation; inside the grid it moves on and
+// animates. Two talking roamers share the one talk camera point.
+TEST_F(St10Test, RoamerLeavingTheGridIsReleasedAndEndsItsFrame) {
+  const uint32_t work = 0x801A0000;
+  record({"func_8002FEA4", "func_80031824", "func_80032488", "func_8004B414"});
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
+  for (uint32_t outside : {1u, 0u}) {
+    import_calls.clear();
+    answer_import("func_80048DAC", [outside](const port_test::import_call&) { return outside; });
+    fill(work, 960, 0);
+    poke16(work + 22, uint16_t(-100));
+    call(0x80106074, work);
+    EXPECT_EQ(calls_of("func_80031824").size(), outside) << outside;
+    EXPECT_EQ(calls_of("func_80032488").size(), 1 - outside) << outside;
+    EXPECT_EQ(calls_of("func_8004B414").size(), 1 - outside) << outside;
+  }
+}
+
+TEST_F(St10Test, TwoTalkingRoamersShareOneCameraPoint) {
+  record({"func_80039FAC"});
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return 64u; });
+  answer_import("ratan2", [](const port_test::import_call&) { return 0u; });
+  for (uint32_t work : {0x801A0000u, 0x801A1000u}) {
+    poke16(work + 384, uint16_t(work >> 8));
+    poke16(work + 386, 100);
+    poke16(work + 388, 7);
+    poke32(0x800B5334, work);
+    EXPECT_EQ(call(0x80105CCC, work), 1u);
+    EXPECT_EQ(peek32(0x80114A94), (work >> 8) & 0xFFFF);
+    EXPECT_EQ(peek_s32(0x80114A98), 100 - 32);
+    EXPECT_EQ(peek32(0x80114A9C), 7u);
+  }
+  EXPECT_EQ(args_of("func_80039FAC"), (std::vector<uint32_t>{0x80114A94, 0x80114A94}));
+}
+
+// A struck station's shower is placed at the station's x plus the row of
+// 0x8011493C chosen by its facing (+3 & 3).
+TEST_F(St10Test, StationShowerIsOffsetByFacing) {
+  const uint32_t station = 0x801A0000, shower = 0x801A2000;
+  answer_import("func_80031618", [](const port_test::import_call&) { return shower; });
+  for (uint32_t r = 0; r < 4; ++r) poke32(0x8011493C + 4 * r, uint16_t(int16_t(10 * r - 15)));
+  const struct {
+    uint8_t type;
+    int16_t x;
+  } cases[] = {{0, 1000 - 15}, {1, 1000 - 5}, {2, 1000 + 5}, {7, 1000 + 15}};
+  for (const auto& c : cases) {
+    fill(station, 80, 0);
+    fill(shower, 72, 0);
+    poke8(station + 3, c.type);
+    poke8(station + 10, 21);  // the shower step of the struck sequence
+    poke16(station + 56, 1000);
+    poke16(station + 58, 300);
+    poke16(station + 60, 40);
+    call(0x8010C4F0, station);
+    EXPECT_EQ(peek_s16(shower + 28), c.x) << int(c.type);
+    EXPECT_EQ(peek_s16(shower + 30), 300 - 200) << int(c.type);
+    EXPECT_EQ(peek_s16(shower + 32), 40) << int(c.type);
+  }
+}
+
+}  // namespace st10_module_test
