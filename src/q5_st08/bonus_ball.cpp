@@ -93,14 +93,14 @@ uint32_t St08_bonus_ball_approach(module_instance* m, uint32_t work) {
   stage_common::save_previous_position(m, work);
   if (w.get(kHitWord) & kHitAttack) {
     Sound_call2(m, kSoundKick, work + kapu::kObjPos);
-    store_u32(m, kKickCount, load_u32(m, kKickCount) + 1);
+    store_u32(m, kEventStepCount, load_u32(m, kEventStepCount) + 1);
     const uint32_t next = func_80031518(m);
     if (next != 0) {  // a full pool: no next ball, the kick goes on
       guest_rec n{m, next};
       n.set(kapu::kObjClass, kBallClass);
       n.set(kapu::kObjFlags, 1);
     }
-    store_u8(m, kBonus, 1);
+    store_u8(m, kEventBonusByte, 1);
     kick_speeds(m, work);
     w.set(kapu::kObjBehaviour, w.get(kapu::kObjBehaviour) + 1);
   } else {

@@ -97,7 +97,8 @@ uint32_t St08_cross_target_run(module_instance* m, uint32_t work) {
     wobble(m, work, 1);
     if (w.get(kHitWord) & kHitStrike) {
       // QUIRK: the score is a byte and wraps.
-      store_u8(m, kScore, load_u8(m, kScore) + load_u8(m, kBonus) + kStrikeScore);
+      const uint32_t bonus = load_u8(m, kEventBonusByte);
+      store_u8(m, kEventScoreByte, load_u8(m, kEventScoreByte) + bonus + kStrikeScore);
       w.set(kWobble, 16);
     }
   } else {

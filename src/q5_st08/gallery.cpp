@@ -150,11 +150,11 @@ uint32_t St08_loop_target_run(module_instance* m, uint32_t work) {
     w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPosY)) << 16);
     wobble(m, work, int32_t(w.get(kapu::kObjSubtype) ^ 1));
     if (w.get(kHitWord) & kHitStrike) {
-      const uint32_t score = load_u8(m, kScore), bonus = load_u8(m, kBonus);
+      const uint32_t score = load_u8(m, kEventScoreByte), bonus = load_u8(m, kEventBonusByte);
       if (w.get(kapu::kObjSubtype) == kScoring)
-        store_u8(m, kScore, score + bonus + 1);  // QUIRK: 8-bit, wraps
+        store_u8(m, kEventScoreByte, score + bonus + 1);  // QUIRK: 8-bit, wraps
       else
-        store_u8(m, kScore, score < 2 ? 0 : score - (bonus + 1));
+        store_u8(m, kEventScoreByte, score < 2 ? 0 : score - (bonus + 1));
       w.set(kWobble, 16);
     }
   } else {

@@ -99,10 +99,10 @@ uint32_t St08_ball_approach(module_instance* m, uint32_t work) {
   stage_common::save_previous_position(m, work);
   if (w.get(kHitWord) & kHitAttack) {
     Sound_call2(m, kSoundKick, work + kapu::kObjPos);
-    const int32_t kicks = int32_t(load_u32(m, kKickCount)) + 1;
-    store_u32(m, kKickCount, uint32_t(kicks));
+    const int32_t kicks = int32_t(load_u32(m, kEventStepCount)) + 1;
+    store_u32(m, kEventStepCount, uint32_t(kicks));
     next_ball(m, kicks);
-    store_u8(m, kBonus, 0);
+    store_u8(m, kEventBonusByte, 0);
     kick_speeds(m, work);
     w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
   } else if (w.get(kapu::kObjPosX) > 0) {

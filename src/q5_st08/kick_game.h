@@ -11,13 +11,14 @@
 
 namespace q5_st08::kick {
 
-// The game in the event state: phase (5 runs, 11 over), score, bonus
-// (added to every score change), game timer and kick counter.
-constexpr uint32_t kPhase = kEventState + 4;       // 0x800C4C4C
-constexpr uint32_t kScore = kEventState + 10;      // 0x800C4C52
-constexpr uint32_t kBonus = kEventState + 11;      // 0x800C4C53
-constexpr uint32_t kTimer = kEventState + 12;      // 0x800C4C54
-constexpr uint32_t kKickCount = kEventState + 16;  // 0x800C4C58
+// The game in the event state: phase (the event's own step byte: 5 runs,
+// 11 over), score, bonus (added to every score change), game timer and kick
+// counter (the event's first timer word).
+constexpr uint32_t kTimer = kEventState + 12;  // 0x800C4C54
+using kapu::kEventBonusByte;
+using kapu::kEventScoreByte;
+using kapu::kEventStepCount;
+using kapu::kEventVariant;
 constexpr uint32_t kPhaseRunning = 5;
 constexpr uint32_t kPhaseOver = 11;
 
@@ -53,7 +54,7 @@ constexpr int32_t kGoneHeight = -600;
 // The kick: rise, x and z speeds from the heading away from the player.
 constexpr int32_t kKickRise = -16;
 
-inline uint32_t phase(module_instance* m) { return load_u8(m, kPhase); }
+inline uint32_t phase(module_instance* m) { return load_u8(m, kEventVariant); }
 
 // Registers a volume at the work's position raised by `rise`, with the hit
 // word at `hit`; then clears the hit word.

@@ -99,7 +99,8 @@ uint32_t St08_uv_strip_run(module_instance* m, uint32_t work) {
     func_8002DD1C(m, quad, table, i);
     // QUIRK: byte sums; cells of 6 and more wrap around the 256 texels.
     for (uint32_t k = 0; k < kCorners; ++k)
-      store_u8(m, quad + 2 * k, uint32_t(cell) * kStripCellWidth + load_u8(m, kStripBaseU + 4 * i + k));
+      store_u8(m, quad + 2 * k,
+               uint32_t(cell) * kStripCellWidth + load_u8(m, kStripBaseU + 4 * i + k));
     func_8002DE04(m, table, i, quad);
   }
   return 0;
