@@ -2,10 +2,12 @@
 // and grid-mover group keeper as the stage's data reaches them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "port/core/runtime/module.h"
 #include "tests/q5_st08/st08_fixture.h"
 
 namespace props_test {
@@ -230,6 +232,34 @@ TEST_F(St08PropsTest, GroupKeeperBuildsGroup8Or9InRoom0AndGoesElsewhere) {
       EXPECT_EQ(peek8(kWork268 + 12), c.group);
     }
   }
+}
+
+TEST_F(St08PropsTest, GroupStepRewritesTheSlotListFromTheKeeperEveryFrame) {
+  put_words(0x80114214, {0x8010F024, 0x8010F23C});
+  fill(0x801141BC, 88, 0);
+  poke16(0x801141BC + 8 * 8, 1);
+  fill(kWork268, 268 * 8, 0);
+  poke8(kWork80 + 3, 8);
+  poke8(kWork80 + 8, 1);
+  for (uint32_t slot : {5u, 6u}) {
+    poke8(0x80118588, 0xEE);
+    poke8(kWork80 + 20, uint8_t(slot));
+    call(0x8010EFE8, kWork80);
+    EXPECT_EQ(peek8(0x80118588), slot);
+  }
+}
+
+// The rows this share adds: a few of each stretch.
+TEST_F(St08PropsTest, ModuleAnswersTheKickingGameTalkerMoversAndAnimators) {
+  const port::fn_entry* rows = q5_st08::kModule.table.sorted();
+  std::vector<uint32_t> seen;
+  for (size_t i = 0; i < q5_st08::kModule.table.size(); ++i) seen.push_back(rows[i].address);
+  for (uint32_t a : {0x80102F4Cu, 0x8010441Cu, 0x801054FCu, 0x801055A4u, 0x80105B9Cu, 0x80106714u,
+                     0x80107B80u, 0x80107FF8u, 0x8010859Cu, 0x80109710u, 0x8010A54Cu, 0x8010A6F0u,
+                     0x8010A8F0u, 0x8010BD3Cu, 0x8010C37Cu, 0x8010C3D8u, 0x8010CB24u, 0x8010CB78u,
+                     0x8010D198u, 0x8010EFE8u, 0x8010FD94u, 0x80110D44u, 0x8011154Cu, 0x80111608u,
+                     0x801119F0u, 0x80111E3Cu})
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), a), 1) << std::hex << a;
 }
 
 TEST_F(St08PropsTest, ModuleWritesTheShutterTableIntoItsRegion) {
