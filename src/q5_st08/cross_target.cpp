@@ -12,9 +12,6 @@ using namespace kick;
 namespace {
 
 constexpr field<uint8_t> kWobble{13};
-constexpr field<int16_t> kScaleX{344};
-constexpr field<int16_t> kScaleY{346};
-constexpr field<int16_t> kScaleZ{348};
 constexpr field<uint16_t> kColour{350};
 constexpr uint32_t kBaseAngles = 840;
 constexpr field<int16_t> kBaseX{840};
@@ -30,8 +27,6 @@ constexpr int32_t kY = -100, kZ = 600;
 constexpr int32_t kHeadingLeft = 1024, kHeadingRight = 3072;
 constexpr uint32_t kStrikeScore = 2;
 constexpr int32_t kVolumeRise = 20;
-constexpr uint32_t kVolumeSize = 75;
-constexpr uint32_t kShadowSize = 80;
 
 }  // namespace
 
@@ -43,29 +38,16 @@ uint32_t St08_cross_target_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjSubtype, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
-  port::clear_bytes(m, work + 112, 8);
-  port::clear_bytes(m, work + 100, 4);
-  port::clear_bytes(m, work + kapu::kObjVel, 8);
   port::clear_bytes(m, work + kapu::kObjAngles, 8);
   const bool from_right = (rand(m) & 1) != 0;
-  const int32_t x = from_right ? kSideX : -kSideX;
   const int32_t heading = from_right ? kHeadingLeft : kHeadingRight;
-  w.set(kapu::kObjPosX, uint32_t(x));
+  start_at(m, work, from_right ? kSideX : -kSideX, kY, kZ);
   w.set(kapu::kObjHeading, uint32_t(heading));
   w.set(kBaseHeading, uint32_t(heading));
   w.set(kapu::kObjVelX, uint32_t(from_right ? -kSpeed : kSpeed));
   w.set(kBaseX, 0);
   w.set(kBaseZ, 0);
-  w.set(kapu::kObjPosY, uint32_t(kY));
-  w.set(kapu::kObjPosZ, uint32_t(kZ));
-  position16_from_position(m, work);
-  stage_common::copy8(m, work + kapu::kObjPos16, work + kapu::kObjPrevPos16);
-  w.set(kapu::kObjPrevPos16Z, uint32_t(kZ) << 16);
-  w.set(kScaleX, uint32_t(kScale));
-  w.set(kScaleY, uint32_t(kScale));
-  w.set(kScaleZ, uint32_t(kScale));
-  w.set(kColour, kColourPlain);
-  stage_common::copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
+  scale_and_colour(m, work, kScale);
   stage_common::copy8(m, work + kapu::kObjAngles, work + kapu::kObjPrevAngles);
   func_800322A8(m, work, 0, 0);
   post_spawn(m, work, true);
@@ -102,12 +84,9 @@ uint32_t St08_cross_target_run(module_instance* m, uint32_t work) {
       w.set(kWobble, 16);
     }
   } else {
-    w.set(kWobble, 0);
-    stage_common::copy8(m, work + kBaseAngles, work + kapu::kObjAngles);
+    target_hold(m, work);
   }
-  register_volume(m, work, kVolumeRise, kVolumeSize, work + kHitWord.offset, kOwnerTarget, 0);
-  func_80032488(m, work);
-  func_8002C8CC(m, work, kShadowSize, kShadowC, 0);
+  target_frame_end(m, work, kVolumeRise);
   return 0;
 }
 

@@ -18,10 +18,6 @@ constexpr uint32_t kKindTable = 0x80113ACC;
 constexpr field<uint8_t> kWobble{13};
 constexpr field<uint8_t> kArcStep{14};
 constexpr field<uint8_t> kTrackPhase{15};
-constexpr field<int16_t> kScaleX{344};
-constexpr field<int16_t> kScaleY{346};
-constexpr field<int16_t> kScaleZ{348};
-constexpr field<uint16_t> kColour{350};
 constexpr uint32_t kBaseAngles = 840;
 constexpr field<int16_t> kBaseX{840};
 constexpr field<int16_t> kBaseHeading{842};
@@ -30,7 +26,6 @@ constexpr field<uint32_t> kHitWord{848};
 constexpr uint32_t kDrawn = 0x02;
 constexpr uint32_t kScoring = 0;  // subtype 0 scores, others cost
 constexpr int32_t kScaleScoring = 1280, kScalePenalty = 768;
-constexpr uint32_t kColourPlain = 0x4210;
 
 // The track: straights at z 808 and 728 from x -256 to 256 joined by half
 // circles of radius 40 around (+-256, 768).
@@ -42,8 +37,6 @@ constexpr int32_t kHeadingFar = 1024, kHeadingNear = 3072;
 constexpr int32_t kScoringY = -100, kPenaltyY = -150;
 
 constexpr int32_t kVolumeRise = 40;
-constexpr uint32_t kVolumeSize = 75;
-constexpr uint32_t kShadowSize = 80;
 
 void clear(module_instance* m, uint32_t at, uint32_t bytes) { port::clear_bytes(m, at, bytes); }
 
@@ -102,32 +95,15 @@ uint32_t St08_loop_target_init(module_instance* m, uint32_t work) {
   const uint32_t s = w.get(kapu::kObjSubtype);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
-  const int32_t scale = s == kScoring ? kScaleScoring : kScalePenalty;
-  w.set(kScaleX, uint32_t(scale));
-  w.set(kScaleY, uint32_t(scale));
-  w.set(kScaleZ, uint32_t(scale));
-  w.set(kColour, kColourPlain);
-  const int32_t x = int32_t(s ^ 1) * kEndX;
+  scale_and_colour(m, work, s == kScoring ? kScaleScoring : kScalePenalty);
   const int32_t y = s == kScoring ? kScoringY : kPenaltyY;
-  w.set(kapu::kObjPosX, uint32_t(x));
-  w.set(kapu::kObjPosY, uint32_t(y));
-  w.set(kapu::kObjPosZ, uint32_t(kFarZ));
+  start_at(m, work, int32_t(s ^ 1) * kEndX, y, kFarZ);
   clear(m, work + kapu::kObjAngles, kapu::kSvectorSize);
   w.set(kapu::kObjHeading, uint32_t(kHeadingFar));
   w.set(kBaseX, 0);
   w.set(kBaseHeading, uint32_t(kHeadingFar));
   w.set(kBaseZ, 0);
-  clear(m, work + kapu::kObjVel, 8);
-  clear(m, work + 100, 4);
-  clear(m, work + 112, 8);
   w.set(kTrackPhase, 0);
-  stage_common::copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
-  w.set(kapu::kObjPos16X, uint32_t(x) << 16);
-  w.set(kapu::kObjPos16Y, uint32_t(y) << 16);
-  w.set(kapu::kObjPos16Z, uint32_t(kFarZ) << 16);
-  w.set(kapu::kObjPrevPos16X, uint32_t(x) << 16);
-  w.set(kapu::kObjPrevPos16Y, uint32_t(y) << 16);
-  w.set(kapu::kObjPrevPos16Z, uint32_t(kFarZ) << 16);
   func_800322A8(m, work, 0, 0);
   post_spawn(m, work, false);
   w.set(kHitWord, 0);
@@ -158,12 +134,9 @@ uint32_t St08_loop_target_run(module_instance* m, uint32_t work) {
       w.set(kWobble, 16);
     }
   } else {
-    w.set(kWobble, 0);
-    angles_from_base(m, work);
+    target_hold(m, work);
   }
-  register_volume(m, work, kVolumeRise, kVolumeSize, work + kHitWord.offset, kOwnerTarget, 0);
-  func_80032488(m, work);
-  func_8002C8CC(m, work, kShadowSize, kShadowC, 0);
+  target_frame_end(m, work, kVolumeRise);
   return 0;
 }
 

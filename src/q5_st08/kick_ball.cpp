@@ -67,22 +67,12 @@ uint32_t St08_ball_hit_register(module_instance* m, uint32_t work) {
 uint32_t St08_ball_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kapu::kObjPosX, uint32_t(kStartX));
-  w.set(kapu::kObjPosY, uint32_t(kStartY));
-  w.set(kapu::kObjPosZ, uint32_t(kStartZ));
+  start_at(m, work, kStartX, kStartY, kStartZ);
   w.set(kapu::kObjSubtype, 0);
-  port::clear_bytes(m, work + 112, 8);
-  port::clear_bytes(m, work + 100, 4);
   port::clear_bytes(m, work + kapu::kObjPrevAngles, 8);
   port::clear_bytes(m, work + kapu::kObjAngles, 8);
-  port::clear_bytes(m, work + kapu::kObjVel, 8);
-  position16_from_position(m, work);
-  w.set(kapu::kObjPrevPos16X, uint32_t(kStartX) << 16);
-  w.set(kapu::kObjPrevPos16Y, uint32_t(kStartY) << 16);
-  w.set(kapu::kObjPrevPos16Z, uint32_t(kStartZ) << 16);
   w.set(kColour, kGrey);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kShown);
-  stage_common::copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
   stage_common::Obj_matrix_scaled(m, work, kScale);
   func_8002F9C4(m, work, 0);
   w.set(kHitWord, 0);

@@ -12,7 +12,49 @@ constexpr port::field<uint32_t> kPostOwner{68};
 constexpr port::field<int16_t> kBaseHeading{842};
 constexpr port::field<uint8_t> kWobble{13};
 constexpr int32_t kWobbleTurn = 256, kWobbleExtra = 48;
+constexpr uint32_t kBaseAngles = 840;
+constexpr port::field<uint32_t> kTargetHit{848};
+constexpr port::field<int16_t> kScaleX{344};
+constexpr port::field<int16_t> kScaleY{346};
+constexpr port::field<int16_t> kScaleZ{348};
+constexpr port::field<uint16_t> kColour{350};
+constexpr uint32_t kColourPlain = 0x4210;
+constexpr uint32_t kTargetVolume = 75, kTargetShadow = 80;
 }  // namespace
+
+void start_at(module_instance* m, uint32_t work, int32_t x, int32_t y, int32_t z) {
+  guest_rec w{m, work};
+  w.set(kapu::kObjPosX, uint32_t(x));
+  w.set(kapu::kObjPosY, uint32_t(y));
+  w.set(kapu::kObjPosZ, uint32_t(z));
+  port::clear_bytes(m, work + 112, 8);
+  port::clear_bytes(m, work + 100, 4);
+  port::clear_bytes(m, work + kapu::kObjVel, 8);
+  position16_from_position(m, work);
+  w.set(kapu::kObjPrevPos16X, uint32_t(x) << 16);
+  w.set(kapu::kObjPrevPos16Y, uint32_t(y) << 16);
+  w.set(kapu::kObjPrevPos16Z, uint32_t(z) << 16);
+  stage_common::copy8(m, work + kapu::kObjPos, work + kapu::kObjPrevPos);
+}
+
+void scale_and_colour(module_instance* m, uint32_t work, int32_t scale) {
+  guest_rec w{m, work};
+  w.set(kScaleX, uint32_t(scale));
+  w.set(kScaleY, uint32_t(scale));
+  w.set(kScaleZ, uint32_t(scale));
+  w.set(kColour, kColourPlain);
+}
+
+void target_hold(module_instance* m, uint32_t work) {
+  guest_rec{m, work}.set(kWobble, 0);
+  stage_common::copy8(m, work + kBaseAngles, work + kapu::kObjAngles);
+}
+
+void target_frame_end(module_instance* m, uint32_t work, int32_t rise) {
+  register_volume(m, work, rise, kTargetVolume, work + kTargetHit.offset, kOwnerTarget, 0);
+  func_80032488(m, work);
+  func_8002C8CC(m, work, kTargetShadow, kShadowC, 0);
+}
 
 void register_volume(module_instance* m, uint32_t work, int32_t rise, uint32_t size,
                      uint32_t hit, uint32_t owner, uint32_t extra) {

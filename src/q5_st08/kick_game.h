@@ -72,6 +72,20 @@ void kick_speeds(module_instance* m, uint32_t work);
 // The bounce: rise 60, z speed 0, x speed 80 away on the side it had.
 void bounce_speeds(module_instance* m, uint32_t work);
 
+// An object's start at (x, y, z): its 16.16 words and their previous
+// copies, the previous position, speeds and the words +100 and +112..+119
+// cleared.
+void start_at(module_instance* m, uint32_t work, int32_t x, int32_t y, int32_t z);
+// A posed model's scale on all three axes and its plain colour 0x4210.
+void scale_and_colour(module_instance* m, uint32_t work, int32_t scale);
+
+// A gallery target's frame while the game does not run: no wobble, its
+// base angles.
+void target_hold(module_instance* m, uint32_t work);
+// A gallery target's frame end: its volume `rise` above it, its animation
+// and shadow.
+void target_frame_end(module_instance* m, uint32_t work, int32_t rise);
+
 // A gallery target's post (80-byte work, class 31) following `target`; none
 // when the pool is full. `whole_class` writes the class with subtype 0 as
 // one halfword.
