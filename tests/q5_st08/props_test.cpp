@@ -197,6 +197,22 @@ TEST_F(St08PropsTest, ShutterOpensOver24FramesWithFlag1969InThePlayersCell) {
   }
   EXPECT_EQ(frames, 25) << "24 frames of folding, then the next state";
   EXPECT_EQ(peek8(kWork80 + 11), 0u);
+
+  // Flag 1969 clear in the player's cell: it unfolds again over 24 frames
+  // and waits to open.
+  call(0x8010D000, kWork80);
+  EXPECT_EQ(peek8(kWork80 + 8), 3u) << "the flag is still set";
+  answer_import("Sce_flag_test", [](const port_test::import_call&) { return 0u; });
+  call(0x8010D000, kWork80);
+  EXPECT_EQ(peek8(kWork80 + 8), 4u);
+  frames = 0;
+  while (peek8(kWork80 + 8) == 4 && frames < 30) {
+    call(0x8010D06C, kWork80);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 25);
+  EXPECT_EQ(peek8(kWork80 + 8), 1u);
+  EXPECT_EQ(peek8(kWork80 + 11), 24u);
 }
 
 // ---- grid-mover group keeper ----
