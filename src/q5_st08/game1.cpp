@@ -24,7 +24,7 @@ constexpr field<uint8_t> kEvPan{5};
 constexpr field<uint8_t> kEvScore{10};
 constexpr field<uint32_t> kEvFrames{12};
 constexpr field<uint32_t> kEvWord16{16};
-constexpr uint32_t kScoreByte = kEventState + 10;  // 0x800C4C52
+using kapu::kEventScoreByte;
 
 // The record table (three 16-byte entries: score, 8 carried bytes, a word
 // that stays) and this game's level in entry 0's last word.
@@ -240,7 +240,7 @@ uint32_t St08_game1_prize_set(module_instance* m) {
   if (v < kTopLevel) {
     func_8005C224(m, load_u32(m, kPrizes + kPrizeBytes * v));
   } else if (v == kTopLevel) {
-    const int32_t d = int32_t(load_u8(m, kScoreByte)) - int32_t(load_u8(m, kTopNeed));
+    const int32_t d = int32_t(load_u8(m, kEventScoreByte)) - int32_t(load_u8(m, kTopNeed));
     func_8005C224(m, load_u32(m, kTopPrize) + uint32_t(2 * d * d));
   }
   return 0;

@@ -32,6 +32,9 @@ constexpr uint32_t kEventTimelineFrame = kEventState + kEvCut1Count.offset;
 constexpr uint32_t kEventVariant = kEventState + kEvPrivate.offset;  // byte: the event's variant
 constexpr uint32_t kEvCast = 36;                    // 32 work addresses
 constexpr uint32_t kEventCut1Byte = kEventState + kEvCut1.offset;  // 0x800C4C51
+// A score game's score byte and the bonus added to each score change.
+constexpr uint32_t kEventScoreByte = kEventState + 10;  // 0x800C4C52
+constexpr uint32_t kEventBonusByte = kEventState + 11;  // 0x800C4C53
 constexpr uint32_t kEventCastSlots = kEventState + kEvCast;        // 0x800C4C6C
 constexpr uint32_t kEvCastClearedBytes = 64;        // entries 0..15
 constexpr port::field<uint32_t> kEvScript{164};

@@ -1,0 +1,288 @@
+// Downtown's texture-cell animators, standing mover models, flag shutters
+// and grid-mover group keeper as the stage's data reaches them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "port/core/runtime/module.h"
+#include "tests/q5_st08/st08_fixture.h"
+
+namespace props_test {
+
+constexpr uint32_t kEve = 0x800A2D08;    // an event work
+constexpr uint32_t kWork268 = 0x8009CF88;
+constexpr uint32_t kWork80 = 0x800BF118;
+constexpr uint32_t kBlock = 0x801E0000;
+constexpr uint32_t kQuads = 0x801E1000;
+constexpr uint32_t kStripRun = 0x80111B08, kGridRun = 0x80111E3C;
+
+class St08PropsTest : public st08_fixture::St08Test {
+ protected:
+  St08PropsTest() {
+    record({"Close_EVE_WORK", "func_8002F9C4", "RotMatrixYXZ", "ScaleMatrix", "func_80051B68",
+            "RotMatrixY", "func_80031A4C", "Sce_flag_test"});
+    answer_import("func_8003AC24", [this](const port_test::import_call&) { return block_; });
+    answer_import("func_8002DC84", [this](const port_test::import_call& c) {
+      poke32(c.args[0] + 8, kQuads);
+      return 0u;
+    });
+    answer_import("func_8002DD1C", [this](const port_test::import_call& c) {
+      put_words(c.args[0], {peek32(c.args[1] + 8 * c.args[2]), peek32(c.args[1] + 8 * c.args[2] + 4)});
+      return 0u;
+    });
+    answer_import("func_8002DE04", [this](const port_test::import_call& c) {
+      put_words(c.args[0] + 8 * c.args[1], {peek32(c.args[2]), peek32(c.args[2] + 4)});
+      return 0u;
+    });
+    fill(kEve, 36, 0);
+    fill(kQuads, 40, 0x11);
+    fill(kWork268, 268, 0);
+    fill(kWork80, 80, 0);
+  }
+  uint32_t block_ = kBlock;
+};
+
+// ---- texture-cell animators ----
+
+TEST_F(St08PropsTest, MissingBlockReleasesTheAnimatorInState0) {
+  block_ = 0;
+  for (uint32_t setup : {0x80111A2Cu, 0x80111D60u}) {
+    import_calls.clear();
+    call(setup, kEve);
+    EXPECT_EQ(peek8(kEve + 8), 0u);
+    EXPECT_EQ(args_of("Close_EVE_WORK"), (std::vector<uint32_t>{kEve}));
+    EXPECT_EQ(peek32(kQuads), 0x11111111u);
+  }
+}
+
+TEST_F(St08PropsTest, StripMovesUByCellsOf48AndWrapsItsScript) {
+  // Channel 0: (1, 2), (6, 1), end; base u 10, 20, 30, 40.
+  put_words(0x80118344, {0x01060201, 0x000000FF});
+  put_words(0x80118468, {0x281E140A});
+  for (uint32_t i = 1; i < 5; ++i) poke8(0x80118344 + 58 * i + 1, 100);  // the others wait
+  put_words(0x8011847C, {0x80111A2C, kStripRun});
+  call(0x801119F0, kEve);  // the dispatcher: set-up
+  EXPECT_EQ(peek32(kEve + 32), kBlock);
+  EXPECT_EQ(peek8(kEve + 8), 1u);
+  EXPECT_EQ(peek8(kEve + 25), 2u);
+  const struct {
+    std::vector<uint8_t> quad;
+  } frames[] = {
+      {{0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11}},  // record 0's cell is not applied
+      {{42, 0x11, 52, 0x11, 62, 0x11, 72, 0x11}},          // cell 6: 288 wraps to 32
+      {{58, 0x11, 68, 0x11, 78, 0x11, 88, 0x11}},          // back to record 0, cell 1
+  };
+  for (const auto& f : frames) {
+    call(0x801119F0, kEve);
+    EXPECT_EQ(bytes(kQuads, 8), f.quad);
+  }
+  EXPECT_EQ(bytes(kQuads + 8, 8), std::vector<uint8_t>(8, 0x11)) << "channel 1 waits";
+}
+
+TEST_F(St08PropsTest, FramesByte0HoldsARecord256Frames) {
+  // Grid channel 0: (5, 0), end.
+  put_words(0x80118484, {0x00FF0005});
+  poke8(0x80118484 + 58 + 1, 255);  // channel 1 waits
+  call(0x80111D60, kEve);
+  EXPECT_EQ(peek8(kEve + 22), 0u);
+  for (int i = 0; i < 255; ++i) call(kGridRun, kEve);
+  EXPECT_EQ(peek32(kQuads), 0x11111111u);
+  call(kGridRun, kEve);
+  EXPECT_NE(peek32(kQuads), 0x11111111u);
+}
+
+TEST_F(St08PropsTest, GridCellPicksColumnModFourAndRowDivFour) {
+  const struct {
+    uint32_t cell;
+    uint8_t u, v;
+  } cases[] = {{0, 1, 2}, {5, 65, 50}, {6, 129, 50}, {15, 193, 146}, {22, 129, 242}};
+  put_words(0x801184F8, {0x01010101});
+  put_words(0x80118500, {0x02020202});
+  poke8(0x80118484 + 58 + 1, 200);  // channel 1 waits
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    // Channel 0: (cell, 1), (cell, 1), end.
+    put_words(0x80118484, {(c.cell << 16) | 0x0100 | 0x01000000 | c.cell, 0xFF});
+    fill(kEve, 36, 0);
+    call(0x80111D60, kEve);
+    call(kGridRun, kEve);
+    EXPECT_EQ(bytes(kQuads, 8), (std::vector<uint8_t>{c.u, c.v, c.u, c.v, c.u, c.v, c.u, c.v}));
+  }
+  // A v offset of 240 plus a base of 20 wraps to 4.
+  put_words(0x80118500, {0x14141414});
+  put_words(0x80118484, {0x01140114, 0xFF});  // cell 20: row 5
+  fill(kEve, 36, 0);
+  call(0x80111D60, kEve);
+  call(kGridRun, kEve);
+  EXPECT_EQ(peek8(kQuads + 1), 4u);
+}
+
+// ---- standing mover model ----
+
+TEST_F(St08PropsTest, MoverModelTakesTheMoversModelAndFacesByTheLowThreeBits) {
+  put_words(0x80113FE0, {0x8010A7E4, 0x8010A8E8});
+  uint32_t class_at_bind = 0;
+  answer_import("func_8002F9C4", [&](const port_test::import_call& c) {
+    class_at_bind = peek8(c.args[0] + 2);
+    return 1u;
+  });
+  const struct {
+    uint32_t index, heading;
+  } cases[] = {{0, 0}, {3, 1536}, {9, 512}, {255, 3584}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    fill(kWork268, 268, 0);
+    poke8(kWork268 + 2, 47);
+    poke8(kWork268 + 12, uint8_t(c.index));
+    import_calls.clear();
+    call(0x8010A6F0, kWork268);
+    EXPECT_EQ(peek16(kWork268 + 86), c.heading);
+    EXPECT_EQ(class_at_bind, 4u);
+    EXPECT_EQ(peek8(kWork268 + 2), 47u);
+    EXPECT_EQ(peek32(kWork268 + 120), 0x80113FECu);
+    EXPECT_EQ(peek8(kWork268 + 8), 1u);
+    EXPECT_EQ(args_of("func_80051B68", 3), (std::vector<uint32_t>{0x1000008}));
+  }
+}
+
+// ---- flag shutters ----
+
+TEST_F(St08PropsTest, ShutterTakesItsVariantsTextureWordsFromTheModulesTable) {
+  constexpr uint32_t kEntry = 0x801E2000;
+  answer_import("func_8002D22C", [](const port_test::import_call&) { return kEntry; });
+  const struct {
+    uint32_t variant;
+    std::vector<uint32_t> words;  // entry words +0, +4, +12, +16, +24, +28, +36, +40
+  } cases[] = {
+      {0, {0xB7D0B7E7, 0xA0D0A0E7, 0xA0FFA0E8, 0xB7FFB7E8, 0xCFD0CFE7, 0xB8D0B8E7, 0xB8FFB8E8,
+           0xCFFFCFE8}},
+      {2, {0xA7A0A7B7, 0x90A090B7, 0x90CF90B8, 0xA7CFA7B8, 0xBFA0BFB7, 0xA8A0A8B7, 0xA8CFA8B8,
+           0xBFCFBFB8}},
+      {3, {0x87D087E7, 0x70D070E7, 0x70FF70E8, 0x87FF87E8, 0x9FD09FE7, 0x88D088E7, 0x88FF88E8,
+           0x9FFF9FE8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variant);
+    fill(kEntry, 48, 0);
+    fill(kWork80, 80, 0);
+    poke8(kWork80 + 3, uint8_t(c.variant));
+    put_words(0x801140FC, {0x8010CBB4});
+    call(0x8010CB78, kWork80);
+    const std::vector<uint32_t> got = {peek32(kEntry), peek32(kEntry + 4), peek32(kEntry + 12),
+                                       peek32(kEntry + 16), peek32(kEntry + 24), peek32(kEntry + 28),
+                                       peek32(kEntry + 36), peek32(kEntry + 40)};
+    EXPECT_EQ(got, c.words);
+    EXPECT_EQ(peek8(kWork80 + 8), 1u);
+  }
+}
+
+TEST_F(St08PropsTest, ShutterOpensOver24FramesWithFlag1969InThePlayersCell) {
+  constexpr uint32_t kEntry = 0x801E2000;
+  fill(kEntry, 48, 0x40);
+  fill(0x80114118, 16, 1);
+  answer_import("func_80048C60", [](const port_test::import_call&) { return 7u; });
+  answer_import("Sce_flag_test", [](const port_test::import_call& c) { return c.args[0] == 1969 ? 1u : 0u; });
+  poke32(kWork80 + 68, kEntry);
+  poke8(kWork80 + 8, 1);
+  call(0x8010CE6C, kWork80);
+  EXPECT_EQ(peek8(kWork80 + 11), 24u);
+  EXPECT_EQ(peek8(kWork80 + 8), 2u);
+  int frames = 0;
+  while (peek8(kWork80 + 8) == 2 && frames < 30) {
+    call(0x8010CED8, kWork80);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 25) << "24 frames of folding, then the next state";
+  EXPECT_EQ(peek8(kWork80 + 11), 0u);
+
+  // Flag 1969 clear in the player's cell: it unfolds again over 24 frames
+  // and waits to open.
+  call(0x8010D000, kWork80);
+  EXPECT_EQ(peek8(kWork80 + 8), 3u) << "the flag is still set";
+  answer_import("Sce_flag_test", [](const port_test::import_call&) { return 0u; });
+  call(0x8010D000, kWork80);
+  EXPECT_EQ(peek8(kWork80 + 8), 4u);
+  frames = 0;
+  while (peek8(kWork80 + 8) == 4 && frames < 30) {
+    call(0x8010D06C, kWork80);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 25);
+  EXPECT_EQ(peek8(kWork80 + 8), 1u);
+  EXPECT_EQ(peek8(kWork80 + 11), 24u);
+}
+
+// ---- grid-mover group keeper ----
+
+TEST_F(St08PropsTest, GroupKeeperBuildsGroup8Or9InRoom0AndGoesElsewhere) {
+  put_words(0x80114214, {0x8010F024, 0x8010F23C});
+  fill(0x801141BC, 88, 0);
+  poke16(0x801141BC + 8 * 8, 1);  // group 8: one member
+  poke16(0x801141BC + 8 * 9, 2);  // group 9: two
+  uint32_t next = 0;
+  answer_import("func_80031518", [&](const port_test::import_call&) {
+    return kWork268 + 268 * (next++);
+  });
+  const struct {
+    uint32_t room, phase, group, members;
+  } cases[] = {{0, 7, 8, 1}, {0, 8, 9, 2}, {0, 200, 8, 1}, {3, 7, 255, 0}};
+  poke8(0x800C1B60, 8);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.room << " " << c.phase);
+    import_calls.clear();
+    next = 0;
+    fill(kWork80, 80, 0);
+    poke8(0x800C1B61, uint8_t(c.room));
+    poke8(0x800C1B62, uint8_t(c.phase));
+    call(0x8010EFE8, kWork80);
+    EXPECT_EQ(peek8(kWork80 + 3), c.group);
+    EXPECT_EQ(calls_of("func_80031518").size(), c.members);
+    EXPECT_EQ(calls_of("func_80031A4C").size(), c.members ? 0u : 1u);
+    if (c.members) {
+      EXPECT_EQ(peek8(kWork80 + 8), 1u);
+      EXPECT_EQ(peek32(0x80118548), kWork268);
+      EXPECT_EQ(peek8(kWork268 + 2), 4u);
+      EXPECT_EQ(peek8(kWork268 + 12), c.group);
+    }
+  }
+}
+
+TEST_F(St08PropsTest, GroupStepRewritesTheSlotListFromTheKeeperEveryFrame) {
+  put_words(0x80114214, {0x8010F024, 0x8010F23C});
+  fill(0x801141BC, 88, 0);
+  poke16(0x801141BC + 8 * 8, 1);
+  fill(kWork268, 268 * 8, 0);
+  poke8(kWork80 + 3, 8);
+  poke8(kWork80 + 8, 1);
+  for (uint32_t slot : {5u, 6u}) {
+    poke8(0x80118588, 0xEE);
+    poke8(kWork80 + 20, uint8_t(slot));
+    call(0x8010EFE8, kWork80);
+    EXPECT_EQ(peek8(0x80118588), slot);
+  }
+}
+
+// The rows this share adds: a few of each stretch.
+TEST_F(St08PropsTest, ModuleAnswersTheKickingGameTalkerMoversAndAnimators) {
+  const port::fn_entry* rows = q5_st08::kModule.table.sorted();
+  std::vector<uint32_t> seen;
+  for (size_t i = 0; i < q5_st08::kModule.table.size(); ++i) seen.push_back(rows[i].address);
+  for (uint32_t a : {0x80102F4Cu, 0x8010441Cu, 0x801054FCu, 0x801055A4u, 0x80105B9Cu, 0x80106714u,
+                     0x80107B80u, 0x80107FF8u, 0x8010859Cu, 0x80109710u, 0x8010A54Cu, 0x8010A6F0u,
+                     0x8010A8F0u, 0x8010BD3Cu, 0x8010C37Cu, 0x8010C3D8u, 0x8010CB24u, 0x8010CB78u,
+                     0x8010D198u, 0x8010EFE8u, 0x8010FD94u, 0x80110D44u, 0x8011154Cu, 0x80111608u,
+                     0x801119F0u, 0x80111E3Cu})
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), a), 1) << std::hex << a;
+}
+
+TEST_F(St08PropsTest, ModuleWritesTheShutterTableIntoItsRegion) {
+  EXPECT_EQ(words(0x807A0000, 4),
+            (std::vector<uint32_t>{0xB7D0B7E7, 0xE7D0E7E7, 0xA7A0A7B7, 0x87D087E7}));
+  EXPECT_EQ(words(0x807A0070, 4),
+            (std::vector<uint32_t>{0xCFFFCFE8, 0xFFFFFFE8, 0xBFCFBFB8, 0x9FFF9FE8}));
+}
+
+}  // namespace props_test
