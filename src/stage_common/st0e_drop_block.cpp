@@ -34,7 +34,7 @@ constexpr int32_t kSettleAccel = 12;
 constexpr uint32_t kFlagReleased = 1548;
 constexpr uint32_t kSoundThud = 391;
 constexpr uint32_t kMessage = 26;
-constexpr uint32_t kTalkTarget = kapu::kPl00Work + kapu::kPl00ExamineTarget.offset;
+using kapu::kPl0ExamineTarget;
 
 // The break: an effect of the common class, three rings of sprites, the
 // piece it held.
@@ -155,8 +155,8 @@ uint32_t Drop_block_run(module_instance* m, uint32_t work) {
   }
   switch (w.get(kTalkStep)) {
     case kTalkWait:
-      if (load_u32(m, kTalkTarget) == work) {
-        store_u32(m, kTalkTarget, 0);
+      if (load_u32(m, kPl0ExamineTarget) == work) {
+        store_u32(m, kPl0ExamineTarget, 0);
         w.set(kTalkStep, kTalkShow);
       }
       break;
@@ -168,7 +168,7 @@ uint32_t Drop_block_run(module_instance* m, uint32_t work) {
       break;
     case kTalkEnd:
       if (!window0_open(m)) {
-        store_u32(m, kTalkTarget, 0);
+        store_u32(m, kPl0ExamineTarget, 0);
         w.set(kTalkStep, kTalkWait);
       }
       break;
@@ -181,7 +181,7 @@ uint32_t Drop_block_run(module_instance* m, uint32_t work) {
 // State 2: the player's examine target let go, the work released.
 uint32_t Drop_block_free(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  if (load_u32(m, kTalkTarget) == work) store_u32(m, kTalkTarget, 0);
+  if (load_u32(m, kPl0ExamineTarget) == work) store_u32(m, kPl0ExamineTarget, 0);
   func_80031824(m, work);
   return 0;
 }

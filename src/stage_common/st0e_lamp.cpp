@@ -2,6 +2,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/map_cell_states.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
@@ -61,7 +62,7 @@ constexpr uint32_t kFlagSaved = 1581;
 constexpr uint32_t kHumFrames = 24;
 constexpr uint32_t kPhaseWrap = 0xC0;  // bits 6 and 7
 constexpr uint32_t kPuzzleFlags[] = {1540, 1541, 1542};
-constexpr uint32_t kPlayerX = kapu::kPl00Work + kapu::kObjPos;
+using kapu::kPl0Pos;  // the player's x
 constexpr int32_t kFacingEdge = -8479;
 constexpr int16_t kSwitchPoint[3] = {-8448, -3201, 5376};
 constexpr uint32_t kSwitchGrid = 0;
@@ -251,7 +252,7 @@ uint32_t Shimmer_curtain_main(module_instance* m, uint32_t work) {
   }
   const uint32_t rot = f.local(kCurtainRot);
   port::store_u16(m, rot, 0);
-  port::store_u16(m, rot + 2, port::load_s16(m, kPlayerX) >= kFacingEdge ? 2048 : 0);
+  port::store_u16(m, rot + 2, port::load_s16(m, kPl0Pos) >= kFacingEdge ? 2048 : 0);
   port::store_u16(m, rot + 4, 0);
   RotMatrixYXZ(m, rot, work + kW80Matrix);
   return 0;

@@ -21,7 +21,6 @@ enum sub_state : uint32_t { kRest = 0, kFall = 1, kRock = 2 };
 constexpr field<uint8_t> kCrossingTest{10};
 constexpr field<int16_t> kSpin{76};
 constexpr field<int16_t> kPrevAngleX{92};
-constexpr field<uint32_t> kWord100{100};
 constexpr field<int16_t> kLife{110};
 constexpr field<uint32_t> kWord120{120};
 constexpr uint32_t kVolumePoint = 204;
@@ -83,6 +82,19 @@ void volume(module_instance* m, guest_rec& w, int32_t rise) {
 
 }  // namespace
 
+void prop_setup(module_instance* m, uint32_t work) {
+  guest_rec w{m, work};
+  w.set(kapu::kObjAngleX, 0);
+  store_u32(m, work + 112, 0);
+  store_u32(m, work + 116, 0);
+  store_u32(m, work + 100, 0);
+  store_u32(m, work + 68, 0);
+  store_u32(m, work + 72, 0);
+  w.set(kapu::kObjAngleZ, 0);
+  copy8(m, work + kapu::kObjPos, work + kObjDrawPos);
+  w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kPropFlags);
+}
+
 void prop_matrix(module_instance* m, uint32_t work, uint32_t scale) {
   RotMatrixYXZ(m, work + kapu::kObjAngles, work + kPropMatrix);
   store_u32(m, scale, kUnit);
@@ -106,15 +118,7 @@ uint32_t Ruin_prop_main(module_instance* m, uint32_t work) {
 uint32_t Ruin_pillar_init(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
   guest_rec w{m, work};
-  w.set(kapu::kObjAngleX, 0);
-  store_u32(m, work + 112, 0);
-  store_u32(m, work + 116, 0);
-  w.set(kWord100, 0);
-  store_u32(m, work + 68, 0);
-  store_u32(m, work + 72, 0);
-  w.set(kapu::kObjAngleZ, 0);
-  copy8(m, work + kapu::kObjPos, work + kObjDrawPos);
-  w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | 0x06);
+  prop_setup(m, work);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   prop_matrix(m, work, f.local(kLocal));
   w.set(kHasVolumes, 1);

@@ -26,6 +26,11 @@ uint32_t Ruin_pillar_fallen_main(module_instance* m, uint32_t work);
 // The props' 268-byte work fields that the slab shares with the pillar.
 constexpr uint32_t kPropMatrix = 140;
 constexpr field<uint32_t> kPropHit{212};
+// Drawn by the 268-byte pool's draw routine 1.
+constexpr uint32_t kPropFlags = 0x06;
+// The props' set-up: angles x and z, +68..+75, +100 and +112..+119
+// cleared, the draw copy +172 of the position, drawn.
+void prop_setup(module_instance* m, uint32_t work);
 // The model matrix from the angles +84, scaled by 4096 on each axis (a
 // 16-byte vector in the caller's frame at `scale`).
 void prop_matrix(module_instance* m, uint32_t work, uint32_t scale);

@@ -1,6 +1,7 @@
 #include "src/stage_common/st0e_slab.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st0e_pillar.h"
@@ -15,7 +16,6 @@ constexpr uint32_t kSubStates = 0x801104F8;
 
 constexpr field<uint8_t> kPlace{12};
 constexpr field<uint8_t> kByte13{13}, kByte14{14};
-constexpr field<uint32_t> kWord100{100};
 constexpr field<int16_t> kTilt = kapu::kObjAngleZ;
 constexpr uint32_t kByte13Value = 40, kByte14Value = 120;
 
@@ -24,8 +24,8 @@ constexpr int32_t kSideTurn = 1024;
 constexpr uint32_t kSideCone = 256, kAnyFacing = 2048;
 constexpr int32_t kTipStep = 80, kTipped = 3072;
 constexpr uint32_t kGrid = 2;
-constexpr uint32_t kPlayerPos16 = kapu::kPl00Work + kapu::kObjPos16;
-constexpr uint32_t kPlayerFacing = kapu::kPl00Work + kapu::kObjHeading.offset;
+using kapu::kPl0Facing;
+using kapu::kPl0Pos16;
 
 struct place {
   int32_t x, y, z;
@@ -51,15 +51,7 @@ uint32_t Ruin_slab_main(module_instance* m, uint32_t work) {
 uint32_t Ruin_slab_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kapu::kObjAngleX, 0);
-  store_u32(m, work + 112, 0);
-  store_u32(m, work + 116, 0);
-  w.set(kWord100, 0);
-  store_u32(m, work + 68, 0);
-  store_u32(m, work + 72, 0);
-  w.set(kTilt, 0);
-  copy8(m, work + kapu::kObjPos, work + kObjDrawPos);
-  w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | 0x06);
+  prop_setup(m, work);
   func_8002F9C4(m, work, work + kapu::kObjSubtype.offset);
   w.set(kWorkModeSubState, 1);
   w.set(kWork268Colour, kW80ColourPlain);
@@ -82,7 +74,7 @@ uint32_t Ruin_slab_wait(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (func_80030254(m, kapu::kPl00Work, work) >= kNear) return 0;
   if (func_80031DCC(m, work + kapu::kObjPos16, uint32_t(w.get(kapu::kObjHeading) + kSideTurn),
-                    kSideCone, kPlayerPos16, uint32_t(port::load_s16(m, kPlayerFacing)),
+                    kSideCone, kPl0Pos16, uint32_t(port::load_s16(m, kPl0Facing)),
                     kAnyFacing) == 0)
     return 0;
   w.set(kWorkSubState, 1);

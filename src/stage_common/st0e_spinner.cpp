@@ -12,7 +12,6 @@ namespace {
 constexpr uint32_t kModes = 0x801104A4;  // stage data
 
 constexpr field<uint8_t> kByte12{12}, kByte13{13};
-constexpr field<uint32_t> kWord100{100};
 constexpr field<uint32_t> kWord120{120};
 constexpr field<int8_t> kDamage{115};
 constexpr uint32_t kVolumePoint = 204;
@@ -47,15 +46,7 @@ uint32_t St0e_spinner_main(module_instance* m, uint32_t work) {
 uint32_t St0e_spinner_init(module_instance* m, uint32_t work) {
   fn_frame f(m, kFrameBytes);
   guest_rec w{m, work};
-  w.set(kapu::kObjAngleX, 0);
-  store_u32(m, work + 112, 0);
-  store_u32(m, work + 116, 0);
-  w.set(kWord100, 0);
-  store_u32(m, work + 68, 0);
-  store_u32(m, work + 72, 0);
-  w.set(kapu::kObjAngleZ, 0);
-  copy8(m, work + kapu::kObjPos, work + kObjDrawPos);
-  w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | 0x06);
+  prop_setup(m, work);
   func_8002F9C4(m, work, 0);
   prop_matrix(m, work, f.local(kLocal));
   w.set(kWork268Colour, kColour268Normal);

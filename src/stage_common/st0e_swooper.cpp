@@ -60,7 +60,7 @@ constexpr uint32_t kShadowSize = 64, kShadowScale = 512;
 constexpr uint32_t kEffectFlags = 5;
 constexpr uint32_t kEffectClass = 0x80;
 
-constexpr uint32_t kPlayerPos = kapu::kPl00Work + kapu::kObjPos;
+using kapu::kPl0Pos;
 
 uint32_t class_byte(module_instance* m, uint32_t work, uint32_t offset) {
   const uint32_t records = load_u32(m, kapu::kClassRecords960);
@@ -305,7 +305,7 @@ uint32_t Ruin_swooper_swoop_end(module_instance* m, uint32_t work) {
 uint32_t Ruin_swooper_attack(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  const int32_t turn = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+  const int32_t turn = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPl0Pos,
                                              uint32_t(w.get(kapu::kObjHeading)), kChaseTurn));
   w.set(kapu::kObjHeading, uint32_t(w.get(kapu::kObjHeading) + turn) & 0xFFF);
   move(m, w);
