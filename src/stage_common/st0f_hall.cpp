@@ -133,6 +133,100 @@ bool map_state_open(module_instance* m, uint32_t a, uint32_t b) {
   return int32_t(func_8003B2D4(m, a, b)) == int32_t(kMapStateOpen);
 }
 
+// The talk cycle every routine runs by its step byte: set-up; wait for the
+// player's address (or, for the call, for the fade to end); turn to the
+// player and ask (the call asks at once); wait for the talk; release.
+enum class waits_for { address, no_fade };
+enum class talk_end { request, window0 };
+enum class release_form { turn_home, plain, greeting_done, call_done };
+struct talk_cycle {
+  bool story;
+  waits_for wait;
+  uint32_t mode;
+  uint32_t (*message)(module_instance*);  // null: `fixed_message`
+  uint32_t fixed_message;
+  talk_end end;
+  release_form release;
+  bool draw_entry;
+};
+
+constexpr talk_cycle kTalkerCycle{false, waits_for::address, kAskMode, Hall_talker_msg_pick, 0,
+                                  talk_end::request, release_form::turn_home, true};
+constexpr talk_cycle kStoryTalkCycle{true, waits_for::address, kAskMode, Hall_story_msg_pick, 0,
+                                     talk_end::request, release_form::plain, true};
+constexpr talk_cycle kStoryIntroCycle{true, waits_for::address, kAskMode, nullptr, kMsgGreeting,
+                                      talk_end::window0, release_form::greeting_done, false};
+constexpr talk_cycle kStoryCallCycle{true, waits_for::no_fade, kCallMode, nullptr, kMsgCall,
+                                     talk_end::window0, release_form::call_done, false};
+
+// The closing step: true once the player is given back.
+bool release_step(module_instance* m, guest_rec& w, release_form form) {
+  if (form == release_form::turn_home) {
+    const int32_t turn = int32_t(func_80031D5C(m, uint32_t(int32_t(w.get(kHomeHeading))),
+                                               uint32_t(int32_t(w.get(kapu::kObjHeading))),
+                                               uint32_t(int32_t(w.get(kTurnStep)))));
+    w.set(kapu::kObjHeading, int16_t((w.get(kapu::kObjHeading) + turn) & kHeadingMask));
+    if (turn != 0) return false;
+  }
+  if (camera_moving(m)) return false;
+  release_player(m);
+  if (form == release_form::call_done) {
+    Sce_flag_on(m, kFlagJustTold);
+    Sce_flag_on(m, kFlagCallDone);
+    Sce_flag_on(m, kFlag588);
+    func_8001E390(m, kGroupCall);
+    store_u8(m, kapu::kWarpAllowed, 1);
+    func_8001E3F0(m, kStepCall);
+  }
+  if (form == release_form::greeting_done || form == release_form::call_done)
+    w.set(kapu::kObjSubtype, 0);
+  return true;
+}
+
+void run_cycle(module_instance* m, uint32_t work, const talk_cycle& c) {
+  guest_rec w{m, work};
+  const field<uint8_t> step = c.story ? kStoryStep : kTalkerStep;
+  const field<uint8_t> gate = c.story ? kStoryGate : kTalkerGate;
+  switch (w.get(step)) {
+    case kSetUp:
+      set_up(m, work, c.story);
+      w.set(step, kWaitAddress);
+      break;
+    case kWaitAddress:
+      if (c.wait == waits_for::no_fade) {
+        if (port::load_u16(m, kapu::kFadeRunning) == 0) w.set(step, kTurnAsk);
+      } else if (Npc_talk_face_start(m, c.story ? kStoryPoint : kTalkerPoint, work) == 1) {
+        w.set(step, kTurnAsk);
+      }
+      break;
+    case kTurnAsk:
+      if (c.wait == waits_for::no_fade) {
+        func_8005C224(m, kCallParam);
+      } else if (!turn_to_player(m, w) || camera_moving(m)) {
+        break;
+      }
+      func_80063BC8(m, work + kapu::kObjPos, c.mode, kWindow0,
+                    c.message ? c.message(m) : c.fixed_message);
+      start_talk_anim(m, w, gate);
+      w.set(step, kTalking);
+      break;
+    case kTalking:
+      if (c.end == talk_end::request ? talk_running(m) : window0_open(m)) break;
+      func_80039E18(m);
+      w.set(step, kRelease);
+      break;
+    case kRelease:
+      if (release_step(m, w, c.release)) {
+        w.set(step, kWaitAddress);
+        if (c.release == release_form::greeting_done) Sce_flag_on(m, kFlagGreeted);
+      }
+      break;
+    default:
+      break;
+  }
+  if (c.draw_entry) draw_entry(m, work);
+}
+
 }  // namespace
 
 uint32_t Hall_talker_init(module_instance* m, uint32_t work) {
@@ -149,42 +243,7 @@ uint32_t Hall_story_init(module_instance* m, uint32_t work) {
 
 uint32_t Hall_talker_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  guest_rec w{m, work};
-  switch (w.get(kTalkerStep)) {
-    case kSetUp:
-      Hall_talker_init(m, work);
-      w.set(kTalkerStep, kWaitAddress);
-      break;
-    case kWaitAddress:
-      if (Npc_talk_face_start(m, kTalkerPoint, work) == 1) w.set(kTalkerStep, kTurnAsk);
-      break;
-    case kTurnAsk:
-      if (turn_to_player(m, w) && !camera_moving(m)) {
-        func_80063BC8(m, work + kapu::kObjPos, kAskMode, kWindow0, Hall_talker_msg_pick(m));
-        start_talk_anim(m, w, kTalkerGate);
-        w.set(kTalkerStep, kTalking);
-      }
-      break;
-    case kTalking:
-      if (talk_running(m)) break;
-      func_80039E18(m);
-      w.set(kTalkerStep, kRelease);
-      break;
-    case kRelease: {
-      const int32_t turn = int32_t(func_80031D5C(m, uint32_t(int32_t(w.get(kHomeHeading))),
-                                                 uint32_t(int32_t(w.get(kapu::kObjHeading))),
-                                                 uint32_t(int32_t(w.get(kTurnStep)))));
-      w.set(kapu::kObjHeading, int16_t((w.get(kapu::kObjHeading) + turn) & kHeadingMask));
-      if (turn == 0 && !camera_moving(m)) {
-        release_player(m);
-        w.set(kTalkerStep, kWaitAddress);
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  draw_entry(m, work);
+  run_cycle(m, work, kTalkerCycle);
   return 0;
 }
 
@@ -201,115 +260,19 @@ uint32_t Hall_talker_msg_pick(module_instance* m) {
 
 uint32_t Hall_story_talk_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  guest_rec w{m, work};
-  switch (w.get(kStoryStep)) {
-    case kSetUp:
-      Hall_story_init(m, work);
-      w.set(kStoryStep, kWaitAddress);
-      break;
-    case kWaitAddress:
-      if (Npc_talk_face_start(m, kStoryPoint, work) == 1) w.set(kStoryStep, kTurnAsk);
-      break;
-    case kTurnAsk:
-      if (turn_to_player(m, w) && !camera_moving(m)) {
-        func_80063BC8(m, work + kapu::kObjPos, kAskMode, kWindow0, Hall_story_msg_pick(m));
-        start_talk_anim(m, w, kStoryGate);
-        w.set(kStoryStep, kTalking);
-      }
-      break;
-    case kTalking:
-      if (talk_running(m)) break;
-      func_80039E18(m);
-      w.set(kStoryStep, kRelease);
-      break;
-    case kRelease:
-      if (!camera_moving(m)) {
-        release_player(m);
-        w.set(kStoryStep, kWaitAddress);
-      }
-      break;
-    default:
-      break;
-  }
-  draw_entry(m, work);
+  run_cycle(m, work, kStoryTalkCycle);
   return 0;
 }
 
 uint32_t Hall_story_intro_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  guest_rec w{m, work};
-  switch (w.get(kStoryStep)) {
-    case kSetUp:
-      Hall_story_init(m, work);
-      w.set(kStoryStep, kWaitAddress);
-      break;
-    case kWaitAddress:
-      if (Npc_talk_face_start(m, kStoryPoint, work) == 1) w.set(kStoryStep, kTurnAsk);
-      break;
-    case kTurnAsk:
-      if (turn_to_player(m, w) && !camera_moving(m)) {
-        func_80063BC8(m, work + kapu::kObjPos, kAskMode, kWindow0, kMsgGreeting);
-        start_talk_anim(m, w, kStoryGate);
-        w.set(kStoryStep, kTalking);
-      }
-      break;
-    case kTalking:
-      if (window0_open(m)) break;
-      func_80039E18(m);
-      w.set(kStoryStep, kRelease);
-      break;
-    case kRelease:
-      if (!camera_moving(m)) {
-        release_player(m);
-        w.set(kapu::kObjSubtype, 0);
-        w.set(kStoryStep, kWaitAddress);
-        Sce_flag_on(m, kFlagGreeted);
-      }
-      break;
-    default:
-      break;
-  }
+  run_cycle(m, work, kStoryIntroCycle);
   return 0;
 }
 
 uint32_t Hall_story_call_run(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  guest_rec w{m, work};
-  switch (w.get(kStoryStep)) {
-    case kSetUp:
-      Hall_story_init(m, work);
-      w.set(kStoryStep, kWaitAddress);
-      break;
-    case kWaitAddress:
-      if (port::load_u16(m, kapu::kFadeRunning) == 0) w.set(kStoryStep, kTurnAsk);
-      break;
-    case kTurnAsk:
-      func_8005C224(m, kCallParam);
-      func_80063BC8(m, work + kapu::kObjPos, kCallMode, kWindow0, kMsgCall);
-      start_talk_anim(m, w, kStoryGate);
-      w.set(kStoryStep, kTalking);
-      break;
-    case kTalking:
-      if (window0_open(m)) break;
-      func_80039E18(m);
-      w.set(kStoryStep, kRelease);
-      break;
-    case kRelease:
-      if (!camera_moving(m)) {
-        release_player(m);
-        Sce_flag_on(m, kFlagJustTold);
-        Sce_flag_on(m, kFlagCallDone);
-        Sce_flag_on(m, kFlag588);
-        func_8001E390(m, kGroupCall);
-        store_u8(m, kapu::kWarpAllowed, 1);
-        func_8001E3F0(m, kStepCall);
-        w.set(kapu::kObjSubtype, 0);
-        w.set(kStoryStep, kWaitAddress);
-      }
-      break;
-    default:
-      break;
-  }
+  run_cycle(m, work, kStoryCallCycle);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "port/core/binding/overlays.h"
@@ -28,10 +29,18 @@ TEST_F(St0eTest, DataSegmentHoldsThePieceFlagsThenTheSiteTextsAndRecords) {
     EXPECT_EQ(peek32(rec + 8), 0xFFFFFFFFu) << k;
     EXPECT_EQ(peek32(rec + 12), 0u) << k;
   }
+  // The keys name the library's source stcom19 and lines 45 to 60, in order.
+  for (uint32_t k : {0u, 15u}) {
+    std::string key;
+    for (uint32_t a = peek32(0x80860734 + 16 * k + 4); peek8(a) != 0; ++a) key += char(peek8(a));
+    EXPECT_NE(key.find("stcom19"), std::string::npos) << key;
+    EXPECT_EQ(key.substr(key.size() - 3), ":" + std::to_string(45 + k)) << key;
+  }
   module_instance* inst = overlay(&q5_st0e::kModule);
   ASSERT_NE(inst, nullptr);
   EXPECT_EQ(inst->globals[0], 0x80860840u) << "the stack starts past the records";
   EXPECT_EQ(inst->globals[1], 0x80860834u);
+  EXPECT_EQ(q5_st0e::kModule.import_count, 97u) << "the routines of the main module it calls";
 }
 
 TEST_F(St0eTest, EntriesLieInTheStagesCodeOnceAndAnswerOnlyAtTheirStarts) {

@@ -27,6 +27,7 @@ TEST_F(St0fTest, EntriesLieInTheStagesCodeOnceAndTheLayoutIsTheRegion) {
   module_instance* inst = overlay(&q5_st0f::kModule);
   ASSERT_NE(inst, nullptr);
   EXPECT_EQ(inst->globals[0], 0x80880000u);
+  EXPECT_EQ(q5_st0f::kModule.import_count, 33u) << "the routines of the main module it calls";
   call(0x801047D8 + 4);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801047DC});
 }

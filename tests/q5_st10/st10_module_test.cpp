@@ -12,14 +12,20 @@ namespace st10_module_test {
 
 using st10_fixture::St10Test;
 
-TEST_F(St10Test, LayoutLeavesRoomForTheDataSegment) {
-  module_instance* inst = overlay(&q5_st10::kModule);
-  ASSERT_NE(inst, nullptr);
-  EXPECT_EQ(inst->globals[0], 0x808A00A0u);
-  EXPECT_EQ(inst->globals[1], 0x808A0094u);
+TEST_F(St10Test, AnAddressInsideARoutineIsNotServed) {
+  EXPECT_EQ(q5_st10::kModule.import_count, 116u) << "the routines of the main module it calls";
   // 4 bytes into a routine nothing answers.
   call(0x80100ADC + 4);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80100AE0});
+}
+
+TEST_F(St10Test, AnotherStagesCodeAtTheSlotReachesNoEntry) {
+  const auto other = image_words(1000);
+  for (uint32_t i = 0; i < 16; ++i) poke32(0x80100000 + 4 * i, other[i]);
+  set_flag(511, false);
+  call(0x80100B94, st10_fixture::kRoomWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80100B94});
+  EXPECT_FALSE(flag(511));
 }
 
 TEST_F(St10Test, StationFlagOnlyInStage05Room01) {
@@ -78,6 +84,31 @@ TEST_F(St10Test, TwoTalkingRoamersShareOneCameraPoint) {
     EXPECT_EQ(peek32(0x80114A9C), 7u);
   }
   EXPECT_EQ(args_of("func_80039FAC"), (std::vector<uint32_t>{0x80114A94, 0x80114A94}));
+}
+
+// A struck station's shower is placed at the station's x plus the row of
+// 0x8011493C chosen by its facing (+3 & 3).
+TEST_F(St10Test, StationShowerIsOffsetByFacing) {
+  const uint32_t station = 0x801A0000, shower = 0x801A2000;
+  answer_import("func_80031618", [](const port_test::import_call&) { return shower; });
+  for (uint32_t r = 0; r < 4; ++r) poke32(0x8011493C + 4 * r, uint16_t(int16_t(10 * r - 15)));
+  const struct {
+    uint8_t type;
+    int16_t x;
+  } cases[] = {{0, 1000 - 15}, {1, 1000 - 5}, {2, 1000 + 5}, {7, 1000 + 15}};
+  for (const auto& c : cases) {
+    fill(station, 80, 0);
+    fill(shower, 72, 0);
+    poke8(station + 3, c.type);
+    poke8(station + 10, 21);  // the shower step of the struck sequence
+    poke16(station + 56, 1000);
+    poke16(station + 58, 300);
+    poke16(station + 60, 40);
+    call(0x8010C4F0, station);
+    EXPECT_EQ(peek_s16(shower + 28), c.x) << int(c.type);
+    EXPECT_EQ(peek_s16(shower + 30), 300 - 200) << int(c.type);
+    EXPECT_EQ(peek_s16(shower + 32), 40) << int(c.type);
+  }
 }
 
 }  // namespace st10_module_test

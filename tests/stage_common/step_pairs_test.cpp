@@ -16,14 +16,12 @@ struct pair_case {
 };
 
 // The pairs whose routines are not compiled yet, so the calls are seen.
-// Stage 09's four pairs (the ruin hopper's jump, the floater's three) run
-// compiled routines: the hopper and floater tests drive them through their
-// selectors, as the ruin warden's tests drive stage 13's wake, walk and
-// lunge pairs, and the stage 00 cast's tests its animation-23 pair.
+// Stage 09's four pairs (the ruin hopper's jump, the floater's three) and
+// stage 0E's three floater pairs run compiled routines: the hopper and
+// floater tests drive them through their selectors, as the ruin warden's
+// tests drive stage 13's wake, walk and lunge pairs, and the stage 00
+// cast's tests its animation-23 pair.
 const pair_case kPairs[] = {
-    {&q5_st0e::kModule, 0x801065F0, 0x80106630, 0x8010666C},
-    {&q5_st0e::kModule, 0x801069C8, 0x80106A08, 0x80106A7C},
-    {&q5_st0e::kModule, 0x80106BA4, 0x80106BE4, 0x80106CAC},
     {&q5_st13::kModule, 0x80103DB4, 0x80103DF4, 0x80103E30},
     {&q5_st13::kModule, 0x8010418C, 0x801041CC, 0x80104240},
     {&q5_st13::kModule, 0x80104368, 0x801043A8, 0x80104470},
