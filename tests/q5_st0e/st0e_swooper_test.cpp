@@ -39,7 +39,12 @@ class SwooperTest : public st0e_fixture::St0eTest {
             "func_8003648C", "Sound_call2", "func_80031824", "func_800318D8", "RotMatrix",
             "ScaleMatrix", "rsin", "rcos"});
     answer_import("rand", [this](const port_test::import_call&) { return random; });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    // One free 72-byte work at the most: the sparks that follow find none.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      const uint32_t w = effect;
+      effect = 0;
+      return w;
+    });
     answer_import("func_80031418", [this](const port_test::import_call&) {
       const uint32_t w = free960.empty() ? 0 : free960.front();
       if (!free960.empty()) free960.erase(free960.begin());
@@ -286,6 +291,25 @@ TEST_F(SwooperTest, NestsShareOneCountThatCreaturesLower) {
   call(kFree, kCreature);
   EXPECT_EQ(peek16(kLiveCount), 1u);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kCreature});
+}
+
+TEST_F(SwooperTest, NestBurstWithoutAFreeEffectWorkStillCompletes) {
+  for (const uint32_t fx : {kEffect, 0u}) {
+    SCOPED_TRACE(fx);
+    import_calls.clear();
+    effect = fx;
+    fill(kEffect, 72, 0);
+    const uint32_t n = nest(kNestA);
+    poke16(kLiveCount, 8);
+    poke32(n + 232, 0x08000000 | 40);
+    call(kNestRun, n);
+    EXPECT_EQ(peek8(n + 8), 2u);
+    EXPECT_EQ(args_of("func_80047148"), std::vector<uint32_t>{n});
+    EXPECT_EQ(peek8(kEffect), fx ? 5u : 0u);
+    EXPECT_EQ(peek16(kEffect + 2), fx ? 128u : 0u);
+    if (fx) expect_svector(kEffect + 56, -300, 40, 900);
+    EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{160, 343}));
+  }
 }
 
 // QUIRK kept: a release that finds no free 960-byte work still counts.
