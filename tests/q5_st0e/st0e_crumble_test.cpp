@@ -1,0 +1,99 @@
+// Stage 0E's collapsing floor slab through its dispatchers: it cracks only
+// under a player linked to it, makes no draw entry in its collapse frame,
+// unlinks the player before the collapse sound, and sets flag 1548 only
+// when placed so.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st0e/st0e_fixture.h"
+
+namespace st0e_crumble_test {
+
+constexpr uint32_t kDispatch = 0x8010AC74;
+constexpr uint32_t kStates = 0x80110648, kSubStates = 0x80110654;
+constexpr uint32_t kSlab = 0x800BF118 + 80 * 12;
+constexpr uint32_t kOther = 0x800BF118 + 80 * 13;
+constexpr uint32_t kRiding = 0x800B5226, kLink = 0x800B5270;
+
+class St0eCrumbleTest : public st0e_fixture::St0eTest {
+ protected:
+  St0eCrumbleTest() {
+    record({"func_8002F9C4", "RotMatrixYXZ", "func_80051B68", "func_80052528", "Sound_call2",
+            "rand", "rsin", "rcos"});
+    answer_import("Sce_flag_on", [this](const port_test::import_call& c) {
+      set_flag(c.args[0]);
+      flag_calls.push_back(c.args[0]);
+      return 0u;
+    });
+    // Set-up, standing (sub-state dispatch), collapsed (nothing more).
+    put_words(kStates, {0x8010ACB0, 0x8010AD48, 0x8010B1A0});
+    put_words(kSubStates, {0x8010ADA4, 0x8010AE2C});
+  }
+  uint32_t slab(uint32_t placement) {
+    fill(kSlab, 80, 0);
+    poke8(kSlab, 1);
+    poke8(kSlab + 3, 1);
+    poke8(kSlab + 5, placement);
+    put_svector(kSlab + 56, 300, -100, 600);
+    call(kDispatch, kSlab);
+    return kSlab;
+  }
+  std::vector<uint32_t> flag_calls;
+};
+
+TEST_F(St0eCrumbleTest, OnlyThePlayerLinkedToThisSlabCracksIt) {
+  const struct {
+    uint32_t riding, link;
+    uint32_t sub_state;
+  } cases[] = {{1, kSlab, 1}, {1, kOther, 0}, {0, kSlab, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    poke8(kRiding, 0);
+    const uint32_t w = slab(0);
+    poke8(kRiding, c.riding);
+    poke32(kLink, c.link);
+    call(kDispatch, w);
+    EXPECT_EQ(peek8(w + 9), c.sub_state);
+    EXPECT_EQ(peek8(w + 13), c.sub_state ? 30u : 0u);
+  }
+}
+
+TEST_F(St0eCrumbleTest, CollapseFrameDrawsNothingAndUnlinksBeforeItsSound) {
+  const uint32_t w = slab(0);
+  poke8(kRiding, 1);
+  poke32(kLink, w);
+  call(kDispatch, w);
+  for (int frame = 1; frame <= 30; ++frame) call(kDispatch, w);
+  EXPECT_EQ(peek8(w + 8), 1u) << "30 cracked frames, drawn";
+  import_calls.clear();
+  call(kDispatch, w);
+  EXPECT_EQ(peek8(w + 8), 2u);
+  EXPECT_TRUE(calls_of("func_80051B68").empty());
+  EXPECT_EQ(import_order({"func_80052528", "Sound_call2"}),
+            (std::vector<std::string>{"func_80052528", "Sound_call2"}));
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{276});
+}
+
+TEST_F(St0eCrumbleTest, Flag1548OnlyForASlabPlacedSo) {
+  const struct {
+    uint32_t placement;
+    bool already;
+    std::vector<uint32_t> set;
+  } cases[] = {{0, false, {}}, {0, true, {}}, {1, false, {1548}}, {1, true, {1548}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.placement);
+    set_flag(1548, c.already);
+    flag_calls.clear();
+    const uint32_t w = slab(c.placement);
+    poke8(w + 9, 1);
+    poke8(w + 13, 0);
+    call(kDispatch, w);
+    EXPECT_EQ(flag_calls, c.set);
+    EXPECT_EQ(flag(1548), c.already || c.placement != 0) << "+5 = 0 leaves 1548 as it was";
+  }
+}
+
+}  // namespace st0e_crumble_test

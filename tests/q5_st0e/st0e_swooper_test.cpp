@@ -1,0 +1,343 @@
+// Stage 0E's swooping creatures and their nest: the start in the height
+// band, the far release, the hover's attack window, the swoop's wall, the
+// blows and the death fall; the nest's threshold, the shared count of
+// living creatures, its burst and its failed releases.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st0e/st0e_fixture.h"
+
+namespace st0e_swooper_test {
+
+constexpr uint32_t kInit = 0x80104DF8, kAct = 0x80104F10, kDamage = 0x801050A0;
+constexpr uint32_t kHover = 0x80105344, kSwoop = 0x801053AC, kDeath = 0x801055F8;
+constexpr uint32_t kFree = 0x801057C4;
+constexpr uint32_t kNestInit = 0x80108610, kNestRun = 0x80108694, kNestTimer = 0x80108980;
+constexpr uint32_t kSubStates = 0x801103B0;
+constexpr uint32_t kSwoopSpeeds = 0x801103C4;
+constexpr uint32_t kLiveCount = 0x80110504;
+constexpr uint32_t kDelays = 0x80110514;
+constexpr uint32_t kSparkSpawner = 0x8010D9F8;
+
+constexpr uint32_t kCreature = 0x8009F108 + 960 * 3;  // a 960-byte pool slot
+constexpr uint32_t kNestA = 0x8009CF88 + 268 * 2;     // 268-byte pool slots
+constexpr uint32_t kNestB = 0x8009CF88 + 268 * 5;
+constexpr uint32_t kEffect = 0x800A3B40 + 72 * 4;
+// Class records: the tables the class-record words name, in free RAM.
+constexpr uint32_t kRecords960 = 0x801F0000, kRecords268 = 0x801F0800;
+constexpr uint32_t kCreatureRec = 0x801F1000, kNestRec = 0x801F1100;
+constexpr uint32_t kNestClass = 20;
+
+class SwooperTest : public st0e_fixture::St0eTest {
+ protected:
+  SwooperTest() {
+    record({"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032488", "func_8004B414",
+            "func_800341BC", "func_8002C8CC", "func_80047148", "func_8002FEA4", "func_80031BEC",
+            "func_8003648C", "Sound_call2", "func_80031824", "func_800318D8", "RotMatrix",
+            "ScaleMatrix", "rsin", "rcos"});
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    // One free 72-byte work at the most: the sparks that follow find none.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      const uint32_t w = effect;
+      effect = 0;
+      return w;
+    });
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      const uint32_t w = free960.empty() ? 0 : free960.front();
+      if (!free960.empty()) free960.erase(free960.begin());
+      return w;
+    });
+    // The stage's sprite spawner of the nest's sparks, kept out of the way.
+    by_address = [](const port_test::address_call&) { return 0u; };
+    poke32(0x80098844, kRecords960);
+    poke32(kRecords960 + 4 * 62, kCreatureRec);
+    poke8(kCreatureRec + 8, 3);    // 48 hit points
+    poke8(kCreatureRec + 10, 20);  // attack strength
+    poke32(0x80098928, kRecords268);
+    poke32(kRecords268 + 4 * kNestClass, kNestRec);
+    poke8(kNestRec + 8, 2);  // burst at 32
+    put_words(kSubStates, {0x801052EC, 0x80105344, 0x801053AC, 0x801054F0, 0x801055F8});
+    put_words(kSwoopSpeeds, {0x01400100, 0x02000180});  // 256, 320, 384, 512
+  }
+  uint32_t creature(uint32_t sub_state = 1, uint32_t step = 0) {
+    fill(kCreature, 960, 0);
+    poke8(kCreature, 3);
+    poke8(kCreature + 1, 0x23);
+    poke8(kCreature + 2, 62);
+    poke8(kCreature + 8, 1);
+    poke8(kCreature + 9, sub_state);
+    poke8(kCreature + 10, step);
+    poke16(kCreature + 110, 48);
+    put_svector(kCreature + 20, 100, -600, 200);
+    poke32(kCreature + 32, uint32_t(-600) << 16);
+    return kCreature;
+  }
+  uint32_t nest(uint32_t at) {
+    fill(at, 268, 0);
+    poke8(at, 1);
+    poke8(at + 1, 0x62);
+    poke8(at + 2, kNestClass);
+    put_svector(at + 20, -300, 40, 900);
+    call(kNestInit, at);
+    return at;
+  }
+  uint32_t random = 5;
+  uint32_t effect = kEffect;
+  std::vector<uint32_t> free960;
+};
+
+TEST_F(SwooperTest, InitStartsAtTheBandsFloorAndRises) {
+  const uint32_t w = creature(0);
+  poke8(w + 8, 0);
+  put_svector(w + 20, 100, -1500, 200);
+  poke32(w + 32, uint32_t(-1500) << 16);
+  call(kInit, w);
+
+  EXPECT_EQ(peek_s16(w + 22), -512);
+  EXPECT_EQ(peek_s32(w + 32), -512 * 65536);
+  EXPECT_EQ(peek_s16(w + 110), 48);
+  EXPECT_EQ(peek_s16(w + 176), 48);
+  EXPECT_EQ(peek_s16(w + 86), 5 * 128);
+  EXPECT_EQ(peek8(w + 8), 1u);
+  EXPECT_EQ(peek8(w + 9), 0u) << "rising";
+  EXPECT_EQ(peek_s16(w + 68), 256);
+  EXPECT_EQ(peek_s16(w + 70), -240);
+  EXPECT_EQ(peek8(w + 172), 3u);
+  EXPECT_EQ(peek_s16(w + 884), 320) << "swoop speed by rand & 3";
+  EXPECT_EQ(peek8(w + 116), 1u);
+  EXPECT_EQ(peek16(w + 350), 0x4210u);
+  EXPECT_EQ(args_of("func_80036478", 1), std::vector<uint32_t>{9});
+  EXPECT_EQ(args_of("func_80036478", 2), std::vector<uint32_t>{uint32_t(-96)});
+  EXPECT_EQ(peek32(w + 120), 0x801103A4u);
+}
+
+TEST_F(SwooperTest, FarCreatureIsReleasedUnlessItsRunFlagKeepsIt) {
+  const struct {
+    uint32_t dist, run_flags, mode;
+  } cases[] = {{6250000, 0, 2}, {0xFFFFFFFF, 0, 2}, {6249999, 0, 1}, {6250000, 0x80, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist);
+    import_calls.clear();
+    const uint32_t w = creature(1);
+    poke16(w + 886, 100);
+    poke32(w + 128, c.dist);
+    poke8(w + 6, c.run_flags);
+    call(kAct, w);
+    EXPECT_EQ(peek8(w + 8), c.mode);
+    EXPECT_EQ(calls_of("func_8003648C").size(), c.mode == 2 ? 0u : 1u)
+        << "the release frame does nothing else";
+  }
+}
+
+TEST_F(SwooperTest, HoverSkipsTheAttackTestInItsFirst63FramesAndItsLast) {
+  const struct {
+    int32_t count;
+    uint32_t sub_state;
+  } cases[] = {{128, 1}, {66, 1}, {65, 3}, {2, 3}, {1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    const uint32_t w = creature(1);
+    poke16(w + 886, c.count);
+    poke32(w + 856, 1);  // the attack test has reached the player
+    poke16(w + 86, 4080);
+    call(kHover, w);
+    EXPECT_EQ(peek8(w + 9), c.sub_state);
+    if (c.sub_state == 1) EXPECT_EQ(peek_s16(w + 86), 16) << "turns by 32";
+  }
+}
+
+TEST_F(SwooperTest, WallContactEndsTheGlideOfTheSwoop) {
+  const struct {
+    uint32_t contact;
+    uint32_t sub_state;
+  } cases[] = {{1, 0}, {2, 2}, {0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contact);
+    const uint32_t w = creature(2, 1);
+    poke16(w + 888, 30);
+    poke32(w + 860, c.contact);
+    call(kSwoop, w);
+    EXPECT_EQ(peek8(w + 9), c.sub_state);
+    if (c.sub_state == 0) EXPECT_EQ(peek_s16(w + 70), -240);
+    if (c.sub_state == 2) EXPECT_EQ(peek_s16(w + 888), 29);
+  }
+}
+
+TEST_F(SwooperTest, BlowsTakeLow16BitsAndAKillSetsExactlyZero) {
+  const struct {
+    const char* name;
+    int32_t hp;
+    uint32_t hit;
+    int32_t left;
+    uint32_t sub_state;
+  } cases[] = {
+      {"blow", 48, 0x08000000 | 10, 38, 1},
+      {"blow to 0", 10, 0x08000000 | 10, 0, 4},
+      {"blow past 0", 10, 0x20000000 | 25, 0, 4},
+      {"low 16 bits only", 10, 0x10000000 | 0x10005, 5, 1},
+      {"no weapon kind", 10, 0x04000000 | 10, 10, 1},
+      {"no damage", 10, 0x08000000, 10, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t w = creature(1);
+    poke16(w + 110, uint32_t(c.hp));
+    poke32(w + 872, c.hit);
+    call(kDamage, w);
+    EXPECT_EQ(peek_s16(w + 110), c.left);
+    EXPECT_EQ(peek8(w + 9), c.sub_state);
+    if (c.sub_state == 4) {
+      EXPECT_EQ(peek_s16(w + 70), -640);
+      EXPECT_EQ(peek_s16(w + 78), 64);
+      EXPECT_EQ(peek8(w + 172), 4u);
+    }
+  }
+}
+
+TEST_F(SwooperTest, DyingCreatureRegistersNoHitVolume) {
+  for (const int32_t hp : {0, 1}) {
+    SCOPED_TRACE(hp);
+    import_calls.clear();
+    const uint32_t w = creature(4);
+    poke16(w + 110, uint32_t(hp));
+    poke32(w + 860, 0);
+    call(kAct, w);
+    EXPECT_EQ(calls_of("func_800341BC").size(), hp == 0 ? 0u : 1u);
+  }
+}
+
+TEST_F(SwooperTest, DeathFallEndsAtTheFirstContactWithOrWithoutAnEffectWork) {
+  const uint32_t w = creature(4);
+  poke16(w + 110, 0);
+  poke16(w + 70, uint32_t(-640));
+  poke16(w + 78, 64);
+  call(kDeath, w);
+  EXPECT_EQ(peek_s16(w + 70), -576) << "still falling";
+  EXPECT_EQ(peek8(w + 8), 1u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
+
+  for (const uint32_t fx : {kEffect, 0u}) {
+    SCOPED_TRACE(fx);
+    import_calls.clear();
+    effect = fx;
+    fill(kEffect, 72, 0);
+    poke32(w + 860, 2);
+    poke8(w + 8, 1);
+    call(kDeath, w);
+    EXPECT_EQ(peek8(w + 8), 2u);
+    EXPECT_EQ(calls_of("func_8002FEA4").size(), 0u);
+    EXPECT_EQ(args_of("func_80047148"), std::vector<uint32_t>{w});
+    EXPECT_EQ(peek8(kEffect), fx ? 5u : 0u);
+    EXPECT_EQ(peek8(kEffect + 2), fx ? 0x80u : 0u);
+    if (fx) expect_svector(kEffect + 56, 100, -600, 200);
+  }
+}
+
+TEST_F(SwooperTest, NestBurstsWhenTheSumReachesItsThresholdExactly) {
+  const struct {
+    uint32_t sum, hit, mode;
+  } cases[] = {{20, 12, 2}, {20, 11, 1}, {20, 0x10000 | 11, 1}, {0x7FF0, 0x20, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hit);
+    const uint32_t n = nest(kNestA);
+    poke16(kLiveCount, 8);
+    poke16(n + 110, c.sum);
+    poke32(n + 232, c.hit);
+    call(kNestRun, n);
+    EXPECT_EQ(peek8(n + 8), c.mode);
+  }
+}
+
+TEST_F(SwooperTest, NestBurstReleasesUntilEightAreCountedAndRegistersNothing) {
+  const struct {
+    uint32_t count, creatures;
+  } cases[] = {{5, 3}, {8, 0}, {9, 0}, {0, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    import_calls.clear();
+    free960 = {0x8009F108, 0x8009F108 + 960, 0x8009F108 + 1920, 0x8009F108 + 2880,
+               0x8009F108 + 3840, 0x8009F108 + 4800, 0x8009F108 + 5760, 0x8009F108 + 6720};
+    const uint32_t n = nest(kNestA);
+    poke16(kLiveCount, c.count);
+    poke32(n + 128, 0);
+    poke32(n + 232, 0x08000000 | 40);
+    call(kNestRun, n);
+    EXPECT_EQ(peek8(n + 8), 2u);
+    EXPECT_EQ(peek16(kLiveCount), c.count > 8 ? c.count : 8u);
+    EXPECT_EQ(calls_of("func_80031418").size(), c.creatures);
+    EXPECT_EQ(calls_of("func_800341BC").size(), 0u);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
+    EXPECT_EQ(calls_of("RotMatrix").size(), 0u);
+    EXPECT_EQ(peek16(n + 240), 0u) << "no timed release";
+  }
+  EXPECT_EQ(peek8(0x8009F108 + 2), 62u);
+}
+
+TEST_F(SwooperTest, NestsShareOneCountThatCreaturesLower) {
+  free960 = {kCreature, kCreature + 960};
+  const uint32_t a = nest(kNestA), b = nest(kNestB);
+  poke16(kLiveCount, 0);
+  put_words(kDelays, {0x00030002, 0, 0, 0});
+  random = 0;
+  call(kNestTimer, a);
+  call(kNestTimer, b);
+  EXPECT_EQ(peek16(kLiveCount), 2u);
+  EXPECT_EQ(peek_s16(a + 240), 2);
+  EXPECT_EQ(peek8(kCreature + 2), 62u);
+  expect_svector(kCreature + 20, -300, 40, 900);
+  call(kFree, kCreature);
+  EXPECT_EQ(peek16(kLiveCount), 1u);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kCreature});
+}
+
+TEST_F(SwooperTest, NestBurstWithoutAFreeEffectWorkStillCompletes) {
+  for (const uint32_t fx : {kEffect, 0u}) {
+    SCOPED_TRACE(fx);
+    import_calls.clear();
+    effect = fx;
+    fill(kEffect, 72, 0);
+    const uint32_t n = nest(kNestA);
+    poke16(kLiveCount, 8);
+    poke32(n + 232, 0x08000000 | 40);
+    call(kNestRun, n);
+    EXPECT_EQ(peek8(n + 8), 2u);
+    EXPECT_EQ(args_of("func_80047148"), std::vector<uint32_t>{n});
+    EXPECT_EQ(peek8(kEffect), fx ? 5u : 0u);
+    EXPECT_EQ(peek16(kEffect + 2), fx ? 128u : 0u);
+    if (fx) expect_svector(kEffect + 56, -300, 40, 900);
+    EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{160, 343}));
+  }
+}
+
+// QUIRK kept: a release that finds no free 960-byte work still counts.
+TEST_F(SwooperTest, NestReleaseWithAFullPoolCountsWithoutACreature) {
+  const uint32_t n = nest(kNestA);
+  poke16(kLiveCount, 2);
+  free960.clear();
+  call(kNestTimer, n);
+  EXPECT_EQ(peek16(kLiveCount), 3u);
+  EXPECT_EQ(calls_of("func_80031418").size(), 1u);
+}
+
+TEST_F(SwooperTest, NestTimerRunsOnlyNearWithFewerThanEight) {
+  const struct {
+    uint32_t dist, count;
+    int32_t timer_after;
+    uint32_t count_after;
+  } cases[] = {{2249999, 3, 9, 3}, {2250000, 3, 10, 3}, {0, 8, 10, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dist);
+    const uint32_t n = nest(kNestA);
+    poke16(kLiveCount, c.count);
+    poke32(n + 128, c.dist);
+    poke16(n + 240, 10);
+    call(kNestTimer, n);
+    EXPECT_EQ(peek_s16(n + 240), c.timer_after);
+    EXPECT_EQ(peek16(kLiveCount), c.count_after);
+  }
+}
+
+}  // namespace st0e_swooper_test
