@@ -24,10 +24,22 @@ const port::import_stub_info kImportRows[] = {
 
 const char* const kFolders[] = {"q5_st10"};
 
+// The region starts with the stage's 148-byte data segment (read only by
+// the routines of the stage's other share); the stack and heap start on
+// the next 16-byte boundary past it.
+constexpr uint32_t kDataEnd = kRegion + 148;
+constexpr uint32_t kStackBase = (kDataEnd + 15) & ~15u;
+
+constexpr port::module_def with_layout(port::module_def d) {
+  d.globals[0] = kStackBase;
+  for (int i = 1; i < kModuleGlobals - 1; ++i) d.globals[i] = kDataEnd;
+  return d;
+}
+
 }  // namespace
 
-constinit const port::module_def kModule = port::overlay_module(
-    "q5_st10", kLoadAddress, kRegion, port_module_files__q5_st10, kImportRows, kFolders);
+constinit const port::module_def kModule = with_layout(port::overlay_module(
+    "q5_st10", kLoadAddress, kRegion, port_module_files__q5_st10, kImportRows, kFolders));
 
 }  // namespace q5_st10
 
