@@ -59,7 +59,7 @@ constexpr uint32_t kAnimStand = 0, kAnimGesture = 8;
 constexpr int16_t kGestureBase = 8, kGestureMask = 63;
 
 constexpr uint32_t kEventTalk = 29, kEventTalkStage4 = 9, kStage4 = 4;
-constexpr uint32_t kEventStepByte = kapu::kEventState + kapu::kEvPrivate.offset;
+using kapu::kEventVariant;  // the event step byte
 
 enum behaviour : uint8_t { kHome = 0, kAttend = 1 };
 enum home_step : uint8_t { kHomeStart = 0, kHomeTurn = 1 };
@@ -98,7 +98,7 @@ void talk_check(module_instance* m, uint32_t work) {
   store_u32(m, kapu::kPl0ExamineTarget, 0);
   const bool stage4 = port::load_u8(m, kapu::kStageByte) == kStage4;
   func_8001DDE4(m, stage4 ? kEventTalkStage4 : kEventTalk);
-  store_u8(m, kEventStepByte, stage4 ? 1 : 0);
+  store_u8(m, kEventVariant, stage4 ? 1 : 0);
 }
 
 }  // namespace
