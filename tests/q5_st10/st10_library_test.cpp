@@ -194,4 +194,31 @@ TEST_F(St10LibraryTest, FlagModelTakesItsSubtypesTextureSquare) {
   EXPECT_EQ(peek32(kPolygons), 0x5A5A5A5Au);
 }
 
+// A short particle (life 8) shows 32, 64 and 96 in turn before it goes; a
+// cell offset that reads negative as a signed byte no longer steps.
+TEST_F(St10LibraryTest, ShortRisingParticleStepsItsCellTwice) {
+  answer_import("rand", [](const port_test::import_call&) { return 0u; });
+  const struct {
+    uint8_t cell;
+    std::vector<uint32_t> shown;
+  } cases[] = {{32, {32, 64, 96}}, {0x80, {0x80}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    import_calls.clear();
+    fill(kFx, 72, 0);
+    poke8(kFx + 0, 3);
+    poke8(kFx + 13, 1);
+    poke8(kFx + 14, 8);
+    poke8(kFx + 34, c.cell);
+    poke32(kFx + 24, 0x2E404040);
+    std::vector<uint32_t> shown{peek8(kFx + 34)};
+    for (int frame = 0; frame < 12 && calls_of("func_80031988").empty(); ++frame) {
+      call(0x8010E3C8, kFx);
+      if (peek8(kFx + 34) != shown.back()) shown.push_back(peek8(kFx + 34));
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(calls_of("func_80031988").size(), 1u);
+  }
+}
+
 }  // namespace st10_library_test
