@@ -95,4 +95,35 @@ TEST_F(St10NpcTest, ShortTalkSetStepThreeCallsTheWordAfterItsTable) {
   EXPECT_EQ(address_calls.at(0).address, 0x80123450u);
 }
 
+// The start-up: scale by kind, activation range 5000 or 10000 by placement
+// bit 4, the first behaviour from the placement, the stage's 12-byte
+// record in +16, then the first frame through the stage's behaviour table.
+TEST_F(St10NpcTest, StartUpScalesByKindAndSetsTheActivationRange) {
+  const struct {
+    uint32_t kind;
+    uint8_t placement;
+    uint32_t sx, sy, sz, half;
+  } cases[] = {
+      {36, 0x03, 538, 538, 538, 5000}, {66, 0x10, 538, 538, 538, 10000},
+      {38, 0x00, 471, 471, 471, 5000}, {94, 0x14, 448, 512, 384, 10000},
+      {5, 0x00, 512, 512, 512, 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    address_calls.clear();
+    figure(c.kind);
+    poke8(kWork + 13, c.placement);
+    poke8(kWork + 9, c.placement & 7);
+    poke32(0x80114430 + 4 * (c.placement & 7u), kRoutine);
+    call(0x80102374, kWork);
+    EXPECT_EQ(peek16(kWork + 344), c.sx);
+    EXPECT_EQ(peek16(kWork + 346), c.sy);
+    EXPECT_EQ(peek16(kWork + 348), c.sz);
+    EXPECT_EQ(peek16(kWork + 872), c.half);
+    EXPECT_EQ(peek8(kWork + 9), c.placement & 7u);
+    EXPECT_EQ(peek32(kWork + 16), 0x80114418u);
+    EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine});
+  }
+}
+
 }  // namespace st10_npc_test
