@@ -89,4 +89,72 @@ TEST_F(St10ShooterTest, DamageByTheHitWordAndDeathAtExactlyZero) {
   }
 }
 
+// The first shooter type on the stage's behaviour table.
+constexpr uint32_t kShooterAct = 0x80106308;
+constexpr uint32_t kShooterBehaviours = 0x801146B0;
+constexpr uint32_t kClassTable = 0x80700000;
+constexpr uint32_t kClassRecord = 0x80700100;
+
+class St10FirstShooterTest : public stage_test::StageLibraryTest {
+ protected:
+  St10FirstShooterTest() : StageLibraryTest({&q5_st10::kModule}) {
+    load(&q5_st10::kModule);
+    poke32(0x80098844, kClassTable);
+    poke32(kClassTable + 4 * 7, kClassRecord);
+    poke8(kClassRecord + 8, 4);
+    poke8(kClassRecord + 9, 30);  // stagger threshold
+    answer_import("func_8003648C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031F84", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return 500u; });
+    for (const char* quiet : {"Sound_call2", "func_80032538", "func_8003346C", "func_80051B68",
+                              "func_8002C8CC", "func_800341BC", "func_8002FEA4", "func_8002FFC4",
+                              "func_80032304", "func_80030EE8", "func_80047148", "func_80052528",
+                              "func_80031BEC", "func_80030628", "func_80030418", "func_8004B414",
+                              "func_80031518", "func_80031618"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 960, 0);
+    poke8(kWork + 0, 0x03);
+    poke8(kWork + 2, 7);
+    poke8(kWork + 8, 1);
+    poke16(kWork + 110, 64);
+    poke8(kWork + 818, 0x08);
+    poke32(kWork + 128, 0x100000);
+    for (uint32_t i = 0; i < 7; ++i) poke32(kShooterBehaviours + 4 * i, kElsewhere + 4 * i);
+  }
+};
+
+// Past the stagger threshold a hit knocks back, unless the shooter is
+// linked to the player; exactly 0 life is death (behaviour 6).
+TEST_F(St10FirstShooterTest, LinkedPlayerHitsDoNotKnockBackAndZeroLifeKills) {
+  const struct {
+    uint32_t hit, linked, behaviour;
+  } cases[] = {{20, 0, 5}, {20, 1, 0}, {64, 0, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hit << " linked " << c.linked);
+    poke16(kWork + 110, 64);
+    poke16(kWork + 808, 11);
+    poke8(kWork + 818, 0x08);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 10, 0);
+    poke32(kWork + 752, 0x01000000 | c.hit);
+    poke8(0x800B5226, c.linked);
+    poke32(0x800B5270, c.linked ? kWork : 0);
+    call(kShooterAct, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+  }
+}
+
+// While an event runs the behaviour is skipped; damage still lands.
+TEST_F(St10FirstShooterTest, EventRunningFreezesTheBehaviour) {
+  poke8(0x800C4C48, 1);
+  poke32(kWork + 752, 0x01000005);
+  call(kShooterAct, kWork);
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_EQ(peek_s16(kWork + 110), 59);
+  poke8(0x800C4C48, 0);
+  call(kShooterAct, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kElsewhere);
+}
+
 }  // namespace st10_shooter_test
