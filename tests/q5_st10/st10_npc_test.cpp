@@ -126,4 +126,34 @@ TEST_F(St10NpcTest, StartUpScalesByKindAndSetsTheActivationRange) {
   }
 }
 
+// Addressed, the townsperson switches to its kind's talk set with step 0
+// and keeps the paused behaviour's sub-state for when the talk ends.
+TEST_F(St10NpcTest, TalkCheckPausesTheSubStateUnderTheKindsTalkSet) {
+  const struct {
+    uint32_t kind, behaviour;
+  } cases[] = {{73, 8}, {52, 6}, {17, 7}, {5, 4}, {42, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    figure(c.kind);
+    poke8(kWork + 9, 2);
+    poke8(kWork + 10, 6);
+    poke8(kWork + 843, 3);
+    poke16(kWork + 840, 0x0102);
+    poke32(0x800B5334, kWork);
+    call(0x80104AF8, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek8(kWork + 843), 0u);
+    EXPECT_EQ(peek16(kWork + 840), 0x0104u);
+    EXPECT_EQ(peek8(kWork + 10), 6u);
+  }
+  // Another work addressed: nothing changes.
+  figure(5);
+  poke8(kWork + 9, 2);
+  poke16(kWork + 840, 2);
+  poke32(0x800B5334, kWork + 960);
+  call(0x80104AF8, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek16(kWork + 840), 2u);
+}
+
 }  // namespace st10_npc_test
