@@ -221,4 +221,38 @@ TEST_F(St10LibraryTest, ShortRisingParticleStepsItsCellTwice) {
   }
 }
 
+// Subtypes 2 and 4 start at 40 and shrink by 8 (2 dims by 16 a frame, 4
+// keeps its colour), released on the sixth call; subtype 3 of colour kind
+// 2 grows by 2 for twelve frames and goes on the thirteenth.
+TEST_F(St10LibraryTest, CommonEffectsShrinkAndExpandToTheirRelease) {
+  const struct {
+    uint32_t subtype, kind, routine;
+    int calls_to_release;
+    uint32_t size_after_first;
+    uint32_t colour_after_first;
+  } cases[] = {
+      {2, 0, 0x8010EF3C, 6, 32, 0x2E000070},
+      {4, 0, 0x8010EF3C, 6, 32, 0x2E000080},
+      {3, 2, 0x8010EF90, 13, 10, 0x2E767676},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    import_calls.clear();
+    fill(kFx, 72, 0);
+    poke8(kFx, 1);
+    poke8(kFx + 3, c.subtype);
+    poke8(kFx + 12, c.kind);
+    call(0x8010EB64, kFx);
+    int calls = 0;
+    while (calls_of("func_80031988").empty() && calls < 20) {
+      call(c.routine, kFx);
+      if (++calls == 1) {
+        EXPECT_EQ(peek16(kFx + 36), c.size_after_first);
+        EXPECT_EQ(peek32(kFx + 24), c.colour_after_first);
+      }
+    }
+    EXPECT_EQ(calls, c.calls_to_release);
+  }
+}
+
 }  // namespace st10_library_test
