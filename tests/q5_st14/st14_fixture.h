@@ -1,69 +1,25 @@
 // What the ruin of stage 14's tests share: the q5_st14 module loaded on a
-// synthetic image, scenario flags read and written where the game keeps
-// them, and the calls that leave the module read back by address or name.
+// synthetic image, with the stage library's flag and call helpers, and the
+// room routines' work and bytes.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
-#include <string>
-#include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/stage_common/stage_library_test.h"
 
 namespace st14_fixture {
 
-constexpr uint32_t kFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
 constexpr uint32_t kRoomWork = 0x800989F8;
 constexpr uint32_t kRoomStep = kRoomWork + 4;
-constexpr uint32_t kRoomStep2 = kRoomWork + 5;
 constexpr uint32_t kRoomByte = 0x800C1B61;
 constexpr uint32_t kRoomPhaseByte = 0x800C1B62;
 
-class St14Test : public port_test::OverlayTest {
+class St14Test : public stage_test::StageLibraryTest {
  protected:
-  St14Test() : OverlayTest({&q5_st14::kModule}) { load(&q5_st14::kModule); }
-
-  void set_flag(uint32_t n, bool on = true) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
-    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
-
-  // Halfwords from `a` on.
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
-  // The addresses called by address, in order.
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
-  }
-  // Word `i` of each recorded call of the named import, in order.
-  std::vector<uint32_t> args_of(const std::string& name, size_t i = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
-  }
-  // The names of the recorded imports among `names`, in call order.
-  std::vector<std::string> import_order(const std::vector<std::string>& names) const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls)
-      for (const std::string& n : names)
-        if (c.name == n) out.push_back(n);
-    return out;
-  }
-  // Records the named imports and answers them with `value`.
-  void record(std::initializer_list<const char*> names, uint32_t value = 0) {
-    for (const char* n : names)
-      answer_import(n, [value](const port_test::import_call&) { return value; });
-  }
+  St14Test() : StageLibraryTest({&q5_st14::kModule}) { load(&q5_st14::kModule); }
 };
 
 }  // namespace st14_fixture
