@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "port/core/console/gte.h"
+#include "src/kapu_vex.exe/imports.h"
 #include "tests/q5_st14/st14_fixture.h"
 
 namespace st14_module_test {
@@ -50,6 +52,25 @@ TEST_F(St14ModuleTest, SiteRecordsPointPastTheEffectDataAndNameTheirLines) {
     EXPECT_EQ(peek32(r + 12), 0u);
   }
   EXPECT_EQ(bytes(0x80920000, 3), (std::vector<uint8_t>{0x20, 0x20, 0x08})) << "texts kept off";
+}
+
+// Three of the records through the host's runner: the view block loads
+// the eight control words, line 46 loads vector 0, line 50 stores SXY2.
+TEST_F(St14ModuleTest, SiteRecordsRunOnTheRealRunner) {
+  constexpr uint32_t kOperands = 0x80190000, kData = 0x80190100;
+  pass_through({"port_asm_run"});
+  gte_reset();
+  poke32(kOperands, kData);
+  put_words(kData, {11, 22, 33, 44, 55, 66, 77, 88});
+  kapu::port_asm_run(m(), 0x8092073C, kOperands);
+  for (uint32_t n = 0; n < 8; ++n) EXPECT_EQ(gte_read_control(n), 11 * (n + 1)) << n;
+  put_words(kData, {0x00020001, 3});
+  kapu::port_asm_run(m(), 0x8092074C, kOperands);
+  EXPECT_EQ(gte_read_data(0), 0x00020001u);
+  EXPECT_EQ(gte_read_data(1), 3u);
+  gte_write_data(14, 0x00780050);
+  kapu::port_asm_run(m(), 0x8092078C, kOperands);
+  EXPECT_EQ(peek32(kData), 0x00780050u);
 }
 
 TEST_F(St14ModuleTest, EntriesLieInTheCodeRangeOnceEach) {
