@@ -80,6 +80,8 @@ void move(module_instance* m, uint32_t work) {
                 uint32_t(int32_t(w.get(kapu::kObjVelZ))));
 }
 
+// QUIRK: Swing_Camera2 divides by (reach - 100); a landing reach of 100
+// from the stage's table keeps that division's trap.
 void shake(module_instance* m, uint32_t work, int32_t reach) {
   Swing_Camera2(m, uint32_t(kShakeA), uint32_t(kShakeB), uint32_t(reach), work + kObjPos);
 }
