@@ -104,6 +104,15 @@ uint32_t spawn_fx(module_instance* m, uint32_t work, uint32_t class_subtype) {
   return fx;
 }
 
+// Speeds and accelerations cleared (+68 to +80).
+void stop_motion(module_instance* m, uint32_t work) {
+  guest_rec w{m, work};
+  store_u32(m, work + kapu::kObjVel, 0);
+  store_u32(m, work + kapu::kObjAccelX.offset, 0);
+  w.set(kapu::kObjVelZ, 0);
+  w.set(kapu::kObjAccelZ, 0);
+}
+
 // Moves along the leap and lets it fall.
 void leap_move(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
@@ -129,11 +138,8 @@ uint32_t St14_boss_lunge_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjAnimNumber, kAnimLunge);
-  store_u32(m, work + kapu::kObjVel, 0);
-  store_u32(m, work + kapu::kObjAccelX.offset, 0);
+  stop_motion(m, work);
   set_behaviour(w, kLunge);
-  w.set(kapu::kObjVelZ, 0);
-  w.set(kapu::kObjAccelZ, 0);
   return 0;
 }
 
@@ -150,12 +156,9 @@ uint32_t St14_boss_leap_start(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjAnimNumber, kAnimCrouch);
-  store_u32(m, work + kapu::kObjVel, 0);
-  store_u32(m, work + kapu::kObjAccelX.offset, 0);
+  stop_motion(m, work);
   set_behaviour(w, kLeap);
   w.set(kSbGuard, 1);
-  w.set(kapu::kObjVelZ, 0);
-  w.set(kapu::kObjAccelZ, 0);
   return 0;
 }
 
