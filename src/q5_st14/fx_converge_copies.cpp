@@ -1,20 +1,29 @@
-// q5_st14's copy of the converging streak effect: the stage's own set-up
-// and run pair (the same code) and the line routine.
+// q5_st14's copy of the converging streak effect: the arc sparks around the
+// lift device (class 24), their dispatcher, the stage's own set-up and run
+// pair (the same code), the release and the line routine.
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/fx_converge.h"
+#include "src/stage_common/state_dispatch.h"
 
 namespace q5_st14 {
 namespace {
 
 using namespace stage_common;
 
+// The sparks' parameter rows by subtype and their modes by +8.
 constexpr fx_converge_tables kStreaks{0x80115A64};
+constexpr state_table kSparkModes{0x80115A74};
 
 }  // namespace
 }  // namespace q5_st14
 
 using namespace q5_st14;
 
+// The stage's names of the same routines: St14_arc_spark_init and
+// St14_arc_spark_run; the line routine is Fx_arc_line_add.
 PORT_GAME_FILE(fx_converge_copies,
+    PORT_LIB_FN(0x8010585C, Obj_state_dispatch, kSparkModes),
     PORT_LIB_FN(0x80105898, Fx_converge_setup, kStreaks),
     PORT_LIB_FN(0x801059A8, Fx_converge_run, kStreaks),
+    PORT_FN(0x80105D08, Obj_work72_release),
     PORT_FN(0x80105D28, Fx_converge_line_add))

@@ -23,7 +23,6 @@ constexpr uint32_t kReleasePools = 40, kReleaseAll = 128;
 constexpr uint32_t kSceneFlagsFirstCut = 2;
 constexpr uint32_t kSceneFlagsKept = 3;
 constexpr uint32_t kSkipRequested = 1;
-constexpr uint32_t kSecondCutFile = 0x20000016;
 constexpr uint32_t kFadeIn = 1;
 
 enum director_step : uint32_t { kHold = 0, kMusicWait, kFadeWait, kLoad, kLoadWait };
@@ -127,7 +126,7 @@ uint32_t Cast_room_director(module_instance* m, const cast_room_tables& c, uint3
       play_cut(m);
       break;
     case kLoad:
-      func_8001D58C(m, kSecondCutFile);
+      func_8001D58C(m, c.second_cut_file);
       func_80017C30(m, kFadeIn);
       play_cut(m);
       d.set(kDirStep, kLoadWait);

@@ -10,7 +10,8 @@
 namespace stage_common {
 
 // A copy's director data: the two spawn records of the scene's objects,
-// the two cuts' camera key-frame lists and their handler records.
+// the two cuts' camera key-frame lists and their handler records, and the
+// packed file id loaded for the second cut.
 struct cast_room_tables {
   uint32_t spawn_a;
   uint32_t spawn_b;
@@ -18,6 +19,7 @@ struct cast_room_tables {
   uint32_t keys_cut2;
   uint32_t cut1;
   uint32_t cut2;
+  uint32_t second_cut_file = 0x20000016;
 };
 
 // A copy's actor data: its sub-state table, the face script pairs and the

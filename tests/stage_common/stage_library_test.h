@@ -2,6 +2,8 @@
 // bytes hold them, and the console addresses called by address.
 #pragma once
 
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "tests/support/overlay_harness.h"
@@ -25,6 +27,25 @@ class StageLibraryTest : public port_test::OverlayTest {
     std::vector<uint32_t> out;
     for (const port_test::address_call& c : address_calls) out.push_back(c.address);
     return out;
+  }
+  // Word `i` of each recorded call of the named import, in order.
+  std::vector<uint32_t> args_of(const std::string& name, size_t i = 0) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
+    return out;
+  }
+  // The names of the recorded imports among `names`, in call order.
+  std::vector<std::string> import_order(const std::vector<std::string>& names) const {
+    std::vector<std::string> out;
+    for (const port_test::import_call& c : import_calls)
+      for (const std::string& n : names)
+        if (c.name == n) out.push_back(n);
+    return out;
+  }
+  // Records the named imports and answers them with `value`.
+  void record(std::initializer_list<const char*> names, uint32_t value = 0) {
+    for (const char* n : names)
+      answer_import(n, [value](const port_test::import_call&) { return value; });
   }
 };
 

@@ -1,0 +1,86 @@
+// The ruin of stage 14's placement by area: the control's start takes the
+// room list from the stage table's word for stage 20 and clears flag 1545;
+// an area list that starts with 255 places nothing; a placed area's active
+// list ends with its marker inside the stage's list space.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st14/st14_fixture.h"
+
+namespace st14_place_test {
+
+using st14_fixture::kRoomByte;
+using st14_fixture::St14Test;
+
+constexpr uint32_t kDispatch = 0x80101198, kCtrl = 0x801011D4, kList = 0x8010178C;
+constexpr uint32_t kModes = 0x80115414, kStageTable = 0x80115420;
+constexpr uint32_t kActive = 0x80116260, kActiveEnd = 0x801162E4;
+constexpr uint32_t kStageByte = 0x800C1B60;
+constexpr uint32_t kPlayerX = 0x800B51C4, kPlayerZ = 0x800B51C8;
+constexpr uint32_t kCtrlWork = 0x80180000;
+constexpr uint32_t kRooms = 0x80180100, kAreas = 0x80180200, kAreaList = 0x80180400;
+constexpr uint32_t kWork960 = 0x8009F108;
+
+class St14PlaceTest : public St14Test {
+ protected:
+  St14PlaceTest() {
+    fill(kCtrlWork, 80, 0);
+    poke8(kStageByte, 20);
+    poke8(kRoomByte, 2);
+    poke32(kRooms + 8, kAreas);
+    // One area: id 7, cells 0..1 by 0..1, then the end.
+    put_words(kAreas, {0x00070170, 0x02020000, kAreaList});
+    poke16(kAreas + 12, 0xFFFF);
+    poke16(kPlayerX, 100);
+    poke16(kPlayerZ, 100);
+    for (uint32_t n = 0; n < 16; ++n) poke8(kWork960 + 960 * n + 1, 32 + n);
+    poke32(0x800987E8, 0);
+    fill(kActive, 0x86, 0xAA);
+  }
+};
+
+// The word 80 bytes into the stage table (stage 20) names the rooms; the
+// active list is emptied and flag 1545 cleared; the area is entered.
+TEST_F(St14PlaceTest, StartTakesStage20sWordAndClearsFlag1545) {
+  poke32(kStageTable, 0x80190000);  // stage 0's word: never read
+  poke32(kStageTable + 80, kRooms);
+  set_flag(1545, true);
+  call(kCtrl, kCtrlWork);
+  EXPECT_EQ(peek32(kCtrlWork + 20), kAreas);
+  EXPECT_FALSE(flag(1545));
+  EXPECT_EQ(peek16(kActive), 0xFFFFu);
+  EXPECT_EQ(peek8(kCtrlWork + 8), 2u) << "the area entered: its spawn next";
+  EXPECT_EQ(peek32(kCtrlWork + 24), kAreas);
+}
+
+TEST_F(St14PlaceTest, AListStartingWith255PlacesNothing) {
+  poke32(kStageTable + 80, kRooms);
+  poke8(kAreaList, 255);
+  put_words(kModes, {kCtrl, 0x801012CC, kList});
+  call(kDispatch, kCtrlWork);
+  call(kDispatch, kCtrlWork);
+  EXPECT_EQ(peek8(kActive + 1), 255u);
+  EXPECT_EQ(peek32(0x800987E8), 0u);
+  EXPECT_EQ(peek8(kCtrlWork + 8), 1u);
+  EXPECT_EQ(peek8(kCtrlWork + 28), 7u);
+}
+
+// Three 960-byte records: three entries and the end marker, all inside
+// the 132 bytes before the lift device's spark words.
+TEST_F(St14PlaceTest, APlacedAreasListEndsInsideItsSpace) {
+  poke32(kStageTable + 80, kRooms);
+  for (uint32_t i = 0; i < 3; ++i)
+    put_words(kAreaList + 24 * i, {0x00072001, 0, 0, 0, 0, 1700 + i});
+  poke8(kAreaList + 72, 255);
+  poke32(kCtrlWork + 24, kAreas);
+  poke16(kCtrlWork + 28, 0xFFFF);
+  poke8(kCtrlWork + 8, 2);
+  call(kList, kCtrlWork);
+  EXPECT_EQ(bytes(kActive, 8), (std::vector<uint8_t>{0, 32, 1, 33, 2, 34, 0xFF, 0xFF}));
+  EXPECT_EQ(peek8(kActiveEnd), 0xAAu);
+  EXPECT_EQ(peek8(kActive + 8), 0xAAu);
+}
+
+}  // namespace st14_place_test

@@ -1,0 +1,322 @@
+// The ruin of stage 14's scenes: the boss-intro director keeping a skip
+// asked for while it prepares, the play's cues against the record's frame
+// count, an endless last record, the face scene's play and end, the boss's
+// spawn, empty cast slots, and the intro actor's sub-states.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st14/st14_fixture.h"
+
+namespace st14_scenes_test {
+
+using st14_fixture::St14Test;
+
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kActor = 0x800C3580;   // a 1444-byte work
+constexpr uint32_t kMember = 0x800C3B24;  // the next one
+constexpr uint32_t kFacePlay = 0x8010098C, kFaceEnd = 0x80100A54;
+constexpr uint32_t kDirector = 0x80100D00, kIntroPlay = 0x80100EF0, kIntroEnd = 0x80100F7C;
+constexpr uint32_t kCueB = 0x80101024, kEmpty = 0x801010A0, kCueA = 0x801010A8;
+constexpr uint32_t kSpawn = 0x801010F4;
+constexpr uint32_t kPose = 0x8010E800, kRise = 0x8010E8A0, kAnim1 = 0x8010E8C8;
+constexpr uint32_t kSink = 0x8010E934, kPath = 0x8010E95C;
+constexpr uint32_t kScript = 0x801153F4;
+constexpr uint32_t kFade = 0x80098A72;
+
+class St14ScenesTest : public St14Test {
+ protected:
+  St14ScenesTest() {
+    record({"func_8001EC0C", "func_80042314", "func_8001D494", "func_8003697C", "func_80039820",
+            "Obj_work_flag_change", "func_8001E3F0", "func_8001D854", "func_80017C30",
+            "func_8003187C", "func_8001E6C0", "func_8001EAE8", "func_8001D58C", "Sound_call",
+            "func_8005D620", "func_8002F9C4", "func_800322A8"});
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8001D878", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_80031498", [this](const port_test::import_call&) { return boss; });
+    fill(kEv, 168, 0);
+    fill(kActor, 1444, 0);
+    fill(kMember, 1444, 0);
+    poke16(kFade, 0);
+    poke8(0x80098788, 0);
+  }
+  uint32_t skip = 0;
+  uint32_t boss = 0;
+  // A script record: cut 1, sub-cut 0, its length, its cue.
+  void put_record(uint32_t a, int length, uint32_t cue) { put_words(a, {uint32_t(length) << 16 | 1, cue}); }
+};
+
+// A skip asked for during the preparation is kept through its last step
+// (the preparation's 128 dropped) and ends the play on its first frame.
+TEST_F(St14ScenesTest, SkipDuringTheDirectorEndsThePlayAtOnce) {
+  put_record(kScript, 500, kEmpty);
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    skip = step == 2 ? 1 : 0;
+    call(kDirector, kEv);
+  }
+  EXPECT_EQ(peek8(kEv + 4), 1u);
+  EXPECT_EQ(peek8(kEv + 5), 0u);
+  EXPECT_EQ(peek8(kEv + 10), 1u);
+  EXPECT_EQ(peek32(kEv + 164), kScript);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x801152B4u);
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80115250});
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000001B});
+  EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{16, 86, 40}));
+  EXPECT_EQ(args_of("Obj_work_flag_change", 1), (std::vector<uint32_t>{128, 5, 128}));
+  skip = 0;
+  call(kIntroPlay, kEv);
+  EXPECT_EQ(peek8(kEv + 4), 2u);
+  EXPECT_TRUE(calls_of("func_80017C30").empty()) << "no screen fade";
+}
+
+// Without a skip the preparation's flags end as 0 and the play goes on;
+// a last record of length -1 never ends by itself.
+TEST_F(St14ScenesTest, EndlessLastRecordHoldsThePlay) {
+  put_record(kScript, -1, kEmpty);
+  for (int step = 0; step < 5; ++step) call(kDirector, kEv);
+  EXPECT_EQ(peek8(kEv + 10), 0u);
+  for (int frame = 0; frame < 40; ++frame) call(kIntroPlay, kEv);
+  EXPECT_EQ(peek8(kEv + 4), 1u);
+  EXPECT_EQ(peek32(kEv + 164), kScript);
+  skip = 1;
+  call(kIntroPlay, kEv);
+  EXPECT_EQ(peek8(kEv + 4), 2u);
+}
+
+// The first record starts at frame 1 (the director counts one frame after
+// resetting the timers), so its cue at frame 0 never acts; a later record
+// starts at 0.
+TEST_F(St14ScenesTest, CueAtFrameZeroActsOnlyInALaterRecord) {
+  poke32(kEv + 36, kActor);
+  poke8(kActor + 14, 1);
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first);
+    fill(kEv, 36, 0);
+    poke8(kActor + 9, 0);
+    if (first) {
+      put_record(kScript, 50, kCueA);
+    } else {
+      put_record(kScript, 2, kEmpty);
+      put_record(kScript + 8, 50, kCueA);
+    }
+    for (int step = 0; step < 5; ++step) call(kDirector, kEv);
+    EXPECT_EQ(peek_s32(kEv + 16), 1);
+    call(kIntroPlay, kEv);
+    call(kIntroPlay, kEv);
+    EXPECT_EQ(peek8(kActor + 9), first ? 0u : 3u);
+  }
+}
+
+TEST_F(St14ScenesTest, IntroCuesMoveTheActorAtTheirFrames) {
+  poke32(kEv + 36, kActor);
+  const struct {
+    uint32_t cue;
+    int32_t t;
+    std::vector<uint8_t> want;  // +9, +10, +13, +14
+  } cases[] = {
+      {kCueA, 0, {3, 7, 5, 0}},   {kCueA, 100, {4, 7, 0, 5}}, {kCueA, 1, {9, 7, 5, 5}},
+      {kCueB, 235, {1, 7, 0, 0}}, {kCueB, 335, {9, 7, 6, 6}}, {kCueB, 355, {2, 0, 5, 5}},
+      {kCueB, 100, {9, 7, 5, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.cue << " " << std::dec << c.t);
+    put_words(kActor + 8, {0x00070900, 0x00050500});
+    poke32(kEv + 16, uint32_t(c.t));
+    call(c.cue, kEv);
+    EXPECT_EQ((std::vector<uint8_t>{uint8_t(peek8(kActor + 9)), uint8_t(peek8(kActor + 10)),
+                                    uint8_t(peek8(kActor + 13)), uint8_t(peek8(kActor + 14))}),
+              c.want);
+  }
+}
+
+// Empty cast slots are written through nowhere: the cues, the face scene's
+// leaving member, the end routines' releases; the boss still comes and
+// the event still ends.
+TEST_F(St14ScenesTest, EmptyCastSlotsAreSkipped) {
+  fill(0x80000000, 16, 0x5A);
+  for (uint32_t cue : {kCueA, kCueB}) {
+    for (int32_t t : {0, 100, 235, 335, 355}) {
+      poke32(kEv + 16, uint32_t(t));
+      call(cue, kEv);
+    }
+  }
+  poke8(kEv + 10, 3);
+  poke8(kEv + 8, 1);
+  poke32(kEv + 164, kScript);
+  put_record(kScript, 50, kEmpty);
+  call(kFacePlay, kEv);
+  call(kFaceEnd, kEv);
+  EXPECT_EQ(bytes(0x80000000, 16), std::vector<uint8_t>(16, 0x5A));
+  boss = 0x800C4AEC;
+  poke8(kEv, 1);
+  call(kIntroEnd, kEv);
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  EXPECT_EQ(peek8(boss + 2), 23u);
+  EXPECT_EQ(peek8(kEv), 0u);
+}
+
+// The boss at x -260, y 0, z -5600, class 23, state 0, with its popup; no
+// free work leaves it out and the event ends all the same.
+TEST_F(St14ScenesTest, BossSpawnPlacesItOrFindsNoWork) {
+  boss = 0x800C4AEC;
+  fill(boss, 64, 0xEE);
+  call(kSpawn);
+  EXPECT_EQ(peek8(boss), 1u);
+  EXPECT_EQ(peek16(boss + 2), 23u);
+  EXPECT_EQ(peek8(boss + 4), 0u);
+  EXPECT_EQ(peek8(boss + 8), 0u);
+  EXPECT_EQ(peek32(boss + 12), 0u);
+  EXPECT_EQ(peek_s16(boss + 20), -260);
+  EXPECT_EQ(peek_s16(boss + 22), 0);
+  EXPECT_EQ(peek_s16(boss + 24), -5600);
+  EXPECT_EQ(words(boss + 28, 3), (std::vector<uint32_t>{0xFEFC0000, 0, 0xEA200000}));
+  ASSERT_EQ(calls_of("func_8005D620").size(), 1u);
+  EXPECT_EQ(calls_of("func_8005D620")[0].args[0], boss);
+  EXPECT_EQ(calls_of("func_8005D620")[0].args[3], 81u);
+  EXPECT_EQ(calls_of("func_8005D620")[0].args[4], 28800u);
+  boss = 0;
+  import_calls.clear();
+  poke8(kEv, 1);
+  poke32(kEv + 36, kActor);
+  call(kIntroEnd, kEv);
+  EXPECT_TRUE(calls_of("func_8005D620").empty());
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kActor});
+  EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{40});
+  EXPECT_EQ(peek8(kEv), 0u);
+}
+
+struct face_case {
+  const char* what;
+  uint8_t cut, flags;
+  uint32_t skip;
+  std::vector<uint32_t> fades;
+  bool member_leaves;
+  uint32_t routine;
+};
+
+TEST_F(St14ScenesTest, FaceScenePlayFadesByHowItEnds) {
+  const face_case cases[] = {
+      {"goes on", 1, 2, 0, {}, false, 1},
+      {"script ended", 255, 2, 0, {10}, false, 2},
+      {"skip, member gone", 1, 1, 1, {8}, false, 2},
+      {"skip, member there", 1, 3 & 2, 1, {8}, true, 2},
+      {"skipped while preparing", 1, 3, 0, {8}, true, 2},
+  };
+  put_record(kScript, 50, kEmpty);
+  for (const face_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    poke8(kEv + 4, 1);
+    poke8(kEv + 8, c.cut);
+    poke8(kEv + 10, c.flags);
+    poke32(kEv + 164, kScript);
+    poke32(kEv + 40, kMember);
+    poke8(kMember + 8, 1);
+    skip = c.skip;
+    call(kFacePlay, kEv);
+    EXPECT_EQ(args_of("func_80017C30"), c.fades);
+    EXPECT_EQ(peek8(kMember + 8), c.member_leaves ? 2u : 1u);
+    EXPECT_EQ(peek8(kEv + 4), c.routine);
+    EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  }
+}
+
+// The end waits for a screen fade, but steps camera and timers while the
+// scene flags are not 0; its last step sets flag 1321 and ends the event.
+TEST_F(St14ScenesTest, FaceSceneEndWaitsForTheFadeAndEndsWithFlag1321) {
+  set_flag(1321, false);
+  poke32(kEv + 36, kActor);
+  poke8(kEv, 1);
+  poke8(kEv + 10, 2);
+  poke16(kFade, 1);
+  call(kFaceEnd, kEv);
+  EXPECT_EQ(peek8(kEv + 5), 0u);
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  poke16(kFade, 0);
+  for (int i = 0; i < 3; ++i) call(kFaceEnd, kEv);
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kActor});
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  EXPECT_EQ(peek8(0x800B51B0) & 3, 3u);
+  EXPECT_TRUE(flag(1321));
+  EXPECT_EQ(args_of("func_8001E3F0"), std::vector<uint32_t>{14});
+  EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{32});
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
+  EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{10});
+  EXPECT_EQ(peek8(kEv), 0u);
+  EXPECT_EQ(peek8(kEv + 5), 2u);
+}
+
+// ---- the intro actor ----
+
+TEST_F(St14ScenesTest, IntroActorPosesOnceFrozenAndHeld) {
+  call(kPose, kActor);
+  call(kPose, kActor);
+  EXPECT_EQ(peek8(kActor) & 2, 2u);
+  EXPECT_EQ(peek_s16(kActor + 86), 2048);
+  EXPECT_EQ(words(kActor + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek8(kActor + 13), 1u);
+  EXPECT_EQ(peek8(kActor + 14), 1u);
+  EXPECT_EQ(peek8(kActor + 10), 1u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kActor + 3});
+  EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
+}
+
+// Rising and sinking move only while not held and leave the freeze alone.
+TEST_F(St14ScenesTest, IntroActorRisesAndSinksOnlyUnheld) {
+  const struct {
+    uint32_t routine;
+    uint8_t held;
+    int want_y;
+  } cases[] = {{kRise, 0, 94}, {kRise, 1, 100}, {kSink, 0, 103}, {kSink, 2, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want_y);
+    poke16(kActor + 22, 100);
+    poke8(kActor + 13, 4);
+    poke8(kActor + 14, c.held);
+    call(c.routine, kActor);
+    EXPECT_EQ(peek_s16(kActor + 22), c.want_y);
+    EXPECT_EQ(peek8(kActor + 13), 4u);
+  }
+}
+
+// Animation 1 stops on key 86 by growing the freeze byte, which wraps to
+// 0 after 256 such frames.
+TEST_F(St14ScenesTest, IntroActorFreezeWrapsAt256) {
+  poke8(kActor + 164, 86);
+  poke8(kActor + 13, 9);
+  call(kAnim1, kActor);
+  EXPECT_EQ(peek8(kActor + 13), 1u) << "cleared, then key 86 on the first frame";
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{1});
+  for (int i = 0; i < 254; ++i) call(kAnim1, kActor);
+  EXPECT_EQ(peek8(kActor + 13), 255u);
+  call(kAnim1, kActor);
+  EXPECT_EQ(peek8(kActor + 13), 0u);
+  poke8(kActor + 164, 87);
+  call(kAnim1, kActor);
+  EXPECT_EQ(peek8(kActor + 13), 0u);
+  EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
+}
+
+TEST_F(St14ScenesTest, IntroActorPathFollowsTheKey) {
+  const struct {
+    uint8_t key;
+    int dy, dz;
+  } cases[] = {{0, 5, 11},   {93, 5, 11},  {94, -1, 11}, {102, -1, 11},
+               {103, -1, -16}, {110, -1, -16}, {111, 0, 0}, {255, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.key));
+    poke16(kActor + 22, 100);
+    poke16(kActor + 24, 200);
+    poke8(kActor + 164, c.key);
+    poke8(kActor + 13, 1);
+    call(kPath, kActor);
+    EXPECT_EQ(peek_s16(kActor + 22), 100 + c.dy);
+    EXPECT_EQ(peek_s16(kActor + 24), 200 + c.dz);
+  }
+}
+
+}  // namespace st14_scenes_test
