@@ -69,7 +69,7 @@ TEST_F(St08SplitterTest, SmallestPieceIsCreditedToItsOwnerByVariantAndGoes) {
     EXPECT_EQ(peek8(kOwner + 12), c.removed);
     EXPECT_EQ(peek32(kOwner + 72), c.frames);
     EXPECT_EQ(args_of("MojiTaskExec2", 1), c.messages);
-    if (!c.messages.empty()) EXPECT_EQ(args_of("MojiTaskExec2", 0), (std::vector<uint32_t>{4}));
+    if (!c.messages.empty()) { EXPECT_EQ(args_of("MojiTaskExec2", 0), (std::vector<uint32_t>{4})); }
     EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{kPiece}));
     EXPECT_TRUE(calls_of("func_8002C8CC").empty()) << "gone without a shadow";
     EXPECT_TRUE(calls_of("func_800341BC").empty());

@@ -133,8 +133,8 @@ TEST_F(St0ePropsTest, PillarAnswersBlowsFromItsFrontHalf) {
     EXPECT_EQ(peek8(w + 9), c.sub_state);
     EXPECT_EQ(peek16(w + 110), c.life);
     EXPECT_EQ(sound_ids(), c.sounds);
-    if (c.sub_state == 2) EXPECT_EQ(peek_s16(w + 76), 5) << "the shudder restarts";
-    if (c.life == 0) EXPECT_EQ(peek_s16(w + 76), 0);
+    if (c.sub_state == 2) { EXPECT_EQ(peek_s16(w + 76), 5) << "the shudder restarts"; }
+    if (c.life == 0) { EXPECT_EQ(peek_s16(w + 76), 0); }
     EXPECT_EQ(peek32(w + 212), 0u);
     put_words(kPillarSubStates, {0x801080A4, 0x801080AC, 0x801081AC});
   }
@@ -147,7 +147,7 @@ TEST_F(St0ePropsTest, PillarFallsFromRestIn14FramesAndTheGroundTakesTheFallenFor
     poke8(w + 9, 1);
     for (int frame = 1; frame <= 13; ++frame) {
       call(kPillarFall, w);
-      if (frame == 1) EXPECT_EQ(peek_s16(w + 84), 4086);
+      if (frame == 1) { EXPECT_EQ(peek_s16(w + 84), 4086); }
     }
     EXPECT_EQ(peek8(w + 9), 1u);
     EXPECT_EQ(peek_s16(w + 84), 3186);

@@ -145,7 +145,7 @@ TEST_F(SwooperTest, HoverSkipsTheAttackTestInItsFirst63FramesAndItsLast) {
     poke16(w + 86, 4080);
     call(kHover, w);
     EXPECT_EQ(peek8(w + 9), c.sub_state);
-    if (c.sub_state == 1) EXPECT_EQ(peek_s16(w + 86), 16) << "turns by 32";
+    if (c.sub_state == 1) { EXPECT_EQ(peek_s16(w + 86), 16) << "turns by 32"; }
   }
 }
 
@@ -161,8 +161,8 @@ TEST_F(SwooperTest, WallContactEndsTheGlideOfTheSwoop) {
     poke32(w + 860, c.contact);
     call(kSwoop, w);
     EXPECT_EQ(peek8(w + 9), c.sub_state);
-    if (c.sub_state == 0) EXPECT_EQ(peek_s16(w + 70), -240);
-    if (c.sub_state == 2) EXPECT_EQ(peek_s16(w + 888), 29);
+    if (c.sub_state == 0) { EXPECT_EQ(peek_s16(w + 70), -240); }
+    if (c.sub_state == 2) { EXPECT_EQ(peek_s16(w + 888), 29); }
   }
 }
 
