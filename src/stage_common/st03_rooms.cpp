@@ -68,7 +68,7 @@ constexpr uint32_t kActorFlags[] = {2018, 2019, 2020, 2024};
 // loads counted in Game_status, the counts by phase (room 8's after the
 // others'), the records of room 8 and of the other rooms.
 constexpr uint32_t kFlagPhaseLow = 570, kFlagPhaseHigh = 571;
-constexpr uint32_t kStageLoads = 0x800C1B72;
+using kapu::kStageLoadCount;
 constexpr uint32_t kPhaseCounts = 0x80115364;
 constexpr uint32_t kPhaseRecords = 0x801151F0;
 constexpr uint32_t kPhaseRecordsRoom8 = 0x80115290;
@@ -319,11 +319,11 @@ uint32_t St03_emitters_spawn(module_instance* m, uint32_t set) {
 uint32_t St03_phase_objects_set(module_instance* m) {
   fn_frame f(m);
   const uint32_t p = (flag(m, kFlagPhaseHigh) ? 2 : 0) + (flag(m, kFlagPhaseLow) ? 1 : 0);
-  if (p < 3 && load_u16(m, kStageLoads) >= kPhaseLoads[p]) {
+  if (p < 3 && load_u16(m, kStageLoadCount) >= kPhaseLoads[p]) {
     const uint32_t next = p + 1;
     if (next & 1) Sce_flag_on(m, kFlagPhaseLow); else Sce_flag_off(m, kFlagPhaseLow);
     if (next & 2) Sce_flag_on(m, kFlagPhaseHigh); else Sce_flag_off(m, kFlagPhaseHigh);
-    store_u16(m, kStageLoads, 0);
+    store_u16(m, kStageLoadCount, 0);
   }
   const bool room8 = load_s8(m, kapu::kRoomByte) == kRoom8;
   const uint32_t n = load_u8(m, kPhaseCounts + p + (room8 ? 4 : 0));

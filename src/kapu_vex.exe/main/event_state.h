@@ -79,6 +79,7 @@ constexpr uint32_t kEventsAlwaysSkip = 0x800C1B6A;
 constexpr uint32_t kRideLife = 0x800C1B6C;     // halfword: life of the vehicle the player rides
 constexpr uint32_t kRideMaxLife = 0x800C1B6E;  // halfword: its maximum
 constexpr uint32_t kBrightness = 0x800C1B70;
+constexpr uint32_t kStageLoadCount = 0x800C1B72;  // halfword: stage start routines run so far
 constexpr uint32_t kLoadedStageFile = 0x800C1B78;
 // Switch bits of the stage (cleared at each stage load); the boats read the
 // first halfword as their gauge lock.

@@ -1,0 +1,44 @@
+// q5_st0f's talking actors of the city hall: their main routines, talk
+// starts, routines, set-ups and message choosers.
+#include "src/stage_common/st0f_hall.h"
+#include "src/stage_common/town/town_objects.h"
+#include "src/stage_common/walkers.h"
+
+using namespace stage_common;
+using namespace stage_common::st0f;
+
+namespace q5_st0f {
+namespace {
+
+// The talker's routine by +8, gate +10; the story talker's routines by the
+// subtype +3, gate +9; both with shadow 48.
+constexpr obj_main_anim kTalkerMain{0x801060F4, 8, 48, 10};
+constexpr obj_main_anim kStoryMain{0x8010612C, 3, 48, 9};
+// The talk camera points.
+constexpr talk_point kTalkerPoint{0x801061A0};
+constexpr talk_point kStoryPoint{0x801061B0};
+
+// The stage's names for the library's main routines.
+constexpr auto Obj_state_main_shadow_anim = Obj_state_main_anim;
+constexpr auto Obj_state3_main_shadow_anim = Obj_state3_main_anim;
+
+}  // namespace
+}  // namespace q5_st0f
+
+using namespace q5_st0f;
+
+PORT_GAME_FILE(st0f_hall_copies,
+    PORT_LIB_FN(0x80103984, Obj_state_main_shadow_anim, kTalkerMain),
+    PORT_FN(0x80103A74, Hall_talker_run),
+    PORT_FN(0x80103C28, Hall_talker_init),
+    PORT_LIB_FN(0x80103CD8, Npc_talk_face_start, kTalkerPoint),
+    PORT_FN(0x80103E08, Hall_talker_msg_pick),
+    PORT_LIB_FN(0x80103E70, Obj_state3_main_shadow_anim, kStoryMain),
+    PORT_FN(0x80103F60, Hall_story_talk_run),
+    PORT_FN(0x801040E0, Hall_story_intro_run),
+    PORT_FN(0x80104264, Hall_story_call_run),
+    PORT_FN(0x801043CC, Hall_story_init),
+    PORT_LIB_FN(0x80104490, Npc_talk_face_start, kStoryPoint),
+    PORT_FN(0x801045C0, Hall_story_msg_pick),
+    PORT_FN(0x80104798, Hall_story_cond1),
+    PORT_FN(0x801047D8, Hall_story_cond2))

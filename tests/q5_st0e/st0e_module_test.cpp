@@ -1,0 +1,77 @@
+// The stage 0E module as the game finds it: the pieces' flags and the
+// see-through blocks' site records in its private area, its entries
+// answering by address only at their starts, and no answer while another
+// stage's code is loaded.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "port/core/binding/overlays.h"
+#include "tests/q5_st0e/st0e_fixture.h"
+
+namespace st0e_module_test {
+
+using st0e_fixture::St0eTest;
+
+TEST_F(St0eTest, DataSegmentHoldsThePieceFlagsThenTheSiteTextsAndRecords) {
+  EXPECT_EQ(words(0x80860000, 3), (std::vector<uint32_t>{1327, 1326, 1328}));
+  // Sixteen records, lines 45 to 60: text and key inside the texts' area
+  // past the flags, handle -1, a zero word.
+  for (uint32_t k = 0; k < 16; ++k) {
+    const uint32_t rec = 0x80860734 + 16 * k;
+    const uint32_t text = peek32(rec), key = peek32(rec + 4);
+    EXPECT_GE(text, 0x8086000Cu) << k;
+    EXPECT_LT(text, 0x80860734u) << k;
+    EXPECT_GE(key, 0x8086000Cu) << k;
+    EXPECT_LT(key, 0x80860734u) << k;
+    EXPECT_EQ(peek32(rec + 8), 0xFFFFFFFFu) << k;
+    EXPECT_EQ(peek32(rec + 12), 0u) << k;
+  }
+  module_instance* inst = overlay(&q5_st0e::kModule);
+  ASSERT_NE(inst, nullptr);
+  EXPECT_EQ(inst->globals[0], 0x80860840u) << "the stack starts past the records";
+  EXPECT_EQ(inst->globals[1], 0x80860834u);
+}
+
+TEST_F(St0eTest, EntriesLieInTheStagesCodeOnceAndAnswerOnlyAtTheirStarts) {
+  const port::fn_entry* rows = q5_st0e::kModule.table.sorted();
+  std::vector<uint32_t> all;
+  for (size_t i = 0; i < q5_st0e::kModule.table.size(); ++i) {
+    const uint32_t a = rows[i].address;
+    EXPECT_GE(a, 0x80100000u) << std::hex << a;
+    EXPECT_LT(a, 0x8010ED6Cu) << std::hex << a;
+    if (!all.empty()) {
+      EXPECT_LT(all.back(), a) << "one row per address";
+    }
+    all.push_back(a);
+  }
+  // The room set-up answers at its start; 4 bytes in, nothing does.
+  record({"func_8002EA50", "func_800371A0", "func_8005DC10"});
+  call(0x80100174);
+  EXPECT_TRUE(address_calls.empty());
+  call(0x80100178);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80100178});
+}
+
+TEST_F(St0eTest, BurstSpawnerAnswersByAddressAsOtherStagesCallIt) {
+  record({"rand", "func_80031618"});
+  call(0x8010D9F8, 0, 0, 1, 0x80190000);  // one sprite, the pool full
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_EQ(calls_of("func_80031618").size(), 1u);
+}
+
+TEST_F(St0eTest, AnotherStagesCodeAtTheSlotReachesNoEntry) {
+  // The 16 words of another stage's code where stage 0E's were.
+  const auto other = image_words(1000);
+  for (uint32_t i = 0; i < 16; ++i) poke32(0x80100000 + 4 * i, other[i]);
+  for (uint32_t a : {0x8010030Cu, 0x80100370u}) {
+    address_calls.clear();
+    poke32(st0e_fixture::kRoomStep, 0x12345678);
+    call(a, st0e_fixture::kRoomWork);
+    EXPECT_EQ(called(), std::vector<uint32_t>{a}) << std::hex << a;
+    EXPECT_EQ(peek32(st0e_fixture::kRoomStep), 0x12345678u);
+  }
+}
+
+}  // namespace st0e_module_test

@@ -1,0 +1,194 @@
+// Stage 0E's rooms: the room set-up's records in order with the exit list
+// before the placements, the parked object's place, the progress watch's
+// states and the exit scene that comes first, and the release states.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st0e/st0e_fixture.h"
+
+namespace st0e_rooms_test {
+
+using st0e_fixture::kRoomByte;
+using st0e_fixture::kRoomStep;
+using st0e_fixture::kRoomWork;
+
+constexpr uint32_t kRoomInit = 0x80100174;
+constexpr uint32_t kRoutineReset = 0x8010030C;
+constexpr uint32_t kWatch = 0x80100370;
+constexpr uint32_t kGrid = 0x1F800040;
+constexpr uint32_t kHoldHalf = 0x800C1CA4;
+constexpr uint32_t kParked = 0x800C1B88;
+
+class St0eRoomsTest : public st0e_fixture::St0eTest {
+ protected:
+  St0eRoomsTest() {
+    record({"func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DDE4", "func_8001E460",
+            "func_80031824", "func_80031A4C", "func_80031988"});
+    // The exit word as the placement spawner finds it.
+    answer_import("func_8002EA50", [this](const port_test::import_call&) {
+      exits_seen = peek32(kGrid + 16);
+      return 0u;
+    });
+  }
+  uint32_t exits_seen = 0;
+};
+
+TEST_F(St0eRoomsTest, RoomSetUpInstallsTheRoomsRecordsWithTheExitListFirst) {
+  poke8(kRoomByte, 2);
+  put_words(0x80164004 + 16, {0x1E0AF0C8, 0x80171000});  // origin (200, 240), 10 x 30
+  poke32(0x8010FC8C + 8, 0x80172000);  // placements
+  poke32(0x8010FE18 + 8, 0x80173000);  // exits
+  poke32(0x8010FED4 + 8, 3);           // light block 3
+  poke32(0x8010F294 + 8, 7);           // minimap 7
+  poke8(0x800C356D, 0xFE);
+  poke8(0x800B55FE, 0);
+  poke32(kRoomStep, 0xFFFFFFFF);
+  call(kRoomInit);
+
+  EXPECT_EQ(bytes(kGrid, 4), (std::vector<uint8_t>{200, 240, 210, 14}));  // z end wraps
+  EXPECT_EQ(peek16(kGrid + 4), 10u);
+  EXPECT_EQ(peek16(kGrid + 6), 30u);
+  EXPECT_EQ(words(kGrid + 8, 3), (std::vector<uint32_t>{0x80171000, 0x8015C000, 0x80173000}));
+  EXPECT_EQ(exits_seen, 0x80173000u) << "the exit list is in place before the placements";
+  EXPECT_EQ(args_of("func_8002EA50", 0), std::vector<uint32_t>{0x80172000});
+  EXPECT_EQ(args_of("func_8002EA50", 1), std::vector<uint32_t>{0xFFFFFFFE});
+  EXPECT_EQ(args_of("func_800371A0", 0), std::vector<uint32_t>{0x8010FE9C + 24});
+  EXPECT_EQ(args_of("func_800371A0", 1), std::vector<uint32_t>{0x8010FE24 + 80});
+  EXPECT_EQ(args_of("func_8005DC10"), std::vector<uint32_t>{7});
+  EXPECT_EQ(import_order({"func_8002EA50", "func_800371A0", "func_8005DC10"}),
+            (std::vector<std::string>{"func_8002EA50", "func_800371A0", "func_8005DC10"}));
+  EXPECT_EQ(peek8(0x800B55FE), 1u) << "weapons allowed";
+  EXPECT_EQ(peek32(kRoomStep), 0u);
+}
+
+TEST_F(St0eRoomsTest, ParkedObjectMovesToStage0CRoom0OnlyWhileAllowedAndFlag30Clear) {
+  const struct {
+    uint8_t allowed;
+    bool flag30;
+    std::vector<uint8_t> after;
+  } cases[] = {
+      {0, false, {0, 5, 3}},
+      {1, false, {1, 12, 0}},
+      {1, true, {1, 5, 3}},
+      {0x80, false, {0x80, 12, 0}},
+  };
+  for (const auto& c : cases) {
+    put_words(0x80164004, {0x01010000, 0});
+    poke8(kParked, c.allowed);
+    poke8(kParked + 1, 5);
+    poke8(kParked + 2, 3);
+    set_flag(30, c.flag30);
+    call(kRoomInit);
+    EXPECT_EQ(bytes(kParked, 3), c.after) << int(c.allowed) << " " << c.flag30;
+  }
+}
+
+TEST_F(St0eRoomsTest, WatchWalksItsStatesOnceAndStartsEvent25) {
+  struct frame {
+    bool flag67, flag30;
+    uint32_t state_after;
+    std::vector<uint32_t> pair_calls;  // func_8001E460's second word
+    std::vector<uint32_t> events;
+  };
+  const struct {
+    const char* name;
+    std::vector<frame> frames;
+  } cases[] = {
+      {"flag 67 already set",
+       {{true, false, 1, {}, {}}, {true, false, 3, {}, {}}, {true, false, 3, {}, {}},
+        {true, true, 255, {}, {25}}, {true, true, 255, {}, {}}}},
+      {"flag 67 comes later",
+       {{false, false, 1, {}, {}}, {false, false, 2, {1}, {}}, {false, false, 2, {}, {}},
+        {true, false, 3, {0}, {}}, {true, true, 255, {}, {25}}}},
+  };
+  for (const auto& c : cases) {
+    poke32(kRoomStep, 0);
+    poke16(kHoldHalf, 1);
+    set_flag(1968, false);
+    for (const frame& fr : c.frames) {
+      import_calls.clear();
+      set_flag(67, fr.flag67);
+      set_flag(30, fr.flag30);
+      call(kWatch, kRoomWork);
+      EXPECT_EQ(peek8(kRoomStep), fr.state_after) << c.name;
+      EXPECT_EQ(args_of("func_8001E460", 1), fr.pair_calls) << c.name;
+      EXPECT_EQ(args_of("func_8001DDE4"), fr.events) << c.name;
+    }
+    EXPECT_EQ(peek16(kHoldHalf), 0u) << c.name << ": state 0 frees the lift's hold";
+  }
+  EXPECT_EQ(args_of("func_8001E460", 0), std::vector<uint32_t>{}) << "the last frame set no pair";
+}
+
+TEST_F(St0eRoomsTest, FlagPairCallsNameFlagPair3) {
+  poke32(kRoomStep, 1);
+  set_flag(67, false);
+  call(kWatch, kRoomWork);
+  ASSERT_EQ(calls_of("func_8001E460").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001E460")[0].args[0], 3u);
+  EXPECT_EQ(calls_of("func_8001E460")[0].args[1], 1u);
+  EXPECT_EQ(calls_of("func_8001E460")[0].args[2], 0u);
+}
+
+TEST_F(St0eRoomsTest, ReEntryRestartsTheWatchAndEvent25StartsAgain) {
+  record({"func_8001DDE4"});
+  set_flag(67);
+  set_flag(30);
+  put_words(0x80164004, {0x01010000, 0});
+  for (int visit = 0; visit < 2; ++visit) {
+    call(kRoomInit);
+    for (int i = 0; i < 3; ++i) call(kWatch, kRoomWork);
+    EXPECT_EQ(peek8(kRoomStep), 255u);
+  }
+  EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{25, 25}));
+  poke32(kRoomStep, 0x0000FFFF);
+  call(kRoutineReset);
+  EXPECT_EQ(peek32(kRoomStep), 0u);
+}
+
+TEST_F(St0eRoomsTest, ExitSceneFlagStartsEvent0FirstInEveryStateAndEveryExitWatch) {
+  set_flag(1968);
+  set_flag(30);
+  for (uint32_t s : {0u, 1u, 2u, 3u, 255u}) {
+    import_calls.clear();
+    poke32(kRoomStep, s);
+    call(kWatch, kRoomWork);
+    EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{0}) << s;
+    EXPECT_EQ(peek8(kRoomStep), s) << "nothing else this frame";
+  }
+  for (uint32_t a : {0x80100474u, 0x801004A4u, 0x801004D4u, 0x80100504u, 0x80100534u}) {
+    for (bool on : {true, false}) {
+      import_calls.clear();
+      set_flag(1968, on);
+      call(a, kRoomWork);
+      EXPECT_EQ(args_of("func_8001DDE4"), on ? std::vector<uint32_t>{0} : std::vector<uint32_t>{})
+          << std::hex << a;
+    }
+  }
+}
+
+TEST_F(St0eRoomsTest, ReleaseStatesGiveTheWorkBackToItsPool) {
+  const struct {
+    uint32_t entry;
+    const char* release;
+  } cases[] = {
+      {0x80101D00, "func_80031824"}, {0x801031D0, "func_80031824"}, {0x8010A284, "func_80031A4C"},
+      {0x8010B4A4, "func_80031A4C"}, {0x8010B6A8, "func_80031A4C"}, {0x8010BC44, "func_80031A4C"},
+      {0x8010E2B4, "func_80031988"},
+  };
+  for (const auto& c : cases) {
+    import_calls.clear();
+    call(c.entry, 0x80190000);
+    EXPECT_EQ(args_of(c.release), std::vector<uint32_t>{0x80190000}) << std::hex << c.entry;
+  }
+  for (uint32_t a : {0x8010B49Cu, 0x8010B4C4u, 0x8010B6C8u, 0x80100AB8u}) {
+    import_calls.clear();
+    call(a, 0x80190000);
+    EXPECT_TRUE(import_calls.empty()) << std::hex << a;
+    EXPECT_TRUE(address_calls.empty()) << std::hex << a;
+  }
+}
+
+}  // namespace st0e_rooms_test

@@ -1,0 +1,248 @@
+// The city hall's talking actors: the talker's and the story chooser's
+// messages and flags, the turn that a talk start within 7 units skips, the
+// greeting's hand-over and the call that waits for the fade; and the
+// townspeople's activation square and kind tests.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st0f/st0f_fixture.h"
+
+namespace st0f_hall_test {
+
+constexpr uint32_t kTalkerRun = 0x80103A74;
+constexpr uint32_t kTalkerPick = 0x80103E08;
+constexpr uint32_t kStoryIntro = 0x801040E0;
+constexpr uint32_t kStoryCall = 0x80104264;
+constexpr uint32_t kStoryPick = 0x801045C0;
+constexpr uint32_t kCond1 = 0x80104798;
+constexpr uint32_t kCond2 = 0x801047D8;
+constexpr uint32_t kWork = 0x801A0000;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kTalkReq = 0x800987B0;
+constexpr uint32_t kWindows = 0x80098A58;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kActionFlags = 0x800B526D;
+constexpr uint32_t kPlayerFlags = 0x800B51B0;
+
+class St0fHallTest : public st0f_fixture::St0fTest {
+ protected:
+  St0fHallTest() {
+    record({"func_8002F9C4", "func_800322A8", "func_80048E6C", "func_80051B68", "func_80063BC8",
+            "func_80039E18", "func_80039FAC", "func_8003A13C", "func_8005C224", "func_8001E390",
+            "func_8001E3F0", "func_80031D5C"});
+    answer_import("func_8003B2D4", [this](const port_test::import_call& c) {
+      return c.args[0] == 6 ? state_6_288 : state_5_38;
+    });
+    // The turn toward the player: `turn_size` at the talk start (limit
+    // 2048), nothing left to turn within a zero turn step.
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      return c.args[3] == 2048 ? turn_size : (c.args[3] == 0 ? 0u : 1u);
+    });
+  }
+  uint32_t state_6_288 = 3, state_5_38 = 3;
+  uint32_t turn_size = 7;
+};
+
+TEST_F(St0fHallTest, TalkerMessageByStoryFlags) {
+  const struct {
+    bool f529, f1349, f521;
+    uint32_t msg;
+    bool sets522;
+  } cases[] = {
+      {true, true, true, 10, false}, {false, true, true, 8, false},
+      {false, false, true, 7, true}, {false, false, false, 5, false},
+  };
+  for (const auto& c : cases) {
+    set_flag(529, c.f529);
+    set_flag(1349, c.f1349);
+    set_flag(521, c.f521);
+    set_flag(522, false);
+    EXPECT_EQ(call(kTalkerPick), c.msg);
+    EXPECT_EQ(flag(522), c.sets522) << c.msg;
+  }
+}
+
+TEST_F(St0fHallTest, StoryChooserMovesTheStoryOn) {
+  // The first talk ever, then flag 30 still clear.
+  EXPECT_EQ(call(kStoryPick), 34u);
+  EXPECT_TRUE(flag(546));
+  EXPECT_EQ(call(kStoryPick), 35u);
+  // Flag 30 with the map state open: the greeting once, then 2.
+  set_flag(30);
+  poke8(0x800C1B88, 1);
+  EXPECT_EQ(call(kStoryPick), 1u);
+  EXPECT_TRUE(flag(516));
+  EXPECT_TRUE(flag(566));
+  EXPECT_EQ(peek8(0x800C1B88), 0u);
+  EXPECT_EQ(call(kStoryPick), 2u);
+  state_6_288 = 2;
+  EXPECT_EQ(call(kStoryPick), 35u) << "the map state not 3";
+  state_6_288 = 3;
+  // Flag 518: message 3 with 517 clear (587 set), then 36 in the visit.
+  set_flag(518);
+  EXPECT_EQ(call(kStoryPick), 3u);
+  EXPECT_TRUE(flag(587));
+  EXPECT_TRUE(flag(519));
+  EXPECT_TRUE(flag(547));
+  EXPECT_EQ(call(kStoryPick), 36u);
+}
+
+TEST_F(St0fHallTest, StoryChooserAfterFlag519) {
+  const struct {
+    bool f547, f39, f529, f1349;
+    uint32_t map5_38, msg;
+  } cases[] = {
+      {true, true, false, false, 3, 36}, {false, false, false, false, 3, 35},
+      {false, true, false, false, 2, 35}, {false, true, true, true, 3, 35},
+      {false, true, false, false, 3, 6},  {false, true, false, true, 3, 9},
+  };
+  for (const auto& c : cases) {
+    set_flag(546);
+    set_flag(30);
+    set_flag(519);
+    set_flag(547, c.f547);
+    set_flag(39, c.f39);
+    set_flag(529, c.f529);
+    set_flag(1349, c.f1349);
+    set_flag(521, false);
+    for (uint32_t n : {522u, 523u, 524u, 525u, 526u}) set_flag(n);
+    state_5_38 = c.map5_38;
+    import_calls.clear();
+    EXPECT_EQ(call(kStoryPick), c.msg);
+    if (c.msg == 6) {
+      EXPECT_TRUE(flag(521));
+    }
+    if (c.msg == 9) {
+      for (uint32_t n : {522u, 523u, 524u, 525u, 526u, 1349u}) EXPECT_FALSE(flag(n)) << n;
+      for (uint32_t n : {529u, 547u, 1384u}) EXPECT_TRUE(flag(n)) << n;
+      EXPECT_EQ(args_of("func_8001E390"), std::vector<uint32_t>{743});
+      EXPECT_EQ(args_of("func_8001E3F0"), std::vector<uint32_t>{9});
+    }
+  }
+  // Flag 518 with 517 set: message 4 without flag 587.
+  set_flag(519, false);
+  set_flag(518);
+  set_flag(517);
+  set_flag(587, false);
+  EXPECT_EQ(call(kStoryPick), 4u);
+  EXPECT_FALSE(flag(587));
+}
+
+TEST_F(St0fHallTest, ConditionsNeedTheFlagAndTheMapState) {
+  const struct {
+    bool flag;
+    uint32_t state, result;
+  } cases[] = {{true, 3, 1}, {false, 3, 0}, {true, 2, 0}, {true, 0xFFFFFFFF, 0}};
+  for (const auto& c : cases) {
+    set_flag(30, c.flag);
+    set_flag(39, c.flag);
+    state_6_288 = state_5_38 = c.state;
+    EXPECT_EQ(call(kCond1), c.result);
+    EXPECT_EQ(call(kCond2), c.result);
+  }
+}
+
+TEST_F(St0fHallTest, TalkerWithin7UnitsAsksAtOnceAndDoesNotTurnBack) {
+  poke16(kWork + 86, 1000);
+  poke8(kWork + 9, 0);
+  call(kTalkerRun, kWork);  // set-up
+  EXPECT_EQ(peek16(kWork + 840), 1000u) << "home heading";
+  EXPECT_EQ(peek16(kWork + 100), 128u);
+  poke32(kTalkTarget, kWork);
+  call(kTalkerRun, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek16(kWork + 100), 0u) << "7 units / 8";
+  call(kTalkerRun, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u) << "asks in the first frame";
+  ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[0], kWork + 20);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[1], 3u);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 5u);
+  EXPECT_EQ(peek16(kWork + 86), 1000u);
+  poke8(kTalkReq, 1);
+  call(kTalkerRun, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u) << "waits for the talk";
+  poke8(kTalkReq, 0);
+  call(kTalkerRun, kWork);
+  EXPECT_EQ(args_of("func_80039E18").size(), 1u);
+  poke8(kActionFlags, 0x40);
+  poke8(kPlayerFlags, 0);
+  call(kTalkerRun, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kActionFlags), 0u);
+  EXPECT_EQ(peek8(kPlayerFlags), 2u);
+  EXPECT_EQ(calls_of("func_80031D5C")[0].args[0], 1000u) << "toward the home heading";
+}
+
+TEST_F(St0fHallTest, GreetingSpeaksMessage1AndHandsOverToRoutine0) {
+  poke8(kWork + 8, 1);
+  poke8(kWork + 3, 1);
+  turn_size = 0;
+  poke32(kTalkTarget, kWork);
+  call(kStoryIntro, kWork);
+  call(kStoryIntro, kWork);
+  EXPECT_EQ(args_of("func_80063BC8", 3), std::vector<uint32_t>{1});
+  poke32(kWindows, 0x08000000);
+  call(kStoryIntro, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u) << "waits while window 0 is open";
+  poke32(kWindows, 0);
+  call(kStoryIntro, kWork);
+  call(kStoryIntro, kWork);
+  EXPECT_EQ(peek8(kWork + 3), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_TRUE(flag(516));
+}
+
+TEST_F(St0fHallTest, CallWaitsForTheFadeThenSpeaksAndClosesTheStoryStep) {
+  poke8(kWork + 8, 0);
+  poke8(kWork + 3, 2);
+  set_flag(547);
+  call(kStoryCall, kWork);
+  EXPECT_FALSE(flag(547)) << "the set-up clears flag 547";
+  EXPECT_EQ(peek16(kWork + 86), 3072u);
+  EXPECT_EQ(peek16(kWork + 344), 471u);
+  poke16(kFade, 1);
+  for (int i = 0; i < 3; ++i) call(kStoryCall, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  poke16(kFade, 0);
+  call(kStoryCall, kWork);
+  call(kStoryCall, kWork);
+  EXPECT_EQ(args_of("func_8005C224"), std::vector<uint32_t>{2000});
+  EXPECT_EQ(args_of("func_80063BC8", 1), std::vector<uint32_t>{2});
+  EXPECT_EQ(args_of("func_80063BC8", 3), std::vector<uint32_t>{33});
+  EXPECT_TRUE(calls_of("func_80039FAC").empty()) << "no talk camera";
+  call(kStoryCall, kWork);
+  call(kStoryCall, kWork);
+  for (uint32_t n : {547u, 532u, 588u}) EXPECT_TRUE(flag(n)) << n;
+  EXPECT_EQ(args_of("func_8001E390"), std::vector<uint32_t>{739});
+  EXPECT_EQ(args_of("func_8001E3F0"), std::vector<uint32_t>{10});
+  EXPECT_EQ(peek8(0x800C1B88), 1u);
+  EXPECT_EQ(peek8(kWork + 3), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+}
+
+TEST_F(St0fHallTest, TownKindTestsAndActivationSquare) {
+  for (uint32_t kind = 56; kind <= 78; ++kind) {
+    const uint32_t walk = (kind == 57 || kind == 76 || kind == 77) ? 0 : 1;
+    EXPECT_EQ(call(0x8010384C, kind), walk) << kind;
+    EXPECT_EQ(call(0x8010383C, kind), 0u) << kind;
+  }
+  EXPECT_EQ(call(0x8010383C, 17), 1u);
+  record({"func_80030058", "func_8002C8CC", "func_80032488", "func_80031198"});
+  const struct {
+    uint8_t flags;
+    uint32_t range;
+  } cases[] = {{0x00, 5000}, {0x10, 10000}, {0x17, 10000}, {0x0F, 5000}};
+  for (const auto& c : cases) {
+    fill(kWork, 960, 0);
+    poke8(kWork + 13, c.flags);
+    call(0x80100FB0, kWork);
+    EXPECT_EQ(peek32(kWork + 872), c.range) << int(c.flags);
+    EXPECT_EQ(peek8(kWork + 9), c.flags & 7u);
+  }
+}
+
+}  // namespace st0f_hall_test

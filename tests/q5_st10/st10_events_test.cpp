@@ -1,0 +1,162 @@
+// Stage 10's posed message event and two-object scene: the pose and the
+// pauses before animation 50, the end once no window is open, the scene's
+// messages, the vanish under the effect, and the skip before and after it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st10/st10_fixture.h"
+
+namespace st10_events_test {
+
+using st10_fixture::kEventState;
+
+constexpr uint32_t kPoseDispatch = 0x80100BD4;
+constexpr uint32_t kDirector = 0x801011B8;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kWindows = 0x80098A58;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kSlotObject = 0x801A0000;
+constexpr uint32_t kEffect = 0x801A2000;
+constexpr uint32_t kScriptEnd = 0x80190000;
+
+class St10EventsTest : public st10_fixture::St10Test {
+ protected:
+  St10EventsTest() {
+    record({"func_80042314", "func_8001F1DC", "func_8001E6C0", "func_80030150", "MojiTaskExec2",
+            "func_8001EC0C", "func_8001F070", "func_8001F158", "func_8001D494", "func_80039820",
+            "func_8003A264", "func_80053AA4", "func_800318D8"});
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x25u; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effect_work; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
+    // The spawn fills the cast slot that record 0x801101A0 names (slot 0);
+    // the other record finds no free work.
+    answer_import("func_8001EAE8", [this](const port_test::import_call& c) {
+      if (c.args[0] != 0x801101A0) return 0u;
+      poke32(kEventState + 36, kSlotObject);
+      return kSlotObject;
+    });
+    poke8(kEventState, 1);
+  }
+  uint32_t effect_work = kEffect;
+  uint32_t skip = 0;
+};
+
+TEST_F(St10EventsTest, PoseHoldsThePlayerAndRequestsAnimation50On11thFrame) {
+  put_words(0x80110138, {0x80100C10});
+  poke8(0x8011013C, 255);  // no script routine
+  poke32(kWindows, 0x80000000 | (0x08000000 >> 1));
+  call(kPoseDispatch, kEventState);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 1u);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0xFF000000, 0xFFFF0000, 0xFEDD0000}));
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(peek8(0x800B526D) & 0x10, 0x10u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8011014Cu);
+  EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{1});
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{0});
+  int frames = 1;
+  while (peek8(kPlayer + 1096) == 48 && frames < 20) {
+    call(kPoseDispatch, kEventState);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 12) << "requested on the 11th frame after the start";
+  EXPECT_EQ(peek8(kPlayer + 1096), 50u);
+  // A hold frame starts a new pause of 16 + (rand & 31).
+  poke8(kPlayer + 167, 0x80);
+  call(kPoseDispatch, kEventState);
+  EXPECT_EQ(peek_s32(kEventState + 12), 16 + 5);
+  EXPECT_EQ(peek8(kEventState), 1u);
+  poke32(kWindows, 0);
+  call(kPoseDispatch, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+  EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+}
+
+TEST_F(St10EventsTest, PoseClosedEarlyEndsBeforeAnimation50) {
+  put_words(0x80110138, {0x80100C10});
+  put_words(0x8011013C, {0, 0x80123450});  // a script routine each frame
+  poke32(kWindows, 0x80000000);
+  call(kPoseDispatch, kEventState);
+  poke32(kWindows, 0);
+  call(kPoseDispatch, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80123450, 0x80123450}))
+      << "the script runs also in the frame that ends the event";
+}
+
+class St10SceneTest : public St10EventsTest {
+ protected:
+  St10SceneTest() {
+    put_words(0x801101E0, {0x80100E68});  // the player's routine 0
+    put_words(0x801101C8, {0, 0x80100E60, 0xFF, 0});  // a do-nothing step, then the end
+    poke16(kSlotObject + 22, uint16_t(-300));
+    put_words(kSlotObject + 20, {0x0000FED4 | (uint32_t(0xFED4) << 16), 0x00070040});
+  }
+  uint32_t player_step() { return peek8(kPlayer + 13); }
+};
+
+TEST_F(St10SceneTest, MessagesThenTheVanishUnderAnEffect100UnitsAbove) {
+  poke16(kFade, 1);
+  call(kDirector, kEventState);  // set-up
+  EXPECT_EQ(peek32(kEventState + 36), kSlotObject);
+  EXPECT_EQ(peek8(kEventState + 4), 1u);
+  call(kDirector, kEventState);
+  EXPECT_EQ(player_step(), 1u);
+  call(kDirector, kEventState);
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty()) << "the first message waits for the fade";
+  poke16(kFade, 0);
+  for (int i = 0; i < 6; ++i) call(kDirector, kEventState);  // windows report closed
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{6, 7, 8}));
+  EXPECT_EQ(player_step(), 7u);
+  effect_work = 0;
+  call(kDirector, kEventState);
+  EXPECT_EQ(player_step(), 7u) << "no free effect work: again next frame";
+  effect_work = kEffect;
+  call(kDirector, kEventState);
+  EXPECT_EQ(player_step(), 8u);
+  EXPECT_EQ(peek8(kEffect), 5u);
+  EXPECT_EQ(peek16(kEffect + 2), 0x4180u);
+  EXPECT_EQ(peek16(kEffect + 56), peek16(kSlotObject + 20));
+  EXPECT_EQ(peek_s16(kEffect + 58), int16_t(peek16(kSlotObject + 22)) - 100);
+  EXPECT_EQ(peek16(kEffect + 60), peek16(kSlotObject + 24));
+  EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kSlotObject});
+  EXPECT_EQ(peek32(kEventState + 36), 0u);
+  skip = 1;
+  for (int i = 0; i < 3; ++i) call(kDirector, kEventState);  // skip after the vanish, end
+  EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kSlotObject}) << "released once";
+  EXPECT_EQ(peek8(kEventState), 0u);
+}
+
+TEST_F(St10SceneTest, SkipBeforeTheMessagesReleasesTheObjectWithoutEffect) {
+  call(kDirector, kEventState);
+  skip = 1;
+  call(kDirector, kEventState);
+  EXPECT_EQ(peek8(kEventState + 4), 10u);
+  call(kDirector, kEventState);
+  EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kSlotObject});
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+  EXPECT_EQ(peek8(kEventState + 4), 11u);
+  call(kDirector, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+  EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
+  EXPECT_EQ(peek8(kPlayer) & 2, 2u);
+}
+
+TEST_F(St10SceneTest, ScriptEndEndsTheSceneInTheSameFrame) {
+  call(kDirector, kEventState);
+  poke32(kEventState + 164, 0x801101D0);  // the end record
+  call(kDirector, kEventState);
+  EXPECT_EQ(peek8(kEventState + 4), 11u);
+  call(kDirector, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+}
+
+}  // namespace st10_events_test

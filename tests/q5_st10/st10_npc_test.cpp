@@ -1,0 +1,98 @@
+// Stage 10's copy of the talking character reads the stage's own tables:
+// the idle time's row by byte +14, the pacing choice's row by byte +13,
+// the wander tables' upper half for kind 42; the standing and walking
+// animations by kind; the short talk set's step 3 calls the word after its
+// three-word table.
+#include "tests/stage_common/walker_fixture.h"
+
+namespace st10_npc_test {
+
+using namespace walker_test;
+
+constexpr uint32_t kIdleStart = 0x8010274C;
+constexpr uint32_t kPaceChoose = 0x80102948;
+constexpr uint32_t kWanderChoose = 0x80103674;
+constexpr uint32_t kShortTalk = 0x80103FA8;
+constexpr uint32_t kStandAnim = 0x80104C00;
+constexpr uint32_t kWalkAnim = 0x80104C10;
+constexpr uint32_t kIdleTimes = 0x80114464;
+constexpr uint32_t kPaceChoices = 0x801144D0;
+constexpr uint32_t kPaceStandTimes = 0x80114520;
+constexpr uint32_t kWanderActions = 0x801145B8;
+constexpr uint32_t kWanderDurations = 0x801145F8;
+
+class St10NpcTest : public WalkerTest {
+ protected:
+  St10NpcTest() : WalkerTest({&q5_st10::kModule}) { load(&q5_st10::kModule); }
+  void figure(uint32_t kind) {
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, kind);
+    put_player(5000, 5000);
+  }
+  // Each table byte its own offset plus a base, so a read shows where.
+  void number(uint32_t table, uint32_t bytes, uint32_t base) {
+    for (uint32_t i = 0; i < bytes; ++i) poke8(table + i, base + i);
+  }
+};
+
+TEST_F(St10NpcTest, IdleTimeReadsTheRowOfByte14) {
+  number(kIdleTimes, 64, 0);
+  for (const uint32_t b14 : {2u, 0xFEu}) {
+    SCOPED_TRACE(b14);
+    figure(5);
+    poke8(kWork + 14, b14);
+    rand_values = {0x105};
+    call(kIdleStart, kWork);
+    EXPECT_EQ(peek16(kWork + 848), 0x25u);
+  }
+}
+
+TEST_F(St10NpcTest, PacingChoiceReadsTheRowOfByte13) {
+  for (uint32_t i = 0; i < 64; ++i) poke8(kPaceChoices + i, i >= 48 ? 1 : 0);
+  number(kPaceStandTimes, 16, 0x40);
+  for (const uint32_t b13 : {0x30u, 0xFFu}) {
+    SCOPED_TRACE(b13);
+    figure(5);
+    poke8(kWork + 13, b13);
+    rand_values = {3, 7};
+    call(kPaceChoose, kWork);
+    EXPECT_TRUE(rand_values.empty());
+    EXPECT_EQ(peek8(kWork + 10), 3u);
+    EXPECT_EQ(peek16(kWork + 848), 0x47u);
+  }
+}
+
+TEST_F(St10NpcTest, KindFortyTwoReadsTheWanderTablesUpperHalf) {
+  for (uint32_t i = 0; i < 32; ++i) poke8(kWanderActions + i, i >= 16 ? 1 : 9);
+  number(kWanderDurations, 16, 0x60);
+  figure(42);
+  rand_values = {4, 9};
+  call(kWanderChoose, kWork);
+  EXPECT_TRUE(rand_values.empty());
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek16(kWork + 848), 0x69u);
+}
+
+TEST_F(St10NpcTest, StandingAndWalkingAnimationsByKind) {
+  const struct {
+    uint32_t kind, stand, walk;
+  } cases[] = {{17, 1, 1}, {0, 0, 1}, {57, 0, 0}, {76, 0, 0}, {77, 0, 0}, {5, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(call(kStandAnim, c.kind), c.stand);
+    EXPECT_EQ(call(kWalkAnim, c.kind), c.walk);
+  }
+}
+
+// The table holds three words; step 3 reads the word after it (the first
+// word of the next table) and calls it, as the console does.
+TEST_F(St10NpcTest, ShortTalkSetStepThreeCallsTheWordAfterItsTable) {
+  figure(5);
+  poke32(0x80114618 + 12, 0x80123450);
+  poke8(kWork + 843, 3);
+  call(kShortTalk, kWork);
+  EXPECT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls.at(0).address, 0x80123450u);
+}
+
+}  // namespace st10_npc_test

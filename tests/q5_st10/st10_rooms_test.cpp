@@ -1,0 +1,76 @@
+// Stage 10's room routines of this share: the room-start spawners by their
+// flags with the hand-over to the room-event routines, and the marker
+// one-shots once per room entry.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st10/st10_fixture.h"
+
+namespace st10_rooms_test {
+
+using st10_fixture::kRoomStep;
+using st10_fixture::kRoomWork;
+
+class St10RoomsTest : public st10_fixture::St10Test {
+ protected:
+  St10RoomsTest() { record({"func_8001EB98", "func_8001DF10"}); }
+};
+
+TEST_F(St10RoomsTest, StorySpawnNeedsAFreshVisitFlag539AndNot553) {
+  const struct {
+    uint32_t marker;
+    bool f539, f553, spawns;
+  } cases[] = {
+      {0, true, false, true}, {0, false, false, false}, {0, true, true, false},
+      {255, true, false, false},
+  };
+  for (const auto& c : cases) {
+    import_calls.clear();
+    poke32(kRoomStep, c.marker);
+    set_flag(539, c.f539);
+    set_flag(553, c.f553);
+    set_flag(511, false);
+    EXPECT_EQ(call(0x80100ADC, kRoomWork), 0u);
+    EXPECT_EQ(args_of("func_8001EB98"),
+              c.spawns ? std::vector<uint32_t>{0x801149C0} : std::vector<uint32_t>{});
+    EXPECT_TRUE(flag(511));
+  }
+}
+
+TEST_F(St10RoomsTest, HutSpawnPlacesThreeObjectsInOrderUnderFlag30) {
+  for (bool f30 : {false, true}) {
+    import_calls.clear();
+    set_flag(30, f30);
+    set_flag(511, false);
+    call(0x80100B38, kRoomWork);
+    EXPECT_EQ(args_of("func_8001EB98"),
+              f30 ? (std::vector<uint32_t>{0x801100FC, 0x80110110, 0x80110124})
+                  : std::vector<uint32_t>{});
+    EXPECT_TRUE(flag(511));
+  }
+  for (uint32_t a : {0x80100B94u, 0x80100BB4u}) {
+    set_flag(511, false);
+    EXPECT_EQ(call(a, kRoomWork), 0u);
+    EXPECT_TRUE(flag(511)) << std::hex << a;
+  }
+}
+
+TEST_F(St10RoomsTest, MarkerOneShotsActOncePerEntry) {
+  const struct {
+    uint32_t entry;
+    std::vector<uint32_t> group;
+  } cases[] = {{0x80100A28, {}}, {0x80100A44, {0x80110074}}, {0x80100A90, {0x8011007C}}};
+  for (const auto& c : cases) {
+    for (int entry = 0; entry < 2; ++entry) {
+      import_calls.clear();
+      poke32(kRoomStep, 0);  // the room entry clears the marker
+      for (int frame = 0; frame < 3; ++frame) call(c.entry, kRoomWork);
+      EXPECT_EQ(args_of("func_8001DF10"), c.group) << std::hex << c.entry;
+      EXPECT_EQ(peek8(kRoomStep), 255u);
+    }
+  }
+}
+
+}  // namespace st10_rooms_test

@@ -1,0 +1,92 @@
+// Stage 10's gun turret on the stage's tables: the squared distances that
+// start a burst (exact bounds, one past them, too far), the hit word with
+// no damage, life that reaches exactly 0, and the behaviour row read from
+// the stage's table.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st10_shooter_test {
+
+constexpr uint32_t kAct = 0x80107A7C;
+constexpr uint32_t kWatch = 0x80107BA8;
+constexpr uint32_t kBehaviours = 0x801146D8;
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kShot = 0x8009CF88;
+constexpr uint32_t kEffect = 0x800A3B40;
+constexpr uint32_t kElsewhere = 0x801E0000;
+
+class St10ShooterTest : public stage_test::StageLibraryTest {
+ protected:
+  St10ShooterTest() : StageLibraryTest({&q5_st10::kModule}) {
+    load(&q5_st10::kModule);
+    answer_import("func_800364B0", [this](const port_test::import_call&) { return seen; });
+    answer_import("func_80030628", [](const port_test::import_call&) { return 2u; });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 5u; });
+    answer_import("func_80030D30", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031518", [](const port_test::import_call&) { return kShot; });
+    answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+    answer_import("SquareRoot0", [](const port_test::import_call&) { return 100u; });
+    for (const char* quiet : {"func_80017684", "func_8003346C", "func_8002C8CC", "func_800341BC",
+                              "Sound_call2", "func_80030968", "func_80047148", "func_8002FEA4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 960, 0);
+    poke8(kWork + 0, 0x03);
+    poke8(kWork + 8, 1);
+    poke16(kWork + 110, 100);
+    poke8(kWork + 874, 0x08);
+    poke16(kWork + 870, 40);
+    for (uint32_t i = 0; i < 4; ++i) poke32(kBehaviours + 4 * i, kElsewhere + 4 * i);
+  }
+  uint32_t seen = 1;
+};
+
+TEST_F(St10ShooterTest, BurstStartsOnlyStrictlyBetweenItsDistanceBounds) {
+  const struct {
+    uint32_t d2, behaviour;
+  } cases[] = {{0x8000, 0}, {0x8001, 1}, {0xA1FFFF, 1}, {0xA20000, 0}, {0xFFFFFFFF, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.d2);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 874, 0x18);
+    poke32(kWork + 128, c.d2);
+    poke32(kWork + 840, c.d2);
+    poke8(kWork + 876, 0);
+    poke8(kWork + 877, 0);
+    call(kWatch, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek8(kWork + 877), c.behaviour == 1 ? 3u : 0u);
+  }
+}
+
+TEST_F(St10ShooterTest, DamageByTheHitWordAndDeathAtExactlyZero) {
+  const struct {
+    uint32_t hit;
+    int16_t life_after;
+    uint32_t behaviour;
+    uint16_t colour;
+  } cases[] = {
+      {0x01000000, 7, 0, 0x4210},  // no damage in the low 24 bits: nothing
+      {0x01000003, 4, 0, 0x7FFF},
+      {0x01000007, 0, 3, 0x7FFF},  // exactly 0 kills
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hit);
+    address_calls.clear();
+    poke8(kWork + 9, 0);
+    poke16(kWork + 110, 7);
+    poke16(kWork + 350, 0x4210);
+    poke32(kWork + 816, c.hit);
+    call(kAct, kWork);
+    EXPECT_EQ(peek_s16(kWork + 110), c.life_after);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek16(kWork + 350), c.colour);
+    ASSERT_FALSE(address_calls.empty());
+    EXPECT_EQ(address_calls.back().address, kElsewhere + 4 * c.behaviour);
+  }
+}
+
+}  // namespace st10_shooter_test

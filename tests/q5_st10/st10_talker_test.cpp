@@ -1,0 +1,229 @@
+// Stage 10's event talker and emitting model object: the talk check by
+// target and stage, the gesture rhythm by the frame's random number, the
+// way home after the event; the emitter's effect rhythm, a full pool and
+// its hit volume.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "tests/q5_st10/st10_fixture.h"
+
+namespace st10_talker_test {
+
+constexpr uint32_t kWork = 0x80090000;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kStageByte = 0x800C1B60;
+constexpr uint32_t kEventActive = 0x800C4C48, kEventStep = 0x800C4C4C;
+constexpr uint32_t kInit = 0x80104D84, kMain = 0x80104EC4, kTalkEntry = 0x80105360;
+
+class St10TalkerTest : public st10_fixture::St10Test {
+ protected:
+  St10TalkerTest() {
+    poke32(0x80114668, 0x80105088);
+    poke32(0x80114668 + 4, 0x801051A0);
+    record({"func_800322A8", "func_80032488", "func_8002C8CC", "func_80051B68", "func_8001DDE4",
+            "func_8002F9C4", "func_8002FFC4"});
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+  }
+  // A talker standing in behaviour `behaviour`, sub-state `sub`.
+  void place(uint8_t behaviour, uint8_t sub, uint16_t talk_flags) {
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, behaviour);
+    poke8(kWork + 10, sub);
+    poke16(kWork + 840, talk_flags);
+  }
+  uint32_t random = 0;
+  uint32_t turn = 0;
+};
+
+TEST_F(St10TalkerTest, TalkCheckStartsTheEventOnlyForItsOwnWork) {
+  const struct {
+    uint32_t target;
+    uint8_t stage;
+    uint16_t talk_flags;
+    bool starts;
+    uint32_t event, step;
+  } cases[] = {
+      {kWork, 0x10, 2, true, 29, 0},
+      {kWork, 4, 2, true, 9, 1},
+      {kWork + 960, 0x10, 2, false, 0, 0},  // another work's talk
+      {kWork, 0x10, 0, false, 0, 0},        // talk disabled
+  };
+  for (const auto& c : cases) {
+    import_calls.clear();
+    place(0, 2, c.talk_flags);
+    poke32(kTalkTarget, c.target);
+    poke8(kStageByte, c.stage);
+    poke8(kEventActive, 1);
+    poke8(kEventStep, 0x55);
+    call(kMain, kWork);
+    EXPECT_EQ(args_of("func_8001DDE4"),
+              c.starts ? std::vector<uint32_t>{c.event} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek8(kWork + 9), c.starts ? 1u : 0u);
+    EXPECT_EQ(peek32(kTalkTarget), c.starts ? 0u : c.target);
+    if (c.starts) {
+      EXPECT_EQ(peek8(kEventStep), c.step);
+      EXPECT_EQ(peek16(kWork + 840) & 2, 0u);
+      EXPECT_EQ(peek8(kWork + 10), 1u);  // attend's first step ran in the same frame
+    }
+  }
+  // The talk entry runs the same check and reports 1.
+  place(0, 2, 2);
+  poke32(kTalkTarget, kWork);
+  poke8(kStageByte, 0x10);
+  EXPECT_EQ(call(kTalkEntry, kWork), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+}
+
+TEST_F(St10TalkerTest, GestureComesAfterTheWaitDrawnFromTheRandomNumber) {
+  const struct {
+    uint32_t random;
+    int frames_to_gesture;  // frames of sub-state 1 until animation 8
+  } cases[] = {{0, 9}, {63, 72}, {0x40, 9}, {0x7F, 72}};
+  for (const auto& c : cases) {
+    place(1, 0, 0);
+    poke8(kEventActive, 1);
+    poke32(kTalkTarget, 0);
+    random = c.random;
+    call(kMain, kWork);  // sub-state 0: the wait is drawn
+    EXPECT_EQ(peek16(kWork + 844), (c.random & 63) + 8);
+    int frames = 0;
+    while (peek8(kWork + 172) != 8 && frames < 100) {
+      call(kMain, kWork);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames_to_gesture) << c.random;
+    EXPECT_EQ(peek8(kWork + 10), 2u);
+    // The gesture's end: back to standing with a new wait.
+    random = 5;
+    poke8(kWork + 167, 0x80);
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 172), 0u);
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+    EXPECT_EQ(peek16(kWork + 844), 13u);
+    poke8(kWork + 167, 0);
+  }
+}
+
+TEST_F(St10TalkerTest, EventOverSendsItHomeWhereTalkIsEnabledOnceItFaces) {
+  place(1, 1, 0);
+  poke16(kWork + 844, 30);
+  poke8(kEventActive, 0);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek16(kWork + 10), 0u);
+  EXPECT_EQ(peek16(kWork + 840), 0u);  // the return bit is cleared again
+  // Home: still turning (turn 40 units of step 5), then facing.
+  poke16(kWork + 86, 100);
+  turn = 40;
+  call(kMain, kWork);
+  EXPECT_EQ(peek16(kWork + 100), 5u);  // an eighth of the whole angle
+  EXPECT_EQ(peek16(kWork + 86), 140u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 840) & 2, 0u);
+  turn = 0;
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek16(kWork + 840), 2u);
+}
+
+TEST_F(St10TalkerTest, InitSetsScaleHomePointAndStandsFacingAtOnce) {
+  poke8(kWork + 0, 0);
+  poke8(kWork + 3, 2);
+  poke16(kWork + 20, 11);
+  poke16(kWork + 22, 22);
+  poke16(kWork + 24, 33);
+  poke32(kWork + 28, 0x000B0000);
+  poke32(kTalkTarget, 0);
+  turn = 0;
+  call(kInit, kWork);
+  EXPECT_EQ(peek8(kWork + 0), 2u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kWork + 3});
+  for (uint32_t off : {344u, 346u, 348u}) EXPECT_EQ(peek16(kWork + off), 512u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(args_of("func_8002FFC4", 0), std::vector<uint32_t>{kWork + 852});
+  EXPECT_EQ(args_of("func_8002FFC4", 3), std::vector<uint32_t>{256});
+  EXPECT_EQ(peek32(kWork + 16), 0x80114670u);
+  EXPECT_EQ(peek32(kWork + 176), 0x00800080u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  // The first frame ran: the step is 0, so it faces home and talk is on.
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek16(kWork + 840), 2u);
+  EXPECT_EQ(args_of("func_8002C8CC", 1), std::vector<uint32_t>{48});
+  EXPECT_TRUE(calls_of("func_80051B68").empty());  // flags bit 0 clear: not drawn
+}
+
+class St10EmitterTest : public st10_fixture::St10Test {
+ protected:
+  St10EmitterTest() {
+    record({"func_80051B68", "RotMatrixYXZ", "RotMatrix", "ScaleMatrix", "func_8002F9C4"});
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (pool.empty()) return 0u;
+      const uint32_t e = pool.front();
+      pool.pop_front();
+      return e;
+    });
+    answer_import("func_800341BC", [this](const port_test::import_call& c) {
+      volume_y.push_back(int16_t(peek16(c.args[0] + 2)));
+      EXPECT_EQ(c.args[1], 128u);
+      EXPECT_EQ(c.args[3], 0x8000u);
+      EXPECT_EQ(c.args[5], kWork + 188);
+      EXPECT_EQ(c.args[6], 0x08880000u);
+      return 1u;
+    });
+  }
+  std::deque<uint32_t> pool;
+  std::vector<int16_t> volume_y;
+};
+
+TEST_F(St10EmitterTest, EffectEveryNinthFrameAndLateByTheFramesThePoolWasFull) {
+  const struct {
+    int full_from, full_frames;
+    std::vector<int> expected;
+  } cases[] = {
+      {0, 0, {1, 10, 19}},
+      {1, 3, {4, 13}},  // full on frames 1 to 3: the first comes on frame 4
+  };
+  for (const auto& c : cases) {
+    poke8(kWork + 12, 0);
+    std::vector<int> released;
+    for (int frame = 1; frame <= 20; ++frame) {
+      const bool full = frame >= c.full_from && frame < c.full_from + c.full_frames;
+      pool.clear();
+      if (!full) pool.push_back(0x800A0000);
+      call(0x8010AD74, kWork);
+      if (!full && pool.empty()) released.push_back(frame);
+    }
+    EXPECT_EQ(std::vector<int>(released.begin(), released.begin() + std::min(released.size(), c.expected.size())),
+              c.expected);
+  }
+}
+
+TEST_F(St10EmitterTest, EffectAndVolumeStandAboveTheCurrentPosition) {
+  poke16(kWork + 20, 100);
+  poke16(kWork + 22, -200);
+  poke16(kWork + 24, 300);
+  poke8(kWork + 1, 7);
+  poke8(kWork + 12, 0);
+  poke32(kWork + 188, 0x80000005);
+  pool.push_back(0x800A0000);
+  call(0x8010AD74, kWork);
+  EXPECT_EQ(peek8(0x800A0000), 1u);
+  EXPECT_EQ(peek8(0x800A0002), 11u);
+  EXPECT_EQ(peek8(0x800A0003), 3u);
+  EXPECT_EQ(peek8(0x800A0009), 4u);
+  EXPECT_EQ(peek32(0x800A000C), 0x08140000u);
+  EXPECT_EQ(int16_t(peek16(0x800A001C)), 100);
+  EXPECT_EQ(int16_t(peek16(0x800A001E)), -280);
+  EXPECT_EQ(int16_t(peek16(0x800A0020)), 260);
+  EXPECT_EQ(peek8(kWork + 12), 8u);
+  EXPECT_EQ(volume_y, std::vector<int16_t>{-280});
+  EXPECT_EQ(peek32(kWork + 188), 0u);
+  EXPECT_EQ(int16_t(peek16(kWork + 22)), -200);  // its own position untouched
+}
+
+}  // namespace st10_talker_test
