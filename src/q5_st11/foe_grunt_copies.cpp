@@ -22,7 +22,8 @@ constexpr auto Foe_grunt_leap_forward = Foe_grunt_jump;
 constexpr auto Foe_grunt_death = Foe_grunt_fall;
 constexpr auto Foe_grunt_walk_away = Foe_grunt_flee;
 constexpr auto Obj_release_self = Obj_work960_release;
-// The damage handler reached by address reports 1 whatever it did.
+// The damage handler reached by address reports 1 whatever it did; its
+// row carries the handler's name.
 constexpr auto Foe_grunt_damage_entry = Obj_call_lib_body_ret1<foe_grunt_tables, Foe_grunt_damage>;
 
 }  // namespace
@@ -40,4 +41,5 @@ PORT_GAME_FILE(foe_grunt_copies,
     PORT_FN(0x80100CAC, Foe_grunt_leap_back),
     PORT_LIB_FN(0x80100EA4, Foe_grunt_death, kGrunt),
     PORT_FN(0x80101218, Foe_grunt_walk_away),
-    PORT_LIB_FN(0x8010139C, Foe_grunt_damage_entry, kGrunt))
+    ::port::fn_entry{0x8010139C, "Foe_grunt_damage",
+                     &::port::lib_fn_entry<Foe_grunt_damage_entry, kGrunt>})
