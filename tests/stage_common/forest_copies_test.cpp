@@ -1,0 +1,185 @@
+// The two forest stages (10 and 11) carry the same NPC set and gun turret
+// on their own tables: each case runs on both copies, its entries and
+// tables taken from the copy's row.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/walker_fixture.h"
+
+namespace forest_copies_test {
+
+using walker_test::kWork;
+
+struct forest_copy {
+  const char* name;
+  const port::module_def* module;
+  // The NPC set: entries and tables.
+  uint32_t idle_start, pace_choose, wander_choose, short_talk;
+  uint32_t idle_times, pace_choices, pace_stand_times, wander_actions, wander_durations;
+  uint32_t short_talk_steps;
+  // The gun turret: entries and its behaviour table.
+  uint32_t turret_act, turret_watch, turret_behaviours;
+};
+
+const forest_copy kCopies[] = {
+    {"stage10", &q5_st10::kModule, 0x8010274C, 0x80102948, 0x80103674, 0x80103FA8, 0x80114464,
+     0x801144D0, 0x80114520, 0x801145B8, 0x801145F8, 0x80114618, 0x80107A7C, 0x80107BA8,
+     0x801146D8},
+    {"stage11", &q5_st11::kModule, 0x80101A08, 0x80101C04, 0x80102930, 0x80103264, 0x8010A1FC,
+     0x8010A268, 0x8010A2B8, 0x8010A350, 0x8010A390, 0x8010A3B0, 0x80106694, 0x801067C0,
+     0x8010A450},
+};
+
+constexpr uint32_t kShot = 0x8009CF88;
+constexpr uint32_t kEffect = 0x800A3B40;
+constexpr uint32_t kElsewhere = 0x801E0000;
+
+class ForestCopiesTest : public walker_test::WalkerTest,
+                         public testing::WithParamInterface<forest_copy> {
+ protected:
+  ForestCopiesTest() : WalkerTest({&q5_st10::kModule, &q5_st11::kModule}) {
+    load(GetParam().module);
+  }
+  void figure(uint32_t kind) {
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, kind);
+    put_player(5000, 5000);
+  }
+  // Each table byte its own offset plus a base, so a read shows where.
+  void number(uint32_t table, uint32_t bytes, uint32_t base) {
+    for (uint32_t i = 0; i < bytes; ++i) poke8(table + i, base + i);
+  }
+  // A turret in its act mode with 100 life; its behaviours recorded.
+  void turret() {
+    answer_import("func_800364B0", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_80030628", [](const port_test::import_call&) { return 2u; });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 5u; });
+    answer_import("func_80030D30", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031518", [](const port_test::import_call&) { return kShot; });
+    answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+    answer_import("SquareRoot0", [](const port_test::import_call&) { return 100u; });
+    for (const char* quiet : {"func_80017684", "func_8003346C", "func_8002C8CC", "func_800341BC",
+                              "Sound_call2", "func_80030968", "func_80047148", "func_8002FEA4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 960, 0);
+    poke8(kWork + 0, 0x03);
+    poke8(kWork + 8, 1);
+    poke16(kWork + 110, 100);
+    poke8(kWork + 874, 0x08);
+    poke16(kWork + 870, 40);
+    for (uint32_t i = 0; i < 4; ++i)
+      poke32(GetParam().turret_behaviours + 4 * i, kElsewhere + 4 * i);
+  }
+};
+
+TEST_P(ForestCopiesTest, IdleTimeReadsTheRowOfByte14) {
+  number(GetParam().idle_times, 64, 0);
+  for (const uint32_t b14 : {2u, 0xFEu}) {
+    SCOPED_TRACE(b14);
+    figure(5);
+    poke8(kWork + 14, b14);
+    rand_values = {0x105};
+    call(GetParam().idle_start, kWork);
+    EXPECT_EQ(peek16(kWork + 848), 0x25u);
+  }
+}
+
+TEST_P(ForestCopiesTest, PacingChoiceReadsTheRowOfByte13) {
+  for (uint32_t i = 0; i < 64; ++i) poke8(GetParam().pace_choices + i, i >= 48 ? 1 : 0);
+  number(GetParam().pace_stand_times, 16, 0x40);
+  for (const uint32_t b13 : {0x30u, 0xFFu}) {
+    SCOPED_TRACE(b13);
+    figure(5);
+    poke8(kWork + 13, b13);
+    rand_values = {3, 7};
+    call(GetParam().pace_choose, kWork);
+    EXPECT_TRUE(rand_values.empty());
+    EXPECT_EQ(peek8(kWork + 10), 3u);
+    EXPECT_EQ(peek16(kWork + 848), 0x47u);
+  }
+}
+
+TEST_P(ForestCopiesTest, KindFortyTwoReadsTheWanderTablesUpperHalf) {
+  for (uint32_t i = 0; i < 32; ++i) poke8(GetParam().wander_actions + i, i >= 16 ? 1 : 9);
+  number(GetParam().wander_durations, 16, 0x60);
+  for (const uint32_t kind : {42u, 5u}) {
+    SCOPED_TRACE(kind);
+    figure(kind);
+    poke8(kWork + 10, 1);
+    rand_values = {4, 9, 9};
+    call(GetParam().wander_choose, kWork);
+    // Kind 42 stands (3); another kind draws action 9 (a turn: sub-state
+    // 1 + 9 + 1), three draws.
+    EXPECT_EQ(peek8(kWork + 10), kind == 42 ? 3u : 11u);
+    EXPECT_EQ(peek16(kWork + 848), 0x69u);
+  }
+}
+
+// The table holds three words; step 3 reads the word after it and calls
+// it, as the console does.
+TEST_P(ForestCopiesTest, ShortTalkSetStepThreeCallsTheWordAfterItsTable) {
+  figure(5);
+  poke32(GetParam().short_talk_steps + 12, 0x80123450);
+  poke8(kWork + 843, 3);
+  call(GetParam().short_talk, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls.at(0).address, 0x80123450u);
+}
+
+TEST_P(ForestCopiesTest, TurretBurstStartsOnlyStrictlyBetweenItsDistanceBounds) {
+  turret();
+  const struct {
+    uint32_t d2, behaviour;
+  } cases[] = {{0x8000, 0}, {0x8001, 1}, {0xA1FFFF, 1}, {0xA20000, 0}, {0xFFFFFFFF, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.d2);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 874, 0x18);
+    poke32(kWork + 128, c.d2);
+    poke32(kWork + 840, c.d2);
+    poke8(kWork + 876, 0);
+    poke8(kWork + 877, 0);
+    call(GetParam().turret_watch, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek8(kWork + 877), c.behaviour == 1 ? 3u : 0u);
+  }
+}
+
+TEST_P(ForestCopiesTest, TurretDamageByTheHitWordAndDeathAtExactlyZero) {
+  turret();
+  const struct {
+    uint32_t hit;
+    int16_t life_after;
+    uint32_t behaviour;
+    uint16_t colour;
+  } cases[] = {
+      {0x01000000, 7, 0, 0x4210},  // no damage in the low 24 bits: nothing
+      {0x01000003, 4, 0, 0x7FFF},
+      {0x01000007, 0, 3, 0x7FFF},  // exactly 0 kills
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hit);
+    address_calls.clear();
+    poke8(kWork + 9, 0);
+    poke16(kWork + 110, 7);
+    poke16(kWork + 350, 0x4210);
+    poke32(kWork + 816, c.hit);
+    call(GetParam().turret_act, kWork);
+    EXPECT_EQ(peek_s16(kWork + 110), c.life_after);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek16(kWork + 350), c.colour);
+    ASSERT_FALSE(address_calls.empty());
+    EXPECT_EQ(address_calls.back().address, kElsewhere + 4 * c.behaviour);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForests, ForestCopiesTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<forest_copy>& i) {
+                           return std::string(i.param.name);
+                         });
+
+}  // namespace forest_copies_test
