@@ -61,6 +61,21 @@ TEST_F(St11RoamerTest, DistanceBandsAndTheStickyStates) {
   }
 }
 
+// Once alarmed the roamer never walks again, however far the player is.
+TEST_F(St11RoamerTest, StatesFourToEightNeverReturnToWalking) {
+  for (uint32_t state : {4u, 5u, 6u, 8u}) {
+    for (uint32_t d : {0u, 599u, 600u, 5000u}) {
+      SCOPED_TRACE(testing::Message() << state << " " << d);
+      fill(kWork, 960, 0);
+      poke8(kWork + 8, state);
+      poke8(kWork + 164, 1);
+      distance = d;
+      call(kMain, kWork);
+      EXPECT_GE(peek8(kWork + 8), 4u);
+    }
+  }
+}
+
 TEST_F(St11RoamerTest, SixtyOneWallFramesTurnItAbout) {
   poke8(kWork + 8, 6);
   poke16(kWork + 86, 3000);
