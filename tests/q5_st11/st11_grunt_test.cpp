@@ -81,15 +81,24 @@ TEST_F(St11GruntTest, SetUpBySubtypeFromTheStagesAnimationRecord) {
 }
 
 // A hit word with an amount but no kind bits plays sound 163 and takes no
-// hit points; the class routine clears the word after the state ran.
-TEST_F(St11GruntTest, AHitWithoutKindBitsSounds163AndIsClearedByTheClassRoutine) {
-  grunt(4, kAlert);
-  poke32(kGrunt + 860, 0x00000005);
+// hit points; kind bits without an amount do nothing; the class routine
+// clears the word after the state ran.
+TEST_F(St11GruntTest, HitWordsWithoutKindOrAmountTakeNoHitPoints) {
+  const struct {
+    uint32_t hit;
+    std::vector<uint32_t> sounds;
+  } cases[] = {{0x00000005, {163}}, {0x38000000, {}}};
   poke32(kStates + 4, kMain);
-  call(kClassRoutine, kGrunt);
-  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{163});
-  EXPECT_EQ(peek_s16(kGrunt + 110), 20);
-  EXPECT_EQ(peek32(kGrunt + 860), 0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.hit);
+    empty_sound_queue();
+    grunt(4, kAlert);
+    poke32(kGrunt + 860, c.hit);
+    call(kClassRoutine, kGrunt);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
+    EXPECT_EQ(peek_s16(kGrunt + 110), 20);
+    EXPECT_EQ(peek32(kGrunt + 860), 0u);
+  }
 }
 
 TEST_F(St11GruntTest, ReleasedAfterItsTimerWhenFarUnlessRunBit7Keeps) {
