@@ -1,8 +1,10 @@
-// The two forest stages (10 and 11) carry the same NPC set and gun turret
-// on their own tables: each case runs on both copies, its entries and
-// tables taken from the copy's row.
+// The two forest stages (10 and 11) carry the same NPC set, gun turret,
+// lob shot, common effects and flag model on their own tables and private
+// bytes: each case runs on both copies, its entries and tables taken from
+// the copy's row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,15 +25,23 @@ struct forest_copy {
   uint32_t short_talk_steps;
   // The gun turret: entries and its behaviour table.
   uint32_t turret_act, turret_watch, turret_behaviours;
+  // The lob shot: main, set-up, states and its two frame tables.
+  uint32_t lob_main, lob_init, lob_states, lob_frames, lob_frames_alt;
+  // The common effects: class routine, set-up, fade, glow, states.
+  uint32_t fx_class, fx_setup, fx_fade, fx_glow, fx_states;
+  // The flag model's set-up.
+  uint32_t flag_init;
 };
 
 const forest_copy kCopies[] = {
     {"stage10", &q5_st10::kModule, 0x8010274C, 0x80102948, 0x80103674, 0x80103FA8, 0x80114464,
      0x801144D0, 0x80114520, 0x801145B8, 0x801145F8, 0x80114618, 0x80107A7C, 0x80107BA8,
-     0x801146D8},
+     0x801146D8, 0x8010A664, 0x8010A700, 0x801148C0, 0x801148A8, 0x801148B4, 0x8010EB28,
+     0x8010EB64, 0x8010EDF4, 0x8010EE58, 0x80114A80, 0x8010B79C},
     {"stage11", &q5_st11::kModule, 0x80101A08, 0x80101C04, 0x80102930, 0x80103264, 0x8010A1FC,
      0x8010A268, 0x8010A2B8, 0x8010A350, 0x8010A390, 0x8010A3B0, 0x80106694, 0x801067C0,
-     0x8010A450},
+     0x8010A450, 0x80107104, 0x801071A0, 0x8010A478, 0x8010A460, 0x8010A46C, 0x80107EBC,
+     0x80107EF8, 0x80108188, 0x801081EC, 0x8010E138, 0x801083D0},
 };
 
 constexpr uint32_t kShot = 0x8009CF88;
@@ -52,6 +62,13 @@ class ForestCopiesTest : public walker_test::WalkerTest,
   // Each table byte its own offset plus a base, so a read shows where.
   void number(uint32_t table, uint32_t bytes, uint32_t base) {
     for (uint32_t i = 0; i < bytes; ++i) poke8(table + i, base + i);
+  }
+  // The shots', effects' and models' calls out, answered with 0.
+  void quiet_objects() {
+    for (const char* quiet : {"func_8002FEA4", "func_80031824", "func_800341BC", "func_80037738",
+                              "func_8002CA10", "func_80049C24", "func_8002C8CC", "func_80032488",
+                              "func_800322A8", "func_80031988", "func_8002F9C4", "RotMatrixY"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
   // A turret in its act mode with 100 life; its behaviours recorded.
   void turret() {
@@ -175,6 +192,122 @@ TEST_P(ForestCopiesTest, TurretDamageByTheHitWordAndDeathAtExactlyZero) {
     ASSERT_FALSE(address_calls.empty());
     EXPECT_EQ(address_calls.back().address, kElsewhere + 4 * c.behaviour);
   }
+}
+
+constexpr uint32_t kFx = 0x800A3B40;
+
+TEST_P(ForestCopiesTest, LobShotFramesFromTheTableItsFlagBit3Picks) {
+  const forest_copy& p = GetParam();
+  quiet_objects();
+  for (uint32_t k = 0; k < 6; ++k) {
+    poke16(p.lob_frames + 2 * k, 0x1110);
+    poke16(p.lob_frames_alt + 2 * k, 0xC080);
+  }
+  const struct {
+    uint32_t flags, frame, size;
+  } cases[] = {{0x03, 0x1110, 16}, {0x0B, 0xC080, 16}, {0x01, 0x1110, 32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    fill(kShot, 268, 0);
+    poke8(kShot, 1);
+    poke8(kShot + 15, c.flags);
+    call(p.lob_init, kShot);
+    EXPECT_EQ(peek16(kShot + 150), c.frame);
+    EXPECT_EQ(peek16(kShot + 152), c.size);
+  }
+  address_calls.clear();
+  poke8(kShot + 8, 2);
+  poke32(p.lob_states + 8, kElsewhere);
+  call(p.lob_main, kShot);
+  ASSERT_FALSE(address_calls.empty());
+  EXPECT_EQ(address_calls.back().address, kElsewhere);
+}
+
+TEST_P(ForestCopiesTest, CommonEffectsReadTheModulesPrivateBytes) {
+  const forest_copy& p = GetParam();
+  quiet_objects();
+  const struct {
+    uint32_t kind, size, growth;
+  } rings[] = {{0, 32, 8}, {1, 32, 8}, {2, 8, 2}};
+  for (const auto& c : rings) {
+    SCOPED_TRACE(c.kind);
+    fill(kFx, 72, 0);
+    poke8(kFx + 3, 3);
+    poke8(kFx + 12, c.kind);
+    call(p.fx_setup, kFx);
+    EXPECT_EQ(peek16(kFx + 36), c.size);
+    EXPECT_EQ(peek8(kFx + 12), c.growth);
+    EXPECT_EQ(peek8(kFx + 8), 4u);
+    EXPECT_EQ(peek8(kFx + 9), 12u);
+  }
+  const struct {
+    uint32_t kind, colour, step;
+  } glows[] = {{0, 0x2E000080, 0x0008}, {1, 0x2E008000, 0x0800}, {2, 0x2E008080, 0x0808}};
+  for (const auto& c : glows) {
+    SCOPED_TRACE(c.kind);
+    fill(kFx, 72, 0);
+    poke8(kFx, 1);
+    poke8(kFx + 12, c.kind);
+    call(p.fx_glow, kFx);
+    EXPECT_EQ(peek16(kFx + 38), c.step);
+    EXPECT_EQ(peek16(kFx + 36), 6u);
+    EXPECT_EQ(peek32(kFx + 24), c.colour + c.step);
+  }
+  // Subtype 0: size 48, then 56 and 64 while dimming, released on the third call.
+  fill(kFx, 72, 0);
+  poke8(kFx, 1);
+  call(p.fx_setup, kFx);
+  EXPECT_EQ(peek16(kFx + 36), 48u);
+  EXPECT_EQ(peek32(kFx + 24), 0x2E808080u);
+  for (uint32_t size : {56u, 64u}) {
+    call(p.fx_fade, kFx);
+    EXPECT_EQ(peek16(kFx + 36), size);
+  }
+  EXPECT_EQ(peek32(kFx + 24), 0x2E404040u);
+  EXPECT_TRUE(calls_of("func_80031988").empty());
+  call(p.fx_fade, kFx);
+  EXPECT_EQ(calls_of("func_80031988").size(), 1u);
+  address_calls.clear();
+  poke8(kFx + 8, 3);
+  poke32(p.fx_states + 12, kElsewhere);
+  call(p.fx_class, kFx);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kElsewhere);
+}
+
+TEST_P(ForestCopiesTest, FlagModelTakesItsSubtypesTextureSquare) {
+  constexpr uint32_t kPolygons = 0x800A1000;
+  quiet_objects();
+  answer_import("func_8002D22C", [](const port_test::import_call&) { return kPolygons; });
+  const struct {
+    uint32_t subtype, u0, v0;
+  } cases[] = {{0, 208, 160}, {1, 208, 208}, {2, 160, 144}, {3, 208, 112}};
+  const uint32_t entries[] = {0, 4, 12, 16, 24, 28, 36, 40};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kPolygons, 48, 0);
+    fill(0x800A2000, 80, 0);
+    poke8(0x800A2000 + 3, c.subtype);
+    call(GetParam().flag_init, 0x800A2000);
+    uint32_t umin = 255, umax = 0, vmin = 255, vmax = 0;
+    for (uint32_t e : entries)
+      for (uint32_t pair = 0; pair < 4; pair += 2) {
+        umin = std::min(umin, peek8(kPolygons + e + pair));
+        umax = std::max(umax, peek8(kPolygons + e + pair));
+        vmin = std::min(vmin, peek8(kPolygons + e + pair + 1));
+        vmax = std::max(vmax, peek8(kPolygons + e + pair + 1));
+      }
+    EXPECT_EQ(umin, c.u0);
+    EXPECT_EQ(umax, c.u0 + 47);
+    EXPECT_EQ(vmin, c.v0);
+    EXPECT_EQ(vmax, c.v0 + 47);
+  }
+  // A subtype above 3 keeps the model's own words.
+  fill(kPolygons, 48, 0x5A);
+  fill(0x800A2000, 80, 0);
+  poke8(0x800A2000 + 3, 4);
+  call(GetParam().flag_init, 0x800A2000);
+  EXPECT_EQ(peek32(kPolygons), 0x5A5A5A5Au);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForests, ForestCopiesTest, testing::ValuesIn(kCopies),
