@@ -31,17 +31,19 @@ struct forest_copy {
   uint32_t fx_class, fx_setup, fx_fade, fx_glow, fx_states;
   // The flag model's set-up.
   uint32_t flag_init;
+  // The field shooter's act mode and its behaviour table.
+  uint32_t shooter_act, shooter_behaviours;
 };
 
 const forest_copy kCopies[] = {
     {"stage10", &q5_st10::kModule, 0x8010274C, 0x80102948, 0x80103674, 0x80103FA8, 0x80114464,
      0x801144D0, 0x80114520, 0x801145B8, 0x801145F8, 0x80114618, 0x80107A7C, 0x80107BA8,
      0x801146D8, 0x8010A664, 0x8010A700, 0x801148C0, 0x801148A8, 0x801148B4, 0x8010EB28,
-     0x8010EB64, 0x8010EDF4, 0x8010EE58, 0x80114A80, 0x8010B79C},
+     0x8010EB64, 0x8010EDF4, 0x8010EE58, 0x80114A80, 0x8010B79C, 0x80106308, 0x801146B0},
     {"stage11", &q5_st11::kModule, 0x80101A08, 0x80101C04, 0x80102930, 0x80103264, 0x8010A1FC,
      0x8010A268, 0x8010A2B8, 0x8010A350, 0x8010A390, 0x8010A3B0, 0x80106694, 0x801067C0,
      0x8010A450, 0x80107104, 0x801071A0, 0x8010A478, 0x8010A460, 0x8010A46C, 0x80107EBC,
-     0x80107EF8, 0x80108188, 0x801081EC, 0x8010E138, 0x801083D0},
+     0x80107EF8, 0x80108188, 0x801081EC, 0x8010E138, 0x801083D0, 0x80104F20, 0x8010A428},
 };
 
 constexpr uint32_t kShot = 0x8009CF88;
@@ -62,6 +64,11 @@ class ForestCopiesTest : public walker_test::WalkerTest,
   // Each table byte its own offset plus a base, so a read shows where.
   void number(uint32_t table, uint32_t bytes, uint32_t base) {
     for (uint32_t i = 0; i < bytes; ++i) poke8(table + i, base + i);
+  }
+  std::vector<uint32_t> args_of_sound() const {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
+    return out;
   }
   // The shots', effects' and models' calls out, answered with 0.
   void quiet_objects() {
@@ -308,6 +315,54 @@ TEST_P(ForestCopiesTest, FlagModelTakesItsSubtypesTextureSquare) {
   poke8(0x800A2000 + 3, 4);
   call(GetParam().flag_init, 0x800A2000);
   EXPECT_EQ(peek32(kPolygons), 0x5A5A5A5Au);
+}
+
+// A hit to exactly 0 kills silently; one that leaves points flashes with
+// 160, or knocks back with 162 past the threshold; during a knock-back
+// only 160.
+TEST_P(ForestCopiesTest, ShooterHitsKillFlashOrKnockBack) {
+  const forest_copy& p = GetParam();
+  constexpr uint32_t kClassTable = 0x80700000, kClassRecord = 0x80700100;
+  poke32(0x80098844, kClassTable);
+  poke32(kClassTable + 4 * 7, kClassRecord);
+  poke8(kClassRecord + 8, 4);
+  poke8(kClassRecord + 9, 30);  // knock-back threshold
+  answer_import("func_8003648C", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80031F84", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80030628", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80030418", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80031518", [](const port_test::import_call&) { return kShot; });
+  answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+  for (const char* quiet : {"Sound_call2", "func_80032538", "func_8003346C", "func_8002C8CC",
+                            "func_800341BC", "func_8002FFC4", "func_80032304", "func_80030EE8",
+                            "func_80047148", "func_80052528"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  poke32(p.shooter_behaviours, kElsewhere);
+  const struct {
+    uint32_t hit, stagger, state;
+    uint32_t behaviour, sound;
+  } cases[] = {{64, 0, 0x08, 6, 0}, {63, 0, 0x08, 5, 162}, {63, 0, 0x0C, 0, 160},
+               {20, 0, 0x08, 0, 160}, {20, 11, 0x08, 5, 162}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hit << " " << c.stagger << " " << c.state);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork + 0, 0x03);
+    poke8(kWork + 2, 7);
+    poke8(kWork + 8, 1);
+    poke32(kWork + 128, 0x100000);
+    poke16(kWork + 110, 64);
+    poke16(kWork + 808, c.stagger);
+    poke8(kWork + 818, c.state);
+    poke16(kWork + 350, 0x4210);
+    poke32(kWork + 752, 0x01000000 | c.hit);
+    poke8(0x800B5226, 0);
+    poke32(0x800B5270, 0);
+    call(p.shooter_act, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(args_of_sound(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek16(kWork + 350), c.sound ? 0x7FFFu : 0x4210u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForests, ForestCopiesTest, testing::ValuesIn(kCopies),
