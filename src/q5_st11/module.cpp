@@ -1,7 +1,9 @@
 // The stage 11 overlay, a river forest, as a compiled module:
-// where it loads, its region, its imports and its source folders.
+// where it loads, its region, its data segment, its imports and its source
+// folders.
 #include "port/core/runtime/module.h"
 #include "src/overlay_modules.h"
+#include "src/stage_common/forest_data_segment.h"
 
 void port_module_files__q5_st11(port::fn_registry& r);
 
@@ -24,10 +26,27 @@ const port::import_stub_info kImportRows[] = {
 
 const char* const kFolders[] = {"q5_st11"};
 
+// The module's data segment at the start of its region: the forest
+// stages' common bytes.
+constexpr const uint8_t (&kDataBytes)[148] = stage_common::kForestDataBytes;
+constexpr uint32_t kDataEnd = kRegion + sizeof kDataBytes;
+constexpr uint32_t kStackBase = (kDataEnd + 15) & ~15u;
+const port::data_segment kSegments[] = {
+    {kRegion, kDataBytes, sizeof kDataBytes},
+};
+
+constexpr port::module_def with_layout(port::module_def d) {
+  d.segments = kSegments;
+  d.segment_count = sizeof kSegments / sizeof kSegments[0];
+  d.globals[0] = kStackBase;
+  for (int i = 1; i < kModuleGlobals - 1; ++i) d.globals[i] = kDataEnd;
+  return d;
+}
+
 }  // namespace
 
-constinit const port::module_def kModule = port::overlay_module(
-    "q5_st11", kLoadAddress, kRegion, port_module_files__q5_st11, kImportRows, kFolders);
+constinit const port::module_def kModule = with_layout(port::overlay_module(
+    "q5_st11", kLoadAddress, kRegion, port_module_files__q5_st11, kImportRows, kFolders));
 
 }  // namespace q5_st11
 

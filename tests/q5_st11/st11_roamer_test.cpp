@@ -1,0 +1,121 @@
+// Stage 11's roamers on the stage's rows: the player's distance bands,
+// the turn-about after 61 wall frames, and the stage's own state caller
+// that keeps the previous position before the state runs.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "tests/q5_st11/st11_fixture.h"
+
+namespace st11_roamer_test {
+
+constexpr uint32_t kMain = 0x801041A4;
+constexpr uint32_t kWatch = 0x801047D4;
+constexpr uint32_t kRandTurn = 0x80104A14;
+constexpr uint32_t kSavePos = 0x80104B5C;
+constexpr uint32_t kFlightStates = 0x8010A3FC;
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kGround = 1000;
+constexpr uint32_t kElsewhere = 0x801E0100;
+
+class St11RoamerTest : public st11_fixture::St11Test {
+ protected:
+  St11RoamerTest() {
+    fill(kWork, 960, 0);
+    answer_import("rand", [this](const port_test::import_call&) {
+      const uint32_t v = rand_values.empty() ? 0 : rand_values.front();
+      if (!rand_values.empty()) rand_values.pop_front();
+      return v;
+    });
+    record({"func_8002FEA4", "func_80048DAC", "func_8002F9C4", "func_800322A8", "func_80032488",
+            "func_80031824", "Sound_call2", "func_80051B68"});
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return kGround; });
+    answer_import("func_8004B414", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80030254", [this](const port_test::import_call&) { return distance; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+  }
+  std::vector<uint32_t> anims() const { return args_of("func_800322A8", 1); }
+
+  std::deque<uint32_t> rand_values;
+  uint32_t distance = 1000, turn = 0;
+};
+
+// Below 400 alarmed (state 4); 400 to 599 walking away (3); 600 and more
+// walking (1) unless walking or pausing; states 4 to 8 keep their state.
+TEST_F(St11RoamerTest, DistanceBandsAndTheStickyStates) {
+  const struct {
+    uint32_t state, distance, state_after;
+    std::vector<uint32_t> anims;
+  } cases[] = {{2, 399, 4, {}},  {4, 0, 4, {}},    {2, 400, 3, {2}}, {1, 599, 3, {2}},
+               {3, 599, 3, {}},  {3, 600, 1, {1}}, {2, 600, 2, {}},  {1, 5000, 1, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.state << " " << c.distance);
+    import_calls.clear();
+    poke8(kWork + 8, c.state);
+    distance = c.distance;
+    call(kWatch, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.state_after);
+    EXPECT_EQ(anims(), c.anims);
+  }
+}
+
+// Once alarmed the roamer never walks again, however far the player is.
+TEST_F(St11RoamerTest, StatesFourToEightNeverReturnToWalking) {
+  for (uint32_t state : {4u, 5u, 6u, 8u}) {
+    for (uint32_t d : {0u, 599u, 600u, 5000u}) {
+      SCOPED_TRACE(testing::Message() << state << " " << d);
+      fill(kWork, 960, 0);
+      poke8(kWork + 8, state);
+      poke8(kWork + 164, 1);
+      distance = d;
+      call(kMain, kWork);
+      EXPECT_GE(peek8(kWork + 8), 4u);
+    }
+  }
+}
+
+TEST_F(St11RoamerTest, SixtyOneWallFramesTurnItAbout) {
+  poke8(kWork + 8, 6);
+  poke16(kWork + 86, 3000);
+  poke8(kWork + 12, 59);
+  call(kRandTurn, kWork, 0);
+  EXPECT_EQ(peek8(kWork + 12), 59u);
+  call(kRandTurn, kWork, 0x100);
+  EXPECT_EQ(peek8(kWork + 12), 60u);
+  EXPECT_EQ(peek8(kWork + 8), 6u);
+  rand_values = {0x7F};
+  call(kRandTurn, kWork, 0x100);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 8u);
+  EXPECT_EQ(peek16(kWork + 102), (3000u + 2000 + 63) & 0xFFF);
+}
+
+// The previous position, 16.16 x and y, angles and 16.16 z are copied
+// before the state routine of +8 (from 0x8010A3FC) runs.
+TEST_F(St11RoamerTest, SavePosCopiesThenRunsTheState) {
+  for (uint32_t i = 0; i < 8; ++i) {
+    poke8(kWork + 20 + i, 0x10 + i);
+    poke8(kWork + 28 + i, 0x20 + i);
+    poke8(kWork + 84 + i, 0x30 + i);
+    poke8(kWork + 36 + i, 0x40 + i);
+  }
+  poke8(kWork + 8, 1);
+  poke32(kFlightStates + 4, kElsewhere);
+  uint32_t seen_prev_x = 0;
+  by_address = [this, &seen_prev_x](const port_test::address_call& c) {
+    if (c.address == kElsewhere) seen_prev_x = peek16(kWork + 44);
+    return 0u;
+  };
+  call(kSavePos, kWork);
+  EXPECT_EQ(seen_prev_x, 0x1110u);
+  for (uint32_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(peek8(kWork + 44 + i), 0x10 + i);
+    EXPECT_EQ(peek8(kWork + 52 + i), 0x20 + i);
+    EXPECT_EQ(peek8(kWork + 92 + i), 0x30 + i);
+    EXPECT_EQ(peek8(kWork + 60 + i), 0x40 + i);
+  }
+}
+
+}  // namespace st11_roamer_test

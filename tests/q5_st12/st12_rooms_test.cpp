@@ -1,0 +1,168 @@
+// Stage 12's rooms: the room start-up (flag 799 in room 0, weapon byte 0),
+// the event-51 trigger by flags 33 and 106, the cell patchers, the cast
+// setup by room event and flag 568, and the room change request.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st12/st12_fixture.h"
+
+namespace st12_rooms_test {
+
+using st12_fixture::kRoomByte;
+using st12_fixture::kRoomEventByte;
+using st12_fixture::kRoomStep;
+using st12_fixture::kRoomWork;
+
+constexpr uint32_t kWeaponByte = 0x800B55FE;
+
+class St12RoomsTest : public st12_fixture::St12Test {
+ protected:
+  St12RoomsTest() {
+    record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DF10",
+            "func_8001EB98", "func_8001E20C", "func_8001DDE4", "func_8003AC9C"});
+    answer_import("func_80048C60",
+                  [](const port_test::import_call& c) { return c.args[0] + 0x100000; });
+  }
+};
+
+TEST_F(St12RoomsTest, RoomStartSetsFlag799InRoom0AndClearsTheWeaponByte) {
+  for (uint32_t room = 0; room < 5; ++room) {
+    const uint32_t rec = 0x80164004 + 8 * room;
+    poke8(rec + 0, 250);
+    poke8(rec + 1, 3);
+    poke8(rec + 2, 10);  // 250 + 10 kept in 8 bits: 4
+    poke8(rec + 3, 7);
+    poke32(rec + 4, 0x80170000 + room);
+    poke32(0x801080D4 + 4 * room, 0x80180000 + room);
+    poke32(0x80108160 + 4 * room, 0x80190000 + room);
+    poke32(0x801081D4 + 4 * room, 0x801A0000 + room);
+    poke32(0x80108330 + 4 * room, room + 1);
+  }
+  for (uint32_t room : {0u, 2u}) {
+    SCOPED_TRACE(room);
+    import_calls.clear();
+    set_flag(799, false);
+    poke8(kRoomByte, uint8_t(room));
+    poke8(kWeaponByte, 1);
+    poke32(kRoomStep, 0xFFFFFFFF);
+    call(0x8010023C);
+    EXPECT_EQ(flag(799), room == 0);
+    EXPECT_EQ(peek8(kWeaponByte), 0u);
+    EXPECT_EQ(args_of("func_80022FD4"), std::vector<uint32_t>{0x80180000 + room});
+    EXPECT_EQ(peek8(0x1F800042), 4u);
+    EXPECT_EQ(peek8(0x1F800043), 10u);
+    EXPECT_EQ(peek32(0x1F800048), 0x80170000 + room);
+    EXPECT_EQ(peek32(0x1F80004C), 0x8015C000u);
+    EXPECT_EQ(peek32(0x1F800050), 0x801A0000 + room);
+    EXPECT_EQ(args_of("func_8002EA50"), std::vector<uint32_t>{0x80190000 + room});
+    EXPECT_EQ(args_of("func_800371A0"), std::vector<uint32_t>{0x801082B0 + 8 * (room + 1)});
+    EXPECT_EQ(args_of("func_800371A0", 1), std::vector<uint32_t>{0x801081E8 + 40 * room});
+    EXPECT_EQ(args_of("func_8005DC10"), std::vector<uint32_t>{0});
+    EXPECT_EQ(peek32(kRoomStep), 0u);
+  }
+  // The room-event start of its own: only the step word.
+  poke32(kRoomStep, 0xFFFFFFFF);
+  call(0x801003B8);
+  EXPECT_EQ(peek32(kRoomStep), 0u);
+}
+
+TEST_F(St12RoomsTest, Event51TriggerStepsByFlags33And106) {
+  const struct {
+    uint8_t step;
+    bool f33, f106;
+    uint8_t step_after;
+    bool spawns, starts;
+  } cases[] = {
+      {0, false, false, 1, true, false}, {0, true, false, 1, true, false},
+      {1, false, false, 1, false, false}, {1, true, true, 1, false, false},
+      {1, true, false, 2, false, true},  {2, true, false, 2, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << int(c.step) << " 33 " << c.f33 << " 106 " << c.f106);
+    import_calls.clear();
+    set_flag(33, c.f33);
+    set_flag(106, c.f106);
+    poke8(kRoomStep, c.step);
+    call(0x80100510, kRoomWork);
+    EXPECT_EQ(peek8(kRoomStep), c.step_after);
+    EXPECT_EQ(args_of("func_8001DF10"), c.spawns ? std::vector<uint32_t>{0x801087A0}
+                                                 : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("func_8001DDE4"), c.starts ? std::vector<uint32_t>{51} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("func_8001E20C"), c.starts ? std::vector<uint32_t>{0} : std::vector<uint32_t>{});
+    EXPECT_EQ(flag(106), c.f106 || c.starts);
+    if (c.starts)
+      EXPECT_EQ(import_order({"func_8001E20C", "func_8001DDE4"}),
+                (std::vector<std::string>{"func_8001E20C", "func_8001DDE4"}));
+  }
+}
+
+TEST_F(St12RoomsTest, CellPatchersSwitchFourCellsThenSpawnTheirGroupOnce) {
+  for (uint32_t k = 0; k < 4; ++k) poke32(0x801087E0 + 4 * k, 0x900 + k);
+  const struct {
+    uint32_t routine, group;
+  } cases[] = {{0x801005BC, 0x801087A8}, {0x80100664, 0x801087B0}, {0x8010070C, 0x801087B8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    import_calls.clear();
+    poke8(kRoomStep, 0);
+    call(c.routine, kRoomWork);
+    call(c.routine, kRoomWork);
+    EXPECT_EQ(args_of("func_80048C60"),
+              (std::vector<uint32_t>{0x801087C0, 0x801087C8, 0x801087D0, 0x801087D8}));
+    EXPECT_EQ(args_of("func_8003AC9C"),
+              (std::vector<uint32_t>{0x802087C0, 0x802087C8, 0x802087D0, 0x802087D8}));
+    EXPECT_EQ(args_of("func_8003AC9C", 1), (std::vector<uint32_t>{0x900, 0x901, 0x902, 0x903}));
+    EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{c.group});
+    EXPECT_EQ(peek8(kRoomStep), 1u);
+  }
+}
+
+TEST_F(St12RoomsTest, CastSetupByRoomEventAndFlag568) {
+  const struct {
+    uint8_t room_event;
+    bool f33, f106, f568;
+    bool spawns;
+  } cases[] = {
+      {7, true, false, false, false}, {6, true, false, false, true}, {6, true, false, true, false},
+      {7, true, true, false, true},   {7, false, false, false, true}, {7, false, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "event " << int(c.room_event) << " 33 " << c.f33 << " 106 "
+                                    << c.f106 << " 568 " << c.f568);
+    import_calls.clear();
+    set_flag(511, false);
+    set_flag(33, c.f33);
+    set_flag(106, c.f106);
+    set_flag(568, c.f568);
+    poke8(kRoomEventByte, c.room_event);
+    poke8(kRoomStep, 0);
+    EXPECT_EQ(call(0x801007B4, 0), 0u);
+    EXPECT_EQ(args_of("func_8001EB98"), c.spawns ? std::vector<uint32_t>{0x801087F0}
+                                                 : std::vector<uint32_t>{});
+    EXPECT_TRUE(flag(511));
+    EXPECT_EQ(peek8(kRoomStep), 0u);
+  }
+}
+
+TEST_F(St12RoomsTest, RoomChangeFillsTheRequestAndLeavesFadesAndNeighbours) {
+  fill(0x800C3550, 0x30, 0xAA);
+  call(0x80100828, 3);
+  EXPECT_EQ(peek8(0x800C356C), 255u);
+  EXPECT_EQ(peek8(0x800C356E), 12u);
+  EXPECT_EQ(peek8(0x800C356F), 3u);
+  EXPECT_EQ(peek32(0x800C3560), 0u);
+  EXPECT_EQ(peek16(0x800C3564), 0u);
+  EXPECT_EQ(peek16(0x800C356A), 0u);
+  EXPECT_EQ(peek8(0x800C356D), 0u);
+  // Fade bytes and everything around the block untouched.
+  EXPECT_EQ(peek16(0x800C3570), 0xAAAAu);
+  EXPECT_EQ(peek16(0x800C3566), 0xAAAAu);
+  EXPECT_EQ(peek16(0x800C3568), 0xAAAAu);
+  for (uint32_t a = 0x800C3550; a < 0x800C3560; ++a) EXPECT_EQ(peek8(a), 0xAAu) << std::hex << a;
+  for (uint32_t a = 0x800C3572; a < 0x800C3580; ++a) EXPECT_EQ(peek8(a), 0xAAu) << std::hex << a;
+}
+
+}  // namespace st12_rooms_test

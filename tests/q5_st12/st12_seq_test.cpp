@@ -1,0 +1,172 @@
+// Stage 12's opening sequence: its set-up (camera, path, script, twelve
+// cast records) and every script step on its trigger frames, with an empty
+// cast slot left alone.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st12/st12_fixture.h"
+
+namespace st12_seq_test {
+
+using st12_fixture::kEventState;
+
+constexpr uint32_t kCast = 0x801B0000;  // slot n's work: kCast + 0x400 * n
+constexpr uint32_t kFx = 0x800A3B40;
+constexpr uint32_t kReq = 0x800C356C, kReqRoom = 0x800C356F;
+
+class St12SeqTest : public st12_fixture::St12Test {
+ protected:
+  St12SeqTest() {
+    record({"func_8001E6C0", "func_8001EAE8", "func_8003AC9C"});
+    answer_import("func_80031618", [this](const port_test::import_call&) { return fx_work; });
+    answer_import("func_80048D08",
+                  [](const port_test::import_call& c) { return c.args[0] + 0x100000; });
+    for (uint32_t n = 0; n < 12; ++n) {
+      poke32(kEventState + 36 + 4 * n, work(n));
+      fill(work(n), 16, 0);
+      poke8(work(n), 0x01);
+    }
+    fill(kFx, 72, 0);
+  }
+  static uint32_t work(uint32_t n) { return kCast + 0x400 * n; }
+  void at_frame(uint32_t routine, int32_t t) {
+    poke8(kReq, 0);
+    poke8(kReqRoom, 0xEE);
+    poke32(kEventState + 16, uint32_t(t));
+    call(routine, kEventState);
+  }
+  // Flags, behaviour and sub-state bytes of the twelve slots.
+  std::vector<uint32_t> casts() {
+    std::vector<uint32_t> out;
+    for (uint32_t n = 0; n < 12; ++n)
+      out.push_back(peek8(work(n)) << 16 | peek8(work(n) + 9) << 8 | peek8(work(n) + 10));
+    return out;
+  }
+  uint32_t fx_work = kFx;
+};
+
+TEST_F(St12SeqTest, SetupPlacesCameraPathScriptAndTwelveCasts) {
+  poke32(kEventState + 164, 0);
+  call(0x80100CC4, kEventState);
+  EXPECT_EQ(args_of("func_8001E6C0"), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("func_8001E6C0", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("func_8001E6C0", 2), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek32(0x800BC7F0), 0x801088F4u);
+  EXPECT_EQ(peek32(kEventState + 164), 0x80108AF0u);
+  std::vector<uint32_t> records;
+  for (uint32_t i = 0; i < 12; ++i) records.push_back(0x80108804 + 20 * i);
+  EXPECT_EQ(args_of("func_8001EAE8"), records);
+}
+
+TEST_F(St12SeqTest, Room1RequestsOnFrame0AndMakesTheMarkOnFrame11) {
+  const std::vector<uint32_t> before = casts();
+  at_frame(0x80100880, 0);
+  EXPECT_EQ(peek8(kReq), 255u);
+  EXPECT_EQ(peek8(kReqRoom), 1u);
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+  at_frame(0x80100880, 5);
+  EXPECT_EQ(peek8(kReq), 0u);
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+  at_frame(0x80100880, 11);
+  EXPECT_EQ(peek8(kReq), 0u);
+  EXPECT_EQ(peek8(kFx), 1u);
+  EXPECT_EQ(peek8(kFx + 2), 5u);
+  EXPECT_EQ(peek8(kFx + 14), 2u);
+  EXPECT_EQ(peek_s16(kFx + 12), 5);
+  EXPECT_EQ(peek_s16(kFx + 28), 0);
+  EXPECT_EQ(peek_s16(kFx + 30), -333);
+  EXPECT_EQ(peek_s16(kFx + 32), -880);
+  EXPECT_EQ(casts(), before);
+  // A full pool: no work, nothing written.
+  fx_work = 0;
+  at_frame(0x80100880, 11);
+  EXPECT_EQ(calls_of("func_80031618").size(), 2u);
+}
+
+TEST_F(St12SeqTest, StepsActOnTheirCastSlotsOnTheirFrames) {
+  // Each slot n: flags 0x01, behaviour and sub-state 0 before the step.
+  const auto on = [](uint32_t b9, uint32_t b10) { return 0x07u << 16 | b9 << 8 | b10; };
+  const uint32_t idle = 0x01u << 16, brought = on(0, 0), off = 0;
+  const struct {
+    const char* name;
+    uint32_t routine;
+    int32_t t;
+    int request_room;  // -1: none
+    std::vector<uint32_t> after;
+  } cases[] = {
+      {"room2 t0", 0x80100910, 0, 2,
+       {idle, idle, brought, brought, brought, brought, brought, brought, brought, idle, idle, idle}},
+      {"room2 t30", 0x80100910, 30, -1,
+       {idle, idle, 0x010100, 0x010100, 0x010100, 0x010100, 0x010100, 0x010100, 0x010100, idle,
+        idle, idle}},
+      {"room2 t29", 0x80100910, 29, -1, std::vector<uint32_t>(12, idle)},
+      {"room3 t0", 0x80100A84, 0, 3,
+       {on(1, 10), on(1, 10), off, off, off, off, off, off, off, idle, idle, idle}},
+      {"room3 t1", 0x80100A84, 1, -1, std::vector<uint32_t>(12, idle)},
+      {"room0 t0", 0x80100B60, 0, 0,
+       {off, off, idle, idle, idle, idle, idle, idle, idle, idle, idle, idle}},
+      {"room4 t0", 0x80100BF8, 0, 4,
+       {idle, idle, idle, idle, idle, idle, idle, idle, idle, brought, brought, brought}},
+      {"cast9 t0", 0x80100C7C, 0, -1, std::vector<uint32_t>(12, idle)},
+      {"cast9 t10", 0x80100C7C, 10, -1,
+       {idle, idle, idle, idle, idle, idle, idle, idle, idle, 0x010114, 0x010115, 0x010116}},
+      {"empty t0", 0x80100878, 0, -1, std::vector<uint32_t>(12, idle)},
+      {"empty2 t0", 0x80100A74, 0, -1, std::vector<uint32_t>(12, idle)},
+      {"empty3 t0", 0x80100A7C, 0, -1, std::vector<uint32_t>(12, idle)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t n = 0; n < 12; ++n) {
+      fill(work(n), 16, 0);
+      poke8(work(n), 0x01);
+    }
+    at_frame(c.routine, c.t);
+    EXPECT_EQ(casts(), c.after);
+    if (c.request_room < 0) {
+      EXPECT_EQ(peek8(kReq), 0u);
+      EXPECT_EQ(peek8(kReqRoom), 0xEEu);
+    } else {
+      EXPECT_EQ(peek8(kReq), 255u);
+      EXPECT_EQ(peek8(0x800C356E), 12u);
+      EXPECT_EQ(peek8(kReqRoom), uint32_t(c.request_room));
+    }
+  }
+}
+
+TEST_F(St12SeqTest, Room0SwitchesRoom0CellsBeforeRequestingTheChange) {
+  for (uint32_t k = 0; k < 4; ++k) poke32(0x80108AE0 + 4 * k, 0x700 + k);
+  at_frame(0x80100B60, 0);
+  EXPECT_EQ(args_of("func_80048D08"),
+            (std::vector<uint32_t>{0x80108AC0, 0x80108AC8, 0x80108AD0, 0x80108AD8}));
+  EXPECT_EQ(args_of("func_80048D08", 1), (std::vector<uint32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(args_of("func_8003AC9C"),
+            (std::vector<uint32_t>{0x80208AC0, 0x80208AC8, 0x80208AD0, 0x80208AD8}));
+  EXPECT_EQ(args_of("func_8003AC9C", 1), (std::vector<uint32_t>{0x700, 0x701, 0x702, 0x703}));
+  at_frame(0x80100B60, 3);
+  EXPECT_EQ(calls_of("func_80048D08").size(), 4u);
+}
+
+// A slot whose spawn found no free work holds 0: the step leaves it (and
+// the memory near address 0) alone and sets the other slots.
+TEST_F(St12SeqTest, AnEmptyCastSlotIsLeftAlone) {
+  poke32(kEventState + 36 + 4 * 4, 0);
+  poke32(kEventState + 36 + 4 * 10, 0);
+  fill(0x80000000, 16, 0x5A);
+  const struct {
+    uint32_t routine;
+    int32_t t;
+  } cases[] = {{0x80100910, 0}, {0x80100910, 30}, {0x80100A84, 0}, {0x80100BF8, 0},
+               {0x80100C7C, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << " t " << std::dec << c.t);
+    at_frame(c.routine, c.t);
+    for (uint32_t a = 0x80000000; a < 0x80000010; ++a) EXPECT_EQ(peek8(a), 0x5Au);
+  }
+  EXPECT_EQ(peek8(work(3)), 0u);          // room 3 took slot 3 off
+  EXPECT_EQ(peek8(work(9)), 0x07u);       // room 4 brought slot 9 on
+  EXPECT_EQ(peek8(work(9) + 10), 20u);    // cast9 set it to work
+}
+
+}  // namespace st12_seq_test

@@ -1,0 +1,373 @@
+// The two forest stages (10 and 11) carry the same NPC set, gun turret,
+// lob shot, common effects and flag model on their own tables and private
+// bytes: each case runs on both copies, its entries and tables taken from
+// the copy's row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/walker_fixture.h"
+
+namespace forest_copies_test {
+
+using walker_test::kWork;
+
+struct forest_copy {
+  const char* name;
+  const port::module_def* module;
+  // The NPC set: entries and tables.
+  uint32_t idle_start, pace_choose, wander_choose, short_talk;
+  uint32_t idle_times, pace_choices, pace_stand_times, wander_actions, wander_durations;
+  uint32_t short_talk_steps;
+  // The gun turret: entries and its behaviour table.
+  uint32_t turret_act, turret_watch, turret_behaviours;
+  // The lob shot: main, set-up, states and its two frame tables.
+  uint32_t lob_main, lob_init, lob_states, lob_frames, lob_frames_alt;
+  // The common effects: class routine, set-up, fade, glow, states.
+  uint32_t fx_class, fx_setup, fx_fade, fx_glow, fx_states;
+  // The flag model's set-up.
+  uint32_t flag_init;
+  // The field shooter's act mode and its behaviour table.
+  uint32_t shooter_act, shooter_behaviours;
+};
+
+const forest_copy kCopies[] = {
+    {"stage10", &q5_st10::kModule, 0x8010274C, 0x80102948, 0x80103674, 0x80103FA8, 0x80114464,
+     0x801144D0, 0x80114520, 0x801145B8, 0x801145F8, 0x80114618, 0x80107A7C, 0x80107BA8,
+     0x801146D8, 0x8010A664, 0x8010A700, 0x801148C0, 0x801148A8, 0x801148B4, 0x8010EB28,
+     0x8010EB64, 0x8010EDF4, 0x8010EE58, 0x80114A80, 0x8010B79C, 0x80106308, 0x801146B0},
+    {"stage11", &q5_st11::kModule, 0x80101A08, 0x80101C04, 0x80102930, 0x80103264, 0x8010A1FC,
+     0x8010A268, 0x8010A2B8, 0x8010A350, 0x8010A390, 0x8010A3B0, 0x80106694, 0x801067C0,
+     0x8010A450, 0x80107104, 0x801071A0, 0x8010A478, 0x8010A460, 0x8010A46C, 0x80107EBC,
+     0x80107EF8, 0x80108188, 0x801081EC, 0x8010E138, 0x801083D0, 0x80104F20, 0x8010A428},
+};
+
+constexpr uint32_t kShot = 0x8009CF88;
+constexpr uint32_t kEffect = 0x800A3B40;
+constexpr uint32_t kElsewhere = 0x801E0000;
+
+class ForestCopiesTest : public walker_test::WalkerTest,
+                         public testing::WithParamInterface<forest_copy> {
+ protected:
+  ForestCopiesTest() : WalkerTest({&q5_st10::kModule, &q5_st11::kModule}) {
+    load(GetParam().module);
+  }
+  void figure(uint32_t kind) {
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, kind);
+    put_player(5000, 5000);
+  }
+  // Each table byte its own offset plus a base, so a read shows where.
+  void number(uint32_t table, uint32_t bytes, uint32_t base) {
+    for (uint32_t i = 0; i < bytes; ++i) poke8(table + i, base + i);
+  }
+  std::vector<uint32_t> args_of_sound() const {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
+    return out;
+  }
+  // The shots', effects' and models' calls out, answered with 0.
+  void quiet_objects() {
+    for (const char* quiet : {"func_8002FEA4", "func_80031824", "func_800341BC", "func_80037738",
+                              "func_8002CA10", "func_80049C24", "func_8002C8CC", "func_80032488",
+                              "func_800322A8", "func_80031988", "func_8002F9C4", "RotMatrixY"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  // A turret in its act mode with 100 life; its behaviours recorded.
+  void turret() {
+    answer_import("func_800364B0", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_80030628", [](const port_test::import_call&) { return 2u; });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 5u; });
+    answer_import("func_80030D30", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031518", [](const port_test::import_call&) { return kShot; });
+    answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+    answer_import("SquareRoot0", [](const port_test::import_call&) { return 100u; });
+    for (const char* quiet : {"func_80017684", "func_8003346C", "func_8002C8CC", "func_800341BC",
+                              "Sound_call2", "func_80030968", "func_80047148", "func_8002FEA4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 960, 0);
+    poke8(kWork + 0, 0x03);
+    poke8(kWork + 8, 1);
+    poke16(kWork + 110, 100);
+    poke8(kWork + 874, 0x08);
+    poke16(kWork + 870, 40);
+    for (uint32_t i = 0; i < 4; ++i)
+      poke32(GetParam().turret_behaviours + 4 * i, kElsewhere + 4 * i);
+  }
+};
+
+TEST_P(ForestCopiesTest, IdleTimeReadsTheRowOfByte14) {
+  number(GetParam().idle_times, 64, 0);
+  for (const uint32_t b14 : {2u, 0xFEu}) {
+    SCOPED_TRACE(b14);
+    figure(5);
+    poke8(kWork + 14, b14);
+    rand_values = {0x105};
+    call(GetParam().idle_start, kWork);
+    EXPECT_EQ(peek16(kWork + 848), 0x25u);
+  }
+}
+
+TEST_P(ForestCopiesTest, PacingChoiceReadsTheRowOfByte13) {
+  for (uint32_t i = 0; i < 64; ++i) poke8(GetParam().pace_choices + i, i >= 48 ? 1 : 0);
+  number(GetParam().pace_stand_times, 16, 0x40);
+  for (const uint32_t b13 : {0x30u, 0xFFu}) {
+    SCOPED_TRACE(b13);
+    figure(5);
+    poke8(kWork + 13, b13);
+    rand_values = {3, 7};
+    call(GetParam().pace_choose, kWork);
+    EXPECT_TRUE(rand_values.empty());
+    EXPECT_EQ(peek8(kWork + 10), 3u);
+    EXPECT_EQ(peek16(kWork + 848), 0x47u);
+  }
+}
+
+TEST_P(ForestCopiesTest, KindFortyTwoReadsTheWanderTablesUpperHalf) {
+  for (uint32_t i = 0; i < 32; ++i) poke8(GetParam().wander_actions + i, i >= 16 ? 1 : 9);
+  number(GetParam().wander_durations, 16, 0x60);
+  for (const uint32_t kind : {42u, 5u}) {
+    SCOPED_TRACE(kind);
+    figure(kind);
+    poke8(kWork + 10, 1);
+    rand_values = {4, 9, 9};
+    call(GetParam().wander_choose, kWork);
+    // Kind 42 stands (3); another kind draws action 9 (a turn: sub-state
+    // 1 + 9 + 1), three draws.
+    EXPECT_EQ(peek8(kWork + 10), kind == 42 ? 3u : 11u);
+    EXPECT_EQ(peek16(kWork + 848), 0x69u);
+  }
+}
+
+// The table holds three words; step 3 reads the word after it and calls
+// it, as the console does.
+TEST_P(ForestCopiesTest, ShortTalkSetStepThreeCallsTheWordAfterItsTable) {
+  figure(5);
+  poke32(GetParam().short_talk_steps + 12, 0x80123450);
+  poke8(kWork + 843, 3);
+  call(GetParam().short_talk, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls.at(0).address, 0x80123450u);
+}
+
+TEST_P(ForestCopiesTest, TurretBurstStartsOnlyStrictlyBetweenItsDistanceBounds) {
+  turret();
+  const struct {
+    uint32_t d2, behaviour;
+  } cases[] = {{0x8000, 0}, {0x8001, 1}, {0xA1FFFF, 1}, {0xA20000, 0}, {0xFFFFFFFF, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.d2);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 874, 0x18);
+    poke32(kWork + 128, c.d2);
+    poke32(kWork + 840, c.d2);
+    poke8(kWork + 876, 0);
+    poke8(kWork + 877, 0);
+    call(GetParam().turret_watch, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek8(kWork + 877), c.behaviour == 1 ? 3u : 0u);
+  }
+}
+
+TEST_P(ForestCopiesTest, TurretDamageByTheHitWordAndDeathAtExactlyZero) {
+  turret();
+  const struct {
+    uint32_t hit;
+    int16_t life_after;
+    uint32_t behaviour;
+    uint16_t colour;
+  } cases[] = {
+      {0x01000000, 7, 0, 0x4210},  // no damage in the low 24 bits: nothing
+      {0x01000003, 4, 0, 0x7FFF},
+      {0x01000007, 0, 3, 0x7FFF},  // exactly 0 kills
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hit);
+    address_calls.clear();
+    poke8(kWork + 9, 0);
+    poke16(kWork + 110, 7);
+    poke16(kWork + 350, 0x4210);
+    poke32(kWork + 816, c.hit);
+    call(GetParam().turret_act, kWork);
+    EXPECT_EQ(peek_s16(kWork + 110), c.life_after);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek16(kWork + 350), c.colour);
+    ASSERT_FALSE(address_calls.empty());
+    EXPECT_EQ(address_calls.back().address, kElsewhere + 4 * c.behaviour);
+  }
+}
+
+constexpr uint32_t kFx = 0x800A3B40;
+
+TEST_P(ForestCopiesTest, LobShotFramesFromTheTableItsFlagBit3Picks) {
+  const forest_copy& p = GetParam();
+  quiet_objects();
+  for (uint32_t k = 0; k < 6; ++k) {
+    poke16(p.lob_frames + 2 * k, 0x1110);
+    poke16(p.lob_frames_alt + 2 * k, 0xC080);
+  }
+  const struct {
+    uint32_t flags, frame, size;
+  } cases[] = {{0x03, 0x1110, 16}, {0x0B, 0xC080, 16}, {0x01, 0x1110, 32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    fill(kShot, 268, 0);
+    poke8(kShot, 1);
+    poke8(kShot + 15, c.flags);
+    call(p.lob_init, kShot);
+    EXPECT_EQ(peek16(kShot + 150), c.frame);
+    EXPECT_EQ(peek16(kShot + 152), c.size);
+  }
+  address_calls.clear();
+  poke8(kShot + 8, 2);
+  poke32(p.lob_states + 8, kElsewhere);
+  call(p.lob_main, kShot);
+  ASSERT_FALSE(address_calls.empty());
+  EXPECT_EQ(address_calls.back().address, kElsewhere);
+}
+
+TEST_P(ForestCopiesTest, CommonEffectsReadTheModulesPrivateBytes) {
+  const forest_copy& p = GetParam();
+  quiet_objects();
+  const struct {
+    uint32_t kind, size, growth;
+  } rings[] = {{0, 32, 8}, {1, 32, 8}, {2, 8, 2}};
+  for (const auto& c : rings) {
+    SCOPED_TRACE(c.kind);
+    fill(kFx, 72, 0);
+    poke8(kFx + 3, 3);
+    poke8(kFx + 12, c.kind);
+    call(p.fx_setup, kFx);
+    EXPECT_EQ(peek16(kFx + 36), c.size);
+    EXPECT_EQ(peek8(kFx + 12), c.growth);
+    EXPECT_EQ(peek8(kFx + 8), 4u);
+    EXPECT_EQ(peek8(kFx + 9), 12u);
+  }
+  const struct {
+    uint32_t kind, colour, step;
+  } glows[] = {{0, 0x2E000080, 0x0008}, {1, 0x2E008000, 0x0800}, {2, 0x2E008080, 0x0808}};
+  for (const auto& c : glows) {
+    SCOPED_TRACE(c.kind);
+    fill(kFx, 72, 0);
+    poke8(kFx, 1);
+    poke8(kFx + 12, c.kind);
+    call(p.fx_glow, kFx);
+    EXPECT_EQ(peek16(kFx + 38), c.step);
+    EXPECT_EQ(peek16(kFx + 36), 6u);
+    EXPECT_EQ(peek32(kFx + 24), c.colour + c.step);
+  }
+  // Subtype 0: size 48, then 56 and 64 while dimming, released on the third call.
+  fill(kFx, 72, 0);
+  poke8(kFx, 1);
+  call(p.fx_setup, kFx);
+  EXPECT_EQ(peek16(kFx + 36), 48u);
+  EXPECT_EQ(peek32(kFx + 24), 0x2E808080u);
+  for (uint32_t size : {56u, 64u}) {
+    call(p.fx_fade, kFx);
+    EXPECT_EQ(peek16(kFx + 36), size);
+  }
+  EXPECT_EQ(peek32(kFx + 24), 0x2E404040u);
+  EXPECT_TRUE(calls_of("func_80031988").empty());
+  call(p.fx_fade, kFx);
+  EXPECT_EQ(calls_of("func_80031988").size(), 1u);
+  address_calls.clear();
+  poke8(kFx + 8, 3);
+  poke32(p.fx_states + 12, kElsewhere);
+  call(p.fx_class, kFx);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kElsewhere);
+}
+
+TEST_P(ForestCopiesTest, FlagModelTakesItsSubtypesTextureSquare) {
+  constexpr uint32_t kPolygons = 0x800A1000;
+  quiet_objects();
+  answer_import("func_8002D22C", [](const port_test::import_call&) { return kPolygons; });
+  const struct {
+    uint32_t subtype, u0, v0;
+  } cases[] = {{0, 208, 160}, {1, 208, 208}, {2, 160, 144}, {3, 208, 112}};
+  const uint32_t entries[] = {0, 4, 12, 16, 24, 28, 36, 40};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kPolygons, 48, 0);
+    fill(0x800A2000, 80, 0);
+    poke8(0x800A2000 + 3, c.subtype);
+    call(GetParam().flag_init, 0x800A2000);
+    uint32_t umin = 255, umax = 0, vmin = 255, vmax = 0;
+    for (uint32_t e : entries)
+      for (uint32_t pair = 0; pair < 4; pair += 2) {
+        umin = std::min(umin, peek8(kPolygons + e + pair));
+        umax = std::max(umax, peek8(kPolygons + e + pair));
+        vmin = std::min(vmin, peek8(kPolygons + e + pair + 1));
+        vmax = std::max(vmax, peek8(kPolygons + e + pair + 1));
+      }
+    EXPECT_EQ(umin, c.u0);
+    EXPECT_EQ(umax, c.u0 + 47);
+    EXPECT_EQ(vmin, c.v0);
+    EXPECT_EQ(vmax, c.v0 + 47);
+  }
+  // A subtype above 3 keeps the model's own words.
+  fill(kPolygons, 48, 0x5A);
+  fill(0x800A2000, 80, 0);
+  poke8(0x800A2000 + 3, 4);
+  call(GetParam().flag_init, 0x800A2000);
+  EXPECT_EQ(peek32(kPolygons), 0x5A5A5A5Au);
+}
+
+// A hit to exactly 0 kills silently; one that leaves points flashes with
+// 160, or knocks back with 162 past the threshold; during a knock-back
+// only 160.
+TEST_P(ForestCopiesTest, ShooterHitsKillFlashOrKnockBack) {
+  const forest_copy& p = GetParam();
+  constexpr uint32_t kClassTable = 0x80700000, kClassRecord = 0x80700100;
+  poke32(0x80098844, kClassTable);
+  poke32(kClassTable + 4 * 7, kClassRecord);
+  poke8(kClassRecord + 8, 4);
+  poke8(kClassRecord + 9, 30);  // knock-back threshold
+  answer_import("func_8003648C", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80031F84", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80030628", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80030418", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80031518", [](const port_test::import_call&) { return kShot; });
+  answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+  for (const char* quiet : {"Sound_call2", "func_80032538", "func_8003346C", "func_8002C8CC",
+                            "func_800341BC", "func_8002FFC4", "func_80032304", "func_80030EE8",
+                            "func_80047148", "func_80052528"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  poke32(p.shooter_behaviours, kElsewhere);
+  const struct {
+    uint32_t hit, stagger, state;
+    uint32_t behaviour, sound;
+  } cases[] = {{64, 0, 0x08, 6, 0}, {63, 0, 0x08, 5, 162}, {63, 0, 0x0C, 0, 160},
+               {20, 0, 0x08, 0, 160}, {20, 11, 0x08, 5, 162}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hit << " " << c.stagger << " " << c.state);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork + 0, 0x03);
+    poke8(kWork + 2, 7);
+    poke8(kWork + 8, 1);
+    poke32(kWork + 128, 0x100000);
+    poke16(kWork + 110, 64);
+    poke16(kWork + 808, c.stagger);
+    poke8(kWork + 818, c.state);
+    poke16(kWork + 350, 0x4210);
+    poke32(kWork + 752, 0x01000000 | c.hit);
+    poke8(0x800B5226, 0);
+    poke32(0x800B5270, 0);
+    call(p.shooter_act, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(args_of_sound(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek16(kWork + 350), c.sound ? 0x7FFFu : 0x4210u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForests, ForestCopiesTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<forest_copy>& i) {
+                           return std::string(i.param.name);
+                         });
+
+}  // namespace forest_copies_test
