@@ -25,7 +25,10 @@ constexpr uint32_t kEventNumber = 0x800C4C49;
 
 class St1aFoesTest : public port_test::OverlayTest {
  protected:
-  St1aFoesTest() : OverlayTest({&q5_st1a::kModule}) { load(&q5_st1a::kModule); }
+  St1aFoesTest() : OverlayTest({&q5_st1a::kModule}) {
+    load(&q5_st1a::kModule);
+    empty_sound_queue();
+  }
 
   void set_flag(uint32_t n, bool on = true) {
     const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
