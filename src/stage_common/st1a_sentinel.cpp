@@ -82,13 +82,9 @@ constexpr int16_t kAttackLift = 512;
 constexpr uint32_t kAttackRadius = 104, kAttackSide = 0x8000;
 constexpr int32_t kVelocityScale = 16;
 
-uint32_t class_record(module_instance* m, guest_rec w) {
-  return load_u32(m, load_u32(m, kapu::kClassRecords1444) + 4 * w.get(kapu::kObjClass));
-}
-
+uint32_t class_record(module_instance* m, guest_rec w) { return sentinel_class_record(m, w.addr); }
 void set_colours(module_instance* m, uint32_t work, uint16_t colour) {
-  for (uint32_t k = 0; k < kPartCount; ++k)
-    port::store_u16(m, work + kSnPartColour0 + kPartBytes * k, colour);
+  sentinel_colours(m, work, colour);
 }
 
 void sound(module_instance* m, uint32_t id, uint32_t work) {
@@ -176,6 +172,16 @@ void register_attack(module_instance* m, guest_rec w) {
 }
 
 }  // namespace
+
+uint32_t sentinel_class_record(module_instance* m, uint32_t work) {
+  return load_u32(m, load_u32(m, kapu::kClassRecords1444) +
+                         4 * guest_rec{m, work}.get(kapu::kObjClass));
+}
+
+void sentinel_colours(module_instance* m, uint32_t work, uint16_t colour) {
+  for (uint32_t k = 0; k < kPartCount; ++k)
+    port::store_u16(m, work + kSnPartColour0 + kPartBytes * k, colour);
+}
 
 // Every frame: the mode's routine, the taunt when the player goes down,
 // the hit word spent.

@@ -18,6 +18,8 @@ constexpr field<uint8_t> kSnSignalB{15};
 constexpr field<int16_t> kSnDashSpeed{76};
 constexpr field<int16_t> kSnHoverFix{78};
 constexpr field<uint32_t> kSnSpin{100};
+constexpr field<int16_t> kSnSpinStep{100};   // the warp's spin acceleration
+constexpr field<int16_t> kSnSpinSpeed{102};
 constexpr field<int16_t> kSnLife{110};
 constexpr field<int16_t> kSnMaxLife{176};
 constexpr field<int16_t> kSnLifeBefore{178};
@@ -70,12 +72,21 @@ constexpr int16_t kVoiceNone = -1, kVoiceThreshold = 0, kVoiceTaunt = 1, kVoiceP
 // Actions (+9).
 constexpr uint32_t kSnHover = 0, kSnCharge = 1, kSnWarp = 2, kSnLeap = 5, kSnDefeat = 7;
 
+// Helpers the actions share with the frame.
+uint32_t sentinel_class_record(module_instance* m, uint32_t work);
+void sentinel_colours(module_instance* m, uint32_t work, uint16_t colour);
+
 uint32_t St1a_sentinel_top(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_init(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_main(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_damage(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_pick(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_free(module_instance* m, uint32_t work);
+
+// Actions 0 to 2: hover, charge, warp.
+uint32_t St1a_sentinel_hover(module_instance* m, uint32_t work);
+uint32_t St1a_sentinel_charge(module_instance* m, uint32_t work);
+uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work);
 
 }  // namespace st1a_sentinel
 }  // namespace stage_common
