@@ -1,0 +1,42 @@
+// The main gate ruins' arena boss: a 1444-byte work with sixteen model
+// parts and eighteen target points that fights in the octagonal arena of
+// its room. Its frame: the class routine, start-up, the main routine over
+// its action states, one hit a frame with voices by life band, and the
+// target points; the arena tests both bosses use.
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+namespace st1a_boss {
+
+// The boss's fields past the header.
+constexpr field<uint8_t> kBsCounter{11};
+constexpr field<int16_t> kBsLife{110};
+constexpr field<int16_t> kBsMaxLife{176};
+constexpr field<int16_t> kBsLifeBefore{178};
+constexpr uint32_t kBsOwnArea = 1088, kBsOwnAreaEnd = 1312;
+constexpr uint32_t kBsHitRecords = 1096;  // point k's at +1096 + 8k
+constexpr uint32_t kBsPoints = 18;
+constexpr field<int16_t> kBsAnimRequest{1240};
+constexpr field<uint8_t> kBsAnimNumber{1242};
+constexpr field<uint8_t> kBsAnimKey{1243};
+constexpr field<int16_t> kBsAttackIndex{1244};
+constexpr field<uint32_t> kBsVoiceBits{1308};
+constexpr field<uint32_t> kBsVariant{1312};
+
+constexpr uint32_t kBsDeath = 7;  // the action state of a lethal hit
+
+uint32_t St1a_boss_top(module_instance* m, uint32_t work);
+uint32_t St1a_boss_init(module_instance* m, uint32_t work);
+uint32_t St1a_boss_main(module_instance* m, uint32_t work);
+uint32_t St1a_boss_damage(module_instance* m, uint32_t work);
+uint32_t St1a_boss_hit(module_instance* m, uint32_t work, uint32_t attack);
+
+// Point tests on the arena centred on (0, 1024), x at +0 and z at +4.
+uint32_t St1a_arena_point_inside(module_instance* m, uint32_t point);
+uint32_t St1a_arena_point_inside_outer(module_instance* m, uint32_t point);
+uint32_t St1a_arena_point_near_centre(module_instance* m, uint32_t point);
+
+}  // namespace st1a_boss
+}  // namespace stage_common
