@@ -1,5 +1,6 @@
 // q5_st1a's arena boss: its class routine, start-up, frame, target points
-// and damage; the arena tests both bosses use.
+// and damage, its opening, choice, death and defeat, its height steps; the
+// arena tests both bosses use.
 #include "src/stage_common/st1a_boss.h"
 
 using namespace stage_common::st1a_boss;
@@ -8,8 +9,14 @@ PORT_GAME_FILE(st1a_boss_copies,
     PORT_FN(0x8011C5C4, St1a_boss_top),
     PORT_FN(0x8011C620, St1a_boss_init),
     PORT_FN(0x8011C790, St1a_boss_main),
+    PORT_FN(0x8011C870, St1a_boss_defeated),
+    PORT_FN(0x8011CAB4, St1a_boss_appear),
+    PORT_FN(0x8011CB80, St1a_boss_choose),
+    PORT_FN(0x8011E9D0, St1a_boss_die),
     PORT_FN(0x8011E9E8, St1a_arena_point_inside),
     PORT_FN(0x8011EA54, St1a_arena_point_inside_outer),
     PORT_FN(0x8011EAC0, St1a_arena_point_near_centre),
     PORT_FN(0x8011EAFC, St1a_boss_hit),
-    PORT_FN(0x8011ED6C, St1a_boss_damage))
+    PORT_FN(0x8011ED6C, St1a_boss_damage),
+    PORT_FN(0x8011F150, St1a_boss_rise),
+    PORT_FN(0x8011F1AC, St1a_boss_sink))

@@ -22,6 +22,10 @@ constexpr field<int16_t> kBsAnimRequest{1240};
 constexpr field<uint8_t> kBsAnimNumber{1242};
 constexpr field<uint8_t> kBsAnimKey{1243};
 constexpr field<int16_t> kBsAttackIndex{1244};
+constexpr field<int16_t> kBsChoiceMode{1246};
+constexpr field<uint8_t> kBsHistory0{1248}, kBsHistory1{1249}, kBsHistory2{1250},
+    kBsHistory3{1251};
+constexpr field<int16_t> kBsBurstGroup{1294};
 constexpr field<uint32_t> kBsVoiceBits{1308};
 constexpr field<uint32_t> kBsVariant{1312};
 
@@ -32,6 +36,14 @@ uint32_t St1a_boss_init(module_instance* m, uint32_t work);
 uint32_t St1a_boss_main(module_instance* m, uint32_t work);
 uint32_t St1a_boss_damage(module_instance* m, uint32_t work);
 uint32_t St1a_boss_hit(module_instance* m, uint32_t work, uint32_t attack);
+
+// States 0, 1 and 7, mode 2; the height steps of the attacks.
+uint32_t St1a_boss_appear(module_instance* m, uint32_t work);
+uint32_t St1a_boss_choose(module_instance* m, uint32_t work);
+uint32_t St1a_boss_die(module_instance* m, uint32_t work);
+uint32_t St1a_boss_defeated(module_instance* m, uint32_t work);
+uint32_t St1a_boss_rise(module_instance* m, uint32_t work, uint32_t dy);
+uint32_t St1a_boss_sink(module_instance* m, uint32_t work, uint32_t dy);
 
 // Point tests on the arena centred on (0, 1024), x at +0 and z at +4.
 uint32_t St1a_arena_point_inside(module_instance* m, uint32_t point);
