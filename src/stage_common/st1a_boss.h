@@ -25,7 +25,10 @@ constexpr field<int16_t> kBsAttackIndex{1244};
 constexpr field<int16_t> kBsChoiceMode{1246};
 constexpr field<uint8_t> kBsHistory0{1248}, kBsHistory1{1249}, kBsHistory2{1250},
     kBsHistory3{1251};
+constexpr field<int16_t> kBsRushFrame{1288};
 constexpr field<int16_t> kBsBurstGroup{1294};
+constexpr uint32_t kBsTarget = 1088;
+constexpr field<uint32_t> kBsAnimWord{1240};  // request 1, animation N in the upper half
 constexpr field<uint32_t> kBsVoiceBits{1308};
 constexpr field<uint32_t> kBsVariant{1312};
 
@@ -44,6 +47,9 @@ uint32_t St1a_boss_die(module_instance* m, uint32_t work);
 uint32_t St1a_boss_defeated(module_instance* m, uint32_t work);
 uint32_t St1a_boss_rise(module_instance* m, uint32_t work, uint32_t dy);
 uint32_t St1a_boss_sink(module_instance* m, uint32_t work, uint32_t dy);
+
+// State 2.
+uint32_t St1a_boss_rush(module_instance* m, uint32_t work);
 
 // Point tests on the arena centred on (0, 1024), x at +0 and z at +4.
 uint32_t St1a_arena_point_inside(module_instance* m, uint32_t point);
