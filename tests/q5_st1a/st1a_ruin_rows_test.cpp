@@ -139,4 +139,26 @@ TEST_F(St1aRuinRowsTest, TheStagesLungeStart) {
   EXPECT_EQ(peek8(warden + 10), 0u);
 }
 
+// The warden's three step pairs run the compiled routines: the wake
+// (animation 4 once hurt), the wait that then walks (animation 15), the
+// lunge's end (animation 10, its attack kind cleared).
+TEST_F(St1aRuinRowsTest, TheWardensStepPairsRunItsRoutines) {
+  poke16(warden + 110, 70);
+  poke16(warden + 176, 80);
+  call(0x80116D08, warden);
+  EXPECT_EQ(peek8(warden + 10), 1u);
+  poke8(warden + 167, 1);
+  call(0x80116D08, warden);
+  EXPECT_EQ(peek8(warden + 9), 1u);
+  poke8(warden + 9, 5);
+  poke8(warden + 10, 0);
+  poke32(warden + 1296, 0x1000009);
+  call(0x801173F0, warden);
+  EXPECT_EQ(peek8(warden + 10), 1u);
+  EXPECT_EQ(peek32(warden + 1296), 0u);
+  std::vector<uint32_t> anims;
+  for (const auto& c : calls_of("func_800322A8")) anims.push_back(c.args[1]);
+  EXPECT_EQ(anims, (std::vector<uint32_t>{4, 15, 10}));
+}
+
 }  // namespace st1a_ruin_rows_test
