@@ -126,7 +126,7 @@ uint32_t St1a_boss_init(module_instance* m, uint32_t work) {
   store_u32(m, work + kapu::kObjAngles, 0);
   port::clear_bytes(m, work + kapu::kObjVel, 8);
   w.set(kapu::kObjState, 1);
-  w.set(kBsVariant, port::load_u8(m, kapu::kLevelByte) > 1 ? 1 : 0);
+  w.set(kBsVariant, port::load_u8(m, kapu::kDifficulty) > 1 ? 1 : 0);
   keep_frame_start(m, work);
   store_u32(m, work + 16, 0);
   w.set(kBsAnimNumber, 0);

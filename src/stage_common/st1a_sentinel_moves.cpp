@@ -1,6 +1,7 @@
 // The sentinel's hover, charge and warp.
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
@@ -10,9 +11,6 @@ namespace stage_common {
 namespace st1a_sentinel {
 namespace {
 
-constexpr uint32_t kPlayerPos = kapu::kPl0Pos;
-constexpr uint32_t kPlayerAim = kapu::kPl00Work + kapu::kPl00PartPos;  // part 0
-constexpr uint32_t kPlayerAimY = kPlayerAim + 2;
 
 constexpr field<uint8_t> kClassCalmPower{10};
 constexpr field<uint8_t> kClassChargePower{11};
@@ -82,7 +80,7 @@ void sound(module_instance* m, uint32_t id, uint32_t work) {
 }
 void turn(module_instance* m, guest_rec w, uint32_t limit) {
   const uint32_t work = w.addr;
-  const uint32_t d = func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+  const uint32_t d = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                    uint32_t(w.get(kapu::kObjHeading)), limit);
   w.set(kapu::kObjHeading, int16_t((uint32_t(w.get(kapu::kObjHeading)) + d) & kAngleMask));
 }
@@ -192,8 +190,9 @@ uint32_t St1a_sentinel_charge(module_instance* m, uint32_t work) {
       break;
     case kDash: {
       turn(m, w, kTurnDash);
-      const int32_t fix =
-          port::load_s16(m, kPlayerAimY) + w.get(kSnHoverHeight) - w.get(kapu::kObjPosY);
+      // Toward the height relative to the player's aim point (its y).
+      const int32_t fix = port::load_s16(m, kapu::kPl0ModelPoint + 2) + w.get(kSnHoverHeight) -
+                          w.get(kapu::kObjPosY);
       w.set(kSnHoverFix, int16_t(fix));
       func_8002FEA4(m, work, uint32_t(int32_t(w.get(kSnDashSpeed))),
                     uint32_t((wave(m, w.get(kSnCounter)) >> 6) + int16_t(fix)), 0);
@@ -234,7 +233,7 @@ uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work) {
     case 0: {
       w.set(kapu::kObjAnimNumber, kAnimWindUp);
       w.set(kWorkStep, kSink);
-      const int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kPlayerPos,
+      const int32_t d = int32_t(func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
                                               uint32_t(w.get(kapu::kObjHeading)), kTurnSide));
       w.set(kSnHoverHeight, kWarpSink);
       w.set(kSnCounter, kSwingFrames);
@@ -280,7 +279,7 @@ uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work) {
       copy8(m, point16, work + kapu::kObjPos16);
       copy8(m, point16 + 8, work + kapu::kObjPos16 + 8);
       w.set(kapu::kObjHeading,
-            int16_t(func_80031198(m, work + kapu::kObjPos, kPlayerPos) & kAngleMask));
+            int16_t(func_80031198(m, work + kapu::kObjPos, kapu::kPl0Pos) & kAngleMask));
       sound(m, kSoundRise, work);
       [[fallthrough]];
     }
