@@ -61,6 +61,7 @@ constexpr uint16_t kSnTakesDamage = 0x0004;
 constexpr uint16_t kSnKnockCounted = 0x0008;
 constexpr uint16_t kSnAnimated = 0x0020;
 constexpr uint16_t kSnPickAlternate = 0x0040;
+constexpr uint16_t kSnOrbAMade = 0x0080, kSnOrbBMade = 0x0100;
 constexpr uint16_t kSnPlayerDown = 0x0200;
 constexpr uint16_t kSnAttackUp = 0x0400;
 constexpr uint16_t kSnPhaseVoice1 = 0x0800, kSnPhaseVoice2 = 0x1000, kSnPhaseVoice3 = 0x2000;
@@ -87,6 +88,9 @@ uint32_t St1a_sentinel_free(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_hover(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_charge(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work);
+
+// Action 7.
+uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work);
 
 }  // namespace st1a_sentinel
 }  // namespace stage_common
