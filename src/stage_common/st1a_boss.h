@@ -27,6 +27,7 @@ constexpr field<uint8_t> kBsHistory0{1248}, kBsHistory1{1249}, kBsHistory2{1250}
     kBsHistory3{1251};
 constexpr field<int16_t> kBsRushFrame{1288};
 constexpr field<int16_t> kBsBurstGroup{1294};
+constexpr field<uint32_t> kBsHeldShot{1304};
 constexpr uint32_t kBsTarget = 1088;
 constexpr field<uint32_t> kBsAnimWord{1240};  // request 1, animation N in the upper half
 constexpr field<uint32_t> kBsVoiceBits{1308};
@@ -48,8 +49,23 @@ uint32_t St1a_boss_defeated(module_instance* m, uint32_t work);
 uint32_t St1a_boss_rise(module_instance* m, uint32_t work, uint32_t dy);
 uint32_t St1a_boss_sink(module_instance* m, uint32_t work, uint32_t dy);
 
-// State 2.
+// What the attack states share: the animation end and request (animation
+// n from frame 0), a sound at the boss, the turn toward a point by at most
+// `limit` (0 back: facing), the height and its key-frame table, the aim at
+// the player (step + 1) and the end (state 1, step 0).
+bool boss_anim_ended(guest_rec w);
+void boss_anim(guest_rec w, uint32_t n);
+void boss_sound(module_instance* m, uint32_t id, uint32_t work);
+uint32_t boss_turn_to(module_instance* m, guest_rec w, uint32_t to, uint32_t limit);
+void boss_set_y(guest_rec w, int32_t y);
+void boss_key_height(module_instance* m, guest_rec w, uint32_t table);
+void boss_aim(module_instance* m, guest_rec w);
+void boss_end(guest_rec w);
+
+// States 2, 4 and 5.
 uint32_t St1a_boss_rush(module_instance* m, uint32_t work);
+uint32_t St1a_boss_ground_shots(module_instance* m, uint32_t work);
+uint32_t St1a_boss_held_shot(module_instance* m, uint32_t work);
 
 // Point tests on the arena centred on (0, 1024), x at +0 and z at +4.
 uint32_t St1a_arena_point_inside(module_instance* m, uint32_t point);

@@ -37,22 +37,13 @@ constexpr uint32_t kPartLeft = 11, kPartRight = 15;
 
 enum rush_step : uint32_t { kAim = 0, kFace, kRise, kWindUp, kCharge, kStop, kTurnAway, kBack, kEnd };
 
-bool anim_ended(guest_rec w) { return (w.get(kapu::kObjAnimControl) & kAnimLastKey) != 0; }
-void anim(guest_rec w, uint32_t n) { w.set(kBsAnimWord, (n << 16) | kRequest); }
-void sound(module_instance* m, uint32_t id, uint32_t work) {
-  Sound_call2(m, id, work + kapu::kObjPos);
-}
-// Turns toward `to` by at most `limit`; the turn it made (0: facing).
+bool anim_ended(guest_rec w) { return boss_anim_ended(w); }
+void anim(guest_rec w, uint32_t n) { boss_anim(w, n); }
+void sound(module_instance* m, uint32_t id, uint32_t work) { boss_sound(m, id, work); }
 uint32_t turn_to(module_instance* m, guest_rec w, uint32_t to, uint32_t limit) {
-  const uint32_t turn = func_80031BEC(m, w.addr + kapu::kObjPos, to,
-                                     uint32_t(w.get(kapu::kObjHeading)) & kAngleMask, limit);
-  w.set(kapu::kObjHeading, int16_t(w.get(kapu::kObjHeading) + int32_t(turn)));
-  return turn;
+  return boss_turn_to(m, w, to, limit);
 }
-void set_y(guest_rec w, int32_t y) {
-  w.set(kapu::kObjPosY, int16_t(y));
-  w.set(kapu::kObjPos16Y, int32_t(uint32_t(y) << 16));
-}
+void set_y(guest_rec w, int32_t y) { boss_set_y(w, y); }
 
 void spark(module_instance* m, uint32_t work) {
   const uint32_t p = func_80031618(m);
@@ -72,6 +63,35 @@ void spark(module_instance* m, uint32_t work) {
 
 }  // namespace
 
+bool boss_anim_ended(guest_rec w) { return (w.get(kapu::kObjAnimControl) & kAnimLastKey) != 0; }
+void boss_anim(guest_rec w, uint32_t n) { w.set(kBsAnimWord, (n << 16) | kRequest); }
+void boss_sound(module_instance* m, uint32_t id, uint32_t work) {
+  Sound_call2(m, id, work + kapu::kObjPos);
+}
+uint32_t boss_turn_to(module_instance* m, guest_rec w, uint32_t to, uint32_t limit) {
+  const uint32_t turn = func_80031BEC(m, w.addr + kapu::kObjPos, to,
+                                     uint32_t(w.get(kapu::kObjHeading)) & kAngleMask, limit);
+  w.set(kapu::kObjHeading, int16_t(w.get(kapu::kObjHeading) + int32_t(turn)));
+  return turn;
+}
+void boss_set_y(guest_rec w, int32_t y) {
+  w.set(kapu::kObjPosY, int16_t(y));
+  w.set(kapu::kObjPos16Y, int32_t(uint32_t(y) << 16));
+}
+void boss_key_height(module_instance* m, guest_rec w, uint32_t table) {
+  boss_set_y(w, w.get(kapu::kObjPosY) + int32_t(port::load_u8(m, table + w.get(kapu::kObjAnimPose))));
+}
+void boss_aim(module_instance* m, guest_rec w) {
+  store_u32(m, w.addr + kBsTarget, load_u32(m, kapu::kPl0Pos));
+  store_u32(m, w.addr + kBsTarget + 4, load_u32(m, kapu::kPl0Pos + 4));
+  w.set(kapu::kObjSubState, w.get(kapu::kObjSubState) + 1);
+}
+void boss_end(guest_rec w) {
+  w.set(kBsCounter, 0);
+  w.set(kapu::kObjBehaviour, 1);
+  w.set(kapu::kObjSubState, 0);
+}
+
 uint32_t St1a_boss_rush(module_instance* m, uint32_t work) {
   fn_frame f(m, 8);
   guest_rec w{m, work};
@@ -88,8 +108,7 @@ uint32_t St1a_boss_rush(module_instance* m, uint32_t work) {
       break;
     case kRise: {
       turn_to(m, w, kapu::kPl0Pos, kTurnLimit);
-      set_y(w, w.get(kapu::kObjPosY) +
-                   int32_t(port::load_u8(m, kKeyHeights + w.get(kapu::kObjAnimPose))));
+      boss_key_height(m, w, kKeyHeights);
       if (!anim_ended(w)) break;
       anim(w, 2);
       w.set(kapu::kObjSubState, kWindUp);
@@ -142,14 +161,10 @@ uint32_t St1a_boss_rush(module_instance* m, uint32_t work) {
         w.set(kapu::kObjSubState, kEnd);
       break;
     case kEnd:
-      w.set(kBsCounter, 0);
-      w.set(kapu::kObjBehaviour, 1);
-      w.set(kapu::kObjSubState, 0);
+      boss_end(w);
       break;
     default:  // step 0, or any step past the end: aim at the player
-      store_u32(m, work + kBsTarget, load_u32(m, kapu::kPl0Pos));
-      store_u32(m, work + kBsTarget + 4, load_u32(m, kapu::kPl0Pos + 4));
-      w.set(kapu::kObjSubState, step + 1);
+      boss_aim(m, w);
       break;
   }
   return 0;
