@@ -3,20 +3,17 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st1a_fog_fader.h"
 #include "src/stage_common/st1a_boss.h"
 
 namespace stage_common {
 namespace st1a_boss {
 namespace {
 
-// The fog-colour fader (a 268-byte work of class 51): far colour and fog
-// near distance at +20..+26, frames at +11.
-constexpr uint32_t kFaderClass = 51, kFaderSubtype = 252;
-constexpr uint32_t kFaderColourAt = 20;
-constexpr field<uint8_t> kFaderStep{10};
-constexpr field<uint8_t> kFaderLength{11};
-constexpr int16_t kFogDark[] = {0, 16, 16, 1280};
-constexpr int16_t kFogPale[] = {200, 200, 200, 1792};
+// The fog-colour fader of the opening and the defeat (subtype 252).
+constexpr uint32_t kFaderSubtype = 252;
+constexpr fog_values kFogDark = {0, 16, 16, 1280};
+constexpr fog_values kFogPale = {200, 200, 200, 1792};
 constexpr uint32_t kAppearFrames = 30, kDefeatFadeFrames = 32;
 
 enum state : uint32_t { kChoose = 1, kRush = 2, kJump = 3, kShots = 4, kHeld = 5, kSlam = 6 };
@@ -47,16 +44,8 @@ enum defeat_step : uint32_t { kFirst = 0, kBursts = 1, kLast = 8 };
 
 constexpr int32_t kHoverY = -51, kAboveHover = -50, kFloorY = -1;
 
-void fog(module_instance* m, const int16_t (&colour)[4], uint32_t frames) {
-  const uint32_t p = func_80031518(m);
-  if (p == 0) return;
-  guest_rec f{m, p};
-  f.set(kapu::kObjClass, kFaderClass);
-  f.set(kapu::kObjSubtype, kFaderSubtype);
-  f.set(kapu::kObjFlags, 1);
-  for (uint32_t i = 0; i < 4; ++i) port::store_u16(m, p + kFaderColourAt + 2 * i, uint16_t(colour[i]));
-  f.set(kFaderStep, 0);
-  f.set(kFaderLength, frames);
+void fog(module_instance* m, const fog_values& colour, uint32_t frames) {
+  st1a_fog_fader(m, kFaderSubtype, frames, colour, nullptr);
 }
 
 bool wounded(guest_rec w) { return w.get(kBsLife) < w.get(kBsMaxLife) / 2; }

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st1a_fog_fader.h"
 #include "src/stage_common/st1a_sentinel.h"
 
 namespace stage_common {
@@ -16,12 +17,9 @@ constexpr int16_t kHoverHeight = -96;
 constexpr uint32_t kPhaseMask = 63;
 constexpr int32_t kLastFrame = 63;
 
-constexpr uint32_t kFaderClass = 51, kFaderSubtype = 253, kFaderFrames = 60;
-constexpr int16_t kFaderEnd[] = {200, 200, 200, 1792};
-constexpr int16_t kFaderStart[] = {0, 16, 16, 1280};
-constexpr uint32_t kFaderEndAt = 20, kFaderStartAt = 44;
-constexpr field<uint8_t> kFaderStep{10};
-constexpr field<uint8_t> kFaderLength{11};
+constexpr uint32_t kFaderSubtype = 253, kFaderFrames = 60;
+constexpr fog_values kFogPale = {200, 200, 200, 1792};
+constexpr fog_values kFogRoom = {0, 16, 16, 1280};
 constexpr uint32_t kMusicFadeSpeed = 16;
 
 constexpr uint32_t kOrbClass = 48;
@@ -52,19 +50,7 @@ uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work) {
     w.set(kSnPower, guest_rec{m, sentinel_class_record(m, work)}.get(kClassCalmPower));
     w.set(kSnAttackIndex, 0);
     w.set(kSnCollisionIndex, 0);
-    const uint32_t p = func_80031518(m);
-    if (p != 0) {
-      guest_rec fader{m, p};
-      fader.set(kapu::kObjFlags, 1);
-      fader.set(kapu::kObjClass, kFaderClass);
-      fader.set(kapu::kObjSubtype, kFaderSubtype);
-      fader.set(kFaderStep, 0);
-      fader.set(kFaderLength, kFaderFrames);
-      for (uint32_t i = 0; i < 4; ++i) {
-        port::store_u16(m, p + kFaderEndAt + 2 * i, uint16_t(kFaderEnd[i]));
-        port::store_u16(m, p + kFaderStartAt + 2 * i, uint16_t(kFaderStart[i]));
-      }
-    }
+    st1a_fog_fader(m, kFaderSubtype, kFaderFrames, kFogPale, &kFogRoom);
     func_8001D854(m, kMusicFadeSpeed);
   } else if (step != 1) {
     return 0;

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st1a_fog_fader.h"
 #include "src/stage_common/st1a_sentinel.h"
 
 namespace stage_common {
@@ -21,12 +22,9 @@ constexpr int32_t kWaveQuarter = 32;
 
 // The hover's fog flash: a 268-byte fader of class 51 from pale grey back
 // to the room's fog over 60 frames.
-constexpr uint32_t kFaderClass = 51, kFaderSubtype = 253, kFaderFrames = 60;
-constexpr int16_t kFaderEnd[] = {0, 16, 16, 1280};
-constexpr int16_t kFaderStart[] = {200, 200, 200, 1792};
-constexpr uint32_t kFaderEndAt = 20, kFaderStartAt = 44;
-constexpr field<uint8_t> kFaderStep{10};
-constexpr field<uint8_t> kFaderLength{11};
+constexpr uint32_t kFaderSubtype = 253, kFaderFrames = 60;
+constexpr fog_values kFogRoom = {0, 16, 16, 1280};
+constexpr fog_values kFogPale = {200, 200, 200, 1792};
 
 constexpr int16_t kHoverHeight = -96;
 constexpr int16_t kChargeRise = -256, kChargeDashHeight = 192, kChargeSettle = -384;
@@ -102,21 +100,6 @@ void greys(module_instance* m, guest_rec w, int32_t level) {
   w.set(kSnSignalB, w.get(kSnSignalB) | kSignalFade);
 }
 
-void fog_flash(module_instance* m) {
-  const uint32_t p = func_80031518(m);
-  if (p == 0) return;
-  guest_rec f{m, p};
-  f.set(kapu::kObjFlags, 1);
-  f.set(kapu::kObjClass, kFaderClass);
-  f.set(kapu::kObjSubtype, kFaderSubtype);
-  f.set(kFaderStep, 0);
-  f.set(kFaderLength, kFaderFrames);
-  for (uint32_t i = 0; i < 4; ++i) {
-    port::store_u16(m, p + kFaderEndAt + 2 * i, uint16_t(kFaderEnd[i]));
-    port::store_u16(m, p + kFaderStartAt + 2 * i, uint16_t(kFaderStart[i]));
-  }
-}
-
 void copy8(module_instance* m, uint32_t from, uint32_t to) {
   store_u32(m, to, load_u32(m, from));
   store_u32(m, to + 4, load_u32(m, from + 4));
@@ -137,7 +120,7 @@ uint32_t St1a_sentinel_hover(module_instance* m, uint32_t work) {
     w.set(kSnPower, class_byte(m, work, kClassCalmPower));
     w.set(kSnAttackIndex, 0);
     w.set(kSnCollisionIndex, 0);
-    fog_flash(m);
+    st1a_fog_fader(m, kFaderSubtype, kFaderFrames, kFogRoom, &kFogPale);
   }
   if (w.get(kWorkStep) != 1) return 0;
   bob(m, w);
