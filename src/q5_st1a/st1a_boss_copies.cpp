@@ -22,4 +22,5 @@ PORT_GAME_FILE(st1a_boss_copies,
     PORT_FN(0x8011EAFC, St1a_boss_hit),
     PORT_FN(0x8011ED6C, St1a_boss_damage),
     PORT_FN(0x8011F150, St1a_boss_rise),
-    PORT_FN(0x8011F1AC, St1a_boss_sink))
+    PORT_FN(0x8011F1AC, St1a_boss_sink),
+    PORT_FN(0x8011F27C, St1a_boss_spawn))

@@ -41,6 +41,10 @@ uint32_t St1a_boss_main(module_instance* m, uint32_t work);
 uint32_t St1a_boss_damage(module_instance* m, uint32_t work);
 uint32_t St1a_boss_hit(module_instance* m, uint32_t work, uint32_t attack);
 
+// The boss event's spawner: the boss work of class 22 at its start point
+// with its life and gauge; 0 when the pool is full.
+uint32_t St1a_boss_spawn(module_instance* m);
+
 // States 0, 1 and 7, mode 2; the height steps of the attacks.
 uint32_t St1a_boss_appear(module_instance* m, uint32_t work);
 uint32_t St1a_boss_choose(module_instance* m, uint32_t work);

@@ -44,6 +44,16 @@ enum defeat_step : uint32_t { kFirst = 0, kBursts = 1, kLast = 8 };
 
 constexpr int32_t kHoverY = -51, kAboveHover = -50, kFloorY = -1;
 
+// The spawn: class 22 at (0, -51, 1024), kept across room changes; life
+// from the class record's unit, in 256ths; the gauge bound to the work.
+constexpr uint32_t kBossClass = 22;
+constexpr uint8_t kKeepAcrossRooms = 0x20;
+constexpr int16_t kSpawnX = 0, kSpawnZ = 1024;
+constexpr field<uint8_t> kClassLifeUnit{8};
+constexpr uint32_t kLifeShift = 8;
+constexpr uint32_t kGaugeKind = 129;
+constexpr uint32_t kGaugeColours = 0x806468;
+
 void fog(module_instance* m, const fog_values& colour, uint32_t frames) {
   st1a_fog_fader(m, kFaderSubtype, frames, colour, nullptr);
 }
@@ -66,6 +76,44 @@ void set_height(module_instance* m, guest_rec w, int32_t y) {
 }
 
 }  // namespace
+
+uint32_t St1a_boss_spawn(module_instance* m) {
+  fn_frame f(m);
+  const uint32_t work = func_80031498(m);
+  if (work == 0) return 0;
+  guest_rec w{m, work};
+  w.set(kapu::kObjFlags, 1);
+  w.set(kapu::kObjClass, kBossClass);
+  w.set(kapu::kObjRoutine, 0);
+  w.set(kapu::kObjRunFlags, w.get(kapu::kObjRunFlags) | kKeepAcrossRooms);
+  w.set(kapu::kObjPosX, kSpawnX);
+  w.set(kapu::kObjPosY, int16_t(kHoverY));
+  w.set(kapu::kObjPosZ, kSpawnZ);
+  w.set(kapu::kObjPos16X, int32_t(kSpawnX) << 16);
+  w.set(kapu::kObjPos16Y, int32_t(uint32_t(kHoverY) << 16));
+  store_u32(m, work + kapu::kObjPos16 + 8, uint32_t(int32_t(kSpawnZ) << 16));
+  for (uint32_t i = 0; i < 8; i += 4) {
+    store_u32(m, work + kapu::kObjPrevPos + i, load_u32(m, work + kapu::kObjPos + i));
+    store_u32(m, work + kapu::kObjPrevPos16 + i, load_u32(m, work + kapu::kObjPos16 + i));
+    store_u32(m, work + kapu::kObjPrevPos16 + 8 + i, load_u32(m, work + kapu::kObjPos16 + 8 + i));
+  }
+  store_u32(m, work + kapu::kObjAngles, 0);
+  w.set(kapu::kObjAngleZ, 0);
+  for (uint32_t i = 0; i < 8; i += 4)
+    store_u32(m, work + kapu::kObjPrevAngles + i, load_u32(m, work + kapu::kObjAngles + i));
+  store_u32(m, work + kapu::kObjVel, 0);
+  w.set(kapu::kObjVelZ, 0);
+  func_8005D7C0(m);
+  const uint32_t record =
+      load_u32(m, load_u32(m, kapu::kClassRecords1444) + 4 * kBossClass);
+  const int16_t life = int16_t(guest_rec{m, record}.get(kClassLifeUnit) << kLifeShift);
+  w.set(kBsLifeBefore, life);
+  w.set(kBsMaxLife, life);
+  w.set(kBsLife, life);
+  func_8005D620(m, work, 0, 0, kGaugeKind, kGaugeColours);
+  func_8005D4D4(m);
+  return work;
+}
 
 // State 0: the fog darkens over 30 frames, then the first choice.
 uint32_t St1a_boss_appear(module_instance* m, uint32_t work) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
@@ -201,6 +202,49 @@ TEST_F(St1aBossStatesTest, TheHeightSteps) {
     EXPECT_EQ(peek32(kWork + 28), 300u << 16);
     EXPECT_EQ(peek32(kWork + 36), 0xFF000000u);
   }
+}
+
+// The spawn: class 22 at (0, -51, 1024) with its copies, life unit 7 in
+// 256ths (1792), the popups cleared, then the gauge and HUD mode 2; a full
+// pool gives 0 and nothing else.
+TEST_F(St1aBossStatesTest, TheSpawnPlacesTheBossWithItsLifeAndGauge) {
+  constexpr uint32_t kSpawn = 0x8011F27C;
+  record({"func_8005D7C0", "func_8005D620", "func_8005D4D4"});
+  uint32_t granted = 0;
+  answer_import("func_80031498", [&](const port_test::import_call&) { return granted; });
+  EXPECT_EQ(call(kSpawn), 0u);
+  EXPECT_TRUE(calls_of("func_8005D620").empty());
+  EXPECT_TRUE(calls_of("func_8005D7C0").empty());
+
+  fill(kWork, 1444, 0x55);
+  poke8(kWork + 6, 0x01);
+  poke32(0x8009884C, 0x80181000);
+  poke32(0x80181000 + 4 * 22, 0x80181100);
+  poke8(0x80181100 + 8, 7);
+  granted = kWork;
+  EXPECT_EQ(call(kSpawn), kWork);
+  EXPECT_EQ(peek8(kWork), 1u);
+  EXPECT_EQ(peek8(kWork + 2), 22u);
+  EXPECT_EQ(peek8(kWork + 4), 0u);
+  EXPECT_EQ(peek8(kWork + 6), 0x21u);
+  EXPECT_EQ(words(kWork + 20, 6), (std::vector<uint32_t>{0xFFCD0000, 0x55550400, 0,
+                                                          0xFFCD0000, 0x04000000, 0x55555555}));
+  EXPECT_EQ(words(kWork + 44, 6), words(kWork + 20, 6));
+  EXPECT_EQ(peek32(kWork + 60), 0x04000000u);
+  EXPECT_EQ(peek32(kWork + 84), 0u);
+  EXPECT_EQ(peek16(kWork + 88), 0u);
+  EXPECT_EQ(words(kWork + 92, 2), words(kWork + 84, 2));
+  EXPECT_EQ(peek32(kWork + 68), 0u);
+  EXPECT_EQ(peek16(kWork + 72), 0u);
+  EXPECT_EQ(peek_s16(kWork + 110), 1792);
+  EXPECT_EQ(peek_s16(kWork + 176), 1792);
+  EXPECT_EQ(peek_s16(kWork + 178), 1792);
+  EXPECT_EQ(import_order({"func_8005D7C0", "func_8005D620", "func_8005D4D4"}),
+            (std::vector<std::string>{"func_8005D7C0", "func_8005D620", "func_8005D4D4"}));
+  const auto gauge = calls_of("func_8005D620");
+  EXPECT_EQ(gauge[0].args[0], kWork);
+  EXPECT_EQ(gauge[0].args[3], 129u);
+  EXPECT_EQ(gauge[0].args[4], 0x806468u);
 }
 
 }  // namespace st1a_boss_states_test
