@@ -66,8 +66,9 @@ void boss_key_height(module_instance* m, guest_rec w, uint32_t table);
 void boss_aim(module_instance* m, guest_rec w);
 void boss_end(guest_rec w);
 
-// States 2, 4 and 5.
+// States 2 to 5.
 uint32_t St1a_boss_rush(module_instance* m, uint32_t work);
+uint32_t St1a_boss_jump(module_instance* m, uint32_t work);
 uint32_t St1a_boss_ground_shots(module_instance* m, uint32_t work);
 uint32_t St1a_boss_held_shot(module_instance* m, uint32_t work);
 
