@@ -206,9 +206,11 @@ TEST_F(RuinMarksmanTest, AWallDuringTheKnockBackKeepsItSpent) {
   poke8(kWork + 948, 0x0C);
   poke8(kWork + 9, 4);
   poke8(kWork + 937, 0x01);
+  const int32_t heading = peek_s16(kWork + 86);
   call(kMain, kWork);
   EXPECT_EQ(sub(), 1u);
-  EXPECT_EQ(address_calls.back().address, kTurnAway);
+  const int32_t turned = (peek_s16(kWork + 86) - heading) & 0xFFF;
+  EXPECT_TRUE(turned == 32 || turned == 4096 - 32) << "the stage's turn away ran: " << turned;
   EXPECT_EQ(flags() & 0x04, 0x04u);
 }
 

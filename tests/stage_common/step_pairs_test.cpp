@@ -19,16 +19,14 @@ struct pair_case {
 // Stage 09's four pairs (the ruin hopper's jump, the floater's three) and
 // stage 0E's three floater pairs run compiled routines: the hopper and
 // floater tests drive them through their selectors, as the ruin warden's
-// tests drive stage 13's wake, walk and lunge pairs, and the stage 00
+// tests drive stage 13's wake, walk and lunge pairs (stage 1A's rows tests
+// its own three), and the stage 00
 // cast's tests its animation-23 pair.
 const pair_case kPairs[] = {
     {&q5_st13::kModule, 0x80103DB4, 0x80103DF4, 0x80103E30},
     {&q5_st13::kModule, 0x8010418C, 0x801041CC, 0x80104240},
     {&q5_st13::kModule, 0x80104368, 0x801043A8, 0x80104470},
     {&q5_st14::kModule, 0x8010C35C, 0x8010C39C, 0x8010C41C},
-    {&q5_st1a::kModule, 0x80116D08, 0x80116D48, 0x80116DD0},
-    {&q5_st1a::kModule, 0x80116E10, 0x80116E50, 0x80116EBC},
-    {&q5_st1a::kModule, 0x801173F0, 0x80117430, 0x801174B8},
     {&q5_st1a::kModule, 0x8010E430, 0x8010E470, 0x8010E4F0},
 };
 

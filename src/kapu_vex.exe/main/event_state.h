@@ -79,6 +79,7 @@ constexpr uint32_t kRoomByte = 0x800C1B61;
 constexpr uint32_t kStageRoomWord = kStageByte;  // the stage and room bytes as one halfword
 constexpr uint32_t kRoomSubIndex = 0x800C1B62;
 constexpr uint32_t kEventsAlwaysSkip = 0x800C1B6A;
+constexpr uint32_t kDifficulty = 0x800C1B6B;  // byte: the difficulty; above 1 the harder variants
 constexpr uint32_t kRideLife = 0x800C1B6C;     // halfword: life of the vehicle the player rides
 constexpr uint32_t kRideMaxLife = 0x800C1B6E;  // halfword: its maximum
 constexpr uint32_t kBrightness = 0x800C1B70;

@@ -35,7 +35,6 @@ constexpr uint32_t kFadeTpageMode = 2;
 constexpr uint32_t kFadeTpageBlend = 2;
 
 // Fields the start-up step resets.
-constexpr uint32_t kDifficulty = 0x800C1B6B;
 constexpr uint32_t kDifficultyNormal = 1;
 // Stage and room bytes; also named kPlButtonRowSel, the movement row the
 // player code reads there.

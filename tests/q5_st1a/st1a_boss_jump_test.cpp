@@ -1,0 +1,117 @@
+// The arena boss's jump: the arc lands on the twentieth frame exactly on
+// the target at y -1, the landing test reading the position of frame 19;
+// the target of a player outside the outer octagon pulled toward the
+// centre; the follow-up leaps after landings away from the centre.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_foes_fixture.h"
+
+namespace st1a_boss_jump_test {
+
+constexpr uint32_t kJump = 0x8011D240;
+constexpr uint32_t kWork = 0x800C3580 + 1444 * 3;
+constexpr uint32_t kPlayerPos = 0x800B51C4;
+
+class St1aBossJumpTest : public st1a_foes_fixture::St1aFoesTest {
+ protected:
+  St1aBossJumpTest() {
+    fill(kWork, 1444, 0);
+    poke8(kWork, 3);
+    record({"Swing_Camera2"});
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+    answer_import("VectorNormalS", [this](const port_test::import_call& c) {
+      poke16(c.args[1], uint32_t(unit[0]));
+      poke16(c.args[1] + 2, uint32_t(unit[1]));
+      poke16(c.args[1] + 4, uint32_t(unit[2]));
+      return 0u;
+    });
+  }
+  std::vector<uint32_t> sound_ids() const { return args_of("Sound_call2"); }
+  int unit[3] = {0, 0, 0};
+};
+
+// Take-off at (1000, -51, 1024), target (-200, 0, 1424): t = 20 lands on
+// the target at y -1; t = 10 is the apex -701 halfway.
+TEST_F(St1aBossJumpTest, TheArcLandsOnTheTargetOnFrame20) {
+  put_words(kWork + 20, {0xFFCD03E8, 0x00000400});
+  put_words(kWork + 1088, {0x0000FF38, 0x00000590});
+  poke8(kWork + 10, 3);
+  poke8(kWork + 164, 16);
+  call(kJump, kWork);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{494});
+  EXPECT_EQ(peek32(kWork + 1256), 0xFFCD03E8u);
+  poke8(kWork + 164, 17);
+  for (int t = 1; t <= 10; ++t) call(kJump, kWork);
+  EXPECT_EQ(peek_s16(kWork + 22), -701);
+  EXPECT_EQ(peek_s32(kWork + 28), 400 << 16);
+  EXPECT_EQ(peek_s32(kWork + 36), 1224 << 16);
+  for (int t = 11; t <= 19; ++t) call(kJump, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  import_calls.clear();
+  call(kJump, kWork);
+  EXPECT_EQ(peek_s16(kWork + 22), -1);
+  EXPECT_EQ(peek_s32(kWork + 32), -65536);
+  EXPECT_EQ(peek_s32(kWork + 28), -200 * 65536);
+  EXPECT_EQ(peek_s32(kWork + 36), 1424 << 16);
+  // Frame 19's i16 position (1000, 1024) is 1000 from the centre: out.
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{495});
+  EXPECT_EQ(peek8(kWork + 10), 5u);
+  EXPECT_EQ(peek16(kWork + 1244), 2u);
+  EXPECT_EQ(peek16(kWork + 1252), 1u);
+  EXPECT_EQ(calls_of("Swing_Camera2").size(), 1u);
+  EXPECT_EQ(peek32(kWork + 1240), (19u << 16) | 1);
+}
+
+// Landings: near the centre ends with step 4; the second landing out
+// (count 1 before) goes to step 6, whose target is the centre.
+TEST_F(St1aBossJumpTest, TheLandingDecidesTheNextLeap) {
+  const struct {
+    int x, count;
+    uint32_t step, sound;
+  } cases[] = {{800, 0, 4, 496}, {1000, 0, 5, 495}, {1000, 1, 6, 495}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    import_calls.clear();
+    put_words(kWork + 20, {uint32_t(uint16_t(c.x)), 0x00000400});
+    poke8(kWork + 10, 3);
+    poke8(kWork + 164, 20);
+    poke16(kWork + 1280, 19);
+    poke16(kWork + 1252, uint32_t(c.count));
+    call(kJump, kWork);
+    EXPECT_EQ(peek8(kWork + 10), c.step);
+    EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.sound});
+  }
+  poke8(kWork + 167, 0x80);
+  call(kJump, kWork);
+  EXPECT_EQ(peek32(kWork + 1088), 0xFFFF0000u);
+  EXPECT_EQ(peek16(kWork + 1092), 1024u);
+  EXPECT_EQ(peek32(kWork + 1240), 0x10000001u);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+}
+
+// Inside the outer octagon the player's own point; outside it, 100 units
+// toward the centre (unit vector 4096 along -x).
+TEST_F(St1aBossJumpTest, APlayerOutsideTheOuterOctagonIsTargetedCloser) {
+  const struct {
+    int px, pz;
+    int tx;
+  } cases[] = {{1435, 1024, 1435}, {1500, 1024, 1400}};
+  unit[0] = -4096;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.px);
+    put_words(kPlayerPos, {uint32_t(uint16_t(c.px)) | 0xFFF60000u, uint32_t(c.pz)});
+    poke8(kWork + 10, 3);
+    poke8(kWork + 164, 3);
+    call(kJump, kWork);
+    EXPECT_EQ(peek_s16(kWork + 1088), c.tx);
+    EXPECT_EQ(peek_s16(kWork + 1090), -10);
+    EXPECT_EQ(peek_s16(kWork + 1092), c.pz);
+  }
+  EXPECT_EQ(peek_s32(kWork + 1264), -1500);
+  EXPECT_EQ(peek_s32(kWork + 1272), 1024 - 1024);
+}
+
+}  // namespace st1a_boss_jump_test

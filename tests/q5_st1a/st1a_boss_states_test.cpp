@@ -1,0 +1,250 @@
+// The arena boss's opening, choice, death and defeat: the repeat rule over
+// the history, the half-life test, the draws of each choice mode, the
+// defeat's burst groups and flag 108, and the height steps.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_foes_fixture.h"
+
+namespace st1a_boss_states_test {
+
+constexpr uint32_t kAppear = 0x8011CAB4, kChoose = 0x8011CB80, kDie = 0x8011E9D0,
+                   kDefeated = 0x8011C870, kRise = 0x8011F150, kSink = 0x8011F1AC;
+constexpr uint32_t kWork = 0x800C3580 + 1444 * 3;
+constexpr uint32_t kFader = 0x801E4000, kBursts = 0x801E5000;
+
+class St1aBossStatesTest : public st1a_foes_fixture::St1aFoesTest {
+ protected:
+  St1aBossStatesTest() {
+    fill(kWork, 1444, 0);
+    poke8(kWork, 3);
+    life(5000, 6400);
+    answer_import("rand", [this](const port_test::import_call&) {
+      const uint32_t r = draws.empty() ? 0 : draws.front();
+      if (!draws.empty()) draws.erase(draws.begin());
+      ++rands;
+      return r;
+    });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return fader; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      return burst_free ? kBursts + 72 * bursts++ : 0u;
+    });
+    record({"Sound_call", "func_8005D4E8"});
+  }
+  void life(int now, int max) {
+    poke16(kWork + 110, uint32_t(now));
+    poke16(kWork + 176, uint32_t(max));
+  }
+  std::vector<uint32_t> draws;
+  uint32_t rands = 0, fader = kFader, bursts = 0;
+  bool burst_free = true;
+};
+
+TEST_F(St1aBossStatesTest, TheOpeningDarkensTheFogThenChooses) {
+  fill(kFader, 268, 0);
+  call(kAppear, kWork);
+  EXPECT_EQ(peek8(kFader + 2), 51u);
+  EXPECT_EQ(peek8(kFader + 3), 252u);
+  EXPECT_EQ(words(kFader + 20, 2), (std::vector<uint32_t>{0x00100000, 0x05000010}));
+  EXPECT_EQ(peek8(kFader + 11), 30u);
+  EXPECT_EQ(peek8(kWork + 11), 30u);
+  for (int frame = 0; frame < 29; ++frame) call(kAppear, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  poke16(kWork + 1246, 2);
+  call(kAppear, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+  EXPECT_EQ(peek16(kWork + 1246), 0u);
+}
+
+// History 4, 4 before the shift: a draw of 4 (d 3) is drawn again; with
+// 4, 5 it stands. Choice mode 1 draws d: 3 gives 4, 0 gives 2.
+TEST_F(St1aBossStatesTest, AThirdRepeatIsDrawnAgain) {
+  const struct {
+    uint32_t h0, h1;
+    uint32_t state, rands;
+  } cases[] = {{4, 4, 2, 2}, {4, 5, 4, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.h1);
+    rands = 0;
+    draws = {3, 0};
+    poke16(kWork + 1246, 1);
+    put_words(kWork + 1248, {c.h0 | (c.h1 << 8) | (7u << 16)});
+    call(kChoose, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.state);
+    EXPECT_EQ(rands, c.rands);
+    EXPECT_EQ(bytes(kWork + 1248, 4), (std::vector<uint8_t>{uint8_t(c.state), uint8_t(c.h0),
+                                                              uint8_t(c.h1), 7}));
+    EXPECT_EQ(peek16(kWork + 1246), c.state == 2 ? 1u : 0u);
+  }
+}
+
+// The sixteenth draw stands even as a third repeat.
+TEST_F(St1aBossStatesTest, TheSixteenthDrawStands) {
+  draws = std::vector<uint32_t>(16, 3);
+  poke16(kWork + 1246, 1);
+  put_words(kWork + 1248, {0x00000404});
+  call(kChoose, kWork);
+  EXPECT_EQ(rands, 16u);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+}
+
+// Move-in: bit 3 of the draw picks the jump; the next mode by the half of
+// the maximum, strictly below (101 gives 50).
+TEST_F(St1aBossStatesTest, TheMoveInChoiceAndTheHalfLife) {
+  const struct {
+    uint32_t draw;
+    int life, max;
+    uint32_t state, mode;
+  } cases[] = {{8, 50, 101, 3, 1}, {7, 49, 101, 2, 2}, {0, 3200, 6400, 2, 1},
+               {0xFFF7, 3199, 6400, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.life);
+    draws = {c.draw};
+    life(c.life, c.max);
+    poke16(kWork + 1246, 0);
+    poke16(kWork + 10, 0x0303);
+    call(kChoose, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.state);
+    EXPECT_EQ(peek16(kWork + 10), 0u);
+    EXPECT_EQ(peek16(kWork + 1246), c.mode);
+  }
+}
+
+TEST_F(St1aBossStatesTest, EachChoiceModesDraws) {
+  const uint32_t healthy[16] = {2, 2, 3, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5};
+  const uint32_t wounded[16] = {2, 2, 2, 4, 4, 4, 4, 4, 5, 5, 6, 6, 6, 6, 6, 6};
+  for (uint32_t mode : {1u, 2u}) {
+    for (uint32_t d = 0; d < 16; ++d) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " d " << d);
+      draws = {0x30 | d};
+      put_words(kWork + 1248, {0});
+      poke16(kWork + 1246, mode);
+      call(kChoose, kWork);
+      EXPECT_EQ(peek8(kWork + 9), (mode == 1 ? healthy : wounded)[d]);
+    }
+  }
+  rands = 0;
+  poke16(kWork + 1246, 3);
+  poke8(kWork + 9, 1);
+  call(kChoose, kWork);
+  EXPECT_EQ(rands, 0u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+}
+
+// The die: mode 2, all else cleared. The defeat: the pale fog, sound 524,
+// the HUD off; 90 frames of bursts cycling groups 0..4 (parts 3g..3g+2),
+// flag 108 on the 80th; then steps 2..8.
+TEST_F(St1aBossStatesTest, TheDefeatBurstsTheGroupsAndSetsFlag108) {
+  put_words(kWork + 8, {0x03020701});
+  call(kDie, kWork);
+  EXPECT_EQ(peek32(kWork + 8), 2u);
+
+  fill(kFader, 268, 0);
+  call(kDefeated, kWork);
+  EXPECT_EQ(words(kFader + 20, 2), (std::vector<uint32_t>{0x00C800C8, 0x070000C8}));
+  EXPECT_EQ(peek8(kFader + 11), 32u);
+  ASSERT_EQ(calls_of("Sound_call").size(), 1u);
+  EXPECT_EQ(calls_of("Sound_call")[0].args[0], 524u);
+  EXPECT_EQ(calls_of("func_8005D4E8").size(), 1u);
+  EXPECT_EQ(peek8(kWork + 11), 90u);
+
+  poke16(kWork + 384 + 8 * 6, 1000);
+  draws = {128, 0, 255};
+  fill(kBursts, 72 * 3, 0);
+  poke16(kWork + 1294, 2);
+  call(kDefeated, kWork);
+  EXPECT_EQ(peek16(kBursts + 2), 0x0280u);
+  EXPECT_EQ(peek8(kBursts), 5u);
+  EXPECT_EQ(peek_s16(kBursts + 56), 1000);
+  EXPECT_EQ(peek_s16(kBursts + 58), -128);
+  EXPECT_EQ(peek_s16(kBursts + 60), 127);
+  EXPECT_EQ(peek16(kWork + 1294), 3u);
+
+  std::vector<uint32_t> groups;
+  burst_free = false;
+  for (int frame = 2; frame <= 90; ++frame) {
+    groups.push_back(peek16(kWork + 1294));
+    call(kDefeated, kWork);
+    if (frame == 79) EXPECT_FALSE(flag(108));
+    if (frame == 80) EXPECT_TRUE(flag(108));
+    if (frame == 89) EXPECT_EQ(peek8(kWork + 9), 1u);
+  }
+  EXPECT_EQ(std::vector<uint32_t>(groups.begin(), groups.begin() + 4),
+            (std::vector<uint32_t>{3, 4, 0, 1}));
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  for (int frame = 0; frame < 8; ++frame) call(kDefeated, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 8u);
+}
+
+TEST_F(St1aBossStatesTest, TheHeightSteps) {
+  const struct {
+    uint32_t routine;
+    int y, dy;
+    uint32_t result;
+    int y_after;
+  } cases[] = {
+      {kRise, -51, 0, 1, -51}, {kRise, -40, -5, 0, -45}, {kRise, -48, -3, 1, -51},
+      {kRise, -47, -3, 0, -50}, {kSink, -10, 5, 0, -5},  {kSink, -3, 2, 1, -1},
+      {kSink, -3, 9, 1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.y << " " << c.dy);
+    poke16(kWork + 20, 300);
+    poke16(kWork + 22, uint32_t(c.y));
+    poke16(kWork + 24, 0xFF00);
+    EXPECT_EQ(call(c.routine, kWork, uint32_t(c.dy)), c.result);
+    EXPECT_EQ(peek_s16(kWork + 22), c.y_after);
+    EXPECT_EQ(peek_s32(kWork + 32), c.y_after * 65536);
+    EXPECT_EQ(peek32(kWork + 28), 300u << 16);
+    EXPECT_EQ(peek32(kWork + 36), 0xFF000000u);
+  }
+}
+
+// The spawn: class 22 at (0, -51, 1024) with its copies, life unit 7 in
+// 256ths (1792), the popups cleared, then the gauge and HUD mode 2; a full
+// pool gives 0 and nothing else.
+TEST_F(St1aBossStatesTest, TheSpawnPlacesTheBossWithItsLifeAndGauge) {
+  constexpr uint32_t kSpawn = 0x8011F27C;
+  record({"func_8005D7C0", "func_8005D620", "func_8005D4D4"});
+  uint32_t granted = 0;
+  answer_import("func_80031498", [&](const port_test::import_call&) { return granted; });
+  EXPECT_EQ(call(kSpawn), 0u);
+  EXPECT_TRUE(calls_of("func_8005D620").empty());
+  EXPECT_TRUE(calls_of("func_8005D7C0").empty());
+
+  fill(kWork, 1444, 0x55);
+  poke8(kWork + 6, 0x01);
+  poke32(0x8009884C, 0x80181000);
+  poke32(0x80181000 + 4 * 22, 0x80181100);
+  poke8(0x80181100 + 8, 7);
+  granted = kWork;
+  EXPECT_EQ(call(kSpawn), kWork);
+  EXPECT_EQ(peek8(kWork), 1u);
+  EXPECT_EQ(peek8(kWork + 2), 22u);
+  EXPECT_EQ(peek8(kWork + 4), 0u);
+  EXPECT_EQ(peek8(kWork + 6), 0x21u);
+  EXPECT_EQ(words(kWork + 20, 6), (std::vector<uint32_t>{0xFFCD0000, 0x55550400, 0,
+                                                          0xFFCD0000, 0x04000000, 0x55555555}));
+  EXPECT_EQ(words(kWork + 44, 6), words(kWork + 20, 6));
+  EXPECT_EQ(peek32(kWork + 60), 0x04000000u);
+  EXPECT_EQ(peek32(kWork + 84), 0u);
+  EXPECT_EQ(peek16(kWork + 88), 0u);
+  EXPECT_EQ(words(kWork + 92, 2), words(kWork + 84, 2));
+  EXPECT_EQ(peek32(kWork + 68), 0u);
+  EXPECT_EQ(peek16(kWork + 72), 0u);
+  EXPECT_EQ(peek_s16(kWork + 110), 1792);
+  EXPECT_EQ(peek_s16(kWork + 176), 1792);
+  EXPECT_EQ(peek_s16(kWork + 178), 1792);
+  EXPECT_EQ(import_order({"func_8005D7C0", "func_8005D620", "func_8005D4D4"}),
+            (std::vector<std::string>{"func_8005D7C0", "func_8005D620", "func_8005D4D4"}));
+  const auto gauge = calls_of("func_8005D620");
+  EXPECT_EQ(gauge[0].args[0], kWork);
+  EXPECT_EQ(gauge[0].args[3], 129u);
+  EXPECT_EQ(gauge[0].args[4], 0x806468u);
+}
+
+}  // namespace st1a_boss_states_test

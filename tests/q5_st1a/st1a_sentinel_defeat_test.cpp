@@ -1,0 +1,74 @@
+// The sentinel's defeat: the pale fog and the music fade at entry, the
+// release of the sentinel, its part works and live orbs with flag 88 on
+// the 64th frame.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_foes_fixture.h"
+
+namespace st1a_sentinel_defeat_test {
+
+constexpr uint32_t kDefeat = 0x8011BA74;
+constexpr uint32_t kWork = 0x800C3580 + 1444 * 2;
+constexpr uint32_t kClassWord = 0x8009884C, kRecords = 0x80181000, kRecord = 0x80181100;
+constexpr uint32_t kFader = 0x801E4000, kOrbs = 0x801E5000, kParts = 0x801E6000;
+
+class St1aSentinelDefeatTest : public st1a_foes_fixture::St1aFoesTest {
+ protected:
+  St1aSentinelDefeatTest() {
+    fill(kWork, 1444, 0);
+    poke8(kWork, 3);
+    poke8(kWork + 2, 4);
+    poke32(kClassWord, kRecords);
+    poke32(kRecords + 16, kRecord);
+    fill(kRecord, 16, 0);
+    poke8(kRecord + 10, 7);
+    record({"func_8002FEA4", "func_8003187C", "func_800318D8", "func_8001D854"});
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return fader; });
+  }
+  uint32_t fader = kFader;
+};
+
+TEST_F(St1aSentinelDefeatTest, TheReleaseComesOn64thFrameWithFlag88) {
+  fill(kFader, 268, 0);
+  fill(kOrbs, 268 * 2, 0);
+  // Orb A live (class 48), orb B's work has ended.
+  poke8(kOrbs, 1);
+  poke8(kOrbs + 2, 48);
+  poke8(kOrbs + 268 + 2, 48);
+  put_words(kWork + 1192, {kOrbs, kOrbs + 268});
+  put_words(kWork + 1176, {kParts, 0, kParts + 268, kParts + 536});
+  poke16(kWork + 1088, 0x0186);
+  call(kDefeat, kWork);
+  EXPECT_EQ(peek8(kFader + 2), 51u);
+  EXPECT_EQ(peek8(kFader + 3), 253u);
+  EXPECT_EQ(peek8(kFader + 11), 60u);
+  EXPECT_EQ(words(kFader + 20, 2), (std::vector<uint32_t>{0x00C800C8, 0x070000C8}));
+  EXPECT_EQ(words(kFader + 44, 2), (std::vector<uint32_t>{0x00100000, 0x05000010}));
+  EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
+  EXPECT_EQ(peek16(kWork + 1096), 7u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u) << "the entry frame moves too";
+  for (int frame = 1; frame < 63; ++frame) call(kDefeat, kWork);
+  EXPECT_FALSE(flag(88));
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  call(kDefeat, kWork);
+  EXPECT_TRUE(flag(88));
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{kParts, kParts + 268, kParts + 536}));
+  EXPECT_EQ(peek8(kOrbs + 14), 1u);
+  EXPECT_EQ(peek8(kOrbs + 268 + 14), 0u) << "an ended orb is not touched";
+  EXPECT_EQ(peek16(kWork + 1088) & 0x0180u, 0u);
+  EXPECT_EQ(calls_of("func_8001D854").size(), 1u);
+}
+
+TEST_F(St1aSentinelDefeatTest, WithoutAFreeWorkTheFogStays) {
+  fader = 0;
+  call(kDefeat, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
+}
+
+}  // namespace st1a_sentinel_defeat_test

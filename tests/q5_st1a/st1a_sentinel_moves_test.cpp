@@ -1,0 +1,186 @@
+// The sentinel's hover, charge and warp: the hover's 64 frames and fog
+// flash, the charge's dash ending at a wall or at its budget, the warp's
+// spin by the player's side, its greys, its hidden frames and its return
+// 768 units from the warp point.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_foes_fixture.h"
+
+namespace st1a_sentinel_moves_test {
+
+constexpr uint32_t kHover = 0x80119B18, kCharge = 0x80119CA0, kWarp = 0x8011A080;
+constexpr uint32_t kWork = 0x800C3580 + 1444 * 2;
+constexpr uint32_t kClassWord = 0x8009884C, kRecords = 0x80181000, kRecord = 0x80181100;
+constexpr uint32_t kFader = 0x801E4000;
+constexpr uint32_t kWave = 0x800BBCF8;
+
+class St1aSentinelMovesTest : public st1a_foes_fixture::St1aFoesTest {
+ protected:
+  St1aSentinelMovesTest() {
+    fill(kWork, 1444, 0);
+    poke8(kWork, 3);
+    poke8(kWork + 2, 4);
+    poke32(kClassWord, kRecords);
+    poke32(kRecords + 16, kRecord);
+    fill(kRecord, 16, 0);
+    poke8(kRecord + 10, 7);   // calm power
+    poke8(kRecord + 11, 21);  // charge power
+    fill(kWave, 128, 0);
+    record({"func_8002FEA4", "func_80030150"});
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return fader; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 0x1400u; });
+  }
+  // The vertical argument of each move.
+  std::vector<int32_t> verticals() const {
+    std::vector<int32_t> out;
+    for (const auto& c : calls_of("func_8002FEA4")) out.push_back(int32_t(c.args[2]));
+    return out;
+  }
+  std::vector<uint32_t> sound_ids() const { return args_of("Sound_call2"); }
+  uint32_t fader = kFader, turn = 0;
+};
+
+// 200 below its wanted height (y 104, ground 0, wanted -96): the move
+// closes -200 sixteenths plus the wave's high byte (W(0) = 0x0800: 8).
+TEST_F(St1aSentinelMovesTest, TheHoverLasts64FramesWithAFogFlash) {
+  fill(kFader, 268, 0);
+  poke16(kWave, 0x0800);
+  poke16(kWork + 22, 104);
+  call(kHover, kWork);
+  EXPECT_EQ(verticals(), std::vector<int32_t>{-192});
+  EXPECT_EQ(peek_s16(kWork + 78), -200);
+  EXPECT_EQ(peek16(kWork + 1096), 7u);
+  EXPECT_EQ(peek16(kWork + 1088) & 0x20u, 0x20u);
+  EXPECT_EQ(peek8(kFader), 1u);
+  EXPECT_EQ(peek8(kFader + 2), 51u);
+  EXPECT_EQ(peek8(kFader + 3), 253u);
+  EXPECT_EQ(peek8(kFader + 11), 60u);
+  EXPECT_EQ(words(kFader + 20, 2), (std::vector<uint32_t>{0x00100000, 0x05000010}));
+  EXPECT_EQ(words(kFader + 44, 2), (std::vector<uint32_t>{0x00C800C8, 0x070000C8}));
+  for (int frame = 2; frame <= 63; ++frame) call(kHover, kWork);
+  EXPECT_EQ(peek16(kWork + 1088) & 1u, 0u) << "63 frames";
+  call(kHover, kWork);
+  EXPECT_EQ(peek16(kWork + 1088) & 1u, 1u) << "the 64th frame ends it";
+  EXPECT_EQ(calls_of("func_80031518").size(), 1u);
+}
+
+TEST_F(St1aSentinelMovesTest, AHoverWithoutAFreeWorkOnlyLosesItsFlash) {
+  fader = 0;
+  call(kHover, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
+}
+
+// A wall on the first dash frame ends the dash with its budget untouched;
+// without a wall the budget runs below 0.
+TEST_F(St1aSentinelMovesTest, TheDashEndsAtAWallOrWhenItsBudgetIsSpent) {
+  const struct {
+    uint32_t map;
+    int32_t budget, budget_after;
+    uint32_t step;
+  } cases[] = {{0x0100, 120, 120, 4}, {0x0800, 5, 5, 4}, {0x00FF, 0, -1, 4}, {0, 3, 2, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.map << " " << c.budget);
+    import_calls.clear();
+    poke8(kWork + 10, 3);
+    poke16(kWork + 1088, 0x0420);
+    poke16(kWork + 1096, 21);
+    poke32(kWork + 1100, c.map);
+    poke16(kWork + 1172, uint32_t(c.budget));
+    poke16(kWork + 76, 1500);
+    call(kCharge, kWork);
+    EXPECT_EQ(peek_s16(kWork + 1172), c.budget_after);
+    EXPECT_EQ(peek8(kWork + 10), c.step);
+    EXPECT_EQ(peek_s16(kWork + 76), 1596);
+    if (c.step == 4) {
+      EXPECT_EQ(peek8(kWork + 172), 16u);
+      EXPECT_EQ(peek16(kWork + 1096), 7u);
+      EXPECT_EQ(peek_s16(kWork + 1168), -384);
+      EXPECT_EQ(sound_ids(), std::vector<uint32_t>{468});
+    }
+  }
+}
+
+// The settle: 17 frames from 16, then the attack offset back down and done.
+TEST_F(St1aSentinelMovesTest, TheSettleEndsTheCharge) {
+  poke8(kWork + 10, 4);
+  poke16(kWork + 1088, 0x0420);
+  poke16(kWork + 1092, 16);
+  for (int frame = 0; frame < 16; ++frame) call(kCharge, kWork);
+  EXPECT_EQ(peek16(kWork + 1088), 0x0420u);
+  call(kCharge, kWork);
+  EXPECT_EQ(peek16(kWork + 1088), 0x0021u);
+}
+
+TEST_F(St1aSentinelMovesTest, TheWarpSpinsTowardThePlayersSide) {
+  const struct {
+    uint32_t turn;
+    int32_t speed, step, heading_after;
+  } cases[] = {{0xFFFFFFFB, -64, -16, 4032}, {0, 64, 16, 64}, {700, 64, 16, 64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int32_t(c.turn));
+    import_calls.clear();
+    turn = c.turn;
+    poke8(kWork + 10, 0);
+    poke16(kWork + 86, 0);
+    poke16(kWork + 1088, 0x0026);
+    call(kWarp, kWork);
+    EXPECT_EQ(peek_s16(kWork + 102), c.speed);
+    EXPECT_EQ(peek_s16(kWork + 100), c.step);
+    EXPECT_EQ(peek16(kWork + 1088), 0x0024u) << "no attack volume";
+    EXPECT_EQ(peek8(kWork + 1171), 2u);
+    EXPECT_EQ(sound_ids(), std::vector<uint32_t>{476});
+    call(kWarp, kWork);
+    EXPECT_EQ(peek_s16(kWork + 86), c.heading_after);
+    EXPECT_EQ(peek_s16(kWork + 102), c.speed + c.step);
+  }
+}
+
+// Sinking: grey 16 (0xC210) down to grey 0 (0x8000), then hidden.
+TEST_F(St1aSentinelMovesTest, TheWarpFadesOutHidesAndFadesIn) {
+  poke8(kWork, 3);
+  poke8(kWork + 10, 1);
+  poke16(kWork + 1092, 16);
+  call(kWarp, kWork);
+  EXPECT_EQ(peek16(kWork + 390), 0xC210u);
+  EXPECT_EQ(peek16(kWork + 390 + 8 * 15), 0xC210u);
+  EXPECT_EQ(peek8(kWork + 15) & 2u, 2u);
+  for (int frame = 0; frame < 16; ++frame) call(kWarp, kWork);
+  EXPECT_EQ(peek16(kWork + 390), 0x8000u);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek8(kWork) & 2u, 0u) << "not drawn while hidden";
+  EXPECT_EQ(peek_s16(kWork + 1092), 15);
+  for (int frame = 0; frame < 15; ++frame) call(kWarp, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+
+  // The sixteenth hidden frame places it and starts the fade-in.
+  answer_import("func_8002FFC4", [this](const port_test::import_call& c) {
+    put_words(c.args[0], {0x00400300, 0x00000500});
+    put_words(c.args[1], {0x03000000, 0x00400000, 0x05000000});
+    return 0u;
+  });
+  import_calls.clear();
+  call(kWarp, kWork);
+  const auto moves = calls_of("func_8002FFC4");
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].args[2], 0x1400u);
+  EXPECT_EQ(moves[0].args[3], 0x3000u);
+  EXPECT_EQ(peek32(kWork + 20), 0x00400300u);
+  EXPECT_EQ(peek32(kWork + 28), 0x03000000u);
+  EXPECT_EQ(peek32(kWork + 36), 0x05000000u);
+  EXPECT_EQ(peek_s16(kWork + 86), 0x400);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek8(kWork) & 2u, 2u);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{523});
+  EXPECT_EQ(peek16(kWork + 390), 0x8000u) << "grey 0 in the same frame";
+  for (int frame = 0; frame < 16; ++frame) call(kWarp, kWork);
+  EXPECT_EQ(peek16(kWork + 390), 0xC210u);
+  EXPECT_EQ(peek16(kWork + 1088) & 3u, 3u);
+}
+
+}  // namespace st1a_sentinel_moves_test

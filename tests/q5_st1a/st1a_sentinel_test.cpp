@@ -1,0 +1,318 @@
+// The sentinel's frame: start-up (part works, life and thresholds), the
+// damage handler's voices, flash and knock-back sounds, the killing blow
+// with and without the player's hold, the action pick's rows and repeat
+// rule, the player-down taunt and the next action after a finished one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_foes_fixture.h"
+
+namespace st1a_sentinel_test {
+
+constexpr uint32_t kTop = 0x8011925C, kInit = 0x80119320, kMain = 0x80119714,
+                   kPick = 0x8011C080, kDamage = 0x8011C260;
+constexpr uint32_t kWork = 0x800C3580 + 1444 * 2;
+constexpr uint32_t kModes = 0x80132DA0, kActions = 0x80132DAC;
+constexpr uint32_t kClassWord = 0x8009884C, kRecords = 0x80181000, kRecord = 0x80181100;
+constexpr uint32_t kThresholds = 0x80139738;
+constexpr uint32_t kAction = 0x801E0200;  // no loaded overlay holds it
+constexpr uint32_t kPartWorks = 0x801E4000;
+constexpr uint32_t kPlayerLife = 0x800B521E;
+
+class St1aSentinelTest : public st1a_foes_fixture::St1aFoesTest {
+ protected:
+  St1aSentinelTest() {
+    fill(kWork, 1444, 0);
+    poke8(kWork, 3);
+    poke8(kWork + 1, 0x42);
+    poke8(kWork + 2, 4);
+    poke32(kClassWord, kRecords);
+    poke32(kRecords + 16, kRecord);
+    fill(kRecord, 16, 0);
+    poke8(kRecord + 8, 10);  // life 1280
+    poke8(kRecord + 9, 50);  // knock-back limit
+    for (uint32_t i = 0; i < 8; ++i) poke32(kActions + 4 * i, kAction);
+    poke16(kPlayerLife, 100);
+    record({"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032488", "func_8005D620",
+            "func_8005D4C0", "func_8004B414", "func_8002C8CC", "func_800341BC", "ApplyMatrix",
+            "func_80033A28", "func_8003346C"});
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    answer_import("func_80042208", [this](const port_test::import_call&) { return hold; });
+  }
+  void life(int32_t now, int32_t max = 1280) {
+    poke16(kWork + 110, uint32_t(now));
+    poke16(kWork + 176, uint32_t(max));
+  }
+  std::vector<uint32_t> sound_ids() const { return args_of("Sound_call2"); }
+  uint32_t random = 0, hold = 1;
+};
+
+// Unit 10: life 1280, thresholds 9, 6, 4 and 1 tenths, then -1. The second
+// part work is refused: its address stays 0 and the sentinel draws it.
+TEST_F(St1aSentinelTest, TheStartUpSetsLifeThresholdsAndThePartWorks) {
+  uint32_t grants = 0;
+  answer_import("func_80031518", [&](const port_test::import_call&) {
+    const uint32_t n = grants++;
+    return n == 1 ? 0u : kPartWorks + 268 * n;
+  });
+  fill(kPartWorks, 268 * 4, 0);
+  poke32(kWork + 1112, 0x10000005);
+  poke16(kWork + 76, 900);
+  call(kInit, kWork);
+  EXPECT_EQ(peek_s16(kWork + 110), 1280);
+  EXPECT_EQ(peek_s16(kWork + 176), 1280);
+  EXPECT_EQ(peek_s16(kWork + 178), 1280);
+  EXPECT_EQ(words(kThresholds, 5),
+            (std::vector<uint32_t>{1152, 768, 512, 128, 0xFFFFFFFF}));
+  EXPECT_EQ(peek32(kWork + 1204), kThresholds);
+  EXPECT_EQ(peek_s16(kWork + 1210), -1);
+  EXPECT_EQ(peek16(kWork + 1088), 0x0026u);
+  EXPECT_EQ(peek_s16(kWork + 76), 0) << "the first charge starts from rest";
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(words(kWork + 1176, 4),
+            (std::vector<uint32_t>{kPartWorks, 0, kPartWorks + 268 * 2, kPartWorks + 268 * 3}));
+  const uint32_t parts[] = {5, 10, 6, 11};
+  for (uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(parts[i]);
+    if (i == 1) {
+      EXPECT_EQ(peek8(kWork + 251 + 4 * parts[i]), 0u);
+      continue;
+    }
+    const uint32_t p = kPartWorks + 268 * i;
+    EXPECT_EQ(peek8(p), 1u);
+    EXPECT_EQ(peek8(p + 2), 52u);
+    EXPECT_EQ(peek8(p + 12), 0x42u);
+    EXPECT_EQ(peek8(p + 13), parts[i]);
+    EXPECT_EQ(peek8(p + 6), 0x20u);
+    EXPECT_EQ(peek8(kWork + 251 + 4 * parts[i]), 0xFFu);
+  }
+  const auto popup = calls_of("func_8005D620");
+  ASSERT_EQ(popup.size(), 1u);
+  EXPECT_EQ(popup[0].args[3], 129u);
+  EXPECT_EQ(popup[0].args[4], 0x00805058u);
+  ASSERT_EQ(address_calls.size(), 1u) << "the first frame runs at once";
+  EXPECT_EQ(address_calls[0].address, kAction);
+}
+
+// 1280 to 700: the threshold 1152 passed (481) and below 7 x 128 (485) in
+// the same hit, leaving kind 3; then a hit within that voice says nothing.
+TEST_F(St1aSentinelTest, OneHitCanGiveAThresholdAndAPhaseVoice) {
+  life(1280);
+  poke32(kWork + 1204, kThresholds);
+  put_words(kThresholds, {1152, 768, 512, 128, 0xFFFFFFFF});
+  poke16(kWork + 1210, 0xFFFF);
+  poke16(kWork + 1088, 0x0026);
+  poke32(kWork + 1112, 0x08000000 | 580);
+  call(kDamage, kWork);
+  EXPECT_EQ(peek_s16(kWork + 110), 700);
+  EXPECT_EQ(peek_s16(kWork + 178), 1280);
+  EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{481, 485, 160}));
+  EXPECT_EQ(peek_s16(kWork + 1210), 3);
+  EXPECT_EQ(peek_s16(kWork + 1208), 60);
+  EXPECT_EQ(peek32(kWork + 1204), kThresholds + 4);
+  EXPECT_EQ(peek16(kWork + 1088) & 0x3800u, 0x0800u);
+  EXPECT_EQ(peek16(kWork + 390), 0x7FFFu);
+  EXPECT_EQ(peek8(kWork + 15) & 2u, 2u);
+
+  import_calls.clear();
+  poke32(kWork + 1112, 0x08000000 | 100);
+  call(kDamage, kWork);
+  EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{160}));
+  EXPECT_EQ(peek32(kWork + 1204), kThresholds + 4) << "768 waits for the voice to end";
+}
+
+TEST_F(St1aSentinelTest, HitsWithoutDamageOrWeaponKind) {
+  life(1280);
+  poke16(kWork + 1088, 0x0026);
+  poke16(kWork + 390, 0x4210);
+  for (uint32_t hit : {0x38000000u, 0x02000040u}) {
+    SCOPED_TRACE(hit);
+    import_calls.clear();
+    poke32(kWork + 1112, hit);
+    call(kDamage, kWork);
+    EXPECT_EQ(peek_s16(kWork + 110), 1280);
+    EXPECT_EQ(peek16(kWork + 390), 0x4210u) << "no flash";
+    EXPECT_EQ(sound_ids(), hit == 0x38000000u ? std::vector<uint32_t>{}
+                                                : std::vector<uint32_t>{163});
+  }
+}
+
+// Knock-back counted: the sum reaching the class's limit (50) or a forced
+// knock-back plays 162 and restarts the sum.
+TEST_F(St1aSentinelTest, TheKnockBackSumPlays162AtItsLimit) {
+  const struct {
+    uint32_t hit;
+    int32_t sum_before, sum_after;
+    std::vector<uint32_t> sounds;
+  } cases[] = {
+      {0x08000000 | 20, 10, 30, {}},
+      {0x08000000 | 20, 30, 0, {162}},
+      {0x28000000 | 1, 0, 0, {162}},
+  };
+  for (const auto& c : cases) {
+    import_calls.clear();
+    life(300);
+    poke16(kWork + 1210, 3);
+    poke16(kWork + 1088, 0x000E);
+    poke16(kWork + 1098, uint32_t(c.sum_before));
+    poke32(kWork + 1112, c.hit);
+    call(kDamage, kWork);
+    EXPECT_EQ(peek_s16(kWork + 1098), c.sum_after);
+    EXPECT_EQ(sound_ids(), c.sounds);
+  }
+}
+
+// The beating hit: held for the defeat it goes to 0, stops taking damage
+// and plays 160; with the hold refused it stays at 1 and its knock-back
+// sum goes on.
+TEST_F(St1aSentinelTest, TheBeatingHitAndTheRefusedHold) {
+  for (uint32_t granted : {1u, 0u}) {
+    SCOPED_TRACE(granted);
+    import_calls.clear();
+    hold = granted;
+    life(30);
+    poke16(kWork + 1210, 3);
+    poke16(kWork + 1088, 0x000E);
+    poke16(kWork + 1098, 0);
+    poke32(kWork + 1112, 0x08000000 | 60);
+    call(kDamage, kWork);
+    EXPECT_EQ(peek_s16(kWork + 110), granted ? 0 : 1);
+    EXPECT_EQ(peek_s16(kWork + 178), granted ? 0 : 30);
+    EXPECT_EQ(peek16(kWork + 1088) & 0x000Cu, granted ? 0u : 0x000Cu);
+    EXPECT_EQ(sound_ids(), std::vector<uint32_t>{granted ? 160u : 162u})
+        << "the refused hold keeps counting the knock-back (60 of 50)";
+  }
+}
+
+// Candidates (3, 4, 5, 6, 3), every weight 1, 3 picked three times in a
+// row: only 4, 5 and 6 remain, by the random halfword mod 3.
+TEST_F(St1aSentinelTest, ThePickBarsAFourthRepeat) {
+  put_words(0x80132EDC, {0x06050403, 0x00000003});
+  put_words(0x80132EBC, {0x01010101, 0x00000001});
+  const struct {
+    uint32_t random, action;
+  } cases[] = {{0, 4}, {1, 5}, {2, 6}, {0xFFFF, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.random);
+    poke16(kWork + 1088, 0);
+    poke16(kWork + 1090, c.random);
+    poke8(kWork + 1212, 3);
+    poke8(kWork + 1213, 2);
+    poke16(kWork + 10, 0x0505);
+    call(kPick, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.action);
+    EXPECT_EQ(peek16(kWork + 10), 0u);
+    EXPECT_EQ(bytes(0x80132ED4, 5), (std::vector<uint8_t>{0, 1, 1, 1, 0}));
+    EXPECT_EQ(peek8(kWork + 1212), c.action);
+    EXPECT_EQ(peek8(kWork + 1213), 0u);
+    EXPECT_EQ(peek_s16(kWork + 1200), c.action == 5 ? 1 : 0);
+    poke16(kWork + 1200, 0);
+  }
+}
+
+// The rows alternate: the alternate row, then the life's row (wounded below
+// half of the maximum, 640 of 1280).
+TEST_F(St1aSentinelTest, ThePickAlternatesItsRows) {
+  put_words(0x80132EDC, {0x04030201, 0x00000005});
+  put_words(0x80132EBC, {0x00000001, 0});  // alternate: candidate 1
+  put_words(0x80132EC4, {0x00000100, 0});  // healthy: candidate 2
+  put_words(0x80132ECC, {0x00010000, 0});  // wounded: candidate 3
+  const struct {
+    int32_t life;
+    uint32_t flags, action, flags_after;
+  } cases[] = {{1280, 0, 1, 0x40}, {640, 0x40, 2, 0}, {639, 0x40, 3, 0}};
+  for (const auto& c : cases) {
+    life(c.life);
+    poke16(kWork + 1088, c.flags);
+    poke8(kWork + 1213, 0);
+    call(kPick, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.action);
+    EXPECT_EQ(peek16(kWork + 1088), c.flags_after);
+  }
+}
+
+// After a finished action: 7 or more to hover, a charge to the warp, a
+// leap again while its counter lasts, a beaten sentinel to its defeat.
+TEST_F(St1aSentinelTest, TheNextActionAfterAFinishedOne) {
+  put_words(0x80132EDC, {0x00000000, 0});
+  put_words(0x80132EBC, {0x00000001, 0});
+  put_words(0x80132EC4, {0x00000001, 0});
+  const struct {
+    uint32_t action;
+    int32_t life, repeats;
+    uint32_t next;
+    int32_t repeats_after;
+  } cases[] = {
+      {7, 0, 0, 0, 0},   {1, 500, 0, 2, 0}, {5, 500, 3, 5, 2}, {5, 500, 1, 0, 0},
+      {5, 0, 3, 7, 3},   {3, 0, 0, 7, 0},   {0, 500, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.action << " life " << c.life);
+    life(c.life);
+    poke8(kWork + 9, c.action);
+    poke16(kWork + 10, 0x0303);
+    poke16(kWork + 1200, uint32_t(c.repeats));
+    poke16(kWork + 1088, 0x0001);
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.next);
+    EXPECT_EQ(peek16(kWork + 10), 0u);
+    EXPECT_EQ(peek16(kWork + 1088) & 1u, 0u);
+    EXPECT_EQ(peek_s16(kWork + 1200), c.repeats_after);
+  }
+}
+
+// Killed mid-action: the action runs on until it reports done, then the
+// defeat follows; at life 0 no more damage is handled.
+TEST_F(St1aSentinelTest, AKillingBlowMidActionWaitsForTheActionsEnd) {
+  life(20);
+  poke8(kWork + 9, 3);
+  poke16(kWork + 1088, 0x0026);
+  poke16(kWork + 1210, 3);
+  poke32(kWork + 1112, 0x08000000 | 50);
+  call(kMain, kWork);
+  EXPECT_EQ(peek_s16(kWork + 110), 0);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  poke16(kWork + 1088, peek16(kWork + 1088) | 1);
+  poke32(kWork + 1112, 0x08000000 | 50);
+  import_calls.clear();
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 7u);
+  EXPECT_EQ(peek_s16(kWork + 110), 0);
+  EXPECT_TRUE(calls_of("Sound_call2").empty());
+}
+
+// The player down: the taunt (489) only on an even random halfword and
+// once per fall; life above 0 again re-arms it.
+TEST_F(St1aSentinelTest, ThePlayerDownTauntComesOncePerFall) {
+  poke32(kModes, kAction);
+  poke8(kWork + 8, 0);
+  const struct {
+    int32_t player_life;
+    uint32_t random;
+    std::vector<uint32_t> sounds;
+    bool down_flag;
+  } frames[] = {
+      {0, 1, {}, true},      // odd: no taunt, flagged anyway
+      {-5, 0, {}, true},     // still down
+      {10, 0, {}, false},    // up again
+      {0, 0, {489}, true},   // down, even
+  };
+  for (const auto& fr : frames) {
+    SCOPED_TRACE(fr.player_life);
+    import_calls.clear();
+    poke16(kPlayerLife, uint32_t(fr.player_life));
+    poke16(kWork + 1090, fr.random);
+    poke16(kWork + 1210, 0xFFFF);
+    poke32(kWork + 1112, 0x1234);
+    call(kTop, kWork);
+    EXPECT_EQ(sound_ids(), fr.sounds);
+    EXPECT_EQ((peek16(kWork + 1088) & 0x0200u) != 0, fr.down_flag);
+    EXPECT_EQ(peek32(kWork + 1112), 0u);
+  }
+  EXPECT_EQ(peek_s16(kWork + 1210), 2);
+  EXPECT_EQ(peek_s16(kWork + 1208), 60);
+}
+
+}  // namespace st1a_sentinel_test
