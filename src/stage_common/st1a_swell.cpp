@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -36,7 +37,6 @@ constexpr uint32_t kAttackBase = 0x10000000;
 constexpr uint32_t kEasierAttack = 0x20;
 constexpr int32_t kStrongLevel = 2;
 constexpr uint32_t kHitRecordFlags = 128;
-constexpr uint32_t kGameLevel = 0x800C1B6B;
 
 // Rows of the tables.
 constexpr field<int16_t> kRowSpeed{0}, kRowAccel{2};
@@ -92,7 +92,7 @@ uint32_t St1a_swell_run(module_instance* m, const st1a_swell_tables& c, uint32_t
   const uint32_t damage = port::load_u8(
       m, c.damage + uint32_t(kDamageRowBytes * w.get(kSwellDamageRow)) + uint32_t(w.get(kSwellRow)));
   uint32_t attack = kAttackBase + damage;
-  if (load_s8(m, kGameLevel) < kStrongLevel) attack += kEasierAttack;
+  if (int8_t(guest_rec{m, kapu::kGameStatus}.get(kapu::kStatusDifficulty)) < kStrongLevel) attack += kEasierAttack;
   func_800341BC(m, work + kSwellPos, uint32_t(size), 0, kHitKind, w.get(kObjSlotId), c.hit_record,
                 attack, 0, kHitRecordFlags);
   return 0;
