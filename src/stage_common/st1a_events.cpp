@@ -19,8 +19,10 @@ constexpr field<uint8_t> kSwingPhase{10};
 constexpr field<uint32_t> kQuakeFrames{28};
 constexpr uint32_t kFinished = 1;
 
-// The visit byte of the stage's switch bits.
-constexpr uint32_t kVisitByte = kapu::kSwitchFlags84 + 6;
+// The visit byte of the stage's switch bits (the map triggers' byte, set
+// by code 83).
+constexpr uint32_t kVisitByteOffset = 6;
+uint32_t visit_byte() { return kapu::kSwitchFlags84 + kVisitByteOffset; }
 constexpr uint32_t kTriggerUsed = 0x40;
 
 constexpr uint32_t kFlagQuakeDone = 86, kFlagAreaGate = 53, kFlagArea = 1540, kFlagMessage27 = 109;
@@ -45,9 +47,9 @@ void hold_player(module_instance* m, bool on) {
   store_u8(m, kapu::kPl0ActionFlags, on ? (b | kapu::kActInputCut) : (b & ~kapu::kActInputCut));
 }
 
-uint32_t visit(module_instance* m) { return port::load_u8(m, kVisitByte); }
+uint32_t visit(module_instance* m) { return port::load_u8(m, visit_byte()); }
 void set_visit(module_instance* m, uint32_t bits, bool on) {
-  store_u8(m, kVisitByte, on ? (visit(m) | bits) : (visit(m) & ~bits));
+  store_u8(m, visit_byte(), on ? (visit(m) | bits) : (visit(m) & ~bits));
 }
 
 // The player inside the area of the record word, built in the caller's frame.
