@@ -1,0 +1,28 @@
+// The four detachable parts of stage 1A's boss: 268-byte works (class 0x34)
+// that sit on the boss's joints 5, 10, 6 and 11 with its model, the joint's
+// matrix and its colour. On the boss's order bits a part drops from above
+// and climbs back, dips toward the ground and returns, or flies off along
+// the boss's heading, vanishes and reappears at its joint; each tells the
+// boss when it is back.
+//
+// Its tables: the mode table (0 St1a_boss_part_init, 1 _main) run by
+// Ruin_giant_part_top, the sub-state table by +9 (0 the empty routine,
+// 1 _drop, 2 _dip, 3 _thrust), and the part's collision record.
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+
+struct st1a_boss_part_tables {
+  uint32_t sub_states;
+  uint32_t collision;
+};
+
+uint32_t St1a_boss_part_init(module_instance* m, const st1a_boss_part_tables& c, uint32_t work);
+uint32_t St1a_boss_part_main(module_instance* m, const st1a_boss_part_tables& c, uint32_t work);
+uint32_t St1a_boss_part_drop(module_instance* m, uint32_t work);
+uint32_t St1a_boss_part_dip(module_instance* m, uint32_t work);
+uint32_t St1a_boss_part_thrust(module_instance* m, uint32_t work);
+
+}  // namespace stage_common

@@ -1,0 +1,319 @@
+// Stage 1A's boss parts: the set-up, riding the owner's joint with its
+// colour, the owner's order bits (held bits restart the sub-state, joint 7
+// never thrusts), the drop's fall, landing effects and single camera shake,
+// the climb back, the dip, and the thrust's flight, fade and return.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/st1a_fixture.h"
+
+namespace st1a_boss_part_test {
+
+using namespace st1a_test;
+
+constexpr uint32_t kTop = 0x80123154, kInit = 0x801231A0, kMain = 0x80123260,
+                   kEmpty = 0x8012369C, kDrop = 0x801236A4, kDip = 0x80123A64,
+                   kThrust = 0x80123C00;
+constexpr uint32_t kModes = 0x80133170, kSubStates = 0x8013317C, kCollision = 0x8013318C;
+constexpr uint32_t kOwner = 0x800C3580 + 1444 * 2;
+constexpr uint32_t kFx = 0x800A3B40 + 72 * 9, kFx2 = 0x800A3B40 + 72 * 10;
+
+class St1aBossPartTest : public St1aTest {
+ protected:
+  St1aBossPartTest() {
+    put_words(kModes, {kInit, kMain});
+    put_words(kSubStates, {kEmpty, kDrop, kDip, kThrust});
+    fill(kOwner, 1444, 0);
+    poke8(kOwner + 1, 7);
+    poke32(kOwner + 136, 0x80170000);
+    part = take(kPool268, 2, 11);
+    poke8(part, 1);
+    poke8(part + 2, 0x34);
+    poke8(part + 12, 7);
+    poke8(part + 13, 5);
+    answer_import("func_80036294", [](const port_test::import_call&) { return kOwner; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x80u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-40); });
+    answer_import("Swing_Camera2", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8002FFC4", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (fx.empty()) return 0u;
+      const uint32_t a = fx.front();
+      fx.erase(fx.begin());
+      fill(a, 72, 0);
+      return a;
+    });
+  }
+  void joint(uint32_t j, int16_t x, int16_t y, int16_t z) {
+    put_svector(kOwner + 384 + 8 * j, x, y, z);
+  }
+  // The part set up on its joint (mode 1, sub-state 0).
+  void set_up(uint32_t joint_index = 5) {
+    poke8(part + 13, joint_index);
+    joint(joint_index, 100, -500, 300);
+    call(kTop, part);
+  }
+  uint32_t part = 0;
+  std::vector<uint32_t> fx;
+};
+
+TEST_F(St1aBossPartTest, SetUpRidesTheJointWithTheOwnersColour) {
+  poke32(part + 208, 5);
+  const struct {
+    uint32_t owner_flags, owner_signals;
+    uint32_t colour, drawn;
+  } cases[] = {
+      {2, 2, 0x2E0880F8, 2},  // drawn, see-through allowed and marked
+      {2, 0, 0x000880F8, 2},  // see-through not allowed
+      {0, 2, 0x00808080, 0},  // owner hidden: the part hides, colour untouched
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colour);
+    poke8(part + 8, 0);
+    poke8(kOwner, c.owner_flags);
+    poke8(kOwner + 15, c.owner_signals);
+    poke16(kOwner + 390, 0x8000 | 31 | 16 << 5 | 1 << 10);
+    for (uint32_t k = 0; k < 32; k += 4) poke32(kOwner + 576 + 32 * 5 + k, 0x1000 + k);
+    set_up(5);
+    EXPECT_EQ(peek8(part + 8), 1u);
+    EXPECT_EQ(peek16(part + 188), 0x50u);
+    EXPECT_EQ(peek32(part + 120), kCollision);
+    EXPECT_EQ(peek16(part + 110), 1024u);
+    EXPECT_EQ(peek32(part + 136), 0x80170000u);
+    EXPECT_EQ(peek32(part + 240), kOwner);
+    EXPECT_EQ(words(part + 244, 3), (std::vector<uint32_t>{4096, 4096, 4096}));
+    EXPECT_EQ(peek32(part + 208), 0u);
+    expect_svector(part + 20, 100, -500, 300);
+    EXPECT_EQ(peek_s32(part + 32), -500 * 65536);
+    expect_svector(part + 172, 100, -500, 300);
+    EXPECT_EQ(peek16(part + 178), 5u);
+    EXPECT_EQ(peek32(part + 140), 0x1000u);
+    EXPECT_EQ(peek32(part + 168), 0x101Cu);
+    EXPECT_EQ(peek32(part + 180), c.colour);
+    EXPECT_EQ(peek8(part) & 2, c.drawn);
+  }
+}
+
+// Each frame the bit is held restarts the sub-state; the drop lifts the part
+// by another 1024 each time, and waits hidden without bit 3.
+TEST_F(St1aBossPartTest, AHeldDropOrderRestartsAndLiftsEveryFrame) {
+  set_up();
+  poke16(kOwner + 434, 200);
+  poke8(kOwner + 15, 0x04);
+  call(kTop, part);
+  call(kTop, part);
+  EXPECT_EQ(peek8(part + 9), 1u);
+  EXPECT_EQ(peek8(part + 10), 0u);
+  EXPECT_EQ(peek_s16(part + 22), -500 - 2048);
+  EXPECT_EQ(peek_s32(part + 32), (-500 - 2048) * 65536);
+  EXPECT_EQ(peek16(part + 260), 824u);
+  EXPECT_EQ(peek16(part + 188), 0x40u);
+  EXPECT_EQ(peek8(part) & 2, 0u);
+  // The dip order then the thrust order, each in the frame it is set.
+  poke8(kOwner + 15, 0x40);
+  call(kTop, part);
+  EXPECT_EQ(peek8(part + 9), 2u);
+}
+
+TEST_F(St1aBossPartTest, OnlyJoint7NeverThrusts) {
+  const struct {
+    uint32_t joint, orders, sub_state;
+  } cases[] = {{6, 2, 3}, {6, 1, 0}, {7, 3, 0}, {8, 1, 3}, {11, 2, 0}, {5, 2, 3}};
+  answer_import("func_80030374", [](const port_test::import_call&) { return 5000u; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.joint * 10 + c.orders);
+    poke8(kOwner + 14, 0);
+    poke8(part + 8, 0);
+    set_up(c.joint);
+    poke8(kOwner + 14, c.orders);
+    call(kMain, part);
+    EXPECT_EQ(peek8(part + 9), c.sub_state);
+  }
+}
+
+// The fall: speed grows by 8 from 0; clouds of class 0x1D with each frame,
+// scattered by the random words; the part fades in.
+TEST_F(St1aBossPartTest, TheDropFallsWithCloudsAndFadesIn) {
+  set_up();
+  poke8(kOwner + 15, 0x08);
+  poke8(part + 9, 1);
+  poke16(part + 260, 100);
+  fx = {kFx, kFx2};
+  answer_import("rand", [](const port_test::import_call&) { return 0x190u; });  // 0x90: +16
+  call(kDrop, part);
+  EXPECT_EQ(peek8(part + 10), 1u);
+  EXPECT_EQ(peek32(part + 180), 0x2E080808u);
+  EXPECT_EQ(peek16(kFx + 2), 0x421Du);
+  EXPECT_EQ(peek8(kFx), 5u);
+  EXPECT_EQ(peek8(kFx + 13), 3u);
+  EXPECT_EQ(peek8(kFx + 14), 0u);
+  expect_svector(kFx + 56, 116, -484, 316);
+  EXPECT_EQ(peek8(part) & 2, 2u);
+  call(kDrop, part);
+  EXPECT_EQ(peek32(part + 180), 0x2E101010u);
+  EXPECT_EQ(peek_s16(part + 22), -500 + 8);
+  EXPECT_EQ(peek_s16(part + 70), 16);
+  EXPECT_EQ(peek16(part + 192), 2u);
+  // The fade ends in plain grey.
+  poke32(part + 180, 0x2E808080);
+  call(kDrop, part);
+  EXPECT_EQ(peek32(part + 180), 0x00808080u);
+}
+
+// Landing: one shake while the owner's bit 5 is clear; at joint 5 the
+// landing effect on the ground and sound 480, both only with a free work.
+TEST_F(St1aBossPartTest, LandingShakesOnceAndSounds480OnlyWithItsEffect) {
+  const struct {
+    const char* what;
+    uint32_t joint, signals;
+    bool pool_free;
+    bool shake, effect;
+  } cases[] = {
+      {"joint 5", 5, 0x08, true, true, true},
+      {"joint 5, pool full", 5, 0x08, false, true, false},
+      {"joint 10", 10, 0x08, true, true, false},
+      {"already shaken", 5, 0x28, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    poke8(part + 8, 0);
+    set_up(c.joint);
+    put_svector(kOwner + 20, 7, 8, 9);
+    poke8(kOwner + 15, c.signals);
+    poke8(part + 9, 1);
+    poke8(part + 10, 1);
+    poke32(part + 180, 0x00808080);
+    poke16(part + 260, 5);
+    poke16(part + 70, 10);
+    fx.clear();
+    if (c.pool_free) fx = {kFx, kFx2};
+    call(kDrop, part);
+    EXPECT_EQ(peek8(part + 10), 2u);
+    EXPECT_EQ(peek16(part + 192), 16u);
+    EXPECT_EQ(peek_s16(part + 22), -500) << "no move in the landing frame";
+    EXPECT_EQ(calls_of("Swing_Camera2").size(), c.shake ? 1u : 0u);
+    EXPECT_EQ(peek8(kOwner + 15) & 0x20, 0x20u);
+    EXPECT_EQ(calls_of("Sound_call2").size(), c.effect ? 1u : 0u);
+    if (c.effect) {
+      EXPECT_EQ(args_of("Swing_Camera2", 4)[0], (std::vector<uint32_t>{16, 1024, 8192, part + 20}));
+      EXPECT_EQ(peek16(kFx2 + 2), 0x0680u);
+      EXPECT_EQ(peek8(kFx2 + 15), 2u);
+      expect_svector(kFx2 + 56, 7, -40, 9);
+      EXPECT_EQ(args_of("Sound_call2", 2)[0], (std::vector<uint32_t>{480, part + 20}));
+    }
+  }
+}
+
+// After 16 still frames the climb: 60 frames to the joint's y, the owner
+// told at its start, the part finished at its end.
+TEST_F(St1aBossPartTest, TheClimbBackTakesSixtyFrames) {
+  set_up();
+  poke8(part + 9, 1);
+  poke8(part + 10, 2);
+  poke16(part + 188, 0x40);  // as the drop order leaves it
+  poke16(part + 192, 0);
+  poke16(part + 22, uint16_t(-100));
+  call(kDrop, part);
+  EXPECT_EQ(peek8(part + 10), 3u);
+  EXPECT_EQ(peek_s16(part + 70), -6);  // (-500 + 100) / 60
+  EXPECT_EQ(peek8(kOwner + 15) & 0x10, 0x10u);
+  for (int i = 0; i < 60; ++i) call(kDrop, part);
+  EXPECT_EQ(peek_s16(part + 22), -100 - 360);
+  EXPECT_EQ(peek16(part + 188) & 0x11, 0u);
+  call(kDrop, part);
+  EXPECT_EQ(peek_s16(part + 22), -500);
+  EXPECT_EQ(peek16(part + 188) & 0x11, 0x11u);
+  call(kMain, part);
+  EXPECT_EQ(peek8(part + 9), 0u);
+  EXPECT_EQ(peek16(part + 188), 0x50u);
+}
+
+// The dip: eight steps of (owner y - ground - 32) / 8 down, a wait for the
+// owner's bit 7, eight back, the joint's y.
+TEST_F(St1aBossPartTest, TheDipGoesDownEightStepsAndBack) {
+  set_up();
+  poke16(kOwner + 22, 72);  // (72 + 40 - 32) / 8 = 10
+  poke8(part + 9, 2);
+  poke16(part + 188, 0x40);  // as the dip order leaves it
+  for (int i = 0; i < 8; ++i) call(kDip, part);
+  EXPECT_EQ(peek_s16(part + 22), -500 - 80);
+  call(kDip, part);
+  EXPECT_EQ(peek8(part + 10), 1u);
+  poke8(kOwner + 15, 0x80);
+  call(kDip, part);
+  EXPECT_EQ(peek8(part + 10), 2u);
+  for (int i = 0; i < 8; ++i) call(kDip, part);
+  EXPECT_EQ(peek_s16(part + 22), -500);
+  EXPECT_EQ(peek16(part + 188) & 0x11, 0u);
+  poke16(part + 22, 0);
+  call(kDip, part);
+  EXPECT_EQ(peek_s16(part + 22), -500);
+  EXPECT_EQ(peek16(part + 188) & 0x11, 0x11u);
+}
+
+// The thrust lasts distance / 112 more moves before the fade: within 112,
+// one move only.
+TEST_F(St1aBossPartTest, TheThrustFliesDistanceOver112ThenFades) {
+  const struct {
+    uint32_t distance;
+    uint32_t step_after_first, moves_before_fade;
+  } cases[] = {{111, 2, 1}, {112, 1, 2}, {335, 1, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    forget_calls();
+    answer_import("func_80030374", [&](const port_test::import_call&) { return c.distance; });
+    poke8(part + 8, 0);
+    set_up(6);
+    poke16(kOwner + 86, 1024);
+    poke8(part + 9, 3);
+    poke8(part + 10, 0);
+    uint32_t moves = 0;
+    call(kThrust, part);
+    EXPECT_EQ(peek8(part + 10), c.step_after_first);
+    moves = 1;
+    while (peek8(part + 10) == 1) {
+      call(kThrust, part);
+      ++moves;
+    }
+    EXPECT_EQ(moves, c.moves_before_fade);
+    EXPECT_EQ(peek32(part + 180), 0x2E505050u);
+    EXPECT_EQ(args_of("func_8002FFC4", 6)[0],
+              (std::vector<uint32_t>{part + 20, part + 28, 1024, 96 << 4, 0, 0}));
+    EXPECT_EQ(args_of("Sound_call2", 2)[0], (std::vector<uint32_t>{474, part + 20}));
+  }
+}
+
+// The fade: five more moves dimming by 0x101010, hidden, the owner's count;
+// then the wait for bit 2, the return on the joint in five frames.
+TEST_F(St1aBossPartTest, TheThrustVanishesAndReturnsOnBit2) {
+  set_up(10);
+  poke8(kOwner + 12, 1);
+  poke8(part + 9, 3);
+  poke8(part + 10, 2);
+  poke16(part + 192, 4);
+  poke32(part + 180, 0x2E505050);
+  for (int i = 0; i < 5; ++i) call(kThrust, part);
+  EXPECT_EQ(peek8(part + 10), 3u);
+  EXPECT_EQ(peek32(part + 180), 0x2E000000u);
+  EXPECT_EQ(peek8(part) & 2, 0u);
+  EXPECT_EQ(peek8(kOwner + 12), 2u);
+  EXPECT_EQ(args_of("Sound_call2", 2).back(), (std::vector<uint32_t>{475, part + 20}));
+  call(kThrust, part);
+  EXPECT_EQ(peek8(part + 10), 3u);
+  poke8(kOwner + 14, 4);
+  put_svector(part + 20, 0, 0, 0);
+  poke16(part + 188, 0);
+  call(kThrust, part);
+  EXPECT_EQ(peek8(part + 10), 4u);
+  EXPECT_EQ(peek8(part) & 2, 2u);
+  expect_svector(part + 20, 100, -500, 300);
+  EXPECT_EQ(peek16(part + 188), 0x40u);
+  for (int i = 0; i < 5; ++i) call(kThrust, part);
+  EXPECT_EQ(peek32(part + 180), 0x00808080u);
+  EXPECT_EQ(peek8(kOwner + 15) & 0x10, 0x10u);
+  EXPECT_EQ(peek16(part + 188), 0x51u);
+}
+
+}  // namespace st1a_boss_part_test

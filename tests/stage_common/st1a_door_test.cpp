@@ -1,0 +1,346 @@
+// Stage 1A's sliding doors: a door whose flag is set at load opens its
+// cells at once and is never shown; the examined doors' message, negative
+// answer and 32-frame opening with sounds 261 and 389; the reclosing door's
+// band around z 1280; door 4 on the quake signal; the second leaf (none
+// when the pool is full); the plain door's cue; the matrix; the see-through
+// test's edges and door lengths on the real runner and engine.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "port/core/binding/port_asm.h"
+#include "port/core/console/gte.h"
+#include "tests/stage_common/matrix_standins.h"
+#include "tests/stage_common/st1a_fixture.h"
+
+namespace st1a_door_test {
+
+using namespace st1a_test;
+
+constexpr uint32_t kMain = 0x801264AC, kSetupDispatch = 0x80126514, kRunDispatch = 0x801268D8,
+                   kFree = 0x80127380, kMatrix = 0x801273A0, kFade = 0x8012751C;
+constexpr uint32_t kSetups[8] = {0x80126550, 0x801265F4, 0x80126698, 0x8012673C,
+                                 0x80126780, 0x80126830, 0x80126890, 0x80126890};
+constexpr uint32_t kRuns[8] = {0x80126914, 0x80126AF0, 0x80126CCC, 0x80126EA8,
+                               0x801270D4, 0x801272A4, 0x801272F8, 0x801272F8};
+constexpr uint32_t kStates = 0x801335D0, kSetupTable = 0x801335DC, kRunTable = 0x801335FC,
+                   kPointsA = 0x8013361C, kPointsB = 0x80133644;
+constexpr uint32_t kRequests = 0x800C1C84, kQuakeSignal = 0x800C1C8C;
+constexpr uint32_t kEventCut = 0x800C4C51, kEventSteps = 0x800C4C58;
+
+class St1aDoorTest : public St1aTest {
+ protected:
+  St1aDoorTest() {
+    put_words(kStates, {kSetupDispatch, kRunDispatch, kFree});
+    for (uint32_t k = 0; k < 8; ++k) {
+      poke32(kSetupTable + 4 * k, kSetups[k]);
+      poke32(kRunTable + 4 * k, kRuns[k]);
+    }
+    // The cell of a point: its address's offset in the lists.
+    answer_import("func_80048C60", [](const port_test::import_call& c) { return c.args[0] & 0xFFF; });
+    answer_import("func_80031734", [this](const port_test::import_call&) { return leaf; });
+    // The see-through test does nothing here (its own fixture runs it).
+    for (const char* name : {"ApplyMatrix", "port_asm_run"})
+      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    poke8(kRequests, 0);
+    poke16(kQuakeSignal, 0);
+    door = take(kPool80, 4);
+    leaf_slot = take(kPool80, 5);
+  }
+  // A door of the subtype at (1000, 0, 1280), not set up.
+  void place(uint32_t subtype) {
+    fill(door, 80, 0);
+    poke8(door, 1);
+    poke8(door + 2, 54);
+    poke8(door + 3, subtype);
+    put_svector(door + 56, 1000, 0, 1280);
+  }
+  // The swaps (cell, key) made since the last forget_calls.
+  std::vector<std::vector<uint32_t>> swaps() const { return args_of("func_8003AC9C", 2); }
+  std::vector<uint32_t> sound_ids() const {
+    std::vector<uint32_t> out;
+    for (const auto& a : args_of("Sound_call", 1)) out.push_back(a[0]);
+    return out;
+  }
+  uint32_t door = 0, leaf_slot = 0, leaf = 0;
+};
+
+// Flag set at load: the cells get the open parts in the first frame, the
+// door ends without being shown, and the next frame releases it.
+TEST_F(St1aDoorTest, AFlagSetAtLoadOpensTheCellsAtOnce) {
+  const struct {
+    uint32_t subtype, flag, door_number, key_a, key_b;
+  } cases[] = {{0, 90, 0, 0x10060200, 0x10060300}, {1, 91, 1, 0x10060200, 0x10060300},
+               {2, 92, 2, 0x10060200, 0x10060300}, {4, 86, 4, 0x10060100, 0x10060102}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    forget_calls();
+    set_flag(c.flag);
+    place(c.subtype);
+    door = take(kPool80, 4);
+    place(c.subtype);
+    call(kMain, door);
+    EXPECT_EQ(peek8(door + 8), 2u);
+    EXPECT_EQ(peek8(door) & 6, 0u);
+    EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{
+                           {(kPointsA + 8 * c.door_number) & 0xFFF, c.key_a},
+                           {(kPointsB + 8 * c.door_number) & 0xFFF, c.key_b}}));
+    EXPECT_TRUE(calls_of("func_8002F9C4").empty());
+    call(kMain, door);
+    EXPECT_TRUE(released(kPool80, 4));
+    set_flag(c.flag, false);
+  }
+}
+
+// The set-up: shown, full width, the test on, the second leaf at the far
+// end (512 for door 4, else 768) taking its door's class-47 model for door 4.
+TEST_F(St1aDoorTest, SetUpShowsTheDoorAndPlacesItsSecondLeaf) {
+  const struct {
+    uint32_t subtype;
+    int32_t leaf_x;
+    uint32_t leaf_class_bound;
+  } cases[] = {{0, 1768, 54}, {3, 1768, 54}, {4, 1512, 47}};
+  std::vector<uint32_t> bound_classes;
+  answer_import("func_8002F9C4", [&](const port_test::import_call& k) {
+    bound_classes.push_back(peek8(k.args[0] + 2));
+    return 1u;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    forget_calls();
+    place(c.subtype);
+    leaf = leaf_slot = take(kPool80, 5);
+    bound_classes.clear();
+    call(kMain, door);
+    EXPECT_EQ(peek8(door + 8), 1u);
+    EXPECT_EQ(peek8(door) & 6, 6u);
+    EXPECT_EQ(peek8(door + 2), 54u);
+    EXPECT_EQ(peek8(door + 14), 32u);
+    EXPECT_EQ(peek8(door + 15), 1u);
+    EXPECT_EQ(peek16(door + 12), 0u);
+    EXPECT_EQ(peek32(door + 68), leaf);
+    EXPECT_EQ(peek16(leaf + 2), 0x0536u);
+    EXPECT_EQ(peek8(leaf), 1u);
+    expect_svector(leaf + 56, c.leaf_x, 0, 1280);
+    EXPECT_EQ(peek32(leaf + 68), door);
+    // The leaf's set-up and its first frame.
+    call(kMain, leaf);
+    EXPECT_EQ(bound_classes, (std::vector<uint32_t>{c.subtype == 4 ? 47u : 54u, c.leaf_class_bound}));
+    EXPECT_EQ(peek8(leaf + 2), 54u);
+    EXPECT_EQ(peek8(leaf + 12), 1u);
+    EXPECT_EQ(peek8(leaf + 13), 1u);
+    EXPECT_EQ(peek8(leaf + 15), 0u);
+    poke8(door + 14, 0);
+    poke32(door + 64, 0x02404040);
+    call(kMain, leaf);
+    EXPECT_EQ(peek8(leaf + 14), 0u);
+    EXPECT_EQ(peek32(leaf + 64), 0x02404040u);
+    EXPECT_EQ(peek8(leaf) & 2, 0u);
+  }
+  // No free work: the door runs alone.
+  place(0);
+  leaf = 0;
+  call(kMain, door);
+  EXPECT_EQ(peek32(door + 68), 0u);
+  EXPECT_EQ(peek8(door + 8), 1u);
+}
+
+// Examined: the message once window 0 is free, the player held; a negative
+// answer frees him and waits again; with the flag the 32-frame opening.
+TEST_F(St1aDoorTest, TheExaminedDoorAsksAndOpensOnlyWithItsFlag) {
+  place(1);
+  call(kSetups[1], door);
+  call(kRuns[1], door);
+  EXPECT_EQ(peek8(door + 9), 0u);
+  poke8(kRequests, 0x02);
+  call(kRuns[1], door);
+  poke32(kMojiMask, kWindow0Open);
+  call(kRuns[1], door);
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  poke32(kMojiMask, 0);
+  call(kRuns[1], door);
+  EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 15}}));
+  EXPECT_EQ(peek8(kRequests), 0u);
+  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
+  // The negative answer: flag 91 still clear.
+  call(kRuns[1], door);
+  EXPECT_EQ(peek8(door + 9), 0u);
+  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
+  // Again, with the flag set by the answer.
+  poke8(kRequests, 0x02);
+  call(kRuns[1], door);
+  call(kRuns[1], door);
+  set_flag(91);
+  call(kRuns[1], door);
+  EXPECT_EQ(peek8(door + 9), 3u);
+  forget_calls();
+  int frames = 0;
+  while (peek8(door + 8) == 1 && frames < 40) {
+    call(kRuns[1], door);
+    ++frames;
+    if (frames == 1) EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{261}));
+  }
+  EXPECT_EQ(frames, 32);
+  EXPECT_EQ(peek8(door + 14), 0u);
+  EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{261, 389}));
+  EXPECT_EQ(swaps().size(), 2u);
+  EXPECT_EQ(peek8(door + 8), 2u);
+  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
+}
+
+// Door 3: opens on its request, stays open while the player's z is within
+// 768 to 1792, then closes in 32 frames with sounds 262 and 390.
+TEST_F(St1aDoorTest, TheRecloseDoorClosesOnceThePlayerLeavesTheBand) {
+  place(3);
+  call(kSetups[3], door);
+  poke8(kRequests, 0x08);
+  call(kRuns[3], door);
+  EXPECT_EQ(peek8(door + 9), 1u);
+  EXPECT_EQ(peek8(kRequests), 0u);
+  for (int i = 0; i < 32; ++i) call(kRuns[3], door);
+  EXPECT_EQ(peek8(door + 9), 2u);
+  EXPECT_EQ(peek8(door) & 2, 0u);
+  forget_calls();
+  for (int32_t z : {768, 1792, 1280}) {
+    poke16(kPlZ, uint32_t(z));
+    call(kRuns[3], door);
+    EXPECT_EQ(peek8(door + 9), 2u) << z;
+  }
+  EXPECT_TRUE(swaps().empty());
+  poke16(kPlZ, 767);
+  call(kRuns[3], door);
+  EXPECT_EQ(peek8(door + 9), 3u);
+  EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{(kPointsA + 24) & 0xFFF, 0x63200},
+                                                          {(kPointsB + 24) & 0xFFF, 0x63300}}));
+  for (int i = 0; i < 32; ++i) call(kRuns[3], door);
+  EXPECT_EQ(peek8(door + 9), 0u);
+  EXPECT_EQ(peek8(door + 14), 32u);
+  EXPECT_EQ(peek8(door) & 2, 2u);
+  EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{262, 390}));
+  EXPECT_EQ(peek8(door + 8), 1u);
+}
+
+// Door 4: examining only shows message 19; the quake's signal opens it
+// without a message and clears the signal.
+TEST_F(St1aDoorTest, Door4OpensOnTheQuakeSignal) {
+  place(4);
+  call(kSetups[4], door);
+  poke8(kRequests, 0x10);
+  call(kRuns[4], door);
+  call(kRuns[4], door);
+  call(kRuns[4], door);
+  EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 19}}));
+  EXPECT_EQ(peek8(door + 9), 0u);
+  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
+  poke16(kQuakeSignal, 1);
+  call(kRuns[4], door);
+  EXPECT_EQ(peek16(kQuakeSignal), 0u);
+  EXPECT_EQ(peek8(door + 9), 3u);
+  for (int i = 0; i < 32; ++i) call(kRuns[4], door);
+  EXPECT_EQ(peek8(door + 8), 2u);
+  EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{(kPointsA + 32) & 0xFFF, 0x10060100},
+                                                          {(kPointsB + 32) & 0xFFF, 0x10060102}}));
+  EXPECT_EQ(args_of("MojiTaskExec2", 2).size(), 1u);
+}
+
+TEST_F(St1aDoorTest, ThePlainDoorShrinksOnItsCue) {
+  const struct {
+    uint32_t subtype, turn;
+  } cases[] = {{6, 0}, {7, 1}};
+  for (const auto& c : cases) {
+    place(c.subtype);
+    call(kMain, door);
+    EXPECT_EQ(peek8(door + 12), 2u);
+    EXPECT_EQ(peek8(door + 13), c.turn);
+    EXPECT_EQ(peek8(door + 15), 0u);
+  }
+  poke8(kEventCut, 33);
+  poke32(kEventSteps, 1);
+  call(kRuns[6], door);
+  EXPECT_EQ(peek8(door + 9), 0u);
+  poke32(kEventSteps, 0);
+  call(kRuns[6], door);
+  EXPECT_EQ(peek8(door + 9), 1u);
+  for (int i = 0; i < 32; ++i) call(kRuns[6], door);
+  EXPECT_EQ(peek8(door + 9), 2u);
+  EXPECT_EQ(peek8(door + 14), 0u);
+  EXPECT_TRUE(calls_of("Sound_call").empty());
+}
+
+TEST_F(St1aDoorTest, TheMatrixScalesTheWidthAndTurnsTheSecondLeaf) {
+  place(0);
+  poke8(door + 14, 16);
+  poke8(door + 13, 1);
+  std::vector<int32_t> scale;
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
+    EXPECT_EQ(words(c.args[0], 8), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096, 0, 0, 0}));
+    return 0u;
+  });
+  call(kMatrix, door);
+  EXPECT_EQ(scale, (std::vector<int32_t>{2048, 4096, 4096}));
+  EXPECT_EQ(args_of("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{2048, door + 24}}));
+}
+
+// The see-through test on the real runner and engine: an identity camera
+// at the origin looking along z, projection distance 1000 around (160,
+// 120), the door at (0, 0, 1000).
+class St1aDoorFadeTest : public matrix_standins::WithMatrices<St1aDoorTest> {
+ protected:
+  St1aDoorFadeTest() {
+    port_asm_reset_for_tests();
+    gte_reset();
+    pass_through({"port_asm_run"});
+    put_words(0x1F800008, {4096, 0, 4096, 0, 4096, 0, 0, 0});
+    gte_write_control(24, 160u << 16);
+    gte_write_control(25, 120u << 16);
+    gte_write_control(26, 1000);
+  }
+  ~St1aDoorFadeTest() override { port_asm_reset_for_tests(); }
+};
+
+TEST_F(St1aDoorFadeTest, TheDoorDarkensOnlyWithThePlayerBehindItOnScreen) {
+  const struct {
+    const char* what;
+    uint32_t subtype, turn;
+    int32_t px, pz;
+    uint32_t colour;
+  } cases[] = {
+      {"behind, between the ends", 0, 0, 100, 2000, 0x02404040},
+      {"in front of the door", 0, 0, 100, 500, 0x00808080},
+      {"at the door's own screen x", 0, 0, 0, 2000, 0x00808080},
+      {"beyond 512, within 768", 0, 0, 1200, 2000, 0x02404040},
+      {"beyond 512 of door 4", 4, 0, 1200, 2000, 0x00808080},
+      {"within 512 of door 4", 4, 0, 800, 2000, 0x02404040},
+      {"turned: the far end to the left", 0, 1, -100, 2000, 0x02404040},
+      {"turned, to the right", 0, 1, 100, 2000, 0x00808080},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(c.subtype);
+    put_svector(door + 56, 0, 0, 1000);
+    poke8(door + 13, c.turn);
+    put_svector(kPlX, c.px, 0, c.pz);
+    poke32(door + 64, c.colour ^ 0x02C4C4C4);
+    EXPECT_EQ(call(kFade, door), c.colour);
+    EXPECT_EQ(peek32(door + 64), c.colour);
+  }
+  const auto runs = args_of("port_asm_run", 1);
+  ASSERT_EQ(runs.size(), 16u * 8);
+  for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(runs[k][0], 0x809E0D1C + 16 * k);
+}
+
+// The frame: the state routine, the matrix, then the test only for doors.
+TEST_F(St1aDoorFadeTest, TheFrameRunsTheTestOnlyWhenAsked) {
+  place(0);
+  put_svector(door + 56, 0, 0, 1000);
+  put_svector(kPlX, 100, 0, 2000);
+  call(kMain, door);
+  EXPECT_EQ(peek32(door + 64), 0x02404040u);
+  poke8(door + 15, 0);
+  poke32(door + 64, 0x00808080);
+  call(kMain, door);
+  EXPECT_EQ(peek32(door + 64), 0x00808080u);
+}
+
+}  // namespace st1a_door_test

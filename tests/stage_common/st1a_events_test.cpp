@@ -1,0 +1,230 @@
+// Stage 1A's event scripts: flag 86 finishing the quake and the hints on
+// their first frame; the quake's message 1 on the code-83 trigger, the
+// release and new wait when flag 86 is still clear, the quake counted to
+// 90 calls with a swing each time the last one died out, the signal to
+// door 4 and message 29; the area flag with flag 53; message 27; the hint
+// bits of the visit.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/st1a_fixture.h"
+
+namespace st1a_events_test {
+
+using namespace st1a_test;
+
+constexpr uint32_t kQuake = 0x8012B97C, kAreaFlag = 0x8012BB54, kMessage27 = 0x8012BBEC,
+                   kHint6 = 0x8012BD4C, kHint8 = 0x8012BEC4, kHint7 = 0x8012C03C,
+                   kSwing = 0x8012C228, kRelease = 0x8012B95C, kStateDispatch = 0x8012B8E4;
+constexpr uint32_t kStates = 0x801396C4;
+constexpr uint32_t kVisit = 0x800C1C8A, kQuakeSignal = 0x800C1C8C;
+constexpr uint32_t kSwingStrength = 0x800A395F;
+constexpr uint32_t kWindow4Open = 0x00800000;
+
+class St1aEventsTest : public St1aTest {
+ protected:
+  St1aEventsTest() {
+    work = 0x80190000;
+    fill(work, 36, 0);
+    poke8(kVisit, 0);
+    poke16(kQuakeSignal, 0);
+    poke32(kMojiMask, 0);
+    poke8(kPlActionFlags, 0);
+    poke8(kSwingStrength, 0);
+    answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
+  }
+  void at(int32_t x, int32_t z) {
+    poke16(kPlX, uint32_t(x));
+    poke16(kPlZ, uint32_t(z));
+  }
+  uint32_t step() { return peek8(work + 9); }
+  uint32_t state() { return peek8(work + 8); }
+  uint32_t work = 0;
+};
+
+TEST_F(St1aEventsTest, Flag86FinishesTheQuakeAndHintsOnTheirFirstFrame) {
+  set_flag(86);
+  const struct {
+    uint32_t routine, bit;
+  } cases[] = {{kQuake, 0}, {kHint6, 0x08}, {kHint8, 0x10}, {kHint7, 0x20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    fill(work, 36, 0);
+    poke8(kVisit, 0);
+    call(c.routine, work);
+    EXPECT_EQ(state(), 1u);
+    EXPECT_EQ(peek8(kVisit), c.bit);
+  }
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+}
+
+// Message 1 on the trigger; with flag 86 still clear the player is released
+// and the script waits for the trigger again.
+TEST_F(St1aEventsTest, TheQuakeWaitsForTheTriggerAndReleasesOnANo) {
+  call(kQuake, work);
+  call(kQuake, work);
+  EXPECT_EQ(step(), 1u);
+  poke8(kVisit, 0x40);
+  call(kQuake, work);
+  poke32(kMojiMask, kWindow0Open);
+  call(kQuake, work);
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  poke32(kMojiMask, 0);
+  call(kQuake, work);
+  EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 1}}));
+  EXPECT_EQ(peek8(kVisit), 0u);
+  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
+  call(kQuake, work);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
+  call(kQuake, work);
+  EXPECT_EQ(step(), 1u);
+}
+
+// Yes: sound 520, the quake until 90 calls have passed and the swing has
+// died out, sound 521, the signal and message 29, then the release.
+TEST_F(St1aEventsTest, TheQuakeRunsNinetyCallsThenSignalsDoor4) {
+  poke8(work + 9, 3);
+  set_flag(86);
+  poke8(kPlActionFlags, 0x40);
+  // A swing that dies out within its frame.
+  answer_import("Swing_Camera2", [](const port_test::import_call&) { return 0u; });
+  call(kQuake, work);
+  EXPECT_EQ(args_of("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{520, 0, 0}}));
+  EXPECT_EQ(step(), 4u);
+  int frames = 0;
+  while (step() == 4 && frames < 200) {
+    call(kQuake, work);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 92);  // swings on the even calls 0 .. 90, the end on call 91
+  EXPECT_EQ(calls_of("Swing_Camera2").size(), 46u);
+  EXPECT_EQ(args_of("Swing_Camera2", 4)[0], (std::vector<uint32_t>{4, 512, 1024, 0x800B51C4}));
+  EXPECT_EQ(peek32(work + 28), 92u);
+  EXPECT_EQ(args_of("Sound_call", 1).back(), (std::vector<uint32_t>{521}));
+  call(kQuake, work);
+  EXPECT_EQ(peek16(kQuakeSignal), 1u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 2).back(), (std::vector<uint32_t>{0, 29}));
+  poke32(kMojiMask, kWindow0Open);
+  call(kQuake, work);
+  EXPECT_EQ(state(), 0u);
+  poke32(kMojiMask, 0);
+  call(kQuake, work);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
+}
+
+// The swing step waits while the strength is not 0; a new swing until the
+// counter (before this call) reaches 90.
+TEST_F(St1aEventsTest, TheSwingStepWaitsForTheStrength) {
+  answer_import("Swing_Camera2", [](const port_test::import_call&) { return 0u; });
+  const struct {
+    uint32_t phase, counter, strength;
+    uint32_t result, phase_after;
+  } cases[] = {{0, 0, 0, 0, 1}, {1, 200, 3, 0, 1}, {1, 89, 0, 0, 0},
+               {1, 90, 0, 1, 1}, {2, 95, 0, 0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.counter);
+    poke8(work + 10, c.phase);
+    poke32(work + 28, c.counter);
+    poke8(kSwingStrength, c.strength);
+    EXPECT_EQ(call(kSwing, work), c.result);
+    EXPECT_EQ(peek8(work + 10), c.phase_after);
+    EXPECT_EQ(peek32(work + 28), c.counter + 1);
+  }
+}
+
+TEST_F(St1aEventsTest, TheAreaFlagNeedsFlag53ClearAndThePlayerInside) {
+  const struct {
+    bool flag53;
+    int32_t x, z;
+    uint32_t state;
+    bool flag1540;
+  } cases[] = {{false, 0, -600, 1, true},   {false, 0, -512, 0, false},
+               {false, 1024, -600, 0, false}, {false, -1024, -1024, 1, true},
+               {true, 0, -600, 1, false},   {true, 5000, 0, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x * 100000 + c.z);
+    set_flag(53, c.flag53);
+    set_flag(1540, false);
+    poke8(work + 8, 0);
+    at(c.x, c.z);
+    call(kAreaFlag, work);
+    EXPECT_EQ(state(), c.state);
+    EXPECT_EQ(flag(1540), c.flag1540);
+  }
+}
+
+// Message 27: inside the area, window 0 free, once (flag 109); leaving the
+// area while the window is open goes back to step 0.
+TEST_F(St1aEventsTest, Message27ShowsOnceAndHoldsThePlayer) {
+  at(5120, -3072);
+  call(kMessage27, work);
+  EXPECT_EQ(step(), 1u);
+  poke32(kMojiMask, kWindow0Open);
+  call(kMessage27, work);
+  at(0, 0);
+  poke32(kMojiMask, 0);
+  call(kMessage27, work);
+  EXPECT_EQ(step(), 0u);
+  at(6655, -2561);
+  call(kMessage27, work);
+  call(kMessage27, work);
+  call(kMessage27, work);
+  EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 27}}));
+  EXPECT_TRUE(flag(109));
+  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0x40u);
+  call(kMessage27, work);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
+  fill(work, 36, 0);
+  call(kMessage27, work);
+  EXPECT_EQ(state(), 1u);
+}
+
+// Each hint in window 4 in its own area, setting its bit; a set bit ends a
+// hint without its message.
+TEST_F(St1aEventsTest, HintsShowOncePerVisitInWindow4) {
+  const struct {
+    uint32_t routine;
+    int32_t x, z;
+    uint32_t bit, message;
+  } cases[] = {{kHint6, -2560, -11264, 0x08, 6},
+               {kHint8, 1023, -2561, 0x10, 8},
+               {kHint7, -2049, 18432, 0x20, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    forget_calls();
+    fill(work, 36, 0);
+    poke8(kVisit, 0);
+    at(c.x, c.z);
+    poke32(kMojiMask, kWindow4Open);
+    call(c.routine, work);
+    call(c.routine, work);
+    EXPECT_EQ(step(), 1u);
+    poke32(kMojiMask, 0);
+    call(c.routine, work);
+    call(c.routine, work);
+    EXPECT_EQ(args_of("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{4, c.message}}));
+    EXPECT_EQ(peek8(kVisit), c.bit);
+    EXPECT_EQ(peek8(kPlActionFlags) & 0x40, 0u);
+    call(c.routine, work);
+    EXPECT_EQ(state(), 1u);
+    // Again in the same visit: ends at once.
+    fill(work, 36, 0);
+    call(c.routine, work);
+    EXPECT_EQ(state(), 1u);
+    EXPECT_EQ(calls_of("MojiTaskExec2").size(), 1u);
+  }
+}
+
+// The set's state dispatch leads a finished script to its release.
+TEST_F(St1aEventsTest, AFinishedScriptIsReleased) {
+  put_words(kStates, {kQuake, kRelease});
+  poke8(work + 8, 1);
+  call(kStateDispatch, work);
+  EXPECT_EQ(args_of("Close_EVE_WORK", 1), (std::vector<std::vector<uint32_t>>{{work}}));
+}
+
+}  // namespace st1a_events_test

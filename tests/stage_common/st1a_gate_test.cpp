@@ -1,0 +1,233 @@
+// Stage 1A's one-way gate and seal: flag 87 at entry (the gate inert, no
+// seal), the passage (trigger, the player taken over, the 32-frame
+// opening, the turn to 2048 or none, the walk ending at z 769, the shut 15
+// frames later, flag 87 after the music fade), the seal with its ring and
+// particles, its spin wrapping at 4096, and the matrices.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/st1a_fixture.h"
+
+namespace st1a_gate_test {
+
+using namespace st1a_test;
+
+constexpr uint32_t kGateSetup = 0x80127850, kSealSetup = 0x801278C0,
+                   kRingSetup = 0x801279E8, kPassRun = 0x80127AE4, kSpin = 0x80127EE8,
+                   kRingFollow = 0x80127F00, kMatrix = 0x80127F3C, kLeafFollow = 0x80127EA4;
+constexpr uint32_t kPointA = 0x801336A8, kPointB = 0x801336B0;
+constexpr uint32_t kRequests = 0x800C1C84, kScripted = 0x800C0F96, kMusicFade = 0x80098788;
+constexpr uint32_t kPlFacing = kPlayer + 86;
+
+class St1aGateTest : public St1aTest {
+ protected:
+  St1aGateTest() {
+    answer_import("func_80048C60", [](const port_test::import_call& c) { return c.args[0] & 0xFFF; });
+    answer_import("func_80031734", [this](const port_test::import_call&) { return companion; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (particles.empty()) return 0u;
+      const uint32_t p = particles.front();
+      particles.erase(particles.begin());
+      return p;
+    });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return taken; });
+    answer_import("func_8001D854", [](const port_test::import_call&) { return 0u; });
+    gate = take(kPool80, 6, 44);
+    companion = take(kPool80, 7);
+    poke8(kRequests, 0);
+    poke8(kMusicFade, 0);
+    poke8(kPlActionFlags, 0);
+    put_svector(gate + 56, 100, 0, 500);
+  }
+  std::vector<std::vector<uint32_t>> swaps() const { return args_of("func_8003AC9C", 2); }
+  uint32_t sub() { return peek8(gate + 9); }
+  // The gate set up and run to its open leaf (sub-state 5 done).
+  void open_with_facing(int16_t facing) {
+    call(kGateSetup, gate);
+    poke16(kPlFacing, uint32_t(facing));
+    poke8(kRequests, 0x20);
+    taken = 1;
+    for (int i = 0; i < 5; ++i) call(kPassRun, gate);
+    for (int i = 0; i < 32; ++i) call(kPassRun, gate);
+  }
+  uint32_t gate = 0, companion = 0, taken = 0;
+  std::vector<uint32_t> particles;
+};
+
+TEST_F(St1aGateTest, Flag87AtEntryKeepsTheGateShutAndNoSeal) {
+  set_flag(87);
+  call(kGateSetup, gate);
+  poke8(kRequests, 0x20);
+  call(kPassRun, gate);
+  EXPECT_EQ(sub(), 255u);
+  call(kPassRun, gate);
+  EXPECT_EQ(peek8(kRequests), 0x20u);
+  EXPECT_EQ(peek8(gate + 14), 32u);
+  for (uint32_t flag : {87u, 88u, 108u}) {
+    SCOPED_TRACE(flag);
+    set_flag(87, false);
+    set_flag(flag);
+    const uint32_t seal = take(kPool80, 8);
+    poke16(seal + 2, 0x0237);
+    call(kSealSetup, seal);
+    EXPECT_EQ(peek8(seal + 8), 2u);
+    EXPECT_EQ(peek8(seal) & 6, 0u);
+    set_flag(flag, false);
+  }
+}
+
+TEST_F(St1aGateTest, SetUpPlacesTheSecondLeaf1024Along) {
+  call(kGateSetup, gate);
+  EXPECT_EQ(peek8(gate + 8), 1u);
+  EXPECT_EQ(peek8(gate + 14), 32u);
+  EXPECT_EQ(peek32(gate + 68), companion);
+  EXPECT_EQ(peek16(companion + 2), 0x0137u);
+  expect_svector(companion + 56, 1124, 0, 500);
+  EXPECT_EQ(peek32(companion + 68), gate);
+  poke8(gate + 14, 0);
+  call(kLeafFollow, companion);
+  EXPECT_EQ(peek8(companion) & 2, 0u);
+}
+
+// The player taken over: mode 3, the scripted input on, the leaf opening in
+// 32 frames with 261 and 389 and the open parts; facing 2048 walks at once.
+TEST_F(St1aGateTest, FacingThroughWalksAtOnceAndTheWalkEndsAt769) {
+  call(kGateSetup, gate);
+  poke16(kPlFacing, 2048);
+  call(kPassRun, gate);
+  call(kPassRun, gate);
+  EXPECT_EQ(sub(), 1u);
+  poke8(kRequests, 0x20);
+  call(kPassRun, gate);
+  EXPECT_EQ(peek8(kRequests), 0u);
+  call(kPassRun, gate);
+  EXPECT_EQ(sub(), 2u);
+  taken = 1;
+  call(kPassRun, gate);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  call(kPassRun, gate);
+  EXPECT_EQ(peek8(kPlayer + 9), 1u);
+  poke16(kScripted, 0x1234);
+  call(kPassRun, gate);
+  EXPECT_EQ(peek8(kPlActionFlags) & 0x20, 0x20u);
+  EXPECT_EQ(peek16(kScripted), 0u);
+  for (int i = 0; i < 32; ++i) call(kPassRun, gate);
+  EXPECT_EQ(args_of("Sound_call", 1), (std::vector<std::vector<uint32_t>>{{261}, {389}}));
+  EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{kPointA & 0xFFF, 0x10060400},
+                                                          {kPointB & 0xFFF, 0x10060500}}));
+  EXPECT_EQ(sub(), 8u);
+  // The walk: forward while z <= 768; music fade asked at its start.
+  poke16(kPlayer + 292, 0x0040);
+  poke16(kPlZ, 768);
+  call(kPassRun, gate);
+  EXPECT_EQ(sub(), 9u);
+  EXPECT_EQ(peek16(kScripted), 0x0040u);
+  EXPECT_EQ(args_of("func_8001D854", 1), (std::vector<std::vector<uint32_t>>{{16}}));
+  poke16(kPlZ, 769);
+  call(kPassRun, gate);
+  EXPECT_EQ(sub(), 10u);
+  EXPECT_EQ(peek16(kScripted), 0u);
+  // Shut 15 frames later, silently; the flag after the music fade.
+  forget_calls();
+  for (int i = 0; i < 14; ++i) call(kPassRun, gate);
+  EXPECT_EQ(sub(), 10u);
+  EXPECT_TRUE(swaps().empty());
+  call(kPassRun, gate);
+  EXPECT_EQ(sub(), 11u);
+  EXPECT_EQ(peek8(gate + 14), 32u);
+  EXPECT_EQ(swaps(), (std::vector<std::vector<uint32_t>>{{kPointA & 0xFFF, 0x60400},
+                                                          {kPointB & 0xFFF, 0x60500}}));
+  EXPECT_TRUE(calls_of("Sound_call").empty());
+  poke8(kMusicFade, 1);
+  call(kPassRun, gate);
+  EXPECT_FALSE(flag(87));
+  poke8(kMusicFade, 0);
+  call(kPassRun, gate);
+  EXPECT_TRUE(flag(87));
+  EXPECT_EQ(sub(), 255u);
+}
+
+// Turning: the turn input until the facing passes 2048, then the
+// placement step that puts the player back facing 2048.
+TEST_F(St1aGateTest, ATurnedPlayerTurnsThenIsPlacedFacing2048) {
+  const struct {
+    int16_t facing;
+    uint32_t sub_state, input_field;
+    int16_t done_facing;
+  } cases[] = {{1000, 6, 298, 2100}, {3000, 7, 296, 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.facing);
+    fill(gate + 8, 8, 0);
+    open_with_facing(c.facing);
+    EXPECT_EQ(sub(), c.sub_state);
+    poke16(kPlayer + c.input_field, 0x0077);
+    call(kPassRun, gate);
+    EXPECT_EQ(peek16(kScripted), 0x0077u);
+    EXPECT_EQ(sub(), c.sub_state);
+    poke16(kPlFacing, uint32_t(c.done_facing));
+    put_svector(kPlX, 11, 22, 33);
+    call(kPassRun, gate);
+    EXPECT_EQ(sub(), 8u);
+    EXPECT_EQ(peek16(kScripted), 0u);
+    EXPECT_EQ(peek8(kPlActionFlags) & 0x10, 0x10u);
+    expect_svector(kPlayer + 1080, 11, 22, 33);
+    EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);
+    EXPECT_EQ(peek16(kPlayer + 1092), 0u);
+    poke8(kPlActionFlags, 0);
+  }
+}
+
+// The seal: its model as class 22, its ring, twelve particles (a missing
+// one skipped), the spin by 8 wrapping at 4096, the ring's angle.
+TEST_F(St1aGateTest, TheSealSpinsWithItsRingAndParticles) {
+  const uint32_t seal = take(kPool80, 9, 51);
+  poke16(seal + 2, 0x0237);
+  for (uint32_t k = 0; k < 11; ++k) particles.push_back(take(kPool72, 10 + k));
+  std::vector<uint32_t> models;
+  answer_import("func_8002F9C4", [&](const port_test::import_call& k) {
+    models.push_back(peek16(k.args[0] + 2));
+    EXPECT_EQ(k.args[1], k.args[0] + 3);
+    return 1u;
+  });
+  call(kSealSetup, seal);
+  EXPECT_EQ(peek16(seal + 2), 0x0237u);
+  EXPECT_EQ(peek32(seal + 64), 0x02808080u);
+  EXPECT_EQ(peek32(seal + 8), 1u);
+  EXPECT_EQ(peek32(seal + 68), companion);
+  EXPECT_EQ(peek16(companion + 2), 0x0337u);
+  expect_svector(companion + 56, 0, 0, 0);
+  EXPECT_EQ(calls_of("func_80031618").size(), 12u);
+  for (uint32_t k = 0; k < 11; ++k) {
+    const uint32_t p = kPool72.work(10 + k);
+    EXPECT_EQ(peek16(p + 2), 0x0118u);
+    EXPECT_EQ(peek8(p), 1u);
+    EXPECT_EQ(peek8(p + 12), 51u);
+  }
+  call(kRingSetup, companion);
+  EXPECT_EQ(models, (std::vector<uint32_t>{0x0016, 0x0116}));
+  EXPECT_EQ(peek16(companion + 2), 0x0337u);
+  EXPECT_EQ(peek32(companion + 64), 0x2C808080u);
+  poke32(seal + 72, 4090);
+  call(kSpin, seal);
+  EXPECT_EQ(peek32(seal + 72), 2u);
+  call(kRingFollow, companion);
+  EXPECT_EQ(peek32(companion + 72), 2u);
+  // The seal's matrix: scale 1536 and its angle.
+  std::vector<int32_t> scale;
+  answer_import("ScaleMatrix", [&](const port_test::import_call& k) {
+    scale = {peek_s32(k.args[1]), peek_s32(k.args[1] + 4), peek_s32(k.args[1] + 8)};
+    return 0u;
+  });
+  forget_calls();
+  call(kMatrix, seal);
+  EXPECT_EQ(scale, (std::vector<int32_t>{1536, 1536, 1536}));
+  EXPECT_EQ(args_of("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{2, seal + 24}}));
+  poke8(gate + 14, 8);
+  poke8(gate + 13, 1);
+  call(kMatrix, gate);
+  EXPECT_EQ(scale, (std::vector<int32_t>{1024, 4096, 4096}));
+  EXPECT_EQ(args_of("RotMatrixY", 2).back(), (std::vector<uint32_t>{2048, gate + 24}));
+}
+
+}  // namespace st1a_gate_test

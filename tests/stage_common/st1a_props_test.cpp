@@ -1,0 +1,158 @@
+// Stage 1A's event-moved panels and props: the rising panel moved to y 256
+// at set-up and up to 0 in 8 frames on its exact cue, the sinking panel,
+// the heading; the lowering prop's descent of 436 with braking, its rise
+// with a signed, growing speed on its exact cues; the static prop.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "tests/stage_common/st1a_fixture.h"
+
+namespace st1a_props_test {
+
+using namespace st1a_test;
+
+constexpr uint32_t kPanelMain = 0x80126224, kPanelInit = 0x80126288, kPanelRun = 0x801262EC,
+                   kRise = 0x80126328, kSink = 0x801263A8;
+constexpr uint32_t kPanelStates = 0x801335C0, kPanelSubtypes = 0x801335C8;
+constexpr uint32_t kStaticMain = 0x8012814C, kLowerMain = 0x801281F8, kLowerInit = 0x80128310,
+                   kLowerRun = 0x8012838C, kDescend = 0x801283CC, kAscend = 0x80128420;
+constexpr uint32_t kLowerStates = 0x801336B8, kLowerSubStates = 0x801336C0;
+constexpr uint32_t kEventCut = 0x800C4C51, kEventSteps = 0x800C4C58;
+
+class St1aPropsTest : public St1aTest {
+ protected:
+  St1aPropsTest() {
+    put_words(kPanelStates, {kPanelInit, kPanelRun});
+    put_words(kPanelSubtypes, {kRise, kSink});
+    put_words(kLowerStates, {kLowerInit, kLowerRun});
+    put_words(kLowerSubStates, {kDescend, kAscend});
+    answer_import("RotMatrixYXZ", [](const port_test::import_call&) { return 0u; });
+    work = take(kPool80, 12);
+    poke8(work, 1);
+    poke8(kEventCut, 0);
+    poke32(kEventSteps, 0);
+  }
+  void event(uint32_t cut, uint32_t steps) {
+    poke8(kEventCut, cut);
+    poke32(kEventSteps, steps);
+  }
+  int32_t y() { return peek_s16(work + 58); }
+  uint32_t work = 0;
+};
+
+TEST_F(St1aPropsTest, TheRisingPanelWaitsForItsExactCueAndRisesIn8Frames) {
+  poke16(work + 58, uint16_t(-40));
+  poke8(work + 12, 16);
+  call(kPanelMain, work);
+  EXPECT_EQ(y(), 256);
+  EXPECT_EQ(peek8(work) & 6, 6u);
+  EXPECT_EQ(peek32(work + 64), 0x00808080u);
+  EXPECT_EQ(args_of("RotMatrixY", 2).back(), (std::vector<uint32_t>{1024, work + 24}));
+  for (auto [cut, steps] : {std::pair{25u, 4u}, std::pair{24u, 5u}, std::pair{25u, 6u}}) {
+    event(cut, steps);
+    call(kPanelMain, work);
+  }
+  EXPECT_EQ(peek8(work + 9), 0u);
+  EXPECT_EQ(y(), 256);
+  event(25, 5);
+  call(kPanelMain, work);
+  EXPECT_EQ(peek8(work + 9), 1u);
+  std::vector<int32_t> ys;
+  for (int i = 0; i < 9; ++i) {
+    call(kPanelMain, work);
+    ys.push_back(y());
+  }
+  EXPECT_EQ(ys, (std::vector<int32_t>{224, 192, 160, 128, 96, 64, 32, 0, 0}));
+  EXPECT_EQ(peek8(work + 9), 2u);
+}
+
+TEST_F(St1aPropsTest, TheSinkingPanelStopsAfterTheStepFrom248) {
+  poke8(work + 3, 1);
+  call(kPanelMain, work);
+  EXPECT_EQ(y(), 0);
+  event(4, 85);
+  call(kPanelMain, work);
+  for (int i = 0; i < 31; ++i) call(kPanelMain, work);
+  EXPECT_EQ(y(), 248);
+  EXPECT_EQ(peek8(work + 9), 1u);
+  call(kPanelMain, work);
+  EXPECT_EQ(y(), 256);
+  EXPECT_EQ(peek8(work + 9), 2u);
+  call(kPanelMain, work);
+  EXPECT_EQ(y(), 256);
+}
+
+// The descent: 4 a frame for 103 frames with the set-up, then 3, 2, 1, 0
+// for 4 frames each: 436 in all.
+TEST_F(St1aPropsTest, TheLoweringPropDescends436AndWaits) {
+  poke8(work + 2, 59);
+  put_svector(work + 56, 0, 1000, 0);
+  std::vector<uint32_t> bound;
+  answer_import("func_8002F9C4", [&](const port_test::import_call& c) {
+    bound.push_back(peek8(c.args[0] + 2));
+    EXPECT_EQ(c.args[1], c.args[0] + 3);
+    return 1u;
+  });
+  std::vector<int32_t> scale;
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
+    return 0u;
+  });
+  call(kLowerMain, work);
+  EXPECT_EQ(bound, (std::vector<uint32_t>{41}));
+  EXPECT_EQ(peek8(work + 2), 59u);
+  EXPECT_EQ(y(), 1004);
+  EXPECT_EQ(scale, (std::vector<int32_t>{0x2000, 0x2000, 0x2000}));
+  EXPECT_EQ(args_of("RotMatrixY", 2).back(), (std::vector<uint32_t>{2048, work + 24}));
+  // A cue during the descent is not seen.
+  event(15, 600);
+  for (int i = 0; i < 119; ++i) call(kLowerMain, work);
+  EXPECT_EQ(y(), 1436);
+  EXPECT_EQ(peek8(work + 9), 1u);
+  EXPECT_EQ(peek8(work + 10), 0u);
+  event(15, 601);
+  for (int i = 0; i < 5; ++i) call(kLowerMain, work);
+  EXPECT_EQ(y(), 1436);
+}
+
+// The rise: the speed -1 in the cue's frame and 1 less every 4 frames,
+// held from timer 616; y falls every frame.
+TEST_F(St1aPropsTest, TheLoweringPropRisesWithASignedGrowingSpeed) {
+  put_svector(work + 56, 0, 500, 0);
+  poke8(work + 8, 1);
+  poke8(work + 9, 1);
+  event(14, 600);
+  call(kLowerMain, work);
+  EXPECT_EQ(y(), 500);
+  event(15, 600);
+  call(kLowerMain, work);
+  EXPECT_EQ(peek_s16(work + 12) >> 8, -1);
+  EXPECT_EQ(y(), 499);
+  std::vector<int32_t> ys;
+  for (uint32_t t = 601; t <= 620; ++t) {
+    event(15, t);
+    call(kLowerMain, work);
+    ys.push_back(y());
+  }
+  // Speeds: -1 x 3, -2 x 4, -3 x 4, -4 x 4 (616 holds), then -4.
+  EXPECT_EQ(ys, (std::vector<int32_t>{498, 497, 496, 494, 492, 490, 488, 485, 482, 479, 476, 472,
+                                      468, 464, 460, 456, 452, 448, 444, 440}));
+  EXPECT_EQ(peek8(work + 10), 2u);
+  EXPECT_EQ(peek8(work + 12), 0u);
+}
+
+TEST_F(St1aPropsTest, TheStaticPropStandsAndStateTwoIsLeftAlone) {
+  call(kStaticMain, work);
+  EXPECT_EQ(peek8(work + 8), 1u);
+  EXPECT_EQ(peek8(work) & 6, 6u);
+  EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
+  EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{work, work + 3}));
+  poke8(work + 8, 2);
+  forget_calls();
+  call(kStaticMain, work);
+  EXPECT_TRUE(import_calls.empty());
+}
+
+}  // namespace st1a_props_test

@@ -1,0 +1,334 @@
+// Stage 1A's swelling clouds and cell-list flashes: the cloud's set-up
+// (rows, model variant by bit 7 and height, start sound), its hit volume
+// (size, attack word by game level, also in the ending frame), each kind's
+// growth and end (kind 1's signed dimming, kind 2's end and fade counter,
+// kind 3 from outside, the shrinking kinds with their trap on a zero
+// scale), rise, matrix and turn; the flash's rows, growth and end.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/st1a_fixture.h"
+
+namespace st1a_swell_test {
+
+using namespace st1a_test;
+
+constexpr uint32_t kClass = 0x8012A0DC, kInit = 0x8012A118, kRun = 0x8012A270,
+                   kGrow = 0x8012A374, kEmpty1 = 0x8012A6C4, kRelease = 0x8012A6D4;
+constexpr uint32_t kSpeeds = 0x80138E10, kShrinks = 0x80138E80, kFades1 = 0x80138EA0,
+                   kFades2 = 0x80138EC0, kDamage = 0x80138EE0, kStates = 0x80138EE8,
+                   kSubStates = 0x80138EF4, kHitRecord = 0x801397DC;
+
+class St1aSwellTest : public St1aTest {
+ protected:
+  St1aSwellTest() {
+    put_words(kStates, {kInit, kRun, kRelease});
+    put_words(kSubStates, {kGrow, kEmpty1, kEmpty1});
+    cloud = take(kPool72, 4, 37);
+    poke8(cloud, 5);
+    poke8(cloud + 2, 29);
+  }
+  // A cloud of the subtype, rows +13 and +14, at height y.
+  void place(uint32_t subtype, int32_t row, int32_t damage_row, int32_t y = 0) {
+    poke8(cloud + 3, subtype);
+    poke8(cloud + 13, uint32_t(row));
+    poke8(cloud + 14, uint32_t(damage_row));
+    poke16(cloud + 58, uint32_t(y));
+  }
+  void speed_row(uint32_t kind, uint32_t row, int16_t speed, int16_t accel) {
+    poke16(kSpeeds + 16 * kind + 4 * row, uint16_t(speed));
+    poke16(kSpeeds + 16 * kind + 4 * row + 2, uint16_t(accel));
+  }
+  void state(int16_t scale, int16_t speed, int16_t accel) {
+    poke8(cloud + 8, 1);
+    poke16(cloud + 62, uint16_t(scale));
+    poke16(cloud + 68, uint16_t(speed));
+    poke16(cloud + 70, uint16_t(accel));
+  }
+  uint32_t grey() { return peek32(cloud + 64) - 0x02000000u; }
+  uint32_t cloud = 0;
+};
+
+TEST_F(St1aSwellTest, SetUpTakesTheKindsRowAndBindsTheVariant) {
+  const struct {
+    const char* what;
+    uint32_t subtype;
+    int32_t damage_row, y;
+    uint32_t variant;
+  } cases[] = {
+      {"bit 7 whatever the kind", 0x85, 1, -100, 4},
+      {"bit 7, damage row 0", 0x81, 0, 0, 6},
+      {"kind 5", 5, 1, 0, 5},
+      {"kind 6, damage row 0", 6, 0, 0, 8},
+      {"kind 1 at height -31", 1, 1, -31, 5},
+      {"kind 1 at height -31, damage row 0", 1, 0, -31, 7},
+      {"kind 0 at height -30", 0, 1, -30, 4},
+      {"kind 2 at height -30, damage row 0", 2, 0, -30, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(c.subtype, 2, c.damage_row, c.y);
+    poke8(cloud + 8, 0);
+    poke8(cloud + 10, 9);
+    poke8(cloud + 11, 9);
+    fill(cloud + 24, 32, 0x77);
+    speed_row(c.subtype & 15, 2, 300, -12);
+    uint32_t variant = 0;
+    answer_import("func_8002F9C4", [&](const port_test::import_call& k) {
+      EXPECT_EQ(k.args[0], cloud);
+      variant = peek8(k.args[1]);
+      return 1u;
+    });
+    call(kClass, cloud);
+    EXPECT_EQ(variant, c.variant);
+    EXPECT_EQ(peek_s16(cloud + 68), 300);
+    EXPECT_EQ(peek_s16(cloud + 70), -12);
+    EXPECT_EQ(peek32(cloud + 64), 0x02808080u);
+    EXPECT_EQ(peek16(cloud + 62), 0u);
+    EXPECT_EQ(peek8(cloud + 10) | peek8(cloud + 11), 0u);
+    EXPECT_EQ(words(cloud + 24, 8), std::vector<uint32_t>(8, 0));
+    EXPECT_EQ(peek8(cloud + 8), 1u);
+    EXPECT_EQ(peek8(cloud) & 2, 2u);
+  }
+  EXPECT_TRUE(calls_of("Sound_call2").empty());
+  // A negative row reads before the kind's row; +12 asks for sound 161.
+  place(3, -1, 1);
+  poke8(cloud + 8, 0);
+  poke8(cloud + 12, 1);
+  speed_row(2, 3, 77, 5);  // kind 3, row -1 = kind 2, row 3
+  call(kInit, cloud);
+  EXPECT_EQ(peek_s16(cloud + 68), 77);
+  EXPECT_EQ(args_of("Sound_call2", 2), (std::vector<std::vector<uint32_t>>{{161, cloud + 56}}));
+}
+
+// The run: the sub-state, then the volume at the position, half the scale,
+// the damage of [+14][+13], 0x20 more below level 2.
+TEST_F(St1aSwellTest, TheHitVolumeFollowsTheScaleAndTheLevel) {
+  poke8(kDamage + 4 * 1 + 2, 9);
+  const struct {
+    uint32_t level;
+    uint32_t attack;
+  } cases[] = {{2, 0x10000009}, {1, 0x10000029}, {0, 0x10000029}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    import_calls.clear();
+    poke8(kLevelByte, c.level);
+    place(0, 2, 1);
+    state(-7, 0, 0);
+    poke8(cloud + 9, 1);  // holding still
+    call(kClass, cloud);
+    const auto hits = args_of("func_800341BC", 9);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0], (std::vector<uint32_t>{cloud + 56, uint32_t(-3), 0, 0xA000, 37, kHitRecord,
+                                              c.attack, 0, 128}));
+  }
+}
+
+// Kind 2 ends as soon as its speed is no longer positive, large or not; the
+// ending frame still registers a volume of size 0 and leaves the colour.
+TEST_F(St1aSwellTest, Kind2EndsWhenItsSpeedStopsAndStillRegisters) {
+  place(2, 0, 1);
+  state(3000, 10, -10);
+  poke32(cloud + 64, 0x02111111);
+  call(kClass, cloud);
+  EXPECT_EQ(peek16(cloud + 62), 0u);
+  EXPECT_EQ(peek8(cloud + 8), 2u);
+  EXPECT_EQ(peek32(cloud + 64), 0x02111111u);
+  ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
+  EXPECT_EQ(calls_of("func_800341BC")[0].args[1], 0u);
+  call(kClass, cloud);
+  EXPECT_TRUE(released(kPool72, 4));
+}
+
+TEST_F(St1aSwellTest, Kind2DimsByItsStepOnceLargerThanTheFadeScale) {
+  poke16(kFades2 + 8, 100);
+  poke8(kFades2 + 8 + 2, 50);
+  place(2, 1, 1);
+  state(40, 60, 0);
+  const uint32_t greys[] = {128, 78, 28, 0};  // scale 100 (not above), 160, 220, 280
+  for (uint32_t g : greys) {
+    call(kGrow, cloud);
+    EXPECT_EQ(grey(), g * 0x010101);
+  }
+  EXPECT_EQ(peek8(cloud + 10), 150u);
+}
+
+// Kind 1: dims below its fade scale as it shrinks, by a signed division.
+TEST_F(St1aSwellTest, Kind1DimsBelowItsFadeScaleWhileShrinking) {
+  poke16(kFades1 + 8 * 3, 400);
+  const struct {
+    int16_t scale, speed;
+    uint32_t grey;
+  } cases[] = {
+      {300, 20, 128},  // growing
+      {500, -20, 128},  // shrinking, still above 400
+      {420, -20, 96},   // 400: (400 - 400) × 128 / 400 = 0
+      {220, -20, 32},   // 200: 96 - 64
+      {25, -20, 0},     // 5: 96 - 126 = -30, clamped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    place(1, 3, 1);
+    state(c.scale, c.speed, 0);
+    call(kGrow, cloud);
+    EXPECT_EQ(grey(), c.grey * 0x010101);
+  }
+  // Down to 0: the end.
+  state(15, -5, -10);
+  call(kGrow, cloud);
+  EXPECT_EQ(peek8(cloud + 8), 2u);
+}
+
+TEST_F(St1aSwellTest, Kind3FollowsByte15AndEndsOnZero) {
+  place(0x23, 0x70, 1, 50);
+  state(0, 0, 0);
+  poke8(cloud + 15, 300 / 2);
+  call(kGrow, cloud);
+  EXPECT_EQ(peek_s16(cloud + 62), 300);
+  EXPECT_EQ(peek32(cloud + 64), 0x02707070u);
+  EXPECT_EQ(peek_s16(cloud + 58), 10);  // bit 5: 40 higher
+  EXPECT_EQ(peek_s16(cloud + 24), 300);
+  poke8(cloud + 15, 0);
+  call(kGrow, cloud);
+  EXPECT_EQ(peek16(cloud + 62), 0u);
+  EXPECT_EQ(peek8(cloud + 8), 2u);
+  EXPECT_EQ(peek_s16(cloud + 58), 10);
+}
+
+// Kinds 0 and 4 to 6: grow until the speed turns, then shrink at the row's
+// speed, dimming below the fade scale, ending below the end scale.
+TEST_F(St1aSwellTest, ShrinkingKindsTurnToTheRowsSpeedAndEndBelowItsEndScale) {
+  // Row 1: end 100, shrink -30, fade 500.
+  put_words(kShrinks + 8, {uint32_t(uint16_t(100)) | uint32_t(uint16_t(-30)) << 16, 500});
+  const struct {
+    uint32_t kind;
+    int16_t scale, speed, accel;
+    uint32_t grey;
+    int16_t speed_after, accel_after;
+  } cases[] = {
+      {0, 1000, 40, -10, 128, 30, -10},    // still growing
+      {4, 1000, 10, -10, 128, -30, 0},     // turned, 1000 above the fade scale
+      {5, 420, -30, 0, 95, -30, 0},        // 390: (290 × 128) / 390
+      {6, 101, -1, 0, 0, -30, 0},          // 100: 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind * 10000 + c.scale);
+    place(c.kind, 1, 1);
+    state(c.scale, c.speed, c.accel);
+    call(kGrow, cloud);
+    EXPECT_EQ(grey(), c.grey * 0x010101);
+    EXPECT_EQ(peek_s16(cloud + 68), c.speed_after);
+    EXPECT_EQ(peek_s16(cloud + 70), c.accel_after);
+    EXPECT_EQ(peek8(cloud + 8), 1u);
+  }
+  place(0, 1, 1);
+  state(100, -1, 0);  // 99
+  call(kGrow, cloud);
+  EXPECT_EQ(peek8(cloud + 8), 2u);
+}
+
+// Malformed data: a row whose end scale is 0 lets the scale reach 0, and the
+// division by it traps as the console's does.
+TEST_F(St1aSwellTest, AZeroScaleOnARowEndingAtZeroTraps) {
+  put_words(kShrinks, {uint32_t(uint16_t(-10)) << 16, 500});
+  place(0, 0, 1);
+  state(10, -10, 0);
+  EXPECT_TRAP(3, call(kGrow, cloud));
+}
+
+// The matrix: the scale on the diagonal, the rest cleared, then turned by
+// the counter × 128.
+TEST_F(St1aSwellTest, TheMatrixCarriesTheScaleAndTurns) {
+  place(0, 1, 1);
+  state(1000, 24, 0);
+  poke8(cloud + 11, 4);
+  fill(cloud + 24, 32, 0x55);
+  call(kGrow, cloud);
+  EXPECT_EQ(words(cloud + 24, 8),
+            (std::vector<uint32_t>{1024, 0, 1024, 0, 1024, 0, 0, 0}));
+  EXPECT_EQ(peek8(cloud + 11), 5u);
+  EXPECT_EQ(args_of("RotMatrixY", 2), (std::vector<std::vector<uint32_t>>{{640, cloud + 24}}));
+}
+
+// The flash.
+constexpr uint32_t kFlashClass = 0x8012A6F4, kFlashInit = 0x8012A730, kFlashStep = 0x8012A824,
+                   kFlashRelease = 0x8012A964;
+constexpr uint32_t kFirstList = 0x80138F00, kSecondList = 0x80138F18, kFlashStates = 0x80138F3C;
+
+class St1aCellFlashTest : public St1aTest {
+ protected:
+  St1aCellFlashTest() {
+    put_words(kFlashStates, {kFlashInit, kFlashStep, kFlashRelease});
+    flash = take(kPool72, 6);
+    poke8(flash, 1);
+    poke16(flash + 2, 286);
+  }
+  void row(uint32_t list, uint32_t k, uint8_t u, uint8_t v, uint8_t frames) {
+    poke8(list + 6 * k, u);
+    poke8(list + 6 * k + 2, v);
+    poke8(list + 6 * k + 4, frames);
+  }
+  uint32_t flash = 0;
+};
+
+TEST_F(St1aCellFlashTest, StartShowsRowZero) {
+  row(kSecondList, 0, 0x40, 0x60, 3);
+  call(kFlashClass, flash);
+  EXPECT_EQ(peek32(flash + 20), 0x3D48002Cu);
+  EXPECT_EQ(peek32(flash + 24), 0x2EC06060u);
+  EXPECT_EQ(peek16(flash + 36), 32u);
+  EXPECT_EQ(peek8(flash + 12), 128u);
+  EXPECT_EQ(peek8(flash + 13), 0u);
+  EXPECT_EQ(peek8(flash + 0), 0x23u);
+  EXPECT_EQ(peek8(flash + 14), 3u);
+  EXPECT_EQ(peek8(flash + 34), 0x40u);
+  EXPECT_EQ(peek8(flash + 35), 0x60u);
+  EXPECT_EQ(peek8(flash + 8), 1u);
+}
+
+// Each row for its frames count; a row of 128 ends the flash without its
+// cell; subtype 0 keeps its size, subtypes 1 and 2 grow by 8 a row.
+TEST_F(St1aCellFlashTest, RowsPlayForTheirFramesAndARowOf128Ends) {
+  row(kFirstList, 0, 1, 2, 2);
+  row(kFirstList, 1, 3, 4, 1);
+  row(kFirstList, 2, 9, 9, 128);
+  row(kSecondList, 0, 1, 2, 2);
+  row(kSecondList, 1, 3, 4, 1);
+  row(kSecondList, 2, 9, 9, 128);
+  const struct {
+    uint32_t subtype;
+    uint32_t size;
+  } cases[] = {{0, 32}, {1, 48}, {2, 48}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    poke8(flash + 3, c.subtype);
+    poke8(flash + 8, 0);
+    call(kFlashClass, flash);
+    std::vector<uint32_t> states, us;
+    for (int i = 0; i < 3; ++i) {
+      call(kFlashClass, flash);
+      states.push_back(peek8(flash + 8));
+      us.push_back(peek8(flash + 34));
+    }
+    EXPECT_EQ(states, (std::vector<uint32_t>{1, 1, 2}));
+    EXPECT_EQ(us, (std::vector<uint32_t>{1, 3, 9}));  // row 2's cell loaded with its end
+    EXPECT_EQ(peek16(flash + 36), c.size);
+  }
+}
+
+TEST_F(St1aCellFlashTest, ARowOf129ShowsTwoStepsThenEnds) {
+  row(kFirstList, 0, 1, 2, 1);
+  row(kFirstList, 1, 7, 8, 129);
+  poke8(flash + 3, 0);
+  call(kFlashInit, flash);
+  call(kFlashStep, flash);
+  EXPECT_EQ(peek8(flash + 34), 7u);
+  EXPECT_EQ(peek8(flash + 8), 1u);
+  call(kFlashStep, flash);
+  EXPECT_EQ(peek8(flash + 8), 2u);
+  call(kFlashClass, flash);
+  EXPECT_TRUE(released(kPool72, 6));
+}
+
+}  // namespace st1a_swell_test
