@@ -48,7 +48,7 @@ constexpr field<int16_t> kFlashX{28}, kFlashY{30}, kFlashZ{32};
 
 // Point k along the beam, into the 8-byte record at `to`.
 void step_point(module_instance* m, uint32_t work, int32_t k, uint32_t to) {
-  guest_rec w{m, work}, p{m, to};
+  guest_rec p{m, to};
   for (uint32_t a = 0; a < 3; ++a) {
     const uint32_t o = load_u32(m, work + kOrigin16 + 4 * a);
     const uint32_t s = uint32_t(port::load_s16(m, work + kStep + 2 * a)) * 256u;

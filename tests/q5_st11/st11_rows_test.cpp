@@ -191,7 +191,7 @@ TEST(St11Rows, EachRoutineHasOneEntryUnderItsName) {
   // The two empty routines after the flag model, and nothing else.
   const std::set<uint32_t> empty = {0x801089AC, 0x801089B4};
   for (const auto& [address, name] : entries)
-    if (!named.count(address)) EXPECT_TRUE(empty.count(address)) << std::hex << address << " " << name;
+    if (!named.count(address)) { EXPECT_TRUE(empty.count(address)) << std::hex << address << " " << name; }
   for (uint32_t address : empty) EXPECT_EQ(entries.count(address), 1u) << std::hex << address;
 }
 

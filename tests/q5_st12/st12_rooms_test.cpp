@@ -93,9 +93,10 @@ TEST_F(St12RoomsTest, Event51TriggerStepsByFlags33And106) {
     EXPECT_EQ(args_of("func_8001DDE4"), c.starts ? std::vector<uint32_t>{51} : std::vector<uint32_t>{});
     EXPECT_EQ(args_of("func_8001E20C"), c.starts ? std::vector<uint32_t>{0} : std::vector<uint32_t>{});
     EXPECT_EQ(flag(106), c.f106 || c.starts);
-    if (c.starts)
+    if (c.starts) {
       EXPECT_EQ(import_order({"func_8001E20C", "func_8001DDE4"}),
                 (std::vector<std::string>{"func_8001E20C", "func_8001DDE4"}));
+    }
   }
 }
 

@@ -51,8 +51,9 @@ TEST(St12Rows, EachRoomAndSequenceRoutineHasOneEntryUnderItsName) {
   const std::set<uint32_t> empty = {0x80100878, 0x80100A74, 0x80100A7C};
   for (uint32_t address : empty) EXPECT_EQ(entries.count(address), 1u) << std::hex << address;
   for (const auto& [address, name] : entries)
-    if (address <= 0x80100CC4 && !named.count(address))
+    if (address <= 0x80100CC4 && !named.count(address)) {
       EXPECT_TRUE(empty.count(address)) << std::hex << address << " " << name;
+    }
 }
 
 }  // namespace st12_rows_test

@@ -124,7 +124,7 @@ TEST_F(St1aBossRushTest, TheTurnAwayWaitsForAnimationFacingAndClimb) {
     EXPECT_EQ(point, (std::vector<uint32_t>{1000, uint32_t(uint16_t(c.y_after)), 1976}));
     EXPECT_EQ(peek8(kWork + 10), c.goes_on ? 7u : 6u);
     EXPECT_EQ(peek_s16(kWork + 86), c.goes_on ? 100 : 100 + int(c.turn));
-    if (c.goes_on) EXPECT_EQ(peek32(kWork + 1240), 1u);
+    if (c.goes_on) { EXPECT_EQ(peek32(kWork + 1240), 1u); }
   }
 }
 

@@ -169,9 +169,9 @@ TEST_F(St1aBossStatesTest, TheDefeatBurstsTheGroupsAndSetsFlag108) {
   for (int frame = 2; frame <= 90; ++frame) {
     groups.push_back(peek16(kWork + 1294));
     call(kDefeated, kWork);
-    if (frame == 79) EXPECT_FALSE(flag(108));
-    if (frame == 80) EXPECT_TRUE(flag(108));
-    if (frame == 89) EXPECT_EQ(peek8(kWork + 9), 1u);
+    if (frame == 79) { EXPECT_FALSE(flag(108)); }
+    if (frame == 80) { EXPECT_TRUE(flag(108)); }
+    if (frame == 89) { EXPECT_EQ(peek8(kWork + 9), 1u); }
   }
   EXPECT_EQ(std::vector<uint32_t>(groups.begin(), groups.begin() + 4),
             (std::vector<uint32_t>{3, 4, 0, 1}));

@@ -96,7 +96,7 @@ TEST_F(St1aRoomsTest, RoomsTwoElevenAndFifteenLockTheWeaponDuringANumberedEvent)
         locked ? std::vector<std::string>{"Pl00_shot_enable_off", "Pl00_shot_enable_on"}
                : std::vector<std::string>{};
     EXPECT_EQ(import_order({"Pl00_shot_enable_off", "Pl00_shot_enable_on"}), shot_calls);
-    if (locked) EXPECT_EQ(args_of("Pl00_shot_enable_on"), std::vector<uint32_t>{0x800B51B0});
+    if (locked) { EXPECT_EQ(args_of("Pl00_shot_enable_on"), std::vector<uint32_t>{0x800B51B0}); }
   }
 }
 

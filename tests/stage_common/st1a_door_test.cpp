@@ -178,7 +178,7 @@ TEST_F(St1aDoorTest, TheExaminedDoorAsksAndOpensOnlyWithItsFlag) {
   while (peek8(door + 8) == 1 && frames < 40) {
     call(kRuns[1], door);
     ++frames;
-    if (frames == 1) EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{261}));
+    if (frames == 1) { EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{261})); }
   }
   EXPECT_EQ(frames, 32);
   EXPECT_EQ(peek8(door + 14), 0u);
