@@ -26,9 +26,9 @@ constexpr uint32_t kScriptEnd = 0xFF;
 constexpr uint32_t kHeldMode = 3, kHeldState = 1;
 constexpr uint8_t kActionScene = 0x10;
 constexpr uint8_t kAliveShown = 0x03, kShownBit = 0x02;
-constexpr uint32_t kPlacePos16 = kapu::kPl0PlacePos16;
-constexpr uint32_t kPlacePos = kapu::kPl0PlacePos;
-constexpr uint32_t kPlaceRot = kapu::kPl0PlaceRot;
+using kapu::kPl0PlacePos;
+using kapu::kPl0PlacePos16;
+using kapu::kPl0PlaceRot;
 
 // Stage 13's scene: the file, the player's place, the camera path, the
 // script, the weapon bytes' store and the face-cell channels.
@@ -74,14 +74,14 @@ void take_player(module_instance* m) {
 }
 
 void place_player(module_instance* m, const uint32_t (&at)[3]) {
-  for (int i = 0; i < 3; ++i) store_u32(m, kPlacePos16 + 4 * uint32_t(i), at[i]);
-  func_80030150(m, kPlacePos16, kPlacePos);
+  for (int i = 0; i < 3; ++i) store_u32(m, kPl0PlacePos16 + 4 * uint32_t(i), at[i]);
+  func_80030150(m, kPl0PlacePos16, kPl0PlacePos);
 }
 
 void set_rotation(module_instance* m, uint16_t facing) {
-  store_u16(m, kPlaceRot, 0);
-  store_u16(m, kPlaceRot + 2, facing);
-  store_u16(m, kPlaceRot + 4, 0);
+  store_u16(m, kPl0PlaceRot, 0);
+  store_u16(m, kPl0PlaceRot + 2, facing);
+  store_u16(m, kPl0PlaceRot + 4, 0);
 }
 
 // Once no fade runs, the script's end or a skip starts the fade-out; true
