@@ -1,0 +1,60 @@
+// q5_st13's rows of the ruin boxes and the walking ruin enemy: each entry
+// that reads one of this stage's tables runs through the dispatch with
+// that table; the box keeps this stage's records.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace st13_ruin_rows_test {
+
+using namespace ruin_test;
+
+class St13RuinRowsTest : public RuinTest {
+ protected:
+  St13RuinRowsTest() {
+    load(&q5_st13::kModule);
+    work = take(kPool960, 3, 0x23);
+    poke8(work, 1);
+    for (const char* quiet : {"rand", "func_80032488", "func_800322A8", "func_8002C8CC",
+                              "func_8003648C", "func_80032538"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  uint32_t work = 0;
+};
+
+TEST_F(St13RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
+  const struct {
+    const char* what;
+    uint32_t entry, table, byte;
+  } cases[] = {
+      {"box kinds", 0x8010B924, 0x80118440, 3},
+      {"box gun", 0x8010BFC4, 0x80118448, 8},
+      {"walker frame", 0x8010C764, 0x80118480, 8},
+      {"walker strike", 0x8010E048, 0x801184E4, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    poke32(work + 8, 0);
+    poke8(work + c.byte, 2);
+    poke32(c.table + 8, kRoutineB);
+    call(c.entry, work);
+    ASSERT_FALSE(address_calls.empty());
+    EXPECT_EQ(address_calls[0].address, kRoutineB);
+    EXPECT_EQ(address_calls[0].args[0], work);
+  }
+}
+
+TEST_F(St13RuinRowsTest, TheBoxSetUpKeepsThisStagesRecords) {
+  for (const char* quiet : {"func_80048E6C", "func_80036478", "RotMatrixY", "ApplyMatrixSV"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  poke32(0x80098844, 0x801E8000);
+  poke32(0x801E8000, 0x801E8100);
+  call(0x8010B9F0, work);
+  EXPECT_EQ(peek32(work + 120), 0x80118468u);
+  EXPECT_EQ(peek32(work + 16), 0x8011845Cu);
+}
+
+}  // namespace st13_ruin_rows_test
