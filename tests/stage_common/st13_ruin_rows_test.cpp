@@ -1,4 +1,4 @@
-// q5_st13's rows of the ruin boxes and the walking ruin enemy: each entry
+// q5_st13's rows of the ruin boxes, the walking ruin enemy and the climber: each entry
 // that reads one of this stage's tables runs through the dispatch with
 // that table; the box keeps this stage's records.
 #include <gtest/gtest.h>
@@ -18,7 +18,8 @@ class St13RuinRowsTest : public RuinTest {
     work = take(kPool960, 3, 0x23);
     poke8(work, 1);
     for (const char* quiet : {"rand", "func_80032488", "func_800322A8", "func_8002C8CC",
-                              "func_8003648C", "func_80032538"})
+                              "func_8003648C", "func_80032538", "RotMatrix", "func_80051B68",
+                              "func_80047228", "func_80032304", "func_800341BC", "func_8003346C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
   uint32_t work = 0;
@@ -33,6 +34,7 @@ TEST_F(St13RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
       {"box gun", 0x8010BFC4, 0x80118448, 8},
       {"walker frame", 0x8010C764, 0x80118480, 8},
       {"walker strike", 0x8010E048, 0x801184E4, 10},
+      {"climber frame", 0x80111814, 0x801185D0, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
