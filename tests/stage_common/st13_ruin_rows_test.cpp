@@ -1,6 +1,6 @@
-// q5_st13's rows of the ruin boxes, the walking ruin enemy and the climber: each entry
-// that reads one of this stage's tables runs through the dispatch with
-// that table; the box keeps this stage's records.
+// q5_st13's rows of the ruin boxes, the walking ruin enemy, the climber and
+// the floater: each entry that reads one of this stage's tables runs
+// through the dispatch with that table; the box keeps this stage's records.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -35,6 +35,9 @@ TEST_F(St13RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
       {"walker frame", 0x8010C764, 0x80118480, 8},
       {"walker strike", 0x8010E048, 0x801184E4, 10},
       {"climber frame", 0x80111814, 0x801185D0, 8},
+      {"floater states", 0x801037B8, 0x801175AC, 8},
+      {"kinds after the floater", 0x80104AF0, 0x80117660, 3},
+      {"states after the floater", 0x80104B2C, 0x80117664, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
