@@ -62,4 +62,16 @@ TEST_F(St13RuinRowsTest, TheBoxSetUpKeepsThisStagesRecords) {
   EXPECT_EQ(peek32(work + 16), 0x8011845Cu);
 }
 
+// The stroller's set-up keeps this stage's records and its size by +14.
+TEST_F(St13RuinRowsTest, TheStrollerSetUpKeepsThisStagesRecords) {
+  for (const char* quiet : {"func_80048E6C", "func_8002F9C4", "func_80030254", "func_8002FE74"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  put_words(0x801185C8, {0x00200010, 0x00400030});
+  poke8(work + 14, 2);
+  call(0x80110870, work);
+  EXPECT_EQ(peek32(work + 120), 0x801185BCu);
+  EXPECT_EQ(peek32(work + 16), 0x801185B0u);
+  EXPECT_EQ(peek16(work + 344), 0x30u);
+}
+
 }  // namespace st13_ruin_rows_test
