@@ -1,5 +1,5 @@
-// q5_st13's rows of the ruin boxes, the walking ruin enemy, the climber and
-// the floater: each entry that reads one of this stage's tables runs
+// q5_st13's rows of the ruin boxes, the walking ruin enemy, the climber,
+// the floater, the kickable and the strollers: each entry that reads one of this stage's tables runs
 // through the dispatch with that table; the box keeps this stage's records.
 #include <gtest/gtest.h>
 
@@ -38,6 +38,9 @@ TEST_F(St13RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
       {"floater states", 0x801037B8, 0x801175AC, 8},
       {"kinds after the floater", 0x80104AF0, 0x80117660, 3},
       {"states after the floater", 0x80104B2C, 0x80117664, 8},
+      {"kickable frame", 0x80101F60, 0x8011757C, 8},
+      {"trail shot states", 0x80102E04, 0x80117590, 8},
+      {"warden states", 0x80100B70, 0x80117500, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

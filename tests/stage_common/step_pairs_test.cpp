@@ -16,17 +16,15 @@ struct pair_case {
 };
 
 // The pairs whose routines are not compiled yet, so the calls are seen.
-// Stage 09's four pairs (the ruin hopper's jump, the floater's three) run
-// compiled routines: the hopper and floater tests drive them through their
-// selectors, as the ruin warden's tests drive stage 13's wake, walk and
-// lunge pairs, and the stage 00 cast's tests its animation-23 pair.
+// Stage 09's four pairs (the ruin hopper's jump, the floater's three) and
+// stage 13's floater's three run compiled routines: the hopper and floater
+// tests drive them through their selectors, as the ruin warden's tests
+// drive stage 13's wake, walk and lunge pairs, and the stage 00 cast's
+// tests its animation-23 pair.
 const pair_case kPairs[] = {
     {&q5_st0e::kModule, 0x801065F0, 0x80106630, 0x8010666C},
     {&q5_st0e::kModule, 0x801069C8, 0x80106A08, 0x80106A7C},
     {&q5_st0e::kModule, 0x80106BA4, 0x80106BE4, 0x80106CAC},
-    {&q5_st13::kModule, 0x80103DB4, 0x80103DF4, 0x80103E30},
-    {&q5_st13::kModule, 0x8010418C, 0x801041CC, 0x80104240},
-    {&q5_st13::kModule, 0x80104368, 0x801043A8, 0x80104470},
     {&q5_st14::kModule, 0x8010C35C, 0x8010C39C, 0x8010C41C},
     {&q5_st1a::kModule, 0x80116D08, 0x80116D48, 0x80116DD0},
     {&q5_st1a::kModule, 0x80116E10, 0x80116E50, 0x80116EBC},
@@ -70,12 +68,12 @@ TEST_F(StepPairTest, EveryInstanceRunsItsEntryOnStep0AndItsRunningRoutineAfter) 
 
 // An entry routine that leaves the step at 0 runs again on the next call.
 TEST_F(StepPairTest, AnEntryThatLeavesStep0RunsAgain) {
-  load(&q5_st13::kModule);
+  load(&q5_st14::kModule);
   poke8(kWork + 10, 0);
-  call(0x80103DB4, kWork);
-  call(0x80103DB4, kWork);
+  call(0x8010C35C, kWork);
+  call(0x8010C35C, kWork);
   ASSERT_EQ(address_calls.size(), 2u);
-  EXPECT_EQ(address_calls[1].address, 0x80103DF4u);
+  EXPECT_EQ(address_calls[1].address, 0x8010C39Cu);
 }
 
 }  // namespace step_pairs_test
