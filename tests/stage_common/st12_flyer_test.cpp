@@ -1,5 +1,5 @@
 // The main gate's flyers on q5_st12: the height band with the stage's
-// wobble, and the stage's rows of the town flyer.
+// wobble, the stage's rows of the town flyer, and its 960-byte releases.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -45,10 +45,19 @@ TEST_F(St12FlyerTest, TheFlyerKeepsItsBandWithTheFramesWobble) {
   }
 }
 
-TEST_F(St12FlyerTest, TheReleaseFreesTheWorkFromThe960Pool) {
-  call(kFree, kWork);
-  ASSERT_EQ(calls_of("func_80031824").size(), 1u);
-  EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
+// Both 960-byte releases of the stage free the work given; the strollers'
+// return sets state 1 with behaviour 0.
+TEST_F(St12FlyerTest, TheReleasesFreeTheWorkFromThe960Pool) {
+  for (uint32_t entry : {kFree, 0x80105974u}) {
+    SCOPED_TRACE(entry);
+    import_calls.clear();
+    call(entry, kWork);
+    ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+    EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
+  }
+  poke16(kWork + 8, 0x0504);
+  call(0x80105F78, kWork);
+  EXPECT_EQ(peek16(kWork + 8), 1u);
 }
 
 }  // namespace st12_flyer_test
