@@ -177,4 +177,27 @@ TEST_F(St12GateTest, TheSpritesFadeByTheirLife) {
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x801E0200, 0x801E0300}));
 }
 
+// The shutter waits for flag 1969 with the player in its cell, then
+// shrinks; the shrink raises the v bytes by the stage's steps.
+TEST_F(St12GateTest, TheShutterShrinksOnceFlag1969IsSetInItsCell) {
+  answer_import("func_80048C60", [](const port_test::import_call&) { return 0x80170000u; });
+  for (const char* quiet : {"RotMatrixY", "ScaleMatrix"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  set_flag(1969, false);
+  poke8(kWork + 8, 1);
+  call(0x801015AC, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  set_flag(1969, true);
+  call(0x801015AC, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek8(kWork + 11), 24u);
+  const uint32_t polys = 0x80150200;
+  fill(polys, 48, 0x10);
+  poke32(kWork + 68, polys);
+  fill(0x80108B84, 16, 1);
+  call(0x80101618, kWork);
+  EXPECT_EQ(peek8(kWork + 11), 23u);
+  EXPECT_NE(bytes(polys, 48), std::vector<uint8_t>(48, 0x10)) << "v bytes raised";
+}
+
 }  // namespace st12_gate_test
