@@ -128,4 +128,19 @@ TEST_F(St13ModuleTest, EachDispatcherReadsItsOwnTable) {
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
 }
 
+// In stage 0x13 the ready test is false, so the request always queues the
+// talk request with 34 and sets none of the flags.
+TEST_F(St13ModuleTest, TheReadyRequestAlwaysQueuesRequest34) {
+  answer_import("func_80063BC8", [](const port_test::import_call&) { return 0u; });
+  poke8(0x800C1B60, 0x13);
+  for (uint32_t n : {82u, 1314u}) set_flag(n, true);
+  for (uint32_t n : {2021u, 2022u, 2023u, 565u, 530u}) set_flag(n, false);
+  call(0x801144F4);
+  ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
+  const port_test::import_call c = calls_of("func_80063BC8")[0];
+  EXPECT_EQ((std::vector<uint32_t>{c.args[0], c.args[1], c.args[2], c.args[3]}),
+            (std::vector<uint32_t>{0, 2, 0, 34}));
+  for (uint32_t n : {2021u, 2022u, 2023u, 565u, 530u}) EXPECT_FALSE(flag(n)) << n;
+}
+
 }  // namespace st13_module_test
