@@ -9,19 +9,36 @@ namespace stage_common::st03 {
 namespace {
 
 // Data-directory ids of the sheets by kind; the four frame lists.
-constexpr uint32_t kSheetIds = 0x8011C804;
-constexpr uint32_t kFrameLists = 0x8011C8C0;
+constexpr event_cast_tables kSt03Casts{0x8011C804, 0x8011C8C0};
 constexpr uint8_t kKindFirstList = 0, kKindThirdList = 2;
 constexpr uint8_t kListOfKind0 = 0, kListOfKind2 = 3, kListOfOthers = 1;
 
 }  // namespace
 
-// A sheet that is not loaded frees the work at once.
 uint32_t St03_eve_anim_init(module_instance* m, uint32_t work) {
+  return Event_cast_init(m, kSt03Casts, work);
+}
+
+}  // namespace stage_common::st03
+
+namespace stage_common {
+
+using st03::kEveAnimEntry;
+using st03::kEveAnimLeft;
+using st03::kEveAnimList;
+using st03::kEveAnimSheet;
+using st03::kKindFirstList;
+using st03::kKindThirdList;
+using st03::kListOfKind0;
+using st03::kListOfKind2;
+using st03::kListOfOthers;
+
+// A sheet that is not loaded frees the work at once.
+uint32_t Event_cast_init(module_instance* m, const event_cast_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint8_t kind = w.get(kapu::kObjSubtype);
-  const uint32_t sheet = func_8003AC24(m, load_u32(m, kSheetIds + 4 * kind));
+  const uint32_t sheet = func_8003AC24(m, load_u32(m, c.ids + 4 * kind));
   w.set(kEveAnimSheet, sheet);
   if (sheet == 0) return Close_EVE_WORK(m, work);
   w.set(kEveAnimEntry, 0);
@@ -29,9 +46,9 @@ uint32_t St03_eve_anim_init(module_instance* m, uint32_t work) {
                        : kind == kKindThirdList ? kListOfKind2
                                                 : kListOfOthers;
   w.set(kEveAnimList, list);
-  w.set(kEveAnimLeft, port::load_u8(m, load_u32(m, kFrameLists + 4 * list)));
+  w.set(kEveAnimLeft, port::load_u8(m, load_u32(m, c.paths + 4 * list)));
   w.set(kapu::kObjState, uint8_t(w.get(kapu::kObjState) + 1));
   return 0;
 }
 
-}  // namespace stage_common::st03
+}  // namespace stage_common

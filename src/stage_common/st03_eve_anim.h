@@ -18,3 +18,18 @@ constexpr field<uint32_t> kEveAnimSheet{32};  // the loaded texture sheet
 uint32_t St03_eve_anim_init(module_instance* m, uint32_t work);
 
 }  // namespace stage_common::st03
+
+namespace stage_common {
+
+// Event_cast_init's tables: the data ids of the sheets by kind, and the
+// four frame lists.
+struct event_cast_tables {
+  uint32_t ids, paths;
+};
+uint32_t Event_cast_init(module_instance* m, const event_cast_tables& c, uint32_t work);
+
+}  // namespace stage_common
+
+namespace stage_common::st03 {
+
+}  // namespace stage_common::st03

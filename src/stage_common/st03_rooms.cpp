@@ -69,10 +69,7 @@ constexpr uint32_t kActorFlags[] = {2018, 2019, 2020, 2024};
 // others'), the records of room 8 and of the other rooms.
 constexpr uint32_t kFlagPhaseLow = 570, kFlagPhaseHigh = 571;
 using kapu::kStageLoadCount;
-constexpr uint32_t kPhaseCounts = 0x80115364;
-constexpr uint32_t kPhaseRecords = 0x801151F0;
-constexpr uint32_t kPhaseRecordsRoom8 = 0x80115290;
-constexpr int32_t kRoom8 = 8;
+constexpr phase_objects kSt03PhaseObjects{0x80115364, 0x801151F0, 0x80115290, 8};
 constexpr uint32_t kPhaseLoads[] = {11, 21, 31};
 
 bool flag(module_instance* m, uint32_t n) { return Sce_flag_test(m, n) != 0; }
@@ -315,8 +312,8 @@ uint32_t St03_emitters_spawn(module_instance* m, uint32_t set) {
 
 // The phase objects: the phase (flags 571, 570) moves on once enough stage
 // loads have passed (the count starts again), and the records of the phase
-// as it was are spawned (room 8 has its own).
-uint32_t St03_phase_objects_set(module_instance* m) {
+// as it was are spawned (the copy's own room has its own).
+uint32_t Phase_objects_set(module_instance* m, const phase_objects& c) {
   fn_frame f(m);
   const uint32_t p = (flag(m, kFlagPhaseHigh) ? 2 : 0) + (flag(m, kFlagPhaseLow) ? 1 : 0);
   if (p < 3 && load_u16(m, kStageLoadCount) >= kPhaseLoads[p]) {
@@ -325,11 +322,15 @@ uint32_t St03_phase_objects_set(module_instance* m) {
     if (next & 2) Sce_flag_on(m, kFlagPhaseHigh); else Sce_flag_off(m, kFlagPhaseHigh);
     store_u16(m, kStageLoadCount, 0);
   }
-  const bool room8 = load_s8(m, kapu::kRoomByte) == kRoom8;
-  const uint32_t n = load_u8(m, kPhaseCounts + p + (room8 ? 4 : 0));
-  const uint32_t base = room8 ? kPhaseRecordsRoom8 : kPhaseRecords;
+  const bool own = load_s8(m, kapu::kRoomByte) == c.own_room;
+  const uint32_t n = load_u8(m, c.counts + p + (own ? 4 : 0));
+  const uint32_t base = own ? c.own_records : c.records;
   for (uint32_t i = 0; i < n; ++i) func_8001EB98(m, base + kapu::kSpawnRecBytes * i);
   return 0;
+}
+
+uint32_t St03_phase_objects_set(module_instance* m) {
+  return Phase_objects_set(m, kSt03PhaseObjects);
 }
 
 }  // namespace stage_common

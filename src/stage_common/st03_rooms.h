@@ -20,4 +20,13 @@ uint32_t Sce_flag_on_511(module_instance* m);
 uint32_t St03_emitters_spawn(module_instance* m, uint32_t set);
 uint32_t St03_phase_objects_set(module_instance* m);
 
+// The four-phase objects of stages 03 and 13: the counts by phase (the
+// own room's four after the others'), the records of the other rooms and
+// of the own room.
+struct phase_objects {
+  uint32_t counts, records, own_records;
+  int32_t own_room;
+};
+uint32_t Phase_objects_set(module_instance* m, const phase_objects& c);
+
 }  // namespace stage_common

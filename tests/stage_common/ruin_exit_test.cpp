@@ -1,0 +1,251 @@
+// The scripted exits between the main gate and the ruins, one frame per
+// call: the hold, the file and its wait, the pause, the fade-in, the scene
+// with its end or skip, the fade-out and the stage change; the ruins'
+// script steps that stow the weapon and restart the face cells.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace ruin_exit_test {
+
+constexpr uint32_t kSt13Exit = 0x801139E8;
+constexpr uint32_t kSt13SceneSet = 0x80113958;
+constexpr uint32_t kStowStep = 0x801138C0;
+constexpr uint32_t kCellsStep = 0x80113910;
+constexpr uint32_t kSt12Exit = 0x80100D88;
+constexpr uint32_t kSt12StepCall = 0x80100D48;
+constexpr uint32_t kSt12SceneSetup = 0x80100CC4;
+
+constexpr uint32_t kEvent = 0x800C4C48;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kRequest = 0x800C3558;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kScript = 0x80150000;
+constexpr uint32_t kStepRoutine = 0x801E0100;
+
+class RuinExitTest : public stage_test::StageLibraryTest {
+ protected:
+  RuinExitTest() : StageLibraryTest({&q5_st12::kModule, &q5_st13::kModule}) {
+    answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
+    answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
+    // A fade started runs until the test ends it.
+    answer_import("func_80017C30", [this](const port_test::import_call&) {
+      poke16(kFade, 1);
+      return 0u;
+    });
+    for (const char* quiet : {"func_8001E6C0", "func_8001D58C", "func_8001EC0C",
+                              "func_8001F070", "func_80030150", "func_8001D494", "func_80042314",
+                              "func_8001B33C", "func_8001B314"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    by_address = [](const port_test::address_call&) { return 0u; };
+  }
+  void start(const port::module_def* module) {
+    load(module);
+    fill(kEvent, 168, 0);
+    poke8(kEvent, 1);
+    poke32(kEvent + 164, kScript);
+    put_words(kScript, {0, kStepRoutine});
+    poke16(kFade, 0);
+    fill(kRequest, 26, 0xEE);
+    set_flag(33, false);
+  }
+  uint32_t step() { return peek8(kEvent + 4); }
+  std::vector<uint32_t> args_of(const char* name) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[0]);
+    return out;
+  }
+  // Runs the handler from its start into the scene (step 5 or 6 reached).
+  void into_scene(uint32_t handler) {
+    hold = 1;
+    reading = 1;
+    for (int i = 0; i < 9 && step() < 5; ++i) call(handler, kEvent);
+  }
+  uint32_t hold = 0, reading = 0, skip = 0;
+};
+
+// The hold is asked for until granted; the file is read, five counts pass,
+// and the fade-in starts on the sixth call after the read was seen.
+TEST_F(RuinExitTest, TheRuinsExitHoldsReadsAndPausesBeforeTheFadeIn) {
+  start(&q5_st13::kModule);
+  poke8(kPlayer + 189, 0x01);
+  for (int i = 0; i < 3; ++i) call(kSt13Exit, kEvent);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(peek8(kPlayer + 189), 0x01u) << "refused: nothing changes";
+  hold = 1;
+  call(kSt13Exit, kEvent);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 1u);
+  EXPECT_EQ(peek8(kPlayer + 189), 0x11u);
+  EXPECT_EQ(words(0x800B55D8, 3), (std::vector<uint32_t>{0x01040000, 0xFF9F0000, 0x00F00000}));
+  EXPECT_EQ(peek16(0x800B55F2), 0xF800u);
+  call(kSt13Exit, kEvent);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010020});
+  call(kSt13Exit, kEvent);
+  EXPECT_EQ(step(), 2u) << "the read not seen yet";
+  reading = 1;
+  call(kSt13Exit, kEvent);
+  EXPECT_EQ(step(), 3u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(calls_of("func_80017C30").empty()) << i;
+    call(kSt13Exit, kEvent);
+  }
+  EXPECT_EQ(step(), 4u);
+  put_words(0x801186F4, {0, kStepRoutine});  // the scene's first record
+  call(kSt13Exit, kEvent);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{3});
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8011862Cu);
+  EXPECT_EQ(peek32(kEvent + 164), 0x801186F4u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kStepRoutine}) << "the scene's first record runs at once";
+}
+
+struct end_case {
+  const char* what;
+  bool script_end, skip, fade_running;
+  bool fade_out;
+};
+
+// The script's end or a skip with no fade running: fade 10, flag 33, and
+// the change once the fade is over; a running fade holds the test back.
+TEST_F(RuinExitTest, TheRuinsExitEndsOnTheScriptsEndOrASkipAndChangesToStage12) {
+  const end_case cases[] = {
+      {"script end", true, false, false, true},
+      {"skip", false, true, false, true},
+      {"neither", false, false, false, false},
+      {"fade running", true, true, true, false},
+  };
+  for (const end_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(&q5_st13::kModule);
+    poke8(kEvent + 4, 5);
+    put_words(kScript, {c.script_end ? 0xFFu : 0u, kStepRoutine});
+    skip = c.skip;
+    poke16(kFade, c.fade_running ? 1 : 0);
+    import_calls.clear();
+    address_calls.clear();
+    call(kSt13Exit, kEvent);
+    EXPECT_EQ(args_of("func_80017C30"), c.fade_out ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
+    EXPECT_EQ(flag(33), c.fade_out);
+    EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u) << "the camera path runs every frame";
+    EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kStepRoutine});
+    EXPECT_EQ(step(), c.fade_out ? 10u : 5u);
+    if (!c.fade_out) continue;
+    // The fade runs: no change yet.
+    poke16(kFade, 1);
+    call(kSt13Exit, kEvent);
+    EXPECT_EQ(peek8(kEvent), 1u);
+    poke8(0x80118D48, 7);
+    poke8(0x80118D4C, 9);
+    poke16(kFade, 0);
+    call(kSt13Exit, kEvent);
+    EXPECT_EQ(peek8(kEvent), 0u) << "the event ends";
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(peek8(kRequest + 20), 2u);
+    EXPECT_EQ(peek8(kRequest + 22), 0x12u);
+    EXPECT_EQ(peek8(kRequest + 23), 0u);
+    EXPECT_EQ(words(kRequest + 8, 2), (std::vector<uint32_t>{0, 0xEEEE0000}));
+    EXPECT_EQ(peek16(kRequest + 18), 0u);
+    EXPECT_EQ(peek8(kRequest + 21), 0u);
+    EXPECT_EQ(peek16(kRequest + 24), 0xFFFFu);
+    EXPECT_EQ(peek8(0x800B5320), 7u);
+    EXPECT_EQ(peek8(0x800B5321), 9u);
+    EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
+  }
+}
+
+// The script steps act on the step's first frame only; the cells step
+// also steps the channels every frame.
+TEST_F(RuinExitTest, TheRuinsScriptStepsStowTheWeaponAndRestartTheCells) {
+  start(&q5_st13::kModule);
+  for (int32_t timer : {2, 1}) {
+    SCOPED_TRACE(timer);
+    poke32(kEvent + 16, uint32_t(timer));
+    poke8(0x800B5320, 4);
+    poke8(0x800B5321, 5);
+    poke8(0x800B55F8, 0);
+    call(kStowStep, kEvent);
+    const bool first = timer == 1;
+    EXPECT_EQ(peek8(0x80118D48), first ? 4u : 0u);
+    EXPECT_EQ(peek8(0x80118D4C), first ? 5u : 0u);
+    EXPECT_EQ(peek8(0x800B5320), first ? 0u : 4u);
+    EXPECT_EQ(peek8(0x800B5321), first ? 0u : 5u);
+    EXPECT_EQ(peek8(0x800B55F8), first ? 0x81u : 0u);
+  }
+  put_words(0x801186E0, {0x80151000});
+  put_words(0x801186F0, {0x80151100});
+  fill(0x80151000, 8, 0);
+  fill(0x80151100, 8, 0);
+  put_words(0x80118D38, {0x80152000, 0x80152000});
+  fill(0x80118D40, 6, 0x33);
+  poke32(kEvent + 16, 1);
+  call(kCellsStep, kEvent);
+  EXPECT_EQ(peek8(0x800B55F8), 0x82u);
+  EXPECT_NE(peek32(0x80118D38), 0x80152000u) << "channel 1 restarted from its start script";
+  EXPECT_NE(peek32(0x80118D3C), 0x80152000u);
+}
+
+// Stage 12's exit: the player hidden at the hold, the music stopped and the
+// voice file read; the fade-in frame sets the scene up and plays; the
+// hand-over targets stage 0x13 room 2 and shows the player again.
+TEST_F(RuinExitTest, TheGateExitHandsThePlayerOverToTheRuins) {
+  start(&q5_st12::kModule);
+  poke8(kPlayer, 0x03);
+  call(kSt12Exit, kEvent);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  hold = 1;
+  call(kSt12Exit, kEvent);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(peek8(kPlayer), 0x01u) << "hidden";
+  call(kSt12Exit, kEvent);
+  EXPECT_EQ(calls_of("func_8001B33C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001B314").size(), 1u);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010015});
+  reading = 1;
+  for (int i = 0; i < 6; ++i) call(kSt12Exit, kEvent);
+  EXPECT_EQ(step(), 4u);
+  address_calls.clear();
+  poke16(kFade, 1);
+  call(kSt12Exit, kEvent);
+  EXPECT_EQ(step(), 6u);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kSt12SceneSetup, kStepRoutine}));
+  // Cut 255: no record runs, the camera path and timers still do.
+  poke8(kEvent + 8, 255);
+  poke16(kFade, 0);
+  skip = 1;
+  address_calls.clear();
+  import_calls.clear();
+  call(kSt12Exit, kEvent);
+  EXPECT_TRUE(called().empty());
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
+  EXPECT_EQ(step(), 10u);
+  EXPECT_EQ(peek8(kEvent), 1u) << "the fade-out runs";
+  poke16(kFade, 0);
+  call(kSt12Exit, kEvent);
+  EXPECT_EQ(peek8(kEvent), 0u) << "the hand-over once the fade is over";
+  EXPECT_EQ(peek8(kRequest + 20), 2u);
+  EXPECT_EQ(peek8(kRequest + 22), 0x13u);
+  EXPECT_EQ(peek8(kRequest + 23), 2u);
+  EXPECT_EQ(peek16(kRequest + 8), 256u);
+  EXPECT_EQ(peek16(kRequest + 10), 0xFF9Fu);
+  EXPECT_EQ(peek16(kRequest + 12), 128u);
+  EXPECT_EQ(peek16(kRequest + 18), 2048u);
+  EXPECT_EQ(peek8(kRequest + 24), 2u);
+  EXPECT_EQ(peek8(kRequest + 25), 255u);
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  EXPECT_EQ(words(0x800B55D8, 3), (std::vector<uint32_t>{0x00FE0000, 0xFF9F0000, 0x00BF0000}));
+  EXPECT_EQ(peek16(0x800B55F2), 2052u);
+  EXPECT_EQ(step(), 10u) << "the step stays";
+  EXPECT_EQ(call(kSt12StepCall, kEvent), 0x80000000u);
+}
+
+}  // namespace ruin_exit_test

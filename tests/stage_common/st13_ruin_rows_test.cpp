@@ -1,0 +1,80 @@
+// q5_st13's rows of the ruin boxes, the walking ruin enemy, the climber,
+// the floater, the kickable and the strollers: each entry that reads one of this stage's tables runs
+// through the dispatch with that table; the box keeps this stage's records.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace st13_ruin_rows_test {
+
+using namespace ruin_test;
+
+class St13RuinRowsTest : public RuinTest {
+ protected:
+  St13RuinRowsTest() {
+    load(&q5_st13::kModule);
+    work = take(kPool960, 3, 0x23);
+    poke8(work, 1);
+    for (const char* quiet : {"rand", "func_80032488", "func_800322A8", "func_8002C8CC",
+                              "func_8003648C", "func_80032538", "RotMatrix", "func_80051B68",
+                              "func_80047228", "func_80032304", "func_800341BC", "func_8003346C"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  uint32_t work = 0;
+};
+
+TEST_F(St13RuinRowsTest, EachFamilyEntryReadsThisStagesTable) {
+  const struct {
+    const char* what;
+    uint32_t entry, table, byte;
+  } cases[] = {
+      {"box kinds", 0x8010B924, 0x80118440, 3},
+      {"box gun", 0x8010BFC4, 0x80118448, 8},
+      {"walker frame", 0x8010C764, 0x80118480, 8},
+      {"walker strike", 0x8010E048, 0x801184E4, 10},
+      {"climber frame", 0x80111814, 0x801185D0, 8},
+      {"floater states", 0x801037B8, 0x801175AC, 8},
+      {"kinds after the floater", 0x80104AF0, 0x80117660, 3},
+      {"states after the floater", 0x80104B2C, 0x80117664, 8},
+      {"kickable frame", 0x80101F60, 0x8011757C, 8},
+      {"trail shot states", 0x80102E04, 0x80117590, 8},
+      {"warden states", 0x80100B70, 0x80117500, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    poke32(work + 8, 0);
+    poke8(work + c.byte, 2);
+    poke32(c.table + 8, kRoutineB);
+    call(c.entry, work);
+    ASSERT_FALSE(address_calls.empty());
+    EXPECT_EQ(address_calls[0].address, kRoutineB);
+    EXPECT_EQ(address_calls[0].args[0], work);
+  }
+}
+
+TEST_F(St13RuinRowsTest, TheBoxSetUpKeepsThisStagesRecords) {
+  for (const char* quiet : {"func_80048E6C", "func_80036478", "RotMatrixY", "ApplyMatrixSV"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  poke32(0x80098844, 0x801E8000);
+  poke32(0x801E8000, 0x801E8100);
+  call(0x8010B9F0, work);
+  EXPECT_EQ(peek32(work + 120), 0x80118468u);
+  EXPECT_EQ(peek32(work + 16), 0x8011845Cu);
+}
+
+// The stroller's set-up keeps this stage's records and its size by +14.
+TEST_F(St13RuinRowsTest, TheStrollerSetUpKeepsThisStagesRecords) {
+  for (const char* quiet : {"func_80048E6C", "func_8002F9C4", "func_80030254", "func_8002FE74"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  put_words(0x801185C8, {0x00200010, 0x00400030});
+  poke8(work + 14, 2);
+  call(0x80110870, work);
+  EXPECT_EQ(peek32(work + 120), 0x801185BCu);
+  EXPECT_EQ(peek32(work + 16), 0x801185B0u);
+  EXPECT_EQ(peek16(work + 344), 0x30u);
+}
+
+}  // namespace st13_ruin_rows_test
