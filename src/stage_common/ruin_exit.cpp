@@ -7,6 +7,7 @@
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st12_rooms.h"
 
 namespace stage_common::ruin_exit {
 namespace {
@@ -48,10 +49,9 @@ constexpr channel kRuinChannels[2] = {{0x80118D38, 0x80118D40, 0x801186E0},
                                       {0x80118D3C, 0x80118D43, 0x801186F0}};
 constexpr uint8_t kNoSecondCell = 0xFF;
 
-// Stage 12's scene: the voice file, its set-up routine, the hand-over's
+// Stage 12's scene: the voice file, the hand-over's
 // place and the player's place after it.
 constexpr uint32_t kGateSceneFile = 0x20010015;
-constexpr uint32_t kGateSceneSetup = 0x80100CC4;
 constexpr int32_t kGateArrivalX = 256, kGateArrivalY = -97, kGateArrivalZ = 128, kGateArrivalFacing = 2048;
 constexpr uint32_t kGatePlace[3] = {0x00FE0000, 0xFF9F0000, 0x00BF0000};  // 254, -97, 191
 constexpr uint16_t kGateFacing = 2052;
@@ -244,7 +244,7 @@ uint32_t St12_exit_sequence(module_instance* m, uint32_t event) {
       set_step(m, event, kScene);
       [[fallthrough]];
     case kScene:
-      call_address(m, kGateSceneSetup, event);
+      st12::St12_seq_setup(m, event);
       set_step(m, event, kScene12);
       [[fallthrough]];
     case kScene12:

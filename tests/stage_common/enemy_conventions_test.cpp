@@ -89,13 +89,13 @@ TEST_F(ShapesTest, TheSelectorRunsTheEntryOnStep0AndTheRunningRoutineAfter) {
   by_address = [](const port_test::address_call& c) { return c.address + 1; };
   const struct {
     uint32_t step, routine;
-  } cases[] = {{0, 0x80103DF4}, {3, 0x80103E30}, {255, 0x80103E30}};
+  } cases[] = {{0, 0x8010C39C}, {3, 0x8010C41C}, {255, 0x8010C41C}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     forget_calls();
-    load(&q5_st13::kModule);
+    load(&q5_st14::kModule);
     poke8(work + 10, c.step);
-    EXPECT_EQ(call(0x80103DB4, work), c.routine + 1);
+    EXPECT_EQ(call(0x8010C35C, work), c.routine + 1);
     ASSERT_EQ(called(), std::vector<uint32_t>{c.routine});
     EXPECT_EQ(address_calls[0].args[0], work);
     EXPECT_EQ(peek8(work + 10), c.step);

@@ -18,7 +18,7 @@ constexpr uint32_t kStowStep = 0x801138C0;
 constexpr uint32_t kCellsStep = 0x80113910;
 constexpr uint32_t kSt12Exit = 0x80100D88;
 constexpr uint32_t kSt12StepCall = 0x80100D48;
-constexpr uint32_t kSt12SceneSetup = 0x80100CC4;
+constexpr uint32_t kSt12SceneScript = 0x80108AF0;
 
 constexpr uint32_t kEvent = 0x800C4C48;
 constexpr uint32_t kFade = 0x80098A72;
@@ -40,7 +40,7 @@ class RuinExitTest : public stage_test::StageLibraryTest {
     });
     for (const char* quiet : {"func_8001E6C0", "func_8001D58C", "func_8001EC0C",
                               "func_8001F070", "func_80030150", "func_8001D494", "func_80042314",
-                              "func_8001B33C", "func_8001B314"})
+                              "func_8001B33C", "func_8001B314", "func_8001EAE8"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     by_address = [](const port_test::address_call&) { return 0u; };
   }
@@ -213,10 +213,16 @@ TEST_F(RuinExitTest, TheGateExitHandsThePlayerOverToTheRuins) {
   for (int i = 0; i < 6; ++i) call(kSt12Exit, kEvent);
   EXPECT_EQ(step(), 4u);
   address_calls.clear();
+  import_calls.clear();
+  put_words(kSt12SceneScript, {0, kStepRoutine});
   poke16(kFade, 1);
   call(kSt12Exit, kEvent);
   EXPECT_EQ(step(), 6u);
-  EXPECT_EQ(called(), (std::vector<uint32_t>{kSt12SceneSetup, kStepRoutine}));
+  // The scene's set-up gives the event its own script and makes its
+  // twelve cast members; the script's first step runs in the same frame.
+  EXPECT_EQ(peek32(kEvent + 164), kSt12SceneScript);
+  EXPECT_EQ(calls_of("func_8001EAE8").size(), 12u);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kStepRoutine}));
   // Cut 255: no record runs, the camera path and timers still do.
   poke8(kEvent + 8, 255);
   poke16(kFade, 0);

@@ -123,8 +123,8 @@ TEST_F(ZoneMsgTest, TheOneShotShowsItsHintOnce) {
     poke8(kWork + 8, 1);
     poke8(kWork + 9, 4);
     call(kOnce, kWork);
-    EXPECT_EQ(messages(), gate ? std::vector<std::vector<uint32_t>>{}
-                               : std::vector<std::vector<uint32_t>>{{4, 7}});
+    EXPECT_EQ(messages(), (gate ? std::vector<std::vector<uint32_t>>{}
+                                : std::vector<std::vector<uint32_t>>{{4, 7}}));
     EXPECT_EQ(flag(1604), !gate);
     EXPECT_EQ(peek8(kWork + 8), 0u);
     EXPECT_EQ(peek8(kWork + 9), 4u) << "the kind kept";
@@ -155,8 +155,8 @@ TEST_F(ZoneMsgTest, TheLandingShowsItsMessageOnlyForALowLanding) {
     poke16(kPlayerY, uint16_t(y));
     call(kLanding, kWork);
     const bool low = y >= -34;
-    EXPECT_EQ(messages(), low ? std::vector<std::vector<uint32_t>>{{4, 9}}
-                              : std::vector<std::vector<uint32_t>>{});
+    EXPECT_EQ(messages(), (low ? std::vector<std::vector<uint32_t>>{{4, 9}}
+                               : std::vector<std::vector<uint32_t>>{}));
     EXPECT_EQ(flag(1605), low);
     EXPECT_EQ(peek8(kWork + 8), 0u);
     EXPECT_EQ(peek8(kWork + 10), 0u);
