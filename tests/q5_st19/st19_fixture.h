@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
-#include "tests/support/overlay_harness.h"
+#include "tests/support/stage_overlay_test.h"
 
 namespace st19_fixture {
 
@@ -23,47 +23,9 @@ constexpr uint32_t kRoomEventByte = 0x800C1B62;
 constexpr uint32_t kEventState = 0x800C4C48;
 constexpr uint32_t kCastSlots = kEventState + 36;
 
-class St19Test : public port_test::OverlayTest {
+class St19Test : public port_test::StageOverlayTest {
  protected:
-  St19Test() : OverlayTest({&q5_st19::kModule}) { load(&q5_st19::kModule); }
-
-  void set_flag(uint32_t n, bool on = true) {
-    const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
-    poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
-  }
-  bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
-
-  // Halfwords from `a` on.
-  void put_halves(uint32_t a, std::initializer_list<int> halves) {
-    for (int h : halves) {
-      poke16(a, uint16_t(h));
-      a += 2;
-    }
-  }
-  // The addresses called by address, in order.
-  std::vector<uint32_t> called() const {
-    std::vector<uint32_t> out;
-    for (const port_test::address_call& c : address_calls) out.push_back(c.address);
-    return out;
-  }
-  // Word `i` of each recorded call of the named import, in order.
-  std::vector<uint32_t> args_of(const std::string& name, size_t i = 0) const {
-    std::vector<uint32_t> out;
-    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
-  }
-  // The names of the recorded imports among `names`, in call order.
-  std::vector<std::string> import_order(const std::vector<std::string>& names) const {
-    std::vector<std::string> out;
-    for (const port_test::import_call& c : import_calls)
-      for (const std::string& n : names)
-        if (c.name == n) out.push_back(n);
-    return out;
-  }
-  // Records the named imports and answers them with 0.
-  void record(std::initializer_list<const char*> names) {
-    for (const char* n : names) answer_import(n, [](const port_test::import_call&) { return 0u; });
-  }
+  St19Test() : StageOverlayTest(&q5_st19::kModule) {}
 };
 
 }  // namespace st19_fixture

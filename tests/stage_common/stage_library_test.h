@@ -17,11 +17,19 @@ class StageLibraryTest : public port_test::OverlayTest {
   // Flag n is bit 0x80 >> (n & 7) of byte n / 8 of the flag bytes.
   static constexpr uint32_t kFlags = 0x800BE378;
 
-  void set_flag(uint32_t n, bool on) {
+  void set_flag(uint32_t n, bool on = true) {
     const uint32_t a = kFlags + n / 8, bit = 0x80u >> (n & 7);
     poke8(a, on ? (peek8(a) | bit) : (peek8(a) & ~bit));
   }
   bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
+
+  // Halfwords from `a` on.
+  void put_halves(uint32_t a, std::initializer_list<int> halves) {
+    for (int h : halves) {
+      poke16(a, uint16_t(h));
+      a += 2;
+    }
+  }
 
   std::vector<uint32_t> called() const {
     std::vector<uint32_t> out;

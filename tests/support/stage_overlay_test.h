@@ -31,27 +31,6 @@ class StageOverlayTest : public stage_test::StageLibraryTest {
   explicit StageOverlayTest(const port::module_def* module) : StageLibraryTest({module}) {
     load(module);
   }
-
-  using StageLibraryTest::set_flag;
-  void set_flag(uint32_t n) { set_flag(n, true); }
-  // Word `i` of each recorded call of the named import, in order.
-  std::vector<uint32_t> args_of(const std::string& name, size_t i = 0) const {
-    std::vector<uint32_t> out;
-    for (const import_call& c : calls_of(name)) out.push_back(c.args[i]);
-    return out;
-  }
-  // The names of the recorded imports among `names`, in call order.
-  std::vector<std::string> import_order(const std::vector<std::string>& names) const {
-    std::vector<std::string> out;
-    for (const import_call& c : import_calls)
-      for (const std::string& n : names)
-        if (c.name == n) out.push_back(n);
-    return out;
-  }
-  // Records the named imports and answers them with 0.
-  void record(std::initializer_list<const char*> names) {
-    for (const char* n : names) answer_import(n, [](const import_call&) { return 0u; });
-  }
 };
 
 }  // namespace port_test
