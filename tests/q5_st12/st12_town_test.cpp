@@ -1,7 +1,8 @@
 // The main gate's town actors: each routine of the roamers, the route
-// escort and the townspeople answers at its console address under its
-// name; the roamer's distance zones, the escort's hand-over to stage 3 and
-// the townspeople's idle wait, run on this stage's tables.
+// escort, the townspeople and the swinging model answers at its console
+// address under its name; the roamer's distance zones, the escort's
+// hand-over to stage 3 and the townspeople's idle wait, run on this
+// stage's tables.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -130,6 +131,8 @@ TEST_F(St12TownRows, EachTownActorRoutineHasOneEntryUnderItsName) {
       {0x80107910, "Route_actor_town_link_talk"},
       {0x80107A68, "Route_actor_town_link_talk2"},
       {0x80107B24, "Obj_free268"},
+      // The swinging model.
+      {0x80107B44, "Town_swing_model"},
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(testing::Message() << std::hex << e.address);
