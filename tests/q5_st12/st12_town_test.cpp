@@ -62,6 +62,7 @@ TEST_F(St12TownRows, EachTownActorRoutineHasOneEntryUnderItsName) {
       {0x80102D20, "Npc_town_route_blocked"},
       {0x80102DAC, "Obj_substate_dispatch2"},
       {0x80102DE8, "Npc_town_area_setup"},
+      {0x80102E44, "Npc_town_area_pick"},
       {0x8010306C, "Npc_town_area_walk"},
       {0x8010320C, "Npc_town_wait_pick"},
       {0x80103234, "Npc_town_area_circle"},
