@@ -1,13 +1,14 @@
 // The main gate's town actors: each routine of the roamers, the route
 // escort, the townspeople and the swinging model answers at its console
-// address under its name; the roamer's distance zones, the escort's
-// hand-over to stage 3 and the townspeople's idle wait, run on this
-// stage's tables.
+// address under its name; the roamer's distance zones, the escort's two
+// frame forms, its hand-over to stage 3 and the townspeople's idle wait,
+// run on this stage's tables.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "src/kapu_vex.exe/main/fades.h"
 #include "tests/q5_st12/st12_fixture.h"
@@ -234,6 +235,72 @@ TEST_F(St12RouteLeaveTest, ReleasesThePlayerAtRequest2AfterTheFade) {
     EXPECT_EQ(peek8(kRequest + 20), c.request_after);
     EXPECT_EQ(calls_of("func_80042314").size(), c.releases);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
+  }
+}
+
+class St12RouteFrameTest : public St12Test {
+ protected:
+  static constexpr uint32_t kStateRoutine = 0x801FF000;  // no routine of the module
+
+  void SetUp() override {
+    St12Test::SetUp();
+    record({"RotMatrixYXZ", "func_80051B68", "func_8002C8CC"});
+    answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 3; ++i) scale.push_back(peek32(c.args[1] + 4 * i));
+      return 0u;
+    });
+  }
+  std::vector<uint32_t> scale;
+};
+
+// Both entries run the state routine of their own table, scale the matrix
+// by 512 on each axis, enter the work in the contact list with their hit
+// word when flag bit 0 is set and cast the shadow (260, 512, 1) when bit 1
+// is.
+TEST_F(St12RouteFrameTest, EachFormRunsItsTableAndEntersItsHitWord) {
+  const struct {
+    uint32_t entry;
+    uint32_t table;
+    uint32_t flags;
+    uint32_t hit_word;  // 0: not entered
+    bool shadow;
+  } cases[] = {
+      {0x801067D4, 0x801093FC, 3, 0x01000008, true},
+      {0x80107710, 0x80109420, 3, 0x20000008, true},
+      {0x801067D4, 0x801093FC, 2, 0, true},
+      {0x80107710, 0x80109420, 1, 0x20000008, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry << " flags " << c.flags);
+    import_calls.clear();
+    address_calls.clear();
+    scale.clear();
+    poke32(0x801093FC + 4 * 2, 0);
+    poke32(0x80109420 + 4 * 2, 0);
+    poke32(c.table + 4 * 2, kStateRoutine);
+    poke8(kWork, c.flags);
+    poke8(kWork + 8, 2);
+    call(c.entry, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kStateRoutine);
+    EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+    const auto contacts = calls_of("func_80051B68");
+    if (c.hit_word) {
+      ASSERT_EQ(contacts.size(), 1u);
+      EXPECT_EQ(contacts[0].args[0], kWork);
+      EXPECT_EQ(contacts[0].args[1], 1u);
+      EXPECT_EQ(contacts[0].args[2], 0xFFFFFFFFu);
+      EXPECT_EQ(contacts[0].args[3], c.hit_word);
+    } else {
+      EXPECT_TRUE(contacts.empty());
+    }
+    const auto shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), c.shadow ? 1u : 0u);
+    if (c.shadow) {
+      EXPECT_EQ(shadows[0].args[1], 260u);
+      EXPECT_EQ(shadows[0].args[2], 512u);
+      EXPECT_EQ(shadows[0].args[3], 1u);
+    }
   }
 }
 
