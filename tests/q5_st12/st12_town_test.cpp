@@ -191,7 +191,9 @@ TEST_F(St12RouteLeaveTest, FadesFirstUnlessTheTextWindowIsOpen) {
     call(0x80106C1C, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub_after);
     ASSERT_EQ(calls_of("func_80017C30").size(), c.fades);
-    if (c.fades) EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
+    if (c.fades) {
+      EXPECT_EQ(calls_of("func_80017C30")[0].args[0], 10u);
+    }
   }
 }
 
