@@ -89,6 +89,14 @@ uint32_t St1a_sentinel_hover(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_charge(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work);
 
+// Actions 3 and 6: the orb volleys; the orb's creation and the spiral that
+// gathers it at an arm (side 0 or 1).
+uint32_t St1a_sentinel_spin_orbs(module_instance* m, uint32_t work);
+uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work);
+uint32_t St1a_sentinel_orb_spawn(module_instance* m, uint32_t work, uint32_t side);
+uint32_t St1a_sentinel_gather_draw(module_instance* m, uint32_t work, uint32_t side);
+uint32_t sentinel_arm(module_instance* m, uint32_t work, uint32_t side);
+
 // Action 7.
 uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work);
 
