@@ -100,6 +100,9 @@ uint32_t sentinel_arm(module_instance* m, uint32_t work, uint32_t side);
 // Action 4: the centre warp.
 uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work);
 
+// Action 5: the leap.
+uint32_t St1a_sentinel_leap(module_instance* m, uint32_t work);
+
 // Action 7.
 uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work);
 
