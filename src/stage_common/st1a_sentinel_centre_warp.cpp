@@ -5,7 +5,6 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
-#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st1a_sentinel.h"
@@ -17,7 +16,6 @@ namespace {
 constexpr field<uint8_t> kClassCentrePower{14};
 
 constexpr uint32_t kAngleMask = 0xFFF;
-constexpr int32_t kWaveQuarter = 32;
 constexpr uint32_t kAnimLastKey = 0x80;
 constexpr int16_t kVoiceFrames = 60;
 
@@ -47,18 +45,6 @@ constexpr int32_t kScatterHalf = 128;
 
 enum centre_step : uint32_t { kRise = 1, kSink, kAway, kBack, kWait, kLast };
 
-int32_t wave(module_instance* m, int32_t i) {
-  return port::load_s16(m, kapu::kSinTable + 2 * uint32_t(i));
-}
-int32_t wave_high(module_instance* m, int32_t i) { return int8_t(uint16_t(wave(m, i)) >> 8); }
-int32_t ground(module_instance* m, uint32_t work) { return int32_t(func_80048E6C(m, work)); }
-void rise(module_instance* m, uint32_t work, int32_t vertical) {
-  func_8002FEA4(m, work, 0, uint32_t(vertical), 0);
-}
-void set_bits(guest_rec w, uint16_t bits) { w.set(kSnFlags, uint16_t(w.get(kSnFlags) | bits)); }
-void sound(module_instance* m, uint32_t id, uint32_t work) {
-  Sound_call2(m, id, work + kapu::kObjPos);
-}
 int32_t side_turn(module_instance* m, guest_rec w) {
   return int16_t(func_80031BEC(m, w.addr + kapu::kObjPos, kapu::kPl0Pos,
                                uint32_t(w.get(kapu::kObjHeading)), kTurnSide));
@@ -68,12 +54,6 @@ void spin(guest_rec w, int32_t sign) {
   w.set(kapu::kObjHeading,
         int16_t((uint32_t(w.get(kapu::kObjHeading)) + uint32_t(speed)) & kAngleMask));
   w.set(kSnSpinSpeed, int16_t(speed + sign * w.get(kSnSpinStep)));
-}
-// Toward the ground plus the offset, with the wave's bob.
-void bob(module_instance* m, guest_rec w) {
-  const int32_t fix = ground(m, w.addr) + w.get(kSnHoverHeight) - w.get(kapu::kObjPosY);
-  w.set(kSnHoverFix, int16_t(fix));
-  rise(m, w.addr, wave_high(m, w.get(kSnCounter)) + int16_t(fix));
 }
 // One count of the fade: grey `level` of c, c the count before this frame.
 int32_t fade(module_instance* m, guest_rec w, bool in) {
@@ -122,10 +102,7 @@ uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work) {
       w.set(kSnCollisionIndex, 0);
       break;
     case kRise: {
-      const int32_t fix = w.get(kapu::kObjPosY) - (ground(m, work) + w.get(kSnHoverHeight));
-      w.set(kSnHoverFix, int16_t(fix));
-      rise(m, work, (wave(m, w.get(kSnCounter) + kWaveQuarter) * int16_t(fix)) >> 12);
-      w.set(kSnCounter, int16_t(w.get(kSnCounter) - 1));
+      ease(m, w);
       if (w.get(kSnCounter) >= 0) break;
       w.set(kapu::kObjAnimNumber, kAnimSink);
       w.set(kWorkStep, kSink);

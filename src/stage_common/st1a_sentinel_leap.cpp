@@ -46,13 +46,6 @@ constexpr int32_t kScatterHalf = 256;
 
 enum leap_step : uint32_t { kAir = 1, kLanded, kStand };
 
-void set_bits(guest_rec w, uint16_t bits) { w.set(kSnFlags, uint16_t(w.get(kSnFlags) | bits)); }
-void sound(module_instance* m, uint32_t id, uint32_t work) {
-  Sound_call2(m, id, work + kapu::kObjPos);
-}
-uint32_t class_byte(module_instance* m, uint32_t work, field<uint8_t> f) {
-  return guest_rec{m, sentinel_class_record(m, work)}.get(f);
-}
 // A 72-byte effect at (x, ground, z), or 0 when the pool is full.
 uint32_t effect(module_instance* m, uint32_t cls, uint32_t subtype, int32_t x, int32_t y,
                 int32_t z) {

@@ -6,7 +6,6 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
-#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st1a_sentinel.h"
@@ -37,8 +36,6 @@ constexpr uint32_t kSpriteWord12 = 0x3D482040, kSpriteWord20 = 0x002E205F,
 
 constexpr uint32_t kAngleMask = 0xFFF;
 constexpr uint32_t kPhaseMask = 63;
-constexpr int32_t kWaveQuarter = 32;
-constexpr uint32_t kAnimLastKey = 0x80;
 constexpr int16_t kVoiceFrames = 60;
 constexpr uint8_t kSignalOrb0 = 0x02, kSignalOrb1 = 0x01, kSignalVolleyOver = 0x04;
 constexpr uint8_t kPartDone = 0x10, kSignalSpin = 0x40, kSignalReleased = 0x80;
@@ -62,23 +59,6 @@ enum aim_step : uint32_t {
   kAimRise = 1, kAimWind0, kAimThrow0, kAimWait0, kAimWind1, kAimThrow1, kAimWait1, kAimSettle
 };
 
-int32_t wave(module_instance* m, int32_t i) {
-  return port::load_s16(m, kapu::kSinTable + 2 * uint32_t(i));
-}
-void rise(module_instance* m, uint32_t work, int32_t vertical) {
-  func_8002FEA4(m, work, 0, uint32_t(vertical), 0);
-}
-void set_bits(guest_rec w, uint16_t bits) { w.set(kSnFlags, uint16_t(w.get(kSnFlags) | bits)); }
-void clear_bits(guest_rec w, uint16_t bits) {
-  w.set(kSnFlags, uint16_t(w.get(kSnFlags) & ~bits));
-}
-void sound(module_instance* m, uint32_t id, uint32_t work) {
-  Sound_call2(m, id, work + kapu::kObjPos);
-}
-bool anim_ended(guest_rec w) { return (w.get(kapu::kObjAnimControl) & kAnimLastKey) != 0; }
-uint32_t class_byte(module_instance* m, uint32_t work, field<uint8_t> f) {
-  return guest_rec{m, sentinel_class_record(m, work)}.get(f);
-}
 void turn_from(module_instance* m, guest_rec w, uint32_t point, uint32_t limit) {
   const uint32_t d =
       func_80031BEC(m, point, kapu::kPl0Pos, uint32_t(w.get(kapu::kObjHeading)), limit);
@@ -90,14 +70,6 @@ void follow_body(module_instance* m, guest_rec w) {
                       w.get(kapu::kObjPosY);
   w.set(kSnHoverFix, int16_t(fix));
   rise(m, w.addr, (wave(m, w.get(kSnCounter)) >> 6) + int16_t(fix));
-}
-// Back toward the offset above the ground, weighted by the wave.
-void ease_back(module_instance* m, guest_rec w) {
-  const int32_t fix = w.get(kapu::kObjPosY) -
-                      (int32_t(func_80048E6C(m, w.addr)) + w.get(kSnHoverHeight));
-  w.set(kSnHoverFix, int16_t(fix));
-  rise(m, w.addr, (wave(m, w.get(kSnCounter) + kWaveQuarter) * int16_t(fix)) >> 12);
-  w.set(kSnCounter, int16_t(w.get(kSnCounter) - 1));
 }
 void voice(module_instance* m, guest_rec w, uint32_t id) {
   if (w.get(kSnVoiceKind) > kVoiceThreshold) return;
@@ -257,7 +229,7 @@ uint32_t St1a_sentinel_spin_orbs(module_instance* m, uint32_t work) {
       w.set(kSnCounter, kRiseFrames);
       break;
     case kSpinRise:
-      ease_back(m, w);
+      ease(m, w);
       if (w.get(kSnCounter) < 0) set_bits(w, kSnDone);
       break;
   }
