@@ -223,4 +223,57 @@ TEST_F(St1aSentinelOrbsTest, ArmlessSidesMakeNoOrbAndDrawNoSpiral) {
   }
 }
 
+// Side 1: wind-up 22 frames ending on animation 10, throw 7, then the
+// wait for a part count of 4 and 9 settling frames.
+TEST_F(St1aSentinelOrbsTest, TheSecondArmThrowsAfterItsWindUpAndTheVolleyEnds) {
+  poke8(kWork + 10, 5);
+  poke16(kWork + 1092, 21);
+  const struct {
+    int frames;
+    uint32_t step_after;
+  } spans[] = {{22, 6}, {7, 7}};
+  for (const auto& s : spans) {
+    for (int frame = 1; frame < s.frames; ++frame) call(kAimed, kWork);
+    EXPECT_NE(peek8(kWork + 10), s.step_after) << "one frame early";
+    call(kAimed, kWork);
+    EXPECT_EQ(peek8(kWork + 10), s.step_after);
+    if (s.step_after == 6) {
+      EXPECT_EQ(peek8(kWork + 172), 10u);
+    }
+  }
+  EXPECT_EQ(peek8(kWork + 1203), 22u);
+  EXPECT_EQ(peek8(kWork + 14), 0x01u);
+  EXPECT_EQ(peek32(kWork + 1196), kOrbA);
+  EXPECT_EQ(peek16(kWork + 1088) & 0x100u, 0x100u);
+  poke8(kWork + 14, 0);
+  poke8(kWork + 12, 4);
+  poke8(kWork + 15, 0x10);
+  call(kAimed, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 8u);
+  EXPECT_EQ(peek8(kOrbA + 14), 1u);
+  EXPECT_EQ(peek8(kWork + 14), 0x04u);
+  for (int frame = 1; frame < 9; ++frame) call(kAimed, kWork);
+  EXPECT_EQ(peek16(kWork + 1088) & 1u, 0u);
+  call(kAimed, kWork);
+  EXPECT_EQ(peek16(kWork + 1088) & 1u, 1u);
+  EXPECT_EQ(peek8(kWork + 15) & 0x10u, 0u);
+}
+
+// The wait ends on a part report; the rise back lasts 17 frames.
+TEST_F(St1aSentinelOrbsTest, TheSpinWaitsForItsPartsThenRisesBack17Frames) {
+  poke8(kWork + 10, 3);
+  call(kSpin, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  poke8(kWork + 15, 0x10);
+  call(kSpin, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  EXPECT_EQ(peek8(kWork + 172), 8u);
+  EXPECT_EQ(peek_s16(kWork + 1168), -384);
+  EXPECT_EQ(peek8(kWork + 15), 0u);
+  for (int frame = 1; frame < 17; ++frame) call(kSpin, kWork);
+  EXPECT_EQ(peek16(kWork + 1088) & 1u, 0u);
+  call(kSpin, kWork);
+  EXPECT_EQ(peek16(kWork + 1088) & 1u, 1u);
+}
+
 }  // namespace st1a_sentinel_orbs_test
