@@ -93,6 +93,8 @@ void sound(module_instance* m, uint32_t id, uint32_t work);
 bool anim_ended(guest_rec w);
 void bob(module_instance* m, guest_rec w);
 void ease(module_instance* m, guest_rec w);
+// The taunt voice `id` for 60 frames when no voice of a kind above 0 plays.
+void voice(module_instance* m, guest_rec w, uint32_t id);
 
 uint32_t St1a_sentinel_top(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_init(module_instance* m, uint32_t work);

@@ -17,7 +17,6 @@ constexpr field<uint8_t> kClassCentrePower{14};
 
 constexpr uint32_t kAngleMask = 0xFFF;
 constexpr uint32_t kAnimLastKey = 0x80;
-constexpr int16_t kVoiceFrames = 60;
 
 constexpr int16_t kRiseHeight = -384, kSinkHeight = 96, kBackHeight = -256;
 constexpr int16_t kStepFrames = 16, kAwayFrames = 64;
@@ -165,11 +164,7 @@ uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work) {
       w.set(kapu::kObjAnimNumber, kAnimLast);
       w.set(kWorkStep, kLast);
       w.set(kSnSignalB, uint8_t(w.get(kSnSignalB) & ~kPartDone));
-      if (w.get(kSnVoiceKind) <= kVoiceThreshold) {
-        w.set(kSnVoiceTimer, kVoiceFrames);
-        w.set(kSnVoiceKind, kVoiceTaunt);
-        sound(m, kSoundVoice, work);
-      }
+      voice(m, w, kSoundVoice);
       break;
     case kLast:
       if ((w.get(kapu::kObjAnimControl) & kAnimLastKey) != 0) set_bits(w, kSnDone);

@@ -71,12 +71,6 @@ void follow_body(module_instance* m, guest_rec w) {
   w.set(kSnHoverFix, int16_t(fix));
   rise(m, w.addr, (wave(m, w.get(kSnCounter)) >> 6) + int16_t(fix));
 }
-void voice(module_instance* m, guest_rec w, uint32_t id) {
-  if (w.get(kSnVoiceKind) > kVoiceThreshold) return;
-  w.set(kSnVoiceTimer, kVoiceFrames);
-  w.set(kSnVoiceKind, kVoiceTaunt);
-  sound(m, id, w.addr);
-}
 field<int8_t> gather(uint32_t side) { return field<int8_t>{kGather0 + side}; }
 void count_up(guest_rec w, uint32_t side) { w.set(gather(side), int8_t(w.get(gather(side)) + 1)); }
 uint16_t orb_flag(uint32_t side) { return side == 0 ? kSnOrbAMade : kSnOrbBMade; }
@@ -91,6 +85,13 @@ void release_orb(module_instance* m, guest_rec w, uint32_t side) {
 }
 
 }  // namespace
+
+void voice(module_instance* m, guest_rec w, uint32_t id) {
+  if (w.get(kSnVoiceKind) > kVoiceThreshold) return;
+  w.set(kSnVoiceTimer, kVoiceFrames);
+  w.set(kSnVoiceKind, kVoiceTaunt);
+  sound(m, id, w.addr);
+}
 
 // The side's arm part work: side 0's is the third part work, side 1's the
 // 268-byte pool entry right after it; 0 when there is none.

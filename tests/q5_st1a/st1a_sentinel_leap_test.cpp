@@ -12,21 +12,14 @@ namespace st1a_sentinel_leap_test {
 
 constexpr uint32_t kLeap = 0x8011B000;
 constexpr uint32_t kWork = 0x800C3580 + 1444 * 2;
-constexpr uint32_t kClassWord = 0x8009884C, kRecords = 0x80181000, kRecord = 0x80181100;
+constexpr uint32_t kRecords = 0x80181000, kRecord = 0x80181100;
 constexpr uint32_t kPlayerPos = 0x800B51C4;
 constexpr uint32_t kEffect = 0x800A3B40;
 
 class St1aSentinelLeapTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aSentinelLeapTest() {
-    fill(kWork, 1444, 0);
-    poke8(kWork, 3);
-    poke8(kWork + 2, 4);
-    poke32(kClassWord, kRecords);
-    poke32(kRecords + 16, kRecord);
-    fill(kRecord, 16, 0);
-    poke8(kRecord + 10, 7);   // on the ground
-    poke8(kRecord + 12, 30);  // in the air
+    seed_sentinel(kWork, kRecords, kRecord, {{10, 7}, {12, 30}});  // ground, air powers
     fill(kEffect, 72, 0);
     record({"func_8002FEA4", "func_80030150", "func_8002FFC4", "Swing_Camera2"});
     answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });

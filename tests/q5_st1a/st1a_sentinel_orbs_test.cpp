@@ -14,7 +14,7 @@ namespace st1a_sentinel_orbs_test {
 constexpr uint32_t kSpin = 0x8011A488, kAimed = 0x8011B4B4, kSpawn = 0x8011BD08,
                    kGather = 0x8011BDD8;
 constexpr uint32_t kWork = 0x800C3580 + 1444 * 2;
-constexpr uint32_t kClassWord = 0x8009884C, kRecords = 0x80181000, kRecord = 0x80181100;
+constexpr uint32_t kRecords = 0x80181000, kRecord = 0x80181100;
 constexpr uint32_t kArm0 = 0x8009D3B8, kArm1 = 0x8009D4C4;  // entries 4 and 5 of the 268 pool
 constexpr uint32_t kLastEntry = 0x8009EFFC;
 constexpr uint32_t kOrbA = 0x801E4000, kOrbB = 0x801E4200;
@@ -25,18 +25,11 @@ constexpr uint32_t kWave = 0x800BBCF8;
 class St1aSentinelOrbsTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
   St1aSentinelOrbsTest() {
-    fill(kWork, 1444, 0);
-    poke8(kWork, 3);
-    poke8(kWork + 2, 4);
+    seed_sentinel(kWork, kRecords, kRecord, {{10, 7}, {13, 9}});  // calm, aimed powers
     poke32(kWork + 1184, kArm0);
     fill(kArm0, 268 * 2, 0);
     poke8(kArm0 + 1, 100);
     poke8(kArm1 + 1, 101);
-    poke32(kClassWord, kRecords);
-    poke32(kRecords + 16, kRecord);
-    fill(kRecord, 16, 0);
-    poke8(kRecord + 10, 7);   // calm power
-    poke8(kRecord + 13, 9);   // aimed power
     fill(kWave, 128, 0);
     fill(kOrbA, 268, 0xEE);
     fill(kOrbB, 268, 0xEE);
