@@ -1,6 +1,6 @@
 // q5_st1a's arena boss: its class routine, start-up, frame, target points
-// and damage, its opening, choice, death and defeat, its height steps; the
-// arena tests both bosses use.
+// and damage, its opening, choice, charged slam, death and defeat, its
+// height steps and overhead drops; the arena tests both bosses use.
 #include "src/stage_common/st1a_boss.h"
 
 using namespace stage_common::st1a_boss;
@@ -16,6 +16,7 @@ PORT_GAME_FILE(st1a_boss_copies,
     PORT_FN(0x8011D240, St1a_boss_jump),
     PORT_FN(0x8011DA38, St1a_boss_ground_shots),
     PORT_FN(0x8011DCD8, St1a_boss_held_shot),
+    PORT_FN(0x8011DE9C, St1a_boss_charge_slam),
     PORT_FN(0x8011E9D0, St1a_boss_die),
     PORT_FN(0x8011E9E8, St1a_arena_point_inside),
     PORT_FN(0x8011EA54, St1a_arena_point_inside_outer),
@@ -24,4 +25,5 @@ PORT_GAME_FILE(st1a_boss_copies,
     PORT_FN(0x8011ED6C, St1a_boss_damage),
     PORT_FN(0x8011F150, St1a_boss_rise),
     PORT_FN(0x8011F1AC, St1a_boss_sink),
+    PORT_FN(0x8011F208, St1a_boss_drop_spawn),
     PORT_FN(0x8011F27C, St1a_boss_spawn))

@@ -72,6 +72,11 @@ uint32_t St1a_boss_jump(module_instance* m, uint32_t work);
 uint32_t St1a_boss_ground_shots(module_instance* m, uint32_t work);
 uint32_t St1a_boss_held_shot(module_instance* m, uint32_t work);
 
+// State 6, and the object it drops from 1000 above the player (0 when the
+// pool is full).
+uint32_t St1a_boss_charge_slam(module_instance* m, uint32_t work);
+uint32_t St1a_boss_drop_spawn(module_instance* m);
+
 // Point tests on the arena centred on (0, 1024), x at +0 and z at +4.
 uint32_t St1a_arena_point_inside(module_instance* m, uint32_t point);
 uint32_t St1a_arena_point_inside_outer(module_instance* m, uint32_t point);

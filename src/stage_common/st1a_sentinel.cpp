@@ -87,9 +87,6 @@ void set_colours(module_instance* m, uint32_t work, uint16_t colour) {
   sentinel_colours(m, work, colour);
 }
 
-void sound(module_instance* m, uint32_t id, uint32_t work) {
-  Sound_call2(m, id, work + kapu::kObjPos);
-}
 
 void start_voice(module_instance* m, guest_rec w, int16_t kind, uint32_t id) {
   w.set(kSnVoiceTimer, kVoiceFrames);

@@ -77,6 +77,25 @@ constexpr uint32_t kSnHover = 0, kSnCharge = 1, kSnWarp = 2, kSnLeap = 5, kSnDef
 uint32_t sentinel_class_record(module_instance* m, uint32_t work);
 void sentinel_colours(module_instance* m, uint32_t work, uint16_t colour);
 
+// Helpers the actions share: the wave table's entry and its high byte as a
+// signed byte, the ground under the work, a vertical move, a byte of the
+// class record, the action flags, a sound at the sentinel, the animation's
+// end; the bob toward the ground plus the height offset and the ease back
+// toward it weighted by the wave (the counter +1092 runs down).
+int32_t wave(module_instance* m, int32_t i);
+int32_t wave_high(module_instance* m, int32_t i);
+int32_t ground(module_instance* m, uint32_t work);
+void rise(module_instance* m, uint32_t work, int32_t vertical);
+uint32_t class_byte(module_instance* m, uint32_t work, field<uint8_t> f);
+void set_bits(guest_rec w, uint16_t bits);
+void clear_bits(guest_rec w, uint16_t bits);
+void sound(module_instance* m, uint32_t id, uint32_t work);
+bool anim_ended(guest_rec w);
+void bob(module_instance* m, guest_rec w);
+void ease(module_instance* m, guest_rec w);
+// The taunt voice `id` for 60 frames when no voice of a kind above 0 plays.
+void voice(module_instance* m, guest_rec w, uint32_t id);
+
 uint32_t St1a_sentinel_top(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_init(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_main(module_instance* m, uint32_t work);
@@ -88,6 +107,20 @@ uint32_t St1a_sentinel_free(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_hover(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_charge(module_instance* m, uint32_t work);
 uint32_t St1a_sentinel_warp(module_instance* m, uint32_t work);
+
+// Actions 3 and 6: the orb volleys; the orb's creation and the spiral that
+// gathers it at an arm (side 0 or 1).
+uint32_t St1a_sentinel_spin_orbs(module_instance* m, uint32_t work);
+uint32_t St1a_sentinel_aimed_orbs(module_instance* m, uint32_t work);
+uint32_t St1a_sentinel_orb_spawn(module_instance* m, uint32_t work, uint32_t side);
+uint32_t St1a_sentinel_gather_draw(module_instance* m, uint32_t work, uint32_t side);
+uint32_t sentinel_arm(module_instance* m, uint32_t work, uint32_t side);
+
+// Action 4: the centre warp.
+uint32_t St1a_sentinel_centre_warp(module_instance* m, uint32_t work);
+
+// Action 5: the leap.
+uint32_t St1a_sentinel_leap(module_instance* m, uint32_t work);
 
 // Action 7.
 uint32_t St1a_sentinel_defeat(module_instance* m, uint32_t work);

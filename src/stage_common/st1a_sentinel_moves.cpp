@@ -55,6 +55,24 @@ constexpr uint8_t kSignalFade = 0x02;
 enum charge_step : uint32_t { kWindUp = 1, kRise, kDash, kSettle };
 enum warp_step : uint32_t { kSink = 1, kHidden, kFadeIn };
 
+void turn(module_instance* m, guest_rec w, uint32_t limit) {
+  const uint32_t work = w.addr;
+  const uint32_t d = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
+                                   uint32_t(w.get(kapu::kObjHeading)), limit);
+  w.set(kapu::kObjHeading, int16_t((uint32_t(w.get(kapu::kObjHeading)) + d) & kAngleMask));
+}
+void greys(module_instance* m, guest_rec w, int32_t level) {
+  sentinel_colours(m, w.addr, uint16_t(kGreyBase | (uint32_t(level) & kGreyMask) * kGreyStep));
+  w.set(kSnSignalB, w.get(kSnSignalB) | kSignalFade);
+}
+
+void copy8(module_instance* m, uint32_t from, uint32_t to) {
+  store_u32(m, to, load_u32(m, from));
+  store_u32(m, to + 4, load_u32(m, from + 4));
+}
+
+}  // namespace
+
 int32_t wave(module_instance* m, int32_t i) {
   return port::load_s16(m, kapu::kSinTable + 2 * uint32_t(i));
 }
@@ -76,12 +94,7 @@ void clear_bits(guest_rec w, uint16_t bits) {
 void sound(module_instance* m, uint32_t id, uint32_t work) {
   Sound_call2(m, id, work + kapu::kObjPos);
 }
-void turn(module_instance* m, guest_rec w, uint32_t limit) {
-  const uint32_t work = w.addr;
-  const uint32_t d = func_80031BEC(m, work + kapu::kObjPos, kapu::kPl0Pos,
-                                   uint32_t(w.get(kapu::kObjHeading)), limit);
-  w.set(kapu::kObjHeading, int16_t((uint32_t(w.get(kapu::kObjHeading)) + d) & kAngleMask));
-}
+bool anim_ended(guest_rec w) { return (w.get(kapu::kObjAnimControl) & kAnimLastKey) != 0; }
 // Drawn toward the wanted height above the ground, with the wave's bob.
 void bob(module_instance* m, guest_rec w) {
   const int32_t fix = w.get(kSnHoverHeight) + ground(m, w.addr) - w.get(kapu::kObjPosY);
@@ -95,18 +108,6 @@ void ease(module_instance* m, guest_rec w) {
   rise(m, w.addr, (wave(m, w.get(kSnCounter) + kWaveQuarter) * int16_t(fix)) >> 12);
   w.set(kSnCounter, int16_t(w.get(kSnCounter) - 1));
 }
-void greys(module_instance* m, guest_rec w, int32_t level) {
-  sentinel_colours(m, w.addr, uint16_t(kGreyBase | (uint32_t(level) & kGreyMask) * kGreyStep));
-  w.set(kSnSignalB, w.get(kSnSignalB) | kSignalFade);
-}
-
-void copy8(module_instance* m, uint32_t from, uint32_t to) {
-  store_u32(m, to, load_u32(m, from));
-  store_u32(m, to + 4, load_u32(m, from + 4));
-}
-
-}  // namespace
-
 // Action 0: one 64-frame bob 96 above the ground, with a fog flash.
 uint32_t St1a_sentinel_hover(module_instance* m, uint32_t work) {
   fn_frame f(m);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -22,6 +23,7 @@ constexpr uint32_t kRoomByte = 0x800C1B61;
 constexpr uint32_t kSelectorByte = 0x800C1B62;
 constexpr uint32_t kEventActive = 0x800C4C48;
 constexpr uint32_t kEventNumber = 0x800C4C49;
+constexpr uint32_t kClassRecordWord1444 = 0x8009884C;
 
 class St1aFoesTest : public port_test::OverlayTest {
  protected:
@@ -49,6 +51,19 @@ class St1aFoesTest : public port_test::OverlayTest {
       for (const std::string& n : names)
         if (c.name == n) out.push_back(n);
     return out;
+  }
+  // A cleared sentinel work (flags 3, class 4) whose class record, found
+  // through the 1444-byte class-record word, is cleared but for the
+  // given (offset, byte) pairs.
+  void seed_sentinel(uint32_t work, uint32_t records, uint32_t record,
+                     std::initializer_list<std::pair<uint32_t, uint8_t>> bytes) {
+    fill(work, 1444, 0);
+    poke8(work, 3);
+    poke8(work + 2, 4);
+    poke32(kClassRecordWord1444, records);
+    poke32(records + 16, record);
+    fill(record, 16, 0);
+    for (const auto& b : bytes) poke8(record + b.first, b.second);
   }
   // Records the named imports and answers them with 0.
   void record(std::initializer_list<const char*> names) {

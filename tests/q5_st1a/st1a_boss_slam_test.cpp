@@ -1,0 +1,189 @@
+// The arena boss's charged slam: the orb made at the parts' midpoint that
+// follows them only from key frame 43 and grows to 220, the charge's end
+// past frame 90, the ground bursts, the single release, and the ten
+// strikes with ten overhead objects and ten camera swings.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_foes_fixture.h"
+
+namespace st1a_boss_slam_test {
+
+constexpr uint32_t kSlam = 0x8011DE9C, kDrop = 0x8011F208;
+constexpr uint32_t kWork = 0x800C3580 + 1444 * 3;
+constexpr uint32_t kSmall = 0x801E5000, kLarge = 0x801E7000;
+constexpr uint32_t kPlayerPos = 0x800B51C4;
+constexpr uint32_t kSin = 0x800BBCF8, kCos = 0x800BAEB0;
+
+class St1aBossSlamTest : public st1a_foes_fixture::St1aFoesTest {
+ protected:
+  St1aBossSlamTest() {
+    fill(kWork, 1444, 0);
+    poke8(kWork, 3);
+    fill(kSmall, 72 * 16, 0);
+    fill(kLarge, 268 * 16, 0);
+    fill(kSin, 128, 0);
+    fill(kCos, 128, 0);
+    put_words(kWork + 472, {0xFF9C0064, 0x00000400});  // part 11 (100, -100, 1024)
+    put_words(kWork + 504, {0xFF380131, 0x00000402});  // part 15 (305, -200, 1026)
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      return small_free ? kSmall + 72 * small++ : 0u;
+    });
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      return large_free ? kLarge + 268 * large++ : 0u;
+    });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return 0u; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x41u; });
+    record({"Swing_Camera2", "func_80031988", "Sound_call"});
+  }
+  uint32_t small = 0, large = 0;
+  bool small_free = true, large_free = true;
+};
+
+// Midpoint (202, -150, 1025); from key frame 43 it is lifted by 100 and
+// its +15 grows by 10 a frame up to 220.
+TEST_F(St1aBossSlamTest, TheOrbFollowsFromKeyFrame43AndGrowsTo220) {
+  poke8(kWork + 10, 1);
+  call(kSlam, kWork);
+  const uint32_t orb = peek32(kWork + 1296);
+  ASSERT_EQ(orb, kSmall);
+  EXPECT_EQ(words(orb, 1)[0] & 0xFFFF00FFu, 0x031D0005u);
+  EXPECT_EQ(words(orb + 12, 1)[0] & 0xFFFFFF00u, 0x01018000u);
+  EXPECT_EQ(words(orb + 56, 2), (std::vector<uint32_t>{0xFF6A00CA, 0x00000401}));
+  EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{510, 503}));
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke8(kWork + 164, 42);
+  put_words(kWork + 472, {0xFF9C0000, 0x00000400});
+  call(kSlam, kWork);
+  EXPECT_EQ(peek8(orb + 15), 1u);
+  EXPECT_EQ(words(orb + 56, 1)[0], 0xFF6A00CAu) << "stays where it was made";
+  poke8(kWork + 164, 44);
+  std::vector<uint32_t> growth;
+  for (int frame = 0; frame < 23; ++frame) {
+    call(kSlam, kWork);
+    growth.push_back(peek8(orb + 15));
+  }
+  std::vector<uint32_t> expected;
+  for (uint32_t g = 11; g <= 211; g += 10) expected.push_back(g);
+  expected.push_back(220);
+  expected.push_back(220);
+  EXPECT_EQ(growth, expected);
+  EXPECT_EQ(words(orb + 56, 1)[0], 0xFF060098u) << "(152, -250)";
+}
+
+TEST_F(St1aBossSlamTest, TheChargeEndsPastFrame90AtTheAnimationsEnd) {
+  poke8(kWork + 10, 2);
+  poke8(kWork + 167, 0x80);
+  poke16(kWork + 1292, 89);
+  call(kSlam, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u) << "frame 90";
+  call(kSlam, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{524});
+  EXPECT_EQ(peek32(kWork + 1240), 0x00090001u);
+  // The fog change to (0, 16, 16), near 1000, over 30 frames.
+  const uint32_t fog = kLarge;
+  EXPECT_EQ(peek8(fog + 2), 51u);
+  EXPECT_EQ(peek8(fog + 3), 252u);
+  EXPECT_EQ(peek8(fog + 11), 30u);
+  EXPECT_EQ(words(fog + 20, 2), (std::vector<uint32_t>{0x00100000, 0x03E80010}));
+}
+
+TEST_F(St1aBossSlamTest, GroundBurstsAtFrame80OnlyWithTheVariantAndAtKeyFrame48) {
+  const struct {
+    uint32_t variant, key;
+    uint32_t bursts;
+  } cases[] = {{0, 0, 0}, {1, 0, 1}, {0, 48, 1}, {1, 48, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variant * 100 + c.key);
+    fill(kSmall, 72 * 16, 0);
+    small = 0;
+    poke8(kWork + 10, 2);
+    poke32(kWork + 1312, c.variant);
+    poke8(kWork + 164, c.key);
+    poke16(kWork + 1292, 79);
+    poke16(kWork + 20, 7);
+    call(kSlam, kWork);
+    uint32_t bursts = 0;
+    for (uint32_t i = 0; i < small; ++i)
+      if (peek8(kSmall + 72 * i + 2) == 128) {
+        ++bursts;
+        EXPECT_EQ(peek8(kSmall + 72 * i + 3), 6u);
+        EXPECT_EQ(peek8(kSmall + 72 * i + 15), 3u);
+        EXPECT_EQ(peek_s16(kSmall + 72 * i + 56), 7);
+        EXPECT_EQ(peek_s16(kSmall + 72 * i + 58), -1);
+      }
+    EXPECT_EQ(bursts, c.bursts);
+  }
+}
+
+TEST_F(St1aBossSlamTest, TheOrbIsReleasedOnceAtKeyFrame8) {
+  poke8(kWork + 10, 3);
+  poke32(kWork + 1296, kSmall);
+  poke8(kSmall + 13, 128);
+  poke8(kWork + 164, 7);
+  call(kSlam, kWork);
+  EXPECT_EQ(peek8(kSmall + 13), 112u);
+  poke8(kWork + 164, 8);
+  call(kSlam, kWork);
+  call(kSlam, kWork);
+  EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kSmall});
+  EXPECT_EQ(peek32(kWork + 1296), 0u);
+}
+
+// From the release to the climb, one step a frame: ten overhead objects,
+// ten swings alternating parts 15 and 11, step 10 aims again.
+TEST_F(St1aBossSlamTest, TenStrikesDropTenObjectsWithTenSwings) {
+  poke16(kPlayerPos, 50);
+  poke16(kPlayerPos + 2, uint16_t(-20));
+  poke16(kPlayerPos + 4, 900);
+  poke8(kWork + 10, 3);
+  poke8(kWork + 167, 0x80);
+  std::vector<uint32_t> anims;
+  for (int frame = 0; frame < 12; ++frame) {
+    call(kSlam, kWork);
+    anims.push_back(peek32(kWork + 1240) >> 16);
+  }
+  EXPECT_EQ(peek8(kWork + 10), 15u);
+  EXPECT_EQ(anims, (std::vector<uint32_t>{10, 12, 11, 12, 11, 12, 11, 11, 12, 11, 12, 14}));
+  EXPECT_EQ(large, 10u);
+  for (uint32_t i = 0; i < large; ++i) {
+    EXPECT_EQ(peek8(kLarge + 268 * i + 2), 50u);
+    EXPECT_EQ(peek8(kLarge + 268 * i + 3), 1u);
+  }
+  EXPECT_EQ(words(kLarge + 20, 2)[0], 0xFC040032u) << "(50, -1020)";
+  const auto swings = calls_of("Swing_Camera2");
+  ASSERT_EQ(swings.size(), 10u);
+  std::vector<uint32_t> at;
+  for (const auto& s : swings) at.push_back(s.args[3] - kWork);
+  EXPECT_EQ(at, (std::vector<uint32_t>{504, 472, 504, 472, 504, 472, 504, 472, 504, 472}));
+  EXPECT_EQ(swings[0].args[0], 30u);
+  EXPECT_EQ(swings[0].args[1], 100u);
+  EXPECT_EQ(swings[0].args[2], 4000u);
+  call(kSlam, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 16u);
+  EXPECT_EQ(peek32(kWork + 1240), 1u);
+}
+
+TEST_F(St1aBossSlamTest, StrikesSettle64UnitsToAlternateSides) {
+  const struct {
+    uint32_t step;
+    uint32_t heading;
+  } cases[] = {{4, 0x7C0}, {5, 0x840}, {11, 0x7C0}, {14, 0x840}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    poke8(kWork + 10, c.step);
+    poke16(kWork + 86, 0x800);
+    call(kSlam, kWork);
+    EXPECT_EQ(peek16(kWork + 86), c.heading);
+  }
+}
+
+TEST_F(St1aBossSlamTest, TheDropNeedsAFreeWork) {
+  large_free = false;
+  EXPECT_EQ(call(kDrop), 0u);
+}
+
+}  // namespace st1a_boss_slam_test
