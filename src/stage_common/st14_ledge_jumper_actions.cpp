@@ -1,5 +1,6 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st14_ledge_jumper.h"
@@ -40,7 +41,6 @@ constexpr uint32_t kPartArm = 1;
 constexpr field<int16_t> kShotPitch{100}, kShotHeading{102};
 
 // The player-facing test: the cone and the record's other two bytes.
-constexpr uint32_t kPlayerPart = kapu::kPl00Work + kapu::kPl00PartPos;
 constexpr uint32_t kCone = 2, kWatchTurn = 8, kVolleyTurn = 16;
 constexpr uint32_t kTestY = 9, kTestZ = 4;
 constexpr uint32_t kFaceLeftOfIt = 0x1, kFaceAhead = 0x2;
@@ -97,7 +97,7 @@ bool in_band(int32_t x) {
 uint32_t St14_ledge_jumper_face_player(module_instance* m, uint32_t work, uint32_t cone,
                                        uint32_t step) {
   fn_frame f(m, 8 + kapu::kVectorSize);
-  copy8(m, kPlayerPart, kapu::kPl0Target);
+  copy8(m, kapu::kPl0ModelPoint, kapu::kPl0Target);
   copy8(m, part_point(work, 0), work + kapu::kObjTarget);
   const uint32_t record = f.local(0), out = f.local(8);
   guest_rec r{m, record};
