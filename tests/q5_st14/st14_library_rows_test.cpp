@@ -152,4 +152,76 @@ TEST_F(St14LibraryRowsTest, TheTilesFlipDownAndUpAndRestoreTheirCell) {
   EXPECT_EQ(args_of("Sound_call"), (std::vector<uint32_t>{389, 390}));
 }
 
+// The gunner's set-up on stage 14's collision record: a scripted gunner
+// (0x20) starts without its flags, a leap-in (0x40) at its placed y + 32 in
+// the forward hop with animation 12; others stand on the ground, idle.
+TEST_F(St14LibraryRowsTest, TheGunnersSetUpBySubtype) {
+  poke32(0x80098844, 0x80190200);
+  poke32(0x80190200 + 4 * 30, 0x80190300);
+  fill(0x80190300, 32, 0);
+  poke8(0x80190300 + 8, 2);
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-40); });
+  record({"func_8002F9C4", "func_80036478"});
+  const struct {
+    uint8_t subtype;
+    uint16_t flags;
+    uint32_t sub_state;
+    int16_t y;
+    uint32_t anim;
+  } cases[] = {{0x00, 14, 0, -40, 0}, {0x20, 0, 0, -40, 0}, {0x40, 14, 8, -268, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.subtype));
+    fill(kWork, 960, 0);
+    import_calls.clear();
+    poke8(kWork + 2, 30);
+    poke8(kWork + 3, c.subtype);
+    put_halves(kWork + 20, {10, -300, 20});
+    call(0x80105FC4, kWork);
+    EXPECT_EQ(peek16(kWork + 808), c.flags);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_state);
+    EXPECT_EQ(peek_s16(kWork + 22), c.y);
+    EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{c.anim});
+    EXPECT_EQ(peek32(kWork + 120), 0x80115AB8u);
+  }
+}
+
+// The chest's content test takes byte +12 signed (200 names flag 968) and
+// content 255 as nothing inside.
+TEST_F(St14LibraryRowsTest, TheChestsContentTest) {
+  const struct {
+    uint8_t number, content;
+    bool flag968;
+    uint32_t has;
+  } cases[] = {{200, 3, false, 1}, {200, 3, true, 0}, {5, 255, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.number));
+    set_flag(968, c.flag968);
+    set_flag(1224, !c.flag968);
+    poke8(kWork + 12, c.number);
+    poke8(kWork + 13, 2);
+    poke8(kWork + 14, c.content);
+    EXPECT_EQ(call(0x80108B24, kWork), c.has);
+  }
+}
+
+// The box gun fires three shots once the player is reported, one every
+// fifth frame; a shot that finds the 268-byte pool full is tried again.
+TEST_F(St14LibraryRowsTest, TheBoxGunFiresThree) {
+  uint32_t free_shots = 0x8009CF88;
+  answer_import("func_80031518", [&free_shots](const port_test::import_call&) { return free_shots; });
+  record({"func_800341BC"});
+  poke8(kWork + 8, 3);
+  poke16(kWork + 776, 1);
+  std::vector<int> shots;
+  for (int frame = 1; frame <= 20 && peek8(kWork + 8) == 3; ++frame) {
+    free_shots = frame == 7 ? 0 : 0x8009CF88;
+    const size_t before = calls_of("func_80031518").size();
+    call(0x801089B0, kWork);
+    if (calls_of("func_80031518").size() > before && free_shots != 0) shots.push_back(frame);
+  }
+  EXPECT_EQ(shots, (std::vector<int>{2, 8, 13})) << "frame 7 found the pool full";
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 10), 30u);
+}
+
 }  // namespace st14_library_rows_test
