@@ -98,7 +98,7 @@ void hold_player_here(module_instance* m) {
   p.set(kapu::kPl00Mode, kHeldMode);
   p.set(kapu::kPl00State, kHeldState);
   p.set(kapu::kPl00ActionFlags, uint8_t(p.get(kapu::kPl00ActionFlags) | kActionScene));
-  const int16_t pos[3] = {p.get(kapu::kObjPosX), p.get(kapu::kObjPosY), p.get(kapu::kObjPosZ)};
+  const int32_t pos[3] = {p.get(kapu::kObjPosX), p.get(kapu::kObjPosY), p.get(kapu::kObjPosZ)};
   for (uint32_t i = 0; i < 3; ++i) {
     store_u16(m, kapu::kPl0PlacePos + 2 * i, uint16_t(pos[i]));
     store_u32(m, kapu::kPl0PlacePos16 + 4 * i, uint32_t(uint16_t(pos[i])) << 16);
