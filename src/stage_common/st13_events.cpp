@@ -156,7 +156,7 @@ uint32_t St13_trio_fight_start(module_instance* m, uint32_t work) {
   p.set(kapu::kPl00ActionFlags, uint8_t(p.get(kapu::kPl00ActionFlags) & 0xBF));
   // MENDED: the console wrote through a guardian word of 0 (a full pool at
   // set-up) near address 0; a missing guardian is skipped and gets no
-  // gauge (TrioFightTest.AMissingGuardianIsSkippedAndCountsAsBeaten).
+  // gauge (St13EventsTest.AMissingGuardianIsSkippedAndCountsAsBeaten).
   for (uint32_t k = 0; k < kFighterCount; ++k) {
     const uint32_t g = fighter(m, k);
     if (g != 0) guest_rec{m, g}.set(kFighterFighting, 1);
@@ -176,7 +176,7 @@ uint32_t St13_trio_fight_watch(module_instance* m, uint32_t work) {
   fn_frame f(m);
   // MENDED: a guardian never created (its word 0) counts as beaten instead
   // of a life read near address 0
-  // (TrioFightTest.AMissingGuardianIsSkippedAndCountsAsBeaten).
+  // (St13EventsTest.AMissingGuardianIsSkippedAndCountsAsBeaten).
   for (uint32_t k = kFighterCount; k-- > 0;) {
     const uint32_t g = fighter(m, k);
     if (g != 0 && guest_rec{m, g}.get(kWorkHitPoints) != 0) return 0;
