@@ -1,0 +1,76 @@
+// The main gate ruins' scripted scenes: event A (the ruins' first scene,
+// played in file 188's set and ended by a change to room 1), event B (the
+// walk through rooms 14, 10, 13 and 15 that leaves a class-19 object in room
+// 15), the boss event that spawns the arena boss, and the step routines
+// their scripts name. Every routine here takes the event state record's
+// address unless its comment says otherwise.
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+
+// Event A's phases.
+uint32_t St1a_eventA_start(module_instance* m, uint32_t ev);
+uint32_t St1a_eventA_run(module_instance* m, uint32_t ev);
+uint32_t St1a_eventA_end(module_instance* m, uint32_t ev);
+
+// Event B's phases, and the class-19 object its end leaves in room 15
+// (no argument; 1 when no 1444-byte work was free).
+uint32_t St1a_eventB_start(module_instance* m, uint32_t ev);
+uint32_t St1a_eventB_run(module_instance* m, uint32_t ev);
+uint32_t St1a_eventB_end(module_instance* m, uint32_t ev);
+uint32_t St1a_class19_place(module_instance* m);
+
+// The boss event's phases, and the change of room inside the stage that it
+// and its steps use: (room, x, y, z, facing), no fades.
+uint32_t St1a_boss_event_begin(module_instance* m, uint32_t ev);
+uint32_t St1a_boss_event_run(module_instance* m, uint32_t ev);
+uint32_t St1a_boss_event_end(module_instance* m, uint32_t ev);
+uint32_t St1a_room_switch(module_instance* m, uint32_t room, uint32_t x, uint32_t y, uint32_t z,
+                          uint32_t facing);
+
+// Scene steps of the disc streams, the map cell and the spawns.
+uint32_t St1a_step_stream_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_stream_b(module_instance* m, uint32_t ev);
+uint32_t St1a_step_stream_c(module_instance* m, uint32_t ev);
+uint32_t St1a_step_fade_220(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cell_swap(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cell_shift(module_instance* m, uint32_t ev);
+uint32_t St1a_step_player_hide(module_instance* m, uint32_t ev);
+uint32_t St1a_step_casts_hide(module_instance* m, uint32_t ev);
+uint32_t St1a_step_group7(module_instance* m, uint32_t ev);
+
+// Cast placements and cues.
+uint32_t St1a_step_cast0_place_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast0_place_b(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast11_place(module_instance* m, uint32_t ev);
+uint32_t St1a_step_pair_place_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_pair_place_b(module_instance* m, uint32_t ev);
+uint32_t St1a_step_pair_place_c(module_instance* m, uint32_t ev);
+uint32_t St1a_step_pair_place_d(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast11_advance(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast0_reset(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast0_cue_30(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast0_cue_30_40(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast0_cue_120(module_instance* m, uint32_t ev);
+
+// Event B's scene steps and the class-32 companion they keep: (owner
+// record, subtype).
+uint32_t St1a_companion_attach(module_instance* m, uint32_t owner, uint32_t n);
+uint32_t St1a_step_bg0_lower(module_instance* m, uint32_t ev);
+uint32_t St1a_step_glow_pulse(module_instance* m, uint32_t ev);
+uint32_t St1a_step_ramp_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_ramp_b(module_instance* m, uint32_t ev);
+uint32_t St1a_step_ramp_c(module_instance* m, uint32_t ev);
+uint32_t St1a_step_room10(module_instance* m, uint32_t ev);
+uint32_t St1a_step_room13(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast7_release(module_instance* m, uint32_t ev);
+uint32_t St1a_step_room15(module_instance* m, uint32_t ev);
+
+// The glow disc (x, y, radius, red level of the centre), drawn into the
+// frame's ordering table.
+uint32_t St1a_glow_disc_draw(module_instance* m, uint32_t x, uint32_t y, uint32_t r,
+                             uint32_t level);
+
+}  // namespace stage_common
