@@ -74,3 +74,33 @@ uint32_t St1a_glow_disc_draw(module_instance* m, uint32_t x, uint32_t y, uint32_
                              uint32_t level);
 
 }  // namespace stage_common
+
+namespace stage_common {
+
+// The random full-screen grey flash of row n of the flash table; its entry
+// for calls by address takes two words and reads only the second.
+uint32_t St1a_flash_draw(module_instance* m, uint32_t n);
+uint32_t St1a_flash_draw_entry(module_instance* m, uint32_t unused, uint32_t n);
+
+// Steps that make the class-28 effect works and flash the screen.
+uint32_t St1a_step_fx28_set32(module_instance* m, uint32_t ev);
+uint32_t St1a_step_fx28_trios_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_fx28_trios_b(module_instance* m, uint32_t ev);
+uint32_t St1a_step_fx28_single0(module_instance* m, uint32_t ev);
+uint32_t St1a_step_fx28_single1(module_instance* m, uint32_t ev);
+uint32_t St1a_step_flash_late(module_instance* m, uint32_t ev);
+uint32_t St1a_step_flash_early(module_instance* m, uint32_t ev);
+uint32_t St1a_step_flash1(module_instance* m, uint32_t ev);
+uint32_t St1a_step_flash2(module_instance* m, uint32_t ev);
+
+}  // namespace stage_common
+
+namespace stage_common {
+
+// Face-cue steps: they start the player's face scripts on cue and step both
+// channels every frame.
+uint32_t St1a_step_face_start(module_instance* m, uint32_t ev);
+uint32_t St1a_step_face_cues_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_face_cues_b(module_instance* m, uint32_t ev);
+
+}  // namespace stage_common
