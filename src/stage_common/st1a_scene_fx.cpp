@@ -89,7 +89,7 @@ int32_t step_timer(module_instance* m, uint32_t ev) { return guest_rec{m, ev}.ge
 
 }  // namespace
 
-uint32_t St1a_flash_draw(module_instance* m, uint32_t n) {
+uint32_t St1a_flash_row_draw(module_instance* m, uint32_t n) {
   fn_frame f(m);
   const uint32_t b = port::load_u8(m, kFlashTable + kFlashRowStride * n + (rand(m) & kFlashPick));
   if (b == 0) return 0;
@@ -106,9 +106,7 @@ uint32_t St1a_flash_draw(module_instance* m, uint32_t n) {
   return 0;
 }
 
-uint32_t St1a_flash_draw_entry(module_instance* m, uint32_t, uint32_t n) {
-  return St1a_flash_draw(m, n);
-}
+uint32_t St1a_flash_draw(module_instance* m, uint32_t, uint32_t n) { return St1a_flash_row_draw(m, n); }
 
 uint32_t St1a_glow_disc_draw(module_instance* m, uint32_t x, uint32_t y, uint32_t r,
                              uint32_t level) {
@@ -153,7 +151,7 @@ uint32_t St1a_step_fx28_trios_a(module_instance* m, uint32_t ev) {
     if (const uint32_t c1 = cast(m, ev, 1)) place(m, c1, {551, -1, -346}, 1194);
     if (const uint32_t c2 = cast(m, ev, 2)) place(m, c2, {386, -1, -768}, 1024);
   }
-  St1a_flash_draw(m, 1);
+  St1a_flash_row_draw(m, 1);
   return 0;
 }
 
@@ -162,45 +160,45 @@ uint32_t St1a_step_fx28_trios_b(module_instance* m, uint32_t ev) {
   const int32_t t = step_timer(m, ev);
   if (t == 0)
     for (uint32_t i = 0; i < 4; ++i) trio(m, ev, 14 + i, i);
-  if (t > kQuietFrames) St1a_flash_draw(m, 0);
+  if (t > kQuietFrames) St1a_flash_row_draw(m, 0);
   return 0;
 }
 
 uint32_t St1a_step_fx28_single0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) fx28(m, kFxSingle, slot_id(m, cast(m, ev, 0)), 0, 0);
-  St1a_flash_draw(m, 0);
+  St1a_flash_row_draw(m, 0);
   return 0;
 }
 
 uint32_t St1a_step_fx28_single1(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) fx28(m, kFxSingle, slot_id(m, cast(m, ev, 0)), 1, 0);
-  St1a_flash_draw(m, 0);
+  St1a_flash_row_draw(m, 0);
   return 0;
 }
 
 uint32_t St1a_step_flash_late(module_instance* m, uint32_t ev) {
   fn_frame f(m);
-  if (step_timer(m, ev) > kQuietFrames) St1a_flash_draw(m, 0);
+  if (step_timer(m, ev) > kQuietFrames) St1a_flash_row_draw(m, 0);
   return 0;
 }
 
 uint32_t St1a_step_flash_early(module_instance* m, uint32_t ev) {
   fn_frame f(m);
-  if (step_timer(m, ev) <= kEarlyLastFrame) St1a_flash_draw(m, 1);
+  if (step_timer(m, ev) <= kEarlyLastFrame) St1a_flash_row_draw(m, 1);
   return 0;
 }
 
 uint32_t St1a_step_flash1(module_instance* m, uint32_t) {
   fn_frame f(m);
-  St1a_flash_draw(m, 1);
+  St1a_flash_row_draw(m, 1);
   return 0;
 }
 
 uint32_t St1a_step_flash2(module_instance* m, uint32_t) {
   fn_frame f(m);
-  St1a_flash_draw(m, 2);
+  St1a_flash_row_draw(m, 2);
   return 0;
 }
 

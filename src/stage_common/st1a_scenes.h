@@ -77,10 +77,11 @@ uint32_t St1a_glow_disc_draw(module_instance* m, uint32_t x, uint32_t y, uint32_
 
 namespace stage_common {
 
-// The random full-screen grey flash of row n of the flash table; its entry
-// for calls by address takes two words and reads only the second.
-uint32_t St1a_flash_draw(module_instance* m, uint32_t n);
-uint32_t St1a_flash_draw_entry(module_instance* m, uint32_t unused, uint32_t n);
+// The random full-screen grey flash of row n of the flash table, drawn by
+// the flash steps; called by address it takes two words and reads only the
+// second.
+uint32_t St1a_flash_row_draw(module_instance* m, uint32_t n);
+uint32_t St1a_flash_draw(module_instance* m, uint32_t unused, uint32_t n);
 
 // Steps that make the class-28 effect works and flash the screen.
 uint32_t St1a_step_fx28_set32(module_instance* m, uint32_t ev);
@@ -102,5 +103,25 @@ namespace stage_common {
 uint32_t St1a_step_face_start(module_instance* m, uint32_t ev);
 uint32_t St1a_step_face_cues_a(module_instance* m, uint32_t ev);
 uint32_t St1a_step_face_cues_b(module_instance* m, uint32_t ev);
+
+}  // namespace stage_common
+
+namespace stage_common {
+
+// The boss event's scene steps and the full-screen shade they draw
+// (level: how much is taken from each colour).
+uint32_t St1a_screen_shade_draw(module_instance* m, uint32_t level);
+uint32_t St1a_event_step_80103CB8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80103ECC(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80104238(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801042B0(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80104378(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010441C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80104630(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80104740(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801047D0(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801048F8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010493C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80104A80(module_instance* m, uint32_t ev);
 
 }  // namespace stage_common
