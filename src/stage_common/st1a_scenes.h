@@ -125,3 +125,45 @@ uint32_t St1a_event_step_8010493C(module_instance* m, uint32_t ev);
 uint32_t St1a_event_step_80104A80(module_instance* m, uint32_t ev);
 
 }  // namespace stage_common
+
+namespace stage_common {
+
+// The gate event: its phases, the scene's change of room (the player stays
+// at its scripted placement), one frame of the full-screen tint of type
+// 0 to 3 (1 when a ramp has reached its end), and its scene steps.
+uint32_t St1a_gate_event_begin(module_instance* m, uint32_t ev);
+uint32_t St1a_gate_event_run(module_instance* m, uint32_t ev);
+uint32_t St1a_gate_event_end(module_instance* m, uint32_t ev);
+uint32_t St1a_event_room_change(module_instance* m, uint32_t room);
+uint32_t St1a_screen_tint_step(module_instance* m, uint32_t type);
+uint32_t St1a_event_step_801056D4(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010579C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105818(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801058F8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105918(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010599C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105A10(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105BB0(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105BE0(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105C10(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105D30(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105DD8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105E70(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105F18(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105F88(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106018(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106278(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106400(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801064A8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801064D8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010658C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106628(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801066A0(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010693C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801069CC(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106AFC(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106B50(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106BC8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106E1C(module_instance* m, uint32_t ev);
+
+}  // namespace stage_common
