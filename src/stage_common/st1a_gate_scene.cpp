@@ -27,7 +27,7 @@ constexpr cast_uv_face_block kFaces{0x80139724, 0x8013972C};
 constexpr cast_uv_channel_start kFaceA{0x80139724, 0x8013972C, 0x801314EC, 0};
 constexpr cast_uv_channel_start kFaceB{0x80139728, 0x8013972F, 0x8013154C, 0};
 
-constexpr uint32_t kPlayer = kapu::kPl00Work;
+using kapu::kPl00Work;
 
 // ---- the event ----
 constexpr uint32_t kSceneFile = 192;
@@ -41,7 +41,6 @@ constexpr field<uint8_t> kPlayerAnimRequest{172};
 constexpr uint32_t kFullSound = 127;
 constexpr uint32_t kNextStage = 0x1B;
 constexpr uint32_t kNextRoom = 1;
-constexpr uint32_t kStageCounter = 0x800C1B63;  // raised by func_8001D974
 constexpr uint32_t kSceneStage = 0x17;  // the stage byte of the scene's room changes (not read)
 
 // ---- the tint ----
@@ -77,7 +76,7 @@ int32_t step_timer(module_instance* m, uint32_t ev) { return guest_rec{m, ev}.ge
 void face_a(module_instance* m, uint32_t n) { Cast_uv_channel_start(m, kFaceA, n); }
 void face_b(module_instance* m, uint32_t n) { Cast_uv_channel_start(m, kFaceB, n); }
 void faces_step(module_instance* m) { Cast_uv_player_step2(m, kFaces); }
-void player_anim(module_instance* m, uint32_t n) { guest_rec{m, kPlayer}.set(kapu::kPl00HoldAnim, n); }
+void player_anim(module_instance* m, uint32_t n) { guest_rec{m, kPl00Work}.set(kapu::kPl00HoldAnim, n); }
 
 // Timed cues: at timer t start face A n, face B n or the player's scene
 // animation n, in the order listed.
@@ -114,9 +113,9 @@ void bg_flag(module_instance* m, uint32_t k, uint32_t v) {
 // The player at (x, y, z) facing 0, shown.
 void place_player(module_instance* m, point3 p) {
   player_state(m, kPlayerScripted, kPlayerPlaced);
-  const uint32_t anim = guest_rec{m, kPlayer}.get(kapu::kPl00HoldAnim);
+  const uint32_t anim = guest_rec{m, kPl00Work}.get(kapu::kPl00HoldAnim);
   player_place(m, p, 0, anim);
-  show(m, kPlayer, true);
+  show(m, kPl00Work, true);
   player_take_placement(m);
 }
 
@@ -130,7 +129,7 @@ void place_cast(module_instance* m, uint32_t ev, uint32_t k, point3 p) {
 
 // One walk frame: z of the player's placement, or of a work, 16 lower.
 void walk_player(module_instance* m) {
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   const field<int16_t> z{kapu::kPl00PlacePos + 4};
   const int16_t nz = int16_t(p.get(z) - kWalkStep);
   p.set(z, uint32_t(nz));
@@ -182,7 +181,7 @@ uint32_t St1a_gate_event_begin(module_instance* m, uint32_t ev) {
   guest_rec e{m, ev};
   switch (e.get(kEvSubPhase)) {
     case 0:
-      if (func_80042238(m, kPlayer) == 0) break;
+      if (func_80042238(m, kPl00Work) == 0) break;
       player_state(m, kPlayerScripted, 0);
       e.set(kEvSubPhase, 1);
       break;
@@ -208,7 +207,7 @@ uint32_t St1a_gate_event_begin(module_instance* m, uint32_t ev) {
       e.set(kapu::kEvScript, kScript);
       player_state(m, kPlayerScripted, kPlayerPlaced);
       player_place(m, {128, -1, 1408}, 2048, kOpeningAnim);
-      guest_rec{m, kPlayer}.set(kapu::kPlWeaponInUse, 0);
+      guest_rec{m, kPl00Work}.set(kapu::kPlWeaponInUse, 0);
       player_take_placement(m);
       face_a(m, 0);
       face_b(m, 0);
@@ -260,8 +259,8 @@ uint32_t St1a_gate_event_end(module_instance* m, uint32_t ev) {
     case 0: {
       if (port::load_u16(m, kapu::kFadeRunning) != 0) break;
       Obj_work_flag_change(m, kFreeScene, kFreeOp);
-      func_80042314(m, kPlayer);
-      guest_rec p{m, kPlayer};
+      func_80042314(m, kPl00Work);
+      guest_rec p{m, kPl00Work};
       p.set(kPlayerAnimRequest, 0);
       p.set(kapu::kPl00FaceCells, 0);
       func_8003697C(m);
@@ -295,7 +294,7 @@ uint32_t St1a_gate_event_end(module_instance* m, uint32_t ev) {
 
 uint32_t St1a_event_room_change(module_instance* m, uint32_t room) {
   fn_frame f(m);
-  guest_rec p{m, kPlayer};
+  guest_rec p{m, kPl00Work};
   guest_rec q{m, kapu::kStageChangeReq};
   q.set(kapu::kScrRoom, room);
   q.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
@@ -374,7 +373,7 @@ uint32_t St1a_event_step_801056D4(module_instance* m, uint32_t ev) {
 uint32_t St1a_event_step_8010579C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) {
-    show(m, kPlayer, false);
+    show(m, kPl00Work, false);
     show_cast(m, ev, 0, false);
     func_8001EAE8(m, 0x80130534);
     bg_flag(m, 3, kBgIn);
@@ -419,7 +418,7 @@ uint32_t St1a_event_step_8010599C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
   show_cast(m, ev, 11, false);
-  show(m, kPlayer, true);
+  show(m, kPl00Work, true);
   show_cast(m, ev, 0, true);
   St1a_event_room_change(m, 0x0F);
   return 0;
@@ -430,7 +429,7 @@ uint32_t St1a_event_step_80105A10(module_instance* m, uint32_t ev) {
   const int32_t t = step_timer(m, ev);
   if (t == 0) {
     player_state(m, kPlayerScripted, kPlayerPlaced);
-    player_place(m, {128, -1, 1728}, 2048, guest_rec{m, kPlayer}.get(kapu::kPl00HoldAnim));
+    player_place(m, {128, -1, 1728}, 2048, guest_rec{m, kPl00Work}.get(kapu::kPl00HoldAnim));
     player_take_placement(m);
     face_a(m, 0);
     face_b(m, 1);
@@ -443,13 +442,13 @@ uint32_t St1a_event_step_80105A10(module_instance* m, uint32_t ev) {
 
 uint32_t St1a_event_step_80105BB0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
-  if (step_timer(m, ev) == 0) show(m, kPlayer, false);
+  if (step_timer(m, ev) == 0) show(m, kPl00Work, false);
   return 0;
 }
 
 uint32_t St1a_event_step_80105BE0(module_instance* m, uint32_t ev) {
   fn_frame f(m);
-  if (step_timer(m, ev) == 0) show(m, kPlayer, true);
+  if (step_timer(m, ev) == 0) show(m, kPl00Work, true);
   return 0;
 }
 
@@ -474,7 +473,7 @@ uint32_t St1a_event_step_80105DD8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) == 0) {
     player_anim(m, kOpeningAnim);
-    show(m, kPlayer, false);
+    show(m, kPl00Work, false);
     show_cast(m, ev, 12, false);
     show_cast(m, ev, 1, true);
     bg_flag(m, 3, kBgIn);
@@ -590,14 +589,14 @@ uint32_t St1a_event_step_80106400(module_instance* m, uint32_t ev) {
 
 uint32_t St1a_event_step_801064A8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
-  if (step_timer(m, ev) == 0) show(m, kPlayer, false);
+  if (step_timer(m, ev) == 0) show(m, kPl00Work, false);
   return 0;
 }
 
 uint32_t St1a_event_step_801064D8(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(m, ev);
-  if (t == 0) show(m, kPlayer, true);
+  if (t == 0) show(m, kPl00Work, true);
   run_cues(m, t, {{0, kA, 4}, {0, kB, 4}, {120, kA, 16}, {310, kA, 16}, {490, kA, 16},
                   {610, kAnim, 137}, {610, kA, 17}, {610, kB, 16}});
   return 0;
@@ -613,7 +612,7 @@ uint32_t St1a_event_step_8010658C(module_instance* m, uint32_t ev) {
 uint32_t St1a_event_step_80106628(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
-  show(m, kPlayer, false);
+  show(m, kPl00Work, false);
   show_cast(m, ev, 0, false);
   func_8001EAE8(m, 0x8013064C);
   func_8001EAE8(m, 0x80130660);
@@ -642,7 +641,7 @@ uint32_t St1a_event_step_801066A0(module_instance* m, uint32_t ev) {
 uint32_t St1a_event_step_8010693C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
-  show(m, kPlayer, false);
+  show(m, kPl00Work, false);
   show_cast(m, ev, 0, false);
   show_casts(m, ev, 1, 2, true);
   St1a_event_room_change(m, 0x10);
@@ -657,7 +656,7 @@ uint32_t St1a_event_step_801069CC(module_instance* m, uint32_t ev) {
     release(m, cast(m, ev, 2), k960);
     store_u32(m, ev + kapu::kEvCast + 4, 0);
     store_u32(m, ev + kapu::kEvCast + 8, 0);
-    show(m, kPlayer, true);
+    show(m, kPl00Work, true);
     face_a(m, 6);
     face_b(m, 8);
     player_anim(m, 128);
@@ -677,7 +676,7 @@ uint32_t St1a_event_step_80106AFC(module_instance* m, uint32_t ev) {
 uint32_t St1a_event_step_80106B50(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(m, ev) != 0) return 0;
-  show(m, kPlayer, false);
+  show(m, kPl00Work, false);
   place_cast(m, ev, 0, {0, kFloorY, 1568});
   return 0;
 }

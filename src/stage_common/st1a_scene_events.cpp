@@ -25,7 +25,7 @@ constexpr uint32_t kFree80 = 256;
 constexpr uint32_t kFreeBossOpening = 0x7E;
 constexpr uint32_t kFreeBossScene = 0x17E;
 
-constexpr uint32_t kPlayer = kapu::kPl00Work;
+using kapu::kPl00Work;
 
 // ---- event A ----
 constexpr uint32_t kAMapPoint = 0x8012F708;
@@ -117,7 +117,7 @@ uint32_t St1a_eventA_start(module_instance* m, uint32_t ev) {
   guest_rec e{m, ev};
   switch (e.get(kEvSubPhase)) {
     case 0: {
-      if (func_80042238(m, kPlayer) == 0) break;
+      if (func_80042238(m, kPl00Work) == 0) break;
       Obj_work_flag_change(m, kFreeAllButCommon, kFreeOp);
       e.set(kEvSkip, kSkipBlocked);
       const uint32_t cell = func_80048C60(m, kAMapPoint);
@@ -180,7 +180,7 @@ uint32_t St1a_eventA_end(module_instance* m, uint32_t ev) {
       if (fade_running(m)) break;
       Obj_work_flag_change(m, kFreeScene, kFreeOp);
       player_released_at(m, kAArrivalZ);
-      guest_rec{m, kPlayer}.set(kapu::kPl00FaceCells, 0);
+      guest_rec{m, kPl00Work}.set(kapu::kPl00FaceCells, 0);
       player_flags_or(m, kapu::kObjFlagDrawn);
       player_take_placement(m);
       follow_camera(m);
@@ -190,7 +190,7 @@ uint32_t St1a_eventA_end(module_instance* m, uint32_t ev) {
         set_cell_half(m, cell, port::load_u16(m, kSavedCellHalf));
         func_8003AC9C(m, cell, kACellDataAfterSkip);
       }
-      func_80042314(m, kPlayer);
+      func_80042314(m, kPl00Work);
       e.set(kEvSubPhase, 1);
       break;
     }
@@ -212,7 +212,7 @@ uint32_t St1a_eventB_start(module_instance* m, uint32_t ev) {
   switch (e.get(kEvSubPhase)) {
     case 0:
       Sound_call(m, kBStartSound, 1, 0);
-      show(m, kPlayer, false);
+      show(m, kPl00Work, false);
       Obj_work_flag_change(m, kFreeAll, kFreeOp);
       func_8001E6C0(m, 0, 0, 0);
       Stage_change_to_1A(m, kBFirstRoom);
@@ -224,7 +224,7 @@ uint32_t St1a_eventB_start(module_instance* m, uint32_t ev) {
       e.set(kEvSubPhase, 1);
       break;
     case 1:
-      if (func_80042238(m, kPlayer) != 0) {
+      if (func_80042238(m, kPl00Work) != 0) {
         Obj_work_flag_change(m, kFree80, kFreeOp);
         e.set(kEvSubPhase, 2);
       }
@@ -284,7 +284,7 @@ uint32_t St1a_eventB_end(module_instance* m, uint32_t ev) {
       player_released_at(m, 0);
       for (uint32_t k = 0; k < kBgRecordsUsed; ++k)
         store_u8(m, kapu::kBgModelRecs + kBgModelBytes * k, 0);
-      guest_rec{m, kPlayer}.set(kapu::kPl00FaceCells, 0);
+      guest_rec{m, kPl00Work}.set(kapu::kPl00FaceCells, 0);
       player_take_placement(m);
       cd_stop(m);
       if (reload) {
@@ -309,7 +309,7 @@ uint32_t St1a_eventB_end(module_instance* m, uint32_t ev) {
       if (load_u32(m, kEventBSkip) != 0) func_80017C30(m, kScreenFadeIn);
       request_change(m, {kapu::kScrRequestRoomChange, kBRoomAfter, {0, -1, 0}, 2048, 255, 255});
       St1a_class19_place(m);
-      func_80042314(m, kPlayer);
+      func_80042314(m, kPl00Work);
       e.set(kapu::kEvActive, 0);
       break;
     default:
@@ -349,8 +349,8 @@ uint32_t St1a_boss_event_begin(module_instance* m, uint32_t ev) {
   guest_rec e{m, ev};
   switch (e.get(kEvSubPhase)) {
     case 0:
-      guest_rec{m, kPlayer}.set(kapu::kPlWeaponInUse, 0);
-      show(m, kPlayer, false);
+      guest_rec{m, kPl00Work}.set(kapu::kPlWeaponInUse, 0);
+      show(m, kPl00Work, false);
       Obj_work_flag_change(m, kFreeBossOpening, kFreeOp);
       func_8001E6C0(m, 0, 0, 0);
       St1a_room_switch(m, kBossRoom, 0, 0, 0, 0);
@@ -361,7 +361,7 @@ uint32_t St1a_boss_event_begin(module_instance* m, uint32_t ev) {
       e.set(kEvSubPhase, 1);
       break;
     case 1:
-      if (func_80042238(m, kPlayer) != 0) e.set(kEvSubPhase, 2);
+      if (func_80042238(m, kPl00Work) != 0) e.set(kEvSubPhase, 2);
       break;
     case 2:
       store_u32(m, kBossEventFlags, 0);
@@ -437,7 +437,7 @@ uint32_t St1a_boss_event_end(module_instance* m, uint32_t ev) {
     case 0:
       if (fade_running(m)) break;
       player_released_at(m, 0);
-      guest_rec{m, kPlayer}.set(kapu::kPl00FaceCells, 0);
+      guest_rec{m, kPl00Work}.set(kapu::kPl00FaceCells, 0);
       player_flags_or(m, kPlayerAliveShown);
       player_take_placement(m);
       cd_stop(m);
@@ -465,7 +465,7 @@ uint32_t St1a_boss_event_end(module_instance* m, uint32_t ev) {
       request_change(m, {kapu::kScrRequestRoomChange, kBossRoom, {0, -1, 0}, 2048, 255, 255});
       e.set(field<uint32_t>{kapu::kEvCast + 4 * kBossSlot}, st1a_boss::St1a_boss_spawn(m));
       Sound_call(m, kBossEndSound, 1, 0);
-      func_80042314(m, kPlayer);
+      func_80042314(m, kPl00Work);
       e.set(kapu::kEvActive, 0);
       break;
     }

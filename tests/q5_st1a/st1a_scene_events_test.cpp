@@ -30,9 +30,9 @@ constexpr uint32_t kBossFlags = 0x80139710;
 constexpr uint32_t kSavedCell = 0x801396F4;
 constexpr uint32_t kSavedHalf = 0x801396F8;
 
-class St1aEventsTest : public St1aSceneTest {};
+class St1aSceneEventsTest : public St1aSceneTest {};
 
-TEST_F(St1aEventsTest, DispatchersCallThePhaseOfByte4FromTheirTables) {
+TEST_F(St1aSceneEventsTest, DispatchersCallThePhaseOfByte4FromTheirTables) {
   put_words(0x8012E94C, {0x80172000, 0x80172004, 0x80172008});
   put_words(0x8012FED8, {0x80173000, 0x80173004, 0x80173008});
   set_phase(2, 0);
@@ -45,7 +45,7 @@ TEST_F(St1aEventsTest, DispatchersCallThePhaseOfByte4FromTheirTables) {
   EXPECT_EQ(address_calls[1].args[0], kEv);
 }
 
-TEST_F(St1aEventsTest, EventAStartHoldsThePlayerSavesTheCellAndArmsTheScriptInTwoFrames) {
+TEST_F(St1aSceneEventsTest, EventAStartHoldsThePlayerSavesTheCellAndArmsTheScriptInTwoFrames) {
   call(kEventAStart, kEv);
   EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 0})) << "waits for the player's hold";
   EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
@@ -79,7 +79,7 @@ TEST_F(St1aEventsTest, EventAStartHoldsThePlayerSavesTheCellAndArmsTheScriptInTw
             (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
 }
 
-TEST_F(St1aEventsTest, EventASkipIsBlockedByBit7ThenHonouredOnceCleared) {
+TEST_F(St1aSceneEventsTest, EventASkipIsBlockedByBit7ThenHonouredOnceCleared) {
   answer("func_8001DE84", 1);
   set_phase(1, 1);
   poke8(kEvSkip, 0x80);
@@ -95,7 +95,7 @@ TEST_F(St1aEventsTest, EventASkipIsBlockedByBit7ThenHonouredOnceCleared) {
   EXPECT_EQ(step_calls(), 2u);
 }
 
-TEST_F(St1aEventsTest, EventARunHonoursSkipsOnlyInSubPhases1And3AndEndsOnCut255) {
+TEST_F(St1aSceneEventsTest, EventARunHonoursSkipsOnlyInSubPhases1And3AndEndsOnCut255) {
   const struct {
     uint32_t sub, cut;
     std::vector<uint32_t> after;
@@ -119,7 +119,7 @@ TEST_F(St1aEventsTest, EventARunHonoursSkipsOnlyInSubPhases1And3AndEndsOnCut255)
   }
 }
 
-TEST_F(St1aEventsTest, EventAEndRestoresTheCellOnlyAfterASkipAndLeavesForRoom1) {
+TEST_F(St1aSceneEventsTest, EventAEndRestoresTheCellOnlyAfterASkipAndLeavesForRoom1) {
   for (const bool skipped : {true, false}) {
     SCOPED_TRACE(skipped ? "skipped" : "played out");
     reset_calls();
@@ -155,7 +155,7 @@ TEST_F(St1aEventsTest, EventAEndRestoresTheCellOnlyAfterASkipAndLeavesForRoom1) 
   }
 }
 
-TEST_F(St1aEventsTest, EventBStartMovesToRoom2AndArmsTheScriptAfterTheHold) {
+TEST_F(St1aSceneEventsTest, EventBStartMovesToRoom2AndArmsTheScriptAfterTheHold) {
   poke32(kSkipWordB, 0xFF);
   call(kEventBStart, kEv);
   EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{46});
@@ -176,7 +176,7 @@ TEST_F(St1aEventsTest, EventBStartMovesToRoom2AndArmsTheScriptAfterTheHold) {
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 4u);
 }
 
-TEST_F(St1aEventsTest, EventBSkipTable) {
+TEST_F(St1aSceneEventsTest, EventBSkipTable) {
   const struct {
     uint32_t sub, cut, skip;
     std::vector<uint32_t> after;
@@ -208,7 +208,7 @@ TEST_F(St1aEventsTest, EventBSkipTable) {
   EXPECT_EQ(peek32(kSkipWordB), 0x81u) << "the button sets bit 0 in every sub-phase";
 }
 
-TEST_F(St1aEventsTest, EventBEndAfterAnEarlySkipReloadsFile19AndWaitsForTheDisc) {
+TEST_F(St1aSceneEventsTest, EventBEndAfterAnEarlySkipReloadsFile19AndWaitsForTheDisc) {
   set_phase(2, 0);
   poke32(kSkipWordB, 0x03);
   for (uint32_t k = 0; k < 4; ++k) poke8(0x800BBA90 + 56 * k, 3);
@@ -231,7 +231,7 @@ TEST_F(St1aEventsTest, EventBEndAfterAnEarlySkipReloadsFile19AndWaitsForTheDisc)
   EXPECT_EQ(peek8(kEv), 0u);
 }
 
-TEST_F(St1aEventsTest, EventBEndPlacesClass19AfterTheRequestAndFadesOnlyWithASkipBit) {
+TEST_F(St1aSceneEventsTest, EventBEndPlacesClass19AfterTheRequestAndFadesOnlyWithASkipBit) {
   for (const uint32_t skip : {0x00u, 0x80u, 0x01u}) {
     SCOPED_TRACE(testing::Message() << "skip word " << skip);
     reset_calls();
@@ -256,7 +256,7 @@ TEST_F(St1aEventsTest, EventBEndPlacesClass19AfterTheRequestAndFadesOnlyWithASki
   }
 }
 
-TEST_F(St1aEventsTest, Class19PlacementWritesTheKeptWorkOrReports1WhenThePoolIsFull) {
+TEST_F(St1aSceneEventsTest, Class19PlacementWritesTheKeptWorkOrReports1WhenThePoolIsFull) {
   EXPECT_EQ(call(kClass19Place), 1u);
   constexpr uint32_t kWork = 0x800C3580;
   fill(kWork, 1444, 0);
@@ -274,7 +274,7 @@ TEST_F(St1aEventsTest, Class19PlacementWritesTheKeptWorkOrReports1WhenThePoolIsF
   EXPECT_EQ(args_of("func_80030150", 1), std::vector<uint32_t>{kWork + 20});
 }
 
-TEST_F(St1aEventsTest, RoomSwitchWritesANoFadeRequestInsideTheStage) {
+TEST_F(St1aSceneEventsTest, RoomSwitchWritesANoFadeRequestInsideTheStage) {
   call(kRoomSwitch, 11, 0xFFFFFF00, 0xFFFFFFFF, 300, 1024);
   EXPECT_EQ(peek8(kRequest), 255u);
   EXPECT_EQ(peek8(0x800C356E), 0x1Au);
@@ -287,7 +287,7 @@ TEST_F(St1aEventsTest, RoomSwitchWritesANoFadeRequestInsideTheStage) {
   EXPECT_EQ(peek16(0x800C3570), 0xFFFFu);
 }
 
-TEST_F(St1aEventsTest, BossEventBeginClearsTheRoomAndRequestsTheStreamAfterTheHold) {
+TEST_F(St1aSceneEventsTest, BossEventBeginClearsTheRoomAndRequestsTheStreamAfterTheHold) {
   poke32(kBossFlags, 0xFF);
   call(kBossBegin, kEv);
   EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x7E});
@@ -305,7 +305,7 @@ TEST_F(St1aEventsTest, BossEventBeginClearsTheRoomAndRequestsTheStreamAfterTheHo
   EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010021});
 }
 
-TEST_F(St1aEventsTest, BossEventSkipTable) {
+TEST_F(St1aSceneEventsTest, BossEventSkipTable) {
   const struct {
     uint32_t sub, cut, flags, skip_test;
     std::vector<uint32_t> after;
@@ -334,7 +334,7 @@ TEST_F(St1aEventsTest, BossEventSkipTable) {
   }
 }
 
-TEST_F(St1aEventsTest, BossEventRunStartsTheSceneWhenTheStreamReads) {
+TEST_F(St1aSceneEventsTest, BossEventRunStartsTheSceneWhenTheStreamReads) {
   set_phase(1, 0);
   poke32(kBossFlags, 0x81);
   call(kBossRun, kEv);
@@ -349,7 +349,7 @@ TEST_F(St1aEventsTest, BossEventRunStartsTheSceneWhenTheStreamReads) {
   EXPECT_EQ(step_calls(), 0u);
 }
 
-TEST_F(St1aEventsTest, BossEventEndWithoutAFreeWorkEndsNormallyWithSlot31Empty) {
+TEST_F(St1aSceneEventsTest, BossEventEndWithoutAFreeWorkEndsNormallyWithSlot31Empty) {
   set_phase(2, 0);
   poke32(kBossFlags, 0x02);
   poke32(cast_slot(31), 0x12345678);
@@ -371,7 +371,7 @@ TEST_F(St1aEventsTest, BossEventEndWithoutAFreeWorkEndsNormallyWithSlot31Empty) 
   EXPECT_EQ(peek8(kEv), 0u);
 }
 
-TEST_F(St1aEventsTest, BossEventEndFadesInOnlyWithAFlagBitAndFreesAfterAPlayedScene) {
+TEST_F(St1aSceneEventsTest, BossEventEndFadesInOnlyWithAFlagBitAndFreesAfterAPlayedScene) {
   for (const uint32_t flags : {0x00u, 0x80u}) {
     SCOPED_TRACE(testing::Message() << "flags " << flags);
     reset_calls();
