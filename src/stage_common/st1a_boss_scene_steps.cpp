@@ -74,12 +74,8 @@ constexpr int16_t kGateX = 249, kGateY = -1, kGateZ = -18;
 constexpr field<int16_t> kCellOffsetX{0};
 
 // The shade.
-constexpr uint32_t kOtEntryOffset = 116;
-constexpr uint32_t kTileCommand = 0x62;
-constexpr uint32_t kTileWords = 3;
 constexpr uint32_t kTileBytes = 16;
 constexpr uint32_t kDrawModeBytes = 12;
-constexpr uint32_t kPageSubtract = 79;
 
 int32_t step_timer(const guest_rec& e) { return e.get(kEvStepTimer); }
 
@@ -152,13 +148,6 @@ void screen_piece(module_instance* m, int32_t x, int32_t y, uint32_t variant, in
   call_address(m, kScreenPieceSpawn, x, y, variant, w40, w44, w48);
 }
 
-void ot_add(module_instance* m, uint32_t prim) {
-  const uint32_t entry = load_u32(m, kapu::kCurBufferEnv) + kOtEntryOffset;
-  const uint32_t head = load_u32(m, entry);
-  store_u32(m, prim, (load_u32(m, prim) & kapu::kTagLenMask) | (head & kapu::kTagLinkMask));
-  store_u32(m, entry, (head & kapu::kTagLenMask) | (prim & kapu::kTagLinkMask));
-}
-
 // MENDED: the console released and wrote through empty cast slots (0 +
 // offset, into low RAM); an empty slot is left alone here
 // (St1aBossSceneStepsTest.EmptyCastSlotsAreLeftAlone).
@@ -168,17 +157,7 @@ uint32_t cast_or_0(module_instance* m, uint32_t ev, uint32_t k) { return cast(m,
 
 uint32_t St1a_screen_shade_draw(module_instance* m, uint32_t level) {
   fn_frame f(m);
-  const uint32_t tile = load_u32(m, kapu::kPrimNext);
-  const uint32_t l = level & 0xFF;
-  store_u32(m, tile, kTileWords << 24);
-  store_u32(m, tile + 4, kTileCommand << 24 | l << 16 | l << 8 | l);
-  store_u32(m, tile + 8, 0);
-  store_u32(m, tile + 12, uint32_t(kapu::kScreenH) << 16 | uint32_t(kapu::kScreenW));
-  const uint32_t mode = tile + kTileBytes;
-  SetDrawMode(m, mode, 0, 0, kPageSubtract, 0);
-  store_u32(m, kapu::kPrimNext, mode + kDrawModeBytes);
-  ot_add(m, tile);
-  ot_add(m, mode);
+  scene_grey_tile(m, level, kPageSubtract, kTileBytes, kDrawModeBytes);
   return 0;
 }
 

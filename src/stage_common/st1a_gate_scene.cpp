@@ -48,11 +48,6 @@ constexpr uint32_t kTintCounter = 0x80139734;
 constexpr uint32_t kTintRampFrames = 25;
 constexpr uint32_t kTintHold = 50;
 constexpr uint32_t kTintBright = 48;
-constexpr uint32_t kPageAdd = 47;
-constexpr uint32_t kPageSubtract = 79;
-constexpr uint32_t kOtEntryOffset = 116;
-constexpr uint32_t kTileCommand = 0x62;
-constexpr uint32_t kTileWords = 3;
 constexpr uint32_t kTintPrimBytes = 40;
 enum tint : uint32_t { kDarken = 0, kDarkHold = 1, kLighten = 2, kBrighten = 3 };
 
@@ -142,13 +137,6 @@ void walk_cast(module_instance* m, uint32_t w) {
   c.set(kapu::kObjPos16Z, int32_t(uint32_t(uint16_t(nz)) << 16));
 }
 
-void ot_add(module_instance* m, uint32_t prim) {
-  const uint32_t entry = load_u32(m, kapu::kCurBufferEnv) + kOtEntryOffset;
-  const uint32_t head = load_u32(m, entry);
-  store_u32(m, prim, (load_u32(m, prim) & kapu::kTagLenMask) | (head & kapu::kTagLinkMask));
-  store_u32(m, entry, (head & kapu::kTagLenMask) | (prim & kapu::kTagLinkMask));
-}
-
 // A ramp step: tint of the type while the step byte is 0, the step byte 1
 // once the ramp has ended; the counter and the step byte reset on the
 // record's first frame.
@@ -211,15 +199,13 @@ uint32_t St1a_gate_event_begin(module_instance* m, uint32_t ev) {
       player_take_placement(m);
       face_a(m, 0);
       face_b(m, 0);
-      func_8001EC0C(m);
-      func_8001F070(m);
+      scene_camera_and_timers(m);
       e.set(kEvSubPhase, 4);
       break;
     case 4:
       func_80017C30(m, kFadeOpening);
       faces_step(m);
-      func_8001EC0C(m);
-      func_8001F070(m);
+      scene_camera_and_timers(m);
       e.set(kEvPhaseWord, 1);
       break;
     default:
@@ -247,8 +233,7 @@ uint32_t St1a_gate_event_run(module_instance* m, uint32_t ev) {
   }
   if (func_8001DE84(m) != 0) e.set(kEvSkip, e.get(kEvSkip) | kSkipRequested);
   faces_step(m);
-  func_8001EC0C(m);
-  func_8001F070(m);
+  scene_camera_and_timers(m);
   return 0;
 }
 
@@ -333,16 +318,7 @@ uint32_t St1a_screen_tint_step(module_instance* m, uint32_t type) {
       break;
   }
   if (counts && t != 255) store_u8(m, kTintCounter, t + 1);
-  const uint32_t tile = load_u32(m, kapu::kPrimNext);
-  store_u32(m, tile, kTileWords << 24);
-  store_u32(m, tile + 4, kTileCommand << 24 | level << 16 | level << 8 | level);
-  store_u32(m, tile + 8, 0);
-  store_u32(m, tile + 12, uint32_t(kapu::kScreenH) << 16 | uint32_t(kapu::kScreenW));
-  const uint32_t mode = tile + kTintPrimBytes;
-  SetDrawMode(m, mode, 0, 0, page, 0);
-  store_u32(m, kapu::kPrimNext, mode + kTintPrimBytes);
-  ot_add(m, tile);
-  ot_add(m, mode);
+  scene_grey_tile(m, level, page, kTintPrimBytes, kTintPrimBytes);
   return done;
 }
 

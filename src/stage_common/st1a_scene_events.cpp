@@ -141,8 +141,7 @@ uint32_t St1a_eventA_start(module_instance* m, uint32_t ev) {
       player_take_placement(m);
       func_8001EAE8(m, kAFirstSpawn);
       e.set(kEvPhaseWord, 1);
-      func_8001EC0C(m);
-      func_8001F070(m);
+      scene_camera_and_timers(m);
       break;
     default:
       break;
@@ -238,8 +237,7 @@ uint32_t St1a_eventB_start(module_instance* m, uint32_t ev) {
     default:
       break;
   }
-  func_8001EC0C(m);
-  func_8001F070(m);
+  scene_camera_and_timers(m);
   return 0;
 }
 
@@ -373,8 +371,7 @@ uint32_t St1a_boss_event_begin(module_instance* m, uint32_t ev) {
     default:
       break;
   }
-  func_8001EC0C(m);
-  func_8001F070(m);
+  scene_camera_and_timers(m);
   return 0;
 }
 

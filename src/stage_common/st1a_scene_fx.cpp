@@ -15,18 +15,12 @@ namespace {
 using namespace st1a_scene;
 
 // ---- primitives ----
-constexpr uint32_t kOtEntryOffset = 116;  // the entry both effects draw into
 constexpr uint32_t kFlashTable = 0x8012F710;
 constexpr uint32_t kFlashRowStride = 7;
 constexpr uint32_t kFlashPick = 7;
 constexpr uint32_t kFlashLevel = 0x7F;
 constexpr uint32_t kFlashSubtract = 0x80;
-constexpr uint32_t kRectCommand = 0x62;  // flat rectangle, semi-transparent
-constexpr uint32_t kRectWords = 3;
-constexpr uint32_t kScreenSize = uint32_t(kapu::kScreenH) << 16 | uint32_t(kapu::kScreenW);
 constexpr uint32_t kFlashPrimBytes = 40;
-constexpr uint32_t kPageAdd = 47;        // blend mode 1: picture plus flash
-constexpr uint32_t kPageSubtract = 79;   // blend mode 2: picture minus flash
 constexpr uint32_t kTriCommand = 0x30;   // Gouraud triangle
 constexpr uint32_t kSemiTransBit = 0x02;
 constexpr uint32_t kTriWords = 6;
@@ -34,19 +28,6 @@ constexpr uint32_t kTriBytes = 28;
 constexpr uint32_t kDrawModeBytes = 12;
 constexpr uint32_t kDiscStep = 170;
 constexpr uint32_t kDiscTriangles = 24;
-
-void ot_add(module_instance* m, uint32_t prim) {
-  const uint32_t entry = load_u32(m, kapu::kCurBufferEnv) + kOtEntryOffset;
-  const uint32_t head = load_u32(m, entry);
-  store_u32(m, prim, (load_u32(m, prim) & kapu::kTagLenMask) | (head & kapu::kTagLinkMask));
-  store_u32(m, entry, (head & kapu::kTagLenMask) | (prim & kapu::kTagLinkMask));
-}
-
-uint32_t take_prim(module_instance* m, uint32_t bytes) {
-  const uint32_t p = load_u32(m, kapu::kPrimNext);
-  store_u32(m, kapu::kPrimNext, p + bytes);
-  return p;
-}
 
 uint32_t xy(int32_t x, int32_t y) { return (uint32_t(y) << 16) | (uint32_t(x) & 0xFFFF); }
 
@@ -93,16 +74,8 @@ uint32_t St1a_flash_row_draw(module_instance* m, uint32_t n) {
   fn_frame f(m);
   const uint32_t b = port::load_u8(m, kFlashTable + kFlashRowStride * n + (rand(m) & kFlashPick));
   if (b == 0) return 0;
-  const uint32_t level = b & kFlashLevel;
-  const uint32_t rect = take_prim(m, kFlashPrimBytes);
-  store_u32(m, rect, kRectWords << 24);
-  store_u32(m, rect + 4, kRectCommand << 24 | level << 16 | level << 8 | level);
-  store_u32(m, rect + 8, xy(0, 0));
-  store_u32(m, rect + 12, kScreenSize);
-  const uint32_t mode = take_prim(m, kFlashPrimBytes);
-  SetDrawMode(m, mode, 0, 0, (b & kFlashSubtract) ? kPageSubtract : kPageAdd, 0);
-  ot_add(m, rect);
-  ot_add(m, mode);
+  scene_grey_tile(m, b & kFlashLevel, (b & kFlashSubtract) ? kPageSubtract : kPageAdd,
+                  kFlashPrimBytes, kFlashPrimBytes);
   return 0;
 }
 
@@ -117,7 +90,7 @@ uint32_t St1a_glow_disc_draw(module_instance* m, uint32_t x, uint32_t y, uint32_
   };
   for (uint32_t k = 0; k < kDiscTriangles; ++k) {
     const uint32_t a = kDiscStep * k;
-    const uint32_t p = take_prim(m, kTriBytes);
+    const uint32_t p = scene_prim_take(m, kTriBytes);
     store_u32(m, p, kTriWords << 24);
     // The library's SetSemiTrans(p, 1): bit 1 of the command byte.
     store_u32(m, p + 4, (kTriCommand | kSemiTransBit) << 24 | (level & 0xFF));
@@ -126,11 +99,11 @@ uint32_t St1a_glow_disc_draw(module_instance* m, uint32_t x, uint32_t y, uint32_
     store_u32(m, p + 16, rim(a));
     store_u32(m, p + 20, 0);
     store_u32(m, p + 24, rim(a + kDiscStep));
-    ot_add(m, p);
+    scene_ot_add(m, p);
   }
-  const uint32_t mode = take_prim(m, kDrawModeBytes);
+  const uint32_t mode = scene_prim_take(m, kDrawModeBytes);
   SetDrawMode(m, mode, 0, 0, kPageAdd, 0);
-  ot_add(m, mode);
+  scene_ot_add(m, mode);
   return 0;
 }
 

@@ -144,3 +144,30 @@ inline void run_step(module_instance* m, uint32_t ev) {
 }
 
 }  // namespace stage_common::st1a_scene
+
+namespace stage_common::st1a_scene {
+
+// ---- screen-space primitives ----
+// Both effects and the tints add their primitives to the ordering table
+// entry at +116 of the current buffer's table.
+constexpr uint32_t kSceneOtEntry = 116;
+constexpr uint32_t kGreyTileCommand = 0x62;  // flat rectangle, semi-transparent
+constexpr uint32_t kGreyTileWords = 3;
+constexpr uint32_t kPageAdd = 47;       // blend mode 1: picture plus primitive
+constexpr uint32_t kPageSubtract = 79;  // blend mode 2: picture minus primitive
+
+// The primitive linked in front of the entry: its tag takes the entry's
+// link and keeps its own length byte; the entry keeps its top byte.
+void scene_ot_add(module_instance* m, uint32_t prim);
+// `bytes` taken from the frame's primitive memory; their address.
+uint32_t scene_prim_take(module_instance* m, uint32_t bytes);
+// A full-screen grey tile of the level in `tile_bytes` of primitive memory,
+// then a draw mode of the texture page in `mode_bytes`, both linked (the
+// draw mode, linked last, is processed first).
+void scene_grey_tile(module_instance* m, uint32_t level, uint32_t page, uint32_t tile_bytes,
+                     uint32_t mode_bytes);
+
+// The camera path's step, then the event timers'.
+void scene_camera_and_timers(module_instance* m);
+
+}  // namespace stage_common::st1a_scene

@@ -113,30 +113,33 @@ void cast0_cue(module_instance* m, uint32_t ev, std::initializer_list<int32_t> f
     if (t == frame) cast_step(m, ev, kCast0, false);
 }
 
+// The end of event A's stream steps from sub-step `first`: wait for the CD
+// queue, then for timer `from` to queue the stream, then for the drive to
+// read it: sub-phase `sub_after`, skipping allowed and the next script entry.
+void stream_tail(module_instance* m, uint32_t ev, uint32_t first, int32_t from, uint32_t stream,
+                 uint32_t sub_after) {
+  guest_rec e{m, ev};
+  const uint32_t step = e.get(kEvSubStep);
+  if (step == first) {
+    if (Cd_read_sync2(m) == 0) e.set(kEvSubStep, first + 1);
+  } else if (step == first + 1) {
+    if (timer(e) < from) return;
+    func_8001D58C(m, stream);
+    e.set(kEvSubStep, first + 2);
+  } else if (step == first + 2) {
+    if (func_8001D878(m) == 0) return;
+    e.set(kEvSubPhaseStep, sub_after);
+    skip_byte_bit(e, false);
+    func_8001F158(m);
+  }
+}
+
 }  // namespace
 
 // QUIRK (every stream step): the waits for the CD have no time-out.
 uint32_t St1a_step_stream_a(module_instance* m, uint32_t ev) {
   fn_frame f(m);
-  guest_rec e{m, ev};
-  switch (e.get(kEvSubStep)) {
-    case 0:
-      if (Cd_read_sync2(m) == 0) e.set(kEvSubStep, 1);
-      break;
-    case 1:
-      if (timer(e) < kStreamAFrom) break;
-      func_8001D58C(m, kStreamA);
-      e.set(kEvSubStep, 2);
-      break;
-    case 2:
-      if (func_8001D878(m) == 0) break;
-      e.set(kEvSubPhaseStep, 1);
-      skip_byte_bit(e, false);
-      func_8001F158(m);
-      break;
-    default:
-      break;
-  }
+  stream_tail(m, ev, 0, kStreamAFrom, kStreamA, 1);
   return 0;
 }
 
@@ -156,21 +159,8 @@ uint32_t St1a_step_stream_b(module_instance* m, uint32_t ev) {
       e.set(kEvSubPhase, 2);
       e.set(kEvSubStep, 2);
       break;
-    case 2:
-      if (Cd_read_sync2(m) == 0) e.set(kEvSubStep, 3);
-      break;
-    case 3:
-      if (timer(e) < kStreamBFrom) break;
-      func_8001D58C(m, kStreamB);
-      e.set(kEvSubStep, 4);
-      break;
-    case 4:
-      if (func_8001D878(m) == 0) break;
-      e.set(kEvSubPhaseStep, 3);
-      skip_byte_bit(e, false);
-      func_8001F158(m);
-      break;
     default:
+      stream_tail(m, ev, 2, kStreamBFrom, kStreamB, 3);
       break;
   }
   return 0;
