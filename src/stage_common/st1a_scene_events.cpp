@@ -106,6 +106,14 @@ void end_phase(guest_rec& e) {
   e.set(kEvPhase, e.get(kEvPhase) + 1);
 }
 
+// The set-up's last step: +7, the sub-phase and the sub-step cleared, the
+// script runner's phase 1.
+void hand_to_script(guest_rec& e) {
+  e.set(kEvByte7, 0);
+  e.set(kEvSubPhaseStep, 0);
+  e.set(kEvPhase, 1);
+}
+
 bool skip_honoured(uint32_t bits) {
   return (bits & (kSkipRequested | kSkipBlocked)) == kSkipRequested;
 }
@@ -230,9 +238,7 @@ uint32_t St1a_eventB_start(module_instance* m, uint32_t ev) {
       break;
     case 2:
       store_u32(m, kEventBSkip, 0);
-      e.set(kEvByte7, 0);
-      e.set(kEvSubPhaseStep, 0);
-      e.set(kEvPhase, e.get(kEvPhase) + 1);
+      hand_to_script(e);
       break;
     default:
       break;
@@ -364,9 +370,7 @@ uint32_t St1a_boss_event_begin(module_instance* m, uint32_t ev) {
     case 2:
       store_u32(m, kBossEventFlags, 0);
       func_8001D58C(m, kBossStream);
-      e.set(kEvByte7, 0);
-      e.set(kEvSubPhaseStep, 0);
-      e.set(kEvPhase, 1);
+      hand_to_script(e);
       break;
     default:
       break;
