@@ -349,4 +349,50 @@ TEST_F(St1aGateSceneTest, EmptyCastSlotsAreLeftAlone) {
   EXPECT_TRUE(calls_of("func_80031A4C").empty());
 }
 
+TEST_F(St1aGateSceneTest, EachDispatcherReadsItsOwnPhaseTable) {
+  put_words(0x80130508, {0x80172000, 0x80172004, 0x80172008});
+  put_words(0x80130514, {0x80173000, 0x80173004, 0x80173008});
+  set_phase(1, 0);
+  call(0x80105200, kEv);
+  call(0x8010523C, kEv);
+  ASSERT_EQ(address_calls.size(), 2u);
+  EXPECT_EQ(address_calls[0].address, 0x80172004u);
+  EXPECT_EQ(address_calls[1].address, 0x80173004u);
+}
+
+TEST_F(St1aGateSceneTest, PoseStepsRestartTheirFaceScriptsOnEveryCue) {
+  seed_casts();
+  for (uint32_t n = 0; n < 16; ++n) {
+    poke32(0x801314EC + 4 * n, 0x801A8000 + 4 * n);
+    poke32(0x8013154C + 4 * n, 0x801A8100 + 4 * n);
+  }
+  const struct {
+    uint32_t routine;
+    int32_t t;
+    uint32_t script_a, script_b, anim;
+  } cases[] = {
+      {0x80105A10, 10, 1, 11, 128}, {0x80105A10, 25, 0, 1, 128},   {0x80105A10, 30, 0, 11, 129},
+      {0x80105A10, 60, 0, 1, 129},  {0x80105C10, 510, 0, 3, 129},  {0x80105C10, 520, 0, 13, 129},
+      {0x80105C10, 542, 0, 3, 129}, {0x80105C10, 500, 3, 13, 132},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << std::dec << " at " << c.t);
+    put_words(0x80139724, {0x801A8000, 0x801A8100});
+    poke8(0x8013972E, 5);
+    poke8(0x80139731, 5);
+    at(c.t);
+    call(c.routine, kEv);
+    EXPECT_EQ(peek32(0x80139724), 0x801A8000 + 4 * c.script_a) << "script A 0: untouched";
+    EXPECT_EQ(peek32(0x80139728), 0x801A8100 + 4 * c.script_b);
+    EXPECT_EQ(peek8(0x80139731), 0u) << "channel B restarted";
+    EXPECT_EQ(peek8(kPlayer + 1096), c.anim);
+  }
+  at(0);
+  call(0x80105A10, kEv);
+  EXPECT_EQ(peek32(cast_work(0) + 84), 0x0CE00000u);
+  expect_svector(cast_work(0) + 20, 128, 8, 1856);
+  EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);
+  EXPECT_EQ(peek16(kPlayer + 1084), 1728u);
+}
+
 }  // namespace st1a_gate_scene_test

@@ -128,4 +128,32 @@ TEST_F(St1aSceneFacesTest, CuesLeaveAnEmptyCast0Alone) {
   EXPECT_EQ(cells(), (std::vector<uint32_t>{22, 102})) << "the faces still play";
 }
 
+TEST_F(St1aSceneFacesTest, BossAndGateChannelSetsKeepTheirOwnVariablesAndTables) {
+  const struct {
+    uint32_t start_a, start_b, step, table_a, table_b, script_a, script_b, cells_a, cells_b;
+  } sets[] = {
+      {0x801039DC, 0x80103A14, 0x80103A4C, 0x8012FF0C, 0x8012FF50, 0x8013971C, 0x80139720,
+       0x80139714, 0x80139717},
+      {0x80106FBC, 0x80106FF4, 0x8010702C, 0x801314EC, 0x8013154C, 0x80139724, 0x80139728,
+       0x8013972C, 0x8013972F},
+  };
+  for (const auto& c : sets) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.step);
+    fill(0x80139714, 0x20, 0x77);
+    poke32(c.table_a + 8, kScripts + 0x200);
+    poke32(c.table_b + 12, kScripts + 0x210);
+    script(kScripts + 0x200, {61, 62, 127});
+    script(kScripts + 0x210, {71, 126});
+    call(c.start_a, 2);
+    call(c.start_b, 3);
+    EXPECT_EQ(peek32(c.script_a), kScripts + 0x200);
+    EXPECT_EQ(peek32(c.script_b), kScripts + 0x210);
+    EXPECT_EQ(bytes(c.cells_a, 3), (std::vector<uint8_t>{0, 0, 0}));
+    call(c.step);
+    EXPECT_EQ(cells(), (std::vector<uint32_t>{62, 71}));
+    EXPECT_EQ(bytes(c.cells_a, 3), (std::vector<uint8_t>{62, 62, 1}));
+    EXPECT_EQ(bytes(c.cells_b, 3), (std::vector<uint8_t>{71, 71, 0}));
+  }
+}
+
 }  // namespace st1a_scene_faces_test
