@@ -148,12 +148,12 @@ void screen_piece(module_instance* m, int32_t x, int32_t y, uint32_t variant, in
   call_address(m, kScreenPieceSpawn, x, y, variant, w40, w44, w48);
 }
 
-// MENDED: the console released and wrote through empty cast slots (0 +
-// offset, into low RAM); an empty slot is left alone here
-// (St1aBossSceneStepsTest.EmptyCastSlotsAreLeftAlone).
-uint32_t cast_or_0(module_instance* m, uint32_t ev, uint32_t k) { return cast(m, ev, k); }
 
 }  // namespace
+
+// MENDED (every step below): the console released and wrote through empty
+// cast slots (0 + offset, into low RAM); an empty slot is left alone here
+// (St1aBossSceneStepsTest.EmptyCastSlotsAreLeftAlone).
 
 uint32_t St1a_screen_shade_draw(module_instance* m, uint32_t level) {
   fn_frame f(m);
@@ -178,7 +178,7 @@ uint32_t St1a_event_step_80103CB8(module_instance* m, uint32_t ev) {
         if (step_timer(e) > kSparksAfter) spark(m, ev);
         break;
       }
-      if (const uint32_t c0 = cast_or_0(m, ev, 0)) func_8003187C(m, c0);
+      if (const uint32_t c0 = cast(m, ev, 0)) func_8003187C(m, c0);
       Obj_work_flag_change(m, kFreeAll72, kFreeOp);
       e.set(kEvCountdown, kPauseFrames);
       e.set(kEvSubStep, 3);
@@ -267,7 +267,7 @@ uint32_t St1a_event_step_80103ECC(module_instance* m, uint32_t ev) {
     default:
       break;
   }
-  const uint32_t emitter = cast_or_0(m, ev, 31);
+  const uint32_t emitter = cast(m, ev, 31);
   if (emitter != 0) {
     if (t >= 31 && t <= 89) {
       guest_rec x{m, emitter};
@@ -303,13 +303,13 @@ uint32_t St1a_event_step_801042B0(module_instance* m, uint32_t ev) {
     func_8001EAE8(m, 0x8012FF78);
   } else if (t <= 63) {
     for (uint32_t k : {30u, 29u})
-      if (const uint32_t w = cast_or_0(m, ev, k)) {
+      if (const uint32_t w = cast(m, ev, k)) {
         guest_rec x{m, w};
         x.set(kEmitterLife, x.get(kEmitterLife) + 1);
       }
   } else if (t == 64) {
     for (uint32_t k : {30u, 29u})
-      if (const uint32_t w = cast_or_0(m, ev, k)) func_80031988(m, w);
+      if (const uint32_t w = cast(m, ev, k)) func_80031988(m, w);
   }
   return 0;
 }
@@ -317,7 +317,7 @@ uint32_t St1a_event_step_801042B0(module_instance* m, uint32_t ev) {
 uint32_t St1a_event_step_80104378(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   if (step_timer(guest_rec{m, ev}) != 0) return 0;
-  const uint32_t c0 = cast_or_0(m, ev, 0);
+  const uint32_t c0 = cast(m, ev, 0);
   St1a_room_switch(m, 11, 0, 0, 0, 0);
   player_flag(m, kapu::kObjFlagDrawn, false);
   func_8001EAE8(m, 0x8012FF8C);
@@ -334,8 +334,8 @@ uint32_t St1a_event_step_8010441C(module_instance* m, uint32_t ev) {
   switch (e.get(kEvSubStep)) {
     case 0: {
       for (uint32_t k : {1u, 0u})
-        if (const uint32_t w = cast_or_0(m, ev, k)) flag_bit(m, w, kapu::kObjFlagDrawn, false);
-      if (const uint32_t c0 = cast_or_0(m, ev, 0)) guest_rec{m, c0}.set(kVSpeed, 0);
+        if (const uint32_t w = cast(m, ev, k)) flag_bit(m, w, kapu::kObjFlagDrawn, false);
+      if (const uint32_t c0 = cast(m, ev, 0)) guest_rec{m, c0}.set(kVSpeed, 0);
       St1a_room_switch(m, 2, 0, uint32_t(kSceneY), 1920, 2048);
       place_player(m, 1920, 129);
       face_b(m, 2);
@@ -368,12 +368,12 @@ uint32_t St1a_event_step_80104630(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
   const int32_t t = step_timer(e);
-  const uint32_t c0 = cast_or_0(m, ev, 0);
+  const uint32_t c0 = cast(m, ev, 0);
   if (t == 0) {
     e.set(kEvSubStep, 0);
     St1a_room_switch(m, 11, 0, 0, 0, 0);
     player_flag(m, kapu::kObjFlagDrawn, false);
-    if (const uint32_t c1 = cast_or_0(m, ev, 1)) flag_bit(m, c1, kapu::kObjFlagDrawn, true);
+    if (const uint32_t c1 = cast(m, ev, 1)) flag_bit(m, c1, kapu::kObjFlagDrawn, true);
     if (c0 != 0) {
       put_cast(m, c0, 0, -300, -150);
       guest_rec c{m, c0};
@@ -392,7 +392,7 @@ uint32_t St1a_event_step_80104630(module_instance* m, uint32_t ev) {
 uint32_t St1a_event_step_80104740(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(guest_rec{m, ev});
-  const uint32_t c0 = cast_or_0(m, ev, 0);
+  const uint32_t c0 = cast(m, ev, 0);
   if (c0 == 0) return 0;
   guest_rec c{m, c0};
   if (t == 0) {
@@ -414,8 +414,8 @@ uint32_t St1a_event_step_801047D0(module_instance* m, uint32_t ev) {
   guest_rec e{m, ev};
   switch (e.get(kEvSubStep)) {
     case 0:
-      if (const uint32_t c1 = cast_or_0(m, ev, 1)) func_80031A4C(m, c1);
-      if (const uint32_t c0 = cast_or_0(m, ev, 0)) func_80031824(m, c0);
+      if (const uint32_t c1 = cast(m, ev, 1)) func_80031A4C(m, c1);
+      if (const uint32_t c0 = cast(m, ev, 0)) func_80031824(m, c0);
       func_8001EAE8(m, 0x8012FFA0);
       e.set(kEvSubStep, 1);
       break;
@@ -437,7 +437,7 @@ uint32_t St1a_event_step_801048F8(module_instance* m, uint32_t ev) {
   const int32_t t = step_timer(e);
   if (t == 0) e.set(kEvSubStep, 0);
   if (t == 150)
-    if (const uint32_t c0 = cast_or_0(m, ev, 0)) {
+    if (const uint32_t c0 = cast(m, ev, 0)) {
       guest_rec c{m, c0};
       c.set(kCastCue, 0x1501);
       c.set(kSpeed, 80);
@@ -449,7 +449,7 @@ uint32_t St1a_event_step_8010493C(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   const int32_t t = step_timer(guest_rec{m, ev});
   if (t == 0) {
-    if (const uint32_t c0 = cast_or_0(m, ev, 0)) flag_bit(m, c0, kapu::kObjFlagDrawn, false);
+    if (const uint32_t c0 = cast(m, ev, 0)) flag_bit(m, c0, kapu::kObjFlagDrawn, false);
     St1a_room_switch(m, 2, 0, uint32_t(kSceneY), 2200, 2048);
     place_player(m, 2200, 131);
     face_b(m, 3);
@@ -465,7 +465,7 @@ uint32_t St1a_event_step_8010493C(module_instance* m, uint32_t ev) {
 uint32_t St1a_event_step_80104A80(module_instance* m, uint32_t ev) {
   fn_frame f(m, kVectorFrameBytes);
   if (step_timer(guest_rec{m, ev}) == 0) {
-    const uint32_t c0 = cast_or_0(m, ev, 0);
+    const uint32_t c0 = cast(m, ev, 0);
     St1a_room_switch(m, 11, 0, 0, 0, 0);
     if (c0 != 0) {
       put_cast(m, c0, 0, -1, -350);

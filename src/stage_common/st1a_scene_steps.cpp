@@ -65,21 +65,18 @@ void spawn_run(module_instance* m, uint32_t first, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) func_8001EAE8(m, first + kSpawnRecBytes * i);
 }
 
-// Cast k's work, or 0 for an empty slot.
 // MENDED: the console wrote through an empty cast slot (0 + offset, into
 // low RAM); every step here leaves an empty slot alone
 // (St1aSceneStepsTest.EmptyCastSlotsAreLeftAlone).
-uint32_t cast_work(module_instance* m, uint32_t ev, uint32_t k) { return cast(m, ev, k); }
-
 void place_cast(module_instance* m, uint32_t ev, uint32_t k, point3 p, int16_t heading) {
-  if (const uint32_t w = cast_work(m, ev, k)) place(m, w, p, heading);
+  if (const uint32_t w = cast(m, ev, k)) place(m, w, p, heading);
 }
 void hide_casts(module_instance* m, uint32_t ev, std::initializer_list<uint32_t> ks) {
   for (uint32_t k : ks)
-    if (const uint32_t w = cast_work(m, ev, k)) show(m, w, false);
+    if (const uint32_t w = cast(m, ev, k)) show(m, w, false);
 }
 void cast_step(module_instance* m, uint32_t ev, uint32_t k, bool reset) {
-  const uint32_t w = cast_work(m, ev, k);
+  const uint32_t w = cast(m, ev, k);
   if (w == 0) return;
   guest_rec c{m, w};
   c.set(kCastStep, reset ? 0 : c.get(kCastStep) + 1);
@@ -236,7 +233,7 @@ uint32_t St1a_step_cell_shift(module_instance* m, uint32_t ev) {
       const uint32_t half = cell_half_address(saved_cell(m));
       port::store_u16(m, half, port::load_u16(m, half) + kShiftStep);
       for (uint32_t k : {kCast1, kCast2, kCast10})
-        if (const uint32_t w = cast_work(m, ev, k)) {
+        if (const uint32_t w = cast(m, ev, k)) {
           guest_rec c{m, w};
           c.set(kCastShiftHalf, uint32_t(c.get(kCastShiftHalf) + kShiftStep));
         }
@@ -324,7 +321,7 @@ uint32_t St1a_step_pair_place_d(module_instance* m, uint32_t ev) {
 
 uint32_t St1a_step_cast11_advance(module_instance* m, uint32_t ev) {
   fn_frame f(m);
-  const uint32_t w = cast_work(m, ev, kCast11);
+  const uint32_t w = cast(m, ev, kCast11);
   if (w == 0) return 0;
   guest_rec c{m, w};
   const int16_t z = int16_t(c.get(kapu::kObjPosZ) + kCast11Advance);
