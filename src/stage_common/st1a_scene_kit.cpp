@@ -64,6 +64,8 @@ bool cue_matches(const cast_actor& a, const cue& c) {
   return true;
 }
 
+// QUIRK: cues compare for equality; one the timeline never meets (a cut
+// skipped or ended early) leaves the actor in its step until the event ends.
 void run_cues(const cast_actor& a, std::span<const cue> cues, cue_extra extra) {
   for (const cue& c : cues) {
     if (!cue_matches(a, c)) continue;

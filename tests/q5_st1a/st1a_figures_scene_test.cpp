@@ -38,10 +38,9 @@ class St1aFiguresSceneTest : public st1a_actors_fixture::St1aActorsTest {
     put_words(0x80132C30, {0x80118560, 0x80118638, 0x801190BC});
     poke32(kBlock + 4, kScripts);
     poke32(kBlock + 8, kScripts);
-    for (uint32_t n = 0; n < 15; ++n) {
-      script(0x80132D38, n, n, {uint8_t(n), 126});
-      poke32(0x80132D64 + 4 * n, kScripts + 64 * n);
-    }
+    // Table A has 11 words before table B.
+    for (uint32_t n = 0; n < 15; ++n) script(0x80132D64, n, n, {uint8_t(n), 126});
+    for (uint32_t n = 0; n < 11; ++n) poke32(0x80132D38 + 4 * n, kScripts + 64 * n);
   }
 };
 
