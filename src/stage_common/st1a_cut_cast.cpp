@@ -7,12 +7,12 @@
 
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st1a_scene_actors.h"
-#include "src/stage_common/st1a_scene_kit.h"
+#include "src/stage_common/st1a_actor_kit.h"
 
 namespace stage_common {
 namespace {
 
-using namespace st1a_scene;
+using namespace st1a_actor_kit;
 
 constexpr uint32_t kBlock = 1248;
 constexpr field<uint8_t> kMode = kapu::kObjState;
@@ -380,8 +380,8 @@ uint32_t St1a_scene_actor_init(module_instance* m, uint32_t work, uint32_t es, u
   port::store_u16(m, work + kapu::kObjScaleZ.offset, 512);
   store_u32(m, block, 0);
   const cast_actor a{m, work, es, block, &kSceneFaces};
-  st1a_scene::face_a(a, 0);
-  st1a_scene::face_b(a, 0);
+  st1a_actor_kit::face_a(a, 0);
+  st1a_actor_kit::face_b(a, 0);
   const bool scripted = w.get(kapu::kObjSubtype) == 0;
   w.set(kObjAnimNumber, scripted ? 1 : 0);
   w.set(kapu::kObjColour, scripted ? kDark : kColourNormal);
@@ -398,7 +398,7 @@ uint32_t St1a_scene_actor_script(module_instance* m, uint32_t work, uint32_t es,
   fn_frame f(m);
   const cast_actor a{m, work, es, block, &kSceneFaces};
   std::span<const cue> list;
-  switch (st1a_scene::step_of(a)) {
+  switch (st1a_actor_kit::step_of(a)) {
     case 0: hold_pose(m, work); list = kScene0; break;
     case 1: hold_pose(m, work); fade_in(a); break;
     case 2: hold_pose(m, work); list = kScene2; break;

@@ -7,12 +7,12 @@
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st1a_scene_actors.h"
-#include "src/stage_common/st1a_scene_kit.h"
+#include "src/stage_common/st1a_actor_kit.h"
 
 namespace stage_common {
 namespace {
 
-using namespace st1a_scene;
+using namespace st1a_actor_kit;
 
 // ---- spark actor -------------------------------------------------------------------
 

@@ -6,12 +6,12 @@
 
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st1a_scene_actors.h"
-#include "src/stage_common/st1a_scene_kit.h"
+#include "src/stage_common/st1a_actor_kit.h"
 
 namespace stage_common {
 namespace {
 
-using namespace st1a_scene;
+using namespace st1a_actor_kit;
 
 // The crowd's tables by subtype: cue routine, model kind, first animation
 // (2-byte entries), shadow size.

@@ -7,20 +7,20 @@
 #include <utility>
 #include <vector>
 
-#include "tests/q5_st1a/st1a_actors_fixture.h"
+#include "tests/q5_st1a/st1a_scene_actors_fixture.h"
 
 namespace st1a_actor_cues_test {
 
-using st1a_actors_fixture::kEventState;
-using st1a_actors_fixture::kScripts;
-using st1a_actors_fixture::kWork;
+using st1a_scene_actors_fixture::kEventState;
+using st1a_scene_actors_fixture::kScripts;
+using st1a_scene_actors_fixture::kWork;
 using std::pair;
 using std::vector;
 
 constexpr uint32_t kFlicker = 0x8010C8A0;
 constexpr uint32_t kPoseCue = 0x8010C688, kAnimCue = 0x8010C784;
 
-class St1aActorCuesTest : public st1a_actors_fixture::St1aActorsTest {
+class St1aActorCuesTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
  protected:
   using starts_t = vector<pair<uint32_t, uint32_t>>;
   uint32_t block_script(uint32_t offset) { return (peek32(kWork + offset) - kScripts) / 64; }

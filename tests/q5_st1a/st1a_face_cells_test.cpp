@@ -8,11 +8,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "tests/q5_st1a/st1a_actors_fixture.h"
+#include "tests/q5_st1a/st1a_scene_actors_fixture.h"
 
 namespace st1a_face_cells_test {
 
-using st1a_actors_fixture::kWork;
+using st1a_scene_actors_fixture::kWork;
 using std::vector;
 
 // Actor 1's one channel at +840.
@@ -24,7 +24,7 @@ constexpr uint32_t kSceneStep = 0x80119114, kSceneTableA = 0x80132D38, kSceneTab
 constexpr uint32_t kTimedStartA = 0x80111F40, kTimedStartB = 0x80111F60;
 constexpr uint32_t kTimedStep = 0x80111F80, kTimedTableA = 0x80132164, kTimedTableB = 0x801321B8;
 
-class St1aFaceCellsTest : public st1a_actors_fixture::St1aActorsTest {
+class St1aFaceCellsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
  protected:
   // The one channel's cell on each of `frames` steps after a start.
   vector<uint32_t> byte_frames(std::initializer_list<uint8_t> bytes, int frames) {
@@ -71,7 +71,7 @@ TEST_F(St1aFaceCellsTest, ByteScriptsHoldRestartAndAlternate) {
   for (const row& r : rows) {
     forget_calls();
     script(kCast1Table, 3, 0, {});
-    for (size_t i = 0; i < r.bytes.size(); ++i) poke8(st1a_actors_fixture::kScripts + i, r.bytes[i]);
+    for (size_t i = 0; i < r.bytes.size(); ++i) poke8(st1a_scene_actors_fixture::kScripts + i, r.bytes[i]);
     call(kCast1Start, kWork + 840, 3);
     vector<uint32_t> got;
     for (int i = 0; i < 4; ++i) {
@@ -106,8 +106,8 @@ TEST_F(St1aFaceCellsTest, TwoByteChannelsWriteTheirOwnParts) {
   EXPECT_EQ(parts(), (vector<uint32_t>{0x000E000D, 0x0010000F}));
   EXPECT_EQ(args_of("func_8002D404", 1), (vector<uint32_t>{62, 62}));
   EXPECT_EQ(args_of("func_8002D404", 3), (vector<uint32_t>{4, 4}));
-  EXPECT_EQ(args_of("func_8002D320", 0), (vector<uint32_t>{st1a_actors_fixture::kModel,
-                                                           st1a_actors_fixture::kModel}));
+  EXPECT_EQ(args_of("func_8002D320", 0), (vector<uint32_t>{st1a_scene_actors_fixture::kModel,
+                                                           st1a_scene_actors_fixture::kModel}));
 }
 
 TEST_F(St1aFaceCellsTest, TimedRecordsShowTheirCellForDurationPlusOneFrames) {
@@ -122,8 +122,8 @@ TEST_F(St1aFaceCellsTest, TimedRecordsShowTheirCellForDurationPlusOneFrames) {
   };
   for (const row& r : rows) {
     shown = 0xFFFF;
-    for (size_t i = 0; i < r.bytes.size(); ++i) poke8(st1a_actors_fixture::kScripts + i, r.bytes[i]);
-    poke32(kTimedTableA + 8, st1a_actors_fixture::kScripts);
+    for (size_t i = 0; i < r.bytes.size(); ++i) poke8(st1a_scene_actors_fixture::kScripts + i, r.bytes[i]);
+    poke32(kTimedTableA + 8, st1a_scene_actors_fixture::kScripts);
     script(kTimedTableB, 0, 1, {9, 255});
     call(kTimedStartA, kWork + 840, 2);
     call(kTimedStartB, kWork + 840, 0);

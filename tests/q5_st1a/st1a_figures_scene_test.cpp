@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "tests/q5_st1a/st1a_actors_fixture.h"
+#include "tests/q5_st1a/st1a_scene_actors_fixture.h"
 
 namespace st1a_figures_scene_test {
 
-using st1a_actors_fixture::kEventState;
-using st1a_actors_fixture::kScripts;
-using st1a_actors_fixture::kWork;
+using st1a_scene_actors_fixture::kEventState;
+using st1a_scene_actors_fixture::kScripts;
+using st1a_scene_actors_fixture::kWork;
 using std::pair;
 using std::vector;
 
@@ -26,7 +26,7 @@ constexpr uint32_t kCutCastTop = 0x80118404;
 constexpr uint32_t kSceneMain = 0x80118440;
 constexpr uint32_t kBlock = kWork + 1248;
 
-class St1aFiguresSceneTest : public st1a_actors_fixture::St1aActorsTest {
+class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
  protected:
   using starts_t = vector<pair<uint32_t, uint32_t>>;
   void seed_position(int x, int y, int z) {

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/q5_st1a/st1a_actors_fixture.h"
+#include "tests/q5_st1a/st1a_scene_actors_fixture.h"
 
 namespace st1a_talker_spark_test {
 
-using st1a_actors_fixture::kEventState;
-using st1a_actors_fixture::kWork;
-using st1a_actors_fixture::kWork2;
+using st1a_scene_actors_fixture::kEventState;
+using st1a_scene_actors_fixture::kWork;
+using st1a_scene_actors_fixture::kWork2;
 using std::vector;
 
 constexpr uint32_t kTalkerMain = 0x8010BF50;
@@ -30,7 +30,7 @@ constexpr uint32_t kHoverTop = 0x8011259C, kBobStep = 0x801120E4;
 constexpr uint32_t kHoverModes = 0x801321F8, kHoverCuts = 0x801321D0;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 
-class St1aTalkerSparkTest : public st1a_actors_fixture::St1aActorsTest {
+class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
  protected:
   void seed_crowd(uint32_t subtype, uint32_t cue, uint32_t kind, uint32_t anim, uint32_t shadow) {
     poke8(kWork + 3, subtype);
@@ -44,9 +44,9 @@ class St1aTalkerSparkTest : public st1a_actors_fixture::St1aActorsTest {
     // Table A has room for 4 words before table B, B for 12 before the
     // offsets.
     for (uint32_t n = 0; n < 12; ++n) script(kSparkTableB, n, n, {uint8_t(n), 126});
-    for (uint32_t n = 0; n < 4; ++n) poke32(kSparkTableA + 4 * n, st1a_actors_fixture::kScripts + 64 * n);
-    poke32(kWork + 844, st1a_actors_fixture::kScripts);
-    poke32(kWork + 848, st1a_actors_fixture::kScripts);
+    for (uint32_t n = 0; n < 4; ++n) poke32(kSparkTableA + 4 * n, st1a_scene_actors_fixture::kScripts + 64 * n);
+    poke32(kWork + 844, st1a_scene_actors_fixture::kScripts);
+    poke32(kWork + 848, st1a_scene_actors_fixture::kScripts);
     for (uint32_t k = 0; k < 5; ++k)
       put_halves(kSparkOffsets + 8 * k, {int(10 * (k + 1)), int(-5 * int(k)), int(k)});
   }
@@ -166,7 +166,7 @@ TEST_F(St1aTalkerSparkTest, SparkActorLeavesSubState1AtCut7WithoutCut2s270) {
   timeline(7, 1);
   call(kSparkPerform, kWork, kEventState, kWork + 840);
   EXPECT_EQ(peek8(kWork + 9), 2u);
-  EXPECT_EQ(peek32(kWork + 848), st1a_actors_fixture::kScripts + 64 * 7);
+  EXPECT_EQ(peek32(kWork + 848), st1a_scene_actors_fixture::kScripts + 64 * 7);
   EXPECT_EQ(peek8(kWork + 172), 1u);
   timeline(2, 270);  // too late: sub-state 2 ignores it
   call(kSparkPerform, kWork, kEventState, kWork + 840);
@@ -274,7 +274,7 @@ TEST_F(St1aTalkerSparkTest, HoverRiseMovesOnlyByItsVerticalSpeed) {
   put_words(kHoverModes, {0x80112134, 0x801124D0});
   poke32(kHoverCuts + 8, 0x801123AC);
   script(0x80132164, 0, 0, {1, 0, 126});
-  poke32(0x801321B8, st1a_actors_fixture::kScripts);
+  poke32(0x801321B8, st1a_scene_actors_fixture::kScripts);
   call(0x80111F40, kWork + 840, 0);
   call(0x80111F60, kWork + 840, 0);
   poke8(kWork + 8, 1);

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "tests/q5_st1a/st1a_actors_fixture.h"
+#include "tests/q5_st1a/st1a_scene_actors_fixture.h"
 
-namespace st1a_cast_test {
+namespace st1a_cast_actors_test {
 
-using st1a_actors_fixture::kEventState;
-using st1a_actors_fixture::kScripts;
-using st1a_actors_fixture::kWork;
+using st1a_scene_actors_fixture::kEventState;
+using st1a_scene_actors_fixture::kScripts;
+using st1a_scene_actors_fixture::kWork;
 using std::pair;
 using std::vector;
 
@@ -27,9 +27,9 @@ constexpr uint32_t kCast4Main = 0x80114CB8;
 constexpr uint32_t kCast5Main = 0x80115970;
 constexpr uint32_t kForm1 = 0x801B4000, kForm2 = 0x801B4008;
 
-class St1aCastTest : public st1a_actors_fixture::St1aActorsTest {
+class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
  protected:
-  St1aCastTest() {
+  St1aCastActorsTest() {
     // Every face script n of every table: {n, 126}; the tables lie next to
     // each other (in address order, each table's own words last) and to the
     // state tables, which are written after them.
@@ -60,7 +60,7 @@ class St1aCastTest : public st1a_actors_fixture::St1aActorsTest {
   using starts_t = vector<pair<uint32_t, uint32_t>>;
 };
 
-TEST_F(St1aCastTest, HeldPoseAtStartFrame14ShowsRecord14EveryFrame) {
+TEST_F(St1aCastActorsTest, HeldPoseAtStartFrame14ShowsRecord14EveryFrame) {
   at_step(5, 2, 400);
   poke8(kWork + 172, 5);
   poke8(kWork + 173, 5);
@@ -81,7 +81,7 @@ TEST_F(St1aCastTest, HeldPoseAtStartFrame14ShowsRecord14EveryFrame) {
   EXPECT_EQ(ticks(), 1u);
 }
 
-TEST_F(St1aCastTest, Actor4SlidesOnlyPastMarker6AndLeavesStep7WhenHeld) {
+TEST_F(St1aCastActorsTest, Actor4SlidesOnlyPastMarker6AndLeavesStep7WhenHeld) {
   struct row {
     uint32_t marker, control;
     int32_t x;
@@ -110,7 +110,7 @@ TEST_F(St1aCastTest, Actor4SlidesOnlyPastMarker6AndLeavesStep7WhenHeld) {
   EXPECT_EQ(peek_s16(kWork + 20), 120);
 }
 
-TEST_F(St1aCastTest, Actor4Step13WalksExceptOnTheCueFrame) {
+TEST_F(St1aCastActorsTest, Actor4Step13WalksExceptOnTheCueFrame) {
   at_step(13, 5, 50);
   call(0x80114E90, kWork, kEventState, kBlock);
   timeline(6, 1);
@@ -122,7 +122,7 @@ TEST_F(St1aCastTest, Actor4Step13WalksExceptOnTheCueFrame) {
   EXPECT_EQ(script_b(), 6u);
 }
 
-TEST_F(St1aCastTest, Actor4SetUpStartsAnimation1InItsFirstFrame) {
+TEST_F(St1aCastActorsTest, Actor4SetUpStartsAnimation1InItsFirstFrame) {
   poke8(kBlock + 18, 7);
   call(kCast4Main, kWork);
   EXPECT_EQ(peek8(kWork), 2u);
@@ -136,7 +136,7 @@ TEST_F(St1aCastTest, Actor4SetUpStartsAnimation1InItsFirstFrame) {
   EXPECT_EQ(args_of("func_8002D404", 1), (vector<uint32_t>{51, 51}));
 }
 
-TEST_F(St1aCastTest, Actor1ShadowKindsWhileDrawn) {
+TEST_F(St1aCastActorsTest, Actor1ShadowKindsWhileDrawn) {
   poke16(kWork + 20, 10);
   poke16(kWork + 22, 20);
   poke16(kWork + 24, 300);
@@ -163,7 +163,7 @@ TEST_F(St1aCastTest, Actor1ShadowKindsWhileDrawn) {
   EXPECT_EQ(peek_s16(kWork + 24), 300);
 }
 
-TEST_F(St1aCastTest, Actor1Step2EndsItsTalkAtTimer610InAnyCut) {
+TEST_F(St1aCastActorsTest, Actor1Step2EndsItsTalkAtTimer610InAnyCut) {
   at_step(2, 9, 610);
   call(kCast1Main, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -176,7 +176,7 @@ TEST_F(St1aCastTest, Actor1Step2EndsItsTalkAtTimer610InAnyCut) {
   EXPECT_EQ(peek8(kWork + 172), 3u);
 }
 
-TEST_F(St1aCastTest, Actor1Step3WaitsForTheHeldRecordAndMissesAnEarlyCut31) {
+TEST_F(St1aCastActorsTest, Actor1Step3WaitsForTheHeldRecordAndMissesAnEarlyCut31) {
   at_step(3, 31, 1);
   poke8(kWork + 167, 0);
   call(kCast1Main, kWork);
@@ -194,7 +194,7 @@ TEST_F(St1aCastTest, Actor1Step3WaitsForTheHeldRecordAndMissesAnEarlyCut31) {
   EXPECT_EQ(peek8(kWork + 9), 4u);
 }
 
-TEST_F(St1aCastTest, Actor1Step5ShrinksInCut33AndKeepsThePointShadow) {
+TEST_F(St1aCastActorsTest, Actor1Step5ShrinksInCut33AndKeepsThePointShadow) {
   at_step(5, 32, 60);
   poke8(kWork, 2);
   poke8(kBlock1 + 11, 2);
@@ -212,7 +212,7 @@ TEST_F(St1aCastTest, Actor1Step5ShrinksInCut33AndKeepsThePointShadow) {
   EXPECT_EQ(starts().back(), (pair<uint32_t, uint32_t>{6, 0}));
 }
 
-TEST_F(St1aCastTest, Actor2EntersOnlyAfterCut2Timer300) {
+TEST_F(St1aCastActorsTest, Actor2EntersOnlyAfterCut2Timer300) {
   poke8(kWork + 3, 0);
   timeline(1, 0);
   call(kCast2Dispatch, kWork);  // step 0
@@ -238,7 +238,7 @@ TEST_F(St1aCastTest, Actor2EntersOnlyAfterCut2Timer300) {
   EXPECT_EQ(script_a(), 1u);
 }
 
-TEST_F(St1aCastTest, Actor2PlayerFaceStepGivesBothCellsToThePlayer) {
+TEST_F(St1aCastActorsTest, Actor2PlayerFaceStepGivesBothCellsToThePlayer) {
   script(0x801B3000, 0, 40, {3, 4, 126});
   poke32(kBlock + 4, kScripts + 64 * 40);
   poke32(kBlock + 8, kScripts + 64 * 7);
@@ -250,7 +250,7 @@ TEST_F(St1aCastTest, Actor2PlayerFaceStepGivesBothCellsToThePlayer) {
   EXPECT_EQ(cells(), vector<uint32_t>{});
 }
 
-TEST_F(St1aCastTest, Actor2RematchOfCut17Timer30OnlyResetsTheStartFrame) {
+TEST_F(St1aCastActorsTest, Actor2RematchOfCut17Timer30OnlyResetsTheStartFrame) {
   poke8(kWork + 3, 0);
   at_step(4, 17, 30);
   poke8(kWork + 172, 20);
@@ -262,7 +262,7 @@ TEST_F(St1aCastTest, Actor2RematchOfCut17Timer30OnlyResetsTheStartFrame) {
   EXPECT_EQ(ticks(), 1u);
 }
 
-TEST_F(St1aCastTest, Actor2WalkOffQueuesSound145OnEveryMarkedTick) {
+TEST_F(St1aCastActorsTest, Actor2WalkOffQueuesSound145OnEveryMarkedTick) {
   poke8(kWork + 3, 1);
   at_step(16, 11, 400);
   for (uint32_t marker : {3u, 3u, 3u, 4u, 11u}) {
@@ -277,7 +277,7 @@ TEST_F(St1aCastTest, Actor2WalkOffQueuesSound145OnEveryMarkedTick) {
   EXPECT_EQ(peek8(kWork + 9), 17u);
 }
 
-TEST_F(St1aCastTest, Actor5Step10MovesAlongTheFixedDirectionPastMarker37) {
+TEST_F(St1aCastActorsTest, Actor5Step10MovesAlongTheFixedDirectionPastMarker37) {
   answer_import("func_80030058", [&](const port_test::import_call& c) {
     put_words(c.args[0], {0x00A40000, 0x00000123, 0xFF5C0000});
     return 0u;
@@ -310,7 +310,7 @@ TEST_F(St1aCastTest, Actor5Step10MovesAlongTheFixedDirectionPastMarker37) {
   EXPECT_EQ(peek8(kWork + 9), 11u);
 }
 
-TEST_F(St1aCastTest, Actor5Steps11And12PutXOnWholeUnits) {
+TEST_F(St1aCastActorsTest, Actor5Steps11And12PutXOnWholeUnits) {
   at_step(11, 2, 700);
   poke16(kWork + 20, 50);
   poke32(kWork + 28, (50u << 16) | 0x7777);
@@ -328,7 +328,7 @@ TEST_F(St1aCastTest, Actor5Steps11And12PutXOnWholeUnits) {
   EXPECT_EQ(peek_s16(kWork + 20), 80);
 }
 
-TEST_F(St1aCastTest, Actor5Steps15And18Walks) {
+TEST_F(St1aCastActorsTest, Actor5Steps15And18Walks) {
   struct row {
     uint32_t marker, control;
     size_t walks;
@@ -352,7 +352,7 @@ TEST_F(St1aCastTest, Actor5Steps15And18Walks) {
   EXPECT_EQ(peek8(kWork + 9), 19u);
 }
 
-TEST_F(St1aCastTest, Actor3States4To6) {
+TEST_F(St1aCastActorsTest, Actor3States4To6) {
   poke8(kWork + 8, 4);
   poke8(kWork + 172, 2);
   poke8(kWork + 173, 2);
@@ -378,4 +378,4 @@ TEST_F(St1aCastTest, Actor3States4To6) {
   EXPECT_EQ(args_of("func_8002D404", 1), (vector<uint32_t>{51, 51}));
 }
 
-}  // namespace st1a_cast_test
+}  // namespace st1a_cast_actors_test

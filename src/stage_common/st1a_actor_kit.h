@@ -15,7 +15,7 @@
 #include "src/stage_common/prelude.h"
 #include "src/stage_common/state_dispatch.h"
 
-namespace stage_common::st1a_scene {
+namespace stage_common::st1a_actor_kit {
 
 using kapu::kObjAnimNumber;
 using kapu::kObjAnimPose;
@@ -111,4 +111,4 @@ using cue_extra = void (*)(const cast_actor& a, uint32_t extra);
 // Tests every cue of the list in order and acts on each that matches.
 void run_cues(const cast_actor& a, std::span<const cue> cues, cue_extra extra = nullptr);
 
-}  // namespace stage_common::st1a_scene
+}  // namespace stage_common::st1a_actor_kit

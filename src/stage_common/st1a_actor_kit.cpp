@@ -1,8 +1,8 @@
-#include "src/stage_common/st1a_scene_kit.h"
+#include "src/stage_common/st1a_actor_kit.h"
 
 #include "src/stage_common/st1a_scene_actors.h"
 
-namespace stage_common::st1a_scene {
+namespace stage_common::st1a_actor_kit {
 namespace {
 
 constexpr uint32_t kStartFrame = 2;  // block +2: the start frame of the next animation
@@ -80,7 +80,7 @@ void run_cues(const cast_actor& a, std::span<const cue> cues, cue_extra extra) {
   }
 }
 
-}  // namespace stage_common::st1a_scene
+}  // namespace stage_common::st1a_actor_kit
 
 namespace stage_common {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
 
-namespace st1a_actors_fixture {
+namespace st1a_scene_actors_fixture {
 
 constexpr uint32_t kEventState = 0x800C4C48;
 constexpr uint32_t kCutByte = 0x800C4C51;
@@ -24,9 +24,9 @@ constexpr uint32_t kWork2 = 0x801A0800;
 constexpr uint32_t kScripts = 0x801B0000;  // face scripts, 64 bytes apart
 constexpr uint32_t kModel = 0x801B8000;    // the works' model word +136
 
-class St1aActorsTest : public st1a_foes_fixture::St1aFoesTest {
+class St1aSceneActorsTest : public st1a_foes_fixture::St1aFoesTest {
  protected:
-  St1aActorsTest() {
+  St1aSceneActorsTest() {
     record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_8002CA10",
             "func_8002D320", "func_8002FEA4", "func_80033A28", "func_8003346C", "Sound_call2"});
     // The packed offset of a cell: the cell number plus 0x100.
@@ -67,4 +67,4 @@ class St1aActorsTest : public st1a_foes_fixture::St1aFoesTest {
   void forget_calls() { import_calls.clear(); }
 };
 
-}  // namespace st1a_actors_fixture
+}  // namespace st1a_scene_actors_fixture

@@ -7,12 +7,12 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st1a_scene_actors.h"
-#include "src/stage_common/st1a_scene_kit.h"
+#include "src/stage_common/st1a_actor_kit.h"
 
 namespace stage_common {
 namespace {
 
-using namespace st1a_scene;
+using namespace st1a_actor_kit;
 
 constexpr uint32_t kForms = 0x80132370;  // by subtype: the form's {set-up, run}
 constexpr cast_faces kFaces{{0x8013258C}, {0x801325DC}};

@@ -7,12 +7,12 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st1a_scene_actors.h"
-#include "src/stage_common/st1a_scene_kit.h"
+#include "src/stage_common/st1a_actor_kit.h"
 
 namespace stage_common {
 namespace {
 
-using namespace st1a_scene;
+using namespace st1a_actor_kit;
 
 // Stage data: state tables, actor 1's step table, the face script tables.
 constexpr uint32_t kCast1States = 0x80132200;
