@@ -105,6 +105,29 @@ TEST_F(St1aActorCuesTest, SparkActorFirstFrameStartsScripts1AndAnimation0) {
   EXPECT_EQ(args_of("func_8002C8CC", 1), vector<uint32_t>{38});
 }
 
+TEST_F(St1aActorCuesTest, SparkActorHoldsTheFirstFrameOfAnimation3InCuts9And10) {
+  put_words(0x80131F80, {0x801115A0, 0x80111658});
+  for (uint32_t n = 0; n < 12; ++n) poke32(0x80132100 + 4 * n, kScripts + 64 * n);
+  for (uint32_t n = 0; n < 4; ++n) poke32(0x801320F0 + 4 * n, kScripts + 64 * n);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 2);
+  poke8(kWork + 172, 2);
+  timeline(9, 1);
+  call(0x8011146C, kWork);  // anim 3, B 2, sub-state 3
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(block_script(848), 2u);
+  timeline(9, 10);
+  call(0x8011146C, kWork);
+  timeline(10, 1);
+  call(0x8011146C, kWork);  // B 2, sub-state 4, still held
+  timeline(10, 17);
+  call(0x8011146C, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(block_script(848), 11u);
+  EXPECT_EQ(starts(), (starts_t(4, {3, 0})));
+  EXPECT_EQ(ticks(), 0u);
+}
+
 TEST_F(St1aActorCuesTest, HoverBobRoutinesStartTheirScriptsOnTheirFrames) {
   record({"rsin"});
   for (uint32_t n = 0; n < 6; ++n) {
