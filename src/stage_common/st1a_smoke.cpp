@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/frame_env.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/particles.h"
 
 namespace stage_common {
 namespace {
@@ -23,14 +24,8 @@ enum : uint32_t { kEmitter = 0, kParticle = 1, kPiece = 2 };
 constexpr uint32_t kSmokeClass = 33;
 constexpr uint32_t kParticleClassWord = kSmokeClass | kParticle << 8;  // 289
 constexpr uint32_t kEmitterRelease = 2;
-constexpr uint32_t kEmitOn = 7;
-constexpr uint32_t kNextMask = 3;
 
-// A new particle.
-constexpr uint32_t kLifeMask = 0x0E, kLifeBase = 0x40;
-constexpr uint32_t kScatterMask = 15;
-constexpr uint32_t kSmokeTexture = 0x3D48004E;
-constexpr uint32_t kCellShift = 5, kCellMask = 0x60, kCellBase = 32;
+// The particle.
 constexpr uint32_t kNew = 0, kLive = 1, kFinished = 2;
 constexpr uint32_t kCode = 0x2E000000, kGreyUnit = 0x010101;
 constexpr int16_t kDriftStep = 2;
@@ -92,35 +87,16 @@ uint32_t St1a_particle_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// QUIRK: with the pool full the counter goes on from 8 and the next try
+// comes when it has wrapped to 7, 256 calls later.
 uint32_t Particle_emitter_step2(module_instance* m, uint32_t emitter) {
   fn_frame f(m);
-  guest_rec e{m, emitter};
-  const uint32_t c = e.get(kEmitCounter);
-  e.set(kEmitCounter, c + 1);
-  if (c != kEmitOn) return 0;
-  // QUIRK: with the pool full the counter goes on from 8 and the next try
-  // comes when it has wrapped to 7, 256 calls later.
-  const uint32_t particle = func_80031618(m);
+  const uint32_t particle = particle_birth(m, emitter, {kParticleClassWord, true});
   if (particle == 0) return 0;
-  guest_rec p{m, particle};
-  port::store_u16(m, particle + kapu::kObjClass.offset, kParticleClassWord);
-  p.set(kObjFlags, kapu::kFxAlive);
-  p.set(kapu::kFxParam0, 0);
-  p.set(kapu::kObjRunFlags, e.get(kapu::kObjRunFlags));
-  p.set(kSmokeLife, (((rand(m) * 2) & kLifeMask) | kLifeBase) - e.get(kEmitLifeCut));
-  p.set(kFxSprX, int16_t(e.get(kFxSprX) + int32_t(rand(m) & kScatterMask)));
-  p.set(kFxSprY, e.get(kFxSprY));
-  p.set(kFxSprTexture, kSmokeTexture);
-  p.set(kFxSprZ, int16_t(e.get(kFxSprZ) + int32_t(rand(m) & kScatterMask)));
-  p.set(kFxSprV, 0);
-  p.set(kFxSprU, ((rand(m) << kCellShift) & kCellMask) + kCellBase);
-  p.set(kFxSprHalfSize, e.get(kEmitSize));
-  p.set(kSmokeGrowth, e.get(kEmitGrowth));
-  p.set(kSmokeEmitter, emitter);
-  p.set(kEmitRise, e.get(kEmitRise));
+  guest_rec e{m, emitter};
   for (uint32_t n = e.get(kEmitPreRun); n != 0; --n) St1a_particle_step(m, particle);
   e.set(kEmitPreRun, 0);
-  e.set(kEmitCounter, rand(m) & kNextMask);
+  particle_next_count(m, emitter);
   return 0;
 }
 

@@ -10,14 +10,9 @@
 
 namespace stage_common {
 
-// The emitter's fields.
-constexpr field<uint8_t> kEmitCounter{11};
-constexpr field<uint8_t> kEmitLifeCut{13};
-constexpr field<int8_t> kEmitSize{14};
-constexpr field<int8_t> kEmitGrowth{15};
+// The emitter's fields (the others as the library's emitter has them).
 constexpr field<int32_t> kEmitDrift{24};
 constexpr field<uint16_t> kEmitPreRun{38};
-constexpr field<int32_t> kEmitRise{40};
 
 // The particle's fields.
 constexpr field<uint8_t> kSmokeLife{13};

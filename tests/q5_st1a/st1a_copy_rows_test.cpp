@@ -240,6 +240,28 @@ TEST_F(St1aCopyRowsTest, BothHeadingEntriesFlyAlike) {
   EXPECT_EQ(moves[1].args[1], 96u);
 }
 
+// The hopper's jump pair through its selector: step 0 on the ground takes
+// off (forward 64, moved at a rise of -224 when flung over in sub-state 6,
+// gravity 32 added after the move, step 1); a later step flies on.
+TEST_F(St1aCopyRowsTest, TheHoppersJumpPairRunsItsRoutines) {
+  record({"func_8002FEA4"});
+  const uint32_t hopper = take(kPool960, kPool960Mask, 3, 960);
+  poke8(hopper + 9, 6);
+  call(0x8010E430, hopper);
+  EXPECT_EQ(peek8(hopper + 10), 1u);
+  EXPECT_EQ(peek_s16(hopper + 68), 64);
+  EXPECT_EQ(peek_s16(hopper + 70), -224 + 32);
+  EXPECT_EQ(peek_s16(hopper + 78), 32);
+  poke8(hopper + 116, 1);
+  call(0x8010E430, hopper);
+  EXPECT_EQ(peek8(hopper + 10), 1u);
+  EXPECT_EQ(peek8(hopper + 9), 6u);
+  const auto moves = calls_of("func_8002FEA4");
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[0].args[0], hopper);
+  EXPECT_EQ(int32_t(moves[0].args[2]), -224);
+}
+
 // The class routine of the map parts: a part runs its mode through the
 // table at 0x801335A8, then the sixteen blocks of its see-through test
 // through the records 0x809E0E1C .. 0x809E0F0C in order; subtype 255 runs
