@@ -189,6 +189,14 @@ TEST_F(St1aEventPropTest, TheTipGlowsInItsWindowThenTurnsAQuarter) {
   EXPECT_EQ(step(), 2u);
   run(kTip);
   EXPECT_EQ(angle_z(), 1024);
+
+  // From an angle that is not a multiple of 16 the tip turns past 1008
+  // without stopping.
+  poke8(kProp + 9, 1);
+  poke16(kRecord + 6, 1001);
+  for (int i = 0; i < 3; ++i) run(kTip);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(angle_z(), 1049);
 }
 
 // Each member at its own moment leaves a squash puff with the prop's slot
@@ -221,6 +229,11 @@ TEST_F(St1aEventPropTest, TheSquashMembersPressAndVanish) {
     run(c.entry);
     run(c.entry);
     EXPECT_EQ(height(), 2048);
+    EXPECT_EQ(step(), 2u);
+    for (int32_t f : {29, 31}) {
+      moment(6, f);
+      run(c.entry);
+    }
     EXPECT_EQ(step(), 2u);
     moment(6, 30);
     run(c.entry);
