@@ -102,6 +102,18 @@ void copy_parent_point(module_instance* m, guest_rec w, uint32_t parent) {
   w.set(kFxSprZ, port::load_s16(m, parent + kParentModelPos + 4));
 }
 
+// The heading from the sprite's point to (x, z).
+uint32_t heading_to(module_instance* m, guest_rec w, int32_t x, int32_t z) {
+  return ratan2(m, uint32_t(x - w.get(kFxSprX)), uint32_t(z - w.get(kFxSprZ))) & kAngleMask;
+}
+
+// The sprite moved `distance` along heading `a` on x and z.
+void push(module_instance* m, guest_rec w, uint32_t a, int32_t distance) {
+  const int32_t dx = (sine(m, a) * distance) >> 12;
+  w.set(kFxSprX, int16_t(w.get(kFxSprX) + dx));
+  w.set(kFxSprZ, int16_t(w.get(kFxSprZ) + ((cosine(m, a) * distance) >> 12)));
+}
+
 // The first actor of the running event, or 0 when its cast slot holds no
 // live work.
 uint32_t live_actor(module_instance* m) {
@@ -285,13 +297,11 @@ uint32_t St1a_attached_glow_place(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t parent = parent_of(m, w.get(kGlowParent));
   copy_parent_point(m, w, parent);
-  const int32_t x = w.get(kFxSprX), z = w.get(kFxSprZ);
   const int32_t cx = port::load_s16(m, kapu::kCameraWork + kapu::kCamEye);
   const int32_t cz = port::load_s16(m, kapu::kCameraWork + kapu::kCamEye + 8);
-  const uint32_t a = ratan2(m, uint32_t(cx - x), uint32_t(cz - z)) & kAngleMask;
+  const uint32_t a = heading_to(m, w, cx, cz);
   w.set(kFxSprY, int16_t(w.get(kFxSprY) - kHang));
-  w.set(kFxSprX, int16_t(x + ((sine(m, a) * kTowardCamera) >> 12)));
-  w.set(kFxSprZ, int16_t(z + ((cosine(m, a) * kTowardCamera) >> 12)));
+  push(m, w, a, kTowardCamera);
   set_cell(m, w, kCells);
   w.set(kFxSprColour, kCode | w.get(kGlowLevel) * kAttachedGreyUnit);
   return 0;
@@ -334,13 +344,9 @@ uint32_t St1a_cast_glow_place(module_instance* m, uint32_t work) {
   w.set(kFxSprY, int16_t(w.get(kFxSprY) - port::load_s16(m, place + kPlaceLift.offset)));
   // With no live first actor the glow keeps to the parent's raised point.
   if (const uint32_t actor = live_actor(m)) {
-    const int32_t x = w.get(kFxSprX), z = w.get(kFxSprZ);
-    const int32_t ax = port::load_s16(m, actor + kActorX.offset);
-    const int32_t az = port::load_s16(m, actor + kActorZ.offset);
-    const uint32_t a = ratan2(m, uint32_t(ax - x), uint32_t(az - z)) & kAngleMask;
-    const int32_t distance = port::load_s16(m, place + kPlaceDistance.offset);
-    w.set(kFxSprX, int16_t(x + ((sine(m, a) * distance) >> 12)));
-    w.set(kFxSprZ, int16_t(z + ((cosine(m, a) * distance) >> 12)));
+    const uint32_t a = heading_to(m, w, port::load_s16(m, actor + kActorX.offset),
+                                  port::load_s16(m, actor + kActorZ.offset));
+    push(m, w, a, port::load_s16(m, place + kPlaceDistance.offset));
   }
   set_cell(m, w, kCastCells);
   w.set(kFxSprHalfSize, port::load_s16(m, place + kPlaceSize.offset));
