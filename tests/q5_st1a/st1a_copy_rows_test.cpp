@@ -134,6 +134,11 @@ TEST_F(St1aCopyRowsTest, EveryRowShowsItsRoutinesName) {
       {0x80128E1C, "Fx_converge_setup"}, {0x80128F2C, "Fx_converge_run"},
       {0x8012928C, "Fx_arc_release"}, {0x801292AC, "Fx_arc_line_add"},
       {0x801293A4, "Obj_state3_dispatch"}, {0x801293E0, "Obj_state_dispatch"},
+      // The class-28 effects' other dispatchers and their releases.
+      {0x801295A0, "Obj_free_self"}, {0x801295C0, "Obj_state_dispatch"},
+      {0x801296F4, "Obj_free_self"}, {0x80129810, "Obj_state_dispatch"},
+      {0x80129A04, "Obj_free_self"}, {0x80129A24, "Obj_state_dispatch"},
+      {0x80129D28, "Obj_state_dispatch"},
       // The palette animation.
       {0x8012B4FC, "Obj_state_dispatch"}, {0x8012B538, "Clut_anim_work"},
       {0x8012B5D4, "Clut_anim_run"}, {0x8012B63C, "Clut_anim_apply"},
@@ -178,6 +183,10 @@ TEST_F(St1aCopyRowsTest, EachDispatcherReadsThisStagesTable) {
       {"arcs", 0x80128DE0, 0x80138D18, 8},
       {"class 28 subtypes", 0x801293A4, 0x80138D74, 3},
       {"squash puff", 0x801293E0, 0x80138D88, 8},
+      {"glow rows", 0x801295C0, 0x80138D94, 8},
+      {"step glow", 0x80129810, 0x80138DA4, 8},
+      {"attached glow", 0x80129A24, 0x80138DB0, 8},
+      {"cast glow", 0x80129D28, 0x80138DBC, 8},
       {"palette", 0x8012B4FC, 0x801396BC, 8},
   };
   const uint32_t work = take(kPool960, kPool960Mask, 3, 960);
@@ -192,6 +201,28 @@ TEST_F(St1aCopyRowsTest, EachDispatcherReadsThisStagesTable) {
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine);
     EXPECT_EQ(address_calls[0].args[0], work);
+  }
+}
+
+// Each release row hands its work to its pool's release routine.
+TEST_F(St1aCopyRowsTest, EachReleaseRowFreesItsPoolsWork) {
+  const struct {
+    uint32_t entry;
+    const char* release;
+  } cases[] = {
+      {0x801098F8, "func_80031824"}, {0x8010E688, "func_80031824"},
+      {0x80120638, "func_800318D8"}, {0x80120E50, "func_800318D8"},
+      {0x8012928C, "func_80031988"}, {0x801295A0, "func_80031988"},
+      {0x801296F4, "func_80031988"}, {0x80129A04, "func_80031988"},
+  };
+  record({"func_80031824", "func_800318D8", "func_80031988"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    import_calls.clear();
+    call(c.entry, 0x80187000u);
+    ASSERT_EQ(import_calls.size(), 1u);
+    EXPECT_EQ(import_calls[0].name, c.release);
+    EXPECT_EQ(import_calls[0].args[0], 0x80187000u);
   }
 }
 
