@@ -20,11 +20,10 @@ struct pair_case {
 // stage 0E's and stage 13's floater pairs run compiled routines: the hopper
 // and floater tests drive them through their selectors, as the ruin
 // warden's tests drive stage 13's wake, walk and lunge pairs (stage 1A's
-// rows tests its own three), and the stage 00 cast's tests its
-// animation-23 pair.
+// rows tests its own three and its hopper's jump), and the stage 00 cast's
+// tests its animation-23 pair.
 const pair_case kPairs[] = {
     {&q5_st14::kModule, 0x8010C35C, 0x8010C39C, 0x8010C41C},
-    {&q5_st1a::kModule, 0x8010E430, 0x8010E470, 0x8010E4F0},
 };
 
 constexpr uint32_t kWork = 0x8009F108 + 960 * 3;
