@@ -13,15 +13,12 @@
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st1a_scene_kit.h"
 #include "src/stage_common/st1a_scenes.h"
+#include "src/stage_common/st1a_smoke.h"
 
 namespace stage_common {
 namespace {
 
 using namespace st1a_scene;
-
-// Routines of the rest of the overlay (class 33's spawns).
-constexpr uint32_t kEmitterSpawn = 0x8012B320;      // (vector, b, c, n, value, keep, last)
-constexpr uint32_t kScreenPieceSpawn = 0x8012B440;  // (x, y, variant, w40, w44, w48)
 
 // The first set of the player's face channels.
 constexpr cast_uv_face_block kFaces{0x8013971C, 0x80139714};
@@ -145,7 +142,8 @@ void slide_cells(module_instance* m, uint32_t point, int32_t d) {
 
 void screen_piece(module_instance* m, int32_t x, int32_t y, uint32_t variant, int32_t w40,
                   int32_t w44, int32_t w48) {
-  call_address(m, kScreenPieceSpawn, x, y, variant, w40, w44, w48);
+  St1a_screen_sprite_spawn(m, uint32_t(x), uint32_t(y), variant, uint32_t(w40), uint32_t(w44),
+                           uint32_t(w48));
 }
 
 
@@ -227,8 +225,8 @@ uint32_t St1a_event_step_80103ECC(module_instance* m, uint32_t ev) {
         port::store_u16(m, v, uint32_t(emitters[i].x));
         port::store_u16(m, v + 2, uint32_t(kSceneY));
         port::store_u16(m, v + 4, uint32_t(emitters[i].z));
-        const uint32_t w = call_address(m, kEmitterSpawn, v, emitters[i].b, emitters[i].c, 20,
-                                        uint32_t(-3), 1, emitters[i].last);
+        const uint32_t w = St1a_particle_burst_spawn(m, v, emitters[i].b, emitters[i].c, 20,
+                                                     uint32_t(-3), 1, emitters[i].last);
         e.set(field<uint32_t>{kapu::kEvCast + 4 * kEmitterSlots[i]}, w);
       }
       e.set(kEvSubStep, 1);

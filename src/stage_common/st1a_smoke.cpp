@@ -24,6 +24,12 @@ enum : uint32_t { kEmitter = 0, kParticle = 1, kPiece = 2 };
 constexpr uint32_t kSmokeClass = 33;
 constexpr uint32_t kParticleClassWord = kSmokeClass | kParticle << 8;  // 289
 constexpr uint32_t kEmitterRelease = 2;
+// The emitter's set-up words: the counter halfword +12 and the rise word
+// +40 (its particles read the low half).
+constexpr field<uint16_t> kEmitCounter{12};
+constexpr field<uint32_t> kEmitRiseWord{40};
+constexpr field<uint32_t> kPieceSpeedXWord{40};
+using kapu::kFxParam2;
 
 // The particle.
 constexpr uint32_t kNew = 0, kLive = 1, kFinished = 2;
@@ -85,6 +91,51 @@ uint32_t St1a_particle_main(module_instance* m, uint32_t work) {
       break;
   }
   return 0;
+}
+
+uint32_t St1a_particle_burst_spawn(module_instance* m, uint32_t pos, uint32_t size,
+                                   uint32_t growth, uint32_t pre_run, uint32_t rise,
+                                   uint32_t keep, uint32_t drift) {
+  fn_frame f(m);
+  const uint32_t work = func_80031618(m);
+  if (work == 0) return 0;
+  guest_rec e{m, work};
+  e.set(kEmitDrift, int32_t(drift));
+  e.set(kapu::kObjClass, kSmokeClass);
+  e.set(kapu::kObjSubtype, kEmitter);
+  e.set(kObjFlags, kapu::kFxAlive);
+  e.set(kSmokeGrowth, int8_t(growth));
+  e.set(kFxParam2, uint8_t(size));
+  e.set(kEmitCounter, 0);
+  e.set(kFxSprX, int16_t(load_u16(m, pos)));
+  e.set(kFxSprY, int16_t(load_u16(m, pos + 2)));
+  e.set(kFxSprZ, int16_t(load_u16(m, pos + 4)));
+  e.set(kEmitPreRun, uint16_t(pre_run));
+  const uint8_t run = e.get(kapu::kObjRunFlags);
+  e.set(kapu::kObjRunFlags, uint8_t(keep != 0 ? run | kapu::kFxKeepThroughRooms
+                                             : run & ~kapu::kFxKeepThroughRooms));
+  e.set(kEmitRiseWord, rise);
+  for (int32_t n = int32_t(pre_run); n > 0; --n) Particle_emitter_step2(m, work);
+  return work;
+}
+
+uint32_t St1a_screen_sprite_spawn(module_instance* m, uint32_t x, uint32_t y, uint32_t cell,
+                                  uint32_t speed_x, uint32_t speed_y, uint32_t fall) {
+  fn_frame f(m);
+  const uint32_t work = func_80031618(m);
+  if (work == 0) return 0;
+  guest_rec s{m, work};
+  s.set(kFxSprX, int16_t(x));
+  s.set(kFxSprY, int16_t(y));
+  s.set(kPieceCell, uint8_t(cell));
+  s.set(kObjFlags, kapu::kFxAlive);
+  s.set(kapu::kObjClass, kSmokeClass);
+  s.set(kapu::kObjSubtype, kPiece);
+  s.set(kPieceSpeedXWord, speed_x);
+  s.set(kPieceSpeedY, int32_t(speed_y));
+  s.set(kPieceFall, int32_t(fall));
+  s.set(kPieceAngle, 0);
+  return work;
 }
 
 // QUIRK: with the pool full the counter goes on from 8 and the next try

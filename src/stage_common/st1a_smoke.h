@@ -28,6 +28,17 @@ constexpr field<int16_t> kPieceSpeedX{40};
 constexpr field<int32_t> kPieceSpeedY{44};  // sixteenths of a pixel
 constexpr field<int32_t> kPieceFall{48};
 
+// The spawners the stage's events use. An emitter at the three halfwords at
+// pos, its particles starting at size and growing by growth, pre-run
+// pre_run frames at once, rising by rise, kept through room changes when
+// keep is set, drifting when drift is; a screen piece at (x, y) with the
+// cell, its sideways and downward speeds and its fall. Each returns the new
+// work, or 0 when the pool is full.
+uint32_t St1a_particle_burst_spawn(module_instance* m, uint32_t pos, uint32_t size,
+                                   uint32_t growth, uint32_t pre_run, uint32_t rise,
+                                   uint32_t keep, uint32_t drift);
+uint32_t St1a_screen_sprite_spawn(module_instance* m, uint32_t x, uint32_t y, uint32_t cell,
+                                  uint32_t speed_x, uint32_t speed_y, uint32_t fall);
 // The class routine: the routine of the work's subtype (an emitter in
 // state 2 is released).
 uint32_t St1a_particle_main(module_instance* m, uint32_t work);

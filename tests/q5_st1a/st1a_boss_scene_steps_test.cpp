@@ -27,8 +27,6 @@ constexpr uint32_t kCue = 0x801048F8;
 constexpr uint32_t kShaded = 0x8010493C;
 constexpr uint32_t kTogether = 0x80104A80;
 constexpr uint32_t kShade = 0x80103B9C;
-constexpr uint32_t kEmitterSpawn = 0x8012B320;
-constexpr uint32_t kPieceSpawn = 0x8012B440;
 constexpr uint32_t kBossFlags = 0x80139710;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kCast0 = 0x801A0000;
@@ -116,23 +114,36 @@ TEST_F(St1aBossSceneStepsTest, SparkStepHandsOverAfterTheFadeThePauseAndTheNewSt
 }
 
 TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsParticlesUntilTimer90) {
-  std::vector<std::vector<uint32_t>> spawns;
-  uint32_t next = 0;
-  by_address = [&](const port_test::address_call& c) -> uint32_t {
-    if (c.address == kEmitterSpawn) {
-      spawns.push_back({peek16(c.args[0]), peek16(c.args[0] + 2), peek16(c.args[0] + 4), c.args[1],
-                        c.args[2], c.args[3], c.args[4], c.args[5], c.args[6]});
-      return kEmitterWorks + 0x100 * next++;
-    }
-    return 0;
-  };
+  // The pool gives emitter i at kEmitterWorks + 0x100 i and is full for the
+  // particles their pre-run would make.
+  uint32_t allocations = 0;
+  answer_import("func_80031618", [&](const port_test::import_call&) -> uint32_t {
+    const uint32_t k = allocations++;
+    return k % 2 == 0 ? kEmitterWorks + 0x100 * (k / 2) : 0;
+  });
   fill(kEmitterWorks, 0x300, 0);
   at(0);
   call(kEmitters, kEv);
-  ASSERT_EQ(spawns.size(), 3u);
-  EXPECT_EQ(spawns[0], (std::vector<uint32_t>{150, 0xFF3F, 1500, 10, 1, 20, 0xFFFFFFFD, 1, 1}));
-  EXPECT_EQ(spawns[1], (std::vector<uint32_t>{0, 0xFF3F, 2200, 4, 2, 20, 0xFFFFFFFD, 1, 0}));
-  EXPECT_EQ(spawns[2], (std::vector<uint32_t>{0xFF6A, 0xFF3F, 2400, 10, 1, 20, 0xFFFFFFFD, 1, 0}));
+  ASSERT_EQ(allocations, 6u);
+  const struct {
+    uint32_t x, z, size, growth, drift;
+  } emitters[] = {{150, 1500, 10, 1, 1}, {0, 2200, 4, 2, 0}, {0xFF6A, 2400, 10, 1, 0}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t e = kEmitterWorks + 0x100 * i;
+    EXPECT_EQ(peek8(e), 1u);
+    EXPECT_EQ(peek16(e + 2), 33u) << "class 33, the emitter";
+    EXPECT_EQ(peek8(e + 6) & 0x20, 0x20u) << "kept through rooms";
+    EXPECT_EQ(peek8(e + 14), emitters[i].size);
+    EXPECT_EQ(peek8(e + 15), emitters[i].growth);
+    EXPECT_EQ(peek32(e + 24), emitters[i].drift);
+    EXPECT_EQ(peek16(e + 28), emitters[i].x);
+    EXPECT_EQ(peek16(e + 30), 0xFF3Fu);
+    EXPECT_EQ(peek16(e + 32), emitters[i].z);
+    EXPECT_EQ(peek16(e + 38), 20u) << "the pre-run stays pending while no particle is made";
+    EXPECT_EQ(peek32(e + 40), 0xFFFFFFFDu);
+    EXPECT_EQ(peek8(e + 11), 20u) << "twenty emission counts run at once";
+  }
   EXPECT_EQ(words(cast_slot(29), 3),
             (std::vector<uint32_t>{kEmitterWorks + 0x200, kEmitterWorks + 0x100, kEmitterWorks}));
   EXPECT_EQ(peek16(kPlayer + 1084), 1500u);
@@ -145,13 +156,23 @@ TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsPart
   EXPECT_EQ(peek8(kEvSubPhase), 2u);
   EXPECT_EQ(peek32(kBossFlags), 0x01u);
   EXPECT_EQ(peek8(kEvSubStep), 3u);
+  // Screen pieces: each new work's frame and cell.
+  constexpr uint32_t kPieceWorks = 0x801B2000;
+  fill(kPieceWorks, 0x48 * 8, 0);
+  std::vector<uint32_t> given;
+  answer_import("func_80031618", [&](const port_test::import_call&) -> uint32_t {
+    given.push_back(kPieceWorks + 0x48 * uint32_t(given.size()));
+    return given.back();
+  });
   std::vector<uint32_t> pieces;
   for (int32_t t = 1; t <= 95; ++t) {
     at(t);
-    address_calls.clear();
+    const size_t before = given.size();
     call(kEmitters, kEv);
-    for (const auto& c : address_calls)
-      if (c.address == kPieceSpawn) pieces.push_back(uint32_t(t) * 100 + c.args[2]);
+    for (size_t k = before; k < given.size(); ++k) {
+      EXPECT_EQ(peek16(given[k] + 2), 545u) << "class 33, the screen piece";
+      pieces.push_back(uint32_t(t) * 100 + peek8(given[k] + 12));
+    }
   }
   EXPECT_EQ(pieces, (std::vector<uint32_t>{3000, 4003, 4502, 4501, 6501}));
   EXPECT_EQ(peek8(kEmitterWorks + 13), 59u);

@@ -14,6 +14,7 @@ namespace st1a_smoke_test {
 
 constexpr uint32_t kMain = 0x8012B284, kEmitStep = 0x8012AD08, kStep = 0x8012ABE0;
 constexpr uint32_t kPieceStep = 0x8012AE60;
+constexpr uint32_t kBurstSpawn = 0x8012B320, kPieceSpawn = 0x8012B440;
 constexpr uint32_t kEmitter = 0x800A3B40 + 72 * 2;
 constexpr uint32_t kParticles = 0x800A3B40 + 72 * 10;  // handed out in turn
 constexpr uint32_t kPiece = 0x800A3B40 + 72 * 20;
@@ -49,6 +50,43 @@ class St1aSmokeTest : public Base {
   uint32_t made = 0, random = 0;
   bool pool_free = true;
 };
+
+// The spawners: an emitter from a position of three halfwords with its
+// pre-run of eight counts made at once (one particle, which runs the
+// pre-run); a screen piece; nothing from a full pool.
+TEST_F(St1aSmokeTest, TheSpawnersSetUpAnEmitterAndAScreenPiece) {
+  constexpr uint32_t kPos = 0x801B0000;
+  put_svector(kPos, 300, -193, 1500);
+  const uint32_t e = call(kBurstSpawn, kPos, 10, 1, 8, uint32_t(-3), 0, 1);
+  ASSERT_EQ(e, particle(0));
+  EXPECT_EQ(made, 2u) << "the eighth count made a particle";
+  EXPECT_EQ(peek8(e), 1u);
+  EXPECT_EQ(peek16(e + 2), 33u);
+  EXPECT_EQ(peek8(e + 6) & 0x20, 0u) << "not kept through rooms";
+  EXPECT_EQ(peek8(e + 14), 10u);
+  EXPECT_EQ(peek8(e + 15), 1u);
+  EXPECT_EQ(peek32(e + 24), 1u);
+  expect_svector(e + 28, 300, -193, 1500);
+  EXPECT_EQ(peek16(e + 38), 0u) << "the particle took the pre-run";
+  EXPECT_EQ(peek32(e + 40), 0xFFFFFFFDu);
+  EXPECT_EQ(peek16(particle(1) + 2), 289u);
+  EXPECT_EQ(peek32(particle(1) + 44), e);
+
+  const uint32_t p = call(kPieceSpawn, uint32_t(-20), 40, 3, 6, uint32_t(-32), 4);
+  ASSERT_EQ(p, particle(2));
+  EXPECT_EQ(peek8(p), 1u);
+  EXPECT_EQ(peek16(p + 2), 545u);
+  EXPECT_EQ(peek8(p + 12), 3u);
+  EXPECT_EQ(peek_s16(p + 28), -20);
+  EXPECT_EQ(peek_s16(p + 30), 40);
+  EXPECT_EQ(peek32(p + 40), 6u);
+  EXPECT_EQ(peek32(p + 44), 0xFFFFFFE0u);
+  EXPECT_EQ(peek32(p + 48), 4u);
+
+  pool_free = false;
+  EXPECT_EQ(call(kBurstSpawn, kPos, 10, 1, 8, uint32_t(-3), 1, 0), 0u);
+  EXPECT_EQ(call(kPieceSpawn, 0, 0, 0, 0, 0, 0), 0u);
+}
 
 // Counter 0: the eighth call makes the particle, placed and coloured from
 // the emitter, and the next counter from rand & 3.
