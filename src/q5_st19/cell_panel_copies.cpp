@@ -23,7 +23,6 @@ constexpr auto Cell_panel_wait_on = Shrink_panel_wait_open;
 constexpr auto Cell_panel_fold = Shrink_panel_open;
 constexpr auto Cell_panel_wait_off = Shrink_panel_wait_close;
 constexpr auto Cell_panel_unfold = Shrink_panel_close;
-constexpr auto Obj_state_idle = Obj_nop;
 
 }  // namespace
 }  // namespace q5_st19
@@ -37,5 +36,5 @@ PORT_GAME_FILE(cell_panel_copies,
     PORT_LIB_FN(0x8010C5C8, Cell_panel_fold, kPanelSteps),
     PORT_FN(0x8010C6F0, Cell_panel_wait_off),
     PORT_LIB_FN(0x8010C75C, Cell_panel_unfold, kPanelSteps),
-    PORT_FN(0x8010C880, Obj_state_idle),
-    PORT_FN(0x8010C888, Obj_state_idle))
+    PORT_FN(0x8010C880, Obj_nop),
+    PORT_FN(0x8010C888, Obj_nop))

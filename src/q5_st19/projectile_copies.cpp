@@ -24,7 +24,6 @@ constexpr auto Obj_sound324 = Obj_sound_324;
 constexpr auto Projectile_start_sound = Projectile_launch_sound;
 constexpr auto Projectile_countdown_sound = Projectile_sound_countdown;
 constexpr auto Work_forward = Fx_spawn_80_42_call;
-constexpr auto Projectile_routine_none = Obj_nop;
 
 }  // namespace
 }  // namespace q5_st19
@@ -35,10 +34,10 @@ PORT_GAME_FILE(projectile_copies,
     PORT_LIB_FN(0x80108F20, Obj_state_dispatch, kProjectileStates),
     PORT_LIB_FN(0x80108F5C, Projectile_init, kProjectiles),
     PORT_LIB_FN(0x80109304, Projectile_fly, kProjectiles),
-    PORT_FN(0x8010977C, Projectile_routine_none),
+    PORT_FN(0x8010977C, Obj_nop),
     PORT_FN(0x80109784, Obj_sound324),
     PORT_FN(0x801097A8, Projectile_start_sound),
-    PORT_FN(0x801097D8, Projectile_routine_none),
+    PORT_FN(0x801097D8, Obj_nop),
     PORT_FN(0x801097E0, Projectile_countdown_sound),
     PORT_FN(0x80109834, Work_forward),
     PORT_FN(0x80109854, Work_forward),
