@@ -13,8 +13,10 @@ namespace st19_shots_test {
 
 using st19_fixture::St19Test;
 
+constexpr uint32_t kProjectileInit = 0x80108F5C;
 constexpr uint32_t kProjectileFly = 0x80109304;
 constexpr uint32_t kKind1 = 0x80117EF8 + 44 * 1;
+constexpr uint32_t kStartRoutines = 0x8011802C;
 constexpr uint32_t kFlightRoutines = 0x80118034;
 constexpr uint32_t kEndRoutines = 0x8011803C;
 constexpr uint32_t kShotInit = 0x8010A0F8;
@@ -32,6 +34,7 @@ constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kTarget = 0x80090000;
 constexpr uint32_t kFlightRoutine = 0x801E0020;
 constexpr uint32_t kEndRoutine = 0x801E0040;
+constexpr uint32_t kStartRoutine = 0x801E0060;
 
 class St19ShotsTest : public St19Test {
  protected:
@@ -64,7 +67,7 @@ class St19ShotsTest : public St19Test {
     for (const char* quiet :
          {"func_800341BC", "func_800318D8", "Sound_call2", "RotMatrixYXZ", "ScaleMatrix",
           "ratan2", "SquareRoot0", "func_8002D464", "func_80037738", "func_80030150",
-          "func_8002CA10"})
+          "func_8002CA10", "ApplyMatrix", "VectorNormal", "func_8002F9C4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
 
@@ -104,6 +107,34 @@ class St19ShotsTest : public St19Test {
   uint32_t map_cell = 0;
   uint32_t effect = kEffect;
 };
+
+// The start takes the kind's record: speed, life, the map record's address
+// in +120, and the start routine of its routine set (+28).
+TEST_F(St19ShotsTest, AProjectileStartsFromItsKindRecord) {
+  poke8(kKind1 + 28, 1);
+  poke32(kStartRoutines + 4, kStartRoutine);
+  projectile();
+  poke8(kWork + 8, 0);
+  poke8(kWork + 11, 0);
+  poke16(kWork + 110, 0);
+  call(kProjectileInit, kWork);
+  EXPECT_EQ(peek16(kWork + 110), 60u);
+  EXPECT_EQ(peek8(kWork + 11), 5u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 120), kKind1 + 16);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kStartRoutine});
+}
+
+// The homing turn is limited by the kind's angle (sine +8, cosine +12).
+TEST_F(St19ShotsTest, TheTurnIsLimitedByTheKindsAngle) {
+  projectile();
+  call(kProjectileFly, kWork);
+  const auto turns = calls_of("func_80033F04");
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_EQ(turns[0].args[2], kWork + 204);
+  EXPECT_EQ(turns[0].args[3], 357u);
+  EXPECT_EQ(turns[0].args[4], 0x0FEC0000u);
+}
 
 // A life of 0 ends the projectile in its first flight frame.
 TEST_F(St19ShotsTest, AProjectileWithLife0EndsInItsFirstFlightFrame) {
