@@ -19,6 +19,7 @@ constexpr uint32_t kExit = 0x8010B340;
 constexpr uint32_t kRun = 0x8010B7F4;
 constexpr uint32_t kLinkMask = 0x8010BD8C;
 constexpr uint32_t kInit2 = 0x8010BF7C;
+constexpr uint32_t kFacePrompt = 0x8010C034;
 constexpr uint32_t kModes = 0x8011817C;
 constexpr uint32_t kWaypoints = 0x801181A0;
 constexpr uint32_t kHitMessages = 0x80118210;
@@ -190,6 +191,28 @@ TEST_F(St19RouteActorTest, TheExitRequestsStage3Room1) {
   call(kExit, kWork);
   EXPECT_EQ(peek8(kRequest + 20), 3u);
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
+}
+
+// In stage 19 the parked form's prompt asks nothing: addressed by a player
+// facing within -384..383 of its heading it sets the screen request byte;
+// the address is used up either way.
+TEST_F(St19RouteActorTest, ThePromptSetsTheScreenRequestWhenFacedAlong) {
+  const struct {
+    int32_t facing;
+    uint32_t request;
+  } cases[] = {{1000 + 383, 1}, {1000 - 384, 1}, {1000 + 384, 0}, {1000 - 385, 0}, {1000, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.facing);
+    poke8(0x800C1B60, 0x19);
+    poke8(0x800C1B91, 0);
+    poke16(kWork + 86, 1000);
+    poke16(kPlayer + 86, uint32_t(c.facing));
+    poke32(kTalkTarget, kWork);
+    call(kFacePrompt, kWork);
+    EXPECT_EQ(peek8(0x800C1B91), c.request);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_TRUE(calls_of("func_80063BC8").empty());
+  }
 }
 
 }  // namespace st19_route_actor_test

@@ -226,7 +226,8 @@ uint32_t Service_point_reply_pick(module_instance* m, uint32_t point) {
 // MENDED: the console added 1 to the state for each of the three in one
 // frame, so two or three of them sent it past the three-entry state table;
 // here each one moves it to the mode dispatch (state 2) and no further
-// (test: St19ServiceBoxTest.TalkAndHitsFromTheFrontOrBehind).
+// (tests: St19ServiceBoxTest.TalkAndHitsFromTheFrontOrBehind,
+// ServicePointTest.TheIdlePointAnswersTalkAndStrikes).
 uint32_t Service_point_idle(module_instance* m, uint32_t point) {
   fn_frame f(m);
   guest_rec w{m, point};
