@@ -17,18 +17,14 @@ using st19_fixture::St19Test;
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kRoutine = 0x801E0100;  // no loaded overlay holds it
 
-// The main executable's routines the module imports, all answered 0.
-const char* const kImportNames[] = {
-#define PORT_IMPORT(name, address, words) #name,
-#include "src/q5_st19/imports.inc"
-#undef PORT_IMPORT
-};
-
 class St19LibraryRowsTest : public St19Test {
  protected:
+  // Every routine the module imports from the main executable answers 0.
   St19LibraryRowsTest() {
-    for (const char* name : kImportNames)
-      answer_import(name, [](const port_test::import_call&) { return 0u; });
+    const port::module_def& m = q5_st19::kModule;
+    for (size_t i = 0; i < m.import_count; ++i)
+      if (m.imports[i].name != nullptr)
+        answer_import(m.imports[i].name, [](const port_test::import_call&) { return 0u; });
   }
 };
 
