@@ -20,6 +20,7 @@ TEST_F(St1dTest, PrivateAreaHoldsTheDoneFlagsSizesAndPolygonWords) {
   ASSERT_NE(inst, nullptr);
   EXPECT_EQ(inst->globals[0], 0x80A4002Cu) << "the stack starts past the data";
   EXPECT_EQ(inst->globals[1], 0x80A4002Cu);
+  EXPECT_EQ(q5_st1d::kModule.import_count, 79u) << "the routines of the main module it calls";
 }
 
 TEST_F(St1dTest, EveryEntryLiesInsideTheStagesCodeOnce) {
