@@ -157,6 +157,7 @@ uint32_t St09_serpent_burst_on(module_instance* m, uint32_t work) {
         next_step(w, 3, kBurstTurnFrames);
         const int32_t whole = int32_t(func_80031BEC(m, self_pos(work), kPl00Work + kapu::kObjPos,
                                                     uint32_t(w.get(kapu::kObjHeading)), kWholeAngle));
+        // QUIRK: the third is cut toward 0; a turn of -2 leaves a limit of 0.
         w.set(kSerpentTurnLimit, uint32_t(whole / kBurstTurnParts));
         burst_turn(m, work);
       }

@@ -255,4 +255,15 @@ TEST_F(St1dSerpentTest, DashTurnsOnlyAfterSixMovesAndAFourFrameStop) {
   EXPECT_EQ(heading_by_frame[13], 1120) << "four turning frames, the last finishes";
 }
 
+TEST_F(St1dSerpentTest, DashTurnOfMinus2KeepsTheHeading) {
+  serpent(13, 2, 0);
+  poke16(kWork + kTimer, 0);  // the stop's last frame
+  turn = -2;
+  call(kDash, kWork);
+  EXPECT_EQ(peek8(kWork + kStep), 3u);
+  EXPECT_EQ(peek_s16(kWork + 102), 0);
+  // The turn of the same frame is asked with a limit of 0.
+  EXPECT_EQ(args_of("func_80031BEC", 3).back(), 0u);
+}
+
 }  // namespace st1d_serpent_test
