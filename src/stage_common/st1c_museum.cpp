@@ -74,9 +74,9 @@ constexpr uint32_t kExhibitMessages = 60;  // + item
 constexpr uint32_t kCuratorStates = 0x80104478;
 constexpr uint32_t kCuratorTalkBox = 0x80104460;
 constexpr field<uint8_t> kCuratorWait{12};
-constexpr field<uint32_t> kCuratorWord88{88};
-constexpr field<uint32_t> kCuratorWord100{100};
-constexpr uint32_t kCuratorCleared112 = 112;
+constexpr field<uint32_t> kCuratorAngleZWord{kapu::kObjAngleZ.offset};  // with the pad after it
+constexpr field<uint32_t> kCuratorTurnScratch{100};
+constexpr uint32_t kCuratorClearedAtSetUp = 112;  // 8 bytes
 constexpr int32_t kCuratorSize = 512;
 constexpr uint32_t kCuratorColour = 0x4210;
 constexpr uint32_t kCuratorShadowSize = 60;
@@ -238,11 +238,11 @@ uint32_t St1c_curator_init(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
   func_8002F9C4(m, work, 0);
-  w.set(kCuratorWord88, 0);
+  w.set(kCuratorAngleZWord, 0);
   w.set(kapu::kObjAngleX, 0);
-  store_u32(m, work + kCuratorCleared112, 0);
-  store_u32(m, work + kCuratorCleared112 + 4, 0);
-  w.set(kCuratorWord100, 0);
+  store_u32(m, work + kCuratorClearedAtSetUp, 0);
+  store_u32(m, work + kCuratorClearedAtSetUp + 4, 0);
+  w.set(kCuratorTurnScratch, 0);
   store_u32(m, work + kapu::kObjVel, 0);
   store_u32(m, work + kapu::kObjVel + 4, 0);
   w.set(kapu::kObjScaleX, kCuratorSize);

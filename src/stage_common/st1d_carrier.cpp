@@ -39,6 +39,10 @@ constexpr uint32_t kTurnRadius = 2560;
 constexpr uint32_t kTroopLimit = 7;
 constexpr uint32_t kDropDue = 60;
 constexpr uint32_t kCompanionClass = 89;
+// The companion's placement parameter byte, and its parameter word: the
+// carrier's slot id.
+constexpr field<uint8_t> kCompanionPlaceParam{5};
+constexpr field<int32_t> kCompanionCarrier = kapu::kObjParam;
 constexpr uint32_t kGaugeMax = 81;
 constexpr uint32_t kGaugeLook = 0x2C580048;
 constexpr uint32_t kDeathCountdown = 60;
@@ -239,7 +243,7 @@ uint32_t St1d_carrier_init(module_instance* m, uint32_t work) {
   w.set(kapu::kObjScaleZ, kModelScale);
   w.set(kapu::kObjColour, 0);
   func_800322A8(m, work, 0, 0);
-  w.set(kCarWord120, 0);
+  w.set(kapu::kObjGroundRec, 0);
   w.set(kapu::kObjColour, kColourNormal);
 
   guest_rec own{m, own_record(m, work)};
@@ -261,7 +265,7 @@ uint32_t St1d_carrier_init(module_instance* m, uint32_t work) {
   w.set(kCarDropTimer, kDropDue);
   w.set(kCarSpeed, kCarDrivingSpeed);
   w.set(kCarWaypoint, 0);
-  w.set(kCarWord1058, 0);
+  w.set(kCarTurnCentreY, 0);
   w.set(kCarRouteDir, 0);
   w.set(kCarAttack, own.get(kRecAttack));
 
@@ -272,13 +276,10 @@ uint32_t St1d_carrier_init(module_instance* m, uint32_t work) {
     k.set(kapu::kObjClass, kCompanionClass);
     k.set(kapu::kObjSubtype, 0);
     k.set(kapu::kObjRoutine, 0);
-    k.set(field<uint8_t>{5}, 0);
+    k.set(kCompanionPlaceParam, 0);
     k.set(kapu::kObjFlags, 1);
     k.set(kapu::kObjHeading, uint32_t(w.get(kapu::kObjHeading)));
-    k.set(field<uint8_t>{15}, 0);
-    k.set(field<uint8_t>{13}, 0);
-    k.set(field<uint8_t>{14}, 0);
-    k.set(field<uint8_t>{12}, w.get(kapu::kObjSlotId));
+    k.set(kCompanionCarrier, w.get(kapu::kObjSlotId));  // +13..+15 cleared with it
     copy8(m, work + kapu::kObjPos, c + kapu::kObjPos);
     k.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPosX)) << 16);
     k.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPosY)) << 16);
