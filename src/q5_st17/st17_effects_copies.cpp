@@ -9,9 +9,9 @@ namespace {
 
 using namespace stage_common;
 
-// The particles' three states: start, step, release.
-constexpr state_table kParticleStates{0x8011B0AC};
-constexpr particle_tables kParticles{kParticleStates};
+// The particles' states (start, step, release), as the dispatcher reads
+// them.
+constexpr state_table kParticleStates = kSt17Particles.modes;
 
 // The release of a spent particle.
 constexpr auto St17_particle_free = Obj_work72_release;
@@ -26,8 +26,8 @@ PORT_GAME_FILE(st17_effects_copies,
     PORT_FN(0x801052F8, Particle_start),
     PORT_FN(0x8010532C, St17_particle_free),
     PORT_LIB_FN(0x8010534C, Obj_state_dispatch, kParticleStates),
-    PORT_LIB_FN(0x80105388, Particle_emitter_step, kParticles),
-    PORT_LIB_FN(0x801054D0, Particle_emitter_main, kParticles),
-    PORT_LIB_FN(0x80105530, Particle_burst_spawn, kParticles),
+    PORT_LIB_FN(0x80105388, Particle_emitter_step, kSt17Particles),
+    PORT_LIB_FN(0x801054D0, Particle_emitter_main, kSt17Particles),
+    PORT_LIB_FN(0x80105530, Particle_burst_spawn, kSt17Particles),
     PORT_FN(0x80105638, St17_sprite_burst_run),
     PORT_FN(0x80105830, St17_path_model_run))
