@@ -123,6 +123,16 @@ struct face8 {
   }
 };
 
+// The byte-form actors' set-up: animation `anim` wanted from frame 0 and
+// restarted, faces a and b.
+void setup_face8(actor& a, const face8& face, uint32_t anim, uint32_t fa, uint32_t fb) {
+  setup(a.m, a.work);
+  a.w.set(kStartFrame, 0);
+  a.w.set(kAnimPair, (kRestart << 8) | anim);
+  face.AB(fa, fb);
+  a.next();
+}
+
 struct face_pairs {
   const st17_pair_face& f;
   module_instance* m;
@@ -226,11 +236,7 @@ uint32_t St17_cast1_main(module_instance* m, uint32_t work) {
   const face8 face{kSt17Cast1Face, m, work + kBlock};
   switch (a.state()) {
     case 0:
-      setup(m, work);
-      a.w.set(kStartFrame, 0);
-      a.w.set(kAnimPair, 0xFF04);
-      face.AB(0, 0);
-      a.next();
+      setup_face8(a, face, 4, 0, 0);
       break;
     case 1:
       a.hold();
@@ -394,11 +400,7 @@ uint32_t St17_cast5_main(module_instance* m, uint32_t work) {
   const face8 face{kSt17Cast5Face, m, work + kBlock};
   switch (a.state()) {
     case 0:
-      setup(m, work);
-      a.w.set(kStartFrame, 0);
-      a.w.set(kAnimPair, 0xFF01);
-      face.AB(0, 0);
-      a.next();
+      setup_face8(a, face, 1, 0, 0);
       break;
     case 1:
       a.hold();
@@ -430,11 +432,7 @@ uint32_t St17_cast6_main(module_instance* m, uint32_t work) {
   const face8 face{kSt17Cast6Face, m, work + kBlock};
   switch (a.state()) {
     case 0:
-      setup(m, work);
-      a.w.set(kStartFrame, 0);
-      a.w.set(kAnimPair, 0xFF01);
-      face.AB(1, 0);
-      a.next();
+      setup_face8(a, face, 1, 1, 0);
       break;
     case 1:
       a.hold();
@@ -677,11 +675,7 @@ uint32_t St17_cast11_main(module_instance* m, uint32_t work) {
   const face8 face{kSt17Cast11Face, m, work + kBlock};
   switch (a.state()) {
     case 0:
-      setup(m, work);
-      a.w.set(kStartFrame, 0);
-      a.w.set(kAnimPair, 0xFF01);
-      face.AB(5, 5);
-      a.next();
+      setup_face8(a, face, 1, 5, 5);
       break;
     case 1:
       if (a.frame_number() == 29) {
