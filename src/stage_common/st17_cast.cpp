@@ -29,7 +29,7 @@ constexpr field<uint32_t> kWord120{120};
 constexpr uint32_t kScaleColourLow = 0x02000200, kScaleColourHigh = 0x42100200;
 
 // The event timeline.
-constexpr uint32_t kEventSignal = kapu::kEventState + 7;
+using kapu::kEventSignal;
 constexpr uint32_t kCutByte = kapu::kEventState + kapu::kEvCut0.offset;
 
 // The pair form's channels: index, frames left; script words.

@@ -1,6 +1,6 @@
 #include "src/stage_common/st17_mover.h"
 
-#include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
+#include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/kapu_vex.exe/geom_types.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
@@ -65,7 +65,7 @@ constexpr uint32_t kLeaveChanceMask = 0x3F;
 constexpr uint32_t kDropPart = 10;
 constexpr int32_t kDropRaise = 256;
 constexpr field<uint32_t> kDropTarget{184};
-constexpr uint32_t kDropTargetPoint = kapu::kPl00Work + kapu::kPl00PartPos;
+using kapu::kPl0ModelPoint;  // the point the drop heads for
 constexpr uint32_t kDropClassType = 0x0600;
 constexpr uint32_t kDropMatrix = 140;
 constexpr uint32_t kDropPitchMask = 0x3FF;
@@ -264,7 +264,7 @@ uint32_t St17_mover_drop(module_instance* m, uint32_t work) {
   if (drop == 0) return 0;
   guest_rec d{m, drop};
   const guest_rec part{m, part_point(work, kDropPart)};
-  d.set(kDropTarget, kDropTargetPoint);
+  d.set(kDropTarget, kPl0ModelPoint);
   d.set(kapu::kObjFlags, 1);
   d.set(kapu::kObjClassSubtype, kDropClassType);
   d.set(kapu::kObjPosX, uint32_t(part.get(kapu::kSvX)));
