@@ -43,8 +43,8 @@ constexpr uint32_t kHeldMode = 3, kHeldState = 1;
 constexpr uint8_t kEventHold = 0x10;
 constexpr uint32_t kPoseCarried = 48;
 constexpr uint32_t kFaceCarried = 0x0C0C;
-constexpr uint32_t kPl0PlaceFacing = kapu::kPl0PlaceRot + 2;
 constexpr uint32_t kPl0PlaceFacing2 = kapu::kPl0PlaceRot + 4;
+using kapu::kPl0PlaceFacing;
 constexpr uint32_t kPl0FaceCells = kapu::kPl00Work + kapu::kPl00FaceCells.offset;
 
 // Fades, messages, files.

@@ -154,8 +154,8 @@ uint32_t St1b_greeter_talk(module_instance* m, uint32_t work) {
       const uint32_t player = func_80031BEC(m, kapu::kPl0Pos, work + kObjPos,
                                             port::load_u16(m, kapu::kPl0Facing), speed);
       w.set(kObjHeading, (uint32_t(w.get(kObjHeading)) + own) & kTurnMask);
-      const uint32_t place = kapu::kPl0PlaceRot + 2;  // the facing of the scripted place
-      port::store_u16(m, place, (port::load_u16(m, place) + player) & kTurnMask);
+      port::store_u16(m, kapu::kPl0PlaceFacing,
+                      (port::load_u16(m, kapu::kPl0PlaceFacing) + player) & kTurnMask);
       if (int16_t(own + player) == 0 && func_8003A13C(m) == 0) {
         MojiTaskExec2(m, kTalkWindow, kGreetMessage);
         func_800322A8(m, work, kGreetAnim, 0);
