@@ -2,14 +2,14 @@
 // set-up and frame, the idle, patrol, line-walk and roam behaviours' step
 // tables and steps, the talk check and the speeds by kind.
 #include "src/stage_common/state_dispatch.h"
-#include "src/stage_common/town/npc_town.h"
-#include "src/stage_common/town/npc_town_moves.h"
+#include "src/stage_common/town/npc_town_set.h"
 #include "src/stage_common/town/town_stage.h"
 
 namespace q5_st1c {
 namespace {
 
 using namespace stage_common;
+using namespace stage_common::npc_town_set;
 
 constexpr uint32_t kWalkSpeeds = 0x801041AC;
 constexpr uint32_t kPlayerNear = 0x80102D50;
@@ -34,34 +34,6 @@ constexpr npc_walk_tables kLine{kWalkSpeeds, 0, 0x80104360, 0x80104370, 0x801043
 constexpr npc_walk_tables kRoam{kWalkSpeeds, 0, 0x801043BC, 0x801043DC, 0x801043FC, 0};
 // The steps that read no random table.
 constexpr npc_walk_tables kNear{kWalkSpeeds, kPlayerNear, 0, 0, 0, 0};
-
-// The set's names for the library routines it carries.
-constexpr auto Npc_town_idle_anim_end = Npc_town_idle_gesture;
-constexpr auto Npc_town_substate_reset = Npc_town_idle_gesture_end;
-constexpr auto Npc_town_patrol_start = Npc_town_pace_start;
-constexpr auto Npc_town_patrol_choose = Npc_town_pace_decide;
-constexpr auto Npc_town_patrol_walk = Npc_town_pace_walk;
-constexpr auto Npc_town_wait_resume = Npc_town_wait;
-constexpr auto Npc_town_patrol_turn = Npc_town_pace_turn_back;
-constexpr auto Npc_town_patrol_end_turn = Npc_town_pace_turn_look;
-constexpr auto Npc_town_patrol_end_pause = Npc_town_pace_look_wait;
-constexpr auto Npc_town_patrol_end_anim = Npc_town_pace_look_end;
-constexpr auto Npc_town_patrol_return_turn = Npc_town_pace_turn_leg;
-constexpr auto Npc_town_patrol_blocked = Npc_town_pace_blocked;
-constexpr auto Npc_town_patrol_anim_end = Npc_town_pace_gesture_end;
-constexpr auto Npc_town_line_start = Npc_town_shuttle_start;
-constexpr auto Npc_town_line_choose = Npc_town_shuttle_decide;
-constexpr auto Npc_town_line_walk = Npc_town_shuttle_walk;
-constexpr auto Npc_town_line_arc = Npc_town_shuttle_uturn;
-constexpr auto Npc_town_line_turn = Npc_town_shuttle_turn_about;
-constexpr auto Npc_town_line_blocked = Npc_town_shuttle_blocked;
-constexpr auto Npc_town_roam_start = Npc_town_wander_start;
-constexpr auto Npc_town_roam_choose = Npc_town_wander_decide;
-constexpr auto Npc_town_roam_walk = Npc_town_wander_walk;
-constexpr auto Npc_town_roam_circle = Npc_town_wander_circle;
-constexpr auto Npc_town_roam_turn = Npc_town_wander_turn;
-constexpr auto Npc_town_roam_blocked = Npc_town_wander_blocked;
-constexpr auto Npc_town_kind_speed = Npc_town_class_speed;
 
 }  // namespace
 }  // namespace q5_st1c

@@ -2,14 +2,14 @@
 // the release of their work, their animations by kind and the player
 // nearness test.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/npc.h"
 #include "src/stage_common/state_dispatch.h"
-#include "src/stage_common/town/npc_town_talk.h"
+#include "src/stage_common/town/npc_town_set_talk.h"
 
 namespace q5_st1c {
 namespace {
 
 using namespace stage_common;
+using namespace stage_common::npc_town_set;
 
 // The talk behaviours' steps by +843: plain, short, in front, under the
 // event camera and kind 73's.
@@ -18,24 +18,6 @@ constexpr state_table kTalk2{0x8010441C};
 constexpr state_table kTalk3{0x80104428};
 constexpr state_table kTalk4{0x80104440};
 constexpr state_table kTalk5{0x80104454};
-
-// The set's names for the library routines it carries.
-constexpr auto Npc_town_talk_face = Npc_town_talk_listen;
-constexpr auto Npc_town_talk_anim_loop = Npc_town_talk_gesture;
-constexpr auto Npc_town_talk_start_front = Npc_town_side_talk_start;
-constexpr auto Npc_town_talk_end_turn_anim = Npc_town_side_talk_wait;
-constexpr auto Npc_town_talk_anim_restore = Npc_town_side_talk_end;
-constexpr auto Npc_town_talk_camera_start = Npc_town_cam_talk_start;
-constexpr auto Npc_town_talk_camera_request = Npc_town_cam_talk_open;
-constexpr auto Npc_town_talk_camera_face = Npc_town_cam_talk_wait;
-constexpr auto Npc_town_talk_message_220 = Npc_town_cam_talk_reply;
-constexpr auto Npc_town_talk_camera_end = Npc_town_cam_talk_end;
-constexpr auto Npc_town_talk_start_anim8 = Npc_town_bow_talk_start;
-constexpr auto Npc_town_talk_face_anim9 = Npc_town_bow_talk_wait;
-constexpr auto Npc_town_talk_turn_back_anim = Npc_town_bow_talk_end;
-constexpr auto Npc_kind_idle_anim = Npc_gesture_anim;
-constexpr auto Npc_kind_base_anim = Npc_stand_anim;
-constexpr auto Npc_kind_walk_anim = Npc_walk_anim;
 
 }  // namespace
 }  // namespace q5_st1c

@@ -117,6 +117,12 @@ void follow_camera_back(module_instance* m) {
   store_u8(m, kapu::kCameraModeByte, kFollowCamera);
   func_80039820(m);
 }
+// The scene's frame: its cut routine, the camera path and the script.
+void scene_frame(module_instance* m, uint32_t ev, uint32_t step_call) {
+  call_address(m, step_call, ev);
+  func_8001EC0C(m);
+  func_8001F070(m);
+}
 // Counts the word down; true on the frame it was 1.
 bool count_out(guest_rec& e, field<int32_t> f) {
   const int32_t left = e.get(f);
@@ -284,9 +290,7 @@ uint32_t St1b_scene_director(module_instance* m, uint32_t ev) {
       }
       [[fallthrough]];
     case 5:
-      call_address(m, kScene1Step, ev);
-      func_8001EC0C(m);
-      func_8001F070(m);
+      scene_frame(m, ev, kScene1Step);
       if (e.get(kStep) == 5 && !fading(m)) {
         func_8001D494(m, 0, 1, 0);
         follow_camera_back(m);
@@ -361,9 +365,7 @@ uint32_t St1b_final_scene_director(module_instance* m, uint32_t ev) {
       }
       [[fallthrough]];
     case 6:
-      call_address(m, kFinalStep, ev);
-      func_8001EC0C(m);
-      func_8001F070(m);
+      scene_frame(m, ev, kFinalStep);
       if (e.get(kStep) == 6 && !fading(m)) {
         request(m, kTo1E);
         e.set(kEvActive, 0);
