@@ -130,6 +130,13 @@ bool count_out(guest_rec& e, field<int32_t> f) {
   return left == 1;
 }
 
+// The scene's wait: at its end the fade-in and the next step.
+void fade_in_after_wait(module_instance* m, guest_rec& e, uint32_t next) {
+  if (!count_out(e, kCountdown)) return;
+  func_80017C30(m, kFadeIn);
+  e.set(kStep, next);
+}
+
 }  // namespace
 
 uint32_t St1b_exit_to_08(module_instance* m, uint32_t ev) {
@@ -274,10 +281,7 @@ uint32_t St1b_scene_director(module_instance* m, uint32_t ev) {
       e.set(kCountdown, 50);
       return 0;
     case 2:
-      if (count_out(e, kCountdown)) {
-        func_80017C30(m, kFadeIn);
-        e.set(kStep, 3);
-      }
+      fade_in_after_wait(m, e, 3);
       return 0;
     case 3:
       call_address(m, kScene1Setup);
@@ -349,10 +353,7 @@ uint32_t St1b_final_scene_director(module_instance* m, uint32_t ev) {
       }
       return 0;
     case 3:
-      if (count_out(e, kCountdown)) {
-        func_80017C30(m, kFadeIn);
-        e.set(kStep, 4);
-      }
+      fade_in_after_wait(m, e, 4);
       return 0;
     case 4:
       St1b_final_scene_setup(m);
