@@ -20,7 +20,7 @@ class St1bActorsTest : public St1bTest {
  protected:
   St1bActorsTest() {
     record({"func_800322A8", "func_8002FEA4", "func_80030150", "func_80032488", "func_8002F9C4",
-            "func_8002C8CC"});
+            "func_8002C8CC", "func_8002D320", "func_8002D404"});
     fill(kWork, 960, 0);
     poke32(kWork + 152, kFrame);
   }
@@ -181,6 +181,27 @@ TEST_F(St1bActorsTest, TheThirdKindSetsUpMovesAndCastsAShadow) {
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E4900});
   EXPECT_EQ(args_of("func_8002C8CC", 1), std::vector<uint32_t>{50});
   EXPECT_EQ(args_of("func_8002C8CC", 2), std::vector<uint32_t>{683});
+}
+
+// Talk actor A's channels: a cue list that starts with 0xFF leaves the
+// channel on its script, and a record of duration 0 holds its cell.
+TEST_F(St1bActorsTest, AnEmptyCueListKeepsTheScriptAndDuration0Holds) {
+  constexpr uint32_t kScriptA = 0x80113E94, kCounterA = 0x80113E98;
+  constexpr uint32_t kScriptB = 0x80113E9C, kCuesA = 0x80113EA4, kCuesB = 0x80113EA8;
+  constexpr uint32_t kList = 0x801E4700, kHeld = 0x801E4500;
+  poke8(kList, 0xFF);
+  poke32(kCuesA, kList);
+  poke32(kCuesB, kList);
+  put_words(kHeld, {0x00000006});  // cell 6, duration 0
+  poke32(kScriptA, kHeld);
+  poke32(kScriptB, kHeld);
+  poke16(kCounterA, 3);
+  for (int i = 0; i < 5; ++i) call(0x801089A4, kWork);
+  EXPECT_EQ(peek32(kScriptA), kHeld);
+  EXPECT_EQ(peek32(kScriptB), kHeld);
+  EXPECT_EQ(peek32(kCuesA), kList);
+  EXPECT_EQ(peek16(kCounterA), 3u);
+  EXPECT_EQ(calls_of("func_8002D320").size(), 0u);
 }
 
 }  // namespace st1b_actors_test
