@@ -10,6 +10,8 @@ using namespace stage_common;
 
 // The scene set-up the event calls.
 constexpr st15_event kEvent{0x80100A84};
+// The room routine's event.
+constexpr room_event kEvent74{74};
 
 }  // namespace
 }  // namespace q5_st15
@@ -18,7 +20,7 @@ using namespace q5_st15;
 
 PORT_GAME_FILE(st15_sequence_copies,
     PORT_FN(0x80100200, Stage_room_event_clear),
-    PORT_FN(0x80100264, St15_event74_start),
+    PORT_LIB_FN(0x80100264, St15_event74_start, kEvent74),
     PORT_FN(0x801002B0, Obj_nop),
     PORT_FN(0x801002B8, St15_room_change),
     PORT_FN(0x8010031C, St15_script_a1),

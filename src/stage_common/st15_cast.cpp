@@ -57,7 +57,7 @@ void behave_move(module_instance* m, uint32_t table, uint32_t work) {
 
 }  // namespace
 
-namespace st15 {
+namespace calls {
 
 uint32_t Scene_actor_run(module_instance* m, const actor_run_calls& c, uint32_t work) {
   fn_frame f(m);
@@ -65,7 +65,7 @@ uint32_t Scene_actor_run(module_instance* m, const actor_run_calls& c, uint32_t 
   return call_address(m, c.main, work);
 }
 
-}  // namespace st15
+}  // namespace calls
 
 // The walker's set-up: model, normal size, both channels on one cue list,
 // animation 0.

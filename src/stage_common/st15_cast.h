@@ -37,10 +37,10 @@ struct walker_cues {
   uint32_t cues;
 };
 
-namespace st15 {
+namespace calls {
 // Set-up when not yet set up, then the main, both by address.
 uint32_t Scene_actor_run(module_instance* m, const actor_run_calls& c, uint32_t work);
-}  // namespace st15
+}  // namespace calls
 
 uint32_t St15_actor_b_setup(module_instance* m, const walker_cues& c, uint32_t work);
 uint32_t St15_actor_b_walk(module_instance* m, uint32_t work);

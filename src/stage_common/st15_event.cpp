@@ -14,7 +14,6 @@ namespace stage_common {
 namespace {
 
 constexpr uint32_t kStage15 = 0x15;
-constexpr uint32_t kEvent74 = 74;
 
 // The event state as the sequence uses it: its step, the play-time
 // screen's sub-state, the frame timer and the script frame.
@@ -114,13 +113,13 @@ void event_end(module_instance* m, uint32_t ev) {
 
 }  // namespace
 
-// Starts event 74 once per room visit; a start the main module refuses
+// Starts the event once per room visit; a start the main module refuses
 // still counts the step.
-uint32_t St15_event74_start(module_instance* m, uint32_t room_work) {
+uint32_t Room_event_start_once(module_instance* m, const room_event& c, uint32_t room_work) {
   fn_frame f(m);
   guest_rec w{m, room_work};
   if (w.get(kapu::kRoomHookStep) != 0) return 0;
-  func_8001DDE4(m, kEvent74);
+  func_8001DDE4(m, c.event);
   w.set(kapu::kRoomHookStep, w.get(kapu::kRoomHookStep) + 1);
   return 0;
 }

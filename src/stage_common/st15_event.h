@@ -20,7 +20,15 @@ struct st15_event {
   uint32_t scene_setup;
 };
 
-uint32_t St15_event74_start(module_instance* m, uint32_t room_work);
+// A room routine's event, started once per room visit.
+struct room_event {
+  uint32_t event;
+};
+uint32_t Room_event_start_once(module_instance* m, const room_event& c, uint32_t room_work);
+constexpr auto St15_event74_start = Room_event_start_once;
+constexpr auto St16_event49_start = Room_event_start_once;
+constexpr auto St16_event50_start = Room_event_start_once;
+constexpr auto St18_room_event48 = Room_event_start_once;
 uint32_t St15_room_change(module_instance* m, uint32_t room);
 uint32_t St15_event_a(module_instance* m, const st15_event& c, uint32_t ev);
 uint32_t St15_script_a1(module_instance* m, uint32_t ev);
