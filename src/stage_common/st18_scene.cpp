@@ -70,7 +70,8 @@ constexpr uint32_t kSlot3 = kapu::kEventCastSlots + 4 * 3;
 // The floating actor.
 constexpr int32_t kFloatY = int32_t(0xFE700000);  // -400.0
 
-// The walks: start points and headings, the turn, the pace.
+// The walks: start points and headings, their timer, the turn, the pace.
+constexpr field<uint8_t> kWalkTimer{12};
 constexpr uint32_t kWalkPace = 80;
 constexpr int16_t kTurn = 20;
 constexpr uint8_t kStraightFrames = 20, kTurnFrames = 28;
@@ -78,6 +79,7 @@ constexpr uint8_t kStraightFrames = 20, kTurnFrames = 28;
 // The rise and the hover.
 constexpr uint32_t kRingRadius = 500;
 constexpr int32_t kRiseSlow = 0x10000, kRiseFast = 0x20000;
+constexpr field<uint8_t> kHoverCount{12};
 constexpr int32_t kHoverWave = 64, kHoverHeight = 320;
 constexpr int32_t kHoverY = 0x3E80000;  // 1000.0
 
@@ -116,7 +118,7 @@ constexpr walk_start kWalkB{2, 0, int32_t(0xFE5C0000), int32_t(0xFF3D0000)};
 void walk_place(module_instance* m, guest_rec& w, const walk_start& s) {
   func_800322A8(m, w.addr, s.anim, 0);
   w.set(kapu::kObjHeading, s.heading);
-  w.set(kCount, kStraightFrames);  // +12 is the walks' timer
+  w.set(kWalkTimer, kStraightFrames);
   w.set(kapu::kObjPos16X, s.x);
   w.set(kapu::kObjPos16Z, s.z);
   set_sub(w, 1);
@@ -363,15 +365,15 @@ uint32_t St18_walk_turn_a(module_instance* m, uint32_t work) {
       walk_place(m, w, kWalkA);
       break;
     case 1:
-      w.set(kCount, w.get(kCount) - 1);
-      if (w.get(kCount) == 0) {
+      w.set(kWalkTimer, w.get(kWalkTimer) - 1);
+      if (w.get(kWalkTimer) == 0) {
         set_sub(w, 2);
-        w.set(kCount, kTurnFrames);
+        w.set(kWalkTimer, kTurnFrames);
       }
       break;
     case 2:
-      w.set(kCount, w.get(kCount) - 1);
-      if (w.get(kCount) == 0) set_sub(w, 3);
+      w.set(kWalkTimer, w.get(kWalkTimer) - 1);
+      if (w.get(kWalkTimer) == 0) set_sub(w, 3);
       w.set(kapu::kObjHeading, int16_t(w.get(kapu::kObjHeading) + kTurn));
       break;
     default:
@@ -391,10 +393,10 @@ uint32_t St18_walk_turn_b(module_instance* m, uint32_t work) {
       walk_place(m, w, kWalkB);
       break;
     case 1:
-      w.set(kCount, w.get(kCount) - 1);
-      if (w.get(kCount) == 0) {
+      w.set(kWalkTimer, w.get(kWalkTimer) - 1);
+      if (w.get(kWalkTimer) == 0) {
         set_sub(w, 2);
-        w.set(kCount, kTurnFrames);
+        w.set(kWalkTimer, kTurnFrames);
       }
       break;
     case 2:
@@ -438,11 +440,11 @@ uint32_t St18_hover_bob(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (sub(w) == 0) {
     set_sub(w, 1);
-    w.set(kCount, 0);
+    w.set(kHoverCount, 0);
     return 0;
   }
-  const uint8_t n = uint8_t(w.get(kCount) + 1);
-  w.set(kCount, n);
+  const uint8_t n = uint8_t(w.get(kHoverCount) + 1);
+  w.set(kHoverCount, n);
   w.set(kapu::kObjPos16Y, int32_t(rsin(m, uint32_t(n) * kHoverWave)) * kHoverHeight - kHoverY);
   return 0;
 }

@@ -291,4 +291,19 @@ TEST_F(St16EventTest, AnEmptyCastSlotIsSkipped) {
   EXPECT_EQ(bytes(0x80000000, 0x40), low);
 }
 
+// Once the skip or the script's end has started fade 10, the stage change
+// waits for the fade to end.
+TEST_F(St16EventTest, TheStageChangeWaitsForFade10) {
+  poke8(kEv, 1);
+  poke8(kEvStep, 10);
+  poke16(kFade, 1);
+  call(kEventA, kEv);
+  EXPECT_EQ(peek8(kEv), 1u);
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  poke16(kFade, 0);
+  call(kEventA, kEv);
+  EXPECT_EQ(peek8(kEv), 0u);
+  EXPECT_EQ(peek8(0x800C356E), 0x13u);
+}
+
 }  // namespace st16_events_test

@@ -239,6 +239,7 @@ TEST_F(St18SceneTest, TheWalksPlaceMoveAndTurn) {
     EXPECT_EQ(peek16(kWork + 86), c.heading);
     EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{c.anim}));
     EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{80}));
+    EXPECT_EQ(peek8(kWork + 12), 20u);
     for (int i = 0; i < 59; ++i) call(c.routine, kWork);
     EXPECT_EQ(peek16(kWork + 86), c.heading_after_60);
   }
@@ -273,6 +274,57 @@ TEST_F(St18SceneTest, ATexturePatchWithoutASheetChangesNothing) {
   EXPECT_TRUE(calls_of("func_8002DC84").empty());
   EXPECT_TRUE(calls_of("func_8002DE04").empty());
   EXPECT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+}
+
+// The rise makes its emitter once, at the foot (height 0), even with the
+// pool full, then rises one unit a call; the hover jumps to about -1000 on
+// its second call.
+TEST_F(St18SceneTest, TheRiseAndTheHover) {
+  for (uint32_t pool : {kSpark, 0u}) {
+    SCOPED_TRACE(pool);
+    import_calls.clear();
+    alloc72 = pool;
+    poke8(kWork + 10, 0);
+    put_words(kWork + 28, {0x00640000, 0xFF000000, 0x00C80000});  // x 100, y -256, z 200
+    call(0x80101A40, kWork);
+    EXPECT_EQ(peek32(kWork + 32), 0xFF000000u);
+    call(0x80101A40, kWork);
+    call(0x80101A40, kWork);
+    EXPECT_EQ(peek32(kWork + 32), 0xFF000000u - 0x20000u);
+    EXPECT_EQ(calls_of("func_80031618").size(), 1u);
+    if (pool != 0) {
+      EXPECT_EQ(words(kSpark + 28, 2), (std::vector<uint32_t>{0x00000064, 0x000000C8}));
+      EXPECT_EQ(peek16(kSpark + 40), 500u);
+      EXPECT_EQ(peek8(kSpark + 2), 14u);
+    }
+  }
+  poke8(kWork + 10, 0);
+  poke8(kWork + 12, 0x77);
+  poke32(kWork + 32, 0x12345678);
+  call(0x80101AE4, kWork);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(peek32(kWork + 32), 0x12345678u);
+  for (int i = 0; i < 16; ++i) call(0x80101AE4, kWork);  // counter 16: rsin(1024)
+  EXPECT_EQ(int32_t(peek32(kWork + 32)), 4096 * 320 - 0x3E80000);
+}
+
+// The floating actor starts 400 up whatever its placement; the turning
+// model's colour is its grey level in three bytes.
+TEST_F(St18SceneTest, TheFloatStartsHighAndTheModelTakesItsGrey) {
+  poke32(kWork + 32, 0x00100000);
+  call(0x801019CC, kWork);
+  EXPECT_EQ(peek32(kWork + 32), 0xFE700000u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  poke8(kWork + 8, 0);
+  for (uint8_t grey : {uint8_t(0), uint8_t(255)}) {
+    poke8(kWork + 14, grey);
+    call(0x80101C08, kWork);
+    EXPECT_EQ(peek32(kWork + 64), grey == 0 ? 0u : 0x00FFFFFFu);
+  }
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 2u);  // the float's and the model's first call
+  const std::vector<port_test::import_call> rot = calls_of("RotMatrix");
+  ASSERT_EQ(rot.size(), 2u);
+  EXPECT_EQ(peek16(rot[1].args[0] + 2), 2048u);
 }
 
 }  // namespace st18_scene_test
