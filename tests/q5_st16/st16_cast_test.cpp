@@ -222,4 +222,33 @@ TEST_F(St16CastTest, TheSpecialExitTakesOffWithoutAFade) {
   EXPECT_TRUE(calls_of("func_80017C30").empty());
 }
 
+// The craft's animation 1 plays twice as fast in cut 1 / sub-cut 1 and is
+// posed in place in cut 1's other sub-cuts; the hold poses without ticks.
+TEST_F(St16CastTest, TheCraftAnimationFollowsTheCut) {
+  for (const char* n : {"func_80033A28", "func_8003346C"})
+    answer_import(n, [](const port_test::import_call&) { return 0u; });
+  struct cut_case {
+    uint8_t cut, sub_cut;
+    size_t ticks, poses;
+  };
+  const cut_case cases[] = {{1, 1, 1, 0}, {1, 0, 0, 1}, {0, 1, 0, 0}, {2, 0, 0, 0}};
+  for (const cut_case& c : cases) {
+    import_calls.clear();
+    poke8(kWork + 10, 1);
+    poke8(kCut, c.cut);
+    poke8(kSubCut, c.sub_cut);
+    call(0x80101C4C, kWork);
+    EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
+    EXPECT_EQ(calls_of("func_80033A28").size(), c.poses);
+    EXPECT_EQ(calls_of("func_8003346C").size(), c.poses);
+  }
+  import_calls.clear();
+  poke8(kWork + 10, 0);
+  call(0x801011B4, kWork);
+  call(0x801011B4, kWork);
+  EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(calls_of("func_80033A28").size(), 2u);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+}
+
 }  // namespace st16_cast_test

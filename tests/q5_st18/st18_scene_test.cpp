@@ -327,4 +327,24 @@ TEST_F(St18SceneTest, TheFloatStartsHighAndTheModelTakesItsGrey) {
   EXPECT_EQ(peek16(rot[1].args[0] + 2), 2048u);
 }
 
+// A spark's first state: drawn, sprite words and size, a random animation,
+// and its first running step in the same call.
+TEST_F(St18SceneTest, ASparkStartsAndStepsInOneCall) {
+  poke32(0x80102128, 0x80101A38);
+  put_words(0x80102164, {0x80171000, 0x80171000, 0x80171000, 0x80171000});
+  put_words(0x80102174, {0x04040404});
+  poke8(kSpark, 1);
+  poke8(kSpark + 13, 9);
+  call(0x80100298, kSpark);
+  EXPECT_EQ(peek8(kSpark), 0x23u);
+  EXPECT_EQ(peek8(kSpark + 8), 1u);
+  EXPECT_EQ(peek32(kSpark + 20), 0x3CC00028u);
+  EXPECT_EQ(peek32(kSpark + 24), 0x2C808080u);
+  EXPECT_EQ(peek32(kSpark + 36), 32u);
+  EXPECT_EQ(peek8(kSpark + 15), 0x1235u & 3);
+  EXPECT_EQ(peek8(kSpark + 13), 0u);
+  EXPECT_EQ(peek8(kSpark + 14), 1u);  // stepped once already
+  ASSERT_EQ(address_calls.size(), 0u);  // the motion ran natively
+}
+
 }  // namespace st18_scene_test
