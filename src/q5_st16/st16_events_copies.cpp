@@ -1,7 +1,6 @@
 // q5_st16's events: the room routines, the two events with their scenes,
 // room changes and script routines.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/room_step.h"
 #include "src/stage_common/st15_event.h"
 #include "src/stage_common/st16_events.h"
 
@@ -27,7 +26,7 @@ constexpr st16_event kEventB{0x80100BDC, 0x80100C44, 0};
 using namespace q5_st16;
 
 PORT_GAME_FILE(st16_events_copies,
-    PORT_FN(0x80100270, Room_step_clear),
+    PORT_FN(0x80100270, Stage_room_event_clear),
     PORT_LIB_FN(0x801002D4, St16_event49_start, kEvent49),
     PORT_FN(0x80100320, Obj_nop),
     PORT_LIB_FN(0x80100328, St16_event50_start, kEvent50),

@@ -2,7 +2,6 @@
 // emitter, the three scene actors and their behaviours, the turning model
 // and the texture patch.
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/room_step.h"
 #include "src/stage_common/st15_event.h"
 #include "src/stage_common/st18_scene.h"
 #include "src/stage_common/town/scene_actor.h"
@@ -40,10 +39,10 @@ constexpr st18_patch kPatch{0x801027F4};
 using namespace q5_st18;
 
 PORT_GAME_FILE(st18_scene_copies,
-    PORT_FN(0x801001D8, Room_step_clear),
+    PORT_FN(0x801001D8, Stage_room_event_clear),
     PORT_LIB_FN(0x8010023C, St18_room_event48, kEvent48),
-    PORT_FN(0x80100288, Obj_nop),
-    PORT_FN(0x80100290, Obj_nop),
+    PORT_FN(0x80100288, St18_idle_a),
+    PORT_FN(0x80100290, St18_idle_b),
     PORT_LIB_FN(0x80100298, St18_spark_init, kSparks),
     PORT_FN(0x80100318, St18_spark_fly),
     PORT_LIB_FN(0x801004C8, St18_spark_step, kSparks),
@@ -64,7 +63,7 @@ PORT_GAME_FILE(st18_scene_copies,
     PORT_LIB_FN(0x80101918, Scene_actor_main, kSecond),
     PORT_LIB_FN(0x80101988, Scene_actor_run, kSecond),
     PORT_FN(0x801019CC, St18_float_actor_setup),
-    PORT_FN(0x80101A38, Obj_nop),
+    PORT_FN(0x80101A38, St18_idle_c),
     PORT_FN(0x80101A40, St18_rise_sparks),
     PORT_FN(0x80101AE4, St18_hover_bob),
     PORT_LIB_FN(0x80101B60, St18_float_actor_main, kFloatBehaviours),

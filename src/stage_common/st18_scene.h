@@ -3,6 +3,7 @@
 // turn, raise and hover them, the turning model and the texture patch.
 #pragma once
 
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/prelude.h"
 #include "src/stage_common/st15_cast.h"
 #include "src/stage_common/town/cast_uv_channels.h"
@@ -34,6 +35,11 @@ struct st18_glow_actor {
 struct st18_patch {
   uint32_t entries;
 };
+
+// The empty routines the overlay's tables may name.
+constexpr auto St18_idle_a = Obj_nop;
+constexpr auto St18_idle_b = Obj_nop;
+constexpr auto St18_idle_c = Obj_nop;
 
 uint32_t St18_spark_emitter_spawn(module_instance* m, uint32_t pos, uint32_t radius, uint32_t subtype);
 uint32_t St18_spark_main(module_instance* m, const st18_sparks& c, uint32_t work);
