@@ -107,9 +107,9 @@ uint32_t St1a_particle_burst_spawn(module_instance* m, uint32_t pos, uint32_t si
   e.set(kSmokeGrowth, int8_t(growth));
   e.set(kFxParam2, uint8_t(size));
   e.set(kEmitCounter, 0);
-  e.set(kFxSprX, int16_t(load_u16(m, pos)));
-  e.set(kFxSprY, int16_t(load_u16(m, pos + 2)));
-  e.set(kFxSprZ, int16_t(load_u16(m, pos + 4)));
+  e.set(kFxSprX, int16_t(port::load_u16(m, pos)));
+  e.set(kFxSprY, int16_t(port::load_u16(m, pos + 2)));
+  e.set(kFxSprZ, int16_t(port::load_u16(m, pos + 4)));
   e.set(kEmitPreRun, uint16_t(pre_run));
   const uint8_t run = e.get(kapu::kObjRunFlags);
   e.set(kapu::kObjRunFlags, uint8_t(keep != 0 ? run | kapu::kFxKeepThroughRooms
