@@ -281,6 +281,7 @@ TEST_F(St1aBossSceneStepsTest, ScreenShadeIsASubtractiveTileDrawnAfterItsDrawMod
 
 TEST_F(St1aBossSceneStepsTest, EmptyCastSlotsAreLeftAlone) {
   fill(cast_slot(0), 128, 0);
+  answer("func_80031618", 0);  // a full pool: no emitter fills its slot
   for (uint32_t routine : {kSparks, kEmitters, kFaces, kRoom2, kRoom11, kWalk, kRise, kDrop, kApart,
                            kCue, kShaded, kTogether}) {
     for (int32_t t : {0, 1, 64, 80, 90, 110, 150}) {
