@@ -111,7 +111,7 @@ constexpr uint32_t kSkippedMoveBytes = 6;  // the command and the byte after it
 // MENDED: the console runs commands until a wait marker with no limit, so
 // a script path without one hangs the game; one call runs at most this many
 // commands and goes on from the next one in the next frame
-// (St19SentryScriptTest.JumpToSelfReturnsAfter256Commands).
+// (St19SentryTest.JumpToSelfReturnsAfter256Commands).
 constexpr uint32_t kCommandsPerCall = 256;
 
 uint32_t subtype_rec(guest_rec& w) { return kSubtypeRecs + kSubtypeRecBytes * w.get(kapu::kObjSubtype); }
