@@ -98,12 +98,6 @@ void clear_hit_words(module_instance* m, uint32_t work) {
   for (uint32_t rec : {kArmourHit, kGunHit0 + 8, kGunHit0, kBodyHit}) store_u32(m, work + rec, 0);
 }
 
-void set_pos16(module_instance* m, uint32_t at, int32_t x, int32_t y, int32_t z) {
-  store_u32(m, at, uint32_t(x) << 16);
-  store_u32(m, at + 4, uint32_t(y) << 16);
-  store_u32(m, at + 8, uint32_t(z) << 16);
-}
-
 void register_volumes(module_instance* m, guest_rec& w) {
   const uint32_t attack_base = uint32_t(w.get(kContactDamage));
   for (const volume& v : kVolumes) {
@@ -173,6 +167,28 @@ void explosion(module_instance* m, uint32_t kind, int32_t x, int32_t y, int32_t 
   store_u16(m, e + 60, uint32_t(z));
 }
 
+void set_pos16(module_instance* m, uint32_t at, int32_t x, int32_t y, int32_t z) {
+  store_u32(m, at, uint32_t(x) << 16);
+  store_u32(m, at + 4, uint32_t(y) << 16);
+  store_u32(m, at + 8, uint32_t(z) << 16);
+}
+
+void body_setup(module_instance* m, uint32_t work, uint32_t receiver) {
+  guest_rec w{m, work};
+  w.set(kapu::kObjAngleX, 0);
+  w.set(kapu::kObjAngleZ, 0);
+  w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kFlagsSet);
+  func_8002F9C4(m, work, 0);
+  store_u32(m, work + 112, 0);
+  store_u32(m, work + 116, 0);
+  w.set(kWord100, 0);
+  w.set(kapu::kObjScaleX, kScale);
+  w.set(kapu::kObjScaleY, kScale);
+  w.set(kapu::kObjScaleZ, kScale);
+  w.set(kapu::kObjColour, 0);
+  func_80036478(m, work + receiver, kReceiverKind, uint32_t(kReceiverHeight));
+}
+
 void puff_at(module_instance* m, uint32_t work) {
   const uint32_t e = func_80031618(m);
   if (e == 0) return;
@@ -200,19 +216,8 @@ uint32_t St19_mech_main(module_instance* m, uint32_t work) {
 uint32_t St19_mech_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kapu::kObjAngleX, 0);
-  w.set(kapu::kObjAngleZ, 0);
-  w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kFlagsSet);
-  func_8002F9C4(m, work, 0);
+  body_setup(m, work, kHitReceiver);
   w.set(kapu::kObjGroundRec, kMotionData);
-  store_u32(m, work + 112, 0);
-  store_u32(m, work + 116, 0);
-  w.set(kWord100, 0);
-  w.set(kapu::kObjScaleX, kScale);
-  w.set(kapu::kObjScaleY, kScale);
-  w.set(kapu::kObjScaleZ, kScale);
-  w.set(kapu::kObjColour, 0);
-  func_80036478(m, w.at(kHitReceiver), kReceiverKind, uint32_t(kReceiverHeight));
   const guest_rec r{m, load_u32(m, load_u32(m, kapu::kClassRecords960) + 4 * w.get(kapu::kObjClass))};
   w.set(kContactDamage, r.get(kClassContact));
   const uint32_t hp = r.get(kClassStrength) * kHpPerStrength;

@@ -94,6 +94,12 @@ uint32_t smoke_emitter(module_instance* m, uint32_t point);
 void explosion(module_instance* m, uint32_t kind, int32_t x, int32_t y, int32_t z);
 // A class 15 subtype 3 effect at the position of `work`.
 void puff_at(module_instance* m, uint32_t work);
+// The 16.16 words of the point (x, y, z) from `at` on.
+void set_pos16(module_instance* m, uint32_t at, int32_t x, int32_t y, int32_t z);
+// The set-up both the machine and its turret open with: angles x and z 0,
+// flags 0x42, the class's model, +100 and +112..+119 cleared, scale 512,
+// colour 0, the hit receiver at `receiver` (kind 0, height -96).
+void body_setup(module_instance* m, uint32_t work, uint32_t receiver);
 
 }  // namespace st19_mech
 

@@ -48,12 +48,6 @@ int32_t gun_heading(guest_rec& w, uint32_t g) {
   return (w.get(kapu::kObjHeading) + load_s16(w.m, w.at(kGunAngle0) + 2 * g)) & 0xFFF;
 }
 
-void set_pos16(module_instance* m, uint32_t at, int32_t x, int32_t y, int32_t z) {
-  store_u32(m, at, uint32_t(x) << 16);
-  store_u32(m, at + 4, uint32_t(y) << 16);
-  store_u32(m, at + 8, uint32_t(z) << 16);
-}
-
 // Places a new work at the point (x, y, z) and its 16.16 mirror.
 void place(module_instance* m, uint32_t s, int32_t x, int32_t y, int32_t z) {
   store_u16(m, s + 20, uint32_t(x));

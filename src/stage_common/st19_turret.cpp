@@ -29,7 +29,6 @@ constexpr uint32_t kBurnRecordBytes = 10;
 // Fields.
 constexpr field<int16_t> kFallSpeed{70};
 constexpr field<int16_t> kFallAccel{78};
-constexpr field<uint32_t> kWord100{100};
 constexpr field<int8_t> kContactDamage{115};
 constexpr field<uint8_t> kFrameFlags{166};
 constexpr field<uint8_t> kLastFrame{167};
@@ -68,10 +67,7 @@ constexpr int32_t kSmokeVertical = -3392;
 constexpr uint32_t kClassEntry = 65;
 constexpr field<uint8_t> kClassContact{10};
 constexpr field<uint8_t> kClassArmStrength{12};
-constexpr uint32_t kScale = 0x200;
 constexpr uint32_t kColourNormal = 0x4210, kColourFlash = 0x7FFF;
-constexpr uint32_t kFlagsSet = 0x42;
-constexpr int32_t kReceiverHeight = -96;
 constexpr int16_t kFirstCharge = 2400, kFirstVolley = 180;
 constexpr uint32_t kModeActive = 1;
 constexpr uint32_t kHitMask = 0xFFFFFF;
@@ -101,17 +97,11 @@ constexpr uint32_t kWreckEnd = 4;
 
 uint32_t part(uint32_t work, uint32_t k) { return work + kParts + 8 * k; }
 
-void set_pos16(module_instance* m, uint32_t at, int32_t x, int32_t y, int32_t z) {
-  store_u32(m, at, uint32_t(x) << 16);
-  store_u32(m, at + 4, uint32_t(y) << 16);
-  store_u32(m, at + 8, uint32_t(z) << 16);
-}
-
 // Part k moved by the displacement service along the heading into `out`.
 void part_moved(module_instance* m, guest_rec& w, uint32_t k, int32_t vertical, int32_t side, uint32_t out) {
   const uint32_t p = part(w.addr, k);
   copy8(m, p, out);
-  set_pos16(m, w.at(kVec16), load_s16(m, p), load_s16(m, p + 2), load_s16(m, p + 4));
+  st19_mech::set_pos16(m, w.at(kVec16), load_s16(m, p), load_s16(m, p + 2), load_s16(m, p + 4));
   func_8002FFC4(m, out, w.at(kVec16), uint32_t(w.get(kapu::kObjHeading)), 0, uint32_t(vertical),
                 uint32_t(side));
 }
@@ -178,18 +168,7 @@ uint32_t St19_turret_main(module_instance* m, uint32_t work) {
 uint32_t St19_turret_init(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  w.set(kapu::kObjAngleX, 0);
-  w.set(kapu::kObjAngleZ, 0);
-  w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kFlagsSet);
-  func_8002F9C4(m, work, 0);
-  store_u32(m, work + 112, 0);
-  store_u32(m, work + 116, 0);
-  w.set(kWord100, 0);
-  w.set(kapu::kObjScaleX, kScale);
-  w.set(kapu::kObjScaleY, kScale);
-  w.set(kapu::kObjScaleZ, kScale);
-  w.set(kapu::kObjColour, 0);
-  func_80036478(m, w.at(kHitReceiver), 0, uint32_t(kReceiverHeight));
+  st19_mech::body_setup(m, work, kHitReceiver);
   w.set(kapu::kObjGroundRec, kShape);
   w.set(kPitch1, 0);
   w.set(kPitch2, 0);
@@ -227,7 +206,7 @@ uint32_t St19_turret_active(module_instance* m, uint32_t work) {
   if (armed) run_state(m, kVolleys, work, kVolleyPhase.offset);
   const uint32_t c = func_80036294(m, w.get(kCarrierSlot));
   copy8(m, c + kParts, w.at(kapu::kObjPos));
-  set_pos16(m, w.at(kapu::kObjPos16), w.get(kapu::kObjPosX), w.get(kapu::kObjPosY), w.get(kapu::kObjPosZ));
+  st19_mech::set_pos16(m, w.at(kapu::kObjPos16), w.get(kapu::kObjPosX), w.get(kapu::kObjPosY), w.get(kapu::kObjPosZ));
   pose(m, w);
   register_volumes(m, w);
   for (uint32_t rec : {kBodyHit, 760u, 752u}) store_u32(m, work + rec, 0);

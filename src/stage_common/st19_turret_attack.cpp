@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st19_mech.h"
 #include "src/stage_common/st19_turret.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -61,12 +62,6 @@ constexpr int16_t kVolleyGap = 5, kVolleyRest = 180;
 constexpr uint32_t kVolleySpeed = 1536;
 constexpr uint32_t kRealignStart = 0x0008000C;  // step 12, its halfword +830 = 8
 
-void set_pos16(module_instance* m, uint32_t at, int32_t x, int32_t y, int32_t z) {
-  store_u32(m, at, uint32_t(x) << 16);
-  store_u32(m, at + 4, uint32_t(y) << 16);
-  store_u32(m, at + 8, uint32_t(z) << 16);
-}
-
 void turn_heading(guest_rec& w, int32_t d) {
   w.set(kapu::kObjHeading, uint32_t(w.get(kapu::kObjHeading) + d) & 0xFFF);
 }
@@ -82,7 +77,7 @@ void volley_shot(module_instance* m, guest_rec& w, uint32_t side_part, uint32_t 
   store_u8(m, s + 15, 4);
   store_u16(m, s + 100, heading);
   for (uint32_t i = 0; i < 3; ++i) store_u16(m, s + 20 + 2 * i, load_u16(m, w.at(side_part) + 2 * i));
-  set_pos16(m, s + 28, load_s16(m, s + 20), load_s16(m, s + 22), load_s16(m, s + 24));
+  st19_mech::set_pos16(m, s + 28, load_s16(m, s + 20), load_s16(m, s + 22), load_s16(m, s + 24));
   func_8002FFC4(m, s + 20, s + 28, uint32_t(w.get(kapu::kObjHeading)), uint32_t(load_s16(m, entry)),
                 uint32_t(load_s16(m, entry + 2)), uint32_t(side_sign * load_s16(m, entry + 4)));
   func_80030058(m, w.at(kVec16), load_u16(m, s + 100), kVolleySpeed, 0, 0);
@@ -158,7 +153,7 @@ uint32_t St19_turret_charge_shot(module_instance* m, uint32_t work) {
   store_u16(m, s + 24, uint32_t(kHoldZ));
   ApplyMatrix(m, w.at(g.matrix), s + 20, s + 28);
   for (uint32_t i = 0; i < 3; ++i) store_u16(m, s + 20 + 2 * i, load_u16(m, gp + 2 * i) + load_u16(m, s + 28 + 4 * i));
-  set_pos16(m, s + 28, load_s16(m, s + 20), load_s16(m, s + 22), load_s16(m, s + 24));
+  st19_mech::set_pos16(m, s + 28, load_s16(m, s + 20), load_s16(m, s + 22), load_s16(m, s + 24));
   if (w.get(kAttackScratch) == 0) {
     w.set(kAttackScratch, 1);
     return 0;
