@@ -451,6 +451,15 @@ TEST_F(St19MechGunTest, WithoutATurretTheGunsTurnButNeverFire) {
   for (int i = 0; i < 30; ++i) call(kGunAim, kWork);
   EXPECT_EQ(peek8(kWork + 869), 0u);
   EXPECT_EQ(peek16(kWork + 848), 90u);
+  // The flash request and the wreck mode go nowhere.
+  poke16(kWork + 110, 5);
+  poke32(kWork + 788, 2);
+  call(kDamage, kWork);
+  poke32(kWork + 788, 9);
+  call(kDamage, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_EQ(peek8(kTurret + 14), 0u);
+  EXPECT_EQ(peek8(kTurret + 8), 0u);
 }
 
 TEST_F(St19MechTest, DebrisTimerThrowsOnTheFirstAnimationEndThenEvery181st) {
