@@ -31,18 +31,18 @@ constexpr uint32_t kDebrisSound = 434;
 constexpr int16_t kDebrisEvery = 180;
 constexpr uint16_t kBurstAnimPair = 0xFF01;  // animation 1, forced start
 constexpr uint32_t kBurstAnim = 1;
-struct piece {
+struct scrap {
   uint32_t part;
   int32_t side;
 };
-constexpr piece kPieces[] = {{2, 176}, {5, -176}};
-constexpr int32_t kPieceDrop = 80;
-constexpr int32_t kPieceAhead = 2608;
-constexpr uint32_t kPieceClass = 0x0500;  // class 0, subtype 5
-constexpr field<uint32_t> kPieceAnchor{184};
-constexpr uint32_t kPieceMatrix = 140;
+constexpr scrap kScraps[] = {{2, 176}, {5, -176}};
+constexpr int32_t kScrapDrop = 80;
+constexpr int32_t kScrapAhead = 2608;
+constexpr uint32_t kScrapClass = 0x0500;  // class 0, subtype 5
+constexpr field<uint32_t> kScrapAnchor{184};
+constexpr uint32_t kScrapMatrix = 140;
 constexpr uint32_t kPitchMask = 0x3FF, kYawMask = 0xFFF;
-constexpr int32_t kPieceScale = 512;
+constexpr int32_t kScrapScale = 512;
 
 int32_t gun_heading(guest_rec& w, uint32_t g) {
   return (w.get(kapu::kObjHeading) + load_s16(w.m, w.at(kGunAngle0) + 2 * g)) & 0xFFF;
@@ -62,22 +62,22 @@ void next_gun(guest_rec& w, uint32_t g) {
 }
 
 void debris_pair(module_instance* m, guest_rec& w) {
-  for (const piece& pc : kPieces) {
+  for (const scrap& pc : kScraps) {
     const uint32_t d = func_80031518(m);
     if (d == 0) continue;
     const uint32_t p = part(w.addr, pc.part);
-    store_u32(m, d + kPieceAnchor.offset, kapu::kPl0ModelPoint);
+    store_u32(m, d + kScrapAnchor.offset, kapu::kPl0ModelPoint);
     store_u8(m, d + 0, 1);
-    store_u16(m, d + 2, kPieceClass);
-    place(m, d, load_s16(m, p), load_s16(m, p + 2) - kPieceDrop, load_s16(m, p + 4));
-    func_8002FFC4(m, d + 20, d + 28, uint32_t(w.get(kapu::kObjHeading)) & 0xFFF, kPieceAhead, 0,
+    store_u16(m, d + 2, kScrapClass);
+    place(m, d, load_s16(m, p), load_s16(m, p + 2) - kScrapDrop, load_s16(m, p + 4));
+    func_8002FFC4(m, d + 20, d + 28, uint32_t(w.get(kapu::kObjHeading)) & 0xFFF, kScrapAhead, 0,
                   uint32_t(pc.side));
     w.set(kScratchZ, 0);
     w.set(kScratchX, uint32_t(-int32_t(rand(m) & kPitchMask)));
     w.set(kScratchY, rand(m) & kYawMask);
-    RotMatrixYXZ(m, w.at(kScratchPoint), d + kPieceMatrix);
-    for (uint32_t i = 0; i < 3; ++i) store_u32(m, w.at(kScratch16) + 4 * i, kPieceScale);
-    ScaleMatrix(m, d + kPieceMatrix, w.at(kScratch16));
+    RotMatrixYXZ(m, w.at(kScratchPoint), d + kScrapMatrix);
+    for (uint32_t i = 0; i < 3; ++i) store_u32(m, w.at(kScratch16) + 4 * i, kScrapScale);
+    ScaleMatrix(m, d + kScrapMatrix, w.at(kScratch16));
     puff_at(m, d);
   }
 }

@@ -479,7 +479,7 @@ TEST_F(St19MechTest, DebrisTimerThrowsOnTheFirstAnimationEndThenEvery181st) {
   EXPECT_EQ(peek8(kWork + 9), 3u) << "only at an animation end";
 }
 
-TEST_F(St19MechTest, DebrisBurstThrowsTwoTumblingPiecesFromTheFlanks) {
+TEST_F(St19MechTest, DebrisBurstThrowsTwoTumblingScrapsFromTheFlanks) {
   poke8(kWork + 167, 0xFF);
   poke8(kWork + 9, 2);
   put_halves(kWork + 400, {10, 20, 30, 0});
@@ -499,7 +499,7 @@ TEST_F(St19MechTest, DebrisBurstThrowsTwoTumblingPiecesFromTheFlanks) {
   import_calls.clear();
   poke8(kWork + 9, 2);
   call(kDebrisBurst, kWork);
-  EXPECT_TRUE(calls_of("RotMatrixYXZ").empty()) << "no piece, no tumble";
+  EXPECT_TRUE(calls_of("RotMatrixYXZ").empty()) << "no scrap, no tumble";
   EXPECT_TRUE(calls_of("func_80031618").empty()) << "no dust";
 }
 
