@@ -1,5 +1,5 @@
-// Stage 19's second event-scene actor: its frame routine on the behaviour
-// table, the set-up that hands over in cut 5, the poses and place done once
+// Stage 19's two event-scene actors: their heights, the frame routine on
+// the behaviour table, the set-up that hands over in cut 5, the poses and place done once
 // per behaviour entry, and posing stopped at the step's frames 45 and 5.
 #include <gtest/gtest.h>
 
@@ -109,6 +109,35 @@ TEST_F(St19ActorTest, BehavioursDoTheirOneTimeWorkOncePerEntry) {
   call(kHold, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek8(kWork + 13), 0u);
+}
+
+// The two actors differ only in their heights and behaviour tables.
+TEST_F(St19ActorTest, ActorsAAndBPoseAndPlaceAtTheirOwnHeights) {
+  const struct {
+    const char* what;
+    uint32_t routine;
+    int y;
+  } cases[] = {
+      {"A high", 0x801052E8, -130}, {"A low", 0x8010533C, 70}, {"A place", 0x801053B8, -20},
+      {"B high", kPoseHigh, -80},   {"B low", kPoseLow, 0},    {"B place", kPlace, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kWork, 360, 0);
+    poke16(kWork + 22, 0x1111);
+    call(c.routine, kWork);
+    EXPECT_EQ(int16_t(peek16(kWork + 22)), c.y);
+  }
+  for (uint32_t k : {0x8010522Cu, 0x80105390u, 0x80105408u}) {
+    fill(kWork, 360, 0);
+    call(k, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 1u) << std::hex << k;
+  }
+  poke32(0x80117AB4 + 4 * 2, kFakeRoutine);
+  poke8(kWork + 9, 2);
+  address_calls.clear();
+  call(0x80105154u, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kFakeRoutine});
 }
 
 // Posing stops in the frame the step's counter shows 45 (place) or 5
