@@ -2,15 +2,16 @@
 // sources and glow works.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/particles.h"
+#include "src/stage_common/st19_mech.h"
 
 namespace q5_st19 {
 namespace {
 
 using namespace stage_common;
 
-// The particles' states: start, step, release.
-constexpr state_table kParticleStates{0x801182EC};
-constexpr particle_tables kParticles{kParticleStates};
+// The particles' states (start, step, release): the record the machine's
+// and the turret's smoke spawns share.
+constexpr state_table kParticleStates = kSt19Particles.modes;
 // The glow works' states (fade, release) and the glow sources' routines
 // by subtype.
 constexpr spawner_tables kGlows{0x801182F8, 0x80118300};
@@ -34,8 +35,8 @@ PORT_GAME_FILE(particle_copies,
     PORT_FN(0x8010E764, Particle_start),
     PORT_FN(0x8010E798, Obj_free_wrapper),
     PORT_LIB_FN(0x8010E7B8, Obj_state_dispatch, kParticleStates),
-    PORT_LIB_FN(0x8010E7F4, Particle_emitter_step, kParticles),
-    PORT_LIB_FN(0x8010E93C, Particle_emitter_run, kParticles),
+    PORT_LIB_FN(0x8010E7F4, Particle_emitter_step, kSt19Particles),
+    PORT_LIB_FN(0x8010E93C, Particle_emitter_run, kSt19Particles),
     PORT_LIB_FN(0x8010EAA4, Particle_glow_run, kGlows),
     PORT_FN(0x8010EB10, Particle_glow_emit),
     PORT_LIB_FN(0x8010EC34, Particle_glow_fade, kGlowSteps),
