@@ -125,8 +125,9 @@ TEST_F(St19LibraryRowsTest, EveryRowOfTheFamiliesCarriesItsCatalogueName) {
     ASSERT_EQ(bound.count(r.address), 1u) << std::hex << r.address;
     EXPECT_EQ(bound[r.address], r.name) << std::hex << r.address;
   }
-  // The emitter start between the particles' rows is the other share's.
-  EXPECT_EQ(bound.count(0x8010E99C), 0u);
+  // The emitter start between the particles' rows is registered once, by
+  // the factory machine's share, under its library name.
+  EXPECT_EQ(bound[0x8010E99C], "Particle_burst_spawn2");
 }
 
 // Each dispatcher calls the word of its own table that its byte selects.
