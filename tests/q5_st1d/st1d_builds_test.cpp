@@ -364,4 +364,30 @@ TEST_F(St1dBaseTest, TheDeathRunsWithAFullPoolAndSendsTheChildOnAlone) {
   EXPECT_EQ(args_of("func_80031988"), (std::vector<uint32_t>{0x800A3B40, 0x800A3B88}));
 }
 
+// ---- the gunner ----------------------------------------------------------------
+
+TEST_F(St1dBuildsTest, AGunnersShotWithAFullPoolStoresNoWork) {
+  record({"Sound_call2", "func_80031518", "func_8002F9C4"});
+  fill(kWork, 960, 0);
+  poke32(kWork + 884, 0x12345678);
+  call(0x8010738C, kWork);
+  EXPECT_EQ(peek32(kWork + 884), 0u);
+  EXPECT_EQ(calls_of("func_80031518").size(), 1u);
+}
+
+TEST_F(St1dBuildsTest, Bit6OfTheSubtypePicksTheSecondHopTable) {
+  record({"Sound_call2", "func_800322A8", "func_80032488", "func_8002FEA4", "func_8002FFC4",
+          "func_8004B414", "func_80048E6C", "func_80030150"});
+  const struct {
+    uint32_t subtype, table;
+  } cases[] = {{0x00, 0x80114C58}, {0x3F, 0x80114C58}, {0x40, 0x80114C64}, {0xC1, 0x80114C64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kWork, 960, 0);
+    poke8(kWork + 3, c.subtype);
+    call(0x80106BA0, kWork);
+    EXPECT_EQ(peek32(kWork + 868), c.table);
+  }
+}
+
 }  // namespace st1d_builds_test

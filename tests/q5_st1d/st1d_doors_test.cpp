@@ -12,7 +12,7 @@ namespace st1d_doors_test {
 
 constexpr uint32_t kDoorObj = 0x8011174C, kInit = 0x80111830, kWait = 0x801118E0;
 constexpr uint32_t kOpen = 0x80111AF0, kExit = 0x80111C1C, kCellObj = 0x80111300;
-constexpr uint32_t kSpawnCells = 0x801113A4;
+constexpr uint32_t kSpawnCells = 0x801113A4, kSpawnDoors = 0x80111D78;
 constexpr uint32_t kWork = 0x800BF118;  // slot 0 of the 80-byte pool
 constexpr uint32_t kRoom = 0x800C1B61;
 constexpr uint32_t kMask960 = 0x800987E8, kMask1444 = 0x80098B20;
@@ -238,6 +238,60 @@ TEST_F(St1dDoorsTest, ACellModelPairStandsOnEachMatchingCell) {
   EXPECT_EQ(peek32(kWork + 44), 0x80172000u);
   EXPECT_EQ(peek32(kWork + 48), 0x80180000u);
   EXPECT_EQ(args_of("func_8003AC24"), std::vector<uint32_t>{0x99});
+}
+
+// A door pair stands on the first cell with its open or closed model; an
+// open model is swapped for the closed one, and the second door sees the
+// second record's models. A pair placed is not placed again.
+TEST_F(St1dDoorsTest, DoorPairsTakeTheirFirstCellAndSwapAnOpenModel) {
+  record({"func_8002F9C4"});
+  std::vector<uint32_t> works{0x800BF118, 0x800BF168, 0x800BF1B8, 0x800BF208};
+  size_t next = 0;
+  answer_import("func_80031734", [&](const port_test::import_call&) {
+    return next < works.size() ? works[next++] : 0u;
+  });
+  answer_import("func_8003AC24", [](const port_test::import_call& c) { return 0x80180000u + c.args[0]; });
+  poke16(0x800C1B60, 0x021D);
+  put_words(0x80115220, {0x0000021D, 0x80170000, 0x000000FF});
+  put_words(0x1F800040, {0x01030000, 0x00000003, 0x80171000});  // 3 x 1 cells from (0, 0)
+  put_halves(0x80171000, {1, 2, 3});
+  for (uint32_t cell : {1u, 2u, 3u}) {
+    put_halves(0x8015C000 + 12 * cell, {int(100 * cell), 50, 7, 0});
+    poke32(0x8015C000 + 12 * cell + 8, 0x80172000 + 16 * cell);
+  }
+  poke32(0x80172000 + 16, 0xA0);  // cell 1: R0's open model, swapped
+  poke32(0x80172000 + 32, 0xA0);  // cell 2: the same again, pair A already placed
+  poke32(0x80172000 + 48, 0xB1);  // cell 3: R1's closed model
+  // R0, R1, R2, R3: open id, closed id, dx, -, dz, quarter, model subtype.
+  const uint32_t ids[4][2] = {{0xA0, 0xA1}, {0xB0, 0xB1}, {0xC0, 0xC1}, {0xD0, 0xD1}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t r = 0x80170000 + 16 * i;
+    put_words(r, {ids[i][0], ids[i][1]});
+    put_halves(r + 8, {int(i + 1), 0, int(10 * (i + 1))});
+    poke8(r + 14, i);
+    poke8(r + 15, 0x10 + i);
+  }
+  set_flag(95);
+  call(kSpawnDoors, kWork + 400);
+  EXPECT_FALSE(flag(95));
+  ASSERT_EQ(next, 4u);
+  // Pair A on cell 1: R0 then R2 after the swap.
+  EXPECT_EQ(bytes(works[0], 4), (std::vector<uint8_t>{5, 0, 53, 0}));
+  EXPECT_EQ(peek8(works[0] + 13), 0x10u);
+  EXPECT_EQ(peek32(works[0] + 44), 0x80180000u + 0xA1) << "the cell's model once swapped";
+  EXPECT_EQ(peek32(works[0] + 48), 0x80180000u + 0xA0);
+  EXPECT_EQ(peek_s16(works[0] + 56), 101);
+  EXPECT_EQ(peek_s16(works[0] + 60), 17);
+  EXPECT_EQ(bytes(works[1], 4), (std::vector<uint8_t>{5, 0, 53, 2}));
+  EXPECT_EQ(peek8(works[1] + 12), 2u);
+  EXPECT_EQ(peek32(works[1] + 44), 0x80180000u + 0xC1);
+  EXPECT_EQ(peek32(works[1] + 48), 0x80180000u + 0xC0);
+  EXPECT_EQ(peek32(0x8015C000 + 12 + 8), 0x80180000u + 0xC1);
+  // Pair B on cell 3, without a swap.
+  EXPECT_EQ(peek32(works[2] + 68), 3u);
+  EXPECT_EQ(peek32(works[2] + 44), 0x80172000u + 48);
+  EXPECT_EQ(peek32(works[3] + 48), 0x80180000u + 0xD0);
+  EXPECT_EQ(peek32(0x8015C000 + 24 + 8), 0x80172000u + 32) << "cell 2 untouched";
 }
 
 }  // namespace st1d_doors_test
