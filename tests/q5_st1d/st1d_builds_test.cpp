@@ -57,8 +57,10 @@ TEST_F(St1dBuildsTest, EachBuildRowStandsAtItsAddressWithItsRoutine) {
       {0x8010965C, "Ruin_walker_chase"}, {0x80109B00, "Ruin_walker_turn_back"},
       {0x80109C28, "Ruin_walker_alert"}, {0x80109D7C, "Obj_substate_dispatch"},
       {0x8010AC80, "Ruin_walker_step"},
-      // the large walker's frame and shared members
-      {0x8010D0A4, "Ruin_walker_top"}, {0x8010DD38, "Obj_work960_release"},
+      // the large walker
+      {0x8010D0A4, "Ruin_walker_top"}, {0x8010D27C, "Ruin_walker_large_init"},
+      {0x8010D424, "Ruin_walker_large_main"}, {0x8010DD38, "Obj_work960_release"},
+      {0x8010E838, "Ruin_walker_alert"},
       {0x8010E98C, "Obj_substate_dispatch"}, {0x8010F890, "Ruin_walker_step"},
       // the marksman
       {0x8010B8D0, "Ruin_marksman_frame"}, {0x8010B988, "Ruin_marksman_init"},
@@ -310,6 +312,26 @@ TEST_F(St1dBuildsTest, TheMarksmansFirstChoiceWaitsForTheRunningPhase) {
     EXPECT_EQ(peek8(kWork + 172), c.anim);
     EXPECT_EQ(peek8(kWork + 173), c.anim);
     EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{c.anim});
+  }
+}
+
+// A marksman of subtype 16 or more starts without leave to wander; the
+// body's collision record is the stage's.
+TEST_F(St1dBuildsTest, AMarksmanOfSubtype16OrMoreStartsWithoutWandering) {
+  record({"func_8002F9C4", "func_80036478", "func_800322A8", "func_8004B414"});
+  poke32(0x80098844, 0x80160000);
+  poke32(0x80160000 + 4 * 0x50, 0x80160400);
+  const struct {
+    uint32_t subtype, flags;
+  } cases[] = {{0, 0x28}, {15, 0x28}, {16, 0x08}, {0x21, 0x08}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, 0x50);
+    poke8(kWork + 3, c.subtype);
+    call(0x8010B988, kWork);
+    EXPECT_EQ(peek8(kWork + 948) & 0x28, c.flags);
+    EXPECT_EQ(peek32(kWork + 120), 0x80114E20u);
   }
 }
 
