@@ -89,7 +89,6 @@ constexpr int32_t kDoorFlagRooms = 6;
 
 // ---- the main module's words ------------------------------------------------------
 
-constexpr uint32_t kPairCount = 0x800C1B8E;  // cell-model pairs spawned in the room
 constexpr uint32_t kFlagExitUsed = 95, kFlagShutTold = 101, kFlagRoomEmpty = 1558;
 constexpr int32_t kEmptyFlagRooms = 3;
 constexpr uint32_t kLockFrames = 10;
@@ -169,7 +168,7 @@ void cell_model_place(module_instance* m, uint32_t rec, uint32_t cell, uint32_t 
   w.set(kObjFlags, kSpawned);
   w.set(kObjSubtype, n >> 4);
   func_8002F9C4(m, work, work + kObjSubtype.offset);
-  w.set(kPairOrModel, port::load_u8(m, kPairCount));
+  w.set(kPairOrModel, port::load_u8(m, kapu::kRoomPairCount));
   w.set(kQuarter, t);
   const uint32_t off = kQuarterOffsets + 4 * t;
   w.set(kPosX, uint32_t(c.get(kapu::kCellX) + r.get(kRecDx) + int16_t(port::load_u16(m, off))));
@@ -255,7 +254,7 @@ uint32_t St1d_cell_model_spawn(module_instance* m, uint32_t) {
       if (r.get(kRecModelId) == id) {
         cell_model_place(m, rec, cell, r.get(kRecFirst));
         cell_model_place(m, rec, cell, r.get(kRecSecond));
-        store_u8(m, kPairCount, port::load_u8(m, kPairCount) + 1);
+        store_u8(m, kapu::kRoomPairCount, port::load_u8(m, kapu::kRoomPairCount) + 1);
       }
       if (load_u32(m, rec + kCellRecBytes) == 0) break;
     }

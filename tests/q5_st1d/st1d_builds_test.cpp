@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "src/stage_common/sprite_shot_fields.h"
 #include "tests/q5_st1d/st1d_fixture.h"
 
 namespace st1d_builds_test {
@@ -384,6 +385,28 @@ TEST_F(St1dBaseTest, TheDeathRunsWithAFullPoolAndSendsTheChildOnAlone) {
   call(0x801081D0, kWork);
   EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   EXPECT_EQ(args_of("func_80031988"), (std::vector<uint32_t>{0x800A3B40, 0x800A3B88}));
+}
+
+// ---- the sprite projectile -----------------------------------------------------
+
+// Its first frame comes from the second table with bit 0x08, the first
+// without; with bit 0x01 clear it keeps the fixed texture place.
+TEST_F(St1dBuildsTest, TheProjectilesFramesComeFromTheTableItsKindNames) {
+  record({"func_800341BC", "func_80049C24"});
+  put_words(0x80114EE4, {0x00001211});
+  put_words(0x80114EF0, {0x00002221});
+  const uint32_t u = stage_common::kShotSprU.offset, v = stage_common::kShotSprV.offset;
+  const struct {
+    uint32_t kind, u, v;
+  } cases[] = {{0x01, 0x11, 0x12}, {0x09, 0x21, 0x22}, {0x00, 0x40, 0x80}, {0x08, 0x40, 0x80}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    fill(kWork, 268, 0);
+    poke8(kWork + 15, c.kind);
+    call(0x8010F9B4, kWork);
+    EXPECT_EQ(peek8(kWork + u), c.u);
+    EXPECT_EQ(peek8(kWork + v), c.v);
+  }
 }
 
 // ---- the gunner ----------------------------------------------------------------
