@@ -409,6 +409,63 @@ TEST_F(St1dBuildsTest, TheProjectilesFramesComeFromTheTableItsKindNames) {
   }
 }
 
+// ---- the palette animation ------------------------------------------------------
+
+constexpr uint32_t kEveWork = 0x800A2D08;  // event work slot 0
+constexpr uint32_t kClut = 0x800AD168;
+
+class St1dPaletteTest : public St1dBuildsTest {
+ protected:
+  St1dPaletteTest() {
+    record({"func_800176DC", "Close_EVE_WORK"});
+    fill(kEveWork, 36, 0);
+    poke8(kEveWork + 3, 2);
+    poke32(0x8011546C + 8, 0x801E4000);
+    put_halves(0x801154D8 + 12, {64, 40, 0});  // colours 64.., 40 of them, copied
+    // {column, row, duration, control}: entries 0 and 1 of a frame, entry 2
+    // of 127 frames, entry 3 jumps to entry 1.
+    put_words(0x801E4000, {0x00010200, 0x00010300, 0x007F0400, 0x81010500});
+  }
+  uint32_t entry() { return (peek32(kEveWork + 32) - 0x801E4000) / 4; }
+};
+
+// A copied slot takes whole blocks of 16 colours (40 gives 32) of the entry
+// that has just ended, only in the frame of the change.
+TEST_F(St1dPaletteTest, ACopiedSlotTakesWholeBlocksAtEachChange) {
+  call(0x8011276C, kEveWork);
+  EXPECT_EQ(entry(), 1u) << "the set-up moves on at once";
+  EXPECT_EQ(peek8(kEveWork + 8), 1u);
+  call(0x80112808, kEveWork);
+  EXPECT_TRUE(calls_of("func_800176DC").empty());
+  call(0x80112808, kEveWork);
+  EXPECT_EQ(entry(), 2u);
+  ASSERT_EQ(calls_of("func_800176DC").size(), 1u);
+  EXPECT_EQ(args_of("func_800176DC", 0), std::vector<uint32_t>{kClut + 512 * 3});
+  EXPECT_EQ(args_of("func_800176DC", 1), std::vector<uint32_t>{kClut + 2 * 64});
+  EXPECT_EQ(args_of("func_800176DC", 2), std::vector<uint32_t>{2});
+}
+
+// A duration of 127 never ends: the counter wraps to -128 and never exceeds
+// it; a jump counts from the script's first entry.
+TEST_F(St1dPaletteTest, Duration127CyclesAndAJumpCountsFromTheFirstEntry) {
+  call(0x8011276C, kEveWork);
+  call(0x80112808, kEveWork);
+  call(0x80112808, kEveWork);
+  ASSERT_EQ(entry(), 2u);
+  poke8(kEveWork + 13, 127);
+  call(0x80112808, kEveWork);
+  EXPECT_EQ(peek8(kEveWork + 13), 0x80u);
+  EXPECT_EQ(entry(), 2u);
+  poke8(kEveWork + 12, 1);  // let entry 2 end, then entry 3's jump
+  poke8(kEveWork + 13, 1);
+  call(0x80112808, kEveWork);
+  EXPECT_EQ(entry(), 3u);
+  poke8(kEveWork + 13, 1);
+  call(0x80112808, kEveWork);
+  EXPECT_EQ(entry(), 1u);
+  EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
+}
+
 // ---- the gunner ----------------------------------------------------------------
 
 TEST_F(St1dBuildsTest, AGunnersShotWithAFullPoolStoresNoWork) {
