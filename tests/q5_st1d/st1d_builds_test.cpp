@@ -492,4 +492,44 @@ TEST_F(St1dBuildsTest, Bit6OfTheSubtypePicksTheSecondHopTable) {
   }
 }
 
+// The base's frame by its flags: a standalone base places no glows; a base
+// whose child is gone still places them; the one-shot reset of the glows
+// unless the death has begun; nothing but the shadow while bit 0 is clear.
+TEST_F(St1dBaseTest, TheFramesFlagsDecideGlowsResetsAndVolume) {
+  record({"func_8003346C", "func_8002C8CC", "func_800341BC", "func_80017684", "rand"});
+  by_address = [](const port_test::address_call&) { return 0u; };
+  put_words(0x80114C7C, {kRoutine, kRoutine, kRoutine});
+  put_halves(0x80114CA0, {300, 600});
+  const struct {
+    uint32_t flags0, flags15;
+    size_t moves;
+    uint32_t glow_sub, flags15_after;
+    bool volume;
+  } cases[] = {
+      {0x03, 0x40, 0, 7, 0x40, true},  {0x03, 0x02, 2, 7, 0x02, true},
+      {0x03, 0x03, 2, 0, 0x02, true},  {0x03, 0x07, 2, 7, 0x06, true},
+      {0x02, 0x02, 0, 7, 0x02, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags0 << " " << c.flags15);
+    import_calls.clear();
+    poke8(kWork + 0, c.flags0);
+    poke8(kWork + 15, c.flags15);
+    poke16(kWork + 808, 0x04);
+    poke32(kWork + 828, 55);
+    for (uint32_t glow : {0x800A3B40u, 0x800A3B88u}) {
+      fill(glow, 72, 0);
+      poke8(glow + 9, 7);
+    }
+    call(0x80107788, kWork);
+    EXPECT_EQ(args_of("func_8002FEA4", 1),
+              c.moves ? (std::vector<uint32_t>{300, 600}) : std::vector<uint32_t>{});
+    EXPECT_EQ(peek8(0x800A3B40 + 9), c.glow_sub);
+    EXPECT_EQ(peek8(0x800A3B88 + 9), c.glow_sub);
+    EXPECT_EQ(peek8(kWork + 15), c.flags15_after);
+    EXPECT_EQ(calls_of("func_800341BC").empty(), !c.volume);
+    EXPECT_EQ(peek32(kWork + 828), 0u);
+  }
+}
+
 }  // namespace st1d_builds_test
