@@ -126,4 +126,39 @@ TEST_F(St1dLargeWalkerTest, TheJumpLeavesAt768Up) {
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{351});
 }
 
+// The main routine: a heavy blow throws it at 288 / -288; its body volume
+// has radius 120, its arms reach (0, 1848, -48) with radius 60.
+TEST_F(St1dLargeWalkerTest, TheMainRoutineThrowsAndReachesHalfAsFarAgain) {
+  record({"func_80031F84", "func_80031DCC"});
+  poke32(0x80098844, 0x80160000);
+  poke32(0x80160000 + 4 * 103, 0x80160400);
+  poke8(0x80160400 + 9, 200);  // stagger threshold
+  std::vector<std::vector<int32_t>> reaches;
+  answer_import("ApplyMatrix", [&](const port_test::import_call& c) {
+    reaches.push_back({peek_s16(c.args[1]), peek_s16(c.args[1] + 2), peek_s16(c.args[1] + 4)});
+    return 0u;
+  });
+  poke8(kWork + 2, 103);
+  poke16(kWork + 110, 500);
+  poke32(kWork + 848, 0x20000000 | 10);  // a heavy blow of 10
+  poke8(kWork + 202, 0x02);               // arms out
+  call(0x8010D424, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 6u) << "thrown";
+  EXPECT_EQ(peek_s16(kWork + 68), 288);
+  EXPECT_EQ(peek_s16(kWork + 70), -288);
+  const std::vector<uint32_t> sizes = args_of("func_800341BC", 1);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.front(), 120u);
+  EXPECT_TRUE(reaches.empty()) << "a thrown walker has its arms in";
+
+  import_calls.clear();
+  fill(kWork, 960, 0);
+  poke8(kWork + 2, 103);
+  poke16(kWork + 110, 500);
+  poke8(kWork + 202, 0x02);
+  call(0x8010D424, kWork);
+  EXPECT_EQ(args_of("func_800341BC", 1), (std::vector<uint32_t>{120, 60, 60}));
+  EXPECT_EQ(reaches, (std::vector<std::vector<int32_t>>{{0, 1848, -48}, {0, 1848, -48}}));
+}
+
 }  // namespace st1d_large_walker_test
