@@ -16,14 +16,13 @@ struct pair_case {
 };
 
 // The pairs whose routines are not compiled yet, so the calls are seen.
-// Stage 09's four pairs (the ruin hopper's jump, the floater's three) and
-// stage 0E's and stage 13's floater pairs run compiled routines: the hopper
-// and floater tests drive them through their selectors, as the ruin
-// warden's tests drive stage 13's wake, walk and lunge pairs (stage 1A's
-// rows tests its own three), and the stage 00 cast's tests its
-// animation-23 pair.
+// Stage 09's and stage 14's ruin hopper jump pairs, stage 09's three
+// floater pairs and stage 0E's and stage 13's floater pairs run compiled
+// routines: the hopper and floater tests drive them through their
+// selectors, as the ruin warden's tests drive stage 13's wake, walk and
+// lunge pairs (stage 1A's rows tests its own three), and the stage 00
+// cast's tests its animation-23 pair.
 const pair_case kPairs[] = {
-    {&q5_st14::kModule, 0x8010C35C, 0x8010C39C, 0x8010C41C},
     {&q5_st1a::kModule, 0x8010E430, 0x8010E470, 0x8010E4F0},
 };
 
@@ -63,12 +62,12 @@ TEST_F(StepPairTest, EveryInstanceRunsItsEntryOnStep0AndItsRunningRoutineAfter) 
 
 // An entry routine that leaves the step at 0 runs again on the next call.
 TEST_F(StepPairTest, AnEntryThatLeavesStep0RunsAgain) {
-  load(&q5_st14::kModule);
+  load(&q5_st1a::kModule);
   poke8(kWork + 10, 0);
-  call(0x8010C35C, kWork);
-  call(0x8010C35C, kWork);
+  call(0x8010E430, kWork);
+  call(0x8010E430, kWork);
   ASSERT_EQ(address_calls.size(), 2u);
-  EXPECT_EQ(address_calls[1].address, 0x8010C39Cu);
+  EXPECT_EQ(address_calls[1].address, 0x8010E470u);
 }
 
 }  // namespace step_pairs_test
