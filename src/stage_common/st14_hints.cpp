@@ -188,6 +188,8 @@ uint32_t St14_hint_test_area(module_instance* m, uint32_t work) {
   return in_own_place(m, work);
 }
 
+// QUIRK: the tests with a side effect set their flag on every yes, every
+// frame the player stands in the place, also once the hint was shown.
 uint32_t St14_hint_test_area_set94(module_instance* m, uint32_t work) {
   fn_frame f(m);
   if (in_own_place(m, work) == 0 || Sce_flag_test(m, kFlag65) == 0) return 0;

@@ -224,9 +224,11 @@ uint32_t St17_carrier_main(module_instance* m, uint32_t work) {
       w.set(kapu::kObjPosX, nx);
       w.set(kapu::kObjPos16Z, int32_t(uint32_t(uint16_t(z)) << 16));
       w.set(kapu::kObjPos16X, int32_t(uint32_t(uint16_t(nx)) << 16));
-      // Kept: the actor in slot 2 is taken as found; the scene places one
-      // there before the carrier's second frame.
-      func_80053158(m, load_u32(m, kCarriedActor), work);
+      // MENDED: the console placed whatever cast slot 2 held, writing
+      // through address 0 when the slot was empty; an empty slot is skipped
+      // (St17PropsTest.TheCarrierSkipsAnEmptyCastSlot).
+      if (const uint32_t actor = load_u32(m, kCarriedActor); actor != 0)
+        func_80053158(m, actor, work);
       func_80032488(m, work);
       break;
     }

@@ -117,6 +117,8 @@ uint32_t St17_target_hit_check(module_instance* m, uint32_t work, uint32_t ext) 
   fn_frame f(m);
   guest_rec e{m, ext};
   uint32_t damage = 0;
+  // QUIRK: the records are read from the last to the first and only one
+  // hit is taken a frame, so of two points struck the later record wins.
   for (uint32_t i = kPoints; i-- > 0;) {
     const uint32_t hit = load_u32(m, ext + kHitRecords + 8 * i);
     if ((hit & kHitDamageBits) != 0 && (hit & kCountingKinds) != 0) {

@@ -58,6 +58,26 @@ TEST_F(St17PropsTest, TheWalkerStepsBeforeItSavesItsPlace) {
   EXPECT_EQ(calls_of("func_800322A8").size(), 1u) << "set up once";
 }
 
+// The carrier moves -5 a frame along x and takes the actor of cast slot 2
+// along; an empty slot is skipped.
+TEST_F(St17PropsTest, TheCarrierSkipsAnEmptyCastSlot) {
+  record({"func_80053158"});
+  call(0x8010130C, kProp);
+  EXPECT_EQ(peek8(kProp + 8), 1u);
+  put_halves(kProp + 20, {100, -20, 300});
+  poke32(0x800C4C74, 0);
+  call(0x8010130C, kProp);
+  EXPECT_TRUE(calls_of("func_80053158").empty());
+  EXPECT_EQ(peek_s16(kProp + 20), 95);
+  EXPECT_EQ(peek32(kProp + 28), 95u << 16);
+  EXPECT_EQ(peek_s32(kProp + 32), -20 * 65536);
+  poke32(0x800C4C74, 0x8009F4C8);
+  call(0x8010130C, kProp);
+  EXPECT_EQ(args_of("func_80053158"), std::vector<uint32_t>{0x8009F4C8});
+  EXPECT_EQ(args_of("func_80053158", 1), std::vector<uint32_t>{kProp});
+  EXPECT_EQ(peek_s16(kProp + 20), 90);
+}
+
 // State 2 slides x by exactly 12 with a clean 16.16 x; state 4 from zeroed
 // counters reaches -810 on both speeds after 60 frames and has turned
 // -192 after 64.

@@ -286,4 +286,48 @@ TEST_F(St17TrailTest, KindESpendsItsParticlesAfterFrame180) {
   expect_svector(p + 10, 1, 2, 3);
 }
 
+// The first form's rows by the stage energy (0x800C1B6C of 0x800C1B6E):
+// three rows at a quarter or less, two at half, one at three quarters,
+// none above.
+TEST_F(St17TrailTest, TheEnergyQuartersChooseTheRowsRun) {
+  const struct {
+    uint32_t energy, rows;
+  } cases[] = {{100, 3}, {101, 2}, {200, 2}, {300, 1}, {301, 0}};
+  poke16(0x800C1B6E, 400);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.energy);
+    fill(kWork, 960, 0);
+    poke16(0x800C1B6C, c.energy);
+    call(0x80101D4C, kWork, kWork + 136);
+    for (uint32_t r = 0; r < 6; ++r) EXPECT_EQ(peek8(kWork + 140 + r), r < c.rows ? 1u : 0u) << r;
+  }
+}
+
+// The live draw of the second form: a subtractive sprite (second UV word
+// 0x004E001F on cell 0) on the cell of the remaining life; a spent
+// particle is not drawn.
+TEST_F(St17TrailTest, TheLiveDrawIsSubtractiveAndSkipsSpentParticles) {
+  constexpr uint32_t kPrim = 0x801B0000;
+  answer_import("func_8002D464", [](const port_test::import_call&) { return kPrim; });
+  const uint32_t p = particle(0, 0);
+  poke8(0x8011B534, 0);
+  poke8(0x8011B534 + 5, 0x40);
+  const struct {
+    uint32_t row, state, life, uv1;
+  } cases[] = {{0x801069BC, 1, 2, 0x004E001F}, {0x801069BC, 1, 20, 0x004E005F},
+               {0x801068EC, 2, 20, 0x004E005F}, {0x80106AA0, 1, 20, 0x004E005F}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.life);
+    fill(kPrim, 40, 0);
+    poke8(p + 4, c.state);
+    poke16(p + 6, c.life);
+    call(c.row, p, 0x2E808080u);
+    EXPECT_EQ(peek32(kPrim + 20), c.uv1);
+  }
+  import_calls.clear();
+  poke8(p + 4, 2);
+  call(0x801069BC, p, 0x2E808080u);
+  EXPECT_TRUE(calls_of("func_8002D464").empty());
+}
+
 }  // namespace st17_trail_test
