@@ -47,14 +47,9 @@ constexpr auto St17_idle_b = Obj_nop;
 constexpr auto Lob_shot_step = Lob_shot_fly;
 constexpr auto Lob_shot_end = Lob_shot_burst;
 constexpr auto Held_object_fly = Held_object_flight;
-
-// The two entries that start the common blast at the work and pass on
-// what the start returns.
-uint32_t St17_fx_80_42_entry_a(module_instance* m, uint32_t work) {
-  fn_frame f(m);
-  return Fx_spawn_80_42(m, work);
-}
-constexpr auto St17_fx_80_42_entry_b = St17_fx_80_42_entry_a;
+// The two entries that start the common blast at the work.
+constexpr auto St17_fx_80_42_entry_a = Fx_spawn_80_42_call;
+constexpr auto St17_fx_80_42_entry_b = Fx_spawn_80_42_call;
 
 }  // namespace
 }  // namespace q5_st17

@@ -453,7 +453,7 @@ uint32_t St17_burst_sparks_draw(module_instance* m, uint32_t work) {
     const uint32_t prim = func_8002D464(m);
     // MENDED: with the frame's sprite records used up the console filled
     // the record at 0 over low memory; that spark is skipped and the rest
-    // are drawn (St17SparkBurstTest.SparksSkipASpriteWithNoRecordLeft).
+    // are drawn (St17FlashesTest.SparksSkipASpriteWithNoRecordLeft).
     if (prim == 0) continue;
     const uint32_t x = uint32_t(w.get(kSprX) + port::sar(uint32_t(rc(m, a) * h), 12)) & 0xFFFF;
     const uint32_t y = uint32_t(w.get(kSprY) + port::sar(uint32_t(rs(m, e) * radius), 12)) & 0xFFFF;
