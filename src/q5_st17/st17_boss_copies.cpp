@@ -1,0 +1,13 @@
+// q5_st17's flying boss: its class routine, frame, start-up, fight, exit
+// and opening phase.
+#include "src/stage_common/st17_boss.h"
+
+using namespace stage_common;
+
+PORT_GAME_FILE(st17_boss_copies,
+    PORT_FN(0x8010C6A0, St17_boss_kind_dispatch),
+    PORT_FN(0x8010C880, St17_boss_main),
+    PORT_FN(0x8010C994, St17_boss_init),
+    PORT_FN(0x8010CC54, St17_boss_fight),
+    PORT_FN(0x8010CE88, St17_boss_exit),
+    PORT_FN(0x8010D04C, St17_boss_intro))

@@ -1,0 +1,21 @@
+// Stage 17's flying boss: a 1444-byte work of twelve damageable parts with
+// an extension record at +960, run through its kind, state and phase
+// tables; its start-up, fight frame with the phase changes, opening flight
+// and exit flight.
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+
+// The extension record's place in the boss's work.
+constexpr uint32_t kSt17BossExt = 960;
+
+uint32_t St17_boss_kind_dispatch(module_instance* m, uint32_t work);
+uint32_t St17_boss_main(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_init(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_fight(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_exit(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_intro(module_instance* m, uint32_t work, uint32_t ext);
+
+}  // namespace stage_common
