@@ -1,5 +1,5 @@
 // q5_st17's flying boss: its class routine, frame, start-up, fight, exit
-// and opening phase.
+// and opening phase, and its flights between the firing stations.
 #include "src/stage_common/st17_boss.h"
 
 using namespace stage_common;
@@ -10,4 +10,8 @@ PORT_GAME_FILE(st17_boss_copies,
     PORT_FN(0x8010C994, St17_boss_init),
     PORT_FN(0x8010CC54, St17_boss_fight),
     PORT_FN(0x8010CE88, St17_boss_exit),
-    PORT_FN(0x8010D04C, St17_boss_intro))
+    PORT_FN(0x8010D04C, St17_boss_intro),
+    PORT_FN(0x8010D2CC, St17_boss_path13),
+    PORT_FN(0x8010D534, St17_boss_path_run),
+    PORT_FN(0x8010E7F8, St17_boss_path24_script),
+    PORT_FN(0x8010E924, St17_boss_path56_script))

@@ -164,6 +164,82 @@ uint32_t next_phase(uint32_t phase, uint32_t f) {
   }
 }
 
+// A flight script's frame: the accelerations it sets (kKeep leaves an
+// axis), x times the side sign where `sided`.
+constexpr int8_t kKeep = 99;
+struct script_frame {
+  int16_t frame;
+  int8_t x, y, z;
+  bool sided;
+};
+constexpr script_frame kPath13[] = {
+    {0, 0, -1, kKeep, false},      {16, kKeep, 0, kKeep, false},  {116, 1, kKeep, kKeep, true},
+    {132, 0, kKeep, kKeep, false}, {364, kKeep, 1, kKeep, false}, {396, kKeep, 0, kKeep, false},
+    {628, -1, kKeep, kKeep, true}, {644, 0, kKeep, kKeep, false}, {744, kKeep, -1, kKeep, false},
+};
+constexpr int32_t kPath13Frames = 760;
+constexpr int32_t kPath13Reposition = 380;
+constexpr script_frame kPath24[] = {
+    {0, kKeep, kKeep, 1, false},   {16, kKeep, kKeep, 0, false},  {172, 1, kKeep, kKeep, true},
+    {188, 0, kKeep, kKeep, false}, {288, kKeep, -1, -1, false},   {304, kKeep, 0, 0, false},
+    {428, -1, 1, kKeep, true},
+};
+constexpr script_frame kPath56[] = {
+    {0, 1, 1, kKeep, true},        {16, 0, 0, kKeep, false},      {140, kKeep, -1, -1, false},
+    {156, kKeep, 0, 0, false},     {256, -1, kKeep, kKeep, true}, {272, 0, kKeep, kKeep, false},
+    {428, kKeep, kKeep, 1, false},
+};
+constexpr int32_t kPathRunFrames = 444;
+constexpr point3 kCentreStation{0, -3072, 6144};
+constexpr int16_t kStationX = 4096, kStationY = -832, kSideStationZ = 1536;
+constexpr point3 kSecondLeg{0, -6656, 0};
+
+enum flight_step : uint32_t { kFlightStart = 0, kFlying = 1, kSecondLegStep = 2 };
+
+// The side sign: +1 in phases 1, 2 and 6, -1 in the others.
+int32_t side_sign(guest_rec& w) {
+  const uint32_t phase = w.get(kapu::kObjBehaviour);
+  return (phase == 1 || phase == 2 || phase == 6) ? 1 : -1;
+}
+
+// Sets the accelerations of script frame `n`, if it has any.
+template <size_t N>
+void script_step(guest_rec& w, const script_frame (&script)[N], int32_t n) {
+  const int32_t s = side_sign(w);
+  for (const script_frame& f : script) {
+    if (f.frame != n) continue;
+    if (f.x != kKeep) w.set(kapu::kObjAccelX, int16_t(f.sided ? f.x * s : f.x));
+    if (f.y != kKeep) w.set(kapu::kObjAccelY, int16_t(f.y));
+    if (f.z != kKeep) w.set(kapu::kObjAccelZ, int16_t(f.z));
+  }
+}
+
+// The first frame of a flight phase: script from frame 0, no acceleration.
+void flight_start(guest_rec& w, guest_rec& e) {
+  if (w.get(kapu::kObjSubState) != kFlightStart) return;
+  e.set(kExtFrame, 0);
+  set_accel(w, 0, 0, 0);
+  w.set(kapu::kObjSubState, kFlying);
+}
+
+// One frame of a 444-frame script; at its end the phase is done with a
+// reposition and no acceleration.
+template <size_t N>
+void path_run_script(module_instance* m, uint32_t work, uint32_t ext,
+                     const script_frame (&script)[N]) {
+  guest_rec w{m, work};
+  guest_rec e{m, ext};
+  const int32_t n = e.get(kExtFrame);
+  if (n < kPathRunFrames) {
+    script_step(w, script, n);
+    e.set(kExtFrame, int16_t(n + 1));
+    return;
+  }
+  e.set(kExtFrame, 0);
+  set_flags(m, ext, flags(m, ext) | kFlagDone | kFlagReposition);
+  set_accel(w, 0, 0, 0);
+}
+
 }  // namespace
 
 // The class routine: the slider or the boss by subtype, with the work and
@@ -381,6 +457,79 @@ uint32_t St17_boss_intro(module_instance* m, uint32_t work, uint32_t ext) {
     set_flags(m, ext, flags(m, ext) & ~kFlagReposition);
   }
   rewrite_mirrors(w);
+  return 0;
+}
+
+// Phases 1 and 3: out to the far side, a snap to (0, -6656) at frame 380
+// and back to the side station (s x 4096, -832) at frame 760; z is kept.
+uint32_t St17_boss_path13(module_instance* m, uint32_t work, uint32_t ext) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  guest_rec e{m, ext};
+  flight_start(w, e);
+  const int32_t n = e.get(kExtFrame);
+  if (n < kPath13Frames) {
+    script_step(w, kPath13, n);
+    if (n == kPath13Reposition) set_flags(m, ext, flags(m, ext) | kFlagReposition);
+    e.set(kExtFrame, int16_t(n + 1));
+  } else {
+    e.set(kExtFrame, 0);
+    set_flags(m, ext, flags(m, ext) | kFlagDone | kFlagReposition);
+    w.set(kapu::kObjAccelX, 0);
+    w.set(kapu::kObjAccelY, 0);
+  }
+  // QUIRK: velocity left from the phase before is kept; only the snaps put
+  // the boss back on its stations.
+  integrate(w);
+  if (flags(m, ext) & kFlagReposition) {
+    if (w.get(kapu::kObjSubState) == kFlying) {
+      w.set(kapu::kObjSubState, kSecondLegStep);
+      w.set(kapu::kObjPosX, kSecondLeg.x);
+      w.set(kapu::kObjPosY, kSecondLeg.y);
+    } else {
+      w.set(kapu::kObjPosX, int16_t(side_sign(w) * kStationX));
+      w.set(kapu::kObjPosY, kStationY);
+    }
+    set_flags(m, ext, flags(m, ext) & ~kFlagReposition);
+  }
+  rewrite_mirrors(w);
+  return 0;
+}
+
+// Phases 2, 4, 5 and 6: the phase's 444-frame script, the motion step and
+// the snap onto the station at the script's end.
+uint32_t St17_boss_path_run(module_instance* m, uint32_t work, uint32_t ext) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  guest_rec e{m, ext};
+  flight_start(w, e);
+  const uint32_t phase = w.get(kapu::kObjBehaviour);
+  const bool to_centre = phase == 2 || phase == 4;
+  if (to_centre)
+    St17_boss_path24_script(m, work, ext);
+  else
+    St17_boss_path56_script(m, work, ext);
+  integrate(w);
+  if (flags(m, ext) & kFlagReposition) {
+    place(w, to_centre ? kCentreStation
+                       : point3{int16_t(side_sign(w) * kStationX), kStationY, kSideStationZ});
+    set_flags(m, ext, flags(m, ext) & ~kFlagReposition);
+  }
+  rewrite_mirrors(w);
+  return 0;
+}
+
+// One frame of the flight to the centre station (phases 2 and 4).
+uint32_t St17_boss_path24_script(module_instance* m, uint32_t work, uint32_t ext) {
+  fn_frame f(m);
+  path_run_script(m, work, ext, kPath24);
+  return 0;
+}
+
+// One frame of the flight to a side station (phases 5 and 6).
+uint32_t St17_boss_path56_script(module_instance* m, uint32_t work, uint32_t ext) {
+  fn_frame f(m);
+  path_run_script(m, work, ext, kPath56);
   return 0;
 }
 

@@ -18,4 +18,10 @@ uint32_t St17_boss_fight(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t St17_boss_exit(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t St17_boss_intro(module_instance* m, uint32_t work, uint32_t ext);
 
+// The flight phases 1 to 6 between the three firing stations.
+uint32_t St17_boss_path13(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_path_run(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_path24_script(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_path56_script(module_instance* m, uint32_t work, uint32_t ext);
+
 }  // namespace stage_common
