@@ -1,5 +1,6 @@
 // q5_st17's flying boss: its class routine, frame, start-up, fight, exit
-// and opening phase, and its flights between the firing stations.
+// and opening phase, its flights between the firing stations, and its
+// parts' colours, damage, regrowth, hit volumes and announcements.
 #include "src/stage_common/st17_boss.h"
 
 using namespace stage_common;
@@ -13,5 +14,10 @@ PORT_GAME_FILE(st17_boss_copies,
     PORT_FN(0x8010D04C, St17_boss_intro),
     PORT_FN(0x8010D2CC, St17_boss_path13),
     PORT_FN(0x8010D534, St17_boss_path_run),
+    PORT_FN(0x8010DD10, St17_boss_damage),
+    PORT_FN(0x8010E164, St17_boss_parts_update),
+    PORT_FN(0x8010E514, St17_boss_hit_volumes),
+    PORT_FN(0x8010E660, St17_boss_announce),
     PORT_FN(0x8010E7F8, St17_boss_path24_script),
-    PORT_FN(0x8010E924, St17_boss_path56_script))
+    PORT_FN(0x8010E924, St17_boss_path56_script),
+    PORT_FN(0x8010EBC0, St17_boss_part_colours))

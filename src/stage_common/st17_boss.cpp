@@ -15,15 +15,9 @@ constexpr uint32_t kPhaseTable = 0x8011BE14;
 constexpr uint32_t kPointOffsets = 0x8011BE40;
 constexpr uint32_t kBodyPoints = 16;
 
-// Routines of the stage reached by address: the two ribbon spawners and the
-// boss's part routines.
+// The two ribbon spawners of the stage, reached by address.
 constexpr uint32_t kRibbon6Spawn = 0x80101B58;
 constexpr uint32_t kRibbon9Spawn = 0x80105A0C;
-constexpr uint32_t kBossDamage = 0x8010DD10;
-constexpr uint32_t kBossPartsUpdate = 0x8010E164;
-constexpr uint32_t kBossHitVolumes = 0x8010E514;
-constexpr uint32_t kBossAnnounce = 0x8010E660;
-constexpr uint32_t kBossPartColours = 0x8010EBC0;
 
 // The boss's work.
 constexpr uint8_t kBossDrawFlags = 0x42;
@@ -260,7 +254,7 @@ uint32_t St17_boss_main(module_instance* m, uint32_t work, uint32_t ext) {
   save_previous_position(m, work);
   w.set(kAnimPrev, w.get(kAnimNumber));
   e.set(kExtRandom, int16_t(rand(m)));
-  call_address(m, kBossPartColours, work, ext, kPartCount, kColourNormal);
+  St17_boss_part_colours(m, work, ext, kPartCount, kColourNormal);
   call_address(m, load_u32(m, kStateTable + 4 * w.get(kapu::kObjState)), work, ext);
   if (w.get(kAnimNumber) == w.get(kAnimPrev))
     func_80032488(m, work);
@@ -294,7 +288,7 @@ uint32_t St17_boss_init(module_instance* m, uint32_t work, uint32_t ext) {
   w.set(kTotalHitPoints, int16_t(total));
   w.set(kTotalCopy, int16_t(total));
   w.set(kTotalBefore, int16_t(total));
-  call_address(m, kBossPartColours, work, ext, kPartCount, kColourNormal);
+  St17_boss_part_colours(m, work, ext, kPartCount, kColourNormal);
   for (uint32_t k = 0; k < kBodyPoints; ++k) {
     const uint32_t offset = kPointOffsets + 8 * k;
     const uint32_t point = ext + kExtPoints + 8 * k;
@@ -328,8 +322,8 @@ uint32_t St17_boss_fight(module_instance* m, uint32_t work, uint32_t ext) {
   fn_frame f(m);
   guest_rec w{m, work};
   guest_rec e{m, ext};
-  if (flags(m, ext) & kFlagDamage) call_address(m, kBossDamage, work, ext);
-  call_address(m, kBossPartsUpdate, work, ext);
+  if (flags(m, ext) & kFlagDamage) St17_boss_damage(m, work, ext);
+  St17_boss_parts_update(m, work, ext);
   call_address(m, load_u32(m, kPhaseTable + 4 * w.get(kapu::kObjBehaviour)), work, ext);
   const uint32_t fl = flags(m, ext);
   if (fl & kFlagDone) {
@@ -347,8 +341,8 @@ uint32_t St17_boss_fight(module_instance* m, uint32_t work, uint32_t ext) {
     w.set(kapu::kObjSubState, 0);
     set_flags(m, ext, fl & kFlagsKeptAtChange);
   }
-  if (fl & kFlagDamage) call_address(m, kBossHitVolumes, work, ext);
-  call_address(m, kBossAnnounce, work, ext);
+  if (fl & kFlagDamage) St17_boss_hit_volumes(m, work, ext);
+  St17_boss_announce(m, work, ext);
   e.set(kExtGlow, uint8_t((e.get(kExtGlow) + kGlowStep) & kGlowMask));
   return 0;
 }

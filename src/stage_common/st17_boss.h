@@ -24,4 +24,13 @@ uint32_t St17_boss_path_run(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t St17_boss_path24_script(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t St17_boss_path56_script(module_instance* m, uint32_t work, uint32_t ext);
 
+// The parts: colours, the frame's damage, destroyed parts' effects and
+// regrowth, hit volumes, and the announcements.
+uint32_t St17_boss_part_colours(module_instance* m, uint32_t work, uint32_t ext, uint32_t c,
+                                uint32_t colour);
+uint32_t St17_boss_damage(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_parts_update(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_hit_volumes(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_announce(module_instance* m, uint32_t work, uint32_t ext);
+
 }  // namespace stage_common

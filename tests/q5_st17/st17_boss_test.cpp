@@ -15,8 +15,6 @@ constexpr uint32_t kKindDispatch = 0x8010C6A0, kMain = 0x8010C880, kInit = 0x801
 constexpr uint32_t kKindTable = 0x8011BE00, kStateTable = 0x8011BE08, kPhaseTable = 0x8011BE14;
 constexpr uint32_t kPointOffsets = 0x8011BE40;
 constexpr uint32_t kRibbon6 = 0x80101B58, kRibbon9 = 0x80105A0C;
-constexpr uint32_t kDamage = 0x8010DD10, kPartsUpdate = 0x8010E164, kHitVolumes = 0x8010E514,
-                   kAnnounce = 0x8010E660, kPartColours = 0x8010EBC0;
 constexpr uint32_t kClassRecords = 0x80098844;
 constexpr uint32_t kClassTable = 0x80170000, kClassRecord = 0x80170100;
 constexpr uint32_t kWork = 0x8009A000;
@@ -28,7 +26,9 @@ constexpr uint32_t kRibbonA = 0x800A0000, kRibbonB = 0x800A1000;
 class St17BossTest : public st17_fixture::St17Test {
  protected:
   St17BossTest() {
-    record({"func_8002F9EC", "func_80036478", "func_800322A8", "func_80032488"});
+    record({"func_8002F9EC", "func_80036478", "func_800322A8", "func_80032488", "func_800341BC",
+            "func_80051B68", "Sound_call2", "func_80031618", "MojiTaskExec2", "func_80053AA4",
+            "func_8001D494"});
     record({"rand"}, 0x1234);
     by_address = [this](const port_test::address_call& c) -> uint32_t {
       if (c.address == kRibbon9) return ribbon9;
@@ -36,8 +36,6 @@ class St17BossTest : public st17_fixture::St17Test {
       if (c.address >= kPhaseRoutine && c.address < kPhaseRoutine + 64)
         poke16(kExt + 20, peek16(kExt + 20) | phase_bits);
       if (c.address == kStateRoutine) poke8(kWork + 172, uint8_t(requested_anim));
-      if (c.address == kDamage)
-        for (uint32_t p = 0; p < 12; ++p) hit_words_at_damage |= peek32(kExt + 208 + 8 * p);
       return 0;
     };
     fill(kWork, 1444, 0);
@@ -50,7 +48,6 @@ class St17BossTest : public st17_fixture::St17Test {
   }
   uint32_t ribbon9 = kRibbonA, ribbon6 = kRibbonB;
   uint32_t phase_bits = 0;
-  uint32_t hit_words_at_damage = 0;
   uint32_t requested_anim = 0;
 };
 
@@ -94,16 +91,14 @@ TEST_F(St17BossTest, StartUpTakesPartsFromTheClassRecordAndCountsFourParts) {
     EXPECT_EQ(peek_s16(kExt + 34 + 8 * k), -200 - int(k));
     EXPECT_EQ(peek_s16(kExt + 36 + 8 * k), 300 + 10 * int(k));
   }
-  ASSERT_EQ(address_calls.size(), 3u);
-  EXPECT_EQ(address_calls[0].address, kPartColours);
-  EXPECT_EQ(address_calls[0].args[2], 12u);
-  EXPECT_EQ(address_calls[0].args[3], 0x4210u);
-  EXPECT_EQ(address_calls[1].address, kRibbon9);
-  EXPECT_EQ(address_calls[1].args[1], 0u);
-  EXPECT_EQ(address_calls[1].args[2], kExt + 32);
-  EXPECT_EQ(address_calls[2].address, kRibbon6);
-  EXPECT_EQ(address_calls[2].args[1], 1u);
-  EXPECT_EQ(address_calls[2].args[2], kExt + 56);
+  for (uint32_t k = 0; k < 12; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x4210u) << k;
+  ASSERT_EQ(address_calls.size(), 2u);
+  EXPECT_EQ(address_calls[0].address, kRibbon9);
+  EXPECT_EQ(address_calls[0].args[1], 0u);
+  EXPECT_EQ(address_calls[0].args[2], kExt + 32);
+  EXPECT_EQ(address_calls[1].address, kRibbon6);
+  EXPECT_EQ(address_calls[1].args[1], 1u);
+  EXPECT_EQ(address_calls[1].args[2], kExt + 56);
   EXPECT_EQ(peek32(kExt + 12), kRibbonA);
   EXPECT_EQ(peek32(kExt + 16), kRibbonB);
   EXPECT_EQ(peek16(kExt + 20), 2u);
@@ -118,24 +113,30 @@ TEST_F(St17BossTest, StartUpTakesPartsFromTheClassRecordAndCountsFourParts) {
 }
 
 // The first fight frame after the start-up runs the damage pass on hit
-// records that nothing has written yet, then the parts, the phase, the hit
-// volumes and the announcements, in that order.
-TEST_F(St17BossTest, FirstFightFrameSeesNoHitsAndRunsItsStepsInOrder) {
+// records that nothing has written yet: no sound, no damage; then the
+// phase, twelve hit volumes on the draw list and an idle announcer.
+TEST_F(St17BossTest, FirstFightFrameSeesNoHitsAndRegistersItsVolumes) {
   poke32(kClassRecords, kClassTable);
   poke32(kClassTable, kClassRecord);
+  poke8(kClassRecord + 10, 4);
   call(kInit, kWork, kExt);
   address_calls.clear();
+  import_calls.clear();
   call(kFight, kWork, kExt);
-  EXPECT_EQ(hit_words_at_damage, 0u);
-  EXPECT_EQ(calls(), (std::vector<uint32_t>{kDamage, kPartsUpdate, kPhaseRoutine, kHitVolumes,
-                                            kAnnounce}));
+  EXPECT_TRUE(calls_of("Sound_call2").empty());
+  EXPECT_EQ(peek_s16(kExt + 160), 64);
+  EXPECT_EQ(calls(), std::vector<uint32_t>{kPhaseRoutine});
+  EXPECT_EQ(calls_of("func_800341BC").size(), 12u);
+  EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
+  EXPECT_EQ(peek8(kExt + 319), 7u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
   EXPECT_EQ(peek8(kExt + 31), 2u);
-  // Without the damage pass neither damage nor hit volumes run.
+  // Without the damage pass no hit volume is registered.
   poke16(kExt + 20, 0);
   poke8(kExt + 31, 30);
-  address_calls.clear();
+  import_calls.clear();
   call(kFight, kWork, kExt);
-  EXPECT_EQ(calls(), (std::vector<uint32_t>{kPartsUpdate, kPhaseRoutine, kAnnounce}));
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
   EXPECT_EQ(peek8(kExt + 31), 0u);
 }
 
@@ -153,6 +154,7 @@ TEST_F(St17BossTest, PhaseChangesFollowOutcomesAndTheDefeatedFlag) {
       {9, 0x49, 10, 1}, {10, 0x01, 0, 2}, {10, 0x41, 0, 2}, {11, 0x01, 11, 1},
   };
   poke32(kPhaseTable + 44, kPhaseRoutine + 44);
+  fill(kExt + 304, 12, 0xFF);  // every part intact
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.phase << " " << std::hex << c.bits);
     poke8(kWork + 8, 1);
@@ -161,13 +163,14 @@ TEST_F(St17BossTest, PhaseChangesFollowOutcomesAndTheDefeatedFlag) {
     poke16(kExt + 20, 0x0182);
     phase_bits = c.bits;
     address_calls.clear();
+    import_calls.clear();
     call(kFight, kWork, kExt);
+    EXPECT_EQ(calls_of("func_800341BC").size(), 12u);
     EXPECT_EQ(peek8(kWork + 8), c.state);
     EXPECT_EQ(peek8(kWork + 9), c.next);
     EXPECT_EQ(peek8(kWork + 10), 0u);
     EXPECT_EQ(peek16(kExt + 20), 0x0182u | (c.bits & 0x40));
-    EXPECT_EQ(calls().back(), kAnnounce);
-    EXPECT_EQ(calls()[calls().size() - 2], kHitVolumes);
+    EXPECT_EQ(calls(), std::vector<uint32_t>{kPhaseRoutine + 4 * c.phase});
   }
   // No phase end: the step and the flags stay.
   poke8(kWork + 9, 7);
@@ -202,8 +205,9 @@ TEST_F(St17BossTest, FrameCopiesColoursRunsTheStateAndAnimates) {
     poke8(kWork + 173, 0xFF);
     requested_anim = c.anim;
     call(kMain, kWork, kExt);
-    EXPECT_EQ(calls(), (std::vector<uint32_t>{kPartColours, kStateRoutine}));
-    EXPECT_EQ(address_calls[1].args[1], kExt);
+    EXPECT_EQ(calls(), std::vector<uint32_t>{kStateRoutine});
+    EXPECT_EQ(address_calls[0].args[1], kExt);
+    EXPECT_EQ(peek16(kWork + 398), 0x4210u);
     EXPECT_EQ(peek8(kWork + 173), 3u);
     EXPECT_EQ(calls_of("func_800322A8").size(), c.start ? 1u : 0u);
     EXPECT_EQ(calls_of("func_80032488").size(), c.start ? 0u : 1u);
