@@ -33,4 +33,12 @@ uint32_t St17_boss_parts_update(module_instance* m, uint32_t work, uint32_t ext)
 uint32_t St17_boss_hit_volumes(module_instance* m, uint32_t work, uint32_t ext);
 uint32_t St17_boss_announce(module_instance* m, uint32_t work, uint32_t ext);
 
+// The attacks: side volleys (phases 7 and 8) and the homing volley (phase
+// 9), their shots and the outcome that picks the next flight.
+uint32_t St17_boss_volley(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_homing_volley(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_volley_outcome(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_shot_fire(module_instance* m, uint32_t work, uint32_t ext, uint32_t slot);
+uint32_t St17_boss_homing_shot_fire(module_instance* m, uint32_t work, uint32_t ext, uint32_t n);
+
 }  // namespace stage_common
