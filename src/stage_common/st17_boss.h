@@ -41,4 +41,9 @@ uint32_t St17_boss_volley_outcome(module_instance* m, uint32_t work, uint32_t ex
 uint32_t St17_boss_shot_fire(module_instance* m, uint32_t work, uint32_t ext, uint32_t slot);
 uint32_t St17_boss_homing_shot_fire(module_instance* m, uint32_t work, uint32_t ext, uint32_t n);
 
+// The final phase: the entrance, the pods and the wait for part 9.
+uint32_t St17_boss_final(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_final_entrance(module_instance* m, uint32_t work, uint32_t ext);
+uint32_t St17_boss_pods_spawn(module_instance* m, uint32_t work, uint32_t ext);
+
 }  // namespace stage_common
