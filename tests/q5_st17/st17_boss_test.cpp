@@ -183,6 +183,27 @@ TEST_F(St17BossTest, PhaseChangesFollowOutcomesAndTheDefeatedFlag) {
   EXPECT_EQ(peek16(kExt + 20), 0x0032u);
 }
 
+// Phase 10's end leaves the boss in state 2 with phase 0; the next frame
+// runs the exit script from its own step 0.
+TEST_F(St17BossTest, FinalPhaseEndLeadsToTheExitScriptNextFrame) {
+  fill(kExt + 304, 12, 0xFF);
+  poke32(kStateTable + 4, kFight);
+  poke32(kStateTable + 8, kExit);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 10);
+  poke16(kExt + 20, 0x0182);
+  phase_bits = 0x01;
+  call(kMain, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  call(kMain, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek_s16(kExt + 24), 1);
+  EXPECT_EQ(peek_s16(kWork + 76), -1);
+  EXPECT_EQ(peek_s16(kWork + 78), -1);
+}
+
 // The frame: last frame's copies, the random word, normal part colours
 // before the state routine, the animation started when the state routine
 // asked for another one or else advanced, the frame counter; the kind
