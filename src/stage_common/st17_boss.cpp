@@ -1,7 +1,9 @@
 #include "src/stage_common/st17_boss.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/stage_common/field/particle_rows.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st17_particle_rows9.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {
@@ -14,10 +16,6 @@ constexpr uint32_t kStateTable = 0x8011BE08;
 constexpr uint32_t kPhaseTable = 0x8011BE14;
 constexpr uint32_t kPointOffsets = 0x8011BE40;
 constexpr uint32_t kBodyPoints = 16;
-
-// The two ribbon spawners of the stage, reached by address.
-constexpr uint32_t kRibbon6Spawn = 0x80101B58;
-constexpr uint32_t kRibbon9Spawn = 0x80105A0C;
 
 // The boss's work.
 constexpr uint8_t kBossDrawFlags = 0x42;
@@ -297,8 +295,9 @@ uint32_t St17_boss_init(module_instance* m, uint32_t work, uint32_t ext) {
     port::store_u16(m, point + 4, uint16_t(w.get(kapu::kObjPosZ) + port::load_s16(m, offset + 4)));
   }
   e.set(kExtShotParam, guest_rec{m, record}.get(kClassShotParam));
-  e.set(kExtRibbon9, call_address(m, kRibbon9Spawn, work, 0, ext + kExtPoints));
-  e.set(kExtRibbon6, call_address(m, kRibbon6Spawn, work, 1, ext + kExtRibbon6Points));
+  e.set(kExtRibbon9, st17::St17_ribbon9_spawn(m, work, 0, ext + kExtPoints));
+  // The six-row ribbon is the library's row spawner.
+  e.set(kExtRibbon6, Particle_rows_spawn(m, work, 1, ext + kExtRibbon6Points));
   e.set(kExtFrameBob, 0);
   e.set(kExtFlags, uint16_t(kFlagDamage));
   e.set(kExtGlow, 0);

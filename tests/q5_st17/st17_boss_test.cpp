@@ -14,7 +14,6 @@ constexpr uint32_t kKindDispatch = 0x8010C6A0, kMain = 0x8010C880, kInit = 0x801
                    kFight = 0x8010CC54, kExit = 0x8010CE88, kIntro = 0x8010D04C;
 constexpr uint32_t kKindTable = 0x8011BE00, kStateTable = 0x8011BE08, kPhaseTable = 0x8011BE14;
 constexpr uint32_t kPointOffsets = 0x8011BE40;
-constexpr uint32_t kRibbon6 = 0x80101B58, kRibbon9 = 0x80105A0C;
 constexpr uint32_t kClassRecords = 0x80098844;
 constexpr uint32_t kClassTable = 0x80170000, kClassRecord = 0x80170100;
 constexpr uint32_t kWork = 0x8009A000;
@@ -30,15 +29,18 @@ class St17BossTest : public st17_fixture::St17Test {
             "func_80051B68", "Sound_call2", "func_80031618", "MojiTaskExec2", "func_80053AA4",
             "func_8001D494"});
     record({"rand"}, 0x1234);
+    // The ribbons' pools: the nine-row trail's and the six-row ribbon's.
+    answer_import("func_80031498", [this](const port_test::import_call&) { return ribbon9; });
+    answer_import("func_80031418", [this](const port_test::import_call&) { return ribbon6; });
     by_address = [this](const port_test::address_call& c) -> uint32_t {
-      if (c.address == kRibbon9) return ribbon9;
-      if (c.address == kRibbon6) return ribbon6;
       if (c.address >= kPhaseRoutine && c.address < kPhaseRoutine + 64)
         poke16(kExt + 20, peek16(kExt + 20) | phase_bits);
       if (c.address == kStateRoutine) poke8(kWork + 172, uint8_t(requested_anim));
       return 0;
     };
     fill(kWork, 1444, 0);
+    fill(kRibbonA, 0x100, 0xAA);  // what the spawns write shows
+    fill(kRibbonB, 0x100, 0xAA);
     for (uint32_t i = 0; i < 11; ++i) poke32(kPhaseTable + 4 * i, kPhaseRoutine + 4 * i);
   }
   std::vector<uint32_t> calls() const {
@@ -92,15 +94,14 @@ TEST_F(St17BossTest, StartUpTakesPartsFromTheClassRecordAndCountsFourParts) {
     EXPECT_EQ(peek_s16(kExt + 36 + 8 * k), 300 + 10 * int(k));
   }
   for (uint32_t k = 0; k < 12; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x4210u) << k;
-  ASSERT_EQ(address_calls.size(), 2u);
-  EXPECT_EQ(address_calls[0].address, kRibbon9);
-  EXPECT_EQ(address_calls[0].args[1], 0u);
-  EXPECT_EQ(address_calls[0].args[2], kExt + 32);
-  EXPECT_EQ(address_calls[1].address, kRibbon6);
-  EXPECT_EQ(address_calls[1].args[1], 1u);
-  EXPECT_EQ(address_calls[1].args[2], kExt + 56);
+  // The nine-row trail of subtype 0 and the six-row ribbon of kind 1, both
+  // made from the body points.
   EXPECT_EQ(peek32(kExt + 12), kRibbonA);
   EXPECT_EQ(peek32(kExt + 16), kRibbonB);
+  EXPECT_EQ(peek8(kRibbonA), 1u);
+  EXPECT_EQ(peek8(kRibbonA + 3), 0u);
+  EXPECT_EQ(peek8(kRibbonB), 1u);
+  EXPECT_EQ(peek8(kRibbonB + 3), 1u);
   EXPECT_EQ(peek16(kExt + 20), 2u);
   EXPECT_EQ(peek32(kExt + 316), 0u);
   EXPECT_EQ(peek32(kExt + 320), 0u);
