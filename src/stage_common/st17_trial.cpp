@@ -22,10 +22,11 @@ using namespace st17;
 
 namespace {
 
-// The count of events the room's event starter has started: 1..3 pick the
-// trial.
-constexpr uint32_t kRoomEventCount = kRoomHookWork + kapu::kRoomHookStep.offset;
-constexpr uint32_t kTrialWon = kSwitchFlags84;  // 0 during a trial, 0xFFFF once won
+// The count of events the room's event starter has started (the room
+// record's step byte): 1..3 pick the trial.
+int32_t room_event_count(module_instance* m) {
+  return guest_rec{m, kRoomHookWork}.get(field<int8_t>{kapu::kRoomHookStep.offset});
+}
 
 // The vehicle's class parameter record (entry 10 of the 960-byte classes).
 constexpr uint32_t kVehicleClass = 10;
@@ -36,9 +37,7 @@ constexpr uint32_t kGaugeShift = 5;
 
 // Works the set-up writes.
 constexpr field<uint32_t> kSpawnOwner{808};  // the vehicle's trial work
-constexpr field<uint8_t> kVehMode{172};
-constexpr field<uint8_t> kVehMark{173};
-constexpr field<uint8_t> kObjCount{12};      // vehicle: its model; counter: targets left
+constexpr field<uint8_t> kTargetsLeft{12};  // the counter's
 constexpr field<uint8_t> kAdvByte176{176};
 constexpr field<int16_t> kAdvByte110{110};
 constexpr field<uint32_t> kAdvTrial{960};    // the boss's link back to the trial
@@ -76,7 +75,7 @@ constexpr uint32_t kFinaleMessage = 16;
 constexpr uint32_t kFinaleSound = 386;
 constexpr uint32_t kFinaleVoice = 16;
 constexpr uint32_t kSubModeFinale = 10;
-constexpr uint32_t kWindow0OpenByte = kapu::kTextFlagsByte;
+// Window 0's open bit in the window mask's top byte.
 constexpr uint32_t kWindow0OpenBit = kapu::kMaskWindow0Open >> 24;
 
 uint32_t vehicle_params(module_instance* m) {
@@ -98,7 +97,7 @@ void spawn_vehicle(module_instance* m, uint32_t trial, uint32_t params) {
   const uint32_t vehicle = func_80031418(m);
   // MENDED: the console left an earlier trial's vehicle in the global when
   // no work was free, and later steps wrote through it; the global now holds
-  // 0 (TrialCastSpawn.FullPoolsLeaveZeroGlobals).
+  // 0 (St17TrialTest.FullPoolsLeaveZeroGlobals).
   store_u32(m, kTrialVehicle, vehicle);
   if (vehicle == 0) return;
   guest_rec v{m, vehicle};
@@ -115,15 +114,15 @@ void spawn_vehicle(module_instance* m, uint32_t trial, uint32_t params) {
   store_u32(m, vehicle + kapu::kObjVel + 4, 0);
   save_previous_position(m, vehicle);
   v.set(kSpawnOwner, trial);
-  v.set(kVehMark, 255);
+  v.set(kVehAnimStart, 255);
   const int32_t max = int16_t(load_u16(m, kRideMaxLife));
   if (w.get(kTrialVariant) == 0) {
-    v.set(kVehMode, 0);
-    v.set(kObjCount, 0);
+    v.set(kVehAnimRequest, 0);
+    v.set(kVehPose, 0);
     store_u16(m, kRideLife, uint32_t(max));
   } else {
-    v.set(kVehMode, 1);
-    v.set(kObjCount, 46);
+    v.set(kVehAnimRequest, 1);
+    v.set(kVehPose, 46);
     const int32_t life = int16_t(load_u16(m, kRideLife)) +
                          int32_t(load_u8(m, params + kVehRefill32.offset)) * 32;
     store_u16(m, kRideLife, uint32_t(life < max ? life : max));
@@ -147,7 +146,7 @@ void spawn_counter(module_instance* m) {
   c.set(kapu::kObjPos16X, 0);
   c.set(kapu::kObjPos16Y, 0xF4000000);
   save_previous_position(m, counter);
-  c.set(kObjCount, kCounterTargets);
+  c.set(kTargetsLeft, kCounterTargets);
 }
 
 void spawn_adversary(module_instance* m, uint32_t trial, uint32_t variant) {
@@ -196,9 +195,9 @@ uint32_t St17_trial_ctrl(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
   if (w.get(kTrialStep) == 0) {
     if (load_u8(m, kapu::kEventState) != 0) return 0;
-    store_u16(m, kTrialWon, 0);
+    store_u16(m, kSwitchFlags84, 0);  // the trial-won mark
     w.set(kapu::kObjRunFlags, w.get(kapu::kObjRunFlags) | kTrialKeep);
-    const int32_t v = load_s8(m, kRoomEventCount) - 1;
+    const int32_t v = room_event_count(m) - 1;
     if (v < 0 || v > 2) {
       w.set(kTrialState, 3);
       return 0;
@@ -272,7 +271,7 @@ uint32_t St17_finale_message(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   guest_rec p{m, kPl00Work};
-  const bool window0_open = (load_u8(m, kWindow0OpenByte) & kWindow0OpenBit) != 0;
+  const bool window0_open = (load_u8(m, kapu::kTextFlagsByte) & kWindow0OpenBit) != 0;
   if (w.get(kTrialStep) == 0) {
     Pl00_shot_enable_off(m, kPl00Work);
     p.set(kapu::kPl00SceneHold, 1);

@@ -21,6 +21,14 @@ constexpr field<uint8_t> kTrialIntroPhase{14};
 constexpr field<uint8_t> kTrialForm{15};
 constexpr field<int32_t> kTrialFrames{28};
 
+// The vehicle's bytes the trial writes: its pose (0 or 46), an animation
+// request and the byte that starts the requested animation (255).
+constexpr field<uint8_t> kVehPose{12};
+constexpr field<uint8_t> kVehAnimRequest{172};
+constexpr field<uint8_t> kVehAnimStart{173};
+// An adversary's byte that turns 1 once it is finished (left or destroyed).
+constexpr field<uint8_t> kAdversaryDone{12};
+
 // The trial's globals (overlay data).
 constexpr uint32_t kTrialVehicle = 0x80122B48;
 constexpr uint32_t kTrialCounter = 0x80122B4C;
@@ -38,5 +46,19 @@ uint32_t St17_trial_cast_spawn(module_instance* m, uint32_t work);
 uint32_t St17_trial_place(module_instance* m, uint32_t work);
 uint32_t St17_trial_setup(module_instance* m, uint32_t work);
 uint32_t St17_finale_message(module_instance* m, uint32_t work);
+
+// The target trial: the five targets, the introduction, the regrouping after
+// hits (1 once no target is left).
+uint32_t St17_trial_targets_spawn(module_instance* m, uint32_t work);
+uint32_t St17_trial1_intro(module_instance* m, uint32_t work);
+uint32_t St17_trial_targets_regroup(module_instance* m, uint32_t work);
+
+// The three trials run against the durability gauge, its warnings and the
+// outcome test as a function (1: won).
+uint32_t St17_trial1_run(module_instance* m, uint32_t work);
+uint32_t St17_trial2_run(module_instance* m, uint32_t work);
+uint32_t St17_trial3_run(module_instance* m, uint32_t work);
+uint32_t St17_trial_gauge_warn(module_instance* m, uint32_t work);
+uint32_t St17_trial_gauge_check(module_instance* m, uint32_t work);
 
 }  // namespace stage_common
