@@ -1,0 +1,27 @@
+// q5_st17's scene sequences: the moving-background scene's handler and
+// phases with the background pose set, and the stage-exit scene's phases
+// (its handler is among the library rows).
+#include "src/stage_common/st17_scenes.h"
+#include "src/stage_common/state_dispatch.h"
+
+namespace q5_st17 {
+namespace {
+
+using namespace stage_common;
+
+constexpr state_table kSeq1Phases{0x80121230};
+
+}  // namespace
+}  // namespace q5_st17
+
+using namespace q5_st17;
+
+PORT_GAME_FILE(st17_scenes_copies,
+    PORT_LIB_FN(0x80116AC8, Obj_state4_dispatch, kSeq1Phases),
+    PORT_FN(0x80116B04, St17_seq1_open),
+    PORT_FN(0x80116D94, St17_seq1_script),
+    PORT_FN(0x80116E28, St17_seq1_close),
+    PORT_FN(0x80117BEC, St17_bg_pose_set),
+    PORT_FN(0x8011A2FC, St17_seq4_open),
+    PORT_FN(0x8011A44C, St17_seq4_script),
+    PORT_FN(0x8011A574, St17_seq4_leave))

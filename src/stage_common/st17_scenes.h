@@ -1,0 +1,23 @@
+// Stage 17's scene sequences, each an event run by its phase table: the
+// opening clears the stage and takes the player into the scripted hold, the
+// script phase plays the event script whose records move the scene, and the
+// closing puts the player back (or leaves the stage).
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+
+// The moving-background scene.
+uint32_t St17_seq1_open(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_script(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_close(module_instance* m, uint32_t ev);
+// Places background model record b from entry i of the scene's pose table.
+uint32_t St17_bg_pose_set(module_instance* m, uint32_t i, uint32_t b);
+
+// The stage-exit scene.
+uint32_t St17_seq4_open(module_instance* m, uint32_t ev);
+uint32_t St17_seq4_script(module_instance* m, uint32_t ev);
+uint32_t St17_seq4_leave(module_instance* m, uint32_t ev);
+
+}  // namespace stage_common
