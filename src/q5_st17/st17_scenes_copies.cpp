@@ -1,6 +1,7 @@
 // q5_st17's scene sequences: the moving-background scene's handler and
 // phases with the background pose set, and the stage-exit scene's phases
-// (its handler is among the library rows).
+// (its handler is among the library rows) and record routines.
+#include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st17_scenes.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -22,6 +23,16 @@ PORT_GAME_FILE(st17_scenes_copies,
     PORT_FN(0x80116D94, St17_seq1_script),
     PORT_FN(0x80116E28, St17_seq1_close),
     PORT_FN(0x80117BEC, St17_bg_pose_set),
+    PORT_FN(0x80119A14, St17_seq4_room_change),
+    PORT_FN(0x80119A78, St17_tint_flicker_draw),
+    PORT_FN(0x80119BD4, Obj_nop),
+    PORT_FN(0x80119BDC, St17_seq4_rec_room0),
+    PORT_FN(0x80119D28, St17_seq4_rec_burst2),
+    PORT_FN(0x80119DE8, St17_seq4_rec_burst3),
+    PORT_FN(0x80119EB8, St17_seq4_rec_room3),
+    PORT_FN(0x8011A030, St17_seq4_rec_ride),
+    PORT_FN(0x8011A210, St17_seq4_rec_face_cues),
+    PORT_FN(0x8011A2F4, Obj_nop),
     PORT_FN(0x8011A2FC, St17_seq4_open),
     PORT_FN(0x8011A44C, St17_seq4_script),
     PORT_FN(0x8011A574, St17_seq4_leave))

@@ -19,5 +19,14 @@ uint32_t St17_bg_pose_set(module_instance* m, uint32_t i, uint32_t b);
 uint32_t St17_seq4_open(module_instance* m, uint32_t ev);
 uint32_t St17_seq4_script(module_instance* m, uint32_t ev);
 uint32_t St17_seq4_leave(module_instance* m, uint32_t ev);
+// Its record routines, the in-place room change and the red tint.
+uint32_t St17_seq4_room_change(module_instance* m, uint32_t room);
+uint32_t St17_tint_flicker_draw(module_instance* m);
+uint32_t St17_seq4_rec_room0(module_instance* m, uint32_t ev);
+uint32_t St17_seq4_rec_burst2(module_instance* m, uint32_t ev);
+uint32_t St17_seq4_rec_burst3(module_instance* m, uint32_t ev);
+uint32_t St17_seq4_rec_room3(module_instance* m, uint32_t ev);
+uint32_t St17_seq4_rec_ride(module_instance* m, uint32_t ev);
+uint32_t St17_seq4_rec_face_cues(module_instance* m, uint32_t ev);
 
 }  // namespace stage_common
