@@ -1,5 +1,5 @@
 // q5_st17's scene sequences: the moving-background scene's handler and
-// phases with the background pose set, and the stage-exit scene's phases
+// phases with its records and the background pose set, and the stage-exit scene's phases
 // (its handler is among the library rows) and record routines.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st17_scenes.h"
@@ -22,6 +22,25 @@ PORT_GAME_FILE(st17_scenes_copies,
     PORT_FN(0x80116B04, St17_seq1_open),
     PORT_FN(0x80116D94, St17_seq1_script),
     PORT_FN(0x80116E28, St17_seq1_close),
+    PORT_FN(0x80117058, St17_seq1_rec_cues),
+    PORT_FN(0x801170D4, St17_seq1_rec_face_cues),
+    PORT_FN(0x80117264, St17_seq1_rec_room2a),
+    PORT_FN(0x801172C0, St17_seq1_rec_cast1_mode2),
+    PORT_FN(0x801172F4, St17_seq1_rec_room3a),
+    PORT_FN(0x80117370, St17_seq1_rec_room2b),
+    PORT_FN(0x801173C4, St17_seq1_rec_room3b),
+    PORT_FN(0x80117420, St17_seq1_rec_bg_swap),
+    PORT_FN(0x8011748C, St17_seq1_rec_shake),
+    PORT_FN(0x801175B4, St17_seq1_rec_room3c),
+    PORT_FN(0x80117648, St17_seq1_rec_room2c),
+    PORT_FN(0x801176A8, St17_seq1_rec_room3d),
+    PORT_FN(0x80117740, St17_seq1_rec_layers_a),
+    PORT_FN(0x801177F0, St17_seq1_rec_cast0_mode5),
+    PORT_FN(0x80117830, St17_seq1_rec_layers_b),
+    PORT_FN(0x801178EC, St17_seq1_rec_cast1_mode4),
+    PORT_FN(0x80117948, St17_seq1_rec_room2_group),
+    PORT_FN(0x801179C0, St17_seq1_rec_finale),
+    PORT_FN(0x80117A40, St17_seq1_room_change),
     PORT_FN(0x80117BEC, St17_bg_pose_set),
     PORT_FN(0x80119A14, St17_seq4_room_change),
     PORT_FN(0x80119A78, St17_tint_flicker_draw),

@@ -15,6 +15,28 @@ uint32_t St17_seq1_close(module_instance* m, uint32_t ev);
 // Places background model record b from entry i of the scene's pose table.
 uint32_t St17_bg_pose_set(module_instance* m, uint32_t i, uint32_t b);
 
+// The moving-background scene's records and its in-place room change (x
+// ignored).
+uint32_t St17_seq1_room_change(module_instance* m, uint32_t x, uint32_t room);
+uint32_t St17_seq1_rec_cues(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_face_cues(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_room2a(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_cast1_mode2(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_room3a(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_room2b(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_room3b(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_bg_swap(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_shake(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_room3c(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_room2c(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_room3d(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_layers_a(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_cast0_mode5(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_layers_b(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_cast1_mode4(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_room2_group(module_instance* m, uint32_t ev);
+uint32_t St17_seq1_rec_finale(module_instance* m, uint32_t ev);
+
 // The stage-exit scene.
 uint32_t St17_seq4_open(module_instance* m, uint32_t ev);
 uint32_t St17_seq4_script(module_instance* m, uint32_t ev);
