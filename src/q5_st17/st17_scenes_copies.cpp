@@ -1,6 +1,8 @@
 // q5_st17's scene sequences: the moving-background scene's handler and
-// phases with its records and the background pose set, and the stage-exit scene's phases
+// phases with its records and the background pose set, the carried-player
+// scene's with its records, dimming and face cells, and the stage-exit scene's phases
 // (its handler is among the library rows) and record routines.
+#include "src/stage_common/cast_uv.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/st17_scenes.h"
 #include "src/stage_common/state_dispatch.h"
@@ -11,6 +13,10 @@ namespace {
 using namespace stage_common;
 
 constexpr state_table kSeq1Phases{0x80121230};
+constexpr state_table kSeq2Phases{0x80121A38};
+// The player's face cells from the second global channel pair.
+constexpr cast_uv_face_block kFaceBlock2{0x80122B78, 0x80122B80};
+constexpr auto St17_face_cells_step = Cast_uv_global_step;
 
 }  // namespace
 }  // namespace q5_st17
@@ -42,6 +48,23 @@ PORT_GAME_FILE(st17_scenes_copies,
     PORT_FN(0x801179C0, St17_seq1_rec_finale),
     PORT_FN(0x80117A40, St17_seq1_room_change),
     PORT_FN(0x80117BEC, St17_bg_pose_set),
+    PORT_LIB_FN(0x80117CB0, Obj_state4_dispatch, kSeq2Phases),
+    PORT_FN(0x80117CEC, St17_seq2_open),
+    PORT_FN(0x80117EFC, St17_seq2_script),
+    PORT_FN(0x801180B4, St17_seq2_close),
+    PORT_FN(0x80118310, St17_seq2_rec_cast_start),
+    PORT_FN(0x80118340, St17_seq2_rec_dim_start),
+    PORT_FN(0x801184CC, St17_seq2_rec_face_cues),
+    PORT_FN(0x80118578, St17_seq2_rec_room1),
+    PORT_FN(0x8011864C, Obj_nop),
+    PORT_FN(0x80118654, Obj_nop),
+    PORT_FN(0x8011865C, St17_seq2_rec_load),
+    PORT_FN(0x80118818, St17_seq2_rec_room2),
+    PORT_FN(0x801188B0, Obj_nop),
+    PORT_FN(0x801188B8, Obj_nop),
+    PORT_FN(0x8011896C, St17_seq2_room_change_here),
+    PORT_FN(0x801189F0, St17_dim_overlay_draw),
+    PORT_LIB_FN(0x80118BB4, St17_face_cells_step, kFaceBlock2),
     PORT_FN(0x80119A14, St17_seq4_room_change),
     PORT_FN(0x80119A78, St17_tint_flicker_draw),
     PORT_FN(0x80119BD4, Obj_nop),

@@ -100,15 +100,6 @@ void face_start(module_instance* m, uint32_t a, uint32_t b) {
   call_address(m, kFaceStartB, b);
 }
 
-// The room's bytes of primitive memory are left: the current area (chosen
-// as the root loop chooses it) holds `bytes` more.
-bool prim_room(module_instance* m, uint32_t bytes) {
-  const uint32_t b = load_u8(m, kapu::kCurBufferNumber);
-  const uint32_t area =
-      load_u32(m, kapu::kPrimAreas + 4 * b + 8 * load_u32(m, kapu::kPrimAreaSelector));
-  return load_u32(m, kapu::kPrimNext) + bytes <= area + kapu::kPrimAreaBytes;
-}
-
 }  // namespace
 
 uint32_t St17_seq4_room_change(module_instance* m, uint32_t room) {
@@ -125,26 +116,39 @@ uint32_t St17_seq4_room_change(module_instance* m, uint32_t room) {
   return 0;
 }
 
-uint32_t St17_tint_flicker_draw(module_instance* m) {
-  fn_frame f(m);
+namespace st17 {
+
+bool subtract_tile(module_instance* m, uint32_t r, uint32_t g, uint32_t b) {
   // MENDED: the console took the 80 bytes without looking at the end of
   // the frame's primitive memory; with no room left nothing is drawn
-  // (St17ExitRecordsTest.TintStopsWithoutPrimitiveMemory).
-  if (!prim_room(m, kTintBytes)) return 0;
-  const uint32_t frame = load_u16(m, kFrameCounter);
-  const uint32_t mask = (frame & 0x10) ? 7 : 3;
-  const uint32_t red = (frame & mask) == 0 ? kTintRed : 0;
+  // (St17ExitRecordsTest.TintStopsWithoutPrimitiveMemory,
+  // St17Seq2RecordsTest.DimStopsWithoutPrimitiveMemory).
+  const uint32_t buffer = load_u8(m, kapu::kCurBufferNumber);
+  const uint32_t area =
+      load_u32(m, kapu::kPrimAreas + 4 * buffer + 8 * load_u32(m, kapu::kPrimAreaSelector));
+  if (load_u32(m, kapu::kPrimNext) + kTintBytes > area + kapu::kPrimAreaBytes) return false;
   const uint32_t p = st1a_scene::scene_prim_take(m, kTintBytes);
   store_u8(m, p + 3, st1a_scene::kGreyTileWords);
-  store_u8(m, p + 4, red);
-  store_u8(m, p + 5, kTintGreenBlue);
-  store_u8(m, p + 6, kTintGreenBlue);
+  store_u8(m, p + 4, r);
+  store_u8(m, p + 5, g);
+  store_u8(m, p + 6, b);
   store_u8(m, p + 7, st1a_scene::kGreyTileCommand);
   store_u32(m, p + 8, 0);
   store_u32(m, p + 12, uint32_t(kapu::kScreenH) << 16 | uint32_t(kapu::kScreenW));
   SetDrawMode(m, p + kTintModeOffset, 0, 0, st1a_scene::kPageSubtract, 0);
   st1a_scene::scene_ot_add(m, p);
   st1a_scene::scene_ot_add(m, p + kTintModeOffset);
+  return true;
+}
+
+}  // namespace st17
+
+uint32_t St17_tint_flicker_draw(module_instance* m) {
+  fn_frame f(m);
+  const uint32_t frame = load_u16(m, kFrameCounter);
+  const uint32_t mask = (frame & 0x10) ? 7 : 3;
+  const uint32_t red = (frame & mask) == 0 ? kTintRed : 0;
+  st17::subtract_tile(m, red, kTintGreenBlue, kTintGreenBlue);
   return 0;
 }
 

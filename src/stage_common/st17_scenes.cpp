@@ -113,6 +113,20 @@ constexpr uint32_t kStage17 = 0x17;
 constexpr uint32_t kSeq1EndRoom = 3;
 constexpr uint32_t kNoFades = 0xFFFF;
 
+// ---- the carried-player scene's data ----
+constexpr uint32_t kSeq2SpawnA = 0x80121A44;
+constexpr uint32_t kSeq2SpawnB = 0x80121A58;
+constexpr uint32_t kSeq2PathOpen = 0x80121ABC;
+constexpr uint32_t kSeq2ScriptOpen = 0x80121B08;
+constexpr uint32_t kSeq2PathScript = 0x80121B18;
+constexpr uint32_t kSeq2Script = 0x80121F08;
+constexpr uint32_t kSeq2Stream = 0x20010003;
+constexpr uint32_t kSkipBeforeLoad = 0x02;
+constexpr uint32_t kSkipMask = kSkipBlocked | kSkipRequested;
+constexpr uint32_t kFile176 = 176;
+constexpr int32_t kCarryZ = -256;
+constexpr int32_t kCarryFacing = 1024;
+
 // ---- the stage-exit scene's data ----
 constexpr uint32_t kSeq4PathOpen = 0x80122768;
 constexpr uint32_t kSeq4ScriptOpen = 0x801227C4;
@@ -276,6 +290,157 @@ uint32_t St17_seq1_close(module_instance* m, uint32_t ev) {
       break;
   }
   if (e.get(kEvSkip) != 0) camera_and_timers(m);
+  return 0;
+}
+
+// ---- the carried-player scene --------------------------------------------------
+
+uint32_t St17_seq2_open(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec e{m, ev};
+  switch (e.get(kEvStep)) {
+    case 0:
+      Obj_work_flag_change(m, kClearStageWorks, kFlagFree);
+      func_8001E6C0(m, 0, 0, 0);
+      store_u32(m, kapu::kEventCameraList, kSeq2PathOpen);
+      e.set(kEvWord12, 0);
+      e.set(kapu::kEvScript, kSeq2ScriptOpen);
+      func_8001EAE8(m, kSeq2SpawnA);
+      func_8001EAE8(m, kSeq2SpawnB);
+      e.set(kEvSkip, kSkipBlocked);
+      e.set(kEvStep, 1);
+      break;
+    case 1: {
+      if (func_80042238(m, kPl00Work) == 0) break;
+      hold_state(m);
+      guest_rec p = player(m);
+      p.set(kapu::kPl00Riding, 1);
+      p.set(kapu::kPl00Airborne, 0);
+      player_action_set(m, kActionHeld);
+      player_flags_set(m, 3);
+      p.set(kapu::kPl00Carrier, load_u32(m, ev + kapu::kEvCast + 4));
+      hold_place(m, kStandY, kCarryFacing);
+      store_u32(m, kPl00Work + kapu::kPl00PlacePos16 + 8, uint32_t(kCarryZ) << 16);
+      port::store_u16(m, kPl00Work + kapu::kPl00PlacePos + 4, uint32_t(kCarryZ));
+      p.set(kapu::kPl00HoldAnim, kHoldMotionOpen);
+      e.set(kEvStep, 2);
+      break;
+    }
+    case 2:
+      if (fading(m)) break;
+      func_8001D58C(m, kSeq2Stream);
+      e.set(kEvScratch2, 0);
+      e.set(kEvStep, 0);
+      e.set(kEvScratch, 0);
+      e.set(kEvPhase, 1);
+      break;
+    default:
+      break;
+  }
+  if (func_8001DE84(m) != 0) e.set(kEvSkip, e.get(kEvSkip) | kSkipRequested);
+  camera_and_timers(m);
+  return 0;
+}
+
+uint32_t St17_seq2_script(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec e{m, ev};
+  const auto skipped = [&] { return (e.get(kEvSkip) & kSkipMask) == kSkipRequested; };
+  const auto to_close = [&] {
+    e.set(kEvStep, 0);
+    e.set(kEvPhase, 2);
+  };
+  uint32_t step = e.get(kEvStep);
+  if (step == 0) {
+    func_8001EC0C(m);
+    if (func_8001D878(m) != 0) {
+      func_8001F1DC(m);
+      store_u32(m, kapu::kEventCameraList, kSeq2PathScript);
+      e.set(kapu::kEvScript, kSeq2Script);
+      func_80017C30(m, kFadeIn);
+      e.set(kEvStep, 1);
+    }
+  } else if (step == 1 || step == 2) {
+    if (step == 1 && !fading(m)) {
+      e.set(kEvStep, 2);
+      e.set(kEvSkip, e.get(kEvSkip) & ~kSkipBlocked);
+    }
+    run_record(m, e);
+    if (skipped()) {
+      e.set(kEvSkip, e.get(kEvSkip) | kSkipBeforeLoad);
+      func_80017C30(m, kFadeSkip);
+      to_close();
+    }
+    func_8001EC0C(m);
+  } else if (step == 3) {
+    run_record(m, e);
+    func_8001EC0C(m);
+  } else if (step == 4) {
+    if (e.get(kapu::kEvCut0) == kScriptOver) {
+      to_close();
+    } else {
+      run_record(m, e);
+      if (skipped()) {
+        func_80017C30(m, kFadeSkip);
+        to_close();
+      }
+    }
+    func_8001EC0C(m);
+  }
+  if (func_8001DE84(m) != 0) e.set(kEvSkip, e.get(kEvSkip) | kSkipRequested);
+  func_8001F070(m);
+  return 0;
+}
+
+uint32_t St17_seq2_close(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec e{m, ev};
+  const bool before_load = (e.get(kEvSkip) & kSkipBeforeLoad) != 0;
+  switch (e.get(kEvStep)) {
+    case 0: {
+      if (fading(m)) break;
+      hold_state(m);
+      hold_place(m, kStandY, kStandFacing);
+      guest_rec p = player(m);
+      p.set(kapu::kPl00HoldAnim, 0);
+      p.set(kapu::kPl00FaceCells, 0);
+      player_action_set(m, kActionHeld);
+      func_8003697C(m);
+      store_u8(m, kapu::kCameraModeByte, kFollowCamera);
+      func_80039820(m);
+      func_8001D494(m, 0, 1, 0);
+      if (before_load) Cd_read_comb(m, kFile176);
+      e.set(kEvStep, 1);
+      break;
+    }
+    case 1:
+      func_80042314(m, kPl00Work);
+      player(m).set(kapu::kPl00Riding, 0);
+      player_flags_clear(m, 3);
+      Obj_work_flag_change(m, kClearStageWorks, kFlagFree);
+      e.set(kEvStep, before_load ? 2 : 3);
+      break;
+    case 2:
+      if (Cd_read_sync2(m) != 0) break;
+      e.set(kEvStep, 3);
+      break;
+    case 3: {
+      guest_rec r = change_request(m);
+      r.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
+      r.set(kapu::kScrStage, kStage17);
+      r.set(kapu::kScrRoom, kSeq1EndRoom);
+      r.set(kapu::kScrFacingAfter, uint32_t(kStandFacing));
+      store_u32(m, r.addr + kapu::kScrTarget, uint32_t(kStandY) << 16);
+      r.set(kapu::kScrTargetZ, 0);
+      r.set(kapu::kScrFlag21, 0);
+      r.set(kapu::kScrFades, kNoFades);
+      player_action_set(m, kActionPadIgnored);
+      e.set(kapu::kEvActive, 0);
+      break;
+    }
+    default:
+      break;
+  }
   return 0;
 }
 

@@ -8,6 +8,13 @@
 
 namespace stage_common {
 
+namespace st17 {
+// A full-screen tile of colour (r, g, b) subtracted from the picture, linked
+// to ordering-table entry 29 with its draw mode; false when the frame's
+// primitive memory has no room for it (nothing drawn).
+bool subtract_tile(module_instance* m, uint32_t r, uint32_t g, uint32_t b);
+}  // namespace st17
+
 // The moving-background scene.
 uint32_t St17_seq1_open(module_instance* m, uint32_t ev);
 uint32_t St17_seq1_script(module_instance* m, uint32_t ev);
@@ -36,6 +43,19 @@ uint32_t St17_seq1_rec_layers_b(module_instance* m, uint32_t ev);
 uint32_t St17_seq1_rec_cast1_mode4(module_instance* m, uint32_t ev);
 uint32_t St17_seq1_rec_room2_group(module_instance* m, uint32_t ev);
 uint32_t St17_seq1_rec_finale(module_instance* m, uint32_t ev);
+
+// The carried-player scene, its records and dimming overlay.
+uint32_t St17_seq2_open(module_instance* m, uint32_t ev);
+uint32_t St17_seq2_script(module_instance* m, uint32_t ev);
+uint32_t St17_seq2_close(module_instance* m, uint32_t ev);
+uint32_t St17_seq2_room_change_here(module_instance* m, uint32_t x, uint32_t room);
+uint32_t St17_dim_overlay_draw(module_instance* m, uint32_t ev);
+uint32_t St17_seq2_rec_cast_start(module_instance* m, uint32_t ev);
+uint32_t St17_seq2_rec_dim_start(module_instance* m, uint32_t ev);
+uint32_t St17_seq2_rec_face_cues(module_instance* m, uint32_t ev);
+uint32_t St17_seq2_rec_room1(module_instance* m, uint32_t ev);
+uint32_t St17_seq2_rec_load(module_instance* m, uint32_t ev);
+uint32_t St17_seq2_rec_room2(module_instance* m, uint32_t ev);
 
 // The stage-exit scene.
 uint32_t St17_seq4_open(module_instance* m, uint32_t ev);
