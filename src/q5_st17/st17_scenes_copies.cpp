@@ -1,6 +1,7 @@
 // q5_st17's scene sequences: the moving-background scene's handler and
 // phases with its records and the background pose set, the carried-player
-// scene's with its records, dimming and face cells, and the stage-exit scene's phases
+// scene's with its records, dimming and face cells, the room-hopping
+// scene's with its records, and the stage-exit scene's phases
 // (its handler is among the library rows) and record routines.
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/enemy_conventions.h"
@@ -14,6 +15,9 @@ using namespace stage_common;
 
 constexpr state_table kSeq1Phases{0x80121230};
 constexpr state_table kSeq2Phases{0x80121A38};
+constexpr state_table kSeq3Phases{0x80121FDC};
+// The room-hopping scene's room change is the carried scene's.
+constexpr auto St17_seq3_room_change_here = St17_seq2_room_change_here;
 // The player's face cells from the second global channel pair.
 constexpr cast_uv_face_block kFaceBlock2{0x80122B78, 0x80122B80};
 constexpr auto St17_face_cells_step = Cast_uv_global_step;
@@ -62,9 +66,26 @@ PORT_GAME_FILE(st17_scenes_copies,
     PORT_FN(0x80118818, St17_seq2_rec_room2),
     PORT_FN(0x801188B0, Obj_nop),
     PORT_FN(0x801188B8, Obj_nop),
+    PORT_FN(0x801188F8, St17_seq2_rec_free_cast5),
+    PORT_FN(0x8011892C, St17_seq2_rec_fade_at_340),
     PORT_FN(0x8011896C, St17_seq2_room_change_here),
     PORT_FN(0x801189F0, St17_dim_overlay_draw),
     PORT_LIB_FN(0x80118BB4, St17_face_cells_step, kFaceBlock2),
+    PORT_LIB_FN(0x80118C94, Obj_state4_dispatch, kSeq3Phases),
+    PORT_FN(0x80118CD0, St17_seq3_open),
+    PORT_FN(0x80118EC0, St17_seq3_script),
+    PORT_FN(0x80119068, St17_seq3_close),
+    PORT_FN(0x801192B4, Obj_nop),
+    PORT_FN(0x801192BC, Obj_nop),
+    PORT_FN(0x801192C4, St17_seq3_rec_room1),
+    PORT_FN(0x80119398, St17_seq3_rec_room3),
+    PORT_FN(0x80119444, St17_rec_cast0_next),
+    PORT_FN(0x80119474, St17_seq3_rec_load),
+    PORT_FN(0x8011961C, St17_seq3_rec_finish),
+    PORT_FN(0x801196A8, St17_seq3_rec_room0),
+    PORT_FN(0x80119770, Obj_nop),
+    PORT_FN(0x80119778, St17_seq3_rec_room3b),
+    PORT_FN(0x80119838, St17_seq3_room_change_here),
     PORT_FN(0x80119A14, St17_seq4_room_change),
     PORT_FN(0x80119A78, St17_tint_flicker_draw),
     PORT_FN(0x80119BD4, Obj_nop),

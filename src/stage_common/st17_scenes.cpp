@@ -127,6 +127,19 @@ constexpr uint32_t kFile176 = 176;
 constexpr int32_t kCarryZ = -256;
 constexpr int32_t kCarryFacing = 1024;
 
+// ---- the room-hopping scene's data ----
+constexpr uint32_t kSeq3SpawnA = 0x80121FE8;
+constexpr uint32_t kSeq3SpawnB = 0x80121FFC;
+constexpr uint32_t kSeq3PathOpen = 0x80122088;
+constexpr uint32_t kSeq3ScriptOpen = 0x801220D4;
+constexpr uint32_t kSeq3PathScript = 0x801220E4;
+constexpr uint32_t kSeq3Script = 0x80122628;
+constexpr uint32_t kSeq3Stream = 0x20010006;
+constexpr uint32_t kFile177 = 177;
+constexpr int32_t kSeq3CarryY = -10689;
+constexpr uint32_t kQuarterTurn = 0x04000000;
+constexpr uint32_t kHalfTurn = 0x08000000;
+
 // ---- the stage-exit scene's data ----
 constexpr uint32_t kSeq4PathOpen = 0x80122768;
 constexpr uint32_t kSeq4ScriptOpen = 0x801227C4;
@@ -438,6 +451,180 @@ uint32_t St17_seq2_close(module_instance* m, uint32_t ev) {
       e.set(kapu::kEvActive, 0);
       break;
     }
+    default:
+      break;
+  }
+  return 0;
+}
+
+// ---- the room-hopping scene -----------------------------------------------------
+
+namespace {
+
+// The held player's place (whole and 16.16) and hold angles (heading in
+// the high half).
+void hold_at(module_instance* m, int32_t y, int32_t z, uint32_t angles) {
+  const uint32_t p16 = kPl00Work + kapu::kPl00PlacePos16, p = kPl00Work + kapu::kPl00PlacePos;
+  store_u32(m, p16, 0);
+  store_u32(m, p16 + 4, uint32_t(y) << 16);
+  store_u32(m, p16 + 8, uint32_t(z) << 16);
+  store_u32(m, p, uint32_t(y) << 16);
+  port::store_u16(m, p + 4, uint32_t(z));
+  store_u32(m, kPl00Work + kapu::kPl00PlaceRot, angles);
+  player(m).set(kPlHoldRotZ, 0);
+}
+
+// The room change to room 3 that ends the carried scenes.
+void request_room3(module_instance* m) {
+  guest_rec r = change_request(m);
+  r.set(kapu::kScrRequest, kapu::kScrRequestRoomChange);
+  r.set(kapu::kScrStage, kStage17);
+  r.set(kapu::kScrRoom, kSeq1EndRoom);
+  r.set(kapu::kScrFacingAfter, uint32_t(kStandFacing));
+  store_u32(m, r.addr + kapu::kScrTarget, uint32_t(kStandY) << 16);
+  r.set(kapu::kScrTargetZ, 0);
+  r.set(kapu::kScrFlag21, 0);
+  r.set(kapu::kScrFades, kNoFades);
+}
+
+}  // namespace
+
+uint32_t St17_seq3_open(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec e{m, ev};
+  switch (e.get(kEvStep)) {
+    case 0:
+      Obj_work_flag_change(m, kClearStageWorks, kFlagFree);
+      func_8001E6C0(m, 0, 0, 0);
+      store_u32(m, kapu::kEventCameraList, kSeq3PathOpen);
+      e.set(kEvWord12, 0);
+      e.set(kapu::kEvScript, kSeq3ScriptOpen);
+      func_8001EAE8(m, kSeq3SpawnA);
+      e.set(kEvSkip, kSkipBlocked);
+      e.set(kEvStep, 1);
+      break;
+    case 1:
+    case 2: {
+      if (e.get(kEvStep) == 1) {
+        func_8001EAE8(m, kSeq3SpawnB);
+        e.set(kEvStep, 2);
+      }
+      if (func_80042238(m, kPl00Work) == 0) break;
+      hold_state(m);
+      guest_rec p = player(m);
+      p.set(kapu::kPl00Riding, 1);
+      p.set(kapu::kPl00Airborne, 0);
+      player_action_set(m, kActionHeld);
+      player_flags_set(m, 3);
+      p.set(kapu::kPl00Carrier, load_u32(m, ev + kapu::kEvCast));
+      hold_at(m, kSeq3CarryY, kCarryZ, kQuarterTurn);
+      p.set(kapu::kPl00HoldAnim, kHoldMotionOpen);
+      func_80017C30(m, kFadeIn);
+      e.set(kEvStep, 3);
+      break;
+    }
+    case 3:
+      if (fading(m)) break;
+      func_8001D58C(m, kSeq3Stream);
+      e.set(kEvScratch2, 0);
+      e.set(kEvStep, 0);
+      e.set(kEvScratch, 0);
+      e.set(kEvPhase, 1);
+      break;
+    default:
+      break;
+  }
+  if (func_8001DE84(m) != 0) e.set(kEvSkip, e.get(kEvSkip) | kSkipRequested);
+  camera_and_timers(m);
+  return 0;
+}
+
+uint32_t St17_seq3_script(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec e{m, ev};
+  const auto skipped = [&] { return (e.get(kEvSkip) & kSkipMask) == kSkipRequested; };
+  const auto end_phase = [&] {
+    e.set(kEvStep, 0);
+    e.set(kEvPhase, 2);
+  };
+  switch (e.get(kEvStep)) {
+    case 0:
+      func_8001EC0C(m);
+      if (func_8001D878(m) == 0) break;
+      func_8001F1DC(m);
+      store_u32(m, kapu::kEventCameraList, kSeq3PathScript);
+      e.set(kEvStep, 1);
+      e.set(kapu::kEvScript, kSeq3Script);
+      e.set(kEvSkip, e.get(kEvSkip) & ~kSkipBlocked);
+      break;
+    case 1:
+      run_record(m, e);
+      if (skipped()) {
+        e.set(kEvSkip, e.get(kEvSkip) | kSkipBeforeLoad);
+        func_80017C30(m, kFadeSkip);
+        end_phase();
+      }
+      func_8001EC0C(m);
+      break;
+    case 2:
+      run_record(m, e);
+      func_8001EC0C(m);
+      break;
+    case 3:
+      if (e.get(kapu::kEvCut0) == kScriptOver) {
+        end_phase();
+      } else {
+        run_record(m, e);
+        if (skipped()) {
+          func_80017C30(m, kFadeSkip);
+          end_phase();
+        }
+      }
+      func_8001EC0C(m);
+      break;
+    default:
+      break;
+  }
+  if (func_8001DE84(m) != 0) e.set(kEvSkip, e.get(kEvSkip) | kSkipRequested);
+  func_8001F070(m);
+  return 0;
+}
+
+uint32_t St17_seq3_close(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec e{m, ev};
+  const bool before_load = (e.get(kEvSkip) & kSkipBeforeLoad) != 0;
+  switch (e.get(kEvStep)) {
+    case 0: {
+      if (fading(m)) break;
+      hold_state(m);
+      hold_at(m, kStandY, 0, kHalfTurn);
+      player(m).set(kapu::kPl00HoldAnim, 0);
+      player_action_set(m, kActionHeld);
+      func_8003697C(m);
+      store_u8(m, kapu::kCameraModeByte, kFollowCamera);
+      func_80039820(m);
+      func_8001D494(m, 0, 1, 0);
+      if (before_load) Cd_read_comb(m, kFile177);
+      e.set(kEvStep, 1);
+      break;
+    }
+    case 1:
+      func_80042314(m, kPl00Work);
+      player(m).set(kapu::kPl00Riding, 0);
+      player_flags_clear(m, 3);
+      Obj_work_flag_change(m, kClearStageWorks, kFlagFree);
+      e.set(kEvStep, before_load ? 2 : 3);
+      break;
+    case 2:
+      if (Cd_read_sync2(m) != 0) break;
+      e.set(kEvStep, 3);
+      break;
+    case 3:
+      request_room3(m);
+      player_action_set(m, kActionPadIgnored);
+      e.set(kapu::kEvActive, 0);
+      break;
     default:
       break;
   }

@@ -57,6 +57,20 @@ uint32_t St17_seq2_rec_room1(module_instance* m, uint32_t ev);
 uint32_t St17_seq2_rec_load(module_instance* m, uint32_t ev);
 uint32_t St17_seq2_rec_room2(module_instance* m, uint32_t ev);
 
+// The room-hopping scene and its records.
+uint32_t St17_seq3_open(module_instance* m, uint32_t ev);
+uint32_t St17_seq3_script(module_instance* m, uint32_t ev);
+uint32_t St17_seq3_close(module_instance* m, uint32_t ev);
+uint32_t St17_seq3_rec_room1(module_instance* m, uint32_t ev);
+uint32_t St17_seq3_rec_room3(module_instance* m, uint32_t ev);
+uint32_t St17_rec_cast0_next(module_instance* m, uint32_t ev);
+uint32_t St17_seq3_rec_load(module_instance* m, uint32_t ev);
+uint32_t St17_seq3_rec_finish(module_instance* m, uint32_t ev);
+uint32_t St17_seq3_rec_room0(module_instance* m, uint32_t ev);
+uint32_t St17_seq3_rec_room3b(module_instance* m, uint32_t ev);
+uint32_t St17_seq2_rec_free_cast5(module_instance* m, uint32_t ev);
+uint32_t St17_seq2_rec_fade_at_340(module_instance* m, uint32_t ev);
+
 // The stage-exit scene.
 uint32_t St17_seq4_open(module_instance* m, uint32_t ev);
 uint32_t St17_seq4_script(module_instance* m, uint32_t ev);

@@ -5,6 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st17_scenes.h"
 #include "src/stage_common/state_dispatch.h"
@@ -36,6 +37,15 @@ constexpr uint32_t kFile176 = 176;
 constexpr uint32_t kStream4 = 0x20010004;
 constexpr uint32_t kEventClass = 6;
 constexpr field<uint8_t> kEveByte15{15};
+
+// The room-hopping scene's spawns, file and stream.
+constexpr uint32_t kSeq3SpawnRoom1A = 0x80122010, kSeq3SpawnRoom1B = 0x80122024,
+                   kSeq3SpawnFinish = 0x80122038, kSeq3SpawnRoom0 = 0x8012204C;
+constexpr uint32_t kFile177 = 177;
+constexpr uint32_t kStream7 = 0x20010007;
+constexpr uint32_t kFadeLoadOut = 14, kFadeNext = 7, kFadeLockOut = 10;
+constexpr uint32_t kFreeAll1444 = 4;
+constexpr uint32_t kFlagFree = 128;
 
 constexpr int32_t kHoldY = -1473, kHoldZ = -256, kHoldFacing = 1024;
 constexpr uint32_t kActionHeld = 0x10;
@@ -78,6 +88,31 @@ void dim_and_faces(module_instance* m, uint32_t ev) {
   call_address(m, kFaceStep, kPl00Work);
 }
 void here(module_instance* m, uint32_t room) { St17_seq2_room_change_here(m, 0, room); }
+void cast_step(module_instance* m, uint32_t ev, uint32_t k) {
+  const uint32_t w = cast(m, ev, k);
+  if (w == 0) return;
+  guest_rec r{m, w};
+  r.set(kapu::kObjState, r.get(kapu::kObjState) + 1);
+}
+// Frees cast slot k's 1444-byte work (or 960-byte with `small`) and clears
+// the slot.
+void cast_free_clear(module_instance* m, uint32_t ev, uint32_t k, bool small) {
+  const uint32_t w = cast(m, ev, k);
+  if (w != 0) {
+    if (small) {
+      func_80031824(m, w);
+    } else {
+      func_8003187C(m, w);
+    }
+  }
+  store_u32(m, ev + kapu::kEvCast + 4 * k, 0);
+}
+// Blocks skipping and starts the closing fade.
+void lock_and_fade(module_instance* m, guest_rec& e, uint32_t fade) {
+  e.set(kEvSkip, e.get(kEvSkip) | kSkipBlocked);
+  func_80017C30(m, fade);
+}
+bool fading(module_instance* m) { return port::load_u16(m, kapu::kFadeRunning) != 0; }
 
 }  // namespace
 
@@ -169,7 +204,12 @@ uint32_t St17_seq2_rec_face_cues(module_instance* m, uint32_t ev) {
   return 0;
 }
 
-uint32_t St17_seq2_rec_room1(module_instance* m, uint32_t ev) {
+namespace {
+
+// Room 1 with the player and casts 0 and 1 hidden and two spawns, then an
+// event work of class 6 on the next frame.
+uint32_t St17_seq2_rec_room1_spawning(module_instance* m, uint32_t ev, uint32_t spawn_a,
+                                      uint32_t spawn_b) {
   fn_frame f(m);
   const int32_t n = frame_of(m, ev);
   if (n == 0) {
@@ -177,8 +217,8 @@ uint32_t St17_seq2_rec_room1(module_instance* m, uint32_t ev) {
     guest_rec{m, kPl00Work}.set(kapu::kPl00HoldAnim, 0);
     work_shown(m, cast(m, ev, 1), false);
     work_shown(m, cast(m, ev, 0), false);
-    func_8001EAE8(m, kSpawnRoom1A);
-    func_8001EAE8(m, kSpawnRoom1B);
+    func_8001EAE8(m, spawn_a);
+    func_8001EAE8(m, spawn_b);
     here(m, 1);
   } else if (n == 1) {
     const uint32_t w = func_800316BC(m);
@@ -189,6 +229,12 @@ uint32_t St17_seq2_rec_room1(module_instance* m, uint32_t ev) {
     r.set(kapu::kObjFlags, 1);
   }
   return 0;
+}
+
+}  // namespace
+
+uint32_t St17_seq2_rec_room1(module_instance* m, uint32_t ev) {
+  return St17_seq2_rec_room1_spawning(m, ev, kSpawnRoom1A, kSpawnRoom1B);
 }
 
 uint32_t St17_seq2_rec_load(module_instance* m, uint32_t ev) {
@@ -251,6 +297,129 @@ uint32_t St17_seq2_rec_room2(module_instance* m, uint32_t ev) {
   if (cast(m, ev, 0) != 0) func_8003187C(m, cast(m, ev, 0));
   func_8001EAE8(m, kSpawnRoom2);
   here(m, 2);
+  return 0;
+}
+
+// ---- the room-hopping scene's records ---------------------------------------------
+
+uint32_t St17_seq3_rec_room1(module_instance* m, uint32_t ev) {
+  return St17_seq2_rec_room1_spawning(m, ev, kSeq3SpawnRoom1A, kSeq3SpawnRoom1B);
+}
+
+uint32_t St17_seq3_rec_room3(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  if (frame_of(m, ev) != 0) return 0;
+  work_shown(m, kPl00Work, true);
+  work_shown(m, cast(m, ev, 0), true);
+  cast_step(m, ev, 0);
+  work_shown(m, cast(m, ev, 1), true);
+  cast_free_clear(m, ev, 2, false);
+  cast_free_clear(m, ev, 3, true);
+  here(m, 3);
+  return 0;
+}
+
+uint32_t St17_rec_cast0_next(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  if (frame_of(m, ev) == 0) cast_step(m, ev, 0);
+  return 0;
+}
+
+uint32_t St17_seq3_rec_load(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec e{m, ev};
+  const int32_t n = frame_of(m, ev);
+  switch (e.get(kEvSub)) {
+    case 0:
+      work_shown(m, kPl00Work, false);
+      work_shown(m, cast(m, ev, 0), false);
+      cast_step(m, ev, 0);
+      cast_place(m, cast(m, ev, 1), -4096, -10240, 1024);
+      e.set(kEvSub, 1);
+      break;
+    case 1:
+      if (n != 80) break;
+      lock_and_fade(m, e, kFadeLoadOut);
+      e.set(kEvStep, 2);
+      e.set(kEvSub, 2);
+      break;
+    case 2:
+      if (fading(m)) break;
+      Obj_work_flag_change(m, kFreeAll1444, kFlagFree);
+      store_u32(m, ev + kapu::kEvCast + 4, 0);
+      e.set(kEvSub, 3);
+      break;
+    case 3:
+      if (n >= 180) e.set(kEvSub, 4);
+      break;
+    case 4:
+      Cd_read_comb(m, kFile177);
+      e.set(kEvSub, 5);
+      break;
+    case 5:
+      if (Cd_read_sync2(m) != 0) break;
+      func_8001D58C(m, kStream7);
+      e.set(kEvSub, 6);
+      break;
+    case 6:
+      if (func_8001D878(m) == 0) break;
+      e.set(kEvSub, 0);
+      func_80017C30(m, kFadeNext);
+      func_8001F158(m);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+uint32_t St17_seq3_rec_finish(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec e{m, ev};
+  if (e.get(kEvSub) == 0) {
+    func_8001EAE8(m, kSeq3SpawnFinish);
+    e.set(kEvSub, 1);
+  } else if (e.get(kEvSub) == 1 && !fading(m)) {
+    e.set(kEvStep, 3);
+    e.set(kEvSkip, e.get(kEvSkip) & ~kSkipBlocked);
+  }
+  return 0;
+}
+
+uint32_t St17_seq3_rec_room0(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  if (frame_of(m, ev) != 0) return 0;
+  work_shown(m, cast(m, ev, 1), false);
+  func_8001EAE8(m, kSeq3SpawnRoom0);
+  here(m, 0);
+  return 0;
+}
+
+uint32_t St17_seq3_rec_room3b(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec e{m, ev};
+  const int32_t n = frame_of(m, ev);
+  if (n == 0) {
+    for (uint32_t k = 2; k <= 4; ++k) cast_free_clear(m, ev, k, false);
+    cast_place(m, cast(m, ev, 1), 0, -256, 0);
+    work_shown(m, cast(m, ev, 1), true);
+    here(m, 3);
+  } else if (n == 200) {
+    lock_and_fade(m, e, kFadeLockOut);
+  }
+  return 0;
+}
+
+uint32_t St17_seq2_rec_free_cast5(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  if (frame_of(m, ev) == 0 && cast(m, ev, 5) != 0) func_8003187C(m, cast(m, ev, 5));
+  return 0;
+}
+
+uint32_t St17_seq2_rec_fade_at_340(module_instance* m, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec e{m, ev};
+  if (frame_of(m, ev) == 340) lock_and_fade(m, e, kFadeLockOut);
   return 0;
 }
 
