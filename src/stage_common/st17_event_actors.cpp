@@ -1,0 +1,267 @@
+#include "src/stage_common/st17_event_actors.h"
+
+#include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/main/event_state.h"
+#include "src/stage_common/imports.h"
+#include "src/stage_common/st17_particle_rows9.h"
+#include "src/stage_common/state_dispatch.h"
+
+namespace stage_common {
+
+using port::load_s32;
+using port::load_u16;
+using port::store_u16;
+using st17::St17_ribbon9_spawn;
+
+namespace {
+
+constexpr field<uint8_t> kEvCut{9};
+constexpr field<int32_t> kEvTimer{16};
+
+constexpr int16_t kScale = 512;
+constexpr uint32_t kModelColour = 0x4210;
+constexpr uint32_t kAnimForce = 0xFF;
+constexpr field<uint8_t> kCounter{12};
+constexpr field<int8_t> kCounterS{12};
+constexpr field<uint8_t> kAnimStart{13};
+constexpr field<int16_t> kFwd = kapu::kObjVelX;   // +68
+constexpr field<int16_t> kVert = kapu::kObjVelY;  // +70
+constexpr field<int16_t> kSpin = kapu::kObjVelZ;  // +72
+constexpr field<uint32_t> kAnimTable{120};
+
+// The flyer.
+constexpr uint32_t kFlyerStates = 0x8011BDBC;
+constexpr uint32_t kFlyerSlot = 1088;
+constexpr uint32_t kFlyerPoints = 1092;
+constexpr uint32_t kPartPoints = kapu::kObjPartPos + 8;  // part 1
+constexpr uint32_t kFlyerPointCount = 9;
+constexpr uint32_t kFlyerRibbonKind = 2;
+constexpr int32_t kFlyerSpeed = 768;
+
+// The faller.
+constexpr uint32_t kFallerOffsets = 0x8011BDC8;
+constexpr uint32_t kFallerPoints = 0x80122B08;
+constexpr uint32_t kFallerPointCount = 7;
+constexpr uint32_t kFallerRibbonKind = 3;
+constexpr uint32_t kLastCastSlot = kapu::kEventCastSlots + 4 * 31;  // 0x800C4CE8
+constexpr field<int16_t> kAccelY = kapu::kObjAccelY;  // +78
+constexpr field<int16_t> kAccelSpin = kapu::kObjAccelZ;  // +80
+constexpr field<int16_t> kTilt = kapu::kObjAngleZ;  // +88
+constexpr uint32_t kKeepAcrossRooms = 0x20;
+// The faller's frame: a matrix and a turned offset.
+constexpr uint32_t kFallerMatrix = 0, kFallerOut = 32, kFallerFrameBytes = 40;
+
+void model_setup(guest_rec& w) {
+  w.set(kapu::kObjScaleX, uint32_t(kScale));
+  w.set(kapu::kObjScaleY, uint32_t(kScale));
+  w.set(kapu::kObjScaleZ, uint32_t(kScale));
+  w.set(kapu::kObjColour, kModelColour);
+}
+
+void move(module_instance* m, guest_rec& w) {
+  func_8002FEA4(m, w.addr, uint32_t(w.get(kFwd)), uint32_t(w.get(kVert)), 0);
+}
+
+}  // namespace
+
+// ---- the trail flyer ------------------------------------------------------------
+
+uint32_t St17_trail_flyer_main(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  save_previous_position(m, work);
+  w.set(kapu::kObjAnimPrev, w.get(kapu::kObjAnimNumber));
+  call_address(m, load_u32(m, kFlyerStates + 4 * w.get(kapu::kObjState)), work, kapu::kEventState,
+               work + kFlyerSlot);
+  if (w.get(kapu::kObjAnimNumber) == w.get(kapu::kObjAnimPrev)) {
+    func_80032488(m, work);
+  } else {
+    func_800322A8(m, work, w.get(kapu::kObjAnimNumber), w.get(kAnimStart));
+  }
+  St17_trail_flyer_points(m, work, work + kFlyerSlot);
+  return 0;
+}
+
+uint32_t St17_trail_flyer_points(module_instance* m, uint32_t work, uint32_t) {
+  fn_frame f(m);
+  for (uint32_t j = 0; j < kFlyerPointCount; ++j) copy8(m, work + kPartPoints + 8 * j, work + kFlyerPoints + 8 * j);
+  return 0;
+}
+
+uint32_t St17_trail_flyer_init(module_instance* m, uint32_t work, uint32_t, uint32_t slot) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
+  func_8002F9C4(m, work, 0);
+  model_setup(w);
+  w.set(kapu::kObjAnimNumber, 0);
+  w.set(kapu::kObjAnimPrev, kAnimForce);
+  w.set(kAnimTable, 0);
+  w.set(kSpin, 0);
+  w.set(kFwd, uint32_t(kFlyerSpeed));
+  w.set(kVert, 0);
+  w.set(kCounter, 0);
+  w.set(kAnimStart, 0);
+  store_u32(m, slot, St17_ribbon9_spawn(m, work, kFlyerRibbonKind, slot + 4));
+  w.set(kapu::kObjBehaviour, 0);
+  w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
+  return 0;
+}
+
+uint32_t St17_trail_flyer_wait(module_instance* m, uint32_t work, uint32_t ev, uint32_t slot) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  guest_rec e{m, ev};
+  const uint32_t cut = e.get(kEvCut);
+  switch (w.get(kapu::kObjBehaviour)) {
+    case 0:
+      if (cut == 1 && e.get(kEvTimer) == 1) w.set(kapu::kObjBehaviour, 1);
+      if (cut == 0 && e.get(kEvTimer) > 59) func_8002FEA4(m, work, 256, 0, 0);
+      break;
+    case 1: {
+      const uint32_t ribbon = load_u32(m, slot);
+      if (ribbon != 0) func_8003187C(m, ribbon);
+      w.set(kapu::kObjBehaviour, 2);
+      break;
+    }
+    case 2:
+      if (cut == 5) {
+        w.set(kapu::kObjBehaviour, 0);
+        w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+uint32_t St17_trail_flyer_fly(module_instance* m, uint32_t work, uint32_t ev) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  const int32_t c = w.get(kCounterS);
+  switch (w.get(kapu::kObjBehaviour)) {
+    case 0:
+      if (c < 32) {
+        w.set(kCounter, uint32_t(c + 1));
+      } else {
+        w.set(kapu::kObjBehaviour, 1);
+        w.set(kCounter, 0);
+      }
+      move(m, w);
+      break;
+    case 1:
+      if (c > 16) w.set(kapu::kObjAnimNumber, 5);
+      if (c >= 64) {
+        w.set(kapu::kObjBehaviour, 2);
+        move(m, w);
+        break;
+      }
+      w.set(kCounter, uint32_t(c + 1));
+      w.set(kFwd, uint32_t(w.get(kFwd) - 12));
+      w.set(kVert, uint32_t(w.get(kVert) - 12));
+      move(m, w);
+      break;
+    case 2:
+      w.set(kCounter, 0);
+      w.set(kAnimStart, 0);
+      w.set(kapu::kObjAnimNumber, 4);
+      w.set(kapu::kObjBehaviour, 3);
+      break;
+    case 3:
+      w.set(kVert, guest_rec{m, ev}.get(kEvTimer) > 150 ? uint32_t(-1024) : 0u);
+      move(m, w);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// ---- the falling prop -------------------------------------------------------------
+
+uint32_t St17_faller_main(module_instance* m, uint32_t work) {
+  fn_frame f(m, kFallerFrameBytes);
+  guest_rec w{m, work};
+  save_previous_position(m, work);
+  const auto pose = [&] {
+    func_80032538(m, work);
+    func_800334C4(m, work);
+  };
+  switch (w.get(kapu::kObjState)) {
+    case 0: {
+      w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
+      func_8002F9C4(m, work, 0);
+      w.set(kAnimTable, 0);
+      model_setup(w);
+      w.set(kSpin, 0);
+      w.set(kFwd, 0);
+      w.set(kVert, 0);
+      store_u16(m, work + 12, 0);
+      func_800322A8(m, work, 9, 0);
+      w.set(kapu::kObjState, 1);
+      const uint32_t ribbon = St17_ribbon9_spawn(m, work, kFallerRibbonKind, kFallerPoints);
+      store_u32(m, kLastCastSlot, ribbon);
+      if (ribbon != 0) {
+        guest_rec r{m, ribbon};
+        r.set(kapu::kObjRunFlags, r.get(kapu::kObjRunFlags) | kKeepAcrossRooms);
+      }
+      break;
+    }
+    case 1:
+      func_80032488(m, work);
+      break;
+    case 3:
+      w.set(kTilt, 40);
+      pose();
+      w.set(kapu::kObjState, 4);
+      break;
+    case 4: {
+      const int32_t tilt = w.get(kTilt);
+      const uint32_t timer = load_u32(m, kapu::kEventState + kEvTimer.offset);
+      w.set(kTilt, uint32_t(tilt + ((timer & 0x08) ? 10 : -10)));
+      // QUIRK: the fall waits for exactly timer 90.
+      if (load_s32(m, kapu::kEventState + kEvTimer.offset) == 90) {
+        w.set(kFwd, uint32_t(-20));
+        w.set(kVert, 64);
+        w.set(kSpin, uint32_t(-320));
+        w.set(kAccelY, 4);
+        w.set(kAccelSpin, uint32_t(-4));
+        w.set(kapu::kObjState, 5);
+      }
+      pose();
+      break;
+    }
+    case 5: {
+      w.set(kSpin, uint32_t(w.get(kSpin) + w.get(kAccelSpin)));
+      const int32_t x = w.get(kapu::kObjPosX) + w.get(kFwd);
+      w.set(kVert, uint32_t(w.get(kVert) + w.get(kAccelY)));
+      const int32_t z = w.get(kapu::kObjPosZ) + 15;
+      w.set(kTilt, uint32_t(w.get(kTilt) + (w.get(kSpin) >> 4)));
+      const int32_t y = w.get(kapu::kObjPosY) + (w.get(kVert) >> 4);
+      w.set(kapu::kObjPosX, uint32_t(x));
+      w.set(kapu::kObjPosY, uint32_t(y));
+      w.set(kapu::kObjPosZ, uint32_t(z));
+      w.set(kapu::kObjPos16X, uint32_t(int16_t(x)) << 16);
+      w.set(kapu::kObjPos16Y, uint32_t(int16_t(y)) << 16);
+      w.set(kapu::kObjPos16Z, uint32_t(int16_t(z)) << 16);
+      pose();
+      break;
+    }
+    default:
+      break;
+  }
+  // The ribbon's points: the body's offsets turned by the angles, at the
+  // position.
+  const uint32_t matrix = f.local(kFallerMatrix), out = f.local(kFallerOut);
+  RotMatrixYXZ(m, work + kapu::kObjAngles, matrix);
+  for (uint32_t k = 0; k < kFallerPointCount; ++k) {
+    ApplyMatrixSV(m, matrix, kFallerOffsets + 8 * k, out);
+    const uint32_t p = kFallerPoints + 8 * k;
+    for (uint32_t a = 0; a < 3; ++a)
+      store_u16(m, p + 2 * a, load_u16(m, work + kapu::kObjPos + 2 * a) + load_u16(m, out + 2 * a));
+  }
+  return 0;
+}
+
+}  // namespace stage_common

@@ -1,0 +1,17 @@
+// Stage 17's event actors that follow the running event's cuts and timer:
+// the flyer that trails a ribbon from nine model parts and the prop that
+// rocks and falls trailing a ribbon from points on its body.
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+
+uint32_t St17_trail_flyer_main(module_instance* m, uint32_t work);
+uint32_t St17_trail_flyer_init(module_instance* m, uint32_t work, uint32_t ev, uint32_t slot);
+uint32_t St17_trail_flyer_wait(module_instance* m, uint32_t work, uint32_t ev, uint32_t slot);
+uint32_t St17_trail_flyer_fly(module_instance* m, uint32_t work, uint32_t ev);
+uint32_t St17_trail_flyer_points(module_instance* m, uint32_t work, uint32_t slot);
+uint32_t St17_faller_main(module_instance* m, uint32_t work);
+
+}  // namespace stage_common
