@@ -1,6 +1,8 @@
 #include "src/stage_common/st17_event_actors.h"
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
+#include "src/kapu_vex.exe/geom_types.h"
+#include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st17_particle_rows9.h"
@@ -260,6 +262,246 @@ uint32_t St17_faller_main(module_instance* m, uint32_t work) {
     const uint32_t p = kFallerPoints + 8 * k;
     for (uint32_t a = 0; a < 3; ++a)
       store_u16(m, p + 2 * a, load_u16(m, work + kapu::kObjPos + 2 * a) + load_u16(m, out + 2 * a));
+  }
+  return 0;
+}
+
+// ---- the ribbon actor ---------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kRibbonActorStates = 0x8011BED8;
+constexpr uint32_t kRibbonActorModelPoints = 0x8011BEE8;
+constexpr uint32_t kRibbonActorRecord = 1024;
+constexpr uint32_t kRibbonActorPointCount = 18;
+constexpr uint32_t kRibbonActorPoints = 8;       // in the ribbon record
+constexpr uint32_t kRibbonActorSecond = 80;      // the second ribbon's first point
+constexpr uint32_t kRibbonActorKind = 1;
+constexpr int16_t kActorScale = 3072;
+constexpr uint32_t kUnitScale = 0x80980034;
+constexpr field<uint8_t> kEvCut2{9};
+constexpr field<int8_t> kPitchFrames{12};
+constexpr int32_t kPitchFramesMax = 120;
+constexpr int32_t kDescentStep = 8;
+constexpr uint32_t kActorMatrix = 0, kActorFrameBytes = 32;
+
+void actor_model(guest_rec& w) {
+  w.set(kapu::kObjScaleX, uint32_t(kActorScale));
+  w.set(kapu::kObjScaleY, uint32_t(kActorScale));
+  w.set(kapu::kObjScaleZ, uint32_t(kActorScale));
+  w.set(kapu::kObjColour, kModelColour);
+}
+
+uint32_t event_cut2(module_instance* m) { return guest_rec{m, kapu::kEventState}.get(kEvCut2); }
+
+}  // namespace
+
+uint32_t St17_ribbon_actor_main(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  save_previous_position(m, work);
+  const uint32_t b = work + kRibbonActorRecord;
+  call_address(m, load_u32(m, kRibbonActorStates + 4 * guest_rec{m, work}.get(kapu::kObjState)),
+               work, b);
+  St17_ribbon_actor_points(m, work, b);
+  return 0;
+}
+
+uint32_t St17_ribbon_actor_points(module_instance* m, uint32_t work, uint32_t b) {
+  fn_frame f(m, kActorFrameBytes);
+  const uint32_t matrix = f.local(kActorMatrix);
+  kapu::matrix_set_identity(m, matrix);
+  RotMatrixYXZ(m, work + kapu::kObjAngles, matrix);
+  ScaleMatrix(m, matrix, kUnitScale);
+  for (uint32_t k = 0; k < kRibbonActorPointCount; ++k) {
+    const uint32_t out = b + kRibbonActorPoints + 8 * k;
+    ApplyMatrixSV(m, matrix, kRibbonActorModelPoints + 8 * k, out);
+    for (uint32_t a = 0; a < 3; ++a)
+      store_u16(m, out + 2 * a, load_u16(m, out + 2 * a) + load_u16(m, work + kapu::kObjPos + 2 * a));
+  }
+  return 0;
+}
+
+uint32_t St17_ribbon_actor_init(module_instance* m, uint32_t work, uint32_t b) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
+  func_8002F9EC(m, work, 0);
+  w.set(kAnimTable, 0);
+  actor_model(w);
+  w.set(kSpin, 0);
+  w.set(kFwd, 0);
+  w.set(kCounter, 0);
+  store_u32(m, b, St17_ribbon9_spawn(m, work, kRibbonActorKind, b + kRibbonActorPoints));
+  store_u32(m, b + 4, St17_ribbon9_spawn(m, work, kRibbonActorKind, b + kRibbonActorSecond));
+  func_800322A8(m, work, 0, 0);
+  w.set(kapu::kObjState, 1);
+  return 0;
+}
+
+uint32_t St17_ribbon_actor_wait(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  func_80032488(m, work);
+  if (event_cut2(m) == 1) guest_rec{m, work}.set(kapu::kObjState, 2);
+  return 0;
+}
+
+uint32_t St17_ribbon_actor_descend(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  const uint32_t cut = event_cut2(m);
+  if (cut == 1 || cut == 3) {
+    const int32_t n = w.get(kPitchFrames);
+    if (n < kPitchFramesMax) {
+      w.set(kPitchFrames, uint32_t(n + 1));
+      w.set(kapu::kObjAngleX, uint32_t(w.get(kapu::kObjAngleX) + 1));
+    }
+    const int32_t y = w.get(kapu::kObjPosY) + kDescentStep;
+    w.set(kapu::kObjPosY, uint32_t(y));
+    w.set(kapu::kObjPos16Y, uint32_t(y) << 16);
+  } else if (cut == 4) {
+    w.set(kPitchFrames, 0);
+    w.set(kapu::kObjState, 3);
+  }
+  return St17_anim_pose_step(m, work);
+}
+
+uint32_t St17_anim_pose_step(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  func_80032538(m, work);
+  return func_800334C4(m, work);
+}
+
+// ---- the event-cut actors --------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kCutActorRoutines = 0x8011BF78;
+constexpr uint32_t kCutStarts = 0x80980044;  // three {x y word, z, 0}
+constexpr field<uint8_t> kEvCut1{8};
+constexpr field<uint8_t> kCutMode{12};
+constexpr field<int16_t> kHeading = kapu::kObjHeading;
+constexpr field<uint8_t> kFlybyStep{10};
+constexpr uint32_t kFrameCounter = 0x1F800002;
+
+int32_t event_timer(module_instance* m) { return load_s32(m, kapu::kEventState + kEvTimer.offset); }
+void add_x(guest_rec& w, int32_t d) { w.set(kapu::kObjPosX, uint32_t(w.get(kapu::kObjPosX) + d)); }
+void add_bank(guest_rec& w, int32_t d) { w.set(kTilt, uint32_t(w.get(kTilt) + d)); }
+
+}  // namespace
+
+uint32_t St17_cut_actor_main(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  call_address(m, load_u32(m, kCutActorRoutines + 4 * guest_rec{m, work}.get(kapu::kObjBehaviour)),
+               work);
+  save_previous_position(m, work);
+  func_80032538(m, work);
+  return func_800334C4(m, work);
+}
+
+uint32_t St17_cut_actor_start(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
+  uint32_t entry = 0;
+  switch (guest_rec{m, kapu::kEventState}.get(kEvCut1)) {
+    case 10:
+      w.set(kTilt, 48);
+      entry = 2;
+      break;
+    case 9:
+      entry = 1;
+      break;
+    case 0:
+      w.set(kCutMode, 0);
+      w.set(kHeading, uint32_t(-48));
+      w.set(kTilt, 64);
+      break;
+    default:
+      break;
+  }
+  w.set(kapu::kObjBehaviour, entry + 1);
+  const uint32_t e = kCutStarts + 8 * entry;
+  w.set(kapu::kObjPosZ, load_u16(m, e + 4));
+  store_u32(m, work + kapu::kObjPos, load_u32(m, e));
+  func_8002F9EC(m, work, work + kapu::kObjSubtype.offset);
+  actor_model(w);
+  return func_800322A8(m, work, 0, 0);
+}
+
+uint32_t St17_cut_actor_cut0_step(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  const uint32_t mode = w.get(kCutMode);
+  if (mode == 2) {
+    add_x(w, 8);
+    add_bank(w, -1);
+  } else if (mode == 1) {
+    add_x(w, 110 - 15 * ((event_timer(m) - 390) / 20));
+  }
+  return 0;
+}
+
+uint32_t St17_cut_actor_cut9_step(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (event_timer(m) < 48) {
+    add_bank(w, 2);
+    add_x(w, 5);
+  } else {
+    add_x(w, 24);
+  }
+  return 0;
+}
+
+uint32_t St17_cut_actor_cut10_step(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  const int32_t t = event_timer(m);
+  if (t < 100) {
+    add_x(w, 40);
+  } else if (t <= 139) {
+    add_bank(w, -2);
+    add_x(w, 12);
+  } else {
+    const uint32_t i = load_u16(m, kFrameCounter) & 63;
+    w.set(kapu::kObjPosY,
+          uint32_t(w.get(kapu::kObjPosY) + (port::load_s16(m, kapu::kSinTable + 2 * i) >> 11)));
+  }
+  return 0;
+}
+
+uint32_t St17_slide_actor_main(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  save_previous_position(m, work);
+  if (w.get(kapu::kObjState) == 0) {
+    w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
+    func_8002F9EC(m, work, 0);
+    w.set(kAnimTable, 0);
+    actor_model(w);
+    func_800322A8(m, work, 0, 0);
+    w.set(kapu::kObjState, 1);
+    return 0;
+  }
+  if (w.get(kapu::kObjBehaviour) == 1) {
+    w.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPosX)) << 16);
+    w.set(kapu::kObjPosZ, uint32_t(w.get(kapu::kObjPosZ) - 24));
+  }
+  func_80032488(m, work);
+  return 0;
+}
+
+uint32_t St17_flyby_step(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  if (w.get(kFlybyStep) == 0) {
+    w.set(kapu::kObjPosX, 0);
+    w.set(kapu::kObjPosY, uint32_t(-3000));
+    w.set(kFlybyStep, 1);
+    w.set(kTilt, 0);
+    w.set(kapu::kObjPosZ, uint32_t(-48));
+  } else {
+    w.set(kapu::kObjPosZ, uint32_t(w.get(kapu::kObjPosZ) - 48));
   }
   return 0;
 }
