@@ -1,5 +1,5 @@
 // q5_st17's event actors: the trail flyer, the falling prop, the ribbon
-// actor and the actors the event's cut and timer move.
+// actor, the actors the event's cut and timer move, and the slider.
 #include "src/stage_common/st17_event_actors.h"
 
 namespace q5_st17 {
@@ -22,6 +22,7 @@ PORT_GAME_FILE(st17_event_actors_copies,
     PORT_FN(0x8010C1C4, St17_trail_flyer_fly),
     PORT_FN(0x8010C30C, St17_trail_flyer_points),
     PORT_FN(0x8010C36C, St17_faller_main),
+    PORT_FN(0x8010C6DC, St17_slider_main),
     PORT_FN(0x8010F23C, St17_slide_actor_main),
     PORT_FN(0x8010F35C, St17_ribbon_actor_main),
     PORT_FN(0x8010F41C, St17_ribbon_actor_init),

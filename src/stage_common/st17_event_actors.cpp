@@ -506,4 +506,56 @@ uint32_t St17_flyby_step(module_instance* m, uint32_t work) {
   return 0;
 }
 
+// ---- the slider -------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kSliderFlags = 0x42;
+constexpr field<int8_t> kStation{12};
+constexpr int32_t kStationCount = 5;
+constexpr int32_t kFirstStopZ = 7680, kStopSpacing = 1344;
+constexpr int32_t kBrake = 8;
+
+}  // namespace
+
+uint32_t St17_slider_main(module_instance* m, uint32_t work, uint32_t) {
+  fn_frame f(m);
+  guest_rec w{m, work};
+  save_previous_position(m, work);
+  w.set(kapu::kObjAnimPrev, w.get(kapu::kObjAnimNumber));
+  const bool starting = w.get(kapu::kObjState) == 0;
+  if (starting) {
+    w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kSliderFlags);
+    func_8002F9EC(m, work, 0);
+    w.set(kapu::kObjAnimNumber, 0);
+    w.set(kapu::kObjAnimPrev, kAnimForce);
+    w.set(kAnimTable, 0);
+    actor_model(w);
+    w.set(kSpin, 0);
+    w.set(kapu::kObjBehaviour, 0);
+    w.set(kapu::kObjState, 1);
+  }
+  // QUIRK: the station number is not checked below 0: a negative station
+  // stops short of the first line and approaches faster.
+  const int32_t k = w.get(kStation);
+  const int32_t z = w.get(kapu::kObjPosZ);
+  int32_t v = w.get(kSpin);
+  if (k < kStationCount) {
+    if (z > kFirstStopZ + kStopSpacing * k) {
+      v = 4 * k - 20;
+    } else if (v < 0) {
+      v = v + kBrake > 0 ? 0 : v + kBrake;
+    }
+    w.set(kSpin, uint32_t(v));
+  }
+  w.set(kapu::kObjPosZ, uint32_t(z + v));
+  w.set(kapu::kObjPos16Z, uint32_t(int16_t(z + v)) << 16);
+  if (starting) {
+    func_800322A8(m, work, 0, 0);
+  } else {
+    func_80032488(m, work);
+  }
+  return 0;
+}
+
 }  // namespace stage_common

@@ -31,4 +31,7 @@ uint32_t St17_cut_actor_cut10_step(module_instance* m, uint32_t work);
 uint32_t St17_slide_actor_main(module_instance* m, uint32_t work);
 uint32_t St17_flyby_step(module_instance* m, uint32_t work);
 
+// The boss class's subtype 0: the slider that stops at five stations.
+uint32_t St17_slider_main(module_instance* m, uint32_t work, uint32_t ext);
+
 }  // namespace stage_common

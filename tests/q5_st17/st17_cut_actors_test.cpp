@@ -171,4 +171,38 @@ TEST_F(St17CutActorsTest, SlideActorAndFlyby) {
   EXPECT_EQ(peek32(kWork + 36), 0x33333333u) << "no 16.16 copy";
 }
 
+// Each row: station, z, velocity before; velocity and z after.
+TEST_F(St17CutActorsTest, SliderApproachesAndBrakesAtItsStation) {
+  const struct {
+    int8_t station;
+    int16_t z, v;
+    int16_t v_after, z_after;
+  } cases[] = {
+      {0, 7681, 0, -20, 7661},   {0, 7680, -20, -12, 7668}, {2, 10369, 0, -12, 10357},
+      {4, 13056, -4, 0, 13056},  {4, 13057, 0, -4, 13053},  {1, 9000, 6, 6, 9006},
+      {5, 100, -30, -30, 70},    {-1, 6337, 0, -24, 6313},  {-1, 6336, -24, -16, 6320},
+  };
+  poke8(kWork + 8, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.station) << " " << c.z << " " << c.v);
+    poke8(kWork + 12, uint8_t(c.station));
+    poke16(kWork + 24, uint16_t(c.z));
+    poke16(kWork + 72, uint16_t(c.v));
+    call(0x8010C6DC, kWork, kWork + 960);
+    EXPECT_EQ(peek_s16(kWork + 72), c.v_after);
+    EXPECT_EQ(peek_s16(kWork + 24), c.z_after);
+    EXPECT_EQ(peek32(kWork + 36), uint32_t(c.z_after) << 16);
+  }
+  EXPECT_EQ(calls_of("func_80032488").size(), 9u);
+}
+
+TEST_F(St17CutActorsTest, SliderStartsItsModelOnce) {
+  call(0x8010C6DC, kWork, kWork + 960);
+  EXPECT_EQ(peek8(kWork) & 0x42, 0x42u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0});
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+}
+
 }  // namespace st17_cut_actors_test
