@@ -95,6 +95,29 @@ void camera_and_timers(module_instance* m) {
 void run_record(module_instance* m, guest_rec& e) {
   call_address(m, load_u32(m, e.get(kapu::kEvScript) + 4), e.addr);
 }
+// A skip request of this frame is latched in bit 0 of +10; then the camera
+// path and the event timers step.
+void latch_skip_and_step(module_instance* m, guest_rec& e) {
+  if (func_8001DE84(m) != 0) e.set(kEvSkip, e.get(kEvSkip) | kSkipRequested);
+  camera_and_timers(m);
+}
+// A skip requested and not blocked.
+bool skip_allowed(guest_rec& e) {
+  return (e.get(kEvSkip) & (kSkipBlocked | kSkipRequested)) == kSkipRequested;
+}
+void to_close_phase(guest_rec& e) {
+  e.set(kEvStep, 0);
+  e.set(kEvPhase, 2);
+}
+// Once no fade runs: the scene's stream queued and the script phase begun.
+void stream_then_script(module_instance* m, guest_rec& e, uint32_t stream) {
+  if (fading(m)) return;
+  func_8001D58C(m, stream);
+  e.set(kEvScratch2, 0);
+  e.set(kEvStep, 0);
+  e.set(kEvScratch, 0);
+  e.set(kEvPhase, 1);
+}
 
 // ---- the moving-background scene's data ----
 constexpr uint32_t kSeq1SpawnA = 0x8012123C;
@@ -122,7 +145,6 @@ constexpr uint32_t kSeq2PathScript = 0x80121B18;
 constexpr uint32_t kSeq2Script = 0x80121F08;
 constexpr uint32_t kSeq2Stream = 0x20010003;
 constexpr uint32_t kSkipBeforeLoad = 0x02;
-constexpr uint32_t kSkipMask = kSkipBlocked | kSkipRequested;
 constexpr uint32_t kFile176 = 176;
 constexpr int32_t kCarryZ = -256;
 constexpr int32_t kCarryFacing = 1024;
@@ -233,8 +255,7 @@ uint32_t St17_seq1_open(module_instance* m, uint32_t ev) {
     default:
       break;
   }
-  if (func_8001DE84(m) != 0) e.set(kEvSkip, e.get(kEvSkip) | kSkipRequested);
-  camera_and_timers(m);
+  latch_skip_and_step(m, e);
   return 0;
 }
 
@@ -340,29 +361,18 @@ uint32_t St17_seq2_open(module_instance* m, uint32_t ev) {
       break;
     }
     case 2:
-      if (fading(m)) break;
-      func_8001D58C(m, kSeq2Stream);
-      e.set(kEvScratch2, 0);
-      e.set(kEvStep, 0);
-      e.set(kEvScratch, 0);
-      e.set(kEvPhase, 1);
+      stream_then_script(m, e, kSeq2Stream);
       break;
     default:
       break;
   }
-  if (func_8001DE84(m) != 0) e.set(kEvSkip, e.get(kEvSkip) | kSkipRequested);
-  camera_and_timers(m);
+  latch_skip_and_step(m, e);
   return 0;
 }
 
 uint32_t St17_seq2_script(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
-  const auto skipped = [&] { return (e.get(kEvSkip) & kSkipMask) == kSkipRequested; };
-  const auto to_close = [&] {
-    e.set(kEvStep, 0);
-    e.set(kEvPhase, 2);
-  };
   uint32_t step = e.get(kEvStep);
   if (step == 0) {
     func_8001EC0C(m);
@@ -379,10 +389,10 @@ uint32_t St17_seq2_script(module_instance* m, uint32_t ev) {
       e.set(kEvSkip, e.get(kEvSkip) & ~kSkipBlocked);
     }
     run_record(m, e);
-    if (skipped()) {
+    if (skip_allowed(e)) {
       e.set(kEvSkip, e.get(kEvSkip) | kSkipBeforeLoad);
       func_80017C30(m, kFadeSkip);
-      to_close();
+      to_close_phase(e);
     }
     func_8001EC0C(m);
   } else if (step == 3) {
@@ -390,12 +400,12 @@ uint32_t St17_seq2_script(module_instance* m, uint32_t ev) {
     func_8001EC0C(m);
   } else if (step == 4) {
     if (e.get(kapu::kEvCut0) == kScriptOver) {
-      to_close();
+      to_close_phase(e);
     } else {
       run_record(m, e);
-      if (skipped()) {
+      if (skip_allowed(e)) {
         func_80017C30(m, kFadeSkip);
-        to_close();
+        to_close_phase(e);
       }
     }
     func_8001EC0C(m);
@@ -524,29 +534,18 @@ uint32_t St17_seq3_open(module_instance* m, uint32_t ev) {
       break;
     }
     case 3:
-      if (fading(m)) break;
-      func_8001D58C(m, kSeq3Stream);
-      e.set(kEvScratch2, 0);
-      e.set(kEvStep, 0);
-      e.set(kEvScratch, 0);
-      e.set(kEvPhase, 1);
+      stream_then_script(m, e, kSeq3Stream);
       break;
     default:
       break;
   }
-  if (func_8001DE84(m) != 0) e.set(kEvSkip, e.get(kEvSkip) | kSkipRequested);
-  camera_and_timers(m);
+  latch_skip_and_step(m, e);
   return 0;
 }
 
 uint32_t St17_seq3_script(module_instance* m, uint32_t ev) {
   fn_frame f(m);
   guest_rec e{m, ev};
-  const auto skipped = [&] { return (e.get(kEvSkip) & kSkipMask) == kSkipRequested; };
-  const auto end_phase = [&] {
-    e.set(kEvStep, 0);
-    e.set(kEvPhase, 2);
-  };
   switch (e.get(kEvStep)) {
     case 0:
       func_8001EC0C(m);
@@ -559,10 +558,10 @@ uint32_t St17_seq3_script(module_instance* m, uint32_t ev) {
       break;
     case 1:
       run_record(m, e);
-      if (skipped()) {
+      if (skip_allowed(e)) {
         e.set(kEvSkip, e.get(kEvSkip) | kSkipBeforeLoad);
         func_80017C30(m, kFadeSkip);
-        end_phase();
+        to_close_phase(e);
       }
       func_8001EC0C(m);
       break;
@@ -572,12 +571,12 @@ uint32_t St17_seq3_script(module_instance* m, uint32_t ev) {
       break;
     case 3:
       if (e.get(kapu::kEvCut0) == kScriptOver) {
-        end_phase();
+        to_close_phase(e);
       } else {
         run_record(m, e);
-        if (skipped()) {
+        if (skip_allowed(e)) {
           func_80017C30(m, kFadeSkip);
-          end_phase();
+          to_close_phase(e);
         }
       }
       func_8001EC0C(m);
