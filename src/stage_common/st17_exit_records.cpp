@@ -122,7 +122,7 @@ bool subtract_tile(module_instance* m, uint32_t r, uint32_t g, uint32_t b) {
   // MENDED: the console took the 80 bytes without looking at the end of
   // the frame's primitive memory; with no room left nothing is drawn
   // (St17ExitRecordsTest.TintStopsWithoutPrimitiveMemory,
-  // St17Seq2RecordsTest.DimStopsWithoutPrimitiveMemory).
+  // St17Seq2Test.DimStopsWithoutPrimitiveMemory).
   const uint32_t buffer = load_u8(m, kapu::kCurBufferNumber);
   const uint32_t area =
       load_u32(m, kapu::kPrimAreas + 4 * buffer + 8 * load_u32(m, kapu::kPrimAreaSelector));
