@@ -182,6 +182,21 @@ constexpr uint32_t kExitFlag = 42;
 
 guest_rec change_request(module_instance* m) { return guest_rec{m, kapu::kStageChangeReq}; }
 
+// A closing phase's steps 1 and 2: the player let go and off the vehicle,
+// the stage's works freed; then, when the next file was started before, its
+// read awaited. Step 3 follows.
+void release_and_load(module_instance* m, guest_rec& e, bool before_load) {
+  if (e.get(kEvStep) == 1) {
+    func_80042314(m, kPl00Work);
+    player(m).set(kapu::kPl00Riding, 0);
+    player_flags_clear(m, 3);
+    Obj_work_flag_change(m, kClearStageWorks, kFlagFree);
+    e.set(kEvStep, before_load ? 2 : 3);
+  } else if (Cd_read_sync2(m) == 0) {
+    e.set(kEvStep, 3);
+  }
+}
+
 }  // namespace
 
 uint32_t St17_bg_pose_set(module_instance* m, uint32_t i, uint32_t b) {
@@ -437,15 +452,8 @@ uint32_t St17_seq2_close(module_instance* m, uint32_t ev) {
       break;
     }
     case 1:
-      func_80042314(m, kPl00Work);
-      player(m).set(kapu::kPl00Riding, 0);
-      player_flags_clear(m, 3);
-      Obj_work_flag_change(m, kClearStageWorks, kFlagFree);
-      e.set(kEvStep, before_load ? 2 : 3);
-      break;
     case 2:
-      if (Cd_read_sync2(m) != 0) break;
-      e.set(kEvStep, 3);
+      release_and_load(m, e, before_load);
       break;
     case 3: {
       guest_rec r = change_request(m);
@@ -609,15 +617,8 @@ uint32_t St17_seq3_close(module_instance* m, uint32_t ev) {
       break;
     }
     case 1:
-      func_80042314(m, kPl00Work);
-      player(m).set(kapu::kPl00Riding, 0);
-      player_flags_clear(m, 3);
-      Obj_work_flag_change(m, kClearStageWorks, kFlagFree);
-      e.set(kEvStep, before_load ? 2 : 3);
-      break;
     case 2:
-      if (Cd_read_sync2(m) != 0) break;
-      e.set(kEvStep, 3);
+      release_and_load(m, e, before_load);
       break;
     case 3:
       request_room3(m);
