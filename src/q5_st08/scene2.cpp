@@ -86,7 +86,7 @@ void take_target(module_instance* m) { store_u8(m, kPl0ActionFlags, load_u8(m, k
 // The player's target facing toward cast member 0.
 void face_character(module_instance* m) {
   const uint32_t c0 = cast(m, 0);
-  if (c0 != 0) store_u16(m, kPlTargetFacing, func_80031198(m, kPl0PlacePos, c0 + kapu::kObjPos));
+  if (c0 != 0) store_u16(m, kPl0PlaceFacing, func_80031198(m, kPl0PlacePos, c0 + kapu::kObjPos));
 }
 
 // Cast member 0 turned toward the player's target point by at most 128;
@@ -153,7 +153,7 @@ uint32_t St08_scene2_init(module_instance* m, uint32_t ev) {
     store_u16(m, kPl0PlacePos + 2 * i, load_u16(m, kapu::kPl0Pos + 2 * i));
     store_u32(m, kPl0PlacePos16 + 4 * i, load_u32(m, kapu::kPl0Pos16 + 4 * i));
   }
-  store_u16(m, kPlTargetFacing, load_u16(m, kapu::kPl0Facing));
+  store_u16(m, kPl0PlaceFacing, load_u16(m, kapu::kPl0Facing));
   e.set(kEvByte7, 0);
   e.set(kEvSubStep, 0);
   e.set(kEvEntryStep, 0);
@@ -328,7 +328,7 @@ uint32_t St08_scene2_end(module_instance* m, uint32_t ev) {
         release_cast(m, 1);
         release_cast(m, 0);
       }
-      store_u16(m, kPlTargetFacing, kEndFacing);
+      store_u16(m, kPl0PlaceFacing, kEndFacing);
       e.set(kEvSubStep, 1);
       break;
     case 1:

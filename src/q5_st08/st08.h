@@ -51,7 +51,7 @@ constexpr uint32_t kPlVisible = 0x03;
 constexpr uint32_t kPlShadowed = 0x02;
 constexpr uint32_t kPlHeldByScene = 3;
 // The scripted place's facing (second halfword of its angles).
-constexpr uint32_t kPlTargetFacing = kapu::kPl0PlaceRot + 2;
+using kapu::kPl0PlaceFacing;
 constexpr uint32_t kTakeTarget = 0x10;  // action-flags bit: walk to the scripted place
 
 // The request byte of the stage-change request.

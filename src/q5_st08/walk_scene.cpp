@@ -160,7 +160,7 @@ uint32_t St08_talk_walk_scene(module_instance* m, uint32_t work) {
       store_u16(m, pos, uint32_t(kPlaceX));
       store_u16(m, pos + 2, uint32_t(kPlaceY));
       store_u16(m, pos + 4, uint32_t(kPlaceZ));
-      store_u16(m, kPlTargetFacing, kPlaceFacing);
+      store_u16(m, kPl0PlaceFacing, kPlaceFacing);
       next(w);
       if (!fade_running(m)) {
         new_anim(m, work, 1);
@@ -181,7 +181,7 @@ uint32_t St08_talk_walk_scene(module_instance* m, uint32_t work) {
       const uint32_t t = func_80031BEC(m, kapu::kPl0Pos, work + kapu::kObjPos,
                                        uint32_t(port::load_s16(m, kapu::kPl0Facing)),
                                        uint32_t(w.get(kTurnSpeed)));
-      store_u16(m, kPlTargetFacing, (uint32_t(port::load_s16(m, kapu::kPl0Facing)) + t) & kAngleMask);
+      store_u16(m, kPl0PlaceFacing, (uint32_t(port::load_s16(m, kapu::kPl0Facing)) + t) & kAngleMask);
       // QUIRK: the two steps' 16-bit sum is tested, as the console does.
       if (((h + t) & 0xFFFF) == 0) {
         MojiTaskExec2(m, kWindow0, kMeetMessage1);

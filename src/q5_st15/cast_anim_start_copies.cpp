@@ -1,4 +1,4 @@
-// q5_st15's event-scene cast's animation start of animation 16.
+// q5_st15's event-scene casts' animation starts.
 #include "src/stage_common/town/cast_anim.h"
 
 namespace q5_st15 {
@@ -7,6 +7,11 @@ namespace {
 using namespace stage_common;
 
 // The animation each member starts.
+constexpr anim_number kAnim3{3};
+constexpr anim_number kAnim4{4};
+constexpr anim_number kAnim5{5};
+constexpr anim_number kAnim6{6};
+constexpr anim_number kAnim7{7};
 constexpr anim_number kAnim16{16};
 
 }  // namespace
@@ -15,4 +20,9 @@ constexpr anim_number kAnim16{16};
 using namespace q5_st15;
 
 PORT_GAME_FILE(cast_anim_start_copies,
+    PORT_LIB_FN(0x801010FC, Cast_anim_start2, kAnim3),
+    PORT_LIB_FN(0x801016E4, Cast_anim_start2, kAnim4),
+    PORT_LIB_FN(0x80101730, Cast_anim_start2, kAnim5),
+    PORT_LIB_FN(0x8010177C, Cast_anim_start2, kAnim6),
+    PORT_LIB_FN(0x801017C8, Cast_anim_start2, kAnim7),
     PORT_LIB_FN(0x80101A20, Cast_anim_start2, kAnim16))

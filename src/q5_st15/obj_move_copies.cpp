@@ -1,7 +1,7 @@
-// q5_st15's step of a work along its heading.
-#include "src/stage_common/obj_move.h"
+// q5_st15's step of a work 16 units along its heading.
+#include "src/stage_common/st15_cast.h"
 
 using namespace stage_common;
 
 PORT_GAME_FILE(obj_move_copies,
-    PORT_FN(0x80101B64, Obj_move_fwd256))
+    PORT_FN(0x80101B64, Cast_forward_step))

@@ -1,5 +1,5 @@
 // q5_st16's copies of the animation starts and scene spawns.
-#include "src/stage_common/cast_starts.h"
+#include "src/stage_common/st16_cast.h"
 
 namespace q5_st16 {
 namespace {
@@ -15,4 +15,4 @@ constexpr anim_number kAnim1{1};
 using namespace q5_st16;
 
 PORT_GAME_FILE(cast_start_copies,
-    PORT_LIB_FN(0x80101210, Obj_anim1_start_run, kAnim1))
+    PORT_LIB_FN(0x80101210, Cast_anim1_run, kAnim1))

@@ -14,6 +14,9 @@ constexpr particle_rows_tables kRows{0x8011AF14, 0x8011AF24, 0x8011AF38, 0x8011A
 // The second frame routine reads only its kind table.
 constexpr particle_rows_tables kRows2{0x8011B4FC, 0x8011AF24, 0x8011AF38, 0x8011AF44};
 
+// The frame routine under the name this stage's catalogue gives it.
+constexpr auto Particle_rows_dispatch = Particle_rows_main;
+
 }  // namespace
 }  // namespace q5_st17
 
@@ -21,7 +24,7 @@ using namespace q5_st17;
 
 PORT_GAME_FILE(particle_rows_copies,
     PORT_FN(0x80101D04, Particle_rows_mask_set),
-    PORT_LIB_FN(0x80101D10, Particle_rows_main, kRows),
+    PORT_LIB_FN(0x80101D10, Particle_rows_dispatch, kRows),
     PORT_LIB_FN(0x80101D4C, Particle_rows_by_hp, kRows),
     PORT_LIB_FN(0x80101E74, Particle_rows_split, kRows),
     PORT_LIB_FN(0x80102038, Particle_rows_by_bits, kRows),
@@ -35,4 +38,4 @@ PORT_GAME_FILE(particle_rows_copies,
     PORT_FN(0x801028D0, Particle_draw_cell),
     PORT_LIB_FN(0x80102974, Particle_draw_anim, kRows),
     PORT_LIB_FN(0x80102A44, Particle_draw_anim_add, kRows),
-    PORT_LIB_FN(0x80105D04, Particle_rows_main, kRows2))
+    PORT_LIB_FN(0x80105D04, Particle_rows_dispatch, kRows2))

@@ -16,6 +16,9 @@ constexpr cast_uv_channel_set kSet2{
     {0x80113EB4, 0x80113EB8, 0x80113EC0, 0x8010E9A0, 0x00130012},
     51, 55, 5};
 
+// The stage's name for set 2's channel B cell set.
+constexpr auto Cast_uv_cell_set_51x55d = Cast_uv_cell_set_b;
+
 }  // namespace
 }  // namespace q5_st1b
 
@@ -27,6 +30,6 @@ PORT_GAME_FILE(cast_uv_channel_copies,
     PORT_LIB_FN(0x8010887C, Cast_uv_channels_step, kSet1),
     PORT_LIB_FN(0x801089A4, Cast_uv_channels_sync2, kSet1),
     PORT_LIB_FN(0x80109420, Cast_uv_cell_set_51x55c, kSet2),
-    PORT_LIB_FN(0x8010947C, Cast_uv_cell_set_51x55cb, kSet2),
+    PORT_LIB_FN(0x8010947C, Cast_uv_cell_set_51x55d, kSet2),
     PORT_LIB_FN(0x801094D8, Cast_uv_channels_step, kSet2),
     PORT_LIB_FN(0x80109600, Cast_uv_channels_sync2, kSet2))

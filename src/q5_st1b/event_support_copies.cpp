@@ -6,6 +6,9 @@ namespace {
 
 using namespace stage_common;
 
+// The stage's name for the recovery spot's wait.
+constexpr auto Obj_wait_flag1548 = Event_wait_flag_1548;
+
 }  // namespace
 }  // namespace q5_st1b
 
@@ -15,4 +18,4 @@ PORT_GAME_FILE(event_support_copies,
     PORT_FN(0x8010AA54, Obj_collide_flags_sound),
     PORT_FN(0x8010BD54, Event_ready_request),
     PORT_FN(0x8010BDFC, Event_ready_test),
-    PORT_FN(0x8010C208, Event_wait_flag_1548))
+    PORT_FN(0x8010C208, Obj_wait_flag1548))

@@ -1,7 +1,11 @@
 // The stage 1B overlay, the forest, second visit, as a compiled module:
-// where it loads, its region, its imports and its source folders.
+// where it loads, its region, its data segment, its imports and its source
+// folders.
+#include <cstdint>
+
 #include "port/core/runtime/module.h"
 #include "src/overlay_modules.h"
+#include "src/stage_common/town/town_data_segment.h"
 
 void port_module_files__q5_st1b(port::fn_registry& r);
 
@@ -24,10 +28,25 @@ const port::import_stub_info kImportRows[] = {
 
 const char* const kFolders[] = {"q5_st1b"};
 
+// The module's data segment at the start of its region.
+constexpr const uint8_t (&kDataBytes)[144] = stage_common::kTownDataBytes;
+constexpr uint32_t kDataEnd = kRegion + sizeof kDataBytes;
+const port::data_segment kSegments[] = {
+    {kRegion, kDataBytes, sizeof kDataBytes},
+};
+
+constexpr port::module_def with_data(port::module_def d) {
+  d.segments = kSegments;
+  d.segment_count = sizeof kSegments / sizeof kSegments[0];
+  // The layout globals past the module's data.
+  for (int i = 0; i < kModuleGlobals - 1; ++i) d.globals[i] = kDataEnd;
+  return d;
+}
+
 }  // namespace
 
-constinit const port::module_def kModule = port::overlay_module(
-    "q5_st1b", kLoadAddress, kRegion, port_module_files__q5_st1b, kImportRows, kFolders);
+constinit const port::module_def kModule = with_data(port::overlay_module(
+    "q5_st1b", kLoadAddress, kRegion, port_module_files__q5_st1b, kImportRows, kFolders));
 
 }  // namespace q5_st1b
 

@@ -60,6 +60,9 @@ constexpr auto Cast_uv_script16_step_51x55_next = Cast_uv_script16_step;
 // Starts script n on both channels of a 20-byte block.
 uint32_t Cast_uv_script16_start(module_instance* m, const cast_uv_script16_tables& c,
                                 uint32_t b, uint32_t n);
+// The form whose two tables are one (its copies' rows give the same table
+// twice).
+constexpr auto Cast_uv_script16_start2 = Cast_uv_script16_start;
 // The entry that takes the actor's work first and leaves it unused.
 uint32_t Cast_uv_script16_start_work(module_instance* m, const cast_uv_script16_tables& c,
                                      uint32_t a, uint32_t b, uint32_t n);

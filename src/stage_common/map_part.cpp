@@ -14,7 +14,7 @@ constexpr uint32_t kSubtypeShift = 4;
 constexpr uint32_t kQuartersMask = 15;
 constexpr uint32_t kQuarterShift = 10;
 constexpr uint32_t kRoomListEnd = 0xFF;
-constexpr uint32_t kPairCounter = 0x800C1B8E;  // u8, pairs spawned
+using kapu::kRoomPairCount;  // u8, pairs spawned
 constexpr uint32_t kOffsetRowSize = 4;          // {x, z} i16
 constexpr field<int16_t> kOffsetX{0};
 constexpr field<int16_t> kOffsetZ{2};
@@ -106,7 +106,7 @@ void map_part_spawn_pairs(module_instance* m, const map_part_tables& c, const ma
   const uint32_t x0 = grid.get(kapu::kGridOriginX), z0 = grid.get(kapu::kGridOriginZ);
   const uint32_t x1 = grid.get(kapu::kGridEndX), z1 = grid.get(kapu::kGridEndZ);
   if (z0 >= z1 || x0 >= x1) return;
-  uint32_t pair = port::load_u8(m, kPairCounter);
+  uint32_t pair = port::load_u8(m, kRoomPairCount);
   const uint32_t width = grid.get(kapu::kGridWidth), squares = grid.get(kapu::kGridSquares);
   for (uint32_t z = z0; z < z1; ++z) {
     for (uint32_t x = x0; x < x1; ++x) {
@@ -122,7 +122,7 @@ void map_part_spawn_pairs(module_instance* m, const map_part_tables& c, const ma
         if (e.get(kPartModelKey) == key) {
           spawn_part(m, c, how, entry, e.get(kPartModelFirst), 0, pair, g, cell);
           spawn_part(m, c, how, entry, e.get(kPartModelSecond), 1, pair, g, cell);
-          port::store_u8(m, kPairCounter, port::load_u8(m, kPairCounter) + 1);
+          port::store_u8(m, kRoomPairCount, port::load_u8(m, kRoomPairCount) + 1);
           ++pair;
         }
         if (load_u32(m, entry + kPartModelSize) == 0) break;

@@ -11,6 +11,7 @@ constexpr field<uint8_t> kCounter = kapu::kFxTimer;     // emission counter
 constexpr field<uint8_t> kStartSize = kapu::kFxParam2;  // the particles' start size
 constexpr field<uint8_t> kGrowth = kapu::kFxParam3;     // their growth a frame
 constexpr field<uint16_t> kPreRun{38};                  // ages the next particle
+constexpr field<uint8_t> kLifeCut = kapu::kFxParam1;    // taken from each life by some forms
 constexpr field<uint32_t> kWord{40};                    // low half: vertical speed
 
 // Particle fields.
@@ -89,12 +90,10 @@ uint32_t Particle_class_run(module_instance* m, const particle_tables& c, uint32
   return Particle_emitter_step(m, c, work);
 }
 
-// One emitter step: on its eighth count it releases a particle up to 15
-// units beside it (life 64 to 78, one of four cells), ages it by the
-// pending pre-run, and counts again from 0 to 3. A full pool releases none
-// and the counter runs on.
-uint32_t Particle_emitter_step(module_instance* m, const particle_tables& c, uint32_t emitter) {
-  fn_frame f(m);
+// An emitter's count: on its eighth it releases a particle up to 15 units
+// beside it (life 64 to 78 less the form's cut, one of four cells) and
+// returns it; a full pool releases none and the counter runs on.
+uint32_t particle_birth(module_instance* m, uint32_t emitter, const particle_birth_form& form) {
   guest_rec e{m, emitter};
   const uint32_t count = e.get(kCounter);
   e.set(kCounter, count + 1);
@@ -102,11 +101,15 @@ uint32_t Particle_emitter_step(module_instance* m, const particle_tables& c, uin
   const uint32_t p = func_80031618(m);
   if (p == 0) return 0;
   guest_rec w{m, p};
-  w.set(kapu::kObjSubtype, kKindParticle);
+  if (form.class_word != 0) {
+    port::store_u16(m, p + kapu::kObjClass.offset, form.class_word);
+  } else {
+    w.set(kapu::kObjSubtype, kKindParticle);
+  }
   w.set(kapu::kObjFlags, kapu::kFxAlive);
   w.set(kapu::kFxParam0, 0);
   w.set(kapu::kObjRunFlags, e.get(kapu::kObjRunFlags));
-  w.set(kLife, ((rand(m) * 2) & kLifeBits) | kLifeBase);
+  w.set(kLife, (((rand(m) * 2) & kLifeBits) | kLifeBase) - (form.life_cut ? e.get(kLifeCut) : 0));
   w.set(kapu::kFxSprX, uint32_t(e.get(kapu::kFxSprX)) + (rand(m) & kSpreadMask));
   w.set(kapu::kFxSprY, uint32_t(e.get(kapu::kFxSprY)));
   w.set(kapu::kFxSprTexture, kParticleTexture);
@@ -117,12 +120,27 @@ uint32_t Particle_emitter_step(module_instance* m, const particle_tables& c, uin
   w.set(kapu::kFxParam3, e.get(kGrowth));
   w.set(kEmitter, emitter);
   w.set(kWord, e.get(kWord));
+  return p;
+}
+
+// The emitter's next count, 0 to 3 (the next particle 5 to 8 steps on).
+void particle_next_count(module_instance* m, uint32_t emitter) {
+  guest_rec{m, emitter}.set(kCounter, rand(m) & kNextMask);
+}
+
+// One emitter step: a particle on its eighth count, aged by the pending
+// pre-run, and the next count.
+uint32_t Particle_emitter_step(module_instance* m, const particle_tables& c, uint32_t emitter) {
+  fn_frame f(m);
+  const uint32_t p = particle_birth(m, emitter, {});
+  if (p == 0) return 0;
+  guest_rec e{m, emitter};
   const uint32_t age = e.get(kPreRun);
   if (age != 0) {
     for (uint32_t i = 0; i < age; ++i) Obj_state_dispatch(m, c.modes, p);
     e.set(kPreRun, 0);
   }
-  e.set(kCounter, rand(m) & kNextMask);
+  particle_next_count(m, emitter);
   return 0;
 }
 

@@ -26,6 +26,18 @@ struct fade_tints {
   uint32_t tints;
 };
 
+// How an emitter's particle is born: the class halfword it takes (0: only
+// the particle's subtype is written) and whether the emitter's byte +13 is
+// taken from its life.
+struct particle_birth_form {
+  uint32_t class_word = 0;
+  bool life_cut = false;
+};
+// The emitter's count and, on its eighth, the new particle (0: none, also
+// when the pool is full); the caller ages it and sets the next count.
+uint32_t particle_birth(module_instance* m, uint32_t emitter, const particle_birth_form& form);
+void particle_next_count(module_instance* m, uint32_t emitter);
+
 uint32_t Particle_burst_spawn2(module_instance* m, const particle_tables& c, uint32_t pos,
                                uint32_t size, uint32_t growth, uint32_t count, uint32_t word,
                                uint32_t keep);

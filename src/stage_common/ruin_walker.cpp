@@ -9,9 +9,7 @@ namespace {
 
 using kapu::kObjPos;
 
-constexpr uint32_t kSize = 256;
 constexpr uint32_t kQuickReset = 0x1E00;  // counter 0, window 30
-constexpr int32_t kGravity = 48;
 constexpr uint32_t kWalkerSightKind = 5;
 constexpr uint32_t kWalkerSightHeight = uint32_t(-96);
 constexpr uint32_t kHitPointUnit = 16;
@@ -19,12 +17,9 @@ constexpr uint32_t kAnimDormant = 0;
 
 // The dormant walker wakes within this distance, or at once in stage 0x1D
 // room 2.
-constexpr uint32_t kWakeDistance = 0x80000;
 constexpr uint32_t kWakeStageRoom = 541;
 
 // The main routine's choices by the distance measure.
-constexpr uint32_t kFar = 0x80000;
-constexpr uint32_t kMiddle = 124999;
 constexpr int32_t kChaseRate = 16;
 constexpr int32_t kStrikeRate = 128;
 constexpr uint32_t kAnimWindup = 5;
@@ -33,7 +28,6 @@ constexpr uint32_t kChaseEndKeep = 0x66;
 constexpr uint32_t kWindupKeep = 0x7C;
 
 // A heavy hit throws the walker: speed 192, vertical -192 in one store.
-constexpr uint32_t kThrownSpeeds = 0xFF4000C0;
 constexpr uint32_t kThrownKeep = 0xCF;
 constexpr uint32_t kAnimThrownFront = 8;
 constexpr uint32_t kAnimThrownBack = 10;
@@ -46,15 +40,11 @@ constexpr uint32_t kEventStepA = 0x04;
 constexpr uint32_t kEventStepB = 0x08;
 
 // The volumes.
-constexpr uint32_t kBodySize = 80;
 constexpr uint32_t kVolumeSide = 0x8000;
 constexpr uint32_t kBodyAttack = 0x04080000;
 constexpr uint32_t kHiddenMask = 128;
-constexpr uint32_t kAttackSize = 40;
 constexpr uint32_t kAttackWord = 0x05080000;
 constexpr uint32_t kAttackMask = 128;
-constexpr int32_t kReachY = 1232;
-constexpr int32_t kReachZ = -32;
 constexpr uint32_t kPart2Matrix = kapu::kObjPartMatrixSmall + 2 * 32;
 constexpr uint32_t kPart4Matrix = kapu::kObjPartMatrixSmall + 4 * 32;
 constexpr uint32_t kShadowSize = 160;
@@ -109,7 +99,8 @@ void walk_anim(module_instance* m, uint32_t work) {
 // The hit of this frame: hit points and the accumulated damage; death,
 // a heavy hit that throws the walker, or a light one (three quick ones
 // while charging make it hop away; one from behind turns it about).
-void take_hit(module_instance* m, uint32_t work, uint32_t hit, uint32_t accumulated) {
+void take_hit(module_instance* m, const ruin_walker_values& v, uint32_t work, uint32_t hit,
+              uint32_t accumulated) {
   guest_rec w{m, work};
   const uint32_t sub = w.get(kWorkSubState);
   if (sub == kWalkerChargeSub) w.set(kWalkerQuickHits, w.get(kWalkerQuickHits) + 1);
@@ -136,7 +127,7 @@ void take_hit(module_instance* m, uint32_t work, uint32_t hit, uint32_t accumula
     w.set(kWalkerFlags, (w.get(kWalkerFlags) & kThrownKeep) | kWalkerThrown);
     const uint32_t r = func_80031F84(m, work + kObjPos, work + kWalkerContact,
                                      uint32_t(w.get(kapu::kObjHeading)), 0);
-    w.set(kWalkerSpeeds, kThrownSpeeds);
+    w.set(kWalkerSpeeds, v.thrown_speeds);
     walker_flags(w, kWalkerAttacking, 0);
     w.set(kapu::kObjHeading, (r & port::kAngleMask) ^ 0x800);
     const bool front = r < 0x10000;
@@ -162,7 +153,7 @@ void take_hit(module_instance* m, uint32_t work, uint32_t hit, uint32_t accumula
 
 // Without a hit: in the patrol, charge, knock-back and death sub-states
 // (not while thrown) the next action by the facing test and the distance.
-void decide(module_instance* m, uint32_t work) {
+void decide(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   guest_rec w{m, work};
   const uint32_t sub = w.get(kWorkSubState);
   if (sub != kWalkerPatrolSub && sub != kWalkerChargeSub && sub != kWalkerKnockSub &&
@@ -173,9 +164,9 @@ void decide(module_instance* m, uint32_t work) {
   const bool noticed = (w.get(kWalkerFlags) & kWalkerNoticed) != 0;
   if (noticed && sub != kWalkerChargeSub) {
     const uint32_t dist = w.get(kWorkPlayerDist);
-    const bool busy = dist > kMiddle || w.get(kWalkerCooldown) != 0;
+    const bool busy = dist > v.middle || w.get(kWalkerCooldown) != 0;
     if (walker_facing(m, work) != 0) {
-      if (dist > kFar) {
+      if (dist > v.far) {
         walker_enter(w, kWalkerChargeSub, 0);
       } else if (busy) {
         choose_chase(w);
@@ -204,22 +195,22 @@ void decide(module_instance* m, uint32_t work) {
   if (!noticed && sub == kWalkerPatrolSub && w.get(kWorkStep) == kWalkerChaseStep) {
     w.set(kWalkerLookMark, 0);
     w.set(kWorkStep, 0);
-    w.set(kWalkerSpeed, uint32_t(kWalkerWalkSpeed));
+    w.set(kWalkerSpeed, uint32_t(v.walk_speed));
     w.set(kWalkerWalkWord, kWalkerWalkReset);
     w.set(kWalkerFlags, w.get(kWalkerFlags) & kChaseEndKeep);
   }
 }
 
 // One attack volume at part `part`'s point, reached out along its matrix.
-void attack_volume(module_instance* m, uint32_t work, uint32_t frame, uint32_t matrix,
-                   uint32_t part) {
+void attack_volume(module_instance* m, const ruin_walker_values& v, uint32_t work, uint32_t frame,
+                   uint32_t matrix, uint32_t part) {
   guest_rec w{m, work};
   ApplyMatrix(m, work + matrix, frame + kReachVec, frame + kReachOut);
   const uint32_t point = kapu::kObjPartPos + 8 * part;
   for (uint32_t i = 0; i < 3; ++i)
     port::store_u16(m, work + kWalkerVolume + 2 * i,
                     port::load_u16(m, work + point + 2 * i) + load_u32(m, frame + kReachOut + 4 * i));
-  func_800341BC(m, work + kWalkerVolume, kAttackSize, 0, kVolumeSide, w.get(kapu::kObjSlotId),
+  func_800341BC(m, work + kWalkerVolume, v.attack_size, 0, kVolumeSide, w.get(kapu::kObjSlotId),
                 work + kWalkerAttackRecv, kAttackWord + uint32_t(w.get(kWalkerPower)), 0,
                 kAttackMask);
 }
@@ -274,16 +265,19 @@ void walker_fade_in(module_instance* m, uint32_t work) {
 uint32_t Ruin_walker_init(module_instance* m, const ruin_walker_family& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
+  const ruin_walker_values& v = *c.values;
   func_8003354C(m, work);
   w.set(kapu::kObjAngleZ, 0);
   w.set(kapu::kObjAngleX, 0);
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kapu::kObjFlagDrawn);
+  if (v.model_class != 0) w.set(kapu::kObjClass, v.model_class);
   func_8002F9C4(m, work, 0);
   w.set(kWorkCollRecord, c.collision);
-  w.set(kapu::kObjScaleX, kSize);
-  w.set(kapu::kObjScaleY, kSize);
-  w.set(kapu::kObjScaleZ, kSize);
+  w.set(kapu::kObjScaleX, v.size);
+  w.set(kapu::kObjScaleY, v.size);
+  w.set(kapu::kObjScaleZ, v.size);
   w.set(kWorkColour, 0);
+  if (v.walker_class != 0) w.set(kapu::kObjClass, v.walker_class);
   w.set(kWalkerCooldown, 0);
   port::clear_bytes(m, work + 112, 8);
   port::clear_bytes(m, work + kWalkerRed.offset, 4);
@@ -302,20 +296,20 @@ uint32_t Ruin_walker_init(module_instance* m, const ruin_walker_family& c, uint3
   uint32_t anim, speed;
   if (w.get(kapu::kObjSubtype) != 0) {
     w.set(kWorkMode, 3);
-    speed = kWalkerRunSpeed;
+    speed = uint32_t(v.run_speed);
     anim = kAnimDormant;
   } else {
     w.set(kWalkerLookMark, 0);
     w.set(kWorkSubState, 0);
     w.set(kWorkStep, 0);
-    speed = kWalkerWalkSpeed;
+    speed = uint32_t(v.walk_speed);
     anim = kWalkerAnimWalk;
   }
   w.set(kapu::kObjAnimNumber, anim);
   w.set(kWalkerSpeed, speed);
   w.set(kWorkColour, kColourNormal);
   w.set(kWalkerWalkWord, kWalkerWalkReset);
-  w.set(kWorkGravity, uint32_t(kGravity));
+  w.set(kWorkGravity, uint32_t(v.gravity));
   func_800322A8(m, work, anim, 0);
   w.set(kWalkerHitWord, 0);
   Ruin_walker_main(m, c, work);
@@ -324,10 +318,10 @@ uint32_t Ruin_walker_init(module_instance* m, const ruin_walker_family& c, uint3
 
 // Mode 3: waits, animating, until the player comes near (or in stage 0x1D
 // room 2 at once), then jumps in; the fading kind stays invisible.
-uint32_t Ruin_walker_dormant(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_dormant_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (w.get(kWorkPlayerDist) > kWakeDistance && port::load_u16(m, kapu::kStageRoomWord) != kWakeStageRoom) {
+  if (w.get(kWorkPlayerDist) > v.wake_distance && port::load_u16(m, kapu::kStageRoomWord) != kWakeStageRoom) {
     func_80032488(m, work);
   } else {
     w.set(kapu::kObjAnimNumber, kWalkerAnimHop);
@@ -345,11 +339,16 @@ uint32_t Ruin_walker_dormant(module_instance* m, uint32_t work) {
   return 0;
 }
 
+uint32_t Ruin_walker_dormant(module_instance* m, uint32_t work) {
+  return Ruin_walker_dormant_v(m, kRuinWalkerValues, work);
+}
+
 // Mode 1, each frame: noticing, the hit or the choice of the next action,
 // the sub-state, footsteps, the movement step, the body volume (hidden for
 // an invisible fading walker), the two attack volumes and the shadow.
 uint32_t Ruin_walker_main(module_instance* m, const ruin_walker_family& c, uint32_t work) {
   fn_frame f(m, kFrameBytes);
+  const ruin_walker_values& v = *c.values;
   port::clear_bytes(m, f.local(0), kFrameBytes);
   guest_rec w{m, work};
   walker_flags(w, kWalkerNoticed, 0);
@@ -358,8 +357,8 @@ uint32_t Ruin_walker_main(module_instance* m, const ruin_walker_family& c, uint3
   if (w.get(kWalkerDamageSum) != 0) w.set(kWalkerDamageSum, w.get(kWalkerDamageSum) - 1);
   const uint32_t accumulated = w.get(kWalkerDamageSum);
   const uint32_t hit = w.get(kWalkerHitWord);
-  if (hit & kHitDamageBits) take_hit(m, work, hit, accumulated);
-  else decide(m, work);
+  if (hit & kHitDamageBits) take_hit(m, v, work, hit, accumulated);
+  else decide(m, v, work);
   run_state(m, c.substates, work, kWorkSubState.offset);
   const uint32_t event = w.get(kWalkerEvent);
   if (event & kEventStepA) Sound_call2(m, kSoundStepA, work + kObjPos);
@@ -371,16 +370,16 @@ uint32_t Ruin_walker_main(module_instance* m, const ruin_walker_family& c, uint3
     w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) & ~uint32_t(kapu::kObjFlagDrawn));
   copy8(m, work + kWalkerRoot, work + kWalkerVolume);
   const bool hidden = walker_fading(w) && (w.get(kapu::kObjFlags) & kapu::kObjFlagDrawn) == 0;
-  func_800341BC(m, work + kWalkerVolume, kBodySize, 0, kVolumeSide, w.get(kapu::kObjSlotId),
+  func_800341BC(m, work + kWalkerVolume, v.body_size, 0, kVolumeSide, w.get(kapu::kObjSlotId),
                 work + kWalkerHitWord.offset, kBodyAttack | uint32_t(int32_t(w.get(kWalkerBodyValue))),
                 kVolumeSource, hidden ? kHiddenMask : 0);
   if (w.get(kWalkerFlags) & kWalkerAttacking) {
     guest_rec reach{m, f.local(kReachVec)};
     reach.set(kapu::kSvX, 0);
-    reach.set(kapu::kSvY, uint32_t(kReachY));
-    reach.set(kapu::kSvZ, uint32_t(kReachZ));
-    attack_volume(m, work, f.local(0), kPart2Matrix, 2);
-    attack_volume(m, work, f.local(0), kPart4Matrix, 4);
+    reach.set(kapu::kSvY, uint32_t(v.reach_y));
+    reach.set(kapu::kSvZ, uint32_t(v.reach_z));
+    attack_volume(m, v, work, f.local(0), kPart2Matrix, 2);
+    attack_volume(m, v, work, f.local(0), kPart4Matrix, 4);
   }
   if (!walker_fading(w) && (w.get(kapu::kObjFlags) & kapu::kObjFlagDrawn))
     func_8002C8CC(m, work, kShadowSize, kShadowB, 0);

@@ -12,10 +12,8 @@ constexpr uint32_t kAimRate = 128;
 constexpr uint32_t kBlackFrames = 7;
 constexpr int32_t kChaseRate = 16;
 constexpr int32_t kLungeRate = 32;
-constexpr uint32_t kLungeReach = 79999;
 constexpr uint32_t kRunOutFrames = 20;
 constexpr uint32_t kCooldown = 60;
-constexpr uint32_t kSoundLunge = 347;
 constexpr uint32_t kEventMoment = 1;
 constexpr uint32_t kEventStretch = 2;
 constexpr uint32_t kStretchStep = 8;
@@ -73,8 +71,8 @@ uint32_t Ruin_walker_charge_start(module_instance* m, uint32_t work) {
   return 0;
 }
 
-// Turns to the player for 10 frames, then runs at 480.
-uint32_t Ruin_walker_charge_aim(module_instance* m, uint32_t work) {
+// Turns to the player for 10 frames, then runs (480 in the family).
+uint32_t Ruin_walker_charge_aim_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kWalkerHold, 1);
@@ -91,20 +89,24 @@ uint32_t Ruin_walker_charge_aim(module_instance* m, uint32_t work) {
     w.set(kWalkerBlue, 0);
   }
   walker_step_to(w, kRunStep);
-  w.set(kWalkerSpeed, uint32_t(kWalkerRunSpeed));
+  w.set(kWalkerSpeed, uint32_t(v.run_speed));
   w.set(kWalkerTurnRate, uint32_t(kChaseRate));
   return 0;
+}
+
+uint32_t Ruin_walker_charge_aim(module_instance* m, uint32_t work) {
+  return Ruin_walker_charge_aim_v(m, kRuinWalkerValues, work);
 }
 
 // The run: while both face each other and the timer lasts it chases, and
 // lunges once within reach; else the run-out (the fading kind with its
 // timer spent hops away).
-uint32_t Ruin_walker_charge_run(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_charge_run_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (walker_facing(m, work) != 0 && w.get(kWalkerChargeTimer) != 0) {
     w.set(kWalkerChargeTimer, w.get(kWalkerChargeTimer) - 1);
-    if (w.get(kWorkPlayerDist) > kLungeReach) {
+    if (w.get(kWorkPlayerDist) > v.strike_reach) {
       Ruin_walker_chase(m, work);
       return 0;
     }
@@ -112,9 +114,9 @@ uint32_t Ruin_walker_charge_run(module_instance* m, uint32_t work) {
     w.set(kapu::kObjAnimNumber, kAnimLunge);
     walker_flags(w, 0, kWalkerAttacking);
     func_800322A8(m, work, kAnimLunge, 0);
-    Sound_call2(m, kSoundLunge, work + kObjPos);
+    if (v.strike_sound != 0) Sound_call2(m, v.strike_sound, work + kObjPos);
     w.set(kWalkerPower, walker_class_byte(m, work, kClassLunge));
-    Ruin_walker_lunge(m, work);
+    Ruin_walker_lunge_v(m, v, work);
     return 0;
   }
   if (walker_fading(w) && w.get(kWalkerChargeTimer) == 0) {
@@ -128,21 +130,25 @@ uint32_t Ruin_walker_charge_run(module_instance* m, uint32_t work) {
   w.set(kWalkerTimer, kRunOutFrames);
   w.set(kWalkerChaseCount, 0);
   walker_flags(w, 0, kWalkerChasing);
-  Ruin_walker_turn_back(m, work);
+  Ruin_walker_turn_back_v(m, v, work);
   return 0;
+}
+
+uint32_t Ruin_walker_charge_run(module_instance* m, uint32_t work) {
+  return Ruin_walker_charge_run_v(m, kRuinWalkerValues, work);
 }
 
 // The run-out: runs on; a wall starts the patrol's half-turn; at its end,
 // on the animation's moment, the patrol's look-around.
-uint32_t Ruin_walker_turn_back(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_turn_back_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (walker_blocked(w)) {
-    w.set(kWalkerSpeed, uint32_t(kWalkerWalkSpeed));
+    w.set(kWalkerSpeed, uint32_t(v.walk_speed));
     w.set(kWorkSubState, kWalkerPatrolSub);
     w.set(kWorkStep, kWalkerHalfTurnStep);
     walker_aim_about(m, work);
-    Ruin_walker_turn_to(m, work);
+    Ruin_walker_turn_to_v(m, v, work);
     return 0;
   }
   if (w.get(kWalkerTimer) != 0) {
@@ -151,7 +157,7 @@ uint32_t Ruin_walker_turn_back(module_instance* m, uint32_t work) {
     return 0;
   }
   if (w.get(kWalkerEvent) == kEventMoment) {
-    w.set(kWalkerSpeed, uint32_t(kWalkerWalkSpeed));
+    w.set(kWalkerSpeed, uint32_t(v.walk_speed));
     w.set(kWorkSubState, kWalkerPatrolSub);
     return 0;
   }
@@ -159,24 +165,32 @@ uint32_t Ruin_walker_turn_back(module_instance* m, uint32_t work) {
   return 0;
 }
 
+uint32_t Ruin_walker_turn_back(module_instance* m, uint32_t work) {
+  return Ruin_walker_turn_back_v(m, kRuinWalkerValues, work);
+}
+
 // Step 4: waits out its timer, then the patrol (no routine of the family
 // selects this step).
-uint32_t Ruin_walker_charge_wait(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_charge_wait_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kWalkerTimer) != 0) {
     w.set(kWalkerTimer, w.get(kWalkerTimer) - 1);
     return 0;
   }
-  w.set(kWalkerSpeed, uint32_t(kWalkerWalkSpeed));
+  w.set(kWalkerSpeed, uint32_t(v.walk_speed));
   w.set(kWorkSubState, kWalkerPatrolSub);
   return 0;
+}
+
+uint32_t Ruin_walker_charge_wait(module_instance* m, uint32_t work) {
+  return Ruin_walker_charge_wait_v(m, kRuinWalkerValues, work);
 }
 
 // Sub-state 2: rushes at the player until the animation's moment, then
 // holds until it ends: the fading kind withdraws, the others stand in the
 // patrol's pause with the strike cooling down.
-uint32_t Ruin_walker_lunge(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_lunge_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kWalkerEvent) == 0) {
@@ -189,7 +203,7 @@ uint32_t Ruin_walker_lunge(module_instance* m, uint32_t work) {
     return 0;
   }
   if (walker_anim_ended(w)) {
-    w.set(kWalkerSpeed, uint32_t(kWalkerWalkSpeed));
+    w.set(kWalkerSpeed, uint32_t(v.walk_speed));
     w.set(kWorkSubState, kWalkerPatrolSub);
     w.set(kWalkerCooldown, kCooldown);
     w.set(kWalkerTurnRate, uint32_t(kChaseRate));
@@ -197,6 +211,10 @@ uint32_t Ruin_walker_lunge(module_instance* m, uint32_t work) {
     w.set(kWalkerFlags, (w.get(kWalkerFlags) & kLungeKeep) | kWalkerChasing);
   }
   return 0;
+}
+
+uint32_t Ruin_walker_lunge(module_instance* m, uint32_t work) {
+  return Ruin_walker_lunge_v(m, kRuinWalkerValues, work);
 }
 
 // Sub-state 4: turns to the player until the animation ends, then charges.

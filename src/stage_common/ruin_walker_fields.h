@@ -135,11 +135,13 @@ inline void walker_aim_about(module_instance* m, uint32_t work) {
   w.set(kWalkerTarget, uint32_t(target));
   walker_anim(m, work, target < w.get(kapu::kObjHeading) ? kWalkerAnimTurnDown : kWalkerAnimTurnUp);
 }
-// Back to walking: animation 1 and speed 80, the walk counter cleared.
-inline void walker_walk_again(module_instance* m, uint32_t work) {
+// Back to walking: animation 1 and the walking speed (80 in the family),
+// the walk counter cleared.
+inline void walker_walk_again(module_instance* m, uint32_t work,
+                              int32_t speed = kWalkerWalkSpeed) {
   guest_rec w{m, work};
   w.set(kWalkerLookMark, 0);
-  w.set(kWalkerSpeed, uint32_t(kWalkerWalkSpeed));
+  w.set(kWalkerSpeed, uint32_t(speed));
   w.set(kWalkerWalkCount, 0);
   walker_flags(w, kWalkerWoundUp, 0);
   walker_anim(m, work, kWalkerAnimWalk);

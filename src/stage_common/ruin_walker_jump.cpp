@@ -9,7 +9,6 @@ using kapu::kObjPos;
 
 constexpr int32_t kDropLimit = 15;
 constexpr uint32_t kEventMoment = 1;
-constexpr int32_t kLeap = -512;
 constexpr uint32_t kSoundLeap = 351;
 constexpr uint32_t kLandTurn = 16;
 constexpr uint32_t kGetUpTurn = 128;
@@ -22,7 +21,6 @@ constexpr uint32_t kStretchRest = 32;
 constexpr uint32_t kQuickHop = 2;
 constexpr uint32_t kThrownBits = kWalkerThrown | kWalkerLanded;
 constexpr uint32_t kRunFrames = 15;
-constexpr uint32_t kFarAway = 0x200000;
 constexpr int32_t kHalfStep = 128;
 
 // The death's effect: the common blast, subtype 0x40.
@@ -48,12 +46,13 @@ void full_colour(guest_rec w) {
   w.set(kWalkerRedGreen, kWalkerFullRedGreen);
 }
 
-// Back to the patrol's walk: animation 1, speed 80, walk timer 120.
-void patrol_again(module_instance* m, uint32_t work) {
+// Back to the patrol's walk: animation 1, walking speed (80 in the family),
+// walk timer 120.
+void patrol_again(module_instance* m, uint32_t work, int32_t speed = kWalkerWalkSpeed) {
   guest_rec w{m, work};
   w.set(kWalkerLookMark, 0);
   walker_half9(w, kWalkerPatrolSub);
-  w.set(kWalkerSpeed, uint32_t(kWalkerWalkSpeed));
+  w.set(kWalkerSpeed, uint32_t(speed));
   w.set(kWalkerWalkWord, kWalkerWalkReset);
 }
 
@@ -96,16 +95,21 @@ uint32_t Ruin_walker_jump(module_instance* m, const ruin_walker_family& c, uint3
   return 0;
 }
 
-// The crouch: on the animation's moment the leap (-512, sound 351).
-uint32_t Ruin_walker_jump_start(module_instance* m, uint32_t work) {
+// The crouch: on the animation's moment the leap (-512 in the family,
+// sound 351).
+uint32_t Ruin_walker_jump_start_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kWalkerEvent) != kEventMoment) return 0;
   w.set(kWalkerCollMode, 1);
   walker_step_to(w, kFlyStep);
-  w.set(kWalkerVSpeed, uint32_t(kLeap));
+  w.set(kWalkerVSpeed, uint32_t(v.jump_speed));
   Sound_call2(m, kSoundLeap, work + kObjPos);
   return 0;
+}
+
+uint32_t Ruin_walker_jump_start(module_instance* m, uint32_t work) {
+  return Ruin_walker_jump_start_v(m, kRuinWalkerValues, work);
 }
 
 // The flight with gravity; descending, the rising bit goes (and after
@@ -124,20 +128,24 @@ uint32_t Ruin_walker_jump_fly(module_instance* m, uint32_t work) {
 }
 
 // The landing's animation ends: the patrol walks again.
-uint32_t Ruin_walker_jump_land(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_jump_land_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (!walker_anim_ended(w)) return 0;
   walker_anim(m, work, kWalkerAnimWalk);
-  patrol_again(m, work);
+  patrol_again(m, work, v.walk_speed);
   walker_flags(w, kWalkerWoundUp | kWalkerAttacking, 0);
   return 0;
+}
+
+uint32_t Ruin_walker_jump_land(module_instance* m, uint32_t work) {
+  return Ruin_walker_jump_land_v(m, kRuinWalkerValues, work);
 }
 
 // Sub-state 6: thrown (steps 0 and 1, until the ground is exactly under
 // it), landed (2), getting up (3), or turning to the player after a light
 // hit from behind (4).
-uint32_t Ruin_walker_knockback(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_knockback_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (walker_fading(w)) walker_fade_in(m, work);
@@ -159,7 +167,7 @@ uint32_t Ruin_walker_knockback(module_instance* m, uint32_t work) {
       // the animation it had.
       if (walker_fading(w) && (w.get(kWalkerFlags) & kWalkerThrown)) next = kWalkerWithdrawSub;
       else walker_anim(m, work, kWalkerAnimWalk);
-      w.set(kWalkerSpeed, uint32_t(kWalkerWalkSpeed));
+      w.set(kWalkerSpeed, uint32_t(v.walk_speed));
       w.set(kWorkStep, 0);
       w.set(kWorkSubState, next);
       w.set(kWalkerLookMark, 0);
@@ -177,6 +185,10 @@ uint32_t Ruin_walker_knockback(module_instance* m, uint32_t work) {
     walker_flags(w, 0, kWalkerLanded);
   }
   return 0;
+}
+
+uint32_t Ruin_walker_knockback(module_instance* m, uint32_t work) {
+  return Ruin_walker_knockback_v(m, kRuinWalkerValues, work);
 }
 
 // Sub-state 7: an effect work and the class's burst at the root point when
@@ -228,23 +240,28 @@ uint32_t Ruin_walker_withdraw_turn(module_instance* m, uint32_t work) {
   return 0;
 }
 
-uint32_t Ruin_walker_withdraw_go(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_withdraw_go_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   walker_anim(m, work, kAnimRun);
   w.set(kWalkerHold, kRunFrames);
   w.set(kWalkerTurnRate, 16);
-  w.set(kWalkerSpeed, uint32_t(kWalkerRunSpeed));
+  w.set(kWalkerSpeed, uint32_t(v.run_speed));
   walker_step_to(w, kWRunStep);
   full_colour(w);
   return 0;
 }
 
-// Runs at 480 until a wall or the distance measure passes 0x200000.
-uint32_t Ruin_walker_withdraw_run(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_withdraw_go(module_instance* m, uint32_t work) {
+  return Ruin_walker_withdraw_go_v(m, kRuinWalkerValues, work);
+}
+
+// Runs until a wall or the distance measure passes the walk-on reach
+// (0x200000 in the family).
+uint32_t Ruin_walker_withdraw_run_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
-  if (!walker_blocked(w) && w.get(kWorkPlayerDist) <= kFarAway) {
+  if (!walker_blocked(w) && w.get(kWorkPlayerDist) <= v.walk_on_reach) {
     walker_move(m, work);
     return 0;
   }
@@ -253,19 +270,27 @@ uint32_t Ruin_walker_withdraw_run(module_instance* m, uint32_t work) {
   return 0;
 }
 
+uint32_t Ruin_walker_withdraw_run(module_instance* m, uint32_t work) {
+  return Ruin_walker_withdraw_run_v(m, kRuinWalkerValues, work);
+}
+
 // The half-turn back; there, the invisible patrol.
-uint32_t Ruin_walker_withdraw_return(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_withdraw_return_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const int32_t heading = w.get(kapu::kObjHeading), target = w.get(kWalkerTarget);
   if (heading == target) {
     walker_half9(w, kWalkerPatrolSub);
-    walker_walk_again(m, work);
+    walker_walk_again(m, work, v.walk_speed);
     return 0;
   }
   w.set(kapu::kObjHeading,
         uint32_t(heading + (target < heading ? -kHalfStep : kHalfStep)) & port::kAngleMask);
   return 0;
+}
+
+uint32_t Ruin_walker_withdraw_return(module_instance* m, uint32_t work) {
+  return Ruin_walker_withdraw_return_v(m, kRuinWalkerValues, work);
 }
 
 }  // namespace stage_common

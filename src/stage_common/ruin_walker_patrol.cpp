@@ -30,13 +30,13 @@ uint32_t Ruin_walker_patrol(module_instance* m, const ruin_walker_family& c, uin
 // Step 0: walks ahead; a wall starts the half-turn at once; at the end of
 // a walk, on the animation's moment, a look-around or another walk by the
 // coin and the walk counter.
-uint32_t Ruin_walker_walk(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_walk_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (walker_blocked(w)) {
     walker_step_to(w, kWalkerHalfTurnStep);
     walker_aim_about(m, work);
-    Ruin_walker_turn_to(m, work);
+    Ruin_walker_turn_to_v(m, v, work);
     return 0;
   }
   walker_move(m, work);
@@ -61,6 +61,10 @@ uint32_t Ruin_walker_walk(module_instance* m, uint32_t work) {
   return 0;
 }
 
+uint32_t Ruin_walker_walk(module_instance* m, uint32_t work) {
+  return Ruin_walker_walk_v(m, kRuinWalkerValues, work);
+}
+
 // Step 1: a quarter turn by 64 a frame to the side of +14; then the pause.
 uint32_t Ruin_walker_quarter_turn(module_instance* m, uint32_t work) {
   fn_frame f(m);
@@ -81,7 +85,7 @@ uint32_t Ruin_walker_quarter_turn(module_instance* m, uint32_t work) {
 }
 
 // Step 2: waits out its timer, then walks on for 120 frames.
-uint32_t Ruin_walker_pause(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_pause_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t t = w.get(kWalkerTimer);
@@ -90,12 +94,16 @@ uint32_t Ruin_walker_pause(module_instance* m, uint32_t work) {
   w.set(kWalkerTimer, (t - 1) & 0xFF);
   if (t == 1) {
     w.set(kWalkerTimer, kWalkFrames);
-    w.set(kWalkerSpeed, uint32_t(kWalkerWalkSpeed));
+    w.set(kWalkerSpeed, uint32_t(v.walk_speed));
     walker_step_to(w, kWalkerWalkStep);
     walker_flags(w, kWalkerWoundUp, 0);
     walker_anim(m, work, kWalkerAnimWalk);
   }
   return 0;
+}
+
+uint32_t Ruin_walker_pause(module_instance* m, uint32_t work) {
+  return Ruin_walker_pause_v(m, kRuinWalkerValues, work);
 }
 
 // Step 3: the look-around begins, its side by the coin.
@@ -122,18 +130,22 @@ uint32_t Ruin_walker_look_wait(module_instance* m, uint32_t work) {
 
 // Step 5: the half-turn by 128 a frame to the target; there, walking
 // again.
-uint32_t Ruin_walker_turn_to(module_instance* m, uint32_t work) {
+uint32_t Ruin_walker_turn_to_v(module_instance* m, const ruin_walker_values& v, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const int32_t heading = w.get(kapu::kObjHeading), target = w.get(kWalkerTarget);
   if (heading == target) {
     walker_step_to(w, kWalkerWalkStep);
-    walker_walk_again(m, work);
+    walker_walk_again(m, work, v.walk_speed);
     return 0;
   }
   w.set(kapu::kObjHeading,
         uint32_t(heading + (target < heading ? -kHalfStep : kHalfStep)) & port::kAngleMask);
   return 0;
+}
+
+uint32_t Ruin_walker_turn_to(module_instance* m, uint32_t work) {
+  return Ruin_walker_turn_to_v(m, kRuinWalkerValues, work);
 }
 
 // Step 6: turns toward the player by the turn rate and moves; the fading

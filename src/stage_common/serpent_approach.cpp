@@ -81,7 +81,8 @@ void lunge_finish(guest_rec w) {
 // weighs its attacks while the player stands in its attack cone and gives
 // up after 300 frames; subtype 1 fires along its head every 60 frames at
 // most while the aim cone holds.
-uint32_t St09_serpent_approach(module_instance* m, const serpent_tables& c, uint32_t work) {
+template <serpent_heights H>
+uint32_t St09_serpent_approach_on(module_instance* m, const serpent_tables& c, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   target_player(w);
@@ -102,7 +103,7 @@ uint32_t St09_serpent_approach(module_instance* m, const serpent_tables& c, uint
                                           heading, kCrawlTurn));
   w.set(kSerpentScratch, uint32_t(d));
   w.set(kapu::kObjHeading, (heading + uint32_t(d)) & port::kAngleMask);
-  if (serpent_move(m, work, kCrawlSpeed, true)) return 0;
+  if (serpent_move(m, work, kCrawlSpeed, true, H)) return 0;
   if (serpent_at_wall(w)) {
     serpent_jump(w, kSerpentSubBackOff);
     restore_frame_start(m, work);
@@ -153,7 +154,8 @@ uint32_t St09_serpent_approach(module_instance* m, const serpent_tables& c, uint
 // by +808 bit 3) until the floor is met, where a pending shot (bit 9) fires
 // if the aim cone holds; three frames to land, or with bit 6 fifteen more
 // and a quarter turn; then the end request.
-uint32_t St09_serpent_lunge(module_instance* m, uint32_t work) {
+template <serpent_heights H>
+uint32_t St09_serpent_lunge_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kPl00Work);
@@ -165,7 +167,7 @@ uint32_t St09_serpent_lunge(module_instance* m, uint32_t work) {
       w.set(kSerpentTimer, uint32_t(kDashFrames));
       w.set(kapu::kObjAnimNumber, other_side ? kAnimDashOtherSide : kAnimDash);
       w.set(kSerpentSideSpeed, uint32_t(other_side ? -kLeapSide : kLeapSide));
-      serpent_move(m, work, kDashSpeed, false);
+      serpent_move(m, work, kDashSpeed, false, H);
       break;
     }
     case 1:
@@ -175,7 +177,7 @@ uint32_t St09_serpent_lunge(module_instance* m, uint32_t work) {
         w.set(kapu::kObjAnimNumber, w.get(kapu::kObjAnimNumber) + 1);
         Sound_call2(m, kSoundLeap, self_pos(work));
       } else {
-        serpent_move(m, work, kDashSpeed, false);
+        serpent_move(m, work, kDashSpeed, false, H);
       }
       break;
     case 2: {
@@ -218,5 +220,12 @@ uint32_t St09_serpent_lunge(module_instance* m, uint32_t work) {
   }
   return 0;
 }
+
+template uint32_t St09_serpent_approach_on<serpent_heights::whole>(module_instance*,
+                                                                  const serpent_tables&, uint32_t);
+template uint32_t St09_serpent_approach_on<serpent_heights::cut16>(module_instance*,
+                                                                  const serpent_tables&, uint32_t);
+template uint32_t St09_serpent_lunge_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t St09_serpent_lunge_on<serpent_heights::cut16>(module_instance*, uint32_t);
 
 }  // namespace stage_common

@@ -81,9 +81,10 @@ void burst_turn(module_instance* m, uint32_t work) {
 }
 
 // A burst frame forward; a wall backs off where the serpent stands.
+template <serpent_heights H>
 void burst_run(module_instance* m, uint32_t work) {
   guest_rec w{m, work};
-  if (serpent_move(m, work, kBurstSpeed, true)) return;
+  if (serpent_move(m, work, kBurstSpeed, true, H)) return;
   if (serpent_at_wall(w)) serpent_jump(w, kSerpentSubBackOff);
 }
 
@@ -93,7 +94,8 @@ void burst_run(module_instance* m, uint32_t work) {
 // routine's target check holds (the end request on the first frame it
 // fails). Touching the player or a wall backs off from the frame's start;
 // far from the player and heading away it bursts (sub-state 13).
-uint32_t St09_serpent_rush(module_instance* m, uint32_t work) {
+template <serpent_heights H>
+uint32_t St09_serpent_rush_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kPl00Work);
@@ -110,7 +112,7 @@ uint32_t St09_serpent_rush(module_instance* m, uint32_t work) {
     finish(w);
     return 0;
   }
-  if (serpent_move(m, work, kRushSpeed, true)) return 0;
+  if (serpent_move(m, work, kRushSpeed, true, H)) return 0;
   if (!serpent_at_wall(w) && !touched_player(w)) {
     guest_rec pl{m, kPl00Work};
     if (w.get(kWorkPlayerDist) > kFarAway &&
@@ -133,7 +135,8 @@ uint32_t St09_serpent_rush(module_instance* m, uint32_t work) {
 // putting the position back), four frames still, then four frames turning
 // toward the player by a third of the angle measured when the turn starts;
 // the end request on the last.
-uint32_t St09_serpent_burst(module_instance* m, uint32_t work) {
+template <serpent_heights H>
+uint32_t St09_serpent_burst_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kSerpentTarget, kPl00Work);
@@ -141,19 +144,20 @@ uint32_t St09_serpent_burst(module_instance* m, uint32_t work) {
     case 0:
       begin(w, (w.get(kSerpentFlags) & kSerpentSideBit) != 0 ? kAnimBurstOtherSide : kAnimBurst,
             kBurstRunFrames);
-      burst_run(m, work);
+      burst_run<H>(m, work);
       break;
     case 1:
       if (serpent_timer_out(w))
         next_step(w, 2, kBurstStillFrames);
       else
-        burst_run(m, work);
+        burst_run<H>(m, work);
       break;
     case 2:
       if (serpent_timer_out(w)) {
         next_step(w, 3, kBurstTurnFrames);
         const int32_t whole = int32_t(func_80031BEC(m, self_pos(work), kPl00Work + kapu::kObjPos,
                                                     uint32_t(w.get(kapu::kObjHeading)), kWholeAngle));
+        // QUIRK: the third is cut toward 0; a turn of -2 leaves a limit of 0.
         w.set(kSerpentTurnLimit, uint32_t(whole / kBurstTurnParts));
         burst_turn(m, work);
       }
@@ -170,20 +174,21 @@ uint32_t St09_serpent_burst(module_instance* m, uint32_t work) {
 
 // Sub-state 11: 13 frames backward at 240, then 7 frames of animation 0
 // standing; the end request on the last.
-uint32_t St09_serpent_back_off(module_instance* m, uint32_t work) {
+template <serpent_heights H>
+uint32_t St09_serpent_back_off_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kWorkStep)) {
     case 0:
       begin(w, kAnimBackOff, kBackOffFrames);
-      serpent_move(m, work, kBackOffSpeed, false);
+      serpent_move(m, work, kBackOffSpeed, false, H);
       break;
     case 1:
       if (serpent_timer_out(w)) {
         w.set(kapu::kObjAnimNumber, kAnimStill);
         next_step(w, 2, kBackOffWaitFrames);
       } else {
-        serpent_move(m, work, kBackOffSpeed, false);
+        serpent_move(m, work, kBackOffSpeed, false, H);
       }
       break;
     case 2:
@@ -197,7 +202,8 @@ uint32_t St09_serpent_back_off(module_instance* m, uint32_t work) {
 
 // Sub-state 8, after knock-back 6: 13 frames still, 10 forward at 240, 8
 // still; the end request with the stagger armed again.
-uint32_t St09_serpent_recover_a(module_instance* m, uint32_t work) {
+template <serpent_heights H>
+uint32_t St09_serpent_recover_a_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kWorkStep)) {
@@ -210,14 +216,14 @@ uint32_t St09_serpent_recover_a(module_instance* m, uint32_t work) {
     case 2:
       if (serpent_timer_out(w)) {
         next_step(w, 3, kRecoverAMove);
-        serpent_move(m, work, kRecoverSpeed, false);
+        serpent_move(m, work, kRecoverSpeed, false, H);
       }
       break;
     case 3:
       if (serpent_timer_out(w))
         next_step(w, 4, kRecoverAStand);
       else
-        serpent_move(m, work, kRecoverSpeed, false);
+        serpent_move(m, work, kRecoverSpeed, false, H);
       break;
     case 4:
       if (serpent_timer_out(w)) finish(w, kRecovered);
@@ -230,19 +236,20 @@ uint32_t St09_serpent_recover_a(module_instance* m, uint32_t work) {
 
 // Sub-state 9, after knock-back 7: 13 frames backward at 80, 12 still, 5
 // backward at 128; the end request with the stagger armed again.
-uint32_t St09_serpent_recover_b(module_instance* m, uint32_t work) {
+template <serpent_heights H>
+uint32_t St09_serpent_recover_b_on(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   switch (w.get(kWorkStep)) {
     case 0:
       begin(w, kAnimRecoverB, kRecoverBMove);
-      serpent_move(m, work, kSlowBackSpeed, false);
+      serpent_move(m, work, kSlowBackSpeed, false, H);
       break;
     case 1:
       if (serpent_timer_out(w))
         next_step(w, 2, kRecoverBPause);
       else
-        serpent_move(m, work, kSlowBackSpeed, false);
+        serpent_move(m, work, kSlowBackSpeed, false, H);
       break;
     case 2:
       if (serpent_timer_out(w)) next_step(w, 3, kRecoverBStill);
@@ -252,12 +259,23 @@ uint32_t St09_serpent_recover_b(module_instance* m, uint32_t work) {
       break;
     case 4:
       if (serpent_timer_out(w)) finish(w, kRecovered);
-      serpent_move(m, work, kFastBackSpeed, false);
+      serpent_move(m, work, kFastBackSpeed, false, H);
       break;
     default:
       break;
   }
   return 0;
 }
+
+template uint32_t St09_serpent_rush_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t St09_serpent_rush_on<serpent_heights::cut16>(module_instance*, uint32_t);
+template uint32_t St09_serpent_burst_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t St09_serpent_burst_on<serpent_heights::cut16>(module_instance*, uint32_t);
+template uint32_t St09_serpent_back_off_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t St09_serpent_back_off_on<serpent_heights::cut16>(module_instance*, uint32_t);
+template uint32_t St09_serpent_recover_a_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t St09_serpent_recover_a_on<serpent_heights::cut16>(module_instance*, uint32_t);
+template uint32_t St09_serpent_recover_b_on<serpent_heights::whole>(module_instance*, uint32_t);
+template uint32_t St09_serpent_recover_b_on<serpent_heights::cut16>(module_instance*, uint32_t);
 
 }  // namespace stage_common

@@ -35,9 +35,10 @@ void serpent_jump(guest_rec w, uint32_t sub) {
   w.set(kWorkSubState, sub);
 }
 
-bool serpent_ground_step(module_instance* m, uint32_t work) {
+bool serpent_ground_step(module_instance* m, uint32_t work, serpent_heights heights) {
   guest_rec w{m, work};
-  const int32_t g = int32_t(func_80048E6C(m, work));
+  const uint32_t ground = func_80048E6C(m, work);
+  const int32_t g = heights == serpent_heights::cut16 ? port::sext16(ground) : int32_t(ground);
   w.set(kapu::kObjPosY, uint32_t(g));
   w.set(kapu::kObjPos16Y, uint32_t(g) << 16);
   if (std::abs(g - w.get(kapu::kObjPrevPosY)) <= kLedgeHeight) return false;
@@ -47,11 +48,12 @@ bool serpent_ground_step(module_instance* m, uint32_t work) {
   return true;
 }
 
-bool serpent_move(module_instance* m, uint32_t work, int32_t speed, bool keep) {
+bool serpent_move(module_instance* m, uint32_t work, int32_t speed, bool keep,
+                  serpent_heights heights) {
   func_8002FEA4(m, work, uint32_t(speed), 0, 0);
   const uint32_t hit = func_8004B414(m, work);
   if (keep) guest_rec{m, work}.set(kSerpentCollision, hit);
-  return serpent_ground_step(m, work);
+  return serpent_ground_step(m, work, heights);
 }
 
 bool serpent_timer_out(guest_rec w) {

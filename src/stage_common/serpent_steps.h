@@ -27,15 +27,22 @@ constexpr uint32_t kSerpentSideBit = 0x0008;
 constexpr uint32_t kSerpentQuarterTurnBit = 0x0040;
 constexpr uint32_t kSerpentShootOnLanding = 0x0200;
 
+// How a copy's ground step takes the ground height before comparing it with
+// the frame's start: as the whole word (stage 09) or cut to 16 bits
+// (stage 1D).
+enum class serpent_heights { whole, cut16 };
+
 // A new sub-state: +9 and the step halfword cleared.
 void serpent_jump(guest_rec w, uint32_t sub);
 // The ground under the serpent taken as its height; at a ledge (more than
 // 32 from the frame's start) the height comes back and the serpent drops
 // (sub-state 10). True at a ledge: the sub-state ends its frame.
-bool serpent_ground_step(module_instance* m, uint32_t work);
+bool serpent_ground_step(module_instance* m, uint32_t work,
+                         serpent_heights heights = serpent_heights::whole);
 // A move along the heading, the map collision (its result kept in +900 when
 // `keep`), then the ground step; true at a ledge.
-bool serpent_move(module_instance* m, uint32_t work, int32_t speed, bool keep);
+bool serpent_move(module_instance* m, uint32_t work, int32_t speed, bool keep,
+                  serpent_heights heights = serpent_heights::whole);
 // Counts the step timer (+812) down; true when it fell below 0.
 bool serpent_timer_out(guest_rec w);
 // The wall bits of the last kept collision result.
@@ -47,12 +54,29 @@ void serpent_fire(module_instance* m, uint32_t work);
 // the serpent within `facing`.
 bool serpent_aims_at_player(module_instance* m, uint32_t work, uint32_t cone, uint32_t facing);
 
-uint32_t St09_serpent_approach(module_instance* m, const serpent_tables& c, uint32_t work);
-uint32_t St09_serpent_lunge(module_instance* m, uint32_t work);
-uint32_t St09_serpent_rush(module_instance* m, uint32_t work);
-uint32_t St09_serpent_burst(module_instance* m, uint32_t work);
-uint32_t St09_serpent_back_off(module_instance* m, uint32_t work);
-uint32_t St09_serpent_recover_a(module_instance* m, uint32_t work);
-uint32_t St09_serpent_recover_b(module_instance* m, uint32_t work);
+// The sub-states that walk the ground, by the copy's ground step (both forms
+// are built).
+template <serpent_heights H>
+uint32_t St09_serpent_approach_on(module_instance* m, const serpent_tables& c, uint32_t work);
+template <serpent_heights H>
+uint32_t St09_serpent_lunge_on(module_instance* m, uint32_t work);
+template <serpent_heights H>
+uint32_t St09_serpent_rush_on(module_instance* m, uint32_t work);
+template <serpent_heights H>
+uint32_t St09_serpent_burst_on(module_instance* m, uint32_t work);
+template <serpent_heights H>
+uint32_t St09_serpent_back_off_on(module_instance* m, uint32_t work);
+template <serpent_heights H>
+uint32_t St09_serpent_recover_a_on(module_instance* m, uint32_t work);
+template <serpent_heights H>
+uint32_t St09_serpent_recover_b_on(module_instance* m, uint32_t work);
+
+constexpr auto St09_serpent_approach = St09_serpent_approach_on<serpent_heights::whole>;
+constexpr auto St09_serpent_lunge = St09_serpent_lunge_on<serpent_heights::whole>;
+constexpr auto St09_serpent_rush = St09_serpent_rush_on<serpent_heights::whole>;
+constexpr auto St09_serpent_burst = St09_serpent_burst_on<serpent_heights::whole>;
+constexpr auto St09_serpent_back_off = St09_serpent_back_off_on<serpent_heights::whole>;
+constexpr auto St09_serpent_recover_a = St09_serpent_recover_a_on<serpent_heights::whole>;
+constexpr auto St09_serpent_recover_b = St09_serpent_recover_b_on<serpent_heights::whole>;
 
 }  // namespace stage_common

@@ -15,7 +15,7 @@ constexpr field<uint8_t> kFrames{12};
 constexpr field<uint32_t> kProbe{120};
 constexpr field<uint8_t> kFrameControl = kapu::kObjAnimControl;  // +167
 // The running event's byte +7, which the stage's second-half actor waits on.
-constexpr uint32_t kEventSignal = kapu::kEventState + 7;
+using kapu::kEventSignal;
 constexpr uint32_t kSignal = 3;
 
 constexpr uint32_t kVisible = 0x02, kHeldLast = 0xFF;

@@ -17,7 +17,7 @@ constexpr uint32_t kWork = 0x800A0000;
 constexpr uint32_t kWait = 0x80108044, kAnimate = 0x8010806C, kWalkTo = 0x801080C0;
 constexpr uint32_t kWalkTimed = 0x80108270, kHopBack = 0x80108374, kLeap = 0x801085A4;
 constexpr uint32_t kFacePlayer = 0x801086F0, kChase = 0x80108750, kTimelineStep = 0x80108D18;
-constexpr uint32_t kPointInBox = 0x80108CAC;
+constexpr uint32_t kSubtypeRec0 = 0x80117C94;
 constexpr uint32_t kPlayerPos = 0x800B51C4;
 constexpr uint32_t kTimeline = 0x80118000;
 
@@ -25,12 +25,20 @@ class St19NpcTest : public st19_fixture::St19Test {
  protected:
   St19NpcTest() {
     fill(kWork, 960, 0);
+    put_halves(kPlayerPos, {20000, 0, 20000});
     answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
     answer_import("func_8002FEA4", [](const port_test::import_call&) { return 0u; });
-    by_address = [this](const port_test::address_call& c) {
-      return c.address == kPointInBox ? in_box : 0u;
-    };
+  }
+  // The player beside the work, inside its near box.
+  void near() {
+    put_halves(kPlayerPos, {int16_t(peek16(kWork + 20)), 0, int16_t(peek16(kWork + 24))});
+  }
+  // The player at the origin and the work inside subtype 0's home box
+  // around the home at the origin.
+  void in_home() {
+    put_halves(kPlayerPos, {0, 0, 0});
+    put_halves(kSubtypeRec0 + 48, {10000, 10000});
   }
   bool done() { return peek8(kWork + 8) == 1; }
   // Runs the behaviour up to `frames` frames; the frame (1-based) that
@@ -43,7 +51,7 @@ class St19NpcTest : public st19_fixture::St19Test {
     return 0;
   }
 
-  uint32_t ground = 0, turn = 0, in_box = 0;
+  uint32_t ground = 0, turn = 0;
 };
 
 TEST_F(St19NpcTest, EachBehaviourEndsOnItsFrame) {
@@ -66,24 +74,25 @@ TEST_F(St19NpcTest, EachBehaviourEndsOnItsFrame) {
       {"walk to: blocked", kWalkTo,
        [this] { put_halves(kWork + 868, {1000, 1000}); poke32(kWork + 864, 1); }, 1, 1},
       {"walk to: the player near", kWalkTo,
-       [this] { put_halves(kWork + 868, {1000, 1000}); in_box = 1; }, 1, 1},
+       [this] { put_halves(kWork + 868, {1000, 1000}); near(); }, 1, 1},
       {"timed walk of 2", kWalkTimed, [this] { poke16(kWork + 862, 2); }, 3, 2},
-      {"timed walk of 0, the player near", kWalkTimed, [this] { in_box = 1; }, 1, 1},
+      {"timed walk of 0, the player near", kWalkTimed, [this] { near(); }, 1, 1},
       {"leap: its 27th frame", kLeap, [] {}, 30, 27},
       {"face the player: no turn left", kFacePlayer, [] {}, 1, 1},
       {"face the player: the turn's halfword is 0", kFacePlayer, [this] { turn = 0x10000; }, 1, 1},
       {"face the player: a turn of 1", kFacePlayer, [this] { turn = 1; }, 2, 0},
       {"chase: inside the radius", kChase,
-       [this] { put_halves(kWork + 868, {5, 3, 3}); in_box = 1; poke16(kWork + 888, 9); }, 1, 1},
+       [this] { put_halves(kWork + 868, {5, 3, 3}); in_home(); poke16(kWork + 888, 9); }, 1, 1},
       {"chase: exactly on the radius goes on", kChase,
-       [this] { put_halves(kWork + 20, {3, 0, 4}); put_halves(kWork + 868, {5, 0, 0}); in_box = 1;
+       [this] { put_halves(kWork + 20, {3, 0, 4}); put_halves(kWork + 868, {5, 0, 0}); in_home();
                 poke16(kWork + 888, 9); }, 2, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fill(kWork, 960, 0);
-    put_halves(kPlayerPos, {0, 0, 0});
-    ground = 0, turn = 0, in_box = 0;
+    put_halves(kPlayerPos, {20000, 0, 20000});
+    put_halves(kSubtypeRec0 + 48, {0, 0});
+    ground = 0, turn = 0;
     c.setup();
     EXPECT_EQ(run(c.entry, c.frames), c.ends_at);
   }
@@ -168,11 +177,11 @@ TEST_F(St19NpcTest, AChaseOutsideItsHomeBoxRestartsTheHomeScript) {
   EXPECT_TRUE(done());
   EXPECT_EQ(peek32(kWork + 856), 0x80117C64u);
   EXPECT_EQ(peek32(kWork + 852), 0x80117C94u + 112);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].args[0], kWork + 20);
-  EXPECT_EQ(address_calls[0].args[1], kWork + 840);
-  EXPECT_EQ(address_calls[0].args[2], 300u);
-  EXPECT_EQ(address_calls[0].args[3], 400u);
+  // Just inside the home box of half-sizes 300 x 400 the chase goes on.
+  poke8(kWork + 8, 2);
+  put_halves(kWork + 20, {399, 0, 599});
+  call(kChase, kWork);
+  EXPECT_FALSE(done());
 }
 
 TEST_F(St19NpcTest, TimelineTakesTheNextRecordsFramesAndLoopsBackAtItsMark) {

@@ -83,22 +83,33 @@ TEST_F(ShapesTest, ARoutineThatChangesItsOwnByteRunsNoSecondRoutine) {
 }
 
 // The step pair selector: the entry routine on step 0, the running routine
-// on any other step; it returns the routine's result and leaves the step.
+// on any other step; it leaves the step to the routine. Stage 14's jump
+// pair is compiled: on the ground the entry takes off (step 1, speed 64,
+// gravity 32, rising 160) and moves once; the running routine moves while
+// airborne and turns the hopper once it has landed.
 TEST_F(ShapesTest, TheSelectorRunsTheEntryOnStep0AndTheRunningRoutineAfter) {
   const uint32_t work = kPool960.work(2);
-  by_address = [](const port_test::address_call& c) { return c.address + 1; };
+  answer_import("func_8002FEA4", [](const port_test::import_call&) { return 0u; });
   const struct {
-    uint32_t step, routine;
-  } cases[] = {{0, 0x8010C39C}, {3, 0x8010C41C}, {255, 0x8010C41C}};
+    uint32_t step, airborne;
+    uint32_t step_after, sub_state_after;
+    int forward, vertical;
+  } cases[] = {{0, 0, 1, 1, 64, -160 + 32}, {3, 1, 3, 1, 0, 32}, {255, 0, 0, 2, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     forget_calls();
     load(&q5_st14::kModule);
+    fill(work, 960, 0);
+    poke8(work + 9, 1);
     poke8(work + 10, c.step);
-    EXPECT_EQ(call(0x8010C35C, work), c.routine + 1);
-    ASSERT_EQ(called(), std::vector<uint32_t>{c.routine});
-    EXPECT_EQ(address_calls[0].args[0], work);
-    EXPECT_EQ(peek8(work + 10), c.step);
+    poke8(work + 116, c.airborne);
+    poke16(work + 78, c.airborne ? 32 : 0);
+    call(0x8010C35C, work);
+    EXPECT_EQ(peek8(work + 10), c.step_after);
+    EXPECT_EQ(peek8(work + 9), c.sub_state_after);
+    EXPECT_EQ(peek_s16(work + 68), c.forward);
+    EXPECT_EQ(peek_s16(work + 70), c.vertical);
+    EXPECT_EQ(calls_of("func_8002FEA4").size(), c.sub_state_after == 1 ? 1u : 0u);
   }
 }
 

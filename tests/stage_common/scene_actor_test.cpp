@@ -94,7 +94,7 @@ TEST_F(SceneActorTest, TheHoldFlagStopsOnlyPositionAndAnimation) {
   EXPECT_EQ(peek32(kCuePtrA), kCuesA + 6);
 }
 
-// The talk actor's two main copies: one behaviour table, each on its own
+// The talk actors' two main copies, each on its own behaviour table and
 // channel set.
 class TalkActorTest : public port_test::OverlayTest {
  protected:
@@ -105,7 +105,6 @@ class TalkActorTest : public port_test::OverlayTest {
     load(&q5_st1b::kModule);
     poke32(kWork + 136, kModel);
     poke8(kWork + 9, 1);
-    poke32(0x8010E8E0 + 4, kBehaviour2);
     // One list for both sets: a cue for cut (1, 0) frame 0 to script 0.
     put_words(kList, {0x00000001, 0x00FF0000});
     poke8(kList + 12, 255);
@@ -123,11 +122,15 @@ TEST_F(TalkActorTest, EachMainCopySyncsItsOwnSet) {
   struct {
     uint32_t entry;
     set_vars own, other;
-  } cases[] = {{0x80108CCC, set1, set2}, {0x80109B14, set2, set1}};
+    uint32_t behaviours, other_behaviours;
+  } cases[] = {{0x80108CCC, set1, set2, 0x8010E8E0, 0x8010EA40},
+               {0x80109B14, set2, set1, 0x8010EA40, 0x8010E8E0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     import_calls.clear();
     address_calls.clear();
+    poke32(c.behaviours + 4, kBehaviour2);
+    poke32(c.other_behaviours + 4, 0x801E4800);
     for (const set_vars& s : {c.own, c.other}) {
       put_words(s.script_a, {kHeld});
       put_words(s.script_b, {kHeld});
@@ -158,7 +161,7 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
       {0, 0x00, 0, 0x8010EA14, 0x8010EA28, false},
       {1, 0x48, 1, kList, kList + 12, true},
   };
-  for (uint32_t b : {0u, 1u, 5u}) poke32(0x8010E8E0 + 4 * b, kBehaviour2);
+  for (uint32_t b : {0u, 1u, 5u}) poke32(0x8010EA40 + 4 * b, kBehaviour2);
   poke8(0x800C4C50, 9);  // no cue matches this cut
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.event) << " " << int(c.behaviour));
@@ -177,7 +180,10 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(kWork + 0), c.state == 0 ? 3u : 1u);
     EXPECT_EQ(calls_of("func_8002F9C4").size(), c.state == 0 ? 1u : 0u);
-    if (c.state == 0) { EXPECT_EQ(peek16(kWork + 344), 512u); }
+    if (c.state == 0) {
+      EXPECT_EQ(peek16(kWork + 344), 512u);
+      EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    }
     EXPECT_EQ(behaviour_calls(address_calls), 1u);
     const auto shadows = calls_of("func_8002C8CC");
     ASSERT_EQ(shadows.size(), c.shadow ? 1u : 0u);
@@ -194,6 +200,8 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
 // sets the drawn bit, binds the model, scales, colours and starts animation
 // 0; every call then runs the move-and-animate routine.
 TEST_F(TalkActorTest, TheSecondSceneClassRoutineStartsAnimation0Once) {
+  constexpr uint32_t kKind1Behaviour = 0x801E4800;
+  poke32(0x8010E71C + 4, kKind1Behaviour);  // behaviour 1
   for (uint8_t state : {0, 1}) {
     SCOPED_TRACE(int(state));
     import_calls.clear();
@@ -213,10 +221,14 @@ TEST_F(TalkActorTest, TheSecondSceneClassRoutineStartsAnimation0Once) {
       EXPECT_EQ(peek16(kWork + 348), 512u);
       EXPECT_EQ(peek16(kWork + 350), 0x4210u);
     }
-    size_t moves = 0;
+    // Then the move-and-animate copy: the behaviour from the first kind's
+    // table, the position and the animation tick.
+    size_t behaviours = 0;
     for (const port_test::address_call& c : address_calls)
-      if (c.address == 0x8010617C && c.args[0] == kWork) ++moves;
-    EXPECT_EQ(moves, 1u);
+      if (c.address == kKind1Behaviour && c.args[0] == kWork) ++behaviours;
+    EXPECT_EQ(behaviours, 1u);
+    EXPECT_EQ(calls_of("func_80030150").size(), 1u);
+    EXPECT_EQ(calls_of("func_80032488").size(), 1u);
   }
 }
 

@@ -150,7 +150,8 @@ TEST_F(ServicePointTest, TheFrameRunsTheStateAndRegistersTheVolume) {
 // Talked to from the front: reply 203 (sub 0) once opened, 202 (sub 1)
 // once bought, else 204 (sub 2); a knock-back strike from the front starts
 // sub 3 at step 0; a negative hit from behind starts it at step 30 marked
-// 0x08; a plain hit from behind does nothing.
+// 0x08; a plain hit from behind does nothing; all three at once end in
+// state 2.
 TEST_F(ServicePointTest, TheIdlePointAnswersTalkAndStrikes) {
   const struct {
     uint32_t history, front, hit;
@@ -164,6 +165,9 @@ TEST_F(ServicePointTest, TheIdlePointAnswersTalkAndStrikes) {
       {0x00, 1, 0x20000010, false, 2, 3, 0, 0, 0x00},
       {0x00, 0, 0x80000010, false, 2, 3, 30, 0, 0x08},
       {0x00, 0, 0x20000010, false, 1, 0, 0, 0, 0x00},
+      // Talk and both hits in one frame: the state stops at 2, the negative
+      // hit's sub-state and step stand.
+      {0x00, 1, 0xA0000010, true, 2, 3, 30, 204, 0x08},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.history << " " << c.front << " " << c.hit);

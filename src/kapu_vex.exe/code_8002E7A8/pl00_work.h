@@ -380,6 +380,7 @@ constexpr uint32_t kPl0HoldAnim = kPl00Work + kPl00HoldAnim.offset;
 constexpr uint32_t kPl0PlacePos16 = kPl00Work + kPl00PlacePos16;  // also named by st03_arrivals
 constexpr uint32_t kPl0PlacePos = kPl00Work + kPl00PlacePos;  // also named by st03_scene_kit
 constexpr uint32_t kPl0PlaceRot = kPl00Work + kPl00PlaceRot;
+constexpr uint32_t kPl0PlaceFacing = kPl0PlaceRot + 2;  // the scripted place's facing
 constexpr uint32_t kPl0WeaponInUse = kPl00Work + kPlWeaponInUse.offset;
 constexpr uint32_t kPl0HeldWeapon = kPl00Work + kPl00WeaponBU.offset;
 constexpr uint32_t kPl0WeaponSaved = kPl00Work + kPl00WeaponSaved.offset;

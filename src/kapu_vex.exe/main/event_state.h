@@ -13,6 +13,7 @@ namespace kapu {
 constexpr uint32_t kEventState = 0x800C4C48;
 constexpr uint32_t kEventActive = kEventState;      // byte: an event runs
 constexpr uint32_t kEventNumber = kEventState + 1;  // byte: which event
+constexpr uint32_t kEventSignal = kEventState + 7;  // byte: a scene's actors signal its props
 constexpr port::field<uint8_t> kEvActive{0};
 constexpr port::field<uint8_t> kEvNumber{1};
 constexpr port::field<uint32_t> kEvPrivate{4};
@@ -97,6 +98,7 @@ constexpr uint32_t kLoadedWeaponFile = 0x800C1B84;
 constexpr uint32_t kWarpAllowed = 0x800C1B88;
 constexpr uint32_t kWarpStage = 0x800C1B89;
 constexpr uint32_t kWarpRoom = 0x800C1B8A;
+constexpr uint32_t kRoomPairCount = 0x800C1B8E;  // byte: map-part pairs spawned in the room
 
 uint32_t func_8001DDE4(module_instance* m, uint32_t n);
 uint32_t func_8001DE84(module_instance* m);

@@ -404,4 +404,13 @@ uint32_t Particle_draw_anim_add(module_instance* m, const particle_rows_tables& 
   return 0;
 }
 
+// The same on a subtractive sprite (stage 17's second form of the rows).
+uint32_t Particle_draw_anim_live(module_instance* m, const particle_rows_tables& c,
+                                 uint32_t particle, uint32_t colour) {
+  fn_frame f(m);
+  if (guest_rec{m, particle}.get(kState) > kAlive) return 0;
+  draw(m, particle, colour, kSubtractPage, life_cell(m, c, particle));
+  return 0;
+}
+
 }  // namespace stage_common

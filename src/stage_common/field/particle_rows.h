@@ -41,5 +41,7 @@ uint32_t Particle_draw_anim(module_instance* m, const particle_rows_tables& c, u
                             uint32_t colour);
 uint32_t Particle_draw_anim_add(module_instance* m, const particle_rows_tables& c,
                                 uint32_t particle, uint32_t colour);
+uint32_t Particle_draw_anim_live(module_instance* m, const particle_rows_tables& c,
+                                 uint32_t particle, uint32_t colour);
 
 }  // namespace stage_common

@@ -1,5 +1,7 @@
 #include "src/stage_common/field/service_point.h"
 
+#include <algorithm>
+
 #include "src/kapu_vex.exe/code_8002E7A8/moji.h"
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
@@ -25,6 +27,7 @@ constexpr field<uint8_t> kCount{14};
 constexpr field<uint8_t> kByte15{15};
 constexpr field<uint32_t> kBreakFx{68};
 constexpr uint32_t kOpenModel = 4;  // added to the model type by the opening
+constexpr uint32_t kModeDispatch = 2;  // the state that runs the mode of +9
 
 constexpr uint32_t kStartFlags = 6;
 constexpr uint32_t kGrey = 0x808080;
@@ -218,26 +221,31 @@ uint32_t Service_point_reply_pick(module_instance* m, uint32_t point) {
 }
 
 // State 1: talk or a knock-back strike from the front starts a sequence; a
-// negative hit word from anywhere breaks the point.
-// QUIRK: a talk and a strike in one frame both advance the state, as the
-// game's own does.
+// negative hit word from anywhere breaks the point. The mode and sub-state
+// written last stand: a negative hit over a strike, a strike over a talk.
+// MENDED: the console added 1 to the state for each of the three in one
+// frame, so two or three of them sent it past the three-entry state table;
+// here each one moves it to the mode dispatch (state 2) and no further
+// (tests: St19ServiceBoxTest.TalkAndHitsFromTheFrontOrBehind,
+// ServicePointTest.TheIdlePointAnswersTalkAndStrikes).
 uint32_t Service_point_idle(module_instance* m, uint32_t point) {
   fn_frame f(m);
   guest_rec w{m, point};
   const uint32_t hit = w.get(kBoxHit);
+  auto advance = [&w] { w.set(kState, std::min<uint32_t>(w.get(kState) + 1, kModeDispatch)); };
   if (Service_point_front_test(m, point, kPl00Work)) {
-    if (Service_point_reply_pick(m, point) == 1) w.set(kState, w.get(kState) + 1);
+    if (Service_point_reply_pick(m, point) == 1) advance();
     if (hit & kHitKnock) {
       w.set(kSub, 3);
       w.set(kStep, 0);
-      w.set(kState, w.get(kState) + 1);
+      advance();
     }
   }
   if (int32_t(hit) >= 0) return 0;
   w.set(kSub, 3);
   w.set(kStep, 30);
   w.set(kHistory, w.get(kHistory) | kStruckBehind);
-  w.set(kState, w.get(kState) + 1);
+  advance();
   return 0;
 }
 

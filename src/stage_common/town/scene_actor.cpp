@@ -13,10 +13,6 @@ constexpr uint32_t kSceneScale = 512;
 constexpr uint32_t kSceneColour = 0x4210;
 constexpr uint32_t kDrawn = 2;
 constexpr uint32_t kStartAnim = 0;
-// The drop shadow: its size and shade.
-constexpr uint32_t kShadowSize = 50;
-constexpr uint32_t kShadowShade = 683;
-constexpr uint32_t kNoShadowBehaviour = 5;
 
 void set_scale(guest_rec& w) {
   w.set(kapu::kObjScaleX, kSceneScale);
@@ -24,21 +20,34 @@ void set_scale(guest_rec& w) {
   w.set(kapu::kObjScaleZ, kSceneScale);
 }
 
-// Drawn, model bound, scale 512 each way, colour 0x4210, animation 0
-// started, state stepped.
-void scene_actor_init_anim(module_instance* m, uint32_t work) {
+// Drawn, model bound, scale 512 each way, colour 0x4210; with `anim`,
+// animation 0 started; state stepped.
+void scene_actor_init(module_instance* m, uint32_t work, bool anim) {
   guest_rec w{m, work};
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
   func_8002F9C4(m, work, 0);
   set_scale(w);
   w.set(kapu::kObjColour, kSceneColour);
-  func_800322A8(m, work, kStartAnim, 0);
+  if (anim) func_800322A8(m, work, kStartAnim, 0);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
 }
 
-// Drawn, model bound, the cue lists chosen by the event, scale 512 each
-// way, state stepped.
-void talk_actor_init(module_instance* m, const talk_actor_run& c, uint32_t work) {
+}  // namespace
+
+uint32_t Scene_actor_init_anim(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  scene_actor_init(m, work, true);
+  return 0;
+}
+
+uint32_t Scene_actor_init(module_instance* m, uint32_t work) {
+  fn_frame f(m);
+  scene_actor_init(m, work, false);
+  return 0;
+}
+
+uint32_t Talk_actor_init(module_instance* m, const talk_actor_cues& c, uint32_t work) {
+  fn_frame f(m);
   guest_rec w{m, work};
   w.set(kapu::kObjFlags, w.get(kapu::kObjFlags) | kDrawn);
   func_8002F9C4(m, work, 0);
@@ -46,10 +55,10 @@ void talk_actor_init(module_instance* m, const talk_actor_run& c, uint32_t work)
   store_u32(m, c.cue_a, first ? c.event_cues_a : c.cues_a);
   store_u32(m, c.cue_b, first ? c.event_cues_b : c.cues_b);
   set_scale(w);
+  w.set(kapu::kObjColour, kSceneColour);
   w.set(kapu::kObjState, w.get(kapu::kObjState) + 1);
+  return 0;
 }
-
-}  // namespace
 
 uint32_t Scene_actor_setup(module_instance* m, const scene_actor& c, uint32_t work) {
   fn_frame f(m);
@@ -81,17 +90,8 @@ uint32_t Scene_actor_run(module_instance* m, const scene_actor& c, uint32_t work
 
 uint32_t Scene_actor_run2(module_instance* m, const scene_actor_run2& c, uint32_t work) {
   fn_frame f(m);
-  if (guest_rec{m, work}.get(kapu::kObjState) == 0) scene_actor_init_anim(m, work);
+  if (guest_rec{m, work}.get(kapu::kObjState) == 0) scene_actor_init(m, work, true);
   return call_address(m, c.move, work);
-}
-
-uint32_t Talk_actor_run(module_instance* m, const talk_actor_run& c, uint32_t work) {
-  fn_frame f(m);
-  if (guest_rec{m, work}.get(kapu::kObjState) == 0) talk_actor_init(m, c, work);
-  call_address(m, c.main, work);
-  const uint32_t behaviour = guest_rec{m, work}.get(kapu::kObjBehaviour);
-  if (behaviour == 0 || behaviour == kNoShadowBehaviour) return 0;
-  return func_8002C8CC(m, work, kShadowSize, kShadowShade, 0);
 }
 
 }  // namespace stage_common

@@ -24,6 +24,10 @@ struct scene_actor {
   uint32_t cues_b;
 };
 
+// First-frame set-ups: drawn, model, scale 512 each way, colour 0x4210,
+// state stepped; the first also starts animation 0.
+uint32_t Scene_actor_init_anim(module_instance* m, uint32_t work);
+uint32_t Scene_actor_init(module_instance* m, uint32_t work);
 // First-frame set-up: model, scale 512 each way, colour 0x4210, cue lists.
 uint32_t Scene_actor_setup(module_instance* m, const scene_actor& c, uint32_t work);
 // Behaviour, position and animation (unless held), channels.
@@ -40,11 +44,10 @@ struct scene_actor_run2 {
 };
 uint32_t Scene_actor_run2(module_instance* m, const scene_actor_run2& c, uint32_t work);
 
-// The talk actor's class routine: its main copy, its set's cue pointers and
-// the two pairs of cue lists the set-up chooses between by the event number
-// (the first pair for `event`).
-struct talk_actor_run {
-  uint32_t main;
+// A talk actor's set-up: its set's cue pointers and the two pairs of cue
+// lists it chooses between by the event number (the first pair for
+// `event`).
+struct talk_actor_cues {
   uint32_t cue_a;
   uint32_t cue_b;
   uint32_t event;
@@ -53,8 +56,8 @@ struct talk_actor_run {
   uint32_t cues_a;
   uint32_t cues_b;
 };
-// Set-up when not yet set up, then main, then the drop shadow unless the
-// behaviour is 0 or 5.
-uint32_t Talk_actor_run(module_instance* m, const talk_actor_run& c, uint32_t work);
+// Drawn, model bound, the cue lists chosen by the event, scale 512 each
+// way, colour 0x4210, state stepped.
+uint32_t Talk_actor_init(module_instance* m, const talk_actor_cues& c, uint32_t work);
 
 }  // namespace stage_common

@@ -1,0 +1,51 @@
+// q5_st1a's boss event scene steps and screen shade, the face channels and
+// phase dispatchers of the boss and gate events.
+#include "src/stage_common/cast_uv.h"
+#include "src/stage_common/enemy_conventions.h"
+#include "src/stage_common/st1a_scenes.h"
+#include "src/stage_common/state_dispatch.h"
+
+namespace q5_st1a {
+namespace {
+
+using namespace stage_common;
+
+// The boss event's face channels, then the gate event's.
+constexpr cast_uv_channel_start kBossFaceA{0x8013971C, 0x80139714, 0x8012FF0C, 0};
+constexpr cast_uv_channel_start kBossFaceB{0x80139720, 0x80139717, 0x8012FF50, 0};
+constexpr cast_uv_face_block kBossFaces{0x8013971C, 0x80139714};
+constexpr cast_uv_channel_start kGateFaceA{0x80139724, 0x8013972C, 0x801314EC, 0};
+constexpr cast_uv_channel_start kGateFaceB{0x80139728, 0x8013972F, 0x8013154C, 0};
+constexpr cast_uv_face_block kGateFaces{0x80139724, 0x8013972C};
+
+constexpr state_table kGatePhasesA{0x80130508};
+constexpr state_table kGatePhasesB{0x80130514};
+
+}  // namespace
+}  // namespace q5_st1a
+
+using namespace q5_st1a;
+
+PORT_GAME_FILE(st1a_boss_scene_copies,
+    PORT_LIB_FN(0x801039DC, Cast_uv_player_start_a, kBossFaceA),
+    PORT_LIB_FN(0x80103A14, Cast_uv_player_start_a, kBossFaceB),
+    PORT_LIB_FN(0x80103A4C, Cast_uv_player_step, kBossFaces),
+    PORT_FN(0x80103B9C, St1a_screen_shade_draw),
+    PORT_FN(0x80103CB8, St1a_event_step_80103CB8),
+    PORT_FN(0x80103ECC, St1a_event_step_80103ECC),
+    PORT_FN(0x80104238, St1a_event_step_80104238),
+    PORT_FN(0x801042B0, St1a_event_step_801042B0),
+    PORT_FN(0x80104370, Obj_nop),
+    PORT_FN(0x80104378, St1a_event_step_80104378),
+    PORT_FN(0x8010441C, St1a_event_step_8010441C),
+    PORT_FN(0x80104630, St1a_event_step_80104630),
+    PORT_FN(0x80104740, St1a_event_step_80104740),
+    PORT_FN(0x801047D0, St1a_event_step_801047D0),
+    PORT_FN(0x801048F8, St1a_event_step_801048F8),
+    PORT_FN(0x8010493C, St1a_event_step_8010493C),
+    PORT_FN(0x80104A80, St1a_event_step_80104A80),
+    PORT_LIB_FN(0x80105200, Obj_state4_dispatch, kGatePhasesA),
+    PORT_LIB_FN(0x8010523C, Obj_state4_dispatch, kGatePhasesB),
+    PORT_LIB_FN(0x80106FBC, Cast_uv_face_start, kGateFaceA),
+    PORT_LIB_FN(0x80106FF4, Cast_uv_face_start, kGateFaceB),
+    PORT_LIB_FN(0x8010702C, Cast_uv_player_step2, kGateFaces))

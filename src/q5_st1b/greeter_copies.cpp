@@ -1,0 +1,34 @@
+// q5_st1b's greeter and question NPC, with the shared routines they run on:
+// the release, the state main with a shadow and the facing talk start.
+#include "src/stage_common/enemy_conventions.h"
+#include "src/stage_common/st1b_people.h"
+#include "src/stage_common/town/town_objects.h"
+#include "src/stage_common/walkers.h"
+
+namespace q5_st1b {
+namespace {
+
+using namespace stage_common;
+
+// The question NPC's routine by state (+8): shadow 48 and gate +10.
+constexpr obj_main_anim kQuestionMain{0x8010E7B0, 8, 48, 10};
+// The question NPC's talk point the camera looks at.
+constexpr talk_point kQuestionTalkPoint{0x80113E74};
+
+// The stage's name for the library routine it carries.
+constexpr auto Obj_state_main_shadow_anim = Obj_state_main_anim;
+
+}  // namespace
+}  // namespace q5_st1b
+
+using namespace q5_st1b;
+
+PORT_GAME_FILE(greeter_copies,
+    PORT_FN(0x80106604, St1b_greeter_main),
+    PORT_FN(0x801066F4, St1b_greeter_init),
+    PORT_FN(0x80106810, St1b_greeter_talk),
+    PORT_FN(0x80106A34, Obj_work960_release),
+    PORT_LIB_FN(0x80106E14, Obj_state_main_shadow_anim, kQuestionMain),
+    PORT_FN(0x80106F04, St1b_question_npc_main),
+    PORT_FN(0x8010706C, St1b_question_npc_init),
+    PORT_LIB_FN(0x80107114, Npc_talk_face_start2, kQuestionTalkPoint))

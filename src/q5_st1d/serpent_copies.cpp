@@ -1,0 +1,71 @@
+// q5_st1d's copy of the serpent: its frame routine and set-up, modes,
+// damage, attack choice and sub-states on this stage's tables; the
+// sub-states that walk take the ground height as a 16-bit value.
+#include "src/stage_common/serpent.h"
+#include "src/stage_common/serpent_body.h"
+#include "src/stage_common/serpent_steps.h"
+#include "src/stage_common/st05_stage.h"
+
+namespace q5_st1d {
+namespace {
+
+using namespace stage_common;
+
+// The mode table (+8), the glows' side offsets, the frame routine's scratch
+// and the collision record.
+constexpr serpent_body_tables kSerpentBody{0x80114BA0, 0x80114BF8, 0x8011A698, 0x80114BEC};
+// The sub-states (+9), attack weights and the knock-back origin.
+constexpr serpent_tables kSerpent{0x80114BB4, 0x80114BFC, 0x80114C00};
+// The two knock-back hops: backward with animations 32/33, forward with
+// 30/31.
+constexpr serpent_knock kSerpentKnockBack{-1, 32, 33};
+constexpr serpent_knock kSerpentKnockForward{1, 30, 31};
+
+// This stage's names of the family's routines.
+constexpr auto St1d_serpent_main = St09_serpent_main;
+constexpr auto St1d_serpent_init = St09_serpent_init;
+constexpr auto St09_serpent_act_spin = St09_serpent_thrash;
+constexpr auto St09_serpent_wait = St09_serpent_rest;
+constexpr auto St09_serpent_stand = St09_serpent_still;
+constexpr auto St09_serpent_turn_around = St09_serpent_turn_about;
+constexpr auto St09_serpent_hop_back = St09_serpent_knock;
+constexpr auto St09_serpent_hop_fore = St09_serpent_knock;
+constexpr auto St09_serpent_fall = St09_serpent_drop;
+constexpr auto St1d_serpent_chase = St09_serpent_approach_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_run = St09_serpent_rush_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_lunge = St09_serpent_recover_a_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_recoil = St09_serpent_recover_b_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_leap = St09_serpent_lunge_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_back_away = St09_serpent_back_off_on<serpent_heights::cut16>;
+constexpr auto St1d_serpent_dash = St09_serpent_burst_on<serpent_heights::cut16>;
+// The damage rules' entry reports 1 whatever the rules did.
+constexpr auto St09_serpent_damage_entry =
+    Obj_call_lib_body_ret1<serpent_tables, St09_serpent_damage>;
+
+}  // namespace
+}  // namespace q5_st1d
+
+using namespace q5_st1d;
+
+PORT_GAME_FILE(serpent_copies,
+    PORT_LIB_FN(0x80102F24, St1d_serpent_main, kSerpentBody),
+    PORT_LIB_FN(0x8010329C, St1d_serpent_init, kSerpentBody),
+    PORT_LIB_FN(0x801033E4, St09_serpent_act, kSerpent),
+    PORT_LIB_FN(0x801036B0, St09_serpent_act_spin, kSerpent),
+    PORT_FN(0x80103870, St09_serpent_free),
+    PORT_FN(0x801038B0, St09_serpent_wait),
+    PORT_LIB_FN(0x80103920, St1d_serpent_chase, kSerpent),
+    PORT_FN(0x80103D6C, St1d_serpent_run),
+    PORT_FN(0x80103FB4, St09_serpent_stand),
+    PORT_FN(0x80103FD8, St09_serpent_face_player),
+    PORT_FN(0x801040F8, St09_serpent_turn_around),
+    PORT_LIB_FN(0x80104180, St09_serpent_hop_back, kSerpentKnockBack),
+    PORT_LIB_FN(0x801043B8, St09_serpent_hop_fore, kSerpentKnockForward),
+    PORT_FN(0x801045F0, St1d_serpent_lunge),
+    PORT_FN(0x8010478C, St1d_serpent_recoil),
+    PORT_FN(0x80104974, St09_serpent_fall),
+    PORT_FN(0x80104B20, St1d_serpent_back_away),
+    PORT_FN(0x80104C7C, St1d_serpent_leap),
+    PORT_FN(0x80105060, St1d_serpent_dash),
+    PORT_LIB_FN(0x801052A0, St09_serpent_pick_attack, kSerpent),
+    PORT_LIB_FN(0x80105318, St09_serpent_damage_entry, kSerpent))

@@ -1,0 +1,169 @@
+// The main gate ruins' scripted scenes: event A (the ruins' first scene,
+// played in file 188's set and ended by a change to room 1), event B (the
+// walk through rooms 14, 10, 13 and 15 that leaves a class-19 object in room
+// 15), the boss event that spawns the arena boss, and the step routines
+// their scripts name. Every routine here takes the event state record's
+// address unless its comment says otherwise.
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+
+// Event A's phases.
+uint32_t St1a_eventA_start(module_instance* m, uint32_t ev);
+uint32_t St1a_eventA_run(module_instance* m, uint32_t ev);
+uint32_t St1a_eventA_end(module_instance* m, uint32_t ev);
+
+// Event B's phases, and the class-19 object its end leaves in room 15
+// (no argument; 1 when no 1444-byte work was free).
+uint32_t St1a_eventB_start(module_instance* m, uint32_t ev);
+uint32_t St1a_eventB_run(module_instance* m, uint32_t ev);
+uint32_t St1a_eventB_end(module_instance* m, uint32_t ev);
+uint32_t St1a_class19_place(module_instance* m);
+
+// The boss event's phases, and the change of room inside the stage that it
+// and its steps use: (room, x, y, z, facing), no fades.
+uint32_t St1a_boss_event_begin(module_instance* m, uint32_t ev);
+uint32_t St1a_boss_event_run(module_instance* m, uint32_t ev);
+uint32_t St1a_boss_event_end(module_instance* m, uint32_t ev);
+uint32_t St1a_room_switch(module_instance* m, uint32_t room, uint32_t x, uint32_t y, uint32_t z,
+                          uint32_t facing);
+
+// Scene steps of the disc streams, the map cell and the spawns.
+uint32_t St1a_step_stream_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_stream_b(module_instance* m, uint32_t ev);
+uint32_t St1a_step_stream_c(module_instance* m, uint32_t ev);
+uint32_t St1a_step_fade_220(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cell_swap(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cell_shift(module_instance* m, uint32_t ev);
+uint32_t St1a_step_player_hide(module_instance* m, uint32_t ev);
+uint32_t St1a_step_casts_hide(module_instance* m, uint32_t ev);
+uint32_t St1a_step_group7(module_instance* m, uint32_t ev);
+
+// Cast placements and cues.
+uint32_t St1a_step_cast0_place_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast0_place_b(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast11_place(module_instance* m, uint32_t ev);
+uint32_t St1a_step_pair_place_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_pair_place_b(module_instance* m, uint32_t ev);
+uint32_t St1a_step_pair_place_c(module_instance* m, uint32_t ev);
+uint32_t St1a_step_pair_place_d(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast11_advance(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast0_reset(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast0_cue_30(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast0_cue_30_40(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast0_cue_120(module_instance* m, uint32_t ev);
+
+// Event B's scene steps and the class-32 companion they keep: (owner
+// record, subtype).
+uint32_t St1a_companion_attach(module_instance* m, uint32_t owner, uint32_t n);
+uint32_t St1a_step_bg0_lower(module_instance* m, uint32_t ev);
+uint32_t St1a_step_glow_pulse(module_instance* m, uint32_t ev);
+uint32_t St1a_step_ramp_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_ramp_b(module_instance* m, uint32_t ev);
+uint32_t St1a_step_ramp_c(module_instance* m, uint32_t ev);
+uint32_t St1a_step_room10(module_instance* m, uint32_t ev);
+uint32_t St1a_step_room13(module_instance* m, uint32_t ev);
+uint32_t St1a_step_cast7_release(module_instance* m, uint32_t ev);
+uint32_t St1a_step_room15(module_instance* m, uint32_t ev);
+
+// The glow disc (x, y, radius, red level of the centre), drawn into the
+// frame's ordering table.
+uint32_t St1a_glow_disc_draw(module_instance* m, uint32_t x, uint32_t y, uint32_t r,
+                             uint32_t level);
+
+}  // namespace stage_common
+
+namespace stage_common {
+
+// The random full-screen grey flash of row n of the flash table, drawn by
+// the flash steps; called by address it takes two words and reads only the
+// second.
+uint32_t St1a_flash_row_draw(module_instance* m, uint32_t n);
+uint32_t St1a_flash_draw(module_instance* m, uint32_t unused, uint32_t n);
+
+// Steps that make the class-28 effect works and flash the screen.
+uint32_t St1a_step_fx28_set32(module_instance* m, uint32_t ev);
+uint32_t St1a_step_fx28_trios_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_fx28_trios_b(module_instance* m, uint32_t ev);
+uint32_t St1a_step_fx28_single0(module_instance* m, uint32_t ev);
+uint32_t St1a_step_fx28_single1(module_instance* m, uint32_t ev);
+uint32_t St1a_step_flash_late(module_instance* m, uint32_t ev);
+uint32_t St1a_step_flash_early(module_instance* m, uint32_t ev);
+uint32_t St1a_step_flash1(module_instance* m, uint32_t ev);
+uint32_t St1a_step_flash2(module_instance* m, uint32_t ev);
+
+}  // namespace stage_common
+
+namespace stage_common {
+
+// Face-cue steps: they start the player's face scripts on cue and step both
+// channels every frame.
+uint32_t St1a_step_face_start(module_instance* m, uint32_t ev);
+uint32_t St1a_step_face_cues_a(module_instance* m, uint32_t ev);
+uint32_t St1a_step_face_cues_b(module_instance* m, uint32_t ev);
+
+}  // namespace stage_common
+
+namespace stage_common {
+
+// The boss event's scene steps and the full-screen shade they draw
+// (level: how much is taken from each colour).
+uint32_t St1a_screen_shade_draw(module_instance* m, uint32_t level);
+uint32_t St1a_event_step_80103CB8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80103ECC(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80104238(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801042B0(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80104378(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010441C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80104630(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80104740(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801047D0(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801048F8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010493C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80104A80(module_instance* m, uint32_t ev);
+
+}  // namespace stage_common
+
+namespace stage_common {
+
+// The gate event: its phases, the scene's change of room (the player stays
+// at its scripted placement), one frame of the full-screen tint of type
+// 0 to 3 (1 when a ramp has reached its end), and its scene steps.
+uint32_t St1a_gate_event_begin(module_instance* m, uint32_t ev);
+uint32_t St1a_gate_event_run(module_instance* m, uint32_t ev);
+uint32_t St1a_gate_event_end(module_instance* m, uint32_t ev);
+uint32_t St1a_event_room_change(module_instance* m, uint32_t room);
+uint32_t St1a_screen_tint_step(module_instance* m, uint32_t type);
+uint32_t St1a_event_step_801056D4(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010579C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105818(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801058F8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105918(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010599C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105A10(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105BB0(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105BE0(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105C10(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105D30(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105DD8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105E70(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105F18(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80105F88(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106018(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106278(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106400(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801064A8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801064D8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010658C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106628(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801066A0(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_8010693C(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_801069CC(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106AFC(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106B50(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106BC8(module_instance* m, uint32_t ev);
+uint32_t St1a_event_step_80106E1C(module_instance* m, uint32_t ev);
+
+}  // namespace stage_common

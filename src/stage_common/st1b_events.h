@@ -1,0 +1,21 @@
+// Stage 1B's events: the carry to room 7 (hold, camera pan with messages,
+// the room change, the message on arrival, release), the exit to stage 08,
+// scene 1 (skippable once seen; ends with the player's life refilled) and
+// the final scene, which records the completion of the game and changes to
+// stage 0x1E.
+#pragma once
+
+#include "src/stage_common/prelude.h"
+
+namespace stage_common {
+
+// Each takes the event state.
+uint32_t St1b_exit_to_08(module_instance* m, uint32_t ev);
+uint32_t St1b_player_hold_step(module_instance* m, uint32_t ev);
+uint32_t St1b_room7_transfer_step(module_instance* m, uint32_t ev);
+uint32_t St1b_player_release_step(module_instance* m, uint32_t ev);
+uint32_t St1b_scene_director(module_instance* m, uint32_t ev);
+uint32_t St1b_final_scene_setup(module_instance* m);
+uint32_t St1b_final_scene_director(module_instance* m, uint32_t ev);
+
+}  // namespace stage_common

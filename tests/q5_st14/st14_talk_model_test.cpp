@@ -1,0 +1,162 @@
+// Stage 14's talking model: its set-up, the one talk on the first address
+// with flag 1589, the hold refused, the talk without a request, the camera
+// wait and the shadow by bit 1.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st14/st14_fixture.h"
+
+namespace st14_talk_model_test {
+
+using st14_fixture::St14Test;
+
+constexpr uint32_t kModel = 0x8009CF88;
+constexpr uint32_t kMain = 0x80111C7C, kInit = 0x80111D48, kWait = 0x80111E10,
+                   kTalk = 0x80111E7C;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kTalkReq = 0x800987B0;
+constexpr uint32_t kStub = 0x80190000;
+
+class St14TalkModelTest : public St14Test {
+ protected:
+  St14TalkModelTest() {
+    record({"RotMatrix", "ScaleMatrix", "func_8002F9C4", "func_80051B68", "func_8002C8CC",
+            "func_80063BC8", "func_80039E18", "func_80042314"});
+    answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return moving; });
+    fill(kModel, 268, 0);
+    poke32(kTalkTarget, 0);
+    poke8(kTalkReq, 0);
+    set_flag(1589, false);
+  }
+  uint32_t hold = 1, moving = 0;
+};
+
+TEST_F(St14TalkModelTest, TheSetUpFacesHalfATurnAndNamesTheStagesRecord) {
+  poke8(kModel + 3, 2);
+  put_halves(kModel + 20, {10, -20, 30});
+  put_halves(kModel + 84, {5, 6, 7});
+  poke32(kModel + 120, 0x1234);
+  call(kInit, kModel);
+  expect_svector(kModel + 84, 0, 0x800, 0);
+  expect_svector(kModel + 172, 10, -20, 30);
+  EXPECT_EQ(peek8(kModel) & 6, 6u);
+  EXPECT_EQ(peek32(kModel + 180), 0x808080u);
+  EXPECT_EQ(peek32(kModel + 16), 0x80115EB4u);
+  EXPECT_EQ(peek32(kModel + 120), 0u);
+  EXPECT_EQ(peek8(kModel + 8), 1u);
+  EXPECT_EQ(args_of("RotMatrix"), std::vector<uint32_t>{kModel + 84});
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kModel + 3});
+}
+
+TEST_F(St14TalkModelTest, TheFirstAddressSetsTheFlagAndStartsTheTalkOnce) {
+  const struct {
+    uint32_t target;
+    bool flag_before;
+    uint32_t state;
+  } cases[] = {{kModel, false, 2}, {kModel, true, 1}, {kModel + 4, false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    import_calls.clear();
+    poke8(kModel + 8, 1);
+    poke8(kModel + 9, 7);
+    poke32(kTalkTarget, c.target);
+    set_flag(1589, c.flag_before);
+    call(kWait, kModel);
+    EXPECT_EQ(peek8(kModel + 8), c.state);
+    EXPECT_EQ(peek8(kModel + 9), c.state == 2 ? 0u : 7u);
+    EXPECT_EQ(flag(1589), c.flag_before || c.state == 2);
+    EXPECT_EQ(peek32(kTalkTarget), c.target) << "the target is left to the talk";
+    const auto draws = calls_of("func_80051B68");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].args[1], 1u);
+    EXPECT_EQ(draws[0].args[2], 0xFFFFFFFFu);
+  }
+}
+
+// Refused holds wait in sub-state 0 with the flag already set; the hold
+// sets the player's state and asks for message 10 in window 0.
+TEST_F(St14TalkModelTest, TheTalkWaitsForTheHoldAndAsksForMessage10) {
+  poke8(kModel + 8, 2);
+  poke32(kTalkTarget, kModel);
+  poke8(kPlayer + 8, 1);
+  poke8(kPlayer + 9, 4);
+  poke32(kPlayer + 12, 99);
+  hold = 0;
+  call(kTalk, kModel);
+  EXPECT_EQ(peek8(kModel + 9), 0u);
+  EXPECT_TRUE(calls_of("func_80063BC8").empty());
+  EXPECT_EQ(peek32(kTalkTarget), kModel);
+  hold = 1;
+  call(kTalk, kModel);
+  EXPECT_EQ(peek8(kModel + 9), 1u);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 0u);
+  EXPECT_EQ(peek32(kPlayer + 12), 0u);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  const auto asks = calls_of("func_80063BC8");
+  ASSERT_EQ(asks.size(), 1u);
+  EXPECT_EQ(std::vector<uint32_t>(asks[0].args.w, asks[0].args.w + 4),
+            (std::vector<uint32_t>{kModel + 20, 2, 0, 10}));
+  call(kTalk, kModel);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(peek8(kModel + 9), 2u);
+}
+
+// No request was queued (outside sub-mode 3): the talk runs on to the
+// camera's return; the camera in motion holds it; then the player is let
+// go and drawn, and the model stands again.
+TEST_F(St14TalkModelTest, WithoutARequestItRunsOnToTheCameraReturn) {
+  poke8(kModel + 8, 2);
+  poke8(kModel + 9, 2);
+  poke8(kTalkReq, 1);
+  call(kTalk, kModel);
+  EXPECT_EQ(peek8(kModel + 9), 2u);
+  EXPECT_TRUE(calls_of("func_80039E18").empty());
+  poke8(kTalkReq, 0);
+  call(kTalk, kModel);
+  EXPECT_EQ(peek8(kModel + 9), 3u);
+  EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+  moving = 1;
+  call(kTalk, kModel);
+  EXPECT_EQ(peek8(kModel + 9), 3u);
+  EXPECT_TRUE(calls_of("func_80042314").empty());
+  moving = 0;
+  poke8(kPlayer, 1);
+  call(kTalk, kModel);
+  EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
+  EXPECT_EQ(peek8(kPlayer), 3u);
+  EXPECT_EQ(peek8(kModel + 8), 1u);
+  EXPECT_EQ(peek8(kModel + 9), 0u);
+}
+
+// The frame routine keeps the previous place, runs the state from the
+// stage's table and casts the shadow (48, 512) only while bit 1 is set.
+TEST_F(St14TalkModelTest, TheShadowFollowsBit1InEveryState) {
+  put_words(0x80115EC0, {kStub, kStub, kStub});
+  for (uint32_t state : {0u, 1u, 2u}) {
+    for (uint8_t flags : {uint8_t(0x01), uint8_t(0x03)}) {
+      SCOPED_TRACE(state * 16 + flags);
+      import_calls.clear();
+      address_calls.clear();
+      poke8(kModel, flags);
+      poke8(kModel + 8, state);
+      put_halves(kModel + 20, {1, 2, 3});
+      call(kMain, kModel);
+      EXPECT_EQ(called(), std::vector<uint32_t>{kStub});
+      expect_svector(kModel + 44, 1, 2, 3);
+      const auto shadows = calls_of("func_8002C8CC");
+      ASSERT_EQ(shadows.size(), (flags & 2) ? 1u : 0u);
+      if (!shadows.empty()) {
+        EXPECT_EQ(shadows[0].args[1], 48u);
+        EXPECT_EQ(shadows[0].args[2], 512u);
+      }
+    }
+  }
+}
+
+}  // namespace st14_talk_model_test

@@ -1,0 +1,160 @@
+// The upper range of stage 14's module: each dispatcher row reads this
+// stage's table, the Kickable's second frame set, the sprite shot's two
+// heading entries alike, the releases by their pools, the idle and turn
+// setters the hopper's walk reaches, and the module's last entry.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st14/st14_fixture.h"
+
+namespace st14_upper_rows_test {
+
+using st14_fixture::St14Test;
+
+constexpr uint32_t kWork = 0x8009F108;  // 960-byte slot 0
+constexpr uint32_t kShot = 0x8009CF88;  // 268-byte slot 0
+constexpr uint32_t kHere = 0x80190000, kThere = 0x80190100;
+
+class St14UpperRowsTest : public St14Test {
+ protected:
+  St14UpperRowsTest() {
+    empty_sound_queue();
+    fill(kWork, 960, 0);
+  }
+};
+
+TEST_F(St14UpperRowsTest, EachDispatcherReadsStage14sTable) {
+  const struct {
+    const char* what;
+    uint32_t row, here, first, byte;
+  } cases[] = {
+      {"hopper attack steps", 0x8010C02C, 0x80115C10, 0x8011E0D8, 10},
+      {"sprite shot", 0x80110934, 0x80115E74, 0x8011E2BC, 8},
+      {"expanding wave", 0x80111FB8, 0x80115ED8, 0x800D90EC, 8},
+      {"palette animation", 0x80112428, 0x801161A8, 0x801189D4, 8},
+      {"texture flow", 0x80112810, 0x801161EC, 0x8011E3AC, 8},
+      {"area hints", 0x80112C00, 0x801161F4, 0x80118C48, 8},
+      {"area hint sub-states", 0x80112D70, 0x80116200, 0x80118C60, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kWork, 960, 0);
+    address_calls.clear();
+    poke8(kWork + c.byte, 1);
+    put_words(c.here, {0, kHere});
+    put_words(c.first, {0, kThere});
+    call(c.row, kWork);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kHere});
+  }
+}
+
+// The rest state's sprite cell: frame 2 of the first set at 0x80115E30,
+// of the second set 24 bytes further for a subtype with bit 7.
+TEST_F(St14UpperRowsTest, TheKickableTakesTheSecondFrameSetWithBit7) {
+  for (uint32_t f = 0; f < 12; ++f) {
+    poke8(0x80115E30 + 4 * f, (f < 6 ? 0x10 : 0x90) + f % 6);
+    poke8(0x80115E30 + 4 * f + 2, (f < 6 ? 0x20 : 0xA0) + f % 6);
+  }
+  const struct {
+    uint8_t subtype;
+    uint32_t u, v;
+  } cases[] = {{0x00, 0x12, 0x22}, {0x80, 0x92, 0xA2}, {0x81, 0x92, 0xA2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.subtype));
+    fill(kShot, 268, 0);
+    poke8(kShot + 3, c.subtype);
+    poke8(kShot + 15, 2);
+    call(0x801103C4, kShot);
+    EXPECT_EQ(peek8(kShot + 150), c.u);
+    EXPECT_EQ(peek8(kShot + 151), c.v);
+  }
+}
+
+// States 2 and 3 of the sprite shot run the same flight: the same work
+// after the same frame, on this stage's frame bytes.
+TEST_F(St14UpperRowsTest, BothHeadingEntriesFlyAlike) {
+  put_words(0x80115E88, {0x21E0 | 0x23E2u << 16, 0x25E4 | 0x27E6u << 16});
+  record({"func_800341BC", "Sound_call2", "func_8002FEA4", "func_80049C24", "func_80030150",
+          "func_80030254", "func_800318D8"});
+  std::vector<std::vector<uint8_t>> after;
+  std::vector<size_t> volumes;
+  for (uint32_t row : {0x80110E98u, 0x801110B0u}) {
+    fill(kShot, 268, 0);
+    import_calls.clear();
+    poke8(kShot, 1);
+    poke8(kShot + 1, 96);
+    poke8(kShot + 8, 2);
+    put_words(kShot + 28, {100u << 16, uint32_t(-50) << 16, 300u << 16});
+    poke16(kShot + 100, 1024);
+    poke8(kShot + 10, 2);
+    call(row, kShot);
+    after.push_back(bytes(kShot, 268));
+    volumes.push_back(calls_of("func_800341BC").size());
+  }
+  EXPECT_EQ(after[0], after[1]);
+  EXPECT_EQ(volumes[0], volumes[1]);
+}
+
+// The four releases hand the work to their pool's routine; the hopper's
+// empty routine does nothing; Hint_test_true answers 1 for any work.
+TEST_F(St14UpperRowsTest, ReleasesGoToTheirPoolsAndTheTrueTestAnswers1) {
+  record({"func_80031824", "func_800318D8", "Close_EVE_WORK"});
+  const struct {
+    uint32_t row;
+    const char* release;
+  } cases[] = {{0x8010C5B4, "func_80031824"},
+               {0x801112C8, "func_800318D8"},
+               {0x80111AE0, "func_800318D8"},
+               {0x80112DAC, "Close_EVE_WORK"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.release);
+    import_calls.clear();
+    call(c.row, kWork);
+    EXPECT_EQ(args_of(c.release), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(import_calls.size(), 1u);
+  }
+  import_calls.clear();
+  auto g = guard({{kWork, 960}});
+  call(0x8010C504, kWork);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_TRUE(g.intact());
+  for (uint32_t w : {kWork, 0u, kShot}) EXPECT_EQ(call(0x80113330, w), 1u);
+}
+
+// The setters at 0x8010C50C and 0x8010C550 that the other share's walk
+// calls: idle (animation 0, sub-state 0, timer 256) and turn (animation
+// 1, sub-state 2, the opposite heading as target).
+TEST_F(St14UpperRowsTest, TheIdleAndTurnSettersAnswerAtTheirAddresses) {
+  poke8(kWork + 172, 3);
+  poke16(kWork + 9, 0x0101);
+  call(0x8010C50C, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 0u);
+  EXPECT_EQ(peek16(kWork + 9), 0u);
+  EXPECT_EQ(peek16(kWork + 892), 256u);
+  fill(kWork, 960, 0);
+  poke16(kWork + 86, 0x1300);
+  poke16(kWork + 9, 0x0101);
+  call(0x8010C550, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+  EXPECT_EQ(peek16(kWork + 9), 2u);
+  EXPECT_EQ(peek16(kWork + 900), 0xB00u);
+}
+
+TEST_F(St14UpperRowsTest, TheLastEntryIsThePlacementStartBeforeTheModuleEnd) {
+  const port::fn_entry* rows = q5_st14::kModule.table.sorted();
+  const size_t n = q5_st14::kModule.table.size();
+  ASSERT_GT(n, 0u);
+  EXPECT_EQ(rows[n - 1].address, 0x80113338u);
+  EXPECT_EQ(std::string(rows[n - 1].name), "Eve_obj80_start");
+  for (uint32_t a : {0x8010BEE4u, 0x8010C50Cu, 0x8010C550u, 0x8010FA90u, 0x80110E98u, 0x801110B0u,
+                     0x80111B00u, 0x80111C7Cu, 0x80111FB8u, 0x80112428u, 0x80112C00u, 0x80113330u}) {
+    bool found = false;
+    for (size_t i = 0; i < n; ++i) found = found || rows[i].address == a;
+    EXPECT_TRUE(found) << std::hex << a;
+  }
+}
+
+}  // namespace st14_upper_rows_test

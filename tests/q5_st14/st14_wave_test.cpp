@@ -1,0 +1,135 @@
+// Stage 14's expanding wave: its velocity by heading, its first step and
+// start shape, its life of 63 running frames, its fade, its growing volume
+// and its end on a hit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st14/st14_fixture.h"
+
+namespace st14_wave_test {
+
+using st14_fixture::St14Test;
+
+constexpr uint32_t kWave = 0x8009CF88;  // 268-byte slot 0
+constexpr uint32_t kInit = 0x80111FF4, kRun = 0x801121D0, kDispatch = 0x80111FB8;
+
+class St14WaveTest : public St14Test {
+ protected:
+  static uint32_t quarter(uint32_t angle) {
+    const int32_t s[] = {0, 4096, 0, -4096};
+    return uint32_t(s[(angle >> 10) & 3]);
+  }
+  St14WaveTest() {
+    record({"func_800341BC", "func_800318D8", "func_8002F9C4", "RotMatrixYXZ"});
+    // The sine table at quarter turns.
+    answer_import("rsin", [](const port_test::import_call& c) { return quarter(c.args[0]); });
+    answer_import("rcos", [](const port_test::import_call& c) { return quarter(c.args[0] + 1024); });
+    answer_import("func_80037694", [this](const port_test::import_call&) { return contact; });
+    answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
+      scales.push_back({peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)});
+      return 0u;
+    });
+    put_words(0x80115ED8, {kInit, kRun});
+  }
+  // As the ledge jumper leaves it: at (100, -40, 300) with the heading.
+  void fire(int heading) {
+    fill(kWave, 268, 0);
+    poke8(kWave, 5);
+    poke8(kWave + 1, 96);
+    poke16(kWave + 2, 40);
+    put_halves(kWave + 20, {100, -40, 300});
+    poke16(kWave + 102, uint32_t(heading));
+  }
+  std::vector<uint32_t> volume_sizes() { return args_of("func_800341BC", 1); }
+  uint32_t contact = 0;
+  std::vector<std::vector<int32_t>> scales;
+};
+
+TEST_F(St14WaveTest, TheHeadingGivesAVelocityOf50AndTheFirstStep) {
+  const struct {
+    int heading;
+    int vx, vz;
+  } cases[] = {{0, 0, -50}, {1024, -50, 0}, {2048, 0, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heading);
+    fire(c.heading);
+    call(kInit, kWave);
+    EXPECT_EQ(peek_s16(kWave + 68), c.vx);
+    EXPECT_EQ(peek_s16(kWave + 70), 0);
+    EXPECT_EQ(peek_s16(kWave + 72), c.vz);
+    expect_svector(kWave + 20, 100 + c.vx, -40, 300 + c.vz);
+    EXPECT_EQ(peek_s32(kWave + 28), (100 + c.vx) * 65536);
+    EXPECT_EQ(peek_s32(kWave + 32), -40 * 65536);
+    EXPECT_EQ(peek_s32(kWave + 36), (300 + c.vz) * 65536);
+    expect_svector(kWave + 172, 100 + c.vx, -40, 300 + c.vz);
+    expect_svector(kWave + 44, 100 + c.vx, -40, 300 + c.vz);
+  }
+}
+
+TEST_F(St14WaveTest, TheSetUpShapesBindsAndRegistersItsFirstVolume) {
+  fire(0);
+  call(kDispatch, kWave);
+  EXPECT_EQ(peek32(kWave + 120), 0x80115ECCu);
+  EXPECT_EQ(peek8(kWave), 7u);
+  EXPECT_EQ(peek32(kWave + 180), 0x02808080u);
+  EXPECT_EQ(peek8(kWave + 8), 1u);
+  EXPECT_EQ(peek8(kWave + 15), 0u);
+  ASSERT_EQ(scales.size(), 1u);
+  EXPECT_EQ(scales[0], (std::vector<int32_t>{256, 512, 256}));
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+  const auto volumes = calls_of("func_800341BC");
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(volumes[0].args[0], kWave + 20);
+  EXPECT_EQ(volumes[0].args[1], 64u);
+  EXPECT_EQ(volumes[0].args[3], 0xA000u);
+  EXPECT_EQ(volumes[0].args[4], 96u);
+  EXPECT_EQ(volumes[0].args[5], kWave + 188);
+  EXPECT_EQ(volumes[0].args[6], 0x08000020u);
+  EXPECT_EQ(volumes[0].args[8], 128u);
+}
+
+// Frames 1 to 63 run; the 64th call releases it. Grey 128 up to n = 48,
+// then 120 at 49 down by 8 to 8 at 63; volumes 64 + 3n up to n = 59; the
+// width 512 + 32n.
+TEST_F(St14WaveTest, ItLives63FramesFadingFrom48WithItsVolumeTo59) {
+  fire(0);
+  call(kInit, kWave);
+  import_calls.clear();
+  scales.clear();
+  std::vector<uint32_t> grey;
+  for (int n = 1; n <= 63; ++n) {
+    call(kRun, kWave);
+    grey.push_back(peek32(kWave + 180));
+  }
+  EXPECT_TRUE(calls_of("func_800318D8").empty());
+  EXPECT_EQ(grey[46], 0x02808080u);  // n = 47
+  EXPECT_EQ(grey[47], 0x02808080u);  // n = 48
+  EXPECT_EQ(grey[48], 0x02787878u);  // n = 49
+  EXPECT_EQ(grey[62], 0x02080808u);  // n = 63
+  const std::vector<uint32_t> sizes = volume_sizes();
+  ASSERT_EQ(sizes.size(), 59u);
+  EXPECT_EQ(sizes.front(), 67u);
+  EXPECT_EQ(sizes.back(), 241u);
+  ASSERT_EQ(scales.size(), 63u);
+  EXPECT_EQ(scales[0], (std::vector<int32_t>{544, 512, 544}));
+  EXPECT_EQ(scales[62], (std::vector<int32_t>{2528, 512, 2528}));
+  expect_svector(kWave + 20, 100, -40, 300 - 50 * 64);
+  call(kRun, kWave);
+  EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWave});
+}
+
+TEST_F(St14WaveTest, AHitOrAContactReleasesItBeforeItMoves) {
+  fire(0);
+  call(kInit, kWave);
+  import_calls.clear();
+  contact = 1;
+  call(kRun, kWave);
+  EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWave});
+  EXPECT_EQ(peek8(kWave + 15), 0u);
+  expect_svector(kWave + 20, 100, -40, 250);
+  EXPECT_TRUE(volume_sizes().empty());
+}
+
+}  // namespace st14_wave_test

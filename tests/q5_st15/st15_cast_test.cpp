@@ -1,0 +1,175 @@
+// Stage 15's event cast: the walker, the chained animations, the hold, the
+// floaters' wave and drift, the spinning actor and the forward walker.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st15_cast_test {
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kWalk = 0x80101638;
+constexpr uint32_t kAnim8 = 0x80101814;
+constexpr uint32_t kAnim10 = 0x80101898;
+constexpr uint32_t kRunC = 0x80101B20;
+constexpr uint32_t kRunF = 0x80101B94;
+constexpr uint32_t kFloatD = 0x80101C90;
+constexpr uint32_t kSetupE = 0x80101DF8;
+constexpr uint32_t kRunE = 0x80101FA4;
+constexpr uint32_t kFrameRec = 0x80170000;
+
+class St15CastTest : public port_test::OverlayTest {
+ protected:
+  St15CastTest() : OverlayTest({&q5_st15::kModule}) {
+    load(&q5_st15::kModule);
+    for (const char* n : {"func_8002F9C4", "func_800322A8", "func_80030150", "func_80032488",
+                          "func_8002FEA4", "MulMatrix"})
+      answer_import(n, [](const port_test::import_call&) { return 0u; });
+    answer_import("rsin", [](const port_test::import_call& c) { return c.args[0] == 1024 ? 4096u : 100u; });
+    answer_import("RotMatrixY", [this](const port_test::import_call& c) {
+      poke16(c.args[1], 0x1234);
+      return c.args[1];
+    });
+    poke32(kWork + 152, kFrameRec);
+  }
+  std::vector<uint32_t> args_of(const std::string& name, size_t i) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
+    return out;
+  }
+};
+
+// The walk: animation 3, then 24 steps of 26 forward, then it stands; the
+// hold byte does not stop it.
+TEST_F(St15CastTest, TheWalkerMakes24StepsAndStops) {
+  poke8(kWork + 12, 0x55);
+  poke8(kWork + 13, 1);
+  call(kWalk, kWork);
+  EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{3}));
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  for (int i = 0; i < 23; ++i) call(kWalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  call(kWalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  call(kWalk, kWork);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>(24, 26));
+}
+
+// The chained animations start the next one on their marker frame only.
+TEST_F(St15CastTest, ChainedAnimationsWaitForTheirMarker) {
+  struct chain_case {
+    uint32_t routine;
+    uint8_t step, marker;
+    std::vector<uint32_t> started;
+    uint8_t step_after;
+  };
+  const chain_case cases[] = {
+      {kAnim8, 0, 4, {8}, 1},   {kAnim8, 1, 3, {}, 1},     {kAnim8, 1, 4, {9}, 2},
+      {kAnim8, 2, 4, {}, 2},    {kAnim10, 0, 0, {10}, 1},  {kAnim10, 1, 4, {}, 1},
+      {kAnim10, 1, 31, {11}, 2},
+  };
+  for (const chain_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.routine) + " step " + std::to_string(c.step));
+    import_calls.clear();
+    poke8(kWork + 10, c.step);
+    poke8(kFrameRec, c.marker);
+    call(c.routine, kWork);
+    EXPECT_EQ(args_of("func_800322A8", 1), c.started);
+    EXPECT_EQ(peek8(kWork + 10), c.step_after);
+  }
+}
+
+// Actor C's class routine sets up once, then runs its behaviour; held (+13)
+// it neither moves nor animates, though the behaviour still runs.
+TEST_F(St15CastTest, TheHoldFreezesPositionAndAnimationOnly) {
+  poke32(0x80102EAC, 0x80101A20);  // behaviour 0: animation 16
+  poke8(kWork + 13, 1);
+  call(kRunC, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{16}));
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_TRUE(calls_of("func_80030150").empty());
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  poke8(kWork + 13, 0);
+  call(kRunC, kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030150").size(), 1u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+}
+
+// The float: the phase counts on and is read signed (x 32 into rsin), y is
+// the sine times 160, and step 2 drifts one unit a frame along -z.
+TEST_F(St15CastTest, TheFloaterWavesAndDriftsInStep2) {
+  struct float_case {
+    uint8_t step, phase;
+    uint32_t angle;
+    int32_t z_after, y_after;
+    uint8_t step_after;
+  };
+  const float_case cases[] = {
+      {1, 0x1F, 1024, 0x50000, 4096 * 160, 1},
+      {2, 0x1F, 1024, 0x40000, 4096 * 160, 2},
+      {2, 0x7F, 0xFFFFF000, 0x40000, 100 * 160, 2},
+      {0, 0x00, 32, 0x50000, 100 * 160, 1},
+  };
+  for (const float_case& c : cases) {
+    SCOPED_TRACE(int(c.phase));
+    import_calls.clear();
+    poke8(kWork + 10, c.step);
+    poke8(kWork + 12, c.phase);
+    poke32(kWork + 36, 0x50000);
+    poke32(kWork + 32, 0x12345);
+    call(kFloatD, kWork);
+    EXPECT_EQ(args_of("rsin", 0), (std::vector<uint32_t>{c.angle}));
+    EXPECT_EQ(int32_t(peek32(kWork + 36)), c.z_after);
+    EXPECT_EQ(int32_t(peek32(kWork + 32)), c.y_after);
+    EXPECT_EQ(peek8(kWork + 10), c.step_after);
+  }
+}
+
+// The spinning actor's set-up colours, and its spin: +4 a frame, wrapped
+// at 16 bits and taken signed; both matrices multiplied by the same turn.
+TEST_F(St15CastTest, TheSpinWrapsAndTurnsBothMatrices) {
+  call(kSetupE, kWork);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x00000200}));
+  for (uint32_t off : {390u, 398u, 406u, 422u, 430u}) EXPECT_EQ(peek16(kWork + off), 0x4210u) << off;
+  EXPECT_EQ(peek16(kWork + 414), 0xC210u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+
+  poke32(0x80102EC0, 0x80101E80);
+  poke8(kWork + 10, 1);
+  poke16(kWork + 14, 0x7FFE);
+  import_calls.clear();
+  call(kRunE, kWork);
+  EXPECT_EQ(peek16(kWork + 14), 0x8002u);
+  EXPECT_EQ(args_of("RotMatrixY", 0), (std::vector<uint32_t>{0xFFFF8002}));
+  const std::vector<port_test::import_call> mul = calls_of("MulMatrix");
+  ASSERT_EQ(mul.size(), 2u);
+  EXPECT_EQ(mul[0].args[0], kWork + 584);
+  EXPECT_EQ(mul[1].args[0], kWork + 648);
+  EXPECT_NE(mul[0].args[1], mul[1].args[1]);
+  EXPECT_EQ(peek16(mul[0].args[1]), 0x1234u);
+  EXPECT_EQ(peek16(mul[1].args[1]), 0x1234u);
+}
+
+// Actor F: set up at size 200, then 16 units forward every frame, held or
+// not.
+TEST_F(St15CastTest, TheForwardWalkerIsNeverHeld) {
+  poke32(0x80102EB4, 0x80101B64);
+  poke8(kWork + 13, 1);
+  call(kRunF, kWork);
+  call(kRunF, kWork);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x00C800C8, 0x421000C8}));
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{256, 256}));
+  EXPECT_EQ(calls_of("func_80030150").size(), 2u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 2u);
+}
+
+}  // namespace st15_cast_test

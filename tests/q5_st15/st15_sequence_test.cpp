@@ -1,0 +1,406 @@
+// Stage 15's module entries, its head, the event's steps, the script
+// routines that drive the cast and the play-time screen.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st15_sequence_test {
+
+constexpr uint32_t kTableSet = 0x80100034;
+constexpr uint32_t kRoomInit = 0x8010009C;
+constexpr uint32_t kEventClear = 0x80100200;
+constexpr uint32_t kEventStart = 0x80100264;
+constexpr uint32_t kRoomChange = 0x801002B8;
+constexpr uint32_t kScriptA2 = 0x801003A0;
+constexpr uint32_t kScriptA3 = 0x801004A0;
+constexpr uint32_t kScriptA6 = 0x80100610;
+constexpr uint32_t kScriptA7 = 0x80100758;
+constexpr uint32_t kScriptA9 = 0x801007E0;
+constexpr uint32_t kCast0Set4 = 0x80100534;
+constexpr uint32_t kTimeShow = 0x801008BC;
+constexpr uint32_t kEventA = 0x80100B34;
+
+constexpr uint32_t kRoomWork = 0x800989F8;
+constexpr uint32_t kStepWord = 0x800989FC;
+constexpr uint32_t kRoom = 0x800C1B61;
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kEvStep = kEv + 4;
+constexpr uint32_t kEvSub = kEv + 5;
+constexpr uint32_t kEvCut = kEv + 8;
+constexpr uint32_t kEvTimer = kEv + 12;
+constexpr uint32_t kEvFrame = kEv + 16;
+constexpr uint32_t kEvCast = kEv + 36;
+constexpr uint32_t kEvScript = kEv + 164;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kWeapon = 0x800B5320;
+constexpr uint32_t kRequest = 0x800C356C;
+constexpr uint32_t kPool960 = 0x8009F108;
+constexpr uint32_t kBg = 0x800BBA90;
+
+const char* const kRecorded[] = {
+    "func_80012F78", "func_80017C30", "func_8001D494", "func_8001D58C", "func_8001D878",
+    "func_8001DDE4", "func_8001E6C0", "func_8001EAE8", "func_8001EC0C", "func_8001F070",
+    "func_8001F20C", "func_80022FD4", "func_8002EA50", "Obj_work_flag_change", "func_800371A0",
+    "func_80039820", "func_80042238", "func_80042314", "MojiTaskExec", "MojiTaskKill",
+    "func_8005DC10", "func_80067B7C"};
+
+class St15SeqTest : public port_test::OverlayTest {
+ protected:
+  St15SeqTest() : OverlayTest({&q5_st15::kModule}) {
+    load(&q5_st15::kModule);
+    for (const char* n : kRecorded)
+      answer_import(n, [this, n](const port_test::import_call&) {
+        const std::string name = n;
+        if (name == "func_80042238") return hold_answer;
+        if (name == "func_8001D878") return cd_answer;
+        return 0u;
+      });
+  }
+  // The cast: slot s holds a 960-byte work, behaviour 0xEE at step 0x77.
+  void cast(uint32_t slots = 6) {
+    for (uint32_t s = 0; s < slots; ++s) {
+      const uint32_t w = work(s);
+      poke32(kEvCast + 4 * s, w);
+      poke8(w, 0x41);
+      poke8(w + 9, 0xEE);
+      poke8(w + 10, 0x77);
+    }
+  }
+  static uint32_t work(uint32_t s) { return kPool960 + 960 * s; }
+  bool shown(uint32_t s) { return (peek8(work(s)) & 2) != 0; }
+  std::vector<uint32_t> args_of(const std::string& name, size_t i = 0) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
+    return out;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const port_test::import_call& c : import_calls) out.push_back(c.name);
+    return out;
+  }
+  uint32_t hold_answer = 0, cd_answer = 0;
+};
+
+// Every entry of the module answers at its address, once.
+TEST_F(St15SeqTest, EveryEntryAnswersOnce) {
+  const uint32_t entries[] = {
+      0x80100034, 0x8010009C, 0x80100200, 0x80100210, 0x80100264, 0x801002B0, 0x801002B8,
+      0x8010031C, 0x801003A0, 0x801004A0, 0x801004EC, 0x80100534, 0x8010055C, 0x80100610,
+      0x80100758, 0x801007B8, 0x801007E0, 0x801008BC, 0x80100A84, 0x80100AF4, 0x80100B34,
+      0x80100CC8, 0x80100D24, 0x80100D80, 0x80100EA8, 0x80100FF0, 0x80101064, 0x801010B0,
+      0x801010FC, 0x80101148, 0x801011B8, 0x801011FC, 0x80101258, 0x801012B4, 0x801013DC,
+      0x80101524, 0x801015A0, 0x801015EC, 0x80101638, 0x801016E4, 0x80101730, 0x8010177C,
+      0x801017C8, 0x80101814, 0x80101898, 0x8010191C, 0x8010198C, 0x801019D0, 0x80101A20,
+      0x80101A6C, 0x80101AB8, 0x80101B20, 0x80101B64, 0x80101B8C, 0x80101B94, 0x80101C40,
+      0x80101C90, 0x80101D4C, 0x80101DB4, 0x80101DF8, 0x80101E80, 0x80101F3C, 0x80101FA4,
+      0x80102080, 0x801020BC, 0x80102158, 0x801021C0, 0x801023B4};
+  EXPECT_EQ(std::size(entries), 68u);
+  const port::fn_entry* rows = q5_st15::kModule.table.sorted();
+  std::set<uint32_t> seen;
+  for (size_t i = 0; i < q5_st15::kModule.table.size(); ++i) {
+    EXPECT_GE(rows[i].address, 0x80100034u);
+    EXPECT_LT(rows[i].address, 0x801023B8u);
+    EXPECT_TRUE(seen.insert(rows[i].address).second) << std::hex << rows[i].address;
+  }
+  for (uint32_t a : entries) EXPECT_EQ(seen.count(a), 1u) << std::hex << a;
+  EXPECT_EQ(seen.size(), 68u);
+}
+
+// The stage start writes the six tables and leaves the weapon byte alone;
+// the room start-up reads its tables by the signed room byte with 8-bit
+// edge sums; the event clear only clears the step word.
+TEST_F(St15SeqTest, TheHeadSetsTheStageAndRoomUp) {
+  poke8(kWeapon, 0x5A);
+  call(kTableSet);
+  EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x80102480, 0x80102604, 0x80102634,
+                                                         0x80102638, 0x8010263C, 0x80102650}));
+  EXPECT_EQ(peek8(kWeapon), 0x5Au);
+
+  poke8(kRoom, 0xFF);  // room -1: the tables' words before their first
+  put_words(0x80164004 - 8, {0x0864C8C8u, 0x80170000u});  // x 200, z 200, width 100, depth 8
+  poke32(0x80102654 - 4, 0x80171000);
+  poke32(0x801026C0 - 4, 0x80172000);
+  poke32(0x801026E0 - 4, 0x80173000);
+  poke32(0x80102760 - 4, 2);
+  poke32(kStepWord, 0xFFFFFFFF);
+  call(kRoomInit);
+  EXPECT_EQ(args_of("func_80022FD4"), (std::vector<uint32_t>{0x80171000}));
+  EXPECT_EQ(args_of("func_8002EA50"), (std::vector<uint32_t>{0x80172000}));
+  EXPECT_EQ(args_of("func_800371A0", 0), (std::vector<uint32_t>{0x80102738 + 16}));
+  EXPECT_EQ(args_of("func_800371A0", 1), (std::vector<uint32_t>{0x801026E8 - 40}));
+  EXPECT_EQ(bytes(0x1F800040, 4), (std::vector<uint8_t>{200, 200, 44, 208}));
+  EXPECT_EQ(peek32(0x1F800050), 0x80173000u);
+  EXPECT_EQ(peek32(kStepWord), 0u);
+
+  poke32(kStepWord, 0x01020304);
+  call(kEventClear);
+  EXPECT_EQ(peek32(kStepWord), 0u);
+}
+
+// Event 74 starts once per room start: step 0 starts it and counts, any
+// other step does nothing.
+TEST_F(St15SeqTest, TheRoomRoutineStartsEvent74Once) {
+  for (int frame = 0; frame < 3; ++frame) call(kEventStart, kRoomWork);
+  EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{74}));
+  EXPECT_EQ(peek8(kStepWord), 1u);
+}
+
+// The room change asks for an immediate change within stage 0x15, at the
+// origin, without fades.
+TEST_F(St15SeqTest, TheRoomChangeAsksForAnImmediateChange) {
+  fill(0x800C3558, 28, 0xAA);
+  call(kRoomChange, 1);
+  EXPECT_EQ(peek8(kRequest), 255u);
+  EXPECT_EQ(peek8(0x800C356E), 0x15u);
+  EXPECT_EQ(peek8(0x800C356F), 1u);
+  EXPECT_EQ(peek8(0x800C356D), 0u);
+  EXPECT_EQ(peek32(0x800C3560), 0u);
+  EXPECT_EQ(peek16(0x800C3564), 0u);
+  EXPECT_EQ(peek16(0x800C356A), 0u);
+  EXPECT_EQ(peek16(0x800C3570), 0xFFFFu);
+}
+
+// The event's steps: hold, load, count-down, fade, scene and play; a
+// step above 5 does nothing.
+TEST_F(St15SeqTest, TheEventStepsThroughHoldLoadFadeAndScene) {
+  struct step_case {
+    const char* what;
+    uint8_t step;
+    uint32_t hold, cd;
+    uint8_t step_after;
+    std::vector<std::string> calls;
+  };
+  const step_case cases[] = {
+      {"hold refused", 0, 0, 0, 0, {"func_80042238"}},
+      {"held: load queued", 0, 1, 0, 1, {"func_80042238", "func_8001D58C"}},
+      {"load running", 1, 0, 0, 1, {"func_8001D878"}},
+      {"load done", 1, 0, 0x20, 2, {"func_8001D878"}},
+      {"count-down ends: fade 2", 2, 0, 0, 3, {"func_80017C30"}},
+      {"step 6", 6, 1, 0x20, 6, {}},
+      {"step 255", 255, 1, 0x20, 255, {}},
+  };
+  for (const step_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    hold_answer = c.hold;
+    cd_answer = c.cd;
+    poke8(kEvStep, c.step);
+    poke8(kPlayer, 0xFF);
+    poke32(kEvTimer, 1);
+    call(kEventA, kEv);
+    EXPECT_EQ(peek8(kEvStep), c.step_after);
+    EXPECT_EQ(names(), c.calls);
+  }
+  import_calls.clear();
+  hold_answer = 1;
+  poke8(kEvStep, 0);
+  call(kEventA, kEv);
+  EXPECT_EQ(peek8(kPlayer), 0xFCu);
+  EXPECT_EQ(args_of("func_8001D58C"), (std::vector<uint32_t>{0x2001000A}));
+}
+
+// Step 3 sets the scene up (camera, script, seven spawns) and plays the
+// first frame of step 4 in the same call.
+TEST_F(St15SeqTest, TheSceneIsSetUpAndPlayedInOneCall) {
+  poke8(kEvStep, 3);
+  poke8(kEvCut, 255);  // no record to run
+  call(kEventA, kEv);
+  EXPECT_EQ(peek8(kEvStep), 4u);
+  EXPECT_EQ(args_of("func_8001F20C", 0), (std::vector<uint32_t>{0x80102A78}));
+  EXPECT_EQ(args_of("func_8001F20C", 1), (std::vector<uint32_t>{0x801027B8}));
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80102A00, 0x80102A14, 0x80102A28,
+                                                              0x80102A3C, 0x80102A50, 0x80102A64,
+                                                              0x80102A78}));
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
+  EXPECT_EQ(peek8(kEv), 0u);
+}
+
+// Step 5 ends the event once no fade runs: CD stop, player and camera
+// given back, game mode cleared, the game loop resumed.
+TEST_F(St15SeqTest, StepFiveEndsTheEventOnceTheFadeIsOver) {
+  poke8(kEv, 1);
+  poke8(kEvStep, 5);
+  poke8(kEvCut, 255);
+  poke16(kFade, 1);
+  call(kEventA, kEv);
+  EXPECT_EQ(peek8(kEv), 1u);
+  EXPECT_TRUE(calls_of("func_80012F78").empty());
+
+  import_calls.clear();
+  poke16(kFade, 0);
+  poke8(kPlayer, 0x80);
+  poke32(0x80098AA8, 7);
+  poke8(0x800C1B92, 0xFF);
+  poke8(0x800A395C, 0);
+  call(kEventA, kEv);
+  EXPECT_EQ(peek8(kEv), 0u);
+  EXPECT_EQ(peek8(kPlayer), 0x81u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  EXPECT_EQ(peek32(0x80098AA8), 0u);
+  EXPECT_EQ(peek8(0x800C1B92), 0x7Fu);
+  EXPECT_EQ(args_of("func_8001D494", 1), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(args_of("func_80042314"), (std::vector<uint32_t>{kPlayer}));
+  EXPECT_EQ(args_of("func_80012F78"), (std::vector<uint32_t>{0x80013420}));
+  EXPECT_EQ(calls_of("func_80039820").size(), 1u);
+}
+
+// The script routines act on their own frames only: a2's behaviour 1 of
+// cast 0 needs frame 150, a3's look needs 210, a9's fade needs 850.
+TEST_F(St15SeqTest, ScriptRoutinesActOnTheirFramesOnly) {
+  struct frame_case {
+    const char* what;
+    uint32_t routine;
+    int32_t frame;
+    uint32_t slot;
+    uint8_t behaviour, step;
+  };
+  const frame_case cases[] = {
+      {"a2 frame 149", kScriptA2, 149, 0, 0xEE, 0x77},
+      {"a2 frame 150", kScriptA2, 150, 0, 1, 0},
+      {"a2 frame 151", kScriptA2, 151, 0, 0xEE, 0x77},
+      {"a3 frame 0", kScriptA3, 0, 1, 0, 0},
+      {"a3 frame 210", kScriptA3, 210, 3, 0, 0},
+      {"a3 frame 209", kScriptA3, 209, 3, 0xEE, 0x77},
+      {"a6 frame 115", kScriptA6, 115, 0, 7, 0},
+      {"a6 frame 170", kScriptA6, 170, 0, 8, 0},
+      {"cast 0 set 4", kCast0Set4, 0, 0, 4, 0},
+      {"cast 0 set 4, frame 1", kCast0Set4, 1, 0, 0xEE, 0x77},
+  };
+  for (const frame_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cast();
+    poke32(kEvFrame, uint32_t(c.frame));
+    call(c.routine, kEv);
+    EXPECT_EQ(peek8(work(c.slot) + 9), c.behaviour);
+    EXPECT_EQ(peek8(work(c.slot) + 10), c.step);
+  }
+  cast();
+  poke32(kEvFrame, 210);
+  call(kScriptA3, kEv);
+  EXPECT_EQ(peek8(work(3) + 272), 9u);
+  for (int32_t frame : {849, 850, 851}) {
+    import_calls.clear();
+    poke32(kEvFrame, uint32_t(frame));
+    call(kScriptA9, kEv);
+    EXPECT_EQ(args_of("func_80017C30"), frame == 850 ? std::vector<uint32_t>{11} : std::vector<uint32_t>{})
+        << frame;
+  }
+}
+
+// a2's first frame: back to room 0, cast 5 given behaviour 1 without its
+// step starting over, cast 0 placed and started; 4, 2, 5 hidden; 0, 1, 3
+// shown.
+TEST_F(St15SeqTest, ScriptA2PlacesTheFirstShot) {
+  cast();
+  poke32(kEvFrame, 0);
+  call(kScriptA2, kEv);
+  EXPECT_EQ(peek8(0x800C356F), 0u);
+  EXPECT_EQ(peek8(kRequest), 255u);
+  EXPECT_EQ(peek8(work(5) + 9), 1u);
+  EXPECT_EQ(peek8(work(5) + 10), 0x77u);
+  EXPECT_EQ(peek32(work(0) + 28), 0xFF380000u);
+  EXPECT_EQ(peek32(work(0) + 36), 0xFF9C0000u);
+  EXPECT_EQ(peek8(work(0) + 9), 0u);
+  EXPECT_EQ(peek8(work(0) + 10), 0u);
+  const bool expect_shown[] = {true, true, false, true, false, false};
+  for (uint32_t s = 0; s < 6; ++s) EXPECT_EQ(shown(s), expect_shown[s]) << s;
+  EXPECT_EQ(peek8(work(4)) & 0xFD, 0x41u);  // only the drawn bit changes
+}
+
+// a9 counts the floaters' step on (1 becomes 2) rather than restarting it;
+// a7 holds cast 1 for frames 0 to 9.
+TEST_F(St15SeqTest, ScriptA9AdvancesTheFloatersAndA7HoldsCast1) {
+  cast();
+  poke8(work(4) + 10, 1);
+  poke8(work(2) + 10, 1);
+  poke32(kEvFrame, 0);
+  call(kScriptA9, kEv);
+  EXPECT_EQ(peek8(work(4) + 10), 2u);
+  EXPECT_EQ(peek8(work(2) + 10), 2u);
+  EXPECT_TRUE(shown(4));
+  EXPECT_FALSE(shown(0));
+  EXPECT_EQ(peek8(0x800C356F), 1u);
+
+  call(kScriptA7, kEv);
+  EXPECT_EQ(peek8(work(1) + 13), 1u);
+  EXPECT_EQ(peek8(work(1) + 9), 1u);
+  poke32(kEvFrame, 10);
+  call(kScriptA7, kEv);
+  EXPECT_EQ(peek8(work(1) + 13), 0u);
+}
+
+// MENDED in the body: an empty cast slot (word 0) is skipped; nothing is
+// written near address 0.
+TEST_F(St15SeqTest, AnEmptyCastSlotIsSkipped) {
+  poke32(kEvFrame, 0);
+  const std::vector<uint8_t> low = bytes(0x80000000, 0x200);
+  for (uint32_t r : {0x8010031Cu, kScriptA2, kScriptA6, kScriptA7, kScriptA9}) call(r, kEv);
+  EXPECT_EQ(bytes(0x80000000, 0x200), low);
+}
+
+// The play-time screen: swaps after 300 calls, shows the time, accepts
+// START in sub-state 4 only, ends at 1500 calls, and raises the event's
+// step once the last fade is over.
+TEST_F(St15SeqTest, ThePlayTimeScreenRunsItsSubStates) {
+  poke8(kBg, 0xFF);
+  poke8(kBg + 56, 0x00);
+  call(kTimeShow, kEv);
+  EXPECT_EQ(peek8(kEvSub), 1u);
+  EXPECT_EQ(peek8(kBg), 0xFCu);
+  EXPECT_EQ(peek8(kBg + 56), 3u);
+  EXPECT_EQ(args_of("Obj_work_flag_change", 0), (std::vector<uint32_t>{0x56}));
+  EXPECT_EQ(peek32(kEvTimer), 1u);
+  for (int i = 0; i < 299; ++i) call(kTimeShow, kEv);
+  EXPECT_EQ(peek8(kEvSub), 1u);
+  call(kTimeShow, kEv);  // timer 300
+  EXPECT_EQ(peek8(kEvSub), 2u);
+
+  poke16(kFade, 1);
+  call(kTimeShow, kEv);
+  EXPECT_EQ(peek8(kEvSub), 2u);
+  poke16(kFade, 0);
+  import_calls.clear();
+  call(kTimeShow, kEv);
+  EXPECT_EQ(peek8(kEvSub), 3u);
+  EXPECT_EQ(peek8(kBg + 56), 0u);
+  EXPECT_EQ(peek8(kBg + 112) & 3, 3u);
+  EXPECT_EQ(names(), (std::vector<std::string>{"func_80017C30", "func_80067B7C", "MojiTaskExec"}));
+  EXPECT_EQ(args_of("MojiTaskExec", 2), (std::vector<uint32_t>{0xFFFFFFFF}));
+
+  poke8(0x800C0C2A, 0x08);  // START held in sub-state 3: no effect
+  for (int i = 0; i < 299; ++i) call(kTimeShow, kEv);
+  EXPECT_EQ(peek8(kEvSub), 3u);
+  call(kTimeShow, kEv);
+  EXPECT_EQ(peek8(kEvSub), 4u);
+  call(kTimeShow, kEv);  // START on the first call of sub-state 4
+  EXPECT_EQ(peek8(kEvSub), 5u);
+
+  poke8(kEvStep, 4);
+  poke16(kFade, 1);
+  call(kTimeShow, kEv);
+  EXPECT_EQ(peek8(kEvStep), 4u);
+  poke16(kFade, 0);
+  call(kTimeShow, kEv);
+  EXPECT_EQ(peek8(kEvStep), 5u);
+  EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
+}
+
+// Without START, sub-state 4 ends on its own at the 1500th call.
+TEST_F(St15SeqTest, ThePlayTimeScreenTimesOutAt1500) {
+  poke8(kEvSub, 4);
+  for (uint32_t t : {1499u, 1500u}) {
+    poke32(kEvTimer, t);
+    call(kTimeShow, kEv);
+    EXPECT_EQ(peek8(kEvSub), t == 1500 ? 5u : 4u) << t;
+  }
+}
+
+}  // namespace st15_sequence_test

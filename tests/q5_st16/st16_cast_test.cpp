@@ -1,0 +1,254 @@
+// Stage 16's cast: the hovering actor's heights, the talking actors' cue
+// order, the figures' change and the craft's take-off and return.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st16_cast_test {
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kHoverMove = 0x80100F68;
+constexpr uint32_t kTakeoff = 0x80101804;
+constexpr uint32_t kReturn = 0x80101B20;
+constexpr uint32_t kCut = 0x800C4C50;
+constexpr uint32_t kSubCut = 0x800C4C51;
+constexpr uint32_t kFx = 0x800A3B40;
+
+class St16CastTest : public port_test::OverlayTest {
+ protected:
+  St16CastTest() : OverlayTest({&q5_st16::kModule}) {
+    load(&q5_st16::kModule);
+    for (const char* n : {"func_80017C30", "func_8002F9C4", "func_800322A8", "func_80032488",
+                          "func_8002FEA4", "func_80030150", "func_80032538", "func_800334C4",
+                          "func_8002D320", "func_8002D404"})
+      answer_import(n, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      const uint32_t a = next_fx;
+      if (next_fx != 0) next_fx += 72;
+      return a;
+    });
+  }
+  std::vector<uint32_t> args_of(const std::string& name, size_t i) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
+    return out;
+  }
+  int16_t base() { return int16_t(peek16(kWork + 14)); }
+  uint32_t next_fx = kFx;
+};
+
+// Bobbing from 0 takes 800 calls to reach -800, then turns at -780.
+TEST_F(St16CastTest, TheHoverBobsDownFrom0In800Calls) {
+  int calls = 0;
+  while (peek8(kWork + 10) == 0 && calls < 2000) {
+    call(kHoverMove, kWork);
+    ++calls;
+  }
+  EXPECT_EQ(calls, 800);
+  EXPECT_EQ(base(), -800);
+  for (int i = 0; i < 20; ++i) call(kHoverMove, kWork);
+  EXPECT_EQ(base(), -780);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+}
+
+// The climb from -1100: fade 11 once, at -4800 or less after 617 calls;
+// stops below -5999 200 calls later.
+TEST_F(St16CastTest, TheClimbFadesAt617CallsAndStopsBelow5999) {
+  poke8(kWork + 10, 2);
+  call(kHoverMove, kWork);
+  EXPECT_EQ(base(), -1100);
+  for (int i = 0; i < 616; ++i) call(kHoverMove, kWork);
+  EXPECT_TRUE(calls_of("func_80017C30").empty());
+  call(kHoverMove, kWork);
+  EXPECT_EQ(args_of("func_80017C30", 0), (std::vector<uint32_t>{11}));
+  EXPECT_EQ(base(), -4802);
+  for (int i = 0; i < 199; ++i) call(kHoverMove, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  call(kHoverMove, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 7u);
+  EXPECT_EQ(base(), -6002);
+  call(kHoverMove, kWork);
+  EXPECT_EQ(base(), -6002);
+  EXPECT_EQ(calls_of("func_80017C30").size(), 1u);
+}
+
+// The hover main copies the base height into y only in state 2.
+TEST_F(St16CastTest, TheBaseHeightShowsOnlyInState2) {
+  poke32(0x80103B04 + 4, 0x80100F60);  // sub-state 1: nothing
+  poke8(kWork + 9, 1);
+  call(0x801010D4, kWork);  // set-up
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  poke16(kWork + 14, 0xFC00);
+  poke16(kWork + 22, 5);
+  call(0x801010D4, kWork);
+  EXPECT_EQ(peek16(kWork + 22), 5u);
+  poke8(kWork + 8, 2);
+  call(0x801010D4, kWork);
+  EXPECT_EQ(peek16(kWork + 22), 0xFC00u);
+  EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{0, 0, 0}));
+}
+
+// Talking actor 1's cues: in sub-cut 0 at count 10, B's script 1 (3 with
+// the variant marker) then A's 1; no step outside cut 1.
+TEST_F(St16CastTest, TalkerCuesStartTheirScriptsInOrder) {
+  const uint32_t talker = 0x800C3580, block = talker + 1248;
+  poke32(0x80103BAC, 0x80100F60);
+  put_words(0x80103B8C, {0x80170000, 0x80170010});           // A scripts 0, 1
+  put_words(0x80103B9C, {0x80170020, 0x80170030, 0, 0x80170050});  // B scripts 0, 1, 3
+  for (uint32_t a = 0x80170000; a < 0x80170060; a += 16) poke8(a, 0);
+  for (uint8_t marker : {uint8_t(0), uint8_t(0xFF)}) {
+    SCOPED_TRACE(int(marker));
+    poke8(talker + 8, 0);
+    poke8(kCut, 0);
+    call(0x801012A0, talker);
+    EXPECT_EQ(peek32(block + 4), 0x80170000u);
+    EXPECT_EQ(peek32(block + 8), 0x80170020u);
+    EXPECT_EQ(peek16(block), 0u);
+    poke8(kCut, 1);
+    poke8(kSubCut, 0);
+    poke8(0x800C4C52, marker);
+    poke16(block, 10);
+    call(0x801012A0, talker);
+    EXPECT_EQ(peek32(block + 4), 0x80170010u);
+    EXPECT_EQ(peek32(block + 8), marker ? 0x80170050u : 0x80170030u);
+    EXPECT_EQ(peek16(block), 11u);
+  }
+  poke8(kSubCut, 1);
+  poke16(block, 50);
+  poke32(block + 4, 0x80170000);
+  call(0x801012A0, talker);
+  EXPECT_EQ(peek32(block + 8), 0x80170020u);
+  EXPECT_EQ(peek32(block + 4), 0x80170000u);
+}
+
+// Figure 1 changes on frame 8 of cut 1 / sub-cut 1, once; figure 2 on
+// the first frame; outside cut 1 they go back to variant 0, animation 0.
+TEST_F(St16CastTest, FiguresChangeOnTheirFrame) {
+  struct figure_case {
+    uint32_t routine;
+    uint8_t cut, sub_cut;
+    uint32_t frame;
+    uint8_t variant, changed;
+    std::vector<uint32_t> anims;
+  };
+  const figure_case cases[] = {
+      {0x801016B0, 1, 1, 7, 0x55, 0, {}},      {0x801016B0, 1, 1, 8, 1, 1, {1}},
+      {0x801016B0, 0, 1, 8, 0, 0, {0}},        {0x801016B0, 1, 0, 8, 0x55, 0, {}},
+      {0x80102190, 1, 1, 0, 1, 1, {1}},        {0x80102190, 1, 1, 3, 1, 1, {1}},
+  };
+  for (const figure_case& c : cases) {
+    import_calls.clear();
+    poke8(kWork + 9, 0);
+    poke8(kWork + 12, 0x55);
+    poke16(kWork + 88, 180);
+    poke8(kCut, c.cut);
+    poke8(kSubCut, c.sub_cut);
+    poke32(0x800C4C58, c.frame);
+    call(c.routine, kWork);
+    EXPECT_EQ(peek8(kWork + 12), c.variant);
+    EXPECT_EQ(peek8(kWork + 9), c.changed);
+    EXPECT_EQ(args_of("func_800322A8", 1), c.anims);
+    if (c.changed) {
+      EXPECT_EQ(peek16(kWork + 88), 0u);
+    }
+  }
+  import_calls.clear();
+  call(0x801016B0, kWork);  // already changed
+  EXPECT_TRUE(import_calls.empty());
+}
+
+// The take-off: turn to 3138, tilt to -30, then the glow, flame and jet
+// pairs 70, 64 and 32 calls apart, parked 40 calls later with the jets
+// released.
+TEST_F(St16CastTest, TheCraftTakesOffAndParks) {
+  poke16(kWork + 86, 2048);
+  int calls = 0;
+  while (peek8(kWork + 10) < 7 && calls < 1000) {
+    call(kTakeoff, kWork);
+    ++calls;
+  }
+  EXPECT_EQ(calls, 273 + 30 + 1 + 70 + 64 + 32 + 40);
+  EXPECT_EQ(int16_t(peek16(kWork + 84)), -30);
+  EXPECT_EQ(peek32(kWork + 20), 0xF894ED54u);
+  EXPECT_EQ(peek16(kWork + 24), 280u);
+  EXPECT_EQ(args_of("func_80017C30", 0), (std::vector<uint32_t>{11}));
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 40u);
+  ASSERT_EQ(calls_of("func_80031618").size(), 6u);
+  for (uint32_t k = 0; k < 6; ++k) {
+    const uint32_t fx = kFx + 72 * k;
+    EXPECT_EQ(peek8(fx + 3), k / 2);
+    EXPECT_EQ(peek16(fx + 44), k % 2 == 0 ? 330u : uint16_t(-330));
+    EXPECT_EQ(peek32(fx + 40), kWork);
+    EXPECT_EQ(peek8(fx + 8), 2u);
+  }
+  import_calls.clear();
+  poke8(kWork + 10, 0);
+  poke16(kWork + 22, 0);
+  call(kReturn, kWork);
+  call(kReturn, kWork);
+  EXPECT_EQ(peek16(kWork + 22), uint16_t(-1900 + 3));
+  EXPECT_EQ(peek16(kWork + 20), uint16_t(-4780));
+}
+
+// MENDED in the body: with the 72-byte pool full the effects are stored as
+// 0 and their release is skipped; the take-off goes on.
+TEST_F(St16CastTest, AFullPoolLeavesNothingToRelease) {
+  next_fx = 0;
+  poke8(kWork + 10, 3);
+  poke16(kWork + 12, 1);
+  call(kTakeoff, kWork);
+  EXPECT_EQ(peek32(0x8010E054), 0u);
+  EXPECT_EQ(peek32(0x8010E058), 0u);
+  const std::vector<uint8_t> low = bytes(0x80000000, 16);
+  poke16(kWork + 12, 1);
+  call(kTakeoff, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 5u);
+  EXPECT_EQ(bytes(0x80000000, 16), low);
+}
+
+// With selector 7 and flag 33 the jet pair starts no fade.
+TEST_F(St16CastTest, TheSpecialExitTakesOffWithoutAFade) {
+  poke8(0x800C1B62, 7);
+  poke8(0x800BE378 + 4, 0x40);
+  poke8(kWork + 10, 5);
+  poke16(kWork + 12, 1);
+  call(kTakeoff, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 6u);
+  EXPECT_TRUE(calls_of("func_80017C30").empty());
+}
+
+// The craft's animation 1 plays twice as fast in cut 1 / sub-cut 1 and is
+// posed in place in cut 1's other sub-cuts; the hold poses without ticks.
+TEST_F(St16CastTest, TheCraftAnimationFollowsTheCut) {
+  for (const char* n : {"func_80033A28", "func_8003346C"})
+    answer_import(n, [](const port_test::import_call&) { return 0u; });
+  struct cut_case {
+    uint8_t cut, sub_cut;
+    size_t ticks, poses;
+  };
+  const cut_case cases[] = {{1, 1, 1, 0}, {1, 0, 0, 1}, {0, 1, 0, 0}, {2, 0, 0, 0}};
+  for (const cut_case& c : cases) {
+    import_calls.clear();
+    poke8(kWork + 10, 1);
+    poke8(kCut, c.cut);
+    poke8(kSubCut, c.sub_cut);
+    call(0x80101C4C, kWork);
+    EXPECT_EQ(calls_of("func_80032488").size(), c.ticks);
+    EXPECT_EQ(calls_of("func_80033A28").size(), c.poses);
+    EXPECT_EQ(calls_of("func_8003346C").size(), c.poses);
+  }
+  import_calls.clear();
+  poke8(kWork + 10, 0);
+  call(0x801011B4, kWork);
+  call(0x801011B4, kWork);
+  EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(calls_of("func_80033A28").size(), 2u);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+}
+
+}  // namespace st16_cast_test

@@ -1,0 +1,158 @@
+// Stage 17's boss final phase: the 176-frame entrance and its snap to
+// (0, -512, 6656) with part 9 opened, the pods held on the bob and
+// released for a 90-frame rest, a missing pod, and the end at a bob
+// boundary once part 9 is lost.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_boss_final_test {
+
+constexpr uint32_t kFinal = 0x8010DA94;
+constexpr uint32_t kWork = 0x8009A000;
+constexpr uint32_t kExt = kWork + 960;
+constexpr uint32_t kPodA = 0x8009C000, kPodB = 0x8009C10C, kPodC = 0x8009C218,
+                   kPodD = 0x8009C324;
+constexpr uint32_t kSine = 0x800BBCF8;
+constexpr uint32_t kPodOffset = 0x8011BEC8;
+
+class St17BossFinalTest : public st17_fixture::St17Test {
+ protected:
+  St17BossFinalTest() {
+    record({"func_800318D8"});
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      return next < pods.size() ? pods[next++] : 0u;
+    });
+    fill(kWork, 1444, 0);
+    for (uint32_t k = 0; k < 64; ++k) poke16(kSine + 2 * k, uint16_t(k * 64));
+    put_halves(kPodOffset, {1000, 300, -200});
+    put_halves(kWork + 20, {50, -3072, 6144});
+    poke8(kWork + 9, 10);
+  }
+  void frame() { call(kFinal, kWork, kExt); }
+  uint32_t step() { return peek8(kWork + 10); }
+  std::vector<uint32_t> pods;
+  size_t next = 0;
+};
+
+// The entrance runs 176 scripted frames on top of the velocity it began
+// with and ends in the 177th call at (0, -512, 6656), part 9 opened, the
+// bob starting from that frame.
+TEST_F(St17BossFinalTest, EntranceEndsOnItsSpotWithPartNineOpen) {
+  put_halves(kWork + 68, {9, 0, 0});
+  uint32_t calls = 0;
+  while (step() <= 1 && calls < 300) {
+    frame();
+    ++calls;
+    if (calls == 1) {
+      EXPECT_EQ(peek8(kExt + 320), 0x20u);
+      EXPECT_EQ(peek_s16(kWork + 22), -3071);
+      EXPECT_EQ(peek_s16(kWork + 24), 6145);
+    }
+  }
+  EXPECT_EQ(calls, 177u);
+  EXPECT_EQ(step(), 2u);
+  EXPECT_EQ(peek_s16(kWork + 20), 0);
+  EXPECT_EQ(peek_s16(kWork + 22), -512);
+  EXPECT_EQ(peek_s16(kWork + 24), 6656);
+  EXPECT_EQ(peek32(kWork + 36), 0x1A000000u);
+  EXPECT_EQ(peek32(kWork + 28), 0u) << "x's 16.16 word is not rewritten";
+  EXPECT_EQ(peek_s16(kWork + 68), 9) << "x is not integrated";
+  EXPECT_EQ(peek16(kExt + 20), 0x80u);
+  EXPECT_EQ(peek_s16(kExt + 28), -512);
+  EXPECT_EQ(peek_s16(kExt + 26), 1);
+  frame();
+  EXPECT_EQ(peek_s16(kWork + 22), -511) << "-512 plus the bob";
+}
+
+// Pods spawn either side and follow the bob while held; a finished pod
+// starts the rest, whose first frame releases both; 90 frames later a new
+// pair comes.
+TEST_F(St17BossFinalTest, PodsHeldOnTheBobThenReleasedForTheRest) {
+  pods = {kPodA, kPodB, kPodC, kPodD};
+  poke8(kWork + 10, 2);
+  poke16(kExt + 28, -512);
+  put_halves(kWork + 20, {0, -512, 6656});
+  frame();
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(peek8(kExt + 320), 0x40u);
+  EXPECT_EQ(peek32(kExt + 4), kPodA);
+  EXPECT_EQ(peek32(kExt + 8), kPodB);
+  EXPECT_EQ(peek16(kPodA + 2), 2u);
+  EXPECT_EQ(peek_s16(kPodA + 20), -1000);
+  EXPECT_EQ(peek_s16(kPodB + 20), 1000);
+  EXPECT_EQ(peek_s16(kPodB + 24), 6456);
+  EXPECT_EQ(peek32(kPodB + 28), 1000u << 16);
+  for (uint32_t i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(peek_s16(kWork + 22), -512 + 5);
+  EXPECT_EQ(peek_s16(kPodA + 22), -512 + 5 + 300);
+  EXPECT_EQ(peek_s16(kPodB + 22), -512 + 5 + 300);
+  poke8(kPodB + 12, 1);
+  frame();
+  EXPECT_EQ(step(), 4u);
+  frame();
+  EXPECT_EQ(peek32(kExt + 4), 0u);
+  EXPECT_EQ(peek32(kExt + 8), 0u);
+  EXPECT_EQ(peek8(kPodA + 12), 0x80u);
+  EXPECT_EQ(peek8(kPodB + 12), 0x81u);
+  const int16_t pod_y = peek_s16(kPodA + 22);
+  uint32_t calls = 1;
+  while (step() == 4 && calls < 200) {
+    frame();
+    ++calls;
+  }
+  EXPECT_EQ(calls, 91u);
+  EXPECT_EQ(peek_s16(kPodA + 22), pod_y) << "a released pod is left alone";
+  frame();
+  EXPECT_EQ(peek32(kExt + 4), kPodC);
+  EXPECT_EQ(peek32(kExt + 8), kPodD);
+}
+
+// With one pod missing the wait depends on the other alone.
+TEST_F(St17BossFinalTest, MissingPodLeavesTheOtherToFinish) {
+  pods = {0, kPodB};
+  poke8(kWork + 10, 2);
+  frame();
+  EXPECT_EQ(peek32(kExt + 4), 0u);
+  EXPECT_EQ(peek32(kExt + 8), kPodB);
+  frame();
+  EXPECT_EQ(step(), 3u);
+  poke8(kPodB + 12, 2);
+  frame();
+  EXPECT_EQ(step(), 4u);
+}
+
+// Part 9 lost: the phase ends at the next multiple of 64 of the bob
+// counter, freeing the pods still held (none during the rest).
+TEST_F(St17BossFinalTest, PartNineLostEndsThePhaseAtABobBoundary) {
+  const struct {
+    uint32_t step;
+    bool held;
+  } cases[] = {{3, true}, {4, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    import_calls.clear();
+    poke8(kWork + 10, uint8_t(c.step));
+    poke32(kExt + 4, c.held ? kPodA : 0);
+    poke32(kExt + 8, c.held ? kPodB : 0);
+    fill(kPodA, 268, 0);
+    fill(kPodB, 268, 0);
+    poke16(kExt + 24, 5);
+    poke16(kExt + 26, 60);
+    poke16(kExt + 20, 0x0180);
+    uint32_t calls = 0;
+    while ((peek16(kExt + 20) & 1) == 0 && calls < 100) {
+      frame();
+      ++calls;
+    }
+    EXPECT_EQ(calls, 4u);
+    EXPECT_EQ(peek_s16(kExt + 26), 64);
+    EXPECT_EQ(args_of("func_800318D8"),
+              c.held ? (std::vector<uint32_t>{kPodA, kPodB}) : std::vector<uint32_t>{});
+  }
+}
+
+}  // namespace st17_boss_final_test

@@ -1,0 +1,122 @@
+// Stage 17's boss flies between its firing stations: phase 1 from rest to
+// (4096, -832) in 761 calls with the frame-380 snap, the mirrored phases,
+// the 444-frame flights' end stations and the velocity they keep.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_boss_flight_test {
+
+constexpr uint32_t kPath13 = 0x8010D2CC, kPathRun = 0x8010D534;
+constexpr uint32_t kWorkA = 0x8009A000, kWorkB = 0x8009B000;
+
+class St17BossFlightTest : public st17_fixture::St17Test {
+ protected:
+  void start(uint32_t work, uint32_t phase, int x, int y, int z) {
+    fill(work, 1444, 0);
+    poke8(work + 8, 1);
+    poke8(work + 9, uint8_t(phase));
+    put_halves(work + 20, {x, y, z});
+  }
+  void frame(uint32_t routine, uint32_t work) { call(routine, work, work + 960); }
+  bool done(uint32_t work) { return (peek16(work + 960 + 20) & 1) != 0; }
+  int x(uint32_t work) { return peek_s16(work + 20); }
+  int y(uint32_t work) { return peek_s16(work + 22); }
+  int z(uint32_t work) { return peek_s16(work + 24); }
+};
+
+// From rest phase 1 ends in its 761st call at rest on (4096, -832), z kept;
+// the call of frame 380 snaps it to (0, -6656) and starts the second leg.
+TEST_F(St17BossFlightTest, PhaseOneFromRestEndsOnTheRightStation) {
+  const struct {
+    uint32_t phase;
+    int x;
+  } cases[] = {{1, 4096}, {3, -4096}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phase);
+    start(kWorkA, c.phase, 300, -1000, 777);
+    uint32_t calls = 0, snap = 0;
+    while (!done(kWorkA) && calls < 900) {
+      const uint32_t step = peek8(kWorkA + 10);
+      frame(kPath13, kWorkA);
+      ++calls;
+      if (step == 1 && peek8(kWorkA + 10) == 2) {
+        snap = calls;
+        EXPECT_EQ(x(kWorkA), 0);
+        EXPECT_EQ(y(kWorkA), -6656);
+      }
+    }
+    EXPECT_EQ(snap, 381u);
+    EXPECT_EQ(calls, 761u);
+    EXPECT_EQ(x(kWorkA), c.x);
+    EXPECT_EQ(y(kWorkA), -832);
+    EXPECT_EQ(z(kWorkA), 777);
+    EXPECT_EQ(peek32(kWorkA + 68), 0u);
+    EXPECT_EQ(peek16(kWorkA + 72), 0u);
+    EXPECT_EQ(peek32(kWorkA + 28), uint32_t(c.x) << 16);
+    EXPECT_EQ(peek32(kWorkA + 32), 0xFCC00000u);
+    EXPECT_EQ(peek16(kWorkA + 960 + 20), 1u);
+    EXPECT_EQ(peek_s16(kWorkA + 960 + 24), 0);
+  }
+}
+
+// Phases 1/3, 2/4 and 5/6 fly mirror images of each other: x and its
+// velocity and acceleration change sign, y and z are the same every frame.
+TEST_F(St17BossFlightTest, MirroredPhasesDifferOnlyInTheSideSign) {
+  const struct {
+    uint32_t routine, a, b, calls;
+  } pairs[] = {{kPath13, 1, 3, 761}, {kPathRun, 2, 4, 445}, {kPathRun, 6, 5, 445}};
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.a);
+    start(kWorkA, p.a, 0, -3072, 6144);
+    start(kWorkB, p.b, 0, -3072, 6144);
+    for (uint32_t i = 0; i < p.calls; ++i) {
+      frame(p.routine, kWorkA);
+      frame(p.routine, kWorkB);
+      ASSERT_EQ(x(kWorkA), -x(kWorkB)) << i;
+      ASSERT_EQ(y(kWorkA), y(kWorkB)) << i;
+      ASSERT_EQ(z(kWorkA), z(kWorkB)) << i;
+      ASSERT_EQ(peek_s16(kWorkA + 68), -peek_s16(kWorkB + 68)) << i;
+      ASSERT_EQ(peek_s16(kWorkA + 76), -peek_s16(kWorkB + 76)) << i;
+    }
+    EXPECT_TRUE(done(kWorkA));
+    EXPECT_TRUE(done(kWorkB));
+  }
+}
+
+// The 444-frame flights end on their stations in the 445th call; velocity
+// left from before is kept and the boss drifts by it until the snap.
+TEST_F(St17BossFlightTest, FlightsToTheStationsKeepLeftoverVelocity) {
+  const struct {
+    uint32_t phase;
+    int vx;
+    int x, y, z;
+  } cases[] = {{2, 0, 0, -3072, 6144},    {4, 0, 0, -3072, 6144},   {5, 0, -4096, -832, 1536},
+               {6, 0, 4096, -832, 1536},  {2, 3, 0, -3072, 6144},   {5, -2, -4096, -832, 1536}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.phase << " " << c.vx);
+    start(kWorkA, c.phase, 4096, -832, 1536);
+    poke16(kWorkA + 68, uint16_t(c.vx));
+    poke8(kWorkA + 10, 0);
+    uint32_t calls = 0;
+    while (!done(kWorkA) && calls < 600) {
+      frame(kPathRun, kWorkA);
+      ++calls;
+      if (calls == 100 && (c.phase == 2 || c.phase == 4)) {
+        EXPECT_EQ(x(kWorkA), 4096 + 100 * c.vx) << "no x acceleration before frame 172";
+      }
+    }
+    EXPECT_EQ(calls, 445u);
+    EXPECT_EQ(x(kWorkA), c.x);
+    EXPECT_EQ(y(kWorkA), c.y);
+    EXPECT_EQ(z(kWorkA), c.z);
+    EXPECT_EQ(peek_s16(kWorkA + 68), c.vx);
+    EXPECT_EQ(peek16(kWorkA + 70), 0u);
+    EXPECT_EQ(peek16(kWorkA + 72), 0u);
+    EXPECT_EQ(peek32(kWorkA + 36), uint32_t(c.z) << 16);
+  }
+}
+
+}  // namespace st17_boss_flight_test

@@ -1,0 +1,323 @@
+// Stage 17's boss parts: damage by hit kind and part state, points 10 and
+// 11 feeding parts 0 and 1, part 9 opened by the final phase, the totals
+// and the defeat, destroyed parts' effects and regrowth, the glow colours
+// and the announcement sequencer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_boss_parts_test {
+
+constexpr uint32_t kDamage = 0x8010DD10, kPartsUpdate = 0x8010E164, kAnnounce = 0x8010E660,
+                   kColours = 0x8010EBC0;
+constexpr uint32_t kWork = 0x8009A000;
+constexpr uint32_t kExt = kWork + 960;
+constexpr uint32_t kRibbon9 = 0x800A0000, kRibbon6 = 0x800A1000;
+constexpr uint32_t kFx = 0x800A3B40;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kMessages = 0x8011BED0;
+
+class St17BossPartsTest : public st17_fixture::St17Test {
+ protected:
+  St17BossPartsTest() {
+    record({"Sound_call2", "MojiTaskExec2", "func_80053AA4", "func_8001D494"});
+    answer_import("func_80031618", [this](const port_test::import_call&) { return pool; });
+    fill(kWork, 1444, 0);
+    fill(kRibbon9, 16, 0);
+    fill(kRibbon6, 16, 0);
+    fill(kExt + 304, 12, 0xFF);
+    const int hp[] = {64, 80, 96, 32, 32, 32, 32, 32, 32, 48, 64, 80};
+    for (uint32_t p = 0; p < 12; ++p) {
+      poke16(kExt + 160 + 2 * p, uint16_t(hp[p]));
+      poke16(kExt + 184 + 2 * p, uint16_t(hp[p]));
+    }
+    poke16(kWork + 110, 288);
+    poke32(kExt + 12, kRibbon9);
+    poke32(kExt + 16, kRibbon6);
+  }
+  void hit(uint32_t p, uint32_t word) { poke32(kExt + 208 + 8 * p, word); }
+  int hp(uint32_t p) { return peek_s16(kExt + 160 + 2 * p); }
+  uint32_t state(uint32_t p) { return peek8(kExt + 304 + p); }
+  uint32_t point(uint32_t p) { return kExt + 32 + 8 * p; }
+  uint32_t pool = 0;
+};
+
+// Damage needs a hit kind (bit 27 or 28) and an intact part; each hit on
+// parts 2..8 sounds at its point and flashes its colour word white, and a
+// lost part marks its ribbon cell.
+TEST_F(St17BossPartsTest, DamageNeedsAHitKindAndAnIntactPart) {
+  const struct {
+    uint32_t part, word, state;
+    int hp_after;
+    uint32_t state_after, sound;
+    uint32_t ribbon, bits;
+  } cases[] = {
+      {3, 0x00000010, 0xFF, 32, 0xFF, 155, 0, 0},
+      {3, 0x08000010, 0xFF, 16, 0xFF, 160, 0, 0},
+      {3, 0x10000020, 0xFF, 0, 0, 160, kRibbon6 + 12, 0x01},
+      {5, 0x10000030, 0xFF, 0, 0, 160, kRibbon6 + 12, 0x04},
+      {3, 0x08000010, 0x05, 32, 0x05, 155, 0, 0},
+      {7, 0x18000040, 0xFF, 0, 0, 160, kRibbon6 + 13, 0x02},
+      {2, 0x08000100, 0xFF, 0, 0, 160, kRibbon9 + 12, 0x01},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.part << " " << std::hex << c.word);
+    fill(kRibbon9, 16, 0);
+    fill(kRibbon6, 16, 0);
+    poke16(kExt + 160 + 2 * c.part, c.part == 2 ? 96 : 32);
+    poke8(kExt + 304 + c.part, uint8_t(c.state));
+    poke16(kWork + 390 + 8 * (c.part + 1), 0x4210);
+    hit(c.part, c.word);
+    import_calls.clear();
+    call(kDamage, kWork, kExt);
+    hit(c.part, 0);
+    EXPECT_EQ(hp(c.part), c.hp_after);
+    EXPECT_EQ(state(c.part), c.state_after);
+    EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{c.sound});
+    EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{point(c.part)});
+    EXPECT_EQ(peek16(kWork + 390 + 8 * (c.part + 1)), c.sound == 160 ? 0x7FFFu : 0x4210u);
+    if (c.ribbon) {
+      EXPECT_EQ(peek8(c.ribbon), c.bits);
+    }
+    poke8(kExt + 304 + c.part, 0xFF);
+  }
+}
+
+// Points 10 and 11 hurt parts 0 and 1 and mirror their hit points; when
+// both of a pair are hit the later one counts; the sound is at point 10 or
+// 11 and the part's colour word turns white.
+TEST_F(St17BossPartsTest, PointsTenAndElevenShareTheMainParts) {
+  hit(10, 0x08000005);
+  call(kDamage, kWork, kExt);
+  EXPECT_EQ(hp(0), 59);
+  EXPECT_EQ(hp(10), 59);
+  EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{point(10)});
+  EXPECT_EQ(peek16(kWork + 398), 0x7FFFu);
+  EXPECT_EQ(peek_s16(kWork + 178), 288);
+  EXPECT_EQ(peek_s16(kWork + 110), 283);
+
+  hit(0, 0x08000003);
+  hit(10, 0x08000007);
+  call(kDamage, kWork, kExt);
+  EXPECT_EQ(hp(0), 52) << "the hit on point 10 counts";
+
+  hit(0, 0);
+  hit(10, 0);
+  hit(11, 0x10000100);
+  call(kDamage, kWork, kExt);
+  EXPECT_EQ(hp(1), 0);
+  EXPECT_EQ(hp(11), 0);
+  EXPECT_EQ(state(1), 0u);
+  EXPECT_EQ(state(11), 0u);
+  EXPECT_EQ(peek8(kRibbon9 + 12), 0x04u);
+  EXPECT_EQ(peek16(kWork + 406), 0x7FFFu);
+}
+
+// Part 9 is hurt only with fight flag bit 7; its loss raises bit 8, marks
+// announcements 4..6 shown and flashes the whole model.
+TEST_F(St17BossPartsTest, PartNineOnlyOnceOpened) {
+  hit(9, 0x08000100);
+  call(kDamage, kWork, kExt);
+  EXPECT_EQ(hp(9), 48);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{155});
+  EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{point(9)});
+  poke16(kExt + 20, 0x0082);
+  import_calls.clear();
+  call(kDamage, kWork, kExt);
+  EXPECT_EQ(hp(9), 0);
+  EXPECT_EQ(state(9), 0u);
+  EXPECT_EQ(peek16(kExt + 20), 0x0182u);
+  EXPECT_EQ(peek8(kExt + 321), 0x70u);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{160});
+  for (uint32_t k = 0; k < 12; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x7FFFu) << k;
+  EXPECT_EQ(peek_s16(kWork + 110), 240);
+}
+
+// A changed total while announcement 0 is shown and 1 is not asks for 1;
+// the damage pass that sees parts 0, 1 and 2 all handled raises the defeat
+// and marks announcements 0..3 shown.
+TEST_F(St17BossPartsTest, TotalsAnnouncementOneAndTheDefeat) {
+  const struct {
+    uint32_t shown_before, shown_after, requests;
+  } cases[] = {{0x01, 0x05, 0x02}, {0x03, 0x03, 0x00}, {0x00, 0x00, 0x00}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown_before);
+    poke8(kExt + 321, uint8_t(c.shown_before));
+    poke8(kExt + 320, 0);
+    hit(4, 0x08000001);
+    call(kDamage, kWork, kExt);
+    EXPECT_EQ(peek8(kExt + 321), c.shown_before) << "part 4 is no main part: the total stays";
+    EXPECT_EQ(peek8(kExt + 320), 0u);
+    hit(4, 0);
+    hit(2, 0x08000001);
+    call(kDamage, kWork, kExt);
+    hit(2, 0);
+    EXPECT_EQ(peek8(kExt + 321), c.shown_after);
+    EXPECT_EQ(peek8(kExt + 320), c.requests);
+  }
+  poke8(kExt + 304, 1);
+  poke8(kExt + 305, 1);
+  poke8(kExt + 306, 0);
+  poke8(kExt + 321, 0);
+  call(kDamage, kWork, kExt);
+  EXPECT_EQ(peek16(kExt + 20) & 0x40, 0u) << "part 2 not yet handled";
+  poke8(kExt + 306, 1);
+  call(kDamage, kWork, kExt);
+  EXPECT_EQ(peek16(kExt + 20) & 0x40, 0x40u);
+  EXPECT_EQ(peek8(kExt + 321), 0x0Fu);
+}
+
+// Destroyed parts throw off their effect and are handled (also with the
+// pool full); the lost count of handled main parts asks for announcements
+// 3 and 4 one frame later.
+TEST_F(St17BossPartsTest, DestroyedPartsEffectsAndLossAnnouncements) {
+  put_halves(point(0), {1, 2, 3, 4});
+  put_halves(point(4), {5, 6, 7, 8});
+  const struct {
+    uint32_t part;
+    uint32_t flags, class_subtype;
+    uint32_t source;
+  } cases[] = {{0, 1, 0x0214, 0}, {1, 1, 0x0314, 1}, {2, 1, 0x0114, 2}, {9, 1, 0x0414, 9},
+               {4, 5, 0x4180, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part);
+    fill(kFx, 72, 0xEE);
+    fill(kExt + 304, 12, 0xFF);
+    poke8(kExt + 304 + c.part, 0);
+    pool = kFx;
+    import_calls.clear();
+    call(kPartsUpdate, kWork, kExt);
+    EXPECT_EQ(state(c.part), 1u);
+    EXPECT_EQ(peek8(kFx), c.flags);
+    EXPECT_EQ(peek16(kFx + 2), c.class_subtype);
+    EXPECT_EQ(peek8(kFx + 4), 0u);
+    if (c.part == 4) {
+      EXPECT_EQ(peek8(kFx + 13), 1u);
+      EXPECT_EQ(peek32(kFx + 56), 0x00060005u);
+      EXPECT_EQ(peek8(kWork + 255 + 16), 0xFFu);
+      EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{161});
+    } else {
+      EXPECT_EQ(peek8(kFx + 14), 0u);
+      EXPECT_EQ(peek32(kFx + 68), point(c.source));
+    }
+  }
+  // With the pool full the part is handled all the same.
+  pool = 0;
+  fill(kExt + 304, 12, 0xFF);
+  poke8(kExt + 304, 0);
+  call(kPartsUpdate, kWork, kExt);
+  EXPECT_EQ(state(0), 1u);
+  EXPECT_EQ(peek8(kExt + 320), 0u) << "lost this frame: counted from the next";
+  call(kPartsUpdate, kWork, kExt);
+  EXPECT_EQ(peek8(kExt + 320), 0x08u);
+  poke8(kExt + 305, 1);
+  poke8(kExt + 320, 0);
+  call(kPartsUpdate, kWork, kExt);
+  EXPECT_EQ(peek8(kExt + 320), 0u) << "two lost";
+  poke8(kExt + 306, 1);
+  call(kPartsUpdate, kWork, kExt);
+  EXPECT_EQ(peek8(kExt + 320), 0x10u);
+  poke8(kExt + 320, 0);
+  poke8(kExt + 321, 0x10);
+  call(kPartsUpdate, kWork, kExt);
+  EXPECT_EQ(peek8(kExt + 320), 0u) << "already shown";
+}
+
+// Outer parts count back on odd boss frames only; the one that reaches
+// 0xFF regrows its hit points and clears its mark and ribbon cell.
+TEST_F(St17BossPartsTest, OuterPartsRegrowOnOddFrames) {
+  poke8(kExt + 304 + 6, 0xFE);
+  poke8(kExt + 304 + 7, 0x02);
+  poke16(kExt + 160 + 12, 0);
+  poke8(kWork + 255 + 24, 0xFF);
+  poke8(kRibbon6 + 13, 0x07);
+  poke16(kExt + 322, 10);
+  call(kPartsUpdate, kWork, kExt);
+  EXPECT_EQ(state(6), 0xFEu);
+  EXPECT_EQ(state(7), 0x02u);
+  poke16(kExt + 322, 11);
+  call(kPartsUpdate, kWork, kExt);
+  EXPECT_EQ(state(6), 0xFFu);
+  EXPECT_EQ(state(7), 0x03u);
+  EXPECT_EQ(hp(6), 32);
+  EXPECT_EQ(peek8(kWork + 255 + 24), 0u);
+  EXPECT_EQ(peek8(kRibbon6 + 13), 0x06u);
+  poke32(kExt + 16, 0);
+  poke8(kExt + 304 + 8, 0xFE);
+  call(kPartsUpdate, kWork, kExt);
+  EXPECT_EQ(state(8), 0xFFu) << "no ribbon: nothing written through 0";
+}
+
+// The lost main parts glow blue on the pulse while the boss lives; c = 9
+// colours all words, another c only part c's word.
+TEST_F(St17BossPartsTest, PartColoursGlowOnLostMainParts) {
+  const struct {
+    int total, hp0;
+    uint32_t glow, word1;
+  } cases[] = {{288, 64, 6, 0x1234}, {288, 0, 6, 0x4216}, {288, 0, 20, 0x421B},
+               {288, 0, 0, 0x4210},  {0, 0, 6, 0x1234},   {288, -3, 30, 0x4211}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.total << " " << c.hp0 << " " << c.glow);
+    poke16(kWork + 110, uint16_t(c.total));
+    poke16(kExt + 160, uint16_t(c.hp0));
+    poke8(kExt + 31, uint8_t(c.glow));
+    call(kColours, kWork, kExt, 12, 0x1234);
+    EXPECT_EQ(peek16(kWork + 398), c.word1);
+    EXPECT_EQ(peek16(kWork + 390), 0x1234u);
+    EXPECT_EQ(peek16(kWork + 406), 0x1234u);
+  }
+  call(kColours, kWork, kExt, 9, 0x0101);
+  for (uint32_t k = 0; k < 12; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x0101u) << k;
+  call(kColours, kWork, kExt, 5, 0x7FFF);
+  EXPECT_EQ(peek16(kWork + 438), 0x7FFFu);
+  EXPECT_EQ(peek16(kWork + 430), 0x0101u);
+}
+
+// The lowest pending announcement waits for window 4 and shows its
+// message once; one marked shown while waiting closes the window instead;
+// after all seven the sequencer stops.
+TEST_F(St17BossPartsTest, AnnouncementsInOrderOnceEach) {
+  for (uint32_t n = 0; n < 7; ++n) poke8(kMessages + n, uint8_t(n == 3 ? -5 : 40 + n));
+  poke8(kExt + 320, 0x18);
+  call(kAnnounce, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 11), 1u);
+  EXPECT_EQ(peek8(kExt + 319), 3u);
+  poke32(kMojiMask, 0x00800000);
+  call(kAnnounce, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 11), 1u) << "waits for the window";
+  poke32(kMojiMask, 0);
+  call(kAnnounce, kWork, kExt);
+  EXPECT_EQ(args_of("MojiTaskExec2"), std::vector<uint32_t>{4});
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{uint32_t(-5)});
+  EXPECT_EQ(peek8(kExt + 321), 0x08u);
+  EXPECT_EQ(peek8(kWork + 11), 2u);
+  call(kAnnounce, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+  call(kAnnounce, kWork, kExt);
+  EXPECT_EQ(peek8(kExt + 319), 4u);
+
+  // Announcement 4 marked shown while window 4 is open: closed, no message.
+  poke32(kMojiMask, 0x00800000);
+  poke8(kExt + 321, 0x18);
+  import_calls.clear();
+  call(kAnnounce, kWork, kExt);
+  EXPECT_EQ(args_of("func_80053AA4"), std::vector<uint32_t>{4});
+  EXPECT_EQ(args_of("func_8001D494", 1), std::vector<uint32_t>{1});
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+
+  // The defeat's marks leave a pending 3 unshown.
+  poke8(kExt + 320, 0x08);
+  poke8(kExt + 321, 0x0F);
+  call(kAnnounce, kWork, kExt);
+  EXPECT_EQ(peek8(kExt + 319), 7u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+  poke8(kExt + 321, 127);
+  call(kAnnounce, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 11), 3u);
+}
+
+}  // namespace st17_boss_parts_test

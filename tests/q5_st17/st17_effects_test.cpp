@@ -1,0 +1,210 @@
+// Stage 17's small effects: the smoke emitter made by the burst spawn with
+// its pre-run, the sprite burst's fades, cells and screen point, and the
+// path model's place, turn and scale.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_effects_test {
+
+constexpr uint32_t kBurstSpawn = 0x80105530;
+constexpr uint32_t kSpriteBurst = 0x80105638;
+constexpr uint32_t kPathModel = 0x80105830;
+constexpr uint32_t kEmitter = 0x800A3B40;
+constexpr uint32_t kParticleA = 0x800A3B88;
+constexpr uint32_t kParticleB = 0x800A3BD0;
+constexpr uint32_t kWork = 0x80140000;
+constexpr uint32_t kBurstScript = 0x8011B0B8;
+constexpr uint32_t kPathScript = 0x8011B3B8;
+
+class St17EffectsTest : public st17_fixture::St17Test {
+ protected:
+  St17EffectsTest() {
+    record({"func_80031988", "func_8002F9C4", "RotMatrixYXZ", "ScaleMatrix"});
+    record({"rand"}, 2);
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      return next72 < free72.size() ? free72[next72++] : 0u;
+    });
+    answer_import("func_8002D464", [this](const port_test::import_call&) {
+      return next_sprite < sprites.size() ? sprites[next_sprite++] : 0u;
+    });
+    // The particles' states: start, step, release.
+    put_words(0x8011B0AC, {0x801052F8, 0x8010526C, 0x8010532C});
+  }
+  std::vector<uint32_t> free72;
+  size_t next72 = 0;
+  std::vector<uint32_t> sprites;
+  size_t next_sprite = 0;
+};
+
+// Sixteen pre-run steps: the first particle is born at the eighth and has
+// its state run 16 times at once; with rand 2 the next is born six steps
+// later, fresh.
+TEST_F(St17EffectsTest, BurstSpawnPreRunsItsEmitter) {
+  free72 = {kEmitter, kParticleA, kParticleB};
+  put_halves(kWork, {100, -200, 300});
+  EXPECT_EQ(call(kBurstSpawn, kWork, 5, 3, 16, 0xFFFFFFFE, 1), kEmitter);
+  EXPECT_EQ(next72, 3u);
+  EXPECT_EQ(peek8(kEmitter), 1u);
+  EXPECT_EQ(peek8(kEmitter + 6) & 0x20, 0x20u);
+  EXPECT_EQ(peek16(kEmitter + 38), 0u) << "the pre-run is used up";
+  EXPECT_EQ(peek8(kEmitter + 11), 4u) << "two steps after the second birth, from 2";
+  const struct {
+    uint32_t work;
+    uint32_t state, life, size;
+    int y;
+    uint32_t colour;
+  } particles[] = {{kParticleA, 1, 52, 53, -232, 0x2E343434}, {kParticleB, 0, 68, 5, -200, 0}};
+  for (const auto& p : particles) {
+    SCOPED_TRACE(testing::Message() << std::hex << p.work);
+    EXPECT_EQ(peek8(p.work + 3), 1u);
+    EXPECT_EQ(peek8(p.work + 8), p.state);
+    EXPECT_EQ(peek8(p.work + 13), p.life);
+    EXPECT_EQ(peek16(p.work + 36), p.size);
+    EXPECT_EQ(int16_t(peek16(p.work + 30)), p.y);
+    EXPECT_EQ(peek16(p.work + 28), 102u);
+    EXPECT_EQ(peek8(p.work + 34), 96u);
+    EXPECT_EQ(peek32(p.work + 24), p.colour);
+    EXPECT_EQ(peek32(p.work + 44), kEmitter);
+  }
+}
+
+TEST_F(St17EffectsTest, BurstSpawnWithAFullPoolMakesNoEmitter) {
+  EXPECT_EQ(call(kBurstSpawn, kWork, 5, 3, 16, 0, 0), 0u);
+  EXPECT_EQ(next72, 0u);
+}
+
+// Record k's fade: offset + n x step must stay within 0..2047 for it to
+// show; grey falls one step per 16.
+TEST_F(St17EffectsTest, SpriteBurstShowsRecordsInsideTheirFade) {
+  for (uint32_t k = 0; k < 32; ++k) poke16(kBurstScript + 24 * k + 16, 0xFFFF);
+  const struct {
+    uint32_t record, offset;
+    int step;
+    uint32_t frame;  // the burst's frame before the call
+    bool shown;
+    uint32_t colour;
+  } cases[] = {
+      {0, 0, 16, 0, true, 0x2E7F7F7F},       {0, 0, 16, 126, true, 0x2E010101},
+      {0, 0, 16, 127, false, 0},             {5, 2048, 0, 0, false, 0},
+      {5, 2048, 0, 40, false, 0},            {7, 2047, 1, 0, false, 0},
+      {7, 2046, 1, 0, true, 0x2E010101},     {31, 2000, -16, 3, true, 0x2E070707},
+      {31, 16, -16, 0, true, 0x2E808080},    {31, 16, -16, 1, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "record " << c.record << " frame " << c.frame);
+    const uint32_t rec = kBurstScript + 24 * c.record;
+    poke16(rec + 16, uint16_t(c.offset));
+    poke16(rec + 18, uint16_t(c.step));
+    poke8(kWork + 8, c.frame == 0 ? 0 : 1);
+    poke32(kWork + 40, c.frame);
+    sprites = {0x80170000};
+    next_sprite = 0;
+    fill(0x80170000, 40, 0);
+    call(kSpriteBurst, kWork);
+    EXPECT_EQ(peek32(kWork + 40), c.frame + 1);
+    EXPECT_EQ(next_sprite, c.shown ? 1u : 0u);
+    EXPECT_EQ(peek32(0x80170004), c.colour);
+    poke16(rec + 16, 0xFFFF);
+  }
+}
+
+// Cell 1 at u = 64; the point (160 + 16, 0, 320) / 16 with y raised by
+// 6940, wrapping to 0xE4E4; size (64 + 16) / 16.
+TEST_F(St17EffectsTest, SpriteBurstWritesPointSizeAndCell) {
+  for (uint32_t k = 0; k < 32; ++k) poke16(kBurstScript + 24 * k + 16, 0xFFFF);
+  put_halves(kBurstScript, {160, 0, 320, 64, 16, 0, 0, 16, 0, 16});
+  poke8(kBurstScript + 20, 1);
+  sprites = {0x80170000};
+  call(kSpriteBurst, kWork);
+  EXPECT_EQ(words(0x80170004, 9),
+            (std::vector<uint32_t>{0x2E7F7F7F, 0xE4E4000B, 0x3D480040, 20, 0x004E005F, 5, 0x1F40, 0,
+                                   0x1F5F}));
+  // Cell 7 wraps to u = 0.
+  poke8(kBurstScript + 20, 7);
+  sprites = {0x80170000};
+  next_sprite = 0;
+  call(kSpriteBurst, kWork);
+  EXPECT_EQ(peek32(0x8017000C), 0x3D480000u);
+  EXPECT_EQ(peek32(0x80170024), 0x1F1Fu);
+  // Any other state draws nothing.
+  poke8(kWork + 8, 2);
+  next_sprite = 0;
+  call(kSpriteBurst, kWork);
+  EXPECT_EQ(next_sprite, 0u);
+}
+
+// With the frame's sprite records used up, the record without one is
+// skipped and the later ones are drawn (the console wrote the first
+// through 0).
+TEST_F(St17EffectsTest, SpriteBurstSkipsASpriteWithNoRecordLeft) {
+  for (uint32_t k = 0; k < 32; ++k) poke16(kBurstScript + 24 * k + 16, 0xFFFF);
+  for (uint32_t k : {2u, 3u, 4u}) {
+    poke16(kBurstScript + 24 * k + 16, 0);
+    poke16(kBurstScript + 24 * k + 4, uint16_t(16 * k));
+  }
+  sprites = {0x80170000, 0, 0x80170100};
+  call(kSpriteBurst, kWork);
+  EXPECT_EQ(next_sprite, 3u);
+  EXPECT_EQ(peek32(0x80170010), 2u);
+  EXPECT_EQ(peek32(0x80170110), 4u);
+}
+
+TEST_F(St17EffectsTest, PathModelSetsUpThenFollowsItsScript) {
+  std::vector<uint32_t> angles;
+  answer_import("RotMatrixYXZ", [&](const port_test::import_call& c) {
+    angles = {peek16(c.args[0]), peek16(c.args[0] + 2), peek16(c.args[0] + 4)};
+    return 0u;
+  });
+  std::vector<uint32_t> scale;
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scale = words(c.args[1], 3);
+    return 0u;
+  });
+  poke8(kWork + 12, 2);
+  const uint32_t rec = kPathScript + 72;
+  put_halves(rec, {160, 320, -480, 48, 16, 16, 16, 16, 100, 200, 300, 0, 1, 2, 0xFFFF});
+  poke8(rec + 32, 9);
+  call(kPathModel, kWork);
+  EXPECT_EQ(peek8(kWork) & 6, 6u);
+  EXPECT_EQ(peek8(kWork + 3), 9u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kWork + 3});
+  EXPECT_EQ(peek32(kWork + 64), 0x00808080u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(kWork + 14), 1u);
+  EXPECT_EQ(std::vector<int16_t>({int16_t(peek16(kWork + 56)), int16_t(peek16(kWork + 58)),
+                                  int16_t(peek16(kWork + 60))}),
+            (std::vector<int16_t>{11, -6919, -29}));
+  EXPECT_EQ(angles, (std::vector<uint32_t>{228, 456, 172}));
+  EXPECT_EQ(scale, (std::vector<uint32_t>{4, 4, 4}));
+  EXPECT_EQ(args_of("ScaleMatrix", 0), std::vector<uint32_t>{kWork + 24});
+  call(kPathModel, kWork);
+  EXPECT_EQ(peek16(kWork + 14), 2u);
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+}
+
+// The scale sum's bit 0x80000 gives scale 0: 0x7FFFF is the largest.
+TEST_F(St17EffectsTest, PathModelScaleCutsAtBit19) {
+  std::vector<uint32_t> scale;
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scale = words(c.args[1], 3);
+    return 0u;
+  });
+  const struct {
+    int start;
+    uint32_t scale;
+  } cases[] = {{15, 0x7FFF}, {16, 0}, {-1, 0x7FFE}};
+  for (const auto& c : cases) {
+    poke8(kWork + 8, 1);
+    poke16(kWork + 14, 32766);  // frame 32767 next
+    put_halves(kPathScript + 6, {c.start});
+    put_halves(kPathScript + 14, {16});
+    call(kPathModel, kWork);
+    EXPECT_EQ(scale, std::vector<uint32_t>(3, c.scale)) << c.start;
+  }
+}
+
+}  // namespace st17_effects_test

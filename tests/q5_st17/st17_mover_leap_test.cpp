@@ -1,0 +1,153 @@
+// Stage 17's circling flyer, second share: the leap's turn and hover, its
+// spark pairs, the dying that waits for a running music fade, and the
+// explosions that keep the emitters under their parts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_mover_leap_test {
+
+constexpr uint32_t kStep1 = 0x8010B190, kStep3 = 0x8010B290, kStep4 = 0x8010B300;
+constexpr uint32_t kDying = 0x8010B458, kWreck = 0x8010BEF0;
+constexpr uint32_t kWork = 0x8009A000;
+constexpr uint32_t kBob = 0x8011BD38;
+constexpr uint32_t kSparkHeights = 0x8011BD94, kSparkRises = 0x8011BDAC;
+constexpr uint32_t kAnchors = 0x8011BCC8;
+constexpr uint32_t kFadeByte = 0x80098788;
+constexpr uint32_t kSparks = 0x8009C000;
+constexpr uint32_t kEmitter = 0x800A3B40;
+
+class St17MoverLeapTest : public st17_fixture::St17Test {
+ protected:
+  St17MoverLeapTest() {
+    record({"func_8002FEA4", "Sound_call", "func_80030058", "func_80030150", "func_8002FFC4",
+            "func_8001D854", "func_8005D4E8", "func_80032488", "rand"});
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      return sparks_left-- > 0 ? kSparks + 268 * (sparks_given++) : 0u;
+    });
+    answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 1444, 0);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 2);
+  }
+  int sparks_left = 100;
+  uint32_t sparks_given = 0;
+};
+
+// Step 1 moves for 34 frames, turning -32 on the first 32; its next frame
+// asks for animation 7.
+TEST_F(St17MoverLeapTest, TurnMovesThirtyFourFramesAndTurnsAQuarter) {
+  poke8(kWork + 10, 1);
+  poke16(kWork + 1250, 34);
+  poke16(kWork + 86, 1024);
+  for (int i = 0; i < 34; ++i) call(kStep1, kWork);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 34u);
+  EXPECT_EQ(peek16(kWork + 86), 0u) << "1024 - 32 x 32";
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  call(kStep1, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek8(kWork + 172), 7u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 34u);
+}
+
+// After step 3 the spark countdown is 0, so step 4's first frame throws a
+// pair (patterns 0 and 4); step 4 only bobs y and its 16.16 mirror, and a
+// pair comes every third frame.
+TEST_F(St17MoverLeapTest, HoverBobsInPlaceAndThrowsSparkPairs) {
+  poke8(kWork + 10, 3);
+  poke16(kWork + 1250, 0);
+  poke16(kWork + 1252, 7);
+  call(kStep3, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  EXPECT_EQ(peek16(kWork + 1250), 90u);
+  EXPECT_EQ(peek16(kWork + 1252), 0u);
+  for (uint32_t k = 0; k < 16; ++k) poke8(kBob + k, uint8_t(k == 10 ? -3 : k == 9 ? 5 : 0));
+  put_halves(kSparkHeights, {10, 20, 30, 40});
+  put_halves(kSparkRises, {-77, 0, 0, 0, 0, 0, 0, 0});
+  put_halves(kWork + 20, {100, -1000, 300});
+  put_halves(kWork + 424, {11, -500, 33});
+  import_calls.clear();
+  call(kStep4, kWork);
+  EXPECT_EQ(peek_s16(kWork + 22), -1003) << "bob[90 & 15] = -3";
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(-1003) << 16);
+  EXPECT_EQ(peek_s16(kWork + 20), 100);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+  EXPECT_EQ(sparks_given, 2u);
+  EXPECT_EQ(peek16(kWork + 1254), 1u);
+  EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{425});
+  EXPECT_EQ(peek8(kSparks), 3u);
+  EXPECT_EQ(peek16(kSparks + 2), 1u);
+  EXPECT_EQ(peek8(kSparks + 15), 4u);
+  EXPECT_EQ(peek_s16(kSparks + 22), -510);
+  EXPECT_EQ(peek_s16(kSparks + 268 + 22), -510) << "pattern 4 uses height 4 & 3 = 0";
+  EXPECT_EQ(peek_s16(kSparks + 70), -77);
+  const struct {
+    int y;
+    uint32_t sparks;
+  } frames[] = {{-998, 2}, {-998, 2}, {-998, 4}, {-998, 4}, {-998, 4}, {-998, 6}};
+  for (const auto& c : frames) {
+    call(kStep4, kWork);
+    EXPECT_EQ(peek_s16(kWork + 22), c.y);
+    EXPECT_EQ(sparks_given, c.sparks);
+  }
+  EXPECT_EQ(peek16(kWork + 1254), 3u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+}
+
+// A dying that starts while a fade runs waits for it, then starts its own
+// fade of speed 16; the wreck follows only when the timer is out and that
+// fade is over.
+TEST_F(St17MoverLeapTest, DyingWaitsForARunningMusicFade) {
+  poke8(kWork + 9, 3);
+  poke16(kWork + 1250, 2);
+  poke16(kWork + 1252, 50);
+  poke8(kFadeByte, 1);
+  call(kDying, kWork);
+  call(kDying, kWork);
+  call(kDying, kWork);
+  EXPECT_TRUE(calls_of("func_8001D854").empty());
+  EXPECT_EQ(peek16(kWork + 1250), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 1u) << "the timer is out but no fade of its own yet";
+  poke8(kFadeByte, 0);
+  call(kDying, kWork);
+  EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
+  EXPECT_EQ(calls_of("func_8005D4E8").size(), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 2u) << "its fade was started and is not running yet";
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek8(kWork + 12), 1u);
+  // With its own fade still running the wreck waits.
+  fill(kWork + 8, 8, 0);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 3);
+  poke8(kWork + 10, 1);
+  poke8(kFadeByte, 1);
+  call(kDying, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  poke8(kFadeByte, 0);
+  call(kDying, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek8(kWork + 12), 1u);
+}
+
+// The explosion step keeps each existing emitter under its anchor part,
+// skips an emitter word of 0, and the wreck also ticks the animation.
+TEST_F(St17MoverLeapTest, EmittersFollowTheirAnchorsInTheWreck) {
+  poke16(kWork + 1252, 5);
+  put_halves(kAnchors, {0x1403, 0x0001, 0, 0});  // emitter 0: part 3, drop 20
+  put_halves(kWork + 384 + 24, {70, -600, 90});
+  poke32(kWork + 1284, kEmitter);
+  call(kWreck, kWork);
+  EXPECT_EQ(peek_s16(kEmitter + 28), 70);
+  EXPECT_EQ(peek_s16(kEmitter + 30), -620);
+  EXPECT_EQ(peek_s16(kEmitter + 32), 90);
+  EXPECT_EQ(peek16(kWork + 1252), 4u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+}
+
+}  // namespace st17_mover_leap_test

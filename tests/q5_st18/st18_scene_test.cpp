@@ -1,0 +1,350 @@
+// Stage 18's module entries, head, sparks, scene actors, behaviours,
+// turning model and texture patch.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st18_scene_test {
+
+constexpr uint32_t kWork = 0x8009F108;    // a 960-byte work
+constexpr uint32_t kSpark = 0x800A3B40;   // 72-byte works
+constexpr uint32_t kEmitter = 0x800A3B88;
+constexpr uint32_t kEve = 0x800A2D08;
+constexpr uint32_t kFrameRec = 0x80170000;
+constexpr uint32_t kSlot3Work = 0x8009F108 + 960 * 3;
+
+class St18SceneTest : public port_test::OverlayTest {
+ protected:
+  St18SceneTest() : OverlayTest({&q5_st18::kModule}) {
+    load(&q5_st18::kModule);
+    for (const char* n : {"func_8001DDE4", "func_8002F9C4", "func_800322A8", "func_80030150",
+                          "func_80032488", "func_8002FEA4", "func_80031988", "RotMatrixY",
+                          "RotMatrix", "MulMatrix", "Close_EVE_WORK", "func_8002DC84",
+                          "func_8002DE04", "func_8002D320", "func_8002D404"})
+      answer_import(n, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return alloc72; });
+    answer_import("func_800316BC", [this](const port_test::import_call&) { return allocEve; });
+    answer_import("func_8003AC24", [this](const port_test::import_call&) { return sheet; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x1235u; });
+    answer_import("rsin", [](const port_test::import_call& c) { return c.args[0] == 1024 ? 4096u : 0u; });
+    answer_import("ApplyMatrixLV", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 3; ++i) poke32(c.args[2] + 4 * i, peek32(c.args[1] + 4 * i));
+      return 0u;
+    });
+    poke32(kWork + 152, kFrameRec);
+  }
+  std::vector<uint32_t> args_of(const std::string& name, size_t i) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[i]);
+    return out;
+  }
+  uint32_t alloc72 = kSpark, allocEve = kEve, sheet = 0x80180000;
+};
+
+TEST_F(St18SceneTest, EveryEntryAnswersOnce) {
+  const uint32_t entries[] = {
+      0x80100004, 0x80100074, 0x801001D8, 0x801001E8, 0x8010023C, 0x80100288, 0x80100290,
+      0x80100298, 0x80100318, 0x801004C8, 0x801005B0, 0x801005D0, 0x801005E8, 0x801006A0,
+      0x801006C0, 0x8010072C, 0x801007C0, 0x8010081C, 0x80100878, 0x801009A0, 0x80100AE8,
+      0x80100B74, 0x80100BC0, 0x80100C0C, 0x80100C58, 0x80100CA4, 0x80100CF0, 0x80100D70,
+      0x80100DCC, 0x80100E18, 0x80100E64, 0x80100EB0, 0x80100EFC, 0x80101014, 0x801010FC,
+      0x801012D8, 0x8010131C, 0x80101378, 0x801013D4, 0x801014FC, 0x80101644, 0x801016B8,
+      0x80101704, 0x80101750, 0x8010179C, 0x801017E8, 0x80101834, 0x80101880, 0x801018CC,
+      0x80101918, 0x80101988, 0x801019CC, 0x80101A38, 0x80101A40, 0x80101AE4, 0x80101B60,
+      0x80101BC4, 0x80101C08, 0x80101CE8, 0x80101D94};
+  EXPECT_EQ(std::size(entries), 60u);
+  const port::fn_entry* rows = q5_st18::kModule.table.sorted();
+  std::set<uint32_t> seen;
+  for (size_t i = 0; i < q5_st18::kModule.table.size(); ++i)
+    EXPECT_TRUE(seen.insert(rows[i].address).second) << std::hex << rows[i].address;
+  for (uint32_t a : entries) EXPECT_EQ(seen.count(a), 1u) << std::hex << a;
+  EXPECT_EQ(seen.size(), 60u);
+}
+
+// The stage start clears the weapon byte (unlike stage 15's); event 48
+// starts once per room start.
+TEST_F(St18SceneTest, TheHeadClearsTheWeaponAndStartsEvent48Once) {
+  poke8(0x800B5320, 3);
+  call(0x80100004);
+  EXPECT_EQ(words(0x1F800058, 6), (std::vector<uint32_t>{0x80101DF0, 0x80101E1C, 0x80101E38,
+                                                         0x80101E3C, 0x80101E78, 0x80101EA8}));
+  EXPECT_EQ(peek8(0x800B5320), 0u);
+  for (int i = 0; i < 3; ++i) call(0x8010023C, 0x800989F8);
+  EXPECT_EQ(args_of("func_8001DDE4", 0), (std::vector<uint32_t>{48}));
+  poke32(0x800989FC, 0x01010101);
+  call(0x801001D8);
+  EXPECT_EQ(peek32(0x800989FC), 0u);
+}
+
+// The emitter: armed with 5, a spark on every fifth call, the rhythm kept
+// when the pool is full.
+TEST_F(St18SceneTest, TheEmitterReleasesASparkEveryFifthCall) {
+  poke32(0x80102178, 0x801005D0);
+  poke32(0x80102178 + 4, 0x801005E8);
+  poke8(kEmitter + 3, 7);
+  poke16(kEmitter + 30, 0xFF00);  // y -256
+  poke16(kEmitter + 40, 300);
+  call(0x801006C0, kEmitter);
+  EXPECT_EQ(peek8(kEmitter + 13), 5u);
+  EXPECT_EQ(peek8(kEmitter + 8), 1u);
+  for (int i = 0; i < 4; ++i) call(0x801006C0, kEmitter);
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+  call(0x801006C0, kEmitter);
+  EXPECT_EQ(calls_of("func_80031618").size(), 1u);
+  EXPECT_EQ(peek8(kSpark + 2), 14u);
+  EXPECT_EQ(peek8(kSpark + 12), 1u);
+  EXPECT_EQ(peek8(kSpark + 3), 7u);
+  EXPECT_EQ(peek32(kSpark + 40), kEmitter);
+  EXPECT_EQ(peek16(kSpark + 62), 0x235u);
+  EXPECT_EQ(peek32(kSpark + 64), 300u << 16);
+  EXPECT_EQ(peek32(kSpark + 48), 0xFF000000u);
+  EXPECT_EQ(peek8(kEmitter + 13), 5u);
+  alloc72 = 0;
+  for (int i = 0; i < 5; ++i) call(0x801006C0, kEmitter);
+  EXPECT_EQ(calls_of("func_80031618").size(), 2u);
+  EXPECT_EQ(peek8(kEmitter + 13), 5u);
+}
+
+// The fly-out lasts 16 calls (reaching R + 500 on the last), the rise 16
+// more; the drawn position drops the fraction; an animation of 0 frames
+// stays on frame 0.
+TEST_F(St18SceneTest, TheSparkFliesOut16FramesThenRises) {
+  poke32(kSpark + 40, kEmitter);
+  poke16(kEmitter + 28, 10);
+  poke16(kEmitter + 32, 20);
+  poke32(kSpark + 64, 100 << 16);
+  poke32(kSpark + 48, 0);
+  for (int n = 1; n <= 16; ++n) {
+    EXPECT_EQ(peek8(kSpark + 10), 0u) << n;
+    call(0x80100318, kSpark);
+  }
+  EXPECT_EQ(peek8(kSpark + 10), 1u);
+  EXPECT_EQ(peek32(kSpark + 52), (20u << 16) + ((100u + 500u) << 16));
+  EXPECT_EQ(peek32(kSpark + 44), 10u << 16);
+  EXPECT_EQ(int32_t(peek32(kSpark + 48)), -16 * 0x280000);
+  EXPECT_EQ(peek16(kSpark + 60), 16u * 128);
+  for (int n = 17; n <= 32; ++n) call(0x80100318, kSpark);
+  EXPECT_EQ(peek8(kSpark + 8), 1u);
+  EXPECT_EQ(int32_t(peek32(kSpark + 48)), -32 * 0x280000);
+  EXPECT_EQ(peek32(kSpark + 44), 10u << 16);
+
+  poke32(0x80102128, 0x80101A38);  // motion 0: nothing
+  poke32(0x80102164 + 8, 0x80171000);
+  poke8(0x80102174 + 2, 0);
+  put_words(0x80171000, {0x00004433});
+  poke8(kSpark + 15, 2);
+  poke32(kSpark + 44, 0xFFFF8000);  // -0.5
+  poke16(kSpark + 60, 0x8000);
+  call(0x801004C8, kSpark);
+  EXPECT_EQ(peek16(kSpark + 28), 0xFFFFu);
+  EXPECT_EQ(peek16(kSpark + 38), 0xFF80u);
+  EXPECT_EQ(peek8(kSpark + 14), 0u);
+  EXPECT_EQ(peek8(kSpark + 34), 0x33u);
+  EXPECT_EQ(peek8(kSpark + 35), 0x44u);
+}
+
+// The glow climbs 1..15 and falls back to 0, one step a call.
+TEST_F(St18SceneTest, TheGlowClimbsTo15AndFallsBack) {
+  poke32(0x801024A8, 0x80100288);
+  std::vector<uint32_t> levels;
+  for (int i = 0; i < 32; ++i) {
+    call(0x801010FC, kWork);
+    levels.push_back(peek8(kWork + 14));
+  }
+  EXPECT_EQ(levels, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14,
+                                           13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2}));
+  EXPECT_EQ(peek16(kWork + 550), 0x4210u + 0x0421u * 2);
+  poke8(kWork + 331, 255);
+  call(0x801010FC, kWork);
+  EXPECT_EQ(peek8(kWork + 14), 2u);
+}
+
+// The slot-3 cue: behaviour 5 with animation 21 from marker 27, behaviour
+// 2 below marker 5, behaviour 1 above 33; an empty slot 3 is skipped.
+TEST_F(St18SceneTest, GlowCuesSlot3OnItsMarkers) {
+  struct cue_case {
+    uint8_t behaviour, anim, marker;
+    uint32_t table;  // 0: no cue
+  };
+  const cue_case cases[] = {
+      {5, 21, 27, 0x8010219E}, {5, 21, 26, 0}, {5, 20, 40, 0},        {2, 0, 4, 0x801021C8},
+      {2, 0, 5, 0},            {1, 0, 34, 0x8010214C}, {1, 0, 33, 0}, {3, 0, 40, 0},
+  };
+  for (uint32_t b = 0; b < 6; ++b) poke32(0x801024A8 + 4 * b, 0x80100288);
+  for (const cue_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.behaviour) + "/" + std::to_string(c.marker));
+    poke32(0x800C4C78, kSlot3Work);
+    poke16(kSlot3Work + 12, 0xAAAA);
+    if (c.table != 0) poke16(c.table + 2 * c.marker, 0x1357);
+    poke8(kWork + 9, c.behaviour);
+    poke8(kWork + 172, c.anim);
+    poke8(kFrameRec, c.marker);
+    call(0x801010FC, kWork);
+    EXPECT_EQ(peek16(kSlot3Work + 12), c.table != 0 ? 0x1357u : 0xAAAAu);
+  }
+  poke32(0x800C4C78, 0);
+  poke8(kWork + 9, 1);
+  poke8(kFrameRec, 40);
+  const std::vector<uint8_t> low = bytes(0x80000000, 16);
+  call(0x801010FC, kWork);
+  EXPECT_EQ(bytes(0x80000000, 16), low);
+}
+
+// Animation 27 gives way to 21 on marker 53 only; the placed start of 22
+// converts the position first.
+TEST_F(St18SceneTest, Anim27GivesWayTo21OnMarker53) {
+  call(0x80100CF0, kWork);
+  poke8(kFrameRec, 52);
+  call(0x80100CF0, kWork);
+  poke8(kFrameRec, 53);
+  call(0x80100CF0, kWork);
+  call(0x80100CF0, kWork);
+  EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{27, 21}));
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  import_calls.clear();
+  poke8(kWork + 10, 0);
+  call(0x80100D70, kWork);
+  call(0x80100D70, kWork);
+  ASSERT_EQ(import_calls.size(), 2u);
+  EXPECT_EQ(import_calls[0].name, "func_80030150");
+  EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{22}));
+}
+
+// The walks place the actor and move it in the first call; a turns 28
+// calls then goes straight, b turns without end.
+TEST_F(St18SceneTest, TheWalksPlaceMoveAndTurn) {
+  struct walk_case {
+    uint32_t routine;
+    uint32_t x, z;
+    uint16_t heading;
+    uint32_t anim;
+    uint16_t heading_after_60;
+  };
+  const walk_case cases[] = {
+      {0x80100EFC, 0xFEB60000, 0xFE520000, 1500, 16, 1500 + 560},
+      {0x80101014, 0xFE5C0000, 0xFF3D0000, 0, 2, uint16_t(-20 * 39)},
+  };
+  for (const walk_case& c : cases) {
+    import_calls.clear();
+    poke8(kWork + 10, 0);
+    call(c.routine, kWork);
+    EXPECT_EQ(peek32(kWork + 28), c.x);
+    EXPECT_EQ(peek32(kWork + 36), c.z);
+    EXPECT_EQ(peek16(kWork + 86), c.heading);
+    EXPECT_EQ(args_of("func_800322A8", 1), (std::vector<uint32_t>{c.anim}));
+    EXPECT_EQ(args_of("func_8002FEA4", 1), (std::vector<uint32_t>{80}));
+    EXPECT_EQ(peek8(kWork + 12), 20u);
+    for (int i = 0; i < 59; ++i) call(c.routine, kWork);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after_60);
+  }
+}
+
+// The texture patch: three calls of step 0, then steps 1 to 3 four calls
+// each, released on the sixteenth; with no sheet loaded nothing is patched.
+TEST_F(St18SceneTest, TheTexturePatchStepsAndReleases) {
+  call(0x80101D94);
+  EXPECT_EQ(peek8(kEve + 2), 11u);
+  EXPECT_EQ(peek32(kEve + 28), 0x80180000u);
+  answer_import("func_8002DC84", [this](const port_test::import_call& c) {
+    poke32(c.args[0] + 8, 0x80181000);
+    return 0u;
+  });
+  for (int i = 0; i < 16; ++i) call(0x80101CE8, kEve);
+  std::vector<uint32_t> patches = args_of("func_8002DE04", 2);
+  ASSERT_EQ(patches.size(), 15u);
+  EXPECT_EQ(patches[0], 0x801027F4u);
+  EXPECT_EQ(patches[2], 0x801027F4u);
+  EXPECT_EQ(patches[3], 0x801027FCu);
+  EXPECT_EQ(patches[14], 0x8010280Cu);
+  EXPECT_EQ(args_of("func_8002DE04", 0)[0], 0x80181000u);
+  EXPECT_EQ(args_of("Close_EVE_WORK", 0), (std::vector<uint32_t>{kEve}));
+}
+
+TEST_F(St18SceneTest, ATexturePatchWithoutASheetChangesNothing) {
+  sheet = 0;
+  call(0x80101D94);
+  EXPECT_EQ(peek32(kEve + 28), 0u);
+  for (int i = 0; i < 16; ++i) call(0x80101CE8, kEve);
+  EXPECT_TRUE(calls_of("func_8002DC84").empty());
+  EXPECT_TRUE(calls_of("func_8002DE04").empty());
+  EXPECT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+}
+
+// The rise makes its emitter once, at the foot (height 0), even with the
+// pool full, then rises one unit a call; the hover jumps to about -1000 on
+// its second call.
+TEST_F(St18SceneTest, TheRiseAndTheHover) {
+  for (uint32_t pool : {kSpark, 0u}) {
+    SCOPED_TRACE(pool);
+    import_calls.clear();
+    alloc72 = pool;
+    poke8(kWork + 10, 0);
+    put_words(kWork + 28, {0x00640000, 0xFF000000, 0x00C80000});  // x 100, y -256, z 200
+    call(0x80101A40, kWork);
+    EXPECT_EQ(peek32(kWork + 32), 0xFF000000u);
+    call(0x80101A40, kWork);
+    call(0x80101A40, kWork);
+    EXPECT_EQ(peek32(kWork + 32), 0xFF000000u - 0x20000u);
+    EXPECT_EQ(calls_of("func_80031618").size(), 1u);
+    if (pool != 0) {
+      EXPECT_EQ(words(kSpark + 28, 2), (std::vector<uint32_t>{0x00000064, 0x000000C8}));
+      EXPECT_EQ(peek16(kSpark + 40), 500u);
+      EXPECT_EQ(peek8(kSpark + 2), 14u);
+    }
+  }
+  poke8(kWork + 10, 0);
+  poke8(kWork + 12, 0x77);
+  poke32(kWork + 32, 0x12345678);
+  call(0x80101AE4, kWork);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(peek32(kWork + 32), 0x12345678u);
+  for (int i = 0; i < 16; ++i) call(0x80101AE4, kWork);  // counter 16: rsin(1024)
+  EXPECT_EQ(int32_t(peek32(kWork + 32)), 4096 * 320 - 0x3E80000);
+}
+
+// The floating actor starts 400 up whatever its placement; the turning
+// model's colour is its grey level in three bytes.
+TEST_F(St18SceneTest, TheFloatStartsHighAndTheModelTakesItsGrey) {
+  poke32(kWork + 32, 0x00100000);
+  call(0x801019CC, kWork);
+  EXPECT_EQ(peek32(kWork + 32), 0xFE700000u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  poke8(kWork + 8, 0);
+  for (uint8_t grey : {uint8_t(0), uint8_t(255)}) {
+    poke8(kWork + 14, grey);
+    call(0x80101C08, kWork);
+    EXPECT_EQ(peek32(kWork + 64), grey == 0 ? 0u : 0x00FFFFFFu);
+  }
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 2u);  // the float's and the model's first call
+  const std::vector<port_test::import_call> rot = calls_of("RotMatrix");
+  ASSERT_EQ(rot.size(), 2u);
+  EXPECT_EQ(peek16(rot[1].args[0] + 2), 2048u);
+}
+
+// A spark's first state: drawn, sprite words and size, a random animation,
+// and its first running step in the same call.
+TEST_F(St18SceneTest, ASparkStartsAndStepsInOneCall) {
+  poke32(0x80102128, 0x80101A38);
+  put_words(0x80102164, {0x80171000, 0x80171000, 0x80171000, 0x80171000});
+  put_words(0x80102174, {0x04040404});
+  poke8(kSpark, 1);
+  poke8(kSpark + 13, 9);
+  call(0x80100298, kSpark);
+  EXPECT_EQ(peek8(kSpark), 0x23u);
+  EXPECT_EQ(peek8(kSpark + 8), 1u);
+  EXPECT_EQ(peek32(kSpark + 20), 0x3CC00028u);
+  EXPECT_EQ(peek32(kSpark + 24), 0x2C808080u);
+  EXPECT_EQ(peek32(kSpark + 36), 32u);
+  EXPECT_EQ(peek8(kSpark + 15), 0x1235u & 3);
+  EXPECT_EQ(peek8(kSpark + 13), 0u);
+  EXPECT_EQ(peek8(kSpark + 14), 1u);  // stepped once already
+  ASSERT_EQ(address_calls.size(), 0u);  // the motion ran natively
+}
+
+}  // namespace st18_scene_test

@@ -1,0 +1,317 @@
+// Stage 19's copies of the particles, puffs, common effects and cell
+// panels: a pre-run particle, an emitter's blackout, the glow works' life
+// and sprite words, the puffs' lives, fade and +34, the common flash,
+// glow and puff, and the panels' cell, flag, fold and corners from the
+// module's data.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "tests/q5_st19/st19_fixture.h"
+
+namespace st19_library_effects_test {
+
+using st19_fixture::St19Test;
+
+constexpr uint32_t kParticleStep = 0x8010E6D8;
+constexpr uint32_t kParticleStart = 0x8010E764;
+constexpr uint32_t kParticleRelease = 0x8010E798;
+constexpr uint32_t kEmitterStep = 0x8010E7F4;
+constexpr uint32_t kGlowEmit = 0x8010EB10;
+constexpr uint32_t kGlowFade = 0x8010EC34;
+constexpr uint32_t kParticleStates = 0x801182EC;
+constexpr uint32_t kGlowSteps = 0x80118308;
+constexpr uint32_t kPuffPart[4] = {0x8010EE8C, 0x8010F0EC, 0x8010F354, 0x8010F530};
+constexpr uint32_t kFxInit = 0x8010F628;
+constexpr uint32_t kFxFade = 0x8010F8B8;
+constexpr uint32_t kFxGlow = 0x8010F91C;
+constexpr uint32_t kFxShrink = 0x8010FA00;
+constexpr uint32_t kPanelInit = 0x8010C2A4;
+constexpr uint32_t kPanelWaitOn = 0x8010C55C;
+constexpr uint32_t kPanelFold = 0x8010C5C8;
+constexpr uint32_t kPanelWaitOff = 0x8010C6F0;
+constexpr uint32_t kPanelUnfold = 0x8010C75C;
+constexpr uint32_t kPanelSteps = 0x80118248;
+
+constexpr uint32_t kWork72 = 0x800A3B40;
+constexpr uint32_t kPanel = 0x800BF118;
+constexpr uint32_t kEntries = 0x80090000;
+constexpr uint32_t kPanelFlag = 1969;
+
+class St19LibraryEffectsTest : public St19Test {
+ protected:
+  St19LibraryEffectsTest() {
+    answer_import("rand", [this](const port_test::import_call&) {
+      if (randoms.empty()) return 0u;
+      const uint32_t r = randoms.front();
+      randoms.pop_front();
+      return r;
+    });
+    // The pool hands out its works in order, each cleared, or none.
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (full) return 0u;
+      const uint32_t w = work(allocated++);
+      fill(w, 72, 0);
+      return w;
+    });
+    answer_import("func_80031988", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8002D22C", [](const port_test::import_call&) { return kEntries; });
+    answer_import("RotMatrixY", [this](const port_test::import_call& c) {
+      heights.push_back(peek_s16(c.args[1] + 8));
+      return 0u;
+    });
+    answer_import("func_80048C60", [this](const port_test::import_call& c) {
+      return c.args[0] == kPanel + 56 ? panel_cell : player_cell;
+    });
+    put_words(kParticleStates, {kParticleStart, kParticleStep, kParticleRelease});
+  }
+  static uint32_t work(uint32_t n) { return kWork72 + 72 * n; }
+  bool released(uint32_t w) const {
+    for (const auto& c : calls_of("func_80031988"))
+      if (c.args[0] == w) return true;
+    return false;
+  }
+
+  std::deque<uint32_t> randoms;
+  uint32_t allocated = 0;
+  bool full = false;
+  std::vector<int32_t> heights;
+  uint32_t panel_cell = 7, player_cell = 7;
+};
+
+// The eighth step of an emitter makes a particle (life 64 with rand 0) and
+// steps it the pre-run count of times at once through the stage's particle
+// states: started, then aged; the count is used up.
+TEST_F(St19LibraryEffectsTest, AnEmittersPreRunAgesItsNewParticle) {
+  for (uint32_t n : {0u, 5u}) {
+    SCOPED_TRACE(n);
+    allocated = 1;
+    const uint32_t e = work(0);
+    fill(e, 72, 0);
+    poke8(e, 1);
+    poke8(e + 11, 7);
+    poke16(e + 38, n);
+    call(kEmitterStep, e);
+    const uint32_t p = work(1);
+    EXPECT_EQ(allocated, 2u);
+    EXPECT_EQ(peek16(e + 38), 0u);
+    EXPECT_EQ(peek32(p + 44), e);
+    EXPECT_EQ(peek8(p + 8), n ? 1u : 0u);
+    EXPECT_EQ(peek8(p + 13), n ? 64 - n : 64u);
+    if (n) {
+      EXPECT_EQ(peek32(p + 24), 0x2E000000 + (64 - n) * 0x010101);
+    }
+  }
+}
+
+// An emitter put into state 2 blacks out its particles in their next
+// step, whatever life they had.
+TEST_F(St19LibraryEffectsTest, AnEndedEmitterBlacksOutItsParticles) {
+  const uint32_t e = work(0), p = work(1);
+  fill(e, 144, 0);
+  poke8(e + 8, 2);
+  poke8(p, 3);
+  poke8(p + 8, 1);
+  poke8(p + 13, 50);
+  poke32(p + 44, e);
+  call(kParticleStep, p);
+  EXPECT_EQ(peek8(p + 13), 0u);
+  EXPECT_EQ(peek8(p + 8), 2u);
+  EXPECT_EQ(peek32(p + 24), 0x2E000000u);
+}
+
+// A glow source makes glow works with life 240 (subtype 1) or 78 and the
+// sprite word 0x3D48000E for colour step 7, else 0x3D48002E; a subtype-1
+// glow brightens 16 frames and stays lit until its 240th.
+TEST_F(St19LibraryEffectsTest, GlowWorksTakeTheirLifeAndSpriteWord) {
+  const struct {
+    uint32_t subtype, step, life, sprite;
+  } cases[] = {{1, 7, 240, 0x3D48000E}, {0, 2, 78, 0x3D48002E}, {1, 3, 240, 0x3D48002E}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.subtype << " " << c.step);
+    allocated = 1;
+    const uint32_t s = work(0);
+    fill(s, 72, 0);
+    poke8(s, 1);
+    poke8(s + 3, c.subtype);
+    poke8(s + 14, c.step);
+    call(kGlowEmit, s);
+    ASSERT_EQ(allocated, 2u);
+    EXPECT_EQ(peek8(work(1) + 11), c.life);
+    EXPECT_EQ(peek32(work(1) + 20), c.sprite);
+  }
+  poke32(kGlowSteps + 4 * 3, 0x010101);
+  const uint32_t g = work(1);
+  for (uint32_t frame = 1; frame <= 240; ++frame) {
+    call(kGlowFade, g);
+    if (frame == 16 || frame == 239) {
+      EXPECT_EQ(peek32(g + 24), 0x2E808080u) << frame;
+    }
+    EXPECT_EQ(peek8(g + 8), frame < 240 ? 0u : 1u) << frame;
+  }
+}
+
+// A puff particle with life 0, or above 127, is freed in its first frame.
+TEST_F(St19LibraryEffectsTest, APuffWithLife0OrAbove127IsFreedAtOnce) {
+  const uint32_t p = work(1);
+  for (uint32_t kind : {0u, 1u, 2u, 3u}) {
+    for (uint32_t life : {0u, 0x80u}) {
+      SCOPED_TRACE(testing::Message() << kind << " " << life);
+      fill(p, 72, 0);
+      poke8(p + 3, kind);
+      poke8(p + 13, 1);
+      poke8(p + 14, life);
+      import_calls.clear();
+      call(kPuffPart[kind], p);
+      EXPECT_TRUE(released(p));
+    }
+  }
+}
+
+// Kind c's colour loses 1 a frame from 0x40: black after 64 frames; kinds
+// a and b grow +34 by 32 now and then, and no further than 128.
+TEST_F(St19LibraryEffectsTest, PuffsFadeAndGrowTheirSpriteHalfword) {
+  const uint32_t p = work(1);
+  fill(p, 72, 0);
+  poke8(p + 3, 2);
+  poke8(p + 13, 1);
+  poke8(p + 14, 64);
+  poke32(p + 24, 0x2E404040);
+  for (int frame = 0; frame < 64; ++frame) call(kPuffPart[2], p);
+  EXPECT_EQ(peek32(p + 24), 0x2E000000u);
+  for (uint32_t kind : {0u, 1u}) {
+    SCOPED_TRACE(kind);
+    fill(p, 72, 0);
+    poke8(p + 3, kind);
+    poke8(p + 13, 1);
+    poke8(p + 14, 60);
+    poke8(p + 34, 32);
+    poke32(p + 24, 0x2E404040);
+    std::vector<uint32_t> grown{32};
+    for (int frame = 0; frame < 59; ++frame) {
+      call(kPuffPart[kind], p);
+      if (peek8(p + 34) != grown.back()) grown.push_back(peek8(p + 34));
+    }
+    EXPECT_EQ(grown, (std::vector<uint32_t>{32, 64, 96, 128}));
+  }
+}
+
+// The flash: countdown 3 is released in its third call, 1 in its first.
+// The glow takes the module's colour only for +12 of 0 to 2. The puff is
+// released in the call that finds its size at 0 or below.
+TEST_F(St19LibraryEffectsTest, TheCommonFlashGlowAndPuff) {
+  const uint32_t w = work(1);
+  for (uint32_t countdown : {3u, 1u}) {
+    SCOPED_TRACE(countdown);
+    fill(w, 72, 0);
+    poke8(w + 11, countdown);
+    import_calls.clear();
+    uint32_t calls = 0;
+    while (!released(w) && calls < 5) {
+      call(kFxFade, w);
+      ++calls;
+    }
+    EXPECT_EQ(calls, countdown);
+  }
+  const struct {
+    uint32_t index, colour, step;
+  } glows[] = {{0, 0x2E000080, 0x0008}, {2, 0x2E008080, 0x0808}, {3, 0x11111111, 0x2222}};
+  for (const auto& g : glows) {
+    SCOPED_TRACE(g.index);
+    fill(w, 72, 0);
+    poke8(w + 3, 1);
+    poke8(w + 12, g.index);
+    poke32(w + 24, 0x11111111);
+    poke16(w + 38, 0x2222);
+    if (g.index < 3) {
+      call(kFxInit, w);
+      EXPECT_EQ(peek32(w + 24), g.colour);
+    } else {
+      call(kFxGlow, w);
+    }
+    EXPECT_EQ(peek16(w + 38), g.step);
+  }
+  fill(w, 72, 0);
+  poke16(w + 36, 8);
+  import_calls.clear();
+  call(kFxShrink, w);
+  EXPECT_EQ(peek16(w + 36), 0u);
+  EXPECT_FALSE(released(w));
+  call(kFxShrink, w);
+  EXPECT_TRUE(released(w));
+}
+
+// The set-up writes the subtype's corners from the module's data into the
+// four polygon entries; subtype 4 keeps the model's own.
+TEST_F(St19LibraryEffectsTest, ThePanelsCornersComeFromTheModulesData) {
+  for (uint32_t subtype : {0u, 3u, 4u}) {
+    SCOPED_TRACE(subtype);
+    fill(kEntries, 48, 0xEE);
+    fill(kPanel, 80, 0);
+    poke8(kPanel + 3, subtype);
+    call(kPanelInit, kPanel);
+    EXPECT_EQ(peek32(kPanel + 68), kEntries);
+    EXPECT_EQ(peek8(kPanel + 8), 1u);
+    if (subtype == 0) {
+      EXPECT_EQ(words(kEntries, 2), (std::vector<uint32_t>{0xB7D0B7E7, 0xA0D0A0E7}));
+      EXPECT_EQ(words(kEntries + 36, 2), (std::vector<uint32_t>{0xB8FFB8E8, 0xCFFFCFE8}));
+    } else if (subtype == 3) {
+      EXPECT_EQ(words(kEntries + 12, 2), (std::vector<uint32_t>{0x70FF70E8, 0x87FF87E8}));
+    } else {
+      EXPECT_EQ(words(kEntries, 2), (std::vector<uint32_t>{0xEEEEEEEE, 0xEEEEEEEE}));
+    }
+  }
+}
+
+// The waits take the player's cell (0 outside the grid on both sides) and
+// flag 1969; the fold runs 24 frames down to height 0 and moves on in the
+// 25th, the unfold 24 frames back to 4096, sliding the v bytes by the
+// stage's steps and back.
+TEST_F(St19LibraryEffectsTest, APanelFoldsAndUnfoldsInItsOwnCell) {
+  const struct {
+    uint32_t entry, panel, player;
+    bool flag, moves;
+  } waits[] = {{kPanelWaitOn, 7, 7, true, true},    {kPanelWaitOn, 7, 8, true, false},
+               {kPanelWaitOn, 0, 0, true, true},    {kPanelWaitOn, 7, 7, false, false},
+               {kPanelWaitOff, 7, 7, false, true},  {kPanelWaitOff, 7, 3, false, false}};
+  for (const auto& c : waits) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry << std::dec << " " << c.panel << " "
+                                    << c.player << " " << c.flag);
+    const uint32_t state = c.entry == kPanelWaitOn ? 1 : 3;
+    fill(kPanel, 80, 0);
+    poke8(kPanel + 8, state);
+    panel_cell = c.panel;
+    player_cell = c.player;
+    set_flag(kPanelFlag, c.flag);
+    call(c.entry, kPanel);
+    EXPECT_EQ(peek8(kPanel + 8), c.moves ? state + 1 : state);
+  }
+
+  for (uint32_t i = 0; i < 16; ++i) poke8(kPanelSteps + i, i + 1);
+  for (uint32_t i = 0; i < 48; ++i) poke8(kEntries + i, i);
+  fill(kPanel, 80, 0);
+  poke32(kPanel + 68, kEntries);
+  poke8(kPanel + 8, 2);
+  poke8(kPanel + 11, 24);
+  heights.clear();
+  for (int i = 0; i < 24; ++i) call(kPanelFold, kPanel);
+  EXPECT_EQ(heights.front(), 3925);
+  EXPECT_EQ(heights.back(), 0);
+  EXPECT_EQ(peek8(kEntries + 1), uint8_t(1 + 24 * 1));
+  EXPECT_EQ(peek8(kEntries + 12 * 3 + 7), uint8_t(12 * 3 + 7 + 24 * 16));
+  EXPECT_EQ(peek8(kPanel + 8), 2u);
+  call(kPanelFold, kPanel);
+  EXPECT_EQ(peek8(kPanel + 8), 3u);
+  heights.clear();
+  poke8(kPanel + 8, 4);
+  for (int i = 0; i < 24; ++i) call(kPanelUnfold, kPanel);
+  EXPECT_EQ(heights.front(), 170);
+  EXPECT_EQ(heights.back(), 4096);
+  for (uint32_t i = 0; i < 48; ++i) EXPECT_EQ(peek8(kEntries + i), i) << i;
+  call(kPanelUnfold, kPanel);
+  EXPECT_EQ(peek8(kPanel + 8), 1u);
+}
+
+}  // namespace st19_library_effects_test

@@ -1,0 +1,707 @@
+// Stage 19's walking gun machine: set-up and its turret, damage to body
+// and guns, the hit volumes and footfalls of the active mode, the guns'
+// turns, the debris, the walk graph and the collapse to flag 82.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st19/st19_fixture.h"
+
+namespace st19_mech_test {
+
+constexpr uint32_t kMain = 0x80105474, kInit = 0x8010556C, kActive = 0x80105818;
+constexpr uint32_t kGunAim = 0x80105E30, kGunFire = 0x8010601C, kNodePick = 0x80106238;
+constexpr uint32_t kDebrisBurst = 0x801064A0, kNodeWalk = 0x801066C0, kFrameAnim = 0x801067D0;
+constexpr uint32_t kNodeTurn = 0x80106860, kStepCycle = 0x80106A8C, kStepReset = 0x80106AC0;
+constexpr uint32_t kDebrisTimer = 0x80106ADC, kDamage = 0x80106CF4, kDying = 0x80107090;
+constexpr uint32_t kDeathStart = 0x801070FC, kRecoilWait = 0x8010714C, kRecoil = 0x80107178;
+constexpr uint32_t kWreck = 0x8010720C;
+
+constexpr uint32_t kWork = 0x8009F4C8;    // the 960-byte pool's second work
+constexpr uint32_t kTurret = 0x8009F888;  // its third
+constexpr uint32_t kTurretSlot = 7;
+constexpr uint32_t kEffect = 0x800A8000;  // a 72-byte work
+constexpr uint32_t kShot = 0x800A9000;    // a 268-byte work
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kClassTable = 0x80170000, kClassRec = 0x80170100;
+constexpr uint32_t kSmokeParams = 0x80117B30;
+constexpr uint32_t kNodes = 0x80117AD8, kNeighbours = 0x80117B04;
+constexpr uint32_t kFake = 0x801E0000;
+
+class St19MechTest : public st19_fixture::St19Test {
+ protected:
+  St19MechTest() {
+    record({"func_8002F9C4", "func_80036478", "func_80032304", "func_8003346C", "func_8005D620",
+            "func_80032538", "func_8003648C", "func_800341BC", "Sound_call2", "Swing_Camera2",
+            "func_8002C8CC", "func_80049C24", "func_80037BB4", "func_80037738", "func_8002FFC4",
+            "func_80030EE8", "RotMatrixYXZ", "ScaleMatrix", "func_8002FEA4", "func_8005D6E8",
+            "func_80031824", "Sce_flag_on"});
+    answer_import("func_80036294", [this](const port_test::import_call& c) {
+      return turret_present && c.args[0] == kTurretSlot ? kTurret : 0u;
+    });
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      return turret_present ? kTurret : 0u;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effects_full ? 0u : kEffect; });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return shots_full ? 0u : kShot; });
+    answer_import("rand", [this](const port_test::import_call&) { return rand_value; });
+    answer_import("func_80031DCC", [this](const port_test::import_call& c) {
+      return c.args[2] == 1024 ? facing : in_line;
+    });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031198", [this](const port_test::import_call&) { return heading; });
+    answer_import("func_80030628", [this](const port_test::import_call&) { return box_result; });
+    answer_import("func_800302E4", [this](const port_test::import_call&) {
+      const uint32_t d = distances.empty() ? 0 : distances.front();
+      if (!distances.empty()) distances.erase(distances.begin());
+      return d;
+    });
+    answer_import("func_80042208", [this](const port_test::import_call&) { return holdable; });
+    fill(kWork, 960, 0);
+    fill(kTurret, 960, 0);
+    fill(kEffect, 72, 0);
+    poke8(kWork + 1, 5);
+    poke8(kWork + 12, uint8_t(kTurretSlot));
+    poke8(kTurret + 1, uint8_t(kTurretSlot));
+    poke8(kWork + 867, 0x04);
+    put_halves(kSmokeParams, {0x0302, 0});  // b 2, c 3, no pre-run
+  }
+  // The first `count` words of call n of the named import.
+  std::vector<uint32_t> imports_args(const char* name, size_t n, size_t count) {
+    std::vector<uint32_t> out;
+    const auto calls = calls_of(name);
+    if (n < calls.size())
+      for (size_t k = 0; k < count; ++k) out.push_back(calls[n].args[k]);
+    return out;
+  }
+  int16_t s16(uint32_t a) { return int16_t(peek16(a)); }
+  bool turret_present = true, effects_full = false, shots_full = false;
+  uint32_t rand_value = 0, facing = 1, in_line = 1, turn = 0, heading = 0, box_result = 0,
+           holdable = 1;
+  std::vector<uint32_t> distances;
+};
+
+// ---- set-up ----------------------------------------------------------------
+
+TEST_F(St19MechTest, SetUpReadsTheClassRecordAndMountsTheTurret) {
+  poke8(kWork + 2, 3);
+  poke32(0x80098844, kClassTable);
+  poke32(kClassTable + 12, kClassRec);
+  poke8(kClassRec + 8, 10);
+  poke8(kClassRec + 10, 0x90);
+  poke8(kClassRec + 11, 4);
+  poke16(kWork + 86, 1234);
+  put_halves(kWork + 384, {100, -200, 300, 0});
+  poke8(kTurret + 1, 9);
+  call(kInit, kWork);
+  EXPECT_EQ(s16(kWork + 110), 640);
+  EXPECT_EQ(s16(kWork + 176), 640);
+  EXPECT_EQ(s16(kWork + 178), 640);
+  EXPECT_EQ(peek8(kWork + 115), 0x90u);
+  EXPECT_EQ(s16(kWork + 856), 64);
+  EXPECT_EQ(s16(kWork + 858), 64);
+  EXPECT_EQ(peek16(kWork + 8), 1u) << "mode 1, sub-state 0";
+  EXPECT_EQ(peek16(kWork + 172), 0x0303u);
+  EXPECT_EQ(peek8(kWork + 867), 0x04u);
+  EXPECT_EQ(peek8(kWork + 0) & 0x42, 0x42u);
+  EXPECT_EQ(peek32(kWork + 120), 0x80117ACCu);
+  EXPECT_EQ(peek8(kWork + 868), 20u);
+  EXPECT_EQ(peek16(kWork + 872), 0x080Cu);
+  EXPECT_EQ(peek16(kWork + 852), 240u);
+  EXPECT_EQ(peek16(kWork + 854), 104u);
+  EXPECT_EQ(imports_args("func_80036478", 0, 3), (std::vector<uint32_t>{kWork + 820, 0, 0xFFFFFFA0}));
+  EXPECT_EQ(imports_args("func_8005D620", 0, 5), (std::vector<uint32_t>{kWork, 0, 0, 96, 0x2C786060}));
+  // The turret: class 64, the machine's slot id, heading and part 0.
+  EXPECT_EQ(peek8(kTurret + 2), 64u);
+  EXPECT_EQ(peek8(kTurret + 0), 1u);
+  EXPECT_EQ(peek8(kTurret + 12), 5u);
+  EXPECT_EQ(peek16(kTurret + 86), 1234u);
+  EXPECT_EQ(s16(kTurret + 20), 100);
+  EXPECT_EQ(s16(kTurret + 22), -200);
+  EXPECT_EQ(peek32(kTurret + 32), uint32_t(-200) << 16);
+  EXPECT_EQ(peek8(kWork + 12), 9u) << "the turret's slot id";
+}
+
+TEST_F(St19MechTest, SetUpWithoutATurretKeepsItsSlotByte) {
+  turret_present = false;
+  poke32(0x80098844, kClassTable);
+  poke32(kClassTable, kClassRec);
+  poke8(kWork + 12, 0x33);
+  call(kInit, kWork);
+  EXPECT_EQ(peek8(kWork + 12), 0x33u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+}
+
+TEST_F(St19MechTest, MainSavesTheFrameRestoresColoursTakesARandomAndRunsTheMode) {
+  poke32(0x80117B38 + 4, kFake);
+  poke8(kWork + 8, 1);
+  put_halves(kWork + 20, {1, 2, 3, 4});
+  poke16(kWork + 350, 0x1234);
+  for (uint32_t k = 0; k < 8; ++k) poke16(kWork + 390 + 8 * k, 0x7FFF);
+  rand_value = 0x4321;
+  call(kMain, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kFake});
+  EXPECT_EQ(peek16(kWork + 350), 0u);
+  EXPECT_EQ(words(kWork + 44, 2), words(kWork + 20, 2));
+  for (uint32_t k = 0; k < 8; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x4210u) << k;
+  EXPECT_EQ(peek16(kWork + 864), 0x4321u);
+}
+
+// ---- damage ----------------------------------------------------------------
+
+TEST_F(St19MechTest, BodyHitsLowerTheHpFlashAndSwitchToTheDyingModeOnce) {
+  const struct {
+    const char* what;
+    int hp;
+    uint32_t hit;
+    int hp_after;
+    bool flash, dies;
+  } cases[] = {
+      {"high byte only", 100, 0xFF000000, 100, false, false},
+      {"hit of 10", 100, 0x0A, 90, true, false},
+      {"down to 0 lives", 10, 0x0A, 0, true, false},
+      {"below 0", 5, 0x0A, -5, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    poke16(kWork + 8, 0x0201);
+    poke8(kWork + 10, 7);
+    poke16(kWork + 110, uint16_t(c.hp));
+    poke32(kWork + 788, c.hit);
+    poke16(kWork + 390, 0x4210);
+    poke8(kTurret + 14, 0);
+    poke16(kTurret + 8, 0x0401);
+    poke32(kWork + 752, 0);
+    call(kDamage, kWork);
+    EXPECT_EQ(s16(kWork + 110), c.hp_after);
+    EXPECT_EQ(peek16(kWork + 390), c.flash ? 0x7FFFu : 0x4210u);
+    EXPECT_EQ(peek8(kTurret + 14), c.flash ? 1u : 0u);
+    EXPECT_EQ(args_of("Sound_call2"), c.flash ? std::vector<uint32_t>{160} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek8(kWork + 8), c.dies ? 3u : 1u);
+    EXPECT_EQ(peek8(kTurret + 8), c.dies ? 3u : 1u);
+    if (c.dies) {
+      EXPECT_EQ(peek8(kWork + 9), 0u);
+      EXPECT_EQ(peek8(kWork + 10), 0u);
+      EXPECT_EQ(peek8(kWork + 172), 6u);
+      EXPECT_EQ(args_of("func_80032304", 1), std::vector<uint32_t>{6});
+      EXPECT_EQ(peek32(kWork + 752), kEffect) << "the body's smoke";
+    }
+  }
+  // Dead: the HP keeps falling, the switch does not come again; the smoke
+  // follows part 0.
+  import_calls.clear();
+  put_halves(kWork + 384, {7, 8, 9, 0});
+  poke32(kWork + 788, 3);
+  call(kDamage, kWork);
+  EXPECT_EQ(s16(kWork + 110), -8);
+  EXPECT_TRUE(calls_of("func_80032304").empty());
+  EXPECT_TRUE(calls_of("Sound_call2").empty());
+  EXPECT_EQ(words(kEffect + 28, 1), std::vector<uint32_t>{0x00080007});
+  EXPECT_EQ(peek16(kEffect + 32), 9u);
+}
+
+TEST_F(St19MechTest, GunsTakeDamageApartAndADestroyedOneSmokesAndExplodes) {
+  const struct {
+    const char* what;
+    uint32_t gun;
+    int hp;
+    uint32_t hit;
+    int hp_after;
+    bool sound, destroyed;
+  } cases[] = {
+      {"gun 0 hit", 0, 20, 5, 15, true, false},
+      {"gun 1 hit to 0", 1, 5, 5, 0, true, false},
+      {"gun 0 destroyed", 0, 3, 5, -2, true, true},
+      {"gun 1 destroyed", 1, 3, 5, -2, true, true},
+      {"a negative gun takes no hits", 0, -1, 5, -1, false, true},
+      {"high byte only", 1, 3, 0x07000000, 3, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kWork + 744, 8, 0);
+    fill(kWork + 796, 16, 0);
+    fill(kEffect, 72, 0);
+    import_calls.clear();
+    poke16(kWork + 110, 100);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 267 + 12 * c.gun, 0);
+    poke16(kWork + 856 + 2 * c.gun, uint16_t(c.hp));
+    poke16(kWork + 858 - 2 * c.gun, 50);
+    poke32(kWork + 796 + 8 * c.gun, c.hit);
+    poke16(kWork + 422 + 24 * c.gun, 0x4210);
+    put_halves(kWork + 416 + 24 * c.gun, {40, 50, 60, 0x4210});
+    call(kDamage, kWork);
+    EXPECT_EQ(s16(kWork + 856 + 2 * c.gun), c.hp_after);
+    EXPECT_EQ(args_of("Sound_call2", 1),
+              c.sound ? std::vector<uint32_t>{kWork + 416 + 16 * c.gun} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek16(kWork + 422 + 24 * c.gun), c.sound ? 0x7FFFu : 0x4210u);
+    EXPECT_EQ(peek8(kWork + 267 + 12 * c.gun), c.destroyed ? 255u : 0u);
+    EXPECT_EQ(peek32(kWork + 744 + 4 * c.gun), c.destroyed ? kEffect : 0u);
+    EXPECT_EQ(s16(kWork + 858 - 2 * c.gun), 50) << "the other gun untouched";
+  }
+}
+
+// With the 72-byte pool full the gun's smoke, mark and explosion come again
+// each frame; once the emitter exists it follows the gun.
+TEST_F(St19MechTest, DestroyedGunRetriesItsSmokeWhileThePoolIsFull) {
+  poke16(kWork + 110, 100);
+  poke16(kWork + 856, uint16_t(-4));
+  poke16(kWork + 858, 10);
+  put_halves(kWork + 416, {40, 50, 60, 0});
+  effects_full = true;
+  call(kDamage, kWork);
+  call(kDamage, kWork);
+  EXPECT_EQ(peek32(kWork + 744), 0u);
+  EXPECT_EQ(calls_of("func_80031618").size(), 4u) << "smoke and explosion, twice";
+  effects_full = false;
+  call(kDamage, kWork);
+  EXPECT_EQ(peek32(kWork + 744), kEffect);
+  EXPECT_EQ(peek8(kEffect + 13), 1u) << "the explosion shares the work here";
+  put_halves(kWork + 416, {41, 51, 61, 0});
+  call(kDamage, kWork);
+  EXPECT_EQ(s16(kEffect + 28), 41);
+  EXPECT_EQ(s16(kEffect + 30), 19);
+  EXPECT_EQ(s16(kEffect + 32), 61);
+}
+
+// ---- the active mode ---------------------------------------------------------
+
+class St19MechActiveTest : public St19MechTest {
+ protected:
+  St19MechActiveTest() {
+    poke32(0x80117B50, kFake);
+    poke32(0x80117B48, kFake + 0x10);
+    poke8(kWork + 8, 1);
+    poke16(kWork + 110, 100);
+    poke16(kWork + 856, 10);
+    poke16(kWork + 858, 10);
+  }
+  std::vector<uint32_t> volume_sizes() { return args_of("func_800341BC", 1); }
+};
+
+TEST_F(St19MechActiveTest, VolumesUseTheSignedContactByteAndOnlyLiveGuns) {
+  const struct {
+    uint32_t contact;
+    int gun0, gun1;
+    std::vector<uint32_t> sizes;
+    uint32_t body_word;
+  } cases[] = {
+      {0x10, 10, 10, {180, 160, 160, 160, 163, 163, 36, 36}, 0x05080010},
+      {0x90, 10, 10, {180, 160, 160, 160, 163, 163, 36, 36}, 0xFFFFFF90},
+      {0x10, 0, 10, {180, 160, 160, 160, 163, 163, 36}, 0x05080010},
+      {0x10, -1, -1, {180, 160, 160, 160, 163, 163}, 0x05080010},
+  };
+  for (const auto& c : cases) {
+    import_calls.clear();
+    poke8(kWork + 115, c.contact);
+    poke16(kWork + 856, uint16_t(c.gun0));
+    poke16(kWork + 858, uint16_t(c.gun1));
+    put_halves(kWork + 384, {1, 100, 3, 0});
+    call(kActive, kWork);
+    EXPECT_EQ(volume_sizes(), c.sizes);
+    EXPECT_EQ(args_of("func_800341BC", 6).front(), c.body_word);
+    EXPECT_EQ(args_of("func_800341BC", 5).front(), kWork + 788);
+    EXPECT_EQ(args_of("func_800341BC", 4).front(), 5u);
+    const auto h = args_of("func_800341BC", 8);
+    EXPECT_EQ(std::vector<uint32_t>(h.begin(), h.begin() + 6),
+              (std::vector<uint32_t>{0, 0x80, 0x80, 0x80, 0x80, 0x80}));
+    EXPECT_EQ(args_of("func_8002FFC4", 3), (std::vector<uint32_t>{704, 704}));
+  }
+}
+
+// Whatever reaches the armour record is cleared without effect; the three
+// other hit words are read and cleared.
+TEST_F(St19MechActiveTest, OnlyTheBodyAndGunHitWordsAreRead) {
+  poke32(kWork + 812, 50);
+  call(kActive, kWork);
+  EXPECT_EQ(s16(kWork + 110), 100);
+  EXPECT_EQ(peek32(kWork + 812), 0u);
+  poke32(kWork + 788, 1);
+  poke32(kWork + 796, 2);
+  poke32(kWork + 804, 3);
+  call(kActive, kWork);
+  EXPECT_EQ(s16(kWork + 110), 99);
+  EXPECT_EQ(s16(kWork + 856), 8);
+  EXPECT_EQ(s16(kWork + 858), 7);
+  EXPECT_EQ(words(kWork + 788, 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(words(kWork + 796, 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(words(kWork + 804, 1), std::vector<uint32_t>{0});
+}
+
+// Frame flags by frame: footfall 0x01, lift 0x04. Sound 432 only on the
+// frame that latches; while latched (the lift frame included) the swing is
+// renewed when it has died.
+TEST_F(St19MechActiveTest, FootfallSoundPlaysOncePerLatch) {
+  const struct {
+    uint32_t frame_flags;
+    uint32_t swing;  // the camera's swing byte
+    bool sound, swing_call;
+    uint32_t flags_after;
+  } frames[] = {
+      {0x01, 0, true, true, 0x05},  {0x01, 3, false, false, 0x05}, {0x00, 0, false, true, 0x05},
+      {0x04, 0, false, true, 0x06}, {0x00, 0, false, false, 0x06}, {0x01, 9, true, true, 0x05},
+  };
+  int i = 0;
+  for (const auto& c : frames) {
+    SCOPED_TRACE(testing::Message() << "frame " << i++);
+    import_calls.clear();
+    poke8(kWork + 166, c.frame_flags);
+    poke8(0x800A395F, c.swing);
+    call(kActive, kWork);
+    EXPECT_EQ(args_of("Sound_call2"), c.sound ? std::vector<uint32_t>{432} : std::vector<uint32_t>{});
+    EXPECT_EQ(calls_of("Swing_Camera2").size(), c.swing_call ? 1u : 0u);
+    EXPECT_EQ(peek8(kWork + 867), c.flags_after);
+  }
+  EXPECT_EQ(imports_args("Swing_Camera2", 0, 4), (std::vector<uint32_t>{15, 2000, 5000, kWork + 20}));
+}
+
+TEST_F(St19MechActiveTest, DeathInTheDamageStepSkipsTheRestOfTheFrame) {
+  poke16(kWork + 110, 1);
+  poke32(kWork + 788, 5);
+  poke8(kWork + 0, 0x02);
+  call(kActive, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_TRUE(called().empty()) << "no sub-state or gun routine";
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
+  EXPECT_EQ(calls_of("func_8003346C").size(), 1u);
+  EXPECT_EQ(imports_args("func_8002C8CC", 0, 4), (std::vector<uint32_t>{kWork, 300, 512, 1}));
+}
+
+// ---- guns ------------------------------------------------------------------
+
+class St19MechGunTest : public St19MechTest {
+ protected:
+  St19MechGunTest() {
+    poke16(kWork + 856, 10);
+    poke16(kWork + 858, 10);
+    poke16(kPlayer + 22, 0);
+    poke16(kTurret + 22, -100);
+    poke8(kWork + 868, 0);
+  }
+  // Runs aim/fire as the gun table would for `frames` frames; the guns
+  // fired (0 or 1) in order.
+  std::vector<uint32_t> run_guns(int frames) {
+    std::vector<uint32_t> fired;
+    for (int i = 0; i < frames; ++i) {
+      const uint32_t g = peek8(kWork + 870);
+      const size_t shots = calls_of("func_80031518").size();
+      call(peek8(kWork + 869) == 0 ? kGunAim : kGunFire, kWork);
+      if (calls_of("func_80031518").size() > shots) fired.push_back(g);
+    }
+    return fired;
+  }
+};
+
+TEST_F(St19MechGunTest, GunWaitsOutItsDelayAndFiresOnlyInLine) {
+  poke8(kWork + 868, 20);
+  in_line = 0;
+  run_guns(25);
+  EXPECT_EQ(peek8(kWork + 869), 0u) << "out of line it keeps turning";
+  EXPECT_EQ(peek8(kWork + 868), 0u);
+  in_line = 1;
+  call(kGunAim, kWork);
+  EXPECT_EQ(peek8(kWork + 869), 1u);
+  EXPECT_EQ(args_of("func_80031DCC", 2).back(), 16u) << "within +-16 of its line";
+  call(kGunFire, kWork);
+  EXPECT_EQ(peek16(kWork + 868), 20u) << "delay 20, step 0";
+  EXPECT_EQ(peek8(kWork + 870), 1u);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{433});
+  EXPECT_EQ(imports_args("func_80030EE8", 0, 3), (std::vector<uint32_t>{kShot, 0x800B5274, 98}));
+  EXPECT_EQ(peek16(kEffect + 2), 783u) << "the muzzle effect";
+}
+
+TEST_F(St19MechGunTest, GunsHoldWhileThePlayerIsAboveTheTurretOrBehind) {
+  poke16(kPlayer + 22, uint16_t(-101));
+  call(kGunAim, kWork);
+  EXPECT_TRUE(calls_of("func_80031DCC").empty());
+  poke16(kPlayer + 22, uint16_t(-100));
+  facing = 0;
+  turn = 5;
+  call(kGunAim, kWork);
+  EXPECT_EQ(peek16(kWork + 848), 0u) << "out of the machine's +-1024 the guns do not turn";
+  facing = 1;
+  call(kGunAim, kWork);
+  EXPECT_EQ(peek16(kWork + 848), 5u);
+  EXPECT_EQ(args_of("func_80031BEC", 3).back(), 12u);
+}
+
+TEST_F(St19MechGunTest, OneGunDestroyedFiresEveryOtherCycleBothNever) {
+  poke16(kWork + 858, uint16_t(-1));
+  EXPECT_EQ(run_guns(100), (std::vector<uint32_t>{0, 0, 0}));
+  // Both gone: switching every 22 frames.
+  poke16(kWork + 856, uint16_t(-1));
+  poke16(kWork + 868, 0);
+  poke8(kWork + 870, 0);
+  std::vector<int> switches;
+  for (int i = 1; i <= 66; ++i) {
+    const uint32_t g = peek8(kWork + 870);
+    call(peek8(kWork + 869) == 0 ? kGunAim : kGunFire, kWork);
+    if (peek8(kWork + 870) != g) switches.push_back(i);
+  }
+  EXPECT_EQ(switches, (std::vector<int>{2, 24, 46}));
+  EXPECT_EQ(calls_of("Sound_call2").size(), 3u) << "only the live gun's three shots";
+}
+
+TEST_F(St19MechGunTest, WithoutATurretTheGunsTurnButNeverFire) {
+  turret_present = false;
+  turn = 3;
+  for (int i = 0; i < 30; ++i) call(kGunAim, kWork);
+  EXPECT_EQ(peek8(kWork + 869), 0u);
+  EXPECT_EQ(peek16(kWork + 848), 90u);
+  // The flash request and the wreck mode go nowhere.
+  poke16(kWork + 110, 5);
+  poke32(kWork + 788, 2);
+  call(kDamage, kWork);
+  poke32(kWork + 788, 9);
+  call(kDamage, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_EQ(peek8(kTurret + 14), 0u);
+  EXPECT_EQ(peek8(kTurret + 8), 0u);
+}
+
+TEST_F(St19MechTest, DebrisTimerThrowsOnTheFirstAnimationEndThenEvery181st) {
+  poke8(kWork + 167, 0xFF);
+  std::vector<int> throws;
+  for (int i = 1; i <= 400; ++i) {
+    const size_t before = calls_of("func_80031518").size();
+    poke8(kWork + 9, 3);
+    call(kDebrisTimer, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 0u);
+    if (calls_of("func_80031518").size() > before) throws.push_back(i);
+  }
+  EXPECT_EQ(throws, (std::vector<int>{1, 182, 363}));
+  poke8(kWork + 167, 0x10);
+  poke8(kWork + 9, 3);
+  call(kDebrisTimer, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u) << "only at an animation end";
+}
+
+TEST_F(St19MechTest, DebrisBurstThrowsTwoTumblingScrapsFromTheFlanks) {
+  poke8(kWork + 167, 0xFF);
+  poke8(kWork + 9, 2);
+  put_halves(kWork + 400, {10, 20, 30, 0});
+  rand_value = 0x1234;
+  call(kDebrisBurst, kWork);
+  EXPECT_EQ(peek16(kWork + 172), 0xFF01u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(args_of("func_8002FFC4", 5), (std::vector<uint32_t>{176, uint32_t(-176)}));
+  EXPECT_EQ(args_of("func_8002FFC4", 3), (std::vector<uint32_t>{2608, 2608}));
+  EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 2u);
+  EXPECT_EQ(s16(kWork + 780), -0x234);
+  EXPECT_EQ(peek16(kWork + 782), 0x234u);
+  EXPECT_EQ(words(kWork + 756, 3), (std::vector<uint32_t>{512, 512, 512}));
+  EXPECT_EQ(peek32(kShot + 184), 0x800B5558u);
+  EXPECT_EQ(peek16(kShot + 2), 0x0500u);
+  shots_full = true;
+  import_calls.clear();
+  poke8(kWork + 9, 2);
+  call(kDebrisBurst, kWork);
+  EXPECT_TRUE(calls_of("RotMatrixYXZ").empty()) << "no scrap, no tumble";
+  EXPECT_TRUE(calls_of("func_80031618").empty()) << "no dust";
+}
+
+// ---- walk graph --------------------------------------------------------------
+
+class St19MechWalkTest : public St19MechTest {
+ protected:
+  St19MechWalkTest() {
+    // Node 0 at (0, 0): neighbours 1 (entry 0), 255, 2 (entry 2), 255.
+    put_halves(kNodes, {0, 0, 1000, 0, 0, 1000});
+    put_neighbours(0, {1, 255, 2, 255});
+  }
+  void put_neighbours(uint32_t node, std::vector<uint8_t> n) {
+    for (uint32_t e = 0; e < 4; ++e) poke8(kNeighbours + 4 * node + e, n[e]);
+  }
+};
+
+TEST_F(St19MechWalkTest, PickPrefersTheNeighbourTowardThePlayer) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> neighbours;
+    uint32_t heading, box;
+    uint32_t target;
+  } cases[] = {
+      {"entry 0 at 3000", {1, 255, 2, 255}, 3000, 0, 1},
+      {"entry 2 at 2000", {1, 255, 2, 255}, 2000, 0, 2},
+      {"511 is entry 3", {1, 255, 2, 4}, 511, 0, 4},
+      {"none there, box entry 0 listed: first", {1, 255, 2, 255}, 1000, 0x10, 1},
+      {"none there, box entry 1 none: entry 2 + bit 4", {255, 255, 2, 3}, 1000, 0x11, 3},
+      {"none there, box entry 1 none: entry 2", {255, 255, 2, 255}, 1000, 0x01, 2},
+      {"entry 3 none: first listed", {255, 255, 2, 255}, 4000, 0x11, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_neighbours(0, c.neighbours);
+    poke8(kWork + 871, 0);
+    poke8(kWork + 9, 1);
+    poke16(kWork + 68, 0);
+    poke8(kWork + 867, 0x05);
+    heading = c.heading;
+    box_result = c.box;
+    call(kNodePick, kWork);
+    EXPECT_EQ(peek8(kWork + 871), c.target);
+    EXPECT_EQ(peek8(kWork + 9), 5u);
+    EXPECT_EQ(s16(kWork + 68), 124);
+    EXPECT_EQ(peek16(kWork + 872), 0x080Cu);
+    EXPECT_EQ(peek8(kWork + 867), 0x04u);
+  }
+}
+
+TEST_F(St19MechWalkTest, NodeWithoutNeighboursKeepsTheMachineOnIt) {
+  put_neighbours(0, {255, 255, 255, 255});
+  poke8(kWork + 9, 1);
+  heading = 3000;
+  call(kNodePick, kWork);
+  EXPECT_EQ(peek8(kWork + 871), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 1u) << "picks again";
+}
+
+// Distances by frame; the first growing one is the arrival.
+TEST_F(St19MechWalkTest, WalkArrivesOnTheFirstGrowingDistanceSnappingXAndZ) {
+  poke8(kWork + 871, 1);
+  poke8(kWork + 9, 6);
+  poke8(kWork + 867, 0x0A);
+  put_halves(kWork + 20, {990, 77, 5, 0});
+  distances = {50, 50, 30, 10, 12};
+  call(kNodeWalk, kWork);  // fresh: 50 against 50
+  EXPECT_EQ(peek8(kWork + 9), 6u);
+  EXPECT_EQ(peek8(kWork + 867), 0x02u);
+  call(kNodeWalk, kWork);  // 50 -> 30
+  call(kNodeWalk, kWork);  // 30 -> 10
+  EXPECT_EQ(peek8(kWork + 9), 6u);
+  call(kNodeWalk, kWork);  // 10 -> 12: passed
+  EXPECT_EQ(peek8(kWork + 9), 7u);
+  EXPECT_EQ(s16(kWork + 20), 1000);
+  EXPECT_EQ(s16(kWork + 22), 77);
+  EXPECT_EQ(s16(kWork + 24), 0);
+  EXPECT_EQ(peek32(kWork + 840), 10u);
+  EXPECT_EQ(peek32(kWork + 836), 12u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 4u);
+  poke8(kWork + 867, 0x01);
+  call(kNodeWalk, kWork);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 4u) << "no move outside the stepping frames";
+}
+
+TEST_F(St19MechWalkTest, StepRoutinesFollowTheAnimation) {
+  poke8(kWork + 166, 0x30);
+  poke8(kWork + 9, 2);
+  call(kFrameAnim, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(args_of("func_80032304", 1), (std::vector<uint32_t>{5, 4}));
+  EXPECT_EQ(peek8(kWork + 172), 4u);
+  const struct {
+    uint32_t routine, last, sub, after;
+  } cases[] = {
+      {kStepCycle, 0xFF, 6, 1}, {kStepCycle, 0xFF, 3, 4}, {kStepCycle, 0x00, 6, 6},
+      {kStepReset, 0xFF, 6, 0}, {kStepReset, 0x7F, 6, 6},
+  };
+  for (const auto& c : cases) {
+    poke8(kWork + 167, c.last);
+    poke8(kWork + 9, c.sub);
+    call(c.routine, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.after);
+  }
+}
+
+TEST_F(St19MechWalkTest, TurnStepRuns13x4Then12AndAlignedTurnEndsAtTheAnimationEnd) {
+  poke8(kWork + 871, 1);
+  poke8(kWork + 9, 5);
+  poke16(kWork + 872, 0x080C);
+  turn = 0;
+  std::vector<uint32_t> steps;
+  for (int i = 0; i < 5; ++i) {
+    call(kNodeTurn, kWork);
+    steps.push_back(peek8(kWork + 872));
+  }
+  EXPECT_EQ(steps, (std::vector<uint32_t>{13, 13, 13, 13, 12}));
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+  poke8(kWork + 167, 0xFF);
+  poke8(kWork + 867, 0x14);
+  call(kNodeTurn, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 6u);
+  EXPECT_EQ(peek8(kWork + 867), 0x0Cu);
+  // A realign frame commands the turret.
+  poke8(kWork + 166, 0x08);
+  call(kNodeTurn, kWork);
+  EXPECT_EQ(peek8(kTurret + 13), 4u);
+}
+
+// ---- collapse and wreck -----------------------------------------------------
+
+TEST_F(St19MechTest, CollapseRecoilsAt76And108UntilTheAnimationEnds) {
+  poke8(kWork + 9, 0);
+  call(kDeathStart, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{436});
+  call(kRecoilWait, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  poke8(kWork + 166, 0x01);
+  call(kRecoilWait, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(s16(kWork + 68), 76);
+  poke16(kWork + 86, 0x1100);
+  poke8(kWork + 166, 0x00);
+  call(kRecoil, kWork);
+  poke8(kWork + 166, 0x02);
+  call(kRecoil, kWork);
+  EXPECT_EQ(args_of("func_8002FFC4", 3), (std::vector<uint32_t>{76, 108}));
+  EXPECT_EQ(args_of("func_8002FFC4", 2), (std::vector<uint32_t>{0x900, 0x900}));
+  EXPECT_EQ(s16(kWork + 68), 108);
+  poke8(kWork + 167, 0xFF);
+  call(kRecoil, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(args_of("func_8005D6E8"), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(s16(kWork + 862), 120);
+}
+
+TEST_F(St19MechTest, WreckExplodesFrom120To4AndSetsFlag82OnceThePlayerCanBeHeld) {
+  poke8(kWork + 167, 0xFF);
+  poke8(kWork + 9, 3);
+  poke16(kWork + 862, 120);
+  // Explosion point 5: part 2, offsets (1, 2, 3).
+  poke8(0x80117B84 + 50, 2);
+  put_halves(0x80117B84 + 52, {1, 2, 3, 0});
+  put_halves(kWork + 400, {100, 200, 300, 0});
+  poke16(kWork + 864, 0x000D);  // point 5, kind 1
+  holdable = 0;
+  std::vector<uint32_t> at;
+  for (uint32_t frame = 0; frame < 121; ++frame) {
+    const uint32_t timer = peek16(kWork + 862);
+    const size_t before = calls_of("func_80031618").size();
+    call(kWreck, kWork);
+    if (calls_of("func_80031618").size() > before) at.push_back(timer);
+  }
+  EXPECT_EQ(at.size(), 30u);
+  EXPECT_EQ(at.front(), 120u);
+  EXPECT_EQ(at.back(), 4u);
+  EXPECT_EQ(s16(kWork + 862), 120) << "not holdable: 120 again";
+  EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
+  EXPECT_EQ(peek8(kEffect + 13), 1u);
+  EXPECT_EQ(s16(kEffect + 56), 101);
+  EXPECT_EQ(s16(kEffect + 58), 202);
+  EXPECT_EQ(s16(kEffect + 60), 303);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{437}) << "once";
+  holdable = 1;
+  for (int i = 0; i < 121; ++i) call(kWreck, kWork);
+  EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{82});
+  EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{437, 164}));
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+}
+
+TEST_F(St19MechTest, DyingModeRunsDamageTheDyingTableAndClearsHits) {
+  poke32(0x80117B70 + 8, kFake);
+  poke8(kWork + 8, 3);
+  poke8(kWork + 9, 2);
+  poke16(kWork + 110, uint16_t(-5));
+  poke32(kWork + 752, kEffect);
+  poke32(kWork + 788, 4);
+  call(kDying, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kFake});
+  EXPECT_EQ(s16(kWork + 110), -9);
+  EXPECT_EQ(peek32(kWork + 788), 0u);
+}
+
+}  // namespace st19_mech_test

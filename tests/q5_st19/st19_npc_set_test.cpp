@@ -1,0 +1,230 @@
+// Stage 19's copy of the townspeople on the stage's tables: frozen out of
+// range, the first frame in the set-up's frame, kind 73's long gesture,
+// the pace's meeting rule, the box walk's two edges, and the talks: a
+// player straight ahead, a talk outside field play, the camera talk across
+// a sub-screen.
+#include "tests/stage_common/walker_fixture.h"
+
+namespace st19_npc_set_test {
+
+using namespace walker_test;
+
+constexpr uint32_t kStateDispatch = 0x80100E74;
+constexpr uint32_t kMain = 0x80101070;
+constexpr uint32_t kStandWait = 0x801012F8;
+constexpr uint32_t kStandGesture = 0x8010136C;
+constexpr uint32_t kPaceMeetPlayer = 0x801019F4;
+constexpr uint32_t kBoxWalk = 0x801023D8;
+constexpr uint32_t kTalkBegin = 0x80102738;
+constexpr uint32_t kTalkFace = 0x80102824;
+constexpr uint32_t kTalkTurnBack = 0x80102A20;
+constexpr uint32_t kCamTalkWait = 0x8010320C;
+constexpr uint32_t kCamTalkResume = 0x801032C4;
+constexpr uint32_t kStates = 0x80117794;
+constexpr uint32_t kBehaviours = 0x801177A0;
+constexpr uint32_t kTalkBox = 0x80117788;
+
+class St19NpcSetTest : public WalkerTest {
+ protected:
+  St19NpcSetTest() : WalkerTest({&q5_st19::kModule}) {
+    load(&q5_st19::kModule);
+    for (const char* quiet : {"MojiTaskKill", "MojiTaskExec2"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+
+  // A figure of the kind at (0, 0, 0) facing 0, in behaviour `behaviour`
+  // and sub-state `sub`, addressable, activation range 5000; the player far
+  // away, field play, no talk running.
+  void seed(uint32_t kind, uint32_t behaviour = 0, uint32_t sub = 0) {
+    import_calls.clear();
+    address_calls.clear();
+    fill(kWork, 960, 0);
+    poke8(kWork + 2, kind);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, behaviour);
+    poke8(kWork + 10, sub);
+    poke16(kWork + 840, 2);
+    poke16(kWork + 872, 5000);
+    put_player(5000, 5000);
+    poke8(kSubMode, 3);
+    poke8(kTalkActive, 0);
+  }
+};
+
+// The activation square is half-open: 5000 away on x counts as near, -5000
+// does not; out of range the frame does nothing at all.
+TEST_F(St19NpcSetTest, TheFigureIsFrozenBeyondItsRange) {
+  const struct {
+    int32_t px, pz;
+    bool runs;
+  } cases[] = {{5000, 0, true}, {-5000, 0, false}, {-4999, 4999, true}, {0, -5001, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.px << " " << c.pz);
+    seed(5, 2);
+    poke32(kBehaviours + 8, kRoutine);
+    put_player(c.px, c.pz);
+    call(kMain, kWork);
+    EXPECT_EQ(routines(), c.runs ? std::vector<uint32_t>{kRoutine} : std::vector<uint32_t>{});
+    EXPECT_EQ(called("func_80051B68"), c.runs) << "drawn";
+    EXPECT_EQ(peek16(kWork + 350), c.runs ? 0x4210u : 0u);
+  }
+}
+
+// The set's state 0 sets the figure up (talk box, first behaviour from the
+// placement, state 1) and runs its first frame at once.
+TEST_F(St19NpcSetTest, TheSetUpRunsTheFirstFrameInTheSameFrame) {
+  seed(5);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 13, 0x13);  // behaviour 3, range 10000
+  poke32(kStates, 0x80100EB0);
+  poke32(kBehaviours + 12, kRoutine);
+  put_player(9000, 0);
+  call(kStateDispatch, kWork);
+  EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine}) << "the set-up is the module's own";
+  EXPECT_EQ(peek32(kWork + 16), kTalkBox);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek16(kWork + 872), 10000u);
+}
+
+// Kind 73 holds its gesture 120 frames and then plays animation 9; other
+// kinds finish with their animation.
+TEST_F(St19NpcSetTest, Kind73HoldsItsGesture120Frames) {
+  seed(73, 0, 1);
+  poke16(kWork + 848, 1);
+  call(kStandWait, kWork);
+  EXPECT_EQ(peek16(kWork + 848), 120u);
+  EXPECT_EQ(peek8(kWork + 172), 8u);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke8(kWork + 167, 0x80);
+  for (int i = 1; i < 120; ++i) call(kStandGesture, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  call(kStandGesture, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek8(kWork + 172), 9u);
+
+  seed(5, 0, 1);
+  poke16(kWork + 848, 1);
+  call(kStandWait, kWork);
+  EXPECT_EQ(peek16(kWork + 848), 1u);
+  poke8(kWork + 167, 0x80);
+  call(kStandGesture, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+}
+
+// Met by the player on a leg of 40 steps: after more than 5 steps walked it
+// turns about (sub-state 4, reverse heading), after 5 or fewer it waits
+// again for 60 frames; a player gone lets it choose anew.
+TEST_F(St19NpcSetTest, ThePaceTurnsAboutOnlyPastFiveSteps) {
+  const struct {
+    uint16_t left;
+    bool ahead;
+    uint32_t sub, timer;
+  } cases[] = {{34, true, 4, 0}, {35, true, 9, 60}, {34, false, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << " " << c.ahead);
+    seed(5, 1, 9);
+    poke16(kWork + 86, 0x1000);
+    poke16(kWork + 870, 40);
+    poke16(kWork + 862, c.left);
+    poke16(kWork + 848, 1);
+    if (c.ahead) put_player(0, -64);
+    call(kPaceMeetPlayer, kWork);
+    EXPECT_EQ(peek8(kWork + 10), c.sub);
+    EXPECT_EQ(peek16(kWork + 848), c.timer);
+    if (c.sub == 4) {
+      EXPECT_EQ(peek16(kWork + 100), 0x800u);
+    }
+  }
+}
+
+// The box walk meeting an x and a z edge in one frame clamps both, gains 20
+// frames and keeps the z edge's target heading.
+TEST_F(St19NpcSetTest, TheBoxWalkClampsBothEdgesInOneFrame) {
+  const struct {
+    int32_t x, z;
+    uint32_t target, timer;
+  } cases[] = {{200, -300, 1948, 49}, {200, 50, 3996, 39}, {10, 97, 1948, 39}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
+    seed(5, 3, 2);
+    poke16(kWork + 86, 100);
+    poke16(kWork + 860, 160);
+    poke16(kWork + 862, 96);
+    poke16(kWork + 848, 30);
+    put_svector(kWork + 20, c.x, 5, c.z);
+    call(kBoxWalk, kWork);
+    const int32_t x = c.x > 160 ? 160 : c.x;
+    const int32_t z = c.z > 96 ? 96 : c.z < -96 ? -96 : c.z;
+    expect_svector(kWork + 20, x, 5, z);
+    EXPECT_EQ(peek8(kWork + 10), 5u);
+    EXPECT_EQ(peek16(kWork + 870), 2u);
+    EXPECT_EQ(peek16(kWork + 100), c.target);
+    EXPECT_EQ(peek16(kWork + 848), c.timer);
+  }
+}
+
+// A player straight ahead (angle below 8) gives turn speed 0: the figure
+// does not turn, and its turn back ends the talk at once.
+TEST_F(St19NpcSetTest, APlayerStraightAheadIsTalkedToWithoutTurning) {
+  seed(5, 4);
+  poke8(kWork + 12, 9);
+  poke8(kWork + 172, 1);
+  poke16(kWork + 86, 100);
+  poke16(kWork + 840, 4);
+  turn = 7;
+  call(kTalkBegin, kWork);
+  EXPECT_EQ(peek16(kWork + 846), 0u);
+  EXPECT_EQ(peek16(kWork + 844), 100u);
+  EXPECT_EQ(calls_of("func_80063BC8").size(), 1u);
+  poke8(kWork + 843, 3);
+  call(kTalkTurnBack, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 100u);
+  EXPECT_EQ(peek8(kWork + 9), 0u) << "back to its first behaviour";
+  EXPECT_EQ(peek16(kWork + 840) & 2, 2u);
+}
+
+// Outside field play (sub-mode 6) the request is not queued, so the face
+// step finds the talk over at once; in field play it is queued with the
+// figure's message.
+TEST_F(St19NpcSetTest, NoTalkRequestOutsideFieldPlay) {
+  for (uint32_t sub_mode : {6u, 3u}) {
+    SCOPED_TRACE(sub_mode);
+    seed(5, 4);
+    poke8(kWork + 12, 9);
+    poke16(kWork + 840, 4);
+    poke8(kSubMode, sub_mode);
+    turn = -80;
+    call(kTalkBegin, kWork);
+    EXPECT_EQ(peek8(kTalkActive), sub_mode == 3 ? 1u : 0u);
+    call(kTalkFace, kWork);
+    EXPECT_EQ(peek8(kWork + 843), sub_mode == 3 ? 1u : 3u);
+  }
+}
+
+// A sub-screen (sub-mode 6) while the camera talk listens is waited out;
+// back in field play the windows close and message 220 opens in window 0.
+TEST_F(St19NpcSetTest, TheCameraTalkWaitsOutASubScreenThenShowsMessage220) {
+  seed(17, 7);
+  poke8(kWork + 843, 2);
+  poke8(kTalkActive, 1);
+  poke8(kSubMode, 6);
+  call(kCamTalkWait, kWork);
+  EXPECT_EQ(peek8(kWork + 843), 3u);
+  call(kCamTalkResume, kWork);
+  EXPECT_EQ(peek8(kWork + 843), 3u);
+  EXPECT_FALSE(called("MojiTaskExec2"));
+  poke8(kSubMode, 3);
+  call(kCamTalkResume, kWork);
+  EXPECT_EQ(peek8(kWork + 843), 2u);
+  EXPECT_TRUE(called("MojiTaskKill"));
+  ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 0u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 220u);
+  poke8(kTalkActive, 0);
+  call(kCamTalkWait, kWork);
+  EXPECT_EQ(peek8(kWork + 843), 4u);
+  EXPECT_TRUE(called("func_80039E18"));
+}
+
+}  // namespace st19_npc_set_test

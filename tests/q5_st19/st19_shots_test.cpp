@@ -1,0 +1,304 @@
+// Stage 19's projectiles, charged shot and dropped shots on the stage's
+// tables: a projectile's life 0, its far targets, its speed cap and its hit
+// mask; the held shot, its 256th flight frame, the burst's fade, a ring
+// record's window and the charged size; a dropped shot at y 0 or more,
+// inside a wall and with option 0x20.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/q5_st19/st19_fixture.h"
+
+namespace st19_shots_test {
+
+using st19_fixture::St19Test;
+
+constexpr uint32_t kProjectileInit = 0x80108F5C;
+constexpr uint32_t kProjectileFly = 0x80109304;
+constexpr uint32_t kKind1 = 0x80117EF8 + 44 * 1;
+constexpr uint32_t kStartRoutines = 0x8011802C;
+constexpr uint32_t kFlightRoutines = 0x80118034;
+constexpr uint32_t kEndRoutines = 0x8011803C;
+constexpr uint32_t kShotInit = 0x8010A0F8;
+constexpr uint32_t kShotFly = 0x8010A298;
+constexpr uint32_t kShotBurst = 0x8010A6D8;
+constexpr uint32_t kShotDrawRing = 0x8010A924;
+constexpr uint32_t kRingRecords = 0x801180A4;
+constexpr uint32_t kMapDamage = 0x80118088;
+constexpr uint32_t kDropInit = 0x80109BB4;
+constexpr uint32_t kDropFall = 0x80109D78;
+constexpr uint32_t kDropEnd = 0x80109FE0;
+
+constexpr uint32_t kWork = 0x8009CF88;
+constexpr uint32_t kEffect = 0x800A3B40;
+constexpr uint32_t kTarget = 0x80090000;
+constexpr uint32_t kFlightRoutine = 0x801E0020;
+constexpr uint32_t kEndRoutine = 0x801E0040;
+constexpr uint32_t kStartRoutine = 0x801E0060;
+
+class St19ShotsTest : public St19Test {
+ protected:
+  St19ShotsTest() {
+    // Kind 1: speed 60, acceleration 3, top 62, routine set 0, life 5, hit
+    // mask 0x0100.
+    fill(kKind1, 44, 0);
+    poke16(kKind1 + 2, 60);
+    poke16(kKind1 + 4, 3);
+    poke16(kKind1 + 6, 62);
+    poke32(kKind1 + 8, 357);
+    poke32(kKind1 + 12, 0x0FEC0000);
+    poke8(kKind1 + 32, 5);
+    poke32(kKind1 + 36, 0x0100);
+    poke32(kFlightRoutines, kFlightRoutine);
+    poke32(kEndRoutines, kEndRoutine);
+    answer_import("VectorNormalS", [this](const port_test::import_call& c) {
+      normalised = {int32_t(peek32(c.args[0])), int32_t(peek32(c.args[0] + 4)),
+                    int32_t(peek32(c.args[0] + 8))};
+      put_svector(c.args[1], 0, 0, 4096);
+      return 0u;
+    });
+    answer_import("func_80033F04", [this](const port_test::import_call& c) {
+      put_svector(c.args[0], 0, 0, 4096);
+      return 0u;
+    });
+    answer_import("func_80037694", [this](const port_test::import_call&) { return touched; });
+    answer_import("func_80049C24", [this](const port_test::import_call&) { return map_cell; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    for (const char* quiet :
+         {"func_800341BC", "func_800318D8", "Sound_call2", "RotMatrixYXZ", "ScaleMatrix",
+          "ratan2", "SquareRoot0", "func_8002D464", "func_80037738", "func_80030150",
+          "func_8002CA10", "ApplyMatrix", "VectorNormal", "func_8002F9C4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+
+  // A flying kind-1 projectile at (100, 200, 300) heading +z at speed 60,
+  // life 5, its target at (100, 200, 5000).
+  void projectile() {
+    fill(kWork, 268, 0);
+    poke8(kWork + 0, 0x07);
+    poke8(kWork + 3, 1);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 11, 5);
+    put_svector(kWork + 20, 100, 200, 300);
+    put_words(kWork + 28, {100u << 16, 200u << 16, 300u << 16});
+    poke16(kWork + 110, 60);
+    poke16(kWork + 208, 4096);
+    poke32(kWork + 184, kTarget);
+    put_svector(kTarget, 100, 200, 5000);
+    import_calls.clear();
+    address_calls.clear();
+  }
+  // A charged shot of level 2 at (100, 200, 300) in state `state`.
+  void shot(uint32_t state) {
+    fill(kWork, 268, 0);
+    poke8(kWork + 0, 0x03);
+    poke8(kWork + 2, 2);
+    poke8(kWork + 13, 2);
+    put_svector(kWork + 20, 100, 200, 300);
+    put_words(kWork + 28, {100u << 16, 200u << 16, 300u << 16});
+    call(kShotInit, kWork);
+    poke8(kWork + 8, state);
+    import_calls.clear();
+  }
+  bool released() const { return !calls_of("func_800318D8").empty(); }
+
+  std::vector<int32_t> normalised;
+  uint32_t touched = 0;
+  uint32_t map_cell = 0;
+  uint32_t effect = kEffect;
+};
+
+// The start takes the kind's record: speed, life, the map record's address
+// in +120, and the start routine of its routine set (+28).
+TEST_F(St19ShotsTest, AProjectileStartsFromItsKindRecord) {
+  poke8(kKind1 + 28, 1);
+  poke32(kStartRoutines + 4, kStartRoutine);
+  projectile();
+  poke8(kWork + 8, 0);
+  poke8(kWork + 11, 0);
+  poke16(kWork + 110, 0);
+  call(kProjectileInit, kWork);
+  EXPECT_EQ(peek16(kWork + 110), 60u);
+  EXPECT_EQ(peek8(kWork + 11), 5u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 120), kKind1 + 16);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kStartRoutine});
+}
+
+// The homing turn is limited by the kind's angle (sine +8, cosine +12).
+TEST_F(St19ShotsTest, TheTurnIsLimitedByTheKindsAngle) {
+  projectile();
+  call(kProjectileFly, kWork);
+  const auto turns = calls_of("func_80033F04");
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_EQ(turns[0].args[2], kWork + 204);
+  EXPECT_EQ(turns[0].args[3], 357u);
+  EXPECT_EQ(turns[0].args[4], 0x0FEC0000u);
+}
+
+// A life of 0 ends the projectile in its first flight frame.
+TEST_F(St19ShotsTest, AProjectileWithLife0EndsInItsFirstFlightFrame) {
+  projectile();
+  poke8(kWork + 11, 0);
+  call(kProjectileFly, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kEndRoutine});
+  EXPECT_TRUE(normalised.empty()) << "no homing after the end";
+}
+
+// Beyond 26750 on any axis the target vector is quartered before it is
+// normalised.
+TEST_F(St19ShotsTest, AFarTargetIsQuartered) {
+  const struct {
+    int32_t tx;
+    std::vector<int32_t> v;
+  } cases[] = {{26850, {26750, 0, -4}}, {26851, {6687, 0, -1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tx);
+    projectile();
+    put_svector(kTarget, c.tx, 200, 296);
+    call(kProjectileFly, kWork);
+    EXPECT_EQ(normalised, c.v);
+  }
+}
+
+// From the first flight frame the speed is capped at the kind's top; the
+// frame's move still uses the speed it came with.
+TEST_F(St19ShotsTest, TheSpeedIsCappedAfterTheStartFrame) {
+  projectile();
+  poke16(kWork + 110, 90);
+  call(kProjectileFly, kWork);
+  EXPECT_EQ(peek_s16(kWork + 72), 90 * 4096 >> 4);
+  EXPECT_EQ(peek_s16(kWork + 110), 62);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kFlightRoutine});
+}
+
+// A recorded hit ends the projectile only when it shares a bit with the
+// kind's mask; a map contact ends it at once.
+TEST_F(St19ShotsTest, AHitEndsTheProjectileOnlyThroughTheKindsMask) {
+  const struct {
+    uint32_t touched, hit;
+    std::vector<uint32_t> routines;
+  } cases[] = {
+      {0x7FFF, 0x0300, {kEndRoutine, kFlightRoutine}},
+      {0x7FFF, 0x0200, {kFlightRoutine}},
+      {0x0001, 0x0000, {kEndRoutine}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.touched << " " << c.hit);
+    projectile();
+    poke32(kWork + 196, c.hit);
+    touched = c.touched;
+    call(kProjectileFly, kWork);
+    EXPECT_EQ(called(), c.routines);
+  }
+}
+
+// Held (bit 7 of +12 clear) the shot keeps its place and registers no hit
+// volume, but a map contact still bursts it with the level's map damage.
+TEST_F(St19ShotsTest, AHeldShotStaysButStillBursts) {
+  shot(2);
+  put_words(kMapDamage, {0, 0, 77});
+  call(kShotFly, kWork);
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
+  expect_svector(kWork + 20, 100, 200, 300);
+  expect_svector(kWork + 212 + 8 * 5, 100, 200, 300);
+  map_cell = 0x80123456;
+  call(kShotFly, kWork);
+  EXPECT_EQ(args_of("func_80037738", 1), std::vector<uint32_t>{77});
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_EQ(peek8(kWork + 11), 24u);
+}
+
+// Released with its life counter at 0 the shot flies 256 frames and is
+// released to the pool in the 256th without a burst.
+TEST_F(St19ShotsTest, AReleasedShotEndsInItsTwoHundredFiftySixthFrame) {
+  shot(2);
+  poke8(kWork + 12, 0x80);
+  poke8(kWork + 11, 0);
+  for (int i = 1; i < 256; ++i) call(kShotFly, kWork);
+  EXPECT_FALSE(released());
+  call(kShotFly, kWork);
+  EXPECT_TRUE(released());
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+}
+
+// The burst's colour fades over four frames, then the sprite is hidden.
+TEST_F(St19ShotsTest, TheBurstFadesInFourFrames) {
+  shot(3);
+  poke8(kWork + 11, 24);
+  poke32(kWork + 204, 0);
+  const uint32_t colours[] = {0x2E40E040, 0x2E30A830, 0x2E207020, 0x2E103810, 0x2E000000};
+  for (uint32_t colour : colours) {
+    call(kShotBurst, kWork);
+    EXPECT_EQ(peek32(kWork + 140), colour);
+  }
+  EXPECT_EQ(peek8(kWork) & 2, 0u);
+}
+
+// A ring record starting at s is drawn for the counter values s + 1 to
+// s + 15 and ends at s + 16; after all 24 have ended the size is 200.
+TEST_F(St19ShotsTest, ARingRecordsWindowAndTheChargedSize) {
+  shot(1);
+  for (uint32_t i = 0; i < 24; ++i) put_words(kRingRecords + 8 * i, {10, 0});
+  EXPECT_EQ(peek16(kWork + 152), 8u);
+  std::vector<int> drawn;
+  for (int t = 9; t <= 27; ++t) {
+    import_calls.clear();
+    poke32(kWork + 204, uint32_t(t));
+    call(kShotDrawRing, kWork);
+    if (!calls_of("func_8002D464").empty()) drawn.push_back(t);
+  }
+  EXPECT_EQ(drawn.front(), 11);
+  EXPECT_EQ(drawn.back(), 25);
+  EXPECT_EQ(drawn.size(), 15u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+  EXPECT_EQ(peek16(kWork + 152), 200u);
+}
+
+// A dropped shot at y 0 or more vanishes in its first fall frame without an
+// effect; inside a wall its start goes straight to the end, whose effect
+// (an animated shot's class 0x80/0x42) shows in the next frame.
+TEST_F(St19ShotsTest, ADroppedShotAtY0VanishesAndOneInAWallEnds) {
+  for (int32_t y : {0, 5}) {
+    SCOPED_TRACE(y);
+    fill(kWork, 268, 0);
+    poke8(kWork, 3);
+    poke8(kWork + 15, 4);
+    put_svector(kWork + 20, 100, y, 300);
+    call(kDropInit, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    import_calls.clear();
+    call(kDropFall, kWork);
+    EXPECT_TRUE(released());
+    EXPECT_EQ(peek8(kWork), 0u);
+    EXPECT_TRUE(calls_of("func_80031618").empty());
+  }
+  fill(kWork, 268, 0);
+  poke8(kWork, 3);
+  poke8(kWork + 15, 0x01);  // animated
+  put_svector(kWork + 20, 100, -50, 300);
+  map_cell = 1;
+  call(kDropInit, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  import_calls.clear();
+  fill(kEffect, 72, 0);
+  call(kDropEnd, kWork);
+  EXPECT_EQ(peek8(kEffect + 2), 0x80u);
+  EXPECT_EQ(peek8(kEffect + 3), 0x42u);
+  EXPECT_TRUE(released());
+}
+
+// Option 0x20 gives a life of 75 instead of 240.
+TEST_F(St19ShotsTest, OptionTwentyLivesSeventyFiveFrames) {
+  for (uint32_t option : {0x20u, 0x00u}) {
+    SCOPED_TRACE(option);
+    fill(kWork, 268, 0);
+    poke8(kWork, 3);
+    poke8(kWork + 15, option);
+    put_svector(kWork + 20, 100, -50, 300);
+    call(kDropInit, kWork);
+    EXPECT_EQ(peek8(kWork + 11), option ? 75u : 240u);
+  }
+}
+
+}  // namespace st19_shots_test

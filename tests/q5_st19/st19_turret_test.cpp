@@ -1,0 +1,350 @@
+// Stage 19's twin-arm turret: set-up from class record 65, the frame's
+// flash, the active mode's tables and volumes, arm damage and smoke, the
+// wreck's fall and burn to flag 82; the charged shots, the guns' rest, the
+// volleys and the tracking of the carrier.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st19/st19_fixture.h"
+
+namespace st19_turret_test {
+
+constexpr uint32_t kMain = 0x80103884, kInit = 0x801039B8, kActive = 0x80103B3C;
+constexpr uint32_t kChargeShot = 0x80104124, kGunsRest = 0x801044B4, kFaceCarrier = 0x80104548;
+constexpr uint32_t kVolleyWait = 0x8010464C, kVolley = 0x801046A0, kFollow = 0x80104954;
+constexpr uint32_t kArmDamage = 0x80104B80, kWreck = 0x80104D38, kTopple = 0x80104E94;
+constexpr uint32_t kDrop = 0x80104F04, kFall = 0x80104F34, kBurn = 0x80104FE8;
+constexpr uint32_t kRest = 0x8010514C;
+
+constexpr uint32_t kWork = 0x8009F888;
+constexpr uint32_t kCarrier = 0x8009F4C8;
+constexpr uint32_t kCarrierSlot = 5;
+constexpr uint32_t kEffect = 0x800A8000;
+constexpr uint32_t kShot = 0x800A9000;
+constexpr uint32_t kPlayerY = 0x800B51C6;
+constexpr uint32_t kFake = 0x801E0000;
+
+class St19TurretTest : public st19_fixture::St19Test {
+ protected:
+  St19TurretTest() {
+    record({"func_8002F9C4", "func_80036478", "func_800322A8", "func_80032538", "func_8003346C",
+            "func_8003648C", "func_800341BC", "Sound_call2", "Swing_Camera2", "func_8002FFC4",
+            "ApplyMatrix", "func_80030058", "func_80030150", "func_800318D8", "func_8002FEA4",
+            "func_80031824"});
+    answer_import("func_80036294", [](const port_test::import_call& c) {
+      return c.args[0] == kCarrierSlot ? kCarrier : 0u;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effects_full ? 0u : kEffect; });
+    answer_import("func_80031518", [this](const port_test::import_call&) { return shots_full ? 0u : kShot; });
+    answer_import("rand", [this](const port_test::import_call&) { return rand_value; });
+    answer_import("func_80031DCC", [this](const port_test::import_call&) { return in_cone; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031CA4", [this](const port_test::import_call&) { return pitch_turn; });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 0x123u; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) { return ground; });
+    fill(kWork, 960, 0);
+    fill(kCarrier, 960, 0);
+    fill(kEffect, 72, 0);
+    fill(kShot, 268, 0);
+    poke8(kWork + 1, 9);
+    poke8(kWork + 12, uint8_t(kCarrierSlot));
+    put_halves(0x80117A5C, {0x0302, 0, 0, 0});
+    for (uint32_t i = 0; i < 5; ++i) poke32(0x80117A00 + 4 * i, kFake + 0x100 + 16 * i);
+    poke32(0x801179E8, kFake + 0x10);
+    poke32(0x801179F4, kFake + 0x20);
+    poke32(0x801179FC, kFake + 0x30);
+  }
+  int16_t s16(uint32_t a) { return int16_t(peek16(a)); }
+  bool effects_full = false, shots_full = false;
+  uint32_t rand_value = 0, in_cone = 1, turn = 0, pitch_turn = 0, ground = 0;
+};
+
+TEST_F(St19TurretTest, SetUpReadsClassRecord65) {
+  poke32(0x80098844, 0x80170000);
+  poke32(0x80170000 + 260, 0x80170100);
+  poke8(0x80170100 + 10, 0x85);
+  poke8(0x80170100 + 12, 3);
+  call(kInit, kWork);
+  EXPECT_EQ(peek8(kWork + 115), 0x85u);
+  EXPECT_EQ(s16(kWork + 812), 48);
+  EXPECT_EQ(s16(kWork + 814), 48);
+  EXPECT_EQ(s16(kWork + 820), 2400);
+  EXPECT_EQ(s16(kWork + 836), 180);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 120), 0x801179CCu);
+  EXPECT_EQ(peek8(kWork + 0) & 0x42, 0x42u);
+  for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x4210u) << k;
+}
+
+// The carrier's flash request whitens all five parts for one frame.
+TEST_F(St19TurretTest, FlashRequestWhitensThePartsForOneFrame) {
+  poke32(0x801179D8 + 4, kFake);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 14, 1);
+  call(kMain, kWork);
+  for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x7FFFu) << k;
+  EXPECT_EQ(peek8(kWork + 14), 0u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kFake});
+  call(kMain, kWork);
+  for (uint32_t k = 0; k < 5; ++k) EXPECT_EQ(peek16(kWork + 390 + 8 * k), 0x4210u) << k;
+}
+
+TEST_F(St19TurretTest, ActiveModeRunsItsTablesBySubtypeAndHeadingOwnership) {
+  const struct {
+    uint32_t subtype, flags;
+    std::vector<uint32_t> tables;
+  } cases[] = {
+      {0, 0x00, {kFake + 0x10, kFake + 0x30, kFake + 0x20}},
+      {0, 0x08, {kFake + 0x10, kFake + 0x20}},
+      {2, 0x00, {kFake + 0x30}},
+  };
+  for (const auto& c : cases) {
+    address_calls.clear();
+    import_calls.clear();
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 845, c.flags);
+    poke16(kWork + 812, 5);
+    poke16(kWork + 814, uint16_t(-1));
+    put_halves(kCarrier + 384, {11, 22, 33, 0});
+    call(kActive, kWork);
+    EXPECT_EQ(called(), c.tables);
+    EXPECT_EQ(s16(kWork + 20), 11) << "rides the carrier";
+    EXPECT_EQ(peek32(kWork + 32), 22u << 16);
+    EXPECT_EQ(args_of("func_800341BC", 1), (std::vector<uint32_t>{280, 180, 180, 280, 280, 140}))
+        << "arm 2 below 0 has no volume";
+    EXPECT_EQ(args_of("func_800341BC", 6).front(), 0x05080000u);
+  }
+}
+
+TEST_F(St19TurretTest, ArmDamageAtExactlyItsHitPointsLeavesItAlive) {
+  poke16(kWork + 812, 10);
+  poke16(kWork + 814, 10);
+  poke32(kWork + 752, 0xFF00000A);
+  call(kArmDamage, kWork);
+  EXPECT_EQ(s16(kWork + 812), 0);
+  EXPECT_EQ(peek16(kWork + 398), 0x7FFFu);
+  EXPECT_EQ(peek16(kWork + 414), 0u) << "only the hit arm whitens";
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{160});
+  EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 392});
+  EXPECT_EQ(peek32(kWork + 712), 0u);
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+  poke32(kWork + 752, 1);
+  call(kArmDamage, kWork);
+  EXPECT_EQ(s16(kWork + 812), -1);
+  EXPECT_EQ(peek32(kWork + 712), kEffect);
+}
+
+TEST_F(St19TurretTest, DestroyedArmRetriesItsSmokeAndThenMovesIt) {
+  poke16(kWork + 812, 10);
+  poke16(kWork + 814, uint16_t(-3));
+  put_halves(kWork + 736, {7, 8, 9});
+  effects_full = true;
+  call(kArmDamage, kWork);
+  call(kArmDamage, kWork);
+  EXPECT_EQ(peek32(kWork + 716), 0u);
+  EXPECT_EQ(calls_of("func_80031618").size(), 4u) << "smoke and explosion, each frame";
+  effects_full = false;
+  call(kArmDamage, kWork);
+  EXPECT_EQ(peek32(kWork + 716), kEffect);
+  EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
+  EXPECT_EQ(s16(kEffect + 56), 7);
+  const size_t allocs = calls_of("func_80031618").size();
+  put_halves(kWork + 736, {17, 18, 19});
+  call(kArmDamage, kWork);
+  EXPECT_EQ(calls_of("func_80031618").size(), allocs) << "no new explosion";
+  EXPECT_EQ(s16(kEffect + 28), 17);
+  EXPECT_EQ(s16(kEffect + 30), 18);
+  EXPECT_EQ(s16(kEffect + 32), 19);
+}
+
+TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
+  poke8(kWork + 845, 0x01);
+  poke32(kWork + 784, kShot);
+  call(kTopple, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kShot}) << "the held shot released";
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{436});
+  call(kDrop, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  poke8(kWork + 166, 0x01);
+  call(kDrop, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(s16(kWork + 78), 64);
+  poke16(kWork + 22, 100);
+  call(kFall, kWork);
+  call(kFall, kWork);
+  EXPECT_EQ(args_of("func_8002FEA4", 2), (std::vector<uint32_t>{0, 64}));
+  ground = 0x1000;
+  poke16(kWork + 820, 9);
+  call(kFall, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(s16(kWork + 22), 388);
+  EXPECT_EQ(s16(kWork + 820), 0);
+  EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{436, 437}));
+
+  // Burn: nothing until the landing animation holds; one explosion every
+  // fifth frame; flag 82 ends it in the next holding frame.
+  poke8(kWork + 167, 0x10);
+  call(kBurn, kWork);
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+  poke8(kWork + 167, 0xFF);
+  for (int i = 0; i < 10; ++i) call(kBurn, kWork);
+  EXPECT_EQ(calls_of("func_80031618").size(), 2u);
+  set_flag(82);
+  call(kBurn, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  address_calls.clear();
+  call(kRest, kWork);
+  EXPECT_TRUE(called().empty());
+}
+
+// ---- attack, volleys, tracking -----------------------------------------------
+
+TEST_F(St19TurretTest, ChargeStartsOnlyWithThePlayerInTheConeAndHoldsTheShotFirst) {
+  in_cone = 0;
+  call(kChargeShot, kWork);
+  EXPECT_EQ(peek8(kWork + 845), 0x08u) << "owns the heading, no shot";
+  EXPECT_TRUE(calls_of("func_80031518").empty());
+  in_cone = 1;
+  call(kChargeShot, kWork);
+  EXPECT_EQ(peek32(kWork + 784), kShot);
+  EXPECT_EQ(peek8(kShot + 2), 2u);
+  EXPECT_EQ(peek8(kShot + 13), 2u);
+  EXPECT_EQ(peek8(kWork + 845), 0x09u);
+  EXPECT_EQ(peek8(kWork + 842), 1u) << "first frame only places the shot";
+  EXPECT_EQ(peek8(kWork + 846), 10u);
+  // Ready after 10 more frames of release delay: arm 1 releases, arm 2 is
+  // next without the cone test.
+  poke8(kShot + 12, 200);
+  for (int i = 0; i < 10; ++i) call(kChargeShot, kWork);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+  call(kChargeShot, kWork);
+  EXPECT_EQ(peek8(kShot + 12), 72u);
+  EXPECT_EQ(peek8(kWork + 11), 1u);
+  EXPECT_EQ(peek8(kWork + 845), 0x08u);
+  in_cone = 0;
+  call(kChargeShot, kWork);
+  EXPECT_EQ(peek8(kWork + 845), 0x09u) << "arm 2 charges without the cone";
+}
+
+TEST_F(St19TurretTest, AimLeavesPitches1To3072Untouched) {
+  const struct {
+    uint32_t pitch, after;
+  } cases[] = {{0, 32}, {1, 1}, {3072, 3072}, {3073, 3105}, {4080, 16}};
+  pitch_turn = 32;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pitch);
+    poke8(kWork + 11, 1);
+    poke8(kWork + 842, 1);
+    poke8(kWork + 845, 0x01);
+    poke32(kWork + 784, kShot);
+    poke8(kShot + 12, 0);
+    poke16(kWork + 818, uint16_t(c.pitch));
+    call(kChargeShot, kWork);
+    EXPECT_EQ(peek16(kWork + 818), c.after);
+  }
+}
+
+TEST_F(St19TurretTest, GunsReturnToRestFrom4080Via16) {
+  poke16(kWork + 816, 4080);
+  poke16(kWork + 818, 2048);
+  poke8(kWork + 841, 1);
+  call(kGunsRest, kWork);
+  EXPECT_EQ(peek16(kWork + 816), 16u);
+  EXPECT_EQ(peek16(kWork + 818), 0u);
+  EXPECT_EQ(peek8(kWork + 841), 1u);
+  call(kGunsRest, kWork);
+  EXPECT_EQ(peek16(kWork + 816), 0u);
+  EXPECT_EQ(peek8(kWork + 841), 2u);
+  EXPECT_EQ(peek8(kWork + 842), 0u);
+}
+
+TEST_F(St19TurretTest, FaceCarrierNeverEndsWhileTheCarrierTurns) {
+  poke8(kWork + 841, 2);
+  poke8(kWork + 845, 0x08);
+  poke8(kWork + 13, 4);
+  poke8(kCarrier + 9, 5);
+  call(kFaceCarrier, kWork);
+  EXPECT_EQ(peek8(kWork + 841), 2u);
+  poke8(kCarrier + 9, 4);
+  call(kFaceCarrier, kWork);
+  EXPECT_EQ(peek8(kWork + 841), 0u);
+  EXPECT_EQ(peek8(kWork + 845), 0u);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+  EXPECT_EQ(args_of("func_8002FFC4", 3).back(), 3072u) << "3072 ahead of the carrier";
+}
+
+TEST_F(St19TurretTest, VolleysAdvanceWithoutShotsWhenArmsAreGoneOrThePoolIsFull) {
+  const struct {
+    const char* what;
+    int hp1, hp2;
+    bool full;
+    size_t shots;
+  } cases[] = {
+      {"both arms", 5, 5, false, 24},
+      {"arm 1 at 0", 0, 5, false, 12},
+      {"both gone", -1, -1, false, 0},
+      {"pool full", 5, 5, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    shots_full = c.full;
+    poke16(kWork + 812, uint16_t(c.hp1));
+    poke16(kWork + 814, uint16_t(c.hp2));
+    poke8(kWork + 843, 1);
+    poke8(kWork + 847, 0);
+    poke16(kWork + 836, 0);
+    int frames = 0;
+    while (peek8(kWork + 843) == 1 && frames < 100) {
+      call(kVolley, kWork);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 67) << "twelve volleys with five frames of delay between";
+    EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>(12, 435));
+    EXPECT_EQ(calls_of("func_80030058").size(), c.full ? 0u : c.shots);
+    EXPECT_EQ(s16(kWork + 836), 180);
+  }
+}
+
+TEST_F(St19TurretTest, VolleyWaitStartsOnlyWithThePlayerNotBelowTheTurret) {
+  poke16(kWork + 836, 1);
+  poke16(kWork + 22, -50);
+  poke16(kPlayerY, uint16_t(-49));
+  call(kVolleyWait, kWork);
+  call(kVolleyWait, kWork);
+  EXPECT_EQ(peek8(kWork + 843), 0u);
+  poke16(kPlayerY, uint16_t(-50));
+  call(kVolleyWait, kWork);
+  EXPECT_EQ(peek8(kWork + 843), 1u);
+}
+
+TEST_F(St19TurretTest, FollowRealignsOnTheCarriersCommandUntilTheHeadingsMeet) {
+  poke16(kWork + 820, 50);
+  poke8(kWork + 13, 4);
+  call(kFollow, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek32(kWork + 828), 0x0008000Cu);
+  EXPECT_EQ(s16(kWork + 820), 0) << "the charge delay is reset";
+  put_halves(0x80117A50, {2, 5, 9, 12});
+  put_halves(0x80117A44, {20, 30, 40, 50});
+  poke16(kCarrier + 86, 100);
+  turn = 10;
+  call(kFollow, kWork);
+  EXPECT_EQ(args_of("func_80031BEC", 3).back(), 12u);
+  call(kFollow, kWork);
+  EXPECT_EQ(args_of("func_80031BEC", 3).back(), 20u) << "frame 2 takes the first step";
+  EXPECT_EQ(peek8(kWork + 840), 1u);
+  for (int i = 0; i < 7; ++i) call(kFollow, kWork);
+  EXPECT_EQ(s16(kWork + 86), 90);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  call(kFollow, kWork);
+  EXPECT_EQ(s16(kWork + 86), 100);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek8(kWork + 13), 0u);
+}
+
+}  // namespace st19_turret_test

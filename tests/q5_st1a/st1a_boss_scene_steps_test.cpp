@@ -1,0 +1,300 @@
+// The main gate ruins' boss event scene steps: sparks from the cast's
+// points, the hand-over to the scene's end, emitters and screen pieces, the
+// player's walk, the sliding gate cells, the screen shade and empty cast
+// slots.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_scene_fixture.h"
+
+namespace st1a_boss_scene_steps_test {
+
+using namespace st1a_scene_fixture;
+
+constexpr uint32_t kSparks = 0x80103CB8;
+constexpr uint32_t kEmitters = 0x80103ECC;
+constexpr uint32_t kFaces = 0x80104238;
+constexpr uint32_t kRoom2 = 0x801042B0;
+constexpr uint32_t kRoom11 = 0x80104378;
+constexpr uint32_t kWalk = 0x8010441C;
+constexpr uint32_t kRise = 0x80104630;
+constexpr uint32_t kDrop = 0x80104740;
+constexpr uint32_t kApart = 0x801047D0;
+constexpr uint32_t kCue = 0x801048F8;
+constexpr uint32_t kShaded = 0x8010493C;
+constexpr uint32_t kTogether = 0x80104A80;
+constexpr uint32_t kShade = 0x80103B9C;
+constexpr uint32_t kBossFlags = 0x80139710;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+constexpr uint32_t kCast0 = 0x801A0000;
+constexpr uint32_t kCast1 = 0x801A0800;
+constexpr uint32_t kSpark = 0x801B0000;
+constexpr uint32_t kEmitterWorks = 0x801B1000;  // emitter i at +0x100 i
+constexpr uint32_t kPrimNext = 0x1F800070;
+constexpr uint32_t kPrims = 0x80190000;
+
+class St1aBossSceneStepsTest : public St1aSceneTest {
+ protected:
+  St1aBossSceneStepsTest() {
+    fill(kCast0, 0x800, 0);
+    fill(kCast1, 0x400, 0);
+    poke32(cast_slot(0), kCast0);
+    poke32(cast_slot(1), kCast1);
+    for (uint32_t k = 0; k < 14; ++k) put_words(kCast0 + 384 + 8 * k, {0x00010000 + k, 0x100 + k});
+    fill(kSpark, 72, 0);
+    answer("func_80031618", kSpark);
+    fill(0x8012FF0C, 0x48, 0);
+    poke32(kPrimNext, kPrims);
+    poke32(0x80098934, 0x80191000);
+    poke32(0x80191000 + 116, 0x04123456);
+  }
+  void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
+};
+
+TEST_F(St1aBossSceneStepsTest, SparksStartAfterTimer200OnEveryFourthFrameOverFourteenPoints) {
+  const struct {
+    int32_t t;
+    uint32_t counter;
+    int point;  // -1: no spark
+  } cases[] = {{200, 8, -1}, {201, 8, 2}, {201, 9, -1}, {300, 60, 1}, {300, 52, 13}, {300, 56, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "timer " << c.t << " counter " << c.counter);
+    reset_calls();
+    fill(kSpark, 72, 0);
+    at(c.t);
+    poke16(kFrameCounter, c.counter);
+    call(kSparks, kEv);
+    if (c.point < 0) {
+      EXPECT_TRUE(calls_of("func_80031618").empty());
+      continue;
+    }
+    EXPECT_EQ(bytes(kSpark, 4), (std::vector<uint8_t>{5, 0, 0x80, 2}));
+    EXPECT_EQ(bytes(kSpark + 12, 3), (std::vector<uint8_t>{0, 3, 0}));
+    EXPECT_EQ(words(kSpark + 56, 2),
+              (std::vector<uint32_t>{0x00010000u + c.point, 0x100u + c.point}));
+  }
+}
+
+TEST_F(St1aBossSceneStepsTest, SparkStepHandsOverAfterTheFadeThePauseAndTheNewStream) {
+  poke8(kEvSubStep, 1);
+  poke8(kEvSubPhase, 2);
+  at(250);
+  poke16(kFrameCounter, 4);
+  call(kSparks, kEv);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{15});
+  EXPECT_EQ(peek32(kBossFlags), 0x80u);
+  poke16(kFadeRunning, 1);
+  call(kSparks, kEv);
+  EXPECT_EQ(calls_of("func_80031618").size(), 1u) << "sparks during the fade";
+  poke16(kFadeRunning, 0);
+  call(kSparks, kEv);
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kCast0});
+  EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x60});
+  for (int i = 0; i < 59; ++i) call(kSparks, kEv);
+  EXPECT_EQ(peek8(kEvSubStep), 3u);
+  call(kSparks, kEv);
+  EXPECT_EQ(peek8(kEvSubStep), 4u) << "after 60 frames";
+  call(kSparks, kEv);
+  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{191});
+  EXPECT_EQ(peek8(kEvSubPhase), 3u);
+  answer("Cd_read_sync2", 1);
+  call(kSparks, kEv);
+  EXPECT_TRUE(calls_of("func_8001D58C").empty());
+  answer("Cd_read_sync2", 0);
+  call(kSparks, kEv);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010022});
+  answer("func_8001D878", 0x20);
+  call(kSparks, kEv);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{15, 7}));
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+  EXPECT_EQ(peek8(kEvSubStep), 0u);
+}
+
+TEST_F(St1aBossSceneStepsTest, EmittersGoToSlots31To29AndTheFirstShortensItsParticlesUntilTimer90) {
+  // The pool gives emitter i at kEmitterWorks + 0x100 i and is full for the
+  // particles their pre-run would make.
+  uint32_t allocations = 0;
+  answer_import("func_80031618", [&](const port_test::import_call&) -> uint32_t {
+    const uint32_t k = allocations++;
+    return k % 2 == 0 ? kEmitterWorks + 0x100 * (k / 2) : 0;
+  });
+  fill(kEmitterWorks, 0x300, 0);
+  at(0);
+  call(kEmitters, kEv);
+  ASSERT_EQ(allocations, 6u);
+  const struct {
+    uint32_t x, z, size, growth, drift;
+  } emitters[] = {{150, 1500, 10, 1, 1}, {0, 2200, 4, 2, 0}, {0xFF6A, 2400, 10, 1, 0}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t e = kEmitterWorks + 0x100 * i;
+    EXPECT_EQ(peek8(e), 1u);
+    EXPECT_EQ(peek16(e + 2), 33u) << "class 33, the emitter";
+    EXPECT_EQ(peek8(e + 6) & 0x20, 0x20u) << "kept through rooms";
+    EXPECT_EQ(peek8(e + 14), emitters[i].size);
+    EXPECT_EQ(peek8(e + 15), emitters[i].growth);
+    EXPECT_EQ(peek32(e + 24), emitters[i].drift);
+    EXPECT_EQ(peek16(e + 28), emitters[i].x);
+    EXPECT_EQ(peek16(e + 30), 0xFF3Fu);
+    EXPECT_EQ(peek16(e + 32), emitters[i].z);
+    EXPECT_EQ(peek16(e + 38), 20u) << "the pre-run stays pending while no particle is made";
+    EXPECT_EQ(peek32(e + 40), 0xFFFFFFFDu);
+    EXPECT_EQ(peek8(e + 11), 20u) << "twenty emission counts run at once";
+  }
+  EXPECT_EQ(words(cast_slot(29), 3),
+            (std::vector<uint32_t>{kEmitterWorks + 0x200, kEmitterWorks + 0x100, kEmitterWorks}));
+  EXPECT_EQ(peek16(kPlayer + 1084), 1500u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 128u);
+  call(kEmitters, kEv);
+  EXPECT_EQ(peek8(kPlayer) & 1, 0u);
+  poke8(kEvSubPhase, 1);
+  poke32(kBossFlags, 0x81);
+  call(kEmitters, kEv);
+  EXPECT_EQ(peek8(kEvSubPhase), 2u);
+  EXPECT_EQ(peek32(kBossFlags), 0x01u);
+  EXPECT_EQ(peek8(kEvSubStep), 3u);
+  // Screen pieces: each new work's frame and cell.
+  constexpr uint32_t kPieceWorks = 0x801B2000;
+  fill(kPieceWorks, 0x48 * 8, 0);
+  std::vector<uint32_t> given;
+  answer_import("func_80031618", [&](const port_test::import_call&) -> uint32_t {
+    given.push_back(kPieceWorks + 0x48 * uint32_t(given.size()));
+    return given.back();
+  });
+  std::vector<uint32_t> pieces;
+  for (int32_t t = 1; t <= 95; ++t) {
+    at(t);
+    const size_t before = given.size();
+    call(kEmitters, kEv);
+    for (size_t k = before; k < given.size(); ++k) {
+      EXPECT_EQ(peek16(given[k] + 2), 545u) << "class 33, the screen piece";
+      pieces.push_back(uint32_t(t) * 100 + peek8(given[k] + 12));
+    }
+  }
+  EXPECT_EQ(pieces, (std::vector<uint32_t>{3000, 4003, 4502, 4501, 6501}));
+  EXPECT_EQ(peek8(kEmitterWorks + 13), 59u);
+  EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kEmitterWorks});
+}
+
+TEST_F(St1aBossSceneStepsTest, Room2StepRaisesBothEmittersOn63FramesThenReleasesThem) {
+  fill(kEmitterWorks, 0x300, 0);
+  poke32(cast_slot(30), kEmitterWorks);
+  poke32(cast_slot(29), kEmitterWorks + 0x100);
+  for (int32_t t = 0; t <= 70; ++t) {
+    at(t);
+    call(kRoom2, kEv);
+  }
+  EXPECT_EQ(peek8(0x800C356F), 2u);
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012FF78});
+  EXPECT_EQ(peek8(kEmitterWorks + 13), 63u);
+  EXPECT_EQ(peek8(kEmitterWorks + 0x100 + 13), 63u);
+  EXPECT_EQ(args_of("func_80031988"), (std::vector<uint32_t>{kEmitterWorks, kEmitterWorks + 0x100}));
+}
+
+TEST_F(St1aBossSceneStepsTest, WalkMovesThePlayerTenUnitsAFrameUpToTimer28) {
+  poke8(kCast0, 3);
+  poke8(kCast1, 3);
+  at(0);
+  call(kWalk, kEv);
+  EXPECT_EQ(peek8(kCast0), 1u);
+  EXPECT_EQ(peek8(kCast1), 1u);
+  EXPECT_EQ(peek8(0x800C356F), 2u);
+  EXPECT_EQ(peek16(0x800C3564), 1920u);
+  EXPECT_EQ(peek16(kPlayer + 1084), 1920u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 129u);
+  for (int32_t t = 1; t <= 40; ++t) {
+    at(t);
+    call(kWalk, kEv);
+  }
+  EXPECT_EQ(peek16(kPlayer + 1084), 1920u + 280);
+  EXPECT_EQ(peek32(kPlayer + 1072), (1920u + 280) << 16);
+  EXPECT_EQ(peek8(kPlayer + 1096), 130u);
+  EXPECT_EQ(peek8(kEvSubStep), 2u);
+}
+
+TEST_F(St1aBossSceneStepsTest, GateCellsSlide298UnitsApartAndComeBackThreeAFrame) {
+  answer_import("func_80048C60", [this](const port_test::import_call& c) {
+    return peek_s16(c.args[0]) < 0 ? 4u : 5u;
+  });
+  poke16(0x8015C000 + 48, 0);
+  poke16(0x8015C000 + 60, 0);
+  for (int32_t t = 0; t <= 200; ++t) {
+    at(t);
+    call(kApart, kEv);
+  }
+  EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kCast1});
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kCast0});
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012FFA0});
+  EXPECT_EQ(peek_s16(0x8015C000 + 48), -298);
+  EXPECT_EQ(peek_s16(0x8015C000 + 60), 298);
+  EXPECT_EQ(peek8(kEvSubStep), 2u);
+  for (int32_t t = 0; t < 10; ++t) {
+    at(t);
+    call(kTogether, kEv);
+  }
+  EXPECT_EQ(peek_s16(0x8015C000 + 48), -268);
+  EXPECT_EQ(peek_s16(0x8015C000 + 60), 268);
+  EXPECT_EQ(peek16(kCast0 + 12), 0x1401u);
+  EXPECT_EQ(peek_s32(kCast0 + 36), -350 * 65536);
+}
+
+TEST_F(St1aBossSceneStepsTest, CastSetUpsWriteTheirPositionsAndSpeeds) {
+  at(0);
+  call(kRoom11, kEv);
+  EXPECT_EQ(peek_s16(kCast0 + 70), -24);
+  expect_svector(kCast0 + 20, 0, -100, -200);
+  expect_vector(kCast0 + 28, 0, -100 * 65536, -200 * 65536);
+  call(kRise, kEv);
+  expect_svector(kCast0 + 20, 0, -300, -150);
+  EXPECT_EQ(peek8(kCast1) & 2, 2u);
+  at(110);
+  call(kRise, kEv);
+  EXPECT_EQ(peek_s16(kCast0 + 68), -24);
+  at(0);
+  call(kDrop, kEv);
+  expect_svector(kCast0 + 20, 0, -400, -80);
+  EXPECT_EQ(peek_s16(kCast0 + 70), 4);
+  EXPECT_EQ(bytes(kCast0 + 251, 1), std::vector<uint8_t>{255});
+  at(150);
+  call(kCue, kEv);
+  EXPECT_EQ(peek16(kCast0 + 12), 0x1501u);
+  EXPECT_EQ(peek16(kCast0 + 68), 80u);
+}
+
+TEST_F(St1aBossSceneStepsTest, ScreenShadeIsASubtractiveTileDrawnAfterItsDrawMode) {
+  call(kShade, 80);
+  EXPECT_EQ(words(kPrims, 4), (std::vector<uint32_t>{0x03123456, 0x62505050, 0, 0x00F00140}));
+  EXPECT_EQ(args_of("SetDrawMode"), std::vector<uint32_t>{kPrims + 16});
+  EXPECT_EQ(args_of("SetDrawMode", 3), std::vector<uint32_t>{79});
+  EXPECT_EQ(peek32(kPrimNext), kPrims + 28);
+  EXPECT_EQ(peek32(0x80191000 + 116), 0x04000000u | ((kPrims + 16) & 0xFFFFFF));
+  reset_calls();
+  at(0);
+  call(kShaded, kEv);
+  EXPECT_EQ(peek16(kPlayer + 1084), 2200u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 131u);
+  EXPECT_EQ(args_of("SetDrawMode").size(), 1u);
+}
+
+TEST_F(St1aBossSceneStepsTest, EmptyCastSlotsAreLeftAlone) {
+  fill(cast_slot(0), 128, 0);
+  answer("func_80031618", 0);  // a full pool: no emitter fills its slot
+  for (uint32_t routine : {kSparks, kEmitters, kFaces, kRoom2, kRoom11, kWalk, kRise, kDrop, kApart,
+                           kCue, kShaded, kTogether}) {
+    for (int32_t t : {0, 1, 64, 80, 90, 110, 150}) {
+      poke32(kPrimNext, kPrims);
+      poke8(kEvSubStep, 0);
+      at(t);
+      call(routine, kEv);
+    }
+  }
+  poke8(kEvSubStep, 2);
+  call(kSparks, kEv);
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  EXPECT_TRUE(calls_of("func_80031988").empty());
+}
+
+}  // namespace st1a_boss_scene_steps_test

@@ -1,0 +1,381 @@
+// The five cast actors: held poses at the block's start frame, actor 1's
+// shadow kinds and steps, actor 2's entrance, rematched cue and walk-off
+// sound, actor 5's fixed-direction move, slide and walks, actor 4's steps
+// and actor 3's states.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_scene_actors_fixture.h"
+
+namespace st1a_cast_actors_test {
+
+using st1a_scene_actors_fixture::kEventState;
+using st1a_scene_actors_fixture::kScripts;
+using st1a_scene_actors_fixture::kWork;
+using std::pair;
+using std::vector;
+
+constexpr uint32_t kBlock = kWork + 1248;
+constexpr uint32_t kBlock1 = kWork + 840;
+constexpr uint32_t kCast1Main = 0x801125F8;
+constexpr uint32_t kCast2Dispatch = 0x8011318C;
+constexpr uint32_t kCast3Main = 0x801146D8;
+constexpr uint32_t kCast4Main = 0x80114CB8;
+constexpr uint32_t kCast5Main = 0x80115970;
+constexpr uint32_t kForm1 = 0x801B4000, kForm2 = 0x801B4008;
+
+class St1aCastActorsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
+ protected:
+  St1aCastActorsTest() {
+    // Every face script n of every table: {n, 126}; the tables lie next to
+    // each other (in address order, each table's own words last) and to the
+    // state tables, which are written after them.
+    for (uint32_t n = 0; n < 30; ++n) script(0x8013231C, n, n, {uint8_t(n), 126});
+    for (uint32_t table : {0x8013258Cu, 0x801325DCu, 0x801326B4u, 0x801326C8u, 0x801327F8u,
+                           0x8013282Cu, 0x80132A58u, 0x80132A98u})
+      for (uint32_t n = 0; n < 30; ++n) poke32(table + 4 * n, kScripts + 64 * n);
+    put_words(0x80132200, {0x8011277C, 0x80112818});
+    put_words(0x80132208, {0x80112854, 0x80112954, 0x80112AA0, 0x80112C98, 0x80112D7C,
+                           0x80112DF0, 0x80112F48, 0x801130A0});
+    put_words(0x80132370, {kForm1, kForm2});
+    put_words(kForm1, {0x801131DC, 0x80113460});
+    put_words(kForm2, {0x80113E04, 0x80113EE8});
+    put_words(0x801326D8, {0x80114DD8, 0x80114E90});
+    put_words(0x80132870, {0x80115A90, 0x80115B48});
+    poke32(kBlock + 4, kScripts);
+    poke32(kBlock + 8, kScripts);
+    poke32(kBlock1 + 4, kScripts);
+  }
+  // Runs state 1 in `step` at the timeline point.
+  void at_step(uint32_t step, uint32_t cut, int32_t timer) {
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, step);
+    timeline(cut, timer);
+  }
+  uint32_t script_a() { return (peek32(kBlock + 4) - kScripts) / 64; }
+  uint32_t script_b() { return (peek32(kBlock + 8) - kScripts) / 64; }
+  using starts_t = vector<pair<uint32_t, uint32_t>>;
+};
+
+TEST_F(St1aCastActorsTest, HeldPoseAtStartFrame14ShowsRecord14EveryFrame) {
+  at_step(5, 2, 400);
+  poke8(kWork + 172, 5);
+  poke8(kWork + 173, 5);
+  poke16(kBlock + 2, 14);
+  call(kCast4Main, kWork);
+  call(kCast4Main, kWork);
+  EXPECT_EQ(starts(), (starts_t{{5, 14}, {5, 14}}));
+  EXPECT_EQ(ticks(), 0u);
+  // Leaving step 5 at timer 435 lets animation 5 play on from record 14.
+  timeline(2, 435);
+  call(kCast4Main, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 6u);
+  EXPECT_EQ(script_a(), 1u);
+  EXPECT_EQ(script_b(), 12u);
+  timeline(2, 436);
+  call(kCast4Main, kWork);
+  EXPECT_EQ(starts().size(), 3u);
+  EXPECT_EQ(ticks(), 1u);
+}
+
+TEST_F(St1aCastActorsTest, Actor4SlidesOnlyPastMarker6AndLeavesStep7WhenHeld) {
+  struct row {
+    uint32_t marker, control;
+    int32_t x;
+    uint32_t step;
+  };
+  const row rows[] = {
+      {6, 255, 100, 7},  // held but marker 6: no slide, stays
+      {7, 0, 110, 7},    // slides, not held
+      {7, 255, 110, 8},  // slides and leaves
+  };
+  for (const row& r : rows) {
+    at_step(7, 2, 600);
+    poke16(kWork + 20, 100);
+    poke32(kWork + 28, (100u << 16) | 0x1234);
+    poke8(kWork + 164, r.marker);
+    poke8(kWork + 167, r.control);
+    call(0x80114E90, kWork, kEventState, kBlock);
+    EXPECT_EQ(peek_s16(kWork + 20), r.x) << r.marker;
+    EXPECT_EQ(peek8(kWork + 9), r.step) << r.marker;
+    if (r.x == 110) { EXPECT_EQ(peek32(kWork + 28), 110u << 16); }
+  }
+  call(0x80114E90, kWork, kEventState, kBlock);  // step 8
+  EXPECT_EQ(peek8(kWork + 9), 9u);
+  EXPECT_EQ(peek8(kWork + 172), 7u);
+  EXPECT_EQ(peek16(kWork + 86), 3072u);
+  EXPECT_EQ(peek_s16(kWork + 20), 120);
+}
+
+TEST_F(St1aCastActorsTest, Actor4Step13WalksExceptOnTheCueFrame) {
+  at_step(13, 5, 50);
+  call(0x80114E90, kWork, kEventState, kBlock);
+  timeline(6, 1);
+  call(0x80114E90, kWork, kEventState, kBlock);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>{164});
+  EXPECT_EQ(peek8(kWork + 9), 14u);
+  EXPECT_EQ(peek8(kWork + 172), 9u);
+  EXPECT_EQ(script_a(), 3u);
+  EXPECT_EQ(script_b(), 6u);
+}
+
+TEST_F(St1aCastActorsTest, Actor4SetUpStartsAnimation1InItsFirstFrame) {
+  poke8(kBlock + 18, 7);
+  call(kCast4Main, kWork);
+  EXPECT_EQ(peek8(kWork), 2u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kBlock + 18), 0u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(peek16(kWork + 344), 512u);
+  EXPECT_EQ(starts(), (starts_t{{1, 0}}));
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
+  EXPECT_EQ(parts(), (vector<uint32_t>{0x0010000F, 0x00120011}));
+  EXPECT_EQ(args_of("func_8002D404", 1), (vector<uint32_t>{51, 51}));
+}
+
+TEST_F(St1aCastActorsTest, Actor1ShadowKindsWhileDrawn) {
+  poke16(kWork + 20, 10);
+  poke16(kWork + 22, 20);
+  poke16(kWork + 24, 300);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 7);
+  int32_t point_z = 0;
+  answer_import("func_8002CA10", [&](const port_test::import_call& c) {
+    point_z = peek_s16(c.args[0] + 4);
+    return 0u;
+  });
+  struct row {
+    uint32_t flags, kind;
+    size_t under, behind;
+  };
+  for (const row& r : {row{2, 1, 1, 0}, row{2, 2, 0, 1}, row{0, 2, 0, 0}, row{2, 0, 0, 0}}) {
+    forget_calls();
+    poke8(kWork, r.flags);
+    poke8(kBlock1 + 11, r.kind);
+    call(kCast1Main, kWork);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), r.under) << r.kind;
+    EXPECT_EQ(calls_of("func_8002CA10").size(), r.behind) << r.kind;
+  }
+  EXPECT_EQ(point_z, 188);
+  EXPECT_EQ(peek_s16(kWork + 24), 300);
+}
+
+TEST_F(St1aCastActorsTest, Actor1Step2EndsItsTalkAtTimer610InAnyCut) {
+  at_step(2, 9, 610);
+  call(kCast1Main, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek8(kWork + 172), 2u);
+  EXPECT_EQ(peek32(kBlock1 + 4), kScripts + 64 * 12);
+  timeline(26, 1);
+  call(kCast1Main, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek8(kWork + 172), 3u);
+}
+
+TEST_F(St1aCastActorsTest, Actor1Step3WaitsForTheHeldRecordAndMissesAnEarlyCut31) {
+  at_step(3, 31, 1);
+  poke8(kWork + 167, 0);
+  call(kCast1Main, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  poke8(kWork + 167, 255);
+  timeline(31, 2);
+  call(kCast1Main, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek32(kBlock1 + 4), kScripts + 64 * 4);
+  timeline(31, 3);
+  call(kCast1Main, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u);  // cut 31, timer 1 was missed
+  timeline(31, 1);                  // a later record of cut 31
+  call(kCast1Main, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+}
+
+TEST_F(St1aCastActorsTest, Actor1Step5ShrinksInCut33AndKeepsThePointShadow) {
+  at_step(5, 32, 60);
+  poke8(kWork, 2);
+  poke8(kBlock1 + 11, 2);
+  call(kCast1Main, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  timeline(33, 1);
+  call(kCast1Main, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 6u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek16(kWork + 344), 409u);
+  EXPECT_EQ(peek16(kWork + 348), 409u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(peek8(kBlock1 + 11), 2u);
+  EXPECT_EQ(calls_of("func_8002CA10").size(), 2u);
+  EXPECT_EQ(starts().back(), (pair<uint32_t, uint32_t>{6, 0}));
+}
+
+TEST_F(St1aCastActorsTest, Actor2EntersOnlyAfterCut2Timer300) {
+  poke8(kWork + 3, 0);
+  timeline(1, 0);
+  call(kCast2Dispatch, kWork);  // step 0
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  timeline(8, 1);  // cut 8 before the talk ended: ignored
+  call(kCast2Dispatch, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork), 0u);
+  timeline(2, 300);
+  call(kCast2Dispatch, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(script_b(), 0u);
+  timeline(2, 301);
+  call(kCast2Dispatch, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 0u);
+  timeline(8, 40);
+  call(kCast2Dispatch, kWork);
+  EXPECT_EQ(peek8(kWork), 2u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kBlock + 18), 1u);
+  EXPECT_EQ(starts(), (starts_t{{16, 0}}));
+  EXPECT_EQ(script_a(), 1u);
+}
+
+TEST_F(St1aCastActorsTest, Actor2PlayerFaceStepGivesBothCellsToThePlayer) {
+  script(0x801B3000, 0, 40, {3, 4, 126});
+  poke32(kBlock + 4, kScripts + 64 * 40);
+  poke32(kBlock + 8, kScripts + 64 * 7);
+  call(0x80114610, kBlock);
+  EXPECT_EQ(peek8(0x800B5318), 4u);
+  EXPECT_EQ(peek8(0x800B5319), 7u);
+  EXPECT_EQ(peek8(kBlock + 13), 4u);
+  EXPECT_EQ(peek8(kBlock + 16), 7u);
+  EXPECT_EQ(cells(), vector<uint32_t>{});
+}
+
+TEST_F(St1aCastActorsTest, Actor2RematchOfCut17Timer30OnlyResetsTheStartFrame) {
+  poke8(kWork + 3, 0);
+  at_step(4, 17, 30);
+  poke8(kWork + 172, 20);
+  poke16(kBlock + 2, 5);
+  call(kCast2Dispatch, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(peek16(kBlock + 2), 0u);
+  EXPECT_EQ(starts(), starts_t{});
+  EXPECT_EQ(ticks(), 1u);
+}
+
+TEST_F(St1aCastActorsTest, Actor2WalkOffQueuesSound145OnEveryMarkedTick) {
+  poke8(kWork + 3, 1);
+  at_step(16, 11, 400);
+  for (uint32_t marker : {3u, 3u, 3u, 4u, 11u}) {
+    poke8(kWork + 164, marker);
+    call(kCast2Dispatch, kWork);
+  }
+  EXPECT_EQ(args_of("Sound_call2"), vector<uint32_t>(4, 145));
+  EXPECT_EQ(args_of("Sound_call2", 1), vector<uint32_t>(4, kWork + 20));
+  EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>(5, 512));
+  timeline(12, 1);
+  call(kCast2Dispatch, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 17u);
+}
+
+TEST_F(St1aCastActorsTest, Actor5Step10MovesAlongTheFixedDirectionPastMarker37) {
+  answer_import("func_80030058", [&](const port_test::import_call& c) {
+    put_words(c.args[0], {0x00A40000, 0x00000123, 0xFF5C0000});
+    return 0u;
+  });
+  answer_import("func_80030150", [&](const port_test::import_call& c) {
+    poke16(c.args[1], 164);
+    poke16(c.args[1] + 2, 0);
+    poke16(c.args[1] + 4, uint16_t(-164));
+    return 0u;
+  });
+  at_step(10, 2, 600);
+  poke16(kWork + 20, 1000);
+  poke16(kWork + 24, 2000);
+  poke16(kWork + 86, 512);
+  poke8(kWork + 164, 36);
+  poke8(kWork + 167, 255);
+  call(0x80115B48, kWork, kEventState, kBlock);
+  EXPECT_EQ(peek_s16(kWork + 20), 1000);
+  EXPECT_EQ(peek8(kWork + 9), 10u);
+  poke8(kWork + 164, 37);
+  call(0x80115B48, kWork, kEventState, kBlock);
+  EXPECT_EQ(args_of("func_80030058", 1), vector<uint32_t>{3072});
+  EXPECT_EQ(args_of("func_80030058", 2), vector<uint32_t>{164});
+  EXPECT_EQ(peek_s16(kWork + 20), 1164);
+  EXPECT_EQ(peek_s16(kWork + 24), 1836);
+  EXPECT_EQ(peek32(kWork + 28), 0x00A40000u);
+  EXPECT_EQ(peek32(kWork + 32), 0u);
+  EXPECT_EQ(peek32(kWork + 36), 0xFF5C0000u);
+  EXPECT_EQ(peek16(kWork + 86), 512u);
+  EXPECT_EQ(peek8(kWork + 9), 11u);
+}
+
+TEST_F(St1aCastActorsTest, Actor5Steps11And12PutXOnWholeUnits) {
+  at_step(11, 2, 700);
+  poke16(kWork + 20, 50);
+  poke32(kWork + 28, (50u << 16) | 0x7777);
+  call(0x80115B48, kWork, kEventState, kBlock);
+  EXPECT_EQ(peek8(kWork + 9), 12u);
+  EXPECT_EQ(peek8(kWork + 172), 6u);
+  EXPECT_EQ(peek16(kWork + 86), 3072u);
+  EXPECT_EQ(peek32(kWork + 28), 60u << 16);
+  poke32(kWork + 28, (60u << 16) | 0x4444);
+  call(0x80115B48, kWork, kEventState, kBlock);
+  EXPECT_EQ(peek32(kWork + 28), 70u << 16);
+  timeline(2, 718);
+  call(0x80115B48, kWork, kEventState, kBlock);
+  EXPECT_EQ(peek8(kWork + 9), 13u);
+  EXPECT_EQ(peek_s16(kWork + 20), 80);
+}
+
+TEST_F(St1aCastActorsTest, Actor5Steps15And18Walks) {
+  struct row {
+    uint32_t marker, control;
+    size_t walks;
+    uint32_t step;
+  };
+  for (const row& r : {row{39, 0, 1, 15}, row{40, 0, 0, 15}, row{40, 255, 0, 16}, row{20, 255, 1, 16}}) {
+    forget_calls();
+    at_step(15, 3, 50);
+    poke8(kWork + 164, r.marker);
+    poke8(kWork + 167, r.control);
+    call(0x80115B48, kWork, kEventState, kBlock);
+    EXPECT_EQ(calls_of("func_8002FEA4").size(), r.walks) << r.marker;
+    EXPECT_EQ(peek8(kWork + 9), r.step) << r.marker;
+  }
+  forget_calls();
+  at_step(18, 5, 80);
+  call(0x80115B48, kWork, kEventState, kBlock);
+  timeline(6, 1);
+  call(0x80115B48, kWork, kEventState, kBlock);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>{164});
+  EXPECT_EQ(peek8(kWork + 9), 19u);
+}
+
+TEST_F(St1aCastActorsTest, Actor3States4To6) {
+  poke8(kWork + 8, 4);
+  poke8(kWork + 172, 2);
+  poke8(kWork + 173, 2);
+  poke8(kWork + 164, 15);
+  timeline(29, 90);
+  call(kCast3Main, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 5u);
+  EXPECT_EQ(peek16(kBlock + 2), 15u);
+  EXPECT_EQ(ticks(), 1u);  // animation 2 goes on
+  timeline(29, 91);
+  call(kCast3Main, kWork);  // state 5 holds record 15
+  EXPECT_EQ(starts(), (starts_t{{2, 15}}));
+  timeline(29, 130);
+  call(kCast3Main, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 6u);
+  EXPECT_EQ(script_b(), 3u);
+  timeline(30, 198);
+  call(kCast3Main, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 7u);
+  EXPECT_EQ(script_b(), 1u);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
+  EXPECT_EQ(parts(), (vector<uint32_t>{0x00130012, 0x00130012}));
+  EXPECT_EQ(args_of("func_8002D404", 1), (vector<uint32_t>{51, 51}));
+}
+
+}  // namespace st1a_cast_actors_test

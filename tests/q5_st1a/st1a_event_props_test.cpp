@@ -1,0 +1,330 @@
+// Stage 1A's scripted props, mounted prop and static model prop through
+// their entries: the start-up through the state table, the matrix's scale
+// (subtype 2's fixed 4512), the swings out to ±1280 and back to 0 on their
+// exact moments, the tip's glow window and quarter turn, the squash members
+// with their puffs; the mounted prop's poses; the model prop's set-up.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/stage_common/matrix_standins.h"
+
+namespace st1a_event_props_test {
+
+constexpr uint32_t kMain = 0x80124AB4, kInit = 0x80124B18, kAct = 0x80124BA8;
+constexpr uint32_t kSwingPos = 0x80124BE4, kSwingNeg = 0x80124CBC, kTip = 0x80124D94;
+constexpr uint32_t kMount = 0x80125628, kModelProp = 0x80123F24;
+constexpr uint32_t kStates = 0x80133234, kBehaviours = 0x8013323C, kStartAngles = 0x80133264;
+constexpr uint32_t kEvent = 0x800C4C48, kEventStep = 0x800C4C51, kEventFrame = 0x800C4C58;
+constexpr uint32_t kProp = 0x800BF118 + 80 * 6;
+constexpr uint32_t kRecord = kProp + 72;
+constexpr uint32_t kParent = 0x8009F108 + 960 * 4;
+constexpr uint32_t kPuff = 0x800A3B40 + 72 * 7;
+constexpr uint32_t kList = 0x80190000;
+constexpr uint32_t kModel = 0x8009CF88 + 268 * 3;
+
+using Base = matrix_standins::WithMatrices<st1a_foes_fixture::St1aFoesTest>;
+
+class St1aEventPropTest : public Base {
+ protected:
+  St1aEventPropTest() {
+    answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
+      scales.push_back({c.args[0], peek32(c.args[1]), peek32(c.args[1] + 4), peek32(c.args[1] + 8)});
+      return 0u;
+    });
+    answer_import("func_8002F9C4", [this](const port_test::import_call& c) {
+      binds.push_back({c.args[0], c.args[1], peek8(c.args[0] + 2)});
+      return 0u;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      fill(kPuff, 72, 0);
+      return puff_free ? kPuff : 0u;
+    });
+    answer_import("func_8002D464", [this](const port_test::import_call&) {
+      return kList + 40 * glows++;
+    });
+    answer_import("func_80036294", [](const port_test::import_call&) { return kParent; });
+    record({"RotMatrixZ", "RotMatrixYXZ"});
+    fill(kProp, 80, 0);
+    poke8(kProp, 1);
+    poke8(kProp + 1, 0xE6);
+    put_svector(kProp + 56, 300, -40, 900);
+  }
+  void moment(uint32_t step, int32_t frame) {
+    poke8(kEventStep, step);
+    poke32(kEventFrame, uint32_t(frame));
+  }
+  void run(uint32_t entry) { call(entry, kProp, kEvent, kRecord); }
+  uint32_t step() { return peek8(kProp + 9); }
+  int32_t angle_y() { return peek_s16(kRecord + 4); }
+  int32_t angle_z() { return peek_s16(kRecord + 6); }
+  int32_t height() { return peek_s16(kRecord + 2); }
+
+  std::vector<std::vector<uint32_t>> scales, binds;
+  uint32_t glows = 0;
+  bool puff_free = true;
+};
+
+// The frame runs state 0 through the table: shown, bound by its subtype,
+// height 4096, the start z angle by subtype, state 1; then the matrix with
+// scale (4096, height, 4096), or 4512 on every axis for subtype 2.
+TEST_F(St1aEventPropTest, StartUpAndTheMatrixsScale) {
+  put_words(kStates, {kInit, kAct});
+  poke16(kStartAngles + 2 * 3, 0x0123);
+  const struct {
+    uint32_t subtype;
+    std::vector<uint32_t> scale;
+  } cases[] = {{3, {4096, 2048, 4096}}, {2, {4512, 4512, 4512}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    scales.clear();
+    binds.clear();
+    poke8(kProp + 3, c.subtype);
+    poke8(kProp + 8, 0);
+    call(kMain, kProp);
+    EXPECT_EQ(peek8(kProp) & 6, 6u);
+    EXPECT_EQ(binds, (std::vector<std::vector<uint32_t>>{{kProp, kProp + 3, 0}}));
+    EXPECT_EQ(peek32(kProp + 64), 0x808080u);
+    EXPECT_EQ(peek32(kRecord), 0x10000000u);
+    EXPECT_EQ(peek8(kProp + 8), 1u);
+    if (c.subtype == 3) {
+      EXPECT_EQ(angle_z(), 0x0123);
+    }
+    // The next frame: the behaviour of the subtype through its table, with
+    // the height halved beforehand.
+    poke16(kRecord + 2, 2048);
+    put_words(kBehaviours + 4 * c.subtype, {0x801E0300});
+    address_calls.clear();
+    call(kMain, kProp);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0300u);
+    EXPECT_EQ(address_calls[0].args[1], kEvent);
+    EXPECT_EQ(address_calls[0].args[2], kRecord);
+    ASSERT_EQ(scales.size(), 2u);
+    EXPECT_EQ(scales[1], (std::vector<uint32_t>{kProp + 24, c.scale[0], c.scale[1], c.scale[2]}));
+  }
+}
+
+// Out at step 6 frame 60 by 10 a frame to ±1280, back at step 13 frame 20
+// to 0; frames 59 and 61 start nothing.
+TEST_F(St1aEventPropTest, TheSwingsGoOutAndBackOnTheirMoments) {
+  const struct {
+    uint32_t entry;
+    int32_t out;
+  } cases[] = {{kSwingPos, 1280}, {kSwingNeg, -1280}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.out);
+    poke8(kProp + 9, 0);
+    poke16(kRecord + 4, 0);
+    for (int32_t f : {59, 61}) {
+      moment(6, f);
+      run(c.entry);
+    }
+    moment(5, 60);
+    run(c.entry);
+    EXPECT_EQ(step(), 0u);
+    moment(6, 60);
+    run(c.entry);
+    EXPECT_EQ(step(), 1u);
+    for (int i = 0; i < 127; ++i) run(c.entry);
+    EXPECT_EQ(step(), 1u);
+    run(c.entry);
+    EXPECT_EQ(angle_y(), c.out);
+    EXPECT_EQ(step(), 2u);
+    run(c.entry);
+    EXPECT_EQ(angle_y(), c.out);
+    moment(13, 20);
+    run(c.entry);
+    EXPECT_EQ(step(), 3u);
+    for (int i = 0; i < 128; ++i) run(c.entry);
+    EXPECT_EQ(angle_y(), 0);
+    EXPECT_EQ(step(), 4u);
+    run(c.entry);
+    EXPECT_EQ(angle_y(), 0);
+  }
+}
+
+// In step 3 at rest: the glow from frame 5 to 53 (red rising 8 a frame,
+// held at 128, falling to 0), none at 54 to 62 or in another step; at 63 the
+// tip starts and turns 16 a frame to 1024.
+TEST_F(St1aEventPropTest, TheTipGlowsInItsWindowThenTurnsAQuarter) {
+  const struct {
+    uint32_t step;
+    int32_t frame;
+    bool glow;
+    uint32_t red;
+  } cases[] = {{3, 4, false, 0},    {3, 5, true, 0},   {3, 10, true, 40},  {3, 21, true, 128},
+               {3, 37, true, 128},  {3, 38, true, 120}, {3, 53, true, 0},  {3, 54, false, 0},
+               {3, 62, false, 0},   {2, 20, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.step << " " << c.frame);
+    glows = 0;
+    fill(kList, 40, 0);
+    moment(c.step, c.frame);
+    run(kTip);
+    EXPECT_EQ(glows, c.glow ? 1u : 0u);
+    EXPECT_EQ(step(), 0u);
+    if (c.glow) {
+      EXPECT_EQ(peek32(kList + 4), 0x2E000000u | c.red);
+    }
+  }
+  glows = 0;
+  fill(kList, 40, 0);
+  moment(3, 21);
+  run(kTip);
+  EXPECT_EQ(words(kList, 10), (std::vector<uint32_t>{0, 0x2E000080, 0xFFFC0114, 0x3D4860A0,
+                                                      900 - 16, 0x002E60BF, 8, 0x7FA0, 8, 0x7FBF}));
+  moment(3, 63);
+  run(kTip);
+  EXPECT_EQ(step(), 1u);
+  moment(3, 20);
+  glows = 0;
+  for (int i = 0; i < 63; ++i) run(kTip);
+  EXPECT_EQ(glows, 0u);
+  EXPECT_EQ(step(), 1u);
+  run(kTip);
+  EXPECT_EQ(angle_z(), 1024);
+  EXPECT_EQ(step(), 2u);
+  run(kTip);
+  EXPECT_EQ(angle_z(), 1024);
+
+  // From an angle that is not a multiple of 16 the tip turns past 1008
+  // without stopping.
+  poke8(kProp + 9, 1);
+  poke16(kRecord + 6, 1001);
+  for (int i = 0; i < 3; ++i) run(kTip);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(angle_z(), 1049);
+}
+
+// Each member at its own moment leaves a squash puff with the prop's slot
+// id and subtype, presses to 2048 in two frames, shrinks at step 6 frame 30
+// to 0 in sixteen and stays; without a free work the squash goes on.
+TEST_F(St1aEventPropTest, TheSquashMembersPressAndVanish) {
+  const struct {
+    uint32_t entry, step;
+    int32_t frame;
+  } cases[] = {{0x80124E50, 6, 14}, {0x80124F4C, 6, 10}, {0x80125048, 5, 8},
+               {0x80125144, 6, 12}, {0x80125240, 6, 8},  {0x8012533C, 4, 8}};
+  poke8(kProp + 3, 5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    import_calls.clear();
+    poke8(kProp + 9, 0);
+    poke16(kRecord + 2, 4096);
+    moment(c.step, c.frame + 1);
+    run(c.entry);
+    moment(c.step, c.frame - 1);
+    run(c.entry);
+    EXPECT_EQ(step(), 0u);
+    moment(c.step, c.frame);
+    run(c.entry);
+    EXPECT_EQ(step(), 1u);
+    EXPECT_EQ(peek16(kPuff + 2), 28u);
+    EXPECT_EQ(peek8(kPuff), 1u);
+    EXPECT_EQ(peek8(kPuff + 12), 0xE6u);
+    EXPECT_EQ(peek8(kPuff + 13), 5u);
+    run(c.entry);
+    run(c.entry);
+    EXPECT_EQ(height(), 2048);
+    EXPECT_EQ(step(), 2u);
+    for (int32_t f : {29, 31}) {
+      moment(6, f);
+      run(c.entry);
+    }
+    EXPECT_EQ(step(), 2u);
+    moment(6, 30);
+    run(c.entry);
+    EXPECT_EQ(step(), 3u);
+    for (int i = 0; i < 16; ++i) run(c.entry);
+    EXPECT_EQ(height(), 0);
+    EXPECT_EQ(step(), 4u);
+    run(c.entry);
+    EXPECT_EQ(height(), 0);
+    EXPECT_EQ(calls_of("func_80031618").size(), 1u);
+  }
+  puff_free = false;
+  poke8(kProp + 9, 0);
+  moment(4, 8);
+  run(0x8012533C);
+  EXPECT_EQ(step(), 1u);
+}
+
+// Pose 0 rides 1500 along the parent's root y axis (h = 0, also from a
+// word 0x00010000), nearer by a negative h; poses 1 and 2 sit at the
+// tilted (0, h, 0) alone; pose 3 keeps the place at half size.
+TEST_F(St1aEventPropTest, TheMountedPropsPoses) {
+  fill(kParent, 960, 0);
+  // The root part turned a quarter about z: its y axis along -x.
+  put_words(kParent + 488, {0xF0000000, 0x10000000, 0, 0, 4096, 11, 22, 33});
+  put_svector(kParent + 384, 100, 200, 300);
+  const struct {
+    uint32_t distance;
+    int32_t x;
+  } cases[] = {{0, 100 - 1500}, {0x00010000, 100 - 1500}, {0x0000FE0C, 100 - 1000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    poke32(kProp + 72, c.distance);
+    poke8(kProp + 9, 0);
+    call(kMount, kProp);
+    expect_svector(kProp + 56, c.x, 200, 300);
+    EXPECT_EQ(words(kProp + 24, 8), words(kParent + 488, 8));
+  }
+  EXPECT_EQ(peek8(kProp + 8), 1u);
+  EXPECT_EQ(peek32(kProp + 64), 0x808080u);
+  EXPECT_EQ(binds.size(), 1u);
+
+  scales.clear();
+  poke8(kProp + 9, 3);
+  call(kMount, kProp);
+  expect_svector(kProp + 56, 100 - 1000, 200, 300);
+  EXPECT_EQ(scales, (std::vector<std::vector<uint32_t>>{{kProp + 24, 2048, 2048, 2048}}));
+
+  for (uint32_t pose : {1u, 2u}) {
+    scales.clear();
+    poke32(kProp + 72, 0);
+    poke8(kProp + 9, pose);
+    call(kMount, kProp);
+    expect_svector(kProp + 56, 0, 0, 0);
+    EXPECT_EQ(scales, (std::vector<std::vector<uint32_t>>{{kProp + 24, 512, 512, 512}}));
+  }
+  poke8(kProp + 8, 2);
+  poke8(kProp + 9, 0);
+  call(kMount, kProp);
+  expect_svector(kProp + 56, 0, 0, 0);
+}
+
+// The set-up binds under class 49 and leaves class 53; every frame the
+// 16.16 position, the matrix turned by +84 and scaled by 0x80133198, and
+// the position copy.
+TEST_F(St1aEventPropTest, TheModelPropBindsUnderClass49) {
+  fill(kModel, 268, 0);
+  poke8(kModel, 1);
+  poke8(kModel + 2, 53);
+  poke8(kModel + 3, 4);
+  put_svector(kModel + 20, -5, 6, 7);
+  poke32(kModel + 120, 0x12345678);
+  call(kModelProp, kModel);
+  EXPECT_EQ(binds, (std::vector<std::vector<uint32_t>>{{kModel, kModel + 3, 49}}));
+  EXPECT_EQ(peek8(kModel + 2), 53u);
+  EXPECT_EQ(peek8(kModel) & 6, 6u);
+  EXPECT_EQ(peek32(kModel + 180), 0x808080u);
+  EXPECT_EQ(peek32(kModel + 120), 0u);
+  EXPECT_EQ(peek8(kModel + 8), 1u);
+  EXPECT_EQ(words(kModel + 28, 3), (std::vector<uint32_t>{0xFFFB0000, 0x60000, 0x70000}));
+  const auto turns = calls_of("RotMatrixYXZ");
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_EQ(turns[0].args[0], kModel + 84);
+  EXPECT_EQ(turns[0].args[1], kModel + 140);
+  ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
+  EXPECT_EQ(calls_of("ScaleMatrix")[0].args[1], 0x80133198u);
+  put_svector(kModel + 20, 1, 2, 3);
+  call(kModelProp, kModel);
+  EXPECT_EQ(binds.size(), 1u);
+  expect_svector(kModel + 172, 1, 2, 3);
+  EXPECT_EQ(peek32(kModel + 36), 0x30000u);
+}
+
+}  // namespace st1a_event_props_test

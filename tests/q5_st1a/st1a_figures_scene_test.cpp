@@ -1,0 +1,284 @@
+// The figures' set-up and walk, the posed model, the scene puppet's
+// requests, the cut-scripted cast's frozen cuts and form B's raised byte,
+// and the scripted scene actor's fade, step back, held key frame and
+// darkness.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_scene_actors_fixture.h"
+
+namespace st1a_figures_scene_test {
+
+using st1a_scene_actors_fixture::kEventState;
+using st1a_scene_actors_fixture::kScripts;
+using st1a_scene_actors_fixture::kWork;
+using std::pair;
+using std::vector;
+
+constexpr uint32_t kFigureMain = 0x8010FDE0;
+constexpr uint32_t kPosedMain = 0x80111E44;
+constexpr uint32_t kPuppetMain = 0x8011F3E0;
+constexpr uint32_t kVariants = 0x80131EFC;
+constexpr uint32_t kCutCastTop = 0x80118404;
+constexpr uint32_t kSceneMain = 0x80118440;
+constexpr uint32_t kBlock = kWork + 1248;
+
+class St1aFiguresSceneTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
+ protected:
+  using starts_t = vector<pair<uint32_t, uint32_t>>;
+  void seed_position(int x, int y, int z) {
+    poke16(kWork + 20, uint16_t(x));
+    poke16(kWork + 22, uint16_t(y));
+    poke16(kWork + 24, uint16_t(z));
+  }
+  void seed_scene_actor() {
+    put_words(0x80132C30, {0x80118560, 0x80118638, 0x801190BC});
+    poke32(kBlock + 4, kScripts);
+    poke32(kBlock + 8, kScripts);
+    // Table A has 11 words before table B.
+    for (uint32_t n = 0; n < 15; ++n) script(0x80132D64, n, n, {uint8_t(n), 126});
+    for (uint32_t n = 0; n < 11; ++n) poke32(0x80132D38 + 4 * n, kScripts + 64 * n);
+  }
+};
+
+TEST_F(St1aFiguresSceneTest, Variant4FigureWalks64FramesThenStands) {
+  poke8(kVariants + 12, 9);
+  poke8(kVariants + 13, 2);
+  poke8(kVariants + 14, 40);
+  poke8(kWork + 12, 4);
+  seed_position(100, -50, 200);
+  uint32_t bound_class = 0;
+  answer_import("func_8002F9C4", [&](const port_test::import_call&) {
+    bound_class = peek8(kWork + 2);
+    return 1u;
+  });
+  call(kFigureMain, kWork);
+  EXPECT_EQ(bound_class, 9u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), vector<uint32_t>{kWork + 3});
+  EXPECT_EQ(peek8(kWork + 2), 73u);
+  EXPECT_EQ(peek8(kWork + 3), 2u);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek8(kWork + 13), 64u);
+  EXPECT_EQ(peek32(kWork + 28), 100u << 16);
+  EXPECT_EQ(peek32(kWork + 56), uint32_t(-50) << 16);
+  EXPECT_EQ(peek32(kWork + 60), 200u << 16);
+  EXPECT_EQ(starts(), (starts_t{{0, 0}}));
+  EXPECT_EQ(ticks(), 0u);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
+  for (int frame = 1; frame <= 63; ++frame) call(kFigureMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  call(kFigureMain, kWork);  // frame 64: the last move
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  call(kFigureMain, kWork);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>(64, 32));
+  EXPECT_EQ(ticks(), 65u);
+  EXPECT_EQ(args_of("func_8002C8CC", 1), vector<uint32_t>(65, 40));
+}
+
+TEST_F(St1aFiguresSceneTest, StandingFigureRebuilds1616FromTheHalfwordPosition) {
+  poke8(kWork + 12, 1);
+  call(kFigureMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 2), 73u);
+  seed_position(300, 7, -8);
+  call(kFigureMain, kWork);
+  EXPECT_EQ(peek32(kWork + 28), 300u << 16);
+  EXPECT_EQ(peek32(kWork + 52), 300u << 16);
+  EXPECT_EQ(peek32(kWork + 36), uint32_t(-8) << 16);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 0u);
+}
+
+TEST_F(St1aFiguresSceneTest, PosedModelShowsItsFrameWithoutAdvancing) {
+  poke16(kWork + 88, 0x0123);
+  call(kPosedMain, kWork);
+  call(kPosedMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(0x1F80012C), 0x0123u);
+  EXPECT_EQ(calls_of("func_80033A28").size(), 2u);
+  EXPECT_EQ(calls_of("func_8003346C").size(), 2u);
+  EXPECT_EQ(ticks(), 0u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), vector<uint32_t>{0});
+}
+
+TEST_F(St1aFiguresSceneTest, PuppetTakesARequestOnTheNextRunWithoutAdvancing) {
+  call(kPuppetMain, kWork);
+  EXPECT_EQ(starts(), (starts_t{{20, 0}}));
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork), 2u);
+  poke8(kWork + 12, 1);
+  poke8(kWork + 13, 7);
+  call(kPuppetMain, kWork);
+  EXPECT_EQ(starts(), (starts_t{{20, 0}, {7, 0}}));
+  EXPECT_EQ(ticks(), 0u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  call(kPuppetMain, kWork);
+  EXPECT_EQ(ticks(), 1u);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 0u);
+  poke16(kWork + 68, uint16_t(-48));
+  call(kPuppetMain, kWork);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>{uint32_t(-48)});
+}
+
+TEST_F(St1aFiguresSceneTest, CutCastFreezesInACutWithoutRoutine) {
+  poke32(0x80132C28, 0x80118234);
+  put_words(0x80132C18, {0x80117B0C, 0x80118138});
+  poke32(0x80132BD4 + 4 * 5, 0);
+  poke8(kWork + 8, 1);
+  poke16(kWork + 20, 33);
+  poke16(kWork + 44, 9);
+  timeline(5, 12);
+  call(kCutCastTop, kWork);
+  EXPECT_EQ(import_calls.size(), 0u);
+  EXPECT_EQ(peek16(kWork + 44), 9u);
+  // A cut with a routine runs it, the face step and the shadow of 100.
+  poke32(0x80132BD4 + 4 * 7, 0x8011801C);
+  poke32(kBlock, kScripts);
+  poke32(kBlock + 4, kScripts);
+  timeline(7, 12);
+  call(kCutCastTop, kWork);
+  EXPECT_EQ(ticks(), 1u);
+  EXPECT_EQ(peek16(kWork + 44), 33u);
+  EXPECT_EQ(args_of("func_8002C8CC", 1), vector<uint32_t>{100});
+}
+
+TEST_F(St1aFiguresSceneTest, CutCastStepsReachTheirSecondPhaseOnlyFromOutside) {
+  poke32(0x80132C28, 0x80118234);
+  put_words(0x80132C18, {0x80117B0C, 0x80118138});
+  poke32(0x80132BD4 + 4 * 2, 0x80117BCC);
+  poke32(kBlock, kScripts);
+  poke32(kBlock + 4, kScripts);
+  for (uint32_t n = 0; n < 10; ++n) {
+    poke32(0x80132B2C + 4 * n, kScripts + 64 * n);
+    script(0x80132BAC, n, n, {uint8_t(n), 0, 126});
+  }
+  poke8(kWork + 8, 1);
+  for (int t = 0; t < 4; ++t) {
+    timeline(2, t);
+    call(kCutCastTop, kWork);
+  }
+  EXPECT_EQ(peek8(kWork + 9), 2u);  // waits in step 2
+  EXPECT_EQ(starts(), (starts_t{{17, 0}}));
+  EXPECT_EQ(ticks(), 1u);
+  poke8(kWork + 9, 3);  // the event data raises it
+  forget_calls();
+  call(kCutCastTop, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(peek32(kBlock + 4), kScripts + 64 * 9);
+  EXPECT_EQ(peek32(kBlock), kScripts + 64 * 5);
+  EXPECT_EQ(ticks(), 1u);
+}
+
+TEST_F(St1aFiguresSceneTest, FormBRaisesTheEventByteOncePerRecordAt230) {
+  poke8(kWork + 3, 1);
+  put_words(0x80132C28, {0x80118234, 0x801183A4});
+  put_words(0x80132C20, {0x80118270, 0x801182DC});
+  for (uint32_t n = 0; n < 10; ++n) {
+    poke32(0x80132B2C + 4 * n, kScripts + 64 * n);
+    script(0x80132BAC, n, n, {uint8_t(n), 0, 126});
+  }
+  call(kCutCastTop, kWork);  // mode 0: A 4, B 7, animation 22
+  EXPECT_EQ(starts(), (starts_t{{22, 0}}));
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  poke8(kEventState + 4, 1);
+  poke8(kEventState + 6, 5);
+  for (int t = 228; t <= 232; ++t) {
+    timeline(3, t);
+    call(kCutCastTop, kWork);
+  }
+  EXPECT_EQ(peek8(kEventState + 6), 6u);
+  timeline(3, 70);
+  call(kCutCastTop, kWork);
+  EXPECT_EQ(peek32(kBlock + 4), kScripts + 64 * 8);
+  poke8(kEventState + 4, 2);  // another scene byte: no cues
+  timeline(3, 230);
+  call(kCutCastTop, kWork);
+  EXPECT_EQ(peek8(kEventState + 6), 6u);
+  EXPECT_EQ(ticks(), 7u);
+}
+
+TEST_F(St1aFiguresSceneTest, SceneActorFadesInOver120Frames) {
+  seed_scene_actor();
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 1);
+  timeline(6, 61);
+  call(kSceneMain, kWork);
+  EXPECT_EQ(peek16(kWork + 350), 0x0421u);  // grey level 1 on the first frame
+  EXPECT_EQ(peek16(kBlock), 1u);
+  for (int f = 2; f <= 119; ++f) call(kSceneMain, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek16(kWork + 350), 0x3DEFu);  // level 15
+  call(kSceneMain, kWork);  // frame 120
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(peek16(kBlock), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+}
+
+TEST_F(St1aFiguresSceneTest, SceneActorStepsBackOnceInCut12) {
+  seed_scene_actor();
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 4);
+  poke16(kWork + 24, 1000);
+  poke32(kWork + 36, (1000u << 16) | 0x5555);
+  timeline(12, 1);
+  call(kSceneMain, kWork);
+  timeline(12, 2);
+  call(kSceneMain, kWork);
+  EXPECT_EQ(peek_s16(kWork + 24), 744);
+  EXPECT_EQ(peek32(kWork + 36), 744u << 16);
+  EXPECT_EQ(peek8(kBlock + 18), 1u);
+  EXPECT_EQ(args_of("func_8002C8CC", 1), (vector<uint32_t>{128, 128}));
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  poke8(kWork + 167, 255);  // animation 2 at its end
+  call(kSceneMain, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+  EXPECT_EQ(peek8(kWork + 172), 3u);
+}
+
+TEST_F(St1aFiguresSceneTest, SceneActorEndsHoldingKeyFrame39) {
+  seed_scene_actor();
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 15);
+  poke8(kWork + 172, 9);
+  poke8(kWork + 164, 39);
+  timeline(32, 5);
+  call(kSceneMain, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 16u);
+  EXPECT_EQ(peek16(kBlock + 2), 39u);
+  poke8(kWork + 9, 17);
+  for (int f = 0; f < 3; ++f) call(kSceneMain, kWork);
+  EXPECT_EQ(starts(), (starts_t{{9, 39}, {9, 39}, {9, 39}}));
+}
+
+TEST_F(St1aFiguresSceneTest, SceneActorStaysDarkWithoutCut6Frame60) {
+  seed_scene_actor();
+  timeline(5, 60);
+  call(kSceneMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(kWork + 350), 0x0421u);
+  EXPECT_EQ(peek8(kBlock + 18), 0u);
+  for (auto [cut, t] : {pair{5, 61}, pair{6, 59}, pair{6, 61}, pair{7, 60}}) {
+    timeline(uint32_t(cut), t);
+    call(kSceneMain, kWork);
+  }
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek16(kWork + 350), 0x0421u);
+  EXPECT_EQ(starts(), (starts_t(5, {1, 0})));
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
+}
+
+TEST_F(St1aFiguresSceneTest, StandingSceneActorIsLitWithAShadow) {
+  seed_scene_actor();
+  poke8(kWork + 3, 2);
+  call(kSceneMain, kWork);
+  call(kSceneMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(starts(), (starts_t{{0, 0}}));
+  EXPECT_EQ(ticks(), 1u);
+  EXPECT_EQ(args_of("func_8002C8CC", 1), (vector<uint32_t>{128, 128}));
+}
+
+}  // namespace st1a_figures_scene_test

@@ -1,0 +1,398 @@
+// The main gate ruins' gate event: set-up, skip rules, wrap-up with the
+// change to stage 1B, the screen tint, the scene's room change and its
+// steps (the opening's skip window, the second part's load, the final walk
+// and sound fade) and empty cast slots.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_scene_fixture.h"
+
+namespace st1a_gate_scene_test {
+
+using namespace st1a_scene_fixture;
+
+constexpr uint32_t kBegin = 0x80105278;
+constexpr uint32_t kRun = 0x80105488;
+constexpr uint32_t kEnd = 0x80105598;
+constexpr uint32_t kRoomChange = 0x80106F38;
+constexpr uint32_t kTint = 0x80107110;
+constexpr uint32_t kOpening = 0x801056D4;
+constexpr uint32_t kBrighten = 0x8010579C;
+constexpr uint32_t kDarken = 0x80105818;
+constexpr uint32_t kLighten = 0x80105F18;
+constexpr uint32_t kSecondPart = 0x80106018;
+constexpr uint32_t kFinalWalk = 0x80106E1C;
+constexpr uint32_t kWalk = 0x80106BC8;
+constexpr uint32_t kTintCounter = 0x80139734;
+constexpr uint32_t kSoundLevel = 0x800AD144;
+constexpr uint32_t kPrimNext = 0x1F800070;
+constexpr uint32_t kPrims = 0x80190000;
+constexpr uint32_t kCasts = 0x801A0000;
+constexpr uint32_t cast_work(uint32_t k) { return kCasts + 0x400 * k; }
+
+class St1aGateSceneTest : public St1aSceneTest {
+ protected:
+  St1aGateSceneTest() {
+    poke32(kPrimNext, kPrims);
+    poke32(0x80098934, 0x80191000);
+    poke32(0x80191000 + 116, 0x04000000);
+    fill(0x801314EC, 0x100, 0);
+  }
+  void seed_casts() {
+    for (uint32_t k = 0; k < 13; ++k) {
+      fill(cast_work(k), 0x400, 0);
+      poke8(cast_work(k), 3);
+      poke32(cast_slot(k), cast_work(k));
+    }
+  }
+  void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
+  // The tile's level byte and the draw mode's page of the last tint.
+  std::vector<uint32_t> last_tint() {
+    const uint32_t tile = peek32(kPrimNext) - 80;
+    return {peek8(tile + 4), calls_of("SetDrawMode").back().args[3]};
+  }
+};
+
+TEST_F(St1aGateSceneTest, BeginWaitsForHoldFadesDiscAndStreamThenStartsTheScene) {
+  call(kBegin, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 0}));
+  answer("func_80042238", 1);
+  call(kBegin, kEv);
+  EXPECT_EQ(peek16(kPlayer + 8), 3u);
+  poke8(0x80098788, 1);
+  call(kBegin, kEv);
+  poke8(0x80098788, 0);
+  poke16(kFadeRunning, 1);
+  call(kBegin, kEv);
+  EXPECT_TRUE(calls_of("func_8001F580").empty()) << "a music or screen fade runs";
+  poke16(kFadeRunning, 0);
+  call(kBegin, kEv);
+  EXPECT_EQ(args_of("func_8001F580"), std::vector<uint32_t>{192});
+  EXPECT_EQ(calls_of("func_8005D7C0").size(), 1u);
+  EXPECT_EQ(peek8(kEvSkip), 0x80u);
+  call(kBegin, kEv);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000001F});
+  call(kBegin, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 3})) << "waits for the stream to read";
+  EXPECT_TRUE(calls_of("func_8001EC0C").empty());
+  answer("func_8001D878", 0x20);
+  call(kBegin, kEv);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80130674u);
+  EXPECT_EQ(peek32(kEvScript), 0x80131270u);
+  EXPECT_EQ(peek16(kPlayer + 8), 0x0103u);
+  EXPECT_EQ(peek16(kPlayer + 1080), 128u);
+  EXPECT_EQ(peek16(kPlayer + 1084), 1408u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  call(kBegin, kEv);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{6});
+  EXPECT_EQ(peek32(kEv + 4), 1u);
+}
+
+TEST_F(St1aGateSceneTest, RunSkipTable) {
+  const struct {
+    uint32_t sub, cut, skip;
+    std::vector<uint32_t> after;
+    size_t steps, fades;
+  } cases[] = {
+      {0, 0, 0x01, {2, 0}, 1, 1},   {0, 0, 0x81, {1, 0}, 1, 0}, {1, 0, 0x01, {1, 1}, 1, 0},
+      {2, 255, 0x00, {2, 0}, 0, 0}, {2, 0, 0x01, {2, 0}, 1, 1}, {3, 0, 0x01, {1, 3}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sub-phase " << c.sub << " skip " << c.skip);
+    reset_calls();
+    set_phase(1, c.sub);
+    poke8(kEvCutA, c.cut);
+    poke8(kEvSkip, c.skip);
+    call(kRun, kEv);
+    EXPECT_EQ(phase(), c.after);
+    EXPECT_EQ(step_calls(), c.steps);
+    EXPECT_EQ(calls_of("func_80017C30").size(), c.fades);
+    EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+    EXPECT_EQ(calls_of("Obj_work_flag_change").size(), 0u) << "a skip releases nothing";
+  }
+}
+
+TEST_F(St1aGateSceneTest, TheOpeningAlwaysPlaysUntilItsFadeHasEnded) {
+  answer("func_8001DE84", 1);
+  put_words(kEntry, {0, kOpening});
+  set_phase(1, 0);
+  poke8(kEvSkip, 0x80);
+  poke16(kFadeRunning, 1);
+  for (int32_t t = 0; t < 5; ++t) {
+    at(t);
+    call(kRun, kEv);
+  }
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
+  EXPECT_EQ(peek8(kEvSkip), 0x81u);
+  poke16(kFadeRunning, 0);
+  call(kRun, kEv);
+  EXPECT_EQ(peek8(kEvSubStep), 1u);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 0})) << "the waiting request is honoured";
+}
+
+TEST_F(St1aGateSceneTest, OpeningStepCountsFromTheRecordsStartAndAdvancesAt120) {
+  poke8(kEvSubStep, 1);
+  at(119);
+  call(kOpening, kEv);
+  EXPECT_TRUE(calls_of("func_8001F158").empty());
+  at(120);
+  call(kOpening, kEv);
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80130520});
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+  EXPECT_EQ(peek8(kEvSubStep), 0u);
+}
+
+TEST_F(St1aGateSceneTest, EndReleasesTheSceneRestoresSoundAndAsksForStage1B) {
+  set_phase(2, 0);
+  poke16(kFadeRunning, 1);
+  call(kEnd, kEv);
+  EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
+  poke16(kFadeRunning, 0);
+  poke16(kSoundLevel, 3);
+  poke16(kPlayer + 360, 0x0505);
+  call(kEnd, kEv);
+  EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x156});
+  EXPECT_EQ(peek16(kSoundLevel), 127u);
+  EXPECT_EQ(peek16(kPlayer + 360), 0u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  call(kEnd, kEv);
+  EXPECT_EQ(peek8(kRequest), 2u);
+  EXPECT_EQ(peek8(0x800C356E), 0x1Bu);
+  EXPECT_EQ(peek8(0x800C356F), 1u);
+  EXPECT_EQ(peek16(0x800C3570), 0xFFFFu);
+  EXPECT_EQ(calls_of("func_8001D974").size(), 1u);
+  EXPECT_EQ(peek8(kEv), 0u);
+}
+
+TEST_F(St1aGateSceneTest, TintTypesByCounter) {
+  const struct {
+    uint32_t type, counter, level, page, result, counter_after;
+  } cases[] = {
+      {0, 0, 0, 79, 0, 1},    {0, 24, 48, 79, 0, 25},   {0, 25, 50, 79, 1, 26},
+      {0, 255, 50, 79, 1, 255}, {1, 7, 50, 79, 0, 7},   {2, 0, 50, 79, 0, 1},
+      {2, 24, 2, 79, 0, 25},  {2, 25, 0, 79, 1, 26},    {3, 9, 48, 47, 0, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " counter " << c.counter);
+    reset_calls();
+    poke32(kPrimNext, kPrims);
+    poke32(0x80191000 + 116, 0x04000000);
+    poke8(kTintCounter, c.counter);
+    EXPECT_EQ(call(kTint, c.type), c.result);
+    EXPECT_EQ(peek32(kPrimNext), kPrims + 80);
+    EXPECT_EQ(words(kPrims, 4),
+              (std::vector<uint32_t>{0x03000000, 0x62000000 | c.level * 0x010101, 0, 0x00F00140}));
+    EXPECT_EQ(args_of("SetDrawMode"), std::vector<uint32_t>{kPrims + 40});
+    EXPECT_EQ(args_of("SetDrawMode", 3), std::vector<uint32_t>{c.page});
+    EXPECT_EQ(peek8(kTintCounter), c.counter_after);
+  }
+}
+
+TEST_F(St1aGateSceneTest, RampStepsDarkenOrLightenOver26FramesThenHoldOrStop) {
+  seed_casts();
+  poke8(kTintCounter, 200);
+  std::vector<uint32_t> levels;
+  for (int32_t t = 0; t < 28; ++t) {
+    at(t);
+    call(kDarken, kEv);
+    levels.push_back(last_tint()[0]);
+  }
+  EXPECT_EQ(levels[0], 0u);
+  EXPECT_EQ(levels[25], 50u);
+  EXPECT_EQ(levels[26], 50u);
+  EXPECT_EQ(calls_of("SetDrawMode").size(), 28u);
+  EXPECT_EQ(peek8(kTintCounter), 26u) << "the hold leaves the counter alone";
+  EXPECT_EQ(peek8(cast_work(1)), 1u);
+  EXPECT_EQ(args_of("func_8001EAE8").size(), 9u);
+
+  reset_calls();
+  for (int32_t t = 0; t < 30; ++t) {
+    at(t);
+    call(kLighten, kEv);
+  }
+  EXPECT_EQ(calls_of("SetDrawMode").size(), 26u) << "nothing drawn after the ramp";
+
+  reset_calls();
+  poke8(kTintCounter, 3);
+  for (int32_t t = 0; t < 3; ++t) {
+    at(t);
+    call(kBrighten, kEv);
+    EXPECT_EQ(last_tint(), (std::vector<uint32_t>{48, 47}));
+  }
+  EXPECT_EQ(peek8(kTintCounter), 3u);
+  EXPECT_EQ(peek8(0x800BBB38), 3u);
+  EXPECT_EQ(peek8(0x800C356F), 0x0Du);
+}
+
+TEST_F(St1aGateSceneTest, RoomChangeKeepsThePlayerAtItsScriptedPlacement) {
+  put_words(kPlayer + 1080, {0xFFC10080, 0x00000640});
+  poke16(kPlayer + 1090, 1024);
+  call(kRoomChange, 0x0F);
+  EXPECT_EQ(peek32(kRequest), 0x0F1700FFu);
+  EXPECT_EQ(peek32(0x800C3560), 0xFFC10080u);
+  EXPECT_EQ(peek16(0x800C3564), 0x640u);
+  EXPECT_EQ(peek16(0x800C356A), 1024u);
+  EXPECT_EQ(peek16(0x800C3570), 0xFFFFu);
+}
+
+TEST_F(St1aGateSceneTest, SecondPartLoadsAtTimer10AndSlot0CountsDownFrom1280) {
+  seed_casts();
+  constexpr uint32_t kNew = 0x801B0000;
+  fill(kNew, 0x100, 0);
+  answer_import("func_8001EAE8", [this](const port_test::import_call&) {
+    poke32(cast_slot(0), kNew);
+    return kNew;
+  });
+  at(0);
+  call(kSecondPart, kEv);
+  EXPECT_EQ(args_of("func_80031824"),
+            (std::vector<uint32_t>{cast_work(0), cast_work(2), cast_work(3), cast_work(10),
+                                   cast_work(11), cast_work(12)}));
+  EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{cast_work(1)});
+  EXPECT_EQ(args_of("func_800318D8").size(), 6u);
+  EXPECT_EQ(peek32(cast_slot(1)), 0u);
+  EXPECT_EQ(peek32(cast_slot(0)), kNew);
+  EXPECT_EQ(peek8(kNew + 9), 2u);
+  EXPECT_EQ(peek_s32(kNew + 72), 1280);
+  EXPECT_EQ(peek8(kEvSkip) & 0x80, 0x80u);
+  EXPECT_EQ(peek8(0x800C356F), 0x0Eu);
+  EXPECT_TRUE(calls_of("Cd_read_comb").empty()) << "nothing else on the first frame";
+  for (int32_t t = 1; t <= 9; ++t) {
+    at(t);
+    call(kSecondPart, kEv);
+  }
+  EXPECT_TRUE(calls_of("Cd_read_comb").empty());
+  answer("Cd_read_sync2", 1);
+  at(10);
+  call(kSecondPart, kEv);
+  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{193});
+  EXPECT_EQ(peek8(kEvSubPhase), 1u);
+  answer("Cd_read_sync2", 0);
+  at(200);
+  call(kSecondPart, kEv);
+  call(kSecondPart, kEv);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000021}) << "late, at once";
+  answer("func_8001D878", 0x20);
+  at(201);
+  call(kSecondPart, kEv);
+  EXPECT_EQ(peek16(kEvSubPhase), 2u);
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+  EXPECT_EQ(peek_s32(kNew + 72), 1280 - 8 * 13);
+}
+
+TEST_F(St1aGateSceneTest, FinalWalkFadesTheSoundByFiveAndBobsSlot0) {
+  seed_casts();
+  for (uint32_t i = 0; i < 16; ++i) poke16(0x801315A0 + 2 * i, i);
+  const struct {
+    int32_t before, after;
+  } levels[] = {{4, 0}, {5, 0}, {6, 1}, {0, 0}, {127, 122}};
+  for (const auto& c : levels) {
+    poke16(kSoundLevel, uint32_t(c.before));
+    at(90);
+    call(kFinalWalk, kEv);
+    EXPECT_EQ(peek_s16(kSoundLevel), c.after) << "from " << c.before;
+  }
+  EXPECT_EQ(peek8(kEvSkip) & 0x80, 0x80u);
+  poke16(kSoundLevel, 100);
+  at(89);
+  call(kFinalWalk, kEv);
+  EXPECT_EQ(peek16(kSoundLevel), 100u);
+  at(2);
+  poke16(kPlayer + 1084, 1000);
+  poke16(cast_work(0) + 24, 500);
+  call(kFinalWalk, kEv);
+  EXPECT_EQ(peek8(kPlayer + 1096), 1u);
+  EXPECT_EQ(peek16(kPlayer + 1084), 984u);
+  EXPECT_EQ(peek32(kPlayer + 1072), 984u << 16);
+  EXPECT_EQ(peek16(cast_work(0) + 24), 484u);
+  EXPECT_EQ(peek_s16(cast_work(0) + 22), -193) << "bob entry 0 at timer 2";
+  at(3);
+  call(kFinalWalk, kEv);
+  EXPECT_EQ(peek_s16(cast_work(0) + 22), -192);
+  EXPECT_EQ(peek_s32(cast_work(0) + 32), -192 * 65536);
+}
+
+TEST_F(St1aGateSceneTest, WalkStepMovesFromTimer169) {
+  seed_casts();
+  at(0);
+  call(kWalk, kEv);
+  EXPECT_EQ(peek16(kPlayer + 1084), 1600u);
+  EXPECT_EQ(peek_s16(kPlayer + 1082), -193);
+  for (int32_t t = 1; t <= 170; ++t) {
+    at(t);
+    call(kWalk, kEv);
+  }
+  EXPECT_EQ(peek16(kPlayer + 1084), 1600u - 32);
+  EXPECT_EQ(peek8(kPlayer + 1096), 143u);
+}
+
+TEST_F(St1aGateSceneTest, EmptyCastSlotsAreLeftAlone) {
+  fill(cast_slot(0), 4 * 13, 0);
+  for (uint32_t routine = 0x801056D4; routine <= 0x80106E1C; routine += 4) {
+    const bool step = routine == 0x80105A10 || routine == 0x80105918 || routine == 0x8010599C ||
+                      routine == 0x80105DD8 || routine == 0x80105E70 || routine == 0x80105F88 ||
+                      routine == 0x80106018 || routine == 0x80106278 || routine == 0x80106628 ||
+                      routine == 0x801066A0 || routine == 0x8010693C || routine == 0x801069CC ||
+                      routine == 0x80106B50 || routine == 0x80106BC8 || routine == 0x80106E1C ||
+                      routine == 0x8010579C || routine == 0x80105818;
+    if (!step) continue;
+    for (int32_t t : {0, 1, 11, 169, 170}) {
+      poke32(kPrimNext, kPrims);
+      at(t);
+      call(routine, kEv);
+    }
+  }
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+  EXPECT_TRUE(calls_of("func_80031A4C").empty());
+}
+
+TEST_F(St1aGateSceneTest, EachDispatcherReadsItsOwnPhaseTable) {
+  put_words(0x80130508, {0x80172000, 0x80172004, 0x80172008});
+  put_words(0x80130514, {0x80173000, 0x80173004, 0x80173008});
+  set_phase(1, 0);
+  call(0x80105200, kEv);
+  call(0x8010523C, kEv);
+  ASSERT_EQ(address_calls.size(), 2u);
+  EXPECT_EQ(address_calls[0].address, 0x80172004u);
+  EXPECT_EQ(address_calls[1].address, 0x80173004u);
+}
+
+TEST_F(St1aGateSceneTest, PoseStepsRestartTheirFaceScriptsOnEveryCue) {
+  seed_casts();
+  for (uint32_t n = 0; n < 16; ++n) {
+    poke32(0x801314EC + 4 * n, 0x801A8000 + 4 * n);
+    poke32(0x8013154C + 4 * n, 0x801A8100 + 4 * n);
+  }
+  const struct {
+    uint32_t routine;
+    int32_t t;
+    uint32_t script_a, script_b, anim;
+  } cases[] = {
+      {0x80105A10, 10, 1, 11, 128}, {0x80105A10, 25, 0, 1, 128},   {0x80105A10, 30, 0, 11, 129},
+      {0x80105A10, 60, 0, 1, 129},  {0x80105C10, 510, 0, 3, 129},  {0x80105C10, 520, 0, 13, 129},
+      {0x80105C10, 542, 0, 3, 129}, {0x80105C10, 500, 3, 13, 132},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << std::dec << " at " << c.t);
+    put_words(0x80139724, {0x801A8000, 0x801A8100});
+    poke8(0x8013972E, 5);
+    poke8(0x80139731, 5);
+    at(c.t);
+    call(c.routine, kEv);
+    EXPECT_EQ(peek32(0x80139724), 0x801A8000 + 4 * c.script_a) << "script A 0: untouched";
+    EXPECT_EQ(peek32(0x80139728), 0x801A8100 + 4 * c.script_b);
+    EXPECT_EQ(peek8(0x80139731), 0u) << "channel B restarted";
+    EXPECT_EQ(peek8(kPlayer + 1096), c.anim);
+  }
+  at(0);
+  call(0x80105A10, kEv);
+  EXPECT_EQ(peek32(cast_work(0) + 84), 0x0CE00000u);
+  expect_svector(cast_work(0) + 20, 128, 8, 1856);
+  EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);
+  EXPECT_EQ(peek16(kPlayer + 1084), 1728u);
+}
+
+}  // namespace st1a_gate_scene_test

@@ -1,0 +1,310 @@
+// Stage 1A's class-28 sprite effects through their entries: the glow rows'
+// delays, sinking curve and listed sprites (a full sprite list skips a
+// sprite); the squash puff's offset row and cells; the step glow's end by
+// the event step; the attached glow's place toward the camera, its fade and
+// its parent's height; the cast glow's push toward the first actor, its
+// angle tables by cut, and an empty cast slot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/stage_common/matrix_standins.h"
+
+namespace st1a_glows_test {
+
+constexpr uint32_t kWork = 0x800A3B40 + 72 * 5;
+constexpr uint32_t kParent = 0x800BF118 + 80 * 3;  // an 80-byte work
+constexpr uint32_t kActor = 0x8009F108 + 960 * 2;
+constexpr uint32_t kParentSlot = 0x23;
+constexpr uint32_t kList = 0x80190000;  // listed sprites handed out
+constexpr uint32_t kEventCut = 0x800C4C50, kEventStep = 0x800C4C51, kCastSlot0 = 0x800C4C6C;
+constexpr uint32_t kCameraX = 0x800A39F0, kCameraZ = 0x800A39F8;
+
+// Entries.
+constexpr uint32_t kPuffInit = 0x8012941C, kPuffStep = 0x80129544;
+constexpr uint32_t kRowsInit = 0x801295FC, kRowsWait = 0x80129648, kRowsSink = 0x80129670;
+constexpr uint32_t kStepInit = 0x8012984C, kStepStep = 0x80129990;
+constexpr uint32_t kAttachedInit = 0x80129A60, kAttachedFollow = 0x80129AE0, kAttachedFade = 0x80129B7C;
+constexpr uint32_t kCastInit = 0x80129D64, kCastFollow = 0x80129DCC, kCastFade = 0x80129E68;
+
+using Base = matrix_standins::WithMatrices<st1a_foes_fixture::St1aFoesTest>;
+
+class St1aGlowTest : public Base {
+ protected:
+  St1aGlowTest() {
+    answer_import("func_80036294", [](const port_test::import_call& c) {
+      return c.args[0] == kParentSlot ? kParent : 0u;
+    });
+    answer_import("func_8002D464", [this](const port_test::import_call&) {
+      if (handed >= list_room) return 0u;
+      return kList + 40 * handed++;
+    });
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    answer_import("ratan2", [](const port_test::import_call& c) {
+      const double a = std::atan2(double(int32_t(c.args[0])), double(int32_t(c.args[1])));
+      return uint32_t(std::lround(a * 2048.0 / 3.141592653589793));
+    });
+    record({"func_80031988"});
+    fill(kWork, 72, 0);
+    fill(kParent, 80, 0);
+    fill(kActor, 960, 0);
+    poke8(kWork, 1);
+    poke8(kWork + 12, kParentSlot);
+    poke8(kParent, 1);
+    put_svector(kParent + 56, 1000, 0, 2000);
+  }
+  uint32_t state() { return peek8(kWork + 8); }
+  std::vector<uint32_t> releases() { return args_of("func_80031988"); }
+  void put_halves(uint32_t a, std::initializer_list<int32_t> halves) {
+    for (int32_t h : halves) {
+      poke16(a, uint32_t(h));
+      a += 2;
+    }
+  }
+
+  uint32_t handed = 0, list_room = 256, random = 0;
+};
+
+// Row k waits 12k + 15 frames: the wait that ends it is the last with
+// state 1.
+TEST_F(St1aGlowTest, GlowRowsWaitTwelveFramesARowAfterFifteen) {
+  const struct {
+    int8_t row;
+    int32_t wait;
+  } cases[] = {{0, 15}, {31, 387}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.row));
+    poke8(kWork + 13, uint8_t(c.row));
+    call(kRowsInit, kWork);
+    EXPECT_EQ(state(), 1u);
+    EXPECT_EQ(peek32(kWork + 28), 0xFF2C0000u);
+    EXPECT_EQ(peek_s16(kWork + 32), 392);
+    for (int32_t i = 1; i < c.wait; ++i) call(kRowsWait, kWork);
+    EXPECT_EQ(state(), 1u);
+    call(kRowsWait, kWork);
+    EXPECT_EQ(state(), 2u);
+    EXPECT_EQ(peek_s16(kWork + 40), 0);
+  }
+}
+
+// Height -400 at t 0, -200 at t 64, 0 at t 128, which is also the last
+// frame drawn.
+TEST_F(St1aGlowTest, GlowRowsSinkAlongHalfACosine) {
+  const struct {
+    int16_t t;
+    int32_t y;
+    uint32_t next_state;
+  } cases[] = {{0, -400, 2}, {64, -200, 2}, {127, 0, 2}, {128, 0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t);
+    poke8(kWork + 8, 2);
+    poke16(kWork + 40, uint32_t(c.t));
+    call(kRowsSink, kWork);
+    if (c.t != 127) {
+      EXPECT_EQ(peek_s16(kWork + 30), c.y);
+    }
+    EXPECT_EQ(peek_s16(kWork + 40), c.t + 1);
+    EXPECT_EQ(state(), c.next_state);
+  }
+}
+
+// Nine listed sprites from x -200 to 200 at the row's height; with four
+// entries left in the frame the other five are skipped.
+TEST_F(St1aGlowTest, GlowRowsListNineSpritesAndSkipThoseAFullListRefuses) {
+  fill(kList, 40 * 9, 0);
+  poke8(kWork + 8, 2);
+  poke16(kWork + 40, 64);
+  call(kRowsSink, kWork);
+  ASSERT_EQ(handed, 9u);
+  EXPECT_EQ(words(kList, 10), (std::vector<uint32_t>{0, 0x2E202020, 0xFF38FF38, 0x3D480040, 0x200,
+                                                      0x002E005F, 0x40, 0x1F40, 0, 0x1F5F}));
+  EXPECT_EQ(peek32(kList + 40 * 8 + 8), 0xFF3800C8u);
+  EXPECT_EQ(peek32(kList + 40 * 4 + 8), 0xFF380000u);
+
+  handed = 0;
+  list_room = 4;
+  fill(kList, 40 * 9, 0);
+  poke8(kWork + 8, 2);
+  poke16(kWork + 40, 64);
+  call(kRowsSink, kWork);
+  EXPECT_EQ(calls_of("func_8002D464").size(), 18u);
+  EXPECT_EQ(peek32(kList + 40 * 3 + 8), 0xFF38FFCEu);  // x -50
+  EXPECT_EQ(peek32(kList + 40 * 4 + 8), 0u);
+  EXPECT_EQ(state(), 2u);
+}
+
+// The spawner's +13 is the prop's subtype: 3 takes offset row 0, 8 row 5.
+// The puff shows cell 0 twice, then cells 1 to 7, and asks for its release
+// after the eighth step.
+TEST_F(St1aGlowTest, SquashPuffTakesItsOffsetRowAndPlaysEightCells) {
+  put_halves(0x80138D24, {1, 2, 3});
+  put_halves(0x80138D24 + 30, {-10, -20, -30});
+  for (uint32_t k = 0; k < 8; ++k) {
+    poke8(0x80138D5C + 2 * k, 0x10 + k);
+    poke8(0x80138D5C + 2 * k + 1, 0x20 + k);
+  }
+  const struct {
+    uint32_t subtype;
+    int32_t x, y, z;
+  } cases[] = {{3, 1001, 2, 2003}, {8, 990, -20, 1970}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subtype);
+    poke8(kWork + 13, c.subtype);
+    poke8(kWork + 8, 0);
+    call(kPuffInit, kWork);
+    EXPECT_EQ(peek8(kWork + 13), c.subtype - 3);
+    expect_svector(kWork + 28, c.x, c.y, c.z);
+    EXPECT_EQ(peek32(kWork + 20), 0x3D080029u);
+    EXPECT_EQ(peek32(kWork + 24), 0x2E808080u);
+    EXPECT_EQ(peek_s16(kWork + 36), 16);
+    EXPECT_EQ(peek8(kWork) & 2, 2u);
+  }
+  std::vector<uint32_t> cells{peek8(kWork + 34)};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(state(), 1u);
+    call(kPuffStep, kWork);
+    cells.push_back(peek8(kWork + 34));
+  }
+  EXPECT_EQ(cells, (std::vector<uint32_t>{0x10, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17}));
+  EXPECT_EQ(state(), 2u);
+  EXPECT_EQ(peek_s16(kWork + 36), 16);
+}
+
+// The step glow lives while the event's step byte equals its row's; a row
+// byte of 128 or more never does.
+TEST_F(St1aGlowTest, StepGlowEndsWhenTheEventLeavesItsStep) {
+  const struct {
+    uint32_t row_step, event_step, state;
+  } cases[] = {{5, 5, 1}, {5, 6, 2}, {0x80, 0x80, 2}, {0xFF, 0xFF, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row_step << " at " << c.event_step);
+    poke8(kWork + 13, 1);
+    put_halves(0x80138D54 + 4, {48});
+    poke8(0x80138D54 + 6, c.row_step);
+    put_halves(0x80138D48 + 6, {0, -100, 0});
+    put_svector(kParent + 20, 300, -40, 500);
+    poke8(kWork + 8, 0);
+    call(kStepInit, kWork);
+    expect_svector(kWork + 28, 300, -140, 500);
+    EXPECT_EQ(peek_s16(kWork + 36), 48);
+    EXPECT_EQ(peek32(kWork + 20), 0x3DC00029u);
+    poke8(kEventStep, c.event_step);
+    call(kStepStep, kWork);
+    EXPECT_EQ(state(), c.state);
+  }
+}
+
+// Camera straight behind the parent along +z: 230 above it and 60 toward
+// the camera, grey 128 while following.
+TEST_F(St1aGlowTest, AttachedGlowHangsAboveItsParentTowardTheCamera) {
+  put_svector(kParent + 56, 1000, -50, 2000);
+  poke32(kCameraX, 1000);
+  poke32(kCameraZ, 2600);
+  random = 0x1235;
+  call(kAttachedInit, kWork);
+  expect_svector(kWork + 28, 1000, -280, 2060);
+  EXPECT_EQ(peek8(kWork + 15), 5u);
+  EXPECT_EQ(peek32(kWork + 8), 0x10000001u);
+  EXPECT_EQ(peek32(kWork + 24), 0x2E808080u);
+  EXPECT_EQ(peek32(kWork + 20), 0x3DC00029u);
+  EXPECT_EQ(peek_s16(kWork + 36), 64);
+  // The camera to the parent's right (+x): pulled 60 along +x.
+  poke32(kCameraX, 1600);
+  poke32(kCameraZ, 2000);
+  call(kAttachedFollow, kWork);
+  expect_svector(kWork + 28, 1060, -280, 2000);
+  EXPECT_EQ(peek8(kWork + 15), 6u);
+}
+
+// A parent at height 0 keeps the glow following; any other height starts
+// the fade, drawn at greys 128 down to 16, then the release.
+TEST_F(St1aGlowTest, AttachedGlowFadesOnceItsParentLeavesTheFloor) {
+  for (int32_t height : {0, -8, 12}) {
+    SCOPED_TRACE(height);
+    poke8(kWork + 8, 0);
+    put_svector(kParent + 56, 1000, height, 2000);
+    call(kAttachedInit, kWork);
+    call(kAttachedFollow, kWork);
+    EXPECT_EQ(state(), height == 0 ? 1u : 2u);
+  }
+  std::vector<uint32_t> greys;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_TRUE(releases().empty());
+    call(kAttachedFade, kWork);
+    greys.push_back(peek32(kWork + 24));
+  }
+  EXPECT_EQ(greys, (std::vector<uint32_t>{0x2E808080, 0x2E707070, 0x2E606060, 0x2E505050,
+                                          0x2E404040, 0x2E303030, 0x2E202020, 0x2E101010}));
+  EXPECT_EQ(releases(), std::vector<uint32_t>{kWork});
+}
+
+// A parent gone while following releases the glow at once.
+TEST_F(St1aGlowTest, AGoneParentReleasesTheGlowAtOnce) {
+  for (uint32_t follow : {kAttachedFollow, kCastFollow}) {
+    import_calls.clear();
+    poke8(kWork + 8, 1);
+    poke8(kParent, 0);
+    call(follow, kWork);
+    EXPECT_EQ(releases(), std::vector<uint32_t>{kWork});
+  }
+}
+
+// The cast glow: pushed from the parent toward the first actor by its
+// placement row and raised by the row's lift; its angle from the second
+// table only under the cuts 0x1B00 and 0x1C00.
+TEST_F(St1aGlowTest, CastGlowFacesTheFirstActorAndTurnsByCut) {
+  poke32(kCastSlot0, kActor);
+  poke8(kActor, 1);
+  put_svector(kActor + 20, 1000, 0, 5000);
+  put_halves(0x80138DE8 + 16, {40, 100, 70});
+  put_words(0x80138DC8, {0, 0x00050011});
+  put_words(0x80138DD8, {0, 0x00070022});
+  poke8(kWork + 13, 1);
+  poke8(kWork + 14, 2);
+  random = 3;
+  const struct {
+    uint32_t cut;
+    uint32_t angle;
+  } cases[] = {{0x1B00, 0x22}, {0x1C00, 0x22}, {0x1A00, 0x11}, {0x1B01, 0x11}, {0x001B, 0x11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.cut);
+    poke16(kEventCut, c.cut);
+    poke8(kWork + 8, 0);
+    call(kCastInit, kWork);
+    expect_svector(kWork + 28, 1000, -70, 2100);
+    EXPECT_EQ(peek16(kWork + 38), c.angle);
+    EXPECT_EQ(peek_s16(kWork + 36), 40);
+    EXPECT_EQ(peek32(kWork + 24), 0x2E606060u);
+    EXPECT_EQ(peek32(kWork + 20), 0x3DC0002Eu);
+    EXPECT_EQ(peek8(kWork) & 0x22, 0x22u);
+    EXPECT_EQ(peek8(kWork + 15), 1u);
+    EXPECT_EQ(state(), 1u);
+  }
+}
+
+// An empty first cast slot, or one whose work is released, fades the cast
+// glow as a parent leaving the floor does, without reading through it.
+TEST_F(St1aGlowTest, AnEmptyCastSlotFadesTheCastGlow) {
+  put_halves(0x80138DE8, {40, 100, 70});
+  poke8(kActor, 0);
+  for (uint32_t slot : {0u, kActor}) {
+    SCOPED_TRACE(slot);
+    import_calls.clear();
+    poke32(kCastSlot0, slot);
+    poke8(kWork + 8, 1);
+    call(kCastFollow, kWork);
+    expect_svector(kWork + 28, 1000, -70, 2000);
+    EXPECT_TRUE(calls_of("ratan2").empty());
+    EXPECT_EQ(state(), 2u);
+    EXPECT_TRUE(releases().empty());
+  }
+  poke8(kWork + 11, 2);
+  call(kCastFade, kWork);
+  EXPECT_EQ(peek32(kWork + 24), 0x2E0C0C0Cu);
+  EXPECT_EQ(releases(), std::vector<uint32_t>{kWork});
+}
+
+}  // namespace st1a_glows_test

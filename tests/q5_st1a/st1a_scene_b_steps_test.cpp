@@ -1,0 +1,233 @@
+// The main gate ruins' event B scene steps: the companion, the background
+// lowering, the glow ramp, the exchanged objects and their ramp words, the
+// room changes and the player's placement in room 15.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_scene_fixture.h"
+
+namespace st1a_scene_b_steps_test {
+
+using namespace st1a_scene_fixture;
+
+constexpr uint32_t kCompanionAttach = 0x8010282C;
+constexpr uint32_t kBg0Lower = 0x80102CC8;
+constexpr uint32_t kGlowPulse = 0x80102DD8;
+constexpr uint32_t kRampA = 0x80102E8C;
+constexpr uint32_t kRampB = 0x80102F20;
+constexpr uint32_t kRampC = 0x80102FEC;
+constexpr uint32_t kRoom10 = 0x801030A8;
+constexpr uint32_t kRoom13 = 0x801030EC;
+constexpr uint32_t kCast7Release = 0x8010317C;
+constexpr uint32_t kRoom15 = 0x801031C8;
+constexpr uint32_t kBg = 0x800BBA90;
+constexpr uint32_t kCasts = 0x801A0000;
+constexpr uint32_t kSpawned = 0x801B8000;
+constexpr uint32_t kCompanion = 0x801B9000;
+constexpr uint32_t kPrimNext = 0x1F800070;
+constexpr uint32_t kPrims = 0x80190000;
+constexpr uint32_t cast_work(uint32_t k) { return kCasts + 0x400 * k; }
+
+class St1aSceneBStepsTest : public St1aSceneTest {
+ protected:
+  St1aSceneBStepsTest() {
+    poke32(kPrimNext, kPrims);
+    poke32(0x80098934, 0x80191000);
+    fill(kBg, 56 * 4, 0xEE);
+    fill(kSpawned, 0x100, 0);
+    fill(kCompanion, 72, 0);
+    answer("func_8001EAE8", kSpawned);
+    answer("func_80031618", kCompanion);
+    answer("rcos", 0);
+    answer("rsin", 0);
+  }
+  void seed_casts() {
+    for (uint32_t k = 0; k < 8; ++k) {
+      fill(cast_work(k), 0x400, 0);
+      poke8(cast_work(k), 1);
+      poke8(cast_work(k) + 1, 0x60 + k);
+      poke32(cast_slot(k), cast_work(k));
+    }
+  }
+  void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
+  uint32_t bg_mode(uint32_t k) { return peek8(kBg + 56 * k); }
+};
+
+TEST_F(St1aSceneBStepsTest, CompanionAttachKeepsTheOldWorkWhenThePoolIsFull) {
+  poke8(kCompanion + 6, 0x01);
+  call(kCompanionAttach, kEv, 3);
+  EXPECT_EQ(peek32(kEv + 160), kCompanion);
+  EXPECT_EQ(peek8(kCompanion), 1u);
+  EXPECT_EQ(peek16(kCompanion + 2), 0x0320u);
+  EXPECT_EQ(peek8(kCompanion + 6), 0x21u);
+  answer("func_80031618", 0);
+  poke32(kEv + 160, 0x12345678);
+  call(kCompanionAttach, kEv, 1);
+  EXPECT_EQ(peek32(kEv + 160), 0x12345678u);
+}
+
+TEST_F(St1aSceneBStepsTest, BackgroundLoweringRunsOnTimers1To359Only) {
+  seed_casts();
+  poke8(kPlayer, 3);
+  at(0);
+  call(kBg0Lower, kEv);
+  EXPECT_EQ(peek8(0x800C356F), 14u);
+  EXPECT_EQ(bg_mode(0), 3u);
+  EXPECT_EQ(words(kBg + 4, 3), (std::vector<uint32_t>{0, 0x00E00000, 0x00E00000}));
+  EXPECT_EQ(peek16(kSpawned + 88), 320u);
+  EXPECT_EQ(peek8(kCompanion + 3), 0u);
+  EXPECT_EQ(peek8(cast_work(0)) & 2, 0u);
+  EXPECT_EQ(peek8(kPlayer), 1u);
+  at(1);
+  call(kBg0Lower, kEv);
+  EXPECT_EQ(peek32(kBg + 8), 0x00E00000u - 43691);
+  for (int32_t t = 2; t <= 400; ++t) {
+    at(t);
+    call(kBg0Lower, kEv);
+  }
+  EXPECT_EQ(peek32(kBg + 8), 0xFFF0AA4Bu);
+}
+
+TEST_F(St1aSceneBStepsTest, GlowRisesInStepsOf8HoldsAt255AndFallsBack) {
+  seed_casts();
+  const struct {
+    int32_t t;
+    uint32_t level;
+  } cases[] = {{0, 0},    {1, 8},    {31, 248}, {32, 255}, {63, 255},
+               {64, 255}, {65, 247}, {95, 7},   {96, 0},   {500, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "frame " << c.t);
+    poke32(kPrimNext, kPrims);
+    at(c.t);
+    call(kGlowPulse, kEv);
+    EXPECT_EQ(peek32(kPrims + 4), 0x32000000u | c.level);
+    EXPECT_EQ(peek32(kPrims + 8), (108u << 16) | 170);
+  }
+  EXPECT_EQ(peek16(cast_work(1) + 86), 128u);
+  EXPECT_EQ(bg_mode(0), 0u);
+  EXPECT_EQ(args_of("func_80031988").size(), 1u);
+  EXPECT_EQ(peek8(kCompanion + 3), 1u);
+}
+
+TEST_F(St1aSceneBStepsTest, RampsSpawnAtZeroAndRaiseTheirCastsWordEveryLaterFrame) {
+  const struct {
+    uint32_t routine, cast;
+    int32_t step;
+    uint32_t spawn, spawned_step;
+  } cases[] = {
+      {kRampA, 2, 16, 0x8012F7CC, 0},
+      {kRampB, 1, 48, 0x8012F7E0, 1},
+      {kRampC, 1, 8, 0x8012F7F4, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    reset_calls();
+    seed_casts();
+    fill(kSpawned, 0x100, 0);
+    poke32(kSpawned + 72, 99);
+    at(0);
+    call(c.routine, kEv);
+    EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{c.spawn});
+    EXPECT_EQ(peek32(kSpawned + 72), 0u);
+    EXPECT_EQ(peek8(kSpawned + 9), c.spawned_step);
+    poke32(cast_work(c.cast) + 72, 5);
+    for (int32_t t = 1; t <= 3; ++t) {
+      at(t);
+      call(c.routine, kEv);
+    }
+    EXPECT_EQ(peek_s32(cast_work(c.cast) + 72), 5 + 3 * c.step);
+  }
+  EXPECT_EQ(bg_mode(1), 0u);
+  EXPECT_EQ(bg_mode(2), 3u);
+}
+
+TEST_F(St1aSceneBStepsTest, RampStepsReleaseFromTheRightPools) {
+  seed_casts();
+  at(0);
+  call(kRampA, kEv);
+  EXPECT_EQ(peek8(kSpawned + 12), 0x61u) << "cast 1's slot id";
+  EXPECT_EQ(peek16(cast_work(1) + 86), 2048u);
+  reset_calls();
+  call(kRampB, kEv);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{cast_work(1)});
+  EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{cast_work(2)});
+  EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kCompanion});
+  EXPECT_EQ(bg_mode(1), 3u);
+  EXPECT_EQ(peek8(kCompanion + 3), 3u);
+  reset_calls();
+  call(kRoom10, kEv);
+  EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{cast_work(1)});
+  EXPECT_EQ(peek8(0x800C356F), 10u);
+}
+
+TEST_F(St1aSceneBStepsTest, Room13GivesStep3OnlyToTheLastOfItsSevenSpawns) {
+  std::vector<uint32_t> answers = {kSpawned, kSpawned, kSpawned, kSpawned, kSpawned, kSpawned, 0};
+  size_t n = 0;
+  answer_import("func_8001EAE8", [&](const port_test::import_call&) { return answers[n++ % 7]; });
+  at(0);
+  call(kRoom13, kEv);
+  EXPECT_EQ(peek8(kSpawned + 9), 0u) << "the last spawn failed";
+  EXPECT_EQ(args_of("func_8001EAE8").back(), 0x8012F808u + 120);
+  EXPECT_EQ(bg_mode(3), 3u);
+  EXPECT_EQ(peek8(0x800C356F), 13u);
+  answers[6] = kSpawned + 0x80;
+  call(kRoom13, kEv);
+  EXPECT_EQ(peek8(kSpawned + 0x80 + 9), 3u);
+  EXPECT_EQ(peek8(kSpawned + 9), 0u);
+}
+
+TEST_F(St1aSceneBStepsTest, Room15ShowsCast0AndPlacesThePlayerOnTheNextFrame) {
+  seed_casts();
+  poke8(cast_work(0) + 9, 4);
+  at(0);
+  call(kRoom15, kEv);
+  EXPECT_EQ(bg_mode(3), 0u);
+  EXPECT_EQ(args_of("func_80031824"),
+            (std::vector<uint32_t>{cast_work(1), cast_work(2), cast_work(3), cast_work(4),
+                                   cast_work(5), cast_work(6)}));
+  EXPECT_EQ(peek8(0x800C356F), 15u);
+  EXPECT_EQ(peek8(cast_work(0)), 3u);
+  EXPECT_EQ(peek8(cast_work(0) + 9), 0u);
+  EXPECT_EQ(peek_s16(cast_work(0) + 22), -21);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
+  EXPECT_EQ(peek16(kPlayer + 8), 0u);
+  at(1);
+  call(kRoom15, kEv);
+  EXPECT_EQ(peek16(kPlayer + 8), 0x0103u);
+  EXPECT_EQ(peek32(kPlayer + 1072), 2200u << 16);
+  EXPECT_EQ(peek16(kPlayer + 1084), 2200u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(peek8(kPlayer + 189), 0x10u);
+}
+
+TEST_F(St1aSceneBStepsTest, Cast7ReleaseFadesAtTimer120) {
+  seed_casts();
+  at(0);
+  call(kCast7Release, kEv);
+  EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{cast_work(7)});
+  at(119);
+  call(kCast7Release, kEv);
+  EXPECT_TRUE(calls_of("func_80017C30").empty());
+  at(120);
+  call(kCast7Release, kEv);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
+}
+
+TEST_F(St1aSceneBStepsTest, EmptyCastSlotsAreLeftAlone) {
+  fill(cast_slot(0), 4 * 8, 0);
+  at(0);
+  for (uint32_t routine : {kBg0Lower, kGlowPulse, kRampA, kRampB, kRampC, kRoom10, kCast7Release,
+                           kRoom15}) {
+    poke32(kPrimNext, kPrims);
+    call(routine, kEv);
+  }
+  at(1);
+  for (uint32_t routine : {kRampA, kRampB, kRampC}) call(routine, kEv);
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+  EXPECT_TRUE(calls_of("func_80031A4C").empty());
+}
+
+}  // namespace st1a_scene_b_steps_test

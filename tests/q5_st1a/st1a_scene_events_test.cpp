@@ -1,0 +1,389 @@
+// The main gate ruins' events A and B and the boss event: set-up, the skip
+// rules of each script runner and the wrap-up with its room change.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_scene_fixture.h"
+
+namespace st1a_scene_events_test {
+
+using namespace st1a_scene_fixture;
+
+constexpr uint32_t kEventADispatch = 0x80100DC0;
+constexpr uint32_t kEventAStart = 0x80100DFC;
+constexpr uint32_t kEventARun = 0x80100FC4;
+constexpr uint32_t kEventAEnd = 0x801010E8;
+constexpr uint32_t kEventBStart = 0x80103448;
+constexpr uint32_t kEventBRun = 0x8010358C;
+constexpr uint32_t kEventBEnd = 0x801036F4;
+constexpr uint32_t kBossDispatch = 0x801039A0;
+constexpr uint32_t kBossRun = 0x80104CE8;
+constexpr uint32_t kBossEnd = 0x80104EC8;
+constexpr uint32_t kBossBegin = 0x80104BAC;
+constexpr uint32_t kRoomSwitch = 0x80103B34;
+constexpr uint32_t kClass19Place = 0x8011BC80;
+constexpr uint32_t kSkipWordB = 0x801396FC;
+constexpr uint32_t kBossFlags = 0x80139710;
+constexpr uint32_t kSavedCell = 0x801396F4;
+constexpr uint32_t kSavedHalf = 0x801396F8;
+
+class St1aSceneEventsTest : public St1aSceneTest {};
+
+TEST_F(St1aSceneEventsTest, DispatchersCallThePhaseOfByte4FromTheirTables) {
+  put_words(0x8012E94C, {0x80172000, 0x80172004, 0x80172008});
+  put_words(0x8012FED8, {0x80173000, 0x80173004, 0x80173008});
+  set_phase(2, 0);
+  call(kEventADispatch, kEv);
+  set_phase(1, 0);
+  call(kBossDispatch, kEv);
+  ASSERT_EQ(address_calls.size(), 2u);
+  EXPECT_EQ(address_calls[0].address, 0x80172008u);
+  EXPECT_EQ(address_calls[1].address, 0x80173004u);
+  EXPECT_EQ(address_calls[1].args[0], kEv);
+}
+
+TEST_F(St1aSceneEventsTest, EventAStartHoldsThePlayerSavesTheCellAndArmsTheScriptInTwoFrames) {
+  call(kEventAStart, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 0})) << "waits for the player's hold";
+  EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
+
+  answer("func_80042238", 1);
+  answer("func_80048C60", 5);
+  poke16(0x8015C000 + 12 * 5 + 2, 0x1234);
+  call(kEventAStart, kEv);
+  EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{350});
+  EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
+  EXPECT_EQ(args_of("func_80048C60"), std::vector<uint32_t>{0x8012F708});
+  EXPECT_EQ(peek8(kEvSkip), 0x80u);
+  EXPECT_EQ(peek16(kSavedCell), 5u);
+  EXPECT_EQ(peek16(kSavedHalf), 0x1234u);
+  EXPECT_EQ(peek16(kPlayer + 8), 3u);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 1}));
+
+  // Sub-phase 1 loads file 188 and sets the scene up in the same frame.
+  call(kEventAStart, kEv);
+  EXPECT_EQ(args_of("func_8001F580"), std::vector<uint32_t>{188});
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8012EB4Cu);
+  EXPECT_EQ(peek32(kEvScript), 0x8012F580u);
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012E958});
+  EXPECT_EQ(peek32(kEv + 4), 1u) << "phase 1, sub-phase 0, +6 and +7 cleared";
+  EXPECT_EQ(peek16(kPlayer + 8), 0x0103u);
+  EXPECT_EQ(peek_s32(kPlayer + 1068), -65536);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x10, 0x10u);
+  EXPECT_EQ(import_order({"func_8001EC0C", "func_8001F070"}),
+            (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
+}
+
+TEST_F(St1aSceneEventsTest, EventASkipIsBlockedByBit7ThenHonouredOnceCleared) {
+  answer("func_8001DE84", 1);
+  set_phase(1, 1);
+  poke8(kEvSkip, 0x80);
+  call(kEventARun, kEv);
+  EXPECT_EQ(peek8(kEvSkip), 0x81u) << "the request waits in bit 0";
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 1}));
+  EXPECT_TRUE(calls_of("func_80017C30").empty());
+
+  poke8(kEvSkip, 0x01);  // a step routine clears bit 7
+  call(kEventARun, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 0}));
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
+  EXPECT_EQ(step_calls(), 2u);
+}
+
+TEST_F(St1aSceneEventsTest, EventARunHonoursSkipsOnlyInSubPhases1And3AndEndsOnCut255) {
+  const struct {
+    uint32_t sub, cut;
+    std::vector<uint32_t> after;
+    size_t steps;
+    size_t cameras;
+  } cases[] = {
+      {0, 0, {1, 0}, 1, 1}, {2, 0, {1, 2}, 1, 1}, {1, 0, {2, 0}, 1, 1},
+      {3, 0, {2, 0}, 1, 1}, {3, 255, {2, 0}, 0, 1}, {4, 0, {1, 4}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sub-phase " << c.sub << " cut " << c.cut);
+    reset_calls();
+    set_phase(1, c.sub);
+    poke8(kEvCutA, c.cut);
+    poke8(kEvSkip, 0x01);
+    call(kEventARun, kEv);
+    EXPECT_EQ(phase(), c.after);
+    EXPECT_EQ(step_calls(), c.steps);
+    EXPECT_EQ(calls_of("func_8001EC0C").size(), c.cameras);
+    EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
+  }
+}
+
+TEST_F(St1aSceneEventsTest, EventAEndRestoresTheCellOnlyAfterASkipAndLeavesForRoom1) {
+  for (const bool skipped : {true, false}) {
+    SCOPED_TRACE(skipped ? "skipped" : "played out");
+    reset_calls();
+    set_phase(2, 0);
+    poke8(kEvSkip, skipped ? 1 : 0);
+    poke16(kSavedCell, 7);
+    poke16(kSavedHalf, 0x0222);
+    poke16(0x8015C000 + 12 * 7 + 2, 0x0999);
+    poke16(kFadeRunning, 1);
+    call(kEventAEnd, kEv);
+    EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 0})) << "waits for the fade";
+    poke16(kFadeRunning, 0);
+    call(kEventAEnd, kEv);
+    EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{342});
+    EXPECT_EQ(peek32(kPlayer + 1072), 2048u << 16);
+    EXPECT_EQ(peek8(0x800A395C), 1u);
+    EXPECT_EQ(args_of("func_8001D494", 1), std::vector<uint32_t>{1});
+    EXPECT_EQ(peek16(0x8015C000 + 12 * 7 + 2), skipped ? 0x0222u : 0x0999u);
+    EXPECT_EQ(args_of("func_8003AC9C", 1),
+              skipped ? std::vector<uint32_t>{0x31500} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
+    call(kEventAEnd, kEv);
+    EXPECT_EQ(peek8(kRequest), 2u);
+    EXPECT_EQ(peek8(0x800C356E), 0x1Au);
+    EXPECT_EQ(peek8(0x800C356F), 1u);
+    EXPECT_EQ(peek32(0x800C3560), 0xFFFF0000u);
+    EXPECT_EQ(peek16(0x800C3564), 2048u);
+    EXPECT_EQ(peek16(0x800C356A), 2048u);
+    EXPECT_EQ(peek8(0x800C3570), 1u);
+    EXPECT_EQ(peek8(0x800C3571), 255u);
+    EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{45});
+    EXPECT_EQ(peek8(kEv), 0u);
+  }
+}
+
+TEST_F(St1aSceneEventsTest, EventBStartMovesToRoom2AndArmsTheScriptAfterTheHold) {
+  poke32(kSkipWordB, 0xFF);
+  call(kEventBStart, kEv);
+  EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{46});
+  EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{382});
+  EXPECT_EQ(peek8(kRequest), 255u);
+  EXPECT_EQ(peek8(0x800C356F), 2u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8012F894u);
+  EXPECT_EQ(peek32(kEvScript), 0x8012FE48u);
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012F7A4});
+  call(kEventBStart, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 1}));
+  answer("func_80042238", 1);
+  call(kEventBStart, kEv);
+  EXPECT_EQ(args_of("Obj_work_flag_change"), (std::vector<uint32_t>{382, 256}));
+  call(kEventBStart, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
+  EXPECT_EQ(peek32(kSkipWordB), 0u);
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 4u);
+}
+
+TEST_F(St1aSceneEventsTest, EventBSkipTable) {
+  const struct {
+    uint32_t sub, cut, skip;
+    std::vector<uint32_t> after;
+    uint32_t skip_after;
+    size_t fades;
+  } cases[] = {
+      {0, 0, 0x01, {2, 0}, 0x03, 1},    // honoured before file 19: bit 1
+      {0, 0, 0x81, {1, 0}, 0x81, 0},    // blocked
+      {1, 0, 0x01, {1, 1}, 0x01, 0},    // never in sub-phase 1
+      {2, 0, 0x01, {2, 0}, 0x01, 1},    // honoured later: bit 1 stays clear
+      {2, 255, 0x00, {2, 0}, 0x00, 0},  // the script's end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sub-phase " << c.sub << " skip " << c.skip);
+    reset_calls();
+    set_phase(1, c.sub);
+    poke8(kEvCutA, c.cut);
+    poke32(kSkipWordB, c.skip);
+    call(kEventBRun, kEv);
+    EXPECT_EQ(phase(), c.after);
+    EXPECT_EQ(peek32(kSkipWordB), c.skip_after);
+    EXPECT_EQ(calls_of("func_80017C30").size(), c.fades);
+  }
+  reset_calls();
+  set_phase(1, 1);
+  poke32(kSkipWordB, 0x80);
+  answer("func_8001DE84", 1);
+  call(kEventBRun, kEv);
+  EXPECT_EQ(peek32(kSkipWordB), 0x81u) << "the button sets bit 0 in every sub-phase";
+}
+
+TEST_F(St1aSceneEventsTest, EventBEndAfterAnEarlySkipReloadsFile19AndWaitsForTheDisc) {
+  set_phase(2, 0);
+  poke32(kSkipWordB, 0x03);
+  for (uint32_t k = 0; k < 4; ++k) poke8(0x800BBA90 + 56 * k, 3);
+  call(kEventBEnd, kEv);
+  EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{382});
+  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{19});
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(peek8(0x800BBA90 + 56 * k), 0u);
+  call(kEventBEnd, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 2}));
+  answer("Cd_read_sync2", 1);
+  call(kEventBEnd, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 2})) << "the queue is busy";
+  answer("Cd_read_sync2", 0);
+  call(kEventBEnd, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 3}));
+  reset_calls();
+  call(kEventBEnd, kEv);
+  EXPECT_TRUE(calls_of("Obj_work_flag_change").empty()) << "freed already";
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek8(kEv), 0u);
+}
+
+TEST_F(St1aSceneEventsTest, EventBEndPlacesClass19AfterTheRequestAndFadesOnlyWithASkipBit) {
+  for (const uint32_t skip : {0x00u, 0x80u, 0x01u}) {
+    SCOPED_TRACE(testing::Message() << "skip word " << skip);
+    reset_calls();
+    set_phase(2, 0);
+    poke8(kEv, 1);
+    poke32(kSkipWordB, skip);
+    poke8(kRequest, 0);
+    uint32_t request_when_placed = 0;
+    answer_import("func_80031498", [&](const port_test::import_call&) {
+      request_when_placed = peek8(kRequest);
+      return 0u;
+    });
+    for (int i = 0; i < 3; ++i) call(kEventBEnd, kEv);
+    EXPECT_TRUE(calls_of("Cd_read_comb").empty());
+    EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{382});
+    EXPECT_EQ(request_when_placed, 255u);
+    EXPECT_EQ(peek8(0x800C356F), 15u);
+    EXPECT_EQ(peek16(0x800C3570), 0xFFFFu);
+    EXPECT_EQ(peek8(kPlayer) & 3, 3u);
+    EXPECT_EQ(calls_of("func_80017C30").size(), skip != 0 ? 1u : 0u);
+    EXPECT_EQ(peek8(kEv), 0u) << "ends even without a free work";
+  }
+}
+
+TEST_F(St1aSceneEventsTest, Class19PlacementWritesTheKeptWorkOrReports1WhenThePoolIsFull) {
+  EXPECT_EQ(call(kClass19Place), 1u);
+  constexpr uint32_t kWork = 0x800C3580;
+  fill(kWork, 1444, 0);
+  poke8(kWork + 6, 0x01);
+  answer("func_80031498", kWork);
+  EXPECT_EQ(call(kClass19Place), 0u);
+  EXPECT_EQ(peek8(kWork + 4), 2u);
+  EXPECT_EQ(peek8(kWork), 1u);
+  EXPECT_EQ(peek16(kWork + 2), 19u);
+  EXPECT_EQ(peek_s32(kWork + 32), -193 * 65536);
+  EXPECT_EQ(peek_s32(kWork + 36), 2300 * 65536);
+  EXPECT_EQ(peek8(kWork + 15), 1u);
+  EXPECT_EQ(peek8(kWork + 6), 0x21u);
+  EXPECT_EQ(args_of("func_80030150"), std::vector<uint32_t>{kWork + 28});
+  EXPECT_EQ(args_of("func_80030150", 1), std::vector<uint32_t>{kWork + 20});
+}
+
+TEST_F(St1aSceneEventsTest, RoomSwitchWritesANoFadeRequestInsideTheStage) {
+  call(kRoomSwitch, 11, 0xFFFFFF00, 0xFFFFFFFF, 300, 1024);
+  EXPECT_EQ(peek8(kRequest), 255u);
+  EXPECT_EQ(peek8(0x800C356E), 0x1Au);
+  EXPECT_EQ(peek8(0x800C356F), 11u);
+  EXPECT_EQ(peek_s16(0x800C3560), -256);
+  EXPECT_EQ(peek_s16(0x800C3562), -1);
+  EXPECT_EQ(peek_s16(0x800C3564), 300);
+  EXPECT_EQ(peek16(0x800C356A), 1024u);
+  EXPECT_EQ(peek8(0x800C356D), 0u);
+  EXPECT_EQ(peek16(0x800C3570), 0xFFFFu);
+}
+
+TEST_F(St1aSceneEventsTest, BossEventBeginClearsTheRoomAndRequestsTheStreamAfterTheHold) {
+  poke32(kBossFlags, 0xFF);
+  call(kBossBegin, kEv);
+  EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x7E});
+  EXPECT_EQ(peek8(0x800C356F), 15u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8012FFB4u);
+  EXPECT_EQ(peek32(kEvScript), 0x80130000u);
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012FF64});
+  call(kBossBegin, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{0, 1}));
+  answer("func_80042238", 1);
+  call(kBossBegin, kEv);
+  call(kBossBegin, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
+  EXPECT_EQ(peek32(kBossFlags), 0u);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010021});
+}
+
+TEST_F(St1aSceneEventsTest, BossEventSkipTable) {
+  const struct {
+    uint32_t sub, cut, flags, skip_test;
+    std::vector<uint32_t> after;
+    uint32_t flags_after;
+    size_t frees;
+  } cases[] = {
+      {1, 0, 0x00, 0, {1, 1}, 0x00, 0},      // unseen: the skip test refuses
+      {1, 0, 0x01, 0, {2, 0}, 0x03, 1},      // skipped in sub-phase 1: bit 1
+      {1, 0, 0x81, 0, {1, 1}, 0x81, 0},      // blocked
+      {2, 0, 0x01, 1, {1, 2}, 0x01, 0},      // never in sub-phase 2
+      {3, 0, 0x01, 0, {2, 0}, 0x01, 1},      // sub-phase 3: bit 1 stays clear
+      {3, 255, 0x00, 0, {2, 0}, 0x00, 0},    // the script's end
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sub-phase " << c.sub << " flags " << c.flags);
+    reset_calls();
+    answer("func_8001DE84", c.skip_test);
+    set_phase(1, c.sub);
+    poke8(kEvCutA, c.cut);
+    poke32(kBossFlags, c.flags);
+    call(kBossRun, kEv);
+    EXPECT_EQ(phase(), c.after);
+    EXPECT_EQ(peek32(kBossFlags), c.flags_after);
+    EXPECT_EQ(calls_of("Obj_work_flag_change").size(), c.frees);
+    if (c.frees != 0) { EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x17E}); }
+  }
+}
+
+TEST_F(St1aSceneEventsTest, BossEventRunStartsTheSceneWhenTheStreamReads) {
+  set_phase(1, 0);
+  poke32(kBossFlags, 0x81);
+  call(kBossRun, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 0}));
+  answer("func_8001D878", 0x20);
+  call(kBossRun, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{1, 1}));
+  EXPECT_EQ(peek32(kBossFlags), 0x01u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80130010u);
+  EXPECT_EQ(peek32(kEvScript), 0x80130498u);
+  EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
+  EXPECT_EQ(step_calls(), 0u);
+}
+
+TEST_F(St1aSceneEventsTest, BossEventEndWithoutAFreeWorkEndsNormallyWithSlot31Empty) {
+  set_phase(2, 0);
+  poke32(kBossFlags, 0x02);
+  poke32(cast_slot(31), 0x12345678);
+  call(kBossEnd, kEv);
+  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{191});
+  call(kBossEnd, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 2}));
+  call(kBossEnd, kEv);
+  EXPECT_EQ(phase(), (std::vector<uint32_t>{2, 3}));
+  reset_calls();
+  call(kBossEnd, kEv);
+  EXPECT_TRUE(calls_of("Obj_work_flag_change").empty());
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("func_80048D08"), (std::vector<uint32_t>{2, 15, 2, 15}));
+  EXPECT_EQ(args_of("func_8003AC9C", 1), (std::vector<uint32_t>{0x40A00, 0x40A00, 0x40B00, 0x40B00}));
+  EXPECT_EQ(peek8(0x800C356F), 15u);
+  EXPECT_EQ(peek32(cast_slot(31)), 0u);
+  EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{47});
+  EXPECT_EQ(peek8(kEv), 0u);
+}
+
+TEST_F(St1aSceneEventsTest, BossEventEndFadesInOnlyWithAFlagBitAndFreesAfterAPlayedScene) {
+  for (const uint32_t flags : {0x00u, 0x80u}) {
+    SCOPED_TRACE(testing::Message() << "flags " << flags);
+    reset_calls();
+    set_phase(2, 0);
+    poke8(kEv, 1);
+    poke32(kBossFlags, flags);
+    for (int i = 0; i < 3; ++i) call(kBossEnd, kEv);
+    EXPECT_TRUE(calls_of("Cd_read_comb").empty());
+    EXPECT_EQ(args_of("Obj_work_flag_change"), std::vector<uint32_t>{0x17E});
+    EXPECT_EQ(calls_of("func_80017C30").size(), flags != 0 ? 1u : 0u);
+    EXPECT_EQ(peek8(kEv), 0u);
+  }
+}
+
+}  // namespace st1a_scene_events_test

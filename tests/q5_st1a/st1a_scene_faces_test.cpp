@@ -1,0 +1,159 @@
+// The main gate ruins' face channels of events A and B and the steps that
+// start face scripts on cue.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_scene_fixture.h"
+
+namespace st1a_scene_faces_test {
+
+using namespace st1a_scene_fixture;
+
+constexpr uint32_t kStartA = 0x80102438;
+constexpr uint32_t kStartB = 0x80102470;
+constexpr uint32_t kStep = 0x801024A8;
+constexpr uint32_t kFaceStart = 0x80102A9C;
+constexpr uint32_t kCuesA = 0x80102C14;
+constexpr uint32_t kCuesB = 0x80103330;
+constexpr uint32_t kTableA = 0x8012F74C;
+constexpr uint32_t kTableB = 0x8012F794;
+constexpr uint32_t kScripts = 0x801A8000;  // script n of table A at +16 n, of B at +0x100 + 16 n
+constexpr uint32_t kCellA = 0x800B5318;
+constexpr uint32_t kCellB = 0x800B5319;
+constexpr uint32_t kCast0 = 0x801A0000;
+constexpr uint32_t kFigures = 0x801B0000;
+
+class St1aSceneFacesTest : public St1aSceneTest {
+ protected:
+  St1aSceneFacesTest() {
+    for (uint32_t n = 0; n < 6; ++n) {
+      poke32(kTableA + 4 * n, kScripts + 16 * n);
+      script(kScripts + 16 * n, {uint8_t(10 * n + 1), uint8_t(10 * n + 2), 127});
+    }
+    for (uint32_t n = 0; n < 4; ++n) {
+      poke32(kTableB + 4 * n, kScripts + 0x100 + 16 * n);
+      script(kScripts + 0x100 + 16 * n, {uint8_t(100 + n), 126});
+    }
+    fill(kCast0, 0x400, 0);
+    poke32(cast_slot(0), kCast0);
+    fill(kFigures, 160, 0);
+  }
+  void script(uint32_t a, std::vector<uint8_t> bytes) {
+    for (uint32_t i = 0; i < bytes.size(); ++i) poke8(a + i, bytes[i]);
+  }
+  std::vector<uint32_t> cells() { return {peek8(kCellA), peek8(kCellB)}; }
+  void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
+};
+
+TEST_F(St1aSceneFacesTest, ChannelsHoldOn126AndRestartOn127) {
+  script(kScripts + 0x80, {7, 127});
+  poke32(kTableA + 4 * 5, kScripts + 0x80);
+  call(kStartA, 5);  // (7, 127): 7 every frame
+  call(kStartB, 2);  // (102, 126): held
+  std::vector<std::vector<uint32_t>> seen;
+  for (int i = 0; i < 3; ++i) {
+    call(kStep);
+    seen.push_back(cells());
+  }
+  EXPECT_EQ(seen, (std::vector<std::vector<uint32_t>>{{7, 102}, {7, 102}, {7, 102}}));
+  call(kStartA, 1);  // (11, 12, 127): 12 first, then 11, 12
+  seen.clear();
+  for (int i = 0; i < 3; ++i) {
+    call(kStep);
+    seen.push_back(cells());
+  }
+  EXPECT_EQ(seen, (std::vector<std::vector<uint32_t>>{{12, 102}, {11, 102}, {12, 102}}));
+  EXPECT_EQ(bytes(0x80139700, 6), (std::vector<uint8_t>{12, 12, 1, 102, 102, 0}));
+}
+
+TEST_F(St1aSceneFacesTest, FaceStartPlacesThePlayerAndTheFiguresEvenWhenOneAllocationFails) {
+  std::vector<uint32_t> answers = {0, kFigures + 80};
+  size_t n = 0;
+  answer_import("func_80031734", [&](const port_test::import_call&) { return answers[n++]; });
+  at(0);
+  call(kFaceStart, kEv);
+  EXPECT_EQ(peek_s16(kFigures + 80 + 56), 512);
+  EXPECT_EQ(peek_s16(kFigures + 80 + 58), -192);
+  EXPECT_EQ(peek_s16(kFigures + 80 + 60), -768);
+  EXPECT_EQ(peek16(kFigures + 80 + 2), 0x0537u);
+  EXPECT_EQ(peek8(kFigures + 80), 1u);
+  EXPECT_EQ(peek16(kPlayer + 8), 0x0103u);
+  EXPECT_EQ(peek_s16(kPlayer + 1082), -193);
+  EXPECT_EQ(peek32(kPlayer + 1072), 2200u << 16);
+  EXPECT_EQ(peek8(kPlayer + 1096), 132u);
+  EXPECT_EQ(peek8(kPlayer) & 3, 3u);
+  EXPECT_EQ(cells(), (std::vector<uint32_t>{2, 100}));
+  at(80);
+  call(kFaceStart, kEv);
+  EXPECT_EQ(peek8(kPlayer + 1096), 133u);
+  EXPECT_EQ(cells(), (std::vector<uint32_t>{32, 100}));
+}
+
+TEST_F(St1aSceneFacesTest, CuesStartScriptsAndStepCast0OnTheirFrames) {
+  poke8(kCast0 + 9, 6);
+  at(0);
+  call(kCuesA, kEv);
+  EXPECT_EQ(peek8(kCast0 + 9), 0u);
+  EXPECT_EQ(cells(), (std::vector<uint32_t>{12, 101}));
+  at(60);
+  call(kCuesA, kEv);
+  EXPECT_EQ(peek8(kCast0 + 9), 1u);
+  at(100);
+  call(kCuesA, kEv);
+  EXPECT_EQ(cells(), (std::vector<uint32_t>{42, 101}));
+
+  poke8(kPlayer, 0);
+  at(0);
+  call(kCuesB, kEv);
+  EXPECT_EQ(peek8(kPlayer), 2u);
+  EXPECT_EQ(cells(), (std::vector<uint32_t>{22, 102}));
+  at(240);
+  call(kCuesB, kEv);
+  EXPECT_EQ(cells(), (std::vector<uint32_t>{21, 103}));
+  at(295);
+  call(kCuesB, kEv);
+  EXPECT_EQ(cells(), (std::vector<uint32_t>{52, 102})) << "both restart";
+}
+
+TEST_F(St1aSceneFacesTest, CuesLeaveAnEmptyCast0Alone) {
+  poke32(cast_slot(0), 0);
+  for (int32_t t : {0, 60}) {
+    at(t);
+    call(kCuesA, kEv);
+    call(kCuesB, kEv);
+  }
+  EXPECT_EQ(cells(), (std::vector<uint32_t>{22, 102})) << "the faces still play";
+}
+
+TEST_F(St1aSceneFacesTest, BossAndGateChannelSetsKeepTheirOwnVariablesAndTables) {
+  const struct {
+    uint32_t start_a, start_b, step, table_a, table_b, script_a, script_b, cells_a, cells_b;
+  } sets[] = {
+      {0x801039DC, 0x80103A14, 0x80103A4C, 0x8012FF0C, 0x8012FF50, 0x8013971C, 0x80139720,
+       0x80139714, 0x80139717},
+      {0x80106FBC, 0x80106FF4, 0x8010702C, 0x801314EC, 0x8013154C, 0x80139724, 0x80139728,
+       0x8013972C, 0x8013972F},
+  };
+  for (const auto& c : sets) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.step);
+    fill(0x80139714, 0x20, 0x77);
+    poke32(c.table_a + 8, kScripts + 0x200);
+    poke32(c.table_b + 12, kScripts + 0x210);
+    script(kScripts + 0x200, {61, 62, 127});
+    script(kScripts + 0x210, {71, 126});
+    call(c.start_a, 2);
+    call(c.start_b, 3);
+    EXPECT_EQ(peek32(c.script_a), kScripts + 0x200);
+    EXPECT_EQ(peek32(c.script_b), kScripts + 0x210);
+    EXPECT_EQ(bytes(c.cells_a, 3), (std::vector<uint8_t>{0, 0, 0}));
+    call(c.step);
+    EXPECT_EQ(cells(), (std::vector<uint32_t>{62, 71}));
+    EXPECT_EQ(bytes(c.cells_a, 3), (std::vector<uint8_t>{62, 62, 1}));
+    EXPECT_EQ(bytes(c.cells_b, 3), (std::vector<uint8_t>{71, 71, 0}));
+  }
+}
+
+}  // namespace st1a_scene_faces_test

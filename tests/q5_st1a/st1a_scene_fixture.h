@@ -1,0 +1,71 @@
+// What the main gate ruins' scene tests share: the q5_st1a module on a
+// synthetic image, the event state record at its place with a one-entry
+// script whose step routine lies outside the module (its calls are
+// recorded), and the services the scenes call answered with 0 unless a test
+// scripts them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_foes_fixture.h"
+
+namespace st1a_scene_fixture {
+
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kEvPhase = kEv + 4;
+constexpr uint32_t kEvSubPhase = kEv + 5;
+constexpr uint32_t kEvSubStep = kEv + 6;
+constexpr uint32_t kEvCutA = kEv + 8;
+constexpr uint32_t kEvSkip = kEv + 10;
+constexpr uint32_t kEvTimer = kEv + 16;
+constexpr uint32_t kEvScript = kEv + 164;
+inline constexpr uint32_t cast_slot(uint32_t k) { return kEv + 36 + 4 * k; }
+
+constexpr uint32_t kEntry = 0x80170000;  // the script entry the tests seed
+constexpr uint32_t kStep = 0x80171000;   // its step routine, outside the module
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kFadeRunning = 0x80098A72;
+constexpr uint32_t kRequest = 0x800C356C;
+
+class St1aSceneTest : public st1a_foes_fixture::St1aFoesTest {
+ protected:
+  St1aSceneTest() {
+    record({"func_80042238", "Obj_work_flag_change", "func_80048C60", "func_8001F580",
+            "func_8001E6C0", "func_8001EAE8", "func_8001EC0C", "func_8001F070", "func_8001DE84",
+            "func_80017C30", "func_8003697C", "func_80039820", "func_8001D494", "func_8003AC9C",
+            "func_80042314", "Sound_call", "func_8001F1DC", "Cd_read_comb", "Cd_read_sync2",
+            "func_8001D58C", "func_8001D878", "func_8001F158", "func_80031498", "func_80030150",
+            "func_80048D08", "func_8005D7C0", "func_8005D620", "func_8005D4D4", "func_80031618",
+            "func_80031734", "func_80031824", "func_80031A4C", "func_80031988", "rand",
+            "SetDrawMode", "func_8001DDE4"});
+    fill(kEv, 168, 0);
+    put_words(kEntry, {0x00000000, kStep});
+    poke32(kEvScript, kEntry);
+    poke8(kEv, 1);
+  }
+  // The phase byte, the sub-phase byte.
+  std::vector<uint32_t> phase() { return {peek8(kEvPhase), peek8(kEvSubPhase)}; }
+  void set_phase(uint32_t phase, uint32_t sub) {
+    poke8(kEvPhase, phase);
+    poke8(kEvSubPhase, sub);
+  }
+  size_t step_calls() const {
+    size_t n = 0;
+    for (const port_test::address_call& c : address_calls)
+      if (c.address == kStep) ++n;
+    return n;
+  }
+  void answer(const char* name, uint32_t value) {
+    answer_import(name, [value](const port_test::import_call&) { return value; });
+  }
+  void reset_calls() {
+    import_calls.clear();
+    address_calls.clear();
+  }
+};
+
+}  // namespace st1a_scene_fixture

@@ -1,0 +1,187 @@
+// The main gate ruins' screen flash, glow disc and class-28 effect steps.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_scene_fixture.h"
+
+namespace st1a_scene_fx_test {
+
+using namespace st1a_scene_fixture;
+
+constexpr uint32_t kFlashEntry = 0x801022DC;
+constexpr uint32_t kGlowDisc = 0x801025F4;
+constexpr uint32_t kSet32 = 0x801014A4;
+constexpr uint32_t kTriosA = 0x80101E54;
+constexpr uint32_t kTriosB = 0x80101954;
+constexpr uint32_t kSingle0 = 0x80101AC0;
+constexpr uint32_t kSingle1 = 0x80101B78;
+constexpr uint32_t kFlashLate = 0x80101A8C;
+constexpr uint32_t kFlashEarly = 0x80101FFC;
+constexpr uint32_t kFlash1 = 0x80101B38;
+constexpr uint32_t kFlash2 = 0x80101B58;
+constexpr uint32_t kFlashTable = 0x8012F710;
+constexpr uint32_t kPrimNext = 0x1F800070;
+constexpr uint32_t kPrims = 0x80190000;
+constexpr uint32_t kBufferEnv = 0x80191000;
+constexpr uint32_t kOtEntry = kBufferEnv + 116;
+constexpr uint32_t kWorks = 0x801B0000;  // the 72-byte works handed out
+constexpr uint32_t kCasts = 0x801A0000;
+
+class St1aSceneFxTest : public St1aSceneTest {
+ protected:
+  St1aSceneFxTest() {
+    fill(kPrims, 0x1000, 0);
+    poke32(kPrimNext, kPrims);
+    poke32(0x80098934, kBufferEnv);
+    poke32(kOtEntry, 0x04123456);
+    fill(kFlashTable, 32, 0);
+    answer("rand", 0);
+  }
+  // Hands out `n` cleared 72-byte works, then 0.
+  void works(uint32_t n) {
+    fill(kWorks, 72 * 40, 0);
+    handed_ = 0;
+    answer_import("func_80031618", [this, n](const port_test::import_call&) {
+      return handed_ < n ? kWorks + 72 * handed_++ : 0u;
+    });
+  }
+  void casts_with_ids() {
+    for (uint32_t k = 0; k < 18; ++k) {
+      fill(kCasts + 0x400 * k, 0x400, 0);
+      poke8(kCasts + 0x400 * k, 3);
+      poke8(kCasts + 0x400 * k + 1, 0x40 + k);
+      poke32(cast_slot(k), kCasts + 0x400 * k);
+    }
+  }
+  // Bytes +0, +2, +3, +12, +13, +14 of handed-out work i.
+  std::vector<uint32_t> fx(uint32_t i) {
+    const uint32_t w = kWorks + 72 * i;
+    return {peek8(w), peek8(w + 2), peek8(w + 3), peek8(w + 12), peek8(w + 13), peek8(w + 14)};
+  }
+  void at(int32_t t) { poke32(kEvTimer, uint32_t(t)); }
+  uint32_t prim_bytes() { return peek32(kPrimNext) - kPrims; }
+  uint32_t handed_ = 0;
+};
+
+TEST_F(St1aSceneFxTest, FlashByteZeroDrawsNothingAndTopBitSubtracts) {
+  const struct {
+    uint32_t byte;
+    uint32_t colour;
+    uint32_t page;
+  } cases[] = {{0x45, 0x62454545, 47}, {0x80, 0x62000000, 79}, {0xFF, 0x627F7F7F, 79}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "byte " << c.byte);
+    reset_calls();
+    poke32(kPrimNext, kPrims);
+    fill(kPrims, 0x100, 0);
+    poke32(kOtEntry, 0x04123456);
+    poke8(kFlashTable + 7 + 3, c.byte);  // row 1, pick 3
+    answer("rand", 0x7FF3);
+    call(kFlashEntry, 0xDEAD, 1);
+    EXPECT_EQ(prim_bytes(), 80u);
+    EXPECT_EQ(words(kPrims, 4), (std::vector<uint32_t>{0x03123456, c.colour, 0, 0x00F00140}));
+    EXPECT_EQ(args_of("SetDrawMode"), std::vector<uint32_t>{kPrims + 40});
+    EXPECT_EQ(args_of("SetDrawMode", 3), std::vector<uint32_t>{c.page});
+    EXPECT_EQ(peek32(kPrims + 40) & 0xFFFFFF, kPrims & 0xFFFFFF) << "the draw mode goes first";
+    EXPECT_EQ(peek32(kOtEntry), 0x04000000u | ((kPrims + 40) & 0xFFFFFF));
+  }
+  reset_calls();
+  poke32(kPrimNext, kPrims);
+  poke8(kFlashTable + 7 + 3, 0);
+  call(kFlashEntry, 0, 1);
+  EXPECT_EQ(prim_bytes(), 0u);
+  EXPECT_TRUE(calls_of("SetDrawMode").empty());
+}
+
+TEST_F(St1aSceneFxTest, GlowDiscIs24SemiTransparentTrianglesAndAnAdditiveDrawMode) {
+  answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
+  answer_import("rsin", [](const port_test::import_call&) { return uint32_t(-2048); });
+  call(kGlowDisc, 170, 108, 30, 200);
+  EXPECT_EQ(prim_bytes(), 684u);
+  EXPECT_EQ(words(kPrims, 7),
+            (std::vector<uint32_t>{0x06123456, 0x320000C8, (108u << 16) | 170, 0,
+                                   (93u << 16) | 200, 0, (93u << 16) | 200}));
+  const std::vector<uint32_t> angles = args_of("rcos");
+  ASSERT_EQ(angles.size(), 48u);
+  EXPECT_EQ(angles[0], 0u);
+  EXPECT_EQ(angles[1], 170u);
+  EXPECT_EQ(angles[47], 4080u);
+  EXPECT_EQ(args_of("SetDrawMode"), std::vector<uint32_t>{kPrims + 672});
+  EXPECT_EQ(args_of("SetDrawMode", 3), std::vector<uint32_t>{47});
+}
+
+TEST_F(St1aSceneFxTest, TriosAndSingleWorksCarryTheirCastsSlotIds) {
+  casts_with_ids();
+  works(40);
+  at(0);
+  call(kTriosA, kEv);
+  EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 3, 0x43, 0, 0}));
+  EXPECT_EQ(fx(1), (std::vector<uint32_t>{1, 28, 4, 0x43, 0, 0}));
+  EXPECT_EQ(fx(2), (std::vector<uint32_t>{1, 28, 4, 0x43, 0, 1}));
+  EXPECT_EQ(fx(11), (std::vector<uint32_t>{1, 28, 4, 0x46, 3, 1}));
+  expect_svector(kCasts + 0x400 + 20, 551, -1, -346);
+  EXPECT_EQ(peek16(kCasts + 0x400 + 86), 1194u);
+  expect_svector(kCasts + 0x800 + 20, 386, -1, -768);
+  EXPECT_EQ(peek16(kCasts + 0x800 + 86), 1024u);
+  EXPECT_EQ(calls_of("rand").size(), 1u) << "row 1 flashes on the first frame too";
+
+  works(40);
+  call(kTriosB, kEv);
+  EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 3, 0x4E, 0, 0}));
+  EXPECT_EQ(fx(11), (std::vector<uint32_t>{1, 28, 4, 0x51, 3, 1}));
+  works(40);
+  call(kSingle1, kEv);
+  EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 2, 0x40, 1, 0}));
+  works(40);
+  call(kSingle0, kEv);
+  EXPECT_EQ(fx(0), (std::vector<uint32_t>{1, 28, 2, 0x40, 0, 0}));
+  works(40);
+  call(kSet32, kEv);
+  EXPECT_EQ(fx(31), (std::vector<uint32_t>{1, 28, 1, 0, 31, 0}));
+  EXPECT_EQ(peek8(kCasts + 0x400 * 3), 1u) << "cast 3 hidden";
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012EA34, 0x8012EA48, 0x8012EA5C}));
+}
+
+TEST_F(St1aSceneFxTest, AFullPoolLeavesTriosIncomplete) {
+  casts_with_ids();
+  works(4);
+  at(0);
+  call(kTriosB, kEv);
+  EXPECT_EQ(handed_, 4u);
+  EXPECT_EQ(fx(3), (std::vector<uint32_t>{1, 28, 3, 0x4F, 0, 0}));
+  EXPECT_EQ(calls_of("func_80031618").size(), 12u) << "every work is tried";
+  EXPECT_EQ(peek8(kWorks + 72 * 4), 0u);
+}
+
+TEST_F(St1aSceneFxTest, FlashStepsKeepTheirQuietFrames) {
+  for (uint32_t b = 0; b < 24; ++b) poke8(kFlashTable + b, 0x10);
+  const struct {
+    uint32_t routine;
+    int32_t t;
+    bool flashes;
+  } cases[] = {
+      {kFlashLate, 4, false}, {kFlashLate, 5, true},   {kTriosB, 4, false},
+      {kTriosB, 5, true},     {kFlashEarly, 84, true}, {kFlashEarly, 85, false},
+      {kFlash1, 0, true},     {kFlash2, 900, true},    {kSingle0, 7, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << std::dec << " at " << c.t);
+    poke32(kPrimNext, kPrims);
+    at(c.t);
+    call(c.routine, kEv);
+    EXPECT_EQ(prim_bytes(), c.flashes ? 80u : 0u);
+  }
+}
+
+TEST_F(St1aSceneFxTest, EmptyCastSlotsAreLeftAlone) {
+  works(40);
+  at(0);
+  call(kSet32, kEv);
+  call(kTriosA, kEv);
+  EXPECT_EQ(handed_, 40u);
+}
+
+}  // namespace st1a_scene_fx_test

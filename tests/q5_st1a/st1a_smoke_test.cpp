@@ -1,0 +1,306 @@
+// Stage 1A's smoke and screen pieces through their entries: the emitter's
+// eighth call, its pre-run, the particles' lives and last colour, their
+// drift while the emitter lives and after; the screen piece's move, its
+// packet, the screen's bottom edge and a primitive area with no room left.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_foes_fixture.h"
+#include "tests/stage_common/matrix_standins.h"
+
+namespace st1a_smoke_test {
+
+constexpr uint32_t kMain = 0x8012B284, kEmitStep = 0x8012AD08, kStep = 0x8012ABE0;
+constexpr uint32_t kPieceStep = 0x8012AE60;
+constexpr uint32_t kBurstSpawn = 0x8012B320, kPieceSpawn = 0x8012B440;
+constexpr uint32_t kEmitter = 0x800A3B40 + 72 * 2;
+constexpr uint32_t kParticles = 0x800A3B40 + 72 * 10;  // handed out in turn
+constexpr uint32_t kPiece = 0x800A3B40 + 72 * 20;
+constexpr uint32_t kPieceCells = 0x801393C0;
+constexpr uint32_t kPrimNext = 0x1F800070, kPrimAreas = 0x800806EC;
+constexpr uint32_t kArea0 = 0x80160000, kAreaBytes = 0x20000;
+constexpr uint32_t kBufferEnv = 0x80098934, kEnv = 0x80158000;
+
+using Base = matrix_standins::WithMatrices<st1a_foes_fixture::St1aFoesTest>;
+
+class St1aSmokeTest : public Base {
+ protected:
+  St1aSmokeTest() {
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (!pool_free) return 0u;
+      fill(kParticles + 72 * made, 72, 0);
+      return kParticles + 72 * made++;
+    });
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    record({"func_80031988"});
+    fill(kEmitter, 72, 0);
+    poke8(kEmitter, 1);
+    poke16(kEmitter + 2, 33);
+    poke8(kEmitter + 6, 0x23);
+    poke8(kEmitter + 14, 24);
+    poke8(kEmitter + 15, 3);
+    put_svector(kEmitter + 28, 500, -100, 700);
+    poke32(kEmitter + 40, uint32_t(-6));
+  }
+  uint32_t particle(uint32_t k) { return kParticles + 72 * k; }
+  std::vector<uint32_t> releases() { return args_of("func_80031988"); }
+
+  uint32_t made = 0, random = 0;
+  bool pool_free = true;
+};
+
+// The spawners: an emitter from a position of three halfwords with its
+// pre-run of eight counts made at once (one particle, which runs the
+// pre-run); a screen piece; nothing from a full pool.
+TEST_F(St1aSmokeTest, TheSpawnersSetUpAnEmitterAndAScreenPiece) {
+  constexpr uint32_t kPos = 0x801B0000;
+  put_svector(kPos, 300, -193, 1500);
+  const uint32_t e = call(kBurstSpawn, kPos, 10, 1, 8, uint32_t(-3), 0, 1);
+  ASSERT_EQ(e, particle(0));
+  EXPECT_EQ(made, 2u) << "the eighth count made a particle";
+  EXPECT_EQ(peek8(e), 1u);
+  EXPECT_EQ(peek16(e + 2), 33u);
+  EXPECT_EQ(peek8(e + 6) & 0x20, 0u) << "not kept through rooms";
+  EXPECT_EQ(peek8(e + 14), 10u);
+  EXPECT_EQ(peek8(e + 15), 1u);
+  EXPECT_EQ(peek32(e + 24), 1u);
+  expect_svector(e + 28, 300, -193, 1500);
+  EXPECT_EQ(peek16(e + 38), 0u) << "the particle took the pre-run";
+  EXPECT_EQ(peek32(e + 40), 0xFFFFFFFDu);
+  EXPECT_EQ(peek16(particle(1) + 2), 289u);
+  EXPECT_EQ(peek32(particle(1) + 44), e);
+
+  const uint32_t p = call(kPieceSpawn, uint32_t(-20), 40, 3, 6, uint32_t(-32), 4);
+  ASSERT_EQ(p, particle(2));
+  EXPECT_EQ(peek8(p), 1u);
+  EXPECT_EQ(peek16(p + 2), 545u);
+  EXPECT_EQ(peek8(p + 12), 3u);
+  EXPECT_EQ(peek_s16(p + 28), -20);
+  EXPECT_EQ(peek_s16(p + 30), 40);
+  EXPECT_EQ(peek32(p + 40), 6u);
+  EXPECT_EQ(peek32(p + 44), 0xFFFFFFE0u);
+  EXPECT_EQ(peek32(p + 48), 4u);
+
+  pool_free = false;
+  EXPECT_EQ(call(kBurstSpawn, kPos, 10, 1, 8, uint32_t(-3), 1, 0), 0u);
+  EXPECT_EQ(call(kPieceSpawn, 0, 0, 0, 0, 0, 0), 0u);
+}
+
+// Counter 0: the eighth call makes the particle, placed and coloured from
+// the emitter, and the next counter from rand & 3.
+TEST_F(St1aSmokeTest, ANewEmitterEmitsAtItsEighthCall) {
+  random = 0x25;
+  for (int i = 0; i < 7; ++i) call(kMain, kEmitter);
+  EXPECT_EQ(made, 0u);
+  call(kMain, kEmitter);
+  ASSERT_EQ(made, 1u);
+  const uint32_t p = particle(0);
+  EXPECT_EQ(peek16(p + 2), 289u);
+  EXPECT_EQ(peek8(p), 1u);
+  EXPECT_EQ(peek8(p + 6), 0x23u);
+  EXPECT_EQ(peek8(p + 13), 0x4Au);  // (0x4A & 0x0E) | 0x40
+  expect_svector(p + 28, 505, -100, 705);
+  EXPECT_EQ(peek32(p + 20), 0x3D48004Eu);
+  EXPECT_EQ(peek8(p + 34), 64u);
+  EXPECT_EQ(peek8(p + 35), 0u);
+  EXPECT_EQ(peek_s16(p + 36), 24);
+  EXPECT_EQ(peek8(p + 15), 3u);
+  EXPECT_EQ(peek32(p + 44), kEmitter);
+  EXPECT_EQ(peek_s32(p + 40), -6);
+  EXPECT_EQ(peek8(p + 8), 0u);
+  EXPECT_EQ(peek8(kEmitter + 11), 1u);
+}
+
+// Twenty pre-run calls as the spawner makes them: two particles when the
+// next counter is 0, three when it is 3; only the first is stepped twenty
+// times, the pre-run count cleared at its emission.
+TEST_F(St1aSmokeTest, APreRunOfTwentyMakesTwoOrThreeParticles) {
+  const struct {
+    uint32_t random, particles;
+  } cases[] = {{0x10, 2}, {0x13, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.random);
+    made = 0;
+    random = c.random;
+    poke8(kEmitter + 11, 0);
+    poke16(kEmitter + 38, 20);
+    for (int i = 0; i < 20; ++i) call(kEmitStep, kEmitter);
+    EXPECT_EQ(made, c.particles);
+    EXPECT_EQ(peek16(kEmitter + 38), 0u);
+    const uint32_t life = ((c.random * 2) & 0x0E) | 0x40;
+    EXPECT_EQ(peek8(particle(0) + 13), life - 20);
+    EXPECT_EQ(peek_s16(particle(0) + 30), -100 - 6 * 20);
+    EXPECT_EQ(peek_s16(particle(0) + 36), 24 + 3 * 20);
+    EXPECT_EQ(peek8(particle(0) + 8), 1u);
+    EXPECT_EQ(peek8(particle(0)) & 2, 2u);
+    EXPECT_EQ(peek8(particle(1) + 8), 0u);
+    EXPECT_EQ(peek8(particle(1) + 13), life);
+  }
+}
+
+// A reduction of 10 gives lives of 54 to 68.
+TEST_F(St1aSmokeTest, TheEmittersReductionShortensTheLives) {
+  poke8(kEmitter + 13, 10);
+  for (uint32_t r : {0u, 7u}) {
+    made = 0;
+    random = r;
+    poke8(kEmitter + 11, 7);
+    call(kEmitStep, kEmitter);
+    EXPECT_EQ(peek8(particle(0) + 13), r == 0 ? 54u : 68u);
+  }
+}
+
+// With the pool full the counter goes on from 8; the next try comes 256
+// calls later.
+TEST_F(St1aSmokeTest, AFullPoolLeavesTheEmitterWaiting256Calls) {
+  pool_free = false;
+  poke8(kEmitter + 11, 7);
+  call(kEmitStep, kEmitter);
+  EXPECT_EQ(peek8(kEmitter + 11), 8u);
+  pool_free = true;
+  for (int i = 0; i < 255; ++i) call(kEmitStep, kEmitter);
+  EXPECT_EQ(made, 0u);
+  call(kEmitStep, kEmitter);
+  EXPECT_EQ(made, 1u);
+}
+
+// The grey follows the life; the step that starts at life 1 finishes the
+// particle with colour 0x2E000000; the next call releases it. A pre-run
+// count of 0 steps nothing.
+TEST_F(St1aSmokeTest, AParticlesLastColourAndRelease) {
+  random = 0;
+  poke8(kEmitter + 11, 7);
+  call(kEmitStep, kEmitter);
+  const uint32_t p = particle(0);
+  EXPECT_EQ(peek8(p + 8), 0u);
+  EXPECT_EQ(peek8(p), 1u);
+  poke8(p + 13, 3);
+  call(kMain, p);
+  EXPECT_EQ(peek32(p + 24), 0x2E020202u);
+  call(kMain, p);
+  EXPECT_EQ(peek32(p + 24), 0x2E010101u);
+  call(kMain, p);
+  EXPECT_EQ(peek32(p + 24), 0x2E000000u);
+  EXPECT_EQ(peek8(p + 8), 2u);
+  EXPECT_EQ(peek8(p + 13), 0u);
+  EXPECT_TRUE(releases().empty());
+  call(kMain, p);
+  EXPECT_EQ(releases(), std::vector<uint32_t>{p});
+}
+
+// A particle drifts 2 toward -x while its emitter's drift word is set; once
+// the emitter's slot holds no live emitter it keeps the last value read.
+TEST_F(St1aSmokeTest, ParticlesDriftByTheirEmitterAndKeepItsLastWord) {
+  poke32(kEmitter + 24, 1);
+  poke8(kEmitter + 11, 7);
+  call(kEmitStep, kEmitter);
+  const uint32_t p = particle(0);
+  poke8(p + 13, 60);
+  const int32_t x0 = peek_s16(p + 28);
+  call(kStep, p);
+  EXPECT_EQ(peek_s16(p + 28), x0 - 2);
+  poke8(kEmitter, 0);       // released
+  poke32(kEmitter + 24, 0);
+  call(kStep, p);
+  EXPECT_EQ(peek_s16(p + 28), x0 - 4);
+  poke8(kEmitter, 1);       // the slot taken by a particle
+  poke16(kEmitter + 2, 289);
+  call(kStep, p);
+  EXPECT_EQ(peek_s16(p + 28), x0 - 6);
+  poke16(kEmitter + 2, 33);  // an emitter without drift
+  call(kStep, p);
+  call(kStep, p);
+  EXPECT_EQ(peek_s16(p + 28), x0 - 6);
+  poke16(kEmitter + 2, 0x0321);  // a subtype of 3 does nothing
+  fill(kEmitter + 8, 4, 0);
+  const auto before = bytes(kEmitter, 72);
+  call(kMain, kEmitter);
+  EXPECT_EQ(bytes(kEmitter, 72), before);
+}
+
+class St1aPieceTest : public St1aSmokeTest {
+ protected:
+  St1aPieceTest() {
+    put_words(kPrimAreas, {kArea0, kArea0 + kAreaBytes, kArea0 + 2 * kAreaBytes,
+                           kArea0 + 3 * kAreaBytes});
+    poke32(kPrimNext, kArea0 + 0x100);
+    poke32(kBufferEnv, kEnv);
+    poke32(kEnv + 112 + 4, 0x04123456);
+    fill(kPiece, 72, 0);
+    poke8(kPiece, 1);
+    poke16(kPiece + 2, 545);
+    poke8(kPiece + 12, 2);
+    put_words(kPieceCells + 8, {0x10204060});  // u 0x60, v 0x40, w 0x20, h 0x10
+    poke16(kPiece + 38, uint32_t(-128));
+  }
+};
+
+// A speed word of 131 falls 8 pixels; the piece turns an eighth of a
+// quarter, its packet a grey POLY_FT4 of the cell turned about its point,
+// linked at the head of entry 1.
+TEST_F(St1aPieceTest, APieceFliesTurnsAndLinksItsPacket) {
+  put_svector(kPiece + 28, 100, 50, 0);
+  poke32(kPiece + 40, 0xFFFF0005);  // the low halfword: 5 a frame
+  poke32(kPiece + 44, 131 - 3);
+  poke32(kPiece + 48, 3);
+  call(kMain, kPiece);
+  EXPECT_EQ(peek_s16(kPiece + 28), 105);
+  EXPECT_EQ(peek_s16(kPiece + 30), 58);
+  EXPECT_EQ(peek_s32(kPiece + 44), 131);
+  EXPECT_EQ(peek_s16(kPiece + 38), 0);
+  const uint32_t p = kArea0 + 0x100;
+  EXPECT_EQ(words(p, 10), (std::vector<uint32_t>{0x09123456, 0x2C808080, 0x003A0079, 0x3E404060,
+                                                  0x00420069, 0x00074080, 0x00320069, 0x5060,
+                                                  0x003A0059, 0x5080}));
+  EXPECT_EQ(peek32(kEnv + 112 + 4), 0x04000000 | (p & 0xFFFFFF));
+  EXPECT_EQ(peek32(kPrimNext), p + 40);
+}
+
+// y 272 is still drawn; y 273 finishes the piece without drawing, and the
+// next call releases it. x 353 also finishes it.
+TEST_F(St1aPieceTest, TheScreensEdgesFinishAPiece) {
+  const struct {
+    int32_t x, y;
+    bool drawn;
+  } cases[] = {{100, 272, true}, {100, 273, false}, {352, 100, true}, {353, 100, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    import_calls.clear();
+    poke32(kPrimNext, kArea0 + 0x100);
+    poke8(kPiece + 8, 0);
+    put_svector(kPiece + 28, c.x, c.y, 0);
+    call(kMain, kPiece);
+    EXPECT_EQ(peek32(kPrimNext), kArea0 + 0x100 + (c.drawn ? 40 : 0));
+    EXPECT_EQ(peek8(kPiece + 8), c.drawn ? 0u : 1u);
+    if (!c.drawn) {
+      call(kMain, kPiece);
+      EXPECT_EQ(releases(), std::vector<uint32_t>{kPiece});
+    }
+  }
+}
+
+// With 39 bytes left in the frame's area the piece is not drawn and keeps
+// flying; with 40 it is.
+TEST_F(St1aPieceTest, APieceThatNoLongerFitsIsNotDrawn) {
+  const struct {
+    uint32_t left;
+    bool drawn;
+  } cases[] = {{39, false}, {40, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    const uint32_t next = kArea0 + kAreaBytes - c.left;
+    poke32(kPrimNext, next);
+    fill(next, c.left, 0xEE);
+    put_svector(kPiece + 28, 100, 50, 0);
+    poke32(kPiece + 40, 4);
+    call(kMain, kPiece);
+    EXPECT_EQ(peek_s16(kPiece + 28), 104);
+    EXPECT_EQ(peek8(kPiece + 8), 0u);
+    EXPECT_EQ(peek32(kPrimNext), c.drawn ? next + 40 : next);
+    EXPECT_EQ(peek8(next + 7), c.drawn ? 0x2Cu : 0xEEu);
+  }
+}
+
+}  // namespace st1a_smoke_test

@@ -1,0 +1,113 @@
+// Stage 1A's scripted sprite group through its entry: the first frame at
+// t = 1, a still record at its base divided by 16, the darkness that takes
+// the grey to 0, a group of no records, and a full sprite list that ends
+// the group's frame.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_foes_fixture.h"
+
+namespace st1a_sprite_group_test {
+
+constexpr uint32_t kGroup = 0x8012A984;
+constexpr uint32_t kWork = 0x800A3B40 + 72 * 9;
+constexpr uint32_t kGroups = 0x801393A0, kCells = 0x80138F48;
+constexpr uint32_t kRecords = 0x80182000;
+constexpr uint32_t kList = 0x80190000;
+
+class St1aSpriteGroupTest : public st1a_foes_fixture::St1aFoesTest {
+ protected:
+  St1aSpriteGroupTest() {
+    answer_import("func_8002D464", [this](const port_test::import_call&) {
+      if (handed >= room) return 0u;
+      return kList + 40 * handed++;
+    });
+    fill(kWork, 72, 0);
+    poke8(kWork, 1);
+    poke8(kWork + 2, 32);
+    poke8(kWork + 3, 2);
+    put_words(kGroups + 16, {kRecords, 0});
+    put_words(kCells + 4, {0x08102030});  // u 0x30, v 0x20, w 0x10, h 8
+    fill(kList, 40 * 8, 0);
+  }
+  // Record k: base, steps, cell, darkness.
+  void put_record(uint32_t k, std::initializer_list<int32_t> halves, uint8_t cell, uint8_t dark) {
+    uint32_t a = kRecords + 20 * k;
+    for (int32_t h : halves) {
+      poke16(a, uint32_t(h));
+      a += 2;
+    }
+    poke8(kRecords + 20 * k + 16, cell);
+    poke8(kRecords + 20 * k + 17, dark);
+  }
+  void set_count(int32_t n) { poke32(kGroups + 20, uint32_t(n)); }
+  uint32_t handed = 0, room = 256;
+};
+
+// The first frame is t = 1: a record moving 16 a frame on x and growing 32
+// a frame shows one unit along and two larger; the second frame t = 2.
+TEST_F(St1aSpriteGroupTest, TheFirstFrameDrawsAtTimeOne) {
+  put_record(0, {160, -320, 480, 64, 16, 0, -16, 32}, 1, 0);
+  set_count(1);
+  call(kGroup, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek_s32(kWork + 40), 1);
+  EXPECT_EQ(words(kList, 10),
+            (std::vector<uint32_t>{0, 0x2C808080, 0xFFEC000B, 0x3E402030, 29, 0x00072040, 6,
+                                   0x2830, 0, 0x2840}));
+  handed = 0;
+  call(kGroup, kWork);
+  EXPECT_EQ(peek_s32(kWork + 40), 2);
+  EXPECT_EQ(peek32(kList + 8), 0xFFEC000Cu);
+  EXPECT_EQ(peek32(kList + 16), 28u);
+  EXPECT_EQ(peek32(kList + 24), 8u);
+}
+
+// Still records at their bases / 16 (a negative z sign-extended); a
+// darkness of 16 leaves grey 0, of 4 grey 96.
+TEST_F(St1aSpriteGroupTest, StillRecordsAndTheirDarkness) {
+  put_record(0, {1600, 320, -800, 256, 0, 0, 0, 0}, 1, 16);
+  put_record(1, {-160, 0, 0, 8, 0, 0, 0, 0}, 1, 4);
+  set_count(2);
+  call(kGroup, kWork);
+  ASSERT_EQ(handed, 2u);
+  EXPECT_EQ(peek32(kList + 8), 0x00140064u);
+  EXPECT_EQ(peek32(kList + 16), 0xFFFFFFCEu);
+  EXPECT_EQ(peek32(kList + 24), 16u);
+  EXPECT_EQ(peek32(kList + 4), 0x2C000000u);
+  EXPECT_EQ(peek32(kList + 40 + 8), 0x0000FFF6u);
+  EXPECT_EQ(peek32(kList + 40 + 24), 0u);
+  EXPECT_EQ(peek32(kList + 40 + 4), 0x2C606060u);
+}
+
+// A count of 0 or below lists nothing (the time still counts); a state
+// past 1 does nothing at all.
+TEST_F(St1aSpriteGroupTest, NoRecordsOrAnotherStateListNothing) {
+  put_record(0, {0, 0, 0, 16, 0, 0, 0, 0}, 1, 0);
+  for (int32_t n : {0, -1}) {
+    set_count(n);
+    call(kGroup, kWork);
+  }
+  EXPECT_EQ(peek_s32(kWork + 40), 2);
+  set_count(1);
+  poke8(kWork + 8, 2);
+  call(kGroup, kWork);
+  EXPECT_EQ(peek_s32(kWork + 40), 2);
+  EXPECT_TRUE(calls_of("func_8002D464").empty());
+}
+
+// With two entries left in the frame the group lists two of its five
+// records and asks for no more.
+TEST_F(St1aSpriteGroupTest, AFullSpriteListEndsTheGroupsFrame) {
+  for (uint32_t k = 0; k < 5; ++k) put_record(k, {int32_t(16 * k), 0, 0, 16, 0, 0, 0, 0}, 1, 0);
+  set_count(5);
+  room = 2;
+  call(kGroup, kWork);
+  EXPECT_EQ(calls_of("func_8002D464").size(), 3u);
+  EXPECT_EQ(peek32(kList + 40 + 8), 1u);
+  EXPECT_EQ(peek32(kList + 80 + 8), 0u);
+}
+
+}  // namespace st1a_sprite_group_test

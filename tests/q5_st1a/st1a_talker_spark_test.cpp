@@ -1,0 +1,305 @@
+// The talker's flap through cut 14, the crowd's held stages and repeated
+// turn cue, the spark actor's sub-states and sparks, and the hovering
+// actor's bob, frozen cuts and rise.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_scene_actors_fixture.h"
+
+namespace st1a_talker_spark_test {
+
+using st1a_scene_actors_fixture::kEventState;
+using st1a_scene_actors_fixture::kWork;
+using st1a_scene_actors_fixture::kWork2;
+using std::vector;
+
+constexpr uint32_t kTalkerMain = 0x8010BF50;
+constexpr uint32_t kCrowdMain = 0x8010C2B0;
+constexpr uint32_t kCrowdCues = 0x80131DC8, kCrowdKinds = 0x80131DDC;
+constexpr uint32_t kCrowdAnims = 0x80131DF0, kCrowdShadows = 0x80131DFC;
+constexpr uint32_t kTurnCue = 0x8010C484, kCellCue = 0x8010C530;
+
+constexpr uint32_t kSparkTop = 0x8011146C, kSparkPerform = 0x80111658;
+constexpr uint32_t kSparkModes = 0x80131F80, kSparkOffsets = 0x80132130;
+constexpr uint32_t kSparkTableA = 0x801320F0, kSparkTableB = 0x80132100;
+constexpr uint32_t kFx = 0x801A1000;
+
+constexpr uint32_t kHoverTop = 0x8011259C, kBobStep = 0x801120E4;
+constexpr uint32_t kHoverModes = 0x801321F8, kHoverCuts = 0x801321D0;
+constexpr uint32_t kFrameCounter = 0x1F800002;
+
+class St1aTalkerSparkTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
+ protected:
+  void seed_crowd(uint32_t subtype, uint32_t cue, uint32_t kind, uint32_t anim, uint32_t shadow) {
+    poke8(kWork + 3, subtype);
+    poke32(kCrowdCues + 4 * subtype, cue);
+    poke32(kCrowdKinds + 4 * subtype, kind);
+    poke8(kCrowdAnims + 2 * subtype, anim);
+    poke32(kCrowdShadows + 4 * subtype, shadow);
+  }
+  void seed_spark() {
+    put_words(kSparkModes, {0x801115A0, 0x80111658});
+    // Table A has room for 4 words before table B, B for 12 before the
+    // offsets.
+    for (uint32_t n = 0; n < 12; ++n) script(kSparkTableB, n, n, {uint8_t(n), 126});
+    for (uint32_t n = 0; n < 4; ++n) poke32(kSparkTableA + 4 * n, st1a_scene_actors_fixture::kScripts + 64 * n);
+    poke32(kWork + 844, st1a_scene_actors_fixture::kScripts);
+    poke32(kWork + 848, st1a_scene_actors_fixture::kScripts);
+    for (uint32_t k = 0; k < 5; ++k)
+      put_halves(kSparkOffsets + 8 * k, {int(10 * (k + 1)), int(-5 * int(k)), int(k)});
+  }
+  void put_halves(uint32_t a, std::initializer_list<int> halves) {
+    for (int h : halves) {
+      poke16(a, uint16_t(h));
+      a += 2;
+    }
+  }
+};
+
+TEST_F(St1aTalkerSparkTest, TalkerFlapsFromItsFirstFrameUntilFrame30OfCut14) {
+  timeline(14, 0);
+  call(kTalkerMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(kWork + 842), 1u);
+  vector<uint32_t> cells{peek8(kWork + 276)};
+  for (int t = 1; t <= 34; ++t) {
+    timeline(14, t);
+    call(kTalkerMain, kWork);
+    cells.push_back(peek8(kWork + 276));
+  }
+  // Changes on counts 0, 4, 8, ...: 7, then 8 from frame 4, 7 from 8 ...
+  EXPECT_EQ(cells[0], 7u);
+  EXPECT_EQ(cells[3], 7u);
+  EXPECT_EQ(cells[4], 8u);
+  EXPECT_EQ(cells[8], 7u);
+  EXPECT_EQ(cells[28], 8u);
+  EXPECT_EQ(cells[29], 8u);
+  EXPECT_EQ(cells[30], 7u);  // flag cleared at frame 30: cell 7
+  EXPECT_EQ(cells[34], 7u);
+  EXPECT_EQ(peek8(kWork + 14), 30u);  // the counter keeps its value
+  EXPECT_EQ(peek16(kWork + 842), 0u);
+  EXPECT_EQ(starts(), (vector<std::pair<uint32_t, uint32_t>>{{1, 0}}));
+  EXPECT_EQ(args_of("func_8002C8CC", 1), vector<uint32_t>(35, 36));
+}
+
+TEST_F(St1aTalkerSparkTest, TalkerStillFlappingAtCut15FlapsOn) {
+  timeline(14, 0);
+  call(kTalkerMain, kWork);
+  timeline(14, 30);
+  call(kTalkerMain, kWork);
+  timeline(14, 60);  // talking again
+  call(kTalkerMain, kWork);
+  timeline(15, 0);
+  call(kTalkerMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  timeline(14, 70);  // no longer read
+  call(kTalkerMain, kWork);
+  EXPECT_EQ(peek16(kWork + 842), 1u);
+  EXPECT_EQ(peek8(kWork + 14), 4u);  // counted on frames 0, 60, cut 15 and 70
+}
+
+TEST_F(St1aTalkerSparkTest, CrowdHoldStagesShowFrameZeroOfTheirAnimation) {
+  seed_crowd(2, kCellCue, 61, 6, 44);
+  uint32_t bound_class = 0;
+  answer_import("func_8002F9C4", [&](const port_test::import_call&) {
+    bound_class = peek8(kWork + 2);
+    return 1u;
+  });
+  timeline(4, 0);
+  call(kCrowdMain, kWork);
+  EXPECT_EQ(bound_class, 61u);
+  EXPECT_EQ(peek8(kWork + 2), 48u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 252), 12u);
+  EXPECT_EQ(peek8(kWork + 14), 30u);
+  for (int t = 1; t <= 3; ++t) {
+    timeline(4, t);
+    call(kCrowdMain, kWork);
+  }
+  timeline(5, 1);
+  call(kCrowdMain, kWork);  // stage 2, still held
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(starts(), (vector<std::pair<uint32_t, uint32_t>>(5, {6, 0})));
+  EXPECT_EQ(ticks(), 0u);
+  timeline(5, 10);
+  call(kCrowdMain, kWork);  // stage 3: the animation plays on
+  timeline(5, 11);
+  call(kCrowdMain, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_EQ(ticks(), 1u);
+  EXPECT_EQ(args_of("func_8002C8CC", 1), vector<uint32_t>(7, 44));
+}
+
+TEST_F(St1aTalkerSparkTest, CrowdTurnCueRepeatsAtEveryCut17Record) {
+  seed_crowd(0, kTurnCue, 61, 3, 30);
+  poke16(kWork + 20, 100);
+  poke32(kWork + 28, 100u << 16 | 0x8000);
+  poke8(kWork + 8, 1);
+  timeline(17, 1);
+  call(kTurnCue, kWork, kEventState, kWork + 840);
+  EXPECT_EQ(peek_s16(kWork + 20), 60);
+  EXPECT_EQ(peek32(kWork + 28), 60u << 16 | 0x8000);
+  EXPECT_EQ(peek16(kWork + 86), 1024u);
+  timeline(17, 2);
+  call(kTurnCue, kWork, kEventState, kWork + 840);
+  timeline(17, 1);  // a later record of cut 17
+  call(kTurnCue, kWork, kEventState, kWork + 840);
+  EXPECT_EQ(peek_s16(kWork + 20), 20);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+
+  poke8(kWork2 + 3, 1);
+  poke8(kWork2 + 8, 1);
+  poke16(kWork2 + 20, 100);
+  call(kTurnCue, kWork2, kEventState, kWork2 + 840);
+  EXPECT_EQ(peek16(kWork2 + 86), 2048u);
+  EXPECT_EQ(peek_s16(kWork2 + 20), 100);
+}
+
+TEST_F(St1aTalkerSparkTest, SparkActorLeavesSubState1AtCut7WithoutCut2s270) {
+  seed_spark();
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 1);
+  poke8(kWork + 172, 1);
+  timeline(7, 1);
+  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek32(kWork + 848), st1a_scene_actors_fixture::kScripts + 64 * 7);
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+  timeline(2, 270);  // too late: sub-state 2 ignores it
+  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+}
+
+TEST_F(St1aTalkerSparkTest, SparkActorHidesAtTimer40BeforeItsSpark) {
+  seed_spark();
+  put_halves(kWork + 20, {1000, -200, 500});
+  poke8(kWork, 3);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 6);
+  poke8(kWork + 840 + 18, 1);
+  poke8(kWork + 12, 3);
+  uint32_t flags_at_spark = 0;
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    flags_at_spark = peek8(kWork);
+    fill(kFx, 72, 0);
+    return kFx;
+  });
+  timeline(11, 35);
+  call(kSparkTop, kWork);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+  forget_calls();
+  poke8(kWork + 12, 3);
+  timeline(11, 40);
+  call(kSparkTop, kWork);
+  EXPECT_EQ(flags_at_spark, 1u);
+  EXPECT_EQ(peek8(kWork + 840 + 18), 0u);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 0u);
+  EXPECT_EQ(peek8(kWork + 12), 4u);
+  EXPECT_EQ(peek8(kFx), 5u);
+  EXPECT_EQ(peek16(kFx + 2), 0x4180u);
+  EXPECT_EQ(peek8(kFx + 13), 3u);
+  EXPECT_EQ(peek_s16(kFx + 56), 1040);  // record 3: (40, -15, 3)
+  EXPECT_EQ(peek_s16(kFx + 58), -215);
+  EXPECT_EQ(peek_s16(kFx + 60), 503);
+}
+
+TEST_F(St1aTalkerSparkTest, ASkippedSparkStillCountsSoTheNextUsesTheNextRecord) {
+  seed_spark();
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 6);
+  bool full = true;
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    fill(kFx, 72, 0);
+    return full ? 0u : kFx;
+  });
+  timeline(11, 25);
+  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  EXPECT_EQ(peek8(kWork + 12), 1u);
+  full = false;
+  timeline(11, 30);
+  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  EXPECT_EQ(peek_s16(kFx + 56), 20);  // record 1
+  timeline(11, 45);
+  call(kSparkPerform, kWork, kEventState, kWork + 840);
+  EXPECT_EQ(peek8(kWork + 9), 7u);
+  EXPECT_EQ(peek8(kWork + 12), 3u);
+}
+
+TEST_F(St1aTalkerSparkTest, HoverBobFollowsTheGlobalCounterInStep) {
+  answer_import("rsin", [](const port_test::import_call& c) {
+    switch (c.args[0]) {
+      case 1024: return 4096u;
+      case 3072: return uint32_t(-4096);
+      default: return 0u;
+    }
+  });
+  struct row {
+    uint32_t counter;
+    int32_t y;
+  };
+  for (const row& r : {row{0x10, -303}, row{0x13, -303}, row{0x30, -295}, row{0x00, -299}}) {
+    poke16(kFrameCounter, r.counter);
+    call(kBobStep, kWork);
+    call(kBobStep, kWork2);
+    EXPECT_EQ(peek_s16(kWork + 22), r.y) << r.counter;
+    EXPECT_EQ(peek_s16(kWork2 + 22), r.y) << r.counter;
+    EXPECT_EQ(peek32(kWork + 32), peek32(kWork2 + 32));
+  }
+  EXPECT_EQ(args_of("rsin"), (vector<uint32_t>{1024, 1024, 1024, 1024, 3072, 3072, 0, 0}));
+}
+
+TEST_F(St1aTalkerSparkTest, HoverCutWithoutRoutineFreezesItWhileCellsRun) {
+  put_words(kHoverModes, {0x80112134, 0x801124D0});
+  poke32(kHoverCuts + 12, 0);
+  script(0x80132164, 0, 0, {4, 0, 6, 0, 127});
+  script(0x801321B8, 0, 1, {9, 0, 126});
+  call(0x80111F40, kWork + 840, 0);
+  call(0x80111F60, kWork + 840, 0);
+  poke8(kWork + 8, 1);
+  poke16(kWork + 20, 77);
+  poke16(kWork + 44, 5);
+  timeline(3, 5);
+  call(kHoverTop, kWork);
+  call(kHoverTop, kWork);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 0u);
+  EXPECT_EQ(ticks(), 0u);
+  EXPECT_EQ(peek16(kWork + 44), 5u);
+  EXPECT_EQ(cells(), (vector<uint32_t>{4, 9, 6}));
+}
+
+TEST_F(St1aTalkerSparkTest, HoverRiseMovesOnlyByItsVerticalSpeed) {
+  put_words(kHoverModes, {0x80112134, 0x801124D0});
+  poke32(kHoverCuts + 8, 0x801123AC);
+  script(0x80132164, 0, 0, {1, 0, 126});
+  poke32(0x801321B8, st1a_scene_actors_fixture::kScripts);
+  call(0x80111F40, kWork + 840, 0);
+  call(0x80111F60, kWork + 840, 0);
+  poke8(kWork + 8, 1);
+  poke16(kWork + 68, 100);
+  timeline(2, 5);
+  call(kHoverTop, kWork);
+  poke16(kWork + 70, 0xFFF0);
+  call(kHoverTop, kWork);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), (vector<uint32_t>{0, 0}));
+  EXPECT_EQ(args_of("func_8002FEA4", 2), (vector<uint32_t>{0, 0xFFFFFFF0}));
+  EXPECT_EQ(ticks(), 2u);
+}
+
+TEST_F(St1aTalkerSparkTest, HoverInitPlaysItsCutInTheSameCall) {
+  put_words(kHoverModes, {0x80112134, 0x801124D0});
+  poke32(kHoverCuts + 4, 0x80112420);  // fly_a
+  script(0x80132164, 1, 0, {2, 5, 126});
+  script(0x801321B8, 1, 1, {3, 5, 126});
+  poke16(kWork + 68, 48);
+  timeline(1, 1);
+  call(kHoverTop, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork), 2u);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), vector<uint32_t>{48});
+  EXPECT_EQ(cells(), (vector<uint32_t>{2, 3}));
+}
+
+}  // namespace st1a_talker_spark_test

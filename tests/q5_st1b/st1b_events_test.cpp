@@ -1,0 +1,168 @@
+// Stage 1B's events: the carry's request 3 only at request byte 2 and its
+// arrival message only at 0, the carry running through with text off, the
+// completion record, scene 1's fade-out after its fade-in, and the exit to
+// stage 08 that requests a frame after setting flag 557.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1b/st1b_fixture.h"
+
+namespace st1b_events_test {
+
+using st1b_fixture::kEventState;
+using st1b_fixture::St1bTest;
+
+constexpr uint32_t kReq = 0x800C3558;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kStatus = 0x800C1B10;
+
+class St1bEventsTest : public St1bTest {
+ protected:
+  St1bEventsTest() {
+    record({"MojiTaskExec2", "func_80039820", "func_80017C30", "func_8001D494", "func_80042314",
+            "func_8001E6C0", "func_8001F20C", "func_8001EAE8", "func_8001E068", "func_8001EC0C",
+            "func_8001F070", "func_8005D9C4", "Obj_work_flag_change", "func_8001D58C"});
+    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
+    fill(kEventState, 168, 0);
+    poke8(kEventState, 1);
+  }
+  uint8_t step() { return peek8(kEventState + 4); }
+  uint8_t sub() { return peek8(kEventState + 5); }
+  uint32_t skip = 0;
+};
+
+// Request 3 only when the byte reads exactly 2; message 45 only at 0.
+TEST_F(St1bEventsTest, TheCarryWaitsForTheRequestByte) {
+  poke8(kEventState + 5, 3);
+  call(0x801004B4, kEventState);
+  EXPECT_EQ(peek8(kReq + 20), 1u);
+  EXPECT_EQ(peek8(kReq + 22), 0x1Bu);
+  EXPECT_EQ(peek8(kReq + 23), 7u);
+  EXPECT_EQ(peek16(kReq + 8), 193u);
+  EXPECT_EQ(peek16(kReq + 12), uint16_t(-257));
+  EXPECT_EQ(peek16(kReq + 24), 0x0901u);
+  EXPECT_EQ(sub(), 4u);
+  for (uint8_t byte : {1, 3, 0}) {
+    poke8(kReq + 20, byte);
+    call(0x801004B4, kEventState);
+    EXPECT_EQ(sub(), 4u) << int(byte);
+  }
+  poke8(kReq + 20, 2);
+  call(0x801004B4, kEventState);
+  EXPECT_EQ(peek8(kReq + 20), 3u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  EXPECT_EQ(sub(), 5u);
+  call(0x801004B4, kEventState);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{});
+  poke8(kReq + 20, 0);
+  call(0x801004B4, kEventState);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{45});
+  EXPECT_EQ(sub(), 6u);
+}
+
+// With text off no window opens, so every wait for window 0 passes: the
+// carry runs through its messages frame by frame.
+TEST_F(St1bEventsTest, WithTextOffTheCarryRunsThrough) {
+  poke32(kMojiMask, 0);
+  poke8(kEventState + 4, 1);
+  for (int i = 0; i < 2 + 8; ++i) call(0x801004B4, kEventState);
+  EXPECT_EQ(sub(), 3u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{10, 11}));
+  EXPECT_EQ(peek32(0x800BC740), 0xFF280000u);
+  EXPECT_EQ(peek32(0x800BC770), 0x0B2C0000u);
+  call(0x801004B4, kEventState);
+  poke8(kReq + 20, 2);
+  call(0x801004B4, kEventState);
+  poke8(kReq + 20, 0);
+  for (int i = 0; i < 3; ++i) call(0x801004B4, kEventState);
+  EXPECT_EQ(sub(), 0u);
+  EXPECT_EQ(step(), 2u);
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), (std::vector<uint32_t>{10, 11, 45}));
+}
+
+// The fast-finish mark below 324000 frames, or at any time in mode 2; the
+// count stops at 0xFFFF.
+TEST_F(St1bEventsTest, TheFinalSceneRecordsTheCompletion) {
+  struct {
+    uint32_t time;
+    uint8_t mode;
+    uint16_t count, count_after;
+    uint16_t mark_after;
+  } cases[] = {
+      {323999, 0, 4, 5, 1}, {324000, 0, 4, 5, 7}, {324000, 2, 0xFFFE, 0xFFFF, 1},
+      {900000, 1, 0xFFFF, 0xFFFF, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.time << " " << int(c.mode));
+    poke32(kStatus + 0x0C, c.time);
+    poke8(kStatus + 0x5B, c.mode);
+    poke16(kStatus + 0x18, c.count);
+    poke16(kStatus + 0x1A, 7);
+    call(0x801021BC);
+    EXPECT_EQ(peek16(kStatus + 0x18), c.count_after);
+    EXPECT_EQ(peek32(kStatus + 0x14), c.time);
+    EXPECT_EQ(peek16(kStatus + 0x1A), c.mark_after);
+  }
+  EXPECT_EQ(args_of("func_8001F20C", 0).back(), 0x8010DF28u);
+  EXPECT_EQ(args_of("func_8001EAE8").size(), 6u * 4);
+}
+
+// Scene 1's fade 10 comes only once fade 2 has finished; a skip while the
+// fade runs does nothing.
+TEST_F(St1bEventsTest, Scene1FadesOutOnlyAfterItsFadeIn) {
+  constexpr uint32_t kScript = 0x801E0000;
+  poke32(kEventState + 164, kScript);
+  poke8(kScript, 0);
+  poke32(kScript + 4, 0x801E4000);  // the cut routine
+  call(0x80101CB0, kEventState);
+  call(0x80101CB0, kEventState);
+  for (int i = 0; i < 49; ++i) call(0x80101CB0, kEventState);
+  EXPECT_EQ(step(), 2u);
+  call(0x80101CB0, kEventState);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
+  EXPECT_EQ(step(), 3u);
+  poke16(kFade, 1);  // fade 2 runs
+  skip = 1;
+  call(0x80101CB0, kEventState);
+  EXPECT_EQ(step(), 4u);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
+  poke16(kFade, 0);
+  call(0x80101CB0, kEventState);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{2, 10}));
+  // The answered fade leaves the fade halfword at 0, so the scene ends in
+  // the same call.
+  EXPECT_EQ(step(), 6u);
+  EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+  call(0x80101CB0, kEventState);
+  EXPECT_EQ(peek8(kEventState), 0u);
+}
+
+// Flag 557 once the fade-out is over; the request a frame later.
+TEST_F(St1bEventsTest, TheExitTo08SetsItsFlagThenRequests) {
+  set_flag(557, false);
+  call(0x8010026C, kEventState);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
+  poke16(kFade, 1);
+  call(0x8010026C, kEventState);
+  EXPECT_FALSE(flag(557));
+  poke16(kFade, 0);
+  poke8(kReq + 20, 0);
+  call(0x8010026C, kEventState);
+  EXPECT_TRUE(flag(557));
+  EXPECT_EQ(peek8(kReq + 20), 0u);
+  call(0x8010026C, kEventState);
+  EXPECT_EQ(peek8(kReq + 20), 2u);
+  EXPECT_EQ(peek8(kReq + 22), 0x08u);
+  EXPECT_EQ(peek8(kReq + 23), 1u);
+  EXPECT_EQ(peek16(kReq + 8), uint16_t(-256));
+  EXPECT_EQ(peek16(kReq + 10), 0xFFFFu);
+  EXPECT_EQ(peek16(kReq + 12), 128u);
+  EXPECT_EQ(peek16(kReq + 24), 0xFF02u);
+  EXPECT_EQ(peek8(kEventState), 0u);
+}
+
+}  // namespace st1b_events_test

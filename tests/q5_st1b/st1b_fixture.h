@@ -1,0 +1,23 @@
+// What the forest second visit's tests share: the q5_st1b module loaded on
+// a synthetic image, with the stage tests' flags and call records.
+#pragma once
+
+#include <cstdint>
+
+#include "src/overlay_modules.h"
+#include "tests/support/stage_overlay_test.h"
+
+namespace st1b_fixture {
+
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
+constexpr uint32_t kRoomStep = port_test::kStageRoomStep;
+constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
+constexpr uint32_t kRoomEventByte = port_test::kStageRoomEventByte;
+constexpr uint32_t kEventState = port_test::kStageEventState;
+
+class St1bTest : public port_test::StageOverlayTest {
+ protected:
+  St1bTest() : StageOverlayTest(&q5_st1b::kModule) {}
+};
+
+}  // namespace st1b_fixture

@@ -1,0 +1,118 @@
+// Stage 1B's floating object, its hovering and rising scene actor and its
+// exit to stage 0x16.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1b/st1b_fixture.h"
+
+namespace st1b_floats_test {
+
+using st1b_fixture::St1bTest;
+
+constexpr uint32_t kWork = 0x801C0000;
+constexpr uint32_t kReq = 0x800C3558;
+
+class St1bFloatsTest : public St1bTest {
+ protected:
+  St1bFloatsTest() {
+    record({"func_800322A8", "func_80032488", "func_80051B68", "func_8002F9C4", "func_80030150",
+            "func_80017C30", "func_8001D854", "Close_EVE_WORK"});
+    // rsin of a quarter turn is 4096, of anything else 0.
+    answer_import("rsin", [](const port_test::import_call& c) {
+      return c.args[0] == 1024 ? 4096u : 0u;
+    });
+    answer_import("Sce_flag_test", [this](const port_test::import_call&) { return flag; });
+    fill(kWork, 960, 0);
+  }
+  uint32_t flag = 0;
+};
+
+// Set up at y 300, the float bobs about it: 20 units up on step 16.
+TEST_F(St1bFloatsTest, TheFloatBobsAboutItsBaseHeight) {
+  poke16(kWork + 22, 300);
+  call(0x80104FE4, kWork, kWork + 808);
+  EXPECT_EQ(peek16(kWork + 808), 300u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 173), 0xFFu);
+  EXPECT_EQ(peek8(kWork + 0), 0x42u);
+  poke8(kWork + 12, 15);
+  call(0x80105078, kWork, kWork + 808);
+  EXPECT_EQ(peek8(kWork + 12), 16u);
+  EXPECT_EQ(peek32(kWork + 32), (300u << 16) + 4096u * 320u);
+  EXPECT_EQ(calls_of("func_80030150").size(), 1u);
+}
+
+// The first hover frame only starts the counter; later ones hover at -1000.
+TEST_F(St1bFloatsTest, TheHoverWritesNoHeightOnItsFirstFrame) {
+  poke32(kWork + 32, 0x12345678);
+  poke8(kWork + 12, 9);
+  call(0x80105178, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(peek32(kWork + 32), 0x12345678u);
+  poke8(kWork + 12, 15);
+  call(0x80105178, kWork);
+  EXPECT_EQ(peek32(kWork + 32), 4096u * 320u - 0x03E80000u);
+}
+
+// QUIRK kept: the climb's 16-bit speed passes -32768 after 180 frames and
+// the actor then sinks.
+TEST_F(St1bFloatsTest, TheRiseWrapsAfter180FramesAndSinks) {
+  call(0x801051F4, kWork);
+  EXPECT_EQ(peek32(kWork + 32), 0xFC180000u);
+  poke8(kWork + 10, 1);
+  call(0x801051F4, kWork);
+  EXPECT_EQ(peek32(kWork + 32), 0xFC170000u);
+  poke8(kWork + 10, 2);
+  call(0x801051F4, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(int16_t(peek16(kWork + 70)), -8328);
+  for (int i = 0; i < 179; ++i) call(0x801051F4, kWork);
+  EXPECT_EQ(int16_t(peek16(kWork + 70)), -8328 - 179 * 136);
+  const uint32_t y = peek32(kWork + 32);
+  call(0x801051F4, kWork);
+  EXPECT_EQ(int16_t(peek16(kWork + 70)), 32728);
+  EXPECT_GT(int32_t(peek32(kWork + 32)), int32_t(y));
+}
+
+// Subtype 0 goes to room 2, others to room 0, once both fades are over.
+TEST_F(St1bFloatsTest, TheExitWaitsForBothFadesThenAsksForStage16) {
+  for (uint8_t subtype : {0, 1}) {
+    SCOPED_TRACE(int(subtype));
+    import_calls.clear();
+    poke8(kWork + 3, subtype);
+    poke8(kWork + 8, 0);
+    poke32(0x80113E5C + 4 * subtype, 700);
+    fill(kReq, 26, 0x55);
+    flag = 0;
+    call(0x8010C3EC, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 0u);
+    flag = 1;
+    call(0x8010C3EC, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    call(0x8010C3EC, kWork);
+    EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
+    EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
+    poke16(0x80098A72, 1);
+    call(0x8010C3EC, kWork);
+    poke16(0x80098A72, 0);
+    poke8(0x80098788, 1);
+    call(0x8010C3EC, kWork);
+    EXPECT_EQ(peek8(kReq + 20), 0x55u);
+    poke8(0x80098788, 0);
+    call(0x8010C3EC, kWork);
+    EXPECT_EQ(peek8(kReq + 20), 2u);
+    EXPECT_EQ(peek8(kReq + 22), 0x16u);
+    EXPECT_EQ(peek8(kReq + 23), subtype == 0 ? 2u : 0u);
+    EXPECT_EQ(peek32(kReq + 8), 0u);
+    EXPECT_EQ(peek16(kReq + 12), 0u);
+    EXPECT_EQ(peek16(kReq + 18), 0u);
+    EXPECT_EQ(peek8(kReq + 21), 0u);
+    EXPECT_EQ(peek16(kReq + 24), 0xFFFFu);
+    EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{kWork});
+  }
+}
+
+}  // namespace st1b_floats_test

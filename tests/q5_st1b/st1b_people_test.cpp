@@ -1,0 +1,152 @@
+// Stage 1B's greeter and question NPC: the greeter waits for the hold and
+// the fade, says its message only when the two turns add up to 0 with the
+// camera arrived, and hands its work over; the question NPC's answer either
+// lets it be addressed again or ends it and runs the room's entry again.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1b/st1b_fixture.h"
+
+namespace st1b_people_test {
+
+using st1b_fixture::St1bTest;
+
+constexpr uint32_t kWork = 0x801C0000;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kMojiMask = 0x80098A58;
+constexpr uint32_t kPlaceFacing = 0x800B55F2;
+
+class St1bPeopleTest : public St1bTest {
+ protected:
+  St1bPeopleTest() {
+    record({"func_800322A8", "func_8002F9C4", "func_80048E6C", "func_80039FAC", "func_80031198",
+            "func_80039E18", "func_80042314", "MojiTaskExec2", "func_80051B68", "func_80063BC8",
+            "Sce_flag_off", "func_8002C8CC", "func_80032488"});
+    answer_import("func_80042238", [this](const port_test::import_call&) { return hold; });
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return moving; });
+    answer_import("func_80031BEC", [this](const port_test::import_call& c) {
+      return c.args[0] == kWork + 20 ? own_turn : player_turn;
+    });
+    fill(kWork, 960, 0);
+  }
+  uint32_t hold = 0, moving = 0, own_turn = 0, player_turn = 0;
+};
+
+TEST_F(St1bPeopleTest, TheGreeterWaitsForTheHoldAndTheFade) {
+  poke8(kPlayer + 0, 2);
+  call(0x80106810, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  hold = 1;
+  call(0x80106810, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  poke16(kFade, 1);
+  call(0x80106810, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(calls_of("func_80039FAC").size(), 0u);
+  poke16(kFade, 0);
+  call(0x80106810, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek8(0x800B55F8), 48u);
+  EXPECT_EQ(peek8(kPlayer + 0), 0u);
+  ASSERT_EQ(calls_of("func_80039FAC").size(), 1u);
+  EXPECT_EQ(calls_of("func_80039FAC")[0].args[1], 256u);
+}
+
+// The message only on a frame whose two turn steps add to 0 with the
+// camera arrived.
+TEST_F(St1bPeopleTest, TheGreeterSpeaksWhenTheTurnsAddUpToZero) {
+  struct {
+    int16_t own, player;
+    uint32_t moving;
+    bool speaks;
+  } cases[] = {{0, 0, 0, true}, {40, -40, 0, true}, {40, 0, 0, false}, {0, 0, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.own << " " << c.player << " " << c.moving);
+    import_calls.clear();
+    poke8(kWork + 10, 2);
+    poke8(kWork + 9, 1);
+    poke16(kWork + 86, 100);
+    poke16(kPlaceFacing, 4090);
+    own_turn = uint32_t(int32_t(c.own));
+    player_turn = uint32_t(int32_t(c.player));
+    moving = c.moving;
+    call(0x80106810, kWork);
+    EXPECT_EQ(peek16(kWork + 86), uint32_t(100 + c.own) & 0xFFF);
+    EXPECT_EQ(peek16(kPlaceFacing), uint32_t(4090 + c.player) & 0xFFF);
+    EXPECT_EQ(args_of("MojiTaskExec2", 1), c.speaks ? std::vector<uint32_t>{53} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek8(kWork + 10), c.speaks ? 3u : 2u);
+    EXPECT_EQ(peek8(kWork + 9), c.speaks ? 0u : 1u);
+  }
+}
+
+// The end: the camera back, the player released and drawn, +8..+15 cleared
+// and routine 1 of the class.
+TEST_F(St1bPeopleTest, TheGreeterHandsItsWorkOver) {
+  poke8(kWork + 10, 3);
+  poke32(kMojiMask, 0x08000000);
+  call(0x80106810, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  poke32(kMojiMask, 0);
+  call(0x80106810, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+  moving = 1;
+  call(0x80106810, kWork);
+  EXPECT_EQ(calls_of("func_80042314").size(), 0u);
+  moving = 0;
+  for (uint32_t i = 8; i < 16; ++i) poke8(kWork + i, 0x11);
+  poke8(kWork + 10, 4);
+  call(0x80106810, kWork);
+  EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+  EXPECT_EQ(bytes(kWork + 8, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(peek8(kWork + 4), 1u);
+  EXPECT_EQ(peek8(kPlayer + 0) & 2u, 2u);
+}
+
+// The answer byte: non-zero lets it be set up and addressed again; 0 ends
+// it and clears flag 511 and the room routine's step.
+TEST_F(St1bPeopleTest, TheQuestionNpcsAnswerDecidesItsEnd) {
+  struct {
+    uint8_t answer;
+    uint8_t step_after;
+    bool entry_again;
+  } cases[] = {{1, 0, false}, {0, 5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.answer));
+    import_calls.clear();
+    poke8(kWork + 9, 4);
+    poke8(0x80098A58, c.answer);
+    poke8(0x800B526D, 0x41);
+    poke8(0x800989FC, 7);
+    set_flag(511);
+    call(0x80106F04, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.step_after);
+    EXPECT_EQ(peek8(0x800B526D), c.entry_again ? 0x41u : 0x01u);
+    EXPECT_EQ(peek8(0x800989FC), c.entry_again ? 0u : 7u);
+    EXPECT_EQ(args_of("Sce_flag_off"),
+              c.entry_again ? std::vector<uint32_t>{511} : std::vector<uint32_t>{});
+    EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
+  }
+}
+
+// The talk request takes +12 as a signed byte, after the camera arrives.
+TEST_F(St1bPeopleTest, TheQuestionNpcsMessageIsASignedByte) {
+  poke8(kWork + 9, 2);
+  poke8(kWork + 12, 0xF0);
+  moving = 1;
+  call(0x80106F04, kWork);
+  EXPECT_EQ(calls_of("func_80063BC8").size(), 0u);
+  moving = 0;
+  call(0x80106F04, kWork);
+  ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[0], kWork + 20);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[1], 5u);
+  EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 0xFFFFFFF0u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+}
+
+}  // namespace st1b_people_test

@@ -1,0 +1,274 @@
+// Stage 1B's room start-up, stage routine and room routines: the travel
+// point and special weapons by room and variant, the 8-bit grid ends, the
+// flag pairs, the entry and per-frame routines in one frame, the event 84
+// flags, the four phases, and events 72 and 73 behind text window 0.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st1b/st1b_fixture.h"
+
+namespace st1b_rooms_test {
+
+using st1b_fixture::kRoomByte;
+using st1b_fixture::kRoomEventByte;
+using st1b_fixture::kRoomStep;
+using st1b_fixture::kRoomWork;
+using st1b_fixture::St1bTest;
+
+constexpr uint32_t kWarp = 0x800C1B88;  // switch, stage, room, +0x7B
+constexpr uint32_t kWeaponsAllowed = 0x800B55FE, kWeaponSelected = 0x800B55FF;
+constexpr uint32_t kLoads = 0x800C1B72;
+
+class St1bRoomsTest : public St1bTest {
+ protected:
+  St1bRoomsTest() {
+    record({"func_80022FD4", "func_8002EA50", "func_800371A0", "func_8005DC10", "func_8001DEE4",
+            "func_8001E4C4", "func_8001DF10", "func_8001DDE4", "func_8001EB98", "func_80017C30",
+            "func_8001E20C"});
+  }
+  void room_at(int8_t room, int8_t variant) {
+    poke8(kRoomByte, uint8_t(room));
+    poke8(kRoomEventByte, uint8_t(variant));
+  }
+  void flags(std::initializer_list<uint32_t> on, std::initializer_list<uint32_t> off) {
+    for (uint32_t n : on) set_flag(n, true);
+    for (uint32_t n : off) set_flag(n, false);
+  }
+};
+
+// Room 1 records the travel point; rooms 0 and 2 allow special weapons;
+// rooms from 3 forbid them; variant 11 forbids them everywhere and clears
+// the weapon selected and the travel-point switch.
+TEST_F(St1bRoomsTest, TravelPointAndWeaponsByRoomAndVariant) {
+  struct {
+    int8_t room, variant;
+    uint8_t allowed, selected;
+    std::vector<uint8_t> warp;
+  } cases[] = {
+      {1, 0, 1, 7, {9, 0x1B, 1, 0}},  {0, 0, 1, 7, {9, 9, 9, 9}}, {2, 3, 1, 7, {9, 9, 9, 9}},
+      {3, 0, 0, 7, {9, 9, 9, 9}},     {8, 0, 0, 7, {9, 9, 9, 9}}, {1, 11, 0, 0, {0, 9, 9, 0}},
+      {0, 11, 0, 0, {0, 9, 9, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.room) << " " << int(c.variant));
+    room_at(c.room, c.variant);
+    fill(kWarp, 4, 9);
+    poke8(kWeaponsAllowed, 5);
+    poke8(kWeaponSelected, 7);
+    poke32(0x800989FC, 0xFFFFFFFF);
+    call(0x80100818);
+    EXPECT_EQ(bytes(kWarp, 4), c.warp);
+    EXPECT_EQ(peek8(kWeaponsAllowed), c.allowed);
+    EXPECT_EQ(peek8(kWeaponSelected), c.selected);
+    EXPECT_EQ(peek32(0x800989FC), 0u);
+  }
+}
+
+// The grid's end bytes are 8-bit sums; the flag pairs take the variant's
+// settings; no minimap.
+TEST_F(St1bRoomsTest, TheRoomStartUpSetsTheGridAndTheFlagPairs) {
+  room_at(2, 3);
+  const uint32_t rec = 0x80164004 + 8 * 2;
+  poke8(rec + 0, 250);
+  poke8(rec + 1, 20);
+  poke8(rec + 2, 10);
+  poke8(rec + 3, 30);
+  poke32(rec + 4, 0x80170000);
+  call(0x80100818);
+  EXPECT_EQ(peek8(0x1F800040), 250u);
+  EXPECT_EQ(peek8(0x1F800042), 4u);
+  EXPECT_EQ(peek8(0x1F800043), 50u);
+  EXPECT_EQ(peek16(0x1F800044), 10u);
+  EXPECT_EQ(peek32(0x1F800048), 0x80170000u);
+  EXPECT_EQ(peek32(0x1F80004C), 0x8015C000u);
+  EXPECT_EQ(args_of("func_8001E4C4", 0), std::vector<uint32_t>{0x8010DAA0});
+  EXPECT_EQ(args_of("func_8001E4C4", 1), std::vector<uint32_t>{0x8010DAA8 + 8 * 3});
+  EXPECT_EQ(args_of("func_8005DC10"), std::vector<uint32_t>{0});
+  EXPECT_EQ(import_order({"func_8002EA50", "func_8001DEE4"}),
+            (std::vector<std::string>{"func_8002EA50", "func_8001DEE4"}));
+}
+
+// The frame that sets flag 511 runs the per-frame routine too; variant 11
+// runs no entry routine.
+TEST_F(St1bRoomsTest, EntryAndPerFrameRoutineRunInOneFrame) {
+  constexpr uint32_t kEntry = 0x8010155C;  // Room_entry_done
+  for (int8_t variant : {0, 11}) {
+    SCOPED_TRACE(int(variant));
+    address_calls.clear();
+    room_at(4, variant);
+    set_flag(511, false);
+    poke32(0x8010D950 + 4 * 4, variant == 11 ? 0x801E4000 : kEntry);
+    poke32(0x8010D204 + 4 * variant, 0x801E5000);
+    poke32(0x801E5000 + 4 * 4, 0x801E5100);
+    call(0x80100A6C);
+    EXPECT_TRUE(flag(511));
+    EXPECT_EQ(called(), std::vector<uint32_t>{0x801E5100});
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].args[0], kRoomWork);
+  }
+}
+
+// Flag 565 turns on the first flags of pairs 2, 3, 4 and 8 and nothing else.
+TEST_F(St1bRoomsTest, Flag565TurnsOnThePairFlagsOnly) {
+  for (uint32_t entry : {0x80101250u, 0x80101340u, 0x801013A0u}) {
+    SCOPED_TRACE(entry);
+    import_calls.clear();
+    flags({565, 556, 557}, {558, 2018, 2019, 2020, 2024, 511});
+    poke8(kRoomStep, 0);
+    call(entry, kRoomWork);
+    for (uint32_t n : {2018u, 2019u, 2020u, 2024u, 511u}) EXPECT_TRUE(flag(n)) << n;
+    EXPECT_EQ(calls_of("func_8001DDE4").size(), 0u);
+    EXPECT_EQ(calls_of("func_8001EB98").size(), 0u);
+  }
+}
+
+// Event 84 with 556 and 557 set and 558 clear; the record with 557 clear.
+TEST_F(St1bRoomsTest, TheEvent84FlagsChooseEventOrRecord) {
+  struct {
+    bool f556, f557, f558;
+    std::vector<uint32_t> events, records;
+    uint8_t step;
+  } cases[] = {
+      {true, true, false, {84}, {}, 255},   {true, false, false, {}, {0x8010D974}, 0},
+      {false, true, false, {}, {}, 0},      {true, true, true, {}, {}, 0},
+      {false, false, false, {}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.f556 << c.f557 << c.f558);
+    import_calls.clear();
+    set_flag(565, false);
+    set_flag(556, c.f556);
+    set_flag(557, c.f557);
+    set_flag(558, c.f558);
+    set_flag(511, false);
+    poke8(kRoomStep, 0);
+    call(0x80101250, kRoomWork);
+    EXPECT_EQ(args_of("func_8001DDE4"), c.events);
+    EXPECT_EQ(args_of("func_8001EB98"), c.records);
+    EXPECT_EQ(peek8(kRoomStep), c.step);
+    EXPECT_TRUE(flag(511));
+  }
+}
+
+// Phase 0 at 10 loads stays; at 11 it spawns phase 0's records and moves
+// to phase 1 with the count reset; phase 3 stays; room 8 reads its own
+// counts and records.
+TEST_F(St1bRoomsTest, ThePhasesMoveOnByTheStageLoads) {
+  for (uint32_t p = 0; p < 4; ++p) {
+    poke8(0x8010DB08 + p, uint8_t(p + 1));
+    poke8(0x8010DB0C + p, uint8_t(4 - p));
+  }
+  struct {
+    int8_t room;
+    bool low, high;
+    uint16_t loads;
+    bool low_after, high_after;
+    uint16_t loads_after;
+    size_t spawns;
+    uint32_t first;
+  } cases[] = {
+      {0, false, false, 10, false, false, 10, 1, 0x8010D99C},
+      {0, false, false, 11, true, false, 0, 1, 0x8010D99C},
+      {3, true, false, 21, false, true, 0, 2, 0x8010D99C},
+      {3, false, true, 31, true, true, 0, 3, 0x8010D99C},
+      {3, true, true, 500, true, true, 500, 4, 0x8010D99C},
+      {8, false, false, 3, false, false, 3, 4, 0x8010DA3C},
+      {8, true, true, 3, true, true, 3, 1, 0x8010DA3C},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.room) << " " << c.low << c.high << " " << c.loads);
+    import_calls.clear();
+    room_at(c.room, 0);
+    set_flag(570, c.low);
+    set_flag(571, c.high);
+    poke16(kLoads, c.loads);
+    call(0x8010157C);
+    EXPECT_EQ(flag(570), c.low_after);
+    EXPECT_EQ(flag(571), c.high_after);
+    EXPECT_EQ(peek16(kLoads), c.loads_after);
+    const std::vector<uint32_t> spawned = args_of("func_8001EB98");
+    ASSERT_EQ(spawned.size(), c.spawns);
+    EXPECT_EQ(spawned[0], c.first);
+    EXPECT_EQ(spawned.back(), c.first + 20 * uint32_t(c.spawns - 1));
+  }
+}
+
+// Event 72, then its group and the one fade 2; event 73 waits for flag 78
+// and for text window 0 to close.
+TEST_F(St1bRoomsTest, Events72And73TakeTurnsBehindWindow0) {
+  flags({}, {77, 78, 112});
+  poke8(kRoomStep, 0);
+  call(0x80100B84, kRoomWork);
+  EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{72});
+  EXPECT_EQ(peek8(kRoomStep), 0u);
+  call(0x80100B84, kRoomWork);
+  EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8010D940});
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
+  EXPECT_EQ(peek8(kRoomStep), 1u);
+  call(0x80100B84, kRoomWork);
+  set_flag(78);
+  poke32(0x80098A58, 0x08000000);
+  call(0x80100B84, kRoomWork);
+  EXPECT_EQ(args_of("func_8001DDE4"), std::vector<uint32_t>{72});
+  poke32(0x80098A58, 0);
+  call(0x80100B84, kRoomWork);
+  EXPECT_EQ(args_of("func_8001DDE4"), (std::vector<uint32_t>{72, 73}));
+  EXPECT_EQ(peek8(kRoomStep), 255u);
+
+  // The second visit: the group again, no second fade.
+  import_calls.clear();
+  poke8(kRoomStep, 0);
+  call(0x80100B84, kRoomWork);
+  EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8010D940});
+  EXPECT_EQ(calls_of("func_80017C30").size(), 0u);
+}
+
+// QUIRK kept: event 86's routine is done on its first call even when the
+// event is not due; the group form spawns its group instead.
+TEST_F(St1bRoomsTest, Event86RoutinesAreDoneOnTheirFirstCall) {
+  struct {
+    uint32_t entry;
+    bool due;
+    std::vector<uint32_t> events, groups;
+  } cases[] = {
+      {0x80100CFC, false, {}, {}},
+      {0x80100CFC, true, {86}, {}},
+      {0x80100E64, false, {}, {0x8010D920}},
+      {0x80100E64, true, {86}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry << " " << c.due);
+    import_calls.clear();
+    set_flag(33, c.due);
+    set_flag(51, false);
+    poke8(kRoomStep, 0);
+    call(c.entry, kRoomWork);
+    EXPECT_EQ(args_of("func_8001DDE4"), c.events);
+    EXPECT_EQ(args_of("func_8001DF10"), c.groups);
+    EXPECT_EQ(flag(51), c.due);
+    EXPECT_EQ(peek8(kRoomStep), 255u);
+    set_flag(33, true);
+    call(c.entry, kRoomWork);
+    EXPECT_EQ(args_of("func_8001DDE4"), c.events);
+  }
+}
+
+// Flag 111 keeps the spawn-group slots; without it slots 0 to 2 end.
+TEST_F(St1bRoomsTest, TheGroupReplaceEndsSlotsUnlessFlag111) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    import_calls.clear();
+    set_flag(111, keep);
+    poke8(kRoomStep, 0);
+    call(0x80100C68, kRoomWork);
+    EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{0x8010D948});
+    const std::vector<uint32_t> ended = keep ? std::vector<uint32_t>{} : std::vector<uint32_t>{0, 1, 2};
+    EXPECT_EQ(args_of("func_8001E20C"), ended);
+    EXPECT_EQ(peek8(kRoomStep), 1u);
+  }
+}
+
+}  // namespace st1b_rooms_test

@@ -1,0 +1,283 @@
+// The museum's curator and exhibits: the greeting at the first talk, the
+// taking over of the lowest item brought on a yes, and the exhibits' place,
+// size, colour code and text.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st1c/st1c_fixture.h"
+
+namespace st1c_curator_test {
+
+constexpr uint32_t kCuratorMain = 0x8010345C;
+constexpr uint32_t kCuratorInit = 0x80102E3C;
+constexpr uint32_t kPendingItem = 0x80102DF8;
+constexpr uint32_t kExhibit = 0x801034C8;
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kExhibitWork = 0x800BF118;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kPlayerFlags = 0x800B51B0;
+constexpr uint32_t kPlayerAction = 0x800B526D;
+constexpr uint32_t kTalkPending = 0x800987B0;
+constexpr uint32_t kChoice = 0x80098A58;
+
+class St1cCuratorTest : public st1c_fixture::St1cTest {
+ protected:
+  St1cCuratorTest() {
+    record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_80039FAC", "func_80039E18",
+            "func_80051B68", "func_8002C8CC", "func_80063BC8", "func_8001E3F0", "RotMatrixYXZ",
+            "ScaleMatrix"});
+    answer_import("func_8003A13C", [this](const port_test::import_call&) {
+      return camera_moving ? 1u : 0u;
+    });
+    answer_import("func_80039FAC", [this](const port_test::import_call& c) {
+      camera_point = words(c.args[0], 3);
+      return 0u;
+    });
+    // The state table (set-up, behaviours) and the behaviours.
+    put_words(0x80104478, {kCuratorInit, 0x80103400});
+    put_words(0x8010446C, {0x80102F50, 0x80102FD0, 0x80103178});
+  }
+  // A curator that is set up and idle at (100, -20, 300).
+  void idle_curator() {
+    put_halves(kWork + 20, {100, -20, 300});
+    poke8(kWork, 0x03);
+    poke32(kWork + 8, 0x00000001);
+    poke32(kTalkTarget, kWork);
+  }
+  void frame() { call(kCuratorMain, kWork); }
+  // Frames until the curator is idle again (at most `limit`).
+  int run_talk(int limit = 80) {
+    frame();  // idle: addressed
+    int n = 0;
+    while (peek8(kWork + 9) != 0 && n < limit) {
+      frame();
+      ++n;
+    }
+    return n;
+  }
+  std::vector<uint32_t> animations() const { return args_of("func_800322A8", 1); }
+  std::vector<uint32_t> messages() const { return args_of("func_80063BC8", 3); }
+  void bring(std::initializer_list<uint32_t> items) {
+    for (uint32_t i : items) set_flag(1355 + i);
+  }
+  bool camera_moving = false;
+  std::vector<uint32_t> camera_point;
+};
+
+TEST_F(St1cCuratorTest, SetUpBindsTheModelAndPlacesTheWorkAtItsPosition) {
+  put_halves(kWork + 20, {100, -20, 300});
+  fill(kWork + 68, 56, 0xEE);
+  poke32(kWork + 100, 0xEEEEEEEE);
+  poke32(kWork + 120, 0xEEEEEEEE);
+  fill(kWork + 112, 8, 0xEE);
+  frame();
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork) & 0x02, 0x02u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{100u << 16, 0xFFEC0000, 300u << 16}));
+  EXPECT_EQ(words(kWork + 52, 3), (std::vector<uint32_t>{100u << 16, 0xFFEC0000, 300u << 16}));
+  EXPECT_EQ(bytes(kWork + 44, 6), bytes(kWork + 20, 6));
+  EXPECT_EQ(words(kWork + 68, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(peek16(kWork + 84), 0u);
+  EXPECT_EQ(peek32(kWork + 88), 0u);
+  EXPECT_EQ(peek32(kWork + 100), 0u);
+  EXPECT_EQ(words(kWork + 112, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek32(kWork + 16), 0x80104460u);
+  EXPECT_EQ(animations(), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("func_8002C8CC", 1), std::vector<uint32_t>{60}) << "the shadow while drawn";
+}
+
+TEST_F(St1cCuratorTest, PendingItemIsTheLowestBroughtOne) {
+  EXPECT_EQ(call(kPendingItem) & 0xFF, 255u);
+  bring({6, 3});
+  EXPECT_EQ(call(kPendingItem) & 0xFF, 3u);
+  set_flag(1355 + 3, false);
+  EXPECT_EQ(call(kPendingItem) & 0xFF, 6u);
+}
+
+TEST_F(St1cCuratorTest, FirstTalkGreetsEvenWithAnItemBrought) {
+  idle_curator();
+  bring({4});
+  run_talk();
+  EXPECT_EQ(messages(), std::vector<uint32_t>{1});
+  EXPECT_EQ(args_of("func_80063BC8", 0), std::vector<uint32_t>{kWork + 20});
+  EXPECT_EQ(args_of("func_80063BC8", 1), std::vector<uint32_t>{1});
+  EXPECT_EQ(animations(), (std::vector<uint32_t>{8, 0}));
+  EXPECT_TRUE(flag(64));
+  EXPECT_TRUE(flag(1359)) << "the item is offered at the next talk";
+  EXPECT_FALSE(flag(60));
+  EXPECT_EQ(peek8(kPlayerAction) & 0x40, 0u);
+  EXPECT_EQ(peek8(kPlayerFlags) & 0x02, 0x02u);
+}
+
+TEST_F(St1cCuratorTest, CameraAimsAboveTheCuratorAndThePlayerIsHiddenUntilItReturns) {
+  idle_curator();
+  camera_moving = true;
+  frame();  // addressed
+  EXPECT_EQ(peek8(kPlayerAction) & 0x40, 0x40u) << "the player is held";
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  poke8(kPlayerFlags, 0x03);
+  frame();
+  EXPECT_EQ(camera_point, (std::vector<uint32_t>{100, 0xFFFFFF5A, 300}));  // y - 146
+  EXPECT_EQ(args_of("func_80039FAC", 1), std::vector<uint32_t>{212});
+  EXPECT_EQ(args_of("func_80039FAC", 2), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek8(kPlayerFlags), 0x01u);
+  frame();
+  EXPECT_TRUE(messages().empty()) << "no talk while the camera moves";
+}
+
+TEST_F(St1cCuratorTest, NothingBroughtSkipsTheReceivingAnimations) {
+  idle_curator();
+  set_flag(64);
+  frame();  // addressed: taking over
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  frame();  // step 0: camera
+  frame();  // step 1: the camera is there, nothing brought
+  EXPECT_TRUE(messages().empty());
+  frame();  // the next frame: message 2
+  EXPECT_EQ(messages(), std::vector<uint32_t>{2});
+  EXPECT_EQ(animations(), std::vector<uint32_t>{8});
+  run_talk();
+  EXPECT_TRUE(calls_of("func_8001E3F0").empty());
+}
+
+TEST_F(St1cCuratorTest, EachAcceptedTalkTakesOverTheLowestItemBrought) {
+  idle_curator();
+  set_flag(64);
+  bring({2, 5});
+  run_talk();
+  EXPECT_EQ(messages(), std::vector<uint32_t>{5});
+  EXPECT_EQ(animations(), (std::vector<uint32_t>{11, 12, 8, 0}));
+  EXPECT_TRUE(flag(58));
+  EXPECT_FALSE(flag(1357));
+  EXPECT_FALSE(flag(61));
+  EXPECT_TRUE(flag(1360)) << "one item per talk";
+  EXPECT_EQ(args_of("func_8001E3F0"), std::vector<uint32_t>{25});
+
+  import_calls.clear();
+  poke32(kTalkTarget, kWork);
+  run_talk();
+  EXPECT_EQ(messages(), std::vector<uint32_t>{8});
+  EXPECT_TRUE(flag(61));
+  EXPECT_FALSE(flag(1360));
+}
+
+TEST_F(St1cCuratorTest, ReceivingAndHoldingTakeThirtyAndFifteenFrames) {
+  idle_curator();
+  set_flag(64);
+  bring({0});
+  frame();  // addressed
+  frame();  // step 0
+  frame();  // step 1: animation 11
+  for (int i = 0; i < 29; ++i) frame();
+  EXPECT_EQ(animations(), std::vector<uint32_t>{11});
+  frame();
+  EXPECT_EQ(animations(), (std::vector<uint32_t>{11, 12}));
+  for (int i = 0; i < 14; ++i) frame();
+  EXPECT_TRUE(messages().empty());
+  frame();
+  EXPECT_EQ(messages(), std::vector<uint32_t>{3});
+}
+
+TEST_F(St1cCuratorTest, DecliningChangesNothing) {
+  idle_curator();
+  set_flag(64);
+  bring({7});
+  poke8(kChoice, 1);
+  run_talk();
+  EXPECT_EQ(messages(), std::vector<uint32_t>{10});
+  EXPECT_TRUE(flag(1362));
+  EXPECT_FALSE(flag(63));
+  EXPECT_TRUE(calls_of("func_8001E3F0").empty());
+}
+
+TEST_F(St1cCuratorTest, TheAnswerWaitsForTheTalkToEnd) {
+  idle_curator();
+  set_flag(64);
+  bring({1});
+  poke8(kTalkPending, 1);
+  run_talk(60);
+  EXPECT_EQ(peek8(kWork + 10), 4u) << "held at the talk";
+  EXPECT_FALSE(flag(57));
+  poke8(kTalkPending, 0);
+  frame();
+  EXPECT_TRUE(flag(57));
+  EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+}
+
+TEST_F(St1cCuratorTest, CuratorStaysInTheDrawListWhileItTalks) {
+  idle_curator();
+  set_flag(64);
+  bring({3});
+  const int frames = run_talk();
+  // Every frame: the idle one and each of the taking over's.
+  EXPECT_EQ(calls_of("func_80051B68").size(), size_t(frames + 1));
+  EXPECT_EQ(args_of("func_80051B68", 1), std::vector<uint32_t>(frames + 1, 1));
+  EXPECT_EQ(args_of("func_80051B68", 2), std::vector<uint32_t>(frames + 1, 0xFFFFFFFF));
+
+  import_calls.clear();
+  set_flag(64, false);
+  poke32(kTalkTarget, kWork);
+  const int greeting = run_talk();
+  EXPECT_EQ(calls_of("func_80051B68").size(), size_t(greeting + 1));
+}
+
+TEST_F(St1cCuratorTest, ExhibitShowsItsItemAnEighthOfItsSize) {
+  std::vector<uint32_t> turn, scale;
+  answer_import("RotMatrixYXZ", [&](const port_test::import_call& c) {
+    turn = words(c.args[0], 2);
+    return 0u;
+  });
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scale = words(c.args[1], 3);
+    return 0u;
+  });
+  put_words(0x80104484 + 8 * 5, {0xFFF00040, 0x04000200});  // (64, -16, 512), turn 1024
+  poke8(0x801044C4 + 5, 0x17);
+  poke8(kExhibitWork, 0x01);
+  poke8(kExhibitWork + 12, 5);
+  call(kExhibit, kExhibitWork);
+  EXPECT_EQ(peek8(kExhibitWork), 0x07u);
+  EXPECT_EQ(peek8(kExhibitWork + 3), 0x17u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kExhibitWork + 3});
+  EXPECT_EQ(peek32(kExhibitWork + 64), 0x02808080u) << "item 5's code byte";
+  EXPECT_EQ(words(kExhibitWork + 56, 2), (std::vector<uint32_t>{0xFFF00040, 0x200}));
+  EXPECT_EQ(peek32(kExhibitWork + 16), 0x801044CCu);
+  EXPECT_EQ(peek8(kExhibitWork + 8), 1u);
+  EXPECT_EQ(turn, (std::vector<uint32_t>{0x04000000, 0}));
+  EXPECT_EQ(args_of("RotMatrixYXZ", 1), std::vector<uint32_t>{kExhibitWork + 24});
+  EXPECT_EQ(args_of("ScaleMatrix", 0), std::vector<uint32_t>{kExhibitWork + 24});
+  EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(St1cCuratorTest, ExhibitColourCodeIsZeroButForItem5) {
+  for (uint32_t item : {0u, 4u, 6u, 7u}) {
+    poke8(kExhibitWork + 8, 0);
+    poke8(kExhibitWork + 12, uint8_t(item));
+    call(kExhibit, kExhibitWork);
+    EXPECT_EQ(peek32(kExhibitWork + 64), 0x00808080u) << item;
+  }
+}
+
+TEST_F(St1cCuratorTest, AddressedExhibitTellsItsTextEveryFrame) {
+  poke8(kExhibitWork + 12, 2);
+  poke8(kExhibitWork + 8, 1);
+  poke32(kTalkTarget, kExhibitWork);
+  call(kExhibit, kExhibitWork);
+  call(kExhibit, kExhibitWork);
+  EXPECT_EQ(messages(), (std::vector<uint32_t>{62, 62}));
+  EXPECT_EQ(args_of("func_80063BC8", 0), (std::vector<uint32_t>{kExhibitWork + 56, kExhibitWork + 56}));
+  EXPECT_EQ(args_of("func_80063BC8", 1), (std::vector<uint32_t>{0, 0}));
+  poke8(kExhibitWork + 8, 2);  // no such state
+  import_calls.clear();
+  call(kExhibit, kExhibitWork);
+  EXPECT_TRUE(import_calls.empty());
+}
+
+}  // namespace st1c_curator_test

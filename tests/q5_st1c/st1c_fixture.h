@@ -1,0 +1,22 @@
+// What the museum's tests share: the q5_st1c module loaded on a synthetic
+// image, with the stage tests' flags and call records.
+#pragma once
+
+#include <cstdint>
+
+#include "src/overlay_modules.h"
+#include "tests/support/stage_overlay_test.h"
+
+namespace st1c_fixture {
+
+constexpr uint32_t kRoomWork = port_test::kStageRoomWork;
+constexpr uint32_t kRoomStep = port_test::kStageRoomStep;
+constexpr uint32_t kRoomByte = port_test::kStageRoomByte;
+constexpr uint32_t kRoomEventByte = port_test::kStageRoomEventByte;
+
+class St1cTest : public port_test::StageOverlayTest {
+ protected:
+  St1cTest() : StageOverlayTest(&q5_st1c::kModule) {}
+};
+
+}  // namespace st1c_fixture

@@ -1,0 +1,490 @@
+// Stage 1D's street carrier: its start-up and companion, the hits that hurt
+// only at the open rear, the route's turns and jumps, the troop drop by
+// partner and kind, the stagger with and without a partner, and the death's
+// explosions.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1d/st1d_fixture.h"
+
+namespace st1d_carrier_test {
+
+constexpr uint32_t kMain = 0x8010068C;
+constexpr uint32_t kInit = 0x80100720;
+constexpr uint32_t kAct = 0x80100920;
+constexpr uint32_t kCruise = 0x80100E58;
+constexpr uint32_t kDrive = 0x8010101C;
+constexpr uint32_t kTurn = 0x80101904;
+constexpr uint32_t kPick = 0x80101DFC;
+constexpr uint32_t kOpen = 0x80101F08;
+constexpr uint32_t kSpawn = 0x80102070;
+constexpr uint32_t kClose = 0x8010253C;
+constexpr uint32_t kEnd = 0x80102614;
+constexpr uint32_t kStaggerOpen = 0x801027AC;
+constexpr uint32_t kSpeedUp = 0x80102864;
+constexpr uint32_t kStaggerEnd = 0x80102A84;
+constexpr uint32_t kDeath = 0x80102B54;
+constexpr uint32_t kPhases = 0x80114A74;
+constexpr uint32_t kRouteSteps = 0x80114AA8;
+constexpr uint32_t kRoute = 0x80114AB0;
+constexpr uint32_t kBlasts = 0x80114B50;
+constexpr uint32_t kStub = 0x801E0100;
+
+constexpr uint32_t kCar = 0x800C3580;  // 1444-byte slot 0, id 64
+constexpr uint32_t kPool960 = 0x8009F108;
+constexpr uint32_t kCompanionSlot = 5;
+constexpr uint32_t kPartnerA = 7, kPartnerB = 9;  // 960-byte slots
+constexpr uint32_t kClassWord960 = 0x80098844;
+constexpr uint32_t kClassWord1444 = 0x8009884C;
+constexpr uint32_t kRecords960 = 0x80181000;
+constexpr uint32_t kRecords1444 = 0x80181400;
+constexpr uint32_t kRecord72 = 0x80181800;
+constexpr uint32_t kOwnRecord = 0x80181900;
+constexpr uint32_t kCarClass = 6;
+constexpr uint32_t kFade = 0x80098A72;
+
+constexpr uint32_t w960(uint32_t n) { return kPool960 + 960 * n; }
+
+class St1dCarrierTest : public st1d_fixture::St1dTest {
+ protected:
+  St1dCarrierTest() {
+    poke8(kCar, 1);
+    poke8(kCar + 1, 64);
+    poke8(kCar + 2, kCarClass);
+    poke32(kClassWord960, kRecords960);
+    poke32(kRecords960 + 4 * 72, kRecord72);
+    poke32(kClassWord1444, kRecords1444);
+    poke32(kRecords1444 + 4 * kCarClass, kOwnRecord);
+    put_words(kRecord72, {0, 0, 3});           // factor 3
+    put_words(kOwnRecord, {0, 0, 0x00FE1E05});  // factor 5, threshold 30, attack -2
+    for (uint32_t n = 0; n < 16; ++n) poke8(w960(n) + 1, 32 + n);
+    empty_sound_queue();
+    answer_import("func_80036294", [](const port_test::import_call& c) {
+      const uint32_t id = c.args[0] & 0xFF;
+      if (id >= 32 && id < 48) return w960(id - 32);
+      if (id >= 64 && id < 68) return 0x800C3580 + 1444 * (id - 64);
+      return 0x800BF118 + 80 * (id - 0xE0);
+    });
+    answer_import("func_80031418", [this](const port_test::import_call&) { return next_960; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return next_72; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
+    answer_import("rsin", [](const port_test::import_call&) { return 0u; });
+    answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
+    record({"func_8002F9C4", "func_800322A8", "func_8005D620", "func_8002FFC4", "func_800341BC",
+            "func_80032488", "func_8002FEA4", "func_8003187C", "func_8005D6E8", "func_80017C30"});
+  }
+  std::vector<uint32_t> anims_of(uint32_t work) const {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of("func_800322A8"))
+      if (c.args[0] == work) out.push_back(c.args[1]);
+    return out;
+  }
+  // A carrier that runs: partners as given (0xFF none), its companion.
+  void running(uint32_t p0, uint32_t p1) {
+    poke8(kCar + 8, 1);
+    poke8(kCar + 13, p0);
+    poke8(kCar + 14, p1);
+    poke8(kCar + 1081, 32 + kCompanionSlot);
+    poke16(kCar + 68, 12);
+    poke8(kCar + 1084, 7);
+  }
+  void troops(uint32_t a, uint32_t b) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < a; ++i, ++n) { poke8(w960(n), 1); poke8(w960(n) + 2, 3); }
+    for (uint32_t i = 0; i < b; ++i, ++n) { poke8(w960(n), 1); poke8(w960(n) + 2, 55); }
+  }
+  uint32_t next_960 = 0, next_72 = 0;
+};
+
+TEST_F(St1dCarrierTest, StartUpMakesTheCompanionAndTheGauge) {
+  next_960 = w960(kCompanionSlot);
+  put_halves(kCar + 20, {1000, -50, 3000});
+  poke16(kCar + 86, 1024);
+  call(kInit, kCar);
+  EXPECT_EQ(peek16(kCar + 110), 128u * 3 + 64 * 5);
+  EXPECT_EQ(peek16(kCar + 176), 128u * 3 + 64 * 5);
+  EXPECT_EQ(peek8(kCar + 8), 1u);
+  EXPECT_EQ(peek8(kCar + 12) & 0x02, 0x02u) << "armoured";
+  EXPECT_EQ(bytes(kCar + 13, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
+  EXPECT_EQ(peek16(kCar + 1070), 60u);
+  EXPECT_EQ(peek8(kCar + 1084), 7u);
+  EXPECT_EQ(peek16(kCar + 1066), 2560u);
+  EXPECT_EQ(peek8(kCar + 115), 0xFEu);
+  EXPECT_EQ(peek8(kCar + 1081), 32 + kCompanionSlot);
+  const uint32_t c = w960(kCompanionSlot);
+  EXPECT_EQ(bytes(c, 6), (std::vector<uint8_t>{1, uint8_t(32 + kCompanionSlot), 89, 0, 0, 0}));
+  EXPECT_EQ(peek8(c + 12), 64u);
+  EXPECT_EQ(peek16(c + 86), 1024u);
+  EXPECT_EQ(words(c + 28, 3), (std::vector<uint32_t>{1000u << 16, 0xFFCE0000, 3000u << 16}));
+  EXPECT_EQ(args_of("func_8005D620", 3), std::vector<uint32_t>{81});
+  EXPECT_EQ(args_of("func_8005D620", 4), std::vector<uint32_t>{0x2C580048});
+}
+
+TEST_F(St1dCarrierTest, NoCompanionWhenThePoolIsFull) {
+  next_960 = 0;
+  poke8(w960(0), 1);
+  put_halves(w960(0) + 20, {7, 8, 9});
+  call(kInit, kCar);
+  EXPECT_EQ(peek8(kCar + 1081), 0xFFu);
+  // Running and turning leave every 960-byte work alone.
+  poke32(kPhases, kStub);
+  put_halves(kCar + 20, {500, 0, 500});
+  call(kAct, kCar);
+  EXPECT_EQ(words(w960(0) + 20, 2), (std::vector<uint32_t>{0x00080007, 9}));
+  poke32(kCar + 1068, 63);
+  poke8(kRoute + 8, 9);  // no kind: the turn only counts
+  call(kTurn, kCar);
+  EXPECT_TRUE(calls_of("func_800322A8").size() == 1) << "only the carrier's own start";
+}
+
+TEST_F(St1dCarrierTest, HitsHurtOnlyAtTheOpenRear) {
+  const struct {
+    const char* what;
+    uint32_t state, flash;
+    uint32_t body, rear, right, left;
+    int32_t hp, sum;
+    std::vector<uint32_t> sounds;
+    int32_t hp_after, sum_after;
+    uint32_t phase_after;
+    bool flashed;
+  } cases[] = {
+      {"armoured: every hit 163", 0x02, 0, 5, 5, 5, 5, 100, 0, {163, 163, 163, 163}, 100, 0, 0, false},
+      {"armoured, flashing: not looked at", 0x02, 3, 5, 5, 5, 5, 100, 0, {}, 100, 0, 0, true},
+      {"open: side and body only 163", 0x00, 0, 5, 0, 5, 5, 100, 0, {163, 163, 163}, 100, 0, 0, false},
+      {"open rear hit counts", 0x00, 0, 0, 10, 0, 0, 100, 5, {160}, 90, 15, 0, true},
+      {"exactly 0 lives", 0x00, 0, 0, 100, 0, 0, 100, 0, {162}, 0, 0, 1, true},
+      {"below 0 dies", 0x00, 0, 0, 101, 0, 0, 100, 0, {}, -1, 0, 2, true},
+      {"threshold: 162, the sum reset, stagger now", 0x00, 0, 0, 10, 0, 0, 100, 20, {162}, 90, 0, 1, true},
+  };
+  put_words(kPhases, {kStub, kStub, kStub});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    empty_sound_queue();
+    running(0xFF, 0xFF);
+    poke8(kCar + 12, c.state);
+    poke8(kCar + 15, c.flash);
+    poke8(kCar + 1083, 0);
+    poke16(kCar + 350, 0x4210);
+    poke32(kCar + 1016, c.body);
+    poke32(kCar + 1024, c.rear);
+    poke32(kCar + 1032, c.right);
+    poke32(kCar + 1040, c.left);
+    poke16(kCar + 110, uint32_t(c.hp));
+    poke16(kCar + 1076, uint32_t(c.sum));
+    call(kAct, kCar);
+    std::vector<uint32_t> heard = queued_sound_ids();
+    std::erase(heard, 451u);
+    EXPECT_EQ(heard, c.sounds);
+    EXPECT_EQ(peek_s16(kCar + 110), c.hp_after);
+    EXPECT_EQ(peek_s16(kCar + 1076), c.sum_after);
+    EXPECT_EQ(peek8(kCar + 1083), c.phase_after);
+    EXPECT_EQ(peek16(kCar + 350), c.flashed ? 0x7FFFu : 0x4210u);
+    EXPECT_EQ(words(kCar + 1016, 8), std::vector<uint32_t>(8, 0)) << "hit words cleared";
+  }
+}
+
+TEST_F(St1dCarrierTest, DyingRegistersNoVolumes) {
+  put_words(kPhases, {kStub, kStub, kStub});
+  running(0xFF, 0xFF);
+  call(kAct, kCar);
+  EXPECT_EQ(args_of("func_800341BC", 1), (std::vector<uint32_t>{200, 70, 70, 70}));
+  EXPECT_EQ(args_of("func_800341BC", 5),
+            (std::vector<uint32_t>{kCar + 1016, kCar + 1032, kCar + 1040, kCar + 1024}));
+  import_calls.clear();
+  poke8(kCar + 1083, 2);
+  call(kAct, kCar);
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
+}
+
+TEST_F(St1dCarrierTest, CompanionAnimationsFollowTheTurnTimer) {
+  running(0xFF, 0xFF);
+  poke8(kRoute + 8, 0);  // kind 0, direction 0: on while the angle is below 1024
+  const struct {
+    int16_t timer;
+    std::vector<uint32_t> anims;
+  } cases[] = {{63, {2}}, {255, {3}}, {64, {}}, {300, {}}};
+  for (const auto& c : cases) {
+    import_calls.clear();
+    poke16(kCar + 1068, uint32_t(c.timer));
+    poke16(kCar + 1064, 100);
+    call(kTurn, kCar);
+    EXPECT_EQ(anims_of(w960(kCompanionSlot)), c.anims) << c.timer;
+    EXPECT_EQ(peek16(kCar + 1068), uint32_t(c.timer + 1));
+  }
+  // On the straight: 256 to 319 count on, 320 rests the companion, past it
+  // nothing more.
+  for (const auto& c : {std::pair<int, int>{256, 257}, {319, 320}, {320, 0}, {321, 321}, {10, 10}}) {
+    import_calls.clear();
+    poke8(kRoute + 8, 9);
+    poke16(kCar + 1068, uint32_t(c.first));
+    call(kDrive, kCar);
+    EXPECT_EQ(peek16(kCar + 1068), uint32_t(c.second)) << c.first;
+    EXPECT_EQ(anims_of(w960(kCompanionSlot)),
+              c.first == 320 ? std::vector<uint32_t>{0} : std::vector<uint32_t>{});
+  }
+}
+
+TEST_F(St1dCarrierTest, WaypointsTurnJumpOrChangeOver) {
+  const struct {
+    const char* what;
+    int16_t dir;
+    uint8_t kind;
+    int16_t x, z;  // the carrier's position; the waypoint is at (1000, 2000)
+    uint16_t random;
+    uint32_t route_step, index, dir_after;
+    int16_t angle;
+  } cases[] = {
+      {"dir 0 kind 0 short of x", 0, 0, 999, 0, 0, 0, 3, 0, 0},
+      {"dir 0 kind 0 reached: turn", 0, 0, 1000, 0, 0, 1, 4, 0, 0},
+      {"dir 0 kind 1, bit 1: jump to 13", 0, 1, 1000, 0, 1, 0, 13, 0, 0},
+      {"dir 0 kind 6, bit 0: jump to 2", 0, 6, 1000, 0, 0, 0, 2, 0, 0},
+      {"dir 0 kind 2, bit 1: change over at 8", 0, 2, 0, 2000, 1, 1, 9, 1, 1024},
+      {"dir 1 kind 2, bit 0: jump to 10", 1, 2, 1000, 0, 0, 0, 10, 1, 0},
+      {"dir 1 kind 5, bit 0: jump to 5", 1, 5, 1000, 0, 0, 0, 5, 1, 0},
+      {"dir 1 kind 1, bit 0: turn back", 1, 1, 0, 2000, 0, 1, 2, 1, 3072},
+      {"kind 8: never reached", 0, 8, 1000, 2000, 0, 0, 3, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    running(0xFF, 0xFF);
+    poke8(kCar + 9, 0);
+    poke8(kCar + 12, 0);
+    poke8(kCar + 1080, 3);
+    poke16(kCar + 100, uint32_t(c.dir));
+    poke16(kCar + 1064, 0);
+    poke16(kCar + 1074, c.random);
+    put_halves(kCar + 20, {c.x, 0, c.z});
+    for (uint32_t r : {3u, 8u}) {
+      put_halves(kRoute + 10 * r, {1000, 2000, -2560, 0});
+      poke8(kRoute + 10 * r + 8, c.kind);
+    }
+    call(kDrive, kCar);
+    EXPECT_EQ(peek8(kCar + 9), c.route_step);
+    EXPECT_EQ(peek8(kCar + 1080), c.index);
+    EXPECT_EQ(peek16(kCar + 100) != 0 ? 1u : 0u, c.dir_after);
+    EXPECT_EQ(peek_s16(kCar + 1064), c.angle);
+    if (c.route_step == 1) {
+      EXPECT_EQ(peek_s16(kCar + 20), 1000) << "snapped on the corner";
+      EXPECT_EQ(peek_s16(kCar + 1056), 1000 - 2560);
+    }
+  }
+}
+
+TEST_F(St1dCarrierTest, LimitNineStopsTheDropTimer) {
+  put_words(kRouteSteps, {kStub, kStub});
+  const struct {
+    uint32_t p0, p1, alive;
+    uint32_t limit;
+    int16_t timer_after;
+  } cases[] = {{0xFF, 0xFF, 9, 9, 10}, {0xFF, 0xFF, 8, 9, 11}, {40, 0xFF, 8, 8, 10}, {40, 41, 6, 7, 11}};
+  for (const auto& c : cases) {
+    for (uint32_t n = 0; n < 16; ++n) poke8(w960(n), 0);
+    troops(c.alive / 2, c.alive - c.alive / 2);
+    running(c.p0, c.p1);
+    poke8(kCar + 1084, 7);
+    poke16(kCar + 1070, 10);
+    call(kCruise, kCar);
+    EXPECT_EQ(peek8(kCar + 1084), c.limit);
+    EXPECT_EQ(peek_s16(kCar + 1070), c.timer_after) << c.alive;
+  }
+}
+
+TEST_F(St1dCarrierTest, DropWithoutPartnersComesOutOfTheRearFacingBack) {
+  running(0xFF, 0xFF);
+  poke8(kCar + 12, 0x03);
+  poke16(kCar + 86, 100);
+  put_halves(kCar + 480, {300, -40, 700});
+  call(kPick, kCar);
+  EXPECT_EQ(peek8(kCar + 1082), 0xFFu);
+  EXPECT_EQ(anims_of(kCar), std::vector<uint32_t>{5});
+  poke8(kCar + 166, 0x05);
+  call(kOpen, kCar);
+  EXPECT_EQ(peek8(kCar + 12), 0x01u) << "armour off";
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{452});
+  poke8(kCar + 167, 0xFF);
+  call(kOpen, kCar);
+  EXPECT_EQ(anims_of(kCar), (std::vector<uint32_t>{5, 6}));
+  next_960 = w960(12);
+  call(kSpawn, kCar);
+  EXPECT_EQ(peek8(kCar + 10), 3u);
+  EXPECT_EQ(bytes(w960(12), 4), (std::vector<uint8_t>{1, 44, 3, 0x41}));
+  EXPECT_EQ(peek32(w960(12) + 12), 16u);
+  EXPECT_EQ(peek16(w960(12) + 86), 100u ^ 0x800);
+  EXPECT_EQ(words(w960(12) + 20, 2), (std::vector<uint32_t>{uint32_t(216 << 16 | 300), 700}));
+  EXPECT_EQ(peek32(w960(12) + 32), 216u << 16);
+}
+
+TEST_F(St1dCarrierTest, DropThroughPartnersMarksChosenAndNotChosen) {
+  const struct {
+    uint32_t p0, p1, chosen;
+    uint8_t flags0, flags1;
+  } cases[] = {
+      {32 + kPartnerA, 32 + kPartnerB, 32 + kPartnerB, 0x04, 0x08},
+      {0xFF, 32 + kPartnerB, 32 + kPartnerB, 0x00, 0x08},  // only partner 1: none marked not chosen
+      {32 + kPartnerA, 0xFF, 32 + kPartnerA, 0x08, 0x00},
+  };
+  for (const auto& c : cases) {
+    poke8(w960(kPartnerA) + 14, 0);
+    poke8(w960(kPartnerB) + 14, 0);
+    running(c.p0, c.p1);
+    poke8(kCar + 10, 0);
+    call(kPick, kCar);
+    EXPECT_EQ(peek8(kCar + 1082), c.chosen);
+    EXPECT_EQ(peek8(w960(kPartnerA) + 14), c.flags0);
+    EXPECT_EQ(peek8(w960(kPartnerB) + 14), c.flags1);
+    EXPECT_EQ(peek8(kCar + 10), 1u);
+  }
+}
+
+TEST_F(St1dCarrierTest, SoldierKindWithFewerAliveAndTheRandomBitOnATie) {
+  const struct {
+    uint32_t a, b;
+    uint16_t random;
+    uint32_t cls;
+    int16_t height;
+  } cases[] = {{2, 2, 0, 3, 256}, {2, 2, 1, 55, 192}, {1, 3, 1, 3, 256}, {3, 1, 0, 55, 192}};
+  for (const auto& c : cases) {
+    for (uint32_t n = 0; n < 16; ++n) poke8(w960(n), 0);
+    troops(c.a, c.b);
+    running(32 + kPartnerA, 0xFF);
+    poke8(kCar + 1082, 32 + kPartnerA);
+    poke8(kCar + 10, 2);
+    poke16(kCar + 1074, c.random);
+    poke8(w960(kPartnerA) + 167, 0xFF);
+    put_halves(w960(kPartnerA) + 440, {10, 20, 30});
+    next_960 = w960(12);
+    poke8(w960(12) + 2, 0);
+    call(kSpawn, kCar);
+    EXPECT_EQ(peek8(w960(12) + 2), c.cls) << c.a << c.b << c.random;
+    EXPECT_EQ(peek_s16(w960(12) + 22), 20 + c.height);
+    EXPECT_EQ(peek8(w960(12) + 3), c.cls == 3 ? 0x41u : 1u);
+  }
+}
+
+TEST_F(St1dCarrierTest, DestroyedPartnerYieldsNoSoldierAndAStagger) {
+  running(32 + kPartnerA, 0xFF);
+  poke8(kCar + 1082, 32 + kPartnerB);  // no longer listed
+  poke8(kCar + 10, 2);
+  poke8(kCar + 12, 0x01);
+  next_960 = w960(12);
+  call(kSpawn, kCar);
+  EXPECT_TRUE(calls_of("func_80031418").empty());
+  EXPECT_EQ(peek8(kCar + 10), 3u);
+  EXPECT_EQ(peek16(kCar + 1072), 60u);
+  call(kClose, kCar);  // no wait left
+  EXPECT_EQ(peek8(kCar + 10), 4u);
+  poke8(w960(kPartnerA) + 14, 0x0C);
+  call(kEnd, kCar);
+  EXPECT_EQ(peek8(kCar + 10), 0u);
+  EXPECT_EQ(peek8(kCar + 12), 0x40u) << "stagger due, not halted";
+  EXPECT_EQ(peek8(w960(kPartnerA) + 14), 0x08u);
+  EXPECT_TRUE(anims_of(kCar).empty()) << "no animation change";
+}
+
+TEST_F(St1dCarrierTest, DropThroughPartner1WithoutPartner0TouchesNoOtherWork) {
+  running(0xFF, 32 + kPartnerB);
+  poke8(kCar + 1082, 32 + kPartnerB);
+  poke8(kCar + 10, 4);
+  poke8(w960(kPartnerB) + 167, 0xFF);
+  poke8(w960(kPartnerB) + 14, 0x22);
+  const uint32_t last80 = 0x800BF118 + 80 * 31;
+  poke8(last80 + 14, 0xFF);
+  call(kEnd, kCar);
+  EXPECT_EQ(peek8(w960(kPartnerB) + 14), 0x02u);
+  EXPECT_EQ(peek8(last80 + 14), 0xFFu);
+  EXPECT_EQ(anims_of(kCar), std::vector<uint32_t>{1});
+  EXPECT_EQ(peek8(kCar + 10), 0u);
+}
+
+TEST_F(St1dCarrierTest, StaggerWithoutAPartnerSkipsTheRun) {
+  running(0xFF, 0xFF);
+  poke8(kCar + 1082, 0xFF);
+  poke8(kCar + 11, 1);
+  poke8(kCar + 12, 0x40);
+  poke16(kCar + 1062, uint32_t(-15));
+  call(kStaggerOpen, kCar);
+  EXPECT_EQ(peek8(kCar + 11), 4u);
+  EXPECT_EQ(peek8(kCar + 12), 0x42u);
+  EXPECT_EQ(anims_of(kCar), std::vector<uint32_t>{7});
+  poke8(kCar + 167, 0xFF);
+  poke8(kCar + 1083, 1);
+  call(kStaggerEnd, kCar);
+  EXPECT_EQ(peek8(kCar + 1083), 0u);
+  EXPECT_EQ(peek16(kCar + 68), 12u);
+  EXPECT_EQ(peek_s16(kCar + 1062), -7) << "halved toward 0";
+  EXPECT_EQ(peek8(kCar + 12), 0x02u);
+}
+
+TEST_F(St1dCarrierTest, StaggerWithAPartnerRunsAtDoubleSpeed) {
+  running(32 + kPartnerA, 32 + kPartnerB);
+  poke8(kCar + 1082, 32 + kPartnerB);
+  poke8(kCar + 11, 1);
+  poke16(kCar + 1062, 4);
+  call(kStaggerOpen, kCar);
+  EXPECT_EQ(peek8(w960(kPartnerB) + 14), 0x42u);
+  EXPECT_EQ(peek8(kCar + 11), 2u);
+  poke8(w960(kPartnerA) + 14, 0x04);
+  poke8(kCar + 167, 0xFF);
+  call(kSpeedUp, kCar);
+  EXPECT_EQ(peek8(kCar + 11), 2u) << "waits for the partner";
+  poke8(w960(kPartnerB) + 167, 0xFF);
+  call(kSpeedUp, kCar);
+  EXPECT_EQ(peek8(kCar + 11), 3u);
+  EXPECT_EQ(peek16(kCar + 68), 24u);
+  EXPECT_EQ(peek16(kCar + 1062), 8u);
+  EXPECT_EQ(peek8(kCar + 12) & 0x80, 0x80u);
+  EXPECT_EQ(peek8(w960(kPartnerB) + 14), 0x02u);
+  EXPECT_EQ(peek8(w960(kPartnerA) + 14), 0x00u);
+}
+
+TEST_F(St1dCarrierTest, ExplosionsOnlyAtPositiveMultiplesOf4) {
+  running(0xFF, 0xFF);
+  poke8(kCar + 10, 0);
+  poke16(kCar + 1074, 0x000A);  // record 2, variant 2
+  put_halves(kBlasts + 20, {0x0003, 5, -6, 7, 9});
+  put_halves(kCar + 384 + 24, {100, 200, 300});
+  const uint32_t fx = 0x800A3B40;
+  std::vector<int> blasts;
+  for (int g = 9; g >= -1; --g) {
+    poke16(kCar + 1068, uint32_t(g));
+    poke8(kCar + 10, 0);
+    next_72 = fx;
+    const size_t before = calls_of("func_80031618").size();
+    call(kDeath, kCar);
+    if (calls_of("func_80031618").size() > before) blasts.push_back(g);
+    EXPECT_EQ(peek_s16(kCar + 1068), g - 1);
+    EXPECT_EQ(peek8(kCar + 10), g == 0 ? 1u : 0u);
+  }
+  EXPECT_EQ(blasts, (std::vector<int>{8, 4}));
+  EXPECT_EQ(peek16(fx + 2), 0x4080u);
+  EXPECT_EQ(peek8(fx), 5u);
+  EXPECT_EQ(peek8(fx + 13), 2u);
+  EXPECT_EQ(words(fx + 56, 2), (std::vector<uint32_t>{0x00C20069, 307}));
+  // A full pool skips the explosion but not the count.
+  next_72 = 0;
+  poke16(kCar + 1068, 4);
+  call(kDeath, kCar);
+  EXPECT_EQ(peek16(kCar + 1068), 3u);
+}
+
+TEST_F(St1dCarrierTest, DeathFadesOutHidesFadesInAndFrees) {
+  running(0xFF, 0xFF);
+  poke8(kCar, 0x03);
+  poke8(kCar + 10, 1);
+  call(kDeath, kCar);
+  EXPECT_EQ(args_of("func_8005D6E8"), std::vector<uint32_t>{kCar});
+  poke16(kFade, 1);
+  call(kDeath, kCar);
+  EXPECT_EQ(peek8(kCar + 10), 2u) << "waits for the fade";
+  poke16(kFade, 0);
+  call(kDeath, kCar);
+  EXPECT_EQ(peek8(kCar), 0x01u);
+  call(kDeath, kCar);
+  call(kDeath, kCar);
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{14, 6}));
+  EXPECT_EQ(peek8(kCar + 8), 2u);
+}
+
+}  // namespace st1d_carrier_test

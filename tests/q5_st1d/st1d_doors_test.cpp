@@ -1,0 +1,297 @@
+// Stage 1D's doors: the lock delay and the room's door flag, the shut
+// message told once, the exit door's fade and room request, the opening,
+// and the dimming by the player's heading.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1d/st1d_fixture.h"
+
+namespace st1d_doors_test {
+
+constexpr uint32_t kDoorObj = 0x8011174C, kInit = 0x80111830, kWait = 0x801118E0;
+constexpr uint32_t kOpen = 0x80111AF0, kExit = 0x80111C1C, kCellObj = 0x80111300;
+constexpr uint32_t kSpawnCells = 0x801113A4, kSpawnDoors = 0x80111D78;
+constexpr uint32_t kWork = 0x800BF118;  // slot 0 of the 80-byte pool
+constexpr uint32_t kRoom = 0x800C1B61;
+constexpr uint32_t kMask960 = 0x800987E8, kMask1444 = 0x80098B20;
+constexpr uint32_t kTalkTarget = 0x800B5334, kAction = 0x800B526D, kHeading = 0x800B5206;
+constexpr uint32_t kReq = 0x800C3558;
+
+class St1dDoorsTest : public st1d_fixture::St1dTest {
+ protected:
+  St1dDoorsTest() {
+    record({"MojiTaskExec2", "Sound_call2", "Sound_key_off_voice", "func_80017C30", "RotMatrixY",
+            "func_80042314", "func_80031A4C"});
+    fill(kWork, 80, 0);
+    poke8(kRoom, 1);
+    poke32(kMask960, 0);
+    poke32(kMask1444, 0);
+    poke32(kTalkTarget, 0);
+    poke8(kAction, 0);
+  }
+  uint32_t state() { return peek8(kWork + 8); }
+};
+
+TEST_F(St1dDoorsTest, TheLockDelayDependsOnTheRoomsDoorFlag) {
+  const struct {
+    uint32_t room, flag;
+    bool set;
+    uint32_t delay;
+  } cases[] = {{0, 102, true, 0}, {1, 103, false, 10}, {5, 104, true, 0},
+               {6, 0, true, 0},   {6, 0, false, 10},   {7, 102, true, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.room << " " << c.flag << " " << c.set);
+    for (uint32_t n : {0u, 102u, 103u, 104u}) set_flag(n, false);
+    set_flag(c.flag, c.set);
+    fill(kWork, 80, 0);
+    poke8(kRoom, c.room);
+    call(kInit, kWork);
+    EXPECT_EQ(peek8(kWork + 14), c.delay);
+    EXPECT_EQ(state(), 7u);
+    EXPECT_EQ(peek32(kWork + 16), 0x80115294u);
+    EXPECT_EQ(peek8(kWork + 0) & 2, 2u);
+  }
+}
+
+TEST_F(St1dDoorsTest, ASetFlagOpensOnTheFirstWaitingFrameDespiteActors) {
+  set_flag(103);
+  poke32(kMask960, 0x80000000);
+  call(kInit, kWork);
+  call(kWait, kWork);
+  EXPECT_EQ(state(), 3u);
+  EXPECT_EQ(peek8(kWork + 11), 16u);
+  EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{261});
+  EXPECT_FALSE(flag(1559)) << "the pools were not empty";
+}
+
+TEST_F(St1dDoorsTest, EmptyPoolsCountTenLockFramesThenOpenAndMarkTheRoom) {
+  const struct {
+    uint32_t room, door_flag;
+    bool empty_flag;
+  } cases[] = {{0, 102, true}, {2, 104, true}, {4, 103, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    for (uint32_t n : {102u, 103u, 104u, 1558u, 1559u, 1560u, 1561u, 1562u}) set_flag(n, false);
+    fill(kWork, 80, 0);
+    poke8(kRoom, c.room);
+    call(kInit, kWork);
+    for (int i = 0; i < 10; ++i) call(kWait, kWork);
+    EXPECT_EQ(state(), 7u);
+    EXPECT_EQ(peek8(kWork + 14), 0u);
+    EXPECT_FALSE(flag(1558 + c.room));
+    call(kWait, kWork);
+    EXPECT_EQ(state(), 3u);
+    EXPECT_TRUE(flag(c.door_flag));
+    EXPECT_EQ(flag(1558 + c.room), c.empty_flag);
+  }
+}
+
+TEST_F(St1dDoorsTest, TheShutMessageIsToldOnce) {
+  poke32(kMask1444, 1);
+  call(kInit, kWork);
+  poke8(kWork + 14, 0);
+  for (int i = 0; i < 2; ++i) {
+    poke32(kTalkTarget, kWork);
+    call(kWait, kWork);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_EQ(state(), 7u);
+  }
+  EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{2});
+  EXPECT_TRUE(flag(101));
+}
+
+TEST_F(St1dDoorsTest, AnExitDoorFadesOutUnlessThePlayerIsHeld) {
+  const struct {
+    uint32_t action;
+    bool leaves;
+  } cases[] = {{0x00, true}, {0x40, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    import_calls.clear();
+    set_flag(95, false);
+    fill(kWork, 80, 0);
+    poke8(kWork + 3, 2);
+    poke8(kWork + 8, 7);
+    poke8(kAction, c.action);
+    poke32(kTalkTarget, kWork);
+    call(kWait, kWork);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_EQ(args_of("func_80017C30"), c.leaves ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
+    EXPECT_EQ(flag(95), c.leaves);
+    EXPECT_EQ(peek16(kWork + 8), c.leaves ? 6u : 7u);
+    EXPECT_EQ(peek8(kAction), 0x40u);
+  }
+}
+
+TEST_F(St1dDoorsTest, TheExitAsksForTheRoomsTargetAndAnswers3) {
+  poke8(kRoom, 2);
+  const uint32_t e = 0x80115258 + 20;
+  put_halves(e, {1000, -200, 3000, 1024});
+  poke8(e + 8, 4);
+  fill(kReq, 26, 0);
+  poke8(kWork + 8, 6);
+  call(kExit, kWork);
+  EXPECT_EQ(peek8(kReq + 20), 1u);
+  EXPECT_EQ(peek8(kReq + 22), 29u);
+  EXPECT_EQ(peek_s16(kReq + 8), 1000);
+  EXPECT_EQ(peek_s16(kReq + 10), -200);
+  EXPECT_EQ(peek_s16(kReq + 12), 3000);
+  EXPECT_EQ(peek_s16(kReq + 18), 1024);
+  EXPECT_EQ(peek8(kReq + 23), 4u);
+  EXPECT_EQ(peek8(kReq + 21), 0u);
+  EXPECT_EQ(bytes(kReq + 24, 2), (std::vector<uint8_t>{2, 0xFF}));
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  call(kExit, kWork);
+  EXPECT_EQ(peek8(kReq + 20), 1u) << "waits for the stage mode's 2";
+  poke8(kReq + 20, 2);
+  call(kExit, kWork);
+  EXPECT_EQ(peek8(kReq + 20), 3u);
+  EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{0x800B51B0});
+  EXPECT_EQ(state(), 2u);
+}
+
+TEST_F(St1dDoorsTest, OpeningNarrowsTheLeafIn16FramesThenShowsTheOpenModel) {
+  poke8(kWork + 8, 3);
+  poke8(kWork + 0, 7);
+  poke8(kWork + 11, 16);
+  poke32(kWork + 68, 5);
+  poke32(kWork + 48, 0x80170000);
+  poke32(0x8015C000 + 12 * 5 + 8, 0x80160000);
+  std::vector<int32_t> widths;
+  for (int i = 0; i < 16; ++i) {
+    call(kOpen, kWork);
+    widths.push_back(peek_s16(kWork + 24));
+    if (i < 15) {
+      EXPECT_EQ(peek32(0x8015C000 + 12 * 5 + 8), 0x80160000u);
+    }
+  }
+  EXPECT_EQ(widths.front(), 4096);
+  EXPECT_EQ(widths.back(), 256);
+  EXPECT_EQ(peek32(0x8015C000 + 12 * 5 + 8), 0x80170000u);
+  EXPECT_EQ(state(), 4u);
+  EXPECT_EQ(peek8(kWork + 0) & 2, 0u);
+  EXPECT_EQ(args_of("Sound_key_off_voice"), std::vector<uint32_t>{16});
+}
+
+TEST_F(St1dDoorsTest, DoorsAndModelsDimWhileThePlayerFacesThem) {
+  by_address = [](const port_test::address_call&) { return 0u; };
+  put_words(0x80115000, {0x801E0100});
+  const struct {
+    uint32_t entry;
+    int32_t quarter;
+    uint32_t heading;
+    bool dim;
+  } cases[] = {
+      {kDoorObj, 0, 939, true},   {kDoorObj, 0, 940, false}, {kDoorObj, 0, 3156, false},
+      {kDoorObj, 0, 3157, true},  {kDoorObj, 1, 84, false},  {kDoorObj, 1, 85, true},
+      {kDoorObj, 1, 1963, true},  {kDoorObj, 1, 1964, false}, {kCellObj, 1, 0, true},
+      {kCellObj, 2, 2048, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.quarter << " " << c.heading);
+    fill(kWork, 80, 0);
+    poke8(kWork + 12, uint32_t(c.quarter));
+    poke16(kHeading, c.heading);
+    call(c.entry, kWork);
+    EXPECT_EQ(peek32(kWork + 64), c.dim ? 0x02404040u : 0x00808080u);
+  }
+}
+
+// A listed model on a cell gets its pair; a work the pool cannot give is
+// skipped, and the pair still counts.
+TEST_F(St1dDoorsTest, ACellModelPairStandsOnEachMatchingCell) {
+  record({"func_8002F9C4"});
+  int allocations = 0;
+  answer_import("func_80031734", [&](const port_test::import_call&) {
+    return ++allocations == 1 ? kWork : 0u;
+  });
+  answer_import("func_8003AC24", [](const port_test::import_call&) { return 0x80180000u; });
+  poke16(0x800C1B60, 0x011D);
+  put_words(0x80114FD0, {0x00000C1D, 0x80170000, 0x000000FF});  // stage 0x1D room 12: not ours
+  put_words(0x80114FD8, {0x0000011D, 0x80170000, 0x000000FF});
+  put_words(0x80114FE0, {0x000000FF});
+  put_words(0x1F800040, {0x01020000, 0x00000002, 0x80171000});  // 2 x 1 cells from (0, 0)
+  put_halves(0x80171000, {0, 3});
+  put_halves(0x8015C000 + 36, {100, 200, 300, 0});
+  poke32(0x8015C000 + 44, 0x80172000);
+  poke32(0x80172000, 0x55);
+  put_words(0x80170000, {0x99, 0x55});
+  put_halves(0x80170008, {10, 20, 30});
+  poke8(0x8017000E, 0x21);
+  poke8(0x8017000F, 0x30);
+  poke32(0x80170010, 0);
+  put_halves(0x80114FF0 + 4, {5, 7});
+  poke8(0x800C1B8E, 4);
+  call(kSpawnCells, kWork + 80);
+  EXPECT_EQ(allocations, 2);
+  EXPECT_EQ(peek8(0x800C1B8E), 5u);
+  EXPECT_EQ(bytes(kWork, 4), (std::vector<uint8_t>{5, 0, 52, 2}));
+  EXPECT_EQ(peek8(kWork + 12), 1u);
+  EXPECT_EQ(peek8(kWork + 13), 4u);
+  EXPECT_EQ(peek_s16(kWork + 56), 115);
+  EXPECT_EQ(peek_s16(kWork + 58), 220);
+  EXPECT_EQ(peek_s16(kWork + 60), 337);
+  EXPECT_EQ(peek32(kWork + 68), 3u);
+  EXPECT_EQ(peek32(kWork + 44), 0x80172000u);
+  EXPECT_EQ(peek32(kWork + 48), 0x80180000u);
+  EXPECT_EQ(args_of("func_8003AC24"), std::vector<uint32_t>{0x99});
+}
+
+// A door pair stands on the first cell with its open or closed model; an
+// open model is swapped for the closed one, and the second door sees the
+// second record's models. A pair placed is not placed again.
+TEST_F(St1dDoorsTest, DoorPairsTakeTheirFirstCellAndSwapAnOpenModel) {
+  record({"func_8002F9C4"});
+  std::vector<uint32_t> works{0x800BF118, 0x800BF168, 0x800BF1B8, 0x800BF208};
+  size_t next = 0;
+  answer_import("func_80031734", [&](const port_test::import_call&) {
+    return next < works.size() ? works[next++] : 0u;
+  });
+  answer_import("func_8003AC24", [](const port_test::import_call& c) { return 0x80180000u + c.args[0]; });
+  poke16(0x800C1B60, 0x021D);
+  put_words(0x80115220, {0x0000021D, 0x80170000, 0x000000FF});
+  put_words(0x1F800040, {0x01030000, 0x00000003, 0x80171000});  // 3 x 1 cells from (0, 0)
+  put_halves(0x80171000, {1, 2, 3});
+  for (uint32_t cell : {1u, 2u, 3u}) {
+    put_halves(0x8015C000 + 12 * cell, {int(100 * cell), 50, 7, 0});
+    poke32(0x8015C000 + 12 * cell + 8, 0x80172000 + 16 * cell);
+  }
+  poke32(0x80172000 + 16, 0xA0);  // cell 1: R0's open model, swapped
+  poke32(0x80172000 + 32, 0xA0);  // cell 2: the same again, pair A already placed
+  poke32(0x80172000 + 48, 0xB1);  // cell 3: R1's closed model
+  // R0, R1, R2, R3: open id, closed id, dx, -, dz, quarter, model subtype.
+  const uint32_t ids[4][2] = {{0xA0, 0xA1}, {0xB0, 0xB1}, {0xC0, 0xC1}, {0xD0, 0xD1}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t r = 0x80170000 + 16 * i;
+    put_words(r, {ids[i][0], ids[i][1]});
+    put_halves(r + 8, {int(i + 1), 0, int(10 * (i + 1))});
+    poke8(r + 14, i);
+    poke8(r + 15, 0x10 + i);
+  }
+  set_flag(95);
+  call(kSpawnDoors, kWork + 400);
+  EXPECT_FALSE(flag(95));
+  ASSERT_EQ(next, 4u);
+  // Pair A on cell 1: R0 then R2 after the swap.
+  EXPECT_EQ(bytes(works[0], 4), (std::vector<uint8_t>{5, 0, 53, 0}));
+  EXPECT_EQ(peek8(works[0] + 13), 0x10u);
+  EXPECT_EQ(peek32(works[0] + 44), 0x80180000u + 0xA1) << "the cell's model once swapped";
+  EXPECT_EQ(peek32(works[0] + 48), 0x80180000u + 0xA0);
+  EXPECT_EQ(peek_s16(works[0] + 56), 101);
+  EXPECT_EQ(peek_s16(works[0] + 60), 17);
+  EXPECT_EQ(bytes(works[1], 4), (std::vector<uint8_t>{5, 0, 53, 2}));
+  EXPECT_EQ(peek8(works[1] + 12), 2u);
+  EXPECT_EQ(peek32(works[1] + 44), 0x80180000u + 0xC1);
+  EXPECT_EQ(peek32(works[1] + 48), 0x80180000u + 0xC0);
+  EXPECT_EQ(peek32(0x8015C000 + 12 + 8), 0x80180000u + 0xC1);
+  // Pair B on cell 3, without a swap.
+  EXPECT_EQ(peek32(works[2] + 68), 3u);
+  EXPECT_EQ(peek32(works[2] + 44), 0x80172000u + 48);
+  EXPECT_EQ(peek32(works[3] + 48), 0x80180000u + 0xD0);
+  EXPECT_EQ(peek32(0x8015C000 + 24 + 8), 0x80172000u + 32) << "cell 2 untouched";
+}
+
+}  // namespace st1d_doors_test

@@ -1,0 +1,194 @@
+// Stage 1D's gunners: the carrier's drop-in start on row 1 of the class
+// record, the hit points by level, the damage rules and the choice of the
+// next walk, run on this stage's copies and tables.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/q5_st1d/st1d_fixture.h"
+
+namespace st1d_gunner_test {
+
+constexpr uint32_t kMain = 0x80105580;
+constexpr uint32_t kInit = 0x80105724;
+constexpr uint32_t kAct = 0x80105914;
+constexpr uint32_t kChoose = 0x801072C0;
+constexpr uint32_t kDamage = 0x801074C4;
+constexpr uint32_t kModeTable = 0x80114C08;
+constexpr uint32_t kWeights = 0x80114C70;
+constexpr uint32_t kHitOrigin = 0x80114C74;
+// A sub-state routine no loaded overlay holds.
+constexpr uint32_t kStubState = 0x801E0100;
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kClassWord = 0x80098844;
+constexpr uint32_t kRecords = 0x80181000;
+constexpr uint32_t kRecord = 0x80181100;
+constexpr uint32_t kClass = 3;
+constexpr uint32_t kSub = kWork + 9, kStep = kWork + 10, kHp = kWork + 110,
+                   kFlagsW = kWork + 808, kRandomW = kWork + 810, kVariant = kWork + 814,
+                   kAccum = kWork + 818, kHitWord = kWork + 828, kHitKind = kWork + 842,
+                   kFacing = kWork + 86, kColour = kWork + 350;
+
+class St1dGunnerTest : public st1d_fixture::St1dTest {
+ protected:
+  St1dGunnerTest() {
+    poke32(kClassWord, kRecords);
+    poke32(kRecords + 4 * kClass, kRecord);
+    poke32(0x800987E8, 0x80000000);
+    poke8(kWork, 1);
+    poke8(kWork + 1, 32);
+    poke8(kWork + 2, kClass);
+    // Rows 0 and 1: hit-point base, stagger threshold, contact power,
+    // cool-down, target kind.
+    put_row(0, 4, 40, 12, 50, -2);
+    put_row(1, 5, 30, 14, 60, 3);
+    empty_sound_queue();
+    record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC", "func_800341BC",
+            "func_80036478", "func_80047228", "func_80051B68", "func_8002FEA4", "func_8004B414"});
+    answer_import("rand", [this](const port_test::import_call&) { return random_word; });
+    answer_import("func_8003648C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-12); });
+    answer_import("func_80031198", [this](const port_test::import_call&) { return heading_to; });
+  }
+  void put_row(uint32_t v, uint8_t hp, uint8_t stagger, uint8_t contact, uint8_t cooldown,
+               int8_t kind) {
+    const uint32_t row = kRecord + 16 * v;
+    poke8(row + 8, hp);
+    poke8(row + 9, stagger);
+    poke8(row + 10, contact);
+    poke8(row + 12, cooldown);
+    poke8(row + 15, uint8_t(kind));
+  }
+  void gunner(uint32_t sub, uint32_t variant, uint32_t flags, int32_t hp, int32_t accumulator) {
+    poke8(kWork + 8, 1);
+    poke8(kSub, sub);
+    poke16(kStep, 0x0303);
+    poke16(kVariant, variant);
+    poke16(kFlagsW, flags);
+    poke16(kHp, uint32_t(hp));
+    poke16(kAccum, uint32_t(accumulator));
+    poke16(kColour, 0x4210);
+    poke16(kFacing, 0);
+  }
+  uint32_t random_word = 0;
+  uint32_t heading_to = 0;
+};
+
+TEST_F(St1dGunnerTest, StartUpTakesTheRowOfItsVariantAndTheLevelsLowBits) {
+  const struct {
+    const char* what;
+    uint8_t subtype, param, level;
+    uint32_t sub, anim, variant, hp, flags;
+    int32_t y;
+    int8_t kind;
+  } cases[] = {
+      {"carrier drop-in", 0x41, 16, 0, 8, 12, 1, 5 * 16, 0x0E, 132, 3},
+      {"placed, level 0 with bit 7", 0x00, 0, 0x80, 0, 0, 0, 4 * 16, 0x0E, -12, -2},
+      {"placed, level 2", 0x00, 0, 0x02, 0, 0, 0, 4 * 3 * 16, 0x0E, -12, -2},
+      {"scripted", 0x20, 0, 0, 0, 0, 0, 4 * 16, 0x00, -12, -2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    put_words(kModeTable, {kInit, kAct});
+    poke32(kModeTable + 12, kStubState);  // the sub-state table's first row
+    poke8(kWork + 3, c.subtype);
+    poke32(kWork + 8, 0);
+    poke8(kWork + 12, c.param);
+    poke8(kWork + 15, c.level);
+    poke16(kWork + 22, 100);
+    call(kMain, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(args_of("func_800322A8", 1).back(), c.anim);
+    EXPECT_EQ(peek16(kVariant), c.variant);
+    EXPECT_EQ(peek16(kHp), c.hp);
+    EXPECT_EQ(peek16(kFlagsW), c.flags);
+    EXPECT_EQ(peek_s16(kWork + 22), c.y);
+    EXPECT_EQ(peek32(kWork + 120), 0x80114C40u);
+    ASSERT_EQ(args_of("func_80036478", 1).size(), 1u);
+    EXPECT_EQ(args_of("func_80036478", 1)[0] & 0xFF, uint32_t(uint8_t(c.kind)));
+  }
+}
+
+TEST_F(St1dGunnerTest, ScriptedGunnerRegistersNoAttackVolume) {
+  put_words(kModeTable, {kInit, kAct});
+  poke32(0x80114C14, kStubState);
+  poke8(kWork + 3, 0x20);
+  poke32(kWork + 8, 0);
+  call(kMain, kWork);
+  call(kMain, kWork);
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
+}
+
+TEST_F(St1dGunnerTest, DamageRulesOfTheStage) {
+  const struct {
+    const char* what;
+    uint32_t hit, sub, variant;
+    int32_t hp, accumulator;
+    uint32_t sound, sub_after;
+    int32_t hp_after;
+    uint32_t flags_after;
+  } cases[] = {
+      {"no kind bits", 0x00000030, 2, 0, 100, 0, 163, 2, 100, 0x0E},
+      {"exactly 0 left kills", 0x08000064, 2, 0, 100, 0, 162, 7, 0, 0x4C},
+      {"a forced knock-back below the threshold", 0x28000005, 2, 0, 100, 0, 162, 7, 95, 0x0E},
+      {"variant 0 flinches", 0x08000005, 2, 0, 100, 0, 160, 6, 95, 0x0E},
+      {"variant 1 keeps its sub-state", 0x08000005, 2, 1, 100, 0, 160, 2, 95, 0x0E},
+      {"variant 1 at its threshold", 0x08000005, 2, 1, 100, 25, 162, 7, 95, 0x0E},
+      {"no knock-back in sub-state 5", 0x28000005, 5, 0, 100, 0, 160, 5, 95, 0x0E},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    empty_sound_queue();
+    gunner(c.sub, c.variant, 0x0E, c.hp, c.accumulator);
+    poke32(kHitWord, c.hit);
+    poke16(kHitKind, 1);  // the source is the attacker's point
+    heading_to = 100;     // ahead
+    call(kDamage, kWork);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{c.sound});
+    EXPECT_EQ(peek8(kSub), c.sub_after);
+    EXPECT_EQ(peek_s16(kHp), c.hp_after);
+    EXPECT_EQ(peek16(kFlagsW), c.flags_after);
+    EXPECT_EQ(peek16(kColour), c.sound == 163 ? 0x4210u : 0x7FFFu);
+  }
+}
+
+TEST_F(St1dGunnerTest, KnockBackFromADirectionIsMeasuredFromTheStagesPoint) {
+  gunner(2, 0, 0x0E, 100, 0);
+  poke32(kHitWord, 0x28000001);
+  poke16(kHitKind, 0);
+  heading_to = 3000;  // behind
+  call(kDamage, kWork);
+  EXPECT_EQ(peek8(kSub), 7u);
+  EXPECT_EQ(args_of("func_80031198", 0), std::vector<uint32_t>{kHitOrigin});
+}
+
+TEST_F(St1dGunnerTest, ChoiceWeightsNeedNotSumTo16) {
+  const struct {
+    uint8_t w0, w1, w2;
+    uint32_t random;
+    uint32_t sub;
+    int32_t turn;
+  } cases[] = {
+      {4, 4, 4, 3, 2, 0},     {4, 4, 4, 4, 2, 16},   {4, 4, 4, 11, 2, -16},
+      {4, 4, 4, 12, 0, 0},    {4, 4, 4, 15, 0, 0},   {0, 0, 0, 0, 0, 0},
+      {10, 10, 10, 15, 2, 16},
+  };
+  for (const auto& c : cases) {
+    gunner(4, 0, 0x0E, 100, 0);
+    poke16(kWork + 102, 0x5555);
+    put_words(kWeights, {uint32_t(c.w0 | c.w1 << 8 | c.w2 << 16)});
+    poke16(kRandomW, c.random | 0x70);
+    call(kChoose, kWork);
+    EXPECT_EQ(peek8(kSub), c.sub) << c.random;
+    if (c.sub == 2) {
+      EXPECT_EQ(peek_s16(kWork + 102), c.turn) << c.random;
+    }
+    EXPECT_EQ(peek16(kStep), 0u);
+  }
+}
+
+}  // namespace st1d_gunner_test

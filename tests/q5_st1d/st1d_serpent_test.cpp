@@ -1,0 +1,269 @@
+// Stage 1D's serpent on this stage's copies and tables: the ground step that
+// compares heights as 16-bit values, the head's yaw limit, the killing
+// knock-back, the bite only while drawn, the chase's attacks by subtype and
+// weights, the run's exits and the dash's turn.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "tests/q5_st1d/st1d_fixture.h"
+
+namespace st1d_serpent_test {
+
+constexpr uint32_t kMain = 0x80102F24;
+constexpr uint32_t kAct = 0x801033E4;
+constexpr uint32_t kChase = 0x80103920;
+constexpr uint32_t kRun = 0x80103D6C;
+constexpr uint32_t kBackAway = 0x80104B20;
+constexpr uint32_t kDash = 0x80105060;
+constexpr uint32_t kDamage = 0x80105318;
+constexpr uint32_t kModes = 0x80114BA0;
+constexpr uint32_t kSubs = 0x80114BB4;
+constexpr uint32_t kWeights = 0x80114BFC;
+// A routine no loaded overlay holds.
+constexpr uint32_t kStubRoutine = 0x801E0100;
+
+constexpr uint32_t kWork = 0x8009F108 + 6 * 960;
+constexpr uint32_t kOwner = 0x8009F108 + 7 * 960;
+constexpr uint32_t kGlowA = 0x800A3B40 + 3 * 72;
+constexpr uint32_t kGlowB = 0x800A3B40 + 4 * 72;
+constexpr uint32_t kShot = 0x8009CF88 + 5 * 268;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kClassWord = 0x80098844;
+constexpr uint32_t kClassTable = 0x80181000;
+constexpr uint32_t kClassRecord = 0x80181100;
+constexpr uint32_t kClass = 40;
+
+constexpr uint32_t kSub = 9, kStep = 10, kStateFlags = 808, kTimer = 812, kBite = 816,
+                   kLimit = 860, kDelay = 862, kYaw = 868, kAnim = 172, kPose = 164,
+                   kEvent = 166, kDist = 128, kHitWord = 828;
+
+class St1dSerpentTest : public st1d_fixture::St1dTest {
+ protected:
+  St1dSerpentTest() {
+    poke8(kWork, 3);
+    poke8(kWork + 2, kClass);
+    poke32(kWork + 872, kOwner);
+    poke32(kWork + 876, kGlowA);
+    poke32(kWork + 880, kGlowB);
+    put_halves(kWork + 20, {100, 50, 200});
+    put_halves(kWork + 44, {100, 50, 200});
+    poke32(kWork + 56, 50u << 16);
+    poke32(kWork + kDist, 0x100000);
+    poke32(kClassWord, kClassTable);
+    poke32(kClassTable + 4 * kClass, kClassRecord);
+    // Hit points 4 x 16, knock-back threshold 20, run contact 9.
+    put_words(kClassRecord, {0, 0, 0x00091404});
+    for (uint32_t i = 0; i < 14; ++i) poke32(kSubs + 4 * i, kStubRoutine);
+    empty_sound_queue();
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
+    answer_import("func_8004B414", [this](const port_test::import_call&) {
+      if (collisions.empty()) return 0u;
+      const uint32_t v = collisions.front();
+      collisions.pop_front();
+      return v;
+    });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return uint32_t(turn); });
+    answer_import("func_80031DCC", [this](const port_test::import_call& c) {
+      return c.args[2] == 256 ? uint32_t(attack_cone) : uint32_t(aim_cone);
+    });
+    answer_import("func_80031E60", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_800364B0", [this](const port_test::import_call&) { return reach; });
+    answer_import("func_80031518", [](const port_test::import_call&) { return kShot; });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 100u; });
+    answer_import("rand", [](const port_test::import_call&) { return 0x55u; });
+    record({"func_8002FEA4", "func_8002FFC4", "func_80032538", "func_80032304", "func_8003346C",
+            "func_8002C8CC", "func_800341BC"});
+  }
+  void serpent(uint32_t sub, uint32_t step, uint32_t flags) {
+    poke8(kWork + 8, 1);
+    poke8(kWork + kSub, sub);
+    poke16(kWork + kStep, step);
+    poke16(kWork + kStateFlags, flags);
+  }
+  size_t moves() const { return calls_of("func_8002FEA4").size(); }
+  size_t shots() const { return calls_of("func_8002FFC4").size(); }
+
+  uint32_t ground = 50;
+  int32_t turn = 0;
+  uint32_t reach = 0;
+  bool attack_cone = false, aim_cone = false;
+  std::deque<uint32_t> collisions;
+};
+
+TEST_F(St1dSerpentTest, GroundStepComparesTheHeightAs16Bits) {
+  const struct {
+    uint32_t ground;
+    bool falls;
+    int32_t y;
+  } cases[] = {
+      {82, false, 82},          // 32 up a slope: walks on
+      {18, false, 18},          // 32 down
+      {83, true, 50},           // 33: a ledge, the old height back
+      {0x00010040, false, 64},  // cut to 64 before the comparison
+      {0xFFFF0030, false, 48},
+      {0x00010060, true, 50},   // cut to 96: a ledge
+  };
+  for (const auto& c : cases) {
+    serpent(11, 0, 0);
+    poke16(kWork + 22, 50);
+    ground = c.ground;
+    call(kBackAway, kWork);
+    EXPECT_EQ(peek8(kWork + kSub), c.falls ? 10u : 11u) << std::hex << c.ground;
+    EXPECT_EQ(peek_s16(kWork + 22), c.y) << std::hex << c.ground;
+    EXPECT_EQ(peek32(kWork + 32), c.falls ? 50u << 16 : uint32_t(c.y) << 16) << std::hex << c.ground;
+  }
+}
+
+TEST_F(St1dSerpentTest, HeadYawStopsAt1279And1280Back) {
+  const struct {
+    int16_t yaw;
+    int32_t step;
+    int16_t after;
+  } cases[] = {{1279, 5, 1279}, {1279, -5, 1274}, {1275, 4, 1279}, {-1280, -1, -1280},
+               {-1280, 1, -1279}};
+  for (const auto& c : cases) {
+    serpent(0, 0, 0);
+    poke16(kWork + kYaw, uint32_t(c.yaw));
+    turn = c.step;
+    call(kAct, kWork);
+    EXPECT_EQ(peek_s16(kWork + kYaw), c.after) << c.yaw << " " << c.step;
+  }
+}
+
+TEST_F(St1dSerpentTest, KillingHitKnocksBackAndStartsTheDeath) {
+  serpent(1, 1, 0x0026);
+  poke16(kWork + 110, 10);
+  poke32(kWork + kHitWord, 0x0800000A);  // exactly the hit points left
+  poke8(kWork + 842, 1);
+  EXPECT_EQ(call(kDamage, kWork), 1u);
+  EXPECT_EQ(peek_s16(kWork + 110), 0);
+  EXPECT_EQ(peek16(kWork + kStateFlags) & 0x0802, 0x0800u) << "dying, no more damage";
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{162});
+  EXPECT_TRUE(peek8(kWork + kSub) == 6 || peek8(kWork + kSub) == 7);
+  EXPECT_EQ(peek16(kWork + 818), 0u);
+}
+
+TEST_F(St1dSerpentTest, BiteSphereOnlyWhileDrawnButTheHitWordIsAlwaysCleared) {
+  put_words(kModes, {kStubRoutine, kStubRoutine});
+  for (uint8_t flags0 : {uint8_t(0x01), uint8_t(0x03)}) {
+    import_calls.clear();
+    serpent(0, 0, 0x0004);
+    poke8(kWork, flags0);
+    put_halves(kWork + 384, {10, -40, 30});
+    poke16(kWork + kBite, 7);
+    poke32(kWork + kHitWord, 0x12345678);
+    call(kMain, kWork);
+    EXPECT_EQ(peek32(kWork + kHitWord), 0u);
+    if (flags0 & 0x02) {
+      ASSERT_EQ(args_of("func_800341BC", 0), std::vector<uint32_t>{kWork + 820});
+      EXPECT_EQ(peek_s16(kWork + 822), -10) << "30 above the body";
+      EXPECT_EQ(args_of("func_800341BC", 6), std::vector<uint32_t>{0x04880007});
+    } else {
+      EXPECT_TRUE(calls_of("func_800341BC").empty());
+      EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+    }
+  }
+}
+
+TEST_F(St1dSerpentTest, ChaseAttacksBySubtypeWeightsAndDistance) {
+  const struct {
+    const char* what;
+    uint32_t subtype, flags;
+    uint8_t w0, w1;
+    bool close, attack_cone, aim_cone;
+    int16_t limit;
+    uint32_t pose;
+    uint32_t sub, flags_after;
+    bool spit;
+  } cases[] = {
+      {"close attack sets only the side bit", 0, 0x0004, 4, 4, true, true, true, 9, 3, 12, 0x000C, false},
+      {"close attack, late pose clears it", 0, 0x000C, 4, 4, true, true, true, 9, 20, 12, 0x0004, false},
+      {"close attack keeps earlier attack bits", 0, 0x0244, 4, 4, true, false, false, 9, 3, 12, 0x024C, false},
+      {"weight 16: leap with the quarter turn", 0, 0x0004, 16, 0, false, true, false, 9, 3, 12, 0x024C, false},
+      {"weights 0: keeps walking", 0, 0x0004, 0, 0, false, true, true, 9, 3, 1, 0x0004, false},
+      {"limit out, even when close", 0, 0x0004, 4, 4, true, true, true, 0, 3, 4, 0x0004, false},
+      {"spitter close: leaps", 1, 0x0004, 4, 4, true, true, true, 0, 3, 12, 0x000C, false},
+      {"spitter far: spits", 1, 0x0004, 4, 4, false, true, true, 0, 3, 1, 0x0004, true},
+      {"spitter far: cool-down runs", 1, 0x0004, 4, 4, false, true, true, 5, 3, 1, 0x0004, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    serpent(1, 1, c.flags);
+    poke8(kWork + 3, c.subtype);
+    poke8(kWeights, c.w0);
+    poke8(kWeights + 1, c.w1);
+    poke32(kWork + kDist, c.close ? 0x1FFFF : 0x20000);
+    poke16(kWork + kLimit, uint32_t(c.limit));
+    poke16(kWork + kDelay, 0);
+    poke16(kWork + 810, 0);  // draws d = 0
+    poke8(kWork + kPose, c.pose);
+    attack_cone = c.attack_cone;
+    aim_cone = c.aim_cone;
+    call(kChase, kWork);
+    EXPECT_EQ(peek8(kWork + kSub), c.sub);
+    EXPECT_EQ(peek16(kWork + kStateFlags), c.flags_after);
+    EXPECT_EQ(shots(), c.spit ? 1u : 0u);
+    if (c.spit) {
+      EXPECT_EQ(peek16(kWork + kLimit), 60u);
+    }
+  }
+}
+
+TEST_F(St1dSerpentTest, RunEndsOutOfReachAndTurnsAwayOnContact) {
+  // Out of reach in the entry frame: finished without a move, the contact
+  // damage already taken from the class.
+  serpent(2, 0, 0x0004);
+  call(kRun, kWork);
+  EXPECT_EQ(peek16(kWork + kStateFlags), 0x0005u);
+  EXPECT_EQ(peek16(kWork + kBite), 9u);
+  EXPECT_EQ(moves(), 0u);
+
+  // Meeting the player: no more contact damage, sub-state 11, put back.
+  serpent(2, 1, 0x0104);
+  poke16(kWork + kBite, 9);
+  poke32(kWork + kHitWord, 0x02000000);
+  ground = 50;
+  call(kRun, kWork);
+  EXPECT_EQ(peek16(kWork + kBite), 0u);
+  EXPECT_EQ(peek8(kWork + kSub), 11u);
+  EXPECT_EQ(peek_s16(kWork + 20), 100);
+  EXPECT_EQ(moves(), 1u);
+}
+
+TEST_F(St1dSerpentTest, DashTurnsOnlyAfterSixMovesAndAFourFrameStop) {
+  serpent(13, 0, 0x0008);
+  poke16(kWork + 86, 1000);
+  turn = 30;
+  std::vector<size_t> moves_by_frame;
+  std::vector<int16_t> heading_by_frame;
+  for (int i = 0; i < 20 && (peek16(kWork + kStateFlags) & 1) == 0; ++i) {
+    call(kDash, kWork);
+    moves_by_frame.push_back(moves());
+    heading_by_frame.push_back(int16_t(peek16(kWork + 86)));
+  }
+  EXPECT_EQ(peek8(kWork + kAnim), 27u) << "the side bit's dash";
+  EXPECT_EQ(moves_by_frame, (std::vector<size_t>{1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6}));
+  // The limit is the first turn / 3 = 10, then each frame's turn is capped
+  // by the stand-in at the answer 30 (the stand-in ignores the limit).
+  EXPECT_EQ(peek_s16(kWork + 102), 10);
+  EXPECT_EQ(heading_by_frame[9], 1000) << "no turn during the stop";
+  EXPECT_EQ(heading_by_frame[10], 1030);
+  EXPECT_EQ(heading_by_frame[13], 1120) << "four turning frames, the last finishes";
+}
+
+TEST_F(St1dSerpentTest, DashTurnOfMinus2KeepsTheHeading) {
+  serpent(13, 2, 0);
+  poke16(kWork + kTimer, 0);  // the stop's last frame
+  turn = -2;
+  call(kDash, kWork);
+  EXPECT_EQ(peek8(kWork + kStep), 3u);
+  EXPECT_EQ(peek_s16(kWork + 102), 0);
+  // The turn of the same frame is asked with a limit of 0.
+  EXPECT_EQ(args_of("func_80031BEC", 3).back(), 0u);
+}
+
+}  // namespace st1d_serpent_test
