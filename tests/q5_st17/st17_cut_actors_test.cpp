@@ -1,0 +1,208 @@
+// Stage 17's ribbon actor (its descent with the pitch capped at 120 and
+// its anchor points) and the actors the event's cut and timer move: the
+// cut actor's start points and scripts, the slide actor and the fly-by.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_cut_actors_test {
+
+using st17_fixture::St17Test;
+
+constexpr uint32_t kRibbonMain = 0x8010F35C, kRibbonInit = 0x8010F41C, kRibbonWait = 0x8010F4D4,
+                   kDescend = 0x8010F520;
+constexpr uint32_t kCutInit = 0x8010F7DC, kCut0 = 0x8010F944, kCut9 = 0x8010F9C8,
+                   kCut10 = 0x8010FA14, kSlide = 0x8010F23C, kFlyby = 0x8010FAA0;
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kWork = 0x80140000, kRibbonA = 0x80150000, kRibbonB = 0x80151000;
+
+class St17CutActorsTest : public St17Test {
+ protected:
+  St17CutActorsTest() {
+    record({"func_8002F9EC", "func_800322A8", "func_80032488", "func_80032538",
+            "func_800334C4", "RotMatrixYXZ", "ScaleMatrix"});
+    answer_import("func_80031498", [this](const port_test::import_call&) {
+      if (ribbons.empty()) return 0u;
+      const uint32_t a = ribbons.front();
+      ribbons.erase(ribbons.begin());
+      return a;
+    });
+    // The matrix product answered as a copy of the point (an identity turn).
+    answer_import("ApplyMatrixSV", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 3; ++i) poke16(c.args[2] + 2 * i, peek16(c.args[1] + 2 * i));
+      return c.args[2];
+    });
+    fill(kWork, 1444, 0);
+    fill(kEv, 200, 0);
+    fill(kRibbonA, 64, 0);
+    fill(kRibbonB, 64, 0);
+  }
+  void timer(int32_t t) { poke32(kEv + 16, uint32_t(t)); }
+  std::vector<uint32_t> ribbons{kRibbonA, kRibbonB};
+};
+
+TEST_F(St17CutActorsTest, RibbonActorSpawnsTwoRibbonsOnItsPoints) {
+  call(kRibbonInit, kWork, kWork + 1024);
+  EXPECT_EQ(words(kWork + 1024, 2), (std::vector<uint32_t>{kRibbonA, kRibbonB}));
+  EXPECT_EQ(peek16(kWork + 344), 3072u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  ribbons.clear();
+  call(kRibbonInit, kWork, kWork + 1024);
+  EXPECT_EQ(words(kWork + 1024, 2), (std::vector<uint32_t>{0, 0}));
+  // The anchors follow the position every frame, ribbons or not.
+  put_words(0x8011BED8, {0x80170000, 0x80170100, 0x80170200, 0x80170300});
+  for (uint32_t k = 0; k < 18; ++k) put_halves(0x8011BEE8 + 8 * k, {int(k), int(-k), 2, 0});
+  put_halves(kWork + 20, {1000, -2000, 300});
+  call(kRibbonMain, kWork);
+  EXPECT_EQ(peek_s16(kWork + 1024 + 8 + 8 * 17), 1017);
+  EXPECT_EQ(peek_s16(kWork + 1024 + 8 + 8 * 17 + 2), -2017);
+  EXPECT_EQ(peek_s16(kWork + 1024 + 8 + 8 * 17 + 4), 302);
+  EXPECT_EQ(args_of("ScaleMatrix", 1), std::vector<uint32_t>{0x80980034});
+}
+
+TEST_F(St17CutActorsTest, RibbonActorDescendsWithThePitchCappedAt120) {
+  poke8(kWork + 8, 1);
+  call(kRibbonWait, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  poke8(kEv + 9, 1);
+  call(kRibbonWait, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  for (int i = 0; i < 130; ++i) {
+    poke8(kEv + 9, i % 2 ? 3 : 1);
+    call(kDescend, kWork);
+  }
+  EXPECT_EQ(peek16(kWork + 84), 120u);
+  EXPECT_EQ(peek_s16(kWork + 22), 8 * 130);
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(8 * 130) << 16);
+  poke8(kEv + 9, 2);
+  call(kDescend, kWork);
+  EXPECT_EQ(peek_s16(kWork + 22), 8 * 130) << "cut 2 only animates";
+  poke8(kEv + 9, 4);
+  call(kDescend, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(calls_of("func_800334C4").size(), 132u);
+}
+
+// Each row: the cut, the start point, +9, the bank and heading after.
+TEST_F(St17CutActorsTest, CutActorStartsFromItsCut) {
+  put_words(0x80980044, {0xDCD8C950, 4000, 0xE0C00000, 0, 0xE0C0F060, 0});
+  const struct {
+    uint32_t cut;
+    int16_t x, y, z;
+    uint32_t script;
+    int16_t bank, heading;
+  } cases[] = {
+      {0, -14000, -9000, 4000, 1, 64, -48},
+      {9, 0, -8000, 0, 2, 7, 7},
+      {10, -4000, -8000, 0, 3, 48, 7},
+      {5, -14000, -9000, 4000, 1, 7, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cut);
+    poke8(kEv + 8, c.cut);
+    poke16(kWork + 88, 7);
+    poke16(kWork + 86, 7);
+    poke8(kWork + 12, 2);
+    call(kCutInit, kWork);
+    EXPECT_EQ(peek_s16(kWork + 20), c.x);
+    EXPECT_EQ(peek_s16(kWork + 22), c.y);
+    EXPECT_EQ(peek_s16(kWork + 24), c.z);
+    EXPECT_EQ(peek8(kWork + 9), c.script);
+    EXPECT_EQ(peek_s16(kWork + 88), c.bank);
+    EXPECT_EQ(peek_s16(kWork + 86), c.heading);
+    EXPECT_EQ(peek8(kWork + 12), c.cut == 0 ? 0u : 2u);
+  }
+  EXPECT_EQ(args_of("func_8002F9EC", 1).back(), kWork + 3);
+}
+
+// Each row: the script, mode, timer; the x step and bank step.
+TEST_F(St17CutActorsTest, CutActorScriptsFollowTheTimer) {
+  const struct {
+    uint32_t routine;
+    uint8_t mode;
+    int32_t t;
+    int32_t dx, dbank, dy;
+  } cases[] = {
+      {kCut0, 1, 370, 125, 0, 0}, {kCut0, 1, 371, 110, 0, 0}, {kCut0, 1, 389, 110, 0, 0},
+      {kCut0, 1, 409, 110, 0, 0}, {kCut0, 1, 410, 95, 0, 0},  {kCut0, 1, 550, -10, 0, 0},
+      {kCut0, 2, 0, 8, -1, 0},    {kCut0, 0, 400, 0, 0, 0},   {kCut9, 0, 47, 5, 2, 0},
+      {kCut9, 0, 48, 24, 0, 0},   {kCut10, 0, 99, 40, 0, 0},  {kCut10, 0, 100, 12, -2, 0},
+      {kCut10, 0, 139, 12, -2, 0}, {kCut10, 0, 140, 0, 0, 1},
+  };
+  put_halves(0x800BBCF8 + 2 * 5, {4096});
+  poke16(0x1F800002, 64 + 5);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine << std::dec << " T " << c.t);
+    put_halves(kWork + 20, {1000, 500, 0});
+    poke16(kWork + 88, 100);
+    poke8(kWork + 12, c.mode);
+    timer(c.t);
+    call(c.routine, kWork);
+    EXPECT_EQ(peek_s16(kWork + 20), 1000 + c.dx);
+    EXPECT_EQ(peek_s16(kWork + 88), 100 + c.dbank);
+    EXPECT_EQ(peek_s16(kWork + 22), 500 + c.dy * 2);
+  }
+}
+
+TEST_F(St17CutActorsTest, SlideActorAndFlyby) {
+  call(kSlide, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
+  put_halves(kWork + 20, {7, 0, 100});
+  call(kSlide, kWork);
+  EXPECT_EQ(peek_s16(kWork + 24), 100) << "not switched on";
+  poke8(kWork + 9, 1);
+  call(kSlide, kWork);
+  EXPECT_EQ(peek_s16(kWork + 24), 76);
+  EXPECT_EQ(peek32(kWork + 28), 7u << 16);
+  EXPECT_EQ(calls_of("func_80032488").size(), 2u);
+  fill(kWork, 100, 0x33);
+  poke8(kWork + 10, 0);
+  call(kFlyby, kWork);
+  EXPECT_EQ(peek_s16(kWork + 22), -3000);
+  EXPECT_EQ(peek_s16(kWork + 24), -48);
+  call(kFlyby, kWork);
+  EXPECT_EQ(peek_s16(kWork + 24), -96);
+  EXPECT_EQ(peek32(kWork + 36), 0x33333333u) << "no 16.16 copy";
+}
+
+// Each row: station, z, velocity before; velocity and z after.
+TEST_F(St17CutActorsTest, SliderApproachesAndBrakesAtItsStation) {
+  const struct {
+    int8_t station;
+    int16_t z, v;
+    int16_t v_after, z_after;
+  } cases[] = {
+      {0, 7681, 0, -20, 7661},   {0, 7680, -20, -12, 7668}, {2, 10369, 0, -12, 10357},
+      {4, 13056, -4, 0, 13056},  {4, 13057, 0, -4, 13053},  {1, 9000, 6, 6, 9006},
+      {5, 100, -30, -30, 70},    {-1, 6337, 0, -24, 6313},  {-1, 6336, -24, -16, 6320},
+  };
+  poke8(kWork + 8, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.station) << " " << c.z << " " << c.v);
+    poke8(kWork + 12, uint8_t(c.station));
+    poke16(kWork + 24, uint16_t(c.z));
+    poke16(kWork + 72, uint16_t(c.v));
+    call(0x8010C6DC, kWork, kWork + 960);
+    EXPECT_EQ(peek_s16(kWork + 72), c.v_after);
+    EXPECT_EQ(peek_s16(kWork + 24), c.z_after);
+    EXPECT_EQ(peek32(kWork + 36), uint32_t(c.z_after) << 16);
+  }
+  EXPECT_EQ(calls_of("func_80032488").size(), 9u);
+}
+
+TEST_F(St17CutActorsTest, SliderStartsItsModelOnce) {
+  call(0x8010C6DC, kWork, kWork + 960);
+  EXPECT_EQ(peek8(kWork) & 0x42, 0x42u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0});
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+}
+
+}  // namespace st17_cut_actors_test

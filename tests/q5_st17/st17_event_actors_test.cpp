@@ -1,0 +1,180 @@
+// Stage 17's event actors: the trail flyer's wait on the cuts and its
+// closing manoeuvre (the brake of 64 frames), and the falling prop's
+// rocking, its fall on timer 90 and its ribbon points.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_event_actors_test {
+
+using st17_fixture::St17Test;
+
+constexpr uint32_t kFlyerMain = 0x8010BF20, kFlyerInit = 0x8010C014, kFlyerWait = 0x8010C0C0,
+                   kFlyerFly = 0x8010C1C4, kFaller = 0x8010C36C;
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kWork = 0x80140000, kRibbon = 0x80150000;
+
+class St17EventActorsTest : public St17Test {
+ protected:
+  St17EventActorsTest() {
+    record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002FEA4",
+            "func_8003187C", "func_80032538", "func_800334C4", "RotMatrixYXZ", "ApplyMatrixSV"});
+    answer_import("func_80031498", [this](const port_test::import_call&) { return ribbon; });
+    fill(kWork, 1444, 0);
+    fill(kRibbon, 1444, 0);
+    fill(kEv, 200, 0);
+  }
+  void cut_timer(uint32_t cut, int32_t timer) {
+    poke8(kEv + 9, cut);
+    poke32(kEv + 16, uint32_t(timer));
+  }
+  uint32_t ribbon = kRibbon;
+};
+
+TEST_F(St17EventActorsTest, FlyerStartsWithItsRibbon) {
+  call(kFlyerInit, kWork, kEv, kWork + 1088);
+  EXPECT_EQ(peek32(kWork + 1088), kRibbon);
+  EXPECT_EQ(peek16(kWork + 68), 768u);
+  EXPECT_EQ(bytes(kWork + 172, 2), (std::vector<uint8_t>{0, 0xFF}));
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork) & 2, 2u);
+}
+
+// Each row: sub-state, cut, timer; moved, sub-state after.
+TEST_F(St17EventActorsTest, FlyerWaitsOnTheCuts) {
+  const struct {
+    uint8_t sub;
+    uint32_t cut;
+    int32_t timer;
+    bool moved;
+    uint32_t sub_after, state_after;
+  } cases[] = {
+      {0, 0, 59, false, 0, 1}, {0, 0, 60, true, 0, 1}, {0, 1, 60, false, 0, 1},
+      {0, 1, 1, false, 1, 1},  {2, 4, 0, false, 2, 1}, {2, 5, 0, false, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.sub) << " " << c.cut << " " << c.timer);
+    import_calls.clear();
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, c.sub);
+    cut_timer(c.cut, c.timer);
+    call(kFlyerWait, kWork, kEv, kWork + 1088);
+    EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moved ? 1u : 0u);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_after);
+    EXPECT_EQ(peek8(kWork + 8), c.state_after);
+  }
+  // Sub-state 1 releases the ribbon, a missing one is skipped.
+  poke8(kWork + 9, 1);
+  poke32(kWork + 1088, kRibbon);
+  call(kFlyerWait, kWork, kEv, kWork + 1088);
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kRibbon});
+  poke8(kWork + 9, 1);
+  poke32(kWork + 1088, 0);
+  call(kFlyerWait, kWork, kEv, kWork + 1088);
+  EXPECT_EQ(calls_of("func_8003187C").size(), 1u);
+}
+
+TEST_F(St17EventActorsTest, FlyerBrakesFrom768To0In64Frames) {
+  poke8(kWork + 8, 2);
+  poke16(kWork + 68, 768);
+  int frames0 = 0;
+  while (peek8(kWork + 9) == 0 && frames0 < 100) {
+    call(kFlyerFly, kWork, kEv);
+    ++frames0;
+  }
+  EXPECT_EQ(frames0, 33);
+  int frames1 = 0, anim5_from = -1;
+  while (peek8(kWork + 9) == 1 && frames1 < 100) {
+    call(kFlyerFly, kWork, kEv);
+    ++frames1;
+    if (anim5_from < 0 && peek8(kWork + 172) == 5) anim5_from = frames1;
+  }
+  EXPECT_EQ(frames1, 65);
+  EXPECT_EQ(anim5_from, 18);
+  EXPECT_EQ(peek_s16(kWork + 68), 0);
+  EXPECT_EQ(peek_s16(kWork + 70), -768);
+  call(kFlyerFly, kWork, kEv);
+  EXPECT_EQ(peek8(kWork + 172), 4u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  cut_timer(5, 151);
+  call(kFlyerFly, kWork, kEv);
+  EXPECT_EQ(peek_s16(kWork + 70), -1024);
+  cut_timer(5, 150);
+  call(kFlyerFly, kWork, kEv);
+  EXPECT_EQ(peek_s16(kWork + 70), 0);
+  EXPECT_EQ(peek_s16(kWork + 68), 0) << "the forward speed stays";
+}
+
+TEST_F(St17EventActorsTest, FlyerMainRunsItsStateAndCopiesNinePoints) {
+  put_words(0x8011BDBC, {0x80170000, 0x80170100, 0x80170200});
+  poke8(kWork + 8, 1);
+  for (uint32_t j = 0; j < 10; ++j) put_halves(kWork + 384 + 8 * j, {int(j), int(10 * j), int(100 * j), 7});
+  poke8(kWork + 172, 3);
+  poke8(kWork + 173, 3);
+  poke8(kWork + 13, 6);
+  call(kFlyerMain, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80170100});
+  EXPECT_EQ(address_calls[0].args[1], kEv);
+  EXPECT_EQ(address_calls[0].args[2], kWork + 1088);
+  EXPECT_EQ(calls_of("func_800322A8").size(), 0u) << "same animation: one tick";
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  EXPECT_EQ(peek_s16(kWork + 1092 + 8 * 0 + 2), 10);
+  EXPECT_EQ(peek_s16(kWork + 1092 + 8 * 8 + 4), 900);
+  // The state routine requests animation 5 during the frame.
+  by_address = [this](const port_test::address_call&) {
+    poke8(kWork + 172, 5);
+    return 0u;
+  };
+  call(kFlyerMain, kWork);
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{5});
+  EXPECT_EQ(args_of("func_800322A8", 2), std::vector<uint32_t>{6});
+}
+
+TEST_F(St17EventActorsTest, FallerRocksAndFallsOnTimer90) {
+  call(kFaller, kWork);
+  EXPECT_EQ(peek32(0x800C4CE8), kRibbon);
+  EXPECT_EQ(peek8(kRibbon + 6) & 0x20, 0x20u);
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{9});
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  poke8(kWork + 8, 3);
+  call(kFaller, kWork);
+  EXPECT_EQ(peek16(kWork + 88), 40u);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  // Timer bit 3 picks the direction.
+  const struct {
+    int32_t timer;
+    int32_t tilt;
+  } rocks[] = {{8, 50}, {15, 60}, {16, 50}, {89, 60}};
+  for (const auto& r : rocks) {
+    cut_timer(0, r.timer);
+    call(kFaller, kWork);
+    EXPECT_EQ(peek_s16(kWork + 88), r.tilt) << r.timer;
+  }
+  cut_timer(0, 90);
+  call(kFaller, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 5u);
+  EXPECT_EQ(peek_s16(kWork + 88), 70) << "the tilt of the frame the fall starts";
+  put_halves(kWork + 20, {100, 200, 300});
+  call(kFaller, kWork);
+  EXPECT_EQ(peek_s16(kWork + 72), -324);
+  EXPECT_EQ(peek_s16(kWork + 70), 68);
+  EXPECT_EQ(peek_s16(kWork + 20), 80);
+  EXPECT_EQ(peek_s16(kWork + 22), 204);
+  EXPECT_EQ(peek_s16(kWork + 24), 315);
+  EXPECT_EQ(peek_s16(kWork + 88), 70 + (-324 >> 4));
+  EXPECT_EQ(peek32(kWork + 32), 204u << 16);
+}
+
+TEST_F(St17EventActorsTest, FallerWithoutARibbonStoresZero) {
+  ribbon = 0;
+  poke32(0x800C4CE8, 0x12345678);
+  call(kFaller, kWork);
+  EXPECT_EQ(peek32(0x800C4CE8), 0u);
+}
+
+}  // namespace st17_event_actors_test

@@ -1,0 +1,252 @@
+// Stage 17's exit scene records: the in-place room hops, the red tint's
+// flicker pattern and its primitive memory, the bursts, the lock and
+// countdown of the last room, the carried player with a full pool, and the
+// face cues.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_exit_records_test {
+
+using st17_fixture::St17Test;
+
+constexpr uint32_t kRoomChange = 0x80119A14, kTint = 0x80119A78, kRoom0 = 0x80119BDC,
+                   kBurst2 = 0x80119D28, kBurst3 = 0x80119DE8, kRoom3 = 0x80119EB8,
+                   kRide = 0x8011A030, kFaceCues = 0x8011A210;
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kReq = 0x800C3558;
+constexpr uint32_t kCast = 0x80140000;  // cast k at + 0x600 k
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kLock = 0x80122B98;
+constexpr uint32_t kEnv = 0x80150000, kPrim = 0x80160000;
+constexpr uint32_t kFrame = 0x1F800002;
+
+class St17ExitRecordsTest : public St17Test {
+ protected:
+  St17ExitRecordsTest() {
+    record({"func_8001EAE8", "Obj_work_flag_change", "func_8003187C", "func_80017C30",
+            "func_8001F158", "SetDrawMode"});
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (pool.empty()) return 0u;
+      const uint32_t a = pool.front();
+      pool.erase(pool.begin());
+      return a;
+    });
+    fill(kEv, 200, 0);
+    for (uint32_t k = 0; k < 4; ++k) {
+      fill(cast(k), 16, 0);
+      poke32(kEv + 36 + 4 * k, cast(k));
+    }
+    fill(kPlayer, 1524, 0);
+    poke16(kFade, 0);
+    // The frame's primitive memory: area 0 of the four, buffer 0.
+    poke8(0x1F800000, 0);
+    poke32(0x80098864, 0);
+    poke32(0x800806EC, kPrim);
+    poke32(0x1F800070, kPrim);
+    poke32(0x80098934, kEnv);
+    poke32(kEnv + 116, 0x00ABCDEF);
+  }
+  static uint32_t cast(uint32_t k) { return kCast + 0x600 * k; }
+  void frame(int32_t n) { poke32(kEv + 16, uint32_t(n)); }
+  std::vector<uint32_t> pool;
+};
+
+TEST_F(St17ExitRecordsTest, RoomChangeRequestsAnInPlaceHop) {
+  fill(kReq, 28, 0x77);
+  call(kRoomChange, 2);
+  EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 2, 0xFF, 0xFF}));
+  EXPECT_EQ(peek32(kReq + 8), 0u);
+  EXPECT_EQ(peek16(kReq + 12), 0u);
+  EXPECT_EQ(peek16(kReq + 18), 0u);
+}
+
+// The red component by frame of a 32-frame period: 100 on frames 0, 4, 8,
+// 12, 16 and 24.
+TEST_F(St17ExitRecordsTest, TintFlickersRedOnItsPattern) {
+  std::vector<uint32_t> red_frames;
+  for (uint32_t f = 0; f < 32; ++f) {
+    poke32(0x1F800070, kPrim);
+    poke16(kFrame, 0x100 + f);
+    call(kTint);
+    if (peek8(kPrim + 4) == 100) red_frames.push_back(f);
+  }
+  EXPECT_EQ(red_frames, (std::vector<uint32_t>{0, 4, 8, 12, 16, 24}));
+  EXPECT_EQ(bytes(kPrim + 3, 5), (std::vector<uint8_t>{3, 0, 100, 100, 0x62}));
+  EXPECT_EQ(peek32(kPrim + 8), 0u);
+  EXPECT_EQ(peek32(kPrim + 12), 0x00F00140u);
+  EXPECT_EQ(peek32(0x1F800070), kPrim + 80);
+  EXPECT_EQ(args_of("SetDrawMode").back(), kPrim + 40);
+  EXPECT_EQ(args_of("SetDrawMode", 3).back(), 79u);
+  // The draw mode is linked last, so it is processed first.
+  EXPECT_EQ(peek32(kEnv + 116) & 0xFFFFFF, (kPrim + 40) & 0xFFFFFF);
+  EXPECT_EQ(peek32(kPrim + 40) & 0xFFFFFF, kPrim & 0xFFFFFF);
+  EXPECT_EQ(peek8(kPrim + 3), 3u) << "the tile keeps its length";
+}
+
+TEST_F(St17ExitRecordsTest, TintStopsWithoutPrimitiveMemory) {
+  // MENDED: 79 bytes left in the area: nothing is taken or linked.
+  poke32(0x1F800070, kPrim + 0x20000 - 79);
+  call(kTint);
+  EXPECT_EQ(peek32(0x1F800070), kPrim + 0x20000 - 79);
+  EXPECT_EQ(peek32(kEnv + 116), 0x00ABCDEFu);
+  EXPECT_TRUE(calls_of("SetDrawMode").empty());
+  poke32(0x1F800070, kPrim + 0x20000 - 80);
+  call(kTint);
+  EXPECT_EQ(calls_of("SetDrawMode").size(), 1u);
+}
+
+TEST_F(St17ExitRecordsTest, Room0HopsHidesCast0AndBurstsOnFrame1) {
+  poke8(cast(0), 3);
+  frame(0);
+  call(kRoom0, kEv);
+  EXPECT_EQ(peek8(kReq + 23), 0u);
+  EXPECT_EQ(peek8(kReq + 20), 0xFFu);
+  EXPECT_EQ(peek8(cast(0)), 1u);
+  EXPECT_EQ(peek8(cast(0) + 8), 1u);
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x801226F0});
+  EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{96});
+  EXPECT_TRUE(calls_of("func_80031618").empty());
+  frame(1);
+  call(kRoom0, kEv);
+  EXPECT_EQ(calls_of("func_80031618").size(), 3u) << "three bursts";
+  for (int32_t n : {2, 20, 21, 30, 31, 32}) {
+    frame(n);
+    call(kRoom0, kEv);
+  }
+  EXPECT_EQ(peek8(cast(1) + 8), 2u) << "frames 21 and 31";
+  EXPECT_EQ(peek32(0x1F800070), kPrim + 80 * 8) << "the tint every frame";
+}
+
+TEST_F(St17ExitRecordsTest, BurstRecordsFreeTheirCastAndSpawnTheNext) {
+  frame(0);
+  call(kBurst2, kEv);
+  call(kBurst3, kEv);
+  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{cast(1), cast(2)}));
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80122704, 0x80122718}));
+  frame(1);
+  call(kBurst2, kEv);
+  call(kBurst3, kEv);
+  EXPECT_EQ(calls_of("func_80031618").size(), 3u);
+  frame(20);
+  call(kBurst3, kEv);
+  EXPECT_EQ(peek8(cast(3) + 8), 1u);
+}
+
+TEST_F(St17ExitRecordsTest, EmptyCastSlotsAreSkipped) {
+  for (uint32_t k = 0; k < 4; ++k) poke32(kEv + 36 + 4 * k, 0);
+  fill(0x80000000, 16, 0);
+  frame(0);
+  call(kRoom0, kEv);
+  call(kBurst2, kEv);
+  frame(20);
+  call(kBurst3, kEv);
+  EXPECT_TRUE(calls_of("func_8003187C").empty());
+  EXPECT_EQ(bytes(0x80000000, 16), std::vector<uint8_t>(16, 0));
+}
+
+TEST_F(St17ExitRecordsTest, Room3LocksAtFrame170AndEndsAfterTheCountdown) {
+  poke8(cast(0), 1);
+  frame(0);
+  call(kRoom3, kEv);
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast(3)});
+  EXPECT_EQ(peek8(kReq + 23), 3u);
+  EXPECT_EQ(peek8(cast(0)), 3u);
+  EXPECT_EQ(peek8(cast(0) + 8), 1u);
+  for (int32_t n : {1, 169, 171}) {
+    frame(n);
+    call(kRoom3, kEv);
+  }
+  EXPECT_EQ(peek8(kEv + 6), 1u) << "only frame 170 locks";
+  frame(170);
+  call(kRoom3, kEv);
+  EXPECT_EQ(peek8(kLock) & 0x80, 0x80u);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{15});
+  poke16(kFade, 1);
+  call(kRoom3, kEv);
+  EXPECT_EQ(peek8(kEv + 6), 2u);
+  poke16(kFade, 0);
+  call(kRoom3, kEv);
+  EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{cast(3), cast(0)}));
+  EXPECT_EQ(peek8(kEv + 10), 30u);
+  for (int i = 0; i < 30; ++i) call(kRoom3, kEv);
+  EXPECT_TRUE(calls_of("func_8001F158").empty());
+  call(kRoom3, kEv);
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80122740, 0x80122754}));
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{15, 7}));
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+  EXPECT_EQ(peek8(kEv + 6), 0u);
+}
+
+TEST_F(St17ExitRecordsTest, RideCarriesThePlayerAndNumbersFollowersWithAFullPool) {
+  constexpr uint32_t kW = 0x80170000;
+  for (uint32_t i = 0; i < 10; ++i) fill(kW + 0x100 * i, 16, 0);
+  // The leader refused, then followers 0..8 with 2 and 5 refused.
+  pool = {0, kW, kW + 0x100, 0, kW + 0x200, kW + 0x300, 0, kW + 0x400, kW + 0x500, kW + 0x600};
+  put_words(0x801226AC, {0x80171000});
+  put_words(0x801226D0, {0x80171100});
+  poke8(0x80171000, 127);
+  poke8(0x80171100, 127);
+  poke8(kPlayer + 368, 4);
+  poke8(kLock, 0x80);
+  poke16(kFade, 1);
+  call(kRide, kEv);
+  EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
+  EXPECT_EQ(peek_s16(kPlayer + 1080), 2624);
+  EXPECT_EQ(peek_s16(kPlayer + 1082), -6251);
+  EXPECT_EQ(peek_s16(kPlayer + 1084), -2876);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x0A400000, 0xE7950000, 0xF4C40000}));
+  EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 132u);
+  EXPECT_EQ(peek8(kPlayer + 118), 1u);
+  EXPECT_EQ(peek8(kPlayer) & 3, 3u);
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x10, 0x10u);
+  EXPECT_EQ(peek32(kPlayer + 192), cast(1));
+  EXPECT_EQ(peek8(kPlayer + 368), 0u);
+  EXPECT_EQ(peek32(0x80122B90), 0x80171000u) << "channel A on script 0";
+  EXPECT_EQ(peek32(0x80122B94), 0x80171100u) << "channel B on script 0";
+  const std::vector<uint8_t> indexes{0, 1, 3, 4, 6, 7, 8};
+  for (uint32_t i = 0; i < indexes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(peek8(kW + 0x100 * i + 12), indexes[i]);
+    EXPECT_EQ(peek8(kW + 0x100 * i + 2), 22u);
+    EXPECT_EQ(peek8(kW + 0x100 * i), 1u);
+  }
+  EXPECT_EQ(peek8(kEv + 6), 1u);
+  call(kRide, kEv);
+  EXPECT_EQ(peek8(kLock), 0x80u) << "locked while the fade runs";
+  poke16(kFade, 0);
+  call(kRide, kEv);
+  EXPECT_EQ(peek8(kLock), 0u);
+  EXPECT_EQ(peek8(kEv + 6), 2u);
+}
+
+TEST_F(St17ExitRecordsTest, FaceCuesStartTheChannelsOnTheirFrames) {
+  put_words(0x801226AC, {0x80171000, 0x80171010, 0x80171020, 0x80171030});
+  put_words(0x801226D0, {0x80171100, 0x80171110, 0x80171120});
+  const struct {
+    int32_t frame;
+    uint32_t a, b;
+    uint8_t cast1, cast2;
+  } cases[] = {
+      {0, 0, 0, 1, 1}, {10, 0x80171030, 0, 1, 1}, {30, 0x80171030, 0, 1, 2},
+      {160, 0x80171010, 0x80171110, 1, 2}, {210, 0x80171020, 0x80171120, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    frame(c.frame);
+    call(kFaceCues, kEv);
+    EXPECT_EQ(peek32(0x80122B90), c.a);
+    EXPECT_EQ(peek32(0x80122B94), c.b);
+    EXPECT_EQ(peek8(cast(1) + 8), c.cast1);
+    EXPECT_EQ(peek8(cast(2) + 8), c.cast2);
+  }
+  EXPECT_EQ(peek8(kPlayer + 1096), 131u);
+}
+
+}  // namespace st17_exit_records_test

@@ -1,0 +1,252 @@
+// Stage 17's scene sequences: the moving-background scene's opening, script
+// and closing phases with the skip latch, the background pose set, and the
+// stage-exit scene's skip lock, exit request and weapon.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_scenes_test {
+
+using st17_fixture::St17Test;
+
+constexpr uint32_t kSeq1 = 0x80116AC8, kPoseSet = 0x80117BEC, kSeq4 = 0x8011A710;
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kBg0 = 0x800BBA90, kBg1 = 0x800BBAC8;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kReq = 0x800C3558;
+constexpr uint32_t kCamPath = 0x800BC7F0;
+constexpr uint32_t kScriptA = 0x80160000;  // script records the tests lay out
+constexpr uint32_t kRecordRoutine = 0x80170000;
+constexpr uint32_t kLock = 0x80122B98, kSavedWeapon = 0x80122B9C;
+
+class St17ScenesTest : public St17Test {
+ protected:
+  St17ScenesTest() {
+    record({"Obj_work_flag_change", "func_8001E6C0", "func_8001EAE8", "func_8001D58C",
+            "func_8001F1DC", "func_8001EC0C", "func_8001F070", "func_80017C30", "func_8001D494",
+            "func_8003697C", "func_80039820", "func_80042314", "func_8001D974", "Sce_flag_on"});
+    answer_import("func_80042238", [this](const port_test::import_call&) { return taken; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
+    answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
+    fill(kEv, 200, 0);
+    poke8(kEv, 1);
+    fill(kPlayer, 1524, 0);
+    fill(kBg0, 112, 0);
+    poke16(kFade, 0);
+    put_words(0x80121230, {0x80116B04, 0x80116D94, 0x80116E28});
+    put_words(0x80122A7C, {0x8011A2FC, 0x8011A44C, 0x8011A574});
+    // Pose table entries 0 and 1.
+    put_halves(0x801219C8, {-300, 7, 9, 0, 500, 11, 13, 0});
+  }
+  uint32_t phase_step() { return peek8(kEv + 4) * 16 + peek8(kEv + 5); }
+  void at(uint32_t phase, uint32_t step) {
+    poke8(kEv + 4, phase);
+    poke8(kEv + 5, step);
+  }
+  // The script phase's current record: cut byte and routine.
+  void script_record(uint8_t cut) {
+    poke32(kEv + 164, kScriptA);
+    poke32(kScriptA + 4, kRecordRoutine);
+    poke8(kEv + 8, cut);
+  }
+  uint32_t taken = 0, skip = 0, reading = 0;
+};
+
+// ---- the moving-background scene -------------------------------------------------
+
+TEST_F(St17ScenesTest, PoseSetPlacesWithoutInterpolation) {
+  fill(kBg1, 56, 0x55);
+  call(kPoseSet, 1, 1);
+  EXPECT_EQ(peek_s16(kBg1 + 12), 500);
+  EXPECT_EQ(peek32(kBg1 + 4), 500u << 16);
+  EXPECT_EQ(peek32(kBg1 + 24), peek32(kBg1 + 12)) << "previous pair = current";
+  EXPECT_EQ(words(kBg1 + 16, 2), words(kBg1 + 4, 2));
+  EXPECT_EQ(peek16(kBg1 + 32), 11u);
+  EXPECT_EQ(peek16(kBg1 + 34), 13u);
+  EXPECT_EQ(peek8(kBg1), 0x55u) << "flags kept";
+  EXPECT_EQ(peek32(kBg1 + 8), 0x55555555u) << "y kept";
+}
+
+// Each row: phase/step before, what the frame needs (player taken, fade
+// running, CD reading), phase/step after.
+TEST_F(St17ScenesTest, OpeningStepsWaitForPlayerFadeAndDrive) {
+  const struct {
+    uint32_t from;
+    uint32_t taken, fade, reading;
+    uint32_t to;
+  } cases[] = {
+      {0x00, 0, 0, 0, 0x01}, {0x01, 0, 0, 0, 0x01}, {0x01, 1, 0, 0, 0x02},
+      {0x02, 0, 1, 0, 0x02}, {0x02, 0, 0, 0, 0x03}, {0x03, 0, 0, 0, 0x03},
+      {0x03, 0, 0, 1, 0x10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.from);
+    at(c.from >> 4, c.from & 15);
+    taken = c.taken;
+    reading = c.reading;
+    poke16(kFade, c.fade);
+    call(kSeq1, kEv);
+    EXPECT_EQ(phase_step(), c.to);
+  }
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010002});
+  EXPECT_EQ(peek32(kCamPath), 0x80121368u);
+  EXPECT_EQ(peek32(kEv + 164), 0x801218E0u);
+  EXPECT_EQ(peek16(kBg0 + 32), 140u);
+  EXPECT_EQ(peek_s16(kBg1 + 32), -60);
+}
+
+TEST_F(St17ScenesTest, OpeningClearsTheStageAndHoldsThePlayer) {
+  poke8(kPlayer, 3);
+  call(kSeq1, kEv);
+  EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{94});
+  EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012123C, 0x80121250}));
+  EXPECT_EQ(peek8(kEv + 10), 0x80u);
+  EXPECT_EQ(peek32(kCamPath), 0x80121318u);
+  EXPECT_EQ(peek32(kEv + 164), 0x801218D0u);
+  EXPECT_EQ(peek_s16(kBg0 + 12), -300);
+  EXPECT_EQ(peek8(kBg0), 3u);
+  EXPECT_EQ(peek8(kBg1), 3u);
+  EXPECT_EQ(peek16(kBg0 + 32), 0u);
+  taken = 1;
+  call(kSeq1, kEv);
+  EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(peek8(kPlayer + 189), 0x10u);
+  EXPECT_EQ(peek8(kPlayer), 1u);
+}
+
+TEST_F(St17ScenesTest, SkipDuringTheOpeningEndsTheScriptOnItsFirstFrame) {
+  at(0, 3);
+  poke8(kEv + 10, 0x80);  // as the opening's first step leaves it
+  skip = 1;
+  call(kSeq1, kEv);  // blocked: remembered only
+  EXPECT_EQ(peek8(kEv + 10), 0x81u);
+  reading = 1;
+  skip = 0;
+  call(kSeq1, kEv);
+  EXPECT_EQ(peek8(kEv + 10), 1u) << "unblocked, the request kept";
+  EXPECT_EQ(phase_step(), 0x10u);
+  script_record(2);
+  call(kSeq1, kEv);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRecordRoutine})
+      << "the record runs once first";
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
+  EXPECT_EQ(phase_step(), 0x20u);
+}
+
+TEST_F(St17ScenesTest, ScriptRunsRecordsUntilCutFFThenFades20) {
+  at(1, 0);
+  script_record(3);
+  call(kSeq1, kEv);
+  EXPECT_EQ(phase_step(), 0x10u);
+  EXPECT_TRUE(calls_of("func_80017C30").empty());
+  address_calls.clear();
+  poke8(kEv + 8, 0xFF);
+  call(kSeq1, kEv);
+  EXPECT_TRUE(called().empty()) << "no record at cut 0xFF";
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{20});
+  EXPECT_EQ(phase_step(), 0x20u);
+}
+
+TEST_F(St17ScenesTest, CloseWaitsForTheFadeThenRequestsRoom3AndEnds) {
+  at(2, 0);
+  poke16(kFade, 1);
+  call(kSeq1, kEv);
+  EXPECT_EQ(phase_step(), 0x20u);
+  EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "+10 is 0: no camera step";
+  poke16(kFade, 0);
+  poke8(kEv + 10, 1);
+  poke8(kBg0, 3);
+  call(kSeq1, kEv);
+  EXPECT_EQ(peek8(kBg0), 0u);
+  EXPECT_EQ(peek32(kPlayer + 1068), 0xFA3F0000u);
+  EXPECT_EQ(peek32(kPlayer + 1080), 0xFA3F0000u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+  EXPECT_EQ(peek8(0x800A395C), 1u);
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  poke8(kPlayer, 3);
+  call(kSeq1, kEv);
+  EXPECT_EQ(peek8(kPlayer), 0u);
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x50, 0x50u);
+  call(kSeq1, kEv);
+  EXPECT_EQ(peek8(kEv), 0u) << "the event ends in the frame of the request";
+  EXPECT_EQ(bytes(kReq + 20, 4), (std::vector<uint8_t>{0xFF, 0, 0x17, 3}));
+  EXPECT_EQ(peek32(kReq + 8), 0xFA3F0000u);
+  EXPECT_EQ(peek16(kReq + 18), 2048u);
+  EXPECT_EQ(peek16(kReq + 24), 0xFFFFu);
+}
+
+// ---- the stage-exit scene ----------------------------------------------------------
+
+TEST_F(St17ScenesTest, ExitSceneRunsToStage1BRoom8AndRestoresTheWeapon) {
+  poke8(kPlayer + 368, 5);
+  poke8(kPlayer, 3);
+  call(kSeq4, kEv);
+  EXPECT_EQ(peek8(kSavedWeapon), 5u);
+  EXPECT_EQ(peek8(kPlayer + 368), 0u);
+  EXPECT_EQ(peek8(kPlayer), 1u);
+  EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{126});
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x801226DC});
+  taken = 1;
+  call(kSeq4, kEv);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{1});
+  poke32(kLock, 0x80);
+  call(kSeq4, kEv);
+  EXPECT_EQ(peek32(kLock), 0u);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010005});
+  EXPECT_EQ(phase_step(), 0x10u);
+  reading = 1;
+  call(kSeq4, kEv);
+  EXPECT_EQ(peek32(kEv + 164), 0x80122A34u);
+  EXPECT_EQ(peek32(kCamPath), 0x801227D4u);
+  poke8(kPlayer + 368, 2);  // changed meanwhile
+  poke8(kEv + 8, 0xFF);
+  call(kSeq4, kEv);
+  EXPECT_EQ(phase_step(), 0x20u);
+  call(kSeq4, kEv);
+  EXPECT_EQ(args_of("func_8001D494", 1), std::vector<uint32_t>{1});
+  call(kSeq4, kEv);
+  EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{1, 0, 0x1B, 8, 0x02, 0x0A}));
+  EXPECT_EQ(peek32(kReq + 8), 0xFFFF0070u);
+  EXPECT_EQ(peek16(kReq + 12), 216u);
+  EXPECT_EQ(peek16(kReq + 18), 3072u);
+  call(kSeq4, kEv);
+  call(kSeq4, kEv);
+  EXPECT_EQ(peek8(kEv), 1u) << "waits for the stage mode's 2";
+  EXPECT_TRUE(calls_of("Sce_flag_on").empty());
+  poke8(kReq + 20, 2);
+  call(kSeq4, kEv);
+  EXPECT_EQ(peek8(kReq + 20), 3u);
+  EXPECT_EQ(peek8(kPlayer + 368), 5u) << "the weapon of the start";
+  EXPECT_EQ(peek8(kPlayer) & 3, 3u);
+  EXPECT_EQ(args_of("Sce_flag_on"), std::vector<uint32_t>{42});
+  EXPECT_EQ(peek8(kEv), 0u);
+}
+
+// Each row: the lock byte, the skip request, the phase/step after; the
+// record runs in every row.
+TEST_F(St17ScenesTest, ExitSceneSkipHonoursTheLock) {
+  const struct {
+    uint32_t lock, skip, to, lock_after;
+  } cases[] = {{0x80, 1, 0x11, 0x80}, {0x00, 1, 0x20, 1}, {0x00, 0, 0x11, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lock << " " << c.skip);
+    address_calls.clear();
+    at(1, 1);
+    script_record(4);
+    poke32(kLock, c.lock);
+    skip = c.skip;
+    call(kSeq4, kEv);
+    EXPECT_EQ(phase_step(), c.to);
+    EXPECT_EQ(peek32(kLock), c.lock_after);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRecordRoutine});
+  }
+}
+
+}  // namespace st17_scenes_test

@@ -1,0 +1,302 @@
+// Stage 17's carried-player scene: its phases with the skip windows of
+// steps 2 and 4, the file 176 made up by the close after an early skip,
+// and its records: the dimming levels, the face cues, the room hops at the
+// held player's place and the load record's skip lock.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_seq2_test {
+
+using st17_fixture::St17Test;
+
+constexpr uint32_t kSeq2 = 0x80117CB0;
+constexpr uint32_t kDimStart = 0x80118340, kFaceCues = 0x801184CC, kRoom1 = 0x80118578,
+                   kLoad = 0x8011865C, kRoom2 = 0x80118818, kCastStart = 0x80118310,
+                   kDim = 0x801189F0, kHere = 0x8011896C;
+constexpr uint32_t kEv = 0x800C4C48;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kReq = 0x800C3558;
+constexpr uint32_t kCast = 0x80140000;
+constexpr uint32_t kFade = 0x80098A72;
+constexpr uint32_t kEnv = 0x80150000, kPrim = 0x80160000;
+constexpr uint32_t kScript = 0x80161000, kRecord = 0x80170000;
+
+class St17Seq2Test : public St17Test {
+ protected:
+  St17Seq2Test() {
+    record({"Obj_work_flag_change", "func_8001E6C0", "func_8001EAE8", "func_8001D58C",
+            "func_8001F1DC", "func_8001EC0C", "func_8001F070", "func_80017C30", "func_8001D494",
+            "func_8003697C", "func_80039820", "func_80042314", "Cd_read_comb", "SetDrawMode",
+            "func_80031824", "func_8003187C", "Sound_call", "func_8001F158"});
+    answer_import("func_80042238", [this](const port_test::import_call&) { return taken; });
+    answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
+    answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
+    answer_import("Cd_read_sync2", [this](const port_test::import_call&) { return queued; });
+    answer_import("func_800316BC", [this](const port_test::import_call&) { return eve; });
+    fill(kEv, 200, 0);
+    poke8(kEv, 1);
+    for (uint32_t k = 0; k < 4; ++k) {
+      fill(cast(k), 100, 0);
+      poke32(kEv + 36 + 4 * k, cast(k));
+    }
+    fill(kPlayer, 1524, 0);
+    fill(kReq, 28, 0);
+    poke16(kFade, 0);
+    put_words(0x80121A38, {0x80117CEC, 0x80117EFC, 0x801180B4});
+    poke8(0x1F800000, 0);
+    poke32(0x80098864, 0);
+    poke32(0x800806EC, kPrim);
+    poke32(0x1F800070, kPrim);
+    poke32(0x80098934, kEnv);
+  }
+  static uint32_t cast(uint32_t k) { return kCast + 0x600 * k; }
+  uint32_t phase_step() { return peek8(kEv + 4) * 16 + peek8(kEv + 5); }
+  void at(uint32_t phase, uint32_t step) {
+    poke8(kEv + 4, phase);
+    poke8(kEv + 5, step);
+  }
+  void frame(int32_t n) { poke32(kEv + 16, uint32_t(n)); }
+  void script(uint8_t cut) {
+    poke32(kEv + 164, kScript);
+    poke32(kScript + 4, kRecord);
+    poke8(kEv + 8, cut);
+  }
+  uint32_t taken = 0, skip = 0, reading = 0, queued = 0, eve = 0;
+};
+
+// ---- the phases ------------------------------------------------------------------
+
+TEST_F(St17Seq2Test, OpeningCarriesThePlayerOnCast1) {
+  call(kSeq2, kEv);
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80121A44, 0x80121A58}));
+  EXPECT_EQ(peek8(kEv + 10), 0x80u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80121ABCu);
+  call(kSeq2, kEv);
+  EXPECT_EQ(phase_step(), 0x01u) << "waits for the player";
+  taken = 1;
+  call(kSeq2, kEv);
+  EXPECT_EQ(bytes(kPlayer + 8, 2), (std::vector<uint8_t>{3, 1}));
+  EXPECT_EQ(peek8(kPlayer + 118), 1u);
+  EXPECT_EQ(peek32(kPlayer + 192), cast(1));
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0, 0xFA3F0000, 0xFF000000}));
+  EXPECT_EQ(peek_s16(kPlayer + 1084), -256);
+  EXPECT_EQ(peek16(kPlayer + 1090), 1024u);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(peek8(kPlayer) & 3, 3u);
+  call(kSeq2, kEv);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010003});
+  EXPECT_EQ(phase_step(), 0x10u);
+}
+
+// Each row: phase/step, the skip bits of +10, a skip request now, the fade
+// running, the cut byte; phase/step after, fade started (0: none), +10
+// after, the record called.
+TEST_F(St17Seq2Test, ScriptPhaseSkipWindows) {
+  const struct {
+    const char* name;
+    uint32_t from, skip_bits, request, fade, cut;
+    uint32_t to, fade_started, skip_after;
+    bool record;
+  } cases[] = {
+      {"fade-in running, earlier request kept", 0x11, 0x81, 0, 1, 2, 0x11, 0, 0x81, true},
+      {"fade-in over, earlier request skips", 0x11, 0x81, 0, 0, 2, 0x20, 8, 0x03, true},
+      {"step 2 request noted for the next frame", 0x12, 0x00, 1, 0, 2, 0x12, 0, 0x00, true},
+      {"step 2 skip", 0x12, 0x01, 0, 0, 2, 0x20, 8, 0x03, true},
+      {"step 2 plays on", 0x12, 0x00, 0, 0, 2, 0x12, 0, 0x00, true},
+      {"step 2 never ends on 0xFF", 0x12, 0x00, 0, 0, 0xFF, 0x12, 0, 0x00, true},
+      {"step 3 only notes the request", 0x13, 0x01, 1, 0, 2, 0x13, 0, 0x01, true},
+      {"step 4 skip", 0x14, 0x01, 0, 0, 2, 0x20, 8, 0x01, true},
+      {"step 4 blocked", 0x14, 0x81, 0, 0, 2, 0x14, 0, 0x81, true},
+      {"step 4 cut 0xFF", 0x14, 0x00, 0, 0, 0xFF, 0x20, 0, 0x00, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    import_calls.clear();
+    address_calls.clear();
+    at(c.from >> 4, c.from & 15);
+    poke8(kEv + 10, c.skip_bits);
+    skip = c.request;
+    poke16(kFade, c.fade);
+    script(uint8_t(c.cut));
+    call(kSeq2, kEv);
+    EXPECT_EQ(phase_step(), c.to);
+    EXPECT_EQ(args_of("func_80017C30"),
+              c.fade_started ? std::vector<uint32_t>{c.fade_started} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek8(kEv + 10) & 0x83, c.skip_after | (c.request ? 1u : 0u));
+    EXPECT_EQ(called(), c.record ? std::vector<uint32_t>{kRecord} : std::vector<uint32_t>{});
+  }
+}
+
+// Each row: +10 at the close; whether file 176 is queued and the close
+// waits for the CD queue.
+TEST_F(St17Seq2Test, CloseQueuesFile176OnlyAfterAnEarlySkip) {
+  for (uint32_t bits : {0x03u, 0x01u}) {
+    SCOPED_TRACE(bits);
+    import_calls.clear();
+    at(2, 0);
+    poke8(kEv, 1);
+    poke8(kEv + 10, bits);
+    const bool early = (bits & 2) != 0;
+    poke16(kFade, 1);
+    call(kSeq2, kEv);
+    EXPECT_EQ(phase_step(), 0x20u) << "waits for the fade";
+    poke16(kFade, 0);
+    call(kSeq2, kEv);
+    EXPECT_EQ(args_of("Cd_read_comb"), early ? std::vector<uint32_t>{176} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek16(kPlayer + 1090), 2048u);
+    call(kSeq2, kEv);
+    EXPECT_EQ(phase_step(), early ? 0x22u : 0x23u);
+    queued = 1;
+    call(kSeq2, kEv);
+    if (early) {
+      EXPECT_EQ(peek8(kEv), 1u) << "waits for the CD queue";
+      queued = 0;
+      call(kSeq2, kEv);
+      call(kSeq2, kEv);
+    }
+    EXPECT_EQ(peek8(kEv), 0u);
+    EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 3, 0xFF, 0xFF}));
+    EXPECT_EQ(peek32(kReq + 8), 0xFA3F0000u);
+    EXPECT_TRUE(calls_of("func_8001EC0C").empty()) << "the close never steps the camera";
+    queued = 0;
+  }
+}
+
+// ---- the records ---------------------------------------------------------------
+
+TEST_F(St17Seq2Test, DimLevelRisesFromZeroToThirty) {
+  poke8(kEv + 11, 77);
+  frame(0);
+  std::vector<uint32_t> levels;
+  for (int32_t n = 0; n < 33; ++n) {
+    poke32(0x1F800070, kPrim);
+    frame(n);
+    call(kDimStart, kEv);
+    levels.push_back(peek8(kPrim + 4));
+    EXPECT_EQ(peek8(kPrim + 4), peek8(kPrim + 6));
+  }
+  EXPECT_EQ(levels[0], 0u);
+  EXPECT_EQ(levels[1], 1u);
+  EXPECT_EQ(levels[29], 29u);
+  EXPECT_EQ(levels[30], 30u);
+  EXPECT_EQ(levels[32], 30u);
+  EXPECT_EQ(peek8(kEv + 11), 30u);
+  EXPECT_EQ(bytes(kPrim + 7, 1)[0], 0x62u);
+  EXPECT_EQ(args_of("SetDrawMode", 3).back(), 79u);
+}
+
+TEST_F(St17Seq2Test, DimStopsWithoutPrimitiveMemory) {
+  // MENDED: no room for the 80 bytes: nothing is drawn, the level still rises.
+  poke32(0x1F800070, kPrim + 0x20000 - 40);
+  poke8(kEv + 11, 5);
+  call(kDim, kEv);
+  EXPECT_TRUE(calls_of("SetDrawMode").empty());
+  EXPECT_EQ(peek32(0x1F800070), kPrim + 0x20000 - 40);
+  EXPECT_EQ(peek8(kEv + 11), 6u);
+}
+
+TEST_F(St17Seq2Test, DimStartPlacesTheActorsAndThePlayer) {
+  frame(0);
+  call(kDimStart, kEv);
+  EXPECT_EQ(peek_s16(cast(1) + 22), -1024);
+  EXPECT_EQ(peek32(cast(1) + 32), 0xFC000000u);
+  EXPECT_EQ(peek8(cast(1) + 8), 3u);
+  EXPECT_EQ(words(cast(0) + 28, 3), (std::vector<uint32_t>{0xF0000000, 0xEC000000, 0x10000000}));
+  EXPECT_EQ(peek8(kPlayer + 1096), 129u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 1024u);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0, 0xFA3F0000, 0xFF000000}));
+}
+
+TEST_F(St17Seq2Test, FaceCuesAt25And35) {
+  put_words(0x80121FBC, {0x80171000, 0x80171010, 0x80171020});
+  put_words(0x80121FCC, {0x80171100, 0x80171110, 0x80171120, 0x80171130});
+  fill(0x80171000, 0x200, 126);
+  const struct {
+    int32_t frame;
+    uint32_t a, b;
+  } cases[] = {{24, 0, 0}, {25, 0, 0x80171130}, {35, 0x80171020, 0x80171110},
+               {45, 0x80171020, 0x80171130}, {65, 0x80171020, 0x80171110}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    frame(c.frame);
+    call(kFaceCues, kEv);
+    EXPECT_EQ(peek32(0x80122B78), c.a);
+    EXPECT_EQ(peek32(0x80122B7C), c.b);
+  }
+  EXPECT_EQ(peek8(kPlayer + 1096), 130u);
+}
+
+TEST_F(St17Seq2Test, RoomHopsKeepTheHeldPlayersPlace) {
+  put_halves(kPlayer + 1080, {12, -34, 56});
+  poke16(kPlayer + 1090, 777);
+  call(kHere, 0, 2);
+  EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{0xFF, 0, 0x17, 2, 0xFF, 0xFF}));
+  EXPECT_EQ(peek32(kReq + 8), peek32(kPlayer + 1080));
+  EXPECT_EQ(peek16(kReq + 12), 56u);
+  EXPECT_EQ(peek16(kReq + 18), 777u);
+  frame(0);
+  poke8(kPlayer, 3);
+  call(kRoom1, kEv);
+  EXPECT_EQ(peek8(kReq + 23), 1u);
+  EXPECT_EQ(peek8(kPlayer), 1u);
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80121A6C, 0x80121A80}));
+  frame(1);
+  call(kRoom1, kEv);  // no event work free: nothing
+  eve = 0x80180000;
+  fill(eve, 16, 0xAA);
+  call(kRoom1, kEv);
+  EXPECT_EQ(bytes(eve, 3), (std::vector<uint8_t>{1, 0xAA, 6}));
+  EXPECT_EQ(peek8(eve + 15), 0u);
+  frame(1);
+  call(kCastStart, kEv);
+  EXPECT_EQ(peek8(cast(0) + 9), 1u);
+  EXPECT_EQ(peek8(cast(1) + 8), 2u);
+}
+
+TEST_F(St17Seq2Test, LoadRecordLocksSkippingAndQueuesFile176) {
+  at(1, 2);
+  frame(0);
+  poke8(kEv + 6, 9);
+  call(kLoad, kEv);
+  EXPECT_EQ(peek8(kEv + 10) & 0x80, 0x80u) << "blocked from the first frame";
+  EXPECT_EQ(peek8(kReq + 23), 3u);
+  EXPECT_EQ(words(kEv + 44, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{cast(2)});
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{cast(3)});
+  EXPECT_EQ(args_of("Sound_call"), (std::vector<uint32_t>{385, 387}));
+  for (int32_t n : {1, 19}) {
+    frame(n);
+    call(kLoad, kEv);
+  }
+  EXPECT_TRUE(calls_of("Cd_read_comb").empty());
+  frame(20);
+  call(kLoad, kEv);
+  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{176});
+  EXPECT_EQ(peek8(kEv + 5), 3u) << "no skipping from frame 20";
+  frame(90);
+  call(kLoad, kEv);
+  queued = 1;
+  call(kLoad, kEv);
+  EXPECT_TRUE(calls_of("func_8001D58C").empty()) << "file 176 still loading";
+  queued = 0;
+  call(kLoad, kEv);
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20010004});
+  reading = 1;
+  call(kLoad, kEv);
+  EXPECT_EQ(args_of("Sound_call"), (std::vector<uint32_t>{385, 387, 386, 388}));
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+  EXPECT_EQ(peek8(kEv + 6), 0u);
+  frame(1);
+  call(kRoom2, kEv);
+  EXPECT_EQ(peek8(kEv + 5), 4u);
+  EXPECT_EQ(peek8(kEv + 10) & 0x80, 0u) << "allowed again";
+  EXPECT_EQ(peek8(kReq + 23), 2u);
+  EXPECT_EQ(args_of("func_8001EAE8").back(), 0x80121A94u);
+}
+
+}  // namespace st17_seq2_test

@@ -1,0 +1,260 @@
+// Stage 17's riding trials: the director's start (room-event count, an
+// event running), the set-up's works and the gauge, full pools, the staged
+// take-over of the player, and the finale's window and sub-mode.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_trial_test {
+
+using st17_fixture::St17Test;
+
+constexpr uint32_t kStateDispatch = 0x80114D94, kCtrl = 0x80114DD0, kSubtypeDispatch = 0x80114EC4,
+                   kFinale = 0x80114F00, kSetup = 0x80115034, kPlace = 0x80115274,
+                   kPlace2 = 0x801153D0, kCastSpawn = 0x80115C24;
+constexpr uint32_t kTrial = 0x8009F108;
+constexpr uint32_t kVehicle = 0x80180000, kCounter = 0x80181000, kAdversary = 0x80182000;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kGauge = 0x800C1B6C, kGaugeMax = 0x800C1B6E, kWon = 0x800C1C84;
+constexpr uint32_t kEventCount = 0x800989FC, kEventState = 0x800C4C48;
+constexpr uint32_t kVehicleG = 0x80122B48, kCounterG = 0x80122B4C, kAdversaryG = 0x80122B50;
+constexpr uint32_t kClassTable = 0x80190000, kVehicleParams = 0x80190100;
+constexpr uint32_t kVariantTable = 0x8011C630;
+constexpr uint32_t kMojiFlagsByte = 0x80098A5B, kSubMode = 0x800C1B10;
+
+class St17TrialTest : public St17Test {
+ protected:
+  St17TrialTest() {
+    record({"func_8005D844", "func_8005D620", "Pl00_shot_enable_off", "func_8001D854",
+            "func_80053AA4", "func_8001D494", "MojiTaskExec2", "Sound_call",
+            "Sound_key_off_voice"});
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      return next960.empty() ? 0u : take(next960);
+    });
+    answer_import("func_80031498", [this](const port_test::import_call&) { return big; });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return taken; });
+    for (uint32_t a : {kTrial, kVehicle, kCounter, kAdversary}) fill(a, 1444, 0);
+    fill(kPlayer, 1524, 0);
+    poke32(0x80098844, kClassTable);
+    poke32(kClassTable + 40, kVehicleParams);
+    poke8(kVehicleParams + 8, 2);    // maximum 64
+    poke8(kVehicleParams + 10, 7);   // shown on the HUD
+    poke8(kVehicleParams + 11, 1);   // refill 32
+    put_words(kVariantTable, {0x80170000, 0x80170100, 0x80170200});
+    poke8(kEventState, 0);
+  }
+  static uint32_t take(std::vector<uint32_t>& v) {
+    const uint32_t a = v.front();
+    v.erase(v.begin());
+    return a;
+  }
+  std::vector<uint32_t> next960{kVehicle, kCounter};
+  uint32_t big = kAdversary;
+  uint32_t taken = 0;
+};
+
+// Each row: the room-event count, the state after the first director
+// frame, the variant and the sequence routine called (0: none).
+TEST_F(St17TrialTest, DirectorPicksTheVariantFromTheRoomEventCount) {
+  const struct {
+    uint8_t count;
+    uint32_t state, variant, routine;
+  } cases[] = {
+      {0, 3, 0, 0}, {1, 1, 0, 0x80170000}, {2, 1, 1, 0x80170100},
+      {3, 1, 2, 0x80170200}, {4, 3, 0, 0}, {0xFF, 3, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "count " << int(c.count));
+    address_calls.clear();
+    fill(kTrial, 32, 0);
+    poke8(kTrial + 8, 1);
+    poke8(kTrial + 10, 9);
+    poke8(kTrial + 11, 9);
+    poke32(kTrial + 28, 77);
+    poke16(kWon, 0xFFFF);
+    poke8(kEventCount, c.count);
+    call(kCtrl, kTrial);
+    EXPECT_EQ(peek16(kWon), 0u);
+    EXPECT_EQ(peek8(kTrial + 6) & 0x20, 0x20u);
+    EXPECT_EQ(peek8(kTrial + 8), c.state);
+    if (c.routine) {
+      EXPECT_EQ(called(), std::vector<uint32_t>{c.routine});
+      EXPECT_EQ(peek8(kTrial + 3), c.variant);
+      EXPECT_EQ(peek8(kTrial + 9), 1u);
+      EXPECT_EQ(bytes(kTrial + 10, 2), (std::vector<uint8_t>{0, 0}));
+      EXPECT_EQ(peek32(kTrial + 28), 0u);
+    } else {
+      EXPECT_TRUE(called().empty());
+    }
+  }
+}
+
+TEST_F(St17TrialTest, DirectorWaitsWhileAnEventRunsThenRunsTheVariantEachFrame) {
+  poke8(kEventCount, 2);
+  poke16(kWon, 0xFFFF);
+  poke8(kEventState, 1);
+  call(kCtrl, kTrial);
+  EXPECT_EQ(peek16(kWon), 0xFFFFu) << "nothing while an event runs";
+  EXPECT_EQ(peek8(kTrial + 6), 0u);
+  EXPECT_TRUE(called().empty());
+  poke8(kEventState, 0);
+  call(kCtrl, kTrial);
+  poke8(kEventCount, 3);  // read only on the first frame
+  call(kCtrl, kTrial);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80170100, 0x80170100}));
+}
+
+TEST_F(St17TrialTest, DispatchersRunTheStateAndSubtypeTables) {
+  put_words(0x8011C620, {0x80171000, 0x80171100, 0x80171200, 0x80171300});
+  put_words(0x8011C63C, {0x80172000, 0x80172100, 0x80172200});
+  poke8(kTrial + 8, 2);
+  poke8(kTrial + 3, 1);
+  call(kStateDispatch, kTrial);
+  call(kSubtypeDispatch, kTrial);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{0x80171200, 0x80172100}));
+}
+
+// Variant 0 fills the gauge and spawns the target counter; variants 1 and 2
+// add the refill to what is left, never above the maximum, and spawn their
+// adversary with its popup.
+TEST_F(St17TrialTest, CastSpawnSetsTheGaugeAndTheOpponents) {
+  const struct {
+    uint8_t variant;
+    uint32_t gauge_before, gauge_after;
+  } cases[] = {{0, 5, 64}, {1, 10, 42}, {2, 40, 64}, {1, 64, 64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "variant " << int(c.variant) << " gauge "
+                                    << c.gauge_before);
+    import_calls.clear();
+    next960 = {kVehicle, kCounter};
+    for (uint32_t a : {kVehicle, kCounter, kAdversary}) fill(a, 1444, 0);
+    put_words(kVehicleG, {0, 0, 0});
+    poke8(kTrial + 3, c.variant);
+    poke16(kGauge, c.gauge_before);
+    call(kCastSpawn, kTrial);
+    EXPECT_EQ(peek16(kGaugeMax), 64u);
+    EXPECT_EQ(peek16(kGauge), c.gauge_after);
+    EXPECT_EQ(args_of("func_8005D844", 2), std::vector<uint32_t>{7});
+    EXPECT_EQ(peek32(kVehicleG), kVehicle);
+    EXPECT_EQ(bytes(kVehicle, 5), (std::vector<uint8_t>{1, 0, 10, c.variant, 1}));
+    EXPECT_EQ(peek_s16(kVehicle + 22), -1024);
+    EXPECT_EQ(peek32(kVehicle + 32), 0xFC000000u);
+    EXPECT_EQ(peek_s16(kVehicle + 46), -1024) << "previous position";
+    EXPECT_EQ(peek32(kVehicle + 808), kTrial);
+    EXPECT_EQ(peek8(kVehicle + 173), 255u);
+    EXPECT_EQ(peek8(kVehicle + 172), c.variant == 0 ? 0u : 1u);
+    EXPECT_EQ(peek8(kVehicle + 12), c.variant == 0 ? 0u : 46u);
+    if (c.variant == 0) {
+      EXPECT_EQ(peek32(kCounterG), kCounter);
+      EXPECT_EQ(peek32(kCounter + 20), 0xF4000000u);
+      EXPECT_EQ(peek16(kCounter + 24), 12400u);
+      EXPECT_EQ(peek32(kCounter + 36), 0x30700000u);
+      EXPECT_EQ(peek16(kCounter + 2), 102u);
+      EXPECT_EQ(peek8(kCounter + 12), 5u);
+      EXPECT_TRUE(calls_of("func_8005D620").empty());
+    } else {
+      const bool boss = c.variant == 1;
+      EXPECT_EQ(peek32(kAdversaryG), kAdversary);
+      EXPECT_EQ(peek16(kAdversary + 2), boss ? 274u : 15u);
+      EXPECT_EQ(peek16(kAdversary + 86), boss ? 0u : 1024u);
+      EXPECT_EQ(peek_s16(kAdversary + 22), boss ? -6656 : -2048);
+      EXPECT_EQ(peek32(kAdversary + 32), boss ? 0xE6000000u : 0xF8000000u);
+      EXPECT_EQ(peek32(kAdversary + 36), boss ? 0x06000000u : 0x08000000u);
+      EXPECT_EQ(args_of("func_8005D620", 3), std::vector<uint32_t>{boss ? 96u : 80u});
+      EXPECT_EQ(args_of("func_8005D620", 4),
+                std::vector<uint32_t>{boss ? 0x2C004000u : 0x2C004080u});
+      EXPECT_EQ(peek32(kAdversary + 960), boss ? kTrial : 0u);
+    }
+  }
+}
+
+TEST_F(St17TrialTest, FullPoolsLeaveZeroGlobals) {
+  // MENDED: the console kept an earlier trial's works in the globals.
+  put_words(kVehicleG, {0x80150000, 0x80150100, 0x80150200});
+  next960.clear();
+  big = 0;
+  poke16(kGauge, 20);
+  poke8(kTrial + 3, 0);
+  call(kCastSpawn, kTrial);
+  EXPECT_EQ(words(kVehicleG, 3), (std::vector<uint32_t>{0, 0, 0x80150200}));
+  EXPECT_EQ(peek16(kGauge), 20u) << "no vehicle: the gauge keeps its value";
+  poke8(kTrial + 3, 2);
+  call(kCastSpawn, kTrial);
+  EXPECT_EQ(peek32(kAdversaryG), 0u);
+  EXPECT_TRUE(calls_of("func_8005D620").empty());
+}
+
+TEST_F(St17TrialTest, PlaceFinishesInOneFrameWithThePlayerOnTheVehicle) {
+  for (uint32_t routine : {kPlace, kPlace2}) {
+    SCOPED_TRACE(testing::Message() << std::hex << routine);
+    next960 = {kVehicle, kCounter};
+    fill(kPlayer, 200, 0);
+    poke32(kTrial + 8, 0x05050505);
+    call(routine, kTrial);
+    EXPECT_EQ(peek32(kTrial + 8), 1u);
+    EXPECT_EQ(peek8(kPlayer) & 3, 3u);
+    EXPECT_EQ(peek_s16(kPlayer + 22), -1473);
+    EXPECT_EQ(peek_s16(kPlayer + 24), -256);
+    EXPECT_EQ(peek32(kPlayer + 36), 0xFF000000u);
+    EXPECT_EQ(peek16(kPlayer + 86), 2048u);
+    EXPECT_EQ(peek16(kPlayer + 94), 2048u);
+    EXPECT_EQ(peek8(kPlayer + 118), 1u);
+    EXPECT_EQ(peek32(kPlayer + 192), kVehicle);
+    EXPECT_EQ(peek8(kPlayer + 189), 0u) << "no hold, no pad change";
+    EXPECT_TRUE(calls_of("func_80042238").empty());
+  }
+}
+
+TEST_F(St17TrialTest, SetupTakesThePlayerOverInFourFramesAndWaitsForTheHold) {
+  poke8(kPlayer + 189, 0x80);
+  poke8(kPlayer + 9, 7);
+  call(kSetup, kTrial);
+  EXPECT_EQ(peek8(kPlayer + 189), 0xC0u);
+  EXPECT_EQ(peek8(kTrial + 10), 1u);
+  call(kSetup, kTrial);
+  call(kSetup, kTrial);
+  EXPECT_EQ(peek8(kTrial + 10), 1u) << "the player cannot be taken yet";
+  taken = 1;
+  call(kSetup, kTrial);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 0u);
+  call(kSetup, kTrial);
+  EXPECT_EQ(peek8(kPlayer + 9), 1u);
+  poke16(0x800C0F96, 0xFFFF);
+  call(kSetup, kTrial);
+  EXPECT_EQ(peek16(0x800C0F96), 0u);
+  EXPECT_EQ(peek8(kPlayer + 189), 0xA0u);
+  EXPECT_EQ(peek32(kTrial + 8), 1u);
+}
+
+TEST_F(St17TrialTest, FinaleClosesAnOpenWindowFirstThenEndsTheStage) {
+  poke8(kMojiFlagsByte, 0x08);
+  call(kFinale, kTrial);
+  EXPECT_EQ(import_order({"func_80053AA4", "func_8001D494", "MojiTaskExec2"}),
+            (std::vector<std::string>{"func_80053AA4", "func_8001D494", "MojiTaskExec2"}));
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{16});
+  EXPECT_EQ(args_of("func_8001D494", 1), std::vector<uint32_t>{1});
+  EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
+  EXPECT_EQ(peek8(kPlayer + 1097), 1u);
+  call(kFinale, kTrial);
+  EXPECT_TRUE(calls_of("Sound_call").empty()) << "waits while window 0 is open";
+  poke8(kMojiFlagsByte, 0);
+  call(kFinale, kTrial);
+  EXPECT_EQ(args_of("Sound_call"), std::vector<uint32_t>{386});
+  EXPECT_EQ(args_of("Sound_key_off_voice"), std::vector<uint32_t>{16});
+  EXPECT_EQ(bytes(kSubMode, 2), (std::vector<uint8_t>{10, 0}));
+  EXPECT_EQ(peek32(kTrial + 8), 3u);
+}
+
+TEST_F(St17TrialTest, FinaleWithAClosedWindowOpensTheMessageAtOnce) {
+  poke8(kMojiFlagsByte, 0);
+  call(kFinale, kTrial);
+  EXPECT_TRUE(calls_of("func_80053AA4").empty());
+  EXPECT_EQ(args_of("MojiTaskExec2", 1), std::vector<uint32_t>{16});
+}
+
+}  // namespace st17_trial_test

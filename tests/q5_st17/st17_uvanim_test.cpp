@@ -1,0 +1,185 @@
+// Stage 17's texture animators (their spawn, the 64-wide strip's 8-bit
+// counter, the sequences with a frames byte of 0, the grid) and the
+// streaming map (its shift, its period, a second start and its end).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st17/st17_fixture.h"
+
+namespace st17_uvanim_test {
+
+using st17_fixture::St17Test;
+
+constexpr uint32_t kRun = 0x80114D38, kStrip = 0x80114854, kCellsA = 0x801148E0,
+                   kCellsB = 0x801149C0, kGrid = 0x80114B80, kRelease = 0x80115014;
+constexpr uint32_t kStreamKinds = 0x80116930, kStream = 0x8011696C, kStreamEnd = 0x80116A64;
+constexpr uint32_t kParent = 0x80140000, kChild = 0x80141000;  // child k at + 0x40 k
+constexpr uint32_t kTable = 0x80150000;  // the frame's texture-coordinate table
+constexpr uint32_t kCells = 0x8015C000;
+constexpr uint32_t kOffset = 0x800C1C86;
+
+class St17UvanimTest : public St17Test {
+ protected:
+  St17UvanimTest() {
+    record({"Close_EVE_WORK"});
+    answer_import("func_800316BC", [this](const port_test::import_call&) {
+      if (free_works.empty()) return 0u;
+      const uint32_t a = free_works.front();
+      free_works.erase(free_works.begin());
+      return a;
+    });
+    answer_import("func_8003AC24", [](const port_test::import_call& c) { return 0x80160000 + c.args[0]; });
+    // The sprite record's table word, and the entry copies of the table.
+    answer_import("func_8002DC84", [this](const port_test::import_call& c) {
+      frames.push_back(c.args[3]);
+      poke32(c.args[0] + 8, kTable);
+      return 0u;
+    });
+    answer_import("func_8002DD1C", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 8; ++i) poke8(c.args[0] + i, peek8(c.args[1] + 8 * c.args[2] + i));
+      return 0u;
+    });
+    answer_import("func_8002DE04", [this](const port_test::import_call& c) {
+      for (uint32_t i = 0; i < 8; ++i) poke8(c.args[0] + 8 * c.args[1] + i, peek8(c.args[2] + i));
+      return 0u;
+    });
+    fill(kParent, 36, 0);
+    fill(kChild, 0x200, 0);
+    fill(kTable, 16, 0xEE);
+  }
+  std::vector<uint8_t> entry(uint32_t n) { return bytes(kTable + 8 * n, 8); }
+  std::vector<uint32_t> free_works{kChild, kChild + 0x40, kChild + 0x80, kChild + 0xC0,
+                                   kChild + 0x100};
+  std::vector<uint32_t> frames;
+};
+
+TEST_F(St17UvanimTest, ParentSpawnsFiveAnimatorsAndLeaves) {
+  put_words(0x8011C5A4, {10, 11, 12, 13, 14});
+  poke8(kParent + 6, 0x20);
+  free_works[2] = 0;  // the third cannot be allocated
+  call(kRun, kParent);
+  for (uint32_t k : {0u, 1u, 3u}) {
+    SCOPED_TRACE(k);
+    const uint32_t w = kChild + 0x40 * k;
+    EXPECT_EQ(peek16(w + 2), 6u + 256 * k);
+    EXPECT_EQ(peek8(w), 1u);
+    EXPECT_EQ(peek8(w + 15), 1u);
+    EXPECT_EQ(peek8(w + 6) & 0x20, 0x20u);
+    EXPECT_EQ(peek32(w + 28), 0x80160000u + 10 + k);
+  }
+  EXPECT_EQ(peek32(kChild + 0x100 + 28), 0x80160000u + 14) << "the fifth takes the fifth id";
+  EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{kParent});
+  // A child runs its step routine by its animator number.
+  put_words(0x8011C60C, {0x80170000, 0x80170100, 0x80170200, 0x80170300, 0x80170400});
+  call(kRun, kChild + 0xC0);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x80170300});
+  call(kRelease, kChild);
+  EXPECT_EQ(args_of("Close_EVE_WORK").back(), kChild);
+}
+
+TEST_F(St17UvanimTest, StripCyclesEvery32FramesThroughTheWrap) {
+  put_halves(kTable, {0x1100, 0x2200, 0x3300, 0x4400});
+  std::vector<uint32_t> starts;
+  for (int i = 0; i < 300; ++i) {
+    call(kStrip, kChild);
+    if (i % 8 == 0 || i >= 250) starts.push_back(peek8(kTable));
+  }
+  EXPECT_EQ(peek8(kChild + 12), 300u & 0xFF);
+  // Frame t (1-based) shows strip (t * 8 & 0xC0): 6, 70, 134, 198 by eights.
+  EXPECT_EQ(std::vector<uint32_t>(starts.begin(), starts.begin() + 5),
+            (std::vector<uint32_t>{6, 70, 134, 198, 6}));
+  EXPECT_EQ(entry(0), (std::vector<uint8_t>{(300 * 8 & 0xC0) + 6, 0x11, (300 * 8 & 0xC0) + 1, 0x22,
+                                            (300 * 8 & 0xC0) + 61, 0x33, (300 * 8 & 0xC0) + 63, 0x44}));
+  EXPECT_EQ(frames.back(), 4u);
+}
+
+TEST_F(St17UvanimTest, SequencesChangeCellOnTheFramesCount) {
+  // Animator 1's table: cells 0..13 each for 2 frames; entry 1 has 0 frames.
+  for (uint32_t i = 0; i < 14; ++i) {
+    poke8(0x8011C5B8 + 2 * i, i);
+    poke8(0x8011C5B8 + 2 * i + 1, i == 1 ? 0 : 2);
+  }
+  call(kCellsA, kChild);
+  EXPECT_EQ(peek8(kChild + 13), 0u);
+  EXPECT_EQ(peek8(kTable), 1u);
+  call(kCellsA, kChild);
+  EXPECT_EQ(peek8(kChild + 13), 1u);
+  EXPECT_EQ(bytes(kTable, 8)[0], 48u + 1);
+  EXPECT_EQ(bytes(kTable, 8)[2], 48u + 46);
+  for (int i = 0; i < 255; ++i) call(kCellsA, kChild);
+  EXPECT_EQ(peek8(kChild + 13), 1u) << "a frames byte of 0 waits for the wrap";
+  call(kCellsA, kChild);
+  EXPECT_EQ(peek8(kChild + 13), 2u);
+  // Animator 2 takes animator 1's cells at its own index and timing.
+  put_halves(0x8011C5D4, {0x0100, 0x0100, 0x0100, 0x0100, 0x0100});
+  frames.clear();
+  const uint32_t w = kChild + 0x40;
+  for (int i = 0; i < 5; ++i) call(kCellsB, w);
+  EXPECT_EQ(peek8(w + 13), 0u) << "wrapped after 5 entries";
+  call(kCellsB, w);
+  EXPECT_EQ(peek8(w + 13), 1u);
+  EXPECT_EQ(bytes(kTable, 8)[0], 48u + 46);
+  EXPECT_EQ(frames.back(), 5u);
+}
+
+TEST_F(St17UvanimTest, GridWritesBothEntriesOfFrame7) {
+  for (uint32_t i = 0; i < 12; ++i) {
+    poke8(0x8011C5F4 + 2 * i, 7);
+    poke8(0x8011C5F4 + 2 * i + 1, 9);
+  }
+  call(kGrid, kChild);  // cell 7: column 1, row 1
+  EXPECT_EQ(entry(0), (std::vector<uint8_t>{75, 124, 78, 143, 44, 124, 41, 143}));
+  EXPECT_EQ(entry(1), (std::vector<uint8_t>{72, 105, 75, 124, 47, 105, 44, 124}));
+  EXPECT_EQ(frames.back(), 7u);
+}
+
+TEST_F(St17UvanimTest, MapStreamsTwiceWithoutDoubleShiftAndEnds) {
+  fill(kCells, 48, 0);
+  for (uint32_t n = 1; n <= 2; ++n) {
+    poke16(kCells + 12 * n + 4, 1000 * n);
+    poke32(kCells + 12 * n + 8, 0x80170000);
+  }
+  poke16(kCells + 4, 77);
+  poke32(kCells + 8, 0x80170000);
+  poke16(kOffset, 0);
+  put_words(0x8011C648, {kStream, kStreamEnd});
+  const uint32_t a = kParent, b = kParent + 0x40;
+  fill(b, 36, 0);
+  poke8(a + 3, 0);
+  call(kStreamKinds, a);
+  EXPECT_EQ(peek_s16(kOffset), -512);
+  EXPECT_EQ(peek_s16(kCells + 12 + 4), 1000 - 512);
+  EXPECT_EQ(peek16(kCells + 4), 77u) << "cell 0 never moves";
+  call(kStream, b);  // a second stream starts on the offset applied
+  EXPECT_EQ(peek_s16(kCells + 12 + 4), 1000 - 512);
+  std::vector<int32_t> offsets;
+  for (int i = 0; i < 16; ++i) {
+    call(kStream, a);
+    offsets.push_back(peek_s16(kOffset));
+  }
+  EXPECT_EQ(offsets.front(), -448);
+  EXPECT_EQ(offsets[14], 448);
+  EXPECT_EQ(offsets[15], -512) << "back by a period after 16 frames";
+  EXPECT_EQ(peek_s16(kCells + 24 + 4), 2000 - 512);
+  call(kStream, a);
+  poke8(a + 3, 1);
+  call(kStreamKinds, a);
+  EXPECT_EQ(peek_s16(kCells + 12 + 4), 1000);
+  EXPECT_EQ(peek_s16(kCells + 24 + 4), 2000);
+  EXPECT_EQ(peek16(kOffset), 0u);
+  EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{a});
+}
+
+TEST_F(St17UvanimTest, MapStreamWithNoCellsOnlyMovesTheOffset) {
+  fill(kCells, 24, 0);
+  poke16(kOffset, 0);
+  call(kStream, kParent);
+  call(kStream, kParent);
+  EXPECT_EQ(peek_s16(kOffset), -448);
+  EXPECT_EQ(peek16(kCells + 12 + 4), 0u);
+}
+
+}  // namespace st17_uvanim_test
