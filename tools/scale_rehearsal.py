@@ -173,8 +173,8 @@ namespace {{
 
 constexpr uint32_t kMaxWorks = 48;
 constexpr uint32_t kWorkDone = 0x80;
-constexpr uint32_t kFlagBytes = {0x800BE378 + rng.randrange(0, 0x100, 4):#x};
-constexpr uint32_t kLastTotal = {0x800C0000 + rng.randrange(0, 0x1000, 4):#x};
+constexpr uint32_t kFlagBytes = {0x800BE378 + rng.randrange(0, 0x100, 4):#x};  // also named by its owner
+constexpr uint32_t kLastTotal = {0x800C0000 + rng.randrange(0, 0x1000, 4):#x};  // also named by its owner
 constexpr uint32_t kRoutine0 = {0x801E0000 + rng.randrange(0, 0x10000, 4):#x};
 constexpr uint32_t kRoutine1 = {0x801E0000 + rng.randrange(0, 0x10000, 4):#x};
 constexpr uint32_t kRoutine2 = {0x801E0000 + rng.randrange(0, 0x10000, 4):#x};
@@ -405,7 +405,7 @@ def generate(tree, factor, seed):
     functions, files, tests, _ = today(tree)
     per_file = max(1, round(functions / max(files, 1)))
     tests_per_file = tests / max(files, 1)
-    wanted = (factor - 1) * functions
+    wanted = round((factor - 1) * functions)
     overlays = overlay_modules(tree)
     if not overlays:
         sys.exit("scale_rehearsal: the tree has no overlay module folders (src/q5_*/module.cpp)")
@@ -494,7 +494,7 @@ def steps_of(trace, end):
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    p.add_argument("--factor", type=int, default=4, help="game code as a multiple of today's")
+    p.add_argument("--factor", type=float, default=4, help="game code as a multiple of today's (may be a fraction)")
     p.add_argument("--scratch", help="folder for the copy (default: a new temporary folder)")
     p.add_argument("--keep", action="store_true", help="keep the scratch folder")
     p.add_argument("--generate-only", action="store_true", help="generate, do not build")
