@@ -11,6 +11,10 @@ constexpr spawn_record kSpawnA{0x80121AA8};
 constexpr spawn_record kSpawnB{0x80122074};
 constexpr spawn_record kSpawnC{0x80122060};
 
+// The routines under the names this stage's catalogue gives them.
+constexpr auto St17_seq3_rec_spawn_a = Eve_spawn_when_clear;
+constexpr auto St17_seq3_rec_spawn_b = Eve_spawn_when_clear;
+
 }  // namespace
 }  // namespace q5_st17
 
@@ -18,5 +22,5 @@ using namespace q5_st17;
 
 PORT_GAME_FILE(cast_start_copies,
     PORT_LIB_FN(0x801188C0, Eve_spawn_when_clear, kSpawnA),
-    PORT_LIB_FN(0x80119700, Eve_spawn_when_clear, kSpawnB),
-    PORT_LIB_FN(0x80119738, Eve_spawn_when_clear, kSpawnC))
+    PORT_LIB_FN(0x80119700, St17_seq3_rec_spawn_a, kSpawnB),
+    PORT_LIB_FN(0x80119738, St17_seq3_rec_spawn_b, kSpawnC))

@@ -22,6 +22,9 @@ constexpr auto St17_seq3_room_change_here = St17_seq2_room_change_here;
 constexpr cast_uv_face_block kFaceBlock2{0x80122B78, 0x80122B80};
 constexpr auto St17_face_cells_step = Cast_uv_global_step;
 
+// The routines under the names this stage's catalogue gives them.
+constexpr auto Cast_uv_global2_step = St17_face_cells_step;
+
 }  // namespace
 }  // namespace q5_st17
 
@@ -70,7 +73,7 @@ PORT_GAME_FILE(st17_scenes_copies,
     PORT_FN(0x8011892C, St17_seq2_rec_fade_at_340),
     PORT_FN(0x8011896C, St17_seq2_room_change_here),
     PORT_FN(0x801189F0, St17_dim_overlay_draw),
-    PORT_LIB_FN(0x80118BB4, St17_face_cells_step, kFaceBlock2),
+    PORT_LIB_FN(0x80118BB4, Cast_uv_global2_step, kFaceBlock2),
     PORT_LIB_FN(0x80118C94, Obj_state4_dispatch, kSeq3Phases),
     PORT_FN(0x80118CD0, St17_seq3_open),
     PORT_FN(0x80118EC0, St17_seq3_script),

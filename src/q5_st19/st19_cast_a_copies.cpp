@@ -69,6 +69,21 @@ constexpr cast_a_state kWalkFast{true, 1, 31, 0, 60, 150, true, kPartB, 7, true,
 // The face scripts' tables, A and B.
 constexpr cast_uv_script16_tables kFaceScripts = kSt19CastAFaces;
 
+// The routines under the names this stage's catalogue gives them.
+constexpr auto St19_castA_walk_in = St19_castA_state;
+constexpr auto St19_castA_anim4 = St19_castA_state;
+constexpr auto St19_castA_anim5 = St19_castA_state;
+constexpr auto St19_castA_cues_11_14 = St19_castA_state;
+constexpr auto St19_castA_anim6 = St19_castA_state;
+constexpr auto St19_castA_cues_17 = St19_castA_state;
+constexpr auto St19_castA_anim7 = St19_castA_state;
+constexpr auto St19_castA_anim8 = St19_castA_state;
+constexpr auto St19_castA_place_z300 = St19_castA_state;
+constexpr auto St19_castA_anim9 = St19_castA_state;
+constexpr auto St19_castA_anim10_at_10 = St19_castA_state;
+constexpr auto St19_castA_anim11_at_155 = St19_castA_state;
+constexpr auto St19_castA_walk_fast = St19_castA_state;
+
 }  // namespace
 }  // namespace q5_st19
 
@@ -77,18 +92,18 @@ using namespace q5_st19;
 PORT_GAME_FILE(st19_cast_a_copies,
     PORT_FN(0x80113048, St19_castA_main),
     PORT_FN(0x80113134, St19_castA_setup),
-    PORT_LIB_FN(0x801131F0, St19_castA_state, kWalkIn),
-    PORT_LIB_FN(0x8011327C, St19_castA_state, kAnim4),
-    PORT_LIB_FN(0x80113350, St19_castA_state, kAnim5),
-    PORT_LIB_FN(0x801133E0, St19_castA_state, kCues11_14),
-    PORT_LIB_FN(0x80113460, St19_castA_state, kAnim6),
-    PORT_LIB_FN(0x801134E4, St19_castA_state, kCues17State),
-    PORT_LIB_FN(0x80113548, St19_castA_state, kAnim7),
-    PORT_LIB_FN(0x801135FC, St19_castA_state, kAnim8),
-    PORT_LIB_FN(0x801136DC, St19_castA_state, kPlaceZ300),
-    PORT_LIB_FN(0x80113708, St19_castA_state, kAnim9),
-    PORT_LIB_FN(0x801137F0, St19_castA_state, kAnim10At10),
-    PORT_LIB_FN(0x80113874, St19_castA_state, kAnim11At155),
-    PORT_LIB_FN(0x80113930, St19_castA_state, kWalkFast),
+    PORT_LIB_FN(0x801131F0, St19_castA_walk_in, kWalkIn),
+    PORT_LIB_FN(0x8011327C, St19_castA_anim4, kAnim4),
+    PORT_LIB_FN(0x80113350, St19_castA_anim5, kAnim5),
+    PORT_LIB_FN(0x801133E0, St19_castA_cues_11_14, kCues11_14),
+    PORT_LIB_FN(0x80113460, St19_castA_anim6, kAnim6),
+    PORT_LIB_FN(0x801134E4, St19_castA_cues_17, kCues17State),
+    PORT_LIB_FN(0x80113548, St19_castA_anim7, kAnim7),
+    PORT_LIB_FN(0x801135FC, St19_castA_anim8, kAnim8),
+    PORT_LIB_FN(0x801136DC, St19_castA_place_z300, kPlaceZ300),
+    PORT_LIB_FN(0x80113708, St19_castA_anim9, kAnim9),
+    PORT_LIB_FN(0x801137F0, St19_castA_anim10_at_10, kAnim10At10),
+    PORT_LIB_FN(0x80113874, St19_castA_anim11_at_155, kAnim11At155),
+    PORT_LIB_FN(0x80113930, St19_castA_walk_fast, kWalkFast),
     PORT_LIB_FN(0x801139E4, Cast_uv_script16_start_work, kFaceScripts),
     PORT_LIB_FN(0x80113A2C, Cast_uv_script16_step_51x55_next, kSt19CastAGrid))

@@ -46,25 +46,38 @@ constexpr st19_face_cue kFaceCues[] = {
 constexpr st19_face_cast kCast{kStates.table, kScriptsA, kScriptsB, 0,
                                kFaceCues, std::size(kFaceCues), kGrid};
 
+// The routines under the names this stage's catalogue gives them.
+constexpr auto St19_castB_pose1 = St19_cast_pose_state;
+constexpr auto St19_castB_anim2 = St19_cast_pose_state;
+constexpr auto St19_castB_anim3 = St19_cast_pose_state;
+constexpr auto St19_castB_anim4 = St19_cast_pose_state;
+constexpr auto St19_castB_anim5 = St19_cast_pose_state;
+constexpr auto St19_castB_anim6_walk = St19_cast_pose_state;
+constexpr auto St19_castB_walk_on = St19_cast_pose_state;
+constexpr auto St19_castB_anim7 = St19_cast_pose_state;
+constexpr auto St19_castB_anim8 = St19_cast_pose_state;
+constexpr auto St19_castB_anim9 = St19_cast_pose_state;
+constexpr auto St19_castB_main = St19_cast_face_main;
+
 }  // namespace
 }  // namespace q5_st19
 
 using namespace q5_st19;
 
 PORT_GAME_FILE(st19_cast_b_copies,
-    PORT_LIB_FN(0x80113B78, St19_cast_pose_state, kPose1),
-    PORT_LIB_FN(0x80113C30, St19_cast_pose_state, kAnim2),
-    PORT_LIB_FN(0x80113CEC, St19_cast_pose_state, kAnim3),
-    PORT_LIB_FN(0x80113D78, St19_cast_pose_state, kAnim4),
-    PORT_LIB_FN(0x80113E04, St19_cast_pose_state, kAnim5),
-    PORT_LIB_FN(0x80113E90, St19_cast_pose_state, kAnim6Walk),
-    PORT_LIB_FN(0x80113F24, St19_cast_pose_state, kWalkOn),
-    PORT_LIB_FN(0x80113FA0, St19_cast_pose_state, kAnim7),
-    PORT_LIB_FN(0x8011400C, St19_cast_pose_state, kAnim8),
-    PORT_LIB_FN(0x80114078, St19_cast_pose_state, kAnim9),
+    PORT_LIB_FN(0x80113B78, St19_castB_pose1, kPose1),
+    PORT_LIB_FN(0x80113C30, St19_castB_anim2, kAnim2),
+    PORT_LIB_FN(0x80113CEC, St19_castB_anim3, kAnim3),
+    PORT_LIB_FN(0x80113D78, St19_castB_anim4, kAnim4),
+    PORT_LIB_FN(0x80113E04, St19_castB_anim5, kAnim5),
+    PORT_LIB_FN(0x80113E90, St19_castB_anim6_walk, kAnim6Walk),
+    PORT_LIB_FN(0x80113F24, St19_castB_walk_on, kWalkOn),
+    PORT_LIB_FN(0x80113FA0, St19_castB_anim7, kAnim7),
+    PORT_LIB_FN(0x8011400C, St19_castB_anim8, kAnim8),
+    PORT_LIB_FN(0x80114078, St19_castB_anim9, kAnim9),
     PORT_FN(0x801140E4, St19_castB_anim10_11),
     PORT_LIB_FN(0x801141B8, Obj_state9_dispatch, kStates),
-    PORT_LIB_FN(0x801141F4, St19_cast_face_main, kCast),
+    PORT_LIB_FN(0x801141F4, St19_castB_main, kCast),
     PORT_LIB_FN(0x80114668, Cast_uv_script8_start_a_entry, kScriptsA),
     PORT_LIB_FN(0x80114690, Cast_uv_script8_start_b_entry, kScriptsB),
     PORT_LIB_FN(0x801146B8, Cast_uv_script8_step_51x55, kGrid))

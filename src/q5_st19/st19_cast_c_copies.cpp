@@ -22,17 +22,25 @@ constexpr st19_cast_pose kAnim5{-2550, K, 390, 512, 5, kHeld, kPlayed, kNone, 0}
 
 constexpr state_table kStates{kSt19CastCStates};
 
+// The routines under the names this stage's catalogue gives them.
+constexpr auto St19_castC_pose1 = St19_cast_pose_state;
+constexpr auto St19_castC_anim2 = St19_cast_pose_state;
+constexpr auto St19_castC_anim3_walk = St19_cast_pose_state;
+constexpr auto St19_castC_walk_on = St19_cast_pose_state;
+constexpr auto St19_castC_anim4 = St19_cast_pose_state;
+constexpr auto St19_castC_anim5 = St19_cast_pose_state;
+
 }  // namespace
 }  // namespace q5_st19
 
 using namespace q5_st19;
 
 PORT_GAME_FILE(st19_cast_c_copies,
-    PORT_LIB_FN(0x80114800, St19_cast_pose_state, kPose1),
-    PORT_LIB_FN(0x80114864, St19_cast_pose_state, kAnim2),
-    PORT_LIB_FN(0x80114920, St19_cast_pose_state, kAnim3Walk),
-    PORT_LIB_FN(0x801149BC, St19_cast_pose_state, kWalkOn),
-    PORT_LIB_FN(0x80114A38, St19_cast_pose_state, kAnim4),
-    PORT_LIB_FN(0x80114AEC, St19_cast_pose_state, kAnim5),
+    PORT_LIB_FN(0x80114800, St19_castC_pose1, kPose1),
+    PORT_LIB_FN(0x80114864, St19_castC_anim2, kAnim2),
+    PORT_LIB_FN(0x80114920, St19_castC_anim3_walk, kAnim3Walk),
+    PORT_LIB_FN(0x801149BC, St19_castC_walk_on, kWalkOn),
+    PORT_LIB_FN(0x80114A38, St19_castC_anim4, kAnim4),
+    PORT_LIB_FN(0x80114AEC, St19_castC_anim5, kAnim5),
     PORT_LIB_FN(0x80114BA0, Obj_state9_dispatch, kStates),
     PORT_FN(0x80114BDC, St19_castC_main))

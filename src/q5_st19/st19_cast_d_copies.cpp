@@ -23,6 +23,9 @@ constexpr cast_a_cue kCues[] = {
 constexpr cast_a_state kCueState{false, N, N, K, K, K, false, 0, 0, false,
                                  kCues, std::size(kCues), 0, kSt19CastDFaces};
 
+// The routines under the names this stage's catalogue gives them.
+constexpr auto St19_castD_cues = St19_castA_state;
+
 }  // namespace
 }  // namespace q5_st19
 
@@ -31,6 +34,6 @@ using namespace q5_st19;
 PORT_GAME_FILE(st19_cast_d_copies,
     PORT_FN(0x80114CC0, St19_castD_main),
     PORT_FN(0x80114DAC, St19_castD_setup),
-    PORT_LIB_FN(0x80114E60, St19_castA_state, kCueState),
+    PORT_LIB_FN(0x80114E60, St19_castD_cues, kCueState),
     PORT_LIB_FN(0x80114FC4, Cast_uv_script16_start_work, kSt19CastDFaces),
     PORT_LIB_FN(0x80115008, Cast_uv_script16_step_42x64, kSt19CastDGrid))

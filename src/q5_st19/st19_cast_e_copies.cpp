@@ -48,32 +48,46 @@ constexpr st19_face_cue kFaceCues[] = {
 constexpr st19_face_cast kCast{kStates.table, kSt19CastEScriptsA, kSt19CastEScriptsB, 27,
                                kFaceCues, std::size(kFaceCues), kSt19CastEGrid};
 
+// The routines under the names this stage's catalogue gives them.
+constexpr auto St19_castE_pose1 = St19_cast_pose_state;
+constexpr auto St19_castE_anim2 = St19_cast_pose_state;
+constexpr auto St19_castE_anim3 = St19_cast_pose_state;
+constexpr auto St19_castE_anim4 = St19_cast_pose_state;
+constexpr auto St19_castE_anim11 = St19_cast_pose_state;
+constexpr auto St19_castE_anim12 = St19_cast_pose_state;
+constexpr auto St19_castE_anim13 = St19_cast_pose_state;
+constexpr auto St19_castE_anim14 = St19_cast_pose_state;
+constexpr auto St19_castE_anim15_walk = St19_cast_pose_state;
+constexpr auto St19_castE_walk_on = St19_cast_pose_state;
+constexpr auto St19_castE_anim16 = St19_cast_pose_state;
+constexpr auto St19_castE_main = St19_cast_face_main;
+
 }  // namespace
 }  // namespace q5_st19
 
 using namespace q5_st19;
 
 PORT_GAME_FILE(st19_cast_e_copies,
-    PORT_LIB_FN(0x80115154, St19_cast_pose_state, kPose1),
-    PORT_LIB_FN(0x8011520C, St19_cast_pose_state, kAnim2),
-    PORT_LIB_FN(0x80115260, St19_cast_pose_state, kAnim3),
-    PORT_LIB_FN(0x801152BC, St19_cast_pose_state, kAnim4),
+    PORT_LIB_FN(0x80115154, St19_castE_pose1, kPose1),
+    PORT_LIB_FN(0x8011520C, St19_castE_anim2, kAnim2),
+    PORT_LIB_FN(0x80115260, St19_castE_anim3, kAnim3),
+    PORT_LIB_FN(0x801152BC, St19_castE_anim4, kAnim4),
     PORT_FN(0x80115310, Obj_nop),
     PORT_FN(0x80115318, Obj_nop),
     PORT_FN(0x80115320, Obj_nop),
     PORT_FN(0x80115328, St19_castE_anim_by_step),
     PORT_FN(0x801153D4, Obj_nop),
-    PORT_LIB_FN(0x801153DC, St19_cast_pose_state, kAnim11),
-    PORT_LIB_FN(0x80115480, St19_cast_pose_state, kAnim12),
-    PORT_LIB_FN(0x8011551C, St19_cast_pose_state, kAnim13),
-    PORT_LIB_FN(0x801155C0, St19_cast_pose_state, kAnim14),
-    PORT_LIB_FN(0x80115634, St19_cast_pose_state, kAnim15Walk),
-    PORT_LIB_FN(0x801156B8, St19_cast_pose_state, kWalkOn),
+    PORT_LIB_FN(0x801153DC, St19_castE_anim11, kAnim11),
+    PORT_LIB_FN(0x80115480, St19_castE_anim12, kAnim12),
+    PORT_LIB_FN(0x8011551C, St19_castE_anim13, kAnim13),
+    PORT_LIB_FN(0x801155C0, St19_castE_anim14, kAnim14),
+    PORT_LIB_FN(0x80115634, St19_castE_anim15_walk, kAnim15Walk),
+    PORT_LIB_FN(0x801156B8, St19_castE_walk_on, kWalkOn),
     PORT_FN(0x80115734, Obj_pose_refresh),
-    PORT_LIB_FN(0x80115764, St19_cast_pose_state, kAnim16),
+    PORT_LIB_FN(0x80115764, St19_castE_anim16, kAnim16),
     PORT_FN(0x801157D0, St19_castE_anim17_19),
     PORT_LIB_FN(0x80115888, Obj_state9_dispatch, kStates),
-    PORT_LIB_FN(0x801158C4, St19_cast_face_main, kCast),
+    PORT_LIB_FN(0x801158C4, St19_castE_main, kCast),
     PORT_LIB_FN(0x80116038, Cast_uv_script8_start_b_entry, kSt19CastEScriptsB),
     PORT_LIB_FN(0x80116060, Cast_uv_script8_start_a_entry, kSt19CastEScriptsA),
     PORT_LIB_FN(0x80116088, Cast_uv_script8_step_42x64, kSt19CastEGrid))

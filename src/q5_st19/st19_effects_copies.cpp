@@ -12,6 +12,9 @@ using namespace stage_common;
 // The plumes' and props' states by byte +8.
 constexpr state_table kEffectStates{0x80118494};
 
+// The routines under the names this stage's catalogue gives them.
+constexpr auto Obj_free_wrapper = Obj_work72_release;
+
 }  // namespace
 }  // namespace q5_st19
 
@@ -28,6 +31,6 @@ PORT_GAME_FILE(st19_effects_copies,
     PORT_FN(0x8010FFF8, St19_prop_end),
     PORT_FN(0x80110040, St19_drift_run),
     PORT_FN(0x801100AC, St19_drift_emit),
-    PORT_FN(0x80110200, Obj_work72_release),
+    PORT_FN(0x80110200, Obj_free_wrapper),
     PORT_FN(0x80110220, St19_drift_part),
-    PORT_FN(0x80110380, Obj_work72_release))
+    PORT_FN(0x80110380, Obj_free_wrapper))

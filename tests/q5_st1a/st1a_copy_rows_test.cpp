@@ -131,7 +131,7 @@ TEST_F(St1aCopyRowsTest, EveryRowShowsItsRoutinesName) {
       {0x8012897C, "Obj_state3_dispatch"}, {0x801289B8, "Obj_state_dispatch"},
       {0x801289F4, "Ruin_warden_bolt_init"}, {0x80128B28, "Ruin_warden_bolt_run"},
       {0x80128D9C, "Ruin_warden_bolt_end"}, {0x80128DE0, "Obj_state_dispatch"},
-      {0x80128E1C, "Fx_converge_setup"}, {0x80128F2C, "Fx_converge_run"},
+      {0x80128E1C, "Fx_arc_setup"}, {0x80128F2C, "Fx_arc_run"},
       {0x8012928C, "Fx_arc_release"}, {0x801292AC, "Fx_arc_line_add"},
       {0x801293A4, "Obj_state3_dispatch"}, {0x801293E0, "Obj_state_dispatch"},
       // The class-28 effects' other dispatchers and their releases.
