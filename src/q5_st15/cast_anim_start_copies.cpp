@@ -14,6 +14,9 @@ constexpr anim_number kAnim6{6};
 constexpr anim_number kAnim7{7};
 constexpr anim_number kAnim16{16};
 
+// The routines under the names this stage's catalogue gives them.
+constexpr auto Cast_anim_start_16 = Cast_anim_start2;
+
 }  // namespace
 }  // namespace q5_st15
 
@@ -25,4 +28,4 @@ PORT_GAME_FILE(cast_anim_start_copies,
     PORT_LIB_FN(0x80101730, Cast_anim_start2, kAnim5),
     PORT_LIB_FN(0x8010177C, Cast_anim_start2, kAnim6),
     PORT_LIB_FN(0x801017C8, Cast_anim_start2, kAnim7),
-    PORT_LIB_FN(0x80101A20, Cast_anim_start2, kAnim16))
+    PORT_LIB_FN(0x80101A20, Cast_anim_start_16, kAnim16))

@@ -11,6 +11,9 @@ constexpr anim_number kAnim0{0};
 constexpr anim_number kAnim1{1};
 constexpr anim_number kAnim2{2};
 
+// The routines under the names this stage's catalogue gives them.
+constexpr auto Cast_anim_start_0 = Obj_anim0_start_once;
+
 }  // namespace
 }  // namespace q5_st15
 
@@ -21,4 +24,4 @@ PORT_GAME_FILE(cast_start_copies,
     PORT_LIB_FN(0x801010B0, Obj_anim2_start_once, kAnim2),
     PORT_LIB_FN(0x801015A0, Obj_anim1_start_once, kAnim1),
     PORT_LIB_FN(0x801015EC, Obj_anim2_start_once, kAnim2),
-    PORT_LIB_FN(0x80101A6C, Obj_anim0_start_once, kAnim0))
+    PORT_LIB_FN(0x80101A6C, Cast_anim_start_0, kAnim0))

@@ -11,12 +11,17 @@ constexpr anim_number kAnim1{1};
 constexpr anim_number kAnim2{2};
 constexpr anim_number kAnim19{19};
 
+// The routines under the names this stage's catalogue gives them.
+constexpr auto Cast_anim_start_1 = Obj_anim1_start_once;
+constexpr auto Cast_anim_start_2 = Obj_anim2_start_once;
+constexpr auto Cast_anim_start_19 = Obj_anim19_start_once;
+
 }  // namespace
 }  // namespace q5_st18
 
 using namespace q5_st18;
 
 PORT_GAME_FILE(cast_start_copies,
-    PORT_LIB_FN(0x80100C58, Obj_anim19_start_once, kAnim19),
-    PORT_LIB_FN(0x801016B8, Obj_anim1_start_once, kAnim1),
-    PORT_LIB_FN(0x80101704, Obj_anim2_start_once, kAnim2))
+    PORT_LIB_FN(0x80100C58, Cast_anim_start_19, kAnim19),
+    PORT_LIB_FN(0x801016B8, Cast_anim_start_1, kAnim1),
+    PORT_LIB_FN(0x80101704, Cast_anim_start_2, kAnim2))
