@@ -123,10 +123,7 @@ bool subtract_tile(module_instance* m, uint32_t r, uint32_t g, uint32_t b) {
   // the frame's primitive memory; with no room left nothing is drawn
   // (St17ExitRecordsTest.TintStopsWithoutPrimitiveMemory,
   // St17Seq2Test.DimStopsWithoutPrimitiveMemory).
-  const uint32_t buffer = load_u8(m, kapu::kCurBufferNumber);
-  const uint32_t area =
-      load_u32(m, kapu::kPrimAreas + 4 * buffer + 8 * load_u32(m, kapu::kPrimAreaSelector));
-  if (load_u32(m, kapu::kPrimNext) + kTintBytes > area + kapu::kPrimAreaBytes) return false;
+  if (kapu::prim_room(m) < kTintBytes) return false;
   const uint32_t p = st1a_scene::scene_prim_take(m, kTintBytes);
   store_u8(m, p + 3, st1a_scene::kGreyTileWords);
   store_u8(m, p + 4, r);
