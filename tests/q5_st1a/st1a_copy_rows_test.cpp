@@ -80,7 +80,7 @@ TEST_F(St1aCopyRowsTest, EveryRowShowsItsRoutinesName) {
       {0x8010DFB8, "Ruin_hopper_turn_run"}, {0x8010E01C, "Ruin_hopper_chase_run"},
       {0x8010E100, "Obj_substate_dispatch"}, {0x8010E13C, "Ruin_hopper_dash_windup"},
       {0x8010E21C, "Ruin_hopper_dash_run"}, {0x8010E354, "Ruin_hopper_dash_wait"},
-      {0x8010E390, "Ruin_hopper_back_run"}, {0x8010E430, "Step_pair_select"},
+      {0x8010E390, "Ruin_hopper_back_run"}, {0x8010E430, "Obj_step_pair_select"},
       {0x8010E470, "Ruin_hopper_jump_start"}, {0x8010E4F0, "Ruin_hopper_jump_run"},
       {0x8010E564, "Ruin_hopper_wall_stop"}, {0x8010E588, "Ruin_hopper_move"},
       {0x8010E5D8, "Obj_nop"}, {0x8010E5E0, "Ruin_hopper_idle_set"},
