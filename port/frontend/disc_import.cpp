@@ -56,9 +56,11 @@ const file_dialog_filter kFilters[] = {{"Bolto Skyrift disc", "cue;bin"}};
 
 char g_folder[kDiscFolderSize];
 
-// The start-up menu's disc status, kept while nothing it depends on changed.
-constexpr size_t kStatusKeyBytes = 64;
-constexpr size_t kStatusKeyStride = 32;  // per executable: size, time, missing
+// The start-up menu's disc status, kept while nothing it depends on changed:
+// the two executables and the record of the disc they came from.
+constexpr size_t kStatusKeyStride = 32;  // per file: size, time, missing
+constexpr size_t kStatusKeyFiles = kDiscExeCount + 1;
+constexpr size_t kStatusKeyBytes = kStatusKeyStride * kStatusKeyFiles;
 struct status_cache {
   bool valid = false;
   std::string folder;
@@ -258,13 +260,14 @@ void place_cue(const char* folder, const std::string& temp, std::string* track1,
 
 const char* yes_no(int v) { return v ? "yes" : "no"; }
 
-// The status key: size, modification time and presence of both executables.
+// The status key: size, modification time and presence of both executables
+// and of their disc record.
 void status_key(const std::string& game, uint8_t key[kStatusKeyBytes]) {
   memset(key, 0, kStatusKeyBytes);
   const disc_identity& id = disc_identity_current();
-  for (int i = 0; i < kDiscExeCount; ++i) {
+  for (size_t i = 0; i < kStatusKeyFiles; ++i) {
     std::error_code ec;
-    fs::path p = fs::path(game) / id.exes[i].name;
+    fs::path p = fs::path(game) / (i < kDiscExeCount ? id.exes[i].name : kDiscRecordName);
     int64_t size = -1, time = 0;
     int32_t missing = 1;
     fs::file_status st = fs::status(p, ec);
@@ -502,7 +505,10 @@ int disc_status_ready() {
     return g_status.answer;
   int cue = 0, t1 = 0, t2 = 0;
   disc_folder_scan(g_folder, &cue, &t1, &t2);
-  int answer = cue && t1 && t2 && exes_verified(game.c_str()) ? 1 : 0;
+  // MENDED: executables that verified counted whatever disc they came from,
+  // so a complete disc showed as ready beside another disc's executables
+  // before its own were ever extracted. Ready means this disc's own.
+  int answer = cue && t1 && t2 && exes_bound(g_folder) ? 1 : 0;
   g_status.valid = true;
   g_status.folder = g_folder;
   memcpy(g_status.key, key, sizeof key);

@@ -3,7 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "port/frontend/disc_file.h"
@@ -45,6 +47,12 @@ constexpr size_t kVerifyBlock = 64 * 1024;
 constexpr size_t kMessageBytes = 2048;
 constexpr size_t kEnsureErrorBytes = 2048;
 constexpr size_t kTrackNameBytes = 1024;
+
+// The disc record's text: one "name value" line each.
+const char kRecordTrack1[] = "track1_size";
+const char kRecordVolume[] = "volume_sha1";
+constexpr size_t kRecordMaxBytes = 1024;
+const char kRecordTemp[] = ".extract-disc-record.tmp";
 
 bool g_size_only_noted = false;
 std::string g_copy_error;  // the system's error of the last failed copy
@@ -100,7 +108,7 @@ enum class copy_outcome { ok, read_error, write_error, mismatch };
 // Copies the file's sectors to the temporary, feeding SHA-1 the same bytes,
 // and compares the result with the entry.
 copy_outcome copy_out(const iso_image* image, const iso_result& file, const disc_exe& entry,
-                      const std::string& temp) {
+                      const std::string& temp, uint8_t digest[kSha1DigestBytes]) {
   int out = disc_file_create_new(temp.c_str());
   if (out < 0) {
     g_copy_error = disc_file_error();
@@ -133,7 +141,6 @@ copy_outcome copy_out(const iso_image* image, const iso_result& file, const disc
     g_copy_error = why;
     return failure;
   }
-  uint8_t digest[kSha1DigestBytes];
   sha1_final(&sha, digest);
   if (written != entry.size ||
       (entry.has_digest && memcmp(digest, entry.digest, kSha1DigestBytes) != 0)) {
@@ -141,6 +148,40 @@ copy_outcome copy_out(const iso_image* image, const iso_result& file, const disc
     return copy_outcome::mismatch;
   }
   return copy_outcome::ok;
+}
+
+void hex_of(const uint8_t digest[kSha1DigestBytes], char out[2 * kSha1DigestBytes + 1]) {
+  for (size_t i = 0; i < kSha1DigestBytes; ++i) snprintf(out + 2 * i, 3, "%02x", digest[i]);
+}
+
+std::string record_text(const disc_record& r) {
+  const disc_identity& id = disc_identity_current();
+  char hex[2 * kSha1DigestBytes + 1];
+  std::string text = std::string(kRecordTrack1) + " " + std::to_string(r.track1_size) + "\n";
+  hex_of(r.volume, hex);
+  text += std::string(kRecordVolume) + " " + hex + "\n";
+  for (int i = 0; i < kDiscExeCount; ++i) {
+    hex_of(r.exes[i], hex);
+    text += std::string(id.exes[i].name) + " " + hex + "\n";
+  }
+  return text;
+}
+
+// Writes the record through a temporary; 0, or -1 with the system's error
+// in `why`.
+int record_write(const char* game_folder, const disc_record& r, std::string* why) {
+  const std::string temp = in_folder(game_folder, kRecordTemp);
+  disc_file_remove(temp.c_str());
+  const std::string text = record_text(r);
+  int fd = disc_file_create_new(temp.c_str());
+  bool ok = fd >= 0 && disc_file_write_all(fd, text.data(), text.size());
+  if (fd >= 0 && disc_file_close(fd) != 0) ok = false;
+  if (ok && disc_file_rename(temp.c_str(), in_folder(game_folder, kDiscRecordName).c_str()) != 0)
+    ok = false;
+  if (ok) return 0;
+  *why = disc_file_error();
+  disc_file_remove(temp.c_str());
+  return -1;
 }
 
 void note_size_only() {
@@ -233,7 +274,7 @@ void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, con
   find_in_directory(image, extent, length, name, result, depth, &walk);
 }
 
-int exe_verify(const char* folder, const disc_exe& entry) {
+int exe_verify(const char* folder, const disc_exe& entry, uint8_t digest_out[kSha1DigestBytes]) {
   if (!plain_name(entry.name)) return 0;
   std::string path = in_folder(folder, entry.name);
   int fd = disc_file_open_read(path.c_str());
@@ -259,7 +300,100 @@ int exe_verify(const char* folder, const disc_exe& entry) {
   uint8_t digest[kSha1DigestBytes];
   sha1_final(&sha, digest);
   if (entry.has_digest && memcmp(digest, entry.digest, kSha1DigestBytes) != 0) return 0;
+  if (digest_out) memcpy(digest_out, digest, kSha1DigestBytes);
   return 1;
+}
+
+bool disc_record_of_track(const char* track_path, disc_record* out) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(track_path, ec);
+  if (ec) return false;
+  int fd = disc_file_open_read(track_path);
+  if (fd < 0) return false;
+  iso_image image{};
+  uint8_t pvd[kIsoUserBytes];
+  const bool ok = iso_detect_layout(fd, &image) && iso_read_user(&image, kPvdSector, pvd);
+  disc_file_close(fd);
+  if (!ok) return false;
+  *out = disc_record{};
+  out->track1_size = int64_t(size);
+  sha1_ctx sha;
+  sha1_init(&sha);
+  sha1_update(&sha, pvd, sizeof pvd);
+  sha1_final(&sha, out->volume);
+  return true;
+}
+
+bool disc_record_read(const char* game_folder, disc_record* out) {
+  const disc_identity& id = disc_identity_current();
+  int fd = disc_file_open_read(in_folder(game_folder, kDiscRecordName).c_str());
+  if (fd < 0) return false;
+  std::string text(kRecordMaxBytes, '\0');
+  const int64_t n = disc_file_read(fd, text.data(), text.size());
+  disc_file_close(fd);
+  if (n < 0 || size_t(n) >= kRecordMaxBytes) return false;
+  text.resize(size_t(n));
+  disc_record r{};
+  bool have_size = false, have_volume = false, have_exe[kDiscExeCount] = {};
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    const size_t space = line.find(' ');
+    if (space == std::string::npos) return false;
+    const std::string name = line.substr(0, space), value = line.substr(space + 1);
+    if (name == kRecordTrack1) {
+      char* rest = nullptr;
+      const long long v = strtoll(value.c_str(), &rest, 10);
+      if (value.empty() || *rest || v <= 0) return false;
+      r.track1_size = v;
+      have_size = true;
+      continue;
+    }
+    uint8_t* digest = nullptr;
+    if (name == kRecordVolume) {
+      digest = r.volume;
+      have_volume = true;
+    }
+    for (int i = 0; i < kDiscExeCount && !digest; ++i)
+      if (name == id.exes[i].name) {
+        digest = r.exes[i];
+        have_exe[i] = true;
+      }
+    if (!digest || !disc_digest_from_hex(value.c_str(), digest)) return false;
+  }
+  for (bool have : have_exe)
+    if (!have) return false;
+  if (!have_size || !have_volume) return false;
+  *out = r;
+  return true;
+}
+
+int exes_bound_to(const char* game_folder, const char* track_path) {
+  const disc_identity& id = disc_identity_current();
+  disc_record recorded{}, disc{};
+  if (!disc_record_read(game_folder, &recorded) || !disc_record_of_track(track_path, &disc))
+    return 0;
+  if (recorded.track1_size != disc.track1_size ||
+      memcmp(recorded.volume, disc.volume, kSha1DigestBytes) != 0)
+    return 0;
+  for (int i = 0; i < kDiscExeCount; ++i) {
+    uint8_t digest[kSha1DigestBytes];
+    if (!exe_verify(game_folder, id.exes[i], digest) ||
+        memcmp(digest, recorded.exes[i], kSha1DigestBytes) != 0)
+      return 0;
+  }
+  return 1;
+}
+
+int exes_bound(const char* disc_folder) {
+  char name[kTrackNameBytes];
+  if (!disc_find_bin(disc_folder, disc_identity_current().track1_size, name, sizeof name))
+    return 0;
+  const std::string game = disc_game_folder(disc_folder);
+  return exes_bound_to(game.c_str(), in_folder(disc_folder, name).c_str());
 }
 
 int exes_verified(const char* game_folder) {
@@ -290,6 +424,14 @@ int exes_extract(const char* track_path, const char* game_folder, char* error,
                    "That Track 1 file is not a readable disc image.");
   }
 
+  // The record binding what is extracted to this disc: the track's size
+  // and volume descriptor now, the executables' digests as they are copied.
+  disc_record record{};
+  if (!disc_record_of_track(track_path, &record)) {
+    disc_file_close(fd);
+    return fail_as(kDiscFault, error, error_size,
+                   "That Track 1 file is not a readable disc image.");
+  }
   std::string temps[kDiscExeCount];
   for (int i = 0; i < kDiscExeCount; ++i) {
     const disc_exe& e = id.exes[i];
@@ -316,7 +458,7 @@ int exes_extract(const char* track_path, const char* game_folder, char* error,
       // then created afresh.
       disc_file_remove(temps[i].c_str());
       g_copy_error.clear();
-      switch (copy_out(&image, found, e, temps[i])) {
+      switch (copy_out(&image, found, e, temps[i], record.exes[i])) {
         case copy_outcome::ok:
           break;
         case copy_outcome::read_error:
@@ -345,6 +487,20 @@ int exes_extract(const char* track_path, const char* game_folder, char* error,
   }
   disc_file_close(fd);
 
+  // The old record goes before the files it names are replaced: a run
+  // stopped in between finds executables bound to no disc and extracts
+  // again.
+  const std::string record_path = in_folder(game_folder, kDiscRecordName);
+  std::error_code ec;
+  const bool had_record = std::filesystem::exists(std::filesystem::symlink_status(record_path, ec));
+  if (had_record && disc_file_remove(record_path.c_str()) != 0) {
+    const std::string why = disc_file_error();
+    disc_file_remove(temps[0].c_str());
+    disc_file_remove(temps[1].c_str());
+    return fail_as(kGameFolderFault, error, error_size,
+                   "Could not install the extracted game files in %s: %s.", game_folder,
+                   why.c_str());
+  }
   if (disc_file_rename(temps[0].c_str(), in_folder(game_folder, id.exes[0].name).c_str()) != 0) {
     const std::string why = disc_file_error();
     disc_file_remove(temps[0].c_str());
@@ -360,13 +516,23 @@ int exes_extract(const char* track_path, const char* game_folder, char* error,
                    "Could not install the extracted game files in %s: %s.", game_folder,
                    why.c_str());
   }
+  std::string why;
+  if (record_write(game_folder, record, &why) != 0)
+    return fail_as(kGameFolderFault, error, error_size, "Could not write %s into the game folder %s: %s.",
+                   kDiscRecordName, game_folder, why.c_str());
   return 0;
 }
 
 int exes_ensure(const char* disc_folder, int force, char* error, size_t error_size) {
   note_size_only();
   const std::string game = disc_game_folder(disc_folder);
-  if (!force && exes_verified(game.c_str())) {
+  // MENDED: executables that verified were kept whatever disc they came
+  // from. Discs in sibling folders share one game folder, and a build
+  // without the release's digests checks sizes only, so a second disc ran
+  // the first one's executables. They are kept only when their record
+  // binds them to this folder's Track 1; otherwise they are extracted from
+  // it.
+  if (!force && exes_bound(disc_folder)) {
     disc_log("disc import: executables already installed and verified");
     return 0;
   }

@@ -44,17 +44,47 @@ void iso_find_file(const iso_image* image, uint32_t extent, uint32_t length, con
 
 // 1 when the entry's file in the folder has the entry's size and, when the
 // entry has one, its digest; 0 otherwise (missing, unreadable, different).
-int exe_verify(const char* folder, const disc_exe& entry);
+// The file's SHA-1 goes to `digest` when one is given.
+int exe_verify(const char* folder, const disc_exe& entry,
+               uint8_t digest[kSha1DigestBytes] = nullptr);
 // 1 when both executables in the game folder verify (the second is tested
 // only when the first passes).
 int exes_verified(const char* game_folder);
-// Extracts both executables from the Track 1 image into the game folder.
+// The executables in a game folder belong to the disc they were extracted
+// from: a record beside them (kDiscRecordName) holds that disc's Track 1
+// size, the SHA-1 of its primary volume descriptor and the executables'
+// own SHA-1s, taken at extraction. Discs in sibling folders share one game
+// folder, so executables count as installed only for the disc of their
+// record.
+constexpr const char kDiscRecordName[] = "disc-record.txt";
+struct disc_record {
+  int64_t track1_size;
+  uint8_t volume[kSha1DigestBytes];
+  uint8_t exes[kDiscExeCount][kSha1DigestBytes];
+};
+// The Track 1 image's size and volume-descriptor digest; false when it is
+// not a readable disc image.
+bool disc_record_of_track(const char* track_path, disc_record* out);
+// The record in the game folder; false when there is none or it does not
+// read as one.
+bool disc_record_read(const char* game_folder, disc_record* out);
+// 1 when both executables in the game folder verify and are the ones
+// extracted from the Track 1 image at `track_path` (its record matches the
+// image and the files); 0 otherwise.
+int exes_bound_to(const char* game_folder, const char* track_path);
+// exes_bound_to for the disc folder's Track 1 and the game folder beside it;
+// 0 when the folder has no Track 1.
+int exes_bound(const char* disc_folder);
+
+// Extracts both executables from the Track 1 image into the game folder,
+// with the record that binds them to that image.
 // 0, or with a message for the player in `error` (when given): -1 when the
 // disc is at fault, -2 when the game folder cannot be created or written
 // (the message names the folder and the system's error).
 int exes_extract(const char* track_path, const char* game_folder, char* error, size_t error_size);
 // Makes sure the game folder beside the disc folder holds both executables,
-// verified: unless `force`, executables that already verify are kept;
+// verified and extracted from this disc: unless `force`, executables that
+// already verify and are bound to the folder's Track 1 are kept;
 // otherwise they are extracted from the folder's Track 1. 0, or -1 (no
 // Track 1, or the disc at fault), or -2 (the game folder cannot be created
 // or written); an extraction's message for the player goes to `error`.

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,7 @@ namespace {
 
 const char kBoot[] = "SLZX_871.42";
 const char kMain[] = "KAPU_VEX.EXE";
+const char kRecord[] = "disc-record.txt";  // the disc the executables came from
 const std::vector<std::string> kGenisoimage = {"genisoimage", "-quiet"};
 const std::vector<std::string> kXorriso = {"xorriso", "-as", "mkisofs", "-quiet"};
 constexpr layout kLayouts[] = {layout::raw_mode2, layout::raw_mode1, layout::mode2_2336,
@@ -62,7 +64,7 @@ class ExesTest : public ::testing::Test {
     return error;
   }
   void expect_installed() const {
-    EXPECT_EQ(names_in(game()), (std::vector<std::string>{kMain, kBoot}));
+    EXPECT_EQ(names_in(game()), (std::vector<std::string>{kMain, kBoot, kRecord}));
     EXPECT_EQ(cd_fixture::read_bytes(game_file(kBoot)), exes_.boot);
     EXPECT_EQ(cd_fixture::read_bytes(game_file(kMain)), exes_.main);
   }
@@ -390,33 +392,6 @@ TEST_F(ExesTest, RealSizesOverASparseTrackOne) {
             std::vector<std::string>{"disc import: extracted and verified executables from the disc"});
 }
 
-// Counts the openings of a file while alive.
-class open_watch {
- public:
-  explicit open_watch(const std::string& path) {
-    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    EXPECT_GE(fd_, 0);
-    EXPECT_GE(inotify_add_watch(fd_, path.c_str(), IN_OPEN), 0);
-  }
-  ~open_watch() { close(fd_); }
-  int opens() {
-    alignas(inotify_event) char buf[4096];
-    ssize_t n;
-    while ((n = read(fd_, buf, sizeof buf)) > 0) {
-      for (char* p = buf; p < buf + n;) {
-        auto* e = reinterpret_cast<inotify_event*>(p);
-        if (e->mask & IN_OPEN) ++opens_;
-        p += sizeof(inotify_event) + e->len;
-      }
-    }
-    return opens_;
-  }
-
- private:
-  int fd_ = -1;
-  int opens_ = 0;
-};
-
 class EnsureTest : public ExesTest {
  protected:
   void SetUp() override {
@@ -435,44 +410,110 @@ class EnsureTest : public ExesTest {
     cd_fixture::write_bytes(game_file(kBoot), boot);
     cd_fixture::write_bytes(game_file(kMain), main);
   }
+  static ino_t inode(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+  }
 };
 
-TEST_F(EnsureTest, VerifiedExecutablesAreKeptWithoutOpeningTrackOne) {
-  install(exes_.boot, exes_.main);
-  open_watch watch(track1());
+// The executables extracted from a disc carry a record of it: Track 1's
+// size, the SHA-1 of its primary volume descriptor and their own SHA-1s.
+// The next run keeps them without copying them again; forced, they are
+// extracted again.
+TEST_F(EnsureTest, ExtractedExecutablesAreBoundToTheirDiscAndKept) {
   log_capture log;
+  ASSERT_EQ(exes_ensure(disc().c_str(), 0), 0);
+  expect_installed();
+  const std::vector<uint8_t> pvd(root_iso().begin() + 16 * 2048, root_iso().begin() + 17 * 2048);
+  EXPECT_EQ(port_test::read_file(game_file(kRecord)),
+            "track1_size " + std::to_string(fs::file_size(track1())) + "\n" +
+                "volume_sha1 " + sha1sum_of(pvd) + "\n" + "SLZX_871.42 " + sha1sum_of(exes_.boot) +
+                "\n" + "KAPU_VEX.EXE " + sha1sum_of(exes_.main) + "\n");
+
+  const ino_t first = inode(game_file(kMain));
+  log.clear();
   EXPECT_EQ(exes_ensure(disc().c_str(), 0), 0);
-  EXPECT_EQ(watch.opens(), 0);
+  EXPECT_EQ(inode(game_file(kMain)), first) << "kept, not copied again";
   EXPECT_EQ(log.lines(),
             std::vector<std::string>{"disc import: executables already installed and verified"});
   EXPECT_TRUE(log.all_application_info());
 
   // Forced, the same folder is extracted again from Track 1.
   EXPECT_EQ(exes_ensure(disc().c_str(), 1), 0);
-  EXPECT_GT(watch.opens(), 0);
+  EXPECT_NE(inode(game_file(kMain)), first);
   EXPECT_TRUE(log.has("disc import: extracted and verified executables from the disc"));
+  expect_installed();
 }
 
-TEST_F(EnsureTest, WithoutDigestsSizesDecideAndTheNoticeComesOnce) {
-  // Same sizes, other bytes.
-  install(synthetic_exe(exes_.boot.size(), 98), synthetic_exe(exes_.main.size(), 99));
-  log_capture log;
-  EXPECT_EQ(exes_ensure(disc().c_str(), 0), 0);
-  EXPECT_EQ(cd_fixture::read_bytes(game_file(kMain)), exes_.main);  // digests: re-extracted
-
+// Without digests the sizes alone decide whether a file is the release's
+// executable; the record decides whether it is this disc's. Whatever
+// breaks the binding makes the next run extract again, and the notice
+// that only sizes are checked comes once.
+TEST_F(EnsureTest, WithoutDigestsTheRecordDecidesWhoseExecutablesTheyAre) {
   disc_identity sizes_only = identity_;
   for (disc_exe& e : sizes_only.exes) e.has_digest = false;
+  struct {
+    const char* name;
+    std::function<void()> breaks;
+  } cases[] = {
+      {"another disc's executables of the same sizes, no record",
+       [this] {
+         fs::remove_all(game());
+         install(synthetic_exe(exes_.boot.size(), 98), synthetic_exe(exes_.main.size(), 99));
+       }},
+      {"an executable replaced by one of its size",
+       [this] {
+         cd_fixture::write_bytes(game_file(kBoot), synthetic_exe(exes_.boot.size(), 97));
+       }},
+      {"no record", [this] { fs::remove(game_file(kRecord)); }},
+      {"a record that is not one",
+       [this] { dir_.write("game/disc-record.txt", std::string("track1_size x\n")); }},
+      {"a record of another volume",
+       [this] {
+         std::string text = port_test::read_file(game_file(kRecord));
+         const size_t at = text.find("volume_sha1 ") + 12;
+         text[at] = text[at] == '0' ? '1' : '0';
+         dir_.write("game/disc-record.txt", text);
+       }},
+      {"Track 1 now another disc of the same size",
+       [this] {
+         std::vector<uint8_t> image =
+             wrap(make_iso({"genisoimage", "-quiet", "-V", "ANOTHER"}, root_files()),
+                  layout::raw_mode2);
+         ASSERT_EQ(int64_t(image.size()), identity_.track1_size);
+         cd_fixture::write_bytes(track1(), image);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    disc_identity_set(&sizes_only);
+    ASSERT_EQ(exes_ensure(disc().c_str(), 0), 0);
+    c.breaks();
+    log_capture log;
+    EXPECT_EQ(exes_ensure(disc().c_str(), 0), 0);
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"disc import: extracted and verified executables from the disc"});
+    expect_installed();
+    log.clear();
+    EXPECT_EQ(exes_ensure(disc().c_str(), 0), 0);
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"disc import: executables already installed and verified"});
+  }
+
+  // The notice comes once a run.
+  TearDown();
+  SetUp();
   disc_identity_set(&sizes_only);
-  install(synthetic_exe(exes_.boot.size(), 98), synthetic_exe(exes_.main.size(), 99));
-  open_watch watch(track1());
-  log.clear();
+  log_capture log;
   EXPECT_EQ(exes_ensure(disc().c_str(), 0), 0);
   EXPECT_EQ(exes_ensure(disc().c_str(), 0), 0);
-  EXPECT_EQ(watch.opens(), 0);
   EXPECT_EQ(log.lines(),
             (std::vector<std::string>{
                 "disc import: this build has no executable digests; checking sizes only",
-                "disc import: executables already installed and verified",
+                "disc import: extracted and verified executables from the disc",
                 "disc import: executables already installed and verified"}));
 
   // A size that differs still fails.

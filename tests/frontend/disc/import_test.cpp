@@ -275,22 +275,65 @@ TEST_F(ImportTest, TheWholeDiscInOnePick) {
 
 TEST_F(ImportTest, AFolderThatIsCompleteNeedsNoPicker) {
   place_disc();
-  fs::create_directories(game());
-  cd_fixture::write_bytes(game() + "/SLZX_871.42", exes_.boot);
-  cd_fixture::write_bytes(game() + "/KAPU_VEX.EXE", exes_.main);
   log_capture log;
+  // The executables are extracted from the folder's Track 1 ...
+  EXPECT_EQ(ensure(), 0);
+  EXPECT_EQ(g.shown, 0);
+  expect_whole_disc();
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                             "disc import: extracted and verified executables from the disc",
+                             "disc import: disc already present in " + disc()}));
+  // ... and kept by the next run.
+  log.clear();
   EXPECT_EQ(ensure(), 0);
   EXPECT_EQ(g.shown, 0);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
                              "disc import: executables already installed and verified",
                              "disc import: disc already present in " + disc()}));
+}
 
-  // Without the executables they are extracted from the folder's Track 1.
-  fs::remove_all(game());
-  log.clear();
-  EXPECT_EQ(ensure(), 0);
+// Discs in sibling folders share one game folder. In a build without the
+// release's digests the sizes alone do not tell two discs' executables
+// apart: each disc played runs its own, extracted again when the game
+// folder holds another disc's.
+TEST_F(ImportTest, DiscsInSiblingFoldersEachRunTheirOwnExecutables) {
+  disc_identity sizes_only = identity_;
+  for (disc_exe& e : sizes_only.exes) e.has_digest = false;
+  disc_identity_set(&sizes_only);
+
+  const exe_pair other_exes{synthetic_exe(exes_.boot.size(), 0x5EED1),
+                            synthetic_exe(exes_.main.size(), 0x5EED2)};
+  ASSERT_NE(other_exes.main, exes_.main);
+  const std::vector<uint8_t> other_track1 =
+      wrap(make_iso({"genisoimage", "-quiet", "-V", "OTHER_DISC"},
+                    {{"SLZX_871.42", other_exes.boot}, {"KAPU_VEX.EXE", other_exes.main}}),
+           layout::raw_mode2);
+  ASSERT_EQ(other_track1.size(), track1_bytes_.size()) << "both discs are built to one size";
+  place_disc();
+  const std::string other = dir_.file("data/other");
+  fs::create_directories(other);
+  dir_.write("data/other/" + std::string(kCue), cue_text(kTrack1, kTrack2));
+  cd_fixture::write_bytes(other + "/" + kTrack1, other_track1);
+  cd_fixture::write_bytes(other + "/" + kTrack2, track2_bytes_);
+
+  struct {
+    std::string folder;
+    const exe_pair* exes;
+  } plays[] = {{disc(), &exes_}, {other, &other_exes}, {disc(), &exes_}, {disc(), &exes_}};
+  for (size_t i = 0; i < std::size(plays); ++i) {
+    SCOPED_TRACE("play " + std::to_string(i));
+    disc_import_set_folder(plays[i].folder.c_str());
+    const bool ready_before = disc_status_ready() == 1;
+    EXPECT_EQ(ready_before, i == 3) << "ready only with its own executables in place";
+    ASSERT_EQ(disc_import_ensure(plays[i].folder.c_str()), 0);
+    EXPECT_EQ(cd_fixture::read_bytes(game() + "/SLZX_871.42"), plays[i].exes->boot);
+    EXPECT_EQ(cd_fixture::read_bytes(game() + "/KAPU_VEX.EXE"), plays[i].exes->main);
+    EXPECT_EQ(disc_status_ready(), 1);
+  }
   EXPECT_EQ(g.shown, 0);
-  expect_whole_disc();
+  // The other disc, beside them, is not ready with these.
+  disc_import_set_folder(other.c_str());
+  EXPECT_EQ(disc_status_ready(), 0);
 }
 
 TEST_F(ImportTest, AQuitEndsTheImport) {
@@ -680,7 +723,9 @@ TEST_F(ImportTest, EveryPlacedFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
   if (system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is missing";
   const std::string log = dir_.file("trace.log");
   const std::string command =
-      "strace -f -y -qq -e trace=fsync,rename,renameat,renameat2 -o '" + log + "' '" +
+      // The leak checker cannot run under a tracer.
+      "ASAN_OPTIONS=detect_leaks=0 strace -f -y -qq -e trace=fsync,rename,renameat,renameat2 -o '" +
+      log + "' '" +
       fs::read_symlink("/proc/self/exe").string() +
       "' --gtest_also_run_disabled_tests --gtest_filter=ImportTest.DISABLED_OnePickForTheTrace "
       ">/dev/null 2>&1";
@@ -711,6 +756,7 @@ TEST_F(ImportTest, EveryPlacedFileIsSyncedBeforeItsRenameAndItsFolderAfter) {
       {".import-0-2.tmp", kTrack2, disc_folder},
       {".extract-SLZX_871.42.tmp", "SLZX_871.42", game_folder},
       {".extract-KAPU_VEX.EXE.tmp", "KAPU_VEX.EXE", game_folder},
+      {".extract-disc-record.tmp", "disc-record.txt", game_folder},
   };
   for (const placed& f : files) {
     SCOPED_TRACE(f.name);
@@ -733,9 +779,7 @@ TEST_F(ImportTest, TheStatusAsksOnlyWhenTheExecutablesChanged) {
   place_disc();
   // The executables are not there yet: the answer is kept while they stay away.
   EXPECT_EQ(disc_status_ready(), 0);
-  fs::create_directories(game());
-  cd_fixture::write_bytes(game() + "/SLZX_871.42", exes_.boot);
-  cd_fixture::write_bytes(game() + "/KAPU_VEX.EXE", exes_.main);
+  ASSERT_EQ(ensure(), 0);
   EXPECT_EQ(disc_status_ready(), 1);
   // An executable that goes away is part of the key, and so is its return
   // with the same size and time.
@@ -744,6 +788,11 @@ TEST_F(ImportTest, TheStatusAsksOnlyWhenTheExecutablesChanged) {
   EXPECT_EQ(disc_status_ready(), 0);
   fs::rename(dir_.file("KAPU_VEX.EXE.away"), game() + "/KAPU_VEX.EXE");
   ASSERT_EQ(fs::last_write_time(game() + "/KAPU_VEX.EXE"), main_time);
+  EXPECT_EQ(disc_status_ready(), 1);
+  // So is the record of the disc they came from.
+  fs::rename(game() + "/disc-record.txt", dir_.file("record.away"));
+  EXPECT_EQ(disc_status_ready(), 0);
+  fs::rename(dir_.file("record.away"), game() + "/disc-record.txt");
   EXPECT_EQ(disc_status_ready(), 1);
   // Tracks are not part of the key: the answer stands.
   fs::remove(in_disc(kTrack2));
@@ -754,7 +803,6 @@ TEST_F(ImportTest, TheStatusAsksOnlyWhenTheExecutablesChanged) {
 
   // The stored folder is the one the start-up menu's pick works on.
   g.picks = {{pick::files, {t2_}}};
-  cd_fixture::write_bytes(game() + "/KAPU_VEX.EXE", exes_.main);
   EXPECT_EQ(disc_import_pick(), 0);
   EXPECT_EQ(disc_status_ready(), 1);
 }
