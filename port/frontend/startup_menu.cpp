@@ -21,9 +21,6 @@ constexpr uint16_t kDpad = kPadUp | kPadRight | kPadDown | kPadLeft;
 constexpr uint16_t kConfirm = kPadCross | kPadCircle | kPadStart;
 constexpr uint16_t kSwitch = kPadCross | kPadCircle;
 constexpr uint16_t kSideways = kPadLeft | kPadRight;
-// Held d-pad bits count again after 10 iterations, then every third.
-constexpr int kRepeatFirst = 10;
-constexpr int kRepeatEvery = 3;
 
 enum page_t { kMainPage = 0, kModsPage = 1 };
 enum main_row { kRowVanilla = 0, kRowMods = 1, kRowDisc = 2, kRowFps = 3, kRowDisplay = 4, kRowSmooth = 5 };
@@ -31,6 +28,11 @@ constexpr int kMainRows = 6;
 constexpr int kRowStartModded = 0;
 
 void sleep_for_ms(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+uint64_t steady_ms() {
+  return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
 void present_frame() { video_present(); }
 
 startup_menu_services g_seams = startup_menu_default_seams();
@@ -39,7 +41,8 @@ struct menu_state {
   int page = kMainPage;
   int selection = 0;
   uint16_t previous = 0;
-  int repeat = 0;
+  uint64_t held_since = 0;   // when the held d-pad bits last changed
+  uint64_t next_repeat = 0;  // how long they must be held for the next repeat
   bool started = false;
 };
 
@@ -170,7 +173,7 @@ start_screen_snapshot snapshot_of(const menu_state& m, uint16_t buttons) {
 
 startup_menu_services startup_menu_default_seams() {
   return {input_poll_events, present_frame,    sleep_for_ms,
-          disc_status_ready, disc_import_pick, video_take_redraw};
+          disc_status_ready, disc_import_pick, video_take_redraw, steady_ms};
 }
 
 startup_menu_services& startup_menu_seams() { return g_seams; }
@@ -190,12 +193,22 @@ void startup_menu_run() {
     }
     const uint16_t buttons = records[0].buttons;
     uint16_t presses = buttons & ~m.previous;
+    // MENDED: the held d-pad repeated after ten loop passes and then every
+    // third, and a pass now lasts 8 ms: an ordinary key press of 80-120 ms
+    // moved the selection two rows. The repeat counts time instead: the
+    // first after 400 ms of holding, then one every 100 ms (at most one a
+    // pass; repeats a slow pass missed are dropped, not bunched).
     const uint16_t held = buttons & kDpad;
+    const uint64_t now = g_seams.now_ms ? g_seams.now_ms() : steady_ms();
     if (held != 0 && held == (m.previous & kDpad)) {
-      ++m.repeat;
-      if (m.repeat >= kRepeatFirst && (m.repeat - kRepeatFirst) % kRepeatEvery == 0) presses |= held;
+      const uint64_t held_for = now - m.held_since;
+      if (held_for >= m.next_repeat) {
+        presses |= held;
+        while (m.next_repeat <= held_for) m.next_repeat += kStartupMenuRepeatIntervalMs;
+      }
     } else {
-      m.repeat = 0;
+      m.held_since = now;
+      m.next_repeat = kStartupMenuRepeatDelayMs;
     }
     if (!m.started) presses = 0;
     m.started = true;

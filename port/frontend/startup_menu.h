@@ -20,6 +20,8 @@ struct startup_menu_services {
   int (*disc_pick)();                       // 0 when the disc is complete
   // 1 when the window must be drawn again whatever changed (taken once).
   int (*redraw_needed)();
+  // Milliseconds of a steady clock: the held d-pad's repeat counts time.
+  uint64_t (*now_ms)();
 };
 startup_menu_services& startup_menu_seams();
 startup_menu_services startup_menu_default_seams();
@@ -30,6 +32,10 @@ constexpr uint32_t kStartupMenuPaceMs = 8;
 // change brings the 8 ms pace back at once).
 constexpr int kStartupMenuIdleIterations = 125;
 constexpr uint32_t kStartupMenuIdlePaceMs = 16;
+// A held d-pad direction repeats as desktop menus do: first after it has
+// been held this long, then at this interval.
+constexpr uint64_t kStartupMenuRepeatDelayMs = 400;
+constexpr uint64_t kStartupMenuRepeatIntervalMs = 100;
 
 // Returns once a run starts, with the run kind set. A closed window ends
 // the process with status 0.

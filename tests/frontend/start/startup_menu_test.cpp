@@ -47,11 +47,17 @@ struct script_state {
   int disc_ready = 1;
   std::vector<int> pick_answers;   // in turn; -1 when none is left
   int picks = 0;
+  uint64_t now = 7000;             // the fake clock, moved by the sleeps
+  std::vector<std::pair<size_t, uint64_t>> stalls;  // extra ms before poll n
+  std::vector<uint64_t> poll_times;
 };
 script_state g;
 
 int scripted_poll(pad_record* records) {
   if (g.polls >= g.buttons.size()) return 0;
+  for (const auto& [at, ms] : g.stalls)
+    if (at == g.polls) g.now += ms;
+  g.poll_times.push_back(g.now);
   records[0] = {};
   records[0].connected = 1;
   records[0].buttons = g.buttons[g.polls++];
@@ -63,7 +69,11 @@ void counting_present() {
   const start_screen_snapshot& s = start_screen_current();
   g.frames.push_back({s.shown, s.page, s.selection, s});
 }
-void counting_sleep(uint32_t ms) { g.sleeps.push_back(ms); }
+void counting_sleep(uint32_t ms) {
+  g.sleeps.push_back(ms);
+  g.now += ms;
+}
+uint64_t fake_now() { return g.now; }
 int fake_disc_ready() { return g.disc_ready; }
 // The window asks for every frame: each iteration presents, so the frames
 // below are the iterations.
@@ -88,8 +98,8 @@ class StartupMenuTest : public ::testing::Test {
     // Every mod off to begin with.
     ASSERT_EQ(settings_write("mods", "enabled", ""), 0);
     ASSERT_EQ(mods_init(nullptr), 1);
-    startup_menu_seams() = {scripted_poll,   counting_present, counting_sleep,
-                            fake_disc_ready, fake_pick,        always_redraw};
+    startup_menu_seams() = {scripted_poll, counting_present, counting_sleep, fake_disc_ready,
+                            fake_pick,     always_redraw,    fake_now};
     // The picture settings as a fresh window reads them from this file.
     while (std::string(video_fps_label()) != "Off") video_fps_toggle();
     while (std::string(video_display_label()) != "Fit") video_display_cycle();
@@ -142,29 +152,56 @@ class StartupMenuTest : public ::testing::Test {
   std::string log_;
 };
 
-TEST_F(StartupMenuTest, HeldDownRepeatsAfterTenIterationsThenEveryThird) {
+// A held direction repeats by time, whatever the loop's pace: once when
+// pressed, then after 400 ms of holding, then every 100 ms. The fake clock
+// moves by the menu's own sleeps (8 ms a pass) and by stalls the script
+// adds; a move is checked against how long the key had been held.
+TEST_F(StartupMenuTest, AHeldDirectionRepeatsAfter400MsThenEvery100Ms) {
   struct {
     const char* name;
-    std::vector<uint16_t> buttons;
-    std::vector<size_t> moves;   // iterations where the selection moved
+    int held_passes;                      // down held from pass 1 on
+    std::vector<uint64_t> repeats_at;     // held time of each move after the first
+    std::vector<std::pair<size_t, uint64_t>> stalls;  // extra ms before pass n's poll
   } cases[] = {
-      {"held from iteration 1", std::vector<uint16_t>(20, kDown), {}},
-      {"pressed in iteration 0 only", {kDown, 0, 0, 0}, {}},
-      {"held from iteration 0", std::vector<uint16_t>(14, kDown), {10, 13}},
+      {"an ordinary press of 40 ms", 6, {}, {}},
+      {"a press of 120 ms", 16, {}, {}},
+      {"held 200 ms", 26, {}, {}},
+      {"held 392 ms, a pass short of 400", 50, {}, {}},
+      {"held 720 ms", 91, {400, 500, 600, 700}, {}},
+      // A pass that took 350 ms: one repeat for it; the one due at 500 ms
+      // is dropped, not bunched into the passes after it.
+      {"a slow pass", 40, {400, 600}, {{30, 350}}},
   };
-  cases[0].buttons[0] = 0;
-  cases[0].moves = {1, 11, 14, 17};
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    EXPECT_FALSE(run(c.buttons));
-    ASSERT_EQ(g.frames.size(), c.buttons.size());
+    std::vector<uint16_t> buttons(size_t(c.held_passes) + 1, kDown);
+    buttons[0] = 0;
+    buttons.push_back(0);
+    g.stalls = c.stalls;
+    EXPECT_FALSE(run(buttons));
+    ASSERT_EQ(g.frames.size(), buttons.size());
+    ASSERT_EQ(g.poll_times.size(), buttons.size());
     std::vector<size_t> moves;
     for (size_t i = 1; i < g.frames.size(); ++i)
       if (selection(i) != selection(i - 1)) moves.push_back(i);
-    EXPECT_EQ(moves, c.moves);
-    EXPECT_EQ(selection(0), 0);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves[0], 1u) << "the press itself moves at once";
+    ASSERT_EQ(moves.size(), c.repeats_at.size() + 1);
+    const uint64_t pressed = g.poll_times[1];
+    for (size_t k = 0; k < c.repeats_at.size(); ++k) {
+      const uint64_t held = g.poll_times[moves[k + 1]] - pressed;
+      const uint64_t before = g.poll_times[moves[k + 1] - 1] - pressed;
+      EXPECT_GE(held, c.repeats_at[k]) << "repeat " << k;
+      EXPECT_LT(before, c.repeats_at[k]) << "repeat " << k << " came a pass late";
+    }
+    EXPECT_EQ(selection(buttons.size() - 1), int(moves.size()) % 6);
   }
+
+  // The first pass's input counts for nothing, held or not.
+  SetUp();
+  EXPECT_FALSE(run({kDown, 0, 0}));
+  EXPECT_EQ(selection(2), 0);
 }
 
 TEST_F(StartupMenuTest, IterationsArePacedAndShowTheStartScreen) {
