@@ -27,24 +27,13 @@ bool ends_with_ignoring_case(const std::string& name, const char* suffix) {
   return true;
 }
 
-struct entry {
-  std::string name;
-  uint64_t size;
-};
+using entry = disc_folder_file;
 
 // The regular files of the folder (links followed), in name order.
 std::vector<entry> files_of(const char* folder) {
   std::vector<entry> out;
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::error_code fec;
-    if (!it->is_regular_file(fec)) continue;
-    uint64_t size = it->file_size(fec);
-    if (fec) continue;
-    out.push_back({it->path().filename().string(), size});
-  }
-  std::sort(out.begin(), out.end(), [](const entry& a, const entry& b) { return a.name < b.name; });
+  std::string error;
+  disc_folder_files(folder, &out, &error);
   return out;
 }
 
@@ -53,6 +42,39 @@ bool is_bin(const entry& e, int64_t size) {
 }
 
 }  // namespace
+
+bool disc_folder_files(const char* folder, std::vector<disc_folder_file>* out,
+                       std::string* error) {
+  out->clear();
+  std::error_code ec;
+  const fs::file_status st = fs::status(folder, ec);
+  if (ec) {
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return true;
+    *error = ec.message();
+    return false;
+  }
+  if (!fs::is_directory(st)) return true;
+  fs::directory_iterator it(folder, ec), end;
+  if (ec) {
+    *error = ec.message();
+    return false;
+  }
+  for (; it != end; it.increment(ec)) {
+    std::error_code fec;
+    if (!it->is_regular_file(fec)) continue;
+    uint64_t size = it->file_size(fec);
+    if (fec) continue;
+    out->push_back({it->path().filename().string(), size});
+  }
+  if (ec) {
+    *error = ec.message();
+    out->clear();
+    return false;
+  }
+  std::sort(out->begin(), out->end(),
+            [](const entry& a, const entry& b) { return a.name < b.name; });
+  return true;
+}
 
 void disc_folder_scan(const char* folder, int* cue, int* track1, int* track2) {
   const disc_identity& id = disc_identity_current();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Each out is 1 when the folder holds such a file: a name of at least 5
 // characters ending in ".cue" (any case) with a size above 0; a ".bin" of
@@ -26,3 +27,15 @@ std::string disc_location_folder(const char* location);
 // Whether a --disc value names a cue sheet (a name ending in ".cue", any
 // case) rather than a folder.
 bool disc_location_is_sheet(const char* location);
+
+// One regular file of a disc folder.
+struct disc_folder_file {
+  std::string name;
+  uint64_t size;
+};
+// The regular files of the folder (links followed), in name order. A
+// folder that does not exist, or a name that is no folder, lists as empty;
+// false, with the system's error in `error`, when the folder is there but
+// cannot be listed.
+bool disc_folder_files(const char* folder, std::vector<disc_folder_file>* out,
+                       std::string* error);

@@ -48,6 +48,20 @@ const char kTextTimedOut[] =
 const char kTextFolderNotMade[] = "The disc folder %s cannot be created: %s.";
 const char kTextFolderNotWritten[] =
     "The picked files cannot be copied into the disc folder %s: %s.";
+const char kTextFolderUnreadable[] =
+    "The disc folder %s cannot be read: %s. Give your user access to it, or start the game with "
+    "--disc and the folder or the .cue file of your Bolto Skyrift (USA) disc.";
+const char kTextTrackDamaged[] =
+    "%s in the disc folder %s is %lld bytes, but Track 1 of Bolto Skyrift (USA) is %lld bytes and "
+    "Track 2 is %lld bytes: the file is damaged or was not copied whole. Pick the .cue file AND "
+    "both .bin files of the USA disc together.";
+const char kTextPartial[] =
+    "The disc folder %s holds %s but not %s. Pick the .cue file AND both .bin files of Bolto "
+    "Skyrift (USA) together.";
+const char kTextDiscUnusable[] = "The disc in %s cannot be used: %s";
+const char kTextGameFolderHelp[] =
+    " Move away anything else of that name and make sure your user may write there, then try "
+    "again.";
 const char kTextWrongSize[] =
     "%s is %lld bytes, but Track 1 of Bolto Skyrift (USA) is %lld bytes and Track 2 is %lld "
     "bytes. Pick the .cue file AND both .bin files of the USA disc together.";
@@ -285,6 +299,94 @@ void status_key(const std::string& game, uint8_t key[kStatusKeyBytes]) {
   }
 }
 
+
+// The track names a cue sheet in the folder gives (none when it has no
+// readable cue sheet).
+int folder_cue_names(const char* folder, const std::vector<disc_folder_file>& files,
+                     std::string names[kCueFileLines]) {
+  for (const disc_folder_file& f : files) {
+    if (f.size == 0 || f.name.size() < 5 ||
+        strcasecmp(f.name.c_str() + f.name.size() - 4, ".cue") != 0)
+      continue;
+    std::string text;
+    if (!read_head(in_folder(folder, f.name), size_t(kCueMaxBytes), &text)) continue;
+    return cue_file_names(text, names);
+  }
+  return 0;
+}
+
+// What keeps a disc folder from being played, in words for the player,
+// before any picker opens: "" when the folder simply holds no disc yet (the
+// picker then asks for one). `exes` and `exes_why` are the executables'
+// outcome when the whole disc is there. `access` is set for causes that
+// picking files cannot mend (the folder or the game folder cannot be used).
+std::string folder_cause(const char* folder, int exes, const char* exes_why, bool* access) {
+  const disc_identity& id = disc_identity_current();
+  char text[kDiscReasonSize];
+  *access = false;
+  std::vector<disc_folder_file> files;
+  std::string error;
+  if (!disc_folder_files(folder, &files, &error)) {
+    *access = true;
+    snprintf(text, sizeof text, kTextFolderUnreadable, folder, error.c_str());
+    return text;
+  }
+  int cue = 0, t1 = 0, t2 = 0;
+  disc_folder_scan(folder, &cue, &t1, &t2);
+  if (cue && t1 && t2) {
+    if (exes == 0) return "";
+    if (exes == -2) {
+      *access = true;
+      return std::string(exes_why) + kTextGameFolderHelp;
+    }
+    snprintf(text, sizeof text, kTextDiscUnusable, folder, exes_why);
+    return text;
+  }
+  // A track that is missing while a .bin of neither size stands in the
+  // folder: that file is the damaged one (the one the cue sheet names for
+  // it, when it names one).
+  std::string names[kCueFileLines];
+  const int named = folder_cue_names(folder, files, names);
+  const disc_folder_file* damaged = nullptr;
+  for (const disc_folder_file& f : files) {
+    if (!named_bin(f.name.c_str()) || int64_t(f.size) == id.track1_size ||
+        int64_t(f.size) == id.track2_size)
+      continue;
+    const bool cue_names_it = (named > 0 && f.name == names[0] && !t1) ||
+                              (named > 1 && f.name == names[1] && !t2);
+    if (!damaged || cue_names_it) damaged = &f;
+    if (cue_names_it) break;
+  }
+  if (damaged && (!t1 || !t2)) {
+    snprintf(text, sizeof text, kTextTrackDamaged, damaged->name.c_str(), folder,
+             (long long)damaged->size, (long long)id.track1_size, (long long)id.track2_size);
+    return text;
+  }
+  if (!cue && !t1 && !t2) return "";
+  // Part of the disc: say what is there and what is not.
+  std::vector<std::string> held, missing;
+  auto track = [&](int k, int64_t size) {
+    char piece[kNameSize + 96];
+    if (named > k - 1 && !names[k - 1].empty())
+      snprintf(piece, sizeof piece, "Track %d (\"%s\", %lld bytes)", k, names[k - 1].c_str(),
+               (long long)size);
+    else
+      snprintf(piece, sizeof piece, "Track %d (a .bin file of %lld bytes)", k, (long long)size);
+    return std::string(piece);
+  };
+  (cue ? held : missing).push_back(cue ? "the .cue sheet" : "a .cue sheet");
+  if (t1) held.push_back("Track 1"); else missing.push_back(track(1, id.track1_size));
+  if (t2) held.push_back("Track 2"); else missing.push_back(track(2, id.track2_size));
+  auto join = [](const std::vector<std::string>& parts) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i)
+      out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return out;
+  };
+  snprintf(text, sizeof text, kTextPartial, folder, join(held).c_str(), join(missing).c_str());
+  return text;
+}
+
 const char* box_text(const disc_pick_request& r) {
   if (r.reason[0]) return r.reason;
   if (r.cancelled) return kTextCancelled;
@@ -398,7 +500,8 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
       const int ensured = exes_ensure(folder, 1, why, sizeof why);
       result = ensured == 0 ? 0 : -2;
       // A game folder that cannot be written is said as it is.
-      if (ensured == -2) snprintf(r->reason, sizeof r->reason, "%s", why);
+      if (ensured == -2) snprintf(r->reason, sizeof r->reason, "%s",
+                 (std::string(why) + kTextGameFolderHelp).c_str());
     }
     disc_folder_scan(folder, &cue, &t1, &t2);
     disc_log("disc import: after pick: cue=%s track1=%s track2=%s -> %s", yes_no(cue), yes_no(t1),
@@ -420,17 +523,59 @@ void disc_pick_callback(void* userdata, const char* const* filelist, int /*filte
 }
 
 int disc_import_ensure(const char* folder) {
+  const disc_import_services& s = g_seams;
   int cue = 0, t1 = 0, t2 = 0;
   disc_folder_scan(folder, &cue, &t1, &t2);
   bool present = cue && t1 && t2;
-  if (present && exes_ensure(folder, 0) == 0) {
+  char why[kDiscReasonSize] = "";
+  int exes = present ? exes_ensure(folder, 0, why, sizeof why) : -1;
+  if (present && exes == 0) {
     disc_log("disc import: disc already present in %s", folder);
     return 0;
+  }
+  // MENDED: a folder holding a damaged or partial disc (a track cut short,
+  // one missing, executables that do not match), one that cannot be read
+  // and a game folder that cannot be made all went straight to the picker,
+  // and the player read only "No files were picked"; some causes were not
+  // even logged. Each is logged and shown with what to do before any
+  // picker opens. Trying again looks at the folder afresh: a cause that
+  // picking files can mend opens the picker; one that it cannot (the
+  // folders themselves) is shown again only when it changed.
+  for (std::string last;;) {
+    bool access = false;
+    const std::string cause = folder_cause(folder, exes, why, &access);
+    if (cause.empty()) break;
+    if (access && cause == last) {
+      disc_log("disc import: nothing changed since the last attempt; giving up");
+      return -1;
+    }
+    disc_log("disc import: %s", cause.c_str());
+    const disc_box_button buttons[] = {{kDiscButtonTryAgain, "Try again"},
+                                       {kDiscButtonQuit, "Quit"}};
+    const disc_box box{kBoxTitle, cause.c_str(), buttons, 2};
+    int button = -1;
+    if (s.show_message_box(&box, &button) < 0) {
+      disc_log("disc import: message box failed (%s); opening the picker", SDL_GetError());
+      break;
+    }
+    if (button != kDiscButtonTryAgain) {
+      disc_log("disc import: user chose to quit");
+      return -1;
+    }
+    disc_folder_scan(folder, &cue, &t1, &t2);
+    present = cue && t1 && t2;
+    why[0] = 0;
+    exes = present ? exes_ensure(folder, 0, why, sizeof why) : -1;
+    if (present && exes == 0) {
+      disc_log("disc import: disc already present in %s", folder);
+      return 0;
+    }
+    if (!access) break;
+    last = cause;
   }
   if (present)
     disc_log("disc import: disc present but executables missing or unverified and extraction "
              "failed; opening the picker");
-  const disc_import_services& s = g_seams;
   static disc_pick_request request;
   std::string last_text;  // the box of the previous attempt
   for (int attempt = 0; attempt < kDiscImportAttempts; ++attempt) {

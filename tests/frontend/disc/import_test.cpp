@@ -79,6 +79,7 @@ struct fakes {
   int shown = 0, ended = 0, overlaps = 0, sleeps = 0, pumps = 0, bad_sleeps = 0;
   std::vector<std::string> filters;
   bool one_filter_many_files_no_parent = true;
+  std::function<void()> on_box;  // what the player does while a box is up
 } g;
 
 void fake_show(file_dialog_callback cb, void* userdata, void* window,
@@ -140,6 +141,7 @@ void fake_pump() {
 }
 
 int fake_box(const SDL_MessageBoxData* data, int* button) {
+  if (g.on_box) g.on_box();
   std::lock_guard<std::mutex> l(g.lock);
   box_seen b{data->flags, data->window == nullptr, data->title, data->message, {}, {}, {}};
   for (int i = 0; i < data->numbuttons; ++i) {
@@ -171,6 +173,7 @@ class ImportTest : public ::testing::Test {
     g.answered = g.released = false;
     g.shown = g.ended = g.overlaps = g.sleeps = g.pumps = g.bad_sleeps = 0;
     g.one_filter_many_files_no_parent = true;
+    g.on_box = nullptr;
     disc_import_reset_for_tests();
     exes_reset_for_tests();
     // The import's own box reaches the front end's message-box seam, as a
@@ -429,6 +432,7 @@ TEST_F(ImportTest, CueSheetsWithUnusableNamesAreNotPlaced) {
     SCOPED_TRACE(name);
     TearDown();
     SetUp();
+    fs::remove_all(disc());
     std::string cue = dir_.write("source/bad.cue", cue_text(kTrack1, name));
     g.picks = {{pick::files, {cue, t1_, t2_}}};
     g.box_answers = {1};
@@ -522,15 +526,29 @@ TEST_F(ImportTest, AnUnverifiedDiscSaysSo) {
   EXPECT_TRUE(log.has("disc import: after pick: cue=yes track1=yes track2=yes -> incomplete/unverified"));
   EXPECT_FALSE(fs::exists(game() + "/KAPU_VEX.EXE"));
 
-  // The next run finds the disc present and the executables still failing.
+  // The next run finds the disc present and the executables still failing:
+  // it says why before any picker, and trying again opens the picker.
   log.clear();
   g.shown = 0;
   g.boxes.clear();
   g.box_answers = {1};
+  const std::string why =
+      "The disc in " + disc() +
+      " cannot be used: KAPU_VEX.EXE on that disc does not match the USA release — pick the "
+      "Bolto Skyrift (USA) disc files.";
   EXPECT_EQ(ensure(), -1);
-  EXPECT_EQ(log.lines()[1],
-            "disc import: disc present but executables missing or unverified and extraction "
-            "failed; opening the picker");
+  EXPECT_EQ(box_texts(), std::vector<std::string>{why});
+  EXPECT_TRUE(log.has("disc import: " + why));
+  EXPECT_EQ(g.shown, 0);
+
+  log.clear();
+  g.boxes.clear();
+  g.picks = {{pick::cancel, {}}};
+  g.box_answers = {0, 1};
+  EXPECT_EQ(ensure(), -1);
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{why, kTextCancelled}));
+  EXPECT_TRUE(log.has("disc import: disc present but executables missing or unverified and "
+                      "extraction failed; opening the picker"));
   EXPECT_EQ(g.shown, 1);
 }
 
@@ -584,7 +602,8 @@ TEST_F(ImportTest, TheBoxNamesTheCause) {
        "The picked files cannot be copied into the disc folder @: File exists."},
       {"the game folder cannot be made", [this] { dir_.write("data/game", std::string("a file")); },
        [this] { return std::vector<std::string>{cue_, t1_, t2_}; },
-       "Could not create the game folder #: Not a directory."},
+       "Could not create the game folder #: Not a directory. Move away anything else of that name "
+       "and make sure your user may write there, then try again."},
       {"a track of the wrong size", nullptr,
        [this] {
          return std::vector<std::string>{
@@ -631,6 +650,143 @@ TEST_F(ImportTest, TheBoxNamesTheCause) {
   EXPECT_EQ(log.count("disc import: cannot create the disc folder " + disc() + ": Not a directory"),
             2);
   EXPECT_EQ(log.lines().back(), "disc import: nothing changed since the last attempt; giving up");
+}
+
+// A disc folder that holds a disc which cannot be played, or that cannot
+// be used at all, is said with its cause and what to do before any picker
+// opens, and logged.
+TEST_F(ImportTest, AFolderThatCannotBePlayedIsSaidBeforeAnyPicker) {
+  struct {
+    const char* name;
+    std::function<void()> prepare;
+    std::string text;  // "@" the disc folder, "#" the game folder, T1/T2 the track sizes
+  } cases[] = {
+      {"Track 1 cut short",
+       [this] {
+         place_disc();
+         fs::resize_file(in_disc(kTrack1), 300000);
+       },
+       std::string(kTrack1) +
+           " in the disc folder @ is 300000 bytes, but Track 1 of Bolto Skyrift (USA) is T1 bytes "
+           "and Track 2 is T2 bytes: the file is damaged or was not copied whole. Pick the .cue "
+           "file AND both .bin files of the USA disc together."},
+      {"Track 2 missing",
+       [this] {
+         place_disc();
+         fs::remove(in_disc(kTrack2));
+       },
+       "The disc folder @ holds the .cue sheet and Track 1 but not Track 2 (\"" +
+           std::string(kTrack2) +
+           "\", T2 bytes). Pick the .cue file AND both .bin files of Bolto Skyrift (USA) "
+           "together."},
+      {"no cue sheet, Track 1 missing",
+       [this] {
+         place_disc();
+         fs::remove(in_disc(kCue));
+         fs::remove(in_disc(kTrack1));
+       },
+       "The disc folder @ holds Track 2 but not a .cue sheet and Track 1 (a .bin file of T1 "
+       "bytes). Pick the .cue file AND both .bin files of Bolto Skyrift (USA) together."},
+      {"an executable of the wrong size",
+       [this] {
+         place_disc();
+         std::vector<uint8_t> main = exes_.main;
+         main.pop_back();
+         const std::vector<uint8_t> image = wrap(
+             make_iso({"genisoimage", "-quiet"}, {{"SLZX_871.42", exes_.boot}, {"KAPU_VEX.EXE", main}}),
+             layout::raw_mode2);
+         ASSERT_EQ(image.size(), track1_bytes_.size());
+         cd_fixture::write_bytes(in_disc(kTrack1), image);
+       },
+       "The disc in @ cannot be used: KAPU_VEX.EXE on that disc does not match the USA release — "
+       "pick the Bolto Skyrift (USA) disc files."},
+      {"a disc folder that cannot be read",
+       [this] { fs::create_directory_symlink("disc", disc()); },
+       "The disc folder @ cannot be read: Too many levels of symbolic links. Give your user access "
+       "to it, or start the game with --disc and the folder or the .cue file of your Bolto "
+       "Skyrift (USA) disc."},
+      {"a game folder that cannot be made",
+       [this] {
+         place_disc();
+         dir_.write("data/game", std::string("a file"));
+       },
+       "Could not create the game folder #: Not a directory. Move away anything else of that name "
+       "and make sure your user may write there, then try again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    fs::remove_all(dir_.file("data"));
+    fs::create_directories(dir_.file("data"));
+    c.prepare();
+    g.box_answers = {1};
+    log_capture log;
+    EXPECT_EQ(ensure(), -1);
+    std::string text = c.text;
+    for (const auto& [mark, with] :
+         std::vector<std::pair<std::string, std::string>>{{"@", disc()},
+                                                          {"#", game()},
+                                                          {"T1", size_of(track1_bytes_)},
+                                                          {"T2", size_of(track2_bytes_)}})
+      for (size_t at; (at = text.find(mark)) != std::string::npos;)
+        text.replace(at, mark.size(), with);
+    EXPECT_EQ(box_texts(), std::vector<std::string>{text});
+    EXPECT_EQ(g.shown, 0) << "no picker before the box";
+    EXPECT_TRUE(log.has("disc import: " + text)) << log.text();
+    EXPECT_EQ(log.lines().back(), "disc import: user chose to quit");
+    ASSERT_FALSE(g.boxes.empty());
+    EXPECT_EQ(g.boxes[0].title, "Bolto Skyrift — disc needed");
+    EXPECT_EQ(g.boxes[0].buttons, (std::vector<std::string>{"Try again", "Quit"}));
+  }
+}
+
+// Trying again looks at the folder afresh: a disc the player mended by
+// hand plays at once; a damaged track opens the picker, whose files
+// replace it; a folder that still cannot be used ends the import instead
+// of showing the same box again.
+TEST_F(ImportTest, TryingAgainAfterACauseLooksAtTheFolderAfresh) {
+  place_disc();
+  fs::resize_file(in_disc(kTrack1), 300000);
+  g.on_box = [this] {
+    if (g.boxes.empty()) cd_fixture::write_bytes(in_disc(kTrack1), track1_bytes_);
+  };
+  EXPECT_EQ(ensure(), 0);
+  EXPECT_EQ(g.boxes.size(), 1u);
+  EXPECT_EQ(g.shown, 0);
+  expect_whole_disc();
+
+  TearDown();
+  SetUp();
+  fs::remove_all(dir_.file("data"));
+  place_disc();
+  fs::resize_file(in_disc(kTrack1), 300000);
+  g.picks = {{pick::files, {t1_}}};
+  EXPECT_EQ(ensure(), 0);
+  EXPECT_EQ(g.boxes.size(), 1u);
+  EXPECT_EQ(g.shown, 1);
+  expect_whole_disc();
+
+  TearDown();
+  SetUp();
+  fs::remove_all(dir_.file("data"));
+  place_disc();
+  dir_.write("data/game", std::string("a file"));
+  {
+    log_capture log;
+    EXPECT_EQ(ensure(), -1);
+    EXPECT_EQ(g.boxes.size(), 1u);
+    EXPECT_EQ(g.shown, 0);
+    EXPECT_EQ(log.lines().back(), "disc import: nothing changed since the last attempt; giving up");
+  }
+
+  // The game folder's name freed while the box is up: trying again plays.
+  g.boxes.clear();
+  g.on_box = [this] { fs::remove(game()); };
+  EXPECT_EQ(ensure(), 0);
+  EXPECT_EQ(g.boxes.size(), 1u);
+  EXPECT_EQ(g.shown, 0);
+  expect_whole_disc();
 }
 
 // Without zenity and kdialog the real dialog cannot run a picker: the box
