@@ -1,5 +1,8 @@
 #include "port/frontend/message_box.h"
 
+#include <string>
+
+#include "port/frontend/message_text.h"
 #include "port/frontend/video.h"
 
 namespace {
@@ -21,7 +24,14 @@ int message_box_desktop(const SDL_MessageBoxData* data, int* buttonid) {
     SDL_SetError("no desktop to show a message box on (video driver %s)", driver);
     return -1;
   }
-  return SDL_ShowMessageBox(data, buttonid);
+  // The text laid out for the screen the box appears on.
+  SDL_Rect screen{};
+  const int display = data->window ? SDL_GetWindowDisplayIndex(data->window) : 0;
+  const int width = SDL_GetDisplayBounds(display < 0 ? 0 : display, &screen) == 0 ? screen.w : 0;
+  const std::string text = message_box_text(data->message, data->title, message_box_columns(width));
+  SDL_MessageBoxData laid = *data;
+  laid.message = text.c_str();
+  return SDL_ShowMessageBox(&laid, buttonid);
 }
 
 void message_box_fatal(const char* reason) {
