@@ -14,6 +14,7 @@
 #include "port/frontend/disc_log.h"
 #include "port/frontend/exes.h"
 #include "port/frontend/message_box.h"
+#include "port/frontend/video.h"
 
 namespace fs = std::filesystem;
 
@@ -110,7 +111,36 @@ int real_box(const disc_box* box, int* button) {
   }
   return show(&data, button);
 }
-void real_pump() { SDL_PumpEvents(); }
+// Nothing else reads the window's events while the picker is up. Those
+// that say its picture was lost are taken out here (the import draws it
+// again); every other event stays queued for the input poll.
+int real_pump() {
+  SDL_PumpEvents();
+  constexpr int kBatch = 16;
+  SDL_Event events[kBatch];
+  std::vector<SDL_Event> kept;
+  bool lost = false;
+  int n;
+  while ((n = SDL_PeepEvents(events, kBatch, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT)) > 0) {
+    for (int i = 0; i < n; ++i) {
+      switch (events[i].window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          lost = true;
+          break;
+        default:
+          kept.push_back(events[i]);
+          break;
+      }
+    }
+  }
+  if (!kept.empty()) SDL_PeepEvents(kept.data(), int(kept.size()), SDL_ADDEVENT, 0, 0);
+  return lost ? 1 : 0;
+}
+void real_redraw() { video_present(); }
 
 disc_import_services g_seams = disc_import_default_seams();
 
@@ -408,7 +438,7 @@ void clear_request(disc_pick_request* r, int attempt, const char* folder) {
 }  // namespace
 
 disc_import_services disc_import_default_seams() {
-  return {file_dialog_show_open, file_dialog_end, real_box, real_sleep, real_pump};
+  return {file_dialog_show_open, file_dialog_end, real_box, real_sleep, real_pump, real_redraw};
 }
 
 disc_import_services& disc_import_seams() { return g_seams; }
@@ -594,7 +624,7 @@ int disc_import_ensure(const char* folder) {
       s.show_open_dialog(disc_pick_callback, &request, nullptr, kFilters, 1, nullptr, true);
       for (int polls = 0; !request.done.load(std::memory_order_acquire) && polls < kDiscPickPolls;
            ++polls) {
-        s.pump_events();
+        if (s.pump_events()) s.redraw();
         s.sleep_ms(kDiscPickPollMs);
       }
       const bool timed_out = !request.done.load(std::memory_order_acquire);
@@ -603,6 +633,9 @@ int disc_import_ensure(const char* folder) {
       // answered is ended and its callback awaited, so no two attempts ever
       // work on the folder at once.
       s.end_dialog();
+      // MENDED: the picker's last image stayed in the game window until
+      // something else drew it: its window was over ours until now.
+      s.redraw();
       if (request.done.load(std::memory_order_acquire) && request.result == 0) {
         disc_log("disc import: disc ready in %s", folder);
         return 0;

@@ -61,7 +61,11 @@ struct disc_import_services {
   // why). The default shows it through `message_box_seam()`.
   int (*show_message_box)(const disc_box* box, int* button);
   void (*sleep_ms)(uint32_t ms);
-  void (*pump_events)();
+  // Pumps the window's events while the picker is up; 1 when the window's
+  // picture was lost meanwhile (uncovered, resized) and must be drawn again.
+  int (*pump_events)();
+  // Draws the window's picture again: the start screen, or the game's.
+  void (*redraw)();
 };
 disc_import_services& disc_import_seams();
 // The real services.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -80,6 +81,8 @@ struct fakes {
   std::vector<std::string> filters;
   bool one_filter_many_files_no_parent = true;
   std::function<void()> on_box;  // what the player does while a box is up
+  std::vector<int> lost_at;      // pumps (from 1) after which the window's picture was lost
+  std::vector<std::string> calls;  // pumps, redraws, the picker's end and boxes, in order
 } g;
 
 void fake_show(file_dialog_callback cb, void* userdata, void* window,
@@ -117,6 +120,7 @@ void fake_show(file_dialog_callback cb, void* userdata, void* window,
 void fake_end() {
   {
     std::lock_guard<std::mutex> l(g.lock);
+    g.calls.push_back("end picker");
     g.released = true;
     g.changed.notify_all();
   }
@@ -135,14 +139,23 @@ void fake_sleep(uint32_t ms) {
     g.changed.wait_for(l, std::chrono::seconds(30), [] { return g.answered; });
 }
 
-void fake_pump() {
+int fake_pump() {
   std::lock_guard<std::mutex> l(g.lock);
   ++g.pumps;
+  const bool lost = std::find(g.lost_at.begin(), g.lost_at.end(), g.pumps) != g.lost_at.end();
+  g.calls.push_back(lost ? "pump, picture lost" : "pump");
+  return lost ? 1 : 0;
+}
+
+void fake_redraw() {
+  std::lock_guard<std::mutex> l(g.lock);
+  g.calls.push_back("redraw");
 }
 
 int fake_box(const SDL_MessageBoxData* data, int* button) {
   if (g.on_box) g.on_box();
   std::lock_guard<std::mutex> l(g.lock);
+  g.calls.push_back("box");
   box_seen b{data->flags, data->window == nullptr, data->title, data->message, {}, {}, {}};
   for (int i = 0; i < data->numbuttons; ++i) {
     b.buttons.push_back(data->buttons[i].text);
@@ -174,12 +187,14 @@ class ImportTest : public ::testing::Test {
     g.shown = g.ended = g.overlaps = g.sleeps = g.pumps = g.bad_sleeps = 0;
     g.one_filter_many_files_no_parent = true;
     g.on_box = nullptr;
+    g.lost_at.clear();
+    g.calls.clear();
     disc_import_reset_for_tests();
     exes_reset_for_tests();
     // The import's own box reaches the front end's message-box seam, as a
     // box of the window library.
-    disc_import_seams() = {fake_show, fake_end, disc_import_default_seams().show_message_box,
-                           fake_sleep, fake_pump};
+    disc_import_seams() = {fake_show,  fake_end,  disc_import_default_seams().show_message_box,
+                           fake_sleep, fake_pump, fake_redraw};
     message_box_seam().show = fake_box;
 
     // The image and its identity are made once; every test gets copies.
@@ -583,6 +598,34 @@ TEST_F(ImportTest, APickerThatNeverAnswersTimesOutAndIsEnded) {
   EXPECT_EQ(log.lines().back(), "disc import: gave up after 5 picker attempts");
 }
 
+// The game window is drawn again whenever the window says its picture was
+// lost while the picker is up, and once the picker has ended, before any
+// box: the picker's last image does not stay in it.
+TEST_F(ImportTest, TheWindowIsDrawnAgainOverThePickersImage) {
+  g.picks = {{pick::never, {}}};
+  g.lost_at = {5, 7};
+  g.box_answers = {1};
+  EXPECT_EQ(ensure(), -1);
+  std::vector<std::string> expected;
+  for (int pump = 1; pump <= 3000; ++pump) {
+    const bool lost = pump == 5 || pump == 7;
+    expected.push_back(lost ? "pump, picture lost" : "pump");
+    if (lost) expected.push_back("redraw");
+  }
+  expected.insert(expected.end(), {"end picker", "redraw", "box"});
+  EXPECT_EQ(g.calls, expected);
+
+  // A picker that answers: drawn again after it, before its box.
+  TearDown();
+  SetUp();
+  g.picks = {{pick::cancel, {}}};
+  g.box_answers = {1};
+  EXPECT_EQ(ensure(), -1);
+  ASSERT_GE(g.calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(g.calls.end() - 3, g.calls.end()),
+            (std::vector<std::string>{"end picker", "redraw", "box"}));
+}
+
 // What the player reads names the real cause: a folder that cannot be
 // made or written (named, with the system's error), a track of the wrong
 // size (its name, its size and the sizes wanted).
@@ -802,7 +845,7 @@ TEST_F(ImportTest, NoPickerProgramIsSaidOnceAndNamesTheDiscOption) {
                          [](uint32_t ms) {
                            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
                          },
-                         [] {}};
+                         [] { return 0; }, [] {}};
   log_capture log;
   const int result = ensure();
   setenv("PATH", path.c_str(), 1);
