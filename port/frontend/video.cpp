@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <utility>
 
@@ -51,6 +52,15 @@ struct video_state {
 
 video_state g_video;
 video_services g_services;
+std::string g_start_failure;  // why the last video_start failed
+
+// A failed step of video_start: its line on standard error, kept for the
+// caller.
+int start_failed(const std::string& line) {
+  g_start_failure = line;
+  fprintf(stderr, "%s\n", line.c_str());
+  return -1;
+}
 
 sdl_scale_mode scale_mode() {
   return g_video.smooth ? sdl_scale_mode::linear : sdl_scale_mode::nearest;
@@ -185,18 +195,15 @@ int video_window_scale(long scale) {
 
 int video_start(const char* title, int default_scale) {
   video_state& v = g_video;
-  if (sdl_init_video() != 0) {
-    fprintf(stderr, "SDL_Init: %s\n", sdl_error());
-    return -1;
-  }
+  g_start_failure.clear();
+  if (sdl_init_video() != 0) return start_failed(std::string("SDL_Init: ") + sdl_error());
   if (screenless_fallback()) {
     const char* x11 = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
-    fprintf(stderr,
-            "no display: neither an X11 nor a Wayland display answers (DISPLAY %s, "
-            "WAYLAND_DISPLAY %s)\n",
-            x11 && *x11 ? x11 : "unset", wayland && *wayland ? wayland : "unset");
-    return -1;
+    return start_failed(std::string("no display: neither an X11 nor a Wayland display answers "
+                                    "(DISPLAY ") +
+                        (x11 && *x11 ? x11 : "unset") + ", WAYLAND_DISPLAY " +
+                        (wayland && *wayland ? wayland : "unset") + ")");
   }
   if (g_services.input_bindings_load) g_services.input_bindings_load();
 
@@ -217,13 +224,11 @@ int video_start(const char* title, int default_scale) {
   const int h = int(std::min<int64_t>(kBaseHeight * scale, INT_MAX));
   v.window = sdl_create_window(title, w, h);
   if (!v.window) {
-    fprintf(stderr, "SDL_CreateWindow: %s\n", sdl_error());
-    return -1;
+    return start_failed(std::string("SDL_CreateWindow: ") + sdl_error());
   }
   v.renderer = sdl_create_renderer(v.window);
   if (!v.renderer) {
-    fprintf(stderr, "SDL_CreateRenderer: %s\n", sdl_error());
-    return -1;
+    return start_failed(std::string("SDL_CreateRenderer: ") + sdl_error());
   }
   sdl_set_render_vsync(v.renderer, 1);
   // Both pictures are converted to 32-bit pixels here, so no renderer
@@ -232,13 +237,14 @@ int video_start(const char* title, int default_scale) {
   v.vram_texture =
       sdl_create_texture(v.renderer, v.picture_format, kVideoVramWidth, kVideoVramHeight);
   if (!v.vram_texture) {
-    fprintf(stderr, "SDL_CreateTexture: %s\n", sdl_error());
-    return -1;
+    return start_failed(std::string("SDL_CreateTexture: ") + sdl_error());
   }
   sdl_set_texture_scale_mode(v.vram_texture, scale_mode());
   if (settings_get_bool("video", "fullscreen", 0)) sdl_set_window_fullscreen(v.window, true);
   return 0;
 }
+
+const char* video_start_failure() { return g_start_failure.c_str(); }
 
 void video_request_redraw() { g_video.redraw = true; }
 int video_take_redraw() { return std::exchange(g_video.redraw, false) ? 1 : 0; }

@@ -60,6 +60,9 @@ int video_window_scale(long scale);
 // names it). A [video] display value that is none of the three modes is
 // reported with the mode used instead.
 int video_start(const char* title, int default_scale);
+// Why the last video_start failed: the line it wrote, with the window
+// library's own words; "" after a start that worked.
+const char* video_start_failure();
 // The window's picture must be drawn again (it was uncovered, resized or
 // changed to or from fullscreen): set by the window's events, taken (1
 // once, then 0) by a loop that draws only on change. Set by video_start.

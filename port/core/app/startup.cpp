@@ -257,8 +257,13 @@ int startup_main(int argc, char** argv) {
     return 1;
   }
   if (window_start(kWindowTitle, kDefaultWindowScale) != 0) {
-    // The window's own line said why (the window library's reason).
-    fprintf(stderr, "game64: the window cannot be opened: %s\n", stderr_last_line().c_str());
+    // MENDED: the reason was read back from the last line on standard
+    // error, which names whatever was printed before when the window fails
+    // without a line of its own (the settings file just written). The
+    // window gives its reason to start-up.
+    const char* why = s.video_start_failure ? s.video_start_failure() : nullptr;
+    fprintf(stderr, "game64: the window cannot be opened: %s\n",
+            why && *why ? why : "the window library gave no reason");
     return 1;
   }
   set_fatal_box(s.fatal_box);

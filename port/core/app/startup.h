@@ -63,6 +63,8 @@ struct startup_services {
   // 1: the start-up menu must ask; 0: decided; negative: bad selection.
   int (*mods_init)(const char* selection) = nullptr;
   int (*video_start)(const char* title, int default_scale) = nullptr;
+  // Why the window could not be opened, in the window library's words.
+  const char* (*video_start_failure)() = nullptr;
   void (*video_set_vram_view)(int on) = nullptr;
   int (*audio_open)() = nullptr;
   void (*startup_menu_run)() = nullptr;

@@ -55,6 +55,7 @@ void wire_startup_steps(startup_services* s) {
   s->gpu_reset = gpu_reset;
   s->import_trace_set = import_set_trace;
   s->video_start = video_start;
+  s->video_start_failure = video_start_failure;
   s->video_set_vram_view = video_set_vram_view;
   s->audio_open = audio_open;
   s->wav_open = wav_open;

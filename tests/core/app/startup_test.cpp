@@ -57,12 +57,17 @@ int fake_mods_init(const char* sel) {
   note(std::string("mods_init ") + (sel ? sel : "(none)"));
   return g_mods_result;
 }
+std::string g_video_failure;  // what the window says when it cannot be opened
 int fake_video_start(const char* title, int scale) {
   note(std::string("video_start ") + title + " " + std::to_string(scale));
+  g_video_failure.clear();
+  if (failing("video_start without a reason")) return -1;
   if (!failing("video_start")) return 0;
-  fprintf(stderr, "SDL_Init: No available video device\n");
+  g_video_failure = "SDL_Init: No available video device";
+  fprintf(stderr, "%s\n", g_video_failure.c_str());
   return -1;
 }
+const char* fake_video_start_failure() { return g_video_failure.c_str(); }
 void fake_vram_view(int on) { note("video_set_vram_view " + std::to_string(on)); }
 int fake_audio_open() {
   note("audio_open");
@@ -149,6 +154,7 @@ startup_services all_fakes() {
   s.card_slot_set_path = fake_card;
   s.mods_init = fake_mods_init;
   s.video_start = fake_video_start;
+  s.video_start_failure = fake_video_start_failure;
   s.video_set_vram_view = fake_vram_view;
   s.audio_open = fake_audio_open;
   s.startup_menu_run = fake_menu;
@@ -329,6 +335,13 @@ TEST_F(StartupTest, EachFailingStepEndsWithItsStatusAndMessage) {
       {"no window", {}, "video_start", 0, nullptr, 1,
        "SDL_Init: No available video device\n"
        "game64: the window cannot be opened: SDL_Init: No available video device\n",
+       "video_start Bolto Skyrift Recomp 2"},
+      // The line before the window's start (the settings file just written)
+      // is not taken for its reason.
+      {"no window, without a reason", {}, "video_start without a reason", 0,
+       [](const std::string& b) { fs::remove(b + "bolto-skyrift/config.ini"); }, 1,
+       "port: wrote the default settings to @bolto-skyrift/config.ini\n"
+       "game64: the window cannot be opened: the window library gave no reason\n",
        "video_start Bolto Skyrift Recomp 2"},
       {"disc import fails", {}, "disc_import_ensure", 0, nullptr, 1, "",
        "disc_import_ensure @disc"},
