@@ -116,6 +116,16 @@ void set_reason(char* reason, size_t size, const char* format, const std::string
   if (size) snprintf(reason, size, format, item.c_str());
 }
 
+// A [pad] percentage (the store names a value that is no number and gives
+// the default); a number outside 0..100 is named too and kept.
+long pad_percent(const char* key, long default_percent) {
+  const long value = settings_get_int(kPadSection, key, default_percent);
+  if (value < 0 || value > kPercent)
+    port_log("config.ini: [pad] %s = %s is outside 0 to 100 percent", key,
+             settings_get_string(kPadSection, key));
+  return value;
+}
+
 }  // namespace
 
 int32_t (*input_keyboard_table())[kBindingSlots] { return g_keyboard; }
@@ -185,8 +195,14 @@ void input_bindings_load() {
   input_settings s;
   const char* mode = settings_get_string(kPadSection, "mode");
   s.analog = (mode && strcasecmp(mode, "digital") == 0) ? 0 : 1;
-  s.deadzone = axis_scale(settings_get_int(kPadSection, "deadzone", kDefaultDeadzonePercent));
-  s.trigger = axis_scale(settings_get_int(kPadSection, "trigger", kDefaultTriggerPercent));
+  // MENDED: a [pad] value the pads cannot use was taken silently (a mode
+  // that is neither word played analog; a dead zone past 100 percent keeps
+  // the sticks centred for ever): each is named at start-up, as the other
+  // settings are.
+  if (mode && strcasecmp(mode, "digital") != 0 && strcasecmp(mode, "analog") != 0)
+    port_log("config.ini: [pad] mode = %s is not analog or digital; using analog", mode);
+  s.deadzone = axis_scale(pad_percent("deadzone", kDefaultDeadzonePercent));
+  s.trigger = axis_scale(pad_percent("trigger", kDefaultTriggerPercent));
   s.swap_sticks = settings_get_bool(kGamepadSection, "swap_sticks", 0);
   g_settings = s;
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "port/core/base/log.h"
 #include "port/core/base/platform/file_replace.h"
@@ -691,11 +692,36 @@ char* settings_data_path(const char* name) {
   return copy_string(out.c_str());
 }
 
+namespace {
+
+// MENDED: a card path in a folder that does not exist (a mistyped folder, a
+// drive not mounted) gave the slot a blank card, or none, without a word:
+// it is named when the cards are configured, once a path. The data folder
+// itself is made by the first save and is not named.
+void name_missing_card_folder(const char* key, const char* value, const char* path, int create) {
+  static std::vector<std::string> named;
+  const std::string p = path;
+  const size_t slash = p.rfind('/');
+  if (slash == std::string::npos || slash == 0) return;
+  const std::string folder = p.substr(0, slash);
+  if (folder == port::data_folder()) return;
+  struct stat st;
+  if (stat(folder.c_str(), &st) == 0) return;
+  for (const std::string& n : named)
+    if (n == p) return;
+  named.push_back(p);
+  port_log("config.ini: [cards] %s = %s is in a folder that does not exist (%s); %s", key, value,
+           folder.c_str(), create ? "the slot starts with a new card" : "slot left empty");
+}
+
+}  // namespace
+
 void settings_load_cards() {
   if (!g_card_slot) return;
   const char* slot1 = settings_get_string("cards", "slot1");
   if (slot1 && *slot1) {
     char* path = settings_data_path(slot1);
+    name_missing_card_folder("slot1", slot1, path, 1);
     g_card_slot(0, path, 1);
     free(path);
   } else {
@@ -704,7 +730,9 @@ void settings_load_cards() {
   const char* slot2 = settings_get_string("cards", "slot2");
   if (slot2 && *slot2) {
     char* path = settings_data_path(slot2);
-    g_card_slot(1, path, settings_get_bool("cards", "slot2_insert", 0));
+    const int insert = settings_get_bool("cards", "slot2_insert", 0);
+    name_missing_card_folder("slot2", slot2, path, insert);
+    g_card_slot(1, path, insert);
     free(path);
   } else {
     g_card_slot(1, nullptr, 0);

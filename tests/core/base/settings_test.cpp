@@ -736,6 +736,43 @@ TEST_F(SettingsTest, CardSlotsFollowTheCardsSection) {
   }
 }
 
+// A card path in a folder that does not exist is named once when the
+// cards are configured; one in a folder that exists, and the data folder
+// (made by the first save), are not.
+TEST_F(SettingsTest, ACardInAMissingFolderIsNamed) {
+  fs::create_directories(dir_.file("cards"));
+  const std::string missing = dir_.file("no such folder");
+  struct {
+    const char* name;
+    std::string cards;
+    std::string err;
+  } cases[] = {
+      {"slot 1", "slot1 = " + missing + "/one.mcd\n",
+       "port: config.ini: [cards] slot1 = " + missing + "/one.mcd is in a folder that does not "
+       "exist (" + missing + "); the slot starts with a new card\n"},
+      {"slot 2, not inserted", "slot2 = " + missing + "/deep/two.mcd\n",
+       "port: config.ini: [cards] slot2 = " + missing + "/deep/two.mcd is in a folder that does "
+       "not exist (" + missing + "/deep); slot left empty\n"},
+      {"slot 2, inserted", "slot2 = " + missing + "/three.mcd\nslot2_insert = yes\n",
+       "port: config.ini: [cards] slot2 = " + missing + "/three.mcd is in a folder that does not "
+       "exist (" + missing + "); the slot starts with a new card\n"},
+      {"a folder that exists", "slot1 = " + dir_.file("cards") + "/one.mcd\n", ""},
+      {"the data folder, not made yet", "slot1 = new.mcd\nslot2 = other.mcd\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    port::settings_reset_for_tests();
+    port::settings_set_base_folder((dir_.file("base") + "/").c_str());
+    ASSERT_EQ(load_text("[cards]\n" + c.cards), 0);
+    port::settings_set_card_slot_function(record_card_slot);
+    ::testing::internal::CaptureStderr();
+    settings_load_cards();
+    settings_load_cards();  // named once
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
+  }
+  EXPECT_FALSE(fs::exists(missing)) << "naming the folder does not make it";
+}
+
 }  // namespace
 
 }  // namespace settings_test

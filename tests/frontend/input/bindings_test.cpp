@@ -171,6 +171,43 @@ TEST_F(BindingsTest, InputSettings) {
   EXPECT_EQ(input_current_settings().deadzone, 3276);
 }
 
+// [pad] values the pads cannot use are named when the bindings are read,
+// with what is used instead; good values and the built-in ones say nothing.
+TEST_F(BindingsTest, PadValuesThePadsCannotUseAreNamed) {
+  const struct {
+    const char* key;
+    const char* value;
+    const char* line;  // "" for none
+  } cases[] = {
+      {"mode", "dual", "port: config.ini: [pad] mode = dual is not analog or digital; using analog\n"},
+      {"mode", "Digital", ""},
+      {"mode", "ANALOG", ""},
+      {"deadzone", "ten", "port: config.ini: [pad] deadzone = ten is not a number; using 10\n"},
+      {"deadzone", "10%", "port: config.ini: [pad] deadzone = 10% is not a number; using 10\n"},
+      {"deadzone", "150", "port: config.ini: [pad] deadzone = 150 is outside 0 to 100 percent\n"},
+      {"deadzone", "-5", "port: config.ini: [pad] deadzone = -5 is outside 0 to 100 percent\n"},
+      {"deadzone", "0", ""},
+      {"deadzone", "100", ""},
+      {"deadzone", "10", ""},
+      {"trigger", "half", "port: config.ini: [pad] trigger = half is not a number; using 50\n"},
+      {"trigger", "101", "port: config.ini: [pad] trigger = 101 is outside 0 to 100 percent\n"},
+      {"trigger", "51", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+    load_defaults();
+    settings_set("pad", c.key, c.value);
+    testing::internal::CaptureStderr();
+    input_bindings_load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    port::settings_reset_for_tests();
+  }
+  load_defaults();
+  testing::internal::CaptureStderr();
+  input_bindings_load();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 // ---- gamepad mappings -------------------------------------------------------------
 
 const char kGood[] =
