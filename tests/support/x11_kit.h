@@ -158,8 +158,8 @@ inline bool wait_for_file(const std::string& path, std::chrono::seconds limit) {
 // (the server has no window manager), then each key tapped: press, a short
 // hold and release in one xdotool command. A poll counts a key pressed since
 // the last one even when it is up again, so a slow frame loses no tap, and
-// the hold stays well under the ten 8 ms iterations after which the start
-// menu repeats a held d-pad key, however long xdotool takes to start.
+// the hold stays well under the 400 ms after which the start menu repeats a
+// held d-pad key, however long xdotool takes to start.
 inline void keys(const std::string& display, const std::string& window,
           std::initializer_list<const char*> names) {
   on_display(display, "xdotool mousemove --window " + window + " 40 40");
