@@ -396,13 +396,13 @@ std::string folder_cause(const char* folder, int exes, const char* exes_why, boo
   // Part of the disc: say what is there and what is not.
   std::vector<std::string> held, missing;
   auto track = [&](int k, int64_t size) {
-    char piece[kNameSize + 96];
+    char what[kNameSize + 96];
     if (named > k - 1 && !names[k - 1].empty())
-      snprintf(piece, sizeof piece, "Track %d (\"%s\", %lld bytes)", k, names[k - 1].c_str(),
+      snprintf(what, sizeof what, "Track %d (\"%s\", %lld bytes)", k, names[k - 1].c_str(),
                (long long)size);
     else
-      snprintf(piece, sizeof piece, "Track %d (a .bin file of %lld bytes)", k, (long long)size);
-    return std::string(piece);
+      snprintf(what, sizeof what, "Track %d (a .bin file of %lld bytes)", k, (long long)size);
+    return std::string(what);
   };
   (cue ? held : missing).push_back(cue ? "the .cue sheet" : "a .cue sheet");
   if (t1) held.push_back("Track 1"); else missing.push_back(track(1, id.track1_size));

@@ -12,7 +12,7 @@ constexpr int kMessageBoxCharPixels = 8;
 constexpr int kMessageBoxMinColumns = 32;
 constexpr int kMessageBoxMaxColumns = 80;
 // The columns a title needs beyond its own for the title bar's buttons.
-constexpr int kMessageBoxTitleRoom = 12;
+constexpr int kMessageBoxTitleRoom = 20;
 
 // The columns of text a box may take on a screen `screen_width` pixels
 // wide (0: not known, taken as 1280).

@@ -71,22 +71,22 @@ TEST(MessageTextTest, LinesWordsAndCharacters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(message_box_text(c.text.c_str(), "T", c.columns), c.laid);
+    EXPECT_EQ(message_box_text(c.text.c_str(), "", c.columns), c.laid);
   }
 }
 
 // A short text made a box so narrow that its title was cut: the first line
-// is padded to the title's length and twelve more characters.
+// is padded to the title's length and twenty more characters.
 TEST(MessageTextTest, AShortTextIsPaddedToTheTitle) {
   EXPECT_EQ(message_box_text("OK then.", "Bolto Skyrift — stopped", 80),
-            "OK then." + std::string(27, ' '));
+            "OK then." + std::string(35, ' '));
   EXPECT_EQ(message_box_text("short\nlines", "Bolto Skyrift — stopped", 80),
-            "short" + std::string(30, ' ') + "\nlines");
+            "short" + std::string(38, ' ') + "\nlines");
   // Wide enough already: nothing added.
-  const std::string wide = "a line of thirty-five characters ok";
-  ASSERT_EQ(wide.size(), 35u);
+  const std::string wide = "a line of forty-three characters, just so!!";
+  ASSERT_EQ(wide.size(), 43u);
   EXPECT_EQ(message_box_text(wide.c_str(), "Bolto Skyrift — stopped", 80), wide);
-  EXPECT_EQ(message_box_text(nullptr, "Bolto Skyrift — stopped", 80), std::string(35, ' '));
+  EXPECT_EQ(message_box_text(nullptr, "Bolto Skyrift — stopped", 80), std::string(43, ' '));
 }
 
 }  // namespace
