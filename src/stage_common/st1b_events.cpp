@@ -27,7 +27,6 @@ constexpr uint8_t kScriptEnded = 255;
 
 // Scene 1 and the final scene: each one's cut runner, and the final
 // scene's script, camera path and six spawn records.
-constexpr uint32_t kScene1Setup = 0x80101C00;
 constexpr uint32_t kScene1Step = 0x80101C70;
 constexpr uint32_t kFinalStep = 0x80102294;
 constexpr uint32_t kFinalScript = 0x8010DF28;
@@ -284,7 +283,7 @@ uint32_t St1b_scene_director(module_instance* m, uint32_t ev) {
       fade_in_after_wait(m, e, 3);
       return 0;
     case 3:
-      call_address(m, kScene1Setup);
+      Event_scene_setup7(m, kSt1bScene1);
       e.set(kStep, 4);
       [[fallthrough]];
     case 4:
