@@ -35,14 +35,14 @@ constexpr uint32_t kBreakFrameBytes = kapu::kSvectorSize;
 
 }  // namespace
 
-// MENDED: the block of stages 13 and 14 called stage 0E's spawner at
-// 0x8010D9F8, an address that neither stage's overlay holds a routine at:
-// the console ran the middle of an unrelated routine of the loaded stage.
-// Neither stage has burst sprites of its own (the sprites' class 17 and
-// their sprite records are stage 0E's), so their blocks burst through this
-// spawner, which throws no sprite and touches nothing; the block still drops
-// its riders, sets its flag and plays its sound
-// (CrumbleTest.EachCopyBurstsThroughACompiledSpawner).
+// MENDED: the block of stages 13 and 14 calls stage 0E's spawner at
+// 0x8010D9F8, where neither stage's overlay starts a routine: the call fell
+// to the interpreter, which ran whatever the loaded overlay holds there (the
+// middle of an unrelated routine). Neither stage has burst sprites of its
+// own (the sprites' class 17 routine and their sprite records are stage
+// 0E's data), so their blocks burst through this spawner, which throws no
+// sprite and touches nothing; the block still drops its riders, sets its
+// flag and plays its sound (CrumbleTest.EachCopyBurstsThroughACompiledSpawner).
 uint32_t burst_without_sprites(module_instance*, uint32_t, uint32_t, uint32_t, uint32_t) {
   return 0;
 }
