@@ -6,11 +6,9 @@ namespace {
 
 using namespace stage_common;
 
-// Modes, sub-states, the overlay's scratch of the main routine and of the
-// hop, and the stage's damage step of a part.
-constexpr uint32_t kPartDamage = 0x80111634;
-constexpr giant_part_tables kGiantPart{0x8011C860, 0x8011C86C, 0x801224AC, 0x801224C4,
-                                       kPartDamage};
+// Modes, sub-states, and the overlay's scratch of the main routine and of
+// the hop.
+constexpr giant_part_tables kGiantPart{0x8011C860, 0x8011C86C, 0x801224AC, 0x801224C4};
 
 }  // namespace
 }  // namespace q5_st00

@@ -7,10 +7,10 @@ namespace {
 
 using namespace stage_common;
 
-// The part's modes, sub-states, scratch vectors and damage step (as the
-// family's rows name them), and the data its main routine reads via +120.
-constexpr giant_part_setup kPartSetup{
-    {0x8011C860, 0x8011C86C, 0x801224AC, 0x801224C4, 0x80111634}, 0x8011C880};
+// The part's modes, sub-states and scratch vectors (as the family's rows
+// name them), and the data its main routine reads via +120.
+constexpr giant_part_setup kPartSetup{{0x8011C860, 0x8011C86C, 0x801224AC, 0x801224C4},
+                                      0x8011C880};
 
 }  // namespace
 }  // namespace q5_st00

@@ -1,6 +1,7 @@
 // q5_st03's copies of the walking figures' shared routines: the roaming
 // walker's move, turn, talk-facing, tip-over and rise-away, and the walker
 // step and talk-start routines.
+#include "src/stage_common/st03_asker.h"
 #include "src/stage_common/walkers.h"
 
 namespace q5_st03 {
@@ -9,9 +10,9 @@ namespace {
 using namespace stage_common;
 
 // Talk points (three words each) of the roaming walker, the walkers'
-// facing talk start and their plain one.
+// facing talk start (st03_asker.h) and their plain one.
 constexpr talk_point kRoamerTalkPoint{0x8011CAA8};
-constexpr talk_point kFacingTalkPoint{0x8011CAE8};
+using st03::kFacingTalkPoint;
 constexpr talk_point kWalkerTalkPoint{0x8011CAF8};
 
 }  // namespace

@@ -1,5 +1,6 @@
-// q5_st04's cruiser route over the stage's tables and work area (its frame,
-// start-up, step and halt are the town props' small-model rows).
+// q5_st04's cruiser over the stage's tables and work area: its frame,
+// start-up, step and halt (under the stage's small-model names) and its
+// route.
 #include "src/stage_common/cruiser.h"
 
 namespace q5_st04 {
@@ -18,4 +19,8 @@ constexpr cruiser_tables kCruiser{0x8010CAAC, 0x8010CAB8, 0x8010CAC0,
 using namespace q5_st04;
 
 PORT_GAME_FILE(cruiser_copies,
+    PORT_LIB_FN(0x80107CB8, Mini_model_main, kCruiser),
+    PORT_LIB_FN(0x80107DB0, Mini_model_init, kCruiser),
+    PORT_LIB_FN(0x80107EB0, Mini_model_run, kCruiser),
+    PORT_FN(0x80107F80, Mini_model_pause),
     PORT_LIB_FN(0x80107FF4, Cruiser_route, kCruiser))

@@ -1,5 +1,4 @@
-// q5_st04's copies of the stage library's town props: the small model and
-// the folding panel.
+// q5_st04's copies of the stage library's town props: the folding panel.
 #include "src/stage_common/town/town_props.h"
 
 namespace q5_st04 {
@@ -7,8 +6,6 @@ namespace {
 
 using namespace stage_common;
 
-// The small model's state routines, behaviour routines and animations.
-constexpr mini_model_tables kMiniModel{0x8010CAAC, 0x8010CAB8, 0x8010CAC0};
 // The folding panel's 16 V steps.
 constexpr fold_steps kFoldSteps{0x8010CBD4};
 
@@ -18,10 +15,6 @@ constexpr fold_steps kFoldSteps{0x8010CBD4};
 using namespace q5_st04;
 
 PORT_GAME_FILE(town_props_copies,
-    PORT_LIB_FN(0x80107CB8, Mini_model_main, kMiniModel),
-    PORT_LIB_FN(0x80107DB0, Mini_model_init, kMiniModel),
-    PORT_LIB_FN(0x80107EB0, Mini_model_run, kMiniModel),
-    PORT_FN(0x80107F80, Mini_model_pause),
     PORT_FN(0x80108CAC, Panel_fold_wait),
     PORT_LIB_FN(0x80108D18, Panel_fold_step, kFoldSteps),
     PORT_FN(0x80108E40, Panel_unfold_wait),

@@ -2,20 +2,16 @@
 // start-up, step and pause, and the drive over the stage's path points.
 #include "src/stage_common/cruiser.h"
 #include "src/stage_common/enemy_conventions.h"
-#include "src/stage_common/town/town_props.h"
 
 namespace q5_st06 {
 namespace {
 
 using namespace stage_common;
 
-// The states, the sub-states and the animations.
-constexpr mini_model_tables kPathModel{0x8012B6D4, 0x8012B6E0, 0x8012B6E8};
-// States, sub-states, no collision record, the path points, the effect
-// placements and the shared scratch (position copy, target +16, effect
-// point +24, last point's index +32).
-constexpr uint32_t kNoCollision = 0;
-constexpr cruiser_tables kPathDrive{0x8012B6D4, 0x8012B6E0, kNoCollision,
+// States, sub-states, the record the start-up stores at +120, the path
+// points, the effect placements and the shared scratch (position copy,
+// target +16, effect point +24, last point's index +32).
+constexpr cruiser_tables kPathModel{0x8012B6D4, 0x8012B6E0, 0x8012B6E8,
                                     0x8012B6F4, 0x8012B74C, 0x8012BB60};
 
 constexpr auto Path_model_main = Mini_model_main;
@@ -36,4 +32,4 @@ PORT_GAME_FILE(path_model_copies,
     PORT_LIB_FN(0x8011E228, Path_model_step, kPathModel),
     PORT_FN(0x8011E2D8, Path_model_free),
     PORT_FN(0x8011E2F8, Path_model_pause),
-    PORT_LIB_FN(0x8011E36C, Path_model_drive, kPathDrive))
+    PORT_LIB_FN(0x8011E36C, Path_model_drive, kPathModel))

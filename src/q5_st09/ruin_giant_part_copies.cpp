@@ -9,10 +9,8 @@ namespace {
 using namespace stage_common;
 
 // Modes, sub-states, the overlay's scratch of the main routine and of the
-// throw, the stage's damage step of a part, and the animation table.
-constexpr uint32_t kPartDamage = 0x801157F0;
-constexpr giant_part_tables kGiantPart{0x8011E2D8, 0x8011E2E4, 0x8011E988, 0x8011E9A0,
-                                       kPartDamage};
+// throw, and the animation table.
+constexpr giant_part_tables kGiantPart{0x8011E2D8, 0x8011E2E4, 0x8011E988, 0x8011E9A0};
 constexpr giant_part_setup kPartSetup{kGiantPart, 0x8011E2F8};
 
 }  // namespace

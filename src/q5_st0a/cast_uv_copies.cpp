@@ -1,18 +1,8 @@
 // q5_st0a's copy of the texture-cell script step.
 #include "src/stage_common/cast_uv.h"
-
-namespace q5_st0a {
-namespace {
+#include "src/stage_common/st0a_cast.h"
 
 using namespace stage_common;
 
-// Byte scripts holding on 126; 42 x 64 cells in 6 columns.
-constexpr cast_uv_grid kGrid42x64{126, 42, 64, 6};
-
-}  // namespace
-}  // namespace q5_st0a
-
-using namespace q5_st0a;
-
 PORT_GAME_FILE(cast_uv_copies,
-    PORT_LIB_FN(0x8010FA88, Cast_uv_script8_step_42x64, kGrid42x64))
+    PORT_LIB_FN(0x8010FA88, Cast_uv_script8_step_42x64, kSt0aFaceGrid))

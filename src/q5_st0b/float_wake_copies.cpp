@@ -10,9 +10,8 @@ using namespace stage_common;
 
 // The stage's float set-up.
 constexpr float_setup kFloat{0x8010AE94};
-// The wake modes' distance, half-size and height, the kind routines, and
-// the stage's ripple pair and single ripple drawers.
-constexpr wake_tables kWake{0x8011BE30, 0x8011BE38, 0x8011BE40, 0x8011BE48, 0x80115BCC, 0x8011602C};
+// The wake modes' distance, half-size and height, and the kind routines.
+constexpr wake_tables kWake{0x8011BE30, 0x8011BE38, 0x8011BE40, 0x8011BE48};
 
 }  // namespace
 }  // namespace q5_st0b

@@ -1,6 +1,7 @@
 // q5_st0b's copy of the burst sprites: the ring and arc spawners and the
 // rising-and-fading sprite of effect class 17.
 #include "src/stage_common/fx_common.h"
+#include "src/stage_common/st0b_burst.h"
 
 namespace q5_st0b {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 using namespace stage_common;
 
 // Class 17's states, and the burst records (subtype 0, other subtypes).
-constexpr fx_burst_tables kBurst{0x8011BE20, 0x8011BD6C, 0x8011BE0C};
+constexpr const fx_burst_tables& kBurst = st0b::kBurstSprites;
 
 }  // namespace
 }  // namespace q5_st0b

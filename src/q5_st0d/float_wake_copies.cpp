@@ -10,9 +10,8 @@ using namespace stage_common;
 
 // The stage's float set-up, which reads its motion from the placement.
 constexpr float_setup kFloat{0x8010964C};
-// The wake modes' distance, half-size and height, the kind routines, and
-// the stage's ripple pair and single ripple drawers.
-constexpr wake_tables kWake{0x801124A8, 0x801124B0, 0x801124B8, 0x801124C0, 0x8010B6E8, 0x8010BB48};
+// The wake modes' distance, half-size and height, and the kind routines.
+constexpr wake_tables kWake{0x801124A8, 0x801124B0, 0x801124B8, 0x801124C0};
 
 }  // namespace
 }  // namespace q5_st0d

@@ -1,6 +1,5 @@
 // The harbour's own stage objects: the floating actors' set-up from their
-// placement bytes, the pad-moved model, and the ripple sprites the boats'
-// effects emit (a pair beside the boat, one ahead of it).
+// placement bytes and the pad-moved model.
 #include <cstdint>
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
@@ -43,14 +42,6 @@ constexpr struct {
 } kPadMoves[] = {{0x10, 0, -kPadStep},  {0x40, 0, kPadStep},  {0x80, 2, -kPadStep},
                  {0x20, 2, kPadStep},   {0x400, 1, -kPadStep}, {0x100, 1, kPadStep}};
 
-// The ripple sprites (40-byte records of the frame's list).
-constexpr field<uint32_t> kPrimColour{4}, kPrimXY{8}, kPrimUv0Clut{12}, kPrimZ{16}, kPrimUv1Page{20},
-    kPrimSize{24}, kPrimUv2{28}, kPrimFlags{32}, kPrimUv3{36};
-constexpr uint32_t kWaterColour = 0x2EF0A0A0, kWaterUv0Clut = 0x3D484080, kWaterUv1Page = 934047,
-                   kWaterUv2 = 24448, kWaterUv3 = 24479;
-constexpr field<int16_t> kFxX{28}, kFxY{30}, kFxZ{32};
-constexpr int32_t kPairBrightness = 128, kAheadBrightness = 64;
-
 void set_fixed(guest_rec& w, uint32_t at, int16_t v) {
   w.set(field<int32_t>{at}, int32_t(uint32_t(int32_t(v)) << 16));
 }
@@ -58,23 +49,6 @@ void set_fixed(guest_rec& w, uint32_t at, int16_t v) {
 void look_512(guest_rec& w) {
   for (uint32_t i = 0; i < 3; ++i) w.set(field<uint16_t>{kScale + 2 * i}, kScaleOne8th);
   w.set(field<uint16_t>{kScale + 6}, kModelColour);
-}
-
-// One sprite at (x, z) of the work's height, aged c; skipped when the
-// frame's list is full.
-void ripple(module_instance* m, int32_t x, int32_t y, int32_t z, int32_t c, int32_t brightness) {
-  const uint32_t prim = func_8002D464(m);
-  if (prim == 0) return;
-  guest_rec p{m, prim};
-  p.set(kPrimColour, kWaterColour);
-  p.set(kPrimXY, (uint32_t(y) << 16) + (uint32_t(c) << 18) + (uint32_t(x) & 0xFFFF));
-  p.set(kPrimUv0Clut, kWaterUv0Clut);
-  p.set(kPrimZ, uint32_t(z) & 0xFFFF);
-  p.set(kPrimUv1Page, kWaterUv1Page);
-  p.set(kPrimSize, uint32_t(brightness - 4 * c));
-  p.set(kPrimUv2, kWaterUv2);
-  p.set(kPrimFlags, 0);
-  p.set(kPrimUv3, kWaterUv3);
 }
 
 }  // namespace
@@ -150,34 +124,6 @@ uint32_t St0d_pad_model_main(module_instance* m, uint32_t work) {
   return 0;
 }
 
-/// Two ripples beside the work, 100 to either side, 30 c along heading b
-/// and 4 c lower, fading with age c.
-uint32_t Ripple_pair_add(module_instance* m, uint32_t work, uint32_t b, uint32_t c) {
-  port::fn_frame f(m);
-  guest_rec w{m, work};
-  const int32_t x = w.get(kFxX), y = w.get(kFxY), z = w.get(kFxZ);
-  const int32_t age = int32_t(c);
-  const int32_t sb = int32_t(rsin(m, b)), kb = int32_t(rcos(m, b));
-  for (uint32_t u : {(b + 1024) & 0xFFF, (b - 1024) & 0xFFF}) {
-    const int32_t su = int32_t(rsin(m, u)), ku = int32_t(rcos(m, u));
-    const int32_t px = x + ((age * sb * 15) >> 11) + ((su * 25) >> 10);
-    const int32_t pz = z + ((age * kb * 15) >> 11) + ((ku * 25) >> 10);
-    ripple(m, px, y, pz, age, kPairBrightness);
-  }
-  return 0;
-}
-
-/// One ripple ahead of the work, 30 c along heading b, fading with age c.
-uint32_t Ripple_add(module_instance* m, uint32_t work, uint32_t b, uint32_t c) {
-  port::fn_frame f(m);
-  guest_rec w{m, work};
-  const int32_t age = int32_t(c);
-  const int32_t px = w.get(kFxX) + ((age * int32_t(rsin(m, b)) * 15) >> 11);
-  const int32_t pz = w.get(kFxZ) + ((age * int32_t(rcos(m, b)) * 15) >> 11);
-  ripple(m, px, w.get(kFxY), pz, age, kAheadBrightness);
-  return 0;
-}
-
 }  // namespace q5_st0d
 
 using namespace q5_st0d;
@@ -185,6 +131,4 @@ using namespace q5_st0d;
 PORT_GAME_FILE(objects,
     PORT_FN(0x8010964C, St0d_float_setup),
     PORT_FN(0x80109944, St0d_pad_model_init),
-    PORT_FN(0x80109A38, St0d_pad_model_main),
-    PORT_FN(0x8010B6E8, Ripple_pair_add),
-    PORT_FN(0x8010BB48, Ripple_add))
+    PORT_FN(0x80109A38, St0d_pad_model_main))

@@ -2,6 +2,7 @@
 // rising-and-fading sprite of effect class 17, with its release.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/fx_common.h"
+#include "src/stage_common/st0e_burst.h"
 
 namespace q5_st0e {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 using namespace stage_common;
 
 // Class 17's states, and the burst records (subtype 0, other subtypes).
-constexpr fx_burst_tables kBurst{0x80110BF0, 0x80110B3C, 0x80110BDC};
+constexpr const fx_burst_tables& kBurst = st0e::kBurstSprites;
 
 // The stage's names for the library routines it carries.
 constexpr auto Fx_burst_sprite_init = Fx_burst_sprite_start;
@@ -27,6 +28,6 @@ PORT_GAME_FILE(fx_burst_copies,
     PORT_FN(0x8010D8E4, Fx_burst_sprite_rise),
     PORT_FN(0x8010D944, Fx_burst_sprite_fall),
     PORT_FN(0x8010D9D8, Fx_burst_sprite_free),
-    // Stages 13 and 14 import this copy by name as func_8010D9F8.
+    // The stage's own blocks and nest call this copy directly.
     PORT_LIB_FN(0x8010D9F8, Fx_burst_sprites_spawn, kBurst),
     PORT_LIB_FN(0x8010DC00, Fx_burst_sprites_arc_spawn, kBurst))

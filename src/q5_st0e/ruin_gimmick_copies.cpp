@@ -5,6 +5,7 @@
 #include "src/stage_common/ruin_plate.h"
 #include "src/stage_common/ruin_seal.h"
 #include "src/stage_common/ruin_spinner.h"
+#include "src/stage_common/st0e_burst.h"
 
 namespace q5_st0e {
 namespace {
@@ -14,11 +15,10 @@ using namespace stage_common;
 // Spinning ornament: modes; scale vector and effect table.
 constexpr state_table kSpinnerModes{0x801105D4};
 constexpr ruin_spinner_copy kSpinner{0x801105C4, 0x80110D58};
-// Crumbling block: modes, sub-states, and the burst spawner by its address
-// in stage 0E.
+// Crumbling block: modes, sub-states, and the stage's own burst spawner.
 constexpr state_table kCrumbleModes{0x80110648};
 constexpr state_table kCrumbleSubStates{0x80110654};
-constexpr ruin_crumble_burst kCrumbleBurst{burst_by_address};
+constexpr ruin_crumble_burst kCrumbleBurst{st0e::Burst_sprites_spawn};
 // Hinged door: modes and sub-states.
 constexpr state_table kDoorModes{0x8011065C};
 constexpr state_table kDoorSubStates{0x80110668};

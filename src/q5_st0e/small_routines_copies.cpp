@@ -3,6 +3,7 @@
 // of its floaters.
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/obj_hit_check.h"
+#include "src/stage_common/st0e_pillar.h"
 #include "src/stage_common/state_dispatch.h"
 #include "src/stage_common/tex_anim.h"
 
@@ -15,7 +16,7 @@ using namespace stage_common;
 // switch lamp, the shimmering curtain, the texture-band object and the
 // area-message object.
 constexpr state_table kSwooperStates{0x80110398};
-constexpr state_table kPillarStates{0x801104D4};
+using st0e::kPillarStates;
 constexpr state_table kNestStates{0x80110508};
 constexpr state_table kLampStates{0x801106B0};
 constexpr state_table kCurtainStates{0x801106C4};

@@ -10,11 +10,11 @@ namespace {
 
 using namespace stage_common;
 
-// Crumbling block: modes, sub-states, and the burst spawner by its address
-// in stage 0E.
+// Crumbling block: modes, sub-states, and a spawner that throws no
+// puffs (the stage has no burst sprites of its own).
 constexpr state_table kCrumbleModes{0x80117764};
 constexpr state_table kCrumbleSubStates{0x80117770};
-constexpr ruin_crumble_burst kCrumbleBurst{burst_by_address};
+constexpr ruin_crumble_burst kCrumbleBurst{burst_without_sprites};
 // Hinged door: modes and sub-states.
 constexpr state_table kDoorModes{0x80117778};
 constexpr state_table kDoorSubStates{0x80117784};

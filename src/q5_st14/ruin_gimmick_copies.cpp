@@ -14,11 +14,11 @@ using namespace stage_common;
 // Spinning ornament: modes; scale vector and effect table.
 constexpr state_table kSpinnerModes{0x801154B0};
 constexpr ruin_spinner_copy kSpinner{0x801154A0, 0x801162E0};
-// Crumbling block: modes, sub-states, and the burst spawner through the
-// import of stage 0E's address.
+// Crumbling block: modes, sub-states, and a spawner that throws no
+// puffs (the stage has no burst sprites of its own).
 constexpr state_table kCrumbleModes{0x80115524};
 constexpr state_table kCrumbleSubStates{0x80115530};
-constexpr ruin_crumble_burst kCrumbleBurst{burst_by_import};
+constexpr ruin_crumble_burst kCrumbleBurst{burst_without_sprites};
 // Hinged door: modes and sub-states.
 constexpr state_table kDoorModes{0x80115538};
 constexpr state_table kDoorSubStates{0x80115544};

@@ -5,6 +5,7 @@
 // (its handler is among the library rows) and record routines.
 #include "src/stage_common/cast_uv.h"
 #include "src/stage_common/enemy_conventions.h"
+#include "src/stage_common/st17_faces.h"
 #include "src/stage_common/st17_scenes.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -18,8 +19,6 @@ constexpr state_table kSeq2Phases{0x80121A38};
 constexpr state_table kSeq3Phases{0x80121FDC};
 // The room-hopping scene's room change is the carried scene's.
 constexpr auto St17_seq3_room_change_here = St17_seq2_room_change_here;
-// The player's face cells from the second global channel pair.
-constexpr cast_uv_face_block kFaceBlock2{0x80122B78, 0x80122B80};
 constexpr auto St17_face_cells_step = Cast_uv_global_step;
 
 // The routines under the names this stage's catalogue gives them.
@@ -73,7 +72,7 @@ PORT_GAME_FILE(st17_scenes_copies,
     PORT_FN(0x8011892C, St17_seq2_rec_fade_at_340),
     PORT_FN(0x8011896C, St17_seq2_room_change_here),
     PORT_FN(0x801189F0, St17_dim_overlay_draw),
-    PORT_LIB_FN(0x80118BB4, Cast_uv_global2_step, kFaceBlock2),
+    PORT_LIB_FN(0x80118BB4, Cast_uv_global2_step, kSt17FaceBlock2),
     PORT_LIB_FN(0x80118C94, Obj_state4_dispatch, kSeq3Phases),
     PORT_FN(0x80118CD0, St17_seq3_open),
     PORT_FN(0x80118EC0, St17_seq3_script),

@@ -10,7 +10,7 @@ namespace {
 using namespace stage_common;
 
 constexpr uint32_t kModes = 0x80133170, kSubStates = 0x8013317C, kCollision = 0x8013318C;
-constexpr giant_part_tables kTop{kModes, kSubStates, 0, 0, 0};
+constexpr giant_part_tables kTop{kModes, kSubStates, 0, 0};
 constexpr st1a_boss_part_tables kParts{kSubStates, kCollision};
 
 constexpr auto Obj_free_self = Obj_work268_release;

@@ -12,8 +12,6 @@ using namespace stage_common;
 
 // The question NPC's routine by state (+8): shadow 48 and gate +10.
 constexpr obj_main_anim kQuestionMain{0x8010E7B0, 8, 48, 10};
-// The question NPC's talk point the camera looks at.
-constexpr talk_point kQuestionTalkPoint{0x80113E74};
 
 // The stage's name for the library routine it carries.
 constexpr auto Obj_state_main_shadow_anim = Obj_state_main_anim;
@@ -31,4 +29,4 @@ PORT_GAME_FILE(greeter_copies,
     PORT_LIB_FN(0x80106E14, Obj_state_main_shadow_anim, kQuestionMain),
     PORT_FN(0x80106F04, St1b_question_npc_main),
     PORT_FN(0x8010706C, St1b_question_npc_init),
-    PORT_LIB_FN(0x80107114, Npc_talk_face_start2, kQuestionTalkPoint))
+    PORT_LIB_FN(0x80107114, Npc_talk_face_start2, kSt1bQuestionTalkPoint))

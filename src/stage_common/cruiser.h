@@ -2,7 +2,8 @@
 // points, banking into its turns, speeding up between points and slowing
 // near them, and trailing smoke puffs; at its last point it stops and
 // reports its behaviour finished. Stages 03 and 04 each hold a copy on
-// their own tables and work area.
+// their own tables and work area; stage 06's path model is its frame,
+// start-up, step and halt with a drive of its own points.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +36,13 @@ uint32_t Cruiser_init(module_instance* m, const cruiser_tables& c, uint32_t work
 uint32_t Cruiser_step(module_instance* m, const cruiser_tables& c, uint32_t work);
 uint32_t Cruiser_halt(module_instance* m, uint32_t work);
 uint32_t Cruiser_route(module_instance* m, const cruiser_tables& c, uint32_t work);
+
+// Stage 04 names the cruiser's frame, start-up, step and halt as a small
+// model's: one-eighth scale, drawn once scenario flag 4 is set, a
+// behaviour that pauses 30 frames.
+constexpr auto Mini_model_main = Cruiser_main;
+constexpr auto Mini_model_init = Cruiser_init;
+constexpr auto Mini_model_run = Cruiser_step;
+constexpr auto Mini_model_pause = Cruiser_halt;
 
 }  // namespace stage_common

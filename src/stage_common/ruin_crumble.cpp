@@ -6,9 +6,6 @@
 namespace stage_common {
 namespace {
 
-// Stage 0E's burst spawner, the address stages 13 and 14 reach too.
-constexpr uint32_t kFxBurstSpritesSpawn = 0x8010D9F8;
-
 constexpr uint32_t kSubtypeCracked = 2;  // the cracked model
 constexpr uint32_t kSubStateCracked = 1;
 constexpr uint32_t kCrackFrames = 30;
@@ -38,14 +35,16 @@ constexpr uint32_t kBreakFrameBytes = kapu::kSvectorSize;
 
 }  // namespace
 
-uint32_t burst_by_address(module_instance* m, uint32_t flavour, uint32_t kind, uint32_t count,
-                          uint32_t position) {
-  return call_address(m, kFxBurstSpritesSpawn, flavour, kind, count, position);
-}
-
-uint32_t burst_by_import(module_instance* m, uint32_t flavour, uint32_t kind, uint32_t count,
-                         uint32_t position) {
-  return func_8010D9F8(m, flavour, kind, count, position);
+// MENDED: the block of stages 13 and 14 calls stage 0E's spawner at
+// 0x8010D9F8, where neither stage's overlay starts a routine: the call fell
+// to the interpreter, which ran whatever the loaded overlay holds there (the
+// middle of an unrelated routine). Neither stage has burst sprites of its
+// own (the sprites' class 17 routine and their sprite records are stage
+// 0E's data), so their blocks burst through this spawner, which throws no
+// sprite and touches nothing; the block still drops its riders, sets its
+// flag and plays its sound (CrumbleTest.EachCopyBurstsThroughACompiledSpawner).
+uint32_t burst_without_sprites(module_instance*, uint32_t, uint32_t, uint32_t, uint32_t) {
+  return 0;
 }
 
 // The block's set-up: identity matrix, drawn, its model (sub-id +3), then

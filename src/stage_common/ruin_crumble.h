@@ -17,16 +17,14 @@ namespace stage_common {
 // spawner clears it before each 960-byte work it spawns).
 constexpr int32_t kFlagFloorBroken = 1548;
 
-// How a copy reaches the burst spawner Fx_burst_sprites_spawn(flavour, kind,
-// count, position): stage 0E's own copy at 0x8010D9F8 by address (stage 13
-// calls the same address, which its module does not hold), or through the
-// import stub of that address (stage 14).
+// The spawner a copy throws its puffs with, Fx_burst_sprites_spawn(flavour,
+// kind, count, position): stage 0E's own (`st0e::Burst_sprites_spawn`), or,
+// in stages 13 and 14, which carry no burst sprites of their own,
+// `burst_without_sprites`.
 using burst_spawner = uint32_t (*)(module_instance* m, uint32_t flavour, uint32_t kind,
                                    uint32_t count, uint32_t position);
-uint32_t burst_by_address(module_instance* m, uint32_t flavour, uint32_t kind, uint32_t count,
-                          uint32_t position);
-uint32_t burst_by_import(module_instance* m, uint32_t flavour, uint32_t kind, uint32_t count,
-                         uint32_t position);
+uint32_t burst_without_sprites(module_instance* m, uint32_t flavour, uint32_t kind,
+                               uint32_t count, uint32_t position);
 
 struct ruin_crumble_burst {
   burst_spawner spawn;

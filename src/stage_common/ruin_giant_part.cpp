@@ -2,6 +2,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st00_ruin_members.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {
@@ -184,7 +185,7 @@ uint32_t Ruin_giant_part_main(module_instance* m, const giant_part_tables& c, ui
       copy8(m, giant + kGiantMatrices + kMatrixBytes * uint32_t(k) + b, work + kPartMatrix + b);
     w.set(kPartDrawJoint, int16_t(k));
   }
-  if (f & kPartDamageable) call_address(m, c.damage, work);
+  if (f & kPartDamageable) Ruin_giant_part_damage(m, work);
   run_state(m, c.sub_states, work, kObjBehaviour.offset);
   if (uint16_t(w.get(kPartBehaviour)) & kPartFinished) {
     w.set(kObjSubStateStep, 0);

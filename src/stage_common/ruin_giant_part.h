@@ -20,7 +20,6 @@ struct giant_part_tables {
   uint32_t sub_states;
   uint32_t scratch;      // angle vector, scale vector; the main routine's saved position
   uint32_t hop_scratch;  // the player's position (8 bytes) and 16.16 position (16)
-  uint32_t damage;       // the stage's damage step
 };
 
 // The part's fields past the header (268-byte work).

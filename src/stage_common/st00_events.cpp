@@ -4,6 +4,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
+#include "src/stage_common/flyer_tint_vectors.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st00_scenes.h"
 
@@ -31,8 +32,6 @@ constexpr uint32_t kFadeIn = 2;
 constexpr uint32_t kFadeOut = 10;
 constexpr uint32_t kScriptEnded = 255;
 constexpr uint32_t kNoFade = 255;
-
-constexpr uint32_t kScreenTintDraw = 0x80100614;
 
 // The event-routine release: the event ends and the next field play starts
 // with the room change; the arguments of func_8001D494 at the end.
@@ -163,9 +162,8 @@ uint32_t St00_scene_event(module_instance* m, const st00_scene& c, uint32_t ev) 
       break;
   }
   if (c.draws_tint && (entry == kEndTest || entry == kLeave) && port::load_u8(m, kSt00TintOn) != 0)
-    call_address(m, kScreenTintDraw, port::load_u8(m, kSt00TintRed),
-                 port::load_u8(m, kSt00TintGreen), port::load_u8(m, kSt00TintBlue),
-                 port::load_u8(m, kSt00TintMode));
+    Screen_tint_draw(m, port::load_u8(m, kSt00TintRed), port::load_u8(m, kSt00TintGreen),
+                     port::load_u8(m, kSt00TintBlue), port::load_u8(m, kSt00TintMode));
   return 0;
 }
 

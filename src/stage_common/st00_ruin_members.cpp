@@ -29,6 +29,7 @@ constexpr uint32_t kStartHidden = 0x01;
 constexpr uint32_t kPartHurtingKinds = 0x38000000;
 constexpr uint32_t kPartBroken = 1;  // sub-state
 constexpr uint32_t kFlashWhite = 0x00FFFFFF;
+constexpr uint32_t kPartDamageResult = 1;  // whatever the hit did
 
 // The breakable's frame.
 constexpr uint32_t kBreaking = 1;  // sub-state
@@ -71,10 +72,10 @@ uint32_t Ruin_giant_part_damage(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   const uint32_t hit = w.get(kPartHitWord);
-  if ((hit & kHitDamageBits) == 0) return 0;
+  if ((hit & kHitDamageBits) == 0) return kPartDamageResult;
   if (!(hit & kPartHurtingKinds)) {
     Sound_call2(m, kSoundBlowIgnored, work + kapu::kObjPos);
-    return 0;
+    return kPartDamageResult;
   }
   // The hit points keep to 16 bits: the whole hit word is subtracted.
   const int16_t left = int16_t(uint16_t(uint32_t(uint16_t(w.get(kWorkHitPoints))) - hit));
@@ -87,7 +88,7 @@ uint32_t Ruin_giant_part_damage(module_instance* m, uint32_t work) {
   }
   Sound_call2(m, sound, work + kapu::kObjPos);
   w.set(kPartColour, kFlashWhite);
-  return 0;
+  return kPartDamageResult;
 }
 
 uint32_t Rot_tile_restore(module_instance* m, uint32_t work) {

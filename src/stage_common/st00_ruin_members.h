@@ -28,7 +28,7 @@ struct giant_part_setup {
 uint32_t Ruin_giant_part_init(module_instance* m, const giant_part_setup& c, uint32_t work);
 // A part's hit: kinds 0x38000000 cost 16-bit hit points (sound 160, or
 // 162 and sub-state 1 at 0 or below) and flash it white; other kinds only
-// sound 163.
+// sound 163. Reports 1, hit or not.
 uint32_t Ruin_giant_part_damage(module_instance* m, uint32_t work);
 
 // The tile's map cell gets back the data pointer its set-up saved, and the

@@ -14,7 +14,6 @@ namespace {
 
 using kapu::kObjFlags;
 
-constexpr uint32_t kTalkFaceStart = 0x8010E3A8;  // Npc_talk_face_start2
 constexpr uint32_t kDataRecord = 0x8011716C;
 constexpr int16_t kTurnSpeed = 128;
 constexpr int16_t kScale = 512;
@@ -64,7 +63,7 @@ uint32_t St03_asker_step(module_instance* m, uint32_t work) {
       w.set(kStep, 1);
       break;
     case 1:
-      if (call_address(m, kTalkFaceStart, work) != 0) w.set(kStep, 2);
+      if (Npc_talk_face_start2(m, kFacingTalkPoint, work) != 0) w.set(kStep, 2);
       break;
     case 2:
       if (camera_turning(m)) break;

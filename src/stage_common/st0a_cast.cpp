@@ -20,8 +20,6 @@ constexpr uint32_t kScripts = 0x801162B0;
 constexpr uint32_t kFaceA0 = 0x80116334, kFaceB0 = 0x80116360;
 constexpr uint32_t kFaceA = 0x8011638C, kFaceB = 0x80116398;
 constexpr uint32_t kRibbonRows = 0x801163A4;
-// The face-cell step of this overlay.
-constexpr uint32_t kCastUvStep = 0x8010FA88;
 
 constexpr uint32_t kFaceBlock = 1152;
 // The face block.
@@ -99,7 +97,7 @@ uint32_t St0a_cast_main(module_instance* m, uint32_t work) {
   save_frame_start(m, work);
   call_address(m, load_u32(m, kScripts + 4 * w.get(kapu::kObjSubtype)), work, kapu::kEventState,
                work + kFaceBlock);
-  call_address(m, kCastUvStep, work, work + kFaceBlock);
+  Cast_uv_script8_step_42x64(m, kSt0aFaceGrid, work, work + kFaceBlock);
   if (w.get(kObjAnimNumber) == w.get(kapu::kObjAnimPrev))
     func_80032488(m, work);
   else

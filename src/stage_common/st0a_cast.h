@@ -4,9 +4,14 @@
 // ribbon and trade the handshake byte with the scene's cue creatures.
 #pragma once
 
+#include "src/stage_common/cast_uv.h"
 #include "src/stage_common/prelude.h"
 
 namespace stage_common {
+
+// The stage's face-cell step (its Cast_uv_script8_step_42x64): byte scripts
+// holding on 126, 42 x 64 cells in 6 columns.
+constexpr cast_uv_grid kSt0aFaceGrid{126, 42, 64, 6};
 
 uint32_t St0a_cast_main(module_instance* m, uint32_t work);
 uint32_t St0a_cast_a_script(module_instance* m, uint32_t work, uint32_t ev, uint32_t block);

@@ -3,6 +3,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
+#include "src/stage_common/field/particle_rows.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st0b_lake_foe.h"
 #include "src/stage_common/state_dispatch.h"
@@ -298,7 +299,6 @@ namespace {
 
 constexpr uint32_t kSceneScale = 0x200;
 constexpr uint32_t kSceneHold = 0x0D;  // the animation runs while it is 0
-constexpr uint32_t kRibbonSpawn = 0x80109CB0;  // Ribbon_spawn2
 constexpr uint32_t kRibbonKind = 3;
 constexpr uint32_t kRibbonTag = 7;
 constexpr uint32_t kSceneHidden[] = {3, 4, 5, 6, 7, 8};
@@ -351,7 +351,7 @@ uint32_t Lake_foe_scene_start2(module_instance* m, uint32_t work, uint32_t ribbo
   for (uint32_t j : kSceneHidden) store_u8(m, work + kPartDisplay + 4 * j, kapu::kPartDetached);
   w.set(kBehaviourStep, 3);
   store_u8(m, work + kSceneHold, port::load_u8(m, work + kSceneHold) + 1);
-  const uint32_t ribbon = call_address(m, kRibbonSpawn, work, kRibbonKind, kSceneRibbonColours);
+  const uint32_t ribbon = Particle_rows_spawn2(m, work, kRibbonKind, kSceneRibbonColours);
   store_u32(m, ribbon_out, ribbon);
   if (ribbon != 0) store_u8(m, ribbon + 0x0C, kRibbonTag);
   return 0;

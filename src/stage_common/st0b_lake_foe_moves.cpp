@@ -6,6 +6,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/root_loop.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st0b_burst.h"
 #include "src/stage_common/st0b_lake_foe.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -62,7 +63,6 @@ constexpr uint32_t kWaterClasses[] = {0x0010, 0x0110};
 constexpr uint32_t kWaterFlags = 5;
 constexpr uint32_t kWaterPos = 0x38;
 constexpr uint32_t kWater = 0xFFFF;
-constexpr uint32_t kBurstSpawn = 0x80115068;  // Fx_burst_sprites_spawn
 constexpr uint32_t kBurstSubtype = 1, kBurstKind = 0, kBurstCount = 8;
 constexpr uint32_t kSwingStrength = 16, kSwingNear = 1024, kSwingFar = 8192;
 constexpr int32_t kSplashNear = 4096, kSplashStep = 2048;
@@ -128,7 +128,7 @@ void water_works(module_instance* m, const guest_rec& w) {
 }
 
 void burst(module_instance* m, const guest_rec& w) {
-  call_address(m, kBurstSpawn, kBurstSubtype, kBurstKind, kBurstCount, w.at(kPoint));
+  st0b::Burst_sprites_spawn(m, kBurstSubtype, kBurstKind, kBurstCount, w.at(kPoint));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/weapon_work.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st0b_burst.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace stage_common {
@@ -51,7 +52,6 @@ constexpr uint32_t kTargetRadius = 100, kTargetFlags = 0x8000, kTargetKind = 0x0
 constexpr port::field<uint8_t> kClsDamage{9};
 constexpr uint32_t kWaterClasses[] = {0x0010, 0x0110};
 constexpr uint32_t kWaterFlags = 5, kWaterPos = 56;
-constexpr uint32_t kBurstSpawn = 0x80115068;  // Fx_burst_sprites_spawn
 constexpr uint32_t kBurstSubtype = 1, kBurstKind = 0, kBurstCount = 8;
 constexpr uint32_t kCellSpan = 31;
 
@@ -193,7 +193,7 @@ uint32_t Seeker_orb_burst(module_instance* m, uint32_t work) {
     e.set(kapu::kObjFlags, kWaterFlags);
     copy8(m, work + kObjPos, fx + kWaterPos);
   }
-  call_address(m, kBurstSpawn, kBurstSubtype, kBurstKind, kBurstCount, work + kObjPos);
+  st0b::Burst_sprites_spawn(m, kBurstSubtype, kBurstKind, kBurstCount, work + kObjPos);
   return 0;
 }
 

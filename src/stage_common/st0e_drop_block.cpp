@@ -5,7 +5,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/ruin_crumble.h"
+#include "src/stage_common/st0e_burst.h"
 #include "src/stage_common/state_dispatch.h"
 
 namespace stage_common::st0e {
@@ -57,7 +57,7 @@ void break_up(module_instance* m, guest_rec& w) {
     e.set(kapu::kObjClassSubtype, kEffectClass);
     copy8(m, work + kPartPoint, fx + kapu::kSmallPos2);
   }
-  for (const ring& r : kRings) burst_by_address(m, 0, r.kind, r.count, work + kPartPoint);
+  for (const ring& r : kRings) Burst_sprites_spawn(m, 0, r.kind, r.count, work + kPartPoint);
   if (const uint32_t p = func_80031518(m)) {
     guest_rec piece{m, p};
     piece.set(kapu::kObjFlags, 1);

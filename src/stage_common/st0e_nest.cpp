@@ -3,7 +3,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/stage_common/enemy_conventions.h"
 #include "src/stage_common/imports.h"
-#include "src/stage_common/ruin_crumble.h"
+#include "src/stage_common/st0e_burst.h"
 #include "src/stage_common/st0e_swooper.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -186,7 +186,7 @@ uint32_t Ruin_nest_sparks(module_instance* m, uint32_t work) {
         const int32_t off = load_s8(m, kScatter + (rand(m) & 7));
         port::store_u16(m, p + 2 * axis, uint32_t(port::load_s16(m, p + 2 * axis) + off));
       }
-      burst_by_address(m, 0, kind, 1, p);
+      Burst_sprites_spawn(m, 0, kind, 1, p);
     }
   }
   return 0;

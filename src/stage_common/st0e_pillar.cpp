@@ -13,8 +13,6 @@ namespace {
 // Stage data: the routines by subtype, the pillar's sub-states.
 constexpr uint32_t kSubtypeRoutines = 0x801104B0;
 constexpr uint32_t kSubStates = 0x801104E0;
-// The pillar's dispatcher over its modes.
-constexpr uint32_t kPillarDispatch = 0x80107C58;
 
 enum sub_state : uint32_t { kRest = 0, kFall = 1, kRock = 2 };
 
@@ -223,7 +221,7 @@ uint32_t Ruin_pillar_rock(module_instance* m, uint32_t work) {
 
 uint32_t Ruin_pillar_fallen_main(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  call_address(m, kPillarDispatch, work);
+  Obj_state_dispatch(m, kPillarStates, work);
   return 0;
 }
 

@@ -11,8 +11,13 @@
 #pragma once
 
 #include "src/stage_common/prelude.h"
+#include "src/stage_common/state_dispatch.h"
 
 namespace stage_common::st0e {
+
+// The pillar's modes by +8, which its dispatcher (the stage's
+// Obj_state_dispatch row at 0x80107C58) runs.
+constexpr state_table kPillarStates{0x801104D4};
 
 // What a prop frame shares: the previous position blocks, the subtype's
 // routine, the hit word cleared.

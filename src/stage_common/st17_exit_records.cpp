@@ -8,6 +8,7 @@
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
 #include "src/stage_common/st17_effects.h"
+#include "src/stage_common/st17_faces.h"
 #include "src/stage_common/st17_scenes.h"
 #include "src/stage_common/st1a_scene_kit.h"
 
@@ -25,11 +26,6 @@ constexpr field<int32_t> kEvRecordFrames = kapu::kEvStepCount;
 
 constexpr uint32_t kSkipLock = 0x80122B98;
 constexpr uint32_t kSkipBlocked = 0x80;
-
-// The face cells' channel starts and step (the module's library copies).
-constexpr uint32_t kFaceStartA = 0x801198BC;
-constexpr uint32_t kFaceStartB = 0x801198F4;
-constexpr uint32_t kFaceStep = 0x8011992C;
 
 // Spawn records and burst positions.
 constexpr uint32_t kSpawnRoom0 = 0x801226F0, kSpawnBurst2 = 0x80122704,
@@ -96,8 +92,8 @@ void bursts(module_instance* m, const burst* b, size_t n) {
                           uint32_t(b[i].word), 0);
 }
 void face_start(module_instance* m, uint32_t a, uint32_t b) {
-  call_address(m, kFaceStartA, a);
-  call_address(m, kFaceStartB, b);
+  Cast_uv_player_start_a(m, kSt17PlayerFaceA, a);
+  Cast_uv_player_start_a(m, kSt17PlayerFaceB, b);
 }
 
 }  // namespace
@@ -288,7 +284,7 @@ uint32_t St17_seq4_rec_ride(module_instance* m, uint32_t ev) {
     default:
       break;
   }
-  call_address(m, kFaceStep);
+  Cast_uv_player_step(m, kSt17PlayerFace);
   return 0;
 }
 
@@ -301,7 +297,7 @@ uint32_t St17_seq4_rec_face_cues(module_instance* m, uint32_t ev) {
       cast_next(m, ev, 2);
       break;
     case 10:
-      call_address(m, kFaceStartA, 3);
+      Cast_uv_player_start_a(m, kSt17PlayerFaceA, 3);
       break;
     case 30:
       cast_next(m, ev, 2);
@@ -316,7 +312,7 @@ uint32_t St17_seq4_rec_face_cues(module_instance* m, uint32_t ev) {
     default:
       break;
   }
-  call_address(m, kFaceStep);
+  Cast_uv_player_step(m, kSt17PlayerFace);
   return 0;
 }
 

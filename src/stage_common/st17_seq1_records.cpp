@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/main/event_camera.h"
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st17_faces.h"
 #include "src/stage_common/st17_scenes.h"
 
 namespace stage_common {
@@ -29,10 +30,6 @@ constexpr field<uint8_t> kCastMode{9};
 constexpr field<uint8_t> kCastModeStep{10};
 constexpr field<uint8_t> kCastCue{12};
 constexpr field<uint8_t> kCastCounter{13};
-
-// The module's face-cell start and step (library copies).
-constexpr uint32_t kFaceStart = 0x80117AA4;
-constexpr uint32_t kFaceStep = 0x80117B08;
 
 constexpr uint32_t kShakeTable = 0x80121978;
 constexpr uint32_t kFrameCounter = 0x1F800002;
@@ -165,23 +162,23 @@ uint32_t St17_seq1_rec_face_cues(module_instance* m, uint32_t ev) {
       port::store_u16(m, kPl00Work + kapu::kPl00PlaceRot + 2, uint32_t(kFaceFacing));
       port::store_u16(m, kPl00Work + kapu::kPl00PlaceRot + 4, 0);
       player_shown(m, true);
-      call_address(m, kFaceStart, 0);
+      Cast_uv_global_start(m, kSt17Global, 0);
       break;
     }
     case 15:
     case 30:
-      call_address(m, kFaceStart, 1);
+      Cast_uv_global_start(m, kSt17Global, 1);
       break;
     case 50:
-      call_address(m, kFaceStart, 2);
+      Cast_uv_global_start(m, kSt17Global, 2);
       break;
     case 70:
-      call_address(m, kFaceStart, 0);
+      Cast_uv_global_start(m, kSt17Global, 0);
       break;
     default:
       break;
   }
-  call_address(m, kFaceStep, kPl00Work);
+  Cast_uv_global_step(m, kSt17GlobalBlock, kPl00Work);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "src/kapu_vex.exe/main/event_state.h"
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st17_faces.h"
 #include "src/stage_common/st17_scenes.h"
 #include "src/stage_common/state_dispatch.h"
 
@@ -23,11 +24,6 @@ constexpr field<uint8_t> kEvDim{11};
 constexpr field<int32_t> kEvRecordFrames = kapu::kEvStepCount;
 constexpr uint32_t kSkipBlocked = 0x80;
 constexpr uint32_t kDimMax = 30;
-
-// The second face-cell pair's starts and step (library copies).
-constexpr uint32_t kFaceStartA = 0x80118B44;
-constexpr uint32_t kFaceStartB = 0x80118B7C;
-constexpr uint32_t kFaceStep = 0x80118BB4;
 
 constexpr uint32_t kSpawnRoom1A = 0x80121A6C, kSpawnRoom1B = 0x80121A80,
                    kSpawnRoom2 = 0x80121A94;
@@ -80,12 +76,12 @@ void cast_place(module_instance* m, uint32_t w, int32_t x, int32_t y, int32_t z)
   r.set(kapu::kObjAngleZ, 0);
 }
 void face_start(module_instance* m, uint32_t a, uint32_t b) {
-  call_address(m, kFaceStartA, a);
-  call_address(m, kFaceStartB, b);
+  Cast_uv_face_start(m, kSt17ActorFaceA, a);
+  Cast_uv_face_start(m, kSt17ActorFaceB, b);
 }
 void dim_and_faces(module_instance* m, uint32_t ev) {
   St17_dim_overlay_draw(m, ev);
-  call_address(m, kFaceStep, kPl00Work);
+  Cast_uv_global_step(m, kSt17FaceBlock2, kPl00Work);
 }
 void here(module_instance* m, uint32_t room) { St17_seq2_room_change_here(m, 0, room); }
 void cast_step(module_instance* m, uint32_t ev, uint32_t k) {
@@ -185,17 +181,17 @@ uint32_t St17_seq2_rec_face_cues(module_instance* m, uint32_t ev) {
   switch (frame_of(m, ev)) {
     case 25:
       guest_rec{m, kPl00Work}.set(kapu::kPl00HoldAnim, 130);
-      call_address(m, kFaceStartB, 3);
+      Cast_uv_face_start(m, kSt17ActorFaceB, 3);
       break;
     case 45:
-      call_address(m, kFaceStartB, 3);
+      Cast_uv_face_start(m, kSt17ActorFaceB, 3);
       break;
     case 35:
-      call_address(m, kFaceStartA, 2);
-      call_address(m, kFaceStartB, 1);
+      Cast_uv_face_start(m, kSt17ActorFaceA, 2);
+      Cast_uv_face_start(m, kSt17ActorFaceB, 1);
       break;
     case 65:
-      call_address(m, kFaceStartB, 1);
+      Cast_uv_face_start(m, kSt17ActorFaceB, 1);
       break;
     default:
       break;

@@ -3,6 +3,7 @@
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/code_8002E7A8/pl00_work.h"
 #include "src/stage_common/imports.h"
+#include "src/stage_common/st19_sentry.h"
 
 namespace stage_common {
 namespace {
@@ -40,8 +41,6 @@ constexpr field<int16_t> kHomeHalfDepth{50};
 // The script a chaser that left its home box starts again from.
 constexpr uint32_t kHomeScript = 0x80117C64;
 
-// The other share's box test (a, b, half-width, half-depth), by address.
-constexpr uint32_t kPointInBox = 0x80108CAC;
 constexpr uint32_t kNearBox = 100;
 
 // The animation frame record's control bit: hold or loop frame reached.
@@ -121,7 +120,7 @@ int32_t walk_turn(guest_rec& w) {
 }
 
 bool in_box(module_instance* m, uint32_t a, uint32_t b, int32_t w, int32_t d) {
-  return call_address(m, kPointInBox, a, b, uint32_t(w), uint32_t(d)) != 0;
+  return St19_box_near(m, a, b, uint32_t(w), uint32_t(d)) != 0;
 }
 
 // Ends the behaviour when the last move was blocked or the player is near.

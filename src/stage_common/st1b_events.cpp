@@ -9,6 +9,7 @@
 #include "src/kapu_vex.exe/main/fades.h"
 #include "src/kapu_vex.exe/main/game_modes.h"
 #include "src/kapu_vex.exe/main/ingame.h"
+#include "src/stage_common/event_support.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -25,11 +26,9 @@ constexpr field<int32_t> kCountdown = kapu::kEvTimer;
 constexpr field<int32_t> kPanFrames = kapu::kEvStepCount;
 constexpr uint8_t kScriptEnded = 255;
 
-// Scene 1 and the final scene: each one's cut runner, and the final
-// scene's script, camera path and six spawn records.
-constexpr uint32_t kScene1Setup = 0x80101C00;
-constexpr uint32_t kScene1Step = 0x80101C70;
-constexpr uint32_t kFinalStep = 0x80102294;
+// The final scene's script, camera path and six spawn records (each
+// scene's cut runner is the stage's Event_step_call row, 0x80101C70 for
+// scene 1 and 0x80102294 for the final scene).
 constexpr uint32_t kFinalScript = 0x8010DF28;
 constexpr uint32_t kFinalCameraPath = 0x8010DDC8;
 constexpr uint32_t kFinalSpawns = 0x8010DEB0;
@@ -117,9 +116,9 @@ void follow_camera_back(module_instance* m) {
   store_u8(m, kapu::kCameraModeByte, kFollowCamera);
   func_80039820(m);
 }
-// The scene's frame: its cut routine, the camera path and the script.
-void scene_frame(module_instance* m, uint32_t ev, uint32_t step_call) {
-  call_address(m, step_call, ev);
+// The scene's frame: its cut runner, the camera path and the script.
+void scene_frame(module_instance* m, uint32_t ev) {
+  Event_step_call(m, ev);
   func_8001EC0C(m);
   func_8001F070(m);
 }
@@ -284,7 +283,7 @@ uint32_t St1b_scene_director(module_instance* m, uint32_t ev) {
       fade_in_after_wait(m, e, 3);
       return 0;
     case 3:
-      call_address(m, kScene1Setup);
+      Event_scene_setup7(m, kSt1bScene1);
       e.set(kStep, 4);
       [[fallthrough]];
     case 4:
@@ -294,7 +293,7 @@ uint32_t St1b_scene_director(module_instance* m, uint32_t ev) {
       }
       [[fallthrough]];
     case 5:
-      scene_frame(m, ev, kScene1Step);
+      scene_frame(m, ev);
       if (e.get(kStep) == 5 && !fading(m)) {
         func_8001D494(m, 0, 1, 0);
         follow_camera_back(m);
@@ -366,7 +365,7 @@ uint32_t St1b_final_scene_director(module_instance* m, uint32_t ev) {
       }
       [[fallthrough]];
     case 6:
-      scene_frame(m, ev, kFinalStep);
+      scene_frame(m, ev);
       if (e.get(kStep) == 6 && !fading(m)) {
         request(m, kTo1E);
         e.set(kEvActive, 0);

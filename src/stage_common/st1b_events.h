@@ -6,8 +6,13 @@
 #pragma once
 
 #include "src/stage_common/prelude.h"
+#include "src/stage_common/town/town_stage.h"
 
 namespace stage_common {
+
+// Scene 1's script, camera key-frame list and seven spawn records, which
+// the stage's Event_scene_setup7 (0x80101C00) places.
+constexpr scene_setup7 kSt1bScene1{0x8010DD68, 0x8010DB10, 0x8010DCF0};
 
 // Each takes the event state.
 uint32_t St1b_exit_to_08(module_instance* m, uint32_t ev);

@@ -22,9 +22,6 @@ using kapu::kObjSubState;
 // The greeter's state routines, the question NPC's record at +16.
 constexpr uint32_t kGreeterStates = 0x8010E788;
 constexpr uint32_t kQuestionRecord = 0x8010E7B4;
-// The question NPC's talk starts through the module's copy of the facing
-// talk start.
-constexpr uint32_t kNpcTalkFaceStart2 = 0x80107114;
 
 constexpr field<uint8_t> kAnimGate = kapu::kObjBehaviour;      // the greeter's
 constexpr field<uint8_t> kQuestionAnimGate = kObjSubState;      // the question NPC's
@@ -210,7 +207,7 @@ uint32_t St1b_question_npc_main(module_instance* m, uint32_t work) {
       w.set(kObjBehaviour, 1);
       break;
     case 1:
-      if (call_address(m, kNpcTalkFaceStart2, work) == 1) w.set(kObjBehaviour, 2);
+      if (Npc_talk_face_start2(m, kSt1bQuestionTalkPoint, work) == 1) w.set(kObjBehaviour, 2);
       break;
     case 2:
       if (func_8003A13C(m) == 1) break;

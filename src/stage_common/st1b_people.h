@@ -5,8 +5,13 @@
 #pragma once
 
 #include "src/stage_common/prelude.h"
+#include "src/stage_common/walkers.h"
 
 namespace stage_common {
+
+// The question NPC's talk point the camera looks at, which the stage's
+// facing talk start (its Npc_talk_face_start2, 0x80107114) reads.
+constexpr talk_point kSt1bQuestionTalkPoint{0x80113E74};
 
 // Previous position, the state routine, the shadow, the animation tick
 // after a first frame.

@@ -20,7 +20,7 @@ constexpr uint32_t kSubStates = 0x801103B0;
 constexpr uint32_t kSwoopSpeeds = 0x801103C4;
 constexpr uint32_t kLiveCount = 0x80110504;
 constexpr uint32_t kDelays = 0x80110514;
-constexpr uint32_t kSparkSpawner = 0x8010D9F8;
+constexpr uint32_t kScatter = 0x80110524;
 
 constexpr uint32_t kCreature = 0x8009F108 + 960 * 3;  // a 960-byte pool slot
 constexpr uint32_t kNestA = 0x8009CF88 + 268 * 2;     // 268-byte pool slots
@@ -50,8 +50,6 @@ class SwooperTest : public st0e_fixture::St0eTest {
       if (!free960.empty()) free960.erase(free960.begin());
       return w;
     });
-    // The stage's sprite spawner of the nest's sparks, kept out of the way.
-    by_address = [](const port_test::address_call&) { return 0u; };
     poke32(0x80098844, kRecords960);
     poke32(kRecords960 + 4 * 62, kCreatureRec);
     poke8(kCreatureRec + 8, 3);    // 48 hit points
@@ -309,6 +307,43 @@ TEST_F(SwooperTest, NestBurstWithoutAFreeEffectWorkStillCompletes) {
     EXPECT_EQ(peek16(kEffect + 2), fx ? 128u : 0u);
     if (fx) expect_svector(kEffect + 56, -300, 40, 900);
     EXPECT_EQ(args_of("Sound_call2"), (std::vector<uint32_t>{160, 343}));
+  }
+}
+
+// Each timed release throws six sparks, kinds 7, 7, 8, 8, 9, 9, through the
+// stage's own sprite spawner: class-17 sprites at the nest's point moved by
+// three scatter bytes that rand picks (then the spawner's two draws).
+TEST_F(SwooperTest, NestReleaseThrowsSixSparksThroughTheStagesSpawner) {
+  const uint32_t n = nest(kNestA);
+  poke16(kLiveCount, 2);
+  free960.clear();
+  const int8_t scatter[] = {1, -2, 3, -4, 5, -6, 7, -8};
+  for (uint32_t i = 0; i < 8; ++i) poke8(kScatter + i, uint8_t(scatter[i]));
+  uint32_t draws = 0;
+  answer_import("rand", [&](const port_test::import_call&) { return draws++; });
+  std::vector<uint32_t> sparks;
+  for (uint32_t k = 10; k < 16; ++k) sparks.push_back(0x800A3B40 + 72 * k);
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    const uint32_t w = sparks[0];
+    sparks.erase(sparks.begin());
+    sparks.push_back(0);
+    return w;
+  });
+  call(kNestTimer, n);
+  EXPECT_EQ(draws, 1u + 6 * 5);
+  EXPECT_TRUE(called().empty());
+  const struct {
+    uint32_t kind;
+    int32_t x, y, z;
+  } want[] = {{7, -302, 43, 896}, {7, -293, 32, 901}, {8, -304, 45, 894},
+              {8, -299, 38, 903}, {9, -306, 47, 892}, {9, -297, 36, 905}};
+  for (uint32_t k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    const uint32_t w = 0x800A3B40 + 72 * (10 + k);
+    EXPECT_EQ(peek8(w + 2), 17u);
+    EXPECT_EQ(peek8(w + 3), 0u);
+    EXPECT_EQ(peek8(w + 12), want[k].kind);
+    expect_svector(w + 28, want[k].x, want[k].y, want[k].z);
   }
 }
 

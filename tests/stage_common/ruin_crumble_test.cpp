@@ -1,7 +1,7 @@
 // The crumbling block in its copies: the crack under the player's ride
-// link, 30 drawn frames, the burst of sixteen puffs in the 31st (by address
-// in stages 0E and 13, through the import in stage 14), the dropped riders,
-// flag 1548 and the release; its set-up.
+// link, 30 drawn frames, the burst of sixteen puffs in the 31st (stage 0E's
+// own sprites; stages 13 and 14 throw none), the dropped riders, flag 1548
+// and the release; its set-up.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -22,7 +22,6 @@ const crumble_copy kCrumble0E{&q5_st0e::kModule, 0x8010ACB0, 0x8010ADA4, 0x8010A
 const crumble_copy kCrumble13{&q5_st13::kModule, 0x80106920, 0x80106A14, 0x80106A9C, 0x80117770};
 const crumble_copy kCrumble14{&q5_st14::kModule, 0x80102DF0, 0x80102EE4, 0x80102F6C, 0x80115530};
 
-constexpr uint32_t kBurstSpawner = 0x8010D9F8;
 constexpr int32_t kX = -1000, kY = -300, kZ = 4000;
 
 // One puff: the spawner's words and the vector it was given.
@@ -35,27 +34,15 @@ struct puff {
 class CrumbleTest : public RuinTest {
  protected:
   CrumbleTest() {
-    by_address = [this](const port_test::address_call& c) {
-      if (c.address == kBurstSpawner) record(c.args[0], c.args[1], c.args[2], c.args[3]);
-      return 0u;
-    };
-    answer_import("func_8010D9F8", [this](const port_test::import_call& c) {
-      record(c.args[0], c.args[1], c.args[2], c.args[3]);
-      return 0u;
-    });
-    // What a compiled spawner asks for its sprites' headings.
+    // What the compiled spawner asks for its sprites' headings.
     for (const char* name : {"rand", "rsin", "rcos"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });
   }
-  void record(uint32_t a, uint32_t kind, uint32_t count, uint32_t pos) {
-    puffs.push_back({a, kind, count, peek_s16(pos), peek_s16(pos + 2), peek_s16(pos + 4)});
-  }
-  // Stage 0E's own spawner may run compiled, and then its puffs are the
-  // class-17 sprite works it placed (flavour +3, kind +12, position +28),
-  // one each, in the order the empty 72-byte pool hands out its slots;
-  // otherwise they are the recorded calls.
-  std::vector<puff> puffs_of_0E() {
-    std::vector<puff> out = puffs;
+  // The puffs thrown: the class-17 sprite works in the 72-byte pool
+  // (flavour +3, kind +12, position +28), one each, in the order the empty
+  // pool hands out its slots.
+  std::vector<puff> puffs() {
+    std::vector<puff> out;
     for (uint32_t n = 0; n < 32; ++n) {
       const uint32_t s = kPool72.work(n);
       if ((peek32(kPool72.mask) & slot_bit(n)) == 0 || peek8(s + 2) != 17) continue;
@@ -82,7 +69,6 @@ class CrumbleTest : public RuinTest {
     return w;
   }
   size_t draws() { return calls_of("func_80051B68").size(); }
-  std::vector<puff> puffs;
 };
 
 // The sixteen puffs around and 769 above the block, sprite flavour 0, one
@@ -138,17 +124,17 @@ TEST_F(CrumbleTest, OnlyARideLinkNamingThisBlockCracksIt) {
 // 31st it bursts, drops its riders, plays 276, goes to release and is not
 // drawn.
 TEST_F(CrumbleTest, TheCrackedBlockBurstsInThe31stFrame) {
-  const uint32_t w = cracked(kCrumble13);
+  const uint32_t w = cracked(kCrumble0E);
   poke8(kPlRiding, 1);
   poke32(kPlCarrier, w);
-  for (int i = 0; i < 30; ++i) call(kCrumble13.brk, w);
+  for (int i = 0; i < 30; ++i) call(kCrumble0E.brk, w);
   EXPECT_EQ(draws(), 30u);
   EXPECT_EQ(peek8(w + 13), 0u);
-  EXPECT_TRUE(puffs.empty());
+  EXPECT_TRUE(puffs().empty());
   EXPECT_EQ(peek8(w + 3), 2u);
-  call(kCrumble13.brk, w);
+  call(kCrumble0E.brk, w);
   EXPECT_EQ(draws(), 30u);
-  EXPECT_EQ(puffs, expected_puffs());
+  EXPECT_EQ(puffs(), expected_puffs());
   EXPECT_EQ(args_of("func_80052528", 1), (std::vector<std::vector<uint32_t>>{{w}}));
   EXPECT_EQ(peek8(w + 8), 2u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{276, w + 56}}));
@@ -165,37 +151,34 @@ TEST_F(CrumbleTest, TheBurstSetsFlag1548OnlyForAPlacedByte) {
   }
 }
 
-// Stage 13 reaches the spawner at stage 0E's address by address (stage 13
-// does not hold it: the interpreter serves it), stage 14 through its import
-// of that address.
-TEST_F(CrumbleTest, EachCopyReachesTheBurstSpawnerItsOwnWay) {
+// The burst goes to a compiled spawner in every copy, never to an
+// interpreted or by-address routine: stage 0E's own throws the sixteen
+// puffs; stages 13 and 14, whose overlays hold no spawner at 0x8010D9F8,
+// throw none and take no sprite work nor a random number, while the block
+// still drops its riders, plays 276 and goes to release.
+TEST_F(CrumbleTest, EachCopyBurstsThroughACompiledSpawner) {
   const struct {
     const crumble_copy& copy;
-    bool by_import;
-  } cases[] = {{kCrumble13, false}, {kCrumble14, true}};
+    bool puffs;
+  } cases[] = {{kCrumble0E, true}, {kCrumble13, false}, {kCrumble14, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.copy.module->name);
     forget_calls();
-    puffs.clear();
-    const uint32_t w = cracked(c.copy);
+    fill(kPool72.mask, 8, 0);
+    fill(kFlags, 256, 0);
+    const uint32_t w = cracked(c.copy, 1);
     poke8(w + 13, 0);
     call(c.copy.brk, w);
-    EXPECT_EQ(puffs, expected_puffs());
-    EXPECT_EQ(calls_of("func_8010D9F8").size(), c.by_import ? 16u : 0u);
-    EXPECT_EQ(called(), std::vector<uint32_t>(c.by_import ? 0 : 16, kBurstSpawner));
+    EXPECT_EQ(puffs(), c.puffs ? expected_puffs() : std::vector<puff>{});
+    if (!c.puffs) EXPECT_EQ(words(kPool72.mask, 2), (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(calls_of("rand").size(), c.puffs ? 32u : 0u);
+    EXPECT_TRUE(called().empty());
+    EXPECT_TRUE(calls_of("func_8010D9F8").empty());
+    EXPECT_EQ(args_of("func_80052528", 1), (std::vector<std::vector<uint32_t>>{{w}}));
+    EXPECT_TRUE(flag(1548));
+    EXPECT_EQ(peek8(w + 8), 2u);
+    EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{276, w + 56}}));
   }
-}
-
-// Stage 0E's block bursts through its own overlay's spawner: the same
-// sixteen puffs.
-TEST_F(CrumbleTest, Stage0EsBlockBurstsThroughItsOwnSpawner) {
-  const uint32_t w = cracked(kCrumble0E, 1);
-  poke8(w + 13, 0);
-  call(kCrumble0E.brk, w);
-  EXPECT_EQ(puffs_of_0E(), expected_puffs());
-  EXPECT_TRUE(calls_of("func_8010D9F8").empty());
-  EXPECT_TRUE(flag(1548));
-  EXPECT_EQ(peek8(w + 8), 2u);
 }
 
 TEST_F(CrumbleTest, ABlockIsSetUpWholeAndRunsItsFirstFrame) {

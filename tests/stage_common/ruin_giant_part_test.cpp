@@ -84,6 +84,25 @@ TEST_F(PartTest, AFlashLastsOneFrameAndTheTopClearsTheHitWord) {
 }
 
 // Shadow and hit segment from the point 6144 ahead; the origin is kept.
+// While bit 0x0002 of +188 is set the frame handles the part's hit in the
+// same frame: a counted blow costs its hit points, sounds 160 at the part
+// and flashes it; without the bit the hit waits untouched.
+TEST_F(PartTest, ADamageablePartHandlesItsHitInItsFrame) {
+  for (const bool damageable : {true, false}) {
+    SCOPED_TRACE(damageable);
+    forget_calls();
+    poke16(w + 188, damageable ? 0x12 : 0x10);
+    poke16(w + 110, 100);
+    poke32(w + 180, 0x808080);
+    poke32(w + 208, 0x08000030);
+    call(kMain, w);
+    EXPECT_EQ(peek_s16(w + 110), damageable ? 52 : 100);
+    EXPECT_EQ(peek32(w + 180), damageable ? 0xFFFFFFu : 0x808080u);
+    EXPECT_EQ(sounds(), damageable ? (std::vector<std::vector<uint32_t>>{{160, w + 20}})
+                                   : std::vector<std::vector<uint32_t>>{});
+  }
+}
+
 TEST_F(PartTest, TheShadowAndSegmentUseThePointAhead) {
   poke16(w + 188, 0x48);
   poke8(w + 196, 32);

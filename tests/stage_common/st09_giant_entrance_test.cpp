@@ -105,16 +105,17 @@ TEST_F(St09GiantEntranceTest, TheTriggerStartsTheWalkFromEitherRectangle) {
 
 // A hit without kinds only clinks; with kinds it costs the low 16 bits and
 // flashes the part; exactly 0 left is the killing hit; no damage, nothing.
+// The handler reports 1 on every path.
 TEST_F(St09GiantEntranceTest, APartsHitCostsHitPointsByItsKinds) {
   const uint32_t part = take(kPool268, 3, 0x63);
   const struct {
     uint32_t hit;
     uint32_t points, points_after;
-    uint32_t sub, sound, colour;
+    uint32_t sub, sound, colour, result;
   } cases[] = {
-      {0x00000040, 1024, 1024, 0, 163, 0x808080}, {0x08000040, 0x40, 0, 1, 162, 0xFFFFFF},
-      {0x10000040, 0x41, 1, 0, 160, 0xFFFFFF},    {0x20000050, 0x40, 0xFFF0, 1, 162, 0xFFFFFF},
-      {0x38000000, 1024, 1024, 0, 0, 0x808080},
+      {0x00000040, 1024, 1024, 0, 163, 0x808080, 1}, {0x08000040, 0x40, 0, 1, 162, 0xFFFFFF, 1},
+      {0x10000040, 0x41, 1, 0, 160, 0xFFFFFF, 1},    {0x20000050, 0x40, 0xFFF0, 1, 162, 0xFFFFFF, 1},
+      {0x38000000, 1024, 1024, 0, 0, 0x808080, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.hit);
@@ -124,7 +125,7 @@ TEST_F(St09GiantEntranceTest, APartsHitCostsHitPointsByItsKinds) {
     poke16(part + kHitPoints, c.points);
     poke32(part + kColour, 0x808080);
     poke32(part + kHitWord, c.hit);
-    call(kPartDamage, part);
+    EXPECT_EQ(call(kPartDamage, part), c.result);
     EXPECT_EQ(peek16(part + kHitPoints), c.points_after);
     EXPECT_EQ(peek8(part + kSub), c.sub);
     EXPECT_EQ(peek8(part + kStep), c.sub == 1 ? 0u : 4u);

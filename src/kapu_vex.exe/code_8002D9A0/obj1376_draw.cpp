@@ -6,6 +6,11 @@
 #include "src/kapu_vex.exe/code_80027678/model_data.h"
 
 namespace kapu {
+
+// The part emitter, a host-side piece of this module registered at the
+// game's address 0x8002E3D0.
+uint32_t Model_part_emit(module_instance* m, uint32_t part);
+
 namespace {
 
 // Inline-assembly site records of this file (after the debugger break's record and texts).
@@ -18,9 +23,6 @@ enum block : uint32_t {
   kPartIr0Load, kPartCue,
 };
 constexpr uint32_t site(uint32_t n) { return kSites + 16 * n; }
-
-// The part emitter (a host-side piece registered at the game's address).
-constexpr uint32_t kModelPartEmit = 0x8002E3D0;
 
 // Obj_work1376.
 constexpr port::field<uint8_t> kW1376Flags{0};
@@ -111,8 +113,8 @@ uint32_t Obj_work1376_draw(module_instance* m, uint32_t w) {
       gte_run(m, f, site(kPartIr0Load), load_u32(m, kSpOriginIr0));
       gte_run(m, f, site(kPartCue), kSpColour);
     }
-    call_address(m, kModelPartEmit,
-                 load_u32(m, kSpPartRecords) + kModelPartSize * r.get(kW1376PartModel.nth(ui, kW1376PartStride)));
+    Model_part_emit(m, load_u32(m, kSpPartRecords) +
+                           kModelPartSize * r.get(kW1376PartModel.nth(ui, kW1376PartStride)));
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "src/kapu_vex.exe/code_8002E7A8/obj_work.h"
 #include "src/kapu_vex.exe/main/event_state.h"
+#include "src/stage_common/field/ripples.h"
 #include "src/stage_common/imports.h"
 
 namespace stage_common {
@@ -211,7 +212,7 @@ uint32_t Ripple_pair_fx_step(module_instance* m, const wake_tables& c, uint32_t 
   place(m, work, parent, kPairAhead, h, kPairUp);
   run_emitters(
       m, work, kRipplePairs, [](uint32_t j, uint32_t ramp) { return j < (ramp >> 1); },
-      [&](uint32_t age) { call_address(m, c.ripple_pair_add, work, h, uint32_t(sext8(age))); });
+      [&](uint32_t age) { Ripple_pair_add(m, work, h, uint32_t(sext8(age))); });
   return 0;
 }
 
@@ -226,7 +227,7 @@ uint32_t Ripple_fx_step(module_instance* m, const wake_tables& c, uint32_t work)
   place(m, work, parent, kRippleAhead, h, kRippleUp);
   run_emitters(
       m, work, kRipples, [](uint32_t j, uint32_t ramp) { return ramp > 2 * j + 1; },
-      [&](uint32_t age) { call_address(m, c.ripple_add, work, h, uint32_t(sext8(age))); });
+      [&](uint32_t age) { Ripple_add(m, work, h, uint32_t(sext8(age))); });
   return 0;
 }
 

@@ -2,19 +2,18 @@
 // a wake of sprite pairs spreading behind it (kind 0), ripple pairs ahead of
 // it (kind 1) and single ripples ahead of it while it moves (kind 2). Each
 // keeps up to six staggered emitters cycling through their ages. Each copy
-// reads its own tables and calls its own stage's ripple drawers.
+// reads its own tables; the ripples are drawn by the stage's own ripple
+// routines (ripples.h).
 #pragma once
 
 #include "src/stage_common/prelude.h"
 
 namespace stage_common {
 
-// A copy's tables (words by wake mode: distance behind the parent, starting
-// half-size, height above it; the kind routines by kind) and its stage's
-// ripple drawers, called with (work, angle, age).
+// A copy's tables: words by wake mode (distance behind the parent, starting
+// half-size, height above it) and the kind routines by kind.
 struct wake_tables {
   uint32_t distance, size, height, kinds;
-  uint32_t ripple_pair_add, ripple_add;
 };
 
 uint32_t Wake_fx_main(module_instance* m, const wake_tables& c, uint32_t work);

@@ -48,40 +48,6 @@ void orbit_place(module_instance* m, guest_rec w, uint32_t angle) {
   w.set(kapu::kObjPosZ, uint32_t(w.get(kOrbitCentreZ) + ((r * int32_t(rcos(m, angle))) >> 12)));
 }
 
-// ---- the small model ---------------------------------------------------------------
-
-constexpr field<uint8_t> kMiniPlacement{12};  // bits 0-2: the starting heading
-constexpr field<uint32_t> kMiniWord16{16};
-constexpr uint32_t kMiniSpeeds = 68;  // 8 bytes cleared at set-up
-constexpr field<uint32_t> kMiniSpeedWord{68};
-constexpr field<int16_t> kMiniSide{72};
-constexpr field<uint32_t> kMiniTurn{100};
-constexpr field<int16_t> kMiniLife{110};
-constexpr uint32_t kMiniGround = 112;  // 8 bytes cleared before the model is bound
-constexpr field<uint32_t> kMiniAnimTable{120};
-constexpr field<uint32_t> kMiniColour{180};
-constexpr field<uint16_t> kMiniRequest{188};
-constexpr uint16_t kMiniRestart = 0x0001;
-constexpr field<uint16_t> kMiniRandom{190};
-constexpr field<int16_t> kMiniCountdown{192};
-constexpr field<uint32_t> kMiniCountdownWord{192};
-constexpr uint32_t kMiniHeadingMask = 7;
-constexpr uint32_t kMiniHeadingShift = 9;
-constexpr uint32_t kMiniLifeStart = 1024;
-constexpr uint32_t kMiniDrawKind = 1;
-constexpr uint32_t kMiniDrawB = 0xFFFFFFFF;
-constexpr uint32_t kMiniDrawFlags = 0x01000008;
-constexpr uint32_t kMiniShownFlag = 4;  // scenario flag
-constexpr uint32_t kPauseFrames = 29;   // counted to -1: 30 frames
-
-// The one-eighth matrix from the angles.
-void mini_matrix(module_instance* m, const fn_frame& f, uint32_t work) {
-  RotMatrixYXZ(m, work + kapu::kObjAngles, work + kMatrix);
-  guest_rec scale{m, f.local(0)};
-  for (uint32_t i = 0; i < 3; ++i) scale.set(field<uint32_t>{4 * i}, kEighth);
-  ScaleMatrix(m, work + kMatrix, f.local(0));
-}
-
 // ---- the folding panel ---------------------------------------------------------------
 
 constexpr field<uint8_t> kFoldCounter{11};  // 24 full height, 0 folded away
@@ -154,75 +120,6 @@ uint32_t Orbit_prop_main(module_instance* m, uint32_t work) {
   w.set(kapu::kObjPos16X, uint32_t(w.get(kapu::kObjPosX)) << 16);
   w.set(kapu::kObjPos16Y, uint32_t(w.get(kapu::kObjPosY)) << 16);
   return Obj_matrix_scaled(m, work, kEighth);
-}
-
-uint32_t Mini_model_main(module_instance* m, const mini_model_tables& c, uint32_t work) {
-  fn_frame f(m, kapu::kVectorSize);
-  guest_rec w{m, work};
-  save_previous_position(m, work);
-  w.set(kMiniRandom, rand(m));
-  run_state(m, c.states, work, kapu::kObjState.offset);
-  mini_matrix(m, f, work);
-  func_80051B68(m, work, kMiniDrawKind, kMiniDrawB, kMiniDrawFlags);
-  return 0;
-}
-
-uint32_t Mini_model_init(module_instance* m, const mini_model_tables& c, uint32_t work) {
-  fn_frame f(m, kapu::kVectorSize);
-  guest_rec w{m, work};
-  port::clear_bytes(m, work + kapu::kObjAngles, 8);
-  port::clear_bytes(m, work + kMiniGround, 8);
-  w.set(kMiniTurn, 0);
-  copy8(m, work + kapu::kObjPos, work + kDrawPos);
-  port::clear_bytes(m, work + kMiniSpeeds, 8);
-  w.set(kObjFlags, w.get(kObjFlags) | kFlagsModel);
-  w.set(kapu::kObjHeading, (w.get(kMiniPlacement) & kMiniHeadingMask) << kMiniHeadingShift);
-  func_8002F9C4(m, work, 0);
-  w.set(kMiniCountdownWord, 0);
-  w.set(kMiniRequest, 0);
-  mini_matrix(m, f, work);
-  w.set(kMiniAnimTable, c.animations);
-  w.set(kMiniLife, kMiniLifeStart);
-  w.set(kMiniWord16, 0);
-  w.set(kMiniColour, kGrey);
-  w.set(kapu::kObjStateWord, 1);
-  return 0;
-}
-
-uint32_t Mini_model_run(module_instance* m, const mini_model_tables& c, uint32_t work) {
-  fn_frame f(m);
-  guest_rec w{m, work};
-  if (Sce_flag_test(m, kMiniShownFlag) != 0) w.set(kObjFlags, w.get(kObjFlags) | kFlagsShown);
-  run_state(m, c.behaviours, work, kapu::kObjBehaviour.offset);
-  copy8(m, work + kapu::kObjPos, work + kDrawPos);
-  if (w.get(kMiniRequest) & kMiniRestart) {
-    w.set(kapu::kObjSubStateStep, 0);
-    w.set(kapu::kObjBehaviour, 0);
-    w.set(kMiniRequest, w.get(kMiniRequest) & ~uint32_t(kMiniRestart));
-  }
-  return 0;
-}
-
-uint32_t Mini_model_pause(module_instance* m, uint32_t work) {
-  fn_frame f(m);
-  guest_rec w{m, work};
-  switch (w.get(kapu::kObjSubState)) {
-    case 0:
-      w.set(kMiniSpeedWord, 0);
-      w.set(kapu::kObjSubState, 1);
-      w.set(kMiniCountdown, kPauseFrames);
-      w.set(kMiniSide, 0);
-      break;
-    case 1: {
-      const int32_t left = w.get(kMiniCountdown) - 1;
-      w.set(kMiniCountdown, uint32_t(left));
-      if (int16_t(left) < 0) w.set(kMiniRequest, w.get(kMiniRequest) | kMiniRestart);
-      break;
-    }
-    default:
-      break;
-  }
-  return 0;
 }
 
 uint32_t Panel_fold_wait(module_instance* m, uint32_t work) {

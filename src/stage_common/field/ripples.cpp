@@ -1,13 +1,8 @@
-// Stage 0B's water ripples: sprites in the frame's sprite list that drift
-// along the ripple's heading, sink and shrink as it ages; a pair across
-// the heading or a single one on it.
-#include <cstdint>
+#include "src/stage_common/field/ripples.h"
 
 #include "src/stage_common/imports.h"
 
-namespace q5_st0b {
-
-using namespace stage_common;
+namespace stage_common {
 
 namespace {
 
@@ -100,10 +95,4 @@ uint32_t Ripple_add(module_instance* m, uint32_t work, uint32_t heading, uint32_
   return 0;
 }
 
-}  // namespace q5_st0b
-
-using namespace q5_st0b;
-
-PORT_GAME_FILE(st0b_ripples,
-    PORT_FN(0x80115BCC, Ripple_pair_add),
-    PORT_FN(0x8011602C, Ripple_add))
+}  // namespace stage_common

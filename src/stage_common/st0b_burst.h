@@ -1,0 +1,19 @@
+// Stage 0B's burst sprites: the states of its sprite class 17 and the two
+// sprite-record tables (subtype 0, other subtypes) that its ring spawner
+// reads. The lake's large foe and the seeker orb throw their sprays
+// through that spawner directly.
+#pragma once
+
+#include "src/stage_common/fx_common.h"
+
+namespace stage_common::st0b {
+
+constexpr fx_burst_tables kBurstSprites{0x8011BE20, 0x8011BD6C, 0x8011BE0C};
+
+// The stage's ring spawner (its entry at 0x80115068) on the stage's tables.
+inline uint32_t Burst_sprites_spawn(module_instance* m, uint32_t subtype, uint32_t record,
+                                    uint32_t count, uint32_t pos) {
+  return Fx_burst_sprites_spawn(m, kBurstSprites, subtype, record, int32_t(count), pos);
+}
+
+}  // namespace stage_common::st0b
