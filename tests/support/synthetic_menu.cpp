@@ -28,6 +28,7 @@ enum : uint8_t {
   kCmdChoice = 150,
   kCmdGeometry = 160,
   kCmdStyle = 161,
+  kCmdNewline = 162,
   kCmdBlank = 237
 };
 struct handler_pair {
@@ -39,6 +40,7 @@ constexpr uint32_t kDrawSkip1 = 0x800542FC, kDrawSkip3 = 0x80054324, kDrawSkip7 
 constexpr handler_pair kHandlers[] = {{kCmdWait, 0x80054700, kDrawSkip3},
                                       {kCmdGeometry, 0x80054798, kDrawSkip7},
                                       {kCmdStyle, 0x80054ADC, kDrawSkip3},
+                                      {kCmdNewline, 0x8005457C, 0x8005459C},
                                       {kCmdWaitButton, 0x80055688, kDrawSkip1},
                                       {kCmdItem, 0x80054BB4, 0x80054BEC},
                                       {kCmdChoice, 0x80054E54, 0x80055304},
@@ -65,13 +67,14 @@ std::vector<uint8_t> prompt_text(const std::string& text) {
   hold(s);
   return s;
 }
-// A menu of one line per item (up and down move between them), the first
-// item selected, no cancel.
+// A menu of one line per item below its text (up and down move between
+// them), the first item selected, no cancel.
 std::vector<uint8_t> menu_text(const std::string& text, const std::vector<std::string>& items) {
   std::vector<uint8_t> s;
   glyphs(s, text);
   const uint8_t last = uint8_t(items.size() - 1);
   for (uint8_t k = 0; k <= last; ++k) {
+    if (k || !text.empty()) s.push_back(kCmdNewline);
     const uint8_t up = k ? k - 1 : 0, down = k < last ? k + 1 : last;
     s.insert(s.end(), {kCmdItem, 0, uint8_t(up << 4 | down), kCmdBlank});
     glyphs(s, items[k]);
