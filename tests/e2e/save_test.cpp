@@ -2,8 +2,9 @@
 // the player enters the hub, whose menu runs the save screen; the card
 // file then holds the sealed save block. After a restart the title menu's
 // load screen lists the save, and continuing puts the player back in the
-// saved stage and room with the saved scenario flags; a save damaged on
-// the card fails its seal when loaded.
+// saved stage and room with the saved scenario flags, the room drawn
+// again; a save damaged on the card fails its seal when loaded. Both card
+// screens show their framed windows and texts.
 #include <filesystem>
 
 #include "tests/e2e/e2e_fixture.h"
@@ -16,6 +17,7 @@ using e2e::frame_script;
 constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step; +12 title-menu cursor
 constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step; stage +0x50, room +0x51
 constexpr uint32_t kFadeWord = 0x80098A72;
+constexpr uint32_t kFadeTile = 0x80098A70;    // the fade's rectangle is drawn while not 0
 constexpr uint32_t kCardWork = 0x80098910;    // +4 mode, +5 state, +6 step
 constexpr uint32_t kWindows = 0x800BB6B8;     // 196 bytes each; +113 answer
 constexpr uint32_t kSlotRecords = 0x800BAF38; // 384 bytes each; +0x109 status
@@ -65,6 +67,31 @@ bool seal_holds(const std::string& block) {
 
 bool flag_set(const std::string& flags, uint32_t n) { return uint8_t(flags[n / 8]) & (0x80 >> (n % 8)); }
 
+// Places of a card screen's picture: the title's four glyphs (window 0 at
+// (16, 16): glyph k's block covers x 17 + 12k .. 25 + 12k, y 17 .. 26), the
+// gap after its first glyph and the frame's inside past the text, the
+// frame's top edge one pixel above its margin of 4 (y 11), the card slot's
+// five glyphs (window 1 at (160, 16)), the list window's frame inside
+// (window 2 at (16, 64)) and a place outside every frame.
+struct place {
+  int x, y;
+};
+constexpr place kTitleGlyphs[4] = {{20, 21}, {32, 21}, {44, 21}, {56, 21}};
+constexpr place kTitleGap = {28, 21}, kTitleFrameInside = {85, 30}, kTitleTopEdge = {50, 11};
+constexpr place kSlotGlyphs[5] = {{164, 21}, {176, 21}, {188, 21}, {200, 21}, {212, 21}};
+constexpr place kListFrameInside = {300, 130}, kOutside = {140, 40};
+
+struct card_picture {
+  std::vector<uint16_t> title, slot;
+  uint16_t gap = 1, inside = 1, edge = 1, list_inside = 1, outside = 1;
+};
+
+std::vector<uint16_t> glyph_colours(const std::string& text) {
+  std::vector<uint16_t> c;
+  for (char ch : text) c.push_back(synthetic::font_colour(uint8_t(ch)));
+  return c;
+}
+
 class SaveRunTest : public e2e::EndToEndTest {
  protected:
   static uint32_t sub() { return peek8(kGameStatus); }
@@ -113,6 +140,21 @@ class SaveRunTest : public e2e::EndToEndTest {
   }
 
   std::string card_path() { return home_.file("card1.mcd"); }
+
+  static card_picture card_screen_picture() {
+    card_picture p;
+    for (place g : kTitleGlyphs) p.title.push_back(shown(g.x, g.y));
+    for (place g : kSlotGlyphs) p.slot.push_back(shown(g.x, g.y));
+    p.gap = shown(kTitleGap.x, kTitleGap.y);
+    p.inside = shown(kTitleFrameInside.x, kTitleFrameInside.y);
+    p.edge = shown(kTitleTopEdge.x, kTitleTopEdge.y);
+    p.list_inside = shown(kListFrameInside.x, kListFrameInside.y);
+    p.outside = shown(kOutside.x, kOutside.y);
+    return p;
+  }
+  // The slot list's state, waiting for the player's choice: the title and
+  // the card slot's name are typed by then.
+  static bool list_waits() { return card_state() == 5 && card_step() == 1; }
 };
 
 TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMade) {
@@ -123,6 +165,7 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   bool saved_shown = false;
   uint32_t stage_after = 0xFF, sub_after = 0xFF;
   bool flag_after = false;
+  card_picture save_screen;
   int status = run({"--vblanks", "9000", "--card1", card_path()},
                    title_menu(0, [&](uint32_t f) -> uint32_t {
                      switch (phase) {
@@ -149,6 +192,7 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
                          if (sub() == 5 && step() == 5) phase = saving;
                          return 0;
                        case saving:
+                         if (list_waits()) save_screen = card_screen_picture();
                          if (card_state() == 5 && card_step() == 4) saved_shown = true;
                          if (saved_shown && card_state() == 0) phase = leaving;
                          return card_screen(f, false);
@@ -178,6 +222,17 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   // The disc's menu image selected the compiled menu module, whose entries
   // ran the image's own steps.
   EXPECT_NE(err_.find("game64: running compiled q5_sup overlay"), std::string::npos) << err_;
+  // The hub's save screen, over the black of the hub: the title "SAVE" and
+  // the card slot "CARD1", each glyph in its own colour of the font, on
+  // the frames' fill laid half over black (green 16 and blue 31 halved:
+  // 8 and 15), inside white one-pixel edges; black outside the frames.
+  EXPECT_EQ(save_screen.title, glyph_colours("SAVE"));
+  EXPECT_EQ(save_screen.slot, glyph_colours("CARD1"));
+  EXPECT_EQ(save_screen.gap, 0x3D00u);
+  EXPECT_EQ(save_screen.inside, 0x3D00u);
+  EXPECT_EQ(save_screen.list_inside, 0x3D00u);
+  EXPECT_EQ(save_screen.edge, 0x7FFFu);
+  EXPECT_EQ(save_screen.outside, 0u);
   // Back in field play in stage 1 after the hub.
   EXPECT_EQ(stage_after, 1u);
   EXPECT_EQ(sub_after, 3u);
@@ -214,11 +269,14 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   std::string name_line, time_line;
   uint32_t stage = 0xFF, room = 0xFF, overlay_stage = 0xFF;
   int x = 0;
-  bool flag = false;
+  bool flag = false, entered = false;
+  card_picture load_screen;
+  std::vector<uint16_t> sky, far, middle, near;
   status = run({"--vblanks", "9000", "--card1", card_path()},
                title_menu(1, [&](uint32_t f) -> uint32_t {
                  switch (next) {
                    case loading:
+                     if (list_waits()) load_screen = card_screen_picture();
                      if (card_state() == 5 && listed == 0xFF) {
                        listed = peek8(kSlotRecords + 0x109);
                        const uint32_t line = peek32(0x8008D168);
@@ -229,12 +287,22 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
                      if (peek8(kCardWork + 4) == 3) next = playing;
                      return card_screen(f, false);
                    case playing:
-                     if (sub() == 3 && step() == 2) {
+                     if (sub() == 3 && step() == 2 && !entered) {
+                       entered = true;
                        stage = peek8(kGameStatus + 0x50);
                        room = peek8(kGameStatus + 0x51);
                        overlay_stage = peek32(synthetic::kOverlayStageWord);
                        flag = hub_flag();
                        x = int16_t(peek16(kPlayerX));
+                     }
+                     // The picture once the fade-in has ended.
+                     if (entered && calm() && peek16(kFadeTile) == 0) {
+                       for (int column : {8, 160, 240}) {
+                         sky.push_back(shown(column, 60));
+                         far.push_back(shown(column, 115));
+                         middle.push_back(shown(column, 140));
+                         near.push_back(shown(column, 190));
+                       }
                        next = done;
                        close_window();
                      }
@@ -251,6 +319,16 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   EXPECT_EQ(name_line, synthetic::card_stage_name(1));
   EXPECT_EQ(time_line, block.substr(0x101, 8)) << "the play time it was saved at";
   EXPECT_EQ(time_line.substr(2, 1) + time_line.substr(5, 1), "::");
+  // The load screen over the title's grey backdrop (16 in each channel):
+  // "LOAD" and "CARD1" on the frames' fill laid half over the grey (red 8,
+  // green 16, blue 23).
+  EXPECT_EQ(load_screen.title, glyph_colours("LOAD"));
+  EXPECT_EQ(load_screen.slot, glyph_colours("CARD1"));
+  EXPECT_EQ(load_screen.gap, 0x5E08u);
+  EXPECT_EQ(load_screen.inside, 0x5E08u);
+  EXPECT_EQ(load_screen.list_inside, 0x5E08u);
+  EXPECT_EQ(load_screen.edge, 0x7FFFu);
+  EXPECT_EQ(load_screen.outside, 0x4210u);
   // Continued in the saved stage and room, its overlay loaded, the flag
   // that was set before the save set again.
   EXPECT_EQ(stage, 1u);
@@ -258,6 +336,12 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   EXPECT_EQ(overlay_stage, 1u);
   EXPECT_TRUE(flag);
   EXPECT_EQ(x, saved_x) << "at the place of the save";
+  // The room is drawn again: its squares by depth in front of the player,
+  // nothing above the horizon.
+  EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
+  EXPECT_EQ(far, std::vector<uint16_t>(3, synthetic::kRoomFarColour));
+  EXPECT_EQ(middle, std::vector<uint16_t>(3, synthetic::kRoomMiddleColour));
+  EXPECT_EQ(near, std::vector<uint16_t>(3, synthetic::kRoomNearColour));
 
   // ---- A damaged save: one byte of its flags changed on the card ----
   // The list still shows it (the scan reads only the file's head), but

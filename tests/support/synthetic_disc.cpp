@@ -185,8 +185,10 @@ void add_tables(memory_image& image) {
   image.put_words(kMotionStates, {0x80014AC0, 0x800150E0, 0x800153CC});
   image.fill32(kNoMotionLists, kNoMotionLists + 64, 0);
   for (uint32_t scene = 0; scene < 9; ++scene) image.put32(kMotionScenes + 4 * scene, kNoMotionLists);
-  // The colour-table uploads: VRAM lines 480-495 and 496-511.
-  image.put_words(kClutRects, {480u << 16 | 0, 16u << 16 | 256, 496u << 16 | 0, 16u << 16 | 256});
+  // The colour-table uploads: working lines 0-15 to VRAM lines 240-255,
+  // between the two display buffers, and lines 16-31 to 496-511, below
+  // the second one (the lines the game's colour-table ids name).
+  image.put_words(kClutRects, {240u << 16 | 0, 16u << 16 | 256, 496u << 16 | 0, 16u << 16 | 256});
 }
 
 memory_image build_main(const std::vector<game_file>& files) {

@@ -131,6 +131,25 @@ constexpr uint32_t kSealConstants[20] = {
     0x8BADF00D, 0x0BADC0DE, 0x7FFFFFFF, 0x80000001, 0x55AA55AA, 0xA5A5A5A5, 0x3C3C3C3C,
     0xF00DFACE, 0x12345678, 0x9ABCDEF0, 0x0FEDCBA9, 0xC001D00D, 0x600DF00D};
 
+// The card screens' text windows (0 title, 1 card slot, 2 message or
+// list, 3 question or result): each message places its window at (x, y)
+// with a text area of cols x rows cells of 12 pixels and gives it a frame
+// reaching kCardFrameMargin pixels beyond it, drawn at once: a one-pixel
+// edge of grey kCardFrameEdgeGrey (8 bits a channel, all four edges) and
+// inside it the fill colour kCardFrameFill (8 bits a channel) laid half
+// over what lies below. Glyph c is drawn as a 9 x 10 block one pixel in
+// from the top left of its 12 x 12 cell, in font_colour(c) (the space is
+// blank), and moves the pen 12 pixels on.
+struct card_window {
+  int x, y, cols, rows;
+};
+constexpr card_window kCardWindows[4] = {{16, 16, 6, 1}, {160, 16, 12, 1}, {16, 64, 24, 6}, {16, 176, 24, 3}};
+constexpr uint8_t kCardFrameStyle = 1;
+constexpr int kCardFrameMargin = 4;
+constexpr uint8_t kCardFrameFill[3] = {0, 128, 248};
+constexpr uint8_t kCardFrameEdgeGrey = 248;
+uint16_t font_colour(uint8_t code);
+
 // The title pictures: 8-bit textures whose texel (u, v) has the colour
 // index of its 32 x 32 block; the logo's colour table line 496, the
 // backdrop's line 498, both loaded through the palette working image.

@@ -233,14 +233,15 @@ game_file stage_overlay_file(uint32_t stage) {
   return {kFileStageOverlay + 2 * stage, w.bytes()};
 }
 
-// The first stage's room: its map data, its texture cell and colour tables.
-game_file room_file() {
+// Stage n's first room (both stages have the same one): its map data, its
+// texture cell and colour tables.
+game_file room_file(uint32_t stage) {
   chunk_writer w;
   w.raw(kRoomMapData, room_map_data());
   w.header({kChunkSmallImage, 0, 0, kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32}, room_texture());
   w.header({kChunkSmallImage, 0, 0, kRoomClutX, kRoomClutY, kRoomClutWidth, 1}, room_cluts());
   w.end();
-  return {kFileStageOverlay + 1, w.bytes()};
+  return {kFileStageOverlay + 2 * stage + 1, w.bytes()};
 }
 
 }  // namespace
@@ -284,9 +285,9 @@ std::vector<game_file> game_files() {
           common_start_file(),
           text_file(),
           stage_overlay_file(0),
-          room_file(),
+          room_file(0),
           stage_overlay_file(1),
-          end_only_file(kFileStageOverlay + 3),
+          room_file(1),
           end_only_file(kFilePlayer),
           end_only_file(kFilePlayer + 1),
           xa_file(),

@@ -21,13 +21,26 @@ namespace {
 // 4 x code, draw-time at 0x8008AAC4 + 4 x code) and their handlers.
 constexpr uint32_t kRunHandlers = 0x8008A91C;
 constexpr uint32_t kDrawHandlers = 0x8008AAC4;
-enum : uint8_t { kCmdWait = 137, kCmdWaitButton = 142, kCmdItem = 147, kCmdChoice = 150, kCmdBlank = 237 };
+enum : uint8_t {
+  kCmdWait = 137,
+  kCmdWaitButton = 142,
+  kCmdItem = 147,
+  kCmdChoice = 150,
+  kCmdGeometry = 160,
+  kCmdStyle = 161,
+  kCmdNewline = 162,
+  kCmdBlank = 237
+};
 struct handler_pair {
   uint8_t code;
   uint32_t run, draw;
 };
-constexpr uint32_t kDrawSkip1 = 0x800542FC, kDrawSkip3 = 0x80054324, kCmdSkip1 = 0x800543B0;
+constexpr uint32_t kDrawSkip1 = 0x800542FC, kDrawSkip3 = 0x80054324, kDrawSkip7 = 0x80054374,
+                   kCmdSkip1 = 0x800543B0;
 constexpr handler_pair kHandlers[] = {{kCmdWait, 0x80054700, kDrawSkip3},
+                                      {kCmdGeometry, 0x80054798, kDrawSkip7},
+                                      {kCmdStyle, 0x80054ADC, kDrawSkip3},
+                                      {kCmdNewline, 0x8005457C, 0x8005459C},
                                       {kCmdWaitButton, 0x80055688, kDrawSkip1},
                                       {kCmdItem, 0x80054BB4, 0x80054BEC},
                                       {kCmdChoice, 0x80054E54, 0x80055304},
@@ -54,13 +67,14 @@ std::vector<uint8_t> prompt_text(const std::string& text) {
   hold(s);
   return s;
 }
-// A menu of one line per item (up and down move between them), the first
-// item selected, no cancel.
+// A menu of one line per item below its text (up and down move between
+// them), the first item selected, no cancel.
 std::vector<uint8_t> menu_text(const std::string& text, const std::vector<std::string>& items) {
   std::vector<uint8_t> s;
   glyphs(s, text);
   const uint8_t last = uint8_t(items.size() - 1);
   for (uint8_t k = 0; k <= last; ++k) {
+    if (k || !text.empty()) s.push_back(kCmdNewline);
     const uint8_t up = k ? k - 1 : 0, down = k < last ? k + 1 : last;
     s.insert(s.end(), {kCmdItem, 0, uint8_t(up << 4 | down), kCmdBlank});
     glyphs(s, items[k]);
@@ -71,44 +85,58 @@ std::vector<uint8_t> menu_text(const std::string& text, const std::vector<std::s
   return s;
 }
 
-// Words of the executable naming each message, and the message.
+// Words of the executable naming each message, the window the card
+// screens (or the pause menu) open it in, and the message.
 struct message {
   uint32_t word;
+  uint8_t window;
   std::vector<uint8_t> script;
 };
 std::vector<message> card_messages() {
   const std::vector<std::string> slots = {"SLOT1", "SLOT2", "SLOT3", "SLOT4", "SLOT5", "BACK"};
   return {
-      {0x8008CAEC, shown_text("SAVE")},
-      {0x8008CB40, shown_text("LOAD")},
-      {0x8008CAF8, shown_text("CARD1")},
-      {0x8008CAFC, shown_text("CARD2")},
-      {0x8008CAF0, shown_text("SAVE TO")},
-      {0x8008CB44, shown_text("LOAD FROM")},
-      {0x8008CAF4, menu_text("", {"CARD1", "CARD2", "LEAVE"})},
-      {0x8008CB48, menu_text("", {"CARD1", "CARD2", "LEAVE"})},
-      {0x8008CB04, prompt_text("NO CARD")},
-      {0x8008CB08, prompt_text("CARD FULL")},
-      {0x8008CADC, prompt_text("CARD FULL")},
-      {0x8008CB10, menu_text("FORMAT", {"YES", "NO"})},
-      {0x8008CB5C, prompt_text("NOT FORMATTED")},
-      {0x8008CB14, shown_text("FORMATTING")},
-      {0x8008CB18, prompt_text("FORMATTED")},
-      {0x8008CB1C, prompt_text("FORMAT FAILED")},
-      {0x8008CAD8, prompt_text("NO SAVED GAME")},
-      {0x8008CB00, shown_text("READING")},
-      {0x8008CB38, prompt_text("DAMAGED")},
-      {0x8008CB20, menu_text("", slots)},
-      {0x8008CB24, shown_text("SLOT")},
-      {0x8008CB28, menu_text("SAVE", {"YES", "NO"})},
-      {0x8008CB4C, menu_text("LOAD", {"YES", "NO"})},
-      {0x8008CB2C, shown_text("SAVING")},
-      {0x8008CB50, shown_text("LOADING")},
-      {0x8008CB30, prompt_text("SAVED")},
-      {0x8008CB34, prompt_text("SAVE FAILED")},
-      {0x8008CB54, prompt_text("LOADED")},
-      {0x8008CB58, prompt_text("LOAD FAILED")},
+      {0x8008CAEC, 0, shown_text("SAVE")},
+      {0x8008CB40, 0, shown_text("LOAD")},
+      {0x8008CAF8, 1, shown_text("CARD1")},
+      {0x8008CAFC, 1, shown_text("CARD2")},
+      {0x8008CAF0, 1, shown_text("SAVE TO")},
+      {0x8008CB44, 1, shown_text("LOAD FROM")},
+      {0x8008CAF4, 2, menu_text("", {"CARD1", "CARD2", "LEAVE"})},
+      {0x8008CB48, 2, menu_text("", {"CARD1", "CARD2", "LEAVE"})},
+      {0x8008CB04, 2, prompt_text("NO CARD")},
+      {0x8008CB08, 2, prompt_text("CARD FULL")},
+      {0x8008CADC, 2, prompt_text("CARD FULL")},
+      {0x8008CB10, 2, menu_text("FORMAT", {"YES", "NO"})},
+      {0x8008CB5C, 2, prompt_text("NOT FORMATTED")},
+      {0x8008CB14, 2, shown_text("FORMATTING")},
+      {0x8008CB18, 2, prompt_text("FORMATTED")},
+      {0x8008CB1C, 2, prompt_text("FORMAT FAILED")},
+      {0x8008CAD8, 2, prompt_text("NO SAVED GAME")},
+      {0x8008CB00, 2, shown_text("READING")},
+      {0x8008CB38, 2, prompt_text("DAMAGED")},
+      {0x8008CB20, 2, menu_text("", slots)},
+      {0x8008CB24, 2, shown_text("SLOT")},
+      {0x8008CB28, 3, menu_text("SAVE", {"YES", "NO"})},
+      {0x8008CB4C, 3, menu_text("LOAD", {"YES", "NO"})},
+      {0x8008CB2C, 3, shown_text("SAVING")},
+      {0x8008CB50, 3, shown_text("LOADING")},
+      {0x8008CB30, 3, prompt_text("SAVED")},
+      {0x8008CB34, 3, prompt_text("SAVE FAILED")},
+      {0x8008CB54, 3, prompt_text("LOADED")},
+      {0x8008CB58, 3, prompt_text("LOAD FAILED")},
+      // The pause menu's top menu (its title only: the disc's menu has no
+      // pages to choose).
+      {0x8008CB94, 0, shown_text("MENU")},
   };
+}
+
+// Each message first places its window (origin and text area) and gives
+// it the bevelled frame, shown at once.
+std::vector<uint8_t> window_layout(uint8_t window) {
+  const card_window& w = kCardWindows[window];
+  return {kCmdGeometry, uint8_t(w.x),       uint8_t(w.x >> 8), uint8_t(w.y),
+          uint8_t(w.y >> 8), uint8_t(w.cols), uint8_t(w.rows), kCmdStyle,
+          kCardFrameStyle,   uint8_t(kCardFrameMargin)};
 }
 
 // Where each message lands in the text file's data.
@@ -116,9 +144,54 @@ std::vector<std::pair<uint32_t, uint32_t>> message_places(std::vector<uint8_t>* 
   std::vector<std::pair<uint32_t, uint32_t>> places;
   for (const message& m : card_messages()) {
     places.push_back({m.word, kTextData + uint32_t(data->size())});
+    const std::vector<uint8_t> layout = window_layout(m.window);
+    data->insert(data->end(), layout.begin(), layout.end());
     data->insert(data->end(), m.script.begin(), m.script.end());
   }
   return places;
+}
+
+// ---- The window font and frames ----
+
+// The window font: glyph c is the 12 x 12 cell at column c % 21, row c / 21
+// of the 4-bit page at VRAM (960, 256); every glyph but the space fills
+// its cell's texels 1-9 across and 1-10 down with colour 1 + c % 15 of the
+// font's colour table, which lies at VRAM (320, 500).
+constexpr int kFontPageX = 960, kFontPageY = 256;
+constexpr int kFontClutX = 320, kFontClutY = 500;
+constexpr uint32_t kFontClutId = uint32_t(kFontClutY) << 6 | uint32_t(kFontClutX) >> 4;
+constexpr int kGlyphCell = 12, kGlyphColumns = 21, kGlyphCodes = 132;
+constexpr uint32_t kGlyphAdvance = 0x8008AE7C;  // pen advance by glyph code
+constexpr uint32_t kGlyphCluts = 0x80097F30;    // colour table id by window colour
+constexpr uint32_t kWindowColours = 16;
+// The frame style: its open/close, draw and third routines, the colour
+// set by style, the sets' two fill colours, the edges' grey levels.
+constexpr uint32_t kStyleOpen = 0x8008AAC0, kStyleDraw = 0x8008AAE4;
+constexpr uint32_t kStyleColourSets = 0x8008AF18;
+constexpr uint32_t kFrameFills = 0x80097F6C, kFrameEdgeGreys = 0x80097F78;
+constexpr uint32_t kFrameSetAtOnce = 0x8005AB78, kFrameDraw = 0x8005ACA8;
+
+std::vector<uint16_t> font_clut() {
+  std::vector<uint16_t> c(16, 0);
+  for (int k = 1; k < 16; ++k) c[size_t(k)] = rgb15(2 * k + 1, 31 - 2 * k, 10 + k);
+  return c;
+}
+
+uint8_t font_texel(int u, int v) {
+  const int code = (v / kGlyphCell) * kGlyphColumns + u / kGlyphCell;
+  const int cu = u % kGlyphCell, cv = v % kGlyphCell;
+  if (u >= kGlyphColumns * kGlyphCell || code >= kGlyphCodes || code == ' ') return 0;
+  return cu >= 1 && cu <= 9 && cv >= 1 && cv <= 10 ? uint8_t(1 + code % 15) : 0;
+}
+
+void add_window_tables(memory_image& image) {
+  for (uint32_t c = 0; c < kGlyphCodes; ++c) image.put8(kGlyphAdvance + c, kGlyphCell);
+  for (uint32_t k = 0; k < kWindowColours; ++k) image.put16(kGlyphCluts + 2 * k, kFontClutId);
+  image.put32(kStyleOpen + 4 * kCardFrameStyle, kFrameSetAtOnce);
+  image.put32(kStyleDraw + 4 * kCardFrameStyle, kFrameDraw);
+  image.put8(kStyleColourSets + kCardFrameStyle, 0);
+  image.put_bytes(kFrameFills, {kCardFrameFill[0], kCardFrameFill[1], kCardFrameFill[2], 0, 0, 0});
+  image.put_bytes(kFrameEdgeGreys, std::vector<uint8_t>(16, kCardFrameEdgeGrey));
 }
 
 // ---- The card screens' data in the executable ----
@@ -167,6 +240,7 @@ void claim(const memory_image& image, uint32_t first, uint32_t end, uint32_t fre
 
 void add_card_tables(memory_image& image) {
   claim(image, kCardStrings, kSealTablesEnd, brk(1));
+  add_window_tables(image);
   image.put_words(kCardModes, {0x80066664, 0x800666D8, 0x80066714, 0x80066750});
   image.put_words(kCardHandlers, {0x80066764, 0x8006689C, 0x80066D60, 0x80066E48, 0x80066F40,
                                   0x80067174, 0x8006779C});
@@ -343,11 +417,42 @@ void add_card_screens(memory_image& image) {
   add_seal(image);
 }
 
-// The text system's data: the card screens' messages.
+// The text system's data: the card screens' messages, then the window
+// font's page (two by three tiles of 32 x 32 halfwords, a type-1 chunk
+// without a colour table) and its colour table (a small image).
 game_file text_file() {
   std::vector<uint8_t> data;
   message_places(&data);
-  return raw_file(kFileText, kTextData, data);
+  game_file file = raw_file(kFileText, kTextData, data);
+  std::vector<uint8_t>& bytes = file.bytes;
+  bytes.resize(bytes.size() - kSector);  // the end chunk goes last
+  auto words = [&](const std::vector<int32_t>& w) {
+    std::vector<uint8_t> sector(kSector, 0);
+    memcpy(sector.data(), w.data(), 4 * w.size());
+    return sector;
+  };
+  constexpr int kTilesX = 2, kTilesY = 3;
+  std::vector<uint8_t> head = words({1, 0, 1 + kTilesX * kTilesY, -1, 0, 0, 0, kFontPageX, kFontPageY,
+                                     32 * kTilesX, 32 * kTilesY});
+  bytes.insert(bytes.end(), head.begin(), head.end());
+  for (int ty = 0; ty < kTilesY; ++ty)
+    for (int tx = 0; tx < kTilesX; ++tx) {
+      std::vector<uint8_t> tile(kSector, 0);
+      for (int row = 0; row < 32; ++row)
+        for (int col = 0; col < 64; ++col) {
+          const int u = 2 * (64 * tx + col), v = 32 * ty + row;
+          tile[size_t(64 * row + col)] = uint8_t(font_texel(u, v) | font_texel(u + 1, v) << 4);
+        }
+      bytes.insert(bytes.end(), tile.begin(), tile.end());
+    }
+  std::vector<uint8_t> clut = words({4, 0, 0, kFontClutX, kFontClutY, 16, 1});
+  const std::vector<uint16_t> colours = font_clut();
+  memcpy(clut.data() + 256, colours.data(), 2 * colours.size());
+  bytes.insert(bytes.end(), clut.begin(), clut.end());
+  std::vector<uint8_t> end(kSector, 0);
+  memset(end.data(), 0xFF, 4);
+  bytes.insert(bytes.end(), end.begin(), end.end());
+  return file;
 }
 
 // The menu overlay's stand-in, shaped as the game's overlay is at the places
@@ -416,3 +521,9 @@ void add_hub_check(memory_image& overlay) {
 }
 
 }  // namespace synthetic::build
+
+namespace synthetic {
+
+uint16_t font_colour(uint8_t code) { return code == ' ' ? 0 : build::font_clut()[1 + code % 15]; }
+
+}  // namespace synthetic
