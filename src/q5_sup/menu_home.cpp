@@ -16,7 +16,7 @@ using port::load_u8;
 using port::store_u32;
 using port::store_u8;
 
-// Routines of the branches reached by address until they are compiled here.
+// The equip and shop menus of the weapons branch (menu_weapons.cpp).
 constexpr uint32_t kMenuEquip = 0x801D8F68;
 constexpr uint32_t kMenuShop = 0x801DAB58;
 

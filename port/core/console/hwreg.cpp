@@ -142,24 +142,52 @@ void spu_write(uint32_t address, uint32_t value, int size) {
   if (size == 4) g_devices.spu_write_register((offset + 2) & kSpuOffsetMask, uint16_t(value >> 16));
 }
 
+// The word of a register that answers loads at the word address `reg_address`
+// (a DMA channel register, DPCR, DICR, or a port of a built movie decoder);
+// false for plain storage.
+// MENDED: loads of these registers returned the whole word, so an unsigned
+// byte or halfword load (LBU, LHU) gave 0x07654321 for DPCR instead of its low
+// byte 0x21, and DPCR, DICR and the movie-decoder ports answered only at their
+// exact word address (a byte load at DPCR+1 read the plain storage beside it).
+// Every register now answers for its four bytes and the read is cut to the
+// size, as the plain storage always was.
+bool register_word(uint32_t reg_address, uint32_t* word) {
+  if (in_dma_channels(reg_address)) {
+    uint32_t reg = dma_register_of(reg_address);
+    *word = reg == kDmaUnused ? 0 : g_hw.channel[dma_channel_of(reg_address)].reg[reg];
+    return true;
+  }
+  if (reg_address == kDmaDpcr) {
+    *word = g_hw.dpcr;
+    return true;
+  }
+  if (reg_address == kDmaDicr) {
+    *word = g_hw.dicr;
+    return true;
+  }
+  if (reg_address == kMdecDataPort && g_devices.mdec_read_data) {
+    *word = g_devices.mdec_read_data();
+    return true;
+  }
+  if (reg_address == kMdecStatusPort && g_devices.mdec_read_status) {
+    *word = g_devices.mdec_read_status();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 hwreg_devices& hwreg_device_models() { return g_devices; }
 
 uint32_t hwreg_read(uint32_t address, int size) {
   uint32_t phys = address & kHwregPhysMask;
-  uint32_t shift = 8 * (address & 3);
   if (in_spu(phys) && g_devices.spu_read_register) return spu_read(address, size);
-  if (in_dma_channels(phys)) {
-    uint32_t reg = dma_register_of(phys);
-    uint32_t value = reg == kDmaUnused ? 0 : g_hw.channel[dma_channel_of(phys)].reg[reg];
-    return value >> shift;
-  }
-  if (phys == kDmaDpcr) return g_hw.dpcr;
-  if (phys == kDmaDicr) return g_hw.dicr;
-  if (phys == kMdecDataPort && g_devices.mdec_read_data) return g_devices.mdec_read_data();
-  if (phys == kMdecStatusPort && g_devices.mdec_read_status) return g_devices.mdec_read_status();
-  return (g_hw.backing[backing_index(phys)] >> shift) & size_mask(size);
+  uint32_t word = 0;
+  if (!register_word(phys & ~3u, &word)) word = g_hw.backing[backing_index(phys)];
+  // The loads of the console pick the addressed byte or halfword out of the
+  // word the register puts on the bus; the interpreter extends it.
+  return (word >> (8 * (address & 3))) & size_mask(size);
 }
 
 void hwreg_write(uint32_t address, uint32_t value, int size) {
@@ -173,28 +201,36 @@ void hwreg_write(uint32_t address, uint32_t value, int size) {
       report("store (SPU)", address);
     return;
   }
-  if (in_dma_channels(phys)) {
-    uint32_t c = dma_channel_of(phys);
-    uint32_t reg = dma_register_of(phys);
+  // A store puts the whole register word on the bus, shifted to the byte
+  // lanes it addresses; a register takes all of that word, whatever the size.
+  // MENDED: DPCR, DICR and the movie-decoder ports were reached only at their
+  // exact word address, so a byte or halfword store at +1..+3 went to plain
+  // storage beside them and a channel register took the value unshifted; every
+  // register now takes the bus word of a store to any of its four bytes.
+  uint32_t reg_address = phys & ~3u;
+  uint32_t bus = value << (8 * (address & 3));
+  if (in_dma_channels(reg_address)) {
+    uint32_t c = dma_channel_of(reg_address);
+    uint32_t reg = dma_register_of(reg_address);
     if (reg == kDmaUnused) return;
-    g_hw.channel[c].reg[reg] = value;
-    if (reg == kDmaChcr && (value & kChcrStart)) dma_start(c);
+    g_hw.channel[c].reg[reg] = bus;
+    if (reg == kDmaChcr && (bus & kChcrStart)) dma_start(c);
     return;
   }
-  if (phys == kDmaDpcr) {
-    g_hw.dpcr = value;
+  if (reg_address == kDmaDpcr) {
+    g_hw.dpcr = bus;
     return;
   }
-  if (phys == kDmaDicr) {
+  if (reg_address == kDmaDicr) {
     // Flag bits 24-30 are cleared by writing 1; bits 0-23 take the value.
-    g_hw.dicr = (g_hw.dicr & ~value & kDicrFlagBits) | (value & kDicrWritableBits);
+    g_hw.dicr = (g_hw.dicr & ~bus & kDicrFlagBits) | (bus & kDicrWritableBits);
     return;
   }
-  if (phys == kMdecDataPort || phys == kMdecStatusPort) {
+  if (reg_address == kMdecDataPort || reg_address == kMdecStatusPort) {
     void (*port_write)(uint32_t) =
-        phys == kMdecDataPort ? g_devices.mdec_write_command : g_devices.mdec_write_control;
+        reg_address == kMdecDataPort ? g_devices.mdec_write_command : g_devices.mdec_write_control;
     if (port_write)
-      port_write(value);
+      port_write(bus);
     else
       report("store (MDEC)", address);
     return;

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+// The byte, halfword or word (size 1, 2, 4) at `address`, zero-extended: a
+// register answers for each of its four bytes.
 uint32_t hwreg_read(uint32_t address, int size);
+// A store of `size` bytes of `value`; a register takes the whole bus word
+// (value shifted to the addressed byte lanes), plain storage only the bytes.
 void hwreg_write(uint32_t address, uint32_t value, int size);
 uint32_t hwreg_set_dma_callback(uint32_t channel, uint32_t handler);
 void hwreg_run_dma_callbacks();

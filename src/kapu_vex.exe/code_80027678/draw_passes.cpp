@@ -31,8 +31,6 @@ constexpr uint32_t kPlOtBytes = 2048;
 // The stage whose works are drawn by the other model drawer.
 constexpr uint32_t kStageAltModels = 0x17;
 
-// Routines reached by address until they are built here.
-
 // Draw_profile: the start stamp and each section's duration.
 constexpr uint32_t kProfilePrimFlush = 0x800D9BE8;
 constexpr uint32_t kProfileShadowFlush = 0x800D9BEC;

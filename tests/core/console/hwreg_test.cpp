@@ -270,6 +270,185 @@ TEST_F(Hwreg, DmaCallbackSlots) {
   EXPECT_EQ(hwreg_set_dma_callback(7, 0), 0u) << "nothing is stored for channel 7";
 }
 
+// ---- byte and halfword access to word registers -------------------------------------
+
+// Movie-decoder ports whose words have four different bytes, and a log of
+// the words stored to them.
+std::vector<std::pair<char, uint32_t>> g_port_stores;  // 'c' command, 'k' control
+
+void install_patterned_ports() {
+  install_fake_devices();
+  hwreg_devices& d = hwreg_device_models();
+  d.mdec_read_data = []() -> uint32_t { return 0xC1D2E3F4; };
+  d.mdec_read_status = []() -> uint32_t { return 0x8006F1E2; };
+  d.mdec_write_command = [](uint32_t w) { g_port_stores.push_back({'c', w}); };
+  d.mdec_write_control = [](uint32_t w) { g_port_stores.push_back({'k', w}); };
+  g_port_stores.clear();
+}
+
+// One load instruction at `slot`, from the address held in t0.
+uint32_t load_through_interpreter(uint32_t slot, uint32_t address, int size, bool sign) {
+  uint32_t op = size == 4 ? lw(v0, 0, t0)
+                : size == 2 ? (sign ? lh(v0, 0, t0) : lhu(v0, 0, t0))
+                            : (sign ? lb(v0, 0, t0) : lbu(v0, 0, t0));
+  code c(slot);
+  c << li(t0, address) << op << jr(ra) << nop;
+  const uint32_t args[8] = {};
+  return uint32_t(mips_cpu(c.place(), args));
+}
+
+// One store instruction at `slot` of `value` to `address`.
+void store_through_interpreter(uint32_t slot, uint32_t address, uint32_t value, int size) {
+  uint32_t op = size == 4 ? sw(t1, 0, t0) : size == 2 ? sh(t1, 0, t0) : sb(t1, 0, t0);
+  code c(slot);
+  c << li(t0, address) << li(t1, value) << op << jr(ra) << nop;
+  const uint32_t args[8] = {};
+  mips_cpu(c.place(), args);
+}
+
+TEST_F(Hwreg, LoadsTakeTheAddressedByteOrHalfwordOfEveryRegister) {
+  install_patterned_ports();
+  // DPCR keeps its reset value 0x07654321.
+  hwreg_write(kDmaDicr, 0x00F1E2D3, 4);
+  hwreg_write(kMadr2, 0x80123456, 4);
+  hwreg_write(0x1F8010A4, 0x00A0B0C0, 4);  // BCR of channel 2
+  hwreg_write(0x1F8010E8, 0x40E2D10F, 4);  // CHCR of channel 6, not started
+  hwreg_write(0x1F8010BC, 0x5555AAAA, 4);  // the fourth word of channel 3
+  hwreg_write(0x1F801070, 0x9ABCDEF0, 4);  // plain storage
+
+  struct load_case {
+    const char* what;
+    uint32_t address;
+    int size;
+    uint32_t unsigned_value;  // the register model's read, LBU, LHU, LW
+    uint32_t signed_value;    // LB, LH
+  };
+  const load_case cases[] = {
+      {"DPCR byte 0", 0x1F8010F0, 1, 0x21, 0x21},
+      {"DPCR byte 1", 0x1F8010F1, 1, 0x43, 0x43},
+      {"DPCR byte 2", 0x1F8010F2, 1, 0x65, 0x65},
+      {"DPCR byte 3", 0x1F8010F3, 1, 0x07, 0x07},
+      {"DPCR low half", 0x1F8010F0, 2, 0x4321, 0x4321},
+      {"DPCR high half", 0x1F8010F2, 2, 0x0765, 0x0765},
+      {"DPCR word", 0x1F8010F0, 4, 0x07654321, 0x07654321},
+      {"DICR byte 0", 0x1F8010F4, 1, 0xD3, 0xFFFFFFD3},
+      {"DICR byte 1", 0x1F8010F5, 1, 0xE2, 0xFFFFFFE2},
+      {"DICR byte 2", 0x1F8010F6, 1, 0xF1, 0xFFFFFFF1},
+      {"DICR byte 3", 0x1F8010F7, 1, 0x00, 0x00},
+      {"DICR low half", 0x1F8010F4, 2, 0xE2D3, 0xFFFFE2D3},
+      {"DICR high half", 0x1F8010F6, 2, 0x00F1, 0x00F1},
+      {"DICR word", 0x1F8010F4, 4, 0x00F1E2D3, 0x00F1E2D3},
+      {"MADR byte 0", 0x1F8010A0, 1, 0x56, 0x56},
+      {"MADR byte 1", 0x1F8010A1, 1, 0x34, 0x34},
+      {"MADR byte 2", 0x1F8010A2, 1, 0x12, 0x12},
+      {"MADR byte 3", 0x1F8010A3, 1, 0x80, 0xFFFFFF80},
+      {"MADR low half", 0x1F8010A0, 2, 0x3456, 0x3456},
+      {"MADR high half", 0x1F8010A2, 2, 0x8012, 0xFFFF8012},
+      {"BCR low half", 0x1F8010A4, 2, 0xB0C0, 0xFFFFB0C0},
+      {"BCR high half", 0x1F8010A6, 2, 0x00A0, 0x00A0},
+      {"CHCR byte 1", 0x1F8010E9, 1, 0xD1, 0xFFFFFFD1},
+      {"CHCR high half", 0x1F8010EA, 2, 0x40E2, 0x40E2},
+      {"fourth word byte 1", 0x1F8010BD, 1, 0, 0},
+      {"fourth word high half", 0x1F8010BE, 2, 0, 0},
+      {"MDEC data byte 0", 0x1F801820, 1, 0xF4, 0xFFFFFFF4},
+      {"MDEC data byte 1", 0x1F801821, 1, 0xE3, 0xFFFFFFE3},
+      {"MDEC data high half", 0x1F801822, 2, 0xC1D2, 0xFFFFC1D2},
+      {"MDEC data word", 0x1F801820, 4, 0xC1D2E3F4, 0xC1D2E3F4},
+      {"MDEC status low half", 0x1F801824, 2, 0xF1E2, 0xFFFFF1E2},
+      {"MDEC status byte 1", 0x1F801825, 1, 0xF1, 0xFFFFFFF1},
+      {"MDEC status high half", 0x1F801826, 2, 0x8006, 0xFFFF8006},
+      {"MDEC status byte 3", 0x1F801827, 1, 0x80, 0xFFFFFF80},
+      {"SPU byte, even", 0x1F801DAE, 1, 0xAE, 0xFFFFFFAE},
+      {"SPU byte, odd", 0x1F801DAF, 1, 0xA1, 0xFFFFFFA1},
+      {"SPU half", 0x1F801DAE, 2, 0xA1AE, 0xFFFFA1AE},
+      {"plain byte 1", 0x1F801071, 1, 0xDE, 0xFFFFFFDE},
+      {"plain high half", 0x1F801072, 2, 0x9ABC, 0xFFFF9ABC},
+  };
+  uint32_t slot = kRoutine;
+  for (const load_case& k : cases) {
+    EXPECT_EQ(hwreg_read(k.address, k.size), k.unsigned_value) << k.what << ": register read";
+    EXPECT_EQ(load_through_interpreter(slot += 0x20, k.address, k.size, false), k.unsigned_value)
+        << k.what << ": " << (k.size == 1 ? "LBU" : k.size == 2 ? "LHU" : "LW");
+    if (k.size == 4) continue;
+    EXPECT_EQ(load_through_interpreter(slot += 0x20, k.address, k.size, true), k.signed_value)
+        << k.what << ": " << (k.size == 1 ? "LB" : "LH");
+  }
+  // Through the uncached segment the same registers answer.
+  EXPECT_EQ(load_through_interpreter(slot += 0x20, 0xBF8010F1, 1, false), 0x43u);
+  EXPECT_EQ(load_through_interpreter(slot += 0x20, 0xBF801826, 2, false), 0x8006u);
+}
+
+TEST_F(Hwreg, StoresReachTheRegisterOfEveryByteTheyAddress) {
+  // A byte or halfword store puts the register's whole value on the bus,
+  // shifted to the lanes it addresses: the register takes that word.
+  struct store_case {
+    const char* what;
+    uint32_t address;
+    int size;
+    uint32_t value;
+    uint32_t reg;       // the register's word address
+    uint32_t expected;  // the register afterwards
+  };
+  const store_case cases[] = {
+      {"DPCR byte 0", 0x1F8010F0, 1, 0x12345678, 0x1F8010F0, 0x12345678},
+      {"DPCR byte 1", 0x1F8010F1, 1, 0x12345678, 0x1F8010F0, 0x34567800},
+      {"DPCR byte 2", 0x1F8010F2, 1, 0x12345678, 0x1F8010F0, 0x56780000},
+      {"DPCR byte 3", 0x1F8010F3, 1, 0x12345678, 0x1F8010F0, 0x78000000},
+      {"DPCR high half", 0x1F8010F2, 2, 0x12345678, 0x1F8010F0, 0x56780000},
+      {"DICR byte 1", 0x1F8010F5, 1, 0x000000AB, 0x1F8010F4, 0x0000AB00},
+      {"DICR high half keeps bit 31 and the flags clear", 0x1F8010F6, 2, 0x0000C3D2, 0x1F8010F4,
+       0x00D20000},
+      {"MADR byte 1", 0x1F8010A1, 1, 0x12345678, 0x1F8010A0, 0x34567800},
+      {"BCR high half", 0x1F8010A6, 2, 0x1234ABCD, 0x1F8010A4, 0xABCD0000},
+      {"fourth word byte 1", 0x1F8010AD, 1, 0x12345678, 0x1F8010AC, 0},
+  };
+  uint32_t slot = kRoutine;
+  for (const store_case& k : cases) {
+    hwreg_reset();
+    hwreg_write(k.address, k.value, k.size);
+    EXPECT_EQ(hwreg_read(k.reg, 4), k.expected) << k.what << ": register write";
+    hwreg_reset();
+    store_through_interpreter(slot += 0x20, k.address, k.value, k.size);
+    EXPECT_EQ(hwreg_read(k.reg, 4), k.expected) << k.what << ": " << (k.size == 1 ? "SB" : "SH");
+    EXPECT_EQ(hwreg_read(k.address, 1), (k.expected >> (8 * (k.address & 3))) & 0xFF)
+        << k.what << ": the stored byte reads back where it was stored";
+  }
+
+  // A byte store to DICR's flag byte clears the flag it names.
+  install_patterned_ports();
+  hwreg_reset();
+  hwreg_write(kDmaDicr, 0x00020000, 4);
+  hwreg_write(kBcr1, 0x00010001, 4);
+  hwreg_write(kChcr1, 0x01000200, 4);
+  ASSERT_EQ(hwreg_read(kDmaDicr, 4), 0x02020000u);
+  store_through_interpreter(slot += 0x20, 0x1F8010F7, 0x02, 1);
+  EXPECT_EQ(hwreg_read(kDmaDicr, 4), 0u) << "flag cleared, bits 0-23 take the bus word's zeros";
+
+  // A byte store of the start bit into CHCR's top byte starts the transfer.
+  g_dev = {};
+  hwreg_write(kMadr1, 0x00110000, 4);
+  hwreg_write(kBcr1, 0x00020008, 4);
+  store_through_interpreter(slot += 0x20, kChcr1 + 3, 0x01, 1);
+  EXPECT_EQ(g_dev.dma_calls, 1u);
+  EXPECT_EQ(g_dev.dma_count, 8u) << "sync mode 0 counts BCR's low half";
+  EXPECT_EQ(hwreg_read(kChcr1, 4), 0u);
+}
+
+TEST_F(Hwreg, MovieDecoderPortsTakeStoresToAnyOfTheirBytes) {
+  install_patterned_ports();
+  uint32_t slot = kRoutine;
+  store_through_interpreter(slot += 0x20, 0x1F801821, 0x12345678, 1);
+  store_through_interpreter(slot += 0x20, 0x1F801826, 0x0000ABCD, 2);
+  store_through_interpreter(slot += 0x20, 0x1F801824, 0x87654321, 4);
+  hwreg_write(0x1F801823, 0x000000E5, 1);
+  hwreg_write(0x1F801825, 0x00000081, 1);
+  const std::vector<std::pair<char, uint32_t>> expected = {
+      {'c', 0x34567800}, {'k', 0xABCD0000}, {'k', 0x87654321}, {'c', 0xE5000000}, {'k', 0x00008100},
+  };
+  EXPECT_EQ(g_port_stores, expected);
+  EXPECT_EQ(hwreg_read(0x1F801820, 4), 0xC1D2E3F4u) << "nothing went to plain storage";
+}
+
 // ---- callbacks and handlers on the interpreter ---------------------------------------
 
 constexpr int32_t kMarkerOffset = 0x300;  // from kData: set by the callback
