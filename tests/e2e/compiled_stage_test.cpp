@@ -1,0 +1,120 @@
+// A new game on the disc whose stage 0 is the compiled stage module: the
+// program selects it by the words the stage load put at the overlay's
+// place, its opening scene plays in room 0 and hands over to room 1, where
+// field play shows the room.
+#include <string>
+#include <vector>
+
+#include "port/devices/pads.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/support/synthetic_disc.h"
+#include "tests/support/synthetic_stage00.h"
+
+namespace e2e {
+namespace compiled_stage_test {
+
+namespace {
+
+constexpr uint32_t kModeRecord = 0x80098AA8;
+constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step; stage +0x50, room +0x51
+constexpr uint32_t kFadeWord = 0x80098A72;
+constexpr uint32_t kFadeTile = 0x80098A70;    // the fade's rectangle is drawn while not 0
+constexpr uint32_t kPlayerWork = 0x800B51B0;  // player 0: flags +0, position +20
+constexpr uint32_t kEventActive = 0x800C4C48;
+constexpr uint32_t kScenarioFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
+
+class CompiledStageTest : public EndToEndTest {
+ protected:
+  static void SetUpTestSuite() { set_up_disc({.compiled_stage00 = true}); }
+
+  // Presses start on the press-start screen and cross on the menu's first
+  // item; then `then` runs on every frame of play.
+  frame_script new_game(frame_script then) {
+    return [then, phase = 0, wait = 0u](uint32_t frame) mutable -> uint32_t {
+      const bool calm = peek16(kFadeWord) == 0;
+      switch (phase) {
+        case 0:
+          if (peek8(kModeRecord) == 2 && peek8(kModeRecord + 1) == 3 && calm) {
+            phase = 1;
+            return kPadStart;
+          }
+          return 0;
+        case 1:
+          if (peek8(kModeRecord) == 4 && peek8(kModeRecord + 1) == 3 && calm) {
+            phase = 2;
+            wait = frame;
+            return kPadCross;
+          }
+          return 0;
+        default:
+          return then(frame - wait);
+      }
+    };
+  }
+};
+
+std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
+  return std::to_string(sub) + "/" + std::to_string(step) + " r" + std::to_string(room) +
+         (event ? " e" : "");
+}
+
+// The compiled module runs the stage: room 0's start hides the player and
+// flags the opening, whose scene runs as an event (the player stays hidden
+// through it) and then asks for room 1; room 1's start shows the player at
+// the scene's exit place. Once field play has run a second in room 1 the
+// picture shows the room's level floor up to its far edge and nothing
+// above it.
+TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoom1) {
+  std::vector<std::string> path;
+  uint32_t room0_flags = 0xFF, room1_flags = 0, settled = 0;
+  bool scene_flagged = false;
+  int player[3] = {1, 1, 1};
+  std::vector<uint16_t> sky, edge, floor;
+  constexpr int kColumns[] = {8, 160, 312};
+  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
+                     const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
+                     const uint32_t room = peek8(kGameStatus + 0x51);
+                     const std::string at = place(sub, step, room, peek8(kEventActive));
+                     if (path.empty() || path.back() != at) path.push_back(at);
+                     if (sub == 3 && room == 0 && peek8(kEventActive)) {
+                       room0_flags = peek8(kPlayerWork) & 3;
+                       scene_flagged = (peek8(kScenarioFlags + 1540 / 8) & (0x80 >> (1540 % 8))) != 0;
+                     }
+                     if (sub != 3 || step != 2 || room != 1 || peek16(kFadeWord) != 0 ||
+                         peek16(kFadeTile) != 0 || !floor.empty() || ++settled < 30)
+                       return 0;
+                     room1_flags = peek8(kPlayerWork) & 3;
+                     for (int i = 0; i < 3; ++i) player[i] = int16_t(peek16(kPlayerWork + 20 + 2 * i));
+                     for (int x : kColumns) {
+                       sky.push_back(shown(x, 104));
+                       edge.push_back(shown(x, 110));
+                       for (int y : {140, 190, 236}) floor.push_back(shown(x, y));
+                     }
+                     close_window();
+                     return 0;
+                   }));
+  std::string seen;
+  for (const std::string& s : path) seen += s + ", ";
+  EXPECT_EQ(status, 0) << seen << "\n" << err_;
+  EXPECT_NE(err_.find("game64: running compiled q5_st00 overlay"), std::string::npos) << err_;
+  ASSERT_FALSE(floor.empty()) << seen << "\n" << err_;
+  // Set-up, stage and room 0 entered, field play with the scene running
+  // as an event, its fade-out and the room change, then room 1's play.
+  EXPECT_EQ(seen,
+            "0/0 r0, 1/0 r0, 2/1 r0, 3/0 r0, 3/0 r0 e, 3/2 r0 e, 3/3 r0, 3/5 r0, 3/6 r0, "
+            "2/0 r0, 2/0 r1, 3/0 r1, 3/1 r1, 3/2 r1, ");
+  EXPECT_EQ(room0_flags, 0u);
+  EXPECT_TRUE(scene_flagged);
+  EXPECT_EQ(room1_flags, 3u);
+  EXPECT_EQ(player[0], 2822);
+  EXPECT_EQ(player[1], -1);
+  EXPECT_EQ(player[2], -4833);
+  EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
+  EXPECT_EQ(edge, std::vector<uint16_t>(3, synthetic::kRoomNearColour));
+  EXPECT_EQ(floor, std::vector<uint16_t>(9, synthetic::kRoomNearColour));
+}
+
+}  // namespace
+
+}  // namespace compiled_stage_test
+}  // namespace e2e

@@ -1,0 +1,39 @@
+// The synthetic disc's compiled stage 0 (write_disc with
+// disc_options::compiled_stage00): what its overlay and room files hold, for
+// tests to check what a player sees.
+//
+// The overlay file (file 40) puts at 0x80100000 an image of the overlay's
+// size: its code range is `break` words (the compiled q5_st00 serves every
+// entry; the first sixteen words, over which start-up takes the overlay's
+// check value, are the disc's own), then the stage's tables at the
+// addresses the game reads them: the pools' class tables, the rooms'
+// background lists, placement lists, exit words, environment records and
+// texture tables, the minimap words, the scene trigger list, and the
+// opening scene's spawn records, camera path and script.
+//
+// Room 0 is the opening scene's room: the player hidden, its scene
+// (event kStage00OpeningEvent) fades in, plays a two-step script of empty
+// steps for kStage00OpeningFrames frames, fades out and changes to room 1
+// with the player at the scene's exit place. Room 1 is field play: the
+// player shown on a level floor of flat squares (value kStage00Floor)
+// around the exit place.
+//
+// The room file (file 41, both rooms) holds the rooms' map records and
+// grids, the flat-square model set, its texture cell and colour tables
+// (the room's near, middle and far colours of synthetic_disc.h).
+#pragma once
+
+#include <cstdint>
+
+namespace synthetic {
+
+// The scene's event number (its trigger: scenario flag 1540, set by room
+// 0's start) and the frames its script plays.
+constexpr uint32_t kStage00OpeningEvent = 1;
+constexpr uint32_t kStage00OpeningFrames = 45;
+
+// Room 1: the player's place after the opening scene, and the floor.
+constexpr int16_t kStage00ExitX = 2822, kStage00ExitY = -1, kStage00ExitZ = -4833;
+constexpr uint16_t kStage00Floor = 0x8000;
+
+}  // namespace synthetic
