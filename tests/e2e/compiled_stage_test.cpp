@@ -62,14 +62,18 @@ std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
 // flags the opening, whose scene runs as an event (the player stays hidden
 // through it) and then asks for room 1; room 1's start shows the player at
 // the scene's exit place. Once field play has run a second in room 1 the
-// picture shows the room's level floor up to its far edge and nothing
-// above it.
+// picture shows the room's level floor up to the bottom rows, each
+// square in the colour table its view depth picks (far ones up to the
+// grid's edge, nothing above it). The floor runs on below the screen's
+// bottom edge, so drawing without the frame's drawing area would have
+// painted over the room's colour tables below the display buffer and left
+// every square in the near colour.
 TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoom1) {
   std::vector<std::string> path;
   uint32_t room0_flags = 0xFF, room1_flags = 0, settled = 0;
   bool scene_flagged = false;
   int player[3] = {1, 1, 1};
-  std::vector<uint16_t> sky, edge, floor;
+  std::vector<uint16_t> sky, far, middle, near;
   constexpr int kColumns[] = {8, 160, 312};
   int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
                      const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
@@ -81,14 +85,15 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                        scene_flagged = (peek8(kScenarioFlags + 1540 / 8) & (0x80 >> (1540 % 8))) != 0;
                      }
                      if (sub != 3 || step != 2 || room != 1 || peek16(kFadeWord) != 0 ||
-                         peek16(kFadeTile) != 0 || !floor.empty() || ++settled < 30)
+                         peek16(kFadeTile) != 0 || !near.empty() || ++settled < 30)
                        return 0;
                      room1_flags = peek8(kPlayerWork) & 3;
                      for (int i = 0; i < 3; ++i) player[i] = int16_t(peek16(kPlayerWork + 20 + 2 * i));
                      for (int x : kColumns) {
-                       sky.push_back(shown(x, 104));
-                       edge.push_back(shown(x, 110));
-                       for (int y : {140, 190, 236}) floor.push_back(shown(x, y));
+                       sky.push_back(shown(x, 100));
+                       far.push_back(shown(x, 115));
+                       middle.push_back(shown(x, 140));
+                       for (int y : {190, 215}) near.push_back(shown(x, y));
                      }
                      close_window();
                      return 0;
@@ -97,7 +102,7 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
   for (const std::string& s : path) seen += s + ", ";
   EXPECT_EQ(status, 0) << seen << "\n" << err_;
   EXPECT_NE(err_.find("game64: running compiled q5_st00 overlay"), std::string::npos) << err_;
-  ASSERT_FALSE(floor.empty()) << seen << "\n" << err_;
+  ASSERT_FALSE(near.empty()) << seen << "\n" << err_;
   // Set-up, stage and room 0 entered, field play with the scene running
   // as an event, its fade-out and the room change, then room 1's play.
   EXPECT_EQ(seen,
@@ -110,8 +115,9 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
   EXPECT_EQ(player[1], -1);
   EXPECT_EQ(player[2], -4833);
   EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
-  EXPECT_EQ(edge, std::vector<uint16_t>(3, synthetic::kRoomNearColour));
-  EXPECT_EQ(floor, std::vector<uint16_t>(9, synthetic::kRoomNearColour));
+  EXPECT_EQ(far, std::vector<uint16_t>(3, synthetic::kRoomFarColour));
+  EXPECT_EQ(middle, std::vector<uint16_t>(3, synthetic::kRoomMiddleColour));
+  EXPECT_EQ(near, std::vector<uint16_t>(6, synthetic::kRoomNearColour));
 }
 
 }  // namespace

@@ -25,9 +25,15 @@ constexpr uint32_t kEventTrigger = 0x80100598;
 constexpr uint32_t kOpeningEvent = 0x801010C4;
 constexpr uint32_t kEventRoutines = 0x80089024;  // by event number
 constexpr uint32_t kStepEmpty = 0x8010089C;      // a script step without cues
-// The release of a 72-byte work (the work): the class routine of the
-// scene's marker work, which has nothing to show here.
+// The release of a 72-byte work (the work).
 constexpr uint32_t kWork72Release = 0x80031988;
+// The class routine of the stage's marker works (one in room 0's placement
+// list, one made by the opening scene), overlay code run on the
+// interpreter (past the module's last entry): it lets the root loop put
+// the display and drawing environments of each frame again (system
+// start-up holds them; the stand-in overlay's stage set-up does the same)
+// and releases the work.
+constexpr uint32_t kMarkerRoutine = 0x80119F00;
 
 // The 72-byte works' class table (one routine per class).
 constexpr uint32_t kClassTable72 = 0x8011A604;
@@ -66,6 +72,8 @@ constexpr uint32_t kRoom1Placement = 0x8011C100;
 constexpr uint32_t kPlaceBytes = 20;
 constexpr uint8_t kPlaceEnd = 0xFF;
 constexpr uint8_t kPoolPlayer = 0x00;
+constexpr uint8_t kPool72 = 0x80;
+constexpr uint8_t kPlaceActive = 1;
 
 // The room file: the rooms' map records (x0, z0, width, depth, grid) and
 // the grids, both rooms on one grid of 16 x 16 flat squares around the
@@ -138,7 +146,13 @@ game_file overlay_file() {
   for (uint32_t a = kOverlayBase; a < kCodeRangeEnd; a += 4)
     image.put32(a, brk(0x80000 | ((a - kOverlayBase) >> 2 & 0xFFFF)));
   image.fill32(kCodeRangeEnd, kOverlayEnd, 0);
-  image.put32(kClassTable72 + 4 * kMarkerClass, kWork72Release);
+  {
+    code c(kMarkerRoutine);
+    c << lui(t0, (kEnvHold + 0x8000) >> 16) << sb(zero, int32_t(kEnvHold & 0xFFFF), t0)
+      << j(kWork72Release) << nop;
+    image.put(c);
+  }
+  image.put32(kClassTable72 + 4 * kMarkerClass, kMarkerRoutine);
 
   const std::vector<uint8_t> map = room_map_data();
   for (uint32_t r = 0; r < kRooms; ++r) {
@@ -153,9 +167,13 @@ game_file overlay_file() {
   }
   image.put_bytes(kTextureTables, std::vector<uint8_t>(map.begin() + kRoomTexturesOffset,
                                                        map.begin() + kRoomTexturesOffset + 8));
-  // Room 0: the player's record (a new game places the player from it).
+  // Room 0: the player's record (a new game places the player from it)
+  // and the marker work.
   put_place(image, kRoom0Placement, kPoolPlayer, 0, 0, kStage00ExitX, kStage00ExitY, kStage00ExitZ);
-  image.put8(kRoom0Placement + kPlaceBytes, kPlaceEnd);
+  put_place(image, kRoom0Placement + kPlaceBytes, kPool72, kMarkerClass, 0, kStage00ExitX,
+            kStage00ExitY, kStage00ExitZ);
+  image.put8(kRoom0Placement + kPlaceBytes, kPlaceActive);
+  image.put8(kRoom0Placement + 2 * kPlaceBytes, kPlaceEnd);
   image.put8(kRoom1Placement, kPlaceEnd);
   // The trigger list: room 0's flag starts the opening scene.
   image.put16(kTriggers, kOpeningFlag);
