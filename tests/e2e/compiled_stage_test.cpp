@@ -64,17 +64,20 @@ std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
 // the scene's exit place. Once field play has run a second in room 1 the
 // picture shows the room's level floor up to the bottom rows, each
 // square in the colour table its view depth picks (far ones up to the
-// grid's edge, nothing above it). The floor runs on below the screen's
+// grid's edge, nothing above it), and map cell 1 three squares ahead: its
+// model's upright quad in the cell's colour (columns 108-212 from row 21
+// down to the floor), the far floor beside it. The floor runs on below the screen's
 // bottom edge, so drawing without the frame's drawing area would have
 // painted over the room's colour tables below the display buffer and left
 // every square in the near colour.
 TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoom1) {
+  std::vector<uint16_t> wall, beside;
   std::vector<std::string> path;
   uint32_t room0_flags = 0xFF, room1_flags = 0, settled = 0;
   bool scene_flagged = false;
   int player[3] = {1, 1, 1};
   std::vector<uint16_t> sky, far, middle, near;
-  constexpr int kColumns[] = {8, 160, 312};
+  constexpr int kColumns[] = {8, 60, 260, 312};  // clear of the wall
   int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
                      const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
                      const uint32_t room = peek8(kGameStatus + 0x51);
@@ -88,9 +91,16 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                          peek16(kFadeTile) != 0 || !near.empty() || ++settled < 30)
                        return 0;
                      room1_flags = peek8(kPlayerWork) & 3;
+                     // The cell's wall: its middle and its corners' insides
+                     // (pixels where the dither adds nothing), beside it the
+                     // far floor.
+                     for (auto [x, y] : {std::pair{161, 60}, std::pair{113, 28}, std::pair{209, 28},
+                                         std::pair{113, 124}, std::pair{209, 124}})
+                       wall.push_back(shown(x, y));
+                     beside = {shown(101, 116), shown(221, 116)};
                      for (int i = 0; i < 3; ++i) player[i] = int16_t(peek16(kPlayerWork + 20 + 2 * i));
                      for (int x : kColumns) {
-                       sky.push_back(shown(x, 100));
+                       sky.push_back(shown(x, 12));
                        far.push_back(shown(x, 115));
                        middle.push_back(shown(x, 140));
                        for (int y : {190, 215}) near.push_back(shown(x, y));
@@ -114,10 +124,12 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
   EXPECT_EQ(player[0], 2822);
   EXPECT_EQ(player[1], -1);
   EXPECT_EQ(player[2], -4833);
-  EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
-  EXPECT_EQ(far, std::vector<uint16_t>(3, synthetic::kRoomFarColour));
-  EXPECT_EQ(middle, std::vector<uint16_t>(3, synthetic::kRoomMiddleColour));
-  EXPECT_EQ(near, std::vector<uint16_t>(6, synthetic::kRoomNearColour));
+  EXPECT_EQ(sky, std::vector<uint16_t>(4, 0));
+  EXPECT_EQ(wall, std::vector<uint16_t>(5, synthetic::kStage00CellColour));
+  EXPECT_EQ(beside, std::vector<uint16_t>(2, synthetic::kRoomFarColour));
+  EXPECT_EQ(far, std::vector<uint16_t>(4, synthetic::kRoomFarColour));
+  EXPECT_EQ(middle, std::vector<uint16_t>(4, synthetic::kRoomMiddleColour));
+  EXPECT_EQ(near, std::vector<uint16_t>(8, synthetic::kRoomNearColour));
 }
 
 }  // namespace

@@ -87,6 +87,35 @@ constexpr uint32_t square_of(int32_t c) { return uint32_t((c + 32512 + 256) / 51
 constexpr uint32_t kGridX = square_of(kStage00ExitX) - kGridSize / 2;
 constexpr uint32_t kGridZ = square_of(kStage00ExitZ) - kGridSize / 2;
 
+// Map cell 1 (kStage00CellX, kStage00CellZ): its record in the cell
+// table, its data (empty collision group lists, the same model at every
+// distance) and its list-form model of one group of one quad.
+constexpr uint32_t kMapCells = 0x8015C000;  // 12 bytes a cell
+constexpr uint32_t kCellBytes = 12;
+constexpr uint16_t kCellNumber = 1;
+constexpr uint16_t kCellStrength = 100;
+constexpr uint32_t kCellData = 0x80164600;        // Map_cell_data, 48 bytes
+constexpr uint32_t kCellGroups = 0x80164640;      // empty group list, 16 bytes
+constexpr uint32_t kCellModel = 0x80164660;       // list form
+constexpr uint32_t kCellUVs = 0x80164680;         // one 8-byte entry
+constexpr uint32_t kCellQuads = 0x80164690;       // one 16-byte quad
+constexpr uint32_t kCellDrawEntries = 24;         // six words
+constexpr uint32_t kCellOffsetShift = 2;          // offset bytes x 4
+constexpr uint32_t kQuadTwoSided = 1u << 30;
+constexpr uint32_t kQuadSubdivideOnlyNear = 1u << 29;  // drawn whole from where the player stands
+constexpr uint32_t kQuadNeutral = 0x808080;
+// The cell drawers by map drawing mode (rows of four words; word 0 for
+// entries with bit 31 clear): the list-form drawer for the modes the
+// walkers use.
+constexpr uint32_t kCellDrawers = 0x80089890;
+constexpr uint32_t kCellListDraw = 0x80023E1C;
+constexpr uint32_t kCellDrawerModes = 4;
+// The cell's colour tables: three of 16 beside the room's, colour 1 of each
+// the cell's colour; texture page 29 (VRAM x 832, y 256, 4-bit).
+constexpr int32_t kCellClutX = 320, kCellClutY = 500, kCellClutWidth = 48;
+constexpr uint32_t kCellClutId = uint32_t(kCellClutY) << 6 | uint32_t(kCellClutX) >> 4;
+constexpr uint32_t kTexturePage29 = 29;
+
 // The flat-square model set's texture entry 0 and environment record of
 // the stand-in's room (synthetic_room.cpp), which the rooms share.
 constexpr uint32_t kRoomTexturesOffset = 0x100;
@@ -196,7 +225,7 @@ game_file overlay_file() {
 }
 
 game_file room_file() {
-  memory_image maps(kRoomMaps, 0x400);
+  memory_image maps(kRoomMaps, 0x800);
   for (uint32_t r = 0; r < kRooms; ++r) {
     const uint32_t rec = kRoomMapRecords + 8 * r;
     maps.put8(rec, kGridX);
@@ -206,9 +235,45 @@ game_file room_file() {
     maps.put32(rec + 4, kGrid);
   }
   for (uint32_t i = 0; i < kGridSize * kGridSize; ++i) maps.put16(kGrid + 2 * i, kStage00Floor);
+  const uint32_t cell_square =
+      (square_of(kStage00CellX) - kGridX) + kGridSize * (square_of(kStage00CellZ) - kGridZ);
+  maps.put16(kGrid + 2 * cell_square, kCellNumber);
+  // Cell 1's data and model.
+  maps.put32(kCellData + 4, kCellGroups);
+  maps.put32(kCellData + 8, kCellGroups);
+  for (uint32_t e = 0; e < 6; ++e)  // bits 0-23 the model, bit 31 clear: the mode's first drawer
+    maps.put32(kCellData + kCellDrawEntries + 4 * e, kCellModel & 0xFFFFFF);
+  maps.put8(kCellModel, 1);      // one texture word
+  maps.put8(kCellModel + 1, 1);  // one group
+  maps.put16(kCellModel + 2, kCellStrength);
+  maps.put32(kCellModel + 4, kCellClutId << 16 | kTexturePage29);
+  maps.put32(kCellModel + 8, kCellOffsetShift << 28 | (kCellUVs & 0xFFFFFF));
+  maps.put32(kCellModel + 12, 1u << 24 | (kCellQuads & 0xFFFFFF));
+  maps.put_words(kCellUVs, {0x001F0000, 0x1F1F1F00});  // the whole 32 x 32 cell
+  maps.put32(kCellQuads, kQuadTwoSided | kQuadSubdivideOnlyNear | kQuadNeutral);
+  // Corners (x, height above the floor, z) in offset bytes: top left, top
+  // right, bottom left, bottom right as seen from the exit place, on the
+  // near edge.
+  const int corners[4][3] = {{64, 128, 64}, {-64, 128, 64}, {64, 0, 64}, {-64, 0, 64}};
+  for (uint32_t k = 0; k < 4; ++k)
+    for (uint32_t a = 0; a < 3; ++a) maps.put8(kCellQuads + 4 + 3 * k + a, uint8_t(corners[k][a]));
+  memory_image cells(kMapCells, 2 * kCellBytes);
+  const uint32_t cell = kMapCells + kCellBytes * kCellNumber;
+  cells.put16(cell, uint16_t(kStage00CellX));
+  cells.put16(cell + 2, 0);
+  cells.put16(cell + 4, uint16_t(kStage00CellZ));
+  cells.put16(cell + 6, kCellStrength);
+  cells.put32(cell + 8, kCellData);
+  std::vector<uint8_t> cell_cluts(kCellClutWidth * 2, 0);
+  for (uint32_t entry : {1u, 17u, 33u}) {
+    cell_cluts[2 * entry] = uint8_t(kStage00CellColour);
+    cell_cluts[2 * entry + 1] = uint8_t(kStage00CellColour >> 8);
+  }
   combined c;
   c.raw(kRoomMapData, room_map_data());
   c.raw(kRoomMaps, maps.bytes());
+  c.raw(kMapCells, cells.bytes());
+  c.small_image(kCellClutX, kCellClutY, kCellClutWidth, 1, cell_cluts);
   c.small_image(kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32, room_texture());
   c.small_image(kRoomClutX, kRoomClutY, kRoomClutWidth, 1, room_cluts());
   return {kFileStageOverlay + 1, c.end()};
@@ -223,6 +288,8 @@ void add_stage00_tables(memory_image& image) {
   image.put32(kRoomSetups, kStageRoomInit);
   image.put32(kStageEventChecks, kEventTrigger);
   image.put32(kEventRoutines + 4 * kStage00OpeningEvent, kOpeningEvent);
+  for (uint32_t mode = 0; mode < kCellDrawerModes; ++mode)
+    image.put32(kCellDrawers + 16 * mode, kCellListDraw);
   // Room 1 has the room file of room 0.
   image.put16(kStageFileIds + 4, kFileStageOverlay + 1);
   // The scene's sound file: clip 3 of group 2, the audio file's clip.

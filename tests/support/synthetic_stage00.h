@@ -19,8 +19,9 @@
 // around the exit place.
 //
 // The room file (file 41, both rooms) holds the rooms' map records and
-// grids, the flat-square model set, its texture cell and colour tables
-// (the room's near, middle and far colours of synthetic_disc.h).
+// grids, the map cell table and cell 1's data and model, the flat-square
+// model set, its texture cell and colour tables (the room's near, middle
+// and far colours of synthetic_disc.h) and the cell's colour tables.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +36,15 @@ constexpr uint32_t kStage00OpeningFrames = 45;
 // Room 1: the player's place after the opening scene, and the floor.
 constexpr int16_t kStage00ExitX = 2822, kStage00ExitY = -1, kStage00ExitZ = -4833;
 constexpr uint16_t kStage00Floor = 0x8000;
+
+// Map cell 1: the grid square three squares ahead of the exit place (the
+// player faces toward lower z) holds cell number 1, whose model is one
+// two-sided upright quad of 512 x 512 on the square's near edge (z
+// kStage00CellFrontZ), from the floor up to y -512, textured with the
+// room's texture cell through colour tables of its own: every texel
+// kStage00CellColour whatever the depth band.
+constexpr int16_t kStage00CellX = 2816, kStage00CellZ = -6400;
+constexpr int16_t kStage00CellFrontZ = -6144;
+constexpr uint16_t kStage00CellColour = 0x7C1F;
 
 }  // namespace synthetic
