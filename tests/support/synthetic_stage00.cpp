@@ -102,7 +102,6 @@ constexpr uint32_t kCellQuads = 0x80164690;       // one 16-byte quad
 constexpr uint32_t kCellDrawEntries = 24;         // six words
 constexpr uint32_t kCellOffsetShift = 2;          // offset bytes x 4
 constexpr uint32_t kQuadTwoSided = 1u << 30;
-constexpr uint32_t kQuadSubdivideOnlyNear = 1u << 29;  // drawn whole from where the player stands
 constexpr uint32_t kQuadNeutral = 0x808080;
 // The cell drawers by map drawing mode (rows of four words; word 0 for
 // entries with bit 31 clear): the list-form drawer for the modes the
@@ -250,7 +249,7 @@ game_file room_file() {
   maps.put32(kCellModel + 8, kCellOffsetShift << 28 | (kCellUVs & 0xFFFFFF));
   maps.put32(kCellModel + 12, 1u << 24 | (kCellQuads & 0xFFFFFF));
   maps.put_words(kCellUVs, {0x001F0000, 0x1F1F1F00});  // the whole 32 x 32 cell
-  maps.put32(kCellQuads, kQuadTwoSided | kQuadSubdivideOnlyNear | kQuadNeutral);
+  maps.put32(kCellQuads, kQuadTwoSided | kQuadNeutral);
   // Corners (x, height above the floor, z) in offset bytes: top left, top
   // right, bottom left, bottom right as seen from the exit place, on the
   // near edge.
