@@ -2,6 +2,7 @@
 // program selects it by the words the stage load put at the overlay's
 // place, its opening scene plays in room 0 and hands over to room 1, where
 // field play shows the room.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,51 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
   EXPECT_EQ(far, std::vector<uint16_t>(4, synthetic::kRoomFarColour));
   EXPECT_EQ(middle, std::vector<uint16_t>(4, synthetic::kRoomMiddleColour));
   EXPECT_EQ(near, std::vector<uint16_t>(8, synthetic::kRoomNearColour));
+}
+
+// Room 1's gunner, a ruin enemy of the stage library, runs as the compiled
+// module's: placed from the room's list, its set-up binds its model and
+// puts it into its act mode, and over 300 frames of play it goes through
+// its sub-states and moves from where it was placed.
+TEST_F(CompiledStageTest, Room1sGunnerActsAndMoves) {
+  constexpr uint32_t kWorks960 = 0x8009F108;  // 16 works of 960 bytes
+  uint32_t gunner = 0, frames = 0, start = 0;
+  std::vector<uint32_t> sub_states;
+  int placed[2] = {0, 0}, last[2] = {0, 0};
+  uint32_t mode = 0xFF, hit_points = 0;
+  int status = run({"--vblanks", "8000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (peek8(kGameStatus) != 3 || peek8(kGameStatus + 0x51) != 1) return 0;
+                     if (!gunner) {
+                       for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960; w += 960)
+                         if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) gunner = w;
+                       if (!gunner) return 0;
+                       start = frames;
+                     }
+                     if (frames == start) {
+                       placed[0] = int16_t(peek16(gunner + 20));
+                       placed[1] = int16_t(peek16(gunner + 24));
+                     }
+                     const uint32_t sub = peek8(gunner + 9);
+                     if (sub_states.empty() || sub_states.back() != sub) sub_states.push_back(sub);
+                     mode = peek8(gunner + 8);
+                     hit_points = peek16(gunner + 110);
+                     last[0] = int16_t(peek16(gunner + 20));
+                     last[1] = int16_t(peek16(gunner + 24));
+                     if (++frames >= start + 300) close_window();
+                     return 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_NE(gunner, 0u) << err_;
+  EXPECT_EQ(placed[0], synthetic::kStage00GunnerX);
+  EXPECT_EQ(placed[1], synthetic::kStage00GunnerZ);
+  EXPECT_EQ(mode, 1u);
+  EXPECT_GT(hit_points, 0u);
+  // It starts idle (sub-state 0) and its choice sends it walking (2).
+  ASSERT_FALSE(sub_states.empty());
+  EXPECT_EQ(sub_states.front(), 0u);
+  EXPECT_NE(std::find(sub_states.begin(), sub_states.end(), 2u), sub_states.end());
+  EXPECT_TRUE(last[0] != placed[0] || last[1] != placed[1])
+      << "still at " << last[0] << ", " << last[1];
 }
 
 }  // namespace

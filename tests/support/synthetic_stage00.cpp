@@ -62,6 +62,31 @@ constexpr uint32_t kOpeningFlag = 1540;
 constexpr uint8_t kOpeningEndSubCut = 19;
 constexpr int16_t kStepUntilAdvanced = -1;
 
+// The gunner (a ruin enemy of the stage library), class 1 of the 960-byte
+// works: its routine list (the main routine), mode table (set-up, act),
+// sub-state table, collision record (three words), choice weights and hit
+// reference point.
+constexpr uint32_t kClassTable960 = 0x8011A4D0;
+constexpr uint8_t kGunnerClass = 1;
+constexpr uint32_t kGunnerRoutines = 0x8011C200;
+constexpr uint32_t kGunnerMain = 0x8010226C;
+constexpr uint32_t kGunnerModes = 0x8011BE9C;
+constexpr uint32_t kGunnerInit = 0x80102410, kGunnerAct = 0x80102600;
+constexpr uint32_t kGunnerSubStates = 0x8011BEA8;
+constexpr uint32_t kGunnerSubStateRoutines[11] = {
+    0x80102884, 0x801029B4, 0x80102AE0, 0x80102C9C, 0x80102FC0, 0x8010324C,
+    0x80103554, 0x80103654, 0x8010388C, 0x80103B58, 0x80103DFC};
+constexpr uint32_t kGunnerWeights = 0x8011BF04;
+// The executable's 960-byte class data of the two difficulty sets (a
+// record pointer by class) and the gunner's record: hit-point unit,
+// stagger limit, contact powers, shot cool-down, target kind 0.
+constexpr uint32_t kClassData960[2] = {0x8008EDC4, 0x8008F060};
+constexpr uint32_t kGunnerClassRecord = kOwnLists + 0x4C0;
+// The stage's resource table (in the room file): the gunner's model entry,
+// an empty model (no parts, poses or motions).
+constexpr uint32_t kStageResources = 0x8016C000;
+constexpr uint8_t kPool960 = 0x20;
+
 // Lists of the disc's own, in the free stretch past the scene's data.
 constexpr uint32_t kNoBackground = 0x8011C000;  // 11 words 0: layers left as they are
 constexpr uint32_t kRoom0Placement = 0x8011C040;
@@ -202,7 +227,16 @@ game_file overlay_file() {
             kStage00ExitY, kStage00ExitZ);
   image.put8(kRoom0Placement + kPlaceBytes, kPlaceActive);
   image.put8(kRoom0Placement + 2 * kPlaceBytes, kPlaceEnd);
-  image.put8(kRoom1Placement, kPlaceEnd);
+  // Room 1: the gunner, two squares ahead of the exit place and one to the
+  // side, facing the player.
+  put_place(image, kRoom1Placement, kPool960, kGunnerClass, 0, kStage00GunnerX, 0, kStage00GunnerZ);
+  image.put8(kRoom1Placement, kPlaceActive);
+  image.put8(kRoom1Placement + kPlaceBytes, kPlaceEnd);
+  image.put32(kClassTable960 + 4 * kGunnerClass, kGunnerRoutines);
+  image.put32(kGunnerRoutines, kGunnerMain);
+  image.put_words(kGunnerModes, {kGunnerInit, kGunnerAct});
+  for (uint32_t i = 0; i < 11; ++i) image.put32(kGunnerSubStates + 4 * i, kGunnerSubStateRoutines[i]);
+  image.put_bytes(kGunnerWeights, {1, 1, 1});
   // The trigger list: room 0's flag starts the opening scene.
   image.put16(kTriggers, kOpeningFlag);
   image.put8(kTriggers + 2, kStage00OpeningEvent);
@@ -268,7 +302,11 @@ game_file room_file() {
     cell_cluts[2 * entry] = uint8_t(kStage00CellColour);
     cell_cluts[2 * entry + 1] = uint8_t(kStage00CellColour >> 8);
   }
+  memory_image resources(kStageResources, 0x300);
+  resources.put_words(kStageResources, {1, kPool960 | uint32_t(kGunnerClass) << 8,
+                                        kStageResources + 0x100, kStageResources + 0x200, 0});
   combined c;
+  c.raw(kStageResources, resources.bytes());
   c.raw(kRoomMapData, room_map_data());
   c.raw(kRoomMaps, maps.bytes());
   c.raw(kMapCells, cells.bytes());
@@ -287,6 +325,8 @@ void add_stage00_tables(memory_image& image) {
   image.put32(kRoomSetups, kStageRoomInit);
   image.put32(kStageEventChecks, kEventTrigger);
   image.put32(kEventRoutines + 4 * kStage00OpeningEvent, kOpeningEvent);
+  for (uint32_t set : kClassData960) image.put32(set + 4 * kGunnerClass, kGunnerClassRecord);
+  image.put_bytes(kGunnerClassRecord + 8, {2, 8, 4, 4, 60, 0, 0, 0});
   for (uint32_t mode = 0; mode < kCellDrawerModes; ++mode)
     image.put32(kCellDrawers + 16 * mode, kCellListDraw);
   // Room 1 has the room file of room 0.

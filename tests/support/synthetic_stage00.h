@@ -37,6 +37,12 @@ constexpr uint32_t kStage00OpeningFrames = 45;
 constexpr int16_t kStage00ExitX = 2822, kStage00ExitY = -1, kStage00ExitZ = -4833;
 constexpr uint16_t kStage00Floor = 0x8000;
 
+// The gunner: a ruin enemy of the stage library (class 1 of the 960-byte
+// works, its model empty) placed in room 1 two squares ahead of the exit
+// place and one to the side.
+constexpr int16_t kStage00GunnerX = 3334, kStage00GunnerZ = -5857;
+constexpr uint8_t kStage00GunnerClass = 1;
+
 // Map cell 1: the grid square three squares ahead of the exit place (the
 // player faces toward lower z) holds cell number 1, whose model is one
 // two-sided upright quad of 512 x 512 on the square's near edge (z
