@@ -144,7 +144,7 @@ TEST_F(CompiledStageTest, Room1sGunnerActsAndMoves) {
   int placed[2] = {0, 0}, last[2] = {0, 0};
   uint32_t mode = 0xFF, hit_points = 0;
   int status = run({"--vblanks", "8000"}, new_game([&](uint32_t) -> uint32_t {
-                     if (peek8(kGameStatus) != 3 || peek8(kGameStatus + 0x51) != 1) return 0;
+                     if (!gunner && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
                      if (!gunner) {
                        for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960; w += 960)
                          if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) gunner = w;

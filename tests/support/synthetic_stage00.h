@@ -22,11 +22,31 @@
 // grids, the map cell table and cell 1's data and model, the flat-square
 // model set, its texture cell and colour tables (the room's near, middle
 // and far colours of synthetic_disc.h) and the cell's colour tables.
+//
+// A frame benchmark of the compiled room: write the disc with
+// disc_options{.compiled_stage00 = true}, start a new game as the
+// end-to-end tests do (START on the press-start screen, CROSS on the title
+// menu's first item) and time the frames from the first one for which
+// stage00_room1_in_play() holds (after the opening scene, its fade-out and
+// the room change); there the floor, map cell 1 and the gunner are drawn
+// and run each frame.
 #pragma once
 
 #include <cstdint>
 
 namespace synthetic {
+
+// True once field play runs in room 1 with no fade left, read through the
+// caller's guest byte and halfword readers.
+template <typename Peek8, typename Peek16>
+bool stage00_room1_in_play(Peek8 peek8, Peek16 peek16) {
+  constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step
+  constexpr uint32_t kRoomByte = 0x800C1B61;
+  constexpr uint32_t kFadeWord = 0x80098A72;
+  constexpr uint32_t kFieldPlay = 3, kPlayStep = 2, kPlayRoom = 1;
+  return peek8(kGameStatus) == kFieldPlay && peek8(kGameStatus + 1) == kPlayStep &&
+         peek8(kRoomByte) == kPlayRoom && peek16(kFadeWord) == 0;
+}
 
 // The scene's event number (its trigger: scenario flag 1540, set by room
 // 0's start) and the frames its script plays.
