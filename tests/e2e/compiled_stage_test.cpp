@@ -62,7 +62,7 @@ std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
 // The compiled module runs the stage: room 0's start hides the player and
 // flags the opening, whose scene runs as an event (the player stays hidden
 // through it) and then asks for room 1; room 1's start shows the player at
-// the scene's exit place. Once field play has run a second in room 1 the
+// the scene's exit place, in normal play. Once field play has run a second in room 1 the
 // picture shows the room's level floor up to the bottom rows, each
 // square in the colour table its view depth picks (far ones up to the
 // grid's edge, nothing above it), and map cell 1 three squares ahead: its
@@ -74,7 +74,7 @@ std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
 TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoom1) {
   std::vector<uint16_t> wall, beside;
   std::vector<std::string> path;
-  uint32_t room0_flags = 0xFF, room1_flags = 0, settled = 0;
+  uint32_t room0_flags = 0xFF, room1_flags = 0, room1_mode = 0xFF, settled = 0;
   bool scene_flagged = false;
   int player[3] = {1, 1, 1};
   std::vector<uint16_t> sky, far, middle, near;
@@ -92,6 +92,7 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                          peek16(kFadeTile) != 0 || !near.empty() || ++settled < 30)
                        return 0;
                      room1_flags = peek8(kPlayerWork) & 3;
+                     room1_mode = peek8(kPlayerWork + 8);
                      // The cell's wall: its middle and its corners' insides
                      // (pixels where the dither adds nothing), beside it the
                      // far floor.
@@ -122,6 +123,7 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
   EXPECT_EQ(room0_flags, 0u);
   EXPECT_TRUE(scene_flagged);
   EXPECT_EQ(room1_flags, 3u);
+  EXPECT_EQ(room1_mode, 1u);  // normal play
   EXPECT_EQ(player[0], 2822);
   EXPECT_EQ(player[1], -1);
   EXPECT_EQ(player[2], -4833);

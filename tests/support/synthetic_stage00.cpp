@@ -325,6 +325,9 @@ void add_stage00_tables(memory_image& image) {
   image.put32(kRoomSetups, kStageRoomInit);
   image.put32(kStageEventChecks, kEventTrigger);
   image.put32(kEventRoutines + 4 * kStage00OpeningEvent, kOpeningEvent);
+  // The player's set-up mode puts it into normal play at once (the stand-in
+  // overlay's event check does that for its stage).
+  image.put32(kPlayerModes, kPl00StateReset);
   for (uint32_t set : kClassData960) image.put32(set + 4 * kGunnerClass, kGunnerClassRecord);
   image.put_bytes(kGunnerClassRecord + 8, {2, 8, 4, 4, 60, 0, 0, 0});
   for (uint32_t mode = 0; mode < kCellDrawerModes; ++mode)
