@@ -62,15 +62,15 @@ std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
 // The compiled module runs the stage: room 0's start hides the player and
 // flags the opening, whose scene runs as an event (the player stays hidden
 // through it) and then asks for room 1; room 1's start shows the player at
-// the scene's exit place, in normal play. Once field play has run a second in room 1 the
-// picture shows the room's level floor up to the bottom rows, each
-// square in the colour table its view depth picks (far ones up to the
-// grid's edge, nothing above it), and map cell 1 three squares ahead: its
-// model's upright quad in the cell's colour (columns 108-212 from row 21
-// down to the floor), the far floor beside it. The floor runs on below the screen's
-// bottom edge, so drawing without the frame's drawing area would have
-// painted over the room's colour tables below the display buffer and left
-// every square in the near colour.
+// the scene's exit place, in normal play. Once field play has run a second
+// in room 1 the picture shows the room's level floor down to the bottom
+// rows, each square in the colour table its view depth picks (far ones up
+// to the grid's edge, nothing above it), and map cell 1 three squares
+// ahead: its model's upright quad in the cell's colour (columns 108-212
+// from row 21 down to the floor), the far floor beside it. The floor runs
+// on below the screen's bottom edge, so drawing without the frame's
+// drawing area would have painted over the room's colour tables below the
+// display buffer and left every square in the near colour.
 TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoom1) {
   std::vector<uint16_t> wall, beside;
   std::vector<std::string> path;
@@ -144,7 +144,7 @@ TEST_F(CompiledStageTest, Room1sGunnerActsAndMoves) {
   uint32_t gunner = 0, frames = 0, start = 0;
   std::vector<uint32_t> sub_states;
   int placed[2] = {0, 0}, last[2] = {0, 0};
-  uint32_t mode = 0xFF, hit_points = 0;
+  uint32_t mode = 0xFF, max_hit_points = 0;
   int status = run({"--vblanks", "8000"}, new_game([&](uint32_t) -> uint32_t {
                      if (!gunner && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
                      if (!gunner) {
@@ -160,7 +160,7 @@ TEST_F(CompiledStageTest, Room1sGunnerActsAndMoves) {
                      const uint32_t sub = peek8(gunner + 9);
                      if (sub_states.empty() || sub_states.back() != sub) sub_states.push_back(sub);
                      mode = peek8(gunner + 8);
-                     hit_points = peek16(gunner + 110);
+                     max_hit_points = peek16(gunner + 176);
                      last[0] = int16_t(peek16(gunner + 20));
                      last[1] = int16_t(peek16(gunner + 24));
                      if (++frames >= start + 300) close_window();
@@ -171,7 +171,8 @@ TEST_F(CompiledStageTest, Room1sGunnerActsAndMoves) {
   EXPECT_EQ(placed[0], synthetic::kStage00GunnerX);
   EXPECT_EQ(placed[1], synthetic::kStage00GunnerZ);
   EXPECT_EQ(mode, 1u);
-  EXPECT_GT(hit_points, 0u);
+  // Hit points: the class record's unit 2 x (level 0 + 1) x 16.
+  EXPECT_EQ(max_hit_points, 32u);
   // It starts idle (sub-state 0) and its choice sends it walking (2).
   ASSERT_FALSE(sub_states.empty());
   EXPECT_EQ(sub_states.front(), 0u);
