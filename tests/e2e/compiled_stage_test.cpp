@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "port/core/console/vblank.h"
 #include "port/devices/pads.h"
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/synthetic_disc.h"
@@ -138,20 +139,26 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
 // Room 1's gunner, a ruin enemy of the stage library, runs as the compiled
 // module's: placed from the room's list, its set-up binds its model and
 // puts it into its act mode, and over 300 frames of play it goes through
-// its sub-states and moves from where it was placed.
-TEST_F(CompiledStageTest, Room1sGunnerActsAndMoves) {
+// its sub-states and moves from where it was placed. Its walk's footsteps
+// (every frame of its held step frame) are sound requests that the frame's
+// sound step plays: silence while it stands, the bank's waveform in the
+// recorded mix once it walks.
+TEST_F(CompiledStageTest, Room1sGunnerActsWalksAndIsHeard) {
   constexpr uint32_t kWorks960 = 0x8009F108;  // 16 works of 960 bytes
-  uint32_t gunner = 0, frames = 0, start = 0;
+  constexpr uint32_t kWalk = 2;
+  uint32_t gunner = 0, frames = 0, start = 0, found_blank = 0, walk_blank = 0;
   std::vector<uint32_t> sub_states;
   int placed[2] = {0, 0}, last[2] = {0, 0};
   uint32_t mode = 0xFF, max_hit_points = 0;
-  int status = run({"--vblanks", "8000"}, new_game([&](uint32_t) -> uint32_t {
+  const std::string wav = home_.file("run.wav");
+  int status = run({"--vblanks", "8000", "--wav", wav}, new_game([&](uint32_t) -> uint32_t {
                      if (!gunner && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
                      if (!gunner) {
                        for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960; w += 960)
                          if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) gunner = w;
                        if (!gunner) return 0;
                        start = frames;
+                       found_blank = vblank_count();
                      }
                      if (frames == start) {
                        placed[0] = int16_t(peek16(gunner + 20));
@@ -159,6 +166,7 @@ TEST_F(CompiledStageTest, Room1sGunnerActsAndMoves) {
                      }
                      const uint32_t sub = peek8(gunner + 9);
                      if (sub_states.empty() || sub_states.back() != sub) sub_states.push_back(sub);
+                     if (sub == kWalk && !walk_blank) walk_blank = vblank_count();
                      mode = peek8(gunner + 8);
                      max_hit_points = peek16(gunner + 176);
                      last[0] = int16_t(peek16(gunner + 20));
@@ -173,12 +181,16 @@ TEST_F(CompiledStageTest, Room1sGunnerActsAndMoves) {
   EXPECT_EQ(mode, 1u);
   // Hit points: the class record's unit 2 x (level 0 + 1) x 16.
   EXPECT_EQ(max_hit_points, 32u);
-  // It starts idle (sub-state 0) and its choice sends it walking (2).
+  // It starts idle (sub-state 0) and its choice sends it walking.
   ASSERT_FALSE(sub_states.empty());
   EXPECT_EQ(sub_states.front(), 0u);
-  EXPECT_NE(std::find(sub_states.begin(), sub_states.end(), 2u), sub_states.end());
+  ASSERT_NE(walk_blank, 0u);
   EXPECT_TRUE(last[0] != placed[0] || last[1] != placed[1])
       << "still at " << last[0] << ", " << last[1];
+  const std::string recorded = port_test::read_file(wav);
+  ASSERT_GT(recorded.size(), 44u + 4u * 735u * (walk_blank + 60));
+  EXPECT_EQ(wav_peak(recorded, 735u * found_blank, 735u * walk_blank), 0);
+  EXPECT_GT(wav_peak(recorded, 735u * walk_blank, 735u * (walk_blank + 60)), 1000);
 }
 
 }  // namespace

@@ -85,6 +85,14 @@ constexpr uint32_t kGunnerClassRecord = kOwnLists + 0x4C0;
 // The stage's resource table (in the room file): the gunner's model entry,
 // an empty model (no parts, poses or motions).
 constexpr uint32_t kStageResources = 0x8016C000;
+constexpr uint32_t kGunnerModel = kStageResources + 0x100;      // no parts
+constexpr uint32_t kGunnerPoseBlock = kStageResources + 0x200;  // part offsets 0, then a pose list by animation
+constexpr uint32_t kGunnerPoseList = kStageResources + 0x2C0;
+constexpr uint32_t kGunnerMotions = kStageResources + 0x300;    // first frame record by animation
+constexpr uint32_t kGunnerAnimations = 32;
+constexpr uint32_t kGunnerFrame = kStageResources + 0x2D0;
+constexpr uint32_t kGunnerPose = kStageResources + 0x380;       // 128 bytes, every angle 0
+constexpr uint8_t kGunnerFrameTicks = 8, kFootstepFrame = 1, kFrameHold = 0xFF;
 constexpr uint8_t kPool960 = 0x20;
 
 // Lists of the disc's own, in the free stretch past the scene's data.
@@ -302,9 +310,17 @@ game_file room_file() {
     cell_cluts[2 * entry] = uint8_t(kStage00CellColour);
     cell_cluts[2 * entry + 1] = uint8_t(kStage00CellColour >> 8);
   }
-  memory_image resources(kStageResources, 0x300);
-  resources.put_words(kStageResources, {1, kPool960 | uint32_t(kGunnerClass) << 8,
-                                        kStageResources + 0x100, kStageResources + 0x200, 0});
+  // The gunner's resource entry: a model without parts; every animation one
+  // held frame record (event byte 1, its footstep frame) showing one pose.
+  memory_image resources(kStageResources, 0x400);
+  resources.put_words(kStageResources, {1, kPool960 | uint32_t(kGunnerClass) << 8, kGunnerModel,
+                                        kGunnerPoseBlock, kGunnerMotions});
+  for (uint32_t a = 0; a < kGunnerAnimations; ++a) {
+    resources.put32(kGunnerPoseBlock + 4 + 4 * a, kGunnerPoseList);
+    resources.put32(kGunnerMotions + 4 * a, kGunnerFrame);
+  }
+  resources.put32(kGunnerPoseList, kGunnerPose);
+  resources.put_bytes(kGunnerFrame, {0, kGunnerFrameTicks, kFootstepFrame, kFrameHold});
   combined c;
   c.raw(kStageResources, resources.bytes());
   c.raw(kRoomMapData, room_map_data());

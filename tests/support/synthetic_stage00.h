@@ -58,8 +58,9 @@ constexpr int16_t kStage00ExitX = 2822, kStage00ExitY = -1, kStage00ExitZ = -483
 constexpr uint16_t kStage00Floor = 0x8000;
 
 // The gunner: a ruin enemy of the stage library (class 1 of the 960-byte
-// works, its model empty) placed in room 1 two squares ahead of the exit
-// place and one to the side.
+// works; its model has no parts, and every animation holds one frame on the
+// footstep frame, so it sounds a footstep every frame it walks) placed in
+// room 1 two squares ahead of the exit place and one to the side.
 constexpr int16_t kStage00GunnerX = 3334, kStage00GunnerZ = -5857;
 constexpr uint8_t kStage00GunnerClass = 1;
 
