@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/clock_fixture.h"
+#include "tests/support/synthetic_disc.h"
 #include "tests/support/test_kit.h"
 
 namespace e2e {
@@ -32,8 +33,11 @@ int wav_peak(const std::string& wav, size_t first, size_t end);
 
 class EndToEndTest : public clock_test::ClockTest {
  protected:
+  // The suite's disc: the default one; a suite on another disc calls
+  // set_up_disc from its own SetUpTestSuite.
   static void SetUpTestSuite();
   static void TearDownTestSuite();
+  static void set_up_disc(const synthetic::disc_options& options);
   void SetUp() override;
   void TearDown() override;
 

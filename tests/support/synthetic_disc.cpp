@@ -191,13 +191,14 @@ void add_tables(memory_image& image) {
   image.put_words(kClutRects, {240u << 16 | 0, 16u << 16 | 256, 496u << 16 | 0, 16u << 16 | 256});
 }
 
-memory_image build_main(const std::vector<game_file>& files) {
+memory_image build_main(const std::vector<game_file>& files, const disc_options& options) {
   memory_image image(kTextBase, uint32_t(kMainExeBytes - kExeHeaderBytes));
   image.fill32(kTextBase, kCodeEnd, brk(1));
   add_library(image);
   add_tables(image);
   add_room_tables(image);
   add_card_screens(image);
+  if (options.compiled_stage00) add_stage00_tables(image);
   lay_out(image, files);
   return image;
 }
@@ -266,7 +267,7 @@ void write_at(std::fstream& f, int64_t offset, const std::vector<uint8_t>& bytes
   f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::string make_iso(const fs::path& work, std::vector<uint8_t>* out) {
+std::string make_iso(const fs::path& work, const disc_options& options, std::vector<uint8_t>* out) {
   fs::path staging = work / "iso";
   fs::create_directories(staging);
   cd_fixture::write_bytes((staging / "SYSTEM.CNF").string(),
@@ -277,7 +278,7 @@ std::string make_iso(const fs::path& work, std::vector<uint8_t>* out) {
                             return std::vector<uint8_t>(t.begin(), t.end());
                           }());
   cd_fixture::write_bytes((staging / "SLZX_871.42").string(), boot_executable());
-  cd_fixture::write_bytes((staging / "KAPU_VEX.EXE").string(), main_executable());
+  cd_fixture::write_bytes((staging / "KAPU_VEX.EXE").string(), main_executable(options));
   std::string iso = (work / "track1.iso").string();
   cd_fixture::tool_run r =
       cd_fixture::run_tool({"genisoimage", "-quiet", "-V", "BOLTO", "-o", iso, staging.string()});
@@ -291,25 +292,27 @@ std::string make_iso(const fs::path& work, std::vector<uint8_t>* out) {
 uint16_t logo_colour(int u, int v) { return block_colour(logo_index(u, v), kLogoSeed); }
 uint16_t backdrop_colour(int u, int v) { return block_colour(backdrop_index(u, v), kBackdropSeed); }
 
-memory_image main_executable_image() { return build_main(game_files()); }
+memory_image main_executable_image(const disc_options& options) {
+  return build_main(game_files(options), options);
+}
 
-std::vector<uint8_t> main_executable() {
-  return psx_exe(main_executable_image(), 0x80011C90, kMainExeBytes);
+std::vector<uint8_t> main_executable(const disc_options& options) {
+  return psx_exe(main_executable_image(options), 0x80011C90, kMainExeBytes);
 }
 
 std::vector<uint8_t> boot_executable() { return psx_exe(build_boot(), kBootEntry, kBootExeBytes); }
 
-std::string write_disc(const std::string& folder) {
+std::string write_disc(const std::string& folder, const disc_options& options) {
   fs::path dir(folder);
   fs::path work = dir / ".build";
   fs::create_directories(work);
   std::vector<uint8_t> iso;
-  std::string error = make_iso(work, &iso);
+  std::string error = make_iso(work, options, &iso);
   fs::remove_all(work);
   if (!error.empty()) return error;
   if (iso.size() / kSector > kDataFirstSector) return "the file system runs into the data files";
 
-  const std::vector<game_file> files = game_files();
+  const std::vector<game_file> files = game_files(options);
   std::vector<std::pair<uint32_t, const game_file*>> placed;
   {
     memory_image tables(kDiscFiles, kDiscFileBytes * 256);

@@ -168,13 +168,25 @@ constexpr uint16_t kMenuHighlightColour = 0x001F;
 // The pause menu's moving backdrop, one colour.
 constexpr uint16_t kMenuBackdropColour = 0x4210;
 
+// What the disc holds in stage 0. By default stage 0 is the stand-in
+// overlay above, run on the interpreter. With `compiled_stage00` stage 0
+// is the compiled q5_st00 (synthetic_stage00.h says what its files hold):
+// a new game enters it through the real selection (start-up takes the
+// check value from the overlay file's first words), its opening scene
+// plays in room 0 and changes to room 1, where the player is placed and
+// field play runs. A frame benchmark that wants the compiled room writes
+// the disc with this option and plays until the room change is done.
+struct disc_options {
+  bool compiled_stage00 = false;
+};
+
 // The main executable's image and file, and the boot executable's file.
-memory_image main_executable_image();
-std::vector<uint8_t> main_executable();
+memory_image main_executable_image(const disc_options& options = {});
+std::vector<uint8_t> main_executable(const disc_options& options = {});
 std::vector<uint8_t> boot_executable();
 
 // Writes the disc (cue sheet and both tracks) into `folder`, which must
 // exist. "" when it is written, else what went wrong.
-std::string write_disc(const std::string& folder);
+std::string write_disc(const std::string& folder, const disc_options& options = {});
 
 }  // namespace synthetic

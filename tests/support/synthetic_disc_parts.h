@@ -168,7 +168,7 @@ struct game_file {
 std::vector<uint8_t> xa_groups();
 
 // Every data file of the disc, by file number.
-std::vector<game_file> game_files();
+std::vector<game_file> game_files(const disc_options& options = {});
 
 // Places the files from kDataFirstSector on and writes the file table;
 // the sector of each file.
@@ -187,6 +187,12 @@ game_file text_file();
 game_file menu_overlay_file();
 game_file field_file();
 void add_hub_check(memory_image& overlay);
+
+// The compiled stage 0 (synthetic_stage00.cpp): its overlay and room
+// files in place of the stand-in's, and the executable's entries that lead
+// into the compiled module.
+std::vector<game_file> stage00_files();
+void add_stage00_tables(memory_image& image);
 
 // Colours of the title's pictures.
 uint16_t rgb15(int r, int g, int b);

@@ -280,12 +280,14 @@ std::vector<uint16_t> clut_of(int seed) {
 }
 
 
-std::vector<game_file> game_files() {
+std::vector<game_file> game_files(const disc_options& options) {
+  std::vector<game_file> stage0 = {stage_overlay_file(0), room_file(0)};
+  if (options.compiled_stage00) stage0 = stage00_files();
   return {title_file(),
           common_start_file(),
           text_file(),
-          stage_overlay_file(0),
-          room_file(0),
+          stage0[0],
+          stage0[1],
           stage_overlay_file(1),
           room_file(1),
           end_only_file(kFilePlayer),

@@ -33,6 +33,7 @@ constexpr uint32_t kRoomClutId = uint32_t(kRoomClutY) << 6 | uint32_t(kRoomClutX
 constexpr uint32_t kEnvFogNear = 36, kEnvMapMode = 38;
 constexpr uint16_t kRoomFogNear = 8000;
 constexpr uint8_t kMapModeView = 0;
+constexpr uint32_t kQuadSplitTable = 0x80097C90;  // 32 bytes
 constexpr uint32_t kFadeStart = 0x80017C30;  // func_80017C30 (type)
 constexpr uint32_t kFadeWord = 0x80098A72;   // i16, 0 while no fade runs
 constexpr uint32_t kStatusStep = 0x800C1B11;  // the game status's step byte
@@ -114,6 +115,12 @@ void add_room_tables(memory_image& image) {
   // own distances), both tables.
   for (uint32_t table : {kFarLimits, kFarLimits + 12})
     image.put_words(table, {3584, 1664, 768});
+  // The split of a large quad into a 3 x 3 grid of points (0-3 its
+  // corners, 4 and 8 the midpoints of edges 0-1 and 2-3, 5 and 7 of 0-2
+  // and 1-3, 6 the centre): four sub-quads in the GPU's vertex order, and
+  // no filling triangles (each names one point three times).
+  image.put_bytes(kQuadSplitTable, {0, 4, 5, 6, 4, 1, 6, 7, 5, 6, 2, 8, 6, 7, 8, 3,
+                                    0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 0, 0, 0, 0});
 }
 
 }  // namespace synthetic::build

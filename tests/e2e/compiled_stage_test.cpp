@@ -1,0 +1,199 @@
+// A new game on the disc whose stage 0 is the compiled stage module: the
+// program selects it by the words the stage load put at the overlay's
+// place, its opening scene plays in room 0 and hands over to room 1, where
+// field play shows the room.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "port/core/console/vblank.h"
+#include "port/devices/pads.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/support/synthetic_disc.h"
+#include "tests/support/synthetic_stage00.h"
+
+namespace e2e {
+namespace compiled_stage_test {
+
+namespace {
+
+constexpr uint32_t kModeRecord = 0x80098AA8;
+constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step; stage +0x50, room +0x51
+constexpr uint32_t kFadeWord = 0x80098A72;
+constexpr uint32_t kFadeTile = 0x80098A70;    // the fade's rectangle is drawn while not 0
+constexpr uint32_t kPlayerWork = 0x800B51B0;  // player 0: flags +0, position +20
+constexpr uint32_t kEventActive = 0x800C4C48;
+constexpr uint32_t kScenarioFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) of byte n / 8
+
+class CompiledStageTest : public EndToEndTest {
+ protected:
+  static void SetUpTestSuite() { set_up_disc({.compiled_stage00 = true}); }
+
+  // Presses start on the press-start screen and cross on the menu's first
+  // item; then `then` runs on every frame of play.
+  frame_script new_game(frame_script then) {
+    return [then, phase = 0, wait = 0u](uint32_t frame) mutable -> uint32_t {
+      const bool calm = peek16(kFadeWord) == 0;
+      switch (phase) {
+        case 0:
+          if (peek8(kModeRecord) == 2 && peek8(kModeRecord + 1) == 3 && calm) {
+            phase = 1;
+            return kPadStart;
+          }
+          return 0;
+        case 1:
+          if (peek8(kModeRecord) == 4 && peek8(kModeRecord + 1) == 3 && calm) {
+            phase = 2;
+            wait = frame;
+            return kPadCross;
+          }
+          return 0;
+        default:
+          return then(frame - wait);
+      }
+    };
+  }
+};
+
+std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
+  return std::to_string(sub) + "/" + std::to_string(step) + " r" + std::to_string(room) +
+         (event ? " e" : "");
+}
+
+// The compiled module runs the stage: room 0's start hides the player and
+// flags the opening, whose scene runs as an event (the player stays hidden
+// through it) and then asks for room 1; room 1's start shows the player at
+// the scene's exit place, in normal play. Once field play has run a second
+// in room 1 the picture shows the room's level floor down to the bottom
+// rows, each square in the colour table its view depth picks (far ones up
+// to the grid's edge, nothing above it), and map cell 1 three squares
+// ahead: its model's upright quad in the cell's colour (columns 108-212
+// from row 21 down to the floor), the far floor beside it. The floor runs
+// on below the screen's bottom edge, so drawing without the frame's
+// drawing area would have painted over the room's colour tables below the
+// display buffer and left every square in the near colour.
+TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoom1) {
+  std::vector<uint16_t> wall, beside;
+  std::vector<std::string> path;
+  uint32_t room0_flags = 0xFF, room1_flags = 0, room1_mode = 0xFF, settled = 0;
+  bool scene_flagged = false;
+  int player[3] = {1, 1, 1};
+  std::vector<uint16_t> sky, far, middle, near;
+  constexpr int kColumns[] = {8, 60, 260, 312};  // clear of the wall
+  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
+                     const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
+                     const uint32_t room = peek8(kGameStatus + 0x51);
+                     const std::string at = place(sub, step, room, peek8(kEventActive));
+                     if (path.empty() || path.back() != at) path.push_back(at);
+                     if (sub == 3 && room == 0 && peek8(kEventActive)) {
+                       room0_flags = peek8(kPlayerWork) & 3;
+                       scene_flagged = (peek8(kScenarioFlags + 1540 / 8) & (0x80 >> (1540 % 8))) != 0;
+                     }
+                     if (sub != 3 || step != 2 || room != 1 || peek16(kFadeWord) != 0 ||
+                         peek16(kFadeTile) != 0 || !near.empty() || ++settled < 30)
+                       return 0;
+                     room1_flags = peek8(kPlayerWork) & 3;
+                     room1_mode = peek8(kPlayerWork + 8);
+                     // The cell's wall: its middle and its corners' insides
+                     // (pixels where the dither adds nothing), beside it the
+                     // far floor.
+                     for (auto [x, y] : {std::pair{161, 60}, std::pair{113, 28}, std::pair{209, 28},
+                                         std::pair{113, 124}, std::pair{209, 124}})
+                       wall.push_back(shown(x, y));
+                     beside = {shown(101, 116), shown(221, 116)};
+                     for (int i = 0; i < 3; ++i) player[i] = int16_t(peek16(kPlayerWork + 20 + 2 * i));
+                     for (int x : kColumns) {
+                       sky.push_back(shown(x, 12));
+                       far.push_back(shown(x, 115));
+                       middle.push_back(shown(x, 140));
+                       for (int y : {190, 215}) near.push_back(shown(x, y));
+                     }
+                     close_window();
+                     return 0;
+                   }));
+  std::string seen;
+  for (const std::string& s : path) seen += s + ", ";
+  EXPECT_EQ(status, 0) << seen << "\n" << err_;
+  EXPECT_NE(err_.find("game64: running compiled q5_st00 overlay"), std::string::npos) << err_;
+  ASSERT_FALSE(near.empty()) << seen << "\n" << err_;
+  // Set-up, stage and room 0 entered, field play with the scene running
+  // as an event, its fade-out and the room change, then room 1's play.
+  EXPECT_EQ(seen,
+            "0/0 r0, 1/0 r0, 2/1 r0, 3/0 r0, 3/0 r0 e, 3/2 r0 e, 3/3 r0, 3/5 r0, 3/6 r0, "
+            "2/0 r0, 2/0 r1, 3/0 r1, 3/1 r1, 3/2 r1, ");
+  EXPECT_EQ(room0_flags, 0u);
+  EXPECT_TRUE(scene_flagged);
+  EXPECT_EQ(room1_flags, 3u);
+  EXPECT_EQ(room1_mode, 1u);  // normal play
+  EXPECT_EQ(player[0], 2822);
+  EXPECT_EQ(player[1], -1);
+  EXPECT_EQ(player[2], -4833);
+  EXPECT_EQ(sky, std::vector<uint16_t>(4, 0));
+  EXPECT_EQ(wall, std::vector<uint16_t>(5, synthetic::kStage00CellColour));
+  EXPECT_EQ(beside, std::vector<uint16_t>(2, synthetic::kRoomFarColour));
+  EXPECT_EQ(far, std::vector<uint16_t>(4, synthetic::kRoomFarColour));
+  EXPECT_EQ(middle, std::vector<uint16_t>(4, synthetic::kRoomMiddleColour));
+  EXPECT_EQ(near, std::vector<uint16_t>(8, synthetic::kRoomNearColour));
+}
+
+// Room 1's gunner, a ruin enemy of the stage library, runs as the compiled
+// module's: placed from the room's list, its set-up binds its model and
+// puts it into its act mode, and over 300 frames of play it goes through
+// its sub-states and moves from where it was placed. Its walk's footsteps
+// (every frame of its held step frame) are sound requests that the frame's
+// sound step plays: silence while it stands, the bank's waveform in the
+// recorded mix once it walks.
+TEST_F(CompiledStageTest, Room1sGunnerActsWalksAndIsHeard) {
+  constexpr uint32_t kWorks960 = 0x8009F108;  // 16 works of 960 bytes
+  constexpr uint32_t kWalk = 2;
+  uint32_t gunner = 0, frames = 0, start = 0, found_blank = 0, walk_blank = 0;
+  std::vector<uint32_t> sub_states;
+  int placed[2] = {0, 0}, last[2] = {0, 0};
+  uint32_t mode = 0xFF, max_hit_points = 0;
+  const std::string wav = home_.file("run.wav");
+  int status = run({"--vblanks", "8000", "--wav", wav}, new_game([&](uint32_t) -> uint32_t {
+                     if (!gunner && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+                     if (!gunner) {
+                       for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960; w += 960)
+                         if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) gunner = w;
+                       if (!gunner) return 0;
+                       start = frames;
+                       found_blank = vblank_count();
+                     }
+                     if (frames == start) {
+                       placed[0] = int16_t(peek16(gunner + 20));
+                       placed[1] = int16_t(peek16(gunner + 24));
+                     }
+                     const uint32_t sub = peek8(gunner + 9);
+                     if (sub_states.empty() || sub_states.back() != sub) sub_states.push_back(sub);
+                     if (sub == kWalk && !walk_blank) walk_blank = vblank_count();
+                     mode = peek8(gunner + 8);
+                     max_hit_points = peek16(gunner + 176);
+                     last[0] = int16_t(peek16(gunner + 20));
+                     last[1] = int16_t(peek16(gunner + 24));
+                     if (++frames >= start + 300) close_window();
+                     return 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_NE(gunner, 0u) << err_;
+  EXPECT_EQ(placed[0], synthetic::kStage00GunnerX);
+  EXPECT_EQ(placed[1], synthetic::kStage00GunnerZ);
+  EXPECT_EQ(mode, 1u);
+  // Hit points: the class record's unit 2 x (level 0 + 1) x 16.
+  EXPECT_EQ(max_hit_points, 32u);
+  // It starts idle (sub-state 0) and its choice sends it walking.
+  ASSERT_FALSE(sub_states.empty());
+  EXPECT_EQ(sub_states.front(), 0u);
+  ASSERT_NE(walk_blank, 0u);
+  EXPECT_TRUE(last[0] != placed[0] || last[1] != placed[1])
+      << "still at " << last[0] << ", " << last[1];
+  const std::string recorded = port_test::read_file(wav);
+  ASSERT_GT(recorded.size(), 44u + 4u * 735u * (walk_blank + 60));
+  EXPECT_EQ(wav_peak(recorded, 735u * found_blank, 735u * walk_blank), 0);
+  EXPECT_GT(wav_peak(recorded, 735u * walk_blank, 735u * (walk_blank + 60)), 1000);
+}
+
+}  // namespace
+
+}  // namespace compiled_stage_test
+}  // namespace e2e

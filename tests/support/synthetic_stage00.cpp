@@ -1,0 +1,360 @@
+// The compiled stage 0 of the synthetic disc: the overlay file whose
+// tables the compiled q5_st00 reads at their console addresses, the room
+// file of its two rooms, and the executable's entries into the module.
+#include "tests/support/synthetic_stage00.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tests/support/synthetic_disc_parts.h"
+
+namespace synthetic::build {
+using namespace mips_asm;
+
+namespace {
+
+// The overlay image: code, tables and the scene variables above them.
+constexpr uint32_t kOverlayEnd = 0x80122800;
+constexpr uint32_t kCodeRangeEnd = 0x8011A0FC;  // the tables start here
+
+// The executable's entries for stage 0: stage set-up (the class tables),
+// room set-up and the scene trigger; the opening scene's event routine.
+constexpr uint32_t kStageTableSet = 0x80100324;
+constexpr uint32_t kStageRoomInit = 0x8010038C;
+constexpr uint32_t kEventTrigger = 0x80100598;
+constexpr uint32_t kOpeningEvent = 0x801010C4;
+constexpr uint32_t kEventRoutines = 0x80089024;  // by event number
+constexpr uint32_t kStepEmpty = 0x8010089C;      // a script step without cues
+// The release of a 72-byte work (the work).
+constexpr uint32_t kWork72Release = 0x80031988;
+// The class routine of the stage's marker works (one in room 0's placement
+// list, one made by the opening scene), overlay code run on the
+// interpreter (past the module's last entry): it lets the root loop put
+// the display and drawing environments of each frame again (system
+// start-up holds them; the stand-in overlay's stage set-up does the same)
+// and releases the work.
+constexpr uint32_t kMarkerRoutine = 0x80119F00;
+
+// The 72-byte works' class table (one routine per class).
+constexpr uint32_t kClassTable72 = 0x8011A604;
+constexpr uint32_t kMarkerClass = 2;  // the scene's 72-byte marker work
+
+// Per-room tables, room r at +4r (+40r for the environment records).
+constexpr uint32_t kMinimapWords = 0x8011A0FC;
+constexpr uint32_t kBackgroundLists = 0x8011A6F0;
+constexpr uint32_t kPlacementLists = 0x8011AB3C;
+constexpr uint32_t kExitWords = 0x8011AC40;
+constexpr uint32_t kEnvRecords = 0x8011AC54;
+constexpr uint32_t kEnvBytes = 40;
+constexpr uint32_t kTextureTables = 0x8011AD1C;  // 8-byte entries
+constexpr uint32_t kTextureIndexes = 0x8011ADE4;
+constexpr uint32_t kTriggers = 0x8011ADF8;
+constexpr uint32_t kRooms = 2;
+
+// The opening scene: spawn records (none makes a work: pool kind 0 is no
+// stage pool), the camera path (its end at once) and the script.
+constexpr uint32_t kOpeningSpawns = 0x8011AE0C;
+constexpr uint32_t kOpeningSpawnBytes = 16 * 20;
+constexpr uint32_t kOpeningCameraPath = 0x8011AF4C;
+constexpr uint32_t kCameraPathEnd = 0xFF000000;
+constexpr uint32_t kOpeningScript = 0x8011B2E8;
+constexpr uint32_t kOpeningFlag = 1540;
+constexpr uint8_t kOpeningEndSubCut = 19;
+constexpr int16_t kStepUntilAdvanced = -1;
+
+// The gunner (a ruin enemy of the stage library), class 1 of the 960-byte
+// works: its routine list (the main routine), mode table (set-up, act),
+// sub-state table, collision record (three words), choice weights and hit
+// reference point.
+constexpr uint32_t kClassTable960 = 0x8011A4D0;
+constexpr uint8_t kGunnerClass = 1;
+constexpr uint32_t kGunnerRoutines = 0x8011C200;
+constexpr uint32_t kGunnerMain = 0x8010226C;
+constexpr uint32_t kGunnerModes = 0x8011BE9C;
+constexpr uint32_t kGunnerInit = 0x80102410, kGunnerAct = 0x80102600;
+constexpr uint32_t kGunnerSubStates = 0x8011BEA8;
+constexpr uint32_t kGunnerSubStateRoutines[11] = {
+    0x80102884, 0x801029B4, 0x80102AE0, 0x80102C9C, 0x80102FC0, 0x8010324C,
+    0x80103554, 0x80103654, 0x8010388C, 0x80103B58, 0x80103DFC};
+constexpr uint32_t kGunnerWeights = 0x8011BF04;
+// The executable's 960-byte class data of the two difficulty sets (a
+// record pointer by class) and the gunner's record: hit-point unit,
+// stagger limit, contact powers, shot cool-down, target kind 0.
+constexpr uint32_t kClassData960[2] = {0x8008EDC4, 0x8008F060};
+constexpr uint32_t kGunnerClassRecord = kOwnLists + 0x4C0;
+// The stage's resource table (in the room file): the gunner's model entry,
+// an empty model (no parts, poses or motions).
+constexpr uint32_t kStageResources = 0x8016C000;
+constexpr uint32_t kGunnerModel = kStageResources + 0x100;      // no parts
+constexpr uint32_t kGunnerPoseBlock = kStageResources + 0x200;  // part offsets 0, then a pose list by animation
+constexpr uint32_t kGunnerPoseList = kStageResources + 0x2C0;
+constexpr uint32_t kGunnerMotions = kStageResources + 0x300;    // first frame record by animation
+constexpr uint32_t kGunnerAnimations = 32;
+constexpr uint32_t kGunnerFrame = kStageResources + 0x2D0;
+constexpr uint32_t kGunnerPose = kStageResources + 0x380;       // 128 bytes, every angle 0
+constexpr uint8_t kGunnerFrameTicks = 8, kFootstepFrame = 1, kFrameHold = 0xFF;
+constexpr uint8_t kPool960 = 0x20;
+
+// Lists of the disc's own, in the free stretch past the scene's data.
+constexpr uint32_t kNoBackground = 0x8011C000;  // 11 words 0: layers left as they are
+constexpr uint32_t kRoom0Placement = 0x8011C040;
+constexpr uint32_t kRoom1Placement = 0x8011C100;
+
+// Placement records (20 bytes): flags (0xFF ends the list), pool kind,
+// class, subtype, routine, heading / 16, parameter, x, y, z.
+constexpr uint32_t kPlaceBytes = 20;
+constexpr uint8_t kPlaceEnd = 0xFF;
+constexpr uint8_t kPoolPlayer = 0x00;
+constexpr uint8_t kPool72 = 0x80;
+constexpr uint8_t kPlaceActive = 1;
+
+// The room file: the rooms' map records (x0, z0, width, depth, grid) and
+// the grids, both rooms on one grid of 16 x 16 flat squares around the
+// scene's exit place.
+constexpr uint32_t kRoomMaps = 0x80164000;
+constexpr uint32_t kRoomMapRecords = 0x80164004;  // 8 bytes a room
+constexpr uint32_t kGrid = 0x80164100;
+constexpr uint32_t kGridSize = 16;
+// Square of world coordinate c: (c + 32512) / 512, rounded to the nearest.
+constexpr uint32_t square_of(int32_t c) { return uint32_t((c + 32512 + 256) / 512); }
+constexpr uint32_t kGridX = square_of(kStage00ExitX) - kGridSize / 2;
+constexpr uint32_t kGridZ = square_of(kStage00ExitZ) - kGridSize / 2;
+
+// Map cell 1 (kStage00CellX, kStage00CellZ): its record in the cell
+// table, its data (empty collision group lists, the same model at every
+// distance) and its list-form model of one group of one quad.
+constexpr uint32_t kMapCells = 0x8015C000;  // 12 bytes a cell
+constexpr uint32_t kCellBytes = 12;
+constexpr uint16_t kCellNumber = 1;
+constexpr uint16_t kCellStrength = 100;
+constexpr uint32_t kCellData = 0x80164600;        // Map_cell_data, 48 bytes
+constexpr uint32_t kCellGroups = 0x80164640;      // empty group list, 16 bytes
+constexpr uint32_t kCellModel = 0x80164660;       // list form
+constexpr uint32_t kCellUVs = 0x80164680;         // one 8-byte entry
+constexpr uint32_t kCellQuads = 0x80164690;       // one 16-byte quad
+constexpr uint32_t kCellDrawEntries = 24;         // six words
+constexpr uint32_t kCellOffsetShift = 2;          // offset bytes x 4
+constexpr uint32_t kQuadTwoSided = 1u << 30;
+constexpr uint32_t kQuadNeutral = 0x808080;
+// The cell drawers by map drawing mode (rows of four words; word 0 for
+// entries with bit 31 clear): the list-form drawer for the modes the
+// walkers use.
+constexpr uint32_t kCellDrawers = 0x80089890;
+constexpr uint32_t kCellListDraw = 0x80023E1C;
+constexpr uint32_t kCellDrawerModes = 4;
+// The cell's colour tables: three of 16 beside the room's, colour 1 of each
+// the cell's colour; texture page 29 (VRAM x 832, y 256, 4-bit).
+constexpr int32_t kCellClutX = 320, kCellClutY = 500, kCellClutWidth = 48;
+constexpr uint32_t kCellClutId = uint32_t(kCellClutY) << 6 | uint32_t(kCellClutX) >> 4;
+constexpr uint32_t kTexturePage29 = 29;
+
+// The flat-square model set's texture entry 0 and environment record of
+// the stand-in's room (synthetic_room.cpp), which the rooms share.
+constexpr uint32_t kRoomTexturesOffset = 0x100;
+constexpr uint32_t kRoomEnvOffset = 0x200;
+
+constexpr int32_t kChunkEnd = -1;
+constexpr int32_t kChunkRaw = 0;
+constexpr int32_t kChunkSmallImage = 4;
+
+// A combined file of raw chunks and small pictures.
+class combined {
+ public:
+  void raw(uint32_t destination, const std::vector<uint8_t>& data) {
+    const int sectors = int((data.size() + kSector - 1) / kSector);
+    header({kChunkRaw, int32_t(data.size()), 1 + sectors, int32_t(destination)});
+    for (int i = 0; i < sectors; ++i) {
+      size_t at = bytes_.size();
+      bytes_.resize(at + kSector, 0);
+      size_t n = std::min<size_t>(kSector, data.size() - size_t(i) * kSector);
+      memcpy(bytes_.data() + at, data.data() + size_t(i) * kSector, n);
+    }
+  }
+  void small_image(int x, int y, int width, int height, const std::vector<uint8_t>& pixels) {
+    header({kChunkSmallImage, 0, 0, x, y, width, height}, pixels);
+  }
+  std::vector<uint8_t> end() {
+    header({kChunkEnd});
+    return bytes_;
+  }
+
+ private:
+  void header(const std::vector<int32_t>& words, const std::vector<uint8_t>& extra = {}) {
+    size_t at = bytes_.size();
+    bytes_.resize(at + kSector, 0);
+    for (size_t i = 0; i < words.size(); ++i)
+      for (int b = 0; b < 4; ++b) bytes_[at + 4 * i + b] = uint8_t(uint32_t(words[i]) >> (8 * b));
+    if (!extra.empty()) memcpy(bytes_.data() + at + 256, extra.data(), extra.size());
+  }
+  std::vector<uint8_t> bytes_;
+};
+
+void put_place(memory_image& image, uint32_t at, uint8_t pool, uint8_t cls, uint8_t subtype,
+               int16_t x, int16_t y, int16_t z) {
+  image.put_bytes(at, std::vector<uint8_t>(kPlaceBytes, 0));
+  image.put8(at + 1, pool);
+  image.put8(at + 2, cls);
+  image.put8(at + 3, subtype);
+  image.put16(at + 12, uint16_t(x));
+  image.put16(at + 14, uint16_t(y));
+  image.put16(at + 16, uint16_t(z));
+}
+
+game_file overlay_file() {
+  memory_image image(kOverlayBase, kOverlayEnd - kOverlayBase);
+  // The code range: breaks, each naming its word, so the first sixteen
+  // words are this overlay's own.
+  for (uint32_t a = kOverlayBase; a < kCodeRangeEnd; a += 4)
+    image.put32(a, brk(0x80000 | ((a - kOverlayBase) >> 2 & 0xFFFF)));
+  image.fill32(kCodeRangeEnd, kOverlayEnd, 0);
+  {
+    code c(kMarkerRoutine);
+    c << lui(t0, (kEnvHold + 0x8000) >> 16) << sb(zero, int32_t(kEnvHold & 0xFFFF), t0)
+      << j(kWork72Release) << nop;
+    image.put(c);
+  }
+  image.put32(kClassTable72 + 4 * kMarkerClass, kMarkerRoutine);
+
+  const std::vector<uint8_t> map = room_map_data();
+  for (uint32_t r = 0; r < kRooms; ++r) {
+    image.put32(kMinimapWords + 4 * r, 0);
+    image.put32(kBackgroundLists + 4 * r, kNoBackground);
+    image.put32(kPlacementLists + 4 * r, r == 0 ? kRoom0Placement : kRoom1Placement);
+    image.put32(kExitWords + 4 * r, 0);
+    image.put_bytes(kEnvRecords + kEnvBytes * r,
+                    std::vector<uint8_t>(map.begin() + kRoomEnvOffset,
+                                         map.begin() + kRoomEnvOffset + kEnvBytes));
+    image.put32(kTextureIndexes + 4 * r, 0);
+  }
+  image.put_bytes(kTextureTables, std::vector<uint8_t>(map.begin() + kRoomTexturesOffset,
+                                                       map.begin() + kRoomTexturesOffset + 8));
+  // Room 0: the player's record (a new game places the player from it)
+  // and the marker work.
+  put_place(image, kRoom0Placement, kPoolPlayer, 0, 0, kStage00ExitX, kStage00ExitY, kStage00ExitZ);
+  put_place(image, kRoom0Placement + kPlaceBytes, kPool72, kMarkerClass, 0, kStage00ExitX,
+            kStage00ExitY, kStage00ExitZ);
+  image.put8(kRoom0Placement + kPlaceBytes, kPlaceActive);
+  image.put8(kRoom0Placement + 2 * kPlaceBytes, kPlaceEnd);
+  // Room 1: the gunner, two squares ahead of the exit place and one to the
+  // side, facing the player.
+  put_place(image, kRoom1Placement, kPool960, kGunnerClass, 0, kStage00GunnerX, 0, kStage00GunnerZ);
+  image.put8(kRoom1Placement, kPlaceActive);
+  image.put8(kRoom1Placement + kPlaceBytes, kPlaceEnd);
+  image.put32(kClassTable960 + 4 * kGunnerClass, kGunnerRoutines);
+  image.put32(kGunnerRoutines, kGunnerMain);
+  image.put_words(kGunnerModes, {kGunnerInit, kGunnerAct});
+  for (uint32_t i = 0; i < 11; ++i) image.put32(kGunnerSubStates + 4 * i, kGunnerSubStateRoutines[i]);
+  image.put_bytes(kGunnerWeights, {1, 1, 1});
+  // The trigger list: room 0's flag starts the opening scene.
+  image.put16(kTriggers, kOpeningFlag);
+  image.put8(kTriggers + 2, kStage00OpeningEvent);
+  image.put16(kTriggers + 4, 0xFFFF);
+  // The opening: no cast, a camera path that ends at once, and a script of
+  // two empty steps: one frame, then the scene's last sub-cut, which ends
+  // it after 44 frames.
+  image.put_bytes(kOpeningSpawns, std::vector<uint8_t>(kOpeningSpawnBytes, 0));
+  image.put32(kOpeningCameraPath, kCameraPathEnd);
+  image.put_bytes(kOpeningScript, {0, 0, 1, 0});
+  image.put32(kOpeningScript + 4, kStepEmpty);
+  image.put_bytes(kOpeningScript + 8, {0, kOpeningEndSubCut});
+  image.put16(kOpeningScript + 10, uint16_t(kStepUntilAdvanced));
+  image.put32(kOpeningScript + 12, kStepEmpty);
+
+  combined c;
+  c.raw(kOverlayBase, image.bytes());
+  return {kFileStageOverlay, c.end()};
+}
+
+game_file room_file() {
+  memory_image maps(kRoomMaps, 0x800);
+  for (uint32_t r = 0; r < kRooms; ++r) {
+    const uint32_t rec = kRoomMapRecords + 8 * r;
+    maps.put8(rec, kGridX);
+    maps.put8(rec + 1, kGridZ);
+    maps.put8(rec + 2, kGridSize);
+    maps.put8(rec + 3, kGridSize);
+    maps.put32(rec + 4, kGrid);
+  }
+  for (uint32_t i = 0; i < kGridSize * kGridSize; ++i) maps.put16(kGrid + 2 * i, kStage00Floor);
+  const uint32_t cell_square =
+      (square_of(kStage00CellX) - kGridX) + kGridSize * (square_of(kStage00CellZ) - kGridZ);
+  maps.put16(kGrid + 2 * cell_square, kCellNumber);
+  // Cell 1's data and model.
+  maps.put32(kCellData + 4, kCellGroups);
+  maps.put32(kCellData + 8, kCellGroups);
+  for (uint32_t e = 0; e < 6; ++e)  // bits 0-23 the model, bit 31 clear: the mode's first drawer
+    maps.put32(kCellData + kCellDrawEntries + 4 * e, kCellModel & 0xFFFFFF);
+  maps.put8(kCellModel, 1);      // one texture word
+  maps.put8(kCellModel + 1, 1);  // one group
+  maps.put16(kCellModel + 2, kCellStrength);
+  maps.put32(kCellModel + 4, kCellClutId << 16 | kTexturePage29);
+  maps.put32(kCellModel + 8, kCellOffsetShift << 28 | (kCellUVs & 0xFFFFFF));
+  maps.put32(kCellModel + 12, 1u << 24 | (kCellQuads & 0xFFFFFF));
+  maps.put_words(kCellUVs, {0x001F0000, 0x1F1F1F00});  // the whole 32 x 32 cell
+  maps.put32(kCellQuads, kQuadTwoSided | kQuadNeutral);
+  // Corners (x, height above the floor, z) in offset bytes: top left, top
+  // right, bottom left, bottom right as seen from the exit place, on the
+  // near edge.
+  const int corners[4][3] = {{64, 128, 64}, {-64, 128, 64}, {64, 0, 64}, {-64, 0, 64}};
+  for (uint32_t k = 0; k < 4; ++k)
+    for (uint32_t a = 0; a < 3; ++a) maps.put8(kCellQuads + 4 + 3 * k + a, uint8_t(corners[k][a]));
+  memory_image cells(kMapCells, 2 * kCellBytes);
+  const uint32_t cell = kMapCells + kCellBytes * kCellNumber;
+  cells.put16(cell, uint16_t(kStage00CellX));
+  cells.put16(cell + 2, 0);
+  cells.put16(cell + 4, uint16_t(kStage00CellZ));
+  cells.put16(cell + 6, kCellStrength);
+  cells.put32(cell + 8, kCellData);
+  std::vector<uint8_t> cell_cluts(kCellClutWidth * 2, 0);
+  for (uint32_t entry : {1u, 17u, 33u}) {
+    cell_cluts[2 * entry] = uint8_t(kStage00CellColour);
+    cell_cluts[2 * entry + 1] = uint8_t(kStage00CellColour >> 8);
+  }
+  // The gunner's resource entry: a model without parts; every animation one
+  // held frame record (event byte 1, its footstep frame) showing one pose.
+  memory_image resources(kStageResources, 0x400);
+  resources.put_words(kStageResources, {1, kPool960 | uint32_t(kGunnerClass) << 8, kGunnerModel,
+                                        kGunnerPoseBlock, kGunnerMotions});
+  for (uint32_t a = 0; a < kGunnerAnimations; ++a) {
+    resources.put32(kGunnerPoseBlock + 4 + 4 * a, kGunnerPoseList);
+    resources.put32(kGunnerMotions + 4 * a, kGunnerFrame);
+  }
+  resources.put32(kGunnerPoseList, kGunnerPose);
+  resources.put_bytes(kGunnerFrame, {0, kGunnerFrameTicks, kFootstepFrame, kFrameHold});
+  combined c;
+  c.raw(kStageResources, resources.bytes());
+  c.raw(kRoomMapData, room_map_data());
+  c.raw(kRoomMaps, maps.bytes());
+  c.raw(kMapCells, cells.bytes());
+  c.small_image(kCellClutX, kCellClutY, kCellClutWidth, 1, cell_cluts);
+  c.small_image(kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32, room_texture());
+  c.small_image(kRoomClutX, kRoomClutY, kRoomClutWidth, 1, room_cluts());
+  return {kFileStageOverlay + 1, c.end()};
+}
+
+}  // namespace
+
+std::vector<game_file> stage00_files() { return {overlay_file(), room_file()}; }
+
+void add_stage00_tables(memory_image& image) {
+  image.put32(kStageSetups, kStageTableSet);
+  image.put32(kRoomSetups, kStageRoomInit);
+  image.put32(kStageEventChecks, kEventTrigger);
+  image.put32(kEventRoutines + 4 * kStage00OpeningEvent, kOpeningEvent);
+  // The player's set-up mode puts it into normal play at once (the stand-in
+  // overlay's event check does that for its stage).
+  image.put32(kPlayerModes, kPl00StateReset);
+  for (uint32_t set : kClassData960) image.put32(set + 4 * kGunnerClass, kGunnerClassRecord);
+  image.put_bytes(kGunnerClassRecord + 8, {2, 8, 4, 4, 60, 0, 0, 0});
+  for (uint32_t mode = 0; mode < kCellDrawerModes; ++mode)
+    image.put32(kCellDrawers + 16 * mode, kCellListDraw);
+  // Room 1 has the room file of room 0.
+  image.put16(kStageFileIds + 4, kFileStageOverlay + 1);
+  // The scene's sound file: clip 3 of group 2, the audio file's clip.
+  image.put32(kClipFileLists + 8, kClipFiles);
+  image.put32(kClipDirectories + 8, kClipDirectory);
+  for (uint32_t clip = 1; clip < 4; ++clip)
+    image.put_words(kClipRecords + 8 * clip, {uint32_t(kXaChannel) << 24, kXaClipEnd});
+}
+
+}  // namespace synthetic::build

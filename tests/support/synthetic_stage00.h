@@ -1,0 +1,77 @@
+// The synthetic disc's compiled stage 0 (write_disc with
+// disc_options::compiled_stage00): what its overlay and room files hold, for
+// tests to check what a player sees.
+//
+// The overlay file (file 40) puts at 0x80100000 an image of the overlay's
+// size: its code range is `break` words (the compiled q5_st00 serves every
+// entry; the first sixteen words, over which start-up takes the overlay's
+// check value, are the disc's own), then the stage's tables at the
+// addresses the game reads them: the pools' class tables, the rooms'
+// background lists, placement lists, exit words, environment records and
+// texture tables, the minimap words, the scene trigger list, and the
+// opening scene's spawn records, camera path and script.
+//
+// Room 0 is the opening scene's room: the player hidden, its scene
+// (event kStage00OpeningEvent) fades in, plays a two-step script of empty
+// steps for kStage00OpeningFrames frames, fades out and changes to room 1
+// with the player at the scene's exit place. Room 1 is field play: the
+// player shown on a level floor of flat squares (value kStage00Floor)
+// around the exit place.
+//
+// The room file (file 41, both rooms) holds the rooms' map records and
+// grids, the map cell table and cell 1's data and model, the flat-square
+// model set, its texture cell and colour tables (the room's near, middle
+// and far colours of synthetic_disc.h) and the cell's colour tables.
+//
+// A frame benchmark of the compiled room: write the disc with
+// disc_options{.compiled_stage00 = true}, start a new game as the
+// end-to-end tests do (START on the press-start screen, CROSS on the title
+// menu's first item) and time the frames from the first one for which
+// stage00_room1_in_play() holds (after the opening scene, its fade-out and
+// the room change); there the floor, map cell 1 and the gunner are drawn
+// and run each frame.
+#pragma once
+
+#include <cstdint>
+
+namespace synthetic {
+
+// True once field play runs in room 1 with no fade left, read through the
+// caller's guest byte and halfword readers.
+template <typename Peek8, typename Peek16>
+bool stage00_room1_in_play(Peek8 peek8, Peek16 peek16) {
+  constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step
+  constexpr uint32_t kRoomByte = 0x800C1B61;
+  constexpr uint32_t kFadeWord = 0x80098A72;
+  constexpr uint32_t kFieldPlay = 3, kPlayStep = 2, kPlayRoom = 1;
+  return peek8(kGameStatus) == kFieldPlay && peek8(kGameStatus + 1) == kPlayStep &&
+         peek8(kRoomByte) == kPlayRoom && peek16(kFadeWord) == 0;
+}
+
+// The scene's event number (its trigger: scenario flag 1540, set by room
+// 0's start) and the frames its script plays.
+constexpr uint32_t kStage00OpeningEvent = 1;
+constexpr uint32_t kStage00OpeningFrames = 45;
+
+// Room 1: the player's place after the opening scene, and the floor.
+constexpr int16_t kStage00ExitX = 2822, kStage00ExitY = -1, kStage00ExitZ = -4833;
+constexpr uint16_t kStage00Floor = 0x8000;
+
+// The gunner: a ruin enemy of the stage library (class 1 of the 960-byte
+// works; its model has no parts, and every animation holds one frame on the
+// footstep frame, so it sounds a footstep every frame it walks) placed in
+// room 1 two squares ahead of the exit place and one to the side.
+constexpr int16_t kStage00GunnerX = 3334, kStage00GunnerZ = -5857;
+constexpr uint8_t kStage00GunnerClass = 1;
+
+// Map cell 1: the grid square three squares ahead of the exit place (the
+// player faces toward lower z) holds cell number 1, whose model is one
+// two-sided upright quad of 512 x 512 on the square's near edge (z
+// kStage00CellFrontZ), from the floor up to y -512, textured with the
+// room's texture cell through colour tables of its own: every texel
+// kStage00CellColour whatever the depth band.
+constexpr int16_t kStage00CellX = 2816, kStage00CellZ = -6400;
+constexpr int16_t kStage00CellFrontZ = -6144;
+constexpr uint16_t kStage00CellColour = 0x7C1F;
+
+}  // namespace synthetic
