@@ -129,6 +129,50 @@ int sdl_set_render_scale(SDL_Renderer* renderer, float sx, float sy) {
   return SDL_RenderSetScale(renderer, sx, sy);
 }
 
+void sdl_get_render_scale(SDL_Renderer* renderer, float* sx, float* sy) {
+  SDL_RenderGetScale(renderer, sx, sy);
+}
+
+void sdl_get_render_logical_area(SDL_Renderer* renderer, sdl_rect* out) {
+  int lw = 0, lh = 0;
+  SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+  if (lw <= 0 || lh <= 0) {
+    *out = {0, 0, 0, 0};
+    SDL_GetRendererOutputSize(renderer, &out->w, &out->h);
+    return;
+  }
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  SDL_RenderLogicalToWindow(renderer, 0.0f, 0.0f, &x0, &y0);
+  SDL_RenderLogicalToWindow(renderer, float(lw), float(lh), &x1, &y1);
+  *out = {x0, y0, x1 - x0, y1 - y0};
+}
+
+int sdl_render_fill_outside(SDL_Renderer* renderer, const sdl_rect* keep) {
+  int lw = 0, lh = 0, w = 0, h = 0;
+  SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+  const SDL_bool integer = SDL_RenderGetIntegerScale(renderer);
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return -1;
+  // Window pixels while filling.
+  SDL_RenderSetLogicalSize(renderer, 0, 0);
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  const int x0 = SDL_clamp(keep->x, 0, w), x1 = SDL_clamp(keep->x + keep->w, x0, w);
+  const int y0 = SDL_clamp(keep->y, 0, h), y1 = SDL_clamp(keep->y + keep->h, y0, h);
+  const SDL_Rect bars[4] = {{0, 0, w, y0},             // above
+                            {0, y1, w, h - y1},        // below
+                            {0, y0, x0, y1 - y0},      // left
+                            {x1, y0, w - x1, y1 - y0}};  // right
+  SDL_Rect some[4];
+  int n = 0;
+  for (const SDL_Rect& b : bars)
+    if (b.w > 0 && b.h > 0) some[n++] = b;
+  const int filled = n ? SDL_RenderFillRects(renderer, some, n) : 0;
+  if (lw > 0 && lh > 0) {
+    SDL_RenderSetLogicalSize(renderer, lw, lh);
+    SDL_RenderSetIntegerScale(renderer, integer);
+  }
+  return filled;
+}
+
 int sdl_set_render_draw_color(SDL_Renderer* renderer, uint8_t r, uint8_t g, uint8_t b,
                               uint8_t a) {
   return SDL_SetRenderDrawColor(renderer, r, g, b, a);
