@@ -155,6 +155,19 @@ TEST_F(ScaledFrame, BarsAreBlackAfterAFrameThatCoveredThem) {
   draw();
   expect_frame(20, 0, 3, 3, 64, 32, 320, 240);
 
+  // And where the window library scales the picture (2.9166 times: from
+  // column 33 or 34 to column 966 or 967).
+  video_shutdown();
+  start("display = fill\n");
+  resize(1000, 700);
+  draw();
+  ASSERT_STREQ(video_display_cycle(), "Fit");
+  draw();
+  int lit = 0;
+  for (int y = 0; y < 700; ++y)
+    for (int x : {0, 16, 32, 968, 983, 999}) lit += pixel(x, y) != kBlack;
+  EXPECT_EQ(lit, 0) << "bar pixels left from the Fill frame";
+
   // Likewise when the display moves away from VRAM altogether.
   g_display = {2000, 32, 320, 240, 0};
   draw();
