@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
 #include "bench/game_scene.h"
@@ -23,25 +22,33 @@ using bench_scene::lcg;
 enum class routine { other, nothing, block_copy, square_root, ratan2, rsin, rcos };
 
 // The stubs pass their names as constants: each name is compared once, then
-// known by its address, so that the stand-ins cost the frame little.
-inline routine routine_of(const char* name) {
-  static std::unordered_map<const char*, routine> known;
-  if (auto it = known.find(name); it != known.end()) return it->second;
-  routine r = routine::other;
+// known by its address (a small open table), so that the stand-ins cost
+// the frame little.
+inline routine routine_named(const char* name) {
   if (std::strcmp(name, "VSync") == 0 || std::strcmp(name, "func_8001782C") == 0)
-    r = routine::nothing;
-  else if (std::strcmp(name, "func_800176DC") == 0)
-    r = routine::block_copy;
-  else if (std::strcmp(name, "SquareRoot0") == 0)
-    r = routine::square_root;
-  else if (std::strcmp(name, "ratan2") == 0)
-    r = routine::ratan2;
-  else if (std::strcmp(name, "rsin") == 0)
-    r = routine::rsin;
-  else if (std::strcmp(name, "rcos") == 0)
-    r = routine::rcos;
-  known.emplace(name, r);
-  return r;
+    return routine::nothing;
+  if (std::strcmp(name, "func_800176DC") == 0) return routine::block_copy;
+  if (std::strcmp(name, "SquareRoot0") == 0) return routine::square_root;
+  if (std::strcmp(name, "ratan2") == 0) return routine::ratan2;
+  if (std::strcmp(name, "rsin") == 0) return routine::rsin;
+  if (std::strcmp(name, "rcos") == 0) return routine::rcos;
+  return routine::other;
+}
+
+inline routine routine_of(const char* name) {
+  constexpr size_t kSlots = 256;  // far more than the frame's distinct imports
+  static const char* names[kSlots] = {};
+  static routine routines[kSlots] = {};
+  size_t i = (reinterpret_cast<uintptr_t>(name) >> 3) % kSlots;
+  for (size_t probes = 0; probes < kSlots; ++probes, i = (i + 1) % kSlots) {
+    if (names[i] == name) return routines[i];
+    if (!names[i]) {
+      names[i] = name;
+      routines[i] = routine_named(name);
+      return routines[i];
+    }
+  }
+  return routine_named(name);
 }
 
 inline int answer_imports(uint32_t, const char* name, const port_args* args, uint32_t* result) {
