@@ -85,18 +85,18 @@ int sdl_set_render_logical_presentation(SDL_Renderer* renderer, int w, int h,
 int sdl_set_render_scale(SDL_Renderer* renderer, float sx, float sy);
 // The scale from logical to window pixels the logical presentation set.
 void sdl_get_render_scale(SDL_Renderer* renderer, float* sx, float* sy);
-// The window pixels the logical canvas covers (the whole output when no
-// logical presentation is set), to the nearest pixel.
-void sdl_get_render_logical_area(SDL_Renderer* renderer, sdl_rect* out);
 int sdl_set_render_draw_color(SDL_Renderer* renderer, uint8_t r, uint8_t g, uint8_t b,
                               uint8_t a);
 int sdl_set_render_draw_blend(SDL_Renderer* renderer, bool blend);
 // Clears the whole window, whatever the logical presentation.
 int sdl_render_clear(SDL_Renderer* renderer);
 int sdl_render_fill_rect(SDL_Renderer* renderer, const sdl_frect* rect);
-// Fills the window outside `keep` (window pixels) in the draw colour,
-// whatever the logical presentation, which stays as it is.
-int sdl_render_fill_outside(SDL_Renderer* renderer, const sdl_rect* keep);
+// Fills the window around the logical canvas in the draw colour (nothing
+// when no logical presentation is set: the canvas is the whole window).
+// The canvas's place in the window's pixels is known to a pixel or two, so
+// the fill reaches a few pixels into it, where a picture drawn over the
+// whole canvas then covers it. The logical presentation stays as it is.
+int sdl_render_fill_around_canvas(SDL_Renderer* renderer);
 // A one-pixel outline.
 int sdl_render_rect(SDL_Renderer* renderer, const sdl_frect* rect);
 // Copies `src` (texture pixels; null: all) onto `dst` (null: the whole

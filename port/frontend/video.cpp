@@ -104,18 +104,11 @@ void show_black() {
 }
 
 // Lays texture rectangle `src` over the whole canvas, with black bars
-// around it. Only the bars are cleared: the picture covers the rest. The
-// canvas's window rectangle is known to the nearest pixel, so the bars
-// reach two pixels into it, where the picture is drawn over them.
+// around it. Only the bars are cleared: the picture covers the rest.
 void show(SDL_Texture* texture, const sdl_rect& src) {
-  constexpr int kBarOverlap = 2;
   SDL_Renderer* r = g_video.renderer;
-  sdl_rect shown;
-  sdl_get_render_logical_area(r, &shown);
-  shown = {shown.x + kBarOverlap, shown.y + kBarOverlap, shown.w - 2 * kBarOverlap,
-           shown.h - 2 * kBarOverlap};
   sdl_set_render_draw_color(r, 0, 0, 0, 255);
-  sdl_render_fill_outside(r, &shown);
+  sdl_render_fill_around_canvas(r);
   sdl_render_texture(r, texture, &src, nullptr);
 }
 
