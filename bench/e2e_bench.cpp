@@ -4,14 +4,24 @@
 // interpreter, the player, HUD, pools, camera and draw passes) through the
 // real start-up with SDL's dummy video and audio drivers, the real CD image,
 // GPU, SPU and pads, and the clock on fake time so that no frame waits for
-// real. Reports the host time per game frame of field play, split into
-// the game code (compiled code and the host services it calls directly),
-// the interpreter (library routines run from the executable), the
-// rasterizer (DrawOTag and LoadImage), sound (the SPU's mix at every blank)
-// and presentation (the frame end: input poll and present), in processor
-// time of the game thread.
+// real. Once at the default window (960 x 720) and once at scale 1
+// (320 x 240), so that the window library's stretch shows apart from the
+// host's own work.
+//
+// Reports per game frame of field play the game thread's processor time
+// (read at the first and last frame only), its elapsed time, and the
+// elapsed time split into the game code (compiled code and the host
+// services it calls directly), the interpreter (library routines run from
+// the executable), the rasterizer (DrawOTag and LoadImage), sound (the
+// SPU's mix at every blank) and presentation (the frame end: input poll and
+// present). The parts are timed with the processor's time-stamp counter
+// (a few nanoseconds a read; the thread's processor clock is a system call
+// of about a microsecond, and read at each of some 370 part edges a frame
+// it would add a third of a millisecond to the frame it measures). The
+// display's refresh is not waited for.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <x86intrin.h>
 
 #include <ctime>
 #include <cstdlib>
@@ -24,14 +34,24 @@
 #include "port/core/app/program.h"
 #include "port/core/app/startup.h"
 #include "port/core/base/log.h"
+#include "port/core/base/run_options.h"
 #include "port/core/base/settings.h"
+#include "port/core/binding/hooks.h"
 #include "port/core/binding/imports.h"
 #include "port/core/binding/interp_hook.h"
+#include "port/core/binding/overlays.h"
+#include "port/core/console/kernel.h"
 #include "port/core/console/mips_cpu.h"
 #include "port/core/console/vblank.h"
+#include "port/core/runtime/guest_memory.h"
+#include "port/devices/cd_image.h"
 #include "port/devices/gpu.h"
 #include "port/devices/pads.h"
-#include "port/core/runtime/guest_memory.h"
+#include "port/frontend/input.h"
+#include "port/frontend/mods.h"
+#include "port/frontend/mods_panel.h"
+#include "port/frontend/sdl_video.h"
+#include "port/frontend/video.h"
 #include "tests/support/synthetic_disc.h"
 
 namespace {
@@ -44,15 +64,25 @@ enum part { game, interpreter, rasterizer, sound, presentation, kParts };
 const char* const kPartNames[kParts] = {"game_ms", "interpreter_ms", "rasterizer_ms", "sound_ms",
                                         "presentation_ms"};
 
-// The game thread's processor time: the present's wait for the display's
-// refresh (the dummy driver's emulated vertical sync) is no host work.
-int64_t host_ns() {
+// The game thread's processor time: read at the frame edges only.
+int64_t thread_ns() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// Exclusive time per part: entering a part pauses the one it interrupts.
+int64_t monotonic_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The part edges' clock: the time-stamp counter, converted to nanoseconds
+// by its rate over the whole run.
+int64_t ticks() { return int64_t(__rdtsc()); }
+
+// Exclusive time per part, in ticks: entering a part pauses the one it
+// interrupts.
 struct split_clock {
   int64_t spent[kParts] = {};
   part stack[64] = {};
@@ -62,19 +92,30 @@ struct split_clock {
   bool on = false;
 
   void enter(part p) {
-    int64_t now = host_ns();
+    const int64_t now = ticks();
     if (on) spent[current] += now - since;
     stack[depth++] = current;
     current = p;
     since = now;
   }
   void leave() {
-    int64_t now = host_ns();
+    const int64_t now = ticks();
     if (on) spent[current] += now - since;
     current = stack[--depth];
     since = now;
   }
 } g_split;
+
+// The run's edges on each clock.
+struct edge {
+  int64_t thread = 0, wall = 0, tick = 0;
+  void read() {
+    thread = thread_ns();
+    wall = monotonic_ns();
+    tick = ticks();
+  }
+};
+edge g_first, g_last;
 
 struct timed {
   explicit timed(part p) { g_split.enter(p); }
@@ -90,7 +131,7 @@ import_device_services g_real;
 void (*g_real_frame_end)() = nullptr;
 void (*g_real_mix)() = nullptr;
 uint32_t g_frame = 0;
-int64_t g_first_ns = 0, g_last_ns = 0;
+int g_window_w = 0, g_window_h = 0;
 
 void timed_draw_otag(void* ot) {
   timed t(rasterizer);
@@ -143,29 +184,65 @@ int frame_seam() {
   if (!playing && g_frame == 0) return 1;
   ++g_frame;
   if (g_frame == 1) {
-    // Field play has begun: count from here (inside the frame end's own part).
+    // Field play has begun: count from here (inside the frame end's own
+    // part). The display's refresh is not waited for: no host work.
+    sdl_set_render_vsync(video_renderer(), 0);
+    sdl_get_window_size(video_window(), &g_window_w, &g_window_h);
     for (int64_t& t : g_split.spent) t = 0;
+    g_first.read();
     g_split.on = true;
-    g_split.since = host_ns();
-    g_first_ns = g_split.since;
+    g_split.since = g_first.tick;
   }
   if (g_frame == kFrames + 1) {
-    g_last_ns = host_ns();
+    g_last.read();
+    g_split.spent[presentation] += g_last.tick - g_split.since;
+    g_split.since = g_last.tick;
+    g_split.on = false;
     return 0;
   }
   return 1;
 }
 
+// What one run leaves behind, cleared before the next one.
+void reset_program() {
+  if (port::stop_steps().video_shutdown) port::stop_steps().video_shutdown();
+  port_interp_set_runner(nullptr);
+  cd_image_reset_for_tests();
+  port_set_context(nullptr);
+  guest_memory_set(nullptr, 0);
+  port::startup_steps() = {};
+  port::settings_reset_for_tests();
+  port::pads_reset_for_tests();
+  port::input_reset_for_tests();
+  kernel_threads_reset_for_tests();
+  kernel_events_reset_for_tests();
+  hook_table_reset_for_tests();
+  overlays_reset_for_tests();
+  mods_panel_reset_for_tests();
+  port::mods_reset_for_tests();
+  mips_cpu_set_gp(0);
+  vblank_reset_for_tests();
+  frame_end_reset_for_tests();
+  port::options() = {};
+  port::stop_steps() = {};
+  port::log_reset_for_tests();
+}
+
 struct stopped {};
 [[noreturn]] void stop_run(int) { throw stopped{}; }
 
+// Argument: the window's scale (0: the program's default).
 void BM_SyntheticDiscFirstRoomFrames(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const int scale = int(state.range(0));
   const fs::path root = fs::temp_directory_path() / ("bolto-bench-" + std::to_string(getpid()));
   fs::create_directories(root / "disc");
   fs::create_directories(root / "home" / "bolto-skyrift");
-  std::ofstream(root / "home" / "bolto-skyrift" / "config.ini") << "[audio]\nmute = true\n";
+  std::ofstream config(root / "home" / "bolto-skyrift" / "config.ini");
+  config << "[audio]\nmute = true\n";
+  if (scale > 0) config << "[video]\nscale = " << scale << "\n";
+  config.close();
   std::string error = synthetic::write_disc((root / "disc").string());
   if (!error.empty()) {
     state.SkipWithError(error.c_str());
@@ -177,8 +254,7 @@ void BM_SyntheticDiscFirstRoomFrames(benchmark::State& state) {
   port::set_exit_function(stop_run);
 
   for (auto _ : state) {
-    port::settings_reset_for_tests();
-    vblank_reset_for_tests();
+    reset_program();
     vblank_set_timing({fake_now, fake_sleep, 3'600'000'000'000});
     port::startup_services& s = port::startup_steps();
     s = {};
@@ -197,6 +273,7 @@ void BM_SyntheticDiscFirstRoomFrames(benchmark::State& state) {
     port_interp_set_runner(timed_interpreter);
     frame_end_device_services().input_poll_events = frame_seam;
     g_frame = 0;
+    g_split = {};
 
     const std::string disc = (root / "disc").string();
     std::vector<std::string> words = {"bolto-skyrift", "--vanilla", "--skip-boot", "--disc", disc};
@@ -206,9 +283,10 @@ void BM_SyntheticDiscFirstRoomFrames(benchmark::State& state) {
       port::startup_main(int(argv.size()), argv.data());
     } catch (const stopped&) {
     }
-    if (port::stop_steps().video_shutdown) port::stop_steps().video_shutdown();
-    port_interp_set_runner(nullptr);
-    g_split.on = false;
+    import_devices() = g_real;
+    gpu_device_services().frame_end = g_real_frame_end;
+    vblank_device_services().audio_mix_vblank = g_real_mix;
+    reset_program();
   }
 
   if (g_frame != kFrames + 1) {
@@ -217,15 +295,48 @@ void BM_SyntheticDiscFirstRoomFrames(benchmark::State& state) {
     return;
   }
   const double frames = kFrames;
+  const double wall_ns = double(g_last.wall - g_first.wall);
+  const double ns_per_tick = wall_ns / double(g_last.tick - g_first.tick);
+  // The parts add up to the elapsed time.
   for (int p = 0; p < kParts; ++p)
-    state.counters[kPartNames[p]] = double(g_split.spent[p]) / 1e6 / frames;
-  state.counters["frame_ms"] = double(g_last_ns - g_first_ns) / 1e6 / frames;
+    state.counters[kPartNames[p]] = double(g_split.spent[p]) * ns_per_tick / 1e6 / frames;
+  state.counters["frame_wall_ms"] = wall_ns / 1e6 / frames;
+  state.counters["frame_cpu_ms"] = double(g_last.thread - g_first.thread) / 1e6 / frames;
   state.counters["frames"] = double(g_frame - 1);
+  state.counters["window_w"] = g_window_w;
+  state.counters["window_h"] = g_window_h;
   fs::remove_all(root);
 }
 
-// One run is a whole start-up, the title and 300 frames of play; the
-// process keeps its guest memory, threads and window state for the one run.
-BENCHMARK(BM_SyntheticDiscFirstRoomFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+// One run is a whole start-up, the title and 300 frames of play, then the
+// program's state is cleared for the next.
+BENCHMARK(BM_SyntheticDiscFirstRoomFrames)
+    ->ArgName("scale")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The cost of a read of each clock the split could use.
+void BM_clock_read(benchmark::State& state) {
+  const int which = int(state.range(0));
+  int64_t sum = 0;
+  for (auto _ : state) {
+    switch (which) {
+      case 0:
+        sum += thread_ns();
+        break;
+      case 1:
+        sum += monotonic_ns();
+        break;
+      default:
+        sum += ticks();
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetLabel(which == 0 ? "thread processor clock" : which == 1 ? "monotonic clock"
+                                                                     : "time-stamp counter");
+}
+BENCHMARK(BM_clock_read)->ArgName("clock")->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

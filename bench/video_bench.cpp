@@ -1,7 +1,7 @@
 // Presentation on SDL's dummy video driver (the software renderer): the
-// shown rectangle's conversion and upload, the 24-bit repack, a whole
-// present scaled into a window, and the upload of all of VRAM as 15-bit
-// pixels for comparison.
+// shown rectangle's conversion and upload, its conversion at a whole
+// multiple of its size, the 24-bit repack, a whole present into a window,
+// and the upload of all of VRAM as 15-bit pixels for comparison.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -74,7 +74,22 @@ void BM_repack_24(benchmark::State& state) {
 }
 BENCHMARK(BM_repack_24)->Args({640, 480})->Unit(benchmark::kMicrosecond);
 
-// A whole frame: upload, clear, scaled copy and present.
+// The shown rectangle converted at a whole multiple of its size, as a
+// window of that multiple shows it.
+void BM_convert_scaled(benchmark::State& state) {
+  const int k = int(state.range(0));
+  const video_area a{0, 0, 320, 240};
+  std::vector<uint32_t> out(size_t(320 * k) * 240 * k);
+  for (auto _ : state) {
+    video_convert_scaled(g_vram.data(), a, 0, k, k, out.data(), size_t(320 * k) * 4);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t(out.size()) * 4);
+}
+BENCHMARK(BM_convert_scaled)->ArgName("k")->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// A whole frame: upload, bars, copy (scaled by the program at whole
+// multiples, else by the window library) and present.
 void BM_present(benchmark::State& state) {
   g_display = {0, 0, int32_t(state.range(0)), int32_t(state.range(1)), int32_t(state.range(4))};
   if (!open_window(int(state.range(2)), int(state.range(3)), "fit")) {

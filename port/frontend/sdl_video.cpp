@@ -129,6 +129,53 @@ int sdl_set_render_scale(SDL_Renderer* renderer, float sx, float sy) {
   return SDL_RenderSetScale(renderer, sx, sy);
 }
 
+void sdl_get_render_scale(SDL_Renderer* renderer, float* sx, float* sy) {
+  SDL_RenderGetScale(renderer, sx, sy);
+}
+
+int sdl_render_fill_around_canvas(SDL_Renderer* renderer) {
+  int lw = 0, lh = 0, w = 0, h = 0;
+  SDL_RenderGetLogicalSize(renderer, &lw, &lh);
+  if (lw <= 0 || lh <= 0) return 0;
+  if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) return -1;
+  // The canvas's corners in window coordinates (rounded down), then in the
+  // output's pixels, which a high-density window has more of.
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  SDL_RenderLogicalToWindow(renderer, 0.0f, 0.0f, &x0, &y0);
+  SDL_RenderLogicalToWindow(renderer, float(lw), float(lh), &x1, &y1);
+  double fx = 1, fy = 1;
+  int window_w = 0, window_h = 0;
+  if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    if (window_w > 0 && window_h > 0) {
+      fx = double(w) / window_w;
+      fy = double(h) / window_h;
+    }
+  }
+  const int reach_x = 2 + int(SDL_ceil(fx)), reach_y = 2 + int(SDL_ceil(fy));
+  const int kx0 = SDL_clamp(int(x0 * fx) + reach_x, 0, w);
+  const int kx1 = SDL_clamp(int(x1 * fx) - reach_x, kx0, w);
+  const int ky0 = SDL_clamp(int(y0 * fy) + reach_y, 0, h);
+  const int ky1 = SDL_clamp(int(y1 * fy) - reach_y, ky0, h);
+  const SDL_Rect bars[4] = {{0, 0, w, ky0},                 // above
+                            {0, ky1, w, h - ky1},           // below
+                            {0, ky0, kx0, ky1 - ky0},       // left
+                            {kx1, ky0, w - kx1, ky1 - ky0}};  // right
+  SDL_Rect some[4];
+  int n = 0;
+  for (const SDL_Rect& b : bars)
+    if (b.w > 0 && b.h > 0) some[n++] = b;
+  if (n == 0) return 0;
+  // Output pixels while filling.
+  const SDL_bool integer = SDL_RenderGetIntegerScale(renderer);
+  SDL_RenderSetLogicalSize(renderer, 0, 0);
+  SDL_RenderSetScale(renderer, 1.0f, 1.0f);
+  const int filled = SDL_RenderFillRects(renderer, some, n);
+  SDL_RenderSetLogicalSize(renderer, lw, lh);
+  SDL_RenderSetIntegerScale(renderer, integer);
+  return filled;
+}
+
 int sdl_set_render_draw_color(SDL_Renderer* renderer, uint8_t r, uint8_t g, uint8_t b,
                               uint8_t a) {
   return SDL_SetRenderDrawColor(renderer, r, g, b, a);

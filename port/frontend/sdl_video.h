@@ -83,12 +83,20 @@ void sdl_unlock_texture(SDL_Texture* texture);
 int sdl_set_render_logical_presentation(SDL_Renderer* renderer, int w, int h,
                                         sdl_logical_mode mode);
 int sdl_set_render_scale(SDL_Renderer* renderer, float sx, float sy);
+// The scale from logical to window pixels the logical presentation set.
+void sdl_get_render_scale(SDL_Renderer* renderer, float* sx, float* sy);
 int sdl_set_render_draw_color(SDL_Renderer* renderer, uint8_t r, uint8_t g, uint8_t b,
                               uint8_t a);
 int sdl_set_render_draw_blend(SDL_Renderer* renderer, bool blend);
 // Clears the whole window, whatever the logical presentation.
 int sdl_render_clear(SDL_Renderer* renderer);
 int sdl_render_fill_rect(SDL_Renderer* renderer, const sdl_frect* rect);
+// Fills the window around the logical canvas in the draw colour (nothing
+// when no logical presentation is set: the canvas is the whole window).
+// The canvas's place in the window's pixels is known to a pixel or two, so
+// the fill reaches a few pixels into it, where a picture drawn over the
+// whole canvas then covers it. The logical presentation stays as it is.
+int sdl_render_fill_around_canvas(SDL_Renderer* renderer);
 // A one-pixel outline.
 int sdl_render_rect(SDL_Renderer* renderer, const sdl_frect* rect);
 // Copies `src` (texture pixels; null: all) onto `dst` (null: the whole

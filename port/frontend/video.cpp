@@ -40,6 +40,11 @@ struct video_state {
   sdl_pixel_format picture_format = sdl_pixel_format::argb8888;  // both pictures' textures
   SDL_Texture* vram_texture = nullptr;   // 1024 x 512, 32-bit
   SDL_Texture* rgb24_texture = nullptr;  // 682 x 512, 32-bit; on the first 24-bit frame
+  // The picture at its size in the window when that is a whole multiple
+  // of it, so the window library copies it unscaled; made on first use,
+  // enlarged as needed.
+  SDL_Texture* scaled_texture = nullptr;
+  int scaled_w = 0, scaled_h = 0;
   SDL_Texture* font_texture = nullptr;   // the start screen's
   int fps_on = 0;
   int display_mode = kDisplayFit;
@@ -96,14 +101,77 @@ void destroy_texture(SDL_Texture** t) {
   *t = nullptr;
 }
 
-// Lays the picture of texture rectangle `src` over the whole canvas in the
-// display mode, on black.
-void show(SDL_Texture* texture, const sdl_rect& src, video_size canvas, bool have_picture) {
+// Sets the logical presentation of a canvas in the display mode.
+void set_canvas(video_size canvas) {
+  sdl_set_render_logical_presentation(g_video.renderer, canvas.w, canvas.h, logical_mode());
+}
+
+// No picture: the whole window black.
+void show_black() {
   SDL_Renderer* r = g_video.renderer;
-  sdl_set_render_logical_presentation(r, canvas.w, canvas.h, logical_mode());
   sdl_set_render_draw_color(r, 0, 0, 0, 255);
   sdl_render_clear(r);
-  if (have_picture) sdl_render_texture(r, texture, &src, nullptr);
+}
+
+// Lays texture rectangle `src` over the whole canvas, with black bars
+// around it. Only the bars are cleared: the picture covers the rest.
+void show(SDL_Texture* texture, const sdl_rect& src) {
+  SDL_Renderer* r = g_video.renderer;
+  sdl_set_render_draw_color(r, 0, 0, 0, 255);
+  sdl_render_fill_around_canvas(r);
+  sdl_render_texture(r, texture, &src, nullptr);
+}
+
+// The whole factors by which each pixel of a picture of `a` on `canvas`
+// covers kx x ky window pixels, once the canvas's logical presentation is
+// set; false when the window does not show the picture at a whole
+// multiple (the window library then scales it), or shows it unscaled, or
+// filters it.
+bool whole_factors(const video_area& a, video_size canvas, int* kx, int* ky) {
+  if (g_video.smooth) return false;
+  int out_w = 0, out_h = 0;
+  if (g_video.display_mode == kDisplayFill) {
+    if (sdl_get_render_output_size(g_video.renderer, &out_w, &out_h) != 0) return false;
+  } else {
+    float sx = 0, sy = 0;
+    sdl_get_render_scale(g_video.renderer, &sx, &sy);
+    const int s = int(sx);
+    if (s < 1 || sx != float(s) || sy != sx) return false;
+    out_w = canvas.w * s;
+    out_h = canvas.h * s;
+  }
+  if (a.w < 1 || a.h < 1 || out_w % a.w != 0 || out_h % a.h != 0) return false;
+  *kx = out_w / a.w;
+  *ky = out_h / a.h;
+  return *kx > 1 || *ky > 1;
+}
+
+// Converts the picture at its window size into the scaled texture (made
+// or enlarged on demand); its rectangle there. False when no texture can
+// hold it.
+bool upload_scaled(const uint16_t* vram, const video_area& a, bool rgb24, int kx, int ky,
+                   sdl_rect* rect) {
+  video_state& v = g_video;
+  const int w = a.w * kx, h = a.h * ky;
+  if (!v.scaled_texture || w > v.scaled_w || h > v.scaled_h) {
+    destroy_texture(&v.scaled_texture);
+    const int tw = std::max(w, v.scaled_w), th = std::max(h, v.scaled_h);
+    v.scaled_texture = sdl_create_texture(v.renderer, v.picture_format, tw, th);
+    if (!v.scaled_texture) {
+      v.scaled_w = v.scaled_h = 0;
+      return false;
+    }
+    v.scaled_w = tw;
+    v.scaled_h = th;
+  }
+  *rect = {0, 0, w, h};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (sdl_lock_texture(v.scaled_texture, rect, &pixels, &pitch) != 0) return false;
+  video_convert_scaled(vram, a, rgb24 ? 1 : 0, kx, ky, static_cast<uint32_t*>(pixels),
+                       size_t(pitch));
+  sdl_unlock_texture(v.scaled_texture);
+  return true;
 }
 
 // A 24-bit display: the shown rows repacked into the rgb24 texture. False
@@ -117,16 +185,28 @@ bool draw_rgb24(const uint16_t* vram, const video_display& d) {
     sdl_set_texture_scale_mode(v.rgb24_texture, scale_mode());
   }
   const video_area a = video_rgb24_area_of(d);
+  const video_size canvas = video_picture_canvas(a.w, a.h);
+  set_canvas(canvas);
+  if (!vram) {
+    show_black();
+    return true;
+  }
   sdl_rect rect{0, 0, a.w, a.h};
-  bool uploaded = false;
+  int kx = 1, ky = 1;
+  sdl_rect scaled;
+  if (whole_factors(a, canvas, &kx, &ky) && upload_scaled(vram, a, true, kx, ky, &scaled)) {
+    show(v.scaled_texture, scaled);
+    return true;
+  }
   void* pixels = nullptr;
   int pitch = 0;
-  if (vram && sdl_lock_texture(v.rgb24_texture, &rect, &pixels, &pitch) == 0) {
-    video_repack_24(vram, a, static_cast<uint32_t*>(pixels), size_t(pitch));
-    sdl_unlock_texture(v.rgb24_texture);
-    uploaded = true;
+  if (sdl_lock_texture(v.rgb24_texture, &rect, &pixels, &pitch) != 0) {
+    show_black();
+    return true;
   }
-  show(v.rgb24_texture, rect, video_picture_canvas(a.w, a.h), uploaded);
+  video_repack_24(vram, a, static_cast<uint32_t*>(pixels), size_t(pitch));
+  sdl_unlock_texture(v.rgb24_texture);
+  show(v.rgb24_texture, rect);
   return true;
 }
 
@@ -143,8 +223,25 @@ void draw_15(const uint16_t* vram, const video_display& d) {
     src = {0, 0, kVideoVramWidth, kVideoVramHeight};
     canvas = {src.w, src.h};
   }
-  if (vram) video_upload_15(vram, src.x, src.y, src.w, src.h);
-  show(v.vram_texture, src, canvas, vram != nullptr);
+  set_canvas(canvas);
+  video_area part;
+  // A source wholly outside VRAM shows nothing of it.
+  if (!vram || !video_vram_part(src.x, src.y, src.w, src.h, &part)) {
+    show_black();
+    return;
+  }
+  // A source reaching past VRAM is cut to it, and the window library
+  // stretches the part over the canvas.
+  const bool whole = part.x == src.x && part.y == src.y && part.w == src.w && part.h == src.h;
+  int kx = 1, ky = 1;
+  sdl_rect scaled;
+  if (whole && whole_factors(part, canvas, &kx, &ky) &&
+      upload_scaled(vram, part, false, kx, ky, &scaled)) {
+    show(v.scaled_texture, scaled);
+    return;
+  }
+  video_upload_15(vram, src.x, src.y, src.w, src.h);
+  show(v.vram_texture, src);
 }
 
 void draw_fps() {
@@ -333,6 +430,86 @@ void video_repack_24(const uint16_t* vram, const video_area& a, uint32_t* out, s
                          reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) + size_t(i) * pitch));
 }
 
+namespace {
+
+// Each of `w` pixels repeated K times: four pixels at a time in vector
+// registers.
+template <int K>
+void widen_row(const uint32_t* src, int w, uint32_t* dst) {
+  typedef uint32_t u32x4 __attribute__((vector_size(16)));
+  int i = 0;
+  for (; i + 4 <= w; i += 4) {
+    u32x4 p;
+    memcpy(&p, src + i, sizeof p);
+    uint32_t* out = dst + size_t(i) * K;
+    if constexpr (K == 2) {
+      const u32x4 a = __builtin_shufflevector(p, p, 0, 0, 1, 1);
+      const u32x4 b = __builtin_shufflevector(p, p, 2, 2, 3, 3);
+      memcpy(out, &a, sizeof a);
+      memcpy(out + 4, &b, sizeof b);
+    } else if constexpr (K == 3) {
+      const u32x4 a = __builtin_shufflevector(p, p, 0, 0, 0, 1);
+      const u32x4 b = __builtin_shufflevector(p, p, 1, 1, 2, 2);
+      const u32x4 c = __builtin_shufflevector(p, p, 2, 3, 3, 3);
+      memcpy(out, &a, sizeof a);
+      memcpy(out + 4, &b, sizeof b);
+      memcpy(out + 8, &c, sizeof c);
+    } else {
+      static_assert(K == 4);
+      const u32x4 a = __builtin_shufflevector(p, p, 0, 0, 0, 0);
+      const u32x4 b = __builtin_shufflevector(p, p, 1, 1, 1, 1);
+      const u32x4 c = __builtin_shufflevector(p, p, 2, 2, 2, 2);
+      const u32x4 d = __builtin_shufflevector(p, p, 3, 3, 3, 3);
+      memcpy(out, &a, sizeof a);
+      memcpy(out + 4, &b, sizeof b);
+      memcpy(out + 8, &c, sizeof c);
+      memcpy(out + 12, &d, sizeof d);
+    }
+  }
+  for (; i < w; ++i)
+    for (int k = 0; k < K; ++k) dst[size_t(i) * K + k] = src[i];
+}
+
+void widen(const uint32_t* src, int w, int k, uint32_t* dst) {
+  switch (k) {
+    case 2:
+      return widen_row<2>(src, w, dst);
+    case 3:
+      return widen_row<3>(src, w, dst);
+    case 4:
+      return widen_row<4>(src, w, dst);
+    default:
+      for (int i = 0; i < w; ++i) std::fill_n(dst + size_t(i) * k, k, src[i]);
+  }
+}
+
+}  // namespace
+
+void video_convert_scaled(const uint16_t* vram, const video_area& a, int rgb24, int kx, int ky,
+                          uint32_t* out, size_t pitch) {
+  if (a.w < 1 || a.h < 1 || kx < 1 || ky < 1) return;
+  if (rgb24 ? a.w > kRgb24MaxWidth
+            : a.x < 0 || a.y < 0 || a.x + a.w > kVideoVramWidth || a.y + a.h > kVideoVramHeight)
+    return;
+  // One source row converted, then widened into the first of its window
+  // rows; the others copy that one.
+  uint32_t row[kVideoVramWidth];
+  const size_t bytes = size_t(a.w) * size_t(kx) * sizeof(uint32_t);
+  for (int i = 0; i < a.h; ++i) {
+    const int y = rgb24 ? (a.y + i) & kVramRowMask : a.y + i;
+    const uint16_t* vram_row = vram + size_t(y) * kVideoVramWidth;
+    uint8_t* first = reinterpret_cast<uint8_t*>(out) + size_t(i) * size_t(ky) * pitch;
+    uint32_t* dst = reinterpret_cast<uint32_t*>(first);
+    uint32_t* converted = kx == 1 ? dst : row;
+    if (rgb24)
+      video_convert_24_row(vram_row, a.x, a.w, converted);
+    else
+      video_convert_15(vram_row + a.x, converted, size_t(a.w));
+    if (kx > 1) widen(row, a.w, kx, dst);
+    for (int j = 1; j < ky; ++j) memcpy(first + size_t(j) * pitch, first, bytes);
+  }
+}
+
 bool video_vram_part(int x, int y, int w, int h, video_area* part) {
   const int64_t x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int64_t x1 = std::min<int64_t>(int64_t(x) + w, kVideoVramWidth);
@@ -401,6 +578,8 @@ void video_shutdown() {
   destroy_texture(&v.font_texture);
   destroy_texture(&v.vram_texture);
   destroy_texture(&v.rgb24_texture);
+  destroy_texture(&v.scaled_texture);
+  v.scaled_w = v.scaled_h = 0;
   // The debug font's glyph textures belong to the renderer.
   sdl_debug_text_cleanup();
   if (v.renderer) sdl_destroy_renderer(v.renderer);

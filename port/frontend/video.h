@@ -112,6 +112,14 @@ video_area video_rgb24_area_of(const video_display& d);
 // rows wrap from VRAM row 511 to row 0.
 void video_repack_24(const uint16_t* vram, const video_area& a, uint32_t* out, size_t pitch);
 
+// The picture at its size in the window: the area's pixels converted (as
+// video_convert_15 within VRAM, or when rgb24 as video_repack_24 with its
+// rows wrapping) and each repeated kx times across and ky times down, into
+// a.w x kx by a.h x ky pixels, rows `pitch` bytes apart. A 15-bit area
+// lies within VRAM; a 24-bit one is at most 682 pixels wide.
+void video_convert_scaled(const uint16_t* vram, const video_area& a, int rgb24, int kx, int ky,
+                          uint32_t* out, size_t pitch);
+
 // The frames-per-second measurement: a 500 ms window of presents.
 struct video_fps_meter {
   int value = 0;
