@@ -4,6 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kCommandShift = 29;
@@ -97,6 +101,43 @@ void idct_fast(const coefficient_block& b, const int16_t* s, int32_t* out) {
     }
     if (any) rows |= 1u << k;
   }
+#if defined(__SSE2__)
+  // The second pass eight outputs at a time: rows n and n + 1 of S
+  // interleaved, each pair of products summed by one multiply-add. The sums
+  // are the same integers in another order (wrapping alike where they
+  // would overflow).
+  alignas(16) int16_t column[8][8];  // column[k][n] = t[n][k], 0 for a zero row
+  std::memset(column, 0, sizeof column);
+  for (uint32_t r = rows; r; r &= r - 1) {
+    int n = __builtin_ctz(r);
+    for (int k = 0; k < 8; ++k) column[k][n] = t[n][k];
+  }
+  __m128i pair_lo[4], pair_hi[4];
+  uint32_t pairs = 0;  // bit p: row 2p or 2p + 1 is not all zero
+  for (int p = 0; p < 4; ++p) {
+    if (!((rows >> (2 * p)) & 3)) continue;
+    pairs |= 1u << p;
+    const __m128i even = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * p));
+    const __m128i odd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * p + 8));
+    pair_lo[p] = _mm_unpacklo_epi16(even, odd);
+    pair_hi[p] = _mm_unpackhi_epi16(even, odd);
+  }
+  const __m128i round = _mm_set1_epi32(0x8000);
+  for (int k = 0; k < 8; ++k) {
+    __m128i lo = round, hi = round;
+    for (uint32_t r = pairs; r; r &= r - 1) {
+      int p = __builtin_ctz(r);
+      int32_t both;
+      std::memcpy(&both, &column[k][2 * p], sizeof both);
+      const __m128i x = _mm_set1_epi32(both);
+      lo = _mm_add_epi32(lo, _mm_madd_epi16(pair_lo[p], x));
+      hi = _mm_add_epi32(hi, _mm_madd_epi16(pair_hi[p], x));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k), _mm_srai_epi32(lo, 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k + 4), _mm_srai_epi32(hi, 16));
+  }
+  return;
+#endif
   for (int k = 0; k < 8; ++k) {
     int32_t acc[8] = {0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000};
     for (uint32_t r = rows; r; r &= r - 1) {
