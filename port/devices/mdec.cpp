@@ -277,13 +277,42 @@ void emit_colour(const int32_t (*blocks)[64], uint32_t command) {
         lum[8 + x] = right[x];
       }
       // Each pixel's three bytes in one word, R lowest.
-      uint32_t px[16];
+      alignas(16) uint32_t px[16];
+#if defined(__SSE2__)
+      // Sums in 32 bits, then saturated to 16 (the clamp lies inside that
+      // range, so it is not changed), clamped, biased and cut to a byte.
+      const __m128i low = _mm_set1_epi16(-128), high = _mm_set1_epi16(127);
+      const __m128i biased = _mm_set1_epi16(int16_t(bias)), byte = _mm_set1_epi16(0xFF);
+      auto channel = [&](const int32_t* add) {
+        __m128i half[2];
+        for (int h = 0; h < 2; ++h) {
+          auto sum = [&](int at) {
+            return _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lum + at)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + at)));
+          };
+          __m128i v = _mm_packs_epi32(sum(8 * h), sum(8 * h + 4));
+          v = _mm_min_epi16(_mm_max_epi16(v, low), high);
+          half[h] = _mm_and_si128(_mm_add_epi16(v, biased), byte);
+        }
+        return _mm_packus_epi16(half[0], half[1]);
+      };
+      const __m128i r = channel(r_add), g = channel(g_add), b = channel(b_add);
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i rg_lo = _mm_unpacklo_epi8(r, g), rg_hi = _mm_unpackhi_epi8(r, g);
+      const __m128i b_lo = _mm_unpacklo_epi8(b, zero), b_hi = _mm_unpackhi_epi8(b, zero);
+      __m128i* out = reinterpret_cast<__m128i*>(px);
+      _mm_store_si128(out, _mm_unpacklo_epi16(rg_lo, b_lo));
+      _mm_store_si128(out + 1, _mm_unpackhi_epi16(rg_lo, b_lo));
+      _mm_store_si128(out + 2, _mm_unpacklo_epi16(rg_hi, b_hi));
+      _mm_store_si128(out + 3, _mm_unpackhi_epi16(rg_hi, b_hi));
+#else
       for (int x = 0; x < 16; ++x) {
         uint32_t r = uint32_t(clamp(lum[x] + r_add[x], -128, 127) + bias) & 0xFF;
         uint32_t g = uint32_t(clamp(lum[x] + g_add[x], -128, 127) + bias) & 0xFF;
         uint32_t b = uint32_t(clamp(lum[x] + b_add[x], -128, 127) + bias) & 0xFF;
         px[x] = r | g << 8 | b << 16;
       }
+#endif
       uint8_t* p = rgb + y * 48;
       if constexpr (std::endian::native == std::endian::little) {
         // Four-byte stores 3 bytes apart: each one's top byte is overwritten
