@@ -262,11 +262,11 @@ void emit_colour(const int32_t (*blocks)[64], uint32_t command) {
     const int32_t* cr = blocks[0] + cy * 8;
     const int32_t* cb = blocks[1] + cy * 8;
     int32_t r_add[16], g_add[16], b_add[16];
-    for (int x = 0; x < 16; ++x) {
-      int32_t vr = cr[x >> 1], vb = cb[x >> 1];
-      r_add[x] = (vr * 91881) >> 16;
-      g_add[x] = (vb * -22525 - vr * 46812) >> 16;
-      b_add[x] = (vb * 116130) >> 16;
+    for (int c = 0; c < 8; ++c) {  // each chroma sample covers two pixels
+      int32_t vr = cr[c], vb = cb[c];
+      r_add[2 * c] = r_add[2 * c + 1] = (vr * 91881) >> 16;
+      g_add[2 * c] = g_add[2 * c + 1] = (vb * -22525 - vr * 46812) >> 16;
+      b_add[2 * c] = b_add[2 * c + 1] = (vb * 116130) >> 16;
     }
     for (int y = 2 * cy; y < 2 * cy + 2; ++y) {
       const int32_t* left = blocks[2 + (y >> 3) * 2] + (y & 7) * 8;
