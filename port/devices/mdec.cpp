@@ -4,6 +4,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kCommandShift = 29;
@@ -97,6 +101,43 @@ void idct_fast(const coefficient_block& b, const int16_t* s, int32_t* out) {
     }
     if (any) rows |= 1u << k;
   }
+#if defined(__SSE2__)
+  // The second pass eight outputs at a time: rows n and n + 1 of S
+  // interleaved, each pair of products summed by one multiply-add. The sums
+  // are the same integers in another order (wrapping alike where they
+  // would overflow).
+  alignas(16) int16_t column[8][8];  // column[k][n] = t[n][k], 0 for a zero row
+  std::memset(column, 0, sizeof column);
+  for (uint32_t r = rows; r; r &= r - 1) {
+    int n = __builtin_ctz(r);
+    for (int k = 0; k < 8; ++k) column[k][n] = t[n][k];
+  }
+  __m128i pair_lo[4], pair_hi[4];
+  uint32_t pairs = 0;  // bit p: row 2p or 2p + 1 is not all zero
+  for (int p = 0; p < 4; ++p) {
+    if (!((rows >> (2 * p)) & 3)) continue;
+    pairs |= 1u << p;
+    const __m128i even = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * p));
+    const __m128i odd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * p + 8));
+    pair_lo[p] = _mm_unpacklo_epi16(even, odd);
+    pair_hi[p] = _mm_unpackhi_epi16(even, odd);
+  }
+  const __m128i round = _mm_set1_epi32(0x8000);
+  for (int k = 0; k < 8; ++k) {
+    __m128i lo = round, hi = round;
+    for (uint32_t r = pairs; r; r &= r - 1) {
+      int p = __builtin_ctz(r);
+      int32_t both;
+      std::memcpy(&both, &column[k][2 * p], sizeof both);
+      const __m128i x = _mm_set1_epi32(both);
+      lo = _mm_add_epi32(lo, _mm_madd_epi16(pair_lo[p], x));
+      hi = _mm_add_epi32(hi, _mm_madd_epi16(pair_hi[p], x));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k), _mm_srai_epi32(lo, 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k + 4), _mm_srai_epi32(hi, 16));
+  }
+  return;
+#endif
   for (int k = 0; k < 8; ++k) {
     int32_t acc[8] = {0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000};
     for (uint32_t r = rows; r; r &= r - 1) {
@@ -221,11 +262,11 @@ void emit_colour(const int32_t (*blocks)[64], uint32_t command) {
     const int32_t* cr = blocks[0] + cy * 8;
     const int32_t* cb = blocks[1] + cy * 8;
     int32_t r_add[16], g_add[16], b_add[16];
-    for (int x = 0; x < 16; ++x) {
-      int32_t vr = cr[x >> 1], vb = cb[x >> 1];
-      r_add[x] = (vr * 91881) >> 16;
-      g_add[x] = (vb * -22525 - vr * 46812) >> 16;
-      b_add[x] = (vb * 116130) >> 16;
+    for (int c = 0; c < 8; ++c) {  // each chroma sample covers two pixels
+      int32_t vr = cr[c], vb = cb[c];
+      r_add[2 * c] = r_add[2 * c + 1] = (vr * 91881) >> 16;
+      g_add[2 * c] = g_add[2 * c + 1] = (vb * -22525 - vr * 46812) >> 16;
+      b_add[2 * c] = b_add[2 * c + 1] = (vb * 116130) >> 16;
     }
     for (int y = 2 * cy; y < 2 * cy + 2; ++y) {
       const int32_t* left = blocks[2 + (y >> 3) * 2] + (y & 7) * 8;
@@ -236,13 +277,42 @@ void emit_colour(const int32_t (*blocks)[64], uint32_t command) {
         lum[8 + x] = right[x];
       }
       // Each pixel's three bytes in one word, R lowest.
-      uint32_t px[16];
+      alignas(16) uint32_t px[16];
+#if defined(__SSE2__)
+      // Sums in 32 bits, then saturated to 16 (the clamp lies inside that
+      // range, so it is not changed), clamped, biased and cut to a byte.
+      const __m128i low = _mm_set1_epi16(-128), high = _mm_set1_epi16(127);
+      const __m128i biased = _mm_set1_epi16(int16_t(bias)), byte = _mm_set1_epi16(0xFF);
+      auto channel = [&](const int32_t* add) {
+        __m128i half[2];
+        for (int h = 0; h < 2; ++h) {
+          auto sum = [&](int at) {
+            return _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lum + at)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + at)));
+          };
+          __m128i v = _mm_packs_epi32(sum(8 * h), sum(8 * h + 4));
+          v = _mm_min_epi16(_mm_max_epi16(v, low), high);
+          half[h] = _mm_and_si128(_mm_add_epi16(v, biased), byte);
+        }
+        return _mm_packus_epi16(half[0], half[1]);
+      };
+      const __m128i r = channel(r_add), g = channel(g_add), b = channel(b_add);
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i rg_lo = _mm_unpacklo_epi8(r, g), rg_hi = _mm_unpackhi_epi8(r, g);
+      const __m128i b_lo = _mm_unpacklo_epi8(b, zero), b_hi = _mm_unpackhi_epi8(b, zero);
+      __m128i* out = reinterpret_cast<__m128i*>(px);
+      _mm_store_si128(out, _mm_unpacklo_epi16(rg_lo, b_lo));
+      _mm_store_si128(out + 1, _mm_unpackhi_epi16(rg_lo, b_lo));
+      _mm_store_si128(out + 2, _mm_unpacklo_epi16(rg_hi, b_hi));
+      _mm_store_si128(out + 3, _mm_unpackhi_epi16(rg_hi, b_hi));
+#else
       for (int x = 0; x < 16; ++x) {
         uint32_t r = uint32_t(clamp(lum[x] + r_add[x], -128, 127) + bias) & 0xFF;
         uint32_t g = uint32_t(clamp(lum[x] + g_add[x], -128, 127) + bias) & 0xFF;
         uint32_t b = uint32_t(clamp(lum[x] + b_add[x], -128, 127) + bias) & 0xFF;
         px[x] = r | g << 8 | b << 16;
       }
+#endif
       uint8_t* p = rgb + y * 48;
       if constexpr (std::endian::native == std::endian::little) {
         // Four-byte stores 3 bytes apart: each one's top byte is overwritten

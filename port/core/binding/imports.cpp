@@ -1,6 +1,7 @@
 #include "port/core/binding/imports.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -365,6 +366,53 @@ constexpr bool served_ascending() {
 }
 static_assert(served_ascending(), "the served table is sorted by address");
 
+// ---- pseudo-import stubs linked at binding ------------------------------------------------
+
+// A pseudo-import is told apart by name, but each stub's name string is a
+// constant of its module (the same pointer its import list holds), so when
+// the runtime is bound every such stub of the listed modules is linked to its
+// row once, by the string's address; its calls then skip the search by name.
+// Links are only added, by the binding thread; the game thread and the
+// watchdog read them.
+constexpr size_t kLinkSlotBits = 10;
+constexpr size_t kLinkSlots = size_t(1) << kLinkSlotBits;
+
+struct stub_link {
+  std::atomic<const char*> name{nullptr};
+  std::atomic<const served_routine*> row{nullptr};
+};
+stub_link g_links[kLinkSlots];
+
+size_t link_slot(const char* name) {
+  constexpr uint64_t kGolden = 0x9E3779B97F4A7C15ull;
+  return size_t((uint64_t(reinterpret_cast<uintptr_t>(name)) * kGolden) >> (64 - kLinkSlotBits));
+}
+
+void link_stub(const char* name, const served_routine* row) {
+  size_t slot = link_slot(name);
+  for (size_t probes = 0; probes < kLinkSlots; ++probes, slot = (slot + 1) & (kLinkSlots - 1)) {
+    const char* held = g_links[slot].name.load(std::memory_order_acquire);
+    if (held == name) return;
+    if (!held) {
+      g_links[slot].row.store(row, std::memory_order_relaxed);
+      g_links[slot].name.store(name, std::memory_order_release);
+      return;
+    }
+  }
+  // A full table links no more stubs: theirs are found by name.
+}
+
+// The row a stub's name string was linked to, or null.
+const served_routine* linked_row(const char* name) {
+  size_t slot = link_slot(name);
+  for (size_t probes = 0; probes < kLinkSlots; ++probes, slot = (slot + 1) & (kLinkSlots - 1)) {
+    const char* held = g_links[slot].name.load(std::memory_order_acquire);
+    if (held == name) return g_links[slot].row.load(std::memory_order_relaxed);
+    if (!held) return nullptr;
+  }
+  return nullptr;
+}
+
 [[noreturn]] void unsupported_pseudo_import(const char* name) {
   port_log("game64: unsupported import %s", name);
   port_stop(1, "unbound game import");
@@ -399,7 +447,8 @@ const served_routine* import_served_table(size_t* count) {
 }
 
 int import_serve(uint32_t address, const char* name, const port_args* args, uint32_t* result) {
-  const served_routine* r = import_served_find(address, name);
+  const served_routine* r = address == 0 ? linked_row(name) : nullptr;
+  if (!r) r = import_served_find(address, name);
   if (!r) {
     if (address == 0) unsupported_pseudo_import(name);
     return 0;
@@ -411,7 +460,11 @@ int import_serve(uint32_t address, const char* name, const port_args* args, uint
 void import_check_list(const port::module_def* def) {
   for (size_t i = 0; i < def->import_count; ++i) {
     const port::import_stub_info& s = def->imports[i];
-    if (s.address == 0) continue;  // pseudo-imports answer by name at their call
+    if (s.address == 0) {
+      // Pseudo-imports answer by name; an unknown name stops at its call.
+      if (const served_routine* r = import_served_find(0, s.name)) link_stub(s.name, r);
+      continue;
+    }
     const served_routine* r = import_served_find(s.address, s.name);
     if (r && strcmp(r->name, s.name) != 0) import_list_fault(def->name, s.name, s.address, r->name);
   }

@@ -43,7 +43,9 @@ const served_routine* import_served_table(size_t* count);
 // Checks a module's import list against the served table when the runtime is
 // bound: an import at a served address must carry the served routine's name
 // (else the stub would reach another routine's handler). A mismatch names
-// both and ends the process.
+// both and ends the process. Its pseudo-import stubs with a served name are
+// linked to their rows by their name strings (constants of the module), so
+// their calls find the row without comparing names.
 void import_check_list(const port::module_def* def);
 
 // --trace-imports: first-call lines and a status line every 300 blanks.

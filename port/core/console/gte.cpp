@@ -62,7 +62,7 @@ constexpr std::array<uint8_t, kGteReciprocalEntries> kReciprocal = make_reciproc
 // seed the reciprocal from the table, refine it with one Newton-Raphson step
 // and multiply.
 inline uint32_t divide_in_range(uint32_t h, uint32_t sz3) {
-  int z = std::countl_zero(static_cast<uint16_t>(sz3));
+  int z = __builtin_clz(sz3) - 16;  // sz3 is 1..0xFFFF here: no zero case
   uint32_t d = sz3 << z;
   uint32_t u = kReciprocal[(d - 0x7FC0) >> 7] + kReciprocalBias;
   d = (0x2000080 - d * u) >> 8;
@@ -269,13 +269,13 @@ inline void project_rows(const view& w, const vec3& v, int shift, bool lm, proje
 }
 
 // Step 2: n = H / SZ3, or 0x1FFFF with the divide overflow flag.
+// Without a branch, so that RTPT's three divides run side by side: out of
+// range the quotient of a nonzero stand-in divisor is computed and dropped.
 inline void project_divide(const view& w, projection& p) {
-  if (w.h < 2 * p.sz) {
-    p.n = divide_in_range(w.h, p.sz);
-  } else {
-    p.n = kDivideMax;
-    p.flag |= kGteFlagDivide;
-  }
+  const bool in_range = w.h < 2 * p.sz;
+  const uint32_t n = divide_in_range(w.h, p.sz | uint32_t(!in_range));
+  p.n = in_range ? n : kDivideMax;
+  p.flag |= in_range ? 0 : kGteFlagDivide;
 }
 
 // Step 3: the screen point OF + IR * n from the saturated IR1 and IR2.
@@ -568,11 +568,16 @@ void gte_rtpt(uint32_t sf, uint32_t lm) {
   int shift = shift_of(sf);
   bool l = lm != 0;
   projection p[3];
+  // Unrolled, so that the three divides' multiply chains overlap.
+#pragma GCC unroll 3
   for (uint32_t k = 0; k < 3; ++k) project_rows(w, load_input_vector(k), shift, l, p[k]);
+#pragma GCC unroll 3
   for (uint32_t k = 0; k < 3; ++k) project_divide(w, p[k]);
+#pragma GCC unroll 3
   for (uint32_t k = 0; k < 3; ++k) project_screen(w, p[k]);
   uint32_t flag = p[0].flag | p[1].flag | p[2].flag;
   g.data[kGteSz0] = g.data[kGteSz3];
+#pragma GCC unroll 3
   for (uint32_t k = 0; k < 3; ++k) {
     g.data[kGteSz1 + k] = p[k].sz;
     g.data[kGteSxy0 + k] = p[k].sxy;

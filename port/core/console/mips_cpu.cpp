@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "port/core/base/log.h"
 #include "port/core/runtime/guest_access.h"
@@ -589,21 +590,6 @@ __attribute__((noinline)) void cop0(cpu& c, uint32_t w) {
     fatal(c, "COP0 instruction");
 }
 
-__attribute__((noinline)) void cop2(cpu& c, uint32_t w) {
-  if (w & kCop2Command) {
-    gte_execute(w & kCop2CommandMask);
-    return;
-  }
-  uint32_t rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31;
-  switch (rs) {
-    case kCop2Mfc2: c.r[rt] = gte_read_data(rd); break;
-    case kCop2Cfc2: c.r[rt] = gte_read_control(rd); break;
-    case kCop2Mtc2: gte_write_data(rd, c.r[rt]); break;
-    case kCop2Ctc2: gte_write_control(rd, c.r[rt]); break;
-    default: fatal(c, "unknown COP2 instruction");
-  }
-}
-
 // Unaligned word loads and stores on the aligned word that holds the address.
 __attribute__((noinline)) void unaligned(cpu& c, uint32_t op, uint32_t rt, uint32_t a) {
   if (hwreg_is_register(a)) fatal(c, "hardware register access");
@@ -619,87 +605,462 @@ __attribute__((noinline)) void unaligned(cpu& c, uint32_t op, uint32_t rt, uint3
   }
 }
 
+// ---- decoded instructions ----------------------------------------------------------------
+
+// What an instruction does once its fields are known. Writes to r0 are
+// decoded away (as no-ops, or as kinds that drop the value), so r0 stays 0
+// without being cleared after every step.
+enum kind : uint8_t {
+  kMiss,  // an empty cache slot
+  kNop,
+  kSll, kSrl, kSra, kSllv, kSrlv, kSrav,
+  kJr, kJalr, kSyscall, kBreak,
+  kMfhi, kMthi, kMflo, kMtlo, kMult, kMultu, kDiv, kDivu,
+  kAddu, kSubu, kAnd, kOr, kXor, kNor, kSlt, kSltu,
+  kBadSpecial,
+  kBltz, kBgez, kBltzal, kBgezal,
+  kJ, kJal, kBeq, kBne, kBlez, kBgtz,
+  kAddiu, kSlti, kSltiu, kAndi, kOri, kXori, kLui,
+  kCop0, kGteCommand, kMfc2, kCfc2, kMtc2, kCtc2, kBadCop2,
+  kLb, kLh, kLw, kLbu, kLhu, kLoadDiscard,
+  kSb, kSh, kSw,
+  kUnaligned, kLwc2, kSwc2,
+  kBadOp,
+  kKindCount
+};
+
+// One decoded instruction. `pc` and `word` say where and from what it was
+// decoded: it is used only while that address still holds that word, so code
+// rewritten by stores, DMA or a newly loaded overlay is decoded again.
+struct decoded {
+  uint32_t pc;
+  uint32_t word;
+  uint32_t imm;  // immediate (sign- or zero-extended as used), shift amount, or target
+  uint8_t op;    // kind
+  uint8_t rs, rt, rd;
+};
+static_assert(sizeof(decoded) == 16);
+
+constexpr uint32_t kDecodeCacheBits = 14;  // direct-mapped by word address: 64 KiB of code
+constexpr uint32_t kDecodeCacheSize = 1u << kDecodeCacheBits;
+constexpr uint32_t kDecodeCacheMask = kDecodeCacheSize - 1;
+
+// Bumped whenever offered addresses are forgotten: decoded code-area
+// instructions stand for "declined by the hook and the table", so every
+// cache drops its entries when it sees a new value.
+std::atomic<uint32_t> g_offer_generation{0};
+
+// Each host thread decodes into its own cache (runs of one thread nest and
+// interleave through guest threads; the entries are checked against memory
+// at every use, so any run may replace any entry).
+struct decode_cache {
+  decoded slot[kDecodeCacheSize];
+  uint32_t generation = 0;
+  const uint8_t* base = nullptr;
+  uint32_t fast_span = 0;
+
+  void clear() {
+    for (decoded& d : slot) d = decoded{};
+  }
+};
+
+thread_local std::unique_ptr<decode_cache> t_decode_cache;
+
+// The calling thread's cache, emptied when the offered addresses or the
+// guest memory changed since it was filled.
+decode_cache& thread_decode_cache(const cpu& c) {
+  decode_cache* cache = t_decode_cache.get();
+  if (!cache) {
+    t_decode_cache = std::make_unique<decode_cache>();
+    cache = t_decode_cache.get();
+    cache->clear();
+  }
+  uint32_t generation = g_offer_generation.load(std::memory_order_relaxed);
+  if (cache->generation != generation || cache->base != c.base ||
+      cache->fast_span != c.fast_span) {
+    cache->clear();
+    cache->generation = generation;
+    cache->base = c.base;
+    cache->fast_span = c.fast_span;
+  }
+  return *cache;
+}
+
+// After a call out: the hook or the native table may have changed under it.
+inline void recheck_offers(decode_cache& cache) {
+  if (cache.generation != g_offer_generation.load(std::memory_order_relaxed)) {
+    cache.clear();
+    cache.generation = g_offer_generation.load(std::memory_order_relaxed);
+  }
+}
+
+uint8_t decode_special(uint32_t w, uint32_t rd) {
+  const bool writes = rd != 0;
+  switch (w & 63) {
+    case kFnSll: return writes ? kSll : kNop;
+    case kFnSrl: return writes ? kSrl : kNop;
+    case kFnSra: return writes ? kSra : kNop;
+    case kFnSllv: return writes ? kSllv : kNop;
+    case kFnSrlv: return writes ? kSrlv : kNop;
+    case kFnSrav: return writes ? kSrav : kNop;
+    case kFnJr: return kJr;
+    case kFnJalr: return writes ? kJalr : kJr;  // the link to r0 is dropped
+    case kFnSyscall: return kSyscall;
+    case kFnBreak: return kBreak;
+    case kFnMfhi: return writes ? kMfhi : kNop;
+    case kFnMthi: return kMthi;
+    case kFnMflo: return writes ? kMflo : kNop;
+    case kFnMtlo: return kMtlo;
+    case kFnMult: return kMult;
+    case kFnMultu: return kMultu;
+    case kFnDiv: return kDiv;
+    case kFnDivu: return kDivu;
+    case kFnAdd:
+    case kFnAddu: return writes ? kAddu : kNop;
+    case kFnSub:
+    case kFnSubu: return writes ? kSubu : kNop;
+    case kFnAnd: return writes ? kAnd : kNop;
+    case kFnOr: return writes ? kOr : kNop;
+    case kFnXor: return writes ? kXor : kNop;
+    case kFnNor: return writes ? kNor : kNop;
+    case kFnSlt: return writes ? kSlt : kNop;
+    case kFnSltu: return writes ? kSltu : kNop;
+    default: return kBadSpecial;
+  }
+}
+
+uint8_t decode_cop2(uint32_t w, uint32_t rs) {
+  if (w & kCop2Command) return kGteCommand;
+  switch (rs) {
+    case kCop2Mfc2: return kMfc2;
+    case kCop2Cfc2: return kCfc2;
+    case kCop2Mtc2: return kMtc2;
+    case kCop2Ctc2: return kCtc2;
+    default: return kBadCop2;
+  }
+}
+
+// Decodes the word `w` found at `pc` into `d`.
+void decode(decoded& d, uint32_t pc, uint32_t w) {
+  const uint32_t rs = (w >> 21) & 31, rt = (w >> 16) & 31, rd = (w >> 11) & 31;
+  const uint32_t simm = uint32_t(int32_t(int16_t(w)));
+  const uint32_t branch = pc + 4 + (simm << 2);
+  const bool writes_rt = rt != 0;
+  d.pc = pc;
+  d.word = w;
+  d.rs = uint8_t(rs);
+  d.rt = uint8_t(rt);
+  d.rd = uint8_t(rd);
+  d.imm = simm;
+  switch (w >> 26) {
+    case kOpSpecial:
+      d.op = decode_special(w, rd);
+      d.imm = (w >> 6) & 31;
+      break;
+    case kOpRegimm: {
+      const bool link = rt == kRegimmLinkLt || rt == kRegimmLinkGe;
+      d.op = (rt & 1) ? (link ? kBgezal : kBgez) : (link ? kBltzal : kBltz);
+      d.imm = branch;
+      break;
+    }
+    case kOpJ:
+    case kOpJal:
+      d.op = (w >> 26) == kOpJ ? kJ : kJal;
+      d.imm = (pc & kJumpRegionMask) | ((w & kJumpTargetMask) << 2);
+      break;
+    case kOpBeq: d.op = kBeq; d.imm = branch; break;
+    case kOpBne: d.op = kBne; d.imm = branch; break;
+    case kOpBlez: d.op = kBlez; d.imm = branch; break;
+    case kOpBgtz: d.op = kBgtz; d.imm = branch; break;
+    case kOpAddi:
+    case kOpAddiu: d.op = writes_rt ? kAddiu : kNop; break;
+    case kOpSlti: d.op = writes_rt ? kSlti : kNop; break;
+    case kOpSltiu: d.op = writes_rt ? kSltiu : kNop; break;
+    case kOpAndi: d.op = writes_rt ? kAndi : kNop; d.imm = w & kImmediateMask; break;
+    case kOpOri: d.op = writes_rt ? kOri : kNop; d.imm = w & kImmediateMask; break;
+    case kOpXori: d.op = writes_rt ? kXori : kNop; d.imm = w & kImmediateMask; break;
+    case kOpLui: d.op = writes_rt ? kLui : kNop; d.imm = w << 16; break;
+    case kOpCop0: d.op = kCop0; break;
+    case kOpCop2: d.op = decode_cop2(w, rs); d.imm = w & kCop2CommandMask; break;
+    // A load into r0 still reads (a register read may have effects); the
+    // access size rides in rd.
+    case kOpLb: d.op = writes_rt ? kLb : kLoadDiscard; d.rd = 1; break;
+    case kOpLh: d.op = writes_rt ? kLh : kLoadDiscard; d.rd = 2; break;
+    case kOpLw: d.op = writes_rt ? kLw : kLoadDiscard; d.rd = 4; break;
+    case kOpLbu: d.op = writes_rt ? kLbu : kLoadDiscard; d.rd = 1; break;
+    case kOpLhu: d.op = writes_rt ? kLhu : kLoadDiscard; d.rd = 2; break;
+    case kOpSb: d.op = kSb; break;
+    case kOpSh: d.op = kSh; break;
+    case kOpSw: d.op = kSw; break;
+    case kOpLwl:
+    case kOpLwr:
+    case kOpSwl:
+    case kOpSwr: d.op = kUnaligned; d.rd = uint8_t(w >> 26); break;
+    case kOpLwc2: d.op = kLwc2; break;
+    case kOpSwc2: d.op = kSwc2; break;
+    default: d.op = kBadOp; break;
+  }
+}
+
+// Runs from c.pc until the return sentinel. Instructions are decoded once
+// into the thread's cache and run by threaded dispatch: every handler ends in
+// its own jump to the next one. Only a step that misses the cache makes the
+// checks that lead out of interpreted code (the sentinel, the code area
+// offered to compiled code and the native table, the BIOS vectors); a
+// code-area address is cached only once both have declined it.
 void run(cpu& c) {
+  static const void* const kHandlers[kKindCount] = {
+      &&op_miss, &&op_nop,
+      &&op_sll, &&op_srl, &&op_sra, &&op_sllv, &&op_srlv, &&op_srav,
+      &&op_jr, &&op_jalr, &&op_syscall, &&op_break,
+      &&op_mfhi, &&op_mthi, &&op_mflo, &&op_mtlo, &&op_mult, &&op_multu, &&op_div, &&op_divu,
+      &&op_addu, &&op_subu, &&op_and, &&op_or, &&op_xor, &&op_nor, &&op_slt, &&op_sltu,
+      &&op_bad_special,
+      &&op_bltz, &&op_bgez, &&op_bltzal, &&op_bgezal,
+      &&op_j, &&op_jal, &&op_beq, &&op_bne, &&op_blez, &&op_bgtz,
+      &&op_addiu, &&op_slti, &&op_sltiu, &&op_andi, &&op_ori, &&op_xori, &&op_lui,
+      &&op_cop0, &&op_gte_command, &&op_mfc2, &&op_cfc2, &&op_mtc2, &&op_ctc2, &&op_bad_cop2,
+      &&op_lb, &&op_lh, &&op_lw, &&op_lbu, &&op_lhu, &&op_load_discard,
+      &&op_sb, &&op_sh, &&op_sw,
+      &&op_unaligned, &&op_lwc2, &&op_swc2,
+      &&op_bad_op,
+  };
+
   uint32_t* r = c.r;
+  decode_cache& cache = thread_decode_cache(c);
+  decoded* const slots = cache.slot;
+  const uint8_t* const base = c.base;
+  const uint32_t fast_span = c.fast_span;
+  decoded scratch;  // instructions that are not cached (outside plain KSEG0 RAM)
+  const decoded* e;
   // The program counter pair lives in locals while instructions run and in
   // the record whenever a call out may read or change it.
   uint32_t pc = c.pc, next = c.next;
-  for (;;) {
-    if (pc == kMipsReturnSentinel) break;
-    if (pc - kMipsCodeAreaBase < kCodeAreaBytes) {
-      if (!known_plain(pc)) {
-        c.pc = pc;
-        c.next = next;
-        if (offer(c)) {
-          pc = c.pc;
-          next = c.next;
-          continue;
-        }
-      }
-    } else if (pc == kBiosA0 || pc == kBiosB0 || pc == kBiosC0) {
+
+// The next step: a cached instruction whose word is still in memory runs at
+// once; anything else takes the slow path.
+#define DISPATCH()                                                              \
+  do {                                                                          \
+    e = &slots[(pc >> 2) & kDecodeCacheMask];                                   \
+    uint32_t found_;                                                            \
+    if (__builtin_expect(pc - port::kRamBase >= fast_span || e->pc != pc, 0))   \
+      goto miss;                                                                \
+    memcpy(&found_, base + pc, 4);                                              \
+    if (__builtin_expect(found_ != e->word, 0)) goto miss;                      \
+    c.cur = pc;                                                                 \
+    pc = next;                                                                  \
+    next += 4;                                                                  \
+    goto* kHandlers[e->op];                                                     \
+  } while (0)
+
+  DISPATCH();
+
+miss: {
+  if (pc == kMipsReturnSentinel) goto done;
+  if (pc - kMipsCodeAreaBase < kCodeAreaBytes) {
+    if (!known_plain(pc)) {
       c.pc = pc;
-      bios_call(c);
-      pc = c.pc;
-      next = c.next;
-      continue;
-    }
-
-    uint32_t w = fetch(c, pc);
-    uint32_t cur = pc;
-    c.cur = cur;
-    c.word = w;
-    pc = next;
-    next += 4;
-
-    uint32_t rs = (w >> 21) & 31, rt = (w >> 16) & 31;
-    int32_t imm = int16_t(w);
-    uint32_t branch = cur + 4 + (uint32_t(imm) << 2);
-    switch (w >> 26) {
-      case kOpSpecial: special(c, w, next); break;
-      case kOpRegimm: {
-        int32_t v = int32_t(r[rs]);
-        bool taken = (rt & 1) ? v >= 0 : v < 0;
-        if (rt == kRegimmLinkLt || rt == kRegimmLinkGe) r[kRegRa] = cur + 8;
-        if (taken) next = branch;
-        break;
+      c.next = next;
+      const bool ran = offer(c);
+      recheck_offers(cache);
+      if (ran) {
+        pc = c.pc;
+        next = c.next;
+        DISPATCH();
       }
-      case kOpJ: next = (cur & kJumpRegionMask) | ((w & kJumpTargetMask) << 2); break;
-      case kOpJal:
-        r[kRegRa] = cur + 8;
-        next = (cur & kJumpRegionMask) | ((w & kJumpTargetMask) << 2);
-        break;
-      case kOpBeq: if (r[rs] == r[rt]) next = branch; break;
-      case kOpBne: if (r[rs] != r[rt]) next = branch; break;
-      case kOpBlez: if (int32_t(r[rs]) <= 0) next = branch; break;
-      case kOpBgtz: if (int32_t(r[rs]) > 0) next = branch; break;
-      case kOpAddi:
-      case kOpAddiu: r[rt] = r[rs] + uint32_t(imm); break;
-      case kOpSlti: r[rt] = int32_t(r[rs]) < imm; break;
-      case kOpSltiu: r[rt] = r[rs] < uint32_t(imm); break;
-      case kOpAndi: r[rt] = r[rs] & (w & kImmediateMask); break;
-      case kOpOri: r[rt] = r[rs] | (w & kImmediateMask); break;
-      case kOpXori: r[rt] = r[rs] ^ (w & kImmediateMask); break;
-      case kOpLui: r[rt] = w << 16; break;
-      case kOpCop0: cop0(c, w); break;
-      case kOpCop2: cop2(c, w); break;
-      case kOpLb: r[rt] = uint32_t(int32_t(int8_t(load(c, r[rs] + uint32_t(imm), 1)))); break;
-      case kOpLh: r[rt] = uint32_t(int32_t(int16_t(load(c, r[rs] + uint32_t(imm), 2)))); break;
-      case kOpLw: r[rt] = load(c, r[rs] + uint32_t(imm), 4); break;
-      case kOpLbu: r[rt] = load(c, r[rs] + uint32_t(imm), 1); break;
-      case kOpLhu: r[rt] = load(c, r[rs] + uint32_t(imm), 2); break;
-      case kOpSb: store(c, r[rs] + uint32_t(imm), r[rt], 1); break;
-      case kOpSh: store(c, r[rs] + uint32_t(imm), r[rt], 2); break;
-      case kOpSw: store(c, r[rs] + uint32_t(imm), r[rt], 4); break;
-      case kOpLwl:
-      case kOpLwr:
-      case kOpSwl:
-      case kOpSwr: unaligned(c, w >> 26, rt, r[rs] + uint32_t(imm)); break;
-      case kOpLwc2: gte_write_data(rt, read_le(memory_word(c, r[rs] + uint32_t(imm)), 4)); break;
-      case kOpSwc2: write_le(memory_word(c, r[rs] + uint32_t(imm)), gte_read_data(rt), 4); break;
-      default: fatal(c, "unknown instruction");
     }
-    r[0] = 0;
+  } else if (pc == kBiosA0 || pc == kBiosB0 || pc == kBiosC0) {
+    c.pc = pc;
+    bios_call(c);
+    recheck_offers(cache);
+    pc = c.pc;
+    next = c.next;
+    DISPATCH();
   }
+  const uint32_t w = fetch(c, pc);
+  decoded* d = &scratch;
+  if ((pc & 3) == 0 && pc - port::kRamBase < fast_span) {
+    // A code-area address is cached only once it is known to be plain code
+    // (an unaligned one never is, and is offered at every step).
+    if (pc - kMipsCodeAreaBase >= kCodeAreaBytes || known_plain(pc))
+      d = &slots[(pc >> 2) & kDecodeCacheMask];
+  }
+  decode(*d, pc, w);
+  e = d;
+  c.cur = pc;
+  pc = next;
+  next += 4;
+  goto* kHandlers[e->op];
+}
+
+op_miss:  // an empty slot matched by an address whose word is 0: undo the step
+  next = pc;
+  pc = c.cur;
+  goto miss;
+
+op_nop: DISPATCH();
+op_sll: r[e->rd] = r[e->rt] << e->imm; DISPATCH();
+op_srl: r[e->rd] = r[e->rt] >> e->imm; DISPATCH();
+op_sra: r[e->rd] = uint32_t(int32_t(r[e->rt]) >> e->imm); DISPATCH();
+op_sllv: r[e->rd] = r[e->rt] << (r[e->rs] & 31); DISPATCH();
+op_srlv: r[e->rd] = r[e->rt] >> (r[e->rs] & 31); DISPATCH();
+op_srav: r[e->rd] = uint32_t(int32_t(r[e->rt]) >> (r[e->rs] & 31)); DISPATCH();
+op_jr: next = r[e->rs]; DISPATCH();
+op_jalr: {
+  const uint32_t target = r[e->rs];
+  r[e->rd] = e->pc + 8;
+  next = target;
+  DISPATCH();
+}
+op_syscall:
+  c.word = e->word;
+  syscall(c);
+  DISPATCH();
+op_break:
+  c.word = e->word;
+  fatal(c, "break");
+op_mfhi: r[e->rd] = c.hi; DISPATCH();
+op_mthi: c.hi = r[e->rs]; DISPATCH();
+op_mflo: r[e->rd] = c.lo; DISPATCH();
+op_mtlo: c.lo = r[e->rs]; DISPATCH();
+op_mult: {
+  const uint64_t p = uint64_t(int64_t(int32_t(r[e->rs])) * int64_t(int32_t(r[e->rt])));
+  c.lo = uint32_t(p);
+  c.hi = uint32_t(p >> 32);
+  DISPATCH();
+}
+op_multu: {
+  const uint64_t p = uint64_t(r[e->rs]) * uint64_t(r[e->rt]);
+  c.lo = uint32_t(p);
+  c.hi = uint32_t(p >> 32);
+  DISPATCH();
+}
+op_div: divide(c, int32_t(r[e->rs]), int32_t(r[e->rt])); DISPATCH();
+op_divu: divide_unsigned(c, r[e->rs], r[e->rt]); DISPATCH();
+op_addu: r[e->rd] = r[e->rs] + r[e->rt]; DISPATCH();
+op_subu: r[e->rd] = r[e->rs] - r[e->rt]; DISPATCH();
+op_and: r[e->rd] = r[e->rs] & r[e->rt]; DISPATCH();
+op_or: r[e->rd] = r[e->rs] | r[e->rt]; DISPATCH();
+op_xor: r[e->rd] = r[e->rs] ^ r[e->rt]; DISPATCH();
+op_nor: r[e->rd] = ~(r[e->rs] | r[e->rt]); DISPATCH();
+op_slt: r[e->rd] = int32_t(r[e->rs]) < int32_t(r[e->rt]); DISPATCH();
+op_sltu: r[e->rd] = r[e->rs] < r[e->rt]; DISPATCH();
+op_bad_special:
+  c.word = e->word;
+  fatal(c, "unknown SPECIAL instruction");
+
+op_bltz: if (int32_t(r[e->rs]) < 0) next = e->imm; DISPATCH();
+op_bgez: if (int32_t(r[e->rs]) >= 0) next = e->imm; DISPATCH();
+op_bltzal: {
+  const bool taken = int32_t(r[e->rs]) < 0;  // the link comes after the test
+  r[kRegRa] = e->pc + 8;
+  if (taken) next = e->imm;
+  DISPATCH();
+}
+op_bgezal: {
+  const bool taken = int32_t(r[e->rs]) >= 0;
+  r[kRegRa] = e->pc + 8;
+  if (taken) next = e->imm;
+  DISPATCH();
+}
+op_j: next = e->imm; DISPATCH();
+op_jal:
+  r[kRegRa] = e->pc + 8;
+  next = e->imm;
+  DISPATCH();
+op_beq: if (r[e->rs] == r[e->rt]) next = e->imm; DISPATCH();
+op_bne: if (r[e->rs] != r[e->rt]) next = e->imm; DISPATCH();
+op_blez: if (int32_t(r[e->rs]) <= 0) next = e->imm; DISPATCH();
+op_bgtz: if (int32_t(r[e->rs]) > 0) next = e->imm; DISPATCH();
+op_addiu: r[e->rt] = r[e->rs] + e->imm; DISPATCH();
+op_slti: r[e->rt] = int32_t(r[e->rs]) < int32_t(e->imm); DISPATCH();
+op_sltiu: r[e->rt] = r[e->rs] < e->imm; DISPATCH();
+op_andi: r[e->rt] = r[e->rs] & e->imm; DISPATCH();
+op_ori: r[e->rt] = r[e->rs] | e->imm; DISPATCH();
+op_xori: r[e->rt] = r[e->rs] ^ e->imm; DISPATCH();
+op_lui: r[e->rt] = e->imm; DISPATCH();
+
+op_cop0:
+  c.word = e->word;
+  cop0(c, e->word);
+  r[0] = 0;
+  DISPATCH();
+op_gte_command: gte_execute(e->imm); DISPATCH();
+op_mfc2: {
+  const uint32_t rt = e->rt;
+  r[rt] = gte_read_data(e->rd);
+  r[0] = 0;
+  DISPATCH();
+}
+op_cfc2: {
+  const uint32_t rt = e->rt;
+  r[rt] = gte_read_control(e->rd);
+  r[0] = 0;
+  DISPATCH();
+}
+op_mtc2: gte_write_data(e->rd, r[e->rt]); DISPATCH();
+op_ctc2: gte_write_control(e->rd, r[e->rt]); DISPATCH();
+op_bad_cop2:
+  c.word = e->word;
+  fatal(c, "unknown COP2 instruction");
+
+op_lb: {
+  const uint32_t rt = e->rt;
+  r[rt] = uint32_t(int32_t(int8_t(load(c, r[e->rs] + e->imm, 1))));
+  DISPATCH();
+}
+op_lh: {
+  const uint32_t rt = e->rt;
+  r[rt] = uint32_t(int32_t(int16_t(load(c, r[e->rs] + e->imm, 2))));
+  DISPATCH();
+}
+op_lw: {
+  const uint32_t rt = e->rt;
+  r[rt] = load(c, r[e->rs] + e->imm, 4);
+  DISPATCH();
+}
+op_lbu: {
+  const uint32_t rt = e->rt;
+  r[rt] = load(c, r[e->rs] + e->imm, 1);
+  DISPATCH();
+}
+op_lhu: {
+  const uint32_t rt = e->rt;
+  r[rt] = load(c, r[e->rs] + e->imm, 2);
+  DISPATCH();
+}
+op_load_discard:
+  c.word = e->word;
+  (void)load(c, r[e->rs] + e->imm, e->rd);
+  DISPATCH();
+op_sb: store(c, r[e->rs] + e->imm, r[e->rt], 1); DISPATCH();
+op_sh: store(c, r[e->rs] + e->imm, r[e->rt], 2); DISPATCH();
+op_sw: store(c, r[e->rs] + e->imm, r[e->rt], 4); DISPATCH();
+op_unaligned:
+  c.word = e->word;
+  unaligned(c, e->rd, e->rt, r[e->rs] + e->imm);
+  r[0] = 0;
+  DISPATCH();
+op_lwc2: {
+  c.word = e->word;
+  const uint32_t rt = e->rt;
+  gte_write_data(rt, read_le(memory_word(c, r[e->rs] + e->imm), 4));
+  DISPATCH();
+}
+op_swc2: {
+  c.word = e->word;
+  const uint32_t rt = e->rt;
+  uint8_t* p = memory_word(c, r[e->rs] + e->imm);
+  write_le(p, gte_read_data(rt), 4);
+  DISPATCH();
+}
+op_bad_op:
+  c.word = e->word;
+  fatal(c, "unknown instruction");
+
+#undef DISPATCH
+
+done:
   c.pc = pc;
   c.next = next;
 }
@@ -806,4 +1167,5 @@ void mips_cpu_set_gp(uint32_t gp) { g_gp = gp; }
 
 void mips_cpu_forget_offers() {
   for (std::atomic<uint32_t>& w : g_plain) w.store(0, std::memory_order_relaxed);
+  g_offer_generation.fetch_add(1, std::memory_order_relaxed);
 }

@@ -210,6 +210,52 @@ TEST_F(ImportTest, PseudoImportsAreToldApartByName) {
   EXPECT_TRUE(g_interp_calls.empty());
 }
 
+// An overlay's own pseudo-import names, as its import list and its stubs
+// share them.
+const char kOwnAbs[] = "abs";
+const char kOwnMul[] = "MulMatrix2";
+const char kOwnUnknown[] = "port_no_such_routine";
+
+uint32_t list_stub(module_instance*, const uint32_t*) { return 0; }
+
+TEST_F(ImportTest, PseudoImportsOfACheckedListAnswerThroughTheirOwnNames) {
+  const port::import_stub_info list[] = {
+      {kOwnAbs, 0, 1, list_stub},
+      {kOwnMul, 0, 2, list_stub},
+      {kOwnUnknown, 0, 0, list_stub},
+  };
+  port::module_def def{};
+  def.name = "q5_st07";
+  def.imports = list;
+  def.import_count = std::size(list);
+  import_check_list(&def);  // an unknown name does not stop the binding
+
+  struct call_case {
+    const char* name;
+    uint32_t a0, a1, result;
+  };
+  const call_case cases[] = {
+      {kOwnAbs, 0xFFFFFF85, 0, 0x7B},
+      {kOwnAbs, 0x12345678, 0, 0x12345678},
+      {kOwnMul, 0x80012000, 0x80012100, 0x80012100},
+      {kOwnAbs, 0x80000001, 0, 0x7FFFFFFF},
+  };
+  for (const call_case& c : cases) {
+    port_args args;
+    args.w[0] = c.a0;
+    args.w[1] = c.a1;
+    EXPECT_EQ(import_dispatch(ctx(), 0, c.name, &args), c.result) << c.name << " " << c.a0;
+  }
+  EXPECT_TRUE(g_interp_calls.empty());
+
+  port_args none;
+  testing::internal::CaptureStderr();
+  EXPECT_STOP(1, import_dispatch(ctx(), 0, kOwnUnknown, &none));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("port: game64: unsupported import port_no_such_routine\n"), std::string::npos)
+      << err;
+}
+
 // MulMatrix2(m0, m1): m1 = m0 x m1 on the 3 x 3 parts in 4.12, each sum
 // shifted right by 12 (toward minus infinity) and saturated to i16.
 TEST_F(ImportTest, MulMatrix2MultipliesIntoItsSecondMatrix) {

@@ -372,6 +372,90 @@ TEST_F(MipsCpu, RunsMaskInterruptsAndCriticalSectionsUseTheSameFlag) {
   vblank_restore_interrupts(0);
 }
 
+// Every kind of write to r0 leaves it 0: the routine ends with v0 = r0 + a1.
+TEST_F(MipsCpu, EveryWriteToR0IsDropped) {
+  struct r0_case {
+    const char* name;
+    std::vector<uint32_t> writes;  // run with a0 = kData, a1 = 0x1234
+  };
+  set_word(kData, 0xA5C3E1F7);
+  const r0_case cases[] = {
+      {"sll", {sll(zero, a0, 4)}},
+      {"srav", {srav(zero, a0, a1)}},
+      {"or", {or_(zero, a0, a1)}},
+      {"slt", {slt(zero, a1, a0)}},
+      {"ori", {ori(zero, a0, 0x8765)}},
+      {"lui", {lui(zero, 0x8001)}},
+      {"lw", {lw(zero, 0, a0)}},
+      {"lb", {lb(zero, 1, a0)}},
+      {"lhu", {lhu(zero, 2, a0)}},
+      {"lwl", {lwl(zero, 1, a0)}},
+      {"lwr", {lwr(zero, 2, a0)}},
+      {"mfhi after mult", {mult(a0, a1), mfhi(zero)}},
+      {"mflo after divu", {divu(a0, a1), mflo(zero)}},
+      {"mfc0", {mtc0(a0, 7), mfc0(zero, 7)}},
+      {"mfc2", {mtc2(a0, 8), mfc2(zero, 8)}},
+      {"cfc2", {ctc2(a0, 26), cfc2(zero, 26)}},
+      // jalr with rd = r0 jumps over the next word to the addu at +20.
+      {"jalr", {lui(t2, kRoutine >> 16), ori(t2, t2, 5 * 4), jalr(zero, t2), nop,
+                addiu(v0, v0, 0x4000)}},
+  };
+  for (const r0_case& k : cases) {
+    std::vector<uint32_t> body = k.writes;
+    body.push_back(addu(v0, zero, a1));
+    EXPECT_EQ(uint32_t(run_body(body, {kData, 0x1234})), 0x1234u) << k.name;
+  }
+}
+
+// Instructions may be remembered decoded, but what runs is always what
+// memory holds at that moment.
+TEST_F(MipsCpu, CodeStoredOverByItsOwnStoresRunsAsStored) {
+  // Two passes over the word at +20: the first adds 1 and then stores
+  // "addiu v0, v0, 0x100" over it; the second runs the new word.
+  const uint32_t kAt = kRoutine + 0x2A4;
+  code c(kAt);
+  c << addiu(s1, zero, 2) << li(t0, addiu(v0, v0, 0x100)) << li(t1, kAt + 20);
+  c.label("loop");
+  c << addiu(v0, v0, 1) << sw(t0, 0, t1) << addiu(s1, s1, -1);
+  c.to(bne(s1, zero, 0), "loop");
+  c << nop << jr(ra) << nop;
+  ASSERT_TRUE(c.complete());
+  EXPECT_EQ(run(c.place()), 0x101u);
+  EXPECT_EQ(word(kAt + 20), addiu(v0, v0, 0x100));
+}
+
+TEST_F(MipsCpu, CodeLoadedOverARoutineRunsAsLoaded) {
+  // As a newly loaded overlay replaces the one that was run before.
+  const uint32_t kAt = kRoutine + 0x5C8;
+  code before(kAt);
+  before << ori(v0, zero, 0x1111) << addiu(v0, v0, 0x22) << jr(ra) << nop;
+  EXPECT_EQ(run(before.place()), 0x1133u);
+  code after(kAt);
+  after << lui(v0, 0x2222) << ori(v0, v0, 0x3333) << jr(ra) << addiu(v0, v0, 4);
+  EXPECT_EQ(run(after.place()), 0x22223337u);
+  // Back to the first: nothing of the second is kept.
+  EXPECT_EQ(run(before.place()), 0x1133u);
+}
+
+TEST_F(MipsCpu, RoutinesWhoseAddressesShareTheirLowBitsStayApart) {
+  // The callee lies exactly 64 KiB above the caller, and both hold the same
+  // word "jal leaf" at +12: each call must link to its own +20.
+  const uint32_t kCaller = kRoutine + 0x40, kCallee = kCaller + 0x10000;
+  const uint32_t kLeaf = kRoutine + 0x3000;
+  code leaf(kLeaf);
+  leaf << addiu(v0, v0, 0x300) << jr(ra) << nop;
+  leaf.place();
+  code callee(kCallee);
+  callee << move(s1, ra) << nop << nop << jal(kLeaf) << addiu(v0, v0, 0x10) << jr(s1)
+         << move(s1, s0);
+  callee.place();
+  code caller(kCaller);
+  caller << move(s0, ra) << jal(kCallee) << nop << jal(kLeaf) << addiu(v0, v0, 1) << jr(s0)
+         << addiu(v0, v0, 2);
+  ASSERT_EQ(caller.words()[3], callee.words()[3]);
+  EXPECT_EQ(run(caller.place()), 0x613u);
+}
+
 TEST_F(MipsCpu, FaultsEndTheProcessWithTheirMessage) {
   struct fault_case {
     const char* name;
@@ -718,6 +802,17 @@ TEST_F(MipsCalls, InterpretedCodeReachesNativeRows) {
     << addiu(a0, zero, 2) << addiu(a1, zero, 0) << jal(kMainDmaCallback) << nop  // old: a1
     << addu(v0, v0, s1) << jr(s0) << nop;
   EXPECT_EQ(run(c.place()), 0x80012341u);
+}
+
+TEST_F(MipsCalls, CodeRunBeforeATableSwitchIsOfferedAfterIt) {
+  code target(kMainEnableEvent);
+  target << ori(v0, zero, 0x99) << jr(ra) << nop;
+  target.place();
+  code c(kRoutine);
+  c << move(s0, ra) << jal(kMainEnableEvent) << nop << jr(s0) << addiu(v0, v0, 0x10);
+  EXPECT_EQ(run(c.place()), 0xA9u) << "no table yet: the routine's own code";
+  mips_native_use_main();
+  EXPECT_EQ(run(kRoutine), 0x11u) << "the main table's EnableEvent (1)";
 }
 
 struct load_image_record {
