@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -221,6 +222,8 @@ struct program_end {
   int signal;  // 0: the stop report, status 1
 };
 
+void PrintTo(const program_end& e, std::ostream* os) { *os << e.name; }
+
 class PickerEndTest : public FileDialogTest, public testing::WithParamInterface<program_end> {};
 
 TEST_P(PickerEndTest, TheProgramsEndEndsAnOpenPicker) {
@@ -231,6 +234,10 @@ TEST_P(PickerEndTest, TheProgramsEndEndsAnOpenPicker) {
   setenv("PATH", (bin() + ":" + saved_path_).c_str(), 1);
   EXPECT_EXIT(
       {
+        // The picker gets only its standard files: one left running holds
+        // nothing the test waits on.
+        for (int fd = 3; fd < 1024; ++fd)
+          if (int flags = fcntl(fd, F_GETFD); flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
         compat_stop_signals_install();
         outcome o;
         show(&o);

@@ -59,6 +59,10 @@ TEST_P(MessageBoxDeathTest, AProcessForkedForABoxEndsWithTheProgram) {
         int button = -1;
         message_box_desktop(&box, &button);
         if (fork() == 0) {
+          // Only the pipe stays open, so that a process left running holds
+          // nothing the test waits on.
+          for (int fd = 0; fd < 1024; ++fd)
+            if (fd != p.write_end) close(fd);
           const int32_t self = int32_t(getpid());
           if (write(p.write_end, &self, sizeof self) != sizeof self) _exit(3);
           for (;;) pause();
