@@ -2,8 +2,8 @@
 // library's own: the desktop's picker program (zenity, else kdialog) runs as
 // a child process, started without a shell (titles, filters and paths are
 // plain arguments), in a process group of its own so that ending it ends
-// everything it started. Its standard output lists the picked paths, one a
-// line.
+// everything it started; a program that ends (a stop signal included) ends
+// that group. Its standard output lists the picked paths, one a line.
 #include "port/frontend/file_dialog.h"
 
 #include <fcntl.h>
@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <SDL.h>
+
+#include "port/core/base/compat.h"
 
 #include <cerrno>
 #include <chrono>
@@ -175,7 +177,12 @@ void run_dialog(request* r) {
         pid = spawn_picker(kdialog_args(*r), fds[1]);
       }
       spawn_error = pid < 0 ? errno : 0;
-      if (pid > 0) s.pid = pid;
+      if (pid > 0) {
+        s.pid = pid;
+        // Its own process group keeps it out of the terminal's signals: the
+        // program ends it when it ends.
+        compat_child_group_add(int(pid));
+      }
     }
   }
   close(fds[1]);
@@ -209,6 +216,7 @@ void run_dialog(request* r) {
   {
     std::lock_guard<std::mutex> g(s.lock);
     s.pid = 0;
+    compat_child_group_remove(int(pid));
     aborted = s.abort;
   }
   int status = 0;

@@ -1,5 +1,13 @@
 #include "port/frontend/message_box.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+#include <mutex>
 #include <string>
 
 #include "port/frontend/message_text.h"
@@ -9,6 +17,27 @@ namespace {
 
 message_box_services g_seam{message_box_desktop};
 
+// The window library shows a desktop box from a process it forks; that
+// process must end with the program (SIGINT, SIGTERM, any end), not stay
+// on the desktop with a box nobody waits for.
+pid_t g_forking_pid = 0;
+void note_forking_process() { g_forking_pid = getpid(); }
+void end_child_with_parent() {
+  // The child shows the box and nothing else: the program's stop signals
+  // are not its own.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+#ifdef __linux__
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The program may have ended before the line above.
+  if (getppid() != g_forking_pid) _exit(1);
+#endif
+}
+void box_children_end_with_program() {
+  static std::once_flag once;
+  std::call_once(once, [] { pthread_atfork(note_forking_process, nullptr, end_child_with_parent); });
+}
+
 }  // namespace
 
 message_box_services& message_box_seam() { return g_seam; }
@@ -17,6 +46,7 @@ message_box_services& message_box_seam() { return g_seam; }
 // on; SDL would still fork a helper process for it, which can deadlock a
 // many-threaded process. Such a box fails at once instead.
 int message_box_desktop(const SDL_MessageBoxData* data, int* buttonid) {
+  box_children_end_with_program();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
   if (driver &&

@@ -101,12 +101,18 @@ uint32_t Boot_main(module_instance* m) {
 
     call_address(m, load_u32(m, kStepRoutines + 4 * load_u8(m, kStep)));
 
+    // MENDED: the console left the error bits set after dropping the
+    // request, so the loop dropped one more at every frame: the queue's
+    // write pointer ran off below the queue, the wait for an empty queue
+    // never ended and the boot hung (a movie that timed out). The error
+    // drops the front request once (DamagedMovieTest).
     if (load_u8(m, kCdError) != 0) {
       Boot_request_pop(m);
       boot_import_CdSyncCallback(m, 0);
       boot_import_CdReadyCallback(m, 0);
       while (boot_import_CdReset(m, kCdResetMode) == 0) {
       }
+      store_u8(m, kCdError, 0);
     }
 
     uint32_t kind = guest_rec{m, load_u32(m, kQueueRead)}.get(kReqKind);

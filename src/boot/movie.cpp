@@ -67,14 +67,21 @@ bool sector_fits_slot(uint32_t n, uint32_t count) {
 const char kBadSectorKey[] = "movie sector";
 constexpr int kBadSectorLines = 4;
 
+enum class frame_wait { ready, stopped, timed_out };
+
 // Polls for a frame whose sectors are all in the ring.
-bool wait_for_frame(module_instance* m, const fn_frame& f) {
+// MENDED: the console read the stop word only with a frame in hand, so a
+// damaged sector that kept every frame from completing left the movie
+// waiting out its time-out; a stop word set meanwhile ends the wait and the
+// movie at once (DamagedMovieTest).
+frame_wait wait_for_frame(module_instance* m, const fn_frame& f) {
   for (uint32_t i = 0; i < kFramePolls; ++i) {
     if (Boot_movie_frame_ready(m, f.local(kLocalPayload), f.local(kLocalFrame)) != 0)
-      return true;
+      return frame_wait::ready;
+    if (load_u32(m, kMovieStop) != 0) return frame_wait::stopped;
     boot_import_busy_poll(m);
   }
-  return false;
+  return frame_wait::timed_out;
 }
 
 // No frame arrived: the drive is reset and the frame loop drops the request.
@@ -84,6 +91,17 @@ void movie_timed_out(module_instance* m) {
   boot_import_CdReset(m, kCdResetMode);
   store_u8(m, kCdMode, kCdModeTimedOut);
   store_u32(m, kMovieState, kMovieSetup);
+}
+
+// Not a whole frame: a damaged sector ends the movie as its last frame
+// does; no frame in time is an error, which makes the frame loop drop the
+// request.
+void movie_without_frame(module_instance* m, frame_wait wait) {
+  if (wait == frame_wait::stopped) {
+    store_u32(m, kMovieState, kMovieEnding);
+    return;
+  }
+  movie_timed_out(m);
 }
 
 // The decoded slot is free for the CD again; the next one is decoded next.
@@ -175,8 +193,8 @@ uint32_t Boot_movie_play(module_instance* m) {
     store_u8(m, kFramePeriod, kPeriodMovie);
     for (uint32_t v = 0; v < kVolumeFull; ++v) Boot_cd_volume(m, v);
 
-    if (!wait_for_frame(m, f)) {
-      movie_timed_out(m);
+    if (frame_wait wait = wait_for_frame(m, f); wait != frame_wait::ready) {
+      movie_without_frame(m, wait);
       return 0;
     }
     boot_import_mdec_vlc(m, load_u32(m, f.local(kLocalPayload)), kRunLevel);
@@ -186,8 +204,8 @@ uint32_t Boot_movie_play(module_instance* m) {
   }
 
   if (state == kMoviePlaying) {
-    if (!wait_for_frame(m, f)) {
-      movie_timed_out(m);
+    if (frame_wait wait = wait_for_frame(m, f); wait != frame_wait::ready) {
+      movie_without_frame(m, wait);
       return 0;
     }
     uint32_t frame = load_u32(m, f.local(kLocalFrame));

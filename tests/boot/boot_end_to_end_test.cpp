@@ -4,6 +4,7 @@
 // recording devices, then the synthetic main executable's root loop until
 // the blank limit. The window (SDL's dummy driver) and the CD image are the
 // real ones; the disc import is a fake (this disc is not the release).
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -237,6 +238,62 @@ TEST_F(BootEndToEndTest, SplashMovieAndCaptionThenTheMainExecutablesRootLoop) {
   // The boot memory is gone; start-up went on with the main executable's.
   EXPECT_EQ(port::boot_instance(), nullptr);
 }
+
+// A damaged movie: no whole frame ever arrives. A sector that lies outside
+// its frame, or no sector at all, ends the movie and the boot goes on to
+// the caption and LoadExec; it never waits for the boot stage's limit.
+struct damaged_movie {
+  const char* name;
+  // The movie's sectors on the disc: number in the frame, sectors in the
+  // frame, frame number, payload fill.
+  std::vector<std::array<uint32_t, 4>> sectors;
+  uint32_t most_blanks;  // blanks until the caption's last frame, at most
+};
+
+void PrintTo(const damaged_movie& d, std::ostream* os) { *os << d.name; }
+
+class DamagedMovieTest : public BootEndToEndTest,
+                         public testing::WithParamInterface<damaged_movie> {};
+
+TEST_P(DamagedMovieTest, EndsTheMovieAndTheBootGoesOnToLoadExec) {
+  const damaged_movie& d = GetParam();
+  for (const std::array<uint32_t, 4>& s : d.sectors)
+    disc_sectors.push_back(sector(s[0], s[1], s[2], uint8_t(s[3])));
+  EXPECT_STOP(1, run_startup());
+
+  const size_t exec = err_.find("port: LoadExec(cdrom:\\KAPU_VEX.EXE;1), stack 0x801FFF00\n"
+                                "port: game64: starting KAPU_VEX.EXE in the same process\n");
+  ASSERT_NE(exec, std::string::npos) << err_;
+  EXPECT_EQ(err_.rfind("vblank limit reached", exec), std::string::npos) << err_;
+  EXPECT_EQ(next_disc_sector, disc_sectors.size());
+  ASSERT_FALSE(calls_of("cd_control").empty());
+  EXPECT_EQ(calls_of("cd_control")[0].args[0], 9u) << "the drive is paused";
+
+  // The caption's two frames, soon after the movie's set-up.
+  std::vector<uint32_t> caption_blanks;
+  const std::vector<device_call> draws = calls_of("gpu_draw_otag");
+  for (size_t i = 0; i < draws.size(); ++i)
+    if (draws[i].args == std::vector<uint32_t>{0x8005B618, 0x80059B40, 0x8005A970} ||
+        draws[i].args == std::vector<uint32_t>{0x8005B6A8, 0x80059B4C, 0x8005A984})
+      caption_blanks.push_back(blank_at_draw[i]);
+  ASSERT_EQ(caption_blanks.size(), 2u);
+  EXPECT_LE(caption_blanks[1], d.most_blanks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BootEndToEnd, DamagedMovieTest,
+    testing::Values(
+        // The splash takes 165 frames of 2 blanks; the movie's set-up and
+        // the caption a few more.
+        damaged_movie{"FirstSectorOutsideItsFrame",
+                      {{16, 16, 1, 0x5A}, {1, 3, 1, 0x5B}},
+                      165 * 2 + 40},
+        // Part of a frame, then nothing: the frame's time-out (0x400000
+        // polls, a blank every 35000) ends the movie.
+        damaged_movie{"FrameNeverCompletes",
+                      {{0, 3, 1, 0x6C}, {1, 3, 1, 0x6D}},
+                      165 * 2 + 40 + 0x400000 / 35000 + 2}),
+    [](const testing::TestParamInfo<damaged_movie>& info) { return std::string(info.param.name); });
 
 TEST_F(BootEndToEndTest, WithoutDevicesTheBootStopsAtItsFirstDeviceRoutine) {
   import_devices() = {};

@@ -180,6 +180,11 @@ TEST_F(BootMainTest, TheMoviePlaysAtOneBlankAFrameUntilItsLastFrame) {
 TEST_F(BootMainTest, AMovieThatNeverArrivesIsDroppedAndTheBootGoesOnToLoadExec) {
   seed_executable();
   set_steps({kStepNop, kStepNop, kStepMovie, kStepExec});
+  std::vector<uint32_t> errors_at_reset;
+  answers["cd_reset"] = [&](const device_call&) {
+    errors_at_reset.push_back(peek8(kCdError));
+    return 1u;
+  };
   testing::internal::CaptureStderr();
   EXPECT_EQ(port::boot_run(m()), 1);
   std::string err = testing::internal::GetCapturedStderr();
@@ -187,11 +192,16 @@ TEST_F(BootMainTest, AMovieThatNeverArrivesIsDroppedAndTheBootGoesOnToLoadExec) 
 
   // The third frame polled for its first movie frame 0x400000 times, a
   // blank every 35000 polls; the frame rate of the movie stays. The next
-  // frame drops the request, the one after moves on to the caption.
+  // frame drops the request, the one after moves on to the caption. The
+  // time-out's error drops it once: the error bits are cleared with it and
+  // the queue's write pointer stays at the queue.
   EXPECT_EQ(blanks_per_frame(), (std::vector<uint32_t>{2, 2, 119, 1, 1, 1, 1}));
-  EXPECT_EQ(peek8(kCdError) & 0x10, 0x10u);
+  EXPECT_EQ(errors_at_reset, (std::vector<uint32_t>{0x10, 0x10}))
+      << "the time-out's reset, then the frame loop's";
+  EXPECT_EQ(peek8(kCdError), 0u);
+  EXPECT_EQ(peek32(kQueueWrite), kQueue);
   EXPECT_EQ(peek8(kCdMode), 255u);
-  EXPECT_GE(calls_of("cd_reset").size(), 2u);
+  EXPECT_EQ(calls_of("cd_reset").size(), 2u);
   EXPECT_EQ(calls_of("cd_reset")[0].args, (std::vector<uint32_t>{0}));
   EXPECT_EQ(peek8(kStep), 3u);
 

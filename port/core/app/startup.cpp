@@ -161,6 +161,7 @@ int startup_boot_shim(const char* boot_path) {
   options.dump_path = nullptr;
   options.dump_at = nullptr;
   options.vblank_limit = kBootVblankLimit;
+  options.vblank_limit_asked = false;
 
   module_instance boot{};
   s.boot_memory_create(&boot);
@@ -242,6 +243,7 @@ int startup_main(int argc, char** argv) {
 
   options.realtime_pacing = true;
   options.vblank_limit = cl.vblanks_given ? cl.vblanks : 0;
+  options.vblank_limit_asked = cl.vblanks_given;
 
   if (settings_load(nullptr, 1) != 0) return 1;
 

@@ -35,3 +35,14 @@ void compat_ignore_write_signals();
 void compat_stop_signals_install();
 // The event loop's look: true once a stop signal asked for the run's end.
 bool compat_stop_signal_look();
+// True once a stop signal asked for the run's end (no look is counted).
+bool compat_stop_signal_asked();
+
+// Child process groups that must not outlive the program (the desktop's
+// file picker runs in a group of its own): a stop signal that ends the
+// process at once, and every end through the stop report or a fault, send
+// SIGTERM to each group still listed. Up to 4 groups; a fifth is not kept.
+void compat_child_group_add(int group);
+void compat_child_group_remove(int group);
+// SIGTERM to every listed group (safe inside a signal handler).
+void compat_child_groups_end();

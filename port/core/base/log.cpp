@@ -1,4 +1,6 @@
 #include "port/core/base/log.h"
+#include "port/core/base/compat.h"
+#include "port/core/base/planned_stop.h"
 #include "port/core/base/stderr_last_line.h"
 #include "port/core/base/run_options.h"
 #include "port/core/base/platform/stderr_tee.h"
@@ -55,6 +57,8 @@ void default_exit(int status) { _exit(status); }
 void (*g_exit_fn)(int) = default_exit;
 
 [[noreturn]] void finish(int status) {
+  // A picker the player still has open ends with the program.
+  compat_child_groups_end();
   g_exit_fn(status);
   // A replaced exit function must not return; if it does, end anyway.
   _exit(status);
@@ -111,6 +115,7 @@ void abnormal_end() {
   fflush(nullptr);
   show_fatal_box(stderr_last_line().c_str());
   fflush(nullptr);
+  compat_child_groups_end();
   abort();
 }
 
@@ -159,8 +164,12 @@ void port_log_limited(const char* key, int limit, const char* format, ...) {
   }
 }
 
-void port_stop(int status, const char* reason) {
-  using namespace port;
+namespace port {
+namespace {
+
+constexpr char kSignalReason[] = "stopped by signal";
+
+[[noreturn]] void stop(int status, const char* reason, bool box) {
   bool expected = false;
   if (!g_stopping.compare_exchange_strong(expected, true)) {
     // Already stopping. On the reporting thread (a stop from inside the
@@ -173,6 +182,9 @@ void port_stop(int status, const char* reason) {
     finish(status);
   }
   g_stopping_thread = std::this_thread::get_id();
+  // The event loop ends the run it was asked to end by SIGINT or SIGTERM as
+  // if the window had closed (status 0); the report says what happened.
+  if (status == 0 && compat_stop_signal_asked()) reason = kSignalReason;
   const stop_services& s = g_stop_services;
   if (s.clock_stop) s.clock_stop();
 
@@ -191,8 +203,15 @@ void port_stop(int status, const char* reason) {
   // The window library may only be called from the game thread; a stop on
   // another thread (the clock's watchdog) leaves the window to the process end.
   const bool game_thread = !(s.off_game_thread && s.off_game_thread());
-  if (status != 0 && game_thread) show_fatal_box(reason);
+  if (box && status != 0 && game_thread) show_fatal_box(reason);
   if (s.video_shutdown && game_thread) s.video_shutdown();
   fflush(nullptr);
   finish(status);
 }
+
+}  // namespace
+}  // namespace port
+
+void port_stop(int status, const char* reason) { port::stop(status, reason, true); }
+
+void port_stop_without_box(int status, const char* reason) { port::stop(status, reason, false); }

@@ -14,6 +14,9 @@ struct run_options {
   const char* dump_at = nullptr;    // --dump-at: comma-separated blank numbers
   bool game_paced = false;          // blanks are delivered by the game's own waits
   bool realtime_pacing = false;     // each delivered blank waits for its 1/60 s slot
+  // The limit is the one --vblanks asked for: reaching it is the run's
+  // planned end, which shows no box (the boot stage's own limit does).
+  bool vblank_limit_asked = false;
 };
 
 run_options& options();

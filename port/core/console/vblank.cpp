@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "port/core/base/log.h"
+#include "port/core/base/planned_stop.h"
 #include "port/core/base/run_options.h"
 
 namespace {
@@ -28,6 +29,7 @@ constexpr int kWatchdogLogLimit = 5;
 const char kWatchdogKey[] = "watchdog";
 // A polling loop gets one blank per this many polls.
 constexpr uint32_t kBusyPollsPerBlank = 35000;
+constexpr char kLimitReason[] = "vblank limit reached";
 
 // Held for the whole of every delivery and for the watchdog's checks.
 std::mutex g_mutex;
@@ -124,7 +126,10 @@ void deliver_locked() {
   delivering_scope scope;
   uint32_t count = g_count.fetch_add(1) + 1;
   uint32_t limit = port::options().vblank_limit;
-  if (limit != 0 && count >= limit) port_stop(1, "vblank limit reached");
+  if (limit != 0 && count >= limit) {
+    if (port::options().vblank_limit_asked) port_stop_without_box(1, kLimitReason);
+    port_stop(1, kLimitReason);
+  }
   const vblank_services& s = g_services;
   if (s.pad_poll_vblank && (!s.pads_started || s.pads_started())) s.pad_poll_vblank();
   if (s.cd_vblank_tick) s.cd_vblank_tick();

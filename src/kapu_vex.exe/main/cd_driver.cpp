@@ -8,6 +8,8 @@
 // frame, so that they never touch the guest stack pointer.
 #include "src/kapu_vex.exe/main/cd_driver.h"
 
+#include <cstdio>
+
 #include "src/kapu_vex.exe/imports.h"
 #include "src/kapu_vex.exe/main/cd_files.h"
 #include "src/kapu_vex.exe/main/cd_queue.h"
@@ -35,6 +37,53 @@ constexpr int32_t kSectorBytes = 2048;
 
 constexpr char kRetryKey[] = "CD command retried";
 constexpr int kRetryLines = 8;
+// Restarts of one request before the disc counts as unreadable.
+constexpr uint32_t kCdRestarts = 8;
+
+// The failures of the head request in a row; kept on the host (the
+// console's memory has no room for it), for the instance whose driver runs.
+struct failing_request {
+  const module_instance* m = nullptr;
+  int32_t command = 0, a = 0, b = 0;
+  uint32_t failures = 0;
+};
+failing_request g_failing;
+
+void forget_failures(const module_instance* m) { g_failing = failing_request{m}; }
+
+// The head request: a different one than last step starts its count anew.
+void watch_head(module_instance* m) {
+  guest_rec head = Cd_req_head(m);
+  const int32_t command = head.get(kCdReqCommand), a = head.get(kCdReqA), b = head.get(kCdReqB);
+  if (g_failing.m != m || g_failing.command != command || g_failing.a != a || g_failing.b != b) {
+    g_failing = failing_request{m, command, a, b, 0};
+  }
+}
+
+// The reason of the stop: what could not be read.
+[[noreturn]] void unreadable(module_instance* m, int32_t command, uint32_t errors) {
+  static char reason[128];
+  guest_rec head = Cd_req_head(m);
+  switch (uint32_t(command)) {
+    case kCdCmdRead:
+    case kCdCmdXaPlay:
+    case kCdCmdReadComb:
+      snprintf(reason, sizeof reason, "file %d cannot be read: damaged or unreadable disc",
+               int(head.get(kCdReqA)));
+      break;
+    case kCdCmdSeek:
+      snprintf(reason, sizeof reason, "sector %d cannot be reached: damaged or unreadable disc",
+               int(head.get(kCdReqB)));
+      break;
+    default:
+      snprintf(reason, sizeof reason, "CD command %d fails: damaged or unreadable disc",
+               int(command));
+      break;
+  }
+  port_log("CD: command %d failed %u times in a row (error bits 0x%02X)", int(command),
+           kCdRestarts + 1, errors);
+  port_stop(1, reason);
+}
 
 uint32_t state(module_instance* m) { return load_u32(m, kCdHandlerState); }
 void set_state(module_instance* m, uint32_t s) { store_u32(m, kCdHandlerState, s); }
@@ -105,6 +154,7 @@ uint32_t Cd_init(module_instance* m) {
   store_u32(m, kCdHandlerState, 0);
   store_u32(m, kCdSecondState, 0);
   store_u8(m, kCdAudioMark, kCdMarkNone);
+  forget_failures(m);
   return 0;
 }
 
@@ -113,8 +163,16 @@ uint32_t Cd_init(module_instance* m) {
 // handler runs one step.
 uint32_t Cd_driver(module_instance* m) {
   fn_frame f(m);
+  watch_head(m);
   uint32_t errors = load_u8(m, kCdErrors);
   if (errors != 0) {
+    // MENDED: the console started a failing request again without a limit;
+    // a file whose table entry points past the data track, into the audio
+    // track or at its last sector failed the same way for ever, on a black
+    // screen. After kCdRestarts restarts the run stops with a box naming
+    // the file (ARequestFailingEveryTimeStopsTheRun).
+    if (++g_failing.failures > kCdRestarts)
+      unreadable(m, Cd_req_head(m).get(kCdReqCommand), errors);
     port_log_limited(kRetryKey, kRetryLines, "CD: command %d failed (error bits 0x%02X), starting it again",
                      int(Cd_req_head(m).get(kCdReqCommand)), errors);
     store_u8(m, kCdPauseDone, 0);
@@ -129,8 +187,11 @@ uint32_t Cd_driver(module_instance* m) {
   }
   if (load_u8(m, kCdAudioMark) == kCdMarkXa) cd_xa_watch(m);
   uint32_t command = uint32_t(Cd_req_head(m).get(kCdReqCommand));
+  const uint32_t queued = load_u32(m, kCdQueueWritePtr);
   // QUIRK: the command indexes the handler table unchecked.
   call_address(m, load_u32(m, kCdHandlers + 4 * command));
+  // A request that ends (popped) has not failed; the next may be the same.
+  if (load_u32(m, kCdQueueWritePtr) < queued) forget_failures(m);
   return 0;
 }
 

@@ -303,6 +303,7 @@ TEST_F(StartupTest, AFullRunCallsEveryStepInOrder) {
   EXPECT_TRUE(o.game_paced);
   EXPECT_TRUE(o.realtime_pacing);
   EXPECT_EQ(o.vblank_limit, 0u);
+  EXPECT_FALSE(o.vblank_limit_asked);
 }
 
 struct failure_case {
@@ -518,10 +519,13 @@ TEST_F(StartupTest, CommandLineOptionsReachTheirSteps) {
   EXPECT_EQ(g_trace[4], "card_slot_set_path 0 /c/one.mcd 1");
   const run_options& o = options();
   EXPECT_EQ(o.vblank_limit, 900u);
+  EXPECT_TRUE(o.vblank_limit_asked) << "--vblanks's limit ends the run without a box";
   EXPECT_STREQ(o.dump_path, "v.ppm");
   EXPECT_STREQ(o.dump_at, "5,6");
-  // The boot stage ran with its own limit and without pictures.
+  // The boot stage ran with its own limit, which --vblanks did not ask for,
+  // and without pictures.
   EXPECT_EQ(g_boot_options.vblank_limit, kBootVblankLimit);
+  EXPECT_FALSE(g_boot_options.vblank_limit_asked);
   EXPECT_EQ(g_boot_options.dump_path, nullptr);
   EXPECT_EQ(g_boot_options.dump_at, nullptr);
 }
@@ -753,7 +757,7 @@ TEST_F(StartupTest, BootStageRestoresTheRunOptionsWhetherOrNotItRan) {
     SetUp();
     if (!c.present) fs::remove(base("game/SLZX_871.42"));
     run_options& o = options();
-    o = {77, "end.ppm", "10,20", true, true};
+    o = {77, "end.ppm", "10,20", true, true, true};
     testing::internal::CaptureStderr();
     EXPECT_EQ(startup_boot_shim(base("game/SLZX_871.42").c_str()), c.result);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), with_base(c.err));
@@ -769,7 +773,9 @@ TEST_F(StartupTest, BootStageRestoresTheRunOptionsWhetherOrNotItRan) {
     EXPECT_EQ(g_boot_options.vblank_limit, kBootVblankLimit);
     EXPECT_EQ(g_boot_options.dump_path, nullptr);
     EXPECT_EQ(g_boot_options.dump_at, nullptr);
+    EXPECT_FALSE(g_boot_options.vblank_limit_asked);
     EXPECT_EQ(o.vblank_limit, 77u);
+    EXPECT_TRUE(o.vblank_limit_asked);
     EXPECT_STREQ(o.dump_path, "end.ppm");
     EXPECT_STREQ(o.dump_at, "10,20");
     EXPECT_EQ(guest_memory_base(), nullptr);

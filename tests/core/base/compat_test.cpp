@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -111,6 +112,35 @@ TEST(CompatDeathTest, StopSignalsEndTheRunAtAnyPoint) {
     SCOPED_TRACE(r.name);
     EXPECT_EXIT(r.run(r.signal), r.ends, "");
   }
+}
+
+// A child process group on the list gets SIGTERM when the program ends;
+// one taken off the list does not.
+TEST(CompatTest, ListedChildGroupsAreEndedWithTheProgram) {
+  auto start_group = [] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      setpgid(0, 0);
+      for (;;) pause();
+    }
+    setpgid(pid, pid);
+    return pid;
+  };
+  const pid_t ended = start_group(), kept = start_group();
+  ASSERT_GT(ended, 0);
+  ASSERT_GT(kept, 0);
+  compat_child_group_add(ended);
+  compat_child_group_add(kept);
+  compat_child_group_remove(kept);
+  compat_child_groups_end();
+  int status = 0;
+  ASSERT_EQ(waitpid(ended, &status, 0), ended);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(waitpid(kept, &status, WNOHANG), 0) << "still running";
+  kill(kept, SIGKILL);
+  waitpid(kept, &status, 0);
+  compat_child_group_remove(ended);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
 #include <new>
 #include <string>
 
+#include "port/core/base/compat.h"
 #include "port/core/base/log.h"
 #include "port/core/base/stderr_last_line.h"
 #include "port/core/base/run_options.h"
@@ -181,6 +184,46 @@ TEST(LogDeathTest, AnUncaughtExceptionEndsAsAFault) {
       },
       "^port: uncaught exception: std::bad_alloc\nbox: port: uncaught exception: "
       "std::bad_alloc\n$");
+}
+
+// SIGINT or SIGTERM while the event loop looks makes the loop end the run
+// as it does for a closed window; the report says it was a signal. A
+// failing stop keeps its own reason.
+TEST(LogDeathTest, AStopAskedForBySignalSaysSo) {
+  struct row {
+    const char* name;
+    int signal;
+    int status;
+    const char* reason;
+    const char* line;
+  };
+  const row rows[] = {
+      {"SIGTERM", SIGTERM, 0, "window closed", "port: stopping \\(stopped by signal\\) after 0 frames"},
+      {"SIGINT", SIGINT, 0, "window closed", "port: stopping \\(stopped by signal\\) after 0 frames"},
+      {"a failing stop meanwhile", SIGTERM, 1, "vblank limit reached",
+       "port: stopping \\(vblank limit reached\\) after 0 frames"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EXIT(
+        {
+          port::set_exit_function(nullptr);
+          compat_stop_signals_install();
+          compat_stop_signal_look();
+          raise(r.signal);
+          port_stop(r.status, r.reason);
+        },
+        testing::ExitedWithCode(r.status), r.line);
+  }
+  // Without a signal the window's close is what the line says.
+  EXPECT_EXIT(
+      {
+        port::set_exit_function(nullptr);
+        compat_stop_signals_install();
+        compat_stop_signal_look();
+        port_stop(0, "window closed");
+      },
+      testing::ExitedWithCode(0), "port: stopping \\(window closed\\) after 0 frames");
 }
 
 TEST(LogDeathTest, StopEndsTheProcessWithItsStatus) {

@@ -163,22 +163,45 @@ TEST_F(VblankClockTest, DeliveryRunsTheDevicesInOrderUnderTheLimit) {
   EXPECT_EQ(order, "pad cd callback mix ");
 }
 
+// The limit --vblanks asked for ends a scripted run by itself: the same
+// line and status, but no box to wait on. The boot stage's own limit is a
+// failure the player is shown.
+std::string g_box;
+void record_box(const char* reason) { g_box += std::string(reason) + ";"; }
+
 TEST_F(VblankClockTest, LimitStopsInsideTheBlankThatReachesIt) {
-  static int callbacks = 0;
-  callbacks = 0;
-  port::wire_clock_and_frame_end();
-  port::options().vblank_limit = 3;
-  vblank_clock_start([] { ++callbacks; });
-  deliver_until(2);
-  testing::internal::CaptureStderr();
-  EXPECT_STOP(1, vblank_deliver());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("port: stopping (vblank limit reached) after 0 frames, 3 vblanks;"),
-            std::string::npos)
-      << err;
-  EXPECT_EQ(callbacks, 2);   // the stopping blank runs no further work
-  EXPECT_EQ(vblank_deliver(), 0);  // the stop report stopped the clock
-  EXPECT_EQ(vblank_count(), 3u);
+  struct row {
+    const char* name;
+    bool asked;
+    const char* box;
+  };
+  const row rows[] = {{"--vblanks", true, ""},
+                      {"the boot stage's limit", false, "vblank limit reached;"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    static int callbacks = 0;
+    callbacks = 0;
+    port::log_reset_for_tests();
+    vblank_clock_reset();
+    port::wire_clock_and_frame_end();
+    port::set_fatal_box(record_box);
+    g_box.clear();
+    port::options().vblank_limit = 3;
+    port::options().vblank_limit_asked = r.asked;
+    vblank_clock_start([] { ++callbacks; });
+    deliver_until(2);
+    testing::internal::CaptureStderr();
+    EXPECT_STOP(1, vblank_deliver());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("port: stopping (vblank limit reached) after 0 frames, 3 vblanks;"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(g_box, r.box);
+    EXPECT_EQ(callbacks, 2);   // the stopping blank runs no further work
+    EXPECT_EQ(vblank_deliver(), 0);  // the stop report stopped the clock
+    EXPECT_EQ(vblank_count(), 3u);
+  }
+  port::set_fatal_box(nullptr);
 }
 
 TEST_F(VblankClockTest, LimitOfOneStopsTheFirstBlank) {

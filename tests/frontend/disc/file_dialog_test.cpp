@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "port/core/base/compat.h"
+#include "port/core/base/log.h"
 #include "port/frontend/file_dialog.h"
 #include "tests/support/test_kit.h"
 
@@ -204,6 +209,69 @@ TEST_F(FileDialogTest, EndingAnOpenPickerEndsItsWholeGroup) {
   ASSERT_TRUE(wait_for(&again));
   EXPECT_EQ(again.files, std::vector<std::string>{"/again.cue"});
 }
+
+// The program's end ends a picker the player still has open, whichever way
+// it ends: a stop signal (the picker's own process group keeps it out of
+// the terminal's signals) or the stop report. The program under test is
+// this test re-run in a process of its own; the picker's sleeper names
+// itself in a file the environment names.
+constexpr char kSleeperVariable[] = "BOLTO_FILE_DIALOG_TEST_SLEEPER";
+
+struct program_end {
+  const char* name;
+  int signal;  // 0: the stop report, status 1
+};
+
+void PrintTo(const program_end& e, std::ostream* os) { *os << e.name; }
+
+class PickerEndTest : public FileDialogTest, public testing::WithParamInterface<program_end> {};
+
+TEST_P(PickerEndTest, TheProgramsEndEndsAnOpenPicker) {
+  const program_end& e = GetParam();
+  if (!getenv(kSleeperVariable)) setenv(kSleeperVariable, dir_.file("sleeper").c_str(), 1);
+  const std::string pid_file = getenv(kSleeperVariable);
+  picker("zenity", "/bin/sleep 1000 & echo $! > '" + pid_file + "'\nwait");
+  setenv("PATH", (bin() + ":" + saved_path_).c_str(), 1);
+  EXPECT_EXIT(
+      {
+        // The picker gets only its standard files: one left running holds
+        // nothing the test waits on.
+        for (int fd = 3; fd < 1024; ++fd)
+          if (int flags = fcntl(fd, F_GETFD); flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+        compat_stop_signals_install();
+        outcome o;
+        show(&o);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (port_test::read_file(pid_file).empty() &&
+               std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (e.signal != 0) raise(e.signal);
+        port::set_exit_function(nullptr);
+        port_stop(1, "unbound game import");
+      },
+      [&](int status) {
+        return e.signal != 0 ? testing::KilledBySignal(e.signal)(status)
+                             : testing::ExitedWithCode(1)(status);
+      },
+      "");
+  unsetenv(kSleeperVariable);
+  std::string pid = port_test::read_file(pid_file);
+  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+  ASSERT_FALSE(pid.empty());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!process_gone(pid) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(process_gone(pid));
+  if (!process_gone(pid)) kill(std::stoi(pid), SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PickerEndTest,
+                         testing::Values(program_end{"Sigterm", SIGTERM},
+                                         program_end{"Sigint", SIGINT},
+                                         program_end{"StopReport", 0}),
+                         [](const testing::TestParamInfo<program_end>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // waits between drive commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -247,6 +248,96 @@ TEST_F(CdDriverTest, EachErrorBitResetsTheDriveAndRestartsTheRequest) {
     EXPECT_GT(run(1), 0);
     EXPECT_EQ(bytes(0x80120000, 4096), data);
   }
+}
+
+// A request that fails every time (its file's table entry points past the
+// disc, into the audio track or at the last sector: what comes is not the
+// file) is started again eight times; at its ninth failure the run stops
+// with status 1 and a box that names the file. A request that fails now
+// and then still succeeds, however often that happens over a run.
+std::string g_box;
+void record_box(const char* reason) { g_box = reason; }
+
+TEST_F(CdDriverTest, ARequestFailingEveryTimeStopsTheRun) {
+  // What the drive delivers at the file's place: raw bytes from the header
+  // on (12 header bytes, then the data).
+  auto zeros = [](int32_t, bytes_t& raw) { std::fill(raw.begin(), raw.end(), 0); };
+  auto audio = [](int32_t sector, bytes_t& raw) {
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(sector * 3 + i * 5 + 0x81);
+  };
+  struct test_case {
+    const char* what;
+    uint32_t command;
+    uint32_t file_number;
+    std::function<void(int32_t, bytes_t&)> delivered;
+    bool never_starts;
+    const char* reason;
+  };
+  const test_case cases[] = {
+      // Past the last track the drive delivers zero-filled sectors.
+      {"a whole-file read past the disc", 1, 41, zeros, false,
+       "file 41 cannot be read: damaged or unreadable disc"},
+      {"a stream past the disc", 6, 40, zeros, false,
+       "file 40 cannot be read: damaged or unreadable disc"},
+      {"a stream in the audio track", 6, 206, audio, false,
+       "file 206 cannot be read: damaged or unreadable disc"},
+      // A drive that never delivers: nine time-outs of 150 steps.
+      {"a whole-file read that never starts", 1, 23, nullptr, true,
+       "file 23 cannot be read: damaged or unreadable disc"},
+  };
+  for (const test_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    port::log_reset_for_tests();
+    port::set_fatal_box(record_box);
+    g_box.clear();
+    call(kCdInitAt);
+    poke8(kErrors, 0);
+    cd.alter = c.delivered;
+    cd.stall_reads = c.never_starts;
+    put_file(3 * 2048);
+    file(c.file_number, 1000, 3 * 2048, 0x6B5A4C3D);
+    if (c.command == 1) call(kCdReqReadAt, c.file_number, 0x80120000);
+    else call(kCdReadCombAt, c.file_number);
+    testing::internal::CaptureStderr();
+    EXPECT_STOP(1, run(2, 2000));
+    const std::string err = testing::internal::GetCapturedStderr();
+    int restarts = 0;
+    for (size_t at = 0; (at = err.find("starting it again\n", at)) != std::string::npos; ++at)
+      ++restarts;
+    EXPECT_EQ(restarts, 8) << err;
+    EXPECT_NE(err.find(std::string("port: stopping (") + c.reason + ") after"), std::string::npos)
+        << err;
+    EXPECT_EQ(g_box, c.reason);
+  }
+  cd.alter = nullptr;
+  cd.stall_reads = false;
+  port::set_fatal_box(nullptr);
+}
+
+TEST_F(CdDriverTest, ARequestThatFailsNowAndThenIsNeverGivenUp) {
+  bytes_t data = put_file(4096);
+  // Every read of file 5 fails eight times (each first sector numbered
+  // wrong), then succeeds; the same read is queued three times in a row.
+  int failures_left = 0;
+  cd.alter = [&](int32_t sector, bytes_t& raw) {
+    if (sector == 1000 && failures_left > 0) {
+      raw[2] ^= 0x01;
+      --failures_left;
+    }
+  };
+  port::log_reset_for_tests();
+  testing::internal::CaptureStderr();
+  for (int read = 0; read < 3; ++read) {
+    SCOPED_TRACE(read);
+    failures_left = 8;
+    fill(0x80120000, 4096, 0);
+    call(kCdReqReadAt, 5, 0x80120000);
+    EXPECT_GT(run(1, 1000), 0);
+    EXPECT_EQ(failures_left, 0);
+    EXPECT_EQ(bytes(0x80120000, 4096), data);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("stopping"), std::string::npos) << err;
 }
 
 // The time-out comes on the 150th step of a transfer, counting the step

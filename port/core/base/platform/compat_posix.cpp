@@ -54,6 +54,10 @@ std::atomic<bool> g_looked{false};
 std::atomic<bool> g_stop_asked{false};
 static_assert(std::atomic<int64_t>::is_always_lock_free, "read from a signal handler");
 
+constexpr int kChildGroups = 4;
+std::atomic<int> g_child_groups[kChildGroups];
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+
 void on_stop_signal(int sig) {
   bool looking = g_looked.load() && monotonic_ns() - g_last_look_ns.load() < kLookingNs;
   if (looking && !g_stop_asked.exchange(true)) {
@@ -61,6 +65,14 @@ void on_stop_signal(int sig) {
     alarm(kStopGraceSeconds);
     return;
   }
+  // The process ends here: nothing it started may stay behind on the desktop.
+  compat_child_groups_end();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void on_alarm(int sig) {
+  compat_child_groups_end();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -74,10 +86,39 @@ void compat_stop_signals_install() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  struct sigaction alarm_action {};
+  alarm_action.sa_handler = on_alarm;
+  sigemptyset(&alarm_action.sa_mask);
+  sigaction(SIGALRM, &alarm_action, nullptr);
 }
 
 bool compat_stop_signal_look() {
   g_last_look_ns.store(monotonic_ns());
   g_looked.store(true);
   return g_stop_asked.load();
+}
+
+bool compat_stop_signal_asked() { return g_stop_asked.load(); }
+
+void compat_child_group_add(int group) {
+  if (group <= 0) return;
+  for (std::atomic<int>& slot : g_child_groups) {
+    int empty = 0;
+    if (slot.compare_exchange_strong(empty, group)) return;
+  }
+}
+
+void compat_child_group_remove(int group) {
+  if (group <= 0) return;
+  for (std::atomic<int>& slot : g_child_groups) {
+    int listed = group;
+    slot.compare_exchange_strong(listed, 0);
+  }
+}
+
+void compat_child_groups_end() {
+  for (std::atomic<int>& slot : g_child_groups) {
+    const int group = slot.load();
+    if (group > 0) kill(-group, SIGTERM);
+  }
 }
