@@ -126,13 +126,95 @@ def gcov_functions(gcda_files):
                                fn["execution_count"])
 
 
-def short_name(demangled):
-    """The unqualified function name of a demangled name, without its
-    parameters (templates keep their arguments)."""
-    head = demangled.split("(")[0]
-    if "<" in head:
-        return head
-    return head.split("::")[-1]
+def split_top(text):
+    """Splits a template argument list at its top-level commas."""
+    parts, depth, cur = [], 0, ""
+    for ch in text:
+        if ch in "<([":
+            depth += 1
+        elif ch in ">)]":
+            depth -= 1
+        if ch == "," and depth == 0:
+            parts.append(cur)
+            cur = ""
+        else:
+            cur += ch
+    parts.append(cur)
+    return parts
+
+
+def base_name(qualified):
+    """`ns::Name<8u>(args)` -> `Name`."""
+    head = qualified.strip()
+    depth, out = 0, ""
+    for ch in head:
+        if ch in "<(":
+            if depth == 0 and out:
+                break
+            depth += 1
+            continue
+        if ch in ">)":
+            depth -= 1
+            continue
+        if depth == 0:
+            out += ch
+    last = out.split("::")[-1].split()
+    return last[-1] if last else ""
+
+
+def read_aliases():
+    """The game code's aliases of one routine under another name
+    (`constexpr auto Obj_state_dispatch2 = Obj_state_dispatch;`)."""
+    aliases = {}
+    for path in glob.glob(os.path.join(ROOT, "src", "**", "*.[ch]*"), recursive=True):
+        text = open(path, errors="replace").read()
+        for m in re.finditer(r"constexpr\s+auto\s+(\w+)\s*=\s*&?\s*([A-Za-z_][\w:]*)", text):
+            target = m.group(2).split("::")[-1]
+            # A name that only brings a namespace's routine into another
+            # (`constexpr auto X = ns::X;`) is no alias.
+            if target != m.group(1):
+                aliases[m.group(1)] = target
+    return aliases
+
+
+def canonical(name, aliases):
+    seen = set()
+    while name in aliases and name not in seen:
+        seen.add(name)
+        name = aliases[name]
+    return name
+
+
+def entry_args(demangled):
+    """`port::lib_fn_entry<&(... ns::Body<8u>(...)), ns::kCopy>(...)` ->
+    (Body, kCopy); a `game_fn_entry<&fn>` gives (fn, "")."""
+    i = demangled.index("fn_entry<") + len("fn_entry<")
+    depth, j = 1, i
+    while j < len(demangled) and depth:
+        if demangled[j] == "<":
+            depth += 1
+        elif demangled[j] == ">":
+            depth -= 1
+        j += 1
+    args = split_top(demangled[i:j - 1])
+    body = args[0].strip().lstrip("&").strip()
+    if body.startswith("(") and body.endswith(")"):
+        body = body[1:-1]
+    # "unsigned int ns::Body<8u>(module_instance*, ...)": the name before the
+    # parameter list.
+    depth, k = 0, len(body)
+    for idx in range(len(body) - 1, -1, -1):
+        ch = body[idx]
+        if ch == ")":
+            depth += 1
+        elif ch == "(":
+            depth -= 1
+            if depth == 0:
+                k = idx
+                break
+    body = base_name(body[:k].split(" ")[-1] if " " in body[:k] else body[:k])
+    record = args[1].strip().split("::")[-1] if len(args) > 1 else ""
+    return body, record
 
 
 def main():
@@ -156,22 +238,23 @@ def main():
     module_counts = defaultdict(lambda: defaultdict(int))  # module -> name -> count
     entry_counts = defaultdict(lambda: defaultdict(int))   # row file stem -> entry -> count
     gcda = glob.glob(os.path.join(objdir, "game_*.dir", "**", "*.gcda"), recursive=True)
+    aliases = read_aliases()
     for path, name, count in gcov_functions(gcda):
         lib = re.search(r"game_(\w+?)\.dir", path).group(1)
         rel = path.split(".dir/", 1)[1][:-len(".cpp.gcda")] if ".dir/" in path else path
-        if "fn_entry<" in name:
-            entry_counts[rel][name] += count
+        if "port::lib_fn_entry<" in name or "port::game_fn_entry<" in name:
+            body, record = entry_args(name)
+            entry_counts[rel][(canonical(body, aliases), record)] += count
             continue
-        short = short_name(name)
+        if "fn_call<" in name:
+            continue
+        short = canonical(base_name(name.split("(")[0] if "<" not in name.split("(")[0]
+                                    else name), aliases)
         body_counts[short] += count
         module_counts[lib][short] += count
 
     def entry_ran(rel, body, record):
-        for name, count in entry_counts.get(rel, {}).items():
-            if count and re.search(r"[&:]" + re.escape(body) + r"\b", name) and \
-                    (not record or re.search(r"::" + re.escape(record) + r"\b", name)):
-                return True
-        return False
+        return entry_counts.get(rel, {}).get((body, record), 0) > 0
 
     totals = defaultdict(int)
     report = []
@@ -182,6 +265,7 @@ def main():
             rel = path[len("src/"):] if path.startswith("src/") else path
             rel = rel[:-len(".cpp")] if rel.endswith(".cpp") else rel
             body, record = rows_of_file(path).get(address, (name, ""))
+            body = canonical(body, aliases)
             own = module_counts[module].get(body, 0)
             if entry_ran(rel, body, record) or (not record and own):
                 kind = "run"
