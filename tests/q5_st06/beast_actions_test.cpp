@@ -50,6 +50,89 @@ TEST_F(St06BeastActionsTest, LeapSpeedIsDistanceOverFramesLeftCappedAt64) {
   }
 }
 
+// The flight's move carries the forward speed x 16 and the wave's share of
+// the height to the player; its last frame lands with the limbs on, a wall
+// met on the way turns it to the ram's wait with only the animation on.
+TEST_F(St06BeastActionsTest, TheLeapsFlightMovesAlongTheWaveAndEndsByWallOrTime) {
+  const struct {
+    const char* what;
+    uint32_t wall;
+    int16_t frames;
+    uint32_t sub, flags;
+    int32_t counter;
+  } rows[] = {
+      {"mid-flight", 0, 3, 2, 0x0006, 2},
+      {"the last frame", 0, 0, 3, 0x00E6, 16},
+      {"a wall ahead", 0x8021, 0, 5, 0x0026, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    answer_import("func_80049C54", [&](const port_test::import_call&) { return r.wall; });
+    attr = r.wall ? 3 : 0;
+    dist = 170;
+    import_calls.clear();
+    poke8(kWork + 10, 2);
+    poke16(kWork + 1088, 0x0006);
+    poke16(kWork + 1092, uint16_t(r.frames));
+    poke16(kWork + 22, 100);
+    poke16(0x800B51C6, 400);                   // the player's y
+    poke16(0x800BBCF8 + 2 * r.frames, 2048);   // wave[frames]
+    call(kLeap, kWork);
+    // Speed min(170 / (frames + 1), 64); height 400 - 100 - 64 = 236.
+    const uint32_t speed = r.frames == 3 ? 42 : 64;
+    EXPECT_EQ(peek_s16(kWork + 78), 236);
+    EXPECT_EQ(args_of("func_8002FEA4", 0), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{speed * 16});
+    EXPECT_EQ(args_of("func_8002FEA4", 2), std::vector<uint32_t>{118});
+    EXPECT_EQ(args_of("func_8002FEA4", 3), std::vector<uint32_t>{0});
+    EXPECT_EQ(peek8(kWork + 10), r.sub);
+    EXPECT_EQ(peek16(kWork + 1088), r.flags);
+    EXPECT_EQ(peek_s16(kWork + 1092), r.counter);
+  }
+}
+
+// The approach's move: speed + 256 forward, the wave's fifth share plus the
+// height term (ground - y - 8 x wall frames - 512, clamped to 128 beyond
+// 64) vertically; a wall contact ends the homing and counts its frames.
+TEST_F(St06BeastActionsTest, TheApproachMovesForwardAndHoversOverTheGround) {
+  const struct {
+    const char* what;
+    uint16_t flags;
+    uint8_t contact;
+    int16_t y, walls;
+    int32_t lift, walls_after;
+    uint16_t flags_after;
+  } rows[] = {
+      {"open ground", 0x0026, 0x00, -560, 3, 48, 0, 0x0026},
+      {"too low", 0x0026, 0x00, -300, 0, -128, 0, 0x0026},
+      {"too high", 0x0026, 0x00, -900, 0, 128, 0, 0x0026},
+      {"homing into a wall", 0x0426, 0x02, -560, 3, 16, 4, 0x0026},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    import_calls.clear();
+    poke8(kWork + 10, 2);
+    poke16(kWork + 1100, 5);  // paused: no choice
+    poke16(kWork + 1088, r.flags);
+    poke8(kWork + 1209, r.contact);
+    poke16(kWork + 1216, uint16_t(r.walls));
+    poke16(kWork + 22, uint16_t(r.y));
+    poke16(kWork + 76, 40);
+    poke16(kWork + 1092, 5);
+    poke16(0x800BBCF8 + 10, 1000);  // wave[5]: (1000 x 5) >> 7 = 39
+    call(kApproach, kWork);
+    EXPECT_EQ(peek_s16(kWork + 78), r.lift);
+    EXPECT_EQ(peek_s16(kWork + 1216), r.walls_after);
+    EXPECT_EQ(peek16(kWork + 1088), r.flags_after);
+    EXPECT_EQ(args_of("func_8002FEA4", 0), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{296});
+    EXPECT_EQ(args_of("func_8002FEA4", 2), std::vector<uint32_t>{uint32_t(39 + r.lift)});
+    EXPECT_EQ(args_of("func_8002FEA4", 3), std::vector<uint32_t>{0});
+    EXPECT_EQ(peek_s16(kWork + 1092), 6);
+    EXPECT_EQ(peek_s16(kWork + 76), 56);
+  }
+}
+
 TEST_F(St06BeastActionsTest, ApproachWaitsOnlyWhileItsTurnStepIsPlus96) {
   struct row {
     uint32_t turn;

@@ -137,6 +137,23 @@ TEST_F(AmblerTest, TheFrameAnimatesShadowsAndListsByState) {
   }
 }
 
+// The frame keeps last frame's place before the state routine runs:
+// position, 16.16 position and rotation, and the animation in force.
+TEST_F(AmblerTest, TheFrameKeepsLastFramesPlace) {
+  seed_walker(0);
+  poke8(kWork + 8, 4);
+  poke32(kStates + 16, kRoutine);
+  for (uint32_t i = 0; i < 80; ++i) poke8(kWork + 20 + i, 0x2B + 5 * i);
+  poke8(kWork + 172, 9);
+  poke8(kWork + 173, 3);
+  call(kMain, kWork);
+  EXPECT_EQ(bytes(kWork + 44, 8), bytes(kWork + 20, 8));
+  EXPECT_EQ(bytes(kWork + 52, 8), bytes(kWork + 28, 8));
+  EXPECT_EQ(bytes(kWork + 60, 8), bytes(kWork + 36, 8));
+  EXPECT_EQ(bytes(kWork + 92, 8), bytes(kWork + 84, 8));
+  EXPECT_EQ(peek8(kWork + 173), 9u);
+}
+
 // Step 2 counts its timer first: a timer that runs out before the walking
 // animation ends goes straight to step 0.
 TEST_F(AmblerTest, StepTwosTimerComesFirst) {
@@ -431,6 +448,10 @@ TEST_F(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
     put_svector(kWork + 44, 1, 2, 3);
     home_distance = home;
     call(kKnockBack, kWork);
+    // Measured from the work's position to its home point.
+    ASSERT_EQ(calls_of("func_800302E4").size(), 1u);
+    EXPECT_EQ(calls_of("func_800302E4")[0].args[0], kWork + 20);
+    EXPECT_EQ(calls_of("func_800302E4")[0].args[1], kWork + 876);
     EXPECT_EQ(peek_s16(kWork + 20), home > 4096 ? 1 : 8);
     EXPECT_EQ(peek_s16(kWork + 24), home > 4096 ? 3 : 8);
   }

@@ -69,17 +69,20 @@ class FoeShooterTest : public stage_test::StageLibraryTest {
 // 2); linked to the player or already knocked back, only 160.
 TEST_F(FoeShooterTest, HitsKillFlashOrKnockBack) {
   poke32(kBehaviours + 4 * 0, 0x801E0000);
+  // The state byte after: the sight bit from this frame's check (seen), the
+  // knock-back bit set by a knock-back, the active bit cleared by death.
   const struct {
     uint32_t hit, stagger, state, linked, side;
-    uint32_t behaviour, sub, anim, sound, stagger_after;
+    uint32_t behaviour, sub, anim, sound, stagger_after, state_after;
   } cases[] = {
-      {64, 0, 0x08, 0, 0, 6, 0, 0, 0, 0},      {63, 0, 0x08, 0, 0, 5, 0, 0, 162, 0},
-      {63, 0, 0x0C, 0, 0, 0, 0, 0, 160, 63},
-      {20, 0, 0x08, 0, 0, 0, 0, 0, 160, 20},   {20, 11, 0x08, 0, 0, 5, 0, 0, 162, 0},
-      {20, 11, 0x08, 0, 1, 5, 1, 0, 162, 0},   {20, 11, 0x08, 0, 2, 5, 2, 3, 162, 0},
-      {20, 11, 0x08, 0, 3, 5, 2, 2, 162, 0},   {20, 11, 0x08, 1, 0, 0, 0, 0, 160, 10},
-      {20, 11, 0x0C, 0, 0, 0, 0, 0, 160, 30},
+      {64, 0, 0x08, 0, 0, 6, 0, 0, 0, 0, 0x10},      {63, 0, 0x08, 0, 0, 5, 0, 0, 162, 0, 0x1C},
+      {63, 0, 0x0C, 0, 0, 0, 0, 0, 160, 63, 0x1C},
+      {20, 0, 0x08, 0, 0, 0, 0, 0, 160, 20, 0x18},   {20, 11, 0x08, 0, 0, 5, 0, 0, 162, 0, 0x1C},
+      {20, 11, 0x08, 0, 1, 5, 1, 0, 162, 0, 0x1C},   {20, 11, 0x08, 0, 2, 5, 2, 3, 162, 0, 0x1C},
+      {20, 11, 0x08, 0, 3, 5, 2, 2, 162, 0, 0x1C},   {20, 11, 0x08, 1, 0, 0, 0, 0, 160, 10, 0x18},
+      {20, 11, 0x0C, 0, 0, 0, 0, 0, 160, 30, 0x1C},
   };
+  seen = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hit << " " << c.stagger << " " << c.state << " "
                                     << c.linked << " " << c.side);
@@ -87,6 +90,7 @@ TEST_F(FoeShooterTest, HitsKillFlashOrKnockBack) {
     poke16(kWork + 110, 64);
     poke16(kWork + 808, c.stagger);
     poke8(kWork + 818, c.state);
+    poke16(kWork + 820, 0xBEEF);
     poke8(kWork + 9, 0);
     poke8(kWork + 10, 0);
     poke8(kWork + 172, 0);
@@ -99,6 +103,9 @@ TEST_F(FoeShooterTest, HitsKillFlashOrKnockBack) {
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek8(kWork + 10), c.sub);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
+    EXPECT_EQ(peek8(kWork + 818), c.state_after);
+    // A knock-back keeps the behaviour it interrupted (0) to return to.
+    EXPECT_EQ(peek16(kWork + 820), c.behaviour == 5 ? 0u : 0xBEEFu);
     EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
     EXPECT_EQ(peek16(kWork + 350), c.sound ? 0x7FFFu : 0x4210u);
     if (c.behaviour != 6) {
