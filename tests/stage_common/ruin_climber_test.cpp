@@ -806,4 +806,38 @@ TEST_F(ClimberFallTest, TheFloorHopTurnsTowardThePlayerAndLands) {
   EXPECT_EQ(until_finished(kHop), 13);
 }
 
+// Stage 13's copies run on its own tables: the collision record, the
+// sub-state table, the weights and rectangle B with its target point.
+TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
+  load(&q5_st13::kModule);
+  stage(1);
+  // Set-up: this stage's collision record.
+  poke8(w + 3, 0x80);
+  call(0x801119CC, w);
+  EXPECT_EQ(peek32(w + 120), 0x8011860Cu);
+  // The act: this stage's sub-state table.
+  put_words(0x801185DC, {kRoutineA, kRoutineA, kRoutineB});
+  sub_state(2, 1);
+  forget_calls();
+  call(0x80111B50, w);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
+  // The choice: this stage's weights 16, 0, 0 crawl straight (stage 00's,
+  // all 0, would swivel).
+  put_words(0x80118628, {16});
+  poke16(w + 102, 99);
+  poke16(w + 1250, 0x000B);
+  call(0x8011341C, w);
+  EXPECT_EQ(peek8(w + 9), 2u);
+  EXPECT_EQ(peek_s16(w + 102), 0);
+  // The return: the target point from this stage's rectangle B.
+  put_words(0x80118620, {(uint32_t(uint16_t(-700)) << 16) | 300, (61u << 16) | 41});
+  fill(0x80118D2C, 6, 0x77);
+  sub_state(11, 0);
+  call(0x801131F8, w);
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(0x80118D2C), peek_s16(0x80118D2E), peek_s16(0x80118D30)}),
+            (std::vector<int32_t>{320, 0, -670}));
+  EXPECT_EQ(args_of("func_80031BEC", 4),
+            (std::vector<std::vector<uint32_t>>{{w + 20, 0x80118D2C, 0, 128}}));
+}
+
 }  // namespace ruin_climber_test

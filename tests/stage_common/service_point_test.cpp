@@ -350,4 +350,42 @@ TEST_F(ServicePointTest, TheAbortReleasesABrokenPoint) {
   EXPECT_FALSE(released());
 }
 
+// Stage 08's copy of the visit opens with an effect placed by stage 08's
+// table of offsets by facing (stage 05's, at its own address, says 20).
+class ServicePointSt08Test : public stage_test::StageLibraryTest {
+ protected:
+  ServicePointSt08Test() : StageLibraryTest({&q5_st08::kModule}) {
+    load(&q5_st08::kModule);
+    answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+  }
+};
+
+TEST_F(ServicePointSt08Test, TheOpeningEffectTakesStage08sOffsets) {
+  constexpr uint32_t kVisit08 = 0x8010D908, kOffsets08 = 0x80114150;
+  for (uint32_t k = 0; k < 4; ++k) poke16(kOffsets08 + 4 * k, uint32_t(-35 - 10 * int32_t(k)));
+  poke16(kOffsets + 4, 20);
+  const struct {
+    uint32_t facing;
+    int32_t x;
+  } cases[] = {{1, 500 - 45}, {2, 500 - 55}, {7, 500 - 65}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.facing);
+    fill(kPoint, 80, 0);
+    poke8(kPoint, 0x07);
+    poke8(kPoint + 3, c.facing);
+    poke8(kPoint + 8, 2);
+    poke8(kPoint + 10, 21);
+    put_svector(kPoint + 56, 500, -100, 700);
+    fill(kEffect, 72, 0x5A);
+    call(kVisit08, kPoint);
+    EXPECT_EQ(peek8(kPoint + 10), 22u);
+    EXPECT_EQ(peek16(kEffect + 2), 779u);
+    EXPECT_EQ(peek32(kEffect + 12), 0x8140000u);
+    EXPECT_EQ(std::vector<int32_t>({peek_s16(kEffect + 28), peek_s16(kEffect + 30),
+                                    peek_s16(kEffect + 32)}),
+              (std::vector<int32_t>{c.x, -300, 700}));
+    EXPECT_EQ(peek8(kEffect + 9), 4u);
+  }
+}
+
 }  // namespace service_point_test
