@@ -249,4 +249,118 @@ TEST_F(St06BeastActionsTest, VolleySkipsAMissingProjectile) {
   EXPECT_EQ(peek16(kWork + 1144), 0x60u);
 }
 
+// The idle stands in animation 0 once; the volley turns to the player,
+// fires its six projectiles at its animation's end and pauses 90.
+TEST_F(St06BeastActionsTest, TheIdleStandsAndTheVolleyFiresThenPauses) {
+  constexpr uint32_t kIdle = 0x801177A4, kVolley = 0x80117DF4;
+  const struct {
+    const char* what;
+    uint32_t routine, sub;
+    uint32_t turn, control;
+    uint32_t sub_after, anim;
+    uint16_t flags_after;
+    size_t spawned;
+  } rows[] = {
+      {"idle, first call", kIdle, 0, 0, 0, 1, 0, 0x0026, 0},
+      {"idle, later", kIdle, 1, 0, 0x80, 1, 0x44, 0x0006, 0},
+      {"volley, first call", kVolley, 0, 0, 0, 1, 1, 0x0026, 0},
+      {"volley, turning", kVolley, 1, 64, 0x80, 1, 0x44, 0x0006, 0},
+      {"volley, turned, playing", kVolley, 1, uint32_t(-63), 0x10, 1, 0x44, 0x0006, 0},
+      {"volley, turned, ended", kVolley, 1, uint32_t(-63), 0x80, 2, 2, 0x0006, 0},
+      {"volley, fired at the end", kVolley, 2, 0, 0x80, 3, 3, 0x0006, 6},
+      {"volley, firing", kVolley, 2, 0, 0x10, 2, 0x44, 0x0006, 0},
+      {"volley, done", kVolley, 3, 0, 0x80, 3, 0x44, 0x0007, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    size_t taken = 0;
+    answer_import("func_80031518", [&](const port_test::import_call&) {
+      return 0x8009CF88u + 268u * uint32_t(taken++);
+    });
+    turn = r.turn;
+    import_calls.clear();
+    poke8(kWork + 10, r.sub);
+    poke8(kWork + 167, r.control);
+    poke8(kWork + 172, 0x44);
+    poke16(kWork + 1088, 0x0006);
+    poke16(kWork + 1224, 2);
+    poke16(kWork + 1100, 0);
+    call(r.routine, kWork);
+    EXPECT_EQ(peek8(kWork + 10), r.sub_after);
+    EXPECT_EQ(peek8(kWork + 172), r.anim);
+    EXPECT_EQ(peek16(kWork + 1088), r.flags_after);
+    EXPECT_EQ(taken, r.spawned);
+    if (r.routine == kVolley && r.sub == 0) {
+      EXPECT_EQ(peek16(kWork + 1224), 0u);
+    }
+    EXPECT_EQ(peek16(kWork + 1100), r.flags_after & 1 ? 90u : 0u);
+  }
+}
+
+// The death fall: animation 11, then the fall slowing its drift by half a
+// frame and dropping faster by 16 a frame; animation 12 once 11 ends; on
+// landing the dust effect at its feet and the end.
+TEST_F(St06BeastActionsTest, TheFallDropsFasterAndRaisesDustOnLanding) {
+  constexpr uint32_t kFall = 0x80117F4C, kDust = 0x800A3B40;
+  answer_import("func_80031618", [](const port_test::import_call&) { return kDust; });
+  fill(kDust, 72, 0x5A);
+  import_calls.clear();
+  put_svector(kWork + 20, 830, -440, -260);
+  poke8(kWork + 10, 0);
+  poke16(kWork + 1088, 0x0006);
+  poke32(kWork + 120, 0x12345678);
+  call(kFall, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 11u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(peek_s16(kWork + 1092), 16);
+  EXPECT_EQ(peek_s16(kWork + 78), 16);
+  EXPECT_EQ(peek16(kWork + 1088), 0x0026u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+
+  // In the air: drift 100 and -60 halved, the drop 30 + 16, then 32.
+  poke16(kWork + 68, 100);
+  poke16(kWork + 72, uint16_t(-60));
+  poke16(kWork + 70, 30);
+  poke8(kWork + 167, 0x80);
+  poke8(kWork + 1209, 0x0F);
+  call(kFall, kWork);
+  EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{50});
+  EXPECT_EQ(args_of("func_8002FEA4", 2), std::vector<uint32_t>{46});
+  EXPECT_EQ(args_of("func_8002FEA4", 3), std::vector<uint32_t>{uint32_t(-30)});
+  EXPECT_EQ(peek_s16(kWork + 78), 32);
+  EXPECT_EQ(peek_s16(kWork + 1092), 15);
+  EXPECT_EQ(peek8(kWork + 172), 12u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+
+  // Landed: no move, the dust, the end.
+  import_calls.clear();
+  poke8(kWork + 1209, 0x10);
+  call(kFall, kWork);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+  EXPECT_EQ(peek16(kWork + 1088) & 1, 1u);
+  EXPECT_EQ(peek16(kDust + 12), 0x0201u);
+  EXPECT_EQ(peek16(kDust + 2), 0x4280u);
+  EXPECT_EQ(peek8(kDust), 5u);
+  EXPECT_EQ(bytes(kDust + 56, 8), bytes(kWork + 20, 8));
+}
+
+// The impact effect at model part 5 on cue 1, else at part 10.
+TEST_F(St06BeastActionsTest, TheImpactEffectSitsOnThePartOfItsCue) {
+  constexpr uint32_t kImpact = 0x801187D4, kFx = 0x800A3B40;
+  answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+  put_svector(kWork + 424, 111, -222, 333);
+  put_svector(kWork + 464, -444, 555, -666);
+  for (const uint32_t cue : {1u, 2u}) {
+    SCOPED_TRACE(cue);
+    fill(kFx, 72, 0x5A);
+    poke8(kWork + 166, cue);
+    call(kImpact, kWork);
+    EXPECT_EQ(peek16(kFx + 12), 0x0101u);
+    EXPECT_EQ(peek16(kFx + 2), 0x4280u);
+    EXPECT_EQ(peek8(kFx), 5u);
+    EXPECT_EQ(bytes(kFx + 56, 8), bytes(kWork + (cue == 1 ? 424 : 464), 8));
+  }
+}
+
 }  // namespace beast_actions_test

@@ -840,4 +840,80 @@ TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
             (std::vector<std::vector<uint32_t>>{{w + 20, 0x80118D2C, 0, 128}}));
 }
 
+// The ceiling crawl: 90 frames of walk steps of 112 turning by its step;
+// a wall or a ledge (a jump of more than 32) turns it about, the ledge
+// also puts it back where it was; a near player or a hit drops it first.
+TEST_F(ClimberTest, TheCrawlTurnsAboutAtWallsAndLedgesAndDropsWhenNear) {
+  constexpr uint32_t kCrawl = 0x8010AFF8;
+  const struct {
+    const char* what;
+    uint32_t step;
+    int16_t timer;
+    uint32_t distance, hit, wall;
+    int32_t jump;
+    uint32_t sub_after, step_after, anim;
+    int32_t timer_after, heading;
+    bool walked, restored, finished;
+  } rows[] = {
+      {"entry", 0, 7, 0x30000, 0, 0, 0, 2, 1, 3, 89, 1006, true, false, false},
+      {"a frame", 1, 40, 0x30000, 0, 0, 0, 2, 1, 9, 39, 1006, true, false, false},
+      {"the last frame", 1, 1, 0x30000, 0, 0, 0, 2, 1, 9, 0, 1006, true, false, true},
+      {"a wall", 1, 40, 0x30000, 0, 0x0400, 0, 2, 1, 9, 39, 3054, true, false, false},
+      {"a ledge of 33", 1, 40, 0x30000, 0, 0, 33, 2, 1, 9, 39, 3054, true, true, false},
+      {"a drop of 33", 1, 40, 0x30000, 0, 0, -33, 2, 1, 9, 39, 3054, true, true, false},
+      {"a ledge of 32", 1, 40, 0x30000, 0, 0, 32, 2, 1, 9, 39, 1006, true, false, false},
+      {"a wall at a ledge", 1, 40, 0x30000, 0, 0x0100, 40, 2, 1, 9, 39, 1006, true, true, false},
+      {"near", 1, 40, 0x1FFFF, 0, 0, 0, 4, 0, 5, 40, 1000, false, false, false},
+      {"hit", 1, 40, 0x30000, 0x000010, 0, 0, 4, 0, 5, 40, 1000, false, false, false},
+      {"step 2", 2, 40, 0x1FFFF, 0, 0, 0, 2, 2, 9, 40, 1000, false, false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    answer_import("func_8004B414", [&](const port_test::import_call&) { return r.wall; });
+    answer_import("func_8002FEA4", [&](const port_test::import_call& c) {
+      poke16(c.args[0] + 22, uint32_t(-400 + r.jump));
+      return 0u;
+    });
+    forget_calls();
+    sub_state(2, r.step);
+    poke16(w + 1252, uint16_t(r.timer));
+    poke32(w + 128, r.distance);
+    poke32(w + 1268, r.hit);
+    poke16(w + kFlagWord, 0x2A);
+    poke16(w + 1256, 9);
+    poke8(w + 166, 1);
+    poke8(w + 172, 9);
+    poke8(w + 173, 5);
+    poke16(w + 86, 1000);
+    poke16(w + 102, 6);
+    put_svector(w + 20, 510, -400, 610);
+    put_svector(w + 44, 500, -400, 600);
+    for (uint32_t i = 0; i < 16; ++i) poke8(w + 52 + i, 0x40 + i);
+    for (uint32_t i = 0; i < 16; ++i) poke8(w + 28 + i, 0x90 + i);
+    call(kCrawl, w);
+    EXPECT_EQ(peek8(w + 9), r.sub_after);
+    EXPECT_EQ(peek8(w + 10), r.step_after);
+    EXPECT_EQ(peek8(w + 172), r.anim);
+    EXPECT_EQ(peek_s16(w + 1252), r.timer_after);
+    EXPECT_EQ(peek_s16(w + 86), r.heading);
+    EXPECT_EQ(flags() & 1, r.finished ? 1u : 0u);
+    EXPECT_EQ(peek16(w + 1256), r.step == 0 ? 0u : 9u);
+    if (r.walked) {
+      EXPECT_EQ(args_of("func_8002FEA4", 4), (std::vector<std::vector<uint32_t>>{{w, 112, 0, 0}}));
+      EXPECT_EQ(calls_of("func_8004B414").size(), 1u);
+      EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{213, w + 20}}));
+    } else {
+      EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+      EXPECT_TRUE(sounds().empty());
+    }
+    if (r.restored) {
+      EXPECT_EQ(bytes(w + 20, 8), bytes(w + 44, 8));
+      EXPECT_EQ(bytes(w + 28, 16), bytes(w + 52, 16));
+    } else {
+      EXPECT_EQ(peek_s16(w + 20), 510);
+      EXPECT_EQ(peek8(w + 28), 0x90u);
+    }
+  }
+}
+
 }  // namespace ruin_climber_test
