@@ -331,4 +331,53 @@ TEST_F(St08Game2Test, StillPropClearsTheTalkTargetAndRegistersItsVolume) {
   EXPECT_EQ(args_of("func_80051B68", 1), std::vector<uint32_t>{7});
 }
 
+// This stretch's class routines run on stage 08's tables: the markers by
+// subtype, the director and the still prop by state; the prop's clears its
+// hit word after its state routine.
+TEST_F(St08Game2Test, TheClassRoutinesRunOnThisStretchsTables) {
+  const struct {
+    const char* what;
+    uint32_t entry, table, byte;
+    bool clears_hit;
+  } rows[] = {
+      {"markers by subtype", 0x80110084, 0x80114224, 3, false},
+      {"the director by state", 0x80110BA0, 0x80114394, 8, false},
+      {"the still prop by state", 0x80110BDC, 0x801143A0, 8, true},
+  };
+  constexpr uint32_t kWork = kDir + 240;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    put_words(r.table, {0x801E0100, 0x801E0200, 0x801E0300});
+    fill(kWork, 80, 0x5A);
+    poke8(kWork + 3, 0);
+    poke8(kWork + 8, 0);
+    poke8(kWork + r.byte, 2);
+    address_calls.clear();
+    call(r.entry, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0300u);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(peek32(kWork + 72), r.clears_hit ? 0u : 0x5A5A5A5Au);
+    EXPECT_EQ(peek32(kWork + 76), 0x5A5A5A5Au);
+  }
+}
+
+// The second copy of the placement: the player held in its placed state
+// at the point and facing given, its pick-up flag set.
+TEST_F(St08Game2Test, ThePlacementPutsThePlayerAtThePointGiven) {
+  fill(0x800B55D8, 0x22, 0x5C);
+  poke8(0x800B526D, 0x01);
+  call(0x801100C0, uint32_t(-1234), uint32_t(-56), 789, 3072);
+  EXPECT_EQ(peek8(0x800B51B8), 3u);
+  EXPECT_EQ(peek8(0x800B51B9), 1u);
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(0x800B55E8), peek_s16(0x800B55EA), peek_s16(0x800B55EC)}),
+            (std::vector<int32_t>{-1234, -56, 789}));
+  EXPECT_EQ(words(0x800B55D8, 3),
+            (std::vector<uint32_t>{uint32_t(-1234) << 16, uint32_t(-56) << 16, 789u << 16}));
+  EXPECT_EQ(std::vector<uint32_t>({peek16(0x800B55F0), peek16(0x800B55F2), peek16(0x800B55F4)}),
+            (std::vector<uint32_t>{0, 3072, 0}));
+  EXPECT_EQ(peek8(0x800B55F8), 0u);
+  EXPECT_EQ(peek8(0x800B526D), 0x11u);
+}
+
 }  // namespace game2_test
