@@ -535,4 +535,48 @@ TEST_F(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
 
 }  // namespace
 
+// Repeated contact: the counter counts contact frames only; past 60 it
+// starts over and the ambler turns by 2000 to 2063 (step 20). Stage 03's
+// copy and stage 12's town copy alike.
+class AmblerWanderTimerTest : public WalkerTest {
+ protected:
+  AmblerWanderTimerTest() : WalkerTest({&q5_st03::kModule, &q5_st12::kModule}) {
+    answer_import("rand", [](const port_test::import_call&) { return 0x1FFu; });
+  }
+};
+
+TEST_F(AmblerWanderTimerTest, MoreThanSixtyContactFramesTurnTheAmblerAbout) {
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t timer;
+  } copies[] = {{"03", &q5_st03::kModule, 0x8010F878}, {"12", &q5_st12::kModule, 0x801065B8}};
+  const struct {
+    uint32_t contact;
+    int32_t count, count_after;
+    uint32_t step_after, target;
+  } rows[] = {
+      {0, 60, 60, 1, 0x777},
+      {0x0100, 59, 60, 1, 0x777},
+      {0x1000, 60, 0, 20, (63 + 3000 + 2000) & 0xFFF},
+  };
+  for (const auto& copy : copies) {
+    load(copy.module);
+    for (const auto& r : rows) {
+      SCOPED_TRACE(testing::Message() << copy.stage << " contact " << r.contact << " count "
+                                      << r.count);
+      fill(kWork, 960, 0x5A);
+      poke8(kWork + 9, 1);
+      poke16(kWork + 86, 3000);
+      poke16(kWork + 840, uint32_t(r.count));
+      poke16(kWork + 842, 0x777);
+      call(copy.timer, kWork, r.contact);
+      EXPECT_EQ(peek_s16(kWork + 840), r.count_after);
+      EXPECT_EQ(peek8(kWork + 9), r.step_after);
+      EXPECT_EQ(peek16(kWork + 842), r.target);
+      EXPECT_EQ(peek16(kWork + 86), 3000u);
+    }
+  }
+}
+
 }  // namespace ambler_test

@@ -256,4 +256,76 @@ TEST_F(FoeShooterTest, DeathThrowsOffAWreck) {
   EXPECT_EQ(calls_of("func_80052528").size(), 1u);
 }
 
+// The knock-back: a slide away from the attacker's side losing 10 a frame,
+// or the side-hit animation played out; then back to the approach with its
+// weapons and cool-down cleared and the knock-back bit off. Every frame
+// ends standing on the ground unless the map reports floor or ceiling.
+TEST_F(FoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) {
+  constexpr uint32_t kKnockBack = 0x8010A424;
+  const struct {
+    const char* what;
+    uint32_t sub, slide, anim, started, control, contact;
+    uint32_t behaviour, slide_after, anim_after, started_after, state;
+    int32_t speed, angle;  // angle: -1 no slide
+    std::vector<uint32_t> starts;
+    int32_t y;
+  } rows[] = {
+      {"front, sliding", 0, 8, 0x44, 0x44, 0, 0, 5, 7, 0x44, 0x44, 0x1C, 130, 0x300 + 2048, {}, 500},
+      {"behind, sliding", 1, 3, 0x44, 0x44, 0, 0, 5, 2, 0x44, 0x44, 0x1C, 130, 0x300, {}, 500},
+      {"slid out", 0, 0, 0x44, 0x44, 0, 0, 1, 0, 0x44, 0x44, 0x18, 140, -1, {}, 500},
+      {"side, starting", 2, 8, 3, 0, 0, 0, 5, 8, 3, 3, 0x1C, 140, -1, {3}, 500},
+      {"side, playing", 2, 8, 3, 3, 0x10, 0, 5, 8, 3, 3, 0x1C, 140, -1, {}, 500},
+      {"side, ended", 2, 8, 3, 3, 0xFF, 0, 1, 8, 0, 0, 0x18, 140, -1, {0}, 500},
+      {"on a floor", 0, 8, 0x44, 0x44, 0, 0x1000, 5, 7, 0x44, 0x44, 0x1C, 130, 0x300 + 2048, {}, -20},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    contact = r.contact;
+    import_calls.clear();
+    answer_import("func_8002FFC4", [](const port_test::import_call&) { return 0u; });
+    put_svector(kWork + 20, 260, -20, -840);
+    poke32(kWork + 32, uint32_t(-20) << 16);
+    poke8(kWork + 9, 5);
+    poke8(kWork + 10, r.sub);
+    poke8(kWork + 816, 0x33);
+    poke8(kWork + 818, 0x1C);
+    poke8(kWork + 819, r.slide);
+    poke8(kWork + 822, 0x0A);
+    poke8(kWork + 827, 0x0B);
+    poke16(kWork + 68, 140);
+    poke16(kWork + 86, 0x300);
+    poke8(kWork + 172, r.anim);
+    poke8(kWork + 173, r.started);
+    poke8(kWork + 167, r.control);
+    call(kKnockBack, kWork);
+    EXPECT_EQ(peek8(kWork + 816), 0u);
+    EXPECT_EQ(peek8(kWork + 9), r.behaviour);
+    EXPECT_EQ(peek8(kWork + 819), r.slide_after);
+    EXPECT_EQ(peek8(kWork + 172), r.anim_after);
+    EXPECT_EQ(peek8(kWork + 173), r.started_after);
+    EXPECT_EQ(peek8(kWork + 818), r.state);
+    const bool back = r.behaviour == 1;
+    EXPECT_EQ(peek8(kWork + 822), back ? 0u : 0x0Au);
+    EXPECT_EQ(peek8(kWork + 827), back ? 0u : 0x0Bu);
+    EXPECT_EQ(peek_s16(kWork + 68), r.speed);
+    if (r.angle < 0) {
+      EXPECT_TRUE(calls_of("func_8002FFC4").empty());
+    } else {
+      ASSERT_EQ(calls_of("func_8002FFC4").size(), 1u);
+      const port_test::call_words a = calls_of("func_8002FFC4")[0].args;
+      EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 6),
+                (std::vector<uint32_t>{kWork + 20, kWork + 28, uint32_t(r.angle), 140, 0, 0}));
+    }
+    std::vector<uint32_t> starts;
+    for (const auto& c : calls_of("func_80032304")) {
+      EXPECT_EQ(c.args[0], kWork);
+      EXPECT_EQ(c.args[2], 0u);
+      starts.push_back(c.args[1]);
+    }
+    EXPECT_EQ(starts, r.starts);
+    EXPECT_EQ(peek_s16(kWork + 22), r.y);
+    EXPECT_EQ(peek32(kWork + 32), uint32_t(r.y) << 16);
+  }
+}
+
 }  // namespace foe_shooter_test
