@@ -328,4 +328,59 @@ TEST_F(FoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) 
   }
 }
 
+// Each stage's copy of the set-up and the frame runs on that stage's
+// tables: the motion record kept at +120, the mode routine by +8; the
+// frame keeps last frame's place and clears the hit word.
+class FoeShooterCopiesTest : public stage_test::StageLibraryTest {
+ protected:
+  FoeShooterCopiesTest()
+      : StageLibraryTest(
+            {&q5_st0a::kModule, &q5_st0c::kModule, &q5_st10::kModule, &q5_st11::kModule}) {
+    poke32(0x80098844, kClassTable);
+    poke32(kClassTable + 4 * 7, kClassRecord);
+    poke8(kClassRecord + 8, 4);
+    for (const char* quiet : {"func_8002F9C4", "func_80036478", "func_80032304", "func_8003346C"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+};
+
+TEST_F(FoeShooterCopiesTest, EachStagesSetUpAndFrameReadItsTables) {
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t init, main, motions, modes;
+  } cases[] = {
+      {"0A", &q5_st0a::kModule, 0x801094F8, 0x80109448, 0x80116188, 0x80116194},
+      {"0C", &q5_st0c::kModule, 0x80106478, 0x801063C8, 0x8010D668, 0x8010D674},
+      {"10", &q5_st10::kModule, 0x8010619C, 0x801060EC, 0x80114698, 0x801146A4},
+      {"11", &q5_st11::kModule, 0x80104DB4, 0x80104D04, 0x8010A410, 0x8010A41C},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    fill(kWork, 960, 0x5A);
+    poke8(kWork, 0x01);
+    poke8(kWork + 2, 7);
+    poke8(kWork + 3, 0);
+    poke16(0x800C1B60, 0x0001);
+    call(c.init, kWork);
+    EXPECT_EQ(peek32(kWork + 120), c.motions);
+    EXPECT_EQ(peek16(kWork + 8), 1u);
+    EXPECT_EQ(peek_s16(kWork + 110), 64);
+    EXPECT_EQ(peek8(kWork + 818), 0x08u);
+
+    put_words(c.modes, {0x801E0100, 0x801E0200, 0x801E0300});
+    for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x21 + 3 * i);
+    put_svector(kWork + 84, 0x123, 0x456, 0x789);
+    poke32(kWork + 752, 0x08000010);
+    address_calls.clear();
+    call(c.main, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0200u);
+    EXPECT_EQ(bytes(kWork + 44, 24), bytes(kWork + 20, 24));
+    EXPECT_EQ(bytes(kWork + 92, 8), bytes(kWork + 84, 8));
+    EXPECT_EQ(peek32(kWork + 752), 0u);
+  }
+}
+
 }  // namespace foe_shooter_test
