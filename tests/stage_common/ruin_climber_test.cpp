@@ -916,4 +916,54 @@ TEST_F(ClimberTest, TheCrawlTurnsAboutAtWallsAndLedgesAndDropsWhenNear) {
   }
 }
 
+// The set-up writes only what it should: the whole work, filled with a
+// pattern, compared with the pattern plus the set-up's fields.
+TEST_F(ClimberTest, TheSetUpWritesItsFieldsAndNothingElse) {
+  for (uint32_t i = 0; i < 1444; ++i) poke8(w + i, uint8_t(i * 7 + 3));
+  poke8(w + 0, 0x01);
+  poke8(w + 2, kClass);
+  poke8(w + 3, 0x80);  // on the ceiling
+  poke8(w + 8, 0);
+  poke8(w + 13, 0);
+  poke16(w + 26, 1777);
+  std::vector<uint8_t> expected = bytes(w, 1444);
+  auto put = [&](uint32_t at, uint32_t bytes_n, uint32_t v) {
+    for (uint32_t k = 0; k < bytes_n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
+  };
+  put(0, 1, 0x03);
+  put(8, 1, 1);
+  put(9, 1, 1);  // the ceiling swivel
+  put(10, 2, 0);
+  put(16, 4, 0);
+  put(22, 2, uint32_t(-400));
+  put(32, 4, uint32_t(-400) << 16);
+  put(84, 2, 0);
+  put(88, 2, 0);
+  put(100, 4, 0);
+  put(110, 2, 160);
+  put(120, 4, 0x8011C1B4);
+  put(176, 2, 160);
+  put(178, 2, 160);
+  put(344, 2, 512);
+  put(346, 2, 512);
+  put(348, 2, 512);
+  put(350, 2, 0x4210);
+  put(1248, 2, 0x2E);
+  put(1252, 8, 0);
+  put(1268, 8, 0);
+  put(1300, 8, 0);
+  put(1308, 2, 1777);
+  put(1310, 2, uint32_t(-400));
+  call(kInit, w);
+  const std::vector<uint8_t> after = bytes(w, 1444);
+  for (uint32_t i = 0; i < 1444; ++i) {
+    if (after[i] != expected[i]) ADD_FAILURE() << "byte +" << i << ": " << int(after[i])
+                                               << ", expected " << int(expected[i]);
+  }
+  EXPECT_EQ(args_of("func_80036478", 3),
+            (std::vector<std::vector<uint32_t>>{{w + 1284, 0, uint32_t(-96)}}));
+  EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{w, 1, 0}}));
+  EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, 0}}));
+}
+
 }  // namespace ruin_climber_test
