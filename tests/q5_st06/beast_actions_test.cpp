@@ -363,4 +363,81 @@ TEST_F(St06BeastActionsTest, TheImpactEffectSitsOnThePartOfItsCue) {
   }
 }
 
+// The leap's other steps: the wind-up of 31 frames with sound 253, the
+// landing with sound 254 on its cue frame and the limbs off at its end,
+// the settling toward the player (or home while homing) along the wave
+// for 17 frames, and the wall's wait; both end with a pause of 30.
+TEST_F(St06BeastActionsTest, TheLeapWindsUpLandsSettlesAndHandsOver) {
+  constexpr uint32_t kHome = 0x801258B8;
+  put_words(kHome, {0x00110022, 0x00000033});
+  put_words(0x800B51C4, {0x02BC01F4, 0x00000320});
+  for (uint32_t k = 32; k < 40; ++k) poke16(0x800BBCF8 + 2 * k, 0);
+  poke16(0x800BBCF8 + 2 * 32, 1000);  // wave[32 + 0]
+  poke16(0x800BBCF8 + 2 * 37, 2000);  // wave[32 + 5]
+  const struct {
+    const char* what;
+    uint32_t sub, cue, control;
+    uint16_t flags;
+    int16_t counter;
+    uint32_t sub_after, anim, next;
+    uint16_t flags_after;
+    int32_t counter_after, pause;
+    std::vector<uint32_t> sounds;
+    bool settles;
+  } rows[] = {
+      {"wind-up starts", 0, 0, 0, 0x0006, 9, 1, 7, 0x77, 0x0026, 29, 0, {253}, false},
+      {"winding up", 1, 0, 0, 0x0026, 5, 1, 0x44, 0x77, 0x0026, 4, 0, {}, false},
+      {"wound up", 1, 0, 0, 0x0026, 0, 2, 0x44, 0x77, 0x0006, 16, 0, {}, false},
+      {"landing cue", 3, 1, 0x10, 0x00E6, 5, 3, 0x44, 0x77, 0x00E6, 5, 0, {254}, false},
+      {"landed", 3, 0, 0x80, 0x00E6, 5, 4, 0, 0x77, 0x0026, 16, 0, {}, false},
+      {"settling", 4, 0, 0, 0x0026, 5, 4, 0x44, 0x77, 0x0026, 4, 0, {}, true},
+      {"settled", 4, 0, 0, 0x0026, 0, 4, 0x44, 6, 0x0027, -1, 30, {}, true},
+      {"settled homing", 4, 0, 0, 0x0426, 0, 4, 0x44, 6, 0x0427, -1, 30, {}, true},
+      {"at the wall, playing", 5, 0, 0x10, 0x0026, 5, 5, 0x44, 0x77, 0x0026, 5, 0, {}, false},
+      {"at the wall, ended", 5, 0, 0x80, 0x0026, 5, 5, 0x44, 5, 0x0027, 5, 30, {}, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    import_calls.clear();
+    poke8(kWork + 10, r.sub);
+    poke8(kWork + 13, 0x77);
+    poke8(kWork + 166, r.cue);
+    poke8(kWork + 167, r.control);
+    poke8(kWork + 172, 0x44);
+    poke16(kWork + 1088, r.flags);
+    poke16(kWork + 1092, uint16_t(r.counter));
+    poke16(kWork + 1100, 0);
+    poke16(kWork + 1224, 2);
+    poke16(kWork + 22, uint16_t(-500));
+    fill(kWork + 1168, 8, 0xEE);
+    call(kLeap, kWork);
+    EXPECT_EQ(peek8(kWork + 10), r.sub_after);
+    EXPECT_EQ(peek8(kWork + 172), r.anim);
+    EXPECT_EQ(peek8(kWork + 13), r.next);
+    EXPECT_EQ(peek16(kWork + 1088), r.flags_after);
+    EXPECT_EQ(peek_s16(kWork + 1092), r.counter_after);
+    EXPECT_EQ(peek16(kWork + 1100), uint32_t(r.pause));
+    EXPECT_EQ(args_of("Sound_call2", 0), r.sounds);
+    if (!r.sounds.empty()) {
+      EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>(r.sounds.size(), kWork + 20));
+    }
+    if (r.sub == 0) {
+      EXPECT_EQ(peek16(kWork + 1224), 0u);
+    }
+    if (r.settles) {
+      // Height term -500 + 1024 - ground 0 = 524; wave[32 + counter]:
+      // (1000 x 524) >> 12 = 127 at 0, (2000 x 524) >> 12 = 255 at 5.
+      EXPECT_EQ(peek_s16(kWork + 78), 524);
+      EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{0});
+      EXPECT_EQ(args_of("func_8002FEA4", 2), std::vector<uint32_t>{r.counter == 5 ? 255u : 127u});
+      EXPECT_EQ(bytes(kWork + 1168, 8), bytes(r.flags & 0x400 ? kHome : 0x800B51C4, 8));
+      ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+      EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], kWork + 1168);
+      EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 32u);
+    } else {
+      EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+    }
+  }
+}
+
 }  // namespace beast_actions_test
