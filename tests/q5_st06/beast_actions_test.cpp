@@ -225,9 +225,24 @@ TEST_F(St06BeastActionsTest, RamCueWithoutAWallOrWhenHitGoesToRecovery) {
     poke8(kWork + 166, 1);
     poke16(kWork + 1218, 0);
     poke16(kWork + 1088, r.flags);
+    poke8(kWork + 2, 3);
+    poke32(0x8009884C, 0x801E4000);
+    poke32(0x801E4000 + 4 * 3, 0x801E4100);
+    poke8(0x801E4100 + 11, 0x27);
+    put_svector(kWork + 20, 610, -480, 220);
     call(kRam, kWork);
     EXPECT_EQ(peek8(kWork + 10), r.sub_after);
     EXPECT_EQ(calls_of("Swing_Camera2").size(), r.strikes);
+    if (r.strikes != 0) {
+      // The camera shakes at the beast, the wall's cell takes the class's
+      // damage, the impact effect is asked for.
+      const port_test::call_words shake = calls_of("Swing_Camera2")[0].args;
+      EXPECT_EQ(std::vector<uint32_t>(shake.w, shake.w + 4),
+                (std::vector<uint32_t>{16, 1024, 8192, kWork + 20}));
+      EXPECT_EQ(args_of("func_80037738", 0), std::vector<uint32_t>{r.hit});
+      EXPECT_EQ(args_of("func_80037738", 1), std::vector<uint32_t>{0x27});
+      EXPECT_EQ(calls_of("func_80031618").size(), 1u);
+    }
     if (r.sub_after == 3) { EXPECT_EQ(peek16(kWork + 1088) & 0xC0, 0xC0u); }
   }
 }
@@ -436,6 +451,63 @@ TEST_F(St06BeastActionsTest, TheLeapWindsUpLandsSettlesAndHandsOver) {
       EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 32u);
     } else {
       EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+    }
+  }
+}
+
+// The ram's other steps: the charge's start, its end going to the cue
+// step, the settling for 17 frames, and the recovery that ends the action
+// (the homing bit kept while the homing timer runs).
+TEST_F(St06BeastActionsTest, TheRamChargesSettlesAndRecovers) {
+  for (uint32_t k = 32; k < 40; ++k) poke16(0x800BBCF8 + 2 * k, 0);
+  poke16(0x800BBCF8 + 2 * 35, 3000);  // wave[32 + 3]
+  const struct {
+    const char* what;
+    uint32_t sub, control;
+    uint16_t flags, homing;
+    int16_t counter;
+    uint32_t sub_after, anim;
+    uint16_t flags_after;
+    int32_t counter_after;
+    bool settles;
+  } rows[] = {
+      {"charge", 0, 0, 0x0006, 0, 3, 1, 8, 0x0026, 3, false},
+      {"charge ended", 1, 0x80, 0x0026, 0, 3, 2, 9, 0x0026, 3, false},
+      {"settling", 3, 0, 0x00E6, 0, 3, 3, 0x44, 0x00E6, 2, true},
+      {"settled", 3, 0, 0x00E6, 0, 0, 4, 0x44, 0x00E6, -1, true},
+      {"recovering", 4, 0x10, 0x0CE6, 0, 3, 4, 0x44, 0x0CE6, 3, false},
+      {"recovered", 4, 0x80, 0x0CE6, 0, 3, 4, 0x44, 0x0027, 3, false},
+      {"recovered, homing on", 4, 0x80, 0x0CE6, 9, 3, 4, 0x44, 0x0427, 3, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    import_calls.clear();
+    poke8(kWork + 10, r.sub);
+    poke8(kWork + 166, 0);
+    poke8(kWork + 167, r.control);
+    poke8(kWork + 172, 0x44);
+    poke16(kWork + 1088, r.flags);
+    poke16(kWork + 1102, r.homing);
+    poke16(kWork + 1092, uint16_t(r.counter));
+    poke16(kWork + 22, uint16_t(-300));
+    call(kRam, kWork);
+    EXPECT_EQ(peek8(kWork + 10), r.sub_after);
+    EXPECT_EQ(peek8(kWork + 172), r.anim);
+    EXPECT_EQ(peek16(kWork + 1088), r.flags_after);
+    EXPECT_EQ(peek_s16(kWork + 1092), r.counter_after);
+    if (r.settles) {
+      // -300 + 1024 - ground 0 = 724; (3000 x 724) >> 12 = 530 at 3, 0 at 0.
+      EXPECT_EQ(peek_s16(kWork + 78), 724);
+      EXPECT_EQ(args_of("func_8002FEA4", 1), std::vector<uint32_t>{0});
+      EXPECT_EQ(args_of("func_8002FEA4", 2), std::vector<uint32_t>{r.counter == 3 ? 530u : 0u});
+    } else {
+      EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+    }
+    const bool turns = r.sub >= 3;
+    ASSERT_EQ(calls_of("func_80031BEC").size(), turns ? 1u : 0u);
+    if (turns) {
+      EXPECT_EQ(calls_of("func_80031BEC")[0].args[1], 0x800B51C4u);
+      EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 32u);
     }
   }
 }
