@@ -966,4 +966,127 @@ TEST_F(ClimberTest, TheSetUpWritesItsFieldsAndNothingElse) {
   EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, 0}}));
 }
 
+// The swivel's entry picks its length and step from the random word's two
+// low bits and runs its first swivel step in the same frame.
+TEST_F(ClimberTest, TheSwivelsLengthAndStepComeFromTheRandomWord) {
+  const struct {
+    uint32_t random;
+    int32_t length, step;
+  } rows[] = {{0xFFFC, 10, -512}, {0xFFFD, 5, -1024}, {0xFFFE, 10, 512}, {0xFFFF, 5, 1024}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.random);
+    sub_state(1, 0);
+    poke16(w + 1250, r.random);
+    poke16(w + 1304, 1000);
+    poke32(w + 128, 0x300000);
+    poke8(w + 172, 9);
+    poke16(w + 1256, 9);
+    call(kSwivel, w);
+    EXPECT_EQ(peek8(w + 172), 1u);
+    EXPECT_EQ(peek8(w + 10), 1u);
+    EXPECT_EQ(peek16(w + 1256), 0u);
+    EXPECT_EQ(peek_s16(w + 1254), r.length);
+    EXPECT_EQ(peek_s16(w + 1306), r.step);
+    EXPECT_EQ(peek_s16(w + 1252), r.length - 1);
+    EXPECT_EQ(peek_s16(w + 1304), (1000 + r.step) & 0xFFF);
+  }
+}
+
+// The turn on a wall: a sixteenth of the whole angle to the player a
+// frame for 16 frames.
+TEST_F(ClimberTest, TheTurnTakesASixteenthOfTheAngleAFrame) {
+  constexpr uint32_t kTurn = 0x8010BDF0;
+  for (const int32_t angle : {800, -800}) {
+    SCOPED_TRACE(angle);
+    answer_import("func_80031BEC", [&](const port_test::import_call&) { return uint32_t(angle); });
+    forget_calls();
+    sub_state(9, 0);
+    poke16(w + 86, 2000);
+    poke8(w + 166, 1);
+    call(kTurn, w);
+    EXPECT_EQ(args_of("func_80031BEC", 4),
+              (std::vector<std::vector<uint32_t>>{{w + 20, kPl0Pos, 2000, 2048}}));
+    EXPECT_EQ(peek8(w + 172), 4u);
+    EXPECT_EQ(peek_s16(w + 102), angle / 16);
+    EXPECT_EQ(peek_s16(w + 86), 2000 + angle / 16);
+    EXPECT_EQ(peek_s16(w + 1252), 15);
+    int frames = 1;
+    while ((flags() & 1) == 0 && frames < 40) {
+      call(kTurn, w);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 16);
+    EXPECT_EQ(peek_s16(w + 86), 2000 + angle);
+    EXPECT_EQ(sounds().size(), 16u);
+    poke16(w + kFlagWord, 0);
+  }
+}
+
+// The chase: a shot within 0x1FFFFF when the cool-down allows, else the
+// drop when very near; then a turn of at most 32 toward the player, a
+// walk step of 256, the step sound; a wall sends it to the turn, a ledge
+// puts it back without turning; out of range the action ends.
+TEST_F(ClimberTest, TheChaseShootsTurnsWalksAndMeetsWallsAndLedges) {
+  const struct {
+    const char* what;
+    uint32_t flags, distance;
+    int16_t shot_cool, drop_cool;
+    uint32_t wall;
+    int32_t jump;
+    uint32_t sub_after, anim;
+    bool shot, walked, restored, finished;
+  } rows[] = {
+      {"a shot at the edge", 0x3A, 0x1FFFFF, 0, 5, 0, 0, 3, 9, true, true, false, false},
+      {"out of shot range", 0x3A, 0x200000, 0, 5, 0, 0, 3, 9, false, true, false, false},
+      {"cooling down, near", 0x3A, 0x1FFFF, 5, 0, 0, 0, 4, 5, false, false, false, false},
+      {"cooling down, not near", 0x3A, 0x20000, 5, 0, 0, 0, 3, 9, false, true, false, false},
+      {"a wall", 0x3A, 0x300000, 5, 5, 0x0800, 0, 9, 5, false, true, false, false},
+      {"a ledge", 0x3A, 0x300000, 5, 5, 0, 40, 3, 9, false, true, true, false},
+      {"out of range", 0x2A, 0x300000, 5, 5, 0, 0, 3, 5, false, false, false, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    answer_import("func_8004B414", [&](const port_test::import_call&) { return r.wall; });
+    answer_import("func_8002FEA4", [&](const port_test::import_call& c) {
+      poke16(c.args[0] + 22, uint32_t(-400 + r.jump));
+      return 0u;
+    });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return uint32_t(-32); });
+    shot = kShot;
+    fill(kShot, 268, 0);
+    forget_calls();
+    sub_state(3, 1);
+    poke16(w + kFlagWord, r.flags);
+    poke32(w + 128, r.distance);
+    poke16(w + 1300, uint16_t(r.shot_cool));
+    poke16(w + 1302, uint16_t(r.drop_cool));
+    poke8(w + 11, 0);
+    poke8(w + 166, 1);
+    poke8(w + 172, 9);
+    poke8(w + 173, 5);
+    poke16(w + 86, 100);
+    put_svector(w + 20, 510, -400, 610);
+    put_svector(w + 44, 500, -400, 600);
+    call(kChase, w);
+    EXPECT_EQ(peek8(w + 9), r.sub_after);
+    EXPECT_EQ(peek8(w + 172), r.anim);
+    EXPECT_EQ(peek8(kShot + 2), r.shot ? 6u : 0u);
+    EXPECT_EQ(flags() & 1, r.finished ? 1u : 0u);
+    if (r.walked) {
+      EXPECT_EQ(args_of("func_80031BEC", 4),
+                (std::vector<std::vector<uint32_t>>{{w + 20, kPl0Pos, 100, 32}}));
+      EXPECT_EQ(peek_s16(w + 102), -32);
+      EXPECT_EQ(peek_s16(w + 86), 68);
+      EXPECT_EQ(args_of("func_8002FEA4", 4), (std::vector<std::vector<uint32_t>>{{w, 256, 0, 0}}));
+      EXPECT_EQ(sounds().back(), (std::vector<uint32_t>{213, w + 20}));
+    } else {
+      EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+    }
+    EXPECT_EQ(peek_s16(w + 20), r.restored ? 500 : 510);
+    if (r.sub_after == 9) {
+      EXPECT_EQ(peek8(w + 10), 0u);
+    }
+  }
+}
+
 }  // namespace ruin_climber_test
