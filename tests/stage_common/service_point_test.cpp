@@ -388,4 +388,28 @@ TEST_F(ServicePointSt08Test, TheOpeningEffectTakesStage08sOffsets) {
   }
 }
 
+// Stage 08's frame runs its state by stage 08's table and its set-up
+// keeps stage 08's talk block (outside stage 05 no flags apply).
+TEST_F(ServicePointSt08Test, TheFrameAndSetUpReadStage08sTables) {
+  for (const char* quiet : {"func_80051B68", "func_800341BC", "func_8002F9C4", "RotMatrixY"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  put_words(0x80114128, {0x801E0100, 0x801E0200, 0x801E0300});
+  fill(kPoint, 80, 0x5A);
+  poke8(kPoint, 0x01);
+  poke8(kPoint + 3, 1);
+  poke8(kPoint + 8, 2);
+  put_svector(kPoint + 56, 500, -100, 700);
+  address_calls.clear();
+  call(0x8010D1A0, kPoint);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0300u);
+  EXPECT_EQ(peek32(kPoint + 72), 0u);
+
+  poke16(kStageRoom, 0x0108);
+  call(0x8010D260, kPoint);
+  EXPECT_EQ(peek32(kPoint + 16), 0x80114144u);
+  EXPECT_EQ(peek8(kPoint + 8), 1u);
+  EXPECT_EQ(peek8(kPoint + 12), 0u);
+}
+
 }  // namespace service_point_test
