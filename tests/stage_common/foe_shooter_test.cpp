@@ -383,4 +383,39 @@ TEST_F(FoeShooterCopiesTest, EachStagesSetUpAndFrameReadItsTables) {
   }
 }
 
+// Each stage's copy of the act runs the behaviour by that stage's table.
+TEST_F(FoeShooterCopiesTest, EachStagesActRunsItsBehaviourTable) {
+  for (const char* quiet : {"func_8003648C", "func_80032538", "func_8003346C", "func_80051B68",
+                            "func_8002C8CC", "func_800341BC", "Sound_call2"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t act, behaviours;
+  } cases[] = {
+      {"0A", &q5_st0a::kModule, 0x80109664, 0x801161A0},
+      {"0C", &q5_st0c::kModule, 0x801065E4, 0x8010D680},
+      {"10", &q5_st10::kModule, 0x80106308, 0x801146B0},
+      {"11", &q5_st11::kModule, 0x80104F20, 0x8010A428},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    put_words(c.behaviours, {0x801E0100, 0x801E0200, 0x801E0300});
+    fill(kWork, 960, 0);
+    poke8(kWork, 0x03);
+    poke8(kWork + 2, 7);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 2);
+    poke16(kWork + 110, 64);
+    poke8(kWork + 818, 0x08);
+    poke8(0x800C4C48, 0);
+    address_calls.clear();
+    call(c.act, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0300u);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
+}
+
 }  // namespace foe_shooter_test
