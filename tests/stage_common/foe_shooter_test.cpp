@@ -418,4 +418,67 @@ TEST_F(FoeShooterCopiesTest, EachStagesActRunsItsBehaviourTable) {
   }
 }
 
+// The set-up writes only what it should: the whole work, filled with a
+// pattern, compared with the pattern plus the set-up's fields; a walking
+// variant (1) also gets its speed 160.
+TEST_F(FoeShooterTest, TheSetUpWritesItsFieldsAndNothingElse) {
+  for (const char* quiet : {"func_8002F9C4", "func_8002F9EC", "func_80036478"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  constexpr uint32_t kInit = 0x801094F8;
+  for (const uint32_t variant : {0u, 1u}) {
+    SCOPED_TRACE(variant);
+    import_calls.clear();
+    poke16(0x800C1B60, 0x010A);  // stage 0A, room 1
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(i * 13 + 5));
+    poke8(kWork + 0, 0x01);
+    poke8(kWork + 2, 7);
+    poke8(kWork + 3, variant);
+    poke8(kWork + 8, 0);
+    std::vector<uint8_t> expected = bytes(kWork, 960);
+    auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
+      for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
+    };
+    put(0, 1, 0x03);
+    put(8, 2, 0x0001);
+    if (variant == 1) put(68, 2, 160);
+    put(84, 2, 0);
+    put(88, 2, 0);
+    put(110, 2, 64);
+    put(116, 1, 0);
+    put(120, 4, 0x80116188);
+    put(172, 2, 0);
+    put(176, 2, 64);
+    put(178, 2, 64);
+    put(344, 4, 0x03000300);
+    put(348, 4, 0x00000300);
+    put(350, 2, 0x4210);
+    put(752, 8, 0);
+    put(784, 4, 0x00090002);
+    put(788, 2, 4);
+    put(808, 2, 0);
+    put(810, 2, 0);
+    put(812, 2, 0);
+    put(816, 2, 0);
+    put(818, 1, 0x08);
+    put(822, 1, 0);
+    put(824, 1, 0);
+    put(827, 2, 0);
+    call(kInit, kWork);
+    const std::vector<uint8_t> after = bytes(kWork, 960);
+    for (uint32_t i = 0; i < 960; ++i) {
+      if (after[i] != expected[i]) ADD_FAILURE() << "byte +" << i << ": " << int(after[i])
+                                                 << ", expected " << int(expected[i]);
+    }
+    EXPECT_EQ(calls_of("func_8002F9EC").size(), 0u);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    const port_test::call_words sight = calls_of("func_80036478").at(0).args;
+    EXPECT_EQ(std::vector<uint32_t>(sight.w, sight.w + 3),
+              (std::vector<uint32_t>{kWork + 768, 11, uint32_t(-96)}));
+    const port_test::call_words anim = calls_of("func_80032304").at(0).args;
+    EXPECT_EQ(std::vector<uint32_t>(anim.w, anim.w + 3), (std::vector<uint32_t>{kWork, 0, 0}));
+    EXPECT_EQ(calls_of("func_8003346C").size(), 1u);
+  }
+}
+
 }  // namespace foe_shooter_test
