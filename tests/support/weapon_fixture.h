@@ -1,6 +1,7 @@
 // Harness for the special-weapon modules: one weapon module loaded, the
-// aim's geometry scripted (RotMatrixYXZ records its angles and matrix,
-// ScaleMatrix its factors, ApplyMatrix answers `direction`), `rand` from a
+// aim's geometry scripted (RotMatrixYXZ records its angles and matrix and
+// writes the rotation there, ScaleMatrix records its factors, ApplyMatrix
+// checks the rotation is intact and answers `direction`), `rand` from a
 // queue, the 72-byte allocation answered with `fx` (0: the pool is full),
 // the first work of the shot pool and of the stage's 268-byte pool
 // allocated, the weapon's stat rows at kRows, an empty sound queue and an
