@@ -1089,4 +1089,43 @@ TEST_F(ClimberTest, TheChaseShootsTurnsWalksAndMeetsWallsAndLedges) {
   }
 }
 
+// Stage 13's rows of the sub-state routines run the same steps: each
+// entry step asks for its first animation and moves to step 1.
+TEST_F(ClimberTest, Stage13sSubStateRowsStartTheirAnimations) {
+  load(&q5_st13::kModule);
+  const struct {
+    const char* what;
+    uint32_t entry, sub, anim;
+  } rows[] = {
+      {"floor idle", 0x80111E90, 0, 0},    {"swivel", 0x80111F88, 1, 1},
+      {"crawl", 0x80112180, 2, 3},         {"chase", 0x80112348, 3, 4},
+      {"drop", 0x80112638, 4, 6},          {"leap up", 0x80112850, 5, 10},
+      {"floor knock-back", 0x80112A54, 6, 14}, {"ceiling knock-back", 0x80112B64, 7, 15},
+      {"hop knock-back", 0x80112D7C, 8, 18},   {"turn", 0x80112F78, 9, 4},
+      {"hop", 0x8011305C, 10, 7},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    put_svector(w + 20, 700, -400, 900);
+    poke32(w + 128, 0x300000);
+    poke32(w + 1268, 0);
+    poke16(w + kFlagWord, 0x3E);
+    poke8(w + 172, 0x55);
+    poke16(w + 1256, 9);
+    sub_state(r.sub, 0);
+    call(r.entry, w);
+    EXPECT_EQ(peek8(w + 172), r.anim);
+    EXPECT_EQ(peek8(w + 10), 1u);
+    EXPECT_EQ(peek8(w + 9), r.sub);
+  }
+  // The damage row: a blow without a weapon kind plays 163 only.
+  forget_calls();
+  poke32(w + 1268, 40);
+  call(0x801134E4, w);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{163});
+  // The release row frees the work.
+  call(0x80111E70, w);
+  EXPECT_TRUE(released(kPool1444, 2));
+}
+
 }  // namespace ruin_climber_test
