@@ -313,4 +313,43 @@ TEST_F(RoamerCopiesTest, EachStagesFrameStartsTheRoamerOnItsCollisionRecord) {
   }
 }
 
+// Each stage's set-up and flight start keep that stage's collision record;
+// the flight start lifts the bird 80 above the ground with its wings' sound.
+TEST_F(RoamerCopiesTest, EachStagesSetUpAndFlightStartKeepItsCollisionRecord) {
+  for (const char* quiet : {"rand", "Sound_call2"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t init, flight, collision;
+  } cases[] = {
+      {"03", &q5_st03::kModule, 0x8010BA38, 0x8010C560, 0x801170D4},
+      {"08", &q5_st08::kModule, 0x8010683C, 0x80107364, 0x80113AE8},
+      {"0A", &q5_st0a::kModule, 0x80107700, 0x80108228, 0x80116138},
+      {"0C", &q5_st0c::kModule, 0x80105794, 0x801062BC, 0x8010D65C},
+      {"10", &q5_st10::kModule, 0x801054B8, 0x80105FE0, 0x8011468C},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    fill(kWork, 960, 0xA5);
+    poke8(kWork, 0x01);
+    put_svector(kWork + 20, 1234, -77, -4321);
+    call(c.init, kWork);
+    EXPECT_EQ(peek32(kWork + 120), c.collision);
+    EXPECT_EQ(peek_s16(kWork + 22), -345);
+    EXPECT_EQ(peek8(kWork) & 0x02, 0x02u);
+
+    fill(kWork, 960, 0xA5);
+    poke8(kWork, 0x01);
+    poke8(kWork + 8, 6);
+    import_calls.clear();
+    call(c.flight, kWork);
+    EXPECT_EQ(peek32(kWork + 120), c.collision);
+    EXPECT_EQ(peek8(kWork + 8), 7u);
+    EXPECT_EQ(peek_s16(kWork + 22), -345 - 80);
+    EXPECT_EQ(args_of("Sound_call2", 0), std::vector<uint32_t>{265});
+  }
+}
+
 }  // namespace roamer_test
