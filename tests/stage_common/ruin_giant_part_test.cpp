@@ -304,4 +304,16 @@ TEST_F(PartTest, TheReturnPassesThroughTheTargetToTheJoint) {
   EXPECT_EQ(peek8(w + 14), 0x06u);
 }
 
+// Stage 09's release row frees the part; its empty rest changes nothing.
+TEST_F(PartTest, Stage09sRestChangesNothingAndItsReleaseFreesThePart) {
+  load(&q5_st09::kModule);
+  const std::vector<uint8_t> before = bytes(w, 268);
+  forget_calls();
+  call(0x80114A10, w);
+  EXPECT_EQ(bytes(w, 268), before);
+  EXPECT_TRUE(import_calls.empty());
+  call(0x801149F0, w);
+  EXPECT_TRUE(released(kPool268, 3));
+}
+
 }  // namespace ruin_giant_part_test
