@@ -412,4 +412,31 @@ TEST_F(ServicePointSt08Test, TheFrameAndSetUpReadStage08sTables) {
   EXPECT_EQ(peek8(kPoint + 12), 0u);
 }
 
+// Stage 08's sub-state dispatch by +9 on its own table, and its reply
+// pick: nothing unless the player addresses this point, else the reply by
+// the point's history (opened 203, bought 202, fresh 204).
+TEST_F(ServicePointSt08Test, TheSubStateDispatchAndReplyPickRunOnStage08sRows) {
+  put_words(0x80114134, {0x801E0100, 0x801E0200, 0x801E0300});
+  fill(kPoint, 80, 0x5A);
+  poke8(kPoint + 9, 1);
+  address_calls.clear();
+  call(0x8010D474, kPoint);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0200u);
+
+  const struct {
+    uint32_t target, history, result, sub, reply;
+  } rows[] = {{kPoint, 0x02, 1, 0, 203}, {kPoint, 0x01, 1, 1, 202}, {kPoint, 0x00, 1, 2, 204},
+              {kPoint + 80, 0x02, 0, 0x5A, 0x5A}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.target << " " << r.history);
+    fill(kPoint, 80, 0x5A);
+    poke8(kPoint + 12, r.history);
+    poke32(kTalkTarget, r.target);
+    EXPECT_EQ(call(0x8010DED4, kPoint), r.result);
+    EXPECT_EQ(peek8(kPoint + 9), r.sub);
+    EXPECT_EQ(peek8(kPoint + 11), r.reply);
+  }
+}
+
 }  // namespace service_point_test
