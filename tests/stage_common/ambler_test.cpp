@@ -579,4 +579,83 @@ TEST_F(AmblerWanderTimerTest, MoreThanSixtyContactFramesTurnTheAmblerAbout) {
   }
 }
 
+// Each stage's copies of the ambler (the strollers of stages 08, 10, 13
+// and 1B): the set-up keeps that stage's body record, talk zone and size,
+// the frame runs that stage's state table, a knock-back blow in the walk
+// starts state 6, and the contact timer turns it about past 60.
+class AmblerCopiesTest : public WalkerTest {
+ protected:
+  AmblerCopiesTest()
+      : WalkerTest({&q5_st03::kModule, &q5_st08::kModule, &q5_st10::kModule, &q5_st13::kModule,
+                    &q5_st1b::kModule}) {
+    answer_import("func_8001E3F0", [](const port_test::import_call&) { return 0u; });
+  }
+};
+
+TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t init, main, walk, timer;
+    uint32_t states, sizes, body, zone;
+  } cases[] = {
+      {"03", &q5_st03::kModule, 0x8010EAB4, 0x8010E950, 0x8010EC54, 0x8010F878, 0x80117198,
+       0x801171D0, 0x801171C4, 0x801171B8},
+      {"08", &q5_st08::kModule, 0x8010876C, 0x80108608, 0x8010890C, 0x80109530, 0x80113B48,
+       0x80113B80, 0x80113B74, 0x80113B68},
+      {"10", &q5_st10::kModule, 0x80108AC8, 0x80108964, 0x80108C68, 0x8010988C, 0x80114708,
+       0x80114740, 0x80114734, 0x80114728},
+      {"13", &q5_st13::kModule, 0x80110870, 0x8011070C, 0x80110A10, 0x80111634, 0x80118590,
+       0x801185C8, 0x801185BC, 0x801185B0},
+      {"1B", &q5_st1b::kModule, 0x80107820, 0x801076BC, 0x801079C0, 0x801085E4, 0x8010E7E0,
+       0x8010E818, 0x8010E80C, 0x8010E800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    // The set-up: size class 1.
+    poke16(c.sizes + 2, 0x1A0);
+    fill(kWork, 960, 0xA5);
+    poke8(kWork, 0x01);
+    poke8(kWork + 3, 0);
+    poke8(kWork + 14, 1);
+    put_svector(kWork + 20, -310, 0, 450);
+    ground = -60;
+    call(c.init, kWork);
+    EXPECT_EQ(peek32(kWork + 120), c.body);
+    EXPECT_EQ(peek32(kWork + 16), c.zone);
+    EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 344), peek16(kWork + 346), peek16(kWork + 348)}),
+              (std::vector<uint32_t>{0x1A0, 0x1A0, 0x1A0}));
+    expect_svector(kWork + 876, -310, -60, 450);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+
+    // The frame: state 2 by this stage's table.
+    put_words(c.states, {kRoutine, kRoutine + 0x100, kRoutine + 0x200});
+    poke8(kWork + 8, 2);
+    address_calls.clear();
+    call(c.main, kWork);
+    EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine + 0x200});
+
+    // A knock-back blow while walking.
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 1);
+    poke32(kWork + 852, 0x20000000);
+    import_calls.clear();
+    call(c.walk, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 6u);
+    EXPECT_EQ(peek8(kWork + 9), 0u);
+    EXPECT_EQ(calls_of("func_8001E3F0").size(), 1u);
+
+    // The contact timer past 60.
+    poke8(kWork + 9, 1);
+    poke16(kWork + 86, 3000);
+    poke16(kWork + 840, 60);
+    rand_values = {0x1FF};
+    call(c.timer, kWork, 0x0200);
+    EXPECT_EQ(peek16(kWork + 840), 0u);
+    EXPECT_EQ(peek8(kWork + 9), 20u);
+    EXPECT_EQ(peek16(kWork + 842), uint32_t((63 + 3000 + 2000) & 0xFFF));
+  }
+}
+
 }  // namespace ambler_test
