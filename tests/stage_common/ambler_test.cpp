@@ -585,6 +585,12 @@ TEST_F(AmblerWanderTimerTest, MoreThanSixtyContactFramesTurnTheAmblerAbout) {
 // starts state 6, and the contact timer turns it about past 60.
 class AmblerCopiesTest : public WalkerTest {
  protected:
+  // The animations started since the last clear.
+  std::vector<uint32_t> args_of_anim() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
   AmblerCopiesTest()
       : WalkerTest({&q5_st03::kModule, &q5_st08::kModule, &q5_st10::kModule, &q5_st13::kModule,
                     &q5_st1b::kModule}) {
@@ -655,6 +661,59 @@ TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
     EXPECT_EQ(peek16(kWork + 840), 0u);
     EXPECT_EQ(peek8(kWork + 9), 20u);
     EXPECT_EQ(peek16(kWork + 842), uint32_t((63 + 3000 + 2000) & 0xFFF));
+  }
+}
+
+// The strollers' state rows: the seated one rises for a player within 299,
+// a knock-back takes the player's facing and slides from 512, the resume
+// goes back to walking, the release frees the work.
+TEST_F(AmblerCopiesTest, EachStagesStateRowsRunTheAmblersSteps) {
+  answer_import("func_80030254", [](const port_test::import_call&) { return 200u; });
+  for (const char* quiet : {"func_800302E4", "func_80031824", "func_8004AC8C"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t wait, knock, resume, release;
+  } cases[] = {
+      {"08", &q5_st08::kModule, 0x80108C68, 0x80108F00, 0x80108EF0, 0x801088EC},
+      {"10", &q5_st10::kModule, 0x80108FC4, 0x8010925C, 0x8010924C, 0x80108C48},
+      {"13", &q5_st13::kModule, 0x80110D6C, 0x80111004, 0x80110FF4, 0x801109F0},
+      {"1B", &q5_st1b::kModule, 0x80107D1C, 0x80107FB4, 0x80107FA4, 0x801079A0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    fill(kWork, 960, 0);
+    poke8(kWork, 0x03);
+    poke8(kWork + 8, 3);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 11, 1);
+    import_calls.clear();
+    call(c.wait, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(args_of_anim(), std::vector<uint32_t>{4});
+
+    fill(kWork, 960, 0);
+    poke8(kWork, 0x03);
+    poke8(kWork + 8, 6);
+    poke16(0x800B5206, 0x345);
+    import_calls.clear();
+    call(c.knock, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 0x345u);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(peek16(kWork + 68), 488u);
+    ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 512u);
+
+    poke16(kWork + 8, 0x0507);
+    call(c.resume, kWork);
+    EXPECT_EQ(peek16(kWork + 8), 1u);
+
+    import_calls.clear();
+    call(c.release, kWork);
+    ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+    EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
   }
 }
 
