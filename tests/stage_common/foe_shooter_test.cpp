@@ -481,4 +481,58 @@ TEST_F(FoeShooterTest, TheSetUpWritesItsFieldsAndNothingElse) {
   }
 }
 
+// Stage 0C's rows of the behaviours: the choice once the player is seen
+// (the approach below variant 16, else the timed walk of +13 seconds), the
+// death throwing off a wreck, and the release.
+TEST_F(FoeShooterCopiesTest, Stage0CsBehaviourRowsRunTheShootersSteps) {
+  load(&q5_st0c::kModule);
+  answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+  for (const char* quiet : {"func_80047148", "func_80052528", "func_8002FEA4", "func_80031824"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  const struct {
+    uint32_t state, variant;
+    int32_t seconds;
+    uint32_t behaviour;
+    int32_t timer;
+  } rows[] = {{0x08, 3, 7, 0, 0x5A5A}, {0x18, 3, 7, 1, 0x5A5A}, {0x18, 16, 7, 2, 420},
+              {0x18, 20, -2, 2, -120}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.state << " " << r.variant);
+    fill(kWork, 960, 0x5A);
+    poke8(kWork + 3, r.variant);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 13, uint32_t(r.seconds));
+    poke8(kWork + 818, r.state);
+    call(0x801068F8, kWork);
+    EXPECT_EQ(peek8(kWork + 9), r.behaviour);
+    EXPECT_EQ(peek_s16(kWork + 814), r.timer);
+  }
+
+  fill(kWork, 960, 0);
+  fill(kEffect, 72, 0);
+  put_svector(kWork + 392, 11, 22, 33);
+  put_svector(kWork + 400, 44, 55, 66);
+  poke8(kWork + 9, 6);
+  import_calls.clear();
+  call(0x80107530, kWork);
+  EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
+  EXPECT_EQ(peek8(kEffect), 5u);
+  EXPECT_EQ(bytes(kEffect + 56, 8), bytes(kWork + 392, 8));
+  EXPECT_EQ(bytes(kWork + 8, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(peek8(kWork + 4), 1u);
+  EXPECT_EQ(peek16(kWork + 2), 0x0100u);
+  EXPECT_EQ(peek8(kWork), 1u);
+  expect_svector(kWork + 20, 44, 55, 66);
+  EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{11u << 16, 22u << 16, 33u << 16}));
+  const port_test::call_words thrown = calls_of("func_8002FEA4").at(0).args;
+  EXPECT_EQ(std::vector<uint32_t>(thrown.w, thrown.w + 4),
+            (std::vector<uint32_t>{kWork, uint32_t(-768), uint32_t(-1024), 0}));
+  EXPECT_EQ(calls_of("func_80047148").at(0).args[1], kWork + 384);
+  EXPECT_EQ(calls_of("func_80052528").at(0).args[0], kWork);
+
+  import_calls.clear();
+  call(0x801068D8, kWork);
+  EXPECT_EQ(calls_of("func_80031824").at(0).args[0], kWork);
+}
+
 }  // namespace foe_shooter_test
