@@ -1,7 +1,10 @@
-// Stage 0A's field shooter: hits (death at exactly 0, plain, linked to the
-// player, during a knock-back, knock-back by side), the behaviours by
+// The field shooter, in stage 0A (its choice, approach, volley and head
+// shot in stage 0C's rows too): hits (death at exactly 0, plain, linked to
+// the player, during a knock-back, knock-back by side), the behaviours by
 // variant, the timed walk's signed seconds, the wall, the volley's timing,
-// the head shot without a free work, the event scene, and the wreck.
+// the head shot without a free work, the event scene, the knock-back, the
+// wreck, the set-up's whole work, and each stage's set-up, frame and act
+// on that stage's tables.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,12 +15,8 @@
 namespace foe_shooter_test {
 
 constexpr uint32_t kAct = 0x80109664;
-constexpr uint32_t kModeSet = 0x80109978;
-constexpr uint32_t kApproach = 0x801099DC;
 constexpr uint32_t kWalk = 0x80109F0C;
-constexpr uint32_t kFire = 0x8010A02C;
 constexpr uint32_t kDie = 0x8010A5B0;
-constexpr uint32_t kFirePair = 0x8010A8B8;
 constexpr uint32_t kBehaviours = 0x801161A0;
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kShot = 0x8009CF88;
@@ -27,7 +26,7 @@ constexpr uint32_t kClassRecord = 0x80700100;
 
 class FoeShooterTest : public stage_test::StageLibraryTest {
  protected:
-  FoeShooterTest() : StageLibraryTest({&q5_st0a::kModule}) {
+  FoeShooterTest() : StageLibraryTest({&q5_st0a::kModule, &q5_st0c::kModule}) {
     load(&q5_st0a::kModule);
     poke32(0x80098844, kClassTable);
     poke32(kClassTable + 4 * 7, kClassRecord);
@@ -46,6 +45,9 @@ class FoeShooterTest : public stage_test::StageLibraryTest {
                               "func_8002C8CC", "func_800341BC", "func_8002FEA4", "func_8002FFC4",
                               "func_80032304", "func_80030EE8", "func_80047148", "func_80052528"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fresh_work();
+  }
+  void fresh_work() {
     fill(kWork, 960, 0);
     poke8(kWork + 0, 0x03);
     poke8(kWork + 2, 7);
@@ -54,6 +56,16 @@ class FoeShooterTest : public stage_test::StageLibraryTest {
     poke8(kWork + 818, 0x08);
     poke32(kWork + 128, 0x100000);
   }
+  // Stage 0A's rows and stage 0C's of the same routines.
+  struct copy {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t mode_set, approach, fire, aim, fire_pair;
+  };
+  static constexpr copy kCopies[] = {
+      {"0A", &q5_st0a::kModule, 0x80109978, 0x801099DC, 0x8010A02C, 0x8010A6C0, 0x8010A8B8},
+      {"0C", &q5_st0c::kModule, 0x801068F8, 0x8010695C, 0x80106FAC, 0x80107640, 0x80107838},
+  };
   std::vector<uint32_t> sounds() const {
     std::vector<uint32_t> out;
     for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
@@ -141,47 +153,52 @@ TEST_F(FoeShooterTest, AnEventSceneSkipsOnlyTheBehaviour) {
 // 1 walks (a wall backs it off for 60 frames), 2 spins and walks unseen, 5
 // does nothing.
 TEST_F(FoeShooterTest, TheVariantChoosesTheMovement) {
-  const struct {
-    uint32_t variant, seconds, behaviour;
-    int32_t timer;
-  } picks[] = {{15, 0, 1, 0}, {16, 2, 2, 120}, {0x21, 0xFE, 2, -120}};
-  for (const auto& c : picks) {
-    SCOPED_TRACE(c.variant);
-    poke8(kWork + 3, c.variant);
-    poke8(kWork + 13, c.seconds);
-    poke8(kWork + 9, 0);
-    poke16(kWork + 814, 0);
-    poke8(kWork + 818, 0x18);
-    call(kModeSet, kWork);
-    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
-    EXPECT_EQ(peek_s16(kWork + 814), c.timer);
-  }
+  for (const copy& cp : kCopies) {
+    SCOPED_TRACE(cp.stage);
+    load(cp.module);
+    fresh_work();
+    const struct {
+      uint32_t variant, seconds, behaviour;
+      int32_t timer;
+    } picks[] = {{15, 0, 1, 0}, {16, 2, 2, 120}, {0x21, 0xFE, 2, -120}};
+    for (const auto& c : picks) {
+      SCOPED_TRACE(c.variant);
+      poke8(kWork + 3, c.variant);
+      poke8(kWork + 13, c.seconds);
+      poke8(kWork + 9, 0);
+      poke16(kWork + 814, 0);
+      poke8(kWork + 818, 0x18);
+      call(cp.mode_set, kWork);
+      EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+      EXPECT_EQ(peek_s16(kWork + 814), c.timer);
+    }
 
-  turn = 4;
-  const struct {
-    uint32_t variant, state, contact;
-    int32_t facing;
-    size_t moves;
-    uint32_t behaviour;
-  } moves[] = {{0, 0x18, 0, 4, 0, 1},       {0, 0x08, 0, 0, 0, 1},
-               {1, 0x18, 0, 4, 1, 1},       {1, 0x18, 0x100, 4, 1, 4},
-               {2, 0x08, 0, -3, 1, 1},      {5, 0x18, 0, 0, 0, 1}};
-  for (const auto& c : moves) {
-    SCOPED_TRACE(testing::Message() << c.variant << " " << c.state << " " << c.contact);
-    import_calls.clear();
-    poke8(kWork + 3, c.variant);
-    poke8(kWork + 14, uint32_t(-3));
-    poke8(kWork + 9, 1);
-    poke8(kWork + 818, c.state);
-    poke16(kWork + 86, 0);
-    poke16(kWork + 814, 0);
-    contact = c.contact;
-    call(kApproach, kWork);
-    EXPECT_EQ(peek_s16(kWork + 86), c.facing & 0xFFF);
-    EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moves);
-    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
-    if (c.behaviour == 4) {
-      EXPECT_EQ(peek16(kWork + 814), 60u);
+    turn = 4;
+    const struct {
+      uint32_t variant, state, contact;
+      int32_t facing;
+      size_t moves;
+      uint32_t behaviour;
+    } moves[] = {{0, 0x18, 0, 4, 0, 1},       {0, 0x08, 0, 0, 0, 1},
+                 {1, 0x18, 0, 4, 1, 1},       {1, 0x18, 0x100, 4, 1, 4},
+                 {2, 0x08, 0, -3, 1, 1},      {5, 0x18, 0, 0, 0, 1}};
+    for (const auto& c : moves) {
+      SCOPED_TRACE(testing::Message() << c.variant << " " << c.state << " " << c.contact);
+      import_calls.clear();
+      poke8(kWork + 3, c.variant);
+      poke8(kWork + 14, uint32_t(-3));
+      poke8(kWork + 9, 1);
+      poke8(kWork + 818, c.state);
+      poke16(kWork + 86, 0);
+      poke16(kWork + 814, 0);
+      contact = c.contact;
+      call(cp.approach, kWork);
+      EXPECT_EQ(peek_s16(kWork + 86), c.facing & 0xFFF);
+      EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moves);
+      EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+      if (c.behaviour == 4) {
+        EXPECT_EQ(peek16(kWork + 814), 60u);
+      }
     }
   }
 }
@@ -189,45 +206,56 @@ TEST_F(FoeShooterTest, TheVariantChoosesTheMovement) {
 // The volley: armed by the body cone, it waits 20 frames, then fires three
 // pairs (sound 235 each shot) six frames apart and disarms.
 TEST_F(FoeShooterTest, AVolleyWaitsTwentyFramesThenFiresThreePairs) {
-  body_cone = 2;
-  poke8(kWork + 3, 0);
-  call(0x8010A6C0, kWork);  // the aim arms it
-  EXPECT_EQ(peek8(kWork + 822), 0x02u);
-  body_cone = 0;
-  std::vector<int> pairs;
-  for (int frame = 1; frame < 60; ++frame) {
-    import_calls.clear();
-    call(kFirePair, kWork);
-    const size_t n = calls_of("func_80031518").size();
-    if (n) {
-      EXPECT_EQ(n, 2u);
-      pairs.push_back(frame);
+  for (const copy& cp : kCopies) {
+    SCOPED_TRACE(cp.stage);
+    load(cp.module);
+    fresh_work();
+    body_cone = 2;
+    poke8(kWork + 3, 0);
+    call(cp.aim, kWork);  // the aim arms it
+    EXPECT_EQ(peek8(kWork + 822), 0x02u);
+    body_cone = 0;
+    std::vector<int> pairs;
+    for (int frame = 1; frame < 60; ++frame) {
+      import_calls.clear();
+      call(cp.fire_pair, kWork);
+      const size_t n = calls_of("func_80031518").size();
+      if (n) {
+        EXPECT_EQ(n, 2u);
+        pairs.push_back(frame);
+      }
     }
+    EXPECT_EQ(pairs, (std::vector<int>{20, 26, 32}));
+    EXPECT_EQ(peek8(kWork + 822), 0u);
   }
-  EXPECT_EQ(pairs, (std::vector<int>{20, 26, 32}));
-  EXPECT_EQ(peek8(kWork + 822), 0u);
 }
 
 // The head shot with no free shot work still starts its animation and
 // ends with the 30-frame cool-down, restoring the saved behaviour.
 TEST_F(FoeShooterTest, AHeadShotWithoutAWorkEndsWithTheCoolDown) {
-  poke8(kWork + 6, 0x80);
-  head_cone = 2;
-  shot = 0;
-  poke8(kWork + 9, 1);
-  poke8(kWork + 10, 0);
-  call(0x8010A6C0, kWork);
-  EXPECT_EQ(peek8(kWork + 9), 3u);
-  EXPECT_EQ(peek8(kWork + 173), 1u);
-  const auto anim = calls_of("func_80032304");
-  ASSERT_EQ(anim.size(), 1u);
-  EXPECT_EQ(anim[0].args[1], 1u);
-  EXPECT_TRUE(sounds().empty());
-  poke8(kWork + 167, 0xFF);
-  call(kFire, kWork);
-  EXPECT_EQ(peek8(kWork + 9), 1u);
-  EXPECT_EQ(peek8(kWork + 827), 30u);
-  EXPECT_EQ(peek8(kWork + 172), 0u);
+  for (const copy& cp : kCopies) {
+    SCOPED_TRACE(cp.stage);
+    load(cp.module);
+    fresh_work();
+    import_calls.clear();
+    poke8(kWork + 6, 0x80);
+    head_cone = 2;
+    shot = 0;
+    poke8(kWork + 9, 1);
+    poke8(kWork + 10, 0);
+    call(cp.aim, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 3u);
+    EXPECT_EQ(peek8(kWork + 173), 1u);
+    const auto anim = calls_of("func_80032304");
+    ASSERT_EQ(anim.size(), 1u);
+    EXPECT_EQ(anim[0].args[1], 1u);
+    EXPECT_TRUE(sounds().empty());
+    poke8(kWork + 167, 0xFF);
+    call(cp.fire, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(peek8(kWork + 827), 30u);
+    EXPECT_EQ(peek8(kWork + 172), 0u);
+  }
 }
 
 // Death: the burst at the muzzle and the work thrown off as a wreck of
