@@ -1,7 +1,8 @@
 // The blade (q5_shl09) run at its console addresses on a synthetic image:
 // the 13-frame swing with its blade and reach segments, the release of the
-// wave and the flash, the blade's tip along the arm, the wave's life,
-// flight and fade, and the flash's six frames.
+// wave and the flash, the blade's tip along the arm, the wave's life, its
+// start at the muzzle with its previous place, flight and fade, and the
+// flash's six frames.
 #include <gtest/gtest.h>
 
 #include <array>

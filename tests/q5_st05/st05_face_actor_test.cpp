@@ -1,6 +1,7 @@
 // Stage 05's face-channel scene actor: the face channels after a start
-// (entry 1 first, holding on 0x3FFF), the signal wait, the walk's end, the
-// rise counter's byte, the exit and the effect placed at height -132.
+// (entry 1 first, holding on 0x3FFF), the opening's set-up and steps, the
+// signal wait, the walk's end, the rise counter's byte, the exit and the
+// effect placed at height -132.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,6 +1,8 @@
-// The beast's actions: the leap's capped speed, the approach's turn wait
-// and its choices, the spit without a free work, the ram without a wall
-// and the volley skipping a missing projectile.
+// The beast's actions: the idle, the leap (capped speed, the flight's move,
+// wind-up, landing, settling, the wall), the approach's turn wait, choices
+// and move, the spit without a free work, the volley and its spawner, the
+// death fall, the ram (its strike's calls, settling and recovery) and the
+// impact effect.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// Downtown's second score game: the wave, the clearing check that ignores
-// kind 0, the time records, the top level's prize, the retry and the
-// leave; the markers and the still prop.
+// Downtown's second score game: the director's start, the wave, the
+// clearing check that ignores kind 0, the time records, the top level's
+// prize, the retry and the leave; the markers, the still prop, the class
+// routines on their tables and the player's placement.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Stage 0A's cue creatures, run at the stage's console addresses: the
 // order of exit test and move in the phases, the pause after the run
-// signal, the held pose, the spin's stop and the shadow's window.
+// signal, the held pose, the spin's stop, the shadow's window and the
+// wanderer's phases.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Stage 0B's three scenes at their console addresses: the set-ups' steps
 // and skip marks, the run states' ends by fade, the finishes and exit with
-// their requests, and the script steps that swap the cast, shake, spark and
-// load the second scene's second part.
+// their requests, and the script steps that start and hold the cast, swap
+// it between rooms, shake, spark and load the second scene's second part.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // halfword, duration pairs) with their hold, loop and restart, and the
 // actors' cues on the event timeline: actor 1's signals, actor 2's count,
 // actor 4 at step 30, actor 6's holds, actor 10's waits, actor 12 only in
-// sub-cut 2, actor 13's versions by cut.
+// sub-cut 2, actor 13's versions by cut, actor 11's hold and cues.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,6 +1,8 @@
-// The Ambler in stage 03: start-up variants, the frame, the walking steps
-// and the player-in-the-way test, the conversation, the knock-back and the
-// scripted appearance.
+// The Ambler in stage 03: start-up variants, the frame and its kept place,
+// the walking steps and the player-in-the-way test, the conversation, the
+// knock-back (measured from its home), the scripted appearance and the
+// contact timer; the strollers' copies in stages 08, 10, 12, 13 and 1B on
+// their own tables.
 #include "tests/stage_common/walker_fixture.h"
 
 namespace ambler_test {

@@ -1,7 +1,7 @@
 // Stage 05's grid mover route following: the weighted node choice (and
 // the first pick's two draws and fallback), the node sequence's wrap, the
 // speed ramp, the corner slow-down, the node crossing and the turn's
-// overshoot by the turn bit.
+// overshoot by the turn bit; a member's set-up in stages 05, 06 and 08.
 #include <gtest/gtest.h>
 
 #include <deque>

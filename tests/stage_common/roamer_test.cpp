@@ -1,6 +1,7 @@
 // Stage 03's roaming bird: its walk and pause, the player's distance bands,
 // the take-off, the flight band, the turn-about after wall contact, the
-// talking variant and the flight start.
+// talking variant and the flight start; the start, set-up and flight start
+// of stages 08, 0A, 0C and 10 on their own collision records.
 #include <gtest/gtest.h>
 
 #include <deque>

@@ -1,7 +1,10 @@
-// Stage 00's ruin climber: the follow-up after an action, the damage step
-// and its knock-backs by sub-state, stage 00's home rectangle and the walk
-// back, the weighted choice, the near test, the chase's shots, and the
-// ceiling knock-back's landing.
+// Stage 00's ruin climber: the set-up (over its whole work), the frame's
+// kept place and animation call, the follow-up after an action, the damage
+// step and its knock-backs by sub-state, a dormant climber's scenario flag,
+// stage 00's home rectangle and the walk back, the weighted choice, the
+// floor idle, the swivel, the crawl, the chase and the turn, the drop, the
+// leap up, the three knock-backs and the floor hop frame by frame; stage
+// 13's rows on its own tables.
 #include <gtest/gtest.h>
 
 #include <deque>

@@ -1,6 +1,7 @@
 // Stage 00's ruin giant parts: riding on the giant's model part, the flash,
 // the shadow and hit segment ahead, the hop beside the player, the drop,
-// the stretch pulse, and the leap with its landing, wait and return.
+// the stretch pulse, and the leap with its landing, wait and return (its
+// first frame in stage 09's copy too, with that stage's rest and release).
 #include <gtest/gtest.h>
 
 #include <vector>

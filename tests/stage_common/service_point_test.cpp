@@ -2,7 +2,8 @@
 // 01), the frame, the replies by history, strikes from the front and
 // negative hits from anywhere, the paid refill with short and exact money,
 // the opening's nine effects (retried on a full pool) and the free refill
-// at even odds, the breaking and the 544/545 counter, and the abort.
+// at even odds, the breaking and the 544/545 counter, and the abort; stage
+// 08's copies on its own tables.
 #include <gtest/gtest.h>
 
 #include <deque>
