@@ -1,7 +1,8 @@
 // The blade (q5_shl09) run at its console addresses on a synthetic image:
 // the 13-frame swing with its blade and reach segments, the release of the
-// wave and the flash, the blade's tip along the arm, the wave's life,
-// flight and fade, and the flash's six frames.
+// wave and the flash, the blade's tip along the arm, the wave's life, its
+// start at the muzzle with its previous place, flight and fade, and the
+// flash's six frames.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -207,7 +208,7 @@ TEST_F(BladeTest, TheBladeReachesAlongTheArm) {
 // group 0x4000 whoever swings.
 TEST_F(BladeTest, TheReachSegmentLiesAheadOfThePlayer) {
   put_vector(kPlPos16, 100 << 16, 200 << 16, 300 << 16);
-  direction = {2048, 0, -4096};
+  direction = {2048, 1024, -4096};
   poke8(level_byte(0), 1);
   poke32(kAimFlag, 1);
   poke32(kAimPitch, 0x40);
@@ -216,8 +217,9 @@ TEST_F(BladeTest, TheReachSegmentLiesAheadOfThePlayer) {
   call(kReachAttack, kShot);
   EXPECT_EQ(angles, (std::vector<std::array<int32_t, 3>>{{0x40, 0x123, 0}}));
   ASSERT_EQ(peek32(kHitCount), 2u);
-  expect_svector(kHitList, 160, 120, 180);
-  expect_svector(kHitList + 12, 130, 120, 240);
+  // The facing x 60 x 256: (7680, 3840, -15360); 512 and 256 of it.
+  expect_svector(kHitList, 160, 150, 180);
+  expect_svector(kHitList + 12, 130, 135, 240);
   EXPECT_EQ(peek16(kHitList + 6), 0x4200u | (120 >> 2));
   EXPECT_EQ(bytes(kShot + 196, 8), std::vector<uint8_t>(8, 0));
 }
@@ -255,6 +257,38 @@ TEST_F(BladeTest, TheWaveFliesForItsLife) {
     EXPECT_EQ(peek16(kSecond + 24), uint32_t(uint16_t(30 - 50 * c.moves)));
     EXPECT_EQ(peek16(kSecond + 176), peek16(kSecond + 24));
   }
+}
+
+// The wave starts at the muzzle point with that point as its previous
+// place too (its first segment runs from there), its velocity the facing x
+// 50 on every axis; each flight frame keeps the place it leaves.
+TEST_F(BladeTest, TheWaveStartsAtTheMuzzleAndKeepsItsPreviousPlace) {
+  direction = {1024, -2048, -4096};
+  put_words(kMuzzle, {0x0014000A, 0xBEEF001E});  // (10, 20, 30) and its pad
+  released(kSecond, 1, 0);
+  poke8(kSecond + 12, 16);
+  fill(kSecond + 44, 24, 0xA5);
+  poke32(kHitCount, 0);
+  call(kWaveStart, kSecond);
+  EXPECT_EQ(bytes(kSecond + 20, 8), bytes(kMuzzle, 8));
+  EXPECT_EQ(bytes(kSecond + 44, 8), bytes(kMuzzle, 8));
+  EXPECT_EQ(words(kSecond + 28, 3), (std::vector<uint32_t>{10u << 16, 20u << 16, 30u << 16}));
+  EXPECT_EQ(bytes(kSecond + 52, 8), bytes(kSecond + 28, 8));
+  EXPECT_EQ(bytes(kSecond + 60, 8), bytes(kSecond + 36, 8));
+  expect_svector(kSecond + 68, 3200, -6400, -12800);
+  ASSERT_EQ(peek32(kHitCount), 2u);
+  expect_svector(kHitList + 12, 10, 20, 30);
+
+  // A flight frame: the place it leaves becomes the previous one.
+  map_check(0);
+  const std::vector<uint8_t> pos = bytes(kSecond + 20, 8), pos16 = bytes(kSecond + 28, 16);
+  call(kWaveFly, kSecond);
+  EXPECT_EQ(bytes(kSecond + 44, 8), pos);
+  EXPECT_EQ(bytes(kSecond + 52, 16), pos16);
+  EXPECT_EQ(words(kSecond + 28, 3),
+            (std::vector<uint32_t>{(10u << 16) + 3200 * 256, (20u << 16) - 6400 * 256,
+                                   (30u << 16) - 12800 * 256}));
+  expect_svector(kSecond + 20, 22, -5, -20);
 }
 
 // A hit or map contact sends the wave to its fade at once; its segment is

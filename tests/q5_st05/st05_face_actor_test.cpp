@@ -1,6 +1,7 @@
 // Stage 05's face-channel scene actor: the face channels after a start
-// (entry 1 first, holding on 0x3FFF), the signal wait, the walk's end, the
-// rise counter's byte, the exit and the effect placed at height -132.
+// (entry 1 first, holding on 0x3FFF), the opening's set-up and steps, the
+// signal wait, the walk's end, the rise counter's byte, the exit and the
+// effect placed at height -132.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -264,6 +265,107 @@ TEST_F(St05FaceActorTest, TheRingsPlaceEightEffectsAroundTheActor) {
     EXPECT_EQ(peek16(kFx + 32), c.entry == 0x80120268 ? 23u : 26u);
     EXPECT_EQ(peek8(kFx + 9), 3u);
     EXPECT_EQ(peek16(kFx + 30), uint32_t(uint16_t(c.y)));
+  }
+}
+
+// The opening's set-up: drawn, its model, full scale and grey, its height
+// taken as a height above the ground, face pair 0, the state's animation
+// and a low ring of effects around its feet; the shadow every call.
+TEST_F(St05FaceActorTest, TheOpeningSetsUpOnTheGroundWithALowRing) {
+  constexpr uint32_t kOpen = 0x8011F720;
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-40); });
+  answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+  fill(kWork, 1444, 0x5A);
+  poke8(kWork, 0x01);
+  poke8(kWork + 8, 0);
+  poke16(kWork + 9, 0);
+  put_svector(kWork + 20, 300, -260, -500);
+  rands = {};
+  call(kOpen, kWork, kBlock, 0);
+  EXPECT_EQ(peek8(kWork), 0x03u);
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 344), peek16(kWork + 346), peek16(kWork + 348),
+                                   peek16(kWork + 350)}),
+            (std::vector<uint32_t>{0x200, 0x200, 0x200, 0x4210}));
+  EXPECT_EQ(peek_s16(kWork + 22), -300);
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(-300) << 16);
+  EXPECT_EQ(peek8(kBlock + 21), 0u);
+  EXPECT_EQ(peek32(kBlock), 0u);
+  EXPECT_EQ(bytes(kBlock + 4, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(words(kBlock + 12, 2), (std::vector<uint32_t>{kEyeData, kMouthData}));
+  EXPECT_EQ(args_of("func_800322A8", 0), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{0x10});
+  EXPECT_EQ(args_of("func_800322A8", 2), std::vector<uint32_t>{0});
+  EXPECT_EQ(calls_of("func_80031618").size(), 8u);
+  EXPECT_EQ(peek_s16(kFx + 30), -332);  // the ring: 32 above the feet
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(args_of("func_8002C8CC", 0), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(args_of("func_8002C8CC", 1), std::vector<uint32_t>{48});
+  EXPECT_EQ(args_of("func_8002C8CC", 2), std::vector<uint32_t>{512});
+  EXPECT_EQ(args_of("func_8002C8CC", 3), std::vector<uint32_t>{0});
+}
+
+// The opening's later calls by step: rings on the pose's even frames, a
+// ring every other call of step 2, the high ring at pose 9 of step 3, and
+// the next state only on the event's cue (state 4, cut 0, timer 1).
+TEST_F(St05FaceActorTest, TheOpeningsStepsRingAndEndOnTheEventsCue) {
+  constexpr uint32_t kOpen = 0x8011F720;
+  const struct {
+    const char* what;
+    uint32_t step, entered, pose, count;
+    uint32_t ev_state, ev_cut, ev_timer;
+    std::vector<uint32_t> anims;
+    uint32_t effects, advances;
+    int32_t effect_y;
+    uint32_t step_after, entered_after, state_after, count_after;
+  } rows[] = {
+      {"step 0 again, even pose", 0, 1, 2, 9, 0, 0, 0, {}, 8, 1, -292, 0, 1, 2, 9},
+      {"step 1, odd pose", 1, 1, 3, 9, 0, 0, 0, {}, 0, 1, 0, 1, 1, 2, 9},
+      {"step 1, first call", 1, 0, 3, 9, 0, 0, 0, {25}, 8, 0, -292, 1, 1, 2, 9},
+      {"step 2, odd count", 2, 1, 3, 5, 0, 0, 0, {26}, 8, 0, -292, 2, 1, 2, 6},
+      {"step 2, even count", 2, 1, 3, 4, 0, 0, 0, {26}, 0, 0, 0, 2, 1, 2, 5},
+      {"step 3, first call", 3, 0, 9, 9, 4, 0, 1, {26}, 0, 0, 0, 3, 1, 2, 9},
+      {"step 3, the cue at pose 9", 3, 1, 9, 9, 4, 0, 1, {}, 8, 1, -380, 0, 0, 3, 9},
+      {"step 3, timer 2", 3, 1, 8, 9, 4, 0, 2, {}, 0, 1, 0, 3, 1, 2, 9},
+      {"step 3, cut 1", 3, 1, 8, 9, 4, 1, 1, {}, 0, 1, 0, 3, 1, 2, 9},
+      {"step 3, event state 3", 3, 1, 8, 9, 3, 0, 1, {}, 0, 1, 0, 3, 1, 2, 9},
+      {"step 5", 5, 1, 2, 9, 4, 0, 1, {}, 0, 0, 0, 5, 1, 2, 9},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    import_calls.clear();
+    poke8(kWork, 0x03);
+    poke8(kWork + 8, 2);
+    poke8(kWork + 9, r.step);
+    poke8(kWork + 10, r.entered);
+    poke8(kWork + 164, r.pose);
+    poke8(kBlock + 21, r.count);
+    put_svector(kWork + 20, 300, -260, -500);
+    poke8(0x800C4C4D, r.ev_state);
+    poke8(0x800C4C51, r.ev_cut);
+    poke32(0x800C4C58, r.ev_timer);
+    fill(kFx, 72, 0);
+    call(kOpen, kWork, kBlock, 0);
+    std::vector<uint32_t> anims;
+    for (const auto& c : calls_of("func_800322A8")) {
+      EXPECT_EQ(c.args[0], kWork);
+      EXPECT_EQ(c.args[2], 0u);
+      anims.push_back(c.args[1]);
+    }
+    EXPECT_EQ(anims, r.anims);
+    EXPECT_EQ(calls_of("func_80031618").size(), r.effects);
+    if (r.effects != 0) {
+      EXPECT_EQ(peek_s16(kFx + 30), r.effect_y);
+    }
+    EXPECT_EQ(calls_of("func_80032488").size(), r.advances);
+    EXPECT_EQ(peek8(kWork + 9), r.step_after);
+    EXPECT_EQ(peek8(kWork + 10), r.entered_after);
+    EXPECT_EQ(peek8(kWork + 8), r.state_after);
+    EXPECT_EQ(peek8(kBlock + 21), r.count_after);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
   }
 }
 

@@ -1,6 +1,7 @@
-// Downtown's second score game: the wave, the clearing check that ignores
-// kind 0, the time records, the top level's prize, the retry and the
-// leave; the markers and the still prop.
+// Downtown's second score game: the director's start, the wave, the
+// clearing check that ignores kind 0, the time records, the top level's
+// prize, the retry and the leave; the markers, the still prop, the class
+// routines on their tables and the player's placement.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -168,6 +169,73 @@ TEST_F(St08Game2Test, RatingByFlag789AndTheTimeLimit) {
 
 // Answer 0: fade 9, every work of the 268-byte pools released, a new wave
 // and the player placed, fade 1, then the next attempt.
+// Director state 0, through the director's dispatch: once the player is
+// held, the wave, the music fade, the player placed at (0, -1, 768) facing
+// 0; then, when no screen or music fade runs, the game music, message 13
+// and state 1.
+TEST_F(St08Game2Test, TheStartHoldsThePlayerPlacesItAndStartsTheMusic) {
+  constexpr uint32_t kDispatch = 0x80110BA0, kStates = 0x80114394, kStart = 0x801104C8;
+  put_words(kStates, {kStart, 0x801E0100, 0x801E0200});
+  poke32(kLevel, 1);
+  put_words(kWaves + 8, {kWaveList, 2});
+  put_words(kWaveList, {0x01F4FE0C, 0x01F40100, 0x00000064});
+  // The placement block and the player's state bytes, full of a pattern.
+  fill(0x800B55D8, 0x22, 0x5C);
+  poke8(0x800B51B8, 0x77);
+  poke8(0x800B51B9, 0x77);
+  poke8(0x800B526D, 0x21);
+  poke8(kDir + 8, 0);
+  poke8(kDir + 9, 0);
+  answer_import("func_80042238", [](const port_test::import_call&) { return 0u; });
+  call(kDispatch, kDir);
+  EXPECT_EQ(peek8(kDir + 9), 0u);
+  EXPECT_TRUE(calls_of("func_80031518").empty());
+  EXPECT_EQ(peek8(0x800B51B8), 0x77u);
+
+  answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+  call(kDispatch, kDir);
+  EXPECT_EQ(args_of("func_80042238"), (std::vector<uint32_t>{0x800B51B0, 0x800B51B0}));
+  EXPECT_EQ(calls_of("func_80031518").size(), 2u);
+  EXPECT_EQ(peek8(kPool268 + 2), 38u);
+  EXPECT_EQ(args_of("func_8001D854"), std::vector<uint32_t>{16});
+  EXPECT_EQ(peek8(0x800B51B8), 3u);
+  EXPECT_EQ(peek8(0x800B51B9), 1u);
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(0x800B55E8), peek_s16(0x800B55EA), peek_s16(0x800B55EC)}),
+            (std::vector<int32_t>{0, -1, 768}));
+  EXPECT_EQ(words(0x800B55D8, 3), (std::vector<uint32_t>{0, 0xFFFF0000, 768u << 16}));
+  EXPECT_EQ(std::vector<uint32_t>({peek16(0x800B55F0), peek16(0x800B55F2), peek16(0x800B55F4)}),
+            (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(peek8(0x800B55F8), 0u);
+  EXPECT_EQ(peek8(0x800B526D), 0x31u);
+  EXPECT_EQ(peek8(kDir + 9), 1u);
+  EXPECT_EQ(peek8(kDir + 8), 0u);
+
+  // Sub-state 1 waits while the screen or the music fades.
+  const struct {
+    uint32_t fade, music;
+    bool goes_on;
+  } waits[] = {{1, 0, false}, {0, 2, false}, {0, 0, true}};
+  for (const auto& c : waits) {
+    SCOPED_TRACE(testing::Message() << c.fade << " " << c.music);
+    import_calls.clear();
+    poke16(0x80098A72, c.fade);
+    poke8(0x80098788, c.music);
+    call(kDispatch, kDir);
+    if (!c.goes_on) {
+      EXPECT_TRUE(calls_of("Sound_call").empty());
+      EXPECT_EQ(peek8(kDir + 9), 1u);
+      EXPECT_EQ(peek8(kDir + 8), 0u);
+      continue;
+    }
+    const port_test::call_words a = calls_of("Sound_call").at(0).args;
+    EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 3), (std::vector<uint32_t>{33, 1, 0}));
+    EXPECT_EQ(args_of("MojiTaskExec2", 0), std::vector<uint32_t>{0});
+    EXPECT_EQ(messages(), std::vector<uint32_t>{13});
+    EXPECT_EQ(peek8(kDir + 9), 0u);
+    EXPECT_EQ(peek8(kDir + 8), 1u);
+  }
+}
+
 TEST_F(St08Game2Test, RetryReleasesThePoolsAndSpawnsAFreshWave) {
   poke32(kLevel, 0);
   put_words(kWaves, {kWaveList, 1});
@@ -244,7 +312,14 @@ TEST_F(St08Game2Test, StillPropClearsTheTalkTargetAndRegistersItsVolume) {
   fill(kProp, 80, 0);
   poke8(kProp + 1, 9);
   poke8(kProp + 15, 2);
+  poke8(kProp, 0x01);
+  put_words(kProp + 64, {0x13572468, 0xA5A5A5A5, 0x5A5A5A5A, 0x3C3C3C3C});
   call(0x80110C28, kProp);
+  EXPECT_EQ(peek8(kProp), 0x07u);  // shown, with its shadow
+  // The colour, +68 untouched, both hit words cleared.
+  EXPECT_EQ(words(kProp + 64, 4), (std::vector<uint32_t>{0x808080, 0xA5A5A5A5, 0, 0}));
+  EXPECT_EQ(args_of("func_8002F9C4", 0), std::vector<uint32_t>{kProp});
+  EXPECT_EQ(args_of("RotMatrixY", 1), std::vector<uint32_t>{kProp + 24});
   EXPECT_EQ(args_of("RotMatrixY"), std::vector<uint32_t>{2048});
   EXPECT_EQ(peek32(kProp + 16), 0x801143A8u);
   EXPECT_EQ(peek8(kProp + 8), 1u);
@@ -255,6 +330,55 @@ TEST_F(St08Game2Test, StillPropClearsTheTalkTargetAndRegistersItsVolume) {
   EXPECT_EQ(std::vector<uint32_t>(h.w, h.w + 9),
             (std::vector<uint32_t>{kProp + 56, 40, 0, 0x8000, 9, kProp + 72, 0x4000000, 0, 128}));
   EXPECT_EQ(args_of("func_80051B68", 1), std::vector<uint32_t>{7});
+}
+
+// This stretch's class routines run on stage 08's tables: the markers by
+// subtype, the director and the still prop by state; the prop's clears its
+// hit word after its state routine.
+TEST_F(St08Game2Test, TheClassRoutinesRunOnThisStretchsTables) {
+  const struct {
+    const char* what;
+    uint32_t entry, table, byte;
+    bool clears_hit;
+  } rows[] = {
+      {"markers by subtype", 0x80110084, 0x80114224, 3, false},
+      {"the director by state", 0x80110BA0, 0x80114394, 8, false},
+      {"the still prop by state", 0x80110BDC, 0x801143A0, 8, true},
+  };
+  constexpr uint32_t kWork = kDir + 240;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    put_words(r.table, {0x801E0100, 0x801E0200, 0x801E0300});
+    fill(kWork, 80, 0x5A);
+    poke8(kWork + 3, 0);
+    poke8(kWork + 8, 0);
+    poke8(kWork + r.byte, 2);
+    address_calls.clear();
+    call(r.entry, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0300u);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(peek32(kWork + 72), r.clears_hit ? 0u : 0x5A5A5A5Au);
+    EXPECT_EQ(peek32(kWork + 76), 0x5A5A5A5Au);
+  }
+}
+
+// The second copy of the placement: the player held in its placed state
+// at the point and facing given, its pick-up flag set.
+TEST_F(St08Game2Test, ThePlacementPutsThePlayerAtThePointGiven) {
+  fill(0x800B55D8, 0x22, 0x5C);
+  poke8(0x800B526D, 0x01);
+  call(0x801100C0, uint32_t(-1234), uint32_t(-56), 789, 3072);
+  EXPECT_EQ(peek8(0x800B51B8), 3u);
+  EXPECT_EQ(peek8(0x800B51B9), 1u);
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(0x800B55E8), peek_s16(0x800B55EA), peek_s16(0x800B55EC)}),
+            (std::vector<int32_t>{-1234, -56, 789}));
+  EXPECT_EQ(words(0x800B55D8, 3),
+            (std::vector<uint32_t>{uint32_t(-1234) << 16, uint32_t(-56) << 16, 789u << 16}));
+  EXPECT_EQ(std::vector<uint32_t>({peek16(0x800B55F0), peek16(0x800B55F2), peek16(0x800B55F4)}),
+            (std::vector<uint32_t>{0, 3072, 0}));
+  EXPECT_EQ(peek8(0x800B55F8), 0u);
+  EXPECT_EQ(peek8(0x800B526D), 0x11u);
 }
 
 }  // namespace game2_test

@@ -1,6 +1,7 @@
 // Stage 0A's cue creatures, run at the stage's console addresses: the
 // order of exit test and move in the phases, the pause after the run
-// signal, the held pose, the spin's stop and the shadow's window.
+// signal, the held pose, the spin's stop, the shadow's window and the
+// wanderer's phases.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -172,6 +173,71 @@ TEST_F(St0aCueTest, TheShadowShowsBetweenTheDropAndTheRise) {
   step(kStepsA);
   EXPECT_EQ(peek16(kWork + 842), 0u);
   EXPECT_EQ(calls_of("func_8002C8CC").size(), 2u);
+}
+
+// The wandering creature's phases: a short run turning 8 a frame, a walk
+// until its animation ends, a pause of 50, animation 35, a spin of 16
+// frames by 114, a walk of 47 frames and the next step. Entry phases run
+// the next phase in the same frame.
+TEST_F(St0aCueTest, TheWandererRunsWalksPausesSpinsAndWalksOn) {
+  constexpr uint32_t kWander = 0x80103C58;
+  const struct {
+    uint32_t phase;
+    int32_t timer;
+    bool held;
+    uint32_t phase_after;
+    int32_t timer_after;
+    uint32_t anim, mark;
+    int32_t heading;
+    std::vector<uint32_t> moves;
+    uint32_t step_after;
+  } rows[] = {
+      {0, 7, false, 1, 1, 9, 0x33, 4008, {128}, 2},
+      {1, 3, false, 1, 4, 0x44, 0x33, 4008, {128}, 2},
+      {1, 4, false, 2, 4, 0x44, 0x33, 4000, {128}, 2},
+      {2, 9, false, 3, 0, 5, 0x33, 4000, {}, 2},
+      {3, 9, false, 3, 9, 0x44, 0x33, 4000, {64}, 2},
+      {3, 9, true, 4, 9, 0x44, 0x33, 4000, {}, 2},
+      {4, 49, false, 4, 50, 0x44, 0x33, 4000, {}, 2},
+      {4, 50, false, 5, 50, 0x44, 0x33, 4000, {}, 2},
+      {5, 9, false, 6, 0, 35, 8, 4000, {}, 2},
+      {6, 9, false, 6, 9, 0x44, 0x33, 4000, {}, 2},
+      {6, 9, true, 7, 9, 0x44, 0x33, 4000, {}, 2},
+      {7, 30, false, 8, 1, 20, 0x33, 4114, {}, 2},
+      {8, 15, false, 8, 16, 0x44, 0x33, 4114, {}, 2},
+      {8, 16, false, 9, 0, 0x44, 0x33, 4000, {}, 2},
+      {9, 45, false, 9, 46, 0x44, 0x33, 4000, {48}, 2},
+      {9, 46, false, 0, 46, 0x44, 0x33, 4000, {48}, 3},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "phase " << r.phase << " timer " << r.timer);
+    import_calls.clear();
+    fill(kWork, 960, 0);
+    put_svector(kWork + 20, -700, -52, 930);
+    poke8(kWork + 8, 2);
+    poke8(kWork + 9, r.phase);
+    poke16(kTimer, uint32_t(r.timer));
+    poke8(kWork + 167, r.held ? 0xFF : 0x7F);
+    poke8(kWork + 172, 0x44);
+    poke8(kWork + 272, 0x33);
+    poke16(kWork + 86, 4000);
+    step(kWander);
+    EXPECT_EQ(peek8(kWork + 9), r.phase_after);
+    EXPECT_EQ(peek_s16(kTimer), r.timer_after);
+    EXPECT_EQ(peek8(kWork + 172), r.anim);
+    EXPECT_EQ(peek8(kWork + 272), r.mark);
+    EXPECT_EQ(peek_s16(kWork + 86), r.heading);
+    EXPECT_EQ(peek8(kWork + 8), r.step_after);
+    std::vector<uint32_t> moves;
+    for (const auto& c : calls_of("func_8002FEA4")) {
+      EXPECT_EQ(c.args[0], kWork);
+      EXPECT_EQ(c.args[2], 0u);
+      EXPECT_EQ(c.args[3], 0u);
+      moves.push_back(c.args[1]);
+    }
+    EXPECT_EQ(moves, r.moves);
+    EXPECT_EQ(peek_s16(kWork + 22), -52);
+  }
 }
 
 }  // namespace st0a_cue_test

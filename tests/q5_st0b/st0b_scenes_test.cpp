@@ -1,7 +1,7 @@
 // Stage 0B's three scenes at their console addresses: the set-ups' steps
 // and skip marks, the run states' ends by fade, the finishes and exit with
-// their requests, and the script steps that swap the cast, shake, spark and
-// load the second scene's second part.
+// their requests, and the script steps that start and hold the cast, swap
+// it between rooms, shake, spark and load the second scene's second part.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -149,6 +149,162 @@ TEST_F(St0bScenesTest, ASkipDuringTheFirstScenesLoadingEndsItsRunWithFadeEight) 
   call(0x80100A64, kEvent);
   EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{8});
   EXPECT_EQ(state(), 2u);
+}
+
+// The second scene's set-up, a step a call: room 4 and data set 127, the
+// player held, the first cast and the stream once the queue is empty, the
+// script once the drive reads, state 1 once no fade runs; a skip pressed
+// on the way is marked.
+TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
+  constexpr uint32_t kSetUp = 0x80101270;
+  for (uint32_t i = 0; i < 10; ++i) poke8(0x80119D14 + 20 * i, i);
+  poke8(kEvent + 4, 0);
+  poke8(kEvent + 5, 0);
+  poke8(kEvent + 6, 0x33);
+  poke8(kEvent + 7, 0x44);
+  poke32(kEvent + 0x0C, 0x12345678);
+  poke8(kEvent + 10, 0x06);
+  poke8(kPlayer, 0x07);
+  poke8(kPlayer + 9, 0x40);
+  poke8(kPlayer + 0xBD, 0x21);
+  call(kSetUp, kEvent);
+  EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{126});
+  EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
+  EXPECT_EQ(args_of("func_8001E6C0", 0), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("func_8001E6C0", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("func_8001E6C0", 2), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek32(kEvent + 0x0C), 0u);
+  EXPECT_EQ(flags(), 0x80u);
+  EXPECT_EQ(peek32(kCameraList), 0x80119DDCu);
+  EXPECT_EQ(peek32(kEvent + 0xA4), 0x8011A238u);
+  EXPECT_EQ(request(), (std::vector<int32_t>{255, 0, 0x0B, 4, 255, 255, 0, 0, 0, 0}));
+  EXPECT_EQ(args_of("Cd_read_comb"), std::vector<uint32_t>{127});
+  EXPECT_EQ(step_byte(), 1u);
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
+
+  held = 0;
+  call(kSetUp, kEvent);
+  EXPECT_EQ(step_byte(), 1u) << "waits for the hold";
+  EXPECT_EQ(peek8(kPlayer + 8), 0u);
+  held = 1;
+  call(kSetUp, kEvent);
+  EXPECT_EQ(args_of("func_80042238"), (std::vector<uint32_t>{kPlayer, kPlayer}));
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 0u);
+  EXPECT_EQ(peek8(kPlayer), 0x04u);
+  EXPECT_EQ(peek8(kPlayer + 0xBD), 0x31u);
+  EXPECT_EQ(step_byte(), 2u);
+  skip = 1;
+  call(kSetUp, kEvent);
+  skip = 0;
+  EXPECT_EQ(peek8(kPlayer + 9), 1u);
+  EXPECT_EQ(step_byte(), 3u);
+  EXPECT_EQ(flags(), 0x81u);
+
+  queued = 1;
+  call(kSetUp, kEvent);
+  EXPECT_EQ(step_byte(), 3u) << "waits for the queue";
+  EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+  queued = 0;
+  call(kSetUp, kEvent);
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x80119D14, 0x80119D28, 0x80119D3C}));
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x2000000C});
+  EXPECT_EQ(step_byte(), 4u);
+
+  reading = 0;
+  call(kSetUp, kEvent);
+  EXPECT_EQ(step_byte(), 4u) << "waits for the drive";
+  EXPECT_TRUE(calls_of("func_80017C30").empty());
+  reading = 1;
+  call(kSetUp, kEvent);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{2});
+  EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
+  EXPECT_EQ(peek32(kCameraList), 0x80119E2Cu);
+  EXPECT_EQ(peek32(kEvent + 0xA4), 0x8011A248u);
+  EXPECT_EQ(step_byte(), 5u);
+
+  poke16(kFadeRunning, 1);
+  call(kSetUp, kEvent);
+  EXPECT_EQ(state(), 0u) << "waits for the fade";
+  poke16(kFadeRunning, 0);
+  call(kSetUp, kEvent);
+  EXPECT_EQ(state(), 1u);
+  EXPECT_EQ(step_byte(), 0u);
+  EXPECT_EQ(peek8(kEvent + 6), 0u);
+  EXPECT_EQ(peek8(kEvent + 7), 0u);
+  EXPECT_EQ(flags(), 1u);  // the skip kept, loading over
+  EXPECT_EQ(calls_of("func_8001EC0C").size(), 10u);
+}
+
+// The second scene's small steps on their frames: the cast bytes they
+// write, the works they free (in order, by pool), the records they spawn
+// and the room they switch to; the frame after does nothing.
+TEST_F(St0bScenesTest, TheSecondScenesStepsActOnTheirFrames) {
+  struct cast_byte {
+    uint32_t slot, offset, value;
+  };
+  const struct {
+    const char* what;
+    uint32_t entry;
+    int32_t frame;
+    std::vector<cast_byte> cast;
+    std::vector<std::string> frees;
+    std::vector<uint32_t> spawns;
+    int32_t room;  // -1: none
+  } rows[] = {
+      {"cast 1 starts", 0x80101864, 0, {{1, 13, 0}, {1, 9, 2}, {1, 10, 0}}, {}, {}, -1},
+      {"cast 6 starts", 0x80101890, 0, {{6, 13, 0}, {6, 9, 2}, {6, 10, 0}}, {}, {}, -1},
+      {"cast 0 to state 3", 0x801018BC, 0, {{0, 13, 0}, {0, 9, 3}, {0, 10, 0}}, {}, {}, -1},
+      {"cast 0 to state 4", 0x801018E8, 0, {{0, 13, 0}, {0, 9, 4}, {0, 10, 0}}, {}, {}, -1},
+      {"release at 150", 0x80101BD0, 150, {{0, 13, 0}}, {}, {}, -1},
+      {"spawn at 180", 0x80101BD0, 180, {}, {}, {0x80119D28}, -1},
+      {"hold", 0x80101C24, 0, {{0, 13, 0x5B}}, {}, {}, -1},
+      {"states at 0", 0x80101D40, 0, {{0, 9, 7}, {0, 10, 0x5A}, {0, 13, 0x5B}}, {}, {}, -1},
+      {"states at 30", 0x80101D40, 30, {{1, 13, 0}}, {}, {}, -1},
+      {"room 5", 0x80101C54, 0, {},
+       {"func_8003187C 0", "func_8003187C 1"}, {0x80119D64, 0x80119D3C, 0x80119DC8}, 5},
+      {"room 1", 0x80101CC8, 0, {},
+       {"func_80031824 6", "func_800318D8 5", "func_80031824 0"}, {0x80119D14, 0x80119D28}, 1},
+      {"room 5 with the group", 0x80101D98, 0, {},
+       {"func_8003187C 0", "func_8003187C 1"},
+       {0x80119D3C, 0x80119DC8, 0x80119D64, 0x80119D78, 0x80119D8C, 0x80119DA0, 0x80119DB4}, 5},
+      {"the swap", 0x80101914, 0, {{0, 9, 2}, {0, 10, 0x5A}},
+       {"func_8003187C 0", "func_8003187C 1", "func_80031824 6"}, {0x80119D50}, 5},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    import_calls.clear();
+    fill(kCastWorks, 0x600 * 10, 0x5A);
+    fill(kRequest, 32, 0);
+    for (uint32_t i = 0; i < 10; ++i) poke8(0x80119D14 + 20 * i, i);
+    for (uint32_t k = 0; k < 8; ++k) put_slot(k);
+    step(r.entry, r.frame);
+    std::vector<uint8_t> expected = bytes(kCastWorks, 0x600 * 8);
+    std::fill(expected.begin(), expected.end(), 0x5A);
+    for (const cast_byte& b : r.cast) expected[0x600 * b.slot + b.offset] = uint8_t(b.value);
+    EXPECT_EQ(bytes(kCastWorks, 0x600 * 8), expected);
+    std::vector<std::string> frees;
+    for (const auto& c : import_calls) {
+      if (c.name != "func_8003187C" && c.name != "func_80031824" && c.name != "func_800318D8")
+        continue;
+      const uint32_t k = (c.args[0] - kCastWorks) / 0x600;
+      EXPECT_EQ(c.args[0], cast(k));
+      frees.push_back(c.name + " " + std::to_string(k));
+    }
+    EXPECT_EQ(frees, r.frees);
+    EXPECT_EQ(args_of("func_8001EAE8"), r.spawns);
+    EXPECT_EQ(peek8(kRequest + 23), r.room < 0 ? 0u : uint32_t(r.room));
+    EXPECT_EQ(peek8(kRequest + 22), r.room < 0 ? 0u : 0x0Bu);
+    // The next frame: nothing more.
+    import_calls.clear();
+    for (uint32_t k = 0; k < 8; ++k) put_slot(k);
+    const std::vector<uint8_t> after = bytes(kCastWorks, 0x600 * 8);
+    step(r.entry, r.frame + 1);
+    EXPECT_EQ(bytes(kCastWorks, 0x600 * 8), after);
+    EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+    EXPECT_TRUE(calls_of("func_8003187C").empty());
+  }
 }
 
 // After a skip the finish keeps the camera path playing, after a normal end

@@ -2,7 +2,7 @@
 // halfword, duration pairs) with their hold, loop and restart, and the
 // actors' cues on the event timeline: actor 1's signals, actor 2's count,
 // actor 4 at step 30, actor 6's holds, actor 10's waits, actor 12 only in
-// sub-cut 2, actor 13's versions by cut.
+// sub-cut 2, actor 13's versions by cut, actor 11's hold and cues.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -382,6 +382,75 @@ TEST_F(St17CastTest, Actor13SceneRoutinesEnterOnceThenFollowTheTimer) {
   call(0x8010A04C, kWork);
   EXPECT_EQ(peek32(kBlock + 12), script(9));
   EXPECT_EQ(peek8(kWork + 13), 1u);
+}
+
+// Actor 11: its set-up, animation 1 held at frame 29, then animations 2
+// to 4 on its sub-cut cues, with its face cues by state (A and B name the
+// scripts started; 15 and 14 mean untouched).
+TEST_F(St17CastTest, Actor11HoldsAtFrame29AndPlaysOnBySubCut) {
+  constexpr uint32_t kActor11 = 0x80109334;
+  tables({0x8011BA68, 0x8011BA90});
+  struct anim_start {
+    uint32_t anim, frame;
+  };
+  const struct {
+    uint32_t state, sub;
+    int32_t t;
+    uint32_t frame_number;
+    uint32_t state_after, a, b;
+    std::vector<anim_start> starts;  // none: the animation ticks on
+    int32_t start_frame;
+  } rows[] = {
+      {0, 9, 9, 0, 1, 5, 5, {{1, 0}}, 0},
+      {1, 9, 9, 28, 1, 15, 14, {}, 7},
+      {1, 9, 9, 29, 2, 6, 14, {{1, 29}}, 29},
+      {2, 0, 50, 0, 2, 15, 10, {{1, 7}}, 7},
+      {2, 5, 70, 0, 2, 15, 14, {{1, 7}}, 7},
+      {2, 0, 90, 0, 3, 0, 6, {{1, 7}}, 7},
+      {2, 3, 160, 0, 3, 15, 14, {{1, 7}}, 7},
+      {3, 3, 1, 0, 3, 15, 14, {}, 7},
+      {3, 2, 1, 0, 4, 15, 0, {{2, 0}}, 0},
+      {4, 0, 10, 0, 4, 7, 7, {}, 7},
+      {4, 0, 60, 0, 4, 8, 8, {}, 7},
+      {4, 0, 130, 0, 5, 2, 2, {{3, 0}}, 0},
+      {5, 2, 150, 0, 5, 8, 8, {}, 7},
+      {5, 3, 150, 0, 5, 15, 14, {}, 7},
+      {5, 2, 200, 0, 5, 2, 2, {}, 7},
+      {5, 3, 1, 0, 6, 15, 14, {{4, 0}}, 0},
+      {6, 0, 1, 0, 6, 9, 9, {}, 7},
+      {6, 0, 60, 0, 6, 4, 4, {}, 7},
+      {7, 0, 60, 0, 7, 15, 14, {}, 7},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "state " << r.state << " sub-cut " << r.sub << " t " << r.t);
+    import_calls.clear();
+    poke8(kWork, 0x01);
+    poke8(kWork + 8, r.state);
+    poke8(kWork + 164, r.frame_number);
+    poke8(kWork + 172, 1);
+    poke16(kWork + 1250, 7);
+    poke32(kWork + 120, 0x5A5A5A5A);
+    put_words(kBlock + 4, {script(15), script(14)});
+    timeline(r.sub, r.t);
+    call(kActor11, kWork);
+    EXPECT_EQ(peek8(kWork + 8), r.state_after);
+    EXPECT_EQ(words(kBlock + 4, 2), (std::vector<uint32_t>{script(r.a), script(r.b)}));
+    std::vector<std::pair<uint32_t, uint32_t>> starts, expected;
+    for (const auto& c : calls_of("func_800322A8")) {
+      EXPECT_EQ(c.args[0], kWork);
+      starts.emplace_back(c.args[1], c.args[2]);
+    }
+    for (const anim_start& e : r.starts) expected.emplace_back(e.anim, e.frame);
+    EXPECT_EQ(starts, expected);
+    EXPECT_EQ(calls_of("func_80032488").size(), r.starts.empty() ? 1u : 0u);
+    EXPECT_EQ(peek_s16(kWork + 1250), r.start_frame);
+    if (r.state == 0) {
+      EXPECT_EQ(peek8(kWork) & 0x02, 0x02u);
+      EXPECT_EQ(peek32(kWork + 120), 0u);
+      EXPECT_EQ(peek8(kWork + 173), 0xFFu);
+      EXPECT_EQ(args_of("func_8002F9C4", 0), std::vector<uint32_t>{kWork});
+    }
+  }
 }
 
 }  // namespace st17_cast_test

@@ -1,6 +1,8 @@
-// The Ambler in stage 03: start-up variants, the frame, the walking steps
-// and the player-in-the-way test, the conversation, the knock-back and the
-// scripted appearance.
+// The Ambler in stage 03: start-up variants, the frame and its kept place,
+// the walking steps and the player-in-the-way test, the conversation, the
+// knock-back (measured from its home), the scripted appearance and the
+// contact timer; the strollers' copies in stages 08, 10, 12, 13 and 1B on
+// their own tables.
 #include "tests/stage_common/walker_fixture.h"
 
 namespace ambler_test {
@@ -135,6 +137,23 @@ TEST_F(AmblerTest, TheFrameAnimatesShadowsAndListsByState) {
     EXPECT_EQ(peek32(kWork + 852), 0u);
     address_calls.clear();
   }
+}
+
+// The frame keeps last frame's place before the state routine runs:
+// position, 16.16 position and rotation, and the animation in force.
+TEST_F(AmblerTest, TheFrameKeepsLastFramesPlace) {
+  seed_walker(0);
+  poke8(kWork + 8, 4);
+  poke32(kStates + 16, kRoutine);
+  for (uint32_t i = 0; i < 80; ++i) poke8(kWork + 20 + i, 0x2B + 5 * i);
+  poke8(kWork + 172, 9);
+  poke8(kWork + 173, 3);
+  call(kMain, kWork);
+  EXPECT_EQ(bytes(kWork + 44, 8), bytes(kWork + 20, 8));
+  EXPECT_EQ(bytes(kWork + 52, 8), bytes(kWork + 28, 8));
+  EXPECT_EQ(bytes(kWork + 60, 8), bytes(kWork + 36, 8));
+  EXPECT_EQ(bytes(kWork + 92, 8), bytes(kWork + 84, 8));
+  EXPECT_EQ(peek8(kWork + 173), 9u);
 }
 
 // Step 2 counts its timer first: a timer that runs out before the walking
@@ -431,6 +450,10 @@ TEST_F(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
     put_svector(kWork + 44, 1, 2, 3);
     home_distance = home;
     call(kKnockBack, kWork);
+    // Measured from the work's position to its home point.
+    ASSERT_EQ(calls_of("func_800302E4").size(), 1u);
+    EXPECT_EQ(calls_of("func_800302E4")[0].args[0], kWork + 20);
+    EXPECT_EQ(calls_of("func_800302E4")[0].args[1], kWork + 876);
     EXPECT_EQ(peek_s16(kWork + 20), home > 4096 ? 1 : 8);
     EXPECT_EQ(peek_s16(kWork + 24), home > 4096 ? 3 : 8);
   }
@@ -513,5 +536,187 @@ TEST_F(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
 }
 
 }  // namespace
+
+// Repeated contact: the counter counts contact frames only; past 60 it
+// starts over and the ambler turns by 2000 to 2063 (step 20). Stage 03's
+// copy and stage 12's town copy alike.
+class AmblerWanderTimerTest : public WalkerTest {
+ protected:
+  AmblerWanderTimerTest() : WalkerTest({&q5_st03::kModule, &q5_st12::kModule}) {
+    answer_import("rand", [](const port_test::import_call&) { return 0x1FFu; });
+  }
+};
+
+TEST_F(AmblerWanderTimerTest, MoreThanSixtyContactFramesTurnTheAmblerAbout) {
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t timer;
+  } copies[] = {{"03", &q5_st03::kModule, 0x8010F878}, {"12", &q5_st12::kModule, 0x801065B8}};
+  const struct {
+    uint32_t contact;
+    int32_t count, count_after;
+    uint32_t step_after, target;
+  } rows[] = {
+      {0, 60, 60, 1, 0x777},
+      {0x0100, 59, 60, 1, 0x777},
+      {0x1000, 60, 0, 20, (63 + 3000 + 2000) & 0xFFF},
+  };
+  for (const auto& copy : copies) {
+    load(copy.module);
+    for (const auto& r : rows) {
+      SCOPED_TRACE(testing::Message() << copy.stage << " contact " << r.contact << " count "
+                                      << r.count);
+      fill(kWork, 960, 0x5A);
+      poke8(kWork + 9, 1);
+      poke16(kWork + 86, 3000);
+      poke16(kWork + 840, uint32_t(r.count));
+      poke16(kWork + 842, 0x777);
+      call(copy.timer, kWork, r.contact);
+      EXPECT_EQ(peek_s16(kWork + 840), r.count_after);
+      EXPECT_EQ(peek8(kWork + 9), r.step_after);
+      EXPECT_EQ(peek16(kWork + 842), r.target);
+      EXPECT_EQ(peek16(kWork + 86), 3000u);
+    }
+  }
+}
+
+// Each stage's copies of the ambler (the strollers of stages 08, 10, 13
+// and 1B): the set-up keeps that stage's body record, talk zone and size,
+// the frame runs that stage's state table, a knock-back blow in the walk
+// starts state 6, and the contact timer turns it about past 60.
+class AmblerCopiesTest : public WalkerTest {
+ protected:
+  // The animations started since the last clear.
+  std::vector<uint32_t> args_of_anim() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("func_800322A8")) out.push_back(c.args[1]);
+    return out;
+  }
+  AmblerCopiesTest()
+      : WalkerTest({&q5_st03::kModule, &q5_st08::kModule, &q5_st10::kModule, &q5_st13::kModule,
+                    &q5_st1b::kModule}) {
+    answer_import("func_8001E3F0", [](const port_test::import_call&) { return 0u; });
+  }
+};
+
+TEST_F(AmblerCopiesTest, EachStagesCopiesReadItsTables) {
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t init, main, walk, timer;
+    uint32_t states, sizes, body, zone;
+  } cases[] = {
+      {"03", &q5_st03::kModule, 0x8010EAB4, 0x8010E950, 0x8010EC54, 0x8010F878, 0x80117198,
+       0x801171D0, 0x801171C4, 0x801171B8},
+      {"08", &q5_st08::kModule, 0x8010876C, 0x80108608, 0x8010890C, 0x80109530, 0x80113B48,
+       0x80113B80, 0x80113B74, 0x80113B68},
+      {"10", &q5_st10::kModule, 0x80108AC8, 0x80108964, 0x80108C68, 0x8010988C, 0x80114708,
+       0x80114740, 0x80114734, 0x80114728},
+      {"13", &q5_st13::kModule, 0x80110870, 0x8011070C, 0x80110A10, 0x80111634, 0x80118590,
+       0x801185C8, 0x801185BC, 0x801185B0},
+      {"1B", &q5_st1b::kModule, 0x80107820, 0x801076BC, 0x801079C0, 0x801085E4, 0x8010E7E0,
+       0x8010E818, 0x8010E80C, 0x8010E800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    // The set-up: size class 1.
+    poke16(c.sizes + 2, 0x1A0);
+    fill(kWork, 960, 0xA5);
+    poke8(kWork, 0x01);
+    poke8(kWork + 3, 0);
+    poke8(kWork + 14, 1);
+    put_svector(kWork + 20, -310, 0, 450);
+    ground = -60;
+    call(c.init, kWork);
+    EXPECT_EQ(peek32(kWork + 120), c.body);
+    EXPECT_EQ(peek32(kWork + 16), c.zone);
+    EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 344), peek16(kWork + 346), peek16(kWork + 348)}),
+              (std::vector<uint32_t>{0x1A0, 0x1A0, 0x1A0}));
+    expect_svector(kWork + 876, -310, -60, 450);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+
+    // The frame: state 2 by this stage's table.
+    put_words(c.states, {kRoutine, kRoutine + 0x100, kRoutine + 0x200});
+    poke8(kWork + 8, 2);
+    address_calls.clear();
+    call(c.main, kWork);
+    EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine + 0x200});
+
+    // A knock-back blow while walking.
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 1);
+    poke32(kWork + 852, 0x20000000);
+    import_calls.clear();
+    call(c.walk, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 6u);
+    EXPECT_EQ(peek8(kWork + 9), 0u);
+    EXPECT_EQ(calls_of("func_8001E3F0").size(), 1u);
+
+    // The contact timer past 60.
+    poke8(kWork + 9, 1);
+    poke16(kWork + 86, 3000);
+    poke16(kWork + 840, 60);
+    rand_values = {0x1FF};
+    call(c.timer, kWork, 0x0200);
+    EXPECT_EQ(peek16(kWork + 840), 0u);
+    EXPECT_EQ(peek8(kWork + 9), 20u);
+    EXPECT_EQ(peek16(kWork + 842), uint32_t((63 + 3000 + 2000) & 0xFFF));
+  }
+}
+
+// The strollers' state rows: the seated one rises for a player within 299,
+// a knock-back takes the player's facing and slides from 512, the resume
+// goes back to walking, the release frees the work.
+TEST_F(AmblerCopiesTest, EachStagesStateRowsRunTheAmblersSteps) {
+  answer_import("func_80030254", [](const port_test::import_call&) { return 200u; });
+  for (const char* quiet : {"func_800302E4", "func_80031824", "func_8004AC8C"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t wait, knock, resume, release;
+  } cases[] = {
+      {"08", &q5_st08::kModule, 0x80108C68, 0x80108F00, 0x80108EF0, 0x801088EC},
+      {"10", &q5_st10::kModule, 0x80108FC4, 0x8010925C, 0x8010924C, 0x80108C48},
+      {"13", &q5_st13::kModule, 0x80110D6C, 0x80111004, 0x80110FF4, 0x801109F0},
+      {"1B", &q5_st1b::kModule, 0x80107D1C, 0x80107FB4, 0x80107FA4, 0x801079A0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    fill(kWork, 960, 0);
+    poke8(kWork, 0x03);
+    poke8(kWork + 8, 3);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 11, 1);
+    import_calls.clear();
+    call(c.wait, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(args_of_anim(), std::vector<uint32_t>{4});
+
+    fill(kWork, 960, 0);
+    poke8(kWork, 0x03);
+    poke8(kWork + 8, 6);
+    poke16(0x800B5206, 0x345);
+    import_calls.clear();
+    call(c.knock, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 0x345u);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(peek16(kWork + 68), 488u);
+    ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002FEA4")[0].args[1], 512u);
+
+    poke16(kWork + 8, 0x0507);
+    call(c.resume, kWork);
+    EXPECT_EQ(peek16(kWork + 8), 1u);
+
+    import_calls.clear();
+    call(c.release, kWork);
+    ASSERT_EQ(calls_of("func_80031824").size(), 1u);
+    EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
+  }
+}
 
 }  // namespace ambler_test

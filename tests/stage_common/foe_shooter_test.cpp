@@ -1,7 +1,10 @@
-// Stage 0A's field shooter: hits (death at exactly 0, plain, linked to the
-// player, during a knock-back, knock-back by side), the behaviours by
+// The field shooter, in stage 0A (its choice, approach, volley and head
+// shot in stage 0C's rows too): hits (death at exactly 0, plain, linked to
+// the player, during a knock-back, knock-back by side), the behaviours by
 // variant, the timed walk's signed seconds, the wall, the volley's timing,
-// the head shot without a free work, the event scene, and the wreck.
+// the head shot without a free work, the event scene, the knock-back, the
+// wreck, the set-up's whole work, and each stage's set-up, frame and act
+// on that stage's tables.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,12 +15,8 @@
 namespace foe_shooter_test {
 
 constexpr uint32_t kAct = 0x80109664;
-constexpr uint32_t kModeSet = 0x80109978;
-constexpr uint32_t kApproach = 0x801099DC;
 constexpr uint32_t kWalk = 0x80109F0C;
-constexpr uint32_t kFire = 0x8010A02C;
 constexpr uint32_t kDie = 0x8010A5B0;
-constexpr uint32_t kFirePair = 0x8010A8B8;
 constexpr uint32_t kBehaviours = 0x801161A0;
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kShot = 0x8009CF88;
@@ -27,7 +26,7 @@ constexpr uint32_t kClassRecord = 0x80700100;
 
 class FoeShooterTest : public stage_test::StageLibraryTest {
  protected:
-  FoeShooterTest() : StageLibraryTest({&q5_st0a::kModule}) {
+  FoeShooterTest() : StageLibraryTest({&q5_st0a::kModule, &q5_st0c::kModule}) {
     load(&q5_st0a::kModule);
     poke32(0x80098844, kClassTable);
     poke32(kClassTable + 4 * 7, kClassRecord);
@@ -46,6 +45,9 @@ class FoeShooterTest : public stage_test::StageLibraryTest {
                               "func_8002C8CC", "func_800341BC", "func_8002FEA4", "func_8002FFC4",
                               "func_80032304", "func_80030EE8", "func_80047148", "func_80052528"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fresh_work();
+  }
+  void fresh_work() {
     fill(kWork, 960, 0);
     poke8(kWork + 0, 0x03);
     poke8(kWork + 2, 7);
@@ -54,6 +56,16 @@ class FoeShooterTest : public stage_test::StageLibraryTest {
     poke8(kWork + 818, 0x08);
     poke32(kWork + 128, 0x100000);
   }
+  // Stage 0A's rows and stage 0C's of the same routines.
+  struct copy {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t mode_set, approach, fire, aim, fire_pair;
+  };
+  static constexpr copy kCopies[] = {
+      {"0A", &q5_st0a::kModule, 0x80109978, 0x801099DC, 0x8010A02C, 0x8010A6C0, 0x8010A8B8},
+      {"0C", &q5_st0c::kModule, 0x801068F8, 0x8010695C, 0x80106FAC, 0x80107640, 0x80107838},
+  };
   std::vector<uint32_t> sounds() const {
     std::vector<uint32_t> out;
     for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
@@ -69,17 +81,20 @@ class FoeShooterTest : public stage_test::StageLibraryTest {
 // 2); linked to the player or already knocked back, only 160.
 TEST_F(FoeShooterTest, HitsKillFlashOrKnockBack) {
   poke32(kBehaviours + 4 * 0, 0x801E0000);
+  // The state byte after: the sight bit from this frame's check (seen), the
+  // knock-back bit set by a knock-back, the active bit cleared by death.
   const struct {
     uint32_t hit, stagger, state, linked, side;
-    uint32_t behaviour, sub, anim, sound, stagger_after;
+    uint32_t behaviour, sub, anim, sound, stagger_after, state_after;
   } cases[] = {
-      {64, 0, 0x08, 0, 0, 6, 0, 0, 0, 0},      {63, 0, 0x08, 0, 0, 5, 0, 0, 162, 0},
-      {63, 0, 0x0C, 0, 0, 0, 0, 0, 160, 63},
-      {20, 0, 0x08, 0, 0, 0, 0, 0, 160, 20},   {20, 11, 0x08, 0, 0, 5, 0, 0, 162, 0},
-      {20, 11, 0x08, 0, 1, 5, 1, 0, 162, 0},   {20, 11, 0x08, 0, 2, 5, 2, 3, 162, 0},
-      {20, 11, 0x08, 0, 3, 5, 2, 2, 162, 0},   {20, 11, 0x08, 1, 0, 0, 0, 0, 160, 10},
-      {20, 11, 0x0C, 0, 0, 0, 0, 0, 160, 30},
+      {64, 0, 0x08, 0, 0, 6, 0, 0, 0, 0, 0x10},      {63, 0, 0x08, 0, 0, 5, 0, 0, 162, 0, 0x1C},
+      {63, 0, 0x0C, 0, 0, 0, 0, 0, 160, 63, 0x1C},
+      {20, 0, 0x08, 0, 0, 0, 0, 0, 160, 20, 0x18},   {20, 11, 0x08, 0, 0, 5, 0, 0, 162, 0, 0x1C},
+      {20, 11, 0x08, 0, 1, 5, 1, 0, 162, 0, 0x1C},   {20, 11, 0x08, 0, 2, 5, 2, 3, 162, 0, 0x1C},
+      {20, 11, 0x08, 0, 3, 5, 2, 2, 162, 0, 0x1C},   {20, 11, 0x08, 1, 0, 0, 0, 0, 160, 10, 0x18},
+      {20, 11, 0x0C, 0, 0, 0, 0, 0, 160, 30, 0x1C},
   };
+  seen = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hit << " " << c.stagger << " " << c.state << " "
                                     << c.linked << " " << c.side);
@@ -87,6 +102,7 @@ TEST_F(FoeShooterTest, HitsKillFlashOrKnockBack) {
     poke16(kWork + 110, 64);
     poke16(kWork + 808, c.stagger);
     poke8(kWork + 818, c.state);
+    poke16(kWork + 820, 0xBEEF);
     poke8(kWork + 9, 0);
     poke8(kWork + 10, 0);
     poke8(kWork + 172, 0);
@@ -99,6 +115,9 @@ TEST_F(FoeShooterTest, HitsKillFlashOrKnockBack) {
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek8(kWork + 10), c.sub);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
+    EXPECT_EQ(peek8(kWork + 818), c.state_after);
+    // A knock-back keeps the behaviour it interrupted (0) to return to.
+    EXPECT_EQ(peek16(kWork + 820), c.behaviour == 5 ? 0u : 0xBEEFu);
     EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
     EXPECT_EQ(peek16(kWork + 350), c.sound ? 0x7FFFu : 0x4210u);
     if (c.behaviour != 6) {
@@ -134,47 +153,52 @@ TEST_F(FoeShooterTest, AnEventSceneSkipsOnlyTheBehaviour) {
 // 1 walks (a wall backs it off for 60 frames), 2 spins and walks unseen, 5
 // does nothing.
 TEST_F(FoeShooterTest, TheVariantChoosesTheMovement) {
-  const struct {
-    uint32_t variant, seconds, behaviour;
-    int32_t timer;
-  } picks[] = {{15, 0, 1, 0}, {16, 2, 2, 120}, {0x21, 0xFE, 2, -120}};
-  for (const auto& c : picks) {
-    SCOPED_TRACE(c.variant);
-    poke8(kWork + 3, c.variant);
-    poke8(kWork + 13, c.seconds);
-    poke8(kWork + 9, 0);
-    poke16(kWork + 814, 0);
-    poke8(kWork + 818, 0x18);
-    call(kModeSet, kWork);
-    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
-    EXPECT_EQ(peek_s16(kWork + 814), c.timer);
-  }
+  for (const copy& cp : kCopies) {
+    SCOPED_TRACE(cp.stage);
+    load(cp.module);
+    fresh_work();
+    const struct {
+      uint32_t variant, seconds, behaviour;
+      int32_t timer;
+    } picks[] = {{15, 0, 1, 0}, {16, 2, 2, 120}, {0x21, 0xFE, 2, -120}};
+    for (const auto& c : picks) {
+      SCOPED_TRACE(c.variant);
+      poke8(kWork + 3, c.variant);
+      poke8(kWork + 13, c.seconds);
+      poke8(kWork + 9, 0);
+      poke16(kWork + 814, 0);
+      poke8(kWork + 818, 0x18);
+      call(cp.mode_set, kWork);
+      EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+      EXPECT_EQ(peek_s16(kWork + 814), c.timer);
+    }
 
-  turn = 4;
-  const struct {
-    uint32_t variant, state, contact;
-    int32_t facing;
-    size_t moves;
-    uint32_t behaviour;
-  } moves[] = {{0, 0x18, 0, 4, 0, 1},       {0, 0x08, 0, 0, 0, 1},
-               {1, 0x18, 0, 4, 1, 1},       {1, 0x18, 0x100, 4, 1, 4},
-               {2, 0x08, 0, -3, 1, 1},      {5, 0x18, 0, 0, 0, 1}};
-  for (const auto& c : moves) {
-    SCOPED_TRACE(testing::Message() << c.variant << " " << c.state << " " << c.contact);
-    import_calls.clear();
-    poke8(kWork + 3, c.variant);
-    poke8(kWork + 14, uint32_t(-3));
-    poke8(kWork + 9, 1);
-    poke8(kWork + 818, c.state);
-    poke16(kWork + 86, 0);
-    poke16(kWork + 814, 0);
-    contact = c.contact;
-    call(kApproach, kWork);
-    EXPECT_EQ(peek_s16(kWork + 86), c.facing & 0xFFF);
-    EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moves);
-    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
-    if (c.behaviour == 4) {
-      EXPECT_EQ(peek16(kWork + 814), 60u);
+    turn = 4;
+    const struct {
+      uint32_t variant, state, contact;
+      int32_t facing;
+      size_t moves;
+      uint32_t behaviour;
+    } moves[] = {{0, 0x18, 0, 4, 0, 1},       {0, 0x08, 0, 0, 0, 1},
+                 {1, 0x18, 0, 4, 1, 1},       {1, 0x18, 0x100, 4, 1, 4},
+                 {2, 0x08, 0, -3, 1, 1},      {5, 0x18, 0, 0, 0, 1}};
+    for (const auto& c : moves) {
+      SCOPED_TRACE(testing::Message() << c.variant << " " << c.state << " " << c.contact);
+      import_calls.clear();
+      poke8(kWork + 3, c.variant);
+      poke8(kWork + 14, uint32_t(-3));
+      poke8(kWork + 9, 1);
+      poke8(kWork + 818, c.state);
+      poke16(kWork + 86, 0);
+      poke16(kWork + 814, 0);
+      contact = c.contact;
+      call(cp.approach, kWork);
+      EXPECT_EQ(peek_s16(kWork + 86), c.facing & 0xFFF);
+      EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moves);
+      EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+      if (c.behaviour == 4) {
+        EXPECT_EQ(peek16(kWork + 814), 60u);
+      }
     }
   }
 }
@@ -182,45 +206,56 @@ TEST_F(FoeShooterTest, TheVariantChoosesTheMovement) {
 // The volley: armed by the body cone, it waits 20 frames, then fires three
 // pairs (sound 235 each shot) six frames apart and disarms.
 TEST_F(FoeShooterTest, AVolleyWaitsTwentyFramesThenFiresThreePairs) {
-  body_cone = 2;
-  poke8(kWork + 3, 0);
-  call(0x8010A6C0, kWork);  // the aim arms it
-  EXPECT_EQ(peek8(kWork + 822), 0x02u);
-  body_cone = 0;
-  std::vector<int> pairs;
-  for (int frame = 1; frame < 60; ++frame) {
-    import_calls.clear();
-    call(kFirePair, kWork);
-    const size_t n = calls_of("func_80031518").size();
-    if (n) {
-      EXPECT_EQ(n, 2u);
-      pairs.push_back(frame);
+  for (const copy& cp : kCopies) {
+    SCOPED_TRACE(cp.stage);
+    load(cp.module);
+    fresh_work();
+    body_cone = 2;
+    poke8(kWork + 3, 0);
+    call(cp.aim, kWork);  // the aim arms it
+    EXPECT_EQ(peek8(kWork + 822), 0x02u);
+    body_cone = 0;
+    std::vector<int> pairs;
+    for (int frame = 1; frame < 60; ++frame) {
+      import_calls.clear();
+      call(cp.fire_pair, kWork);
+      const size_t n = calls_of("func_80031518").size();
+      if (n) {
+        EXPECT_EQ(n, 2u);
+        pairs.push_back(frame);
+      }
     }
+    EXPECT_EQ(pairs, (std::vector<int>{20, 26, 32}));
+    EXPECT_EQ(peek8(kWork + 822), 0u);
   }
-  EXPECT_EQ(pairs, (std::vector<int>{20, 26, 32}));
-  EXPECT_EQ(peek8(kWork + 822), 0u);
 }
 
 // The head shot with no free shot work still starts its animation and
 // ends with the 30-frame cool-down, restoring the saved behaviour.
 TEST_F(FoeShooterTest, AHeadShotWithoutAWorkEndsWithTheCoolDown) {
-  poke8(kWork + 6, 0x80);
-  head_cone = 2;
-  shot = 0;
-  poke8(kWork + 9, 1);
-  poke8(kWork + 10, 0);
-  call(0x8010A6C0, kWork);
-  EXPECT_EQ(peek8(kWork + 9), 3u);
-  EXPECT_EQ(peek8(kWork + 173), 1u);
-  const auto anim = calls_of("func_80032304");
-  ASSERT_EQ(anim.size(), 1u);
-  EXPECT_EQ(anim[0].args[1], 1u);
-  EXPECT_TRUE(sounds().empty());
-  poke8(kWork + 167, 0xFF);
-  call(kFire, kWork);
-  EXPECT_EQ(peek8(kWork + 9), 1u);
-  EXPECT_EQ(peek8(kWork + 827), 30u);
-  EXPECT_EQ(peek8(kWork + 172), 0u);
+  for (const copy& cp : kCopies) {
+    SCOPED_TRACE(cp.stage);
+    load(cp.module);
+    fresh_work();
+    import_calls.clear();
+    poke8(kWork + 6, 0x80);
+    head_cone = 2;
+    shot = 0;
+    poke8(kWork + 9, 1);
+    poke8(kWork + 10, 0);
+    call(cp.aim, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 3u);
+    EXPECT_EQ(peek8(kWork + 173), 1u);
+    const auto anim = calls_of("func_80032304");
+    ASSERT_EQ(anim.size(), 1u);
+    EXPECT_EQ(anim[0].args[1], 1u);
+    EXPECT_TRUE(sounds().empty());
+    poke8(kWork + 167, 0xFF);
+    call(cp.fire, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(peek8(kWork + 827), 30u);
+    EXPECT_EQ(peek8(kWork + 172), 0u);
+  }
 }
 
 // Death: the burst at the muzzle and the work thrown off as a wreck of
@@ -247,6 +282,285 @@ TEST_F(FoeShooterTest, DeathThrowsOffAWreck) {
   EXPECT_EQ(thrown[0].args[1], uint32_t(-768));
   EXPECT_EQ(thrown[0].args[2], uint32_t(-1024));
   EXPECT_EQ(calls_of("func_80052528").size(), 1u);
+}
+
+// The knock-back: a slide away from the attacker's side losing 10 a frame,
+// or the side-hit animation played out; then back to the approach with its
+// weapons and cool-down cleared and the knock-back bit off. Every frame
+// ends standing on the ground unless the map reports floor or ceiling.
+TEST_F(FoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) {
+  constexpr uint32_t kKnockBack = 0x8010A424;
+  const struct {
+    const char* what;
+    uint32_t sub, slide, anim, started, control, contact;
+    uint32_t behaviour, slide_after, anim_after, started_after, state;
+    int32_t speed, angle;  // angle: -1 no slide
+    std::vector<uint32_t> starts;
+    int32_t y;
+  } rows[] = {
+      {"front, sliding", 0, 8, 0x44, 0x44, 0, 0, 5, 7, 0x44, 0x44, 0x1C, 130, 0x300 + 2048, {}, 500},
+      {"behind, sliding", 1, 3, 0x44, 0x44, 0, 0, 5, 2, 0x44, 0x44, 0x1C, 130, 0x300, {}, 500},
+      {"slid out", 0, 0, 0x44, 0x44, 0, 0, 1, 0, 0x44, 0x44, 0x18, 140, -1, {}, 500},
+      {"side, starting", 2, 8, 3, 0, 0, 0, 5, 8, 3, 3, 0x1C, 140, -1, {3}, 500},
+      {"side, playing", 2, 8, 3, 3, 0x10, 0, 5, 8, 3, 3, 0x1C, 140, -1, {}, 500},
+      {"side, ended", 2, 8, 3, 3, 0xFF, 0, 1, 8, 0, 0, 0x18, 140, -1, {0}, 500},
+      {"on a floor", 0, 8, 0x44, 0x44, 0, 0x1000, 5, 7, 0x44, 0x44, 0x1C, 130, 0x300 + 2048, {}, -20},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    contact = r.contact;
+    import_calls.clear();
+    answer_import("func_8002FFC4", [](const port_test::import_call&) { return 0u; });
+    put_svector(kWork + 20, 260, -20, -840);
+    poke32(kWork + 32, uint32_t(-20) << 16);
+    poke8(kWork + 9, 5);
+    poke8(kWork + 10, r.sub);
+    poke8(kWork + 816, 0x33);
+    poke8(kWork + 818, 0x1C);
+    poke8(kWork + 819, r.slide);
+    poke8(kWork + 822, 0x0A);
+    poke8(kWork + 827, 0x0B);
+    poke16(kWork + 68, 140);
+    poke16(kWork + 86, 0x300);
+    poke8(kWork + 172, r.anim);
+    poke8(kWork + 173, r.started);
+    poke8(kWork + 167, r.control);
+    call(kKnockBack, kWork);
+    EXPECT_EQ(peek8(kWork + 816), 0u);
+    EXPECT_EQ(peek8(kWork + 9), r.behaviour);
+    EXPECT_EQ(peek8(kWork + 819), r.slide_after);
+    EXPECT_EQ(peek8(kWork + 172), r.anim_after);
+    EXPECT_EQ(peek8(kWork + 173), r.started_after);
+    EXPECT_EQ(peek8(kWork + 818), r.state);
+    const bool back = r.behaviour == 1;
+    EXPECT_EQ(peek8(kWork + 822), back ? 0u : 0x0Au);
+    EXPECT_EQ(peek8(kWork + 827), back ? 0u : 0x0Bu);
+    EXPECT_EQ(peek_s16(kWork + 68), r.speed);
+    if (r.angle < 0) {
+      EXPECT_TRUE(calls_of("func_8002FFC4").empty());
+    } else {
+      ASSERT_EQ(calls_of("func_8002FFC4").size(), 1u);
+      const port_test::call_words a = calls_of("func_8002FFC4")[0].args;
+      EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 6),
+                (std::vector<uint32_t>{kWork + 20, kWork + 28, uint32_t(r.angle), 140, 0, 0}));
+    }
+    std::vector<uint32_t> starts;
+    for (const auto& c : calls_of("func_80032304")) {
+      EXPECT_EQ(c.args[0], kWork);
+      EXPECT_EQ(c.args[2], 0u);
+      starts.push_back(c.args[1]);
+    }
+    EXPECT_EQ(starts, r.starts);
+    EXPECT_EQ(peek_s16(kWork + 22), r.y);
+    EXPECT_EQ(peek32(kWork + 32), uint32_t(r.y) << 16);
+  }
+}
+
+// Each stage's copy of the set-up and the frame runs on that stage's
+// tables: the motion record kept at +120, the mode routine by +8; the
+// frame keeps last frame's place and clears the hit word.
+class FoeShooterCopiesTest : public stage_test::StageLibraryTest {
+ protected:
+  FoeShooterCopiesTest()
+      : StageLibraryTest(
+            {&q5_st0a::kModule, &q5_st0c::kModule, &q5_st10::kModule, &q5_st11::kModule}) {
+    poke32(0x80098844, kClassTable);
+    poke32(kClassTable + 4 * 7, kClassRecord);
+    poke8(kClassRecord + 8, 4);
+    for (const char* quiet : {"func_8002F9C4", "func_80036478", "func_80032304", "func_8003346C"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+};
+
+TEST_F(FoeShooterCopiesTest, EachStagesSetUpAndFrameReadItsTables) {
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t init, main, motions, modes;
+  } cases[] = {
+      {"0A", &q5_st0a::kModule, 0x801094F8, 0x80109448, 0x80116188, 0x80116194},
+      {"0C", &q5_st0c::kModule, 0x80106478, 0x801063C8, 0x8010D668, 0x8010D674},
+      {"10", &q5_st10::kModule, 0x8010619C, 0x801060EC, 0x80114698, 0x801146A4},
+      {"11", &q5_st11::kModule, 0x80104DB4, 0x80104D04, 0x8010A410, 0x8010A41C},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    fill(kWork, 960, 0x5A);
+    poke8(kWork, 0x01);
+    poke8(kWork + 2, 7);
+    poke8(kWork + 3, 0);
+    poke16(0x800C1B60, 0x0001);
+    call(c.init, kWork);
+    EXPECT_EQ(peek32(kWork + 120), c.motions);
+    EXPECT_EQ(peek16(kWork + 8), 1u);
+    EXPECT_EQ(peek_s16(kWork + 110), 64);
+    EXPECT_EQ(peek8(kWork + 818), 0x08u);
+
+    put_words(c.modes, {0x801E0100, 0x801E0200, 0x801E0300});
+    for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x21 + 3 * i);
+    put_svector(kWork + 84, 0x123, 0x456, 0x789);
+    poke32(kWork + 752, 0x08000010);
+    address_calls.clear();
+    call(c.main, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0200u);
+    EXPECT_EQ(bytes(kWork + 44, 24), bytes(kWork + 20, 24));
+    EXPECT_EQ(bytes(kWork + 92, 8), bytes(kWork + 84, 8));
+    EXPECT_EQ(peek32(kWork + 752), 0u);
+  }
+}
+
+// Each stage's copy of the act runs the behaviour by that stage's table.
+TEST_F(FoeShooterCopiesTest, EachStagesActRunsItsBehaviourTable) {
+  for (const char* quiet : {"func_8003648C", "func_80032538", "func_8003346C", "func_80051B68",
+                            "func_8002C8CC", "func_800341BC", "Sound_call2"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t act, behaviours;
+  } cases[] = {
+      {"0A", &q5_st0a::kModule, 0x80109664, 0x801161A0},
+      {"0C", &q5_st0c::kModule, 0x801065E4, 0x8010D680},
+      {"10", &q5_st10::kModule, 0x80106308, 0x801146B0},
+      {"11", &q5_st11::kModule, 0x80104F20, 0x8010A428},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    put_words(c.behaviours, {0x801E0100, 0x801E0200, 0x801E0300});
+    fill(kWork, 960, 0);
+    poke8(kWork, 0x03);
+    poke8(kWork + 2, 7);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 2);
+    poke16(kWork + 110, 64);
+    poke8(kWork + 818, 0x08);
+    poke8(0x800C4C48, 0);
+    address_calls.clear();
+    call(c.act, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0300u);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
+}
+
+// The set-up writes only what it should: the whole work, filled with a
+// pattern, compared with the pattern plus the set-up's fields; a walking
+// variant (1) also gets its speed 160.
+TEST_F(FoeShooterTest, TheSetUpWritesItsFieldsAndNothingElse) {
+  for (const char* quiet : {"func_8002F9C4", "func_8002F9EC", "func_80036478"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  constexpr uint32_t kInit = 0x801094F8;
+  for (const uint32_t variant : {0u, 1u}) {
+    SCOPED_TRACE(variant);
+    import_calls.clear();
+    poke16(0x800C1B60, 0x010A);  // stage 0A, room 1
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(i * 13 + 5));
+    poke8(kWork + 0, 0x01);
+    poke8(kWork + 2, 7);
+    poke8(kWork + 3, variant);
+    poke8(kWork + 8, 0);
+    std::vector<uint8_t> expected = bytes(kWork, 960);
+    auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
+      for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
+    };
+    put(0, 1, 0x03);
+    put(8, 2, 0x0001);
+    if (variant == 1) put(68, 2, 160);
+    put(84, 2, 0);
+    put(88, 2, 0);
+    put(110, 2, 64);
+    put(116, 1, 0);
+    put(120, 4, 0x80116188);
+    put(172, 2, 0);
+    put(176, 2, 64);
+    put(178, 2, 64);
+    put(344, 4, 0x03000300);
+    put(348, 4, 0x00000300);
+    put(350, 2, 0x4210);
+    put(752, 8, 0);
+    put(784, 4, 0x00090002);
+    put(788, 2, 4);
+    put(808, 2, 0);
+    put(810, 2, 0);
+    put(812, 2, 0);
+    put(816, 2, 0);
+    put(818, 1, 0x08);
+    put(822, 1, 0);
+    put(824, 1, 0);
+    put(827, 2, 0);
+    call(kInit, kWork);
+    const std::vector<uint8_t> after = bytes(kWork, 960);
+    for (uint32_t i = 0; i < 960; ++i) {
+      if (after[i] != expected[i]) ADD_FAILURE() << "byte +" << i << ": " << int(after[i])
+                                                 << ", expected " << int(expected[i]);
+    }
+    EXPECT_EQ(calls_of("func_8002F9EC").size(), 0u);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    const port_test::call_words sight = calls_of("func_80036478").at(0).args;
+    EXPECT_EQ(std::vector<uint32_t>(sight.w, sight.w + 3),
+              (std::vector<uint32_t>{kWork + 768, 11, uint32_t(-96)}));
+    const port_test::call_words anim = calls_of("func_80032304").at(0).args;
+    EXPECT_EQ(std::vector<uint32_t>(anim.w, anim.w + 3), (std::vector<uint32_t>{kWork, 0, 0}));
+    EXPECT_EQ(calls_of("func_8003346C").size(), 1u);
+  }
+}
+
+// Stage 0C's rows of the behaviours: the choice once the player is seen
+// (the approach below variant 16, else the timed walk of +13 seconds), the
+// death throwing off a wreck, and the release.
+TEST_F(FoeShooterCopiesTest, Stage0CsBehaviourRowsRunTheShootersSteps) {
+  load(&q5_st0c::kModule);
+  answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+  for (const char* quiet : {"func_80047148", "func_80052528", "func_8002FEA4", "func_80031824"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  const struct {
+    uint32_t state, variant;
+    int32_t seconds;
+    uint32_t behaviour;
+    int32_t timer;
+  } rows[] = {{0x08, 3, 7, 0, 0x5A5A}, {0x18, 3, 7, 1, 0x5A5A}, {0x18, 16, 7, 2, 420},
+              {0x18, 20, -2, 2, -120}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.state << " " << r.variant);
+    fill(kWork, 960, 0x5A);
+    poke8(kWork + 3, r.variant);
+    poke8(kWork + 9, 0);
+    poke8(kWork + 13, uint32_t(r.seconds));
+    poke8(kWork + 818, r.state);
+    call(0x801068F8, kWork);
+    EXPECT_EQ(peek8(kWork + 9), r.behaviour);
+    EXPECT_EQ(peek_s16(kWork + 814), r.timer);
+  }
+
+  fill(kWork, 960, 0);
+  fill(kEffect, 72, 0);
+  put_svector(kWork + 392, 11, 22, 33);
+  put_svector(kWork + 400, 44, 55, 66);
+  poke8(kWork + 9, 6);
+  import_calls.clear();
+  call(0x80107530, kWork);
+  EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
+  EXPECT_EQ(peek8(kEffect), 5u);
+  EXPECT_EQ(bytes(kEffect + 56, 8), bytes(kWork + 392, 8));
+  EXPECT_EQ(bytes(kWork + 8, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(peek8(kWork + 4), 1u);
+  EXPECT_EQ(peek16(kWork + 2), 0x0100u);
+  EXPECT_EQ(peek8(kWork), 1u);
+  expect_svector(kWork + 20, 44, 55, 66);
+  EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{11u << 16, 22u << 16, 33u << 16}));
+  const port_test::call_words thrown = calls_of("func_8002FEA4").at(0).args;
+  EXPECT_EQ(std::vector<uint32_t>(thrown.w, thrown.w + 4),
+            (std::vector<uint32_t>{kWork, uint32_t(-768), uint32_t(-1024), 0}));
+  EXPECT_EQ(calls_of("func_80047148").at(0).args[1], kWork + 384);
+  EXPECT_EQ(calls_of("func_80052528").at(0).args[0], kWork);
+
+  import_calls.clear();
+  call(0x801068D8, kWork);
+  EXPECT_EQ(calls_of("func_80031824").at(0).args[0], kWork);
 }
 
 }  // namespace foe_shooter_test

@@ -1,7 +1,7 @@
 // Stage 05's grid mover route following: the weighted node choice (and
 // the first pick's two draws and fallback), the node sequence's wrap, the
 // speed ramp, the corner slow-down, the node crossing and the turn's
-// overshoot by the turn bit.
+// overshoot by the turn bit; a member's set-up in stages 05, 06 and 08.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -198,6 +198,86 @@ TEST_F(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
     EXPECT_EQ(peek_s16(kMember + 222), 0);
     EXPECT_EQ(peek8(kMember + 9), 1u);
     EXPECT_EQ(peek8(kMember + 219) & 0x01, 0u);
+  }
+}
+
+// A member's set-up in each stage's copy: its group's three tables from
+// that stage's lists, placed at its start record's cell and direction on
+// the ground, every other field it owns cleared, its model bound; state 1.
+class GridMoverInitTest : public stage_test::StageLibraryTest {
+ protected:
+  GridMoverInitTest()
+      : StageLibraryTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule}) {
+    answer_import("func_8004920C", [](const port_test::import_call&) { return uint32_t(-150); });
+    for (const char* quiet : {"RotMatrix", "ScaleMatrix", "func_8002F9C4"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+};
+
+TEST_F(GridMoverInitTest, TheMemberStartsOnItsRecordsCellFromItsStagesTables) {
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t init, nodes, starts, sequences;
+  } cases[] = {
+      {"05", &q5_st05::kModule, 0x80120AA4, 0x801320A0, 0x801320CC, 0x801320F8},
+      {"06", &q5_st06::kModule, 0x8011C1E8, 0x8012B5F0, 0x8012B61C, 0x8012B648},
+      {"08", &q5_st08::kModule, 0x8010974C, 0x80113F40, 0x80113F6C, 0x80113F98},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    import_calls.clear();
+    // Group 2's tables; its start record of member 1: cell (0x48, 0x3C),
+    // cruise 20, direction 2, model 7.
+    put_words(c.nodes + 8, {kNodes});
+    put_words(c.starts + 8, {kStarts});
+    put_words(c.sequences + 8, {kSequence});
+    fill(kStarts, 16, 0xEE);
+    put_words(kStarts + 8, {0x20143C48, 0x15141307});
+    fill(kMember, 268, 0xA5);
+    poke8(kMember, 0x05);
+    poke8(kMember + 8, 0);
+    poke8(kMember + 12, 2);
+    poke8(kMember + 13, 1);
+    call(c.init, kMember);
+    EXPECT_EQ(words(kMember + 204, 3), (std::vector<uint32_t>{kNodes, kStarts, kSequence}));
+    EXPECT_EQ(peek8(kMember), 0x07u);
+    EXPECT_EQ(std::vector<int32_t>({peek_s16(kMember + 20), peek_s16(kMember + 22),
+                                    peek_s16(kMember + 24)}),
+              (std::vector<int32_t>{4096, -150, -2048}));
+    EXPECT_EQ(words(kMember + 28, 3),
+              (std::vector<uint32_t>{4096u << 16, uint32_t(-150) << 16, uint32_t(-2048) << 16}));
+    EXPECT_EQ(std::vector<uint32_t>({peek16(kMember + 84), peek16(kMember + 86),
+                                     peek16(kMember + 88)}),
+              (std::vector<uint32_t>{0, 2048, 0}));
+    EXPECT_EQ(bytes(kMember + 68, 16), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(bytes(kMember + 92, 8), bytes(kMember + 84, 8));
+    // The previous place: taken before the ground height was known.
+    EXPECT_EQ(std::vector<int32_t>({peek_s16(kMember + 44), peek_s16(kMember + 46),
+                                    peek_s16(kMember + 48)}),
+              (std::vector<int32_t>{4096, 0, -2048}));
+    EXPECT_EQ(words(kMember + 52, 3), (std::vector<uint32_t>{4096u << 16, 0, uint32_t(-2048) << 16}));
+    EXPECT_EQ(bytes(kMember + 172, 8), bytes(kMember + 20, 8));
+    EXPECT_EQ(std::vector<uint32_t>({peek8(kMember + 216), peek8(kMember + 217),
+                                     peek8(kMember + 219)}),
+              (std::vector<uint32_t>{2, 2, 0}));
+    EXPECT_EQ(peek32(kMember + 120), 0u);
+    EXPECT_EQ(peek16(kMember + 220), 320u);
+    EXPECT_EQ(peek8(kMember + 3), 7u);
+    EXPECT_EQ(peek32(kMember + 180), 0x808080u);
+    EXPECT_EQ(peek16(kMember + 230), 0u);
+    EXPECT_EQ(peek16(kMember + 232), 0u);
+    EXPECT_EQ(peek8(kMember + 9), 0u);
+    EXPECT_EQ(peek8(kMember + 8), 1u);
+    ASSERT_EQ(calls_of("RotMatrix").size(), 1u);
+    EXPECT_EQ(calls_of("RotMatrix")[0].args[0], kMember + 84);
+    EXPECT_EQ(calls_of("RotMatrix")[0].args[1], kMember + 140);
+    ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
+    EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kMember + 140);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kMember);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kMember + 3);
   }
 }
 

@@ -1,6 +1,7 @@
 // Stage 03's roaming bird: its walk and pause, the player's distance bands,
 // the take-off, the flight band, the turn-about after wall contact, the
-// talking variant and the flight start.
+// talking variant and the flight start; the start, set-up and flight start
+// of stages 08, 0A, 0C and 10 on their own collision records.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -262,6 +263,94 @@ TEST_F(RoamerTest, TheFlightStartPutsTheBirdInTheAir) {
   EXPECT_EQ(peek16(kWork + 864), 10u);
   EXPECT_EQ(peek8(kWork + 852), 128u);
   EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 265u);
+}
+
+// Each stage's copy of the frame routine starts a fresh roamer on that
+// stage's collision record: drawn, its model bound, on the ground under
+// it, animation 1 from frame 0, then walking.
+class RoamerCopiesTest : public stage_test::StageLibraryTest {
+ protected:
+  RoamerCopiesTest()
+      : StageLibraryTest({&q5_st03::kModule, &q5_st08::kModule, &q5_st0a::kModule,
+                          &q5_st0c::kModule, &q5_st10::kModule}) {
+    for (const char* quiet : {"func_8002F9C4", "func_800322A8"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-345); });
+  }
+};
+
+TEST_F(RoamerCopiesTest, EachStagesFrameStartsTheRoamerOnItsCollisionRecord) {
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t main, collision;
+  } cases[] = {
+      {"03", &q5_st03::kModule, 0x8010BB0C, 0x801170D4},
+      {"08", &q5_st08::kModule, 0x80106910, 0x80113AE8},
+      {"0A", &q5_st0a::kModule, 0x801077D4, 0x80116138},
+      {"0C", &q5_st0c::kModule, 0x80105868, 0x8010D65C},
+      {"10", &q5_st10::kModule, 0x8010558C, 0x8011468C},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    import_calls.clear();
+    fill(kWork, 960, 0xA5);
+    poke8(kWork, 0x01);
+    poke8(kWork + 8, 0);
+    put_svector(kWork + 20, 1234, -77, -4321);
+    call(c.main, kWork);
+    EXPECT_EQ(peek32(kWork + 120), c.collision);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork) & 0x02, 0x02u);
+    EXPECT_EQ(peek_s16(kWork + 22), -345);
+    EXPECT_EQ(peek_s16(kWork + 20), 1234);
+    EXPECT_EQ(peek_s16(kWork + 24), -4321);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+    const port_test::call_words a = calls_of("func_800322A8")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 3), (std::vector<uint32_t>{kWork, 1, 0}));
+  }
+}
+
+// Each stage's set-up and flight start keep that stage's collision record;
+// the flight start lifts the bird 80 above the ground with its wings' sound.
+TEST_F(RoamerCopiesTest, EachStagesSetUpAndFlightStartKeepItsCollisionRecord) {
+  for (const char* quiet : {"rand", "Sound_call2"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t init, flight, collision;
+  } cases[] = {
+      {"03", &q5_st03::kModule, 0x8010BA38, 0x8010C560, 0x801170D4},
+      {"08", &q5_st08::kModule, 0x8010683C, 0x80107364, 0x80113AE8},
+      {"0A", &q5_st0a::kModule, 0x80107700, 0x80108228, 0x80116138},
+      {"0C", &q5_st0c::kModule, 0x80105794, 0x801062BC, 0x8010D65C},
+      {"10", &q5_st10::kModule, 0x801054B8, 0x80105FE0, 0x8011468C},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    fill(kWork, 960, 0xA5);
+    poke8(kWork, 0x01);
+    put_svector(kWork + 20, 1234, -77, -4321);
+    call(c.init, kWork);
+    EXPECT_EQ(peek32(kWork + 120), c.collision);
+    EXPECT_EQ(peek_s16(kWork + 22), -345);
+    EXPECT_EQ(peek8(kWork) & 0x02, 0x02u);
+
+    fill(kWork, 960, 0xA5);
+    poke8(kWork, 0x01);
+    poke8(kWork + 8, 6);
+    import_calls.clear();
+    call(c.flight, kWork);
+    EXPECT_EQ(peek32(kWork + 120), c.collision);
+    EXPECT_EQ(peek8(kWork + 8), 7u);
+    EXPECT_EQ(peek_s16(kWork + 22), -345 - 80);
+    EXPECT_EQ(args_of("Sound_call2", 0), std::vector<uint32_t>{265});
+  }
 }
 
 }  // namespace roamer_test

@@ -1,7 +1,10 @@
-// Stage 00's ruin climber: the follow-up after an action, the damage step
-// and its knock-backs by sub-state, stage 00's home rectangle and the walk
-// back, the weighted choice, the near test, the chase's shots, and the
-// ceiling knock-back's landing.
+// Stage 00's ruin climber: the set-up (over its whole work), the frame's
+// kept place and animation call, the follow-up after an action, the damage
+// step and its knock-backs by sub-state, a dormant climber's scenario flag,
+// stage 00's home rectangle and the walk back, the weighted choice, the
+// floor idle, the swivel, the crawl, the chase and the turn, the drop, the
+// leap up, the three knock-backs and the floor hop frame by frame; stage
+// 13's rows on its own tables.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -15,7 +18,10 @@ using namespace ruin_test;
 
 constexpr uint32_t kMain = 0x8010A68C, kInit = 0x8010A844, kAct = 0x8010A9C8,
                    kDamage = 0x8010C35C, kChoose = 0x8010C294, kSwivel = 0x8010AE00,
-                   kChase = 0x8010B1C0, kKnockCeiling = 0x8010B9DC, kReturn = 0x8010C070;
+                   kChase = 0x8010B1C0, kKnockCeiling = 0x8010B9DC, kReturn = 0x8010C070,
+                   kFloorIdle = 0x8010AD08, kDrop = 0x8010B4B0, kLeapUp = 0x8010B6C8,
+                   kKnockFloor = 0x8010B8CC, kKnockHop = 0x8010BBF4, kHop = 0x8010BED4;
+constexpr uint32_t kPl0Pos = 0x800B51C4;
 constexpr uint32_t kModes = 0x8011C178, kSubStates = 0x8011C184, kRectA = 0x8011C1C0,
                    kRectB = 0x8011C1C8, kWeights = 0x8011C1D0, kTarget = 0x80122458;
 constexpr uint32_t kClassWord = 0x8009884C, kRecords = 0x80181000, kRecord = 0x80181100;
@@ -335,6 +341,794 @@ TEST_F(ClimberTest, ACeilingKnockBackLandsSilentlyAliveAnd211Dead) {
       EXPECT_EQ(flags() & 5, 5u);
     }
   }
+}
+
+// The frame keeps last frame's place (position, 16.16 position, rotation)
+// and the animation in force before the mode routine runs, a fresh random
+// word; a routine that requests another animation starts it from frame 0,
+// else the animation ticks.
+TEST_F(ClimberTest, TheFrameKeepsLastFramesPlaceAndPicksTheAnimationCall) {
+  const struct {
+    const char* what;
+    uint32_t routine;
+    const char* call;
+  } cases[] = {{"same animation", kRoutineB, "func_80032538"},
+               {"the floor idle's entry asks for animation 0", kFloorIdle, "func_80032304"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_words(kModes, {kRoutineA, c.routine});
+    for (uint32_t i = 0; i < 80; ++i) poke8(w + 20 + i, 0x31 + 7 * i);
+    poke8(w + 8, 1);
+    sub_state(0, 0);
+    poke8(w + 172, 9);
+    poke8(w + 173, 3);
+    poke16(w + kFlagWord, 0);
+    answer_import("rand", [](const port_test::import_call&) { return 0x5A3Cu; });
+    forget_calls();
+    call(kMain, w);
+    EXPECT_EQ(bytes(w + 44, 8), bytes(w + 20, 8));
+    EXPECT_EQ(bytes(w + 52, 8), bytes(w + 28, 8));
+    EXPECT_EQ(bytes(w + 60, 8), bytes(w + 36, 8));
+    EXPECT_EQ(bytes(w + 92, 8), bytes(w + 84, 8));
+    EXPECT_EQ(peek8(w + 173), 9u);
+    EXPECT_EQ(peek16(w + 1250), 0x5A3Cu);
+    EXPECT_EQ(called(), c.routine == kRoutineB ? std::vector<uint32_t>{kRoutineB}
+                                               : std::vector<uint32_t>{});
+    ASSERT_EQ(calls_of(c.call).size(), 1u);
+    EXPECT_EQ(calls_of(c.call)[0].args[0], w);
+    if (c.routine == kFloorIdle) {
+      EXPECT_EQ(args_of("func_80032304", 3), (std::vector<std::vector<uint32_t>>{{w, 0, 0}}));
+      EXPECT_TRUE(calls_of("func_80032538").empty());
+    } else {
+      EXPECT_TRUE(calls_of("func_80032304").empty());
+    }
+    // Object flags 3: the shadow; no volume flag: no hit volume.
+    EXPECT_EQ(args_of("func_8002C8CC", 4), (std::vector<std::vector<uint32_t>>{{w, 128, 512, 0}}));
+    EXPECT_TRUE(calls_of("func_800341BC").empty());
+  }
+}
+
+// A climber placed without bit 7 sleeps until its scenario flag: no damage,
+// no drop, the floor idle frozen after its entry step.
+TEST_F(ClimberTest, ADormantClimberWakesOnlyWithItsScenarioFlag) {
+  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+                         kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+  stage(1);
+  const struct {
+    uint32_t placement;
+    bool flag;
+    bool awake;
+  } cases[] = {{0x00, false, false}, {0x00, true, true}, {0x80, false, true}, {0x01, false, false},
+               {0x01, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "placement " << c.placement << (c.flag ? " flag" : ""));
+    poke8(w + 3, c.placement);
+    poke16(w + 1308, 301);
+    set_flag(301, c.flag);
+    set_flag(300, true);  // a neighbour's flag never wakes it
+    set_flag(302, true);
+    // The act: a damaging hit counts only while awake.
+    poke16(w + kFlagWord, 0x2E);
+    poke16(w + 110, 100);
+    poke16(w + 1258, 0);
+    sub_state(2, 1);
+    poke32(w + 1268, 0x08000010);
+    forget_calls();
+    call(kAct, w);
+    EXPECT_EQ(peek_s16(w + 110), c.awake ? 84 : 100);
+    // The swivel with the player right below: a drop only while awake.
+    sub_state(1, 2);
+    poke16(w + 1252, 5);
+    poke32(w + 128, 0x100);
+    poke32(w + 1268, 0);
+    call(kSwivel, w);
+    EXPECT_EQ(peek8(w + 9), c.awake ? 4u : 1u);
+    // The floor idle: after its entry step, a hit hops only while awake.
+    sub_state(0, 0);
+    poke32(w + 1268, 0x08000010);
+    call(kFloorIdle, w);
+    EXPECT_EQ(peek8(w + 9), c.awake ? 10u : 0u);
+    if (!c.awake) {
+      EXPECT_EQ(peek8(w + 10), 1u);
+      EXPECT_EQ(peek_s16(w + 1252), 15);
+      EXPECT_EQ(peek8(w + 172), 0u);
+    }
+  }
+}
+
+// The floor idle's timer shields its first 16 frames from the distance
+// test; then a player below 245000 starts the hop.
+TEST_F(ClimberTest, TheFloorIdleHopsForANearPlayerAfterItsTimer) {
+  for (uint32_t distance : {244999u, 245000u}) {
+    SCOPED_TRACE(distance);
+    sub_state(0, 0);
+    poke32(w + 128, distance);
+    int frames = 0;
+    while (peek8(w + 9) == 0 && frames < 40) {
+      call(kFloorIdle, w);
+      ++frames;
+    }
+    if (distance == 244999u) {
+      EXPECT_EQ(frames, 17);
+      EXPECT_EQ(peek16(w + 10), 0u);
+    } else {
+      EXPECT_EQ(peek8(w + 9), 0u);
+      EXPECT_EQ(peek_s16(w + 1252), -1);
+    }
+  }
+  // In range at the end of a frame: the action ends.
+  sub_state(0, 1);
+  poke16(w + 1252, 7);
+  poke32(w + 128, 0x300000);
+  poke16(w + kFlagWord, 0x3E);
+  call(kFloorIdle, w);
+  EXPECT_EQ(flags(), 0x3Fu);
+  EXPECT_EQ(peek_s16(w + 1252), 6);
+}
+
+// Collision answers scripted frame by frame (0 past the end), with the
+// height each call saw.
+class ClimberFallTest : public ClimberTest {
+ protected:
+  ClimberFallTest() {
+    answer_import("func_8004B414", [this](const port_test::import_call& c) {
+      seen.push_back(peek_s16(c.args[0] + 22));
+      if (script.empty()) return 0u;
+      const uint32_t r = script.front();
+      script.pop_front();
+      return r;
+    });
+    floor = 300;
+    ceiling = -450;
+    poke8(kRecord + 10, 9);  // contact power while dropping
+    poke8(w + 166, 0);
+    poke16(w + kFlagWord, 0x2A);
+  }
+  // Calls until the step byte or the finish flag changes; the calls made.
+  int until_step(uint32_t address, uint32_t step, int limit = 100) {
+    int n = 0;
+    while (peek8(w + 10) != step && (flags() & 1) == 0 && n < limit) {
+      call(address, w);
+      ++n;
+    }
+    return n;
+  }
+  int until_finished(uint32_t address, int limit = 100) {
+    int n = 0;
+    while ((flags() & 1) == 0 && n < limit) {
+      call(address, w);
+      ++n;
+    }
+    return n;
+  }
+  std::vector<int32_t> vertical_moves() {
+    std::vector<int32_t> out;
+    for (const auto& a : args_of("func_8002FEA4", 4)) {
+      EXPECT_EQ(a[0], w);
+      EXPECT_EQ(a[1], 0u);
+      EXPECT_EQ(a[3], 0u);
+      out.push_back(int32_t(a[2]));
+    }
+    return out;
+  }
+  std::deque<uint32_t> script;
+  std::vector<int32_t> seen;
+};
+
+// The drop: 21 frames clinging, the jump of 200, a fall that speeds up by
+// 256 sixteenths a frame to the floor taken at the entry, then 4 frames of
+// landing and 25 of recovery.
+TEST_F(ClimberFallTest, TheDropFallsToTheFloorAndRecovers) {
+  put_svector(w + 20, 640, -400, -720);
+  put_svector(w + 384, 640, -410, -720);
+  poke8(w + 173, 3);
+  sub_state(4, 0);
+  call(kDrop, w);
+  EXPECT_EQ(peek8(w + 172), 6u);
+  EXPECT_EQ(peek_s16(w + 70), 256);
+  EXPECT_EQ(peek_s16(w + 78), 256);
+  EXPECT_EQ(peek16(w + 1256), 9u);
+  EXPECT_EQ(peek_s16(w + 1310), 300);
+  EXPECT_EQ(peek_s16(w + 1252), 19);
+  EXPECT_EQ(1 + until_step(kDrop, 2), 21);
+  EXPECT_EQ(peek8(w + 172), 7u);
+  EXPECT_EQ(peek_s16(w + 22), -200);
+  EXPECT_EQ(peek_s16(w + 386), -210);
+  EXPECT_EQ(peek_s32(w + 32), -200 * 65536);
+  forget_calls();
+  // Falls of 16, 32, ... 128 from -200: the eighth passes the floor.
+  EXPECT_EQ(until_step(kDrop, 3), 8);
+  EXPECT_EQ(vertical_moves(), (std::vector<int32_t>{256, 512, 768, 1024, 1280, 1536, 1792, 2048}));
+  // The collision sees the first part's height plus this frame's step.
+  EXPECT_EQ(seen, (std::vector<int32_t>{-194, -178, -162, -146, -130, -114, -98, -82}));
+  EXPECT_EQ(peek_s16(w + 22), 300);
+  EXPECT_EQ(peek_s32(w + 32), 300 * 65536);
+  EXPECT_EQ(peek8(w + 172), 8u);
+  EXPECT_EQ(peek_s16(w + 1252), 2);
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{211, w + 20}}));
+  EXPECT_EQ(until_step(kDrop, 4), 3);
+  EXPECT_EQ(peek_s16(w + 1252), 24);
+  EXPECT_EQ(peek_s16(w + 1302), 0);
+  EXPECT_EQ(until_finished(kDrop), 25);
+  EXPECT_EQ(peek_s16(w + 1302), 120);
+  EXPECT_EQ(peek16(w + 1256), 9u);  // the power stays until the next entry step
+}
+
+// A fall also ends on the collision's floor bit, landing at the height
+// taken at the entry, and a mid-fall frame keeps the moved height.
+TEST_F(ClimberFallTest, TheDropLandsOnTheFloorBit) {
+  const struct {
+    uint32_t collision;
+    int32_t y;
+    uint32_t step;
+  } cases[] = {{0x1000, 300, 3}, {0x2000, -184, 2}, {0x0F00, -184, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.collision);
+    poke16(w + 22, uint32_t(-200));
+    poke16(w + 386, uint32_t(-210));
+    poke16(w + 70, 256);
+    poke16(w + 78, 256);
+    poke16(w + 1310, 300);
+    sub_state(4, 2);
+    script = {c.collision};
+    forget_calls();
+    call(kDrop, w);
+    EXPECT_EQ(peek_s16(w + 22), c.y);
+    EXPECT_EQ(peek_s32(w + 32), c.y * 65536);
+    EXPECT_EQ(peek8(w + 10), c.step);
+    EXPECT_EQ(peek_s16(w + 70), 512);
+    EXPECT_EQ(sounds().size(), c.step == 3 ? 1u : 0u);
+  }
+}
+
+// The leap up: 10 frames of crouch, the jump of 350 with sound 209, a rise
+// to the ceiling taken at the entry, 46 frames on the ceiling with the
+// ceiling step sound on marked frames.
+TEST_F(ClimberFallTest, TheLeapUpRisesToTheCeiling) {
+  put_svector(w + 20, -530, 300, 870);
+  put_svector(w + 384, -530, 290, 870);
+  poke16(w + 1256, 9);
+  poke8(w + 166, 1);
+  sub_state(5, 0);
+  call(kLeapUp, w);
+  EXPECT_EQ(peek8(w + 172), 10u);
+  EXPECT_EQ(peek_s16(w + 70), -256);
+  EXPECT_EQ(peek_s16(w + 78), -256);
+  EXPECT_EQ(peek16(w + 1256), 0u);
+  EXPECT_EQ(peek_s16(w + 1310), -450);
+  EXPECT_EQ(peek_s16(w + 1252), 9);
+  EXPECT_EQ(1 + until_step(kLeapUp, 2), 10);
+  EXPECT_EQ(peek8(w + 172), 11u);
+  EXPECT_EQ(peek_s16(w + 22), -50);
+  EXPECT_EQ(peek_s16(w + 386), -60);
+  EXPECT_EQ(peek_s32(w + 32), -50 * 65536);
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{209, w + 20}}));
+  forget_calls();
+  // Rises of 16, 32, ... 112 from -50: the seventh passes the ceiling.
+  EXPECT_EQ(until_step(kLeapUp, 3), 7);
+  EXPECT_EQ(vertical_moves(),
+            (std::vector<int32_t>{-256, -512, -768, -1024, -1280, -1536, -1792}));
+  EXPECT_EQ(seen, (std::vector<int32_t>{-44, -28, -12, 4, 20, 36, 52}));
+  EXPECT_EQ(peek_s16(w + 22), -450);
+  EXPECT_EQ(peek_s32(w + 32), -450 * 65536);
+  EXPECT_EQ(peek8(w + 172), 12u);
+  EXPECT_EQ(peek_s16(w + 1252), 44);
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{210, w + 20}, {212, w + 20}}));
+  EXPECT_EQ(until_finished(kLeapUp), 45);
+  EXPECT_EQ(sounds().size(), 2u + 45u);
+  EXPECT_EQ(sounds().back(), (std::vector<uint32_t>{212, w + 20}));
+}
+
+// A rise stops at once on the ceiling bit; the floor bit does not stop it.
+TEST_F(ClimberFallTest, TheLeapUpClingsOnTheCeilingBit) {
+  const struct {
+    uint32_t collision;
+    int32_t y;
+    uint32_t step;
+  } cases[] = {{0x2000, -450, 3}, {0x1000, -66, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.collision);
+    poke16(w + 22, uint32_t(-50));
+    poke16(w + 386, uint32_t(-60));
+    poke16(w + 70, uint32_t(-256));
+    poke16(w + 78, uint32_t(-256));
+    poke16(w + 1310, uint32_t(-450));
+    sub_state(5, 2);
+    script = {c.collision};
+    forget_calls();
+    call(kLeapUp, w);
+    EXPECT_EQ(peek_s16(w + 22), c.y);
+    EXPECT_EQ(peek8(w + 10), c.step);
+    EXPECT_EQ(peek_s16(w + 70), -512);
+  }
+}
+
+// The floor knock-back: alive it plays animation 19 for 19 more frames; at
+// no hit points it ends at the end of step 2, the timer lowered once more.
+TEST_F(ClimberFallTest, TheFloorKnockBackEndsEarlyWithoutHitPoints) {
+  const struct {
+    int32_t hp;
+    int frames_of_step2, frames_of_step3;
+    int32_t timer;
+  } cases[] = {{30, 17, 19, -1}, {0, 17, 0, -2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hp);
+    poke16(w + 110, uint32_t(c.hp));
+    poke16(w + 1256, 9);
+    poke16(w + kFlagWord, 0x2E);
+    sub_state(6, 0);
+    call(kKnockFloor, w);
+    EXPECT_EQ(peek8(w + 172), 14u);
+    EXPECT_EQ(peek16(w + 1256), 0u);
+    EXPECT_EQ(peek_s16(w + 1252), 2);
+    EXPECT_EQ(flags(), 0x2Au);
+    EXPECT_EQ(until_step(kKnockFloor, 2), 3);
+    EXPECT_EQ(peek8(w + 172), 16u);
+    EXPECT_EQ(peek_s16(w + 1252), 16);
+    EXPECT_EQ(until_step(kKnockFloor, 3), c.frames_of_step2);
+    if (c.frames_of_step3 > 0) {
+      EXPECT_EQ(peek8(w + 172), 19u);
+      EXPECT_EQ(peek_s16(w + 1252), 18);
+      EXPECT_EQ(until_finished(kKnockFloor), c.frames_of_step3);
+    }
+    EXPECT_EQ(flags(), 0x2Fu);
+    EXPECT_EQ(peek_s16(w + 1252), c.timer);
+  }
+}
+
+// The ceiling knock-back: 4 frames hanging, the jump of 200, the fall, then
+// (alive) animation 16 for 17 frames and 19 for 19 more.
+TEST_F(ClimberFallTest, TheCeilingKnockBackFallsAndRecovers) {
+  put_svector(w + 20, 710, -400, -260);
+  put_svector(w + 384, 710, -410, -260);
+  poke16(w + 110, 40);
+  poke16(w + kFlagWord, 0x2E);
+  sub_state(7, 0);
+  call(kKnockCeiling, w);
+  EXPECT_EQ(peek8(w + 172), 15u);
+  EXPECT_EQ(peek_s16(w + 70), 256);
+  EXPECT_EQ(peek_s16(w + 78), 256);
+  EXPECT_EQ(peek_s16(w + 1310), 300);
+  EXPECT_EQ(flags(), 0x2Au);
+  EXPECT_EQ(peek_s16(w + 1252), 2);
+  // The frame the timer runs out also jumps and falls its first step.
+  forget_calls();
+  EXPECT_EQ(until_step(kKnockCeiling, 2), 3);
+  EXPECT_EQ(peek8(w + 172), 17u);
+  EXPECT_EQ(peek_s16(w + 386), -210);
+  EXPECT_EQ(peek_s16(w + 22), -184);
+  EXPECT_EQ(seen, std::vector<int32_t>{-194});
+  EXPECT_EQ(until_step(kKnockCeiling, 3), 7);
+  EXPECT_EQ(peek_s16(w + 22), 300);
+  EXPECT_EQ(peek_s32(w + 32), 300 * 65536);
+  EXPECT_EQ(peek8(w + 172), 16u);
+  EXPECT_EQ(peek_s16(w + 1252), 16);
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_EQ(until_step(kKnockCeiling, 4), 17);
+  EXPECT_EQ(peek8(w + 172), 19u);
+  EXPECT_EQ(peek_s16(w + 1252), 18);
+  EXPECT_EQ(until_finished(kKnockCeiling), 19);
+  EXPECT_EQ(flags(), 0x2Fu);
+}
+
+// The hop-and-fall knock-back: a hop of nine frames (rise 32, 24, 16, 8,
+// rest, fall 8 .. 32), then a fall from speed 256; striking the ceiling
+// starts the fall in the same frame.
+TEST_F(ClimberFallTest, TheHopKnockBackRisesFallsAndLands) {
+  floor = 400;
+  const struct {
+    const char* what;
+    std::deque<uint32_t> script;
+    int frames;
+    std::vector<int32_t> moves;
+  } cases[] = {
+      {"a full hop", {}, 10, {-512, -384, -256, -128, 0, 128, 256, 384, 512, 256}},
+      {"the ceiling struck", {0, 0x2000}, 2, {-512, -384, 256}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    put_svector(w + 20, 150, 300, -90);
+    put_svector(w + 384, 150, 290, -90);
+    poke16(w + 110, 40);
+    poke16(w + kFlagWord, 0x2E);
+    sub_state(8, 0);
+    script = c.script;
+    forget_calls();
+    call(kKnockHop, w);
+    EXPECT_EQ(peek8(w + 172), 18u);
+    EXPECT_EQ(flags(), 0x2Au);
+    EXPECT_EQ(peek_s16(w + 1310), 400);
+    EXPECT_EQ(peek_s16(w + 70), -4);
+    EXPECT_EQ(1 + until_step(kKnockHop, 2), c.frames);
+    EXPECT_EQ(vertical_moves(), c.moves);
+    EXPECT_EQ(peek8(w + 172), 17u);
+    EXPECT_EQ(peek_s16(w + 70), 512);
+    EXPECT_EQ(peek_s16(w + 78), 256);
+    // Back at the floor: landed alive, animation 16, no sound.
+    until_step(kKnockHop, 3);
+    EXPECT_EQ(peek_s16(w + 22), 400);
+    EXPECT_EQ(peek_s32(w + 32), 400 * 65536);
+    EXPECT_EQ(peek_s16(w + 386), 290);
+    EXPECT_EQ(peek8(w + 172), 16u);
+    EXPECT_EQ(peek_s16(w + 1252), 16);
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_EQ(until_step(kKnockHop, 4), 17);
+    EXPECT_EQ(peek8(w + 172), 19u);
+    EXPECT_EQ(until_finished(kKnockHop), 19);
+    EXPECT_EQ(flags(), 0x2Fu);
+  }
+}
+
+// Landing without hit points: the first part set to the floor too, done at
+// once with sound 211.
+TEST_F(ClimberFallTest, ALethalHopKnockBackLandsWith211) {
+  put_svector(w + 20, 150, 280, -90);
+  put_svector(w + 384, 150, 250, -90);
+  poke16(w + 110, 0);
+  poke16(w + 70, 512);
+  poke16(w + 78, 256);
+  poke16(w + 1310, 300);
+  sub_state(8, 2);
+  call(kKnockHop, w);
+  EXPECT_EQ(peek_s16(w + 22), 300);
+  EXPECT_EQ(peek_s16(w + 386), 300);
+  EXPECT_EQ(flags() & 5, 5u);
+  EXPECT_EQ(peek8(w + 10), 2u);
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{211, w + 20}}));
+}
+
+// The floor hop: a sixteenth of the angle to the player each frame, up at
+// 512 sixteenths slowing by 64, back on the floor in the 17th frame, then
+// 13 frames.
+TEST_F(ClimberFallTest, TheFloorHopTurnsTowardThePlayerAndLands) {
+  put_svector(w + 20, 420, 300, -380);
+  poke16(w + 86, 4000);
+  poke16(w + 1256, 9);
+  answer_import("func_80031BEC", [](const port_test::import_call&) { return 0x320u; });
+  sub_state(10, 0);
+  forget_calls();
+  call(kHop, w);
+  EXPECT_EQ(args_of("func_80031BEC", 4),
+            (std::vector<std::vector<uint32_t>>{{w + 20, kPl0Pos, 4000, 2048}}));
+  EXPECT_EQ(peek8(w + 172), 7u);
+  EXPECT_EQ(peek16(w + 1256), 0u);
+  EXPECT_EQ(peek_s16(w + 102), 50);
+  EXPECT_EQ(peek_s16(w + 78), 64);
+  EXPECT_EQ(peek_s16(w + 1310), 300);
+  EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{209, w + 20}}));
+  EXPECT_EQ(peek_s16(w + 86), (4000 + 50) & 0xFFF);
+  EXPECT_EQ(peek_s16(w + 70), -448);
+  EXPECT_EQ(1 + until_step(kHop, 2), 17);
+  EXPECT_EQ(vertical_moves().front(), -512);
+  EXPECT_EQ(vertical_moves().back(), 512);
+  EXPECT_EQ(peek_s16(w + 86), (4000 + 17 * 50) & 0xFFF);
+  EXPECT_EQ(peek_s16(w + 22), 300);
+  EXPECT_EQ(peek8(w + 172), 8u);
+  EXPECT_EQ(peek_s16(w + 1252), 12);
+  EXPECT_EQ(sounds().back(), (std::vector<uint32_t>{211, w + 20}));
+  EXPECT_EQ(until_finished(kHop), 13);
+}
+
+// Stage 13's copies run on its own tables: the collision record, the
+// sub-state table, the weights and rectangle B with its target point.
+TEST_F(ClimberTest, Stage13sCopiesReadItsOwnTables) {
+  load(&q5_st13::kModule);
+  stage(1);
+  // Set-up: this stage's collision record.
+  poke8(w + 3, 0x80);
+  call(0x801119CC, w);
+  EXPECT_EQ(peek32(w + 120), 0x8011860Cu);
+  // The act: this stage's sub-state table.
+  put_words(0x801185DC, {kRoutineA, kRoutineA, kRoutineB});
+  sub_state(2, 1);
+  forget_calls();
+  call(0x80111B50, w);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
+  // The choice: this stage's weights 16, 0, 0 crawl straight (stage 00's,
+  // all 0, would swivel).
+  put_words(0x80118628, {16});
+  poke16(w + 102, 99);
+  poke16(w + 1250, 0x000B);
+  call(0x8011341C, w);
+  EXPECT_EQ(peek8(w + 9), 2u);
+  EXPECT_EQ(peek_s16(w + 102), 0);
+  // The return: the target point from this stage's rectangle B.
+  put_words(0x80118620, {(uint32_t(uint16_t(-700)) << 16) | 300, (61u << 16) | 41});
+  fill(0x80118D2C, 6, 0x77);
+  sub_state(11, 0);
+  call(0x801131F8, w);
+  EXPECT_EQ(std::vector<int32_t>({peek_s16(0x80118D2C), peek_s16(0x80118D2E), peek_s16(0x80118D30)}),
+            (std::vector<int32_t>{320, 0, -670}));
+  EXPECT_EQ(args_of("func_80031BEC", 4),
+            (std::vector<std::vector<uint32_t>>{{w + 20, 0x80118D2C, 0, 128}}));
+}
+
+// The ceiling crawl: 90 frames of walk steps of 112 turning by its step;
+// a wall or a ledge (a jump of more than 32) turns it about, the ledge
+// also puts it back where it was; a near player or a hit drops it first.
+TEST_F(ClimberTest, TheCrawlTurnsAboutAtWallsAndLedgesAndDropsWhenNear) {
+  constexpr uint32_t kCrawl = 0x8010AFF8;
+  const struct {
+    const char* what;
+    uint32_t step;
+    int16_t timer;
+    uint32_t distance, hit, wall;
+    int32_t jump;
+    uint32_t sub_after, step_after, anim;
+    int32_t timer_after, heading;
+    bool walked, restored, finished;
+  } rows[] = {
+      {"entry", 0, 7, 0x30000, 0, 0, 0, 2, 1, 3, 89, 1006, true, false, false},
+      {"a frame", 1, 40, 0x30000, 0, 0, 0, 2, 1, 9, 39, 1006, true, false, false},
+      {"the last frame", 1, 1, 0x30000, 0, 0, 0, 2, 1, 9, 0, 1006, true, false, true},
+      {"a wall", 1, 40, 0x30000, 0, 0x0400, 0, 2, 1, 9, 39, 3054, true, false, false},
+      {"a ledge of 33", 1, 40, 0x30000, 0, 0, 33, 2, 1, 9, 39, 3054, true, true, false},
+      {"a drop of 33", 1, 40, 0x30000, 0, 0, -33, 2, 1, 9, 39, 3054, true, true, false},
+      {"a ledge of 32", 1, 40, 0x30000, 0, 0, 32, 2, 1, 9, 39, 1006, true, false, false},
+      {"a wall at a ledge", 1, 40, 0x30000, 0, 0x0100, 40, 2, 1, 9, 39, 1006, true, true, false},
+      {"near", 1, 40, 0x1FFFF, 0, 0, 0, 4, 0, 5, 40, 1000, false, false, false},
+      {"hit", 1, 40, 0x30000, 0x000010, 0, 0, 4, 0, 5, 40, 1000, false, false, false},
+      {"step 2", 2, 40, 0x1FFFF, 0, 0, 0, 2, 2, 9, 40, 1000, false, false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    answer_import("func_8004B414", [&](const port_test::import_call&) { return r.wall; });
+    answer_import("func_8002FEA4", [&](const port_test::import_call& c) {
+      poke16(c.args[0] + 22, uint32_t(-400 + r.jump));
+      return 0u;
+    });
+    forget_calls();
+    sub_state(2, r.step);
+    poke16(w + 1252, uint16_t(r.timer));
+    poke32(w + 128, r.distance);
+    poke32(w + 1268, r.hit);
+    poke16(w + kFlagWord, 0x2A);
+    poke16(w + 1256, 9);
+    poke8(w + 166, 1);
+    poke8(w + 172, 9);
+    poke8(w + 173, 5);
+    poke16(w + 86, 1000);
+    poke16(w + 102, 6);
+    put_svector(w + 20, 510, -400, 610);
+    put_svector(w + 44, 500, -400, 600);
+    for (uint32_t i = 0; i < 16; ++i) poke8(w + 52 + i, 0x40 + i);
+    for (uint32_t i = 0; i < 16; ++i) poke8(w + 28 + i, 0x90 + i);
+    call(kCrawl, w);
+    EXPECT_EQ(peek8(w + 9), r.sub_after);
+    EXPECT_EQ(peek8(w + 10), r.step_after);
+    EXPECT_EQ(peek8(w + 172), r.anim);
+    EXPECT_EQ(peek_s16(w + 1252), r.timer_after);
+    EXPECT_EQ(peek_s16(w + 86), r.heading);
+    EXPECT_EQ(flags() & 1, r.finished ? 1u : 0u);
+    EXPECT_EQ(peek16(w + 1256), r.step == 0 ? 0u : 9u);
+    if (r.walked) {
+      EXPECT_EQ(args_of("func_8002FEA4", 4), (std::vector<std::vector<uint32_t>>{{w, 112, 0, 0}}));
+      EXPECT_EQ(calls_of("func_8004B414").size(), 1u);
+      EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{213, w + 20}}));
+    } else {
+      EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+      EXPECT_TRUE(sounds().empty());
+    }
+    if (r.restored) {
+      EXPECT_EQ(bytes(w + 20, 8), bytes(w + 44, 8));
+      EXPECT_EQ(bytes(w + 28, 16), bytes(w + 52, 16));
+    } else {
+      EXPECT_EQ(peek_s16(w + 20), 510);
+      EXPECT_EQ(peek8(w + 28), 0x90u);
+    }
+  }
+}
+
+// The set-up writes only what it should: the whole work, filled with a
+// pattern, compared with the pattern plus the set-up's fields.
+TEST_F(ClimberTest, TheSetUpWritesItsFieldsAndNothingElse) {
+  for (uint32_t i = 0; i < 1444; ++i) poke8(w + i, uint8_t(i * 7 + 3));
+  poke8(w + 0, 0x01);
+  poke8(w + 2, kClass);
+  poke8(w + 3, 0x80);  // on the ceiling
+  poke8(w + 8, 0);
+  poke8(w + 13, 0);
+  poke16(w + 26, 1777);
+  std::vector<uint8_t> expected = bytes(w, 1444);
+  auto put = [&](uint32_t at, uint32_t bytes_n, uint32_t v) {
+    for (uint32_t k = 0; k < bytes_n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
+  };
+  put(0, 1, 0x03);
+  put(8, 1, 1);
+  put(9, 1, 1);  // the ceiling swivel
+  put(10, 2, 0);
+  put(16, 4, 0);
+  put(22, 2, uint32_t(-400));
+  put(32, 4, uint32_t(-400) << 16);
+  put(84, 2, 0);
+  put(88, 2, 0);
+  put(100, 4, 0);
+  put(110, 2, 160);
+  put(120, 4, 0x8011C1B4);
+  put(176, 2, 160);
+  put(178, 2, 160);
+  put(344, 2, 512);
+  put(346, 2, 512);
+  put(348, 2, 512);
+  put(350, 2, 0x4210);
+  put(1248, 2, 0x2E);
+  put(1252, 8, 0);
+  put(1268, 8, 0);
+  put(1300, 8, 0);
+  put(1308, 2, 1777);
+  put(1310, 2, uint32_t(-400));
+  call(kInit, w);
+  const std::vector<uint8_t> after = bytes(w, 1444);
+  for (uint32_t i = 0; i < 1444; ++i) {
+    if (after[i] != expected[i]) ADD_FAILURE() << "byte +" << i << ": " << int(after[i])
+                                               << ", expected " << int(expected[i]);
+  }
+  EXPECT_EQ(args_of("func_80036478", 3),
+            (std::vector<std::vector<uint32_t>>{{w + 1284, 0, uint32_t(-96)}}));
+  EXPECT_EQ(args_of("func_800322A8", 3), (std::vector<std::vector<uint32_t>>{{w, 1, 0}}));
+  EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, 0}}));
+}
+
+// The swivel's entry picks its length and step from the random word's two
+// low bits and runs its first swivel step in the same frame.
+TEST_F(ClimberTest, TheSwivelsLengthAndStepComeFromTheRandomWord) {
+  const struct {
+    uint32_t random;
+    int32_t length, step;
+  } rows[] = {{0xFFFC, 10, -512}, {0xFFFD, 5, -1024}, {0xFFFE, 10, 512}, {0xFFFF, 5, 1024}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.random);
+    sub_state(1, 0);
+    poke16(w + 1250, r.random);
+    poke16(w + 1304, 1000);
+    poke32(w + 128, 0x300000);
+    poke8(w + 172, 9);
+    poke16(w + 1256, 9);
+    call(kSwivel, w);
+    EXPECT_EQ(peek8(w + 172), 1u);
+    EXPECT_EQ(peek8(w + 10), 1u);
+    EXPECT_EQ(peek16(w + 1256), 0u);
+    EXPECT_EQ(peek_s16(w + 1254), r.length);
+    EXPECT_EQ(peek_s16(w + 1306), r.step);
+    EXPECT_EQ(peek_s16(w + 1252), r.length - 1);
+    EXPECT_EQ(peek_s16(w + 1304), (1000 + r.step) & 0xFFF);
+  }
+}
+
+// The turn on a wall: a sixteenth of the whole angle to the player a
+// frame for 16 frames.
+TEST_F(ClimberTest, TheTurnTakesASixteenthOfTheAngleAFrame) {
+  constexpr uint32_t kTurn = 0x8010BDF0;
+  for (const int32_t angle : {800, -800}) {
+    SCOPED_TRACE(angle);
+    answer_import("func_80031BEC", [&](const port_test::import_call&) { return uint32_t(angle); });
+    forget_calls();
+    sub_state(9, 0);
+    poke16(w + 86, 2000);
+    poke8(w + 166, 1);
+    call(kTurn, w);
+    EXPECT_EQ(args_of("func_80031BEC", 4),
+              (std::vector<std::vector<uint32_t>>{{w + 20, kPl0Pos, 2000, 2048}}));
+    EXPECT_EQ(peek8(w + 172), 4u);
+    EXPECT_EQ(peek_s16(w + 102), angle / 16);
+    EXPECT_EQ(peek_s16(w + 86), 2000 + angle / 16);
+    EXPECT_EQ(peek_s16(w + 1252), 15);
+    int frames = 1;
+    while ((flags() & 1) == 0 && frames < 40) {
+      call(kTurn, w);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 16);
+    EXPECT_EQ(peek_s16(w + 86), 2000 + angle);
+    EXPECT_EQ(sounds().size(), 16u);
+    poke16(w + kFlagWord, 0);
+  }
+}
+
+// The chase: a shot within 0x1FFFFF when the cool-down allows, else the
+// drop when very near; then a turn of at most 32 toward the player, a
+// walk step of 256, the step sound; a wall sends it to the turn, a ledge
+// puts it back without turning; out of range the action ends.
+TEST_F(ClimberTest, TheChaseShootsTurnsWalksAndMeetsWallsAndLedges) {
+  const struct {
+    const char* what;
+    uint32_t flags, distance;
+    int16_t shot_cool, drop_cool;
+    uint32_t wall;
+    int32_t jump;
+    uint32_t sub_after, anim;
+    bool shot, walked, restored, finished;
+  } rows[] = {
+      {"a shot at the edge", 0x3A, 0x1FFFFF, 0, 5, 0, 0, 3, 9, true, true, false, false},
+      {"out of shot range", 0x3A, 0x200000, 0, 5, 0, 0, 3, 9, false, true, false, false},
+      {"cooling down, near", 0x3A, 0x1FFFF, 5, 0, 0, 0, 4, 5, false, false, false, false},
+      {"cooling down, not near", 0x3A, 0x20000, 5, 0, 0, 0, 3, 9, false, true, false, false},
+      {"a wall", 0x3A, 0x300000, 5, 5, 0x0800, 0, 9, 5, false, true, false, false},
+      {"a ledge", 0x3A, 0x300000, 5, 5, 0, 40, 3, 9, false, true, true, false},
+      {"out of range", 0x2A, 0x300000, 5, 5, 0, 0, 3, 5, false, false, false, true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    answer_import("func_8004B414", [&](const port_test::import_call&) { return r.wall; });
+    answer_import("func_8002FEA4", [&](const port_test::import_call& c) {
+      poke16(c.args[0] + 22, uint32_t(-400 + r.jump));
+      return 0u;
+    });
+    answer_import("func_80031BEC", [](const port_test::import_call&) { return uint32_t(-32); });
+    shot = kShot;
+    fill(kShot, 268, 0);
+    forget_calls();
+    sub_state(3, 1);
+    poke16(w + kFlagWord, r.flags);
+    poke32(w + 128, r.distance);
+    poke16(w + 1300, uint16_t(r.shot_cool));
+    poke16(w + 1302, uint16_t(r.drop_cool));
+    poke8(w + 11, 0);
+    poke8(w + 166, 1);
+    poke8(w + 172, 9);
+    poke8(w + 173, 5);
+    poke16(w + 86, 100);
+    put_svector(w + 20, 510, -400, 610);
+    put_svector(w + 44, 500, -400, 600);
+    call(kChase, w);
+    EXPECT_EQ(peek8(w + 9), r.sub_after);
+    EXPECT_EQ(peek8(w + 172), r.anim);
+    EXPECT_EQ(peek8(kShot + 2), r.shot ? 6u : 0u);
+    EXPECT_EQ(flags() & 1, r.finished ? 1u : 0u);
+    if (r.walked) {
+      EXPECT_EQ(args_of("func_80031BEC", 4),
+                (std::vector<std::vector<uint32_t>>{{w + 20, kPl0Pos, 100, 32}}));
+      EXPECT_EQ(peek_s16(w + 102), -32);
+      EXPECT_EQ(peek_s16(w + 86), 68);
+      EXPECT_EQ(args_of("func_8002FEA4", 4), (std::vector<std::vector<uint32_t>>{{w, 256, 0, 0}}));
+      EXPECT_EQ(sounds().back(), (std::vector<uint32_t>{213, w + 20}));
+    } else {
+      EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+    }
+    EXPECT_EQ(peek_s16(w + 20), r.restored ? 500 : 510);
+    if (r.sub_after == 9) {
+      EXPECT_EQ(peek8(w + 10), 0u);
+    }
+  }
+}
+
+// Stage 13's rows of the sub-state routines run the same steps: each
+// entry step asks for its first animation and moves to step 1.
+TEST_F(ClimberTest, Stage13sSubStateRowsStartTheirAnimations) {
+  load(&q5_st13::kModule);
+  const struct {
+    const char* what;
+    uint32_t entry, sub, anim;
+  } rows[] = {
+      {"floor idle", 0x80111E90, 0, 0},    {"swivel", 0x80111F88, 1, 1},
+      {"crawl", 0x80112180, 2, 3},         {"chase", 0x80112348, 3, 4},
+      {"drop", 0x80112638, 4, 6},          {"leap up", 0x80112850, 5, 10},
+      {"floor knock-back", 0x80112A54, 6, 14}, {"ceiling knock-back", 0x80112B64, 7, 15},
+      {"hop knock-back", 0x80112D7C, 8, 18},   {"turn", 0x80112F78, 9, 4},
+      {"hop", 0x8011305C, 10, 7},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    put_svector(w + 20, 700, -400, 900);
+    poke32(w + 128, 0x300000);
+    poke32(w + 1268, 0);
+    poke16(w + kFlagWord, 0x3E);
+    poke8(w + 172, 0x55);
+    poke16(w + 1256, 9);
+    sub_state(r.sub, 0);
+    call(r.entry, w);
+    EXPECT_EQ(peek8(w + 172), r.anim);
+    EXPECT_EQ(peek8(w + 10), 1u);
+    EXPECT_EQ(peek8(w + 9), r.sub);
+  }
+  // The damage row: a blow without a weapon kind plays 163 only.
+  forget_calls();
+  poke32(w + 1268, 40);
+  call(0x801134E4, w);
+  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{163});
+  // The release row frees the work.
+  call(0x80111E70, w);
+  EXPECT_TRUE(released(kPool1444, 2));
 }
 
 }  // namespace ruin_climber_test

@@ -1,6 +1,7 @@
 // Stage 00's ruin giant parts: riding on the giant's model part, the flash,
 // the shadow and hit segment ahead, the hop beside the player, the drop,
-// the stretch pulse, and the leap with its landing, wait and return.
+// the stretch pulse, and the leap with its landing, wait and return (its
+// first frame in stage 09's copy too, with that stage's rest and release).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -219,6 +220,43 @@ TEST_F(PartTest, TheLeapLandsOnlyFromTheEighthFlightFrame) {
   EXPECT_NE(peek8(w + 14) & 0x04, 0u);
 }
 
+// The leap's first frame, in stage 00's copy and stage 09's: the part
+// leaves its joint facing as the giant does, pointing down, in flight, its
+// segment and shadow ahead on, with sound 197, and shakes 64 forward.
+TEST_F(PartTest, TheLeapLeavesTheJointAndShakesInEachStagesCopy) {
+  const struct {
+    const char* stage;
+    const port::module_def* module;
+    uint32_t leap;
+  } cases[] = {{"00", &q5_st00::kModule, kLeap}, {"09", &q5_st09::kModule, 0x80115014}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    load(c.module);
+    forget_calls();
+    poke16(giant + 86, 1500);
+    put_svector(w + 20, 640, -120, 330);
+    put_svector(w + 84, 0x111, 0x222, 0x333);
+    poke8(w + 10, 0);
+    poke8(w + 14, 0x03);
+    poke16(w + 188, 0xFFFF);
+    poke32(w + 192, 0x7777AAAA);
+    poke8(w + 211, 0);
+    poke16(w + 196, 0x55);
+    call(c.leap, w);
+    EXPECT_EQ(peek8(w + 10), 1u);
+    EXPECT_EQ(std::vector<uint32_t>({peek16(w + 84), peek16(w + 86), peek16(w + 88)}),
+              (std::vector<uint32_t>{0, 1500, 3072}));
+    EXPECT_EQ(peek8(w + 14), 0x13u);
+    EXPECT_EQ(peek16(w + 188), 0xFFEFu);
+    EXPECT_EQ(peek_s16(w + 192), 9);
+    EXPECT_EQ(peek16(w + 194), 1u);  // cleared, then counted by the trail
+    EXPECT_EQ(calls_of("func_80031618").size(), 1u);
+    EXPECT_EQ(peek16(w + 196), 0x55u);
+    EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{197, w + 20}}));
+    EXPECT_EQ(args_of("func_8002FEA4", 4), (std::vector<std::vector<uint32_t>>{{w, 64, 0, 0}}));
+  }
+}
+
 TEST_F(PartTest, ALandingWhilePassingThePlayerLandsAgainSilentlyAtSpeed0) {
   poke8(w + 10, 3);
   poke16(w + 192, 0);
@@ -265,6 +303,18 @@ TEST_F(PartTest, TheReturnPassesThroughTheTargetToTheJoint) {
   for (int i = 0; i < 4; ++i) call(kLeap, w);
   EXPECT_EQ(peek16(w + 188), 0x11u);
   EXPECT_EQ(peek8(w + 14), 0x06u);
+}
+
+// Stage 09's release row frees the part; its empty rest changes nothing.
+TEST_F(PartTest, Stage09sRestChangesNothingAndItsReleaseFreesThePart) {
+  load(&q5_st09::kModule);
+  const std::vector<uint8_t> before = bytes(w, 268);
+  forget_calls();
+  call(0x80114A10, w);
+  EXPECT_EQ(bytes(w, 268), before);
+  EXPECT_TRUE(import_calls.empty());
+  call(0x801149F0, w);
+  EXPECT_TRUE(released(kPool268, 3));
 }
 
 }  // namespace ruin_giant_part_test

@@ -2,7 +2,8 @@
 // 01), the frame, the replies by history, strikes from the front and
 // negative hits from anywhere, the paid refill with short and exact money,
 // the opening's nine effects (retried on a full pool) and the free refill
-// at even odds, the breaking and the 544/545 counter, and the abort.
+// at even odds, the breaking and the 544/545 counter, and the abort; stage
+// 08's copies on its own tables.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -348,6 +349,95 @@ TEST_F(ServicePointTest, TheAbortReleasesABrokenPoint) {
   run(kPaidRefill, 20);
   EXPECT_EQ(peek8(kPoint + 8), 1u);
   EXPECT_FALSE(released());
+}
+
+// Stage 08's copy of the visit opens with an effect placed by stage 08's
+// table of offsets by facing (stage 05's, at its own address, says 20).
+class ServicePointSt08Test : public stage_test::StageLibraryTest {
+ protected:
+  ServicePointSt08Test() : StageLibraryTest({&q5_st08::kModule}) {
+    load(&q5_st08::kModule);
+    answer_import("func_80031618", [](const port_test::import_call&) { return kEffect; });
+  }
+};
+
+TEST_F(ServicePointSt08Test, TheOpeningEffectTakesStage08sOffsets) {
+  constexpr uint32_t kVisit08 = 0x8010D908, kOffsets08 = 0x80114150;
+  for (uint32_t k = 0; k < 4; ++k) poke16(kOffsets08 + 4 * k, uint32_t(-35 - 10 * int32_t(k)));
+  poke16(kOffsets + 4, 20);
+  const struct {
+    uint32_t facing;
+    int32_t x;
+  } cases[] = {{1, 500 - 45}, {2, 500 - 55}, {7, 500 - 65}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.facing);
+    fill(kPoint, 80, 0);
+    poke8(kPoint, 0x07);
+    poke8(kPoint + 3, c.facing);
+    poke8(kPoint + 8, 2);
+    poke8(kPoint + 10, 21);
+    put_svector(kPoint + 56, 500, -100, 700);
+    fill(kEffect, 72, 0x5A);
+    call(kVisit08, kPoint);
+    EXPECT_EQ(peek8(kPoint + 10), 22u);
+    EXPECT_EQ(peek16(kEffect + 2), 779u);
+    EXPECT_EQ(peek32(kEffect + 12), 0x8140000u);
+    EXPECT_EQ(std::vector<int32_t>({peek_s16(kEffect + 28), peek_s16(kEffect + 30),
+                                    peek_s16(kEffect + 32)}),
+              (std::vector<int32_t>{c.x, -300, 700}));
+    EXPECT_EQ(peek8(kEffect + 9), 4u);
+  }
+}
+
+// Stage 08's frame runs its state by stage 08's table and its set-up
+// keeps stage 08's talk block (outside stage 05 no flags apply).
+TEST_F(ServicePointSt08Test, TheFrameAndSetUpReadStage08sTables) {
+  for (const char* quiet : {"func_80051B68", "func_800341BC", "func_8002F9C4", "RotMatrixY"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  put_words(0x80114128, {0x801E0100, 0x801E0200, 0x801E0300});
+  fill(kPoint, 80, 0x5A);
+  poke8(kPoint, 0x01);
+  poke8(kPoint + 3, 1);
+  poke8(kPoint + 8, 2);
+  put_svector(kPoint + 56, 500, -100, 700);
+  address_calls.clear();
+  call(0x8010D1A0, kPoint);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0300u);
+  EXPECT_EQ(peek32(kPoint + 72), 0u);
+
+  poke16(kStageRoom, 0x0108);
+  call(0x8010D260, kPoint);
+  EXPECT_EQ(peek32(kPoint + 16), 0x80114144u);
+  EXPECT_EQ(peek8(kPoint + 8), 1u);
+  EXPECT_EQ(peek8(kPoint + 12), 0u);
+}
+
+// Stage 08's sub-state dispatch by +9 on its own table, and its reply
+// pick: nothing unless the player addresses this point, else the reply by
+// the point's history (opened 203, bought 202, fresh 204).
+TEST_F(ServicePointSt08Test, TheSubStateDispatchAndReplyPickRunOnStage08sRows) {
+  put_words(0x80114134, {0x801E0100, 0x801E0200, 0x801E0300});
+  fill(kPoint, 80, 0x5A);
+  poke8(kPoint + 9, 1);
+  address_calls.clear();
+  call(0x8010D474, kPoint);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0200u);
+
+  const struct {
+    uint32_t target, history, result, sub, reply;
+  } rows[] = {{kPoint, 0x02, 1, 0, 203}, {kPoint, 0x01, 1, 1, 202}, {kPoint, 0x00, 1, 2, 204},
+              {kPoint + 80, 0x02, 0, 0x5A, 0x5A}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.target << " " << r.history);
+    fill(kPoint, 80, 0x5A);
+    poke8(kPoint + 12, r.history);
+    poke32(kTalkTarget, r.target);
+    EXPECT_EQ(call(0x8010DED4, kPoint), r.result);
+    EXPECT_EQ(peek8(kPoint + 9), r.sub);
+    EXPECT_EQ(peek8(kPoint + 11), r.reply);
+  }
 }
 
 }  // namespace service_point_test
