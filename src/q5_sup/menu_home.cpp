@@ -9,16 +9,11 @@
 namespace q5_sup {
 namespace {
 
-using port::call_address;
 using port::fn_frame;
 using port::load_s16;
 using port::load_u8;
 using port::store_u32;
 using port::store_u8;
-
-// The equip and shop menus of the weapons branch (menu_weapons.cpp).
-constexpr uint32_t kMenuEquip = 0x801D8F68;
-constexpr uint32_t kMenuShop = 0x801DAB58;
 
 constexpr uint32_t kMessageHome = 5;
 constexpr uint32_t kMessageTalk = 10;
@@ -175,10 +170,10 @@ uint32_t Menu_weapon_menu(module_instance* m) {
       branch_answer(m, 3);  // equip, shop, back
       break;
     case 2:
-      call_address(m, kMenuEquip, 0, 0, 0);
+      Menu_equip(m);
       break;
     case 3:
-      call_address(m, kMenuShop, 0, 0, 0);
+      Menu_shop(m);
       break;
     case 4:
       store_u32(m, kStepWord, kStepWordAskAgain);
