@@ -270,7 +270,7 @@ TEST_F(St0dCastTest, EveryCueOfTheActorsFiresOnItsExactSubCutClockAndKey) {
 
 TEST_F(St0dCastTest, TheSetUpsShowBindAndStartTheirFirstPoseAndScripts) {
   puts points;
-  for (int k = 0; k < 19; ++k) points.push_back({390 + 8 * k, 2, 0x4210});
+  for (uint32_t k = 0; k < 19; ++k) points.push_back({390 + 8 * k, 2, 0x4210});
   points.push_back({542, 2, 0xC210});
   const struct {
     const char* what;

@@ -101,7 +101,9 @@ TEST_F(St0dRoomRoutinesTest, EachRoomEntrySpawnsItsListOncePerVisitOnItsStepByte
       EXPECT_EQ(calls_of("func_8003AC9C")[0].args[1], c.what == kSwap3 ? 0x1200u : 0x1100u);
       EXPECT_EQ(calls_of("func_80031518").size(), c.what == kSwap3 ? 1u : 0u);
     }
-    if (c.what != kSwap3) EXPECT_EQ(bytes(kSwapWork, 268), swap);
+    if (c.what != kSwap3) {
+      EXPECT_EQ(bytes(kSwapWork, 268), swap);
+    }
     EXPECT_EQ(flag(2017), c.what == kFlags);
     EXPECT_EQ(flag(2019), c.what == kFlags);
     // Acted: nothing more this visit.
