@@ -55,7 +55,9 @@ TEST_F(St0cTriggersTest, EachOneShotSpawnsItsGroupOncePerVisit) {
     EXPECT_EQ(args_of("func_8001DF10"), std::vector<uint32_t>{c.group}) << std::hex << c.entry;
     EXPECT_EQ(args_of("func_8003786C"), c.opens_413 ? std::vector<uint32_t>{413} : std::vector<uint32_t>{})
         << std::hex << c.entry;
-    if (c.opens_413) EXPECT_EQ(names(), (std::vector<std::string>{"func_8001DF10", "func_8003786C"}));
+    if (c.opens_413) {
+      EXPECT_EQ(names(), (std::vector<std::string>{"func_8001DF10", "func_8003786C"}));
+    }
     // Acted: the next frames do nothing.
     import_calls.clear();
     call(c.entry, kRoomWork);
