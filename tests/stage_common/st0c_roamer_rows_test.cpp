@@ -266,3 +266,53 @@ TEST_F(St0cRoamerTest, TheFlightStartPutsTheBirdInTheAir) {
 }
 
 }  // namespace st0c_roamer_rows_test
+
+namespace st0c_roamer_rows_test {
+
+// The entries the families also reach by address: the falling step, the
+// turn step by its flags and the route actor's two releases to the
+// 268-byte pool.
+TEST_F(St0cRoamerTest, TheFallStepTheTurnStepAndTheReleasesByTheirEntries) {
+  for (const char* quiet : {"func_80032538", "func_800334C4", "func_800318D8"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  const struct {
+    int16_t pitch, speed, pitch_after, speed_after;
+  } falls[] = {{100, -20, 132, -16}, {1000, 7, 1024, 11}, {1024, 0, 1024, 4}};
+  for (const auto& f : falls) {
+    SCOPED_TRACE(f.pitch);
+    fill(kWork, 960, 0x4C);
+    poke16(kWork + 84, uint16_t(f.pitch));
+    poke16(kWork + 70, uint16_t(f.speed));
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    import_calls.clear();
+    call(0x801061BC, kWork);
+    std::vector<uint8_t> after = before;
+    after[84] = uint8_t(f.pitch_after);
+    after[85] = uint8_t(uint16_t(f.pitch_after) >> 8);
+    after[70] = uint8_t(f.speed_after);
+    after[71] = uint8_t(uint16_t(f.speed_after) >> 8);
+    EXPECT_EQ(bytes(kWork, 960), after);
+    EXPECT_EQ(args_of("func_80032538"), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(args_of("func_800334C4"), std::vector<uint32_t>{kWork});
+  }
+  const struct {
+    uint32_t flags;
+    int16_t step, after;
+  } turns[] = {{0x1000, 5, 16}, {0x3000, 5, -16}, {0x2000, 5, -5}, {0x0400, 7, 7}};
+  for (const auto& t : turns) {
+    SCOPED_TRACE(t.flags);
+    fill(kWork, 960, 0x2D);
+    poke16(kWork + 866, uint16_t(t.step));
+    call(0x80105E10, kWork, t.flags);
+    EXPECT_EQ(peek_s16(kWork + 866), t.after);
+    EXPECT_EQ(peek16(kWork + 864), 0u);
+    EXPECT_EQ(peek16(kWork + 868), 0u);
+  }
+  for (uint32_t entry : {0x80109648u, 0x8010A570u}) {
+    import_calls.clear();
+    call(entry, kWork);
+    EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWork}) << std::hex << entry;
+  }
+}
+
+}  // namespace st0c_roamer_rows_test
