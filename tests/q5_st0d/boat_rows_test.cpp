@@ -52,6 +52,12 @@ class St0dBoatRowsTest : public st0d_fixture::St0dTest {
     poke32(kExt + 44, at);
     poke16(kExt + 4, 0);
   }
+  void put_halves(uint32_t a, std::initializer_list<int> halves) {
+    for (int h : halves) {
+      poke16(a, uint16_t(h));
+      a += 2;
+    }
+  }
   uint32_t distance = 1000;
 };
 
@@ -236,6 +242,57 @@ TEST_F(St0dBoatRowsTest, TheDepartingBoatsSetUpBindsFromTheHarboursModelTableInS
     call(kDepartInit, kWork, kExt);
     EXPECT_EQ(calls_of(c.binder).size(), 1u);
     EXPECT_EQ(calls_of(c.stage == 0x0D ? "func_8002F9C4" : "func_8002F9EC").size(), 0u);
+  }
+}
+
+}  // namespace boat_rows_test
+
+namespace boat_rows_test {
+
+// The four mains on this stage's state tables and scale vector: history,
+// the state routine with (work, block), the model matrix, the draw entry
+// (not for the second model main), the carrier's targets and hit words.
+TEST_F(St0dBoatRowsTest, TheMainsRunTheirOwnStateTablesAndScaleTheModelByThisStagesVector) {
+  std::vector<uint32_t> scaled;
+  answer_import("ScaleMatrix", [this, &scaled](const port_test::import_call& c) {
+    scaled = words(c.args[1], 3);
+    EXPECT_EQ(c.args[0], kWork + 140);
+    return 0u;
+  });
+  record({"RotMatrixYXZ", "func_80051B68"});
+  put_words(0x801000F0, {0x1100, 0x1200, 0x1300, 0});
+  const struct {
+    uint32_t entry, table, block;
+    bool draws, targets;
+  } mains[] = {{0x80103DB0, 0x8010DBE0, kExt + 64, true, false},
+               {0x80104184, 0x8010DBE8, kExt, true, true},
+               {0x80104A48, 0x8010DBF0, kExt + 64, true, false},
+               {0x80104F40, 0x8010DBF8, kExt + 64, false, false}};
+  for (const auto& mn : mains) {
+    SCOPED_TRACE(testing::Message() << std::hex << mn.entry);
+    fill(kWork, 268, 0x3B);
+    poke8(kWork + 8, 1);
+    put_halves(kWork + 20, {-400, 30, 900, 0x7777});
+    put_words(mn.table, {0x801E0000, kRoutine});
+    poke32(kWork + 188, 0x12345678);
+    poke32(kWork + 196, 0x9ABCDEF0);
+    const std::vector<uint8_t> pos = bytes(kWork + 20, 24);
+    address_calls.clear();
+    import_calls.clear();
+    scaled.clear();
+    call(mn.entry, kWork, kExt + 64);
+    ASSERT_FALSE(address_calls.empty());
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(address_calls[0].args[1], mn.block);
+    EXPECT_EQ(bytes(kWork + 44, 24), pos) << "the previous position";
+    EXPECT_EQ(scaled, (std::vector<uint32_t>{0x1100, 0x1200, 0x1300}));
+    EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
+    EXPECT_EQ(calls_of("func_80051B68").size(), mn.draws ? 1u : 0u);
+    if (mn.targets) {
+      EXPECT_EQ(peek32(kWork + 188), 0u);
+      EXPECT_EQ(peek32(kWork + 196), 0u);
+    }
   }
 }
 
