@@ -213,4 +213,44 @@ TEST_F(St0cFxRowsTest, TheEmitterPuffsAtCounts0And16ThenReleasesItself) {
   }
 }
 
+// The model object: set up on its first frame, then every frame its
+// subtype's routine from this stage's table, the matrix scaled, turned by
+// +12 about Z and multiplied in.
+TEST_F(St0cFxRowsTest, TheModelObjectSetsUpThenRunsItsSubtypeAndTurnsItsMatrix) {
+  constexpr uint32_t kModel = 0x800BF118 + 80 * 4;
+  record({"func_8002F9C4", "ScaleMatrix", "MulMatrix"});
+  answer_import("RotMatrixZ", [](const port_test::import_call&) { return 0u; });
+  put_words(0x8010D83C, {0x801E0000, kRoutine});
+  for (uint8_t state : {0, 1}) {
+    SCOPED_TRACE(int(state));
+    pattern(kModel, 80, 0x44);
+    poke8(kModel, 0x01);
+    poke8(kModel + 3, 1);
+    poke8(kModel + 8, state);
+    poke16(kModel + 12, 0x2A0);
+    const std::vector<uint8_t> before = bytes(kModel, 80);
+    address_calls.clear();
+    import_calls.clear();
+    call(0x8010B6D8, kModel);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(address_calls[0].args[0], kModel);
+    EXPECT_EQ(calls_of("func_8002F9C4").size(), state == 0 ? 1u : 0u);
+    if (state == 0) {
+      EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kModel + 3);
+      EXPECT_EQ(peek8(kModel), 0x05u);
+      EXPECT_EQ(peek32(kModel + 64), 0x808080u);
+      EXPECT_EQ(peek16(kModel + 16), 0u);
+      EXPECT_EQ(peek8(kModel + 8), 1u);
+    } else {
+      EXPECT_EQ(bytes(kModel, 12), std::vector<uint8_t>(before.begin(), before.begin() + 12));
+    }
+    ASSERT_EQ(calls_of("RotMatrixZ").size(), 1u);
+    EXPECT_EQ(calls_of("RotMatrixZ")[0].args[0], 0x2A0u);
+    ASSERT_EQ(calls_of("MulMatrix").size(), 1u);
+    EXPECT_EQ(calls_of("MulMatrix")[0].args[0], kModel + 24);
+    EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kModel + 24);
+  }
+}
+
 }  // namespace fx_rows_test
