@@ -271,10 +271,14 @@ TEST_F(St0dDirectorsTest, DirectorBBoardsTheCarrierLoadsTheRideAndSailsToTheLake
   frame(kDirectorB,
         {{"func_8001DE84", {}}, kCamera, kTimeline, {"Cd_read_sync2", {}}, {"func_8001D58C", {0x20000014}}},
         {{5, 1, 5}, {10, 1, 0x81}}, {}, {}, "file queued, skip noted");
+  // Step 5: no skip leaves bit 0 clear; a skip in the frame the play begins
+  // sets it as bit 7 is cleared.
   skip_ = 0;
+  poke8(kEventState + 10, 0x80);
   const uint8_t flags189b = uint8_t(peek8(kPlayer + 189));
   frame(kDirectorB, {{"func_8001DE84", {}}, kCamera, kTimeline, {"func_8001D878", {}}}, {},
         {{189, 1, flags189b | 0x20}}, {}, "not reading");
+  skip_ = 1;
   reading_ = 0x20;
   frame(kDirectorB,
         {{"func_8001DE84", {}}, kCamera, kTimeline, {"func_8001D878", {}}, {"func_8001F1DC", {}}},
