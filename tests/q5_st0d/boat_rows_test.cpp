@@ -297,3 +297,42 @@ TEST_F(St0dBoatRowsTest, TheMainsRunTheirOwnStateTablesAndScaleTheModelByThisSta
 }
 
 }  // namespace boat_rows_test
+
+namespace boat_rows_test {
+
+// The carrier's set-up: subtype 1 takes the first route, any other the
+// second; speed 256, the first record's move prepared at once, its two-row
+// smoke work kept in the block.
+TEST_F(St0dBoatRowsTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWork) {
+  constexpr uint32_t kRowsWork = 0x8009F108 + 960 * 9;
+  answer_import("func_80031418", [](const port_test::import_call&) { return kRowsWork; });
+  answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+  key(0x8010D7D0, 0, 300, 0, 0, 11, 0);
+  key(0x8010DA34, 0, 300, 0, 0, 22, 0);
+  const struct {
+    uint8_t subtype;
+    uint32_t route;
+    uint32_t frames;
+  } cases[] = {{1, 0x8010D7D0, 11}, {0, 0x8010DA34, 22}, {3, 0x8010DA34, 22}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.subtype));
+    fill(kWork, 268, 0);
+    fill(kExt, 64, 0x5E);
+    poke8(kWork, 1);
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 8, 0);
+    poke16(kWork + 86, 1000);
+    import_calls.clear();
+    call(0x801042D0, kWork, kExt);
+    EXPECT_EQ(peek32(kExt + 44), c.route);
+    EXPECT_EQ(peek16(kExt + 4), c.frames);
+    EXPECT_EQ(peek16(kWork + 68), 256u);
+    EXPECT_EQ(peek32(kExt + 16), 0x1000000u);
+    EXPECT_EQ(peek32(kExt + 40), kRowsWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  }
+}
+
+}  // namespace boat_rows_test
