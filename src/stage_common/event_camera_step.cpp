@@ -4,12 +4,11 @@
 
 namespace stage_common {
 
-// The event state is not read.
+// The event state is not read; the timers' answer is passed on.
 uint32_t Event_camera_step(module_instance* m, uint32_t) {
   fn_frame f(m);
   func_8001EC0C(m);
-  func_8001F070(m);
-  return 0;
+  return func_8001F070(m);
 }
 
 }  // namespace stage_common

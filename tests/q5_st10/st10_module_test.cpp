@@ -13,7 +13,7 @@ namespace st10_module_test {
 using st10_fixture::St10Test;
 
 TEST_F(St10Test, AnAddressInsideARoutineIsNotServed) {
-  EXPECT_EQ(q5_st10::kModule.import_count, 116u) << "the routines of the main module it calls";
+  EXPECT_EQ(q5_st10::kModule.import_count, 117u) << "the routines of the main module it calls, abs among them";
   // 4 bytes into a routine nothing answers.
   call(0x80100ADC + 4);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x80100AE0});

@@ -193,8 +193,11 @@ uint32_t Boat_model_main(module_instance* m, const boat_tables& c, uint32_t work
 }
 
 // A drawn model with two target points, their hits cleared for the frame.
-uint32_t Boat_target_main(module_instance* m, const boat_tables& c, uint32_t work, uint32_t ext) {
+// The carrier's main works on its own extension at +204 whatever block the
+// caller passes.
+uint32_t Boat_target_main(module_instance* m, const boat_tables& c, uint32_t work, uint32_t) {
   fn_frame f(m);
+  const uint32_t ext = work + kExtension;
   main_start(m, c.target_states, work, ext);
   main_end(m, c, work, true);
   Obj_two_targets_register(m, work, ext);

@@ -1,0 +1,338 @@
+// The harbour's boat rows run on this stage's copies with its own tables:
+// the class routine by subtype, the four mains through their state tables,
+// the carrier's key set-up, links into this stage's key table, the jump
+// that carries the player, the switch point, hull damage on the shared
+// boat life, the departing boat on the event timer, the bobbing step, and
+// the stage-0D model table of the departing boat's set-up.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st0d/st0d_fixture.h"
+
+namespace boat_rows_test {
+
+constexpr uint32_t kClassMain = 0x80103D74;
+constexpr uint32_t kDepartInit = 0x80103EDC;
+constexpr uint32_t kDepart = 0x80103FF4;
+constexpr uint32_t kCarrierMove = 0x80104444;
+constexpr uint32_t kKeySetup = 0x80104800;
+constexpr uint32_t kBobStep = 0x80105058;
+constexpr uint32_t kMains = 0x8010DBCC;
+constexpr uint32_t kKeys = 0x8010DB90;
+
+constexpr uint32_t kWork = 0x801E8000;
+constexpr uint32_t kExt = kWork + 204;
+constexpr uint32_t kRoute = 0x801E9000;
+constexpr uint32_t kRows = 0x801EA000;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kWave = 0x800BBCF8;
+constexpr uint32_t kEventFrame = 0x800C4C58;
+constexpr uint32_t kLife = 0x800C1B6C, kLifeMax = 0x800C1B6E, kLock = 0x800C1C84;
+constexpr uint32_t kStageByte = 0x800C1B60;
+constexpr uint32_t kRoutine = 0x801E0400;  // no loaded overlay holds it
+
+class St0dBoatRowsTest : public st0d_fixture::St0dTest {
+ protected:
+  St0dBoatRowsTest() {
+    answer_import("func_80030374", [this](const port_test::import_call&) { return distance; });
+    record({"func_8002FEA4", "Swing_Camera2", "func_800341BC", "func_8002F9C4", "func_8002F9EC"});
+    fill(kWork, 268, 0);
+    fill(kRows, 16, 0);
+    poke8(kWork, 1);
+  }
+  void key(uint32_t at, uint32_t kind, uint32_t a, uint32_t b, uint32_t heading, uint32_t frames, int32_t link) {
+    put_words(at, {kind | a << 16, b | heading << 16, frames | uint32_t(uint16_t(link)) << 16});
+  }
+  void carrier(uint32_t at) {
+    poke16(kWork + 68, 256);
+    poke32(kExt + 16, 256u << 16);
+    poke32(kExt + 44, at);
+    poke16(kExt + 4, 0);
+  }
+  void put_halves(uint32_t a, std::initializer_list<int> halves) {
+    for (int h : halves) {
+      poke16(a, uint16_t(h));
+      a += 2;
+    }
+  }
+  uint32_t distance = 1000;
+};
+
+TEST_F(St0dBoatRowsTest, TheClassRoutineRunsTheMainOfThisStagesSubtypeTable) {
+  put_words(kMains, {0x801E0300, 0x801E0310, 0x801E0320, 0x801E0330, kRoutine});
+  poke8(kWork + 3, 4);
+  call(kClassMain, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kRoutine);
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  EXPECT_EQ(address_calls[0].args[1], kExt);
+}
+
+TEST_F(St0dBoatRowsTest, TheKeySetUpSpreadsEachChangeAndTurnsTheShorterWay) {
+  const struct {
+    uint32_t heading, target, frames;
+    int32_t step;
+  } cases[] = {{0, 2048, 1, 2048 << 16}, {0, 2049, 1, -2047 * 65536}, {4000, 100, 4, 196 * 16384}};
+  for (const auto& s : cases) {
+    SCOPED_TRACE(s.target);
+    poke16(kWork + 68, 256);
+    poke16(kWork + 72, 0);
+    poke16(kWork + 86, s.heading);
+    key(kRoute, 0, 300, 0xFFF0, s.target, s.frames, -5);
+    poke32(kExt + 44, kRoute);
+    call(kKeySetup, kWork, kExt);
+    EXPECT_EQ(peek_s32(kExt + 36), s.step);
+    EXPECT_EQ(peek_s32(kExt + 24), int32_t(44 * 65536 / s.frames));
+    EXPECT_EQ(peek_s32(kExt + 28), int32_t(-16 * 65536 / int32_t(s.frames)));
+    EXPECT_EQ(peek16(kExt + 4), s.frames);
+    EXPECT_EQ(peek16(kExt + 10), s.target);
+    EXPECT_EQ(peek_s16(kExt + 12), -5);
+  }
+}
+
+TEST_F(St0dBoatRowsTest, LinksFollowTheRouteAndThisStagesKeyTable) {
+  key(kRoute, 0, 256, 0, 0, 1, 0);
+  key(kRoute + 12, 0, 256, 0, 0, 1, int32_t(int16_t(0x8002)));
+  key(kKeys + 24, 0, 500, 0, 0, 5, 0);
+  carrier(kRoute);
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 44), kRoute);
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 44), kRoute + 12);
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 44), kKeys + 24);
+  EXPECT_EQ(peek16(kExt + 4), 5u);
+}
+
+TEST_F(St0dBoatRowsTest, AJumpCarriesThePlayerAlong) {
+  key(kRoute, 1, 1000, uint32_t(uint16_t(-500)), 0, 0, 0);
+  key(kRoute + 12, 0, 256, 0, 0, 4, 0);
+  carrier(kRoute);
+  put_words(kWork + 28, {200u << 16, 7u << 16, 300u << 16});
+  put_words(kWork + 52, {190u << 16, 7u << 16, 290u << 16});
+  poke16(kWork + 20, 200);
+  poke16(kWork + 24, 300);
+  put_words(kPlayer + 28, {5000u << 16, 40u << 16, 7000u << 16});
+  put_words(kPlayer + 52, {4990u << 16, 40u << 16, 6990u << 16});
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{1000u << 16, 7u << 16, uint32_t(-500) << 16}));
+  EXPECT_EQ(words(kPlayer + 28, 3), (std::vector<uint32_t>{5800u << 16, 40u << 16, 6200u << 16}));
+  EXPECT_EQ(words(kPlayer + 52, 3), (std::vector<uint32_t>{5790u << 16, 40u << 16, 6190u << 16}));
+  EXPECT_EQ(peek32(kExt + 44), kRoute + 12);
+}
+
+TEST_F(St0dBoatRowsTest, BelowDistance64OfTheSwitchPointTheRouteContinuesFromTheKeyTableOnce) {
+  put_svector(0x8010DC00, 777, -5, -888);
+  key(kRoute, 0, 256, 0, 0, 50, -1);
+  key(kKeys, 2, 1, 2, 3, 9, 0);
+  carrier(kRoute);
+  poke16(kWork + 20, 700);
+  poke16(kWork + 24, -800);
+  distance = 64;
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 44), kRoute);
+  distance = 63;
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(peek32(kExt + 44), kKeys);
+  EXPECT_EQ(peek16(kExt + 4), 9u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  // Measured from this stage's switch point.
+  const auto d = calls_of("func_80030374");
+  ASSERT_FALSE(d.empty());
+  EXPECT_TRUE(d[0].args[0] == 0x8010DC00 || d[0].args[1] == 0x8010DC00) << std::hex << d[0].args[0];
+  const size_t tests = d.size();
+  call(kCarrierMove, kWork, kExt);
+  EXPECT_EQ(calls_of("func_80030374").size(), tests) << "only while sub-state 0";
+}
+
+TEST_F(St0dBoatRowsTest, HullDamageTakesTheLargerHitOnTheSharedBoatLife) {
+  const struct {
+    uint32_t large, small, lock;
+    int32_t life, after;
+    bool swing, smoke;
+  } cases[] = {
+      {0x04000032, 0x08000046, 0, 100, 30, true, true}, {0x00000099, 0, 0, 100, 100, false, false},
+      {0x0400000A, 0, 0, 100, 90, true, false},         {0x08000046, 0, 0, 20, 0, true, true},
+      {0x08000046, 0, 0xFFFF, 100, 100, false, false},
+  };
+  for (const auto& h : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << h.large << " " << h.small << " " << h.life);
+    import_calls.clear();
+    key(kRoute, 0, 256, 0, 0, 50, -1);
+    carrier(kRoute);
+    poke16(kExt + 4, 20);
+    poke8(kWork + 9, 1);
+    poke32(kWork + 188, h.large);
+    poke32(kWork + 196, h.small);
+    poke16(kLock, h.lock);
+    poke16(kLife, uint32_t(h.life));
+    poke16(kLifeMax, 100);
+    poke32(kExt + 40, kRows);
+    poke8(kRows + 12, 0x80);
+    call(kCarrierMove, kWork, kExt);
+    EXPECT_EQ(peek_s16(kLife), h.after);
+    const auto swings = calls_of("Swing_Camera2");
+    ASSERT_EQ(swings.size(), h.swing ? 1u : 0u);
+    if (h.swing) {
+      EXPECT_EQ((std::vector<uint32_t>{swings[0].args[0], swings[0].args[1], swings[0].args[2], swings[0].args[3]}),
+                (std::vector<uint32_t>{30, 1024, 10240, kWork + 20}));
+    }
+    EXPECT_EQ(peek8(kRows + 12), h.smoke ? 0x81u : 0x80u);
+  }
+}
+
+TEST_F(St0dBoatRowsTest, TheDepartingBoatBobsThenLeavesOnTheEventTimer) {
+  poke16(kWave + 2 * 3, 4096);
+  poke16(kExt, 67);
+  poke16(kExt + 2, uint32_t(-300));
+  call(kDepart, kWork, kExt);
+  EXPECT_EQ(peek_s16(kWork + 22), -295) << "base + wave[67 & 63] x 5 >> 12";
+  EXPECT_EQ(peek16(kExt), 68u);
+  poke8(kWork + 9, 1);
+  poke32(kEventFrame, 19);
+  call(kDepart, kWork, kExt);
+  EXPECT_EQ(peek8(kWork + 12), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek16(kWork + 68), 8u);
+  const struct {
+    uint32_t frame, speed, heading_after, step_after;
+  } cases[] = {{20, 396, 8, 2}, {119, 404, 16, 2}, {120, 404, 16, 3}};
+  poke16(kWork + 68, 388);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    poke32(kEventFrame, c.frame);
+    call(kDepart, kWork, kExt);
+    EXPECT_EQ(peek16(kWork + 68), c.speed);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after);
+    EXPECT_EQ(peek8(kWork + 9), c.step_after);
+  }
+  poke16(kWork + 68, 760);
+  call(kDepart, kWork, kExt);
+  EXPECT_EQ(peek16(kWork + 68), 776u);
+  EXPECT_EQ(calls_of("func_8002FEA4").back().args[1], 776u);
+}
+
+TEST_F(St0dBoatRowsTest, TheBobStepBobsWhileByte12IsClearAndHoldsTheBaseOtherwise) {
+  poke16(kWave + 2 * 1, uint32_t(-4096));
+  poke16(kWork + 20, 10);
+  poke16(kWork + 24, 20);
+  poke16(kExt, 1);
+  poke16(kExt + 2, 100);
+  call(kBobStep, kWork, kExt);
+  EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{10u << 16, 95u << 16, 20u << 16}));
+  poke8(kWork + 12, 1);
+  call(kBobStep, kWork, kExt);
+  EXPECT_EQ(peek32(kWork + 32), 100u << 16);
+  EXPECT_EQ(peek16(kExt), 2u) << "no phase step while held";
+}
+
+TEST_F(St0dBoatRowsTest, TheDepartingBoatsSetUpBindsFromTheHarboursModelTableInStage0D) {
+  const struct {
+    uint32_t stage;
+    const char* binder;
+  } cases[] = {{0x0D, "func_8002F9EC"}, {0x0B, "func_8002F9C4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    fill(kWork, 268, 0);
+    poke8(kStageByte, c.stage);
+    import_calls.clear();
+    call(kDepartInit, kWork, kExt);
+    EXPECT_EQ(calls_of(c.binder).size(), 1u);
+    EXPECT_EQ(calls_of(c.stage == 0x0D ? "func_8002F9C4" : "func_8002F9EC").size(), 0u);
+  }
+}
+
+}  // namespace boat_rows_test
+
+namespace boat_rows_test {
+
+// The four mains on this stage's state tables and scale vector: history,
+// the state routine with (work, block), the model matrix, the draw entry
+// (not for the second model main), the carrier's targets and hit words.
+TEST_F(St0dBoatRowsTest, TheMainsRunTheirOwnStateTablesAndScaleTheModelByThisStagesVector) {
+  std::vector<uint32_t> scaled;
+  answer_import("ScaleMatrix", [this, &scaled](const port_test::import_call& c) {
+    scaled = words(c.args[1], 3);
+    EXPECT_EQ(c.args[0], kWork + 140);
+    return 0u;
+  });
+  record({"RotMatrixYXZ", "func_80051B68"});
+  put_words(0x801000F0, {0x1100, 0x1200, 0x1300, 0});
+  const struct {
+    uint32_t entry, table, block;
+    bool draws, targets;
+  } mains[] = {{0x80103DB0, 0x8010DBE0, kExt + 64, true, false},
+               {0x80104184, 0x8010DBE8, kExt, true, true},
+               {0x80104A48, 0x8010DBF0, kExt + 64, true, false},
+               {0x80104F40, 0x8010DBF8, kExt + 64, false, false}};
+  for (const auto& mn : mains) {
+    SCOPED_TRACE(testing::Message() << std::hex << mn.entry);
+    fill(kWork, 268, 0x3B);
+    poke8(kWork + 8, 1);
+    put_halves(kWork + 20, {-400, 30, 900, 0x7777});
+    put_words(mn.table, {0x801E0000, kRoutine});
+    poke32(kWork + 188, 0x12345678);
+    poke32(kWork + 196, 0x9ABCDEF0);
+    const std::vector<uint8_t> pos = bytes(kWork + 20, 24);
+    address_calls.clear();
+    import_calls.clear();
+    scaled.clear();
+    call(mn.entry, kWork, kExt + 64);
+    ASSERT_FALSE(address_calls.empty());
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(address_calls[0].args[1], mn.block);
+    EXPECT_EQ(bytes(kWork + 44, 24), pos) << "the previous position";
+    EXPECT_EQ(scaled, (std::vector<uint32_t>{0x1100, 0x1200, 0x1300}));
+    EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
+    EXPECT_EQ(calls_of("func_80051B68").size(), mn.draws ? 1u : 0u);
+    if (mn.targets) {
+      EXPECT_EQ(peek32(kWork + 188), 0u);
+      EXPECT_EQ(peek32(kWork + 196), 0u);
+    }
+  }
+}
+
+}  // namespace boat_rows_test
+
+namespace boat_rows_test {
+
+// The carrier's set-up: subtype 1 takes the first route, any other the
+// second; speed 256, the first record's move prepared at once, its two-row
+// smoke work kept in the block.
+TEST_F(St0dBoatRowsTest, TheCarrierSetUpTakesItsRouteBySubtypeAndKeepsItsSmokeWork) {
+  constexpr uint32_t kRowsWork = 0x8009F108 + 960 * 9;
+  answer_import("func_80031418", [](const port_test::import_call&) { return kRowsWork; });
+  answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+  key(0x8010D7D0, 0, 300, 0, 0, 11, 0);
+  key(0x8010DA34, 0, 300, 0, 0, 22, 0);
+  const struct {
+    uint8_t subtype;
+    uint32_t route;
+    uint32_t frames;
+  } cases[] = {{1, 0x8010D7D0, 11}, {0, 0x8010DA34, 22}, {3, 0x8010DA34, 22}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.subtype));
+    fill(kWork, 268, 0);
+    fill(kExt, 64, 0x5E);
+    poke8(kWork, 1);
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 8, 0);
+    poke16(kWork + 86, 1000);
+    import_calls.clear();
+    call(0x801042D0, kWork, kExt);
+    EXPECT_EQ(peek32(kExt + 44), c.route);
+    EXPECT_EQ(peek16(kExt + 4), c.frames);
+    EXPECT_EQ(peek16(kWork + 68), 256u);
+    EXPECT_EQ(peek32(kExt + 16), 0x1000000u);
+    EXPECT_EQ(peek32(kExt + 40), kRowsWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  }
+}
+
+}  // namespace boat_rows_test

@@ -1,0 +1,391 @@
+// The harbour's particle rows (the carrier's smoke and the ribbons) run on
+// this stage's copies with its own kind, motion, draw and cell tables: both
+// spawners, the rows by boat life, enable bits, halves and time, a row's
+// counter, the draw mask, each motion's birth and frame, the end of a life,
+// and the sprite words of each style.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace harbour_particle_rows_test {
+
+constexpr uint32_t kSpawn = 0x801085AC;
+constexpr uint32_t kSpawn2 = 0x80108468;
+constexpr uint32_t kMaskSet = 0x80108758;
+constexpr uint32_t kMain = 0x80108764;
+constexpr uint32_t kByHp = 0x801087A0;
+constexpr uint32_t kSplit = 0x801088C8;
+constexpr uint32_t kByBits = 0x80108A8C;
+constexpr uint32_t kTimed = 0x80108C48;
+constexpr uint32_t kMoveUpZ = 0x80108DBC;
+constexpr uint32_t kMoveUpXneg = 0x80108EC4;
+constexpr uint32_t kMoveUpXpos = 0x80108FEC;
+constexpr uint32_t kMoveUp = 0x80109114;
+constexpr uint32_t kMoveSlow = 0x80109204;
+constexpr uint32_t kDrawCell = 0x80109324;
+constexpr uint32_t kDrawAnim = 0x801093C8;
+constexpr uint32_t kDrawAnimAdd = 0x80109498;
+constexpr uint32_t kKinds = 0x8010E490;
+constexpr uint32_t kMotions = 0x8010E4A0;
+constexpr uint32_t kDraws = 0x8010E4B4;
+constexpr uint32_t kCells = 0x8010E4C0;
+
+constexpr uint32_t kWork = 0x801E8000;
+constexpr uint32_t kRec = kWork + 136;
+constexpr uint32_t kParent = 0x801E9000;
+constexpr uint32_t kAnchors = 0x801E9100;
+constexpr uint32_t kPrim = 0x801EA000;
+// Stand-ins the tables lead to, recorded as calls by address.
+constexpr uint32_t kMotionA = 0x801E0100, kMotionB = 0x801E0110, kDrawA = 0x801E0200;
+constexpr uint32_t kRideHp = 0x800C1B6C, kRideHpMax = 0x800C1B6E;
+
+uint32_t particle(uint32_t row, uint32_t member) { return kRec + 20 + 128 * row + 16 * member; }
+
+class St0dParticleRowsTest : public port_test::OverlayTest {
+ protected:
+  St0dParticleRowsTest()
+      : OverlayTest({&q5_st0d::kModule}) {
+    load(&q5_st0d::kModule);
+    answer_import("func_80031418", [this](const port_test::import_call&) { return pool; });
+    answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    answer_import("func_8002D464", [this](const port_test::import_call&) { return prim; });
+    fill(kWork, 960, 0);
+    poke8(kParent + 1, 0x35);
+  }
+  // Rows run through the stand-in motion and drawer.
+  void stand_ins() {
+    put_words(kMotions, {kMotionA, kMotionA, kMotionB});
+    put_words(kDraws, {kDrawA});
+  }
+  std::vector<uint32_t> calls_to(uint32_t address, uint32_t arg) const {
+    std::vector<uint32_t> out;
+    for (const port_test::address_call& c : address_calls)
+      if (c.address == address) out.push_back(c.args[arg]);
+    return out;
+  }
+  std::vector<uint32_t> counters(uint32_t rows) {
+    std::vector<uint32_t> out;
+    for (uint32_t n = 0; n < rows; ++n) out.push_back(peek8(kRec + 4 + n));
+    return out;
+  }
+
+  uint32_t pool = kWork;
+  uint32_t random = 0;
+  uint32_t prim = kPrim;
+};
+
+// Kinds 0, 1 and 3 set up their motion, drawer, colour and rows, every
+// particle free on its row's anchor; other kinds give the work back.
+TEST_F(St0dParticleRowsTest, TheSpawnerSetsUpItsKindsAndRefusesOthers) {
+  struct kind_case {
+    uint32_t kind, motion, draw, rows, colour;
+  };
+  const kind_case kinds[] = {{0, 0, 1, 3, 0x2E808080}, {1, 1, 1, 6, 0x2E404040}, {3, 4, 2, 6, 0x2E404040}};
+  for (const kind_case& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    fill(kWork, 960, 0xFF);
+    EXPECT_EQ(call(kSpawn, kParent, k.kind, kAnchors), kWork);
+    EXPECT_EQ(peek8(kWork), 1u);
+    EXPECT_EQ(peek8(kWork + 2), 18u);
+    EXPECT_EQ(peek8(kWork + 3), k.kind);
+    EXPECT_EQ(peek8(kWork + 4), 0u);
+    EXPECT_EQ(peek32(kWork + 12), 0u);
+    EXPECT_EQ(peek8(kRec), k.motion);
+    EXPECT_EQ(peek8(kRec + 1), 63u);
+    EXPECT_EQ(peek8(kRec + 2), 0x35u);
+    EXPECT_EQ(peek8(kRec + 3), k.rows);
+    EXPECT_EQ(peek8(kRec + 11), k.draw);
+    EXPECT_EQ(peek32(kRec + 12), 0u);
+    EXPECT_EQ(peek32(kRec + 16), k.colour);
+    EXPECT_EQ(counters(k.rows), std::vector<uint32_t>(k.rows, 7));
+    const uint32_t last = particle(k.rows - 1, 7);
+    EXPECT_EQ(peek32(last), kAnchors + 8 * (k.rows - 1));
+    EXPECT_EQ(peek32(last + 4), 0u);
+    if (k.rows < 6) {
+      EXPECT_EQ(peek8(kRec + 4 + k.rows), 0xFFu) << "rows past the count untouched";
+    }
+  }
+  for (uint32_t kind : {2u, 4u}) {
+    import_calls.clear();
+    EXPECT_EQ(call(kSpawn, kParent, kind, kAnchors), 0u);
+    ASSERT_EQ(calls_of("func_80031824").size(), 1u) << "the work is given back";
+    EXPECT_EQ(calls_of("func_80031824")[0].args[0], kWork);
+  }
+  import_calls.clear();
+  fill(kWork, 960, 0xEE);
+  pool = 0;
+  EXPECT_EQ(call(kSpawn, kParent, 0, kAnchors), 0u);
+  EXPECT_TRUE(calls_of("func_80031824").empty());
+  EXPECT_EQ(peek8(kWork), 0xEEu);
+}
+
+// The second spawner: kind 2 with 1 to 6 rows, kept across room changes;
+// a row count outside gives the work back.
+TEST_F(St0dParticleRowsTest, TheSecondSpawnerMakesTimedRowsThatOutliveTheRoom) {
+  fill(kWork, 960, 0xFF);
+  poke8(kWork + 6, 0x01);
+  EXPECT_EQ(call(kSpawn2, kParent, 0x103, kAnchors), kWork) << "the low byte counts";
+  EXPECT_EQ(peek8(kWork), 1u);
+  EXPECT_EQ(peek16(kWork + 2), 0x0212u);
+  EXPECT_EQ(peek8(kWork + 6), 0x21u);
+  EXPECT_EQ(bytes(kWork + 12, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(peek16(kRec), 0x3F03u);
+  EXPECT_EQ(peek8(kRec + 2), 0x35u);
+  EXPECT_EQ(peek8(kRec + 3), 3u);
+  EXPECT_EQ(peek8(kRec + 11), 0u);
+  EXPECT_EQ(peek32(kRec + 12), 0u);
+  EXPECT_EQ(peek32(kRec + 16), 0x2E808080u);
+  EXPECT_EQ(counters(4), (std::vector<uint32_t>{7, 7, 7, 0xFF}));
+  for (uint32_t rows : {0u, 7u}) {
+    import_calls.clear();
+    EXPECT_EQ(call(kSpawn2, kParent, rows, kAnchors), 0u);
+    EXPECT_EQ(calls_of("func_80031824").size(), 1u);
+  }
+}
+
+// Rows by hit points (maximum 100): three at 25, two at 50, one at 75,
+// none at 76; the others are neither run nor reset.
+TEST_F(St0dParticleRowsTest, HitPointsChooseTheRows) {
+  stand_ins();
+  struct hp_case {
+    int32_t hp;
+    uint32_t rows;
+  };
+  const hp_case cases[] = {{25, 3}, {50, 2}, {75, 1}, {76, 0}, {-5, 3}};
+  for (const hp_case& h : cases) {
+    SCOPED_TRACE(h.hp);
+    address_calls.clear();
+    for (uint32_t n = 0; n < 6; ++n) poke8(kRec + 4 + n, 8);
+    poke16(kRideHp, uint32_t(h.hp));
+    poke16(kRideHpMax, 100);
+    call(kByHp, kWork, kRec);
+    EXPECT_EQ(calls_to(kMotionA, 0).size(), h.rows);
+    std::vector<uint32_t> expected(6, 8);
+    for (uint32_t n = 0; n < h.rows; ++n) expected[n] = 9;
+    EXPECT_EQ(counters(6), expected);
+  }
+}
+
+// A row at 63 runs seven particles and reaches 64; at 64 all eight run and
+// the counter stays; below 8 nothing runs. Switched off, a row below 8 is
+// left alone and one at 8 or more restarts at 7 with its particles free.
+TEST_F(St0dParticleRowsTest, ARowFillsUpAndResets) {
+  stand_ins();
+  poke8(kRec + 3, 3);
+  poke8(kRec + 1, 0);
+  poke8(kWork + 12, 0b001);
+  poke8(kRec + 4, 63);
+  poke8(kRec + 5, 5);
+  poke8(kRec + 6, 8);
+  for (uint32_t m = 0; m < 8; ++m) {
+    poke32(particle(1, m) + 4, 0x12345678);
+    poke32(particle(2, m) + 4, 0x12345678);
+  }
+  call(kByBits, kWork, kRec);
+  EXPECT_EQ(calls_to(kMotionA, 1),
+            (std::vector<uint32_t>{particle(0, 0), particle(0, 1), particle(0, 2), particle(0, 3),
+                                   particle(0, 4), particle(0, 5), particle(0, 6)}));
+  EXPECT_EQ(calls_to(kMotionA, 0), std::vector<uint32_t>(7, kRec));
+  EXPECT_TRUE(calls_to(kDrawA, 0).empty()) << "draw mask clear";
+  EXPECT_EQ(counters(3), (std::vector<uint32_t>{64, 5, 7}));
+  EXPECT_EQ(peek32(particle(1, 7) + 4), 0x12345678u);
+  EXPECT_EQ(peek32(particle(2, 7) + 4), 0u);
+  EXPECT_EQ(peek32(particle(2, 0) + 4), 0u);
+
+  address_calls.clear();
+  call(kMaskSet, kWork, 0xC1);
+  EXPECT_EQ(peek8(kRec + 1), 1u) << "six rows of mask";
+  poke32(kRec + 16, 0x2E404040);
+  call(kByBits, kWork, kRec);
+  EXPECT_EQ(calls_to(kMotionA, 1).size(), 8u);
+  EXPECT_EQ(calls_to(kDrawA, 0).size(), 8u);
+  EXPECT_EQ(calls_to(kDrawA, 1), std::vector<uint32_t>(8, 0x2E404040));
+  EXPECT_EQ(peek8(kRec + 4), 64u);
+
+  address_calls.clear();
+  poke8(kRec + 3, 0);
+  poke8(kRec + 6, 9);
+  call(kByBits, kWork, kRec);
+  EXPECT_TRUE(address_calls.empty()) << "no rows";
+  EXPECT_EQ(peek8(kRec + 6), 9u);
+}
+
+// The split kind runs rows 0-2 on motion 1 by byte +12 and rows 3-5 on
+// motion 2 by byte +13; the timed kind runs all six rows whatever the row
+// count and counts the frame; the frame routine picks the kind's routine.
+TEST_F(St0dParticleRowsTest, SplitAndTimedRowsAndTheKindTable) {
+  stand_ins();
+  for (uint32_t n = 0; n < 6; ++n) poke8(kRec + 4 + n, 8);
+  poke8(kWork + 12, 0b101);
+  poke8(kWork + 13, 0b010);
+  call(kSplit, kWork, kRec);
+  EXPECT_EQ(calls_to(kMotionA, 1), (std::vector<uint32_t>{particle(0, 0), particle(2, 0)}));
+  EXPECT_EQ(calls_to(kMotionB, 1), (std::vector<uint32_t>{particle(4, 0)}));
+  EXPECT_EQ(counters(6), (std::vector<uint32_t>{9, 7, 9, 7, 9, 7}));
+  EXPECT_EQ(peek8(kRec), 2u);
+
+  address_calls.clear();
+  for (uint32_t n = 0; n < 6; ++n) poke8(kRec + 4 + n, 8);
+  poke8(kRec, 0);
+  poke8(kRec + 3, 2);
+  poke32(kRec + 12, 300);
+  call(kTimed, kWork, kRec);
+  EXPECT_EQ(calls_to(kMotionA, 0).size(), 6u);
+  EXPECT_EQ(peek32(kRec + 12), 301u);
+
+  address_calls.clear();
+  put_words(kKinds, {0x801E0300, 0x801E0310, 0x801E0320, 0x801E0330});
+  poke8(kWork + 3, 2);
+  call(kMain, kWork);
+  EXPECT_EQ(calls_to(0x801E0320, 1), std::vector<uint32_t>{kRec});
+}
+
+// Each motion's birth at the anchor (100, -50, 200) and its frame from
+// (1000, 2000, 3000), age 10, life 20, size 30, with rand 0x2D6B.
+TEST_F(St0dParticleRowsTest, EachMotionBornAndAlive) {
+  struct motion_case {
+    uint32_t routine;
+    int32_t life, size, x, y, z;            // born
+    int32_t age, a_size, a_x, a_y, a_z;     // after a frame alive
+  };
+  const motion_case cases[] = {
+      {kMoveUpZ, 61, 62, 78, -50, 179, 12, 32, 1000, 1989, 3018},
+      {kMoveUpXneg, 61, 191, 74, -50, 178, 11, 33, 985, 1986, 3022},
+      {kMoveUpXpos, 61, 194, 122, -50, 147, 11, 33, 1015, 1986, 3022},
+      {kMoveUp, 61, 62, 78, -50, 179, 12, 32, 1000, 1989, 3000},
+      {kMoveSlow, 61, 7, 98, -51, 199, 11, 30, 1000, 1999, 3000},
+  };
+  random = 0x2D6B;
+  poke16(kAnchors, 100);
+  poke16(kAnchors + 2, uint32_t(-50));
+  poke16(kAnchors + 4, 200);
+  const uint32_t p = particle(0, 0);
+  for (const motion_case& c : cases) {
+    SCOPED_TRACE(c.routine);
+    import_calls.clear();
+    fill(p, 16, 0);
+    poke32(p, kAnchors);
+    poke8(p + 5, 9);
+    call(c.routine, kRec, p);
+    EXPECT_EQ(calls_of("rand").size(), 1u);
+    EXPECT_EQ(peek8(p + 4), 1u);
+    EXPECT_EQ(peek8(p + 5), 0u) << "age cleared";
+    EXPECT_EQ(peek_s16(p + 6), c.life);
+    EXPECT_EQ(peek_s16(p + 8), c.size);
+    EXPECT_EQ(peek_s16(p + 10), c.x);
+    EXPECT_EQ(peek_s16(p + 12), c.y);
+    EXPECT_EQ(peek_s16(p + 14), c.z);
+
+    poke8(p + 5, 10);
+    poke16(p + 6, 20);
+    poke16(p + 8, 30);
+    poke16(p + 10, 1000);
+    poke16(p + 12, 2000);
+    poke16(p + 14, 3000);
+    call(c.routine, kRec, p);
+    EXPECT_EQ(peek8(p + 4), 1u);
+    EXPECT_EQ(peek8(p + 5), uint32_t(c.age));
+    EXPECT_EQ(peek_s16(p + 6), 19);
+    EXPECT_EQ(peek_s16(p + 8), c.a_size);
+    EXPECT_EQ(peek_s16(p + 10), c.a_x);
+    EXPECT_EQ(peek_s16(p + 12), c.a_y);
+    EXPECT_EQ(peek_s16(p + 14), c.a_z);
+  }
+}
+
+// A life running out frees the particle; the slow motion retires it after
+// frame 300 instead, and then leaves it (and the additive drawer skips
+// it); the other motions move any non-zero state.
+TEST_F(St0dParticleRowsTest, LivesEndAndTheSlowMotionRetires) {
+  const uint32_t p = particle(0, 0);
+  struct end_case {
+    uint32_t routine, state;
+    int32_t frames;
+    uint32_t after;
+  };
+  const end_case cases[] = {{kMoveSlow, 1, 300, 0}, {kMoveSlow, 1, 301, 2}, {kMoveUp, 1, 301, 0},
+                            {kMoveUp, 2, 301, 0}};
+  for (const end_case& e : cases) {
+    SCOPED_TRACE(e.frames);
+    fill(p, 16, 0);
+    poke8(p + 4, e.state);
+    poke16(p + 6, 1);
+    poke32(kRec + 12, uint32_t(e.frames));
+    call(e.routine, kRec, p);
+    EXPECT_EQ(peek8(p + 4), e.after);
+    EXPECT_EQ(peek16(p + 6), 0u);
+  }
+  fill(p, 16, 0);
+  poke8(p + 4, 2);
+  poke16(p + 6, 5);
+  call(kMoveSlow, kRec, p);
+  EXPECT_EQ(peek16(p + 6), 5u) << "a retired particle stays";
+  import_calls.clear();
+  call(kDrawAnimAdd, p, 0x2E404040);
+  EXPECT_TRUE(calls_of("func_8002D464").empty());
+}
+
+// The sprite words of each style: colour dimmed by the age, position, z
+// sign-extended, size zero-extended, no depth cueing, the cell of life / 4
+// (64 -> entry 16, 3 -> entry 0).
+TEST_F(St0dParticleRowsTest, SpritesDrawEachStyle) {
+  const uint32_t p = particle(0, 0);
+  poke8(kCells, 0x20);
+  poke8(kCells + 16, 0x60);
+  fill(p, 16, 0);
+  poke8(p + 4, 1);
+  poke8(p + 5, 4);
+  poke16(p + 6, 64);
+  poke16(p + 8, 0x8001);
+  poke16(p + 10, uint32_t(-3));
+  poke16(p + 12, 5);
+  poke16(p + 14, uint32_t(-7));
+  struct style_case {
+    uint32_t routine, life, uv0, uv1, uv2, uv3;
+  };
+  const style_case cases[] = {
+      {kDrawCell, 64, 0x3D480040, 0x004E005F, 0x1F40, 0x1F5F},
+      {kDrawAnim, 64, 0x3D480060, 0x004E007F, 0x1F60, 0x1F7F},
+      {kDrawAnimAdd, 64, 0x3D480060, 0x002E007F, 0x1F60, 0x1F7F},
+      {kDrawAnim, 3, 0x3D480020, 0x004E003F, 0x1F20, 0x1F3F},
+  };
+  for (const style_case& s : cases) {
+    SCOPED_TRACE(s.routine);
+    fill(kPrim, 40, 0);
+    poke16(p + 6, s.life);
+    call(s.routine, p, 0x2E808080);
+    EXPECT_EQ(words(kPrim, 10), (std::vector<uint32_t>{0, 0x2E7C7C7C, 0x0005FFFD, s.uv0, 0xFFFFFFF9,
+                                                       s.uv1, 0x8001, s.uv2, 8, s.uv3}));
+  }
+  prim = 0;
+  call(kDrawAnim, p, 0x2E808080);  // no room: nothing drawn, nothing written
+}
+
+// One member: its row's motion on the particle, then the drawer with the
+// record's colour only when the row's draw-mask bit is set.
+TEST_F(St0dParticleRowsTest, AMemberRunsItsMotionAndDrawsWhenItsRowIsMasked) {
+  stand_ins();
+  poke8(kRec, 2);    // motion 2: kMotionB
+  poke8(kRec + 11, 0);
+  poke32(kRec + 16, 0x2E303030);
+  const struct {
+    uint32_t mask, row, member;
+    bool draws;
+  } cases[] = {{0b000100, 2, 5, true}, {0b000100, 3, 1, false}, {0b100000, 5, 7, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    address_calls.clear();
+    poke8(kRec + 1, c.mask);
+    call(0x80108D10, kRec, c.row, c.member);
+    EXPECT_EQ(calls_to(kMotionB, 0), std::vector<uint32_t>{kRec});
+    EXPECT_EQ(calls_to(kMotionB, 1), std::vector<uint32_t>{particle(c.row, c.member)});
+    EXPECT_EQ(calls_to(kDrawA, 0), c.draws ? std::vector<uint32_t>{particle(c.row, c.member)} : std::vector<uint32_t>{});
+    EXPECT_EQ(calls_to(kDrawA, 1), c.draws ? std::vector<uint32_t>{0x2E303030} : std::vector<uint32_t>{});
+  }
+}
+
+}  // namespace harbour_particle_rows_test

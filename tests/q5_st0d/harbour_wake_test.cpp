@@ -1,0 +1,296 @@
+// The harbour's boat effects run on this stage's copies with its own
+// distance, size, height and kind tables: the set-up, the wake emitters on
+// the ramp, the ages, the wake pairs, each kind's end, the ripples ahead,
+// and the stage-0D pause of the effects of a parent whose byte +12 is 0.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace harbour_wake_test {
+
+constexpr uint32_t kWork = 0x801E8000;
+constexpr uint32_t kParent = 0x801E9000;
+constexpr uint32_t kPrims = 0x801EA000;
+constexpr uint32_t kStageByte = 0x800C1B60;
+
+// q5_st0d's wake routines and tables.
+constexpr uint32_t kFxMain = 0x8010AF94;
+constexpr uint32_t kFxInit = 0x8010B04C;
+constexpr uint32_t kWakeStep = 0x8010B08C;
+constexpr uint32_t kPairAdd = 0x8010B29C;
+constexpr uint32_t kRipplePairStep = 0x8010B544;
+constexpr uint32_t kRippleStep = 0x8010B9B8;
+constexpr uint32_t kDistance = 0x801124A8;
+constexpr uint32_t kSize = 0x801124B0;
+constexpr uint32_t kHeight = 0x801124B8;
+constexpr uint32_t kKinds = 0x801124C0;
+
+class St0dWakeTest : public port_test::OverlayTest {
+ protected:
+  St0dWakeTest() : OverlayTest({&q5_st0d::kModule}) {
+    load(&q5_st0d::kModule);
+    // Sine and cosine exact at the quarter turns, 2048 elsewhere.
+    answer_import("rsin", [](const port_test::import_call& c) {
+      static const std::map<uint32_t, int32_t> q{{0, 0}, {1024, 4096}, {2048, 0}, {3072, -4096}};
+      const auto it = q.find(c.args[0]);
+      return uint32_t(it == q.end() ? 2048 : it->second);
+    });
+    answer_import("rcos", [](const port_test::import_call& c) {
+      static const std::map<uint32_t, int32_t> q{{0, 4096}, {1024, 0}, {2048, -4096}, {3072, 0}};
+      const auto it = q.find(c.args[0]);
+      return uint32_t(it == q.end() ? 2048 : it->second);
+    });
+    answer_import("func_8002D464", [this](const port_test::import_call&) {
+      const uint32_t n = sprites++;
+      return n == full_at ? 0u : kPrims + 40 * n;
+    });
+    answer_import("func_80036294", [](const port_test::import_call&) { return kParent; });
+    for (const char* quiet :
+         {"func_8002FEA4", "func_800322A8", "func_80032488", "func_8002F9C4", "func_8002F9EC"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 72, 0);
+    fill(kParent, 96, 0);
+    fill(kPrims, 40 * 16, 0);
+  }
+
+  // A parent at (1000, -200, 3000), alive, moving, facing `heading`.
+  void parent(uint32_t heading, uint32_t speed = 64, uint32_t flags = 1) {
+    poke8(kParent, flags);
+    poke16(kParent + 20, 1000);
+    poke16(kParent + 22, uint32_t(-200));
+    poke16(kParent + 24, 3000);
+    poke16(kParent + 68, speed);
+    poke16(kParent + 86, heading);
+  }
+  // A running effect of `kind` (mode `mode`) with its ramp at `ramp`.
+  void effect(uint32_t kind, uint32_t mode, uint32_t ramp) {
+    poke8(kWork, 1);
+    poke8(kWork + 3, kind);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 13, mode);
+    poke8(kWork + 15, ramp);
+  }
+  std::vector<uint32_t> emitters_on(uint32_t count) {
+    std::vector<uint32_t> out;
+    for (uint32_t j = 0; j < count; ++j) out.push_back(peek8(kWork + 40 + 2 * j) & 1);
+    return out;
+  }
+  std::vector<uint32_t> address_args(uint32_t address, uint32_t arg) const {
+    std::vector<uint32_t> out;
+    for (const port_test::address_call& c : address_calls)
+      if (c.address == address) out.push_back(c.args[arg]);
+    return out;
+  }
+
+  uint32_t sprites = 0;
+  uint32_t full_at = ~0u;
+};
+
+// Set-up clears the ramp and the emitters and sets the state word to 1.
+TEST_F(St0dWakeTest, TheEffectsSetUpClearsItsEmitters) {
+  fill(kWork, 80, 0xAB);
+  call(kFxInit, kWork);
+  EXPECT_EQ(peek8(kWork + 15), 0u);
+  EXPECT_EQ(peek32(kWork + 8), 1u);
+  EXPECT_EQ(bytes(kWork + 40, 32), std::vector<uint8_t>(32, 0));
+  EXPECT_EQ(peek8(kWork + 72), 0xABu) << "nothing past the work";
+}
+
+// Wake emitter j switches on in the frame the ramp reaches 4(j + 1) and
+// draws its first pair in the next; the point lies the mode's distance
+// behind the parent and the mode's height above it.
+TEST_F(St0dWakeTest, WakeEmittersSwitchOnWithTheRamp) {
+  put_words(kDistance, {200, 0});
+  put_words(kSize, {100, 0});
+  put_words(kHeight, {0xABCD001E, 0});
+  parent(0x1000);
+  effect(0, 0, 0);
+  std::vector<uint32_t> drawn;
+  for (int frame = 1; frame <= 25; ++frame) {
+    sprites = 0;
+    call(kWakeStep, kWork);
+    drawn.push_back(sprites);
+  }
+  EXPECT_EQ(drawn, (std::vector<uint32_t>{0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6,
+                                          6, 6, 6, 8, 8, 8, 8, 10, 10, 10, 10, 12}));
+  EXPECT_EQ(peek8(kWork + 15), 25u);
+  EXPECT_EQ(peek_s16(kWork + 28), 1000) << "rsin 2048 = 0";
+  EXPECT_EQ(peek_s16(kWork + 30), -230) << "30 above";
+  EXPECT_EQ(peek_s16(kWork + 32), 2800) << "200 behind a parent facing 0";
+}
+
+// The ramp stops at 64; an emitter at age 24 draws it and starts again at 0.
+TEST_F(St0dWakeTest, WakeAgesCycleAndTheRampStopsAt64) {
+  put_words(kSize, {100, 0});
+  parent(0);
+  effect(0, 0, 64);
+  poke8(kWork + 40, 1);
+  poke8(kWork + 41, 24);
+  call(kWakeStep, kWork);
+  EXPECT_EQ(peek8(kWork + 15), 64u);
+  EXPECT_EQ(peek8(kWork + 41), 0u);
+  EXPECT_EQ(peek32(kPrims + 24), 52u) << "100 - 2 x 24";
+  call(kWakeStep, kWork);
+  EXPECT_EQ(peek8(kWork + 41), 1u);
+}
+
+// A wake pair: both sprites at right angles swinging 16 per age, moving out
+// 15 per age, the hop (peak 40 at age 8) only through age 16, the fixed
+// texture words; a sprite the list has no room for is skipped.
+TEST_F(St0dWakeTest, WakePairsSpreadHopAndShrink) {
+  put_words(kSize, {100, 0});
+  poke16(kWork + 28, 1000);
+  poke16(kWork + 30, uint32_t(-200));
+  poke16(kWork + 32, 3000);
+  call(kPairAdd, kWork, 0, 0);
+  EXPECT_EQ(words(kPrims, 10),
+            (std::vector<uint32_t>{0, 0x2EF0A0A0, 0xFF3803E8, 0x3D484080, 3000, 0x000E409F, 100,
+                                   0x5F80, 0, 0x5F9F}));
+  EXPECT_EQ(peek32(kPrims + 40 + 8), 0xFF3803E8u);
+
+  struct age_case {
+    uint32_t age;
+    int32_t y, x;
+    uint32_t size;
+  };
+  // Beyond the quarter turns the stand-in sine is 2048: 15 c x 2048 >> 12.
+  const age_case cases[] = {{8, -240, 1060, 84}, {16, -200, 1120, 68}, {24, -200, 1180, 52}};
+  for (const age_case& a : cases) {
+    SCOPED_TRACE(a.age);
+    sprites = 0;
+    import_calls.clear();
+    call(kPairAdd, kWork, 0, a.age);
+    EXPECT_EQ(peek_s16(kPrims + 10), a.y);
+    EXPECT_EQ(peek_s16(kPrims + 8), a.x);
+    EXPECT_EQ(peek32(kPrims + 24), a.size);
+    const auto sines = calls_of("rsin");
+    ASSERT_FALSE(sines.empty());
+    EXPECT_EQ(sines.back().args[0], (0u - 1024 - 16 * a.age) & 0xFFF) << "the second side";
+  }
+
+  sprites = 0;
+  full_at = 0;
+  fill(kPrims, 80, 0);
+  call(kPairAdd, kWork, 1024, 0);
+  EXPECT_EQ(sprites, 2u);
+  EXPECT_EQ(peek32(kPrims + 40 + 4), 0x2EF0A0A0u) << "the second sprite is still drawn";
+}
+
+// Each kind's end: the state moves on before anything else that frame.
+TEST_F(St0dWakeTest, EachKindEndsOnItsOwnRule) {
+  struct end_case {
+    uint32_t routine, kind, mode, flags, speed;
+    bool ends;
+  };
+  const end_case cases[] = {
+      {kWakeStep, 0, 0, 0, 64, true},       {kWakeStep, 0, 0, 1, 0, false},
+      {kWakeStep, 0, 1, 1, 0, true},        {kWakeStep, 0, 1, 0, 64, false},
+      {kWakeStep, 0, 2, 0, 0, false},       {kRipplePairStep, 1, 0, 0, 64, true},
+      {kRipplePairStep, 1, 0, 1, 0, false}, {kRippleStep, 2, 0, 1, 0, true},
+      {kRippleStep, 2, 0, 0, 64, false},
+  };
+  for (const end_case& e : cases) {
+    SCOPED_TRACE(testing::Message() << e.routine << " mode " << e.mode << " flags " << e.flags);
+    sprites = 0;
+    address_calls.clear();
+    fill(kWork, 72, 0);
+    parent(0, e.speed, e.flags);
+    effect(e.kind, e.mode, 10);
+    poke8(kWork + 40, 1);
+    call(e.routine, kWork);
+    EXPECT_EQ(peek8(kWork + 8), e.ends ? 2u : 1u);
+    EXPECT_EQ(peek8(kWork + 15), e.ends ? 10u : 11u);
+    EXPECT_EQ(sprites + address_calls.size() > 0, !e.ends);
+  }
+}
+
+// Ripple pairs 500 ahead and 96 up, emitters on at ramp 2, 4, .. 12, ages
+// 0..12; single ripples 320 ahead and 16 up, emitters on at 2, 4, 6, 8.
+TEST_F(St0dWakeTest, RipplesRunAheadOfTheirParent) {
+  parent(1024);
+  effect(1, 0, 0);
+  std::vector<std::vector<uint32_t>> on;
+  for (int frame = 1; frame <= 12; ++frame) {
+    call(kRipplePairStep, kWork);
+    if (frame % 2 == 0) on.push_back(emitters_on(6));
+  }
+  EXPECT_EQ(on, (std::vector<std::vector<uint32_t>>{{1, 0, 0, 0, 0, 0},
+                                                    {1, 1, 0, 0, 0, 0},
+                                                    {1, 1, 1, 0, 0, 0},
+                                                    {1, 1, 1, 1, 0, 0},
+                                                    {1, 1, 1, 1, 1, 0},
+                                                    {1, 1, 1, 1, 1, 1}}));
+  EXPECT_EQ(peek_s16(kWork + 28), 1500);
+  EXPECT_EQ(peek_s16(kWork + 30), -296);
+  EXPECT_EQ(peek_s16(kWork + 32), 3000);
+  // Emitter j draws from frame 2(j + 1) + 1: 10 + 8 + 6 + 4 + 2 pairs, each
+  // two sprites across heading 1024 (100 to either side along z), sized
+  // 128 - 4 x age.
+  ASSERT_EQ(sprites, 60u);
+  std::vector<uint32_t> ages;
+  for (uint32_t n = 0; n < 60; n += 2) {
+    EXPECT_EQ(peek_s16(kPrims + 40 * n + 16), 3000 - 100) << n;
+    EXPECT_EQ(peek_s16(kPrims + 40 * (n + 1) + 16), 3000 + 100) << n;
+    ages.push_back((128 - peek32(kPrims + 40 * n + 24)) / 4);
+  }
+  EXPECT_EQ(std::vector<uint32_t>(ages.end() - 5, ages.end()), (std::vector<uint32_t>{9, 7, 5, 3, 1}));
+  poke8(kWork + 41, 12);
+  call(kRipplePairStep, kWork);
+  EXPECT_EQ(peek8(kWork + 41), 0u) << "ages 0..12";
+
+  address_calls.clear();
+  fill(kWork, 72, 0);
+  parent(0);
+  effect(2, 0, 0);
+  on.clear();
+  for (int frame = 1; frame <= 8; ++frame) {
+    call(kRippleStep, kWork);
+    on.push_back(emitters_on(6));
+  }
+  EXPECT_EQ(on, (std::vector<std::vector<uint32_t>>{{0, 0, 0, 0, 0, 0},
+                                                    {1, 0, 0, 0, 0, 0},
+                                                    {1, 0, 0, 0, 0, 0},
+                                                    {1, 1, 0, 0, 0, 0},
+                                                    {1, 1, 0, 0, 0, 0},
+                                                    {1, 1, 1, 0, 0, 0},
+                                                    {1, 1, 1, 0, 0, 0},
+                                                    {1, 1, 1, 1, 0, 0}}));
+  EXPECT_EQ(peek_s16(kWork + 30), -216);
+  EXPECT_EQ(peek_s16(kWork + 32), 3320);
+  poke8(kWork + 41, 8);
+  const uint32_t first = sprites;
+  call(kRippleStep, kWork);
+  EXPECT_EQ(peek8(kWork + 41), 0u) << "ages 0..8";
+  // The first single ripple of the frame is 8 old: size 64 - 32.
+  ASSERT_GT(sprites, first);
+  EXPECT_EQ(peek32(kPrims + 40 * first + 24), 32u);
+}
+
+// The frame runs the kind's routine from the kind table, except in stage
+// 0x0D while the parent's byte +12 is 0.
+TEST_F(St0dWakeTest, StageHarbourFreezesEffectsOfAPausedParent) {
+  put_words(kKinds, {0x801E0010, 0x801E0020, 0x801E0030});
+  struct freeze_case {
+    uint32_t stage, pause;
+    bool runs;
+  };
+  const freeze_case cases[] = {{0x0D, 0, false}, {0x0D, 1, true}, {0x0B, 0, true}};
+  for (const freeze_case& f : cases) {
+    SCOPED_TRACE(f.stage * 10 + f.pause);
+    address_calls.clear();
+    parent(0);
+    poke8(kParent + 12, f.pause);
+    effect(2, 0, 0);
+    poke8(kWork + 12, 7);
+    poke8(kStageByte, f.stage);
+    call(kFxMain, kWork);
+    EXPECT_EQ(calls_of("func_80036294").back().args[0], 7u);
+    EXPECT_EQ(address_args(0x801E0030, 0), f.runs ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
+  }
+}
+
+}  // namespace harbour_wake_test

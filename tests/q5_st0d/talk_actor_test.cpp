@@ -1,0 +1,146 @@
+// The harbour's talking actor entered at its set-up and talk entries with
+// a talk block of the caller's: the set-up read from the talk tables by the
+// signed index and compared whole, and the talk's last sub-state by its
+// flags and exit (the request compared whole, the release asserted).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/q5_st0d/st0d_fixture.h"
+
+namespace talk_actor_test {
+
+constexpr uint32_t kInit = 0x80107EF8, kTalk = 0x80108040;
+constexpr uint32_t kWork = 0x80187C48;
+constexpr uint32_t kBlock = 0x80176A10;  // not work + 840: the entry's argument is used
+constexpr uint32_t kRequest = 0x800C3558;
+constexpr uint32_t kExitRec = 0x80176B00;
+constexpr int32_t kNone = 0x7FFFFFFF;
+
+struct put {
+  uint32_t off;
+  uint32_t width;
+  int32_t value;
+};
+using puts = std::vector<put>;
+
+class St0dTalkActorTest : public st0d_fixture::St0dTest {
+ protected:
+  St0dTalkActorTest() {
+    record({"func_8002F9C4", "func_8002F9EC", "func_80031824"});
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-321); });
+  }
+  void pattern(uint32_t a, uint32_t n, uint8_t seed) {
+    for (uint32_t i = 0; i < n; ++i) poke8(a + i, uint8_t(seed + 47 * i));
+  }
+  static std::vector<uint8_t> with(std::vector<uint8_t> b, const puts& p) {
+    for (const put& x : p)
+      for (uint32_t i = 0; i < x.width; ++i) b.at(x.off + i) = uint8_t(uint32_t(x.value) >> (8 * i));
+    return b;
+  }
+};
+
+TEST_F(St0dTalkActorTest, TheSetUpReadsItsTalkTablesByTheSignedIndexAndBindsItsModelTable) {
+  const struct {
+    uint8_t model_table;
+    const char* binder;
+  } cases[] = {{0, "func_8002F9C4"}, {3, "func_8002F9EC"}};
+  // Entry -2 of each table.
+  put_words(0x8010E428 - 8, {0x111});
+  put_words(0x8010E43C - 8, {0x222});
+  put_words(0x8010E47C - 8, {0x333});
+  put_words(0x8010E468 - 8, {kExitRec});
+  for (const auto& c : cases) {
+    pattern(kWork, 960, 0x21);
+    pattern(kBlock, 20, 0x55);
+    poke8(kWork, 0x81);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 12, c.model_table);
+    poke8(kWork + 13, 0xFE);
+    const std::vector<uint8_t> work = bytes(kWork, 960);
+    import_calls.clear();
+    call(kInit, kWork, kBlock);
+    EXPECT_EQ(bytes(kWork, 960), with(work, {{0, 1, 0x83},
+                                             {8, 1, 1},
+                                             {9, 1, 0},
+                                             {16, 4, int32_t(0x8010E41C)},
+                                             {22, 2, -321},
+                                             {32, 4, int32_t(uint32_t(-321) << 16)},
+                                             {110, 2, 0},
+                                             {120, 4, 0},
+                                             {172, 1, 0},
+                                             {173, 1, 255},
+                                             {176, 4, 0},
+                                             {344, 2, 512},
+                                             {346, 2, 512},
+                                             {348, 2, 512},
+                                             {350, 2, 0x4210}}));
+    EXPECT_EQ(words(kBlock, 5), (std::vector<uint32_t>{0x111, 0x222, 0x333, 1, kExitRec}));
+    ASSERT_EQ(calls_of(c.binder).size(), 1u) << c.binder;
+    EXPECT_EQ(calls_of(c.binder)[0].args[0], kWork);
+    EXPECT_EQ(calls_of(c.binder)[0].args[1], kWork + 3);
+  }
+}
+
+TEST_F(St0dTalkActorTest, TheLastSubStateSetsItsFlagThenTakesItsExitLeavesOrWaitsAgain) {
+  const struct {
+    const char* what;
+    int32_t set_flag, need_flag;
+    bool need_set;
+    uint32_t armed;
+    int32_t exit;
+    bool flag_after, requested, released;
+  } cases[] = {
+      {"flag, exit", 1500, kNone, false, 1, int32_t(kExitRec), true, true, true},
+      {"no exit: leaves", 1500, kNone, false, 1, kNone, true, false, true},
+      {"needed flag set", 1500, 1501, true, 1, int32_t(kExitRec), true, true, true},
+      {"needed flag clear: waits again", 1500, 1501, false, 0, int32_t(kExitRec), false, false, false},
+      {"no flag to set", kNone, kNone, false, 1, int32_t(kExitRec), false, true, true},
+  };
+  put_halves(kExitRec, {-2222, -33, 4444, 3072});
+  put_words(kExitRec + 8, {0x00050B02});  // request 2, stage 0x0B, room 5
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pattern(kWork, 960, 0x3C);
+    pattern(kRequest, 28, 0x6A);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 5);
+    put_words(kBlock, {0x40, uint32_t(c.set_flag), uint32_t(c.need_flag), c.armed, uint32_t(c.exit)});
+    set_flag(1500, false);
+    set_flag(1501, c.need_set);
+    const std::vector<uint8_t> work = bytes(kWork, 960), request = bytes(kRequest, 28);
+    import_calls.clear();
+    call(kTalk, kWork, kBlock);
+    EXPECT_EQ(flag(1500), c.flag_after);
+    EXPECT_EQ(args_of("func_80031824"), c.released ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
+    EXPECT_EQ(bytes(kRequest, 28),
+              c.requested ? with(request, {{8, 2, -2222},
+                                           {10, 2, -33},
+                                           {12, 2, 4444},
+                                           {18, 2, 3072},
+                                           {20, 1, 2},
+                                           {21, 1, 0},
+                                           {22, 1, 0x0B},
+                                           {23, 1, 5},
+                                           {24, 1, 2},
+                                           {25, 1, 255}})
+                          : request);
+    if (!c.released) {
+      EXPECT_EQ(bytes(kWork, 960), with(work, {{9, 1, 0}}));
+      EXPECT_EQ(peek32(kBlock + 12), 1u) << "the exit re-armed";
+    }
+  }
+}
+
+TEST_F(St0dTalkActorTest, TheEmptyRoutineTouchesNothing) {
+  pattern(kWork, 960, 0x77);
+  const std::vector<uint8_t> work = bytes(kWork, 960);
+  import_calls.clear();
+  EXPECT_EQ(call(0x801053C4, kWork), 0u);
+  EXPECT_EQ(bytes(kWork, 960), work);
+  EXPECT_TRUE(import_calls.empty());
+}
+
+}  // namespace talk_actor_test

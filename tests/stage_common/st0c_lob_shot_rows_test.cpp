@@ -1,0 +1,274 @@
+// The forest's ballistic shot rows on this stage's copies with its own
+// texture coordinate tables: the set-up, the flight along its arc and the
+// end with its two effect set-ups.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st0c_lob_shot_rows_test {
+
+namespace {
+
+constexpr uint32_t kInit = 0x80108CDC;
+constexpr uint32_t kFly = 0x80108EA0;
+constexpr uint32_t kBurst = 0x80109108;
+constexpr uint32_t kFrames = 0x8010D6D8;
+constexpr uint32_t kFramesAlt = 0x8010D6E4;
+
+constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool, id 96
+constexpr uint32_t kMask268 = 0x800987CC;
+constexpr uint32_t kMask72 = 0x80098838;
+constexpr uint32_t kWork72 = 0x800A3B40;
+
+class St0cLobShotTest : public port_test::OverlayTest {
+ protected:
+  St0cLobShotTest() : OverlayTest({&q5_st0c::kModule}) {
+    load(&q5_st0c::kModule);
+    for (uint32_t k = 0; k < 6; ++k) {
+      poke16(kFrames + 2 * k, 0x10 * (k + 1) | (0x10 * (k + 1) + 1) << 8);
+      poke16(kFramesAlt + 2 * k, (0x80 + k) | (0xC0 + k) << 8);
+    }
+    for (const char* quiet : {"func_800341BC", "func_80037738", "func_8002CA10"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80049C24", [this](const port_test::import_call&) { return contact; });
+    poke32(kMask268, 0x80000000);
+    spawn(0x03, 100, -200, 50);
+  }
+  // The shot as its spawner leaves it.
+  void spawn(uint32_t kind, int32_t x, int32_t y, int32_t z) {
+    fill(kWork, 268, 0);
+    poke8(kWork, 1);
+    poke8(kWork + 1, 96);
+    poke8(kWork + 15, kind);
+    put_words(kWork + 20, {uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16, uint32_t(uint16_t(z))});
+    put_words(kWork + 28, {uint32_t(x) << 16, uint32_t(y) << 16, uint32_t(z) << 16});
+    poke32(kWork + 188, 0x12345678);
+    poke32(kWork + 120, 0xDEAD);
+    poke32(kWork + 16, 0xBEEF);
+  }
+  // The first n argument words of a recorded call.
+  static std::vector<uint32_t> first(const port_test::call_words& a, size_t n) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < n; ++i) out.push_back(a[i]);
+    return out;
+  }
+  uint32_t uv() { return peek16(kWork + 150); }
+  uint32_t volumes() const { return uint32_t(calls_of("func_800341BC").size()); }
+  uint32_t contact = 0;
+};
+
+TEST_F(St0cLobShotTest, TheStartByKindBits) {
+  const struct {
+    uint32_t kind;
+    uint32_t uv, texture, colour;
+    uint32_t size, damage, lifetime;
+  } cases[] = {
+      {0x03, 0x1110, 0x3D48000E, 0x2C808080, 16, 8, 240},  // animated, small
+      {0x21, 0x1110, 0x3D48000E, 0x2C808080, 32, 4, 75},   // animated, short life
+      {0x09, 0xC080, 0x3D48000E, 0x2C808080, 32, 4, 240},  // the other frame table
+      {0x31, 0x1110, 0x3D48000E, 0x2C808080, 32, 32, 75},
+      {0x10, 0x8040, 0x3D08000E, 0x2C6060C0, 32, 32, 240},  // fixed cell
+      {0x12, 0x8040, 0x3D08000E, 0x2C6060C0, 16, 8, 240},
+      {0x00, 0x8040, 0x3D08000E, 0x2C808080, 32, 4, 240},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << std::hex << c.kind);
+    spawn(c.kind, 100, -200, 50);
+    poke16(kWork + 154, 0x7777);
+    const size_t before = volumes();
+    call(kInit, kWork);
+    EXPECT_EQ(peek8(kWork), 0x23u);
+    EXPECT_EQ(uv(), c.uv);
+    EXPECT_EQ(peek32(kWork + 136), c.texture);
+    EXPECT_EQ(peek32(kWork + 140), c.colour);
+    expect_svector(kWork + 144, 100, -200, 50);
+    EXPECT_EQ(peek16(kWork + 152), c.size);
+    EXPECT_EQ(peek16(kWork + 154), 0u);
+    EXPECT_EQ(peek8(kWork + 14), c.damage);
+    EXPECT_EQ(peek8(kWork + 11), c.lifetime);
+    EXPECT_EQ(peek32(kWork + 188) | peek32(kWork + 120) | peek32(kWork + 16), 0u);
+    ASSERT_EQ(volumes(), before + 1);
+    EXPECT_EQ(first(calls_of("func_800341BC").back().args, 9),
+              (std::vector<uint32_t>{kWork + 20, c.size, 0, 0xA000, 96, kWork + 188,
+                                     c.damage | 0x08000000, 0, 128}));
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+  }
+}
+
+TEST_F(St0cLobShotTest, MapContactAtTheStartBurstsAtOnce) {
+  contact = 0x1000;
+  call(kInit, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+}
+
+// Animated shots step their frame from the lifetime ((240 - life) mod 6)
+// and drop a shadow; the others turn their sprite by 8 a frame in 0..63.
+TEST_F(St0cLobShotTest, TheFlightsFramesFollowTheLifetime) {
+  const struct {
+    uint32_t kind;
+    std::vector<uint32_t> uvs;
+  } cases[] = {
+      {0x03, {0x2120, 0x3130, 0x4140, 0x5150, 0x6160, 0x1110, 0x2120}},
+      {0x21, {0x5150, 0x6160, 0x1110, 0x2120}},
+      {0x09, {0xC181, 0xC282}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << std::hex << c.kind);
+    spawn(c.kind, 100, -200, 50);
+    call(kInit, kWork);
+    const size_t shadows = calls_of("func_8002CA10").size();
+    for (uint32_t i = 0; i < c.uvs.size(); ++i) {
+      call(kFly, kWork);
+      EXPECT_EQ(uv(), c.uvs[i]) << "flight call " << i + 1;
+      EXPECT_EQ(peek32(kWork + 140), 0x2C808080u);
+    }
+    const auto shadow = calls_of("func_8002CA10");
+    ASSERT_EQ(shadow.size(), shadows + c.uvs.size());
+    EXPECT_EQ(first(shadow.back().args, 4), (std::vector<uint32_t>{kWork + 20, 48, 512, 0}));
+  }
+  spawn(0x10, 100, -200, 50);
+  call(kInit, kWork);
+  const size_t shadows = calls_of("func_8002CA10").size();
+  for (uint32_t turn : {8u, 16u, 24u, 32u, 40u, 48u, 56u, 0u, 8u}) {
+    call(kFly, kWork);
+    EXPECT_EQ(peek16(kWork + 154), turn);
+    EXPECT_EQ(uv(), 0x8040u);
+  }
+  EXPECT_EQ(calls_of("func_8002CA10").size(), shadows);
+}
+
+// The flight moves by its velocity after adding the acceleration (1/256
+// units), and the sprite follows the position.
+TEST_F(St0cLobShotTest, TheFlightAcceleratesAndMoves) {
+  spawn(0x10, 100, -200, 50);
+  call(kInit, kWork);
+  put_words(kWork + 68, {uint32_t(256) | uint32_t(uint16_t(-512)) << 16, 0});
+  put_words(kWork + 76, {uint32_t(16) << 16, uint32_t(uint16_t(-128))});
+  call(kFly, kWork);
+  expect_svector(kWork + 68, 256, -496, -128);
+  EXPECT_EQ(peek_s32(kWork + 28), 100 * 65536 + 256 * 256);
+  EXPECT_EQ(peek_s32(kWork + 32), -200 * 65536 - 496 * 256);
+  EXPECT_EQ(peek_s32(kWork + 36), 50 * 65536 - 128 * 256);
+  // Whole units rounded: z 49.5 gives 50.
+  expect_svector(kWork + 20, 101, -202, 50);
+  expect_svector(kWork + 144, 101, -202, 50);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+}
+
+// The lifetime's last frame and ground level end the shot where it is; the
+// volume and the map move of that call still follow.
+TEST_F(St0cLobShotTest, TheLifetimeOrTheGroundEndsTheShotWithoutMoving) {
+  const struct {
+    const char* what;
+    int32_t y;
+    uint32_t life;
+    bool ends;
+  } cases[] = {
+      {"last frame of its life", -5, 1, true},
+      {"spawned at ground level", 0, 240, true},
+      {"below the ground", 3, 240, true},
+      {"one frame left", -5, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    spawn(0x10, 100, c.y, 50);
+    call(kInit, kWork);
+    poke8(kWork + 11, c.life);
+    poke16(kWork + 70, 2560);  // downward, 10 units a frame
+    const size_t before = volumes();
+    call(kFly, kWork);
+    EXPECT_EQ(peek8(kWork + 11), c.life - 1);
+    EXPECT_EQ(peek8(kWork) == 0, c.ends);
+    EXPECT_EQ(peek_s16(kWork + 22), c.ends ? c.y : c.y + 10);
+    EXPECT_EQ(volumes(), before + 1);
+    if (c.ends) {
+      EXPECT_EQ(peek32(kMask268), 0x80000000u) << "freed after the frame";
+    }
+  }
+}
+
+// A volume that reached the player bursts the shot with no new volume or
+// map move; map contact bursts it and damages the cell unless its kind
+// spares cells.
+TEST_F(St0cLobShotTest, ThePlayerOrTheMapBurstsTheShot) {
+  const struct {
+    const char* what;
+    uint32_t kind, hit_top, contact;
+    uint32_t state;
+    bool volume;
+    int32_t cell_damage;  // -1: none asked
+  } cases[] = {
+      {"reached the player", 0x01, 0x02, 0x1000, 2, false, -1},
+      {"struck the map", 0x01, 0x00, 0x0100, 2, true, 0x0100},
+      {"struck the map, sparing cells", 0x05, 0x00, 0x0100, 2, true, -1},
+      {"flies on", 0x01, 0x00, 0, 1, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    spawn(c.kind, 100, -200, 50);
+    call(kInit, kWork);
+    poke8(kWork + 191, c.hit_top);
+    contact = c.contact;
+    const size_t volumes_before = volumes();
+    const size_t cells_before = calls_of("func_80037738").size();
+    const size_t moves_before = calls_of("func_80049C24").size();
+    call(kFly, kWork);
+    contact = 0;
+    EXPECT_EQ(peek8(kWork + 8), c.state);
+    EXPECT_EQ(peek32(kWork + 188), 0u);
+    EXPECT_EQ(volumes(), volumes_before + (c.volume ? 1 : 0));
+    EXPECT_EQ(calls_of("func_80049C24").size(), moves_before + (c.volume ? 1 : 0));
+    const auto cells = calls_of("func_80037738");
+    if (c.cell_damage < 0) {
+      EXPECT_EQ(cells.size(), cells_before);
+    } else {
+      ASSERT_EQ(cells.size(), cells_before + 1);
+      EXPECT_EQ(first(cells.back().args, 2), (std::vector<uint32_t>{uint32_t(c.cell_damage), 40}));
+    }
+  }
+}
+
+// The burst: an animated shot leaves the common blast (0x80/0x42) at its
+// position, another the common puff (0x83) at its x and z, height -1; a
+// full 72-byte pool leaves nothing. The shot is released in every case.
+TEST_F(St0cLobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
+  const struct {
+    const char* what;
+    uint32_t kind;
+    bool pool_full;
+  } cases[] = {{"blast", 0x01, false}, {"puff", 0x00, false}, {"no free work", 0x01, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    spawn(c.kind, 100, -200, 50);
+    poke16(kWork + 26, 0x4321);
+    fill(kWork72, 72, 0);
+    poke32(kMask72, c.pool_full ? 0xFFFFFFFF : 0);
+    poke32(kMask72 + 4, c.pool_full ? 0xFFFFFFFF : 0);
+    poke32(kMask268, 0x80000000);
+    call(kBurst, kWork);
+    EXPECT_EQ(peek8(kWork), 0u);
+    if (c.pool_full) {
+      EXPECT_EQ(peek32(kWork72), 0u);
+      continue;
+    }
+    if (c.kind & 1) {
+      EXPECT_EQ(peek8(kWork72), 7u);
+      EXPECT_EQ(peek8(kWork72 + 2), 0x80u);
+      EXPECT_EQ(peek8(kWork72 + 3), 0x42u);
+      EXPECT_EQ(words(kWork72 + 56, 2), words(kWork + 20, 2));
+    } else {
+      EXPECT_EQ(peek8(kWork72), 3u);
+      EXPECT_EQ(peek8(kWork72 + 2), 0x83u);
+      EXPECT_EQ(peek8(kWork72 + 3), 0u);
+      expect_svector(kWork72 + 28, 100, -1, 50);
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace st0c_lob_shot_rows_test

@@ -1,0 +1,562 @@
+// The forest's route actor rows on this stage's copies with its own
+// waypoints, sub-state, state and parked tables, hints, collision record
+// and data word: the legs and turns of the route, the stops, the warnings,
+// hints and address, the reverse, the exit to stage 03 and the parked form.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st0c_route_actor_rows_test {
+
+constexpr uint32_t kFrame = 0x80109220;
+constexpr uint32_t kFrameParked = 0x8010A15C;
+constexpr uint32_t kMain = 0x80109480;
+constexpr uint32_t kExit = 0x80109668;
+constexpr uint32_t kLeg = 0x80109814;
+constexpr uint32_t kTurn = 0x80109974;
+constexpr uint32_t kRun = 0x80109B1C;
+constexpr uint32_t kReverse = 0x80109F28;
+constexpr uint32_t kLinkMask = 0x8010A0B4;
+constexpr uint32_t kParkedInit = 0x8010A2A4;
+constexpr uint32_t kBoard = 0x8010A35C;
+constexpr uint32_t kTalk = 0x8010A4B4;
+
+constexpr uint32_t kWork = 0x8009F108;
+constexpr uint32_t kLinked = 0x8009F4C8;  // the next 960-byte work
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kWindowByte = 0x80098A5B;
+constexpr uint32_t kWaypoints = 0x8010D738;
+constexpr uint32_t kSubStates = 0x8010D714;
+constexpr uint32_t kHints = 0x8010D7A8;
+constexpr uint32_t kRoutine = 0x801E0100;
+
+class St0cRouteActorTest : public stage_test::StageLibraryTest {
+ protected:
+  St0cRouteActorTest() : StageLibraryTest({&q5_st0c::kModule}) {
+    load(&q5_st0c::kModule);
+    fill(kWork, 960, 0);
+    for (const char* quiet :
+         {"func_8002FEA4", "func_80049C24", "Sound_call2", "MojiTaskExec2", "func_8001D648",
+          "func_80042238", "func_80042314", "func_80017C30", "func_8002FFC4", "func_80063BC8",
+          "func_8002F9C4", "RotMatrixYXZ", "ScaleMatrix", "func_80051B68", "func_8002C8CC"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    // Distances: to the work's position by the waypoint, between waypoints
+    // by the pair.
+    answer_import("func_800302E4", [this](const port_test::import_call& c) {
+      const auto it = distances.find(c.args[0] == kWork + 20 ? c.args[1] : c.args[0] ^ c.args[1]);
+      return it == distances.end() ? 0u : it->second;
+    });
+    answer_import("func_80031198", [this](const port_test::import_call&) { return heading; });
+    for (uint32_t i = 0; i < 4; ++i) poke32(kWork + 204 + 4 * i, kLinked);
+    poke8(kLinked, 0x33);
+    poke8(kWork + 238, 15);
+  }
+  static uint32_t wp(uint32_t n) { return kWaypoints + 8 * n; }
+  std::vector<uint32_t> sounds() const { return first_args("Sound_call2"); }
+  std::vector<uint32_t> messages() const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
+    return out;
+  }
+  std::vector<uint32_t> first_args(const char* name) const {
+    std::vector<uint32_t> out;
+    for (const port_test::import_call& c : calls_of(name)) out.push_back(c.args[0]);
+    return out;
+  }
+  void window(bool open) { poke8(kWindowByte, open ? 0x08 : 0xF7); }
+
+  std::map<uint32_t, uint32_t> distances;
+  uint32_t heading = 0;
+};
+
+// A leg's speed grows by the acceleration only while it differs from the
+// limit: 2 stops at 320, 15 steps over 1024 and keeps growing.
+TEST_F(St0cRouteActorTest, ALegSpeedsUpToItsLimitExactly) {
+  struct {
+    int32_t accel, limit, speed;
+    std::vector<int32_t> after;
+  } cases[] = {{2, 320, 316, {318, 320, 320}}, {15, 1024, 1010, {1025, 1040, 1055}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.accel);
+    poke16(kWork + 76, uint32_t(c.accel));
+    poke16(kWork + 234, uint32_t(c.limit));
+    poke16(kWork + 68, uint32_t(c.speed));
+    poke8(kWork + 236, 4);
+    poke8(kWork + 9, 1);
+    std::vector<int32_t> speeds;
+    for (int i = 0; i < 3; ++i) {
+      poke32(kWork + 220, 5000);
+      call(kLeg, kWork);
+      speeds.push_back(peek_s16(kWork + 68));
+    }
+    EXPECT_EQ(speeds, c.after);
+    EXPECT_EQ(peek8(kWork + 9), 1u) << "still closing in";
+  }
+}
+
+// Passing a waypoint (the distance grows) aims at the next: sub-state 2,
+// the target heading and the turn angle folded into 0..2048 with its half;
+// passing waypoint 12 brakes (512) into the end with sound 384.
+TEST_F(St0cRouteActorTest, PassingAWaypointStartsTheTurn) {
+  poke8(kWork + 236, 4);
+  poke8(kWork + 9, 1);
+  poke16(kWork + 86, 100);
+  poke32(kWork + 220, 40);
+  distances[wp(4)] = 41;
+  heading = 4000;
+  call(kLeg, kWork);
+  EXPECT_EQ(peek8(kWork + 236), 5u);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek16(kWork + 228), 4000u);
+  EXPECT_EQ(peek16(kWork + 230), 196u);
+  EXPECT_EQ(peek16(kWork + 232), 98u);
+  EXPECT_EQ(peek32(kWork + 224), 40u);
+
+  poke8(kWork + 236, 12);
+  poke8(kWork + 9, 1);
+  poke32(kWork + 220, 40);
+  distances[wp(12)] = 41;
+  call(kLeg, kWork);
+  EXPECT_EQ(peek8(kWork + 236), 13u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek16(kWork + 76), 512u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{384}));
+}
+
+// The turn goes 20 a frame the shorter way, across 0 when that is shorter,
+// until it reaches or passes the target; a turn angle above its half slows,
+// none speeds up; the frame the event stops the actor still adds it.
+TEST_F(St0cRouteActorTest, TurnsTheShorterWayAcrossZero) {
+  struct {
+    int32_t from, to, first, frames, angle, half, speed_after;
+  } cases[] = {{4000, 100, 4020, 10, 196, 98, 20 - 10 * 2},
+               {50, 4000, 30, 8, 146, 73, 20 - 8 * 2},
+               {1000, 1100, 1020, 5, 0, 0, 20 + 5 * 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+    fill(kWork, 960, 0);
+    poke8(kWork + 236, 4);  // no event: the next leg is aimed at once
+    poke8(kWork + 9, 2);
+    poke16(kWork + 86, uint32_t(c.from));
+    poke16(kWork + 228, uint32_t(c.to));
+    poke16(kWork + 230, uint32_t(c.angle));
+    poke16(kWork + 232, uint32_t(c.half));
+    poke16(kWork + 76, 2);
+    poke16(kWork + 68, 20);
+    heading = uint32_t(c.to);
+    int frames = 0;
+    while (peek8(kWork + 9) == 2 && frames < 400) {
+      call(kTurn, kWork);
+      ++frames;
+      if (frames == 1) {
+        EXPECT_EQ(peek16(kWork + 86), uint32_t(c.first));
+      }
+    }
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(peek16(kWork + 86), uint32_t(c.to));
+    EXPECT_EQ(peek8(kWork + 9), 1u) << "waypoint 4 has no event";
+    EXPECT_EQ(peek_s16(kWork + 68), c.speed_after);
+  }
+  // The frame the turn ends at a held stop: speed 0 from the event, then
+  // the turn's -2.
+  fill(kWork, 960, 0);
+  for (uint32_t i = 0; i < 4; ++i) poke32(kWork + 204 + 4 * i, kLinked);
+  poke8(kWork + 238, 2);
+  poke8(kWork + 236, 5);
+  poke8(kWork + 9, 2);
+  poke16(kWork + 86, 100);
+  poke16(kWork + 228, 110);
+  poke16(kWork + 230, 10);
+  poke16(kWork + 232, 5);
+  poke16(kWork + 76, 2);
+  poke16(kWork + 68, 300);
+  call(kTurn, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek_s16(kWork + 68), -2);
+}
+
+// Waypoint 2: message 23 once the window is closed, a wait for link 0 and
+// the window, disc request 0x140006, message 22, and once it is read sound
+// 380 and the next leg.
+TEST_F(St0cRouteActorTest, TheFirstStopSpeaksAndWaitsForItsLink) {
+  poke8(kWork + 236, 2);
+  poke8(kWork + 9, 3);
+  poke16(kWork + 68, 200);
+  window(true);
+  call(kRun, kWork);
+  EXPECT_TRUE(messages().empty());
+  window(false);
+  call(kRun, kWork);
+  EXPECT_EQ(messages(), (std::vector<uint32_t>{23}));
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  poke8(kWork + 238, 1);
+  call(kRun, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  poke8(kWork + 238, 0);
+  call(kRun, kWork);
+  EXPECT_EQ(first_args("func_8001D648"), (std::vector<uint32_t>{0x140006}));
+  call(kRun, kWork);
+  EXPECT_EQ(messages(), (std::vector<uint32_t>{23, 22}));
+  window(true);
+  call(kRun, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  window(false);
+  heading = 1234;
+  call(kRun, kWork);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{380}));
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek16(kWork + 86), 1234u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+}
+
+// Waypoints 5, 7 and 10 stop while link bit 1, 2 or 3 is set (sound 381
+// once per stop) and go on with sound 380 once it clears; 10 also requests
+// 0x140009. A link gone before the arrival costs no stop and no 380.
+TEST_F(St0cRouteActorTest, LinkedStopsHoldTheActor) {
+  struct {
+    uint32_t n, bit;
+    std::vector<uint32_t> requests;
+  } cases[] = {{5, 2, {}}, {7, 4, {}}, {10, 8, {0x140009}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    import_calls.clear();
+    poke8(kWork + 236, c.n);
+    poke8(kWork + 9, 3);
+    poke8(kWork + 10, 0);
+    poke8(kWork + 239, 0);
+    poke16(kWork + 68, 200);
+    poke8(kWork + 238, c.bit);
+    call(kRun, kWork);
+    call(kRun, kWork);
+    EXPECT_EQ(sounds(), (std::vector<uint32_t>{381}));
+    EXPECT_EQ(peek16(kWork + 68), 0u);
+    EXPECT_EQ(peek8(kWork + 9), 3u);
+    poke8(kWork + 238, 0);
+    call(kRun, kWork);
+    EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 380}));
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(peek8(kWork + 239), 0u);
+    EXPECT_EQ(first_args("func_8001D648"), c.requests);
+  }
+  import_calls.clear();
+  poke8(kWork + 236, 7);
+  poke8(kWork + 9, 3);
+  poke16(kWork + 68, 300);
+  call(kRun, kWork);
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+}
+
+// Waypoint 12: sound 381, message 24 and the leg 11 -> 13, then the reverse
+// with sound 379; after the countdown the run to the end (acceleration 15,
+// sound 382). Waypoint 13 brakes by 512 a frame to the route's end.
+TEST_F(St0cRouteActorTest, TheLastWaypointsEndTheRoute) {
+  poke8(kWork + 236, 12);
+  poke8(kWork + 9, 3);
+  poke16(kWork + 68, 100);
+  distances[wp(11) ^ wp(13)] = 777;
+  window(true);
+  call(kRun, kWork);
+  call(kRun, kWork);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{381}));
+  window(false);
+  call(kRun, kWork);
+  EXPECT_EQ(messages(), (std::vector<uint32_t>{24}));
+  EXPECT_EQ(peek32(kWork + 220), 777u);
+  EXPECT_EQ(peek32(kWork + 224), 777u);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  call(kRun, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 379}));
+  poke8(kWork + 9, 3);
+  poke8(kWork + 237, 2);
+  call(kRun, kWork);
+  call(kRun, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  call(kRun, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek16(kWork + 76), 15u);
+  EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 379, 382}));
+
+  poke8(kWork + 236, 13);
+  poke8(kWork + 9, 3);
+  poke8(kWork + 8, 1);
+  poke16(kWork + 68, 600);
+  poke16(kWork + 76, 512);
+  poke8(0x800C1B89, 0xEE);
+  poke8(0x800C1B8A, 0xEE);
+  call(kRun, kWork);
+  EXPECT_EQ(peek16(kWork + 68), 88u);
+  call(kRun, kWork);
+  EXPECT_EQ(peek_s16(kWork + 68), -424);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  call(kRun, kWork);
+  EXPECT_EQ(calls_of("func_8002FEA4").size(), 2u);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  EXPECT_EQ(peek8(kWork + 3), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(0x800C1B89), 12u);
+  EXPECT_EQ(peek8(0x800C1B8A), 0u);
+}
+
+// The reverse turns the heading down to 2048 by 10 (moving along heading
+// + 2048, then 4096) and ends within 604 of waypoint 13.
+TEST_F(St0cRouteActorTest, TheReverseEndsWithin604) {
+  poke8(kWork + 236, 12);
+  poke8(kWork + 9, 4);
+  poke16(kWork + 86, 2055);
+  poke16(kWork + 68, 318);
+  poke16(kWork + 76, 2);
+  distances[wp(13)] = 605;
+  call(kReverse, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 2048u);
+  EXPECT_EQ(peek16(kWork + 68), 320u);
+  const port_test::call_words a = calls_of("func_8002FFC4")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 6),
+            (std::vector<uint32_t>{kWork + 20, kWork + 28, 4096, 320, 0, 0}));
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  poke16(kWork + 86, 2100);
+  distances[wp(13)] = 604;
+  distances[wp(12)] = 900;
+  call(kReverse, kWork);
+  EXPECT_EQ(calls_of("func_8002FFC4")[1].args[2], 2090u + 2048);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek8(kWork + 237), 60u);
+  EXPECT_EQ(peek16(kWork + 234), 1024u);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  EXPECT_EQ(peek32(kWork + 220), 900u);
+  EXPECT_EQ(peek32(kWork + 224), 900u);
+}
+
+// The run's frame: nothing while paused; the low-life warning once; hints
+// 0, 1, 2 and 2 again, one per episode of the status bit; an address while
+// the window is open is used up; one with it closed holds the player.
+TEST_F(St0cRouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
+  for (uint32_t i = 0; i < 5; ++i) poke32(kSubStates + 4 * i, kRoutine);
+  put_words(kHints, {0x00212019});
+  poke8(kWork + 12, 1);
+  call(kMain, kWork);
+  EXPECT_TRUE(called().empty());
+  poke8(kWork + 12, 0);
+
+  poke16(kPlayer + 176, 101);
+  poke16(kPlayer + 110, 50);
+  call(kMain, kWork);
+  EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
+  EXPECT_TRUE(messages().empty()) << "50 is half of 101";
+  address_calls.clear();
+  poke16(kPlayer + 110, 49);
+  window(true);
+  call(kMain, kWork);
+  EXPECT_TRUE(messages().empty());
+  window(false);
+  call(kMain, kWork);
+  call(kMain, kWork);
+  EXPECT_EQ(messages(), (std::vector<uint32_t>{21}));
+
+  import_calls.clear();
+  for (int episode = 0; episode < 4; ++episode) {
+    poke8(kPlayer + 113, 0x80);
+    call(kMain, kWork);
+    call(kMain, kWork);
+    poke8(kPlayer + 113, 0x7F);
+    call(kMain, kWork);
+  }
+  EXPECT_EQ(messages(), (std::vector<uint32_t>{0x19, 0x20, 0x21, 0x21}));
+
+  import_calls.clear();
+  poke32(kTalkTarget, kWork);
+  window(true);
+  call(kMain, kWork);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 0u);
+  window(false);
+  poke32(kTalkTarget, kWork);
+  poke8(kPlayer + 189, 0);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 2);
+  call(kMain, kWork);
+  EXPECT_EQ(peek8(kPlayer + 189), 0x40u);
+  EXPECT_EQ(first_args("func_80042238"), (std::vector<uint32_t>{kPlayer}));
+  EXPECT_EQ(messages(), (std::vector<uint32_t>{19}));
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+}
+
+// Link bits are cleared for good once their work leaves 0x33.
+TEST_F(St0cRouteActorTest, LinkBitsOnlyClear) {
+  poke32(kWork + 208, kLinked + 960);
+  poke8(kLinked + 960, 0x31);
+  call(kLinkMask, kWork);
+  EXPECT_EQ(peek8(kWork + 238), 0x0Du);
+  poke8(kLinked + 960, 0x33);
+  call(kLinkMask, kWork);
+  EXPECT_EQ(peek8(kWork + 238), 0x0Du);
+}
+
+// The frame routine: its mode table (the parked copy its own), the matrix
+// turned and scaled by 512, the draw position, a draw-list entry on bit 0
+// and a shadow (260, 512, 1) on bit 1; the parked copy marks its entry
+// 0x20000008.
+TEST_F(St0cRouteActorTest, TheFrameRunsItsCopysModeTable) {
+  struct {
+    uint32_t entry, table, draw;
+  } cases[] = {{kFrame, 0x8010D704, 0x1000008}, {kFrameParked, 0x8010D728, 0x20000008}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    import_calls.clear();
+    address_calls.clear();
+    poke32(c.table + 4, kRoutine);
+    poke8(kWork + 8, 1);
+    poke8(kWork, 3);
+    put_words(kWork + 20, {0x00050004, 0x00000006});
+    call(c.entry, kWork);
+    EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
+    EXPECT_EQ(words(kWork + 172, 2), (std::vector<uint32_t>{0x00050004, 6}));
+    const port_test::call_words s = calls_of("ScaleMatrix")[0].args;
+    EXPECT_EQ(s[0], kWork + 140);
+    EXPECT_EQ(words(s[1], 3), (std::vector<uint32_t>{512, 512, 512}));
+    const port_test::call_words d = calls_of("func_80051B68")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(d.w, d.w + 4),
+              (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, c.draw}));
+    const port_test::call_words sh = calls_of("func_8002C8CC")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(sh.w, sh.w + 4), (std::vector<uint32_t>{kWork, 260, 512, 1}));
+  }
+}
+
+// The exit: nothing while the window is open; fade 10; the request for
+// stage 03, room 01 at (-3232, -1, 1536) facing 3072 with fades 2 and 255;
+// the player let go only once the request reads 2 and no fade runs.
+TEST_F(St0cRouteActorTest, TheExitRequestsStage03) {
+  constexpr uint32_t kReq = 0x800C3558;
+  poke8(kWork + 8, 3);
+  window(true);
+  call(kExit, kWork);
+  EXPECT_TRUE(import_calls.empty());
+  window(false);
+  call(kExit, kWork);
+  EXPECT_EQ(first_args("func_80017C30"), (std::vector<uint32_t>{10}));
+  fill(kReq, 28, 0xEE);
+  call(kExit, kWork);
+  EXPECT_EQ(peek32(kReq + 8), 0xFFFFF360u);
+  EXPECT_EQ(peek16(kReq + 12), 1536u);
+  EXPECT_EQ(peek16(kReq + 18), 3072u);
+  EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{1, 0, 3, 1, 2, 255}));
+  EXPECT_EQ(peek8(0x800C1B89), 3u);
+  EXPECT_EQ(peek8(0x800C1B8A), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  poke8(kReq + 20, 2);
+  poke16(0x80098A72, 1);
+  call(kExit, kWork);
+  EXPECT_EQ(peek8(kReq + 20), 2u);
+  poke16(0x80098A72, 0);
+  call(kExit, kWork);
+  EXPECT_EQ(peek8(kReq + 20), 3u);
+  EXPECT_EQ(first_args("func_80042314"), (std::vector<uint32_t>{kPlayer}));
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+}
+
+// The parked start-up keeps the placement's heading and picks the talking
+// form (mode 3) on +13, else the boarding form (mode 1).
+TEST_F(St0cRouteActorTest, TheParkedFormPicksItsMode) {
+  for (uint32_t talking : {0u, 4u}) {
+    fill(kWork, 960, 0x11);
+    poke8(kWork, 0);
+    poke8(kWork + 13, talking);
+    poke16(kWork + 86, 777);
+    call(kParkedInit, kWork);
+    EXPECT_EQ(peek8(kWork + 8), talking ? 3u : 1u);
+    EXPECT_EQ(peek8(kWork), 6u);
+    EXPECT_EQ(peek16(kWork + 86), 777u);
+    EXPECT_EQ(peek32(kWork + 120), 0x8010D7ACu);
+    EXPECT_EQ(peek32(kWork + 16), 0x8010D7B8u);
+    EXPECT_EQ(peek32(kWork + 180), 0x808080u);
+    EXPECT_EQ(peek8(kWork + 10), 0u);
+    EXPECT_EQ(words(kWork + 68, 2), (std::vector<uint32_t>{0, 0}));
+  }
+}
+
+// Boarding: the player addressing it while facing its way (-384 .. +383)
+// asks to board; from any other side the address is used up. In stage 0x1B
+// the question 210 comes first: answer 0 boards, 1 declines, another value
+// keeps it waiting.
+TEST_F(St0cRouteActorTest, BoardingNeedsThePlayersFacing) {
+  poke8(0x800C1B60, 3);
+  poke8(kWork + 8, 1);
+  poke16(kWork + 86, 1000);
+  struct {
+    int32_t player;
+    bool boards;
+  } cases[] = {{1000 - 384, true}, {1000 + 383, true}, {1000 + 384, false}, {1000 - 385, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.player);
+    poke16(kPlayer + 86, uint32_t(c.player));
+    poke8(0x800C1B91, 0);
+    poke32(kTalkTarget, kWork);
+    call(kBoard, kWork);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_EQ(peek8(0x800C1B91), c.boards ? 1u : 0u);
+  }
+  poke8(0x800C1B60, 0x1B);
+  poke16(kPlayer + 86, 1000);
+  struct {
+    uint32_t answer, step_after, request;
+  } answers[] = {{5, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.answer);
+    import_calls.clear();
+    poke8(0x800C1B91, 0);
+    poke8(kWork + 10, 0);
+    poke32(kTalkTarget, kWork);
+    call(kBoard, kWork);
+    ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
+    const port_test::call_words q = calls_of("func_80063BC8")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(q.w, q.w + 4), (std::vector<uint32_t>{kPlayer, 0, 0, 210}));
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+    poke8(0x80098A58, a.answer);
+    window(true);
+    call(kBoard, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+    window(false);
+    call(kBoard, kWork);
+    EXPECT_EQ(peek8(kWork + 10), a.step_after);
+    EXPECT_EQ(peek8(0x800C1B91), a.request);
+  }
+}
+
+// The talking form asks for its placement's talk when addressed and takes
+// the next address only after the pending request has ended.
+TEST_F(St0cRouteActorTest, TheTalkWaitsForThePendingRequest) {
+  poke8(kWork + 8, 3);
+  poke8(kWork + 12, 77);
+  poke16(kWork + 68, 40);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 68), 0u);
+  EXPECT_TRUE(calls_of("func_80063BC8").empty());
+  poke32(kTalkTarget, kWork);
+  call(kTalk, kWork);
+  const port_test::call_words t = calls_of("func_80063BC8")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4), (std::vector<uint32_t>{kWork + 20, 0, 0, 77}));
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek32(kTalkTarget), kWork) << "the talk form leaves the target word";
+  poke8(0x800987B0, 1);
+  call(kTalk, kWork);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(calls_of("func_80063BC8").size(), 1u);
+  poke8(0x800987B0, 0);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  call(kTalk, kWork);
+  EXPECT_EQ(calls_of("func_80063BC8").size(), 2u);
+}
+
+}  // namespace st0c_route_actor_rows_test

@@ -1,0 +1,351 @@
+// Stage 10's service point rows on this stage's copies with its own
+// state, sub-state and offset tables: the set-up, the idle frame, the
+// talk, the paid refill, the visit and the flag pair cycle.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st10_service_point_rows_test {
+
+constexpr uint32_t kMain = 0x8010BD88;
+constexpr uint32_t kInit = 0x8010BE48;
+constexpr uint32_t kIdle = 0x8010BFA4;
+constexpr uint32_t kSubDispatch = 0x8010C05C;
+constexpr uint32_t kPaidRefill = 0x8010C1E8;
+constexpr uint32_t kVisit = 0x8010C4F0;
+constexpr uint32_t kPairCycle = 0x8010CB24;
+constexpr uint32_t kStates = 0x80114914;
+constexpr uint32_t kSubStates = 0x80114920;
+constexpr uint32_t kOffsets = 0x8011493C;
+constexpr uint32_t kPoint = 0x800BF118;
+constexpr uint32_t kEffect = 0x800A3B40;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr uint32_t kStageRoom = 0x800C1B60;
+constexpr uint32_t kTextMask = 0x80098A58;
+constexpr uint32_t kMessageTable = 0x8008CACC;
+
+std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
+  return std::vector<uint32_t>(c.w, c.w + n);
+}
+
+class St10ServicePointTest : public stage_test::StageLibraryTest {
+ protected:
+  St10ServicePointTest() : StageLibraryTest({&q5_st10::kModule}) {
+    load(&q5_st10::kModule);
+    for (uint32_t n = 200; n <= 220; ++n) poke32(kMessageTable + 4 * n, 0x80200000 + n);
+    for (uint32_t k = 0; k < 4; ++k) poke16(kOffsets + 4 * k, 10 * (k + 1));
+    answer_import("func_80031EF0", [this](const port_test::import_call&) { return front; });
+    answer_import("func_8004327C", [this](const port_test::import_call& c) {
+      return uint32_t(money + int32_t(c.args[0]));
+    });
+    answer_import("rand", [this](const port_test::import_call&) { return rand_value; });
+    answer_import("func_80031618", [this](const port_test::import_call&) { return effect; });
+    answer_import("func_8003A13C", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8004324C", [](const port_test::import_call&) { return 0u; });
+    for (const char* quiet : {"func_80051B68", "func_800341BC", "func_8002F9C4", "RotMatrixY",
+                              "func_80031A4C", "MojiTaskExec", "MojiTaskKill", "func_80043294",
+                              "func_80043340", "Sound_call2", "func_8001E3F0", "func_8001E390"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    poke16(kStageRoom, 0x0105);
+    point(0);
+  }
+
+  // Point 2 facing 1 in state 1, no history.
+  void point(uint32_t history) {
+    fill(kPoint, 80, 0);
+    poke8(kPoint + 0, 0x07);
+    poke8(kPoint + 1, 0x44);
+    poke8(kPoint + 3, 1);
+    poke8(kPoint + 8, 1);
+    poke8(kPoint + 12, history);
+    poke8(kPoint + 13, 2);
+    poke16(kPoint + 56, 500);
+    poke16(kPoint + 58, uint32_t(-100));
+    poke16(kPoint + 60, 700);
+    import_calls.clear();
+  }
+  // Runs a sub-state routine at the step, for `frames` frames.
+  void run(uint32_t routine, uint32_t step, int frames = 1) {
+    poke8(kPoint + 8, 2);
+    poke8(kPoint + 10, step);
+    for (int i = 0; i < frames; ++i) call(routine, kPoint);
+  }
+  uint32_t step() { return peek8(kPoint + 10); }
+  std::vector<uint32_t> messages() {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of("MojiTaskExec")) out.push_back(c.args[1] - 0x80200000);
+    return out;
+  }
+  bool released() { return !calls_of("func_80031A4C").empty(); }
+
+  uint32_t front = 1;
+  int32_t money = 100;
+  uint32_t rand_value = 0;
+  uint32_t effect = kEffect;
+};
+
+// At stage 05 room 01 the point's flags apply (1665 + 4n broken: released;
+// 1666 + 4n opened: the open model; 1667 + 4n bought); elsewhere it starts
+// fresh.
+TEST_F(St10ServicePointTest, TheStartAppliesItsFlagsOnlyInStage05Room01) {
+  const struct {
+    uint32_t room, flag;
+    bool released;
+    uint32_t history, model;
+  } cases[] = {{0x0105, 1673, true, 0, 1}, {0x0105, 1674, false, 0x02, 5},
+               {0x0105, 1675, false, 0x01, 1}, {0x0205, 1673, false, 0, 1},
+               {0x0106, 1674, false, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.room << std::dec << " " << c.flag);
+    for (uint32_t f = 1673; f <= 1675; ++f) set_flag(f, f == c.flag);
+    poke16(kStageRoom, c.room);
+    point(0x55);
+    poke8(kPoint + 0, 0x01);
+    poke8(kPoint + 8, 0);
+    call(kInit, kPoint);
+    EXPECT_EQ(released(), c.released);
+    EXPECT_EQ(peek8(kPoint + 12), c.history);
+    EXPECT_EQ(peek8(kPoint + 3), c.model);
+    EXPECT_EQ(peek8(kPoint + 0), 0x07u);
+    EXPECT_EQ(peek8(kPoint + 8), 1u);
+    EXPECT_EQ(peek32(kPoint + 16), 0x80114930u);
+    EXPECT_EQ(peek8(kPoint + 15), 40u);
+  }
+}
+
+// The frame: drawn, its state routine, the touch volume 80 above its foot
+// and the hit word cleared.
+TEST_F(St10ServicePointTest, TheFrameRunsTheStateAndRegistersTheVolume) {
+  poke32(kStates + 4, 0x801E0010);
+  poke32(kPoint + 72, 0x12345);
+  std::vector<int32_t> at;
+  answer_import("func_800341BC", [this, &at](const port_test::import_call& c) {
+    at = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};
+    return 0u;
+  });
+  call(kMain, kPoint);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0010});
+  EXPECT_EQ(at, (std::vector<int32_t>{500, -180, 700}));
+  const auto v = calls_of("func_800341BC");
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(arg_words(v[0].args, 9), (std::vector<uint32_t>{v[0].args[0], 100, 0, 0x8000, 0x44,
+                                                             kPoint + 72, 0x4000000, 0, 128}));
+  EXPECT_EQ(peek32(kPoint + 72), 0u);
+  EXPECT_EQ(arg_words(calls_of("func_80051B68")[0].args, 4),
+            (std::vector<uint32_t>{kPoint, 7, 0, 0}));
+
+  poke32(kSubStates + 4 * 3, 0x801E0020);
+  poke8(kPoint + 9, 3);
+  call(kSubDispatch, kPoint);
+  EXPECT_EQ(called().back(), 0x801E0020u);
+}
+
+// Talked to from the front: reply 203 (sub 0) once opened, 202 (sub 1)
+// once bought, else 204 (sub 2); a knock-back strike from the front starts
+// sub 3 at step 0; a negative hit from behind starts it at step 30 marked
+// 0x08; a plain hit from behind does nothing; all three at once end in
+// state 2.
+TEST_F(St10ServicePointTest, TheIdlePointAnswersTalkAndStrikes) {
+  const struct {
+    uint32_t history, front, hit;
+    bool talk;
+    uint32_t state, sub, step, reply, history_after;
+  } cases[] = {
+      {0x02, 1, 0, true, 2, 0, 0, 203, 0x02},
+      {0x01, 1, 0, true, 2, 1, 0, 202, 0x01},
+      {0x00, 1, 0, true, 2, 2, 0, 204, 0x00},
+      {0x00, 0, 0, true, 1, 0, 0, 0, 0x00},
+      {0x00, 1, 0x20000010, false, 2, 3, 0, 0, 0x00},
+      {0x00, 0, 0x80000010, false, 2, 3, 30, 0, 0x08},
+      {0x00, 0, 0x20000010, false, 1, 0, 0, 0, 0x00},
+      // Talk and both hits in one frame: the state stops at 2, the negative
+      // hit's sub-state and step stand.
+      {0x00, 1, 0xA0000010, true, 2, 3, 30, 204, 0x08},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.history << " " << c.front << " " << c.hit);
+    point(c.history);
+    front = c.front;
+    poke32(kTalkTarget, c.talk ? kPoint : 0);
+    poke32(kPoint + 72, c.hit);
+    call(kIdle, kPoint);
+    EXPECT_EQ(peek8(kPoint + 8), c.state);
+    EXPECT_EQ(peek8(kPoint + 9), c.sub);
+    EXPECT_EQ(step(), c.step);
+    EXPECT_EQ(peek8(kPoint + 11), c.reply);
+    EXPECT_EQ(peek8(kPoint + 12), c.history_after);
+  }
+}
+
+// The offer taken: 9 money gets message 207 and no payment; 10 pays, and
+// the refill sets 0x01, adds the maximum life and, in stage 05 room 01
+// only, flag 1667 + 4n.
+TEST_F(St10ServicePointTest, ThePaidRefillNeedsTenMoney) {
+  poke32(kTextMask, 0);
+  money = 9;
+  run(kPaidRefill, 3);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{207});
+  EXPECT_TRUE(calls_of("func_80043294").empty());
+  EXPECT_EQ(step(), 20u);
+
+  for (uint32_t room : {0x0105u, 0x0305u}) {
+    SCOPED_TRACE(room);
+    poke16(kStageRoom, room);
+    set_flag(1675, false);
+    point(0);
+    money = 10;
+    run(kPaidRefill, 3);
+    EXPECT_TRUE(messages().empty());
+    const auto pay = calls_of("func_80043294");
+    ASSERT_EQ(pay.size(), 1u);
+    EXPECT_EQ(arg_words(pay[0].args, 3), (std::vector<uint32_t>{uint32_t(-10), 0, 0}));
+    EXPECT_EQ(step(), 4u);
+    poke16(kPlayer + 176, 480);
+    run(kPaidRefill, 8);
+    EXPECT_EQ(peek8(kPoint + 12), 0x01u);
+    EXPECT_EQ(arg_words(calls_of("func_80043340")[0].args, 2), (std::vector<uint32_t>{480, 0}));
+    EXPECT_EQ(peek8(kPlayer + 9), 20u);
+    EXPECT_EQ(flag(1675), room == 0x0105);
+    EXPECT_EQ(step(), 9u);
+  }
+}
+
+// A front strike with rand odd opens the point (flag 1666 + 4n, the open
+// model, sound 164, nine effects four frames apart above it, the
+// allocation retried while the pool is full, message 208); with rand even
+// the refill is free and steps the brightness to 0.
+TEST_F(St10ServicePointTest, AStrikeOpensThePointOrRefillsAtEvenOdds) {
+  set_flag(1674, false);
+  rand_value = 7;
+  run(kVisit, 0);
+  EXPECT_EQ(peek8(kPlayer + 189) & 0x40, 0x40u);
+  EXPECT_EQ(peek8(kPlayer + 9), 16u);
+  run(kVisit, 1);
+  EXPECT_TRUE(flag(1674));
+  EXPECT_EQ(peek8(kPoint + 12), 0x02u);
+  EXPECT_EQ(step(), 20u);
+  run(kVisit, 20);
+  EXPECT_EQ(peek8(kPoint + 3), 5u);
+  EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 164u);
+  effect = 0;
+  run(kVisit, 21, 3);
+  EXPECT_EQ(step(), 21u);
+  effect = kEffect;
+  std::vector<int> frames_of_effects;
+  int frame = 0;
+  while (step() != 23 && frame < 100) {
+    const uint32_t before = step();
+    if (before == 21) fill(kEffect, 72, 0);
+    call(kVisit, kPoint);
+    if (before == 21 && step() == 22) frames_of_effects.push_back(frame);
+    ++frame;
+  }
+  ASSERT_EQ(frames_of_effects.size(), 9u);
+  for (size_t i = 1; i < 9; ++i) EXPECT_EQ(frames_of_effects[i] - frames_of_effects[i - 1], 4);
+  EXPECT_EQ(peek16(kEffect + 2), 779u);
+  EXPECT_EQ(peek32(kEffect + 12), 0x8140000u);
+  EXPECT_EQ(peek_s16(kEffect + 28), 520);  // x + the facing-1 offset 20
+  EXPECT_EQ(peek_s16(kEffect + 30), -300);
+  EXPECT_EQ(peek8(kEffect + 9), 4u);
+  call(kVisit, kPoint);
+  EXPECT_EQ(messages().back(), 208u);
+
+  point(0);
+  rand_value = 8;
+  run(kVisit, 1);
+  EXPECT_EQ(step(), 10u);
+  EXPECT_EQ(peek8(kPoint + 12), 0u);
+  poke32(kTextMask, 0);
+  run(kVisit, 14);
+  EXPECT_EQ(arg_words(calls_of("func_8001E3F0")[0].args, 1), std::vector<uint32_t>{0});
+}
+
+// Breaking: from the front it counts on 544/545, steps the brightness to
+// 1, sets 1665 + 4n, hides the point behind its effect and, once the effect
+// has ended and the camera is still, frees the player and is released; a
+// negative hit from behind neither counts nor holds the player.
+TEST_F(St10ServicePointTest, ABrokenPointCountsAndIsReleased) {
+  for (bool behind : {false, true}) {
+    SCOPED_TRACE(behind);
+    set_flag(544, false);
+    set_flag(545, false);
+    set_flag(1673, false);
+    point(behind ? 0x08 : 0x02);
+    poke8(kPlayer + 9, 5);
+    poke8(kPlayer + 189, 0x40);
+    poke32(kTalkTarget, kPoint);
+    effect = 0;
+    run(kVisit, 30);
+    EXPECT_EQ(step(), 30u);
+    effect = kEffect;
+    call(kVisit, kPoint);
+    EXPECT_EQ(peek16(kEffect + 2), 16768u);
+    EXPECT_EQ(peek8(kEffect + 0), 5u);
+    EXPECT_EQ(peek_s16(kEffect + 58), -200);
+    EXPECT_EQ(peek32(kPoint + 68), kEffect);
+    EXPECT_EQ(peek8(kPoint + 0) & 2, 0u);
+    EXPECT_EQ(flag(544), !behind);
+    EXPECT_TRUE(flag(1673));
+    EXPECT_EQ(arg_words(calls_of("func_8001E3F0")[0].args, 1), std::vector<uint32_t>{1});
+    call(kVisit, kPoint);
+    EXPECT_EQ(step(), 31u);
+    poke8(kEffect, 0);
+    call(kVisit, kPoint);
+    call(kVisit, kPoint);
+    EXPECT_EQ(peek8(kPlayer + 9), behind ? 5u : 16u);
+    EXPECT_EQ(peek32(kTalkTarget), behind ? kPoint : 0u);
+    EXPECT_FALSE(released());
+    call(kVisit, kPoint);
+    EXPECT_TRUE(released());
+    EXPECT_EQ(peek8(kPoint + 8), 1u);
+  }
+}
+
+// The counter in 544 (low) and 545 (high): 0 -> 1 -> 2 -> 3, and the
+// fourth step clears both and sets flag 736 of its group.
+TEST_F(St10ServicePointTest, TheFourthBreakWrapsTheCounter) {
+  set_flag(544, false);
+  set_flag(545, false);
+  const bool expect[4][2] = {{true, false}, {false, true}, {true, true}, {false, false}};
+  for (int i = 0; i < 4; ++i) {
+    call(kPairCycle);
+    EXPECT_EQ(flag(544), expect[i][0]) << i;
+    EXPECT_EQ(flag(545), expect[i][1]) << i;
+    EXPECT_EQ(calls_of("func_8001E390").size(), i == 3 ? 1u : 0u) << i;
+  }
+  EXPECT_EQ(calls_of("func_8001E390")[0].args[0], 736u);
+}
+
+// The player's behaviour 11 or 12 aborts any sequence: the text closed,
+// the talk target cleared, back to idle; the visit also lets the player go
+// and releases a broken point.
+TEST_F(St10ServicePointTest, TheAbortReleasesABrokenPoint) {
+  for (uint32_t behaviour : {11u, 12u}) {
+    SCOPED_TRACE(behaviour);
+    point(0x04);
+    poke8(kPlayer + 9, behaviour);
+    poke8(kPlayer + 189, 0x41);
+    poke32(kTalkTarget, kPoint);
+    poke32(kPoint + 68, kEffect);
+    poke8(kEffect, 1);
+    run(kVisit, 31);
+    EXPECT_EQ(calls_of("MojiTaskKill").size(), 1u);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_EQ(peek8(kPoint + 8), 1u);
+    EXPECT_EQ(step(), 0u);
+    EXPECT_EQ(peek8(kPlayer + 189), 0x01u);
+    EXPECT_TRUE(released());
+  }
+  point(0x04);
+  poke8(kPlayer + 9, 11);
+  run(kPaidRefill, 20);
+  EXPECT_EQ(peek8(kPoint + 8), 1u);
+  EXPECT_FALSE(released());
+}
+
+}  // namespace st10_service_point_rows_test

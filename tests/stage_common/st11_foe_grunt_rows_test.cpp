@@ -1,0 +1,639 @@
+// Stage 11's grunt rows on this stage's copies (synthetic image loaded),
+// its behaviour table seeded with the copy's own routines and its own
+// collision record, smoke clock and part lists: the set-up by variant, hits
+// and their sounds, the frame's bookkeeping and release, the jump and leap
+// arcs, the fall with its landings and explosions, the smoke of the lying
+// body, fleeing and waiting.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/overlay_harness.h"
+
+namespace st11_foe_grunt_rows_test {
+
+namespace {
+
+constexpr uint32_t kGrunt = 0x8009F108;  // 960-byte pool, slot 0
+constexpr uint32_t kWork960Mask = 0x800987E8;
+constexpr uint32_t kWork960Pending = 0x8009880C;
+constexpr uint32_t kWork72 = 0x800A3B40;
+constexpr uint32_t kWork72Mask = 0x80098838;
+constexpr uint32_t kClassRecords = 0x80098844;
+constexpr uint32_t kClassTable = 0x80150000;
+constexpr uint32_t kClassRecord = 0x80150100;
+constexpr uint32_t kClass = 7;
+
+// q5_st11's copy.
+constexpr uint32_t kInit = 0x80100640;
+constexpr uint32_t kMain = 0x801007CC;
+constexpr uint32_t kWait = 0x80100A70;
+constexpr uint32_t kJump = 0x80100ADC;
+constexpr uint32_t kLeapBack = 0x80100CAC;
+constexpr uint32_t kFall = 0x80100EA4;
+constexpr uint32_t kFlee = 0x80101218;
+constexpr uint32_t kBehaviours = 0x80109C28;
+constexpr uint32_t kAnimations = 0x80109C3C;
+constexpr uint32_t kSmokeClock = 0x80109C48;
+constexpr uint32_t kSmokeJoints = 0x80109C4C;
+constexpr uint32_t kDebrisJoints = 0x80109C5C;
+
+// Flags +840.
+constexpr uint32_t kReturn = 0x001, kBody = 0x002, kVulnerable = 0x004, kStaggers = 0x008;
+constexpr uint32_t kSignal = 0x010, kFalling = 0x020, kLanded = 0x040, kLandedBefore = 0x080;
+constexpr uint32_t kAwake = 0x100;
+constexpr uint32_t kAlert = kAwake | kStaggers | kVulnerable | kBody;  // 270
+
+struct move {
+  int32_t speed, vertical;
+  bool operator==(const move& o) const { return speed == o.speed && vertical == o.vertical; }
+};
+std::ostream& operator<<(std::ostream& os, const move& m) {
+  return os << "(" << m.speed << ", " << m.vertical << ")";
+}
+
+class St11FoeGruntTest : public port_test::OverlayTest {
+ protected:
+  St11FoeGruntTest() : OverlayTest({&q5_st11::kModule}) {
+    load(&q5_st11::kModule);
+    empty_sound_queue();
+    poke32(kClassRecords, kClassTable);
+    poke32(kClassTable + 4 * kClass, kClassRecord);
+    poke8(kClassRecord + 24, 20);  // starting hit points
+    poke8(kClassRecord + 25, 10);  // stagger threshold
+    put_words(kBehaviours, {kWait, kJump, kLeapBack, kFall, kFlee});
+    put_words(kDebrisJoints, {0x01070502});
+    for (uint32_t j = 0; j < 10; ++j) put_svector(kGrunt + 384 + 8 * j, 100 + j, -200 - j, 300 + j);
+    for (const char* r : {"func_80032488", "func_800322A8", "func_8002C8CC", "func_800341BC",
+                          "func_8002F9C4", "func_80036478", "func_80047228"})
+      answer_import(r, [this](const port_test::import_call& c) {
+        order.push_back(c.name);
+        return 0u;
+      });
+    answer_import("rand", [this](const port_test::import_call&) { return random; });
+    answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
+      moves.push_back({int32_t(c.args[1]), int32_t(c.args[2])});
+      return 0u;
+    });
+    answer_import("func_8004B414", [this](const port_test::import_call&) {
+      if (contacts.empty()) return 0u;
+      const uint32_t r = contacts.front();
+      contacts.pop_front();
+      return r;
+    });
+    answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return turn; });
+    answer_import("func_80031F84", [this](const port_test::import_call&) { return attacker; });
+    answer_import("abs", [](const port_test::import_call& c) {
+      return int32_t(c.args[0]) < 0 ? 0u - c.args[0] : c.args[0];
+    });
+  }
+
+  // A running grunt of class 7 at (1000, 0, 2000) facing 1000: alive,
+  // drawn, in the given behaviour, with 20 hit points.
+  void grunt(uint32_t behaviour, uint32_t flags) {
+    fill(kGrunt, 960, 0);
+    poke32(kWork960Mask, 0x80000000);
+    poke32(kWork960Pending, 0);
+    put_words(kGrunt, {0x00070003, 0, 0x00000001 | behaviour << 8});
+    put_svector(kGrunt + 20, 1000, 0, 2000);
+    poke16(kGrunt + 86, 1000);
+    poke16(kGrunt + 110, 20);
+    poke16(kGrunt + 178, 20);
+    poke16(kGrunt + 840, flags);
+    poke16(kGrunt + 894, 100);
+    for (uint32_t j = 0; j < 10; ++j) put_svector(kGrunt + 384 + 8 * j, 100 + j, -200 - j, 300 + j);
+  }
+  // Frames of one behaviour routine called directly.
+  void frames(uint32_t entry, int n) {
+    for (int i = 0; i < n; ++i) call(entry, kGrunt);
+  }
+  uint32_t u8(uint32_t off) { return peek8(kGrunt + off); }
+  int32_t s16(uint32_t off) { return peek_s16(kGrunt + off); }
+  uint32_t flags() { return peek16(kGrunt + 840); }
+  uint32_t step() { return u8(10); }
+
+  std::vector<std::string> order;
+  std::vector<move> moves;
+  std::deque<uint32_t> contacts;
+  uint32_t random = 1;
+  uint32_t ground = 0;
+  uint32_t turn = 0;
+  uint32_t attacker = 0;
+};
+
+// ---- set-up ----------------------------------------------------------------------
+
+// Variants 0, 1 and 2 start in wait, leap back (asleep) and fall; any other
+// variant stays in mode 0 to be set up again.
+TEST_F(St11FoeGruntTest, TheSetUpPicksTheFirstBehaviourByVariant) {
+  struct {
+    uint32_t variant;
+    uint32_t state_word;
+    uint32_t flags;
+    bool animation;
+  } cases[] = {
+      {0, 0x00000001, 270, true},
+      {1, 0x00000201, 270 & ~kAwake, true},
+      {2, 0x00000301, 270, true},
+      {3, 0x05030000, 270, false},
+  };
+  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "variant " << c.variant);
+    order.clear();
+    import_calls.clear();
+    grunt(0, 0);
+    poke8(kGrunt + 3, c.variant);
+    put_words(kGrunt + 8, {0x05030000});  // behaviour 0, step 3, sub-counter 5
+    fill(kGrunt + 844, 8, 0xEE);
+    fill(kGrunt + 860, 8, 0x00);  // no hit this frame
+    poke16(kGrunt + 892, 2);
+    poke16(kGrunt + 894, 0);
+    EXPECT_EQ(call(kInit, kGrunt), 0u);
+    EXPECT_EQ(peek32(kGrunt + 8), c.state_word);
+    EXPECT_EQ(flags(), c.flags);
+    EXPECT_EQ(std::vector<int32_t>({s16(110), s16(176), s16(178)}), (std::vector<int32_t>{20, 20, 20}));
+    EXPECT_EQ(peek32(kGrunt + 120), kAnimations);
+    EXPECT_EQ(s16(894), 299) << "300, counted down once by the first frame";
+    EXPECT_EQ(s16(892), 0);
+    EXPECT_EQ(std::vector<uint32_t>({peek16(kGrunt + 344), peek16(kGrunt + 346), peek16(kGrunt + 348)}),
+              (std::vector<uint32_t>{512, 512, 512}));
+    const std::vector<port_test::import_call> receivers = calls_of("func_80036478");
+    ASSERT_EQ(receivers.size(), 1u);
+    EXPECT_EQ(receivers[0].args[0], kGrunt + 876);
+    EXPECT_EQ(receivers[0].args[1], 0u);
+    EXPECT_EQ(receivers[0].args[2], uint32_t(-96));
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+    const std::vector<port_test::import_call> anims = calls_of("func_800322A8");
+    ASSERT_EQ(anims.size(), c.animation ? 1u : 0u);
+    if (c.animation) {
+      EXPECT_EQ(anims[0].args[1], 0u);
+      EXPECT_EQ(anims[0].args[2], 0u);
+    }
+    EXPECT_EQ(calls_of("rand").size(), 1u) << "the first frame ran";
+  }
+}
+
+// ---- hits --------------------------------------------------------------------------
+
+struct hit_case {
+  const char* what;
+  uint32_t flags;
+  uint32_t stagger;
+  uint32_t hit;
+  uint32_t attacker;
+  std::vector<uint32_t> sounds;
+  int32_t life;
+  uint32_t behaviour;
+  uint32_t step;  // after the frame (the behaviour table is seeded with a recorder)
+  uint32_t colour;
+  int32_t heading;
+  uint32_t stagger_after;  // after the frame's count-down
+};
+
+TEST_F(St11FoeGruntTest, AHitLosesHitPointsStaggersKnocksBackOrIsRefused) {
+  const hit_case cases[] = {
+      {"no kind bits", kAlert, 0, 0x00000005, 0, {163}, 20, 4, 2, 0x4210, 1000, 0},
+      {"no amount", kAlert, 0, 0x38000000, 0, {}, 20, 4, 2, 0x4210, 1000, 0},
+      {"below the threshold", kAlert, 0, 0x08000003, 0, {}, 17, 4, 0, 0x7FFF, 1000, 2},
+      {"at the threshold, in front", kAlert, 7, 0x10000003, 0x0300, {162}, 17, 2, 0, 0x7FFF,
+       0x0B00, 0},
+      {"at the threshold, behind", kAlert, 7, 0x08000003, 0x10100, {162}, 17, 1, 0, 0x7FFF,
+       0x0900, 0},
+      {"forced knock-back", kAlert, 0, 0x20000001, 0x0400, {162}, 19, 2, 0, 0x7FFF, 0x0C00, 0},
+      {"mid-jump", kAlert & ~kStaggers, 7, 0x28000003, 0, {160}, 17, 4, 2, 0x7FFF, 1000, 6},
+      {"asleep", kAlert & ~kAwake, 0, 0x08000003, 0, {}, 20, 4, 2, 0x4210, 1000, 0},
+      {"not vulnerable", kAlert & ~kVulnerable, 0, 0x08000003, 0, {}, 20, 4, 2, 0x4210, 1000, 0},
+  };
+  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+  for (const hit_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    empty_sound_queue();
+    grunt(4, c.flags);
+    poke8(kGrunt + 10, 2);
+    poke8(kGrunt + 11, 5);
+    poke16(kGrunt + 850, c.stagger);
+    poke32(kGrunt + 860, c.hit);
+    put_svector(kGrunt + 868, 5, 6, 7);
+    attacker = c.attacker;
+    EXPECT_EQ(call(kMain, kGrunt), 0u);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
+    EXPECT_EQ(s16(110), c.life);
+    EXPECT_EQ(s16(178), 20) << "the hit points before the hit";
+    EXPECT_EQ(u8(9), c.behaviour);
+    EXPECT_EQ(step(), c.step);
+    EXPECT_EQ(u8(11), c.step == 0 ? 0u : 5u);
+    EXPECT_EQ(peek16(kGrunt + 350), c.colour);
+    EXPECT_EQ(s16(86), c.heading);
+    EXPECT_EQ(peek16(kGrunt + 850), c.stagger_after);
+    const std::vector<port_test::import_call> dirs = calls_of("func_80031F84");
+    ASSERT_EQ(dirs.size(), c.attacker ? 1u : 0u);
+    if (!dirs.empty()) {
+      EXPECT_EQ(std::vector<uint32_t>({dirs[0].args[0], dirs[0].args[1], dirs[0].args[2], dirs[0].args[3]}),
+                (std::vector<uint32_t>{kGrunt + 20, kGrunt + 868, 1000, 0}));
+    }
+  }
+}
+
+// A hit that leaves exactly 0 hit points kills: -1 in both hit-point
+// fields, four debris works at the debris joints, the fall, sound 160 and
+// no knock-back even past the threshold.
+TEST_F(St11FoeGruntTest, AnExactlyLethalHitKillsWithFourDebrisAndSound160) {
+  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+  grunt(4, kAlert);
+  poke8(kGrunt + 10, 2);
+  poke16(kGrunt + 850, 9);
+  poke32(kGrunt + 860, 0x20000014);
+  attacker = 0x300;
+  poke32(kWork72Mask, 0x0FFFFFFF);  // slots 0..3 free
+  EXPECT_EQ(call(kMain, kGrunt), 0u);
+  EXPECT_EQ(s16(110), -1);
+  EXPECT_EQ(s16(178), -1);
+  EXPECT_EQ(flags(), kAlert & ~(kVulnerable | kStaggers));
+  EXPECT_EQ(u8(9), 3u);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{160});
+  EXPECT_TRUE(calls_of("func_80031F84").empty());
+  EXPECT_EQ(s16(850), 8) << "the stagger sum is left, counting down";
+  EXPECT_EQ(peek16(kGrunt + 350), 0x7FFFu);
+  const uint32_t joints[] = {2, 5, 7, 1};
+  for (uint32_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(testing::Message() << "debris " << k);
+    const uint32_t fx = kWork72 + 72 * k;
+    EXPECT_EQ(peek16(fx + 2), 899u);
+    EXPECT_EQ(peek8(fx + 0), 1u);
+    EXPECT_EQ(peek_s16(fx + 28), int32_t(100 + joints[k]));
+    EXPECT_EQ(peek_s16(fx + 30), -200 - int32_t(joints[k]) - 12 * int32_t(k));
+    EXPECT_EQ(peek_s16(fx + 32), int32_t(300 + joints[k]));
+  }
+}
+
+TEST_F(St11FoeGruntTest, TheDebrisChainStopsAtTheFirstFullPool) {
+  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+  grunt(0, kAlert);
+  poke32(kGrunt + 860, 0x08000020);
+  poke32(kWork72Mask, 0xFFFFFFF9);      // slots 29 and 30 free
+  poke32(kWork72Mask + 4, 0xFFFFFFFF);  // the second bank full
+  fill(kWork72 + 72 * 29, 144, 0);
+  EXPECT_EQ(call(kMain, kGrunt), 0u);
+  EXPECT_EQ(peek16(kWork72 + 72 * 29 + 2), 899u);
+  EXPECT_EQ(peek16(kWork72 + 72 * 30 + 2), 899u);
+  EXPECT_EQ(peek_s16(kWork72 + 72 * 30 + 30), -205 - 12);
+  EXPECT_EQ(u8(9), 3u) << "the death goes on";
+}
+
+// ---- the frame ----------------------------------------------------------------------
+
+// Freed after its 300-frame life timer only while more than 0x800000 away
+// (squared) and not kept by run flag bit 7; the frame goes on either way.
+TEST_F(St11FoeGruntTest, TheGruntIsReleasedOnlyWhenTimedOutFarAndNotKept) {
+  struct {
+    uint32_t timer;
+    uint32_t distance;
+    uint32_t run_flags;
+    bool released;
+  } cases[] = {
+      {0, 0x800001, 0x00, true},  {0, 0x800000, 0x00, false}, {1, 0xFFFFFFFF, 0x00, false},
+      {0, 0xFFFFFFFF, 0x80, false}, {0, 0xFFFFFFFF, 0x7F, true},
+  };
+  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "timer " << c.timer << " distance " << c.distance
+                                    << " run flags " << c.run_flags);
+    order.clear();
+    grunt(4, kAlert);
+    poke16(kGrunt + 894, c.timer);
+    poke32(kGrunt + 128, c.distance);
+    poke8(kGrunt + 6, c.run_flags);
+    EXPECT_EQ(call(kMain, kGrunt), 0u);
+    EXPECT_EQ(u8(0), c.released ? 0u : 3u);
+    EXPECT_EQ(peek32(kWork960Pending), c.released ? 0x80000000u : 0u);
+    EXPECT_EQ(s16(894), c.timer ? int32_t(c.timer) - 1 : 0);
+    EXPECT_EQ(order, c.released ? std::vector<std::string>{"func_80032488"}
+                                : (std::vector<std::string>{"func_80032488", "func_8002C8CC",
+                                                            "func_800341BC"}))
+        << "the frame goes on; a released work has no shadow or body";
+  }
+}
+
+TEST_F(St11FoeGruntTest, TheFrameKeepsItsRecordsAndRegistersTheBody) {
+  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+  grunt(4, kAlert);
+  for (uint32_t i = 0; i < 24; ++i) poke8(kGrunt + 20 + i, 0x40 + i);
+  for (uint32_t i = 0; i < 8; ++i) poke8(kGrunt + 84 + i, 0x60 + i);
+  put_svector(kGrunt + 20, 1000, -30, 2000);
+  poke8(kGrunt + 1, 0x21);
+  poke8(kGrunt + 172, 5);
+  poke16(kGrunt + 350, 0x1234);
+  random = 0xABCD;
+  EXPECT_EQ(call(kMain, kGrunt), 0u);
+  EXPECT_EQ(bytes(kGrunt + 44, 24), bytes(kGrunt + 20, 24));
+  EXPECT_EQ(bytes(kGrunt + 92, 8), bytes(kGrunt + 84, 8));
+  EXPECT_EQ(peek16(kGrunt + 842), 0xABCDu);
+  EXPECT_EQ(u8(173), 5u);
+  EXPECT_EQ(peek16(kGrunt + 350), 0x4210u);
+  EXPECT_EQ(order, (std::vector<std::string>{"func_80032488", "func_8002C8CC", "func_800341BC"}));
+  const port_test::import_call shadow = calls_of("func_8002C8CC")[0];
+  EXPECT_EQ(std::vector<uint32_t>({shadow.args[1], shadow.args[2], shadow.args[3]}),
+            (std::vector<uint32_t>{48, 512, 0}));
+  const port_test::import_call body = calls_of("func_800341BC")[0];
+  EXPECT_EQ(std::vector<uint32_t>({body.args[0], body.args[1], body.args[2], body.args[3],
+                                   body.args[4], body.args[5], body.args[6], body.args[7],
+                                   body.args[8]}),
+            (std::vector<uint32_t>{kGrunt + 852, 40, 0, 0x8000, 0x21, kGrunt + 860, 0x4000000,
+                                   0x800000, 128}));
+  EXPECT_EQ(peek_s16(kGrunt + 852), 1000);
+  EXPECT_EQ(peek_s16(kGrunt + 854), -70);
+  EXPECT_EQ(peek_s16(kGrunt + 856), 2000);
+}
+
+// The return request (flag 0x001, read after the behaviour) sends
+// behaviours 0 to 4 but the fall to fleeing at step 0; it is cleared.
+TEST_F(St11FoeGruntTest, AReturnRequestSendsTheGruntFleeingExceptFromTheFall) {
+  for (uint32_t b : {0u, 1u, 2u, 3u, 4u, 5u}) {
+    SCOPED_TRACE(testing::Message() << "behaviour " << b);
+    grunt(b, kAlert);
+    poke8(kGrunt + 10, 3);
+    poke8(kGrunt + 11, 1);
+    put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+    by_address = [this](const port_test::address_call&) {
+      poke16(kGrunt + 840, peek16(kGrunt + 840) | kReturn);
+      return 0u;
+    };
+    EXPECT_EQ(call(kMain, kGrunt), 0u);
+    const bool flees = b < 5 && b != 3;
+    EXPECT_EQ(u8(9), flees ? 4u : b);
+    EXPECT_EQ(peek16(kGrunt + 10), flees ? 0u : 0x0103u);
+    EXPECT_EQ(flags(), kAlert);
+  }
+}
+
+// ---- waiting -----------------------------------------------------------------------
+
+TEST_F(St11FoeGruntTest, TheWaitingGruntWakesOnASignalOrAnyHitAmount) {
+  struct {
+    uint32_t flags;
+    uint32_t hit;
+    bool wakes;
+  } cases[] = {{kAlert, 0, false},           {kAlert | kSignal, 0, true},
+               {kAlert, 0x00000001, true},   {kAlert, 0xFF000000, false},
+               {kAlert & ~kAwake, 0x00800000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << " hit " << c.hit);
+    grunt(0, c.flags);
+    poke8(kGrunt + 172, 7);
+    poke32(kGrunt + 860, c.hit);
+    frames(kWait, 1);
+    EXPECT_EQ(u8(172), 0u);
+    EXPECT_EQ(step(), 1u);
+    EXPECT_EQ((flags() & kReturn) != 0, c.wakes);
+  }
+}
+
+// ---- jumps -----------------------------------------------------------------------
+
+// The crouch (three frames, a nudge with the raw speeds in the last two),
+// then the flight at 13 units forward with the vertical speed counting up
+// by 8 a frame; a wall stops the forward speed, the ground lands it only
+// once the arc has come down; 18 frames later it is back to fleeing.
+TEST_F(St11FoeGruntTest, TheJumpCrouchesFliesAlongItsArcLandsAndRecovers) {
+  grunt(1, kAlert);
+  frames(kJump, 1);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(u8(172), 33u);
+  EXPECT_EQ(u8(272), 7u);
+  EXPECT_EQ(s16(68), 13);
+  EXPECT_EQ(s16(70), -24);
+  EXPECT_EQ(flags(), kAlert & ~kStaggers);
+  EXPECT_TRUE(moves.empty());
+  frames(kJump, 3);
+  EXPECT_EQ(moves, (std::vector<move>{{13, -24}, {13, -24}})) << "the nudges";
+  moves.clear();
+  // The flight: ground under it from the start, a wall in its second frame.
+  contacts = {0x1000, 0x1300, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000};
+  frames(kJump, 7);
+  EXPECT_EQ(moves, (std::vector<move>{{208, -256}, {208, -128}, {0, 0}, {0, 128}, {0, 256},
+                                      {0, 384}, {0, 512}}));
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(u8(172), 35u);
+  EXPECT_EQ(s16(844), 18);
+  frames(kJump, 18);
+  EXPECT_EQ(flags() & kReturn, 0u);
+  frames(kJump, 1);
+  EXPECT_EQ(u8(272), 6u);
+  EXPECT_EQ(flags(), kAlert | kReturn);
+}
+
+TEST_F(St11FoeGruntTest, TheLeapBackFliesTheSameArcBackwardsAndRecoversTwice) {
+  grunt(2, kAlert);
+  frames(kLeapBack, 1);
+  EXPECT_EQ(u8(172), 37u);
+  EXPECT_EQ(s16(68), -11);
+  frames(kLeapBack, 3);
+  EXPECT_EQ(moves, (std::vector<move>{{-11, -24}, {-11, -24}}));
+  moves.clear();
+  contacts.assign(11, 0x1000);  // ground all along
+  frames(kLeapBack, 1);
+  EXPECT_EQ(u8(172), 38u);
+  frames(kLeapBack, 9);
+  EXPECT_EQ(step(), 2u) << "no landing before the arc has come down";
+  frames(kLeapBack, 1);
+  ASSERT_EQ(moves.size(), 11u);
+  EXPECT_EQ(moves[0], (move{-176, -256}));
+  EXPECT_EQ(moves[2], (move{-176, 0}));
+  EXPECT_EQ(moves[10], (move{-176, 1024}));
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(u8(172), 39u);
+  frames(kLeapBack, 39);
+  EXPECT_EQ(step(), 4u);
+  EXPECT_EQ(u8(172), 40u);
+  EXPECT_EQ(s16(844), 16);
+  frames(kLeapBack, 16);
+  EXPECT_EQ(flags() & kReturn, 0u);
+  frames(kLeapBack, 1);
+  EXPECT_EQ(flags(), kAlert | kReturn);
+  EXPECT_EQ(u8(272), 6u);
+}
+
+// A grunt placed asleep (variant 1) ignores hits until its opening leap has
+// landed and recovered.
+TEST_F(St11FoeGruntTest, AGruntPlacedAsleepTakesHitsOnlyAfterItsOpeningLeap) {
+  grunt(0, 0);
+  poke8(kGrunt + 3, 1);
+  poke8(kGrunt + 8, 0);
+  call(kInit, kGrunt);
+  EXPECT_EQ(u8(9), 2u);
+  poke32(kGrunt + 860, 0x08000005);  // struck in every frame from here on
+  contacts.assign(2 + 11, 0x1000);   // the two nudges, then the flight
+  for (int i = 0; i < 3 + 11 + 39 + 17; ++i) call(kMain, kGrunt);
+  EXPECT_EQ(s16(110), 20) << "asleep through the leap";
+  EXPECT_TRUE(queued_sound_ids().empty());
+  EXPECT_EQ(u8(9), 4u) << "fleeing after the leap";
+  EXPECT_EQ(flags() & kAwake, kAwake);
+  call(kMain, kGrunt);
+  EXPECT_EQ(s16(110), 15);
+}
+
+// ---- the fall ---------------------------------------------------------------------
+
+// Knocked down: launched with sound 162, two bounces (sound 218 each), a
+// wall turns the body; on the ground until the animation's first frame,
+// then lying; forced knock-backs relaunch it, and a later fall's first
+// landing explodes, three times at most over the body's life.
+TEST_F(St11FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
+  grunt(3, kAlert);
+  poke32(kWork72Mask, 0xFFFFFFFF);
+  poke32(kWork72Mask + 4, 0xFFFFFFFF);
+  contacts = {0x1300};
+  frames(kFall, 1);
+  EXPECT_EQ(moves, (std::vector<move>{{256, -768}}));
+  EXPECT_EQ(flags(), (kAlert & ~(kVulnerable | kStaggers)) | kFalling | kLanded | kLandedBefore);
+  EXPECT_EQ(s16(86), int32_t((1000 & 0xFFF) ^ 0x800));
+  EXPECT_EQ(step(), 2u);
+  EXPECT_EQ(u8(172), 4u);
+  EXPECT_EQ(u8(272), 7u);
+  EXPECT_EQ(s16(78), 128);
+  EXPECT_EQ(s16(68), 96);
+  EXPECT_EQ(s16(70), -512);
+  EXPECT_EQ(peek16(kGrunt + 350), 6412u);
+  frames(kFall, 1);  // in the air
+  EXPECT_EQ(s16(70), -512 + 128);
+  contacts = {0x1000};
+  frames(kFall, 1);
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{162, 218, 218}));
+  frames(kFall, 2);
+  EXPECT_EQ(step(), 3u) << "waits for the animation's first frame";
+  poke8(kGrunt + 164, 1);
+  frames(kFall, 1);
+  EXPECT_EQ(step(), 4u);
+  EXPECT_EQ(u8(172), 5u);
+  EXPECT_TRUE(calls_of("func_80047228").empty()) << "the first fall does not explode";
+
+  std::vector<uint32_t> blasts;
+  for (int fall = 0; fall < 4; ++fall) {
+    SCOPED_TRACE(testing::Message() << "relaunch " << fall);
+    poke32(kGrunt + 860, 0x20000001);
+    attacker = fall % 2 ? 0x10200 : 0x0200;
+    contacts = {0x1000, 0x1000};
+    frames(kFall, 2);
+    EXPECT_EQ(s16(86), fall % 2 ? 0x0A00 : 0x0200) << "facing away from the attacker";
+    EXPECT_EQ(step(), 3u);
+    poke32(kGrunt + 860, 0);
+    frames(kFall, 1);
+    EXPECT_EQ(step(), 4u);
+    blasts.push_back(uint32_t(calls_of("func_80047228").size()));
+  }
+  EXPECT_EQ(blasts, (std::vector<uint32_t>{1, 2, 3, 3}));
+  EXPECT_EQ(s16(892), 3);
+  const port_test::import_call blast = calls_of("func_80047228")[0];
+  EXPECT_EQ(std::vector<uint32_t>({blast.args[0], blast.args[1], blast.args[2]}),
+            (std::vector<uint32_t>{kGrunt, kGrunt + 20, 1}));
+}
+
+// The lying body's smoke clock counts 0..63; each time it meets the row's
+// clock value it puffs smoke at the row's four joints (while fewer than
+// three explosions have happened) and moves on to the next row.
+TEST_F(St11FoeGruntTest, TheLyingBodySmokesOnItsClock) {
+  put_words(kSmokeClock, {0x28140A02});  // 2, 10, 20, 40
+  put_words(kSmokeJoints, {0x03020100, 0x07060504, 0x09080706, 0x01010101});
+  for (uint32_t blasts : {2u, 3u}) {
+    SCOPED_TRACE(testing::Message() << blasts << " explosions");
+    grunt(3, kFalling);
+    poke8(kGrunt + 10, 4);
+    poke16(kGrunt + 892, blasts);
+    poke32(kWork72Mask, 0);
+    fill(kWork72, 72 * 16, 0);
+    std::vector<uint32_t> rows;
+    for (int frame = 0; frame < 64; ++frame) {
+      frames(kFall, 1);
+      rows.push_back(u8(11));
+      EXPECT_EQ(peek16(kGrunt + 350), 6412u);
+    }
+    EXPECT_EQ(s16(844), 0) << "the clock wraps at 64";
+    EXPECT_EQ(rows[1], 0u);
+    EXPECT_EQ(rows[2], 1u) << "clock 2 met in the third frame";
+    EXPECT_EQ(rows[10], 2u);
+    EXPECT_EQ(rows[20], 3u);
+    EXPECT_EQ(rows[40], 0u);
+    EXPECT_EQ(rows[63], 0u);
+    if (blasts == 3) {
+      EXPECT_EQ(peek32(kWork72Mask), 0u) << "no smoke after the third explosion";
+      continue;
+    }
+    EXPECT_EQ(peek32(kWork72Mask), 0xFFFF0000u) << "four puffs at each of four clock values";
+    for (uint32_t k = 0; k < 4; ++k) {
+      const uint32_t fx = kWork72 + 72 * (4 + k);  // the second row's puffs
+      EXPECT_EQ(peek16(fx + 2), 131u);
+      EXPECT_EQ(peek8(fx + 0), 3u);
+      EXPECT_EQ(peek_s16(fx + 28), int32_t(100 + 4 + k));
+      EXPECT_EQ(peek_s16(fx + 30), -200 - int32_t(4 + k) - 12 * int32_t(k));
+    }
+  }
+}
+
+// ---- fleeing -------------------------------------------------------------------------
+
+TEST_F(St11FoeGruntTest, TheFleeingGruntTurnsAwayRunsAndTurnsBackAtWallsAndLedges) {
+  struct {
+    const char* what;
+    uint32_t contact;
+    int32_t ground;
+    bool turns_back;
+  } cases[] = {
+      {"open ground", 0x1000, 16, false}, {"a step down", 0, -16, false},
+      {"a wall", 0x0400, 0, true},        {"a ledge", 0x1000, 17, true},
+      {"a rise", 0x1000, -17, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    moves.clear();
+    grunt(4, kAlert);
+    for (uint32_t i = 0; i < 24; ++i) poke8(kGrunt + 44 + i, 0x80 + i);
+    put_svector(kGrunt + 44, 990, 0, 1990);
+    contacts = {c.contact};
+    ground = uint32_t(c.ground);
+    turn = uint32_t(-20);
+    poke16(kGrunt + 842, 1);  // no jump this frame
+    frames(kFlee, 1);
+    EXPECT_EQ(u8(172), 9u);
+    EXPECT_EQ(s16(102), 24);
+    EXPECT_EQ(s16(68), 192);
+    EXPECT_EQ(step(), 1u);
+    EXPECT_EQ(moves, (std::vector<move>{{192, 0}}));
+    const port_test::import_call t = calls_of("func_80031BEC").back();
+    EXPECT_EQ(std::vector<uint32_t>({t.args[0], t.args[1], t.args[2], t.args[3]}),
+              (std::vector<uint32_t>{0x800B51C4, kGrunt + 20, 1000, 24}));
+    if (c.turns_back) {
+      EXPECT_EQ(bytes(kGrunt + 20, 24), bytes(kGrunt + 44, 24)) << "the move undone";
+      EXPECT_EQ(s16(86), int32_t(980 ^ 0x800));
+    } else {
+      EXPECT_EQ(s16(22), c.ground);
+      EXPECT_EQ(peek_s32(kGrunt + 32), c.ground * 65536);
+      EXPECT_EQ(s16(86), 980);
+    }
+  }
+}
+
+// One frame in 512 (the random word's low 9 bits all 0) it jumps.
+TEST_F(St11FoeGruntTest, TheFleeingGruntJumpsWhenItsRandomWordsLowBitsAreZero) {
+  for (uint32_t r : {0x0200u, 0x0201u, 0x0000u, 0x01FFu}) {
+    SCOPED_TRACE(testing::Message() << "random " << r);
+    grunt(4, kAlert);
+    poke8(kGrunt + 10, 1);
+    poke16(kGrunt + 842, r);
+    frames(kFlee, 1);
+    const bool jumps = (r & 0x1FF) == 0;
+    EXPECT_EQ(u8(9), jumps ? 1u : 4u);
+    EXPECT_EQ(step(), jumps ? 0u : 1u);
+  }
+}
+
+}  // namespace
+
+}  // namespace st11_foe_grunt_rows_test
