@@ -193,6 +193,45 @@ TEST_F(CompiledStageTest, Room1sGunnerActsWalksAndIsHeard) {
   EXPECT_GT(wav_peak(recorded, 735u * walk_blank, 735u * (walk_blank + 60)), 1000);
 }
 
+// The gunner is drawn with the model its set-up binds: while it stands
+// idle on its place the box of its one part shows in the gunner's colour
+// from its top (row 42) down to its foot on the floor (row 134) in columns
+// 21-39 (left of the cell: the camera looks toward lower z), with nothing
+// of it beside it: the sky to either side at its middle, the middle floor
+// at its foot.
+TEST_F(CompiledStageTest, Room1sGunnerIsDrawnWithItsModelOnItsPlace) {
+  constexpr uint32_t kWorks960 = 0x8009F108;
+  constexpr uint32_t kGunnerColour = 0x03E0, kSky = 0;
+  uint32_t frames = 0, sub_state = 0xFF;
+  int at[2] = {0, 0};
+  std::vector<uint16_t> body, aside, foot;
+  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (!synthetic::stage00_room1_in_play(peek8, peek16) || ++frames < 10)
+                       return 0;
+                     for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960; w += 960)
+                       if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) {
+                         sub_state = peek8(w + 9);
+                         at[0] = int16_t(peek16(w + 20));
+                         at[1] = int16_t(peek16(w + 24));
+                       }
+                     for (auto [x, y] : {std::pair{30, 42}, std::pair{30, 90}, std::pair{30, 134},
+                                         std::pair{21, 100}, std::pair{39, 100}})
+                       body.push_back(shown(x, y));
+                     aside = {shown(14, 90), shown(46, 90), shown(30, 30)};
+                     foot = {shown(14, 130), shown(46, 130), shown(30, 142)};
+                     close_window();
+                     return 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_FALSE(body.empty()) << err_;
+  EXPECT_EQ(sub_state, 0u);  // still idle: where it was placed
+  EXPECT_EQ(at[0], 3334);
+  EXPECT_EQ(at[1], -5857);
+  EXPECT_EQ(body, std::vector<uint16_t>(5, kGunnerColour));
+  EXPECT_EQ(aside, std::vector<uint16_t>(3, kSky));
+  EXPECT_EQ(foot, std::vector<uint16_t>(3, synthetic::kRoomMiddleColour));
+}
+
 }  // namespace
 
 }  // namespace compiled_stage_test

@@ -85,7 +85,7 @@ constexpr uint32_t kGunnerClassRecord = kOwnLists + 0x4C0;
 // The stage's resource table (in the room file): the gunner's model entry,
 // an empty model (no parts, poses or motions).
 constexpr uint32_t kStageResources = 0x8016C000;
-constexpr uint32_t kGunnerModel = kStageResources + 0x100;      // no parts
+constexpr uint32_t kGunnerModelSet = kStageResources + 0x100;   // one part
 constexpr uint32_t kGunnerPoseBlock = kStageResources + 0x200;  // part offsets 0, then a pose list by animation
 constexpr uint32_t kGunnerPoseList = kStageResources + 0x2C0;
 constexpr uint32_t kGunnerMotions = kStageResources + 0x300;    // first frame record by animation
@@ -94,6 +94,23 @@ constexpr uint32_t kGunnerFrame = kStageResources + 0x2D0;
 constexpr uint32_t kGunnerPose = kStageResources + 0x380;       // 128 bytes, every angle 0
 constexpr uint8_t kGunnerFrameTicks = 8, kFootstepFrame = 1, kFrameHold = 0xFF;
 constexpr uint8_t kPool960 = 0x20;
+// The gunner's model set: its part table (part 0 alone, the root, drawn
+// with the model's part 0 and posed by angle slot 0) and one model at
+// every distance: a box of two-sided faces (every face listed with both
+// windings, so whatever its heading a face turns to the camera), textured
+// with the room's texture cell through colour tables of its own.
+constexpr uint32_t kModelSetPartTable = 16;
+constexpr uint32_t kModelSetSlots = 112;  // near, middle, far
+constexpr uint32_t kGunnerModel = kStageResources + 0x400;
+constexpr uint32_t kModelPartsAt = 20;  // Model_part records from +20
+constexpr uint32_t kGunnerQuads = kStageResources + 0x440;  // 12-byte entries
+constexpr uint32_t kGunnerVertices = kStageResources + 0x540;
+constexpr uint32_t kGunnerVertexCount = 8;
+// In model units: the gunner's model scale is an eighth.
+constexpr int16_t kGunnerHalfWidth = 256, kGunnerHeight = 3072;
+constexpr int32_t kGunnerClutX = 368, kGunnerClutY = 500, kGunnerClutWidth = 48;
+constexpr uint32_t kGunnerClutId = uint32_t(kGunnerClutY) << 6 | uint32_t(kGunnerClutX) >> 4;
+constexpr uint32_t kResourceBytes = 0x600;
 
 // Lists of the disc's own, in the free stretch past the scene's data.
 constexpr uint32_t kNoBackground = 0x8011C000;  // 11 words 0: layers left as they are
@@ -310,23 +327,62 @@ game_file room_file() {
     cell_cluts[2 * entry] = uint8_t(kStage00CellColour);
     cell_cluts[2 * entry + 1] = uint8_t(kStage00CellColour >> 8);
   }
-  // The gunner's resource entry: a model without parts; every animation one
-  // held frame record (event byte 1, its footstep frame) showing one pose.
-  memory_image resources(kStageResources, 0x400);
-  resources.put_words(kStageResources, {1, kPool960 | uint32_t(kGunnerClass) << 8, kGunnerModel,
-                                        kGunnerPoseBlock, kGunnerMotions});
+  // The gunner's resource entry: its model set; every animation one held
+  // frame record (event byte 1, its footstep frame) showing one pose.
+  memory_image resources(kStageResources, kResourceBytes);
+  resources.put_words(kStageResources, {1, kPool960 | uint32_t(kGunnerClass) << 8,
+                                        kGunnerModelSet, kGunnerPoseBlock, kGunnerMotions});
+  resources.put_bytes(kGunnerModelSet + kModelSetPartTable, {0, 1, 0, 0});
+  for (uint32_t slot = 0; slot < 3; ++slot)
+    resources.put32(kGunnerModelSet + kModelSetSlots + 4 * slot, kGunnerModel);
+  {
+    // Part 0: no triangles, the box's quads, its corners.
+    const uint32_t part = kGunnerModel + kModelPartsAt;
+    constexpr uint32_t kFaces = 6;
+    resources.put_bytes(part, {0, 2 * kFaces, kGunnerVertexCount, 0});
+    resources.put_words(part + 4, {0, kGunnerQuads, kGunnerClutId << 16 | kTexturePage29,
+                                   kGunnerVertices});
+    // Corner i: x by bit 0, z by bit 1, y (the top, up is negative) by bit 2.
+    for (uint32_t i = 0; i < kGunnerVertexCount; ++i) {
+      const int16_t x = (i & 1) ? kGunnerHalfWidth : int16_t(-kGunnerHalfWidth);
+      const int16_t z = (i & 2) ? kGunnerHalfWidth : int16_t(-kGunnerHalfWidth);
+      const int16_t y = (i & 4) ? int16_t(-kGunnerHeight) : int16_t(0);
+      resources.put16(kGunnerVertices + 8 * i, uint16_t(x));
+      resources.put16(kGunnerVertices + 8 * i + 2, uint16_t(y));
+      resources.put16(kGunnerVertices + 8 * i + 4, uint16_t(z));
+    }
+    const uint8_t faces[kFaces][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 4, 5},
+                                      {2, 3, 6, 7}, {0, 2, 4, 6}, {1, 3, 5, 7}};
+    for (uint32_t f = 0; f < kFaces; ++f)
+      for (uint32_t turn = 0; turn < 2; ++turn) {
+        const uint32_t entry = kGunnerQuads + 12 * (2 * f + turn);
+        // The whole 32 x 32 cell: (0,0), (31,0), (0,31), (31,31).
+        resources.put_words(entry, {0x001F0000, 0x1F1F1F00});
+        const uint8_t* v = faces[f];
+        if (turn)
+          resources.put_bytes(entry + 8, {v[1], v[0], v[3], v[2]});
+        else
+          resources.put_bytes(entry + 8, {v[0], v[1], v[2], v[3]});
+      }
+  }
   for (uint32_t a = 0; a < kGunnerAnimations; ++a) {
     resources.put32(kGunnerPoseBlock + 4 + 4 * a, kGunnerPoseList);
     resources.put32(kGunnerMotions + 4 * a, kGunnerFrame);
   }
   resources.put32(kGunnerPoseList, kGunnerPose);
   resources.put_bytes(kGunnerFrame, {0, kGunnerFrameTicks, kFootstepFrame, kFrameHold});
+  std::vector<uint8_t> gunner_cluts(kGunnerClutWidth * 2, 0);
+  for (uint32_t entry : {1u, 17u, 33u}) {
+    gunner_cluts[2 * entry] = uint8_t(kStage00GunnerColour);
+    gunner_cluts[2 * entry + 1] = uint8_t(kStage00GunnerColour >> 8);
+  }
   combined c;
   c.raw(kStageResources, resources.bytes());
   c.raw(kRoomMapData, room_map_data());
   c.raw(kRoomMaps, maps.bytes());
   c.raw(kMapCells, cells.bytes());
   c.small_image(kCellClutX, kCellClutY, kCellClutWidth, 1, cell_cluts);
+  c.small_image(kGunnerClutX, kGunnerClutY, kGunnerClutWidth, 1, gunner_cluts);
   c.small_image(kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32, room_texture());
   c.small_image(kRoomClutX, kRoomClutY, kRoomClutWidth, 1, room_cluts());
   return {kFileStageOverlay + 1, c.end()};

@@ -58,11 +58,14 @@ constexpr int16_t kStage00ExitX = 2822, kStage00ExitY = -1, kStage00ExitZ = -483
 constexpr uint16_t kStage00Floor = 0x8000;
 
 // The gunner: a ruin enemy of the stage library (class 1 of the 960-byte
-// works; its model has no parts, and every animation holds one frame on the
-// footstep frame, so it sounds a footstep every frame it walks) placed in
-// room 1 two squares ahead of the exit place and one to the side.
+// works; every animation holds one frame on the footstep frame, so it
+// sounds a footstep every frame it walks) placed in room 1 two squares
+// ahead of the exit place and one to the side. Its model is one part: a
+// box 64 wide and deep and 384 high standing on its place, every texel
+// kStage00GunnerColour whatever the depth band.
 constexpr int16_t kStage00GunnerX = 3334, kStage00GunnerZ = -5857;
 constexpr uint8_t kStage00GunnerClass = 1;
+constexpr uint16_t kStage00GunnerColour = 0x03E0;
 
 // Map cell 1: the grid square three squares ahead of the exit place (the
 // player faces toward lower z) holds cell number 1, whose model is one
