@@ -232,6 +232,65 @@ TEST_F(CompiledStageTest, Room1sGunnerIsDrawnWithItsModelOnItsPlace) {
   EXPECT_EQ(foot, std::vector<uint16_t>(3, synthetic::kRoomMiddleColour));
 }
 
+// Triangle fires the basic arm (weapon 1, unlimited energy): its shot
+// starts at the player's place and flies straight ahead (toward lower z,
+// the player's heading 0) 24 units a frame, drawn as a sprite in the
+// shot's colour centred on the screen's middle column, rising up the
+// screen as it goes away; on the frame its age reaches its lifetime of 40
+// it is gone, without an impact flash.
+TEST_F(CompiledStageTest, TriangleFiresTheBasicShotWhichFliesAheadDrawn) {
+  constexpr uint32_t kShots = 0x800BFB20;     // 16 works of 268 bytes
+  constexpr uint32_t kEffects72 = 0x800A3B40;  // 64 works of 72 bytes
+  constexpr uint32_t kFlashClass = 0x82;
+  constexpr uint32_t kShotColour = 0x001F;
+  uint32_t frames = 0, shot = 0, last_age = 0, flashes = 0;
+  bool gone = false;
+  int near_at[3] = {0, 0, 0}, far_at[3] = {0, 0, 0};
+  std::vector<uint16_t> near_px, far_px;
+  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (!synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+                     ++frames;
+                     for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72)
+                       if ((peek8(w) & 1) && peek8(w + 2) == kFlashClass) ++flashes;
+                     if (shot && !(peek8(shot) & 1)) {
+                       gone = true;
+                       close_window();
+                       return 0;
+                     }
+                     if (!shot)
+                       for (uint32_t w = kShots; w < kShots + 16 * 268; w += 268)
+                         if (peek8(w) & 1) shot = w;
+                     if (shot) {
+                       last_age = peek8(shot + 11);
+                       auto at = [&](int* p) {
+                         for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(shot + 20 + 2 * i));
+                       };
+                       if (last_age == 5 && near_px.empty()) {
+                         at(near_at);
+                         near_px = {shown(160, 207), shown(156, 207), shown(164, 207)};
+                       }
+                       if (last_age == 25 && far_px.empty()) {
+                         at(far_at);
+                         far_px = {shown(160, 156), shown(160, 207)};
+                       }
+                     }
+                     if (frames > 400) close_window();
+                     return frames >= 20 && frames < 23 ? kPadTriangle : 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_NE(shot, 0u) << err_;
+  EXPECT_EQ(near_at[0], 2822);
+  EXPECT_EQ(near_at[1], -1);
+  EXPECT_EQ(near_at[2], -4833 - 5 * 24);
+  EXPECT_EQ(far_at[0], 2822);
+  EXPECT_EQ(far_at[2], -4833 - 25 * 24);
+  EXPECT_EQ(near_px, std::vector<uint16_t>(3, kShotColour));
+  EXPECT_EQ(far_px, (std::vector<uint16_t>{kShotColour, synthetic::kRoomNearColour}));
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(last_age, 40u);
+  EXPECT_EQ(flashes, 0u);
+}
+
 }  // namespace
 
 }  // namespace compiled_stage_test

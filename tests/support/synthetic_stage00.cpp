@@ -112,6 +112,47 @@ constexpr int32_t kGunnerClutX = 368, kGunnerClutY = 500, kGunnerClutWidth = 48;
 constexpr uint32_t kGunnerClutId = uint32_t(kGunnerClutY) << 6 | uint32_t(kGunnerClutX) >> 4;
 constexpr uint32_t kResourceBytes = 0x600;
 
+// The player's basic arm (weapon 1) and its shot: the weapon's row of the
+// stat rows (attack, energy, lifetime, -: the energy unlimited), its
+// weapon info (fires on the arm animation's frame 0, may fire on the move;
+// the shot work's class), the game's class routine of that class and the
+// shot's state routines, and its level tables (sprite texture word, half
+// size, speed).
+constexpr uint32_t kStatRowWords = 0x80089EAC;  // by weapon id
+constexpr uint32_t kArmStepsB = 0x8008A0C4;     // slot B's shot sequence by weapon id
+constexpr uint32_t kShotSeqStdB = 0x80042F78;
+constexpr uint32_t kBasicArm = 1;
+constexpr uint32_t kBasicArmRows = kOwnLists + 0xA00;
+constexpr int16_t kBasicArmAttack = 16, kEnergyUnlimited = 0x7FFF, kBasicArmLifetime = 40;
+constexpr uint32_t kWeaponInfo = 0x80089A84;  // 12 bytes by weapon id
+constexpr uint32_t kWeaponInfoBytes = 12;
+constexpr uint8_t kBasicShotClass = kBasicArm;  // the shot's class is its weapon's id
+constexpr uint32_t kClassTable268b = 0x80089820;
+constexpr uint32_t kPlShotMain = 0x800437A8;
+constexpr uint32_t kPlShotStates = 0x8008A0D8;
+constexpr uint32_t kPlShotInit = 0x800437F8, kPlShotFly = 0x80043A8C;
+constexpr uint32_t kShotTextures = 0x80097DAC, kShotSizes = 0x80097DCC, kShotSpeeds = 0x80097DD4;
+constexpr uint8_t kShotHalfSize = 16, kShotSpeed = 24;
+// The shot's sprite: the 72- and 268-byte pools' draw routine of drawer
+// kind 2 is the sprite drawer; the shot's texture word names page 29 and
+// colour tables of the shot's own, and its cell (u 0xC0, v 0x60 of the
+// page) is a texture cell of the shot's beside the room's.
+constexpr uint32_t kDrawRoutines = 0x800898D0;  // by (flags & 0x1C)
+constexpr uint32_t kSpriteDrawKind = 2;
+constexpr uint32_t kSpriteDraw = 0x80029C18;
+constexpr int32_t kShotTextureX = kRoomTextureX + 0xC0 / 4, kShotTextureY = kRoomTextureY + 0x60;
+constexpr int32_t kShotClutX = 416, kShotClutY = 500;
+constexpr uint32_t kShotClutId = uint32_t(kShotClutY) << 6 | uint32_t(kShotClutX) >> 4;
+// The impact flash (class 0x82 of the 72-byte pool's common classes): its
+// class routine and state routines, and its six cells (the shot's cell),
+// durations and sizes.
+constexpr uint32_t kClassTable72Common = 0x80089858;
+constexpr uint32_t kFlashClass = 0x82;
+constexpr uint32_t kFlashMain = 0x80044AB0, kFlashStates = 0x8008A250;
+constexpr uint32_t kFlashInit = 0x80044AEC, kFlashStep = 0x80044BA0;
+constexpr uint32_t kFlashCells = 0x8008A234, kFlashDurations = 0x8008A240, kFlashSizes = 0x8008A248;
+constexpr uint8_t kFlashCellFrames = 2, kFlashSize = 24;
+
 // Lists of the disc's own, in the free stretch past the scene's data.
 constexpr uint32_t kNoBackground = 0x8011C000;  // 11 words 0: layers left as they are
 constexpr uint32_t kRoom0Placement = 0x8011C040;
@@ -383,6 +424,14 @@ game_file room_file() {
   c.raw(kMapCells, cells.bytes());
   c.small_image(kCellClutX, kCellClutY, kCellClutWidth, 1, cell_cluts);
   c.small_image(kGunnerClutX, kGunnerClutY, kGunnerClutWidth, 1, gunner_cluts);
+  // The shot's cell: every texel colour 1; its colour tables: colour 1 the
+  // shot's colour (opaque: bit 15 clear).
+  std::vector<uint8_t> shot_cell(kRoomTextureWidth * 32 * 2, 0x11);
+  std::vector<uint8_t> shot_clut(16 * 2, 0);
+  shot_clut[2] = uint8_t(kStage00ShotColour);
+  shot_clut[3] = uint8_t(kStage00ShotColour >> 8);
+  c.small_image(kShotTextureX, kShotTextureY, kRoomTextureWidth, 32, shot_cell);
+  c.small_image(kShotClutX, kShotClutY, 16, 1, shot_clut);
   c.small_image(kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32, room_texture());
   c.small_image(kRoomClutX, kRoomClutY, kRoomClutWidth, 1, room_cluts());
   return {kFileStageOverlay + 1, c.end()};
@@ -404,6 +453,27 @@ void add_stage00_tables(memory_image& image) {
   image.put_bytes(kGunnerClassRecord + 8, {2, 8, 4, 4, 60, 0, 0, 0});
   for (uint32_t mode = 0; mode < kCellDrawerModes; ++mode)
     image.put32(kCellDrawers + 16 * mode, kCellListDraw);
+  image.put32(kStatRowWords + 4 * kBasicArm, kBasicArmRows);
+  image.put_bytes(kBasicArmRows, std::vector<uint8_t>(8, 0));
+  image.put16(kBasicArmRows, uint16_t(kBasicArmAttack));
+  image.put16(kBasicArmRows + 2, uint16_t(kEnergyUnlimited));
+  image.put16(kBasicArmRows + 4, uint16_t(kBasicArmLifetime));
+  image.put_bytes(kWeaponInfo + kWeaponInfoBytes * kBasicArm,
+                  {0, 0, 0, 0, 1, 1, 1, kBasicShotClass, 0, 0, 0, 0});
+  image.put32(kArmStepsB + 4 * kBasicArm, kShotSeqStdB);
+  image.put32(kClassTable268b + 4 * kBasicShotClass, kPlShotMain);
+  image.put_words(kPlShotStates, {kPlShotInit, kPlShotFly});
+  image.put32(kShotTextures, kShotClutId << 16 | kTexturePage29);
+  image.put32(kDrawRoutines + 4 * kSpriteDrawKind, kSpriteDraw);
+  image.put32(kClassTable72Common + 4 * kFlashClass, kFlashMain);
+  image.put_words(kFlashStates, {kFlashInit, kFlashStep});
+  for (uint32_t cell = 0; cell < 6; ++cell) {
+    image.put_bytes(kFlashCells + 2 * cell, {0xC0, 0x60});
+    image.put8(kFlashDurations + cell, kFlashCellFrames);
+    image.put8(kFlashSizes + cell, kFlashSize);
+  }
+  image.put8(kShotSizes, kShotHalfSize);
+  image.put8(kShotSpeeds, kShotSpeed);
   // Room 1 has the room file of room 0.
   image.put16(kStageFileIds + 4, kFileStageOverlay + 1);
   // The scene's sound file: clip 3 of group 2, the audio file's clip.

@@ -67,6 +67,10 @@ constexpr int16_t kStage00GunnerX = 3334, kStage00GunnerZ = -5857;
 constexpr uint8_t kStage00GunnerClass = 1;
 constexpr uint16_t kStage00GunnerColour = 0x03E0;
 
+// The player's basic shot (Triangle): a sprite whose texels all show
+// kStage00ShotColour, flying 24 units a frame for 40 frames.
+constexpr uint16_t kStage00ShotColour = 0x001F;
+
 // Map cell 1: the grid square three squares ahead of the exit place (the
 // player faces toward lower z) holds cell number 1, whose model is one
 // two-sided upright quad of 512 x 512 on the square's near edge (z
