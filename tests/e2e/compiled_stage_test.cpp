@@ -236,7 +236,7 @@ TEST_F(CompiledStageTest, Room1sGunnerIsDrawnWithItsModelOnItsPlace) {
 // starts at the player's place and flies straight ahead (toward lower z,
 // the player's heading 0) 24 units a frame, drawn as a sprite in the
 // shot's colour centred on the screen's middle column, rising up the
-// screen as it goes away; on the frame its age reaches its lifetime of 40
+// screen as it goes away; on the frame its age reaches its lifetime of 60
 // it is gone, without an impact flash.
 TEST_F(CompiledStageTest, TriangleFiresTheBasicShotWhichFliesAheadDrawn) {
   constexpr uint32_t kShots = 0x800BFB20;     // 16 works of 268 bytes
@@ -287,8 +287,79 @@ TEST_F(CompiledStageTest, TriangleFiresTheBasicShotWhichFliesAheadDrawn) {
   EXPECT_EQ(near_px, std::vector<uint16_t>(3, kShotColour));
   EXPECT_EQ(far_px, (std::vector<uint16_t>{kShotColour, synthetic::kRoomNearColour}));
   EXPECT_TRUE(gone);
-  EXPECT_EQ(last_age, 40u);
+  EXPECT_EQ(last_age, 60u);
   EXPECT_EQ(flashes, 0u);
+}
+
+// The player strafes (Left) to the gunner's line, steps forward once and
+// fires at it: the gunner, standing idle straight ahead near the screen's
+// middle, is the shot's target, so the shot homes on the point its body
+// registers and strikes it. The hit takes the shot's attack of 16 off the
+// gunner's 32 hit points; over the class's stagger limit of 8 and coming
+// from behind it (it faces away from the player), the hit makes it tumble
+// forward away from the shot (sub-state 8), and the shot ends in an impact
+// flash (class 0x82) where it struck, which plays its six cells of two
+// frames and is gone.
+TEST_F(CompiledStageTest, TheBasicShotHomesOnTheGunnerAndKnocksItAway) {
+  constexpr uint32_t kPlayer = 0x800B51B0;
+  constexpr uint32_t kWorks960 = 0x8009F108;
+  constexpr uint32_t kShots = 0x800BFB20;
+  constexpr uint32_t kEffects72 = 0x800A3B40;
+  constexpr uint32_t kFlashClass = 0x82;
+  uint32_t frames = 0, shot = 0, after = 0, gunner = 0, flash = 0, flash_frames = 0;
+  int shot_last[3] = {0, 0, 0}, flash_at[3] = {0, 0, 0}, gunner_at[2] = {0, 0};
+  uint32_t hit_points = 0, sub_state = 0;
+  bool strafed = false;
+  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (!synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+                     ++frames;
+                     for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960 && !gunner; w += 960)
+                       if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) gunner = w;
+                     if (!shot)
+                       for (uint32_t w = kShots; w < kShots + 16 * 268; w += 268)
+                         if (peek8(w) & 1) shot = w;
+                     if (shot && (peek8(shot) & 1) && !flash)
+                       for (int i = 0; i < 3; ++i) shot_last[i] = int16_t(peek16(shot + 20 + 2 * i));
+                     uint32_t seen = 0;
+                     for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72)
+                       if ((peek8(w) & 1) && peek8(w + 2) == kFlashClass) seen = w;
+                     if (seen && !flash) {
+                       flash = seen;
+                       for (int i = 0; i < 3; ++i) flash_at[i] = int16_t(peek16(seen + 28 + 2 * i));
+                       hit_points = peek16(gunner + 110);
+                       sub_state = peek8(gunner + 9);
+                     }
+                     if (seen) ++flash_frames;
+                     if (flash && !seen) {
+                       gunner_at[0] = int16_t(peek16(gunner + 20));
+                       gunner_at[1] = int16_t(peek16(gunner + 24));
+                       close_window();
+                       return 0;
+                     }
+                     if (frames > 400) close_window();
+                     // Strafe until two frames short of the gunner's x (the
+                     // step lands on it), one forward step ends the walk.
+                     if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
+                       return kPadLeft;
+                     strafed = true;
+                     ++after;
+                     if (after < 3) return kPadUp;
+                     return after > 15 && after < 19 ? kPadTriangle : 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_NE(gunner, 0u) << err_;
+  ASSERT_NE(shot, 0u) << err_;
+  ASSERT_NE(flash, 0u) << err_;
+  EXPECT_EQ(hit_points, 16u);
+  EXPECT_EQ(sub_state, 8u);
+  // The flash stands where the shot was last seen (it moves on one step
+  // in the frame it strikes), at the gunner's near side.
+  EXPECT_NEAR(flash_at[0], shot_last[0], 24);
+  EXPECT_EQ(flash_at[1], shot_last[1]);
+  EXPECT_NEAR(flash_at[2], shot_last[2], 24);
+  EXPECT_GT(flash_at[2], synthetic::kStage00GunnerZ);
+  EXPECT_EQ(flash_frames, 12u);
+  EXPECT_LT(gunner_at[1], synthetic::kStage00GunnerZ);  // thrown away from the player
 }
 
 }  // namespace

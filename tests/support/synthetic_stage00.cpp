@@ -123,7 +123,11 @@ constexpr uint32_t kArmStepsB = 0x8008A0C4;     // slot B's shot sequence by wea
 constexpr uint32_t kShotSeqStdB = 0x80042F78;
 constexpr uint32_t kBasicArm = 1;
 constexpr uint32_t kBasicArmRows = kOwnLists + 0xA00;
-constexpr int16_t kBasicArmAttack = 16, kEnergyUnlimited = 0x7FFF, kBasicArmLifetime = 40;
+constexpr int16_t kBasicArmAttack = 16, kEnergyUnlimited = 0x7FFF, kBasicArmLifetime = 60;
+// Which hit groups meet: the player's shots (group 2) and the stage's
+// enemies (group 4), the enemy's volume listed first.
+constexpr uint32_t kHitTypeMatrix = 0x80097D00;  // 8 rows
+constexpr uint32_t kGroupPlayerShot = 2, kGroupEnemy = 4;
 constexpr uint32_t kWeaponInfo = 0x80089A84;  // 12 bytes by weapon id
 constexpr uint32_t kWeaponInfoBytes = 12;
 constexpr uint8_t kBasicShotClass = kBasicArm;  // the shot's class is its weapon's id
@@ -461,6 +465,8 @@ void add_stage00_tables(memory_image& image) {
   image.put_bytes(kWeaponInfo + kWeaponInfoBytes * kBasicArm,
                   {0, 0, 0, 0, 1, 1, 1, kBasicShotClass, 0, 0, 0, 0});
   image.put32(kArmStepsB + 4 * kBasicArm, kShotSeqStdB);
+  image.put8(kHitTypeMatrix + kGroupEnemy, 0x80 >> kGroupPlayerShot);
+  image.put8(kHitTypeMatrix + kGroupPlayerShot, 0x80 >> kGroupEnemy);
   image.put32(kClassTable268b + 4 * kBasicShotClass, kPlShotMain);
   image.put_words(kPlShotStates, {kPlShotInit, kPlShotFly});
   image.put32(kShotTextures, kShotClutId << 16 | kTexturePage29);
