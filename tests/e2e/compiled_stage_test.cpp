@@ -294,22 +294,27 @@ TEST_F(CompiledStageTest, TriangleFiresTheBasicShotWhichFliesAheadDrawn) {
 // The player strafes (Left) to the gunner's line, steps forward once and
 // fires at it: the gunner, standing idle straight ahead near the screen's
 // middle, is the shot's target, so the shot homes on the point its body
-// registers and strikes it. The hit takes the shot's attack of 16 off the
-// gunner's 32 hit points; over the class's stagger limit of 8 and coming
-// from behind it (it faces away from the player), the hit makes it tumble
-// forward away from the shot (sub-state 8), and the shot ends in an impact
-// flash (class 0x82) where it struck, which plays its six cells of two
-// frames and is gone.
-TEST_F(CompiledStageTest, TheBasicShotHomesOnTheGunnerAndKnocksItAway) {
+// registers and strikes it. The hit takes the shot's attack of 32, all of
+// the gunner's 32 hit points; a killing hit always throws it, and coming
+// from behind it (it faces away from the player) it tumbles forward away
+// from the shot (sub-state 8); the shot ends in an impact flash (class
+// 0x82) where it struck. After its death delay the gunner is gone and its
+// death blast (class 0x80, subtype 0x41) stands where it fell: a cube in
+// the blast's colour that grows over the gunner's place, fills the middle
+// of the screen at its largest and shrinks away.
+TEST_F(CompiledStageTest, TheBasicShotKillsTheGunnerAndItsDeathBlastIsDrawn) {
   constexpr uint32_t kPlayer = 0x800B51B0;
   constexpr uint32_t kWorks960 = 0x8009F108;
   constexpr uint32_t kShots = 0x800BFB20;
   constexpr uint32_t kEffects72 = 0x800A3B40;
-  constexpr uint32_t kFlashClass = 0x82;
-  uint32_t frames = 0, shot = 0, after = 0, gunner = 0, flash = 0, flash_frames = 0;
-  int shot_last[3] = {0, 0, 0}, flash_at[3] = {0, 0, 0}, gunner_at[2] = {0, 0};
-  uint32_t hit_points = 0, sub_state = 0;
-  bool strafed = false;
+  constexpr uint32_t kFlashClass = 0x82, kBlastClass = 0x80, kBlastSubtype = 0x41;
+  constexpr uint16_t kBlastColour = 0x7FE0;
+  uint32_t frames = 0, shot = 0, after = 0, gunner = 0, flash = 0, blast = 0;
+  int shot_last[3] = {0, 0, 0}, flash_at[3] = {0, 0, 0}, fell_at[3] = {0, 0, 0};
+  int blast_at[3] = {0, 0, 0};
+  uint32_t hit_points = 0xFFFF, sub_state = 0, blast_subtype = 0, largest = 0;
+  bool strafed = false, gunner_gone = false, blast_gone = false;
+  std::vector<uint16_t> at_largest, after_blast;
   int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
                      if (!synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
                      ++frames;
@@ -320,29 +325,51 @@ TEST_F(CompiledStageTest, TheBasicShotHomesOnTheGunnerAndKnocksItAway) {
                          if (peek8(w) & 1) shot = w;
                      if (shot && (peek8(shot) & 1) && !flash)
                        for (int i = 0; i < 3; ++i) shot_last[i] = int16_t(peek16(shot + 20 + 2 * i));
-                     uint32_t seen = 0;
-                     for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72)
-                       if ((peek8(w) & 1) && peek8(w + 2) == kFlashClass) seen = w;
-                     if (seen && !flash) {
-                       flash = seen;
-                       for (int i = 0; i < 3; ++i) flash_at[i] = int16_t(peek16(seen + 28 + 2 * i));
+                     if (gunner && !(peek8(gunner) & 1)) gunner_gone = true;
+                     uint32_t seen_flash = 0, seen_blast = 0;
+                     for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72) {
+                       if (!(peek8(w) & 1)) continue;
+                       if (peek8(w + 2) == kFlashClass) seen_flash = w;
+                       if (peek8(w + 2) == kBlastClass) seen_blast = w;
+                     }
+                     if (seen_flash && !flash) {
+                       flash = seen_flash;
+                       for (int i = 0; i < 3; ++i) flash_at[i] = int16_t(peek16(seen_flash + 28 + 2 * i));
                        hit_points = peek16(gunner + 110);
                        sub_state = peek8(gunner + 9);
                      }
-                     if (seen) ++flash_frames;
-                     if (flash && !seen) {
-                       gunner_at[0] = int16_t(peek16(gunner + 20));
-                       gunner_at[1] = int16_t(peek16(gunner + 24));
+                     if (seen_blast && !blast) {
+                       blast = seen_blast;
+                       blast_subtype = peek8(seen_blast + 3);
+                       for (int i = 0; i < 3; ++i) {
+                         blast_at[i] = int16_t(peek16(seen_blast + 56 + 2 * i));
+                         fell_at[i] = int16_t(peek16(gunner + 20 + 2 * i));  // its last place
+                       }
+                     }
+                     if (seen_blast) {
+                       const uint32_t size = peek16(seen_blast + 62);
+                       // The picture shows last frame's size: sample one
+                       // frame after the largest.
+                       if (size < largest && at_largest.empty())
+                         at_largest = {shown(150, 110), shown(150, 140), shown(110, 110), shown(190, 110)};
+                       largest = std::max(largest, size);
+                     }
+                     if (blast && !seen_blast && !blast_gone) {
+                       blast_gone = true;
+                       after = 1000;
+                     }
+                     if (blast_gone && ++after > 1002) {
+                       after_blast = {shown(150, 110), shown(150, 140)};
                        close_window();
                        return 0;
                      }
-                     if (frames > 400) close_window();
+                     if (frames > 600) close_window();
                      // Strafe until two frames short of the gunner's x (the
                      // step lands on it), one forward step ends the walk.
                      if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
                        return kPadLeft;
                      strafed = true;
-                     ++after;
+                     if (after < 1000) ++after;
                      if (after < 3) return kPadUp;
                      return after > 15 && after < 19 ? kPadTriangle : 0;
                    }));
@@ -350,7 +377,7 @@ TEST_F(CompiledStageTest, TheBasicShotHomesOnTheGunnerAndKnocksItAway) {
   ASSERT_NE(gunner, 0u) << err_;
   ASSERT_NE(shot, 0u) << err_;
   ASSERT_NE(flash, 0u) << err_;
-  EXPECT_EQ(hit_points, 16u);
+  EXPECT_EQ(hit_points, 0u);
   EXPECT_EQ(sub_state, 8u);
   // The flash stands where the shot was last seen (it moves on one step
   // in the frame it strikes), at the gunner's near side.
@@ -358,8 +385,18 @@ TEST_F(CompiledStageTest, TheBasicShotHomesOnTheGunnerAndKnocksItAway) {
   EXPECT_EQ(flash_at[1], shot_last[1]);
   EXPECT_NEAR(flash_at[2], shot_last[2], 24);
   EXPECT_GT(flash_at[2], synthetic::kStage00GunnerZ);
-  EXPECT_EQ(flash_frames, 12u);
-  EXPECT_LT(gunner_at[1], synthetic::kStage00GunnerZ);  // thrown away from the player
+  EXPECT_TRUE(gunner_gone);
+  EXPECT_LT(fell_at[2], synthetic::kStage00GunnerZ);  // thrown away from the player
+  ASSERT_NE(blast, 0u);
+  EXPECT_EQ(blast_subtype, kBlastSubtype);
+  EXPECT_EQ(blast_at[0], fell_at[0]);
+  EXPECT_EQ(blast_at[1], fell_at[1]);
+  EXPECT_EQ(blast_at[2], fell_at[2]);
+  EXPECT_GT(largest, 3000u);
+  EXPECT_EQ(at_largest, std::vector<uint16_t>(4, kBlastColour));
+  EXPECT_TRUE(blast_gone);
+  EXPECT_EQ(after_blast.size(), 2u);
+  for (uint16_t px : after_blast) EXPECT_NE(px, kBlastColour);
 }
 
 }  // namespace

@@ -110,7 +110,18 @@ constexpr uint32_t kGunnerVertexCount = 8;
 constexpr int16_t kGunnerHalfWidth = 256, kGunnerHeight = 3072;
 constexpr int32_t kGunnerClutX = 368, kGunnerClutY = 500, kGunnerClutWidth = 48;
 constexpr uint32_t kGunnerClutId = uint32_t(kGunnerClutY) << 6 | uint32_t(kGunnerClutX) >> 4;
-constexpr uint32_t kResourceBytes = 0x600;
+// The death blast's model (class 0x80 of the 72-byte pool's common
+// classes binds it from the stage's resources by the model class byte of
+// its side and its model type 0 or 1): a cube of 512 around its centre at
+// size 1, the box's quads, colour tables of its own.
+constexpr uint32_t kBlastModelSet = kStageResources + 0x600;
+constexpr uint32_t kBlastModel = kStageResources + 0x680;
+constexpr uint32_t kBlastVertices = kStageResources + 0x6C0;
+constexpr int16_t kBlastHalfSize = 256;
+constexpr uint8_t kBlastModelClass = 0x80;
+constexpr int32_t kBlastClutX = 432, kBlastClutY = 500, kBlastClutWidth = 48;
+constexpr uint32_t kBlastClutId = uint32_t(kBlastClutY) << 6 | uint32_t(kBlastClutX) >> 4;
+constexpr uint32_t kResourceBytes = 0x800;
 
 // The player's basic arm (weapon 1) and its shot: the weapon's row of the
 // stat rows (attack, energy, lifetime, -: the energy unlimited), its
@@ -123,7 +134,7 @@ constexpr uint32_t kArmStepsB = 0x8008A0C4;     // slot B's shot sequence by wea
 constexpr uint32_t kShotSeqStdB = 0x80042F78;
 constexpr uint32_t kBasicArm = 1;
 constexpr uint32_t kBasicArmRows = kOwnLists + 0xA00;
-constexpr int16_t kBasicArmAttack = 16, kEnergyUnlimited = 0x7FFF, kBasicArmLifetime = 60;
+constexpr int16_t kBasicArmAttack = 32, kEnergyUnlimited = 0x7FFF, kBasicArmLifetime = 60;
 // Which hit groups meet: the player's shots (group 2) and the stage's
 // enemies (group 4), the enemy's volume listed first.
 constexpr uint32_t kHitTypeMatrix = 0x80097D00;  // 8 rows
@@ -156,6 +167,19 @@ constexpr uint32_t kFlashMain = 0x80044AB0, kFlashStates = 0x8008A250;
 constexpr uint32_t kFlashInit = 0x80044AEC, kFlashStep = 0x80044BA0;
 constexpr uint32_t kFlashCells = 0x8008A234, kFlashDurations = 0x8008A240, kFlashSizes = 0x8008A248;
 constexpr uint8_t kFlashCellFrames = 2, kFlashSize = 24;
+// The model blast (class 0x80): its class and state routines, the growth
+// (rate, acceleration) of size curve 1 by column, the curve's fade size,
+// the model class byte by side and the attack by column; its drawer (kind
+// 1) is the model record drawer.
+constexpr uint32_t kBlastClass = 0x80;
+constexpr uint32_t kBlastMain = 0x80043F34, kBlastStates = 0x8008A208, kBlastSubStates = 0x8008A214;
+constexpr uint32_t kBlastInit = 0x80043F70, kBlastRun = 0x800441CC, kBlastRelease = 0x8004493C;
+constexpr uint32_t kBlastSizeStep = 0x8004441C, kBlastNone1 = 0x8004492C, kBlastNone2 = 0x80044934;
+constexpr uint32_t kBlastGrowth = 0x8008A138, kBlastCurve1Fade = 0x8008A1C8;
+constexpr uint32_t kBlastModelClasses = 0x80097DE0, kBlastAttacks = 0x80097DDC;
+constexpr int16_t kBlastRate = 256, kBlastAcceleration = -8, kBlastFadeSize = 1024;
+constexpr uint32_t kModelRecDrawKind = 1;
+constexpr uint32_t kModelRecDraw = 0x8002A160;
 
 // Lists of the disc's own, in the free stretch past the scene's data.
 constexpr uint32_t kNoBackground = 0x8011C000;  // 11 words 0: layers left as they are
@@ -375,8 +399,20 @@ game_file room_file() {
   // The gunner's resource entry: its model set; every animation one held
   // frame record (event byte 1, its footstep frame) showing one pose.
   memory_image resources(kStageResources, kResourceBytes);
-  resources.put_words(kStageResources, {1, kPool960 | uint32_t(kGunnerClass) << 8,
+  resources.put_words(kStageResources, {3, kPool960 | uint32_t(kGunnerClass) << 8,
                                         kGunnerModelSet, kGunnerPoseBlock, kGunnerMotions});
+  for (uint32_t type = 0; type < 2; ++type)
+    resources.put_words(kStageResources + 20 + 16 * type,
+                        {kPool72 | uint32_t(kBlastModelClass) << 8 | type << 16, kBlastModelSet, 0, 0});
+  for (uint32_t slot = 0; slot < 3; ++slot)
+    resources.put32(kBlastModelSet + kModelSetSlots + 4 * slot, kBlastModel);
+  resources.put_bytes(kBlastModel + kModelPartsAt, {0, 12, kGunnerVertexCount, 0});
+  resources.put_words(kBlastModel + kModelPartsAt + 4,
+                      {0, kGunnerQuads, kBlastClutId << 16 | kTexturePage29, kBlastVertices});
+  for (uint32_t i = 0; i < kGunnerVertexCount; ++i)
+    for (uint32_t axis = 0; axis < 3; ++axis)
+      resources.put16(kBlastVertices + 8 * i + 2 * axis,
+                      uint16_t((i >> axis & 1) ? kBlastHalfSize : int16_t(-kBlastHalfSize)));
   resources.put_bytes(kGunnerModelSet + kModelSetPartTable, {0, 1, 0, 0});
   for (uint32_t slot = 0; slot < 3; ++slot)
     resources.put32(kGunnerModelSet + kModelSetSlots + 4 * slot, kGunnerModel);
@@ -428,6 +464,12 @@ game_file room_file() {
   c.raw(kMapCells, cells.bytes());
   c.small_image(kCellClutX, kCellClutY, kCellClutWidth, 1, cell_cluts);
   c.small_image(kGunnerClutX, kGunnerClutY, kGunnerClutWidth, 1, gunner_cluts);
+  std::vector<uint8_t> blast_cluts(kBlastClutWidth * 2, 0);
+  for (uint32_t entry : {1u, 17u, 33u}) {
+    blast_cluts[2 * entry] = uint8_t(kStage00BlastColour);
+    blast_cluts[2 * entry + 1] = uint8_t(kStage00BlastColour >> 8);
+  }
+  c.small_image(kBlastClutX, kBlastClutY, kBlastClutWidth, 1, blast_cluts);
   // The shot's cell: every texel colour 1; its colour tables: colour 1 the
   // shot's colour (opaque: bit 15 clear).
   std::vector<uint8_t> shot_cell(kRoomTextureWidth * 32 * 2, 0x11);
@@ -454,6 +496,8 @@ void add_stage00_tables(memory_image& image) {
   // overlay's event check does that for its stage).
   image.put32(kPlayerModes, kPl00StateReset);
   for (uint32_t set : kClassData960) image.put32(set + 4 * kGunnerClass, kGunnerClassRecord);
+  // Burst code 0: the gunner drops no pickups.
+  image.put32(kGunnerClassRecord, 0);
   image.put_bytes(kGunnerClassRecord + 8, {2, 8, 4, 4, 60, 0, 0, 0});
   for (uint32_t mode = 0; mode < kCellDrawerModes; ++mode)
     image.put32(kCellDrawers + 16 * mode, kCellListDraw);
@@ -472,6 +516,17 @@ void add_stage00_tables(memory_image& image) {
   image.put32(kShotTextures, kShotClutId << 16 | kTexturePage29);
   image.put32(kDrawRoutines + 4 * kSpriteDrawKind, kSpriteDraw);
   image.put32(kClassTable72Common + 4 * kFlashClass, kFlashMain);
+  image.put32(kClassTable72Common + 4 * kBlastClass, kBlastMain);
+  image.put_words(kBlastStates, {kBlastInit, kBlastRun, kBlastRelease});
+  image.put_words(kBlastSubStates, {kBlastSizeStep, kBlastNone1, kBlastNone2});
+  for (uint32_t k = 0; k < 4; ++k) {
+    image.put16(kBlastGrowth + 16 * 1 + 4 * k, uint16_t(kBlastRate));
+    image.put16(kBlastGrowth + 16 * 1 + 4 * k + 2, uint16_t(kBlastAcceleration));
+    image.put16(kBlastCurve1Fade + 8 * k, uint16_t(kBlastFadeSize));
+    image.put8(kBlastAttacks + k, 0);
+  }
+  image.put8(kBlastModelClasses, kBlastModelClass);
+  image.put32(kDrawRoutines + 4 * kModelRecDrawKind, kModelRecDraw);
   image.put_words(kFlashStates, {kFlashInit, kFlashStep});
   for (uint32_t cell = 0; cell < 6; ++cell) {
     image.put_bytes(kFlashCells + 2 * cell, {0xC0, 0x60});

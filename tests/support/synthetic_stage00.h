@@ -71,6 +71,10 @@ constexpr uint16_t kStage00GunnerColour = 0x03E0;
 // kStage00ShotColour, flying 24 units a frame for 40 frames.
 constexpr uint16_t kStage00ShotColour = 0x001F;
 
+// The gunner's death blast: a cube whose texels all show
+// kStage00BlastColour, growing and shrinking about the gunner's place.
+constexpr uint16_t kStage00BlastColour = 0x7FE0;
+
 // Map cell 1: the grid square three squares ahead of the exit place (the
 // player faces toward lower z) holds cell number 1, whose model is one
 // two-sided upright quad of 512 x 512 on the square's near edge (z
