@@ -399,6 +399,76 @@ TEST_F(CompiledStageTest, TheBasicShotKillsTheGunnerAndItsDeathBlastIsDrawn) {
   for (uint16_t px : after_blast) EXPECT_NE(px, kBlastColour);
 }
 
+// Room 1's passage: the square before the cell's wall is an event region
+// of code 1 (a walk-through passage inside the stage) whose exit record
+// leads to room 0 with the player kept where it stands. Walking up to the
+// wall, the player enters the region (z -6144 to -5888) and the room
+// changes to room 0 at once, without fades and without leaving field play;
+// room 0's start hides the player and flags the opening scene, which plays
+// again and changes back to room 1 with its fade-out, the player at the
+// scene's exit place once more. In room 0, close before the wall, the
+// wall's quad fills the middle of the picture; back in room 1 it shows as
+// at the first entry.
+TEST_F(CompiledStageTest, ThePassageBeforeTheWallChangesToRoom0AndTheSceneBringsThePlayerBack) {
+  constexpr uint32_t kPlayer = 0x800B51B0;
+  constexpr uint32_t kGameStatus = 0x800C1B10;
+  constexpr uint32_t kRoomByte = 0x800C1B61;
+  constexpr uint32_t kChangeRequest = 0x800C356C;
+  constexpr uint32_t kEventActive = 0x800C4C48;
+  uint32_t n = 0, room0_frames = 0, back_frames = 0;
+  std::vector<std::string> path;
+  int entered[3] = {0, 0, 0}, in_room0[3] = {0, 0, 0}, back[3] = {0, 0, 0};
+  uint32_t requested = 0, hidden = 0xFF, shown_back = 0;
+  std::vector<uint16_t> room0_px, back_px;
+  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+                     ++n;
+                     const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
+                     const uint32_t room = peek8(kRoomByte);
+                     const std::string at = place(sub, step, room, peek8(kEventActive));
+                     if (path.empty() || path.back() != at) path.push_back(at);
+                     if (!requested && peek8(kChangeRequest)) {
+                       requested = peek8(kChangeRequest);
+                       for (int i = 0; i < 3; ++i) entered[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+                     }
+                     if (room == 0 && ++room0_frames == 10) {
+                       for (int i = 0; i < 3; ++i) in_room0[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+                       hidden = peek8(kPlayer) & 3;
+                       room0_px = {shown(160, 60), shown(100, 120), shown(220, 120)};
+                     }
+                     if (room0_frames && room == 1 && synthetic::stage00_room1_in_play(peek8, peek16) &&
+                         ++back_frames == 30) {
+                       for (int i = 0; i < 3; ++i) back[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+                       shown_back = peek8(kPlayer) & 3;
+                       back_px = {shown(161, 60), shown(113, 28), shown(209, 124)};
+                       close_window();
+                     }
+                     if (n > 600) close_window();
+                     return requested ? 0 : kPadUp;
+                   }));
+  std::string seen;
+  for (const std::string& s : path) seen += s + ", ";
+  EXPECT_EQ(status, 0) << seen << "\n" << err_;
+  EXPECT_EQ(requested, 255u);
+  EXPECT_EQ(entered[0], 2822);
+  EXPECT_GT(entered[2], -6144);
+  EXPECT_LE(entered[2], -5888);
+  // Field play throughout the change to room 0; the scene's fade-out and
+  // room change bring it back.
+  EXPECT_EQ(seen, "3/2 r1, 3/2 r0, 3/2 r0 e, 3/3 r0, 3/5 r0, 3/6 r0, 2/0 r0, 3/0 r1, 3/1 r1, "
+                  "3/2 r1, ");
+  EXPECT_EQ(in_room0[0], entered[0]);
+  EXPECT_EQ(in_room0[1], entered[1]);
+  EXPECT_EQ(in_room0[2], entered[2]);
+  EXPECT_EQ(hidden, 0u);
+  EXPECT_EQ(room0_px, std::vector<uint16_t>(3, synthetic::kStage00CellColour));
+  EXPECT_EQ(back[0], 2822);
+  EXPECT_EQ(back[1], -1);
+  EXPECT_EQ(back[2], -4833);
+  EXPECT_EQ(shown_back, 3u);
+  EXPECT_EQ(back_px, std::vector<uint16_t>(3, synthetic::kStage00CellColour));
+}
+
 }  // namespace
 
 }  // namespace compiled_stage_test

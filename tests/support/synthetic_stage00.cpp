@@ -185,6 +185,11 @@ constexpr uint32_t kModelRecDraw = 0x8002A160;
 constexpr uint32_t kNoBackground = 0x8011C000;  // 11 words 0: layers left as they are
 constexpr uint32_t kRoom0Placement = 0x8011C040;
 constexpr uint32_t kRoom1Placement = 0x8011C100;
+// Room 1's exits: the passage before the cell's wall leads back to room 0
+// (keyed by the event region's centre; the target point is the centre
+// itself, so the player keeps its place).
+constexpr uint32_t kRoom1Exits = 0x8011C300;
+constexpr uint32_t kExitBytes = 24;
 
 // Placement records (20 bytes): flags (0xFF ends the list), pool kind,
 // class, subtype, routine, heading / 16, parameter, x, y, z.
@@ -215,6 +220,18 @@ constexpr uint16_t kCellNumber = 1;
 constexpr uint16_t kCellStrength = 100;
 constexpr uint32_t kCellData = 0x80164600;        // Map_cell_data, 48 bytes
 constexpr uint32_t kCellGroups = 0x80164640;      // empty group list, 16 bytes
+// Before the cell's wall, an event region of code 1 (a walk-through
+// passage inside the stage): the group list of the cell's standing form
+// holds one group over the square in front of the wall (relative to the
+// cell's origin) whose one entry spans the floor's height; the area test
+// of its type 0 is the box's.
+constexpr uint32_t kCellEventGroups = 0x80164700;  // one group, then the end
+constexpr uint32_t kCellEventEntry = 0x80164740;
+constexpr int16_t kExitX0 = -256, kExitX1 = 256, kExitZ0 = 256, kExitZ1 = 512;
+constexpr int16_t kExitLow = -512, kExitHigh = 256;
+constexpr uint8_t kPassageCode = 1;
+constexpr uint32_t kAreaTests = 0x8008AA24;  // by polygon type >> 4
+constexpr uint32_t kAreaBox = 0x8004E304;
 constexpr uint32_t kCellModel = 0x80164660;       // list form
 constexpr uint32_t kCellUVs = 0x80164680;         // one 8-byte entry
 constexpr uint32_t kCellQuads = 0x80164690;       // one 16-byte quad
@@ -306,7 +323,7 @@ game_file overlay_file() {
     image.put32(kMinimapWords + 4 * r, 0);
     image.put32(kBackgroundLists + 4 * r, kNoBackground);
     image.put32(kPlacementLists + 4 * r, r == 0 ? kRoom0Placement : kRoom1Placement);
-    image.put32(kExitWords + 4 * r, 0);
+    image.put32(kExitWords + 4 * r, r == 1 ? kRoom1Exits : 0);
     image.put_bytes(kEnvRecords + kEnvBytes * r,
                     std::vector<uint8_t>(map.begin() + kRoomEnvOffset,
                                          map.begin() + kRoomEnvOffset + kEnvBytes));
@@ -346,6 +363,19 @@ game_file overlay_file() {
   image.put16(kOpeningScript + 10, uint16_t(kStepUntilAdvanced));
   image.put32(kOpeningScript + 12, kStepEmpty);
 
+  {
+    const int16_t key[3] = {int16_t(kStage00CellX + (kExitX0 + kExitX1) / 2),
+                            int16_t((kExitLow + kExitHigh) / 2),
+                            int16_t(kStage00CellZ + (kExitZ0 + kExitZ1) / 2)};
+    image.put_bytes(kRoom1Exits, std::vector<uint8_t>(2 * kExitBytes, 0));
+    image.put8(kRoom1Exits + 6, 0);  // stage 0
+    image.put8(kRoom1Exits + 7, 0);  // room 0
+    for (uint32_t i = 0; i < 3; ++i) {
+      image.put16(kRoom1Exits + 8 + 2 * i, uint16_t(key[i]));
+      image.put16(kRoom1Exits + 16 + 2 * i, uint16_t(key[i]));
+    }
+    image.put16(kRoom1Exits + kExitBytes, 0xFFFF);
+  }
   combined c;
   c.raw(kOverlayBase, image.bytes());
   return {kFileStageOverlay, c.end()};
@@ -366,7 +396,15 @@ game_file room_file() {
       (square_of(kStage00CellX) - kGridX) + kGridSize * (square_of(kStage00CellZ) - kGridZ);
   maps.put16(kGrid + 2 * cell_square, kCellNumber);
   // Cell 1's data and model.
-  maps.put32(kCellData + 4, kCellGroups);
+  maps.put32(kCellData + 4, kCellEventGroups);
+  maps.put16(kCellEventGroups, uint16_t(kExitX0));
+  maps.put16(kCellEventGroups + 2, uint16_t(kExitX1));
+  maps.put16(kCellEventGroups + 4, uint16_t(kExitZ0));
+  maps.put16(kCellEventGroups + 6, uint16_t(kExitZ1));
+  maps.put_words(kCellEventGroups + 8, {kCellEventEntry, 1});
+  maps.put16(kCellEventEntry, uint16_t(kExitLow));
+  maps.put16(kCellEventEntry + 2, uint16_t(kExitHigh));
+  maps.put_bytes(kCellEventEntry + 4, {0, kPassageCode, 0, 0});
   maps.put32(kCellData + 8, kCellGroups);
   for (uint32_t e = 0; e < 6; ++e)  // bits 0-23 the model, bit 31 clear: the mode's first drawer
     maps.put32(kCellData + kCellDrawEntries + 4 * e, kCellModel & 0xFFFFFF);
@@ -499,6 +537,7 @@ void add_stage00_tables(memory_image& image) {
   // Burst code 0: the gunner drops no pickups.
   image.put32(kGunnerClassRecord, 0);
   image.put_bytes(kGunnerClassRecord + 8, {2, 8, 4, 4, 60, 0, 0, 0});
+  image.put32(kAreaTests, kAreaBox);
   for (uint32_t mode = 0; mode < kCellDrawerModes; ++mode)
     image.put32(kCellDrawers + 16 * mode, kCellListDraw);
   image.put32(kStatRowWords + 4 * kBasicArm, kBasicArmRows);
