@@ -469,6 +469,69 @@ TEST_F(CompiledStageTest, ThePassageBeforeTheWallChangesToRoom0AndTheSceneBrings
   EXPECT_EQ(back_px, std::vector<uint16_t>(3, synthetic::kStage00CellColour));
 }
 
+// Beside the passage, the next square before the wall is an examined exit
+// (code 8) to stage 1: the player strafes (Left) and walks up into it, then
+// Cross (its examine button) asks for the stage change with fades. The
+// stage entry loads stage 1's overlay (file 42, the stand-in stage) and its
+// room (file 43) and field play goes on there: the stand-in room's level
+// floor, near squares at the bottom and the middle band above them, sky
+// at the top and where cell 1's wall stood before.
+TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1) {
+  constexpr uint32_t kPlayer = 0x800B51B0;
+  constexpr uint32_t kGameStatus = 0x800C1B10;  // stage +0x50, room +0x51, files +0x68, +0x6A
+  constexpr uint32_t kChangeRequest = 0x800C356C, kTargetStage = 0x800C356E;
+  uint32_t n = 0, after = 0, settled = 0, requested = 0, target = 0xFF;
+  uint32_t stage = 0xFF, room = 0xFF, overlay_stage = 0;
+  int32_t overlay_file = 0, room_file = 0;
+  int at_exit[3] = {0, 0, 0};
+  bool strafed = false;
+  std::vector<uint16_t> sky, middle, near;
+  int status = run({"--vblanks", "8000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+                     ++n;
+                     if (!requested && peek8(kChangeRequest)) {
+                       requested = peek8(kChangeRequest);
+                       target = peek8(kTargetStage);
+                       for (int i = 0; i < 3; ++i) at_exit[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+                     }
+                     if (requested && peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2 &&
+                         peek8(kGameStatus + 0x50) == 1 && ++settled == 30) {
+                       stage = peek8(kGameStatus + 0x50);
+                       room = peek8(kGameStatus + 0x51);
+                       overlay_stage = peek32(synthetic::kOverlayStageWord);
+                       overlay_file = int16_t(peek16(kGameStatus + 0x68));
+                       room_file = int16_t(peek16(kGameStatus + 0x6A));
+                       sky = {shown(8, 12), shown(160, 12), shown(160, 100)};
+                       middle = {shown(60, 140), shown(260, 140)};
+                       near = {shown(8, 215), shown(312, 215), shown(160, 200)};
+                       close_window();
+                     }
+                     if (n > 800) close_window();
+                     if (requested) return 0;
+                     if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
+                       return kPadLeft;
+                     strafed = true;
+                     ++after;
+                     if (int16_t(peek16(kPlayer + 24)) > -5950 && after < 100) return kPadUp;
+                     return after > 110 && after < 114 ? kPadCross : 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  EXPECT_EQ(requested, 2u);  // the change with fades
+  EXPECT_EQ(target, 1u);
+  EXPECT_GE(at_exit[0], 3072);  // inside the exit's square
+  EXPECT_LT(at_exit[0], 3584);
+  EXPECT_GT(at_exit[2], -6144);
+  EXPECT_LE(at_exit[2], -5888);
+  EXPECT_EQ(stage, 1u);
+  EXPECT_EQ(room, 0u);
+  EXPECT_EQ(overlay_stage, 1u);
+  EXPECT_EQ(overlay_file, 42);
+  EXPECT_EQ(room_file, 43);
+  EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
+  EXPECT_EQ(middle, std::vector<uint16_t>(2, synthetic::kRoomMiddleColour));
+  EXPECT_EQ(near, std::vector<uint16_t>(3, synthetic::kRoomNearColour));
+}
+
 }  // namespace
 
 }  // namespace compiled_stage_test

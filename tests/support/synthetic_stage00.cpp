@@ -230,6 +230,11 @@ constexpr uint32_t kCellEventEntry = 0x80164740;
 constexpr int16_t kExitX0 = -256, kExitX1 = 256, kExitZ0 = 256, kExitZ1 = 512;
 constexpr int16_t kExitLow = -512, kExitHigh = 256;
 constexpr uint8_t kPassageCode = 1;
+// Beside it (the next square toward higher x), an examined exit without
+// facing (code 8) to stage 1's room 0.
+constexpr uint32_t kCellExitEntry = 0x80164748;
+constexpr int16_t kStageExitX0 = 256, kStageExitX1 = 768;
+constexpr uint8_t kStageExitCode = 8;
 constexpr uint32_t kAreaTests = 0x8008AA24;  // by polygon type >> 4
 constexpr uint32_t kAreaBox = 0x8004E304;
 constexpr uint32_t kCellModel = 0x80164660;       // list form
@@ -367,14 +372,22 @@ game_file overlay_file() {
     const int16_t key[3] = {int16_t(kStage00CellX + (kExitX0 + kExitX1) / 2),
                             int16_t((kExitLow + kExitHigh) / 2),
                             int16_t(kStage00CellZ + (kExitZ0 + kExitZ1) / 2)};
-    image.put_bytes(kRoom1Exits, std::vector<uint8_t>(2 * kExitBytes, 0));
+    image.put_bytes(kRoom1Exits, std::vector<uint8_t>(3 * kExitBytes, 0));
     image.put8(kRoom1Exits + 6, 0);  // stage 0
     image.put8(kRoom1Exits + 7, 0);  // room 0
     for (uint32_t i = 0; i < 3; ++i) {
       image.put16(kRoom1Exits + 8 + 2 * i, uint16_t(key[i]));
       image.put16(kRoom1Exits + 16 + 2 * i, uint16_t(key[i]));
     }
-    image.put16(kRoom1Exits + kExitBytes, 0xFFFF);
+    // The examined exit: to stage 1's room 0, the player placed at the
+    // stand-in stage's start.
+    const uint32_t exit = kRoom1Exits + kExitBytes;
+    image.put8(exit + 6, 1);
+    image.put8(exit + 7, 0);
+    image.put16(exit + 8, uint16_t(kStage00CellX + (kStageExitX0 + kStageExitX1) / 2));
+    image.put16(exit + 10, uint16_t(key[1]));
+    image.put16(exit + 12, uint16_t(key[2]));
+    image.put16(kRoom1Exits + 2 * kExitBytes, 0xFFFF);
   }
   combined c;
   c.raw(kOverlayBase, image.bytes());
@@ -402,6 +415,14 @@ game_file room_file() {
   maps.put16(kCellEventGroups + 4, uint16_t(kExitZ0));
   maps.put16(kCellEventGroups + 6, uint16_t(kExitZ1));
   maps.put_words(kCellEventGroups + 8, {kCellEventEntry, 1});
+  maps.put16(kCellEventGroups + 16, uint16_t(kStageExitX0));
+  maps.put16(kCellEventGroups + 18, uint16_t(kStageExitX1));
+  maps.put16(kCellEventGroups + 20, uint16_t(kExitZ0));
+  maps.put16(kCellEventGroups + 22, uint16_t(kExitZ1));
+  maps.put_words(kCellEventGroups + 24, {kCellExitEntry, 1});
+  maps.put16(kCellExitEntry, uint16_t(kExitLow));
+  maps.put16(kCellExitEntry + 2, uint16_t(kExitHigh));
+  maps.put_bytes(kCellExitEntry + 4, {0, kStageExitCode, 0, 0});
   maps.put16(kCellEventEntry, uint16_t(kExitLow));
   maps.put16(kCellEventEntry + 2, uint16_t(kExitHigh));
   maps.put_bytes(kCellEventEntry + 4, {0, kPassageCode, 0, 0});
