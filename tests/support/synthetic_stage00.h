@@ -16,12 +16,18 @@
 // steps for kStage00OpeningFrames frames, fades out and changes to room 1
 // with the player at the scene's exit place. Room 1 is field play: the
 // player shown on a level floor of flat squares (value kStage00Floor)
-// around the exit place.
+// around the exit place. Before cell 1's wall lie two event regions: the
+// square in front of it a walk-through passage to room 0 (the player kept
+// in place, so room 0's scene plays again and brings it back), the square
+// beside it toward higher x an examined exit to stage 1's room 0.
 //
-// The room file (file 41, both rooms) holds the rooms' map records and
-// grids, the map cell table and cell 1's data and model, the flat-square
-// model set, its texture cell and colour tables (the room's near, middle
-// and far colours of synthetic_disc.h) and the cell's colour tables.
+// The room file (file 41, both rooms) holds the stage's resource table
+// (the gunner's model set and animations, the death blast's model), the
+// rooms' map records and grids, the map cell table and cell 1's data
+// (with the event regions) and model, the flat-square model set, its
+// texture cell and colour tables (the room's near, middle and far colours
+// of synthetic_disc.h), the colour tables of the cell, the gunner, the
+// blast and the player's shot, and the shot's texture cell.
 //
 // A frame benchmark of the compiled room: write the disc with
 // disc_options{.compiled_stage00 = true}, start a new game as the
