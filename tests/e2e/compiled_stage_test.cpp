@@ -301,7 +301,9 @@ TEST_F(CompiledStageTest, TriangleFiresTheBasicShotWhichFliesAheadDrawn) {
 // 0x82) where it struck. After its death delay the gunner is gone and its
 // death blast (class 0x80, subtype 0x41) stands where it fell: a cube in
 // the blast's colour that grows over the gunner's place, fills the middle
-// of the screen at its largest and shrinks away.
+// of the screen at its largest and shrinks away. The shot's flight is
+// silent once its start sound has died away; the hit, death and blast
+// requests are heard in the mix from the frame of the hit.
 TEST_F(CompiledStageTest, TheBasicShotKillsTheGunnerAndItsDeathBlastIsDrawn) {
   constexpr uint32_t kPlayer = 0x800B51B0;
   constexpr uint32_t kWorks960 = 0x8009F108;
@@ -315,14 +317,19 @@ TEST_F(CompiledStageTest, TheBasicShotKillsTheGunnerAndItsDeathBlastIsDrawn) {
   uint32_t hit_points = 0xFFFF, sub_state = 0, blast_subtype = 0, largest = 0;
   bool strafed = false, gunner_gone = false, blast_gone = false;
   std::vector<uint16_t> at_largest, after_blast;
-  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
-                     if (!synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+  std::vector<uint32_t> blanks;  // by frame of play
+  uint32_t shot_frame = 0, hit_frame = 0;
+  const std::string wav = home_.file("run.wav");
+  int status = run({"--vblanks", "6000", "--wav", wav}, new_game([&](uint32_t) -> uint32_t {
+                     if (!synthetic::stage00_room1_in_play(peek8, peek16) && !frames) return 0;
                      ++frames;
+                     blanks.push_back(vblank_count());
                      for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960 && !gunner; w += 960)
                        if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) gunner = w;
                      if (!shot)
                        for (uint32_t w = kShots; w < kShots + 16 * 268; w += 268)
                          if (peek8(w) & 1) shot = w;
+                     if (shot && !shot_frame) shot_frame = frames;
                      if (shot && (peek8(shot) & 1) && !flash)
                        for (int i = 0; i < 3; ++i) shot_last[i] = int16_t(peek16(shot + 20 + 2 * i));
                      if (gunner && !(peek8(gunner) & 1)) gunner_gone = true;
@@ -334,6 +341,7 @@ TEST_F(CompiledStageTest, TheBasicShotKillsTheGunnerAndItsDeathBlastIsDrawn) {
                      }
                      if (seen_flash && !flash) {
                        flash = seen_flash;
+                       hit_frame = frames;
                        for (int i = 0; i < 3; ++i) flash_at[i] = int16_t(peek16(seen_flash + 28 + 2 * i));
                        hit_points = peek16(gunner + 110);
                        sub_state = peek8(gunner + 9);
@@ -397,6 +405,15 @@ TEST_F(CompiledStageTest, TheBasicShotKillsTheGunnerAndItsDeathBlastIsDrawn) {
   EXPECT_TRUE(blast_gone);
   EXPECT_EQ(after_blast.size(), 2u);
   for (uint16_t px : after_blast) EXPECT_NE(px, kBlastColour);
+  // 735 samples a blank.
+  ASSERT_GT(hit_frame, shot_frame + 20);
+  ASSERT_GT(blanks.size(), size_t(hit_frame + 12));
+  const std::string recorded = port_test::read_file(wav);
+  auto peak = [&](uint32_t from, uint32_t to) {
+    return wav_peak(recorded, 735u * blanks[from - 1], 735u * blanks[to - 1]);
+  };
+  EXPECT_EQ(peak(shot_frame + 8, hit_frame - 4), 0);
+  EXPECT_GT(peak(hit_frame - 2, hit_frame + 10), 1000);
 }
 
 // Room 1's passage: the square before the cell's wall is an event region
