@@ -248,11 +248,8 @@ void add_geometry(memory_image& image) {
     c << addiu(sp, sp, -40) << sw(ra, 16, sp) << sw(a1, 20, sp) << lw(t0, 0, a0) << lw(t1, 4, a0)
       << lw(t2, 8, a0);
     c.label("shrink") << li(t7, 0x4000);
-    for (uint32_t r : comp) c << sra(t9, r, 31) << xor_(t3, r, t9) << subu(t3, t3, t9) << sltu(t8, t3, t7);
-    // t8 holds only the last test: test each in turn.
-    c.to(beq(t8, zero, 0), "halve") << nop;
-    for (uint32_t k = 0; k < 2; ++k) {
-      c << sra(t9, comp[k], 31) << xor_(t3, comp[k], t9) << subu(t3, t3, t9) << sltu(t8, t3, t7);
+    for (uint32_t r : comp) {  // |r| < 16384, else halve all three
+      c << sra(t9, r, 31) << xor_(t3, r, t9) << subu(t3, t3, t9) << sltu(t8, t3, t7);
       c.to(beq(t8, zero, 0), "halve") << nop;
     }
     c.to(beq(zero, zero, 0), "ready") << nop;
