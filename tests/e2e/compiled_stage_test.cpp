@@ -193,6 +193,362 @@ TEST_F(CompiledStageTest, Room1sGunnerActsWalksAndIsHeard) {
   EXPECT_GT(wav_peak(recorded, 735u * walk_blank, 735u * (walk_blank + 60)), 1000);
 }
 
+// The gunner is drawn with the model its set-up binds: while it stands
+// idle on its place the box of its one part shows in the gunner's colour
+// from its top (row 42) down to its foot on the floor (row 134) in columns
+// 21-39 (left of the cell: the camera looks toward lower z), with nothing
+// of it beside it: the sky to either side at its middle, the middle floor
+// at its foot.
+TEST_F(CompiledStageTest, Room1sGunnerIsDrawnWithItsModelOnItsPlace) {
+  constexpr uint32_t kWorks960 = 0x8009F108;
+  constexpr uint32_t kGunnerColour = 0x03E0, kSky = 0;
+  uint32_t frames = 0, sub_state = 0xFF;
+  int at[2] = {0, 0};
+  std::vector<uint16_t> body, aside, foot;
+  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (!synthetic::stage00_room1_in_play(peek8, peek16) || ++frames < 10)
+                       return 0;
+                     for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960; w += 960)
+                       if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) {
+                         sub_state = peek8(w + 9);
+                         at[0] = int16_t(peek16(w + 20));
+                         at[1] = int16_t(peek16(w + 24));
+                       }
+                     for (auto [x, y] : {std::pair{30, 42}, std::pair{30, 90}, std::pair{30, 134},
+                                         std::pair{21, 100}, std::pair{39, 100}})
+                       body.push_back(shown(x, y));
+                     aside = {shown(14, 90), shown(46, 90), shown(30, 30)};
+                     foot = {shown(14, 130), shown(46, 130), shown(30, 142)};
+                     close_window();
+                     return 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_FALSE(body.empty()) << err_;
+  EXPECT_EQ(sub_state, 0u);  // still idle: where it was placed
+  EXPECT_EQ(at[0], 3334);
+  EXPECT_EQ(at[1], -5857);
+  EXPECT_EQ(body, std::vector<uint16_t>(5, kGunnerColour));
+  EXPECT_EQ(aside, std::vector<uint16_t>(3, kSky));
+  EXPECT_EQ(foot, std::vector<uint16_t>(3, synthetic::kRoomMiddleColour));
+}
+
+// Triangle fires the basic arm (weapon 1, unlimited energy): its shot
+// starts at the player's place and flies straight ahead (toward lower z,
+// the player's heading 0) 24 units a frame, drawn as a sprite in the
+// shot's colour centred on the screen's middle column, rising up the
+// screen as it goes away; on the frame its age reaches its lifetime of 60
+// it is gone, without an impact flash.
+TEST_F(CompiledStageTest, TriangleFiresTheBasicShotWhichFliesAheadDrawn) {
+  constexpr uint32_t kShots = 0x800BFB20;     // 16 works of 268 bytes
+  constexpr uint32_t kEffects72 = 0x800A3B40;  // 64 works of 72 bytes
+  constexpr uint32_t kFlashClass = 0x82;
+  constexpr uint32_t kShotColour = 0x001F;
+  uint32_t frames = 0, shot = 0, last_age = 0, flashes = 0;
+  bool gone = false;
+  int near_at[3] = {0, 0, 0}, far_at[3] = {0, 0, 0};
+  std::vector<uint16_t> near_px, far_px;
+  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (!synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+                     ++frames;
+                     for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72)
+                       if ((peek8(w) & 1) && peek8(w + 2) == kFlashClass) ++flashes;
+                     if (shot && !(peek8(shot) & 1)) {
+                       gone = true;
+                       close_window();
+                       return 0;
+                     }
+                     if (!shot)
+                       for (uint32_t w = kShots; w < kShots + 16 * 268; w += 268)
+                         if (peek8(w) & 1) shot = w;
+                     if (shot) {
+                       last_age = peek8(shot + 11);
+                       auto at = [&](int* p) {
+                         for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(shot + 20 + 2 * i));
+                       };
+                       if (last_age == 5 && near_px.empty()) {
+                         at(near_at);
+                         near_px = {shown(160, 207), shown(156, 207), shown(164, 207)};
+                       }
+                       if (last_age == 25 && far_px.empty()) {
+                         at(far_at);
+                         far_px = {shown(160, 156), shown(160, 207)};
+                       }
+                     }
+                     if (frames > 400) close_window();
+                     return frames >= 20 && frames < 23 ? kPadTriangle : 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_NE(shot, 0u) << err_;
+  EXPECT_EQ(near_at[0], 2822);
+  EXPECT_EQ(near_at[1], -1);
+  EXPECT_EQ(near_at[2], -4833 - 5 * 24);
+  EXPECT_EQ(far_at[0], 2822);
+  EXPECT_EQ(far_at[2], -4833 - 25 * 24);
+  EXPECT_EQ(near_px, std::vector<uint16_t>(3, kShotColour));
+  EXPECT_EQ(far_px, (std::vector<uint16_t>{kShotColour, synthetic::kRoomNearColour}));
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(last_age, 60u);
+  EXPECT_EQ(flashes, 0u);
+}
+
+// The player strafes (Left) to the gunner's line, steps forward once and
+// fires at it: the gunner, standing idle straight ahead near the screen's
+// middle, is the shot's target, so the shot homes on the point its body
+// registers and strikes it. The hit takes the shot's attack of 32, all of
+// the gunner's 32 hit points; a killing hit always throws it, and coming
+// from behind it (it faces away from the player) it tumbles forward away
+// from the shot (sub-state 8); the shot ends in an impact flash (class
+// 0x82) where it struck. After its death delay the gunner is gone and its
+// death blast (class 0x80, subtype 0x41) stands where it fell: a cube in
+// the blast's colour that grows over the gunner's place, fills the middle
+// of the screen at its largest and shrinks away. The shot's flight is
+// silent once its start sound has died away; the hit, death and blast
+// requests are heard in the mix from the frame of the hit.
+TEST_F(CompiledStageTest, TheBasicShotKillsTheGunnerAndItsDeathBlastIsDrawn) {
+  constexpr uint32_t kPlayer = 0x800B51B0;
+  constexpr uint32_t kWorks960 = 0x8009F108;
+  constexpr uint32_t kShots = 0x800BFB20;
+  constexpr uint32_t kEffects72 = 0x800A3B40;
+  constexpr uint32_t kFlashClass = 0x82, kBlastClass = 0x80, kBlastSubtype = 0x41;
+  constexpr uint16_t kBlastColour = 0x7FE0;
+  uint32_t frames = 0, shot = 0, after = 0, gunner = 0, flash = 0, blast = 0;
+  int shot_last[3] = {0, 0, 0}, flash_at[3] = {0, 0, 0}, fell_at[3] = {0, 0, 0};
+  int blast_at[3] = {0, 0, 0};
+  uint32_t hit_points = 0xFFFF, sub_state = 0, blast_subtype = 0, largest = 0;
+  bool strafed = false, gunner_gone = false, blast_gone = false;
+  std::vector<uint16_t> at_largest, after_blast;
+  std::vector<uint32_t> blanks;  // by frame of play
+  uint32_t shot_frame = 0, hit_frame = 0;
+  const std::string wav = home_.file("run.wav");
+  int status = run({"--vblanks", "6000", "--wav", wav}, new_game([&](uint32_t) -> uint32_t {
+                     if (!synthetic::stage00_room1_in_play(peek8, peek16) && !frames) return 0;
+                     ++frames;
+                     blanks.push_back(vblank_count());
+                     for (uint32_t w = kWorks960; w < kWorks960 + 16 * 960 && !gunner; w += 960)
+                       if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage00GunnerClass) gunner = w;
+                     if (!shot)
+                       for (uint32_t w = kShots; w < kShots + 16 * 268; w += 268)
+                         if (peek8(w) & 1) shot = w;
+                     if (shot && !shot_frame) shot_frame = frames;
+                     if (shot && (peek8(shot) & 1) && !flash)
+                       for (int i = 0; i < 3; ++i) shot_last[i] = int16_t(peek16(shot + 20 + 2 * i));
+                     if (gunner && !(peek8(gunner) & 1)) gunner_gone = true;
+                     uint32_t seen_flash = 0, seen_blast = 0;
+                     for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72) {
+                       if (!(peek8(w) & 1)) continue;
+                       if (peek8(w + 2) == kFlashClass) seen_flash = w;
+                       if (peek8(w + 2) == kBlastClass) seen_blast = w;
+                     }
+                     if (seen_flash && !flash) {
+                       flash = seen_flash;
+                       hit_frame = frames;
+                       for (int i = 0; i < 3; ++i) flash_at[i] = int16_t(peek16(seen_flash + 28 + 2 * i));
+                       hit_points = peek16(gunner + 110);
+                       sub_state = peek8(gunner + 9);
+                     }
+                     if (seen_blast && !blast) {
+                       blast = seen_blast;
+                       blast_subtype = peek8(seen_blast + 3);
+                       for (int i = 0; i < 3; ++i) {
+                         blast_at[i] = int16_t(peek16(seen_blast + 56 + 2 * i));
+                         fell_at[i] = int16_t(peek16(gunner + 20 + 2 * i));  // its last place
+                       }
+                     }
+                     if (seen_blast) {
+                       const uint32_t size = peek16(seen_blast + 62);
+                       // The picture shows last frame's size: sample one
+                       // frame after the largest.
+                       if (size < largest && at_largest.empty())
+                         at_largest = {shown(150, 110), shown(150, 140), shown(110, 110), shown(190, 110)};
+                       largest = std::max(largest, size);
+                     }
+                     if (blast && !seen_blast && !blast_gone) {
+                       blast_gone = true;
+                       after = 1000;
+                     }
+                     if (blast_gone && ++after > 1002) {
+                       after_blast = {shown(150, 110), shown(150, 140)};
+                       close_window();
+                       return 0;
+                     }
+                     if (frames > 600) close_window();
+                     // Strafe until two frames short of the gunner's x (the
+                     // step lands on it), one forward step ends the walk.
+                     if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
+                       return kPadLeft;
+                     strafed = true;
+                     if (after < 1000) ++after;
+                     if (after < 3) return kPadUp;
+                     return after > 15 && after < 19 ? kPadTriangle : 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  ASSERT_NE(gunner, 0u) << err_;
+  ASSERT_NE(shot, 0u) << err_;
+  ASSERT_NE(flash, 0u) << err_;
+  EXPECT_EQ(hit_points, 0u);
+  EXPECT_EQ(sub_state, 8u);
+  // The flash stands where the shot was last seen (it moves on one step
+  // in the frame it strikes), at the gunner's near side.
+  EXPECT_NEAR(flash_at[0], shot_last[0], 24);
+  EXPECT_EQ(flash_at[1], shot_last[1]);
+  EXPECT_NEAR(flash_at[2], shot_last[2], 24);
+  EXPECT_GT(flash_at[2], synthetic::kStage00GunnerZ);
+  EXPECT_TRUE(gunner_gone);
+  EXPECT_LT(fell_at[2], synthetic::kStage00GunnerZ);  // thrown away from the player
+  ASSERT_NE(blast, 0u);
+  EXPECT_EQ(blast_subtype, kBlastSubtype);
+  EXPECT_EQ(blast_at[0], fell_at[0]);
+  EXPECT_EQ(blast_at[1], fell_at[1]);
+  EXPECT_EQ(blast_at[2], fell_at[2]);
+  EXPECT_GT(largest, 3000u);
+  EXPECT_EQ(at_largest, std::vector<uint16_t>(4, kBlastColour));
+  EXPECT_TRUE(blast_gone);
+  EXPECT_EQ(after_blast.size(), 2u);
+  for (uint16_t px : after_blast) EXPECT_NE(px, kBlastColour);
+  // 735 samples a blank.
+  ASSERT_GT(hit_frame, shot_frame + 20);
+  ASSERT_GT(blanks.size(), size_t(hit_frame + 12));
+  const std::string recorded = port_test::read_file(wav);
+  auto peak = [&](uint32_t from, uint32_t to) {
+    return wav_peak(recorded, 735u * blanks[from - 1], 735u * blanks[to - 1]);
+  };
+  EXPECT_EQ(peak(shot_frame + 8, hit_frame - 4), 0);
+  EXPECT_GT(peak(hit_frame - 2, hit_frame + 10), 1000);
+}
+
+// Room 1's passage: the square before the cell's wall is an event region
+// of code 1 (a walk-through passage inside the stage) whose exit record
+// leads to room 0 with the player kept where it stands. Walking up to the
+// wall, the player enters the region (z -6144 to -5888) and the room
+// changes to room 0 at once, without fades and without leaving field play;
+// room 0's start hides the player and flags the opening scene, which plays
+// again and changes back to room 1 with its fade-out, the player at the
+// scene's exit place once more. In room 0, close before the wall, the
+// wall's quad fills the middle of the picture; back in room 1 it shows as
+// at the first entry.
+TEST_F(CompiledStageTest, ThePassageBeforeTheWallChangesToRoom0AndTheSceneBringsThePlayerBack) {
+  constexpr uint32_t kPlayer = 0x800B51B0;
+  constexpr uint32_t kGameStatus = 0x800C1B10;
+  constexpr uint32_t kRoomByte = 0x800C1B61;
+  constexpr uint32_t kChangeRequest = 0x800C356C;
+  constexpr uint32_t kEventActive = 0x800C4C48;
+  uint32_t n = 0, room0_frames = 0, back_frames = 0;
+  std::vector<std::string> path;
+  int entered[3] = {0, 0, 0}, in_room0[3] = {0, 0, 0}, back[3] = {0, 0, 0};
+  uint32_t requested = 0, hidden = 0xFF, shown_back = 0;
+  std::vector<uint16_t> room0_px, back_px;
+  int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+                     ++n;
+                     const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
+                     const uint32_t room = peek8(kRoomByte);
+                     const std::string at = place(sub, step, room, peek8(kEventActive));
+                     if (path.empty() || path.back() != at) path.push_back(at);
+                     if (!requested && peek8(kChangeRequest)) {
+                       requested = peek8(kChangeRequest);
+                       for (int i = 0; i < 3; ++i) entered[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+                     }
+                     if (room == 0 && ++room0_frames == 10) {
+                       for (int i = 0; i < 3; ++i) in_room0[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+                       hidden = peek8(kPlayer) & 3;
+                       room0_px = {shown(160, 60), shown(100, 120), shown(220, 120)};
+                     }
+                     if (room0_frames && room == 1 && synthetic::stage00_room1_in_play(peek8, peek16) &&
+                         ++back_frames == 30) {
+                       for (int i = 0; i < 3; ++i) back[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+                       shown_back = peek8(kPlayer) & 3;
+                       back_px = {shown(161, 60), shown(113, 28), shown(209, 124)};
+                       close_window();
+                     }
+                     if (n > 600) close_window();
+                     return requested ? 0 : kPadUp;
+                   }));
+  std::string seen;
+  for (const std::string& s : path) seen += s + ", ";
+  EXPECT_EQ(status, 0) << seen << "\n" << err_;
+  EXPECT_EQ(requested, 255u);
+  EXPECT_EQ(entered[0], 2822);
+  EXPECT_GT(entered[2], -6144);
+  EXPECT_LE(entered[2], -5888);
+  // Field play throughout the change to room 0; the scene's fade-out and
+  // room change bring it back.
+  EXPECT_EQ(seen, "3/2 r1, 3/2 r0, 3/2 r0 e, 3/3 r0, 3/5 r0, 3/6 r0, 2/0 r0, 3/0 r1, 3/1 r1, "
+                  "3/2 r1, ");
+  EXPECT_EQ(in_room0[0], entered[0]);
+  EXPECT_EQ(in_room0[1], entered[1]);
+  EXPECT_EQ(in_room0[2], entered[2]);
+  EXPECT_EQ(hidden, 0u);
+  EXPECT_EQ(room0_px, std::vector<uint16_t>(3, synthetic::kStage00CellColour));
+  EXPECT_EQ(back[0], 2822);
+  EXPECT_EQ(back[1], -1);
+  EXPECT_EQ(back[2], -4833);
+  EXPECT_EQ(shown_back, 3u);
+  EXPECT_EQ(back_px, std::vector<uint16_t>(3, synthetic::kStage00CellColour));
+}
+
+// Beside the passage, the next square before the wall is an examined exit
+// (code 8) to stage 1: the player strafes (Left) and walks up into it, then
+// Cross (its examine button) asks for the stage change with fades. The
+// stage entry loads stage 1's overlay (file 42, the stand-in stage) and its
+// room (file 43) and field play goes on there: the stand-in room's level
+// floor, near squares at the bottom and the middle band above them, sky
+// at the top and where cell 1's wall stood before.
+TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1) {
+  constexpr uint32_t kPlayer = 0x800B51B0;
+  constexpr uint32_t kGameStatus = 0x800C1B10;  // stage +0x50, room +0x51, files +0x68, +0x6A
+  constexpr uint32_t kChangeRequest = 0x800C356C, kTargetStage = 0x800C356E;
+  uint32_t n = 0, after = 0, settled = 0, requested = 0, target = 0xFF;
+  uint32_t stage = 0xFF, room = 0xFF, overlay_stage = 0;
+  int32_t overlay_file = 0, room_file = 0;
+  int at_exit[3] = {0, 0, 0};
+  bool strafed = false;
+  std::vector<uint16_t> sky, middle, near;
+  int status = run({"--vblanks", "8000"}, new_game([&](uint32_t) -> uint32_t {
+                     if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+                     ++n;
+                     if (!requested && peek8(kChangeRequest)) {
+                       requested = peek8(kChangeRequest);
+                       target = peek8(kTargetStage);
+                       for (int i = 0; i < 3; ++i) at_exit[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+                     }
+                     if (requested && peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2 &&
+                         peek8(kGameStatus + 0x50) == 1 && ++settled == 30) {
+                       stage = peek8(kGameStatus + 0x50);
+                       room = peek8(kGameStatus + 0x51);
+                       overlay_stage = peek32(synthetic::kOverlayStageWord);
+                       overlay_file = int16_t(peek16(kGameStatus + 0x68));
+                       room_file = int16_t(peek16(kGameStatus + 0x6A));
+                       sky = {shown(8, 12), shown(160, 12), shown(160, 100)};
+                       middle = {shown(60, 140), shown(260, 140)};
+                       near = {shown(8, 215), shown(312, 215), shown(160, 200)};
+                       close_window();
+                     }
+                     if (n > 800) close_window();
+                     if (requested) return 0;
+                     if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
+                       return kPadLeft;
+                     strafed = true;
+                     ++after;
+                     if (int16_t(peek16(kPlayer + 24)) > -5950 && after < 100) return kPadUp;
+                     return after > 110 && after < 114 ? kPadCross : 0;
+                   }));
+  EXPECT_EQ(status, 0) << err_;
+  EXPECT_EQ(requested, 2u);  // the change with fades
+  EXPECT_EQ(target, 1u);
+  EXPECT_GE(at_exit[0], 3072);  // inside the exit's square
+  EXPECT_LT(at_exit[0], 3584);
+  EXPECT_GT(at_exit[2], -6144);
+  EXPECT_LE(at_exit[2], -5888);
+  EXPECT_EQ(stage, 1u);
+  EXPECT_EQ(room, 0u);
+  EXPECT_EQ(overlay_stage, 1u);
+  EXPECT_EQ(overlay_file, 42);
+  EXPECT_EQ(room_file, 43);
+  EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
+  EXPECT_EQ(middle, std::vector<uint16_t>(2, synthetic::kRoomMiddleColour));
+  EXPECT_EQ(near, std::vector<uint16_t>(3, synthetic::kRoomNearColour));
+}
+
 }  // namespace
 
 }  // namespace compiled_stage_test

@@ -239,6 +239,35 @@ void add_geometry(memory_image& image) {
     c.label("zero") << jr(ra) << move(v0, zero);
     return c;
   }());
+  // VectorNormalS (VECTOR, SVECTOR): the vector scaled to length 4096
+  // (halved first until every component is below 16384, so the squares'
+  // sum fits a word; a zero vector gives zeros); returns that sum.
+  g.serve(0x8007A694, [&] {
+    code c(g.next());
+    const uint32_t comp[3] = {t0, t1, t2};
+    c << addiu(sp, sp, -40) << sw(ra, 16, sp) << sw(a1, 20, sp) << lw(t0, 0, a0) << lw(t1, 4, a0)
+      << lw(t2, 8, a0);
+    c.label("shrink") << li(t7, 0x4000);
+    for (uint32_t r : comp) {  // |r| < 16384, else halve all three
+      c << sra(t9, r, 31) << xor_(t3, r, t9) << subu(t3, t3, t9) << sltu(t8, t3, t7);
+      c.to(beq(t8, zero, 0), "halve") << nop;
+    }
+    c.to(beq(zero, zero, 0), "ready") << nop;
+    c.label("halve") << sra(t0, t0, 1) << sra(t1, t1, 1);
+    c.to(beq(zero, zero, 0), "shrink") << sra(t2, t2, 1);
+    c.label("ready") << sw(t0, 24, sp) << sw(t1, 28, sp) << sw(t2, 32, sp) << mult(t0, t0)
+                     << mflo(t3) << mult(t1, t1) << mflo(t4) << addu(t3, t3, t4) << mult(t2, t2)
+                     << mflo(t4) << addu(a0, t3, t4) << sw(a0, 36, sp) << jal(0x8007A578) << nop
+                     << lw(a1, 20, sp);
+    c.to(beq(v0, zero, 0), "zero") << nop;
+    for (uint32_t k = 0; k < 3; ++k)
+      c << lw(t0, int32_t(24 + 4 * k), sp) << sll(t0, t0, 12) << div(t0, v0) << mflo(t0)
+        << sh(t0, int32_t(2 * k), a1);
+    c.to(beq(zero, zero, 0), "done") << nop;
+    c.label("zero") << sh(zero, 0, a1) << sh(zero, 2, a1) << sh(zero, 4, a1);
+    c.label("done") << lw(v0, 36, sp) << lw(ra, 16, sp) << jr(ra) << addiu(sp, sp, 40);
+    return c;
+  }());
   for (int i = 0; i <= 1024; ++i)
     image.put16(kAtanTable + 2 * uint32_t(i),
                 uint16_t(std::lround(std::atan(i / 1024.0) * 2048.0 / M_PI)));

@@ -85,7 +85,7 @@ constexpr uint32_t kGunnerClassRecord = kOwnLists + 0x4C0;
 // The stage's resource table (in the room file): the gunner's model entry,
 // an empty model (no parts, poses or motions).
 constexpr uint32_t kStageResources = 0x8016C000;
-constexpr uint32_t kGunnerModel = kStageResources + 0x100;      // no parts
+constexpr uint32_t kGunnerModelSet = kStageResources + 0x100;   // one part
 constexpr uint32_t kGunnerPoseBlock = kStageResources + 0x200;  // part offsets 0, then a pose list by animation
 constexpr uint32_t kGunnerPoseList = kStageResources + 0x2C0;
 constexpr uint32_t kGunnerMotions = kStageResources + 0x300;    // first frame record by animation
@@ -94,11 +94,102 @@ constexpr uint32_t kGunnerFrame = kStageResources + 0x2D0;
 constexpr uint32_t kGunnerPose = kStageResources + 0x380;       // 128 bytes, every angle 0
 constexpr uint8_t kGunnerFrameTicks = 8, kFootstepFrame = 1, kFrameHold = 0xFF;
 constexpr uint8_t kPool960 = 0x20;
+// The gunner's model set: its part table (part 0 alone, the root, drawn
+// with the model's part 0 and posed by angle slot 0) and one model at
+// every distance: a box of two-sided faces (every face listed with both
+// windings, so whatever its heading a face turns to the camera), textured
+// with the room's texture cell through colour tables of its own.
+constexpr uint32_t kModelSetPartTable = 16;
+constexpr uint32_t kModelSetSlots = 112;  // near, middle, far
+constexpr uint32_t kGunnerModel = kStageResources + 0x400;
+constexpr uint32_t kModelPartsAt = 20;  // Model_part records from +20
+constexpr uint32_t kGunnerQuads = kStageResources + 0x440;  // 12-byte entries
+constexpr uint32_t kGunnerVertices = kStageResources + 0x540;
+constexpr uint32_t kGunnerVertexCount = 8;
+// In model units: the gunner's model scale is an eighth.
+constexpr int16_t kGunnerHalfWidth = 256, kGunnerHeight = 3072;
+constexpr int32_t kGunnerClutX = 368, kGunnerClutY = 500, kGunnerClutWidth = 48;
+constexpr uint32_t kGunnerClutId = uint32_t(kGunnerClutY) << 6 | uint32_t(kGunnerClutX) >> 4;
+// The death blast's model (class 0x80 of the 72-byte pool's common
+// classes binds it from the stage's resources by the model class byte of
+// its side and its model type 0 or 1): a cube of 512 around its centre at
+// size 1, the box's quads, colour tables of its own.
+constexpr uint32_t kBlastModelSet = kStageResources + 0x600;
+constexpr uint32_t kBlastModel = kStageResources + 0x680;
+constexpr uint32_t kBlastVertices = kStageResources + 0x6C0;
+constexpr int16_t kBlastHalfSize = 256;
+constexpr uint8_t kBlastModelClass = 0x80;
+constexpr int32_t kBlastClutX = 432, kBlastClutY = 500, kBlastClutWidth = 48;
+constexpr uint32_t kBlastClutId = uint32_t(kBlastClutY) << 6 | uint32_t(kBlastClutX) >> 4;
+constexpr uint32_t kResourceBytes = 0x800;
+
+// The player's basic arm (weapon 1) and its shot: the weapon's row of the
+// stat rows (attack, energy, lifetime, -: the energy unlimited), its
+// weapon info (fires on the arm animation's frame 0, may fire on the move;
+// the shot work's class), the game's class routine of that class and the
+// shot's state routines, and its level tables (sprite texture word, half
+// size, speed).
+constexpr uint32_t kStatRowWords = 0x80089EAC;  // by weapon id
+constexpr uint32_t kArmStepsB = 0x8008A0C4;     // slot B's shot sequence by weapon id
+constexpr uint32_t kShotSeqStdB = 0x80042F78;
+constexpr uint32_t kBasicArm = 1;
+constexpr uint32_t kBasicArmRows = kOwnLists + 0xA00;
+constexpr int16_t kBasicArmAttack = 32, kEnergyUnlimited = 0x7FFF, kBasicArmLifetime = 60;
+// Which hit groups meet: the player's shots (group 2) and the stage's
+// enemies (group 4), the enemy's volume listed first.
+constexpr uint32_t kHitTypeMatrix = 0x80097D00;  // 8 rows
+constexpr uint32_t kGroupPlayerShot = 2, kGroupEnemy = 4;
+constexpr uint32_t kWeaponInfo = 0x80089A84;  // 12 bytes by weapon id
+constexpr uint32_t kWeaponInfoBytes = 12;
+constexpr uint8_t kBasicShotClass = kBasicArm;  // the shot's class is its weapon's id
+constexpr uint32_t kClassTable268b = 0x80089820;
+constexpr uint32_t kPlShotMain = 0x800437A8;
+constexpr uint32_t kPlShotStates = 0x8008A0D8;
+constexpr uint32_t kPlShotInit = 0x800437F8, kPlShotFly = 0x80043A8C;
+constexpr uint32_t kShotTextures = 0x80097DAC, kShotSizes = 0x80097DCC, kShotSpeeds = 0x80097DD4;
+constexpr uint8_t kShotHalfSize = 16, kShotSpeed = 24;
+// The shot's sprite: the 72- and 268-byte pools' draw routine of drawer
+// kind 2 is the sprite drawer; the shot's texture word names page 29 and
+// colour tables of the shot's own, and its cell (u 0xC0, v 0x60 of the
+// page) is a texture cell of the shot's beside the room's.
+constexpr uint32_t kDrawRoutines = 0x800898D0;  // by (flags & 0x1C)
+constexpr uint32_t kSpriteDrawKind = 2;
+constexpr uint32_t kSpriteDraw = 0x80029C18;
+constexpr int32_t kShotTextureX = kRoomTextureX + 0xC0 / 4, kShotTextureY = kRoomTextureY + 0x60;
+constexpr int32_t kShotClutX = 416, kShotClutY = 500;
+constexpr uint32_t kShotClutId = uint32_t(kShotClutY) << 6 | uint32_t(kShotClutX) >> 4;
+// The impact flash (class 0x82 of the 72-byte pool's common classes): its
+// class routine and state routines, and its six cells (the shot's cell),
+// durations and sizes.
+constexpr uint32_t kClassTable72Common = 0x80089858;
+constexpr uint32_t kFlashClass = 0x82;
+constexpr uint32_t kFlashMain = 0x80044AB0, kFlashStates = 0x8008A250;
+constexpr uint32_t kFlashInit = 0x80044AEC, kFlashStep = 0x80044BA0;
+constexpr uint32_t kFlashCells = 0x8008A234, kFlashDurations = 0x8008A240, kFlashSizes = 0x8008A248;
+constexpr uint8_t kFlashCellFrames = 2, kFlashSize = 24;
+// The model blast (class 0x80): its class and state routines, the growth
+// (rate, acceleration) of size curve 1 by column, the curve's fade size,
+// the model class byte by side and the attack by column; its drawer (kind
+// 1) is the model record drawer.
+constexpr uint32_t kBlastClass = 0x80;
+constexpr uint32_t kBlastMain = 0x80043F34, kBlastStates = 0x8008A208, kBlastSubStates = 0x8008A214;
+constexpr uint32_t kBlastInit = 0x80043F70, kBlastRun = 0x800441CC, kBlastRelease = 0x8004493C;
+constexpr uint32_t kBlastSizeStep = 0x8004441C, kBlastNone1 = 0x8004492C, kBlastNone2 = 0x80044934;
+constexpr uint32_t kBlastGrowth = 0x8008A138, kBlastCurve1Fade = 0x8008A1C8;
+constexpr uint32_t kBlastModelClasses = 0x80097DE0, kBlastAttacks = 0x80097DDC;
+constexpr int16_t kBlastRate = 256, kBlastAcceleration = -8, kBlastFadeSize = 1024;
+constexpr uint32_t kModelRecDrawKind = 1;
+constexpr uint32_t kModelRecDraw = 0x8002A160;
 
 // Lists of the disc's own, in the free stretch past the scene's data.
 constexpr uint32_t kNoBackground = 0x8011C000;  // 11 words 0: layers left as they are
 constexpr uint32_t kRoom0Placement = 0x8011C040;
 constexpr uint32_t kRoom1Placement = 0x8011C100;
+// Room 1's exits: the passage before the cell's wall leads back to room 0
+// (keyed by the event region's centre; the target point is the centre
+// itself, so the player keeps its place).
+constexpr uint32_t kRoom1Exits = 0x8011C300;
+constexpr uint32_t kExitBytes = 24;
 
 // Placement records (20 bytes): flags (0xFF ends the list), pool kind,
 // class, subtype, routine, heading / 16, parameter, x, y, z.
@@ -129,6 +220,23 @@ constexpr uint16_t kCellNumber = 1;
 constexpr uint16_t kCellStrength = 100;
 constexpr uint32_t kCellData = 0x80164600;        // Map_cell_data, 48 bytes
 constexpr uint32_t kCellGroups = 0x80164640;      // empty group list, 16 bytes
+// Before the cell's wall, an event region of code 1 (a walk-through
+// passage inside the stage): the group list of the cell's standing form
+// holds one group over the square in front of the wall (relative to the
+// cell's origin) whose one entry spans the floor's height; the area test
+// of its type 0 is the box's.
+constexpr uint32_t kCellEventGroups = 0x80164700;  // one group, then the end
+constexpr uint32_t kCellEventEntry = 0x80164740;
+constexpr int16_t kExitX0 = -256, kExitX1 = 256, kExitZ0 = 256, kExitZ1 = 512;
+constexpr int16_t kExitLow = -512, kExitHigh = 256;
+constexpr uint8_t kPassageCode = 1;
+// Beside it (the next square toward higher x), an examined exit without
+// facing (code 8) to stage 1's room 0.
+constexpr uint32_t kCellExitEntry = 0x80164748;
+constexpr int16_t kStageExitX0 = 256, kStageExitX1 = 768;
+constexpr uint8_t kStageExitCode = 8;
+constexpr uint32_t kAreaTests = 0x8008AA24;  // by polygon type >> 4
+constexpr uint32_t kAreaBox = 0x8004E304;
 constexpr uint32_t kCellModel = 0x80164660;       // list form
 constexpr uint32_t kCellUVs = 0x80164680;         // one 8-byte entry
 constexpr uint32_t kCellQuads = 0x80164690;       // one 16-byte quad
@@ -220,7 +328,7 @@ game_file overlay_file() {
     image.put32(kMinimapWords + 4 * r, 0);
     image.put32(kBackgroundLists + 4 * r, kNoBackground);
     image.put32(kPlacementLists + 4 * r, r == 0 ? kRoom0Placement : kRoom1Placement);
-    image.put32(kExitWords + 4 * r, 0);
+    image.put32(kExitWords + 4 * r, r == 1 ? kRoom1Exits : 0);
     image.put_bytes(kEnvRecords + kEnvBytes * r,
                     std::vector<uint8_t>(map.begin() + kRoomEnvOffset,
                                          map.begin() + kRoomEnvOffset + kEnvBytes));
@@ -260,6 +368,27 @@ game_file overlay_file() {
   image.put16(kOpeningScript + 10, uint16_t(kStepUntilAdvanced));
   image.put32(kOpeningScript + 12, kStepEmpty);
 
+  {
+    const int16_t key[3] = {int16_t(kStage00CellX + (kExitX0 + kExitX1) / 2),
+                            int16_t((kExitLow + kExitHigh) / 2),
+                            int16_t(kStage00CellZ + (kExitZ0 + kExitZ1) / 2)};
+    image.put_bytes(kRoom1Exits, std::vector<uint8_t>(3 * kExitBytes, 0));
+    image.put8(kRoom1Exits + 6, 0);  // stage 0
+    image.put8(kRoom1Exits + 7, 0);  // room 0
+    for (uint32_t i = 0; i < 3; ++i) {
+      image.put16(kRoom1Exits + 8 + 2 * i, uint16_t(key[i]));
+      image.put16(kRoom1Exits + 16 + 2 * i, uint16_t(key[i]));
+    }
+    // The examined exit: to stage 1's room 0, the player placed at the
+    // stand-in stage's start.
+    const uint32_t exit = kRoom1Exits + kExitBytes;
+    image.put8(exit + 6, 1);
+    image.put8(exit + 7, 0);
+    image.put16(exit + 8, uint16_t(kStage00CellX + (kStageExitX0 + kStageExitX1) / 2));
+    image.put16(exit + 10, uint16_t(key[1]));
+    image.put16(exit + 12, uint16_t(key[2]));
+    image.put16(kRoom1Exits + 2 * kExitBytes, 0xFFFF);
+  }
   combined c;
   c.raw(kOverlayBase, image.bytes());
   return {kFileStageOverlay, c.end()};
@@ -280,7 +409,23 @@ game_file room_file() {
       (square_of(kStage00CellX) - kGridX) + kGridSize * (square_of(kStage00CellZ) - kGridZ);
   maps.put16(kGrid + 2 * cell_square, kCellNumber);
   // Cell 1's data and model.
-  maps.put32(kCellData + 4, kCellGroups);
+  maps.put32(kCellData + 4, kCellEventGroups);
+  maps.put16(kCellEventGroups, uint16_t(kExitX0));
+  maps.put16(kCellEventGroups + 2, uint16_t(kExitX1));
+  maps.put16(kCellEventGroups + 4, uint16_t(kExitZ0));
+  maps.put16(kCellEventGroups + 6, uint16_t(kExitZ1));
+  maps.put_words(kCellEventGroups + 8, {kCellEventEntry, 1});
+  maps.put16(kCellEventGroups + 16, uint16_t(kStageExitX0));
+  maps.put16(kCellEventGroups + 18, uint16_t(kStageExitX1));
+  maps.put16(kCellEventGroups + 20, uint16_t(kExitZ0));
+  maps.put16(kCellEventGroups + 22, uint16_t(kExitZ1));
+  maps.put_words(kCellEventGroups + 24, {kCellExitEntry, 1});
+  maps.put16(kCellExitEntry, uint16_t(kExitLow));
+  maps.put16(kCellExitEntry + 2, uint16_t(kExitHigh));
+  maps.put_bytes(kCellExitEntry + 4, {0, kStageExitCode, 0, 0});
+  maps.put16(kCellEventEntry, uint16_t(kExitLow));
+  maps.put16(kCellEventEntry + 2, uint16_t(kExitHigh));
+  maps.put_bytes(kCellEventEntry + 4, {0, kPassageCode, 0, 0});
   maps.put32(kCellData + 8, kCellGroups);
   for (uint32_t e = 0; e < 6; ++e)  // bits 0-23 the model, bit 31 clear: the mode's first drawer
     maps.put32(kCellData + kCellDrawEntries + 4 * e, kCellModel & 0xFFFFFF);
@@ -310,23 +455,88 @@ game_file room_file() {
     cell_cluts[2 * entry] = uint8_t(kStage00CellColour);
     cell_cluts[2 * entry + 1] = uint8_t(kStage00CellColour >> 8);
   }
-  // The gunner's resource entry: a model without parts; every animation one
-  // held frame record (event byte 1, its footstep frame) showing one pose.
-  memory_image resources(kStageResources, 0x400);
-  resources.put_words(kStageResources, {1, kPool960 | uint32_t(kGunnerClass) << 8, kGunnerModel,
-                                        kGunnerPoseBlock, kGunnerMotions});
+  // The gunner's resource entry: its model set; every animation one held
+  // frame record (event byte 1, its footstep frame) showing one pose.
+  memory_image resources(kStageResources, kResourceBytes);
+  resources.put_words(kStageResources, {3, kPool960 | uint32_t(kGunnerClass) << 8,
+                                        kGunnerModelSet, kGunnerPoseBlock, kGunnerMotions});
+  for (uint32_t type = 0; type < 2; ++type)
+    resources.put_words(kStageResources + 20 + 16 * type,
+                        {kPool72 | uint32_t(kBlastModelClass) << 8 | type << 16, kBlastModelSet, 0, 0});
+  for (uint32_t slot = 0; slot < 3; ++slot)
+    resources.put32(kBlastModelSet + kModelSetSlots + 4 * slot, kBlastModel);
+  resources.put_bytes(kBlastModel + kModelPartsAt, {0, 12, kGunnerVertexCount, 0});
+  resources.put_words(kBlastModel + kModelPartsAt + 4,
+                      {0, kGunnerQuads, kBlastClutId << 16 | kTexturePage29, kBlastVertices});
+  for (uint32_t i = 0; i < kGunnerVertexCount; ++i)
+    for (uint32_t axis = 0; axis < 3; ++axis)
+      resources.put16(kBlastVertices + 8 * i + 2 * axis,
+                      uint16_t((i >> axis & 1) ? kBlastHalfSize : int16_t(-kBlastHalfSize)));
+  resources.put_bytes(kGunnerModelSet + kModelSetPartTable, {0, 1, 0, 0});
+  for (uint32_t slot = 0; slot < 3; ++slot)
+    resources.put32(kGunnerModelSet + kModelSetSlots + 4 * slot, kGunnerModel);
+  {
+    // Part 0: no triangles, the box's quads, its corners.
+    const uint32_t part = kGunnerModel + kModelPartsAt;
+    constexpr uint32_t kFaces = 6;
+    resources.put_bytes(part, {0, 2 * kFaces, kGunnerVertexCount, 0});
+    resources.put_words(part + 4, {0, kGunnerQuads, kGunnerClutId << 16 | kTexturePage29,
+                                   kGunnerVertices});
+    // Corner i: x by bit 0, z by bit 1, y (the top, up is negative) by bit 2.
+    for (uint32_t i = 0; i < kGunnerVertexCount; ++i) {
+      const int16_t x = (i & 1) ? kGunnerHalfWidth : int16_t(-kGunnerHalfWidth);
+      const int16_t z = (i & 2) ? kGunnerHalfWidth : int16_t(-kGunnerHalfWidth);
+      const int16_t y = (i & 4) ? int16_t(-kGunnerHeight) : int16_t(0);
+      resources.put16(kGunnerVertices + 8 * i, uint16_t(x));
+      resources.put16(kGunnerVertices + 8 * i + 2, uint16_t(y));
+      resources.put16(kGunnerVertices + 8 * i + 4, uint16_t(z));
+    }
+    const uint8_t faces[kFaces][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 4, 5},
+                                      {2, 3, 6, 7}, {0, 2, 4, 6}, {1, 3, 5, 7}};
+    for (uint32_t f = 0; f < kFaces; ++f)
+      for (uint32_t turn = 0; turn < 2; ++turn) {
+        const uint32_t entry = kGunnerQuads + 12 * (2 * f + turn);
+        // The whole 32 x 32 cell: (0,0), (31,0), (0,31), (31,31).
+        resources.put_words(entry, {0x001F0000, 0x1F1F1F00});
+        const uint8_t* v = faces[f];
+        if (turn)
+          resources.put_bytes(entry + 8, {v[1], v[0], v[3], v[2]});
+        else
+          resources.put_bytes(entry + 8, {v[0], v[1], v[2], v[3]});
+      }
+  }
   for (uint32_t a = 0; a < kGunnerAnimations; ++a) {
     resources.put32(kGunnerPoseBlock + 4 + 4 * a, kGunnerPoseList);
     resources.put32(kGunnerMotions + 4 * a, kGunnerFrame);
   }
   resources.put32(kGunnerPoseList, kGunnerPose);
   resources.put_bytes(kGunnerFrame, {0, kGunnerFrameTicks, kFootstepFrame, kFrameHold});
+  std::vector<uint8_t> gunner_cluts(kGunnerClutWidth * 2, 0);
+  for (uint32_t entry : {1u, 17u, 33u}) {
+    gunner_cluts[2 * entry] = uint8_t(kStage00GunnerColour);
+    gunner_cluts[2 * entry + 1] = uint8_t(kStage00GunnerColour >> 8);
+  }
   combined c;
   c.raw(kStageResources, resources.bytes());
   c.raw(kRoomMapData, room_map_data());
   c.raw(kRoomMaps, maps.bytes());
   c.raw(kMapCells, cells.bytes());
   c.small_image(kCellClutX, kCellClutY, kCellClutWidth, 1, cell_cluts);
+  c.small_image(kGunnerClutX, kGunnerClutY, kGunnerClutWidth, 1, gunner_cluts);
+  std::vector<uint8_t> blast_cluts(kBlastClutWidth * 2, 0);
+  for (uint32_t entry : {1u, 17u, 33u}) {
+    blast_cluts[2 * entry] = uint8_t(kStage00BlastColour);
+    blast_cluts[2 * entry + 1] = uint8_t(kStage00BlastColour >> 8);
+  }
+  c.small_image(kBlastClutX, kBlastClutY, kBlastClutWidth, 1, blast_cluts);
+  // The shot's cell: every texel colour 1; its colour tables: colour 1 the
+  // shot's colour (opaque: bit 15 clear).
+  std::vector<uint8_t> shot_cell(kRoomTextureWidth * 32 * 2, 0x11);
+  std::vector<uint8_t> shot_clut(16 * 2, 0);
+  shot_clut[2] = uint8_t(kStage00ShotColour);
+  shot_clut[3] = uint8_t(kStage00ShotColour >> 8);
+  c.small_image(kShotTextureX, kShotTextureY, kRoomTextureWidth, 32, shot_cell);
+  c.small_image(kShotClutX, kShotClutY, 16, 1, shot_clut);
   c.small_image(kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32, room_texture());
   c.small_image(kRoomClutX, kRoomClutY, kRoomClutWidth, 1, room_cluts());
   return {kFileStageOverlay + 1, c.end()};
@@ -345,9 +555,46 @@ void add_stage00_tables(memory_image& image) {
   // overlay's event check does that for its stage).
   image.put32(kPlayerModes, kPl00StateReset);
   for (uint32_t set : kClassData960) image.put32(set + 4 * kGunnerClass, kGunnerClassRecord);
+  // Burst code 0: the gunner drops no pickups.
+  image.put32(kGunnerClassRecord, 0);
   image.put_bytes(kGunnerClassRecord + 8, {2, 8, 4, 4, 60, 0, 0, 0});
+  image.put32(kAreaTests, kAreaBox);
   for (uint32_t mode = 0; mode < kCellDrawerModes; ++mode)
     image.put32(kCellDrawers + 16 * mode, kCellListDraw);
+  image.put32(kStatRowWords + 4 * kBasicArm, kBasicArmRows);
+  image.put_bytes(kBasicArmRows, std::vector<uint8_t>(8, 0));
+  image.put16(kBasicArmRows, uint16_t(kBasicArmAttack));
+  image.put16(kBasicArmRows + 2, uint16_t(kEnergyUnlimited));
+  image.put16(kBasicArmRows + 4, uint16_t(kBasicArmLifetime));
+  image.put_bytes(kWeaponInfo + kWeaponInfoBytes * kBasicArm,
+                  {0, 0, 0, 0, 1, 1, 1, kBasicShotClass, 0, 0, 0, 0});
+  image.put32(kArmStepsB + 4 * kBasicArm, kShotSeqStdB);
+  image.put8(kHitTypeMatrix + kGroupEnemy, 0x80 >> kGroupPlayerShot);
+  image.put8(kHitTypeMatrix + kGroupPlayerShot, 0x80 >> kGroupEnemy);
+  image.put32(kClassTable268b + 4 * kBasicShotClass, kPlShotMain);
+  image.put_words(kPlShotStates, {kPlShotInit, kPlShotFly});
+  image.put32(kShotTextures, kShotClutId << 16 | kTexturePage29);
+  image.put32(kDrawRoutines + 4 * kSpriteDrawKind, kSpriteDraw);
+  image.put32(kClassTable72Common + 4 * kFlashClass, kFlashMain);
+  image.put32(kClassTable72Common + 4 * kBlastClass, kBlastMain);
+  image.put_words(kBlastStates, {kBlastInit, kBlastRun, kBlastRelease});
+  image.put_words(kBlastSubStates, {kBlastSizeStep, kBlastNone1, kBlastNone2});
+  for (uint32_t k = 0; k < 4; ++k) {
+    image.put16(kBlastGrowth + 16 * 1 + 4 * k, uint16_t(kBlastRate));
+    image.put16(kBlastGrowth + 16 * 1 + 4 * k + 2, uint16_t(kBlastAcceleration));
+    image.put16(kBlastCurve1Fade + 8 * k, uint16_t(kBlastFadeSize));
+    image.put8(kBlastAttacks + k, 0);
+  }
+  image.put8(kBlastModelClasses, kBlastModelClass);
+  image.put32(kDrawRoutines + 4 * kModelRecDrawKind, kModelRecDraw);
+  image.put_words(kFlashStates, {kFlashInit, kFlashStep});
+  for (uint32_t cell = 0; cell < 6; ++cell) {
+    image.put_bytes(kFlashCells + 2 * cell, {0xC0, 0x60});
+    image.put8(kFlashDurations + cell, kFlashCellFrames);
+    image.put8(kFlashSizes + cell, kFlashSize);
+  }
+  image.put8(kShotSizes, kShotHalfSize);
+  image.put8(kShotSpeeds, kShotSpeed);
   // Room 1 has the room file of room 0.
   image.put16(kStageFileIds + 4, kFileStageOverlay + 1);
   // The scene's sound file: clip 3 of group 2, the audio file's clip.

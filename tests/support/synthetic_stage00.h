@@ -16,12 +16,18 @@
 // steps for kStage00OpeningFrames frames, fades out and changes to room 1
 // with the player at the scene's exit place. Room 1 is field play: the
 // player shown on a level floor of flat squares (value kStage00Floor)
-// around the exit place.
+// around the exit place. Before cell 1's wall lie two event regions: the
+// square in front of it a walk-through passage to room 0 (the player kept
+// in place, so room 0's scene plays again and brings it back), the square
+// beside it toward higher x an examined exit to stage 1's room 0.
 //
-// The room file (file 41, both rooms) holds the rooms' map records and
-// grids, the map cell table and cell 1's data and model, the flat-square
-// model set, its texture cell and colour tables (the room's near, middle
-// and far colours of synthetic_disc.h) and the cell's colour tables.
+// The room file (file 41, both rooms) holds the stage's resource table
+// (the gunner's model set and animations, the death blast's model), the
+// rooms' map records and grids, the map cell table and cell 1's data
+// (with the event regions) and model, the flat-square model set, its
+// texture cell and colour tables (the room's near, middle and far colours
+// of synthetic_disc.h), the colour tables of the cell, the gunner, the
+// blast and the player's shot, and the shot's texture cell.
 //
 // A frame benchmark of the compiled room: write the disc with
 // disc_options{.compiled_stage00 = true}, start a new game as the
@@ -58,11 +64,22 @@ constexpr int16_t kStage00ExitX = 2822, kStage00ExitY = -1, kStage00ExitZ = -483
 constexpr uint16_t kStage00Floor = 0x8000;
 
 // The gunner: a ruin enemy of the stage library (class 1 of the 960-byte
-// works; its model has no parts, and every animation holds one frame on the
-// footstep frame, so it sounds a footstep every frame it walks) placed in
-// room 1 two squares ahead of the exit place and one to the side.
+// works; every animation holds one frame on the footstep frame, so it
+// sounds a footstep every frame it walks) placed in room 1 two squares
+// ahead of the exit place and one to the side. Its model is one part: a
+// box 64 wide and deep and 384 high standing on its place, every texel
+// kStage00GunnerColour whatever the depth band.
 constexpr int16_t kStage00GunnerX = 3334, kStage00GunnerZ = -5857;
 constexpr uint8_t kStage00GunnerClass = 1;
+constexpr uint16_t kStage00GunnerColour = 0x03E0;
+
+// The player's basic shot (Triangle): a sprite whose texels all show
+// kStage00ShotColour, flying 24 units a frame for 40 frames.
+constexpr uint16_t kStage00ShotColour = 0x001F;
+
+// The gunner's death blast: a cube whose texels all show
+// kStage00BlastColour, growing and shrinking about the gunner's place.
+constexpr uint16_t kStage00BlastColour = 0x7FE0;
 
 // Map cell 1: the grid square three squares ahead of the exit place (the
 // player faces toward lower z) holds cell number 1, whose model is one
