@@ -549,6 +549,141 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1) {
   EXPECT_EQ(near, std::vector<uint16_t>(3, synthetic::kRoomNearColour));
 }
 
+// The power shot (special weapon 3), given as a player gets it in a
+// modded run: the unlock mod makes every special weapon owned, and the
+// weapon-switch page of the mod panel, opened over the pause menu's top
+// screen, equips it; unpausing loads its module file (file 70) into the
+// weapon slot, where the program runs it as the compiled module. R2 (slot
+// A's fire button) fires it: one shot work of class 3 that spends one of
+// its 10 energy, starts at rest at the player's hand and speeds up
+// straight ahead (toward lower z) by 8 units a frame each frame (8, 16,
+// 24 ... units), and is gone on the frame its age passes its life of 12,
+// short of the wall, without a burst. Its sprite is drawn in the ball's
+// colour, centred on the screen's middle column: large over the near
+// floor early in its flight, smaller and higher over the middle floor
+// later, the floor showing again where it was.
+TEST_F(CompiledStageTest, ThePowerShotGivenByTheModPanelIsFiredAsItsCompiledModule) {
+  constexpr uint32_t kPlayer = 0x800B51B0;
+  constexpr uint32_t kMenuScreen = 0x800A38F0;
+  constexpr uint32_t kLoadedWeaponFile = 0x800C1B84;
+  constexpr uint32_t kPowerShotEnergy = 0x800B56A4 + 8 * 3 + 6;
+  constexpr uint32_t kShots = 0x800BFB20;       // 16 works of 268 bytes
+  constexpr uint32_t kEffects72 = 0x800A3B40;  // 64 works of 72 bytes
+  constexpr uint32_t kBurstClass = 0x80;
+  constexpr uint16_t kBallColour = 0x7C00;
+  enum { playing, pausing, panel, closing, firing, done } phase = playing;
+  uint32_t at = 0, step = 0, shot = 0, menu_screen = 0xFF, in_use = 0, loaded = 0;
+  uint32_t shot_class = 0, last_age = 0, bursts = 0;
+  int energy_before = 0, energy_after = 0;
+  bool gone = false;
+  std::vector<std::vector<int>> flight;  // x, y, z by age 1..12
+  std::vector<uint16_t> early, early_around, late, late_around;
+  // Presses on the mod panel: down to the weapon switch (its fifth row),
+  // open its page, down into its list past the refill row, weapon 0 and
+  // weapon 2 to weapon 3, equip.
+  const std::vector<uint32_t> presses = {kPadDown, kPadDown, kPadDown, kPadDown, kPadCross,
+                                         kPadDown, kPadDown, kPadDown, kPadDown, kPadCross};
+  int status = run(
+      {"--vblanks", "9000", "--mods", "weapon_switch,unlock_all"}, new_game([&](uint32_t) -> uint32_t {
+        switch (phase) {
+          case playing:
+            // A second and a half of play: the unlock mod's pass has run.
+            if (!synthetic::stage00_room1_in_play(peek8, peek16) || ++at < 45) return 0;
+            phase = pausing;
+            return kPadStart;
+          case pausing:
+            if (peek8(kGameStatus) != 4 || peek8(kGameStatus + 1) != 2 || peek16(kFadeWord) != 0)
+              return 0;
+            menu_screen = peek8(kMenuScreen);
+            phase = panel;
+            at = 0;
+            return kModsKey;
+          case panel:
+            if (++at % 2) return 0;
+            if (step < presses.size()) return presses[step++];
+            phase = closing;
+            at = 0;
+            return 0;
+          case closing:
+            // Start closes the panel, Start again unpauses.
+            ++at;
+            if (at == 2 || at == 20) return kPadStart;
+            if (at < 20 || !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+            in_use = peek8(kPlayer + 368);
+            loaded = peek16(kLoadedWeaponFile);
+            energy_before = int16_t(peek16(kPowerShotEnergy));
+            phase = firing;
+            at = 0;
+            return 0;
+          case firing: {
+            ++at;
+            for (uint32_t w = kEffects72; w < kEffects72 + 64 * 72; w += 72)
+              if ((peek8(w) & 1) && peek8(w + 2) == kBurstClass) ++bursts;
+            if (!shot)
+              for (uint32_t w = kShots; w < kShots + 16 * 268; w += 268)
+                if (peek8(w) & 1) {
+                  shot = w;
+                  shot_class = peek8(w + 2);
+                  energy_after = int16_t(peek16(kPowerShotEnergy));
+                }
+            if (shot && !(peek8(shot) & 1)) {
+              gone = true;
+              last_age = peek8(shot + 11);
+              phase = done;
+              close_window();
+              return 0;
+            }
+            if (shot && peek8(shot + 8) == 1) {
+              const uint32_t age = peek8(shot + 11);
+              if (age >= 1 && age <= 12 && flight.size() < age)
+                flight.push_back({int16_t(peek16(shot + 20)), int16_t(peek16(shot + 22)),
+                                  int16_t(peek16(shot + 24))});
+              if (age == 5 && early.empty()) {
+                early = {shown(160, 200), shown(136, 230), shown(184, 190)};
+                early_around = {shown(124, 200), shown(196, 200), shown(160, 174)};
+              }
+              if (age == 11 && late.empty()) {
+                late = {shown(160, 160), shown(148, 150), shown(172, 174)};
+                late_around = {shown(140, 160), shown(180, 160), shown(160, 142), shown(160, 200)};
+              }
+            }
+            if (at > 120) close_window();
+            return at > 20 && at < 24 ? kPadR2 : 0;
+          }
+          case done:
+            return 0;
+        }
+        return 0;
+      }));
+  EXPECT_EQ(status, 0) << err_;
+  EXPECT_EQ(menu_screen, 1u);
+  EXPECT_NE(err_.find("weapon_switch: equipped 3"), std::string::npos) << err_;
+  EXPECT_EQ(in_use, 3u);
+  EXPECT_EQ(loaded, 70u);
+  EXPECT_NE(err_.find("game64: running compiled q5_shl03 overlay"), std::string::npos) << err_;
+  ASSERT_NE(shot, 0u) << err_;
+  EXPECT_EQ(shot_class, 3u);
+  EXPECT_EQ(energy_before, 10);
+  EXPECT_EQ(energy_after, 9);
+  ASSERT_EQ(flight.size(), 12u);
+  int z = -4833;
+  for (size_t age = 1; age <= 12; ++age) {
+    z -= 8 * int(age);
+    EXPECT_EQ(flight[age - 1], (std::vector<int>{2822, -1, z})) << "age " << age;
+  }
+  EXPECT_EQ(z, -5457);  // short of the wall at -6144
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(last_age, 13u);
+  EXPECT_EQ(bursts, 0u);
+  EXPECT_EQ(early, std::vector<uint16_t>(3, kBallColour));
+  EXPECT_EQ(early_around, (std::vector<uint16_t>{synthetic::kRoomNearColour, synthetic::kRoomNearColour,
+                                                 synthetic::kRoomMiddleColour}));
+  EXPECT_EQ(late, std::vector<uint16_t>(3, kBallColour));
+  EXPECT_EQ(late_around,
+            (std::vector<uint16_t>{synthetic::kRoomMiddleColour, synthetic::kRoomMiddleColour,
+                                   synthetic::kRoomMiddleColour, synthetic::kRoomNearColour}));
+}
+
 }  // namespace
 
 }  // namespace compiled_stage_test

@@ -283,7 +283,7 @@ std::vector<uint16_t> clut_of(int seed) {
 std::vector<game_file> game_files(const disc_options& options) {
   std::vector<game_file> stage0 = {stage_overlay_file(0), room_file(0)};
   if (options.compiled_stage00) stage0 = stage00_files();
-  return {title_file(),
+  std::vector<game_file> files = {title_file(),
           common_start_file(),
           text_file(),
           stage0[0],
@@ -295,6 +295,9 @@ std::vector<game_file> game_files(const disc_options& options) {
           xa_file(),
           field_file(),
           menu_overlay_file()};
+  // The compiled stage's disc also holds a weapon module.
+  files.insert(files.end(), stage0.begin() + 2, stage0.end());
+  return files;
 }
 
 // Places the files from kDataFirstSector on and writes the file table.
