@@ -299,7 +299,9 @@ TEST_F(St02ModelFamiliesTest, MainRoutinesRunTheirTables) {
     const uint32_t posed[3] = {peek16(kWork + 84), peek16(kWork + 86), peek16(kWork + 88)};
     call(c.main, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.routine == kAdvance ? 3u : 2u);
-    if (c.routine == kDrift) EXPECT_EQ(peek_s32(kWork + 36), z - 825210);
+    if (c.routine == kDrift) {
+      EXPECT_EQ(peek_s32(kWork + 36), z - 825210);
+    }
     for (uint32_t i = 0; i < 3; ++i)
       EXPECT_EQ(peek16(kWork + 84 + 2 * i), c.copies_angles ? angles[i] : posed[i]) << i;
     if (c.main == kForwardMain) {

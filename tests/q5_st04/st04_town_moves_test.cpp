@@ -155,8 +155,9 @@ TEST_F(St04TownMovesTest, EachStepWritesWhatItsFrameCalls) {
       }
     const auto turns = calls_of("func_80031D5C");
     ASSERT_EQ(turns.size(), c.turn_args.empty() ? 0u : 1u);
-    if (!turns.empty())
+    if (!turns.empty()) {
       for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(turns[0].args[i], c.turn_args[i]) << i;
+    }
     const auto moves = calls_of("func_8002FEA4");
     ASSERT_EQ(moves.size(), c.moves);
     for (const auto& mv : moves) {

@@ -155,7 +155,9 @@ TEST_F(St09ShieldStepsTest, EachSubStateWritesWhatItsFrameCalls) {
     std::vector<uint32_t> limits;
     for (const auto& t : calls_of("func_80031BEC")) {
       EXPECT_EQ(t.args[0], kWork + 20);
-      if (c.routine == 0x8010F4A4) EXPECT_EQ(t.args[1], kWork + 920) << "toward home";
+      if (c.routine == 0x8010F4A4) {
+        EXPECT_EQ(t.args[1], kWork + 920) << "toward home";
+      }
       EXPECT_EQ(t.args[2], uint32_t(int16_t(heading))) << "the heading before the turn";
       limits.push_back(t.args[3]);
     }
