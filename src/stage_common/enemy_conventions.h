@@ -171,12 +171,11 @@ struct step_pair {
 uint32_t Step_pair_select(module_instance* m, const step_pair& c, uint32_t work);
 
 // Release routines, one per pool: the work goes back to its pool through
-// the pool's free routine (free after the frame).
+// the pool's free routine (free after the frame), whose result they return.
 template <uint32_t (*Free)(module_instance*, uint32_t)>
 uint32_t Obj_release(module_instance* m, uint32_t work) {
   fn_frame f(m);
-  Free(m, work);
-  return 0;
+  return Free(m, work);
 }
 constexpr auto Obj_work960_release = Obj_release<func_80031824>;
 constexpr auto Obj_work1444_release = Obj_release<func_8003187C>;
