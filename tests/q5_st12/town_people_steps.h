@@ -32,6 +32,11 @@ struct people_copy {
       pace_gesture_end;
   uint32_t shuttle_start, shuttle_walk;
   uint32_t wander_start, wander_circle, wander_turn;
+  uint32_t idle_wait, idle_gesture, idle_gesture_end;
+  uint32_t waits[3];  // the plain wait of pacing, shuttle and wander
+  uint32_t pace_start, pace_turn_leg, pace_blocked;
+  uint32_t shuttle_uturn, shuttle_turn_about, shuttle_blocked;
+  uint32_t wander_walk, wander_blocked;
 };
 inline void PrintTo(const people_copy& c, std::ostream* os) { *os << c.stage; }
 
@@ -51,7 +56,12 @@ class TownPeopleSteps : public matrix_standins::WithMatrices<port_test::OverlayT
       if (d < -r) d = -r;
       return uint32_t(d);
     });
-    answer_import("func_8002FEA4", [](const port_test::import_call&) { return 0u; });
+    // A move shifts the person by the test's step.
+    answer_import("func_8002FEA4", [this](const port_test::import_call&) {
+      poke16(kWork + 20, peek16(kWork + 20) + step_x);
+      poke16(kWork + 24, peek16(kWork + 24) + step_z);
+      return 0u;
+    });
   }
 
   // A person of the class at (1000, 50, -2000), home there, heading 512,
@@ -91,6 +101,16 @@ class TownPeopleSteps : public matrix_standins::WithMatrices<port_test::OverlayT
     }
     return calls.size();
   }
+  // The one turn call, checked for its target, heading and rate.
+  void expect_turn_call(uint32_t target, uint32_t heading, uint32_t rate) {
+    const std::vector<port_test::import_call> calls = calls_of("func_80031D5C");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args[0], target);
+    EXPECT_EQ(calls[0].args[1], heading);
+    EXPECT_EQ(calls[0].args[2], rate);
+  }
+
+  int32_t step_x = 0, step_z = 0;
 };
 
 // ---- pacing --------------------------------------------------------------------------------
@@ -418,6 +438,332 @@ TEST_P(TownPeopleSteps, ACircleTurnsAnEighthOfASixteenthAFrameUntilTheCounterOrT
       EXPECT_EQ(anim(), c.anim_after);
     }
   }
+}
+
+// ---- idle and the plain waits ------------------------------------------------------------------
+
+TEST_P(TownPeopleSteps, IdleWaitsThenGesturesAndClass73GesturesTwice) {
+  const people_copy& copy = GetParam();
+  const struct {
+    const char* what;
+    uint32_t routine_index;  // 0 wait, 1 gesture, 2 second gesture
+    uint32_t cls, step, frames;
+    bool ended;
+    uint32_t step_after, anim_after, frames_after;
+  } cases[] = {
+      {"waiting", 0, 40, 1, 3, false, 1, kPattern, 2},
+      {"wait over", 0, 40, 1, 1, false, 2, 8, 1},
+      {"wait over, class 73 holds 120", 0, 73, 1, 1, false, 2, 8, 120},
+      {"wait over, class 42's gesture", 0, 42, 1, 1, false, 2, 9, 1},
+      {"hold runs before the end is watched", 1, 40, 2, 2, true, 2, kPattern, 1},
+      {"gesture playing", 1, 40, 2, 0, false, 2, kPattern, 0},
+      {"gesture over", 1, 40, 2, 0, true, 0, kPattern, 0},
+      {"hold's last frame, gesture over", 1, 40, 2, 1, true, 0, kPattern, 0},
+      {"class 73: the second gesture", 1, 73, 2, 0, true, 3, 9, 0},
+      {"second gesture playing", 2, 73, 3, 7, false, 3, kPattern, 7},
+      {"second gesture over", 2, 73, 3, 7, true, 0, kPattern, 7},
+  };
+  const uint32_t routines[] = {copy.idle_wait, copy.idle_gesture, copy.idle_gesture_end};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(copy, c.cls);
+    at_step(c.step);
+    poke16(kWork + 848, c.frames);
+    anim_ends(c.ended);
+    call(routines[c.routine_index], kWork);
+    EXPECT_EQ(step(), c.step_after);
+    EXPECT_EQ(anim(), c.anim_after);
+    EXPECT_EQ(peek16(kWork + 848), c.frames_after);
+    EXPECT_EQ(moves(), 0u);
+  }
+}
+
+TEST_P(TownPeopleSteps, EachPlainWaitCountsDownToTheChoiceAndAZeroWraps) {
+  const people_copy& copy = GetParam();
+  for (uint32_t wait : copy.waits) {
+    for (uint32_t s : {3u, 4u}) {
+      SCOPED_TRACE(testing::Message() << std::hex << wait << std::dec << " at step " << s);
+      place(copy, 40);
+      at_step(s);
+      poke16(kWork + 848, 3);
+      call(wait, kWork);
+      EXPECT_EQ(step(), s);
+      EXPECT_EQ(peek16(kWork + 848), 2u);
+      poke16(kWork + 848, 0);
+      call(wait, kWork);
+      EXPECT_EQ(step(), s);
+      EXPECT_EQ(peek16(kWork + 848), 0xFFFFu) << "65535 frames to go";
+      poke16(kWork + 848, 1);
+      call(wait, kWork);
+      EXPECT_EQ(step(), 1u);
+      EXPECT_EQ(peek16(kWork + 848), 0u);
+      EXPECT_EQ(anim(), kPattern);
+    }
+  }
+}
+
+// ---- pacing: start, the turn for the next leg, blocked ---------------------------------------
+
+TEST_P(TownPeopleSteps, APacerStartsOutboundWithItsLegAndWalkSpeed) {
+  const people_copy& copy = GetParam();
+  place(copy, 40);
+  poke8(copy.walk_speeds + 40, 28);
+  poke8(copy.walk_speeds + 41, 99);
+  poke8(kWork + 14, 5);
+  at_step(0);
+  call(copy.pace_start, kWork);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(peek16(kWork + 860), 0u);
+  EXPECT_EQ(peek16(kWork + 870), 40u);
+  EXPECT_EQ(peek16(kWork + 862), 40u);
+  EXPECT_EQ(peek32(kWork + 70), 0u);
+  EXPECT_EQ(peek16(kWork + 68), 28u);
+  EXPECT_EQ(peek16(kWork + 848), kUntouched16);
+}
+
+TEST_P(TownPeopleSteps, TheTurnForTheNextLegSnapsHomeOnlyAfterTheHomeboundLeg) {
+  const people_copy& copy = GetParam();
+  const struct {
+    const char* what;
+    uint32_t heading, target;
+    int32_t direction;
+    uint32_t heading_after, step_after;
+    int32_t direction_after;
+    bool snaps;
+  } cases[] = {
+      {"still turning", 1000, 1500, 1, 1064, 8, 1, false},
+      {"outbound leg done: no snap", 2560, 2560, 0, 2560, 1, 1, false},
+      {"homebound leg done: home point and heading", 3000, 3000, 1, 512, 1, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(copy, 40);
+    put_svector(kWork + 20, 1013, 50, -1990);
+    poke16(kWork + 86, c.heading);
+    poke16(kWork + 100, c.target);
+    poke16(kWork + 860, uint32_t(c.direction));
+    at_step(8);
+    call(copy.pace_turn_leg, kWork);
+    expect_turn_call(c.target, c.heading, 64);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after);
+    EXPECT_EQ(step(), c.step_after);
+    EXPECT_EQ(peek_s16(kWork + 860), c.direction_after);
+    if (c.snaps) {
+      expect_svector(kWork + 20, 1000, 50, -2000);
+      EXPECT_EQ(peek_s32(kWork + 28), 1000 << 16);
+      EXPECT_EQ(peek_s32(kWork + 32), 50 << 16);
+      EXPECT_EQ(peek_s32(kWork + 36), -2000 * 65536);
+    } else {
+      expect_svector(kWork + 20, 1013, 50, -1990);
+      EXPECT_EQ(peek32(kWork + 28), 0x5A5A5A5Au);
+    }
+  }
+}
+
+TEST_P(TownPeopleSteps, ABlockedPacerWaitsThenTurnsBackOnlyPastTheLegsFirstFiveFrames) {
+  const people_copy& copy = GetParam();
+  const struct {
+    const char* what;
+    uint32_t frames, left;
+    bool ahead;
+    uint32_t step_after, frames_after, anim_after, target_after;
+  } cases[] = {
+      {"still waiting", 5, 20, true, 9, 4, kPattern, kUntouched16},
+      {"player gone", 1, 20, false, 1, 0, kPattern, kUntouched16},
+      {"turns back", 1, 34, true, 4, 0, 1, 2560},
+      {"too early in the leg: waits again", 1, 35, true, 9, 60, kPattern, kUntouched16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(copy, 40);
+    poke16(kWork + 848, c.frames);
+    poke16(kWork + 862, c.left);
+    poke16(kWork + 870, 40);
+    player_ahead(c.ahead);
+    at_step(9);
+    call(copy.pace_blocked, kWork);
+    EXPECT_EQ(step(), c.step_after);
+    EXPECT_EQ(peek16(kWork + 848), c.frames_after);
+    EXPECT_EQ(anim(), c.anim_after);
+    EXPECT_EQ(peek16(kWork + 100), c.target_after);
+    EXPECT_EQ(moves(), 0u);
+  }
+}
+
+// ---- shuttle: the arc, the turn about, blocked -------------------------------------------------
+
+TEST_P(TownPeopleSteps, TheUTurnArcKeepsItsSenseEndsANewLegOrFreezesForThePlayer) {
+  const people_copy& copy = GetParam();
+  const struct {
+    const char* what;
+    int32_t sense;
+    uint32_t target, frames;
+    bool ahead;
+    uint32_t heading_after, step_after, frames_after, anim_after;
+    size_t moves;
+    bool arc_done;
+  } cases[] = {
+      {"with the sense", 0, 700, 9, false, 612, 3, 8, kPattern, 1, false},
+      {"against the sense: the long way", 0, 300, 9, false, 612, 3, 8, kPattern, 1, false},
+      {"shrinking sense", 1, 300, 9, false, 412, 3, 8, kPattern, 1, false},
+      {"shrinking sense, target ahead", 1, 700, 9, false, 412, 3, 8, kPattern, 1, false},
+      {"counter out: choose again, still turning", 0, 700, 1, false, 612, 1, 0, kPattern, 1,
+       false},
+      {"blocked: frozen", 0, 700, 9, true, 512, 6, 60, 0, 0, false},
+      {"arc done", 0, 512, 9, false, 512, 1, 9, kPattern, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(copy, 40);
+    poke8(kWork + 15, 100);
+    poke16(kWork + 866, uint32_t(c.sense));
+    poke16(kWork + 100, c.target);
+    poke16(kWork + 848, c.frames);
+    poke16(kWork + 860, 1);
+    poke16(kWork + 862, 1);
+    poke16(kWork + 864, 0);
+    poke16(kWork + 870, 48);
+    player_ahead(c.ahead);
+    at_step(3);
+    call(copy.shuttle_uturn, kWork);
+    expect_turn_call(c.target, 512, 100);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after);
+    EXPECT_EQ(step(), c.step_after);
+    EXPECT_EQ(peek16(kWork + 848), c.frames_after);
+    EXPECT_EQ(anim(), c.anim_after);
+    EXPECT_EQ(moves(), c.moves);
+    EXPECT_EQ(peek16(kWork + 864), c.arc_done ? 48u : 0u);
+    EXPECT_EQ(peek16(kWork + 860), c.arc_done ? 0u : 1u);
+    EXPECT_EQ(peek16(kWork + 862), c.arc_done ? 0u : 1u);
+  }
+}
+
+TEST_P(TownPeopleSteps, ATurnAboutFlipsTheSenseAndGivesTheRestOfTheLeg) {
+  const people_copy& copy = GetParam();
+  const struct {
+    const char* what;
+    uint32_t target;
+    int32_t due;
+    uint32_t heading_after, step_after;
+    int32_t direction_after, sense_after;
+    uint32_t leg_after;
+  } cases[] = {
+      {"still turning at the counter's rate", 2000, 1, 542, 5, 0, 1, 20},
+      {"done, U-turn due: the direction flips", 512, 1, 512, 1, 1, 0, 29},
+      {"done, no U-turn due", 512, 0, 512, 1, 0, 0, 29},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(copy, 40);
+    poke16(kWork + 868, c.target);
+    poke16(kWork + 848, 30);
+    poke16(kWork + 862, uint32_t(c.due));
+    poke16(kWork + 860, 0);
+    poke16(kWork + 866, 1);
+    poke16(kWork + 870, 48);
+    poke16(kWork + 864, 20);
+    at_step(5);
+    call(copy.shuttle_turn_about, kWork);
+    expect_turn_call(c.target, 512, 30);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after);
+    EXPECT_EQ(step(), c.step_after);
+    EXPECT_EQ(peek_s16(kWork + 860), c.direction_after);
+    EXPECT_EQ(peek_s16(kWork + 866), c.sense_after);
+    EXPECT_EQ(peek16(kWork + 864), c.leg_after);
+    EXPECT_EQ(peek16(kWork + 848), 30u);
+  }
+}
+
+TEST_P(TownPeopleSteps, ABlockedShuttleTurnsAboutIfThePlayerStaysElseChoosesAgain) {
+  const people_copy& copy = GetParam();
+  const struct {
+    const char* what;
+    uint32_t frames;
+    bool ahead;
+    uint32_t step_after, frames_after, anim_after, about_after;
+  } cases[] = {
+      {"waiting", 5, true, 6, 4, kPattern, kUntouched16},
+      {"player stays", 1, true, 5, 100, 1, 2560},
+      {"player gone", 1, false, 1, 0, kPattern, kUntouched16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(copy, 40);
+    poke16(kWork + 848, c.frames);
+    player_ahead(c.ahead);
+    at_step(6);
+    call(copy.shuttle_blocked, kWork);
+    EXPECT_EQ(step(), c.step_after);
+    EXPECT_EQ(peek16(kWork + 848), c.frames_after);
+    EXPECT_EQ(anim(), c.anim_after);
+    EXPECT_EQ(peek16(kWork + 868), c.about_after);
+  }
+}
+
+// ---- wander: the walk in its rectangle, blocked ----------------------------------------------
+
+TEST_P(TownPeopleSteps, AWandererBouncesOffItsRectangleAndStopsForThePlayer) {
+  const people_copy& copy = GetParam();
+  const struct {
+    const char* what;
+    uint32_t cls;
+    bool ahead;
+    int32_t dx, dz;
+    uint32_t heading, frames;
+    int32_t x, z;
+    uint32_t target, frames_after, step_after, next_after;
+    size_t moves;
+  } cases[] = {
+      {"inside", 40, false, 0, 0, 512, 20, 1000, -2000, kUntouched16, 19, 2, kUntouched16, 1},
+      {"counter out", 40, false, 6, 0, 512, 1, 1006, -2000, kUntouched16, 0, 1, kUntouched16, 1},
+      {"x edge: unmasked mirror", 40, false, 90, 0, 0, 20, 1080, -2000, 4096, 29, 5, 2, 1},
+      {"low x edge", 40, false, -90, 0, 1024, 20, 920, -2000, 3072, 29, 5, 2, 1},
+      {"both edges: the z mirror", 40, false, 90, 70, 512, 20, 1080, -1952, 1536, 39, 5, 2, 1},
+      {"low z edge", 40, false, 0, -70, 3000, 20, 1000, -2048, 3144, 29, 5, 2, 1},
+      {"player ahead", 40, true, 0, 0, 512, 20, 1000, -2000, kUntouched16, 20, 1, kUntouched16,
+       0},
+      {"player ahead of class 42", 42, true, 0, 0, 512, 20, 1000, -2000, kUntouched16, 20, 6,
+       kUntouched16, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(copy, c.cls);
+    poke16(kWork + 86, c.heading);
+    poke16(kWork + 860, 80);
+    poke16(kWork + 862, 48);
+    poke16(kWork + 848, c.frames);
+    player_ahead(c.ahead);
+    step_x = c.dx;
+    step_z = c.dz;
+    at_step(2);
+    call(copy.wander_walk, kWork);
+    EXPECT_EQ(moves(), c.moves);
+    expect_svector(kWork + 20, c.x, 50, c.z);
+    if (c.moves) {
+      EXPECT_EQ(peek_s32(kWork + 28), c.x * 65536);
+      EXPECT_EQ(peek_s32(kWork + 32), 50 << 16);
+      EXPECT_EQ(peek_s32(kWork + 36), c.z * 65536);
+    } else {
+      EXPECT_EQ(peek32(kWork + 28), 0x5A5A5A5Au);
+    }
+    EXPECT_EQ(peek16(kWork + 100), c.target);
+    EXPECT_EQ(peek16(kWork + 848), c.frames_after);
+    EXPECT_EQ(step(), c.step_after);
+    EXPECT_EQ(peek16(kWork + 870), c.next_after);
+  }
+}
+
+TEST_P(TownPeopleSteps, ABlockedWandererTurnsAwayWalking) {
+  const people_copy& copy = GetParam();
+  place(copy, 40);
+  poke16(kWork + 86, 0x1700);  // 1792 with a stray high bit
+  at_step(6);
+  call(copy.wander_blocked, kWork);
+  EXPECT_EQ(peek16(kWork + 100), 3840u) << "(1792 & 0xFFF) ^ 0x800";
+  EXPECT_EQ(peek16(kWork + 870), 1u);
+  EXPECT_EQ(anim(), 1u);
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(moves(), 0u);
 }
 
 }  // namespace town_people_steps
