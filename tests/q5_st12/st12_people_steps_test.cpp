@@ -35,6 +35,13 @@ INSTANTIATE_TEST_SUITE_P(St12, TownPeopleSteps,
                              .shuttle_blocked = 0x80102D20,
                              .wander_walk = 0x8010306C,
                              .wander_blocked = 0x80103340,
+                             .state_dispatch = 0x80101B08,
+                             .states = 0x80109140,
+                             .step_dispatches = {0x80101EE0, 0x80102084, 0x80102770, 0x80102DAC},
+                             .step_tables = {0x80109170, 0x801091C0, 0x8010925C, 0x801092B8},
+                             .facing_substate = 0x80103630,
+                             .talk_check = 0x801042C8,
+                             .class_speed = 0x80104420,
                          }));
 
 }  // namespace st12_people_steps_test

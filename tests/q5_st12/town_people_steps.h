@@ -37,6 +37,11 @@ struct people_copy {
   uint32_t pace_start, pace_turn_leg, pace_blocked;
   uint32_t shuttle_uturn, shuttle_turn_about, shuttle_blocked;
   uint32_t wander_walk, wander_blocked;
+  // The class states' dispatch and table; the four behaviours' step
+  // dispatches and tables (idle, pacing, shuttle, wander).
+  uint32_t state_dispatch, states;
+  uint32_t step_dispatches[4], step_tables[4];
+  uint32_t facing_substate, talk_check, class_speed;
 };
 inline void PrintTo(const people_copy& c, std::ostream* os) { *os << c.stage; }
 
@@ -764,6 +769,93 @@ TEST_P(TownPeopleSteps, ABlockedWandererTurnsAwayWalking) {
   EXPECT_EQ(anim(), 1u);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(moves(), 0u);
+}
+
+// ---- the class's dispatches, the talk check, the facing test, the speeds ---------------------
+
+TEST_P(TownPeopleSteps, TheDispatchesCallTheRoutineOfTheirByteFromTheirOwnTable) {
+  const people_copy& copy = GetParam();
+  // Each table its own routines: a dispatch that read another's table shows.
+  for (uint32_t t = 0; t < 5; ++t) {
+    const uint32_t table = t < 4 ? copy.step_tables[t] : copy.states;
+    for (uint32_t i = 0; i < 3; ++i) poke32(table + 4 * i, 0x801A0000 + 0x1000 * t + 0x10 * i);
+  }
+  for (uint32_t t = 0; t < 5; ++t) {
+    for (uint32_t index : {0u, 2u}) {
+      SCOPED_TRACE(testing::Message() << "table " << t << " index " << index);
+      place(copy, 40);
+      poke8(kWork + 8, t < 4 ? 1 : index);
+      at_step(t < 4 ? index : 1);
+      address_calls.clear();
+      call(t < 4 ? copy.step_dispatches[t] : copy.state_dispatch, kWork);
+      ASSERT_EQ(address_calls.size(), 1u);
+      EXPECT_EQ(address_calls[0].address, 0x801A0000 + 0x1000 * t + 0x10 * index);
+      EXPECT_EQ(address_calls[0].args[0], kWork);
+    }
+  }
+}
+
+// Addressed, the person takes its class's talk behaviour, a fresh talk
+// step and the talking flag; its behaviour step and the target word stay.
+TEST_P(TownPeopleSteps, TheTalkCheckSwitchesToTheClassesTalkWhenAddressed) {
+  const people_copy& copy = GetParam();
+  constexpr uint32_t kTalkTarget = 0x800B5334;
+  const struct {
+    uint32_t cls;
+    bool addressed;
+    uint32_t behaviour_after, flags_after, talk_step_after;
+  } cases[] = {
+      {40, true, 4, 0x5A5C, 0}, {73, true, 8, 0x5A5C, 0}, {52, true, 6, 0x5A5C, 0},
+      {17, true, 7, 0x5A5C, 0}, {40, false, 1, 0x5A5A, kPattern},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << c.cls << (c.addressed ? "" : ", not addressed"));
+    place(copy, c.cls);
+    poke8(kWork + 9, 1);
+    at_step(5);
+    poke32(kTalkTarget, c.addressed ? kWork : kWork + 960);
+    call(copy.talk_check, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour_after);
+    EXPECT_EQ(peek16(kWork + 840), c.flags_after);
+    EXPECT_EQ(peek8(kWork + 843), c.talk_step_after);
+    EXPECT_EQ(step(), 5u);
+    EXPECT_EQ(peek32(kTalkTarget), c.addressed ? kWork : kWork + 960);
+  }
+}
+
+// After a talk, the person turns back only at the steps where it was
+// turning: saved animation 1 at steps 4, 5 and 8; 3 at steps 4 and 5.
+TEST_P(TownPeopleSteps, TheFacingTestAnswersBySavedAnimationAndStep) {
+  const people_copy& copy = GetParam();
+  const struct {
+    uint32_t saved, step;
+    uint32_t answer;
+  } cases[] = {
+      {1, 4, 1}, {1, 5, 1}, {1, 8, 1}, {1, 6, 0}, {1, 0, 0}, {3, 4, 1}, {3, 5, 1},
+      {3, 8, 0}, {0, 4, 0}, {2, 5, 0}, {0x81, 4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "saved " << c.saved << " step " << c.step);
+    place(copy, 40);
+    poke8(kWork + 842, c.saved);
+    at_step(c.step);
+    EXPECT_EQ(call(copy.facing_substate, kWork), c.answer);
+  }
+}
+
+TEST_P(TownPeopleSteps, TheClassSpeedIsTheWalkTablesByteOrTheRunSpeed) {
+  const people_copy& copy = GetParam();
+  for (uint32_t cls : {5u, 40u, 42u}) poke8(copy.walk_speeds + cls, 10 + cls);
+  const struct {
+    uint32_t cls, mode, speed;
+  } cases[] = {
+      {40, 1, 50}, {42, 1, 52}, {5, 1, 15}, {40, 0, 384}, {42, 2, 64}, {5, 0, 320},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << c.cls << " mode " << c.mode);
+    place(copy, c.cls);
+    EXPECT_EQ(call(copy.class_speed, kWork, c.mode), c.speed);
+  }
 }
 
 }  // namespace town_people_steps

@@ -35,6 +35,13 @@ INSTANTIATE_TEST_SUITE_P(St1b, TownPeopleSteps,
                              .shuttle_blocked = 0x801036FC,
                              .wander_walk = 0x80103A48,
                              .wander_blocked = 0x80103D1C,
+                             .state_dispatch = 0x801024E4,
+                             .states = 0x8010E4B4,
+                             .step_dispatches = {0x801028BC, 0x80102A60, 0x8010314C, 0x80103788},
+                             .step_tables = {0x8010E4E4, 0x8010E534, 0x8010E5D0, 0x8010E62C},
+                             .facing_substate = 0x8010400C,
+                             .talk_check = 0x80104CA4,
+                             .class_speed = 0x80104DFC,
                          }));
 
 }  // namespace st1b_people_steps_test
