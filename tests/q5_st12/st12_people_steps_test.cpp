@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(St12, TownPeopleSteps,
                              .facing_substate = 0x80103630,
                              .talk_check = 0x801042C8,
                              .class_speed = 0x80104420,
+                             .init = 0x80101B44,
+                             .talk_block = 0x80109134,
                          }));
 
 }  // namespace st12_people_steps_test

@@ -42,6 +42,7 @@ struct people_copy {
   uint32_t state_dispatch, states;
   uint32_t step_dispatches[4], step_tables[4];
   uint32_t facing_substate, talk_check, class_speed;
+  uint32_t init, talk_block;  // the start-up and the talk data stored at +16
 };
 inline void PrintTo(const people_copy& c, std::ostream* os) { *os << c.stage; }
 
@@ -769,6 +770,76 @@ TEST_P(TownPeopleSteps, ABlockedWandererTurnsAwayWalking) {
   EXPECT_EQ(anim(), 1u);
   EXPECT_EQ(step(), 5u);
   EXPECT_EQ(moves(), 0u);
+}
+
+// ---- the start-up -------------------------------------------------------------------------------
+
+// Over a patterned work: the fields the start-up names and nothing else;
+// the player far away, so its closing run of the frame stops at the
+// activation test.
+TEST_P(TownPeopleSteps, TheStartUpWritesItsFieldsByClassAndFlags) {
+  const people_copy& copy = GetParam();
+  answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });
+  const struct {
+    const char* what;
+    uint32_t cls, subtype, flags;
+    uint32_t scale_x, scale_y, scale_z, activation, behaviour;
+  } cases[] = {
+      {"class 40, near activation", 40, 0x5A, 0x0B, 512, 512, 512, 5000, 3},
+      {"class 94, far activation", 94, 0x5A, 0x12, 448, 512, 384, 10000, 2},
+      {"class 38, no subtype", 38, 0, 0x00, 471, 471, 471, 5000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(copy, c.cls);
+    poke8(kWork + 0, 0x48);
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 13, c.flags);
+    poke16(kWork + 86, 1700);
+    put_svector(kWork + 20, -1234, 56, 789);
+    poke16(0x800B51C4, 20000);
+    poke16(0x800B51C8, 20000);
+    std::vector<uint8_t> expected = bytes(kWork, 960);
+    auto put = [&](uint32_t off, uint64_t v, uint32_t width) {
+      for (uint32_t i = 0; i < width; ++i) expected[off + i] = uint8_t(v >> (8 * i));
+    };
+    put(0, 0x4A, 1);
+    put(8, 1, 1);
+    put(9, c.behaviour, 1);
+    put(10, 0, 2);
+    put(16, copy.talk_block, 4);
+    put(68, 0, 2);
+    put(72, 0, 2);
+    put(84, 0, 2);
+    put(88, 0, 2);
+    put(110, 0, 2);
+    put(120, 0, 4);
+    put(176, 0, 4);
+    put(344, c.scale_x, 2);
+    put(346, c.scale_y, 2);
+    put(348, c.scale_z, 4);
+    put(350, 0x4210, 2);
+    put(840, 2, 2);
+    put(848, 0, 2);
+    put(850, 1700, 2);
+    for (uint32_t i = 0; i < 8; ++i) expected[852 + i] = expected[20 + i];
+    put(872, c.activation, 2);
+    import_calls.clear();
+    call(copy.init, kWork);
+    EXPECT_EQ(bytes(kWork, 960), expected);
+    const std::vector<port_test::import_call> bind = calls_of("func_8002F9C4");
+    ASSERT_EQ(bind.size(), 1u);
+    EXPECT_EQ(bind[0].args[0], kWork);
+    EXPECT_EQ(bind[0].args[1], c.subtype ? kWork + 3 : 0u);
+    const std::vector<port_test::import_call> anim = calls_of("func_800322A8");
+    ASSERT_EQ(anim.size(), 1u);
+    EXPECT_EQ(anim[0].args[0], kWork);
+    EXPECT_EQ(anim[0].args[1], 0u);
+    EXPECT_EQ(anim[0].args[2], 0u);
+    EXPECT_TRUE(calls_of("func_80051B68").empty()) << "out of range: not drawn";
+  }
 }
 
 // ---- the class's dispatches, the talk check, the facing test, the speeds ---------------------

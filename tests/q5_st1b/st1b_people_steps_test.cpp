@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(St1b, TownPeopleSteps,
                              .facing_substate = 0x8010400C,
                              .talk_check = 0x80104CA4,
                              .class_speed = 0x80104DFC,
+                             .init = 0x80102520,
+                             .talk_block = 0x8010E4A8,
                          }));
 
 }  // namespace st1b_people_steps_test
