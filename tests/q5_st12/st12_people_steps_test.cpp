@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(St12, TownPeopleSteps,
                              .class_speed = 0x80104420,
                              .init = 0x80101B44,
                              .talk_block = 0x80109134,
+                             .main = 0x80101D04,
+                             .behaviours = 0x8010914C,
+                             .shadows = 0x80108BE4,
                          }));
 
 }  // namespace st12_people_steps_test

@@ -43,6 +43,7 @@ struct people_copy {
   uint32_t step_dispatches[4], step_tables[4];
   uint32_t facing_substate, talk_check, class_speed;
   uint32_t init, talk_block;  // the start-up and the talk data stored at +16
+  uint32_t main, behaviours, shadows;  // the frame, its behaviour and shadow tables
 };
 inline void PrintTo(const people_copy& c, std::ostream* os) { *os << c.stage; }
 
@@ -839,6 +840,115 @@ TEST_P(TownPeopleSteps, TheStartUpWritesItsFieldsByClassAndFlags) {
     EXPECT_EQ(anim[0].args[1], 0u);
     EXPECT_EQ(anim[0].args[2], 0u);
     EXPECT_TRUE(calls_of("func_80051B68").empty()) << "out of range: not drawn";
+  }
+}
+
+// The frame: out of range nothing; else the colour, the previous position,
+// the talk check while ready, the behaviour, the ground unless flag 0x20,
+// the animation advanced or started, the shadow while drawn and the draw
+// list entry (1 ready to talk, 3 not).
+TEST_P(TownPeopleSteps, TheFrameRunsTheBehaviourGroundAnimationShadowAndDrawEntry) {
+  const people_copy& copy = GetParam();
+  constexpr uint32_t kTalkTarget = 0x800B5334;
+  for (const char* quiet : {"func_800322A8", "func_80032488", "func_8002C8CC", "func_80051B68"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-300); });
+  for (uint32_t b = 0; b < 9; ++b) poke32(copy.behaviours + 4 * b, 0x801A8000 + 0x100 * b);
+  poke32(copy.shadows + 12 * 40, 0x11);
+  poke32(copy.shadows + 12 * 40 + 4, 0x22);
+  poke32(copy.shadows + 12 * 40 + 8, 0x33);
+  const struct {
+    const char* what;
+    bool in_range, addressed;
+    uint32_t talk_flags, place_flags, obj_flags;
+    bool behaviour_changes_anim;
+    uint32_t behaviour_called;
+    bool ground, shadow;
+    uint32_t draw_mode;
+  } cases[] = {
+      {"ready, drawn, on the ground", true, false, 0x0002, 0x00, 0x02, false, 2, true, true, 1},
+      {"talking, hovering, hidden", true, false, 0x0004, 0x20, 0xFD, true, 2, false, false, 3},
+      {"addressed: the talk behaviour runs", true, true, 0x0002, 0x00, 0x02, false, 4, true, true,
+       3},
+      {"out of range", false, false, 0x0002, 0x00, 0x02, false, 0, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(copy, 40);
+    for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x20 + i);
+    put_svector(kWork + 20, 1000, 50, -2000);
+    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0x70 + i);
+    poke16(kWork + 86, 512);
+    poke8(kWork + 0, c.obj_flags);
+    poke8(kWork + 9, 2);
+    poke8(kWork + 13, c.place_flags);
+    poke16(kWork + 840, c.talk_flags);
+    poke16(kWork + 872, 5000);
+    poke8(kWork + 172, 6);
+    poke8(kWork + 173, 9);
+    poke32(kTalkTarget, c.addressed ? kWork : 0);
+    if (!c.in_range) {
+      poke16(kPlayerX, 6001);
+      poke16(kPlayerZ, uint32_t(-2000));
+    }
+    by_address = [&](const port_test::address_call&) {
+      if (c.behaviour_changes_anim) poke8(kWork + 172, 11);
+      return 0u;
+    };
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    import_calls.clear();
+    address_calls.clear();
+    call(copy.main, kWork);
+    if (!c.in_range) {
+      EXPECT_EQ(bytes(kWork, 960), before);
+      EXPECT_TRUE(address_calls.empty());
+      EXPECT_TRUE(calls_of("func_80051B68").empty());
+      EXPECT_TRUE(calls_of("func_80032488").empty());
+      continue;
+    }
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    EXPECT_EQ(peek8(kWork + 173), 6u);
+    expect_svector(kWork + 44, 1000, 50, -2000);
+    for (uint32_t i = 8; i < 24; ++i) EXPECT_EQ(peek8(kWork + 44 + i), 0x20 + i) << "+" << 44 + i;
+    EXPECT_EQ(peek16(kWork + 92), 0x7170u);
+    EXPECT_EQ(peek16(kWork + 94), 512u);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801A8000 + 0x100 * c.behaviour_called);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    if (c.ground) {
+      ASSERT_EQ(calls_of("func_80048E6C").size(), 1u);
+      EXPECT_EQ(calls_of("func_80048E6C")[0].args[0], kWork);
+      EXPECT_EQ(peek_s16(kWork + 22), -300);
+      EXPECT_EQ(peek32(kWork + 32), 0xFED40000u);
+    } else {
+      EXPECT_TRUE(calls_of("func_80048E6C").empty());
+      EXPECT_EQ(peek16(kWork + 22), 50u);
+    }
+    if (c.behaviour_changes_anim) {
+      EXPECT_TRUE(calls_of("func_80032488").empty());
+      ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 11u);
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+    } else {
+      EXPECT_TRUE(calls_of("func_800322A8").empty());
+      ASSERT_EQ(calls_of("func_80032488").size(), 1u);
+      EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+    }
+    const std::vector<port_test::import_call> shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), c.shadow ? 1u : 0u);
+    if (c.shadow) {
+      EXPECT_EQ(shadows[0].args[0], kWork);
+      EXPECT_EQ(shadows[0].args[1], 0x11u);
+      EXPECT_EQ(shadows[0].args[2], 0x22u);
+      EXPECT_EQ(shadows[0].args[3], 0x33u);
+    }
+    const std::vector<port_test::import_call> draws = calls_of("func_80051B68");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].args[0], kWork);
+    EXPECT_EQ(draws[0].args[1], c.draw_mode);
+    EXPECT_EQ(draws[0].args[2], 0xFFFFFFFFu);
+    EXPECT_EQ(draws[0].args[3], 0u);
+    EXPECT_EQ(import_calls.back().name, "func_80051B68") << "the draw entry comes last";
   }
 }
 

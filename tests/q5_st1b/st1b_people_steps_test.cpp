@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(St1b, TownPeopleSteps,
                              .class_speed = 0x80104DFC,
                              .init = 0x80102520,
                              .talk_block = 0x8010E4A8,
+                             .main = 0x801026E0,
+                             .behaviours = 0x8010E4C0,
+                             .shadows = 0x8010DF58,
                          }));
 
 }  // namespace st1b_people_steps_test
