@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -30,6 +31,7 @@ struct talk_copy {
   uint32_t gesture;
   uint32_t bow_start, bow_wait, bow_end;
   uint32_t side_wait, side_end;
+  uint32_t cam_start, cam_open, cam_wait, cam_reply, cam_end;  // class 17's talk
 };
 inline void PrintTo(const talk_copy& c, std::ostream* os) { *os << c.stage; }
 
@@ -326,6 +328,170 @@ TEST_P(TownPeopleTalk, TheSideTalkTurnsTheHeadBackThenRestores) {
     } else {
       EXPECT_EQ(anim(), 5u);
       EXPECT_EQ(peek16(kWork + 840), 0x5A58u);
+    }
+  }
+}
+
+// ---- class 17: the talk under the event camera --------------------------------------------------
+
+class TownPeopleCameraTalk : public TownPeopleTalk {
+ protected:
+  static constexpr uint32_t kPlayer = 0x800B51B0;
+  static constexpr uint32_t kSubMode = 0x800C1B10;
+  static constexpr uint32_t kCameraWork = 0x801B0000;
+  TownPeopleCameraTalk() {
+    for (const char* quiet : {"func_80039E18", "MojiTaskKill", "MojiTaskExec2"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8003A13C", [this](const port_test::import_call&) { return moving; });
+    answer_import("func_80031198", [](const port_test::import_call&) { return 1234u; });
+    answer_import("func_80039FAC", [this](const port_test::import_call& c) {
+      point = {peek32(c.args[0]), peek32(c.args[0] + 4), peek32(c.args[0] + 8)};
+      return 0u;
+    });
+    poke32(0x800A396C, kCameraWork);
+  }
+  uint32_t moving = 0;
+  std::vector<uint32_t> point;
+};
+
+// The player held, the event camera on the person's point 48 above its
+// feet from the player's side, the person standing and turning at its rate.
+TEST_P(TownPeopleCameraTalk, TheStartHoldsThePlayerAndPutsTheCameraOnThePerson) {
+  const talk_copy& copy = GetParam();
+  place();
+  put_svector(kWork + 20, -2100, -64, 3300);
+  poke8(kPlayer + 0, 0xFF);
+  poke8(kPlayer + 9, 7);
+  poke8(kPlayer + 10, 7);
+  call(copy.cam_start, kWork);
+  EXPECT_EQ(peek8(kWork + 842), 6u);
+  EXPECT_EQ(peek16(kWork + 844), 3000u);
+  EXPECT_EQ(peek8(kPlayer + 9), 16u);
+  EXPECT_EQ(peek8(kPlayer + 10), 0u);
+  EXPECT_EQ(peek8(kPlayer + 0), 0xFDu);
+  const std::vector<port_test::import_call> h = calls_of("func_80031198");
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_EQ(h[0].args[0], kWork + 20);
+  EXPECT_EQ(h[0].args[1], 0x800B51C4u);
+  const std::vector<port_test::import_call> cam = calls_of("func_80039FAC");
+  ASSERT_EQ(cam.size(), 1u);
+  EXPECT_EQ(point, (std::vector<uint32_t>{uint32_t(-2100), uint32_t(-112), 3300}));
+  EXPECT_EQ(cam[0].args[1], 256u);
+  EXPECT_EQ(cam[0].args[2], 1234u);
+  EXPECT_EQ(cam[0].args[3], kCameraWork + 108);
+  EXPECT_EQ(anim(), 0u);
+  EXPECT_EQ(peek16(kWork + 846), 100u);
+  EXPECT_EQ(step(), 1u);
+  EXPECT_TRUE(calls_of("func_80063BC8").empty()) << "the message waits for the camera";
+}
+
+TEST_P(TownPeopleCameraTalk, TheMessageWaitsForTheCameraAndTheReplyForPlayAgain) {
+  const talk_copy& copy = GetParam();
+  // Step 1: turning every frame; the message (flags 13) once the camera is there.
+  for (uint32_t still_moving : {1u, 0u}) {
+    SCOPED_TRACE(testing::Message() << "camera moving " << still_moving);
+    place();
+    poke16(kWork + 846, 77);
+    poke8(kWork + 843, 1);
+    moving = still_moving;
+    call(copy.cam_open, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 3040u);
+    expect_turns(1, 77);
+    EXPECT_EQ(step(), still_moving ? 1u : 2u);
+    const std::vector<port_test::import_call> m = calls_of("func_80063BC8");
+    ASSERT_EQ(m.size(), still_moving ? 0u : 1u);
+    if (!still_moving) {
+      EXPECT_EQ(m[0].args[0], kWork + 20);
+      EXPECT_EQ(m[0].args[1], 13u);
+      EXPECT_EQ(m[0].args[2], 0u);
+      EXPECT_EQ(m[0].args[3], 0x21u);
+    }
+  }
+  // Step 2: the talk's end, or sub-mode 6 for the reply.
+  const struct {
+    bool talking;
+    uint32_t sub_mode;
+    uint32_t step_after, anim_after, talk_flags_after;
+    size_t camera_back;
+  } waits[] = {
+      {true, 3, 2, 6, 0x5A5E, 0}, {true, 6, 3, 6, 0x5A5E, 0}, {false, 6, 4, 0, 0x5A5A, 1},
+  };
+  for (const auto& c : waits) {
+    SCOPED_TRACE(testing::Message() << "talking " << c.talking << " sub-mode " << c.sub_mode);
+    place();
+    poke16(kWork + 846, 77);
+    poke16(kWork + 840, 0x5A5E);
+    poke8(kWork + 843, 2);
+    poke8(kTalkActive, c.talking ? 1 : 0);
+    poke8(kSubMode, c.sub_mode);
+    call(copy.cam_wait, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 3040u);
+    EXPECT_EQ(step(), c.step_after);
+    EXPECT_EQ(anim(), c.anim_after);
+    EXPECT_EQ(peek16(kWork + 840), c.talk_flags_after);
+    EXPECT_EQ(calls_of("func_80039E18").size(), c.camera_back);
+  }
+  // Step 3: message 220 once the game is back in play (sub-mode 3).
+  for (uint32_t sub_mode : {6u, 3u}) {
+    SCOPED_TRACE(testing::Message() << "reply at sub-mode " << sub_mode);
+    place();
+    poke8(kWork + 843, 3);
+    poke8(kSubMode, sub_mode);
+    call(copy.cam_reply, kWork);
+    std::vector<std::string> order;
+    for (const port_test::import_call& c : import_calls)
+      if (c.name == "MojiTaskKill" || c.name == "MojiTaskExec2") order.push_back(c.name);
+    if (sub_mode == 3) {
+      EXPECT_EQ(order, (std::vector<std::string>{"MojiTaskKill", "MojiTaskExec2"}));
+      EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 0u);
+      EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 220u);
+      EXPECT_EQ(step(), 2u);
+    } else {
+      EXPECT_TRUE(order.empty());
+      EXPECT_EQ(step(), 3u);
+    }
+  }
+}
+
+// Step 4: turning back every frame; the player released and the person
+// restored only when faced (or flag 0x80) and the camera is back.
+TEST_P(TownPeopleCameraTalk, TheEndReleasesThePlayerOnlyOnceTheCameraIsBack) {
+  const talk_copy& copy = GetParam();
+  const struct {
+    const char* what;
+    uint32_t flags, back, camera_moving;
+    bool released;
+    uint32_t heading_after;
+  } cases[] = {
+      {"faced, camera back", 0x03, 0, 0, true, 3000},
+      {"faced, camera moving", 0x03, 0, 1, false, 3000},
+      {"turning back", 0x03, 25, 0, false, 3025},
+      {"flag 0x80: still turns this frame", 0x83, 25, 0, true, 3025},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    place(c.flags);
+    poke8(kWork + 842, 2);
+    poke16(kWork + 840, 0x5A58);
+    poke8(kWork + 843, 4);
+    poke8(kPlayer + 0, 0x01);
+    poke8(kPlayer + 9, 16);
+    poke8(kPlayer + 10, 5);
+    back = c.back;
+    moving = c.camera_moving;
+    call(copy.cam_end, kWork);
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after);
+    if (c.released) {
+      EXPECT_EQ(peek8(kPlayer + 9), 0u);
+      EXPECT_EQ(peek8(kPlayer + 10), 0u);
+      EXPECT_EQ(peek8(kPlayer + 0), 0x03u);
+      expect_restored(2, 0x5A58, c.flags & 7);
+    } else {
+      EXPECT_EQ(peek8(kPlayer + 9), 16u);
+      EXPECT_EQ(peek8(kPlayer + 10), 5u);
+      EXPECT_EQ(peek8(kPlayer + 0), 0x01u);
+      EXPECT_EQ(anim(), 6u);
+      EXPECT_EQ(peek8(kWork + 9), 4u);
     }
   }
 }
