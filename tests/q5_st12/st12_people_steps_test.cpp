@@ -47,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(St12, TownPeopleSteps,
                              .main = 0x80101D04,
                              .behaviours = 0x8010914C,
                              .shadows = 0x80108BE4,
+                             .gesture_anim = 0x80104330,
+                             .stand_anim = 0x801043D0,
+                             .walk_anim = 0x801043E0,
+                             .release = 0x80101EC0,
                          }));
 
 }  // namespace st12_people_steps_test

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -44,6 +45,7 @@ struct people_copy {
   uint32_t facing_substate, talk_check, class_speed;
   uint32_t init, talk_block;  // the start-up and the talk data stored at +16
   uint32_t main, behaviours, shadows;  // the frame, its behaviour and shadow tables
+  uint32_t gesture_anim, stand_anim, walk_anim, release;  // the class rules; the 960 release
 };
 inline void PrintTo(const people_copy& c, std::ostream* os) { *os << c.stage; }
 
@@ -950,6 +952,46 @@ TEST_P(TownPeopleSteps, TheFrameRunsTheBehaviourGroundAnimationShadowAndDrawEntr
     EXPECT_EQ(draws[0].args[3], 0u);
     EXPECT_EQ(import_calls.back().name, "func_80051B68") << "the draw entry comes last";
   }
+}
+
+// The class rules' animations, each asked with the class number.
+TEST_P(TownPeopleSteps, TheClassRulesGiveEachClassItsAnimations) {
+  const people_copy& copy = GetParam();
+  uint32_t draw = 0;
+  answer_import("rand", [&](const port_test::import_call&) { return draw; });
+  const struct {
+    uint32_t cls, stand, walk, gesture;
+  } cases[] = {
+      {0, 0, 1, 0},  {17, 1, 1, 1}, {40, 0, 1, 8}, {42, 0, 1, 9}, {57, 0, 0, 0},
+      {73, 0, 1, 8}, {76, 0, 0, 8}, {77, 0, 0, 8}, {80, 0, 1, 0}, {200, 0, 1, 8},
+  };
+  load(copy.module);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << c.cls);
+    EXPECT_EQ(call(copy.stand_anim, c.cls), c.stand);
+    EXPECT_EQ(call(copy.walk_anim, c.cls), c.walk);
+    EXPECT_EQ(call(copy.gesture_anim, c.cls), c.gesture);
+  }
+  // Class 83 draws one of its two gestures by bit 0 of rand.
+  std::vector<uint32_t> gestures;
+  for (uint32_t r : {0x1234u, 0x1235u, 0x7FFEu, 0x0001u}) {
+    draw = r;
+    gestures.push_back(call(copy.gesture_anim, 83));
+  }
+  EXPECT_EQ(gestures[0], gestures[2]);
+  EXPECT_EQ(gestures[1], gestures[3]);
+  EXPECT_EQ(std::min(gestures[0], gestures[1]), 8u);
+  EXPECT_EQ(std::max(gestures[0], gestures[1]), 9u);
+}
+
+TEST_P(TownPeopleSteps, TheReleaseHandsTheWorkBackToThe960BytePool) {
+  const people_copy& copy = GetParam();
+  answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
+  place(copy, 40);
+  call(copy.release, kWork);
+  const std::vector<port_test::import_call> freed = calls_of("func_80031824");
+  ASSERT_EQ(freed.size(), 1u);
+  EXPECT_EQ(freed[0].args[0], kWork);
 }
 
 // ---- the class's dispatches, the talk check, the facing test, the speeds ---------------------

@@ -47,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(St1b, TownPeopleSteps,
                              .main = 0x801026E0,
                              .behaviours = 0x8010E4C0,
                              .shadows = 0x8010DF58,
+                             .gesture_anim = 0x80104D0C,
+                             .stand_anim = 0x80104DAC,
+                             .walk_anim = 0x80104DBC,
+                             .release = 0x8010289C,
                          }));
 
 }  // namespace st1b_people_steps_test
