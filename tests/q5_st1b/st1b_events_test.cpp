@@ -3,7 +3,8 @@
 // completion record, scene 1's fade-out after its fade-in, and the exit to
 // stage 08 that requests a frame after setting flag 557; the hold step
 // that fixes the player where it stands and sets the camera, the release
-// step, and the final scene from its fade-out to the change to stage 1E.
+// step, the final scene from its fade-out to the change to stage 1E, and
+// the script runners and the carry's dispatcher.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -321,6 +322,39 @@ TEST_F(St1bEventsTest, TheFinalSceneRunsFromItsFadeOutToTheChangeToStage1E) {
             (std::vector<std::string>{"func_80017C30", "func_8001EC0C", "func_8001F070",
                                       "func_8001D494", "func_80042314"}));
   EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
+}
+
+// Each of the three script runners calls the current record's cut routine
+// with the event state, unless the script has ended (cut 255); the carry's
+// dispatcher calls its step routine by +4.
+TEST_F(St1bEventsTest, TheScriptRunnersAndTheCarrysDispatcherCallTheirRoutines) {
+  constexpr uint32_t kScript = 0x801E0000;
+  poke32(kEventState + 164, kScript + 16);
+  poke32(kScript + 16 + 4, 0x801E5500);
+  for (uint32_t runner : {0x8010022Cu, 0x80101C70u, 0x80102294u}) {
+    for (uint32_t cut : {0u, 7u, 255u}) {
+      SCOPED_TRACE(testing::Message() << std::hex << runner << " cut " << std::dec << cut);
+      poke8(kEventState + 8, cut);
+      address_calls.clear();
+      call(runner, kEventState);
+      if (cut == 255) {
+        EXPECT_TRUE(address_calls.empty());
+      } else {
+        ASSERT_EQ(address_calls.size(), 1u);
+        EXPECT_EQ(address_calls[0].address, 0x801E5500u);
+        EXPECT_EQ(address_calls[0].args[0], kEventState);
+      }
+    }
+  }
+  for (uint32_t i = 0; i < 3; ++i) poke32(0x8010C574 + 4 * i, 0x801E5600 + 0x10 * i);
+  for (uint32_t s : {0u, 1u, 2u}) {
+    poke8(kEventState + 4, s);
+    address_calls.clear();
+    call(0x8010076C, kEventState);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E5600 + 0x10 * s);
+    EXPECT_EQ(address_calls[0].args[0], kEventState);
+  }
 }
 
 }  // namespace st1b_events_test

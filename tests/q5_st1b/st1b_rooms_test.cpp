@@ -1,8 +1,8 @@
 // Stage 1B's room start-up, stage routine and room routines: the travel
 // point and special weapons by room and variant, the 8-bit grid ends, the
 // flag pairs, the entry and per-frame routines in one frame, the event 84
-// flags, the four phases, the two phase entries, and events 72 and 73
-// behind text window 0.
+// flags, the four phases, the two phase entries, events 72 and 73 behind
+// text window 0, and the one-shot spawn triggers and empty routines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -324,6 +324,50 @@ TEST_F(St1bRoomsTest, ThePhaseEntriesPlaceTheirRecordsByTheFlags) {
       EXPECT_EQ(flag(n), expected) << "flag " << n;
     }
     EXPECT_EQ(peek16(kLoads), 5u);
+  }
+}
+
+// The one-shot spawn triggers spawn their descriptor at state 0 and mark
+// themselves done (255, or 1 for the fourth form); the fifth form only marks
+// itself done; the empty routines change nothing.
+TEST_F(St1bRoomsTest, TheOneShotTriggersSpawnTheirDescriptorOnceAndTheEmptyRoutinesNothing) {
+  const struct {
+    uint32_t routine, descriptor, done;
+  } rows[] = {
+      {0x80100B30, 0x8010D938, 1},   {0x80100D78, 0x8010D8C0, 255}, {0x80100DC4, 0x8010D8E0, 255},
+      {0x80100E10, 0x8010D900, 255}, {0x80100EE8, 0x8010D928, 255}, {0x80100F3C, 0x8010D8C8, 255},
+      {0x80100F88, 0x8010D8E8, 255}, {0x80100FD4, 0x8010D908, 255}, {0x80101020, 0x8010D8D0, 255},
+      {0x8010106C, 0x8010D8F0, 255}, {0x801010B8, 0x8010D910, 255}, {0x80101104, 0, 255},
+      {0x80101120, 0x8010D928, 255}, {0x8010116C, 0x8010D8D8, 255}, {0x801011B8, 0x8010D8F8, 255},
+      {0x80101204, 0x8010D918, 255},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.routine);
+    for (uint32_t state : {0u, 1u, 255u}) {
+      poke8(kRoomStep, state);
+      import_calls.clear();
+      call(r.routine, kRoomWork);
+      const std::vector<uint32_t> spawned = args_of("func_8001DF10");
+      if (state == 0) {
+        EXPECT_EQ(spawned, r.descriptor ? std::vector<uint32_t>{r.descriptor}
+                                        : std::vector<uint32_t>{});
+        EXPECT_EQ(peek8(kRoomStep), r.done);
+      } else {
+        EXPECT_TRUE(spawned.empty()) << "state " << state;
+        EXPECT_EQ(peek8(kRoomStep), state);
+      }
+    }
+  }
+  for (uint32_t nop : {0x8010021Cu, 0x80100224u, 0x80100CE4u, 0x80100CECu, 0x80100CF4u,
+                       0x80100D68u, 0x80100D70u, 0x80100E5Cu, 0x80100F34u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    fill(kRoomWork, 8, 0x29);
+    import_calls.clear();
+    address_calls.clear();
+    EXPECT_EQ(call(nop, kRoomWork), 0u);
+    EXPECT_EQ(bytes(kRoomWork, 8), std::vector<uint8_t>(8, 0x29));
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
   }
 }
 
