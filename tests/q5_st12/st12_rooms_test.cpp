@@ -1,6 +1,7 @@
 // Stage 12's rooms: the room start-up (flag 799 in room 0, weapon byte 0),
 // the event-51 trigger by flags 33 and 106, the cell patchers, the cast
-// setup by room event and flag 568, and the room change request.
+// setup by room event and flag 568, the room change request, the room hook,
+// the gate's one-shot group and the ruin exit's script runner.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -164,6 +165,62 @@ TEST_F(St12RoomsTest, RoomChangeFillsTheRequestAndLeavesFadesAndNeighbours) {
   EXPECT_EQ(peek16(0x800C3568), 0xAAAAu);
   for (uint32_t a = 0x800C3550; a < 0x800C3560; ++a) EXPECT_EQ(peek8(a), 0xAAu) << std::hex << a;
   for (uint32_t a = 0x800C3572; a < 0x800C3580; ++a) EXPECT_EQ(peek8(a), 0xAAu) << std::hex << a;
+}
+
+// The room hook: while flag 511 is clear the room's entry routine, then
+// (also in the frame that routine sets the flag) the per-frame routine the
+// room event's table gives for the room.
+TEST_F(St12RoomsTest, TheRoomHookRunsTheEntryUntilFlag511ThenTheRoomsRoutine) {
+  constexpr uint32_t kEntry = 0x801E7100, kPerFrame = 0x801E7200, kEventTable = 0x801E7000;
+  poke8(kRoomByte, 2);
+  poke8(kRoomEventByte, 1);
+  poke32(0x80108410 + 4 * 2, kEntry);
+  poke32(0x801083D0 + 4 * 1, kEventTable);
+  poke32(kEventTable + 4 * 2, kPerFrame);
+  const struct {
+    const char* what;
+    bool flag_before, entry_sets_flag;
+    std::vector<uint32_t> called;
+  } cases[] = {
+      {"entering", false, false, {kEntry}},
+      {"the entry ends", false, true, {kEntry, kPerFrame}},
+      {"entered", true, false, {kPerFrame}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_flag(511, c.flag_before);
+    by_address = [&](const port_test::address_call& a) {
+      if (a.address == kEntry && c.entry_sets_flag) set_flag(511);
+      return 0u;
+    };
+    address_calls.clear();
+    call(0x801003C8);
+    EXPECT_EQ(called(), c.called);
+    for (const port_test::address_call& a : address_calls) EXPECT_EQ(a.args[0], kRoomWork);
+  }
+}
+
+// The gate's one-shot group: spawned at state 0, then state 1; the ruin
+// exit's script runner calls the cut routine unless the script has ended.
+TEST_F(St12RoomsTest, TheOneShotGroupAndTheRuinExitsScriptRunner) {
+  for (uint32_t state : {0u, 1u, 255u}) {
+    SCOPED_TRACE(testing::Message() << "state " << state);
+    poke8(kRoomStep, state);
+    import_calls.clear();
+    call(0x801004BC, kRoomWork);
+    EXPECT_EQ(args_of("func_8001DF10"),
+              state == 0 ? std::vector<uint32_t>{0x801087A0} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek8(kRoomStep), state == 0 ? 1u : state);
+  }
+  constexpr uint32_t kScript = 0x801E0000;
+  poke32(st12_fixture::kEventState + 164, kScript);
+  poke32(kScript + 4, 0x801E5500);
+  for (uint32_t cut : {3u, 255u}) {
+    poke8(st12_fixture::kEventState + 8, cut);
+    address_calls.clear();
+    call(0x80100D48, st12_fixture::kEventState);
+    EXPECT_EQ(called(), cut == 255 ? std::vector<uint32_t>{} : std::vector<uint32_t>{0x801E5500});
+  }
 }
 
 }  // namespace st12_rooms_test

@@ -1,10 +1,14 @@
 // Stage 1B's events: the carry's request 3 only at request byte 2 and its
 // arrival message only at 0, the carry running through with text off, the
 // completion record, scene 1's fade-out after its fade-in, and the exit to
-// stage 08 that requests a frame after setting flag 557.
+// stage 08 that requests a frame after setting flag 557; the hold step
+// that fixes the player where it stands and sets the camera, the release
+// step, the final scene from its fade-out to the change to stage 1E, and
+// the script runners and the carry's dispatcher.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/q5_st1b/st1b_fixture.h"
@@ -18,6 +22,9 @@ constexpr uint32_t kReq = 0x800C3558;
 constexpr uint32_t kFade = 0x80098A72;
 constexpr uint32_t kMojiMask = 0x80098A58;
 constexpr uint32_t kStatus = 0x800C1B10;
+constexpr uint32_t kPlayer = 0x800B51B0;
+constexpr uint32_t kEye = 0x800BC740;
+constexpr uint32_t kAngles = 0x800BC770;
 
 class St1bEventsTest : public St1bTest {
  protected:
@@ -25,7 +32,11 @@ class St1bEventsTest : public St1bTest {
     record({"MojiTaskExec2", "func_80039820", "func_80017C30", "func_8001D494", "func_80042314",
             "func_8001E6C0", "func_8001F20C", "func_8001EAE8", "func_8001E068", "func_8001EC0C",
             "func_8001F070", "func_8005D9C4", "Obj_work_flag_change", "func_8001D58C"});
-    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_80042238", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], kPlayer);
+      return held;
+    });
+    answer_import("func_8001D878", [this](const port_test::import_call&) { return reading; });
     answer_import("func_8001DE84", [this](const port_test::import_call&) { return skip; });
     fill(kEventState, 168, 0);
     poke8(kEventState, 1);
@@ -33,6 +44,8 @@ class St1bEventsTest : public St1bTest {
   uint8_t step() { return peek8(kEventState + 4); }
   uint8_t sub() { return peek8(kEventState + 5); }
   uint32_t skip = 0;
+  uint32_t held = 1;
+  uint32_t reading = 0;
 };
 
 // Request 3 only when the byte reads exactly 2; message 45 only at 0.
@@ -163,6 +176,185 @@ TEST_F(St1bEventsTest, TheExitTo08SetsItsFlagThenRequests) {
   EXPECT_EQ(peek16(kReq + 12), 128u);
   EXPECT_EQ(peek16(kReq + 24), 0xFF02u);
   EXPECT_EQ(peek8(kEventState), 0u);
+}
+
+// The player is held where it stands: its place is its position, facing
+// 2860; the camera looks from (-18, -151, -52) at angle 4096.
+TEST_F(St1bEventsTest, TheHoldStepFixesThePlayerWhereItStandsAndSetsTheCamera) {
+  fill(kPlayer, 1100, 0x6B);
+  fill(kEye, 12, 0x6B);
+  fill(kAngles, 12, 0x6B);
+  put_svector(kPlayer + 20, -3100, -40, 777);
+  fill(kEventState + 5, 3, 0x6B);
+  poke8(kEventState + 4, 0);
+  held = 0;
+  const std::vector<uint8_t> before = bytes(kPlayer, 1100);
+  call(0x80100378, kEventState);
+  EXPECT_EQ(bytes(kPlayer, 1100), before) << "not held yet: nothing changes";
+  EXPECT_EQ(step(), 0u);
+  EXPECT_TRUE(calls_of("func_8001E6C0").empty());
+
+  held = 1;
+  call(0x80100378, kEventState);
+  EXPECT_EQ(peek8(kPlayer + 8), 3u);
+  EXPECT_EQ(peek8(kPlayer + 9), 1u);
+  EXPECT_EQ(peek8(kPlayer + 189), 0x7Bu);
+  expect_svector(kPlayer + 1080, -3100, -40, 777);
+  EXPECT_EQ(peek16(kPlayer + 1088), 0u);
+  EXPECT_EQ(peek32(kPlayer + 1064), 0xF3E40000u);
+  EXPECT_EQ(peek32(kPlayer + 1068), 0xFFD80000u);
+  EXPECT_EQ(peek32(kPlayer + 1072), 0x03090000u);
+  EXPECT_EQ(peek16(kPlayer + 1090), 2860u);
+  EXPECT_EQ(peek16(kPlayer + 1092), 0u);
+  expect_svector(kPlayer + 20, -3100, -40, 777);
+  ASSERT_EQ(calls_of("func_8001E6C0").size(), 1u);
+  EXPECT_EQ(calls_of("func_8001E6C0")[0].args[0], 0u);
+  EXPECT_EQ(calls_of("func_8001E6C0")[0].args[1], 0u);
+  EXPECT_EQ(calls_of("func_8001E6C0")[0].args[2], 0u);
+  EXPECT_EQ(std::vector<uint32_t>({peek32(kEye), peek32(kEye + 4), peek32(kEye + 8)}),
+            (std::vector<uint32_t>{0xFFEE0000, 0xFF690000, 0xFFCC0000}));
+  EXPECT_EQ(std::vector<uint32_t>({peek32(kAngles), peek32(kAngles + 4), peek32(kAngles + 8)}),
+            (std::vector<uint32_t>{0x10000000, 0, 0}));
+  EXPECT_EQ(std::vector<uint32_t>({peek8(kEventState + 5), peek8(kEventState + 6),
+                                   peek8(kEventState + 7)}),
+            (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(peek8(kEventState), 1u);
+}
+
+TEST_F(St1bEventsTest, TheReleaseStepFreesThePlayerStopsTheVoiceAndEndsTheEvent) {
+  poke8(kEventState + 4, 2);
+  call(0x80100724, kEventState);
+  EXPECT_EQ(import_order({"func_80042314", "func_8001D494"}),
+            (std::vector<std::string>{"func_80042314", "func_8001D494"}));
+  EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
+  EXPECT_EQ(args_of("func_8001D494", 0), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("func_8001D494", 1), std::vector<uint32_t>{1});
+  EXPECT_EQ(args_of("func_8001D494", 2), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek8(kEventState), 0u);
+  EXPECT_EQ(step(), 2u);
+}
+
+// Fade 10; the player hidden once held and the file queued; 20 frames
+// after the drive reads, fade 2; the scene until its script ends, fade 11,
+// then the change to stage 1E room 0 without fades.
+TEST_F(St1bEventsTest, TheFinalSceneRunsFromItsFadeOutToTheChangeToStage1E) {
+  constexpr uint32_t kScript = 0x801E0000;
+  constexpr uint32_t kCut = 0x801E4000;
+  poke32(kEventState + 164, kScript);
+  poke8(kScript, 3);
+  poke32(kScript + 4, kCut);
+  poke8(kPlayer, 0xFF);
+  fill(kReq, 28, 0x6B);
+  auto director = [&] { call(0x801022D4, kEventState); };
+
+  director();
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
+  EXPECT_EQ(step(), 1u);
+  held = 0;
+  director();
+  EXPECT_EQ(step(), 1u);
+  EXPECT_EQ(peek8(kPlayer), 0xFFu);
+  held = 1;
+  director();
+  EXPECT_EQ(peek8(kPlayer), 0xFCu) << "neither alive nor drawn";
+  EXPECT_EQ(args_of("Obj_work_flag_change", 0), std::vector<uint32_t>{86});
+  EXPECT_EQ(args_of("Obj_work_flag_change", 1), std::vector<uint32_t>{128});
+  EXPECT_EQ(args_of("func_8001D58C"), std::vector<uint32_t>{0x20000020});
+  EXPECT_EQ(step(), 2u);
+  director();
+  EXPECT_EQ(step(), 2u) << "the drive is not reading yet";
+  reading = 1;
+  director();
+  EXPECT_EQ(peek32(kEventState + 12), 20u);
+  EXPECT_EQ(step(), 3u);
+  for (int frame = 1; frame < 20; ++frame) director();
+  EXPECT_EQ(step(), 3u);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{10});
+  director();
+  EXPECT_EQ(args_of("func_80017C30"), (std::vector<uint32_t>{10, 2}));
+  EXPECT_EQ(step(), 4u);
+
+  // Set up and the scene's first frame in one call, while fade 2 runs.
+  poke16(kFade, 1);
+  address_calls.clear();
+  import_calls.clear();
+  director();
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(args_of("func_8001F20C", 0), std::vector<uint32_t>{0x8010DF28});
+  EXPECT_EQ(args_of("func_8001F20C", 1), std::vector<uint32_t>{0x8010DDC8});
+  EXPECT_EQ(args_of("func_8001EAE8"),
+            (std::vector<uint32_t>{0x8010DEB0, 0x8010DEC4, 0x8010DED8, 0x8010DEEC, 0x8010DF00,
+                                   0x8010DF14}));
+  EXPECT_EQ(import_order({"func_8001F20C", "func_8001EC0C", "func_8001F070"}),
+            (std::vector<std::string>{"func_8001F20C", "func_8001EC0C", "func_8001F070"}));
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kCut);
+  EXPECT_EQ(address_calls[0].args[0], kEventState);
+  EXPECT_EQ(peek8(kReq + 20), 0x6Bu);
+
+  // The script ends while the fade runs: no fade 11 yet.
+  poke8(kScript, 255);
+  poke8(kEventState + 8, 255);
+  director();
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{});
+  poke16(kFade, 0);
+  address_calls.clear();
+  import_calls.clear();
+  director();
+  EXPECT_EQ(args_of("func_80017C30"), std::vector<uint32_t>{11});
+  EXPECT_TRUE(address_calls.empty()) << "the ended script calls no cut";
+  EXPECT_EQ(step(), 6u);
+  EXPECT_EQ(peek8(kEventState), 0u);
+  EXPECT_EQ(peek8(kReq + 20), 2u);
+  EXPECT_EQ(peek8(kReq + 21), 0u);
+  EXPECT_EQ(peek8(kReq + 22), 0x1Eu);
+  EXPECT_EQ(peek8(kReq + 23), 0u);
+  EXPECT_EQ(peek16(kReq + 8), 0u);
+  EXPECT_EQ(peek16(kReq + 10), 0u);
+  EXPECT_EQ(peek16(kReq + 12), 0u);
+  EXPECT_EQ(peek16(kReq + 18), 0u);
+  EXPECT_EQ(peek16(kReq + 24), 0xFFFFu);
+  EXPECT_EQ(peek8(kPlayer), 0xFDu) << "alive again, still not drawn";
+  EXPECT_EQ(import_order({"func_80017C30", "func_8001EC0C", "func_8001F070", "func_8001D494",
+                          "func_80042314"}),
+            (std::vector<std::string>{"func_80017C30", "func_8001EC0C", "func_8001F070",
+                                      "func_8001D494", "func_80042314"}));
+  EXPECT_EQ(args_of("func_80042314"), std::vector<uint32_t>{kPlayer});
+}
+
+// Each of the three script runners calls the current record's cut routine
+// with the event state, unless the script has ended (cut 255); the carry's
+// dispatcher calls its step routine by +4.
+TEST_F(St1bEventsTest, TheScriptRunnersAndTheCarrysDispatcherCallTheirRoutines) {
+  constexpr uint32_t kScript = 0x801E0000;
+  poke32(kEventState + 164, kScript + 16);
+  poke32(kScript + 16 + 4, 0x801E5500);
+  for (uint32_t runner : {0x8010022Cu, 0x80101C70u, 0x80102294u}) {
+    for (uint32_t cut : {0u, 7u, 255u}) {
+      SCOPED_TRACE(testing::Message() << std::hex << runner << " cut " << std::dec << cut);
+      poke8(kEventState + 8, cut);
+      address_calls.clear();
+      call(runner, kEventState);
+      if (cut == 255) {
+        EXPECT_TRUE(address_calls.empty());
+      } else {
+        ASSERT_EQ(address_calls.size(), 1u);
+        EXPECT_EQ(address_calls[0].address, 0x801E5500u);
+        EXPECT_EQ(address_calls[0].args[0], kEventState);
+      }
+    }
+  }
+  for (uint32_t i = 0; i < 3; ++i) poke32(0x8010C574 + 4 * i, 0x801E5600 + 0x10 * i);
+  for (uint32_t s : {0u, 1u, 2u}) {
+    poke8(kEventState + 4, s);
+    address_calls.clear();
+    call(0x8010076C, kEventState);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E5600 + 0x10 * s);
+    EXPECT_EQ(address_calls[0].args[0], kEventState);
+  }
 }
 
 }  // namespace st1b_events_test

@@ -1,5 +1,6 @@
-// Stage 1B's floating object, its hovering and rising scene actor and its
-// exit to stage 0x16.
+// Stage 1B's floating object (its frame routine included), its hovering and
+// rising scene actor with both copies of its set-up, and its exit to stage
+// 0x16.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -112,6 +113,89 @@ TEST_F(St1bFloatsTest, TheExitWaitsForBothFadesThenAsksForStage16) {
     EXPECT_EQ(peek8(kReq + 21), 0u);
     EXPECT_EQ(peek16(kReq + 24), 0xFFFFu);
     EXPECT_EQ(args_of("Close_EVE_WORK"), std::vector<uint32_t>{kWork});
+  }
+}
+
+// The frame: previous positions kept, the state routine of +8 called with
+// the base height's address, the animation advanced or (when the state
+// changed it) started, then the draw entry.
+TEST_F(St1bFloatsTest, TheFloatsFrameKeepsThePositionRunsItsStateAndAnimates) {
+  constexpr uint32_t kStates = 0x8010E6EC;
+  const uint32_t routines[] = {0x801A0000, 0x801A0100, 0x801A0200};
+  for (uint32_t i = 0; i < 3; ++i) poke32(kStates + 4 * i, routines[i]);
+  const struct {
+    uint32_t state;
+    bool changes_anim;
+  } cases[] = {{1, false}, {1, true}, {0, true}, {2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state << (c.changes_anim ? ", new anim" : ""));
+    fill(kWork, 960, 0x3C);
+    for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x80 + i);
+    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0xC0 + i);
+    poke8(kWork + 8, c.state);
+    poke8(kWork + 172, 6);
+    poke8(kWork + 173, 9);
+    by_address = [&](const port_test::address_call&) {
+      if (c.changes_anim) poke8(kWork + 172, 11);
+      return 0u;
+    };
+    address_calls.clear();
+    import_calls.clear();
+    call(0x80104EF4, kWork);
+    for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kWork + 44 + i), 0x80 + i) << "+" << 44 + i;
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek8(kWork + 92 + i), 0xC0 + i) << "+" << 92 + i;
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, routines[c.state]);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(address_calls[0].args[1], kWork + 808);
+    EXPECT_EQ(peek8(kWork + 173), 6u) << "last frame's animation";
+    if (c.changes_anim) {
+      EXPECT_TRUE(calls_of("func_80032488").empty());
+      ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[0], kWork);
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 11u);
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+    } else {
+      EXPECT_TRUE(calls_of("func_800322A8").empty());
+      ASSERT_EQ(calls_of("func_80032488").size(), 1u);
+      EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+    }
+    ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
+    EXPECT_EQ(import_calls.back().name, "func_80051B68") << "the draw entry comes last";
+    EXPECT_EQ(calls_of("func_80051B68")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_80051B68")[0].args[1], 1u);
+    EXPECT_EQ(calls_of("func_80051B68")[0].args[2], 0xFFFFFFFFu);
+    EXPECT_EQ(calls_of("func_80051B68")[0].args[3], 0u);
+  }
+}
+
+// Both copies of the scene actor's set-up: drawn, model bound, size 512
+// each way, colour 0x4210, animation 0 started, state stepped; nothing else
+// of the work changes.
+TEST_F(St1bFloatsTest, BothCopiesOfTheSceneActorsSetUpWriteTheSameFields) {
+  for (uint32_t routine : {0x80105108u, 0x8010603Cu}) {
+    SCOPED_TRACE(testing::Message() << std::hex << routine);
+    fill(kWork, 960, 0xA5);
+    poke8(kWork + 8, 3);
+    std::vector<uint8_t> expected = bytes(kWork, 960);
+    expected[0] = 0xA7;
+    expected[8] = 4;
+    for (uint32_t off : {344u, 346u, 348u}) {
+      expected[off] = 0x00;
+      expected[off + 1] = 0x02;
+    }
+    expected[350] = 0x10;
+    expected[351] = 0x42;
+    import_calls.clear();
+    call(routine, kWork);
+    EXPECT_EQ(bytes(kWork, 960), expected);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+    ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
   }
 }
 

@@ -1,10 +1,12 @@
 // Stage 1B's greeter and question NPC: the greeter waits for the hold and
 // the fade, says its message only when the two turns add up to 0 with the
 // camera arrived, and hands its work over; the question NPC's answer either
-// lets it be addressed again or ends it and runs the room's entry again.
+// lets it be addressed again or ends it and runs the room's entry again;
+// both set-ups over a patterned work, and the greeter's frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/q5_st1b/st1b_fixture.h"
@@ -147,6 +149,118 @@ TEST_F(St1bPeopleTest, TheQuestionNpcsMessageIsASignedByte) {
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[1], 5u);
   EXPECT_EQ(calls_of("func_80063BC8")[0].args[3], 0xFFFFFFF0u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
+}
+
+// Both set-ups stand the work on the ground (height -400), bind the model,
+// size 512 each way with colour 0x4210; the greeter's turn speed is an
+// eighth of its turn toward the player, the question NPC's 128.
+TEST_F(St1bPeopleTest, BothSetUpsWriteTheirFieldsOverAPatternedWork) {
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-400); });
+  const struct {
+    const char* what;
+    uint32_t routine;
+    uint32_t turn_speed, anim;
+    bool greeter;
+  } cases[] = {
+      {"greeter", 0x801066F4, 100, 0, true},
+      {"question NPC", 0x8010706C, 128, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(kWork, 960, 0xB4);
+    put_svector(kWork + 20, 2100, 77, -900);
+    poke16(kWork + 86, 3000);
+    own_turn = uint32_t(-800);
+    std::vector<uint8_t> expected = bytes(kWork, 960);
+    auto put = [&](uint32_t off, uint64_t v, uint32_t width) {
+      for (uint32_t i = 0; i < width; ++i) expected[off + i] = uint8_t(v >> (8 * i));
+    };
+    put(0, 0xB6, 1);
+    put(22, 0xFE70, 2);
+    put(32, 0xFE700000u, 4);
+    put(84, 0, 2);
+    put(88, 0, 2);
+    put(100, c.turn_speed, 2);
+    put(110, 0, 2);
+    put(120, 0, 4);
+    put(176, 0, 4);
+    put(344, 0x4210020002000200ull, 8);
+    if (c.greeter) {
+      put(8, 0x0001, 2);
+    } else {
+      put(16, 0x8010E7B4, 4);
+      put(10, 0, 1);
+    }
+    import_calls.clear();
+    call(c.routine, kWork);
+    EXPECT_EQ(bytes(kWork, 960), expected);
+    std::vector<std::string> order;
+    for (const port_test::import_call& i : import_calls) order.push_back(i.name);
+    std::vector<std::string> want = {"func_8002F9C4", "func_80048E6C", "func_800322A8"};
+    if (c.greeter) want.insert(want.begin(), "func_80031BEC");
+    EXPECT_EQ(order, want);
+    if (c.greeter) {
+      const port_test::import_call t = calls_of("func_80031BEC")[0];
+      EXPECT_EQ(t.args[0], kWork + 20);
+      EXPECT_EQ(t.args[1], 0x800B51C4u);
+      EXPECT_EQ(t.args[2], 3000u);
+      EXPECT_EQ(t.args[3], 2048u);
+    }
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+    EXPECT_EQ(calls_of("func_80048E6C")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], c.anim);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+  }
+}
+
+// The greeter's frame: previous position and angles kept, the state
+// routine of +8, the shadow (48, 512) while drawn, and the animation held
+// one frame after a start (+9 = 0) then advanced.
+TEST_F(St1bPeopleTest, TheGreetersFrameRunsItsStateShadowAndAnimation) {
+  constexpr uint32_t kStates = 0x8010E788;
+  const uint32_t routines[] = {0x801E6000, 0x801E6100, 0x801E6200};
+  for (uint32_t i = 0; i < 3; ++i) poke32(kStates + 4 * i, routines[i]);
+  const struct {
+    uint32_t state, flags, gate;
+    size_t shadows, advances;
+    uint32_t gate_after;
+  } cases[] = {
+      {1, 0x02, 1, 1, 1, 1},
+      {2, 0xFD, 5, 0, 1, 5},
+      {1, 0x03, 0, 1, 0, 1},
+      {0, 0x00, 0, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state << " flags " << c.flags << " +9 "
+                                    << c.gate);
+    fill(kWork, 960, 0x2E);
+    for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x90 + i);
+    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0x50 + i);
+    poke8(kWork + 0, c.flags);
+    poke8(kWork + 8, c.state);
+    poke8(kWork + 9, c.gate);
+    import_calls.clear();
+    address_calls.clear();
+    call(0x80106604, kWork);
+    for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kWork + 44 + i), 0x90 + i) << "+" << 44 + i;
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek8(kWork + 92 + i), 0x50 + i) << "+" << 92 + i;
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, routines[c.state]);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    const std::vector<port_test::import_call> shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), c.shadows);
+    if (c.shadows) {
+      EXPECT_EQ(shadows[0].args[0], kWork);
+      EXPECT_EQ(shadows[0].args[1], 48u);
+      EXPECT_EQ(shadows[0].args[2], 512u);
+      EXPECT_EQ(shadows[0].args[3], 0u);
+    }
+    ASSERT_EQ(calls_of("func_80032488").size(), c.advances);
+    if (c.advances) EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.gate_after);
+  }
 }
 
 }  // namespace st1b_people_test

@@ -1,9 +1,11 @@
 // Stage 1B's room start-up, stage routine and room routines: the travel
 // point and special weapons by room and variant, the 8-bit grid ends, the
 // flag pairs, the entry and per-frame routines in one frame, the event 84
-// flags, the four phases, and events 72 and 73 behind text window 0.
+// flags, the four phases, the two phase entries, events 72 and 73 behind
+// text window 0, and the one-shot spawn triggers and empty routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -268,6 +270,104 @@ TEST_F(St1bRoomsTest, TheGroupReplaceEndsSlotsUnlessFlag111) {
     const std::vector<uint32_t> ended = keep ? std::vector<uint32_t>{} : std::vector<uint32_t>{0, 1, 2};
     EXPECT_EQ(args_of("func_8001E20C"), ended);
     EXPECT_EQ(peek8(kRoomStep), 1u);
+  }
+}
+
+// The first phase entry places the phase objects once flag 569 is on, then
+// the record of flag 42 once (585 on, state 255: it then returns before it
+// marks the entry done) or else the start record of flag 568. The second
+// clears flag 557 while flag 42's record is due, or places the phase
+// objects. Both run only at state 0, and both mark the entry done.
+TEST_F(St1bRoomsTest, ThePhaseEntriesPlaceTheirRecordsByTheFlags) {
+  constexpr uint32_t kA = 0x80101400, kB = 0x801014E4;
+  constexpr uint32_t kObj0 = 0x8010D99C, kObj1 = 0x8010D9B0;
+  const struct {
+    const char* what;
+    uint32_t routine, state;
+    std::vector<uint32_t> on;
+    std::vector<uint32_t> records;
+    uint32_t state_after;
+    std::vector<uint32_t> on_after;  // among 42, 557, 568, 569, 585, 511
+  } cases[] = {
+      {"a: done before", kA, 255, {42, 569}, {}, 255, {42, 569}},
+      {"a: objects, then flag 42's record", kA, 0, {42, 569, 568},
+       {kObj0, kObj1, 0x8010DA8C}, 255, {42, 569, 568, 585, 511}},
+      {"a: flag 42's record without the objects", kA, 0, {42}, {0x8010DA8C}, 255,
+       {42, 585, 511}},
+      {"a: the start record", kA, 0, {568}, {0x8010D988}, 0, {568, 569, 511}},
+      {"a: the start record, flag 42's placed", kA, 0, {42, 585, 568}, {0x8010D988}, 0,
+       {42, 585, 568, 569, 511}},
+      {"a: objects only", kA, 0, {42, 585, 568, 569}, {kObj0, kObj1}, 0,
+       {42, 585, 568, 569, 511}},
+      {"a: nothing due", kA, 0, {}, {}, 0, {511}},
+      {"a: a later state", kA, 1, {42, 568, 569}, {}, 1, {42, 568, 569, 511}},
+      {"b: flag 42's record due", kB, 0, {42, 557, 569}, {}, 0, {42, 569, 511}},
+      {"b: objects", kB, 0, {42, 585, 557, 569}, {kObj0, kObj1}, 0, {42, 585, 557, 569, 511}},
+      {"b: nothing due", kB, 0, {557}, {}, 0, {557, 511}},
+      {"b: a later state", kB, 7, {42, 557, 569}, {}, 7, {42, 557, 569, 511}},
+  };
+  const uint32_t watched[] = {42, 557, 568, 569, 585, 511};
+  poke8(0x8010DB08, 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    room_at(3, 0);
+    flags({}, {42, 557, 568, 569, 585, 511, 570, 571});
+    for (uint32_t n : c.on) set_flag(n);
+    poke16(kLoads, 5);
+    poke8(kRoomStep, c.state);
+    call(c.routine, kRoomWork);
+    EXPECT_EQ(args_of("func_8001EB98"), c.records);
+    EXPECT_EQ(peek8(kRoomStep), c.state_after);
+    for (uint32_t n : watched) {
+      const bool expected = std::find(c.on_after.begin(), c.on_after.end(), n) != c.on_after.end();
+      EXPECT_EQ(flag(n), expected) << "flag " << n;
+    }
+    EXPECT_EQ(peek16(kLoads), 5u);
+  }
+}
+
+// The one-shot spawn triggers spawn their descriptor at state 0 and mark
+// themselves done (255, or 1 for the fourth form); the fifth form only marks
+// itself done; the empty routines change nothing.
+TEST_F(St1bRoomsTest, TheOneShotTriggersSpawnTheirDescriptorOnceAndTheEmptyRoutinesNothing) {
+  const struct {
+    uint32_t routine, descriptor, done;
+  } rows[] = {
+      {0x80100B30, 0x8010D938, 1},   {0x80100D78, 0x8010D8C0, 255}, {0x80100DC4, 0x8010D8E0, 255},
+      {0x80100E10, 0x8010D900, 255}, {0x80100EE8, 0x8010D928, 255}, {0x80100F3C, 0x8010D8C8, 255},
+      {0x80100F88, 0x8010D8E8, 255}, {0x80100FD4, 0x8010D908, 255}, {0x80101020, 0x8010D8D0, 255},
+      {0x8010106C, 0x8010D8F0, 255}, {0x801010B8, 0x8010D910, 255}, {0x80101104, 0, 255},
+      {0x80101120, 0x8010D928, 255}, {0x8010116C, 0x8010D8D8, 255}, {0x801011B8, 0x8010D8F8, 255},
+      {0x80101204, 0x8010D918, 255},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.routine);
+    for (uint32_t state : {0u, 1u, 255u}) {
+      poke8(kRoomStep, state);
+      import_calls.clear();
+      call(r.routine, kRoomWork);
+      const std::vector<uint32_t> spawned = args_of("func_8001DF10");
+      if (state == 0) {
+        EXPECT_EQ(spawned, r.descriptor ? std::vector<uint32_t>{r.descriptor}
+                                        : std::vector<uint32_t>{});
+        EXPECT_EQ(peek8(kRoomStep), r.done);
+      } else {
+        EXPECT_TRUE(spawned.empty()) << "state " << state;
+        EXPECT_EQ(peek8(kRoomStep), state);
+      }
+    }
+  }
+  for (uint32_t nop : {0x8010021Cu, 0x80100224u, 0x80100CE4u, 0x80100CECu, 0x80100CF4u,
+                       0x80100D68u, 0x80100D70u, 0x80100E5Cu, 0x80100F34u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    fill(kRoomWork, 8, 0x29);
+    import_calls.clear();
+    address_calls.clear();
+    EXPECT_EQ(call(nop, kRoomWork), 0u);
+    EXPECT_EQ(bytes(kRoomWork, 8), std::vector<uint8_t>(8, 0x29));
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
   }
 }
 

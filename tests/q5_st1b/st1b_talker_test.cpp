@@ -1,7 +1,8 @@
 // Stage 1B's standing talker: the talk check and its hidden draw entry,
 // the turn step fitted to the angle, the gesture cue against the talk's
 // end, the turn back that scenario flag 78 holds, the idle wait of 0 and
-// the fixed face cell.
+// the fixed face cell; its set-up over a patterned work, the talk dispatch
+// by sub-state, and the gesture step against the talk's end.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -154,6 +155,98 @@ TEST_F(St1bTalkerTest, TheFaceStaysOnCell0) {
   EXPECT_EQ(args_of("func_8002D320", 0), (std::vector<uint32_t>{0x801E5000, 0x801E5000}));
   EXPECT_EQ(args_of("func_8002D320", 1), (std::vector<uint32_t>{0x00110010, 0x00130012}));
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E4200});
+}
+
+TEST_F(St1bTalkerTest, TheSetUpWritesItsFieldsAndBindsBeforeItAnimates) {
+  fill(kWork, 1444, 0x9C);
+  poke16(kWork + 86, 1234);
+  poke8(kWork + 8, 0);
+  std::vector<uint8_t> expected = bytes(kWork, 1444);
+  auto put = [&](uint32_t off, uint64_t v, uint32_t width) {
+    for (uint32_t i = 0; i < width; ++i) expected[off + i] = uint8_t(v >> (8 * i));
+  };
+  put(0, 0x9E, 1);
+  put(8, 1, 1);
+  put(9, 0, 1);
+  put(16, 0x8010E8F0, 4);
+  put(68, 0, 2);
+  put(72, 0, 2);
+  put(84, 0, 2);
+  put(88, 0, 2);
+  put(110, 0, 2);
+  put(120, 0, 4);
+  put(176, 0, 4);
+  put(344, 0x4210020002000200ull, 8);
+  put(1248, 2, 2);
+  put(1258, 1234, 2);
+  record({"func_8002F9C4"});
+  import_calls.clear();
+  call(0x80108E2C, kWork);
+  EXPECT_EQ(bytes(kWork, 1444), expected);
+  ASSERT_EQ(import_calls.size(), 2u);
+  EXPECT_EQ(import_calls[0].name, "func_8002F9C4");
+  EXPECT_EQ(import_calls[0].args[0], kWork);
+  EXPECT_EQ(import_calls[0].args[1], 0u);
+  EXPECT_EQ(import_calls[1].name, "func_800322A8");
+  EXPECT_EQ(import_calls[1].args[0], kWork);
+  EXPECT_EQ(import_calls[1].args[1], 0u);
+  EXPECT_EQ(import_calls[1].args[2], 0u);
+}
+
+TEST_F(St1bTalkerTest, TheTalkDispatchCallsTheRoutineOfTheSubState) {
+  constexpr uint32_t kTalkSteps = 0x8010E92C;
+  const uint32_t routines[] = {0x801E5000, 0x801E5100, 0x801E5200, 0x801E5300};
+  for (uint32_t i = 0; i < 4; ++i) poke32(kTalkSteps + 4 * i, routines[i]);
+  for (uint32_t sub : {0u, 1u, 2u, 3u}) {
+    SCOPED_TRACE(testing::Message() << "sub-state " << sub);
+    poke8(kWork + 1251, sub);
+    poke8(kWork + 10, 2);
+    address_calls.clear();
+    call(0x80109120, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, routines[sub]);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
+}
+
+// The gesture step turns toward the player by the talk's step; the
+// gesture's end goes back to sub-state 1, the talk's end to 3.
+TEST_F(St1bTalkerTest, TheGestureStepTurnsThenEndsTheGestureOrTheTalk) {
+  const struct {
+    bool ended, talking;
+    uint32_t anim_after, sub_after, flags_after;
+  } cases[] = {
+      {false, true, 9, 2, 0x9C6},
+      {true, true, 0, 1, 0x9C6},
+      {false, false, 0, 3, 0x9C2},
+      {true, false, 0, 3, 0x9C2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ended " << c.ended << " talking " << c.talking);
+    fill(kWork, 1444, 0x5D);
+    put_svector(kWork + 20, -1500, 40, 2200);
+    poke16(kWork + 86, 4090);
+    poke16(kWork + 1254, 77);
+    poke16(kWork + 1248, 0x9C6);
+    poke8(kWork + 172, 9);
+    poke8(kWork + 1251, 2);
+    poke8(kWork + 167, c.ended ? 0x80 : 0x7F);
+    poke8(kTalkActive, c.talking ? 1 : 0);
+    turn = 40;
+    import_calls.clear();
+    call(0x801092C8, kWork);
+    const std::vector<port_test::import_call> turns = calls_of("func_80031BEC");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].args[0], kWork + 20);
+    EXPECT_EQ(turns[0].args[1], 0x800B51C4u);
+    EXPECT_EQ(turns[0].args[2], 4090u);
+    EXPECT_EQ(turns[0].args[3], 77u);
+    EXPECT_EQ(peek16(kWork + 86), 34u) << "4090 + 40, wrapped";
+    EXPECT_EQ(peek8(kWork + 172), c.anim_after);
+    EXPECT_EQ(peek8(kWork + 1251), c.sub_after);
+    EXPECT_EQ(peek16(kWork + 1248), c.flags_after);
+    expect_svector(kWork + 20, -1500, 40, 2200);
+  }
 }
 
 }  // namespace st1b_talker_test

@@ -1,6 +1,7 @@
 // The main gate's small objects on q5_st12: the gate mover's set-up and
-// moves, the glow emitter's throws and the sprites' fade, and the module's
-// data segment.
+// moves, the glow emitter's throws and the sprites' fade, the shutter's
+// dispatch, set-up, unfolding wait and unfolding step, the empty routines,
+// the 72-byte release, and the module's data segment.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -198,6 +199,182 @@ TEST_F(St12GateTest, TheShutterShrinksOnceFlag1969IsSetInItsCell) {
   call(0x80101618, kWork);
   EXPECT_EQ(peek8(kWork + 11), 23u);
   EXPECT_NE(bytes(polys, 48), std::vector<uint8_t>(48, 0x10)) << "v bytes raised";
+}
+
+// ---- the shutter ------------------------------------------------------------------------------
+
+class St12ShutterTest : public St12GateTest {
+ protected:
+  static constexpr uint32_t kEntry = 0x801E2000;
+  static constexpr uint32_t kModelWork = 0x80160000;
+  St12ShutterTest() {
+    answer_import("RotMatrixY", [](const port_test::import_call&) { return 0u; });
+    answer_import("func_8002D22C", [](const port_test::import_call&) { return kEntry; });
+    answer_import("func_80048C60", [this](const port_test::import_call& c) {
+      return c.args[0] == kWork + 56 ? panel_cell : c.args[0] == 0x800B51C4 ? player_cell : 99u;
+    });
+    fill(kWork, 72, 0x3D);
+    fill(kEntry, 48, 0x40);
+  }
+  // The 3 x 3 part of the matrix at +24 and its pad, as halfwords.
+  std::vector<uint32_t> matrix() {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < 10; ++i) out.push_back(peek16(kWork + 24 + 2 * i));
+    return out;
+  }
+  void expect_rotation(uint32_t quarter_turns) {
+    const std::vector<port_test::import_call> r = calls_of("RotMatrixY");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].args[0], quarter_turns << 10);
+    EXPECT_EQ(r[0].args[1], kWork + 24);
+  }
+  uint32_t panel_cell = 5, player_cell = 5;
+};
+
+// Drawn, the model of its subtype bound, the matrix turned by its quarter
+// turns, grey at half intensity, its polygons' texture words by subtype
+// (none above 3).
+TEST_F(St12ShutterTest, TheSetUpBindsTurnsAndTexturesItsPolygonsBySubtype) {
+  const struct {
+    uint32_t subtype;
+    std::vector<uint32_t> words;  // at entry +0, +4, +12, +16, +24, +28, +36, +40
+  } cases[] = {
+      {0, {0xB7D0B7E7, 0xA0D0A0E7, 0xA0FFA0E8, 0xB7FFB7E8, 0xCFD0CFE7, 0xB8D0B8E7, 0xB8FFB8E8,
+           0xCFFFCFE8}},
+      {1, {0xE7D0E7E7, 0xD0D0D0E7, 0xD0FFD0E8, 0xE7FFE7E8, 0xFFD0FFE7, 0xE8D0E8E7, 0xE8FFE8E8,
+           0xFFFFFFE8}},
+      {2, {0xA7A0A7B7, 0x90A090B7, 0x90CF90B8, 0xA7CFA7B8, 0xBFA0BFB7, 0xA8A0A8B7, 0xA8CFA8B8,
+           0xBFCFBFB8}},
+      {3, {0x87D087E7, 0x70D070E7, 0x70FF70E8, 0x87FF87E8, 0x9FD09FE7, 0x88D088E7, 0x88FF88E8,
+           0x9FFF9FE8}},
+      {4, std::vector<uint32_t>(8, 0x40404040)},
+  };
+  const uint32_t offsets[] = {0, 4, 12, 16, 24, 28, 36, 40};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "subtype " << c.subtype);
+    fill(kWork, 72, 0x3D);
+    fill(kEntry, 48, 0x40);
+    poke8(kWork + 3, c.subtype);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 12, 3);
+    poke32(kWork + 20, kModelWork);
+    import_calls.clear();
+    call(0x801012F4, kWork);
+    EXPECT_EQ(peek8(kWork + 0), 0x3Fu);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(matrix(), (std::vector<uint32_t>{4096, 0, 0, 0, 4096, 0, 0, 0, 4096, 0}));
+    expect_rotation(3);
+    EXPECT_EQ(peek32(kWork + 64), 0x808080u);
+    EXPECT_EQ(peek32(kWork + 68), kEntry);
+    const std::vector<port_test::import_call> bind = calls_of("func_8002F9C4");
+    ASSERT_EQ(bind.size(), 1u);
+    EXPECT_EQ(bind[0].args[0], kWork);
+    EXPECT_EQ(bind[0].args[1], kWork + 3);
+    const std::vector<port_test::import_call> entry = calls_of("func_8002D22C");
+    ASSERT_EQ(entry.size(), 1u);
+    EXPECT_EQ(entry[0].args[0], kModelWork);
+    EXPECT_EQ(entry[0].args[1], 0x00010000u);
+    for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek32(kEntry + offsets[i]), c.words[i]) << i;
+    for (uint32_t off : {8u, 20u, 32u, 44u}) EXPECT_EQ(peek32(kEntry + off), 0x40404040u) << off;
+  }
+}
+
+// Folded, it waits for the player in its cell with flag 1969 clear.
+TEST_F(St12ShutterTest, TheUnfoldingWaitsForThePlayerInItsCellWithTheFlagClear) {
+  const struct {
+    uint32_t panel, player;
+    bool flag;
+    uint32_t state_after, counter_after;
+  } cases[] = {
+      {5, 5, false, 4, 0},
+      {5, 6, false, 3, 0x3D},
+      {5, 5, true, 3, 0x3D},
+      {0, 0, false, 4, 0},  // both outside the grid
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.panel << " " << c.player << " " << c.flag);
+    fill(kWork, 72, 0x3D);
+    poke8(kWork + 8, 3);
+    put_svector(kWork + 56, -700, 30, 1400);
+    panel_cell = c.panel;
+    player_cell = c.player;
+    set_flag(1969, c.flag);
+    call(0x80101740, kWork);
+    EXPECT_EQ(peek8(kWork + 8), c.state_after);
+    EXPECT_EQ(peek8(kWork + 11), c.counter_after);
+  }
+}
+
+// Each unfolding frame grows the height by 4096 / 24 and takes the V bytes
+// back by the stage's steps; past 23 it returns to state 1.
+TEST_F(St12ShutterTest, TheUnfoldingGrowsTheHeightAndSlidesTheTextureBack) {
+  constexpr uint32_t kSteps = 0x80108B84;
+  for (uint32_t i = 0; i < 16; ++i) poke8(kSteps + i, i + 1);
+  const uint32_t v_offsets[] = {1, 3, 5, 7, 13, 15, 17, 19, 25, 27, 29, 31, 37, 39, 41, 43};
+  const struct {
+    uint32_t counter;
+    uint32_t counter_after, state_after, scale;
+    bool steps;
+  } cases[] = {
+      {0, 1, 4, 170, true},
+      {11, 12, 4, 2048, true},
+      {23, 24, 4, 4096, true},
+      {24, 24, 1, 0, false},
+      {200, 200, 1, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "counter " << c.counter);
+    fill(kWork, 72, 0x3D);
+    fill(kEntry, 48, 0x40);
+    poke8(kWork + 8, 4);
+    poke8(kWork + 11, c.counter);
+    poke8(kWork + 12, 1);
+    poke32(kWork + 68, kEntry);
+    import_calls.clear();
+    call(0x801017AC, kWork);
+    EXPECT_EQ(peek8(kWork + 11), c.counter_after);
+    EXPECT_EQ(peek8(kWork + 8), c.state_after);
+    if (c.steps) {
+      EXPECT_EQ(matrix(), (std::vector<uint32_t>{4096, 0, 0, 0, c.scale, 0, 0, 0, 4096, 0}));
+      expect_rotation(1);
+    } else {
+      EXPECT_EQ(peek16(kWork + 32), 0x3D3Du);
+      EXPECT_TRUE(calls_of("RotMatrixY").empty());
+    }
+    std::vector<uint8_t> expected(48, 0x40);
+    if (c.steps)
+      for (uint32_t i = 0; i < 16; ++i) expected[v_offsets[i]] = uint8_t(0x40 - (i + 1));
+    EXPECT_EQ(bytes(kEntry, 48), expected);
+  }
+}
+
+// The dispatch calls the routine of +8 from the shutter's state table; the
+// empty routines change nothing; the release hands the work back.
+TEST_F(St12ShutterTest, TheDispatchTheEmptyRoutinesAndTheRelease) {
+  const uint32_t routines[] = {0x801E0400, 0x801E0500, 0x801E0600, 0x801E0700, 0x801E0800};
+  for (uint32_t i = 0; i < 5; ++i) poke32(0x80108B68 + 4 * i, routines[i]);
+  for (uint32_t state : {0u, 2u, 4u}) {
+    poke8(kWork + 8, state);
+    address_calls.clear();
+    call(0x801012B8, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, routines[state]);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
+  for (uint32_t nop : {0x801018D0u, 0x801018D8u, 0x801018E0u, 0x801019E4u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    const std::vector<uint8_t> before = bytes(kWork, 72);
+    import_calls.clear();
+    address_calls.clear();
+    EXPECT_EQ(call(nop, kWork), 0u);
+    EXPECT_EQ(bytes(kWork, 72), before);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+  import_calls.clear();
+  call(0x80101298, kWork);
+  ASSERT_EQ(calls_of("func_80031988").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031988")[0].args[0], kWork);
 }
 
 }  // namespace st12_gate_test
