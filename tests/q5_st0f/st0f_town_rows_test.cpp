@@ -1,0 +1,24 @@
+// Stage 0F's rows of the town people's pacing, shuttle and wander steps:
+// the turn back, the look at a leg's end, the gestures, the shuttle's leg
+// from home, the wander's start, circle and turn.
+#include <gtest/gtest.h>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/st0f_town_rows.h"
+
+namespace st0f_town_rows_test {
+
+using st0f_town_rows::town_rows;
+
+constexpr town_rows kRows{0x801017F4, 0x80101870, 0x801018EC, 0x80101950, 0x80101B98,
+                          0x80101C18, 0x80101DB8, 0x80102254, 0x801026A0, 0x80102748,
+                          0x80105E40};
+
+class St0fTownRowsTest : public st0f_town_rows::TownRowsTest {
+ protected:
+  St0fTownRowsTest() : TownRowsTest(&q5_st0f::kModule, kRows) {}
+};
+
+TEST_F(St0fTownRowsTest, EachStepOnItsFrame) { runs_every_case(); }
+
+}  // namespace st0f_town_rows_test

@@ -1,0 +1,24 @@
+// Stage 1C's rows of the town people's patrol, line-walk and roam steps:
+// the turn back, the look at a leg's end, the gestures, the line's leg from
+// home, the roam's start, circle and turn.
+#include <gtest/gtest.h>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/st0f_town_rows.h"
+
+namespace st1c_town_rows_test {
+
+using st0f_town_rows::town_rows;
+
+constexpr town_rows kRows{0x80100C68, 0x80100CE4, 0x80100D60, 0x80100DC4, 0x8010100C,
+                          0x8010108C, 0x8010122C, 0x801016C8, 0x80101B14, 0x80101BBC,
+                          0x801041AC};
+
+class St1cTownRowsTest : public st0f_town_rows::TownRowsTest {
+ protected:
+  St1cTownRowsTest() : TownRowsTest(&q5_st1c::kModule, kRows) {}
+};
+
+TEST_F(St1cTownRowsTest, EachStepOnItsFrame) { runs_every_case(); }
+
+}  // namespace st1c_town_rows_test

@@ -1,0 +1,230 @@
+// The town people's pacing, shuttle and wander steps run by a town stage's
+// own rows (stages 0F and 1C carry them at their own addresses): each case
+// one frame of one step on a person's work filled with a pattern, off the
+// origin, with the turns and moves it asks the main executable for read back
+// with their arguments, and the stage's compiled nearness test deciding
+// whether the player stands ahead.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/stage_common/matrix_standins.h"
+#include "tests/support/stage_overlay_test.h"
+
+namespace st0f_town_rows {
+
+// A stage's rows of the steps.
+struct town_rows {
+  uint32_t turn_back, turn_look, look_wait, look_end, gesture_end;  // pacing 4, 5, 6, 7, 10
+  uint32_t shuttle_start, shuttle_walk;                              // shuttle 0, 2
+  uint32_t wander_start, wander_circle, wander_turn;                 // wander 0, 4, 5
+  uint32_t walk_speeds;                                              // a byte per class
+};
+
+constexpr uint32_t kPerson = 0x8009F108 + 960 * 7;  // a 960-byte pool slot
+constexpr uint32_t kPlayerX = 0x800B51C4, kPlayerZ = 0x800B51C8;
+
+struct fv {
+  uint32_t off, width, value;
+};
+struct turn_call {
+  int32_t target, heading, rate;
+  bool operator==(const turn_call&) const = default;
+};
+
+struct town_case {
+  const char* name;
+  uint32_t town_rows::*routine;
+  uint32_t cls;
+  bool ahead;  // the player in the square ahead of the person
+  std::vector<fv> seed;
+  std::vector<fv> expect;
+  std::vector<turn_call> turns;
+  std::vector<int32_t> moves;  // forward speeds
+};
+
+constexpr uint32_t u16(int32_t v) { return uint32_t(v) & 0xFFFF; }
+
+// A person at (1000, 50, -2000) facing 512, its home at (1100, 70, -2100)
+// facing 0x321, walking at 0x1A, with a leg of 72 frames and a pattern
+// everywhere else; the animation running.
+inline const std::vector<fv>& common_fields() {
+  static const std::vector<fv> f = {
+      {13, 1, 0},          {20, 2, 1000},  {22, 2, 50},    {24, 2, u16(-2000)}, {26, 2, 0x4455},
+      {86, 2, 512},        {68, 2, 0x1A},  {167, 1, 0x00}, {172, 1, 0x33},
+      {850, 2, 0x321},     {852, 2, 1100}, {854, 2, 70},   {856, 2, u16(-2100)}, {858, 2, 0x6677},
+      {848, 2, 10},        {860, 2, 0},    {862, 2, 15},   {864, 2, 30},    {866, 2, 0},
+      {870, 2, 72}};
+  return f;
+}
+
+inline const std::vector<town_case>& town_cases() {
+  using R = town_rows;
+  static const std::vector<town_case> c = {
+      // Pacing 4: the turn back, 64 a frame; done, the leg reverses.
+      {"turn back turns", &R::turn_back, 40, false, {{10, 1, 4}, {100, 2, 0x900}, {86, 2, 0x200}},
+       {{86, 2, 0x240}, {10, 1, 4}, {860, 2, 0}, {862, 2, 15}}, {{0x900, 0x200, 64}}, {}},
+      {"turn back done", &R::turn_back, 40, false, {{10, 1, 4}, {100, 2, 0x200}, {86, 2, 0x200}},
+       {{86, 2, 0x200}, {10, 1, 1}, {860, 2, 1}, {862, 2, 57}}, {{0x200, 0x200, 64}}, {}},
+      {"turn back done homebound", &R::turn_back, 40, false,
+       {{10, 1, 4}, {100, 2, 0xFF0}, {86, 2, 0xFF0}, {860, 2, 1}, {862, 2, 70}},
+       {{10, 1, 1}, {860, 2, 0}, {862, 2, 2}}, {{0xFF0, 0xFF0, 64}}, {}},
+      // Pacing 5: the turn to the look heading.
+      {"turn look turns", &R::turn_look, 40, false, {{10, 1, 5}, {100, 2, 0x300}, {86, 2, 0x2E0}},
+       {{86, 2, 0x300}, {10, 1, 5}, {848, 2, 10}, {172, 1, 0x33}}, {{0x300, 0x2E0, 64}}, {}},
+      {"turn look wraps", &R::turn_look, 40, false, {{10, 1, 5}, {100, 2, 0xFE0}, {86, 2, 0x010}},
+       {{86, 2, 0xFE0}, {10, 1, 5}}, {{0xFE0, 0x010, 64}}, {}},
+      {"turn look done", &R::turn_look, 40, false, {{10, 1, 5}, {100, 2, 0x300}, {86, 2, 0x300}},
+       {{86, 2, 0x300}, {10, 1, 6}, {848, 2, 20}, {172, 1, 0}}, {{0x300, 0x300, 64}}, {}},
+      {"turn look done, class 17 stands with 1", &R::turn_look, 17, false,
+       {{10, 1, 5}, {100, 2, 0x300}, {86, 2, 0x300}}, {{10, 1, 6}, {172, 1, 1}}, {{0x300, 0x300, 64}},
+       {}},
+      // Pacing 6: 20 frames, then the class's gesture.
+      {"look wait counts", &R::look_wait, 40, false, {{10, 1, 6}, {848, 2, 5}},
+       {{848, 2, 4}, {10, 1, 6}, {172, 1, 0x33}}, {}, {}},
+      {"look wait gestures", &R::look_wait, 40, false, {{10, 1, 6}, {848, 2, 1}},
+       {{848, 2, 70}, {10, 1, 7}, {172, 1, 8}}, {}, {}},
+      {"look wait gestures, class 42", &R::look_wait, 42, false, {{10, 1, 6}, {848, 2, 1}},
+       {{848, 2, 70}, {10, 1, 7}, {172, 1, 9}}, {}, {}},
+      {"look wait gestures, class 57", &R::look_wait, 57, false, {{10, 1, 6}, {848, 2, 1}},
+       {{848, 2, 70}, {10, 1, 7}, {172, 1, 0}}, {}, {}},
+      {"look wait at 0 wraps", &R::look_wait, 40, false, {{10, 1, 6}, {848, 2, 0}},
+       {{848, 2, 0xFFFF}, {10, 1, 6}}, {}, {}},
+      // Pacing 7: the gesture once, then the next leg's heading.
+      {"look end, gesture over", &R::look_end, 40, false,
+       {{10, 1, 7}, {848, 2, 5}, {167, 1, 0x80}, {172, 1, 8}},
+       {{172, 1, 0}, {848, 2, 4}, {10, 1, 7}, {100, 2, 0x5A5A}}, {}, {}},
+      {"look end at home faces out", &R::look_end, 40, false,
+       {{10, 1, 7}, {848, 2, 1}, {172, 1, 8}, {860, 2, 1}, {862, 2, 3}},
+       {{172, 1, 1}, {10, 1, 8}, {862, 2, 72}, {100, 2, 0x321}}, {}, {}},
+      {"look end far faces home", &R::look_end, 40, false,
+       {{10, 1, 7}, {848, 2, 1}, {172, 1, 8}, {860, 2, 0}, {862, 2, 3}},
+       {{172, 1, 1}, {10, 1, 8}, {862, 2, 72}, {100, 2, 0xB21}}, {}, {}},
+      {"look end, class 73 keeps its gesture", &R::look_end, 73, false,
+       {{10, 1, 7}, {848, 2, 5}, {167, 1, 0x80}, {172, 1, 8}},
+       {{172, 1, 8}, {848, 2, 4}, {10, 1, 7}}, {}, {}},
+      {"look end, class 73 second gesture", &R::look_end, 73, false,
+       {{10, 1, 7}, {848, 2, 1}, {172, 1, 8}, {860, 2, 1}},
+       {{172, 1, 9}, {10, 1, 10}, {862, 2, 72}, {100, 2, 0x321}}, {}, {}},
+      // Pacing 10: class 73's second gesture ends.
+      {"gesture end waits", &R::gesture_end, 73, false, {{10, 1, 10}, {172, 1, 9}},
+       {{10, 1, 10}, {172, 1, 9}}, {}, {}},
+      {"gesture end walks", &R::gesture_end, 73, false, {{10, 1, 10}, {172, 1, 9}, {167, 1, 0x80}},
+       {{10, 1, 8}, {172, 1, 1}}, {}, {}},
+      {"gesture end walks, class 57", &R::gesture_end, 57, false,
+       {{10, 1, 10}, {172, 1, 9}, {167, 1, 0xC0}}, {{10, 1, 8}, {172, 1, 0}}, {}, {}},
+      // Shuttle 0 and 2.
+      {"shuttle start", &R::shuttle_start, 40, false,
+       {{10, 1, 0}, {14, 1, 9}, {866, 2, 1}, {860, 2, 1}, {862, 2, 1}, {70, 4, 0x12345678}},
+       {{866, 2, 0}, {860, 2, 0}, {862, 2, 0}, {70, 4, 0}, {870, 2, 72}, {864, 2, 72},
+        {10, 1, 1}},
+       {}, {}},
+      {"shuttle leg starts at home", &R::shuttle_walk, 40, false,
+       {{10, 1, 2}, {864, 2, 72}, {848, 2, 5}},
+       {{86, 2, 0x321}, {20, 2, 1100}, {22, 2, 70}, {24, 2, u16(-2100)}, {26, 2, 0x6677},
+        {28, 4, 1100u << 16}, {32, 4, 70u << 16}, {36, 4, uint32_t(-2100) << 16},
+        {864, 2, 71}, {848, 2, 4}, {10, 1, 2}},
+       {}, {0x1A}},
+      {"shuttle homebound leg ends at home", &R::shuttle_walk, 40, false,
+       {{10, 1, 2}, {866, 2, 1}, {864, 2, 1}, {862, 2, 0}},
+       {{86, 2, 0xB21}, {20, 2, 1100}, {24, 2, u16(-2100)}, {28, 4, 1100u << 16},
+        {864, 2, 0}, {862, 2, 1}, {100, 2, 0x321}, {10, 1, 1}, {848, 2, 10}},
+       {}, {0x1A}},
+      {"shuttle mid-leg goes on", &R::shuttle_walk, 40, false, {{10, 1, 2}, {864, 2, 30}},
+       {{86, 2, 512}, {20, 2, 1000}, {864, 2, 29}, {848, 2, 9}, {10, 1, 2}, {172, 1, 0x33}},
+       {}, {0x1A}},
+      {"shuttle counter ends", &R::shuttle_walk, 40, true, {{10, 1, 2}, {864, 2, 30}, {848, 2, 1}},
+       {{864, 2, 29}, {848, 2, 0}, {10, 1, 1}, {172, 1, 0x33}}, {}, {0x1A}},
+      {"shuttle stopped by the player", &R::shuttle_walk, 17, true, {{10, 1, 2}, {864, 2, 30}},
+       {{864, 2, 29}, {848, 2, 60}, {10, 1, 6}, {172, 1, 1}}, {}, {0x1A}},
+      // Wander 0, 4 and 5.
+      {"wander start", &R::wander_start, 40, false,
+       {{10, 1, 0}, {14, 1, 5}, {15, 1, 0x0C}, {70, 4, 0x12345678}, {68, 2, 0x77}},
+       {{70, 4, 0}, {68, 2, 0x1B}, {860, 2, 80}, {862, 2, 192}, {10, 1, 1}}, {}, {}},
+      {"wander circle runs", &R::wander_circle, 40, false, {{10, 1, 4}, {848, 2, 5}},
+       {{848, 2, 4}, {86, 2, 640}, {10, 1, 4}}, {}, {0x1A}},
+      {"wander circle wraps", &R::wander_circle, 40, false, {{10, 1, 4}, {86, 2, 0xFC0}},
+       {{86, 2, 0x040}}, {}, {0x1A}},
+      {"wander circle ends, the frame goes on", &R::wander_circle, 40, false,
+       {{10, 1, 4}, {848, 2, 1}}, {{848, 2, 0}, {86, 2, 640}, {10, 1, 1}}, {}, {0x1A}},
+      {"wander circle meets the player", &R::wander_circle, 17, true, {{10, 1, 4}, {848, 2, 5}},
+       {{848, 2, 5}, {86, 2, 512}, {10, 1, 6}, {172, 1, 1}}, {}, {}},
+      {"wander turn turns", &R::wander_turn, 40, false,
+       {{10, 1, 5}, {100, 2, 0x200}, {86, 2, 0x400}, {870, 2, 2}},
+       {{86, 2, 0x3C0}, {10, 1, 5}}, {{0x200, 0x400, 64}}, {}},
+      {"wander turn done walks", &R::wander_turn, 40, false,
+       {{10, 1, 5}, {100, 2, 0x400}, {86, 2, 0x400}, {870, 2, 2}},
+       {{86, 2, 0x400}, {10, 1, 2}}, {{0x400, 0x400, 64}}, {}},
+      {"wander turn done chooses", &R::wander_turn, 40, false,
+       {{10, 1, 5}, {100, 2, 0x400}, {86, 2, 0x400}, {870, 2, 1}},
+       {{10, 1, 1}}, {{0x400, 0x400, 64}}, {}},
+  };
+  return c;
+}
+
+class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageOverlayTest> {
+ protected:
+  TownRowsTest(const port::module_def* module, const town_rows& rows)
+      : WithMatrices(module), rows_(rows) {
+    record({"func_8002FEA4"});
+    // The difference target - heading, wrapped to -2048..2047, limited to
+    // the rate either way.
+    answer_import("func_80031D5C", [](const port_test::import_call& c) {
+      int32_t d = (int32_t(c.args[0]) - int32_t(c.args[1])) & 0xFFF;
+      if (d >= 2048) d -= 4096;
+      const int32_t r = int16_t(c.args[2]);
+      if (d > r) d = r;
+      if (d < -r) d = -r;
+      return uint32_t(d);
+    });
+    poke8(rows.walk_speeds + 40, 0x1B);
+    poke8(rows.walk_speeds + 17, 0x1C);
+  }
+  void set(const fv& f) {
+    if (f.width == 1) poke8(kPerson + f.off, uint8_t(f.value));
+    if (f.width == 2) poke16(kPerson + f.off, uint16_t(f.value));
+    if (f.width == 4) poke32(kPerson + f.off, f.value);
+  }
+  uint32_t get(const fv& f) {
+    if (f.width == 1) return peek8(kPerson + f.off);
+    if (f.width == 2) return peek16(kPerson + f.off);
+    return peek32(kPerson + f.off);
+  }
+
+  void runs_every_case() {
+    for (const town_case& c : town_cases()) {
+      SCOPED_TRACE(c.name);
+      fill(kPerson, 960, 0x5A);
+      poke8(kPerson + 2, c.cls);
+      for (const fv& f : common_fields()) set(f);
+      for (const fv& f : c.seed) set(f);
+      // The square ahead: 64 units in front of (1000, -2000) facing 512 is
+      // (954, -2046); else the player stands 200 units behind.
+      poke16(kPlayerX, c.ahead ? 954 : 1000);
+      poke16(kPlayerZ, u16(c.ahead ? -2046 : -1800));
+      import_calls.clear();
+      call(rows_.*c.routine, kPerson);
+      for (const fv& f : c.expect) EXPECT_EQ(get(f), f.value) << "+" << f.off;
+      std::vector<turn_call> turns;
+      for (const port_test::import_call& t : calls_of("func_80031D5C"))
+        turns.push_back({int32_t(t.args[0] & 0xFFFF), int32_t(t.args[1] & 0xFFFF),
+                         int32_t(t.args[2])});
+      EXPECT_EQ(turns, c.turns);
+      std::vector<int32_t> moves;
+      for (const port_test::import_call& mv : calls_of("func_8002FEA4")) {
+        EXPECT_EQ(mv.args[0], kPerson);
+        EXPECT_EQ(mv.args[2], 0u);
+        EXPECT_EQ(mv.args[3], 0u);
+        moves.push_back(int32_t(mv.args[1]));
+      }
+      EXPECT_EQ(moves, c.moves);
+    }
+  }
+
+  town_rows rows_;
+};
+
+}  // namespace st0f_town_rows
