@@ -1,0 +1,199 @@
+// Stage 16's own rows of the talking actors' face channel starters, the two
+// figures' start-up, frame and release, and the craft's frame: each run at
+// its address on works and blocks filled with a pattern, with the calls it
+// makes into the main executable read back by name, arguments and order.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/support/stage_overlay_test.h"
+
+namespace st16_rows_test {
+
+constexpr uint32_t kWork = 0x8009F108 + 960 * 4;  // a 960-byte pool slot
+constexpr uint32_t kBlock = 0x801F2000;           // a face block
+constexpr uint32_t kCut = 0x800C4C50, kSubCut = 0x800C4C51, kCutFrame = 0x800C4C58;
+constexpr uint32_t kStateRoutine = 0x801E0100;  // a routine no module holds
+
+class St16RowsTest : public port_test::StageOverlayTest {
+ protected:
+  St16RowsTest() : StageOverlayTest(&q5_st16::kModule) {
+    record({"func_8002F9C4", "func_800322A8", "func_80032488", "func_80030150", "func_80032538",
+            "func_800334C4", "func_80031824"});
+  }
+  // The names and words of the recorded calls, in order: the first word,
+  // and the second for the routines that take two or more.
+  std::vector<std::string> trace() const {
+    std::vector<std::string> out;
+    for (const port_test::import_call& c : import_calls) {
+      const bool two = c.name == "func_8002F9C4" || c.name == "func_800322A8" ||
+                       c.name == "func_80030150";
+      out.push_back(two ? line(c.name.c_str(), c.args[0], c.args[1]) : line(c.name.c_str(), c.args[0]));
+    }
+    return out;
+  }
+  static std::string line(const char* name, uint32_t a0) {
+    char s[80];
+    std::snprintf(s, sizeof s, "%s %08X", name, a0);
+    return s;
+  }
+  static std::string line(const char* name, uint32_t a0, uint32_t a1) {
+    char s[80];
+    std::snprintf(s, sizeof s, "%s %08X %08X", name, a0, a1);
+    return s;
+  }
+};
+
+// Each starter resets its channel's cell (0), shown cell (255) and index
+// and takes word n of its own script table; the other channel is left.
+TEST_F(St16RowsTest, FaceChannelStartersTakeTheirOwnTables) {
+  struct starter {
+    uint32_t entry, table;
+    bool channel_b;
+  };
+  const starter cases[] = {
+      {0x801014A4, 0x80103B8C, false}, {0x801014CC, 0x80103B9C, true},
+      {0x80101F34, 0x80103C3C, false}, {0x80101F5C, 0x80103C4C, true},
+      {0x80101F84, 0x80103C44, false}, {0x80101FAC, 0x80103C54, true},
+  };
+  // Distinct words in every table (actor 2's hold two words each), so a
+  // starter on another table shows.
+  for (const starter& s : cases) put_words(s.table, {s.table ^ 0x00070001, s.table ^ 0x00070002});
+  for (const starter& s : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << s.entry);
+    fill(kBlock, 24, 0xA5);
+    call(s.entry, kWork, kBlock, 1);
+    const uint32_t script = kBlock + (s.channel_b ? 8 : 4);
+    const uint32_t other_script = kBlock + (s.channel_b ? 4 : 8);
+    const uint32_t cell = kBlock + (s.channel_b ? 15 : 12);
+    const uint32_t other_cell = kBlock + (s.channel_b ? 12 : 15);
+    EXPECT_EQ(peek32(script), s.table ^ 0x00070002);
+    EXPECT_EQ(peek8(cell), 0u);
+    EXPECT_EQ(peek8(cell + 1), 255u);
+    EXPECT_EQ(peek8(cell + 2), 0u);
+    EXPECT_EQ(peek32(other_script), 0xA5A5A5A5u);
+    EXPECT_EQ(peek8(other_cell), 0xA5u);
+    EXPECT_EQ(peek8(other_cell + 1), 0xA5u);
+    EXPECT_EQ(peek8(other_cell + 2), 0xA5u);
+    EXPECT_EQ(peek32(kBlock), 0xA5A5A5A5u);
+    EXPECT_EQ(peek32(kBlock + 20), 0xA5A5A5A5u);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
+struct figure_rows {
+  uint32_t init, free, main, states;
+};
+const figure_rows kFigures[] = {
+    {0x8010163C, 0x80101770, 0x80101790, 0x80103BB8},
+    {0x8010211C, 0x8010223C, 0x8010225C, 0x80103C64},
+};
+
+// The start-up clears the angles, sets the scale and colour, marks the
+// figure active and drawn, moves to state 1 and applies the variant rule
+// once: outside cut 1 variant 0 and animation 0; angle z ends at 180 even
+// when the change happened inside (figure 2 changes on any frame of cut 1,
+// sub-cut 1; figure 1 from its frame 8).
+TEST_F(St16RowsTest, FigureStartUpAppliesTheVariantRule) {
+  struct start_case {
+    int figure;
+    uint8_t cut, sub_cut;
+    uint32_t frame;
+    uint8_t variant, changed, anim;
+  };
+  const start_case cases[] = {
+      {0, 0, 1, 8, 0, 0, 0}, {1, 2, 1, 0, 0, 0, 0}, {0, 1, 1, 8, 1, 1, 1}, {1, 1, 1, 3, 1, 1, 1},
+  };
+  for (const start_case& c : cases) {
+    const figure_rows& f = kFigures[c.figure];
+    SCOPED_TRACE(testing::Message() << "figure " << c.figure + 1 << " cut " << int(c.cut));
+    fill(kWork, 960, 0xA5);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 9, 0);
+    poke8(kCut, c.cut);
+    poke8(kSubCut, c.sub_cut);
+    poke32(kCutFrame, c.frame);
+    import_calls.clear();
+    call(f.init, kWork);
+    EXPECT_EQ(peek32(kWork + 120), 0u);
+    EXPECT_EQ(peek32(kWork + 84), 0u);
+    EXPECT_EQ(peek16(kWork + 88), 180u);
+    EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+    EXPECT_EQ(peek32(kWork + 348), 0x42100200u);
+    EXPECT_EQ(peek8(kWork), 0xA7u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 12), c.variant);
+    EXPECT_EQ(peek8(kWork + 9), c.changed);
+    EXPECT_EQ(trace(), (std::vector<std::string>{line("func_8002F9C4", kWork, kWork + 12),
+                                                 line("func_800322A8", kWork, c.anim)}));
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+  }
+}
+
+// The frame runs the state routine named by the table at +8, then the
+// position, the animation tick and the matrices; the release frees the work.
+TEST_F(St16RowsTest, FigureFrameAndRelease) {
+  for (const figure_rows& f : kFigures) {
+    SCOPED_TRACE(testing::Message() << std::hex << f.main);
+    fill(kWork, 960, 0xA5);
+    poke8(kWork + 8, 2);
+    put_words(f.states, {0x801E0F00, 0x801E0F04, kStateRoutine});
+    import_calls.clear();
+    address_calls.clear();
+    call(f.main, kWork);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kStateRoutine});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(trace(), (std::vector<std::string>{line("func_80030150", kWork + 28, kWork + 20),
+                                                 line("func_80032538", kWork),
+                                                 line("func_800334C4", kWork)}));
+
+    import_calls.clear();
+    address_calls.clear();
+    call(f.free, kWork);
+    EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(import_calls.size(), 1u);
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
+// The craft's first frame sets it up (angles cleared, heading 2048, scale
+// and colour, drawn, model bound, animation 0) and runs its sub-state
+// routine by +9 and an animation tick; later frames only the last two.
+TEST_F(St16RowsTest, CraftFrameSetsUpOnceAndRunsItsSubState) {
+  constexpr uint32_t kSubStates = 0x80103BC4;
+  put_words(kSubStates, {0x801E0F00, 0x801E0F04, 0x801E0F08, kStateRoutine});
+  fill(kWork, 960, 0xA5);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 9, 3);
+  call(0x80101B88, kWork);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(peek32(kWork + 16), 0u);
+  EXPECT_EQ(peek16(kWork + 84), 0u);
+  EXPECT_EQ(peek16(kWork + 86), 2048u);
+  EXPECT_EQ(peek16(kWork + 88), 0u);
+  EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+  EXPECT_EQ(peek32(kWork + 348), 0x42100200u);
+  EXPECT_EQ(peek8(kWork), 0xA7u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kStateRoutine});
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  EXPECT_EQ(trace(), (std::vector<std::string>{line("func_8002F9C4", kWork, 0),
+                                               line("func_800322A8", kWork, 0),
+                                               line("func_80032488", kWork)}));
+
+  poke16(kWork + 86, 0x0C42);
+  poke8(kWork + 9, 1);
+  poke32(kSubStates + 4, 0x801E0F44);
+  import_calls.clear();
+  address_calls.clear();
+  call(0x80101B88, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0F44});
+  EXPECT_EQ(peek16(kWork + 86), 0x0C42u);
+  EXPECT_EQ(trace(), (std::vector<std::string>{line("func_80032488", kWork)}));
+}
+
+}  // namespace st16_rows_test
