@@ -12,7 +12,12 @@ using st0f_town_rows::town_rows;
 
 constexpr town_rows kRows{0x801017F4, 0x80101870, 0x801018EC, 0x80101950, 0x80101B98,
                           0x80101C18, 0x80101DB8, 0x80102254, 0x801026A0, 0x80102748,
-                          0x80105E40};
+                          0x80105E40,
+                          0x80101388, 0x801013F8, 0x8010146C, 0x801014D4,
+                          0x8010152C, 0x801016E8, 0x801017CC, 0x80101A38, 0x80101AF4,
+                          0x80101F8C, 0x801020BC, 0x801020E4, 0x8010218C,
+                          0x801024D8, 0x80102678, 0x801027AC,
+                          0x80105EFC};
 
 class St0fTownRowsTest : public st0f_town_rows::TownRowsTest {
  protected:

@@ -1,4 +1,4 @@
-// The town people's pacing, shuttle and wander steps run by a town stage's
+// The town people's idle, pacing, shuttle and wander steps run by a town stage's
 // own rows (stages 0F and 1C carry them at their own addresses): each case
 // one frame of one step on a person's work filled with a pattern, off the
 // origin, with the turns and moves it asks the main executable for read back
@@ -22,6 +22,11 @@ struct town_rows {
   uint32_t shuttle_start, shuttle_walk;                              // shuttle 0, 2
   uint32_t wander_start, wander_circle, wander_turn;                 // wander 0, 4, 5
   uint32_t walk_speeds;                                              // a byte per class
+  uint32_t idle_start, idle_wait, idle_gesture, idle_gesture_end;    // idle 0..3
+  uint32_t pace_start, pace_walk, pace_wait, pace_turn_leg, pace_blocked;  // pacing 0, 2, 3, 8, 9
+  uint32_t shuttle_uturn, shuttle_wait, shuttle_turn_about, shuttle_blocked;  // shuttle 3..6
+  uint32_t wander_walk, wander_wait, wander_blocked;                 // wander 2, 3, 6
+  uint32_t idle_waits;                                               // 4 rows of 16 bytes
 };
 
 constexpr uint32_t kPerson = 0x8009F108 + 960 * 7;  // a 960-byte pool slot
@@ -161,6 +166,138 @@ inline const std::vector<town_case>& town_cases() {
       {"wander turn done chooses", &R::wander_turn, 40, false,
        {{10, 1, 5}, {100, 2, 0x400}, {86, 2, 0x400}, {870, 2, 1}},
        {{10, 1, 1}}, {{0x400, 0x400, 64}}, {}},
+      // Idle 0 to 3.
+      {"idle start", &R::idle_start, 40, false, {{10, 1, 0}, {14, 1, 0xFE}},
+       {{172, 1, 0}, {848, 2, 0x2D}, {10, 1, 1}}, {}, {}},
+      {"idle wait counts", &R::idle_wait, 40, false, {{10, 1, 1}, {848, 2, 3}},
+       {{848, 2, 2}, {10, 1, 1}, {172, 1, 0x33}}, {}, {}},
+      {"idle wait gestures", &R::idle_wait, 40, false, {{10, 1, 1}, {848, 2, 1}},
+       {{848, 2, 1}, {10, 1, 2}, {172, 1, 8}}, {}, {}},
+      {"idle wait gestures, class 73 holds 120", &R::idle_wait, 73, false,
+       {{10, 1, 1}, {848, 2, 1}}, {{848, 2, 120}, {10, 1, 2}, {172, 1, 8}}, {}, {}},
+      {"idle gesture holds", &R::idle_gesture, 40, false, {{10, 1, 2}, {848, 2, 3}, {167, 1, 0x80}},
+       {{848, 2, 2}, {10, 1, 2}}, {}, {}},
+      {"idle gesture held, ended", &R::idle_gesture, 40, false,
+       {{10, 1, 2}, {848, 2, 1}, {167, 1, 0x80}}, {{848, 2, 0}, {10, 1, 0}, {172, 1, 0x33}}, {},
+       {}},
+      {"idle gesture runs", &R::idle_gesture, 40, false, {{10, 1, 2}, {848, 2, 0}, {167, 1, 0x7F}},
+       {{848, 2, 0}, {10, 1, 2}}, {}, {}},
+      {"idle gesture, class 73's second", &R::idle_gesture, 73, false,
+       {{10, 1, 2}, {848, 2, 0}, {167, 1, 0x80}}, {{10, 1, 3}, {172, 1, 9}}, {}, {}},
+      {"idle second gesture runs", &R::idle_gesture_end, 73, false, {{10, 1, 3}, {172, 1, 9}},
+       {{10, 1, 3}, {172, 1, 9}}, {}, {}},
+      {"idle second gesture ends", &R::idle_gesture_end, 73, false,
+       {{10, 1, 3}, {172, 1, 9}, {167, 1, 0x81}}, {{10, 1, 0}, {172, 1, 9}}, {}, {}},
+      // Pacing 0, 2, 3, 8 and 9.
+      {"pace start", &R::pace_start, 40, false,
+       {{10, 1, 0}, {14, 1, 11}, {860, 2, 1}, {70, 4, 0x12345678}},
+       {{860, 2, 0}, {870, 2, 88}, {862, 2, 88}, {70, 4, 0}, {68, 2, 0x1B}, {10, 1, 1}}, {}, {}},
+      {"pace walks", &R::pace_walk, 40, false, {{10, 1, 2}, {862, 2, 10}, {848, 2, 5}},
+       {{862, 2, 9}, {848, 2, 4}, {10, 1, 2}, {172, 1, 0x33}}, {}, {0x1A}},
+      {"pace walk's timer ends", &R::pace_walk, 40, true, {{10, 1, 2}, {862, 2, 10}, {848, 2, 1}},
+       {{862, 2, 9}, {848, 2, 0}, {10, 1, 1}, {172, 1, 0x33}}, {}, {0x1A}},
+      {"pace leg out done", &R::pace_walk, 40, true,
+       {{10, 1, 2}, {862, 2, 1}, {15, 1, 0x3C}, {860, 2, 0}, {848, 2, 5}},
+       {{862, 2, 0}, {100, 2, 0x300}, {10, 1, 5}, {848, 2, 5}}, {}, {0x1A}},
+      {"pace leg home done", &R::pace_walk, 40, false,
+       {{10, 1, 2}, {862, 2, 1}, {15, 1, 0x3C}, {860, 2, 1}},
+       {{100, 2, 0xC00}, {10, 1, 5}}, {}, {0x1A}},
+      {"pace walk stopped by the player", &R::pace_walk, 17, true,
+       {{10, 1, 2}, {862, 2, 10}, {848, 2, 5}},
+       {{862, 2, 9}, {848, 2, 60}, {10, 1, 9}, {172, 1, 1}}, {}, {0x1A}},
+      {"pace wait counts", &R::pace_wait, 40, false, {{10, 1, 3}, {848, 2, 4}},
+       {{848, 2, 3}, {10, 1, 3}}, {}, {}},
+      {"pace wait ends", &R::pace_wait, 40, false, {{10, 1, 3}, {848, 2, 1}},
+       {{848, 2, 0}, {10, 1, 1}}, {}, {}},
+      {"pace turn to the leg", &R::pace_turn_leg, 40, false,
+       {{10, 1, 8}, {100, 2, 0x500}, {86, 2, 0x400}, {860, 2, 1}},
+       {{86, 2, 0x440}, {10, 1, 8}, {860, 2, 1}, {20, 2, 1000}}, {{0x500, 0x400, 64}}, {}},
+      {"pace turned at home snaps home", &R::pace_turn_leg, 40, false,
+       {{10, 1, 8}, {100, 2, 0x400}, {86, 2, 0x400}, {860, 2, 1}},
+       {{10, 1, 1}, {860, 2, 0}, {86, 2, 0x321}, {20, 2, 1100}, {22, 2, 70},
+        {24, 2, u16(-2100)}, {26, 2, 0x6677}, {28, 4, 1100u << 16}, {32, 4, 70u << 16},
+        {36, 4, uint32_t(-2100) << 16}},
+       {{0x400, 0x400, 64}}, {}},
+      {"pace turned far stays", &R::pace_turn_leg, 40, false,
+       {{10, 1, 8}, {100, 2, 0x400}, {86, 2, 0x400}, {860, 2, 0}},
+       {{10, 1, 1}, {860, 2, 1}, {86, 2, 0x400}, {20, 2, 1000}, {24, 2, u16(-2000)}},
+       {{0x400, 0x400, 64}}, {}},
+      {"pace blocked waits", &R::pace_blocked, 40, true, {{10, 1, 9}, {848, 2, 3}},
+       {{848, 2, 2}, {10, 1, 9}}, {}, {}},
+      {"pace blocked turns back", &R::pace_blocked, 40, true,
+       {{10, 1, 9}, {848, 2, 1}, {862, 2, 66}},
+       {{10, 1, 4}, {172, 1, 1}, {100, 2, 0xA00}}, {}, {}},
+      {"pace blocked early waits again", &R::pace_blocked, 40, true,
+       {{10, 1, 9}, {848, 2, 1}, {862, 2, 67}}, {{10, 1, 9}, {848, 2, 60}, {172, 1, 0x33}}, {},
+       {}},
+      {"pace blocked, the player gone", &R::pace_blocked, 40, false,
+       {{10, 1, 9}, {848, 2, 1}, {862, 2, 20}}, {{10, 1, 1}, {848, 2, 0}}, {}, {}},
+      // Shuttle 3 to 6.
+      {"arc turns its way", &R::shuttle_uturn, 40, false,
+       {{10, 1, 3}, {100, 2, 0x300}, {86, 2, 0x200}, {15, 1, 0x40}, {866, 2, 0}},
+       {{86, 2, 0x240}, {10, 1, 3}, {860, 2, 0}}, {{0x300, 0x200, 0x40}}, {0x1A}},
+      {"arc turns the long way", &R::shuttle_uturn, 40, false,
+       {{10, 1, 3}, {100, 2, 0x100}, {86, 2, 0x200}, {15, 1, 0x40}, {866, 2, 0}},
+       {{86, 2, 0x240}, {848, 2, 9}, {10, 1, 3}}, {{0x100, 0x200, 0x40}}, {0x1A}},
+      {"arc shrinking the heading", &R::shuttle_uturn, 40, false,
+       {{10, 1, 3}, {100, 2, 0x100}, {86, 2, 0x200}, {15, 1, 0x30}, {866, 2, 1}},
+       {{86, 2, 0x1D0}, {10, 1, 3}}, {{0x100, 0x200, 0x30}}, {0x1A}},
+      {"arc done", &R::shuttle_uturn, 40, false,
+       {{10, 1, 3}, {100, 2, 0x200}, {86, 2, 0x200}, {15, 1, 0x40}, {860, 2, 0}, {862, 2, 1},
+        {864, 2, 5}},
+       {{86, 2, 0x200}, {864, 2, 72}, {860, 2, 1}, {862, 2, 0}, {10, 1, 1}},
+       {{0x200, 0x200, 0x40}}, {0x1A}},
+      {"arc blocked by the player", &R::shuttle_uturn, 17, true,
+       {{10, 1, 3}, {100, 2, 0x100}, {86, 2, 512}, {15, 1, 0x40}, {866, 2, 0}},
+       {{86, 2, 512}, {848, 2, 60}, {172, 1, 1}, {10, 1, 6}}, {{0x100, 512, 0x40}}, {}},
+      {"shuttle wait ends", &R::shuttle_wait, 40, false, {{10, 1, 4}, {848, 2, 1}},
+       {{848, 2, 0}, {10, 1, 1}}, {}, {}},
+      {"turn about turns at its rate", &R::shuttle_turn_about, 40, false,
+       {{10, 1, 5}, {868, 2, 0x900}, {86, 2, 0x200}, {848, 2, 0x80}},
+       {{86, 2, 0x280}, {10, 1, 5}, {866, 2, 0}}, {{0x900, 0x200, 0x80}}, {}},
+      {"turn about done with a U-turn due", &R::shuttle_turn_about, 40, false,
+       {{10, 1, 5}, {868, 2, 0x200}, {86, 2, 0x200}, {848, 2, 0x80}, {862, 2, 1}, {860, 2, 0},
+        {864, 2, 30}},
+       {{860, 2, 1}, {10, 1, 1}, {866, 2, 1}, {864, 2, 43}}, {{0x200, 0x200, 0x80}}, {}},
+      {"turn about done", &R::shuttle_turn_about, 40, false,
+       {{10, 1, 5}, {868, 2, 0x200}, {86, 2, 0x200}, {848, 2, 0x80}, {862, 2, 0}, {860, 2, 0},
+        {866, 2, 1}, {864, 2, 70}},
+       {{860, 2, 0}, {10, 1, 1}, {866, 2, 0}, {864, 2, 3}}, {{0x200, 0x200, 0x80}}, {}},
+      {"shuttle blocked counts", &R::shuttle_blocked, 40, true, {{10, 1, 6}, {848, 2, 2}},
+       {{848, 2, 1}, {10, 1, 6}}, {}, {}},
+      {"shuttle blocked turns about", &R::shuttle_blocked, 40, true, {{10, 1, 6}, {848, 2, 1}},
+       {{848, 2, 100}, {172, 1, 1}, {10, 1, 5}, {868, 2, 0xA00}}, {}, {}},
+      {"shuttle blocked, the player gone", &R::shuttle_blocked, 40, false,
+       {{10, 1, 6}, {848, 2, 1}}, {{10, 1, 1}, {172, 1, 0x33}}, {}, {}},
+      // Wander 2, 3 and 6.
+      {"wander walks inside", &R::wander_walk, 40, false,
+       {{10, 1, 2}, {860, 2, 200}, {862, 2, 200}, {848, 2, 5}},
+       {{10, 1, 2}, {848, 2, 4}, {20, 2, 1000}, {24, 2, u16(-2000)}, {28, 4, 1000u << 16},
+        {32, 4, 50u << 16}, {36, 4, uint32_t(-2000) << 16}},
+       {}, {0x1A}},
+      {"wander bounces off the x edge", &R::wander_walk, 40, false,
+       {{10, 1, 2}, {860, 2, 50}, {862, 2, 200}, {848, 2, 5}},
+       {{10, 1, 5}, {20, 2, 1050}, {870, 2, 2}, {100, 2, 3584}, {848, 2, 14},
+        {28, 4, 1050u << 16}, {24, 2, u16(-2000)}},
+       {}, {0x1A}},
+      {"wander bounces off the z edge", &R::wander_walk, 40, false,
+       {{10, 1, 2}, {860, 2, 200}, {862, 2, 50}, {848, 2, 5}},
+       {{10, 1, 5}, {24, 2, u16(-2050)}, {870, 2, 2}, {100, 2, 1536}, {848, 2, 14},
+        {36, 4, uint32_t(-2050) << 16}, {20, 2, 1000}},
+       {}, {0x1A}},
+      {"wander walk's timer ends", &R::wander_walk, 40, false,
+       {{10, 1, 2}, {860, 2, 200}, {862, 2, 200}, {848, 2, 1}}, {{10, 1, 1}, {848, 2, 0}}, {},
+       {0x1A}},
+      {"wander meets the player", &R::wander_walk, 40, true,
+       {{10, 1, 2}, {860, 2, 200}, {862, 2, 200}, {848, 2, 5}}, {{10, 1, 1}, {848, 2, 5}}, {},
+       {}},
+      {"wander meets the player, class 42", &R::wander_walk, 42, true,
+       {{10, 1, 2}, {860, 2, 200}, {862, 2, 200}, {848, 2, 5}}, {{10, 1, 6}, {848, 2, 5}}, {},
+       {}},
+      {"wander wait ends", &R::wander_wait, 40, false, {{10, 1, 3}, {848, 2, 1}},
+       {{848, 2, 0}, {10, 1, 1}}, {}, {}},
+      {"wander turns away", &R::wander_blocked, 57, false, {{10, 1, 6}, {86, 2, 0x1300}},
+       {{100, 2, 0xB00}, {870, 2, 1}, {172, 1, 0}, {10, 1, 5}}, {}, {}},
   };
   return c;
 }
@@ -180,6 +317,8 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageOverla
       if (d < -r) d = -r;
       return uint32_t(d);
     });
+    answer_import("rand", [](const port_test::import_call&) { return 0x5A37u; });  // & 15: 7
+    poke8(rows.idle_waits + 32 + 7, 0x2D);  // row 2, column 7
     poke8(rows.walk_speeds + 40, 0x1B);
     poke8(rows.walk_speeds + 17, 0x1C);
   }
