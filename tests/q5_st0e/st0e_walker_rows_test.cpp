@@ -1,6 +1,6 @@
-// Stage 0E's walking ruin enemy run by its own rows: the half-turn, the
-// charge's start, aim, run-out and wait, the strike's steps, the wind-up,
-// the jump's landing and the fading kind's withdrawal, each a frame on a
+// Stage 0E's walking ruin enemy run by its own rows: the walk, the half-turn, the
+// charge's start, aim, run, run-out and wait, the lunge, the strike's steps, the wind-up,
+// the jump's crouch, flight and landing and the fading kind's withdrawal, each a frame on a
 // work filled with a pattern, with the turns, moves and animations it asks
 // the main executable for read back with their arguments.
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ constexpr uint32_t kStrikeAim = 0x80103E6C, kStrikeWind = 0x80103F14;
 constexpr uint32_t kStrikeExtend = 0x80103F30, kStrikeRetract = 0x80103F58;
 constexpr uint32_t kStrikeEnd = 0x80103F90, kStrikeAppear = 0x8010402C;
 constexpr uint32_t kStrikeFace = 0x801040F4, kWindup = 0x801041E0;
-constexpr uint32_t kJumpLand = 0x801045B4;
+constexpr uint32_t kWalk = 0x80103398, kChargeRun = 0x80103A44, kLunge = 0x80103CDC;
+constexpr uint32_t kJumpStart = 0x801044D0, kJumpFly = 0x80104518, kJumpLand = 0x801045B4;
 constexpr uint32_t kWithdrawStart = 0x80104A80, kWithdrawTurn = 0x80104B34;
 constexpr uint32_t kWithdrawGo = 0x80104B74, kWithdrawRun = 0x80104BDC;
 constexpr uint32_t kWithdrawReturn = 0x80104C94;
@@ -47,6 +48,8 @@ struct walker_case {
   std::vector<uint32_t> anims;       // animations started
   std::vector<uint32_t> turn_rates;  // turn steps asked for, by rate
   std::vector<int32_t> moves;        // forward speeds of the moves along the heading
+  std::vector<uint32_t> sounds = {};  // sounds at the walker
+  uint32_t facing = 1;                // the facing test's answer
 };
 
 // Fields the pattern must not leave to chance: the class, a walker that is
@@ -224,6 +227,7 @@ class WalkerRowsTest : public st0e_fixture::St0eTest {
  protected:
   WalkerRowsTest() {
     record({"func_8002FEA4", "func_800322A8", "Sound_call2"});
+    answer_import("func_80031DCC", [this](const port_test::import_call&) { return facing; });
     answer_import("func_80031BEC", [this](const port_test::import_call&) { return uint32_t(turn); });
     poke32(kClassWord, kClassTable);
     poke32(kClassTable + 4 * kClass, kClassRecord);
@@ -240,6 +244,7 @@ class WalkerRowsTest : public st0e_fixture::St0eTest {
     return peek32(kWalker + f.off);
   }
   int32_t turn = 0;
+  uint32_t facing = 1;
 };
 
 TEST_F(WalkerRowsTest, EachStepOnStage0EsRows) {
@@ -250,6 +255,8 @@ TEST_F(WalkerRowsTest, EachStepOnStage0EsRows) {
     for (const fv& f : c.seed) set(f);
     const uint32_t heading = peek16(kWalker + 86);
     turn = c.turn;
+    facing = c.facing;
+    const uint32_t vspeed = peek16(kWalker + 70);
     import_calls.clear();
     call(c.routine, kWalker);
     for (const fv& f : c.expect) EXPECT_EQ(get(f), f.value) << "+" << f.off;
@@ -270,12 +277,18 @@ TEST_F(WalkerRowsTest, EachStepOnStage0EsRows) {
     std::vector<int32_t> moves;
     for (const port_test::import_call& mv : calls_of("func_8002FEA4")) {
       EXPECT_EQ(mv.args[0], kWalker);
-      EXPECT_EQ(mv.args[2], 0u);
+      // The flight moves with its vertical speed, the walks without.
+      EXPECT_EQ(mv.args[2] & 0xFFFF, c.routine == kJumpFly ? vspeed : 0u);
       EXPECT_EQ(mv.args[3], 0u);
       moves.push_back(int32_t(mv.args[1]));
     }
     EXPECT_EQ(moves, c.moves);
-    EXPECT_TRUE(calls_of("Sound_call2").empty());
+    std::vector<uint32_t> sounds;
+    for (const port_test::import_call& s : calls_of("Sound_call2")) {
+      EXPECT_EQ(s.args[1], kWalker + 20);
+      sounds.push_back(s.args[0]);
+    }
+    EXPECT_EQ(sounds, c.sounds);
   }
 }
 
