@@ -33,6 +33,7 @@ constexpr uint32_t kPlayerPos16 = 0x800B51C4;
 constexpr uint32_t kClassWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x801F0000, kClassRecord = 0x801F1000;
 constexpr uint32_t kClass = 9;
+constexpr uint32_t u16(int32_t v) { return uint32_t(v) & 0xFFFF; }
 
 // A field of the work: offset, width in bytes, value.
 struct fv {
@@ -289,6 +290,134 @@ TEST_F(WalkerRowsTest, EachStepOnStage0EsRows) {
       sounds.push_back(s.args[0]);
     }
     EXPECT_EQ(sounds, c.sounds);
+  }
+}
+
+}  // namespace st0e_walker_rows_test
+
+namespace st0e_walker_rows_test {
+
+// Each sub-state runs the step routine its own table names by +10 with the
+// work; the withdrawal then keeps the colour normal while its hold lasts,
+// the patrol fades a fading walker out.
+TEST_F(WalkerRowsTest, SubStatesRunTheirStepTables) {
+  struct sub_case {
+    const char* name;
+    uint32_t routine, table;
+    uint8_t variant;
+    std::vector<fv> expect;
+  };
+  const sub_case cases[] = {
+      {"patrol", 0x801032AC, 0x8011032C, 1, {{350, 2, 0x1234}, {100, 1, 12}}},
+      {"patrol, fading kind fades out", 0x801032AC, 0x8011032C, 2,
+       {{100, 1, 8}, {101, 1, 8}, {350, 2, 0x2D8C}}},
+      {"charge", 0x8010381C, 0x80110348, 1, {{350, 2, 0x1234}, {903, 1, 2}}},
+      {"charge, fading kind kept black", 0x8010381C, 0x80110348, 2,
+       {{350, 2, 0x8000}, {100, 1, 0}, {101, 1, 0}, {102, 1, 0}, {903, 1, 1}}},
+      {"strike", 0x80103E30, 0x8011035C, 1, {{350, 2, 0x1234}}},
+      {"withdrawal holds the colour", 0x80104980, 0x80110384, 2,
+       {{350, 2, 0x4210}, {903, 1, 1}, {100, 1, 12}}},
+  };
+  for (const sub_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill(kWalker, 960, 0xA5);
+    for (const fv& f : kCommon) set(f);
+    poke8(kWalker + 3, c.variant);
+    poke8(kWalker + 10, 2);
+    poke16(kWalker + 350, 0x1234);
+    put_halves(kWalker + 100, {0x0C0C});
+    poke8(kWalker + 102, 11);
+    poke8(kWalker + 903, 2);
+    put_words(c.table, {0x801E0F00, 0x801E0F04, 0x801E0F08, 0x801E0F0C});
+    address_calls.clear();
+    call(c.routine, kWalker);
+    ASSERT_EQ(called(), std::vector<uint32_t>{0x801E0F08});
+    EXPECT_EQ(address_calls[0].args[0], kWalker);
+    for (const fv& f : c.expect) EXPECT_EQ(get(f), f.value) << "+" << f.off;
+  }
+}
+
+// The jump's frame: its step, then the ground. In the air nothing lands;
+// on the ground the walker stands at the ground's height and lands unless
+// it is landing already; while rising the ground is ignored.
+TEST_F(WalkerRowsTest, JumpFrameLandsOnTheGround) {
+  struct jump_case {
+    const char* name;
+    uint8_t step, flags;
+    int32_t ground;
+    std::vector<fv> expect;
+    std::vector<uint32_t> anims;
+  };
+  const jump_case cases[] = {
+      {"in the air", 0, 0xA5, -50, {{10, 1, 0}, {22, 2, u16(-100)}, {116, 1, 0x55}}, {}},
+      {"on the ground, landing", 1, 0xA5, -95,
+       {{10, 1, 2}, {172, 1, 7}, {116, 1, 0}, {22, 2, u16(-95)}, {32, 4, uint32_t(-95) << 16}},
+       {7}},
+      {"on the ground, landed", 2, 0xA5, -95,
+       {{10, 1, 2}, {172, 1, 0x44}, {116, 1, 0x55}, {22, 2, u16(-95)},
+        {32, 4, uint32_t(-95) << 16}},
+       {}},
+      {"rising", 1, 0xE5, -95, {{10, 1, 1}, {22, 2, u16(-100)}, {116, 1, 0x55}}, {}},
+  };
+  answer_import("func_8004B414", [](const port_test::import_call&) { return 0x00C0FFEEu; });
+  record({"func_80032488"});
+  for (const jump_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fill(kWalker, 960, 0xA5);
+    for (const fv& f : kCommon) set(f);
+    set({9, 1, 5});
+    set({10, 1, c.step});
+    set({202, 1, c.flags});
+    set({22, 2, u16(-100)});
+    set({46, 2, u16(-100)});
+    set({116, 1, 0x55});
+    set({172, 1, 0x44});
+    put_words(0x80110378, {0x801E0F00, 0x801E0F04, 0x801E0F08});
+    answer_import("func_80048E6C", [g = c.ground](const port_test::import_call&) {
+      return uint32_t(g);
+    });
+    import_calls.clear();
+    address_calls.clear();
+    call(0x801042EC, kWalker);
+    EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0F00u + 4 * c.step});
+    for (const fv& f : c.expect) EXPECT_EQ(get(f), f.value) << "+" << f.off;
+    EXPECT_EQ(peek32(kWalker + 196), 0x00C0FFEEu);
+    EXPECT_EQ(args_of("func_80032488"), std::vector<uint32_t>{kWalker});
+    EXPECT_EQ(args_of("func_80048E6C"), std::vector<uint32_t>{kWalker});
+    EXPECT_EQ(args_of("func_800322A8", 1), c.anims);
+  }
+}
+
+// The death: an effect work at the root point and the burst, then the
+// release on the next frame; with no effect work free neither is made.
+TEST_F(WalkerRowsTest, DeathBurstsAtTheRootPoint) {
+  constexpr uint32_t kEffect = 0x800A3B40 + 72 * 9;
+  for (const uint32_t effect : {kEffect, 0u}) {
+    SCOPED_TRACE(effect);
+    fill(kWalker, 960, 0xA5);
+    for (const fv& f : kCommon) set(f);
+    poke8(kWalker, 0xA7);
+    put_words(kWalker + 384, {0x11223344, 0x55667788});
+    fill(kEffect, 72, 0x5A);
+    answer_import("func_80031618", [effect](const port_test::import_call&) { return effect; });
+    record({"func_80047148"});
+    import_calls.clear();
+    call(0x801048F8, kWalker);
+    EXPECT_EQ(peek8(kWalker + 8), 2u);
+    EXPECT_EQ(peek8(kWalker), 0xA5u) << "no longer drawn";
+    if (effect != 0) {
+      EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
+      EXPECT_EQ(peek8(kEffect), 5u);
+      EXPECT_EQ(words(kEffect + 56, 2), (std::vector<uint32_t>{0x11223344, 0x55667788}));
+      EXPECT_EQ(peek8(kEffect + 1), 0x5Au);
+      EXPECT_EQ(peek32(kEffect + 64), 0x5A5A5A5Au);
+      ASSERT_EQ(calls_of("func_80047148").size(), 1u);
+      EXPECT_EQ(calls_of("func_80047148")[0].args[0], kWalker);
+      EXPECT_EQ(calls_of("func_80047148")[0].args[1], kWalker + 384);
+    } else {
+      EXPECT_TRUE(calls_of("func_80047148").empty());
+      EXPECT_EQ(peek32(kEffect), 0x5A5A5A5Au);
+    }
   }
 }
 
