@@ -1,5 +1,6 @@
 // Stage 16's own rows of the talking actors' face channel starters, the two
-// figures' start-up, frame and release, and the craft's frame: each run at
+// figures' start-up, frame and release, the craft's frame, the room changes,
+// the room-event clear and scene B's set-up: each run at
 // its address on works and blocks filled with a pattern, with the calls it
 // makes into the main executable read back by name, arguments and order.
 #include <gtest/gtest.h>
@@ -194,6 +195,58 @@ TEST_F(St16RowsTest, CraftFrameSetsUpOnceAndRunsItsSubState) {
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0F44});
   EXPECT_EQ(peek16(kWork + 86), 0x0C42u);
   EXPECT_EQ(trace(), (std::vector<std::string>{line("func_80032488", kWork)}));
+}
+
+}  // namespace st16_rows_test
+
+namespace st16_rows_test {
+
+// Both room changes fill the change request the same way: an at-once
+// change (255) to the room at (0, 0, 0) facing 0, stage and room entries
+// taking the block, both fade bytes 0xFF; the target stage and the door
+// words are left.
+TEST_F(St16RowsTest, RoomChangesRequestTheRoomAtOnce) {
+  constexpr uint32_t kReq = 0x800C3560;
+  for (const uint32_t routine : {0x80100374u, 0x80100970u}) {
+    for (const uint32_t room : {1u, 2u}) {
+      SCOPED_TRACE(testing::Message() << std::hex << routine << " room " << room);
+      for (uint32_t i = 0; i < 24; ++i) poke8(kReq + i, uint8_t(0x31 + i));
+      std::vector<uint8_t> want = bytes(kReq, 24);
+      for (uint32_t i : {0u, 1u, 2u, 3u, 4u, 5u, 10u, 11u, 13u}) want[i] = 0;
+      want[12] = 255;
+      want[15] = uint8_t(room);
+      want[16] = want[17] = 0xFF;
+      import_calls.clear();
+      call(routine, room);
+      EXPECT_EQ(bytes(kReq, 24), want);
+      EXPECT_TRUE(import_calls.empty());
+    }
+  }
+}
+
+// The stage's room-event start clears the room event word; scene B's
+// set-up names its cast table and script and spawns its three records.
+TEST_F(St16RowsTest, RoomEventClearAndSceneBSetUp) {
+  poke32(0x800989FC, 0x12345678);
+  poke32(0x800989F8, 0x0BADF00D);
+  call(0x80100270);
+  EXPECT_EQ(peek32(0x800989FC), 0u);
+  EXPECT_EQ(peek32(0x800989F8), 0x0BADF00Du);
+
+  constexpr uint32_t kEv = 0x800C4C48;
+  std::vector<uint32_t> spawned;
+  answer_import("func_8001EAE8", [&spawned](const port_test::import_call& c) {
+    spawned.push_back(c.args[0]);
+    return 0x8009F108u + 960 * uint32_t(spawned.size());
+  });
+  fill(kEv, 168, 0xA5);
+  poke32(0x800BC7F0, 0xA5A5A5A5);
+  const uint32_t result = call(0x80100BDC, kEv);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x80103934u);
+  EXPECT_EQ(peek32(kEv + 164), 0x80103AD4u);
+  EXPECT_EQ(spawned, (std::vector<uint32_t>{0x801038F8, 0x8010390C, 0x80103920}));
+  EXPECT_EQ(result, 0x8009F108u + 960 * 3) << "that of the last spawn";
+  EXPECT_EQ(peek32(kEv + 160), 0xA5A5A5A5u);
 }
 
 }  // namespace st16_rows_test
