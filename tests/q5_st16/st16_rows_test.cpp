@@ -1,6 +1,6 @@
 // Stage 16's own rows of the talking actors' face channel starters, the two
 // figures' start-up, frame and release, the craft's frame, the room changes,
-// the room-event clear and scene B's set-up: each run at
+// the room-event clear, scene B's set-up and talking actor 2's cues: each run at
 // its address on works and blocks filled with a pattern, with the calls it
 // makes into the main executable read back by name, arguments and order.
 #include <gtest/gtest.h>
@@ -247,6 +247,73 @@ TEST_F(St16RowsTest, RoomEventClearAndSceneBSetUp) {
   EXPECT_EQ(spawned, (std::vector<uint32_t>{0x801038F8, 0x8010390C, 0x80103920}));
   EXPECT_EQ(result, 0x8009F108u + 960 * 3) << "that of the last spawn";
   EXPECT_EQ(peek32(kEv + 160), 0xA5A5A5A5u);
+}
+
+}  // namespace st16_rows_test
+
+namespace st16_rows_test {
+
+// Talking actor 2 at its own row: the start-up on A1[0] and B1[0], then its
+// cues by the counter of cut 1 (sub-cut 0: 120 B1[0]; 40 B1[1] and A1[1];
+// sub-cut 1: 220 B1[0]; 170 B2[1] and A2[1]); the counter and the channel
+// step only in cut 1.
+TEST_F(St16RowsTest, Talker2CuesByTheCounterOfCut1) {
+  constexpr uint32_t kTalker = 0x800C3580 + 1444 * 2, kBlock2 = kTalker + 1248;
+  constexpr uint32_t kScripts = 0x80170000;  // scripts of zero bytes, 16 apart
+  auto script = [](uint32_t n) { return kScripts + 16 * n; };
+  fill(kScripts, 16 * 12, 0);
+  put_words(0x80103C3C, {script(0), script(1)});  // A1
+  put_words(0x80103C44, {script(2), script(3)});  // A2
+  put_words(0x80103C4C, {script(4), script(5)});  // B1
+  put_words(0x80103C54, {script(6), script(7)});  // B2
+  put_words(0x80103C5C, {0x80101CE0});            // sub-state 0: the empty routine
+  record({"func_8002D320", "func_8002D404"});
+
+  fill(kTalker, 1444, 0xA5);
+  poke8(kTalker + 8, 0);
+  poke8(kTalker + 9, 0);
+  poke8(0x800C4C50, 0);
+  call(0x80101D24, kTalker);
+  EXPECT_EQ(peek8(kTalker + 8), 1u);
+  EXPECT_EQ(peek16(kTalker + 172), 0xFF00u);
+  EXPECT_EQ(peek32(kTalker + 120), 0u);
+  EXPECT_EQ(peek32(kTalker + 344), 0x02000200u);
+  EXPECT_EQ(peek32(kTalker + 348), 0x42100200u);
+  EXPECT_EQ(peek32(kBlock2), 0u);
+  EXPECT_EQ(peek32(kBlock2 + 4), script(0));
+  EXPECT_EQ(peek32(kBlock2 + 8), script(4));
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+  EXPECT_TRUE(calls_of("func_8002D320").empty()) << "no step outside cut 1";
+
+  struct cue_case {
+    uint8_t cut, sub_cut;
+    uint16_t count;
+    uint32_t a, b;  // the scripts after the frame
+    uint16_t next;
+  };
+  constexpr uint32_t kOldA = kScripts + 16 * 10, kOldB = kScripts + 16 * 11;
+  const cue_case cases[] = {
+      {1, 0, 120, kOldA, script(4), 121}, {1, 0, 40, script(1), script(5), 41},
+      {1, 1, 220, kOldA, script(4), 221}, {1, 1, 170, script(3), script(7), 171},
+      {1, 1, 120, kOldA, kOldB, 121},     {1, 0, 170, kOldA, kOldB, 171},
+      {1, 2, 40, kOldA, kOldB, 41},       {0, 0, 40, kOldA, kOldB, 40},
+  };
+  for (const cue_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cut " << int(c.cut) << "." << int(c.sub_cut) << " count "
+                                    << c.count);
+    poke8(0x800C4C50, c.cut);
+    poke8(0x800C4C51, c.sub_cut);
+    poke16(kBlock2, c.count);
+    put_words(kBlock2 + 4, {kOldA, kOldB});
+    put_halves(kBlock2 + 12, {0x0505, 0x0505, 0x0505});
+    import_calls.clear();
+    call(0x80101D24, kTalker);
+    EXPECT_EQ(peek32(kBlock2 + 4), c.a);
+    EXPECT_EQ(peek32(kBlock2 + 8), c.b);
+    EXPECT_EQ(peek16(kBlock2), c.next);
+    // The step applies the scripts' cell 0 over the shown cell 5 on both channels.
+    EXPECT_EQ(calls_of("func_8002D320").size(), c.cut == 1 ? 2u : 0u);
+  }
 }
 
 }  // namespace st16_rows_test
