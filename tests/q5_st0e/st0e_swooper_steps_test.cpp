@@ -182,3 +182,50 @@ TEST_F(SwooperStepsTest, EachStepOnItsFrame) {
 }
 
 }  // namespace st0e_swooper_steps_test
+
+namespace st0e_swooper_steps_test {
+
+// The contact flags from the map collision (wall bits 0xF00 and the ground
+// byte +116) and the body volume with its owner and attack words.
+TEST_F(SwooperStepsTest, ContactFlagsAndBodyVolume) {
+  struct contact_case {
+    uint32_t collision;
+    uint8_t airborne;
+    uint32_t flags;
+  };
+  const contact_case cases[] = {
+      {0x00000100, 1, 1}, {0x000000FF, 0, 2}, {0x0000F800, 0, 3}, {0xFFFFF0FF, 1, 0},
+  };
+  uint32_t collision = 0;
+  answer_import("func_8004B414", [&collision](const port_test::import_call&) { return collision; });
+  for (const contact_case& c : cases) {
+    SCOPED_TRACE(c.collision);
+    fill(kCreature, 960, 0xA5);
+    for (const fv& f : kCommon) set(f);
+    set({116, 1, c.airborne});
+    collision = c.collision;
+    import_calls.clear();
+    call(0x80105148, kCreature);
+    EXPECT_EQ(peek32(kCreature + 860), c.flags);
+    EXPECT_EQ(args_of("func_8004B414"), std::vector<uint32_t>{kCreature});
+  }
+
+  std::vector<uint32_t> volume;
+  answer_import("func_800341BC", [this, &volume](const port_test::import_call& c) {
+    volume = {uint32_t(peek_s16(c.args[0])), uint32_t(peek_s16(c.args[0] + 2)),
+              uint32_t(peek_s16(c.args[0] + 4))};
+    for (uint32_t i = 0; i < 9; ++i) volume.push_back(c.args[i]);
+    return 0u;
+  });
+  fill(kCreature, 960, 0xA5);
+  for (const fv& f : kCommon) set(f);
+  set({1, 1, 0x23});
+  set({880, 4, 20});
+  call(0x801051B0, kCreature);
+  EXPECT_EQ(peek32(kCreature + 872), 0u);
+  EXPECT_EQ(bytes(kCreature + 864, 8), bytes(kCreature + 20, 8));
+  EXPECT_EQ(volume, (std::vector<uint32_t>{0x150, uint32_t(-700), 0x260, kCreature + 864, 64, 0,
+                                           0x8000, 0x23, kCreature + 872, 0x4000014, 0, 0}));
+}
+
+}  // namespace st0e_swooper_steps_test
