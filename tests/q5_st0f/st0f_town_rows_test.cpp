@@ -26,4 +26,8 @@ class St0fTownRowsTest : public st0f_town_rows::TownRowsTest {
 
 TEST_F(St0fTownRowsTest, EachStepOnItsFrame) { runs_every_case(); }
 
+TEST_F(St0fTownRowsTest, FacingAfterATalkAndTheTalkCheck) {
+  runs_facing_and_talk_check(0x80102A9C, 0x80103734);
+}
+
 }  // namespace st0f_town_rows_test

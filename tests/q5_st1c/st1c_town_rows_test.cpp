@@ -1,6 +1,7 @@
 // Stage 1C's rows of the town people's patrol, line-walk and roam steps:
 // the turn back, the look at a leg's end, the gestures, the line's leg from
-// home, the roam's start, circle and turn.
+// home, the roam's start, circle and turn; the idle steps, the waits, the
+// facing rule after a talk and the talk check.
 #include <gtest/gtest.h>
 
 #include "src/overlay_modules.h"
@@ -25,5 +26,9 @@ class St1cTownRowsTest : public st0f_town_rows::TownRowsTest {
 };
 
 TEST_F(St1cTownRowsTest, EachStepOnItsFrame) { runs_every_case(); }
+
+TEST_F(St1cTownRowsTest, FacingAfterATalkAndTheTalkCheck) {
+  runs_facing_and_talk_check(0x80101F10, 0x80102BA8);
+}
 
 }  // namespace st1c_town_rows_test

@@ -363,6 +363,46 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageOverla
     }
   }
 
+  // The facing rule after a talk (by the animation saved at the talk's start
+  // +842 and the step +10) and the switch into the class's talk behaviour.
+  void runs_facing_and_talk_check(uint32_t facing_substate, uint32_t talk_check) {
+    struct facing_case {
+      uint8_t saved, step;
+      uint32_t result;
+    };
+    const facing_case facings[] = {{1, 4, 1}, {1, 5, 1}, {1, 8, 1}, {1, 6, 0}, {1, 0, 0},
+                                   {3, 4, 1}, {3, 5, 1}, {3, 8, 0}, {2, 4, 0}, {0, 5, 0}};
+    for (const facing_case& c : facings) {
+      SCOPED_TRACE(testing::Message() << "saved " << int(c.saved) << " step " << int(c.step));
+      fill(kPerson, 960, 0x5A);
+      poke8(kPerson + 842, c.saved);
+      poke8(kPerson + 10, c.step);
+      EXPECT_EQ(call(facing_substate, kPerson), c.result);
+    }
+    constexpr uint32_t kTalkTarget = 0x800B5334;
+    struct talk_case {
+      uint32_t cls, target, behaviour;
+    };
+    const talk_case talks[] = {{73, kPerson, 8}, {52, kPerson, 6}, {17, kPerson, 7},
+                               {40, kPerson, 4}, {40, kPerson + 960, 0x5A}};
+    for (const talk_case& c : talks) {
+      SCOPED_TRACE(testing::Message() << "class " << c.cls);
+      fill(kPerson, 960, 0x5A);
+      poke8(kPerson + 2, c.cls);
+      poke8(kPerson + 10, 3);
+      poke8(kPerson + 840, 0xA3);
+      poke32(kTalkTarget, c.target);
+      call(talk_check, kPerson);
+      const bool talks_now = c.target == kPerson;
+      EXPECT_EQ(peek8(kPerson + 9), c.behaviour);
+      EXPECT_EQ(peek8(kPerson + 843), talks_now ? 0u : 0x5Au);
+      EXPECT_EQ(peek8(kPerson + 840), talks_now ? 0xA5u : 0xA3u);
+      EXPECT_EQ(peek8(kPerson + 841), 0x5Au);
+      EXPECT_EQ(peek8(kPerson + 10), 3u) << "the behaviour resumes at its step";
+      EXPECT_EQ(peek32(kTalkTarget), c.target) << "the talk request clears it";
+    }
+  }
+
   town_rows rows_;
 };
 
