@@ -1,6 +1,7 @@
 // Stage 0F's rows of the town people's pacing, shuttle and wander steps:
 // the turn back, the look at a leg's end, the gestures, the shuttle's leg
-// from home, the wander's start, circle and turn.
+// from home, the wander's start, circle and turn; the idle steps, the waits,
+// the facing rule after a talk and the talk check.
 #include <gtest/gtest.h>
 
 #include "src/overlay_modules.h"
