@@ -31,4 +31,33 @@ TEST_F(St0fTownRowsTest, FacingAfterATalkAndTheTalkCheck) {
   runs_facing_and_talk_check(0x80102A9C, 0x80103734);
 }
 
+// The kind queries at their rows: the idle (gesture) animation and the
+// speeds (mode 1 walking from the stage's byte table, else running); and
+// the release.
+TEST_F(St0fTownRowsTest, KindQueriesAndRelease) {
+  struct kind_case {
+    uint32_t kind, idle, run;
+  };
+  const kind_case cases[] = {{0, 0, 384},  {57, 0, 384}, {80, 0, 384}, {17, 1, 384},
+                             {42, 9, 64},  {5, 8, 320},  {40, 8, 384}};
+  constexpr uint32_t kPerson = st0f_town_rows::kPerson;
+  for (const kind_case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(call(0x8010379C, c.kind), c.idle);
+    fill(kPerson, 960, 0x5A);
+    poke8(kPerson + 2, c.kind);
+    poke8(0x80105E40 + c.kind, uint8_t(0x30 + c.kind));
+    EXPECT_EQ(call(0x8010388C, kPerson, 1), 0x30 + c.kind);
+    EXPECT_EQ(call(0x8010388C, kPerson, 0), c.run);
+  }
+  answer_import("rand", [](const port_test::import_call&) { return 0x5A36u; });
+  EXPECT_EQ(call(0x8010379C, 83), 8u);
+  answer_import("rand", [](const port_test::import_call&) { return 0x5A37u; });
+  EXPECT_EQ(call(0x8010379C, 83), 9u);
+  record({"func_80031824"});
+  import_calls.clear();
+  call(0x8010132C, kPerson);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kPerson});
+}
+
 }  // namespace st0f_town_rows_test
