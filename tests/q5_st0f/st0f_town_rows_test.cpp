@@ -27,6 +27,8 @@ class St0fTownRowsTest : public st0f_town_rows::TownRowsTest {
 
 TEST_F(St0fTownRowsTest, EachStepOnItsFrame) { runs_every_case(); }
 
+TEST_F(St0fTownRowsTest, TheFrameRoutine) { runs_frame(0x80101170, 0x80105EC8, 0x80105960); }
+
 TEST_F(St0fTownRowsTest, FacingAfterATalkAndTheTalkCheck) {
   runs_facing_and_talk_check(0x80102A9C, 0x80103734);
 }

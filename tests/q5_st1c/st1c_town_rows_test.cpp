@@ -27,6 +27,8 @@ class St1cTownRowsTest : public st0f_town_rows::TownRowsTest {
 
 TEST_F(St1cTownRowsTest, EachStepOnItsFrame) { runs_every_case(); }
 
+TEST_F(St1cTownRowsTest, TheFrameRoutine) { runs_frame(0x801005E4, 0x80104234, 0x80103CCC); }
+
 TEST_F(St1cTownRowsTest, FacingAfterATalkAndTheTalkCheck) {
   runs_facing_and_talk_check(0x80101F10, 0x80102BA8);
 }

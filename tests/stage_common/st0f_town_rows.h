@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/stage_common/matrix_standins.h"
@@ -400,6 +401,89 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageOverla
       EXPECT_EQ(peek8(kPerson + 841), 0x5Au);
       EXPECT_EQ(peek8(kPerson + 10), 3u) << "the behaviour resumes at its step";
       EXPECT_EQ(peek32(kTalkTarget), c.target) << "the talk request clears it";
+    }
+  }
+
+  // The frame routine: frozen while the player is out of its square; else
+  // the colour, the previous values, the talk check, the behaviour by +9,
+  // the ground (unless flag 0x20), the animation tick, the shadow by the
+  // class's record (drawn works only) and the draw list entry (1 ready to
+  // talk, else 3).
+  void runs_frame(uint32_t main, uint32_t behaviours, uint32_t shadows) {
+    constexpr uint32_t kBehaviour = 0x801E0F08;
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-150); });
+    record({"func_80032488", "func_800322A8", "func_8002C8CC", "func_80051B68"});
+    put_words(behaviours, {0x801E0F00, 0x801E0F04, kBehaviour, 0x801E0F0C});
+    put_words(shadows + 12 * 40, {0x11, 0x222, 0x3333});
+    struct frame_case {
+      const char* name;
+      bool near;
+      uint8_t flags13, talk_flags, drawn;
+    };
+    const frame_case cases[] = {
+        {"far away", false, 0x00, 0x5A, 0x5A},
+        {"near, ready to talk, drawn", true, 0x08, 0x5A, 0x5A},
+        {"near, keeping its height, talking, hidden", true, 0x28, 0x58, 0x58},
+    };
+    for (const frame_case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (uint32_t i = 0; i < 960; ++i) poke8(kPerson + i, uint8_t(i * 3 + 1));
+      poke8(kPerson + 0, c.drawn);
+      poke8(kPerson + 2, 40);
+      poke8(kPerson + 9, 2);
+      poke8(kPerson + 13, c.flags13);
+      put_svector(kPerson + 20, 1000, 50, -2000);
+      poke16(kPerson + 872, 5000);
+      poke8(kPerson + 840, c.talk_flags);
+      poke16(kPerson + 172, 0x0707);
+      poke32(0x800B5334, 0);
+      poke16(kPlayerX, c.near ? 1200 : 7000);
+      poke16(kPlayerZ, u16(-2300));
+      std::vector<uint8_t> want = bytes(kPerson, 960);
+      const std::vector<uint8_t> before = want;
+      if (c.near) {
+        want[350] = 0x10;
+        want[351] = 0x42;
+        for (const auto& [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {84u, 92u}, {36u, 60u}})
+          for (uint32_t i = 0; i < 8; ++i) want[to + i] = before[from + i];
+        if ((c.flags13 & 0x20) == 0) {
+          want[22] = 0x6A;  // -150
+          want[23] = 0xFF;
+          for (uint32_t i = 0; i < 4; ++i) want[32 + i] = uint8_t(uint32_t(-150 * 65536) >> (8 * i));
+        }
+      }
+      import_calls.clear();
+      address_calls.clear();
+      call(main, kPerson);
+      const std::vector<uint8_t> got = bytes(kPerson, 960);
+      for (uint32_t i = 0; i < 960; ++i) EXPECT_EQ(got[i], want[i]) << "+" << i;
+      if (!c.near) {
+        EXPECT_TRUE(address_calls.empty());
+        EXPECT_TRUE(calls_of("func_80051B68").empty());
+        EXPECT_TRUE(calls_of("func_80032488").empty());
+        continue;
+      }
+      ASSERT_EQ(called(), std::vector<uint32_t>{kBehaviour});
+      EXPECT_EQ(address_calls[0].args[0], kPerson);
+      EXPECT_EQ(args_of("func_80032488"), std::vector<uint32_t>{kPerson});
+      EXPECT_TRUE(calls_of("func_800322A8").empty());
+      EXPECT_EQ(calls_of("func_80048E6C").size(), (c.flags13 & 0x20) ? 0u : 1u);
+      const auto shadow = calls_of("func_8002C8CC");
+      if (c.drawn & 0x02) {
+        ASSERT_EQ(shadow.size(), 1u);
+        EXPECT_EQ(shadow[0].args[0], kPerson);
+        EXPECT_EQ(shadow[0].args[1], 0x11u);
+        EXPECT_EQ(shadow[0].args[2], 0x222u);
+        EXPECT_EQ(shadow[0].args[3], 0x3333u);
+      } else {
+        EXPECT_TRUE(shadow.empty());
+      }
+      const auto draw = calls_of("func_80051B68");
+      ASSERT_EQ(draw.size(), 1u);
+      EXPECT_EQ(draw[0].args[0], kPerson);
+      EXPECT_EQ(draw[0].args[1], (c.talk_flags & 0x02) ? 1u : 3u);
+      EXPECT_EQ(draw[0].args[2], 0xFFFFFFFFu);
+      EXPECT_EQ(draw[0].args[3], 0u);
     }
   }
 
