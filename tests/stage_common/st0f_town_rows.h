@@ -1,5 +1,6 @@
-// The town people's idle, pacing, shuttle and wander steps run by a town stage's
-// own rows (stages 0F and 1C carry them at their own addresses): each case
+// The town people's frame routine, talk check, facing rule and idle, pacing,
+// shuttle and wander steps run by a town stage's own rows (stages 0F and 1C
+// carry them at their own addresses): each step case
 // one frame of one step on a person's work filled with a pattern, off the
 // origin, with the turns and moves it asks the main executable for read back
 // with their arguments, and the stage's compiled nearness test deciding
