@@ -317,3 +317,49 @@ TEST_F(St16RowsTest, Talker2CuesByTheCounterOfCut1) {
 }
 
 }  // namespace st16_rows_test
+
+namespace st16_rows_test {
+
+// The small rows: the dispatchers on their own tables, the state step and
+// the empty routines, on a work whose every byte differs.
+TEST_F(St16RowsTest, DispatchersStateStepAndEmptyRoutines) {
+  struct dispatch_case {
+    uint32_t routine, table, byte;
+  };
+  const dispatch_case dispatchers[] = {
+      {0x80101264, 0x80103BAC, 9},  // talking actor 1's sub-states
+      {0x80101CE8, 0x80103C5C, 9},  // talking actor 2's sub-states
+      {0x80102D80, 0x80103F88, 8},  // the 224-byte state dispatcher
+  };
+  auto ramp = [this] {
+    for (uint32_t i = 0; i < 256; ++i) poke8(kWork + i, uint8_t(i * 3 + 7));
+  };
+  for (const dispatch_case& c : dispatchers) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    ramp();
+    poke8(kWork + c.byte, 1);
+    put_words(c.table, {0x801E0F00, kStateRoutine});
+    const std::vector<uint8_t> before = bytes(kWork, 256);
+    address_calls.clear();
+    call(c.routine, kWork);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kStateRoutine});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(bytes(kWork, 256), before);
+  }
+  for (const uint32_t empty :
+       {0x80100320u, 0x80100A74u, 0x80100F60u, 0x801010CCu, 0x801017F4u, 0x801017FCu,
+        0x80101CE0u, 0x801029E4u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << empty);
+    ramp();
+    std::vector<uint8_t> want = bytes(kWork, 256);
+    if (empty == 0x801029E4) want[8] = uint8_t(want[8] + 1);  // the state step
+    import_calls.clear();
+    address_calls.clear();
+    call(empty, kWork);
+    EXPECT_EQ(bytes(kWork, 256), want);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
+}  // namespace st16_rows_test
