@@ -1,7 +1,8 @@
 // The city hall's talking actors: the talker's and the story chooser's
 // messages and flags, the turn that a talk start within 7 units skips, the
 // greeting's hand-over and the call that waits for the fade; and the
-// townspeople's activation square and kind tests.
+// townspeople's activation square and kind tests; both set-ups and the story
+// talker's talk cycle run at their own addresses.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -222,6 +223,128 @@ TEST_F(St0fHallTest, CallWaitsForTheFadeThenSpeaksAndClosesTheStoryStep) {
   EXPECT_EQ(peek8(0x800C1B88), 1u);
   EXPECT_EQ(peek8(kWork + 3), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
+}
+
+// The two set-ups called at their own addresses on a work full of a
+// pattern: the turn step, angles, model, scale, colour, ground, class data
+// and the first animation; the talker keeps its heading as its home, the
+// story talker faces 3072, clears +68..+75 and flag 547.
+TEST_F(St0fHallTest, SetUpsWriteTheirWholeRecord) {
+  constexpr uint32_t kTalkerInit = 0x80103C28, kStoryInit = 0x801043CC;
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-150); });
+  struct setup_case {
+    uint32_t routine;
+    uint32_t heading, scale, class_data, gate, other_gate, home;
+  };
+  const setup_case cases[] = {
+      {kTalkerInit, 0x5A5, 512, 0x801060F8, 10, 9, 0x5A5},
+      {kStoryInit, 3072, 471, 0x80106138, 9, 10, 0xA5A5},
+  };
+  for (const setup_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+    fill(kWork, 960, 0xA5);
+    poke16(kWork + 86, 0x5A5);
+    put_svector(kWork + 20, 300, 40, -700);
+    set_flag(547);
+    import_calls.clear();
+    call(c.routine, kWork);
+    EXPECT_EQ(peek16(kWork + 100), 128u);
+    EXPECT_EQ(peek16(kWork + 84), 0u);
+    EXPECT_EQ(peek16(kWork + 86), c.heading);
+    EXPECT_EQ(peek16(kWork + 88), 0u);
+    EXPECT_EQ(peek8(kWork), 0xA7u) << "drawn";
+    EXPECT_EQ(peek16(kWork + 840), c.home);
+    EXPECT_EQ(peek32(kWork + 120), 0u);
+    for (uint32_t axis : {344u, 346u, 348u}) EXPECT_EQ(peek16(kWork + axis), c.scale) << axis;
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    EXPECT_EQ(peek32(kWork + 176), 0u);
+    EXPECT_EQ(peek16(kWork + 110), 0u);
+    EXPECT_EQ(peek_s16(kWork + 22), -150);
+    EXPECT_EQ(peek_s32(kWork + 32), -150 * 65536);
+    EXPECT_EQ(peek16(kWork + 20), 300u);
+    EXPECT_EQ(peek16(kWork + 24), uint32_t(uint16_t(-700)));
+    EXPECT_EQ(peek32(kWork + 16), c.class_data);
+    EXPECT_EQ(peek8(kWork + c.gate), 0u);
+    EXPECT_EQ(peek8(kWork + c.other_gate), 0xA5u);
+    EXPECT_EQ(args_of("func_8002F9C4", 0), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+    EXPECT_EQ(args_of("func_80048E6C", 0), std::vector<uint32_t>{kWork});
+    ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+    if (c.routine == kStoryInit) {
+      EXPECT_EQ(peek32(kWork + 68), 0u);
+      EXPECT_EQ(peek16(kWork + 72), 0u);
+      EXPECT_FALSE(flag(547));
+    } else {
+      EXPECT_EQ(peek32(kWork + 68), 0xA5A5A5A5u);
+      EXPECT_TRUE(flag(547));
+    }
+  }
+}
+
+// The story talker's general routine, called at its own address: set-up,
+// the wait for the player, the turn and the question with the chooser's
+// message, the wait for the talk and the release, with no turn back; the
+// draw list entry on every frame.
+TEST_F(St0fHallTest, StoryTalkCycleAsksTheChooserAndReleasesThePlayer) {
+  constexpr uint32_t kStoryTalk = 0x80103F60;
+  fill(kWork, 960, 0xA5);
+  put_svector(kWork + 20, 300, 40, -700);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 3, 0);
+  call(kStoryTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(kWork + 86), 3072u);
+  call(kStoryTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u) << "nobody addresses it";
+  turn_size = 0;
+  answer_import("func_80031198", [](const port_test::import_call&) { return 0x123u; });
+  put_halves(kWork + 384, {0x111, 0x222, 0x333});
+  poke32(kTalkTarget, kWork);
+  poke8(kPlayerFlags, 0x02);
+  call(kStoryTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  // The talk camera point above the model point, and the camera aimed at it.
+  EXPECT_EQ(words(0x801061B0, 3), (std::vector<uint32_t>{0x111, 0x202, 0x333}));
+  ASSERT_EQ(calls_of("func_80039FAC").size(), 1u);
+  EXPECT_EQ(calls_of("func_80039FAC")[0].args[0], 0x801061B0u);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_EQ(peek8(kActionFlags) & 0x40, 0x40u) << "the player is held";
+  EXPECT_EQ(peek8(kPlayerFlags) & 0x02, 0u);
+  call(kStoryTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
+  const port_test::import_call ask = calls_of("func_80063BC8")[0];
+  EXPECT_EQ(ask.args[0], kWork + 20);
+  EXPECT_EQ(ask.args[1], 3u);
+  EXPECT_EQ(ask.args[2], 0u);
+  EXPECT_EQ(ask.args[3], 34u) << "the first talk ever";
+  EXPECT_TRUE(flag(546));
+  EXPECT_EQ(args_of("func_800322A8", 1).back(), 8u);
+  EXPECT_EQ(peek8(kWork + 9), 0u) << "the gate";
+  poke8(kTalkReq, 1);
+  call(kStoryTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  EXPECT_TRUE(calls_of("func_80039E18").empty());
+  poke8(kTalkReq, 0);
+  call(kStoryTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+  call(kStoryTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kActionFlags) & 0x40, 0u);
+  EXPECT_EQ(peek8(kPlayerFlags) & 0x02, 0x02u);
+  EXPECT_TRUE(calls_of("func_80031D5C").empty()) << "no turn back";
+  const auto draws = calls_of("func_80051B68");
+  ASSERT_EQ(draws.size(), 7u);
+  for (const port_test::import_call& d : draws) {
+    EXPECT_EQ(d.args[0], kWork);
+    EXPECT_EQ(d.args[1], 1u);
+    EXPECT_EQ(d.args[2], 0xFFFFFFFFu);
+    EXPECT_EQ(d.args[3], 0u);
+  }
 }
 
 TEST_F(St0fHallTest, TownKindTestsAndActivationSquare) {
