@@ -4,6 +4,7 @@
 // weights, the run's exits and the dash's turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -264,6 +265,36 @@ TEST_F(St1dSerpentTest, DashTurnOfMinus2KeepsTheHeading) {
   EXPECT_EQ(peek_s16(kWork + 102), 0);
   // The turn of the same frame is asked with a limit of 0.
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 0u);
+}
+
+// The still sub-state: on its first frame animation 0, no bite, step 1;
+// after that it changes nothing. The free mode releases the serpent's work
+// and both eye glows.
+TEST_F(St1dSerpentTest, TheStillSubStateAndTheFreeMode) {
+  constexpr uint32_t kStill = 0x80103FB4, kFree = 0x80103870;
+  const struct {
+    uint32_t step, anim, bite, step_after;
+  } cases[] = {{0, 0, 0, 1}, {1, 0x1D, 0x5A5A, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    poke8(kWork + kStep, c.step);
+    poke8(kWork + kAnim, 0x1D);
+    poke16(kWork + kBite, 0x5A5A);
+    poke16(kWork + 86, 0x345);
+    call(kStill, kWork);
+    EXPECT_EQ(peek8(kWork + kAnim), c.anim);
+    EXPECT_EQ(peek16(kWork + kBite), c.bite);
+    EXPECT_EQ(peek8(kWork + kStep), c.step_after);
+    EXPECT_EQ(peek16(kWork + 86), 0x345u);
+  }
+  record({"func_80031824", "func_80031988"});
+  import_calls.clear();
+  call(kFree, kWork);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
+  const std::vector<uint32_t> glows = args_of("func_80031988");
+  EXPECT_EQ(glows.size(), 2u);
+  EXPECT_NE(std::find(glows.begin(), glows.end(), kGlowA), glows.end());
+  EXPECT_NE(std::find(glows.begin(), glows.end(), kGlowB), glows.end());
 }
 
 }  // namespace st1d_serpent_test
