@@ -188,4 +188,80 @@ TEST_F(St1dAttachmentTest, AnAttachmentThePoolCannotGiveIsSlot255) {
   EXPECT_EQ(peek8(kHolder + 8), 1u);
 }
 
+TEST_F(St1dAttachmentTest, SubState1PlaysAnimation5OnceUnlessHeld) {
+  constexpr uint32_t kStart = 0x8010B6F8, kWait = 0x8010B75C;
+  const struct {
+    uint32_t flags14, sub_after, step_after, anim;
+    bool started;
+  } starts[] = {{0x04, 0, 0, 0x1E, false}, {0x0B, 1, 1, 5, true}};
+  for (const auto& c : starts) {
+    SCOPED_TRACE(c.flags14);
+    import_calls.clear();
+    poke8(kWork + 9, 1);
+    poke8(kWork + 10, 0);
+    poke8(kWork + 14, c.flags14);
+    poke8(kWork + 172, 0x1E);
+    poke8(kWork + 173, 0x1E);
+    call(kStart, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_after);
+    EXPECT_EQ(peek8(kWork + 10), c.step_after);
+    EXPECT_EQ(peek8(kWork + 172), c.anim);
+    EXPECT_EQ(peek8(kWork + 173), c.anim);
+    const auto restarts = calls_of("func_80032304");
+    ASSERT_EQ(restarts.size(), c.started ? 1u : 0u);
+    if (c.started) {
+      EXPECT_EQ(restarts[0].args[0], kWork);
+      EXPECT_EQ(restarts[0].args[1], 5u);
+      EXPECT_EQ(restarts[0].args[2], 0u);
+    }
+  }
+  const struct {
+    uint32_t control, halfword_after;
+  } waits[] = {{0x07, 0x0101}, {0xFF, 0}};
+  for (const auto& c : waits) {
+    SCOPED_TRACE(c.control);
+    poke16(kWork + 9, 0x0101);
+    poke8(kWork + 167, c.control);
+    call(kWait, kWork);
+    EXPECT_EQ(peek16(kWork + 9), c.halfword_after);
+  }
+}
+
+// The wreck: every fourth frame of its timer +848 a spark at the part the
+// record (0x80114D70 + 10 x (+846 & 7)) names, offset by the record's
+// vector; at 0 the work is released.
+TEST_F(St1dAttachmentTest, TheWreckSparksEveryFourthFrameThenReleases) {
+  constexpr uint32_t kWreck = 0x8010B77C, kSpark = 0x800A3B40 + 6 * 72;
+  answer_import("func_80031618", [](const port_test::import_call&) { return kSpark; });
+  // Record 5: part 3, offset (40, -60, 25) and a last halfword 0x1357.
+  put_halves(0x80114D70 + 50, {3, 40, -60, 25, 0x1357});
+  put_halves(kWork + 384 + 8 * 3, {1000, -200, 3000});
+  fill(kSpark, 72, 0xA5);
+  const struct {
+    uint32_t timer, timer_after, mode_after;
+    bool spark;
+  } cases[] = {{61, 60, 1, false}, {60, 59, 1, true}, {0, 0xFF, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timer);
+    import_calls.clear();
+    poke8(kWork + 8, 1);
+    poke8(kWork + 848, c.timer);
+    poke16(kWork + 846, 0x0D);  // record 5, variant 1
+    call(kWreck, kWork);
+    EXPECT_EQ(peek8(kWork + 848), c.timer_after);
+    EXPECT_EQ(peek8(kWork + 8), c.mode_after);
+    EXPECT_EQ(calls_of("func_80031618").size(), c.spark ? 1u : 0u);
+  }
+  EXPECT_EQ(peek16(kWork + 832), 40u);
+  EXPECT_EQ(peek_s16(kWork + 834), -60);
+  EXPECT_EQ(peek16(kWork + 836), 25u);
+  EXPECT_EQ(peek16(kWork + 838), 0x1357u);
+  EXPECT_EQ(peek16(kSpark + 2), 0x4080u);
+  EXPECT_EQ(peek8(kSpark + 0), 5u);
+  EXPECT_EQ(peek8(kSpark + 13), 1u);
+  EXPECT_EQ(peek_s16(kSpark + 56), 1040);
+  EXPECT_EQ(peek_s16(kSpark + 58), -260);
+  EXPECT_EQ(peek_s16(kSpark + 60), 3025);
+}
+
 }  // namespace st1d_attachment_test
