@@ -23,11 +23,9 @@ constexpr uint32_t kGuardRaise = 0x8010F9D0, kGuardHold = 0x8010FA04, kGuardLowe
 constexpr uint32_t kKnockRecover = 0x8010FE28;
 constexpr uint32_t kWalkStart = 0x8010FFF8, kWalkEnd = 0x801103DC;
 
-struct write {
-  uint32_t offset, size, value;
-};
+using st13_fixture::write;
 
-class St13ShieldTest : public st13_fixture::St13Test {
+class St13ShieldTest : public st13_fixture::St13WorkTest {
  protected:
   St13ShieldTest() {
     record({"Sound_call2"});
@@ -49,20 +47,8 @@ class St13ShieldTest : public st13_fixture::St13Test {
     import_calls.clear();
   }
 
-  std::vector<uint8_t> snapshot() {
-    std::vector<uint8_t> out(kWorkBytes);
-    for (uint32_t i = 0; i < kWorkBytes; ++i) out[i] = uint8_t(peek8(kWork + i));
-    return out;
-  }
-
   void run_and_expect(uint32_t address, const std::vector<write>& writes) {
-    std::vector<uint8_t> want = snapshot();
-    for (const write& w : writes)
-      for (uint32_t b = 0; b < w.size; ++b) want[w.offset + b] = uint8_t(w.value >> (8 * b));
-    call(address, kWork);
-    const std::vector<uint8_t> got = snapshot();
-    for (uint32_t i = 0; i < kWorkBytes; ++i)
-      EXPECT_EQ(int(got[i]), int(want[i])) << "work byte +" << i;
+    St13WorkTest::run_and_expect(address, kWork, kWorkBytes, writes);
   }
 
   uint32_t turn = 0;
