@@ -1,7 +1,7 @@
-// Stage 13's shield enemies, their sub-state rows at this stage's own
-// addresses: the attack cycle's ready, check, turn, after and next rows, the
-// guard's raise, hold and lower, the knock-back's recovery, and the walk's
-// start and end. Each row runs on a 960-byte work filled with a pattern and
+// Stage 13's shield enemies at this stage's own addresses: the start-up,
+// the guard mode with its two receivers, the attack cycle's ready, check,
+// turn, after and next rows, the guard's raise, hold and lower, the
+// knock-back's recovery, and the walk's start and end. Each row runs on a 960-byte work filled with a pattern and
 // the whole work is compared with what the row writes.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@ constexpr uint32_t kAttackNext = 0x8010F8E4;
 constexpr uint32_t kGuardRaise = 0x8010F9D0, kGuardHold = 0x8010FA04, kGuardLower = 0x8010FA48;
 constexpr uint32_t kKnockRecover = 0x8010FE28;
 constexpr uint32_t kWalkStart = 0x8010FFF8, kWalkEnd = 0x801103DC;
+constexpr uint32_t kInit = 0x8010F310, kGuard = 0x8010F928;
+constexpr uint32_t kClass = 0x2C;
 
 using st13_fixture::write;
 
@@ -49,6 +51,15 @@ class St13ShieldTest : public st13_fixture::St13WorkTest {
 
   void run_and_expect(uint32_t address, const std::vector<write>& writes) {
     St13WorkTest::run_and_expect(address, kWork, kWorkBytes, writes);
+  }
+
+  // Class 0x2C: 4 x 16 hit points, knock-back sum 20, guard limit 20,
+  // powers 7 (body) and 9 (guard).
+  void class_record() {
+    poke32(0x80098844, 0x80181000);
+    poke32(0x80181000 + 4 * kClass, 0x80181200);
+    fill(0x80181200, 16, 0);
+    put_halves(0x80181200 + 8, {0x1404, 0x0714, 0x0009});
   }
 
   uint32_t turn = 0;
@@ -245,6 +256,99 @@ TEST_F(St13ShieldTest, TheWalkStartsTowardHomeForAHomeGuard) {
       EXPECT_EQ(asks[0].args[1], kWork + 920);
       EXPECT_EQ(asks[0].args[2] & 0xFFFF, 0x234u);
       EXPECT_EQ(asks[0].args[3] & 0xFFFF, 256u);
+    }
+  }
+}
+
+// The start-up, the whole work compared: standing and drawn, facing
+// (+12 & 7) x 512, the model at 512, the sight record, this stage's
+// collision record 0x80118520, 4 x 16 hit points, on the ground at 0x0123,
+// mode 1 in animation 5 with 180 frames on the clock and the body volume
+// on, the class's powers, the sums and hit words cleared, home where it
+// stands.
+TEST_F(St13ShieldTest, TheStartUpStandsTheShieldOnTheGroundAtHome) {
+  class_record();
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return 0x0123u; });
+  record({"func_8002F9C4", "func_80036478", "func_800322A8"});
+  fresh(false);
+  poke8(kWork + 2, kClass);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 12, 0x5D);
+  poke16(kWork + 840, 0x5A58);
+  std::vector<write> w{{116, 2, 0},       {100, 4, 0},          {84, 2, 0},
+                       {88, 2, 0},        {0, 1, 0x5A},         {86, 2, 0xA00},
+                       {348, 2, 512},     {344, 4, 0x02000200}, {120, 4, 0x80118520},
+                       {178, 2, 64},      {176, 2, 64},         {110, 2, 64},
+                       {22, 2, 0x0123},   {350, 2, 0x4210},     {8, 4, 1},
+                       {32, 4, 0x01230000}, {844, 4, 180},      {840, 2, 0x5A59},
+                       {856, 2, 7},       {860, 2, 9},          {848, 2, 0},
+                       {858, 2, 0},       {862, 2, 0},          {872, 4, 0},
+                       {876, 4, 0},       {888, 4, 0},          {892, 4, 0},
+                       {920, 2, 0x0321},  {922, 2, 0x0123},     {924, 2, 0x0654},
+                       {926, 2, 0x5A5A}};
+  run_and_expect(kInit, w);
+  const auto binds = calls_of("func_8002F9C4");
+  ASSERT_EQ(binds.size(), 1u);
+  EXPECT_EQ(binds[0].args[0], kWork);
+  EXPECT_EQ(binds[0].args[1], 0u);
+  const auto sights = calls_of("func_80036478");
+  ASSERT_EQ(sights.size(), 1u);
+  EXPECT_EQ(sights[0].args[0], kWork + 904);
+  EXPECT_EQ(sights[0].args[1], 3u);
+  EXPECT_EQ(int32_t(sights[0].args[2]), -200);
+  EXPECT_EQ(args_of("func_800322A8", 1), std::vector<uint32_t>{5});
+}
+
+// The guard mode asks the guard receiver first: a breaking blow (0x20000000)
+// breaks it into mode 4 with animation 9; a held blow pushes the shield 25
+// units away from it and the guard's row runs; without a guard blow a body
+// blow past the threshold knocks it back (mode 5); with none the row runs.
+TEST_F(St13ShieldTest, TheGuardModeTakesTheGuardBlowFirst) {
+  class_record();
+  put_words(0x80118564, {0x801E0400, 0x801E0404, 0x801E0408});
+  by_address = [](const port_test::address_call&) { return 0u; };
+  answer_import("func_80031F84", [](const port_test::import_call&) { return 0x0345u; });
+  // rsin -2048 and rcos 1024: 25 units make (-13, 6).
+  const struct {
+    const char* what;
+    uint32_t guard_blow, body_blow;
+    std::vector<write> w;
+    std::vector<uint32_t> sounds;
+    bool row;
+  } cases[] = {
+      {"guard broken", 0x28000005, 0,
+       {{862, 2, 0}, {852, 4, 0x0345}, {172, 1, 9}, {8, 2, 4}, {844, 2, 0}, {840, 2, 0x5A58}},
+       {163}, false},
+      {"guard held", 0x08000005, 0,
+       {{862, 2, 8}, {852, 4, 0x0345}, {20, 2, 0x0321 - 13}, {24, 2, 0x0654 + 6}},
+       {163}, true},
+      {"blow without a kind", 0x00000005, 0, {}, {}, true},
+      {"body knocked back", 0, 0x08000032,
+       {{858, 2, 0}, {178, 2, 40}, {110, 2, 0}, {350, 2, 0x7FFF},
+        {852, 4, 0x0345}, {840, 2, 0x5A5A | 0x08}, {8, 2, 5}},
+       {162}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh(false);
+    poke8(kWork + 2, kClass);
+    poke8(kWork + 8, 3);
+    poke8(kWork + 9, 2);
+    poke16(kWork + 840, 0x5A5A);
+    poke16(kWork + 862, 3);
+    poke16(kWork + 858, 0);
+    poke16(kWork + 110, 40);
+    poke32(kWork + 888, c.guard_blow);
+    poke32(kWork + 872, c.body_blow);
+    address_calls.clear();
+    run_and_expect(kGuard, c.w);
+    EXPECT_EQ(args_of("Sound_call2"), c.sounds);
+    if (c.row) {
+      ASSERT_EQ(address_calls.size(), 1u);
+      EXPECT_EQ(address_calls[0].address, 0x801E0408u);
+      EXPECT_EQ(address_calls[0].args[0], kWork);
+    } else {
+      EXPECT_TRUE(address_calls.empty());
     }
   }
 }
