@@ -38,6 +38,15 @@ struct walker_copy {
   uint32_t strike_aim, strike_wind, strike_appear, strike_face, windup;
   uint32_t jump_land, turn_to;
   uint32_t withdraw_start, withdraw_turn, withdraw_go, withdraw_return;
+  // The jump's take-off speed and the distance the withdrawal runs to.
+  int32_t jump_speed;
+  uint32_t withdraw_reach;
+  uint32_t quarter_turn, pause, look_start, look_wait, chase;
+  uint32_t strike_extend, strike_retract, strike_end;
+  uint32_t jump_start, jump_fly, die, withdraw_run;
+  // The sub-state routines that run a step table by +10, with their tables.
+  uint32_t patrol, patrol_steps, charge, charge_steps, strike, strike_steps;
+  uint32_t withdraw, withdraw_steps;
 };
 
 // One field the step is expected to write.
@@ -423,6 +432,264 @@ class WalkerStepsTest : public Base {
     run_and_expect(c.withdraw_return, {{15, 1, 0}, {9, 2, 0}, {68, 2, uint32_t(c.walk)},
                                        {172, 1, 1}, {900, 1, 0}, {202, 1, 0x40}});
     EXPECT_EQ(animations(), std::vector<uint32_t>{1});
+  }
+
+  // Patrol step 1: the quarter turn by 64 toward +896 +/- 1024 (side +14);
+  // on arrival step 2 with a timer of 5. Step 2, the pause: at the end of
+  // its timer the walk at the copy's speed for 120 frames. Step 3 starts the
+  // look-around by the coin; step 4 waits and turns again.
+  void check_patrol_turns_and_pauses(const walker_copy& c) {
+    const struct {
+      uint32_t side, heading;
+      std::vector<write> w;
+    } quarters[] = {
+        {1, 0x300, {{86, 2, 0x340}}},
+        {0, 0x020, {{86, 2, 0xFE0}}},
+        {0, 0xF00, {{86, 2, 0xF00}, {10, 1, 2}, {901, 1, 5}}},
+    };
+    for (const auto& q : quarters) {
+      SCOPED_TRACE(testing::Message() << c.name << " quarter from " << q.heading);
+      fresh();
+      this->poke8(kWork + 10, 1);
+      this->poke8(kWork + 14, q.side);
+      this->poke16(kWork + 896, 0x300);
+      this->poke16(kWork + 86, q.heading);
+      run_and_expect(c.quarter_turn, q.w);
+    }
+    const struct {
+      uint32_t timer;
+      std::vector<write> w;
+    } pauses[] = {
+        {3, {{901, 1, 2}}},
+        {0, {{901, 1, 255}}},
+        {1, {{901, 1, 120}, {68, 2, uint32_t(c.walk)}, {172, 1, 1}, {10, 1, 0}, {202, 1, 0xC2}}},
+    };
+    for (const auto& p : pauses) {
+      SCOPED_TRACE(testing::Message() << c.name << " pause " << p.timer);
+      fresh();
+      this->poke8(kWork + 10, 2);
+      this->poke8(kWork + 901, p.timer);
+      this->poke8(kWork + 202, 0xC3);
+      run_and_expect(c.pause, p.w);
+      EXPECT_EQ(animations(), p.timer == 1 ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
+    }
+    for (uint32_t coin : {0u, 1u}) {
+      SCOPED_TRACE(testing::Message() << c.name << " look coin " << coin);
+      fresh();
+      this->poke8(kWork + 10, 3);
+      this->poke16(kWork + 474, 0x7A30 | coin);
+      run_and_expect(c.look_start, {{10, 1, 1}, {901, 1, 10}, {172, 1, 14 - coin}, {14, 1, coin ^ 1}});
+      EXPECT_EQ(animations(), std::vector<uint32_t>{14 - coin});
+    }
+    SCOPED_TRACE(c.name);
+    fresh();
+    this->poke8(kWork + 10, 4);
+    this->poke8(kWork + 901, 2);
+    run_and_expect(c.look_wait, {{901, 1, 1}});
+    fresh();
+    this->poke8(kWork + 10, 4);
+    this->poke8(kWork + 901, 0);
+    run_and_expect(c.look_wait, {{10, 1, 1}});
+  }
+
+  // Patrol step 6 for a plain walker: turns toward the player by at most
+  // +898 and moves at +68.
+  void check_chase(const walker_copy& c) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    this->poke8(kWork + 9, 0);
+    this->poke8(kWork + 10, 6);
+    this->poke16(kWork + 86, 0x0FE0);
+    this->poke16(kWork + 898, 24);
+    this->poke16(kWork + 68, 0x01E0);
+    turn_answer = 0x30;
+    run_and_expect(c.chase, {{86, 2, 0x010}});
+    EXPECT_EQ(turn_rates(0xFE0), std::vector<uint32_t>{24});
+    EXPECT_EQ(moves(), std::vector<int32_t>{0x1E0});
+  }
+
+  // Strike steps 2 to 4: the part scale +917 grows by 8 until event 1,
+  // shrinks by 8 back to 32 (the arms off), and at the animation's end the
+  // plain walker chases (sub-state 0 step 6) with a cooldown of 60.
+  void check_strike_stretch(const walker_copy& c) {
+    const struct {
+      uint32_t address, step, scale, event;
+      std::vector<write> w;
+    } cases[] = {
+        {c.strike_extend, 2, 48, 0, {{917, 1, 56}}},
+        {c.strike_extend, 2, 252, 1, {{917, 1, 4}, {10, 1, 3}}},
+        {c.strike_retract, 3, 48, 0, {{917, 1, 40}}},
+        {c.strike_retract, 3, 40, 0, {{917, 1, 32}, {10, 1, 4}, {202, 1, 0xC1}}},
+    };
+    for (const auto& t : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " step " << t.step << " scale " << t.scale);
+      fresh();
+      this->poke8(kWork + 10, t.step);
+      this->poke8(kWork + 917, t.scale);
+      this->poke8(kWork + 166, t.event);
+      this->poke8(kWork + 202, 0xC3);
+      run_and_expect(t.address, t.w);
+    }
+    SCOPED_TRACE(c.name);
+    fresh();
+    this->poke8(kWork + 9, 3);
+    this->poke8(kWork + 10, 4);
+    this->poke8(kWork + 167, 0x05);
+    run_and_expect(c.strike_end, {});
+    const struct {
+      uint32_t variant, flags;
+      std::vector<write> w;
+    } ends[] = {
+        {0, 0x83, {{902, 1, 60}, {9, 1, 0}, {10, 1, 6}, {203, 1, 0}, {172, 1, 1}, {898, 2, 16}}},
+        {0, 0x03, {{902, 1, 60}, {9, 1, 0}, {10, 1, 6}, {172, 1, 1}, {898, 2, 16}}},
+        {2, 0x03, {{902, 1, 60}, {9, 1, 8}, {10, 1, 0}, {172, 1, 1}, {898, 2, 16}}},
+    };
+    for (const auto& e : ends) {
+      SCOPED_TRACE(testing::Message() << "end variant " << e.variant << " flags " << e.flags);
+      fresh(e.variant);
+      this->poke8(kWork + 9, 3);
+      this->poke8(kWork + 10, 4);
+      this->poke8(kWork + 11, 0);  // the family never reads +11; the end may clear it
+      this->poke8(kWork + 167, 0xFF);
+      this->poke8(kWork + 202, e.flags);
+      run_and_expect(c.strike_end, e.w);
+      EXPECT_EQ(animations(), std::vector<uint32_t>{1});
+    }
+  }
+
+  // Jump steps 0 and 1: the take-off on event 1 at the copy's speed with
+  // sound 351; the flight moves along the heading with both speeds, adds the
+  // gravity and, once descending, clears the rising bit (turning to the
+  // player at 16 after two quick hits).
+  void check_jump_start_and_fly(const walker_copy& c) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    this->poke8(kWork + 10, 0);
+    this->poke8(kWork + 166, 2);
+    run_and_expect(c.jump_start, {});
+    EXPECT_TRUE(this->calls_of("Sound_call2").empty());
+    fresh();
+    this->poke8(kWork + 10, 0);
+    this->poke8(kWork + 166, 1);
+    run_and_expect(c.jump_start, {{116, 1, 1}, {10, 1, 1}, {70, 2, uint32_t(c.jump_speed)}});
+    EXPECT_EQ(this->args_of("Sound_call2"), std::vector<uint32_t>{351});
+    EXPECT_EQ(this->args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 20});
+
+    const struct {
+      int32_t vspeed;
+      uint32_t quick_hits;
+      std::vector<write> w;
+      bool turns;
+    } flights[] = {
+        {-200, 2, {{70, 2, uint32_t(-200 + 48)}}, false},
+        {-40, 1, {{70, 2, 8}, {202, 1, 0x83}}, false},
+        {-40, 2, {{70, 2, 8}, {202, 1, 0x83}, {86, 2, 0x1A0}}, true},
+    };
+    for (const auto& f : flights) {
+      SCOPED_TRACE(testing::Message() << "flight " << f.vspeed << " hits " << f.quick_hits);
+      fresh();
+      this->poke8(kWork + 10, 1);
+      this->poke16(kWork + 68, 0x90);
+      this->poke16(kWork + 70, uint32_t(f.vspeed));
+      this->poke16(kWork + 78, 48);
+      this->poke8(kWork + 476, f.quick_hits);
+      this->poke8(kWork + 202, 0xC3);
+      this->poke16(kWork + 86, 0x180);
+      turn_answer = 0x20;
+      run_and_expect(c.jump_fly, f.w);
+      const auto m = this->calls_of("func_8002FEA4");
+      ASSERT_EQ(m.size(), 1u);
+      EXPECT_EQ(m[0].args[0], kWork);
+      EXPECT_EQ(int16_t(m[0].args[1]), 0x90);
+      EXPECT_EQ(int16_t(m[0].args[2]), f.vspeed);
+      EXPECT_EQ(m[0].args[3], 0u);
+      EXPECT_EQ(turn_rates(0x180), f.turns ? std::vector<uint32_t>{16} : std::vector<uint32_t>{});
+    }
+  }
+
+  // The death: a 72-byte effect work (class 0x4080, flags 5) at the root
+  // point, the burst, mode 2 and not drawn; without a free work neither.
+  void check_die(const walker_copy& c) {
+    constexpr uint32_t kEffect = 0x800A3B40 + 5 * 72;
+    for (bool free_work : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << " free " << free_work);
+      fresh();
+      this->fill(kEffect, 72, 0x3C);
+      for (uint32_t i = 0; i < 8; ++i) this->poke8(kWork + 384 + i, 0x61 + i);
+      this->poke8(kWork + 0, 0x07);
+      this->answer_import("func_80031618", [free_work](const port_test::import_call&) {
+        return free_work ? kEffect : 0u;
+      });
+      this->record({"func_80047148"});
+      run_and_expect(c.die, {{8, 1, 2}, {0, 1, 0x05}});
+      const auto bursts = this->calls_of("func_80047148");
+      ASSERT_EQ(bursts.size(), free_work ? 1u : 0u);
+      if (free_work) {
+        EXPECT_EQ(bursts[0].args[0], kWork);
+        EXPECT_EQ(bursts[0].args[1], kWork + 384);
+        EXPECT_EQ(this->peek16(kEffect + 2), 0x4080u);
+        EXPECT_EQ(this->peek8(kEffect + 0), 5u);
+        for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(this->peek8(kEffect + 56 + i), 0x61 + i);
+      } else {
+        EXPECT_EQ(this->peek16(kEffect + 2), 0x3C3Cu);
+      }
+    }
+  }
+
+  // Withdrawal step 3: runs on at +68 up to the copy's reach; past it, or at
+  // a wall, it aims about (+896 = heading XOR 0x800) and takes step 4.
+  void check_withdraw_run(const walker_copy& c) {
+    const struct {
+      uint32_t distance, blocked;
+      bool runs;
+    } cases[] = {{c.withdraw_reach, 0xA0, true},
+                 {c.withdraw_reach + 1, 0xA0, false},
+                 {0x1000, 0xA4, false}};
+    for (const auto& t : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << t.distance << " " << t.blocked);
+      fresh(2);
+      this->poke8(kWork + 10, 3);
+      this->poke32(kWork + 128, t.distance);
+      this->poke8(kWork + 197, t.blocked);
+      this->poke16(kWork + 68, 0x2D0);
+      this->poke16(kWork + 86, 0x1A00);  // heading 0xA00: target 0x200, lower
+      if (t.runs) {
+        run_and_expect(c.withdraw_run, {});
+        EXPECT_EQ(moves(), std::vector<int32_t>{0x2D0});
+      } else {
+        run_and_expect(c.withdraw_run, {{896, 2, 0x200}, {172, 1, 14}, {10, 1, 4}});
+        EXPECT_EQ(animations(), std::vector<uint32_t>{14});
+        EXPECT_TRUE(moves().empty());
+      }
+    }
+  }
+
+  // The sub-states that run a step table by +10 read the copy's own table;
+  // for a plain walker nothing else changes, while the withdrawal holds the
+  // colour at 0x4210 as long as +903 runs.
+  void check_step_tables(const walker_copy& c) {
+    const struct {
+      const char* what;
+      uint32_t address, table, step;
+      std::vector<write> w;
+    } cases[] = {
+        {"patrol", c.patrol, c.patrol_steps, 6, {}},
+        {"charge", c.charge, c.charge_steps, 4, {}},
+        {"strike", c.strike, c.strike_steps, 5, {}},
+        {"withdrawal", c.withdraw, c.withdraw_steps, 3, {{350, 2, 0x4210}, {903, 1, 2}}},
+    };
+    for (const auto& t : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << t.what);
+      for (uint32_t i = 0; i < 8; ++i) this->poke32(t.table + 4 * i, 0x801E0600 + 4 * i);
+      fresh();
+      this->poke8(kWork + 10, t.step);
+      this->poke8(kWork + 903, 3);
+      this->address_calls.clear();
+      run_and_expect(t.address, t.w);
+      ASSERT_EQ(this->address_calls.size(), 1u);
+      EXPECT_EQ(this->address_calls[0].address, 0x801E0600 + 4 * t.step);
+      EXPECT_EQ(this->address_calls[0].args[0], kWork);
+    }
   }
 
   uint32_t turn_answer = 0;
