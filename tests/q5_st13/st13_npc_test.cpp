@@ -1,7 +1,8 @@
 // Stage 13's talking characters, the rows of their walking behaviours at
-// this stage's own addresses: the three copies of the wait, the shuttle
-// walk's set-up, turns, gestures and leg ends, the loop walk's set-up and
-// the area wander's set-up, turn and turn-about. Each row runs on a 960-byte
+// this stage's own addresses: the standing figure's wait and gestures, the
+// three copies of the wait, the shuttle walk's set-up, turns, gestures and
+// leg ends, the loop walk's set-up and turn about, and the area wander's
+// set-up, turn and turn-about. Each row runs on a 960-byte
 // work filled with a pattern, at a home off the origin, and the whole work
 // is compared with what the row writes.
 #include <gtest/gtest.h>
@@ -193,6 +194,119 @@ TEST_F(St13NpcTest, TheWanderTurnsAndTurnsAbout) {
   fresh();
   poke16(kWork + 86, 0x1A2C0);  // the heading's high bits are dropped
   run_and_expect(kWanderBlocked, {{100, 2, 0xAC0}, {870, 2, 1}, {172, 1, 1}, {10, 1, 5}});
+}
+
+// Behaviour 0, standing: the set-up takes its timer from this stage's row
+// (+14 & 3) of 16 bytes at 0x80118248 by rand & 15; the gesture follows the
+// wait (class 73 holds it 120 frames); the gesture's end and the animation's
+// end return to the set-up, class 73 through animation 9.
+TEST_F(St13NpcTest, TheStandingFigureWaitsAndGestures) {
+  for (uint32_t i = 0; i < 64; ++i) poke8(0x80118248 + i, 0x90 + i);
+  answer_import("rand", [](const port_test::import_call&) { return 0x1237u; });
+  fresh();
+  poke8(kWork + 14, 0x5E);
+  run_and_expect(0x80109328, {{172, 1, 0}, {848, 2, 0x90 + 32 + 7}, {10, 1, 1}});
+  fresh(17);
+  poke8(kWork + 14, 0x5C);
+  run_and_expect(0x80109328, {{172, 1, 1}, {848, 2, 0x90 + 7}, {10, 1, 1}});
+
+  const struct {
+    uint32_t cls, timer;
+    std::vector<write> w;
+  } starts[] = {
+      {kClass, 3, {{848, 2, 2}}},
+      {kClass, 1, {{848, 2, 1}, {172, 1, 8}, {10, 1, 2}}},
+      {73, 1, {{848, 2, 120}, {172, 1, 8}, {10, 1, 2}}},
+      {17, 1, {{848, 2, 1}, {172, 1, 1}, {10, 1, 2}}},
+  };
+  for (const auto& c : starts) {
+    SCOPED_TRACE(testing::Message() << "start class " << c.cls << " timer " << c.timer);
+    fresh(c.cls);
+    poke8(kWork + 10, 1);
+    poke16(kWork + 848, c.timer);
+    run_and_expect(0x80109398, c.w);
+  }
+
+  const struct {
+    uint32_t cls, timer;
+    bool ended;
+    std::vector<write> w;
+  } ends[] = {
+      {kClass, 3, true, {{848, 2, 2}}},
+      {kClass, 1, true, {{848, 2, 0}, {10, 1, 0}}},
+      {kClass, 0, false, {}},
+      {73, 0, true, {{172, 1, 9}, {10, 1, 3}}},
+  };
+  for (const auto& c : ends) {
+    SCOPED_TRACE(testing::Message() << "end class " << c.cls << " timer " << c.timer);
+    fresh(c.cls, c.ended);
+    poke8(kWork + 10, 2);
+    poke16(kWork + 848, c.timer);
+    run_and_expect(0x8010940C, c.w);
+  }
+
+  fresh(73, false);
+  poke8(kWork + 10, 3);
+  run_and_expect(0x80109474, {});
+  fresh(73, true);
+  poke8(kWork + 10, 3);
+  run_and_expect(0x80109474, {{10, 1, 0}});
+}
+
+// The shuttle's turn onto the next leg: at home it is put back exactly on
+// its home point and heading, the 16.16 words rebuilt from it.
+TEST_F(St13NpcTest, TheShuttleStandsExactlyAtHomeAfterTheHomewardLeg) {
+  const struct {
+    uint32_t leg;
+    int32_t d;
+    std::vector<write> w;
+  } cases[] = {
+      {1, 0x40, {{86, 2, 0x300}}},
+      {0, 0, {{10, 1, 1}, {860, 2, 1}}},
+      {1, 0, {{10, 1, 1}, {860, 2, 0}, {20, 2, 0x0410}, {22, 2, 0xFFD0}, {24, 2, 0x0D20},
+              {26, 2, 0}, {86, 2, 0x150}, {28, 4, 0x04100000}, {32, 4, 0xFFD00000},
+              {36, 4, 0x0D200000}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "leg " << c.leg << " d " << c.d);
+    fresh();
+    poke8(kWork + 10, 8);
+    poke16(kWork + 100, 0x150);
+    poke16(kWork + 860, c.leg);
+    turn = uint32_t(c.d);
+    run_and_expect(0x801099D8, c.w);
+    EXPECT_EQ(turns, (std::vector<turn_call>{{0x150, 0x2C0, 64}}));
+  }
+}
+
+// The loop's turn about on the spot, at the rate held in +848: it reverses
+// the sense of travel and the place on the straight; on a curve it also
+// flips the straight.
+TEST_F(St13NpcTest, TheLoopTurnsAboutAndRunsTheOtherWay) {
+  const struct {
+    uint32_t curve;
+    int32_t d;
+    std::vector<write> w;
+  } cases[] = {
+      {0, -0x64, {{86, 2, 0x25C}}},
+      {0, 0, {{10, 1, 1}, {866, 2, 1}, {864, 2, 88 - 30 + 1}}},
+      {1, 0, {{860, 2, 1}, {10, 1, 1}, {866, 2, 1}, {864, 2, 88 - 30 + 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "curve " << c.curve << " d " << c.d);
+    fresh();
+    poke8(kWork + 10, 5);
+    poke16(kWork + 848, 100);
+    poke16(kWork + 868, 0xAC0);
+    poke16(kWork + 860, 0);
+    poke16(kWork + 862, c.curve);
+    poke16(kWork + 864, 30);
+    poke16(kWork + 866, 0);
+    poke16(kWork + 870, 88);
+    turn = uint32_t(c.d);
+    run_and_expect(0x8010A084, c.w);
+    EXPECT_EQ(turns, (std::vector<turn_call>{{0xAC0, 0x2C0, 100}}));
+  }
 }
 
 }  // namespace st13_npc_test
