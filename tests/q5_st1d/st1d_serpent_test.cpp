@@ -297,4 +297,72 @@ TEST_F(St1dSerpentTest, TheStillSubStateAndTheFreeMode) {
   EXPECT_NE(std::find(glows.begin(), glows.end(), kGlowB), glows.end());
 }
 
+// The simple rows at this stage's addresses: the rest (animation 0 for 30
+// frames, then the end request, bit 0x0001 of +808), the face toward the
+// player (a quarter of the whole turn a frame for 5 frames, the owner told
+// by bit 0 of its +15, both eyes put out) and the turn about (128 a frame
+// for 16 frames).
+TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
+  constexpr uint32_t kRest = 0x801038B0, kFace = 0x80103FD8, kTurnAbout = 0x801040F8;
+  serpent(2, 0, 0x0100);
+  poke8(kWork + kAnim, 7);
+  poke16(kWork + kBite, 9);
+  call(kRest, kWork);
+  EXPECT_EQ(peek8(kWork + kAnim), 0u);
+  EXPECT_EQ(peek16(kWork + kBite), 0u);
+  EXPECT_EQ(peek_s16(kWork + kTimer), 29);
+  EXPECT_EQ(peek8(kWork + kStep), 1u);
+  int frames = 1;
+  while ((peek16(kWork + kStateFlags) & 1) == 0 && frames < 40) {
+    call(kRest, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 31);
+  EXPECT_EQ(peek16(kWork + kStateFlags), 0x0101u);
+
+  // Facing: the whole turn 0x100 asked with 2048, a limit of 0x40 a frame.
+  serpent(3, 0, 0);
+  poke16(kWork + 86, 0x0F80);
+  poke8(kOwner + 15, 0x70);
+  poke8(kGlowA + 9, 0x33);
+  poke8(kGlowB + 9, 0x44);
+  turn = 0x100;
+  std::vector<std::vector<uint32_t>> asks;
+  answer_import("func_80031BEC", [&](const port_test::import_call& c) {
+    asks.push_back({c.args[0], c.args[1], c.args[2] & 0xFFFF, c.args[3] & 0xFFFF});
+    return asks.size() == 1 ? 0x100u : 0x40u;
+  });
+  call(kFace, kWork);
+  EXPECT_EQ(peek32(kWork + 896), 0x800B51B0u);
+  EXPECT_EQ(peek8(kWork + kAnim), 5u);
+  EXPECT_EQ(peek16(kWork + kBite), 0u);
+  EXPECT_EQ(peek_s16(kWork + 102), 0x40);
+  EXPECT_EQ(peek8(kOwner + 15), 0x71u);
+  EXPECT_EQ(peek8(kGlowA + 9), 0u);
+  EXPECT_EQ(peek8(kGlowB + 9), 0u);
+  EXPECT_EQ(peek_s16(kWork + kTimer), 3);
+  EXPECT_EQ(peek16(kWork + 86), 0xFC0u);
+  ASSERT_EQ(asks.size(), 2u);
+  EXPECT_EQ(asks[0], (std::vector<uint32_t>{kWork + 20, kPlayer + 20, 0xF80, 2048}));
+  EXPECT_EQ(asks[1], (std::vector<uint32_t>{kWork + 20, kPlayer + 20, 0xF80, 0x40}));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(peek16(kWork + kStateFlags) & 1, 0u) << i;
+    call(kFace, kWork);
+  }
+  EXPECT_EQ(peek16(kWork + kStateFlags) & 1, 1u) << "ends in the fifth frame";
+
+  serpent(4, 0, 0);
+  poke16(kWork + 86, 0x0F00);
+  poke16(kWork + kBite, 9);
+  frames = 0;
+  while ((peek16(kWork + kStateFlags) & 1) == 0 && frames < 40) {
+    call(kTurnAbout, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 16);
+  EXPECT_EQ(peek16(kWork + 86), 0x1700u) << "2048 in all, the facing left unwrapped";
+  EXPECT_EQ(peek8(kWork + kAnim), 5u);
+  EXPECT_EQ(peek16(kWork + kBite), 0u);
+}
+
 }  // namespace st1d_serpent_test
