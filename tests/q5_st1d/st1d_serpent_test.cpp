@@ -365,4 +365,59 @@ TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
   EXPECT_EQ(peek16(kWork + kBite), 0u);
 }
 
+// The two knock-back hops at this stage's addresses, frame by frame: the
+// push (1120), the hop (400 forward or back, 2400 up), three frames aloft,
+// the fall at 344 that a wall stops horizontally, and the landing on the
+// floor bit (160, the landing animation, 6 frames). A lethal hit turns the
+// bite off at once; the facing keeps 12 bits.
+TEST_F(St1dSerpentTest, TheKnockBackHopsPushHopFallAndLand) {
+  const struct {
+    const char* what;
+    uint32_t address;
+    int32_t sign;
+    uint32_t fly, land;
+  } hops[] = {{"back", 0x80104180, -1, 32, 33}, {"forward", 0x801043B8, 1, 30, 31}};
+  for (const auto& h : hops) {
+    SCOPED_TRACE(h.what);
+    import_calls.clear();
+    serpent(6, 0, 0x0124);
+    poke16(kWork + 110, 0);
+    poke16(kWork + 86, 0x3A80);
+    poke16(kWork + kBite, 9);
+    collisions = {0, 0, 0x0200, 0x1000};
+    call(h.address, kWork);
+    EXPECT_EQ(peek8(kWork + kAnim), h.fly);
+    EXPECT_EQ(peek8(kWork + kStep), 1u);
+    EXPECT_EQ(peek16(kWork + kBite), 0u);
+    EXPECT_EQ(peek16(kWork + kStateFlags), 0x0100u);
+    EXPECT_EQ(peek16(kWork + 86), 0x0A80u);
+    call(h.address, kWork);
+    EXPECT_EQ(peek_s16(kWork + 68), 400 * h.sign);
+    EXPECT_EQ(peek_s16(kWork + 70), 0);
+    EXPECT_EQ(peek8(kWork + kStep), 2u);
+    EXPECT_EQ(peek_s16(kWork + kTimer), 3);
+    for (int i = 0; i < 3; ++i) call(h.address, kWork);
+    EXPECT_EQ(peek8(kWork + kStep), 2u) << "three frames aloft";
+    call(h.address, kWork);  // the fall starts and meets a wall
+    EXPECT_EQ(peek8(kWork + kStep), 3u);
+    EXPECT_EQ(peek_s16(kWork + 70), 344);
+    EXPECT_EQ(peek_s16(kWork + 68), 0);
+    EXPECT_EQ(peek32(kWork + 900), 0x0200u);
+    call(h.address, kWork);  // the floor
+    EXPECT_EQ(peek_s16(kWork + 68), 160 * h.sign);
+    EXPECT_EQ(peek_s16(kWork + 70), 0);
+    EXPECT_EQ(peek8(kWork + kStep), 4u);
+    EXPECT_EQ(peek8(kWork + kAnim), h.land);
+    EXPECT_EQ(peek_s16(kWork + kTimer), 6);
+    std::vector<std::vector<int32_t>> moved;
+    for (const auto& c : calls_of("func_8002FEA4")) {
+      EXPECT_EQ(c.args[0], kWork);
+      moved.push_back({int32_t(c.args[1]), int32_t(c.args[2])});
+    }
+    EXPECT_EQ(moved, (std::vector<std::vector<int32_t>>{
+                         {1120 * h.sign, 0}, {400 * h.sign, -2400}, {400 * h.sign, 344},
+                         {0, 344}}));
+  }
+}
+
 }  // namespace st1d_serpent_test
