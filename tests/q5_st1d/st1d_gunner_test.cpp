@@ -284,4 +284,46 @@ TEST_F(St1dGunnerTest, TheTurnSpreadsTheAngleOverEightFrames) {
   EXPECT_EQ(peek16(kFacing), 0xDA0u) << "0x100 less nine steps of 0x60";
 }
 
+// The flinch at this stage's address: pressed down 8 units more each frame
+// (1, 2, ... 10 times 128 sixteenths) and, on the floor, over in 11 frames.
+TEST_F(St1dGunnerTest, TheFlinchPressesDownAndEndsOnTheFloorIn11Frames) {
+  constexpr uint32_t kFlinch = 0x80106868;
+  uint32_t floor = 0;
+  answer_import("func_8004B414", [&](const port_test::import_call&) { return floor; });
+  poke8(kSub, 6);
+  poke16(kStep, 0);
+  poke16(kFlagsW, 0x0100);
+  poke16(kWork + 816, 9);
+  import_calls.clear();
+  call(kFlinch, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 6u);
+  EXPECT_EQ(peek8(kStep), 1u);
+  EXPECT_EQ(peek16(kWork + 816), 0u);
+  EXPECT_EQ(peek_s16(kWork + 812), 9);
+  EXPECT_EQ(peek_s16(kWork + 70), 1);
+  // In the air it keeps falling after its timer ran out.
+  for (int i = 0; i < 12; ++i) call(kFlinch, kWork);
+  EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "not landed";
+  EXPECT_EQ(peek8(kStep), 2u);
+  std::vector<int32_t> presses;
+  for (const auto& c : calls_of("func_8002FEA4")) {
+    EXPECT_EQ(c.args[0], kWork);
+    EXPECT_EQ(c.args[1], 0u);
+    EXPECT_EQ(c.args[3], 0u);
+    presses.push_back(int32_t(c.args[2]));
+  }
+  EXPECT_EQ(presses, (std::vector<int32_t>{128, 256, 384, 512, 640, 768, 896, 1024, 1152, 1280,
+                                           1280, 1280, 1280}));
+  // On the floor from the start: 11 frames.
+  floor = 0x1000;
+  poke16(kStep, 0);
+  poke16(kFlagsW, 0x0100);
+  int frames = 0;
+  while ((peek16(kFlagsW) & 1) == 0 && frames < 20) {
+    call(kFlinch, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 11);
+}
+
 }  // namespace st1d_gunner_test
