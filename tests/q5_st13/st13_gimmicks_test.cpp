@@ -1,6 +1,7 @@
 // Stage 13's ruin gimmicks at this stage's own addresses: the pressure
-// plate's press and hold with the flag its placement names, and the door's
-// wait for a near player inside its wedge and its swing open.
+// plate's press and hold with the flag its placement names, the door's
+// wait for a near player inside its wedge and its swing open, and the
+// crumbling block that cracks under its rider.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -125,6 +126,47 @@ TEST_F(St13GimmicksTest, TheDoorOpensForANearPlayerInItsWedge) {
       EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 56});
     }
   }
+}
+
+// The crumbling block: it cracks (subtype 2, sound 275, 30 frames) when
+// the player rides on this very work, and is drawn every frame; once
+// cracked it counts down while still drawn.
+TEST_F(St13GimmicksTest, TheBlockCracksUnderItsRider) {
+  constexpr uint32_t kWait = 0x80106A14, kBreak = 0x80106A9C;
+  record({"func_80051B68", "func_8002F9C4"});
+  const struct {
+    uint32_t ride, rider;
+    bool cracks;
+  } cases[] = {{0, kWork, false}, {1, kWork + 80, false}, {1, kWork, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ride << " " << c.rider);
+    poke8(0x800B5226, c.ride);
+    poke32(0x800B5270, c.rider);
+    fresh();
+    poke8(kWork + 3, 1);
+    poke8(kWork + 9, 0);
+    run_and_expect(kWait, c.cracks ? std::vector<write>{{3, 1, 2}, {9, 1, 1}, {13, 1, 30}}
+                                   : std::vector<write>{});
+    EXPECT_EQ(args_of("Sound_call2"), c.cracks ? std::vector<uint32_t>{275} : std::vector<uint32_t>{});
+    const auto binds = calls_of("func_8002F9C4");
+    ASSERT_EQ(binds.size(), c.cracks ? 1u : 0u);
+    if (c.cracks) {
+      EXPECT_EQ(binds[0].args[0], kWork);
+      EXPECT_EQ(binds[0].args[1], kWork + 3);
+      EXPECT_EQ(args_of("Sound_call2", 1), std::vector<uint32_t>{kWork + 56});
+    }
+    const auto draws = calls_of("func_80051B68");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].args[0], kWork);
+    EXPECT_EQ(draws[0].args[1], 5u);
+    EXPECT_EQ(int32_t(draws[0].args[2]), -1);
+    EXPECT_EQ(draws[0].args[3], 0u);
+  }
+  fresh();
+  poke8(kWork + 9, 1);
+  poke8(kWork + 13, 5);
+  run_and_expect(kBreak, {{13, 1, 4}});
+  EXPECT_EQ(calls_of("func_80051B68").size(), 1u);
 }
 
 }  // namespace st13_gimmicks_test
