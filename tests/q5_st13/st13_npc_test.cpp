@@ -309,4 +309,44 @@ TEST_F(St13NpcTest, TheLoopTurnsAboutAndRunsTheOtherWay) {
   }
 }
 
+// The stops for the player (the square of half 100 centred 64 ahead; the
+// displacement answered as 0 here, so centred on the figure at (0x300,
+// 0x500)): when the wait ends with the player still there, the shuttle
+// turns about if it has walked more than 5 frames of its leg (else waits
+// 60 more) and the loop turns about at rate 100; a player gone lets them
+// choose again.
+TEST_F(St13NpcTest, TheStopsForThePlayerTurnAboutOrChooseAgain) {
+  answer_import("func_80030058", [this](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[2], 64u * 16);
+    for (uint32_t i = 0; i < 16; ++i) poke8(c.args[0] + i, 0);
+    return 0u;
+  });
+  constexpr uint32_t kShuttleBlocked = 0x80109A94, kLoopBlocked = 0x8010A12C;
+  const struct {
+    const char* what;
+    uint32_t address, timer, player_x, walked;
+    std::vector<write> w;
+  } cases[] = {
+      {"shuttle waiting", kShuttleBlocked, 4, 0x300, 40, {{848, 2, 3}}},
+      {"shuttle turns about", kShuttleBlocked, 1, 0x364, 40,
+       {{848, 2, 0}, {10, 1, 4}, {172, 1, 1}, {100, 2, 0xAC0}}},
+      {"shuttle waits again", kShuttleBlocked, 1, 0x364, 5, {{848, 2, 60}}},
+      {"shuttle player gone", kShuttleBlocked, 1, 0x29C, 40, {{848, 2, 0}, {10, 1, 1}}},
+      {"loop turns about", kLoopBlocked, 1, 0x29D, 0,
+       {{848, 2, 100}, {172, 1, 1}, {10, 1, 5}, {868, 2, 0xAC0}}},
+      {"loop player gone", kLoopBlocked, 1, 0x365, 0, {{848, 2, 0}, {10, 1, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    poke8(kWork + 10, 9);
+    put_halves(kWork + 20, {0x300, 0x10, 0x500});
+    put_halves(0x800B51C4, {int(c.player_x), 0x10, 0x520});
+    poke16(kWork + 848, c.timer);
+    poke16(kWork + 870, 72);
+    poke16(kWork + 862, 72 - c.walked);
+    run_and_expect(c.address, c.w);
+  }
+}
+
 }  // namespace st13_npc_test
