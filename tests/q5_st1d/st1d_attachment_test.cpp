@@ -188,4 +188,222 @@ TEST_F(St1dAttachmentTest, AnAttachmentThePoolCannotGiveIsSlot255) {
   EXPECT_EQ(peek8(kHolder + 8), 1u);
 }
 
+TEST_F(St1dAttachmentTest, SubState1PlaysAnimation5OnceUnlessHeld) {
+  constexpr uint32_t kStart = 0x8010B6F8, kWait = 0x8010B75C;
+  const struct {
+    uint32_t flags14, sub_after, step_after, anim;
+    bool started;
+  } starts[] = {{0x04, 0, 0, 0x1E, false}, {0x0B, 1, 1, 5, true}};
+  for (const auto& c : starts) {
+    SCOPED_TRACE(c.flags14);
+    import_calls.clear();
+    poke8(kWork + 9, 1);
+    poke8(kWork + 10, 0);
+    poke8(kWork + 14, c.flags14);
+    poke8(kWork + 172, 0x1E);
+    poke8(kWork + 173, 0x1E);
+    call(kStart, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.sub_after);
+    EXPECT_EQ(peek8(kWork + 10), c.step_after);
+    EXPECT_EQ(peek8(kWork + 172), c.anim);
+    EXPECT_EQ(peek8(kWork + 173), c.anim);
+    const auto restarts = calls_of("func_80032304");
+    ASSERT_EQ(restarts.size(), c.started ? 1u : 0u);
+    if (c.started) {
+      EXPECT_EQ(restarts[0].args[0], kWork);
+      EXPECT_EQ(restarts[0].args[1], 5u);
+      EXPECT_EQ(restarts[0].args[2], 0u);
+    }
+  }
+  const struct {
+    uint32_t control, halfword_after;
+  } waits[] = {{0x07, 0x0101}, {0xFF, 0}};
+  for (const auto& c : waits) {
+    SCOPED_TRACE(c.control);
+    poke16(kWork + 9, 0x0101);
+    poke8(kWork + 167, c.control);
+    call(kWait, kWork);
+    EXPECT_EQ(peek16(kWork + 9), c.halfword_after);
+  }
+}
+
+// The wreck: every fourth frame of its timer +848 a spark at the part the
+// record (0x80114D70 + 10 x (+846 & 7)) names, offset by the record's
+// vector; at 0 the work is released.
+TEST_F(St1dAttachmentTest, TheWreckSparksEveryFourthFrameThenReleases) {
+  constexpr uint32_t kWreck = 0x8010B77C, kSpark = 0x800A3B40 + 6 * 72;
+  answer_import("func_80031618", [](const port_test::import_call&) { return kSpark; });
+  // Record 5: part 3, offset (40, -60, 25) and a last halfword 0x1357.
+  put_halves(0x80114D70 + 50, {3, 40, -60, 25, 0x1357});
+  put_halves(kWork + 384 + 8 * 3, {1000, -200, 3000});
+  fill(kSpark, 72, 0xA5);
+  const struct {
+    uint32_t timer, timer_after, mode_after;
+    bool spark;
+  } cases[] = {{61, 60, 1, false}, {60, 59, 1, true}, {0, 0xFF, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timer);
+    import_calls.clear();
+    poke8(kWork + 8, 1);
+    poke8(kWork + 848, c.timer);
+    poke16(kWork + 846, 0x0D);  // record 5, variant 1
+    call(kWreck, kWork);
+    EXPECT_EQ(peek8(kWork + 848), c.timer_after);
+    EXPECT_EQ(peek8(kWork + 8), c.mode_after);
+    EXPECT_EQ(calls_of("func_80031618").size(), c.spark ? 1u : 0u);
+  }
+  EXPECT_EQ(peek16(kWork + 832), 40u);
+  EXPECT_EQ(peek_s16(kWork + 834), -60);
+  EXPECT_EQ(peek16(kWork + 836), 25u);
+  EXPECT_EQ(peek16(kWork + 838), 0x1357u);
+  EXPECT_EQ(peek16(kSpark + 2), 0x4080u);
+  EXPECT_EQ(peek8(kSpark + 0), 5u);
+  EXPECT_EQ(peek8(kSpark + 13), 1u);
+  EXPECT_EQ(peek_s16(kSpark + 56), 1040);
+  EXPECT_EQ(peek_s16(kSpark + 58), -260);
+  EXPECT_EQ(peek_s16(kSpark + 60), 3025);
+}
+
+// Every frame the attachment keeps last frame's place, resets its colour,
+// draws a random word, faces away from the owner's bearing (XOR 0x800),
+// runs its mode from 0x80114D50 and clears its four hit words.
+TEST_F(St1dAttachmentTest, TheFrameFacesTheOwnerRunsTheModeAndClearsTheHits) {
+  put_words(0x80114D50, {0x801E0200, 0x801E0204, 0x801E0208});
+  answer_import("rand", [](const port_test::import_call&) { return 0x2468u; });
+  answer_import("func_80031198", [](const port_test::import_call&) { return 0x1234u; });
+  put_halves(kOwner + 20, {0x0700, -0x0100, 0x0900});
+  for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 20 + i, 0x21 + i);
+  for (uint32_t i = 0; i < 24; ++i) poke8(kWork + 44 + i, 0xEE);
+  for (uint32_t a : {800u, 808u, 816u, 824u}) poke32(kWork + a, 0x04000000 | a);
+  poke16(kWork + 350, 0x7FFF);
+  poke8(kWork + 8, 1);
+  call(0x8010AD08, kWork);
+  for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kWork + 44 + i), 0x21 + i) << "+" << 44 + i;
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(peek16(kWork + 846), 0x2468u);
+  EXPECT_EQ(peek16(kWork + 86), 0xA34u);
+  const auto bearings = calls_of("func_80031198");
+  ASSERT_EQ(bearings.size(), 1u);
+  EXPECT_EQ(bearings[0].args[0], kOwner + 20);
+  EXPECT_EQ(bearings[0].args[1], kWork + 20);
+  EXPECT_EQ(args_of("func_80036294"), std::vector<uint32_t>{kOwnerSlot});
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0204u);
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  for (uint32_t a : {800u, 808u, 816u, 824u}) EXPECT_EQ(peek32(kWork + a), 0u) << a;
+}
+
+// The set-up: shown, model bound, scale 4096, animation 0 posed at once on
+// the carrier's part matrix k (+520 + 32k, copied to +352), hit points from
+// the class record's byte 8 x 64, its contact byte 10, guarded.
+TEST_F(St1dAttachmentTest, TheSetUpPosesOnTheCarriersPartAndStartsGuarded) {
+  poke8(kClassRec + 8, 3);
+  poke8(kClassRec + 10, 0x0B);
+  for (uint32_t i = 0; i < 64; ++i) poke8(kHolder + 520 + i, 0x80 + i);
+  for (uint32_t k : {0u, 1u}) {
+    SCOPED_TRACE(k);
+    import_calls.clear();
+    fill(kWork, 960, 0x5A);
+    poke8(kWork + 1, kWorkSlot);
+    poke8(kWork + 2, 0x48);
+    poke8(kWork + 3, k);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 12, kOwnerSlot);
+    poke8(kWork + 13, kHolderSlot);
+    std::vector<uint8_t> want(960);
+    for (uint32_t i = 0; i < 960; ++i) want[i] = uint8_t(peek8(kWork + i));
+    auto set = [&](uint32_t off, uint32_t size, uint32_t v) {
+      for (uint32_t b = 0; b < size; ++b) want[off + b] = uint8_t(v >> (8 * b));
+    };
+    set(84, 2, 0);
+    set(88, 2, 0);
+    set(0, 1, 0x5A | 0x02);
+    set(8, 1, 1);
+    set(344, 2, 4096);
+    set(346, 2, 4096);
+    set(348, 2, 4096);
+    set(350, 2, 0x4210);
+    set(172, 1, 0);
+    set(173, 1, 0);
+    for (uint32_t i = 0; i < 32; ++i) set(352 + i, 1, 0x80 + 32 * k + i);
+    set(120, 4, 0);
+    set(110, 2, 192);
+    set(176, 2, 192);
+    set(178, 2, 192);
+    set(115, 1, 0x0B);
+    set(14, 1, 0x5A | 0x02);
+    call(0x8010ADCC, kWork);
+    for (uint32_t i = 0; i < 960; ++i) EXPECT_EQ(peek8(kWork + i), want[i]) << "work byte +" << i;
+    const auto binds = calls_of("func_8002F9C4");
+    ASSERT_EQ(binds.size(), 1u);
+    EXPECT_EQ(binds[0].args[0], kWork);
+    EXPECT_EQ(binds[0].args[1], 0u);
+    const auto starts = calls_of("func_80032304");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].args[0], kWork);
+    EXPECT_EQ(starts[0].args[1], 0u);
+    EXPECT_EQ(starts[0].args[2], 0u);
+    const auto poses = calls_of("func_80033598");
+    ASSERT_EQ(poses.size(), 1u);
+    EXPECT_EQ(poses[0].args[0], kWork);
+    EXPECT_EQ(poses[0].args[1], kHolder + 520 + 32 * k);
+  }
+}
+
+// The carrier that holds the attachments: its frame keeps last frame's
+// place and runs its mode from 0x80114E2C; its act ends with the owner,
+// animates unless the owner halts it, and carries each standing attachment
+// on its part record +392 + 8k.
+TEST_F(St1dAttachmentTest, TheHolderCarriesItsStandingAttachments) {
+  put_words(0x80114E2C, {0x801E0300, 0x801E0304, 0x801E0308});
+  for (uint32_t i = 0; i < 24; ++i) poke8(kHolder + 20 + i, 0x41 + i);
+  poke16(kHolder + 350, 0x1111);
+  poke8(kHolder + 8, 2);
+  call(0x8010CD64, kHolder);
+  for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kHolder + 44 + i), 0x41 + i);
+  EXPECT_EQ(peek16(kHolder + 350), 0x4210u);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0308u);
+  EXPECT_EQ(address_calls[0].args[0], kHolder);
+
+  constexpr uint32_t kAct = 0x8010CF78;
+  put_halves(kHolder + 392, {0x0111, -0x0222, 0x0333, 0x0044, 0x0555, -0x0666, 0x0777, 0x0088});
+  const struct {
+    int32_t owner_life, piece_life;
+    uint32_t owner_flags, mode_after;
+    bool animated, carried;
+  } cases[] = {
+      {1000, 100, 0x00, 1, true, true},
+      {1000, 100, 0x01, 1, false, true},
+      {1000, -1, 0x00, 1, true, false},
+      {-1, 100, 0x00, 2, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.owner_life << " " << c.piece_life << " "
+                                    << c.owner_flags);
+    import_calls.clear();
+    poke8(kHolder + 8, 1);
+    poke8(kHolder + 12, kOwnerSlot);
+    poke8(kHolder + 13, kWorkSlot);
+    poke8(kHolder + 14, 0xFF);
+    poke16(kOwner + 110, uint32_t(c.owner_life));
+    poke8(kOwner + 12, c.owner_flags);
+    poke16(kWork + 110, uint32_t(c.piece_life));
+    fill(kWork + 20, 8, 0x77);
+    record({"func_80032488"});
+    call(kAct, kHolder);
+    EXPECT_EQ(peek8(kHolder + 8), c.mode_after);
+    EXPECT_EQ(args_of("func_80032488"), c.animated ? std::vector<uint32_t>{kHolder}
+                                                   : std::vector<uint32_t>{});
+    if (c.carried) {
+      EXPECT_EQ(peek_s16(kWork + 20), 0x0111);
+      EXPECT_EQ(peek_s16(kWork + 22), -0x0222);
+      EXPECT_EQ(peek_s16(kWork + 24), 0x0333);
+      EXPECT_EQ(peek_s16(kWork + 26), 0x0044);
+    } else {
+      for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(peek8(kWork + 20 + i), 0x77u);
+    }
+  }
+}
+
 }  // namespace st1d_attachment_test

@@ -487,4 +487,96 @@ TEST_F(St1dCarrierTest, DeathFadesOutHidesFadesInAndFrees) {
   EXPECT_EQ(peek8(kCar + 8), 2u);
 }
 
+// Each frame the main routine keeps last frame's position (+20..+43 to
+// +44..+67), resets the colour, draws a random word and runs the mode's
+// routine from 0x80114A68 by address; the free mode releases the work.
+TEST_F(St1dCarrierTest, TheMainRoutineKeepsThePositionAndRunsTheModeByAddress) {
+  put_words(0x80114A68, {0x801E0100, 0x801E0104, 0x801E0108});
+  by_address = [](const port_test::address_call&) { return 0x77u; };
+  for (uint32_t i = 0; i < 24; ++i) poke8(kCar + 20 + i, 0x11 + i);
+  for (uint32_t i = 0; i < 24; ++i) poke8(kCar + 44 + i, 0xEE);
+  poke16(kCar + 350, 0x7FFF);
+  poke16(kCar + 1074, 0xBEEF);
+  const struct {
+    uint32_t mode, routine;
+  } modes[] = {{0, 0x801E0100}, {2, 0x801E0108}};
+  for (const auto& c : modes) {
+    SCOPED_TRACE(c.mode);
+    address_calls.clear();
+    poke8(kCar + 8, c.mode);
+    call(kMain, kCar);
+    for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(peek8(kCar + 44 + i), 0x11 + i) << "+" << 44 + i;
+    EXPECT_EQ(peek16(kCar + 350), 0x4210u);
+    EXPECT_EQ(peek16(kCar + 1074), 0x1234u);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, c.routine);
+    EXPECT_EQ(address_calls[0].args[0], kCar);
+  }
+  call(0x80100E38, kCar);
+  EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kCar});
+}
+
+TEST_F(St1dCarrierTest, TheStaggerStartsOnTheAnimationsEndAndRuns90Frames) {
+  constexpr uint32_t kStaggerStart = 0x80102B08, kStaggerRun = 0x801029F4;
+  poke8(kCar + 11, 0);
+  poke8(kCar + 172, 9);
+  poke8(kCar + 167, 0x03);
+  call(kStaggerStart, kCar);
+  EXPECT_EQ(peek8(kCar + 11), 0u);
+  EXPECT_EQ(peek8(kCar + 172), 9u);
+  poke8(kCar + 167, 0xFF);
+  call(kStaggerStart, kCar);
+  EXPECT_EQ(peek8(kCar + 11), 1u);
+  EXPECT_EQ(peek8(kCar + 172), 2u);
+  EXPECT_EQ(anims_of(kCar), std::vector<uint32_t>{2});
+
+  put_words(kRouteSteps, {0x801E0200, 0x801E0204});
+  by_address = [](const port_test::address_call&) { return 0u; };
+  const struct {
+    uint32_t route_step, timer, timer_after, step_after, routine;
+  } runs[] = {{1, 0, 1, 3, 0x801E0204}, {0, 89, 90, 3, 0x801E0200}, {0, 90, 90, 4, 0}};
+  for (const auto& c : runs) {
+    SCOPED_TRACE(c.timer);
+    address_calls.clear();
+    import_calls.clear();
+    poke8(kCar + 9, c.route_step);
+    poke8(kCar + 11, 3);
+    poke16(kCar + 1072, c.timer);
+    poke8(kCar + 172, 2);
+    call(kStaggerRun, kCar);
+    EXPECT_EQ(peek16(kCar + 1072), c.timer_after);
+    EXPECT_EQ(peek8(kCar + 11), c.step_after);
+    if (c.routine != 0) {
+      ASSERT_EQ(address_calls.size(), 1u);
+      EXPECT_EQ(address_calls[0].address, c.routine);
+      EXPECT_EQ(address_calls[0].args[0], kCar);
+      EXPECT_EQ(peek8(kCar + 172), 2u);
+    } else {
+      EXPECT_TRUE(address_calls.empty());
+      EXPECT_EQ(peek8(kCar + 172), 4u);
+      EXPECT_EQ(anims_of(kCar), std::vector<uint32_t>{4});
+    }
+  }
+}
+
+// The node snap puts the carrier on waypoint +1080: +20 = x, +24 = z and
+// their 16.16 forms at +28 and +36; y (+22, +32) and the turn centre stay.
+TEST_F(St1dCarrierTest, TheNodeSnapPutsTheCarrierOnItsWaypoint) {
+  put_halves(kRoute + 10 * 3, {1234, -2345, 300, -400, 2});
+  poke16(kCar + 22, 0xFF38);
+  poke32(kCar + 32, 0xFF380000);
+  poke16(kCar + 1056, 0x5555);
+  poke16(kCar + 1060, 0x6666);
+  poke8(kCar + 1080, 3);
+  call(0x80102EC0, kCar);
+  EXPECT_EQ(peek_s16(kCar + 20), 1234);
+  EXPECT_EQ(peek_s16(kCar + 24), -2345);
+  EXPECT_EQ(peek32(kCar + 28), uint32_t(1234) << 16);
+  EXPECT_EQ(peek32(kCar + 36), uint32_t(-2345) << 16);
+  EXPECT_EQ(peek16(kCar + 22), 0xFF38u);
+  EXPECT_EQ(peek32(kCar + 32), 0xFF380000u);
+  EXPECT_EQ(peek16(kCar + 1056), 0x5555u);
+  EXPECT_EQ(peek16(kCar + 1060), 0x6666u);
+}
+
 }  // namespace st1d_carrier_test

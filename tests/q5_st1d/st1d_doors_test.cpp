@@ -176,6 +176,41 @@ TEST_F(St1dDoorsTest, OpeningNarrowsTheLeafIn16FramesThenShowsTheOpenModel) {
   EXPECT_EQ(args_of("Sound_key_off_voice"), std::vector<uint32_t>{16});
 }
 
+// An open door holds until the exit flag 95 is set, then moves on a state;
+// closing puts its shut model (+44) back on its cell (+68) and leaves it in
+// state 2.
+TEST_F(St1dDoorsTest, AnOpenDoorHoldsForTheExitFlagAndClosesOntoItsCell) {
+  constexpr uint32_t kHold = 0x80111BA8, kClose = 0x80111BEC;
+  const struct {
+    bool exit_used;
+    uint32_t state_after;
+  } holds[] = {{false, 5}, {true, 6}};
+  for (const auto& c : holds) {
+    SCOPED_TRACE(c.exit_used);
+    fill(kWork, 80, 0x5A);
+    set_flag(95, c.exit_used);
+    poke8(kWork + 8, 5);
+    call(kHold, kWork);
+    EXPECT_EQ(state(), c.state_after);
+    for (uint32_t i = 0; i < 80; ++i)
+      if (i != 8) EXPECT_EQ(peek8(kWork + i), 0x5Au) << "door byte +" << i;
+  }
+
+  fill(kWork, 80, 0x5A);
+  poke8(kWork + 8, 6);
+  poke32(kWork + 68, 7);
+  poke32(kWork + 44, 0x80171230);
+  poke32(kWork + 48, 0x80174560);
+  for (uint32_t cell : {6u, 7u, 8u}) poke32(0x8015C000 + 12 * cell + 8, 0x80160000 + cell);
+  call(kClose, kWork);
+  EXPECT_EQ(state(), 2u);
+  EXPECT_EQ(peek32(0x8015C000 + 12 * 7 + 8), 0x80171230u);
+  EXPECT_EQ(peek32(0x8015C000 + 12 * 6 + 8), 0x80160006u);
+  EXPECT_EQ(peek32(0x8015C000 + 12 * 8 + 8), 0x80160008u);
+  EXPECT_EQ(peek32(kWork + 44), 0x80171230u);
+  EXPECT_EQ(peek32(kWork + 48), 0x80174560u);
+}
+
 TEST_F(St1dDoorsTest, DoorsAndModelsDimWhileThePlayerFacesThem) {
   by_address = [](const port_test::address_call&) { return 0u; };
   put_words(0x80115000, {0x801E0100});

@@ -191,4 +191,139 @@ TEST_F(St1dGunnerTest, ChoiceWeightsNeedNotSumTo16) {
   }
 }
 
+// The idle at this stage's address: 30 frames after its first, or, for a
+// gunner placed with bit 0x80 of +3, the dormant wait that wakes on the
+// distance 0x31FFFF or a hit (a scripted one, bit 0x20, only on its flag
+// +866) and then charges (sub-state 3).
+TEST_F(St1dGunnerTest, TheIdleWaitsThirtyFramesOrWakesFromDormancy) {
+  constexpr uint32_t kIdle = 0x80105B98;
+  const struct {
+    uint32_t placed, step_after, placed_after;
+  } starts[] = {{0x41, 1, 0x41}, {0xC1, 2, 0x41}};
+  for (const auto& c : starts) {
+    SCOPED_TRACE(c.placed);
+    poke8(kSub, 0);
+    poke16(kStep, 0);
+    poke8(kWork + 3, c.placed);
+    poke8(kWork + 172, 7);
+    poke16(kWork + 816, 9);
+    call(kIdle, kWork);
+    EXPECT_EQ(peek8(kWork + 172), 0u);
+    EXPECT_EQ(peek16(kWork + 816), 0u);
+    EXPECT_EQ(peek_s16(kWork + 812), 29);
+    EXPECT_EQ(peek8(kStep), c.step_after);
+    EXPECT_EQ(peek8(kWork + 3), c.placed_after);
+  }
+  poke16(kStep, 1);
+  poke16(kFlagsW, 0x0100);
+  int frames = 0;
+  while ((peek16(kFlagsW) & 1) == 0 && frames < 40) {
+    call(kIdle, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 30);
+
+  const struct {
+    uint32_t placed, distance, hit;
+    bool flag, wakes;
+  } waits[] = {
+      {0x00, 0x320000, 0x05000000, false, false},
+      {0x00, 0x31FFFF, 0, false, true},
+      {0x00, 0x320000, 0x00000003, false, true},
+      {0x20, 0x100, 0x00000003, false, false},
+      {0x20, 0x320000, 0, true, true},
+  };
+  for (const auto& c : waits) {
+    SCOPED_TRACE(testing::Message() << c.placed << " " << c.distance << " " << c.hit << " "
+                                    << c.flag);
+    poke8(kSub, 0);
+    poke16(kStep, 0x0502);
+    poke8(kWork + 3, c.placed);
+    poke16(kWork + 866, 700);
+    set_flag(700, c.flag);
+    poke32(kWork + 128, c.distance);
+    poke32(kHitWord, c.hit);
+    poke16(kFlagsW, 0x0100);
+    call(kIdle, kWork);
+    EXPECT_EQ(peek16(kFlagsW), 0x0120u) << "woken";
+    EXPECT_EQ(peek8(kSub), c.wakes ? 3u : 0u);
+    EXPECT_EQ(peek16(kStep), c.wakes ? 0u : 0x0502u);
+  }
+}
+
+// The turn to the player at this stage's address: the whole angle asked
+// with 2048, an eighth of it a frame for eight frames, ending in the ninth.
+TEST_F(St1dGunnerTest, TheTurnSpreadsTheAngleOverEightFrames) {
+  constexpr uint32_t kTurn = 0x80105CC8;
+  std::vector<std::vector<uint32_t>> asks;
+  answer_import("func_80031BEC", [&](const port_test::import_call& c) {
+    asks.push_back({c.args[0], c.args[1], c.args[2] & 0xFFFF, c.args[3] & 0xFFFF});
+    return asks.size() == 1 ? uint32_t(-0x300) : uint32_t(-0x60);
+  });
+  poke8(kSub, 1);
+  poke16(kStep, 0);
+  poke16(kFacing, 0x0100);
+  poke16(kWork + 816, 9);
+  call(kTurn, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+  EXPECT_EQ(peek8(kStep), 1u);
+  EXPECT_EQ(peek16(kWork + 816), 0u);
+  EXPECT_EQ(peek_s16(kWork + 812), 7);
+  EXPECT_EQ(peek_s16(kWork + 102), 0x60);
+  EXPECT_EQ(peek_s16(kWork + 876), -0x60);
+  EXPECT_EQ(peek16(kFacing), 0x0A0u);
+  EXPECT_EQ(asks, (std::vector<std::vector<uint32_t>>{{kWork + 20, 0x800B51C4, 0x100, 2048},
+                                                       {kWork + 20, 0x800B51C4, 0x100, 0x60}}));
+  poke16(kFlagsW, 0x0100);
+  int frames = 1;
+  while ((peek16(kFlagsW) & 1) == 0 && frames < 20) {
+    call(kTurn, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 9);
+  EXPECT_EQ(peek16(kFacing), 0xDA0u) << "0x100 less nine steps of 0x60";
+}
+
+// The flinch at this stage's address: pressed down 8 units more each frame
+// (1, 2, ... 10 times 128 sixteenths) and, on the floor, over in 11 frames.
+TEST_F(St1dGunnerTest, TheFlinchPressesDownAndEndsOnTheFloorIn11Frames) {
+  constexpr uint32_t kFlinch = 0x80106868;
+  uint32_t floor = 0;
+  answer_import("func_8004B414", [&](const port_test::import_call&) { return floor; });
+  poke8(kSub, 6);
+  poke16(kStep, 0);
+  poke16(kFlagsW, 0x0100);
+  poke16(kWork + 816, 9);
+  import_calls.clear();
+  call(kFlinch, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 6u);
+  EXPECT_EQ(peek8(kStep), 1u);
+  EXPECT_EQ(peek16(kWork + 816), 0u);
+  EXPECT_EQ(peek_s16(kWork + 812), 9);
+  EXPECT_EQ(peek_s16(kWork + 70), 1);
+  // In the air it keeps falling after its timer ran out.
+  for (int i = 0; i < 12; ++i) call(kFlinch, kWork);
+  EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "not landed";
+  EXPECT_EQ(peek8(kStep), 2u);
+  std::vector<int32_t> presses;
+  for (const auto& c : calls_of("func_8002FEA4")) {
+    EXPECT_EQ(c.args[0], kWork);
+    EXPECT_EQ(c.args[1], 0u);
+    EXPECT_EQ(c.args[3], 0u);
+    presses.push_back(int32_t(c.args[2]));
+  }
+  EXPECT_EQ(presses, (std::vector<int32_t>{128, 256, 384, 512, 640, 768, 896, 1024, 1152, 1280,
+                                           1280, 1280, 1280}));
+  // On the floor from the start: 11 frames.
+  floor = 0x1000;
+  poke16(kStep, 0);
+  poke16(kFlagsW, 0x0100);
+  int frames = 0;
+  while ((peek16(kFlagsW) & 1) == 0 && frames < 20) {
+    call(kFlinch, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 11);
+}
+
 }  // namespace st1d_gunner_test

@@ -4,6 +4,7 @@
 // weights, the run's exits and the dash's turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -264,6 +265,159 @@ TEST_F(St1dSerpentTest, DashTurnOfMinus2KeepsTheHeading) {
   EXPECT_EQ(peek_s16(kWork + 102), 0);
   // The turn of the same frame is asked with a limit of 0.
   EXPECT_EQ(args_of("func_80031BEC", 3).back(), 0u);
+}
+
+// The still sub-state: on its first frame animation 0, no bite, step 1;
+// after that it changes nothing. The free mode releases the serpent's work
+// and both eye glows.
+TEST_F(St1dSerpentTest, TheStillSubStateAndTheFreeMode) {
+  constexpr uint32_t kStill = 0x80103FB4, kFree = 0x80103870;
+  const struct {
+    uint32_t step, anim, bite, step_after;
+  } cases[] = {{0, 0, 0, 1}, {1, 0x1D, 0x5A5A, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    poke8(kWork + kStep, c.step);
+    poke8(kWork + kAnim, 0x1D);
+    poke16(kWork + kBite, 0x5A5A);
+    poke16(kWork + 86, 0x345);
+    call(kStill, kWork);
+    EXPECT_EQ(peek8(kWork + kAnim), c.anim);
+    EXPECT_EQ(peek16(kWork + kBite), c.bite);
+    EXPECT_EQ(peek8(kWork + kStep), c.step_after);
+    EXPECT_EQ(peek16(kWork + 86), 0x345u);
+  }
+  record({"func_80031824", "func_80031988"});
+  import_calls.clear();
+  call(kFree, kWork);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
+  const std::vector<uint32_t> glows = args_of("func_80031988");
+  EXPECT_EQ(glows.size(), 2u);
+  EXPECT_NE(std::find(glows.begin(), glows.end(), kGlowA), glows.end());
+  EXPECT_NE(std::find(glows.begin(), glows.end(), kGlowB), glows.end());
+}
+
+// The simple rows at this stage's addresses: the rest (animation 0 for 30
+// frames, then the end request, bit 0x0001 of +808), the face toward the
+// player (a quarter of the whole turn a frame for 5 frames, the owner told
+// by bit 0 of its +15, both eyes put out) and the turn about (128 a frame
+// for 16 frames).
+TEST_F(St1dSerpentTest, TheRestTheFaceAndTheTurnAbout) {
+  constexpr uint32_t kRest = 0x801038B0, kFace = 0x80103FD8, kTurnAbout = 0x801040F8;
+  serpent(2, 0, 0x0100);
+  poke8(kWork + kAnim, 7);
+  poke16(kWork + kBite, 9);
+  call(kRest, kWork);
+  EXPECT_EQ(peek8(kWork + kAnim), 0u);
+  EXPECT_EQ(peek16(kWork + kBite), 0u);
+  EXPECT_EQ(peek_s16(kWork + kTimer), 29);
+  EXPECT_EQ(peek8(kWork + kStep), 1u);
+  int frames = 1;
+  while ((peek16(kWork + kStateFlags) & 1) == 0 && frames < 40) {
+    call(kRest, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 31);
+  EXPECT_EQ(peek16(kWork + kStateFlags), 0x0101u);
+
+  // Facing: the whole turn 0x100 asked with 2048, a limit of 0x40 a frame.
+  serpent(3, 0, 0);
+  poke16(kWork + 86, 0x0F80);
+  poke8(kOwner + 15, 0x70);
+  poke8(kGlowA + 9, 0x33);
+  poke8(kGlowB + 9, 0x44);
+  turn = 0x100;
+  std::vector<std::vector<uint32_t>> asks;
+  answer_import("func_80031BEC", [&](const port_test::import_call& c) {
+    asks.push_back({c.args[0], c.args[1], c.args[2] & 0xFFFF, c.args[3] & 0xFFFF});
+    return asks.size() == 1 ? 0x100u : 0x40u;
+  });
+  call(kFace, kWork);
+  EXPECT_EQ(peek32(kWork + 896), 0x800B51B0u);
+  EXPECT_EQ(peek8(kWork + kAnim), 5u);
+  EXPECT_EQ(peek16(kWork + kBite), 0u);
+  EXPECT_EQ(peek_s16(kWork + 102), 0x40);
+  EXPECT_EQ(peek8(kOwner + 15), 0x71u);
+  EXPECT_EQ(peek8(kGlowA + 9), 0u);
+  EXPECT_EQ(peek8(kGlowB + 9), 0u);
+  EXPECT_EQ(peek_s16(kWork + kTimer), 3);
+  EXPECT_EQ(peek16(kWork + 86), 0xFC0u);
+  ASSERT_EQ(asks.size(), 2u);
+  EXPECT_EQ(asks[0], (std::vector<uint32_t>{kWork + 20, kPlayer + 20, 0xF80, 2048}));
+  EXPECT_EQ(asks[1], (std::vector<uint32_t>{kWork + 20, kPlayer + 20, 0xF80, 0x40}));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(peek16(kWork + kStateFlags) & 1, 0u) << i;
+    call(kFace, kWork);
+  }
+  EXPECT_EQ(peek16(kWork + kStateFlags) & 1, 1u) << "ends in the fifth frame";
+
+  serpent(4, 0, 0);
+  poke16(kWork + 86, 0x0F00);
+  poke16(kWork + kBite, 9);
+  frames = 0;
+  while ((peek16(kWork + kStateFlags) & 1) == 0 && frames < 40) {
+    call(kTurnAbout, kWork);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 16);
+  EXPECT_EQ(peek16(kWork + 86), 0x1700u) << "2048 in all, the facing left unwrapped";
+  EXPECT_EQ(peek8(kWork + kAnim), 5u);
+  EXPECT_EQ(peek16(kWork + kBite), 0u);
+}
+
+// The two knock-back hops at this stage's addresses, frame by frame: the
+// push (1120), the hop (400 forward or back, 2400 up), three frames aloft,
+// the fall at 344 that a wall stops horizontally, and the landing on the
+// floor bit (160, the landing animation, 6 frames). A lethal hit turns the
+// bite off at once; the facing keeps 12 bits.
+TEST_F(St1dSerpentTest, TheKnockBackHopsPushHopFallAndLand) {
+  const struct {
+    const char* what;
+    uint32_t address;
+    int32_t sign;
+    uint32_t fly, land;
+  } hops[] = {{"back", 0x80104180, -1, 32, 33}, {"forward", 0x801043B8, 1, 30, 31}};
+  for (const auto& h : hops) {
+    SCOPED_TRACE(h.what);
+    import_calls.clear();
+    serpent(6, 0, 0x0124);
+    poke16(kWork + 110, 0);
+    poke16(kWork + 86, 0x3A80);
+    poke16(kWork + kBite, 9);
+    collisions = {0, 0, 0x0200, 0x1000};
+    call(h.address, kWork);
+    EXPECT_EQ(peek8(kWork + kAnim), h.fly);
+    EXPECT_EQ(peek8(kWork + kStep), 1u);
+    EXPECT_EQ(peek16(kWork + kBite), 0u);
+    EXPECT_EQ(peek16(kWork + kStateFlags), 0x0100u);
+    EXPECT_EQ(peek16(kWork + 86), 0x0A80u);
+    call(h.address, kWork);
+    EXPECT_EQ(peek_s16(kWork + 68), 400 * h.sign);
+    EXPECT_EQ(peek_s16(kWork + 70), 0);
+    EXPECT_EQ(peek8(kWork + kStep), 2u);
+    EXPECT_EQ(peek_s16(kWork + kTimer), 3);
+    for (int i = 0; i < 3; ++i) call(h.address, kWork);
+    EXPECT_EQ(peek8(kWork + kStep), 2u) << "three frames aloft";
+    call(h.address, kWork);  // the fall starts and meets a wall
+    EXPECT_EQ(peek8(kWork + kStep), 3u);
+    EXPECT_EQ(peek_s16(kWork + 70), 344);
+    EXPECT_EQ(peek_s16(kWork + 68), 0);
+    EXPECT_EQ(peek32(kWork + 900), 0x0200u);
+    call(h.address, kWork);  // the floor
+    EXPECT_EQ(peek_s16(kWork + 68), 160 * h.sign);
+    EXPECT_EQ(peek_s16(kWork + 70), 0);
+    EXPECT_EQ(peek8(kWork + kStep), 4u);
+    EXPECT_EQ(peek8(kWork + kAnim), h.land);
+    EXPECT_EQ(peek_s16(kWork + kTimer), 6);
+    std::vector<std::vector<int32_t>> moved;
+    for (const auto& c : calls_of("func_8002FEA4")) {
+      EXPECT_EQ(c.args[0], kWork);
+      moved.push_back({int32_t(c.args[1]), int32_t(c.args[2])});
+    }
+    EXPECT_EQ(moved, (std::vector<std::vector<int32_t>>{
+                         {1120 * h.sign, 0}, {400 * h.sign, -2400}, {400 * h.sign, 344},
+                         {0, 344}}));
+  }
 }
 
 }  // namespace st1d_serpent_test

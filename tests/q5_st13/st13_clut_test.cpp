@@ -1,0 +1,18 @@
+// Stage 13's palette animation at its own addresses and slot table: the
+// step through its script and the slot writer's blend and copy.
+#include <gtest/gtest.h>
+
+#include "tests/q5_st13/st13_fixture.h"
+#include "tests/stage_common/st1d_clut_anim.h"
+
+namespace st13_clut_test {
+
+constexpr clut_anim::clut_copy kCopy{"stage 13", 0x80113F8C, 0x80113D98, 0x80118930};
+
+class St13ClutTest : public clut_anim::ClutAnimTest<st13_fixture::St13Test> {};
+
+TEST_F(St13ClutTest, TheStepGoesOnJumpsAndHoldsOrEndsTheLastEntry) { check_step(kCopy); }
+
+TEST_F(St13ClutTest, TheSlotBlendsEveryFrameOrCopiesOncePerEntry) { check_apply(kCopy); }
+
+}  // namespace st13_clut_test

@@ -1,0 +1,18 @@
+// Stage 1D's palette animation at its own addresses and slot table: the
+// step through its script and the slot writer's blend and copy.
+#include <gtest/gtest.h>
+
+#include "tests/q5_st1d/st1d_fixture.h"
+#include "tests/stage_common/st1d_clut_anim.h"
+
+namespace st1d_clut_test {
+
+constexpr clut_anim::clut_copy kCopy{"stage 1D", 0x80112A64, 0x80112870, 0x801154D8};
+
+class St1dClutTest : public clut_anim::ClutAnimTest<st1d_fixture::St1dTest> {};
+
+TEST_F(St1dClutTest, TheStepGoesOnJumpsAndHoldsOrEndsTheLastEntry) { check_step(kCopy); }
+
+TEST_F(St1dClutTest, TheSlotBlendsEveryFrameOrCopiesOncePerEntry) { check_apply(kCopy); }
+
+}  // namespace st1d_clut_test
