@@ -1,4 +1,5 @@
-// Stage 03's flyer (frame routine, start-up, home check) and the talking
+// The flyer on each stage's copy (03 and 0C, each with its own state
+// table): its frame routine, start-up and home check; stage 03's talking
 // actors' shared behaviours and frame routine.
 #include <gtest/gtest.h>
 
@@ -11,23 +12,31 @@
 
 namespace flyer_actor_test {
 
-constexpr uint32_t kFlyerMain = 0x8010E4D8;
-constexpr uint32_t kFlyerInit = 0x8010E5C8;
-constexpr uint32_t kHomeCheck = 0x8010E720;
+// One stage's copy of the flyer: its routines and its state table.
+struct flyer_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, init, home_check, modes;
+};
+
+const flyer_copy kCopies[] = {
+    {"Stage03", &q5_st03::kModule, 0x8010E4D8, 0x8010E5C8, 0x8010E720, 0x80117178},
+    {"Stage0C", &q5_st0c::kModule, 0x801087C8, 0x801088B8, 0x80108A10, 0x8010D6B8},
+};
+
 constexpr uint32_t kIdle = 0x8010C954;
 constexpr uint32_t kGesture = 0x8010CAB8;
 constexpr uint32_t kActorMain = 0x8010E0A8;
 
 constexpr uint32_t kWork = 0x8009F108;
-constexpr uint32_t kFlyerModes = 0x80117178;
 constexpr uint32_t kActorModes = 0x80117168;
 constexpr uint32_t kCue = 0x80098A5A;
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class FlyerActorTest : public stage_test::StageLibraryTest {
+class FlyerFixture : public stage_test::StageLibraryTest {
  protected:
-  FlyerActorTest() : StageLibraryTest({&q5_st03::kModule}) {
-    load(&q5_st03::kModule);
+  explicit FlyerFixture(const flyer_copy& copy) : StageLibraryTest({copy.module}), cp(copy) {
+    load(cp.module);
     fill(kWork, 960, 0);
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t v = rand_values.empty() ? 0 : rand_values.front();
@@ -47,20 +56,32 @@ class FlyerActorTest : public stage_test::StageLibraryTest {
     return out;
   }
 
+  const flyer_copy& cp;
   std::deque<uint32_t> rand_values;
   uint32_t distance = 0;
+};
+
+class FlyerTest : public FlyerFixture, public testing::WithParamInterface<flyer_copy> {
+ protected:
+  FlyerTest() : FlyerFixture(GetParam()) {}
+};
+
+// Stage 03's copy alone: the talking actors.
+class FlyerActorTest : public FlyerFixture {
+ protected:
+  FlyerActorTest() : FlyerFixture(kCopies[0]) {}
 };
 
 // Start-up: turn speed 128, angles 0, drawn, a drift of (rand & 15) - 8,
 // 100 above the ground (the 16.16 height too) at speed 16, home where it
 // starts, an odd timer, animation 0 posed and mode 1.
-TEST_F(FlyerActorTest, AFlyerStartsAHundredAboveTheGround) {
+TEST_P(FlyerTest, AFlyerStartsAHundredAboveTheGround) {
   fill(kWork + 84, 6, 0x33);
   put_words(kWork + 20, {0x02220111, 0x00000333});
   poke32(kWork + 120, 0x1234);
   poke8(kWork + 11, 1);
   rand_values = {0x1F, 0xFF};
-  call(kFlyerInit, kWork);
+  call(cp.init, kWork);
   EXPECT_EQ(peek16(kWork + 100), 128u);
   EXPECT_EQ(bytes(kWork + 84, 6), std::vector<uint8_t>(6, 0));
   EXPECT_EQ(peek8(kWork) & 2, 2u);
@@ -82,12 +103,12 @@ TEST_F(FlyerActorTest, AFlyerStartsAHundredAboveTheGround) {
 
 // The frame: previous copies, the mode routine by +8, a shadow (12, 512, 0)
 // while drawn, and no animation advance on the first frame after start-up.
-TEST_F(FlyerActorTest, AFlyersFirstFrameDoesNotAdvance) {
-  poke32(kFlyerModes + 4 * 3, kRoutine);
+TEST_P(FlyerTest, AFlyersFirstFrameDoesNotAdvance) {
+  poke32(cp.modes + 4 * 3, kRoutine);
   poke8(kWork + 8, 3);
   poke8(kWork, 2);
   put_words(kWork + 20, {0x00020001, 0x3});
-  call(kFlyerMain, kWork);
+  call(cp.main, kWork);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   EXPECT_EQ(words(kWork + 44, 2), (std::vector<uint32_t>{0x00020001, 0x3}));
   EXPECT_EQ(names(), (std::vector<std::string>{"func_8002C8CC"}));
@@ -96,14 +117,14 @@ TEST_F(FlyerActorTest, AFlyersFirstFrameDoesNotAdvance) {
   EXPECT_EQ(peek8(kWork + 11), 1u);
   import_calls.clear();
   poke8(kWork, 0);
-  call(kFlyerMain, kWork);
+  call(cp.main, kWork);
   EXPECT_EQ(names(), (std::vector<std::string>{"func_80032488"}));
 }
 
 // The home check's decision: leash 0 and leashes of 128 and above never
 // send it home (signed byte, unsigned compare); a leash that the distance
 // >> 7 reaches does; otherwise a new random drift starts at once.
-TEST_F(FlyerActorTest, TheLeashDecidesTheReturn) {
+TEST_P(FlyerTest, TheLeashDecidesTheReturn) {
   struct {
     uint32_t leash, distance;
     bool home;
@@ -118,7 +139,7 @@ TEST_F(FlyerActorTest, TheLeashDecidesTheReturn) {
     poke16(kWork + 22, 700);
     distance = c.distance;
     rand_values = {0xFF, 0xFF, 0};
-    call(kHomeCheck, kWork);
+    call(cp.home_check, kWork);
     EXPECT_EQ(peek32(kWork + 848), c.distance >> 7);
     EXPECT_EQ(peek8(kWork + 8), c.home ? 3u : 1u);
     EXPECT_EQ(peek8(kWork + 9), c.home ? 1u : 0u);
@@ -128,7 +149,7 @@ TEST_F(FlyerActorTest, TheLeashDecidesTheReturn) {
 
 // Returning: the heading turns toward home by func_80031BEC's step (turn
 // speed 128) while it flies; within 255 units a new drift starts.
-TEST_F(FlyerActorTest, AReturningFlyerTurnsHomeUntilNear) {
+TEST_P(FlyerTest, AReturningFlyerTurnsHomeUntilNear) {
   for (uint32_t d : {384u, 256u, 255u}) {
     SCOPED_TRACE(d);
     import_calls.clear();
@@ -140,7 +161,7 @@ TEST_F(FlyerActorTest, AReturningFlyerTurnsHomeUntilNear) {
     poke16(kWork + 22, 700);
     distance = d;
     rand_values = {0xFF, 0xFF, 0};
-    call(kHomeCheck, kWork);
+    call(cp.home_check, kWork);
     EXPECT_EQ(peek16(kWork + 86), 1040u);
     const port_test::call_words turn = calls_of("func_80031BEC")[0].args;
     EXPECT_EQ(std::vector<uint32_t>(turn.w, turn.w + 4),
@@ -152,6 +173,11 @@ TEST_F(FlyerActorTest, AReturningFlyerTurnsHomeUntilNear) {
     EXPECT_EQ(calls_of("rand").size(), near ? 3u : 0u);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStage, FlyerTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<flyer_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // The standing behaviour requests animation 0 on its first frame only.
 TEST_F(FlyerActorTest, TheIdleBehaviourStandsOnce) {

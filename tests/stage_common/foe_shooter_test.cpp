@@ -1,12 +1,13 @@
-// The field shooter, in stage 0A (its choice, approach, volley and head
-// shot in stage 0C's rows too): hits (death at exactly 0, plain, linked to
-// the player, during a knock-back, knock-back by side), the behaviours by
-// variant, the timed walk's signed seconds, the wall, the volley's timing,
-// the head shot without a free work, the event scene, the knock-back, the
-// wreck, the set-up's whole work, and each stage's set-up, frame and act
-// on that stage's tables.
+// The field shooter on each stage's copy (0A and 0C, each with its own
+// behaviour table): hits (death at exactly 0, plain, linked to the player,
+// during a knock-back, knock-back by side), the event scene, the behaviours
+// by variant, the timed walk's signed seconds, the wall, the volley's
+// timing, the head shot without a free work and the wreck; in stage 0A the
+// knock-back and the set-up's whole work; each stage's set-up, frame and
+// act on that stage's tables; stage 0C's behaviour rows.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -14,20 +15,31 @@
 
 namespace foe_shooter_test {
 
-constexpr uint32_t kAct = 0x80109664;
-constexpr uint32_t kWalk = 0x80109F0C;
-constexpr uint32_t kDie = 0x8010A5B0;
-constexpr uint32_t kBehaviours = 0x801161A0;
+// One stage's copy of the shooter: its routines and its behaviour table.
+struct shooter_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t act, mode_set, approach, fire, die, aim, fire_pair, behaviours;
+};
+
+const shooter_copy kCopies[] = {
+    {"Stage0A", &q5_st0a::kModule, 0x80109664, 0x80109978, 0x801099DC, 0x8010A02C, 0x8010A5B0,
+     0x8010A6C0, 0x8010A8B8, 0x801161A0},
+    {"Stage0C", &q5_st0c::kModule, 0x801065E4, 0x801068F8, 0x8010695C, 0x80106FAC, 0x80107530,
+     0x80107640, 0x80107838, 0x8010D680},
+};
+
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kShot = 0x8009CF88;
 constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kClassTable = 0x80700000;
 constexpr uint32_t kClassRecord = 0x80700100;
 
-class FoeShooterTest : public stage_test::StageLibraryTest {
+class FoeShooterFixture : public stage_test::StageLibraryTest {
  protected:
-  FoeShooterTest() : StageLibraryTest({&q5_st0a::kModule, &q5_st0c::kModule}) {
-    load(&q5_st0a::kModule);
+  explicit FoeShooterFixture(const shooter_copy& copy)
+      : StageLibraryTest({copy.module}), cp(copy) {
+    load(cp.module);
     poke32(0x80098844, kClassTable);
     poke32(kClassTable + 4 * 7, kClassRecord);
     poke8(kClassRecord + 8, 4);
@@ -45,9 +57,6 @@ class FoeShooterTest : public stage_test::StageLibraryTest {
                               "func_8002C8CC", "func_800341BC", "func_8002FEA4", "func_8002FFC4",
                               "func_80032304", "func_80030EE8", "func_80047148", "func_80052528"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    fresh_work();
-  }
-  void fresh_work() {
     fill(kWork, 960, 0);
     poke8(kWork + 0, 0x03);
     poke8(kWork + 2, 7);
@@ -56,31 +65,34 @@ class FoeShooterTest : public stage_test::StageLibraryTest {
     poke8(kWork + 818, 0x08);
     poke32(kWork + 128, 0x100000);
   }
-  // Stage 0A's rows and stage 0C's of the same routines.
-  struct copy {
-    const char* stage;
-    const port::module_def* module;
-    uint32_t mode_set, approach, fire, aim, fire_pair;
-  };
-  static constexpr copy kCopies[] = {
-      {"0A", &q5_st0a::kModule, 0x80109978, 0x801099DC, 0x8010A02C, 0x8010A6C0, 0x8010A8B8},
-      {"0C", &q5_st0c::kModule, 0x801068F8, 0x8010695C, 0x80106FAC, 0x80107640, 0x80107838},
-  };
   std::vector<uint32_t> sounds() const {
     std::vector<uint32_t> out;
     for (const auto& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
     return out;
   }
 
+  const shooter_copy& cp;
   uint32_t seen = 0, side = 0, turn = 0, head_cone = 0, body_cone = 0, contact = 0, shot = kShot;
+};
+
+class FoeShooterTest : public FoeShooterFixture,
+                       public testing::WithParamInterface<shooter_copy> {
+ protected:
+  FoeShooterTest() : FoeShooterFixture(GetParam()) {}
+};
+
+// Stage 0A's copy alone.
+class Stage0AFoeShooterTest : public FoeShooterFixture {
+ protected:
+  Stage0AFoeShooterTest() : FoeShooterFixture(kCopies[0]) {}
 };
 
 // A hit to exactly 0 kills silently; one that leaves points flashes with
 // 160, or knocks back with 162 past the stagger threshold by the
 // attacker's side (front and back slide, the sides play animation 3 or
 // 2); linked to the player or already knocked back, only 160.
-TEST_F(FoeShooterTest, HitsKillFlashOrKnockBack) {
-  poke32(kBehaviours + 4 * 0, 0x801E0000);
+TEST_P(FoeShooterTest, HitsKillFlashOrKnockBack) {
+  poke32(cp.behaviours + 4 * 0, 0x801E0000);
   // The state byte after: the sight bit from this frame's check (seen), the
   // knock-back bit set by a knock-back, the active bit cleared by death.
   const struct {
@@ -111,7 +123,7 @@ TEST_F(FoeShooterTest, HitsKillFlashOrKnockBack) {
     poke8(0x800B5226, c.linked);
     poke32(0x800B5270, c.linked ? kWork : 0);
     side = c.side;
-    call(kAct, kWork);
+    call(cp.act, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.behaviour);
     EXPECT_EQ(peek8(kWork + 10), c.sub);
     EXPECT_EQ(peek8(kWork + 172), c.anim);
@@ -135,16 +147,16 @@ TEST_F(FoeShooterTest, HitsKillFlashOrKnockBack) {
 
 // While an event scene runs the behaviour is skipped but the damage and
 // the attack volume go on.
-TEST_F(FoeShooterTest, AnEventSceneSkipsOnlyTheBehaviour) {
-  poke32(kBehaviours, 0x801E0000);
+TEST_P(FoeShooterTest, AnEventSceneSkipsOnlyTheBehaviour) {
+  poke32(cp.behaviours, 0x801E0000);
   poke8(0x800C4C48, 1);
   poke32(kWork + 752, 0x01000005);
-  call(kAct, kWork);
+  call(cp.act, kWork);
   EXPECT_TRUE(called().empty());
   EXPECT_EQ(peek_s16(kWork + 110), 59);
   EXPECT_EQ(calls_of("func_800341BC").size(), 1u);
   poke8(0x800C4C48, 0);
-  call(kAct, kWork);
+  call(cp.act, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{0x801E0000});
 }
 
@@ -152,115 +164,99 @@ TEST_F(FoeShooterTest, AnEventSceneSkipsOnlyTheBehaviour) {
 // +13 seconds read signed; the approach by the low bits: 0 turns in place,
 // 1 walks (a wall backs it off for 60 frames), 2 spins and walks unseen, 5
 // does nothing.
-TEST_F(FoeShooterTest, TheVariantChoosesTheMovement) {
-  for (const copy& cp : kCopies) {
-    SCOPED_TRACE(cp.stage);
-    load(cp.module);
-    fresh_work();
-    const struct {
-      uint32_t variant, seconds, behaviour;
-      int32_t timer;
-    } picks[] = {{15, 0, 1, 0}, {16, 2, 2, 120}, {0x21, 0xFE, 2, -120}};
-    for (const auto& c : picks) {
-      SCOPED_TRACE(c.variant);
-      poke8(kWork + 3, c.variant);
-      poke8(kWork + 13, c.seconds);
-      poke8(kWork + 9, 0);
-      poke16(kWork + 814, 0);
-      poke8(kWork + 818, 0x18);
-      call(cp.mode_set, kWork);
-      EXPECT_EQ(peek8(kWork + 9), c.behaviour);
-      EXPECT_EQ(peek_s16(kWork + 814), c.timer);
-    }
+TEST_P(FoeShooterTest, TheVariantChoosesTheMovement) {
+  const struct {
+    uint32_t variant, seconds, behaviour;
+    int32_t timer;
+  } picks[] = {{15, 0, 1, 0}, {16, 2, 2, 120}, {0x21, 0xFE, 2, -120}};
+  for (const auto& c : picks) {
+    SCOPED_TRACE(c.variant);
+    poke8(kWork + 3, c.variant);
+    poke8(kWork + 13, c.seconds);
+    poke8(kWork + 9, 0);
+    poke16(kWork + 814, 0);
+    poke8(kWork + 818, 0x18);
+    call(cp.mode_set, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek_s16(kWork + 814), c.timer);
+  }
 
-    turn = 4;
-    const struct {
-      uint32_t variant, state, contact;
-      int32_t facing;
-      size_t moves;
-      uint32_t behaviour;
-    } moves[] = {{0, 0x18, 0, 4, 0, 1},       {0, 0x08, 0, 0, 0, 1},
-                 {1, 0x18, 0, 4, 1, 1},       {1, 0x18, 0x100, 4, 1, 4},
-                 {2, 0x08, 0, -3, 1, 1},      {5, 0x18, 0, 0, 0, 1}};
-    for (const auto& c : moves) {
-      SCOPED_TRACE(testing::Message() << c.variant << " " << c.state << " " << c.contact);
-      import_calls.clear();
-      poke8(kWork + 3, c.variant);
-      poke8(kWork + 14, uint32_t(-3));
-      poke8(kWork + 9, 1);
-      poke8(kWork + 818, c.state);
-      poke16(kWork + 86, 0);
-      poke16(kWork + 814, 0);
-      contact = c.contact;
-      call(cp.approach, kWork);
-      EXPECT_EQ(peek_s16(kWork + 86), c.facing & 0xFFF);
-      EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moves);
-      EXPECT_EQ(peek8(kWork + 9), c.behaviour);
-      if (c.behaviour == 4) {
-        EXPECT_EQ(peek16(kWork + 814), 60u);
-      }
+  turn = 4;
+  const struct {
+    uint32_t variant, state, contact;
+    int32_t facing;
+    size_t moves;
+    uint32_t behaviour;
+  } moves[] = {{0, 0x18, 0, 4, 0, 1},       {0, 0x08, 0, 0, 0, 1},
+               {1, 0x18, 0, 4, 1, 1},       {1, 0x18, 0x100, 4, 1, 4},
+               {2, 0x08, 0, -3, 1, 1},      {5, 0x18, 0, 0, 0, 1}};
+  for (const auto& c : moves) {
+    SCOPED_TRACE(testing::Message() << c.variant << " " << c.state << " " << c.contact);
+    import_calls.clear();
+    poke8(kWork + 3, c.variant);
+    poke8(kWork + 14, uint32_t(-3));
+    poke8(kWork + 9, 1);
+    poke8(kWork + 818, c.state);
+    poke16(kWork + 86, 0);
+    poke16(kWork + 814, 0);
+    contact = c.contact;
+    call(cp.approach, kWork);
+    EXPECT_EQ(peek_s16(kWork + 86), c.facing & 0xFFF);
+    EXPECT_EQ(calls_of("func_8002FEA4").size(), c.moves);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    if (c.behaviour == 4) {
+      EXPECT_EQ(peek16(kWork + 814), 60u);
     }
   }
 }
 
 // The volley: armed by the body cone, it waits 20 frames, then fires three
 // pairs (sound 235 each shot) six frames apart and disarms.
-TEST_F(FoeShooterTest, AVolleyWaitsTwentyFramesThenFiresThreePairs) {
-  for (const copy& cp : kCopies) {
-    SCOPED_TRACE(cp.stage);
-    load(cp.module);
-    fresh_work();
-    body_cone = 2;
-    poke8(kWork + 3, 0);
-    call(cp.aim, kWork);  // the aim arms it
-    EXPECT_EQ(peek8(kWork + 822), 0x02u);
-    body_cone = 0;
-    std::vector<int> pairs;
-    for (int frame = 1; frame < 60; ++frame) {
-      import_calls.clear();
-      call(cp.fire_pair, kWork);
-      const size_t n = calls_of("func_80031518").size();
-      if (n) {
-        EXPECT_EQ(n, 2u);
-        pairs.push_back(frame);
-      }
+TEST_P(FoeShooterTest, AVolleyWaitsTwentyFramesThenFiresThreePairs) {
+  body_cone = 2;
+  poke8(kWork + 3, 0);
+  call(cp.aim, kWork);  // the aim arms it
+  EXPECT_EQ(peek8(kWork + 822), 0x02u);
+  body_cone = 0;
+  std::vector<int> pairs;
+  for (int frame = 1; frame < 60; ++frame) {
+    import_calls.clear();
+    call(cp.fire_pair, kWork);
+    const size_t n = calls_of("func_80031518").size();
+    if (n) {
+      EXPECT_EQ(n, 2u);
+      pairs.push_back(frame);
     }
-    EXPECT_EQ(pairs, (std::vector<int>{20, 26, 32}));
-    EXPECT_EQ(peek8(kWork + 822), 0u);
   }
+  EXPECT_EQ(pairs, (std::vector<int>{20, 26, 32}));
+  EXPECT_EQ(peek8(kWork + 822), 0u);
 }
 
 // The head shot with no free shot work still starts its animation and
 // ends with the 30-frame cool-down, restoring the saved behaviour.
-TEST_F(FoeShooterTest, AHeadShotWithoutAWorkEndsWithTheCoolDown) {
-  for (const copy& cp : kCopies) {
-    SCOPED_TRACE(cp.stage);
-    load(cp.module);
-    fresh_work();
-    import_calls.clear();
-    poke8(kWork + 6, 0x80);
-    head_cone = 2;
-    shot = 0;
-    poke8(kWork + 9, 1);
-    poke8(kWork + 10, 0);
-    call(cp.aim, kWork);
-    EXPECT_EQ(peek8(kWork + 9), 3u);
-    EXPECT_EQ(peek8(kWork + 173), 1u);
-    const auto anim = calls_of("func_80032304");
-    ASSERT_EQ(anim.size(), 1u);
-    EXPECT_EQ(anim[0].args[1], 1u);
-    EXPECT_TRUE(sounds().empty());
-    poke8(kWork + 167, 0xFF);
-    call(cp.fire, kWork);
-    EXPECT_EQ(peek8(kWork + 9), 1u);
-    EXPECT_EQ(peek8(kWork + 827), 30u);
-    EXPECT_EQ(peek8(kWork + 172), 0u);
-  }
+TEST_P(FoeShooterTest, AHeadShotWithoutAWorkEndsWithTheCoolDown) {
+  poke8(kWork + 6, 0x80);
+  head_cone = 2;
+  shot = 0;
+  poke8(kWork + 9, 1);
+  poke8(kWork + 10, 0);
+  call(cp.aim, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+  EXPECT_EQ(peek8(kWork + 173), 1u);
+  const auto anim = calls_of("func_80032304");
+  ASSERT_EQ(anim.size(), 1u);
+  EXPECT_EQ(anim[0].args[1], 1u);
+  EXPECT_TRUE(sounds().empty());
+  poke8(kWork + 167, 0xFF);
+  call(cp.fire, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork + 827), 30u);
+  EXPECT_EQ(peek8(kWork + 172), 0u);
 }
 
 // Death: the burst at the muzzle and the work thrown off as a wreck of
 // class 0, routine 1, from its wreck joint.
-TEST_F(FoeShooterTest, DeathThrowsOffAWreck) {
+TEST_P(FoeShooterTest, DeathThrowsOffAWreck) {
   poke16(kWork + 392, 11);
   poke16(kWork + 394, 22);
   poke16(kWork + 396, 33);
@@ -268,7 +264,7 @@ TEST_F(FoeShooterTest, DeathThrowsOffAWreck) {
   poke16(kWork + 402, 55);
   poke16(kWork + 404, 66);
   poke8(kWork + 9, 6);
-  call(kDie, kWork);
+  call(cp.die, kWork);
   EXPECT_EQ(peek16(kEffect + 2), 0x4080u);
   EXPECT_EQ(peek16(kEffect + 56), 11u);
   EXPECT_EQ(peek32(kWork + 8), 0u);
@@ -284,11 +280,16 @@ TEST_F(FoeShooterTest, DeathThrowsOffAWreck) {
   EXPECT_EQ(calls_of("func_80052528").size(), 1u);
 }
 
+INSTANTIATE_TEST_SUITE_P(EachStage, FoeShooterTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<shooter_copy>& i) {
+                           return std::string(i.param.name);
+                         });
+
 // The knock-back: a slide away from the attacker's side losing 10 a frame,
 // or the side-hit animation played out; then back to the approach with its
 // weapons and cool-down cleared and the knock-back bit off. Every frame
 // ends standing on the ground unless the map reports floor or ceiling.
-TEST_F(FoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) {
+TEST_F(Stage0AFoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) {
   constexpr uint32_t kKnockBack = 0x8010A424;
   const struct {
     const char* what;
@@ -353,6 +354,69 @@ TEST_F(FoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) 
     EXPECT_EQ(starts, r.starts);
     EXPECT_EQ(peek_s16(kWork + 22), r.y);
     EXPECT_EQ(peek32(kWork + 32), uint32_t(r.y) << 16);
+  }
+}
+
+// The set-up writes only what it should: the whole work, filled with a
+// pattern, compared with the pattern plus the set-up's fields; a walking
+// variant (1) also gets its speed 160.
+TEST_F(Stage0AFoeShooterTest, TheSetUpWritesItsFieldsAndNothingElse) {
+  for (const char* quiet : {"func_8002F9C4", "func_8002F9EC", "func_80036478"})
+    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  constexpr uint32_t kInit = 0x801094F8;
+  for (const uint32_t variant : {0u, 1u}) {
+    SCOPED_TRACE(variant);
+    import_calls.clear();
+    poke16(0x800C1B60, 0x010A);  // stage 0A, room 1
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(i * 13 + 5));
+    poke8(kWork + 0, 0x01);
+    poke8(kWork + 2, 7);
+    poke8(kWork + 3, variant);
+    poke8(kWork + 8, 0);
+    std::vector<uint8_t> expected = bytes(kWork, 960);
+    auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
+      for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
+    };
+    put(0, 1, 0x03);
+    put(8, 2, 0x0001);
+    if (variant == 1) put(68, 2, 160);
+    put(84, 2, 0);
+    put(88, 2, 0);
+    put(110, 2, 64);
+    put(116, 1, 0);
+    put(120, 4, 0x80116188);
+    put(172, 2, 0);
+    put(176, 2, 64);
+    put(178, 2, 64);
+    put(344, 4, 0x03000300);
+    put(348, 4, 0x00000300);
+    put(350, 2, 0x4210);
+    put(752, 8, 0);
+    put(784, 4, 0x00090002);
+    put(788, 2, 4);
+    put(808, 2, 0);
+    put(810, 2, 0);
+    put(812, 2, 0);
+    put(816, 2, 0);
+    put(818, 1, 0x08);
+    put(822, 1, 0);
+    put(824, 1, 0);
+    put(827, 2, 0);
+    call(kInit, kWork);
+    const std::vector<uint8_t> after = bytes(kWork, 960);
+    for (uint32_t i = 0; i < 960; ++i) {
+      if (after[i] != expected[i]) ADD_FAILURE() << "byte +" << i << ": " << int(after[i])
+                                                 << ", expected " << int(expected[i]);
+    }
+    EXPECT_EQ(calls_of("func_8002F9EC").size(), 0u);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    const port_test::call_words sight = calls_of("func_80036478").at(0).args;
+    EXPECT_EQ(std::vector<uint32_t>(sight.w, sight.w + 3),
+              (std::vector<uint32_t>{kWork + 768, 11, uint32_t(-96)}));
+    const port_test::call_words anim = calls_of("func_80032304").at(0).args;
+    EXPECT_EQ(std::vector<uint32_t>(anim.w, anim.w + 3), (std::vector<uint32_t>{kWork, 0, 0}));
+    EXPECT_EQ(calls_of("func_8003346C").size(), 1u);
   }
 }
 
@@ -443,69 +507,6 @@ TEST_F(FoeShooterCopiesTest, EachStagesActRunsItsBehaviourTable) {
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, 0x801E0300u);
     EXPECT_EQ(address_calls[0].args[0], kWork);
-  }
-}
-
-// The set-up writes only what it should: the whole work, filled with a
-// pattern, compared with the pattern plus the set-up's fields; a walking
-// variant (1) also gets its speed 160.
-TEST_F(FoeShooterTest, TheSetUpWritesItsFieldsAndNothingElse) {
-  for (const char* quiet : {"func_8002F9C4", "func_8002F9EC", "func_80036478"})
-    answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-  constexpr uint32_t kInit = 0x801094F8;
-  for (const uint32_t variant : {0u, 1u}) {
-    SCOPED_TRACE(variant);
-    import_calls.clear();
-    poke16(0x800C1B60, 0x010A);  // stage 0A, room 1
-    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(i * 13 + 5));
-    poke8(kWork + 0, 0x01);
-    poke8(kWork + 2, 7);
-    poke8(kWork + 3, variant);
-    poke8(kWork + 8, 0);
-    std::vector<uint8_t> expected = bytes(kWork, 960);
-    auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
-      for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
-    };
-    put(0, 1, 0x03);
-    put(8, 2, 0x0001);
-    if (variant == 1) put(68, 2, 160);
-    put(84, 2, 0);
-    put(88, 2, 0);
-    put(110, 2, 64);
-    put(116, 1, 0);
-    put(120, 4, 0x80116188);
-    put(172, 2, 0);
-    put(176, 2, 64);
-    put(178, 2, 64);
-    put(344, 4, 0x03000300);
-    put(348, 4, 0x00000300);
-    put(350, 2, 0x4210);
-    put(752, 8, 0);
-    put(784, 4, 0x00090002);
-    put(788, 2, 4);
-    put(808, 2, 0);
-    put(810, 2, 0);
-    put(812, 2, 0);
-    put(816, 2, 0);
-    put(818, 1, 0x08);
-    put(822, 1, 0);
-    put(824, 1, 0);
-    put(827, 2, 0);
-    call(kInit, kWork);
-    const std::vector<uint8_t> after = bytes(kWork, 960);
-    for (uint32_t i = 0; i < 960; ++i) {
-      if (after[i] != expected[i]) ADD_FAILURE() << "byte +" << i << ": " << int(after[i])
-                                                 << ", expected " << int(expected[i]);
-    }
-    EXPECT_EQ(calls_of("func_8002F9EC").size(), 0u);
-    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
-    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
-    const port_test::call_words sight = calls_of("func_80036478").at(0).args;
-    EXPECT_EQ(std::vector<uint32_t>(sight.w, sight.w + 3),
-              (std::vector<uint32_t>{kWork + 768, 11, uint32_t(-96)}));
-    const port_test::call_words anim = calls_of("func_80032304").at(0).args;
-    EXPECT_EQ(std::vector<uint32_t>(anim.w, anim.w + 3), (std::vector<uint32_t>{kWork, 0, 0}));
-    EXPECT_EQ(calls_of("func_8003346C").size(), 1u);
   }
 }
 

@@ -1,6 +1,8 @@
-// Stage 03's route actor: the legs and turns of its route, the waypoint
-// events, the warnings, hints and address of its run, the reverse into its
-// final place, the exit to stage 03 and the parked form.
+// The route actor on each stage's copy (03 and 0C, each with its own
+// waypoints, sub-state, mode and parked tables, hints, collision record and
+// data word): the legs and turns of its route, the waypoint events, the
+// warnings, hints and address of its run, the reverse into its final place,
+// the exit to stage 03 and the parked form.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,33 +14,36 @@
 
 namespace route_actor_test {
 
-constexpr uint32_t kFrame = 0x80110C28;
-constexpr uint32_t kFrameParked = 0x80111B64;
-constexpr uint32_t kMain = 0x80110E88;
-constexpr uint32_t kExit = 0x80111070;
-constexpr uint32_t kLeg = 0x8011121C;
-constexpr uint32_t kTurn = 0x8011137C;
-constexpr uint32_t kRun = 0x80111524;
-constexpr uint32_t kReverse = 0x80111930;
-constexpr uint32_t kLinkMask = 0x80111ABC;
-constexpr uint32_t kParkedInit = 0x80111CAC;
-constexpr uint32_t kBoard = 0x80111D64;
-constexpr uint32_t kTalk = 0x80111EBC;
+// One stage's copy of the route actor: its routines and its tables.
+struct route_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t frame, frame_parked, main, exit, leg, turn, run, reverse, link_mask, parked_init, board,
+      talk;
+  uint32_t waypoints, sub_states, hints, modes, parked_modes, collision, data_word;
+};
+
+const route_copy kCopies[] = {
+    {"Stage03", &q5_st03::kModule, 0x80110C28, 0x80111B64, 0x80110E88, 0x80111070, 0x8011121C,
+     0x8011137C, 0x80111524, 0x80111930, 0x80111ABC, 0x80111CAC, 0x80111D64, 0x80111EBC,
+     0x80117388, 0x80117364, 0x801173F8, 0x80117354, 0x80117378, 0x801173FC, 0x80117408},
+    {"Stage0C", &q5_st0c::kModule, 0x80109220, 0x8010A15C, 0x80109480, 0x80109668, 0x80109814,
+     0x80109974, 0x80109B1C, 0x80109F28, 0x8010A0B4, 0x8010A2A4, 0x8010A35C, 0x8010A4B4,
+     0x8010D738, 0x8010D714, 0x8010D7A8, 0x8010D704, 0x8010D728, 0x8010D7AC, 0x8010D7B8},
+};
 
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kLinked = 0x8009F4C8;  // the next 960-byte work
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kWindowByte = 0x80098A5B;
-constexpr uint32_t kWaypoints = 0x80117388;
-constexpr uint32_t kSubStates = 0x80117364;
-constexpr uint32_t kHints = 0x801173F8;
 constexpr uint32_t kRoutine = 0x801E0100;
 
-class RouteActorTest : public stage_test::StageLibraryTest {
+class RouteActorTest : public stage_test::StageLibraryTest,
+                       public testing::WithParamInterface<route_copy> {
  protected:
-  RouteActorTest() : StageLibraryTest({&q5_st03::kModule}) {
-    load(&q5_st03::kModule);
+  RouteActorTest() : StageLibraryTest({GetParam().module}) {
+    load(cp.module);
     fill(kWork, 960, 0);
     for (const char* quiet :
          {"func_8002FEA4", "func_80049C24", "Sound_call2", "MojiTaskExec2", "func_8001D648",
@@ -56,7 +61,7 @@ class RouteActorTest : public stage_test::StageLibraryTest {
     poke8(kLinked, 0x33);
     poke8(kWork + 238, 15);
   }
-  static uint32_t wp(uint32_t n) { return kWaypoints + 8 * n; }
+  uint32_t wp(uint32_t n) const { return cp.waypoints + 8 * n; }
   std::vector<uint32_t> sounds() const { return first_args("Sound_call2"); }
   std::vector<uint32_t> messages() const {
     std::vector<uint32_t> out;
@@ -70,13 +75,14 @@ class RouteActorTest : public stage_test::StageLibraryTest {
   }
   void window(bool open) { poke8(kWindowByte, open ? 0x08 : 0xF7); }
 
+  const route_copy& cp = GetParam();
   std::map<uint32_t, uint32_t> distances;
   uint32_t heading = 0;
 };
 
 // A leg's speed grows by the acceleration only while it differs from the
 // limit: 2 stops at 320, 15 steps over 1024 and keeps growing.
-TEST_F(RouteActorTest, ALegSpeedsUpToItsLimitExactly) {
+TEST_P(RouteActorTest, ALegSpeedsUpToItsLimitExactly) {
   struct {
     int32_t accel, limit, speed;
     std::vector<int32_t> after;
@@ -91,7 +97,7 @@ TEST_F(RouteActorTest, ALegSpeedsUpToItsLimitExactly) {
     std::vector<int32_t> speeds;
     for (int i = 0; i < 3; ++i) {
       poke32(kWork + 220, 5000);
-      call(kLeg, kWork);
+      call(cp.leg, kWork);
       speeds.push_back(peek_s16(kWork + 68));
     }
     EXPECT_EQ(speeds, c.after);
@@ -102,14 +108,14 @@ TEST_F(RouteActorTest, ALegSpeedsUpToItsLimitExactly) {
 // Passing a waypoint (the distance grows) aims at the next: sub-state 2,
 // the target heading and the turn angle folded into 0..2048 with its half;
 // passing waypoint 12 brakes (512) into the end with sound 384.
-TEST_F(RouteActorTest, PassingAWaypointStartsTheTurn) {
+TEST_P(RouteActorTest, PassingAWaypointStartsTheTurn) {
   poke8(kWork + 236, 4);
   poke8(kWork + 9, 1);
   poke16(kWork + 86, 100);
   poke32(kWork + 220, 40);
   distances[wp(4)] = 41;
   heading = 4000;
-  call(kLeg, kWork);
+  call(cp.leg, kWork);
   EXPECT_EQ(peek8(kWork + 236), 5u);
   EXPECT_EQ(peek8(kWork + 9), 2u);
   EXPECT_EQ(peek16(kWork + 228), 4000u);
@@ -121,7 +127,7 @@ TEST_F(RouteActorTest, PassingAWaypointStartsTheTurn) {
   poke8(kWork + 9, 1);
   poke32(kWork + 220, 40);
   distances[wp(12)] = 41;
-  call(kLeg, kWork);
+  call(cp.leg, kWork);
   EXPECT_EQ(peek8(kWork + 236), 13u);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek16(kWork + 76), 512u);
@@ -131,7 +137,7 @@ TEST_F(RouteActorTest, PassingAWaypointStartsTheTurn) {
 // The turn goes 20 a frame the shorter way, across 0 when that is shorter,
 // until it reaches or passes the target; a turn angle above its half slows,
 // none speeds up; the frame the event stops the actor still adds it.
-TEST_F(RouteActorTest, TurnsTheShorterWayAcrossZero) {
+TEST_P(RouteActorTest, TurnsTheShorterWayAcrossZero) {
   struct {
     int32_t from, to, first, frames, angle, half, speed_after;
   } cases[] = {{4000, 100, 4020, 10, 196, 98, 20 - 10 * 2},
@@ -151,7 +157,7 @@ TEST_F(RouteActorTest, TurnsTheShorterWayAcrossZero) {
     heading = uint32_t(c.to);
     int frames = 0;
     while (peek8(kWork + 9) == 2 && frames < 400) {
-      call(kTurn, kWork);
+      call(cp.turn, kWork);
       ++frames;
       if (frames == 1) {
         EXPECT_EQ(peek16(kWork + 86), uint32_t(c.first));
@@ -175,7 +181,7 @@ TEST_F(RouteActorTest, TurnsTheShorterWayAcrossZero) {
   poke16(kWork + 232, 5);
   poke16(kWork + 76, 2);
   poke16(kWork + 68, 300);
-  call(kTurn, kWork);
+  call(cp.turn, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek_s16(kWork + 68), -2);
 }
@@ -183,31 +189,31 @@ TEST_F(RouteActorTest, TurnsTheShorterWayAcrossZero) {
 // Waypoint 2: message 23 once the window is closed, a wait for link 0 and
 // the window, disc request 0x140006, message 22, and once it is read sound
 // 380 and the next leg.
-TEST_F(RouteActorTest, TheFirstStopSpeaksAndWaitsForItsLink) {
+TEST_P(RouteActorTest, TheFirstStopSpeaksAndWaitsForItsLink) {
   poke8(kWork + 236, 2);
   poke8(kWork + 9, 3);
   poke16(kWork + 68, 200);
   window(true);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_TRUE(messages().empty());
   window(false);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{23}));
   EXPECT_EQ(peek16(kWork + 68), 0u);
   poke8(kWork + 238, 1);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kWork + 238, 0);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(first_args("func_8001D648"), (std::vector<uint32_t>{0x140006}));
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{23, 22}));
   window(true);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 10), 3u);
   window(false);
   heading = 1234;
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{380}));
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 86), 1234u);
@@ -217,7 +223,7 @@ TEST_F(RouteActorTest, TheFirstStopSpeaksAndWaitsForItsLink) {
 // Waypoints 5, 7 and 10 stop while link bit 1, 2 or 3 is set (sound 381
 // once per stop) and go on with sound 380 once it clears; 10 also requests
 // 0x140009. A link gone before the arrival costs no stop and no 380.
-TEST_F(RouteActorTest, LinkedStopsHoldTheActor) {
+TEST_P(RouteActorTest, LinkedStopsHoldTheActor) {
   struct {
     uint32_t n, bit;
     std::vector<uint32_t> requests;
@@ -231,13 +237,13 @@ TEST_F(RouteActorTest, LinkedStopsHoldTheActor) {
     poke8(kWork + 239, 0);
     poke16(kWork + 68, 200);
     poke8(kWork + 238, c.bit);
-    call(kRun, kWork);
-    call(kRun, kWork);
+    call(cp.run, kWork);
+    call(cp.run, kWork);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{381}));
     EXPECT_EQ(peek16(kWork + 68), 0u);
     EXPECT_EQ(peek8(kWork + 9), 3u);
     poke8(kWork + 238, 0);
-    call(kRun, kWork);
+    call(cp.run, kWork);
     EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 380}));
     EXPECT_EQ(peek8(kWork + 9), 1u);
     EXPECT_EQ(peek8(kWork + 239), 0u);
@@ -247,7 +253,7 @@ TEST_F(RouteActorTest, LinkedStopsHoldTheActor) {
   poke8(kWork + 236, 7);
   poke8(kWork + 9, 3);
   poke16(kWork + 68, 300);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek8(kWork + 9), 1u);
 }
@@ -255,30 +261,30 @@ TEST_F(RouteActorTest, LinkedStopsHoldTheActor) {
 // Waypoint 12: sound 381, message 24 and the leg 11 -> 13, then the reverse
 // with sound 379; after the countdown the run to the end (acceleration 15,
 // sound 382). Waypoint 13 brakes by 512 a frame to the route's end.
-TEST_F(RouteActorTest, TheLastWaypointsEndTheRoute) {
+TEST_P(RouteActorTest, TheLastWaypointsEndTheRoute) {
   poke8(kWork + 236, 12);
   poke8(kWork + 9, 3);
   poke16(kWork + 68, 100);
   distances[wp(11) ^ wp(13)] = 777;
   window(true);
-  call(kRun, kWork);
-  call(kRun, kWork);
+  call(cp.run, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{381}));
   window(false);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{24}));
   EXPECT_EQ(peek32(kWork + 220), 777u);
   EXPECT_EQ(peek32(kWork + 224), 777u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 9), 4u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 379}));
   poke8(kWork + 9, 3);
   poke8(kWork + 237, 2);
-  call(kRun, kWork);
-  call(kRun, kWork);
+  call(cp.run, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 9), 3u);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 76), 15u);
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{381, 379, 382}));
@@ -290,12 +296,12 @@ TEST_F(RouteActorTest, TheLastWaypointsEndTheRoute) {
   poke16(kWork + 76, 512);
   poke8(0x800C1B89, 0xEE);
   poke8(0x800C1B8A, 0xEE);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(peek16(kWork + 68), 88u);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(peek_s16(kWork + 68), -424);
   EXPECT_EQ(peek8(kWork + 8), 1u);
-  call(kRun, kWork);
+  call(cp.run, kWork);
   EXPECT_EQ(calls_of("func_8002FEA4").size(), 2u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_EQ(peek8(kWork + 3), 1u);
@@ -307,14 +313,14 @@ TEST_F(RouteActorTest, TheLastWaypointsEndTheRoute) {
 
 // The reverse turns the heading down to 2048 by 10 (moving along heading
 // + 2048, then 4096) and ends within 604 of waypoint 13.
-TEST_F(RouteActorTest, TheReverseEndsWithin604) {
+TEST_P(RouteActorTest, TheReverseEndsWithin604) {
   poke8(kWork + 236, 12);
   poke8(kWork + 9, 4);
   poke16(kWork + 86, 2055);
   poke16(kWork + 68, 318);
   poke16(kWork + 76, 2);
   distances[wp(13)] = 605;
-  call(kReverse, kWork);
+  call(cp.reverse, kWork);
   EXPECT_EQ(peek16(kWork + 86), 2048u);
   EXPECT_EQ(peek16(kWork + 68), 320u);
   const port_test::call_words a = calls_of("func_8002FFC4")[0].args;
@@ -324,7 +330,7 @@ TEST_F(RouteActorTest, TheReverseEndsWithin604) {
   poke16(kWork + 86, 2100);
   distances[wp(13)] = 604;
   distances[wp(12)] = 900;
-  call(kReverse, kWork);
+  call(cp.reverse, kWork);
   EXPECT_EQ(calls_of("func_8002FFC4")[1].args[2], 2090u + 2048);
   EXPECT_EQ(peek8(kWork + 9), 3u);
   EXPECT_EQ(peek8(kWork + 237), 60u);
@@ -337,43 +343,43 @@ TEST_F(RouteActorTest, TheReverseEndsWithin604) {
 // The run's frame: nothing while paused; the low-life warning once; hints
 // 0, 1, 2 and 2 again, one per episode of the status bit; an address while
 // the window is open is used up; one with it closed holds the player.
-TEST_F(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
-  for (uint32_t i = 0; i < 5; ++i) poke32(kSubStates + 4 * i, kRoutine);
-  put_words(kHints, {0x00212019});
+TEST_P(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
+  for (uint32_t i = 0; i < 5; ++i) poke32(cp.sub_states + 4 * i, kRoutine);
+  put_words(cp.hints, {0x00212019});
   poke8(kWork + 12, 1);
-  call(kMain, kWork);
+  call(cp.main, kWork);
   EXPECT_TRUE(called().empty());
   poke8(kWork + 12, 0);
 
   poke16(kPlayer + 176, 101);
   poke16(kPlayer + 110, 50);
-  call(kMain, kWork);
+  call(cp.main, kWork);
   EXPECT_EQ(called(), (std::vector<uint32_t>{kRoutine}));
   EXPECT_TRUE(messages().empty()) << "50 is half of 101";
   address_calls.clear();
   poke16(kPlayer + 110, 49);
   window(true);
-  call(kMain, kWork);
+  call(cp.main, kWork);
   EXPECT_TRUE(messages().empty());
   window(false);
-  call(kMain, kWork);
-  call(kMain, kWork);
+  call(cp.main, kWork);
+  call(cp.main, kWork);
   EXPECT_EQ(messages(), (std::vector<uint32_t>{21}));
 
   import_calls.clear();
   for (int episode = 0; episode < 4; ++episode) {
     poke8(kPlayer + 113, 0x80);
-    call(kMain, kWork);
-    call(kMain, kWork);
+    call(cp.main, kWork);
+    call(cp.main, kWork);
     poke8(kPlayer + 113, 0x7F);
-    call(kMain, kWork);
+    call(cp.main, kWork);
   }
   EXPECT_EQ(messages(), (std::vector<uint32_t>{0x19, 0x20, 0x21, 0x21}));
 
   import_calls.clear();
   poke32(kTalkTarget, kWork);
   window(true);
-  call(kMain, kWork);
+  call(cp.main, kWork);
   EXPECT_EQ(peek32(kTalkTarget), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   window(false);
@@ -381,7 +387,7 @@ TEST_F(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
   poke8(kPlayer + 189, 0);
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 2);
-  call(kMain, kWork);
+  call(cp.main, kWork);
   EXPECT_EQ(peek8(kPlayer + 189), 0x40u);
   EXPECT_EQ(first_args("func_80042238"), (std::vector<uint32_t>{kPlayer}));
   EXPECT_EQ(messages(), (std::vector<uint32_t>{19}));
@@ -390,13 +396,13 @@ TEST_F(RouteActorTest, TheRunWarnsHintsAndTakesTheAddress) {
 }
 
 // Link bits are cleared for good once their work leaves 0x33.
-TEST_F(RouteActorTest, LinkBitsOnlyClear) {
+TEST_P(RouteActorTest, LinkBitsOnlyClear) {
   poke32(kWork + 208, kLinked + 960);
   poke8(kLinked + 960, 0x31);
-  call(kLinkMask, kWork);
+  call(cp.link_mask, kWork);
   EXPECT_EQ(peek8(kWork + 238), 0x0Du);
   poke8(kLinked + 960, 0x33);
-  call(kLinkMask, kWork);
+  call(cp.link_mask, kWork);
   EXPECT_EQ(peek8(kWork + 238), 0x0Du);
 }
 
@@ -404,10 +410,10 @@ TEST_F(RouteActorTest, LinkBitsOnlyClear) {
 // turned and scaled by 512, the draw position, a draw-list entry on bit 0
 // and a shadow (260, 512, 1) on bit 1; the parked copy marks its entry
 // 0x20000008.
-TEST_F(RouteActorTest, TheFrameRunsItsCopysModeTable) {
+TEST_P(RouteActorTest, TheFrameRunsItsCopysModeTable) {
   struct {
     uint32_t entry, table, draw;
-  } cases[] = {{kFrame, 0x80117354, 0x1000008}, {kFrameParked, 0x80117378, 0x20000008}};
+  } cases[] = {{cp.frame, cp.modes, 0x1000008}, {cp.frame_parked, cp.parked_modes, 0x20000008}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
     import_calls.clear();
@@ -433,17 +439,17 @@ TEST_F(RouteActorTest, TheFrameRunsItsCopysModeTable) {
 // The exit: nothing while the window is open; fade 10; the request for
 // stage 03, room 01 at (-3232, -1, 1536) facing 3072 with fades 2 and 255;
 // the player let go only once the request reads 2 and no fade runs.
-TEST_F(RouteActorTest, TheExitRequestsStage03) {
+TEST_P(RouteActorTest, TheExitRequestsStage03) {
   constexpr uint32_t kReq = 0x800C3558;
   poke8(kWork + 8, 3);
   window(true);
-  call(kExit, kWork);
+  call(cp.exit, kWork);
   EXPECT_TRUE(import_calls.empty());
   window(false);
-  call(kExit, kWork);
+  call(cp.exit, kWork);
   EXPECT_EQ(first_args("func_80017C30"), (std::vector<uint32_t>{10}));
   fill(kReq, 28, 0xEE);
-  call(kExit, kWork);
+  call(cp.exit, kWork);
   EXPECT_EQ(peek32(kReq + 8), 0xFFFFF360u);
   EXPECT_EQ(peek16(kReq + 12), 1536u);
   EXPECT_EQ(peek16(kReq + 18), 3072u);
@@ -453,10 +459,10 @@ TEST_F(RouteActorTest, TheExitRequestsStage03) {
   EXPECT_EQ(peek8(kWork + 9), 2u);
   poke8(kReq + 20, 2);
   poke16(0x80098A72, 1);
-  call(kExit, kWork);
+  call(cp.exit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 2u);
   poke16(0x80098A72, 0);
-  call(kExit, kWork);
+  call(cp.exit, kWork);
   EXPECT_EQ(peek8(kReq + 20), 3u);
   EXPECT_EQ(first_args("func_80042314"), (std::vector<uint32_t>{kPlayer}));
   EXPECT_EQ(peek8(kWork + 9), 2u);
@@ -464,18 +470,18 @@ TEST_F(RouteActorTest, TheExitRequestsStage03) {
 
 // The parked start-up keeps the placement's heading and picks the talking
 // form (mode 3) on +13, else the boarding form (mode 1).
-TEST_F(RouteActorTest, TheParkedFormPicksItsMode) {
+TEST_P(RouteActorTest, TheParkedFormPicksItsMode) {
   for (uint32_t talking : {0u, 4u}) {
     fill(kWork, 960, 0x11);
     poke8(kWork, 0);
     poke8(kWork + 13, talking);
     poke16(kWork + 86, 777);
-    call(kParkedInit, kWork);
+    call(cp.parked_init, kWork);
     EXPECT_EQ(peek8(kWork + 8), talking ? 3u : 1u);
     EXPECT_EQ(peek8(kWork), 6u);
     EXPECT_EQ(peek16(kWork + 86), 777u);
-    EXPECT_EQ(peek32(kWork + 120), 0x801173FCu);
-    EXPECT_EQ(peek32(kWork + 16), 0x80117408u);
+    EXPECT_EQ(peek32(kWork + 120), cp.collision);
+    EXPECT_EQ(peek32(kWork + 16), cp.data_word);
     EXPECT_EQ(peek32(kWork + 180), 0x808080u);
     EXPECT_EQ(peek8(kWork + 10), 0u);
     EXPECT_EQ(words(kWork + 68, 2), (std::vector<uint32_t>{0, 0}));
@@ -486,7 +492,7 @@ TEST_F(RouteActorTest, TheParkedFormPicksItsMode) {
 // asks to board; from any other side the address is used up. In stage 0x1B
 // the question 210 comes first: answer 0 boards, 1 declines, another value
 // keeps it waiting.
-TEST_F(RouteActorTest, BoardingNeedsThePlayersFacing) {
+TEST_P(RouteActorTest, BoardingNeedsThePlayersFacing) {
   poke8(0x800C1B60, 3);
   poke8(kWork + 8, 1);
   poke16(kWork + 86, 1000);
@@ -499,7 +505,7 @@ TEST_F(RouteActorTest, BoardingNeedsThePlayersFacing) {
     poke16(kPlayer + 86, uint32_t(c.player));
     poke8(0x800C1B91, 0);
     poke32(kTalkTarget, kWork);
-    call(kBoard, kWork);
+    call(cp.board, kWork);
     EXPECT_EQ(peek32(kTalkTarget), 0u);
     EXPECT_EQ(peek8(0x800C1B91), c.boards ? 1u : 0u);
   }
@@ -514,17 +520,17 @@ TEST_F(RouteActorTest, BoardingNeedsThePlayersFacing) {
     poke8(0x800C1B91, 0);
     poke8(kWork + 10, 0);
     poke32(kTalkTarget, kWork);
-    call(kBoard, kWork);
+    call(cp.board, kWork);
     ASSERT_EQ(calls_of("func_80063BC8").size(), 1u);
     const port_test::call_words q = calls_of("func_80063BC8")[0].args;
     EXPECT_EQ(std::vector<uint32_t>(q.w, q.w + 4), (std::vector<uint32_t>{kPlayer, 0, 0, 210}));
     EXPECT_EQ(peek8(kWork + 10), 1u);
     poke8(0x80098A58, a.answer);
     window(true);
-    call(kBoard, kWork);
+    call(cp.board, kWork);
     EXPECT_EQ(peek8(kWork + 10), 1u);
     window(false);
-    call(kBoard, kWork);
+    call(cp.board, kWork);
     EXPECT_EQ(peek8(kWork + 10), a.step_after);
     EXPECT_EQ(peek8(0x800C1B91), a.request);
   }
@@ -532,30 +538,35 @@ TEST_F(RouteActorTest, BoardingNeedsThePlayersFacing) {
 
 // The talking form asks for its placement's talk when addressed and takes
 // the next address only after the pending request has ended.
-TEST_F(RouteActorTest, TheTalkWaitsForThePendingRequest) {
+TEST_P(RouteActorTest, TheTalkWaitsForThePendingRequest) {
   poke8(kWork + 8, 3);
   poke8(kWork + 12, 77);
   poke16(kWork + 68, 40);
-  call(kTalk, kWork);
+  call(cp.talk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   EXPECT_EQ(peek16(kWork + 68), 0u);
   EXPECT_TRUE(calls_of("func_80063BC8").empty());
   poke32(kTalkTarget, kWork);
-  call(kTalk, kWork);
+  call(cp.talk, kWork);
   const port_test::call_words t = calls_of("func_80063BC8")[0].args;
   EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4), (std::vector<uint32_t>{kWork + 20, 0, 0, 77}));
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(peek32(kTalkTarget), kWork) << "the talk form leaves the target word";
   poke8(0x800987B0, 1);
-  call(kTalk, kWork);
-  call(kTalk, kWork);
+  call(cp.talk, kWork);
+  call(cp.talk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 2u);
   EXPECT_EQ(calls_of("func_80063BC8").size(), 1u);
   poke8(0x800987B0, 0);
-  call(kTalk, kWork);
+  call(cp.talk, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
-  call(kTalk, kWork);
+  call(cp.talk, kWork);
   EXPECT_EQ(calls_of("func_80063BC8").size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStage, RouteActorTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<route_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace route_actor_test
