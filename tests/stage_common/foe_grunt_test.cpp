@@ -1,8 +1,9 @@
-// The field grunt at q5_st05's first copy (synthetic image loaded), its
+// The field grunt on each stage's copy of it (synthetic image loaded), its
 // behaviour table seeded with the copy's own routines: the set-up by
 // variant, hits and their sounds, the frame's bookkeeping and release, the
 // jump and leap arcs frame by frame, the fall with its landings and
-// explosions, the smoke of the lying body, fleeing and waiting.
+// explosions, the smoke of the lying body, fleeing and waiting. Every case
+// runs on every copy, its routines and tables taken from the copy's row.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -26,19 +27,24 @@ constexpr uint32_t kClassTable = 0x80150000;
 constexpr uint32_t kClassRecord = 0x80150100;
 constexpr uint32_t kClass = 7;
 
-// q5_st05's copy.
-constexpr uint32_t kInit = 0x8010A860;
-constexpr uint32_t kMain = 0x8010A9EC;
-constexpr uint32_t kWait = 0x8010AC90;
-constexpr uint32_t kJump = 0x8010ACFC;
-constexpr uint32_t kLeapBack = 0x8010AECC;
-constexpr uint32_t kFall = 0x8010B0C4;
-constexpr uint32_t kFlee = 0x8010B438;
-constexpr uint32_t kBehaviours = 0x80130AB8;
-constexpr uint32_t kAnimations = 0x80130ACC;
-constexpr uint32_t kSmokeClock = 0x80130AD8;
-constexpr uint32_t kSmokeJoints = 0x80130ADC;
-constexpr uint32_t kDebrisJoints = 0x80130AEC;
+// One stage's copy of the grunt: its module, its routines and its tables.
+struct grunt_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, main, wait, jump, leap_back, fall, flee;
+  uint32_t behaviours, animations, smoke_clock, smoke_joints, debris_joints;
+};
+
+const grunt_copy kCopies[] = {
+    {"stage05", &q5_st05::kModule, 0x8010A860, 0x8010A9EC, 0x8010AC90, 0x8010ACFC, 0x8010AECC,
+     0x8010B0C4, 0x8010B438, 0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130AEC},
+    {"stage0c", &q5_st0c::kModule, 0x80101D04, 0x80101E90, 0x80102134, 0x801021A0, 0x80102370,
+     0x80102568, 0x801028DC, 0x8010CE80, 0x8010CE94, 0x8010CEA0, 0x8010CEA4, 0x8010CEB4},
+    {"stage10", &q5_st10::kModule, 0x80101384, 0x80101510, 0x801017B4, 0x80101820, 0x801019F0,
+     0x80101BE8, 0x80101F5C, 0x80113E90, 0x80113EA4, 0x80113EB0, 0x80113EB4, 0x80113EC4},
+    {"stage11", &q5_st11::kModule, 0x80100640, 0x801007CC, 0x80100A70, 0x80100ADC, 0x80100CAC,
+     0x80100EA4, 0x80101218, 0x80109C28, 0x80109C3C, 0x80109C48, 0x80109C4C, 0x80109C5C},
+};
 
 // Flags +840.
 constexpr uint32_t kReturn = 0x001, kBody = 0x002, kVulnerable = 0x004, kStaggers = 0x008;
@@ -54,17 +60,18 @@ std::ostream& operator<<(std::ostream& os, const move& m) {
   return os << "(" << m.speed << ", " << m.vertical << ")";
 }
 
-class FoeGruntTest : public port_test::OverlayTest {
+class FoeGruntTest : public port_test::OverlayTest,
+                     public testing::WithParamInterface<grunt_copy> {
  protected:
-  FoeGruntTest() : OverlayTest({&q5_st05::kModule}) {
-    load(&q5_st05::kModule);
+  FoeGruntTest() : OverlayTest({GetParam().module}), row(GetParam()) {
+    load(row.module);
     empty_sound_queue();
     poke32(kClassRecords, kClassTable);
     poke32(kClassTable + 4 * kClass, kClassRecord);
     poke8(kClassRecord + 24, 20);  // starting hit points
     poke8(kClassRecord + 25, 10);  // stagger threshold
-    put_words(kBehaviours, {kWait, kJump, kLeapBack, kFall, kFlee});
-    put_words(kDebrisJoints, {0x01070502});
+    put_words(row.behaviours, {row.wait, row.jump, row.leap_back, row.fall, row.flee});
+    put_words(row.debris_joints, {0x01070502});
     for (uint32_t j = 0; j < 10; ++j) put_svector(kGrunt + 384 + 8 * j, 100 + j, -200 - j, 300 + j);
     for (const char* r : {"func_80032488", "func_800322A8", "func_8002C8CC", "func_800341BC",
                           "func_8002F9C4", "func_80036478", "func_80047228"})
@@ -115,6 +122,7 @@ class FoeGruntTest : public port_test::OverlayTest {
   uint32_t flags() { return peek16(kGrunt + 840); }
   uint32_t step() { return u8(10); }
 
+  const grunt_copy& row;
   std::vector<std::string> order;
   std::vector<move> moves;
   std::deque<uint32_t> contacts;
@@ -128,7 +136,7 @@ class FoeGruntTest : public port_test::OverlayTest {
 
 // Variants 0, 1 and 2 start in wait, leap back (asleep) and fall; any other
 // variant stays in mode 0 to be set up again.
-TEST_F(FoeGruntTest, TheSetUpPicksTheFirstBehaviourByVariant) {
+TEST_P(FoeGruntTest, TheSetUpPicksTheFirstBehaviourByVariant) {
   struct {
     uint32_t variant;
     uint32_t state_word;
@@ -140,7 +148,7 @@ TEST_F(FoeGruntTest, TheSetUpPicksTheFirstBehaviourByVariant) {
       {2, 0x00000301, 270, true},
       {3, 0x05030000, 270, false},
   };
-  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+  put_words(row.behaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "variant " << c.variant);
     order.clear();
@@ -152,11 +160,11 @@ TEST_F(FoeGruntTest, TheSetUpPicksTheFirstBehaviourByVariant) {
     fill(kGrunt + 860, 8, 0x00);  // no hit this frame
     poke16(kGrunt + 892, 2);
     poke16(kGrunt + 894, 0);
-    EXPECT_EQ(call(kInit, kGrunt), 0u);
+    EXPECT_EQ(call(row.init, kGrunt), 0u);
     EXPECT_EQ(peek32(kGrunt + 8), c.state_word);
     EXPECT_EQ(flags(), c.flags);
     EXPECT_EQ(std::vector<int32_t>({s16(110), s16(176), s16(178)}), (std::vector<int32_t>{20, 20, 20}));
-    EXPECT_EQ(peek32(kGrunt + 120), kAnimations);
+    EXPECT_EQ(peek32(kGrunt + 120), row.animations);
     EXPECT_EQ(s16(894), 299) << "300, counted down once by the first frame";
     EXPECT_EQ(s16(892), 0);
     EXPECT_EQ(std::vector<uint32_t>({peek16(kGrunt + 344), peek16(kGrunt + 346), peek16(kGrunt + 348)}),
@@ -194,7 +202,7 @@ struct hit_case {
   uint32_t stagger_after;  // after the frame's count-down
 };
 
-TEST_F(FoeGruntTest, AHitLosesHitPointsStaggersKnocksBackOrIsRefused) {
+TEST_P(FoeGruntTest, AHitLosesHitPointsStaggersKnocksBackOrIsRefused) {
   const hit_case cases[] = {
       {"no kind bits", kAlert, 0, 0x00000005, 0, {163}, 20, 4, 2, 0x4210, 1000, 0},
       {"no amount", kAlert, 0, 0x38000000, 0, {}, 20, 4, 2, 0x4210, 1000, 0},
@@ -208,7 +216,7 @@ TEST_F(FoeGruntTest, AHitLosesHitPointsStaggersKnocksBackOrIsRefused) {
       {"asleep", kAlert & ~kAwake, 0, 0x08000003, 0, {}, 20, 4, 2, 0x4210, 1000, 0},
       {"not vulnerable", kAlert & ~kVulnerable, 0, 0x08000003, 0, {}, 20, 4, 2, 0x4210, 1000, 0},
   };
-  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+  put_words(row.behaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
   for (const hit_case& c : cases) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
@@ -220,7 +228,7 @@ TEST_F(FoeGruntTest, AHitLosesHitPointsStaggersKnocksBackOrIsRefused) {
     poke32(kGrunt + 860, c.hit);
     put_svector(kGrunt + 868, 5, 6, 7);
     attacker = c.attacker;
-    EXPECT_EQ(call(kMain, kGrunt), 0u);
+    EXPECT_EQ(call(row.main, kGrunt), 0u);
     EXPECT_EQ(queued_sound_ids(), c.sounds);
     EXPECT_EQ(s16(110), c.life);
     EXPECT_EQ(s16(178), 20) << "the hit points before the hit";
@@ -242,15 +250,15 @@ TEST_F(FoeGruntTest, AHitLosesHitPointsStaggersKnocksBackOrIsRefused) {
 // A hit that leaves exactly 0 hit points kills: -1 in both hit-point
 // fields, four debris works at the debris joints, the fall, sound 160 and
 // no knock-back even past the threshold.
-TEST_F(FoeGruntTest, AnExactlyLethalHitKillsWithFourDebrisAndSound160) {
-  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+TEST_P(FoeGruntTest, AnExactlyLethalHitKillsWithFourDebrisAndSound160) {
+  put_words(row.behaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
   grunt(4, kAlert);
   poke8(kGrunt + 10, 2);
   poke16(kGrunt + 850, 9);
   poke32(kGrunt + 860, 0x20000014);
   attacker = 0x300;
   poke32(kWork72Mask, 0x0FFFFFFF);  // slots 0..3 free
-  EXPECT_EQ(call(kMain, kGrunt), 0u);
+  EXPECT_EQ(call(row.main, kGrunt), 0u);
   EXPECT_EQ(s16(110), -1);
   EXPECT_EQ(s16(178), -1);
   EXPECT_EQ(flags(), kAlert & ~(kVulnerable | kStaggers));
@@ -272,14 +280,14 @@ TEST_F(FoeGruntTest, AnExactlyLethalHitKillsWithFourDebrisAndSound160) {
   }
 }
 
-TEST_F(FoeGruntTest, TheDebrisChainStopsAtTheFirstFullPool) {
-  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+TEST_P(FoeGruntTest, TheDebrisChainStopsAtTheFirstFullPool) {
+  put_words(row.behaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
   grunt(0, kAlert);
   poke32(kGrunt + 860, 0x08000020);
   poke32(kWork72Mask, 0xFFFFFFF9);      // slots 29 and 30 free
   poke32(kWork72Mask + 4, 0xFFFFFFFF);  // the second bank full
   fill(kWork72 + 72 * 29, 144, 0);
-  EXPECT_EQ(call(kMain, kGrunt), 0u);
+  EXPECT_EQ(call(row.main, kGrunt), 0u);
   EXPECT_EQ(peek16(kWork72 + 72 * 29 + 2), 899u);
   EXPECT_EQ(peek16(kWork72 + 72 * 30 + 2), 899u);
   EXPECT_EQ(peek_s16(kWork72 + 72 * 30 + 30), -205 - 12);
@@ -290,7 +298,7 @@ TEST_F(FoeGruntTest, TheDebrisChainStopsAtTheFirstFullPool) {
 
 // Freed after its 300-frame life timer only while more than 0x800000 away
 // (squared) and not kept by run flag bit 7; the frame goes on either way.
-TEST_F(FoeGruntTest, TheGruntIsReleasedOnlyWhenTimedOutFarAndNotKept) {
+TEST_P(FoeGruntTest, TheGruntIsReleasedOnlyWhenTimedOutFarAndNotKept) {
   struct {
     uint32_t timer;
     uint32_t distance;
@@ -300,7 +308,7 @@ TEST_F(FoeGruntTest, TheGruntIsReleasedOnlyWhenTimedOutFarAndNotKept) {
       {0, 0x800001, 0x00, true},  {0, 0x800000, 0x00, false}, {1, 0xFFFFFFFF, 0x00, false},
       {0, 0xFFFFFFFF, 0x80, false}, {0, 0xFFFFFFFF, 0x7F, true},
   };
-  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+  put_words(row.behaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "timer " << c.timer << " distance " << c.distance
                                     << " run flags " << c.run_flags);
@@ -309,7 +317,7 @@ TEST_F(FoeGruntTest, TheGruntIsReleasedOnlyWhenTimedOutFarAndNotKept) {
     poke16(kGrunt + 894, c.timer);
     poke32(kGrunt + 128, c.distance);
     poke8(kGrunt + 6, c.run_flags);
-    EXPECT_EQ(call(kMain, kGrunt), 0u);
+    EXPECT_EQ(call(row.main, kGrunt), 0u);
     EXPECT_EQ(u8(0), c.released ? 0u : 3u);
     EXPECT_EQ(peek32(kWork960Pending), c.released ? 0x80000000u : 0u);
     EXPECT_EQ(s16(894), c.timer ? int32_t(c.timer) - 1 : 0);
@@ -320,8 +328,8 @@ TEST_F(FoeGruntTest, TheGruntIsReleasedOnlyWhenTimedOutFarAndNotKept) {
   }
 }
 
-TEST_F(FoeGruntTest, TheFrameKeepsItsRecordsAndRegistersTheBody) {
-  put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+TEST_P(FoeGruntTest, TheFrameKeepsItsRecordsAndRegistersTheBody) {
+  put_words(row.behaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
   grunt(4, kAlert);
   for (uint32_t i = 0; i < 24; ++i) poke8(kGrunt + 20 + i, 0x40 + i);
   for (uint32_t i = 0; i < 8; ++i) poke8(kGrunt + 84 + i, 0x60 + i);
@@ -330,7 +338,7 @@ TEST_F(FoeGruntTest, TheFrameKeepsItsRecordsAndRegistersTheBody) {
   poke8(kGrunt + 172, 5);
   poke16(kGrunt + 350, 0x1234);
   random = 0xABCD;
-  EXPECT_EQ(call(kMain, kGrunt), 0u);
+  EXPECT_EQ(call(row.main, kGrunt), 0u);
   EXPECT_EQ(bytes(kGrunt + 44, 24), bytes(kGrunt + 20, 24));
   EXPECT_EQ(bytes(kGrunt + 92, 8), bytes(kGrunt + 84, 8));
   EXPECT_EQ(peek16(kGrunt + 842), 0xABCDu);
@@ -353,18 +361,18 @@ TEST_F(FoeGruntTest, TheFrameKeepsItsRecordsAndRegistersTheBody) {
 
 // The return request (flag 0x001, read after the behaviour) sends
 // behaviours 0 to 4 but the fall to fleeing at step 0; it is cleared.
-TEST_F(FoeGruntTest, AReturnRequestSendsTheGruntFleeingExceptFromTheFall) {
+TEST_P(FoeGruntTest, AReturnRequestSendsTheGruntFleeingExceptFromTheFall) {
   for (uint32_t b : {0u, 1u, 2u, 3u, 4u, 5u}) {
     SCOPED_TRACE(testing::Message() << "behaviour " << b);
     grunt(b, kAlert);
     poke8(kGrunt + 10, 3);
     poke8(kGrunt + 11, 1);
-    put_words(kBehaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+    put_words(row.behaviours, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
     by_address = [this](const port_test::address_call&) {
       poke16(kGrunt + 840, peek16(kGrunt + 840) | kReturn);
       return 0u;
     };
-    EXPECT_EQ(call(kMain, kGrunt), 0u);
+    EXPECT_EQ(call(row.main, kGrunt), 0u);
     const bool flees = b < 5 && b != 3;
     EXPECT_EQ(u8(9), flees ? 4u : b);
     EXPECT_EQ(peek16(kGrunt + 10), flees ? 0u : 0x0103u);
@@ -374,7 +382,7 @@ TEST_F(FoeGruntTest, AReturnRequestSendsTheGruntFleeingExceptFromTheFall) {
 
 // ---- waiting -----------------------------------------------------------------------
 
-TEST_F(FoeGruntTest, TheWaitingGruntWakesOnASignalOrAnyHitAmount) {
+TEST_P(FoeGruntTest, TheWaitingGruntWakesOnASignalOrAnyHitAmount) {
   struct {
     uint32_t flags;
     uint32_t hit;
@@ -387,7 +395,7 @@ TEST_F(FoeGruntTest, TheWaitingGruntWakesOnASignalOrAnyHitAmount) {
     grunt(0, c.flags);
     poke8(kGrunt + 172, 7);
     poke32(kGrunt + 860, c.hit);
-    frames(kWait, 1);
+    frames(row.wait, 1);
     EXPECT_EQ(u8(172), 0u);
     EXPECT_EQ(step(), 1u);
     EXPECT_EQ((flags() & kReturn) != 0, c.wakes);
@@ -400,9 +408,9 @@ TEST_F(FoeGruntTest, TheWaitingGruntWakesOnASignalOrAnyHitAmount) {
 // then the flight at 13 units forward with the vertical speed counting up
 // by 8 a frame; a wall stops the forward speed, the ground lands it only
 // once the arc has come down; 18 frames later it is back to fleeing.
-TEST_F(FoeGruntTest, TheJumpCrouchesFliesAlongItsArcLandsAndRecovers) {
+TEST_P(FoeGruntTest, TheJumpCrouchesFliesAlongItsArcLandsAndRecovers) {
   grunt(1, kAlert);
-  frames(kJump, 1);
+  frames(row.jump, 1);
   EXPECT_EQ(step(), 1u);
   EXPECT_EQ(u8(172), 33u);
   EXPECT_EQ(u8(272), 7u);
@@ -410,71 +418,71 @@ TEST_F(FoeGruntTest, TheJumpCrouchesFliesAlongItsArcLandsAndRecovers) {
   EXPECT_EQ(s16(70), -24);
   EXPECT_EQ(flags(), kAlert & ~kStaggers);
   EXPECT_TRUE(moves.empty());
-  frames(kJump, 3);
+  frames(row.jump, 3);
   EXPECT_EQ(moves, (std::vector<move>{{13, -24}, {13, -24}})) << "the nudges";
   moves.clear();
   // The flight: ground under it from the start, a wall in its second frame.
   contacts = {0x1000, 0x1300, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000};
-  frames(kJump, 7);
+  frames(row.jump, 7);
   EXPECT_EQ(moves, (std::vector<move>{{208, -256}, {208, -128}, {0, 0}, {0, 128}, {0, 256},
                                       {0, 384}, {0, 512}}));
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(u8(172), 35u);
   EXPECT_EQ(s16(844), 18);
-  frames(kJump, 18);
+  frames(row.jump, 18);
   EXPECT_EQ(flags() & kReturn, 0u);
-  frames(kJump, 1);
+  frames(row.jump, 1);
   EXPECT_EQ(u8(272), 6u);
   EXPECT_EQ(flags(), kAlert | kReturn);
 }
 
-TEST_F(FoeGruntTest, TheLeapBackFliesTheSameArcBackwardsAndRecoversTwice) {
+TEST_P(FoeGruntTest, TheLeapBackFliesTheSameArcBackwardsAndRecoversTwice) {
   grunt(2, kAlert);
-  frames(kLeapBack, 1);
+  frames(row.leap_back, 1);
   EXPECT_EQ(u8(172), 37u);
   EXPECT_EQ(s16(68), -11);
-  frames(kLeapBack, 3);
+  frames(row.leap_back, 3);
   EXPECT_EQ(moves, (std::vector<move>{{-11, -24}, {-11, -24}}));
   moves.clear();
   contacts.assign(11, 0x1000);  // ground all along
-  frames(kLeapBack, 1);
+  frames(row.leap_back, 1);
   EXPECT_EQ(u8(172), 38u);
-  frames(kLeapBack, 9);
+  frames(row.leap_back, 9);
   EXPECT_EQ(step(), 2u) << "no landing before the arc has come down";
-  frames(kLeapBack, 1);
+  frames(row.leap_back, 1);
   ASSERT_EQ(moves.size(), 11u);
   EXPECT_EQ(moves[0], (move{-176, -256}));
   EXPECT_EQ(moves[2], (move{-176, 0}));
   EXPECT_EQ(moves[10], (move{-176, 1024}));
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(u8(172), 39u);
-  frames(kLeapBack, 39);
+  frames(row.leap_back, 39);
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(u8(172), 40u);
   EXPECT_EQ(s16(844), 16);
-  frames(kLeapBack, 16);
+  frames(row.leap_back, 16);
   EXPECT_EQ(flags() & kReturn, 0u);
-  frames(kLeapBack, 1);
+  frames(row.leap_back, 1);
   EXPECT_EQ(flags(), kAlert | kReturn);
   EXPECT_EQ(u8(272), 6u);
 }
 
 // A grunt placed asleep (variant 1) ignores hits until its opening leap has
 // landed and recovered.
-TEST_F(FoeGruntTest, AGruntPlacedAsleepTakesHitsOnlyAfterItsOpeningLeap) {
+TEST_P(FoeGruntTest, AGruntPlacedAsleepTakesHitsOnlyAfterItsOpeningLeap) {
   grunt(0, 0);
   poke8(kGrunt + 3, 1);
   poke8(kGrunt + 8, 0);
-  call(kInit, kGrunt);
+  call(row.init, kGrunt);
   EXPECT_EQ(u8(9), 2u);
   poke32(kGrunt + 860, 0x08000005);  // struck in every frame from here on
   contacts.assign(2 + 11, 0x1000);   // the two nudges, then the flight
-  for (int i = 0; i < 3 + 11 + 39 + 17; ++i) call(kMain, kGrunt);
+  for (int i = 0; i < 3 + 11 + 39 + 17; ++i) call(row.main, kGrunt);
   EXPECT_EQ(s16(110), 20) << "asleep through the leap";
   EXPECT_TRUE(queued_sound_ids().empty());
   EXPECT_EQ(u8(9), 4u) << "fleeing after the leap";
   EXPECT_EQ(flags() & kAwake, kAwake);
-  call(kMain, kGrunt);
+  call(row.main, kGrunt);
   EXPECT_EQ(s16(110), 15);
 }
 
@@ -484,12 +492,12 @@ TEST_F(FoeGruntTest, AGruntPlacedAsleepTakesHitsOnlyAfterItsOpeningLeap) {
 // wall turns the body; on the ground until the animation's first frame,
 // then lying; forced knock-backs relaunch it, and a later fall's first
 // landing explodes, three times at most over the body's life.
-TEST_F(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
+TEST_P(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
   grunt(3, kAlert);
   poke32(kWork72Mask, 0xFFFFFFFF);
   poke32(kWork72Mask + 4, 0xFFFFFFFF);
   contacts = {0x1300};
-  frames(kFall, 1);
+  frames(row.fall, 1);
   EXPECT_EQ(moves, (std::vector<move>{{256, -768}}));
   EXPECT_EQ(flags(), (kAlert & ~(kVulnerable | kStaggers)) | kFalling | kLanded | kLandedBefore);
   EXPECT_EQ(s16(86), int32_t((1000 & 0xFFF) ^ 0x800));
@@ -500,16 +508,16 @@ TEST_F(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
   EXPECT_EQ(s16(68), 96);
   EXPECT_EQ(s16(70), -512);
   EXPECT_EQ(peek16(kGrunt + 350), 6412u);
-  frames(kFall, 1);  // in the air
+  frames(row.fall, 1);  // in the air
   EXPECT_EQ(s16(70), -512 + 128);
   contacts = {0x1000};
-  frames(kFall, 1);
+  frames(row.fall, 1);
   EXPECT_EQ(step(), 3u);
   EXPECT_EQ(queued_sound_ids(), (std::vector<uint32_t>{162, 218, 218}));
-  frames(kFall, 2);
+  frames(row.fall, 2);
   EXPECT_EQ(step(), 3u) << "waits for the animation's first frame";
   poke8(kGrunt + 164, 1);
-  frames(kFall, 1);
+  frames(row.fall, 1);
   EXPECT_EQ(step(), 4u);
   EXPECT_EQ(u8(172), 5u);
   EXPECT_TRUE(calls_of("func_80047228").empty()) << "the first fall does not explode";
@@ -520,11 +528,11 @@ TEST_F(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
     poke32(kGrunt + 860, 0x20000001);
     attacker = fall % 2 ? 0x10200 : 0x0200;
     contacts = {0x1000, 0x1000};
-    frames(kFall, 2);
+    frames(row.fall, 2);
     EXPECT_EQ(s16(86), fall % 2 ? 0x0A00 : 0x0200) << "facing away from the attacker";
     EXPECT_EQ(step(), 3u);
     poke32(kGrunt + 860, 0);
-    frames(kFall, 1);
+    frames(row.fall, 1);
     EXPECT_EQ(step(), 4u);
     blasts.push_back(uint32_t(calls_of("func_80047228").size()));
   }
@@ -538,9 +546,9 @@ TEST_F(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
 // The lying body's smoke clock counts 0..63; each time it meets the row's
 // clock value it puffs smoke at the row's four joints (while fewer than
 // three explosions have happened) and moves on to the next row.
-TEST_F(FoeGruntTest, TheLyingBodySmokesOnItsClock) {
-  put_words(kSmokeClock, {0x28140A02});  // 2, 10, 20, 40
-  put_words(kSmokeJoints, {0x03020100, 0x07060504, 0x09080706, 0x01010101});
+TEST_P(FoeGruntTest, TheLyingBodySmokesOnItsClock) {
+  put_words(row.smoke_clock, {0x28140A02});  // 2, 10, 20, 40
+  put_words(row.smoke_joints, {0x03020100, 0x07060504, 0x09080706, 0x01010101});
   for (uint32_t blasts : {2u, 3u}) {
     SCOPED_TRACE(testing::Message() << blasts << " explosions");
     grunt(3, kFalling);
@@ -550,7 +558,7 @@ TEST_F(FoeGruntTest, TheLyingBodySmokesOnItsClock) {
     fill(kWork72, 72 * 16, 0);
     std::vector<uint32_t> rows;
     for (int frame = 0; frame < 64; ++frame) {
-      frames(kFall, 1);
+      frames(row.fall, 1);
       rows.push_back(u8(11));
       EXPECT_EQ(peek16(kGrunt + 350), 6412u);
     }
@@ -578,7 +586,7 @@ TEST_F(FoeGruntTest, TheLyingBodySmokesOnItsClock) {
 
 // ---- fleeing -------------------------------------------------------------------------
 
-TEST_F(FoeGruntTest, TheFleeingGruntTurnsAwayRunsAndTurnsBackAtWallsAndLedges) {
+TEST_P(FoeGruntTest, TheFleeingGruntTurnsAwayRunsAndTurnsBackAtWallsAndLedges) {
   struct {
     const char* what;
     uint32_t contact;
@@ -599,7 +607,7 @@ TEST_F(FoeGruntTest, TheFleeingGruntTurnsAwayRunsAndTurnsBackAtWallsAndLedges) {
     ground = uint32_t(c.ground);
     turn = uint32_t(-20);
     poke16(kGrunt + 842, 1);  // no jump this frame
-    frames(kFlee, 1);
+    frames(row.flee, 1);
     EXPECT_EQ(u8(172), 9u);
     EXPECT_EQ(s16(102), 24);
     EXPECT_EQ(s16(68), 192);
@@ -620,18 +628,23 @@ TEST_F(FoeGruntTest, TheFleeingGruntTurnsAwayRunsAndTurnsBackAtWallsAndLedges) {
 }
 
 // One frame in 512 (the random word's low 9 bits all 0) it jumps.
-TEST_F(FoeGruntTest, TheFleeingGruntJumpsWhenItsRandomWordsLowBitsAreZero) {
+TEST_P(FoeGruntTest, TheFleeingGruntJumpsWhenItsRandomWordsLowBitsAreZero) {
   for (uint32_t r : {0x0200u, 0x0201u, 0x0000u, 0x01FFu}) {
     SCOPED_TRACE(testing::Message() << "random " << r);
     grunt(4, kAlert);
     poke8(kGrunt + 10, 1);
     poke16(kGrunt + 842, r);
-    frames(kFlee, 1);
+    frames(row.flee, 1);
     const bool jumps = (r & 0x1FF) == 0;
     EXPECT_EQ(u8(9), jumps ? 1u : 4u);
     EXPECT_EQ(step(), jumps ? 0u : 1u);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCopy, FoeGruntTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<grunt_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 
