@@ -2,10 +2,14 @@
 // float's start in q5_st0d): the set-up frame without motion, the heading's
 // wrap, no bobbing without a period, the wave's uneven steps and the phase
 // wrap; the emitters switching on with the ramp, the ages' cycles and the
-// hop, each kind's end, a full sprite list, and stage 0D's freeze.
+// hop, each kind's end, a full sprite list, and stage 0D's freeze; the
+// water sprites also on the harbour's copies in q5_st0d, with its own
+// distance, size, height and kind tables.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -31,22 +35,26 @@ const float_copy kFloats[] = {
     {&q5_st0d::kModule, 0x8010957C, 0x80109714, "func_8002F9EC"},
 };
 
-// q5_st0b's wake routines and tables.
-constexpr uint32_t kFxMain = 0x80115478;
-constexpr uint32_t kFxInit = 0x80115530;
-constexpr uint32_t kWakeStep = 0x80115570;
-constexpr uint32_t kPairAdd = 0x80115780;
-constexpr uint32_t kRipplePairStep = 0x80115A28;
-constexpr uint32_t kRippleStep = 0x80115E9C;
-constexpr uint32_t kDistance = 0x8011BE30;
-constexpr uint32_t kSize = 0x8011BE38;
-constexpr uint32_t kHeight = 0x8011BE40;
-constexpr uint32_t kKinds = 0x8011BE48;
+// A copy of the water sprites: its module, routines and tables.
+struct wake_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t fx_main, fx_init, wake_step, pair_add, ripple_pair_step, ripple_step;
+  uint32_t distance, size, height, kinds;
+};
+void PrintTo(const wake_copy& c, std::ostream* os) { *os << c.name; }
+const wake_copy kWakes[] = {
+    {"q5_st0b", &q5_st0b::kModule, 0x80115478, 0x80115530, 0x80115570, 0x80115780, 0x80115A28,
+     0x80115E9C, 0x8011BE30, 0x8011BE38, 0x8011BE40, 0x8011BE48},
+    {"q5_st0d", &q5_st0d::kModule, 0x8010AF94, 0x8010B04C, 0x8010B08C, 0x8010B29C, 0x8010B544,
+     0x8010B9B8, 0x801124A8, 0x801124B0, 0x801124B8, 0x801124C0},
+};
 
-class FloatWakeTest : public port_test::OverlayTest {
+class FloatWakeBase : public port_test::OverlayTest {
  protected:
-  FloatWakeTest() : OverlayTest({&q5_st0b::kModule, &q5_st0d::kModule}) {
-    load(&q5_st0b::kModule);
+  explicit FloatWakeBase(const port::module_def* module)
+      : OverlayTest({&q5_st0b::kModule, &q5_st0d::kModule}) {
+    load(module);
     // Sine and cosine exact at the quarter turns, 2048 elsewhere.
     answer_import("rsin", [](const port_test::import_call& c) {
       static const std::map<uint32_t, int32_t> q{{0, 0}, {1024, 4096}, {2048, 0}, {3072, -4096}};
@@ -104,10 +112,36 @@ class FloatWakeTest : public port_test::OverlayTest {
   uint32_t full_at = ~0u;
 };
 
+// The float's cases: stage 0B's copy (and stage 0D's float start).
+class FloatTest : public FloatWakeBase {
+ protected:
+  FloatTest() : FloatWakeBase(&q5_st0b::kModule) {}
+};
+
+// The water sprites' cases, on each copy.
+class FloatWakeTest : public testing::WithParamInterface<wake_copy>, public FloatWakeBase {
+ protected:
+  FloatWakeTest()
+      : FloatWakeBase(GetParam().module),
+        kFxMain(GetParam().fx_main),
+        kFxInit(GetParam().fx_init),
+        kWakeStep(GetParam().wake_step),
+        kPairAdd(GetParam().pair_add),
+        kRipplePairStep(GetParam().ripple_pair_step),
+        kRippleStep(GetParam().ripple_step),
+        kDistance(GetParam().distance),
+        kSize(GetParam().size),
+        kHeight(GetParam().height),
+        kKinds(GetParam().kinds) {}
+
+  const uint32_t kFxMain, kFxInit, kWakeStep, kPairAdd, kRipplePairStep, kRippleStep;
+  const uint32_t kDistance, kSize, kHeight, kKinds;
+};
+
 // The first frame copies the previous position and angles, runs the
 // stage's set-up on the bob block and starts animation 0, without moving;
 // the second frame moves and ticks the animation.
-TEST_F(FloatWakeTest, TheFloatsFirstFrameOnlySetsUp) {
+TEST_F(FloatTest, TheFloatsFirstFrameOnlySetsUp) {
   for (const float_copy& c : kFloats) {
     SCOPED_TRACE(c.main);
     load(c.module);
@@ -141,7 +175,7 @@ TEST_F(FloatWakeTest, TheFloatsFirstFrameOnlySetsUp) {
 
 // The turn wraps within the full circle; without a positive period the
 // height stays and nothing divides.
-TEST_F(FloatWakeTest, TheFloatTurnsRoundAndKeepsItsHeightWithoutAPeriod) {
+TEST_F(FloatTest, TheFloatTurnsRoundAndKeepsItsHeightWithoutAPeriod) {
   struct turn_case {
     int32_t heading, turn, period;
     uint32_t expected;
@@ -167,7 +201,7 @@ TEST_F(FloatWakeTest, TheFloatTurnsRoundAndKeepsItsHeightWithoutAPeriod) {
 // Over a period of 200 the wave's index steps unevenly (entry 0 held four
 // frames, entry 1 three); the height is base + entry * amplitude >> 12,
 // rounded down, its fraction cleared; the phase wraps from 199 to 0.
-TEST_F(FloatWakeTest, TheFloatRidesTheWaveAndWrapsItsPhase) {
+TEST_F(FloatTest, TheFloatRidesTheWaveAndWrapsItsPhase) {
   for (uint32_t i = 0; i < 64; ++i) poke16(kWave + 2 * i, i);
   poke16(kWave + 2 * 63, uint32_t(-100));
   fill(kWork, 900, 0);
@@ -193,7 +227,7 @@ TEST_F(FloatWakeTest, TheFloatRidesTheWaveAndWrapsItsPhase) {
 }
 
 // Set-up clears the ramp and the emitters and sets the state word to 1.
-TEST_F(FloatWakeTest, TheEffectsSetUpClearsItsEmitters) {
+TEST_P(FloatWakeTest, TheEffectsSetUpClearsItsEmitters) {
   fill(kWork, 80, 0xAB);
   call(kFxInit, kWork);
   EXPECT_EQ(peek8(kWork + 15), 0u);
@@ -205,7 +239,7 @@ TEST_F(FloatWakeTest, TheEffectsSetUpClearsItsEmitters) {
 // Wake emitter j switches on in the frame the ramp reaches 4(j + 1) and
 // draws its first pair in the next; the point lies the mode's distance
 // behind the parent and the mode's height above it.
-TEST_F(FloatWakeTest, WakeEmittersSwitchOnWithTheRamp) {
+TEST_P(FloatWakeTest, WakeEmittersSwitchOnWithTheRamp) {
   put_words(kDistance, {200, 0});
   put_words(kSize, {100, 0});
   put_words(kHeight, {0xABCD001E, 0});
@@ -226,7 +260,7 @@ TEST_F(FloatWakeTest, WakeEmittersSwitchOnWithTheRamp) {
 }
 
 // The ramp stops at 64; an emitter at age 24 draws it and starts again at 0.
-TEST_F(FloatWakeTest, WakeAgesCycleAndTheRampStopsAt64) {
+TEST_P(FloatWakeTest, WakeAgesCycleAndTheRampStopsAt64) {
   put_words(kSize, {100, 0});
   parent(0);
   effect(0, 0, 64);
@@ -243,7 +277,7 @@ TEST_F(FloatWakeTest, WakeAgesCycleAndTheRampStopsAt64) {
 // A wake pair: both sprites at right angles swinging 16 per age, moving out
 // 15 per age, the hop (peak 40 at age 8) only through age 16, the fixed
 // texture words; a sprite the list has no room for is skipped.
-TEST_F(FloatWakeTest, WakePairsSpreadHopAndShrink) {
+TEST_P(FloatWakeTest, WakePairsSpreadHopAndShrink) {
   put_words(kSize, {100, 0});
   poke16(kWork + 28, 1000);
   poke16(kWork + 30, uint32_t(-200));
@@ -283,7 +317,7 @@ TEST_F(FloatWakeTest, WakePairsSpreadHopAndShrink) {
 }
 
 // Each kind's end: the state moves on before anything else that frame.
-TEST_F(FloatWakeTest, EachKindEndsOnItsOwnRule) {
+TEST_P(FloatWakeTest, EachKindEndsOnItsOwnRule) {
   struct end_case {
     uint32_t routine, kind, mode, flags, speed;
     bool ends;
@@ -312,7 +346,7 @@ TEST_F(FloatWakeTest, EachKindEndsOnItsOwnRule) {
 
 // Ripple pairs 500 ahead and 96 up, emitters on at ramp 2, 4, .. 12, ages
 // 0..12; single ripples 320 ahead and 16 up, emitters on at 2, 4, 6, 8.
-TEST_F(FloatWakeTest, RipplesRunAheadOfTheirParent) {
+TEST_P(FloatWakeTest, RipplesRunAheadOfTheirParent) {
   parent(1024);
   effect(1, 0, 0);
   std::vector<std::vector<uint32_t>> on;
@@ -374,7 +408,7 @@ TEST_F(FloatWakeTest, RipplesRunAheadOfTheirParent) {
 
 // The frame runs the kind's routine from the kind table, except in stage
 // 0x0D while the parent's byte +12 is 0.
-TEST_F(FloatWakeTest, StageHarbourFreezesEffectsOfAPausedParent) {
+TEST_P(FloatWakeTest, StageHarbourFreezesEffectsOfAPausedParent) {
   put_words(kKinds, {0x801E0010, 0x801E0020, 0x801E0030});
   struct freeze_case {
     uint32_t stage, pause;
@@ -394,5 +428,10 @@ TEST_F(FloatWakeTest, StageHarbourFreezesEffectsOfAPausedParent) {
     EXPECT_EQ(address_args(0x801E0030, 0), f.runs ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, FloatWakeTest, testing::ValuesIn(kWakes),
+                         [](const testing::TestParamInfo<wake_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace float_wake_test

@@ -1,9 +1,13 @@
-// The thrown sprite shot of q5_st05: its look, size, damage and lifetime
-// by kind bits, the flight with its frames, end by lifetime or ground, the
-// burst on the player or the map, and the two burst set-ups.
+// The thrown sprite shot of q5_st05 and the forest's ballistic shot of
+// q5_st0c (its own copies with its own texture coordinate tables): its look,
+// size, damage and lifetime by kind bits, the flight with its frames, end by
+// lifetime or ground, the burst on the player or the map, and the two burst
+// set-ups.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -13,21 +17,34 @@ namespace lob_shot_test {
 
 namespace {
 
-constexpr uint32_t kInit = 0x80120560;
-constexpr uint32_t kFly = 0x80120724;
-constexpr uint32_t kBurst = 0x8012098C;
-constexpr uint32_t kFrames = 0x80131CC4;
-constexpr uint32_t kFramesAlt = 0x80131CD0;
+// A copy of the shot: its module, routines and texture coordinate tables.
+struct lob_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, fly, burst;
+  uint32_t frames, frames_alt;
+};
+void PrintTo(const lob_copy& c, std::ostream* os) { *os << c.name; }
+const lob_copy kCopies[] = {
+    {"q5_st05", &q5_st05::kModule, 0x80120560, 0x80120724, 0x8012098C, 0x80131CC4, 0x80131CD0},
+    {"q5_st0c", &q5_st0c::kModule, 0x80108CDC, 0x80108EA0, 0x80109108, 0x8010D6D8, 0x8010D6E4},
+};
 
 constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool, id 96
 constexpr uint32_t kMask268 = 0x800987CC;
 constexpr uint32_t kMask72 = 0x80098838;
 constexpr uint32_t kWork72 = 0x800A3B40;
 
-class LobShotTest : public port_test::OverlayTest {
+class LobShotTest : public testing::WithParamInterface<lob_copy>, public port_test::OverlayTest {
  protected:
-  LobShotTest() : OverlayTest({&q5_st05::kModule}) {
-    load(&q5_st05::kModule);
+  LobShotTest()
+      : OverlayTest({GetParam().module}),
+        kInit(GetParam().init),
+        kFly(GetParam().fly),
+        kBurst(GetParam().burst),
+        kFrames(GetParam().frames),
+        kFramesAlt(GetParam().frames_alt) {
+    load(GetParam().module);
     for (uint32_t k = 0; k < 6; ++k) {
       poke16(kFrames + 2 * k, 0x10 * (k + 1) | (0x10 * (k + 1) + 1) << 8);
       poke16(kFramesAlt + 2 * k, (0x80 + k) | (0xC0 + k) << 8);
@@ -58,10 +75,11 @@ class LobShotTest : public port_test::OverlayTest {
   }
   uint32_t uv() { return peek16(kWork + 150); }
   uint32_t volumes() const { return uint32_t(calls_of("func_800341BC").size()); }
+  const uint32_t kInit, kFly, kBurst, kFrames, kFramesAlt;
   uint32_t contact = 0;
 };
 
-TEST_F(LobShotTest, TheStartByKindBits) {
+TEST_P(LobShotTest, TheStartByKindBits) {
   const struct {
     uint32_t kind;
     uint32_t uv, texture, colour;
@@ -99,7 +117,7 @@ TEST_F(LobShotTest, TheStartByKindBits) {
   }
 }
 
-TEST_F(LobShotTest, MapContactAtTheStartBurstsAtOnce) {
+TEST_P(LobShotTest, MapContactAtTheStartBurstsAtOnce) {
   contact = 0x1000;
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u);
@@ -107,7 +125,7 @@ TEST_F(LobShotTest, MapContactAtTheStartBurstsAtOnce) {
 
 // Animated shots step their frame from the lifetime ((240 - life) mod 6)
 // and drop a shadow; the others turn their sprite by 8 a frame in 0..63.
-TEST_F(LobShotTest, TheFlightsFramesFollowTheLifetime) {
+TEST_P(LobShotTest, TheFlightsFramesFollowTheLifetime) {
   const struct {
     uint32_t kind;
     std::vector<uint32_t> uvs;
@@ -143,7 +161,7 @@ TEST_F(LobShotTest, TheFlightsFramesFollowTheLifetime) {
 
 // The flight moves by its velocity after adding the acceleration (1/256
 // units), and the sprite follows the position.
-TEST_F(LobShotTest, TheFlightAcceleratesAndMoves) {
+TEST_P(LobShotTest, TheFlightAcceleratesAndMoves) {
   spawn(0x10, 100, -200, 50);
   call(kInit, kWork);
   put_words(kWork + 68, {uint32_t(256) | uint32_t(uint16_t(-512)) << 16, 0});
@@ -161,7 +179,7 @@ TEST_F(LobShotTest, TheFlightAcceleratesAndMoves) {
 
 // The lifetime's last frame and ground level end the shot where it is; the
 // volume and the map move of that call still follow.
-TEST_F(LobShotTest, TheLifetimeOrTheGroundEndsTheShotWithoutMoving) {
+TEST_P(LobShotTest, TheLifetimeOrTheGroundEndsTheShotWithoutMoving) {
   const struct {
     const char* what;
     int32_t y;
@@ -194,7 +212,7 @@ TEST_F(LobShotTest, TheLifetimeOrTheGroundEndsTheShotWithoutMoving) {
 // A volume that reached the player bursts the shot with no new volume or
 // map move; map contact bursts it and damages the cell unless its kind
 // spares cells.
-TEST_F(LobShotTest, ThePlayerOrTheMapBurstsTheShot) {
+TEST_P(LobShotTest, ThePlayerOrTheMapBurstsTheShot) {
   const struct {
     const char* what;
     uint32_t kind, hit_top, contact;
@@ -235,7 +253,7 @@ TEST_F(LobShotTest, ThePlayerOrTheMapBurstsTheShot) {
 // The burst: an animated shot leaves the common blast (0x80/0x42) at its
 // position, another the common puff (0x83) at its x and z, height -1; a
 // full 72-byte pool leaves nothing. The shot is released in every case.
-TEST_F(LobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
+TEST_P(LobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
   const struct {
     const char* what;
     uint32_t kind;
@@ -268,6 +286,11 @@ TEST_F(LobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, LobShotTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<lob_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 

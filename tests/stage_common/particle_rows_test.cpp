@@ -1,9 +1,13 @@
-// The particle rows effect in q5_st0a: the spawners' set-ups and refusals,
-// the rows chosen by hit points, enable bits, halves or all, a row's
-// counter filling to 64, resets, the draw mask, each motion's birth and
-// frame, retiring after frame 300, and the sprite words of each style.
+// The particle rows effect in q5_st0a and the harbour's copies in q5_st0d
+// (the carrier's smoke and the ribbons, on its own kind, motion, draw and
+// cell tables): the spawners' set-ups and refusals, the rows chosen by hit
+// points, enable bits, halves or all, a row's counter filling to 64,
+// resets, the draw mask, each motion's birth and frame, retiring after
+// frame 300, the sprite words of each style, and the harbour's member step.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -11,27 +15,32 @@
 
 namespace particle_rows_test {
 
-constexpr uint32_t kSpawn = 0x80108478;
-constexpr uint32_t kMaskSet = 0x80108624;
-constexpr uint32_t kMain = 0x80108630;
-constexpr uint32_t kByHp = 0x8010866C;
-constexpr uint32_t kSplit = 0x80108794;
-constexpr uint32_t kByBits = 0x80108958;
-constexpr uint32_t kTimed = 0x80108B14;
-constexpr uint32_t kMoveUpZ = 0x80108C88;
-constexpr uint32_t kMoveUpXneg = 0x80108D90;
-constexpr uint32_t kMoveUpXpos = 0x80108EB8;
-constexpr uint32_t kMoveUp = 0x80108FE0;
-constexpr uint32_t kMoveSlow = 0x801090D0;
-constexpr uint32_t kDrawCell = 0x801091F0;
-constexpr uint32_t kDrawAnim = 0x80109294;
-constexpr uint32_t kDrawAnimAdd = 0x80109364;
-constexpr uint32_t kKinds = 0x80116144;
-constexpr uint32_t kMotions = 0x80116154;
-constexpr uint32_t kDraws = 0x80116168;
-constexpr uint32_t kCells = 0x80116174;
-// q5_st0b's second spawner.
-constexpr uint32_t kSpawn2 = 0x80109CB0;
+// A copy of the effect: its module, its routines and tables, the second
+// spawner (q5_st0a's rows take q5_st0b's) with the module holding it, and
+// the member step where a test reaches it (0 where none does).
+struct particle_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t spawn, mask_set, main, by_hp, split, by_bits, timed;
+  uint32_t move_up_z, move_up_xneg, move_up_xpos, move_up, move_slow;
+  uint32_t draw_cell, draw_anim, draw_anim_add;
+  uint32_t kinds, motions, draws, cells;
+  const port::module_def* spawn2_module;
+  uint32_t spawn2;
+  uint32_t member;
+};
+void PrintTo(const particle_copy& c, std::ostream* os) { *os << c.name; }
+const particle_copy kCopies[] = {
+    {"q5_st0a", &q5_st0a::kModule, 0x80108478, 0x80108624, 0x80108630, 0x8010866C, 0x80108794,
+     0x80108958, 0x80108B14, 0x80108C88, 0x80108D90, 0x80108EB8, 0x80108FE0, 0x801090D0,
+     0x801091F0, 0x80109294, 0x80109364, 0x80116144, 0x80116154, 0x80116168, 0x80116174,
+     &q5_st0b::kModule, 0x80109CB0, 0},
+    {"q5_st0d", &q5_st0d::kModule, 0x801085AC, 0x80108758, 0x80108764, 0x801087A0, 0x801088C8,
+     0x80108A8C, 0x80108C48, 0x80108DBC, 0x80108EC4, 0x80108FEC, 0x80109114, 0x80109204,
+     0x80109324, 0x801093C8, 0x80109498, 0x8010E490, 0x8010E4A0, 0x8010E4B4, 0x8010E4C0,
+     &q5_st0d::kModule, 0x80108468, 0x80108D10},
+};
+std::string copy_name(const testing::TestParamInfo<particle_copy>& i) { return i.param.name; }
 
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kRec = kWork + 136;
@@ -44,22 +53,17 @@ constexpr uint32_t kRideHp = 0x800C1B6C, kRideHpMax = 0x800C1B6E;
 
 uint32_t particle(uint32_t row, uint32_t member) { return kRec + 20 + 128 * row + 16 * member; }
 
-class ParticleRowsTest : public port_test::OverlayTest {
+class ParticleRowsBase : public port_test::OverlayTest {
  protected:
-  ParticleRowsTest()
+  explicit ParticleRowsBase(const port::module_def* module)
       : OverlayTest({&q5_st0a::kModule, &q5_st0b::kModule, &q5_st0d::kModule, &q5_st17::kModule}) {
-    load(&q5_st0a::kModule);
+    load(module);
     answer_import("func_80031418", [this](const port_test::import_call&) { return pool; });
     answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [this](const port_test::import_call&) { return random; });
     answer_import("func_8002D464", [this](const port_test::import_call&) { return prim; });
     fill(kWork, 960, 0);
     poke8(kParent + 1, 0x35);
-  }
-  // Rows run through the stand-in motion and drawer.
-  void stand_ins() {
-    put_words(kMotions, {kMotionA, kMotionA, kMotionB});
-    put_words(kDraws, {kDrawA});
   }
   std::vector<uint32_t> calls_to(uint32_t address, uint32_t arg) const {
     std::vector<uint32_t> out;
@@ -78,9 +82,48 @@ class ParticleRowsTest : public port_test::OverlayTest {
   uint32_t prim = kPrim;
 };
 
+class ParticleRowsTest : public testing::WithParamInterface<particle_copy>,
+                         public ParticleRowsBase {
+ protected:
+  ParticleRowsTest()
+      : ParticleRowsBase(GetParam().module),
+        copy(GetParam()),
+        kSpawn(copy.spawn),
+        kSpawn2(copy.spawn2),
+        kMaskSet(copy.mask_set),
+        kMain(copy.main),
+        kByHp(copy.by_hp),
+        kSplit(copy.split),
+        kByBits(copy.by_bits),
+        kTimed(copy.timed),
+        kMoveUpZ(copy.move_up_z),
+        kMoveUpXneg(copy.move_up_xneg),
+        kMoveUpXpos(copy.move_up_xpos),
+        kMoveUp(copy.move_up),
+        kMoveSlow(copy.move_slow),
+        kDrawCell(copy.draw_cell),
+        kDrawAnim(copy.draw_anim),
+        kDrawAnimAdd(copy.draw_anim_add),
+        kKinds(copy.kinds),
+        kMotions(copy.motions),
+        kDraws(copy.draws),
+        kCells(copy.cells) {}
+  // Rows run through the stand-in motion and drawer.
+  void stand_ins() {
+    put_words(kMotions, {kMotionA, kMotionA, kMotionB});
+    put_words(kDraws, {kDrawA});
+  }
+
+  const particle_copy& copy;
+  const uint32_t kSpawn, kSpawn2, kMaskSet, kMain, kByHp, kSplit, kByBits, kTimed;
+  const uint32_t kMoveUpZ, kMoveUpXneg, kMoveUpXpos, kMoveUp, kMoveSlow;
+  const uint32_t kDrawCell, kDrawAnim, kDrawAnimAdd;
+  const uint32_t kKinds, kMotions, kDraws, kCells;
+};
+
 // Kinds 0, 1 and 3 set up their motion, drawer, colour and rows, every
 // particle free on its row's anchor; other kinds give the work back.
-TEST_F(ParticleRowsTest, TheSpawnerSetsUpItsKindsAndRefusesOthers) {
+TEST_P(ParticleRowsTest, TheSpawnerSetsUpItsKindsAndRefusesOthers) {
   struct kind_case {
     uint32_t kind, motion, draw, rows, colour;
   };
@@ -125,8 +168,8 @@ TEST_F(ParticleRowsTest, TheSpawnerSetsUpItsKindsAndRefusesOthers) {
 
 // The second spawner: kind 2 with 1 to 6 rows, kept across room changes;
 // a row count outside gives the work back.
-TEST_F(ParticleRowsTest, TheSecondSpawnerMakesTimedRowsThatOutliveTheRoom) {
-  load(&q5_st0b::kModule);
+TEST_P(ParticleRowsTest, TheSecondSpawnerMakesTimedRowsThatOutliveTheRoom) {
+  load(copy.spawn2_module);
   fill(kWork, 960, 0xFF);
   poke8(kWork + 6, 0x01);
   EXPECT_EQ(call(kSpawn2, kParent, 0x103, kAnchors), kWork) << "the low byte counts";
@@ -150,7 +193,7 @@ TEST_F(ParticleRowsTest, TheSecondSpawnerMakesTimedRowsThatOutliveTheRoom) {
 
 // Rows by hit points (maximum 100): three at 25, two at 50, one at 75,
 // none at 76; the others are neither run nor reset.
-TEST_F(ParticleRowsTest, HitPointsChooseTheRows) {
+TEST_P(ParticleRowsTest, HitPointsChooseTheRows) {
   stand_ins();
   struct hp_case {
     int32_t hp;
@@ -174,7 +217,7 @@ TEST_F(ParticleRowsTest, HitPointsChooseTheRows) {
 // A row at 63 runs seven particles and reaches 64; at 64 all eight run and
 // the counter stays; below 8 nothing runs. Switched off, a row below 8 is
 // left alone and one at 8 or more restarts at 7 with its particles free.
-TEST_F(ParticleRowsTest, ARowFillsUpAndResets) {
+TEST_P(ParticleRowsTest, ARowFillsUpAndResets) {
   stand_ins();
   poke8(kRec + 3, 3);
   poke8(kRec + 1, 0);
@@ -218,7 +261,7 @@ TEST_F(ParticleRowsTest, ARowFillsUpAndResets) {
 // The split kind runs rows 0-2 on motion 1 by byte +12 and rows 3-5 on
 // motion 2 by byte +13; the timed kind runs all six rows whatever the row
 // count and counts the frame; the frame routine picks the kind's routine.
-TEST_F(ParticleRowsTest, SplitAndTimedRowsAndTheKindTable) {
+TEST_P(ParticleRowsTest, SplitAndTimedRowsAndTheKindTable) {
   stand_ins();
   for (uint32_t n = 0; n < 6; ++n) poke8(kRec + 4 + n, 8);
   poke8(kWork + 12, 0b101);
@@ -247,7 +290,7 @@ TEST_F(ParticleRowsTest, SplitAndTimedRowsAndTheKindTable) {
 
 // Each motion's birth at the anchor (100, -50, 200) and its frame from
 // (1000, 2000, 3000), age 10, life 20, size 30, with rand 0x2D6B.
-TEST_F(ParticleRowsTest, EachMotionBornAndAlive) {
+TEST_P(ParticleRowsTest, EachMotionBornAndAlive) {
   struct motion_case {
     uint32_t routine;
     int32_t life, size, x, y, z;            // born
@@ -301,7 +344,7 @@ TEST_F(ParticleRowsTest, EachMotionBornAndAlive) {
 // A life running out frees the particle; the slow motion retires it after
 // frame 300 instead, and then leaves it (and the additive drawer skips
 // it); the other motions move any non-zero state.
-TEST_F(ParticleRowsTest, LivesEndAndTheSlowMotionRetires) {
+TEST_P(ParticleRowsTest, LivesEndAndTheSlowMotionRetires) {
   const uint32_t p = particle(0, 0);
   struct end_case {
     uint32_t routine, state;
@@ -333,7 +376,7 @@ TEST_F(ParticleRowsTest, LivesEndAndTheSlowMotionRetires) {
 // The sprite words of each style: colour dimmed by the age, position, z
 // sign-extended, size zero-extended, no depth cueing, the cell of life / 4
 // (64 -> entry 16, 3 -> entry 0).
-TEST_F(ParticleRowsTest, SpritesDrawEachStyle) {
+TEST_P(ParticleRowsTest, SpritesDrawEachStyle) {
   const uint32_t p = particle(0, 0);
   poke8(kCells, 0x20);
   poke8(kCells + 16, 0x60);
@@ -366,14 +409,49 @@ TEST_F(ParticleRowsTest, SpritesDrawEachStyle) {
   call(kDrawAnim, p, 0x2E808080);  // no room: nothing drawn, nothing written
 }
 
+INSTANTIATE_TEST_SUITE_P(Copies, ParticleRowsTest, testing::ValuesIn(kCopies), copy_name);
+
+// The harbour's member step: its row's motion on the particle, then the
+// drawer with the record's colour only when the row's draw-mask bit is set.
+class ParticleMemberTest : public ParticleRowsTest {};
+
+TEST_P(ParticleMemberTest, AMemberRunsItsMotionAndDrawsWhenItsRowIsMasked) {
+  stand_ins();
+  poke8(kRec, 2);    // motion 2: kMotionB
+  poke8(kRec + 11, 0);
+  poke32(kRec + 16, 0x2E303030);
+  const struct {
+    uint32_t mask, row, member;
+    bool draws;
+  } cases[] = {{0b000100, 2, 5, true}, {0b000100, 3, 1, false}, {0b100000, 5, 7, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    address_calls.clear();
+    poke8(kRec + 1, c.mask);
+    call(copy.member, kRec, c.row, c.member);
+    EXPECT_EQ(calls_to(kMotionB, 0), std::vector<uint32_t>{kRec});
+    EXPECT_EQ(calls_to(kMotionB, 1), std::vector<uint32_t>{particle(c.row, c.member)});
+    EXPECT_EQ(calls_to(kDrawA, 0), c.draws ? std::vector<uint32_t>{particle(c.row, c.member)} : std::vector<uint32_t>{});
+    EXPECT_EQ(calls_to(kDrawA, 1), c.draws ? std::vector<uint32_t>{0x2E303030} : std::vector<uint32_t>{});
+  }
+}
+
+// Only the harbour's copy has its member step reached here.
+INSTANTIATE_TEST_SUITE_P(Copies, ParticleMemberTest, testing::Values(kCopies[1]), copy_name);
+
+class ParticleKindTableTest : public ParticleRowsBase {
+ protected:
+  ParticleKindTableTest() : ParticleRowsBase(&q5_st0a::kModule) {}
+};
+
 // Every copy's frame routine runs the kind routine from its own kind
 // table with (work, record).
-TEST_F(ParticleRowsTest, EachCopyReadsItsOwnKindTable) {
+TEST_F(ParticleKindTableTest, EachCopyReadsItsOwnKindTable) {
   struct copy_case {
     const port::module_def* module;
     uint32_t main, kinds;
   };
-  const copy_case copies[] = {{&q5_st0a::kModule, kMain, kKinds},
+  const copy_case copies[] = {{&q5_st0a::kModule, 0x80108630, 0x80116144},
                               {&q5_st0b::kModule, 0x80109FAC, 0x8011B3A8},
                               {&q5_st0d::kModule, 0x80108764, 0x8010E490},
                               {&q5_st17::kModule, 0x80101D10, 0x8011AF14},

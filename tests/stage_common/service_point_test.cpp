@@ -2,11 +2,14 @@
 // 01), the frame, the replies by history, strikes from the front and
 // negative hits from anywhere, the paid refill with short and exact money,
 // the opening's nine effects (retried on a full pool) and the free refill
-// at even odds, the breaking and the 544/545 counter, and the abort; stage
-// 08's copies on its own tables.
+// at even odds, the breaking and the 544/545 counter, and the abort, on
+// stage 05's routines and on stage 10's copies with its own state,
+// sub-state and offset tables; stage 08's copies on its own tables.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -14,16 +17,24 @@
 
 namespace service_point_test {
 
-constexpr uint32_t kMain = 0x80127C48;
-constexpr uint32_t kInit = 0x80127D08;
-constexpr uint32_t kIdle = 0x80127E64;
-constexpr uint32_t kSubDispatch = 0x80127F1C;
-constexpr uint32_t kPaidRefill = 0x801280A8;
-constexpr uint32_t kVisit = 0x801283B0;
-constexpr uint32_t kPairCycle = 0x801289E4;
-constexpr uint32_t kStates = 0x80137658;
-constexpr uint32_t kSubStates = 0x80137664;
-constexpr uint32_t kOffsets = 0x80137680;
+// A copy of the point: its module, routines and tables, and the talk block
+// its set-up stores.
+struct point_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, init, idle, sub_dispatch, paid_refill, visit, pair_cycle;
+  uint32_t states, sub_states, offsets;
+  uint32_t talk_block;
+};
+void PrintTo(const point_copy& c, std::ostream* os) { *os << c.name; }
+const point_copy kCopies[] = {
+    {"q5_st05", &q5_st05::kModule, 0x80127C48, 0x80127D08, 0x80127E64, 0x80127F1C, 0x801280A8,
+     0x801283B0, 0x801289E4, 0x80137658, 0x80137664, 0x80137680, 0x80137674},
+    {"q5_st10", &q5_st10::kModule, 0x8010BD88, 0x8010BE48, 0x8010BFA4, 0x8010C05C, 0x8010C1E8,
+     0x8010C4F0, 0x8010CB24, 0x80114914, 0x80114920, 0x8011493C, 0x80114930},
+};
+// Stage 05's table of offsets by facing.
+constexpr uint32_t kSt05Offsets = 0x80137680;
 constexpr uint32_t kPoint = 0x800BF118;
 constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kPlayer = 0x800B51B0;
@@ -36,10 +47,23 @@ std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
   return std::vector<uint32_t>(c.w, c.w + n);
 }
 
-class ServicePointTest : public stage_test::StageLibraryTest {
+class ServicePointTest : public testing::WithParamInterface<point_copy>,
+                         public stage_test::StageLibraryTest {
  protected:
-  ServicePointTest() : StageLibraryTest({&q5_st05::kModule}) {
-    load(&q5_st05::kModule);
+  ServicePointTest()
+      : StageLibraryTest({GetParam().module}),
+        copy(GetParam()),
+        kMain(copy.main),
+        kInit(copy.init),
+        kIdle(copy.idle),
+        kSubDispatch(copy.sub_dispatch),
+        kPaidRefill(copy.paid_refill),
+        kVisit(copy.visit),
+        kPairCycle(copy.pair_cycle),
+        kStates(copy.states),
+        kSubStates(copy.sub_states),
+        kOffsets(copy.offsets) {
+    load(copy.module);
     for (uint32_t n = 200; n <= 220; ++n) poke32(kMessageTable + 4 * n, 0x80200000 + n);
     for (uint32_t k = 0; k < 4; ++k) poke16(kOffsets + 4 * k, 10 * (k + 1));
     answer_import("func_80031EF0", [this](const port_test::import_call&) { return front; });
@@ -86,6 +110,9 @@ class ServicePointTest : public stage_test::StageLibraryTest {
   }
   bool released() { return !calls_of("func_80031A4C").empty(); }
 
+  const point_copy& copy;
+  const uint32_t kMain, kInit, kIdle, kSubDispatch, kPaidRefill, kVisit, kPairCycle;
+  const uint32_t kStates, kSubStates, kOffsets;
   uint32_t front = 1;
   int32_t money = 100;
   uint32_t rand_value = 0;
@@ -95,7 +122,7 @@ class ServicePointTest : public stage_test::StageLibraryTest {
 // At stage 05 room 01 the point's flags apply (1665 + 4n broken: released;
 // 1666 + 4n opened: the open model; 1667 + 4n bought); elsewhere it starts
 // fresh.
-TEST_F(ServicePointTest, TheStartAppliesItsFlagsOnlyInStage05Room01) {
+TEST_P(ServicePointTest, TheStartAppliesItsFlagsOnlyInStage05Room01) {
   const struct {
     uint32_t room, flag;
     bool released;
@@ -116,14 +143,14 @@ TEST_F(ServicePointTest, TheStartAppliesItsFlagsOnlyInStage05Room01) {
     EXPECT_EQ(peek8(kPoint + 3), c.model);
     EXPECT_EQ(peek8(kPoint + 0), 0x07u);
     EXPECT_EQ(peek8(kPoint + 8), 1u);
-    EXPECT_EQ(peek32(kPoint + 16), 0x80137674u);
+    EXPECT_EQ(peek32(kPoint + 16), copy.talk_block);
     EXPECT_EQ(peek8(kPoint + 15), 40u);
   }
 }
 
 // The frame: drawn, its state routine, the touch volume 80 above its foot
 // and the hit word cleared.
-TEST_F(ServicePointTest, TheFrameRunsTheStateAndRegistersTheVolume) {
+TEST_P(ServicePointTest, TheFrameRunsTheStateAndRegistersTheVolume) {
   poke32(kStates + 4, 0x801E0010);
   poke32(kPoint + 72, 0x12345);
   std::vector<int32_t> at;
@@ -153,7 +180,7 @@ TEST_F(ServicePointTest, TheFrameRunsTheStateAndRegistersTheVolume) {
 // sub 3 at step 0; a negative hit from behind starts it at step 30 marked
 // 0x08; a plain hit from behind does nothing; all three at once end in
 // state 2.
-TEST_F(ServicePointTest, TheIdlePointAnswersTalkAndStrikes) {
+TEST_P(ServicePointTest, TheIdlePointAnswersTalkAndStrikes) {
   const struct {
     uint32_t history, front, hit;
     bool talk;
@@ -188,7 +215,7 @@ TEST_F(ServicePointTest, TheIdlePointAnswersTalkAndStrikes) {
 // The offer taken: 9 money gets message 207 and no payment; 10 pays, and
 // the refill sets 0x01, adds the maximum life and, in stage 05 room 01
 // only, flag 1667 + 4n.
-TEST_F(ServicePointTest, ThePaidRefillNeedsTenMoney) {
+TEST_P(ServicePointTest, ThePaidRefillNeedsTenMoney) {
   poke32(kTextMask, 0);
   money = 9;
   run(kPaidRefill, 3);
@@ -222,7 +249,7 @@ TEST_F(ServicePointTest, ThePaidRefillNeedsTenMoney) {
 // model, sound 164, nine effects four frames apart above it, the
 // allocation retried while the pool is full, message 208); with rand even
 // the refill is free and steps the brightness to 0.
-TEST_F(ServicePointTest, AStrikeOpensThePointOrRefillsAtEvenOdds) {
+TEST_P(ServicePointTest, AStrikeOpensThePointOrRefillsAtEvenOdds) {
   set_flag(1674, false);
   rand_value = 7;
   run(kVisit, 0);
@@ -272,7 +299,7 @@ TEST_F(ServicePointTest, AStrikeOpensThePointOrRefillsAtEvenOdds) {
 // 1, sets 1665 + 4n, hides the point behind its effect and, once the effect
 // has ended and the camera is still, frees the player and is released; a
 // negative hit from behind neither counts nor holds the player.
-TEST_F(ServicePointTest, ABrokenPointCountsAndIsReleased) {
+TEST_P(ServicePointTest, ABrokenPointCountsAndIsReleased) {
   for (bool behind : {false, true}) {
     SCOPED_TRACE(behind);
     set_flag(544, false);
@@ -311,7 +338,7 @@ TEST_F(ServicePointTest, ABrokenPointCountsAndIsReleased) {
 
 // The counter in 544 (low) and 545 (high): 0 -> 1 -> 2 -> 3, and the
 // fourth step clears both and sets flag 736 of its group.
-TEST_F(ServicePointTest, TheFourthBreakWrapsTheCounter) {
+TEST_P(ServicePointTest, TheFourthBreakWrapsTheCounter) {
   set_flag(544, false);
   set_flag(545, false);
   const bool expect[4][2] = {{true, false}, {false, true}, {true, true}, {false, false}};
@@ -327,7 +354,7 @@ TEST_F(ServicePointTest, TheFourthBreakWrapsTheCounter) {
 // The player's behaviour 11 or 12 aborts any sequence: the text closed,
 // the talk target cleared, back to idle; the visit also lets the player go
 // and releases a broken point.
-TEST_F(ServicePointTest, TheAbortReleasesABrokenPoint) {
+TEST_P(ServicePointTest, TheAbortReleasesABrokenPoint) {
   for (uint32_t behaviour : {11u, 12u}) {
     SCOPED_TRACE(behaviour);
     point(0x04);
@@ -351,6 +378,11 @@ TEST_F(ServicePointTest, TheAbortReleasesABrokenPoint) {
   EXPECT_FALSE(released());
 }
 
+INSTANTIATE_TEST_SUITE_P(Copies, ServicePointTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<point_copy>& i) {
+                           return std::string(i.param.name);
+                         });
+
 // Stage 08's copy of the visit opens with an effect placed by stage 08's
 // table of offsets by facing (stage 05's, at its own address, says 20).
 class ServicePointSt08Test : public stage_test::StageLibraryTest {
@@ -364,7 +396,7 @@ class ServicePointSt08Test : public stage_test::StageLibraryTest {
 TEST_F(ServicePointSt08Test, TheOpeningEffectTakesStage08sOffsets) {
   constexpr uint32_t kVisit08 = 0x8010D908, kOffsets08 = 0x80114150;
   for (uint32_t k = 0; k < 4; ++k) poke16(kOffsets08 + 4 * k, uint32_t(-35 - 10 * int32_t(k)));
-  poke16(kOffsets + 4, 20);
+  poke16(kSt05Offsets + 4, 20);
   const struct {
     uint32_t facing;
     int32_t x;

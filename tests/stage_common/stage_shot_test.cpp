@@ -1,10 +1,14 @@
-// Stage 05's weapon shot: the aim's spread by level and form, the event
-// camera's pitch, the speed by level and the 0x40 form's pushed start, the
-// flight and its ends (target, map, stop request, range), the attack
-// segment's flags and hit word, and the effect's direction by variant.
+// The weapon shot of stage 05 and the forest's held-object shot of stage
+// 0C (its own copies with its own collision record): the aim's spread by
+// level and form, the event camera's pitch, the speed by level and the 0x40
+// form's pushed start, the flight and its ends (target, map, stop request,
+// range), the attack segment's flags and hit word, and the effect's
+// direction by variant.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -12,10 +16,19 @@
 
 namespace stage_shot_test {
 
-constexpr uint32_t kInit = 0x80126990;
-constexpr uint32_t kMain = 0x80126D98;
-constexpr uint32_t kRegister = 0x80126F10;
-constexpr uint32_t kFxSpawn = 0x80127054;
+// A copy of the shot: its module, its routines and the data word its first
+// frame stores.
+struct shot_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, main, register_segment, fx_spawn;
+  uint32_t data_word;
+};
+void PrintTo(const shot_copy& c, std::ostream* os) { *os << c.name; }
+const shot_copy kCopies[] = {
+    {"q5_st05", &q5_st05::kModule, 0x80126990, 0x80126D98, 0x80126F10, 0x80127054, 0x801323F4},
+    {"q5_st0c", &q5_st0c::kModule, 0x8010A5E0, 0x8010A9E8, 0x8010AB60, 0x8010ACA4, 0x8010D7C4},
+};
 constexpr uint32_t kShot = 0x800BFB20;
 constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kSpreadLevel = 0x800B56B8;
@@ -27,10 +40,17 @@ std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
   return std::vector<uint32_t>(c.w, c.w + n);
 }
 
-class StageShotTest : public stage_test::StageLibraryTest {
+class StageShotTest : public testing::WithParamInterface<shot_copy>,
+                      public stage_test::StageLibraryTest {
  protected:
-  StageShotTest() : StageLibraryTest({&q5_st05::kModule}) {
-    load(&q5_st05::kModule);
+  StageShotTest()
+      : StageLibraryTest({GetParam().module}),
+        copy(GetParam()),
+        kInit(copy.init),
+        kMain(copy.main),
+        kRegister(copy.register_segment),
+        kFxSpawn(copy.fx_spawn) {
+    load(copy.module);
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t v = rands.empty() ? 0 : rands.front();
       if (!rands.empty()) rands.pop_front();
@@ -81,6 +101,8 @@ class StageShotTest : public stage_test::StageLibraryTest {
     import_calls.clear();
   }
 
+  const shot_copy& copy;
+  const uint32_t kInit, kMain, kRegister, kFxSpawn;
   std::deque<uint32_t> rands;
   std::vector<int32_t> angles;
   int32_t direction[3] = {4096, -2048, -4095};
@@ -94,7 +116,7 @@ class StageShotTest : public stage_test::StageLibraryTest {
 // -16 + 2 (r & 15), one draw for the pitch, one for the heading (12 bits);
 // the player's form takes the event camera's pitch, the 0x40 form its +102
 // with the level-1 spread.
-TEST_F(StageShotTest, TheSpreadFollowsTheLevelAndTheForm) {
+TEST_P(StageShotTest, TheSpreadFollowsTheLevelAndTheForm) {
   const struct {
     uint32_t variant, level, pitch_draw, heading_draw;
     int32_t ax, ay;
@@ -124,7 +146,7 @@ TEST_F(StageShotTest, TheSpreadFollowsTheLevelAndTheForm) {
 // Speed level above 2: 15/2 of the direction (120 a frame), else 25/4
 // (100), truncated; the 0x40 form always 25/4, its start pushed 448/256 of
 // a frame's flight ahead.
-TEST_F(StageShotTest, TheSpeedFollowsTheLevelAndTheFixedFormStartsAhead) {
+TEST_P(StageShotTest, TheSpeedFollowsTheLevelAndTheFixedFormStartsAhead) {
   const struct {
     uint32_t variant;
     int32_t level;
@@ -156,9 +178,9 @@ TEST_F(StageShotTest, TheSpeedFollowsTheLevelAndTheFixedFormStartsAhead) {
 // The rest of the first frame: data word, cleared hit record and stop
 // request, flags, class 0x82 while the model is bound then 0x2E, the
 // range's low byte, mode 1, the muzzle effect, one segment and sound 288.
-TEST_F(StageShotTest, TheFirstFrameArmsTheShot) {
+TEST_P(StageShotTest, TheFirstFrameArmsTheShot) {
   call(kInit, kShot);
-  EXPECT_EQ(peek32(kShot + 120), 0x801323F4u);
+  EXPECT_EQ(peek32(kShot + 120), copy.data_word);
   EXPECT_EQ(peek32(kShot + 196), 0u);
   EXPECT_EQ(peek32(kShot + 200), 0u);
   EXPECT_EQ(peek16(kShot + 124), 0u);
@@ -182,7 +204,7 @@ TEST_F(StageShotTest, TheFirstFrameArmsTheShot) {
 // A later frame: a struck target or the map (the hit test's answer) or a
 // stop request ends it with an impact (released to its form's pool); a
 // range of 0 ends it without one; else it flies a step and registers.
-TEST_F(StageShotTest, TheShotEndsOnAHitAStopOrItsRange) {
+TEST_P(StageShotTest, TheShotEndsOnAHitAStopOrItsRange) {
   const struct {
     uint32_t variant, struck, stop, range;
     const char* release;
@@ -232,7 +254,7 @@ TEST_F(StageShotTest, TheShotEndsOnAHitAStopOrItsRange) {
 // current one; the 0x40 form 0xA000 and 0x8000005, the player's form 0x6000
 // with +12 set (else 0x4000) and the weapon's damage | 0x8000000 only with
 // 0x800B5321 set (else 0x8001000).
-TEST_F(StageShotTest, TheSegmentCarriesTheFormsFlagsAndHitWord) {
+TEST_P(StageShotTest, TheSegmentCarriesTheFormsFlagsAndHitWord) {
   const struct {
     uint32_t variant, switched, damage_on, flags, hit;
   } cases[] = {
@@ -268,7 +290,7 @@ TEST_F(StageShotTest, TheSegmentCarriesTheFormsFlagsAndHitWord) {
 // The effect at the shot, moving with it: 0x42 direction 0xFFFF, 0x41 the
 // heading + 3072, 0x40 and the player's variants + 1024 (12 bits); the 0x40
 // forms' subtypes 16 on; a full pool gives none.
-TEST_F(StageShotTest, TheEffectsDirectionFollowsTheVariant) {
+TEST_P(StageShotTest, TheEffectsDirectionFollowsTheVariant) {
   const struct {
     uint32_t variant, direction, subtype;
   } cases[] = {{0x42, 0xFFFF, 17}, {0x41, 0x600, 17}, {0x40, 0xE00, 17}, {0x02, 0xE00, 1}};
@@ -297,5 +319,10 @@ TEST_F(StageShotTest, TheEffectsDirectionFollowsTheVariant) {
   call(kFxSpawn, kShot, 1);
   EXPECT_EQ(peek8(kEffect + 2), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, StageShotTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<shot_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace stage_shot_test
