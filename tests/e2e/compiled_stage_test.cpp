@@ -28,31 +28,6 @@ constexpr uint32_t kScenarioFlags = 0x800BE378;  // flag n: bit 0x80 >> (n & 7) 
 class CompiledStageTest : public EndToEndTest {
  protected:
   static void SetUpTestSuite() { set_up_disc({.compiled_stage00 = true}); }
-
-  // Presses start on the press-start screen and cross on the menu's first
-  // item; then `then` runs on every frame of play.
-  frame_script new_game(frame_script then) {
-    return [then, phase = 0, wait = 0u](uint32_t frame) mutable -> uint32_t {
-      const bool calm = peek16(kFadeWord) == 0;
-      switch (phase) {
-        case 0:
-          if (peek8(kModeRecord) == 2 && peek8(kModeRecord + 1) == 3 && calm) {
-            phase = 1;
-            return kPadStart;
-          }
-          return 0;
-        case 1:
-          if (peek8(kModeRecord) == 4 && peek8(kModeRecord + 1) == 3 && calm) {
-            phase = 2;
-            wait = frame;
-            return kPadCross;
-          }
-          return 0;
-        default:
-          return then(frame - wait);
-      }
-    };
-  }
 };
 
 std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {

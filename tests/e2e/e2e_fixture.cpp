@@ -156,4 +156,31 @@ uint16_t EndToEndTest::shown(int x, int y) {
   return gpu_get_vram()[size_t(d.y + y) * kVramWidth + size_t(d.x + x)];
 }
 
+frame_script EndToEndTest::new_game(frame_script then) {
+  constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step
+  constexpr uint32_t kFadeWord = 0x80098A72;
+  constexpr uint32_t kTitlePressStart = 2, kTitleMenu = 4, kModeRunning = 3;
+  return [then, phase = 0, wait = 0u](uint32_t frame) mutable -> uint32_t {
+    const bool calm = peek16(kFadeWord) == 0;
+    switch (phase) {
+      case 0:
+        if (peek8(kModeRecord) == kTitlePressStart && peek8(kModeRecord + 1) == kModeRunning &&
+            calm) {
+          phase = 1;
+          return kPadStart;
+        }
+        return 0;
+      case 1:
+        if (peek8(kModeRecord) == kTitleMenu && peek8(kModeRecord + 1) == kModeRunning && calm) {
+          phase = 2;
+          wait = frame;
+          return kPadCross;
+        }
+        return 0;
+      default:
+        return then(frame - wait);
+    }
+  };
+}
+
 }  // namespace e2e

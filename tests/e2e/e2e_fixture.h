@@ -56,6 +56,11 @@ class EndToEndTest : public clock_test::ClockTest {
   // Ends the run as a player closing the window does, at this frame's end.
   static void close_window();
 
+  // A new game as a player starts one: start on the press-start screen and
+  // cross on the title menu's first item, each once no fade runs; then
+  // `then` on every frame from there, counted from the cross.
+  static frame_script new_game(frame_script then);
+
   static std::string disc_folder();
   std::string err_;  // standard error of the run
   port_test::temp_dir home_;

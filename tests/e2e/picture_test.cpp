@@ -22,30 +22,6 @@ constexpr int kWidth = 320, kHeight = 240;
 
 class PictureRunTest : public EndToEndTest {
  protected:
-  // Start on the press-start screen, cross on the title menu's first item;
-  // then `then` on every frame of play.
-  static frame_script new_game(frame_script then) {
-    return [then, phase = 0, wait = 0u](uint32_t frame) mutable -> uint32_t {
-      const bool calm = peek16(kFadeWord) == 0;
-      switch (phase) {
-        case 0:
-          if (peek8(kModeRecord) == 2 && peek8(kModeRecord + 1) == 3 && calm) {
-            phase = 1;
-            return kPadStart;
-          }
-          return 0;
-        case 1:
-          if (peek8(kModeRecord) == 4 && peek8(kModeRecord + 1) == 3 && calm) {
-            phase = 2;
-            wait = frame;
-            return kPadCross;
-          }
-          return 0;
-        default:
-          return then(frame - wait);
-      }
-    };
-  }
   // Field play with no fade running and no fade rectangle drawn.
   static bool calm_play() {
     return peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2 && peek16(kFadeWord) == 0 &&

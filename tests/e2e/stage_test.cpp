@@ -19,33 +19,7 @@ constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kPlayerWork = 0x800B51B0;  // player 0; +8 mode byte
 constexpr uint32_t kEnvHold = 0x80098A8C;     // while not 0 the root loop puts no environments
 
-class StageRunTest : public EndToEndTest {
- protected:
-  // Presses start on the press-start screen and cross on the menu's first
-  // item; then `then` runs on every frame of play.
-  frame_script new_game(frame_script then) {
-    return [then, phase = 0, wait = 0u](uint32_t frame) mutable -> uint32_t {
-      const bool calm = peek16(kFadeWord) == 0;
-      switch (phase) {
-        case 0:
-          if (peek8(kModeRecord) == 2 && peek8(kModeRecord + 1) == 3 && calm) {
-            phase = 1;
-            return kPadStart;
-          }
-          return 0;
-        case 1:
-          if (peek8(kModeRecord) == 4 && peek8(kModeRecord + 1) == 3 && calm) {
-            phase = 2;
-            wait = frame;
-            return kPadCross;
-          }
-          return 0;
-        default:
-          return then(frame - wait);
-      }
-    };
-  }
-};
+class StageRunTest : public EndToEndTest {};
 
 TEST_F(StageRunTest, ANewGameLoadsTheFirstStageAndEntersItsRoom) {
   std::vector<std::string> path;
