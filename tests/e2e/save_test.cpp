@@ -9,6 +9,7 @@
 
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/synthetic_disc.h"
+#include "tests/support/synthetic_menu.h"
 
 namespace save_test {
 
@@ -23,7 +24,8 @@ constexpr uint32_t kWindows = 0x800BB6B8;     // 196 bytes each; +113 answer
 constexpr uint32_t kSlotRecords = 0x800BAF38; // 384 bytes each; +0x109 status
 constexpr uint32_t kSceFlags = 0x800BE378;
 constexpr uint32_t kPlayerX = 0x800B51B0 + 20;  // player 0's position x (i16)
-constexpr uint32_t kPadStart = 0x0008, kPadDown = 0x0040, kPadCross = 0x4000, kPadL2 = 0x0100,
+constexpr uint32_t kHubMenu = 0x801DC208;   // the hub's step, state and sub-state bytes
+constexpr uint32_t kPadStart = 0x0008, kPadUp = 0x0010, kPadDown = 0x0040, kPadCross = 0x4000, kPadL2 = 0x0100,
                    kPadR2 = 0x0200, kPadRight = 0x0020;
 
 constexpr uint32_t kSaveBytes = 7936;
@@ -139,6 +141,26 @@ class SaveRunTest : public e2e::EndToEndTest {
     return answer(2) < 2 ? kPadDown : kPadCross;
   }
 
+  // The hub as a player answers it: on the first question SAVE, on the
+  // save menu SAVE, the card screen as card_screen answers it; once the
+  // save is `done`, BACK on the save menu and LEAVE on the first question.
+  static uint32_t hub_step() { return peek8(kHubMenu); }
+  static uint32_t hub_state() { return peek8(kHubMenu + 1); }
+  // Window 0 open with a menu that waits for the player (latched, not idle).
+  static bool menu_waits() { return (peek32(kWindows) & 0x81400800) == 0x81000800; }
+  static uint32_t hub_answer(uint32_t frame, bool done) {
+    if (hub_step() == 4 && hub_state() == 4) return card_screen(frame, done);
+    uint32_t item = 0;
+    if (hub_step() == 1)
+      item = done ? 1 : 0;
+    else if (hub_step() == 4 && hub_state() == 3)
+      item = done ? 3 : 1;
+    else
+      return 0;
+    if (frame % 2 || !menu_waits()) return 0;
+    return answer(0) < item ? kPadDown : answer(0) > item ? kPadUp : kPadCross;
+  }
+
   std::string card_path() { return home_.file("card1.mcd"); }
 
   static card_picture card_screen_picture() {
@@ -152,6 +174,16 @@ class SaveRunTest : public e2e::EndToEndTest {
     p.outside = shown(kOutside.x, kOutside.y);
     return p;
   }
+  // The hub's save menu in window 0 at (24, 104): glyph k of line n covers
+  // x 25 + 12k .. 33 + 12k, y 105 + 12n .. 114 + 12n; the selected line
+  // starts with the cursor glyph, its text one cell on. Its frame's top
+  // edge (y 99) and its inside past the text.
+  static std::vector<uint16_t> hub_menu_picture() {
+    return {shown(28, 109), shown(40, 109),  // "HI" of HINT, line 0
+            shown(28, 121), shown(40, 121), shown(52, 121),  // cursor, "SA" of SAVE
+            shown(28, 145), shown(40, 145),  // "BA" of BACK, line 3
+            shown(60, 99), shown(100, 109)};
+  }
   // The slot list's state, waiting for the player's choice: the title and
   // the card slot's name are typed by then.
   static bool list_waits() { return card_state() == 5 && card_step() == 1; }
@@ -161,11 +193,13 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   // ---- First run: a new game, the exit to stage 1, the hub, the save ----
   enum { to_stage1, in_stage1, hub, saving, leaving, back, over } phase = to_stage1;
   uint32_t since = 0;
-  int saved_x = 0;
+  int walked_x = 0, hub_x = 0;
   bool saved_shown = false;
   uint32_t stage_after = 0xFF, sub_after = 0xFF;
   bool flag_after = false;
   card_picture save_screen;
+  std::vector<uint16_t> save_menu;
+  uint32_t menu_frames = 0;
   int status = run({"--vblanks", "9000", "--card1", card_path()},
                    title_menu(0, [&](uint32_t f) -> uint32_t {
                      switch (phase) {
@@ -185,23 +219,31 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
                          if (f < since + 10) return 0;
                          if (f < since + 20) return kPadRight;
                          if (f < since + 50) return 0;
-                         saved_x = int16_t(peek16(kPlayerX));
+                         walked_x = int16_t(peek16(kPlayerX));
                          phase = hub;
                          return kPadR2;
                        case hub:
                          if (sub() == 5 && step() == 5) phase = saving;
                          return 0;
                        case saving:
-                         if (list_waits()) save_screen = card_screen_picture();
+                         // The save menu, some frames after it waits.
+                         if (hub_step() == 4 && hub_state() == 3 && menu_waits() && save_menu.empty()) {
+                           if (++menu_frames < 4) return 0;
+                           save_menu = hub_menu_picture();
+                         }
+                         if (list_waits()) {
+                           save_screen = card_screen_picture();
+                           hub_x = int16_t(peek16(kPlayerX));
+                         }
                          if (card_state() == 5 && card_step() == 4) saved_shown = true;
                          if (saved_shown && card_state() == 0) phase = leaving;
-                         return card_screen(f, false);
+                         return hub_answer(f, false);
                        case leaving:
                          if (sub() == 3) {
                            phase = back;
                            return 0;
                          }
-                         return card_screen(f, true);
+                         return hub_answer(f, true);
                        case back:
                          if (sub() == 3 && step() == 2) {
                            stage_after = peek8(kGameStatus + 0x50);
@@ -219,9 +261,20 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   ASSERT_EQ(status, 0) << err_;
   ASSERT_EQ(phase, over) << err_;
   EXPECT_TRUE(saved_shown);
-  // The disc's menu image selected the compiled menu module, whose entries
-  // ran the image's own steps.
+  // The disc's menu image selected the compiled menu module, which ran the
+  // hub through the steps its tables name.
   EXPECT_NE(err_.find("game64: running compiled q5_sup overlay"), std::string::npos) << err_;
+  // Its save menu: "HINT", the cursor and "SAVE", "BACK", each glyph in
+  // its own colour, the items other than the selected one at brightness
+  // 80 of 128; the frame's white top edge, its fill half over black.
+  const auto font = [](char c) { return synthetic::font_colour(uint8_t(c)); };
+  const auto dim = [&](char c) {
+    const uint16_t v = font(c);
+    auto channel = [&](int shift) { return uint16_t(((v >> shift & 31) * 80 >> 7) << shift); };
+    return uint16_t(channel(0) | channel(5) | channel(10));
+  };
+  EXPECT_EQ(save_menu, (std::vector<uint16_t>{dim('H'), dim('I'), font(96), font('S'), font('A'),
+                                              dim('B'), dim('A'), 0x7FFF, 0x3D00}));
   // The hub's save screen, over the black of the hub: the title "SAVE" and
   // the card slot "CARD1", each glyph in its own colour of the font, on
   // the frames' fill laid half over black (green 16 and blue 31 halved:
@@ -253,8 +306,12 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   EXPECT_NE(block.substr(0x101, 8), "00:00:00") << "the play time so far";
   EXPECT_EQ(uint8_t(block[0x194]), 1u) << "stage";
   EXPECT_EQ(uint8_t(block[0x195]), 0u) << "room";
-  EXPECT_EQ(int16_t(word_at(block, 0x1C0)), saved_x) << "the player's place";
-  EXPECT_LT(saved_x, -100) << "walked";
+  // The hub put the player at its place for stage 1, away from where it
+  // walked to, and the save holds that place.
+  EXPECT_LT(walked_x, -100) << "walked";
+  EXPECT_EQ(hub_x, synthetic::kHubPlaces[1].x);
+  EXPECT_NE(walked_x, hub_x);
+  EXPECT_EQ(int16_t(word_at(block, 0x1C0)), synthetic::kHubPlaces[1].x) << "the player's place";
   EXPECT_TRUE(flag_set(block.substr(0x380, 256), synthetic::kHubFlag));
   EXPECT_TRUE(seal_holds(block));
   std::string damaged = block;
@@ -335,7 +392,7 @@ TEST_F(SaveRunTest, ASaveToCardOneIsListedAfterARestartAndContinuesWhereItWasMad
   EXPECT_EQ(room, 0u);
   EXPECT_EQ(overlay_stage, 1u);
   EXPECT_TRUE(flag);
-  EXPECT_EQ(x, saved_x) << "at the place of the save";
+  EXPECT_EQ(x, synthetic::kHubPlaces[1].x) << "at the place of the save";
   // The room is drawn again: its squares by depth in front of the player,
   // nothing above the horizon.
   EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));

@@ -187,6 +187,8 @@ game_file text_file();
 game_file menu_overlay_file();
 game_file field_file();
 void add_hub_check(memory_image& overlay);
+mips_asm::code hub_check(uint32_t at, uint32_t buttons);
+std::vector<uint8_t> hub_actor_resources();
 
 // The compiled stage 0 (synthetic_stage00.cpp): its overlay and room
 // files in place of the stand-in's, and the executable's entries that lead

@@ -233,11 +233,12 @@ game_file stage_overlay_file(uint32_t stage) {
   return {kFileStageOverlay + 2 * stage, w.bytes()};
 }
 
-// Stage n's first room (both stages have the same one): its map data, its
-// texture cell and colour tables.
+// Stage n's first room (both stages have the same one): its map data, the
+// resource table of the hub's actors, its texture cell and colour tables.
 game_file room_file(uint32_t stage) {
   chunk_writer w;
   w.raw(kRoomMapData, room_map_data());
+  w.raw(kStageResources, hub_actor_resources());
   w.header({kChunkSmallImage, 0, 0, kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32}, room_texture());
   w.header({kChunkSmallImage, 0, 0, kRoomClutX, kRoomClutY, kRoomClutWidth, 1}, room_cluts());
   w.end();

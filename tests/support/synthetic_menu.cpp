@@ -2,13 +2,15 @@
 // main executable (their routine tables, texts, file names and the save
 // file's title and icon), the text system's data file with the card
 // screens' messages, the executable's own save sealer and verifier (small
-// MIPS routines with the disc's mixing constants), and a stand-in of the
-// menu overlay whose per-frame entry runs the save screen.
+// MIPS routines with the disc's mixing constants), and the menu overlay's
+// file, whose tables lead the compiled menu module through the hub's
+// questions to the save screen.
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "tests/support/synthetic_disc_parts.h"
+#include "tests/support/synthetic_menu.h"
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -23,6 +25,7 @@ constexpr uint32_t kRunHandlers = 0x8008A91C;
 constexpr uint32_t kDrawHandlers = 0x8008AAC4;
 enum : uint8_t {
   kCmdWait = 137,
+  kCmdClose = 138,
   kCmdWaitButton = 142,
   kCmdItem = 147,
   kCmdChoice = 150,
@@ -38,6 +41,7 @@ struct handler_pair {
 constexpr uint32_t kDrawSkip1 = 0x800542FC, kDrawSkip3 = 0x80054324, kDrawSkip7 = 0x80054374,
                    kCmdSkip1 = 0x800543B0;
 constexpr handler_pair kHandlers[] = {{kCmdWait, 0x80054700, kDrawSkip3},
+                                      {kCmdClose, 0x80054450, kDrawSkip3},
                                       {kCmdGeometry, 0x80054798, kDrawSkip7},
                                       {kCmdStyle, 0x80054ADC, kDrawSkip3},
                                       {kCmdNewline, 0x8005457C, 0x8005459C},
@@ -68,8 +72,10 @@ std::vector<uint8_t> prompt_text(const std::string& text) {
   return s;
 }
 // A menu of one line per item below its text (up and down move between
-// them), the first item selected, no cancel.
-std::vector<uint8_t> menu_text(const std::string& text, const std::vector<std::string>& items) {
+// them), item `first` selected, no cancel; the text goes on after the
+// choice.
+std::vector<uint8_t> menu_body(const std::string& text, const std::vector<std::string>& items,
+                               uint8_t first) {
   std::vector<uint8_t> s;
   glyphs(s, text);
   const uint8_t last = uint8_t(items.size() - 1);
@@ -79,8 +85,13 @@ std::vector<uint8_t> menu_text(const std::string& text, const std::vector<std::s
     s.insert(s.end(), {kCmdItem, 0, uint8_t(up << 4 | down), kCmdBlank});
     glyphs(s, items[k]);
   }
-  s.insert(s.end(), {kCmdChoice, 0});
+  s.insert(s.end(), {kCmdChoice, first});
   s.insert(s.end(), items.size(), 0xFF);
+  return s;
+}
+// The same, the first item selected, held up until the screen closes it.
+std::vector<uint8_t> menu_text(const std::string& text, const std::vector<std::string>& items) {
+  std::vector<uint8_t> s = menu_body(text, items, 0);
   hold(s);
   return s;
 }
@@ -132,12 +143,12 @@ std::vector<message> card_messages() {
 
 // Each message first places its window (origin and text area) and gives
 // it the bevelled frame, shown at once.
-std::vector<uint8_t> window_layout(uint8_t window) {
-  const card_window& w = kCardWindows[window];
+std::vector<uint8_t> window_layout(const card_window& w) {
   return {kCmdGeometry, uint8_t(w.x),       uint8_t(w.x >> 8), uint8_t(w.y),
           uint8_t(w.y >> 8), uint8_t(w.cols), uint8_t(w.rows), kCmdStyle,
           kCardFrameStyle,   uint8_t(kCardFrameMargin)};
 }
+std::vector<uint8_t> window_layout(uint8_t window) { return window_layout(kCardWindows[window]); }
 
 // Where each message lands in the text file's data.
 std::vector<std::pair<uint32_t, uint32_t>> message_places(std::vector<uint8_t>* data) {
@@ -156,9 +167,10 @@ std::vector<std::pair<uint32_t, uint32_t>> message_places(std::vector<uint8_t>* 
 // The window font: glyph c is the 12 x 12 cell at column c % 21, row c / 21
 // of the 4-bit page at VRAM (960, 256); every glyph but the space fills
 // its cell's texels 1-9 across and 1-10 down with colour 1 + c % 15 of the
-// font's colour table, which lies at VRAM (320, 500).
+// font's colour table, which lies at VRAM (480, 500), clear of the
+// stages' colour tables on that line.
 constexpr int kFontPageX = 960, kFontPageY = 256;
-constexpr int kFontClutX = 320, kFontClutY = 500;
+constexpr int kFontClutX = 480, kFontClutY = 500;
 constexpr uint32_t kFontClutId = uint32_t(kFontClutY) << 6 | uint32_t(kFontClutX) >> 4;
 constexpr int kGlyphCell = 12, kGlyphColumns = 21, kGlyphCodes = 132;
 constexpr uint32_t kGlyphAdvance = 0x8008AE7C;  // pen advance by glyph code
@@ -398,16 +410,26 @@ void add_seal(memory_image& image) {
 
 // ---- Files ----
 
-// A combined file of one raw chunk for `destination`, then the end chunk.
-game_file raw_file(uint32_t number, uint32_t destination, const std::vector<uint8_t>& data) {
-  const uint32_t sectors = uint32_t((data.size() + kSector - 1) / kSector);
-  std::vector<uint8_t> bytes((sectors + 2) * kSector, 0);
-  const uint32_t header[4] = {0, uint32_t(data.size()), 1 + sectors, destination};
-  memcpy(bytes.data(), header, sizeof header);
-  memcpy(bytes.data() + kSector, data.data(), data.size());
-  const uint32_t end = 0xFFFFFFFF;
-  memcpy(bytes.data() + (sectors + 1) * kSector, &end, 4);
+// A combined file of raw chunks, each {destination, data}, then the end
+// chunk.
+game_file raw_file(uint32_t number,
+                   const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& chunks) {
+  std::vector<uint8_t> bytes;
+  for (const auto& [destination, data] : chunks) {
+    const uint32_t sectors = uint32_t((data.size() + kSector - 1) / kSector);
+    const size_t at = bytes.size();
+    bytes.resize(at + (sectors + 1) * kSector, 0);
+    const uint32_t header[4] = {0, uint32_t(data.size()), 1 + sectors, destination};
+    memcpy(bytes.data() + at, header, sizeof header);
+    memcpy(bytes.data() + at + kSector, data.data(), data.size());
+  }
+  const size_t at = bytes.size();
+  bytes.resize(at + kSector, 0);
+  memset(bytes.data() + at, 0xFF, 4);
   return {number, bytes};
+}
+game_file raw_file(uint32_t number, uint32_t destination, const std::vector<uint8_t>& data) {
+  return raw_file(number, {{destination, data}});
 }
 
 }  // namespace
@@ -455,44 +477,106 @@ game_file text_file() {
   return file;
 }
 
-// The menu overlay's stand-in, shaped as the game's overlay is at the places
-// the game and the compiled menu module rely on: its start (0x801D8130)
-// clears the menu's work, and each frame (0x801D816C) runs the routine its
-// step table (0x801DC174) names for the step byte (0x801DC208) and hands back
-// the halfword at 0x801DC210. Its own two steps lie where the compiled module
-// has no entry, so they run on the interpreter whichever way the frame is
-// run: step 0 clears the card screen's record and moves on to step 1, which
-// runs the save screen and, in the frame it ends in, sets the halfword to 1
-// (leave the hub).
+// The menu overlay's file (synthetic_menu.h says what it holds).
+namespace {
+namespace hub {
+// The compiled module's routines the tables name.
+constexpr uint32_t kStepOpen = 0x801D81B0, kStepAsk = 0x801D82DC, kStepLeave = 0x801D8390,
+                   kStepReturn = 0x801D8448, kHomeMain = 0x801D8824, kSaveMain = 0x801DB8F8,
+                   kStepReequip = 0x801DBD78;
+constexpr uint32_t kActorAInit = 0x801D85D4, kActorAAnim = 0x801D869C, kActorAIdle = 0x801D86BC;
+constexpr uint32_t kActorBInit = 0x801D8704, kActorBAnim = 0x801D87CC, kActorBIdle = 0x801D881C;
+// The overlay's code range, its tables and its work area.
+constexpr uint32_t kCodeEnd = 0x801DBD7C;
+constexpr uint32_t kPlaceTable = 0x801DC0E8;  // ten {x, y, z, facing}
+constexpr uint32_t kPlaceRecords = 10;
+constexpr uint32_t kStageIndex = 0x801DC138;  // i8 per stage: its placement record
+constexpr uint32_t kStages = 32;
+constexpr uint32_t kStepTable = 0x801DC174;
+constexpr uint32_t kChoiceSteps = 0x801DC190;  // step word by the first question's answer
+constexpr uint32_t kActorATable = 0x801DC19C, kActorBTable = 0x801DC1A8;
+constexpr uint32_t kWorkEnd = 0x801DC2AC;
+// The message bank: a u16 offset per message, then the scripts.
+constexpr uint32_t kBank = 0x801E4000;
+constexpr uint32_t kBankMessages = 144;
+// Steps of the step table, as the first question's answers name them.
+constexpr uint32_t kLeaveStep = 2, kSaveStep = 4;
+}  // namespace hub
+
+// A hub message: placed in the hub's window with the bevelled frame, closed
+// once its text has run.
+std::vector<uint8_t> hub_text(const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> s = window_layout(kHubWindow);
+  s.insert(s.end(), body.begin(), body.end());
+  s.insert(s.end(), {kCmdClose, 0, 0});
+  return s;
+}
+
+std::vector<uint8_t> hub_bank() {
+  std::vector<uint8_t> bank(2 * hub::kBankMessages, 0);
+  auto add = [&](const std::vector<uint8_t>& script) {
+    const uint32_t at = uint32_t(bank.size());
+    bank.insert(bank.end(), script.begin(), script.end());
+    return at;
+  };
+  const uint32_t empty = add({kCmdClose, 0, 0});
+  std::vector<uint32_t> offsets(hub::kBankMessages, empty);
+  offsets[kHubAskMessage] = add(hub_text(menu_body("", {"SAVE", "LEAVE"}, 0)));
+  offsets[kHubSaveMessage] = add(hub_text(menu_body("", {"HINT", "SAVE", "HINT", "BACK"}, 1)));
+  std::vector<uint8_t> bye;
+  glyphs(bye, "BYE");
+  bye.insert(bye.end(), {kCmdWait, 10, 0});
+  offsets[kHubLeaveMessage] = add(hub_text(bye));
+  for (uint32_t m = 0; m < hub::kBankMessages; ++m) {
+    bank[2 * m] = uint8_t(offsets[m]);
+    bank[2 * m + 1] = uint8_t(offsets[m] >> 8);
+  }
+  return bank;
+}
+
+}  // namespace
+
 game_file menu_overlay_file() {
-  constexpr uint32_t kCardMenuReset = 0x800665E8, kCardMenuRun = 0x800665FC;
-  constexpr uint32_t kClearWords = 0x800177CC;
-  constexpr uint32_t kMenuWork = 0x801DC208, kMenuWorkLast = 0x801DC2A8;
-  constexpr uint32_t kStepByte = kMenuWork, kReturnHalf = 0x801DC210;
-  constexpr uint32_t kStepTable = 0x801DC174;
-  constexpr uint32_t kStepOpen = kMenuOverlayBase + 0x40, kStepRun = kMenuOverlayBase + 0x80;
-  memory_image overlay(kMenuOverlayBase, kMenuWorkLast + 4 - kMenuOverlayBase);
-  code open(kStepOpen);
-  open << addiu(sp, sp, -24) << sw(ra, 16, sp) << jal(kCardMenuReset) << nop << li(t0, kStepByte)
-       << addiu(t1, zero, 1) << sb(t1, 0, t0) << lw(ra, 16, sp) << j(kStepRun)
-       << addiu(sp, sp, 24);
-  overlay.put(open);
-  code run(kStepRun);
-  run << addiu(sp, sp, -24) << sw(ra, 16, sp) << jal(kCardMenuRun) << addiu(a0, zero, 1)
-      << sltu(v0, zero, v0) << li(t0, kReturnHalf) << sh(v0, 0, t0) << lw(ra, 16, sp) << jr(ra)
-      << addiu(sp, sp, 24);
-  overlay.put(run);
-  code start(kMenuOverlayStart);
-  start << li(a0, kMenuWork) << li(a1, kMenuWorkLast) << j(kClearWords) << nop;
-  overlay.put(start);
-  code frame(kMenuOverlayFrame);
-  frame << addiu(sp, sp, -24) << sw(ra, 16, sp) << li(t0, kStepByte) << lbu(t1, 0, t0)
-        << sll(t1, t1, 2) << li(t0, kStepTable) << addu(t0, t0, t1) << lw(t1, 0, t0) << nop
-        << jalr(ra, t1) << nop << li(t0, kReturnHalf) << lh(v0, 0, t0) << lw(ra, 16, sp)
-        << jr(ra) << addiu(sp, sp, 24);
-  overlay.put(frame);
-  overlay.put_words(kStepTable, {kStepOpen, kStepRun});
-  return raw_file(kFileMenuOverlay, kMenuOverlayBase, overlay.bytes());
+  memory_image image(kMenuOverlayBase, hub::kWorkEnd - kMenuOverlayBase);
+  for (uint32_t a = kMenuOverlayBase; a < hub::kCodeEnd; a += 4)
+    image.put32(a, brk(0xC0000 | ((a - kMenuOverlayBase) >> 2 & 0xFFFF)));
+  image.put_words(hub::kStepTable, {hub::kStepOpen, hub::kStepAsk, hub::kStepLeave, hub::kHomeMain,
+                                    hub::kSaveMain, hub::kStepReequip, hub::kStepReturn});
+  image.put_words(hub::kChoiceSteps, {hub::kSaveStep, hub::kLeaveStep, hub::kLeaveStep});
+  image.put_words(hub::kActorATable, {hub::kActorAInit, hub::kActorAAnim, hub::kActorAIdle});
+  image.put_words(hub::kActorBTable, {hub::kActorBInit, hub::kActorBAnim, hub::kActorBIdle});
+  for (uint32_t stage = 0; stage < hub::kStages; ++stage)
+    image.put8(hub::kStageIndex + stage, stage < std::size(kHubPlaces) ? stage : 0);
+  for (uint32_t r = 0; r < std::size(kHubPlaces) && r < hub::kPlaceRecords; ++r) {
+    const hub_place& p = kHubPlaces[r];
+    image.put_words(hub::kPlaceTable + 8 * r,
+                    {uint32_t(uint16_t(p.x)) | uint32_t(uint16_t(p.y)) << 16,
+                     uint32_t(uint16_t(p.z)) | uint32_t(uint16_t(p.facing)) << 16});
+  }
+  return raw_file(kFileMenuOverlay, {{kMenuOverlayBase, image.bytes()}, {hub::kBank, hub_bank()}});
+}
+
+// The stand-in stage's resource table: the hub's two actors, bound to a
+// model without parts whose every animation holds one frame of an empty
+// pose.
+std::vector<uint8_t> hub_actor_resources() {
+  constexpr uint32_t kModelSet = kStageResources + 0x40, kPoseBlock = kStageResources + 0xC0;
+  constexpr uint32_t kPoseList = kStageResources + 0x100, kMotions = kStageResources + 0x140;
+  constexpr uint32_t kFrame = kStageResources + 0x180, kPose = kStageResources + 0x200;
+  constexpr uint32_t kAnimations = 16, kKind960 = 0x20;
+  memory_image r(kStageResources, 0x280);
+  r.put32(kStageResources, 2);
+  for (uint32_t k = 0; k < 2; ++k)
+    r.put_words(kStageResources + 4 + 16 * k,
+                {kKind960 | uint32_t(k ? kHubActorBClass : kHubActorAClass) << 8, kModelSet,
+                 kPoseBlock, kMotions});
+  for (uint32_t n = 0; n < kAnimations; ++n) {
+    r.put32(kPoseBlock + 4 + 4 * n, kPoseList);
+    r.put32(kMotions + 4 * n, kFrame);
+  }
+  r.put32(kPoseList, kPose);
+  r.put_bytes(kFrame, {0, 1, 0, 0xFF});  // pose 0, one tick, held
+  return r.bytes();
 }
 
 // The field files the hub's end reloads (none on this disc).
@@ -502,20 +586,28 @@ game_file field_file() {
   return {kFileField, end};
 }
 
-// The stage's hub check (called at the end of the clip check): R2 held in
-// field play sets scenario flag kHubFlag and enters the hub (in-game
-// sub-mode 5).
-void add_hub_check(memory_image& overlay) {
-  constexpr uint32_t kGameStatus = 0x800C1B10, kSceFlags = 0x800BE378, kPadR2 = 0x0200;
+// A hub check at `at`: all of `buttons` held in field play sets scenario
+// flag kHubFlag and enters the hub (in-game sub-mode 5).
+code hub_check(uint32_t at, uint32_t buttons) {
+  constexpr uint32_t kGameStatus = 0x800C1B10, kSceFlags = 0x800BE378;
   constexpr uint32_t kFlagByte = kSceFlags + kHubFlag / 8, kFlagBit = 0x80u >> (kHubFlag % 8);
-  code c(kOverlayHubCheck);
-  c << lui(t2, kPad1Held >> 16) << lhu(t3, int32_t(kPad1Held & 0xFFFF), t2) << andi(t3, t3, kPadR2);
-  c.to(beq(t3, zero, 0), "done") << nop;
+  code c(at);
+  c << lui(t2, kPad1Held >> 16) << lhu(t3, int32_t(kPad1Held & 0xFFFF), t2) << andi(t3, t3, buttons)
+    << xori(t3, t3, buttons);
+  c.to(bne(t3, zero, 0), "done") << nop;
   c << li(t2, kGameStatus) << lbu(t3, 0, t2) << addiu(t4, zero, 3);
   c.to(bne(t3, t4, 0), "done") << nop;
   c << addiu(t3, zero, 5) << sh(t3, 0, t2) << li(t2, kFlagByte) << lbu(t3, 0, t2)
     << ori(t3, t3, kFlagBit) << sb(t3, 0, t2);
   c.label("done") << jr(ra) << nop;
+  return c;
+}
+
+// The stand-in stage's hub check (called at the end of the clip check): R2
+// held in field play enters the hub.
+void add_hub_check(memory_image& overlay) {
+  constexpr uint32_t kPadR2 = 0x0200;
+  const code c = hub_check(kOverlayHubCheck, kPadR2);
   if (c.here() > kOverlayRoomBody) throw std::length_error("synthetic overlay: hub check too long");
   overlay.put(c);
 }
