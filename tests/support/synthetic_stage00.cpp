@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tests/support/synthetic_disc_parts.h"
+#include "tests/support/synthetic_menu.h"
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -369,6 +370,11 @@ game_file overlay_file() {
     image.put(c);
   }
   image.put32(kClassTable72 + 4 * kMarkerClass, kMarkerRoutine);
+  // The hub's door (a 72-byte work of room 1), also overlay code on the
+  // interpreter.
+  constexpr uint32_t kHubDoorRoutine = kMarkerRoutine + 0x20, kHubDoorClass = 3;
+  image.put(hub_check(kHubDoorRoutine, kHubDoorButtons));
+  image.put32(kClassTable72 + 4 * kHubDoorClass, kHubDoorRoutine);
 
   const std::vector<uint8_t> map = room_map_data();
   for (uint32_t r = 0; r < kRooms; ++r) {
@@ -394,7 +400,15 @@ game_file overlay_file() {
   // side, facing the player.
   put_place(image, kRoom1Placement, kPool960, kGunnerClass, 0, kStage00GunnerX, 0, kStage00GunnerZ);
   image.put8(kRoom1Placement, kPlaceActive);
-  image.put8(kRoom1Placement + kPlaceBytes, kPlaceEnd);
+  // A marker work too (a game continued in room 1 never enters room 0),
+  // and the hub's door.
+  put_place(image, kRoom1Placement + kPlaceBytes, kPool72, kMarkerClass, 0, kStage00ExitX,
+            kStage00ExitY, kStage00ExitZ);
+  put_place(image, kRoom1Placement + 2 * kPlaceBytes, kPool72, kHubDoorClass, 0, kStage00ExitX,
+            kStage00ExitY, kStage00ExitZ);
+  image.put8(kRoom1Placement + kPlaceBytes, kPlaceActive);
+  image.put8(kRoom1Placement + 2 * kPlaceBytes, kPlaceActive);
+  image.put8(kRoom1Placement + 3 * kPlaceBytes, kPlaceEnd);
   image.put32(kClassTable960 + 4 * kGunnerClass, kGunnerRoutines);
   image.put32(kGunnerRoutines, kGunnerMain);
   image.put_words(kGunnerModes, {kGunnerInit, kGunnerAct});
@@ -505,8 +519,14 @@ game_file room_file() {
   // The gunner's resource entry: its model set; every animation one held
   // frame record (event byte 1, its footstep frame) showing one pose.
   memory_image resources(kStageResources, kResourceBytes);
-  resources.put_words(kStageResources, {3, kPool960 | uint32_t(kGunnerClass) << 8,
+  resources.put_words(kStageResources, {5, kPool960 | uint32_t(kGunnerClass) << 8,
                                         kGunnerModelSet, kGunnerPoseBlock, kGunnerMotions});
+  // The hub's two actors (classes 0x11 and 5 of the 960-byte works) take
+  // the gunner's model and animations.
+  for (uint32_t k = 0; k < 2; ++k)
+    resources.put_words(kStageResources + 52 + 16 * k,
+                        {kPool960 | uint32_t(k ? kHubActorBClass : kHubActorAClass) << 8,
+                         kGunnerModelSet, kGunnerPoseBlock, kGunnerMotions});
   for (uint32_t type = 0; type < 2; ++type)
     resources.put_words(kStageResources + 20 + 16 * type,
                         {kPool72 | uint32_t(kBlastModelClass) << 8 | type << 16, kBlastModelSet, 0, 0});
