@@ -124,6 +124,7 @@ TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
                          if (f < since + 6) return 0;
                          for (int x : {8, 160, 312}) pause_sky.push_back(shown(x, 60));
                          for (int x : {20, 32, 44, 56}) pause_title.push_back(shown(x, 21));
+                         pause_title.push_back(shown(50, 11));  // the frame's top edge
                          phase = resumed;
                          since = 0;
                          return kPadStart;
@@ -143,8 +144,10 @@ TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
                            if (++menu_frames < 4) return 0;
                            save_menu = {shown(28, 109), shown(28, 121), shown(40, 121), shown(28, 145), shown(60, 99)};
                          }
-                         if (card_state() == 5 && card_step() == 1 && card_title.empty())
+                         if (card_state() == 5 && card_step() == 1 && card_title.empty()) {
                            for (int x : {20, 32, 44, 56}) card_title.push_back(shown(x, 21));
+                           card_title.push_back(shown(50, 11));
+                         }
                          if (card_state() == 5 && card_step() == 4) saved = true;
                          if (saved && card_state() == 0) phase = leaving;
                          return hub(f, false);
@@ -169,13 +172,15 @@ TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
   EXPECT_NE(err_.find("game64: running compiled q5_st00 overlay"), std::string::npos) << err_;
   EXPECT_NE(err_.find("game64: running compiled q5_sup overlay"), std::string::npos) << err_;
   EXPECT_EQ(room_before, room1_expected());
-  // The pause menu: its grey backdrop, its title "MENU".
+  // The pause menu: its grey backdrop, its title "MENU" in window 0 at
+  // (16, 16) (glyph k's block from x 17 + 12k, y 17) inside the frame's
+  // white top edge (y 11).
   EXPECT_EQ(pause_sky, std::vector<uint16_t>(3, synthetic::kMenuBackdropColour));
-  EXPECT_EQ(pause_title, (std::vector<uint16_t>{font('M'), font('E'), font('N'), font('U')}));
+  EXPECT_EQ(pause_title, (std::vector<uint16_t>{font('M'), font('E'), font('N'), font('U'), 0x7FFF}));
   // The hub's save menu ("HINT" dim, the cursor before "SAVE", "BACK"
   // dim, the frame's white top edge) and the card screen's title "SAVE".
   EXPECT_EQ(save_menu, (std::vector<uint16_t>{dim('H'), font(96), font('S'), dim('B'), 0x7FFF}));
-  EXPECT_EQ(card_title, (std::vector<uint16_t>{font('S'), font('A'), font('V'), font('E')}));
+  EXPECT_EQ(card_title, (std::vector<uint16_t>{font('S'), font('A'), font('V'), font('E'), 0x7FFF}));
   EXPECT_TRUE(saved);
   EXPECT_EQ(stage_back, 0u);
   EXPECT_EQ(room_back, 1u);

@@ -1,6 +1,7 @@
 // Pieces of the synthetic disc that the end-to-end pictures rest on, each
 // where it lives: the executable's drawing-environment packet builder (run
-// on the interpreter, as PutDrawEnv runs it) and the stages' room files.
+// on the interpreter, as PutDrawEnv runs it), the stages' room files and
+// the place of the window font's colour table.
 #include <cstring>
 #include <vector>
 
@@ -101,6 +102,55 @@ TEST(SyntheticDiscFiles, EachStagesFirstRoomFileHoldsTheRoom) {
             0x80194000u);
   EXPECT_GT(second->size(), 2048u * 3);
   EXPECT_EQ(*second, *first);
+}
+
+// The window font's colour table (the text file's one-line image) stays in
+// VRAM for the whole run, so no file of either disc may put an image over
+// it: on the compiled-stage disc the map cell's colour tables once lay
+// there, and every glyph drawn after the stage's load showed blank.
+TEST(SyntheticDiscFiles, NoFilePutsAnImageOverTheFontsColourTable) {
+  struct rect {
+    int x, y, w, h;
+    bool meets(const rect& o) const {
+      return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
+  };
+  auto le = [](const std::vector<uint8_t>& b, size_t at) {
+    return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+                   uint32_t(b[at + 3]) << 24);
+  };
+  // The one-sector images (type 4: x, y, width, height from word 3) of a
+  // combined file, walking its chunks while their extent is known.
+  auto images = [&](const std::vector<uint8_t>& b) {
+    std::vector<rect> found;
+    for (size_t at = 0; at + 2048 <= b.size();) {
+      const int32_t type = le(b, at), size = le(b, at + 4), count = le(b, at + 8);
+      if (type == 4) found.push_back({le(b, at + 12), le(b, at + 16), le(b, at + 20), le(b, at + 24)});
+      const int64_t sectors = type == 0 || type == 1 || type == 5   ? count
+                              : type == 4                          ? 1
+                              : type == 7 || type == 8             ? 2 + size / 2048
+                                                                   : 0;
+      if (sectors <= 0) break;
+      at += size_t(sectors) * 2048;
+    }
+    return found;
+  };
+  for (bool compiled : {false, true}) {
+    SCOPED_TRACE(compiled ? "compiled stage 0" : "stand-in stage 0");
+    const std::vector<synthetic::build::game_file> files =
+        synthetic::build::game_files({.compiled_stage00 = compiled});
+    std::vector<rect> font;
+    for (const synthetic::build::game_file& f : files)
+      if (f.number == synthetic::kFileText && !f.xa) font = images(f.bytes);
+    ASSERT_EQ(font.size(), 1u);
+    EXPECT_EQ(font[0].h, 1);
+    for (const synthetic::build::game_file& f : files) {
+      if (f.number == synthetic::kFileText || f.xa) continue;
+      for (const rect& r : images(f.bytes))
+        EXPECT_FALSE(r.meets(font[0])) << "file " << f.number << " at (" << r.x << ", " << r.y
+                                       << ") " << r.w << " x " << r.h;
+    }
+  }
 }
 
 }  // namespace

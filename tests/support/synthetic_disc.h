@@ -107,14 +107,12 @@ constexpr uint16_t kRoomNearColour = 0x2686, kRoomMiddleColour = 0x1CF5, kRoomFa
 
 // The hub: R2 held in field play sets scenario flag kHubFlag and enters
 // in-game sub-mode 5, which loads the menu overlay (file 206) at
-// 0x801D8000; its stand-in runs the save screen each frame and leaves the
-// hub when it ends. The field files reloaded after the hub: file 23.
+// 0x801D8000, run by the compiled menu module (synthetic_menu.h says what
+// the file holds). The field files reloaded after the hub: file 23.
 constexpr uint32_t kHubFlag = 300;
 constexpr uint32_t kFileField = 23;
 constexpr uint32_t kFileMenuOverlay = 206;
 constexpr uint32_t kMenuOverlayBase = 0x801D8000;
-constexpr uint32_t kMenuOverlayStart = 0x801D8130;
-constexpr uint32_t kMenuOverlayFrame = 0x801D816C;
 
 // The card screens: save file n (1-5) is named kCardSaveName followed by
 // its digit; stage s is named card_stage_name(s) (13 characters) for the
