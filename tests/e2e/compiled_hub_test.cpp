@@ -96,17 +96,17 @@ uint16_t dim(char c) {
 }
 
 // In room 1: the pause menu's backdrop and title; then the hub's door
-// (L2 and R2 held) opens the hub, whose save menu and card screen save
-// to card 1, and leaving the hub comes back to field play. After a
-// restart the title's load screen lists the save and continues it: room
-// 1 is drawn again as a fresh entry shows it, the player at the hub's
-// place for stage 0.
+// (L2 and R2 held) opens the hub, whose save menu (over the hub's scene,
+// turned to actor A) and card screen save to card 1, and leaving the hub
+// comes back to field play. After a restart the title's load screen lists
+// the save and continues it: room 1 is drawn again as a fresh entry shows
+// it, the player at the hub's place for stage 0.
 TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
   const std::string card = home_.file("card1.mcd");
   enum { to_room1, paused, resumed, hub_open, saving, leaving, back, over } phase = to_room1;
   uint32_t since = 0, menu_frames = 0;
   bool saved = false;
-  std::vector<uint16_t> pause_sky, pause_title, save_menu, card_title, room_before;
+  std::vector<uint16_t> pause_sky, pause_title, save_menu, scene, card_title, room_before;
   uint32_t stage_back = 0xFF, room_back = 0xFF;
   int status = run({"--vblanks", "9000", "--card1", card}, new_game([&](uint32_t f) -> uint32_t {
                      switch (phase) {
@@ -143,6 +143,7 @@ TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
                          if (hub_step() == 4 && hub_state() == 3 && menu_waits() && save_menu.empty()) {
                            if (++menu_frames < 4) return 0;
                            save_menu = {shown(28, 109), shown(28, 121), shown(40, 121), shown(28, 145), shown(60, 99)};
+                           scene = {shown(160, 120), shown(8, 120), shown(312, 120)};
                          }
                          if (card_state() == 5 && card_step() == 1 && card_title.empty()) {
                            for (int x : {20, 32, 44, 56}) card_title.push_back(shown(x, 21));
@@ -180,6 +181,11 @@ TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
   // The hub's save menu ("HINT" dim, the cursor before "SAVE", "BACK"
   // dim, the frame's white top edge) and the card screen's title "SAVE".
   EXPECT_EQ(save_menu, (std::vector<uint16_t>{dim('H'), font(96), font('S'), dim('B'), 0x7FFF}));
+  // Behind it the hub's scene, turned to actor A: its view's target point
+  // (A's x and z, 150 up) lies inside A's model (the gunner's box, which
+  // the room file binds it to, 384 high from A's foot 72 up), so the
+  // picture's centre shows the box; nothing at either side.
+  EXPECT_EQ(scene, (std::vector<uint16_t>{synthetic::kStage00GunnerColour, 0, 0}));
   EXPECT_EQ(card_title, (std::vector<uint16_t>{font('S'), font('A'), font('V'), font('E'), 0x7FFF}));
   EXPECT_TRUE(saved);
   EXPECT_EQ(stage_back, 0u);
