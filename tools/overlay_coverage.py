@@ -13,8 +13,9 @@ row's entry (`game_fn_entry<fn>` or `lib_fn_entry<body, record>`, compiled
 in the row's file) runs whenever the routine is called by its address.
 
 For every row the report says one of:
-- run: its entry ran, or (a function of the module's own files) its
-  function ran by a direct call;
+- run: a test called it by its address with its module loaded (the test
+  harness writes these calls to the folder PORT_ROW_LOG names), or (a
+  function of the module's own files) its function ran by a direct call;
 - elsewhere: the body ran, but only with other modules' records (a library
   body whose copy in this module no test runs; a direct call inside the
   module with this module's record also counts here, since the counters
@@ -72,7 +73,10 @@ def build_and_run(build, jobs, modules):
     sh(["cmake", "--build", build, "-j", str(jobs), "--target", "function_map", *targets])
     for f in glob.glob(os.path.join(build, "**", "*.gcda"), recursive=True):
         os.remove(f)
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    log = os.path.join(build, "row_log")
+    shutil.rmtree(log, ignore_errors=True)
+    os.makedirs(log)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", PORT_ROW_LOG=log)
     names = "|".join(os.path.basename(t)[len("test_"):] for t in targets)
     # A failing test still leaves its counters; the report says what ran.
     subprocess.run(["ctest", "--test-dir", build, "-j", str(jobs), "-R", f"^({names})$"],
@@ -94,7 +98,8 @@ ROW = re.compile(r"PORT_(LIB_FN|FN|HOOK_BODY)\(\s*(0x[0-9A-Fa-f]+)\s*,\s*([\w:]+
 
 
 def rows_of_file(path, cache={}):
-    """Maps each address written in a file's rows to (body, record)."""
+    """Maps each address written in a file's rows to (body, record); the body
+    keeps the namespace it is written with."""
     if path not in cache:
         found = {}
         try:
@@ -102,9 +107,8 @@ def rows_of_file(path, cache={}):
         except OSError:
             text = ""
         for m in ROW.finditer(text):
-            body = m.group(3).split("::")[-1]
             record = (m.group(4) or "").split("::")[-1]
-            found[int(m.group(2), 16)] = (body, record)
+            found[int(m.group(2), 16)] = (m.group(3), record)
         cache[path] = found
     return cache[path]
 
@@ -162,26 +166,46 @@ def base_name(qualified):
     return last[-1] if last else ""
 
 
+ALIAS = re.compile(r"constexpr\s+auto\s+(\w+)\s*=\s*&?\s*([A-Za-z_][\w:]*)")
+
+
 def read_aliases():
     """The game code's aliases of one routine under another name
-    (`constexpr auto Obj_state_dispatch2 = Obj_state_dispatch;`)."""
+    (`constexpr auto Npc_pace_choose = stage_common::Npc_shuttle_choose;`),
+    per file: {path relative to the root: {alias: (target, qualified)}}. An
+    alias holds in its own file; those of headers hold wherever no file of
+    its own says otherwise."""
     aliases = {}
     for path in glob.glob(os.path.join(ROOT, "src", "**", "*.[ch]*"), recursive=True):
         text = open(path, errors="replace").read()
-        for m in re.finditer(r"constexpr\s+auto\s+(\w+)\s*=\s*&?\s*([A-Za-z_][\w:]*)", text):
+        found = {}
+        for m in ALIAS.finditer(text):
             target = m.group(2).split("::")[-1]
             # A name that only brings a namespace's routine into another
             # (`constexpr auto X = ns::X;`) is no alias.
             if target != m.group(1):
-                aliases[m.group(1)] = target
+                found[m.group(1)] = (target, "::" in m.group(2))
+        if found:
+            aliases[os.path.relpath(path, ROOT)] = found
     return aliases
 
 
-def canonical(name, aliases):
-    seen = set()
-    while name in aliases and name not in seen:
-        seen.add(name)
-        name = aliases[name]
+def resolve(written, path, aliases, headers, known):
+    """The routine a row's body name stands for: the file's own aliases
+    first (unless the name is written with its namespace), then the headers'
+    aliases, until a name the counters know as a function."""
+    local = aliases.get(path, {})
+    in_file = "::" not in written
+    name = written.split("::")[-1]
+    for _ in range(16):
+        if in_file and name in local:
+            name, qualified = local[name]
+            in_file = not qualified
+            continue
+        if name in known or name not in headers:
+            return name
+        name = headers[name][0]
+        in_file = False
     return name
 
 
@@ -239,21 +263,36 @@ def main():
     entry_counts = defaultdict(lambda: defaultdict(int))   # row file stem -> entry -> count
     gcda = glob.glob(os.path.join(objdir, "game_*.dir", "**", "*.gcda"), recursive=True)
     aliases = read_aliases()
+    headers = {}
+    for path, found in aliases.items():
+        if path.endswith(".h"):
+            headers.update(found)
     for path, name, count in gcov_functions(gcda):
         lib = re.search(r"game_(\w+?)\.dir", path).group(1)
         rel = path.split(".dir/", 1)[1][:-len(".cpp.gcda")] if ".dir/" in path else path
         if "port::lib_fn_entry<" in name or "port::game_fn_entry<" in name:
             body, record = entry_args(name)
-            entry_counts[rel][(canonical(body, aliases), record)] += count
+            entry_counts[rel][(body, record)] += count
             continue
         if "fn_call<" in name:
             continue
-        short = canonical(base_name(name.split("(")[0] if "<" not in name.split("(")[0]
-                                    else name), aliases)
+        short = base_name(name.split("(")[0] if "<" not in name.split("(")[0] else name)
         body_counts[short] += count
         module_counts[lib][short] += count
 
-    def entry_ran(rel, body, record):
+    # The rows the tests called by their address, module by module, as the
+    # test harness wrote them (PORT_ROW_LOG). Without them (a build of
+    # before), the entries' counters stand in; a routine several modules
+    # register alike has one entry, so those cannot tell the modules apart.
+    logged = set()
+    for f in glob.glob(os.path.join(build, "row_log", "*.txt")):
+        for line in open(f):
+            module, address = line.split()
+            logged.add((module, int(address, 16)))
+
+    def entry_ran(module, address, rel, body, record):
+        if logged:
+            return (module, address) in logged
         return entry_counts.get(rel, {}).get((body, record), 0) > 0
 
     totals = defaultdict(int)
@@ -264,10 +303,10 @@ def main():
         for address, name, path in rows:
             rel = path[len("src/"):] if path.startswith("src/") else path
             rel = rel[:-len(".cpp")] if rel.endswith(".cpp") else rel
-            body, record = rows_of_file(path).get(address, (name, ""))
-            body = canonical(body, aliases)
+            written, record = rows_of_file(path).get(address, (name, ""))
+            body = resolve(written, path, aliases, headers, body_counts)
             own = module_counts[module].get(body, 0)
-            if entry_ran(rel, body, record) or (not record and own):
+            if entry_ran(module, address, rel, body, record) or (not record and own):
                 kind = "run"
             elif body_counts.get(body, 0):
                 kind = "elsewhere"

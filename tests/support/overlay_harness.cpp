@@ -1,6 +1,12 @@
 #include "tests/support/overlay_harness.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "port/core/binding/hooks.h"
@@ -18,6 +24,33 @@ int harness_fallback(uint32_t address, const port_args* args, uint32_t* result) 
 int harness_answer(uint32_t address, const char* name, const port_args* args, uint32_t* result) {
   return g_current ? g_current->answer_overlay_import(address, name, args, result) : 0;
 }
+
+// The coverage report's record of the rows that ran: with PORT_ROW_LOG set
+// to a folder, every (overlay, address) a compiled overlay served by its
+// address is written, once, to a file of this process in that folder when
+// the program ends.
+struct row_log {
+  const char* folder = std::getenv("PORT_ROW_LOG");
+  std::set<std::pair<int, uint32_t>> rows;
+
+  ~row_log() {
+    if (!folder || rows.empty()) return;
+    const std::string path =
+        std::string(folder) + "/rows-" + std::to_string(long(getpid())) + ".txt";
+    if (FILE* f = std::fopen(path.c_str(), "w")) {
+      for (const auto& [index, address] : rows)
+        std::fprintf(f, "%s 0x%08X\n", overlay_name(index), unsigned(address));
+      std::fclose(f);
+    }
+  }
+};
+
+row_log& the_row_log() {
+  static row_log log;
+  return log;
+}
+
+void log_row(int index, uint32_t address) { the_row_log().rows.emplace(index, address); }
 
 }  // namespace
 
@@ -43,6 +76,7 @@ void OverlayTest::rebind() {
     EXPECT_TRUE(overlay_install_module(def)) << def->name << " has no row";
   overlays_bind(ctx());
   overlay_set_test_answer(harness_answer);
+  if (the_row_log().folder) overlay_set_call_observer(log_row);
 }
 
 int OverlayTest::serve_fallback(uint32_t address, const port_args* args, uint32_t* result) {

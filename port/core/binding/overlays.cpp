@@ -39,6 +39,7 @@ struct overlay_row {
 
 overlay_row g_rows[kOverlayCount];
 int (*g_test_answer)(uint32_t, const char*, const port_args*, uint32_t*) = nullptr;
+void (*g_call_observer)(int, uint32_t) = nullptr;
 // False when PORT_OVERLAY_NATIVE=0 sends every overlay call to the
 // interpreter, or before the overlays are bound. The context is the current
 // run's (port_context_get).
@@ -209,6 +210,7 @@ int overlay_call(uint32_t address, const port_args* args, uint32_t* result) {
       ran = port::module_dispatch(&r.instance, address, args, result);
     }
     if (!ran) return 0;
+    if (g_call_observer) g_call_observer(int(&r - g_rows), address);
     if (!r.announced) {
       port_log("game64: running compiled %s overlay", d->name);
       r.announced = true;
@@ -238,6 +240,8 @@ uint32_t overlay_call_by_address(port_context* ctx, uint32_t address, uint32_t a
   return call_by_address_through_main(ctx, address, &args);
 }
 
+void overlay_set_call_observer(void (*fn)(int, uint32_t)) { g_call_observer = fn; }
+
 void overlay_set_test_answer(int (*fn)(uint32_t, const char*, const port_args*, uint32_t*)) {
   g_test_answer = fn;
 }
@@ -251,4 +255,5 @@ void overlays_reset_for_tests() {
   for (overlay_row& r : g_rows) r = overlay_row{};
   g_enabled = false;
   g_test_answer = nullptr;
+  g_call_observer = nullptr;
 }

@@ -93,6 +93,12 @@ void overlay_set_test_answer(int (*fn)(uint32_t address, const char* name, const
 int overlay_test_answer(uint32_t address, const char* name, const port_args* args,
                         uint32_t* result);
 
+// Test seam: told of every call a compiled overlay served by its address
+// (the overlay's row index and the address), after the call. The coverage
+// report uses it to tell which module's row of a shared routine ran. Null
+// removes it.
+void overlay_set_call_observer(void (*fn)(int index, uint32_t address));
+
 // Word-wise 64-bit FNV-1a over 16 words: the whole word is XORed at once.
 uint64_t overlay_check_value(const uint32_t* words);
 
