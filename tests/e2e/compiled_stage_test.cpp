@@ -11,6 +11,7 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/synthetic_stage00.h"
+#include "tests/support/synthetic_stage01.h"
 
 namespace e2e {
 namespace compiled_stage_test {
@@ -464,41 +465,62 @@ TEST_F(CompiledStageTest, ThePassageBeforeTheWallChangesToRoom0AndTheSceneBrings
 // Beside the passage, the next square before the wall is an examined exit
 // (code 8) to stage 1: the player strafes (Left) and walks up into it, then
 // Cross (its examine button) asks for the stage change with fades. The
-// stage entry loads stage 1's overlay (file 42, the stand-in stage) and its
-// room (file 43) and field play goes on there: the stand-in room's level
-// floor, near squares at the bottom and the middle band above them, sky
-// at the top and where cell 1's wall stood before.
-TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1) {
+// stage entry loads stage 1's overlay (file 42) and its room (file 43), and
+// the program runs it as the compiled q5_st01: its frame routine calls the
+// room's empty routine, so field play goes on there with the player placed
+// at the exit's target, facing toward lower z. The picture shows stage 1's
+// level floor in its own colours (near at the bottom, middle above, far
+// up to the grid's edge 2823 units ahead) and the sky above the edge.
+// Walking forward (Up) brings the edge nearer: the player's z falls, and
+// rows that showed the far floor show the sky.
+TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompiledModule) {
   constexpr uint32_t kPlayer = 0x800B51B0;
   constexpr uint32_t kGameStatus = 0x800C1B10;  // stage +0x50, room +0x51, files +0x68, +0x6A
   constexpr uint32_t kChangeRequest = 0x800C356C, kTargetStage = 0x800C356E;
+  constexpr uint32_t kWalkFrames = 40;
   uint32_t n = 0, after = 0, settled = 0, requested = 0, target = 0xFF;
-  uint32_t stage = 0xFF, room = 0xFF, overlay_stage = 0;
+  uint32_t stage = 0xFF, room = 0xFF, in_stage1 = 0;
   int32_t overlay_file = 0, room_file = 0;
-  int at_exit[3] = {0, 0, 0};
+  int at_exit[3] = {0, 0, 0}, entered[3] = {0, 0, 0}, walked[3] = {0, 0, 0};
   bool strafed = false;
-  std::vector<uint16_t> sky, middle, near;
-  int status = run({"--vblanks", "8000"}, new_game([&](uint32_t) -> uint32_t {
+  std::vector<uint16_t> sky, far, middle, near, edge_before, edge_after;
+  auto player_at = [](int* p) {
+    for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+  };
+  int status = run({"--vblanks", "9000"}, new_game([&](uint32_t) -> uint32_t {
                      if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
                      ++n;
                      if (!requested && peek8(kChangeRequest)) {
                        requested = peek8(kChangeRequest);
                        target = peek8(kTargetStage);
-                       for (int i = 0; i < 3; ++i) at_exit[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
+                       player_at(at_exit);
                      }
+                     if (n > 1200) close_window();
                      if (requested && peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2 &&
-                         peek8(kGameStatus + 0x50) == 1 && ++settled == 30) {
+                         peek8(kGameStatus + 0x50) == 1 && peek16(kFadeWord) == 0)
+                       ++in_stage1;
+                     if (in_stage1 == 30 && ++settled == 1) {
                        stage = peek8(kGameStatus + 0x50);
                        room = peek8(kGameStatus + 0x51);
-                       overlay_stage = peek32(synthetic::kOverlayStageWord);
                        overlay_file = int16_t(peek16(kGameStatus + 0x68));
                        room_file = int16_t(peek16(kGameStatus + 0x6A));
-                       sky = {shown(8, 12), shown(160, 12), shown(160, 100)};
-                       middle = {shown(60, 140), shown(260, 140)};
+                       player_at(entered);
+                       sky = {shown(8, 12), shown(160, 12), shown(312, 100)};
+                       far = {shown(8, 120), shown(312, 120)};
+                       middle = {shown(60, 140), shown(260, 170)};
                        near = {shown(8, 215), shown(312, 215), shown(160, 200)};
+                       // The grid's edge: the sky above row 113, the far
+                       // floor down to row 130, the middle floor from 131.
+                       edge_before = {shown(160, 112), shown(160, 113), shown(160, 125),
+                                      shown(160, 130), shown(160, 131)};
+                     }
+                     if (in_stage1 > 30 && in_stage1 <= 30 + kWalkFrames) return kPadUp;
+                     if (in_stage1 == 30 + kWalkFrames + 30) {
+                       player_at(walked);
+                       edge_after = {shown(160, 113), shown(160, 125), shown(160, 126),
+                                     shown(160, 131)};
                        close_window();
                      }
-                     if (n > 800) close_window();
                      if (requested) return 0;
                      if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
                        return kPadLeft;
@@ -508,6 +530,7 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1) {
                      return after > 110 && after < 114 ? kPadCross : 0;
                    }));
   EXPECT_EQ(status, 0) << err_;
+  EXPECT_NE(err_.find("game64: running compiled q5_st01 overlay"), std::string::npos) << err_;
   EXPECT_EQ(requested, 2u);  // the change with fades
   EXPECT_EQ(target, 1u);
   EXPECT_GE(at_exit[0], 3072);  // inside the exit's square
@@ -516,12 +539,27 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1) {
   EXPECT_LE(at_exit[2], -5888);
   EXPECT_EQ(stage, 1u);
   EXPECT_EQ(room, 0u);
-  EXPECT_EQ(overlay_stage, 1u);
   EXPECT_EQ(overlay_file, 42);
   EXPECT_EQ(room_file, 43);
+  EXPECT_EQ(entered[0], -1786);
+  EXPECT_EQ(entered[1], -1);
+  EXPECT_EQ(entered[2], 2311);
   EXPECT_EQ(sky, std::vector<uint16_t>(3, 0));
-  EXPECT_EQ(middle, std::vector<uint16_t>(2, synthetic::kRoomMiddleColour));
-  EXPECT_EQ(near, std::vector<uint16_t>(3, synthetic::kRoomNearColour));
+  EXPECT_EQ(far, std::vector<uint16_t>(2, synthetic::kStage01FarColour));
+  EXPECT_EQ(middle, std::vector<uint16_t>(2, synthetic::kStage01MiddleColour));
+  EXPECT_EQ(near, std::vector<uint16_t>(3, synthetic::kStage01NearColour));
+  EXPECT_EQ(edge_before, (std::vector<uint16_t>{0, synthetic::kStage01FarColour, synthetic::kStage01FarColour,
+                                                synthetic::kStage01FarColour,
+                                                synthetic::kStage01MiddleColour}));
+  // Straight ahead, two squares and more nearer the edge (1543 units
+  // ahead: no floor is far any more): the sky down to row 125, the middle
+  // floor from 126.
+  EXPECT_EQ(walked[0], -1786);
+  EXPECT_EQ(walked[1], -1);
+  EXPECT_LT(walked[2], 2311 - 1024);
+  EXPECT_GT(walked[2], synthetic::kStage01FarEdgeZ);
+  EXPECT_EQ(edge_after, (std::vector<uint16_t>{0, 0, synthetic::kStage01MiddleColour,
+                                               synthetic::kStage01MiddleColour}));
 }
 
 // The power shot (special weapon 3), given as a player gets it in a

@@ -1,0 +1,121 @@
+// The compiled stage 1 of the synthetic disc: the overlay file whose
+// tables the compiled q5_st01 reads at their console addresses, the room
+// file of its one room, and the executable's entries into the module.
+#include "tests/support/synthetic_stage01.h"
+
+#include "tests/support/synthetic_disc_parts.h"
+#include "tests/support/synthetic_stage00.h"
+
+namespace synthetic::build {
+using namespace mips_asm;
+
+namespace {
+
+// The overlay image: code, then the stage's tables and the disc's own
+// lists past them.
+constexpr uint32_t kOverlayEnd = 0x80101200;
+constexpr uint32_t kCodeRangeEnd = 0x80100A74;
+
+// The executable's entries for stage 1: stage set-up (the class tables),
+// room set-up, and the frame routine run while no event is active.
+constexpr uint32_t kStageTableSet = 0x80100030;
+constexpr uint32_t kStageRoomInit = 0x80100098;
+constexpr uint32_t kRoomHook = 0x801001EC;
+constexpr uint32_t kStageIndex = 1;
+
+// Room 0's tables (room r at +4r, +40r for the environment record): the
+// background lists, placement lists, exit words, environment records,
+// texture tables (8-byte entries) by the texture index, and the room
+// routines the frame routine calls.
+constexpr uint32_t kBackgroundLists = 0x80100D5C;
+constexpr uint32_t kPlacementLists = 0x80100D88;
+constexpr uint32_t kExitWords = 0x80100DA4;
+constexpr uint32_t kEnvRecords = 0x80100DA8;
+constexpr uint32_t kEnvBytes = 40;
+constexpr uint32_t kTextureTables = 0x80100E20;
+constexpr uint32_t kTextureIndexes = 0x80100EF8;
+constexpr uint32_t kRoomRoutines = 0x80100F08;
+// One of the module's empty routines: the room stays as it is.
+constexpr uint32_t kEmptyRoutine = 0x801002BC;
+
+// Lists of the disc's own, past the stage's tables.
+constexpr uint32_t kNoBackground = 0x80101100;  // 11 words 0: layers left as they are
+constexpr uint32_t kRoom0Placement = 0x80101140;
+constexpr uint32_t kRoom0Exits = 0x801011C0;   // no exits: the list's end alone
+constexpr uint8_t kPlaceEnd = 0xFF;
+constexpr uint16_t kExitListEnd = 0xFFFF;
+
+// The flat-square model set's texture entry 0 and environment record of
+// the first stage's room (synthetic_room.cpp), which room 0 takes with
+// colour tables of its own.
+constexpr uint32_t kRoomTexturesOffset = 0x100;
+constexpr uint32_t kRoomEnvOffset = 0x200;
+constexpr int32_t kClutX = 256, kClutY = 502, kClutWidth = 48;
+constexpr uint32_t kClutId = uint32_t(kClutY) << 6 | uint32_t(kClutX) >> 4;
+
+// The room file: room 0's map record (x0, z0, width, depth, grid) and its
+// grid of flat squares.
+constexpr uint32_t kRoomMapRecords = 0x80164004;
+constexpr uint32_t kGrid = 0x80164100;
+constexpr uint32_t kGridX = 54, kGridZ = 63;
+
+game_file overlay_file() {
+  memory_image image(kOverlayBase, kOverlayEnd - kOverlayBase);
+  // The code range: breaks, each naming its word (another stage's than
+  // stage 0's), so the first sixteen words are this overlay's own.
+  for (uint32_t a = kOverlayBase; a < kCodeRangeEnd; a += 4)
+    image.put32(a, brk(0x90000 | ((a - kOverlayBase) >> 2 & 0xFFFF)));
+  image.fill32(kCodeRangeEnd, kOverlayEnd, 0);
+
+  const std::vector<uint8_t> map = room_map_data();
+  image.put32(kBackgroundLists, kNoBackground);
+  image.put32(kPlacementLists, kRoom0Placement);
+  image.put32(kExitWords, kRoom0Exits);
+  image.put_bytes(kEnvRecords, std::vector<uint8_t>(map.begin() + kRoomEnvOffset,
+                                                    map.begin() + kRoomEnvOffset + kEnvBytes));
+  image.put32(kTextureIndexes, 0);
+  image.put_words(kTextureTables, {kClutId << 16, 0});
+  image.put32(kRoomRoutines, kEmptyRoutine);
+  image.put8(kRoom0Placement, kPlaceEnd);
+  image.put16(kRoom0Exits, kExitListEnd);
+  combined c;
+  c.raw(kOverlayBase, image.bytes());
+  return {kFileStageOverlay + 2 * kStageIndex, c.end()};
+}
+
+game_file room_file() {
+  memory_image maps(kRoomMapRecords, 0x400);
+  maps.put8(kRoomMapRecords, kGridX);
+  maps.put8(kRoomMapRecords + 1, kGridZ);
+  maps.put8(kRoomMapRecords + 2, kStage01GridWidth);
+  maps.put8(kRoomMapRecords + 3, kStage01GridDepth);
+  maps.put32(kRoomMapRecords + 4, kGrid);
+  for (uint32_t i = 0; i < kStage01GridWidth * kStage01GridDepth; ++i)
+    maps.put16(kGrid + 2 * i, kStage00Floor);
+  // Three tables of 16 side by side, colour 1 of each the floor's colour at
+  // its depth.
+  std::vector<uint8_t> cluts(kClutWidth * 2, 0);
+  for (auto [entry, colour] : {std::pair{1u, kStage01NearColour}, std::pair{17u, kStage01MiddleColour},
+                               std::pair{33u, kStage01FarColour}}) {
+    cluts[2 * entry] = uint8_t(colour);
+    cluts[2 * entry + 1] = uint8_t(colour >> 8);
+  }
+  combined c;
+  c.raw(kRoomMapData, room_map_data());
+  c.raw(kRoomMapRecords, maps.bytes());
+  c.small_image(kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32, room_texture());
+  c.small_image(kClutX, kClutY, kClutWidth, 1, cluts);
+  return {kFileStageOverlay + 2 * kStageIndex + 1, c.end()};
+}
+
+}  // namespace
+
+std::vector<game_file> stage01_files() { return {overlay_file(), room_file()}; }
+
+void add_stage01_tables(memory_image& image) {
+  image.put32(kStageSetups + 4 * kStageIndex, kStageTableSet);
+  image.put32(kRoomSetups + 4 * kStageIndex, kStageRoomInit);
+  image.put32(kStageEventChecks + 4 * kStageIndex, kRoomHook);
+}
+
+}  // namespace synthetic::build

@@ -1,0 +1,46 @@
+// The synthetic disc's compiled stage 1 (write_disc with
+// disc_options::compiled_stage00, whose stage 0 exit leads here): what its
+// overlay and room files hold, for tests to check what a player sees.
+//
+// The overlay file (file 42) puts at 0x80100000 an image of the overlay:
+// its code range is `break` words (the compiled q5_st01 serves every
+// entry; the first sixteen words, over which start-up takes the overlay's
+// check value, are the disc's own), then the stage's tables at the
+// addresses the game reads them: the pools' class tables, room 0's
+// background list, placement list, exit word, environment record, texture
+// table and index, and its room routine. The room routine is one of the
+// module's empty routines: the stage's frame routine calls it every frame
+// and nothing starts the stage's scripted event, so the player, placed at
+// the exit's target, keeps control and walks the room.
+//
+// The room file (file 43) holds room 0's map record and grid, the
+// flat-square model set of the first stage's room with its texture cell,
+// and the stage's own colour tables: the floor's near, middle and far
+// colours below.
+//
+// Room 0 is a level floor of flat squares (value kStage00Floor) on a grid
+// of kStage01GridWidth x kStage01GridDepth squares whose far edge (toward
+// lower z) lies kStage01SquaresAhead squares ahead of the start place:
+// beyond it the picture shows the sky.
+#pragma once
+
+#include <cstdint>
+
+namespace synthetic {
+
+// The player's place on entering stage 1 (the target of stage 0's
+// examined exit), facing toward lower z.
+constexpr int16_t kStage01StartX = -1786, kStage01StartY = -1, kStage01StartZ = 2311;
+
+// The grid: squares x 54..66 and z 63..73 (square of a coordinate c:
+// (c + 32768) / 512), the start place in square (60, 68); the far edge is
+// world z 63 * 512 - 32768 = -512, 2823 units ahead.
+constexpr uint32_t kStage01GridWidth = 13, kStage01GridDepth = 11, kStage01SquaresAhead = 5;
+constexpr int16_t kStage01FarEdgeZ = -512;
+
+// The floor's colours by view depth: the room's depth table picks the near
+// table below 1024, the middle one below 2048 and the far one from there.
+constexpr uint16_t kStage01NearColour = 0x2A1C, kStage01MiddleColour = 0x0E6B,
+                   kStage01FarColour = 0x5C87;
+
+}  // namespace synthetic
