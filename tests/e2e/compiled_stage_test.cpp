@@ -473,33 +473,51 @@ TEST_F(CompiledStageTest, ThePassageBeforeTheWallChangesToRoom0AndTheSceneBrings
 // up to the grid's edge 2823 units ahead) and the sky above the edge.
 // Walking forward (Up) brings the edge nearer: the player's z falls, and
 // rows that showed the far floor show the sky.
+//
+// The room's band, placed at room start, runs its set-up and then its
+// frame state, which moves the picture up one row every three frames: the
+// picture's coloured stripe (its rows 0 to 31) shows on screen rows
+// 32 - r to 63 - r while the band's top row is r, in columns 32 to 286,
+// its colour added to what lies beneath. At r = -100 it lies over the
+// floor (middle floor plus the band's colour: 0x0E6B + 0x3102 channel by
+// channel with the texel's bit 15 is 0xBF6D; near floor 0x2A1C + 0x3102
+// is 0xDB1E); 40 rows and 120 frames later, at r = -60, over the sky,
+// where it shows the band's colour alone.
 TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompiledModule) {
   constexpr uint32_t kPlayer = 0x800B51B0;
   constexpr uint32_t kGameStatus = 0x800C1B10;  // stage +0x50, room +0x51, files +0x68, +0x6A
   constexpr uint32_t kChangeRequest = 0x800C356C, kTargetStage = 0x800C356E;
+  constexpr uint32_t kEventWorks = 0x800A2D08;  // 16 works of 36 bytes
   constexpr uint32_t kWalkFrames = 40;
-  uint32_t n = 0, after = 0, settled = 0, requested = 0, target = 0xFF;
-  uint32_t stage = 0xFF, room = 0xFF, in_stage1 = 0;
+  constexpr uint16_t kMiddleAndBand = 0xBF6D, kNearAndBand = 0xDB1E;
+  uint32_t n = 0, after = 0, requested = 0, target = 0xFF;
+  uint32_t stage = 0xFF, room = 0xFF, in_stage1 = 0, band = 0, band_state = 0xFF;
   int32_t overlay_file = 0, room_file = 0;
   int at_exit[3] = {0, 0, 0}, entered[3] = {0, 0, 0}, walked[3] = {0, 0, 0};
   bool strafed = false;
   std::vector<uint16_t> sky, far, middle, near, edge_before, edge_after;
+  struct band_view {
+    int top_row;
+    uint32_t frame = 0;
+    std::vector<uint16_t> px;
+  };
+  band_view over_floor{-100}, over_sky{-60};
   auto player_at = [](int* p) {
     for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
   };
   int status = run({"--vblanks", "9000"}, new_game([&](uint32_t) -> uint32_t {
                      if (!n && !synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
                      ++n;
+                     if (n > 1800) close_window();
                      if (!requested && peek8(kChangeRequest)) {
                        requested = peek8(kChangeRequest);
                        target = peek8(kTargetStage);
                        player_at(at_exit);
                      }
-                     if (n > 1200) close_window();
                      if (requested && peek8(kGameStatus) == 3 && peek8(kGameStatus + 1) == 2 &&
                          peek8(kGameStatus + 0x50) == 1 && peek16(kFadeWord) == 0)
                        ++in_stage1;
-                     if (in_stage1 == 30 && ++settled == 1) {
+                     if (in_stage1 == 30) {
                        stage = peek8(kGameStatus + 0x50);
                        room = peek8(kGameStatus + 0x51);
                        overlay_file = int16_t(peek16(kGameStatus + 0x68));
@@ -519,7 +537,27 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
                        player_at(walked);
                        edge_after = {shown(160, 113), shown(160, 125), shown(160, 126),
                                      shown(160, 131)};
-                       close_window();
+                     }
+                     if (in_stage1 && !band)
+                       for (uint32_t w = kEventWorks; w < kEventWorks + 16 * 36; w += 36)
+                         if ((peek8(w) & 1) && peek8(w + 2) == synthetic::kStage01BandClass) band = w;
+                     // The band's view on a frame that drew with its current
+                     // top row (its frame divider past the step).
+                     if (band && in_stage1 > 30 + kWalkFrames + 30 && peek8(band + 11) == 2) {
+                       band_state = peek8(band + 8);
+                       const int top = int16_t(peek16(band + 26));
+                       if (top == over_floor.top_row && over_floor.px.empty()) {
+                         over_floor.frame = n;
+                         over_floor.px = {shown(100, 131), shown(100, 132), shown(100, 150),
+                                          shown(32, 140),  shown(286, 140), shown(31, 140),
+                                          shown(288, 140), shown(100, 163), shown(100, 164)};
+                       }
+                       if (top == over_sky.top_row && over_sky.px.empty()) {
+                         over_sky.frame = n;
+                         over_sky.px = {shown(100, 91), shown(100, 92), shown(200, 110),
+                                        shown(100, 123), shown(100, 124), shown(20, 100)};
+                         close_window();
+                       }
                      }
                      if (requested) return 0;
                      if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
@@ -551,15 +589,24 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
   EXPECT_EQ(edge_before, (std::vector<uint16_t>{0, synthetic::kStage01FarColour, synthetic::kStage01FarColour,
                                                 synthetic::kStage01FarColour,
                                                 synthetic::kStage01MiddleColour}));
-  // Straight ahead, two squares and more nearer the edge (1543 units
-  // ahead: no floor is far any more): the sky down to row 125, the middle
-  // floor from 126.
+  // Straight ahead, two squares and more nearer the edge (under 1800
+  // units ahead: no floor is far any more): the sky down to row 125, the
+  // middle floor from 126.
   EXPECT_EQ(walked[0], -1786);
   EXPECT_EQ(walked[1], -1);
   EXPECT_LT(walked[2], 2311 - 1024);
   EXPECT_GT(walked[2], synthetic::kStage01FarEdgeZ);
   EXPECT_EQ(edge_after, (std::vector<uint16_t>{0, 0, synthetic::kStage01MiddleColour,
                                                synthetic::kStage01MiddleColour}));
+  ASSERT_NE(band, 0u);
+  EXPECT_EQ(band_state, 1u);  // its frame state
+  EXPECT_EQ(over_sky.frame - over_floor.frame, 120u);
+  const uint16_t middle_floor = synthetic::kStage01MiddleColour, near_floor = synthetic::kStage01NearColour;
+  EXPECT_EQ(over_floor.px, (std::vector<uint16_t>{middle_floor, kMiddleAndBand, kMiddleAndBand,
+                                                  kMiddleAndBand, kMiddleAndBand, middle_floor,
+                                                  middle_floor, kNearAndBand, near_floor}));
+  EXPECT_EQ(over_sky.px, (std::vector<uint16_t>{0, synthetic::kStage01BandColour, synthetic::kStage01BandColour,
+                                                synthetic::kStage01BandColour, 0, 0}));
 }
 
 // The power shot (special weapon 3), given as a player gets it in a

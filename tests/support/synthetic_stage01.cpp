@@ -38,10 +38,32 @@ constexpr uint32_t kRoomRoutines = 0x80100F08;
 // One of the module's empty routines: the room stays as it is.
 constexpr uint32_t kEmptyRoutine = 0x801002BC;
 
+// The event works' class table (a routine by class) and the band's state
+// routines: its class routine is the module's state dispatcher, which runs
+// the set-up, then the frame.
+constexpr uint32_t kClassTableEvent = 0x80100CD4;
+constexpr uint32_t kStateDispatch = 0x801008C0;
+constexpr uint32_t kBandStates = 0x80101094;
+constexpr uint32_t kBandInit = 0x801008FC, kBandMain = 0x80100920;
+// The band picture's first page (4-bit texels, 64 halfwords a row) and
+// its colour table at line 496, which the frame sends from the palette
+// buffer (256 colours a line from line 240; line 496 the buffer's 17th)
+// through its upload copy.
+constexpr int32_t kBandPageX = 320, kBandPageY = 256, kBandPageWidth = 64;
+constexpr uint32_t kBandPageRows = 256, kBandRowsAChunk = 8;
+constexpr uint32_t kClutBuffer = 0x800AD168, kClutUploadCopy = 0x800B1168;
+constexpr uint32_t kClutRowBytes = 512;
+constexpr uint32_t kBandClutLine = 16;
+
 // Lists of the disc's own, past the stage's tables.
 constexpr uint32_t kNoBackground = 0x80101100;  // 11 words 0: layers left as they are
 constexpr uint32_t kRoom0Placement = 0x80101140;
 constexpr uint32_t kRoom0Exits = 0x801011C0;   // no exits: the list's end alone
+// Placement records (20 bytes): flags (0xFF ends the list), pool kind,
+// class, subtype, routine, heading / 16, parameter, x, y, z, fourth.
+constexpr uint32_t kPlaceBytes = 20;
+constexpr uint8_t kPlaceActive = 1;
+constexpr uint8_t kPoolEvent = 0xC0;
 constexpr uint8_t kPlaceEnd = 0xFF;
 constexpr uint16_t kExitListEnd = 0xFFFF;
 
@@ -76,7 +98,15 @@ game_file overlay_file() {
   image.put32(kTextureIndexes, 0);
   image.put_words(kTextureTables, {kClutId << 16, 0});
   image.put32(kRoomRoutines, kEmptyRoutine);
-  image.put8(kRoom0Placement, kPlaceEnd);
+  // The band, placed where the player starts (its place is not used).
+  image.put8(kRoom0Placement, kPlaceActive);
+  image.put_bytes(kRoom0Placement + 1, {kPoolEvent, kStage01BandClass, 0});
+  image.put16(kRoom0Placement + 12, uint16_t(kStage01StartX));
+  image.put16(kRoom0Placement + 14, uint16_t(kStage01StartY));
+  image.put16(kRoom0Placement + 16, uint16_t(kStage01StartZ));
+  image.put8(kRoom0Placement + kPlaceBytes, kPlaceEnd);
+  image.put32(kClassTableEvent + 4 * kStage01BandClass, kStateDispatch);
+  image.put_words(kBandStates, {kBandInit, kBandMain});
   image.put16(kRoom0Exits, kExitListEnd);
   combined c;
   c.raw(kOverlayBase, image.bytes());
@@ -105,6 +135,18 @@ game_file room_file() {
   c.raw(kRoomMapRecords, maps.bytes());
   c.small_image(kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32, room_texture());
   c.small_image(kClutX, kClutY, kClutWidth, 1, cluts);
+  // The band picture's first page: its first rows in colour 1, the rest
+  // colour 0 (over what the title's pictures left there); its colour
+  // table (colour 0 stays 0: transparent).
+  for (uint32_t row = 0; row < kBandPageRows; row += kBandRowsAChunk)
+    c.small_image(kBandPageX, kBandPageY + int32_t(row), kBandPageWidth, kBandRowsAChunk,
+                  std::vector<uint8_t>(kBandPageWidth * 2 * kBandRowsAChunk,
+                                       row < kStage01BandRows ? 0x11 : 0x00));
+  std::vector<uint8_t> band_clut(16 * 2, 0);
+  band_clut[2] = uint8_t(kStage01BandColour);
+  band_clut[3] = uint8_t(kStage01BandColour >> 8);
+  for (uint32_t buffer : {kClutBuffer, kClutUploadCopy})
+    c.raw(buffer + kClutRowBytes * kBandClutLine, band_clut);
   return {kFileStageOverlay + 2 * kStageIndex + 1, c.end()};
 }
 

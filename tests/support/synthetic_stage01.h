@@ -18,6 +18,16 @@
 // and the stage's own colour tables: the floor's near, middle and far
 // colours below.
 //
+// Room 0's placement list places the stage's band (an event work of
+// class kStage01BandClass run by the module's state dispatcher): from room
+// start it scrolls the band picture up through its window over the world,
+// screen rows 32 to 207 and columns 32 to 287, one picture row every three
+// frames. The room file fills the picture's first page (its rows 0 to
+// 255 at VRAM x 320, y 256): the first kStage01BandRows rows colour 1, the
+// rest colour 0, which draws nothing; colour 1 of the band's colour table
+// (line 496 of the colour tables, sent each frame from the palette buffer)
+// is kStage01BandColour, semi-transparent: added to what lies beneath.
+//
 // Room 0 is a level floor of flat squares (value kStage00Floor) on a grid
 // of kStage01GridWidth x kStage01GridDepth squares whose far edge (toward
 // lower z) lies kStage01SquaresAhead squares ahead of the start place:
@@ -42,5 +52,11 @@ constexpr int16_t kStage01FarEdgeZ = -512;
 // table below 1024, the middle one below 2048 and the far one from there.
 constexpr uint16_t kStage01NearColour = 0x2A1C, kStage01MiddleColour = 0x0E6B,
                    kStage01FarColour = 0x5C87;
+
+// The band: its class, the stripe of picture rows that show, and their
+// colour (bit 15 set: semi-transparent).
+constexpr uint8_t kStage01BandClass = 1;
+constexpr uint32_t kStage01BandRows = 32;
+constexpr uint16_t kStage01BandColour = 0xB102;
 
 }  // namespace synthetic
