@@ -474,14 +474,19 @@ TEST_F(CompiledStageTest, ThePassageBeforeTheWallChangesToRoom0AndTheSceneBrings
 // Walking forward (Up) brings the edge nearer: the player's z falls, and
 // rows that showed the far floor show the sky.
 //
+// Map cell 1's wall stands on the square ahead beside the player's column,
+// on the right of the picture, between the sky and the far floor; after the
+// walk it reaches the top of the picture and past the right edge.
+//
 // The room's band, placed at room start, runs its set-up and then its
 // frame state, which moves the picture up one row every three frames: the
 // picture's coloured stripe (its rows 0 to 31) shows on screen rows
 // 32 - r to 63 - r while the band's top row is r, in columns 32 to 286,
 // its colour added to what lies beneath. At r = -100 it lies over the
-// floor (middle floor plus the band's colour: 0x0E6B + 0x3102 channel by
-// channel with the texel's bit 15 is 0xBF6D; near floor 0x2A1C + 0x3102
-// is 0xDB1E); 40 rows and 120 frames later, at r = -60, over the sky,
+// floor and the wall (middle floor plus the band's colour: 0x0E6B +
+// 0x3102 channel by channel with the texel's bit 15 is 0xBF6D; near floor
+// 0x2A1C + 0x3102 is 0xDB1E; the wall 0x4A5F + 0x3102 is 0xFB5F, its red
+// held at 31); 40 rows and 120 frames later, at r = -60, over the sky,
 // where it shows the band's colour alone.
 TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompiledModule) {
   constexpr uint32_t kPlayer = 0x800B51B0;
@@ -489,19 +494,19 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
   constexpr uint32_t kChangeRequest = 0x800C356C, kTargetStage = 0x800C356E;
   constexpr uint32_t kEventWorks = 0x800A2D08;  // 16 works of 36 bytes
   constexpr uint32_t kWalkFrames = 40;
-  constexpr uint16_t kMiddleAndBand = 0xBF6D, kNearAndBand = 0xDB1E;
+  constexpr uint16_t kMiddleAndBand = 0xBF6D, kNearAndBand = 0xDB1E, kWallAndBand = 0xFB5F;
   uint32_t n = 0, after = 0, requested = 0, target = 0xFF;
   uint32_t stage = 0xFF, room = 0xFF, in_stage1 = 0, band = 0, band_state = 0xFF;
   int32_t overlay_file = 0, room_file = 0;
   int at_exit[3] = {0, 0, 0}, entered[3] = {0, 0, 0}, walked[3] = {0, 0, 0};
   bool strafed = false;
-  std::vector<uint16_t> sky, far, middle, near, edge_before, edge_after;
+  std::vector<uint16_t> sky, far, middle, near, edge_before, edge_after, wall_before, wall_after;
   struct band_view {
     int top_row;
     uint32_t frame = 0;
     std::vector<uint16_t> px;
   };
-  band_view over_floor{-100}, over_sky{-60};
+  band_view over_floor{-100, 0, {}}, over_sky{-60, 0, {}};
   auto player_at = [](int* p) {
     for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
   };
@@ -531,12 +536,18 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
                        // floor down to row 130, the middle floor from 131.
                        edge_before = {shown(160, 112), shown(160, 113), shown(160, 125),
                                       shown(160, 130), shown(160, 131)};
+                       // Map cell 1's wall, right of the middle: inside it,
+                       // then the sky above and to either side.
+                       wall_before = {shown(212, 40), shown(248, 80), shown(280, 116),
+                                      shown(248, 28), shown(196, 80), shown(300, 80)};
                      }
                      if (in_stage1 > 30 && in_stage1 <= 30 + kWalkFrames) return kPadUp;
                      if (in_stage1 == 30 + kWalkFrames + 30) {
                        player_at(walked);
                        edge_after = {shown(160, 113), shown(160, 125), shown(160, 126),
                                      shown(160, 131)};
+                       wall_after = {shown(268, 8), shown(300, 100), shown(312, 150),
+                                     shown(248, 80), shown(252, 20)};
                      }
                      if (in_stage1 && !band)
                        for (uint32_t w = kEventWorks; w < kEventWorks + 16 * 36; w += 36)
@@ -598,13 +609,20 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
   EXPECT_GT(walked[2], synthetic::kStage01FarEdgeZ);
   EXPECT_EQ(edge_after, (std::vector<uint16_t>{0, 0, synthetic::kStage01MiddleColour,
                                                synthetic::kStage01MiddleColour}));
+  EXPECT_EQ(wall_before, (std::vector<uint16_t>{synthetic::kStage01CellColour, synthetic::kStage01CellColour,
+                                                synthetic::kStage01CellColour, 0, 0, 0}));
+  // Nearer, the wall has grown to the top of the picture and past its
+  // right edge; where its middle stood the sky shows.
+  EXPECT_EQ(wall_after, (std::vector<uint16_t>{synthetic::kStage01CellColour, synthetic::kStage01CellColour,
+                                               synthetic::kStage01CellColour, 0, 0}));
   ASSERT_NE(band, 0u);
   EXPECT_EQ(band_state, 1u);  // its frame state
   EXPECT_EQ(over_sky.frame - over_floor.frame, 120u);
   const uint16_t middle_floor = synthetic::kStage01MiddleColour, near_floor = synthetic::kStage01NearColour;
+  const uint16_t wall = synthetic::kStage01CellColour;
   EXPECT_EQ(over_floor.px, (std::vector<uint16_t>{middle_floor, kMiddleAndBand, kMiddleAndBand,
-                                                  kMiddleAndBand, kMiddleAndBand, middle_floor,
-                                                  middle_floor, kNearAndBand, near_floor}));
+                                                  kMiddleAndBand, kWallAndBand, middle_floor, wall,
+                                                  kNearAndBand, near_floor}));
   EXPECT_EQ(over_sky.px, (std::vector<uint16_t>{0, synthetic::kStage01BandColour, synthetic::kStage01BandColour,
                                                 synthetic::kStage01BandColour, 0, 0}));
 }

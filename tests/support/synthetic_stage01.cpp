@@ -50,7 +50,7 @@ constexpr uint32_t kBandInit = 0x801008FC, kBandMain = 0x80100920;
 // buffer (256 colours a line from line 240; line 496 the buffer's 17th)
 // through its upload copy.
 constexpr int32_t kBandPageX = 320, kBandPageY = 256, kBandPageWidth = 64;
-constexpr uint32_t kBandPageRows = 256, kBandRowsAChunk = 8;
+constexpr uint32_t kBandPageRows = 128, kBandRowsAChunk = 8;
 constexpr uint32_t kClutBuffer = 0x800AD168, kClutUploadCopy = 0x800B1168;
 constexpr uint32_t kClutRowBytes = 512;
 constexpr uint32_t kBandClutLine = 16;
@@ -80,6 +80,29 @@ constexpr uint32_t kClutId = uint32_t(kClutY) << 6 | uint32_t(kClutX) >> 4;
 constexpr uint32_t kRoomMapRecords = 0x80164004;
 constexpr uint32_t kGrid = 0x80164100;
 constexpr uint32_t kGridX = 54, kGridZ = 63;
+constexpr uint32_t square_of(int32_t c) { return uint32_t((c + 32768) / 512); }
+
+// Map cell 1: its record in the cell table, its data (empty collision and
+// event group lists, the same model at every distance) and its list-form
+// model of one group of one quad, textured with the room's texture cell
+// through colour tables of its own.
+constexpr uint32_t kMapCells = 0x8015C000;  // 12 bytes a cell
+constexpr uint32_t kCellBytes = 12;
+constexpr uint16_t kCellNumber = 1;
+constexpr uint16_t kCellStrength = 100;
+constexpr uint32_t kCellData = 0x80164600;     // 48 bytes
+constexpr uint32_t kCellGroups = 0x80164640;   // empty group list, 16 bytes
+constexpr uint32_t kCellEventGroups = 4, kCellCollisionGroups = 8;
+constexpr uint32_t kCellDrawEntries = 24;      // six words
+constexpr uint32_t kCellModel = 0x80164660;
+constexpr uint32_t kCellUVs = 0x80164680;      // one 8-byte entry
+constexpr uint32_t kCellQuads = 0x80164690;    // one 16-byte quad
+constexpr uint32_t kCellOffsetShift = 2;       // offset bytes x 4
+constexpr uint32_t kQuadTwoSided = 1u << 30;
+constexpr uint32_t kQuadNeutral = 0x808080;
+constexpr uint32_t kTexturePage29 = 29;
+constexpr int32_t kCellClutX = 256, kCellClutY = 503, kCellClutWidth = 48;
+constexpr uint32_t kCellClutId = uint32_t(kCellClutY) << 6 | uint32_t(kCellClutX) >> 4;
 
 game_file overlay_file() {
   memory_image image(kOverlayBase, kOverlayEnd - kOverlayBase);
@@ -114,7 +137,7 @@ game_file overlay_file() {
 }
 
 game_file room_file() {
-  memory_image maps(kRoomMapRecords, 0x400);
+  memory_image maps(kRoomMapRecords, 0x800);
   maps.put8(kRoomMapRecords, kGridX);
   maps.put8(kRoomMapRecords + 1, kGridZ);
   maps.put8(kRoomMapRecords + 2, kStage01GridWidth);
@@ -122,6 +145,39 @@ game_file room_file() {
   maps.put32(kRoomMapRecords + 4, kGrid);
   for (uint32_t i = 0; i < kStage01GridWidth * kStage01GridDepth; ++i)
     maps.put16(kGrid + 2 * i, kStage00Floor);
+  maps.put16(kGrid + 2 * ((square_of(kStage01CellX) - kGridX) +
+                          kStage01GridWidth * (square_of(kStage01CellZ) - kGridZ)),
+             kCellNumber);
+  maps.put32(kCellData + kCellEventGroups, kCellGroups);
+  maps.put32(kCellData + kCellCollisionGroups, kCellGroups);
+  for (uint32_t e = 0; e < 6; ++e)  // bits 0-23 the model, bit 31 clear: the mode's first drawer
+    maps.put32(kCellData + kCellDrawEntries + 4 * e, kCellModel & 0xFFFFFF);
+  maps.put8(kCellModel, 1);      // one texture word
+  maps.put8(kCellModel + 1, 1);  // one group
+  maps.put16(kCellModel + 2, kCellStrength);
+  maps.put32(kCellModel + 4, kCellClutId << 16 | kTexturePage29);
+  maps.put32(kCellModel + 8, kCellOffsetShift << 28 | (kCellUVs & 0xFFFFFF));
+  maps.put32(kCellModel + 12, 1u << 24 | (kCellQuads & 0xFFFFFF));
+  maps.put_words(kCellUVs, {0x001F0000, 0x1F1F1F00});  // the whole 32 x 32 cell
+  maps.put32(kCellQuads, kQuadTwoSided | kQuadNeutral);
+  // Corners (x, height above the floor, z) in offset bytes: top left, top
+  // right, bottom left, bottom right as seen from the start place, on the
+  // near edge.
+  const int corners[4][3] = {{64, 128, 64}, {-64, 128, 64}, {64, 0, 64}, {-64, 0, 64}};
+  for (uint32_t k = 0; k < 4; ++k)
+    for (uint32_t a = 0; a < 3; ++a) maps.put8(kCellQuads + 4 + 3 * k + a, uint8_t(corners[k][a]));
+  memory_image cells(kMapCells, 2 * kCellBytes);
+  const uint32_t cell = kMapCells + kCellBytes * kCellNumber;
+  cells.put16(cell, uint16_t(kStage01CellX));
+  cells.put16(cell + 2, 0);
+  cells.put16(cell + 4, uint16_t(kStage01CellZ));
+  cells.put16(cell + 6, kCellStrength);
+  cells.put32(cell + 8, kCellData);
+  std::vector<uint8_t> cell_cluts(kCellClutWidth * 2, 0);
+  for (uint32_t entry : {1u, 17u, 33u}) {
+    cell_cluts[2 * entry] = uint8_t(kStage01CellColour);
+    cell_cluts[2 * entry + 1] = uint8_t(kStage01CellColour >> 8);
+  }
   // Three tables of 16 side by side, colour 1 of each the floor's colour at
   // its depth.
   std::vector<uint8_t> cluts(kClutWidth * 2, 0);
@@ -135,9 +191,12 @@ game_file room_file() {
   c.raw(kRoomMapRecords, maps.bytes());
   c.small_image(kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32, room_texture());
   c.small_image(kClutX, kClutY, kClutWidth, 1, cluts);
-  // The band picture's first page: its first rows in colour 1, the rest
-  // colour 0 (over what the title's pictures left there); its colour
-  // table (colour 0 stays 0: transparent).
+  c.raw(kMapCells, cells.bytes());
+  c.small_image(kCellClutX, kCellClutY, kCellClutWidth, 1, cell_cluts);
+  // The band picture's first 128 rows (all the band shows for its first
+  // 900 frames): the first in colour 1, the rest colour 0 (over what the
+  // title's pictures left there); its colour table (colour 0 stays 0:
+  // transparent).
   for (uint32_t row = 0; row < kBandPageRows; row += kBandRowsAChunk)
     c.small_image(kBandPageX, kBandPageY + int32_t(row), kBandPageWidth, kBandRowsAChunk,
                   std::vector<uint8_t>(kBandPageWidth * 2 * kBandRowsAChunk,

@@ -13,8 +13,8 @@
 // and nothing starts the stage's scripted event, so the player, placed at
 // the exit's target, keeps control and walks the room.
 //
-// The room file (file 43) holds room 0's map record and grid, the
-// flat-square model set of the first stage's room with its texture cell,
+// The room file (file 43) holds room 0's map record and grid, map cell
+// 1's record, data and model, the flat-square model set of the first stage's room with its texture cell,
 // and the stage's own colour tables: the floor's near, middle and far
 // colours below.
 //
@@ -22,16 +22,17 @@
 // class kStage01BandClass run by the module's state dispatcher): from room
 // start it scrolls the band picture up through its window over the world,
 // screen rows 32 to 207 and columns 32 to 287, one picture row every three
-// frames. The room file fills the picture's first page (its rows 0 to
-// 255 at VRAM x 320, y 256): the first kStage01BandRows rows colour 1, the
-// rest colour 0, which draws nothing; colour 1 of the band's colour table
+// frames. The room file fills the picture's first 128 rows (at VRAM
+// x 320, y 256): the first kStage01BandRows rows colour 1, the rest colour
+// 0, which draws nothing; colour 1 of the band's colour table
 // (line 496 of the colour tables, sent each frame from the palette buffer)
 // is kStage01BandColour, semi-transparent: added to what lies beneath.
 //
 // Room 0 is a level floor of flat squares (value kStage00Floor) on a grid
 // of kStage01GridWidth x kStage01GridDepth squares whose far edge (toward
-// lower z) lies kStage01SquaresAhead squares ahead of the start place:
-// beyond it the picture shows the sky.
+// lower z) lies five squares ahead of the start place: beyond it the
+// picture shows the sky. Map cell 1 stands ahead, toward lower x (on the
+// right of the picture: the camera looks toward lower z).
 #pragma once
 
 #include <cstdint>
@@ -45,8 +46,18 @@ constexpr int16_t kStage01StartX = -1786, kStage01StartY = -1, kStage01StartZ = 
 // The grid: squares x 54..66 and z 63..73 (square of a coordinate c:
 // (c + 32768) / 512), the start place in square (60, 68); the far edge is
 // world z 63 * 512 - 32768 = -512, 2823 units ahead.
-constexpr uint32_t kStage01GridWidth = 13, kStage01GridDepth = 11, kStage01SquaresAhead = 5;
+constexpr uint32_t kStage01GridWidth = 13, kStage01GridDepth = 11;
 constexpr int16_t kStage01FarEdgeZ = -512;
+
+// Map cell 1: grid square (59, 64), the square toward lower x beside the
+// start place's column, four ahead, holds cell number 1, whose model is one
+// two-sided upright quad of 512 x 512 on the square's near edge (z
+// kStage01CellFrontZ), from the floor up to y -512, every texel
+// kStage01CellColour whatever the depth band. It has no collision: the
+// player walks by it.
+constexpr int16_t kStage01CellX = -2304, kStage01CellZ = 256;
+constexpr int16_t kStage01CellFrontZ = 512;
+constexpr uint16_t kStage01CellColour = 0x4A5F;
 
 // The floor's colours by view depth: the room's depth table picks the near
 // table below 1024, the middle one below 2048 and the far one from there.
