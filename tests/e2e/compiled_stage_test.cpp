@@ -488,6 +488,11 @@ TEST_F(CompiledStageTest, ThePassageBeforeTheWallChangesToRoom0AndTheSceneBrings
 // 0x2A1C + 0x3102 is 0xDB1E; the wall 0x4A5F + 0x3102 is 0xFB5F, its red
 // held at 31); 40 rows and 120 frames later, at r = -60, over the sky,
 // where it shows the band's colour alone.
+//
+// Then Cross makes the room's routine start the stage's event 71: the
+// compiled event routine holds the player, reads the event's sound, fades
+// in its script and plays it to its end record, fades out and ends the
+// event, advancing the game mode.
 TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompiledModule) {
   constexpr uint32_t kPlayer = 0x800B51B0;
   constexpr uint32_t kGameStatus = 0x800C1B10;  // stage +0x50, room +0x51, files +0x68, +0x6A
@@ -507,6 +512,12 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
     std::vector<uint16_t> px;
   };
   band_view over_floor{-100, 0, {}}, over_sky{-60, 0, {}};
+  constexpr uint32_t kEventState = 0x800C4C48;  // active, number; step +4, cut +8
+  constexpr uint32_t kHoldByte = 1097, kHeld = 255;  // the player's hold byte while an event holds it
+  int script_started[3] = {0, 0, 0}, script_ended[3] = {0, 0, 0};
+  uint32_t event_from = 0, held_in_script = 0, script_start = 0, script_end = 0, event_over = 0;
+  uint32_t mode_before = 0, mode_after = 0;
+  std::vector<uint32_t> event_steps, band_at_end;
   auto player_at = [](int* p) {
     for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
   };
@@ -528,6 +539,7 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
                        overlay_file = int16_t(peek16(kGameStatus + 0x68));
                        room_file = int16_t(peek16(kGameStatus + 0x6A));
                        player_at(entered);
+                       mode_before = peek8(kModeRecord);
                        sky = {shown(8, 12), shown(160, 12), shown(312, 100)};
                        far = {shown(8, 120), shown(312, 120)};
                        middle = {shown(60, 140), shown(260, 170)};
@@ -567,8 +579,34 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
                          over_sky.frame = n;
                          over_sky.px = {shown(100, 91), shown(100, 92), shown(200, 110),
                                         shown(100, 123), shown(100, 124), shown(20, 100)};
+                         event_from = n;
+                       }
+                     }
+                     // Cross hands the room over to the stage's event.
+                     if (event_from) {
+                       const uint32_t active = peek8(kEventState), step = peek8(kEventState + 4);
+                       if (active && peek8(kEventState + 1) == synthetic::kStage01Event) {
+                         if (event_steps.empty() || event_steps.back() != step) event_steps.push_back(step);
+                         if (step == 5 && peek8(kPlayer + kHoldByte) == kHeld) ++held_in_script;
+                         if (peek8(kEventState + 8) == 0xFF && !script_end) {
+                           script_end = n;
+                           player_at(script_ended);
+                         }
+                         if (step == 5 && !script_start) {
+                           script_start = n;
+                           player_at(script_started);
+                         }
+                       }
+                       if (!event_steps.empty() && !active && !event_over) {
+                         event_over = n;
+                         mode_after = peek8(kModeRecord);
+                         band_at_end = {peek8(band) & 1, peek8(band + 2)};
                          close_window();
                        }
+                       if (n > event_from + 900) close_window();
+                       // Up while the script plays: the held player stays.
+                       if (script_start && !script_end) return kPadUp;
+                       return n < event_from + 3 ? kPadCross : 0;
                      }
                      if (requested) return 0;
                      if (!strafed && int16_t(peek16(kPlayer + 20)) < synthetic::kStage00GunnerX - 64)
@@ -625,6 +663,24 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
                                                   kNearAndBand, near_floor}));
   EXPECT_EQ(over_sky.px, (std::vector<uint16_t>{0, synthetic::kStage01BandColour, synthetic::kStage01BandColour,
                                                 synthetic::kStage01BandColour, 0, 0}));
+  // The event's steps after its first frame (whose hold succeeds at once:
+  // the player stands quiet): the sound read, the wait for the drive to
+  // read and five frames, the fade and the script set-up, the script, the
+  // end fade, up to its end, which advances the game mode. The script's
+  // record of 60 frames plays its first frame in the set-up's call, so the
+  // end record is reached 59 frames after, the event's sixtieth frame in
+  // its script step; all the while the player is held and Up moves it
+  // nowhere.
+  EXPECT_EQ(event_steps, (std::vector<uint32_t>{1, 2, 3, 4, 5, 10}));
+  EXPECT_EQ(script_end - script_start, 59u);
+  EXPECT_EQ(held_in_script, 60u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(script_ended[i], script_started[i]) << i;
+  EXPECT_EQ(script_started[0], walked[0]);
+  EXPECT_EQ(script_started[2], walked[2]);
+  EXPECT_NE(event_over, 0u);
+  EXPECT_EQ(mode_after, mode_before + 1);
+  // The event's end frees the stage's works but not the band.
+  EXPECT_EQ(band_at_end, (std::vector<uint32_t>{1, synthetic::kStage01BandClass}));
 }
 
 // The power shot (special weapon 3), given as a player gets it in a

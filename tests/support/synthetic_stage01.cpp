@@ -3,6 +3,8 @@
 // file of its one room, and the executable's entries into the module.
 #include "tests/support/synthetic_stage01.h"
 
+#include <stdexcept>
+
 #include "tests/support/synthetic_disc_parts.h"
 #include "tests/support/synthetic_stage00.h"
 
@@ -35,8 +37,37 @@ constexpr uint32_t kEnvBytes = 40;
 constexpr uint32_t kTextureTables = 0x80100E20;
 constexpr uint32_t kTextureIndexes = 0x80100EF8;
 constexpr uint32_t kRoomRoutines = 0x80100F08;
-// One of the module's empty routines: the room stays as it is.
+// One of the module's empty routines.
 constexpr uint32_t kEmptyRoutine = 0x801002BC;
+// Room 0's routine, overlay code run on the interpreter (past the module's
+// last entry): while pad 1 holds no Cross it does nothing, so the player
+// walks the room; with Cross it starts the stage's event (the game's event
+// start).
+constexpr uint32_t kRoom0Routine = 0x801010A0;
+constexpr uint32_t kRoom0RoutineEnd = 0x80101100;
+constexpr uint32_t kEventStart = 0x8001DDE4;  // func_8001DDE4 (event number)
+constexpr uint32_t kPad1Held = 0x800C0C26;
+constexpr uint16_t kPadCross = 0x4000;
+
+// Event 71, the stage's scripted event: its routine in the executable's
+// event table, the spawn record of its drifting model (pool kind 0: it
+// makes no work, so the backdrop step finds cast slot 0 empty), its camera
+// path (its end at once) and its script: the backdrop step for
+// kStage01ScriptFrames frames, then the end record.
+constexpr uint32_t kEventRoutines = 0x80089024;  // by event number
+constexpr uint32_t kEventMain = 0x8010049C;
+constexpr uint32_t kSpawnRecord = 0x80100F1C;
+constexpr uint32_t kSpawnBytes = 20;
+constexpr uint32_t kCameraPath = 0x80100F30;
+constexpr uint32_t kCameraPathEnd = 0xFF000000;
+constexpr uint32_t kScript = 0x80100F7C;
+constexpr uint32_t kBackdropStep = 0x801002E4;
+constexpr uint8_t kScriptEnd = 0xFF;
+constexpr int16_t kStepUntilAdvanced = -1;
+// The event's sound read (packed id 0x2000001E: group 2, index 0, clip 30)
+// plays the audio file's clip: its record in group 2's clip directory,
+// which stage 0's tables give the disc's clip records.
+constexpr uint32_t kEventClip = 30;
 
 // The event works' class table (a routine by class) and the band's state
 // routines: its class routine is the module's state dispatcher, which runs
@@ -120,7 +151,24 @@ game_file overlay_file() {
                                                     map.begin() + kRoomEnvOffset + kEnvBytes));
   image.put32(kTextureIndexes, 0);
   image.put_words(kTextureTables, {kClutId << 16, 0});
-  image.put32(kRoomRoutines, kEmptyRoutine);
+  image.put32(kRoomRoutines, kRoom0Routine);
+  {
+    code c(kRoom0Routine);
+    c << lui(t1, (kPad1Held + 0x8000) >> 16) << lhu(t2, int32_t(int16_t(kPad1Held & 0xFFFF)), t1)
+      << andi(t2, t2, kPadCross);
+    c.to(bne(t2, zero, 0), "start") << nop << jr(ra) << nop;
+    c.label("start") << j(kEventStart) << addiu(a0, zero, int32_t(kStage01Event));
+    if (c.here() > kRoom0RoutineEnd) throw std::length_error("synthetic stage 1: room routine too long");
+    image.put(c);
+  }
+  image.put_bytes(kSpawnRecord, std::vector<uint8_t>(kSpawnBytes, 0));
+  image.put32(kCameraPath, kCameraPathEnd);
+  image.put_bytes(kScript, {0, 0});
+  image.put16(kScript + 2, kStage01ScriptFrames);
+  image.put32(kScript + 4, kBackdropStep);
+  image.put_bytes(kScript + 8, {kScriptEnd, 0});
+  image.put16(kScript + 10, uint16_t(kStepUntilAdvanced));
+  image.put32(kScript + 12, kEmptyRoutine);
   // The band, placed where the player starts (its place is not used).
   image.put8(kRoom0Placement, kPlaceActive);
   image.put_bytes(kRoom0Placement + 1, {kPoolEvent, kStage01BandClass, 0});
@@ -217,6 +265,8 @@ void add_stage01_tables(memory_image& image) {
   image.put32(kStageSetups + 4 * kStageIndex, kStageTableSet);
   image.put32(kRoomSetups + 4 * kStageIndex, kStageRoomInit);
   image.put32(kStageEventChecks + 4 * kStageIndex, kRoomHook);
+  image.put32(kEventRoutines + 4 * kStage01Event, kEventMain);
+  image.put_words(kClipRecords + 8 * kEventClip, {uint32_t(kXaChannel) << 24, kXaClipEnd});
 }
 
 }  // namespace synthetic::build

@@ -8,10 +8,15 @@
 // check value, are the disc's own), then the stage's tables at the
 // addresses the game reads them: the pools' class tables, room 0's
 // background list, placement list, exit word, environment record, texture
-// table and index, and its room routine. The room routine is one of the
-// module's empty routines: the stage's frame routine calls it every frame
-// and nothing starts the stage's scripted event, so the player, placed at
-// the exit's target, keeps control and walks the room.
+// table and index, its room routine, and event kStage01Event's spawn
+// record, camera path and script. The stage's frame routine calls the room
+// routine every frame; it is the disc's own (run on the interpreter) and
+// does nothing while pad 1 holds no Cross, so the player, placed at the
+// exit's target, keeps control and walks the room. Cross starts the
+// stage's event, which holds the player, reads the event's sound (the
+// audio file's clip), fades and plays its script (the backdrop step for
+// kStage01ScriptFrames frames, then the end), fades out and ends the
+// event, advancing the game mode and restarting the game loop.
 //
 // The room file (file 43) holds room 0's map record and grid, map cell
 // 1's record, data and model, the flat-square model set of the first stage's room with its texture cell,
@@ -63,6 +68,10 @@ constexpr uint16_t kStage01CellColour = 0x4A5F;
 // table below 1024, the middle one below 2048 and the far one from there.
 constexpr uint16_t kStage01NearColour = 0x2A1C, kStage01MiddleColour = 0x0E6B,
                    kStage01FarColour = 0x5C87;
+
+// The stage's scripted event and the frames its script plays.
+constexpr uint32_t kStage01Event = 71;
+constexpr int16_t kStage01ScriptFrames = 60;
 
 // The band: its class, the stripe of picture rows that show, and their
 // colour (bit 15 set: semi-transparent).
