@@ -491,8 +491,9 @@ TEST_F(CompiledStageTest, ThePassageBeforeTheWallChangesToRoom0AndTheSceneBrings
 //
 // Then Cross makes the room's routine start the stage's event 71: the
 // compiled event routine holds the player, reads the event's sound, fades
-// in its script and plays it to its end record, fades out and ends the
-// event, advancing the game mode.
+// in its script, whose drifting model drifts down and left and goes, and
+// plays it to its end record, fades out and ends the event, advancing the
+// game mode.
 TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompiledModule) {
   constexpr uint32_t kPlayer = 0x800B51B0;
   constexpr uint32_t kGameStatus = 0x800C1B10;  // stage +0x50, room +0x51, files +0x68, +0x6A
@@ -518,6 +519,8 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
   uint32_t event_from = 0, held_in_script = 0, script_start = 0, script_end = 0, event_over = 0;
   uint32_t mode_before = 0, mode_after = 0;
   std::vector<uint32_t> event_steps, band_at_end;
+  uint32_t drift_work = 0, drift_last = 0;
+  std::vector<std::vector<int>> drift_path;  // behaviour, sub-state, x, y, heading, frame
   auto player_at = [](int* p) {
     for (int i = 0; i < 3; ++i) p[i] = int16_t(peek16(kPlayer + 20 + 2 * i));
   };
@@ -596,6 +599,21 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
                            script_start = n;
                            player_at(script_started);
                          }
+                         // The drifting model in cast slot 0: its behaviour,
+                         // sub-state and place by frame of the script.
+                         const uint32_t drift = peek32(kEventState + 36);
+                         if (script_start && drift && (peek8(drift) & 1)) {
+                           drift_work = drift;
+                           const std::vector<int> now = {int(peek8(drift + 9)), int(peek8(drift + 10)),
+                                                         int16_t(peek16(drift + 20)),
+                                                         int16_t(peek16(drift + 22)),
+                                                         int(peek16(drift + 86))};
+                           if (drift_path.empty() || drift_path.back()[1] != now[1]) {
+                             drift_path.push_back(now);
+                             drift_path.back().push_back(int(n - script_start));
+                           }
+                           drift_last = n;
+                         }
                        }
                        if (!event_steps.empty() && !active && !event_over) {
                          event_over = n;
@@ -667,18 +685,29 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
   // the player stands quiet): the sound read, the wait for the drive to
   // read and five frames, the fade and the script set-up, the script, the
   // end fade, up to its end, which advances the game mode. The script's
-  // record of 60 frames plays its first frame in the set-up's call, so the
-  // end record is reached 59 frames after, the event's sixtieth frame in
-  // its script step; all the while the player is held and Up moves it
-  // nowhere.
+  // record of 140 frames plays its first frame in the set-up's call, so the
+  // end record is reached 139 frames after, the event's 140th frame in its
+  // script step; all the while the player is held and Up moves it nowhere.
   EXPECT_EQ(event_steps, (std::vector<uint32_t>{1, 2, 3, 4, 5, 10}));
-  EXPECT_EQ(script_end - script_start, 59u);
-  EXPECT_EQ(held_in_script, 60u);
+  EXPECT_EQ(script_end - script_start, 139u);
+  EXPECT_EQ(held_in_script, 140u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(script_ended[i], script_started[i]) << i;
   EXPECT_EQ(script_started[0], walked[0]);
   EXPECT_EQ(script_started[2], walked[2]);
   EXPECT_NE(event_over, 0u);
   EXPECT_EQ(mode_after, mode_before + 1);
+  // The event's drifting model, spawned into cast slot 0 by the script's
+  // set-up and sent drifting (behaviour 1) by the backdrop step's first
+  // frame: turned to heading 1024, one unit left every 4 frames and one
+  // down every 5 from (-270, 200) until y 220 on the script's 100th frame
+  // (x -295); already left of x -290, it waits from its next left step (x
+  // -296, frame 104) and is released 30 frames later, before the script's
+  // end.
+  ASSERT_NE(drift_work, 0u);
+  EXPECT_EQ(drift_path, (std::vector<std::vector<int>>{{1, 1, -270, 200, 1024, 0},
+                                                       {1, 2, -295, 220, 1024, 100},
+                                                       {1, 3, -296, 220, 1024, 104}}));
+  EXPECT_EQ(drift_last - script_start, 133u);
   // The event's end frees the stage's works but not the band.
   EXPECT_EQ(band_at_end, (std::vector<uint32_t>{1, synthetic::kStage01BandClass}));
 }

@@ -50,14 +50,23 @@ constexpr uint32_t kPad1Held = 0x800C0C26;
 constexpr uint16_t kPadCross = 0x4000;
 
 // Event 71, the stage's scripted event: its routine in the executable's
-// event table, the spawn record of its drifting model (pool kind 0: it
-// makes no work, so the backdrop step finds cast slot 0 empty), its camera
-// path (its end at once) and its script: the backdrop step for
+// event table, the spawn record of its drifting model (cast slot 0, a
+// 960-byte work of class kStage01DriftClass at its start place), its
+// camera path (its end at once) and its script: the backdrop step for
 // kStage01ScriptFrames frames, then the end record.
 constexpr uint32_t kEventRoutines = 0x80089024;  // by event number
 constexpr uint32_t kEventMain = 0x8010049C;
 constexpr uint32_t kSpawnRecord = 0x80100F1C;
 constexpr uint32_t kSpawnBytes = 20;
+constexpr uint8_t kPool960 = 0x20;
+// The drifting model's class: the 960-byte works' class table (a routine
+// list by class, the routine by routine index 0) names the module's class
+// routine, and its behaviour table the module's empty routine and its
+// drift.
+constexpr uint32_t kClassTable960 = 0x80100C88;
+constexpr uint32_t kDriftMain = 0x8010080C;
+constexpr uint32_t kDriftBehaviours = 0x80100F8C;
+constexpr uint32_t kDriftIdle = 0x801006A0, kDriftMove = 0x801006A8;
 constexpr uint32_t kCameraPath = 0x80100F30;
 constexpr uint32_t kCameraPathEnd = 0xFF000000;
 constexpr uint32_t kScript = 0x80100F7C;
@@ -90,6 +99,7 @@ constexpr uint32_t kBandClutLine = 16;
 constexpr uint32_t kNoBackground = 0x80101100;  // 11 words 0: layers left as they are
 constexpr uint32_t kRoom0Placement = 0x80101140;
 constexpr uint32_t kRoom0Exits = 0x801011C0;   // no exits: the list's end alone
+constexpr uint32_t kDriftRoutines = 0x801011E0;
 // Placement records (20 bytes): flags (0xFF ends the list), pool kind,
 // class, subtype, routine, heading / 16, parameter, x, y, z, fourth.
 constexpr uint32_t kPlaceBytes = 20;
@@ -112,6 +122,22 @@ constexpr uint32_t kRoomMapRecords = 0x80164004;
 constexpr uint32_t kGrid = 0x80164100;
 constexpr uint32_t kGridX = 54, kGridZ = 63;
 constexpr uint32_t square_of(int32_t c) { return uint32_t((c + 32768) / 512); }
+
+// The stage's resource table (an i32 count, then 16-byte entries {pool
+// kind, class, subtype, -, model set, pose block, motions}): the drifting
+// model's entry, a model set whose one part has no faces (it draws
+// nothing), and one animation of one held frame showing a pose of every
+// angle 0.
+constexpr uint32_t kResourceBytes = 0x400;
+constexpr uint32_t kDriftModelSet = kStageResources + 0x100;
+constexpr uint32_t kModelSetPartTable = 16, kModelSetSlots = 112;  // near, middle, far
+constexpr uint32_t kDriftModel = kStageResources + 0x180;
+constexpr uint32_t kDriftPoseBlock = kStageResources + 0x200;  // part offsets 0, then a pose list by animation
+constexpr uint32_t kDriftMotions = kStageResources + 0x280;     // first frame record by animation
+constexpr uint32_t kDriftPoseList = kStageResources + 0x2C0;
+constexpr uint32_t kDriftFrame = kStageResources + 0x2D0;
+constexpr uint32_t kDriftPose = kStageResources + 0x300;      // 128 bytes, every angle 0
+constexpr uint8_t kFrameTicks = 8, kNoFrameEvent = 0, kFrameHold = 0xFF;
 
 // Map cell 1: its record in the cell table, its data (empty collision and
 // event group lists, the same model at every distance) and its list-form
@@ -162,6 +188,13 @@ game_file overlay_file() {
     image.put(c);
   }
   image.put_bytes(kSpawnRecord, std::vector<uint8_t>(kSpawnBytes, 0));
+  image.put_bytes(kSpawnRecord, {0, kStage01DriftClass, 0, kPool960, 0});
+  image.put16(kSpawnRecord + 12, uint16_t(kStage01DriftX));
+  image.put16(kSpawnRecord + 14, uint16_t(kStage01DriftY));
+  image.put16(kSpawnRecord + 16, uint16_t(kStage01DriftZ));
+  image.put32(kClassTable960 + 4 * kStage01DriftClass, kDriftRoutines);
+  image.put32(kDriftRoutines, kDriftMain);
+  image.put_words(kDriftBehaviours, {kDriftIdle, kDriftMove});
   image.put32(kCameraPath, kCameraPathEnd);
   image.put_bytes(kScript, {0, 0});
   image.put16(kScript + 2, kStage01ScriptFrames);
@@ -234,7 +267,18 @@ game_file room_file() {
     cluts[2 * entry] = uint8_t(colour);
     cluts[2 * entry + 1] = uint8_t(colour >> 8);
   }
+  memory_image resources(kStageResources, kResourceBytes);
+  resources.put_words(kStageResources, {1, kPool960 | uint32_t(kStage01DriftClass) << 8, kDriftModelSet,
+                                        kDriftPoseBlock, kDriftMotions});
+  resources.put_bytes(kDriftModelSet + kModelSetPartTable, {0, 1, 0, 0});
+  for (uint32_t slot = 0; slot < 3; ++slot)
+    resources.put32(kDriftModelSet + kModelSetSlots + 4 * slot, kDriftModel);
+  resources.put32(kDriftPoseBlock + 4, kDriftPoseList);
+  resources.put32(kDriftMotions, kDriftFrame);
+  resources.put32(kDriftPoseList, kDriftPose);
+  resources.put_bytes(kDriftFrame, {0, kFrameTicks, kNoFrameEvent, kFrameHold});
   combined c;
+  c.raw(kStageResources, resources.bytes());
   c.raw(kRoomMapData, room_map_data());
   c.raw(kRoomMapRecords, maps.bytes());
   c.small_image(kRoomTextureX, kRoomTextureY, kRoomTextureWidth, 32, room_texture());

@@ -18,8 +18,9 @@
 // kStage01ScriptFrames frames, then the end), fades out and ends the
 // event, advancing the game mode and restarting the game loop.
 //
-// The room file (file 43) holds room 0's map record and grid, map cell
-// 1's record, data and model, the flat-square model set of the first stage's room with its texture cell,
+// The room file (file 43) holds the stage's resource table (the drifting
+// model's entry), room 0's map record and grid, map cell 1's record, data
+// and model, the flat-square model set of the first stage's room with its texture cell,
 // and the stage's own colour tables: the floor's near, middle and far
 // colours below.
 //
@@ -71,7 +72,12 @@ constexpr uint16_t kStage01NearColour = 0x2A1C, kStage01MiddleColour = 0x0E6B,
 
 // The stage's scripted event and the frames its script plays.
 constexpr uint32_t kStage01Event = 71;
-constexpr int16_t kStage01ScriptFrames = 60;
+constexpr int16_t kStage01ScriptFrames = 140;
+
+// The event's drifting model: its class and where it is spawned (it draws
+// nothing: its model's one part has no faces).
+constexpr uint8_t kStage01DriftClass = 2;
+constexpr int16_t kStage01DriftX = -270, kStage01DriftY = 200, kStage01DriftZ = 1000;
 
 // The band: its class, the stripe of picture rows that show, and their
 // colour (bit 15 set: semi-transparent).
