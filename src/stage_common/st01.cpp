@@ -140,11 +140,12 @@ bool runs_out(guest_rec& w, field<int8_t> counter) {
   return left <= 0;
 }
 
-// One unit left every 4 frames.
-void drift_left(guest_rec& w) {
-  if (!runs_out(w, kDriftCountX)) return;
+// One unit left every 4 frames; true on the frame it steps.
+bool drift_left(guest_rec& w) {
+  if (!runs_out(w, kDriftCountX)) return false;
   w.set(kDriftCountX, kDriftFramesX);
   w.set(kapu::kObjPosX, int16_t(w.get(kapu::kObjPosX) - 1));
+  return true;
 }
 
 }  // namespace
@@ -295,8 +296,9 @@ uint32_t St01_drift_move(module_instance* m, uint32_t work) {
       }
       break;
     case kDriftLeft:
-      drift_left(w);
-      if (w.get(kapu::kObjPosX) <= kDriftLeftX) {
+      // Tested after a step only, as y is going down: a model already left
+      // of x -290 goes on to its next step.
+      if (drift_left(w) && w.get(kapu::kObjPosX) <= kDriftLeftX) {
         w.set(kapu::kObjSubState, kDriftWait);
         w.set(kDriftCountX, kDriftFramesGone);
       }

@@ -353,12 +353,14 @@ TEST_F(St01Test, TheDriftingModelSetsItselfUpOnce) {
 
 // Left every 4 frames, down every 5 until y 220, then left to x -290, 30
 // frames and the release; a model starting at y 219 turns at its first y
-// step.
+// step, and one already left of x -290 when it turns goes on to its next
+// left step before it waits.
 TEST_F(St01Test, TheModelDriftsDownThenLeftThenGoes) {
   struct {
     int16_t x, y;
     int32_t frames_down;
-  } cases[] = {{0, 200, 100}, {0, 219, 5}, {-200, 219, 5}};
+    int16_t waits_at;
+  } cases[] = {{0, 200, 100, -290}, {0, 219, 5, -290}, {-200, 219, 5, -290}, {-300, 219, 5, -302}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.y);
     import_calls.clear();
@@ -381,7 +383,7 @@ TEST_F(St01Test, TheModelDriftsDownThenLeftThenGoes) {
       call(kDriftMove, kModel);
       ++frames;
     }
-    EXPECT_EQ(peek_s16(kModel + 20), -290);
+    EXPECT_EQ(peek_s16(kModel + 20), c.waits_at);
     EXPECT_EQ(peek8(kModel + 12), 30u);
     for (int i = 0; i < 29; ++i) call(kDriftMove, kModel);
     EXPECT_TRUE(calls_of("func_80031824").empty());

@@ -172,7 +172,8 @@ constexpr uint16_t kMenuBackdropColour = 0x4210;
 // a new game enters it through the real selection (start-up takes the
 // check value from the overlay file's first words), its opening scene
 // plays in room 0 and changes to room 1, where the player is placed and
-// field play runs. A frame benchmark that wants the compiled room writes
+// field play runs; its examined exit leads to stage 1, the compiled
+// q5_st01 (synthetic_stage01.h). A frame benchmark that wants the compiled room writes
 // the disc with this option and plays until the room change is done.
 struct disc_options {
   bool compiled_stage00 = false;

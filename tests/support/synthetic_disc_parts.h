@@ -4,7 +4,9 @@
 // uses. Tests include synthetic_disc.h instead.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -164,6 +166,40 @@ struct game_file {
   bool xa = false;             // interleaved audio: as many XA sectors as `bytes` has sectors
 };
 
+// A combined file of raw chunks and small pictures (the compiled stages'
+// data files).
+class combined {
+ public:
+  void raw(uint32_t destination, const std::vector<uint8_t>& data) {
+    const int sectors = int((data.size() + kSector - 1) / kSector);
+    header({kRaw, int32_t(data.size()), 1 + sectors, int32_t(destination)});
+    for (int i = 0; i < sectors; ++i) {
+      size_t at = bytes_.size();
+      bytes_.resize(at + kSector, 0);
+      size_t n = std::min<size_t>(kSector, data.size() - size_t(i) * kSector);
+      memcpy(bytes_.data() + at, data.data() + size_t(i) * kSector, n);
+    }
+  }
+  void small_image(int x, int y, int width, int height, const std::vector<uint8_t>& pixels) {
+    header({kSmallImage, 0, 0, x, y, width, height}, pixels);
+  }
+  std::vector<uint8_t> end() {
+    header({kEnd});
+    return bytes_;
+  }
+
+ private:
+  static constexpr int32_t kEnd = -1, kRaw = 0, kSmallImage = 4;
+  void header(const std::vector<int32_t>& words, const std::vector<uint8_t>& extra = {}) {
+    size_t at = bytes_.size();
+    bytes_.resize(at + kSector, 0);
+    for (size_t i = 0; i < words.size(); ++i)
+      for (int b = 0; b < 4; ++b) bytes_[at + 4 * i + b] = uint8_t(uint32_t(words[i]) >> (8 * b));
+    if (!extra.empty()) memcpy(bytes_.data() + at + 256, extra.data(), extra.size());
+  }
+  std::vector<uint8_t> bytes_;
+};
+
 // One sector's 18 sound groups of the audio file.
 std::vector<uint8_t> xa_groups();
 
@@ -195,6 +231,12 @@ std::vector<uint8_t> hub_actor_resources();
 // into the compiled module.
 std::vector<game_file> stage00_files();
 void add_stage00_tables(memory_image& image);
+
+// The compiled stage 1 (synthetic_stage01.cpp), which stage 0's examined
+// exit leads to: its overlay and room files, and the executable's entries
+// into the module (add_stage00_tables adds them).
+std::vector<game_file> stage01_files();
+void add_stage01_tables(memory_image& image);
 
 // Colours of the title's pictures.
 uint16_t rgb15(int r, int g, int b);

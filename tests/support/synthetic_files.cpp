@@ -283,14 +283,18 @@ std::vector<uint16_t> clut_of(int seed) {
 
 std::vector<game_file> game_files(const disc_options& options) {
   std::vector<game_file> stage0 = {stage_overlay_file(0), room_file(0)};
-  if (options.compiled_stage00) stage0 = stage00_files();
+  std::vector<game_file> stage1 = {stage_overlay_file(1), room_file(1)};
+  if (options.compiled_stage00) {
+    stage0 = stage00_files();
+    stage1 = stage01_files();
+  }
   std::vector<game_file> files = {title_file(),
           common_start_file(),
           text_file(),
           stage0[0],
           stage0[1],
-          stage_overlay_file(1),
-          room_file(1),
+          stage1[0],
+          stage1[1],
           end_only_file(kFilePlayer),
           end_only_file(kFilePlayer + 1),
           xa_file(),

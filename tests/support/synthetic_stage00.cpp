@@ -8,6 +8,7 @@
 
 #include "tests/support/synthetic_disc_parts.h"
 #include "tests/support/synthetic_menu.h"
+#include "tests/support/synthetic_stage01.h"
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -309,42 +310,6 @@ constexpr uint32_t kTexturePage29 = 29;
 constexpr uint32_t kRoomTexturesOffset = 0x100;
 constexpr uint32_t kRoomEnvOffset = 0x200;
 
-constexpr int32_t kChunkEnd = -1;
-constexpr int32_t kChunkRaw = 0;
-constexpr int32_t kChunkSmallImage = 4;
-
-// A combined file of raw chunks and small pictures.
-class combined {
- public:
-  void raw(uint32_t destination, const std::vector<uint8_t>& data) {
-    const int sectors = int((data.size() + kSector - 1) / kSector);
-    header({kChunkRaw, int32_t(data.size()), 1 + sectors, int32_t(destination)});
-    for (int i = 0; i < sectors; ++i) {
-      size_t at = bytes_.size();
-      bytes_.resize(at + kSector, 0);
-      size_t n = std::min<size_t>(kSector, data.size() - size_t(i) * kSector);
-      memcpy(bytes_.data() + at, data.data() + size_t(i) * kSector, n);
-    }
-  }
-  void small_image(int x, int y, int width, int height, const std::vector<uint8_t>& pixels) {
-    header({kChunkSmallImage, 0, 0, x, y, width, height}, pixels);
-  }
-  std::vector<uint8_t> end() {
-    header({kChunkEnd});
-    return bytes_;
-  }
-
- private:
-  void header(const std::vector<int32_t>& words, const std::vector<uint8_t>& extra = {}) {
-    size_t at = bytes_.size();
-    bytes_.resize(at + kSector, 0);
-    for (size_t i = 0; i < words.size(); ++i)
-      for (int b = 0; b < 4; ++b) bytes_[at + 4 * i + b] = uint8_t(uint32_t(words[i]) >> (8 * b));
-    if (!extra.empty()) memcpy(bytes_.data() + at + 256, extra.data(), extra.size());
-  }
-  std::vector<uint8_t> bytes_;
-};
-
 void put_place(memory_image& image, uint32_t at, uint8_t pool, uint8_t cls, uint8_t subtype,
                int16_t x, int16_t y, int16_t z) {
   image.put_bytes(at, std::vector<uint8_t>(kPlaceBytes, 0));
@@ -441,13 +406,16 @@ game_file overlay_file() {
       image.put16(kRoom1Exits + 16 + 2 * i, uint16_t(key[i]));
     }
     // The examined exit: to stage 1's room 0, the player placed at the
-    // stand-in stage's start.
+    // stage's start place, facing toward lower z (heading 0).
     const uint32_t exit = kRoom1Exits + kExitBytes;
     image.put8(exit + 6, 1);
     image.put8(exit + 7, 0);
     image.put16(exit + 8, uint16_t(kStage00CellX + (kStageExitX0 + kStageExitX1) / 2));
     image.put16(exit + 10, uint16_t(key[1]));
     image.put16(exit + 12, uint16_t(key[2]));
+    image.put16(exit + 16, uint16_t(kStage01StartX));
+    image.put16(exit + 18, uint16_t(kStage01StartY));
+    image.put16(exit + 20, uint16_t(kStage01StartZ));
     image.put16(kRoom1Exits + 2 * kExitBytes, 0xFFFF);
   }
   combined c;
@@ -652,6 +620,7 @@ game_file power_shot_file() {
 std::vector<game_file> stage00_files() { return {overlay_file(), room_file(), power_shot_file()}; }
 
 void add_stage00_tables(memory_image& image) {
+  add_stage01_tables(image);
   image.put32(kStageSetups, kStageTableSet);
   image.put32(kRoomSetups, kStageRoomInit);
   image.put32(kStageEventChecks, kEventTrigger);
