@@ -153,14 +153,14 @@ TEST_F(TalkActorTest, EachMainCopySyncsItsOwnSet) {
 TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
   struct talk_set {
     const char* name;
-    uint32_t entry, behaviours, scripts, cues;
+    uint32_t entry, init, behaviours, scripts, cues;
     uint32_t event_a, event_b, other_a, other_b;  // the lists for event 0x48, or else
     bool shadow_always;
   };
   const talk_set sets[] = {
-      {"set 1", 0x80108D3C, 0x8010E8E0, 0x80113E94, 0x80113EA4, 0x8010E87C, 0x8010E89C,
+      {"set 1", 0x80108D3C, 0x80108AEC, 0x8010E8E0, 0x80113E94, 0x80113EA4, 0x8010E87C, 0x8010E89C,
        0x8010E8C0, 0x8010E8CC, true},
-      {"set 2", 0x80109B84, 0x8010EA40, 0x80113EAC, 0x80113EBC, 0x8010E9B0, 0x8010E9D0,
+      {"set 2", 0x80109B84, 0x80109748, 0x8010EA40, 0x80113EAC, 0x80113EBC, 0x8010E9B0, 0x8010E9D0,
        0x8010EA14, 0x8010EA28, false},
   };
   struct {
@@ -207,6 +207,24 @@ TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
         EXPECT_EQ(shadows[0].args[1], 50u);
         EXPECT_EQ(shadows[0].args[2], 683u);
         EXPECT_EQ(shadows[0].args[3], 0u);
+      }
+      if (c.state == 0) {
+        // The set-up on its own, at its row: the same lists and fields, no
+        // behaviour and no shadow.
+        import_calls.clear();
+        address_calls.clear();
+        put_words(t.cues, {kList, kList + 12});
+        poke8(kWork + 0, 1);
+        poke8(kWork + 8, 0);
+        poke16(kWork + 344, 0x1111);
+        call(t.init, kWork);
+        EXPECT_EQ(peek32(t.cues), want_a);
+        EXPECT_EQ(peek32(t.cues + 4), want_b);
+        EXPECT_EQ(peek8(kWork + 0), 3u);
+        EXPECT_EQ(peek16(kWork + 344), 512u);
+        EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+        EXPECT_EQ(behaviour_calls(address_calls), 0u);
+        EXPECT_TRUE(calls_of("func_8002C8CC").empty());
       }
     }
   }
