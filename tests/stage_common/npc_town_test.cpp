@@ -93,9 +93,10 @@ class NpcTownTest : public matrix_standins::WithMatrices<port_test::OverlayTest>
     return out;
   }
 
-  // A person at (1000, 50, -2000) facing 512, with the player on it.
+  // A person at (1000, 50, -2000) facing 512, with the player on it; a
+  // pattern everywhere else.
   void place(uint32_t cls, uint32_t flags) {
-    fill(kWork, 960, 0);
+    fill(kWork, 960, 0x5A);
     poke8(kWork + 2, cls);
     poke8(kWork + 13, flags);
     put_svector(kWork + 20, 1000, 50, -2000);
@@ -148,6 +149,7 @@ TEST_P(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
     poke8(kWork + 3, c.subtype);
     player_at(30000, 30000);  // out of range: the frame stops at once
     poke16(kWork + 350, 0x1234);
+    poke8(kWork + 0, 0x58);  // not drawn, other flags set
     put_words(kWork + 8, {0xEEEEEE00});
     put_words(kWork + 16, {0xEEEEEEEE});
     put_words(kWork + 840, {0xEEEEEEEE});
@@ -155,7 +157,7 @@ TEST_P(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
     EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 344), peek16(kWork + 346), peek16(kWork + 348)}),
               c.scale);
     EXPECT_EQ(peek16(kWork + 350), 0x4210u);
-    EXPECT_EQ(peek8(kWork + 0), 2u);
+    EXPECT_EQ(peek8(kWork + 0), 0x5Au) << "drawn, the other flags kept";
     EXPECT_EQ(peek32(kWork + 8), 0x00000001u | (c.flags & 7) << 8) << "state 1, first behaviour, step 0";
     EXPECT_EQ(peek32(kWork + 16), kTalkBlock);
     EXPECT_EQ(peek16(kWork + 840), 2u) << "ready to talk";

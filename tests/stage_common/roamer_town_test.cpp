@@ -58,10 +58,11 @@ class RoamerTownTest : public WalkerTest, public testing::WithParamInterface<roa
       return uint32_t(d > r ? r : d < -r ? -r : d);
     });
   }
-  // A roaming walker in the state, on ground 1000, the player far.
+  // A roaming walker in the state, on ground 1000, the player far; a
+  // pattern everywhere else.
   void roamer(uint32_t state) {
     import_calls.clear();
-    fill(kWork, 960, 0);
+    fill(kWork, 960, 0x5A);
     poke8(kWork + 8, state);
     poke16(kWork + 22, 1000);
     poke16(kWork + 100, 64);
@@ -163,13 +164,14 @@ TEST_P(RoamerTownTest, SixtyOneWallFramesTurnItAboutByTwoThousandOdd) {
     poke16(kWork + 22, 400);
     poke8(kWork + 12, walls);
     poke16(kWork + 86, 100);
+    poke16(kWork + 866, 40);  // the flight's turn step comes first
     contact = 0x0100;
     rand_values = {63};
     EXPECT_EQ(call(kRoam, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 12), walls == 60 ? 0u : 60u);
     EXPECT_EQ(peek8(kWork + 8), walls == 60 ? 8u : 6u);
     if (walls == 60) {
-      EXPECT_EQ(peek16(kWork + 102), 2163u) << "63 + 100 + 2000";
+      EXPECT_EQ(peek16(kWork + 102), 2203u) << "63 + (100 + 40) + 2000";
     } else {
       rand_values.clear();
     }

@@ -63,7 +63,7 @@ class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker
         kTalkStart(cp.talk_start),
         kGravityLand(cp.gravity_land) {
     load(cp.module);
-    fill(kWork, 960, 0);
+    fill(kWork, 960, 0x5A);
     answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048DAC", [this](const port_test::import_call&) { return off_grid; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 100u; });
