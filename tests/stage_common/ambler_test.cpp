@@ -1,8 +1,11 @@
-// The Ambler in stage 03: start-up variants, the frame and its kept place,
+// The Ambler on each stage's copy (stage 03's and the strollers of stages
+// 08, 10, 13 and 1B): start-up variants, the frame and its kept place,
 // the walking steps and the player-in-the-way test, the conversation, the
 // knock-back (measured from its home), the scripted appearance and the
 // contact timer; the strollers' copies in stages 08, 10, 12, 13 and 1B on
 // their own tables.
+#include <ostream>
+
 #include "tests/stage_common/walker_fixture.h"
 
 namespace ambler_test {
@@ -11,26 +14,57 @@ namespace {
 
 using namespace walker_test;
 
-constexpr uint32_t kMain = 0x8010E950;
-constexpr uint32_t kInit = 0x8010EAB4;
-constexpr uint32_t kWalk = 0x8010EC54;
-constexpr uint32_t kWait = 0x8010EFB0;
-constexpr uint32_t kTalk = 0x8010F060;
-constexpr uint32_t kKnockBack = 0x8010F248;
-constexpr uint32_t kAppear = 0x8010F474;
-constexpr uint32_t kBlockCheck = 0x8010F8E8;
-constexpr uint32_t kStates = 0x80117198;
-constexpr uint32_t kSizes = 0x801171D0;
 constexpr uint32_t kWindowWord = 0x80098A58;
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kPlayerAction = 0x800B526D;
 constexpr uint32_t kFlags = 0x800BE378;
 
-class AmblerTest : public WalkerTest {
+// One stage's copy of the ambler: its routines and its tables (states,
+// sizes, the word stored at +120 and the one at +16, the talk point).
+struct ambler_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, init, walk, wait, talk, knock_back, appear, block_check;
+  uint32_t states, sizes, body, zone, talk_point;
+};
+
+void PrintTo(const ambler_copy& c, std::ostream* os) { *os << c.name; }
+
+const ambler_copy kCopies[] = {
+    {"Stage03", &q5_st03::kModule, 0x8010E950, 0x8010EAB4, 0x8010EC54, 0x8010EFB0, 0x8010F060,
+     0x8010F248, 0x8010F474, 0x8010F8E8, 0x80117198, 0x801171D0, 0x801171C4, 0x801171B8,
+     0x8011CAF8},
+    {"Stage08", &q5_st08::kModule, 0x80108608, 0x8010876C, 0x8010890C, 0x80108C68, 0x80108D18,
+     0x80108F00, 0x8010912C, 0x801095A0, 0x80113B48, 0x80113B80, 0x80113B74, 0x80113B68,
+     0x80118528},
+    {"Stage10", &q5_st10::kModule, 0x80108964, 0x80108AC8, 0x80108C68, 0x80108FC4, 0x80109074,
+     0x8010925C, 0x80109488, 0x801098FC, 0x80114708, 0x80114740, 0x80114734, 0x80114728,
+     0x80114AA4},
+    {"Stage13", &q5_st13::kModule, 0x8011070C, 0x80110870, 0x80110A10, 0x80110D6C, 0x80110E1C,
+     0x80111004, 0x80111230, 0x801116A4, 0x80118590, 0x801185C8, 0x801185BC, 0x801185B0,
+     0x80118D1C},
+    {"Stage1B", &q5_st1b::kModule, 0x801076BC, 0x80107820, 0x801079C0, 0x80107D1C, 0x80107DCC,
+     0x80107FB4, 0x801081E0, 0x80108654, 0x8010E7E0, 0x8010E818, 0x8010E80C, 0x8010E800,
+     0x80113E84},
+};
+
+class AmblerTest : public WalkerTest, public testing::WithParamInterface<ambler_copy> {
  protected:
-  AmblerTest() : WalkerTest({&q5_st03::kModule}) {
-    load(&q5_st03::kModule);
+  AmblerTest()
+      : WalkerTest({GetParam().module}),
+        cp(GetParam()),
+        kMain(cp.main),
+        kInit(cp.init),
+        kWalk(cp.walk),
+        kWait(cp.wait),
+        kTalk(cp.talk),
+        kKnockBack(cp.knock_back),
+        kAppear(cp.appear),
+        kBlockCheck(cp.block_check),
+        kStates(cp.states),
+        kSizes(cp.sizes) {
+    load(cp.module);
     fill(kWork, 960, 0);
     put_player(5000, 5000);
     answer_import("func_80030254", [this](const port_test::import_call&) { return distance; });
@@ -59,6 +93,9 @@ class AmblerTest : public WalkerTest {
   }
   bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
+  const ambler_copy& cp;
+  const uint32_t kMain, kInit, kWalk, kWait, kTalk, kKnockBack, kAppear, kBlockCheck, kStates,
+      kSizes;
   uint32_t distance = 1000;
   uint32_t home_distance = 0;
   uint32_t box = 0x10;
@@ -67,7 +104,7 @@ class AmblerTest : public WalkerTest {
 
 // Variant 1 starts seated (state 3, animation 3), variant 2 hidden (state 7,
 // animation 2, not drawn), any other walking (state 1, animation 1).
-TEST_F(AmblerTest, TheStartVariantsSeatHideOrWalk) {
+TEST_P(AmblerTest, TheStartVariantsSeatHideOrWalk) {
   struct {
     uint8_t variant;
     uint32_t state, anim, flags;
@@ -92,8 +129,8 @@ TEST_F(AmblerTest, TheStartVariantsSeatHideOrWalk) {
     EXPECT_EQ(peek16(kWork + 348), 400u);
     EXPECT_EQ(peek16(kWork + 350), 0x4210u);
     EXPECT_EQ(peek16(kWork + 14), 0u);
-    EXPECT_EQ(peek32(kWork + 16), 0x801171B8u);
-    EXPECT_EQ(peek32(kWork + 120), 0x801171C4u);
+    EXPECT_EQ(peek32(kWork + 16), cp.zone);
+    EXPECT_EQ(peek32(kWork + 120), cp.body);
     EXPECT_EQ(peek32(kWork + 848), 0x7FFFFFFFu);
     EXPECT_EQ(peek16(kWork + 100), 64u);
     EXPECT_EQ(peek32(kWork + 68), 0u);
@@ -106,7 +143,7 @@ TEST_F(AmblerTest, TheStartVariantsSeatHideOrWalk) {
 // The frame: one tick skipped after a start, the shadow while drawn, the
 // contact entry unless hidden, the target point while walking, and the hit
 // word cleared.
-TEST_F(AmblerTest, TheFrameAnimatesShadowsAndListsByState) {
+TEST_P(AmblerTest, TheFrameAnimatesShadowsAndListsByState) {
   struct {
     uint8_t state, flags, gate;
     bool tick, shadow, contact, target;
@@ -141,7 +178,7 @@ TEST_F(AmblerTest, TheFrameAnimatesShadowsAndListsByState) {
 
 // The frame keeps last frame's place before the state routine runs:
 // position, 16.16 position and rotation, and the animation in force.
-TEST_F(AmblerTest, TheFrameKeepsLastFramesPlace) {
+TEST_P(AmblerTest, TheFrameKeepsLastFramesPlace) {
   seed_walker(0);
   poke8(kWork + 8, 4);
   poke32(kStates + 16, kRoutine);
@@ -158,7 +195,7 @@ TEST_F(AmblerTest, TheFrameKeepsLastFramesPlace) {
 
 // Step 2 counts its timer first: a timer that runs out before the walking
 // animation ends goes straight to step 0.
-TEST_F(AmblerTest, StepTwosTimerComesFirst) {
+TEST_P(AmblerTest, StepTwosTimerComesFirst) {
   struct {
     uint8_t control;
     uint16_t timer;
@@ -181,7 +218,7 @@ TEST_F(AmblerTest, StepTwosTimerComesFirst) {
 
 // Within 99 of the player the Ambler stops unless the player is behind it;
 // a stopped Ambler stands, and after more than 60 such frames turns about.
-TEST_F(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
+TEST_P(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
   seed_walker(1);
   poke32(kWork + 848, 99);
   box = 0x11;
@@ -233,7 +270,7 @@ TEST_F(AmblerTest, OnlyAPlayerInFrontStopsTheAmbler) {
 
 // Beyond its wander radius (in units of 128) the Ambler turns home; a
 // radius of 0 never sends it home; the radius is a signed byte.
-TEST_F(AmblerTest, TheWanderRadiusSendsTheAmblerHome) {
+TEST_P(AmblerTest, TheWanderRadiusSendsTheAmblerHome) {
   struct {
     int8_t radius;
     uint32_t home;
@@ -261,7 +298,7 @@ TEST_F(AmblerTest, TheWanderRadiusSendsTheAmblerHome) {
 
 // Near the player the Ambler hurries with animation 2; otherwise it walks
 // at 64 with animation 1, started only when it is not the current one.
-TEST_F(AmblerTest, TheAmblerHurriesNearThePlayer) {
+TEST_P(AmblerTest, TheAmblerHurriesNearThePlayer) {
   struct {
     uint32_t dist, speed, anim;
     uint8_t current;
@@ -284,7 +321,7 @@ TEST_F(AmblerTest, TheAmblerHurriesNearThePlayer) {
 // A contact turn in the frame whose walk time ends keeps its step 20 (the
 // console raised it to the unhandled step 21); the walk time is drawn as
 // before.
-TEST_F(AmblerTest, AContactTurnInTheFrameTheWalkEndsKeepsTheTurn) {
+TEST_P(AmblerTest, AContactTurnInTheFrameTheWalkEndsKeepsTheTurn) {
   seed_walker(1);
   poke16(kWork + 840, 60);
   poke16(kWork + 86, 100);
@@ -307,7 +344,7 @@ TEST_F(AmblerTest, AContactTurnInTheFrameTheWalkEndsKeepsTheTurn) {
 }
 
 // A blow starts the knock-back, an address the talk.
-TEST_F(AmblerTest, ABlowOrAnAddressLeavesTheWalk) {
+TEST_P(AmblerTest, ABlowOrAnAddressLeavesTheWalk) {
   seed_walker(1);
   poke32(kWork + 852, 0x20000000);
   call(kWalk, kWork);
@@ -317,10 +354,10 @@ TEST_F(AmblerTest, ABlowOrAnAddressLeavesTheWalk) {
   poke32(kTalkTarget, kWork);
   call(kWalk, kWork);
   EXPECT_EQ(peek16(kWork + 8), 4u);
-  EXPECT_EQ(peek32(0x8011CAF8 + 4), uint32_t(-32)) << "the talk point of the walkers' talk start";
+  EXPECT_EQ(peek32(cp.talk_point + 4), uint32_t(-32)) << "the talk point of the walkers' talk start";
 }
 
-TEST_F(AmblerTest, TheSeatedAmblerRisesWhenThePlayerComesNear) {
+TEST_P(AmblerTest, TheSeatedAmblerRisesWhenThePlayerComesNear) {
   seed_walker(0);
   poke8(kWork + 8, 3);
   distance = 300;
@@ -340,7 +377,7 @@ TEST_F(AmblerTest, TheSeatedAmblerRisesWhenThePlayerComesNear) {
 
 // A talk held in animation 3 keeps its animation and ends in step 4
 // without walking on; the others walk on.
-TEST_F(AmblerTest, ATalkInAnimationThreeStaysInStepFour) {
+TEST_P(AmblerTest, ATalkInAnimationThreeStaysInStepFour) {
   for (uint8_t anim : {3, 1}) {
     SCOPED_TRACE(int(anim));
     seed_walker(0);
@@ -375,7 +412,7 @@ TEST_F(AmblerTest, ATalkInAnimationThreeStaysInStepFour) {
 
 // In stage 0x12, message 0 answered with the first choice hides the
 // Ambler, sets flag 568 and releases it once the camera is back.
-TEST_F(AmblerTest, TheMainGateTalkReleasesTheAmbler) {
+TEST_P(AmblerTest, TheMainGateTalkReleasesTheAmbler) {
   struct {
     uint32_t stage, answer;
     uint8_t message;
@@ -414,7 +451,7 @@ TEST_F(AmblerTest, TheMainGateTalkReleasesTheAmbler) {
 
 // The knock-back slides along the player's facing from 512, losing 24 a
 // frame; a deceleration at least the remaining speed stops it at once.
-TEST_F(AmblerTest, TheKnockBackSlidesAndStops) {
+TEST_P(AmblerTest, TheKnockBackSlidesAndStops) {
   seed_walker(0);
   poke8(kWork + 8, 6);
   poke16(0x800B5206, 0x345);
@@ -441,7 +478,7 @@ TEST_F(AmblerTest, TheKnockBackSlidesAndStops) {
 
 // It never ends further than 4096 from home; a frame whose hit word holds
 // it stays in place; the animation's end walks it on.
-TEST_F(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
+TEST_P(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
   for (uint32_t home : {4096u, 4097u}) {
     SCOPED_TRACE(home);
     seed_walker(1);
@@ -483,7 +520,7 @@ TEST_F(AmblerTest, TheKnockBackStaysWithin4096OfHome) {
 // The appearance: the player held, then (after any fade) the Ambler takes
 // its place with message 5 queued and walks off; a talk that ends before
 // the 180 frames releases the player on that frame.
-TEST_F(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
+TEST_P(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
   seed_walker(0);
   poke8(kWork, 0x01);
   poke8(kWork + 8, 7);
@@ -534,6 +571,9 @@ TEST_F(AmblerTest, TheAppearanceEndsWhenTheTalkEnds) {
   EXPECT_TRUE(flag(569));
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, AmblerTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<ambler_copy>& i) { return i.param.name; });
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// The event-scene casts' animation starts in q5_st02, q5_st07, q5_st15 and
-// q5_st1b: each starts its own animation once, at its first frame, when
+// The event-scene casts' animation starts in q5_st02, q5_st07, q5_st15,
+// q5_st1b and q5_st1e: each starts its own animation once, at its first frame, when
 // the sub-state step is 0, and counts the step; called again it does not
 // restart the animation.
 #include <gtest/gtest.h>
@@ -26,12 +26,16 @@ const member kMembers[] = {
     {&q5_st07::kModule, 0x80102940, 6},  {&q5_st07::kModule, 0x8010298C, 7},
     {&q5_st07::kModule, 0x801029D8, 8},  {&q5_st07::kModule, 0x8010364C, 3},
     {&q5_st1b::kModule, 0x801098A4, 3},  {&q5_st15::kModule, 0x80101A20, 16},
+    {&q5_st1e::kModule, 0x8010264C, 22}, {&q5_st1e::kModule, 0x80102BB8, 1},
+    {&q5_st1e::kModule, 0x80102C8C, 5},  {&q5_st1e::kModule, 0x80102CD8, 6},
+    {&q5_st1e::kModule, 0x80102D24, 7},
 };
 
 class CastAnimStartTest : public port_test::OverlayTest {
  protected:
   CastAnimStartTest()
-      : OverlayTest({&q5_st02::kModule, &q5_st07::kModule, &q5_st15::kModule, &q5_st1b::kModule}) {
+      : OverlayTest({&q5_st02::kModule, &q5_st07::kModule, &q5_st15::kModule, &q5_st1b::kModule,
+                     &q5_st1e::kModule}) {
     answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });
   }
 };

@@ -52,7 +52,7 @@ struct cue_rec {
 class CastUvChannelsTest : public port_test::OverlayTest {
  protected:
   CastUvChannelsTest()
-      : OverlayTest({&q5_st07::kModule, &q5_st15::kModule, &q5_st1b::kModule}) {
+      : OverlayTest({&q5_st07::kModule, &q5_st15::kModule, &q5_st1b::kModule, &q5_st1e::kModule}) {
     answer_import("func_8002D320", [](const port_test::import_call&) { return 0u; });
     poke32(kWork + 136, kModel);
     poke8(kEndCue, 255);
@@ -187,6 +187,10 @@ TEST_F(CastUvChannelsTest, EachCellSetCopyUsesItsSetsGridAndParts) {
       {&q5_st07::kModule, 0x80103C10, 0x80108C30, 0x80108C34, 0x00130012, 0x402A402A},  // 42x64/6
       {&q5_st1b::kModule, 0x801087C4, 0x80113E94, 0x80113E98, 0x00110010, 0x332A332A},  // 42x51/6
       {&q5_st1b::kModule, 0x8010947C, 0x80113EB4, 0x80113EB8, 0x00130012, 0x37663766},  // 51x55/5
+      {&q5_st1e::kModule, 0x80101F54, 0x801098E8, 0x801098EC, 0x00110010, 0x332A332A},  // 42x51/6
+      {&q5_st1e::kModule, 0x80101FB0, 0x801098F0, 0x801098F4, 0x00130012, 0x332A332A},  // 42x51/6
+      {&q5_st1e::kModule, 0x80102760, 0x80109900, 0x80109904, 0x00110010, 0x37663766},  // 51x55/5
+      {&q5_st1e::kModule, 0x801027BC, 0x80109908, 0x8010990C, 0x00130012, 0x37663766},  // 51x55/5
   };
   put_script(kScript, {{7, 3}});
   for (const auto& c : cases) {
@@ -203,8 +207,8 @@ TEST_F(CastUvChannelsTest, EachCellSetCopyUsesItsSetsGridAndParts) {
   }
 }
 
-// The step copies of q5_st07's set 2 and q5_st1b's set 2 count their own
-// channels: a 2-frame record gives way on the second step.
+// The step copies of q5_st07's, q5_st1b's and q5_st1e's sets count their
+// own channels: a 2-frame record gives way on the second step.
 TEST_F(CastUvChannelsTest, TheStepCopiesCountTheirOwnSets) {
   struct {
     const port::module_def* module;
@@ -214,6 +218,8 @@ TEST_F(CastUvChannelsTest, TheStepCopiesCountTheirOwnSets) {
       {&q5_st1b::kModule, 0x801094D8, 0x80113EAC, 0x80113EB0, 0x80113EB4},
       {&q5_st1b::kModule, 0x8010887C, 0x80113E94, 0x80113E98, 0x80113E9C},
       {&q5_st07::kModule, 0x801031F0, 0x80108C10, 0x80108C14, 0x80108C18},
+      {&q5_st1e::kModule, 0x8010200C, 0x801098E8, 0x801098EC, 0x801098F0},
+      {&q5_st1e::kModule, 0x80102818, 0x80109900, 0x80109904, 0x80109908},
   };
   put_script(kScript, {{1, 2}, {2, 0}});
   put_script(kScript + 64, {{9, 0}});

@@ -1,7 +1,8 @@
 // The town people's moving behaviours, run through q5_st04's step
 // dispatchers with the step tables seeded with the real step addresses
 // (synthetic image loaded; `rand` scripted): idle and pacing, shuttle and
-// wander, and the separately built choice steps of q5_st06 and q5_st12.
+// wander, and the choice steps of q5_st04, q5_st06, q5_st0F and q5_st12 at
+// their own rows.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -42,7 +43,7 @@ class NpcTownMovesTest : public matrix_standins::WithMatrices<port_test::Overlay
  protected:
   NpcTownMovesTest()
       : WithMatrices(std::vector<const port::module_def*>{&q5_st04::kModule, &q5_st06::kModule,
-                                                         &q5_st12::kModule}) {
+                                                         &q5_st0f::kModule, &q5_st12::kModule}) {
     answer_import("rand", [this](const port_test::import_call&) {
       EXPECT_FALSE(draws.empty()) << "an unscripted rand";
       if (draws.empty()) return 0u;
@@ -454,6 +455,12 @@ TEST_F(NpcTownMovesTest, TheOtherChoiceStepsReadTheirOwnTables) {
       {&q5_st06::kModule, 0x8010A020, 0x80124E7C, 0x80125030, 0, 0x80125040, false},
       {&q5_st06::kModule, 0x8010A684, 0x80124E7C, 0x8012508C, 0x801250AC, 0x801250CC, true},
       {&q5_st12::kModule, 0x80102E44, 0x801090C4, 0x801092D4, 0x801092F4, 0x80109314, true},
+      {&q5_st12::kModule, 0x80102118, 0x801090C4, 0x801091EC, 0, 0x8010922C, false},
+      {&q5_st12::kModule, 0x801027E0, 0x801090C4, 0x80109278, 0, 0x80109288, false},
+      {&q5_st04::kModule, 0x80102E34, 0x8010C6C0, 0x8010C874, 0, 0x8010C884, false},
+      {&q5_st0f::kModule, 0x80101584, 0x80105E40, 0x80105F68, 0, 0x80105FA8, false},
+      {&q5_st0f::kModule, 0x80101C4C, 0x80105E40, 0x80105FF4, 0, 0x80106004, false},
+      {&q5_st0f::kModule, 0x801022B0, 0x80105E40, 0x80106050, 0x80106070, 0x80106090, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address);

@@ -1,53 +1,118 @@
-// The town people's talks, run through q5_st04's talk dispatchers with the
-// talk step tables seeded with the real step addresses (synthetic image
-// loaded): the plain talk with its flags, gesture and turn back, class 52
-// in front and from the side, class 17 under the event camera, class 73's
-// bow, and a talk outside field play.
+// The town people's talks on each stage's copy of the set (q5_st04, q5_st06,
+// q5_st08, q5_st0F, q5_st12, q5_st1B and q5_st1C; synthetic images loaded),
+// run through the copy's talk dispatchers with its talk step tables seeded
+// with its real step addresses: the plain talk with its flags, gesture and
+// turn back, class 52 in front and from the side, class 17 under the event
+// camera, class 73's bow, and a talk outside field play.
+#include <ostream>
+
 #include "tests/stage_common/walker_fixture.h"
 
 namespace npc_town_talk_test {
 
 using namespace walker_test;
 
-constexpr uint32_t kPlain = 0x801039E4;
-constexpr uint32_t kTalk5 = 0x80103DCC;
-constexpr uint32_t kSide = 0x8010408C;
-constexpr uint32_t kCamera = 0x801042D0;
-constexpr uint32_t kBow = 0x801046D8;
 constexpr uint32_t kTextFlags = 0x80098A5A;
 constexpr uint32_t kTalkMessage = 0x800987B5;
+// Where the talking person stands.
+constexpr int32_t kX = 1000, kZ = -2000;
 
+// A talk behaviour's dispatcher, its step table and the steps the table
+// holds (the side talk's slots 1 to 3 hold the plain talk's steps).
 struct talk_table {
-  uint32_t table;
+  uint32_t dispatcher, table;
   std::vector<uint32_t> steps;
 };
-const talk_table kTalkTables[] = {
-    {0x8010C920, {0x80103A20, 0x80103B0C, 0x80103BE0, 0x80103D08}},
-    {0x8010C930, {0x80103E08, 0x80103EF4, 0x80103FC8}},
-    {0x8010C93C, {0x801040C8, 0x80103B0C, 0x80103BE0, 0x80103D08, 0x8010421C, 0x8010426C}},
-    {0x8010C954, {0x8010430C, 0x8010446C, 0x801044F4, 0x801045AC, 0x80104604}},
-    {0x8010C968, {0x80104714, 0x801047FC, 0x8010487C}},
+// One stage's copy of the five talk behaviours: plain (4), its second form
+// (5), the side talk (6), the camera talk (7) and the bow (8).
+struct talk_copy {
+  const char* name;
+  const port::module_def* module;
+  talk_table plain, talk5, side, camera, bow;
 };
 
-class NpcTownTalkTest : public WalkerTest {
+void PrintTo(const talk_copy& c, std::ostream* os) { *os << c.name; }
+
+const talk_copy kCopies[] = {
+    {"Stage04", &q5_st04::kModule,
+     {0x801039E4, 0x8010C920, {0x80103A20, 0x80103B0C, 0x80103BE0, 0x80103D08}},
+     {0x80103DCC, 0x8010C930, {0x80103E08, 0x80103EF4, 0x80103FC8}},
+     {0x8010408C, 0x8010C93C,
+      {0x801040C8, 0x80103B0C, 0x80103BE0, 0x80103D08, 0x8010421C, 0x8010426C}},
+     {0x801042D0, 0x8010C954, {0x8010430C, 0x8010446C, 0x801044F4, 0x801045AC, 0x80104604}},
+     {0x801046D8, 0x8010C968, {0x80104714, 0x801047FC, 0x8010487C}}},
+    {"Stage06", &q5_st06::kModule,
+     {0x8010ABD0, 0x801250DC, {0x8010AC0C, 0x8010ACF8, 0x8010ADCC, 0x8010AEF4}},
+     {0x8010AFB8, 0x801250EC, {0x8010AFF4, 0x8010B0E0, 0x8010B1B4}},
+     {0x8010B278, 0x801250F8,
+      {0x8010B2B4, 0x8010ACF8, 0x8010ADCC, 0x8010AEF4, 0x8010B408, 0x8010B458}},
+     {0x8010B4BC, 0x80125110, {0x8010B4F8, 0x8010B658, 0x8010B6E0, 0x8010B798, 0x8010B7F0}},
+     {0x8010B8C4, 0x80125124, {0x8010B900, 0x8010B9E8, 0x8010BA68}}},
+    {"Stage08", &q5_st08::kModule,
+     {0x8010441C, 0x80113A58, {0x80104458, 0x80104544, 0x80104618, 0x80104740}},
+     {0x80104804, 0x80113A68, {0x80104840, 0x8010492C, 0x80104A00}},
+     {0x80104AC4, 0x80113A74,
+      {0x80104B00, 0x80104544, 0x80104618, 0x80104740, 0x80104C54, 0x80104CA4}},
+     {0x80104D08, 0x80113A8C, {0x80104D44, 0x80104EA4, 0x80104F2C, 0x80104FE4, 0x8010503C}},
+     {0x80105110, 0x80113AA0, {0x8010514C, 0x80105234, 0x801052B4}}},
+    {"Stage0F", &q5_st0f::kModule,
+     {0x801027FC, 0x801060A0, {0x80102838, 0x80102924, 0x801029F8, 0x80102B20}},
+     {0x80102BE4, 0x801060B0, {0x80102C20, 0x80102D0C, 0x80102DE0}},
+     {0x80102EA4, 0x801060BC,
+      {0x80102EE0, 0x80102924, 0x801029F8, 0x80102B20, 0x80103034, 0x80103084}},
+     {0x801030E8, 0x801060D4, {0x80103124, 0x80103284, 0x8010330C, 0x801033C4, 0x8010341C}},
+     {0x801034F0, 0x801060E8, {0x8010352C, 0x80103614, 0x80103694}}},
+    {"Stage12", &q5_st12::kModule,
+     {0x80103390, 0x80109324, {0x801033CC, 0x801034B8, 0x8010358C, 0x801036B4}},
+     {0x80103778, 0x80109334, {0x801037B4, 0x801038A0, 0x80103974}},
+     {0x80103A38, 0x80109340,
+      {0x80103A74, 0x801034B8, 0x8010358C, 0x801036B4, 0x80103BC8, 0x80103C18}},
+     {0x80103C7C, 0x80109358, {0x80103CB8, 0x80103E18, 0x80103EA0, 0x80103F58, 0x80103FB0}},
+     {0x80104084, 0x8010936C, {0x801040C0, 0x801041A8, 0x80104228}}},
+    {"Stage1B", &q5_st1b::kModule,
+     {0x80103D6C, 0x8010E698, {0x80103DA8, 0x80103E94, 0x80103F68, 0x80104090}},
+     {0x80104154, 0x8010E6A8, {0x80104190, 0x8010427C, 0x80104350}},
+     {0x80104414, 0x8010E6B4,
+      {0x80104450, 0x80103E94, 0x80103F68, 0x80104090, 0x801045A4, 0x801045F4}},
+     {0x80104658, 0x8010E6CC, {0x80104694, 0x801047F4, 0x8010487C, 0x80104934, 0x8010498C}},
+     {0x80104A60, 0x8010E6E0, {0x80104A9C, 0x80104B84, 0x80104C04}}},
+    {"Stage1C", &q5_st1c::kModule,
+     {0x80101C70, 0x8010440C, {0x80101CAC, 0x80101D98, 0x80101E6C, 0x80101F94}},
+     {0x80102058, 0x8010441C, {0x80102094, 0x80102180, 0x80102254}},
+     {0x80102318, 0x80104428,
+      {0x80102354, 0x80101D98, 0x80101E6C, 0x80101F94, 0x801024A8, 0x801024F8}},
+     {0x8010255C, 0x80104440, {0x80102598, 0x801026F8, 0x80102780, 0x80102838, 0x80102890}},
+     {0x80102964, 0x80104454, {0x801029A0, 0x80102A88, 0x80102B08}}},
+};
+
+class NpcTownTalkTest : public WalkerTest, public testing::WithParamInterface<talk_copy> {
  protected:
-  NpcTownTalkTest() : WalkerTest({&q5_st04::kModule}) {
-    load(&q5_st04::kModule);
-    for (const talk_table& t : kTalkTables)
-      for (size_t i = 0; i < t.steps.size(); ++i) poke32(t.table + 4 * i, t.steps[i]);
+  NpcTownTalkTest()
+      : WalkerTest({GetParam().module}),
+        cp(GetParam()),
+        kPlain(cp.plain.dispatcher),
+        kTalk5(cp.talk5.dispatcher),
+        kSide(cp.side.dispatcher),
+        kCamera(cp.camera.dispatcher),
+        kBow(cp.bow.dispatcher) {
+    load(cp.module);
+    for (const talk_table* t : {&cp.plain, &cp.talk5, &cp.side, &cp.camera, &cp.bow})
+      for (size_t i = 0; i < t->steps.size(); ++i) poke32(t->table + 4 * i, t->steps[i]);
     for (const char* quiet : {"MojiTaskKill", "MojiTaskExec2"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0x345u; });
   }
 
   // A person of the class talking (behaviour 4), its pacing step 2 kept,
-  // animation 1, message 9, facing 100; field play.
+  // animation 1, message 9, facing 100, at (1000, 50, -2000); field play; a
+  // pattern everywhere else.
   void talker(uint32_t cls, uint8_t flags = 0x01, uint32_t behaviour = 4) {
     import_calls.clear();
-    fill(kWork, 960, 0);
+    fill(kWork, 960, 0x5A);
     poke8(kWork + 2, cls);
     poke8(kWork + 9, behaviour);
     poke8(kWork + 10, 2);
+    poke8(kWork + 843, 0);  // the talk check starts the talk at step 0
     poke8(kWork + 12, 9);
     poke8(kWork + 13, flags);
     poke8(kWork + 172, 1);
@@ -56,7 +121,8 @@ class NpcTownTalkTest : public WalkerTest {
     poke8(kSubMode, 3);
     poke8(kTalkActive, 0);
     poke8(kTextFlags, 0);
-    put_player(5000, 5000);
+    put_svector(kWork + 20, kX, 50, kZ);
+    put_player(kX + 5000, kZ + 5000);
   }
   uint32_t talk_step() { return peek8(kWork + 843); }
   uint32_t anim() { return peek8(kWork + 172); }
@@ -70,16 +136,23 @@ class NpcTownTalkTest : public WalkerTest {
     EXPECT_EQ(peek16(kWork + 840) & 2, 2u) << "ready to talk again";
     EXPECT_EQ(peek8(kWork + 10), 2u) << "the interrupted step kept";
   }
+
+  const talk_copy& cp;
+  const uint32_t kPlain, kTalk5, kSide, kCamera, kBow;
 };
 
 // The talk is asked for, the person turns and gestures at each cue while
 // the text shows it, then turns back and resumes.
-TEST_F(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
+TEST_P(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
   talker(40);
   turn = 16;
   EXPECT_EQ(call(kPlain, kWork), 0u);
   EXPECT_EQ(talk_step(), 1u);
   EXPECT_EQ(requested_message(), 9u);
+  const port_test::call_words request = calls_of("func_80063BC8").at(0).args;
+  EXPECT_EQ(request[0], kWork + 20) << "spoken from the person's position";
+  EXPECT_EQ(request[1], 0u);
+  EXPECT_EQ(request[2], 0u) << "window 0";
   EXPECT_EQ(peek8(kWork + 842), 1u);
   EXPECT_EQ(peek16(kWork + 844), 100u);
   EXPECT_EQ(peek16(kWork + 846), 2u) << "an eighth of the turn";
@@ -117,7 +190,7 @@ TEST_F(NpcTownTalkTest, APlainTalkGesturesAtEachCueAndTurnsBack) {
   expect_restored(1, 1);
 }
 
-TEST_F(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
+TEST_P(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
   struct {
     uint8_t flags;
     uint32_t saved_anim, step;
@@ -154,7 +227,7 @@ TEST_F(NpcTownTalkTest, FlagsAndTheInterruptedStepDecideTheTurnBack) {
   EXPECT_EQ(peek16(kWork + 86), 100u);
 }
 
-TEST_F(NpcTownTalkTest, Class52AnswersFromTheSideWithTheNextMessageAndAHeadTurn) {
+TEST_P(NpcTownTalkTest, Class52AnswersFromTheSideWithTheNextMessageAndAHeadTurn) {
   struct {
     int32_t px, pz;
     int32_t side;
@@ -169,7 +242,7 @@ TEST_F(NpcTownTalkTest, Class52AnswersFromTheSideWithTheNextMessageAndAHeadTurn)
     SCOPED_TRACE(testing::Message() << "player (" << c.px << ", " << c.pz << ")");
     talker(52, 0x01, 6);
     poke16(kWork + 86, 0);
-    put_player(c.px, c.pz);
+    put_player(kX + c.px, kZ + c.pz);
     turn = c.side;
     EXPECT_EQ(call(kSide, kWork), 0u);
     EXPECT_EQ(talk_step(), c.step);
@@ -192,11 +265,20 @@ TEST_F(NpcTownTalkTest, Class52AnswersFromTheSideWithTheNextMessageAndAHeadTurn)
   }
 }
 
-TEST_F(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMode6) {
+TEST_P(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMode6) {
   talker(17, 0x01, 7);
   poke8(kPlayer + 0, 3);
   poke8(kPlayer + 9, 5);
+  std::vector<int32_t> point;
+  answer_import("func_80039FAC", [&](const port_test::import_call& c) {
+    for (uint32_t i = 0; i < 3; ++i) point.push_back(int32_t(peek32(c.args[0] + 4 * i)));
+    return 0u;
+  });
   EXPECT_EQ(call(kCamera, kWork), 0u);
+  EXPECT_EQ(point, (std::vector<int32_t>{kX, 50 - 48, kZ})) << "the camera point above the feet";
+  const port_test::call_words heading = calls_of("func_80031198").at(0).args;
+  EXPECT_EQ(heading[0], kWork + 20);
+  EXPECT_EQ(heading[1], kPlayerX) << "the heading from the person to the player";
   EXPECT_EQ(peek8(kPlayer + 9), 16u);
   EXPECT_EQ(peek8(kPlayer + 0), 1u);
   EXPECT_EQ(anim(), 1u) << "class 17 stands in animation 1";
@@ -240,7 +322,7 @@ TEST_F(NpcTownTalkTest, Class17HoldsThePlayerUnderTheCameraAndRepliesAfterSubMod
   expect_restored(1, 1);
 }
 
-TEST_F(NpcTownTalkTest, Class73BowsAndStraightensBeforeItResumes) {
+TEST_P(NpcTownTalkTest, Class73BowsAndStraightensBeforeItResumes) {
   talker(73, 0x01, 8);
   EXPECT_EQ(call(kBow, kWork), 0u);
   EXPECT_EQ(anim(), 8u);
@@ -261,7 +343,7 @@ TEST_F(NpcTownTalkTest, Class73BowsAndStraightensBeforeItResumes) {
 }
 
 // Outside field play no request is queued: the talk is over at once.
-TEST_F(NpcTownTalkTest, NoRequestIsQueuedOutsideFieldPlay) {
+TEST_P(NpcTownTalkTest, NoRequestIsQueuedOutsideFieldPlay) {
   for (uint32_t sub_mode : {3u, 6u}) {
     SCOPED_TRACE(sub_mode);
     talker(40);
@@ -276,5 +358,8 @@ TEST_F(NpcTownTalkTest, NoRequestIsQueuedOutsideFieldPlay) {
     EXPECT_EQ(talk_step(), 3u) << "over at once";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, NpcTownTalkTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<talk_copy>& i) { return i.param.name; });
 
 }  // namespace npc_town_talk_test

@@ -1,11 +1,12 @@
-// The town people's core, run at q5_st04's first copies (synthetic image
-// loaded): the activation square, the start-up by class, the frame's steps,
+// The town people's core, run at each stage's copy (q5_st04, q5_st06,
+// q5_st0F and q5_st12; synthetic image loaded): the activation square, the start-up by class, the frame's steps,
 // the talk check by class, the turn-back test and the class speeds; the
 // player nearness test the frame and the walks ask; and the class rules the
 // behaviours share.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,28 +24,49 @@ constexpr uint32_t kPlayerX = 0x800B51C4;
 constexpr uint32_t kPlayerZ = 0x800B51C8;
 constexpr uint32_t kTalkTarget = 0x800B5334;
 
-// q5_st04's family data.
-constexpr uint32_t kShadows = 0x8010C1E0;
-constexpr uint32_t kWalkSpeeds = 0x8010C6C0;
-constexpr uint32_t kTalkBlock = 0x8010C730;
-constexpr uint32_t kBehaviours = 0x8010C748;
+// One stage's copy of the people's core: its routines and the family data
+// they read.
+struct core_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, main, facing_substate, talk_check, class_speed, player_near;
+  uint32_t shadows, walk_speeds, talk_block, behaviours;
+};
 
-constexpr uint32_t kInit = 0x80102198;
-constexpr uint32_t kMain = 0x80102358;
-constexpr uint32_t kFacingSubstate = 0x80103C84;
-constexpr uint32_t kTalkCheck = 0x8010491C;
-constexpr uint32_t kClassSpeed = 0x80104A74;
-// q5_st04's player nearness test, which the frame reaches by address.
-constexpr uint32_t kPlayerNear = 0x80104AC4;
+void PrintTo(const core_copy& c, std::ostream* os) { *os << c.name; }
+
+const core_copy kCopies[] = {
+    {"Stage04", &q5_st04::kModule, 0x80102198, 0x80102358, 0x80103C84, 0x8010491C, 0x80104A74,
+     0x80104AC4, 0x8010C1E0, 0x8010C6C0, 0x8010C730, 0x8010C748},
+    {"Stage06", &q5_st06::kModule, 0x80109384, 0x80109544, 0x8010AE70, 0x8010BB08, 0x8010BC60,
+     0x8010BCB0, 0x8012499C, 0x80124E7C, 0x80124EEC, 0x80124F04},
+    {"Stage0F", &q5_st0f::kModule, 0x80100FB0, 0x80101170, 0x80102A9C, 0x80103734, 0x8010388C,
+     0x801038DC, 0x80105960, 0x80105E40, 0x80105EB0, 0x80105EC8},
+    {"Stage12", &q5_st12::kModule, 0x80101B44, 0x80101D04, 0x80103630, 0x801042C8, 0x80104420,
+     0x80104470, 0x80108BE4, 0x801090C4, 0x80109134, 0x8010914C},
+};
 
 // A behaviour routine: a stage-window address no loaded overlay holds.
 constexpr uint32_t kBehaviour = 0x801E0100;
 
 // The nearness test runs compiled on the player's seeded position; the
 // geometry it asks for its point ahead is the matrix stand-ins'.
-class NpcTownTest : public matrix_standins::WithMatrices<port_test::OverlayTest> {
+class NpcTownTest : public matrix_standins::WithMatrices<port_test::OverlayTest>,
+                    public testing::WithParamInterface<core_copy> {
  protected:
-  NpcTownTest() : WithMatrices(std::vector<const port::module_def*>{&q5_st04::kModule}) {
+  NpcTownTest()
+      : WithMatrices(std::vector<const port::module_def*>{GetParam().module}),
+        cp(GetParam()),
+        kShadows(cp.shadows),
+        kWalkSpeeds(cp.walk_speeds),
+        kTalkBlock(cp.talk_block),
+        kBehaviours(cp.behaviours),
+        kInit(cp.init),
+        kMain(cp.main),
+        kFacingSubstate(cp.facing_substate),
+        kTalkCheck(cp.talk_check),
+        kClassSpeed(cp.class_speed),
+        kPlayerNear(cp.player_near) {
     for (const char* r : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
                           "func_80051B68"})
       answer_import(r, [this](const port_test::import_call& c) {
@@ -60,7 +82,7 @@ class NpcTownTest : public matrix_standins::WithMatrices<port_test::OverlayTest>
       return 0u;
     };
     by_address = [this](const port_test::address_call& a) { return behaviour(a); };
-    load(&q5_st04::kModule);
+    load(cp.module);
   }
 
   // The routines called by address (the nearness test runs compiled and
@@ -71,9 +93,10 @@ class NpcTownTest : public matrix_standins::WithMatrices<port_test::OverlayTest>
     return out;
   }
 
-  // A person at (1000, 50, -2000) facing 512, with the player on it.
+  // A person at (1000, 50, -2000) facing 512, with the player on it; a
+  // pattern everywhere else.
   void place(uint32_t cls, uint32_t flags) {
-    fill(kWork, 960, 0);
+    fill(kWork, 960, 0x5A);
     poke8(kWork + 2, cls);
     poke8(kWork + 13, flags);
     put_svector(kWork + 20, 1000, 50, -2000);
@@ -94,13 +117,16 @@ class NpcTownTest : public matrix_standins::WithMatrices<port_test::OverlayTest>
     poke16(kWork + 872, (flags & 0x10) ? 10000 : 5000);
     poke32(kBehaviours + 4, kBehaviour);
   }
+  const core_copy& cp;
+  const uint32_t kShadows, kWalkSpeeds, kTalkBlock, kBehaviours;
+  const uint32_t kInit, kMain, kFacingSubstate, kTalkCheck, kClassSpeed, kPlayerNear;
   std::vector<std::string> order;
   std::function<uint32_t(const port_test::address_call&)> behaviour;
 };
 
 // ---- start-up ------------------------------------------------------------------
 
-TEST_F(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
+TEST_P(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
   struct {
     uint32_t cls;
     uint32_t subtype;
@@ -123,6 +149,7 @@ TEST_F(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
     poke8(kWork + 3, c.subtype);
     player_at(30000, 30000);  // out of range: the frame stops at once
     poke16(kWork + 350, 0x1234);
+    poke8(kWork + 0, 0x58);  // not drawn, other flags set
     put_words(kWork + 8, {0xEEEEEE00});
     put_words(kWork + 16, {0xEEEEEEEE});
     put_words(kWork + 840, {0xEEEEEEEE});
@@ -130,7 +157,7 @@ TEST_F(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
     EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 344), peek16(kWork + 346), peek16(kWork + 348)}),
               c.scale);
     EXPECT_EQ(peek16(kWork + 350), 0x4210u);
-    EXPECT_EQ(peek8(kWork + 0), 2u);
+    EXPECT_EQ(peek8(kWork + 0), 0x5Au) << "drawn, the other flags kept";
     EXPECT_EQ(peek32(kWork + 8), 0x00000001u | (c.flags & 7) << 8) << "state 1, first behaviour, step 0";
     EXPECT_EQ(peek32(kWork + 16), kTalkBlock);
     EXPECT_EQ(peek16(kWork + 840), 2u) << "ready to talk";
@@ -163,7 +190,7 @@ TEST_F(NpcTownTest, TheStartUpScalesByClassAndSetsThePersonUp) {
 // The square is centred on the person itself, its half size the activation
 // +872: -half < player - person <= half on x and on z; a far person's square
 // is twice the size.
-TEST_F(NpcTownTest, APersonRunsOnlyWhileThePlayerIsInsideItsActivationSquare) {
+TEST_P(NpcTownTest, APersonRunsOnlyWhileThePlayerIsInsideItsActivationSquare) {
   struct {
     uint32_t flags;
     int32_t dx, dz;
@@ -191,7 +218,7 @@ TEST_F(NpcTownTest, APersonRunsOnlyWhileThePlayerIsInsideItsActivationSquare) {
   }
 }
 
-TEST_F(NpcTownTest, TheFrameRunsTheBehaviourThenGroundAnimationShadowAndDrawEntry) {
+TEST_P(NpcTownTest, TheFrameRunsTheBehaviourThenGroundAnimationShadowAndDrawEntry) {
   running(40, 0x01);
   put_words(kShadows + 12 * 40, {0x11, 0x22, 0x33});
   poke8(kWork + 172, 6);
@@ -223,7 +250,7 @@ TEST_F(NpcTownTest, TheFrameRunsTheBehaviourThenGroundAnimationShadowAndDrawEntr
 // A behaviour that asks for another animation restarts it this frame; one
 // that keeps it advances it a tick. Without the drawn bit no shadow; with
 // flag 0x20 the person keeps its height; not ready to talk: draw kind 3.
-TEST_F(NpcTownTest, TheFrameStepsFollowTheAnimationTheFlagsAndTheTalkState) {
+TEST_P(NpcTownTest, TheFrameStepsFollowTheAnimationTheFlagsAndTheTalkState) {
   struct {
     const char* what;
     uint32_t flags;
@@ -271,10 +298,10 @@ TEST_F(NpcTownTest, TheFrameStepsFollowTheAnimationTheFlagsAndTheTalkState) {
 
 // ---- the nearness test ------------------------------------------------------------
 
-// Stage 04's own copy: 1 while the player stands in the square of half size
+// The stage's own copy: 1 while the player stands in the square of half size
 // `half` around the point `ahead` units in front of the person along its
 // heading (-half < player - point <= half on x and on z).
-TEST_F(NpcTownTest, ThePlayerIsNearInsideTheSquareAheadOfThePerson) {
+TEST_P(NpcTownTest, ThePlayerIsNearInsideTheSquareAheadOfThePerson) {
   struct {
     const char* what;
     uint32_t heading, ahead, half;
@@ -310,7 +337,7 @@ TEST_F(NpcTownTest, ThePlayerIsNearInsideTheSquareAheadOfThePerson) {
 
 // ---- talk ------------------------------------------------------------------------
 
-TEST_F(NpcTownTest, TheTalkCheckSwitchesToTheClassesTalkAndKeepsTheStep) {
+TEST_P(NpcTownTest, TheTalkCheckSwitchesToTheClassesTalkAndKeepsTheStep) {
   struct {
     uint32_t cls;
     bool addressed;
@@ -334,7 +361,7 @@ TEST_F(NpcTownTest, TheTalkCheckSwitchesToTheClassesTalkAndKeepsTheStep) {
 }
 
 // The frame runs the check only while the person is ready to talk.
-TEST_F(NpcTownTest, TheFrameChecksTheTalkTargetOnlyWhileReadyToTalk) {
+TEST_P(NpcTownTest, TheFrameChecksTheTalkTargetOnlyWhileReadyToTalk) {
   for (uint32_t talk_flags : {2u, 4u}) {
     SCOPED_TRACE(testing::Message() << "+840 = " << talk_flags);
     address_calls.clear();
@@ -349,7 +376,7 @@ TEST_F(NpcTownTest, TheFrameChecksTheTalkTargetOnlyWhileReadyToTalk) {
   }
 }
 
-TEST_F(NpcTownTest, TheTurnBackTestAnswersBySavedAnimationAndStep) {
+TEST_P(NpcTownTest, TheTurnBackTestAnswersBySavedAnimationAndStep) {
   for (uint32_t saved : {0u, 1u, 2u, 3u, 8u}) {
     for (uint32_t step = 0; step < 10; ++step) {
       SCOPED_TRACE(testing::Message() << "saved " << saved << " step " << step);
@@ -366,7 +393,7 @@ TEST_F(NpcTownTest, TheTurnBackTestAnswersBySavedAnimationAndStep) {
 
 // ---- class rules ------------------------------------------------------------------
 
-TEST_F(NpcTownTest, TheClassSpeedIsTheTablesWalkSpeedOrTheClassesRunSpeed) {
+TEST_P(NpcTownTest, TheClassSpeedIsTheTablesWalkSpeedOrTheClassesRunSpeed) {
   struct {
     uint32_t cls;
     uint32_t mode;
@@ -382,7 +409,7 @@ TEST_F(NpcTownTest, TheClassSpeedIsTheTablesWalkSpeedOrTheClassesRunSpeed) {
   }
 }
 
-TEST_F(NpcTownTest, TheClassRulesGiveEachClassItsAnimationsSpeedAndTalk) {
+TEST_P(NpcTownTest, TheClassRulesGiveEachClassItsAnimationsSpeedAndTalk) {
   struct {
     uint32_t cls;
     uint32_t stand, walk, gesture, run_speed, talk;
@@ -392,7 +419,7 @@ TEST_F(NpcTownTest, TheClassRulesGiveEachClassItsAnimationsSpeedAndTalk) {
       {73, 0, 1, 8, 384, 8},  {76, 0, 0, 8, 384, 4},  {77, 0, 0, 8, 384, 4},
       {80, 0, 1, 0, 384, 4},  {81, 0, 1, 8, 384, 4},
   };
-  module_instance* m = overlay(&q5_st04::kModule);
+  module_instance* m = overlay(cp.module);
   ASSERT_NE(m, nullptr);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "class " << c.cls);
@@ -410,6 +437,9 @@ TEST_F(NpcTownTest, TheClassRulesGiveEachClassItsAnimationsSpeedAndTalk) {
     EXPECT_EQ(stage_common::npc_town_class{83}.gesture_anim(m), (r & 1) ? 9u : 8u);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, NpcTownTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<core_copy>& i) { return i.param.name; });
 
 }  // namespace
 

@@ -1,22 +1,52 @@
-// The town roamer at q5_st06's copy (synthetic image loaded): the player's
-// distances, the take-off, the flight band and its turns, the walls, the
-// way off the grid, and the standing talker.
+// The town roamer on each stage's copy (q5_st06, q5_st12 and q5_st1B;
+// synthetic images loaded): the player's distances, the take-off, the flight
+// band and its turns, the walls, the way off the grid, the standing talker;
+// the class routines by subtype and by state, the set-up and the part looks.
+#include <ostream>
+#include <utility>
+
 #include "tests/stage_common/walker_fixture.h"
 
 namespace roamer_town_test {
 
 using namespace walker_test;
 
-constexpr uint32_t kRoam = 0x8010C698;
-constexpr uint32_t kTalker = 0x8010CAD8;
-constexpr uint32_t kWatch = 0x8010CCC8;
-constexpr uint32_t kFlightStart = 0x8010D0EC;
+// One stage's copy: its routines and its tables (subtype routines, state
+// routines, animations).
+struct roamer_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, init, roam, talker, watch, flight_part, ground_parts, rand_turn, main2,
+      flight_start;
+  uint32_t subtypes, states, animations;
+};
+
+void PrintTo(const roamer_copy& c, std::ostream* os) { *os << c.name; }
+
+const roamer_copy kCopies[] = {
+    {"Stage06", &q5_st06::kModule, 0x8010C4F8, 0x8010C5C4, 0x8010C698, 0x8010CAD8, 0x8010CCC8,
+     0x8010CD90, 0x8010CDB0, 0x8010CF08, 0x8010D050, 0x8010D0EC, 0x80125168, 0x80125170,
+     0x80125178},
+    {"Stage12", &q5_st12::kModule, 0x80104518, 0x801045E4, 0x801046B8, 0x80104AF8, 0x80104CE8,
+     0x80104DB0, 0x80104DD0, 0x80104F28, 0x80105070, 0x8010510C, 0x80109378, 0x80109380,
+     0x80109388},
+    {"Stage1B", &q5_st1b::kModule, 0x8010533C, 0x80105408, 0x801054DC, 0x8010591C, 0x80105B0C,
+     0x80105BD4, 0x80105BF4, 0x80105D4C, 0x80105E94, 0x80105F30, 0x8010E700, 0x8010E708,
+     0x8010E710},
+};
+
 constexpr uint32_t kTextFlags = 0x80098A5B;
 
-class RoamerTownTest : public WalkerTest {
+class RoamerTownTest : public WalkerTest, public testing::WithParamInterface<roamer_copy> {
  protected:
-  RoamerTownTest() : WalkerTest({&q5_st06::kModule}) {
-    load(&q5_st06::kModule);
+  RoamerTownTest()
+      : WalkerTest({GetParam().module}),
+        cp(GetParam()),
+        kRoam(cp.roam),
+        kTalker(cp.talker),
+        kWatch(cp.watch),
+        kFlightStart(cp.flight_start) {
+    load(cp.module);
     for (const char* quiet : {"Sound_call2", "MojiTaskExec2", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80030254", [this](const port_test::import_call&) { return uint32_t(distance); });
@@ -28,10 +58,11 @@ class RoamerTownTest : public WalkerTest {
       return uint32_t(d > r ? r : d < -r ? -r : d);
     });
   }
-  // A roaming walker in the state, on ground 1000, the player far.
+  // A roaming walker in the state, on ground 1000, the player far; a
+  // pattern everywhere else.
   void roamer(uint32_t state) {
     import_calls.clear();
-    fill(kWork, 960, 0);
+    fill(kWork, 960, 0x5A);
     poke8(kWork + 8, state);
     poke16(kWork + 22, 1000);
     poke16(kWork + 100, 64);
@@ -42,11 +73,13 @@ class RoamerTownTest : public WalkerTest {
   std::vector<uint32_t> parts() {
     return {peek8(kWork + 255), peek8(kWork + 259), peek8(kWork + 263)};
   }
+  const roamer_copy& cp;
+  const uint32_t kRoam, kTalker, kWatch, kFlightStart;
   int32_t distance = 5000;
   bool off_grid = false;
 };
 
-TEST_F(RoamerTownTest, ThePlayersDistancePicksWalkWalkAwayOrTakeOff) {
+TEST_P(RoamerTownTest, ThePlayersDistancePicksWalkWalkAwayOrTakeOff) {
   struct {
     uint32_t state;
     int32_t distance;
@@ -71,7 +104,7 @@ TEST_F(RoamerTownTest, ThePlayersDistancePicksWalkWalkAwayOrTakeOff) {
   }
 }
 
-TEST_F(RoamerTownTest, ATakeOffWaitsForTheFramePoseThenRisesWithSound265) {
+TEST_P(RoamerTownTest, ATakeOffWaitsForTheFramePoseThenRisesWithSound265) {
   for (uint32_t pose : {0x09u, 0x08u}) {
     SCOPED_TRACE(pose);
     roamer(4);
@@ -102,7 +135,7 @@ TEST_F(RoamerTownTest, ATakeOffWaitsForTheFramePoseThenRisesWithSound265) {
   EXPECT_FALSE(called("func_80048E6C")) << "no ground snap while rising";
 }
 
-TEST_F(RoamerTownTest, InFlightItHoldsSixHundredAboveTheGroundAndTurnsEvery64Frames) {
+TEST_P(RoamerTownTest, InFlightItHoldsSixHundredAboveTheGroundAndTurnsEvery64Frames) {
   struct {
     int32_t y;
     uint32_t counter;
@@ -124,20 +157,21 @@ TEST_F(RoamerTownTest, InFlightItHoldsSixHundredAboveTheGroundAndTurnsEvery64Fra
   }
 }
 
-TEST_F(RoamerTownTest, SixtyOneWallFramesTurnItAboutByTwoThousandOdd) {
+TEST_P(RoamerTownTest, SixtyOneWallFramesTurnItAboutByTwoThousandOdd) {
   for (uint32_t walls : {59u, 60u}) {
     SCOPED_TRACE(walls);
     roamer(6);
     poke16(kWork + 22, 400);
     poke8(kWork + 12, walls);
     poke16(kWork + 86, 100);
+    poke16(kWork + 866, 40);  // the flight's turn step comes first
     contact = 0x0100;
     rand_values = {63};
     EXPECT_EQ(call(kRoam, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 12), walls == 60 ? 0u : 60u);
     EXPECT_EQ(peek8(kWork + 8), walls == 60 ? 8u : 6u);
     if (walls == 60) {
-      EXPECT_EQ(peek16(kWork + 102), 2163u) << "63 + 100 + 2000";
+      EXPECT_EQ(peek16(kWork + 102), 2203u) << "63 + (100 + 40) + 2000";
     } else {
       rand_values.clear();
     }
@@ -153,7 +187,7 @@ TEST_F(RoamerTownTest, SixtyOneWallFramesTurnItAboutByTwoThousandOdd) {
   EXPECT_EQ(peek8(kWork + 8), 6u);
 }
 
-TEST_F(RoamerTownTest, OffTheGridTheWorkIsFreedAndLeftAlone) {
+TEST_P(RoamerTownTest, OffTheGridTheWorkIsFreedAndLeftAlone) {
   roamer(6);
   off_grid = true;
   EXPECT_EQ(call(kRoam, kWork), 0u);
@@ -162,7 +196,7 @@ TEST_F(RoamerTownTest, OffTheGridTheWorkIsFreedAndLeftAlone) {
   EXPECT_EQ(peek32(kWork + 840), 0xEEEEEEEEu) << "the routine stopped at once";
 }
 
-TEST_F(RoamerTownTest, AWalkThenAPauseWithANewTurnStep) {
+TEST_P(RoamerTownTest, AWalkThenAPauseWithANewTurnStep) {
   roamer(1);
   poke8(kWork + 9, 0);
   EXPECT_EQ(call(kRoam, kWork), 0u);
@@ -178,7 +212,7 @@ TEST_F(RoamerTownTest, AWalkThenAPauseWithANewTurnStep) {
   EXPECT_EQ(peek8(kWork + 9), 8u) << "(0x47 & 63) + 1";
 }
 
-TEST_F(RoamerTownTest, TheTalkerShows42OnlyAfterTurningAndTheCamera) {
+TEST_P(RoamerTownTest, TheTalkerShows42OnlyAfterTurningAndTheCamera) {
   fill(kWork, 960, 0);
   poke8(kWork + 3, 1);
   ground = 1000;
@@ -221,7 +255,7 @@ TEST_F(RoamerTownTest, TheTalkerShows42OnlyAfterTurningAndTheCamera) {
   EXPECT_EQ(peek8(kPlayer + 189) & 0x40, 0u);
 }
 
-TEST_F(RoamerTownTest, AFlightStartRisesEightyWithSound265) {
+TEST_P(RoamerTownTest, AFlightStartRisesEightyWithSound265) {
   fill(kWork, 960, 0);
   ground = 1000;
   rand_values = {6};
@@ -234,5 +268,131 @@ TEST_F(RoamerTownTest, AFlightStartRisesEightyWithSound265) {
   EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 2u) << "frame 6 & 3";
   EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 265u);
 }
+
+// The class routines keep the frame's first place and run the routine by the
+// subtype (+3) or by the state (+8); only the first adds the shadow, and only
+// for a drawn work.
+TEST_P(RoamerTownTest, TheClassRoutinesKeepThePlaceAndRunBySubtypeOrState) {
+  struct class_case {
+    const char* what;
+    bool by_subtype;
+    uint8_t flags;
+    bool shadow;
+  };
+  const class_case cases[] = {{"by subtype, drawn", true, 0x03, true},
+                              {"by subtype, hidden", true, 0x01, false},
+                              {"by state, drawn", false, 0x03, false}};
+  for (const class_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    address_calls.clear();
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(i * 7 + 3));
+    poke8(kWork + 0, c.flags);
+    poke8(kWork + 3, 1);
+    poke8(kWork + 8, 2);
+    put_words(c.by_subtype ? cp.subtypes : cp.states, {kRoutine, kRoutine + 0x10, kRoutine + 0x20});
+    std::vector<uint8_t> want = bytes(kWork, 960);
+    for (const auto& [from, to] : {std::pair{20u, 44u}, {28u, 52u}, {84u, 92u}, {36u, 60u}})
+      for (uint32_t i = 0; i < 8; ++i) want[to + i] = want[from + i];
+    call(c.by_subtype ? cp.main : cp.main2, kWork);
+    EXPECT_EQ(bytes(kWork, 960), want) << "only the previous place written";
+    ASSERT_EQ(routines(), std::vector<uint32_t>{c.by_subtype ? kRoutine + 0x10 : kRoutine + 0x20});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    const std::vector<port_test::import_call> shadow = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadow.size(), c.shadow ? 1u : 0u);
+    if (c.shadow) {
+      EXPECT_EQ(std::vector<uint32_t>(shadow[0].args.w, shadow[0].args.w + 4),
+                (std::vector<uint32_t>{kWork, 12, 512, 0}));
+    }
+  }
+}
+
+// The set-up writes its fields over a pattern and leaves the state alone.
+TEST_P(RoamerTownTest, TheSetUpWritesItsFieldsAndLeavesTheState) {
+  fill(kWork, 960, 0x5A);
+  poke8(kWork + 0, 0x01);
+  poke8(kWork + 8, 6);
+  put_svector(kWork + 20, 300, -40, -700);
+  ground = -120;
+  import_calls.clear();
+  call(cp.init, kWork);
+  EXPECT_EQ(peek8(kWork + 0), 0x03u) << "drawn";
+  EXPECT_EQ(peek8(kWork + 8), 6u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 12), 0u);
+  EXPECT_EQ(peek32(kWork + 16), 0u);
+  EXPECT_EQ(peek_s16(kWork + 22), -120);
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(-120) << 16);
+  EXPECT_EQ(peek16(kWork + 20), 300u);
+  EXPECT_EQ(peek16(kWork + 24), uint32_t(-700) & 0xFFFF);
+  EXPECT_EQ(peek16(kWork + 68), 128u);
+  EXPECT_EQ(peek32(kWork + 70), 0u) << "+70 and +72";
+  EXPECT_EQ(peek16(kWork + 84), 0u);
+  EXPECT_EQ(peek16(kWork + 88), 0u);
+  EXPECT_EQ(peek16(kWork + 100), 64u);
+  EXPECT_EQ(peek16(kWork + 110), 0u);
+  EXPECT_EQ(peek8(kWork + 116), 0u);
+  EXPECT_EQ(peek32(kWork + 120), cp.animations);
+  EXPECT_EQ(peek32(kWork + 176), 0u);
+  EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 344), peek16(kWork + 346), peek16(kWork + 348),
+                                   peek16(kWork + 350)}),
+            (std::vector<uint32_t>{512, 512, 512, 0x4210}));
+  EXPECT_EQ(words(kWork + 840, 2), (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(peek32(kWork + 848), 0u);
+  EXPECT_EQ(peek32(kWork + 852), 128u);
+  EXPECT_EQ(std::vector<uint32_t>({peek16(kWork + 864), peek16(kWork + 866), peek16(kWork + 868)}),
+            (std::vector<uint32_t>{10, 0, 0}));
+  const std::vector<port_test::import_call> binds = calls_of("func_8002F9C4");
+  ASSERT_EQ(binds.size(), 1u);
+  EXPECT_EQ(binds[0].args[0], kWork);
+  EXPECT_EQ(binds[0].args[1], 0u);
+}
+
+// The part looks: 0 with a non-zero flag, else 0xFF; each writes only its
+// own bytes.
+TEST_P(RoamerTownTest, ThePartLooksWriteOnlyTheirBytes) {
+  for (uint32_t flag : {0u, 1u, 0x100u}) {
+    SCOPED_TRACE(flag);
+    fill(kWork + 248, 20, 0x11);
+    call(cp.ground_parts, kWork, flag);
+    const uint32_t v = flag ? 0 : 0xFF;
+    EXPECT_EQ(parts(), (std::vector<uint32_t>{v, v, 0x11}));
+    fill(kWork + 248, 20, 0x11);
+    call(cp.flight_part, kWork, flag);
+    EXPECT_EQ(parts(), (std::vector<uint32_t>{0x11, 0x11, v}));
+    EXPECT_EQ(bytes(kWork + 248, 7), std::vector<uint8_t>(7, 0x11));
+  }
+}
+
+// In flight, each frame of wall contact counts; the 61st turns it about to
+// (rand & 63) + heading + 2000; no contact counts nothing.
+TEST_P(RoamerTownTest, TheTurnAboutCountsWallFramesOnly) {
+  struct turn_case {
+    uint32_t flags;
+    int32_t count, count_after;
+    uint32_t state_after, target;
+  };
+  const turn_case cases[] = {{0, 60, 60, 6, 0x5A5A},
+                             {0x0400, 59, 60, 6, 0x5A5A},
+                             {0x0400, 60, 0, 8, (0x25 + 3000 + 2000) & 0xFFF},
+                             {0x2000, -3, -2, 6, 0x5A5A}};
+  for (const turn_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << " count " << c.count);
+    fill(kWork, 960, 0x5A);
+    poke8(kWork + 8, 6);
+    poke8(kWork + 12, uint8_t(c.count));
+    poke16(kWork + 86, 3000);
+    rand_values = c.state_after == 8 ? std::deque<uint32_t>{0x1E5} : std::deque<uint32_t>{};
+    call(cp.rand_turn, kWork, c.flags);
+    EXPECT_EQ(int8_t(peek8(kWork + 12)), c.count_after);
+    EXPECT_EQ(peek8(kWork + 8), c.state_after);
+    EXPECT_EQ(peek16(kWork + 102), c.target);
+    EXPECT_EQ(peek16(kWork + 86), 3000u);
+    EXPECT_TRUE(rand_values.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, RoamerTownTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<roamer_copy>& i) { return i.param.name; });
 
 }  // namespace roamer_town_test

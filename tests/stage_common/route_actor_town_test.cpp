@@ -1,10 +1,11 @@
-// The town route actor and its parked form at q5_st06's copy (synthetic
-// image loaded; behaviour and state tables seeded with the real routine
-// addresses): the speeds, the stops and their links, the route's end, the
+// The town route actor and its parked form on each stage's copy (q5_st06,
+// q5_st12 and q5_st1B; synthetic images loaded; behaviour and state tables
+// seeded with the copy's real routine addresses): the speeds, the stops and their links, the route's end, the
 // ride, the warnings and messages, and the parked vehicle's answers.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -13,23 +14,32 @@
 namespace route_actor_town_test {
 
 constexpr uint32_t kWork = 0x800BF118;
-constexpr uint32_t kFrame = 0x8011F540;
-constexpr uint32_t kParkedFrame = 0x8012047C;
-constexpr uint32_t kInit = 0x8011F688;
-constexpr uint32_t kMain = 0x8011F7A0;
-constexpr uint32_t kRide = 0x8011F988;
-constexpr uint32_t kAim = 0x8011FABC;
-constexpr uint32_t kDrive = 0x8011FB34;
-constexpr uint32_t kTurn = 0x8011FC94;
-constexpr uint32_t kRun = 0x8011FE3C;
-constexpr uint32_t kReverse = 0x80120248;
-constexpr uint32_t kParkedInit = 0x801205C4;
-constexpr uint32_t kBoardCheck = 0x8012067C;
-constexpr uint32_t kParkedTalk = 0x801207D4;
-constexpr uint32_t kStates = 0x8012B850;
-constexpr uint32_t kParkedStates = 0x8012B874;
-constexpr uint32_t kBehaviours = 0x8012B860;
-constexpr uint32_t kFlagMessages = 0x8012B8F4;
+// One stage's copy: its routines and its tables.
+struct route_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t frame, parked_frame, init, main, ride, aim, drive, turn, run, reverse, link_mask,
+      parked_init, board_check, parked_talk;
+  uint32_t states, parked_states, behaviours, flag_messages, animations, word16;
+};
+
+void PrintTo(const route_copy& c, std::ostream* os) { *os << c.name; }
+
+const route_copy kCopies[] = {
+    {"Stage06", &q5_st06::kModule, 0x8011F540, 0x8012047C, 0x8011F688, 0x8011F7A0, 0x8011F988,
+     0x8011FABC, 0x8011FB34, 0x8011FC94, 0x8011FE3C, 0x80120248, 0x801203D4, 0x801205C4,
+     0x8012067C, 0x801207D4, 0x8012B850, 0x8012B874, 0x8012B860, 0x8012B8F4, 0x8012B8F8,
+     0x8012B904},
+    {"Stage12", &q5_st12::kModule, 0x801067D4, 0x80107710, 0x8010691C, 0x80106A34, 0x80106C1C,
+     0x80106D50, 0x80106DC8, 0x80106F28, 0x801070D0, 0x801074DC, 0x80107668, 0x80107858,
+     0x80107910, 0x80107A68, 0x801093FC, 0x80109420, 0x8010940C, 0x801094A0, 0x801094A4,
+     0x801094B0},
+    {"Stage1B", &q5_st1b::kModule, 0x80109C2C, 0x8010AB68, 0x80109D74, 0x80109E8C, 0x8010A074,
+     0x8010A1A8, 0x8010A220, 0x8010A380, 0x8010A528, 0x8010A934, 0x8010AAC0, 0x8010ACB0,
+     0x8010AD68, 0x8010AEC0, 0x8010EA64, 0x8010EA88, 0x8010EA74, 0x8010EB08, 0x8010EB0C,
+     0x8010EB18},
+};
+
 constexpr uint32_t kLink = 0x800BF200;  // a linked work
 constexpr uint32_t kTextFlags = 0x80098A5B;
 constexpr uint32_t kAnswer = 0x80098A58;
@@ -37,10 +47,30 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 constexpr uint32_t kRequest = 0x800C356C;
 constexpr uint32_t kStageByte = 0x800C1B60;
 
-class RouteActorTownTest : public port_test::OverlayTest {
+class RouteActorTownTest : public port_test::OverlayTest,
+                           public testing::WithParamInterface<route_copy> {
  protected:
-  RouteActorTownTest() : OverlayTest({&q5_st06::kModule}) {
-    load(&q5_st06::kModule);
+  RouteActorTownTest()
+      : OverlayTest({GetParam().module}),
+        cp(GetParam()),
+        kFrame(cp.frame),
+        kParkedFrame(cp.parked_frame),
+        kInit(cp.init),
+        kMain(cp.main),
+        kRide(cp.ride),
+        kAim(cp.aim),
+        kDrive(cp.drive),
+        kTurn(cp.turn),
+        kRun(cp.run),
+        kReverse(cp.reverse),
+        kParkedInit(cp.parked_init),
+        kBoardCheck(cp.board_check),
+        kParkedTalk(cp.parked_talk),
+        kStates(cp.states),
+        kParkedStates(cp.parked_states),
+        kBehaviours(cp.behaviours),
+        kFlagMessages(cp.flag_messages) {
+    load(cp.module);
     put_words(kStates, {kInit, kMain, 0, kRide});
     put_words(kParkedStates, {kParkedInit, kBoardCheck, 0, kParkedTalk});
     put_words(kBehaviours, {kAim, kDrive, kTurn, kRun, kReverse});
@@ -61,6 +91,9 @@ class RouteActorTownTest : public port_test::OverlayTest {
     poke8(kLink, 0x33);
     put_words(kWork + 204, {kLink, kLink, kLink, kLink});
   }
+  const route_copy& cp;
+  const uint32_t kFrame, kParkedFrame, kInit, kMain, kRide, kAim, kDrive, kTurn, kRun, kReverse,
+      kParkedInit, kBoardCheck, kParkedTalk, kStates, kParkedStates, kBehaviours, kFlagMessages;
   std::vector<uint32_t> sounds() {
     std::vector<uint32_t> out;
     for (const port_test::import_call& c : calls_of("Sound_call2")) out.push_back(c.args[0]);
@@ -83,7 +116,7 @@ class RouteActorTownTest : public port_test::OverlayTest {
   std::deque<uint32_t> distances;
 };
 
-TEST_F(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheTopSpeed) {
+TEST_P(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheTopSpeed) {
   EXPECT_EQ(call(kFrame, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 9), 1u) << "aimed in the same frame";
@@ -92,8 +125,8 @@ TEST_F(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheT
   EXPECT_EQ(peek8(kWork + 238), 15u);
   EXPECT_EQ(peek16(kWork + 76), 2u);
   EXPECT_EQ(peek16(kWork + 234), 320u);
-  EXPECT_EQ(peek32(kWork + 16), 0x8012B904u);
-  EXPECT_EQ(peek32(kWork + 120), 0x8012B8F8u);
+  EXPECT_EQ(peek32(kWork + 16), cp.word16);
+  EXPECT_EQ(peek32(kWork + 120), cp.animations);
   for (int frame = 0; frame < 170; ++frame) call(kDrive, kWork);
   EXPECT_EQ(peek16(kWork + 68), 320u);
   // The drive-out: 15 a frame never lands on 1024.
@@ -104,7 +137,7 @@ TEST_F(RouteActorTownTest, TheSetUpAimsAtWaypointOneAndTheSpeedSettlesOnlyOnTheT
   EXPECT_EQ(peek16(kWork + 68), 1050u);
 }
 
-TEST_F(RouteActorTownTest, PassingAWaypointTurnsAndTheFirstStopWaitsForItsLink) {
+TEST_P(RouteActorTownTest, PassingAWaypointTurnsAndTheFirstStopWaitsForItsLink) {
   running(1, 1);
   poke16(kWork + 86, 0x180);
   poke32(kWork + 220, 500);
@@ -128,7 +161,7 @@ TEST_F(RouteActorTownTest, PassingAWaypointTurnsAndTheFirstStopWaitsForItsLink) 
   for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(call(kRun, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
   poke8(kLink, 0);
-  call(0x801203D4, kWork);
+  call(cp.link_mask, kWork);
   poke8(kTextFlags, 0x08);
   EXPECT_EQ(call(kRun, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -147,7 +180,7 @@ TEST_F(RouteActorTownTest, PassingAWaypointTurnsAndTheFirstStopWaitsForItsLink) 
   EXPECT_EQ(peek16(kWork + 68), 0u);
 }
 
-TEST_F(RouteActorTownTest, TheLaterStopsHoldOnlyWhileTheirLinkIsSet) {
+TEST_P(RouteActorTownTest, TheLaterStopsHoldOnlyWhileTheirLinkIsSet) {
   struct {
     uint32_t waypoint, mask, step, speed;
     bool stops, restarts;
@@ -182,7 +215,7 @@ TEST_F(RouteActorTownTest, TheLaterStopsHoldOnlyWhileTheirLinkIsSet) {
   }
 }
 
-TEST_F(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) {
+TEST_P(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) {
   running(3, 12);
   poke16(kWork + 68, 300);
   EXPECT_EQ(call(kRun, kWork), 0u);
@@ -234,7 +267,7 @@ TEST_F(RouteActorTownTest, TheRouteEndBacksUpWaitsSixtyDrivesOutBrakesAndHalts) 
   EXPECT_EQ(peek8(0x800C1B8A), 0u);
 }
 
-TEST_F(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHandshake) {
+TEST_P(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHandshake) {
   running(0, 3);
   poke8(kWork + 8, 3);
   poke8(kTextFlags, 0x08);
@@ -267,7 +300,7 @@ TEST_F(RouteActorTownTest, TheRideFadesAsksForStage03AndReleasesThePlayerOnTheHa
   EXPECT_EQ(calls_of("func_80042314").size(), 1u);
 }
 
-TEST_F(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
+TEST_P(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
   running(5, 3);  // behaviour 5: a routine not served, answered by the test
   by_address = [](const port_test::address_call&) { return 0u; };
   put_words(kBehaviours + 20, {0x801E0100});
@@ -316,7 +349,7 @@ TEST_F(RouteActorTownTest, WarningsFlagMessagesAndTheTalk) {
   EXPECT_EQ(peek32(kTalkTarget), kWork);
 }
 
-TEST_F(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
+TEST_P(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
   EXPECT_EQ(call(kParkedFrame, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kWork + 0), 6u);
@@ -368,7 +401,7 @@ TEST_F(RouteActorTownTest, TheParkedVehicleAnswersAPlayerFacingItsWay) {
   }
 }
 
-TEST_F(RouteActorTownTest, TheParkedTalkerTalksAgainOnlyAfterTheRequestEnds) {
+TEST_P(RouteActorTownTest, TheParkedTalkerTalksAgainOnlyAfterTheRequestEnds) {
   poke8(kWork + 13, 1);
   poke8(kWork + 12, 77);
   EXPECT_EQ(call(kParkedFrame, kWork), 0u);
@@ -388,5 +421,8 @@ TEST_F(RouteActorTownTest, TheParkedTalkerTalksAgainOnlyAfterTheRequestEnds) {
   EXPECT_EQ(call(kParkedTalk, kWork), 0u);
   EXPECT_EQ(peek8(kWork + 10), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, RouteActorTownTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<route_copy>& i) { return i.param.name; });
 
 }  // namespace route_actor_town_test

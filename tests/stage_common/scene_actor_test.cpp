@@ -147,51 +147,85 @@ TEST_F(TalkActorTest, EachMainCopySyncsItsOwnSet) {
   }
 }
 
-// The talk actor's class routine: the set-up chooses set 2's cue lists by
-// the event number, the set-2 main runs, and the shadow is drawn unless the
-// behaviour is 0 or 5.
+// The talk actors' class routines, one per set: the set-up chooses the
+// set's cue lists by the event number, the set's main runs, and the shadow
+// is drawn (set 1: always; set 2: unless the behaviour is 0 or 5).
 TEST_F(TalkActorTest, TheClassRoutineSetsUpRunsAndDrawsTheShadow) {
+  struct talk_set {
+    const char* name;
+    uint32_t entry, init, behaviours, scripts, cues;
+    uint32_t event_a, event_b, other_a, other_b;  // the lists for event 0x48, or else
+    bool shadow_always;
+  };
+  const talk_set sets[] = {
+      {"set 1", 0x80108D3C, 0x80108AEC, 0x8010E8E0, 0x80113E94, 0x80113EA4, 0x8010E87C, 0x8010E89C,
+       0x8010E8C0, 0x8010E8CC, true},
+      {"set 2", 0x80109B84, 0x80109748, 0x8010EA40, 0x80113EAC, 0x80113EBC, 0x8010E9B0, 0x8010E9D0,
+       0x8010EA14, 0x8010EA28, false},
+  };
   struct {
     uint8_t state, event, behaviour;
-    uint32_t cues_a, cues_b;
-    bool shadow;
+    bool event_lists, kept_lists;
   } cases[] = {
-      {0, 0x48, 1, 0x8010E9B0, 0x8010E9D0, true},
-      {0, 0x47, 5, 0x8010EA14, 0x8010EA28, false},
-      {0, 0x00, 0, 0x8010EA14, 0x8010EA28, false},
-      {1, 0x48, 1, kList, kList + 12, true},
+      {0, 0x48, 1, true, false},
+      {0, 0x47, 5, false, false},
+      {0, 0x00, 0, false, false},
+      {1, 0x48, 1, false, true},
   };
-  for (uint32_t b : {0u, 1u, 5u}) poke32(0x8010EA40 + 4 * b, kBehaviour2);
   poke8(0x800C4C50, 9);  // no cue matches this cut
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.event) << " " << int(c.behaviour));
-    import_calls.clear();
-    address_calls.clear();
-    put_words(0x80113EAC, {kHeld});
-    put_words(0x80113EB4, {kHeld});
-    put_words(0x80113EBC, {kList, kList + 12});
-    poke8(kWork + 0, 1);
-    poke8(kWork + 8, c.state);
-    poke8(kWork + 9, c.behaviour);
-    poke8(0x800C4C49, c.event);
-    call(0x80109B84, kWork);
-    EXPECT_EQ(peek32(0x80113EBC), c.cues_a);
-    EXPECT_EQ(peek32(0x80113EC0), c.cues_b);
-    EXPECT_EQ(peek8(kWork + 8), 1u);
-    EXPECT_EQ(peek8(kWork + 0), c.state == 0 ? 3u : 1u);
-    EXPECT_EQ(calls_of("func_8002F9C4").size(), c.state == 0 ? 1u : 0u);
-    if (c.state == 0) {
-      EXPECT_EQ(peek16(kWork + 344), 512u);
-      EXPECT_EQ(peek16(kWork + 350), 0x4210u);
-    }
-    EXPECT_EQ(behaviour_calls(address_calls), 1u);
-    const auto shadows = calls_of("func_8002C8CC");
-    ASSERT_EQ(shadows.size(), c.shadow ? 1u : 0u);
-    if (c.shadow) {
-      EXPECT_EQ(shadows[0].args[0], kWork);
-      EXPECT_EQ(shadows[0].args[1], 50u);
-      EXPECT_EQ(shadows[0].args[2], 683u);
-      EXPECT_EQ(shadows[0].args[3], 0u);
+  for (const talk_set& t : sets) {
+    for (uint32_t b : {0u, 1u, 5u}) poke32(t.behaviours + 4 * b, kBehaviour2);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << t.name << " " << int(c.event) << " " << int(c.behaviour));
+      import_calls.clear();
+      address_calls.clear();
+      put_words(t.scripts, {kHeld});
+      put_words(t.scripts + 8, {kHeld});
+      put_words(t.cues, {kList, kList + 12});
+      poke8(kWork + 0, 1);
+      poke8(kWork + 8, c.state);
+      poke8(kWork + 9, c.behaviour);
+      poke8(0x800C4C49, c.event);
+      call(t.entry, kWork);
+      const uint32_t want_a = c.kept_lists ? kList : c.event_lists ? t.event_a : t.other_a;
+      const uint32_t want_b = c.kept_lists ? kList + 12 : c.event_lists ? t.event_b : t.other_b;
+      EXPECT_EQ(peek32(t.cues), want_a);
+      EXPECT_EQ(peek32(t.cues + 4), want_b);
+      EXPECT_EQ(peek8(kWork + 8), 1u);
+      EXPECT_EQ(peek8(kWork + 0), c.state == 0 ? 3u : 1u);
+      EXPECT_EQ(calls_of("func_8002F9C4").size(), c.state == 0 ? 1u : 0u);
+      if (c.state == 0) {
+        EXPECT_EQ(peek16(kWork + 344), 512u);
+        EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+      }
+      EXPECT_EQ(behaviour_calls(address_calls), 1u);
+      const bool shadow = t.shadow_always || (c.behaviour != 0 && c.behaviour != 5);
+      const auto shadows = calls_of("func_8002C8CC");
+      ASSERT_EQ(shadows.size(), shadow ? 1u : 0u);
+      if (shadow) {
+        EXPECT_EQ(shadows[0].args[0], kWork);
+        EXPECT_EQ(shadows[0].args[1], 50u);
+        EXPECT_EQ(shadows[0].args[2], 683u);
+        EXPECT_EQ(shadows[0].args[3], 0u);
+      }
+      if (c.state == 0) {
+        // The set-up on its own, at its row: the same lists and fields, no
+        // behaviour and no shadow.
+        import_calls.clear();
+        address_calls.clear();
+        put_words(t.cues, {kList, kList + 12});
+        poke8(kWork + 0, 1);
+        poke8(kWork + 8, 0);
+        poke16(kWork + 344, 0x1111);
+        call(t.init, kWork);
+        EXPECT_EQ(peek32(t.cues), want_a);
+        EXPECT_EQ(peek32(t.cues + 4), want_b);
+        EXPECT_EQ(peek8(kWork + 0), 3u);
+        EXPECT_EQ(peek16(kWork + 344), 512u);
+        EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+        EXPECT_EQ(behaviour_calls(address_calls), 0u);
+        EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+      }
     }
   }
 }

@@ -1,5 +1,5 @@
 // The town props, run at their copies (synthetic images loaded): the
-// orbiting prop's circle, the small model's set-up, pause and visibility,
+// orbiting prop's circle (stages 12 and 1B), the small model's set-up, pause and visibility,
 // and the folding panel's fold and unfold.
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ constexpr uint32_t kPolygons = 0x801C0000;
 
 class TownPropsTest : public port_test::OverlayTest {
  protected:
-  TownPropsTest() : OverlayTest({&q5_st04::kModule, &q5_st12::kModule}) {
+  TownPropsTest() : OverlayTest({&q5_st04::kModule, &q5_st12::kModule, &q5_st1b::kModule}) {
     for (const char* r : {"func_8002F9C4", "func_8002F9EC", "func_80051B68", "RotMatrixYXZ",
                           "ScaleMatrix", "RotMatrixY"})
       answer_import(r, [](const port_test::import_call&) { return 0u; });
@@ -26,13 +26,19 @@ class TownPropsTest : public port_test::OverlayTest {
 
 // ---- the orbiting prop -------------------------------------------------------------------
 
-constexpr uint32_t kOrbit = 0x80107B44;
+// Its copies in q5_st12 and q5_st1b.
+struct orbit_copy {
+  const char* stage;
+  const port::module_def* module;
+  uint32_t main;
+};
+const orbit_copy kOrbits[] = {{"12", &q5_st12::kModule, 0x80107B44},
+                              {"1B", &q5_st1b::kModule, 0x8010AF9C}};
 
 // The console's sine and cosine, 4096 = 1.
 int32_t sine(uint32_t a) { return int32_t(std::lround(4096.0 * std::sin(a * M_PI / 2048.0))); }
 
 TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
-  load(&q5_st12::kModule);
   answer_import("rsin", [](const port_test::import_call& c) { return uint32_t(sine(c.args[0])); });
   answer_import("rcos",
                 [](const port_test::import_call& c) { return uint32_t(sine(c.args[0] + 1024)); });
@@ -47,42 +53,46 @@ TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
       {0, 32, 0, 0, 1024, 32},    // spinning at the centre
       {-5, 16, 0, 0, 1024, 16},   // a signed radius
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "radius " << int(c.radius) << " speed " << int(c.speed)
-                                    << " reverse " << c.reverse);
-    fill(kWork, 220, 0);
-    poke8(kWork + 12, c.bank);
-    poke8(kWork + 13, uint8_t(c.radius));
-    poke8(kWork + 14, uint8_t(c.speed));
-    poke8(kWork + 15, c.reverse);
-    put_svector(kWork + 20, 1000, -40, 2000);
-    import_calls.clear();
-    EXPECT_EQ(call(kOrbit, kWork), 0u);
-    const int32_t r = 10 * c.radius;
-    EXPECT_EQ(peek8(kWork + 0), 6u);
-    EXPECT_EQ(peek8(kWork + 8), 1u);
-    EXPECT_EQ(peek16(kWork + 86), c.heading);
-    EXPECT_EQ(peek16(kWork + 210), c.step);
-    EXPECT_EQ(peek_s32(kWork + 216), r);
-    EXPECT_EQ(peek32(kWork + 180), 0x808080u);
-    EXPECT_EQ(calls_of(c.bank ? "func_8002F9EC" : "func_8002F9C4").size(), 1u);
-    expect_svector(kWork + 20, 1000, -40, 2000 - r);
-    expect_svector(kWork + 204, 1000, -40, 2000);
-    EXPECT_EQ(peek_s32(kWork + 36), (2000 - r) << 16);
-    EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
-    // Two frames of circling.
-    for (uint32_t frame = 1; frame <= 2; ++frame) EXPECT_EQ(call(kOrbit, kWork), 0u);
-    const uint32_t angle = (2048 + 2 * c.step) & 0xFFF;
-    EXPECT_EQ(peek16(kWork + 212), angle);
-    EXPECT_EQ(peek16(kWork + 86), (c.heading + 2 * c.step) & 0xFFF);
-    expect_svector(kWork + 20, 1000 + ((sine(angle) * r) >> 12), -40,
-                   2000 + ((r * sine(angle + 1024)) >> 12));
-    EXPECT_EQ(peek_s32(kWork + 28), int32_t(peek_s16(kWork + 20)) << 16);
-    EXPECT_EQ(peek_s32(kWork + 32), -40 << 16);
-    EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
-    const std::vector<port_test::import_call> scales = calls_of("ScaleMatrix");
-    ASSERT_EQ(scales.size(), 3u);
-    EXPECT_EQ(scales[0].args[0], kWork + 140);
+  for (const orbit_copy& copy : kOrbits) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "stage " << copy.stage << " radius " << int(c.radius)
+                                      << " speed " << int(c.speed) << " reverse " << c.reverse);
+      load(copy.module);
+      const uint32_t kOrbit = copy.main;
+      fill(kWork, 220, 0);
+      poke8(kWork + 12, c.bank);
+      poke8(kWork + 13, uint8_t(c.radius));
+      poke8(kWork + 14, uint8_t(c.speed));
+      poke8(kWork + 15, c.reverse);
+      put_svector(kWork + 20, 1000, -40, 2000);
+      import_calls.clear();
+      EXPECT_EQ(call(kOrbit, kWork), 0u);
+      const int32_t r = 10 * c.radius;
+      EXPECT_EQ(peek8(kWork + 0), 6u);
+      EXPECT_EQ(peek8(kWork + 8), 1u);
+      EXPECT_EQ(peek16(kWork + 86), c.heading);
+      EXPECT_EQ(peek16(kWork + 210), c.step);
+      EXPECT_EQ(peek_s32(kWork + 216), r);
+      EXPECT_EQ(peek32(kWork + 180), 0x808080u);
+      EXPECT_EQ(calls_of(c.bank ? "func_8002F9EC" : "func_8002F9C4").size(), 1u);
+      expect_svector(kWork + 20, 1000, -40, 2000 - r);
+      expect_svector(kWork + 204, 1000, -40, 2000);
+      EXPECT_EQ(peek_s32(kWork + 36), (2000 - r) << 16);
+      EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+      // Two frames of circling.
+      for (uint32_t frame = 1; frame <= 2; ++frame) EXPECT_EQ(call(kOrbit, kWork), 0u);
+      const uint32_t angle = (2048 + 2 * c.step) & 0xFFF;
+      EXPECT_EQ(peek16(kWork + 212), angle);
+      EXPECT_EQ(peek16(kWork + 86), (c.heading + 2 * c.step) & 0xFFF);
+      expect_svector(kWork + 20, 1000 + ((sine(angle) * r) >> 12), -40,
+                     2000 + ((r * sine(angle + 1024)) >> 12));
+      EXPECT_EQ(peek_s32(kWork + 28), int32_t(peek_s16(kWork + 20)) << 16);
+      EXPECT_EQ(peek_s32(kWork + 32), -40 << 16);
+      EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+      const std::vector<port_test::import_call> scales = calls_of("ScaleMatrix");
+      ASSERT_EQ(scales.size(), 3u);
+      EXPECT_EQ(scales[0].args[0], kWork + 140);
+    }
   }
 }
 

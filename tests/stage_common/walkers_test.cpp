@@ -1,6 +1,9 @@
-// The walking figures' shared routines in stage 03: turn steps from
-// contact, the fall and landing, the talk starts, the move that releases a
-// walker off the map, the tip-over and the rise-away.
+// The walking figures' shared routines on each stage's copies (03, 08, 10,
+// 12, 13 and 1B; a case of a routine a stage does not carry is skipped):
+// turn steps from contact, the fall and landing, the talk starts, the move
+// that releases a walker off the map, the tip-over and the rise-away.
+#include <ostream>
+
 #include "tests/stage_common/walker_fixture.h"
 
 namespace walkers_test {
@@ -9,37 +12,84 @@ namespace {
 
 using namespace walker_test;
 
-constexpr uint32_t kRoamerTurnStep = 0x8010C0B4;
-constexpr uint32_t kRoamerTalkFaceStart = 0x8010C24C;
-constexpr uint32_t kMoveOrVanish = 0x8010C3F0;
-constexpr uint32_t kTipOver = 0x8010C460;
-constexpr uint32_t kRiseAway = 0x8010C5F4;
-constexpr uint32_t kTalkFaceStart2 = 0x8010E3A8;
-constexpr uint32_t kAmblerResume = 0x8010F238;
-constexpr uint32_t kWalkerTurnStep = 0x8010F6B8;
-constexpr uint32_t kTalkStart = 0x8010F734;
-constexpr uint32_t kGravityLand = 0x8010F7EC;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 constexpr uint32_t kPlayerAction = 0x800B526D;
 constexpr uint32_t kCameraParam = 0x800A396C;
 constexpr uint32_t kOut = 0x80090000;
 
-class WalkersTest : public WalkerTest {
+// One stage's copies: the roaming walker's turn step, talk start (with its
+// talk point), move, tip-over and rise-away; the facing talk start; the
+// walkers' resume, turn step, talk start and fall. 0: no copy there.
+struct walker_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t roamer_turn_step, roamer_talk_face_start, roamer_point, move_or_vanish, tip_over,
+      rise_away;
+  uint32_t talk_face_start2, face2_point;
+  uint32_t resume, walker_turn_step, talk_start, talk_point, gravity_land;
+};
+
+void PrintTo(const walker_copy& c, std::ostream* os) { *os << c.name; }
+
+const walker_copy kCopies[] = {
+    {"Stage03", &q5_st03::kModule, 0x8010C0B4, 0x8010C24C, 0x8011CAA8, 0x8010C3F0, 0x8010C460,
+     0x8010C5F4, 0x8010E3A8, 0x8011CAE8, 0x8010F238, 0x8010F6B8, 0x8010F734, 0x8011CAF8,
+     0x8010F7EC},
+    {"Stage08", &q5_st08::kModule, 0x80106EB8, 0x80107050, 0x80118518, 0x801071F4, 0x80107264,
+     0x801073F8, 0, 0, 0x80108EF0, 0x80109370, 0x801093EC, 0x80118528, 0x801094A4},
+    {"Stage10", &q5_st10::kModule, 0x80105B34, 0x80105CCC, 0x80114A94, 0x80105E70, 0x80105EE0,
+     0x80106074, 0, 0, 0x8010924C, 0x801096CC, 0x80109748, 0x80114AA4, 0x80109800},
+    {"Stage12", &q5_st12::kModule, 0x80104C60, 0x80104DF8, 0x8010E55C, 0x80104F9C, 0x8010500C,
+     0x801051A0, 0, 0, 0x80105F78, 0x801063F8, 0x80106474, 0x8010E56C, 0x8010652C},
+    {"Stage13", &q5_st13::kModule, 0, 0, 0, 0, 0, 0, 0, 0, 0x80110FF4, 0x80111474, 0x801114F0,
+     0x80118D1C, 0x801115A8},
+    {"Stage1B", &q5_st1b::kModule, 0x80105A84, 0x80105C1C, 0x80113E64, 0x80105DC0, 0x80105E30,
+     0x80105FC4, 0, 0, 0x80107FA4, 0x80108424, 0x801084A0, 0x80113E84, 0x80108558},
+};
+
+class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker_copy> {
  protected:
-  WalkersTest() : WalkerTest({&q5_st03::kModule}) {
-    load(&q5_st03::kModule);
-    fill(kWork, 960, 0);
+  WalkersTest()
+      : WalkerTest({GetParam().module}),
+        cp(GetParam()),
+        kRoamerTurnStep(cp.roamer_turn_step),
+        kRoamerTalkFaceStart(cp.roamer_talk_face_start),
+        kMoveOrVanish(cp.move_or_vanish),
+        kTipOver(cp.tip_over),
+        kRiseAway(cp.rise_away),
+        kTalkFaceStart2(cp.talk_face_start2),
+        kAmblerResume(cp.resume),
+        kWalkerTurnStep(cp.walker_turn_step),
+        kTalkStart(cp.talk_start),
+        kGravityLand(cp.gravity_land) {
+    load(cp.module);
+    fill(kWork, 960, 0x5A);
     answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048DAC", [this](const port_test::import_call&) { return off_grid; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 100u; });
   }
+  // The talk starts this stage carries.
+  struct talk_case {
+    uint32_t entry, point;
+    bool turn_speed;
+  };
+  std::vector<talk_case> talk_starts() const {
+    std::vector<talk_case> out{{kTalkStart, cp.talk_point, false}};
+    if (kTalkFaceStart2) out.push_back({kTalkFaceStart2, cp.face2_point, true});
+    if (kRoamerTalkFaceStart) out.push_back({kRoamerTalkFaceStart, cp.roamer_point, true});
+    return out;
+  }
+
+  const walker_copy& cp;
+  const uint32_t kRoamerTurnStep, kRoamerTalkFaceStart, kMoveOrVanish, kTipOver, kRiseAway,
+      kTalkFaceStart2, kAmblerResume, kWalkerTurnStep, kTalkStart, kGravityLand;
   uint32_t off_grid = 0;
 };
 
 // The walker's step by contact: 16 against a minus-side wall, the present
 // size otherwise, negated against a plus-side wall; a random step without
 // contact.
-TEST_F(WalkersTest, TheWalkerTurnStepFollowsTheContact) {
+TEST_P(WalkersTest, TheWalkerTurnStepFollowsTheContact) {
   struct {
     uint32_t contact;
     int32_t step;
@@ -63,7 +113,8 @@ TEST_F(WalkersTest, TheWalkerTurnStepFollowsTheContact) {
 
 // The roaming walker's step by flags: 0x1000 gives 16, 0x2000 negates;
 // the two values beside it are cleared.
-TEST_F(WalkersTest, TheRoamerTurnStepFollowsItsFlags) {
+TEST_P(WalkersTest, TheRoamerTurnStepFollowsItsFlags) {
+  if (!kRoamerTurnStep) GTEST_SKIP() << "no copy in this stage";
   struct {
     uint32_t flags;
     int32_t step;
@@ -86,7 +137,7 @@ TEST_F(WalkersTest, TheRoamerTurnStepFollowsItsFlags) {
 
 // A fall that reaches the ground exactly keeps its speed a frame longer and
 // lands on the next; floor contact lands at once.
-TEST_F(WalkersTest, AFallingWalkerLandsAFrameLate) {
+TEST_P(WalkersTest, AFallingWalkerLandsAFrameLate) {
   ground = 100;
   poke16(kWork + 22, 92);
   poke16(kWork + 70, 4);
@@ -113,19 +164,11 @@ TEST_F(WalkersTest, AFallingWalkerLandsAFrameLate) {
   EXPECT_EQ(peek32(kWork + 32), uint32_t(-50) << 16);
 }
 
-struct talk_case {
-  uint32_t entry, point;
-  bool turn_speed;
-};
-const talk_case kTalkStarts[] = {{kTalkStart, 0x8011CAF8, false},
-                                 {kTalkFaceStart2, 0x8011CAE8, true},
-                                 {kRoamerTalkFaceStart, 0x8011CAA8, true}};
-
 // Addressed: the talk target is taken, the player hidden and in
 // conversation, the camera put on the talk point 32 above the model's first
 // part, 256 away along the heading from the work toward the player.
-TEST_F(WalkersTest, TheTalkStartsTakeUpTheTalkAndMoveTheCamera) {
-  for (const talk_case& c : kTalkStarts) {
+TEST_P(WalkersTest, TheTalkStartsTakeUpTheTalkAndMoveTheCamera) {
+  for (const talk_case& c : talk_starts()) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     import_calls.clear();
     poke32(kTalkTarget, kWork);
@@ -149,7 +192,8 @@ TEST_F(WalkersTest, TheTalkStartsTakeUpTheTalkAndMoveTheCamera) {
 
 // The turn speed toward the player: an eighth of the whole turn, 256 with
 // the player straight behind, 0 straight ahead.
-TEST_F(WalkersTest, TheFacingTalkStartsTurnSpeedIsAnEighthOfTheTurn) {
+TEST_P(WalkersTest, TheFacingTalkStartsTurnSpeedIsAnEighthOfTheTurn) {
+  if (!kTalkFaceStart2) GTEST_SKIP() << "no copy in this stage";
   struct {
     int32_t turn;
     uint32_t speed;
@@ -163,8 +207,8 @@ TEST_F(WalkersTest, TheFacingTalkStartsTurnSpeedIsAnEighthOfTheTurn) {
   }
 }
 
-TEST_F(WalkersTest, ATalkForAnotherWorkChangesNothing) {
-  for (const talk_case& c : kTalkStarts) {
+TEST_P(WalkersTest, ATalkForAnotherWorkChangesNothing) {
+  for (const talk_case& c : talk_starts()) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     import_calls.clear();
     poke32(kTalkTarget, kWork + 960);
@@ -184,7 +228,8 @@ TEST_F(WalkersTest, ATalkForAnotherWorkChangesNothing) {
 
 // Off the map grid the walker is released and the caller learns it (1);
 // on it, map collision's result goes to the caller's word.
-TEST_F(WalkersTest, AWalkerOffTheGridIsReleased) {
+TEST_P(WalkersTest, AWalkerOffTheGridIsReleased) {
+  if (!kMoveOrVanish) GTEST_SKIP() << "no copy in this stage";
   for (uint32_t off : {1u, 0u}) {
     SCOPED_TRACE(off);
     import_calls.clear();
@@ -206,7 +251,8 @@ TEST_F(WalkersTest, AWalkerOffTheGridIsReleased) {
 
 // The tilt grows by 32 below 992 (read unsigned) and is otherwise put at
 // 1024: 1000 and any negative tilt jump straight there.
-TEST_F(WalkersTest, TheTipOverStopsAtAQuarterTurn) {
+TEST_P(WalkersTest, TheTipOverStopsAtAQuarterTurn) {
+  if (!kTipOver) GTEST_SKIP() << "no copy in this stage";
   struct {
     uint16_t before, after;
   } cases[] = {{0, 32}, {960, 992}, {991, 1023}, {992, 1024}, {1000, 1024}, {0xFFE0, 1024}, {1024, 1024}};
@@ -225,7 +271,8 @@ TEST_F(WalkersTest, TheTipOverStopsAtAQuarterTurn) {
 // The rise-away's test is unsigned: a ground below 2000 with the work at a
 // non-negative height releases it at once; with both negative, once it is
 // more than 2000 above. The frame goes on in either case.
-TEST_F(WalkersTest, TheRiseAwaysHeightTestIsUnsigned) {
+TEST_P(WalkersTest, TheRiseAwaysHeightTestIsUnsigned) {
+  if (!kRiseAway) GTEST_SKIP() << "no copy in this stage";
   struct {
     int32_t ground, y;
     bool released;
@@ -253,11 +300,14 @@ TEST_F(WalkersTest, TheRiseAwaysHeightTestIsUnsigned) {
   EXPECT_FALSE(called("func_80032488"));
 }
 
-TEST_F(WalkersTest, TheResumeWalksFromStepZero) {
+TEST_P(WalkersTest, TheResumeWalksFromStepZero) {
   put_words(kWork + 8, {0x0A0B0407});
   call(kAmblerResume, kWork);
   EXPECT_EQ(peek32(kWork + 8), 0x0A0B0001u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, WalkersTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<walker_copy>& i) { return i.param.name; });
 
 }  // namespace
 
