@@ -10,7 +10,7 @@
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
 
-namespace st0c_st0d_npc_test {
+namespace npc_range_test {
 
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kPlayerPos = 0x800B51C4;
@@ -25,9 +25,9 @@ const npc_copy kCopies[] = {
     {&q5_st0d::kModule, 0x80105408, 0x801055C8, 0x8010E1D8, 0x8010E1F0},
 };
 
-class St0cSt0dNpcTest : public port_test::OverlayTest {
+class NpcRangeTest : public port_test::OverlayTest {
  protected:
-  St0cSt0dNpcTest() : OverlayTest({&q5_st0c::kModule, &q5_st0d::kModule}) {
+  NpcRangeTest() : OverlayTest({&q5_st0c::kModule, &q5_st0d::kModule}) {
     for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
                               "func_80051B68", "func_80030058", "func_80048E6C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -47,7 +47,7 @@ class St0cSt0dNpcTest : public port_test::OverlayTest {
   }
 };
 
-TEST_F(St0cSt0dNpcTest, TheActivationRangeFollowsPlacementBit4) {
+TEST_F(NpcRangeTest, TheActivationRangeFollowsPlacementBit4) {
   const struct {
     uint8_t placement;
     uint16_t range;
@@ -63,7 +63,7 @@ TEST_F(St0cSt0dNpcTest, TheActivationRangeFollowsPlacementBit4) {
   }
 }
 
-TEST_F(St0cSt0dNpcTest, AddressedTheyTalkByKindAndOutsideTheBoxNothingRuns) {
+TEST_F(NpcRangeTest, AddressedTheyTalkByKindAndOutsideTheBoxNothingRuns) {
   const struct {
     uint8_t kind;
     uint32_t behaviour;
@@ -91,4 +91,4 @@ TEST_F(St0cSt0dNpcTest, AddressedTheyTalkByKindAndOutsideTheBoxNothingRuns) {
   }
 }
 
-}  // namespace st0c_st0d_npc_test
+}  // namespace npc_range_test
