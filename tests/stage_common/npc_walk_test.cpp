@@ -14,6 +14,10 @@ using namespace walker_test;
 using npc_copies::kNpcCopies;
 using npc_copies::npc_copy;
 
+constexpr int32_t kFigureX = 600, kFigureZ = -900;
+// The wander rectangle's centre, the figure's home.
+constexpr int32_t kHomeX = 700, kHomeZ = -300;
+
 class NpcWalkTest : public WalkerTest {
  protected:
   NpcWalkTest() : WalkerTest(with_stage_08()) {}
@@ -47,16 +51,21 @@ class NpcWalkTest : public WalkerTest {
   uint32_t loop_straight_at = 0, loop_curve_at = 0, loop_turn_around_at = 0;
   uint32_t wander_choose_at = 0, wander_walk_at = 0, wander_circle_at = 0;
 
-  // A figure of the class at (0, 0, 0) facing 0 in sub-state `sub`, the
-  // player far away.
+  // A figure of the class at (kFigureX, -15, kFigureZ) facing 0 in a work
+  // full of a pattern, in sub-state `sub`, its animation running, on the
+  // outward leg; the player far away.
   void seed_figure(uint32_t cls, uint32_t sub) {
     import_calls.clear();
-    fill(kWork, 960, 0);
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x3C + 53 * i));
+    put_svector(kWork + 20, kFigureX, -15, kFigureZ);
+    poke16(kWork + 86, 0);
+    poke8(kWork + 167, 0);
+    poke16(kWork + 860, 0);
     poke8(kWork + 2, cls);
     poke8(kWork + 10, sub);
-    put_player(5000, 5000);
+    put_player(kFigureX + 5000, kFigureZ + 5000);
   }
-  void player_ahead() { put_player(0, -64); }
+  void player_ahead() { put_player(kFigureX, kFigureZ - 64); }
   bool stepped() const { return called("func_8002FEA4"); }
 };
 
@@ -347,7 +356,7 @@ TEST_F(NpcWalkTest, TheLoopPutsTheFigureHomeOnTheHomeStraight) {
   }
 }
 
-// The wander rectangle: both edges clamp in one frame; the z rule's target
+// The wander rectangle about the home point: both edges clamp in one frame; the z rule's target
 // heading stays and the timer gains 20; the 16.16 words drop their
 // fractions.
 TEST_F(NpcWalkTest, TheWanderClampsXAndZInOneFrame) {
@@ -365,11 +374,12 @@ TEST_F(NpcWalkTest, TheWanderClampsXAndZInOneFrame) {
       poke16(kWork + 860, 160);
       poke16(kWork + 862, 96);
       poke16(kWork + 848, 30);
-      put_svector(kWork + 20, c.x, 5, c.z);
+      put_svector(kWork + 852, kHomeX, 5, kHomeZ);
+      put_svector(kWork + 20, kHomeX + c.x, 5, kHomeZ + c.z);
       put_words(kWork + 28, {0x1234, 0x5678, 0x9ABC});
       call(wander_walk_at, kWork);
-      const int32_t x = c.x > 160 ? 160 : c.x < -160 ? -160 : c.x;
-      const int32_t z = c.z > 96 ? 96 : c.z < -96 ? -96 : c.z;
+      const int32_t x = kHomeX + (c.x > 160 ? 160 : c.x < -160 ? -160 : c.x);
+      const int32_t z = kHomeZ + (c.z > 96 ? 96 : c.z < -96 ? -96 : c.z);
       expect_svector(kWork + 20, x, 5, z);
       EXPECT_EQ(peek8(kWork + 10), 5u);
       EXPECT_EQ(peek16(kWork + 870), 2u);
@@ -426,17 +436,18 @@ TEST_F(NpcWalkTest, NoCircleRunInTheOuterHalf) {
       seed_figure(5, 1);
       poke16(kWork + 860, 160);
       poke16(kWork + 862, 160);
-      put_svector(kWork + 852, 0, 0, 0);
-      put_svector(kWork + 20, c.x, 0, c.z);
+      put_svector(kWork + 852, kHomeX, 0, kHomeZ);
+      put_svector(kWork + 20, kHomeX + c.x, 0, kHomeZ + c.z);
       poke8(kWork + 172, 1);
       poke8(copy->roam_choice + 3, 2);
       poke8(copy->roam_choice + 64 + 9, 33);
       poke8(copy->speeds + 5, 70);
+      poke16(kWork + 68, 0x1357);
       rand_values = {3, 9};
       call(wander_choose_at, kWork);
       EXPECT_EQ(peek8(kWork + 10), c.circle ? 4u : 1u);
       EXPECT_EQ(peek8(kWork + 172), c.circle ? 2u : 1u);
-      EXPECT_EQ(peek16(kWork + 68), c.circle ? 70u : 0u);
+      EXPECT_EQ(peek16(kWork + 68), c.circle ? 70u : 0x1357u);
       EXPECT_EQ(peek16(kWork + 848), 33u);
     }
   }
@@ -490,6 +501,7 @@ TEST_F(NpcWalkTest, EachChoiceCopyReadsItsOwnTables) {
     load(c.module);
     seed_figure(5, 1);
     poke8(kWork + 13, c.placement);
+    poke16(kWork + 862, 0);  // on a straight
     poke8(c.choices + 6, 0);
     poke8(c.speeds + 5, 55);
     rand_values = {6, 2};
