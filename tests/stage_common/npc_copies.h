@@ -24,7 +24,8 @@ struct npc_copy {
   uint32_t speeds, idle, patrol_choice, patrol_waits, wander_choice, roam_choice;
   // The dispatchers' tables: by +8 (0: the stage's own dispatcher heads the
   // set), by +10 for the four moving behaviours, by +843 for the five talks
-  // (0: the set shares another's).
+  // (the harbour's camera talk and stage 13's short talk dispatch through a
+  // form of their own, registered with the stage's dispatchers).
   uint32_t state_table, behaviour_tables[4], talk_tables[5];
   // The patrol's choice is the field people's action pick: it moves the
   // sub-state on by the action drawn instead of setting it.
@@ -379,7 +380,7 @@ inline const npc_copy kNpcCopies[] = {
          {"Npc_talk73_restore", {0x80107AEC}},
          {"Npc_talk73_wait", {0x80107A6C}},
          {"Npc_talk_check", {0x80107B8C}},
-         {"Npc_talk_dispatch", {0x80106C54, 0x8010703C, 0x801072FC, 0x00000000, 0x80107948}},
+         {"Npc_talk_dispatch", {0x80106C54, 0x8010703C, 0x801072FC, 0x80107540, 0x80107948}},
          {"Npc_talk_gesture", {0x80106E50}},
          {"Npc_talk_listen", {0x80106D7C, 0x80107164}},
          {"Npc_talk_open", {0x80106C90, 0x80107078}},
@@ -398,7 +399,7 @@ inline const npc_copy kNpcCopies[] = {
      },
      0x8010E1F0, 0x8010DC88, 0x8010E1D8,
      0x8010E168, 0x8010E224, 0x8010E290, 0x8010E2D0, 0x8010E31C, 0x8010E378,
-     0x8010E1E4, {0x8010E214, 0x8010E264, 0x8010E300, 0x8010E35C}, {0x8010E3C8, 0x8010E3D8, 0x8010E3E4, 0x00000000, 0x8010E410}, true},
+     0x8010E1E4, {0x8010E214, 0x8010E264, 0x8010E300, 0x8010E35C}, {0x8010E3C8, 0x8010E3D8, 0x8010E3E4, 0x8010E3FC, 0x8010E410}, true},
     {&q5_st10::kModule,
      {
          {"Npc_anim_end_reset", {0x80102898}},
@@ -562,7 +563,7 @@ inline const npc_copy kNpcCopies[] = {
          {"Npc_talk73_restore", {0x8010B634}},
          {"Npc_talk73_wait", {0x8010B5B4}},
          {"Npc_talk_check", {0x8010B6D4}},
-         {"Npc_talk_dispatch", {0x8010A79C, 0x00000000, 0x8010AE44, 0x8010B088, 0x8010B490}},
+         {"Npc_talk_dispatch", {0x8010A79C, 0x8010AB84, 0x8010AE44, 0x8010B088, 0x8010B490}},
          {"Npc_talk_gesture", {0x8010A998}},
          {"Npc_talk_listen", {0x8010A8C4, 0x8010ACAC}},
          {"Npc_talk_open", {0x8010A7D8, 0x8010ABC0}},
@@ -581,7 +582,7 @@ inline const npc_copy kNpcCopies[] = {
      },
      0x80118214, 0x80117CAC, 0x801181FC,
      0x8011818C, 0x80118248, 0x801182B4, 0x801182F4, 0x80118340, 0x8011839C,
-     0x80118208, {0x80118238, 0x80118288, 0x80118324, 0x80118380}, {0x801183EC, 0x00000000, 0x80118408, 0x80118420, 0x80118434}, false},
+     0x80118208, {0x80118238, 0x80118288, 0x80118324, 0x80118380}, {0x801183EC, 0x801183FC, 0x80118408, 0x80118420, 0x80118434}, false},
     {&q5_st19::kModule,
      {
          {"Npc_anim_end_reset", {0x801013D4}},

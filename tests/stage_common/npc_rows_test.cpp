@@ -413,7 +413,7 @@ TEST_F(NpcRowsTest, EachModulesDispatchersReadTheirOwnTables) {
     for (size_t i = 0; i < 4; ++i) rows.push_back({mod.at("Obj_substate_dispatch", i), mod.behaviour_tables[i], 10});
     for (size_t i = 0; i < 5; ++i) rows.push_back({mod.at("Npc_talk_dispatch", i), mod.talk_tables[i], 843});
     for (const row& r : rows) {
-      if (r.entry == 0) continue;  // the stage's own dispatcher, or a shared talk table
+      if (r.entry == 0) continue;  // the stage's own state dispatcher heads the set
       SCOPED_TRACE(testing::Message() << mod.module->name << std::hex << " 0x" << r.entry);
       pattern(kWork, kWorkBytes, 0x61);
       poke8(kWork + r.selector, 2);
