@@ -2,7 +2,8 @@
 // each module's own copy: each sub-state, talk step and support routine
 // on a pattern-filled work off the origin, the whole work compared with
 // what the step writes, moves, turns and talk requests checked with their
-// arguments, and the tables each copy reads seeded in its own module only.
+// arguments, and each copy's tables seeded with the values the cases
+// expect, the other copies' with values no case expects.
 #include <gtest/gtest.h>
 
 #include <cstdint>
