@@ -314,6 +314,8 @@ TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
       {"roam walk, blocked", "Npc_roam_walk", 0, {{10, 1, 2}}, {}, 0, true, false, {{10, 1, 1}}, {}},
       {"roam circle", "Npc_roam_circle", 0, {{68, 2, kMove}, {848, 2, 3}}, {}, 0, false, false,
        {{848, 2, 2}, {86, 2, kHeading + 128}}, {moved}},
+      {"roam circle, time up: still steps and turns", "Npc_roam_circle", 0, {{68, 2, kMove}, {848, 2, 1}, {10, 1, 4}},
+       {}, 0, false, false, {{848, 2, 0}, {10, 1, 1}, {86, 2, kHeading + 128}}, {moved}},
       {"roam circle, blocked", "Npc_roam_circle", 0, {{10, 1, 4}, {172, 1, 1}}, {}, 0, true, false,
        {{864, 2, 4}, {866, 2, 1}, {10, 1, 6}, {172, 1, 0}}, {}},
       {"roam turn done", "Npc_roam_turn", 0, {{100, 2, 0x700}, {870, 2, 2}}, {}, 0, false, false, {{10, 1, 2}},
