@@ -1,4 +1,5 @@
-// The field people's action pick, in both compiled forms: the choice row by
+// The field people's action pick, in both compiled forms and in every
+// stage's copy of the talking townsfolk's patrol choice: the choice row by
 // the flags, walking on, standing, turning back (and the turn back a leg
 // that has not begun cannot take), the animations of the odd classes.
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <deque>
 
 #include "src/overlay_modules.h"
+#include "tests/stage_common/npc_copies.h"
 #include "tests/stage_common/stage_library_test.h"
 
 namespace npc_action_test {
@@ -13,23 +15,41 @@ namespace npc_action_test {
 constexpr uint32_t kWork = 0x8009F108;  // a 960-byte work
 
 // A form's entry and its tables.
+// The set's own patrol choice (not the action pick) sets the sub-state
+// outright; its one caller is sub-state 1, where the two agree, so its
+// rows start there.
 struct form {
   const port::module_def* module;
   uint32_t entry, choices, speeds, walk, stand, turn;
+  uint32_t start;  // the sub-state the pick runs in
 };
-const form kForms[] = {
-    {&q5_st08::kModule, 0x801031A4, 0x80113920, 0x801137F8, 0x80113960, 0x80113970, 0x80113980},
-    {&q5_st0c::kModule, 0x801032C8, 0x8010D4C0, 0x8010D398, 0x8010D500, 0x8010D510, 0x8010D520},
-};
+std::vector<form> all_forms() {
+  std::vector<form> out = {
+      {&q5_st08::kModule, 0x801031A4, 0x80113920, 0x801137F8, 0x80113960, 0x80113970, 0x80113980, 4},
+      {&q5_st0c::kModule, 0x801032C8, 0x8010D4C0, 0x8010D398, 0x8010D500, 0x8010D510, 0x8010D520, 4},
+  };
+  for (const npc_copies::npc_copy& c : npc_copies::kNpcCopies)
+    if (c.module != &q5_st0c::kModule)
+      out.push_back({c.module, c.at("Npc_patrol_choose"), c.patrol_choice, c.speeds, c.patrol_waits,
+                     c.patrol_waits + 16, c.patrol_waits + 32, c.patrol_pick_adds ? 4u : 1u});
+  return out;
+}
+const std::vector<form> kForms = all_forms();
 
 class NpcActionTest : public stage_test::StageLibraryTest {
  protected:
-  NpcActionTest() : StageLibraryTest({&q5_st08::kModule, &q5_st0c::kModule}) {
+  NpcActionTest() : StageLibraryTest(modules()) {
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t v = rands.empty() ? 0 : rands.front();
       if (!rands.empty()) rands.pop_front();
       return v;
     });
+  }
+
+  static std::vector<const port::module_def*> modules() {
+    std::vector<const port::module_def*> m = npc_copies::npc_modules();
+    m.push_back(&q5_st08::kModule);
+    return m;
   }
 
   // The form's tables: every choice byte 9 but the one at `index`, speeds
@@ -45,13 +65,13 @@ class NpcActionTest : public stage_test::StageLibraryTest {
     }
   }
 
-  // A person of the class with flags +13, sub-state 4, animation 7, speed
-  // 3, heading to take 0x123, home heading 0x1A00 (wider than 12 bits),
-  // the leg 5 of 9 and +860 as given.
-  void person(uint32_t cls, uint32_t flags, uint32_t forward, uint32_t left = 5) {
-    fill(kWork, 960, 0);
+  // A person of the class in a work full of a pattern with flags +13, the
+  // form's sub-state, animation 7, speed 3, heading to take 0x123, home
+  // heading 0x1A00 (wider than 12 bits), the leg 5 of 9 and +860 as given.
+  void person(const form& f, uint32_t cls, uint32_t flags, uint32_t forward, uint32_t left = 5) {
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x71 + 43 * i));
     poke8(kWork + 2, cls);
-    poke8(kWork + 10, 4);
+    poke8(kWork + 10, f.start);
     poke8(kWork + 13, flags);
     poke8(kWork + 172, 7);
     poke16(kWork + 68, 3);
@@ -66,7 +86,8 @@ class NpcActionTest : public stage_test::StageLibraryTest {
 };
 
 // The first draw picks within the flags' row (bits 0x30 of +13), the second
-// the duration; the sub-state moves on by the action code + 1.
+// the duration; the sub-state moves on by the action code + 1 (the sub-state
+// column is for a pick run in sub-state 4).
 TEST_F(NpcActionTest, EachActionSetsItsAnimationSpeedHeadingAndDuration) {
   struct {
     uint32_t cls, flags, forward, rand1, action;
@@ -91,14 +112,14 @@ TEST_F(NpcActionTest, EachActionSetsItsAnimationSpeedHeadingAndDuration) {
       SCOPED_TRACE(testing::Message() << std::hex << f.entry << " class " << std::dec << c.cls
                                       << " action " << c.action);
       seed(f, (c.flags & 0x30) | (c.rand1 & 15), c.action);
-      person(c.cls, c.flags, c.forward);
+      person(f, c.cls, c.flags, c.forward);
       rands = {c.rand1 | 0x7F0, 0x33};
       call(f.entry, kWork);
       EXPECT_EQ(peek8(kWork + 172), c.anim);
       EXPECT_EQ(peek16(kWork + 68), c.speed);
       EXPECT_EQ(peek16(kWork + 100), c.heading);
       EXPECT_EQ(peek16(kWork + 848), c.duration);
-      EXPECT_EQ(peek8(kWork + 10), c.sub);
+      EXPECT_EQ(peek8(kWork + 10), c.sub - 4 + f.start);
       EXPECT_TRUE(rands.empty());
     }
   }
@@ -112,10 +133,10 @@ TEST_F(NpcActionTest, ATurnBackBeforeTheLegBeginsPicksAgain) {
     SCOPED_TRACE(f.entry);
     load(f.module);
     seed(f, 2, 4);
-    person(5, 0, 0, 9);
+    person(f, 5, 0, 0, 9);
     rands = {2, 7};
     call(f.entry, kWork);
-    EXPECT_EQ(peek8(kWork + 10), 4u);
+    EXPECT_EQ(peek8(kWork + 10), f.start);
     EXPECT_EQ(peek8(kWork + 172), 7u);
     EXPECT_EQ(peek16(kWork + 100), 0x123u);
     EXPECT_EQ(peek16(kWork + 68), 3u);

@@ -1,7 +1,8 @@
-// The talking character's talk behaviours in stage 03: the request, the
-// listening turn and gesture, the turn back and its exceptions, the
-// fixed-facing talk's front and side, the camera talk's hold and release,
-// and the pose talk.
+// The talking character's talk behaviours, run on every stage's copy: the
+// request, the listening turn and gesture, the turn back and its
+// exceptions, the fixed-facing talk's front and side, the camera talk's
+// hold and release, and the pose talk.
+#include "tests/stage_common/npc_copies.h"
 #include "tests/stage_common/walker_fixture.h"
 
 namespace npc_talk_test {
@@ -10,37 +11,50 @@ namespace {
 
 using namespace walker_test;
 
-constexpr uint32_t kBegin = 0x80109448;
-constexpr uint32_t kListen = 0x80109534;
-constexpr uint32_t kFacing = 0x801096AC;
-constexpr uint32_t kTurnBack = 0x80109730;
-constexpr uint32_t kTurnBack5 = 0x801099F0;
-constexpr uint32_t kFixedBegin = 0x80109AF0;
-constexpr uint32_t kFixedListen = 0x80109C44;
-constexpr uint32_t kFixedEnd = 0x80109C94;
-constexpr uint32_t kCamBegin = 0x80109D34;
-constexpr uint32_t kCamListen = 0x80109F1C;
-constexpr uint32_t kCamResume = 0x80109FD4;
-constexpr uint32_t kCamEnd = 0x8010A02C;
-constexpr uint32_t kPoseEnd = 0x8010A2A4;
+using npc_copies::kNpcCopies;
+using npc_copies::npc_copy;
 constexpr uint32_t kTextFlags = 0x80098A5A;
 constexpr uint32_t kTalkMessage = 0x800987B5;
 constexpr uint32_t kCameraParam = 0x800A396C;
+constexpr int32_t kFigureX = 410, kFigureZ = 730;
 
 class NpcTalkTest : public WalkerTest {
  protected:
-  NpcTalkTest() : WalkerTest({&q5_st03::kModule}) {
-    load(&q5_st03::kModule);
+  NpcTalkTest() : WalkerTest(npc_copies::npc_modules()) {
     for (const char* quiet : {"MojiTaskKill", "MojiTaskExec2"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031198", [](const port_test::import_call&) { return 0x345u; });
   }
 
-  // A talking figure of the class in behaviour 4 at (0, 0, 0) facing 100,
-  // its walking sub-state 2 and animation 1, message 9; field play.
+  // Loads the copy and names its rows for the case.
+  void use(const npc_copy& c) {
+    load(c.module);
+    begin_at = c.at("Npc_talk_open", 0);
+    listen_at = c.at("Npc_talk_listen", 0);
+    facing_at = c.at("Npc_facing_substate");
+    turn_back_at = c.at("Npc_talk_restore", 0);
+    turn_back5_at = c.at("Npc_talk_restore", 1);
+    fixed_begin_at = c.at("Npc_talk52_open");
+    fixed_listen_at = c.at("Npc_talk52_wait");
+    fixed_end_at = c.at("Npc_talk52_end");
+    cam_begin_at = c.at("Npc_talk17_open");
+    cam_listen_at = c.at("Npc_talk17_wait");
+    cam_resume_at = c.at("Npc_talk17_resume");
+    cam_end_at = c.at("Npc_talk17_restore");
+    pose_end_at = c.at("Npc_talk73_restore");
+  }
+  uint32_t begin_at = 0, listen_at = 0, facing_at = 0, turn_back_at = 0, turn_back5_at = 0;
+  uint32_t fixed_begin_at = 0, fixed_listen_at = 0, fixed_end_at = 0;
+  uint32_t cam_begin_at = 0, cam_listen_at = 0, cam_resume_at = 0, cam_end_at = 0, pose_end_at = 0;
+
+  // A talking figure of the class in behaviour 4 at (410, -20, 730)
+  // facing 100 in a work full of a pattern, its walking sub-state 2 and
+  // animation 1 (running), message 9; field play.
   void seed_talker(uint32_t cls, uint8_t placement = 0x02) {
     import_calls.clear();
-    fill(kWork, 960, 0);
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x5D + 37 * i));
+    put_svector(kWork + 20, kFigureX, -20, kFigureZ);
+    poke8(kWork + 167, 0);
     poke8(kWork + 2, cls);
     poke8(kWork + 9, 4);
     poke8(kWork + 10, 2);
@@ -75,209 +89,234 @@ class NpcTalkTest : public WalkerTest {
 // talk over at once and the turn back follows; in field play it is queued
 // with the figure's position and message.
 TEST_F(NpcTalkTest, ATalkOutsideFieldPlayEndsAtOnce) {
-  seed_talker(5);
-  poke8(kSubMode, 6);
-  turn = -80;
-  call(kBegin, kWork);
-  EXPECT_EQ(peek8(kWork + 842), 1u);
-  EXPECT_EQ(peek16(kWork + 844), 100u);
-  EXPECT_EQ(peek16(kWork + 846), 10u);
-  EXPECT_EQ(peek8(kWork + 843), 1u);
-  EXPECT_EQ(peek8(kWork + 172), 0u);
-  EXPECT_EQ(requested_message(), 9u);
-  EXPECT_EQ(peek8(kTalkActive), 0u);
-  call(kListen, kWork);
-  EXPECT_EQ(peek8(kWork + 843), 3u);
-  EXPECT_EQ(peek16(kWork + 840), 0u);
-  EXPECT_EQ(peek16(kWork + 86), 20u) << "it still turned toward the player";
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    seed_talker(5);
+    poke8(kSubMode, 6);
+    turn = -80;
+    call(begin_at, kWork);
+    EXPECT_EQ(peek8(kWork + 842), 1u);
+    EXPECT_EQ(peek16(kWork + 844), 100u);
+    EXPECT_EQ(peek16(kWork + 846), 10u);
+    EXPECT_EQ(peek8(kWork + 843), 1u);
+    EXPECT_EQ(peek8(kWork + 172), 0u);
+    EXPECT_EQ(requested_message(), 9u);
+    EXPECT_EQ(peek8(kTalkActive), 0u);
+    call(listen_at, kWork);
+    EXPECT_EQ(peek8(kWork + 843), 3u);
+    EXPECT_EQ(peek16(kWork + 840), 0u);
+    EXPECT_EQ(peek16(kWork + 86), 20u) << "it still turned toward the player";
 
-  seed_talker(5);
-  call(kBegin, kWork);
-  EXPECT_EQ(peek8(kTalkActive), 1u);
-  EXPECT_EQ(peek8(kTalkMessage), 9u);
-  EXPECT_EQ(peek32(0x800987B8), kWork + 20);
+    seed_talker(5);
+    call(begin_at, kWork);
+    EXPECT_EQ(peek8(kTalkActive), 1u);
+    EXPECT_EQ(peek8(kTalkMessage), 9u);
+    EXPECT_EQ(peek32(0x800987B8), kWork + 20);
+  }
 }
 
 // Placement bit 6: no turn toward the player and no gesture while
 // listening; otherwise the text's cue starts the gesture.
 TEST_F(NpcTalkTest, PlacementBitSixListensWithoutTurningOrGesturing) {
-  for (uint8_t placement : {0x42, 0x02}) {
-    SCOPED_TRACE(int(placement));
-    seed_talker(5, placement);
-    poke8(kWork + 843, 1);
-    poke8(kTalkActive, 1);
-    poke8(kTextFlags, 0x20);
-    poke16(kWork + 846, 30);
-    turn = 30;
-    call(kListen, kWork);
-    const bool turns = placement == 0x02;
-    EXPECT_EQ(called("func_80031BEC"), turns);
-    EXPECT_EQ(peek16(kWork + 86), turns ? 130u : 100u);
-    EXPECT_EQ(peek8(kWork + 843), turns ? 2u : 1u);
-    EXPECT_EQ(peek8(kWork + 172), turns ? 8u : 1u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    for (uint8_t placement : {0x42, 0x02}) {
+      SCOPED_TRACE(int(placement));
+      seed_talker(5, placement);
+      poke8(kWork + 843, 1);
+      poke8(kTalkActive, 1);
+      poke8(kTextFlags, 0x20);
+      poke16(kWork + 846, 30);
+      turn = 30;
+      call(listen_at, kWork);
+      const bool turns = placement == 0x02;
+      EXPECT_EQ(called("func_80031BEC"), turns);
+      EXPECT_EQ(peek16(kWork + 86), turns ? 130u : 100u);
+      EXPECT_EQ(peek8(kWork + 843), turns ? 2u : 1u);
+      EXPECT_EQ(peek8(kWork + 172), turns ? 8u : 1u);
+    }
   }
 }
 
 // Placement bit 7: behaviours 4 and 5 keep the heading they had; 7 goes on
 // turning only while it waits for the camera; 8 always turns back.
 TEST_F(NpcTalkTest, PlacementBitSevenSkipsTheWaitForTheTurnBack) {
-  for (uint32_t entry : {kTurnBack, kTurnBack5}) {
-    for (uint8_t placement : {0x82, 0x02}) {
-      SCOPED_TRACE(testing::Message() << std::hex << entry << " " << int(placement));
-      seed_talker(5, placement);
-      seed_turn_back(entry == kTurnBack ? 4 : 5);
-      call(entry, kWork);
-      if (placement & 0x80) {
-        EXPECT_EQ(peek16(kWork + 86), 100u);
-        expect_restored(2);
-      } else {
-        EXPECT_EQ(peek16(kWork + 86), 150u);
-        EXPECT_EQ(peek8(kWork + 9), entry == kTurnBack ? 4u : 5u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    for (uint32_t entry : {turn_back_at, turn_back5_at}) {
+      for (uint8_t placement : {0x82, 0x02}) {
+        SCOPED_TRACE(testing::Message() << std::hex << entry << " " << int(placement));
+        seed_talker(5, placement);
+        seed_turn_back(entry == turn_back_at ? 4 : 5);
+        call(entry, kWork);
+        if (placement & 0x80) {
+          EXPECT_EQ(peek16(kWork + 86), 100u);
+          expect_restored(2);
+        } else {
+          EXPECT_EQ(peek16(kWork + 86), 150u);
+          EXPECT_EQ(peek8(kWork + 9), entry == turn_back_at ? 4u : 5u);
+        }
       }
     }
+    // Behaviour 7 with bit 7: released once the camera is back, turning on.
+    seed_talker(17, 0x82);
+    seed_turn_back(7);
+    camera_moving = 1;
+    call(cam_end_at, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 7u);
+    EXPECT_EQ(peek16(kWork + 86), 150u);
+    camera_moving = 0;
+    call(cam_end_at, kWork);
+    expect_restored(2);
+    EXPECT_EQ(peek16(kWork + 86), 200u);
+    // Behaviour 8 ignores the bit: it restores only once turned back.
+    seed_talker(73, 0x82);
+    seed_turn_back(8);
+    poke8(kWork + 167, 0x80);
+    call(pose_end_at, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 8u);
+    EXPECT_EQ(peek16(kWork + 86), 150u);
+    poke16(kWork + 844, 150);
+    call(pose_end_at, kWork);
+    expect_restored(2);
   }
-  // Behaviour 7 with bit 7: released once the camera is back, turning on.
-  seed_talker(17, 0x82);
-  seed_turn_back(7);
-  camera_moving = 1;
-  call(kCamEnd, kWork);
-  EXPECT_EQ(peek8(kWork + 9), 7u);
-  EXPECT_EQ(peek16(kWork + 86), 150u);
-  camera_moving = 0;
-  call(kCamEnd, kWork);
-  expect_restored(2);
-  EXPECT_EQ(peek16(kWork + 86), 200u);
-  // Behaviour 8 ignores the bit: it restores only once turned back.
-  seed_talker(73, 0x82);
-  seed_turn_back(8);
-  poke8(kWork + 167, 0x80);
-  call(kPoseEnd, kWork);
-  EXPECT_EQ(peek8(kWork + 9), 8u);
-  EXPECT_EQ(peek16(kWork + 86), 150u);
-  poke16(kWork + 844, 150);
-  call(kPoseEnd, kWork);
-  expect_restored(2);
 }
 
 // A talk that interrupted a turning sub-state with the walk animation does
 // not turn back: that sub-state's own turn takes over.
 TEST_F(NpcTalkTest, TurningSubStatesKeepTheirOwnTurn) {
-  struct {
-    uint8_t saved, sub;
-    uint32_t facing;
-  } cases[] = {{1, 4, 1}, {1, 5, 1}, {1, 8, 1}, {1, 6, 0}, {3, 4, 1},
-               {3, 5, 1}, {3, 8, 0}, {0, 4, 0}, {2, 5, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.saved) << " " << int(c.sub));
-    seed_talker(5);
-    seed_turn_back(4, c.saved);
-    poke8(kWork + 10, c.sub);
-    EXPECT_EQ(call(kFacing, kWork), c.facing);
-    call(kTurnBack, kWork);
-    EXPECT_EQ(peek16(kWork + 86), c.facing ? 100u : 150u);
-    EXPECT_EQ(peek8(kWork + 9), c.facing ? 2u : 4u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      uint8_t saved, sub;
+      uint32_t facing;
+    } cases[] = {{1, 4, 1}, {1, 5, 1}, {1, 8, 1}, {1, 6, 0}, {3, 4, 1},
+                 {3, 5, 1}, {3, 8, 0}, {0, 4, 0}, {2, 5, 0}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << int(c.saved) << " " << int(c.sub));
+      seed_talker(5);
+      seed_turn_back(4, c.saved);
+      poke8(kWork + 10, c.sub);
+      EXPECT_EQ(call(facing_at, kWork), c.facing);
+      call(turn_back_at, kWork);
+      EXPECT_EQ(peek16(kWork + 86), c.facing ? 100u : 150u);
+      EXPECT_EQ(peek8(kWork + 9), c.facing ? 2u : 4u);
+    }
   }
 }
 
-// Behaviour 6 addressed from the front speaks message +12 and closes with
+// Behaviour 6 addressed from the front (the player's offset from the figure
+// in the table) speaks message +12 and closes with
 // animation 5 (6 within 7 heading units of straight ahead); from the side
 // it plays animation 3 (the positive side) or 4, speaks message +12 + 1 and
 // goes on at step 4.
 TEST_F(NpcTalkTest, TheFixedTalkSpeaksByTheSideThePlayerStandsOn) {
-  struct {
-    int32_t px, pz, turn;
-    uint32_t step, anim, message, rate, closing;
-  } cases[] = {
-      {0, -250, 8, 1, 0, 9, 1, 5},
-      {0, -250, -7, 1, 0, 9, 0, 6},
-      {1000, 0, 30, 4, 3, 10, 1, 5},
-      {-1000, 0, -30, 4, 4, 10, 0, 6},
-      {1000, 0, 0, 4, 4, 10, 0, 6},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.px << " " << c.pz << " " << c.turn);
-    seed_talker(52);
-    poke8(kWork + 9, 6);
-    poke16(kWork + 86, 0);
-    put_player(c.px, c.pz);
-    turn = c.turn;
-    call(kFixedBegin, kWork);
-    EXPECT_EQ(peek8(kWork + 843), c.step);
-    EXPECT_EQ(peek8(kWork + 172), c.anim);
-    EXPECT_EQ(requested_message(), c.message);
-    EXPECT_EQ(peek16(kWork + 846), c.rate);
-    EXPECT_EQ(peek16(kWork + 86), 0u) << "the body keeps its heading";
-    poke8(kTalkActive, 1);
-    call(kFixedListen, kWork);
-    EXPECT_EQ(peek8(kWork + 843), c.step);
-    poke8(kTalkActive, 0);
-    call(kFixedListen, kWork);
-    EXPECT_EQ(peek8(kWork + 843), c.step + 1);
-    EXPECT_EQ(peek8(kWork + 172), c.closing);
-    EXPECT_EQ(peek16(kWork + 840), 0u);
-    call(kFixedEnd, kWork);
-    EXPECT_EQ(peek8(kWork + 9), 6u);
-    poke8(kWork + 167, 0x80);
-    call(kFixedEnd, kWork);
-    EXPECT_EQ(peek8(kWork + 9), 2u);
-    EXPECT_EQ(peek8(kWork + 172), 1u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      int32_t px, pz, turn;
+      uint32_t step, anim, message, rate, closing;
+    } cases[] = {
+        {0, -250, 8, 1, 0, 9, 1, 5},
+        {0, -250, -7, 1, 0, 9, 0, 6},
+        {1000, 0, 30, 4, 3, 10, 1, 5},
+        {-1000, 0, -30, 4, 4, 10, 0, 6},
+        {1000, 0, 0, 4, 4, 10, 0, 6},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.px << " " << c.pz << " " << c.turn);
+      seed_talker(52);
+      poke8(kWork + 9, 6);
+      poke16(kWork + 86, 0);
+      put_player(kFigureX + c.px, kFigureZ + c.pz);
+      turn = c.turn;
+      call(fixed_begin_at, kWork);
+      EXPECT_EQ(peek8(kWork + 843), c.step);
+      EXPECT_EQ(peek8(kWork + 172), c.anim);
+      EXPECT_EQ(requested_message(), c.message);
+      EXPECT_EQ(peek16(kWork + 846), c.rate);
+      EXPECT_EQ(peek16(kWork + 86), 0u) << "the body keeps its heading";
+      poke8(kTalkActive, 1);
+      call(fixed_listen_at, kWork);
+      EXPECT_EQ(peek8(kWork + 843), c.step);
+      poke8(kTalkActive, 0);
+      call(fixed_listen_at, kWork);
+      EXPECT_EQ(peek8(kWork + 843), c.step + 1);
+      EXPECT_EQ(peek8(kWork + 172), c.closing);
+      EXPECT_EQ(peek16(kWork + 840), 0u);
+      call(fixed_end_at, kWork);
+      EXPECT_EQ(peek8(kWork + 9), 6u);
+      poke8(kWork + 167, 0x80);
+      call(fixed_end_at, kWork);
+      EXPECT_EQ(peek8(kWork + 9), 2u);
+      EXPECT_EQ(peek8(kWork + 172), 1u);
+    }
   }
 }
 
 // Behaviour 7 holds and hides the player under the event camera, waits out
 // a sub-screen, and releases the player only after the camera is back.
 TEST_F(NpcTalkTest, TheCameraTalkReleasesThePlayerAfterTheCamera) {
-  seed_talker(17);
-  poke8(kWork + 9, 7);
-  put_svector(kWork + 20, 10, 100, 30);
-  poke8(kPlayer, 0x03);
-  poke8(kPlayer + 9, 1);
-  poke8(kPlayer + 10, 5);
-  poke32(kCameraParam, 0x1000);
-  turn = 16;
-  call(kCamBegin, kWork);
-  EXPECT_EQ(peek8(kPlayer + 9), 16u);
-  EXPECT_EQ(peek8(kPlayer + 10), 0u);
-  EXPECT_EQ(peek8(kPlayer), 0x01u);
-  ASSERT_EQ(calls_of("func_80039FAC").size(), 1u);
-  const port_test::call_words a = calls_of("func_80039FAC")[0].args;
-  EXPECT_EQ(words(a[0], 3), (std::vector<uint32_t>{10, 52, 30}));
-  EXPECT_EQ(std::vector<uint32_t>(a.w + 1, a.w + 4), (std::vector<uint32_t>{256, 0x345, 0x106C}));
-  EXPECT_EQ(peek8(kWork + 172), 1u) << "class 17 idles in animation 1";
-  EXPECT_EQ(peek16(kWork + 846), 2u);
-  EXPECT_EQ(peek8(kWork + 843), 1u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    seed_talker(17);
+    poke8(kWork + 9, 7);
+    put_svector(kWork + 20, 10, 100, 30);
+    poke8(kPlayer, 0x03);
+    poke8(kPlayer + 9, 1);
+    poke8(kPlayer + 10, 5);
+    poke32(kCameraParam, 0x1000);
+    turn = 16;
+    call(cam_begin_at, kWork);
+    EXPECT_EQ(peek8(kPlayer + 9), 16u);
+    EXPECT_EQ(peek8(kPlayer + 10), 0u);
+    EXPECT_EQ(peek8(kPlayer), 0x01u);
+    ASSERT_EQ(calls_of("func_80039FAC").size(), 1u);
+    const port_test::call_words a = calls_of("func_80039FAC")[0].args;
+    EXPECT_EQ(words(a[0], 3), (std::vector<uint32_t>{10, 52, 30}));
+    EXPECT_EQ(std::vector<uint32_t>(a.w + 1, a.w + 4), (std::vector<uint32_t>{256, 0x345, 0x106C}));
+    EXPECT_EQ(peek8(kWork + 172), 1u) << "class 17 idles in animation 1";
+    EXPECT_EQ(peek16(kWork + 846), 2u);
+    EXPECT_EQ(peek8(kWork + 843), 1u);
 
-  // A sub-screen while listening is waited out, then message 220 opens.
-  poke8(kWork + 843, 2);
-  poke8(kTalkActive, 1);
-  poke8(kSubMode, 6);
-  call(kCamListen, kWork);
-  EXPECT_EQ(peek8(kWork + 843), 3u);
-  call(kCamResume, kWork);
-  EXPECT_EQ(peek8(kWork + 843), 3u);
-  poke8(kSubMode, 3);
-  call(kCamResume, kWork);
-  EXPECT_EQ(peek8(kWork + 843), 2u);
-  EXPECT_TRUE(called("MojiTaskKill"));
-  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 220u);
-  poke8(kTalkActive, 0);
-  call(kCamListen, kWork);
-  EXPECT_EQ(peek8(kWork + 843), 4u);
-  EXPECT_TRUE(called("func_80039E18"));
+    // A sub-screen while listening is waited out, then message 220 opens.
+    poke8(kWork + 843, 2);
+    poke8(kTalkActive, 1);
+    poke8(kSubMode, 6);
+    call(cam_listen_at, kWork);
+    EXPECT_EQ(peek8(kWork + 843), 3u);
+    call(cam_resume_at, kWork);
+    EXPECT_EQ(peek8(kWork + 843), 3u);
+    poke8(kSubMode, 3);
+    call(cam_resume_at, kWork);
+    EXPECT_EQ(peek8(kWork + 843), 2u);
+    EXPECT_TRUE(called("MojiTaskKill"));
+    EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 220u);
+    poke8(kTalkActive, 0);
+    call(cam_listen_at, kWork);
+    EXPECT_EQ(peek8(kWork + 843), 4u);
+    EXPECT_TRUE(called("func_80039E18"));
 
-  // Turned back but the camera still returning: the player stays held.
-  seed_turn_back(7);
-  poke16(kWork + 844, 100);
-  camera_moving = 1;
-  call(kCamEnd, kWork);
-  EXPECT_EQ(peek8(kPlayer + 9), 16u);
-  EXPECT_EQ(peek8(kWork + 9), 7u);
-  camera_moving = 0;
-  call(kCamEnd, kWork);
-  EXPECT_EQ(peek8(kPlayer + 9), 0u);
-  EXPECT_EQ(peek8(kPlayer + 10), 0u);
-  EXPECT_EQ(peek8(kPlayer), 0x03u);
-  expect_restored(2);
+    // Turned back but the camera still returning: the player stays held.
+    seed_turn_back(7);
+    poke16(kWork + 844, 100);
+    camera_moving = 1;
+    call(cam_end_at, kWork);
+    EXPECT_EQ(peek8(kPlayer + 9), 16u);
+    EXPECT_EQ(peek8(kWork + 9), 7u);
+    camera_moving = 0;
+    call(cam_end_at, kWork);
+    EXPECT_EQ(peek8(kPlayer + 9), 0u);
+    EXPECT_EQ(peek8(kPlayer + 10), 0u);
+    EXPECT_EQ(peek8(kPlayer), 0x03u);
+    expect_restored(2);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The common talking character's frame in stage 03: the nearness square,
-// the start-up by class and placement, the switch into talking and the
-// frame's animation, shadow and contact entry.
+// The common talking character's frame, run on every stage's copy: the
+// nearness square, the start-up by class and placement, the switch into
+// talking and the frame's animation, shadow and contact entry.
+#include "tests/stage_common/npc_copies.h"
 #include "tests/stage_common/walker_fixture.h"
 
 namespace npc_test {
@@ -9,28 +10,42 @@ namespace {
 
 using namespace walker_test;
 
-constexpr uint32_t kInit = 0x80107BC0;
-constexpr uint32_t kMain = 0x80107D80;
-constexpr uint32_t kNear = 0x8010A4EC;
-constexpr uint32_t kTalkCheck = 0x8010A344;
-constexpr uint32_t kBehaviours = 0x80116E34;
-constexpr uint32_t kShadowRows = 0x801168CC;
+using npc_copies::kNpcCopies;
+using npc_copies::npc_copy;
 
 class NpcTest : public WalkerTest {
  protected:
-  NpcTest() : WalkerTest({&q5_st03::kModule}) { load(&q5_st03::kModule); }
+  NpcTest() : WalkerTest(npc_copies::npc_modules()) {}
 
-  // A figure at (1000, 0, -2000) facing 0, in behaviour `behaviour` whose
-  // routine is kRoutine, addressable.
+  // Loads the copy and names its rows for the case.
+  void use(const npc_copy& c) {
+    load(c.module);
+    import_calls.clear();
+    address_calls.clear();
+    copy = &c;
+    init_at = c.at("Npc_init");
+    main_at = c.at("Npc_main");
+    near_at = c.at("Npc_player_near");
+    talk_check_at = c.at("Npc_talk_check");
+    behaviours_at = c.behaviours;
+    shadow_rows_at = c.shadow_rows;
+  }
+  const npc_copy* copy = nullptr;
+  uint32_t init_at = 0, main_at = 0, near_at = 0, talk_check_at = 0, behaviours_at = 0, shadow_rows_at = 0;
+
+  // A figure at (1000, 37, -2000) facing 0 in a work full of a pattern, in
+  // behaviour `behaviour` whose routine is kRoutine, addressable.
   void seed_figure(uint32_t cls, uint32_t behaviour = 0) {
-    fill(kWork, 960, 0);
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x4B + 29 * i));
     poke8(kWork + 2, cls);
+    poke16(kWork + 86, 0);
+    rec(kWork).set(port::field<int16_t>{22}, 37);
     rec(kWork).set(port::field<int16_t>{20}, 1000);
     rec(kWork).set(port::field<int16_t>{24}, uint32_t(-2000));
     poke8(kWork + 9, behaviour);
     poke16(kWork + 840, 2);
     poke16(kWork + 872, 5000);
-    poke32(kBehaviours + 4 * behaviour, kRoutine);
+    poke32(behaviours_at + 4 * behaviour, kRoutine);
     put_player(1000, -2000);
   }
 };
@@ -38,173 +53,202 @@ class NpcTest : public WalkerTest {
 // The square is half-open: an offset of +half from its centre counts, -half
 // does not, on x and on z; differences wrap at 16 bits.
 TEST_F(NpcTest, ThePlayerIsNearInsideAHalfOpenSquare) {
-  struct {
-    int32_t ahead, half, px, pz;
-    uint32_t near;
-  } cases[] = {
-      {0, 5000, 1000 + 5000, -2000, 1},
-      {0, 5000, 1000 - 5000, -2000, 0},
-      {0, 5000, 1000 - 4999, -2000, 1},
-      {0, 5000, 1000 + 5001, -2000, 0},
-      {0, 5000, 1000, -2000 + 5000, 1},
-      {0, 5000, 1000, -2000 - 5000, 0},
-      {0, 10000, 1000 - 9999, -2000, 1},
-      {0, 10000, 1000 - 10000, -2000, 0},
-      {0, 100, 1000 + 100, -2000 + 100, 1},
-      {0, 100, 1000 + 100, -2000 - 100, 0},
-      // 64 ahead along heading 0 is 64 toward -z.
-      {64, 100, 1000, -2000 - 64 - 99, 1},
-      {64, 100, 1000, -2000 - 64 + 100, 1},
-      {64, 100, 1000, -2000 - 64 - 100, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.ahead << " " << c.half << " " << c.px << " " << c.pz);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      int32_t ahead, half, px, pz;
+      uint32_t near;
+    } cases[] = {
+        {0, 5000, 1000 + 5000, -2000, 1},
+        {0, 5000, 1000 - 5000, -2000, 0},
+        {0, 5000, 1000 - 4999, -2000, 1},
+        {0, 5000, 1000 + 5001, -2000, 0},
+        {0, 5000, 1000, -2000 + 5000, 1},
+        {0, 5000, 1000, -2000 - 5000, 0},
+        {0, 10000, 1000 - 9999, -2000, 1},
+        {0, 10000, 1000 - 10000, -2000, 0},
+        {0, 100, 1000 + 100, -2000 + 100, 1},
+        {0, 100, 1000 + 100, -2000 - 100, 0},
+        // 64 ahead along heading 0 is 64 toward -z.
+        {64, 100, 1000, -2000 - 64 - 99, 1},
+        {64, 100, 1000, -2000 - 64 + 100, 1},
+        {64, 100, 1000, -2000 - 64 - 100, 0},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.ahead << " " << c.half << " " << c.px << " " << c.pz);
+      seed_figure(5);
+      put_player(c.px, c.pz);
+      EXPECT_EQ(call(near_at, kWork, c.ahead, c.half), c.near);
+    }
+    // 60536 = 65536 - 5000 on x: the same as -5000, out; one more is in.
     seed_figure(5);
-    put_player(c.px, c.pz);
-    EXPECT_EQ(call(kNear, kWork, c.ahead, c.half), c.near);
+    rec(kWork).set(port::field<int16_t>{20}, uint32_t(-30000));
+    put_player(30536, -2000);
+    EXPECT_EQ(call(near_at, kWork, 0, 5000), 0u);
+    put_player(30537, -2000);
+    EXPECT_EQ(call(near_at, kWork, 0, 5000), 1u);
   }
-  // 60536 = 65536 - 5000 on x: the same as -5000, out; one more is in.
-  seed_figure(5);
-  rec(kWork).set(port::field<int16_t>{20}, uint32_t(-30000));
-  put_player(30536, -2000);
-  EXPECT_EQ(call(kNear, kWork, 0, 5000), 0u);
-  put_player(30537, -2000);
-  EXPECT_EQ(call(kNear, kWork, 0, 5000), 1u);
 }
 
 // The start-up: sizes by class, activation range by placement bit 4, first
 // behaviour from the placement, home point and heading, animation 0, then
 // the first frame.
 TEST_F(NpcTest, TheStartUpSizesTheFigureByClassAndRunsItsFirstFrame) {
-  struct {
-    uint32_t cls;
-    uint8_t placement;
-    std::vector<uint32_t> size;  // +344, +346, +348
-    uint32_t half;
-  } cases[] = {
-      {36, 0x03, {538, 538, 538}, 5000}, {48, 0x00, {538, 538, 538}, 5000},
-      {66, 0x10, {538, 538, 538}, 10000}, {68, 0x00, {538, 538, 538}, 5000},
-      {83, 0x00, {538, 538, 538}, 5000}, {92, 0x00, {538, 538, 538}, 5000},
-      {38, 0x00, {471, 471, 471}, 5000}, {94, 0x14, {448, 512, 384}, 10000},
-      {5, 0x00, {512, 512, 512}, 5000},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.cls);
-    import_calls.clear();
-    address_calls.clear();
-    seed_figure(c.cls, c.placement & 7);
-    poke16(kWork + 840, 0);
-    poke16(kWork + 872, 0);
-    poke8(kWork + 13, c.placement);
-    poke16(kWork + 86, 0x123);
-    poke16(kWork + 22, 77);
-    poke16(kWork + 26, 0x55AA);
-    poke8(kWork + 3, 4);
-    poke32(kWork + 16, 0xDEAD);
-    ground = 60;
-    call(kInit, kWork);
-    EXPECT_EQ(peek16(kWork + 344), c.size[0]);
-    EXPECT_EQ(peek16(kWork + 346), c.size[1]);
-    EXPECT_EQ(peek16(kWork + 348), c.size[2]);
-    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
-    EXPECT_EQ(peek16(kWork + 872), c.half);
-    EXPECT_EQ(peek8(kWork + 8), 1u);
-    EXPECT_EQ(peek8(kWork + 9), c.placement & 7u);
-    EXPECT_EQ(peek16(kWork + 840), 2u);
-    EXPECT_EQ(peek32(kWork + 16), 0x80116E1Cu);
-    EXPECT_EQ(peek16(kWork + 850), 0x123u);
-    EXPECT_EQ(bytes(kWork + 852, 8), (std::vector<uint8_t>{0xE8, 0x03, 77, 0, 0x30, 0xF8, 0xAA, 0x55}));
-    EXPECT_EQ(peek8(kWork) & 2, 2u);
-    // The model binder gets the subtype's address; animation 0 starts; the
-    // first frame runs the behaviour and follows the ground.
-    ASSERT_FALSE(calls_of("func_8002F9C4").empty());
-    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
-    ASSERT_FALSE(calls_of("func_800322A8").empty());
-    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
-    EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine});
-    EXPECT_EQ(peek_s16(kWork + 22), 60);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      uint32_t cls;
+      uint8_t placement;
+      std::vector<uint32_t> size;  // +344, +346, +348
+      uint32_t half;
+    } cases[] = {
+        {36, 0x03, {538, 538, 538}, 5000}, {48, 0x00, {538, 538, 538}, 5000},
+        {66, 0x10, {538, 538, 538}, 10000}, {68, 0x00, {538, 538, 538}, 5000},
+        {83, 0x00, {538, 538, 538}, 5000}, {92, 0x00, {538, 538, 538}, 5000},
+        {38, 0x00, {471, 471, 471}, 5000}, {94, 0x14, {448, 512, 384}, 10000},
+        {5, 0x00, {512, 512, 512}, 5000},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.cls);
+      import_calls.clear();
+      address_calls.clear();
+      seed_figure(c.cls, c.placement & 7);
+      poke16(kWork + 840, 0);
+      poke16(kWork + 872, 0);
+      poke8(kWork + 13, c.placement);
+      poke16(kWork + 86, 0x123);
+      poke16(kWork + 22, 77);
+      poke16(kWork + 26, 0x55AA);
+      poke8(kWork + 3, 4);
+      poke32(kWork + 16, 0xDEAD);
+      ground = 60;
+      call(init_at, kWork);
+      EXPECT_EQ(peek16(kWork + 344), c.size[0]);
+      EXPECT_EQ(peek16(kWork + 346), c.size[1]);
+      EXPECT_EQ(peek16(kWork + 348), c.size[2]);
+      EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+      EXPECT_EQ(peek16(kWork + 872), c.half);
+      EXPECT_EQ(peek8(kWork + 8), 1u);
+      EXPECT_EQ(peek8(kWork + 9), c.placement & 7u);
+      EXPECT_EQ(peek16(kWork + 840), 2u);
+      EXPECT_EQ(peek32(kWork + 16), copy->data_word);
+      EXPECT_EQ(peek16(kWork + 850), 0x123u);
+      EXPECT_EQ(bytes(kWork + 852, 8), (std::vector<uint8_t>{0xE8, 0x03, 77, 0, 0x30, 0xF8, 0xAA, 0x55}));
+      EXPECT_EQ(peek8(kWork) & 2, 2u);
+      // The model binder gets the subtype's address; animation 0 starts; the
+      // first frame runs the behaviour and follows the ground.
+      ASSERT_FALSE(calls_of("func_8002F9C4").empty());
+      EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
+      ASSERT_FALSE(calls_of("func_800322A8").empty());
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
+      EXPECT_EQ(routines(), std::vector<uint32_t>{kRoutine});
+      EXPECT_EQ(peek_s16(kWork + 22), 60);
+    }
   }
 }
 
 TEST_F(NpcTest, AFigureWithoutSubtypeBindsItsModelWithoutOne) {
-  seed_figure(5);
-  call(kInit, kWork);
-  ASSERT_FALSE(calls_of("func_8002F9C4").empty());
-  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    seed_figure(5);
+    poke8(kWork + 3, 0);
+    call(init_at, kWork);
+    ASSERT_FALSE(calls_of("func_8002F9C4").empty());
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  }
 }
 
 // Beyond the activation range the frame does nothing at all.
 TEST_F(NpcTest, AFigureFarFromThePlayerStandsStill) {
-  seed_figure(5);
-  put_player(1000 - 5000, -2000);
-  poke16(kWork + 848, 9);
-  const std::vector<uint8_t> before = bytes(kWork, 960);
-  call(kMain, kWork);
-  EXPECT_TRUE(routines().empty());
-  EXPECT_EQ(names(), std::vector<std::string>{"func_80030058"});
-  EXPECT_EQ(bytes(kWork, 960), before);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    seed_figure(5);
+    put_player(1000 - 5000, -2000);
+    poke16(kWork + 848, 9);
+    const std::vector<uint8_t> before = bytes(kWork, 960);
+    call(main_at, kWork);
+    EXPECT_TRUE(routines().empty());
+    EXPECT_EQ(names(), std::vector<std::string>{"func_80030058"});
+    EXPECT_EQ(bytes(kWork, 960), before);
+  }
 }
 
 // The addressed figure takes its class's talk behaviour at step 0, stops
 // being addressable and talks; its sub-state stays.
 TEST_F(NpcTest, TheTalkBehaviourFollowsTheClass) {
-  struct {
-    uint32_t cls, behaviour;
-  } cases[] = {{73, 8}, {52, 6}, {17, 7}, {5, 4}, {42, 4}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.cls);
-    seed_figure(c.cls, 2);
-    poke8(kWork + 10, 6);
-    poke8(kWork + 843, 3);
-    poke16(kWork + 840, 0x0102);
-    poke32(kTalkTarget, kWork);
-    call(kTalkCheck, kWork);
-    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
-    EXPECT_EQ(peek8(kWork + 843), 0u);
-    EXPECT_EQ(peek16(kWork + 840), 0x0104u);
-    EXPECT_EQ(peek8(kWork + 10), 6u);
-    EXPECT_EQ(peek32(kTalkTarget), kWork) << "the talk request service clears it";
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      uint32_t cls, behaviour;
+    } cases[] = {{73, 8}, {52, 6}, {17, 7}, {5, 4}, {42, 4}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.cls);
+      seed_figure(c.cls, 2);
+      poke8(kWork + 10, 6);
+      poke8(kWork + 843, 3);
+      poke16(kWork + 840, 0x0102);
+      poke32(kTalkTarget, kWork);
+      call(talk_check_at, kWork);
+      EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+      EXPECT_EQ(peek8(kWork + 843), 0u);
+      EXPECT_EQ(peek16(kWork + 840), 0x0104u);
+      EXPECT_EQ(peek8(kWork + 10), 6u);
+      EXPECT_EQ(peek32(kTalkTarget), kWork) << "the talk request service clears it";
+    }
   }
 }
 
 TEST_F(NpcTest, OnlyTheAddressedAndAddressableFigureTalks) {
-  // Another work addressed: nothing changes.
-  seed_figure(5, 2);
-  poke32(kTalkTarget, kWork + 960);
-  call(kTalkCheck, kWork);
-  EXPECT_EQ(peek8(kWork + 9), 2u);
-  EXPECT_EQ(peek16(kWork + 840), 2u);
-  // Addressed while +840 bit 1 is clear: the frame ignores it.
-  seed_figure(5, 2);
-  poke16(kWork + 840, 0);
-  poke32(kTalkTarget, kWork);
-  call(kMain, kWork);
-  EXPECT_EQ(peek8(kWork + 9), 2u);
-  EXPECT_EQ(peek16(kWork + 840), 0u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    // Another work addressed: nothing changes.
+    seed_figure(5, 2);
+    poke32(kTalkTarget, kWork + 960);
+    call(talk_check_at, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 2u);
+    EXPECT_EQ(peek16(kWork + 840), 2u);
+    // Addressed while +840 bit 1 is clear: the frame ignores it.
+    seed_figure(5, 2);
+    poke16(kWork + 840, 0);
+    poke32(kTalkTarget, kWork);
+    call(main_at, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 2u);
+    EXPECT_EQ(peek16(kWork + 840), 0u);
+  }
 }
 
 // The behaviours only write +172: the same number continues the
 // animation, a new one restarts it in the same frame.
 TEST_F(NpcTest, AnEqualAnimationContinuesAndANewOneRestarts) {
-  for (uint32_t wanted : {3u, 4u}) {
-    SCOPED_TRACE(wanted);
-    import_calls.clear();
-    seed_figure(5);
-    poke8(kWork + 172, 3);
-    by_address = [this, wanted](const port_test::address_call&) {
-      poke8(kWork + 172, wanted);
-      return 0u;
-    };
-    call(kMain, kWork);
-    EXPECT_EQ(peek8(kWork + 173), 3u);
-    if (wanted == 3) {
-      EXPECT_TRUE(called("func_80032488"));
-      EXPECT_FALSE(called("func_800322A8"));
-    } else {
-      ASSERT_TRUE(called("func_800322A8"));
-      EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 4u);
-      EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
-      EXPECT_FALSE(called("func_80032488"));
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    for (uint32_t wanted : {3u, 4u}) {
+      SCOPED_TRACE(wanted);
+      import_calls.clear();
+      seed_figure(5);
+      poke8(kWork + 172, 3);
+      by_address = [this, wanted](const port_test::address_call&) {
+        poke8(kWork + 172, wanted);
+        return 0u;
+      };
+      call(main_at, kWork);
+      EXPECT_EQ(peek8(kWork + 173), 3u);
+      if (wanted == 3) {
+        EXPECT_TRUE(called("func_80032488"));
+        EXPECT_FALSE(called("func_800322A8"));
+      } else {
+        ASSERT_TRUE(called("func_800322A8"));
+        EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 4u);
+        EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+        EXPECT_FALSE(called("func_80032488"));
+      }
     }
   }
 }
@@ -213,40 +257,44 @@ TEST_F(NpcTest, AnEqualAnimationContinuesAndANewOneRestarts) {
 // the ground (unless placement bit 5), the shadow of the class's row while
 // drawn, and the contact entry (kind 1 addressable, 3 not).
 TEST_F(NpcTest, TheFrameFollowsTheGroundDropsTheClassShadowAndEntersTheContactList) {
-  struct {
-    uint8_t placement, flags;
-    uint16_t talk;
-    bool ground, shadow;
-    uint32_t kind;
-  } cases[] = {{0x00, 0x03, 2, true, true, 1},
-               {0x20, 0x03, 4, false, true, 3},
-               {0x00, 0x01, 2, true, false, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.placement) << " " << int(c.flags) << " " << c.talk);
-    import_calls.clear();
-    seed_figure(7);
-    poke8(kWork, c.flags);
-    poke8(kWork + 13, c.placement);
-    poke16(kWork + 840, c.talk);
-    poke16(kWork + 22, 11);
-    put_words(kShadowRows + 12 * 7, {0x30, 0x200, 0x7});
-    ground = -40;
-    for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0x60 + i);
-    call(kMain, kWork);
-    EXPECT_EQ(bytes(kWork + 92, 8), bytes(kWork + 84, 8));
-    EXPECT_EQ(peek_s16(kWork + 22), c.ground ? -40 : 11);
-    if (c.ground) {
-      EXPECT_EQ(peek32(kWork + 32), 0xFFD80000u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      uint8_t placement, flags;
+      uint16_t talk;
+      bool ground, shadow;
+      uint32_t kind;
+    } cases[] = {{0x00, 0x03, 2, true, true, 1},
+                 {0x20, 0x03, 4, false, true, 3},
+                 {0x00, 0x01, 2, true, false, 1}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << int(c.placement) << " " << int(c.flags) << " " << c.talk);
+      import_calls.clear();
+      seed_figure(7);
+      poke8(kWork, c.flags);
+      poke8(kWork + 13, c.placement);
+      poke16(kWork + 840, c.talk);
+      poke16(kWork + 22, 11);
+      put_words(shadow_rows_at + 12 * 7, {0x30, 0x200, 0x7});
+      ground = -40;
+      for (uint32_t i = 0; i < 8; ++i) poke8(kWork + 84 + i, 0x60 + i);
+      call(main_at, kWork);
+      EXPECT_EQ(bytes(kWork + 92, 8), bytes(kWork + 84, 8));
+      EXPECT_EQ(peek_s16(kWork + 22), c.ground ? -40 : 11);
+      if (c.ground) {
+        EXPECT_EQ(peek32(kWork + 32), 0xFFD80000u);
+      }
+      ASSERT_EQ(calls_of("func_8002C8CC").size(), c.shadow ? 1u : 0u);
+      if (c.shadow) {
+        const port_test::call_words a = calls_of("func_8002C8CC")[0].args;
+        EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 4), (std::vector<uint32_t>{kWork, 0x30, 0x200, 7}));
+      }
+      ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
+      const port_test::call_words e = calls_of("func_80051B68")[0].args;
+      EXPECT_EQ(std::vector<uint32_t>(e.w, e.w + 4),
+                (std::vector<uint32_t>{kWork, c.kind, 0xFFFFFFFF, 0}));
     }
-    ASSERT_EQ(calls_of("func_8002C8CC").size(), c.shadow ? 1u : 0u);
-    if (c.shadow) {
-      const port_test::call_words a = calls_of("func_8002C8CC")[0].args;
-      EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 4), (std::vector<uint32_t>{kWork, 0x30, 0x200, 7}));
-    }
-    ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
-    const port_test::call_words e = calls_of("func_80051B68")[0].args;
-    EXPECT_EQ(std::vector<uint32_t>(e.w, e.w + 4),
-              (std::vector<uint32_t>{kWork, c.kind, 0xFFFFFFFF, 0}));
   }
 }
 

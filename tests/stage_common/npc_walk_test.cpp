@@ -2,6 +2,7 @@
 // walk, loop walk, area wander) and stage 08's second forms of the two
 // choices: timers, leg ends, stops for the player, the home point, the
 // loop's sense and the wander rectangle.
+#include "tests/stage_common/npc_copies.h"
 #include "tests/stage_common/walker_fixture.h"
 
 namespace npc_walk_test {
@@ -10,142 +11,179 @@ namespace {
 
 using namespace walker_test;
 
-// Behaviour 0.
-constexpr uint32_t kGestureStart = 0x80108008;
-constexpr uint32_t kGestureEnd = 0x8010807C;
-constexpr uint32_t kGestureAnim = 0x8010A3AC;
-// Behaviour 1.
-constexpr uint32_t kShuttleChoose = 0x80108194;
-constexpr uint32_t kShuttleWalk = 0x801082F8;
-constexpr uint32_t kShuttleTurnLeg = 0x80108648;
-constexpr uint32_t kShuttleBlocked = 0x80108704;
-// Behaviour 2.
-constexpr uint32_t kLoopStraight = 0x801089C8;
-constexpr uint32_t kLoopCurve = 0x80108B9C;
-constexpr uint32_t kLoopTurnAround = 0x80108CF4;
-// Behaviour 3.
-constexpr uint32_t kWanderChoose = 0x80108EC0;
-constexpr uint32_t kWanderWalk = 0x801090E8;
-constexpr uint32_t kWanderCircle = 0x801092B0;
+using npc_copies::kNpcCopies;
+using npc_copies::npc_copy;
+
+constexpr int32_t kFigureX = 600, kFigureZ = -900;
+// The wander rectangle's centre, the figure's home.
+constexpr int32_t kHomeX = 700, kHomeZ = -300;
 
 class NpcWalkTest : public WalkerTest {
  protected:
-  NpcWalkTest() : WalkerTest({&q5_st03::kModule, &q5_st08::kModule}) {
-    load(&q5_st03::kModule);
+  NpcWalkTest() : WalkerTest(with_stage_08()) {}
+  static std::vector<const port::module_def*> with_stage_08() {
+    std::vector<const port::module_def*> m = npc_copies::npc_modules();
+    m.push_back(&q5_st08::kModule);
+    return m;
   }
 
-  // A figure of the class at (0, 0, 0) facing 0 in sub-state `sub`, the
-  // player far away.
+  // Loads the copy and names its rows and tables for the case.
+  void use(const npc_copy& c) {
+    load(c.module);
+    copy = &c;
+    gesture_start_at = c.at("Npc_idle_wait");
+    gesture_end_at = c.at("Npc_gesture_end");
+    gesture_anim_at = c.at("Npc_gesture_anim");
+    shuttle_choose_at = c.at("Npc_patrol_choose");
+    shuttle_walk_at = c.at("Npc_patrol_walk");
+    shuttle_turn_leg_at = c.at("Npc_patrol_resume_turn");
+    shuttle_blocked_at = c.at("Npc_patrol_blocked");
+    loop_straight_at = c.at("Npc_wander_walk");
+    loop_curve_at = c.at("Npc_wander_arc");
+    loop_turn_around_at = c.at("Npc_wander_turn");
+    wander_choose_at = c.at("Npc_roam_choose");
+    wander_walk_at = c.at("Npc_roam_walk");
+    wander_circle_at = c.at("Npc_roam_circle");
+  }
+  const npc_copy* copy = nullptr;
+  uint32_t gesture_start_at = 0, gesture_end_at = 0, gesture_anim_at = 0;
+  uint32_t shuttle_choose_at = 0, shuttle_walk_at = 0, shuttle_turn_leg_at = 0, shuttle_blocked_at = 0;
+  uint32_t loop_straight_at = 0, loop_curve_at = 0, loop_turn_around_at = 0;
+  uint32_t wander_choose_at = 0, wander_walk_at = 0, wander_circle_at = 0;
+
+  // A figure of the class at (kFigureX, -15, kFigureZ) facing 0 in a work
+  // full of a pattern, in sub-state `sub`, its animation running, on the
+  // outward leg; the player far away.
   void seed_figure(uint32_t cls, uint32_t sub) {
     import_calls.clear();
-    fill(kWork, 960, 0);
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x3C + 53 * i));
+    put_svector(kWork + 20, kFigureX, -15, kFigureZ);
+    poke16(kWork + 86, 0);
+    poke8(kWork + 167, 0);
+    poke16(kWork + 860, 0);
     poke8(kWork + 2, cls);
     poke8(kWork + 10, sub);
-    put_player(5000, 5000);
+    put_player(kFigureX + 5000, kFigureZ + 5000);
   }
-  void player_ahead() { put_player(0, -64); }
+  void player_ahead() { put_player(kFigureX, kFigureZ - 64); }
   bool stepped() const { return called("func_8002FEA4"); }
 };
 
 TEST_F(NpcWalkTest, TheGestureAnimationFollowsTheClass) {
-  struct {
-    uint32_t cls, rand, anim;
-  } cases[] = {{0, 0, 0}, {57, 0, 0}, {80, 0, 0}, {17, 0, 1}, {42, 0, 9},
-               {83, 6, 8}, {83, 7, 9}, {5, 0, 8}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.cls);
-    rand_values = {c.rand};
-    EXPECT_EQ(call(kGestureAnim, c.cls), c.anim);
-    EXPECT_EQ(rand_values.empty(), c.cls == 83);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      uint32_t cls, rand, anim;
+    } cases[] = {{0, 0, 0}, {57, 0, 0}, {80, 0, 0}, {17, 0, 1}, {42, 0, 9},
+                 {83, 6, 8}, {83, 7, 9}, {5, 0, 8}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.cls);
+      rand_values = {c.rand};
+      EXPECT_EQ(call(gesture_anim_at, c.cls), c.anim);
+      EXPECT_EQ(rand_values.empty(), c.cls == 83);
+    }
   }
 }
 
 // Class 73 holds its gesture 120 frames whatever the animation does; the
 // others finish once the animation has ended.
 TEST_F(NpcWalkTest, ClassPoseHoldsItsGesture120Frames) {
-  seed_figure(73, 1);
-  poke16(kWork + 848, 1);
-  call(kGestureStart, kWork);
-  EXPECT_EQ(peek16(kWork + 848), 120u);
-  EXPECT_EQ(peek8(kWork + 172), 8u);
-  EXPECT_EQ(peek8(kWork + 10), 2u);
-  poke8(kWork + 167, 0x80);
-  for (int i = 1; i < 120; ++i) call(kGestureEnd, kWork);
-  EXPECT_EQ(peek8(kWork + 10), 2u);
-  call(kGestureEnd, kWork);
-  EXPECT_EQ(peek8(kWork + 10), 3u);
-  EXPECT_EQ(peek8(kWork + 172), 9u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    seed_figure(73, 1);
+    poke16(kWork + 848, 1);
+    call(gesture_start_at, kWork);
+    EXPECT_EQ(peek16(kWork + 848), 120u);
+    EXPECT_EQ(peek8(kWork + 172), 8u);
+    EXPECT_EQ(peek8(kWork + 10), 2u);
+    poke8(kWork + 167, 0x80);
+    for (int i = 1; i < 120; ++i) call(gesture_end_at, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 2u);
+    call(gesture_end_at, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 3u);
+    EXPECT_EQ(peek8(kWork + 172), 9u);
 
-  seed_figure(5, 1);
-  poke16(kWork + 848, 1);
-  call(kGestureStart, kWork);
-  EXPECT_EQ(peek16(kWork + 848), 1u);
-  call(kGestureEnd, kWork);
-  EXPECT_EQ(peek8(kWork + 10), 2u) << "the animation runs";
-  poke8(kWork + 167, 0x80);
-  call(kGestureEnd, kWork);
-  EXPECT_EQ(peek8(kWork + 10), 0u);
+    seed_figure(5, 1);
+    poke16(kWork + 848, 1);
+    call(gesture_start_at, kWork);
+    EXPECT_EQ(peek16(kWork + 848), 1u);
+    call(gesture_end_at, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 2u) << "the animation runs";
+    poke8(kWork + 167, 0x80);
+    call(gesture_end_at, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 0u);
+  }
 }
 
 // A walking frame steps first; the leg's end beats the action timer and
 // aims the look from +15 (low nibble at home, high nibble at the far end).
 TEST_F(NpcWalkTest, ALegEndBeatsTheTimer) {
-  struct {
-    uint16_t leg, left, timer;
-    bool ahead;
-    uint32_t sub, target, timer_after;
-  } cases[] = {
-      {0, 1, 1, false, 5, 256 * 5, 1},
-      {1, 1, 1, false, 5, 256 * 2, 1},
-      {0, 5, 1, false, 1, 0, 0},
-      {0, 5, 9, true, 9, 0, 60},
-      {0, 5, 9, false, 2, 0, 8},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.leg << " " << c.left << " " << c.timer << " " << c.ahead);
-    seed_figure(5, 2);
-    poke8(kWork + 15, 0x52);
-    poke8(kWork + 172, 1);
-    poke16(kWork + 860, c.leg);
-    poke16(kWork + 862, c.left);
-    poke16(kWork + 848, c.timer);
-    if (c.ahead) player_ahead();
-    call(kShuttleWalk, kWork);
-    EXPECT_TRUE(stepped());
-    EXPECT_EQ(peek8(kWork + 10), c.sub);
-    EXPECT_EQ(peek16(kWork + 862), c.left - 1u);
-    if (c.sub == 5) {
-      EXPECT_EQ(peek16(kWork + 100), c.target);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      uint16_t leg, left, timer;
+      bool ahead;
+      uint32_t sub, target, timer_after;
+    } cases[] = {
+        {0, 1, 1, false, 5, 256 * 5, 1},
+        {1, 1, 1, false, 5, 256 * 2, 1},
+        {0, 5, 1, false, 1, 0, 0},
+        {0, 5, 9, true, 9, 0, 60},
+        {0, 5, 9, false, 2, 0, 8},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.leg << " " << c.left << " " << c.timer << " " << c.ahead);
+      seed_figure(5, 2);
+      poke8(kWork + 15, 0x52);
+      poke8(kWork + 172, 1);
+      poke16(kWork + 860, c.leg);
+      poke16(kWork + 862, c.left);
+      poke16(kWork + 848, c.timer);
+      if (c.ahead) player_ahead();
+      call(shuttle_walk_at, kWork);
+      EXPECT_TRUE(stepped());
+      EXPECT_EQ(peek8(kWork + 10), c.sub);
+      EXPECT_EQ(peek16(kWork + 862), c.left - 1u);
+      if (c.sub == 5) {
+        EXPECT_EQ(peek16(kWork + 100), c.target);
+      }
+      if (c.sub != 1) {
+        EXPECT_EQ(peek16(kWork + 848), c.timer_after);
+      }
+      EXPECT_EQ(peek8(kWork + 172), c.ahead ? 0u : 1u);
     }
-    if (c.sub != 1) {
-      EXPECT_EQ(peek16(kWork + 848), c.timer_after);
-    }
-    EXPECT_EQ(peek8(kWork + 172), c.ahead ? 0u : 1u);
   }
 }
 
 // The blocked wait turns about only once more than 5 frames of the leg are
 // walked; otherwise it waits again while the player stays.
 TEST_F(NpcWalkTest, ABlockedFigureTurnsAboutOnlyPastFiveFrames) {
-  struct {
-    uint16_t left;
-    bool ahead;
-    uint32_t sub, timer;
-  } cases[] = {{34, true, 4, 0}, {35, true, 9, 60}, {34, false, 1, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.left << " " << c.ahead);
-    seed_figure(5, 9);
-    poke16(kWork + 86, 0x1000);
-    poke16(kWork + 870, 40);
-    poke16(kWork + 862, c.left);
-    poke16(kWork + 848, 1);
-    if (c.ahead) player_ahead();
-    call(kShuttleBlocked, kWork);
-    EXPECT_EQ(peek8(kWork + 10), c.sub);
-    EXPECT_EQ(peek16(kWork + 848), c.timer);
-    if (c.sub == 4) {
-      EXPECT_EQ(peek16(kWork + 100), 0x800u) << "the reverse of the heading's 12 bits";
-      EXPECT_EQ(peek8(kWork + 172), 1u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      uint16_t left;
+      bool ahead;
+      uint32_t sub, timer;
+    } cases[] = {{34, true, 4, 0}, {35, true, 9, 60}, {34, false, 1, 0}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.left << " " << c.ahead);
+      seed_figure(5, 9);
+      poke16(kWork + 86, 0x1000);
+      poke16(kWork + 870, 40);
+      poke16(kWork + 862, c.left);
+      poke16(kWork + 848, 1);
+      if (c.ahead) player_ahead();
+      call(shuttle_blocked_at, kWork);
+      EXPECT_EQ(peek8(kWork + 10), c.sub);
+      EXPECT_EQ(peek16(kWork + 848), c.timer);
+      if (c.sub == 4) {
+        EXPECT_EQ(peek16(kWork + 100), 0x800u) << "the reverse of the heading's 12 bits";
+        EXPECT_EQ(peek8(kWork + 172), 1u);
+      }
     }
   }
 }
@@ -154,50 +192,58 @@ TEST_F(NpcWalkTest, ABlockedFigureTurnsAboutOnlyPastFiveFrames) {
 // home point and heading, fractions dropped; after the outward one it only
 // changes legs.
 TEST_F(NpcWalkTest, TheHomewardLegEndsExactlyAtHome) {
-  for (uint16_t leg : {1, 0}) {
-    SCOPED_TRACE(leg);
-    seed_figure(5, 8);
-    poke16(kWork + 86, 300);
-    poke16(kWork + 100, 300);
-    poke16(kWork + 850, 1234);
-    put_svector(kWork + 852, 100, 7, -50);
-    poke16(kWork + 858, 9);
-    put_svector(kWork + 20, 103, 8, -49);
-    put_words(kWork + 28, {0x00678123, 0x00084567, 0xFFCF89AB});
-    poke16(kWork + 860, leg);
-    call(kShuttleTurnLeg, kWork);
-    EXPECT_EQ(peek8(kWork + 10), 1u);
-    EXPECT_EQ(peek16(kWork + 860), 1u - leg);
-    if (leg == 1) {
-      expect_svector(kWork + 20, 100, 7, -50);
-      EXPECT_EQ(peek16(kWork + 26), 9u);
-      EXPECT_EQ(peek16(kWork + 86), 1234u);
-      EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{0x00640000, 0x00070000, 0xFFCE0000}));
-    } else {
-      expect_svector(kWork + 20, 103, 8, -49);
-      EXPECT_EQ(peek16(kWork + 86), 300u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    for (uint16_t leg : {1, 0}) {
+      SCOPED_TRACE(leg);
+      seed_figure(5, 8);
+      poke16(kWork + 86, 300);
+      poke16(kWork + 100, 300);
+      poke16(kWork + 850, 1234);
+      put_svector(kWork + 852, 100, 7, -50);
+      poke16(kWork + 858, 9);
+      put_svector(kWork + 20, 103, 8, -49);
+      put_words(kWork + 28, {0x00678123, 0x00084567, 0xFFCF89AB});
+      poke16(kWork + 860, leg);
+      call(shuttle_turn_leg_at, kWork);
+      EXPECT_EQ(peek8(kWork + 10), 1u);
+      EXPECT_EQ(peek16(kWork + 860), 1u - leg);
+      if (leg == 1) {
+        expect_svector(kWork + 20, 100, 7, -50);
+        EXPECT_EQ(peek16(kWork + 26), 9u);
+        EXPECT_EQ(peek16(kWork + 86), 1234u);
+        EXPECT_EQ(words(kWork + 28, 3), (std::vector<uint32_t>{0x00640000, 0x00070000, 0xFFCE0000}));
+      } else {
+        expect_svector(kWork + 20, 103, 8, -49);
+        EXPECT_EQ(peek16(kWork + 86), 300u);
+      }
     }
   }
 }
 
 // A choice to turn at the very start of a leg changes only the timer.
 TEST_F(NpcWalkTest, ATurnChosenAtALegsStartOnlySetsTheTimer) {
-  for (uint16_t left : {40, 39}) {
-    SCOPED_TRACE(left);
-    seed_figure(5, 1);
-    poke8(kWork + 13, 0x10);
-    poke16(kWork + 870, 40);
-    poke16(kWork + 862, left);
-    poke16(kWork + 850, 0x100);
-    poke8(0x80116ED4 + 0x10 + 3, 2);
-    poke8(0x80116F14 + 5, 11);  // go-on timers
-    poke8(0x80116F34 + 5, 22);  // turn timers
-    rand_values = {3, 5};
-    call(kShuttleChoose, kWork);
-    EXPECT_EQ(peek8(kWork + 10), left == 40 ? 1u : 4u);
-    EXPECT_EQ(peek16(kWork + 848), left == 40 ? 11u : 22u);
-    if (left == 39) {
-      EXPECT_EQ(peek16(kWork + 100), 0x900u) << "outward: the home heading reversed";
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    for (uint16_t left : {40, 39}) {
+      SCOPED_TRACE(left);
+      seed_figure(5, 1);
+      poke8(kWork + 13, 0x10);
+      poke16(kWork + 870, 40);
+      poke16(kWork + 862, left);
+      poke16(kWork + 850, 0x100);
+      poke8(copy->patrol_choice + 0x10 + 3, 2);
+      poke8(copy->patrol_waits + 5, 11);  // go-on timers
+      poke8(copy->patrol_waits + 32 + 5, 22);  // turn timers
+      rand_values = {3, 5};
+      call(shuttle_choose_at, kWork);
+      EXPECT_EQ(peek8(kWork + 10), left == 40 ? 1u : 4u);
+      EXPECT_EQ(peek16(kWork + 848), left == 40 ? 11u : 22u);
+      if (left == 39) {
+        EXPECT_EQ(peek16(kWork + 100), 0x900u) << "outward: the home heading reversed";
+      }
     }
   }
 }
@@ -205,37 +251,41 @@ TEST_F(NpcWalkTest, ATurnChosenAtALegsStartOnlySetsTheTimer) {
 // Reversed, the curves turn the other way; a finished half circle still
 // steps; a stop for the player neither turns nor steps.
 TEST_F(NpcWalkTest, TheLoopsCurvesTurnBySenseAndStopForThePlayer) {
-  struct {
-    uint16_t reversed, target, timer;
-    bool ahead;
-    uint32_t heading, sub;
-    bool step;
-  } cases[] = {
-      {0, 1000, 10, false, 16, 3, true},
-      {1, 1000, 10, false, 4080, 3, true},
-      {0, 1000, 1, false, 16, 1, true},
-      {0, 1000, 10, true, 0, 6, false},
-      {0, 0, 10, false, 0, 1, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.reversed << " " << c.target << " " << c.timer);
-    seed_figure(5, 3);
-    poke8(kWork + 15, 16);
-    poke16(kWork + 100, c.target);
-    poke16(kWork + 866, c.reversed);
-    poke16(kWork + 848, c.timer);
-    poke16(kWork + 870, 30);
-    poke16(kWork + 864, 4);
-    poke16(kWork + 862, 1);
-    if (c.ahead) player_ahead();
-    call(kLoopCurve, kWork);
-    EXPECT_EQ(peek16(kWork + 86), c.heading);
-    EXPECT_EQ(peek8(kWork + 10), c.sub);
-    EXPECT_EQ(stepped(), c.step);
-    if (c.target == 0) {
-      EXPECT_EQ(peek16(kWork + 864), 30u);
-      EXPECT_EQ(peek16(kWork + 860), 1u);
-      EXPECT_EQ(peek16(kWork + 862), 0u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      uint16_t reversed, target, timer;
+      bool ahead;
+      uint32_t heading, sub;
+      bool step;
+    } cases[] = {
+        {0, 1000, 10, false, 16, 3, true},
+        {1, 1000, 10, false, 4080, 3, true},
+        {0, 1000, 1, false, 16, 1, true},
+        {0, 1000, 10, true, 0, 6, false},
+        {0, 0, 10, false, 0, 1, true},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.reversed << " " << c.target << " " << c.timer);
+      seed_figure(5, 3);
+      poke8(kWork + 15, 16);
+      poke16(kWork + 100, c.target);
+      poke16(kWork + 866, c.reversed);
+      poke16(kWork + 848, c.timer);
+      poke16(kWork + 870, 30);
+      poke16(kWork + 864, 4);
+      poke16(kWork + 862, 1);
+      if (c.ahead) player_ahead();
+      call(loop_curve_at, kWork);
+      EXPECT_EQ(peek16(kWork + 86), c.heading);
+      EXPECT_EQ(peek8(kWork + 10), c.sub);
+      EXPECT_EQ(stepped(), c.step);
+      if (c.target == 0) {
+        EXPECT_EQ(peek16(kWork + 864), 30u);
+        EXPECT_EQ(peek16(kWork + 860), 1u);
+        EXPECT_EQ(peek16(kWork + 862), 0u);
+      }
     }
   }
 }
@@ -244,155 +294,181 @@ TEST_F(NpcWalkTest, TheLoopsCurvesTurnBySenseAndStopForThePlayer) {
 // back to the straight it came from; the sense flips and the straight's
 // remaining frames mirror.
 TEST_F(NpcWalkTest, ATurnAboutMidCurveFlipsTheStraight) {
-  for (uint16_t on_curve : {1, 0}) {
-    SCOPED_TRACE(on_curve);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    for (uint16_t on_curve : {1, 0}) {
+      SCOPED_TRACE(on_curve);
+      seed_figure(5, 5);
+      poke16(kWork + 86, 700);
+      poke16(kWork + 868, 700);
+      poke16(kWork + 862, on_curve);
+      poke16(kWork + 860, 1);
+      poke16(kWork + 866, 0);
+      poke16(kWork + 870, 30);
+      poke16(kWork + 864, 12);
+      call(loop_turn_around_at, kWork);
+      EXPECT_EQ(peek8(kWork + 10), 1u);
+      EXPECT_EQ(peek16(kWork + 860), on_curve ? 0u : 1u);
+      EXPECT_EQ(peek16(kWork + 866), 1u);
+      EXPECT_EQ(peek16(kWork + 864), 19u);
+    }
+    // Until done it turns at the rate the timer field holds.
     seed_figure(5, 5);
-    poke16(kWork + 86, 700);
-    poke16(kWork + 868, 700);
-    poke16(kWork + 862, on_curve);
-    poke16(kWork + 860, 1);
-    poke16(kWork + 866, 0);
-    poke16(kWork + 870, 30);
-    poke16(kWork + 864, 12);
-    call(kLoopTurnAround, kWork);
-    EXPECT_EQ(peek8(kWork + 10), 1u);
-    EXPECT_EQ(peek16(kWork + 860), on_curve ? 0u : 1u);
-    EXPECT_EQ(peek16(kWork + 866), 1u);
-    EXPECT_EQ(peek16(kWork + 864), 19u);
+    poke16(kWork + 868, 1000);
+    poke16(kWork + 848, 100);
+    call(loop_turn_around_at, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 100u);
+    EXPECT_EQ(peek8(kWork + 10), 5u);
   }
-  // Until done it turns at the rate the timer field holds.
-  seed_figure(5, 5);
-  poke16(kWork + 868, 1000);
-  poke16(kWork + 848, 100);
-  call(kLoopTurnAround, kWork);
-  EXPECT_EQ(peek16(kWork + 86), 100u);
-  EXPECT_EQ(peek8(kWork + 10), 5u);
 }
 
 // The home straight starts (forward) or ends (reversed) exactly on the home
 // point.
 TEST_F(NpcWalkTest, TheLoopPutsTheFigureHomeOnTheHomeStraight) {
-  struct {
-    uint16_t reversed, left;
-    bool home;
-    uint32_t heading;
-  } cases[] = {{0, 30, true, 0x123}, {1, 1, true, 0x923}, {0, 29, false, 0}, {1, 2, false, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.reversed << " " << c.left);
-    seed_figure(5, 2);
-    poke16(kWork + 850, 0x123);
-    put_svector(kWork + 852, -7, 3, 40);
-    put_svector(kWork + 20, 1, 2, 3);
-    poke16(kWork + 866, c.reversed);
-    poke16(kWork + 870, 30);
-    poke16(kWork + 864, c.left);
-    poke16(kWork + 848, 50);
-    call(kLoopStraight, kWork);
-    if (c.home) {
-      expect_svector(kWork + 20, -7, 3, 40);
-      EXPECT_EQ(peek16(kWork + 86), c.heading);
-    } else {
-      expect_svector(kWork + 20, 1, 2, 3);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      uint16_t reversed, left;
+      bool home;
+      uint32_t heading;
+    } cases[] = {{0, 30, true, 0x123}, {1, 1, true, 0x923}, {0, 29, false, 0}, {1, 2, false, 0}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.reversed << " " << c.left);
+      seed_figure(5, 2);
+      poke16(kWork + 850, 0x123);
+      put_svector(kWork + 852, -7, 3, 40);
+      put_svector(kWork + 20, 1, 2, 3);
+      poke16(kWork + 866, c.reversed);
+      poke16(kWork + 870, 30);
+      poke16(kWork + 864, c.left);
+      poke16(kWork + 848, 50);
+      call(loop_straight_at, kWork);
+      if (c.home) {
+        expect_svector(kWork + 20, -7, 3, 40);
+        EXPECT_EQ(peek16(kWork + 86), c.heading);
+      } else {
+        expect_svector(kWork + 20, 1, 2, 3);
+      }
+      EXPECT_TRUE(stepped());
     }
-    EXPECT_TRUE(stepped());
   }
 }
 
-// The wander rectangle: both edges clamp in one frame; the z rule's target
+// The wander rectangle about the home point: both edges clamp in one frame; the z rule's target
 // heading stays and the timer gains 20; the 16.16 words drop their
 // fractions.
 TEST_F(NpcWalkTest, TheWanderClampsXAndZInOneFrame) {
-  struct {
-    int32_t x, z;
-    uint32_t target, timer;
-  } cases[] = {{200, -300, 1948, 49}, {200, 50, 3996, 39}, {-200, -50, 3996, 39}, {10, 97, 1948, 39}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
-    seed_figure(5, 2);
-    poke16(kWork + 86, 100);
-    poke16(kWork + 860, 160);
-    poke16(kWork + 862, 96);
-    poke16(kWork + 848, 30);
-    put_svector(kWork + 20, c.x, 5, c.z);
-    put_words(kWork + 28, {0x1234, 0x5678, 0x9ABC});
-    call(kWanderWalk, kWork);
-    const int32_t x = c.x > 160 ? 160 : c.x < -160 ? -160 : c.x;
-    const int32_t z = c.z > 96 ? 96 : c.z < -96 ? -96 : c.z;
-    expect_svector(kWork + 20, x, 5, z);
-    EXPECT_EQ(peek8(kWork + 10), 5u);
-    EXPECT_EQ(peek16(kWork + 870), 2u);
-    EXPECT_EQ(peek16(kWork + 100), c.target);
-    EXPECT_EQ(peek16(kWork + 848), c.timer);
-    EXPECT_EQ(words(kWork + 28, 3),
-              (std::vector<uint32_t>{uint32_t(x) << 16, 5u << 16, uint32_t(z) << 16}));
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      int32_t x, z;
+      uint32_t target, timer;
+    } cases[] = {{200, -300, 1948, 49}, {200, 50, 3996, 39}, {-200, -50, 3996, 39}, {10, 97, 1948, 39}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
+      seed_figure(5, 2);
+      poke16(kWork + 86, 100);
+      poke16(kWork + 860, 160);
+      poke16(kWork + 862, 96);
+      poke16(kWork + 848, 30);
+      put_svector(kWork + 852, kHomeX, 5, kHomeZ);
+      put_svector(kWork + 20, kHomeX + c.x, 5, kHomeZ + c.z);
+      put_words(kWork + 28, {0x1234, 0x5678, 0x9ABC});
+      call(wander_walk_at, kWork);
+      const int32_t x = kHomeX + (c.x > 160 ? 160 : c.x < -160 ? -160 : c.x);
+      const int32_t z = kHomeZ + (c.z > 96 ? 96 : c.z < -96 ? -96 : c.z);
+      expect_svector(kWork + 20, x, 5, z);
+      EXPECT_EQ(peek8(kWork + 10), 5u);
+      EXPECT_EQ(peek16(kWork + 870), 2u);
+      EXPECT_EQ(peek16(kWork + 100), c.target);
+      EXPECT_EQ(peek16(kWork + 848), c.timer);
+      EXPECT_EQ(words(kWork + 28, 3),
+                (std::vector<uint32_t>{uint32_t(x) << 16, 5u << 16, uint32_t(z) << 16}));
+    }
   }
 }
 
 // Stopped by the player: class 42 turns about (6) from a walk, the others
 // choose again; from a circle every class turns about.
 TEST_F(NpcWalkTest, TheWandererStoppedByThePlayerTurnsAboutOrChooses) {
-  struct {
-    uint32_t cls, entry, sub_before, sub;
-    bool keeps;
-  } cases[] = {{42, kWanderWalk, 2, 6, true},
-               {5, kWanderWalk, 2, 1, false},
-               {5, kWanderCircle, 4, 6, true},
-               {42, kWanderCircle, 4, 6, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.cls << " " << c.sub_before);
-    seed_figure(c.cls, c.sub_before);
-    poke8(kWork + 172, 2);
-    player_ahead();
-    call(c.entry, kWork);
-    EXPECT_EQ(peek8(kWork + 10), c.sub);
-    EXPECT_FALSE(stepped());
-    if (c.keeps) {
-      EXPECT_EQ(peek16(kWork + 864), c.sub_before);
-      EXPECT_EQ(peek16(kWork + 866), 2u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      uint32_t cls, entry, sub_before, sub;
+      bool keeps;
+    } cases[] = {{42, wander_walk_at, 2, 6, true},
+                 {5, wander_walk_at, 2, 1, false},
+                 {5, wander_circle_at, 4, 6, true},
+                 {42, wander_circle_at, 4, 6, true}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.cls << " " << c.sub_before);
+      seed_figure(c.cls, c.sub_before);
+      poke8(kWork + 172, 2);
+      player_ahead();
+      call(c.entry, kWork);
+      EXPECT_EQ(peek8(kWork + 10), c.sub);
+      EXPECT_FALSE(stepped());
+      if (c.keeps) {
+        EXPECT_EQ(peek16(kWork + 864), c.sub_before);
+        EXPECT_EQ(peek16(kWork + 866), 2u);
+      }
+      EXPECT_EQ(peek8(kWork + 172), c.entry == wander_circle_at ? 0u : 2u);
     }
-    EXPECT_EQ(peek8(kWork + 172), c.entry == kWanderCircle ? 0u : 2u);
   }
 }
 
 // A circle run is chosen only inside the rectangle's inner half (tested as
 // unsigned 16-bit offsets); elsewhere only the timer changes.
 TEST_F(NpcWalkTest, NoCircleRunInTheOuterHalf) {
-  struct {
-    int32_t x, z;
-    bool circle;
-  } cases[] = {{79, 0, true}, {80, 0, false}, {-80, 79, true}, {-81, 0, false}, {0, -81, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
-    seed_figure(5, 1);
-    poke16(kWork + 860, 160);
-    poke16(kWork + 862, 160);
-    put_svector(kWork + 852, 0, 0, 0);
-    put_svector(kWork + 20, c.x, 0, c.z);
-    poke8(kWork + 172, 1);
-    poke8(0x80116FBC + 3, 2);
-    poke8(0x80116FFC + 9, 33);
-    poke8(0x80116DAC + 5, 70);
-    rand_values = {3, 9};
-    call(kWanderChoose, kWork);
-    EXPECT_EQ(peek8(kWork + 10), c.circle ? 4u : 1u);
-    EXPECT_EQ(peek8(kWork + 172), c.circle ? 2u : 1u);
-    EXPECT_EQ(peek16(kWork + 68), c.circle ? 70u : 0u);
-    EXPECT_EQ(peek16(kWork + 848), 33u);
+  for (const npc_copy& c : kNpcCopies) {
+    SCOPED_TRACE(c.module->name);
+    use(c);
+    struct {
+      int32_t x, z;
+      bool circle;
+    } cases[] = {{79, 0, true}, {80, 0, false}, {-80, 79, true}, {-81, 0, false}, {0, -81, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
+      seed_figure(5, 1);
+      poke16(kWork + 860, 160);
+      poke16(kWork + 862, 160);
+      put_svector(kWork + 852, kHomeX, 0, kHomeZ);
+      put_svector(kWork + 20, kHomeX + c.x, 0, kHomeZ + c.z);
+      poke8(kWork + 172, 1);
+      poke8(copy->roam_choice + 3, 2);
+      poke8(copy->roam_choice + 64 + 9, 33);
+      poke8(copy->speeds + 5, 70);
+      poke16(kWork + 68, 0x1357);
+      rand_values = {3, 9};
+      call(wander_choose_at, kWork);
+      EXPECT_EQ(peek8(kWork + 10), c.circle ? 4u : 1u);
+      EXPECT_EQ(peek8(kWork + 172), c.circle ? 2u : 1u);
+      EXPECT_EQ(peek16(kWork + 68), c.circle ? 70u : 0x1357u);
+      EXPECT_EQ(peek16(kWork + 848), 33u);
+    }
   }
 }
 
-// Both copies of each choice read their own overlay's tables.
+// Every copy of each choice reads its own overlay's tables: stage 08's
+// second forms and each stage's set.
 TEST_F(NpcWalkTest, EachChoiceCopyReadsItsOwnTables) {
-  struct {
+  struct choice {
     const port::module_def* module;
     uint32_t entry, choices, timers, speeds;
     uint32_t sub;
-  } cases[] = {
-      {&q5_st03::kModule, 0x8010885C, 0x80116F60, 0x80116F80, 0x80116DAC, 4},  // pause
-      {&q5_st08::kModule, 0x8010386C, 0x801139AC, 0x801139CC, 0x801137F8, 4},
-      {&q5_st03::kModule, 0x80108EC0, 0x80116FBC, 0x80116FFC, 0x80116DAC, 3},
+  };
+  std::vector<choice> cases = {
+      {&q5_st08::kModule, 0x8010386C, 0x801139AC, 0x801139CC, 0x801137F8, 4},  // pause
       {&q5_st08::kModule, 0x80103ED0, 0x80113A08, 0x80113A48, 0x801137F8, 3},
   };
+  for (const npc_copy& n : kNpcCopies) {
+    cases.push_back({n.module, n.at("Npc_wander_choose"), n.wander_choice, n.wander_choice + 32, n.speeds, 4});
+    cases.push_back({n.module, n.at("Npc_roam_choose"), n.roam_choice, n.roam_choice + 64, n.speeds, 3});
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
     load(c.module);
@@ -408,19 +484,24 @@ TEST_F(NpcWalkTest, EachChoiceCopyReadsItsOwnTables) {
   }
   // Going on: the walk speed of the class, or the run speed with animation 2
   // under placement bit 3.
-  struct {
+  struct walk {
     const port::module_def* module;
     uint32_t entry, choices, speeds;
     uint8_t placement;
     uint32_t speed, anim;
-  } walks[] = {{&q5_st03::kModule, 0x8010885C, 0x80116F60, 0x80116DAC, 0, 55, 1},
-               {&q5_st08::kModule, 0x8010386C, 0x801139AC, 0x801137F8, 0, 55, 1},
-               {&q5_st08::kModule, 0x8010386C, 0x801139AC, 0x801137F8, 8, 320, 2}};
+  };
+  std::vector<walk> walks = {{&q5_st08::kModule, 0x8010386C, 0x801139AC, 0x801137F8, 0, 55, 1},
+                             {&q5_st08::kModule, 0x8010386C, 0x801139AC, 0x801137F8, 8, 320, 2}};
+  for (const npc_copy& n : kNpcCopies)
+    for (uint8_t placement : {0, 8})
+      walks.push_back({n.module, n.at("Npc_wander_choose"), n.wander_choice, n.speeds, placement,
+                       placement ? 320u : 55u, placement ? 2u : 1u});
   for (const auto& c : walks) {
     SCOPED_TRACE(testing::Message() << c.module->name << " " << int(c.placement));
     load(c.module);
     seed_figure(5, 1);
     poke8(kWork + 13, c.placement);
+    poke16(kWork + 862, 0);  // on a straight
     poke8(c.choices + 6, 0);
     poke8(c.speeds + 5, 55);
     rand_values = {6, 2};

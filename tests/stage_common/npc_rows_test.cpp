@@ -1,8 +1,9 @@
-// Every townsfolk row of the forest and the harbour, one table of cases run
-// on each module's own copy: each sub-state, talk step and support routine
+// Every stage's copy of the talking townsfolk, one table of cases run on
+// each module's own copy: each sub-state, talk step and support routine
 // on a pattern-filled work off the origin, the whole work compared with
 // what the step writes, moves, turns and talk requests checked with their
-// arguments, and the tables each copy reads seeded in its own module only.
+// arguments, and each copy's tables seeded with the values the cases
+// expect, the other copies' with values no case expects.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,9 +14,10 @@
 #include <vector>
 
 #include "src/overlay_modules.h"
+#include "tests/stage_common/npc_copies.h"
 #include "tests/support/overlay_harness.h"
 
-namespace st0c_st0d_npc_rows_test {
+namespace npc_rows_test {
 
 constexpr uint32_t kWork = 0x801E9A40;
 constexpr uint32_t kWorkBytes = 960;
@@ -27,85 +29,8 @@ constexpr uint32_t kTextState = 0x80098A5A;
 constexpr uint32_t kSubMode = 0x800C1B10;
 constexpr uint32_t kCameraWord = 0x800A396C;
 
-// A module's copy of the set: its entries by name (and by occurrence for
-// the routines it holds more than once) and its tables.
-struct npc_module {
-  const port::module_def* module;
-  std::map<std::string, std::vector<uint32_t>> entries;
-  uint32_t speeds, idle, patrol_choice, patrol_waits, wander_choice, roam_choice;
-  uint32_t state_table, behaviour_tables[4], talk_tables[5];
-};
-
-std::map<std::string, std::vector<uint32_t>> entries(uint32_t shift) {
-  std::map<std::string, std::vector<uint32_t>> e = {
-      {"Obj_state_dispatch", {0x80102CB8}},
-      {"Obj_work960_release", {0x80103070}},
-      {"Obj_substate_dispatch", {0x80103090, 0x80103234, 0x80103920, 0x80103F5C}},
-      {"Npc_idle_start", {0x801030CC}},
-      {"Npc_idle_wait", {0x8010313C}},
-      {"Npc_gesture_end", {0x801031B0}},
-      {"Npc_anim_end_reset", {0x80103218}},
-      {"Npc_patrol_start", {0x80103270}},
-      {"Npc_patrol_choose", {0x801032C8}},
-      {"Npc_patrol_walk", {0x8010342C}},
-      {"Npc_pause", {0x80103510, 0x80103E00, 0x801043BC}},
-      {"Npc_patrol_turn_back", {0x80103538}},
-      {"Npc_patrol_look_turn", {0x801035B4}},
-      {"Npc_patrol_look_wait", {0x80103630}},
-      {"Npc_patrol_look_gesture", {0x80103694}},
-      {"Npc_patrol_resume_turn", {0x8010377C}},
-      {"Npc_patrol_blocked", {0x80103838}},
-      {"Npc_patrol_gesture_end", {0x801038DC}},
-      {"Npc_wander_start", {0x8010395C}},
-      {"Npc_wander_choose", {0x80103990}},
-      {"Npc_wander_walk", {0x80103AFC}},
-      {"Npc_wander_arc", {0x80103CD0}},
-      {"Npc_wander_turn", {0x80103E28}},
-      {"Npc_wander_blocked", {0x80103ED0}},
-      {"Npc_roam_start", {0x80103F98}},
-      {"Npc_roam_choose", {0x80103FF4}},
-      {"Npc_roam_walk", {0x8010421C}},
-      {"Npc_roam_circle", {0x801043E4}},
-      {"Npc_roam_turn", {0x8010448C}},
-      {"Npc_roam_turn_around", {0x801044F0}},
-      {"Npc_talk_dispatch", {0x80104540, 0x80104928, 0x80104BE8, 0x80104E2C, 0x80105234}},
-      {"Npc_talk_open", {0x8010457C, 0x80104964}},
-      {"Npc_talk_listen", {0x80104668, 0x80104A50}},
-      {"Npc_talk_gesture", {0x8010473C}},
-      {"Npc_facing_substate", {0x801047E0}},
-      {"Npc_talk_restore", {0x80104864, 0x80104B24}},
-      {"Npc_talk52_open", {0x80104C24}},
-      {"Npc_talk52_wait", {0x80104D78}},
-      {"Npc_talk52_end", {0x80104DC8}},
-      {"Npc_talk17_open", {0x80104E68}},
-      {"Npc_talk17_request", {0x80104FC8}},
-      {"Npc_talk17_wait", {0x80105050}},
-      {"Npc_talk17_resume", {0x80105108}},
-      {"Npc_talk17_restore", {0x80105160}},
-      {"Npc_talk73_open", {0x80105270}},
-      {"Npc_talk73_wait", {0x80105358}},
-      {"Npc_talk73_restore", {0x801053D8}},
-      {"Npc_talk_check", {0x80105478}},
-      {"Npc_gesture_anim", {0x801054E0}},
-      {"Npc_stand_anim", {0x80105580}},
-      {"Npc_walk_anim", {0x80105590}},
-      {"Npc_walk_speed", {0x801055D0}},
-      {"Npc_player_near", {0x80105620}},
-  };
-  for (auto& [name, list] : e)
-    for (uint32_t& a : list) a += shift;
-  return e;
-}
-
-// The harbour's entries lie 0x2714 above the forest's, its tables 0xDD0.
-const npc_module kModules[] = {
-    {&q5_st0c::kModule, entries(0), 0x8010D398, 0x8010D454, 0x8010D4C0, 0x8010D500, 0x8010D54C, 0x8010D5A8,
-     0x8010D414, {0x8010D444, 0x8010D494, 0x8010D530, 0x8010D58C},
-     {0x8010D5F8, 0x8010D608, 0x8010D614, 0x8010D62C, 0x8010D640}},
-    {&q5_st0d::kModule, entries(0x2714), 0x8010E168, 0x8010E224, 0x8010E290, 0x8010E2D0, 0x8010E31C, 0x8010E378,
-     0x8010E1E4, {0x8010E214, 0x8010E264, 0x8010E300, 0x8010E35C},
-     {0x8010E3C8, 0x8010E3D8, 0x8010E3E4, 0x8010E3FC, 0x8010E410}},
-};
+using npc_copies::kNpcCopies;
+using npc_copies::npc_copy;
 
 struct put {
   uint32_t off;
@@ -154,9 +79,9 @@ struct step {
   std::vector<made> calls;
 };
 
-class St0cSt0dNpcRowsTest : public port_test::OverlayTest {
+class NpcRowsTest : public port_test::OverlayTest {
  protected:
-  St0cSt0dNpcRowsTest() : OverlayTest({&q5_st0c::kModule, &q5_st0d::kModule}) {
+  NpcRowsTest() : OverlayTest(npc_copies::npc_modules()) {
     for (const char* quiet : {"func_8002FEA4", "func_80063BC8", "func_80039E18", "MojiTaskKill", "MojiTaskExec2",
                               "func_80039FAC", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -200,22 +125,25 @@ class St0cSt0dNpcRowsTest : public port_test::OverlayTest {
     return out;
   }
   // The module's tables with the values the cases expect; the other
-  // module's with values no case expects.
-  void seed(const npc_module& own) {
-    for (const npc_module& c : kModules) {
-      const bool mine = &c == &own;
-      for (uint32_t i = 0; i < 100; ++i) poke8(c.speeds + i, mine ? (i == 5 ? kMove : 0x20 + i) : 0xEE);
-      for (uint32_t i = 0; i < 64; ++i) poke8(c.idle + i, mine ? 100 + i : 0xEE);
-      // Patrol choice row 0x20: 0, 1, 2, 9 at 0x20..0x23; waits 40+i, 60+i, 80+i.
-      for (uint32_t i = 0; i < 64; ++i) poke8(c.patrol_choice + i, mine ? (i >= 0x20 && i < 0x24 ? (i == 0x23 ? 9 : i - 0x20) : 0) : 0xEE);
-      for (uint32_t t = 0; t < 3; ++t)
-        for (uint32_t i = 0; i < 16; ++i) poke8(c.patrol_waits + 16 * t + i, mine ? 40 + 20 * t + i : 0xEE);
-      for (uint32_t i = 0; i < 16; ++i) poke8(c.wander_choice + i, mine ? (i < 3 ? i : 7) : 0xEE);
-      for (uint32_t t = 0; t < 3; ++t)
-        for (uint32_t i = 0; i < 16; ++i) poke8(c.wander_choice + 16 + 16 * t + i, mine ? 140 + 20 * t + i : 0xEE);
-      for (uint32_t i = 0; i < 32; ++i) poke8(c.roam_choice + i, mine ? 1 : 0xEE);
-      for (uint32_t i = 0; i < 16; ++i) poke8(c.roam_choice + 64 + i, mine ? 200 + i : 0xEE);
-    }
+  // modules' first, with values no case expects (where the tables of two
+  // stages overlap, the own ones are written last).
+  void seed(const npc_copy& own) {
+    for (const npc_copy& c : kNpcCopies)
+      if (&c != &own) seed_tables(c, false);
+    seed_tables(own, true);
+  }
+  void seed_tables(const npc_copy& c, bool mine) {
+    for (uint32_t i = 0; i < 100; ++i) poke8(c.speeds + i, mine ? (i == 5 ? kMove : 0x20 + i) : 0xEE);
+    for (uint32_t i = 0; i < 64; ++i) poke8(c.idle + i, mine ? 100 + i : 0xEE);
+    // Patrol choice row 0x20: 0, 1, 2, 9 at 0x20..0x23; waits 40+i, 60+i, 80+i.
+    for (uint32_t i = 0; i < 64; ++i) poke8(c.patrol_choice + i, mine ? (i >= 0x20 && i < 0x24 ? (i == 0x23 ? 9 : i - 0x20) : 0) : 0xEE);
+    for (uint32_t t = 0; t < 3; ++t)
+      for (uint32_t i = 0; i < 16; ++i) poke8(c.patrol_waits + 16 * t + i, mine ? 40 + 20 * t + i : 0xEE);
+    for (uint32_t i = 0; i < 16; ++i) poke8(c.wander_choice + i, mine ? (i < 3 ? i : 7) : 0xEE);
+    for (uint32_t t = 0; t < 3; ++t)
+      for (uint32_t i = 0; i < 16; ++i) poke8(c.wander_choice + 16 + 16 * t + i, mine ? 140 + 20 * t + i : 0xEE);
+    for (uint32_t i = 0; i < 32; ++i) poke8(c.roam_choice + i, mine ? 1 : 0xEE);
+    for (uint32_t i = 0; i < 16; ++i) poke8(c.roam_choice + 64 + i, mine ? 200 + i : 0xEE);
   }
   void put_halves(uint32_t a, std::initializer_list<int> halves) {
     for (int h : halves) {
@@ -232,7 +160,7 @@ class St0cSt0dNpcRowsTest : public port_test::OverlayTest {
   int32_t d_ = 0;
 };
 
-TEST_F(St0cSt0dNpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
+TEST_F(NpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
   const step steps[] = {
       // Waits and resets.
       {"pause runs out", "Npc_pause", 0, {{848, 2, 1}}, {}, 0, false, false, {{848, 2, 0}, {10, 1, 1}}, {}},
@@ -386,6 +314,8 @@ TEST_F(St0cSt0dNpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
       {"roam walk, blocked", "Npc_roam_walk", 0, {{10, 1, 2}}, {}, 0, true, false, {{10, 1, 1}}, {}},
       {"roam circle", "Npc_roam_circle", 0, {{68, 2, kMove}, {848, 2, 3}}, {}, 0, false, false,
        {{848, 2, 2}, {86, 2, kHeading + 128}}, {moved}},
+      {"roam circle, time up: still steps and turns", "Npc_roam_circle", 0, {{68, 2, kMove}, {848, 2, 1}, {10, 1, 4}},
+       {}, 0, false, false, {{848, 2, 0}, {10, 1, 1}, {86, 2, kHeading + 128}}, {moved}},
       {"roam circle, blocked", "Npc_roam_circle", 0, {{10, 1, 4}, {172, 1, 1}}, {}, 0, true, false,
        {{864, 2, 4}, {866, 2, 1}, {10, 1, 6}, {172, 1, 0}}, {}},
       {"roam turn done", "Npc_roam_turn", 0, {{100, 2, 0x700}, {870, 2, 2}}, {}, 0, false, false, {{10, 1, 2}},
@@ -421,6 +351,9 @@ TEST_F(St0cSt0dNpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
        {{840, 2, 2}, {172, 1, 5}, {843, 1, 5}}, {}},
       {"talk52 end", "Npc_talk52_end", 0, {{167, 1, 0x80}, {842, 1, 7}, {840, 2, 4}, {13, 1, 0x12}}, {}, 0, false, false,
        {{172, 1, 7}, {840, 2, 6}, {9, 1, 2}}, {}},
+      {"talk17 open", "Npc_talk17_open", 0, {{172, 1, 6}, {843, 1, 0}, {12, 1, 17}}, {}, 0, false, false,
+       {{842, 1, 6}, {844, 2, kHeading}, {172, 1, 0}, {846, 2, 12}, {843, 1, 1}},
+       {{"func_80031198", {kWork + 20, kPlayerX}}, {"func_80039FAC", {}}, face(kHeading, 2048)}},
       {"talk17 request", "Npc_talk17_request", 0, {{843, 1, 1}, {846, 2, 12}, {12, 1, 17}}, {}, 0, false, false,
        {{843, 1, 2}, {86, 2, kHeading - 100}}, {ask(13, 17), face(kHeading, 12)}},
       {"talk17 wait ends", "Npc_talk17_wait", 0, {{843, 1, 2}, {846, 2, 12}, {840, 2, 6}}, {}, 0, false, false,
@@ -438,11 +371,13 @@ TEST_F(St0cSt0dNpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
       {"talk73 restore turning", "Npc_talk73_restore", 0, {{844, 2, 0x100}, {846, 2, 12}, {167, 1, 0x80}}, {}, 7,
        false, false, {{86, 2, kHeading + 7}}, {turn(0x100, 12)}},
   };
-  for (const npc_module& mod : kModules) {
+  for (const npc_copy& mod : kNpcCopies) {
     load(mod.module);
     seed(mod);
     for (const step& s : steps) {
       SCOPED_TRACE(testing::Message() << mod.module->name << ": " << s.what);
+      const uint32_t entry = mod.at(s.routine, s.nth);
+      ASSERT_NE(entry, 0u) << "every copy holds every step";
       pattern(kWork, kWorkBytes, 0x27);
       poke8(kWork + 2, 5);
       put_words(kWork + 20, {uint32_t(uint16_t(kX)) | uint32_t(uint16_t(kY)) << 16, uint32_t(uint16_t(kZ))});
@@ -461,7 +396,7 @@ TEST_F(St0cSt0dNpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
       d_ = s.d;
       const std::vector<uint8_t> work = bytes(kWork, kWorkBytes);
       import_calls.clear();
-      call(mod.entries.at(s.routine).at(s.nth), kWork);
+      call(entry, kWork);
       EXPECT_EQ(bytes(kWork, kWorkBytes), with(work, s.after));
       EXPECT_EQ(watched(s.calls), s.calls);
       EXPECT_TRUE(draws_.empty()) << "rand asked fewer times";
@@ -469,22 +404,22 @@ TEST_F(St0cSt0dNpcRowsTest, EveryStepOfTheSetOnEachModulesCopy) {
   }
 }
 
-}  // namespace st0c_st0d_npc_rows_test
+}  // namespace npc_rows_test
 
-namespace st0c_st0d_npc_rows_test {
+namespace npc_rows_test {
 
-TEST_F(St0cSt0dNpcRowsTest, EachModulesDispatchersReadTheirOwnTables) {
+TEST_F(NpcRowsTest, EachModulesDispatchersReadTheirOwnTables) {
   constexpr uint32_t kRoutine = 0x801E0300;  // no loaded overlay holds it
-  for (const npc_module& mod : kModules) {
+  for (const npc_copy& mod : kNpcCopies) {
     load(mod.module);
     struct row {
       uint32_t entry, table, selector;
     };
-    std::vector<row> rows = {{mod.entries.at("Obj_state_dispatch")[0], mod.state_table, 8}};
-    for (size_t i = 0; i < 4; ++i)
-      rows.push_back({mod.entries.at("Obj_substate_dispatch")[i], mod.behaviour_tables[i], 10});
-    for (size_t i = 0; i < 5; ++i) rows.push_back({mod.entries.at("Npc_talk_dispatch")[i], mod.talk_tables[i], 843});
+    std::vector<row> rows = {{mod.at("Obj_state_dispatch"), mod.state_table, 8}};
+    for (size_t i = 0; i < 4; ++i) rows.push_back({mod.at("Obj_substate_dispatch", i), mod.behaviour_tables[i], 10});
+    for (size_t i = 0; i < 5; ++i) rows.push_back({mod.at("Npc_talk_dispatch", i), mod.talk_tables[i], 843});
     for (const row& r : rows) {
+      if (r.entry == 0) continue;  // the stage's own state dispatcher heads the set
       SCOPED_TRACE(testing::Message() << mod.module->name << std::hex << " 0x" << r.entry);
       pattern(kWork, kWorkBytes, 0x61);
       poke8(kWork + r.selector, 2);
@@ -498,12 +433,12 @@ TEST_F(St0cSt0dNpcRowsTest, EachModulesDispatchersReadTheirOwnTables) {
   }
 }
 
-TEST_F(St0cSt0dNpcRowsTest, EachModulesSupportRoutinesAnswerByKind) {
-  for (const npc_module& mod : kModules) {
+TEST_F(NpcRowsTest, EachModulesSupportRoutinesAnswerByKind) {
+  for (const npc_copy& mod : kNpcCopies) {
     load(mod.module);
     seed(mod);
     SCOPED_TRACE(mod.module->name);
-    const auto at = [&](const char* n) { return mod.entries.at(n)[0]; };
+    const auto at = [&](const char* n) { return mod.at(n); };
     const struct {
       uint32_t kind, stand, walk, gesture, speed, run;
     } kinds[] = {{0, 0, 1, 0, 0x20, 384},   {5, 0, 1, 8, kMove, 320}, {17, 1, 1, 1, 0x31, 384},
@@ -513,8 +448,10 @@ TEST_F(St0cSt0dNpcRowsTest, EachModulesSupportRoutinesAnswerByKind) {
       SCOPED_TRACE(k.kind);
       if (k.kind == 83) draws_ = {3};
       EXPECT_EQ(call(at("Npc_gesture_anim"), k.kind), k.gesture);
-      EXPECT_EQ(call(at("Npc_stand_anim"), k.kind), k.stand);
-      EXPECT_EQ(call(at("Npc_walk_anim"), k.kind), k.walk);
+      if (at("Npc_stand_anim") != 0) {  // stage 03's set has no rows of the two
+        EXPECT_EQ(call(at("Npc_stand_anim"), k.kind), k.stand);
+        EXPECT_EQ(call(at("Npc_walk_anim"), k.kind), k.walk);
+      }
       poke8(kWork + 2, k.kind);
       EXPECT_EQ(call(at("Npc_walk_speed"), kWork, 1), k.speed);
       EXPECT_EQ(call(at("Npc_walk_speed"), kWork, 2), k.run);
@@ -544,8 +481,8 @@ TEST_F(St0cSt0dNpcRowsTest, EachModulesSupportRoutinesAnswerByKind) {
   }
 }
 
-TEST_F(St0cSt0dNpcRowsTest, EachModulesTalkCheckTakesTheTalkByKindAndItsReleaseFreesTheWork) {
-  for (const npc_module& mod : kModules) {
+TEST_F(NpcRowsTest, EachModulesTalkCheckTakesTheTalkByKindAndItsReleaseFreesTheWork) {
+  for (const npc_copy& mod : kNpcCopies) {
     load(mod.module);
     SCOPED_TRACE(mod.module->name);
     const struct {
@@ -557,17 +494,18 @@ TEST_F(St0cSt0dNpcRowsTest, EachModulesTalkCheckTakesTheTalkByKindAndItsReleaseF
       put_halves(kWork + 840, {0x73});
       poke32(kTalkTarget, kWork);
       const std::vector<uint8_t> before = bytes(kWork, kWorkBytes);
-      call(mod.entries.at("Npc_talk_check")[0], kWork);
+      call(mod.at("Npc_talk_check"), kWork);
       EXPECT_EQ(bytes(kWork, kWorkBytes), with(before, {{9, 1, int32_t(k.behaviour)}, {843, 1, 0}, {840, 2, 0x75}}))
           << k.kind;
       poke32(kTalkTarget, kWork + 4);
-      call(mod.entries.at("Npc_talk_check")[0], kWork);
+      call(mod.at("Npc_talk_check"), kWork);
       EXPECT_EQ(peek8(kWork + 9), k.behaviour);
     }
+    if (mod.at("Obj_work960_release") == 0) continue;  // a stage whose set leaves it out
     import_calls.clear();
-    call(mod.entries.at("Obj_work960_release")[0], kWork);
+    call(mod.at("Obj_work960_release"), kWork);
     EXPECT_EQ(args_of_release(), std::vector<uint32_t>{kWork});
   }
 }
 
-}  // namespace st0c_st0d_npc_rows_test
+}  // namespace npc_rows_test

@@ -1,0 +1,184 @@
+// The talking townsfolk of every stage, one table of cases run on each
+// module's copy with its stage's data: the start-up's writes and first
+// frame compared over the whole work, the activation range by placement
+// bit 4, the talk behaviour by kind, and nothing run outside the box.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/npc_copies.h"
+#include "tests/support/overlay_harness.h"
+
+namespace npc_range_test {
+
+constexpr uint32_t kWork = 0x801E8000;
+constexpr uint32_t kPlayerPos = 0x800B51C4;
+constexpr uint32_t kTalkTarget = 0x800B5334;
+constexpr int kX = 1300, kY = -40, kZ = -2600;
+
+using npc_copies::kNpcCopies;
+using npc_copies::npc_copy;
+
+class NpcRangeTest : public port_test::OverlayTest {
+ protected:
+  NpcRangeTest() : OverlayTest(npc_copies::npc_modules()) {
+    for (const char* quiet : {"func_8002F9C4", "func_800322A8", "func_80032488", "func_8002C8CC",
+                              "func_80051B68", "func_80030058", "func_80048E6C"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+  }
+  void put_halves(uint32_t a, std::initializer_list<int> halves) {
+    for (int h : halves) {
+      poke16(a, uint16_t(h));
+      a += 2;
+    }
+  }
+  // A townsperson of `kind` at (kX, kY, kZ) facing 0x321 in a work full of
+  // a pattern, set up.
+  void person(const npc_copy& c, uint8_t kind, uint8_t placement) {
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x35 + 71 * i));
+    poke8(kWork + 2, kind);
+    put_halves(kWork + 20, {kX, kY, kZ});
+    poke16(kWork + 86, 0x321);
+    poke8(kWork + 13, placement);
+    call(c.at("Npc_init"), kWork);
+  }
+};
+
+// The start-up on a work full of a pattern: every field it sets, then the
+// first frame (the player in range, no talk, the behaviour's routine doing
+// nothing): the previous copies, the ground and the calls in their order.
+TEST_F(NpcRangeTest, TheStartUpWritesItsFieldsAndRunsTheFirstFrame) {
+  constexpr uint32_t kBehaviour = 0x801F0040;  // no loaded overlay holds it
+  constexpr int16_t kGround = -75;
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(int32_t(kGround)); });
+  const struct {
+    uint8_t kind, subtype, placement;
+    uint16_t size[3], range;
+  } cases[] = {{94, 7, 0x15, {448, 512, 384}, 10000}, {38, 0, 0x03, {471, 471, 471}, 5000},
+               {66, 2, 0x06, {538, 538, 538}, 5000}, {5, 9, 0x31, {512, 512, 512}, 10000}};
+  for (const npc_copy& c : kNpcCopies) {
+    load(c.module);
+    for (const auto& k : cases) {
+      SCOPED_TRACE(testing::Message() << c.module->name << " kind " << int(k.kind));
+      for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x35 + 71 * i));
+      poke8(kWork + 2, k.kind);
+      poke8(kWork + 3, k.subtype);
+      put_halves(kWork + 20, {kX, kY, kZ});
+      poke16(kWork + 86, 0x321);
+      poke8(kWork + 13, k.placement);
+      poke32(c.behaviours + 4 * (k.placement & 7), kBehaviour);
+      put_halves(kPlayerPos, {kX + 100, kY, kZ - 100});
+      poke32(kTalkTarget, kWork + 960);
+      std::vector<uint8_t> w = bytes(kWork, 960);
+      const auto set = [&w](uint32_t off, uint32_t width, uint32_t v) {
+        for (uint32_t i = 0; i < width; ++i) w[off + i] = uint8_t(v >> (8 * i));
+      };
+      const auto copy8 = [&w](uint32_t from, uint32_t to) {
+        for (uint32_t i = 0; i < 8; ++i) w[to + i] = w[from + i];
+      };
+      // The start-up.
+      w[0] |= 0x02;
+      set(344, 2, k.size[0]);
+      set(346, 2, k.size[1]);
+      set(348, 2, k.size[2]);
+      set(350, 2, 0x4210);
+      set(840, 2, 2);
+      set(84, 2, 0);
+      set(16, 4, c.data_word);
+      set(176, 4, 0);
+      set(110, 2, 0);
+      set(68, 2, 0);
+      set(848, 2, 0);
+      copy8(20, 852);
+      set(88, 2, 0);
+      set(72, 2, 0);
+      set(850, 2, 0x321);
+      set(872, 2, k.range);
+      set(10, 2, 0);
+      set(120, 4, 0);
+      set(8, 1, 1);
+      set(9, 1, k.placement & 7);
+      // The first frame.
+      set(173, 1, w[172]);
+      copy8(20, 44);
+      copy8(28, 52);
+      copy8(84, 92);
+      copy8(36, 60);
+      if (!(k.placement & 0x20)) {
+        set(22, 2, uint16_t(kGround));
+        set(32, 4, uint32_t(int32_t(kGround)) << 16);
+      }
+      import_calls.clear();
+      address_calls.clear();
+      call(c.at("Npc_init"), kWork);
+      EXPECT_EQ(bytes(kWork, 960), w);
+      std::vector<std::string> names;
+      for (const auto& call : import_calls)
+        if (call.name != "func_80030058") names.push_back(call.name);
+      std::vector<std::string> expected = {"func_8002F9C4", "func_800322A8"};
+      if (!(k.placement & 0x20)) expected.push_back("func_80048E6C");
+      for (const char* n : {"func_80032488", "func_8002C8CC", "func_80051B68"}) expected.push_back(n);
+      EXPECT_EQ(names, expected);
+      ASSERT_FALSE(calls_of("func_8002F9C4").empty());
+      EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], k.subtype ? kWork + 3 : 0u);
+      ASSERT_EQ(address_calls.size(), 1u);
+      EXPECT_EQ(address_calls[0].address, kBehaviour);
+      EXPECT_EQ(address_calls[0].args[0], kWork);
+    }
+  }
+}
+
+TEST_F(NpcRangeTest, TheActivationRangeFollowsPlacementBit4) {
+  const struct {
+    uint8_t placement;
+    uint16_t range;
+  } cases[] = {{0x00, 5000}, {0x10, 10000}, {0x20, 5000}, {0x30, 10000}};
+  for (const npc_copy& c : kNpcCopies) {
+    load(c.module);
+    for (const auto& k : cases) {
+      person(c, 1, k.placement);
+      EXPECT_EQ(peek16(kWork + 872), k.range) << c.module->name << " " << int(k.placement);
+      EXPECT_EQ(peek32(kWork + 16), c.data_word) << c.module->name;
+      EXPECT_EQ(peek16(kWork + 840), 2u) << c.module->name;
+      // Home is where the figure stood, with the heading it faced.
+      EXPECT_EQ(peek16(kWork + 850), 0x321u) << c.module->name;
+      EXPECT_EQ(peek16(kWork + 852), uint16_t(kX)) << c.module->name;
+      EXPECT_EQ(peek16(kWork + 854), uint16_t(kY)) << c.module->name;
+      EXPECT_EQ(peek16(kWork + 856), uint16_t(kZ)) << c.module->name;
+    }
+  }
+}
+
+TEST_F(NpcRangeTest, AddressedTheyTalkByKindAndOutsideTheBoxNothingRuns) {
+  const struct {
+    uint8_t kind;
+    uint32_t behaviour;
+  } cases[] = {{73, 8}, {52, 6}, {17, 7}, {1, 4}};
+  for (const npc_copy& c : kNpcCopies) {
+    load(c.module);
+    for (uint32_t i = 0; i < 9; ++i) poke32(c.behaviours + 4 * i, 0x801F0000 + 0x10 * i);
+    for (const auto& k : cases) {
+      person(c, k.kind, 0);
+      put_halves(kPlayerPos, {kX + 4999, kY, kZ - 4999});
+      poke32(kTalkTarget, kWork);
+      address_calls.clear();
+      call(c.at("Npc_main"), kWork);
+      ASSERT_EQ(address_calls.size(), 1u) << c.module->name << " " << int(k.kind);
+      EXPECT_EQ(address_calls[0].address, 0x801F0000 + 0x10 * k.behaviour)
+          << c.module->name << " " << int(k.kind);
+    }
+    // The box takes offsets in (-5000, 5000]: a player 5000 to the -x side
+    // is outside it, and nothing runs.
+    person(c, 1, 0);
+    put_halves(kPlayerPos, {kX - 5000, kY, kZ});
+    address_calls.clear();
+    call(c.at("Npc_main"), kWork);
+    EXPECT_TRUE(address_calls.empty()) << c.module->name;
+  }
+}
+
+}  // namespace npc_range_test
