@@ -1,0 +1,72 @@
+// The idle rows of stages 14 to 1E (empty states, steps and room routines)
+// called at their own entries with their module loaded: each returns 0 and
+// leaves the work, the calls into the main module and the calls by address
+// alone.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "src/overlay_modules.h"
+#include "tests/stage_common/stage_library_test.h"
+
+namespace st14_to_1e_idle_rows_test {
+
+struct idle_rows {
+  const char* name;
+  const port::module_def* module;
+  std::vector<uint32_t> entries;
+};
+
+const idle_rows kIdleRows[] = {
+    {"q5_st14", &q5_st14::kModule, {0x801010A0}},
+    {"q5_st15", &q5_st15::kModule, {0x801002B0, 0x80101B8C}},
+    {"q5_st16", &q5_st16::kModule,
+     {0x80100320, 0x80100A74, 0x80100F60, 0x801010CC, 0x801017F4, 0x801017FC, 0x80101CE0}},
+    {"q5_st17", &q5_st17::kModule,
+     {0x80100704, 0x80100760, 0x80100768, 0x80100770, 0x8011864C, 0x80118654, 0x801188B0, 0x801188B8,
+      0x801192B4, 0x801192BC, 0x80119770, 0x80119BD4, 0x8011A2F4}},
+    {"q5_st19", &q5_st19::kModule, {0x8010094C, 0x80110AB8, 0x80115310, 0x80115318, 0x80115320, 0x801153D4}},
+    {"q5_st1a", &q5_st1a::kModule,
+     {0x80100C54, 0x80100C8C, 0x80100C94, 0x80100C9C, 0x80100CBC, 0x80100CC4, 0x80100CCC, 0x80100DB8,
+      0x801013D4, 0x80101494, 0x8010149C, 0x801015E4, 0x801015EC, 0x801015F4, 0x801015FC, 0x80101604,
+      0x801017F4, 0x801017FC, 0x80101804, 0x8010180C, 0x80101814, 0x8010181C, 0x80101824, 0x80101884,
+      0x8010188C, 0x80101894, 0x8010194C, 0x80101DB8, 0x80102198, 0x801021A0, 0x80102288, 0x80104370,
+      0x8010578C, 0x80105794, 0x80105BA8, 0x80106010, 0x80106620, 0x8012369C, 0x80127F14, 0x8012A6C4,
+      0x8012A6CC}},
+    {"q5_st1b", &q5_st1b::kModule,
+     {0x8010021C, 0x80100224, 0x80100CE4, 0x80100CEC, 0x80100CF4, 0x80100D68, 0x80100D70, 0x80100E5C,
+      0x80100F34}},
+    {"q5_st1e", &q5_st1e::kModule, {0x80103D34}},
+};
+
+class St14To1eIdleRowsTest : public stage_test::StageLibraryTest {
+ protected:
+  St14To1eIdleRowsTest()
+      : StageLibraryTest({&q5_st14::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
+                          &q5_st19::kModule, &q5_st1a::kModule, &q5_st1b::kModule, &q5_st1e::kModule}) {}
+};
+
+constexpr uint32_t kWork = 0x801A2000;
+constexpr uint32_t kBytes = 0x600;
+
+TEST_F(St14To1eIdleRowsTest, EachIdleRowReturnsZeroAndTouchesNothing) {
+  for (const idle_rows& r : kIdleRows) {
+    load(r.module);
+    for (uint32_t entry : r.entries) {
+      SCOPED_TRACE(testing::Message() << r.name << " 0x" << std::hex << entry);
+      for (uint32_t i = 0; i < kBytes; ++i) poke8(kWork + i, uint8_t(0x3C + 29 * i));
+      import_calls.clear();
+      address_calls.clear();
+      EXPECT_EQ(call(entry, kWork, 0x800C4C48, kWork + 1248), 0u);
+      EXPECT_TRUE(import_calls.empty());
+      EXPECT_TRUE(address_calls.empty());
+      uint32_t changed = 0;
+      for (uint32_t i = 0; i < kBytes; ++i)
+        if (peek8(kWork + i) != uint8_t(0x3C + 29 * i)) ++changed;
+      EXPECT_EQ(changed, 0u);
+    }
+  }
+}
+
+}  // namespace st14_to_1e_idle_rows_test
