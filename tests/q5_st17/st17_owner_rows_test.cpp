@@ -20,7 +20,7 @@ constexpr uint32_t kPl = 0x800B51B0;
 class St17OwnerRowsTest : public st17_fixture::St17Test {
  protected:
   St17OwnerRowsTest() {
-    record({"func_80032488", "func_80032538", "func_8001EAE8"});
+    record({"func_80032488", "func_80032538", "func_8001EAE8", "func_80031988"});
     answer_import("func_800334C4", [](const port_test::import_call&) { return 0x5150u; });
     for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(i));
   }
@@ -97,6 +97,19 @@ TEST_F(St17OwnerRowsTest, Sequence3Room1RecordHidesSpawnsMovesToRoom1ThenAddsThe
   EXPECT_EQ(peek8(kEve + 3), uint8_t(0xA8 + 3));
   EXPECT_TRUE(calls_of("func_8001EAE8").empty());
   EXPECT_EQ(peek8(kPl + 1096), 0u);
+}
+
+TEST_F(St17OwnerRowsTest, ParticlesRunTheirStateAndReleaseThemselves) {
+  constexpr uint32_t kFx = 0x800A3B40 + 72 * 6;
+  call(0x8010532C, kFx);
+  ASSERT_EQ(calls_of("func_80031988").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031988")[0].args[0], kFx);
+  poke8(kFx + 8, 1);
+  put_words(0x8011B0AC, {0x801E0000, 0x801E0010, 0x801E0020});
+  call(0x8010534C, kFx);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0010u);
+  EXPECT_EQ(address_calls[0].args[0], kFx);
 }
 
 }  // namespace st17_owner_rows_test

@@ -18,7 +18,7 @@ constexpr uint32_t kPropRecords = 0x801183C0;
 class St19PropRowsTest : public st19_fixture::St19Test {
  protected:
   St19PropRowsTest() {
-    record({"func_8002F9C4", "func_80031824"});
+    record({"func_8002F9C4", "func_80031824", "func_80031988"});
     answer_import("RotMatrixYXZ", [this](const port_test::import_call& c) {
       rotated = {peek16(c.args[0]), peek16(c.args[0] + 2), peek16(c.args[0] + 4), c.args[1]};
       return 0u;
@@ -84,6 +84,22 @@ TEST_F(St19PropRowsTest, TurretAndWalkerReleaseTheirWork) {
     ASSERT_EQ(calls_of("func_80031824").size(), 1u);
     EXPECT_EQ(calls_of("func_80031824")[0].args[0], 0x8009F108u);
   }
+}
+
+TEST_F(St19PropRowsTest, EffectWorksRunTheirStateAndReleaseThemselves) {
+  for (uint32_t entry : {0x80110200u, 0x80110380u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    import_calls.clear();
+    call(entry, kFx);
+    ASSERT_EQ(calls_of("func_80031988").size(), 1u);
+    EXPECT_EQ(calls_of("func_80031988")[0].args[0], kFx);
+  }
+  poke8(kFx + 8, 2);
+  put_words(0x80118494, {0x801E0000, 0x801E0010, 0x801E0020});
+  call(0x8010FE88, kFx);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0020u);
+  EXPECT_EQ(address_calls[0].args[0], kFx);
 }
 
 }  // namespace st19_prop_rows_test
