@@ -101,6 +101,50 @@ TEST_F(St1aGateRowsTest, FrameRunsTheStateRoutineThenRebuildsTheMatrix) {
   }
 }
 
+TEST_F(St1aGateRowsTest, SetUpAndRunningDispatchersPickBySubtype) {
+  for (const auto& [entry, table] : {std::pair{0x80127814u, 0x80133678u}, std::pair{0x80127AA8u, 0x80133690u}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    fresh(3);
+    put_words(table, {0x801E0000, 0x801E0010, 0x801E0020, 0x801E0030, 0x801E0040, 0x801E0050});
+    address_calls.clear();
+    call(entry, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0030u);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
+}
+
+TEST_F(St1aGateRowsTest, LeafAndRingSpawnsLinkBothWays) {
+  constexpr uint32_t kOther = 0x800BF118 + 80 * 9;
+  struct spawn_case {
+    const char* name;
+    uint32_t entry;
+    uint32_t class_word;
+    int dx;
+  };
+  const spawn_case cases[] = {{"second leaf", 0x8012806C, 0x0137, 1024}, {"seal ring", 0x801280DC, 0x0337, 0}};
+  for (const spawn_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh(0);
+    put_words(kWork + 56, {0x0190FED4, 0x0000FE0C});  // -300, 400, -500
+    for (uint32_t i = 0; i < 80; ++i) poke8(kOther + i, uint8_t(0x3C + i));
+    answer_import("func_80031734", [](const port_test::import_call&) { return kOther; });
+    call(c.entry, kWork);
+    EXPECT_EQ(peek16(kOther + 2), c.class_word);
+    EXPECT_EQ(peek8(kOther), 1u);
+    EXPECT_EQ(peek_s16(kOther + 56), -300 + c.dx);
+    EXPECT_EQ(peek_s16(kOther + 58), 400);
+    EXPECT_EQ(peek_s16(kOther + 60), -500);
+    EXPECT_EQ(peek32(kOther + 68), kWork);
+    EXPECT_EQ(peek32(kWork + 68), kOther);
+    // None free: no link.
+    fresh(0);
+    answer_import("func_80031734", [](const port_test::import_call&) { return 0u; });
+    call(c.entry, kWork);
+    EXPECT_EQ(peek32(kWork + 68), uint32_t(pat(68) | pat(69) << 8 | pat(70) << 16 | pat(71) << 24));
+  }
+}
+
 TEST_F(St1aGateRowsTest, SentinelModeTwoReleasesItsWork) {
   constexpr uint32_t kSentinel = 0x800C3580;
   call(0x80119AF8, kSentinel);
