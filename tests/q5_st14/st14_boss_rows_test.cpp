@@ -62,6 +62,7 @@ const boss_case kCases[] = {
      join(kDisarmed, {{172, 1, 5}, {9, 1, 4}}), 1},
     {"hurt check: dead", kHurtCheck, {{1390, 2, 0xFFFF}},
      join(kDisarmed, {{172, 1, 4}, {9, 1, 5}}), 1},
+    {"face home", 0x8010F9AC, {{86, 2, 4050}}, {kFacedHome}},
     {"stagger going on", kStagger, {{167, 1, 0}}, {}},
     {"stagger over", kStagger, {{167, 1, 1}}, kWalkStartWrites},
     {"crouch going on", kCrouch, {{167, 1, 0}, {86, 2, 4050}}, {kFacedHome}},
@@ -110,8 +111,47 @@ TEST_F(St14BossRowsTest, EachRoutineWritesItsFieldsAndLeavesTheRestOfTheWork) {
       EXPECT_EQ((vector<uint32_t>{t.args[0], t.args[1], t.args[2], t.args[3]}),
                 (vector<uint32_t>{kBoss + 20, kBoss + 1252, 4050, 128}));
     }
-    const bool faces = c.routine == kCrouch || c.routine == kRise;
+    const bool faces = c.routine == kCrouch || c.routine == kRise || c.routine == 0x8010F9AC;
     EXPECT_EQ(calls_of("func_80031BEC").size(), faces ? 1u : 0u);
+  }
+}
+
+TEST_F(St14BossRowsTest, GroundStepFollowsTheFloorOrUndoesAMoveOffALedge) {
+  struct ground_case {
+    const char* name;
+    uint32_t wall;
+    uint8_t airborne, was_airborne;
+    int16_t floor, previous;
+    uint32_t flags;
+    bool follows, undone;
+  };
+  const ground_case cases[] = {
+      {"airborne against a wall", 0x100, 1, 1, -60, -50, 1, false, false},
+      {"on the same floor", 0, 0, 0, -50, -50, 2, true, false},
+      {"off a ledge into a wall", 0x800, 0, 0, -60, -50, 7, false, true},
+      {"landing on a new floor", 0, 0, 1, -60, -50, 2, false, false},
+  };
+  for (const ground_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t i = 0; i < kSize; ++i) poke8(kBoss + i, pat(i));
+    poke8(kBoss + 116, c.airborne);
+    poke8(kBoss + 117, c.was_airborne);
+    poke16(kBoss + 46, uint16_t(c.previous));
+    answer_import("func_8004B414", [&c](const port_test::import_call&) { return c.wall; });
+    answer_import("func_80048E6C", [&c](const port_test::import_call&) { return uint32_t(int32_t(c.floor)); });
+    const vector<uint8_t> before = bytes(kBoss, kSize);
+    call(0x8010EFF8, kBoss);
+    EXPECT_EQ(peek32(kBoss + 1248), c.flags);
+    vector<uint8_t> expect = before;
+    for (uint32_t b = 0; b < 4; ++b) expect[1248 + b] = uint8_t(c.flags >> (8 * b));
+    if (c.follows) {
+      put(expect, {56, 4, uint32_t(int32_t(c.floor)) << 16});
+      put(expect, {22, 2, uint32_t(uint16_t(c.floor))});
+    }
+    if (c.undone)
+      for (uint32_t b = 0; b < 24; ++b) expect[20 + b] = before[44 + b];
+    const vector<uint8_t> got = bytes(kBoss, kSize);
+    for (uint32_t i = 0; i < kSize; ++i) EXPECT_EQ(got[i], expect[i]) << "byte +" << i;
   }
 }
 
