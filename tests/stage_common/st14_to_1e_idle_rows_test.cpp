@@ -44,7 +44,8 @@ class St14To1eIdleRowsTest : public stage_test::StageLibraryTest {
  protected:
   St14To1eIdleRowsTest()
       : StageLibraryTest({&q5_st14::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
-                          &q5_st19::kModule, &q5_st1a::kModule, &q5_st1b::kModule, &q5_st1e::kModule}) {}
+                          &q5_st19::kModule, &q5_st1a::kModule, &q5_st1b::kModule, &q5_st1d::kModule,
+                          &q5_st1e::kModule}) {}
 };
 
 constexpr uint32_t kWork = 0x801A2000;
@@ -66,6 +67,36 @@ TEST_F(St14To1eIdleRowsTest, EachIdleRowReturnsZeroAndTouchesNothing) {
         if (peek8(kWork + i) != uint8_t(0x3C + 29 * i)) ++changed;
       EXPECT_EQ(changed, 0u);
     }
+  }
+}
+
+// The event works that claim one 80-byte work for their stage, in each
+// stage that carries one.
+TEST_F(St14To1eIdleRowsTest, EachClaimRowTakesTheHighestFreeSlotAndClosesItself) {
+  const struct {
+    const char* name;
+    const port::module_def* module;
+    uint32_t entry;
+  } rows[] = {{"q5_st14", &q5_st14::kModule, 0x80113338},
+              {"q5_st1a", &q5_st1a::kModule, 0x8012C2EC},
+              {"q5_st1d", &q5_st1d::kModule, 0x80112F64}};
+  constexpr uint32_t kEve = 0x801A3000, kClaimed = 0x800BF118 + 80 * 20;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    load(r.module);
+    for (uint32_t i = 0; i < 80; ++i) poke8(kClaimed + i, uint8_t(0x5C + i));
+    import_calls.clear();
+    answer_import("func_800317AC", [](const port_test::import_call& c) { return c.args[0] == 20 ? kClaimed : 0u; });
+    answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0x77u; });
+    EXPECT_EQ(call(r.entry, kEve), 0x77u);
+    std::vector<uint32_t> tried;
+    for (const auto& c : calls_of("func_800317AC")) tried.push_back(c.args[0]);
+    EXPECT_EQ(tried, (std::vector<uint32_t>{31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20}));
+    EXPECT_EQ(peek8(kClaimed + 2), 0u);
+    EXPECT_EQ(peek8(kClaimed), 1u);
+    EXPECT_EQ(peek8(kClaimed + 3), uint8_t(0x5C + 3));
+    ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+    EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kEve);
   }
 }
 
