@@ -1,7 +1,8 @@
-// The idle rows of stages 14 to 1E (empty states, steps and room routines)
-// called at their own entries with their module loaded: each returns 0 and
-// leaves the work, the calls into the main module and the calls by address
-// alone.
+// Small rows that several of stages 14 to 1E carry, each called at its own
+// entry with its module loaded: the idle rows (empty states, steps and room
+// routines: they return 0 and leave the work, the calls into the main module
+// and the calls by address alone), the dispatchers over each stage's tables
+// and the event works that claim an 80-byte work.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 #include "src/overlay_modules.h"
 #include "tests/stage_common/stage_library_test.h"
 
-namespace st14_to_1e_idle_rows_test {
+namespace st14_to_1e_small_rows_test {
 
 struct idle_rows {
   const char* name;
@@ -40,9 +41,9 @@ const idle_rows kIdleRows[] = {
     {"q5_st1e", &q5_st1e::kModule, {0x80103D34}},
 };
 
-class St14To1eIdleRowsTest : public stage_test::StageLibraryTest {
+class St14To1eSmallRowsTest : public stage_test::StageLibraryTest {
  protected:
-  St14To1eIdleRowsTest()
+  St14To1eSmallRowsTest()
       : StageLibraryTest({&q5_st14::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
                           &q5_st19::kModule, &q5_st1a::kModule, &q5_st1b::kModule, &q5_st1d::kModule,
                           &q5_st1e::kModule}) {}
@@ -51,7 +52,7 @@ class St14To1eIdleRowsTest : public stage_test::StageLibraryTest {
 constexpr uint32_t kWork = 0x801A2000;
 constexpr uint32_t kBytes = 0x600;
 
-TEST_F(St14To1eIdleRowsTest, EachIdleRowReturnsZeroAndTouchesNothing) {
+TEST_F(St14To1eSmallRowsTest, EachIdleRowReturnsZeroAndTouchesNothing) {
   for (const idle_rows& r : kIdleRows) {
     load(r.module);
     for (uint32_t entry : r.entries) {
@@ -70,9 +71,45 @@ TEST_F(St14To1eIdleRowsTest, EachIdleRowReturnsZeroAndTouchesNothing) {
   }
 }
 
+// The dispatchers of stages 14 to 1E: each runs the routine its byte (+3
+// subtype, +8 state, +9 behaviour, +10 step) selects from its own table,
+// with the work, and returns that routine's result.
+TEST_F(St14To1eSmallRowsTest, EachDispatcherRunsTheRoutineOfItsByteFromItsTable) {
+  const struct {
+    const char* name;
+    const port::module_def* module;
+    uint32_t entry, byte, table;
+  } rows[] = {
+      {"q5_st14 boss states", &q5_st14::kModule, 0x8010E9DC, 8, 0x80115DB0},
+      {"q5_st14 boss leap steps", &q5_st14::kModule, 0x8010F5AC, 10, 0x80115E10},
+      {"q5_st17 cut actor", &q5_st17::kModule, 0x80102FD8, 9, 0x8011B028},
+      {"q5_st17 mover states", &q5_st17::kModule, 0x8010A4F4, 8, 0x8011BCD4},
+      {"q5_st17 mover swoop steps", &q5_st17::kModule, 0x8010B0F4, 10, 0x8011BD1C},
+      {"q5_st19 cast B", &q5_st19::kModule, 0x801141B8, 9, 0x80119D20},
+      {"q5_st19 cast C", &q5_st19::kModule, 0x80114BA0, 9, 0x80119D50},
+      {"q5_st19 cast E", &q5_st19::kModule, 0x80115888, 9, 0x8011A3A8},
+      {"q5_st1a event works", &q5_st1a::kModule, 0x8012B920, 3, 0x801396CC},
+      {"q5_st1d attachment cycle", &q5_st1d::kModule, 0x8010B6BC, 10, 0x80114D68},
+  };
+  constexpr uint32_t kAt = 0x801A4000, kRoutine = 0x801E0200;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    load(r.module);
+    for (uint32_t i = 0; i < 16; ++i) poke8(kAt + i, uint8_t(0x90 + i));
+    poke8(kAt + r.byte, 2);
+    for (uint32_t k = 0; k < 3; ++k) poke32(r.table + 4 * k, kRoutine + 0x10 * k);
+    address_calls.clear();
+    by_address = [](const port_test::address_call& c) { return c.address ^ 0x5A; };
+    EXPECT_EQ(call(r.entry, kAt), (kRoutine + 0x20) ^ 0x5A);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine + 0x20);
+    EXPECT_EQ(address_calls[0].args[0], kAt);
+  }
+}
+
 // The event works that claim one 80-byte work for their stage, in each
 // stage that carries one.
-TEST_F(St14To1eIdleRowsTest, EachClaimRowTakesTheHighestFreeSlotAndClosesItself) {
+TEST_F(St14To1eSmallRowsTest, EachClaimRowTakesTheHighestFreeSlotAndClosesItself) {
   const struct {
     const char* name;
     const port::module_def* module;
@@ -100,4 +137,4 @@ TEST_F(St14To1eIdleRowsTest, EachClaimRowTakesTheHighestFreeSlotAndClosesItself)
   }
 }
 
-}  // namespace st14_to_1e_idle_rows_test
+}  // namespace st14_to_1e_small_rows_test
