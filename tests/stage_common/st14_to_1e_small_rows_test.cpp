@@ -26,7 +26,7 @@ const idle_rows kIdleRows[] = {
      {0x80100320, 0x80100A74, 0x80100F60, 0x801010CC, 0x801017F4, 0x801017FC, 0x80101CE0}},
     {"q5_st17", &q5_st17::kModule,
      {0x80100704, 0x80100760, 0x80100768, 0x80100770, 0x8011864C, 0x80118654, 0x801188B0, 0x801188B8,
-      0x801192B4, 0x801192BC, 0x80119770, 0x80119BD4, 0x8011A2F4}},
+      0x801192B4, 0x801192BC, 0x80119770, 0x80119BD4, 0x8011A2F4, 0x80114D30}},
     {"q5_st19", &q5_st19::kModule, {0x8010094C, 0x80110AB8, 0x80115310, 0x80115318, 0x80115320, 0x801153D4}},
     {"q5_st1a", &q5_st1a::kModule,
      {0x80100C54, 0x80100C8C, 0x80100C94, 0x80100C9C, 0x80100CBC, 0x80100CC4, 0x80100CCC, 0x80100DB8,
@@ -105,6 +105,25 @@ TEST_F(St14To1eSmallRowsTest, EachDispatcherRunsTheRoutineOfItsByteFromItsTable)
     EXPECT_EQ(address_calls[0].address, kRoutine + 0x20);
     EXPECT_EQ(address_calls[0].args[0], kAt);
   }
+}
+
+// Stage 1A's event works end by closing themselves and pass the close's
+// result on; stage 1D's room start ends by clearing the room routines' step
+// word.
+TEST_F(St14To1eSmallRowsTest, EventWorkReleaseAndRoomStepClear) {
+  constexpr uint32_t kEve = 0x801A3000;
+  load(&q5_st1a::kModule);
+  answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0x77u; });
+  EXPECT_EQ(call(0x8012B95C, kEve), 0x77u);
+  ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+  EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kEve);
+
+  load(&q5_st1d::kModule);
+  put_words(0x800989F8, {0x11111111, 0x22222222, 0x33333333});
+  call(0x80100460);
+  EXPECT_EQ(peek32(0x800989FC), 0u);
+  EXPECT_EQ(peek32(0x800989F8), 0x11111111u);
+  EXPECT_EQ(peek32(0x80098A00), 0x33333333u);
 }
 
 // The event works that claim one 80-byte work for their stage, in each
