@@ -99,6 +99,24 @@ TEST_F(St17OwnerRowsTest, Sequence3Room1RecordHidesSpawnsMovesToRoom1ThenAddsThe
   EXPECT_EQ(peek8(kPl + 1096), 0u);
 }
 
+TEST_F(St17OwnerRowsTest, TimedEventActorSetUpScalesBindsAndStartsAnimation1) {
+  record({"func_8002F9C4", "func_800322A8"});
+  poke8(kWork, 0x41);
+  poke8(kWork + 9, 0);
+  call(0x80103014, kWork);
+  EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+  EXPECT_EQ(peek32(kWork + 348), 0x42100200u);
+  EXPECT_EQ(peek8(kWork), 0x43u);
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  const port_test::import_call s = calls_of("func_800322A8")[0];
+  EXPECT_EQ((vector<uint32_t>{s.args[0], s.args[1], s.args[2]}), (vector<uint32_t>{kWork, 1, 0}));
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork + 8), pat(8));
+}
+
 TEST_F(St17OwnerRowsTest, ParticlesRunTheirStateAndReleaseThemselves) {
   constexpr uint32_t kFx = 0x800A3B40 + 72 * 6;
   call(0x8010532C, kFx);
