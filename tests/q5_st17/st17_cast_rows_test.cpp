@@ -125,6 +125,29 @@ TEST_F(St17CastRowsTest, EachByteFaceCopyStartsFromItsTablesAndWritesItsGridToIt
   }
 }
 
+// Actor 4's halfword channels: one start sets both channels from their own
+// tables; the step shows each channel's second entry on actor 4's parts.
+TEST_F(St17CastRowsTest, Actor4HalfwordChannelsStartFromTheirTablesAndShowOnFace1Parts) {
+  for (uint32_t i = 0; i < 20; ++i) poke8(kBlock + i, pat(1248 + i));
+  poke32(0x8011B700 + 4 * 2, script(4));
+  poke32(0x8011B71C + 4 * 2, script(9));
+  put_words(script(4), {0x001F001E, 0x00003FFF});  // 30, 31, hold
+  put_words(script(9), {0x00290028, 0x00003FFF});  // 40, 41, hold
+  call(0x80107AA4, kBlock, 2);
+  EXPECT_EQ(peek32(kBlock + 12), script(4));
+  EXPECT_EQ(peek32(kBlock + 16), script(9));
+  EXPECT_EQ(peek32(kBlock), 0xFFFF0000u);
+  EXPECT_EQ(peek16(kBlock + 4), 0u);
+  EXPECT_EQ(peek16(kBlock + 6), 0u);
+  EXPECT_EQ(peek16(kBlock + 8), 0xFFFFu);
+  EXPECT_EQ(peek16(kBlock + 10), 0u);
+  call(0x80107AEC, kWork, kBlock);
+  EXPECT_EQ(applied(), (applied_t{{kFace1A, 31}, {kFace1B, 41}}));
+  vector<uint32_t> grids;
+  for (const auto& a : calls_of("func_8002D404")) grids.push_back(a.args[1] << 16 | a.args[2] << 8 | a.args[3]);
+  EXPECT_EQ(grids, (vector<uint32_t>(2, 51u << 16 | 55u << 8 | 5u)));
+}
+
 // ---- the frames of actors 3, 5, 7, 8 and 9 ----------------------------------------------------
 
 struct frame_case {
