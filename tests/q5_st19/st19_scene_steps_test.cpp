@@ -166,6 +166,14 @@ TEST_F(St19SceneStepsTest, EachStepPlacesMovesStartsPairsAndCuesTheCastOnItsFram
   }
 }
 
+TEST_F(St19SceneStepsTest, GlobalPairStartClearsBothChannelsAndTakesItsScripts) {
+  put_words(0x8011F4B8, {0xA5A5A5A5, 0x5A5A5A5A});
+  call(0x80111C08, 7);
+  EXPECT_EQ(peek32(kScriptWords), script_a(7));
+  EXPECT_EQ(peek32(kScriptWords + 4), script_b(7));
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(peek8(0x8011F4B8 + i), 0u) << i;
+}
+
 TEST_F(St19SceneStepsTest, CastStepsPassOverAnEmptySlot) {
   for (uint32_t routine : {kCastB4, kCastB11to12, kCastB13}) {
     fresh();
