@@ -48,9 +48,12 @@ class St1aGateRowsTest : public st1a_foes_fixture::St1aFoesTest {
 };
 
 TEST_F(St1aGateRowsTest, ShowAndSetUpsMarkTheirVariantAndTurn) {
-  fresh(0);
-  call(0x8012800C, kWork);
-  expect_shown();
+  for (uint32_t show : {0x8012800Cu, 0x8012742Cu}) {  // the gates' and the doors' show
+    SCOPED_TRACE(testing::Message() << std::hex << show);
+    fresh(0);
+    call(show, kWork);
+    expect_shown();
+  }
   EXPECT_EQ(peek8(kWork + 12), pat(12));
   EXPECT_EQ(peek8(kWork + 13), pat(13));
 
@@ -122,10 +125,13 @@ TEST_F(St1aGateRowsTest, LeafAndRingSpawnsLinkBothWays) {
     uint32_t class_word;
     int dx;
   };
-  const spawn_case cases[] = {{"second leaf", 0x8012806C, 0x0137, 1024}, {"seal ring", 0x801280DC, 0x0337, 0}};
+  const spawn_case cases[] = {{"second leaf", 0x8012806C, 0x0137, 1024},
+                              {"seal ring", 0x801280DC, 0x0337, 0},
+                              {"door's second leaf", 0x8012748C, 0x0536, 768},
+                              {"door 4's second leaf", 0x8012748C, 0x0536, 512}};
   for (const spawn_case& c : cases) {
     SCOPED_TRACE(c.name);
-    fresh(0);
+    fresh(c.dx == 512 ? 4 : 0);
     put_words(kWork + 56, {0x0190FED4, 0x0000FE0C});  // -300, 400, -500
     for (uint32_t i = 0; i < 80; ++i) poke8(kOther + i, uint8_t(0x3C + i));
     answer_import("func_80031734", [](const port_test::import_call&) { return kOther; });
@@ -138,7 +144,7 @@ TEST_F(St1aGateRowsTest, LeafAndRingSpawnsLinkBothWays) {
     EXPECT_EQ(peek32(kOther + 68), kWork);
     EXPECT_EQ(peek32(kWork + 68), kOther);
     // None free: no link.
-    fresh(0);
+    fresh(c.dx == 512 ? 4 : 0);
     answer_import("func_80031734", [](const port_test::import_call&) { return 0u; });
     call(c.entry, kWork);
     EXPECT_EQ(peek32(kWork + 68), uint32_t(pat(68) | pat(69) << 8 | pat(70) << 16 | pat(71) << 24));
