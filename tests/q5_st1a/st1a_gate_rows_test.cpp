@@ -1,7 +1,8 @@
-// The main gate ruins' gates and leaves (80-byte works of class 55): the
-// common show, the second leaf's and the plain leaf's set-ups and the
-// frame over the state table with its matrix, each called at its own entry
-// on a work filled with a pattern; and the sentinel's release.
+// The main gate ruins' gates, doors and leaves (80-byte works of classes 54
+// and 55): the common shows, the second leaf's and the plain leaf's set-ups,
+// the leaf and ring spawns and the frame over the state table with its
+// matrix, each called at its own entry on a work filled with a pattern; and
+// the sentinel's release.
 #include <gtest/gtest.h>
 
 #include <cstdint>
