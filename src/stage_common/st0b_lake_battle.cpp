@@ -149,8 +149,7 @@ uint32_t Lake_battle_start(module_instance* m, uint32_t event) {
 
 uint32_t Eve_work_release(module_instance* m, uint32_t event) {
   fn_frame f(m);
-  Close_EVE_WORK(m, event);
-  return 0;
+  return Close_EVE_WORK(m, event);
 }
 
 // The carrier: at the first fight's start (subtype 1) or the later one

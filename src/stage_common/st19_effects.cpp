@@ -154,7 +154,7 @@ uint32_t St19_plume_draw(module_instance* m, uint32_t work) {
 }
 
 uint32_t St19_prop_init(module_instance* m, uint32_t work) {
-  fn_frame f(m, 8);
+  fn_frame f(m, 16);  // the scale vector's three words and its pad
   guest_rec w{m, work};
   const uint32_t r = kPropRecs + kPropRecBytes * uint32_t(w.get(kVariant));
   w.set(kSwitch, 0);

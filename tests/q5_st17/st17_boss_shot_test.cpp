@@ -52,6 +52,35 @@ class St17BossShotTest : public st17_fixture::St17Test {
 
 // A straight shot toward +x ends 6400 (+ rand & 15) out at 80 + a random
 // 0..3 a frame; its attack value is 2 x step + base.
+// The straight shot at its own entry: one velocity step on every axis and
+// the cell of pair (counter / 2) mod 6, counter + 1; nothing else of the
+// work changes.
+TEST_F(St17BossShotTest, StraightShotMovesAndTurnsItsCellEverySecondFrame) {
+  for (uint32_t i = 0; i < 268; ++i) poke8(kShot + i, uint8_t(0x35 + 11 * i));
+  put_halves(kShot + 20, {100, -50, 7});
+  put_halves(kShot + 68, {-12, 3, 40});
+  for (uint32_t k = 0; k < 6; ++k) put_halves(kCells + 2 * k, {int(0x1100 * (k + 1) + 0x22 * k)});
+  const struct {
+    uint8_t counter, pair;
+  } frames[] = {{5, 2}, {11, 5}, {12, 0}};
+  int x = 100, y = -50, z = 7;
+  for (const auto& f : frames) {
+    SCOPED_TRACE(int(f.counter));
+    poke8(kSub + 1, f.counter);
+    const std::vector<uint8_t> before = bytes(kShot, 268);
+    call(0x80111F2C, kShot, kSub);
+    x -= 12, y += 3, z += 40;
+    EXPECT_EQ(peek_s16(kShot + 20), x);
+    EXPECT_EQ(peek_s16(kShot + 22), y);
+    EXPECT_EQ(peek_s16(kShot + 24), z);
+    EXPECT_EQ(peek16(kShot + 150), peek16(kCells + 2 * f.pair));
+    EXPECT_EQ(peek8(kSub + 1), f.counter + 1u);
+    std::vector<uint8_t> after = bytes(kShot, 268);
+    for (uint32_t i : {20u, 21u, 22u, 23u, 24u, 25u, 150u, 151u, 209u}) after[i] = before[i];
+    EXPECT_EQ(after, before);
+  }
+}
+
 TEST_F(St17BossShotTest, StraightShotSetUp) {
   const struct {
     uint32_t dir, r;

@@ -125,6 +125,29 @@ TEST_F(St17UvanimTest, SequencesChangeCellOnTheFramesCount) {
   EXPECT_EQ(frames.back(), 5u);
 }
 
+// Animator 3 takes the shared cells at its own index and timing (nine
+// entries), from frame 6, with its own corner order.
+TEST_F(St17UvanimTest, ThirdCellAnimatorUsesItsOwnFramesAndCorners) {
+  for (uint32_t i = 0; i < 14; ++i) {
+    poke8(0x8011C5B8 + 2 * i, i + 2);
+    poke8(0x8011C5B8 + 2 * i + 1, 9);
+  }
+  for (uint32_t i = 0; i < 9; ++i) put_halves(0x8011C5E0 + 2 * i, {0x0155});  // 1 frame each
+  const uint32_t w = kChild + 0x80;
+  poke8(w + 12, 0);
+  poke8(w + 13, 0);
+  call(0x80114AA0, w);
+  EXPECT_EQ(peek8(w + 13), 1u);
+  EXPECT_EQ(peek8(w + 12), 0u);
+  EXPECT_EQ(frames, std::vector<uint32_t>{6});
+  // Cell 3 (entry 1): b = 144.
+  EXPECT_EQ(entry(0), (std::vector<uint8_t>{144, 0xEE, 144 + 47, 0xEE, 144, 0xEE, 144 + 47, 0xEE}));
+  for (int i = 0; i < 8; ++i) call(0x80114AA0, w);
+  EXPECT_EQ(peek8(w + 13), 0u) << "wrapped after 9 entries";
+  EXPECT_EQ(entry(0)[0], 96u);  // cell 2
+  EXPECT_EQ(entry(1), (std::vector<uint8_t>(8, 0xEE)));
+}
+
 TEST_F(St17UvanimTest, GridWritesBothEntriesOfFrame7) {
   for (uint32_t i = 0; i < 12; ++i) {
     poke8(0x8011C5F4 + 2 * i, 7);

@@ -57,6 +57,12 @@ class St1aEventPropTest : public Base {
     poke32(kEventFrame, uint32_t(frame));
   }
   void run(uint32_t entry) { call(entry, kProp, kEvent, kRecord); }
+  void put_halves(uint32_t a, std::initializer_list<int> halves) {
+    for (int h : halves) {
+      poke16(a, uint16_t(h));
+      a += 2;
+    }
+  }
   uint32_t step() { return peek8(kProp + 9); }
   int32_t angle_y() { return peek_s16(kRecord + 4); }
   int32_t angle_z() { return peek_s16(kRecord + 6); }
@@ -255,6 +261,37 @@ TEST_F(St1aEventPropTest, TheSquashMembersPressAndVanish) {
 // Pose 0 rides 1500 along the parent's root y axis (h = 0, also from a
 // word 0x00010000), nearer by a negative h; poses 1 and 2 sit at the
 // tilted (0, h, 0) alone; pose 3 keeps the place at half size.
+// The squash puff, the glow and the matrix at their own entries: the puff
+// names its prop by slot and subtype; the glow's red rises, holds and falls
+// with the step frame; the matrix scales by the record's height.
+TEST_F(St1aEventPropTest, PuffGlowAndMatrixAtTheirOwnEntries) {
+  poke8(kProp + 3, 4);
+  call(0x801255CC, kProp);
+  EXPECT_EQ(peek16(kPuff + 2), 28u);
+  EXPECT_EQ(peek8(kPuff), 1u);
+  EXPECT_EQ(peek8(kPuff + 12), 0xE6u);
+  EXPECT_EQ(peek8(kPuff + 13), 4u);
+
+  const struct {
+    int32_t frame;
+    uint32_t red;
+  } glows_by_frame[] = {{5, 0}, {13, 64}, {21, 128}, {37, 128}, {38, 384 - 33 * 8}, {53, 384 - 48 * 8}};
+  for (const auto& g : glows_by_frame) {
+    SCOPED_TRACE(g.frame);
+    moment(3, g.frame);
+    const uint32_t p = kList + 40 * glows;
+    call(0x801254E8, kProp, kEvent);
+    EXPECT_EQ(peek32(p + 4), 0x2E000000u | g.red);
+  }
+
+  poke8(kProp + 3, 3);
+  put_halves(kRecord, {0, 2048});
+  scales.clear();
+  call(0x80125438, kProp, kRecord);
+  ASSERT_EQ(scales.size(), 1u);
+  EXPECT_EQ(scales[0], (std::vector<uint32_t>{kProp + 24, 4096, 2048, 4096}));
+}
+
 TEST_F(St1aEventPropTest, TheMountedPropsPoses) {
   fill(kParent, 960, 0);
   // The root part turned a quarter about z: its y axis along -x.

@@ -1,0 +1,519 @@
+// The main gate ruins' scene actors called at their own entries on works
+// filled with a pattern: the byte-script face channels of the spark actor,
+// cast actors 2 to 5 and the scene actor; the cut-scripted cast's set-up,
+// cut routines and timed face channels; the talker's and crowd's set-ups and
+// flap, the spark, the hovering actor's last flight, the idle routine; cast
+// actor 1's set-up and steps, actor 2's second-scene set-up and actor 3's
+// set-up.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/q5_st1a/st1a_scene_actors_fixture.h"
+
+namespace st1a_actor_rows_test {
+
+using st1a_scene_actors_fixture::kEventState;
+using st1a_scene_actors_fixture::kModel;
+using st1a_scene_actors_fixture::kScripts;
+using st1a_scene_actors_fixture::kWork;
+using std::pair;
+using std::vector;
+using starts_t = vector<pair<uint32_t, uint32_t>>;
+
+constexpr uint32_t kBlock840 = kWork + 840;
+constexpr uint32_t kBlock1248 = kWork + 1248;
+constexpr uint32_t kFx = 0x801A1000;
+constexpr int kNone = -1;
+
+class St1aActorRowsTest : public st1a_scene_actors_fixture::St1aSceneActorsTest {
+ protected:
+  St1aActorRowsTest() {
+    for (uint32_t i = 0; i < 1444; ++i) poke8(kWork + i, pat(i));
+    poke32(kWork + 136, kModel);
+    put_halves(kWork + 20, {-1234, 321, 2345});
+  }
+  // The byte the work held at offset i before the routine ran.
+  static uint8_t pat(uint32_t i) { return uint8_t(0x5B + 37 * i); }
+  uint32_t pat32(uint32_t i) const {
+    return pat(i) | uint32_t(pat(i + 1)) << 8 | uint32_t(pat(i + 2)) << 16 | uint32_t(pat(i + 3)) << 24;
+  }
+  void put_halves(uint32_t a, std::initializer_list<int> halves) {
+    for (int h : halves) {
+      poke16(a, uint16_t(h));
+      a += 2;
+    }
+  }
+  // Word n of `table` names script n, at `base` + 64 n.
+  void seed_table(uint32_t table, uint32_t count, uint32_t base) {
+    for (uint32_t n = 0; n < count; ++n) poke32(table + 4 * n, base + 64 * n);
+  }
+  // The set-up every scene model shares: drawn bit, model bound with no
+  // subtype pointer, +120 cleared, scale 512 x 3 and colour 0x4210.
+  void expect_model_setup() {
+    EXPECT_EQ(peek8(kWork), pat(0) | 2u);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+    EXPECT_EQ(peek32(kWork + 120), 0u);
+    EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+    EXPECT_EQ(peek32(kWork + 348), 0x42100200u);
+  }
+  vector<vector<uint32_t>> offsets_asked() const {
+    vector<vector<uint32_t>> out;
+    for (const port_test::import_call& c : calls_of("func_8002D404"))
+      out.push_back({c.args[0], c.args[1], c.args[2], c.args[3]});
+    return out;
+  }
+  vector<vector<uint32_t>> cells_written() const {
+    vector<vector<uint32_t>> out;
+    for (const port_test::import_call& c : calls_of("func_8002D320"))
+      out.push_back({c.args[0], c.args[1], c.args[2]});
+    return out;
+  }
+};
+
+// ---- byte-script face channels ---------------------------------------------------------
+
+struct face_copy {
+  const char* name;
+  uint32_t start_a, start_b, step;
+  uint32_t table_a, table_b;
+  uint32_t width, height, columns;
+  uint32_t part_a, part_b;
+};
+
+const face_copy kFaceCopies[] = {
+    {"spark actor", 0x80111BF0, 0x80111C18, 0x80111C40, 0x801320F0, 0x80132100, 62, 58, 4, 0x00050004,
+     0x00070006},
+    {"cast 2", 0x80114478, 0x801144A0, 0x801144C8, 0x8013258C, 0x801325DC, 42, 51, 6, 0x00110010,
+     0x00130012},
+    {"cast 3", 0x80114B20, 0x80114B48, 0x80114B70, 0x801326B4, 0x801326C8, 51, 55, 5, 0x00110010,
+     0x00130012},
+    {"cast 4", 0x801157D8, 0x80115800, 0x80115828, 0x801327F8, 0x8013282C, 51, 55, 5, 0x0010000F,
+     0x00120011},
+    {"cast 5", 0x801165AC, 0x801165D4, 0x801165FC, 0x80132A58, 0x80132A98, 42, 64, 6, 0x00110010,
+     0x00130012},
+    {"scene actor", 0x801190C4, 0x801190EC, 0x80119114, 0x80132D38, 0x80132D64, 62, 58, 4, 0x000E000D,
+     0x0010000F},
+};
+
+TEST_F(St1aActorRowsTest, EachByteFaceCopyStartsFromItsTablesAndWritesItsGridToItsParts) {
+  const uint32_t b = kBlock1248;
+  for (const face_copy& c : kFaceCopies) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t i = 0; i < 20; ++i) poke8(b + i, pat(1248 + i));
+    forget_calls();
+    const uint32_t script_a = kScripts, script_b = kScripts + 64;
+    poke32(c.table_a + 4 * 3, script_a);
+    poke32(c.table_b + 4 * 5, script_b);
+    for (uint8_t v : {9, 10, 126}) poke8(script_a + (v == 9 ? 0 : v == 10 ? 1 : 2), v);
+    poke8(script_b, 4);
+    poke8(script_b + 1, 127);
+
+    call(c.start_a, b, 3);
+    EXPECT_EQ(peek32(b + 4), script_a);
+    EXPECT_EQ(peek8(b + 12), 0u);
+    EXPECT_EQ(peek8(b + 13), 0xFFu);
+    EXPECT_EQ(peek8(b + 14), 0u);
+    EXPECT_EQ(peek32(b + 8), pat32(1256));  // channel B untouched
+    EXPECT_EQ(peek8(b + 15), pat(1263));
+    call(c.start_b, b, 5);
+    EXPECT_EQ(peek32(b + 8), script_b);
+    EXPECT_EQ(peek8(b + 15), 0u);
+    EXPECT_EQ(peek8(b + 16), 0xFFu);
+    EXPECT_EQ(peek8(b + 17), 0u);
+    EXPECT_EQ(peek32(b + 4), script_a);
+
+    call(c.step, kWork, b);  // A: 10 (the byte after 9); B: 4 (127 after it)
+    EXPECT_EQ(peek8(b + 14), 1u);
+    EXPECT_EQ(peek8(b + 12), 10u);
+    EXPECT_EQ(peek8(b + 13), 10u);
+    EXPECT_EQ(peek8(b + 17), 0u);
+    EXPECT_EQ(peek8(b + 15), 4u);
+    EXPECT_EQ(peek8(b + 16), 4u);
+    call(c.step, kWork, b);  // A held on 10 by the 126; B restarts on 4: nothing new shown
+    EXPECT_EQ(peek8(b + 14), 1u);
+    EXPECT_EQ(offsets_asked(), (vector<vector<uint32_t>>{{10, c.width, c.height, c.columns},
+                                                         {4, c.width, c.height, c.columns}}));
+    EXPECT_EQ(cells_written(),
+              (vector<vector<uint32_t>>{{kModel, c.part_a, 0x10A}, {kModel, c.part_b, 0x104}}));
+  }
+}
+
+// ---- the cut-scripted cast ----------------------------------------------------------------
+
+constexpr uint32_t kCutFacesA = 0x80132B2C, kCutFacesB = 0x80132BAC;
+constexpr uint32_t kCutScriptsB = kScripts + 0x800;
+
+struct cut_case {
+  const char* name;
+  uint32_t routine;
+  uint8_t step;
+  int32_t timer;
+  uint8_t step_after;
+  starts_t starts;
+  size_t ticks;
+  int face_a, face_b;
+  bool heading_cleared = false;
+};
+
+const cut_case kCutCases[] = {
+    {"cut1 step 0", 0x80117B58, 0, 7, 1, {{17, 0}}, 0, 0, 0},
+    {"cut1 holds its first pose", 0x80117B58, 1, 0, 1, {}, 0, kNone, kNone},
+    {"cut2 step 3", 0x80117BCC, 3, 9, 4, {}, 1, 5, 9},
+    {"cut3 step 0", 0x80117C8C, 0, 10, 1, {{18, 0}}, 0, 1, 1},
+    {"cut3 step 1 at 50", 0x80117C8C, 1, 50, 1, {}, 1, kNone, 4},
+    {"cut3 step 2 at 120", 0x80117C8C, 2, 120, 3, {{19, 0}}, 0, kNone, 1, true},
+    {"cut3 step 3", 0x80117C8C, 3, 51, 3, {}, 1, kNone, kNone},
+    {"cut3 step 4 holds", 0x80117C8C, 4, 50, 4, {}, 0, kNone, 4},
+    {"cut4 step 0 at 0", 0x80117D98, 0, 0, 1, {{20, 0}}, 0, 2, 5},
+    {"cut4 step 2 at 150", 0x80117D98, 2, 150, 3, {{0, 0}}, 0, kNone, 2},
+    {"cut4 step 3", 0x80117D98, 3, 149, 3, {}, 1, kNone, kNone},
+    {"cut5 at 0", 0x80117E8C, 6, 0, 6, {}, 1, 1, 4},
+    {"cut5 at 130", 0x80117E8C, 0, 130, 0, {}, 1, kNone, 4},
+    {"cut5 at 120", 0x80117E8C, 2, 120, 2, {}, 1, kNone, 1},
+    {"cut5 at 190", 0x80117E8C, 2, 190, 2, {}, 1, kNone, 1},
+    {"cut5 at 131", 0x80117E8C, 2, 131, 2, {}, 1, kNone, kNone},
+    {"cut6 at 0", 0x80117F2C, 2, 0, 2, {}, 1, 1, 1},
+    {"cut6 at 110", 0x80117F2C, 2, 110, 2, {}, 1, kNone, 1},
+    {"cut6 at 230", 0x80117F2C, 2, 230, 2, {}, 1, kNone, 1},
+    {"cut6 at 380", 0x80117F2C, 2, 380, 2, {}, 1, kNone, 1},
+    {"cut6 at 40", 0x80117F2C, 2, 40, 2, {}, 1, kNone, 4},
+    {"cut6 at 120", 0x80117F2C, 2, 120, 2, {}, 1, kNone, 4},
+    {"cut6 at 260", 0x80117F2C, 2, 260, 2, {}, 1, kNone, 4},
+    {"cut6 at 381", 0x80117F2C, 2, 381, 2, {}, 1, kNone, kNone},
+    {"cut7", 0x8011801C, 5, 0, 5, {}, 1, kNone, kNone},
+    {"cut8 step 0 at 0", 0x8011803C, 0, 0, 1, {{21, 0}}, 0, 3, 3},
+    {"cut8 step 1 at 20", 0x8011803C, 1, 20, 1, {}, 1, kNone, 6},
+    {"cut8 step 1 at 60", 0x8011803C, 1, 60, 1, {}, 1, kNone, 6},
+    {"cut8 step 1 at 40", 0x8011803C, 1, 40, 1, {}, 1, kNone, 3},
+    {"cut8 step 1 at 145", 0x8011803C, 1, 145, 1, {}, 1, kNone, 3},
+    {"cut8 step 2 at 41", 0x8011803C, 2, 41, 2, {}, 0, kNone, kNone},
+};
+
+TEST_F(St1aActorRowsTest, CutRoutinesStepAnimateAndStartFacesOnTheirFrames) {
+  seed_table(kCutFacesA, 6, kScripts);
+  seed_table(kCutFacesB, 10, kCutScriptsB);
+  const uint32_t b = kBlock1248;
+  for (const cut_case& c : kCutCases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t i = 0; i < 12; ++i) poke8(b + i, pat(1248 + i));
+    poke8(kWork + 9, c.step);
+    poke16(kWork + 86, 0x0456);
+    forget_calls();
+    timeline(3, c.timer);
+    call(c.routine, kWork, b);
+    EXPECT_EQ(peek8(kWork + 9), c.step_after);
+    EXPECT_EQ(starts(), c.starts);
+    EXPECT_EQ(ticks(), c.ticks);
+    EXPECT_EQ(args_of("func_80032488"), vector<uint32_t>(c.ticks, kWork));
+    EXPECT_EQ(args_of("func_800322A8"), vector<uint32_t>(c.starts.size(), kWork));
+    if (c.face_a == kNone) {
+      EXPECT_EQ(peek32(b), pat32(1248));
+      EXPECT_EQ(peek16(b + 8), uint32_t(pat(1256) | pat(1257) << 8));
+    } else {
+      EXPECT_EQ(peek32(b), kScripts + 64 * uint32_t(c.face_a));
+      EXPECT_EQ(peek16(b + 8), 0u);
+    }
+    if (c.face_b == kNone) {
+      EXPECT_EQ(peek32(b + 4), pat32(1252));
+      EXPECT_EQ(peek16(b + 10), uint32_t(pat(1258) | pat(1259) << 8));
+    } else {
+      EXPECT_EQ(peek32(b + 4), kCutScriptsB + 64 * uint32_t(c.face_b));
+      EXPECT_EQ(peek16(b + 10), 0u);
+    }
+    EXPECT_EQ(peek16(kWork + 86), c.heading_cleared ? 0u : 0x0456u);
+  }
+}
+
+TEST_F(St1aActorRowsTest, CutCastFormASetUpBuildsTheModelAndRunsTheCutAtOnce) {
+  poke8(kWork + 8, 0);
+  poke32(0x80132BD4 + 4 * 7, 0x8011801C);  // cut 7: advance every frame
+  timeline(7, 3);
+  call(0x80117B0C, kWork, kBlock1248);
+  expect_model_setup();
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(args_of("func_80032488"), vector<uint32_t>{kWork});
+  ASSERT_EQ(calls_of("func_8002C8CC").size(), 1u);
+  const port_test::import_call shadow = calls_of("func_8002C8CC")[0];
+  EXPECT_EQ((vector<uint32_t>{shadow.args[0], shadow.args[1], shadow.args[2], shadow.args[3]}),
+            (vector<uint32_t>{kWork, 100, 512, 0}));
+  // The previous position, 16.16 position, angles and 16.16 z saved.
+  EXPECT_EQ(peek16(kWork + 44), uint32_t(uint16_t(-1234)));
+  EXPECT_EQ(peek16(kWork + 48), 2345u);
+  EXPECT_EQ(peek32(kWork + 52), peek32(kWork + 28));
+  EXPECT_EQ(peek32(kWork + 60), peek32(kWork + 36));
+  EXPECT_EQ(peek32(kWork + 92), peek32(kWork + 84));
+}
+
+TEST_F(St1aActorRowsTest, CutCastModelSetUpLeavesTheModeAlone) {
+  poke8(kWork + 8, 0);
+  call(0x80117AB4, kWork);
+  expect_model_setup();
+  EXPECT_EQ(peek8(kWork + 8), 0u);
+  EXPECT_EQ(ticks(), 0u);
+}
+
+TEST_F(St1aActorRowsTest, CutCastTimedChannelsCountDownHoldAndRestart) {
+  const uint32_t b = kBlock1248;
+  seed_table(kCutFacesA, 6, kScripts);
+  seed_table(kCutFacesB, 10, kCutScriptsB);
+  const uint32_t a_script = kScripts + 64 * 2, b_script = kCutScriptsB + 64 * 6;
+  for (uint8_t v : {5, 2, 127}) poke8(a_script + (v == 5 ? 0 : v == 2 ? 1 : 2), v);
+  for (uint8_t v : {1, 0, 126}) poke8(b_script + (v == 1 ? 0 : v == 0 ? 1 : 2), v);
+  call(0x80117910, b, 2);
+  call(0x80117930, b, 6);
+  EXPECT_EQ(peek32(b), a_script);
+  EXPECT_EQ(peek32(b + 4), b_script);
+  EXPECT_EQ(peek32(b + 8), 0u);
+  poke8(b + 10, 2);  // B already at its 126
+  forget_calls();
+  for (int f = 0; f < 4; ++f) call(0x80117950, kWork, b);
+  // A: cell 5 for 3 frames, then the 127 starts it again on cell 5.
+  EXPECT_EQ(cells_written(), (vector<vector<uint32_t>>{{kModel, 0x000E000D, 0x105}, {kModel, 0x000E000D, 0x105}}));
+  EXPECT_EQ(offsets_asked(), (vector<vector<uint32_t>>{{5, 62, 58, 4}, {5, 62, 58, 4}}));
+  EXPECT_EQ(peek8(b + 8), 2u);
+  EXPECT_EQ(peek8(b + 9), 2u);
+  EXPECT_EQ(peek8(b + 10), 2u);
+  EXPECT_EQ(peek8(b + 11), 0u);
+}
+
+// ---- talker, crowd, spark, hover, idle ------------------------------------------------------
+
+TEST_F(St1aActorRowsTest, TalkerSetUpStartsAnimation1AndTheFlap) {
+  call(0x8010C1C8, kWork, kBlock840);
+  expect_model_setup();
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+  EXPECT_EQ(peek8(kWork + 173), 255u);
+  EXPECT_EQ(peek16(kWork + 840), 0u);
+  EXPECT_EQ(peek16(kWork + 842), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+}
+
+TEST_F(St1aActorRowsTest, TalkerFlapChangesTheCellOnEveryFourthCount) {
+  struct flap_case {
+    uint16_t flag;
+    uint8_t counter, cell, counter_after, cell_after;
+  };
+  const flap_case cases[] = {
+      {1, 8, 7, 9, 8},    {1, 12, 8, 13, 7}, {1, 12, 0x33, 13, 7}, {1, 13, 8, 14, 8},
+      {1, 255, 7, 0, 7},  {1, 0, 7, 1, 8},   {0, 13, 8, 13, 7},    {0, 12, 0x33, 12, 7},
+  };
+  for (const flap_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flag " << c.flag << " counter " << int(c.counter) << " cell "
+                                    << int(c.cell));
+    poke16(kWork + 842, c.flag);
+    poke8(kWork + 14, c.counter);
+    poke8(kWork + 276, c.cell);
+    call(0x8010C254, kWork, kBlock840);
+    EXPECT_EQ(peek8(kWork + 14), c.counter_after);
+    EXPECT_EQ(peek8(kWork + 276), c.cell_after);
+    EXPECT_EQ(peek8(kWork + 275), pat(275));
+    EXPECT_EQ(peek8(kWork + 277), pat(277));
+  }
+  EXPECT_TRUE(import_calls.empty());
+}
+
+TEST_F(St1aActorRowsTest, CrowdSetUpBindsItsKindThenTakesClass48AndItsFirstAnimation) {
+  poke8(kWork + 3, 2);
+  poke32(0x80131DDC + 4 * 2, 61);
+  poke8(0x80131DF0 + 2 * 2, 6);
+  uint32_t bound_class = 0;
+  answer_import("func_8002F9C4", [&](const port_test::import_call&) {
+    bound_class = peek8(kWork + 2);
+    return 1u;
+  });
+  call(0x8010C3CC, kWork, kBlock840);
+  EXPECT_EQ(bound_class, 61u);
+  EXPECT_EQ(args_of("func_8002F9C4", 1), vector<uint32_t>{0});
+  EXPECT_EQ(peek8(kWork), pat(0) | 2u);
+  EXPECT_EQ(peek8(kWork + 2), 48u);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+  EXPECT_EQ(peek32(kWork + 348), 0x42100200u);
+  EXPECT_EQ(peek8(kWork + 172), 6u);
+  EXPECT_EQ(peek8(kWork + 173), 255u);
+  EXPECT_EQ(peek16(kWork + 840), 0u);
+  EXPECT_EQ(peek32(kWork + 8), 1u);
+}
+
+TEST_F(St1aActorRowsTest, SparkIsAnEffectAtTheActorPlusTheCountsOffset) {
+  poke8(kWork + 12, 3);
+  put_halves(0x80132130 + 8 * 3, {40, -15, 7});
+  put_halves(0x80132130 + 8 * 2, {1000, 1000, 1000});
+  for (uint32_t i = 0; i < 72; ++i) poke8(kFx + i, uint8_t(0xC3 ^ i));
+  answer_import("func_80031618", [](const port_test::import_call&) { return kFx; });
+  call(0x80111D88, kWork);
+  EXPECT_EQ(peek8(kFx + 13), 3u);
+  EXPECT_EQ(peek8(kFx + 2), 0x80u);
+  EXPECT_EQ(peek8(kFx + 3), 0x41u);
+  EXPECT_EQ(peek8(kFx + 0), 5u);
+  EXPECT_EQ(peek_s16(kFx + 56), -1234 + 40);
+  EXPECT_EQ(peek_s16(kFx + 58), 321 - 15);
+  EXPECT_EQ(peek_s16(kFx + 60), 2345 + 7);
+  EXPECT_EQ(peek8(kWork + 12), 3u);  // the caller counts
+  // None free: nothing written.
+  answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+  poke8(kWork + 12, 2);
+  call(0x80111D88, kWork);
+  EXPECT_EQ(peek_s16(kFx + 56), -1234 + 40);
+  EXPECT_EQ(peek8(kWork + 12), 2u);
+}
+
+TEST_F(St1aActorRowsTest, HoverLastFlightMovesAndAdvancesWithoutFaceCues) {
+  poke16(kWork + 68, 37);
+  poke16(kWork + 70, uint16_t(-12));
+  timeline(9, 1);
+  call(0x80112494, kWork, kBlock840);
+  ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  const port_test::import_call move = calls_of("func_8002FEA4")[0];
+  EXPECT_EQ((vector<uint32_t>{move.args[0], move.args[1], move.args[2], move.args[3]}),
+            (vector<uint32_t>{kWork, 37, uint32_t(-12), 0}));
+  EXPECT_EQ(args_of("func_80032488"), vector<uint32_t>{kWork});
+  for (uint32_t i = 840; i < 852; ++i) EXPECT_EQ(peek8(kWork + i), pat(i)) << i;
+}
+
+TEST_F(St1aActorRowsTest, SceneActorIdleTouchesNothing) {
+  call(0x801190BC, kWork, kEventState, kBlock1248);
+  for (uint32_t i = 0; i < 1444; i += 4)
+    if (i != 20 && i != 24 && i != 136) {
+      EXPECT_EQ(peek32(kWork + i), pat32(i)) << i;
+    }
+  EXPECT_TRUE(import_calls.empty());
+}
+
+// ---- cast actors 1, 2 and 3 ---------------------------------------------------------------
+
+constexpr uint32_t kCast1Faces = 0x8013231C;
+
+TEST_F(St1aActorRowsTest, Cast1SetUpHoldsAnimation1WithShadowKind1AndFace1) {
+  seed_table(kCast1Faces, 17, kScripts);
+  call(0x8011277C, kWork, kEventState, kBlock840);
+  expect_model_setup();
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+  EXPECT_EQ(peek8(kWork + 173), 255u);
+  EXPECT_EQ(peek8(kBlock840 + 11), 1u);
+  EXPECT_EQ(peek32(kBlock840), 0u);
+  EXPECT_EQ(peek32(kBlock840 + 4), kScripts + 64);
+  EXPECT_EQ(peek16(kBlock840 + 8), 0xFF00u);
+  EXPECT_EQ(peek8(kBlock840 + 10), 0u);
+  EXPECT_EQ(peek32(kWork + 8), 1u);
+}
+
+struct cast1_case {
+  const char* name;
+  uint32_t routine;
+  uint8_t step, sub;
+  uint32_t cut;
+  int32_t timer;
+  uint8_t step_after, sub_after;
+  int face;
+  bool held;
+  int anim = kNone, from = kNone, shadow_kind = kNone;
+  uint8_t marker = 0, held_record = 0;
+};
+
+const cast1_case kCast1Cases[] = {
+    {"step 0, cut 21 at 10", 0x80112854, 0, 5, 21, 10, 0, 5, 9, true},
+    {"step 0, cut 21 at 230", 0x80112854, 0, 5, 21, 230, 0, 5, 9, true},
+    {"step 0, cut 21 at 160", 0x80112854, 0, 5, 21, 160, 0, 5, 8, true},
+    {"step 0, cut 21 at 110", 0x80112854, 0, 5, 21, 110, 0, 5, 1, true},
+    {"step 0, cut 23 at 1", 0x80112854, 0, 5, 23, 1, 1, 0, 2, true},
+    {"step 0, cut 22 at 10", 0x80112854, 0, 5, 22, 10, 0, 5, kNone, true},
+    {"step 1, cut 23 at 275", 0x80112954, 1, 4, 23, 275, 1, 4, 11, true},
+    {"step 1, cut 23 at 140", 0x80112954, 1, 4, 23, 140, 1, 4, 10, true},
+    {"step 1, cut 23 at 258", 0x80112954, 1, 4, 23, 258, 1, 4, 2, true},
+    {"step 1, cut 24 at 1", 0x80112954, 1, 4, 24, 1, 2, 0, 1, true},
+    {"step 1, cut 21 at 20", 0x80112954, 1, 4, 21, 20, 1, 4, kNone, true},
+    {"step 4, cut 32 at 1", 0x80112D7C, 4, 3, 32, 1, 5, 0, 2, false, 6, 0, 2},
+    {"step 4, cut 31 at 1", 0x80112D7C, 4, 3, 31, 1, 4, 3, kNone, false},
+    {"step 6 sub 0 at 63", 0x80112F48, 6, 0, 40, 63, 6, 1, kNone, false, 7, 0},
+    {"step 6 sub 0 at 64", 0x80112F48, 6, 0, 40, 64, 6, 0, kNone, false},
+    {"step 6 sub 1 on marker 13", 0x80112F48, 6, 1, 40, 2, 6, 2, kNone, false, 7, 13, kNone, 13},
+    {"step 6 sub 1 on marker 12", 0x80112F48, 6, 1, 40, 2, 6, 1, kNone, false, kNone, kNone, kNone, 12},
+    {"step 6 sub 2 at 80", 0x80112F48, 6, 2, 40, 80, 6, 2, 14, true},
+    {"step 6 sub 2 at 140", 0x80112F48, 6, 2, 40, 140, 6, 2, 15, true},
+    {"step 6 sub 2 at 164", 0x80112F48, 6, 2, 40, 164, 6, 3, kNone, true},
+    {"step 6 sub 3, cut 34 at 1", 0x80112F48, 6, 3, 34, 1, 7, 0, kNone, false},
+    {"step 6 sub 3, cut 33 at 1", 0x80112F48, 6, 3, 33, 1, 6, 3, kNone, false},
+};
+
+TEST_F(St1aActorRowsTest, Cast1StepsFollowTheirCuesAndClearTheSubStepOnAStepChange) {
+  seed_table(kCast1Faces, 17, kScripts);
+  const uint32_t b = kBlock840;
+  for (const cast1_case& c : kCast1Cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t i = 0; i < 12; ++i) poke8(b + i, pat(840 + i));
+    poke8(kWork + 9, c.step);
+    poke8(kWork + 10, c.sub);
+    poke8(kWork + 164, c.marker);
+    poke8(kWork + 172, 9);
+    poke8(kWork + 173, 9);
+    forget_calls();
+    timeline(c.cut, c.timer);
+    call(c.routine, kWork, kEventState, b);
+    EXPECT_EQ(peek8(kWork + 9), c.step_after);
+    EXPECT_EQ(peek8(kWork + 10), c.sub_after);
+    EXPECT_EQ(peek8(kWork + 173), c.held ? 255u : 9u);
+    EXPECT_EQ(peek8(kWork + 172), c.anim == kNone ? 9u : uint32_t(c.anim));
+    EXPECT_EQ(peek16(b + 2), c.from == kNone ? uint32_t(pat(842) | pat(843) << 8) : uint32_t(c.from));
+    EXPECT_EQ(peek8(b + 11), c.shadow_kind == kNone ? pat(851) : uint32_t(c.shadow_kind));
+    if (c.face == kNone) {
+      EXPECT_EQ(peek32(b + 4), pat32(844));
+    } else {
+      EXPECT_EQ(peek32(b + 4), kScripts + 64 * uint32_t(c.face));
+      EXPECT_EQ(peek16(b + 8), 0xFF00u);
+      EXPECT_EQ(peek8(b + 10), 0u);
+    }
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
+TEST_F(St1aActorRowsTest, Cast2SecondSceneSetUpStandsWithFaces11And12AndShowsThemAtOnce) {
+  seed_table(0x8013258C, 12, kScripts);
+  seed_table(0x801325DC, 13, kScripts + 0x400);
+  poke8(kScripts + 64 * 11, 3);
+  poke8(kScripts + 64 * 11 + 1, 126);
+  poke8(kScripts + 0x400 + 64 * 12, 8);
+  poke8(kScripts + 0x400 + 64 * 12 + 1, 126);
+  call(0x80113E04, kWork, kEventState, kBlock1248);
+  expect_model_setup();
+  EXPECT_EQ(peek8(kWork + 276), 21u);
+  EXPECT_EQ(peek8(kWork + 264), 20u);
+  EXPECT_EQ(peek8(kBlock1248 + 18), 1u);
+  EXPECT_EQ(peek16(kBlock1248 + 2), 0u);
+  EXPECT_EQ(peek32(kBlock1248 + 4), kScripts + 64 * 11);
+  EXPECT_EQ(peek32(kBlock1248 + 8), kScripts + 0x400 + 64 * 12);
+  // The face step ran once: index 0 held by the 126, cells shown.
+  EXPECT_EQ(cells_written(),
+            (vector<vector<uint32_t>>{{kModel, 0x00110010, 0x103}, {kModel, 0x00130012, 0x108}}));
+  EXPECT_EQ(peek8(kWork + 8), pat(8) + 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+  EXPECT_EQ(starts(), (starts_t{{26, 0}}));
+  EXPECT_EQ(peek8(kWork + 172), 26u);
+}
+
+TEST_F(St1aActorRowsTest, Cast3SetUpHoldsAnimation1WithFaces0) {
+  seed_table(0x801326B4, 5, kScripts);
+  seed_table(0x801326C8, 4, kScripts + 0x400);
+  call(0x80114A7C, kWork, kBlock1248);
+  expect_model_setup();
+  EXPECT_EQ(peek8(kWork + 172), 1u);
+  EXPECT_EQ(peek8(kWork + 173), 255u);
+  EXPECT_EQ(peek16(kBlock1248 + 2), 0u);
+  EXPECT_EQ(peek32(kBlock1248 + 4), kScripts);
+  EXPECT_EQ(peek32(kBlock1248 + 8), kScripts + 0x400);
+  EXPECT_EQ(peek16(kBlock1248 + 12), 0xFF00u);
+  EXPECT_EQ(peek8(kBlock1248 + 15), 0u);
+  EXPECT_EQ(peek8(kBlock1248 + 16), 0xFFu);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 8), pat(8) + 1u);
+}
+
+}  // namespace st1a_actor_rows_test
