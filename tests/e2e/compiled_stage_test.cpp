@@ -46,14 +46,18 @@ std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
 // from row 21 down to the floor), the far floor beside it. The floor runs
 // on below the screen's bottom edge, so drawing without the frame's
 // drawing area would have painted over the room's colour tables below the
-// display buffer and left every square in the near colour.
+// display buffer and left every square in the near colour. The player's
+// model, a box 32 wide and deep and 16 high standing on its place, shows
+// in the player's colour in columns 148-170, rows 213-230 (its top face
+// and near side, the camera behind and above it), the near floor all
+// around it.
 TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoom1) {
   std::vector<uint16_t> wall, beside;
   std::vector<std::string> path;
   uint32_t room0_flags = 0xFF, room1_flags = 0, room1_mode = 0xFF, settled = 0;
   bool scene_flagged = false;
   int player[3] = {1, 1, 1};
-  std::vector<uint16_t> sky, far, middle, near;
+  std::vector<uint16_t> sky, far, middle, near, body, around;
   constexpr int kColumns[] = {8, 60, 260, 312};  // clear of the wall
   int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
                      const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
@@ -83,6 +87,12 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                        middle.push_back(shown(x, 140));
                        for (int y : {190, 215}) near.push_back(shown(x, y));
                      }
+                     for (auto [x, y] : {std::pair{150, 214}, std::pair{169, 214}, std::pair{160, 222},
+                                         std::pair{150, 229}, std::pair{169, 229}})
+                       body.push_back(shown(x, y));
+                     for (auto [x, y] : {std::pair{160, 209}, std::pair{160, 234}, std::pair{144, 222},
+                                         std::pair{175, 222}})
+                       around.push_back(shown(x, y));
                      close_window();
                      return 0;
                    }));
@@ -109,6 +119,8 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
   EXPECT_EQ(far, std::vector<uint16_t>(4, synthetic::kRoomFarColour));
   EXPECT_EQ(middle, std::vector<uint16_t>(4, synthetic::kRoomMiddleColour));
   EXPECT_EQ(near, std::vector<uint16_t>(8, synthetic::kRoomNearColour));
+  EXPECT_EQ(body, std::vector<uint16_t>(5, synthetic::kStage00PlayerColour));
+  EXPECT_EQ(around, std::vector<uint16_t>(4, synthetic::kRoomNearColour));
 }
 
 // Room 1's gunner, a ruin enemy of the stage library, runs as the compiled
