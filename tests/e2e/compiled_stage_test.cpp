@@ -50,14 +50,19 @@ std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
 // model, a box 32 wide and deep and 16 high standing on its place, shows
 // in the player's colour in columns 148-170, rows 213-230 (its top face
 // and near side, the camera behind and above it), the near floor all
-// around it.
+// around it. Walking sideways (Left, toward higher x) the camera follows
+// it at a greater distance: once it has settled the box shows smaller and
+// higher up, in columns 152-166, rows 183-193, and its first place shows
+// the floor.
 TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoom1) {
   std::vector<uint16_t> wall, beside;
   std::vector<std::string> path;
   uint32_t room0_flags = 0xFF, room1_flags = 0, room1_mode = 0xFF, settled = 0;
   bool scene_flagged = false;
   int player[3] = {1, 1, 1};
-  std::vector<uint16_t> sky, far, middle, near, body, around;
+  std::vector<uint16_t> sky, far, middle, near, body, around, walked_body, walked_around;
+  uint32_t walked = 0;
+  int walked_to[2] = {0, 0};
   constexpr int kColumns[] = {8, 60, 260, 312};  // clear of the wall
   int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
                      const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
@@ -68,8 +73,24 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                        room0_flags = peek8(kPlayerWork) & 3;
                        scene_flagged = (peek8(kScenarioFlags + 1540 / 8) & (0x80 >> (1540 % 8))) != 0;
                      }
+                     if (!near.empty()) {
+                       // Left walks the player sideways for 20 frames;
+                       // 20 frames later the camera has settled.
+                       if (++walked <= 20) return kPadLeft;
+                       if (walked < 40) return 0;
+                       walked_to[0] = int16_t(peek16(kPlayerWork + 20));
+                       walked_to[1] = int16_t(peek16(kPlayerWork + 24));
+                       for (auto [x, y] : {std::pair{155, 184}, std::pair{164, 184}, std::pair{160, 188},
+                                           std::pair{153, 192}, std::pair{165, 192}})
+                         walked_body.push_back(shown(x, y));
+                       for (auto [x, y] : {std::pair{160, 180}, std::pair{160, 195}, std::pair{148, 189},
+                                           std::pair{170, 189}, std::pair{160, 222}})
+                         walked_around.push_back(shown(x, y));
+                       close_window();
+                       return 0;
+                     }
                      if (sub != 3 || step != 2 || room != 1 || peek16(kFadeWord) != 0 ||
-                         peek16(kFadeTile) != 0 || !near.empty() || ++settled < 30)
+                         peek16(kFadeTile) != 0 || ++settled < 30)
                        return 0;
                      room1_flags = peek8(kPlayerWork) & 3;
                      room1_mode = peek8(kPlayerWork + 8);
@@ -93,7 +114,6 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                      for (auto [x, y] : {std::pair{160, 209}, std::pair{160, 234}, std::pair{144, 222},
                                          std::pair{175, 222}})
                        around.push_back(shown(x, y));
-                     close_window();
                      return 0;
                    }));
   std::string seen;
@@ -121,6 +141,10 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
   EXPECT_EQ(near, std::vector<uint16_t>(8, synthetic::kRoomNearColour));
   EXPECT_EQ(body, std::vector<uint16_t>(5, synthetic::kStage00PlayerColour));
   EXPECT_EQ(around, std::vector<uint16_t>(4, synthetic::kRoomNearColour));
+  EXPECT_GT(walked_to[0], 2822);
+  EXPECT_EQ(walked_to[1], -4833);
+  EXPECT_EQ(walked_body, std::vector<uint16_t>(5, synthetic::kStage00PlayerColour));
+  EXPECT_EQ(walked_around, std::vector<uint16_t>(5, synthetic::kRoomNearColour));
 }
 
 // Room 1's gunner, a ruin enemy of the stage library, runs as the compiled
