@@ -47,13 +47,15 @@ std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
 // on below the screen's bottom edge, so drawing without the frame's
 // drawing area would have painted over the room's colour tables below the
 // display buffer and left every square in the near colour. The player's
-// model, a box 32 wide and deep and 16 high standing on its place, shows
-// in the player's colour in columns 148-170, rows 213-230 (its top face
-// and near side, the camera behind and above it), the near floor all
-// around it. Walking sideways (Left, toward higher x) the camera follows
-// it at a greater distance: once it has settled the box shows smaller and
-// higher up, in columns 152-166, rows 183-193, and its first place shows
-// the floor.
+// model, a box 32 wide, 48 deep and 16 high standing on its place, is
+// posed by its animation's one frame, which turns the body a quarter turn:
+// it shows wider than deep, in the player's colour in columns 141-177,
+// rows 212-231 (its top face and near side, the camera behind and above
+// it), the near floor all around it. Walking sideways (Left, toward
+// higher x) turns the player's root a quarter turn back toward the walk,
+// undoing the pose's turn, and the camera follows at a greater distance:
+// once it has settled the box shows narrow, smaller and higher up, in
+// columns 151-167, rows 181-194, and its first place shows the floor.
 TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoom1) {
   std::vector<uint16_t> wall, beside;
   std::vector<std::string> path;
@@ -80,11 +82,11 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                        if (walked < 40) return 0;
                        walked_to[0] = int16_t(peek16(kPlayerWork + 20));
                        walked_to[1] = int16_t(peek16(kPlayerWork + 24));
-                       for (auto [x, y] : {std::pair{155, 184}, std::pair{164, 184}, std::pair{160, 188},
-                                           std::pair{153, 192}, std::pair{165, 192}})
+                       for (auto [x, y] : {std::pair{155, 183}, std::pair{164, 183}, std::pair{160, 188},
+                                           std::pair{153, 193}, std::pair{165, 193}})
                          walked_body.push_back(shown(x, y));
-                       for (auto [x, y] : {std::pair{160, 180}, std::pair{160, 195}, std::pair{148, 189},
-                                           std::pair{170, 189}, std::pair{160, 222}})
+                       for (auto [x, y] : {std::pair{160, 179}, std::pair{160, 196}, std::pair{149, 188},
+                                           std::pair{169, 188}, std::pair{143, 222}})
                          walked_around.push_back(shown(x, y));
                        close_window();
                        return 0;
@@ -108,11 +110,11 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                        middle.push_back(shown(x, 140));
                        for (int y : {190, 215}) near.push_back(shown(x, y));
                      }
-                     for (auto [x, y] : {std::pair{150, 214}, std::pair{169, 214}, std::pair{160, 222},
-                                         std::pair{150, 229}, std::pair{169, 229}})
+                     for (auto [x, y] : {std::pair{144, 214}, std::pair{174, 214}, std::pair{160, 222},
+                                         std::pair{143, 229}, std::pair{175, 229}})
                        body.push_back(shown(x, y));
-                     for (auto [x, y] : {std::pair{160, 209}, std::pair{160, 234}, std::pair{144, 222},
-                                         std::pair{175, 222}})
+                     for (auto [x, y] : {std::pair{160, 210}, std::pair{160, 233}, std::pair{139, 222},
+                                         std::pair{179, 222}})
                        around.push_back(shown(x, y));
                      return 0;
                    }));

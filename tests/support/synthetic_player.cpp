@@ -92,7 +92,7 @@ void put_vertices(memory_image& area) {
   for (uint32_t v = 0; v < 8; ++v) {
     const int16_t x = (v & 1) ? kPlayerHalfWidth : int16_t(-kPlayerHalfWidth);
     const int16_t y = (v & 2) ? int16_t(0) : int16_t(-kPlayerHeight);
-    const int16_t z = (v & 4) ? kPlayerHalfWidth : int16_t(-kPlayerHalfWidth);
+    const int16_t z = (v & 4) ? kPlayerHalfDepth : int16_t(-kPlayerHalfDepth);
     area.put16(kVertices + 8 * v, uint16_t(x));
     area.put16(kVertices + 8 * v + 2, uint16_t(y));
     area.put16(kVertices + 8 * v + 4, uint16_t(z));
@@ -134,9 +134,12 @@ game_file player_file() {
     }
   area.put_bytes(kFrame, {0, kHeldTicks, 0, kFrameHold});
   area.put32(kPoseList, kPose);
-  // The pose: every angle 0 and the root on the player's place (the
-  // joints, where the shots start, stay at the feet).
+  // The pose: the root on the player's place (the joints, where the shots
+  // start, stay at the feet); value 4 (entry 1's y, bits 48-59) turns the
+  // body, every other angle 0.
   area.put_bytes(kPose, std::vector<uint8_t>(kPoseBytes, 0));
+  area.put8(kPose + 6, kPlayerBodyTurn & 0xFF);
+  area.put8(kPose + 7, kPlayerBodyTurn >> 8 & 0xF);
   area.put32(kOffsetTableWord, kOffsets);
   area.put_bytes(kOffsets, std::vector<uint8_t>(8 * kParts, 0));
   put_vertices(area);
