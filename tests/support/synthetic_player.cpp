@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "tests/support/synthetic_stage00.h"
 
@@ -121,17 +122,16 @@ void add_player_tables(memory_image& image) {
 
 game_file player_file() {
   memory_image area(kAreaFirst, kAreaEnd - kAreaFirst);
-  memory_image far_poses[] = {memory_image(0x800E9600, 4 * 128), memory_image(0x800ED600, 4 * 32),
-                              memory_image(0x800EF600, 4 * 32), memory_image(0x800F1600, 4 * 32),
-                              memory_image(0x800F3600, 4 * 32)};
-  for (const bank& b : kBanks)
+  // The pose entries of the banks past the area go into chunks of their own.
+  std::vector<memory_image> far_poses;
+  for (const bank& b : kBanks) {
+    memory_image* poses = &area;
+    if (b.poses >= kAreaEnd) poses = &far_poses.emplace_back(b.poses, 4 * b.count);
     for (uint32_t n = b.first; n < b.first + b.count; ++n) {
       area.put32(b.lists + 4 * n, kFrame);
-      const uint32_t entry = b.poses + 4 * (n - b.first);
-      for (memory_image& part : far_poses)
-        if (entry >= part.base() && entry < part.end()) part.put32(entry, kPoseList);
-      if (entry >= area.base() && entry < area.end()) area.put32(entry, kPoseList);
+      poses->put32(b.poses + 4 * (n - b.first), kPoseList);
     }
+  }
   area.put_bytes(kFrame, {0, kHeldTicks, 0, kFrameHold});
   area.put32(kPoseList, kPose);
   // The pose: the root on the player's place (the joints, where the shots
@@ -156,8 +156,8 @@ game_file player_file() {
         area.put_words(r + kQuadPacket * buffer,
                        {0, 0, 0, kClutId << 16 | kUvTopLeft, 0, kTexturePage29 << 16 | kUvTopRight, 0,
                         kUvBottomLeft, 0, kUvBottomRight});
-      area.put32(r + kQuadVertexWord, vertex_word(turn ? std::vector<uint8_t>{face[1], face[0], face[3], face[2]}
-                                                       : face));
+      area.put32(r + kQuadVertexWord,
+                 vertex_word(turn ? std::vector<uint8_t>{face[1], face[0], face[3], face[2]} : face));
     }
   for (const auto& face : caps)
     for (uint32_t turn = 0; turn < 2; ++turn, ++tris) {
