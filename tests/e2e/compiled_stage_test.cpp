@@ -47,14 +47,25 @@ std::string place(uint32_t sub, uint32_t step, uint32_t room, uint32_t event) {
 // from row 21 down to the floor), the far floor beside it. The floor runs
 // on below the screen's bottom edge, so drawing without the frame's
 // drawing area would have painted over the room's colour tables below the
-// display buffer and left every square in the near colour.
+// display buffer and left every square in the near colour. The player's
+// model, a box 32 wide, 48 deep and 16 high standing on its place, is
+// posed by its animation's one frame, which turns the body a quarter turn:
+// it shows wider than deep, in the player's colour in columns 141-177,
+// rows 212-231 (its top face and near side, the camera behind and above
+// it), the near floor all around it. Walking sideways (Left, toward
+// higher x) turns the player's root a quarter turn back toward the walk,
+// undoing the pose's turn, and the camera follows at a greater distance:
+// once it has settled the box shows narrow, smaller and higher up, in
+// columns 151-167, rows 181-194, and its first place shows the floor.
 TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoom1) {
   std::vector<uint16_t> wall, beside;
   std::vector<std::string> path;
   uint32_t room0_flags = 0xFF, room1_flags = 0, room1_mode = 0xFF, settled = 0;
   bool scene_flagged = false;
   int player[3] = {1, 1, 1};
-  std::vector<uint16_t> sky, far, middle, near;
+  std::vector<uint16_t> sky, far, middle, near, body, around, walked_body, walked_around;
+  uint32_t walked = 0;
+  int walked_to[2] = {0, 0};
   constexpr int kColumns[] = {8, 60, 260, 312};  // clear of the wall
   int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
                      const uint32_t sub = peek8(kGameStatus), step = peek8(kGameStatus + 1);
@@ -65,8 +76,24 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                        room0_flags = peek8(kPlayerWork) & 3;
                        scene_flagged = (peek8(kScenarioFlags + 1540 / 8) & (0x80 >> (1540 % 8))) != 0;
                      }
+                     if (!near.empty()) {
+                       // Left walks the player sideways for 20 frames;
+                       // 20 frames later the camera has settled.
+                       if (++walked <= 20) return kPadLeft;
+                       if (walked < 40) return 0;
+                       walked_to[0] = int16_t(peek16(kPlayerWork + 20));
+                       walked_to[1] = int16_t(peek16(kPlayerWork + 24));
+                       for (auto [x, y] : {std::pair{155, 183}, std::pair{164, 183}, std::pair{160, 188},
+                                           std::pair{153, 193}, std::pair{165, 193}})
+                         walked_body.push_back(shown(x, y));
+                       for (auto [x, y] : {std::pair{160, 179}, std::pair{160, 196}, std::pair{149, 188},
+                                           std::pair{169, 188}, std::pair{143, 222}})
+                         walked_around.push_back(shown(x, y));
+                       close_window();
+                       return 0;
+                     }
                      if (sub != 3 || step != 2 || room != 1 || peek16(kFadeWord) != 0 ||
-                         peek16(kFadeTile) != 0 || !near.empty() || ++settled < 30)
+                         peek16(kFadeTile) != 0 || ++settled < 30)
                        return 0;
                      room1_flags = peek8(kPlayerWork) & 3;
                      room1_mode = peek8(kPlayerWork + 8);
@@ -84,7 +111,12 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                        middle.push_back(shown(x, 140));
                        for (int y : {190, 215}) near.push_back(shown(x, y));
                      }
-                     close_window();
+                     for (auto [x, y] : {std::pair{144, 214}, std::pair{174, 214}, std::pair{160, 222},
+                                         std::pair{143, 229}, std::pair{175, 229}})
+                       body.push_back(shown(x, y));
+                     for (auto [x, y] : {std::pair{160, 210}, std::pair{160, 233}, std::pair{139, 222},
+                                         std::pair{179, 222}})
+                       around.push_back(shown(x, y));
                      return 0;
                    }));
   std::string seen;
@@ -110,6 +142,12 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
   EXPECT_EQ(far, std::vector<uint16_t>(4, synthetic::kRoomFarColour));
   EXPECT_EQ(middle, std::vector<uint16_t>(4, synthetic::kRoomMiddleColour));
   EXPECT_EQ(near, std::vector<uint16_t>(8, synthetic::kRoomNearColour));
+  EXPECT_EQ(body, std::vector<uint16_t>(5, synthetic::kStage00PlayerColour));
+  EXPECT_EQ(around, std::vector<uint16_t>(4, synthetic::kRoomNearColour));
+  EXPECT_GT(walked_to[0], 2822);
+  EXPECT_EQ(walked_to[1], -4833);
+  EXPECT_EQ(walked_body, std::vector<uint16_t>(5, synthetic::kStage00PlayerColour));
+  EXPECT_EQ(walked_around, std::vector<uint16_t>(5, synthetic::kRoomNearColour));
 }
 
 // Room 1's gunner, a ruin enemy of the stage library, runs as the compiled

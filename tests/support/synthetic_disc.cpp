@@ -9,6 +9,7 @@
 
 #include "tests/support/cd_fixture.h"
 #include "tests/support/synthetic_disc_parts.h"
+#include "tests/support/synthetic_player.h"
 
 namespace synthetic {
 namespace fs = std::filesystem;
@@ -198,7 +199,10 @@ memory_image build_main(const std::vector<game_file>& files, const disc_options&
   add_tables(image);
   add_room_tables(image);
   add_card_screens(image);
-  if (options.compiled_stage00) add_stage00_tables(image);
+  if (options.compiled_stage00) {
+    add_stage00_tables(image);
+    add_player_tables(image);
+  }
   lay_out(image, files);
   return image;
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tests/support/synthetic_disc_parts.h"
+#include "tests/support/synthetic_player.h"
 
 namespace synthetic::build {
 using namespace mips_asm;
@@ -295,7 +296,7 @@ std::vector<game_file> game_files(const disc_options& options) {
           stage0[1],
           stage1[0],
           stage1[1],
-          end_only_file(kFilePlayer),
+          options.compiled_stage00 ? player_file() : end_only_file(kFilePlayer),
           end_only_file(kFilePlayer + 1),
           xa_file(),
           field_file(),

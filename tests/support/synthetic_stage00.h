@@ -66,6 +66,12 @@ constexpr uint32_t kStage00OpeningFrames = 45;
 constexpr int16_t kStage00ExitX = 2822, kStage00ExitY = -1, kStage00ExitZ = -4833;
 constexpr uint16_t kStage00Floor = 0x8000;
 
+// The player's model (synthetic_player.h): a box 32 wide, 48 deep and 16
+// high standing on the player's place, its pose turning it a quarter turn
+// (so that it shows 48 wide), every texel kStage00PlayerColour whatever
+// the depth band.
+constexpr uint16_t kStage00PlayerColour = 0x03FF;
+
 // The gunner: a ruin enemy of the stage library (class 1 of the 960-byte
 // works; every animation holds one frame on the footstep frame, so it
 // sounds a footstep every frame it walks) placed in room 1 two squares
