@@ -45,8 +45,7 @@ constexpr int32_t kGravity = 4;
 constexpr int32_t kRiseAccel = 16;
 constexpr int32_t kRiseAwayHeight = 2000;
 constexpr int32_t kTipStep = 32;
-constexpr uint32_t kTipLast = 992;  // from it the figure lies flat ...
-constexpr int32_t kTipLastForward = 32735;  // ... up to this tilt
+constexpr uint32_t kTipLast = 992;  // below it the tilt still grows by a step
 constexpr uint32_t kTipFlat = 1024;
 
 // A random turn step: one of -32, -28, ..., 28.
@@ -126,11 +125,10 @@ uint32_t Roamer_tip_over(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   w.set(kObjVelY, uint32_t(w.get(kObjVelY) + kGravity));
-  // Only a tilt from 992 to 32735 lies flat; a backward (negative) tilt, and
-  // one past 32735, still grows by a step.
-  const int32_t tilt = w.get(kapu::kObjAngleX);
-  w.set(kapu::kObjAngleX,
-        tilt >= int32_t(kTipLast) && tilt <= kTipLastForward ? kTipFlat : uint32_t(tilt + kTipStep));
+  // QUIRK: the tilt is tested unsigned, so a negative tilt (or 1000) jumps
+  // straight to 1024.
+  const uint32_t tilt = uint16_t(w.get(kapu::kObjAngleX));
+  w.set(kapu::kObjAngleX, tilt < kTipLast ? tilt + kTipStep : kTipFlat);
   func_80032538(m, work);
   return func_800334C4(m, work);
 }
