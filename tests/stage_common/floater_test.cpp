@@ -1,11 +1,14 @@
-// The floater in q5_st09 (and its start-up in q5_st13): the action pick
+// The floater on each stage's copy (09, 0E and 13, each on its own tables):
+// the action pick
 // that runs the per-frame routine nested, the struck check before the
 // sight check, the hop with its one turn-about on touching the player, the
 // chase that never re-aims, the rest one frame longer than its timer, the
-// tumble's three ends, and the ground step's contact bits.
+// tumble's three ends, the ground step's contact bits and the start-up on
+// the copy's own tables.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -14,24 +17,28 @@ namespace floater_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kClass = 0x80115D78;
-constexpr uint32_t kInit = 0x80115DB4;
-constexpr uint32_t kMain = 0x80115E60;
-constexpr uint32_t kGround = 0x801161E0;
-constexpr uint32_t kRelease = 0x80116BB8;
-constexpr uint32_t kWanderSel = 0x80116374;
-constexpr uint32_t kWander = 0x801163F0;
-constexpr uint32_t kTurnBack = 0x8011661C;
-constexpr uint32_t kRest = 0x801166C4;
-constexpr uint32_t kChaseSel = 0x8011674C;
-constexpr uint32_t kChase = 0x80116800;
-constexpr uint32_t kHopSel = 0x80116928;
-constexpr uint32_t kStruck = 0x80116AB8;
-constexpr uint32_t kModes = 0x8011E314;
-constexpr uint32_t kColl = 0x8011E320;
-constexpr uint32_t kSubs = 0x8011E32C;
-constexpr uint32_t kBob = 0x8011E348;
-constexpr uint32_t kTimers = 0x8011E388;
+// One stage's copy of the floater: its class routine, its routines (the
+// three step-pair selectors and the release are the stage's rows that its
+// sub-state and mode tables name) and its tables.
+struct floater_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t cls, init, main, ground, release, wander_sel, wander, turn_back, rest, chase_sel,
+      chase, hop_sel, struck;
+  uint32_t modes, coll, subs, bob, timers;
+};
+
+const floater_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule, 0x80115D78, 0x80115DB4, 0x80115E60, 0x801161E0, 0x80116BB8,
+     0x80116374, 0x801163F0, 0x8011661C, 0x801166C4, 0x8011674C, 0x80116800, 0x80116928,
+     0x80116AB8, 0x8011E314, 0x8011E320, 0x8011E32C, 0x8011E348, 0x8011E388},
+    {"Stage0E", &q5_st0e::kModule, 0x80105FF4, 0x80106030, 0x801060DC, 0x8010645C, 0x80106E34,
+     0x801065F0, 0x8010666C, 0x80106898, 0x80106940, 0x801069C8, 0x80106A7C, 0x80106BA4,
+     0x80106D34, 0x801103FC, 0x80110408, 0x80110414, 0x80110430, 0x80110470},
+    {"Stage13", &q5_st13::kModule, 0x801037B8, 0x801037F4, 0x801038A0, 0x80103C20, 0x801045F8,
+     0x80103DB4, 0x80103E30, 0x8010405C, 0x80104104, 0x8010418C, 0x80104240, 0x80104368,
+     0x801044F8, 0x801175AC, 0x801175B8, 0x801175C4, 0x801175E0, 0x80117620},
+};
 
 // A class table and record of the 268-byte pool, in memory no test uses.
 constexpr uint32_t kClassWord = 0x80098928;
@@ -46,10 +53,16 @@ constexpr uint32_t kSub = 9, kStep = 10, kForward = 68, kVertical = 70, kGravity
                    kTumble = 212, kTurnTarget = 214, kSeen = 232, kContact = 236,
                    kHitWord = 248, kPower = 264, kRate = 266;
 
-class FloaterTest : public RuinTest {
+class FloaterTest : public RuinTest, public testing::WithParamInterface<floater_copy> {
  protected:
-  FloaterTest() {
-    load(&q5_st09::kModule);
+  FloaterTest()
+      : cp(GetParam()),
+        kClass(cp.cls), kInit(cp.init), kMain(cp.main), kGround(cp.ground),
+        kRelease(cp.release), kWanderSel(cp.wander_sel), kWander(cp.wander),
+        kTurnBack(cp.turn_back), kRest(cp.rest), kChaseSel(cp.chase_sel), kChase(cp.chase),
+        kHopSel(cp.hop_sel), kStruck(cp.struck), kModes(cp.modes), kColl(cp.coll),
+        kSubs(cp.subs), kBob(cp.bob), kTimers(cp.timers) {
+    load(cp.module);
     work = take(kPool268, 2, 0x62);
     poke8(work + 2, kFloaterClass);
     put_words(kModes, {kInit, kMain, kRelease});
@@ -92,6 +105,9 @@ class FloaterTest : public RuinTest {
     return out;
   }
 
+  const floater_copy& cp;
+  const uint32_t kClass, kInit, kMain, kGround, kRelease, kWanderSel, kWander, kTurnBack, kRest,
+      kChaseSel, kChase, kHopSel, kStruck, kModes, kColl, kSubs, kBob, kTimers;
   uint32_t work = 0;
   std::deque<uint32_t> rand_values;
   uint32_t seen = 0, collision = 0, ahead = 0, blow = 0, effect = 0;
@@ -103,7 +119,7 @@ class FloaterTest : public RuinTest {
 // whose wander timer runs out runs it again, nested: the bob index moves by
 // 2 and the body volume and shadow come twice; a zero rest duration nests
 // one level deeper.
-TEST_F(FloaterTest, TheActionPickRunsTheFrameNested) {
+TEST_P(FloaterTest, TheActionPickRunsTheFrameNested) {
   poke8(work, 1);
   poke16(work + 22, 300);
   rand_values = {0, 1, 2};
@@ -155,7 +171,7 @@ TEST_F(FloaterTest, TheActionPickRunsTheFrameNested) {
 
 // A strike in the frame the player comes into sight leads to the tumble,
 // not the chase; a strike while tumbling changes nothing.
-TEST_F(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
+TEST_P(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
   poke8(work, 3);
   floater(0, 1);
   poke16(work + kHeading, 0x300);
@@ -203,7 +219,7 @@ TEST_F(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
 // A floor-height change during a wander starts a hop: seven rising moves,
 // the class's power on the body; touching the player turns it about once;
 // a wall drops it straight; landing rests 30 frames.
-TEST_F(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
+TEST_P(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
   poke8(work, 3);
   floater(0, 1);
   poke16(work + kWanderTimer, 50);
@@ -268,7 +284,7 @@ TEST_F(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
 
 // The chase runs straight on for 90 frames unless it hops at a close player
 // ahead or the player is neither ahead nor nearer than 500.
-TEST_F(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
+TEST_P(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
   poke8(work, 3);
   seen = 1;
   poke32(work + kSeen, 1);
@@ -331,7 +347,7 @@ TEST_F(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
 
 // A rest lasts its timer plus one frame; only the watching rest reacts to
 // the player; the turn back reaches the reversed heading in 32 frames.
-TEST_F(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
+TEST_P(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
   poke8(work, 3);
   poke32(work + kSeen, 1);
   floater(3, 0);
@@ -366,7 +382,7 @@ TEST_F(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
 
 // The tumble ends on landing, after 8 frames or at a wall: the burst, the
 // extra effect when the pool has room, mode 2 and the release next frame.
-TEST_F(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
+TEST_P(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
   const struct {
     uint32_t air, tumble, contact, effect;
     bool ends;
@@ -410,7 +426,7 @@ TEST_F(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
 
 // Standing on a floor of another height than the frame's start undoes the
 // step, unless the floater only just landed; the collision sees pitch 0.
-TEST_F(FloaterTest, TheGroundStepUndoesAStepOntoAnotherHeight) {
+TEST_P(FloaterTest, TheGroundStepUndoesAStepOntoAnotherHeight) {
   const struct {
     uint32_t air, prev_air, wall;
     int32_t ground;
@@ -438,21 +454,28 @@ TEST_F(FloaterTest, TheGroundStepUndoesAStepOntoAnotherHeight) {
 }
 
 // q5_st13's copy reads its own tables and runs its own per-frame routine.
-TEST_F(FloaterTest, TheCopyInStage13ReadsItsOwnTables) {
-  load(&q5_st13::kModule);
-  put_words(0x801175AC, {0x801037F4, 0x801038A0, kRoutineB});
-  poke32(0x801175C4, kRoutineA);
-  poke16(0x801175E0, uint32_t(-7));
-  poke16(0x80117620 + 2 * 6, 77);
+// The start-up on each copy's own tables: the collision record kept at
+// +120, the wander timer from the timer table, the sub-state's routine from
+// the copy's table and the bob added to the drawn height.
+TEST_P(FloaterTest, TheStartUpReadsTheCopysOwnTables) {
+  put_words(kModes, {kInit, kMain, kRoutineB});
+  poke32(kSubs, kRoutineA);
+  poke16(kBob, uint32_t(-7));
+  poke16(kTimers + 2 * 6, 77);
   poke8(work, 1);
   poke16(work + 22, 50);
   poke8(work + 8, 0);
   rand_values = {0, 0, 6};
-  call(0x801037F4, work);
-  EXPECT_EQ(peek32(work + 120), 0x801175B8u);
+  call(kInit, work);
+  EXPECT_EQ(peek32(work + 120), kColl);
   EXPECT_EQ(peek16(work + kWanderTimer), 77u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek_s16(work + kDrawY), 43);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStage, FloaterTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<floater_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace floater_test
