@@ -1,6 +1,6 @@
 // The thrown sprite shot of q5_st05, the forest's ballistic shot of q5_st0c
-// and the lob shots of q5_st10 and q5_st11 (each copy with its own texture
-// coordinate tables): its look,
+// and the lob shots of q5_st10, q5_st11 and q5_st1d (each copy with its own
+// texture coordinate tables): its look,
 // size, damage and lifetime by kind bits, the flight with its frames, end by
 // lifetime or ground, the burst on the player or the map, and the two burst
 // set-ups.
@@ -36,6 +36,8 @@ const lob_copy kCopies[] = {
      0x8010AB98, 0x8010ABD8},
     {"q5_st11", &q5_st11::kModule, 0x801071A0, 0x80107364, 0x801075CC, 0x8010A460, 0x8010A46C,
      0x80107638, 0x80107678},
+    {"q5_st1d", &q5_st1d::kModule, 0x8010F9B4, 0x8010FB78, 0x8010FDE0, 0x80114EE4, 0x80114EF0,
+     0x8010FE4C, 0x8010FE8C},
 };
 
 constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool, id 96
