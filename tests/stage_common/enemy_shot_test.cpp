@@ -20,12 +20,15 @@ struct shot_copy {
   const char* name;
   const port::module_def* module;
   uint32_t init, fly, facing, facing2, frames;
+  // The hit predicates stage 14 keeps beside its shot (0 elsewhere).
+  uint32_t hit_check, hit_check_not;
 };
 
 const shot_copy kCopies[] = {
     {"Stage09", &q5_st09::kModule, 0x80113A3C, 0x80113D08, 0x80113F64, 0x8011417C, 0x8011E2D0},
     {"Stage13", &q5_st13::kModule, 0x80102E40, 0x8010310C, 0x80103368, 0x80103580, 0x801175A4},
-    {"Stage14", &q5_st14::kModule, 0x80110970, 0x80110C3C, 0x80110E98, 0x801110B0, 0x80115E88},
+    {"Stage14", &q5_st14::kModule, 0x80110970, 0x80110C3C, 0x80110E98, 0x801110B0, 0x80115E88,
+     0x801112E8, 0x8011130C},
     {"Stage1D", &q5_st1d::kModule, 0x8010FEF8, 0x801101C4, 0x80110420, 0x80110638, 0x80114F1C},
 };
 
@@ -237,6 +240,24 @@ TEST_P(EnemyShotTest, BothHeadingFlightsMoveAlongTheHeading) {
     EXPECT_EQ(moves.back().args[3], 0u);
     EXPECT_EQ(peek8(kWork + 11), 59u);
     EXPECT_EQ(peek16(kWork + 150), 0x23E2u);
+  }
+}
+
+// The hit predicates: the hit record at +204 asked of the work; the first
+// answers 1 when it reports a hit, the second when it does not.
+TEST_P(EnemyShotTest, TheHitPredicatesAskTheHitRecord) {
+  if (GetParam().hit_check == 0) GTEST_SKIP() << "only stage 14 keeps them here";
+  for (uint32_t answer : {0u, 1u, 0x80u}) {
+    SCOPED_TRACE(answer);
+    answer_import("func_8003648C", [answer](const port_test::import_call&) { return answer; });
+    import_calls.clear();
+    EXPECT_EQ(call(GetParam().hit_check, kWork), answer != 0 ? 1u : 0u);
+    EXPECT_EQ(call(GetParam().hit_check_not, kWork), answer != 0 ? 0u : 1u);
+    for (const port_test::import_call& c : calls_of("func_8003648C")) {
+      EXPECT_EQ(c.args[0], kWork + 204);
+      EXPECT_EQ(c.args[1], kWork);
+    }
+    EXPECT_EQ(calls_of("func_8003648C").size(), 2u);
   }
 }
 
