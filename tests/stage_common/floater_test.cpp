@@ -3,8 +3,9 @@
 // that runs the per-frame routine nested, the struck check before the
 // sight check, the hop with its one turn-about on touching the player, the
 // chase that never re-aims, the rest one frame longer than its timer, the
-// tumble's three ends, the ground step's contact bits and the start-up on
-// the copy's own tables.
+// tumble's three ends, the ground step's contact bits, the start-up on
+// the copy's own tables, and the notice, tip, turn, contact and body volume
+// by their own entries.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -26,18 +27,24 @@ struct floater_copy {
   uint32_t cls, init, main, ground, release, wander_sel, wander, turn_back, rest, chase_sel,
       chase, hop_sel, struck;
   uint32_t modes, coll, subs, bob, timers;
+  // The actions the frame reaches by direct calls: the notice, the blow,
+  // the body volume, the tip forward, the contact, the turn to the player.
+  uint32_t notice, hit, attack, pitch_in, contact, face;
 };
 
 const floater_copy kCopies[] = {
     {"Stage09", &q5_st09::kModule, 0x80115D78, 0x80115DB4, 0x80115E60, 0x801161E0, 0x80116BB8,
      0x80116374, 0x801163F0, 0x8011661C, 0x801166C4, 0x8011674C, 0x80116800, 0x80116928,
-     0x80116AB8, 0x8011E314, 0x8011E320, 0x8011E32C, 0x8011E348, 0x8011E388},
+     0x80116AB8, 0x8011E314, 0x8011E320, 0x8011E32C, 0x8011E348, 0x8011E388,
+     0x801160BC, 0x80116104, 0x801162EC, 0x801163B4, 0x801164BC, 0x8011678C},
     {"Stage0E", &q5_st0e::kModule, 0x80105FF4, 0x80106030, 0x801060DC, 0x8010645C, 0x80106E34,
      0x801065F0, 0x8010666C, 0x80106898, 0x80106940, 0x801069C8, 0x80106A7C, 0x80106BA4,
-     0x80106D34, 0x801103FC, 0x80110408, 0x80110414, 0x80110430, 0x80110470},
+     0x80106D34, 0x801103FC, 0x80110408, 0x80110414, 0x80110430, 0x80110470,
+     0x80106338, 0x80106380, 0x80106568, 0x80106630, 0x80106738, 0x80106A08},
     {"Stage13", &q5_st13::kModule, 0x801037B8, 0x801037F4, 0x801038A0, 0x80103C20, 0x801045F8,
      0x80103DB4, 0x80103E30, 0x8010405C, 0x80104104, 0x8010418C, 0x80104240, 0x80104368,
-     0x801044F8, 0x801175AC, 0x801175B8, 0x801175C4, 0x801175E0, 0x80117620},
+     0x801044F8, 0x801175AC, 0x801175B8, 0x801175C4, 0x801175E0, 0x80117620,
+     0x80103AFC, 0x80103B44, 0x80103D2C, 0x80103DF4, 0x80103EFC, 0x801041CC},
 };
 
 // A class table and record of the 268-byte pool, in memory no test uses.
@@ -471,6 +478,128 @@ TEST_P(FloaterTest, TheStartUpReadsTheCopysOwnTables) {
   EXPECT_EQ(peek16(work + kWanderTimer), 77u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek_s16(work + kDrawY), 43);
+}
+
+// The actions by their own entries on a work full of a pattern. Noticing
+// the player: nothing unseen; seen, pitch 64, forward 200 and vertical 0,
+// sub-state 4 from step 0, rate 32, 90 chase frames, no gravity.
+TEST_P(FloaterTest, TheNoticeStartsTheChaseOnlyWhenSeen) {
+  for (uint32_t seen_word : {0u, 1u}) {
+    SCOPED_TRACE(seen_word);
+    for (uint32_t i = 0; i < 268; ++i) poke8(work + i, uint8_t(i * 3 + 1));
+    poke32(work + kSeen, seen_word);
+    std::vector<uint8_t> expected = bytes(work, 268);
+    call(cp.notice, work);
+    if (seen_word) {
+      auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
+        for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
+      };
+      put(kPitch, 2, 64);
+      put(kForward, 4, 200);
+      put(kSub, 2, 4);
+      put(kRate, 2, 32);
+      put(kChaseTimer, 2, 90);
+      put(kGravity, 2, 0);
+    }
+    EXPECT_EQ(bytes(work, 268), expected);
+  }
+}
+
+// Tipping forward by 32 a frame until 192, then the next step; turning to
+// the player by up to 128 until the turn is 0, then the next step.
+TEST_P(FloaterTest, TheTipAndTheTurnToThePlayerEndInTheNextStep) {
+  floater(1, 3);
+  poke16(work + kPitch, 160);
+  call(cp.pitch_in, work);
+  EXPECT_EQ(peek16(work + kPitch), 192u);
+  EXPECT_EQ(peek8(work + kStep), 3u);
+  call(cp.pitch_in, work);
+  EXPECT_EQ(peek16(work + kPitch), 192u);
+  EXPECT_EQ(peek8(work + kStep), 4u);
+
+  floater(4, 0);
+  put_svector(work + 20, -900, 30, 1400);
+  poke16(work + kHeading, 4070);
+  turn = 40;
+  call(cp.face, work);
+  EXPECT_EQ(peek16(work + kHeading), 14u);
+  EXPECT_EQ(peek8(work + kStep), 0u);
+  const port_test::call_words t = calls_of("func_80031BEC").at(0).args;
+  EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4),
+            (std::vector<uint32_t>{work + 20, 0x800B51C4, 4070, 128}));
+  turn = 0;
+  call(cp.face, work);
+  EXPECT_EQ(peek16(work + kHeading), 14u);
+  EXPECT_EQ(peek8(work + kStep), 1u);
+}
+
+// The contact word: none, 0; bit 0 a wall: back to the frame's start,
+// sub-state 1 from step 0 and a turn target half about, 1; bit 2 a step
+// onto another height: a hop (pitch 3712, forward 384, rise -512 with the
+// gravity 80 already added, sound 348, airborne, the class's power 7,
+// sub-state 5 from step 0), -1.
+TEST_P(FloaterTest, TheContactTurnsBackAtAWallOrHopsUp) {
+  for (uint32_t bits : {0u, 1u, 5u, 4u}) {
+    SCOPED_TRACE(bits);
+    import_calls.clear();
+    floater(3, 2);
+    put_svector(work + 20, -900, 30, 1400);
+    put_words(work + 28, {uint32_t(-900) << 16, 30u << 16, 1400u << 16});
+    put_svector(work + 44, -880, 28, 1390);
+    put_words(work + 52, {uint32_t(-880) << 16, 28u << 16, 1390u << 16});
+    poke16(work + kHeading, 0x0234);
+    poke16(work + kPitch, 10);
+    poke32(work + kContact, bits);
+    const uint32_t r = call(cp.contact, work);
+    if (bits == 0) {
+      EXPECT_EQ(r, 0u);
+      EXPECT_EQ(peek8(work + kSub), 3u);
+      EXPECT_EQ(peek_s16(work + 20), -900);
+    } else if (bits & 1) {
+      EXPECT_EQ(r, 1u);
+      EXPECT_EQ(peek8(work + kSub), 1u);
+      EXPECT_EQ(peek8(work + kStep), 0u);
+      EXPECT_EQ(peek_s16(work + 20), -880);
+      EXPECT_EQ(peek_s16(work + 22), 28);
+      EXPECT_EQ(peek32(work + 36), 1390u << 16);
+      EXPECT_EQ(peek16(work + kTurnTarget), 0x0A34u);
+      EXPECT_TRUE(calls_of("Sound_call2").empty());
+    } else {
+      EXPECT_EQ(r, 0xFFFFFFFFu);
+      EXPECT_EQ(peek16(work + kPitch), 3712u);
+      EXPECT_EQ(peek_s16(work + kForward), 384);
+      EXPECT_EQ(peek_s16(work + kVertical), -512 + 80);
+      EXPECT_EQ(peek_s16(work + kGravity), 80);
+      EXPECT_EQ(peek8(work + kAir), 1u);
+      EXPECT_EQ(peek16(work + kPower), kHopPower);
+      EXPECT_EQ(peek8(work + kSub), 5u);
+      EXPECT_EQ(peek8(work + kStep), 0u);
+      const port_test::call_words snd = calls_of("Sound_call2").at(0).args;
+      EXPECT_EQ(std::vector<uint32_t>(snd.w, snd.w + 2), (std::vector<uint32_t>{348, work + 20}));
+    }
+  }
+}
+
+// The body volume: the centre 40 above the feet at +240, the hit word +248
+// cleared, size 40, flags 0x8000, the slot id, the receiver at +248, the
+// attack word 0x04080000 with the power, receiver wanted (0x800000).
+TEST_P(FloaterTest, TheBodyVolumeCarriesThePower) {
+  floater(1, 0);
+  put_svector(work + 20, -900, 30, 1400);
+  poke16(work + 26, 0x5151);
+  poke32(work + kHitWord, 0xFFFF);
+  poke16(work + kPower, 7);
+  import_calls.clear();
+  call(cp.attack, work);
+  EXPECT_EQ(peek_s16(work + 240), -900);
+  EXPECT_EQ(peek_s16(work + 242), -10);
+  EXPECT_EQ(peek_s16(work + 244), 1400);
+  EXPECT_EQ(peek16(work + 246), 0x5151u);
+  EXPECT_EQ(peek32(work + kHitWord), 0u);
+  const port_test::call_words v = calls_of("func_800341BC").at(0).args;
+  EXPECT_EQ(std::vector<uint32_t>(v.w, v.w + 9),
+            (std::vector<uint32_t>{work + 240, 40, 0, 0x8000, 0x62, work + 248, 0x04080007,
+                                   0x800000, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStage, FloaterTest, testing::ValuesIn(kCopies),
