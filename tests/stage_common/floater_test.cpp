@@ -29,22 +29,22 @@ struct floater_copy {
   uint32_t modes, coll, subs, bob, timers;
   // The actions the frame reaches by direct calls: the notice, the blow,
   // the body volume, the tip forward, the contact, the turn to the player.
-  uint32_t notice, hit, attack, pitch_in, contact, face;
+  uint32_t notice, hit, attack, pitch_in, contact, face, pick;
 };
 
 const floater_copy kCopies[] = {
     {"Stage09", &q5_st09::kModule, 0x80115D78, 0x80115DB4, 0x80115E60, 0x801161E0, 0x80116BB8,
      0x80116374, 0x801163F0, 0x8011661C, 0x801166C4, 0x8011674C, 0x80116800, 0x80116928,
      0x80116AB8, 0x8011E314, 0x8011E320, 0x8011E32C, 0x8011E348, 0x8011E388,
-     0x801160BC, 0x80116104, 0x801162EC, 0x801163B4, 0x801164BC, 0x8011678C},
+     0x801160BC, 0x80116104, 0x801162EC, 0x801163B4, 0x801164BC, 0x8011678C, 0x8011600C},
     {"Stage0E", &q5_st0e::kModule, 0x80105FF4, 0x80106030, 0x801060DC, 0x8010645C, 0x80106E34,
      0x801065F0, 0x8010666C, 0x80106898, 0x80106940, 0x801069C8, 0x80106A7C, 0x80106BA4,
      0x80106D34, 0x801103FC, 0x80110408, 0x80110414, 0x80110430, 0x80110470,
-     0x80106338, 0x80106380, 0x80106568, 0x80106630, 0x80106738, 0x80106A08},
+     0x80106338, 0x80106380, 0x80106568, 0x80106630, 0x80106738, 0x80106A08, 0x80106288},
     {"Stage13", &q5_st13::kModule, 0x801037B8, 0x801037F4, 0x801038A0, 0x80103C20, 0x801045F8,
      0x80103DB4, 0x80103E30, 0x8010405C, 0x80104104, 0x8010418C, 0x80104240, 0x80104368,
      0x801044F8, 0x801175AC, 0x801175B8, 0x801175C4, 0x801175E0, 0x80117620,
-     0x80103AFC, 0x80103B44, 0x80103D2C, 0x80103DF4, 0x80103EFC, 0x801041CC},
+     0x80103AFC, 0x80103B44, 0x80103D2C, 0x80103DF4, 0x80103EFC, 0x801041CC, 0x80103A4C},
 };
 
 // A class table and record of the 268-byte pool, in memory no test uses.
@@ -600,6 +600,48 @@ TEST_P(FloaterTest, TheBodyVolumeCarriesThePower) {
   EXPECT_EQ(std::vector<uint32_t>(v.w, v.w + 9),
             (std::vector<uint32_t>{work + 240, 40, 0, 0x8000, 0x62, work + 248, 0x04080007,
                                    0x800000, 0}));
+}
+
+// The pick by its own entry: seven in eight a wander (forward 100 and
+// vertical 0, no gravity, the turn side from the second draw, the duration
+// from the third), else a rest (the duration from the second draw, speeds
+// kept), each from step 0; then the copy's frame runs at once (its
+// sub-state routine from the copy's table).
+TEST_P(FloaterTest, ThePickByItsEntryWandersOrRestsThenRunsTheFrame) {
+  const struct {
+    std::vector<uint32_t> draws;
+    uint32_t sub;
+    int32_t forward, gravity, wander_timer, rest_timer;
+    uint32_t side;
+  } cases[] = {{{0, 1, 2}, 0, 100, 0, 60, 0x1234, 1},
+               {{12, 6, 0x15}, 0, 100, 0, 90, 0x1234, 0},
+               {{14, 5}, 2, 0x7777, 0x0ABC, 0x2222, 90, 0x55},
+               {{0xFE, 0x0F}, 2, 0x7777, 0x0ABC, 0x2222, 110, 0x55}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.draws[0]);
+    address_calls.clear();
+    put_words(kModes, {kInit, kMain, kRelease});
+    put_words(kSubs, {kRoutineA, kRoutineA, kRoutineB, kRoutineB});
+    floater(5, 3);
+    poke8(work, 1);
+    poke16(work + kForward, 0x7777);
+    poke16(work + kVertical, 0);
+    poke16(work + kGravity, 0x0ABC);
+    poke8(work + 205, 0x55);
+    poke16(work + kWanderTimer, 0x2222);
+    poke16(work + kRestTimer, 0x1234);
+    rand_values = std::deque<uint32_t>(c.draws.begin(), c.draws.end());
+    call(cp.pick, work);
+    EXPECT_EQ(peek8(work + kSub), c.sub);
+    EXPECT_EQ(peek8(work + kStep), 0u);
+    EXPECT_EQ(peek_s16(work + kForward), int16_t(c.forward));
+    EXPECT_EQ(peek_s16(work + kGravity), int16_t(c.gravity));
+    EXPECT_EQ(peek_s16(work + kWanderTimer), int16_t(c.wander_timer));
+    EXPECT_EQ(peek_s16(work + kRestTimer), int16_t(c.rest_timer));
+    EXPECT_EQ(peek8(work + 205), c.side);
+    EXPECT_EQ(called(), std::vector<uint32_t>{c.sub == 0 ? kRoutineA : kRoutineB})
+        << "the frame ran the new sub-state's routine";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStage, FloaterTest, testing::ValuesIn(kCopies),
