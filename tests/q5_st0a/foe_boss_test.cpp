@@ -1,7 +1,8 @@
 // Stage 0A's large foe at its console addresses: the frame entry and its
 // hit words, the set-up and teardown, the main routine's height, pending
 // damage, behaviour change and messages, the damage to the weak spot and
-// the body, the watch's choices, the launch pick and the swing.
+// the body, the watch's choices, the launch pick and the swing; the idle,
+// the held works' making and carrying, and the minion's release.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -391,6 +392,80 @@ TEST_F(St0aBossTest, TheSwingLeavesTheHeadingWhereItBegan) {
   EXPECT_EQ(peek16(kBoss + 1088) & 0x61, 0x01u);
   EXPECT_EQ(peek16(kBoss + 1152), 90u);
   EXPECT_EQ(peek16(kBoss + 1330) & 1, 1u) << "the engine runs";
+}
+
+// The idle behaviour asks for animation 10 every frame and touches nothing
+// else; the minion's release hands its work back.
+TEST_F(St0aBossTest, TheIdleAsksForItsAnimationAndTheMinionsReleaseFreesIt) {
+  for (uint32_t i = 0; i < 1444; ++i) poke8(kBoss + i, uint8_t(i * 5 + 9));
+  std::vector<uint8_t> expected = bytes(kBoss, 1444);
+  expected[172] = 10;
+  call(0x8010E584, kBoss);
+  EXPECT_EQ(bytes(kBoss, 1444), expected);
+  call(0x8010E584, kBoss);
+  EXPECT_EQ(bytes(kBoss, 1444), expected);
+  answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
+  constexpr uint32_t kMinion = 0x8009F108;
+  call(0x801043B8, kMinion);
+  EXPECT_EQ(calls_of("func_80031824").at(0).args[0], kMinion);
+}
+
+// A held work made for part 3 or 8: class 2 with subtype 0, flags 1, bytes
+// +4 and +13 cleared, the part's 8-byte record at +20 and its x, y, z as
+// 16.16 words, held in +1216 (part 3) or +1220 (part 8); a full pool holds
+// nothing and reports 0. Then the part carries it 2000 along its own y axis:
+// the point (0, 2000, 0) turned by the part's matrix (+576 + 32 x part) and
+// added to the part's position.
+TEST_F(St0aBossTest, APartMakesItsHeldWorkAndCarriesIt) {
+  constexpr uint32_t kHeld = 0x8009CF88;
+  uint32_t pool = kHeld;
+  answer_import("func_80031518", [&pool](const port_test::import_call&) { return pool; });
+  std::vector<int32_t> point_at_apply;
+  answer_import("ApplyMatrix", [this, &point_at_apply](const port_test::import_call& c) {
+    point_at_apply = {s16(c.args[1]), s16(c.args[1] + 2), s16(c.args[1] + 4)};
+    poke32(c.args[2], 11);
+    poke32(c.args[2] + 4, uint32_t(-22));
+    poke32(c.args[2] + 8, 33);
+    return 0u;
+  });
+  for (uint32_t part : {3u, 8u}) {
+    SCOPED_TRACE(part);
+    const uint32_t slot = kBoss + (part == 3 ? 1216 : 1220), record = kBoss + 384 + 8 * part;
+    pool = kHeld;
+    import_calls.clear();
+    fill(kHeld, 268, 0x66);
+    put_words(slot, {0xDEADBEEF});
+    put_words(record, {uint32_t(uint16_t(-1200)) | 340u << 16, 2100u | 0xAABBu << 16});
+    std::vector<uint8_t> expected = bytes(kHeld, 268);
+    EXPECT_EQ(call(0x8010EE60, kBoss, part), 1u);
+    EXPECT_EQ(peek32(slot), kHeld);
+    expected[0] = 1;
+    expected[2] = 2;
+    expected[3] = 0;
+    expected[4] = 0;
+    expected[13] = 0;
+    const std::vector<uint8_t> rec = bytes(record, 8);
+    std::copy(rec.begin(), rec.end(), expected.begin() + 20);
+    for (const auto& [at, v] : {std::pair<uint32_t, int32_t>{28, -1200}, {32, 340}, {36, 2100}})
+      for (uint32_t k = 0; k < 4; ++k) expected[at + k] = uint8_t(uint32_t(v << 16) >> (8 * k));
+    EXPECT_EQ(bytes(kHeld, 268), expected);
+
+    call(0x8010ED90, kBoss, part);
+    EXPECT_EQ(point_at_apply, (std::vector<int32_t>{0, 2000, 0}));
+    const port_test::call_words a = calls_of("ApplyMatrix").at(0).args;
+    EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 3),
+              (std::vector<uint32_t>{kBoss + 576 + 32 * part, kHeld + 20, kHeld + 28}));
+    EXPECT_EQ(s16(kHeld + 20), -1200 + 11);
+    EXPECT_EQ(s16(kHeld + 22), 340 - 22);
+    EXPECT_EQ(s16(kHeld + 24), 2100 + 33);
+    EXPECT_EQ(peek32(kHeld + 28), uint32_t(-1189) << 16);
+    EXPECT_EQ(peek32(kHeld + 32), 318u << 16);
+    EXPECT_EQ(peek32(kHeld + 36), 2133u << 16);
+  }
+  pool = 0;
+  put_words(kBoss + 1216, {0xDEADBEEF});
+  EXPECT_EQ(call(0x8010EE60, kBoss, 3), 0u);
+  EXPECT_EQ(peek32(kBoss + 1216), 0u);
 }
 
 }  // namespace foe_boss_test

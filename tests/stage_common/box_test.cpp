@@ -2,9 +2,9 @@
 // the content tests, the frame with its draw entry and touch volume, talk
 // against strikes, the hand-over of each content kind, the spin, the lid's
 // flight with the class-16 works, the burst and the hit-clearing dispatch;
-// and the same boxes on the harbour's and stage 10's copies with their own
-// tables and talk records (the harbour's also with Box2 and its effect work
-// release).
+// and the same boxes on every stage's copy (04, 05, 08, 0D, 10, 19) with
+// their own tables and talk records (the harbour's also with its effect
+// work release).
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -558,8 +558,9 @@ TEST_F(BoxTest, TheHitClearingDispatchClearsTheHitWordAfterTheStateRoutine) {
 
 // ---- the later stages' copies ------------------------------------------------------
 
-// The harbour's and stage 10's copies, each on its own tables and talk
-// records (stage 10 has no Box2 and no effect work release: 0).
+// The copies of stages 04, 05, 08, 10, 19 and the harbour (0D), each on its
+// own tables and talk records (stage 10 has no Box2, and only the harbour an
+// effect work release: 0).
 struct box_rows_copy {
   const char* name;
   const port::module_def* module;
@@ -568,16 +569,39 @@ struct box_rows_copy {
   uint32_t box2_init_parts, box2_main, box2_init, box2_wait, box2_give, box2_vanish;
   uint32_t box2_has_content, fx_release;
   uint32_t box_types, closed_steps, box_record, tilt, box2_states, box2_record;
+  // The state routine by +8 and its table.
+  uint32_t state_dispatch, states;
 };
 void PrintTo(const box_rows_copy& c, std::ostream* os) { *os << c.name; }
 const box_rows_copy kRowCopies[] = {
     {"q5_st0d", &q5_st0d::kModule, 0x8010A010, 0x8010A0C0, 0x8010A190, 0x8010A20C, 0x8010A248,
      0x8010A2EC, 0x8010A4CC, 0x8010A670, 0x8010A748, 0x8010A7D4, 0x8010A9CC, 0x8010AA54,
      0x8010AB1C, 0x8010ABDC, 0x8010AC80, 0x8010ACC0, 0x8010AEAC, 0x8010AF28, 0x8010B27C,
-     0x80112458, 0x80112464, 0x80112470, 0x8011247C, 0x8011248C, 0x8011249C},
+     0x80112458, 0x80112464, 0x80112470, 0x8011247C, 0x8011248C, 0x8011249C, 0x80109FD4,
+     0x8011244C},
     {"q5_st10", &q5_st10::kModule, 0x8010CC4C, 0x8010CCFC, 0x8010CDCC, 0x8010CE48, 0x8010CE84,
      0x8010CF28, 0x8010D108, 0x8010D2AC, 0x8010D384, 0x8010D410, 0x8010D608, 0, 0, 0, 0, 0, 0, 0,
-     0, 0x80114958, 0x80114964, 0x80114970, 0x8011497C, 0, 0},
+     0, 0x80114958, 0x80114964, 0x80114970, 0x8011497C, 0, 0, 0x8010CC10, 0x8011494C},
+    {"q5_st04", &q5_st04::kModule, 0x8010901C, 0x801090CC, 0x8010919C, 0x80109218, 0x80109254,
+     0x801092F8, 0x801094D8, 0x8010967C, 0x80109754, 0x801097E0, 0x801099D8, 0x80109A60,
+     0x80109B28, 0x80109BE8, 0x80109C8C, 0x80109CCC, 0x80109EB8, 0x80109F34, 0,
+     0x80111C90, 0x80111C9C, 0x80111CA8, 0x80111CB4, 0x80111CC4, 0x80111CD4, 0x80108FE0,
+     0x80111C84},
+    {"q5_st05", &q5_st05::kModule, 0x80128B0C, 0x80128BBC, 0x80128C8C, 0x80128D08, 0x80128D44,
+     0x80128DE8, 0x80128FC8, 0x8012916C, 0x80129244, 0x801292D0, 0x801294C8, 0x80129550,
+     0x80129618, 0x801296D8, 0x8012977C, 0x801297BC, 0x80128C8C, 0x80129A24, 0,
+     0x8013769C, 0x801376A8, 0x801376B4, 0x801376C0, 0x801376D0, 0x801376E0, 0x80128AD0,
+     0x80137690},
+    {"q5_st08", &q5_st08::kModule, 0x8010E064, 0x8010E114, 0x8010E1E4, 0x8010E260, 0x8010E29C,
+     0x8010E340, 0x8010E520, 0x8010E6C4, 0x8010E79C, 0x8010E828, 0x8010EA20, 0x8010EAA8,
+     0x8010EB70, 0x8010EC30, 0x8010ECD4, 0x8010ED14, 0x8010EF00, 0x8010EF7C, 0,
+     0x8011416C, 0x80114178, 0x80114184, 0x80114190, 0x801141A0, 0x801141B0, 0x8010E028,
+     0x80114160},
+    {"q5_st19", &q5_st19::kModule, 0x8010D754, 0x8010D804, 0x8010D8D4, 0x8010D950, 0x8010D98C,
+     0x8010DA30, 0x8010DC10, 0x8010DDB4, 0x8010DE8C, 0x8010DF18, 0x8010E110, 0x8010E198,
+     0x8010E260, 0x8010E320, 0x8010E3C4, 0x8010E404, 0x8010E5F0, 0x8010E66C, 0,
+     0x8011829C, 0x801182A8, 0x801182B4, 0x801182C0, 0x801182D0, 0x801182E0, 0x8010D718,
+     0x80118290},
 };
 
 class BoxRowsTest : public testing::WithParamInterface<box_rows_copy>,
@@ -804,6 +828,25 @@ TEST_P(BoxRowsTest, TheClosedBoxRunsItsSubStateThroughThisStagesTable) {
   EXPECT_EQ(call(kBoxMain, kBox), 0u);
   EXPECT_EQ(u8(9), 1u) << "the wait ran";
   EXPECT_TRUE(address_calls.empty());
+}
+
+// The state routine runs the entry of the box's state (+8) in this stage's
+// table with the work, and returns its result; the box itself is left as it
+// was.
+TEST_P(BoxRowsTest, TheStateRoutineRunsTheEntryOfThisStagesTable) {
+  by_address = [](const port_test::address_call&) { return 0x5Cu; };
+  for (uint32_t state : {0u, 2u}) {
+    SCOPED_TRACE(state);
+    address_calls.clear();
+    put_words(GetParam().states, {kRoutine, kRoutine + 0x40, kRoutine + 0x80});
+    box(0, 2, 7);
+    poke8(kBox + 8, state);
+    const std::vector<uint8_t> before = bytes(kBox, 80);
+    EXPECT_EQ(call(GetParam().state_dispatch, kBox), 0x5Cu);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine + 0x40 * state});
+    EXPECT_EQ(address_calls[0].args[0], kBox);
+    EXPECT_EQ(bytes(kBox, 80), before);
+  }
 }
 
 TEST_P(BoxRowsTest, TheHandOverHoldsThePlayerGivesTheContentAndEndsWhenTheTextCloses) {

@@ -1,10 +1,12 @@
-// Stage 0A's charged homing shot: the set-up, the charge's ring rows (the
+// The charged homing shot on each stage's copy (0A, 0B and 19, each on its
+// own tables): the set-up, the charge's ring rows (the
 // sparks' path and colours, the rows counted and the core grown), the hold
 // and release (flight time 1 and the wrap of 0), the homing turn, the map
 // and target impacts, the flare, the burst rows, and sprites the full list
 // cannot give.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -12,18 +14,27 @@
 
 namespace charged_shot_test {
 
-constexpr uint32_t kDispatch = 0x8011025C;
-constexpr uint32_t kInit = 0x80110298;
-constexpr uint32_t kCharge = 0x8011038C;
-constexpr uint32_t kFly = 0x80110438;
-constexpr uint32_t kBurst = 0x80110878;
-constexpr uint32_t kDrawTrail = 0x80110A0C;
-constexpr uint32_t kDrawRing = 0x80110AC4;
-constexpr uint32_t kDrawBurst = 0x80110D60;
-constexpr uint32_t kStates = 0x80116410;
-constexpr uint32_t kRings = 0x80116420;
-constexpr uint32_t kPowers = 0x801163F8;
-constexpr uint32_t kMapDamage = 0x80116404;
+// One stage's copy of the shot: its routines and tables (states, ring rows,
+// powers by kind and map damage by kind).
+struct shot_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t dispatch, init, charge, fly, burst, aim, draw_trail, draw_ring, draw_burst;
+  uint32_t states, rings, powers, map_damage;
+};
+
+const shot_copy kCopies[] = {
+    {"Stage0A", &q5_st0a::kModule, 0x8011025C, 0x80110298, 0x8011038C, 0x80110438, 0x80110878,
+     0x8011092C, 0x80110A0C, 0x80110AC4, 0x80110D60, 0x80116410, 0x80116420, 0x801163F8,
+     0x80116404},
+    {"Stage0B", &q5_st0b::kModule, 0x8010FA3C, 0x8010FA78, 0x8010FB6C, 0x8010FC18, 0x80110058,
+     0x8011010C, 0x801101EC, 0x801102A4, 0x80110540, 0x8011B658, 0x8011B668, 0x8011B640,
+     0x8011B64C},
+    {"Stage19", &q5_st19::kModule, 0x8010A0BC, 0x8010A0F8, 0x8010A1EC, 0x8010A298, 0x8010A6D8,
+     0x8010A78C, 0x8010A86C, 0x8010A924, 0x8010ABC0, 0x80118094, 0x801180A4, 0x8011807C,
+     0x80118088},
+};
+
 constexpr uint32_t kWork = 0x8009CF88;
 constexpr uint32_t kSprites = 0x80080000;  // 40-byte records handed out in turn
 
@@ -31,10 +42,17 @@ std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
   return std::vector<uint32_t>(c.w, c.w + n);
 }
 
-class ChargedShotTest : public stage_test::StageLibraryTest {
+class ChargedShotTest : public stage_test::StageLibraryTest,
+                        public testing::WithParamInterface<shot_copy> {
  protected:
-  ChargedShotTest() : StageLibraryTest({&q5_st0a::kModule}) {
-    load(&q5_st0a::kModule);
+  ChargedShotTest()
+      : StageLibraryTest({GetParam().module}),
+        cp(GetParam()),
+        kDispatch(cp.dispatch), kInit(cp.init), kCharge(cp.charge), kFly(cp.fly),
+        kBurst(cp.burst), kDrawTrail(cp.draw_trail), kDrawRing(cp.draw_ring),
+        kDrawBurst(cp.draw_burst), kStates(cp.states), kRings(cp.rings), kPowers(cp.powers),
+        kMapDamage(cp.map_damage) {
+    load(cp.module);
     // Rows 2..23 start late; row 0 at 0 (radius 320, angle 100, height
     // -64), row 1 at 5 (160, 4000, 32).
     for (uint32_t i = 0; i < 24; ++i) {
@@ -105,6 +123,9 @@ class ChargedShotTest : public stage_test::StageLibraryTest {
             int32_t(peek32(s + 24))};
   }
 
+  const shot_copy& cp;
+  const uint32_t kDispatch, kInit, kCharge, kFly, kBurst, kDrawTrail, kDrawRing, kDrawBurst;
+  const uint32_t kStates, kRings, kPowers, kMapDamage;
   inline static ChargedShotTest* self = nullptr;
   std::vector<bool> refused;
   uint32_t given = 0;
@@ -115,7 +136,7 @@ class ChargedShotTest : public stage_test::StageLibraryTest {
 // The dispatcher opens the class by +8; the set-up takes the halfword
 // position, starts the charge (state 1, 24 rows), the core block (size 8,
 // green) at the position, shown, with sound 240.
-TEST_F(ChargedShotTest, TheSetUpStartsTheCharge) {
+TEST_P(ChargedShotTest, TheSetUpStartsTheCharge) {
   poke32(kStates + 4 * 3, 0x801E0040);
   poke8(kWork + 8, 3);
   call(kDispatch, kWork);
@@ -148,7 +169,7 @@ TEST_F(ChargedShotTest, TheSetUpStartsTheCharge) {
 // shrinking by R/16 a frame, its height h + d (h / -16), its colour 12
 // (d+1), 28 (d+1) until it holds (96, 224, 96) from d = 8; the frame at
 // s + 16 counts the row down and grows the core by 8.
-TEST_F(ChargedShotTest, TheRingRowsSpiralInAndGrowTheCore) {
+TEST_P(ChargedShotTest, TheRingRowsSpiralInAndGrowTheCore) {
   const struct {
     int32_t t;
     std::vector<std::vector<int32_t>> sparks;
@@ -184,7 +205,7 @@ TEST_F(ChargedShotTest, TheRingRowsSpiralInAndGrowTheCore) {
 
 // The charge ages a frame and draws the ring while rows run; with none
 // left it is charged, aimed at the first player and sounds 241.
-TEST_F(ChargedShotTest, AFullChargeAimsAtThePlayer) {
+TEST_P(ChargedShotTest, AFullChargeAimsAtThePlayer) {
   poke8(kWork + 8, 1);
   poke8(kWork + 11, 0);
   poke16(0x800B51C4, 1000);
@@ -205,7 +226,7 @@ TEST_F(ChargedShotTest, AFullChargeAimsAtThePlayer) {
 // moves or registers. Released with +11 = 1: gone in its first flight
 // frame without moving; with 0 the count wraps to 255 and it flies,
 // turned at most 50/4096 a frame, trailing, registering its volume.
-TEST_F(ChargedShotTest, TheFlightTimeIsSetAtTheRelease) {
+TEST_P(ChargedShotTest, TheFlightTimeIsSetAtTheRelease) {
   poke8(kWork + 12, 1);
   call(kFly, kWork);
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(peek_s16(kWork + 212 + 8 * i + 4), 3000) << i;
@@ -253,7 +274,7 @@ TEST_F(ChargedShotTest, TheFlightTimeIsSetAtTheRelease) {
 
 // The map damages its cell by the index's table word before the burst; a
 // struck target bursts without it; both sound 242 with 24 rows from age 0.
-TEST_F(ChargedShotTest, MapAndTargetImpactsStartTheBurst) {
+TEST_P(ChargedShotTest, MapAndTargetImpactsStartTheBurst) {
   for (bool map : {true, false}) {
     SCOPED_TRACE(map);
     import_calls.clear();
@@ -279,7 +300,7 @@ TEST_F(ChargedShotTest, MapAndTargetImpactsStartTheBurst) {
 // The flare's four colours, then dark and the core hidden; the work is
 // released once no rows run. The burst rows leave the core until their
 // start, then slow and fade; the frame at s + 16 counts a row down.
-TEST_F(ChargedShotTest, TheFlareFadesAndTheBurstRowsRunOut) {
+TEST_P(ChargedShotTest, TheFlareFadesAndTheBurstRowsRunOut) {
   const uint32_t colours[] = {0x2E40E040, 0x2E30A830, 0x2E207020, 0x2E103810, 0x2E000000};
   set_row(0, 2, 320, 0, 64);
   set_row(1, 100, 0, 0, 0);
@@ -319,7 +340,7 @@ TEST_F(ChargedShotTest, TheFlareFadesAndTheBurstRowsRunOut) {
 
 // A sprite the full list cannot give (0) is skipped and the others drawn;
 // a ring row is still counted down in that frame.
-TEST_F(ChargedShotTest, AFullSpriteListSkipsOnlyThatSprite) {
+TEST_P(ChargedShotTest, AFullSpriteListSkipsOnlyThatSprite) {
   refused = {false, true, false, false, false, false};
   fill(0, 64, 0);
   call(kDrawTrail, kWork);
@@ -344,5 +365,39 @@ TEST_F(ChargedShotTest, AFullSpriteListSkipsOnlyThatSprite) {
   EXPECT_EQ(peek8(kWork + 11), 22u);
   for (uint32_t a = 0; a < 64; a += 4) EXPECT_EQ(peek32(a), 0u) << a;
 }
+
+// The aim by its entry: the 8 bytes at out cleared, the first player's
+// position less the shot's as three words (all shifted right by 2 when any
+// lies outside -26750..26750) handed to the normaliser with out.
+TEST_P(ChargedShotTest, TheAimNormalisesTheWayToThePlayer) {
+  constexpr uint32_t kOut = 0x800A0F00;
+  const struct {
+    int16_t px, py, pz;
+    std::vector<int32_t> way;
+  } cases[] = {{1200, 150, 2900, {200, -50, -100}},
+               {27750, 150, 2900, {26750, -50, -100}},
+               {27751, 150, 2900, {26751 >> 2, -50 >> 2, -100 >> 2}},
+               {1200, 150, 3000 - 26750, {200, -50, -26750}},
+               {1200, 150, 3000 - 26751, {200 >> 2, -50 >> 2, -26751 >> 2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.px);
+    import_calls.clear();
+    fill(kOut, 12, 0x77);
+    poke16(0x800B51C4, uint16_t(c.px));
+    poke16(0x800B51C6, uint16_t(c.py));
+    poke16(0x800B51C8, uint16_t(c.pz));
+    call(cp.aim, kOut, kWork);
+    EXPECT_EQ(aimed, c.way);
+    EXPECT_EQ(calls_of("VectorNormalS").at(0).args[1], kOut);
+    EXPECT_EQ(peek16(kOut + 4), 4096u);
+    EXPECT_EQ(peek16(kOut + 6), 0u) << "the fourth halfword cleared";
+    EXPECT_EQ(peek32(kOut + 8), 0x77777777u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStage, ChargedShotTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<shot_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace charged_shot_test

@@ -1,8 +1,10 @@
-// The aimed and straight enemy shot of q5_st09: the launch by subtype, the
+// The aimed and straight enemy shot on each stage's copy (09, 13, 14 and
+// 1D, each with its own frame table): the launch by subtype, the
 // aimed flight with its frames and trail, the flight along the heading in
 // both compiled copies, the end by lifetime, and the impact picture.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -12,11 +14,23 @@ namespace enemy_shot_test {
 
 namespace {
 
-constexpr uint32_t kInit = 0x80113A3C;
-constexpr uint32_t kFly = 0x80113D08;
-constexpr uint32_t kFacing = 0x80113F64;
-constexpr uint32_t kFacing2 = 0x8011417C;
-constexpr uint32_t kFrames = 0x8011E2D0;
+// One stage's copy of the shot: its launch, aimed flight, the two compiled
+// flights along the heading, and its frame table.
+struct shot_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, fly, facing, facing2, frames;
+  // The hit predicates stage 14 keeps beside its shot (0 elsewhere).
+  uint32_t hit_check, hit_check_not;
+};
+
+const shot_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule, 0x80113A3C, 0x80113D08, 0x80113F64, 0x8011417C, 0x8011E2D0},
+    {"Stage13", &q5_st13::kModule, 0x80102E40, 0x8010310C, 0x80103368, 0x80103580, 0x801175A4},
+    {"Stage14", &q5_st14::kModule, 0x80110970, 0x80110C3C, 0x80110E98, 0x801110B0, 0x80115E88,
+     0x801112E8, 0x8011130C},
+    {"Stage1D", &q5_st1d::kModule, 0x8010FEF8, 0x801101C4, 0x80110420, 0x80110638, 0x80114F1C},
+};
 
 constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool, id 96
 constexpr uint32_t kMask268 = 0x800987CC;
@@ -25,10 +39,16 @@ constexpr uint32_t kMask72 = 0x80098838;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kPlayerHitY = 0x800B559A;
 
-class EnemyShotTest : public port_test::OverlayTest {
+class EnemyShotTest : public port_test::OverlayTest, public testing::WithParamInterface<shot_copy> {
  protected:
-  EnemyShotTest() : OverlayTest({&q5_st09::kModule}) {
-    load(&q5_st09::kModule);
+  EnemyShotTest()
+      : OverlayTest({GetParam().module}),
+        kInit(GetParam().init),
+        kFly(GetParam().fly),
+        kFacing(GetParam().facing),
+        kFacing2(GetParam().facing2),
+        kFrames(GetParam().frames) {
+    load(GetParam().module);
     put_words(kFrames, {0x21E0 | 0x23E2u << 16, 0x25E4 | 0x27E6u << 16});
     for (const char* quiet : {"func_800341BC", "Sound_call2", "func_8002FEA4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -61,11 +81,12 @@ class EnemyShotTest : public port_test::OverlayTest {
   }
   uint32_t volumes() const { return uint32_t(calls_of("func_800341BC").size()); }
 
+  const uint32_t kInit, kFly, kFacing, kFacing2, kFrames;
   uint32_t contact = 0;
   uint32_t distance = 180;
 };
 
-TEST_F(EnemyShotTest, TheLaunchBySubtype) {
+TEST_P(EnemyShotTest, TheLaunchBySubtype) {
   const struct {
     const char* what;
     uint32_t subtype;
@@ -109,7 +130,7 @@ TEST_F(EnemyShotTest, TheLaunchBySubtype) {
 
 // QUIRK kept: another subtype stays in state 0 and launches (and sounds)
 // again on every frame.
-TEST_F(EnemyShotTest, AnotherSubtypeLaunchesAgainEachFrame) {
+TEST_P(EnemyShotTest, AnotherSubtypeLaunchesAgainEachFrame) {
   fire(4);
   call(kInit, kWork);
   call(kInit, kWork);
@@ -118,7 +139,7 @@ TEST_F(EnemyShotTest, AnotherSubtypeLaunchesAgainEachFrame) {
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{431, 431}));
 }
 
-TEST_F(EnemyShotTest, AShotLaunchedIntoAWallIsReleasedYetSounds) {
+TEST_P(EnemyShotTest, AShotLaunchedIntoAWallIsReleasedYetSounds) {
   fire(0);
   contact = 0x0100;
   call(kInit, kWork);
@@ -130,7 +151,7 @@ TEST_F(EnemyShotTest, AShotLaunchedIntoAWallIsReleasedYetSounds) {
 // frame step cycling 2, 4, 6, 0, the sprite turning, a trail effect at
 // the previous frame's sprite every other frame from the first, and the
 // attack volume 16 larger than the sprite.
-TEST_F(EnemyShotTest, TheAimedFlightMovesAndLeavesATrail) {
+TEST_P(EnemyShotTest, TheAimedFlightMovesAndLeavesATrail) {
   fire(0);
   call(kInit, kWork);
   poke16(kWork + 76, 2);  // added to the x speed
@@ -170,7 +191,7 @@ TEST_F(EnemyShotTest, TheAimedFlightMovesAndLeavesATrail) {
 // The lifetime's last frame releases the shot without moving it and
 // registers no volume; a wall or a hit on the player shows the impact
 // picture and goes to the releasing state.
-TEST_F(EnemyShotTest, TheFlightEndsByLifetimeWallOrPlayer) {
+TEST_P(EnemyShotTest, TheFlightEndsByLifetimeWallOrPlayer) {
   const struct {
     const char* what;
     uint32_t lifetime, contact, hit_top;
@@ -204,7 +225,7 @@ TEST_F(EnemyShotTest, TheFlightEndsByLifetimeWallOrPlayer) {
 
 // Both copies of the flight along the heading move by the forward,
 // vertical and side speeds in sixteenths.
-TEST_F(EnemyShotTest, BothHeadingFlightsMoveAlongTheHeading) {
+TEST_P(EnemyShotTest, BothHeadingFlightsMoveAlongTheHeading) {
   for (uint32_t entry : {kFacing, kFacing2}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
     fire(2, -2);
@@ -221,6 +242,29 @@ TEST_F(EnemyShotTest, BothHeadingFlightsMoveAlongTheHeading) {
     EXPECT_EQ(peek16(kWork + 150), 0x23E2u);
   }
 }
+
+// The hit predicates: the hit record at +204 asked of the work; the first
+// answers 1 when it reports a hit, the second when it does not.
+TEST_P(EnemyShotTest, TheHitPredicatesAskTheHitRecord) {
+  if (GetParam().hit_check == 0) GTEST_SKIP() << "only stage 14 keeps them here";
+  for (uint32_t answer : {0u, 1u, 0x80u}) {
+    SCOPED_TRACE(answer);
+    answer_import("func_8003648C", [answer](const port_test::import_call&) { return answer; });
+    import_calls.clear();
+    EXPECT_EQ(call(GetParam().hit_check, kWork), answer != 0 ? 1u : 0u);
+    EXPECT_EQ(call(GetParam().hit_check_not, kWork), answer != 0 ? 0u : 1u);
+    for (const port_test::import_call& c : calls_of("func_8003648C")) {
+      EXPECT_EQ(c.args[0], kWork + 204);
+      EXPECT_EQ(c.args[1], kWork);
+    }
+    EXPECT_EQ(calls_of("func_8003648C").size(), 2u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStage, EnemyShotTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<shot_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 

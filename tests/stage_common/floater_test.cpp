@@ -1,11 +1,15 @@
-// The floater in q5_st09 (and its start-up in q5_st13): the action pick
+// The floater on each stage's copy (09, 0E and 13, each on its own tables):
+// the action pick
 // that runs the per-frame routine nested, the struck check before the
 // sight check, the hop with its one turn-about on touching the player, the
 // chase that never re-aims, the rest one frame longer than its timer, the
-// tumble's three ends, and the ground step's contact bits.
+// tumble's three ends, the ground step's contact bits, the start-up on
+// the copy's own tables, and the notice, tip, turn, contact and body volume
+// by their own entries.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -14,24 +18,34 @@ namespace floater_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kClass = 0x80115D78;
-constexpr uint32_t kInit = 0x80115DB4;
-constexpr uint32_t kMain = 0x80115E60;
-constexpr uint32_t kGround = 0x801161E0;
-constexpr uint32_t kRelease = 0x80116BB8;
-constexpr uint32_t kWanderSel = 0x80116374;
-constexpr uint32_t kWander = 0x801163F0;
-constexpr uint32_t kTurnBack = 0x8011661C;
-constexpr uint32_t kRest = 0x801166C4;
-constexpr uint32_t kChaseSel = 0x8011674C;
-constexpr uint32_t kChase = 0x80116800;
-constexpr uint32_t kHopSel = 0x80116928;
-constexpr uint32_t kStruck = 0x80116AB8;
-constexpr uint32_t kModes = 0x8011E314;
-constexpr uint32_t kColl = 0x8011E320;
-constexpr uint32_t kSubs = 0x8011E32C;
-constexpr uint32_t kBob = 0x8011E348;
-constexpr uint32_t kTimers = 0x8011E388;
+// One stage's copy of the floater: its class routine, its routines (the
+// three step-pair selectors and the release are the stage's rows that its
+// sub-state and mode tables name) and its tables.
+struct floater_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t cls, init, main, ground, release, wander_sel, wander, turn_back, rest, chase_sel,
+      chase, hop_sel, struck;
+  uint32_t modes, coll, subs, bob, timers;
+  // The actions the frame reaches by direct calls: the notice, the blow,
+  // the body volume, the tip forward, the contact, the turn to the player.
+  uint32_t notice, hit, attack, pitch_in, contact, face, pick;
+};
+
+const floater_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule, 0x80115D78, 0x80115DB4, 0x80115E60, 0x801161E0, 0x80116BB8,
+     0x80116374, 0x801163F0, 0x8011661C, 0x801166C4, 0x8011674C, 0x80116800, 0x80116928,
+     0x80116AB8, 0x8011E314, 0x8011E320, 0x8011E32C, 0x8011E348, 0x8011E388,
+     0x801160BC, 0x80116104, 0x801162EC, 0x801163B4, 0x801164BC, 0x8011678C, 0x8011600C},
+    {"Stage0E", &q5_st0e::kModule, 0x80105FF4, 0x80106030, 0x801060DC, 0x8010645C, 0x80106E34,
+     0x801065F0, 0x8010666C, 0x80106898, 0x80106940, 0x801069C8, 0x80106A7C, 0x80106BA4,
+     0x80106D34, 0x801103FC, 0x80110408, 0x80110414, 0x80110430, 0x80110470,
+     0x80106338, 0x80106380, 0x80106568, 0x80106630, 0x80106738, 0x80106A08, 0x80106288},
+    {"Stage13", &q5_st13::kModule, 0x801037B8, 0x801037F4, 0x801038A0, 0x80103C20, 0x801045F8,
+     0x80103DB4, 0x80103E30, 0x8010405C, 0x80104104, 0x8010418C, 0x80104240, 0x80104368,
+     0x801044F8, 0x801175AC, 0x801175B8, 0x801175C4, 0x801175E0, 0x80117620,
+     0x80103AFC, 0x80103B44, 0x80103D2C, 0x80103DF4, 0x80103EFC, 0x801041CC, 0x80103A4C},
+};
 
 // A class table and record of the 268-byte pool, in memory no test uses.
 constexpr uint32_t kClassWord = 0x80098928;
@@ -46,10 +60,16 @@ constexpr uint32_t kSub = 9, kStep = 10, kForward = 68, kVertical = 70, kGravity
                    kTumble = 212, kTurnTarget = 214, kSeen = 232, kContact = 236,
                    kHitWord = 248, kPower = 264, kRate = 266;
 
-class FloaterTest : public RuinTest {
+class FloaterTest : public RuinTest, public testing::WithParamInterface<floater_copy> {
  protected:
-  FloaterTest() {
-    load(&q5_st09::kModule);
+  FloaterTest()
+      : cp(GetParam()),
+        kClass(cp.cls), kInit(cp.init), kMain(cp.main), kGround(cp.ground),
+        kRelease(cp.release), kWanderSel(cp.wander_sel), kWander(cp.wander),
+        kTurnBack(cp.turn_back), kRest(cp.rest), kChaseSel(cp.chase_sel), kChase(cp.chase),
+        kHopSel(cp.hop_sel), kStruck(cp.struck), kModes(cp.modes), kColl(cp.coll),
+        kSubs(cp.subs), kBob(cp.bob), kTimers(cp.timers) {
+    load(cp.module);
     work = take(kPool268, 2, 0x62);
     poke8(work + 2, kFloaterClass);
     put_words(kModes, {kInit, kMain, kRelease});
@@ -92,6 +112,9 @@ class FloaterTest : public RuinTest {
     return out;
   }
 
+  const floater_copy& cp;
+  const uint32_t kClass, kInit, kMain, kGround, kRelease, kWanderSel, kWander, kTurnBack, kRest,
+      kChaseSel, kChase, kHopSel, kStruck, kModes, kColl, kSubs, kBob, kTimers;
   uint32_t work = 0;
   std::deque<uint32_t> rand_values;
   uint32_t seen = 0, collision = 0, ahead = 0, blow = 0, effect = 0;
@@ -103,7 +126,7 @@ class FloaterTest : public RuinTest {
 // whose wander timer runs out runs it again, nested: the bob index moves by
 // 2 and the body volume and shadow come twice; a zero rest duration nests
 // one level deeper.
-TEST_F(FloaterTest, TheActionPickRunsTheFrameNested) {
+TEST_P(FloaterTest, TheActionPickRunsTheFrameNested) {
   poke8(work, 1);
   poke16(work + 22, 300);
   rand_values = {0, 1, 2};
@@ -155,7 +178,7 @@ TEST_F(FloaterTest, TheActionPickRunsTheFrameNested) {
 
 // A strike in the frame the player comes into sight leads to the tumble,
 // not the chase; a strike while tumbling changes nothing.
-TEST_F(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
+TEST_P(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
   poke8(work, 3);
   floater(0, 1);
   poke16(work + kHeading, 0x300);
@@ -203,7 +226,7 @@ TEST_F(FloaterTest, AStrikeComesBeforeTheSightCheckAndIsTakenOnce) {
 // A floor-height change during a wander starts a hop: seven rising moves,
 // the class's power on the body; touching the player turns it about once;
 // a wall drops it straight; landing rests 30 frames.
-TEST_F(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
+TEST_P(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
   poke8(work, 3);
   floater(0, 1);
   poke16(work + kWanderTimer, 50);
@@ -268,7 +291,7 @@ TEST_F(FloaterTest, AHopRisesSevenMovesAndTurnsAboutOnceOnTouch) {
 
 // The chase runs straight on for 90 frames unless it hops at a close player
 // ahead or the player is neither ahead nor nearer than 500.
-TEST_F(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
+TEST_P(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
   poke8(work, 3);
   seen = 1;
   poke32(work + kSeen, 1);
@@ -331,7 +354,7 @@ TEST_F(FloaterTest, TheChaseNeverReAimsAndGivesUpAt90FramesOrFarBehind) {
 
 // A rest lasts its timer plus one frame; only the watching rest reacts to
 // the player; the turn back reaches the reversed heading in 32 frames.
-TEST_F(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
+TEST_P(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
   poke8(work, 3);
   poke32(work + kSeen, 1);
   floater(3, 0);
@@ -366,7 +389,7 @@ TEST_F(FloaterTest, RestsLastOneFrameMoreAndOnlyTheWatchReacts) {
 
 // The tumble ends on landing, after 8 frames or at a wall: the burst, the
 // extra effect when the pool has room, mode 2 and the release next frame.
-TEST_F(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
+TEST_P(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
   const struct {
     uint32_t air, tumble, contact, effect;
     bool ends;
@@ -410,7 +433,7 @@ TEST_F(FloaterTest, TheTumbleEndsOnLandingAfterEightFramesOrAtAWall) {
 
 // Standing on a floor of another height than the frame's start undoes the
 // step, unless the floater only just landed; the collision sees pitch 0.
-TEST_F(FloaterTest, TheGroundStepUndoesAStepOntoAnotherHeight) {
+TEST_P(FloaterTest, TheGroundStepUndoesAStepOntoAnotherHeight) {
   const struct {
     uint32_t air, prev_air, wall;
     int32_t ground;
@@ -438,21 +461,192 @@ TEST_F(FloaterTest, TheGroundStepUndoesAStepOntoAnotherHeight) {
 }
 
 // q5_st13's copy reads its own tables and runs its own per-frame routine.
-TEST_F(FloaterTest, TheCopyInStage13ReadsItsOwnTables) {
-  load(&q5_st13::kModule);
-  put_words(0x801175AC, {0x801037F4, 0x801038A0, kRoutineB});
-  poke32(0x801175C4, kRoutineA);
-  poke16(0x801175E0, uint32_t(-7));
-  poke16(0x80117620 + 2 * 6, 77);
+// The start-up on each copy's own tables: the collision record kept at
+// +120, the wander timer from the timer table, the sub-state's routine from
+// the copy's table and the bob added to the drawn height.
+TEST_P(FloaterTest, TheStartUpReadsTheCopysOwnTables) {
+  put_words(kModes, {kInit, kMain, kRoutineB});
+  poke32(kSubs, kRoutineA);
+  poke16(kBob, uint32_t(-7));
+  poke16(kTimers + 2 * 6, 77);
   poke8(work, 1);
   poke16(work + 22, 50);
   poke8(work + 8, 0);
   rand_values = {0, 0, 6};
-  call(0x801037F4, work);
-  EXPECT_EQ(peek32(work + 120), 0x801175B8u);
+  call(kInit, work);
+  EXPECT_EQ(peek32(work + 120), kColl);
   EXPECT_EQ(peek16(work + kWanderTimer), 77u);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek_s16(work + kDrawY), 43);
 }
+
+// The actions by their own entries on a work full of a pattern. Noticing
+// the player: nothing unseen; seen, pitch 64, forward 200 and vertical 0,
+// sub-state 4 from step 0, rate 32, 90 chase frames, no gravity.
+TEST_P(FloaterTest, TheNoticeStartsTheChaseOnlyWhenSeen) {
+  for (uint32_t seen_word : {0u, 1u}) {
+    SCOPED_TRACE(seen_word);
+    for (uint32_t i = 0; i < 268; ++i) poke8(work + i, uint8_t(i * 3 + 1));
+    poke32(work + kSeen, seen_word);
+    std::vector<uint8_t> expected = bytes(work, 268);
+    call(cp.notice, work);
+    if (seen_word) {
+      auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
+        for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
+      };
+      put(kPitch, 2, 64);
+      put(kForward, 4, 200);
+      put(kSub, 2, 4);
+      put(kRate, 2, 32);
+      put(kChaseTimer, 2, 90);
+      put(kGravity, 2, 0);
+    }
+    EXPECT_EQ(bytes(work, 268), expected);
+  }
+}
+
+// Tipping forward by 32 a frame until 192, then the next step; turning to
+// the player by up to 128 until the turn is 0, then the next step.
+TEST_P(FloaterTest, TheTipAndTheTurnToThePlayerEndInTheNextStep) {
+  floater(1, 3);
+  poke16(work + kPitch, 160);
+  call(cp.pitch_in, work);
+  EXPECT_EQ(peek16(work + kPitch), 192u);
+  EXPECT_EQ(peek8(work + kStep), 3u);
+  call(cp.pitch_in, work);
+  EXPECT_EQ(peek16(work + kPitch), 192u);
+  EXPECT_EQ(peek8(work + kStep), 4u);
+
+  floater(4, 0);
+  put_svector(work + 20, -900, 30, 1400);
+  poke16(work + kHeading, 4070);
+  turn = 40;
+  call(cp.face, work);
+  EXPECT_EQ(peek16(work + kHeading), 14u);
+  EXPECT_EQ(peek8(work + kStep), 0u);
+  const port_test::call_words t = calls_of("func_80031BEC").at(0).args;
+  EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4),
+            (std::vector<uint32_t>{work + 20, 0x800B51C4, 4070, 128}));
+  turn = 0;
+  call(cp.face, work);
+  EXPECT_EQ(peek16(work + kHeading), 14u);
+  EXPECT_EQ(peek8(work + kStep), 1u);
+}
+
+// The contact word: none, 0; bit 0 a wall: back to the frame's start,
+// sub-state 1 from step 0 and a turn target half about, 1; bit 2 a step
+// onto another height: a hop (pitch 3712, forward 384, rise -512 with the
+// gravity 80 already added, sound 348, airborne, the class's power 7,
+// sub-state 5 from step 0), -1.
+TEST_P(FloaterTest, TheContactTurnsBackAtAWallOrHopsUp) {
+  for (uint32_t bits : {0u, 1u, 5u, 4u}) {
+    SCOPED_TRACE(bits);
+    import_calls.clear();
+    floater(3, 2);
+    put_svector(work + 20, -900, 30, 1400);
+    put_words(work + 28, {uint32_t(-900) << 16, 30u << 16, 1400u << 16});
+    put_svector(work + 44, -880, 28, 1390);
+    put_words(work + 52, {uint32_t(-880) << 16, 28u << 16, 1390u << 16});
+    poke16(work + kHeading, 0x0234);
+    poke16(work + kPitch, 10);
+    poke32(work + kContact, bits);
+    const uint32_t r = call(cp.contact, work);
+    if (bits == 0) {
+      EXPECT_EQ(r, 0u);
+      EXPECT_EQ(peek8(work + kSub), 3u);
+      EXPECT_EQ(peek_s16(work + 20), -900);
+    } else if (bits & 1) {
+      EXPECT_EQ(r, 1u);
+      EXPECT_EQ(peek8(work + kSub), 1u);
+      EXPECT_EQ(peek8(work + kStep), 0u);
+      EXPECT_EQ(peek_s16(work + 20), -880);
+      EXPECT_EQ(peek_s16(work + 22), 28);
+      EXPECT_EQ(peek32(work + 36), 1390u << 16);
+      EXPECT_EQ(peek16(work + kTurnTarget), 0x0A34u);
+      EXPECT_TRUE(calls_of("Sound_call2").empty());
+    } else {
+      EXPECT_EQ(r, 0xFFFFFFFFu);
+      EXPECT_EQ(peek16(work + kPitch), 3712u);
+      EXPECT_EQ(peek_s16(work + kForward), 384);
+      EXPECT_EQ(peek_s16(work + kVertical), -512 + 80);
+      EXPECT_EQ(peek_s16(work + kGravity), 80);
+      EXPECT_EQ(peek8(work + kAir), 1u);
+      EXPECT_EQ(peek16(work + kPower), kHopPower);
+      EXPECT_EQ(peek8(work + kSub), 5u);
+      EXPECT_EQ(peek8(work + kStep), 0u);
+      const port_test::call_words snd = calls_of("Sound_call2").at(0).args;
+      EXPECT_EQ(std::vector<uint32_t>(snd.w, snd.w + 2), (std::vector<uint32_t>{348, work + 20}));
+    }
+  }
+}
+
+// The body volume: the centre 40 above the feet at +240, the hit word +248
+// cleared, size 40, flags 0x8000, the slot id, the receiver at +248, the
+// attack word 0x04080000 with the power, receiver wanted (0x800000).
+TEST_P(FloaterTest, TheBodyVolumeCarriesThePower) {
+  floater(1, 0);
+  put_svector(work + 20, -900, 30, 1400);
+  poke16(work + 26, 0x5151);
+  poke32(work + kHitWord, 0xFFFF);
+  poke16(work + kPower, 7);
+  import_calls.clear();
+  call(cp.attack, work);
+  EXPECT_EQ(peek_s16(work + 240), -900);
+  EXPECT_EQ(peek_s16(work + 242), -10);
+  EXPECT_EQ(peek_s16(work + 244), 1400);
+  EXPECT_EQ(peek16(work + 246), 0x5151u);
+  EXPECT_EQ(peek32(work + kHitWord), 0u);
+  const port_test::call_words v = calls_of("func_800341BC").at(0).args;
+  EXPECT_EQ(std::vector<uint32_t>(v.w, v.w + 9),
+            (std::vector<uint32_t>{work + 240, 40, 0, 0x8000, 0x62, work + 248, 0x04080007,
+                                   0x800000, 0}));
+}
+
+// The pick by its own entry: seven in eight a wander (forward 100 and
+// vertical 0, no gravity, the turn side from the second draw, the duration
+// from the third), else a rest (the duration from the second draw, speeds
+// kept), each from step 0; then the copy's frame runs at once (its
+// sub-state routine from the copy's table).
+TEST_P(FloaterTest, ThePickByItsEntryWandersOrRestsThenRunsTheFrame) {
+  const struct {
+    std::vector<uint32_t> draws;
+    uint32_t sub;
+    int32_t forward, gravity, wander_timer, rest_timer;
+    uint32_t side;
+  } cases[] = {{{0, 1, 2}, 0, 100, 0, 60, 0x1234, 1},
+               {{12, 6, 0x15}, 0, 100, 0, 90, 0x1234, 0},
+               {{14, 5}, 2, 0x7777, 0x0ABC, 0x2222, 90, 0x55},
+               {{0xFE, 0x0F}, 2, 0x7777, 0x0ABC, 0x2222, 110, 0x55}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.draws[0]);
+    address_calls.clear();
+    put_words(kModes, {kInit, kMain, kRelease});
+    put_words(kSubs, {kRoutineA, kRoutineA, kRoutineB, kRoutineB});
+    floater(5, 3);
+    poke8(work, 1);
+    poke16(work + kForward, 0x7777);
+    poke16(work + kVertical, 0);
+    poke16(work + kGravity, 0x0ABC);
+    poke8(work + 205, 0x55);
+    poke16(work + kWanderTimer, 0x2222);
+    poke16(work + kRestTimer, 0x1234);
+    rand_values = std::deque<uint32_t>(c.draws.begin(), c.draws.end());
+    call(cp.pick, work);
+    EXPECT_EQ(peek8(work + kSub), c.sub);
+    EXPECT_EQ(peek8(work + kStep), 0u);
+    EXPECT_EQ(peek_s16(work + kForward), int16_t(c.forward));
+    EXPECT_EQ(peek_s16(work + kGravity), int16_t(c.gravity));
+    EXPECT_EQ(peek_s16(work + kWanderTimer), int16_t(c.wander_timer));
+    EXPECT_EQ(peek_s16(work + kRestTimer), int16_t(c.rest_timer));
+    EXPECT_EQ(peek8(work + 205), c.side);
+    EXPECT_EQ(called(), std::vector<uint32_t>{c.sub == 0 ? kRoutineA : kRoutineB})
+        << "the frame ran the new sub-state's routine";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStage, FloaterTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<floater_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace floater_test

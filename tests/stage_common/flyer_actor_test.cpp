@@ -1,6 +1,7 @@
-// The flyer on each stage's copy (03 and 0C, each with its own state
-// table): its frame routine, start-up and home check; stage 03's talking
-// actors' shared behaviours and frame routine.
+// The flyer on each stage's copy (03, 05, 0A, 0C and 10, each with its own
+// state table): its frame routine, start-up and home check; the flight's
+// drift and step on every stage's bob table (stage 12's too) and the
+// release; stage 03's talking actors' shared behaviours and frame routine.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -21,7 +22,28 @@ struct flyer_copy {
 
 const flyer_copy kCopies[] = {
     {"Stage03", &q5_st03::kModule, 0x8010E4D8, 0x8010E5C8, 0x8010E720, 0x80117178},
+    {"Stage05", &q5_st05::kModule, 0x80116578, 0x80116668, 0x801167C0, 0x801317DC},
+    {"Stage0A", &q5_st0a::kModule, 0x8010B848, 0x8010B938, 0x8010BA90, 0x801161D8},
     {"Stage0C", &q5_st0c::kModule, 0x801087C8, 0x801088B8, 0x80108A10, 0x8010D6B8},
+    {"Stage10", &q5_st10::kModule, 0x801084EC, 0x801085DC, 0x80108734, 0x801146E8},
+};
+
+// One stage's flight routines: the drift with its timer, the flight step
+// with its bob table, and the release (0 where the stage keeps it
+// elsewhere). Stage 12's town flyer flies on them too.
+struct flight_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t turn_fly, move_step, bob, release;
+};
+
+const flight_copy kFlights[] = {
+    {"Stage03", &q5_st03::kModule, 0x8010E6C8, 0x8010E820, 0x80117188, 0},
+    {"Stage05", &q5_st05::kModule, 0x80116768, 0x801168C0, 0x801317EC, 0x801168A0},
+    {"Stage0A", &q5_st0a::kModule, 0x8010BA38, 0x8010BB90, 0x801161E8, 0x8010BB70},
+    {"Stage0C", &q5_st0c::kModule, 0x801089B8, 0x80108B10, 0x8010D6C8, 0x80108AF0},
+    {"Stage10", &q5_st10::kModule, 0x801086DC, 0x80108834, 0x801146F8, 0x80108814},
+    {"Stage12", &q5_st12::kModule, 0x80105408, 0x80105560, 0x801093A4, 0x80105540},
 };
 
 constexpr uint32_t kIdle = 0x8010C954;
@@ -178,6 +200,83 @@ INSTANTIATE_TEST_SUITE_P(EachStage, FlyerTest, testing::ValuesIn(kCopies),
                          [](const testing::TestParamInfo<flyer_copy>& i) {
                            return std::string(i.param.name);
                          });
+
+// Every stage's flight on its own bob table (b[k] = 3k - 10; frame counter
+// 0x0105, so b = 5; ground 1000): the step moves by the speeds (+68, +70)
+// and keeps the height between 100 and 400 above the ground, turning the
+// climb to -16 or 16 at the band's edges and adding the bob; off the map
+// grid the flyer is released and keeps its height. The drift counts the
+// timer +844 down, turns the heading by +102 and, at 0, sets state 3 with
+// sub-state 0 before the step. The release hands the work back.
+class FlightTest : public stage_test::StageLibraryTest {
+ protected:
+  FlightTest()
+      : StageLibraryTest({&q5_st03::kModule, &q5_st05::kModule, &q5_st0a::kModule,
+                          &q5_st0c::kModule, &q5_st10::kModule, &q5_st12::kModule}) {
+    for (const char* quiet : {"func_8002FEA4", "func_80031824"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return 1000u; });
+    answer_import("func_80048DAC", [this](const port_test::import_call&) { return outside; });
+  }
+  uint32_t outside = 0;
+};
+
+TEST_F(FlightTest, EachStagesFlightKeepsItsBandWithItsBob) {
+  const struct {
+    const char* what;
+    int16_t y;
+    uint32_t off;
+    int16_t climb_after, y_after;
+  } steps[] = {{"low", 950, 0, -16, 905},   {"at 100", 900, 0, 12, 905},
+               {"high", 550, 0, 16, 605},   {"at 400", 600, 0, 12, 605},
+               {"in the band", 700, 0, 12, 705}, {"off the map", 700, 1, 12, 700}};
+  for (const flight_copy& cp : kFlights) {
+    SCOPED_TRACE(cp.name);
+    load(cp.module);
+    for (uint32_t k = 0; k < 8; ++k) poke16(cp.bob + 2 * k, uint16_t(3 * k - 10));
+    poke16(0x1F800002, 0x0105);
+    for (const auto& c : steps) {
+      SCOPED_TRACE(c.what);
+      import_calls.clear();
+      fill(kWork, 960, 0x5C);
+      put_svector(kWork + 20, -1500, c.y, 2700);
+      poke16(kWork + 68, 40);
+      poke16(kWork + 70, 12);
+      outside = c.off;
+      std::vector<uint8_t> expected = bytes(kWork, 960);
+      call(cp.move_step, kWork);
+      expected[70] = uint8_t(c.climb_after);
+      expected[71] = uint8_t(uint16_t(c.climb_after) >> 8);
+      expected[22] = uint8_t(c.y_after);
+      expected[23] = uint8_t(uint16_t(c.y_after) >> 8);
+      EXPECT_EQ(bytes(kWork, 960), expected);
+      const port_test::call_words mv = calls_of("func_8002FEA4").at(0).args;
+      EXPECT_EQ(std::vector<uint32_t>(mv.w, mv.w + 4), (std::vector<uint32_t>{kWork, 40, 12, 0}));
+      EXPECT_EQ(args_of("func_80048DAC"), std::vector<uint32_t>{kWork + 20});
+      EXPECT_EQ(args_of("func_80031824"), c.off ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
+    }
+    for (int16_t timer : {2, 1}) {
+      SCOPED_TRACE(timer);
+      import_calls.clear();
+      fill(kWork, 960, 0x5C);
+      put_svector(kWork + 20, -1500, 700, 2700);
+      poke16(kWork + 844, uint16_t(timer));
+      poke16(kWork + 86, 4090);
+      poke16(kWork + 102, 9);
+      poke16(kWork + 8, 0x0201);
+      call(cp.turn_fly, kWork);
+      EXPECT_EQ(peek_s16(kWork + 844), timer - 1);
+      EXPECT_EQ(peek16(kWork + 86), 3u);
+      EXPECT_EQ(peek16(kWork + 8), timer == 1 ? 3u : 0x0201u);
+      EXPECT_EQ(calls_of("func_8002FEA4").size(), 1u) << "the step follows";
+    }
+    if (cp.release) {
+      import_calls.clear();
+      call(cp.release, kWork);
+      EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
+    }
+  }
+}
 
 // The standing behaviour requests animation 0 on its first frame only.
 TEST_F(FlyerActorTest, TheIdleBehaviourStandsOnce) {

@@ -2,8 +2,10 @@
 // behaviour table seeded with the copy's own routines: the set-up by
 // variant, hits and their sounds, the frame's bookkeeping and release, the
 // jump and leap arcs frame by frame, the fall with its landings and
-// explosions, the smoke of the lying body, fleeing and waiting. Every case
-// runs on every copy, its routines and tables taken from the copy's row.
+// explosions, the smoke of the lying body, fleeing and waiting, the damage
+// handler's own entry and the release. Every case runs on every copy (05,
+// 06, 0A, 0C, 10, 11), its routines and tables taken from the copy's row;
+// stage 06's own fall keeps its cases in its stage's tests.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -33,17 +35,32 @@ struct grunt_copy {
   const port::module_def* module;
   uint32_t init, main, wait, jump, leap_back, fall, flee;
   uint32_t behaviours, animations, smoke_clock, smoke_joints, debris_joints;
+  // The damage handler's own entry (reporting 1) and the release to the
+  // pool; 0 where the copy has none.
+  uint32_t damage, release;
+  // Stage 06 has the city's own fall (its smoke row steps only while fewer
+  // than three explosions have happened), whose cases are the stage's own.
+  bool city_fall;
 };
 
 const grunt_copy kCopies[] = {
     {"stage05", &q5_st05::kModule, 0x8010A860, 0x8010A9EC, 0x8010AC90, 0x8010ACFC, 0x8010AECC,
-     0x8010B0C4, 0x8010B438, 0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130AEC},
+     0x8010B0C4, 0x8010B438, 0x80130AB8, 0x80130ACC, 0x80130AD8, 0x80130ADC, 0x80130AEC, 0, 0},
+    {"stage06", &q5_st06::kModule, 0x80108394, 0x80108520, 0x801087C4, 0x80108830, 0x80108A00,
+     0x80108BF8, 0x80108F6C, 0x80124964, 0x80124978, 0x80124984, 0x80124988, 0x80124998,
+     0x801090F0, 0x801087A4, true},
+    {"stage0a", &q5_st0a::kModule, 0x80101DF4, 0x80101F80, 0x80102224, 0x80102290, 0x80102460,
+     0x80102658, 0x801029CC, 0x80115900, 0x80115914, 0x80115920, 0x80115924, 0x80115934, 0,
+     0x80102204},
     {"stage0c", &q5_st0c::kModule, 0x80101D04, 0x80101E90, 0x80102134, 0x801021A0, 0x80102370,
-     0x80102568, 0x801028DC, 0x8010CE80, 0x8010CE94, 0x8010CEA0, 0x8010CEA4, 0x8010CEB4},
+     0x80102568, 0x801028DC, 0x8010CE80, 0x8010CE94, 0x8010CEA0, 0x8010CEA4, 0x8010CEB4,
+     0x80102A60, 0x80102114},
     {"stage10", &q5_st10::kModule, 0x80101384, 0x80101510, 0x801017B4, 0x80101820, 0x801019F0,
-     0x80101BE8, 0x80101F5C, 0x80113E90, 0x80113EA4, 0x80113EB0, 0x80113EB4, 0x80113EC4},
+     0x80101BE8, 0x80101F5C, 0x80113E90, 0x80113EA4, 0x80113EB0, 0x80113EB4, 0x80113EC4,
+     0x801020E0, 0x80101794},
     {"stage11", &q5_st11::kModule, 0x80100640, 0x801007CC, 0x80100A70, 0x80100ADC, 0x80100CAC,
-     0x80100EA4, 0x80101218, 0x80109C28, 0x80109C3C, 0x80109C48, 0x80109C4C, 0x80109C5C},
+     0x80100EA4, 0x80101218, 0x80109C28, 0x80109C3C, 0x80109C48, 0x80109C4C, 0x80109C5C,
+     0x8010139C, 0x80100A50},
 };
 
 // Flags +840.
@@ -493,6 +510,7 @@ TEST_P(FoeGruntTest, AGruntPlacedAsleepTakesHitsOnlyAfterItsOpeningLeap) {
 // then lying; forced knock-backs relaunch it, and a later fall's first
 // landing explodes, three times at most over the body's life.
 TEST_P(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
+  if (row.city_fall) GTEST_SKIP() << "stage 06's own fall has its own cases";
   grunt(3, kAlert);
   poke32(kWork72Mask, 0xFFFFFFFF);
   poke32(kWork72Mask + 4, 0xFFFFFFFF);
@@ -547,6 +565,7 @@ TEST_P(FoeGruntTest, TheFallBouncesTwiceLiesAndExplodesAtMostThreeTimes) {
 // clock value it puffs smoke at the row's four joints (while fewer than
 // three explosions have happened) and moves on to the next row.
 TEST_P(FoeGruntTest, TheLyingBodySmokesOnItsClock) {
+  if (row.city_fall) GTEST_SKIP() << "stage 06's own fall has its own cases";
   put_words(row.smoke_clock, {0x28140A02});  // 2, 10, 20, 40
   put_words(row.smoke_joints, {0x03020100, 0x07060504, 0x09080706, 0x01010101});
   for (uint32_t blasts : {2u, 3u}) {
@@ -639,6 +658,54 @@ TEST_P(FoeGruntTest, TheFleeingGruntJumpsWhenItsRandomWordsLowBitsAreZero) {
     EXPECT_EQ(u8(9), jumps ? 1u : 4u);
     EXPECT_EQ(step(), jumps ? 0u : 1u);
   }
+}
+
+// The damage handler reached by its own entry reports 1 and does what the
+// frame's damage does: no amount, nothing; no kind bits, only sound 163;
+// below the stagger threshold the hit points (the old ones kept at +178),
+// the stagger count and the hit colour; at it, the knock-back away from
+// the attacker with sound 162.
+TEST_P(FoeGruntTest, TheDamageHandlersOwnEntryReportsOne) {
+  if (row.damage == 0) GTEST_SKIP() << "this copy's frame alone reaches its damage";
+  const struct {
+    const char* what;
+    uint32_t stagger, hit;
+    std::vector<uint32_t> sounds;
+    int32_t life;
+    uint32_t colour, stagger_after, behaviour;
+    int32_t heading;
+  } cases[] = {
+      {"no amount", 0, 0x38000000, {}, 20, 0x4210, 0, 4, 1000},
+      {"no kind bits", 0, 0x00000005, {163}, 20, 0x4210, 0, 4, 1000},
+      {"below the threshold", 2, 0x08000003, {}, 17, 0x7FFF, 5, 4, 1000},
+      {"at the threshold", 7, 0x10000003, {162}, 17, 0x7FFF, 0, 2, 0x0B00},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    empty_sound_queue();
+    grunt(4, kAlert);
+    poke16(kGrunt + 350, 0x4210);
+    poke16(kGrunt + 850, c.stagger);
+    poke32(kGrunt + 860, c.hit);
+    put_svector(kGrunt + 868, 5, 6, 7);
+    attacker = 0x0300;
+    EXPECT_EQ(call(row.damage, kGrunt), 1u);
+    EXPECT_EQ(queued_sound_ids(), c.sounds);
+    EXPECT_EQ(s16(110), c.life);
+    EXPECT_EQ(peek16(kGrunt + 350), c.colour);
+    EXPECT_EQ(peek16(kGrunt + 850), c.stagger_after);
+    EXPECT_EQ(u8(9), c.behaviour);
+    EXPECT_EQ(s16(86), c.heading);
+  }
+}
+
+// The release hands the grunt back to the 960-byte pool.
+TEST_P(FoeGruntTest, TheReleaseHandsTheGruntBack) {
+  if (row.release == 0) GTEST_SKIP() << "this copy has no release of its own";
+  answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
+  grunt(4, kAlert);
+  call(row.release, kGrunt);
+  EXPECT_EQ(calls_of("func_80031824").at(0).args[0], kGrunt);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCopy, FoeGruntTest, testing::ValuesIn(kCopies),

@@ -1,6 +1,8 @@
-// Stage 03's large field enemy: start-up, the choice of the next state,
-// the turn choice, the damage step and the frame; its roaming, pursuit,
-// attack, reaction and dying states; and its pop-up states.
+// The large field enemy on each stage's copy (03 and 05, each on its own
+// tables): start-up, the choice of the next state, the turn choice, the
+// damage step and the frame; its roaming (standing, walking, dashing,
+// turning, facing), pursuit, attack, reaction and dying states; and its
+// pop-up states.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -12,34 +14,33 @@
 
 namespace foe_large_test {
 
-constexpr uint32_t kFrame = 0x80105178;
-constexpr uint32_t kInit = 0x80105360;
-constexpr uint32_t kAct = 0x80105694;
-constexpr uint32_t kRemove = 0x80105900;
-constexpr uint32_t kDie = 0x8010593C;
-constexpr uint32_t kWalk = 0x80105C64;
-constexpr uint32_t kChase = 0x80105F14;
-constexpr uint32_t kFlee = 0x8010616C;
-constexpr uint32_t kThrow = 0x80106508;
-constexpr uint32_t kLeap = 0x801065F8;
-constexpr uint32_t kFlinch = 0x80106880;
-constexpr uint32_t kHopForward = 0x80106950;
-constexpr uint32_t kHopBack = 0x80106BBC;
-constexpr uint32_t kLedgeJump = 0x80106E54;
-constexpr uint32_t kBusy = 0x801070B4;
-constexpr uint32_t kHidden = 0x801071F4;
-constexpr uint32_t kPopup = 0x801072F4;
-constexpr uint32_t kRelay = 0x8010758C;
-constexpr uint32_t kPickTurn = 0x80107878;
-constexpr uint32_t kDamage = 0x80107978;
+// One stage's copy of the large enemy: its routines and its tables (mode,
+// sub-state and the two turn tables).
+struct large_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t frame, init, act, remove, die, walk, chase, flee, throw_, leap, flinch, hop_forward,
+      hop_back, ledge_jump, busy, hidden, popup, relay, pick_turn, damage;
+  uint32_t idle, dash, turn, face;
+  uint32_t modes, sub_states, turns_odd, turns_even;
+};
+
+const large_copy kCopies[] = {
+    {"Stage03", &q5_st03::kModule, 0x80105178, 0x80105360, 0x80105694, 0x80105900, 0x8010593C,
+     0x80105C64, 0x80105F14, 0x8010616C, 0x80106508, 0x801065F8, 0x80106880, 0x80106950,
+     0x80106BBC, 0x80106E54, 0x801070B4, 0x801071F4, 0x801072F4, 0x8010758C, 0x80107878,
+     0x80107978, 0x80105BF8, 0x80105DC4, 0x80106398, 0x8010641C, 0x80116864, 0x80116870,
+     0x801168BC, 0x801168C4},
+    {"Stage05", &q5_st05::kModule, 0x80107E08, 0x80107FF0, 0x80108324, 0x80108590, 0x801085CC,
+     0x801088F4, 0x80108BA4, 0x80108DFC, 0x80109198, 0x80109288, 0x80109510, 0x801095E0,
+     0x8010984C, 0x80109AE4, 0x80109D44, 0x80109E84, 0x80109F84, 0x8010A21C, 0x8010A508,
+     0x8010A608, 0x80108888, 0x80108A54, 0x80109028, 0x801090AC, 0x80130A44, 0x80130A50,
+     0x80130A9C, 0x80130AA4},
+};
 
 constexpr uint32_t kWork = 0x8009F108;
 constexpr uint32_t kPartner = 0x8009F4C8;
 constexpr uint32_t kObject = 0x8009CF88;  // a 268-byte work
-constexpr uint32_t kModes = 0x80116864;
-constexpr uint32_t kSubStates = 0x80116870;
-constexpr uint32_t kTurnsOdd = 0x801168BC;
-constexpr uint32_t kTurnsEven = 0x801168C4;
 constexpr uint32_t kClassTableWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x80090000;
 constexpr uint32_t kClassRecord = 0x80090100;
@@ -48,10 +49,19 @@ constexpr uint32_t kRelayObject = 0x80138094;
 constexpr uint32_t kRelayWorks = 0x801380A0;
 constexpr int32_t kGround = 1000;
 
-class FoeLargeTest : public stage_test::StageLibraryTest {
+class FoeLargeTest : public stage_test::StageLibraryTest,
+                     public testing::WithParamInterface<large_copy> {
  protected:
-  FoeLargeTest() : StageLibraryTest({&q5_st03::kModule}) {
-    load(&q5_st03::kModule);
+  FoeLargeTest()
+      : StageLibraryTest({GetParam().module}),
+        cp(GetParam()),
+        kFrame(cp.frame), kInit(cp.init), kAct(cp.act), kRemove(cp.remove), kDie(cp.die),
+        kWalk(cp.walk), kChase(cp.chase), kFlee(cp.flee), kThrow(cp.throw_), kLeap(cp.leap),
+        kFlinch(cp.flinch), kHopForward(cp.hop_forward), kHopBack(cp.hop_back),
+        kLedgeJump(cp.ledge_jump), kBusy(cp.busy), kHidden(cp.hidden), kPopup(cp.popup),
+        kRelay(cp.relay), kPickTurn(cp.pick_turn), kDamage(cp.damage), kModes(cp.modes),
+        kSubStates(cp.sub_states), kTurnsOdd(cp.turns_odd), kTurnsEven(cp.turns_even) {
+    load(cp.module);
     fill(kWork, 960, 0);
     poke32(kClassTableWord, kClassTable);
     poke32(kClassTable + 4 * 3, kClassRecord);
@@ -100,6 +110,10 @@ class FoeLargeTest : public stage_test::StageLibraryTest {
     return frames;
   }
 
+  const large_copy& cp;
+  const uint32_t kFrame, kInit, kAct, kRemove, kDie, kWalk, kChase, kFlee, kThrow, kLeap, kFlinch,
+      kHopForward, kHopBack, kLedgeJump, kBusy, kHidden, kPopup, kRelay, kPickTurn, kDamage;
+  const uint32_t kModes, kSubStates, kTurnsOdd, kTurnsEven;
   int32_t ground = kGround;
   std::deque<uint32_t> contacts, effects;
   uint32_t object = kObject, heading = 0, turn = 0, behind = 0;
@@ -110,7 +124,7 @@ class FoeLargeTest : public stage_test::StageLibraryTest {
 // The six start variants by the high nibble of +3: sub-state and
 // animation; 3 and 4 hidden without body volume, damage step or shadow
 // (4 with +13 = 0); 5 keeps its angles and height. The low nibble stays.
-TEST_F(FoeLargeTest, StartsInItsSixVariants) {
+TEST_P(FoeLargeTest, StartsInItsSixVariants) {
   struct {
     uint32_t v, sub, anim, flags;
     bool drawn;
@@ -158,7 +172,7 @@ TEST_F(FoeLargeTest, StartsInItsSixVariants) {
 
 // A placement with a high nibble in +12 carries an object 100 above; with
 // no free 268-byte work the enemy starts empty-handed.
-TEST_F(FoeLargeTest, StartsWithItsObjectOrWithout) {
+TEST_P(FoeLargeTest, StartsWithItsObjectOrWithout) {
   for (uint32_t free_work : {kObject, 0u}) {
     SCOPED_TRACE(free_work);
     fill(kWork, 960, 0);
@@ -190,7 +204,7 @@ TEST_F(FoeLargeTest, StartsWithItsObjectOrWithout) {
 // in unless calm and empty-handed), the release after 8, dying or facing
 // after the reactions, 13 and 14 repeated +13 times, then by bit 4, bit 0
 // of +3 or a walk with its turn.
-TEST_F(FoeLargeTest, PicksTheNextSubState) {
+TEST_P(FoeLargeTest, PicksTheNextSubState) {
   struct {
     uint32_t finished, variant, carrying;
     int32_t hp;
@@ -238,7 +252,7 @@ TEST_F(FoeLargeTest, PicksTheNextSubState) {
 
 // The control routine keeps the carried object 100 above and lets the
 // stagger meter decay; the release lets the object go where it is.
-TEST_F(FoeLargeTest, CarriesItsObjectAndDecays) {
+TEST_P(FoeLargeTest, CarriesItsObjectAndDecays) {
   for (uint32_t i = 0; i < 19; ++i) poke32(kSubStates + 4 * i, kRoutine);
   poke8(kWork + 12, 0x10);
   poke32(kWork + 896, kObject);
@@ -256,7 +270,7 @@ TEST_F(FoeLargeTest, CarriesItsObjectAndDecays) {
 // The turn choice: the first running sum of the variant's row above
 // +842 & 15 picks straight, 6, -6, a quarter turn either way (64 frames of
 // 16), or past the total the rest; a row of 16 or more never rests.
-TEST_F(FoeLargeTest, TheTurnWeightsPickTheWalk) {
+TEST_P(FoeLargeTest, TheTurnWeightsPickTheWalk) {
   struct {
     uint32_t variant, random;
     uint32_t sub;
@@ -291,7 +305,7 @@ TEST_F(FoeLargeTest, TheTurnWeightsPickTheWalk) {
 // A blow without kind bits is silent; with bit 3 clear a blow only
 // flashes; blows fill the stagger meter and flinch the enemy on the
 // ground until the meter reaches the class's stagger value.
-TEST_F(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
+TEST_P(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
   poke16(kWork + 22, uint32_t(kGround));
   poke16(kWork + 110, 5);
   poke16(kWork + 840, 0x0E);
@@ -327,7 +341,7 @@ TEST_F(FoeLargeTest, BlowsFlinchUntilTheMeterIsFull) {
 // A heavy blow, or one in the air, always knocks back; a point source
 // turns the enemy toward it (ahead: 11, behind: 10), a push direction
 // turns it along the push (10) or against it (11).
-TEST_F(FoeLargeTest, KnockBacksFaceTheAttacker) {
+TEST_P(FoeLargeTest, KnockBacksFaceTheAttacker) {
   struct {
     uint32_t hit;
     int32_t y;
@@ -365,7 +379,7 @@ TEST_F(FoeLargeTest, KnockBacksFaceTheAttacker) {
 
 // A beaten enemy's next blow knocks it back with the class's stagger
 // value and stops the damage step (bit 2 cleared, bit 3 set).
-TEST_F(FoeLargeTest, ABeatenEnemyIsKnockedBackOnce) {
+TEST_P(FoeLargeTest, ABeatenEnemyIsKnockedBackOnce) {
   poke16(kWork + 22, uint32_t(kGround));
   poke16(kWork + 110, 0);
   poke16(kWork + 840, 0x06);
@@ -382,7 +396,7 @@ TEST_F(FoeLargeTest, ABeatenEnemyIsKnockedBackOnce) {
 // random word, the mode, the animation started on a change and advanced
 // otherwise, the shadow unless bit 5, the body volume 40 below, and the
 // hit word cleared.
-TEST_F(FoeLargeTest, TheFrameRunsTheModeAndTheVolume) {
+TEST_P(FoeLargeTest, TheFrameRunsTheModeAndTheVolume) {
   poke16(0x800C1B60, 5);
   call(kFrame, kWork);
   EXPECT_EQ(calls_of("func_8010D400").size(), 1u);
@@ -429,7 +443,7 @@ TEST_F(FoeLargeTest, TheFrameRunsTheModeAndTheVolume) {
 
 // The ground step: a wall turns the walker about; a drop of 16 walks on,
 // one of 17 puts it back at the edge in the ledge jump.
-TEST_F(FoeLargeTest, WallsTurnAboutAndLedgesAreJumped) {
+TEST_P(FoeLargeTest, WallsTurnAboutAndLedgesAreJumped) {
   struct {
     uint32_t contact;
     int32_t drop;
@@ -463,7 +477,7 @@ TEST_F(FoeLargeTest, WallsTurnAboutAndLedgesAreJumped) {
 // makes it face about (5, 128, the current animation kept); in front
 // within 15 and in range it attacks (leap, or throw when carrying), at 16
 // or at the range's edge it turns and moves on.
-TEST_F(FoeLargeTest, TheChaseAttacksInFrontAndInRange) {
+TEST_P(FoeLargeTest, TheChaseAttacksInFrontAndInRange) {
   state(2, 0);
   call(kChase, kWork);
   EXPECT_EQ(peek16(kWork + 840) & 1, 1u);
@@ -509,7 +523,7 @@ TEST_F(FoeLargeTest, TheChaseAttacksInFrontAndInRange) {
 
 // Fleeing, the enemy hops forward on a clear step when (+842 & 0x1FF) is
 // 0, and keeps fleeing otherwise or after a wall.
-TEST_F(FoeLargeTest, TheFleeHopsNowAndThen) {
+TEST_P(FoeLargeTest, TheFleeHopsNowAndThen) {
   struct {
     uint32_t random, contact, sub;
   } cases[] = {{0x200, 0, 10}, {0x201, 0, 3}, {0x400, 0x200, 3}};
@@ -532,7 +546,7 @@ TEST_F(FoeLargeTest, TheFleeHopsNowAndThen) {
 
 // The busy pause: 12 for 14 frames, 13 for (+842 & 31) + 8, 14 for 7, then
 // done; noticing the player breaks it off with +13 = 0.
-TEST_F(FoeLargeTest, TheBusyPauseHasThreeParts) {
+TEST_P(FoeLargeTest, TheBusyPauseHasThreeParts) {
   poke16(kWork + 842, 0x25);
   state(13, 0);
   call(kBusy, kWork);
@@ -558,7 +572,7 @@ TEST_F(FoeLargeTest, TheBusyPauseHasThreeParts) {
 // forward motion ending after 14 frames; a wall stops the forward motion;
 // 15 landings in 16 recover (animation 19), the 16th falls (20) and drops
 // the carried object behind.
-TEST_F(FoeLargeTest, TheLedgeJumpArcsAndLands) {
+TEST_P(FoeLargeTest, TheLedgeJumpArcsAndLands) {
   for (uint32_t random : {1u, 0x10u}) {
     SCOPED_TRACE(random);
     import_calls.clear();
@@ -619,7 +633,7 @@ TEST_F(FoeLargeTest, TheLedgeJumpArcsAndLands) {
 
 // The throw: after 15 frames the object goes along the heading (32, 16);
 // done 8 frames later.
-TEST_F(FoeLargeTest, TheThrowLetsGoAfterItsTimer) {
+TEST_P(FoeLargeTest, TheThrowLetsGoAfterItsTimer) {
   poke8(kWork + 12, 0x10);
   poke32(kWork + 896, kObject);
   poke8(kObject + 8, 4);
@@ -638,7 +652,7 @@ TEST_F(FoeLargeTest, TheThrowLetsGoAfterItsTimer) {
 // The leap: crouch, then 15 forward with the class's power; touching the
 // player (0x2000000) loses power and forward speed at once; landing slides
 // to a stop, held back at a ledge.
-TEST_F(FoeLargeTest, TheLeapLosesItsPowerOnTouch) {
+TEST_P(FoeLargeTest, TheLeapLosesItsPowerOnTouch) {
   state(7, 0);
   call(kLeap, kWork);
   EXPECT_EQ(run_while(kLeap, 7, 1), 15);
@@ -669,7 +683,7 @@ TEST_F(FoeLargeTest, TheLeapLosesItsPowerOnTouch) {
 
 // The flinch: two phases of five frames, blows only flashing meanwhile,
 // then done with bit 3 back.
-TEST_F(FoeLargeTest, TheFlinchLastsFivePlusFive) {
+TEST_P(FoeLargeTest, TheFlinchLastsFivePlusFive) {
   poke16(kWork + 840, 0x0E);
   state(9, 0);
   call(kFlinch, kWork);
@@ -689,7 +703,7 @@ TEST_F(FoeLargeTest, TheFlinchLastsFivePlusFive) {
 // The hops: forward 13 and back -11 a frame, the object let go forward or
 // behind, blows only flashing until the end; a beaten enemy blinks every
 // fourth frame.
-TEST_F(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
+TEST_P(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
   struct {
     uint32_t entry;
     int32_t speed;
@@ -727,7 +741,7 @@ TEST_F(FoeLargeTest, HopsCarryTheEnemyAndBlink) {
 // Death: six effects at the body points (fewer with a full pool), the
 // burst, bounces starting at -14 and -6, and after the third landing 23
 // blinking frames before it is done.
-TEST_F(FoeLargeTest, TheDyingBodyBouncesTwice) {
+TEST_P(FoeLargeTest, TheDyingBodyBouncesTwice) {
   constexpr uint32_t kFx = 0x800A3B40;
   for (uint32_t free_fx : {6u, 2u}) {
     SCOPED_TRACE(free_fx);
@@ -783,7 +797,7 @@ TEST_F(FoeLargeTest, TheDyingBodyBouncesTwice) {
 
 // The hidden state: a rise lifts the whole-unit height 32 in 8 frames, a
 // sinking lowers it 64; the 16.16 height stays.
-TEST_F(FoeLargeTest, HiddenRisesAndSinksOnlyTheHeight) {
+TEST_P(FoeLargeTest, HiddenRisesAndSinksOnlyTheHeight) {
   poke16(kWork + 22, 500);
   poke32(kWork + 32, 0x12345678);
   state(15, 1);
@@ -803,7 +817,7 @@ TEST_F(FoeLargeTest, HiddenRisesAndSinksOnlyTheHeight) {
 // The thrower rises 60 turning at most 64 a frame, throws on its 16th
 // frame (24, 8), sinks 64 and ends hidden with +13 = 1; without a free
 // work it goes straight back.
-TEST_F(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
+TEST_P(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
   poke16(kWork + 22, 500);
   state(16, 0);
   turn = 64;
@@ -840,7 +854,7 @@ TEST_F(FoeLargeTest, ThePopupThrowsOnItsSixteenthFrame) {
 // The relay: the shared object held 80 above, then thrown to 320 above the
 // partner's first body point at speed 24, the partner's table entry
 // losing bit 0x40 of its +15.
-TEST_F(FoeLargeTest, TheRelayThrowsToItsPartner) {
+TEST_P(FoeLargeTest, TheRelayThrowsToItsPartner) {
   constexpr uint32_t kEntry = 0x8009F888;
   poke32(kRelayObject, kObject);
   poke8(kWork + 14, 2);
@@ -864,5 +878,120 @@ TEST_F(FoeLargeTest, TheRelayThrowsToItsPartner) {
   while (peek8(kWork + 9) == 17) call(kRelay, kWork);
   EXPECT_EQ(peek8(kWork + 13), 1u);
 }
+
+// ---- the plain timed states ------------------------------------------------------
+
+// Standing: animation 0 and 119 frames on the first step, then the count
+// down to below 0 and done; walking and dashing move on their first step
+// and every running frame (walk: animation 1, 89 frames, turning by +102,
+// 48 ahead; dash: animation 10, 14 frames, 128 ahead, no turning) and are
+// done without a move once the time is over; turning: animation 1, the
+// power +848 cleared, then each frame the count and the turn by +102 until
+// done. Steps past 1 do nothing in the first three (the turn's later steps
+// are left out: the stages' descriptions of them differ).
+TEST_P(FoeLargeTest, TheTimedStatesCountTheirFramesAndAreDone) {
+  const struct {
+    const char* what;
+    uint32_t entry, step;
+    int16_t timer;
+    uint32_t anim;       // 0xFF: none requested
+    uint32_t step_after;
+    int16_t timer_after;
+    int32_t heading_after;
+    int32_t forward;     // -1: no move
+    bool done;
+  } cases[] = {
+      {"idle, first", cp.idle, 0, 50, 0, 1, 119, 4000, -1, false},
+      {"idle, counting", cp.idle, 1, 3, 0xFF, 1, 2, 4000, -1, false},
+      {"idle, over", cp.idle, 1, 0, 0xFF, 1, -1, 4000, -1, true},
+      {"idle, step 2", cp.idle, 2, 3, 0xFF, 2, 3, 4000, -1, false},
+      {"walk, first", cp.walk, 0, 50, 1, 1, 89, (4000 + 130) & 0xFFF, 48, false},
+      {"walk, counting", cp.walk, 1, 3, 0xFF, 1, 2, (4000 + 130) & 0xFFF, 48, false},
+      {"walk, over", cp.walk, 1, 0, 0xFF, 1, -1, 4000, -1, true},
+      {"walk, step 2", cp.walk, 2, 3, 0xFF, 2, 3, 4000, -1, false},
+      {"dash, first", cp.dash, 0, 50, 10, 1, 14, 4000, 128, false},
+      {"dash, counting", cp.dash, 1, 3, 0xFF, 1, 2, 4000, 128, false},
+      {"dash, over", cp.dash, 1, 0, 0xFF, 1, -1, 4000, -1, true},
+      {"dash, step 2", cp.dash, 2, 3, 0xFF, 2, 3, 4000, -1, false},
+      {"turn, first", cp.turn, 0, 3, 1, 1, 2, (4000 + 130) & 0xFFF, -1, false},
+      {"turn, over", cp.turn, 1, 0, 0xFF, 1, -1, 4000, -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fill(kWork, 960, 0x2A);
+    poke8(kWork + 2, 3);
+    put_svector(kWork + 20, -2200, kGround, 3100);
+    put_svector(kWork + 44, -2200, kGround, 3100);
+    poke16(kWork + 840, 0x0010);
+    poke16(kWork + 848, 0x1234);
+    poke8(kWork + 172, 0x33);
+    poke16(kWork + 86, 4000);
+    poke16(kWork + 102, 130);
+    poke16(kWork + 844, uint16_t(c.timer));
+    state(1, c.step);
+    call(c.entry, kWork);
+    EXPECT_EQ(peek8(kWork + 10), c.step_after);
+    EXPECT_EQ(peek_s16(kWork + 844), c.timer_after);
+    EXPECT_EQ(peek8(kWork + 172), c.anim == 0xFF ? 0x33u : c.anim);
+    EXPECT_EQ(peek_s16(kWork + 86), c.heading_after);
+    EXPECT_EQ(peek16(kWork + 840) & 1, c.done ? 1u : 0u);
+    const auto moves = calls_of("func_8002FEA4");
+    if (c.forward < 0) {
+      EXPECT_TRUE(moves.empty());
+    } else {
+      ASSERT_EQ(moves.size(), 1u);
+      EXPECT_EQ(std::vector<uint32_t>(moves[0].args.w, moves[0].args.w + 4),
+                (std::vector<uint32_t>{kWork, uint32_t(c.forward), 0, 0}));
+    }
+    EXPECT_EQ(peek16(kWork + 848), c.entry == cp.turn && c.step == 0 ? 0u : 0x1234u);
+  }
+}
+
+// Facing: the first step sets animation 1 and clears the power; a calm
+// variant (+3 below 2) with nothing carried turns away from the player
+// (the player's position first), others toward it; a turn of 0 is done.
+TEST_P(FoeLargeTest, FacingTurnsTowardOrAwayUntilReached) {
+  const struct {
+    const char* what;
+    uint32_t variant, carrying, step, turn;
+    bool away, done;
+    int32_t heading_after;
+  } cases[] = {
+      {"calm, turning away", 1, 0x00, 0, 40, true, false, 4040 & 0xFFF},
+      {"calm and carrying", 1, 0x10, 1, 40, false, false, 4040 & 0xFFF},
+      {"fierce", 2, 0x00, 1, uint32_t(-60), false, false, 3940},
+      {"facing reached", 2, 0x00, 1, 0, false, true, 4000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    fill(kWork, 960, 0x2A);
+    poke8(kWork + 2, 3);
+    poke8(kWork + 3, c.variant);
+    poke8(kWork + 12, c.carrying);
+    put_svector(kWork + 20, -2200, kGround, 3100);
+    poke16(kWork + 840, 0x0010);
+    poke16(kWork + 848, 0x1234);
+    poke16(kWork + 86, 4000);
+    poke16(kWork + 102, 24);
+    state(5, c.step);
+    turn = c.turn;
+    call(cp.face, kWork);
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+    EXPECT_EQ(peek_s16(kWork + 86), c.heading_after);
+    EXPECT_EQ(peek16(kWork + 840) & 1, c.done ? 1u : 0u);
+    EXPECT_EQ(peek16(kWork + 848), c.step == 0 ? 0u : 0x1234u);
+    const port_test::call_words t = calls_of("func_80031BEC").at(0).args;
+    EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4),
+              c.away ? (std::vector<uint32_t>{0x800B51C4, kWork + 20, 4000, 24})
+                     : (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 4000, 24}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStage, FoeLargeTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<large_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace foe_large_test

@@ -1,10 +1,11 @@
-// The field shooter on each stage's copy (0A and 0C, each with its own
-// behaviour table): hits (death at exactly 0, plain, linked to the player,
-// during a knock-back, knock-back by side), the event scene, the behaviours
-// by variant, the timed walk's signed seconds, the wall, the volley's
-// timing, the head shot without a free work and the wreck; in stage 0A the
-// knock-back and the set-up's whole work; each stage's set-up, frame and
-// act on that stage's tables; stage 0C's behaviour rows.
+// The field shooter on each stage's copy (0A, 0C, 10 and 11, each with its
+// own behaviour table): hits (death at exactly 0, plain, linked to the
+// player, during a knock-back, knock-back by side), the event scene, the
+// behaviours by variant, the timed walk, the back-off from a wall, the
+// volley's timing, the head shot without a free work, the wreck, the
+// knock-back and the release; in stage 0A the set-up's whole work; each
+// stage's set-up, frame and act on that stage's tables; stage 0C's
+// behaviour rows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,13 +21,18 @@ struct shooter_copy {
   const char* name;
   const port::module_def* module;
   uint32_t act, mode_set, approach, fire, die, aim, fire_pair, behaviours;
+  uint32_t walk, back_off, knock_back, release;
 };
 
 const shooter_copy kCopies[] = {
     {"Stage0A", &q5_st0a::kModule, 0x80109664, 0x80109978, 0x801099DC, 0x8010A02C, 0x8010A5B0,
-     0x8010A6C0, 0x8010A8B8, 0x801161A0},
+     0x8010A6C0, 0x8010A8B8, 0x801161A0, 0x80109F0C, 0x8010A350, 0x8010A424, 0x80109958},
     {"Stage0C", &q5_st0c::kModule, 0x801065E4, 0x801068F8, 0x8010695C, 0x80106FAC, 0x80107530,
-     0x80107640, 0x80107838, 0x8010D680},
+     0x80107640, 0x80107838, 0x8010D680, 0x80106E8C, 0x801072D0, 0x801073A4, 0x801068D8},
+    {"Stage10", &q5_st10::kModule, 0x80106308, 0x8010661C, 0x80106680, 0x80106CD0, 0x80107254,
+     0x80107364, 0x8010755C, 0x801146B0, 0x80106BB0, 0x80106FF4, 0x801070C8, 0x801065FC},
+    {"Stage11", &q5_st11::kModule, 0x80104F20, 0x80105234, 0x80105298, 0x801058E8, 0x80105E6C,
+     0x80105F7C, 0x80106174, 0x8010A428, 0x801057C8, 0x80105C0C, 0x80105CE0, 0x80105214},
 };
 
 constexpr uint32_t kWork = 0x8009F108;
@@ -280,17 +286,13 @@ TEST_P(FoeShooterTest, DeathThrowsOffAWreck) {
   EXPECT_EQ(calls_of("func_80052528").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStage, FoeShooterTest, testing::ValuesIn(kCopies),
-                         [](const testing::TestParamInfo<shooter_copy>& i) {
-                           return std::string(i.param.name);
-                         });
 
 // The knock-back: a slide away from the attacker's side losing 10 a frame,
 // or the side-hit animation played out; then back to the approach with its
 // weapons and cool-down cleared and the knock-back bit off. Every frame
 // ends standing on the ground unless the map reports floor or ceiling.
-TEST_F(Stage0AFoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) {
-  constexpr uint32_t kKnockBack = 0x8010A424;
+TEST_P(FoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenApproaches) {
+  const uint32_t kKnockBack = cp.knock_back;
   const struct {
     const char* what;
     uint32_t sub, slide, anim, started, control, contact;
@@ -356,6 +358,123 @@ TEST_F(Stage0AFoeShooterTest, TheKnockBackSlidesOrPlaysItsSideAnimationThenAppro
     EXPECT_EQ(peek32(kWork + 32), uint32_t(r.y) << 16);
   }
 }
+
+// The timed walk: while the timer runs it turns body and head toward the
+// player by at most 12, walks at 160 (a step sound 219 when both bits 0x18
+// of +819 are set) and counts down; seeing the player it approaches at
+// once; at 0 its behaviour and step count are cleared and the mode set runs.
+TEST_P(FoeShooterTest, TheTimedWalkTurnsWalksAndCountsDown) {
+  const struct {
+    const char* what;
+    int16_t timer;
+    uint8_t state, slide;
+    uint32_t behaviour;
+    int16_t timer_after;
+    bool walks, sound;
+  } cases[] = {{"walking", 3, 0x08, 0x18, 2, 2, true, true},
+               {"walking quietly", 3, 0x08, 0x10, 2, 2, true, false},
+               {"seeing the player", 1, 0x18, 0x00, 1, 0, true, false},
+               {"timed out", 0, 0x08, 0x18, 0, 0, false, false}};
+  turn = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    put_svector(kWork + 20, -410, 37, 1290);
+    poke8(kWork + 3, 5);  // approaches without moving
+    poke8(kWork + 9, 2);
+    poke16(kWork + 68, 77);
+    poke16(kWork + 86, 4093);
+    poke16(kWork + 812, 300);
+    poke16(kWork + 814, uint16_t(c.timer));
+    poke8(kWork + 816, 0x21);
+    poke8(kWork + 818, c.state);
+    poke8(kWork + 819, c.slide);
+    call(cp.walk, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek_s16(kWork + 814), c.timer_after);
+    if (c.walks) {
+      EXPECT_EQ(peek16(kWork + 86), 2u) << "4093 + 5 wraps";
+      EXPECT_EQ(peek16(kWork + 812), 305u);
+      EXPECT_EQ(peek_s16(kWork + 68), 160);
+      const auto turns = calls_of("func_80031BEC");
+      ASSERT_GE(turns.size(), 2u);
+      EXPECT_EQ(std::vector<uint32_t>(turns[0].args.w, turns[0].args.w + 4),
+                (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 4093, 12}));
+      EXPECT_EQ(std::vector<uint32_t>(turns[1].args.w, turns[1].args.w + 4),
+                (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 302, 12}));
+      const port_test::call_words mv = calls_of("func_8002FEA4").at(0).args;
+      EXPECT_EQ(std::vector<uint32_t>(mv.w, mv.w + 4), (std::vector<uint32_t>{kWork, 160, 0, 0}));
+    } else {
+      EXPECT_EQ(peek16(kWork + 86), 4093u);
+      EXPECT_EQ(peek8(kWork + 816), 0u);
+      EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+    }
+    EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{219} : std::vector<uint32_t>{});
+    if (c.sound) EXPECT_EQ(calls_of("Sound_call2")[0].args[1], kWork + 20);
+  }
+}
+
+// Backing off a wall: while the timer runs it moves along its reversed
+// heading at its speed, a step sound when the counter +816 is 0 (then 48
+// again), stands on the ground, and counts down; at 0 it approaches again
+// with its weapons and cool-down cleared.
+TEST_P(FoeShooterTest, TheBackOffMovesAwayThenApproachesAgain) {
+  answer_import("func_8002FFC4", [](const port_test::import_call&) { return 0u; });
+  const struct {
+    int16_t timer;
+    uint8_t count;
+    uint32_t behaviour;
+    int16_t timer_after;
+    uint8_t count_after;
+    bool moves, sound;
+  } cases[] = {{60, 0, 4, 59, 48, true, true},
+               {7, 9, 4, 6, 8, true, false},
+               {0, 9, 1, 0, 9, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.timer);
+    import_calls.clear();
+    put_svector(kWork + 20, 260, -20, -840);
+    poke32(kWork + 32, uint32_t(-20) << 16);
+    poke8(kWork + 9, 4);
+    poke16(kWork + 68, 96);
+    poke16(kWork + 86, 0x310);
+    poke16(kWork + 814, uint16_t(c.timer));
+    poke8(kWork + 816, c.count);
+    poke8(kWork + 822, 0x0A);
+    poke8(kWork + 827, 0x0B);
+    call(cp.back_off, kWork);
+    EXPECT_EQ(peek8(kWork + 9), c.behaviour);
+    EXPECT_EQ(peek_s16(kWork + 814), c.timer_after);
+    EXPECT_EQ(peek8(kWork + 816), c.count_after);
+    EXPECT_EQ(peek8(kWork + 822), c.moves ? 0x0Au : 0u);
+    EXPECT_EQ(peek8(kWork + 827), c.moves ? 0x0Bu : 0u);
+    EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{219} : std::vector<uint32_t>{});
+    if (c.moves) {
+      const port_test::call_words a = calls_of("func_8002FFC4").at(0).args;
+      EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 6),
+                (std::vector<uint32_t>{kWork + 20, kWork + 28, 0x310 + 2048, 96, 0, 0}));
+      EXPECT_EQ(peek_s16(kWork + 22), 500);
+      EXPECT_EQ(peek32(kWork + 32), 500u << 16);
+    } else {
+      EXPECT_TRUE(calls_of("func_8002FFC4").empty());
+      EXPECT_EQ(peek_s16(kWork + 22), -20);
+    }
+  }
+}
+
+// The mode table's release hands the work back to its pool.
+TEST_P(FoeShooterTest, TheReleaseHandsTheWorkBack) {
+  answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  call(cp.release, kWork);
+  EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(bytes(kWork, 960), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStage, FoeShooterTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<shooter_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // The set-up writes only what it should: the whole work, filled with a
 // pattern, compared with the pattern plus the set-up's fields; a walking

@@ -1,8 +1,10 @@
-// The Kickable in q5_st00: its launch, its flight with kicks and shatters,
-// the bounce step at the floor and the walls, stage 0x0B's break, the speed
-// limit, the landed blink and its frame routine.
+// The Kickable on each stage's copy (00, 05, 06, 0B, 13, 14): its launch,
+// its flight with kicks and shatters, the bounce step at the floor and the
+// walls, stage 0x0B's break, the speed limit, the landed blink, its frame
+// routine and the debris and spark it leaves.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/st00_fixture.h"
@@ -13,16 +15,30 @@ namespace {
 
 using namespace st00_test;
 
-constexpr uint32_t kMain = 0x8010F354;
-constexpr uint32_t kLaunch = 0x8010F47C;
-constexpr uint32_t kFlight = 0x8010F674;
-constexpr uint32_t kVanish = 0x8010F8E8;
-constexpr uint32_t kLanded = 0x8010F9F4;
-constexpr uint32_t kRest = 0x8010FC88;
-constexpr uint32_t kFly = 0x8010FDD4;
-constexpr uint32_t kVelocityStep = 0x80110070;
-constexpr uint32_t kStates = 0x8011C84C;
-constexpr uint32_t kFrames = 0x8011C81C;
+// One stage's copy of the Kickable: its routines and its tables (state
+// routines by +8, sprite frames).
+struct kickable_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, launch, flight, vanish, landed, rest, fly, velocity_step, spark, debris;
+  uint32_t states, frames;
+};
+
+const kickable_copy kCopies[] = {
+    {"Stage00", &q5_st00::kModule, 0x8010F354, 0x8010F47C, 0x8010F674, 0x8010F8E8, 0x8010F9F4,
+     0x8010FC88, 0x8010FDD4, 0x80110070, 0x80110164, 0x801101BC, 0x8011C84C, 0x8011C81C},
+    {"Stage05", &q5_st05::kModule, 0x80121A48, 0x80121B70, 0x80121D68, 0x80121FDC, 0x801220E8,
+     0x8012237C, 0x801224C8, 0x80122764, 0x80122858, 0x801228B0, 0x80132170, 0x80132140},
+    {"Stage06", &q5_st06::kModule, 0x8011D18C, 0x8011D2B4, 0x8011D4AC, 0x8011D720, 0x8011D82C,
+     0x8011DAC0, 0x8011DC0C, 0x8011DEA8, 0x8011DF9C, 0x8011DFF4, 0x8012B6C0, 0x8012B690},
+    {"Stage0B", &q5_st0b::kModule, 0x8011083C, 0x80110964, 0x80110B5C, 0x80110DD0, 0x80110EDC,
+     0x80111170, 0x801112BC, 0x80111558, 0x8011164C, 0x801116A4, 0x8011B758, 0x8011B728},
+    {"Stage13", &q5_st13::kModule, 0x80101F60, 0x80102088, 0x80102280, 0x801024F4, 0x80102600,
+     0x80102894, 0x801029E0, 0x80102C7C, 0x80102D70, 0x80102DC8, 0x8011757C, 0x8011754C},
+    {"Stage14", &q5_st14::kModule, 0x8010FA90, 0x8010FBB8, 0x8010FDB0, 0x80110024, 0x80110130,
+     0x801103C4, 0x80110510, 0x801107AC, 0x801108A0, 0x801108F8, 0x80115E60, 0x80115E30},
+};
+
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kStubState = 0x801E0100;
 
@@ -30,9 +46,10 @@ constexpr uint32_t kStubState = 0x801E0100;
 constexpr uint32_t kKick = kWork268;
 constexpr uint32_t kColourW = kKick + 140;
 
-class KickableTest : public St00Test {
+class KickableTest : public St00Test, public testing::WithParamInterface<kickable_copy> {
  protected:
-  KickableTest() {
+  KickableTest() : St00Test(GetParam().module), cp(GetParam()) {
+    const uint32_t kFrames = cp.frames;
     poke32(kMask268, 0x80000000);
     poke8(kKick, 1);
     poke8(kKick + 1, 96);
@@ -46,16 +63,17 @@ class KickableTest : public St00Test {
   uint32_t sprite_effects() {  // 72-byte works handed out
     return peek32(kMask72);
   }
+  const kickable_copy& cp;
 };
 
 // Power 32, lift 16, heading 0: no x speed, 32 units a frame along -z,
 // 16 a frame up, gravity 2 a frame; the look-back four frames along it.
-TEST_F(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
+TEST_P(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
   put_words(kKick + 28, {0x00640000, 0xFFC00000, 0x00C80000});
   poke16(kKick + 100, 0);
   poke32(kKick + 156, 32);
   poke32(kKick + 160, 16);
-  call(kLaunch, kKick);
+  call(cp.launch, kKick);
   EXPECT_EQ(peek_s16(kKick + 68), 0);
   EXPECT_EQ(peek_s16(kKick + 72), -8192);
   EXPECT_EQ(peek_s16(kKick + 70), -4096);
@@ -79,12 +97,12 @@ TEST_F(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
   poke8(kKick + 8, 0);
   poke32(kKick + 160, 0);
   contacts = {0x1000};
-  call(kLaunch, kKick);
+  call(cp.launch, kKick);
   EXPECT_EQ(peek8(kKick + 8), 4u);
   EXPECT_EQ(peek8(kKick + 13), 0u);
 }
 
-TEST_F(KickableTest, TheVelocityIsHeldWithin96UnitsAFrame) {
+TEST_P(KickableTest, TheVelocityIsHeldWithin96UnitsAFrame) {
   const struct {
     int32_t v, a, held;
   } cases[] = {{0x5F00, 0x200, 0x6000}, {-0x5F00, -0x200, -0x6000}, {0x5E00, 0x200, 0x6000},
@@ -96,7 +114,7 @@ TEST_F(KickableTest, TheVelocityIsHeldWithin96UnitsAFrame) {
       poke16(kKick + 76 + 2 * axis, uint32_t(c.a));
       poke32(kKick + 28 + 4 * axis, 0x10000);
     }
-    call(kVelocityStep, kKick);
+    call(cp.velocity_step, kKick);
     for (uint32_t axis = 0; axis < 3; ++axis) {
       EXPECT_EQ(peek_s16(kKick + 68 + 2 * axis), c.held);
       EXPECT_EQ(peek_s32(kKick + 28 + 4 * axis), 0x10000 + c.held * 256);
@@ -107,7 +125,7 @@ TEST_F(KickableTest, TheVelocityIsHeldWithin96UnitsAFrame) {
 // At the floor a fall above 2560 bounces back up at 5/8 of its speed with
 // half the horizontal speed; 2560 or less rests. Every contact sounds 179
 // and leaves a flash of the sprite; no contact changes nothing.
-TEST_F(KickableTest, TheFloorBouncesOrStopsTheFall) {
+TEST_P(KickableTest, TheFloorBouncesOrStopsTheFall) {
   const struct {
     uint32_t contact;
     int32_t vy;
@@ -129,7 +147,7 @@ TEST_F(KickableTest, TheFloorBouncesOrStopsTheFall) {
     poke16(kKick + 72, uint32_t(-100));
     put_words(kKick + 76, {0x02000000, 0x7});
     contacts = {c.contact};
-    EXPECT_EQ(call(kFly, kKick), c.result);
+    EXPECT_EQ(call(cp.fly, kKick), c.result);
     EXPECT_EQ(peek_s16(kKick + 68), c.vx_after);
     EXPECT_EQ(peek_s16(kKick + 70), c.vy_after);
     EXPECT_EQ(peek_s16(kKick + 72), c.vz_after);
@@ -148,14 +166,14 @@ TEST_F(KickableTest, TheFloorBouncesOrStopsTheFall) {
 // In stage 0x0B the floor at height -1 breaks the Kickable (sound 258, a
 // debris work of class 25, the work released); a wall there is silent but
 // still flashes.
-TEST_F(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
+TEST_P(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
   poke8(kStageByte, 0x0B);
   poke16(kKick + 22, uint32_t(-1));
   put_svector(kKick + 20, 30, -1, 40);
   put_words(kKick + 136, {0xAAAA0001, 0xBBBB0002});
   poke16(kKick + 70, 8000);
   contacts = {0x1000};
-  call(kFly, kKick);
+  call(cp.fly, kKick);
   EXPECT_EQ(peek8(kKick), 0u);
   EXPECT_EQ(peek32(kMask268), 0x80000000u) << "free after the frame";
   EXPECT_EQ(sounds(), std::vector<uint32_t>{258});
@@ -169,7 +187,7 @@ TEST_F(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
   poke32(kMask72, 0);
   poke8(kKick, 1);
   contacts = {0x0400};
-  call(kFly, kKick);
+  call(cp.fly, kKick);
   EXPECT_TRUE(sounds().empty());
   EXPECT_EQ(peek16(kWork72 + 2), 131u);
   EXPECT_EQ(peek8(kKick), 1u);
@@ -177,13 +195,13 @@ TEST_F(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
 
 // Landed: the colour toggles on landed frames 1, 3, ... 13 and every frame
 // from 15; the 31st call shatters it into a spark.
-TEST_F(KickableTest, ALandedKickableBlinksAndShattersAt30) {
+TEST_P(KickableTest, ALandedKickableBlinksAndShattersAt30) {
   poke8(kKick + 8, 3);
   poke32(kColourW, 0x2C808080);
   std::vector<int> bright;
   int calls = 0;
   while (peek8(kKick) != 0 && calls < 40) {
-    call(kLanded, kKick);
+    call(cp.landed, kKick);
     ++calls;
     if (peek8(kKick) != 0 && (peek32(kColourW) & 0xFF) == 0xFF) bright.push_back(calls - 1);
   }
@@ -197,11 +215,11 @@ TEST_F(KickableTest, ALandedKickableBlinksAndShattersAt30) {
 // A kick in flight replaces the velocity along the player's facing and
 // stays in flight; other attacks (by the kick state) and solid works
 // shatter it; a still one ignores solid works.
-TEST_F(KickableTest, KicksAndShattersInFlight) {
+TEST_P(KickableTest, KicksAndShattersInFlight) {
   poke16(kPlayerFacing, 1024);
   poke8(kKick + 8, 1);
   poke32(kKick + 156, 0x20000000);
-  call(kFlight, kKick);
+  call(cp.flight, kKick);
   EXPECT_EQ(peek_s16(kKick + 68), -8192);
   EXPECT_EQ(peek_s16(kKick + 70), -4096);
   EXPECT_EQ(peek_s16(kKick + 72), 0);
@@ -227,7 +245,7 @@ TEST_F(KickableTest, KicksAndShattersInFlight) {
     poke8(kKick + 10, c.kicked);
     poke32(kKick + 156, c.hit);
     poke16(kKick + 124, uint32_t(c.solid));
-    call(kFlight, kKick);
+    call(cp.flight, kKick);
     EXPECT_EQ(peek8(kKick), c.shatters ? 0u : 1u);
     EXPECT_EQ(peek8(kWork72 + 3), c.spark_subtype);
     if (c.shatters) {
@@ -237,15 +255,15 @@ TEST_F(KickableTest, KicksAndShattersInFlight) {
   }
 }
 
-TEST_F(KickableTest, FlightLandsAfter150Frames) {
+TEST_P(KickableTest, FlightLandsAfter150Frames) {
   poke8(kKick + 8, 1);
   poke8(kKick + 12, 148);
-  call(kFlight, kKick);
+  call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 1u);
-  call(kFlight, kKick);
+  call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 1u);
   EXPECT_EQ(peek8(kKick + 12), 150u);
-  call(kFlight, kKick);
+  call(cp.flight, kKick);
   EXPECT_EQ(peek8(kKick + 8), 3u);
   EXPECT_EQ(peek8(kKick + 12), 150u);
 }
@@ -253,12 +271,12 @@ TEST_F(KickableTest, FlightLandsAfter150Frames) {
 // The frame routine: the state's routine, frames 0..5 (of the second set
 // with bit 7), the attack volume on the side of the kick, the shadow; a
 // still Kickable keeps its frame and has no volume.
-TEST_F(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
-  poke32(kStates + 4 * 3, kStubState);
+TEST_P(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
+  poke32(cp.states + 4 * 3, kStubState);
   poke8(kKick + 8, 3);
   put_svector(kKick + 144, 1, 2, 3);
   poke8(kKick + 15, 5);
-  call(kMain, kKick);
+  call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 0u);
   ASSERT_EQ(address_calls.size(), 1u);
   EXPECT_EQ(address_calls[0].args[0], kKick);
@@ -272,11 +290,11 @@ TEST_F(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
   EXPECT_EQ(volumes[0].args[8], 128u);
   EXPECT_EQ(count_of("func_80051BAC"), 1u);
   poke8(kKick + 10, 1);
-  call(kMain, kKick);
+  call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 1u);
   EXPECT_EQ(calls_of("func_800341BC")[1].args[3], 0x4000u);
   poke8(kKick + 3, 1);
-  call(kMain, kKick);
+  call(cp.main, kKick);
   EXPECT_EQ(peek8(kKick + 15), 1u);
   EXPECT_EQ(count_of("func_800341BC"), 2u);
   EXPECT_EQ(count_of("func_8002C8CC"), 3u);
@@ -285,24 +303,57 @@ TEST_F(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
 
 // Rest and vanish take the second set's frame; vanish shows the Kickable
 // at its 16.16 position, leaves a spark and releases the work.
-TEST_F(KickableTest, RestAndVanish) {
+TEST_P(KickableTest, RestAndVanish) {
   poke8(kKick + 3, 0x80);
   poke8(kKick + 15, 2);
   put_words(kKick + 28, {0x00070000, 0xFFF00000, 0x00090000});
-  call(kRest, kKick);
+  call(cp.rest, kKick);
   expect_svector(kKick + 20, 7, -16, 9);
   expect_svector(kKick + 144, 7, -32, 9);
   EXPECT_EQ(peek8(kKick + 150), 0x92u);
   EXPECT_EQ(peek8(kKick + 151), 0xA2u);
   EXPECT_EQ(peek8(kKick) & 2, 2u);
   put_words(kKick + 28, {0x00080000, 0xFFF10000, 0x000A0000});
-  call(kVanish, kKick);
+  call(cp.vanish, kKick);
   expect_svector(kKick + 20, 8, -15, 10);
   expect_svector(kKick + 144, 8, -15, 10);
   EXPECT_EQ(peek8(kKick), 0u);
   EXPECT_EQ(peek8(kWork72 + 2), 0x80u);
   expect_svector(kWork72 + 56, 8, -15, 10);
 }
+
+// The debris of a break: flags 1, class 25 with subtype 0 as one halfword,
+// the Kickable's position at +56; the spark: flags 5, the common class 0x80,
+// subtype 2 once kicked (+10 non-zero) else 66, the position at +56. Nothing
+// else of the effect changes.
+TEST_P(KickableTest, TheDebrisAndTheSparkTakeTheKickablesPosition) {
+  const struct {
+    bool spark;
+    uint8_t kicked;
+    uint8_t flags, cls, subtype;
+  } cases[] = {{false, 0, 1, 25, 0}, {false, 3, 1, 25, 0}, {true, 0, 5, 0x80, 66},
+               {true, 1, 5, 0x80, 2}, {true, 0x80, 5, 0x80, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.spark << " kicked " << int(c.kicked));
+    for (uint32_t i = 0; i < 72; ++i) poke8(kWork72 + i, (i * 5 + 1) & 0xFF);
+    put_svector(kKick + 20, -321, 654, 987);
+    poke16(kKick + 26, 0x1357);
+    poke8(kKick + 10, c.kicked);
+    std::vector<uint8_t> after = bytes(kWork72, 72);
+    call(c.spark ? cp.spark : cp.debris, kKick, kWork72);
+    after[0] = c.flags;
+    after[2] = c.cls;
+    after[3] = c.subtype;
+    const std::vector<uint8_t> pos = bytes(kKick + 20, 8);
+    std::copy(pos.begin(), pos.end(), after.begin() + 56);
+    EXPECT_EQ(bytes(kWork72, 72), after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStage, KickableTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<kickable_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 

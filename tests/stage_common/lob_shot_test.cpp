@@ -1,5 +1,6 @@
-// The thrown sprite shot of q5_st05 and the forest's ballistic shot of
-// q5_st0c (its own copies with its own texture coordinate tables): its look,
+// The thrown sprite shot of q5_st05, the forest's ballistic shot of q5_st0c
+// and the lob shots of q5_st10, q5_st11 and q5_st1d (each copy with its own
+// texture coordinate tables): its look,
 // size, damage and lifetime by kind bits, the flight with its frames, end by
 // lifetime or ground, the burst on the player or the map, and the two burst
 // set-ups.
@@ -23,11 +24,20 @@ struct lob_copy {
   const port::module_def* module;
   uint32_t init, fly, burst;
   uint32_t frames, frames_alt;
+  uint32_t blast_setup, puff_setup;
 };
 void PrintTo(const lob_copy& c, std::ostream* os) { *os << c.name; }
 const lob_copy kCopies[] = {
-    {"q5_st05", &q5_st05::kModule, 0x80120560, 0x80120724, 0x8012098C, 0x80131CC4, 0x80131CD0},
-    {"q5_st0c", &q5_st0c::kModule, 0x80108CDC, 0x80108EA0, 0x80109108, 0x8010D6D8, 0x8010D6E4},
+    {"q5_st05", &q5_st05::kModule, 0x80120560, 0x80120724, 0x8012098C, 0x80131CC4, 0x80131CD0,
+     0x801209F8, 0x80120A38},
+    {"q5_st0c", &q5_st0c::kModule, 0x80108CDC, 0x80108EA0, 0x80109108, 0x8010D6D8, 0x8010D6E4,
+     0x80109174, 0x801091B4},
+    {"q5_st10", &q5_st10::kModule, 0x8010A700, 0x8010A8C4, 0x8010AB2C, 0x801148A8, 0x801148B4,
+     0x8010AB98, 0x8010ABD8},
+    {"q5_st11", &q5_st11::kModule, 0x801071A0, 0x80107364, 0x801075CC, 0x8010A460, 0x8010A46C,
+     0x80107638, 0x80107678},
+    {"q5_st1d", &q5_st1d::kModule, 0x8010F9B4, 0x8010FB78, 0x8010FDE0, 0x80114EE4, 0x80114EF0,
+     0x8010FE4C, 0x8010FE8C},
 };
 
 constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool, id 96
@@ -284,6 +294,33 @@ TEST_P(LobShotTest, TheBurstLeavesItsEffectAndReleasesTheShot) {
       EXPECT_EQ(peek8(kWork72 + 3), 0u);
       expect_svector(kWork72 + 28, 100, -1, 50);
     }
+  }
+}
+
+// The two set-ups by their entries, on an effect work full of a pattern:
+// the blast writes flags 7, class 0x80, subtype 0x42 and the source's 8
+// bytes from +20 at +56; the puff flags 3, class 0x83, subtype 0 and the
+// source's x, -1 and its z at +28; nothing else changes.
+TEST_P(LobShotTest, TheSetUpsWriteOnlyTheirFields) {
+  for (bool blast : {true, false}) {
+    SCOPED_TRACE(blast);
+    spawn(0x01, -321, 654, 987);
+    poke16(kWork + 26, 0x4321);
+    for (uint32_t i = 0; i < 72; ++i) poke8(kWork72 + i, uint8_t(i * 7 + 2));
+    std::vector<uint8_t> after = bytes(kWork72, 72);
+    call(blast ? GetParam().blast_setup : GetParam().puff_setup, kWork, kWork72);
+    after[0] = blast ? 7 : 3;
+    after[2] = blast ? 0x80 : 0x83;
+    after[3] = blast ? 0x42 : 0;
+    if (blast) {
+      const std::vector<uint8_t> pos = bytes(kWork + 20, 8);
+      std::copy(pos.begin(), pos.end(), after.begin() + 56);
+    } else {
+      const uint8_t puff[] = {uint8_t(-321 & 0xFF), uint8_t((-321 >> 8) & 0xFF), 0xFF, 0xFF,
+                              uint8_t(987 & 0xFF), uint8_t(987 >> 8)};
+      std::copy(std::begin(puff), std::end(puff), after.begin() + 28);
+    }
+    EXPECT_EQ(bytes(kWork72, 72), after);
   }
 }
 

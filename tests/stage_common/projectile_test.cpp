@@ -1,10 +1,13 @@
-// Stage 0B's homing projectile: the set-up from the launcher's matrix and
+// The homing projectile on each stage's copy (0B, 10 and 19, each on its own
+// kind records and tables): the set-up from the launcher's matrix and
 // the kind record, the ends (lifetime 0, a listed hit that still flies its
 // frame, the map), the speed used before the acceleration, the homing turn
 // and the scaling of far differences, the glow trail, the launch sounds and
-// the common effects' starts.
+// the common effects' starts; the target and the glow by their own
+// entries; stages 10's and 19's sound, blast adapters and idle rows.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -12,18 +15,30 @@
 
 namespace projectile_test {
 
-constexpr uint32_t kInit = 0x8010E8DC;
-constexpr uint32_t kStep = 0x8010EC84;
-constexpr uint32_t kLaunchSound = 0x8010F128;
-constexpr uint32_t kCountdown = 0x8010F160;
-constexpr uint32_t kFxSpawn = 0x8010F34C;
-constexpr uint32_t kFxSetup8042 = 0x8010F9CC;
-constexpr uint32_t kFxSetup83 = 0x8010FA0C;
-constexpr uint32_t kRecord = 0x8011B4BC + 44 * 2;  // kind 2
-constexpr uint32_t kStarts = 0x8011B5F0;
-constexpr uint32_t kFrames = 0x8011B5F8;
-constexpr uint32_t kEnds = 0x8011B600;
-constexpr uint32_t kGlowCells = 0x8011B608;
+// One stage's copy of the projectile: its routines (the two effect set-ups
+// only in stage 0B's, 0 elsewhere; the sound 324 and the blast adapters
+// only in stages 10's and 19's) and its tables.
+struct projectile_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, step, launch_sound, countdown, fx_spawn, setup_8042, setup_83, target_register,
+      glow_draw;
+  uint32_t kinds, starts, frames, ends, glow_cells;
+  uint32_t sound_324, blast_calls[2], idles[2];
+};
+
+const projectile_copy kCopies[] = {
+    {"Stage0B", &q5_st0b::kModule, 0x8010E8DC, 0x8010EC84, 0x8010F128, 0x8010F160, 0x8010F34C,
+     0x8010F9CC, 0x8010FA0C, 0x8010F1F4, 0x8010F3B8, 0x8011B4BC, 0x8011B5F0, 0x8011B5F8,
+     0x8011B600, 0x8011B608, 0, {0, 0}, {0, 0}},
+    {"Stage10", &q5_st10::kModule, 0x80109AA8, 0x80109E50, 0x8010A2F4, 0x8010A32C, 0x8010A518, 0,
+     0, 0x8010A3C0, 0x8010A584, 0x80114748, 0x8011487C, 0x80114884, 0x8011488C, 0x80114894,
+     0x8010A2D0, {0x8010A380, 0x8010A3A0}, {0x8010A2C8, 0x8010A324}},
+    {"Stage19", &q5_st19::kModule, 0x80108F5C, 0x80109304, 0x801097A8, 0x801097E0, 0x801099CC, 0,
+     0, 0x80109874, 0x80109A38, 0x80117EF8, 0x8011802C, 0x80118034, 0x8011803C, 0x80118044,
+     0x80109784, {0x80109834, 0x80109854}, {0x8010977C, 0x801097D8}},
+};
+
 constexpr uint32_t kWork = 0x8009CF88;
 constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kTarget = 0x80090000;
@@ -35,10 +50,25 @@ std::vector<uint32_t> arg_words(const port_test::call_words& c, size_t n) {
   return std::vector<uint32_t>(c.w, c.w + n);
 }
 
-class ProjectileTest : public stage_test::StageLibraryTest {
+class ProjectileTest : public stage_test::StageLibraryTest,
+                       public testing::WithParamInterface<projectile_copy> {
  protected:
-  ProjectileTest() : StageLibraryTest({&q5_st0b::kModule}) {
-    load(&q5_st0b::kModule);
+  ProjectileTest()
+      : StageLibraryTest({GetParam().module}),
+        cp(GetParam()),
+        kInit(cp.init),
+        kStep(cp.step),
+        kLaunchSound(cp.launch_sound),
+        kCountdown(cp.countdown),
+        kFxSpawn(cp.fx_spawn),
+        kFxSetup8042(cp.setup_8042),
+        kFxSetup83(cp.setup_83),
+        kRecord(cp.kinds + 44 * 2),  // kind 2
+        kStarts(cp.starts),
+        kFrames(cp.frames),
+        kEnds(cp.ends),
+        kGlowCells(cp.glow_cells) {
+    load(cp.module);
     // Kind 2: model class 0x91, subtype 0x22, speed 60, acceleration 3,
     // top 62, turn and threshold words, routine index 1, radius 24,
     // lifetime 5, hit kind 7, map damage 9, ending hits 0x30000000.
@@ -119,6 +149,9 @@ class ProjectileTest : public stage_test::StageLibraryTest {
     address_calls.clear();
   }
 
+  const projectile_copy& cp;
+  const uint32_t kInit, kStep, kLaunchSound, kCountdown, kFxSpawn, kFxSetup8042, kFxSetup83;
+  const uint32_t kRecord, kStarts, kFrames, kEnds, kGlowCells;
   std::vector<int32_t> normalised;
   int32_t turned[3] = {0, 0, 4096};
   uint32_t class_while_binding = 0;
@@ -132,7 +165,7 @@ class ProjectileTest : public stage_test::StageLibraryTest {
 // share; the model under the record's class; the trail, copies and
 // previous position at the start; lifetime 5; the target point; the
 // start routine of index 1.
-TEST_F(ProjectileTest, TheSetUpTakesItsKindRecord) {
+TEST_P(ProjectileTest, TheSetUpTakesItsKindRecord) {
   fill(kWork, 268, 0x55);
   poke8(kWork + 0, 0x01);
   poke8(kWork + 1, 0x62);
@@ -182,7 +215,7 @@ TEST_F(ProjectileTest, TheSetUpTakesItsKindRecord) {
 
 // Lifetime 0: the step that finds it runs the end routine and releases the
 // work without moving it; the map ends it at once too (before the trail).
-TEST_F(ProjectileTest, LifetimeZeroAndTheMapEndItAtOnce) {
+TEST_P(ProjectileTest, LifetimeZeroAndTheMapEndItAtOnce) {
   poke8(kWork + 11, 0);
   call(kStep, kWork);
   EXPECT_EQ(called(), std::vector<uint32_t>{kEndRoutine});
@@ -204,7 +237,7 @@ TEST_F(ProjectileTest, LifetimeZeroAndTheMapEndItAtOnce) {
 // A hit of a listed kind ends it, but the frame still moves it, registers
 // its point, draws the glow and runs the frame routine; an unlisted kind
 // does nothing; a listed hit in the last frame runs the end twice.
-TEST_F(ProjectileTest, AListedHitEndsAfterTheFramesFlight) {
+TEST_P(ProjectileTest, AListedHitEndsAfterTheFramesFlight) {
   const struct {
     uint32_t hit, life;
     std::vector<uint32_t> routines;
@@ -234,7 +267,7 @@ TEST_F(ProjectileTest, AListedHitEndsAfterTheFramesFlight) {
 
 // The velocity takes the speed before this frame's acceleration; the speed
 // then rises by 3 to its top of 62 and stays there.
-TEST_F(ProjectileTest, TheSpeedIsUsedBeforeItRises) {
+TEST_P(ProjectileTest, TheSpeedIsUsedBeforeItRises) {
   const int32_t before[] = {60, 62, 62};
   for (int32_t speed : before) {
     SCOPED_TRACE(speed);
@@ -249,7 +282,7 @@ TEST_F(ProjectileTest, TheSpeedIsUsedBeforeItRises) {
 // is beyond 26750) normalised, turned from the current direction by the
 // steering routine with the record's turn and threshold, kept as the new
 // direction; the trail shifted, newest first.
-TEST_F(ProjectileTest, TheHomingTurnsTowardTheTarget) {
+TEST_P(ProjectileTest, TheHomingTurnsTowardTheTarget) {
   const struct {
     int32_t tx, ty, tz;
     std::vector<int32_t> v;
@@ -286,7 +319,7 @@ TEST_F(ProjectileTest, TheHomingTurnsTowardTheTarget) {
 
 // Four glow sprites along the trail with their cells; a full list leaves
 // one out and the rest are drawn.
-TEST_F(ProjectileTest, TheGlowTrailSkipsASpriteTheListCannotGive) {
+TEST_P(ProjectileTest, TheGlowTrailSkipsASpriteTheListCannotGive) {
   sprites = {0x80080000, 0, 0x80080080, 0x800800C0};
   fill(0x80080000, 0x100, 0xEE);
   call(kStep, kWork);
@@ -311,7 +344,7 @@ TEST_F(ProjectileTest, TheGlowTrailSkipsASpriteTheListCannotGive) {
 
 // The launch sound (321) with a countdown of 10; sound 322 on the tenth
 // countdown frame, then silence.
-TEST_F(ProjectileTest, TheCountdownSoundPlaysOnTheTenthFrame) {
+TEST_P(ProjectileTest, TheCountdownSoundPlaysOnTheTenthFrame) {
   call(kLaunchSound, kWork);
   auto sounds = calls_of("Sound_call2");
   ASSERT_EQ(sounds.size(), 1u);
@@ -327,7 +360,7 @@ TEST_F(ProjectileTest, TheCountdownSoundPlaysOnTheTenthFrame) {
 
 // The blast start (0x4280, flags 5, at the work) unless the pool is full;
 // the two set-ups of a given effect work.
-TEST_F(ProjectileTest, TheCommonEffectsStartAtTheWork) {
+TEST_P(ProjectileTest, TheCommonEffectsStartAtTheWork) {
   fill(kEffect, 72, 0);
   call(kFxSpawn, kWork);
   EXPECT_EQ(peek16(kEffect + 2), 0x4280u);
@@ -340,6 +373,7 @@ TEST_F(ProjectileTest, TheCommonEffectsStartAtTheWork) {
   call(kFxSpawn, kWork);
   EXPECT_EQ(peek16(kEffect + 2), 0u);
 
+  if (kFxSetup8042 == 0) return;  // this copy has no set-ups of its own
   call(kFxSetup8042, kWork, kEffect);
   EXPECT_EQ(peek16(kEffect + 2), 0x4280u);
   EXPECT_EQ(peek8(kEffect + 0), 7u);
@@ -352,5 +386,63 @@ TEST_F(ProjectileTest, TheCommonEffectsStartAtTheWork) {
   EXPECT_EQ(peek_s16(kEffect + 30), -1);
   EXPECT_EQ(peek_s16(kEffect + 32), 300);
 }
+
+// The target by its own entry: the position with the record's radius (24),
+// flags 0x8000, the slot id, the result word +196 and the kind 0x040A0000 +
+// 7, mark 128; the result word is then cleared for the frame's hits.
+TEST_P(ProjectileTest, TheTargetIsOfferedWithTheKindsRadiusAndStrength) {
+  poke32(kWork + 196, 0xC0FFEE);
+  call(cp.target_register, kWork);
+  const port_test::call_words t = calls_of("func_800341BC").at(0).args;
+  EXPECT_EQ(arg_words(t, 9), (std::vector<uint32_t>{kWork + 20, 24, 0, 0x8000, 0x62, kWork + 196,
+                                                     0x040A0007, 0, 128}));
+  EXPECT_EQ(peek32(kWork + 196), 0u);
+}
+
+// The glow by its own entry: the four trail points newest first, each with
+// its pair of the copy's texture table.
+TEST_P(ProjectileTest, TheGlowByItsEntryDrawsTheFourTrailPoints) {
+  fill(0x80080000, 0x100, 0xEE);
+  call(cp.glow_draw, kWork);
+  for (uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t sprite = 0x80080000 + 0x40 * i, u = 0x40 * i, v = 0x40 * i + 0x20;
+    EXPECT_EQ(peek16(sprite + 8), 10 * (i + 1));
+    EXPECT_EQ(peek32(sprite + 12), (v << 8) + u + 0x3D480000);
+    EXPECT_EQ(peek32(sprite + 36), ((v + 31) << 8) | (u + 31));
+  }
+}
+
+// Stages 10's and 19's small routines: sound 324 at the work, the two
+// adapters that start the common blast at the work, and the idle rows.
+TEST_P(ProjectileTest, TheSoundAndBlastAdaptersAndIdleRows) {
+  if (cp.sound_324 == 0) GTEST_SKIP() << "stage 0B has none of these";
+  call(cp.sound_324, kWork);
+  const port_test::call_words snd = calls_of("Sound_call2").at(0).args;
+  EXPECT_EQ(arg_words(snd, 2), (std::vector<uint32_t>{324, kWork + 20}));
+  for (uint32_t entry : cp.blast_calls) {
+    SCOPED_TRACE(entry);
+    fill(kEffect, 72, 0x44);
+    call(entry, kWork);
+    EXPECT_EQ(peek16(kEffect + 2), 0x4280u);
+    EXPECT_EQ(peek8(kEffect + 0), 5u);
+    EXPECT_EQ(peek_s16(kEffect + 56), 100);
+    EXPECT_EQ(peek_s16(kEffect + 58), 200);
+    EXPECT_EQ(peek_s16(kEffect + 60), 300);
+  }
+  for (uint32_t entry : cp.idles) {
+    SCOPED_TRACE(entry);
+    import_calls.clear();
+    const std::vector<uint8_t> before = bytes(kWork, 268);
+    EXPECT_EQ(call(entry, kWork), 0u);
+    EXPECT_EQ(bytes(kWork, 268), before);
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStage, ProjectileTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<projectile_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace projectile_test

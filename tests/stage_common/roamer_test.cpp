@@ -15,20 +15,41 @@
 
 namespace roamer_test {
 
-// One stage's copy of the roamer: its routines and its collision record.
+// One stage's copy of the roamer: its routines, its collision record and
+// talk point, and (where the stage has them) its routine tables by subtype
+// and by mode with the routines that run them. Stages 03 and 0C reach the
+// tables from other files: 0 there.
 struct roamer_copy {
   const char* name;
   const port::module_def* module;
   uint32_t main, talker_main, watch, rand_turn, flight_start, collision;
+  uint32_t init, turn_step, show3, show12, talk_face, talk_point, move_or_vanish, tip_over,
+      rise_away;
+  uint32_t kinds, kinds_table, by_mode, mode_table;
 };
 
 const roamer_copy kCopies[] = {
     {"Stage03", &q5_st03::kModule, 0x8010BB0C, 0x8010BF4C, 0x8010C13C, 0x8010C37C, 0x8010C560,
-     0x801170D4},
+     0x801170D4, 0x8010BA38, 0x8010C0B4, 0x8010C204, 0x8010C224, 0x8010C24C, 0x8011CAA8,
+     0x8010C3F0, 0x8010C460, 0x8010C5F4, 0, 0, 0x8010C4C4, 0x801170CC},
+    {"Stage05", &q5_st05::kModule, 0x80110D38, 0x80111178, 0x80111368, 0x801115A8, 0x8011178C,
+     0x80131374, 0x80110C64, 0x801112E0, 0x80111430, 0x80111450, 0x80111478, 0x80137E80,
+     0x8011161C, 0x8011168C, 0x80111820, 0x80110B98, 0x80131364, 0x801116F0, 0x8013136C},
+    {"Stage08", &q5_st08::kModule, 0x80106910, 0x80106D50, 0x80106F40, 0x80107180, 0x80107364,
+     0x80113AE8, 0x8010683C, 0x80106EB8, 0x80107008, 0x80107028, 0x80107050, 0x80118518,
+     0x801071F4, 0x80107264, 0x801073F8, 0x80106770, 0x80113AD8, 0x801072C8, 0x80113AE0},
+    {"Stage0A", &q5_st0a::kModule, 0x801077D4, 0x80107C14, 0x80107E04, 0x80108044, 0x80108228,
+     0x80116138, 0x80107700, 0x80107D7C, 0x80107ECC, 0x80107EEC, 0x80107F14, 0x8011B608,
+     0x801080B8, 0x80108128, 0x801082BC, 0x80107634, 0x80116128, 0x8010818C, 0x80116130},
     {"Stage0C", &q5_st0c::kModule, 0x80105868, 0x80105CA8, 0x80105E98, 0x801060D8, 0x801062BC,
-     0x8010D65C},
+     0x8010D65C, 0x80105794, 0x80105E10, 0x80105F60, 0x80105F80, 0x80105FA8, 0x801129B0,
+     0x8010614C, 0x801061BC, 0x80106350, 0, 0, 0x80106220, 0x8010D654},
     {"Stage10", &q5_st10::kModule, 0x8010558C, 0x801059CC, 0x80105BBC, 0x80105DFC, 0x80105FE0,
-     0x8011468C},
+     0x8011468C, 0x801054B8, 0x80105B34, 0x80105C84, 0x80105CA4, 0x80105CCC, 0x80114A94,
+     0x80105E70, 0x80105EE0, 0x80106074, 0x801053EC, 0x8011467C, 0x80105F44, 0x80114684},
+    {"Stage11", &q5_st11::kModule, 0x801041A4, 0x801045E4, 0x801047D4, 0x80104A14, 0x80104BF8,
+     0x8010A404, 0x801040D0, 0x8010474C, 0x8010489C, 0x801048BC, 0x801048E4, 0x8010E274,
+     0x80104A88, 0x80104AF8, 0x80104C8C, 0x80104004, 0x8010A3F4, 0x80104B5C, 0x8010A3FC},
 };
 
 constexpr uint32_t kWork = 0x8009F108;
@@ -48,11 +69,13 @@ class RoamerFixture : public stage_test::StageLibraryTest {
       if (!rand_values.empty()) rand_values.pop_front();
       return v;
     });
-    for (const char* quiet : {"func_8002FEA4", "func_80048DAC", "func_8002F9C4", "func_800322A8",
+    for (const char* quiet : {"func_8002FEA4", "func_8002F9C4", "func_800322A8",
                               "func_80032488", "func_80031824", "Sound_call2", "func_80051B68",
-                              "MojiTaskExec2", "func_80039E18", "func_80031198",
-                              "func_80039FAC"})
+                              "MojiTaskExec2", "func_80039E18", "func_80039FAC",
+                              "func_80032538", "func_800334C4", "func_8002C8CC"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    answer_import("func_80048DAC", [this](const port_test::import_call&) { return outside; });
+    answer_import("func_80031198", [this](const port_test::import_call&) { return bearing; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return kGround; });
     answer_import("func_8004B414", [this](const port_test::import_call&) { return contact; });
     answer_import("func_80030254", [this](const port_test::import_call&) { return distance; });
@@ -69,7 +92,7 @@ class RoamerFixture : public stage_test::StageLibraryTest {
 
   const roamer_copy& cp;
   std::deque<uint32_t> rand_values;
-  uint32_t contact = 0, distance = 1000, turn = 0, camera = 0;
+  uint32_t contact = 0, distance = 1000, turn = 0, camera = 0, outside = 0, bearing = 0;
 };
 
 class RoamerTest : public RoamerFixture, public testing::WithParamInterface<roamer_copy> {
@@ -284,6 +307,236 @@ TEST_P(RoamerTest, TheFlightStartPutsTheBirdInTheAir) {
   EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 265u);
 }
 
+// The part bytes: part 3 (+263) alone, parts 1 and 2 (+255, +259)
+// together; 0 shows them for any non-zero flag, 255 hides them; nothing
+// else of the work changes.
+TEST_P(RoamerTest, ShowsAndHidesItsParts) {
+  const struct {
+    bool pair;
+    uint32_t flag;
+    uint8_t value;
+  } cases[] = {{false, 1, 0}, {false, 0x100, 0}, {false, 0, 255},
+               {true, 7, 0},  {true, 0x8000, 0}, {true, 0, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pair << " " << c.flag);
+    fill(kWork, 960, 0x5A);
+    std::vector<uint8_t> after = bytes(kWork, 960);
+    call(c.pair ? cp.show12 : cp.show3, kWork, c.flag);
+    if (c.pair) {
+      after[255] = after[259] = c.value;
+    } else {
+      after[263] = c.value;
+    }
+    EXPECT_EQ(bytes(kWork, 960), after);
+  }
+}
+
+// The turn step by collision flags: 16 on 0x1000, the present one
+// otherwise, turned round on 0x2000; without flags a random one,
+// ((rand x the frame counter) & 15) x 4 - 32. The rates +864 and +868 are
+// cleared either way.
+TEST_P(RoamerTest, TheTurnStepByFlagsOrAtRandom) {
+  const struct {
+    uint32_t flags, rand, frame;
+    int16_t step, after;
+  } cases[] = {{0x1000, 0, 0, 5, 16},  {0x3000, 0, 0, 5, -16}, {0x2000, 0, 0, 5, -5},
+               {0x0400, 0, 0, 7, 7},   {0, 3, 5, 7, 28},       {0, 0x10, 1, 7, -32},
+               {0, 6, 0x10003, 9, -24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.flags << " " << c.rand);
+    fill(kWork, 960, 0x2D);
+    poke16(kWork + 866, uint16_t(c.step));
+    poke16(0x1F800002, c.frame & 0xFFFF);
+    rand_values = {c.rand};
+    std::vector<uint8_t> after = bytes(kWork, 960);
+    call(cp.turn_step, kWork, c.flags);
+    after[864] = after[865] = after[868] = after[869] = 0;
+    after[866] = uint8_t(c.after);
+    after[867] = uint8_t(uint16_t(c.after) >> 8);
+    EXPECT_EQ(bytes(kWork, 960), after);
+  }
+}
+
+// The fall: 4 more speed a frame, the pitch 32 more below 992 and at 1024
+// from there up to 32735; then the pose and the animation step on the work.
+// (A backward pitch is left out: the stages' descriptions of it differ.)
+TEST_P(RoamerTest, TheFallTipsTheBirdOver) {
+  const struct {
+    int16_t pitch, speed, pitch_after, speed_after;
+  } falls[] = {{100, -20, 132, -16}, {991, 7, 1023, 11}, {992, 7, 1024, 11},
+               {1024, 0, 1024, 4},   {32735, 0, 1024, 4}};
+  for (const auto& f : falls) {
+    SCOPED_TRACE(f.pitch);
+    fill(kWork, 960, 0x4C);
+    poke16(kWork + 84, uint16_t(f.pitch));
+    poke16(kWork + 70, uint16_t(f.speed));
+    std::vector<uint8_t> after = bytes(kWork, 960);
+    import_calls.clear();
+    call(cp.tip_over, kWork);
+    after[84] = uint8_t(f.pitch_after);
+    after[85] = uint8_t(uint16_t(f.pitch_after) >> 8);
+    after[70] = uint8_t(f.speed_after);
+    after[71] = uint8_t(uint16_t(f.speed_after) >> 8);
+    EXPECT_EQ(bytes(kWork, 960), after);
+    EXPECT_EQ(import_order({"func_80032538", "func_800334C4"}),
+              (std::vector<std::string>{"func_80032538", "func_800334C4"}));
+    EXPECT_EQ(args_of("func_80032538"), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(args_of("func_800334C4"), std::vector<uint32_t>{kWork});
+  }
+}
+
+// The move: along the speeds +68 and +70; outside the map grid the work is
+// released and 1 returned, else the collision flags go to the word and 0.
+TEST_P(RoamerTest, MovesOrVanishesOffTheMap) {
+  constexpr uint32_t kOut = 0x800A0F00;
+  for (uint32_t off : {0u, 1u}) {
+    SCOPED_TRACE(off);
+    import_calls.clear();
+    fill(kWork, 960, 0x3C);
+    poke16(kWork + 68, uint16_t(-300));
+    poke16(kWork + 70, 45);
+    poke32(kOut, 0xDEADBEEF);
+    outside = off;
+    contact = 0x0A10;
+    EXPECT_EQ(call(cp.move_or_vanish, kWork, kOut), off);
+    const port_test::call_words mv = calls_of("func_8002FEA4")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(mv.w, mv.w + 4),
+              (std::vector<uint32_t>{kWork, uint32_t(-300), 45, 0}));
+    EXPECT_EQ(args_of("func_80048DAC"), std::vector<uint32_t>{kWork + 20});
+    EXPECT_EQ(args_of("func_80031824"), off ? std::vector<uint32_t>{kWork} : std::vector<uint32_t>{});
+    EXPECT_EQ(peek32(kOut), off ? 0xDEADBEEFu : 0x0A10u);
+  }
+}
+
+// Rising away: the climb grows by 16 a frame; the bird is released once its
+// height, read unsigned, lies below the ground less 2000 (the ground here is
+// 1000, so every height from 0 up and below -1000 goes); the move runs and,
+// still on the map, the animation steps.
+TEST_P(RoamerTest, RisesAwayAndIsReleasedHighUp) {
+  const struct {
+    int16_t y;
+    uint32_t off;
+    bool released;
+    size_t steps;
+  } cases[] = {{-900, 0, false, 1}, {-1001, 0, true, 1}, {250, 0, true, 1}, {-900, 1, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    import_calls.clear();
+    fill(kWork, 960, 0x3C);
+    poke16(kWork + 22, uint16_t(c.y));
+    poke16(kWork + 70, uint16_t(-40));
+    poke16(kWork + 68, 12);
+    outside = c.off;
+    call(cp.rise_away, kWork);
+    EXPECT_EQ(peek_s16(kWork + 70), -56);
+    EXPECT_EQ(args_of("func_80048E6C"), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(calls_of("func_80031824").size(), size_t(c.released) + c.off);
+    const port_test::call_words mv = calls_of("func_8002FEA4")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(mv.w, mv.w + 4),
+              (std::vector<uint32_t>{kWork, 12, uint32_t(-56), 0}));
+    EXPECT_EQ(args_of("func_80032488"), std::vector<uint32_t>(c.steps, kWork));
+  }
+}
+
+// Taken up by the player only when the player's talk target is this work:
+// turn speed an eighth of the turn toward the player, the target cleared,
+// the player hidden and in conversation, the talk point (+384, +386 - 32,
+// +388) written to the copy's own area and the camera sent to it.
+TEST_P(RoamerTest, TakesUpThePlayersTalkOntoItsTalkPoint) {
+  constexpr uint32_t kPlayerFlags = 0x800B51B0, kPlayerActions = 0x800B526D;
+  fill(kWork, 960, 0x71);
+  fill(cp.talk_point, 16, 0xEE);
+  poke32(kTalkTarget, kWork + 960);
+  poke8(kPlayerFlags, 0xFF);
+  poke8(kPlayerActions, 0x01);
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  EXPECT_EQ(call(cp.talk_face, kWork), 0u);
+  EXPECT_EQ(bytes(kWork, 960), before);
+  EXPECT_EQ(peek32(kTalkTarget), kWork + 960);
+  EXPECT_TRUE(calls_of("func_80039FAC").empty());
+
+  poke32(kTalkTarget, kWork);
+  poke16(kWork + 86, 1500);
+  put_halves(kWork + 384, {-1234, 567, 3210});
+  poke32(0x800A396C, 0x1C0);
+  turn = uint32_t(-83);
+  bearing = 700;
+  EXPECT_EQ(call(cp.talk_face, kWork), 1u);
+  EXPECT_EQ(peek_s16(kWork + 100), 10);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_EQ(peek8(kPlayerFlags), 0xFDu);
+  EXPECT_EQ(peek8(kPlayerActions), 0x41u);
+  EXPECT_EQ(peek_s32(cp.talk_point), -1234);
+  EXPECT_EQ(peek_s32(cp.talk_point + 4), 535);
+  EXPECT_EQ(peek_s32(cp.talk_point + 8), 3210);
+  EXPECT_EQ(peek32(cp.talk_point + 12), 0xEEEEEEEEu);
+  const port_test::call_words t = calls_of("func_80031BEC")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(t.w, t.w + 4),
+            (std::vector<uint32_t>{kWork + 20, 0x800B51C4, 1500, 2048}));
+  const port_test::call_words h = calls_of("func_80031198")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(h.w, h.w + 2), (std::vector<uint32_t>{0x800B51C4, kWork + 20}));
+  const port_test::call_words cam = calls_of("func_80039FAC")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(cam.w, cam.w + 4),
+            (std::vector<uint32_t>{cp.talk_point, 256, 2748, 0x1C0}));
+}
+
+// The two dispatchers: each first keeps the previous position, the one
+// before it, the rotation and the position's last word (8 bytes each, +20
+// to +44, +28 to +52, +84 to +92, +36 to +60), then runs its table's
+// routine; by subtype (+3) a shadow follows on drawn works, by mode (+8) the
+// routine's result is returned.
+TEST_P(RoamerTest, TheDispatchersKeepThePreviousPositionAndRunTheirTable) {
+  constexpr uint32_t kRoutine = 0x80001230;
+  by_address = [](const port_test::address_call&) { return 0x77u; };
+  const struct {
+    bool by_mode;
+    uint8_t flags;
+  } cases[] = {{false, 0x02}, {false, 0xFD}, {true, 0x02}};
+  for (const auto& c : cases) {
+    const uint32_t routine = c.by_mode ? cp.by_mode : cp.kinds;
+    const uint32_t table = c.by_mode ? cp.mode_table : cp.kinds_table;
+    if (routine == 0) continue;  // stages 03 and 0C keep the subtype table elsewhere
+    SCOPED_TRACE(testing::Message() << c.by_mode << " " << int(c.flags));
+    import_calls.clear();
+    address_calls.clear();
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, (i * 7 + 3) & 0xFF);
+    poke8(kWork, c.flags);
+    poke8(kWork + 3, 1);
+    poke8(kWork + 8, 1);
+    poke32(table, 0x80001110);
+    poke32(table + 4, kRoutine);
+    std::vector<uint8_t> after = bytes(kWork, 960);
+    const uint32_t r = call(routine, kWork);
+    std::copy(after.begin() + 20, after.begin() + 28, after.begin() + 44);
+    std::copy(after.begin() + 28, after.begin() + 36, after.begin() + 52);
+    std::copy(after.begin() + 84, after.begin() + 92, after.begin() + 92);
+    std::copy(after.begin() + 36, after.begin() + 44, after.begin() + 60);
+    EXPECT_EQ(bytes(kWork, 960), after);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    if (c.by_mode) {
+      EXPECT_EQ(r, 0x77u);
+    } else if (c.flags & 0x02) {
+      const port_test::call_words sh = calls_of("func_8002C8CC").at(0).args;
+      EXPECT_EQ(std::vector<uint32_t>(sh.w, sh.w + 4), (std::vector<uint32_t>{kWork, 12, 512, 0}));
+    } else {
+      EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+    }
+  }
+}
+
+// The start-up keeps the copy's own collision record and stands the bird on
+// the ground.
+TEST_P(RoamerTest, TheStartUpKeepsItsCollisionRecord) {
+  fill(kWork, 960, 0xA5);
+  put_svector(kWork + 20, 1234, -77, -4321);
+  call(cp.init, kWork);
+  EXPECT_EQ(peek32(kWork + 120), cp.collision);
+  EXPECT_EQ(peek_s16(kWork + 22), int32_t(kGround));
+  EXPECT_EQ(peek_s16(kWork + 20), 1234);
+  EXPECT_EQ(peek_s16(kWork + 24), -4321);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachStage, RoamerTest, testing::ValuesIn(kCopies),
                          [](const testing::TestParamInfo<roamer_copy>& i) {
                            return std::string(i.param.name);
@@ -292,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(EachStage, RoamerTest, testing::ValuesIn(kCopies),
 // Stage 0C's copy alone.
 class Stage0CRoamerTest : public RoamerFixture {
  protected:
-  Stage0CRoamerTest() : RoamerFixture(kCopies[1]) {}
+  Stage0CRoamerTest() : RoamerFixture(kCopies[4]) {}
 };
 
 // The entries the families also reach by address: the falling step, the

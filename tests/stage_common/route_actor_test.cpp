@@ -1,8 +1,9 @@
-// The route actor on each stage's copy (03 and 0C, each with its own
+// The route actor on each stage's copy (03, 05, 08, 0C and 19, each with its own
 // waypoints, sub-state, mode and parked tables, hints, collision record and
 // data word): the legs and turns of its route, the waypoint events, the
 // warnings, hints and address of its run, the reverse into its final place,
-// the exit to stage 03 and the parked form.
+// the exit to stage 03, the parked form, the start-up, the aim at a
+// waypoint, the routine by subtype and the releases.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -21,15 +22,33 @@ struct route_copy {
   uint32_t frame, frame_parked, main, exit, leg, turn, run, reverse, link_mask, parked_init, board,
       talk;
   uint32_t waypoints, sub_states, hints, modes, parked_modes, collision, data_word;
+  // The start-up, the aim at a waypoint, the routine by subtype with its
+  // table and the two releases to the 268-byte pool (stage 03 keeps the
+  // last three elsewhere: 0).
+  uint32_t init, aim, by_subtype, subtypes, release, release2;
 };
 
 const route_copy kCopies[] = {
     {"Stage03", &q5_st03::kModule, 0x80110C28, 0x80111B64, 0x80110E88, 0x80111070, 0x8011121C,
      0x8011137C, 0x80111524, 0x80111930, 0x80111ABC, 0x80111CAC, 0x80111D64, 0x80111EBC,
-     0x80117388, 0x80117364, 0x801173F8, 0x80117354, 0x80117378, 0x801173FC, 0x80117408},
+     0x80117388, 0x80117364, 0x801173F8, 0x80117354, 0x80117378, 0x801173FC, 0x80117408,
+     0x80110D70, 0x801111A4, 0, 0, 0, 0},
+    {"Stage05", &q5_st05::kModule, 0x80123124, 0x80124060, 0x80123384, 0x8012356C, 0x80123718,
+     0x80123878, 0x80123A20, 0x80123E2C, 0x80123FB8, 0x801241A8, 0x80124260, 0x801243B8,
+     0x801321F0, 0x801321CC, 0x80132260, 0x801321BC, 0x801321E0, 0x80132264, 0x80132270,
+     0x8012326C, 0x801236A0, 0x801230E8, 0x801321B4, 0x8012354C, 0x80124474},
+    {"Stage08", &q5_st08::kModule, 0x8010A94C, 0x8010B888, 0x8010ABAC, 0x8010AD94, 0x8010AF40,
+     0x8010B0A0, 0x8010B248, 0x8010B654, 0x8010B7E0, 0x8010B9D0, 0x8010BA88, 0x8010BBE0,
+     0x80114034, 0x80114010, 0x801140A4, 0x80114000, 0x80114024, 0x801140A8, 0x801140B4,
+     0x8010AA94, 0x8010AEC8, 0x8010A910, 0x80113FF8, 0x8010AD74, 0x8010BC9C},
     {"Stage0C", &q5_st0c::kModule, 0x80109220, 0x8010A15C, 0x80109480, 0x80109668, 0x80109814,
      0x80109974, 0x80109B1C, 0x80109F28, 0x8010A0B4, 0x8010A2A4, 0x8010A35C, 0x8010A4B4,
-     0x8010D738, 0x8010D714, 0x8010D7A8, 0x8010D704, 0x8010D728, 0x8010D7AC, 0x8010D7B8},
+     0x8010D738, 0x8010D714, 0x8010D7A8, 0x8010D704, 0x8010D728, 0x8010D7AC, 0x8010D7B8,
+     0x80109368, 0x8010979C, 0x801091E4, 0x8010D6FC, 0x80109648, 0x8010A570},
+    {"Stage19", &q5_st19::kModule, 0x8010AEF8, 0x8010BE34, 0x8010B158, 0x8010B340, 0x8010B4EC,
+     0x8010B64C, 0x8010B7F4, 0x8010BC00, 0x8010BD8C, 0x8010BF7C, 0x8010C034, 0x8010C18C,
+     0x801181A0, 0x8011817C, 0x80118210, 0x8011816C, 0x80118190, 0x80118214, 0x80118220,
+     0x8010B040, 0x8010B474, 0x8010AEBC, 0x80118164, 0x8010B320, 0x8010C248},
 };
 
 constexpr uint32_t kWork = 0x8009F108;
@@ -562,6 +581,101 @@ TEST_P(RouteActorTest, TheTalkWaitsForThePendingRequest) {
   EXPECT_EQ(peek8(kWork + 10), 1u);
   call(cp.talk, kWork);
   EXPECT_EQ(calls_of("func_80063BC8").size(), 2u);
+}
+
+// The start-up (mode 0): angles, +100 and +112..+119 cleared, speeds and
+// accelerations cleared then acceleration 2, the draw position from the
+// position, limit 320, waypoint 1, the copy's collision record and data
+// word, +110 = 1024, the hint index and latches 0, all four links held,
+// grey, mode 1 with sub-state 0; then the frame of mode 1 runs at once
+// (here the sub-state's routine from the copy's table).
+TEST_P(RouteActorTest, TheStartUpPlacesTheActorAtTheRoutesStartAndRunsAFrame) {
+  for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(i * 9 + 4));
+  for (uint32_t i = 0; i < 4; ++i) poke32(kWork + 204 + 4 * i, kLinked);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 12, 0);
+  put_svector(kWork + 20, -700, 45, 2300);
+  poke32(cp.sub_states, kRoutine);
+  std::vector<uint8_t> expected = bytes(kWork, 960);
+  auto put = [&](uint32_t at, uint32_t n, uint32_t v) {
+    for (uint32_t k = 0; k < n; ++k) expected[at + k] = uint8_t(v >> (8 * k));
+  };
+  put(8, 2, 0x0001);
+  put(16, 4, cp.data_word);
+  put(68, 4, 0);
+  put(72, 4, 0);
+  put(76, 2, 2);
+  put(84, 4, 0);
+  put(88, 2, 0);
+  put(100, 4, 0);
+  put(110, 2, 1024);
+  put(112, 4, 0);
+  put(116, 4, 0);
+  put(120, 4, cp.collision);
+  std::copy(expected.begin() + 20, expected.begin() + 28, expected.begin() + 172);
+  put(180, 4, 0x808080);
+  put(234, 2, 320);
+  put(236, 1, 1);
+  put(238, 4, 15);
+  put(242, 1, 0);
+  call(cp.init, kWork);
+  std::vector<uint8_t> after = bytes(kWork, 960);
+  // The matrix (+140..+171) is built by the stand-ins; the rest must match.
+  for (uint32_t i = 0; i < 960; ++i) {
+    if (i >= 140 && i < 172) continue;
+    if (after[i] != expected[i])
+      ADD_FAILURE() << "byte +" << i << ": " << int(after[i]) << ", expected " << int(expected[i]);
+  }
+  const port_test::call_words model = calls_of("func_8002F9C4").at(0).args;
+  EXPECT_EQ(std::vector<uint32_t>(model.w, model.w + 2), (std::vector<uint32_t>{kWork, 0}));
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+}
+
+// The aim at waypoint n (+236): the heading toward W[n] (masked to 12
+// bits), sub-state 1, both distances the leg's length from W[n - 1] to W[n].
+TEST_P(RouteActorTest, TheAimHeadsForTheWaypointOverTheLegsLength) {
+  fill(kWork, 960, 0x6B);
+  poke8(kWork + 236, 3);
+  put_svector(kWork + 20, -700, 45, 2300);
+  heading = 0x1ABC;
+  distances[wp(2) ^ wp(3)] = 0x2345;
+  std::vector<uint8_t> expected = bytes(kWork, 960);
+  call(cp.aim, kWork);
+  expected[86] = 0xBC;
+  expected[87] = 0x0A;
+  expected[9] = 1;
+  for (uint32_t at : {220u, 224u}) {
+    expected[at] = 0x45;
+    expected[at + 1] = 0x23;
+    expected[at + 2] = expected[at + 3] = 0;
+  }
+  EXPECT_EQ(bytes(kWork, 960), expected);
+  const port_test::call_words h = calls_of("func_80031198").at(0).args;
+  EXPECT_EQ(std::vector<uint32_t>(h.w, h.w + 2), (std::vector<uint32_t>{kWork + 20, wp(3)}));
+  const port_test::call_words d = calls_of("func_800302E4").at(0).args;
+  EXPECT_EQ(std::vector<uint32_t>(d.w, d.w + 2), (std::vector<uint32_t>{wp(2), wp(3)}));
+}
+
+// The routine by subtype (+3) from the copy's table, with the work; and the
+// two releases, each handing the work to the 268-byte pool.
+TEST_P(RouteActorTest, TheSubtypeRoutineAndTheReleases) {
+  if (cp.by_subtype == 0) GTEST_SKIP() << "stage 03 keeps these in other files";
+  answer_import("func_800318D8", [](const port_test::import_call&) { return 0u; });
+  fill(kWork, 960, 0x27);
+  poke8(kWork + 3, 1);
+  put_words(cp.subtypes, {kRoutine + 0x40, kRoutine});
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  call(cp.by_subtype, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  EXPECT_EQ(bytes(kWork, 960), before);
+  for (uint32_t entry : {cp.release, cp.release2}) {
+    SCOPED_TRACE(entry);
+    import_calls.clear();
+    call(entry, kWork);
+    EXPECT_EQ(args_of("func_800318D8"), std::vector<uint32_t>{kWork});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStage, RouteActorTest, testing::ValuesIn(kCopies),

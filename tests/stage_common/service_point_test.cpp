@@ -2,9 +2,10 @@
 // 01), the frame, the replies by history, strikes from the front and
 // negative hits from anywhere, the paid refill with short and exact money,
 // the opening's nine effects (retried on a full pool) and the free refill
-// at even odds, the breaking and the 544/545 counter, and the abort, on
-// stage 05's routines and on stage 10's copies with its own state,
-// sub-state and offset tables; stage 08's copies on its own tables.
+// at even odds, the breaking and the 544/545 counter, the abort, the reply
+// talk, the front test, the reply pick and the talk flag, on the copies of
+// stages 05, 08, 10 and 19, each with its own state, sub-state and offset
+// tables; stage 08's opening effect and tables.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -25,13 +26,24 @@ struct point_copy {
   uint32_t main, init, idle, sub_dispatch, paid_refill, visit, pair_cycle;
   uint32_t states, sub_states, offsets;
   uint32_t talk_block;
+  // The reply talk, the front test, the reply pick and the talk-flag setter
+  // (stage 05's setter lies elsewhere: 0).
+  uint32_t reply_talk, front_test, reply_pick, talk_flag_on;
 };
 void PrintTo(const point_copy& c, std::ostream* os) { *os << c.name; }
 const point_copy kCopies[] = {
     {"q5_st05", &q5_st05::kModule, 0x80127C48, 0x80127D08, 0x80127E64, 0x80127F1C, 0x801280A8,
-     0x801283B0, 0x801289E4, 0x80137658, 0x80137664, 0x80137680, 0x80137674},
+     0x801283B0, 0x801289E4, 0x80137658, 0x80137664, 0x80137680, 0x80137674, 0x80127F58,
+     0x80128930, 0x8012897C, 0},
+    {"q5_st08", &q5_st08::kModule, 0x8010D1A0, 0x8010D260, 0x8010D3BC, 0x8010D474, 0x8010D600,
+     0x8010D908, 0x8010DF3C, 0x80114128, 0x80114134, 0x80114150, 0x80114144, 0x8010D4B0,
+     0x8010DE88, 0x8010DED4, 0x8010DFE8},
     {"q5_st10", &q5_st10::kModule, 0x8010BD88, 0x8010BE48, 0x8010BFA4, 0x8010C05C, 0x8010C1E8,
-     0x8010C4F0, 0x8010CB24, 0x80114914, 0x80114920, 0x8011493C, 0x80114930},
+     0x8010C4F0, 0x8010CB24, 0x80114914, 0x80114920, 0x8011493C, 0x80114930, 0x8010C098,
+     0x8010CA70, 0x8010CABC, 0x8010CBD0},
+    {"q5_st19", &q5_st19::kModule, 0x8010C890, 0x8010C950, 0x8010CAAC, 0x8010CB64, 0x8010CCF0,
+     0x8010CFF8, 0x8010D62C, 0x80118258, 0x80118264, 0x80118280, 0x80118274, 0x8010CBA0,
+     0x8010D578, 0x8010D5C4, 0x8010D6D8},
 };
 // Stage 05's table of offsets by facing.
 constexpr uint32_t kSt05Offsets = 0x80137680;
@@ -376,6 +388,105 @@ TEST_P(ServicePointTest, TheAbortReleasesABrokenPoint) {
   run(kPaidRefill, 20);
   EXPECT_EQ(peek8(kPoint + 8), 1u);
   EXPECT_FALSE(released());
+}
+
+// The reply talk: the player held (+9 = 16, +10 = 0), the reply +11 shown,
+// the wait for the text, and once no camera transition runs the talk target
+// cleared, the player and the point back to idle.
+TEST_P(ServicePointTest, TheReplyTalkShowsTheReplyThenGoesBackToIdle) {
+  bool camera_moving = true;
+  answer_import("func_8003A13C", [&camera_moving](const port_test::import_call&) {
+    return camera_moving ? 1u : 0u;
+  });
+  point(0);
+  poke8(kPoint + 9, 2);
+  poke8(kPoint + 11, 204);
+  poke8(kPlayer + 9, 5);
+  poke8(kPlayer + 10, 7);
+  poke32(kTalkTarget, kPoint);
+  run(copy.reply_talk, 0);
+  EXPECT_EQ(peek8(kPlayer + 9), 16u);
+  EXPECT_EQ(peek8(kPlayer + 10), 0u);
+  EXPECT_EQ(step(), 1u);
+  call(copy.reply_talk, kPoint);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{204});
+  EXPECT_EQ(arg_words(calls_of("MojiTaskExec")[0].args, 3),
+            (std::vector<uint32_t>{0, 0x80200000 + 204, 0xFFFFFFFF}));
+  EXPECT_EQ(step(), 2u);
+  poke32(kTextMask, 0x08000000);
+  call(copy.reply_talk, kPoint);
+  EXPECT_EQ(step(), 2u) << "the text is still open";
+  poke32(kTextMask, 0);
+  call(copy.reply_talk, kPoint);
+  EXPECT_EQ(step(), 3u);
+  call(copy.reply_talk, kPoint);
+  EXPECT_EQ(step(), 3u) << "the camera still moves";
+  EXPECT_EQ(peek32(kTalkTarget), kPoint);
+  camera_moving = false;
+  call(copy.reply_talk, kPoint);
+  EXPECT_EQ(peek32(kTalkTarget), 0u);
+  EXPECT_EQ(peek8(kPlayer + 9), 0u);
+  EXPECT_EQ(peek8(kPlayer + 10), 0u);
+  EXPECT_EQ(peek8(kPoint + 8), 1u);
+  EXPECT_EQ(peek8(kPoint + 9), 0u);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{204}) << "shown once";
+}
+
+// The front test by its entry: the point's position, its front ((+3 x 1024
+// + 3072) & 0xC00) within 511, the work's position and facing within 511;
+// the low byte of the answer.
+TEST_P(ServicePointTest, TheFrontTestAsksForThePointsFrontAndTheWorksFacing) {
+  constexpr uint32_t kWork = 0x8009F108;
+  const struct {
+    uint32_t facing_byte, answer, front, result;
+  } cases[] = {{2, 0x1201, 0x400, 1}, {5, 0x0100, 0, 0}, {7, 0x00FF, 0x800, 0xFF}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.facing_byte);
+    import_calls.clear();
+    point(0);
+    poke8(kPoint + 3, c.facing_byte);
+    poke16(kWork + 86, 0x0ABC);
+    front = c.answer;
+    EXPECT_EQ(call(copy.front_test, kPoint, kWork), c.result);
+    const port_test::call_words a = calls_of("func_80031EF0").at(0).args;
+    EXPECT_EQ(arg_words(a, 6),
+              (std::vector<uint32_t>{kPoint + 56, c.front, 511, kWork + 20, 0x0ABC, 511}));
+  }
+}
+
+// The reply pick by its entry: only for the point the player talks to; by
+// the history opened (203, sub-state 0), bought (202, 1) or fresh (204, 2).
+TEST_P(ServicePointTest, TheReplyPickFollowsTheHistory) {
+  const struct {
+    uint32_t target, history, result, sub, reply;
+  } rows[] = {{kPoint, 0x02, 1, 0, 203}, {kPoint, 0x03, 1, 0, 203}, {kPoint, 0x01, 1, 1, 202},
+              {kPoint, 0x00, 1, 2, 204}, {kPoint + 80, 0x02, 0, 0x5A, 0x5A}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.target << " " << r.history);
+    fill(kPoint, 80, 0x5A);
+    poke8(kPoint + 12, r.history);
+    poke32(kTalkTarget, r.target);
+    EXPECT_EQ(call(copy.reply_pick, kPoint), r.result);
+    EXPECT_EQ(peek8(kPoint + 9), r.sub);
+    EXPECT_EQ(peek8(kPoint + 11), r.reply);
+  }
+}
+
+// The talk-flag setter: flag 1665 + 4a + b in stage 05 room 01 only.
+TEST_P(ServicePointTest, TheTalkFlagIsSetOnlyInStage05Room01) {
+  if (copy.talk_flag_on == 0) GTEST_SKIP() << "stage 05's setter lies in another file";
+  for (uint32_t room : {0x0105u, 0x0205u}) {
+    SCOPED_TRACE(room);
+    poke16(kStageRoom, room);
+    for (uint32_t n : {1673u, 1674u, 1675u, 1677u}) set_flag(n, false);
+    call(copy.talk_flag_on, 1, 5);   // 1665 + 4 + 5
+    call(copy.talk_flag_on, 3, 0);   // 1665 + 12
+    EXPECT_EQ(flag(1674), room == 0x0105);
+    EXPECT_EQ(flag(1677), room == 0x0105);
+    EXPECT_FALSE(flag(1673));
+    EXPECT_FALSE(flag(1675));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, ServicePointTest, testing::ValuesIn(kCopies),

@@ -1,5 +1,6 @@
-// The weapon shot of stage 05 and the forest's held-object shot of stage
-// 0C (its own copies with its own collision record): the aim's spread by
+// The weapon shot of stage 05, the forest's held-object shot of stage 0C
+// and the straight shots of stages 10 and 11 (each copy with its own
+// collision record): the aim's spread by
 // level and form, the event camera's pitch, the speed by level and the 0x40
 // form's pushed start, the flight and its ends (target, map, stop request,
 // range), the attack segment's flags and hit word, and the effect's
@@ -28,6 +29,8 @@ void PrintTo(const shot_copy& c, std::ostream* os) { *os << c.name; }
 const shot_copy kCopies[] = {
     {"q5_st05", &q5_st05::kModule, 0x80126990, 0x80126D98, 0x80126F10, 0x80127054, 0x801323F4},
     {"q5_st0c", &q5_st0c::kModule, 0x8010A5E0, 0x8010A9E8, 0x8010AB60, 0x8010ACA4, 0x8010D7C4},
+    {"q5_st10", &q5_st10::kModule, 0x8010AF9C, 0x8010B3A4, 0x8010B51C, 0x8010B660, 0x801148D4},
+    {"q5_st11", &q5_st11::kModule, 0x801076F8, 0x80107B00, 0x80107C78, 0x80107DBC, 0x8010A484},
 };
 constexpr uint32_t kShot = 0x800BFB20;
 constexpr uint32_t kEffect = 0x800A3B40;

@@ -67,12 +67,15 @@ void timed_start(guest_rec& w, uint32_t anim, int32_t time) {
 }
 
 // A timed moving state (the walk, the dash): moves on its first frame and
-// every running frame; done without moving once the time is over.
+// every running frame; done without moving once the time is over. Later
+// steps do nothing.
 void timed_move(module_instance* m, uint32_t work, uint32_t anim, int32_t time, int32_t speed,
                 bool turns) {
   guest_rec w{m, work};
   if (w.get(kFoeStep) == 0) {
     timed_start(w, anim, time);
+  } else if (w.get(kFoeStep) != 1) {
+    return;
   } else if (foe_tick(w)) {
     foe_done(w);
     return;
@@ -202,13 +205,13 @@ void hop_start(module_instance* m, uint32_t work, uint32_t anim, int32_t speed) 
 
 // ---- roaming and pursuit ------------------------------------------------------------
 
-// Sub-state 0: stands for 120 frames.
+// Sub-state 0: stands for 120 frames (later steps do nothing).
 uint32_t Foe_large_idle(module_instance* m, uint32_t work) {
   fn_frame f(m);
   guest_rec w{m, work};
   if (w.get(kFoeStep) == 0) {
     timed_start(w, 0, 119);
-  } else if (foe_tick(w)) {
+  } else if (w.get(kFoeStep) == 1 && foe_tick(w)) {
     foe_done(w);
   }
   return 0;
