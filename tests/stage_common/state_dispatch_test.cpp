@@ -31,8 +31,8 @@ class StateDispatchTest : public port_test::OverlayTest {
   StateDispatchTest()
       : OverlayTest({&q5_shl02::kModule, &q5_shl04::kModule, &q5_shl0a::kModule,
                      &q5_shl0c::kModule, &q5_st00::kModule, &q5_st02::kModule, &q5_st03::kModule,
-                     &q5_st04::kModule, &q5_st05::kModule,
-                     &q5_st07::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
+                     &q5_st04::kModule, &q5_st05::kModule, &q5_st06::kModule,
+                     &q5_st07::kModule, &q5_st08::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
                      &q5_st14::kModule, &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
                      &q5_st1d::kModule}) {
     by_address = [](const port_test::address_call& c) { return c.address == kRoutine ? 0x600Du : 0; };
@@ -341,6 +341,70 @@ TEST_F(StateDispatchTest, TheOneLineRoutinesInEveryCopy) {
     EXPECT_TRUE(g.intact());
   }
   EXPECT_TRUE(address_calls.empty());
+}
+
+// The empty routines of the state tables: called with a work, they change
+// nothing and call nothing.
+TEST_F(StateDispatchTest, TheEmptyRoutinesLeaveTheWorkAlone) {
+  const struct {
+    const port::module_def* module;
+    uint32_t entry;
+  } cases[] = {
+      {&q5_st06::kModule, 0x80103238}, {&q5_st06::kModule, 0x80103384},
+      {&q5_st06::kModule, 0x80103A84}, {&q5_st06::kModule, 0x80103BDC},
+      {&q5_st06::kModule, 0x80103DC0}, {&q5_st06::kModule, 0x80103F34},
+      {&q5_st06::kModule, 0x801043F4}, {&q5_st06::kModule, 0x801045AC},
+      {&q5_st06::kModule, 0x80104D20}, {&q5_st06::kModule, 0x801052E8},
+      {&q5_st06::kModule, 0x801054A0}, {&q5_st06::kModule, 0x80105C34},
+      {&q5_st06::kModule, 0x801067BC}, {&q5_st06::kModule, 0x801067C4},
+      {&q5_st06::kModule, 0x80107AE8}, {&q5_st06::kModule, 0x80107F1C},
+      {&q5_st06::kModule, 0x8011A1FC}, {&q5_st06::kModule, 0x8011C5D8},
+      {&q5_st08::kModule, 0x80109B3C}, {&q5_st08::kModule, 0x8010A8E8},
+      {&q5_st08::kModule, 0x8010F324}, {&q5_st16::kModule, 0x80102C50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
+    load(c.module);
+    fill(kWork, 960, 0x5A);
+    call(c.entry, kWork);
+    EXPECT_EQ(bytes(kWork, 960), std::vector<uint8_t>(960, 0x5A));
+  }
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_TRUE(import_calls.empty());
+}
+
+// Stage 06's position syncs: the action of the work's byte +12 from the
+// copy's own table, then the place (+1064) and the position (+28), as they
+// stand after the action, rounded into their halfwords (+1080, +20).
+TEST_F(StateDispatchTest, ThePositionSyncRunsTheActionThenRoundsBothPlaces) {
+  constexpr uint32_t kPlayer = 0x801E8000;
+  const struct {
+    uint32_t entry, table;
+  } cases[] = {{0x80106720, 0x801245AC}, {0x80108074, 0x80124954}};
+  by_address = [this](const port_test::address_call& c) {
+    if (c.address == kRoutine) put_words(c.args[0] + 28, {1234u << 16, uint32_t(-56) << 16, 789u << 16});
+    return 0u;
+  };
+  load(&q5_st06::kModule);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    address_calls.clear();
+    fill(kPlayer, 1100, 0x5A);
+    fill(c.table, 32, 0xEE);
+    poke8(kPlayer + 12, 3);
+    poke32(c.table + 12, kRoutine);
+    put_words(kPlayer + 28, {1000u << 16, uint32_t(-200) << 16, 3000u << 16});
+    put_words(kPlayer + 1064, {77u << 16, 88u << 16, uint32_t(-99) << 16});
+    call(c.entry, kPlayer);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls[0].args[0], kPlayer);
+    EXPECT_EQ((std::vector<int32_t>{peek_s16(kPlayer + 20), peek_s16(kPlayer + 22), peek_s16(kPlayer + 24)}),
+              (std::vector<int32_t>{1234, -56, 789}));
+    EXPECT_EQ((std::vector<int32_t>{peek_s16(kPlayer + 1080), peek_s16(kPlayer + 1082),
+                                    peek_s16(kPlayer + 1084)}),
+              (std::vector<int32_t>{77, 88, -99}));
+    EXPECT_EQ(peek16(kPlayer + 26), 0x5A5Au);
+  }
 }
 
 TEST_F(StateDispatchTest, TheZStepOfTheFirstCopyMovesFiveUnits) {
