@@ -32,7 +32,8 @@ class StateDispatchTest : public port_test::OverlayTest {
       : OverlayTest({&q5_shl02::kModule, &q5_shl04::kModule, &q5_shl0a::kModule,
                      &q5_shl0c::kModule, &q5_st00::kModule, &q5_st02::kModule, &q5_st03::kModule,
                      &q5_st04::kModule, &q5_st05::kModule, &q5_st06::kModule,
-                     &q5_st07::kModule, &q5_st08::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
+                     &q5_st07::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule,
+                     &q5_st15::kModule, &q5_st1b::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
                      &q5_st14::kModule, &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
                      &q5_st1d::kModule}) {
     by_address = [](const port_test::address_call& c) { return c.address == kRoutine ? 0x600Du : 0; };
@@ -77,6 +78,16 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st05::kModule, 0x801169F0, 8, 0x801317FC},
       {&q5_st07::kModule, 0x801043B4, 8, 0x80106BFC},
       {&q5_st0e::kModule, 0x80105FF4, 8, 0x801103FC},
+      {&q5_st0e::kModule, 0x80109058, 8, 0x80110538},   // the placement control's
+      {&q5_st08::kModule, 0x80109710, 8, 0x80113FC4},   // the grid movers'
+      {&q5_st08::kModule, 0x8010EFE8, 8, 0x80114214},   // the mover group's
+      {&q5_st08::kModule, 0x80111608, 8, 0x8011833C},   // the palette's
+      {&q5_st0a::kModule, 0x80113A68, 8, 0x80116574},   // the particles'
+      {&q5_st14::kModule, 0x80104EDC, 8, 0x801159E0},   // the common effect's
+      {&q5_st15::kModule, 0x80102080, 8, 0x8010318C},
+      {&q5_st06::kModule, 0x80119EC0, 8, 0x80125A5C},   // Obj_state_dispatch2: the mover group's
+      {&q5_st1b::kModule, 0x8010BE80, 8, 0x80113E48},   // the cell animator's
+      {&q5_st1b::kModule, 0x8010C1C0, 8, 0x80113E50},   // the recovery spot's
       {&q5_st05::kModule, 0x80128AD0, 8, 0x80137690},   // the box's
       {&q5_st00::kModule, 0x80113010, 9, 0x8011CA10},   // Obj_state9_dispatch
       {&q5_st05::kModule, 0x80128D08, 9, 0x801376A8},   // the closed box's
@@ -405,6 +416,32 @@ TEST_F(StateDispatchTest, ThePositionSyncRunsTheActionThenRoundsBothPlaces) {
               (std::vector<int32_t>{77, 88, -99}));
     EXPECT_EQ(peek16(kPlayer + 26), 0x5A5Au);
   }
+}
+
+// Stage 0C's hit-clearing dispatch: the state routine of its table sees the
+// frame's hit word +72, which is cleared afterwards; nothing else changes.
+TEST_F(StateDispatchTest, TheHitClearingDispatchClearsWord72AfterTheState) {
+  load(&q5_st0c::kModule);
+  fill(kWork, 80, 0x5A);
+  fill(0x8010D848, 16, 0xEE);
+  poke8(kWork + 8, 2);
+  poke32(0x8010D848 + 8, kRoutine);
+  poke32(kWork + 72, 0x20000001);
+  uint32_t seen = 0;
+  by_address = [this, &seen](const port_test::address_call& c) {
+    seen = peek32(c.args[0] + 72);
+    return 0u;
+  };
+  call(0x8010B7EC, kWork);
+  ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  EXPECT_EQ(seen, 0x20000001u);
+  EXPECT_EQ(peek32(kWork + 72), 0u);
+  std::vector<uint8_t> rest = bytes(kWork, 80);
+  rest.erase(rest.begin() + 72, rest.begin() + 76);
+  std::vector<uint8_t> want(76, 0x5A);
+  want[8] = 2;
+  EXPECT_EQ(rest, want);
 }
 
 TEST_F(StateDispatchTest, TheZStepOfTheFirstCopyMovesFiveUnits) {
