@@ -1,6 +1,6 @@
 // The common five-state sprite effect (set-up by subtype, flash, growth,
 // shrink, fade-and-grow) on q5_st00's and the copies of q5_st0a, q5_st0b,
-// q5_st11 and q5_st14, each on its own tables, and the growth step's second
+// q5_st11, q5_st13 and q5_st14, each on its own tables, and the growth step's second
 // compiled form in q5_st0b, on a 72-byte work in slot 0 of its pool.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ class FxCommonTest : public port_test::OverlayTest {
  protected:
   FxCommonTest()
       : OverlayTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st11::kModule,
-                     &q5_st14::kModule}) {
+                     &q5_st13::kModule, &q5_st14::kModule}) {
     load(&q5_st00::kModule);
     poke8(kStartSizes, 32);
     poke8(kStartSizes + 1, 32);
@@ -81,6 +81,8 @@ const fx_copy kCopies[] = {
      0x8080004A, 0x8080004D, 0x80800050},
     {"q5_st11", &q5_st11::kModule, 0x80107EF8, 0x80108188, 0x801081EC, 0x801082D0, 0x80108324,
      0x808C0000, 0x808C0003, 0x808C0008},
+    {"q5_st13", &q5_st13::kModule, 0x80104654, 0x801048E4, 0x80104948, 0x80104A2C, 0x80104A80,
+     0x80900000, 0x80900003, 0x80900008},
     {"q5_st14", &q5_st14::kModule, 0x80104F18, 0x801051A8, 0x8010520C, 0x801052F0, 0x80105344,
      0x80920000, 0x80920003, 0x80920008},
 };
