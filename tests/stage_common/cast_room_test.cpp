@@ -3,10 +3,12 @@
 // hand-over, the skip bit in every step), the two cuts' cues at their
 // frames, and the face actor: set-up with its hold counter, the
 // halfword-only walk, the poses' face script pairs by the event timer and
-// the 42 x 51 face step.
+// the 42 x 51 face step, on stage 0E's and stage 14's copies of the actor.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,54 @@ class CastRoomTest : public RuinTest {
 
   uint32_t hold = 0, reading = 0, skip = 0;
   uint32_t actor = 0;
+};
+
+// A stage's copy of the face actor: its routines and its tables. Stage
+// 14's face start takes the work before the block.
+struct actor_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, setup, walk, pose16, pose17, pose18, pose20, start, step;
+  uint32_t sub_states, pairs_a, pairs_b;
+  bool start_takes_work;
+};
+void PrintTo(const actor_copy& c, std::ostream* os) { *os << c.name; }
+const actor_copy kActors[] = {
+    {"q5_st0e", &q5_st0e::kModule, 0x80100B38, 0x80100BAC, 0x80100CA8, 0x80100D88, 0x80100E00,
+     0x80100EE8, 0x80100F50, 0x80101090, 0x801010D8, 0x80110150, 0x8011024C, 0x80110270, false},
+    {"q5_st14", &q5_st14::kModule, 0x8010E03C, 0x8010E0B0, 0x8010E1AC, 0x8010E28C, 0x8010E304,
+     0x8010E3EC, 0x8010E454, 0x8010E594, 0x8010E5DC, 0x80115C58, 0x80115D54, 0x80115D78, true},
+};
+
+class CastActorTest : public CastRoomTest, public testing::WithParamInterface<actor_copy> {
+ protected:
+  CastActorTest()
+      : copy(GetParam()),
+        kActorMain(copy.main),
+        kSetup(copy.setup),
+        kWalk(copy.walk),
+        kPose16(copy.pose16),
+        kPose17(copy.pose17),
+        kPose18(copy.pose18),
+        kPose20(copy.pose20),
+        kStep(copy.step),
+        kSubStates(copy.sub_states) {
+    load(copy.module);
+    for (uint32_t n = 0; n < 9; ++n) {
+      poke32(copy.pairs_a + 4 * n, pair_a(n));
+      poke32(copy.pairs_b + 4 * n, pair_b(n));
+    }
+  }
+  void face_start(uint32_t block, uint32_t n) {
+    if (copy.start_takes_work)
+      call(copy.start, actor, block, n);
+    else
+      call(copy.start, block, n);
+  }
+
+  const actor_copy& copy;
+  const uint32_t kActorMain, kSetup, kWalk, kPose16, kPose17, kPose18, kPose20, kStep;
+  const uint32_t kSubStates;
 };
 
 TEST_F(CastRoomTest, TheDirectorsFiveSteps) {
@@ -199,7 +249,7 @@ TEST_F(CastRoomTest, ACueThroughAnEmptyCastSlotWritesNothing) {
 // The set-up runs every frame while the sub-state stays 0: the hold
 // counter grows, and the animation advances only in the frame after it
 // wraps to 0.
-TEST_F(CastRoomTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
+TEST_P(CastActorTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
   poke32(kSubStates, kSetup);
   poke8(actor + 3, 1);
   poke32(actor + 136, 0x80170000);
@@ -234,7 +284,7 @@ TEST_F(CastRoomTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
 
 // The walk moves only the halfword position, 3 a frame along the
 // subtype's axis; the previous-frame blocks follow.
-TEST_F(CastRoomTest, TheWalkMovesOnlyTheHalfwordPosition) {
+TEST_P(CastActorTest, TheWalkMovesOnlyTheHalfwordPosition) {
   for (uint32_t subtype : {0u, 1u}) {
     SCOPED_TRACE(subtype);
     fill(actor, 120, 0);
@@ -259,7 +309,7 @@ TEST_F(CastRoomTest, TheWalkMovesOnlyTheHalfwordPosition) {
 
 // The poses' face pairs by the event timer, each in the frame in which
 // the timer equals its value.
-TEST_F(CastRoomTest, ThePosesStartTheirFacePairsAtTheirTimes) {
+TEST_P(CastActorTest, ThePosesStartTheirFacePairsAtTheirTimes) {
   const struct {
     uint32_t routine, anim;
     std::vector<std::pair<int32_t, uint32_t>> at;  // (timer, pair), 99: none
@@ -290,7 +340,7 @@ TEST_F(CastRoomTest, ThePosesStartTheirFacePairsAtTheirTimes) {
   }
 }
 
-TEST_F(CastRoomTest, PosePartsAndFacings) {
+TEST_P(CastActorTest, PosePartsAndFacings) {
   const struct {
     uint32_t routine, subtype;
     int32_t facing;  // -1: unchanged
@@ -320,12 +370,12 @@ TEST_F(CastRoomTest, PosePartsAndFacings) {
 
 // The stage's start entry takes (block, n); the 42 x 51 step shifts part 16
 // from 17 and part 18 from 19 to the cell of 6 columns, only on a change.
-TEST_F(CastRoomTest, TheFaceStepOn42By51Cells) {
+TEST_P(CastActorTest, TheFaceStepOn42By51Cells) {
   const uint32_t block = actor + 1280, a = 0x80180000 + 0x40 * 3, b = 0x80181000 + 0x40 * 3;
   put_halves(a, {4, 9, 0x7FFF});
   put_halves(b, {7, 0x3FFF});
   poke32(actor + 136, 0x80170000);
-  call(kStart, block, 3);
+  face_start(block, 3);
   EXPECT_EQ(peek32(block + 12), a);
   EXPECT_EQ(peek32(block + 16), b);
   EXPECT_EQ(peek_s16(block + 2), -1);
@@ -337,5 +387,10 @@ TEST_F(CastRoomTest, TheFaceStepOn42By51Cells) {
   EXPECT_EQ(args_of("func_8002D320", 3)[0], (std::vector<uint32_t>{0x80170000, 0x00110010, 0x1009}));
   EXPECT_EQ(args_of("func_8002D320", 3)[1], (std::vector<uint32_t>{0x80170000, 0x00130012, 0x1007}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, CastActorTest, testing::ValuesIn(kActors),
+                         [](const testing::TestParamInfo<actor_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace cast_room_test
