@@ -1,4 +1,4 @@
-// Stage 0E's scene: the director's five steps (the refused hold, the music
+// Stage 0E's and stage 14's scene: the director's five steps (the refused hold, the music
 // wait, the first cut's set-up, the fade wait, the second cut's load and
 // hand-over, the skip bit in every step), the two cuts' cues at their
 // frames, and the face actor: set-up with its hold counter, the
@@ -18,11 +18,8 @@ namespace cast_room_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kDirector = 0x801005A0, kCut1 = 0x801009AC, kCut2 = 0x80100AC0;
-constexpr uint32_t kActorMain = 0x80100B38, kSetup = 0x80100BAC, kWalk = 0x80100CA8,
-                   kPose16 = 0x80100D88, kPose17 = 0x80100E00, kPose18 = 0x80100EE8,
-                   kPose20 = 0x80100F50, kStart = 0x80101090, kStep = 0x801010D8;
-constexpr uint32_t kSubStates = 0x80110150, kPairsA = 0x8011024C, kPairsB = 0x80110270;
+// Stage 0E's face script pairs, which the base fixture seeds.
+constexpr uint32_t kPairsA = 0x8011024C, kPairsB = 0x80110270;
 constexpr uint32_t kEvent = 0x800C4C48;
 constexpr uint32_t kTimer = 0x800C4C58;
 constexpr uint32_t kMusicFade = 0x80098788, kCameraList = 0x800BC7F0;
@@ -63,6 +60,33 @@ class CastRoomTest : public RuinTest {
 
   uint32_t hold = 0, reading = 0, skip = 0;
   uint32_t actor = 0;
+};
+
+// A stage's copy of the scene director and its cut cues, with the tables
+// and the second cut's file it names.
+struct director_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t director, cut1, cut2;
+  uint32_t spawn_a, spawn_b, keys_cut1, keys_cut2, cut1_rec, cut2_rec, second_file;
+};
+void PrintTo(const director_copy& c, std::ostream* os) { *os << c.name; }
+const director_copy kDirectors[] = {
+    {"q5_st0e", &q5_st0e::kModule, 0x801005A0, 0x801009AC, 0x80100AC0, 0x8010FF50, 0x8010FF64,
+     0x8010FF78, 0x8010FFC8, 0x80110118, 0x80110128, 0x20000016},
+    {"q5_st14", &q5_st14::kModule, 0x80100784, 0x80100B88, 0x80100C9C, 0x80115094, 0x801150A8,
+     0x801150BC, 0x8011510C, 0x80115214, 0x80115224, 0x2001000C},
+};
+
+class CastDirectorTest : public CastRoomTest, public testing::WithParamInterface<director_copy> {
+ protected:
+  CastDirectorTest()
+      : copy(GetParam()), kDirector(copy.director), kCut1(copy.cut1), kCut2(copy.cut2) {
+    load(copy.module);
+  }
+
+  const director_copy& copy;
+  const uint32_t kDirector, kCut1, kCut2;
 };
 
 // A stage's copy of the face actor: its routines and its tables. Stage
@@ -113,7 +137,7 @@ class CastActorTest : public CastRoomTest, public testing::WithParamInterface<ac
   const uint32_t kSubStates;
 };
 
-TEST_F(CastRoomTest, TheDirectorsFiveSteps) {
+TEST_P(CastDirectorTest, TheDirectorsFiveSteps) {
   poke32(kCameraList, 0x12345678);
   call(kDirector, kEvent);  // a refused hold waits
   call(kDirector, kEvent);
@@ -140,10 +164,10 @@ TEST_F(CastRoomTest, TheDirectorsFiveSteps) {
   EXPECT_EQ(args_of("func_8001E6C0", 3), (std::vector<std::vector<uint32_t>>{{0, 0, 0}}));
   EXPECT_EQ(peek32(kEvent + 12), 0u);
   EXPECT_EQ(scene_flags(), 2u);
-  EXPECT_EQ(peek32(kCameraList), 0x8010FF78u);
-  EXPECT_EQ(peek32(kEvent + 164), 0x80110118u);
+  EXPECT_EQ(peek32(kCameraList), copy.keys_cut1);
+  EXPECT_EQ(peek32(kEvent + 164), copy.cut1_rec);
   EXPECT_EQ(args_of("func_8001EAE8", 1),
-            (std::vector<std::vector<uint32_t>>{{0x8010FF50}, {0x8010FF64}}));
+            (std::vector<std::vector<uint32_t>>{{copy.spawn_a}, {copy.spawn_b}}));
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
   EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
 
@@ -157,7 +181,7 @@ TEST_F(CastRoomTest, TheDirectorsFiveSteps) {
 
   call(kDirector, kEvent);
   EXPECT_EQ(step(), 4u);
-  EXPECT_EQ(args_of("func_8001D58C", 1), (std::vector<std::vector<uint32_t>>{{0x20000016}}));
+  EXPECT_EQ(args_of("func_8001D58C", 1), (std::vector<std::vector<uint32_t>>{{copy.second_file}}));
   EXPECT_EQ(args_of("func_80017C30", 1), (std::vector<std::vector<uint32_t>>{{1}}));
 
   call(kDirector, kEvent);  // not reading yet
@@ -173,15 +197,15 @@ TEST_F(CastRoomTest, TheDirectorsFiveSteps) {
   EXPECT_EQ(step(), 0u);
   EXPECT_EQ(peek8(kEvent + 4), 7u);
   EXPECT_EQ(scene_flags(), 2u);
-  EXPECT_EQ(peek32(kCameraList), 0x8010FFC8u);
-  EXPECT_EQ(peek32(kEvent + 164), 0x80110128u);
+  EXPECT_EQ(peek32(kCameraList), copy.keys_cut2);
+  EXPECT_EQ(peek32(kEvent + 164), copy.cut2_rec);
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 7u);
   EXPECT_EQ(calls_of("func_8001F070").size(), 7u);
 }
 
 // START held: bit 0 in every step, and the steps still all run.
-TEST_F(CastRoomTest, ASkipRequestSetsTheBitInEveryStep) {
+TEST_P(CastDirectorTest, ASkipRequestSetsTheBitInEveryStep) {
   hold = 1;
   reading = 0x20;
   skip = 1;
@@ -198,7 +222,7 @@ TEST_F(CastRoomTest, ASkipRequestSetsTheBitInEveryStep) {
 
 // Cut 1 over its frames: the actor's sub-states at 5, 67, 141, the
 // footsteps at 9, 25, 41, 57, 72, 85, the cut's object removed at 205.
-TEST_F(CastRoomTest, TheFirstCutsCuesFallOnTheirFrames) {
+TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
   const uint32_t gone = take(kPool80, 9);
   poke32(kEvent + 36, actor);
   poke32(kEvent + 40, gone);
@@ -235,7 +259,7 @@ TEST_F(CastRoomTest, TheFirstCutsCuesFallOnTheirFrames) {
   }
 }
 
-TEST_F(CastRoomTest, ACueThroughAnEmptyCastSlotWritesNothing) {
+TEST_P(CastDirectorTest, ACueThroughAnEmptyCastSlotWritesNothing) {
   const std::vector<uint32_t> low = words(0, 4);
   for (uint32_t f : {5u, 67u, 141u, 205u}) {
     poke32(kEvent + 16, f);
@@ -388,6 +412,10 @@ TEST_P(CastActorTest, TheFaceStepOn42By51Cells) {
   EXPECT_EQ(args_of("func_8002D320", 3)[1], (std::vector<uint32_t>{0x80170000, 0x00130012, 0x1007}));
 }
 
+INSTANTIATE_TEST_SUITE_P(Copies, CastDirectorTest, testing::ValuesIn(kDirectors),
+                         [](const testing::TestParamInfo<director_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 INSTANTIATE_TEST_SUITE_P(Copies, CastActorTest, testing::ValuesIn(kActors),
                          [](const testing::TestParamInfo<actor_copy>& i) {
                            return std::string(i.param.name);

@@ -99,6 +99,8 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st02::kModule, 0x801056E8, 3, 0x80107B44},   // Obj_state3_dispatch2
       {&q5_st03::kModule, 0x80101D18, 4, 0x80115370},   // Obj_state4_dispatch
       {&q5_st04::kModule, 0x80101B44, 4, 0x8010AFC0},   // Obj_state4_dispatch2
+      {&q5_st14::kModule, 0x80100748, 4, 0x80115088},   // the face scene's
+      {&q5_st14::kModule, 0x80100CC4, 4, 0x80115244},
       {&q5_st0d::kModule, 0x80107540, 843, 0x8010E3FC}, // Obj_state843_dispatch
       {&q5_st13::kModule, 0x8010AB84, 843, 0x801183FC},
   };
