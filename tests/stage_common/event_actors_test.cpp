@@ -34,10 +34,13 @@ const actor_copy kSt03{&q5_st03::kModule, 0x8011C8C0, 0x8011C910, 0x8011C810, 0x
 const actor_copy kSt13{&q5_st13::kModule, 0x80118A98, 0x80118AE8, 0x801189E8, 0x80118AEC,
                        0x80118C10, 0x80118C24, 0x80118C2C, 0x8011417C, 0x801149E4,
                        0x801142D4, 0x8011465C, 0x80114748};
+const actor_copy kSt1b{&q5_st1b::kModule, 0x80113CAC, 0x80113CFC, 0x80113BFC, 0x80113D00,
+                       0x80113E24, 0x80113E38, 0x80113E40, 0x8010B9DC, 0x8010C244,
+                       0x8010BB34, 0x8010BEBC, 0x8010BFA8};
 
 class EventActorsTest : public port_test::OverlayTest {
  protected:
-  EventActorsTest() : OverlayTest({&q5_st03::kModule, &q5_st13::kModule}) {
+  EventActorsTest() : OverlayTest({&q5_st03::kModule, &q5_st13::kModule, &q5_st1b::kModule}) {
     // The sheet record: its frame records are kSheetFrames.
     answer_import("func_8002DC84", [this](const port_test::import_call& c) {
       fill(c.args[0], 16, 0);
@@ -73,7 +76,7 @@ class EventActorsTest : public port_test::OverlayTest {
 // every call; marker 255 restarts the list; marker 0 ends it with the index
 // past the last shown entry, after which nothing is written.
 TEST_F(EventActorsTest, TheSpriteAnimatorWalksItsList) {
-  for (const actor_copy* c : {&kSt03, &kSt13}) {
+  for (const actor_copy* c : {&kSt03, &kSt13, &kSt1b}) {
     SCOPED_TRACE(c->module->name);
     load(c->module);
     seed_frames(*c);
@@ -216,7 +219,7 @@ TEST_F(EventActorsTest, TheRestingActorsSequence) {
 // The set-up needs both data blocks and writes no cell; each channel
 // starts with its entry 0 duration.
 TEST_F(EventActorsTest, TheCellWorkSetsUpWithoutWritingACell) {
-  for (const actor_copy* c : {&kSt03, &kSt13}) {
+  for (const actor_copy* c : {&kSt03, &kSt13, &kSt1b}) {
     for (uint32_t missing : {0u, 1u, 2u}) {
       SCOPED_TRACE(testing::Message() << c->module->name << " " << missing);
       load(c->module);

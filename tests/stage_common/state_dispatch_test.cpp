@@ -119,14 +119,24 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
 }
 
 TEST_F(StateDispatchTest, TheTwoLevelFormTakesTheSubtypesTableThenTheState) {
-  load(&q5_st03::kModule);
-  poke8(kWork + 3, 2);
-  poke8(kWork + 8, 1);
-  poke32(0x8011C8E4 + 4 * 2, kSubtypeTable);
-  poke32(kSubtypeTable + 4 * 1, kRoutine);
-  EXPECT_EQ(call(0x8011379C, kWork), 0x600Du);
-  ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
-  EXPECT_EQ(address_calls[0].args[0], kWork);
+  const struct {
+    const port::module_def* module;
+    uint32_t entry, subtypes;
+  } cases[] = {{&q5_st03::kModule, 0x8011379C, 0x8011C8E4},
+               {&q5_st1b::kModule, 0x8010B8A0, 0x80113CD0}};  // the face cast's
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.module->name);
+    load(c.module);
+    address_calls.clear();
+    fill(kWork, 16, 0x5A);
+    poke8(kWork + 3, 2);
+    poke8(kWork + 8, 1);
+    poke32(c.subtypes + 4 * 2, kSubtypeTable);
+    poke32(kSubtypeTable + 4 * 1, kRoutine);
+    EXPECT_EQ(call(c.entry, kWork), 0x600Du);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
 }
 
 TEST_F(StateDispatchTest, ARoutineThatSetsTheStateRunsTheNewOneOnTheNextCallOnly) {
