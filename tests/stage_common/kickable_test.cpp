@@ -1,8 +1,10 @@
-// The Kickable in q5_st00: its launch, its flight with kicks and shatters,
+// The Kickable in q5_st00 and its copy in q5_st09: its launch, its flight with kicks and shatters,
 // the bounce step at the floor and the walls, stage 0x0B's break, the speed
 // limit, the landed blink and its frame routine.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/st00_fixture.h"
@@ -13,16 +15,20 @@ namespace {
 
 using namespace st00_test;
 
-constexpr uint32_t kMain = 0x8010F354;
-constexpr uint32_t kLaunch = 0x8010F47C;
-constexpr uint32_t kFlight = 0x8010F674;
-constexpr uint32_t kVanish = 0x8010F8E8;
-constexpr uint32_t kLanded = 0x8010F9F4;
-constexpr uint32_t kRest = 0x8010FC88;
-constexpr uint32_t kFly = 0x8010FDD4;
-constexpr uint32_t kVelocityStep = 0x80110070;
-constexpr uint32_t kStates = 0x8011C84C;
-constexpr uint32_t kFrames = 0x8011C81C;
+// A copy: its routines and its state and frame tables.
+struct kick_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, launch, flight, vanish, landed, rest, fly, velocity_step;
+  uint32_t states, frames;
+};
+void PrintTo(const kick_copy& c, std::ostream* os) { *os << c.name; }
+const kick_copy kCopies[] = {
+    {"q5_st00", &q5_st00::kModule, 0x8010F354, 0x8010F47C, 0x8010F674, 0x8010F8E8, 0x8010F9F4,
+     0x8010FC88, 0x8010FDD4, 0x80110070, 0x8011C84C, 0x8011C81C},
+    {"q5_st09", &q5_st09::kModule, 0x80112B5C, 0x80112C84, 0x80112E7C, 0x801130F0, 0x801131FC,
+     0x80113490, 0x801135DC, 0x80113878, 0x8011E2A8, 0x8011E278},
+};
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kStubState = 0x801E0100;
 
@@ -30,9 +36,22 @@ constexpr uint32_t kStubState = 0x801E0100;
 constexpr uint32_t kKick = kWork268;
 constexpr uint32_t kColourW = kKick + 140;
 
-class KickableTest : public St00Test {
+class KickableTest : public testing::WithParamInterface<kick_copy>, public St00Test {
  protected:
-  KickableTest() {
+  KickableTest()
+      : St00Test({&q5_st00::kModule, &q5_st09::kModule}),
+        copy(GetParam()),
+        kMain(copy.main),
+        kLaunch(copy.launch),
+        kFlight(copy.flight),
+        kVanish(copy.vanish),
+        kLanded(copy.landed),
+        kRest(copy.rest),
+        kFly(copy.fly),
+        kVelocityStep(copy.velocity_step),
+        kStates(copy.states),
+        kFrames(copy.frames) {
+    load(copy.module);
     poke32(kMask268, 0x80000000);
     poke8(kKick, 1);
     poke8(kKick + 1, 96);
@@ -46,11 +65,15 @@ class KickableTest : public St00Test {
   uint32_t sprite_effects() {  // 72-byte works handed out
     return peek32(kMask72);
   }
+
+  const kick_copy& copy;
+  const uint32_t kMain, kLaunch, kFlight, kVanish, kLanded, kRest, kFly, kVelocityStep;
+  const uint32_t kStates, kFrames;
 };
 
 // Power 32, lift 16, heading 0: no x speed, 32 units a frame along -z,
 // 16 a frame up, gravity 2 a frame; the look-back four frames along it.
-TEST_F(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
+TEST_P(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
   put_words(kKick + 28, {0x00640000, 0xFFC00000, 0x00C80000});
   poke16(kKick + 100, 0);
   poke32(kKick + 156, 32);
@@ -84,7 +107,7 @@ TEST_F(KickableTest, TheLaunchTurnsPowerLiftAndHeadingIntoAVelocity) {
   EXPECT_EQ(peek8(kKick + 13), 0u);
 }
 
-TEST_F(KickableTest, TheVelocityIsHeldWithin96UnitsAFrame) {
+TEST_P(KickableTest, TheVelocityIsHeldWithin96UnitsAFrame) {
   const struct {
     int32_t v, a, held;
   } cases[] = {{0x5F00, 0x200, 0x6000}, {-0x5F00, -0x200, -0x6000}, {0x5E00, 0x200, 0x6000},
@@ -107,7 +130,7 @@ TEST_F(KickableTest, TheVelocityIsHeldWithin96UnitsAFrame) {
 // At the floor a fall above 2560 bounces back up at 5/8 of its speed with
 // half the horizontal speed; 2560 or less rests. Every contact sounds 179
 // and leaves a flash of the sprite; no contact changes nothing.
-TEST_F(KickableTest, TheFloorBouncesOrStopsTheFall) {
+TEST_P(KickableTest, TheFloorBouncesOrStopsTheFall) {
   const struct {
     uint32_t contact;
     int32_t vy;
@@ -148,7 +171,7 @@ TEST_F(KickableTest, TheFloorBouncesOrStopsTheFall) {
 // In stage 0x0B the floor at height -1 breaks the Kickable (sound 258, a
 // debris work of class 25, the work released); a wall there is silent but
 // still flashes.
-TEST_F(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
+TEST_P(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
   poke8(kStageByte, 0x0B);
   poke16(kKick + 22, uint32_t(-1));
   put_svector(kKick + 20, 30, -1, 40);
@@ -177,7 +200,7 @@ TEST_F(KickableTest, Stage0BsFloorAtMinusOneBreaksIt) {
 
 // Landed: the colour toggles on landed frames 1, 3, ... 13 and every frame
 // from 15; the 31st call shatters it into a spark.
-TEST_F(KickableTest, ALandedKickableBlinksAndShattersAt30) {
+TEST_P(KickableTest, ALandedKickableBlinksAndShattersAt30) {
   poke8(kKick + 8, 3);
   poke32(kColourW, 0x2C808080);
   std::vector<int> bright;
@@ -197,7 +220,7 @@ TEST_F(KickableTest, ALandedKickableBlinksAndShattersAt30) {
 // A kick in flight replaces the velocity along the player's facing and
 // stays in flight; other attacks (by the kick state) and solid works
 // shatter it; a still one ignores solid works.
-TEST_F(KickableTest, KicksAndShattersInFlight) {
+TEST_P(KickableTest, KicksAndShattersInFlight) {
   poke16(kPlayerFacing, 1024);
   poke8(kKick + 8, 1);
   poke32(kKick + 156, 0x20000000);
@@ -237,7 +260,7 @@ TEST_F(KickableTest, KicksAndShattersInFlight) {
   }
 }
 
-TEST_F(KickableTest, FlightLandsAfter150Frames) {
+TEST_P(KickableTest, FlightLandsAfter150Frames) {
   poke8(kKick + 8, 1);
   poke8(kKick + 12, 148);
   call(kFlight, kKick);
@@ -253,7 +276,7 @@ TEST_F(KickableTest, FlightLandsAfter150Frames) {
 // The frame routine: the state's routine, frames 0..5 (of the second set
 // with bit 7), the attack volume on the side of the kick, the shadow; a
 // still Kickable keeps its frame and has no volume.
-TEST_F(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
+TEST_P(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
   poke32(kStates + 4 * 3, kStubState);
   poke8(kKick + 8, 3);
   put_svector(kKick + 144, 1, 2, 3);
@@ -285,7 +308,7 @@ TEST_F(KickableTest, TheFrameRoutineAnimatesAndRegistersTheVolume) {
 
 // Rest and vanish take the second set's frame; vanish shows the Kickable
 // at its 16.16 position, leaves a spark and releases the work.
-TEST_F(KickableTest, RestAndVanish) {
+TEST_P(KickableTest, RestAndVanish) {
   poke8(kKick + 3, 0x80);
   poke8(kKick + 15, 2);
   put_words(kKick + 28, {0x00070000, 0xFFF00000, 0x00090000});
@@ -303,6 +326,11 @@ TEST_F(KickableTest, RestAndVanish) {
   EXPECT_EQ(peek8(kWork72 + 2), 0x80u);
   expect_svector(kWork72 + 56, 8, -15, 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, KickableTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<kick_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 

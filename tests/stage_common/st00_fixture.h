@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -44,7 +45,9 @@ struct class_row {
 
 class St00Test : public port_test::OverlayTest {
  protected:
-  St00Test() : OverlayTest({&q5_st00::kModule}) {
+  St00Test() : St00Test({&q5_st00::kModule}) {}
+  // With other modules installed beside stage 00's (loaded first).
+  explicit St00Test(std::vector<const port::module_def*> modules) : OverlayTest(std::move(modules)) {
     load(&q5_st00::kModule);
     poke32(kClassWord, kRecords);
     poke32(kRecords + 4 * kClass, kRecord);
