@@ -1,4 +1,4 @@
-// Particles in q5_st00 and the copies of q5_st0b and q5_st19, each on its
+// Particles in q5_st00 and the copies of q5_st0a, q5_st0b and q5_st19, each on its
 // own tables: the emitter's set-up and pre-run, its steps and
 // the order of its random words, the particles' life, growth, rise and
 // grey, the class routine; the spawner class routine's two instances and
@@ -34,6 +34,9 @@ const particle_copy kCopies[] = {
     {"q5_st0b", &q5_st0b::kModule, 0x80113410, 0x8011349C, 0x80113A40, 0x801134F0, 0x8011352C,
      0x80113674, 0x801136D4, 0x801137DC, 0x8011BC6C, 0x8011BC74, 0, 0, 0, 0x80113848,
      0x8011396C, 0x8011BC60, 0x8011BC7C},
+    // Stage 0A holds neither the spawner class routine nor the fading sprites.
+    {"q5_st0a", &q5_st0a::kModule, 0x80113988, 0x80113A14, 0x80113A48, 0x80113A68, 0x80113AA4,
+     0x80113BEC, 0x80113C4C, 0, 0, 0, 0, 0, 0, 0, 0, 0x80116574, 0},
     // Stage 19 holds no emitter spawner.
     {"q5_st19", &q5_st19::kModule, 0x8010E6D8, 0x8010E764, 0x8010E798, 0x8010E7B8, 0x8010E7F4,
      0x8010E93C, 0, 0x8010EAA4, 0x801182F8, 0x80118300, 0, 0, 0, 0x8010EB10, 0x8010EC34,
@@ -48,7 +51,7 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
                       public port_test::OverlayTest {
  protected:
   ParticlesTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st0b::kModule, &q5_st19::kModule}),
+      : OverlayTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st19::kModule}),
         copy(GetParam()),
         kStep(copy.step),
         kStart(copy.start),
@@ -250,6 +253,7 @@ TEST_P(ParticlesTest, TheClassRoutineTellsParticlesFromEmitters) {
 // Both instances of the spawner class routine: a spawner (+13 = 0) by its
 // kind, a child by its mode, each on its own tables.
 TEST_P(ParticlesTest, TheSpawnerRoutineTellsSpawnersFromChildren) {
+  if (copy.spawner_run == 0) GTEST_SKIP() << copy.name << " holds no spawner class routine";
   const struct {
     uint32_t entry, modes, kinds;
   } cases[] = {{copy.spawner_run, copy.spawner_modes, copy.spawner_kinds},
@@ -278,6 +282,7 @@ TEST_P(ParticlesTest, TheSpawnerRoutineTellsSpawnersFromChildren) {
 // The fading sprites' spawner makes a child at its ages 0 and 16 and is
 // freed at 16; a full pool skips a child, not the ageing.
 TEST_P(ParticlesTest, TheFadeSpawnerMakesTwoChildrenAndEnds) {
+  if (kFadeStep == 0) GTEST_SKIP() << copy.name << " holds no fading sprites";
   const struct {
     uint32_t kind, tint;
     bool full_at_first;
@@ -328,6 +333,7 @@ TEST_P(ParticlesTest, TheFadeSpawnerMakesTwoChildrenAndEnds) {
 // over its last 32 by 4, ending black; kind 1 fades in and stays; another
 // kind keeps black. Each ends (mode 1) on its life's last frame.
 TEST_P(ParticlesTest, TheFadingSpritesColourOverItsLife) {
+  if (kFadeStep == 0) GTEST_SKIP() << copy.name << " holds no fading sprites";
   put_words(kTints, {0x010101, 0x010001});
   const struct {
     uint32_t kind, tint, life;
