@@ -1,4 +1,5 @@
-// The Kickable in q5_st00 and its copy in q5_st09: its launch, its flight with kicks and shatters,
+// The Kickable in q5_st00 and its copies in q5_st05, q5_st06, q5_st09,
+// q5_st0a and q5_st14: its launch, its flight with kicks and shatters,
 // the bounce step at the floor and the walls, stage 0x0B's break, the speed
 // limit, the landed blink and its frame routine.
 #include <gtest/gtest.h>
@@ -19,15 +20,23 @@ using namespace st00_test;
 struct kick_copy {
   const char* name;
   const port::module_def* module;
-  uint32_t main, launch, flight, vanish, landed, rest, fly, velocity_step;
+  uint32_t main, launch, flight, vanish, landed, rest, fly, velocity_step, spark, debris;
   uint32_t states, frames;
 };
 void PrintTo(const kick_copy& c, std::ostream* os) { *os << c.name; }
 const kick_copy kCopies[] = {
     {"q5_st00", &q5_st00::kModule, 0x8010F354, 0x8010F47C, 0x8010F674, 0x8010F8E8, 0x8010F9F4,
-     0x8010FC88, 0x8010FDD4, 0x80110070, 0x8011C84C, 0x8011C81C},
+     0x8010FC88, 0x8010FDD4, 0x80110070, 0x80110164, 0x801101BC, 0x8011C84C, 0x8011C81C},
+    {"q5_st05", &q5_st05::kModule, 0x80121A48, 0x80121B70, 0x80121D68, 0x80121FDC, 0x801220E8,
+     0x8012237C, 0x801224C8, 0x80122764, 0x80122858, 0x801228B0, 0x80132170, 0x80132140},
+    {"q5_st06", &q5_st06::kModule, 0x8011D18C, 0x8011D2B4, 0x8011D4AC, 0x8011D720, 0x8011D82C,
+     0x8011DAC0, 0x8011DC0C, 0x8011DEA8, 0x8011DF9C, 0x8011DFF4, 0x8012B6C0, 0x8012B690},
     {"q5_st09", &q5_st09::kModule, 0x80112B5C, 0x80112C84, 0x80112E7C, 0x801130F0, 0x801131FC,
-     0x80113490, 0x801135DC, 0x80113878, 0x8011E2A8, 0x8011E278},
+     0x80113490, 0x801135DC, 0x80113878, 0x8011396C, 0x801139C4, 0x8011E2A8, 0x8011E278},
+    {"q5_st0a", &q5_st0a::kModule, 0x8011191C, 0x80111A44, 0x80111C3C, 0x80111EB0, 0x80111FBC,
+     0x80112250, 0x8011239C, 0x80112638, 0x8011272C, 0x80112784, 0x80116530, 0x80116500},
+    {"q5_st14", &q5_st14::kModule, 0x8010FA90, 0x8010FBB8, 0x8010FDB0, 0x80110024, 0x80110130,
+     0x801103C4, 0x80110510, 0x801107AC, 0x801108A0, 0x801108F8, 0x80115E60, 0x80115E30},
 };
 constexpr uint32_t kStageByte = 0x800C1B60;
 constexpr uint32_t kStubState = 0x801E0100;
@@ -39,7 +48,8 @@ constexpr uint32_t kColourW = kKick + 140;
 class KickableTest : public testing::WithParamInterface<kick_copy>, public St00Test {
  protected:
   KickableTest()
-      : St00Test({&q5_st00::kModule, &q5_st09::kModule}),
+      : St00Test({&q5_st00::kModule, &q5_st05::kModule, &q5_st06::kModule, &q5_st09::kModule,
+                  &q5_st0a::kModule, &q5_st14::kModule}),
         copy(GetParam()),
         kMain(copy.main),
         kLaunch(copy.launch),
@@ -325,6 +335,32 @@ TEST_P(KickableTest, RestAndVanish) {
   EXPECT_EQ(peek8(kKick), 0u);
   EXPECT_EQ(peek8(kWork72 + 2), 0x80u);
   expect_svector(kWork72 + 56, 8, -15, 10);
+}
+
+// The effects it leaves, each by its own entry: the spark (class 0x80,
+// flags 5, subtype 2 once kicked, else 66) and the debris (class 25,
+// subtype 0, flags 1), both at the Kickable's position; nothing else of
+// the effect's work is touched.
+TEST_P(KickableTest, TheSparkAndTheDebrisTakeTheirClassAndThePosition) {
+  constexpr uint32_t kEffect = 0x801E8000;
+  put_words(kKick + 20, {0x0123FF38, 0x0456BEEF});
+  const struct {
+    uint32_t entry, kicked;
+    std::vector<uint8_t> head;  // +0..+3
+  } cases[] = {{copy.spark, 0, {5, 0xA5, 128, 66}},
+               {copy.spark, 1, {5, 0xA5, 128, 2}},
+               {copy.debris, 1, {1, 0xA5, 25, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry << " kicked " << c.kicked);
+    fill(kEffect, 72, 0xA5);
+    poke8(kKick + 10, c.kicked);
+    call(c.entry, kKick, kEffect);
+    std::vector<uint8_t> want(72, 0xA5);
+    for (uint32_t i = 0; i < 4; ++i) want[i] = c.head[i];
+    const std::vector<uint8_t> pos = bytes(kKick + 20, 8);
+    for (uint32_t i = 0; i < 8; ++i) want[56 + i] = pos[i];
+    EXPECT_EQ(bytes(kEffect, 72), want);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, KickableTest, testing::ValuesIn(kCopies),
