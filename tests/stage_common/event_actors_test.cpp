@@ -245,6 +245,45 @@ TEST_F(EventActorsTest, TheCellWorkSetsUpWithoutWritingACell) {
   }
 }
 
+// Stage 1B's cast start-up: the sheet of its kind from the stage's id
+// list; none closes the work; kind 0 takes path 0, kind 2 path 3, the
+// others path 1, with that path's first count.
+TEST_F(EventActorsTest, Stage1BsCastTakesItsSheetAndPathByKind) {
+  load(&q5_st1b::kModule);
+  put_words(0x80113BF0, {0x130011, 0x130021, 0x130031});
+  put_words(0x80113CAC, {0x80151000, 0x80151010, 0x80151020, 0x80151030});
+  for (uint32_t p = 0; p < 4; ++p) poke8(0x80151000 + 16 * p, 40 + p);
+  answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
+  const struct {
+    uint8_t kind;
+    uint32_t sheet;
+    uint8_t path;
+  } cases[] = {{0, 0x80160000, 0}, {1, 0x80160000, 1}, {2, 0x80160000, 3}, {2, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << (c.sheet ? "" : " missing"));
+    answer_import("func_8003AC24", [&](const port_test::import_call&) { return c.sheet; });
+    import_calls.clear();
+    fill(kCells, 36, 0x5A);
+    poke8(kCells + 3, c.kind);
+    poke8(kCells + 8, 0);
+    call(0x8010B8E8, kCells);
+    ASSERT_EQ(calls_of("func_8003AC24").size(), 1u);
+    EXPECT_EQ(calls_of("func_8003AC24")[0].args[0], 0x130011u + 0x10u * c.kind);
+    if (!c.sheet) {
+      ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+      EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kCells);
+      EXPECT_EQ(peek8(kCells + 8), 0u);
+      continue;
+    }
+    EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
+    EXPECT_EQ(peek32(kCells + 32), c.sheet);
+    EXPECT_EQ(peek8(kCells + 12), c.path);
+    EXPECT_EQ(peek8(kCells + 13), 0u);
+    EXPECT_EQ(peek8(kCells + 14), 40u + c.path);
+    EXPECT_EQ(peek8(kCells + 8), 1u);
+  }
+}
+
 // A channel moves on when its entry runs out and writes its cell's U
 // values (cell x 64 + base, 8 bits) into its sheet record; cell 255
 // restarts the list, so an entry 1 of 255 shows entry 0 again at every
