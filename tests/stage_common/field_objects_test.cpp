@@ -87,31 +87,33 @@ TEST_F(FieldObjectsTest, TheMoverPitchesByTheSlopeAndItsSpeedChange) {
       {0, 0, 0x7FFF, 0x7FFF, 7, 7, false},         // no floor at either end
       {0, 0, 100, 0x7FFF, 0, 0x812F, false},       // one missing floor
   };
-  for (const mover_copy& copy : kMoverCopies)
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << copy.stage << " heading " << c.heading << " J " << c.speed_change);
-    load(copy.module);
-    fill(kMover, 268, 0x5A);
-    poke16(kMover + 20, 1000);
-    poke16(kMover + 22, 600);
-    poke16(kMover + 24, 2000);
-    poke16(kMover + 76, uint16_t(c.speed_change));
-    poke16(kMover + 84, uint16_t(c.pitch));
-    poke16(kMover + 86, uint16_t(c.heading));
-    std::vector<probe> probes;
-    int n = 0;
-    answer_import("func_8004920C", [&](const port_test::import_call& call) {
-      probes.push_back({peek_s16(call.args[0]), peek_s16(call.args[0] + 2),
-                        peek_s16(call.args[0] + 4)});
-      EXPECT_EQ(peek16(call.args[0] + 6), 0u);
-      return uint32_t(n++ == 0 ? c.behind : c.ahead);
-    });
-    call(copy.tilt, kMover, 256);
-    const std::vector<probe> want =
-        c.along_x ? std::vector<probe>{{872, 472, 2000}, {1128, 472, 2000}}
-                  : std::vector<probe>{{1000, 472, 1872}, {1000, 472, 2128}};
-    EXPECT_EQ(probes, want);
-    EXPECT_EQ(peek16(kMover + 84), c.want);
+  for (const mover_copy& copy : kMoverCopies) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << copy.stage << " heading " << c.heading << " J "
+                                      << c.speed_change);
+      load(copy.module);
+      fill(kMover, 268, 0x5A);
+      poke16(kMover + 20, 1000);
+      poke16(kMover + 22, 600);
+      poke16(kMover + 24, 2000);
+      poke16(kMover + 76, uint16_t(c.speed_change));
+      poke16(kMover + 84, uint16_t(c.pitch));
+      poke16(kMover + 86, uint16_t(c.heading));
+      std::vector<probe> probes;
+      int n = 0;
+      answer_import("func_8004920C", [&](const port_test::import_call& call) {
+        probes.push_back({peek_s16(call.args[0]), peek_s16(call.args[0] + 2),
+                          peek_s16(call.args[0] + 4)});
+        EXPECT_EQ(peek16(call.args[0] + 6), 0u);
+        return uint32_t(n++ == 0 ? c.behind : c.ahead);
+      });
+      call(copy.tilt, kMover, 256);
+      const std::vector<probe> want =
+          c.along_x ? std::vector<probe>{{872, 472, 2000}, {1128, 472, 2000}}
+                    : std::vector<probe>{{1000, 472, 1872}, {1000, 472, 2128}};
+      EXPECT_EQ(probes, want);
+      EXPECT_EQ(peek16(kMover + 84), c.want);
+    }
   }
 }
 
@@ -154,15 +156,17 @@ TEST_F(FieldObjectsTest, AnotherMoverAheadIsFoundInTheWindow) {
       {64, 70, 50, 69, 4, 1, 16, 1},
       {64, 70, 50, 69, 0xFFFFFFFF, 1, 16, 1},
   };
-  for (const mover_copy& copy : kMoverCopies)
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << copy.stage << " dir " << c.dir << " B " << c.bx << "," << c.bz);
-    load(copy.module);
-    poke16(kCells + 0, uint16_t(c.ax));
-    poke16(kCells + 2, uint16_t(c.az));
-    poke16(kCells + 4, uint16_t(c.bx));
-    poke16(kCells + 6, uint16_t(c.bz));
-    EXPECT_EQ(call(copy.not_ahead, kCells, c.dir, c.dist, c.width), c.want);
+  for (const mover_copy& copy : kMoverCopies) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << copy.stage << " dir " << c.dir << " B " << c.bx << ","
+                                      << c.bz);
+      load(copy.module);
+      poke16(kCells + 0, uint16_t(c.ax));
+      poke16(kCells + 2, uint16_t(c.az));
+      poke16(kCells + 4, uint16_t(c.bx));
+      poke16(kCells + 6, uint16_t(c.bz));
+      EXPECT_EQ(call(copy.not_ahead, kCells, c.dir, c.dist, c.width), c.want);
+    }
   }
 }
 
