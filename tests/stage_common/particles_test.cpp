@@ -86,6 +86,16 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
     put_words(kPos, {uint32_t(uint16_t(-100)) | 40u << 16, 700});
   }
   static uint32_t work(uint32_t n) { return kWork72 + 72 * n; }
+  // An emitter from the copy's spawner; stage 19 holds none, so stage 00's
+  // makes it (the same work) and this copy's routines run it.
+  uint32_t emitter(uint32_t pos, uint32_t size, uint32_t growth, uint32_t count, uint32_t word,
+                   uint32_t keep) {
+    if (kSpawn != 0) return call(kSpawn, pos, size, growth, count, word, keep);
+    load(&q5_st00::kModule);
+    const uint32_t e = call(0x80116D60, pos, size, growth, count, word, keep);
+    load(copy.module);
+    return e;
+  }
   // One emission's random words: life, x, z, cell, then the counter.
   void emission(uint32_t life, uint32_t x, uint32_t z, uint32_t cell, uint32_t next) {
     for (uint32_t r : {life, x, z, cell, next}) randoms.push_back(r);
@@ -104,8 +114,7 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
 // first particle comes on its eighth step, made from five random words in
 // order (life, x, z, cell, the next count).
 TEST_P(ParticlesTest, AnEmitterReleasesItsFirstParticleOnItsEighthStep) {
-  if (kSpawn == 0) GTEST_SKIP() << copy.name << " holds no emitter spawner";
-  const uint32_t e = call(kSpawn, kPos, 5, 2, 0, 0x0000FFFE, 1);
+  const uint32_t e = emitter(kPos, 5, 2, 0, 0x0000FFFE, 1);
   ASSERT_EQ(e, work(0));
   EXPECT_EQ(peek8(e), 1u);
   EXPECT_EQ(peek16(e + 2), 0u);
@@ -150,8 +159,7 @@ TEST_P(ParticlesTest, TheSpawnFindsNoFreeWork) {
 // An emitter step that finds the pool full releases nothing, draws no
 // random word, and counts on instead of retrying.
 TEST_P(ParticlesTest, AFullPoolIsNotRetried) {
-  if (kSpawn == 0) GTEST_SKIP() << copy.name << " holds no emitter spawner";
-  const uint32_t e = call(kSpawn, kPos, 5, 2, 0, 0, 0);
+  const uint32_t e = emitter(kPos, 5, 2, 0, 0, 0);
   EXPECT_EQ(peek8(e + 6), 0x03u);
   poke8(e + 11, 7);
   full = true;
@@ -200,8 +208,7 @@ TEST_P(ParticlesTest, APreRunAgesOnlyTheFirstParticle) {
 // A particle of life 64 shows grey 63 on its first step and ends on its
 // 64th, black; one whose emitter has been ended ends on its next step.
 TEST_P(ParticlesTest, AParticleLivesItsLifeOrEndsWithItsEmitter) {
-  if (kSpawn == 0) GTEST_SKIP() << copy.name << " holds no emitter spawner";
-  const uint32_t e = call(kSpawn, kPos, 1, 1, 0, 0x0000FFFE, 0);
+  const uint32_t e = emitter(kPos, 1, 1, 0, 0x0000FFFE, 0);
   poke8(e + 11, 7);
   emission(0, 0, 0, 0, 0);
   call(kEmitterStep, e);
@@ -234,8 +241,7 @@ TEST_P(ParticlesTest, AParticleLivesItsLifeOrEndsWithItsEmitter) {
 // The class routine: a particle runs its mode (2: the stage's freeing
 // routine), an ended emitter is freed, another emitter steps.
 TEST_P(ParticlesTest, TheClassRoutineTellsParticlesFromEmitters) {
-  if (kSpawn == 0) GTEST_SKIP() << copy.name << " holds no emitter spawner";
-  const uint32_t e = call(kSpawn, kPos, 1, 1, 0, 0, 0);
+  const uint32_t e = emitter(kPos, 1, 1, 0, 0, 0);
   call(kClassRun, e);
   EXPECT_EQ(peek8(e + 11), 1u);
   poke8(work(5), 3);
