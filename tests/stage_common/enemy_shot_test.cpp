@@ -1,8 +1,11 @@
-// The aimed and straight enemy shot of q5_st09: the launch by subtype, the
+// The aimed and straight enemy shot of q5_st09 and stage 0A's bolt, each
+// copy on its own frame table: the launch by subtype, the
 // aimed flight with its frames and trail, the flight along the heading in
 // both compiled copies, the end by lifetime, and the impact picture.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -12,11 +15,17 @@ namespace enemy_shot_test {
 
 namespace {
 
-constexpr uint32_t kInit = 0x80113A3C;
-constexpr uint32_t kFly = 0x80113D08;
-constexpr uint32_t kFacing = 0x80113F64;
-constexpr uint32_t kFacing2 = 0x8011417C;
-constexpr uint32_t kFrames = 0x8011E2D0;
+// A copy: its launch, its flights and its frame table.
+struct shot_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, fly, facing, facing2, frames;
+};
+void PrintTo(const shot_copy& c, std::ostream* os) { *os << c.name; }
+const shot_copy kCopies[] = {
+    {"q5_st09", &q5_st09::kModule, 0x80113A3C, 0x80113D08, 0x80113F64, 0x8011417C, 0x8011E2D0},
+    {"q5_st0a", &q5_st0a::kModule, 0x801127FC, 0x80112AC8, 0x80112D24, 0x80112F3C, 0x80116558},
+};
 
 constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool, id 96
 constexpr uint32_t kMask268 = 0x800987CC;
@@ -25,10 +34,18 @@ constexpr uint32_t kMask72 = 0x80098838;
 constexpr uint32_t kPlayer = 0x800B51B0;
 constexpr uint32_t kPlayerHitY = 0x800B559A;
 
-class EnemyShotTest : public port_test::OverlayTest {
+class EnemyShotTest : public testing::WithParamInterface<shot_copy>,
+                      public port_test::OverlayTest {
  protected:
-  EnemyShotTest() : OverlayTest({&q5_st09::kModule}) {
-    load(&q5_st09::kModule);
+  EnemyShotTest()
+      : OverlayTest({&q5_st09::kModule, &q5_st0a::kModule}),
+        copy(GetParam()),
+        kInit(copy.init),
+        kFly(copy.fly),
+        kFacing(copy.facing),
+        kFacing2(copy.facing2),
+        kFrames(copy.frames) {
+    load(copy.module);
     put_words(kFrames, {0x21E0 | 0x23E2u << 16, 0x25E4 | 0x27E6u << 16});
     for (const char* quiet : {"func_800341BC", "Sound_call2", "func_8002FEA4"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
@@ -61,11 +78,13 @@ class EnemyShotTest : public port_test::OverlayTest {
   }
   uint32_t volumes() const { return uint32_t(calls_of("func_800341BC").size()); }
 
+  const shot_copy& copy;
+  const uint32_t kInit, kFly, kFacing, kFacing2, kFrames;
   uint32_t contact = 0;
   uint32_t distance = 180;
 };
 
-TEST_F(EnemyShotTest, TheLaunchBySubtype) {
+TEST_P(EnemyShotTest, TheLaunchBySubtype) {
   const struct {
     const char* what;
     uint32_t subtype;
@@ -109,7 +128,7 @@ TEST_F(EnemyShotTest, TheLaunchBySubtype) {
 
 // QUIRK kept: another subtype stays in state 0 and launches (and sounds)
 // again on every frame.
-TEST_F(EnemyShotTest, AnotherSubtypeLaunchesAgainEachFrame) {
+TEST_P(EnemyShotTest, AnotherSubtypeLaunchesAgainEachFrame) {
   fire(4);
   call(kInit, kWork);
   call(kInit, kWork);
@@ -118,7 +137,7 @@ TEST_F(EnemyShotTest, AnotherSubtypeLaunchesAgainEachFrame) {
   EXPECT_EQ(sounds(), (std::vector<uint32_t>{431, 431}));
 }
 
-TEST_F(EnemyShotTest, AShotLaunchedIntoAWallIsReleasedYetSounds) {
+TEST_P(EnemyShotTest, AShotLaunchedIntoAWallIsReleasedYetSounds) {
   fire(0);
   contact = 0x0100;
   call(kInit, kWork);
@@ -130,7 +149,7 @@ TEST_F(EnemyShotTest, AShotLaunchedIntoAWallIsReleasedYetSounds) {
 // frame step cycling 2, 4, 6, 0, the sprite turning, a trail effect at
 // the previous frame's sprite every other frame from the first, and the
 // attack volume 16 larger than the sprite.
-TEST_F(EnemyShotTest, TheAimedFlightMovesAndLeavesATrail) {
+TEST_P(EnemyShotTest, TheAimedFlightMovesAndLeavesATrail) {
   fire(0);
   call(kInit, kWork);
   poke16(kWork + 76, 2);  // added to the x speed
@@ -170,7 +189,7 @@ TEST_F(EnemyShotTest, TheAimedFlightMovesAndLeavesATrail) {
 // The lifetime's last frame releases the shot without moving it and
 // registers no volume; a wall or a hit on the player shows the impact
 // picture and goes to the releasing state.
-TEST_F(EnemyShotTest, TheFlightEndsByLifetimeWallOrPlayer) {
+TEST_P(EnemyShotTest, TheFlightEndsByLifetimeWallOrPlayer) {
   const struct {
     const char* what;
     uint32_t lifetime, contact, hit_top;
@@ -204,7 +223,7 @@ TEST_F(EnemyShotTest, TheFlightEndsByLifetimeWallOrPlayer) {
 
 // Both copies of the flight along the heading move by the forward,
 // vertical and side speeds in sixteenths.
-TEST_F(EnemyShotTest, BothHeadingFlightsMoveAlongTheHeading) {
+TEST_P(EnemyShotTest, BothHeadingFlightsMoveAlongTheHeading) {
   for (uint32_t entry : {kFacing, kFacing2}) {
     SCOPED_TRACE(testing::Message() << std::hex << entry);
     fire(2, -2);
@@ -221,6 +240,11 @@ TEST_F(EnemyShotTest, BothHeadingFlightsMoveAlongTheHeading) {
     EXPECT_EQ(peek16(kWork + 150), 0x23E2u);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, EnemyShotTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<shot_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 
