@@ -1,4 +1,5 @@
-// The smoke of stage 05 and its copies in stages 0B and 08 (the puffs),
+// The smoke of stage 05 and its copies in stages 0B, 08 and 19 (the puffs)
+// and 10 (the rising smoke),
 // each on its own tables: the class routine's choice of step, the four emitters'
 // spawning (counters, rand draw order, the switch, the full pool) and the
 // particles' rise, growth and fade.
@@ -32,6 +33,10 @@ const smoke_copy kCopies[] = {
      {0x80113BC4, 0x80113E24, 0x8011408C, 0x80114268}, 0x8011BC9C, 0x8011BCAC},
     {"q5_st08", &q5_st08::kModule, 0x80110D44, {0x80110DB0, 0x80110FE4, 0x80111248, 0x80111420},
      {0x80110EA8, 0x80111108, 0x80111370, 0x8011154C}, 0x80118054, 0x80118064},
+    {"q5_st10", &q5_st10::kModule, 0x8010E264, {0x8010E2D0, 0x8010E504, 0x8010E768, 0x8010E940},
+     {0x8010E3C8, 0x8010E628, 0x8010E890, 0x8010EA6C}, 0x80114A60, 0x80114A70},
+    {"q5_st19", &q5_st19::kModule, 0x8010ED28, {0x8010ED94, 0x8010EFC8, 0x8010F22C, 0x8010F404},
+     {0x8010EE8C, 0x8010F0EC, 0x8010F354, 0x8010F530}, 0x80118328, 0x80118338},
 };
 constexpr uint32_t kEmitter = 0x800A3B40;
 constexpr uint32_t kParticle = 0x800A3B88;
@@ -40,7 +45,8 @@ class SmokeFxTest : public testing::WithParamInterface<smoke_copy>,
                     public stage_test::StageLibraryTest {
  protected:
   SmokeFxTest()
-      : StageLibraryTest({&q5_st05::kModule, &q5_st08::kModule, &q5_st0b::kModule}),
+      : StageLibraryTest({&q5_st05::kModule, &q5_st08::kModule, &q5_st0b::kModule,
+                          &q5_st10::kModule, &q5_st19::kModule}),
         copy(GetParam()),
         kRun(copy.run),
         kEmit(copy.emit),
