@@ -384,6 +384,8 @@ TEST_F(StateDispatchTest, TheEmptyRoutinesLeaveTheWorkAlone) {
       {&q5_st06::kModule, 0x8011A1FC}, {&q5_st06::kModule, 0x8011C5D8},
       {&q5_st08::kModule, 0x80109B3C}, {&q5_st08::kModule, 0x8010A8E8},
       {&q5_st08::kModule, 0x8010F324}, {&q5_st16::kModule, 0x80102C50},
+      {&q5_st0c::kModule, 0x80100FA4}, {&q5_st0c::kModule, 0x80100FF8},
+      {&q5_st14::kModule, 0x80100C94},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
