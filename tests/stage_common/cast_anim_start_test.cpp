@@ -1,5 +1,5 @@
 // The event-scene casts' animation starts in q5_st02, q5_st07, q5_st15,
-// q5_st1b and q5_st1e: each starts its own animation once, at its first frame, when
+// q5_st18, q5_st1b and q5_st1e: each starts its own animation once, at its first frame, when
 // the sub-state step is 0, and counts the step; called again it does not
 // restart the animation.
 #include <gtest/gtest.h>
@@ -29,13 +29,23 @@ const member kMembers[] = {
     {&q5_st1e::kModule, 0x8010264C, 22}, {&q5_st1e::kModule, 0x80102BB8, 1},
     {&q5_st1e::kModule, 0x80102C8C, 5},  {&q5_st1e::kModule, 0x80102CD8, 6},
     {&q5_st1e::kModule, 0x80102D24, 7},
+    {&q5_st15::kModule, 0x801010FC, 3},  {&q5_st15::kModule, 0x801016E4, 4},
+    {&q5_st15::kModule, 0x80101730, 5},  {&q5_st15::kModule, 0x8010177C, 6},
+    {&q5_st15::kModule, 0x801017C8, 7},  {&q5_st18::kModule, 0x80100B74, 16},
+    {&q5_st18::kModule, 0x80100BC0, 17}, {&q5_st18::kModule, 0x80100C0C, 18},
+    {&q5_st18::kModule, 0x80100CA4, 20}, {&q5_st18::kModule, 0x80100DCC, 23},
+    {&q5_st18::kModule, 0x80100E18, 24}, {&q5_st18::kModule, 0x80100E64, 25},
+    {&q5_st18::kModule, 0x80100EB0, 26}, {&q5_st18::kModule, 0x80101750, 3},
+    {&q5_st18::kModule, 0x8010179C, 4},  {&q5_st18::kModule, 0x801017E8, 5},
+    {&q5_st18::kModule, 0x80101834, 6},  {&q5_st18::kModule, 0x80101880, 7},
+    {&q5_st18::kModule, 0x801018CC, 8},
 };
 
 class CastAnimStartTest : public port_test::OverlayTest {
  protected:
   CastAnimStartTest()
-      : OverlayTest({&q5_st02::kModule, &q5_st07::kModule, &q5_st15::kModule, &q5_st1b::kModule,
-                     &q5_st1e::kModule}) {
+      : OverlayTest({&q5_st02::kModule, &q5_st07::kModule, &q5_st15::kModule, &q5_st18::kModule,
+                     &q5_st1b::kModule, &q5_st1e::kModule}) {
     answer_import("func_800322A8", [](const port_test::import_call&) { return 0u; });
   }
 };
@@ -45,7 +55,8 @@ TEST_F(CastAnimStartTest, EachMemberStartsItsAnimationOnce) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address);
     load(c.module);
     import_calls.clear();
-    fill(kWork, 16, 0);
+    fill(kWork, 16, 0xA5);
+    poke8(kWork + 10, 0);
     poke8(kWork + 11, 0x5A);
     call(c.address, kWork);
     const auto starts = calls_of("func_800322A8");

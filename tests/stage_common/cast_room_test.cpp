@@ -1,12 +1,14 @@
-// Stage 0E's scene: the director's five steps (the refused hold, the music
+// Stage 0E's and stage 14's scene: the director's five steps (the refused hold, the music
 // wait, the first cut's set-up, the fade wait, the second cut's load and
 // hand-over, the skip bit in every step), the two cuts' cues at their
 // frames, and the face actor: set-up with its hold counter, the
 // halfword-only walk, the poses' face script pairs by the event timer and
-// the 42 x 51 face step.
+// the 42 x 51 face step, on stage 0E's and stage 14's copies of the actor.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,11 +18,8 @@ namespace cast_room_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kDirector = 0x801005A0, kCut1 = 0x801009AC, kCut2 = 0x80100AC0;
-constexpr uint32_t kActorMain = 0x80100B38, kSetup = 0x80100BAC, kWalk = 0x80100CA8,
-                   kPose16 = 0x80100D88, kPose17 = 0x80100E00, kPose18 = 0x80100EE8,
-                   kPose20 = 0x80100F50, kStart = 0x80101090, kStep = 0x801010D8;
-constexpr uint32_t kSubStates = 0x80110150, kPairsA = 0x8011024C, kPairsB = 0x80110270;
+// Stage 0E's face script pairs, which the base fixture seeds.
+constexpr uint32_t kPairsA = 0x8011024C, kPairsB = 0x80110270;
 constexpr uint32_t kEvent = 0x800C4C48;
 constexpr uint32_t kTimer = 0x800C4C58;
 constexpr uint32_t kMusicFade = 0x80098788, kCameraList = 0x800BC7F0;
@@ -63,7 +62,82 @@ class CastRoomTest : public RuinTest {
   uint32_t actor = 0;
 };
 
-TEST_F(CastRoomTest, TheDirectorsFiveSteps) {
+// A stage's copy of the scene director and its cut cues, with the tables
+// and the second cut's file it names.
+struct director_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t director, cut1, cut2;
+  uint32_t spawn_a, spawn_b, keys_cut1, keys_cut2, cut1_rec, cut2_rec, second_file;
+};
+void PrintTo(const director_copy& c, std::ostream* os) { *os << c.name; }
+const director_copy kDirectors[] = {
+    {"q5_st0e", &q5_st0e::kModule, 0x801005A0, 0x801009AC, 0x80100AC0, 0x8010FF50, 0x8010FF64,
+     0x8010FF78, 0x8010FFC8, 0x80110118, 0x80110128, 0x20000016},
+    {"q5_st14", &q5_st14::kModule, 0x80100784, 0x80100B88, 0x80100C9C, 0x80115094, 0x801150A8,
+     0x801150BC, 0x8011510C, 0x80115214, 0x80115224, 0x2001000C},
+};
+
+class CastDirectorTest : public CastRoomTest, public testing::WithParamInterface<director_copy> {
+ protected:
+  CastDirectorTest()
+      : copy(GetParam()), kDirector(copy.director), kCut1(copy.cut1), kCut2(copy.cut2) {
+    load(copy.module);
+  }
+
+  const director_copy& copy;
+  const uint32_t kDirector, kCut1, kCut2;
+};
+
+// A stage's copy of the face actor: its routines and its tables. Stage
+// 14's face start takes the work before the block.
+struct actor_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, setup, walk, pose16, pose17, pose18, pose20, start, step;
+  uint32_t sub_states, pairs_a, pairs_b;
+  bool start_takes_work;
+};
+void PrintTo(const actor_copy& c, std::ostream* os) { *os << c.name; }
+const actor_copy kActors[] = {
+    {"q5_st0e", &q5_st0e::kModule, 0x80100B38, 0x80100BAC, 0x80100CA8, 0x80100D88, 0x80100E00,
+     0x80100EE8, 0x80100F50, 0x80101090, 0x801010D8, 0x80110150, 0x8011024C, 0x80110270, false},
+    {"q5_st14", &q5_st14::kModule, 0x8010E03C, 0x8010E0B0, 0x8010E1AC, 0x8010E28C, 0x8010E304,
+     0x8010E3EC, 0x8010E454, 0x8010E594, 0x8010E5DC, 0x80115C58, 0x80115D54, 0x80115D78, true},
+};
+
+class CastActorTest : public CastRoomTest, public testing::WithParamInterface<actor_copy> {
+ protected:
+  CastActorTest()
+      : copy(GetParam()),
+        kActorMain(copy.main),
+        kSetup(copy.setup),
+        kWalk(copy.walk),
+        kPose16(copy.pose16),
+        kPose17(copy.pose17),
+        kPose18(copy.pose18),
+        kPose20(copy.pose20),
+        kStep(copy.step),
+        kSubStates(copy.sub_states) {
+    load(copy.module);
+    for (uint32_t n = 0; n < 9; ++n) {
+      poke32(copy.pairs_a + 4 * n, pair_a(n));
+      poke32(copy.pairs_b + 4 * n, pair_b(n));
+    }
+  }
+  void face_start(uint32_t block, uint32_t n) {
+    if (copy.start_takes_work)
+      call(copy.start, actor, block, n);
+    else
+      call(copy.start, block, n);
+  }
+
+  const actor_copy& copy;
+  const uint32_t kActorMain, kSetup, kWalk, kPose16, kPose17, kPose18, kPose20, kStep;
+  const uint32_t kSubStates;
+};
+
+TEST_P(CastDirectorTest, TheDirectorsFiveSteps) {
   poke32(kCameraList, 0x12345678);
   call(kDirector, kEvent);  // a refused hold waits
   call(kDirector, kEvent);
@@ -90,10 +164,10 @@ TEST_F(CastRoomTest, TheDirectorsFiveSteps) {
   EXPECT_EQ(args_of("func_8001E6C0", 3), (std::vector<std::vector<uint32_t>>{{0, 0, 0}}));
   EXPECT_EQ(peek32(kEvent + 12), 0u);
   EXPECT_EQ(scene_flags(), 2u);
-  EXPECT_EQ(peek32(kCameraList), 0x8010FF78u);
-  EXPECT_EQ(peek32(kEvent + 164), 0x80110118u);
+  EXPECT_EQ(peek32(kCameraList), copy.keys_cut1);
+  EXPECT_EQ(peek32(kEvent + 164), copy.cut1_rec);
   EXPECT_EQ(args_of("func_8001EAE8", 1),
-            (std::vector<std::vector<uint32_t>>{{0x8010FF50}, {0x8010FF64}}));
+            (std::vector<std::vector<uint32_t>>{{copy.spawn_a}, {copy.spawn_b}}));
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 1u);
   EXPECT_EQ(calls_of("func_8001F070").size(), 1u);
 
@@ -107,7 +181,7 @@ TEST_F(CastRoomTest, TheDirectorsFiveSteps) {
 
   call(kDirector, kEvent);
   EXPECT_EQ(step(), 4u);
-  EXPECT_EQ(args_of("func_8001D58C", 1), (std::vector<std::vector<uint32_t>>{{0x20000016}}));
+  EXPECT_EQ(args_of("func_8001D58C", 1), (std::vector<std::vector<uint32_t>>{{copy.second_file}}));
   EXPECT_EQ(args_of("func_80017C30", 1), (std::vector<std::vector<uint32_t>>{{1}}));
 
   call(kDirector, kEvent);  // not reading yet
@@ -123,15 +197,15 @@ TEST_F(CastRoomTest, TheDirectorsFiveSteps) {
   EXPECT_EQ(step(), 0u);
   EXPECT_EQ(peek8(kEvent + 4), 7u);
   EXPECT_EQ(scene_flags(), 2u);
-  EXPECT_EQ(peek32(kCameraList), 0x8010FFC8u);
-  EXPECT_EQ(peek32(kEvent + 164), 0x80110128u);
+  EXPECT_EQ(peek32(kCameraList), copy.keys_cut2);
+  EXPECT_EQ(peek32(kEvent + 164), copy.cut2_rec);
   EXPECT_EQ(calls_of("func_8001F1DC").size(), 1u);
   EXPECT_EQ(calls_of("func_8001EC0C").size(), 7u);
   EXPECT_EQ(calls_of("func_8001F070").size(), 7u);
 }
 
 // START held: bit 0 in every step, and the steps still all run.
-TEST_F(CastRoomTest, ASkipRequestSetsTheBitInEveryStep) {
+TEST_P(CastDirectorTest, ASkipRequestSetsTheBitInEveryStep) {
   hold = 1;
   reading = 0x20;
   skip = 1;
@@ -148,7 +222,7 @@ TEST_F(CastRoomTest, ASkipRequestSetsTheBitInEveryStep) {
 
 // Cut 1 over its frames: the actor's sub-states at 5, 67, 141, the
 // footsteps at 9, 25, 41, 57, 72, 85, the cut's object removed at 205.
-TEST_F(CastRoomTest, TheFirstCutsCuesFallOnTheirFrames) {
+TEST_P(CastDirectorTest, TheFirstCutsCuesFallOnTheirFrames) {
   const uint32_t gone = take(kPool80, 9);
   poke32(kEvent + 36, actor);
   poke32(kEvent + 40, gone);
@@ -185,7 +259,7 @@ TEST_F(CastRoomTest, TheFirstCutsCuesFallOnTheirFrames) {
   }
 }
 
-TEST_F(CastRoomTest, ACueThroughAnEmptyCastSlotWritesNothing) {
+TEST_P(CastDirectorTest, ACueThroughAnEmptyCastSlotWritesNothing) {
   const std::vector<uint32_t> low = words(0, 4);
   for (uint32_t f : {5u, 67u, 141u, 205u}) {
     poke32(kEvent + 16, f);
@@ -199,7 +273,7 @@ TEST_F(CastRoomTest, ACueThroughAnEmptyCastSlotWritesNothing) {
 // The set-up runs every frame while the sub-state stays 0: the hold
 // counter grows, and the animation advances only in the frame after it
 // wraps to 0.
-TEST_F(CastRoomTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
+TEST_P(CastActorTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
   poke32(kSubStates, kSetup);
   poke8(actor + 3, 1);
   poke32(actor + 136, 0x80170000);
@@ -234,7 +308,7 @@ TEST_F(CastRoomTest, TheSetUpRepeatsAndItsHoldCounterWraps) {
 
 // The walk moves only the halfword position, 3 a frame along the
 // subtype's axis; the previous-frame blocks follow.
-TEST_F(CastRoomTest, TheWalkMovesOnlyTheHalfwordPosition) {
+TEST_P(CastActorTest, TheWalkMovesOnlyTheHalfwordPosition) {
   for (uint32_t subtype : {0u, 1u}) {
     SCOPED_TRACE(subtype);
     fill(actor, 120, 0);
@@ -259,7 +333,7 @@ TEST_F(CastRoomTest, TheWalkMovesOnlyTheHalfwordPosition) {
 
 // The poses' face pairs by the event timer, each in the frame in which
 // the timer equals its value.
-TEST_F(CastRoomTest, ThePosesStartTheirFacePairsAtTheirTimes) {
+TEST_P(CastActorTest, ThePosesStartTheirFacePairsAtTheirTimes) {
   const struct {
     uint32_t routine, anim;
     std::vector<std::pair<int32_t, uint32_t>> at;  // (timer, pair), 99: none
@@ -290,7 +364,7 @@ TEST_F(CastRoomTest, ThePosesStartTheirFacePairsAtTheirTimes) {
   }
 }
 
-TEST_F(CastRoomTest, PosePartsAndFacings) {
+TEST_P(CastActorTest, PosePartsAndFacings) {
   const struct {
     uint32_t routine, subtype;
     int32_t facing;  // -1: unchanged
@@ -320,12 +394,12 @@ TEST_F(CastRoomTest, PosePartsAndFacings) {
 
 // The stage's start entry takes (block, n); the 42 x 51 step shifts part 16
 // from 17 and part 18 from 19 to the cell of 6 columns, only on a change.
-TEST_F(CastRoomTest, TheFaceStepOn42By51Cells) {
+TEST_P(CastActorTest, TheFaceStepOn42By51Cells) {
   const uint32_t block = actor + 1280, a = 0x80180000 + 0x40 * 3, b = 0x80181000 + 0x40 * 3;
   put_halves(a, {4, 9, 0x7FFF});
   put_halves(b, {7, 0x3FFF});
   poke32(actor + 136, 0x80170000);
-  call(kStart, block, 3);
+  face_start(block, 3);
   EXPECT_EQ(peek32(block + 12), a);
   EXPECT_EQ(peek32(block + 16), b);
   EXPECT_EQ(peek_s16(block + 2), -1);
@@ -337,5 +411,14 @@ TEST_F(CastRoomTest, TheFaceStepOn42By51Cells) {
   EXPECT_EQ(args_of("func_8002D320", 3)[0], (std::vector<uint32_t>{0x80170000, 0x00110010, 0x1009}));
   EXPECT_EQ(args_of("func_8002D320", 3)[1], (std::vector<uint32_t>{0x80170000, 0x00130012, 0x1007}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, CastDirectorTest, testing::ValuesIn(kDirectors),
+                         [](const testing::TestParamInfo<director_copy>& i) {
+                           return std::string(i.param.name);
+                         });
+INSTANTIATE_TEST_SUITE_P(Copies, CastActorTest, testing::ValuesIn(kActors),
+                         [](const testing::TestParamInfo<actor_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace cast_room_test

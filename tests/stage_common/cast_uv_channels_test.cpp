@@ -1,6 +1,7 @@
 // Cue-driven texture-cell channels: cues taken on their exact timeline
 // frame, timed, held and looping script records, and each set's grid,
-// parts and variables.
+// parts and variables; every set of q5_st07, q5_st15, q5_st18 and q5_st1b
+// through its sync, its two cell entries and its step.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -52,7 +53,8 @@ struct cue_rec {
 class CastUvChannelsTest : public port_test::OverlayTest {
  protected:
   CastUvChannelsTest()
-      : OverlayTest({&q5_st07::kModule, &q5_st15::kModule, &q5_st1b::kModule, &q5_st1e::kModule}) {
+      : OverlayTest({&q5_st07::kModule, &q5_st15::kModule, &q5_st18::kModule, &q5_st1b::kModule,
+                     &q5_st1e::kModule}) {
     answer_import("func_8002D320", [](const port_test::import_call&) { return 0u; });
     poke32(kWork + 136, kModel);
     poke8(kEndCue, 255);
@@ -237,6 +239,87 @@ TEST_F(CastUvChannelsTest, TheStepCopiesCountTheirOwnSets) {
     EXPECT_EQ(peek32(c.script_a), kScript + 4);
     EXPECT_EQ(peek16(c.counter_a), 0u);
     EXPECT_EQ(calls_of("func_8002D320").size(), 1u);
+  }
+}
+
+// Every set of every stage: its sync, both cell entries and its step, with
+// the cells 7 and 8 of its grid.
+TEST_F(CastUvChannelsTest, EverySetPlaysBothChannelsThroughEachOfItsEntries) {
+  struct set_row {
+    const char* name;
+    set s;
+    uint32_t cell_a, cell_b, step;
+    uint32_t cell7, cell8;
+  };
+  const set_row rows[] = {
+      {"st07 set 1", kSt07Set1, 0x80103138, 0x80103194, 0x801031F0, 0x37663766, 0x37993799},
+      {"st07 set 2",
+       {&q5_st07::kModule, 0x80103D94,
+        {0x80108C28, 0x80108C2C, 0x80108C38, 0x80106A38, 0x00110010},
+        {0x80108C30, 0x80108C34, 0x80108C3C, 0x80106AC8, 0x00130012}},
+       0x80103BB4, 0x80103C10, 0x80103C6C, 0x402A402A, 0x40544054},
+      {"st15 actor A", kSt15Set, 0x80100CC8, 0x80100D24, 0x80100D80, 0x37663766, 0x37993799},
+      {"st15 actor B",
+       {&q5_st15::kModule, 0x801013DC,
+        {0x8010850C, 0x80108510, 0x8010851C, 0x80102DD0, 0x00110010},
+        {0x80108514, 0x80108518, 0x80108520, 0x80102DD0, 0x00130012}},
+       0x801011FC, 0x80101258, 0x801012B4, 0x402A402A, 0x40544054},
+      {"st18 glow",
+       {&q5_st18::kModule, 0x801009A0,
+        {0x801078B4, 0x801078B8, 0x801078C4, 0x80102348, 0x00110010},
+        {0x801078BC, 0x801078C0, 0x801078C8, 0x80102378, 0x00130012}},
+       0x801007C0, 0x8010081C, 0x80100878, 0x332A332A, 0x33543354},
+      {"st18 second",
+       {&q5_st18::kModule, 0x801014FC,
+        {0x801078CC, 0x801078D0, 0x801078DC, 0x80102618, 0x00110010},
+        {0x801078D4, 0x801078D8, 0x801078E0, 0x8010264C, 0x00130012}},
+       0x8010131C, 0x80101378, 0x801013D4, 0x37663766, 0x37993799},
+      {"st1b set 1", kSt1bSet1, 0x801087C4, 0x80108820, 0x8010887C, 0x332A332A, 0x33543354},
+      {"st1b set 2",
+       {&q5_st1b::kModule, 0x80109600,
+        {0x80113EAC, 0x80113EB0, 0x80113EBC, 0x8010E990, 0x00110010},
+        {0x80113EB4, 0x80113EB8, 0x80113EC0, 0x8010E9A0, 0x00130012}},
+       0x80109420, 0x8010947C, 0x801094D8, 0x37663766, 0x37993799},
+  };
+  for (const set_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    start(r.s, {{1, 0, 5, 0}});
+    put_cues(kCuesB, {{1, 0, 5, 1}});
+    poke32(r.s.b.cue, kCuesB);
+    poke32(r.s.b.table + 4, kScript + 64);
+    put_script(kScript, {{7, 0}});
+    put_script(kScript + 64, {{8, 0}});
+    EXPECT_EQ(frame(r.s, 1, 0, 5), (edits{{r.s.a.parts, r.cell7}, {r.s.b.parts, r.cell8}}));
+    EXPECT_EQ(peek32(r.s.a.cue), kCuesA + 6);
+    EXPECT_EQ(peek32(r.s.b.cue), kCuesB + 6);
+
+    import_calls.clear();
+    poke16(r.s.a.counter, 3);
+    poke16(r.s.b.counter, 4);
+    call(r.cell_a, kWork);
+    call(r.cell_b, kWork);
+    const auto shown = calls_of("func_8002D320");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ((std::vector<uint32_t>{shown[0].args[0], shown[0].args[1], shown[0].args[2]}),
+              (std::vector<uint32_t>{kModel, r.s.a.parts, r.cell7}));
+    EXPECT_EQ((std::vector<uint32_t>{shown[1].args[0], shown[1].args[1], shown[1].args[2]}),
+              (std::vector<uint32_t>{kModel, r.s.b.parts, r.cell8}));
+    EXPECT_EQ(peek16(r.s.a.counter), 0u);
+    EXPECT_EQ(peek16(r.s.b.counter), 0u);
+
+    // The step: a 2-frame record gives way to cell 7 on the second step.
+    put_script(kScript + 128, {{1, 2}, {7, 0}});
+    poke32(r.s.a.script, kScript + 128);
+    import_calls.clear();
+    call(r.step, kWork);
+    EXPECT_EQ(peek16(r.s.a.counter), 1u);
+    EXPECT_TRUE(calls_of("func_8002D320").empty());
+    call(r.step, kWork);
+    EXPECT_EQ(peek32(r.s.a.script), kScript + 132);
+    EXPECT_EQ(peek16(r.s.a.counter), 0u);
+    ASSERT_EQ(calls_of("func_8002D320").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002D320")[0].args[1], r.s.a.parts);
+    EXPECT_EQ(calls_of("func_8002D320")[0].args[2], r.cell7);
   }
 }
 

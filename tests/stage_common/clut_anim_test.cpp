@@ -184,7 +184,7 @@ TEST_F(ClutAnimTest, AScriptOverAtOnceFreesTheWorkInTheSetUp) {
 }
 
 // Every copy on its own script and slot tables: a blend halfway from black
-// to white over its own slot.
+// to white over its own slot, then its apply entry at both ends.
 TEST_F(ClutAnimTest, EveryCopyBlendsItsOwnSlot) {
   uint16_t first = 256;
   for (const clut_copy& c : kCopies) {
@@ -196,6 +196,14 @@ TEST_F(ClutAnimTest, EveryCopyBlendsItsOwnSlot) {
     auto g = guard({{kClut + 2 * first, 32}});
     call(c.run, kWork);
     for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(peek16(kClut + 2 * first + 2 * i), 0xBDEFu) << i;
+    EXPECT_TRUE(g.intact());
+    // The apply entry alone: at t = m the slot holds the current colours.
+    poke8(kWork + 13, peek8(kWork + 12));
+    EXPECT_EQ(call(c.apply, kWork), 0u);
+    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(peek16(kClut + 2 * first + 2 * i), 0xFFFFu) << i;
+    poke8(kWork + 13, 0);
+    call(c.apply, kWork);
+    EXPECT_EQ(peek16(kClut + 2 * first + 2 * 15), 0x8000u) << "t = 0: the previous colours";
     EXPECT_TRUE(g.intact());
     // The step entry alone: the last entry with time left repeats (0).
     poke8(kWork + 13, 5);

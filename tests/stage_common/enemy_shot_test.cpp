@@ -1,5 +1,5 @@
-// The aimed and straight enemy shot on each stage's copy (09, 13, 14 and
-// 1D, each with its own frame table): the launch by subtype, the
+// The aimed and straight enemy shot on each stage's copy (09, 13, 14, 1D
+// and stage 0A's bolt, each with its own frame table): the launch by subtype, the
 // aimed flight with its frames and trail, the flight along the heading in
 // both compiled copies, the end by lifetime, and the impact picture.
 #include <gtest/gtest.h>
@@ -30,6 +30,7 @@ const shot_copy kCopies[] = {
     {"Stage14", &q5_st14::kModule, 0x80110970, 0x80110C3C, 0x80110E98, 0x801110B0, 0x80115E88,
      0x801112E8, 0x8011130C},
     {"Stage1D", &q5_st1d::kModule, 0x8010FEF8, 0x801101C4, 0x80110420, 0x80110638, 0x80114F1C},
+    {"Stage0A", &q5_st0a::kModule, 0x801127FC, 0x80112AC8, 0x80112D24, 0x80112F3C, 0x80116558},
 };
 
 constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool, id 96

@@ -34,10 +34,13 @@ const actor_copy kSt03{&q5_st03::kModule, 0x8011C8C0, 0x8011C910, 0x8011C810, 0x
 const actor_copy kSt13{&q5_st13::kModule, 0x80118A98, 0x80118AE8, 0x801189E8, 0x80118AEC,
                        0x80118C10, 0x80118C24, 0x80118C2C, 0x8011417C, 0x801149E4,
                        0x801142D4, 0x8011465C, 0x80114748};
+const actor_copy kSt1b{&q5_st1b::kModule, 0x80113CAC, 0x80113CFC, 0x80113BFC, 0x80113D00,
+                       0x80113E24, 0x80113E38, 0x80113E40, 0x8010B9DC, 0x8010C244,
+                       0x8010BB34, 0x8010BEBC, 0x8010BFA8};
 
 class EventActorsTest : public port_test::OverlayTest {
  protected:
-  EventActorsTest() : OverlayTest({&q5_st03::kModule, &q5_st13::kModule}) {
+  EventActorsTest() : OverlayTest({&q5_st03::kModule, &q5_st13::kModule, &q5_st1b::kModule}) {
     // The sheet record: its frame records are kSheetFrames.
     answer_import("func_8002DC84", [this](const port_test::import_call& c) {
       fill(c.args[0], 16, 0);
@@ -73,7 +76,7 @@ class EventActorsTest : public port_test::OverlayTest {
 // every call; marker 255 restarts the list; marker 0 ends it with the index
 // past the last shown entry, after which nothing is written.
 TEST_F(EventActorsTest, TheSpriteAnimatorWalksItsList) {
-  for (const actor_copy* c : {&kSt03, &kSt13}) {
+  for (const actor_copy* c : {&kSt03, &kSt13, &kSt1b}) {
     SCOPED_TRACE(c->module->name);
     load(c->module);
     seed_frames(*c);
@@ -122,47 +125,52 @@ TEST_F(EventActorsTest, AListWhoseFirstMarkerIsZeroLeavesTheSheetAlone) {
 // The checkpoint actor: holds the player, plays to entry 4, prompts, waits
 // for the window, plays the ending to entry 4, releases the player.
 TEST_F(EventActorsTest, TheCheckpointActorsSequence) {
-  load(&q5_st03::kModule);
-  seed_frames(kSt03);
-  fill(kActor, 40, 0);
-  seed_list(kSt03, 0, {1, 0, 1, 1, 1, 2, 1, 3, 1, 4, 1, 5});
-  poke32(kSt03.anims + 8, kList + 2);   // animation 2 from its entry 1
-  poke32(kSt03.anims + 4, kList + 4);   // animation 1 from its entry 2
-  poke8(kActor + 14, 1);
-  poke32(kPlayer + 8, 0x04030201);
-  poke32(kPlayer + 12, 0x99);
-  call(kSt03.ready_run, kActor);
-  EXPECT_EQ(peek32(kPlayer + 8), 0x04030003u);
-  EXPECT_EQ(peek32(kPlayer + 12), 0u);
-  EXPECT_EQ(peek8(kPlayer + 1096), 0x30u);
-  EXPECT_EQ(peek8(kActor + 9), 1u);
-  for (int i = 0; i < 3; ++i) call(kSt03.ready_run, kActor);
-  EXPECT_EQ(peek8(kActor + 9), 1u);
-  call(kSt03.ready_run, kActor);
-  EXPECT_EQ(peek8(kActor + 13), 4u);
-  EXPECT_EQ(peek8(kActor + 9), 2u);
-  call(kSt03.ready_run, kActor);
-  EXPECT_EQ(calls_of("func_80063BC8").size(), 1u) << "the checkpoint's prompt";
-  EXPECT_EQ(peek8(kActor + 9), 3u);
-  poke8(kWindowTop, 0x08);
-  call(kSt03.ready_run, kActor);
-  EXPECT_EQ(peek8(kActor + 9), 3u);
-  poke8(kWindowTop, 0x00);
-  call(kSt03.ready_run, kActor);
-  EXPECT_EQ(peek8(kActor + 9), 4u);
-  EXPECT_EQ(peek16(kActor + 12), 2u);
-  EXPECT_EQ(peek8(kActor + 14), 1u);
-  while (peek8(kActor + 9) == 4) call(kSt03.ready_run, kActor);
-  EXPECT_EQ(peek8(kActor + 9), 5u);
-  poke8(kPlayer, 0x01);
-  poke8(kFlags + 1549 / 8, 0xFF);
-  call(kSt03.ready_run, kActor);
-  EXPECT_EQ(calls_of("func_80042314").size(), 1u);
-  EXPECT_EQ(peek8(kPlayer), 0x03u);
-  EXPECT_FALSE(flag(1549));
-  EXPECT_EQ(peek8(kActor + 8), 1u);
-  EXPECT_EQ(peek16(kActor + 12), 1u);
-  EXPECT_EQ(peek8(kActor + 14), 1u);
+  for (const actor_copy* c : {&kSt03, &kSt1b}) {
+    SCOPED_TRACE(c->module->name);
+    import_calls.clear();
+    sheet_requests.clear();
+    load(c->module);
+    seed_frames(*c);
+    fill(kActor, 40, 0);
+    seed_list(*c, 0, {1, 0, 1, 1, 1, 2, 1, 3, 1, 4, 1, 5});
+    poke32(c->anims + 8, kList + 2);   // animation 2 from its entry 1
+    poke32(c->anims + 4, kList + 4);   // animation 1 from its entry 2
+    poke8(kActor + 14, 1);
+    poke32(kPlayer + 8, 0x04030201);
+    poke32(kPlayer + 12, 0x99);
+    call(c->ready_run, kActor);
+    EXPECT_EQ(peek32(kPlayer + 8), 0x04030003u);
+    EXPECT_EQ(peek32(kPlayer + 12), 0u);
+    EXPECT_EQ(peek8(kPlayer + 1096), 0x30u);
+    EXPECT_EQ(peek8(kActor + 9), 1u);
+    for (int i = 0; i < 3; ++i) call(c->ready_run, kActor);
+    EXPECT_EQ(peek8(kActor + 9), 1u);
+    call(c->ready_run, kActor);
+    EXPECT_EQ(peek8(kActor + 13), 4u);
+    EXPECT_EQ(peek8(kActor + 9), 2u);
+    call(c->ready_run, kActor);
+    EXPECT_EQ(calls_of("func_80063BC8").size(), 1u) << "the checkpoint's prompt";
+    EXPECT_EQ(peek8(kActor + 9), 3u);
+    poke8(kWindowTop, 0x08);
+    call(c->ready_run, kActor);
+    EXPECT_EQ(peek8(kActor + 9), 3u);
+    poke8(kWindowTop, 0x00);
+    call(c->ready_run, kActor);
+    EXPECT_EQ(peek8(kActor + 9), 4u);
+    EXPECT_EQ(peek16(kActor + 12), 2u);
+    EXPECT_EQ(peek8(kActor + 14), 1u);
+    while (peek8(kActor + 9) == 4) call(c->ready_run, kActor);
+    EXPECT_EQ(peek8(kActor + 9), 5u);
+    poke8(kPlayer, 0x01);
+    poke8(kFlags + 1549 / 8, 0xFF);
+    call(c->ready_run, kActor);
+    EXPECT_EQ(calls_of("func_80042314").size(), 1u);
+    EXPECT_EQ(peek8(kPlayer), 0x03u);
+    EXPECT_FALSE(flag(1549));
+    EXPECT_EQ(peek8(kActor + 8), 1u);
+    EXPECT_EQ(peek16(kActor + 12), 1u);
+    EXPECT_EQ(peek8(kActor + 14), 1u);
+  }
 }
 
 // The resting actor: hold, pose, first message and sound, life refilled at
@@ -216,7 +224,7 @@ TEST_F(EventActorsTest, TheRestingActorsSequence) {
 // The set-up needs both data blocks and writes no cell; each channel
 // starts with its entry 0 duration.
 TEST_F(EventActorsTest, TheCellWorkSetsUpWithoutWritingACell) {
-  for (const actor_copy* c : {&kSt03, &kSt13}) {
+  for (const actor_copy* c : {&kSt03, &kSt13, &kSt1b}) {
     for (uint32_t missing : {0u, 1u, 2u}) {
       SCOPED_TRACE(testing::Message() << c->module->name << " " << missing);
       load(c->module);
@@ -242,44 +250,88 @@ TEST_F(EventActorsTest, TheCellWorkSetsUpWithoutWritingACell) {
   }
 }
 
+// Stage 1B's cast start-up: the sheet of its kind from the stage's id
+// list; none closes the work; kind 0 takes path 0, kind 2 path 3, the
+// others path 1, with that path's first count.
+TEST_F(EventActorsTest, Stage1BsCastTakesItsSheetAndPathByKind) {
+  load(&q5_st1b::kModule);
+  put_words(0x80113BF0, {0x130011, 0x130021, 0x130031});
+  put_words(0x80113CAC, {0x80151000, 0x80151010, 0x80151020, 0x80151030});
+  for (uint32_t p = 0; p < 4; ++p) poke8(0x80151000 + 16 * p, 40 + p);
+  answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
+  const struct {
+    uint8_t kind;
+    uint32_t sheet;
+    uint8_t path;
+  } cases[] = {{0, 0x80160000, 0}, {1, 0x80160000, 1}, {2, 0x80160000, 3}, {2, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << (c.sheet ? "" : " missing"));
+    answer_import("func_8003AC24", [&](const port_test::import_call&) { return c.sheet; });
+    import_calls.clear();
+    fill(kCells, 36, 0x5A);
+    poke8(kCells + 3, c.kind);
+    poke8(kCells + 8, 0);
+    call(0x8010B8E8, kCells);
+    ASSERT_EQ(calls_of("func_8003AC24").size(), 1u);
+    EXPECT_EQ(calls_of("func_8003AC24")[0].args[0], 0x130011u + 0x10u * c.kind);
+    if (!c.sheet) {
+      ASSERT_EQ(calls_of("Close_EVE_WORK").size(), 1u);
+      EXPECT_EQ(calls_of("Close_EVE_WORK")[0].args[0], kCells);
+      EXPECT_EQ(peek8(kCells + 8), 0u);
+      continue;
+    }
+    EXPECT_TRUE(calls_of("Close_EVE_WORK").empty());
+    EXPECT_EQ(peek32(kCells + 32), c.sheet);
+    EXPECT_EQ(peek8(kCells + 12), c.path);
+    EXPECT_EQ(peek8(kCells + 13), 0u);
+    EXPECT_EQ(peek8(kCells + 14), 40u + c.path);
+    EXPECT_EQ(peek8(kCells + 8), 1u);
+  }
+}
+
 // A channel moves on when its entry runs out and writes its cell's U
 // values (cell x 64 + base, 8 bits) into its sheet record; cell 255
 // restarts the list, so an entry 1 of 255 shows entry 0 again at every
 // expiry; cell 4 gives cell 0's values.
 TEST_F(EventActorsTest, TheCellChannelsWriteTheirUValues) {
-  load(&q5_st03::kModule);
-  fill(kCells, 36, 0);
-  put_words(kCells + 28, {kResourceA, kResourceB});
-  poke8(kSt03.resources + 2, 1);
-  poke8(kSt03.entries + 2, 3);
-  for (uint32_t j = 0; j < 4; ++j) poke8(kSt03.base_u + 8 + j, 10 * (j + 1));
-  const uint32_t list = kSt03.lists + 58 * 2;
-  const uint8_t entries[] = {1, 2, 4, 3, 255, 0};
-  for (uint32_t i = 0; i < 6; ++i) poke8(list + i, entries[i]);
-  for (uint32_t k = 0; k < 5; ++k) poke8(kCells + 17 + k, k == 2 ? 1 : 50);
-  fill(kSheetFrames + 24, 8, 0xA5);
-  call(kSt03.cells_run, kCells);
-  EXPECT_EQ(peek8(kCells + 14), 1u);
-  EXPECT_EQ(peek8(kCells + 19), 3u);
-  EXPECT_EQ(bytes(kCells + 17, 5), (std::vector<uint8_t>{49, 49, 3, 49, 49}));
-  EXPECT_EQ(sheet_requests, (std::vector<std::vector<uint32_t>>{{kResourceB, 0, 2}}));
-  // Cell 4: 256 + base wraps to the base.
-  EXPECT_EQ(bytes(kSheetFrames + 24, 8),
-            (std::vector<uint8_t>{10, 0xA5, 20, 0xA5, 30, 0xA5, 40, 0xA5}));
-  for (int i = 0; i < 3; ++i) call(kSt03.cells_run, kCells);
-  EXPECT_EQ(peek8(kCells + 14), 0u) << "cell 255 restarts the list";
-  EXPECT_EQ(bytes(kSheetFrames + 24, 8),
-            (std::vector<uint8_t>{74, 0xA5, 84, 0xA5, 94, 0xA5, 104, 0xA5}));
+  for (const actor_copy* c : {&kSt03, &kSt1b}) {
+    SCOPED_TRACE(c->module->name);
+    import_calls.clear();
+    sheet_requests.clear();
+    load(c->module);
+    fill(kCells, 36, 0);
+    put_words(kCells + 28, {kResourceA, kResourceB});
+    poke8(c->resources + 2, 1);
+    poke8(c->entries + 2, 3);
+    for (uint32_t j = 0; j < 4; ++j) poke8(c->base_u + 8 + j, 10 * (j + 1));
+    const uint32_t list = c->lists + 58 * 2;
+    const uint8_t entries[] = {1, 2, 4, 3, 255, 0};
+    for (uint32_t i = 0; i < 6; ++i) poke8(list + i, entries[i]);
+    for (uint32_t k = 0; k < 5; ++k) poke8(kCells + 17 + k, k == 2 ? 1 : 50);
+    fill(kSheetFrames + 24, 8, 0xA5);
+    call(c->cells_run, kCells);
+    EXPECT_EQ(peek8(kCells + 14), 1u);
+    EXPECT_EQ(peek8(kCells + 19), 3u);
+    EXPECT_EQ(bytes(kCells + 17, 5), (std::vector<uint8_t>{49, 49, 3, 49, 49}));
+    EXPECT_EQ(sheet_requests, (std::vector<std::vector<uint32_t>>{{kResourceB, 0, 2}}));
+    // Cell 4: 256 + base wraps to the base.
+    EXPECT_EQ(bytes(kSheetFrames + 24, 8),
+              (std::vector<uint8_t>{10, 0xA5, 20, 0xA5, 30, 0xA5, 40, 0xA5}));
+    for (int i = 0; i < 3; ++i) call(c->cells_run, kCells);
+    EXPECT_EQ(peek8(kCells + 14), 0u) << "cell 255 restarts the list";
+    EXPECT_EQ(bytes(kSheetFrames + 24, 8),
+              (std::vector<uint8_t>{74, 0xA5, 84, 0xA5, 94, 0xA5, 104, 0xA5}));
 
-  // A list whose entry 1 is 255 shows entry 0 at every expiry.
-  const uint8_t repeating[] = {2, 1, 255, 0};
-  for (uint32_t i = 0; i < 4; ++i) poke8(list + i, repeating[i]);
-  poke8(kCells + 14, 0);
-  poke8(kCells + 19, 1);
-  for (int i = 0; i < 3; ++i) {
-    call(kSt03.cells_run, kCells);
-    EXPECT_EQ(peek8(kCells + 14), 0u);
-    EXPECT_EQ(peek8(kSheetFrames + 24), 138u);
+    // A list whose entry 1 is 255 shows entry 0 at every expiry.
+    const uint8_t repeating[] = {2, 1, 255, 0};
+    for (uint32_t i = 0; i < 4; ++i) poke8(list + i, repeating[i]);
+    poke8(kCells + 14, 0);
+    poke8(kCells + 19, 1);
+    for (int i = 0; i < 3; ++i) {
+      call(c->cells_run, kCells);
+      EXPECT_EQ(peek8(kCells + 14), 0u);
+      EXPECT_EQ(peek8(kSheetFrames + 24), 138u);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Stage 05's field object routines: the dispatch that clears the hit word
-// after the state's routine, the grid mover's pitch over the ground and by
-// its speed change, and the test for another mover's cell straight ahead.
+// after the state's routine; on each of stages 05, 06 and 08's copies, the
+// grid mover's pitch over the ground and by its speed change, and the test
+// for another mover's cell straight ahead.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -18,12 +19,24 @@ constexpr uint32_t kCells = 0x801E0400;
 constexpr uint32_t kStates = 0x80130AAC;
 constexpr uint32_t kRoutine = 0x801E0100;
 constexpr uint32_t kDispatch = 0x8010A814;
-constexpr uint32_t kTilt = 0x80121770;
-constexpr uint32_t kNotAhead = 0x8012A5E0;
+
+// Each stage's copies of the mover's pitch and of the look ahead.
+struct mover_copy {
+  const char* stage;
+  const port::module_def* module;
+  uint32_t tilt, not_ahead;
+};
+const mover_copy kMoverCopies[] = {
+    {"05", &q5_st05::kModule, 0x80121770, 0x8012A5E0},
+    {"06", &q5_st06::kModule, 0x8011CEB4, 0x8011AA10},
+    {"08", &q5_st08::kModule, 0x8010A418, 0x8010FB38},
+};
 
 class FieldObjectsTest : public port_test::OverlayTest {
  protected:
-  FieldObjectsTest() : OverlayTest({&q5_st05::kModule}) { load(&q5_st05::kModule); }
+  FieldObjectsTest() : OverlayTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule}) {
+    load(&q5_st05::kModule);
+  }
 };
 
 // The state's routine runs with the work and may set the hit word; the
@@ -74,40 +87,48 @@ TEST_F(FieldObjectsTest, TheMoverPitchesByTheSlopeAndItsSpeedChange) {
       {0, 0, 0x7FFF, 0x7FFF, 7, 7, false},         // no floor at either end
       {0, 0, 100, 0x7FFF, 0, 0x812F, false},       // one missing floor
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "heading " << c.heading << " J " << c.speed_change);
-    fill(kMover, 268, 0);
-    poke16(kMover + 20, 1000);
-    poke16(kMover + 22, 600);
-    poke16(kMover + 24, 2000);
-    poke16(kMover + 76, uint16_t(c.speed_change));
-    poke16(kMover + 84, uint16_t(c.pitch));
-    poke16(kMover + 86, uint16_t(c.heading));
-    std::vector<probe> probes;
-    int n = 0;
-    answer_import("func_8004920C", [&](const port_test::import_call& call) {
-      probes.push_back({peek_s16(call.args[0]), peek_s16(call.args[0] + 2),
-                        peek_s16(call.args[0] + 4)});
-      EXPECT_EQ(peek16(call.args[0] + 6), 0u);
-      return uint32_t(n++ == 0 ? c.behind : c.ahead);
-    });
-    call(kTilt, kMover, 256);
-    const std::vector<probe> want =
-        c.along_x ? std::vector<probe>{{872, 472, 2000}, {1128, 472, 2000}}
-                  : std::vector<probe>{{1000, 472, 1872}, {1000, 472, 2128}};
-    EXPECT_EQ(probes, want);
-    EXPECT_EQ(peek16(kMover + 84), c.want);
+  for (const mover_copy& copy : kMoverCopies) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << copy.stage << " heading " << c.heading << " J "
+                                      << c.speed_change);
+      load(copy.module);
+      fill(kMover, 268, 0x5A);
+      poke16(kMover + 20, 1000);
+      poke16(kMover + 22, 600);
+      poke16(kMover + 24, 2000);
+      poke16(kMover + 76, uint16_t(c.speed_change));
+      poke16(kMover + 84, uint16_t(c.pitch));
+      poke16(kMover + 86, uint16_t(c.heading));
+      std::vector<probe> probes;
+      int n = 0;
+      answer_import("func_8004920C", [&](const port_test::import_call& call) {
+        probes.push_back({peek_s16(call.args[0]), peek_s16(call.args[0] + 2),
+                          peek_s16(call.args[0] + 4)});
+        EXPECT_EQ(peek16(call.args[0] + 6), 0u);
+        return uint32_t(n++ == 0 ? c.behind : c.ahead);
+      });
+      call(copy.tilt, kMover, 256);
+      const std::vector<probe> want =
+          c.along_x ? std::vector<probe>{{872, 472, 2000}, {1128, 472, 2000}}
+                    : std::vector<probe>{{1000, 472, 1872}, {1000, 472, 2128}};
+      EXPECT_EQ(probes, want);
+      EXPECT_EQ(peek16(kMover + 84), c.want);
+    }
   }
 }
 
 TEST_F(FieldObjectsTest, ABodyOfLengthZeroIsNotTilted) {
-  fill(kMover, 268, 0);
-  poke16(kMover + 76, 6);
-  poke16(kMover + 84, 40);
   answer_import("func_8004920C", [](const port_test::import_call&) { return 0u; });
-  call(kTilt, kMover, 0);
-  EXPECT_TRUE(calls_of("func_8004920C").empty());
-  EXPECT_EQ(peek16(kMover + 84), 40u);
+  for (const mover_copy& copy : kMoverCopies) {
+    SCOPED_TRACE(copy.stage);
+    load(copy.module);
+    fill(kMover, 268, 0x5A);
+    poke16(kMover + 76, 6);
+    poke16(kMover + 84, 40);
+    call(copy.tilt, kMover, 0);
+    EXPECT_TRUE(calls_of("func_8004920C").empty());
+    EXPECT_EQ(peek16(kMover + 84), 40u);
+  }
 }
 
 // B is ahead (0) when its cell lies `dist` cells along the direction and
@@ -135,13 +156,17 @@ TEST_F(FieldObjectsTest, AnotherMoverAheadIsFoundInTheWindow) {
       {64, 70, 50, 69, 4, 1, 16, 1},
       {64, 70, 50, 69, 0xFFFFFFFF, 1, 16, 1},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "dir " << c.dir << " B " << c.bx << "," << c.bz);
-    poke16(kCells + 0, uint16_t(c.ax));
-    poke16(kCells + 2, uint16_t(c.az));
-    poke16(kCells + 4, uint16_t(c.bx));
-    poke16(kCells + 6, uint16_t(c.bz));
-    EXPECT_EQ(call(kNotAhead, kCells, c.dir, c.dist, c.width), c.want);
+  for (const mover_copy& copy : kMoverCopies) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << copy.stage << " dir " << c.dir << " B " << c.bx << ","
+                                      << c.bz);
+      load(copy.module);
+      poke16(kCells + 0, uint16_t(c.ax));
+      poke16(kCells + 2, uint16_t(c.az));
+      poke16(kCells + 4, uint16_t(c.bx));
+      poke16(kCells + 6, uint16_t(c.bz));
+      EXPECT_EQ(call(copy.not_ahead, kCells, c.dir, c.dist, c.width), c.want);
+    }
   }
 }
 

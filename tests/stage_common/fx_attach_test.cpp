@@ -1,10 +1,13 @@
-// Stage 00's attached sprite effects and the spiralling spark: the top
-// routine, the texture word by stage, the glow's growth and its sparks, the
-// flame's frames, the jet's two puffs, the puff's colours and growth, and
-// the spark's spiral into its glow until its radius falls below 0.
+// The attached sprite effects and the spiralling spark, on stage 00's and
+// stage 16's copies: the top routine, the texture word by stage, the glow's
+// growth and its sparks, the flame's frames, the jet's two puffs, the
+// puff's colours and growth, the spark's spiral into its glow until its
+// radius falls below 0, and each set-up and step by its own entry.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/matrix_standins.h"
@@ -14,16 +17,44 @@ namespace fx_attach_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kTop = 0x80118560, kGlowRun = 0x80117F94, kFlameRun = 0x80118190,
-                   kJetRun = 0x801184B4, kPuffRun = 0x80118520, kSpiral = 0x80117B88;
-constexpr uint32_t kKinds = 0x8011CE50, kGlowFrames = 0x8011CE10, kFlameFrames = 0x8011CE20,
-                   kPuffColours = 0x8011CE30;
+// A stage's copy: its routines and its four tables.
+struct attach_copy {
+  const char* stage;
+  const port::module_def* module;
+  uint32_t top, glow_run, flame_run, jet_run, puff_run, spiral;
+  uint32_t show_then_step, glow_init, glow_step, flame_init, flame_step, puff_step,
+      show_then_puff, jet_step;
+  uint32_t kinds, glow_frames, flame_frames, puff_colours;
+};
+void PrintTo(const attach_copy& c, std::ostream* os) { *os << c.stage; }
+const attach_copy kCopies[] = {
+    {"st00", &q5_st00::kModule, 0x80118560, 0x80117F94, 0x80118190, 0x801184B4, 0x80118520,
+     0x80117B88, 0x80117CCC, 0x80117D14, 0x80117D80, 0x80117FF8, 0x80118050, 0x801181E4,
+     0x80118264, 0x801182C0, 0x8011CE50, 0x8011CE10, 0x8011CE20, 0x8011CE30},
+    {"st16", &q5_st16::kModule, 0x80102C98, 0x801026CC, 0x801028C8, 0x80102BEC, 0x80102C58,
+     0x801022C0, 0x80102404, 0x8010244C, 0x801024B8, 0x80102730, 0x80102788, 0x8010291C,
+     0x8010299C, 0x801029F8, 0x80103CB0, 0x80103C70, 0x80103C80, 0x80103C90},
+};
+std::string copy_name(const testing::TestParamInfo<attach_copy>& i) { return i.param.stage; }
+
 constexpr uint32_t kParent = 0x8009F108;  // a 960-byte work
 
-class FxAttachTest : public matrix_standins::WithMatrices<RuinTest> {
+class FxAttachTest : public testing::WithParamInterface<attach_copy>,
+                     public matrix_standins::WithMatrices<RuinTest> {
  protected:
-  FxAttachTest() {
-    load(&q5_st00::kModule);
+  FxAttachTest()
+      : copy(GetParam()),
+        kTop(copy.top),
+        kGlowRun(copy.glow_run),
+        kFlameRun(copy.flame_run),
+        kJetRun(copy.jet_run),
+        kPuffRun(copy.puff_run),
+        kSpiral(copy.spiral),
+        kKinds(copy.kinds),
+        kGlowFrames(copy.glow_frames),
+        kFlameFrames(copy.flame_frames),
+        kPuffColours(copy.puff_colours) {
+    load(copy.module);
     answer_import("func_80031618", [this](const port_test::import_call&) {
       if (free_works.empty()) return 0u;
       const uint32_t w = free_works.front();
@@ -63,11 +94,14 @@ class FxAttachTest : public matrix_standins::WithMatrices<RuinTest> {
     return {peek_s16(w + 28), peek_s16(w + 30), peek_s16(w + 32)};
   }
 
+  const attach_copy& copy;
+  const uint32_t kTop, kGlowRun, kFlameRun, kJetRun, kPuffRun, kSpiral;
+  const uint32_t kKinds, kGlowFrames, kFlameFrames, kPuffColours;
   std::deque<uint32_t> free_works;
   std::deque<uint32_t> randoms;
 };
 
-TEST_F(FxAttachTest, TheTopFreesAnEndedEffectAndElseRunsItsKind) {
+TEST_P(FxAttachTest, TheTopFreesAnEndedEffectAndElseRunsItsKind) {
   put_words(kKinds, {kRoutineA, kRoutineB, kRoutineC});
   const uint32_t w = effect(4, 2);
   call(kTop, w);
@@ -79,7 +113,7 @@ TEST_F(FxAttachTest, TheTopFreesAnEndedEffectAndElseRunsItsKind) {
   EXPECT_TRUE(released(kPool72, 4));
 }
 
-TEST_F(FxAttachTest, Stage16UsesItsOwnTextureWord) {
+TEST_P(FxAttachTest, Stage16UsesItsOwnTextureWord) {
   for (uint32_t s : {0x16u, 0x00u, 0x15u}) {
     SCOPED_TRACE(s);
     stage(s);
@@ -98,7 +132,7 @@ TEST_F(FxAttachTest, Stage16UsesItsOwnTextureWord) {
 
 // The attachment: the offset turned by the parent's heading (a quarter
 // turn: (x, y, z) to (z, y, -x)) added to the parent's whole units.
-TEST_F(FxAttachTest, AnAttachedEffectRidesOnItsParent) {
+TEST_P(FxAttachTest, AnAttachedEffectRidesOnItsParent) {
   const uint32_t flame = effect(2, 1);
   call(kFlameRun, flame);
   EXPECT_EQ(pos(flame), (std::vector<int32_t>{1030, -220, 2990}));
@@ -110,7 +144,7 @@ TEST_F(FxAttachTest, AnAttachedEffectRidesOnItsParent) {
 // The glow: frame 1 on its first step; a spark on its 4th call and every
 // 4th after, taking the glow's spin and speed of that call; size 145 from
 // the 101st step on, spin and speed frozen with it.
-TEST_F(FxAttachTest, TheGlowGrowsAndThrowsASparkEveryFourthCall) {
+TEST_P(FxAttachTest, TheGlowGrowsAndThrowsASparkEveryFourthCall) {
   const uint32_t glow = effect(1, 0);
   std::vector<int> spark_calls;
   for (int i = 1; i <= 12; ++i) {
@@ -161,7 +195,7 @@ TEST_F(FxAttachTest, TheGlowGrowsAndThrowsASparkEveryFourthCall) {
   EXPECT_EQ(peek_s32(glow + 60), speed);
 }
 
-TEST_F(FxAttachTest, TheFlameCyclesItsFourFramesAndADetachedFlameDoesNothing) {
+TEST_P(FxAttachTest, TheFlameCyclesItsFourFramesAndADetachedFlameDoesNothing) {
   const uint32_t flame = effect(2, 1);
   std::vector<uint32_t> frames;
   for (int i = 0; i < 5; ++i) {
@@ -179,7 +213,7 @@ TEST_F(FxAttachTest, TheFlameCyclesItsFourFramesAndADetachedFlameDoesNothing) {
 
 // The jet leaves two detached puffs at its place each frame; when the
 // first finds no work the second is still made. The jet's own sprite stays.
-TEST_F(FxAttachTest, TheJetDropsTwoPuffsAFrame) {
+TEST_P(FxAttachTest, TheJetDropsTwoPuffsAFrame) {
   const uint32_t jet = effect(3, 2);
   const uint32_t a = kPool72.work(10), b = kPool72.work(11);
   free_works = {a, b};
@@ -213,7 +247,7 @@ TEST_F(FxAttachTest, TheJetDropsTwoPuffsAFrame) {
 // A detached puff: shown from its first call, colour entries 1..7, size
 // growing by 16 up to 288, freed on its 8th call. Attached, a puff does
 // nothing.
-TEST_F(FxAttachTest, APuffFadesThroughSevenColoursAndIsFreedOnItsEighthCall) {
+TEST_P(FxAttachTest, APuffFadesThroughSevenColoursAndIsFreedOnItsEighthCall) {
   const uint32_t puff = effect(5, 2, 1);
   poke16(puff + 36, 280);
   std::vector<uint32_t> colours, sizes;
@@ -244,7 +278,7 @@ TEST_F(FxAttachTest, APuffFadesThroughSevenColoursAndIsFreedOnItsEighthCall) {
 
 // The spark: radius 100 at radial speed -1.0 is freed on its 35th call;
 // its position lies on its circle in its plane about its glow.
-TEST_F(FxAttachTest, ASparkSpiralsInAndIsFreedWhenItsRadiusFallsBelow0) {
+TEST_P(FxAttachTest, ASparkSpiralsInAndIsFreedWhenItsRadiusFallsBelow0) {
   const uint32_t glow = effect(1, 0);
   put_svector(glow + 28, 500, -100, 800);
   const uint32_t spark = effect(8, 0, 1);
@@ -270,7 +304,7 @@ TEST_F(FxAttachTest, ASparkSpiralsInAndIsFreedWhenItsRadiusFallsBelow0) {
   EXPECT_EQ(peek16(spark + 48), 1024u);
 }
 
-TEST_F(FxAttachTest, ASparkWithoutRadialSpeedStillFallsFromItsFirstCall) {
+TEST_P(FxAttachTest, ASparkWithoutRadialSpeedStillFallsFromItsFirstCall) {
   const uint32_t glow = effect(1, 0);
   const uint32_t spark = effect(8, 0, 1);
   poke32(spark + 40, glow);
@@ -281,5 +315,68 @@ TEST_F(FxAttachTest, ASparkWithoutRadialSpeedStillFallsFromItsFirstCall) {
   EXPECT_EQ(peek_s16(spark + 46), 99);
   EXPECT_EQ(peek16(spark + 44), 0u);  // 4095 + 1 (spin 1.5) wraps
 }
+
+// Each set-up and step by its own entry: the glow's and the flame's set-up
+// (drawn, grey, the sheet's texture, the next mode) and first frame, the
+// jet's two puffs, a detached glow and puff shown from their first call.
+TEST_P(FxAttachTest, EachSetUpAndStepRunsByItsOwnEntry) {
+  stage(0x16);
+  const uint32_t glow = effect(1, 0);
+  poke8(glow + 8, 0);
+  call(copy.glow_init, glow);
+  EXPECT_EQ(peek8(glow + 8), 1u);
+  EXPECT_NE(peek8(glow) & 2, 0u);
+  EXPECT_EQ(peek32(glow + 24), 0x2E808080u);
+  EXPECT_EQ(peek32(glow + 20), 0x3CC80027u);
+  call(copy.glow_step, glow);
+  EXPECT_EQ(peek16(glow + 38), 1u);
+  EXPECT_EQ(peek8(glow + 34), 0x11u);
+  EXPECT_EQ(peek8(glow + 35), 0x21u);
+  EXPECT_EQ(pos(glow), (std::vector<int32_t>{1030, -220, 2990}));
+
+  stage(0x05);
+  const uint32_t flame = effect(2, 1);
+  call(copy.flame_init, flame);
+  EXPECT_EQ(peek8(flame + 8), 1u);
+  EXPECT_NE(peek8(flame) & 2, 0u);
+  EXPECT_EQ(peek32(flame + 20), 0x3C880026u);
+  call(copy.flame_step, flame);
+  EXPECT_EQ(peek8(flame + 34), 0x31u);
+  EXPECT_EQ(peek8(flame + 35), 0x41u);
+  EXPECT_EQ(peek16(flame + 36), 60u);
+  EXPECT_EQ(pos(flame), (std::vector<int32_t>{1030, -220, 2990}));
+
+  const uint32_t jet = effect(3, 2);
+  free_works = {kPool72.work(10), kPool72.work(11)};
+  call(copy.jet_step, jet);
+  EXPECT_TRUE(free_works.empty());
+  EXPECT_EQ(peek16(kPool72.work(10) + 36), 144u);
+  EXPECT_EQ(peek16(kPool72.work(11) + 36), 36u);
+  EXPECT_EQ(pos(kPool72.work(11)), (std::vector<int32_t>{1030, -220, 2990}));
+
+  // A detached glow is a spark: radius 100 at -1.0 steps to 98.
+  const uint32_t spark = effect(8, 0, 1);
+  poke32(spark + 40, glow);
+  poke16(spark + 46, 100);
+  poke32(spark + 52, 0);
+  poke32(spark + 56, uint32_t(-65536));
+  call(copy.show_then_step, spark);
+  EXPECT_EQ(peek8(spark + 8), 1u);
+  EXPECT_NE(peek8(spark) & 2, 0u);
+  EXPECT_EQ(peek_s16(spark + 46), 98);
+
+  const uint32_t puff = effect(5, 2, 1);
+  poke16(puff + 36, 100);
+  call(copy.show_then_puff, puff);
+  EXPECT_EQ(peek8(puff + 8), 1u);
+  EXPECT_NE(peek8(puff) & 2, 0u);
+  EXPECT_EQ(peek32(puff + 24), 0x2E000001u);
+  EXPECT_EQ(peek16(puff + 36), 116u);
+  call(copy.puff_step, puff);
+  EXPECT_EQ(peek32(puff + 24), 0x2E000002u);
+  EXPECT_EQ(peek16(puff + 36), 132u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, FxAttachTest, testing::ValuesIn(kCopies), copy_name);
 
 }  // namespace fx_attach_test

@@ -1,10 +1,12 @@
-// The burst sprites of q5_st0b: the ring and arc spawners (headings, the
+// The burst sprites of q5_st0b and q5_st0e, each copy on its own tables: the ring and arc spawners (headings, the
 // sprite's set-up from its record, a full pool keeping the others' places)
 // and the sprite's rise, fall and fade, drawn from its sprite record or
 // through a primitive record of the frame's list.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -14,25 +16,42 @@ namespace fx_burst_test {
 
 namespace {
 
-constexpr uint32_t kMain = 0x80114E5C;
-constexpr uint32_t kStart = 0x80114F1C;
-constexpr uint32_t kRise = 0x80114F54;
-constexpr uint32_t kFall = 0x80114FB4;
-constexpr uint32_t kRing = 0x80115068;
-constexpr uint32_t kArc = 0x80115270;
-constexpr uint32_t kRecords16 = 0x8011BD6C;
-constexpr uint32_t kRecords20 = 0x8011BE0C;
-constexpr uint32_t kStates = 0x8011BE20;
+// A copy: its entries and its state and record tables.
+struct burst_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, start, rise, fall, ring, arc;
+  uint32_t records16, records20, states;
+};
+void PrintTo(const burst_copy& c, std::ostream* os) { *os << c.name; }
+const burst_copy kCopies[] = {
+    {"q5_st0b", &q5_st0b::kModule, 0x80114E5C, 0x80114F1C, 0x80114F54, 0x80114FB4, 0x80115068,
+     0x80115270, 0x8011BD6C, 0x8011BE0C, 0x8011BE20},
+    {"q5_st0e", &q5_st0e::kModule, 0x8010D7EC, 0x8010D8AC, 0x8010D8E4, 0x8010D944, 0x8010D9F8,
+     0x8010DC00, 0x80110B3C, 0x80110BDC, 0x80110BF0},
+};
 
 constexpr uint32_t kWork = 0x80180000;  // works the pool stand-in hands out, 72 bytes apart
 constexpr uint32_t kPos = 0x80181000;
 constexpr uint32_t kPrim = 0x80182000;
 constexpr uint32_t kReleaser = 0x801E0000;  // the overlay's state 3
 
-class FxBurstTest : public port_test::OverlayTest {
+class FxBurstTest : public testing::WithParamInterface<burst_copy>,
+                    public port_test::OverlayTest {
  protected:
-  FxBurstTest() : OverlayTest({&q5_st0b::kModule}) {
-    load(&q5_st0b::kModule);
+  FxBurstTest()
+      : OverlayTest({&q5_st0b::kModule, &q5_st0e::kModule}),
+        copy(GetParam()),
+        kMain(copy.main),
+        kStart(copy.start),
+        kRise(copy.rise),
+        kFall(copy.fall),
+        kRing(copy.ring),
+        kArc(copy.arc),
+        kRecords16(copy.records16),
+        kRecords20(copy.records20),
+        kStates(copy.states) {
+    load(copy.module);
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t r = randoms.empty() ? 0 : randoms.front();
       if (!randoms.empty()) randoms.pop_front();
@@ -57,6 +76,8 @@ class FxBurstTest : public port_test::OverlayTest {
     return out;
   }
 
+  const burst_copy& copy;
+  const uint32_t kMain, kStart, kRise, kFall, kRing, kArc, kRecords16, kRecords20, kStates;
   std::deque<uint32_t> randoms;
   uint32_t allocations = 0;
   uint32_t full_at = ~0u;
@@ -66,7 +87,7 @@ class FxBurstTest : public port_test::OverlayTest {
 // Four sprites a quarter turn apart from a random start, each step with
 // its jitter; the second finds the pool full but keeps its place. A
 // subtype-0 sprite takes its sprite from the 16-byte record.
-TEST_F(FxBurstTest, TheRingSpreadsItsSpritesOverATurn) {
+TEST_P(FxBurstTest, TheRingSpreadsItsSpritesOverATurn) {
   randoms = {0x5234, 5, 10, 20, 40};
   full_at = 1;
   call(kRing, 0, 2, 4, kPos);
@@ -94,7 +115,7 @@ TEST_F(FxBurstTest, TheRingSpreadsItsSpritesOverATurn) {
 // The arc from 0 to 1024 in four: the first at 0, each next a quarter of
 // the arc plus its jitter on; the last jitter is returned. Sprites of
 // other subtypes take three primitive words from the 20-byte record.
-TEST_F(FxBurstTest, TheArcSpreadsItsSpritesFromItsStart) {
+TEST_P(FxBurstTest, TheArcSpreadsItsSpritesFromItsStart) {
   randoms = {3, 7, 11, 13};
   EXPECT_EQ(call(kArc, 1, 2, 4, kPos, 0, 1024), 13u);
   EXPECT_EQ(angles(), (std::vector<uint32_t>{0, 256 + 3, 512 + 3 + 7, 768 + 3 + 7 + 11}));
@@ -104,20 +125,20 @@ TEST_F(FxBurstTest, TheArcSpreadsItsSpritesFromItsStart) {
   expect_svector(kWork + 40, 128, -8, -256);
 }
 
-TEST_F(FxBurstTest, TheArcWithANegativeCountOnlyReturnsItsStep) {
+TEST_P(FxBurstTest, TheArcWithANegativeCountOnlyReturnsItsStep) {
   EXPECT_EQ(call(kArc, 0, 2, -2, kPos, 0, 1024), uint32_t(-512));
   EXPECT_EQ(allocations, 0u);
   EXPECT_TRUE(calls_of("rand").empty());
 }
 
-TEST_F(FxBurstTest, TheArcWithNoSpritesTraps) {
+TEST_P(FxBurstTest, TheArcWithNoSpritesTraps) {
   EXPECT_TRAP(3, call(kArc, 0, 2, 0, kPos, 0, 1024));
 }
 
 // A sprite's life: drawn (subtype 0) with life 16, rising while its speed
 // is upward, then 16 frames of fall fading from grey 120 to black, then
 // the releasing state.
-TEST_F(FxBurstTest, TheSpriteRisesThenFallsAndFades) {
+TEST_P(FxBurstTest, TheSpriteRisesThenFallsAndFades) {
   randoms = {0};
   call(kRing, 0, 2, 1, kPos);
   call(kStart, kWork);
@@ -142,7 +163,7 @@ TEST_F(FxBurstTest, TheSpriteRisesThenFallsAndFades) {
   }
 }
 
-TEST_F(FxBurstTest, ARecordWithoutAnUpwardSpeedRisesOneFrame) {
+TEST_P(FxBurstTest, ARecordWithoutAnUpwardSpeedRisesOneFrame) {
   for (int32_t rise : {0, 4}) {
     SCOPED_TRACE(rise);
     poke16(kRecords16 + 32 + 2, uint32_t(rise));
@@ -159,7 +180,7 @@ TEST_F(FxBurstTest, ARecordWithoutAnUpwardSpeedRisesOneFrame) {
 
 // The frame routine runs the state's routine; a sprite of subtype other
 // than 0 is then drawn through a primitive record, subtype 0 never is.
-TEST_F(FxBurstTest, TheFrameDrawsOtherSubtypesThroughThePrimitiveList) {
+TEST_P(FxBurstTest, TheFrameDrawsOtherSubtypesThroughThePrimitiveList) {
   randoms = {0};
   call(kArc, 4, 2, 1, kPos, 0, 0);
   put_words(kStates, {kStart, kRise, kFall, kReleaser});
@@ -187,6 +208,11 @@ TEST_F(FxBurstTest, TheFrameDrawsOtherSubtypesThroughThePrimitiveList) {
   call(kMain, kWork);
   EXPECT_EQ(calls_of("func_8002D464").size(), asked);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, FxBurstTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<burst_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 

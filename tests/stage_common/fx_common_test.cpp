@@ -1,8 +1,11 @@
-// The common five-state sprite effect in q5_st00 (set-up by subtype, flash,
-// growth, shrink, fade-and-grow) and the growth step's second compiled form
-// in q5_st0b, on a 72-byte work in slot 0 of its pool.
+// The common five-state sprite effect (set-up by subtype, flash, growth,
+// shrink, fade-and-grow) on q5_st00's and the copies of q5_st0a, q5_st0b,
+// q5_st11, q5_st13 and q5_st14, each on its own tables, and the growth step's second
+// compiled form in q5_st0b, on a 72-byte work in slot 0 of its pool.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -29,7 +32,9 @@ constexpr uint32_t kMask72 = 0x80098838;
 
 class FxCommonTest : public port_test::OverlayTest {
  protected:
-  FxCommonTest() : OverlayTest({&q5_st00::kModule, &q5_st0b::kModule}) {
+  FxCommonTest()
+      : OverlayTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st11::kModule,
+                     &q5_st13::kModule, &q5_st14::kModule}) {
     load(&q5_st00::kModule);
     poke8(kStartSizes, 32);
     poke8(kStartSizes + 1, 32);
@@ -58,7 +63,53 @@ class FxCommonTest : public port_test::OverlayTest {
   uint32_t colour() { return peek32(kWork + 24); }
 };
 
-TEST_F(FxCommonTest, TheSetUpBySubtype) {
+// A copy: its entries and its start size, growth and colour tables. Stage
+// 0B's growth step is its second compiled form.
+struct fx_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, flash, grow, shrink, fade_grow;
+  uint32_t start_sizes, growths, colours;
+};
+void PrintTo(const fx_copy& c, std::ostream* os) { *os << c.name; }
+const fx_copy kCopies[] = {
+    {"q5_st00", &q5_st00::kModule, 0x80118B1C, 0x80118DAC, 0x80118E10, 0x80118EF4, 0x80118F48,
+     0x806A0736, 0x806A0739, 0x806A073C},
+    {"q5_st0a", &q5_st0a::kModule, 0x80113D90, 0x80114020, 0x80114084, 0x80114168, 0x801141BC,
+     0x807E0000, 0x807E0003, 0x807E0008},
+    {"q5_st0b", &q5_st0b::kModule, 0x80114360, 0x801145F0, 0x80114654, 0x80114738, 0x8011478C,
+     0x8080004A, 0x8080004D, 0x80800050},
+    {"q5_st11", &q5_st11::kModule, 0x80107EF8, 0x80108188, 0x801081EC, 0x801082D0, 0x80108324,
+     0x808C0000, 0x808C0003, 0x808C0008},
+    {"q5_st13", &q5_st13::kModule, 0x80104654, 0x801048E4, 0x80104948, 0x80104A2C, 0x80104A80,
+     0x80900000, 0x80900003, 0x80900008},
+    {"q5_st14", &q5_st14::kModule, 0x80104F18, 0x801051A8, 0x8010520C, 0x801052F0, 0x80105344,
+     0x80920000, 0x80920003, 0x80920008},
+};
+
+class FxCommonCopyTest : public FxCommonTest, public testing::WithParamInterface<fx_copy> {
+ protected:
+  FxCommonCopyTest()
+      : copy(GetParam()),
+        kInit(copy.init),
+        kFlash(copy.flash),
+        kGrow(copy.grow),
+        kShrink(copy.shrink),
+        kFadeGrow(copy.fade_grow) {
+    load(copy.module);
+    const uint8_t sizes[] = {32, 32, 8}, growths[] = {8, 8, 2};
+    for (uint32_t i = 0; i < 3; ++i) {
+      poke8(copy.start_sizes + i, sizes[i]);
+      poke8(copy.growths + i, growths[i]);
+    }
+    put_words(copy.colours, {0x2E000080, 0x2E008000, 0x2E008080});
+  }
+
+  const fx_copy& copy;
+  const uint32_t kInit, kFlash, kGrow, kShrink, kFadeGrow;
+};
+
+TEST_P(FxCommonCopyTest, TheSetUpBySubtype) {
   const struct {
     uint32_t subtype, variant;
     uint32_t texture, colour, uv;
@@ -91,7 +142,7 @@ TEST_F(FxCommonTest, TheSetUpBySubtype) {
 
 // An unknown subtype only becomes drawn and stays in state 0, so the
 // set-up runs again next frame.
-TEST_F(FxCommonTest, AnUnknownSubtypeOnlyBecomesDrawn) {
+TEST_P(FxCommonCopyTest, AnUnknownSubtypeOnlyBecomesDrawn) {
   spawn(5, 0);
   call(kInit, kWork);
   EXPECT_EQ(peek8(kWork), 0x03u);
@@ -102,7 +153,7 @@ TEST_F(FxCommonTest, AnUnknownSubtypeOnlyBecomesDrawn) {
 
 // Each animation frame by frame from its set-up: the drawn size and colour
 // after each call, and the call that releases the work (0: never).
-TEST_F(FxCommonTest, EachAnimationRunsItsFramesThenEnds) {
+TEST_P(FxCommonCopyTest, EachAnimationRunsItsFramesThenEnds) {
   struct frame {
     int32_t size;
     uint32_t colour;
@@ -209,6 +260,11 @@ TEST_F(FxCommonTest, BothGrowthFormsTakeTheVariantsColourOrKeepTheSpawners) {
     EXPECT_FALSE(released());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, FxCommonCopyTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<fx_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 

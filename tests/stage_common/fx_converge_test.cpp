@@ -153,6 +153,40 @@ TEST_F(FxConvergeTest, TheLineJoinsBothEndsAroundTheAnchor) {
   }
 }
 
+// The line entry of each copy on its own: three tint draws, then the
+// line from the outer point to the inner one with their depths, the
+// additive draw mode, and each channel (6 + (r & 7)) x intensity; no
+// primitive left, nothing written.
+TEST_F(FxConvergeTest, EachCopysLineEntryWritesTheAdditiveLine) {
+  constexpr uint32_t kInner = 0x80191000, kOuter = 0x80191010;
+  const struct {
+    const port::module_def* module;
+    uint32_t entry;
+  } copies[] = {{&q5_st0e::kModule, 0x8010E2D4},
+                {&q5_st14::kModule, 0x80105D28},
+                {&q5_st1a::kModule, 0x801292AC}};
+  put_svector(kInner, 120, -340, 560);
+  put_svector(kOuter, -789, 1011, -1213);
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.module->name);
+    load(c.module);
+    import_calls.clear();
+    fill(kPrim, 32, 0x5A);
+    randoms = {0x31, 0x0A, 0x7F};
+    prim = kPrim;
+    call(c.entry, kWork, kInner, kOuter, 10);
+    EXPECT_EQ(calls_of("rand").size(), 3u);
+    // (6 + 1) x 10, (6 + 2) x 10, (6 + 7) x 10.
+    EXPECT_EQ(words(kPrim, 8), (std::vector<uint32_t>{0x03F3FCEB, 0x52465082, 0xFEAC0078, 0x00010101,
+                                                      0xFB430230, 0x5A5A5A5A, 0xE1000020, 0x5A5A5A5A}));
+    fill(kPrim, 32, 0x5A);
+    prim = 0;
+    randoms = {1, 2, 3};
+    call(c.entry, kWork, kInner, kOuter, 10);
+    EXPECT_EQ(bytes(kPrim, 32), std::vector<uint8_t>(32, 0x5A));
+  }
+}
+
 TEST_F(FxConvergeTest, TheLineFadesWithin24OfTheCentre) {
   const struct {
     int16_t r;

@@ -1,9 +1,12 @@
-// Stage 05's grid mover group control: the pair distance with its speed
-// term, every crossing-mask window, the stops by node kind, the 16 free
-// frames (one after a timed wait), the release of the group, and members
-// the pool could not give.
+// The grid mover group control on each of stages 05, 06 and 08's copies:
+// the pair distance with its speed term, every crossing-mask window, the
+// stops by node kind, every member's target speed, the 16 free frames (one
+// after a timed wait), the release of the group, and members the pool
+// could not give.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -11,15 +14,24 @@
 
 namespace grid_group_test {
 
-constexpr uint32_t kRelease = 0x80129D1C;
-constexpr uint32_t kListScan = 0x80129DD4;
-constexpr uint32_t kPairs = 0x80129E84;
-constexpr uint32_t kPairBlock = 0x8012A16C;
-constexpr uint32_t kAheadCheck = 0x8012A3A8;
-constexpr uint32_t kSpeedSet = 0x8012A83C;
-constexpr uint32_t kGroupRows = 0x801376EC;
-constexpr uint32_t kMemberWords = 0x80137FC8;
-constexpr uint32_t kSlots = 0x80138008;
+// A stage's copy of the group routines and its tables.
+struct group_copy {
+  const char* stage;
+  const port::module_def* module;
+  uint32_t release, list_scan, pairs, pair_block, ahead_check, speed_set_all, speed_set;
+  uint32_t group_rows, member_words, slots;
+};
+void PrintTo(const group_copy& c, std::ostream* os) { *os << c.stage; }
+const group_copy kCopies[] = {
+    {"st05", &q5_st05::kModule, 0x80129D1C, 0x80129DD4, 0x80129E84, 0x8012A16C, 0x8012A3A8,
+     0x8012A778, 0x8012A83C, 0x801376EC, 0x80137FC8, 0x80138008},
+    {"st06", &q5_st06::kModule, 0x8011A14C, 0x8011A204, 0x8011A2B4, 0x8011A59C, 0x8011A7D8,
+     0x8011ABA8, 0x8011AC6C, 0x80125A04, 0x8012BAC8, 0x8012BB08},
+    {"st08", &q5_st08::kModule, 0x8010F274, 0x8010F32C, 0x8010F3DC, 0x8010F6C4, 0x8010F900,
+     0x8010FCD0, 0x8010FD94, 0x801141BC, 0x80118548, 0x80118588},
+};
+std::string copy_name(const testing::TestParamInfo<group_copy>& i) { return i.param.stage; }
+
 constexpr uint32_t kGroup = 0x800BF118;
 constexpr uint32_t kNodes = 0x80700000;
 constexpr uint32_t kStarts = 0x80700100;
@@ -27,10 +39,22 @@ constexpr uint32_t kA = 0x8009CF88;            // slot 0
 constexpr uint32_t kB = 0x8009CF88 + 268;      // slot 1
 constexpr uint32_t kPastPool = 0x8009CF88 + 268 * 255;
 
-class GridGroupControlTest : public stage_test::StageLibraryTest {
+class GridGroupControlTest : public testing::WithParamInterface<group_copy>,
+                             public stage_test::StageLibraryTest {
  protected:
-  GridGroupControlTest() : StageLibraryTest({&q5_st05::kModule}) {
-    load(&q5_st05::kModule);
+  GridGroupControlTest()
+      : StageLibraryTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule}),
+        copy(GetParam()),
+        kRelease(copy.release),
+        kListScan(copy.list_scan),
+        kPairs(copy.pairs),
+        kPairBlock(copy.pair_block),
+        kAheadCheck(copy.ahead_check),
+        kSpeedSet(copy.speed_set),
+        kGroupRows(copy.group_rows),
+        kMemberWords(copy.member_words),
+        kSlots(copy.slots) {
+    load(copy.module);
     for (const char* quiet : {"func_800318D8", "func_80031A4C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     fill(kGroup, 80, 0);
@@ -61,13 +85,17 @@ class GridGroupControlTest : public stage_test::StageLibraryTest {
   }
   void set_mask(uint32_t mask) { poke8(kNodes + 8 * 3 + 3, mask); }
   void set_kind(uint32_t kind) { poke8(kNodes + 8 * 3 + 2, kind); }
+
+  const group_copy& copy;
+  const uint32_t kRelease, kListScan, kPairs, kPairBlock, kAheadCheck, kSpeedSet;
+  const uint32_t kGroupRows, kMemberWords, kSlots;
 };
 
 // b ahead of a on a's line blocks it below 1024 (a at 1..256) or 1536 (a
 // stopped or faster) plus (d ((d >> 4) + 6)) >> 4 of the speed difference
 // d: 0, 16, 160, -5 and 6 for d = 0, 32, 160, -16, -100; a takes b's lower
 // target speed, or 0 with 0x06 below 960, and the gap.
-TEST_F(GridGroupControlTest, APairBlocksWithinTheBrakingDistance) {
+TEST_P(GridGroupControlTest, APairBlocksWithinTheBrakingDistance) {
   const struct {
     int32_t v, bv, threshold;
   } cases[] = {{200, 200, 1024}, {232, 200, 1040}, {300, 140, 1696}, {200, 216, 1019},
@@ -119,7 +147,7 @@ TEST_F(GridGroupControlTest, APairBlocksWithinTheBrakingDistance) {
 // Each bit of the crossing mask names a lane window (own direction ahead
 // 1 to 3, the opposite one behind, the side lanes); b inside a named
 // window gives 0, else 1.
-TEST_F(GridGroupControlTest, EachCrossingMaskBitTestsItsWindow) {
+TEST_P(GridGroupControlTest, EachCrossingMaskBitTestsItsWindow) {
   const struct {
     uint32_t mask;
     int32_t bx, bz;
@@ -143,7 +171,7 @@ TEST_F(GridGroupControlTest, EachCrossingMaskBitTestsItsWindow) {
 // At rest on a stop request: kind 0x20 waits; 0x80, 0xA0, 0xC0 wait timed
 // 15, 30, 240; still moving, only the target 0. Otherwise the corner's 320
 // or the cruise byte x 16; blocked or waiting, untouched.
-TEST_F(GridGroupControlTest, TheTargetSpeedAndTheStopsByNodeKind) {
+TEST_P(GridGroupControlTest, TheTargetSpeedAndTheStopsByNodeKind) {
   const struct {
     uint32_t flags, kind, speed;
     uint32_t flags_after, target;
@@ -171,10 +199,28 @@ TEST_F(GridGroupControlTest, TheTargetSpeedAndTheStopsByNodeKind) {
   }
 }
 
+// Every listed member of the group gets its target speed, each on its own
+// node and flags; a slot the pool could not give is passed over.
+TEST_P(GridGroupControlTest, EveryMemberOfTheGroupGetsItsTargetSpeed) {
+  poke16(kGroupRows + 8 * 2, 3);
+  poke8(kSlots + 1, 0xFF);
+  poke8(kSlots + 2, 1);
+  poke8(kStarts + 8 * 1 + 2, 9);
+  set_kind(0x05);
+  poke8(kA + 219, 0x01);
+  poke16(kA + 68, 5);
+  poke16(kB + 68, 5);
+  poke16(kA + 220, 77);
+  poke16(kB + 220, 77);
+  call(copy.speed_set_all, kGroup);
+  EXPECT_EQ(peek16(kA + 220), 320u) << "at a corner";
+  EXPECT_EQ(peek16(kB + 220), 144u) << "its cruise byte 9 x 16";
+}
+
 // A waiting member leaves after 16 free frames in a row (then 0x01), a
 // blocked frame restarts the count; after a timed wait one free frame is
 // enough and 0x40 is kept.
-TEST_F(GridGroupControlTest, AWaitingMemberNeedsSixteenFreeFrames) {
+TEST_P(GridGroupControlTest, AWaitingMemberNeedsSixteenFreeFrames) {
   set_mask(0x01);
   at_cell(kA, 74, 74);
   at_cell(kB, 74, 73);  // in a's first lane
@@ -200,7 +246,7 @@ TEST_F(GridGroupControlTest, AWaitingMemberNeedsSixteenFreeFrames) {
 
 // The list scan copies the slots; the release frees every listed member
 // and the group work.
-TEST_F(GridGroupControlTest, TheGroupIsReleasedWithItsMembers) {
+TEST_P(GridGroupControlTest, TheGroupIsReleasedWithItsMembers) {
   poke8(kSlots, 9);
   poke8(kSlots + 1, 9);
   call(kListScan, kGroup);
@@ -219,7 +265,7 @@ TEST_F(GridGroupControlTest, TheGroupIsReleasedWithItsMembers) {
 // A member the pool could not give (slot 0xFF, list word 0) is passed over
 // by the pair tests and the release: nothing is written past the pool and
 // nothing is released at 0.
-TEST_F(GridGroupControlTest, AMemberThePoolCouldNotGiveIsPassedOver) {
+TEST_P(GridGroupControlTest, AMemberThePoolCouldNotGiveIsPassedOver) {
   poke8(kSlots + 1, 0xFF);
   fill(kPastPool, 268, 0x5A);
   poke8(kA + 219, 0x06);
@@ -233,5 +279,7 @@ TEST_F(GridGroupControlTest, AMemberThePoolCouldNotGiveIsPassedOver) {
   ASSERT_EQ(freed.size(), 1u);
   EXPECT_EQ(freed[0].args[0], kA);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, GridGroupControlTest, testing::ValuesIn(kCopies), copy_name);
 
 }  // namespace grid_group_test

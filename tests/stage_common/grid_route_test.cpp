@@ -1,10 +1,14 @@
-// Stage 05's grid mover route following: the weighted node choice (and
-// the first pick's two draws and fallback), the node sequence's wrap, the
-// speed ramp, the corner slow-down, the node crossing and the turn's
-// overshoot by the turn bit; a member's set-up in stages 05, 06 and 08.
+// The grid mover's route following on each of stages 05, 06 and 08's
+// copies: the weighted node choice (and the first pick's two draws and
+// fallback), the node sequence's wrap, the speed ramp, the corner
+// slow-down, the node crossing and the turn's overshoot by the turn bit,
+// the frame routine, the first pick, the straight run and the arc; a
+// member's set-up.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -12,20 +16,41 @@
 
 namespace grid_route_test {
 
-constexpr uint32_t kTurn = 0x80120F50;
-constexpr uint32_t kCellEnter = 0x8012114C;
-constexpr uint32_t kCellCheck = 0x801214A0;
-constexpr uint32_t kPickRoute = 0x801218A4;
-constexpr uint32_t kSeqRows = 0x80131CEC;
+// A stage's copy of the route routines and its tables.
+struct route_copy {
+  const char* stage;
+  const port::module_def* module;
+  uint32_t main, first_pick, straight, turn, cell_enter, advance, cell_check, pick_route;
+  uint32_t seq_rows, behaviours;
+};
+void PrintTo(const route_copy& c, std::ostream* os) { *os << c.stage; }
+const route_copy kCopies[] = {
+    {"st05", &q5_st05::kModule, 0x80120D34, 0x80120E9C, 0x80120ED4, 0x80120F50, 0x8012114C,
+     0x80121314, 0x801214A0, 0x801218A4, 0x80131CEC, 0x80132134},
+    {"st06", &q5_st06::kModule, 0x8011C478, 0x8011C5E0, 0x8011C618, 0x8011C694, 0x8011C890,
+     0x8011CA58, 0x8011CBE4, 0x8011CFE8, 0x8012B23C, 0x8012B684},
+    {"st08", &q5_st08::kModule, 0x801099DC, 0x80109B44, 0x80109B7C, 0x80109BF8, 0x80109DF4,
+     0x80109FBC, 0x8010A148, 0x8010A54C, 0x80113B8C, 0x80113FD4},
+};
+std::string copy_name(const testing::TestParamInfo<route_copy>& i) { return i.param.stage; }
+
 constexpr uint32_t kMember = 0x8009CF88;
 constexpr uint32_t kNodes = 0x80700000;
 constexpr uint32_t kStarts = 0x80700400;
 constexpr uint32_t kSequence = 0x80700500;
 
-class GridRouteTest : public stage_test::StageLibraryTest {
+class GridRouteTest : public testing::WithParamInterface<route_copy>,
+                      public stage_test::StageLibraryTest {
  protected:
-  GridRouteTest() : StageLibraryTest({&q5_st05::kModule}) {
-    load(&q5_st05::kModule);
+  GridRouteTest()
+      : StageLibraryTest({&q5_st05::kModule, &q5_st06::kModule, &q5_st08::kModule}),
+        copy(GetParam()),
+        kTurn(copy.turn),
+        kCellEnter(copy.cell_enter),
+        kCellCheck(copy.cell_check),
+        kPickRoute(copy.pick_route),
+        kSeqRows(copy.seq_rows) {
+    load(copy.module);
     answer_import("rand", [this](const port_test::import_call&) {
       const uint32_t v = rands.empty() ? 0 : rands.front();
       if (!rands.empty()) rands.pop_front();
@@ -50,6 +75,8 @@ class GridRouteTest : public stage_test::StageLibraryTest {
   }
   void weight(uint32_t node, uint32_t k) { poke8(kNodes + 8 * node + 2, k); }
 
+  const route_copy& copy;
+  const uint32_t kTurn, kCellEnter, kCellCheck, kPickRoute, kSeqRows;
   std::deque<uint32_t> rands;
 };
 
@@ -57,7 +84,7 @@ class GridRouteTest : public stage_test::StageLibraryTest {
 // the nibble 15; the nibbles are r & 15, then (r & 0xFF) >> 4, then
 // (r >> 8) & 15; the first pick draws at most twice and then falls back
 // on the start record.
-TEST_F(GridRouteTest, CandidatesAreTakenByTheirWeights) {
+TEST_P(GridRouteTest, CandidatesAreTakenByTheirWeights) {
   const struct {
     uint32_t behaviour, w1, w2, w3;
     std::deque<uint32_t> draws;
@@ -85,7 +112,7 @@ TEST_F(GridRouteTest, CandidatesAreTakenByTheirWeights) {
 
 // A sequence mover starts at its record's position and steps through its
 // group's sequence, wrapping after the last.
-TEST_F(GridRouteTest, TheNodeSequenceWraps) {
+TEST_P(GridRouteTest, TheNodeSequenceWraps) {
   poke8(kStarts + 8 + 4, 6);
   poke8(kStarts + 8 + 5, 2);
   poke16(kSeqRows + 8 * 2, 3);
@@ -105,7 +132,7 @@ TEST_F(GridRouteTest, TheNodeSequenceWraps) {
 // 8 (32 close behind another member); a reversed step restarts at +-1 or
 // lands on the target within 13; within 13 it eases in by 2 a frame; an
 // equal speed keeps its step.
-TEST_F(GridRouteTest, TheSpeedRampsTowardTheTarget) {
+TEST_P(GridRouteTest, TheSpeedRampsTowardTheTarget) {
   const struct {
     int32_t v, t, r;
     uint32_t flags;
@@ -132,7 +159,7 @@ TEST_F(GridRouteTest, TheSpeedRampsTowardTheTarget) {
 // At 320 the corner's slow-down starts 1024 units from a corner node (a
 // rising step is dropped); a stop node of kind 0x40 asks to stop within
 // the braking distance + 896; the free distance is the distance + 511.
-TEST_F(GridRouteTest, CornersAndStopsAreSeenInTime) {
+TEST_P(GridRouteTest, CornersAndStopsAreSeenInTime) {
   poke8(kNodes + 8 * 3 + 0, 70);
   poke8(kNodes + 8 * 3 + 1, 64);
   for (int32_t x : {2048, 2047}) {
@@ -164,7 +191,7 @@ TEST_F(GridRouteTest, CornersAndStopsAreSeenInTime) {
 // past it, the pivot and the next direction; before the line nothing.
 // Past a quarter the overshoot becomes the first distance on the new line,
 // on the side the turn bit gives.
-TEST_F(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
+TEST_P(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
   poke8(kNodes + 8 * 3 + 0, 65);
   poke8(kNodes + 8 * 3 + 1, 64);
   poke16(kMember + 86, 0);
@@ -200,6 +227,170 @@ TEST_F(GridRouteTest, TheTurnStartsAtTheNodeAndEndsOnTheNewLine) {
     EXPECT_EQ(peek8(kMember + 219) & 0x01, 0u);
   }
 }
+
+// The frame routine: the previous place, angles and 16.16 place kept, the
+// pitch and z angle cleared before the behaviour (+9) of the stage's table
+// runs on the member; then on the ground, pitched by the slope and its ramp
+// step, the mirror and 16.16 height set, posed at one eighth and queued.
+TEST_P(GridRouteTest, TheFrameRunsTheBehaviourThenGroundsPosesAndQueues) {
+  constexpr uint32_t kBehaviour = 0x801E0700;
+  put_words(copy.behaviours, {0x801E0600, 0x801E0680, kBehaviour});
+  for (uint32_t i = 0; i < 80; ++i) poke8(kMember + 20 + i, 0x30 + 7 * i);
+  put_halves(kMember + 20, {1234, 777, -2345, 0x1111});
+  put_words(kMember + 28, {0x11112222, 0x33334444, 0x55556666, 0x77778888});
+  put_halves(kMember + 84, {0x0123, 1024, 0x0456, 0x0789});
+  poke16(kMember + 76, 6);
+  poke8(kMember + 9, 2);
+  const std::vector<uint8_t> place = bytes(kMember + 20, 24), angles = bytes(kMember + 84, 8);
+  uint32_t pitch_seen = 0xFFFF;
+  by_address = [&](const port_test::address_call& c) {
+    if (c.address == kBehaviour) pitch_seen = peek16(c.args[0] + 84) | peek16(c.args[0] + 88) << 16;
+    return 0u;
+  };
+  std::deque<uint32_t> grounds = {uint32_t(-150), 200, 210};
+  answer_import("func_8004920C", [&](const port_test::import_call&) {
+    const uint32_t v = grounds.front();
+    grounds.pop_front();
+    return v;
+  });
+  std::vector<uint32_t> scale;
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    scale = words(c.args[1], 3);
+    return 0u;
+  });
+  record({"RotMatrixYXZ", "func_80051B68"});
+  call(copy.main, kMember);
+  ASSERT_EQ(called(), std::vector<uint32_t>{kBehaviour});
+  EXPECT_EQ(address_calls[0].args[0], kMember);
+  EXPECT_EQ(pitch_seen, 0u) << "pitch and z angle cleared before the behaviour";
+  EXPECT_EQ(bytes(kMember + 44, 8), std::vector<uint8_t>(place.begin(), place.begin() + 8));
+  EXPECT_EQ(bytes(kMember + 52, 16), std::vector<uint8_t>(place.begin() + 8, place.end()));
+  EXPECT_EQ(bytes(kMember + 92, 8), angles);
+  // Heading 1024 samples along x with -3: 10 higher ahead is -30, step 6 is -3.
+  EXPECT_EQ(peek_s16(kMember + 84), -33);
+  EXPECT_EQ(peek16(kMember + 86), 1024u);
+  EXPECT_EQ(peek16(kMember + 88), 0u);
+  EXPECT_EQ(peek_s16(kMember + 22), -150);
+  EXPECT_EQ(peek32(kMember + 32), uint32_t(-150) << 16);
+  EXPECT_EQ(bytes(kMember + 172, 8), bytes(kMember + 20, 8));
+  ASSERT_EQ(calls_of("func_8004920C").size(), 3u);
+  EXPECT_EQ(args_of("func_8004920C")[0], kMember + 20) << "the ground under the member";
+  EXPECT_EQ(import_order({"func_8004920C", "RotMatrixYXZ", "ScaleMatrix", "func_80051B68"}),
+            (std::vector<std::string>{"func_8004920C", "func_8004920C", "func_8004920C",
+                                      "RotMatrixYXZ", "ScaleMatrix", "func_80051B68"}));
+  ASSERT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[0], kMember + 84);
+  EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[1], kMember + 140);
+  EXPECT_EQ(args_of("ScaleMatrix"), std::vector<uint32_t>{kMember + 140});
+  EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+  ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
+  const port_test::import_call q = calls_of("func_80051B68")[0];
+  EXPECT_EQ((std::vector<uint32_t>{q.args[0], q.args[1], q.args[2], q.args[3]}),
+            (std::vector<uint32_t>{kMember, 1, 0xFFFFFFFF, 0x1000008}));
+}
+
+// The first pick takes a start candidate (or the start record's fallback
+// after two refusals) and goes on with the straight run.
+TEST_P(GridRouteTest, TheFirstPickTakesAStartNodeAndGoesStraight) {
+  const struct {
+    uint32_t w1, w2;
+    std::deque<uint32_t> draws;
+    uint32_t node;
+  } cases[] = {{0, 0, {0xF}, 20}, {15, 3, {0xF, 0x30}, 22}, {15, 3, {0xF, 0x20}, 21}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    poke8(kMember + 9, 0);
+    poke8(kMember + 218, 0xEE);
+    weight(20, c.w1);
+    weight(21, c.w2);
+    rands = c.draws;
+    call(copy.first_pick, kMember);
+    EXPECT_EQ(peek8(kMember + 218), c.node);
+    EXPECT_EQ(peek8(kMember + 9), 1u);
+    EXPECT_TRUE(rands.empty());
+  }
+}
+
+// Away from the node the straight run ramps the speed and moves along the
+// facing at it; on crossing the node's line it turns (behaviour 2) and
+// takes its first step on the arc about the pivot.
+TEST_P(GridRouteTest, TheStraightRunMovesOnOrStartsTheTurn) {
+  record({"func_8002FEA4"});
+  poke8(kNodes + 8 * 3 + 0, 70);
+  poke8(kNodes + 8 * 3 + 1, 66);
+  put_halves(kMember + 20, {1000, 55, -3000});
+  poke16(kMember + 86, 0);
+  poke16(kMember + 68, 100);
+  poke16(kMember + 220, 200);
+  poke16(kMember + 76, 0);
+  poke8(kMember + 219, 0);
+  call(copy.straight, kMember);
+  EXPECT_EQ(peek_s16(kMember + 68), 101);
+  EXPECT_EQ(peek_s16(kMember + 224), 2072 + 4024 + 511);
+  EXPECT_EQ(peek8(kMember + 9), 1u);
+  ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  const port_test::import_call mv = calls_of("func_8002FEA4")[0];
+  EXPECT_EQ((std::vector<uint32_t>{mv.args[0], mv.args[1], mv.args[2], mv.args[3]}),
+            (std::vector<uint32_t>{kMember, 101, 0, 0}));
+
+  // At cell (6, 1) heading 0: 216 past the node, pivot cell (5, 2).
+  import_calls.clear();
+  put_halves(kMember + 20, {3100, 55, 700});
+  poke32(kMember + 32, 55 << 16);
+  poke16(kMember + 68, 320);
+  poke16(kMember + 220, 320);
+  poke8(kMember + 219, 0x01);
+  poke16(kMember + 222, 0x7777);
+  answer_import("rcos", [](const port_test::import_call&) { return 3000u; });
+  answer_import("rsin", [](const port_test::import_call&) { return 2000u; });
+  call(copy.straight, kMember);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+  EXPECT_EQ(peek8(kMember + 9), 2u);
+  EXPECT_EQ(peek_s16(kMember + 222), 296 + 30);
+  EXPECT_EQ(args_of("rcos"), std::vector<uint32_t>{326});
+  EXPECT_EQ(args_of("rsin"), std::vector<uint32_t>{326});
+  EXPECT_EQ(peek_s16(kMember + 226), 2560);
+  EXPECT_EQ(peek_s16(kMember + 228), 1024);
+  EXPECT_EQ(peek8(kMember + 217), 1u);
+  // x = pivot x + cos * 8192, z = pivot z - sin * 8192, in 16.16.
+  EXPECT_EQ(peek32(kMember + 28), (2560u << 16) + 3000 * 8192);
+  EXPECT_EQ(peek32(kMember + 36), (1024u << 16) - 2000 * 8192);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kMember + 20), peek_s16(kMember + 22), peek_s16(kMember + 24)}),
+            (std::vector<int32_t>{2935, 55, 774}));
+  EXPECT_EQ(peek16(kMember + 86), 326u);
+}
+
+// A point of the arc in each direction, mirrored by the node's turn bit.
+TEST_P(GridRouteTest, TheArcPointFollowsTheDirectionAndTheTurnBit) {
+  answer_import("rcos", [](const port_test::import_call&) { return 3000u; });
+  answer_import("rsin", [](const port_test::import_call&) { return 2000u; });
+  constexpr int32_t kC = 3000 * 8192, kS = 2000 * 8192, kX = 2560 << 16, kZ = 1536 << 16;
+  const struct {
+    uint32_t dir, bit;
+    int32_t x, z;
+    uint32_t facing;
+  } cases[] = {
+      {0, 0, kX + kC, kZ - kS, 100},          {1, 0, kX - kS, kZ - kC, 1124},
+      {2, 0, kX - kC, kZ + kS, 2148},         {3, 0, kX + kS, kZ + kC, 3172},
+      {0, 0x10, kX - kC, kZ - kS, 0xFF9C},    {3, 0x10, kX + kS, kZ - kC, 3072 - 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dir " << c.dir << " bit " << c.bit);
+    weight(3, c.bit);
+    poke8(kMember + 216, c.dir);
+    poke16(kMember + 222, 100);
+    poke16(kMember + 226, 2560);
+    poke16(kMember + 228, 1536);
+    call(copy.advance, kMember);
+    EXPECT_EQ(peek32(kMember + 28), uint32_t(c.x));
+    EXPECT_EQ(peek32(kMember + 36), uint32_t(c.z));
+    EXPECT_EQ(peek_s16(kMember + 20), c.x >> 16);
+    EXPECT_EQ(peek_s16(kMember + 24), c.z >> 16);
+    EXPECT_EQ(peek16(kMember + 86), c.facing);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, GridRouteTest, testing::ValuesIn(kCopies), copy_name);
 
 // A member's set-up in each stage's copy: its group's three tables from
 // that stage's lists, placed at its start record's cell and direction on

@@ -1,4 +1,4 @@
-// The Kickable on each stage's copy (00, 05, 06, 0B, 13, 14): its launch,
+// The Kickable on each stage's copy (00, 05, 06, 09, 0A, 0B, 13, 14): its launch,
 // its flight with kicks and shatters, the bounce step at the floor and the
 // walls, stage 0x0B's break, the speed limit, the landed blink, its frame
 // routine and the debris and spark it leaves.
@@ -31,6 +31,10 @@ const kickable_copy kCopies[] = {
      0x8012237C, 0x801224C8, 0x80122764, 0x80122858, 0x801228B0, 0x80132170, 0x80132140},
     {"Stage06", &q5_st06::kModule, 0x8011D18C, 0x8011D2B4, 0x8011D4AC, 0x8011D720, 0x8011D82C,
      0x8011DAC0, 0x8011DC0C, 0x8011DEA8, 0x8011DF9C, 0x8011DFF4, 0x8012B6C0, 0x8012B690},
+    {"Stage09", &q5_st09::kModule, 0x80112B5C, 0x80112C84, 0x80112E7C, 0x801130F0, 0x801131FC,
+     0x80113490, 0x801135DC, 0x80113878, 0x8011396C, 0x801139C4, 0x8011E2A8, 0x8011E278},
+    {"Stage0A", &q5_st0a::kModule, 0x8011191C, 0x80111A44, 0x80111C3C, 0x80111EB0, 0x80111FBC,
+     0x80112250, 0x8011239C, 0x80112638, 0x8011272C, 0x80112784, 0x80116530, 0x80116500},
     {"Stage0B", &q5_st0b::kModule, 0x8011083C, 0x80110964, 0x80110B5C, 0x80110DD0, 0x80110EDC,
      0x80111170, 0x801112BC, 0x80111558, 0x8011164C, 0x801116A4, 0x8011B758, 0x8011B728},
     {"Stage13", &q5_st13::kModule, 0x80101F60, 0x80102088, 0x80102280, 0x801024F4, 0x80102600,

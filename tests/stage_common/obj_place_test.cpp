@@ -1,4 +1,5 @@
-// Placement by area in q5_st00 and q5_st09: the control's start, the watch
+// Placement by area in q5_st00, q5_st09, q5_st0e, q5_st13, q5_st14, q5_st1a
+// and q5_st1d: the control's start, the watch
 // step that flags freed objects and ends the area left, the spawn of the
 // entered area's list; q5_st00's start of the stage's 80-byte object, and
 // the module's entry range that this last routine closes.
@@ -29,6 +30,16 @@ const place_copy kSt00{"q5_st00",  &q5_st00::kModule, 0x801116DC, 0x80111718, 0x
                        0x80111CD0, 0x8011C88C,        0x8011C898, 0x801224EC, 0x801224DC};
 const place_copy kSt09{"q5_st09",  &q5_st09::kModule, 0x80117878, 0x801178B4, 0x801179AC,
                        0x80117E6C, 0x8011E424,        0x8011E430, 0x8011E9E0, 0x8011E9D0};
+const place_copy kSt0e{"q5_st0e",  &q5_st0e::kModule, 0x80109058, 0x80109094, 0x8010918C,
+                       0x8010964C, 0x80110538,        0x80110544, 0x80110CD8, 0x80110CC8};
+const place_copy kSt13{"q5_st13",  &q5_st13::kModule, 0x80104F54, 0x80104F90, 0x80105088,
+                       0x80105548, 0x80117670,        0x8011767C, 0x80118C9C, 0x80118C8C};
+const place_copy kSt14{"q5_st14",  &q5_st14::kModule, 0x80101198, 0x801011D4, 0x801012CC,
+                       0x8010178C, 0x80115414,        0x80115420, 0x80116260, 0x80116250};
+const place_copy kSt1a{"q5_st1a",  &q5_st1a::kModule, 0x80124024, 0x80124060, 0x80124158,
+                       0x80124618, 0x801331A8,        0x801331B4, 0x8013975C, 0x8013974C};
+const place_copy kSt1d{"q5_st1d",  &q5_st1d::kModule, 0x80110870, 0x801108AC, 0x801109A4,
+                       0x80110E64, 0x80114F24,        0x80114F30, 0x8011A6D8, 0x8011A6C8};
 constexpr uint32_t kEveStart = 0x80119BE8;  // q5_st00's
 
 // Main-program state.
@@ -419,7 +430,8 @@ TEST_F(ObjPlaceSt00Test, TheEventRoutineClosesTheModulesEntryRange) {
   EXPECT_EQ(overlay_descriptor(overlay_index("q5_st00"))->end_address, 0x80119BECu);
 }
 
-INSTANTIATE_TEST_SUITE_P(Copies, ObjPlaceCopyTest, testing::Values(kSt00, kSt09),
+INSTANTIATE_TEST_SUITE_P(Copies, ObjPlaceCopyTest,
+                         testing::Values(kSt00, kSt09, kSt0e, kSt13, kSt14, kSt1a, kSt1d),
                          [](const testing::TestParamInfo<place_copy>& i) {
                            return std::string(i.param.name);
                          });

@@ -1,4 +1,5 @@
-// The particle rows effect in q5_st0a and the harbour's copies in q5_st0d
+// The particle rows effect in q5_st0a and its copies in q5_st0b, q5_st17 and
+// the harbour's q5_st0d
 // (the carrier's smoke and the ribbons, on its own kind, motion, draw and
 // cell tables): the spawners' set-ups and refusals, the rows chosen by hit
 // points, enable bits, halves or all, a row's counter filling to 64,
@@ -17,7 +18,7 @@ namespace particle_rows_test {
 
 // A copy of the effect: its module, its routines and tables, the second
 // spawner (q5_st0a's rows take q5_st0b's) with the module holding it, and
-// the member step where a test reaches it (0 where none does).
+// the member step (no spawner where the module holds none).
 struct particle_copy {
   const char* name;
   const port::module_def* module;
@@ -34,11 +35,20 @@ const particle_copy kCopies[] = {
     {"q5_st0a", &q5_st0a::kModule, 0x80108478, 0x80108624, 0x80108630, 0x8010866C, 0x80108794,
      0x80108958, 0x80108B14, 0x80108C88, 0x80108D90, 0x80108EB8, 0x80108FE0, 0x801090D0,
      0x801091F0, 0x80109294, 0x80109364, 0x80116144, 0x80116154, 0x80116168, 0x80116174,
-     &q5_st0b::kModule, 0x80109CB0, 0},
+     &q5_st0b::kModule, 0x80109CB0, 0x80108BDC},
+    {"q5_st0b", &q5_st0b::kModule, 0x80109DF4, 0x80109FA0, 0x80109FAC, 0x80109FE8, 0x8010A110,
+     0x8010A2D4, 0x8010A490, 0x8010A604, 0x8010A70C, 0x8010A834, 0x8010A95C, 0x8010AA4C,
+     0x8010AB6C, 0x8010AC10, 0x8010ACE0, 0x8011B3A8, 0x8011B3B8, 0x8011B3CC, 0x8011B3D8,
+     &q5_st0b::kModule, 0x80109CB0, 0x8010A558},
     {"q5_st0d", &q5_st0d::kModule, 0x801085AC, 0x80108758, 0x80108764, 0x801087A0, 0x801088C8,
      0x80108A8C, 0x80108C48, 0x80108DBC, 0x80108EC4, 0x80108FEC, 0x80109114, 0x80109204,
      0x80109324, 0x801093C8, 0x80109498, 0x8010E490, 0x8010E4A0, 0x8010E4B4, 0x8010E4C0,
      &q5_st0d::kModule, 0x80108468, 0x80108D10},
+    // Stage 17 holds the rows' routines but neither spawner.
+    {"q5_st17", &q5_st17::kModule, 0, 0x80101D04, 0x80101D10, 0x80101D4C, 0x80101E74,
+     0x80102038, 0x801021F4, 0x80102368, 0x80102470, 0x80102598, 0x801026C0, 0x801027B0,
+     0x801028D0, 0x80102974, 0x80102A44, 0x8011AF14, 0x8011AF24, 0x8011AF38, 0x8011AF44,
+     nullptr, 0, 0x801022BC},
 };
 std::string copy_name(const testing::TestParamInfo<particle_copy>& i) { return i.param.name; }
 
@@ -124,6 +134,7 @@ class ParticleRowsTest : public testing::WithParamInterface<particle_copy>,
 // Kinds 0, 1 and 3 set up their motion, drawer, colour and rows, every
 // particle free on its row's anchor; other kinds give the work back.
 TEST_P(ParticleRowsTest, TheSpawnerSetsUpItsKindsAndRefusesOthers) {
+  if (kSpawn == 0) GTEST_SKIP() << copy.name << " holds no spawner";
   struct kind_case {
     uint32_t kind, motion, draw, rows, colour;
   };
@@ -169,6 +180,7 @@ TEST_P(ParticleRowsTest, TheSpawnerSetsUpItsKindsAndRefusesOthers) {
 // The second spawner: kind 2 with 1 to 6 rows, kept across room changes;
 // a row count outside gives the work back.
 TEST_P(ParticleRowsTest, TheSecondSpawnerMakesTimedRowsThatOutliveTheRoom) {
+  if (kSpawn2 == 0) GTEST_SKIP() << copy.name << " holds no second spawner";
   load(copy.spawn2_module);
   fill(kWork, 960, 0xFF);
   poke8(kWork + 6, 0x01);
@@ -436,8 +448,7 @@ TEST_P(ParticleMemberTest, AMemberRunsItsMotionAndDrawsWhenItsRowIsMasked) {
   }
 }
 
-// Only the harbour's copy has its member step reached here.
-INSTANTIATE_TEST_SUITE_P(Copies, ParticleMemberTest, testing::Values(kCopies[1]), copy_name);
+INSTANTIATE_TEST_SUITE_P(Copies, ParticleMemberTest, testing::ValuesIn(kCopies), copy_name);
 
 class ParticleKindTableTest : public ParticleRowsBase {
  protected:

@@ -1,10 +1,13 @@
-// Particles in q5_st00: the emitter's set-up and pre-run, its steps and
+// Particles in q5_st00 and the copies of q5_st0a, q5_st0b and q5_st19, each on its
+// own tables: the emitter's set-up and pre-run, its steps and
 // the order of its random words, the particles' life, growth, rise and
 // grey, the class routine; the spawner class routine's two instances and
 // the fading sprites' spawner and fade.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -14,28 +17,54 @@ namespace particles_test {
 
 namespace {
 
-constexpr uint32_t kStep = 0x80116A9C;
-constexpr uint32_t kStart = 0x80116B28;
-constexpr uint32_t kFreeMode = 0x80116B5C;  // the stage's own mode-2 routine: a release
-constexpr uint32_t kDispatch = 0x80116B7C;
-constexpr uint32_t kEmitterStep = 0x80116BB8;
-constexpr uint32_t kClassRun = 0x80116D00;
-constexpr uint32_t kSpawn = 0x80116D60;
-constexpr uint32_t kSpawnerRun = 0x80116E68;
-constexpr uint32_t kSpawnerRun2 = 0x80117904;
-constexpr uint32_t kFadeEmit = 0x80117970;
-constexpr uint32_t kFadeStep = 0x80117A94;
-constexpr uint32_t kModes = 0x8011CD54;
-constexpr uint32_t kTints = 0x8011CDF0;
+// A copy: its routines (0 where the module holds none) and its tables.
+struct particle_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t step, start, free_mode, dispatch, emitter_step, class_run, spawn;
+  uint32_t spawner_run, spawner_modes, spawner_kinds;
+  uint32_t spawner_run2, spawner2_modes, spawner2_kinds;
+  uint32_t fade_emit, fade_step, modes, tints;
+};
+void PrintTo(const particle_copy& c, std::ostream* os) { *os << c.name; }
+const particle_copy kCopies[] = {
+    {"q5_st00", &q5_st00::kModule, 0x80116A9C, 0x80116B28, 0x80116B5C, 0x80116B7C, 0x80116BB8,
+     0x80116D00, 0x80116D60, 0x80116E68, 0x8011CD60, 0x8011CD68, 0x80117904, 0x8011CDE0,
+     0x8011CDE8, 0x80117970, 0x80117A94, 0x8011CD54, 0x8011CDF0},
+    {"q5_st0b", &q5_st0b::kModule, 0x80113410, 0x8011349C, 0x80113A40, 0x801134F0, 0x8011352C,
+     0x80113674, 0x801136D4, 0x801137DC, 0x8011BC6C, 0x8011BC74, 0, 0, 0, 0x80113848,
+     0x8011396C, 0x8011BC60, 0x8011BC7C},
+    // Stage 0A holds neither the spawner class routine nor the fading sprites.
+    {"q5_st0a", &q5_st0a::kModule, 0x80113988, 0x80113A14, 0x80113A48, 0x80113A68, 0x80113AA4,
+     0x80113BEC, 0x80113C4C, 0, 0, 0, 0, 0, 0, 0, 0, 0x80116574, 0},
+    // Stage 19 holds no emitter spawner.
+    {"q5_st19", &q5_st19::kModule, 0x8010E6D8, 0x8010E764, 0x8010E798, 0x8010E7B8, 0x8010E7F4,
+     0x8010E93C, 0, 0x8010EAA4, 0x801182F8, 0x80118300, 0, 0, 0, 0x8010EB10, 0x8010EC34,
+     0x801182EC, 0x80118308},
+};
 
 constexpr uint32_t kWork72 = 0x800A3B40;  // the 72-byte pool
 constexpr uint32_t kMask72 = 0x80098838;
 constexpr uint32_t kPos = 0x80180000;
 
-class ParticlesTest : public port_test::OverlayTest {
+class ParticlesTest : public testing::WithParamInterface<particle_copy>,
+                      public port_test::OverlayTest {
  protected:
-  ParticlesTest() : OverlayTest({&q5_st00::kModule}) {
-    load(&q5_st00::kModule);
+  ParticlesTest()
+      : OverlayTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st19::kModule}),
+        copy(GetParam()),
+        kStep(copy.step),
+        kStart(copy.start),
+        kFreeMode(copy.free_mode),
+        kDispatch(copy.dispatch),
+        kEmitterStep(copy.emitter_step),
+        kClassRun(copy.class_run),
+        kSpawn(copy.spawn),
+        kFadeEmit(copy.fade_emit),
+        kFadeStep(copy.fade_step),
+        kModes(copy.modes),
+        kTints(copy.tints) {
+    load(copy.module);
     answer_import("rand", [this](const port_test::import_call&) {
       ++rands;
       if (randoms.empty()) return 0u;
@@ -57,11 +86,24 @@ class ParticlesTest : public port_test::OverlayTest {
     put_words(kPos, {uint32_t(uint16_t(-100)) | 40u << 16, 700});
   }
   static uint32_t work(uint32_t n) { return kWork72 + 72 * n; }
+  // An emitter from the copy's spawner; stage 19 holds none, so stage 00's
+  // makes it (the same work) and this copy's routines run it.
+  uint32_t emitter(uint32_t pos, uint32_t size, uint32_t growth, uint32_t count, uint32_t word,
+                   uint32_t keep) {
+    if (kSpawn != 0) return call(kSpawn, pos, size, growth, count, word, keep);
+    load(&q5_st00::kModule);
+    const uint32_t e = call(0x80116D60, pos, size, growth, count, word, keep);
+    load(copy.module);
+    return e;
+  }
   // One emission's random words: life, x, z, cell, then the counter.
   void emission(uint32_t life, uint32_t x, uint32_t z, uint32_t cell, uint32_t next) {
     for (uint32_t r : {life, x, z, cell, next}) randoms.push_back(r);
   }
 
+  const particle_copy& copy;
+  const uint32_t kStep, kStart, kFreeMode, kDispatch, kEmitterStep, kClassRun, kSpawn;
+  const uint32_t kFadeEmit, kFadeStep, kModes, kTints;
   std::deque<uint32_t> randoms;
   uint32_t rands = 0;
   uint32_t allocated = 0;
@@ -71,8 +113,8 @@ class ParticlesTest : public port_test::OverlayTest {
 // A silent emitter: its fields from the arguments, no random word; its
 // first particle comes on its eighth step, made from five random words in
 // order (life, x, z, cell, the next count).
-TEST_F(ParticlesTest, AnEmitterReleasesItsFirstParticleOnItsEighthStep) {
-  const uint32_t e = call(kSpawn, kPos, 5, 2, 0, 0x0000FFFE, 1);
+TEST_P(ParticlesTest, AnEmitterReleasesItsFirstParticleOnItsEighthStep) {
+  const uint32_t e = emitter(kPos, 5, 2, 0, 0x0000FFFE, 1);
   ASSERT_EQ(e, work(0));
   EXPECT_EQ(peek8(e), 1u);
   EXPECT_EQ(peek16(e + 2), 0u);
@@ -107,7 +149,8 @@ TEST_F(ParticlesTest, AnEmitterReleasesItsFirstParticleOnItsEighthStep) {
   EXPECT_EQ(rands, 5u);
 }
 
-TEST_F(ParticlesTest, TheSpawnFindsNoFreeWork) {
+TEST_P(ParticlesTest, TheSpawnFindsNoFreeWork) {
+  if (kSpawn == 0) GTEST_SKIP() << copy.name << " holds no emitter spawner";
   full = true;
   EXPECT_EQ(call(kSpawn, kPos, 5, 2, 8, 0, 0), 0u);
   EXPECT_EQ(rands, 0u);
@@ -115,8 +158,8 @@ TEST_F(ParticlesTest, TheSpawnFindsNoFreeWork) {
 
 // An emitter step that finds the pool full releases nothing, draws no
 // random word, and counts on instead of retrying.
-TEST_F(ParticlesTest, AFullPoolIsNotRetried) {
-  const uint32_t e = call(kSpawn, kPos, 5, 2, 0, 0, 0);
+TEST_P(ParticlesTest, AFullPoolIsNotRetried) {
+  const uint32_t e = emitter(kPos, 5, 2, 0, 0, 0);
   EXPECT_EQ(peek8(e + 6), 0x03u);
   poke8(e + 11, 7);
   full = true;
@@ -130,7 +173,8 @@ TEST_F(ParticlesTest, AFullPoolIsNotRetried) {
 
 // A pre-run of n steps releases the first particle during the set-up, aged
 // n frames; a pre-run of 20 releases two more, unaged, 5 to 8 steps apart.
-TEST_F(ParticlesTest, APreRunAgesOnlyTheFirstParticle) {
+TEST_P(ParticlesTest, APreRunAgesOnlyTheFirstParticle) {
+  if (kSpawn == 0) GTEST_SKIP() << copy.name << " holds no emitter spawner";
   const struct {
     uint32_t count;
     uint32_t particles;
@@ -163,8 +207,8 @@ TEST_F(ParticlesTest, APreRunAgesOnlyTheFirstParticle) {
 
 // A particle of life 64 shows grey 63 on its first step and ends on its
 // 64th, black; one whose emitter has been ended ends on its next step.
-TEST_F(ParticlesTest, AParticleLivesItsLifeOrEndsWithItsEmitter) {
-  const uint32_t e = call(kSpawn, kPos, 1, 1, 0, 0x0000FFFE, 0);
+TEST_P(ParticlesTest, AParticleLivesItsLifeOrEndsWithItsEmitter) {
+  const uint32_t e = emitter(kPos, 1, 1, 0, 0x0000FFFE, 0);
   poke8(e + 11, 7);
   emission(0, 0, 0, 0, 0);
   call(kEmitterStep, e);
@@ -196,8 +240,8 @@ TEST_F(ParticlesTest, AParticleLivesItsLifeOrEndsWithItsEmitter) {
 
 // The class routine: a particle runs its mode (2: the stage's freeing
 // routine), an ended emitter is freed, another emitter steps.
-TEST_F(ParticlesTest, TheClassRoutineTellsParticlesFromEmitters) {
-  const uint32_t e = call(kSpawn, kPos, 1, 1, 0, 0, 0);
+TEST_P(ParticlesTest, TheClassRoutineTellsParticlesFromEmitters) {
+  const uint32_t e = emitter(kPos, 1, 1, 0, 0, 0);
   call(kClassRun, e);
   EXPECT_EQ(peek8(e + 11), 1u);
   poke8(work(5), 3);
@@ -214,12 +258,15 @@ TEST_F(ParticlesTest, TheClassRoutineTellsParticlesFromEmitters) {
 
 // Both instances of the spawner class routine: a spawner (+13 = 0) by its
 // kind, a child by its mode, each on its own tables.
-TEST_F(ParticlesTest, TheSpawnerRoutineTellsSpawnersFromChildren) {
+TEST_P(ParticlesTest, TheSpawnerRoutineTellsSpawnersFromChildren) {
+  if (copy.spawner_run == 0) GTEST_SKIP() << copy.name << " holds no spawner class routine";
   const struct {
     uint32_t entry, modes, kinds;
-  } cases[] = {{kSpawnerRun, 0x8011CD60, 0x8011CD68}, {kSpawnerRun2, 0x8011CDE0, 0x8011CDE8}};
+  } cases[] = {{copy.spawner_run, copy.spawner_modes, copy.spawner_kinds},
+                {copy.spawner_run2, copy.spawner2_modes, copy.spawner2_kinds}};
   const uint32_t w = work(0);
   for (const auto& c : cases) {
+    if (c.entry == 0) continue;  // stages 0B and 19 hold one instance
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
     put_words(c.modes, {0x801E0000, 0x801E0010});
     put_words(c.kinds, {0x801E0020, 0x801E0030});
@@ -240,7 +287,8 @@ TEST_F(ParticlesTest, TheSpawnerRoutineTellsSpawnersFromChildren) {
 
 // The fading sprites' spawner makes a child at its ages 0 and 16 and is
 // freed at 16; a full pool skips a child, not the ageing.
-TEST_F(ParticlesTest, TheFadeSpawnerMakesTwoChildrenAndEnds) {
+TEST_P(ParticlesTest, TheFadeSpawnerMakesTwoChildrenAndEnds) {
+  if (kFadeStep == 0) GTEST_SKIP() << copy.name << " holds no fading sprites";
   const struct {
     uint32_t kind, tint;
     bool full_at_first;
@@ -290,7 +338,8 @@ TEST_F(ParticlesTest, TheFadeSpawnerMakesTwoChildrenAndEnds) {
 // Kind 0 fades in over 16 frames by 8 tint steps, holds, and fades out
 // over its last 32 by 4, ending black; kind 1 fades in and stays; another
 // kind keeps black. Each ends (mode 1) on its life's last frame.
-TEST_F(ParticlesTest, TheFadingSpritesColourOverItsLife) {
+TEST_P(ParticlesTest, TheFadingSpritesColourOverItsLife) {
+  if (kFadeStep == 0) GTEST_SKIP() << copy.name << " holds no fading sprites";
   put_words(kTints, {0x010101, 0x010001});
   const struct {
     uint32_t kind, tint, life;
@@ -320,6 +369,11 @@ TEST_F(ParticlesTest, TheFadingSpritesColourOverItsLife) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, ParticlesTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<particle_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 

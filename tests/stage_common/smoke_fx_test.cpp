@@ -1,9 +1,14 @@
-// Stage 05's smoke: the class routine's choice of step, the four emitters'
+// The smoke of stage 05 and its copies in stages 0B, 08 and 19 (the puffs)
+// and 10 (the rising smoke),
+// each on its own tables: the class routine's choice of step, the four emitters'
 // spawning (counters, rand draw order, the switch, the full pool) and the
 // particles' rise, growth and fade.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -11,18 +16,44 @@
 
 namespace smoke_fx_test {
 
-constexpr uint32_t kRun = 0x8012CC18;
-constexpr uint32_t kEmit[4] = {0x8012CC84, 0x8012CEB8, 0x8012D11C, 0x8012D2F4};
-constexpr uint32_t kStep[4] = {0x8012CD7C, 0x8012CFDC, 0x8012D244, 0x8012D420};
-constexpr uint32_t kEmitters = 0x80137AB0;
-constexpr uint32_t kParticles = 0x80137AC0;
+// A copy: its class routine, the four emitters and particle steps, and
+// its two routine tables.
+struct smoke_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t run;
+  std::array<uint32_t, 4> emit, step;
+  uint32_t emitters, particles;
+};
+void PrintTo(const smoke_copy& c, std::ostream* os) { *os << c.name; }
+const smoke_copy kCopies[] = {
+    {"q5_st05", &q5_st05::kModule, 0x8012CC18, {0x8012CC84, 0x8012CEB8, 0x8012D11C, 0x8012D2F4},
+     {0x8012CD7C, 0x8012CFDC, 0x8012D244, 0x8012D420}, 0x80137AB0, 0x80137AC0},
+    {"q5_st0b", &q5_st0b::kModule, 0x80113A60, {0x80113ACC, 0x80113D00, 0x80113F64, 0x8011413C},
+     {0x80113BC4, 0x80113E24, 0x8011408C, 0x80114268}, 0x8011BC9C, 0x8011BCAC},
+    {"q5_st08", &q5_st08::kModule, 0x80110D44, {0x80110DB0, 0x80110FE4, 0x80111248, 0x80111420},
+     {0x80110EA8, 0x80111108, 0x80111370, 0x8011154C}, 0x80118054, 0x80118064},
+    {"q5_st10", &q5_st10::kModule, 0x8010E264, {0x8010E2D0, 0x8010E504, 0x8010E768, 0x8010E940},
+     {0x8010E3C8, 0x8010E628, 0x8010E890, 0x8010EA6C}, 0x80114A60, 0x80114A70},
+    {"q5_st19", &q5_st19::kModule, 0x8010ED28, {0x8010ED94, 0x8010EFC8, 0x8010F22C, 0x8010F404},
+     {0x8010EE8C, 0x8010F0EC, 0x8010F354, 0x8010F530}, 0x80118328, 0x80118338},
+};
 constexpr uint32_t kEmitter = 0x800A3B40;
 constexpr uint32_t kParticle = 0x800A3B88;
 
-class SmokeFxTest : public stage_test::StageLibraryTest {
+class SmokeFxTest : public testing::WithParamInterface<smoke_copy>,
+                    public stage_test::StageLibraryTest {
  protected:
-  SmokeFxTest() : StageLibraryTest({&q5_st05::kModule}) {
-    load(&q5_st05::kModule);
+  SmokeFxTest()
+      : StageLibraryTest({&q5_st05::kModule, &q5_st08::kModule, &q5_st0b::kModule,
+                          &q5_st10::kModule, &q5_st19::kModule}),
+        copy(GetParam()),
+        kRun(copy.run),
+        kEmit(copy.emit),
+        kStep(copy.step),
+        kEmitters(copy.emitters),
+        kParticles(copy.particles) {
+    load(copy.module);
     answer_import("rand", [this](const port_test::import_call&) {
       EXPECT_FALSE(rands.empty()) << "a rand draw too many";
       const uint32_t v = rands.empty() ? 0 : rands.front();
@@ -53,13 +84,17 @@ class SmokeFxTest : public stage_test::StageLibraryTest {
     return false;
   }
 
+  const smoke_copy& copy;
+  const uint32_t kRun;
+  const std::array<uint32_t, 4> kEmit, kStep;
+  const uint32_t kEmitters, kParticles;
   std::deque<uint32_t> rands;
   uint32_t free_work = kParticle;
 };
 
 // Emitters (+13 = 0) take the emitter table's routine by kind, particles
 // the particle table's.
-TEST_F(SmokeFxTest, TheClassRoutineCallsTheStepOfTheKind) {
+TEST_P(SmokeFxTest, TheClassRoutineCallsTheStepOfTheKind) {
   for (uint32_t k = 0; k < 4; ++k) {
     poke32(kEmitters + 4 * k, 0x801E0000 + 16 * k);
     poke32(kParticles + 4 * k, 0x801E1000 + 16 * k);
@@ -75,7 +110,7 @@ TEST_F(SmokeFxTest, TheClassRoutineCallsTheStepOfTheKind) {
 // Kind 0 from counter 0: a puff (life 8, at the emitter, size 1 + draw) on
 // every frame the counter is a multiple of 4, the counter stepping by the
 // last draw & 1; at 7 the emitter releases itself without drawing.
-TEST_F(SmokeFxTest, KindZeroPuffsOnCountersZeroAndFour) {
+TEST_P(SmokeFxTest, KindZeroPuffsOnCountersZeroAndFour) {
   emitter(0, 0);
   // (spawned, size draw, step draw, counter after)
   const struct {
@@ -119,7 +154,7 @@ TEST_F(SmokeFxTest, KindZeroPuffsOnCountersZeroAndFour) {
 
 // The other kinds' draws in order: kind 1 z, x, y, size; kinds 2 and 3
 // life, x, z, size (the switch or rise passed on); then the counter step.
-TEST_F(SmokeFxTest, EachKindDrawsInItsOrder) {
+TEST_P(SmokeFxTest, EachKindDrawsInItsOrder) {
   const struct {
     uint32_t kind, counter, base_life, sw;
     std::deque<uint32_t> draws;
@@ -154,7 +189,7 @@ TEST_F(SmokeFxTest, EachKindDrawsInItsOrder) {
 // A kind-2 emitter switched off draws nothing and keeps its counter; the
 // ends of kinds 1 (48) and 3 (7); a full pool skips the spawn and its draws
 // but not the counter step.
-TEST_F(SmokeFxTest, SwitchEndsAndAFullPool) {
+TEST_P(SmokeFxTest, SwitchEndsAndAFullPool) {
   emitter(2, 8);
   poke8(kEmitter + 15, 0);
   call(kEmit[2], kEmitter);
@@ -185,7 +220,7 @@ TEST_F(SmokeFxTest, SwitchEndsAndAFullPool) {
 // A kind-0 puff over its 8 frames (draws all 0): it rises 12, grows 4,
 // fades to 0x2E303030 and +34 steps at lives 6 and 3; released on the
 // ninth.
-TEST_F(SmokeFxTest, AKindZeroPuffFadesOverEightFrames) {
+TEST_P(SmokeFxTest, AKindZeroPuffFadesOverEightFrames) {
   fill(kParticle, 72, 0);
   poke8(kParticle + 3, 0);
   poke8(kParticle + 13, 1);
@@ -211,7 +246,7 @@ TEST_F(SmokeFxTest, AKindZeroPuffFadesOverEightFrames) {
 
 // Kinds 1 to 3 in one frame; a kind-3 particle whose life came out 0 or
 // below (a base below 16) is released on its first step.
-TEST_F(SmokeFxTest, ParticleStepsOfTheOtherKinds) {
+TEST_P(SmokeFxTest, ParticleStepsOfTheOtherKinds) {
   const struct {
     uint32_t kind;
     int32_t life;
@@ -253,5 +288,10 @@ TEST_F(SmokeFxTest, ParticleStepsOfTheOtherKinds) {
     EXPECT_TRUE(calls_of("rand").empty());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, SmokeFxTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<smoke_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace smoke_fx_test

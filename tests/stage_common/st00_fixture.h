@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -46,8 +47,14 @@ class St00Test : public port_test::OverlayTest {
  protected:
   // Another stage's module in place of q5_st00, for the families whose
   // copies share these services.
-  explicit St00Test(const port::module_def* module = &q5_st00::kModule) : OverlayTest({module}) {
-    load(module);
+  explicit St00Test(const port::module_def* module = &q5_st00::kModule)
+      : St00Test(std::vector<const port::module_def*>{module}, module) {}
+  // With other modules installed beside the loaded one (stage 00's unless
+  // another is named).
+  explicit St00Test(std::vector<const port::module_def*> modules,
+                    const port::module_def* loaded = &q5_st00::kModule)
+      : OverlayTest(std::move(modules)) {
+    load(loaded);
     poke32(kClassWord, kRecords);
     poke32(kRecords + 4 * kClass, kRecord);
     poke32(kMask960, 0x80000000);

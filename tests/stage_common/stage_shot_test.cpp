@@ -31,6 +31,8 @@ const shot_copy kCopies[] = {
     {"q5_st0c", &q5_st0c::kModule, 0x8010A5E0, 0x8010A9E8, 0x8010AB60, 0x8010ACA4, 0x8010D7C4},
     {"q5_st10", &q5_st10::kModule, 0x8010AF9C, 0x8010B3A4, 0x8010B51C, 0x8010B660, 0x801148D4},
     {"q5_st11", &q5_st11::kModule, 0x801076F8, 0x80107B00, 0x80107C78, 0x80107DBC, 0x8010A484},
+    {"q5_st0a", &q5_st0a::kModule, 0x801131C4, 0x801135CC, 0x80113744, 0x80113888, 0x80116560},
+    {"q5_st17", &q5_st17::kModule, 0x801128C4, 0x80112CCC, 0x80112E44, 0x80112F88, 0x8011C23C},
 };
 constexpr uint32_t kShot = 0x800BFB20;
 constexpr uint32_t kEffect = 0x800A3B40;

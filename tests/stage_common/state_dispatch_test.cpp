@@ -31,8 +31,9 @@ class StateDispatchTest : public port_test::OverlayTest {
   StateDispatchTest()
       : OverlayTest({&q5_shl02::kModule, &q5_shl04::kModule, &q5_shl0a::kModule,
                      &q5_shl0c::kModule, &q5_st00::kModule, &q5_st02::kModule, &q5_st03::kModule,
-                     &q5_st04::kModule, &q5_st05::kModule,
-                     &q5_st07::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
+                     &q5_st04::kModule, &q5_st05::kModule, &q5_st06::kModule,
+                     &q5_st07::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule,
+                     &q5_st15::kModule, &q5_st1b::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
                      &q5_st14::kModule, &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
                      &q5_st1d::kModule}) {
     by_address = [](const port_test::address_call& c) { return c.address == kRoutine ? 0x600Du : 0; };
@@ -77,6 +78,16 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st05::kModule, 0x801169F0, 8, 0x801317FC},
       {&q5_st07::kModule, 0x801043B4, 8, 0x80106BFC},
       {&q5_st0e::kModule, 0x80105FF4, 8, 0x801103FC},
+      {&q5_st0e::kModule, 0x80109058, 8, 0x80110538},   // the placement control's
+      {&q5_st08::kModule, 0x80109710, 8, 0x80113FC4},   // the grid movers'
+      {&q5_st08::kModule, 0x8010EFE8, 8, 0x80114214},   // the mover group's
+      {&q5_st08::kModule, 0x80111608, 8, 0x8011833C},   // the palette's
+      {&q5_st0a::kModule, 0x80113A68, 8, 0x80116574},   // the particles'
+      {&q5_st14::kModule, 0x80104EDC, 8, 0x801159E0},   // the common effect's
+      {&q5_st15::kModule, 0x80102080, 8, 0x8010318C},
+      {&q5_st06::kModule, 0x80119EC0, 8, 0x80125A5C},   // Obj_state_dispatch2: the mover group's
+      {&q5_st1b::kModule, 0x8010BE80, 8, 0x80113E48},   // the cell animator's
+      {&q5_st1b::kModule, 0x8010C1C0, 8, 0x80113E50},   // the recovery spot's
       {&q5_st05::kModule, 0x80128AD0, 8, 0x80137690},   // the box's
       {&q5_st00::kModule, 0x80113010, 9, 0x8011CA10},   // Obj_state9_dispatch
       {&q5_st05::kModule, 0x80128D08, 9, 0x801376A8},   // the closed box's
@@ -88,6 +99,8 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st02::kModule, 0x801056E8, 3, 0x80107B44},   // Obj_state3_dispatch2
       {&q5_st03::kModule, 0x80101D18, 4, 0x80115370},   // Obj_state4_dispatch
       {&q5_st04::kModule, 0x80101B44, 4, 0x8010AFC0},   // Obj_state4_dispatch2
+      {&q5_st14::kModule, 0x80100748, 4, 0x80115088},   // the face scene's
+      {&q5_st14::kModule, 0x80100CC4, 4, 0x80115244},
       {&q5_st0d::kModule, 0x80107540, 843, 0x8010E3FC}, // Obj_state843_dispatch
       {&q5_st13::kModule, 0x8010AB84, 843, 0x801183FC},
   };
@@ -106,14 +119,24 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
 }
 
 TEST_F(StateDispatchTest, TheTwoLevelFormTakesTheSubtypesTableThenTheState) {
-  load(&q5_st03::kModule);
-  poke8(kWork + 3, 2);
-  poke8(kWork + 8, 1);
-  poke32(0x8011C8E4 + 4 * 2, kSubtypeTable);
-  poke32(kSubtypeTable + 4 * 1, kRoutine);
-  EXPECT_EQ(call(0x8011379C, kWork), 0x600Du);
-  ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
-  EXPECT_EQ(address_calls[0].args[0], kWork);
+  const struct {
+    const port::module_def* module;
+    uint32_t entry, subtypes;
+  } cases[] = {{&q5_st03::kModule, 0x8011379C, 0x8011C8E4},
+               {&q5_st1b::kModule, 0x8010B8A0, 0x80113CD0}};  // the face cast's
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.module->name);
+    load(c.module);
+    address_calls.clear();
+    fill(kWork, 16, 0x5A);
+    poke8(kWork + 3, 2);
+    poke8(kWork + 8, 1);
+    poke32(c.subtypes + 4 * 2, kSubtypeTable);
+    poke32(kSubtypeTable + 4 * 1, kRoutine);
+    EXPECT_EQ(call(c.entry, kWork), 0x600Du);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
 }
 
 TEST_F(StateDispatchTest, ARoutineThatSetsTheStateRunsTheNewOneOnTheNextCallOnly) {
@@ -341,6 +364,98 @@ TEST_F(StateDispatchTest, TheOneLineRoutinesInEveryCopy) {
     EXPECT_TRUE(g.intact());
   }
   EXPECT_TRUE(address_calls.empty());
+}
+
+// The empty routines of the state tables: called with a work, they change
+// nothing and call nothing.
+TEST_F(StateDispatchTest, TheEmptyRoutinesLeaveTheWorkAlone) {
+  const struct {
+    const port::module_def* module;
+    uint32_t entry;
+  } cases[] = {
+      {&q5_st06::kModule, 0x80103238}, {&q5_st06::kModule, 0x80103384},
+      {&q5_st06::kModule, 0x80103A84}, {&q5_st06::kModule, 0x80103BDC},
+      {&q5_st06::kModule, 0x80103DC0}, {&q5_st06::kModule, 0x80103F34},
+      {&q5_st06::kModule, 0x801043F4}, {&q5_st06::kModule, 0x801045AC},
+      {&q5_st06::kModule, 0x80104D20}, {&q5_st06::kModule, 0x801052E8},
+      {&q5_st06::kModule, 0x801054A0}, {&q5_st06::kModule, 0x80105C34},
+      {&q5_st06::kModule, 0x801067BC}, {&q5_st06::kModule, 0x801067C4},
+      {&q5_st06::kModule, 0x80107AE8}, {&q5_st06::kModule, 0x80107F1C},
+      {&q5_st06::kModule, 0x8011A1FC}, {&q5_st06::kModule, 0x8011C5D8},
+      {&q5_st08::kModule, 0x80109B3C}, {&q5_st08::kModule, 0x8010A8E8},
+      {&q5_st08::kModule, 0x8010F324}, {&q5_st16::kModule, 0x80102C50},
+      {&q5_st0c::kModule, 0x80100FA4}, {&q5_st0c::kModule, 0x80100FF8},
+      {&q5_st14::kModule, 0x80100C94},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
+    load(c.module);
+    fill(kWork, 960, 0x5A);
+    call(c.entry, kWork);
+    EXPECT_EQ(bytes(kWork, 960), std::vector<uint8_t>(960, 0x5A));
+  }
+  EXPECT_TRUE(address_calls.empty());
+  EXPECT_TRUE(import_calls.empty());
+}
+
+// Stage 06's position syncs: the action of the work's byte +12 from the
+// copy's own table, then the place (+1064) and the position (+28), as they
+// stand after the action, rounded into their halfwords (+1080, +20).
+TEST_F(StateDispatchTest, ThePositionSyncRunsTheActionThenRoundsBothPlaces) {
+  constexpr uint32_t kPlayer = 0x801E8000;
+  const struct {
+    uint32_t entry, table;
+  } cases[] = {{0x80106720, 0x801245AC}, {0x80108074, 0x80124954}};
+  by_address = [this](const port_test::address_call& c) {
+    if (c.address == kRoutine) put_words(c.args[0] + 28, {1234u << 16, uint32_t(-56) << 16, 789u << 16});
+    return 0u;
+  };
+  load(&q5_st06::kModule);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    address_calls.clear();
+    fill(kPlayer, 1100, 0x5A);
+    fill(c.table, 32, 0xEE);
+    poke8(kPlayer + 12, 3);
+    poke32(c.table + 12, kRoutine);
+    put_words(kPlayer + 28, {1000u << 16, uint32_t(-200) << 16, 3000u << 16});
+    put_words(kPlayer + 1064, {77u << 16, 88u << 16, uint32_t(-99) << 16});
+    call(c.entry, kPlayer);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls[0].args[0], kPlayer);
+    EXPECT_EQ((std::vector<int32_t>{peek_s16(kPlayer + 20), peek_s16(kPlayer + 22), peek_s16(kPlayer + 24)}),
+              (std::vector<int32_t>{1234, -56, 789}));
+    EXPECT_EQ((std::vector<int32_t>{peek_s16(kPlayer + 1080), peek_s16(kPlayer + 1082),
+                                    peek_s16(kPlayer + 1084)}),
+              (std::vector<int32_t>{77, 88, -99}));
+    EXPECT_EQ(peek16(kPlayer + 26), 0x5A5Au);
+  }
+}
+
+// Stage 0C's hit-clearing dispatch: the state routine of its table sees the
+// frame's hit word +72, which is cleared afterwards; nothing else changes.
+TEST_F(StateDispatchTest, TheHitClearingDispatchClearsWord72AfterTheState) {
+  load(&q5_st0c::kModule);
+  fill(kWork, 80, 0x5A);
+  fill(0x8010D848, 16, 0xEE);
+  poke8(kWork + 8, 2);
+  poke32(0x8010D848 + 8, kRoutine);
+  poke32(kWork + 72, 0x20000001);
+  uint32_t seen = 0;
+  by_address = [this, &seen](const port_test::address_call& c) {
+    seen = peek32(c.args[0] + 72);
+    return 0u;
+  };
+  call(0x8010B7EC, kWork);
+  ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  EXPECT_EQ(seen, 0x20000001u);
+  EXPECT_EQ(peek32(kWork + 72), 0u);
+  std::vector<uint8_t> rest = bytes(kWork, 80);
+  rest.erase(rest.begin() + 72, rest.begin() + 76);
+  std::vector<uint8_t> want(76, 0x5A);
+  want[8] = 2;
+  EXPECT_EQ(rest, want);
 }
 
 TEST_F(StateDispatchTest, TheZStepOfTheFirstCopyMovesFiveUnits) {

@@ -1,9 +1,10 @@
-// The texture animators: the strip slider of q5_st05 (look-up, release
-// without data, the u slide and its wrap) and the VRAM block rotator of
+// The texture animators: the strip slider of q5_st05 and q5_st09 (look-up,
+// release without data, the u slide and its wrap) and the VRAM block rotator of
 // q5_st09 (moves by phase and mode, their links into the drawing record's
 // ordering-table entry, the phase step by direction, the scenario flag).
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -103,28 +104,32 @@ TEST_F(TexAnimTest, TheSliderKeepsItsTwoBlocksOrReleasesItselfWithoutData) {
 }
 
 TEST_F(TexAnimTest, TheSliderMovesEveryUOnAndWrapsEvery64Frames) {
-  load(&q5_st05::kModule);
-  poke32(kWork + 28, kBlockA);
-  poke32(kWork + 32, kBlockB);
-  const struct {
-    uint32_t m, l, next_m, next_l;
-  } cases[] = {{0xC080FE80, 0xC0BFFEBF, 0xC081FE81, 0xC0C0FEC0},
-               {0xC0BEFEBE, 0xC0FDFEFD, 0xC0BFFEBF, 0xC0FEFEFE},
-               {0xC0BFFEBF, 0xC0FEFEFE, 0xC080FE80, 0xC0BFFEBF},
-               {0xC0C5FEC5, 0x12345678, 0xC080FE80, 0xC0BFFEBF}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.m);
-    put_words(kBlockA, {c.m, c.l, 1, 2, 3, 4, 5, 6});
-    put_words(kBlockB, {c.m, c.l, 0, 0, 0, 0, 0, 0});
-    call(kStripStep, kWork);
-    const std::vector<uint32_t> expected{c.next_m, c.next_l, c.next_m, c.next_l,
-                                         c.next_m, c.next_l, c.next_m, c.next_l};
-    EXPECT_EQ(words(kBlockA, 8), expected);
-    EXPECT_EQ(words(kBlockB, 8), expected);
+  for (const auto& [module, step] : {std::pair{&q5_st05::kModule, kStripStep},
+                                     std::pair{&q5_st09::kModule, 0x80117180u}}) {
+    SCOPED_TRACE(module->name);
+    load(module);
+    poke32(kWork + 28, kBlockA);
+    poke32(kWork + 32, kBlockB);
+    const struct {
+      uint32_t m, l, next_m, next_l;
+    } cases[] = {{0xC080FE80, 0xC0BFFEBF, 0xC081FE81, 0xC0C0FEC0},
+                 {0xC0BEFEBE, 0xC0FDFEFD, 0xC0BFFEBF, 0xC0FEFEFE},
+                 {0xC0BFFEBF, 0xC0FEFEFE, 0xC080FE80, 0xC0BFFEBF},
+                 {0xC0C5FEC5, 0x12345678, 0xC080FE80, 0xC0BFFEBF}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.m);
+      put_words(kBlockA, {c.m, c.l, 1, 2, 3, 4, 5, 6});
+      put_words(kBlockB, {c.m, c.l, 0, 0, 0, 0, 0, 0});
+      call(step, kWork);
+      const std::vector<uint32_t> expected{c.next_m, c.next_l, c.next_m, c.next_l,
+                                           c.next_m, c.next_l, c.next_m, c.next_l};
+      EXPECT_EQ(words(kBlockA, 8), expected);
+      EXPECT_EQ(words(kBlockB, 8), expected);
+    }
+    put_words(kBlockA, {0xC090FE90, 0xC0CFFECF, 0, 0, 0, 0, 0, 0});
+    for (int i = 0; i < 64; ++i) call(step, kWork);
+    EXPECT_EQ(words(kBlockA, 2), (std::vector<uint32_t>{0xC090FE90, 0xC0CFFECF}));
   }
-  put_words(kBlockA, {0xC090FE90, 0xC0CFFECF, 0, 0, 0, 0, 0, 0});
-  for (int i = 0; i < 64; ++i) call(kStripStep, kWork);
-  EXPECT_EQ(words(kBlockA, 2), (std::vector<uint32_t>{0xC090FE90, 0xC0CFFECF}));
 }
 
 TEST_F(TexAnimTest, TheRotatorStartsAtPhase0Falling) {
