@@ -44,8 +44,9 @@ struct class_row {
 
 class St00Test : public port_test::OverlayTest {
  protected:
-  St00Test() : OverlayTest({&q5_st00::kModule}) {
-    load(&q5_st00::kModule);
+  // `module`: the overlay whose copies run (another stage's copy of a family).
+  explicit St00Test(const port::module_def* module = &q5_st00::kModule) : OverlayTest({module}) {
+    load(module);
     poke32(kClassWord, kRecords);
     poke32(kRecords + 4 * kClass, kRecord);
     poke32(kMask960, 0x80000000);
