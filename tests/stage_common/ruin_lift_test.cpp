@@ -21,6 +21,9 @@ struct lift_copy {
   const port::module_def* module;
   uint32_t init, main, idle, travel, ride, exit_request, exit_wait, text_wait;
   uint32_t sub_states, probe, examine_a, examine_b;
+  // Stage 14's kinds of lift: the dispatch by +3, its table and two empty
+  // kind routines (0: the stage has none).
+  uint32_t kinds_main = 0, kinds = 0, empty_a = 0, empty_b = 0;
 };
 
 const lift_copy kCopies[] = {
@@ -29,7 +32,8 @@ const lift_copy kCopies[] = {
     {"Stage13", &q5_st13::kModule, 0x80105A5C, 0x80105E98, 0x80105F14, 0x80106248, 0x80106408,
      0x801066AC, 0x80106834, 0x8010688C, 0x8011774C, 0x801176FC, 0x80117708, 0x80117714},
     {"Stage14", &q5_st14::kModule, 0x80101F2C, 0x80102368, 0x801023E4, 0x80102718, 0x801028D8,
-     0x80102B7C, 0x80102D04, 0x80102D5C, 0x8011550C, 0x801154BC, 0x801154C8, 0x801154D4},
+     0x80102B7C, 0x80102D04, 0x80102D5C, 0x8011550C, 0x801154BC, 0x801154C8, 0x801154D4,
+     0x80101EB4, 0x801154E0, 0x801032E0, 0x80103604},
 };
 
 // Status slots.
@@ -639,6 +643,30 @@ TEST_P(LiftTest, TheFrameRunsItsSubStateThenDraws) {
   EXPECT_EQ(address_calls[0].args[0], w);
   EXPECT_EQ(args_of("func_80051B68", 4),
             (std::vector<std::vector<uint32_t>>{{w, 5, 0xFFFFFFFF, 0}}));
+}
+
+// Stage 14's kinds: the routine of its table by +3, called with the work;
+// the two empty kinds change nothing and ask nothing.
+TEST_P(LiftTest, TheKindsRunByTheirTable) {
+  if (cp.kinds_main == 0) GTEST_SKIP() << "no kinds' dispatch on this stage";
+  const uint32_t w = lift(0, -300);
+  for (uint32_t i = 0; i < 80; ++i) poke8(w + i, 0x80u | ((19 + i * 11u) & 0x7Fu));
+  poke8(w + 3, 2);
+  put_words(cp.kinds, {kRoutineA, kRoutineB, kRoutineC});
+  forget_calls();
+  call(cp.kinds_main, w);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kRoutineC);
+  EXPECT_EQ(address_calls[0].args[0], w);
+  for (uint32_t empty : {cp.empty_a, cp.empty_b}) {
+    SCOPED_TRACE(empty);
+    const std::vector<uint8_t> before = bytes(w, 80);
+    forget_calls();
+    call(empty, w);
+    EXPECT_EQ(bytes(w, 80), before);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, LiftTest, testing::ValuesIn(kCopies),
