@@ -193,6 +193,23 @@ TEST_F(RuinExitTest, TheRuinsScriptStepsStowTheWeaponAndRestartTheCells) {
   EXPECT_NE(peek32(0x80118D3C), 0x80152000u);
 }
 
+// The scene's set-up by its own entry: the camera point at the origin, the
+// scene's camera path and its script.
+TEST_F(RuinExitTest, TheRuinsSceneSetUpNamesItsPathAndScript) {
+  start(&q5_st13::kModule);
+  poke32(0x800BC7F0, 0x12345678);
+  poke32(kEvent + 164, 0x87654321);
+  import_calls.clear();
+  call(kSt13SceneSet, kEvent);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8011862Cu);
+  EXPECT_EQ(peek32(kEvent + 164), 0x801186F4u);
+  const auto cams = calls_of("func_8001E6C0");
+  ASSERT_EQ(cams.size(), 1u);
+  EXPECT_EQ(cams[0].args[0], 0u);
+  EXPECT_EQ(cams[0].args[1], 0u);
+  EXPECT_EQ(cams[0].args[2], 0u);
+}
+
 // The script's empty step changes nothing and asks nothing.
 TEST_F(RuinExitTest, TheRuinsEmptyScriptStepDoesNothing) {
   start(&q5_st13::kModule);

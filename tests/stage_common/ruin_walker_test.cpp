@@ -26,6 +26,11 @@ struct walker_copy {
   // Stage 1D's large walker: its own speeds, sizes and distances in the
   // routines that read them; the others are the family's.
   bool large = false;
+  // The walking speed, the reach of a lunge (the distance measure at or
+  // below which it starts), the lunge's sound (0: none) and the distance
+  // measure the withdrawal walks on to.
+  int32_t walk_speed = 80;
+  uint32_t lunge_reach = 79999, lunge_sound = 347, walk_on = 0x200000;
 };
 
 const walker_copy kCopies[] = {
@@ -50,7 +55,8 @@ const walker_copy kCopies[] = {
      0x8010E804, 0x8010E838, 0x8010E98C, 0x8010E9C8, 0x8010EA70, 0x8010EA8C, 0x8010EAB4, 0x8010EAEC,
      0x8010EB88, 0x8010EC50, 0x8010ED3C, 0x8010EE48, 0x8010F02C, 0x8010F074, 0x8010F110, 0x8010F180,
      0x8010F454, 0x8010F4DC, 0x8010F5DC, 0x8010F690, 0x8010F6D0, 0x8010F738, 0x8010F7F0, 0x8010F890,
-     0x80114E54, 0x80114E78, 0x80114E94, 0x80114EA8, 0x80114EC4, 0x80114ED0, true},
+     0x80114E54, 0x80114E78, 0x80114E94, 0x80114EA8, 0x80114EC4, 0x80114ED0, true, 128, 179999,
+     0, 0x480000},
 };
 
 constexpr uint32_t kClassWord = 0x80098844;
@@ -65,8 +71,8 @@ constexpr uint32_t kSub = 9, kStepB = 10, kSide = 14, kMark = 15, kSpeed = 68, k
                    kQuick = 476, kWindow = 477, kChargeT = 478, kHitWord = 848, kTarget = 896,
                    kRate = 898, kWalkCount = 900, kTimer = 901, kCooldown = 902, kStretch = 917;
 
-// The main routine, the patrol, the charge and the knock-back read the
-// family's speeds and distances; the large walker's are its own.
+// The main routine reads the family's speeds, sizes and distances; the
+// large walker's are its own.
 constexpr const char* kLargeSkip = "the family's values: the large walker has its own";
 
 class RuinWalkerTest : public RuinTest, public testing::WithParamInterface<walker_copy> {
@@ -346,7 +352,6 @@ TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
 
 // The fading kind's colour steps, frame by frame.
 TEST_P(RuinWalkerTest, TheFadeWordsPerFrame) {
-  if (cp.large) GTEST_SKIP() << kLargeSkip;
   poke8(work + 3, 2);
   poke32(cp.charge_steps + 4, kRoutineB);
   at(1, 1);
@@ -375,7 +380,6 @@ TEST_P(RuinWalkerTest, TheFadeWordsPerFrame) {
 // The patrol: a wall turns it 128 at once, signed; a quarter turn wraps;
 // the look-around by the coin; the fading chase ends at 180.
 TEST_P(RuinWalkerTest, ThePatrol) {
-  if (cp.large) GTEST_SKIP() << kLargeSkip;
   const struct {
     uint32_t heading, target, anim, after;
   } walls[] = {{0x100, 0x900, 13, 0x180}, {0x900, 0x100, 14, 0x880}};
@@ -452,16 +456,16 @@ TEST_P(RuinWalkerTest, ThePatrol) {
 }
 
 // The charge ends after 90 facing frames (the fading kind hops away), a
-// lunge starts at 79999, not at 80000; after the lunge the pause stands
+// lunge starts at its reach (79999; the large walker's 179999, silently),
+// not one beyond; after the lunge, back at walking speed, the pause stands
 // 256 frames; the strike stretches part 3 by 8 a frame and back.
 TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
-  if (cp.large) GTEST_SKIP() << kLargeSkip;
   for (uint32_t variant : {0u, 2u}) {
     SCOPED_TRACE(variant);
     poke8(work + 3, variant);
     at(1, 2);
     poke8(work + kChargeT, 90);
-    poke32(work + 128, 80000);
+    poke32(work + 128, cp.lunge_reach + 1);
     facing = 1;
     int frames = 0;
     while (peek8(work + kSub) == 1 && peek8(work + kStepB) == 2 && frames < 200) {
@@ -477,17 +481,20 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   forget();
   at(1, 2);
   poke8(work + kChargeT, 90);
-  poke32(work + 128, 79999);
+  poke32(work + 128, cp.lunge_reach);
   poke8(work + kEvent, 3);
   call(cp.charge_run, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
-  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{347});
+  EXPECT_EQ(sound_ids(), cp.lunge_sound ? std::vector<uint32_t>{cp.lunge_sound}
+                                        : std::vector<uint32_t>{});
   EXPECT_EQ(peek16(work + kPower), 9u);
   EXPECT_EQ(peek8(work + kFlags) & 2, 2u);
 
   poke8(work + kCtl, 0xFF);
   poke8(work + kTimer, 0);
+  poke16(work + kSpeed, 0x1234);
   call(cp.lunge, work);
+  EXPECT_EQ(peek_s16(work + kSpeed), cp.walk_speed);
   EXPECT_EQ(peek8(work + kSub), 0u);
   EXPECT_EQ(peek8(work + kStepB), 2u) << "the patrol's pause";
   EXPECT_EQ(peek8(work + kCooldown), 60u);
@@ -520,9 +527,9 @@ TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
 // moment; a leap's vertical speed turns non-negative on the 11th frame;
 // the knock-back lands only when the ground equals y; a thrown fading
 // walker withdraws with its animation kept; death with a full pool; the
-// withdrawal runs up to 0x200000.
+// withdrawal runs up to its walk-on distance (0x200000; the large
+// walker's 0x480000).
 TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
-  if (cp.large) GTEST_SKIP() << kLargeSkip;
   at(5, 0);
   poke8(work + kFlags, 0);
   poke8(work + kEvent, 0);
@@ -569,6 +576,7 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
     EXPECT_EQ(anims(), variant == 2 ? std::vector<uint32_t>{} : std::vector<uint32_t>{1});
     EXPECT_EQ(peek8(work + kFlags), 0u);
     EXPECT_EQ(peek8(work + kStretch), 32u);
+    EXPECT_EQ(peek_s16(work + kSpeed), cp.walk_speed);
   }
 
   forget();
@@ -578,16 +586,43 @@ TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   EXPECT_EQ(peek8(work) & 2, 0u);
   EXPECT_TRUE(calls_of("func_80047148").empty());
 
-  for (uint32_t dist : {0x200000u, 0x200001u}) {
+  for (uint32_t dist : {cp.walk_on, cp.walk_on + 1}) {
     forget();
     at(8, 3);
     poke16(work + kHeading, 0x100);
     poke32(work + 128, dist);
     call(cp.withdraw_run, work);
-    EXPECT_EQ(peek8(work + kStepB), dist == 0x200000 ? 3u : 4u);
-    EXPECT_EQ(calls_of("func_8002FEA4").size(), dist == 0x200000 ? 1u : 0u);
+    EXPECT_EQ(peek8(work + kStepB), dist == cp.walk_on ? 3u : 4u);
+    EXPECT_EQ(calls_of("func_8002FEA4").size(), dist == cp.walk_on ? 1u : 0u);
   }
   EXPECT_EQ(peek16(work + kTarget), 0x900u);
+}
+
+// The movement step on every copy: the animation advanced, the map contact
+// kept in +196, then a ground more than 15 below the previous height drops
+// the walker into the jump (animation 6); at 15 it stands on the ground.
+TEST_P(RuinWalkerTest, TheStepStandsOnTheGroundOrDrops) {
+  for (int32_t drop : {15, 16}) {
+    SCOPED_TRACE(drop);
+    forget();
+    at(0, 3);
+    poke8(work + kAnim, 0x55);
+    put_words(work + 20, {0x00640123, 0x00000456});  // x 0x123, y 100, z 0x456
+    poke32(work + 32, 0x00640000);
+    poke16(work + 46, uint32_t(-300));
+    ground = -300 + drop;
+    call(cp.step, work);
+    EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+    EXPECT_EQ(calls_of("func_80032488")[0].args[0], work);
+    EXPECT_EQ(peek8(work + kSub), drop == 15 ? 0u : 5u);
+    EXPECT_EQ(peek8(work + kStepB), drop == 15 ? 3u : 0u);
+    EXPECT_EQ(peek8(work + kAnim), drop == 15 ? 0x55u : 6u);
+    EXPECT_EQ(anims(), drop == 15 ? std::vector<uint32_t>{} : std::vector<uint32_t>{6});
+    EXPECT_EQ(peek_s16(work + 22), drop == 15 ? -285 : 100);
+    EXPECT_EQ(peek_s32(work + 32), drop == 15 ? -285 * 65536 : 100 * 65536);
+    EXPECT_EQ(peek16(work + 20), 0x123u);
+    EXPECT_EQ(peek16(work + 24), 0x456u);
+  }
 }
 
 // The steps on a pattern-filled work facing off the axes, each on the
@@ -703,6 +738,8 @@ TEST_P(RuinWalkerTest, EachStepWritesWhatItsFrameCalls) {
       {"jump start waiting", &walker_copy::jump_start, 1, 0, {{166, 1, 2}}, {}, {}, 0, {}},
       {"jump start on event 1", &walker_copy::jump_start, 1, 0, {{166, 1, 1}},
        {{116, 1, 1}, {10, 1, 1}, {70, 2, 0xFE00}}, {}, 0, {}},
+      {"chase, turning at its rate", &walker_copy::chase, 1, 7,
+       {{86, 2, 0x0100}, {898, 2, 40}, {68, 2, 80}}, {{86, 2, 0x0107}}, {}, 1, {40}},
       {"quarter turn, side 1", &walker_copy::quarter, 1, 0,
        {{14, 1, 1}, {896, 2, 0x0345}, {86, 2, 0x0400}}, {{86, 2, 0x0440}}, {}, 0, {}},
       {"quarter turn done", &walker_copy::quarter, 1, 0,
