@@ -181,7 +181,9 @@ TEST_F(CrumbleTest, EachCopyBurstsThroughACompiledSpawner) {
     poke8(w + 13, 0);
     call(c.copy.brk, w);
     EXPECT_EQ(puffs(), c.puffs ? expected_puffs() : std::vector<puff>{});
-    if (!c.puffs) EXPECT_EQ(words(kPool72.mask, 2), (std::vector<uint32_t>{0, 0}));
+    if (!c.puffs) {
+      EXPECT_EQ(words(kPool72.mask, 2), (std::vector<uint32_t>{0, 0}));
+    }
     EXPECT_EQ(calls_of("rand").size(), c.puffs ? 32u : 0u);
     EXPECT_TRUE(called().empty());
     EXPECT_TRUE(calls_of("func_8010D9F8").empty());
