@@ -1,7 +1,7 @@
-// The ruin boxes in q5_st00: the set-up and its offset point, the content
-// and player tests, the treasure box's examination and hand-over, and the
-// box gun from its message to its bursts, its damage, its shot and its
-// break.
+// The ruin boxes on each stage's copy (00, 09, 0E, 13, 14, 1A, 1D): the
+// set-up and its offset point, the content and player tests, the treasure
+// box's examination and hand-over, the box gun from its message to its
+// bursts, its damage, its shot and its break, and the kinds' frame routine.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,19 +15,40 @@ namespace {
 
 using namespace st00_test;
 
-constexpr uint32_t kBoxInit = 0x80106974;
-constexpr uint32_t kChest = 0x80106B10;
-constexpr uint32_t kGunMain = 0x80106F48;
-constexpr uint32_t kMsgRun = 0x80107060;
-constexpr uint32_t kGunWait = 0x801071C0;
-constexpr uint32_t kGunFire = 0x80107230;
-constexpr uint32_t kGunBreak = 0x8010730C;
-constexpr uint32_t kHasItem = 0x801073A4;
-constexpr uint32_t kPlayerAt = 0x801073F0;
-constexpr uint32_t kGunDamage = 0x80107488;
-constexpr uint32_t kOffset = 0x801074F0;
-constexpr uint32_t kGunShot = 0x801075D0;
-constexpr uint32_t kGunModes = 0x8011C028;
+// One stage's copy of the boxes: its routines, the gun's mode table, the
+// records the set-up stores (+16, +120), and the kinds' frame routine with
+// its table (0: the stage has none).
+struct box_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, chest, gun_main, msg_run, gun_wait, gun_fire, gun_break, has_item, player_at,
+      gun_damage, offset, gun_shot;
+  uint32_t gun_modes, record16, record120, kinds_main, kinds;
+};
+
+const box_copy kCopies[] = {
+    {"Stage00", &q5_st00::kModule, 0x80106974, 0x80106B10, 0x80106F48, 0x80107060, 0x801071C0,
+     0x80107230, 0x8010730C, 0x801073A4, 0x801073F0, 0x80107488, 0x801074F0, 0x801075D0,
+     0x8011C028, 0x8011C03C, 0x8011C048, 0, 0},
+    {"Stage09", &q5_st09::kModule, 0x80109FA0, 0x8010A13C, 0x8010A574, 0x8010A68C, 0x8010A7EC,
+     0x8010A85C, 0x8010A938, 0x8010A9D0, 0x8010AA1C, 0x8010AAB4, 0x8010AB1C, 0x8010ABFC,
+     0x8011DFC4, 0x8011DFD8, 0x8011DFE4, 0x80109ED4, 0x8011DFBC},
+    {"Stage0E", &q5_st0e::kModule, 0x801012F0, 0x8010148C, 0x801018C4, 0x801019DC, 0x80101B3C,
+     0x80101BAC, 0x80101C88, 0x80101D20, 0x80101D6C, 0x80101E04, 0x80101E6C, 0x80101F4C,
+     0x8011029C, 0x801102B0, 0x801102BC, 0x80101224, 0x80110294},
+    {"Stage13", &q5_st13::kModule, 0x8010B9F0, 0x8010BB8C, 0x8010BFC4, 0x8010C0DC, 0x8010C23C,
+     0x8010C2AC, 0x8010C388, 0x8010C420, 0x8010C46C, 0x8010C504, 0x8010C56C, 0x8010C64C,
+     0x80118448, 0x8011845C, 0x80118468, 0x8010B924, 0x80118440},
+    {"Stage14", &q5_st14::kModule, 0x801080F4, 0x80108290, 0x801086C8, 0x801087E0, 0x80108940,
+     0x801089B0, 0x80108A8C, 0x80108B24, 0x80108B70, 0x80108C08, 0x80108C70, 0x80108D50,
+     0x80115AFC, 0x80115B10, 0x80115B1C, 0x80108028, 0x80115AF4},
+    {"Stage1A", &q5_st1a::kModule, 0x8010CA38, 0x8010CBD4, 0x8010D00C, 0x8010D124, 0x8010D284,
+     0x8010D2F4, 0x8010D3D0, 0x8010D468, 0x8010D4B4, 0x8010D54C, 0x8010D5B4, 0x8010D694,
+     0x80131E18, 0x80131E2C, 0x80131E38, 0x8010C96C, 0x80131E10},
+    {"Stage1D", &q5_st1d::kModule, 0x8011309C, 0x80113238, 0x80113670, 0x80113788, 0x801138E8,
+     0x80113958, 0x80113A34, 0x80113ACC, 0x80113B18, 0x80113BB0, 0x80113C18, 0x80113CF8,
+     0x801155CC, 0x801155E0, 0x801155EC, 0x80112FD0, 0x801155C4},
+};
 
 constexpr uint32_t kExamine = 0x800B5334;
 constexpr uint32_t kPlayerMode = 0x800B51B8;
@@ -36,9 +57,9 @@ constexpr uint32_t kWindowState = 0x80098A5B;
 constexpr uint32_t kClosedMessageWord = 0x8008CE74;
 constexpr uint32_t kOut = 0x80182000;
 
-class RuinBoxTest : public St00Test {
+class RuinBoxTest : public St00Test, public testing::WithParamInterface<box_copy> {
  protected:
-  RuinBoxTest() {
+  RuinBoxTest() : St00Test(GetParam().module), cp(GetParam()) {
     put_row(0, {6, 0, 0, 0, 0, 0});
     for (const char* quiet : {"func_80051B68", "func_8005C150", "func_80063BC8", "Obj_work_flag_change",
                               "func_80042314", "MojiTaskExec", "func_80030418"})
@@ -70,6 +91,7 @@ class RuinBoxTest : public St00Test {
   }
   bool flag(uint32_t n) { return (peek8(kFlags + n / 8) & (0x80u >> (n & 7))) != 0; }
 
+  const box_copy& cp;
   bool hold = true;
   uint32_t turn = 0;
 };
@@ -87,7 +109,7 @@ struct hand_over_case {
   bool pose;
 };
 
-TEST_F(RuinBoxTest, TheTreasureBoxHandsOverItsContent) {
+TEST_P(RuinBoxTest, TheTreasureBoxHandsOverItsContent) {
   const hand_over_case cases[] = {
       {"item, box -1", -1, 2, 9, false, 0, 9, 1023, true},
       {"item, box 127", 127, 3, 4, false, 0, 4, 1151, true},
@@ -108,7 +130,7 @@ TEST_F(RuinBoxTest, TheTreasureBoxHandsOverItsContent) {
     if (std::string(c.what) == "opened before") set_flag(1032, true);
     poke8(kPlayerPose, 48);
     box(7, c.number, c.kind, c.content);
-    call(kChest, kWork);
+    call(cp.chest, kWork);
     EXPECT_EQ(peek8(kWork + 8), 8u);
     const auto msgs = calls_of("func_8005C150");
     const auto talks = calls_of("func_80063BC8");
@@ -132,7 +154,7 @@ TEST_F(RuinBoxTest, TheTreasureBoxHandsOverItsContent) {
   }
 }
 
-TEST_F(RuinBoxTest, ThePlayerTestTakesTheForwardSideAndItsPlane) {
+TEST_P(RuinBoxTest, ThePlayerTestTakesTheForwardSideAndItsPlane) {
   std::vector<uint32_t> shifts;
   uint32_t result = 0;
   answer_import("func_80030418", [&](const port_test::import_call& c) {
@@ -146,14 +168,14 @@ TEST_F(RuinBoxTest, ThePlayerTestTakesTheForwardSideAndItsPlane) {
   for (uint32_t r : {0x00u, 0x01u, 0x2Fu, 0x10u, 0x3Fu}) {
     SCOPED_TRACE(r);
     result = r;
-    EXPECT_EQ(call(kPlayerAt, kWork), (r & 0x10) ? 0u : 1u);
+    EXPECT_EQ(call(cp.player_at, kWork), (r & 0x10) ? 0u : 1u);
   }
   EXPECT_EQ(shifts, (std::vector<uint32_t>{2, 9, 4}));
   expect_svector(kWork + 196, 11, 12, 13);
   expect_svector(kPlayer + 196, 21, 22, 23);
 }
 
-TEST_F(RuinBoxTest, TheContentTestReadsTheFlagAndTheContent) {
+TEST_P(RuinBoxTest, TheContentTestReadsTheFlagAndTheContent) {
   const struct {
     int32_t number;
     uint32_t content;
@@ -163,26 +185,26 @@ TEST_F(RuinBoxTest, TheContentTestReadsTheFlagAndTheContent) {
   for (const auto& c : cases) {
     set_flag(uint32_t(1024 + c.number), c.flag_set);
     box(2, c.number, 2, c.content);
-    EXPECT_EQ(call(kHasItem, kWork), c.has);
+    EXPECT_EQ(call(cp.has_item, kWork), c.has);
   }
 }
 
 // The offset turned by the facing, as a move along the facing turns it: a
 // negative `along` lies behind.
-TEST_F(RuinBoxTest, TheOffsetPointTurnsWithTheFacing) {
-  EXPECT_EQ(call(kOffset, kOut, 0, uint32_t(-48), uint32_t(-72), 0), kOut);
+TEST_P(RuinBoxTest, TheOffsetPointTurnsWithTheFacing) {
+  EXPECT_EQ(call(cp.offset, kOut, 0, uint32_t(-48), uint32_t(-72), 0), kOut);
   EXPECT_EQ(turn, 2048u);
   expect_svector(kOut, 0, -72, 48);
-  EXPECT_EQ(call(kOffset, kOut, 1024, 30, 5, 7), kOut);
+  EXPECT_EQ(call(cp.offset, kOut, 1024, 30, 5, 7), kOut);
   EXPECT_EQ(turn, 1024u);
   expect_svector(kOut, -30, 5, -7);
 }
 
-TEST_F(RuinBoxTest, TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint) {
+TEST_P(RuinBoxTest, TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint) {
   put_svector(kWork + 20, 100, 0, 200);
   poke16(kWork + 86, 0);
   ground = -30;
-  call(kBoxInit, kWork);
+  call(cp.init, kWork);
   EXPECT_EQ(peek_s16(kWork + 22), -30);
   EXPECT_EQ(peek_s32(kWork + 32), -30 * 65536);
   expect_svector(kWork + 784, 100, -30 - 72, 200 + 48);
@@ -190,8 +212,8 @@ TEST_F(RuinBoxTest, TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint) {
   EXPECT_EQ(peek16(kWork + 798), 72u);
   EXPECT_EQ(peek32(kWork + 780), 0x08880000u);
   EXPECT_EQ(peek32(kWork + 776), 0u);
-  EXPECT_EQ(peek32(kWork + 16), 0x8011C03Cu);
-  EXPECT_EQ(peek32(kWork + 120), 0x8011C048u);
+  EXPECT_EQ(peek32(kWork + 16), cp.record16);
+  EXPECT_EQ(peek32(kWork + 120), cp.record120);
   EXPECT_EQ(peek32(kWork + 68), 10u);
   EXPECT_EQ(peek16(kWork + 100), 64u);
   for (uint32_t hp : {110u, 176u, 178u}) EXPECT_EQ(peek16(kWork + hp), 6u);
@@ -200,26 +222,26 @@ TEST_F(RuinBoxTest, TheSetUpPutsTheBoxOnTheFloorWithItsOffsetPoint) {
 
 // An examination: the box holds the player, freezes the others, opens,
 // hands over, waits for window 0, closes and lets everything go.
-TEST_F(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
+TEST_P(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   answer_import("func_80030418", [](const port_test::import_call&) { return 0u; });
   box(0, 3, 2, 9);
   poke8(kWork, 1);
-  call(kChest, kWork);
+  call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 2u) << "set up and resting in one frame";
   // A target on another work is left alone.
   poke32(kExamine, 0x8009F4C8);
-  call(kChest, kWork);
+  call(cp.chest, kWork);
   EXPECT_EQ(peek32(kExamine), 0x8009F4C8u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
   poke32(kExamine, kWork);
-  call(kChest, kWork);
+  call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u);
   hold = false;
-  call(kChest, kWork);
+  call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 3u) << "a refused hold is tried again";
   hold = true;
   poke8(kWork + 6, 0);
-  call(kChest, kWork);
+  call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 4u);
   EXPECT_EQ(peek8(kPlayerMode), 3u);
   EXPECT_EQ(peek8(kPlayerPose), 48u);
@@ -227,32 +249,32 @@ TEST_F(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   ASSERT_EQ(count_of("Obj_work_flag_change"), 1u);
   EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[0], 1022u);
   EXPECT_EQ(calls_of("Obj_work_flag_change")[0].args[1], 1u);
-  call(kChest, kWork);  // 4 -> 5
-  call(kChest, kWork);  // the lid opens
+  call(cp.chest, kWork);  // 4 -> 5
+  call(cp.chest, kWork);  // the lid opens
   EXPECT_EQ(peek8(kWork + 8), 6u);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{259});
-  call(kChest, kWork);
+  call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 6u) << "the lid still moves";
   poke8(kWork + 167, 0x80);
-  call(kChest, kWork);
-  call(kChest, kWork);  // hand-over
+  call(cp.chest, kWork);
+  call(cp.chest, kWork);  // hand-over
   EXPECT_EQ(peek8(kWork + 8), 8u);
   EXPECT_EQ(count_of("func_8005C150"), 1u);
   poke8(kWindowState, 0x08);
-  for (int i = 0; i < 5; ++i) call(kChest, kWork);
+  for (int i = 0; i < 5; ++i) call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 8u) << "window 0 still open";
   poke8(kWindowState, 0);
-  call(kChest, kWork);
+  call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 9u);
   EXPECT_EQ(sounds().back(), 260u);
-  call(kChest, kWork);  // the lid has closed (+167 still 0x80)
-  call(kChest, kWork);
+  call(cp.chest, kWork);  // the lid has closed (+167 still 0x80)
+  call(cp.chest, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(calls_of("Obj_work_flag_change").back().args[1], 2u);
   EXPECT_EQ(count_of("func_80042314"), 1u);
   // Opened now: it rests open and the next examination skips both lids.
-  call(kChest, kWork);
+  call(cp.chest, kWork);
   EXPECT_EQ(peek16(kWork + 776) & 2, 2u);
   EXPECT_EQ(calls_of("func_800322A8").back().args[1], 2u);
   EXPECT_EQ(calls_of("func_800322A8").back().args[2], 16u);
@@ -261,11 +283,11 @@ TEST_F(RuinBoxTest, AnExaminationRunsFromHoldToRelease) {
   EXPECT_EQ(calls_of("func_800341BC").back().args[8], 128u);
 }
 
-TEST_F(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
+TEST_P(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
   answer_import("func_80030418", [](const port_test::import_call&) { return 0x10u; });
   box(2, 3, 2, 9);
   poke32(kExamine, kWork);
-  call(kChest, kWork);
+  call(cp.chest, kWork);
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(peek8(kWork + 8), 2u);
 }
@@ -273,18 +295,18 @@ TEST_F(RuinBoxTest, AnExaminationFromBehindClearsTheTarget) {
 // The box gun: its message, arming in the next frame, 45 frames of rest,
 // a burst of three shots five frames apart when the player is reported,
 // then 30 frames of rest.
-TEST_F(RuinBoxTest, TheBoxGunArmsRestsAndFiresBursts) {
-  put_words(kGunModes, {kMsgRun, kGunWait, 0, kGunFire, kGunBreak});
+TEST_P(RuinBoxTest, TheBoxGunArmsRestsAndFiresBursts) {
+  put_words(cp.gun_modes, {cp.msg_run, cp.gun_wait, 0, cp.gun_fire, cp.gun_break});
   poke32(kClosedMessageWord, 0x8008D000);
   answer_import("func_80030418", [](const port_test::import_call&) { return 0u; });
   box(0, 0, 0, 0);
   poke16(kWork + 8, 0);
-  call(kGunMain, kWork);
+  call(cp.gun_main, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   poke32(kExamine, kWork);
-  call(kGunMain, kWork);  // 1 -> 2
-  call(kGunMain, kWork);  // 2 -> 3
-  call(kGunMain, kWork);  // the message
+  call(cp.gun_main, kWork);  // 1 -> 2
+  call(cp.gun_main, kWork);  // 2 -> 3
+  call(cp.gun_main, kWork);  // the message
   const auto moji = calls_of("MojiTaskExec");
   ASSERT_EQ(moji.size(), 1u);
   EXPECT_EQ(moji[0].args[0], 4u);
@@ -293,32 +315,32 @@ TEST_F(RuinBoxTest, TheBoxGunArmsRestsAndFiresBursts) {
   EXPECT_EQ(peek32(kExamine), 0u);
   EXPECT_EQ(peek8(kWork + 8), 0u);
   EXPECT_EQ(count_of("func_800341BC"), 0u) << "closed: a contact shape only";
-  call(kGunMain, kWork);
+  call(cp.gun_main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u) << "armed in the next frame";
   EXPECT_EQ(peek32(kWork + 780), 0x048C0002u);
   EXPECT_EQ(calls_of("func_800341BC").back().args[6], 0x048C0002u);
   int rest = 0;
   while (peek8(kWork + 8) == 1 && rest < 100) {
-    call(kGunMain, kWork);
+    call(cp.gun_main, kWork);
     ++rest;
   }
   EXPECT_EQ(rest, 45);
   EXPECT_EQ(peek8(kWork + 8), 3u);
-  for (int i = 0; i < 3; ++i) call(kGunMain, kWork);
+  for (int i = 0; i < 3; ++i) call(cp.gun_main, kWork);
   EXPECT_EQ(peek32(kMask268), 0u) << "no shot while the player is not reported";
   in_range = true;
   std::vector<int> shot_frames;
   int frame = 0;
   while (peek8(kWork + 8) == 3 && frame < 100) {
     const uint32_t before = peek32(kMask268);
-    call(kGunMain, kWork);
+    call(cp.gun_main, kWork);
     ++frame;
     if (peek32(kMask268) != before) shot_frames.push_back(frame);
   }
   EXPECT_EQ(shot_frames, (std::vector<int>{2, 7, 12}));
   rest = 0;
   while (peek8(kWork + 8) == 1 && rest < 100) {
-    call(kGunMain, kWork);
+    call(cp.gun_main, kWork);
     ++rest;
   }
   EXPECT_EQ(rest, 30);
@@ -326,7 +348,7 @@ TEST_F(RuinBoxTest, TheBoxGunArmsRestsAndFiresBursts) {
 
 // Hit points equal to the damage break the gun (mode 4) in that frame; one
 // more keeps it firing, flashed; a hit without kind bits is ignored.
-TEST_F(RuinBoxTest, TheBoxGunsDamage) {
+TEST_P(RuinBoxTest, TheBoxGunsDamage) {
   const struct {
     uint32_t hit;
     int32_t hp;
@@ -345,7 +367,7 @@ TEST_F(RuinBoxTest, TheBoxGunsDamage) {
     poke16(kWork + 350, 0x4210);
     poke16(kWork + 778, 0);
     poke32(kWork + 800, c.hit);
-    EXPECT_EQ(call(kGunDamage, kWork), 0u);
+    EXPECT_EQ(call(cp.gun_damage, kWork), 0u);
     EXPECT_EQ(peek8(kWork + 8), c.mode);
     EXPECT_EQ(peek8(kWork + 9), c.mode == 4 ? 0u : 2u);
     EXPECT_EQ(peek_s16(kWork + 110), c.hp_after);
@@ -357,7 +379,7 @@ TEST_F(RuinBoxTest, TheBoxGunsDamage) {
 
 // The shot starts 110 sixteenths ahead and 60 units up; the box itself is
 // put back where it was. A full pool gives 0.
-TEST_F(RuinBoxTest, TheBoxGunsShotStartsAheadAndAbove) {
+TEST_P(RuinBoxTest, TheBoxGunsShotStartsAheadAndAbove) {
   answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
     poke16(c.args[0] + 20, peek16(c.args[0] + 20) + 7);  // the move along the facing
     poke32(c.args[0] + 28, peek32(c.args[0] + 28) + 0x70000);
@@ -368,7 +390,7 @@ TEST_F(RuinBoxTest, TheBoxGunsShotStartsAheadAndAbove) {
   put_words(kWork + 28, {100 << 16, uint32_t(-10 * 65536), 200 << 16, 0x1234});
   put_words(kWork + 52, {100 << 16, uint32_t(-10 * 65536), 200 << 16, 0x1234});
   poke16(kWork + 86, 777);
-  EXPECT_EQ(call(kGunShot, kWork), 1u);
+  EXPECT_EQ(call(cp.gun_shot, kWork), 1u);
   const auto moves = calls_of("func_8002FEA4");
   ASSERT_EQ(moves.size(), 1u);
   EXPECT_EQ(moves[0].args[1], 110u);
@@ -386,20 +408,20 @@ TEST_F(RuinBoxTest, TheBoxGunsShotStartsAheadAndAbove) {
   EXPECT_EQ(peek_s32(kWork + 28), 100 * 65536);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{178});
   poke32(kMask268, 0xFFFFFFFF);
-  EXPECT_EQ(call(kGunShot, kWork), 0u);
+  EXPECT_EQ(call(cp.gun_shot, kWork), 0u);
 }
 
 // The break leaves a blast at the offset point and the burst at the box;
 // a full 72-byte pool keeps the box for another try.
-TEST_F(RuinBoxTest, TheBrokenGunLeavesABlastAndIsReleased) {
+TEST_P(RuinBoxTest, TheBrokenGunLeavesABlastAndIsReleased) {
   put_svector(kWork + 784, 5, 6, 7);
   poke32(kMask72, 0xFFFFFFFF);
   poke32(kMask72 + 4, 0xFFFFFFFF);
-  call(kGunBreak, kWork);
+  call(cp.gun_break, kWork);
   EXPECT_EQ(peek8(kWork), 1u);
   EXPECT_EQ(count_of("func_80047148"), 0u);
   poke32(kMask72, 0);
-  call(kGunBreak, kWork);
+  call(cp.gun_break, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   EXPECT_EQ(peek16(kWork72 + 2), 0x80u);
   EXPECT_EQ(peek8(kWork72), 5u);
@@ -407,6 +429,50 @@ TEST_F(RuinBoxTest, TheBrokenGunLeavesABlastAndIsReleased) {
   ASSERT_EQ(count_of("func_80047148"), 1u);
   EXPECT_EQ(calls_of("func_80047148")[0].args[1], kWork + 20);
 }
+
+
+// The kinds' frame routine (the stages that have one): the previous
+// position saved in four 8-byte copies, the routine of this stage's table
+// by +3 run, then the drop shadow only when the routine left the work drawn.
+TEST_P(RuinBoxTest, TheKindsFrameRunsThisStagesKindAndItsShadow) {
+  if (cp.kinds_main == 0) GTEST_SKIP() << "no kinds' frame routine on this stage";
+  for (bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn);
+    for (uint32_t i = 0; i < 120; ++i) poke8(kWork + i, 0x80u | ((7 + i * 29u) & 0x7Fu));
+    poke8(kWork + 3, 2);
+    put_words(cp.kinds, {0x801E0100, 0x801E0200, 0x801E0300});
+    const std::vector<uint8_t> before = bytes(kWork, 120);
+    import_calls.clear();
+    address_calls.clear();
+    by_address = [this, drawn](const port_test::address_call&) {
+      poke8(kWork, drawn ? 0x02 : 0xFD);
+      return 0u;
+    };
+    call(cp.kinds_main, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0300u);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    const std::vector<uint8_t> after = bytes(kWork, 120);
+    const struct {
+      uint32_t from, to;
+    } saved[] = {{20, 44}, {28, 52}, {84, 92}, {36, 60}};
+    for (const auto& s : saved)
+      for (uint32_t b = 0; b < 8; ++b) EXPECT_EQ(after[s.to + b], before[s.from + b]) << s.to + b;
+    const auto shadows = calls_of("func_8002C8CC");
+    if (drawn) {
+      ASSERT_EQ(shadows.size(), 1u);
+      EXPECT_EQ(shadows[0].args[0], kWork);
+      EXPECT_EQ(shadows[0].args[1], 12u);
+      EXPECT_EQ(shadows[0].args[2], 512u);
+      EXPECT_EQ(shadows[0].args[3], 0u);
+    } else {
+      EXPECT_TRUE(shadows.empty());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, RuinBoxTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<box_copy>& i) { return i.param.name; });
 
 }  // namespace
 

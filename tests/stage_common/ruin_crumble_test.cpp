@@ -4,6 +4,7 @@
 // and the release; its set-up.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -17,10 +18,14 @@ using namespace ruin_test;
 struct crumble_copy {
   const port::module_def* module;
   uint32_t init, wait, brk, sub_states;
+  bool puffs;  // its overlay holds the puffs' spawner (stage 0E's only)
 };
-const crumble_copy kCrumble0E{&q5_st0e::kModule, 0x8010ACB0, 0x8010ADA4, 0x8010AE2C, 0x80110654};
-const crumble_copy kCrumble13{&q5_st13::kModule, 0x80106920, 0x80106A14, 0x80106A9C, 0x80117770};
-const crumble_copy kCrumble14{&q5_st14::kModule, 0x80102DF0, 0x80102EE4, 0x80102F6C, 0x80115530};
+const crumble_copy kCrumble0E{&q5_st0e::kModule, 0x8010ACB0, 0x8010ADA4, 0x8010AE2C, 0x80110654,
+                              true};
+const crumble_copy kCrumble13{&q5_st13::kModule, 0x80106920, 0x80106A14, 0x80106A9C, 0x80117770,
+                              false};
+const crumble_copy kCrumble14{&q5_st14::kModule, 0x80102DF0, 0x80102EE4, 0x80102F6C, 0x80115530,
+                              false};
 
 constexpr int32_t kX = -1000, kY = -300, kZ = 4000;
 
@@ -71,6 +76,12 @@ class CrumbleTest : public RuinTest {
   size_t draws() { return calls_of("func_80051B68").size(); }
 };
 
+// The cases that hold for every copy run on each (its `cp`).
+class CrumbleTestCopy : public CrumbleTest, public testing::WithParamInterface<crumble_copy> {
+ protected:
+  const crumble_copy& cp = GetParam();
+};
+
 // The sixteen puffs around and 769 above the block, sprite flavour 0, one
 // sprite each.
 std::vector<puff> expected_puffs() {
@@ -85,7 +96,7 @@ std::vector<puff> expected_puffs() {
   return out;
 }
 
-TEST_F(CrumbleTest, OnlyARideLinkNamingThisBlockCracksIt) {
+TEST_P(CrumbleTestCopy, OnlyARideLinkNamingThisBlockCracksIt) {
   const struct {
     const char* name;
     uint32_t riding;
@@ -96,7 +107,7 @@ TEST_F(CrumbleTest, OnlyARideLinkNamingThisBlockCracksIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     forget_calls();
-    const uint32_t w = block(kCrumble13);
+    const uint32_t w = block(cp);
     poke8(kPlRiding, c.riding);
     poke32(kPlCarrier, c.this_block ? w : kPool80.work(8));
     uint32_t bound_subtype = 0;
@@ -104,7 +115,7 @@ TEST_F(CrumbleTest, OnlyARideLinkNamingThisBlockCracksIt) {
       bound_subtype = peek8(b.args[1]);
       return 1u;
     });
-    call(kCrumble13.wait, w);
+    call(cp.wait, w);
     EXPECT_EQ(draws(), 1u);
     EXPECT_EQ(peek8(w + 9), c.cracks ? 1u : 0u);
     if (!c.cracks) {
@@ -121,32 +132,32 @@ TEST_F(CrumbleTest, OnlyARideLinkNamingThisBlockCracksIt) {
 }
 
 // Cracked, the block is drawn for 30 frames whatever rides on it; in the
-// 31st it bursts, drops its riders, plays 276, goes to release and is not
-// drawn.
-TEST_F(CrumbleTest, TheCrackedBlockBurstsInThe31stFrame) {
-  const uint32_t w = cracked(kCrumble0E);
+// 31st it bursts (with its puffs where the stage has their spawner), drops
+// its riders, plays 276, goes to release and is not drawn.
+TEST_P(CrumbleTestCopy, TheCrackedBlockBurstsInThe31stFrame) {
+  const uint32_t w = cracked(cp);
   poke8(kPlRiding, 1);
   poke32(kPlCarrier, w);
-  for (int i = 0; i < 30; ++i) call(kCrumble0E.brk, w);
+  for (int i = 0; i < 30; ++i) call(cp.brk, w);
   EXPECT_EQ(draws(), 30u);
   EXPECT_EQ(peek8(w + 13), 0u);
   EXPECT_TRUE(puffs().empty());
   EXPECT_EQ(peek8(w + 3), 2u);
-  call(kCrumble0E.brk, w);
+  call(cp.brk, w);
   EXPECT_EQ(draws(), 30u);
-  EXPECT_EQ(puffs(), expected_puffs());
+  EXPECT_EQ(puffs(), cp.puffs ? expected_puffs() : std::vector<puff>{});
   EXPECT_EQ(args_of("func_80052528", 1), (std::vector<std::vector<uint32_t>>{{w}}));
   EXPECT_EQ(peek8(w + 8), 2u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{276, w + 56}}));
 }
 
-TEST_F(CrumbleTest, TheBurstSetsFlag1548OnlyForAPlacedByte) {
+TEST_P(CrumbleTestCopy, TheBurstSetsFlag1548OnlyForAPlacedByte) {
   for (uint32_t placement : {0u, 3u}) {
     SCOPED_TRACE(placement);
     fill(kFlags, 256, 0);
-    const uint32_t w = cracked(kCrumble14, placement);
+    const uint32_t w = cracked(cp, placement);
     poke8(w + 13, 0);
-    call(kCrumble14.brk, w);
+    call(cp.brk, w);
     EXPECT_EQ(flag(1548), placement != 0);
   }
 }
@@ -170,7 +181,9 @@ TEST_F(CrumbleTest, EachCopyBurstsThroughACompiledSpawner) {
     poke8(w + 13, 0);
     call(c.copy.brk, w);
     EXPECT_EQ(puffs(), c.puffs ? expected_puffs() : std::vector<puff>{});
-    if (!c.puffs) EXPECT_EQ(words(kPool72.mask, 2), (std::vector<uint32_t>{0, 0}));
+    if (!c.puffs) {
+      EXPECT_EQ(words(kPool72.mask, 2), (std::vector<uint32_t>{0, 0}));
+    }
     EXPECT_EQ(calls_of("rand").size(), c.puffs ? 32u : 0u);
     EXPECT_TRUE(called().empty());
     EXPECT_TRUE(calls_of("func_8010D9F8").empty());
@@ -181,13 +194,13 @@ TEST_F(CrumbleTest, EachCopyBurstsThroughACompiledSpawner) {
   }
 }
 
-TEST_F(CrumbleTest, ABlockIsSetUpWholeAndRunsItsFirstFrame) {
-  const uint32_t w = block(kCrumble14);
+TEST_P(CrumbleTestCopy, ABlockIsSetUpWholeAndRunsItsFirstFrame) {
+  const uint32_t w = block(cp);
   poke8(w + 8, 0);
   poke8(w + 9, 1);
-  put_words(kCrumble14.sub_states, {kRoutineA, kRoutineB});
+  put_words(cp.sub_states, {kRoutineA, kRoutineB});
   fill(w + 24, 32, 0xEE);
-  call(kCrumble14.init, w);
+  call(cp.init, w);
   EXPECT_EQ(words(w + 24, 8), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096, 0, 0, 0}));
   EXPECT_EQ(peek8(w) & 6, 6u);
   EXPECT_EQ(peek16(w + 8), 1u);
@@ -196,6 +209,13 @@ TEST_F(CrumbleTest, ABlockIsSetUpWholeAndRunsItsFirstFrame) {
   EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, w + 3}}));
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
 }
+
+const crumble_copy kCopies[] = {kCrumble0E, kCrumble13, kCrumble14};
+
+INSTANTIATE_TEST_SUITE_P(Copies, CrumbleTestCopy, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<crumble_copy>& i) {
+                           return std::string(i.param.module->name);
+                         });
 
 }  // namespace
 

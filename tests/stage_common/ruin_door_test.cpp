@@ -4,6 +4,7 @@
 // outside the grid; its set-up and matrix.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -16,14 +17,14 @@ using namespace ruin_test;
 
 struct door_copy {
   const port::module_def* module;
-  uint32_t top, init, wait, open, modes;
+  uint32_t top, init, wait, open, modes, rest;  // rest: the empty sub-state
 };
 const door_copy kDoor0E{&q5_st0e::kModule, 0x8010B1A8, 0x8010B21C, 0x8010B338, 0x8010B468,
-                        0x8011065C};
+                        0x8011065C, 0x8010B49C};
 const door_copy kDoor13{&q5_st13::kModule, 0x80106E18, 0x80106E8C, 0x80106FA8, 0x801070D8,
-                        0x80117778};
+                        0x80117778, 0x8010710C};
 const door_copy kDoor14{&q5_st14::kModule, 0x801032E8, 0x8010335C, 0x80103478, 0x801035A8,
-                        0x80115538};
+                        0x80115538, 0x801035DC};
 
 constexpr int32_t kX = 1000, kY = -50, kZ = -3000;
 constexpr uint32_t kCell = 77;
@@ -55,7 +56,13 @@ class DoorTest : public RuinTest {
   std::vector<std::vector<int32_t>> points;  // func_80048D08's points
 };
 
-TEST_F(DoorTest, TheDoorOpensForAPlayerNearerThan900) {
+// The cases that hold for every copy run on each (its `cp`).
+class DoorTestCopy : public DoorTest, public testing::WithParamInterface<door_copy> {
+ protected:
+  const door_copy& cp = GetParam();
+};
+
+TEST_P(DoorTestCopy, TheDoorOpensForAPlayerNearerThan900) {
   const struct {
     int32_t dx, dy;
     bool opens;
@@ -64,9 +71,9 @@ TEST_F(DoorTest, TheDoorOpensForAPlayerNearerThan900) {
     SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
     forget_calls();
     points.clear();
-    const uint32_t w = door(kDoor13, 0);
+    const uint32_t w = door(cp, 0);
     player_off(c.dx, c.dy, 0);
-    call(kDoor13.wait, w);
+    call(cp.wait, w);
     EXPECT_EQ(peek8(w + 9), c.opens ? 1u : 0u);
     if (!c.opens) {
       EXPECT_TRUE(sounds().empty());
@@ -83,7 +90,7 @@ TEST_F(DoorTest, TheDoorOpensForAPlayerNearerThan900) {
 // With the player straight along -x (heading 1024 from the door), the door
 // opens for facings within 256 of 0: the wedge is the door's facing + 1024
 // ± 256, and the player's own facing does not matter.
-TEST_F(DoorTest, TheWedgeLiesAQuarterTurnFromTheDoorsFacingWhateverThePlayerFaces) {
+TEST_P(DoorTestCopy, TheWedgeLiesAQuarterTurnFromTheDoorsFacingWhateverThePlayerFaces) {
   const struct {
     int32_t door_facing;
     bool opens;
@@ -91,34 +98,34 @@ TEST_F(DoorTest, TheWedgeLiesAQuarterTurnFromTheDoorsFacingWhateverThePlayerFace
   for (const auto& d : doors) {
     for (int32_t player_facing : {0, 1024, 2047, 3072, 4095}) {
       SCOPED_TRACE(testing::Message() << d.door_facing << " / " << player_facing);
-      const uint32_t w = door(kDoor0E, d.door_facing);
+      const uint32_t w = door(cp, d.door_facing);
       player_off(-500, 0, 0, player_facing);
-      call(kDoor0E.wait, w);
+      call(cp.wait, w);
       EXPECT_EQ(peek8(w + 9), d.opens ? 1u : 0u);
     }
   }
 }
 
-TEST_F(DoorTest, TheSwingTakes13FramesToStandOpenAt3072) {
-  const uint32_t w = door(kDoor14, 0);
+TEST_P(DoorTestCopy, TheSwingTakes13FramesToStandOpenAt3072) {
+  const uint32_t w = door(cp, 0);
   poke8(w + 9, 1);
   std::vector<uint32_t> swing;
   for (int i = 0; i < 12; ++i) {
-    call(kDoor14.open, w);
+    call(cp.open, w);
     swing.push_back(peek16(w + 52));
   }
   EXPECT_EQ(swing.front(), 4016u);
   EXPECT_EQ(swing[1], 3936u);
   EXPECT_EQ(swing.back(), 3136u);
   EXPECT_EQ(peek8(w + 9), 1u);
-  call(kDoor14.open, w);
+  call(cp.open, w);
   EXPECT_EQ(peek16(w + 52), 3072u);
   EXPECT_EQ(peek8(w + 9), 2u);
 }
 
 // Each door puts its closed data into its cell at set-up and its open data
 // when it opens.
-TEST_F(DoorTest, EachDoorSwapsItsOwnCellsData) {
+TEST_P(DoorTestCopy, EachDoorSwapsItsOwnCellsData) {
   const struct {
     uint32_t which;
     std::vector<int32_t> point;
@@ -130,10 +137,10 @@ TEST_F(DoorTest, EachDoorSwapsItsOwnCellsData) {
     SCOPED_TRACE(c.which);
     forget_calls();
     points.clear();
-    const uint32_t w = door(kDoor0E, 0, c.which);
-    call(kDoor0E.init, w);
+    const uint32_t w = door(cp, 0, c.which);
+    call(cp.init, w);
     player_off(-100, 0, 0);
-    call(kDoor0E.wait, w);
+    call(cp.wait, w);
     EXPECT_EQ(points, (std::vector<std::vector<int32_t>>{c.point, c.point}));
     EXPECT_EQ(args_of("func_8003AC9C", 2),
               (std::vector<std::vector<uint32_t>>{{kCell, c.closed}, {kCell, c.open}}));
@@ -142,24 +149,24 @@ TEST_F(DoorTest, EachDoorSwapsItsOwnCellsData) {
 
 // MENDED: the lookup's "no cell" answer 0 swaps nothing; the door still
 // sets up and opens.
-TEST_F(DoorTest, APointOutsideTheGridSwapsNothing) {
+TEST_P(DoorTestCopy, APointOutsideTheGridSwapsNothing) {
   cell = 0;
-  const uint32_t w = door(kDoor13, 0);
-  call(kDoor13.init, w);
+  const uint32_t w = door(cp, 0);
+  call(cp.init, w);
   player_off(-100, 0, 0);
-  call(kDoor13.wait, w);
+  call(cp.wait, w);
   EXPECT_EQ(points.size(), 2u);
   EXPECT_TRUE(calls_of("func_8003AC9C").empty());
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(sounds().size(), 1u);
 }
 
-TEST_F(DoorTest, ADoorIsSetUpClosedWithItsModel) {
-  const uint32_t w = door(kDoor14, 100);
+TEST_P(DoorTestCopy, ADoorIsSetUpClosedWithItsModel) {
+  const uint32_t w = door(cp, 100);
   poke8(w + 8, 0);
   poke8(w + 9, 2);
   put_words(w + 48, {0xAAAAAAAA, 0xBBBBBBBB});
-  call(kDoor14.init, w);
+  call(cp.init, w);
   EXPECT_EQ(words(w + 48, 2), (std::vector<uint32_t>{0, 0xBBBB0000}));
   EXPECT_EQ(peek8(w) & 6, 6u);
   EXPECT_EQ(peek16(w + 8), 1u);
@@ -169,20 +176,39 @@ TEST_F(DoorTest, ADoorIsSetUpClosedWithItsModel) {
   EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, w + 3}}));
 }
 
-TEST_F(DoorTest, TheDoorsFrameBuildsItsMatrixFromItsRotationAtFullScale) {
-  const uint32_t w = door(kDoor0E, 0);
-  put_words(kDoor0E.modes, {kRoutineA, kRoutineB, kRoutineC});
+TEST_P(DoorTestCopy, TheDoorsFrameBuildsItsMatrixFromItsRotationAtFullScale) {
+  const uint32_t w = door(cp, 0);
+  put_words(cp.modes, {kRoutineA, kRoutineB, kRoutineC});
   std::vector<int32_t> scale;
   answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
     scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
     return 0u;
   });
-  call(kDoor0E.top, w);
+  call(cp.top, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   EXPECT_EQ(args_of("RotMatrixYXZ", 2), (std::vector<std::vector<uint32_t>>{{w + 48, w + 24}}));
   EXPECT_EQ(args_of("ScaleMatrix", 1)[0][0], w + 24);
   EXPECT_EQ(scale, (std::vector<int32_t>{4096, 4096, 4096}));
 }
+
+// The open door's empty sub-state changes nothing and asks nothing.
+TEST_P(DoorTestCopy, TheOpenDoorsRestDoesNothing) {
+  const uint32_t w = door(cp, 0x123);
+  for (uint32_t i = 0; i < 80; ++i) poke8(w + i, 0x80u | ((27 + i * 7u) & 0x7Fu));
+  const std::vector<uint8_t> before = bytes(w, 80);
+  forget_calls();
+  call(cp.rest, w);
+  EXPECT_EQ(bytes(w, 80), before);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_TRUE(address_calls.empty());
+}
+
+const door_copy kCopies[] = {kDoor0E, kDoor13, kDoor14};
+
+INSTANTIATE_TEST_SUITE_P(Copies, DoorTestCopy, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<door_copy>& i) {
+                           return std::string(i.param.module->name);
+                         });
 
 }  // namespace
 

@@ -16,6 +16,7 @@ constexpr uint32_t kSt13Exit = 0x801139E8;
 constexpr uint32_t kSt13SceneSet = 0x80113958;
 constexpr uint32_t kStowStep = 0x801138C0;
 constexpr uint32_t kCellsStep = 0x80113910;
+constexpr uint32_t kSt13EmptyStep = 0x801138B8;
 constexpr uint32_t kSt12Exit = 0x80100D88;
 constexpr uint32_t kSt12StepCall = 0x80100D48;
 constexpr uint32_t kSt12SceneScript = 0x80108AF0;
@@ -190,6 +191,36 @@ TEST_F(RuinExitTest, TheRuinsScriptStepsStowTheWeaponAndRestartTheCells) {
   EXPECT_EQ(peek8(0x800B55F8), 0x82u);
   EXPECT_NE(peek32(0x80118D38), 0x80152000u) << "channel 1 restarted from its start script";
   EXPECT_NE(peek32(0x80118D3C), 0x80152000u);
+}
+
+// The scene's set-up by its own entry: the camera point at the origin, the
+// scene's camera path and its script.
+TEST_F(RuinExitTest, TheRuinsSceneSetUpNamesItsPathAndScript) {
+  start(&q5_st13::kModule);
+  poke32(0x800BC7F0, 0x12345678);
+  poke32(kEvent + 164, 0x87654321);
+  import_calls.clear();
+  call(kSt13SceneSet, kEvent);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8011862Cu);
+  EXPECT_EQ(peek32(kEvent + 164), 0x801186F4u);
+  const auto cams = calls_of("func_8001E6C0");
+  ASSERT_EQ(cams.size(), 1u);
+  EXPECT_EQ(cams[0].args[0], 0u);
+  EXPECT_EQ(cams[0].args[1], 0u);
+  EXPECT_EQ(cams[0].args[2], 0u);
+}
+
+// The script's empty step changes nothing and asks nothing.
+TEST_F(RuinExitTest, TheRuinsEmptyScriptStepDoesNothing) {
+  start(&q5_st13::kModule);
+  for (uint32_t i = 0; i < 168; ++i) poke8(kEvent + i, 0x80u | ((21 + i * 13u) & 0x7Fu));
+  const std::vector<uint8_t> before = bytes(kEvent, 168);
+  import_calls.clear();
+  address_calls.clear();
+  call(kSt13EmptyStep, kEvent);
+  EXPECT_EQ(bytes(kEvent, 168), before);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_TRUE(address_calls.empty());
 }
 
 // Stage 12's exit: the player hidden at the hold, the music stopped and the

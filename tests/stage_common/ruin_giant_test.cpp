@@ -1,8 +1,11 @@
-// Stage 00's ruin giant: the two behaviours' follow-ups, its frame's body
-// volumes, the idle, the damage step (accumulator, stage 00's hold), the
-// collapse, the route walk and the three turns, the slams and launches.
+// The ruin giant on each stage's copy (00, 09): the two behaviours'
+// follow-ups, its frame's body volumes, the idle, the damage step
+// (accumulator, stage 00's hold), the collapse, the route walk and the
+// three turns, the slams and launches, and its release.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -11,21 +14,35 @@ namespace ruin_giant_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kMain = 0x801076E8, kAct = 0x80107B48, kAct2 = 0x80107D04,
-                   kIdle = 0x80107F40, kRouteWalk = 0x801087D0, kTurnToPlayer = 0x80108C18,
-                   kTurnToRoute = 0x80108D48, kTurnBack = 0x80108F80, kCollapse = 0x80109180,
-                   kSlam = 0x80109638, kSlam2 = 0x801098F0, kLaunch = 0x80109BD8,
-                   kDamage = 0x8010A448;
-constexpr uint32_t kModes = 0x8011C054, kSubStates = 0x8011C068, kDebrisTurns = 0x8011C15C,
-                   kRoute0 = 0x8011C0C8, kRoute1 = 0x8011C0F8, kDust = 0x8011C154;
+// One stage's copy of the giant: its routines, its mode and sub-state
+// tables, the debris turns, its two route tables and its dust record.
+struct giant_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, act, act2, exit, idle, route_walk, turn_to_player, turn_to_route, turn_back,
+      collapse, slam, slam2, launch, launch2, damage;
+  uint32_t modes, sub_states, debris_turns, route0, route1, dust;
+};
+
+const giant_copy kCopies[] = {
+    {"Stage00", &q5_st00::kModule, 0x801076E8, 0x80107B48, 0x80107D04, 0x80107F00, 0x80107F40,
+     0x801087D0, 0x80108C18, 0x80108D48, 0x80108F80, 0x80109180, 0x80109638, 0x801098F0,
+     0x80109BD8, 0x80109F6C, 0x8010A448, 0x8011C054, 0x8011C068, 0x8011C15C, 0x8011C0C8,
+     0x8011C0F8, 0x8011C154},
+    {"Stage09", &q5_st09::kModule, 0x8010FBB8, 0x80110018, 0x801101D4, 0x801103D0, 0x80110410,
+     0x80110CA0, 0x801110E8, 0x80111218, 0x80111450, 0x80111650, 0x80111B08, 0x80111DC0,
+     0x801120A8, 0x8011243C, 0x80112918, 0x8011E154, 0x8011E168, 0x8011E25C, 0x8011E1C8,
+     0x8011E1F8, 0x8011E254},
+};
+
 constexpr uint32_t kClassWord = 0x8009884C, kRecords = 0x80181000, kRecord = 0x80181100;
 constexpr uint32_t kClass = 4;
 constexpr uint32_t kFlagWord = 1248;
 
-class GiantTest : public RuinTest {
+class GiantTest : public RuinTest, public testing::WithParamInterface<giant_copy> {
  protected:
-  GiantTest() {
-    load(&q5_st00::kModule);
+  GiantTest() : cp(GetParam()) {
+    load(cp.module);
     stage(0);
     poke32(kClassWord, kRecords);
     poke32(kRecords + 4 * kClass, kRecord);
@@ -85,10 +102,12 @@ class GiantTest : public RuinTest {
   uint32_t in_range = 0, hold = 1, behind = 0, collision = 0, effect = 0;
   uint32_t cone = 0;  // cone tests of at least this half-width pass
   uint32_t heading_to = 0;
+
+  const giant_copy& cp;
 };
 
-TEST_F(GiantTest, TheFirstBehaviourFollowsUpBySubState) {
-  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+TEST_P(GiantTest, TheFirstBehaviourFollowsUpBySubState) {
+  put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA});
   const struct {
     uint32_t sub, planned;
@@ -102,7 +121,7 @@ TEST_F(GiantTest, TheFirstBehaviourFollowsUpBySubState) {
     poke8(w + 13, c.planned);
     poke16(w + kFlagWord, 0x0011);
     in_range = c.in_range;
-    call(kAct, w);
+    call(cp.act, w);
     EXPECT_EQ(peek8(w + 9), c.next);
     EXPECT_EQ(peek8(w + 13), c.next_planned);
     EXPECT_EQ(peek16(w + 10), 0u);
@@ -111,8 +130,8 @@ TEST_F(GiantTest, TheFirstBehaviourFollowsUpBySubState) {
 }
 
 // At 0 hit points the giant goes idle; stage 00 records the defeat once.
-TEST_F(GiantTest, ADefeatIsRecordedOnceInStage00Only) {
-  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+TEST_P(GiantTest, ADefeatIsRecordedOnceInStage00Only) {
+  put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA});
   for (uint32_t s : {0u, 1u}) {
     SCOPED_TRACE(s);
@@ -123,7 +142,7 @@ TEST_F(GiantTest, ADefeatIsRecordedOnceInStage00Only) {
     for (int i = 0; i < 2; ++i) {
       at(6, 3);
       poke16(w + kFlagWord, 0x0011 | (i == 0 ? 0 : peek16(w + kFlagWord)));
-      call(kAct, w);
+      call(cp.act, w);
       EXPECT_EQ(peek8(w + 9), 0u);
     }
     EXPECT_EQ(flag(1542), s == 0);
@@ -133,8 +152,8 @@ TEST_F(GiantTest, ADefeatIsRecordedOnceInStage00Only) {
   }
 }
 
-TEST_F(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
-  put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
+TEST_P(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
+  put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA,
                          kRoutineA, kRoutineA, kRoutineA});
   const struct {
@@ -148,12 +167,12 @@ TEST_F(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
     poke8(w + 13, 12);
     poke16(w + 110, uint32_t(c.hp));
     poke16(w + kFlagWord, 0x0019);
-    call(kAct2, w);
+    call(cp.act2, w);
     EXPECT_EQ(peek8(w + 9), c.next);
     EXPECT_EQ(peek16(w + 10), 0u);
   }
   // Mode 4 through the main routine: two body volumes, the second with bit 8.
-  put_words(kModes, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kAct2});
+  put_words(cp.modes, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, cp.act2});
   poke8(w + 8, 4);
   at(9, 1);
   poke16(w + kFlagWord, 0x0018);
@@ -161,7 +180,7 @@ TEST_F(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
   poke16(w + 1308, 0);
   answer_import("func_800341BC", [](const port_test::import_call&) { return 0u; });
   forget_calls();
-  call(kMain, w);
+  call(cp.main, w);
   const auto volumes = args_of("func_800341BC", 9);
   ASSERT_EQ(volumes.size(), 2u);
   EXPECT_EQ(volumes[0][6], 0x04880000u);
@@ -169,11 +188,11 @@ TEST_F(GiantTest, TheSecondBehaviourFollowsUpBySubStateAndDrawsTwoVolumes) {
   EXPECT_EQ(volumes[1][1], 208u);
   EXPECT_EQ(peek16(w + 1258), 0u);
   EXPECT_EQ(peek16(w + 1308), 0u);  // stays at 0
-  call(kMain, w);
+  call(cp.main, w);
   EXPECT_EQ(peek16(w + 1258), 0u);
 }
 
-TEST_F(GiantTest, TheIdleEndsInItsFirstFrameInRangeOrHit) {
+TEST_P(GiantTest, TheIdleEndsInItsFirstFrameInRangeOrHit) {
   const struct {
     uint32_t in_range, hit;
     bool ends;
@@ -183,13 +202,13 @@ TEST_F(GiantTest, TheIdleEndsInItsFirstFrameInRangeOrHit) {
     at(0, 0);
     poke16(w + kFlagWord, c.in_range ? 0x20 : 0);
     poke32(w + 1268, c.hit);
-    call(kIdle, w);
+    call(cp.idle, w);
     EXPECT_EQ(peek8(w + 10), 1u);
     EXPECT_EQ((flags() & 1) != 0, c.ends);
   }
 }
 
-TEST_F(GiantTest, DamageKnocksBackAtFourUnits) {
+TEST_P(GiantTest, DamageKnocksBackAtFourUnits) {
   const struct {
     const char* what;
     uint32_t unit, hit;
@@ -213,7 +232,7 @@ TEST_F(GiantTest, DamageKnocksBackAtFourUnits) {
     poke32(w + 1268, c.hit);
     poke8(part0 + 14, 0);
     forget_calls();
-    call(kDamage, w);
+    call(cp.damage, w);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{c.knocks ? 162u : 160u});
     EXPECT_EQ(peek8(w + 9), c.knocks ? 4u : 1u);
     EXPECT_EQ(peek_s16(w + 1258), c.after);
@@ -222,7 +241,7 @@ TEST_F(GiantTest, DamageKnocksBackAtFourUnits) {
   }
 }
 
-TEST_F(GiantTest, DamageNeedsDamageAndTheGiantsKinds) {
+TEST_P(GiantTest, DamageNeedsDamageAndTheGiantsKinds) {
   const struct {
     uint32_t hit;
     std::vector<uint32_t> sounds;
@@ -232,7 +251,7 @@ TEST_F(GiantTest, DamageNeedsDamageAndTheGiantsKinds) {
     poke16(w + 110, 100);
     poke32(w + 1268, c.hit);
     forget_calls();
-    call(kDamage, w);
+    call(cp.damage, w);
     EXPECT_EQ(sound_ids(), c.sounds);
     EXPECT_EQ(peek_s16(w + 110), 100);
   }
@@ -240,12 +259,12 @@ TEST_F(GiantTest, DamageNeedsDamageAndTheGiantsKinds) {
 
 // A killing hit: outside stage 00 the knock-back with D = U; in stage 00
 // the player's hold decides (0 leaves 1 hit point).
-TEST_F(GiantTest, AKillingHitDependsOnTheStage) {
+TEST_P(GiantTest, AKillingHitDependsOnTheStage) {
   poke16(w + kFlagWord, 0x1A);  // not knockable
   poke16(w + 110, 5);
   stage(3);
   poke32(w + 1268, 0x08000009);
-  call(kDamage, w);
+  call(cp.damage, w);
   EXPECT_EQ(peek_s16(w + 110), 0);
   EXPECT_EQ(peek8(w + 9), 4u);
   EXPECT_EQ(flags() & 6, 4u);
@@ -257,7 +276,7 @@ TEST_F(GiantTest, AKillingHitDependsOnTheStage) {
     hold = h;
     poke16(w + kFlagWord, 0x1E);
     poke16(w + 110, 5);
-    call(kDamage, w);
+    call(cp.damage, w);
     EXPECT_EQ(peek_s16(w + 110), h ? 0 : 1);
     EXPECT_EQ((flags() & 2) != 0, h == 0);
   }
@@ -265,38 +284,38 @@ TEST_F(GiantTest, AKillingHitDependsOnTheStage) {
 
 // The collapse: debris on t = 17, 13, 9, 5, 1; animation 4 afresh; the
 // fall to the floor sends the parts down; the release once both are done.
-TEST_F(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) {
+TEST_P(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) {
   effect = 0x800A3B40 + 72 * 9;
-  put_words(kDebrisTurns, {0, 0, 0});
+  put_words(cp.debris_turns, {0, 0, 0});
   at(5, 0);
-  call(kCollapse, w);
+  call(cp.collapse, w);
   std::vector<int> debris_frames;
   for (int frame = 1; frame <= 18; ++frame) {
     const size_t before = calls_of("func_80031618").size();
-    call(kCollapse, w);
+    call(cp.collapse, w);
     if (calls_of("func_80031618").size() > before) debris_frames.push_back(frame);
   }
   EXPECT_EQ(debris_frames, (std::vector<int>{1, 5, 9, 13, 17}));
   EXPECT_EQ(peek8(w + 11), 5u);
   EXPECT_EQ(peek16(w + 172), 0xFF04u);
   EXPECT_EQ(peek8(w + 10), 2u);
-  for (int i = 0; i < 4; ++i) call(kCollapse, w);
+  for (int i = 0; i < 4; ++i) call(cp.collapse, w);
   EXPECT_EQ(peek8(w + 10), 3u);
   EXPECT_EQ(peek8(w + 275), 255u);
   poke8(part0 + 14, 0x10);  // in flight: drops
   poke8(part0 + 9, 7);
   poke8(part1 + 14, 0);
   collision = 0x1000;
-  call(kCollapse, w);
+  call(cp.collapse, w);
   EXPECT_EQ(peek8(w + 10), 4u);
   EXPECT_EQ(peek8(w) & 2, 0u);
   EXPECT_EQ(peek8(part0 + 9), 2u);
   EXPECT_EQ(peek8(part1 + 9), 1u);  // beside the player
-  call(kCollapse, w);
+  call(cp.collapse, w);
   EXPECT_FALSE(released(kPool1444, 0));
   poke8(part0 + 14, 1);
   poke8(part1 + 14, 1);
-  call(kCollapse, w);
+  call(cp.collapse, w);
   EXPECT_TRUE(released(kPool1444, 0));
   EXPECT_TRUE(released(kPool268, 3));
   EXPECT_TRUE(released(kPool268, 4));
@@ -304,35 +323,35 @@ TEST_F(GiantTest, TheCollapseScattersDebrisFallsAndReleasesWhenThePartsAreDone) 
 
 // The route: a giant already inside the first rectangle turns at once, 32
 // frames, and takes the next record in the 33rd.
-TEST_F(GiantTest, TheRouteWalkTurnsInsideEachRectangle) {
+TEST_P(GiantTest, TheRouteWalkTurnsInsideEachRectangle) {
   for (uint32_t k = 0; k < 4; ++k)
-    put_words(kRoute1 + 12 * k, {5, uint32_t(-100 & 0xFFFF), (200u << 16) | 200});
+    put_words(cp.route1 + 12 * k, {5, uint32_t(-100 & 0xFFFF), (200u << 16) | 200});
   poke16(w + 86, 0);
   put_svector(w + 20, 0, 0, 0);
   at(9, 0);
-  call(kRouteWalk, w);
-  EXPECT_EQ(peek32(w + 1312), kRoute1);
+  call(cp.route_walk, w);
+  EXPECT_EQ(peek32(w + 1312), cp.route1);
   EXPECT_EQ(peek8(w + 172), 3u);
   EXPECT_EQ(peek16(w + 86), 5u);
-  for (int i = 0; i < 31; ++i) call(kRouteWalk, w);
+  for (int i = 0; i < 31; ++i) call(cp.route_walk, w);
   EXPECT_EQ(peek16(w + 1310), 0u);
-  call(kRouteWalk, w);
+  call(cp.route_walk, w);
   EXPECT_EQ(peek16(w + 1310), 1u);
   EXPECT_EQ(peek16(w + 86), 160u);
   EXPECT_EQ(flags() & 4, 0u);
 }
 
-TEST_F(GiantTest, EnteringAtStep1WithIndex3RunsOneRectangleThenTheFinalWalk) {
+TEST_P(GiantTest, EnteringAtStep1WithIndex3RunsOneRectangleThenTheFinalWalk) {
   for (uint32_t k = 0; k < 4; ++k)
-    put_words(kRoute0 + 12 * k, {0, (uint32_t(-100 & 0xFFFF) << 16) | uint32_t(-100 & 0xFFFF),
+    put_words(cp.route0 + 12 * k, {0, (uint32_t(-100 & 0xFFFF) << 16) | uint32_t(-100 & 0xFFFF),
                                  (200u << 16) | 200});
-  poke32(w + 1312, kRoute0);
+  poke32(w + 1312, cp.route0);
   poke16(w + 1310, 3);
   poke16(w + 1252, 32);
   at(9, 1);
   int frames = 0;
   while ((flags() & 1) == 0 && frames < 100) {
-    call(kRouteWalk, w);
+    call(cp.route_walk, w);
     ++frames;
   }
   EXPECT_EQ(frames, 32 + 33);  // 32 turning, then 33 walking
@@ -340,27 +359,27 @@ TEST_F(GiantTest, EnteringAtStep1WithIndex3RunsOneRectangleThenTheFinalWalk) {
 }
 
 // A stomp frame holds the giant where it stood at the frame's start.
-TEST_F(GiantTest, AStompFrameHoldsTheGiant) {
+TEST_P(GiantTest, AStompFrameHoldsTheGiant) {
   effect = 0x800A3B40 + 72 * 9;
-  put_words(kDust, {100 << 16 | 50, 150});
+  put_words(cp.dust, {100 << 16 | 50, 150});
   put_svector(w + 44, 7, 0, 0);
   put_svector(w + 20, 7, 0, 0);
   poke8(w + 166, 1);
   poke16(w + 1252, 5);
   at(9, 2);
-  call(kRouteWalk, w);
+  call(cp.route_walk, w);
   EXPECT_EQ(peek_s16(w + 20), 7);
   EXPECT_EQ(peek16(w + 1252), 4u);
   EXPECT_EQ(args_of("Swing_Camera2", 3), (std::vector<std::vector<uint32_t>>{{30, 2000, 5000}}));
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{194});
 }
 
-TEST_F(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
+TEST_P(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
   // The player straight behind: 170 a frame.
   heading_to = 2048;
   poke16(w + 86, 0);
   at(3, 0);
-  call(kTurnToPlayer, w);
+  call(cp.turn_to_player, w);
   EXPECT_EQ(peek16(w + 102), 170u);
   EXPECT_EQ(peek16(w + 86), 170u);
   // Turn back: 16 x 128.
@@ -369,7 +388,7 @@ TEST_F(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
   at(11, 0);
   int frames = 0;
   while ((flags() & 1) == 0) {
-    call(kTurnBack, w);
+    call(cp.turn_back, w);
     ++frames;
   }
   EXPECT_EQ(frames, 16);
@@ -377,12 +396,12 @@ TEST_F(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
   // To the route: snapped to 1024 or 3072.
   for (uint32_t facing : {100u, 3000u}) {
     SCOPED_TRACE(facing);
-    put_words(kRoute0, {0, 0, 0});
+    put_words(cp.route0, {0, 0, 0});
     heading_to = facing + 300;
     poke16(w + 86, facing);
     poke16(w + kFlagWord, 0);
     at(10, 0);
-    for (int i = 0; i < 12; ++i) call(kTurnToRoute, w);
+    for (int i = 0; i < 12; ++i) call(cp.turn_to_route, w);
     EXPECT_EQ(flags() & 1, 1u);
     EXPECT_EQ(peek16(w + 86), facing < 2049 ? 1024u : 3072u);
   }
@@ -390,7 +409,7 @@ TEST_F(GiantTest, TheTurnsTurnAsFarAndAsLongAsTheyShould) {
 
 // The slam's frames: 0 (11, 191), 13 (parts stretch), 23 (12, 192), 39
 // (the strike), 53 (13), 68 (done).
-TEST_F(GiantTest, TheSlamRunsOnItsFrames) {
+TEST_P(GiantTest, TheSlamRunsOnItsFrames) {
   poke8(part1 + 14, 1);  // out of play: stretches all the same
   at(6, 0);
   poke8(w + 173, 11);
@@ -399,7 +418,7 @@ TEST_F(GiantTest, TheSlamRunsOnItsFrames) {
     const uint32_t before = peek8(w + 172);
     forget_calls();
     poke8(w + 173, before);
-    call(kSlam, w);
+    call(cp.slam, w);
     if (!sounds().empty() || !calls_of("Swing_Camera2").empty() || peek8(w + 172) != before ||
         (peek8(part0 + 9) == 3 && peek8(part1 + 9) == 3 && frame < 20 &&
          events.size() == 1))
@@ -409,13 +428,13 @@ TEST_F(GiantTest, TheSlamRunsOnItsFrames) {
   EXPECT_EQ(events, (std::vector<int>{0, 13, 23, 39, 53, 68}));
 }
 
-TEST_F(GiantTest, TheSecondSlamRepeatsWhileThePlayerIsNear) {
+TEST_P(GiantTest, TheSecondSlamRepeatsWhileThePlayerIsNear) {
   for (uint32_t distance : {819199u, 819200u}) {
     SCOPED_TRACE(distance);
     poke32(w + 128, distance);
     at(13, 5);
     poke16(w + 1252, 0);
-    call(kSlam2, w);
+    call(cp.slam2, w);
     EXPECT_EQ(peek8(w + 9), distance < 819200 ? 3u : 10u);
     EXPECT_EQ(peek8(w + 13), distance < 819200 ? 13u : 8u);
   }
@@ -423,27 +442,27 @@ TEST_F(GiantTest, TheSecondSlamRepeatsWhileThePlayerIsNear) {
 
 // The launch: parts leave at frame 41 inside the cone; an out-of-play part
 // counts as landed and back; broken off before the count, nothing leaves.
-TEST_F(GiantTest, TheLaunchSendsThePartsAtFrame41) {
+TEST_P(GiantTest, TheLaunchSendsThePartsAtFrame41) {
   cone = 128;
   poke8(part1 + 14, 1);
   at(7, 0);
   int leave = -1;
   for (int frame = 0; frame < 60; ++frame) {
-    call(kLaunch, w);
+    call(cp.launch, w);
     if (leave < 0 && peek8(part0 + 9) == 4) leave = frame;
   }
   EXPECT_EQ(leave, 41);
   EXPECT_EQ(peek8(part1 + 9), 0u);
   // Landed, then back on its joint: the launch ends.
   poke8(part0 + 14, 0x04);
-  for (int i = 0; i < 30 && peek8(w + 10) < 3; ++i) call(kLaunch, w);
+  for (int i = 0; i < 30 && peek8(w + 10) < 3; ++i) call(cp.launch, w);
   EXPECT_EQ(peek8(w + 10), 3u);
-  for (int i = 0; i < 12; ++i) call(kLaunch, w);
+  for (int i = 0; i < 12; ++i) call(cp.launch, w);
   EXPECT_NE(peek8(part0 + 14) & 0x08, 0u);  // called back
   poke8(part0 + 14, 0x02);
   int frames = 0;
   while (peek8(w + 9) == 7 && frames < 30) {
-    call(kLaunch, w);
+    call(cp.launch, w);
     ++frames;
   }
   EXPECT_EQ(peek8(w + 9), 2u);  // the player still in the 128 cone: charge
@@ -453,13 +472,48 @@ TEST_F(GiantTest, TheLaunchSendsThePartsAtFrame41) {
   cone = 1000;  // the player leaves the 256 cone at once
   poke8(part0 + 9, 0);
   at(7, 0);
-  call(kLaunch, w);
+  call(cp.launch, w);
   EXPECT_EQ(peek8(w + 10), 4u);
   EXPECT_EQ(peek8(w + 172), 9u);
-  for (int i = 0; i < 12; ++i) call(kLaunch, w);
+  for (int i = 0; i < 12; ++i) call(cp.launch, w);
   EXPECT_EQ(peek8(part0 + 9), 0u);
   EXPECT_EQ(peek8(w + 9), 3u);
   EXPECT_EQ(peek8(w + 13), 2u);
 }
+
+// The second launch ends at step 4 by going back to its chooser: the turn
+// toward the route, the slam cooldown 120, the knock-back pause 60, the
+// knock-back bit set again.
+TEST_P(GiantTest, TheSecondLaunchEndsAtTheChooser) {
+  at(12, 4);
+  poke16(w + 1252, 0);
+  poke16(w + 1308, 7);
+  poke16(w + 1254, 9);
+  poke8(w + 13, 0x55);
+  poke8(w + 172, 0x66);
+  call(cp.launch2, w);
+  EXPECT_EQ(peek8(w + 13), 8u);
+  EXPECT_EQ(peek8(w + 9), 10u);
+  EXPECT_EQ(peek8(w + 10), 0u);
+  EXPECT_EQ(peek16(w + 1308), 120u);
+  EXPECT_EQ(peek16(w + 1254), 60u);
+  EXPECT_NE(flags() & 4, 0u);
+}
+
+// Mode 2 releases the giant, then each of its parts.
+TEST_P(GiantTest, TheExitReleasesTheGiantThenItsParts) {
+  for (const char* release : {"func_8003187C", "func_800318D8"})
+    answer_import(release, [](const port_test::import_call&) { return 0u; });
+  forget_calls();
+  call(cp.exit, w);
+  std::vector<std::pair<std::string, uint32_t>> got;
+  for (const auto& c : import_calls)
+    if (c.name == "func_8003187C" || c.name == "func_800318D8") got.push_back({c.name, c.args[0]});
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, uint32_t>>{
+                     {"func_8003187C", w}, {"func_800318D8", part0}, {"func_800318D8", part1}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, GiantTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<giant_copy>& i) { return i.param.name; });
 
 }  // namespace ruin_giant_test

@@ -1,10 +1,12 @@
-// The ruin gunner's other sub-states in q5_st00: the idle and its dormant
-// wait, the walk, the approach's choices, the close attack, the last rush,
-// the flinch, the forward tumble, and a shot with no free work.
+// The ruin gunner's other sub-states on each stage's copy (00, 09, 14, 1A,
+// 1D): the idle and its dormant wait, the walk, the approach's choices, the
+// close attack, the last rush, the flinch, the forward tumble, and a shot
+// with no free work.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "tests/stage_common/ruin_gunner_copies.h"
 #include "tests/stage_common/st00_fixture.h"
 
 namespace ruin_gunner_states_test {
@@ -12,17 +14,7 @@ namespace ruin_gunner_states_test {
 namespace {
 
 using namespace st00_test;
-
-constexpr uint32_t kIdle = 0x80102884;
-constexpr uint32_t kWalk = 0x80102AE0;
-constexpr uint32_t kShoot = 0x80102FC0;
-constexpr uint32_t kLastRush = 0x8010324C;
-constexpr uint32_t kFlinch = 0x80103554;
-constexpr uint32_t kTumble = 0x8010388C;
-constexpr uint32_t kApproach = 0x80103B58;
-constexpr uint32_t kCloseAttack = 0x80103DFC;
-constexpr uint32_t kTumbleTable = 0x8011BEEC;
-constexpr uint32_t kAirborneTable = 0x8011BEF8;
+using ruin_gunner_copies::gunner_copy;
 
 // Work fields.
 constexpr uint32_t kFlagsW = kWork + 808, kTimer = kWork + 812, kPower = kWork + 816,
@@ -33,14 +25,14 @@ constexpr uint32_t kHp = kWork + 110, kFacing = kWork + 86, kAnim = kWork + 172,
                    kSub = kWork + 9, kStep = kWork + 10, kNext = kWork + 14,
                    kDistance = kWork + 128, kAnimFrame = kWork + 166;
 
-class RuinGunnerStatesTest : public St00Test {
+class RuinGunnerStatesTest : public St00Test, public testing::WithParamInterface<gunner_copy> {
  protected:
-  RuinGunnerStatesTest() {
+  RuinGunnerStatesTest() : St00Test(GetParam().module), cp(GetParam()) {
     put_row(0, {4, 40, 12, 6, 50, -2});
-    poke8(kAirborneTable, 12);
-    poke8(kAirborneTable + 1, 6);
-    poke8(kTumbleTable, 10);
-    poke8(kTumbleTable + 1, 5);
+    poke8(cp.drop_bounces, 12);
+    poke8(cp.drop_bounces + 1, 6);
+    poke8(cp.tumble_bounces, 10);
+    poke8(cp.tumble_bounces + 1, 5);
   }
   // The gunner in a sub-state, standing on the ground at y -40 with the
   // frame's start copies taken.
@@ -60,21 +52,23 @@ class RuinGunnerStatesTest : public St00Test {
     for (size_t i = from; i < c.size(); ++i) out.push_back(c[i].args[1]);
     return out;
   }
+
+  const gunner_copy& cp;
 };
 
 // Not dormant: 30 frames after its first, then finished. Dormant: waits
 // (woken) until the player is near or a damaging hit arrives, then
 // charges; a scripted gunner waits for its flag alone.
-TEST_F(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
+TEST_P(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
   gunner(0, 0x0E);
   poke16(kPower, 12);
-  call(kIdle, kWork);
+  call(cp.idle, kWork);
   EXPECT_EQ(peek8(kAnim), 0u);
   EXPECT_EQ(peek16(kPower), 0u);
   EXPECT_EQ(peek8(kStep), 1u);
   for (int frame = 1; frame <= 30; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
-    call(kIdle, kWork);
+    call(cp.idle, kWork);
   }
   EXPECT_EQ(peek16(kFlagsW) & 1, 1u);
 
@@ -98,12 +92,12 @@ TEST_F(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
     poke8(kWork + 3, c.placed);
     poke16(kSceFlag, 1600);
     set_flag(1600, c.flag);
-    call(kIdle, kWork);
+    call(cp.idle, kWork);
     EXPECT_EQ(peek8(kWork + 3), c.placed & ~0x80u);
     EXPECT_EQ(peek8(kStep), 2u);
     poke32(kDistance, c.distance);
     poke32(kHitWord, c.hit);
-    call(kIdle, kWork);
+    call(cp.idle, kWork);
     EXPECT_EQ(peek16(kFlagsW) & 0x20, 0x20u) << "woken";
     EXPECT_EQ(peek8(kSub), c.wakes ? 3u : 0u);
     EXPECT_EQ(peek16(kStep), c.wakes ? 0u : 2u);
@@ -113,7 +107,7 @@ TEST_F(RuinGunnerStatesTest, TheIdleWaitsOrStandsDormant) {
 // The walk turns by its step and moves 52 a frame; a ledge (the position
 // put back) or a wall turns it to face the player and then shoot (in
 // range) or walk again; in range otherwise it finishes.
-TEST_F(RuinGunnerStatesTest, TheWalkEndsAtALedgeAWallOrInRange) {
+TEST_P(RuinGunnerStatesTest, TheWalkEndsAtALedgeAWallOrInRange) {
   const struct {
     const char* what;
     uint32_t flags;
@@ -141,7 +135,7 @@ TEST_F(RuinGunnerStatesTest, TheWalkEndsAtALedgeAWallOrInRange) {
     ground = c.ground;
     contacts = {c.contact};
     const size_t before = calls_of("func_8002FEA4").size();
-    call(kWalk, kWork);
+    call(cp.walk, kWork);
     EXPECT_EQ(moves(before), std::vector<uint32_t>{52});
     EXPECT_EQ(peek16(kFacing), 10u) << "(4090 + 16) AND 0xFFF";
     EXPECT_EQ(sounds().back(), 176u) << "footstep";
@@ -157,7 +151,7 @@ TEST_F(RuinGunnerStatesTest, TheWalkEndsAtALedgeAWallOrInRange) {
 // charge before any turn or move; then a wall, the close attack, the shot
 // (only while nearly done turning and within a quarter turn of the
 // player's facing), and finishing when the player left the range.
-TEST_F(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
+TEST_P(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
   const struct {
     const char* what;
     uint32_t flags, distance;
@@ -193,7 +187,7 @@ TEST_F(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
     heading_to = 0;
     contacts = {c.contact};
     const size_t before = calls_of("func_8002FEA4").size();
-    call(kApproach, kWork);
+    call(cp.approach, kWork);
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek16(kSeen), (0 - c.player_facing) & 0xFFFF);
     EXPECT_EQ(moves(before), c.moved ? std::vector<uint32_t>{52} : std::vector<uint32_t>{});
@@ -212,12 +206,12 @@ TEST_F(RuinGunnerStatesTest, TheApproachPicksItsAttack) {
 
 // The close attack swings for 45 frames with the row's contact power,
 // turning by at most 32 a frame, then finishes with its cool-down.
-TEST_F(RuinGunnerStatesTest, TheCloseAttackSwings45Frames) {
+TEST_P(RuinGunnerStatesTest, TheCloseAttackSwings45Frames) {
   gunner(10, 0x1E);
   heading_to = 2000;
   for (int frame = 1; frame <= 45; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
-    call(kCloseAttack, kWork);
+    call(cp.close_attack, kWork);
   }
   EXPECT_EQ(peek16(kFlagsW) & 1, 1u);
   EXPECT_EQ(peek16(kCloseCool), 45u);
@@ -232,34 +226,34 @@ TEST_F(RuinGunnerStatesTest, TheCloseAttackSwings45Frames) {
 // The last rush stands 15 frames, then runs 32 units a frame along its
 // facing, bouncing off walls; reaching the player ends it early; either
 // way the gunner kills itself two frames later.
-TEST_F(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
+TEST_P(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
   gunner(5, 0x0E);
   poke16(kFacing, 0);  // rsin 0, rcos 4096
   put_words(kWork + 28, {100u << 16, uint32_t(-40) << 16, 200u << 16});
-  call(kLastRush, kWork);
+  call(cp.last_rush, kWork);
   EXPECT_EQ(peek8(kAnim), 4u);
   EXPECT_EQ(peek16(kFlagsW), 0x06u) << "no longer reactive";
   EXPECT_EQ(peek16(kPower), 12u);
   expect_svector(kWork + 68, 0, 32, -32);
   EXPECT_EQ(peek_s16(kWork + 78), 16);
   EXPECT_EQ(peek16(kTimer), 114u);
-  for (int frame = 2; frame <= 15; ++frame) call(kLastRush, kWork);
+  for (int frame = 2; frame <= 15; ++frame) call(cp.last_rush, kWork);
   EXPECT_EQ(peek_s32(kWork + 36), 200 << 16) << "stood still";
   contacts = {0x0800};
-  call(kLastRush, kWork);
+  call(cp.last_rush, kWork);
   EXPECT_EQ(peek_s32(kWork + 36), 168 << 16);
   EXPECT_EQ(peek_s16(kWork + 72), 32) << "a wall turned z positive";
   EXPECT_EQ(sounds().back(), 222u);
   EXPECT_EQ(peek_s16(kWork + 70), 32) << "on the ground";
   // Reaching the player ends it.
   poke32(kHitWord, 0x02000000);
-  call(kLastRush, kWork);
+  call(cp.last_rush, kWork);
   EXPECT_EQ(peek8(kStep), 2u);
   EXPECT_EQ(peek16(kPower), 0u);
   EXPECT_EQ(peek16(kTimer), 1u);
-  call(kLastRush, kWork);
+  call(cp.last_rush, kWork);
   EXPECT_EQ(peek16(kFlagsW) & 0x41, 0u);
-  call(kLastRush, kWork);
+  call(cp.last_rush, kWork);
   EXPECT_EQ(peek16(kFlagsW) & 0x41, 0x41u);
   EXPECT_EQ(peek16(kHp), 0u);
   EXPECT_EQ(peek16(kDelay), 0u);
@@ -267,13 +261,13 @@ TEST_F(RuinGunnerStatesTest, TheLastRushRunsThenDestroysItself) {
 
 // On the ground the flinch presses down ever harder and ends in its 11th
 // frame.
-TEST_F(RuinGunnerStatesTest, TheFlinchLasts11FramesOnTheGround) {
+TEST_P(RuinGunnerStatesTest, TheFlinchLasts11FramesOnTheGround) {
   gunner(6, 0x0E);
   std::vector<uint32_t> pressed;
   int finished_at = 0;
   for (int frame = 1; frame <= 12 && finished_at == 0; ++frame) {
     contacts = {0x1000};
-    call(kFlinch, kWork);
+    call(cp.flinch, kWork);
     pressed.push_back(calls_of("func_8002FEA4").back().args[2]);
     if (peek16(kFlagsW) & 1) finished_at = frame;
   }
@@ -283,13 +277,13 @@ TEST_F(RuinGunnerStatesTest, TheFlinchLasts11FramesOnTheGround) {
                                             1280}));
   // In the air it only falls.
   gunner(6, 0x0E);
-  for (int frame = 1; frame <= 14; ++frame) call(kFlinch, kWork);
+  for (int frame = 1; frame <= 14; ++frame) call(cp.flinch, kWork);
   EXPECT_EQ(peek16(kFlagsW) & 1, 0u);
 }
 
 // The forward tumble: 16 units a frame on its own table, or 8 on the
 // airborne table with the row's landing power; the hop starts upward.
-TEST_F(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
+TEST_P(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
   const struct {
     const char* what;
     uint32_t placed;
@@ -298,9 +292,9 @@ TEST_F(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
     int32_t rise;
     uint32_t flags;
   } cases[] = {
-      {"standing", 0x00, 100, kTumbleTable, 0, 256, -4, 0x06},
-      {"airborne", 0x40, 100, kAirborneTable, 6, 128, -5, 0x06},
-      {"killed", 0x00, 0, kTumbleTable, 0, 256, -4, 0x02},
+      {"standing", 0x00, 100, cp.tumble_bounces, 0, 256, -4, 0x06},
+      {"airborne", 0x40, 100, cp.drop_bounces, 6, 128, -5, 0x06},
+      {"killed", 0x00, 0, cp.tumble_bounces, 0, 256, -4, 0x02},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -309,7 +303,7 @@ TEST_F(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
     poke8(kWork + 3, c.placed);
     poke16(kPower, 99);
     contacts = {};
-    call(kTumble, kWork);
+    call(cp.tumble, kWork);
     EXPECT_EQ(peek8(kAnim), 12u);
     EXPECT_EQ(peek8(kStep), 1u);
     EXPECT_EQ(peek32(kTumbleT), c.table);
@@ -324,13 +318,13 @@ TEST_F(RuinGunnerStatesTest, TheForwardTumbleByPlacement) {
 
 // With no free 268-byte work the shot is not made (+884 = 0) and the
 // recoil and recovery still run to the finish.
-TEST_F(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
+TEST_P(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
   gunner(4, 0x0E);
   poke32(kMask268, 0xFFFFFFFF);
   poke32(kShot, 0x12345678);
   int finished_at = 0;
   for (int frame = 1; frame <= 60 && finished_at == 0; ++frame) {
-    call(kShoot, kWork);
+    call(cp.shoot, kWork);
     if (peek16(kFlagsW) & 1) finished_at = frame;
   }
   EXPECT_EQ(peek32(kShot), 0u);
@@ -339,6 +333,9 @@ TEST_F(RuinGunnerStatesTest, AShotWithNoFreeWorkStillRecoils) {
   EXPECT_EQ(finished_at, 29 + 11 + 1 + 6);
   EXPECT_EQ(peek16(kShotCool), 50u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, RuinGunnerStatesTest, testing::ValuesIn(ruin_gunner_copies::kCopies),
+                         [](const testing::TestParamInfo<gunner_copy>& i) { return i.param.name; });
 
 }  // namespace
 

@@ -1,11 +1,12 @@
-// The ruin gunner in q5_st00: its damage handler, the act's follow-up and
-// death, the weighted choice, the face-player turn, the charge, the shot and
-// the bounce of its knock-back.
+// The ruin gunner on each stage's copy (00, 09, 14, 1A, 1D): its damage
+// handler, the act's follow-up and death, the weighted choice, the
+// face-player turn, the charge, the shot and the bounce of its knock-back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "tests/stage_common/ruin_gunner_copies.h"
 #include "tests/stage_common/st00_fixture.h"
 
 namespace ruin_gunner_test {
@@ -13,21 +14,8 @@ namespace ruin_gunner_test {
 namespace {
 
 using namespace st00_test;
+using ruin_gunner_copies::gunner_copy;
 
-constexpr uint32_t kMain = 0x8010226C;
-constexpr uint32_t kInit = 0x80102410;
-constexpr uint32_t kAct = 0x80102600;
-constexpr uint32_t kFacePlayer = 0x801029B4;
-constexpr uint32_t kCharge = 0x80102C9C;
-constexpr uint32_t kShoot = 0x80102FC0;
-constexpr uint32_t kKnockBack = 0x80103654;
-constexpr uint32_t kChoose = 0x80103FAC;
-constexpr uint32_t kDamage = 0x801041B0;
-constexpr uint32_t kModeTable = 0x8011BE9C;
-constexpr uint32_t kSubTable = 0x8011BEA8;
-constexpr uint32_t kWeights = 0x8011BF04;
-constexpr uint32_t kHitOrigin = 0x8011BF08;
-constexpr uint32_t kKnockBounces = 0x8011BEE0;
 // A sub-state routine no loaded overlay holds.
 constexpr uint32_t kStubState = 0x801E0100;
 
@@ -39,9 +27,9 @@ constexpr uint32_t kFlagsW = kWork + 808, kRandomW = kWork + 810, kTimer = kWork
 constexpr uint32_t kHp = kWork + 110, kPrevHp = kWork + 178, kFacing = kWork + 86,
                    kColour = kWork + 350, kSub = kWork + 9, kStep = kWork + 10;
 
-class RuinGunnerTest : public St00Test {
+class RuinGunnerTest : public St00Test, public testing::WithParamInterface<gunner_copy> {
  protected:
-  RuinGunnerTest() {
+  RuinGunnerTest() : St00Test(GetParam().module), cp(GetParam()) {
     put_row(0, {4, 40, 12, 6, 50, -2});
     put_row(1, {5, 30, 14, 7, 60, 3});
   }
@@ -53,6 +41,8 @@ class RuinGunnerTest : public St00Test {
     poke16(kHp, uint32_t(hp));
     poke16(kColour, 0x4210);
   }
+
+  const gunner_copy& cp;
 };
 
 struct damage_case {
@@ -75,7 +65,7 @@ struct damage_case {
 
 // The facing starts at 0: an attacker at heading 200 lies ahead (knocked
 // back, facing it), one at 3000 behind (tumbling forward, its back to it).
-TEST_F(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
+TEST_P(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
   const damage_case cases[] = {
       {"no kind bits", 0x00000030, 0, 0, 0, 2, 0x0E, 100, 0, 163, 2, 100, 0, 0x0E, 0, false},
       {"no damage", 0x38000000, 0, 0, 0, 2, 0x0E, 100, 0, 0, 2, 100, 0, 0x0E, 0, false},
@@ -104,7 +94,7 @@ TEST_F(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
     poke16(kHitKind, c.point_kind);
     poke8(kWork + 3, 0x40);
     heading_to = c.heading;
-    EXPECT_EQ(call(kDamage, kWork), 1u) << "the entry returns 1";
+    EXPECT_EQ(call(cp.damage, kWork), 1u) << "the entry returns 1";
     EXPECT_EQ(sounds(), c.sound ? std::vector<uint32_t>{c.sound} : std::vector<uint32_t>{});
     EXPECT_EQ(peek8(kSub), c.sub_after);
     EXPECT_EQ(peek_s16(kHp), c.hp_after);
@@ -124,7 +114,7 @@ TEST_F(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
       // along the reported direction.
       const auto h = calls_of("func_80031198");
       ASSERT_EQ(h.size(), 1u);
-      EXPECT_EQ(h[0].args[0], c.point_kind ? kWork + 20 : kHitOrigin);
+      EXPECT_EQ(h[0].args[0], c.point_kind ? kWork + 20 : cp.hit_origin);
       EXPECT_EQ(h[0].args[1], kWork + 836);
     }
   }
@@ -132,11 +122,11 @@ TEST_F(RuinGunnerTest, TheDamageHandlerTakesLastFramesHit) {
 
 // After a finished sub-state: a flinch at 50 hit points or fewer turns into
 // the last rush; in range the approach follows; else the choice.
-TEST_F(RuinGunnerTest, TheFollowUpOfAFinishedSubState) {
-  put_words(kWeights, {0x00000010});  // every draw walks straight
-  poke32(kSubTable + 4 * 6, kStubState);
-  poke32(kSubTable + 4 * 1, kStubState);
-  poke32(kSubTable + 4 * 2, kStubState);
+TEST_P(RuinGunnerTest, TheFollowUpOfAFinishedSubState) {
+  put_words(cp.weights, {0x00000010});  // every draw walks straight
+  poke32(cp.subs + 4 * 6, kStubState);
+  poke32(cp.subs + 4 * 1, kStubState);
+  poke32(cp.subs + 4 * 2, kStubState);
   by_address = [this](const port_test::address_call&) {
     poke16(kFlagsW, peek16(kFlagsW) | 1);
     return 0u;
@@ -155,7 +145,7 @@ TEST_F(RuinGunnerTest, TheFollowUpOfAFinishedSubState) {
     poke8(kWork + 14, 7);
     poke8(kWork + 3, 0x40);
     in_range = c.in_range;
-    call(kAct, kWork);
+    call(cp.act, kWork);
     EXPECT_EQ(peek8(kSub), c.next);
     EXPECT_EQ(peek16(kStep), 0u);
     EXPECT_EQ(peek16(kFlagsW), c.in_range ? 0x14u : 0x04u) << "finish cleared";
@@ -165,9 +155,9 @@ TEST_F(RuinGunnerTest, TheFollowUpOfAFinishedSubState) {
 
 // The killing hit sets the death delay running in that same act; the work
 // is released in the fifth, with its blast, burst and sound.
-TEST_F(RuinGunnerTest, AKilledGunnerIsReleasedInTheFifthAct) {
-  poke32(kSubTable + 4 * 7, kStubState);
-  poke32(kSubTable + 4 * 8, kStubState);
+TEST_P(RuinGunnerTest, AKilledGunnerIsReleasedInTheFifthAct) {
+  poke32(cp.subs + 4 * 7, kStubState);
+  poke32(cp.subs + 4 * 8, kStubState);
   gunner(2, 0x0E, 10);
   poke16(kDelay, 4);
   poke16(kVariant, 1);
@@ -177,7 +167,7 @@ TEST_F(RuinGunnerTest, AKilledGunnerIsReleasedInTheFifthAct) {
   for (int act = 1; act <= 5; ++act) {
     SCOPED_TRACE(act);
     EXPECT_EQ(peek8(kWork), 1u) << "still alive";
-    call(kAct, kWork);
+    call(cp.act, kWork);
     poke32(kHitWord, 0);
   }
   EXPECT_EQ(peek8(kWork), 0u);
@@ -193,7 +183,7 @@ TEST_F(RuinGunnerTest, AKilledGunnerIsReleasedInTheFifthAct) {
   EXPECT_EQ(calls_of("Sound_call2").back().args[1], kWork + 384);
 }
 
-TEST_F(RuinGunnerTest, TheChoiceDrawsAWalkOrTheIdle) {
+TEST_P(RuinGunnerTest, TheChoiceDrawsAWalkOrTheIdle) {
   const struct {
     uint32_t weights;  // w0, w1, w2 in the low three bytes
     uint32_t r;
@@ -205,11 +195,11 @@ TEST_F(RuinGunnerTest, TheChoiceDrawsAWalkOrTheIdle) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.weights << " r " << c.r);
-    poke32(kWeights, c.weights);
+    poke32(cp.weights, c.weights);
     poke16(kRandomW, c.r);
     poke16(kWork + 102, 0x55);
     poke16(kStep, 0x0101);
-    EXPECT_EQ(call(kChoose, kWork), 1u) << "the entry returns 1";
+    EXPECT_EQ(call(cp.choose, kWork), 1u) << "the entry returns 1";
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek_s16(kWork + 102), c.turn == -99 ? 0x55 : c.turn);
     EXPECT_EQ(peek16(kStep), 0u);
@@ -218,14 +208,14 @@ TEST_F(RuinGunnerTest, TheChoiceDrawsAWalkOrTheIdle) {
 
 // A player straight behind: the whole angle (2048) spread over eight
 // frames, 256 each; the ninth finishes.
-TEST_F(RuinGunnerTest, TheFacePlayerTurnSpreadsTheAngleOverEightFrames) {
+TEST_P(RuinGunnerTest, TheFacePlayerTurnSpreadsTheAngleOverEightFrames) {
   gunner(1, 0x0E, 50);
   poke16(kFacing, 1000);
   heading_to = (1000 + 2048) & 0xFFF;
   std::vector<int32_t> turns;
   for (int frame = 1; frame <= 9; ++frame) {
     EXPECT_EQ(peek16(kFlagsW) & 1, 0u) << "frame " << frame;
-    call(kFacePlayer, kWork);
+    call(cp.face_player, kWork);
     turns.push_back(peek_s16(kLastTurn));
   }
   EXPECT_EQ(turns, (std::vector<int32_t>{256, 256, 256, 256, 256, 256, 256, 256, 0}));
@@ -235,7 +225,7 @@ TEST_F(RuinGunnerTest, TheFacePlayerTurnSpreadsTheAngleOverEightFrames) {
 }
 
 // The run of a charge: the frame a strike, a wall or a ledge ends it.
-TEST_F(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
+TEST_P(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
   const struct {
     const char* what;
     uint32_t hit;
@@ -260,7 +250,7 @@ TEST_F(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
     poke32(kHitWord, c.hit);
     contacts = {c.contact};
     ground = c.ground;
-    call(kCharge, kWork);
+    call(cp.charge, kWork);
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek8(kStep), c.step);
     EXPECT_EQ(peek_s16(kTimer), c.timer);
@@ -273,7 +263,7 @@ TEST_F(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
   poke16(kTimer, 0xFFFF);
   poke16(kPower, 12);
   poke8(kWork + 172, 2);
-  call(kCharge, kWork);
+  call(cp.charge, kWork);
   EXPECT_EQ(peek8(kStep), 5u);
   EXPECT_EQ(peek_s16(kTimer), 9);
   EXPECT_EQ(peek16(kPower), 0u);
@@ -282,7 +272,7 @@ TEST_F(RuinGunnerTest, AChargeEndsAtAStrikeAWallOrALedge) {
 
 // A woken gunner runs for its placed length: 0 to 3 home in at once (turn
 // limit 256), 0 stops in the first run frame.
-TEST_F(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
+TEST_P(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
   for (int32_t length = 0; length <= 3; ++length) {
     SCOPED_TRACE(length);
     import_calls.clear();
@@ -290,14 +280,14 @@ TEST_F(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
     poke8(kStep, 2);
     poke16(kTimer, 1);
     poke8(kWork + 13, uint32_t(length));
-    call(kCharge, kWork);
+    call(cp.charge, kWork);
     EXPECT_EQ(peek8(kStep), 3u);
     EXPECT_EQ(peek_s16(kTimer), length);
     EXPECT_EQ(peek16(kFlagsW), 0x0Eu) << "woken cleared";
     EXPECT_EQ(sounds(), std::vector<uint32_t>{180});
     int moves = 0;
     for (int frame = 0; frame < 6 && peek8(kStep) != 5; ++frame) {
-      call(kCharge, kWork);
+      call(cp.charge, kWork);
       EXPECT_EQ(peek16(kWork + 100), 256u);
       if (peek8(kStep) != 5) ++moves;
     }
@@ -309,7 +299,7 @@ TEST_F(RuinGunnerTest, AWokenChargeRunsForItsPlacedLength) {
 // Variant 0 fires in frame 29 (a thrown shot, class 6, 60 units up, power
 // 32 and lift 16, sound 178), variant 1 in frame 14 (class 9, 80 units up);
 // both 1760 sixteenths ahead along the facing.
-TEST_F(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
+TEST_P(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
   const struct {
     uint32_t variant;
     int frame;
@@ -332,7 +322,7 @@ TEST_F(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
     poke32(kWork + 36, 0x00C80000);
     int fired = 0;
     for (int frame = 1; frame <= 40 && fired == 0; ++frame) {
-      call(kShoot, kWork);
+      call(cp.shoot, kWork);
       if (peek32(kMask268) != 0) fired = frame;
     }
     EXPECT_EQ(fired, c.frame);
@@ -358,13 +348,13 @@ TEST_F(RuinGunnerTest, TheShotLeavesInFrame29OrFrame14) {
 // The knock-back's hops on its bounce table: a wall ends the slide for the
 // rest of that hop, each landing starts the next hop at full speed, the
 // fifth gets the gunner up.
-TEST_F(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
-  put_words(kKnockBounces, {0x04040306, 0x01020203, 0x00000101});
+TEST_P(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
+  put_words(cp.knock_bounces, {0x04040306, 0x01020203, 0x00000101});
   gunner(7, 0x0E, 50);
   poke8(kWork + 172, 0);
   contacts = {0x0200, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000};
   for (int frame = 0; frame < 6; ++frame) {
-    call(kKnockBack, kWork);
+    call(cp.knock_back, kWork);
     if (frame == 0) {
       EXPECT_EQ(peek_s16(kWork + 68), 0) << "the wall ends the slide";
       EXPECT_EQ(peek16(kFlagsW), 0x06u) << "no reactions while down";
@@ -384,22 +374,22 @@ TEST_F(RuinGunnerTest, TheKnockBackBouncesFiveTimesThenGetsUp) {
   const std::vector<uint32_t> s = sounds();
   EXPECT_EQ(std::count(s.begin(), s.end(), 222u), 5);
   // Getting up: 18 frames turning to the player, then finished.
-  for (int frame = 0; frame < 19; ++frame) call(kKnockBack, kWork);
+  for (int frame = 0; frame < 19; ++frame) call(cp.knock_back, kWork);
   EXPECT_EQ(peek16(kFlagsW), 0x0Fu);
 }
 
 // The main routine and the set-up run the gunner's first frame: hit points
 // from the row and the level, idle on the ground; the body volume carries
 // 0x04880000 plus the contact power.
-TEST_F(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
-  put_words(kModeTable, {kInit, kAct});
-  poke32(kSubTable, kStubState);
+TEST_P(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
+  put_words(cp.modes, {cp.init, cp.act});
+  poke32(cp.subs, kStubState);
   poke8(kWork + 8, 0);
   poke8(kWork + 15, 0x82);  // level 2 (bit 7 not counted)
   poke16(kWork + 26, 1600);
   ground = -12;
   random_word = 0xBEEF;
-  call(kMain, kWork);
+  call(cp.main, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek8(kSub), 0u);
   EXPECT_EQ(peek16(kHp), 4u * 3 * 16);
@@ -407,7 +397,7 @@ TEST_F(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
   EXPECT_EQ(peek16(kFlagsW), 0x0Eu);
   EXPECT_EQ(peek16(kDelay), 4u);
   EXPECT_EQ(peek16(kWork + 866), 1600u);
-  EXPECT_EQ(peek32(kWork + 120), 0x8011BED4u);
+  EXPECT_EQ(peek32(kWork + 120), cp.body);
   EXPECT_EQ(peek_s16(kWork + 22), -12);
   EXPECT_EQ(peek16(kRandomW), 0xBEEFu);
   EXPECT_EQ(peek16(kColour), 0x4210u);
@@ -417,7 +407,7 @@ TEST_F(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
   EXPECT_EQ(target[0].args[2], uint32_t(-96));
   poke16(kPower, 12);
   put_svector(kWork + 384, 1, 2, 3);
-  call(kMain, kWork);
+  call(cp.main, kWork);
   const auto volumes = calls_of("func_800341BC");
   ASSERT_EQ(volumes.size(), 2u);
   EXPECT_EQ(volumes[1].args[0], kWork + 820);
@@ -426,6 +416,63 @@ TEST_F(RuinGunnerTest, TheFirstFrameSetsUpAndRegistersTheBody) {
   EXPECT_EQ(volumes[1].args[6], 0x04880000u + 12);
   expect_svector(kWork + 820, 1, 2, 3);
 }
+
+// The fire routine called by its own address: a shot work from the pool
+// placed above the gunner (60 units for variant 0, 80 for variant 1), its
+// class and subtype, the facing, variant 0's power, lift and sound, and
+// the start 1760 sixteenths ahead; with no shot work free, only its null
+// address is kept.
+TEST_P(RuinGunnerTest, TheFireRoutinePlacesTheShot) {
+  const struct {
+    uint32_t variant, cls, subtype;
+    int32_t lift;
+    std::vector<uint32_t> sounds;
+  } cases[] = {{0, 6, 0, 60, {178}}, {1, 9, 3, 80, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variant);
+    import_calls.clear();
+    for (uint32_t i = 0; i < 268; ++i) poke8(kWork268 + i, 0x80u | ((3 + i * 19u) & 0x7Fu));
+    poke32(kMask268, 0);
+    gunner(4, 0x0E, 50);
+    poke16(kVariant, c.variant);
+    poke16(kFacing, 0x0A31);
+    poke32(kWork + 28, 0x01230000);
+    poke32(kWork + 32, 0xFF380000);  // y -200
+    poke32(kWork + 36, 0x00560000);
+    poke32(kShot, 0x12345678);
+    call(cp.fire, kWork);
+    EXPECT_EQ(peek32(kShot), kWork268);
+    EXPECT_EQ(peek8(kWork268), 1u);
+    EXPECT_EQ(peek8(kWork268 + 2), c.cls);
+    EXPECT_EQ(peek8(kWork268 + 3), c.subtype);
+    EXPECT_EQ(peek32(kWork268 + 28), 0x01230000u);
+    EXPECT_EQ(peek_s32(kWork268 + 32), (-200 - c.lift) * 65536);
+    EXPECT_EQ(peek32(kWork268 + 36), 0x00560000u);
+    EXPECT_EQ(peek_s16(kWork268 + 20), 0x123);
+    EXPECT_EQ(peek_s16(kWork268 + 22), -200 - c.lift);
+    EXPECT_EQ(peek_s16(kWork268 + 24), 0x56);
+    EXPECT_EQ(peek16(kWork268 + 100), 0x0A31u);
+    if (c.variant == 0) {
+      EXPECT_EQ(peek32(kWork268 + 156), 32u);
+      EXPECT_EQ(peek32(kWork268 + 160), 16u);
+    }
+    EXPECT_EQ(sounds(), c.sounds);
+    for (const auto& s : calls_of("Sound_call2")) EXPECT_EQ(s.args[1], kWork + 20);
+    const auto ahead = calls_of("func_8002FFC4");
+    ASSERT_EQ(ahead.size(), 1u);
+    const uint32_t want[] = {kWork268 + 20, kWork268 + 28, 0x0A31, 1760, 0, 0};
+    for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(ahead[0].args[i], want[i]) << "argument " << i;
+  }
+  import_calls.clear();
+  poke32(kMask268, 0xFFFFFFFF);
+  call(cp.fire, kWork);
+  EXPECT_EQ(peek32(kShot), 0u);
+  EXPECT_TRUE(calls_of("func_8002FFC4").empty());
+  EXPECT_TRUE(sounds().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, RuinGunnerTest, testing::ValuesIn(ruin_gunner_copies::kCopies),
+                         [](const testing::TestParamInfo<gunner_copy>& i) { return i.param.name; });
 
 }  // namespace
 

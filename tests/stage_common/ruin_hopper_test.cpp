@@ -1,8 +1,9 @@
-// The ruin hopper in q5_st09: the flip meter that decays before each blow,
-// the heavy blow, the blows it ignores while flung, its hit points on its
-// back and the death that ends the frame, the ground step, the timers that
-// act on their N-th run, the approach's cone, the wind-up and charge, and
-// the flights and bounces when flung.
+// The ruin hopper on each stage's copy (09, 14, 1A): the flip meter that
+// decays before each blow, the heavy blow, the blows it ignores while
+// flung, its hit points on its back and the death that ends the frame, the
+// ground step, the timers that act on their N-th run, the approach's cone,
+// the wind-up and charge, the flights and bounces when flung, the setters,
+// the knock-back, the airborne move and the body volume.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -14,27 +15,27 @@ namespace ruin_hopper_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kModeDispatch = 0x8010D584;
-constexpr uint32_t kInit = 0x8010D5C0;
-constexpr uint32_t kMain = 0x8010D6EC;
-constexpr uint32_t kDamage = 0x8010D838;
-constexpr uint32_t kGround = 0x8010DB84;
-constexpr uint32_t kIdle = 0x8010DCB4;
-constexpr uint32_t kWalk = 0x8010DD00;
-constexpr uint32_t kTurn = 0x8010DD90;
-constexpr uint32_t kApproach = 0x8010DDF4;
-constexpr uint32_t kAttack = 0x8010DED8;
-constexpr uint32_t kAim = 0x8010DF14;
-constexpr uint32_t kCharge = 0x8010DFF4;
-constexpr uint32_t kRest = 0x8010E12C;
-constexpr uint32_t kBack = 0x8010E168;
-constexpr uint32_t kJump = 0x8010E208;
-constexpr uint32_t kLie = 0x8010E3B0;
-constexpr uint32_t kRelease = 0x8010E460;
-constexpr uint32_t kModes = 0x8011E09C;
-constexpr uint32_t kColl = 0x8011E0A8;
-constexpr uint32_t kSubs = 0x8011E0B4;
-constexpr uint32_t kSteps = 0x8011E0D8;
+// One stage's copy of the hopper: its routines (the flight's step pair as
+// `jump`, the body volume as `volume`, the on-its-back state as `lie`) and
+// its mode, collision, sub-state and attack step tables.
+struct hopper_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t mode_dispatch, init, main, damage, knock, volume, ground, spot_check, idle, walk, turn, approach, attack, aim, charge, rest, back, jump, jump_start, jump_run, wall_stop, move, lie, idle_set, walk_set, turn_set, back_set, release;
+  uint32_t modes, coll, subs, steps;
+};
+
+const hopper_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule,
+     0x8010D584, 0x8010D5C0, 0x8010D6EC, 0x8010D838, 0x8010DA68, 0x8010DAFC, 0x8010DB84, 0x8010DC7C, 0x8010DCB4, 0x8010DD00, 0x8010DD90, 0x8010DDF4, 0x8010DED8, 0x8010DF14, 0x8010DFF4, 0x8010E12C, 0x8010E168, 0x8010E208, 0x8010E248, 0x8010E2C8, 0x8010E33C, 0x8010E360, 0x8010E3B0, 0x8010E3B8, 0x8010E3D0, 0x8010E3FC, 0x8010E430, 0x8010E460,
+     0x8011E09C, 0x8011E0A8, 0x8011E0B4, 0x8011E0D8},
+    {"Stage14", &q5_st14::kModule,
+     0x8010B6D8, 0x8010B714, 0x8010B840, 0x8010B98C, 0x8010BBBC, 0x8010BC50, 0x8010BCD8, 0x8010BDD0, 0x8010BE08, 0x8010BE54, 0x8010BEE4, 0x8010BF48, 0x8010C02C, 0x8010C068, 0x8010C148, 0x8010C280, 0x8010C2BC, 0x8010C35C, 0x8010C39C, 0x8010C41C, 0x8010C490, 0x8010C4B4, 0x8010C504, 0x8010C50C, 0x8010C524, 0x8010C550, 0x8010C584, 0x8010C5B4,
+     0x80115BD4, 0x80115BE0, 0x80115BEC, 0x80115C10},
+    {"Stage1A", &q5_st1a::kModule,
+     0x8010D7AC, 0x8010D7E8, 0x8010D914, 0x8010DA60, 0x8010DC90, 0x8010DD24, 0x8010DDAC, 0x8010DEA4, 0x8010DEDC, 0x8010DF28, 0x8010DFB8, 0x8010E01C, 0x8010E100, 0x8010E13C, 0x8010E21C, 0x8010E354, 0x8010E390, 0x8010E430, 0x8010E470, 0x8010E4F0, 0x8010E564, 0x8010E588, 0x8010E5D8, 0x8010E5E0, 0x8010E5F8, 0x8010E624, 0x8010E658, 0x8010E688,
+     0x80131E44, 0x80131E50, 0x80131E5C, 0x80131E80},
+};
 
 constexpr uint32_t kClassWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x801E8000;
@@ -47,15 +48,15 @@ constexpr uint32_t kSub = 9, kStep = 10, kForward = 68, kVertical = 70, kSide = 
                    kContact = 860, kHitWord = 872, kPower = 888, kIdleT = 892, kWalkT = 894,
                    kAttackT = 896, kBackT = 898, kTarget = 900, kBackDamage = 902;
 
-class RuinHopperTest : public RuinTest {
+class RuinHopperTest : public RuinTest, public testing::WithParamInterface<hopper_copy> {
  protected:
-  RuinHopperTest() {
-    load(&q5_st09::kModule);
+  RuinHopperTest() : cp(GetParam()) {
+    load(cp.module);
     work = take(kPool960, 4, 0x24);
     poke8(work + 2, kHopperClass);
-    put_words(kModes, {kInit, kMain, kRelease});
-    put_words(kSubs, {kIdle, kWalk, kTurn, kApproach, kAttack, kRoutineA, kJump, kLie, kJump});
-    put_words(kSteps, {kAim, kCharge, kRest});
+    put_words(cp.modes, {cp.init, cp.main, cp.release});
+    put_words(cp.subs, {cp.idle, cp.walk, cp.turn, cp.approach, cp.attack, kRoutineA, cp.jump, cp.lie, cp.jump});
+    put_words(cp.steps, {cp.aim, cp.charge, cp.rest});
     poke32(kClassWord, kClassTable);
     poke32(kClassTable + 4 * kHopperClass, kClassRecord);
     // Hit points 5 x 16, threshold 2 x 16, charge power 9, power 4.
@@ -88,22 +89,23 @@ class RuinHopperTest : public RuinTest {
     return out;
   }
 
+  const hopper_copy& cp;
   uint32_t work = 0;
   uint32_t seen = 0, collision = 0, ahead = 0, blow = 0, effect = 0;
   int32_t ground = 0, turn = 0;
 };
 
 // Start-up: hit points by 16, the threshold's class, the timers and power.
-TEST_F(RuinHopperTest, StartUpTakesItsClassRecord) {
+TEST_P(RuinHopperTest, StartUpTakesItsClassRecord) {
   poke8(work, 1);
-  call(kModeDispatch, work);
+  call(cp.mode_dispatch, work);
   EXPECT_EQ(words(work + 8, 1)[0], 1u);
   EXPECT_EQ(peek16(work + kHp), 80u);
   EXPECT_EQ(peek16(work + 176), 80u);
   EXPECT_EQ(peek16(work + kIdleT), 256u);
   EXPECT_EQ(peek16(work + kWalkT), 64u);
   EXPECT_EQ(peek32(work + kPower), 0x01000004u);
-  EXPECT_EQ(peek32(work + 120), kColl);
+  EXPECT_EQ(peek32(work + 120), cp.coll);
   EXPECT_EQ(peek8(work), 3u);
   EXPECT_EQ(peek16(work + 344), 512u);
   EXPECT_EQ(peek16(work + 348), 512u);
@@ -117,7 +119,7 @@ TEST_F(RuinHopperTest, StartUpTakesItsClassRecord) {
 // Upright, blows add to a meter that loses 1 each frame, also before the
 // blow; it flips at the class threshold (32) or on a heavy blow; the kind
 // bits are never tested; flung, blows only sound 163.
-TEST_F(RuinHopperTest, TheFlipMeterDecaysBeforeEachBlow) {
+TEST_P(RuinHopperTest, TheFlipMeterDecaysBeforeEachBlow) {
   const struct {
     uint32_t sub, meter, hit;
     uint32_t sub_after, meter_after;
@@ -144,7 +146,7 @@ TEST_F(RuinHopperTest, TheFlipMeterDecaysBeforeEachBlow) {
     poke32(work + kPower, 0x01000009);
     poke16(work + kHeading, 0x100);
     blow = 0x10000 | 0x100;
-    call(kDamage, work);
+    call(cp.damage, work);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek16(work + kMeter), c.meter_after);
     EXPECT_EQ(peek16(work + kHp), 80u) << "upright blows never cost hit points";
@@ -165,7 +167,7 @@ TEST_F(RuinHopperTest, TheFlipMeterDecaysBeforeEachBlow) {
 // On its back each blow costs hit points and adds up; at the threshold or a
 // heavy blow it is flung upright, unless the blow killed it; a killing blow
 // ends the frame at once.
-TEST_F(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
+TEST_P(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
   const struct {
     uint32_t hp, taken, hit;
     int32_t hp_after;
@@ -188,7 +190,7 @@ TEST_F(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
     poke16(work + kMeter, 0);
     effect = 0x800A3B40;
     fill(effect, 72, 0);
-    call(kMain, work);
+    call(cp.main, work);
     EXPECT_EQ(peek_s16(work + kHp), c.hp_after);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + 8), c.mode_after);
@@ -207,13 +209,13 @@ TEST_F(RuinHopperTest, OnItsBackBlowsCostHitPointsUntilItFlipsOrBursts) {
     }
     if (c.sub_after == 8) { EXPECT_EQ(peek8(work + kAnim), 5u); }
   }
-  call(kModeDispatch, work);
+  call(cp.mode_dispatch, work);
   EXPECT_TRUE(released(kPool960, 4));
 }
 
 // A standing hopper's step onto ground of another height is undone, except
 // in the frame it lands.
-TEST_F(RuinHopperTest, AStepOntoAnotherHeightIsUndoneButNotALanding) {
+TEST_P(RuinHopperTest, AStepOntoAnotherHeightIsUndoneButNotALanding) {
   const struct {
     uint32_t air, prev_air, wall;
     int32_t ground;
@@ -231,7 +233,7 @@ TEST_F(RuinHopperTest, AStepOntoAnotherHeightIsUndoneButNotALanding) {
     poke8(work + kPrevAir, c.prev_air);
     collision = c.wall;
     ground = c.ground;
-    call(kGround, work);
+    call(cp.ground, work);
     EXPECT_EQ(peek32(work + kContact), c.contact);
     EXPECT_EQ(peek_s16(work + 22), c.y);
     EXPECT_EQ(peek32(work + 32), uint32_t(c.y) << 16);
@@ -241,32 +243,32 @@ TEST_F(RuinHopperTest, AStepOntoAnotherHeightIsUndoneButNotALanding) {
 // Each timer acts on its N-th run: idle 256 then walk, walk 64 then idle,
 // a wall turns it about in 128 frames, the sight check only while idle,
 // walking or turning.
-TEST_F(RuinHopperTest, TimersActOnTheirNthRun) {
+TEST_P(RuinHopperTest, TimersActOnTheirNthRun) {
   hopper(0);
   poke16(work + kIdleT, 3);
-  for (int i = 0; i < 2; ++i) call(kIdle, work);
+  for (int i = 0; i < 2; ++i) call(cp.idle, work);
   EXPECT_EQ(peek8(work + kSub), 0u);
-  call(kIdle, work);
+  call(cp.idle, work);
   EXPECT_EQ(peek8(work + kSub), 1u);
   EXPECT_EQ(peek16(work + kWalkT), 64u);
   EXPECT_EQ(peek16(work + kForward), 24u);
-  for (int i = 0; i < 63; ++i) call(kWalk, work);
+  for (int i = 0; i < 63; ++i) call(cp.walk, work);
   EXPECT_EQ(moves().size(), 63u);
   EXPECT_EQ(peek8(work + kSub), 1u);
-  call(kWalk, work);
+  call(cp.walk, work);
   EXPECT_EQ(peek8(work + kSub), 0u);
   EXPECT_EQ(peek16(work + kIdleT), 256u);
 
   hopper(1);
   poke16(work + kHeading, 0x010);
   poke32(work + kContact, 4);
-  call(kWalk, work);
+  call(cp.walk, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
   EXPECT_EQ(peek16(work + kTarget), 0x810u);
   poke32(work + kContact, 0);
   int frames = 0;
   while (peek8(work + kSub) == 2 && frames < 300) {
-    call(kTurn, work);
+    call(cp.turn, work);
     ++frames;
   }
   EXPECT_EQ(frames, 129) << "128 turning frames, then the walk";
@@ -280,7 +282,7 @@ TEST_F(RuinHopperTest, TimersActOnTheirNthRun) {
     poke16(work + kWalkT, 9);
     poke16(work + kTarget, 0x400);
     poke32(work + kContact, 0);
-    const uint32_t routines[] = {kIdle, kWalk, kTurn};
+    const uint32_t routines[] = {cp.idle, cp.walk, cp.turn};
     call(routines[sub], work);
     EXPECT_EQ(peek8(work + kSub), 3u) << sub;
     EXPECT_EQ(peek16(work + kForward), 32u);
@@ -291,7 +293,7 @@ TEST_F(RuinHopperTest, TimersActOnTheirNthRun) {
 // the wind-up sounds on poses 0 and 4 and ends on its 16th frame; the
 // charge runs straight for 60 frames, a wall ends it and swings the camera
 // only when the hopper is on screen; rest 48, then back off 12.
-TEST_F(RuinHopperTest, TheApproachWindUpAndCharge) {
+TEST_P(RuinHopperTest, TheApproachWindUpAndCharge) {
   const struct {
     uint32_t ahead, dist, sub;
   } cone[] = {{1, 1000000, 4}, {1, 1000001, 3}, {0, 10, 3}};
@@ -300,7 +302,7 @@ TEST_F(RuinHopperTest, TheApproachWindUpAndCharge) {
     poke32(work + kContact, 0);
     ahead = c.ahead;
     poke32(work + 128, c.dist);
-    call(kApproach, work);
+    call(cp.approach, work);
     EXPECT_EQ(peek8(work + kSub), c.sub) << c.dist;
   }
   EXPECT_EQ(peek16(work + kAttackT), 16u);
@@ -312,7 +314,7 @@ TEST_F(RuinHopperTest, TheApproachWindUpAndCharge) {
   for (int i = 0; i < 16; ++i) {
     poke8(work + kPose, uint32_t(i % 6));
     forget_calls();
-    call(kAttack, work);
+    call(cp.attack, work);
     EXPECT_EQ(sound_ids(), (i % 6 == 0 || i % 6 == 4) ? std::vector<uint32_t>{406}
                                                        : std::vector<uint32_t>{})
         << i;
@@ -326,7 +328,7 @@ TEST_F(RuinHopperTest, TheApproachWindUpAndCharge) {
   poke8(work + kPose, 1);
   int frames = 0;
   while (peek8(work + kStep) == 1 && frames < 100) {
-    call(kAttack, work);
+    call(cp.attack, work);
     ++frames;
   }
   EXPECT_EQ(frames, 60);
@@ -341,7 +343,7 @@ TEST_F(RuinHopperTest, TheApproachWindUpAndCharge) {
     poke16(work + kAttackT, 30);
     poke32(work + kContact, 1);
     poke8(work + 6, on_screen);
-    call(kAttack, work);
+    call(cp.attack, work);
     EXPECT_EQ(peek8(work + kStep), 2u);
     EXPECT_TRUE(moves().empty());
     EXPECT_EQ(calls_of("Swing_Camera2").size(), on_screen ? 1u : 0u);
@@ -353,23 +355,23 @@ TEST_F(RuinHopperTest, TheApproachWindUpAndCharge) {
   EXPECT_EQ(swing[0].args[3], work + 20);
 
   poke16(work + kAttackT, 2);
-  call(kRest, work);
-  call(kRest, work);
+  call(cp.rest, work);
+  call(cp.rest, work);
   EXPECT_EQ(peek8(work + kSub), 5u);
   EXPECT_EQ(peek_s16(work + kForward), -128);
   poke32(work + kContact, 4);
   forget_calls();
-  for (int i = 0; i < 11; ++i) call(kBack, work);
+  for (int i = 0; i < 11; ++i) call(cp.back, work);
   EXPECT_EQ(peek8(work + kSub), 5u);
   EXPECT_EQ(moves().front()[0], 0) << "a ledge stops the motion, not the state";
-  call(kBack, work);
+  call(cp.back, work);
   EXPECT_EQ(peek8(work + kSub), 1u);
 }
 
 // Flung over, the knock-back flight goes on until it stands, then a bounce
 // of -224 (flung upright: -160) with gravity 32; landing lies it on its
 // back, or turns it about.
-TEST_F(RuinHopperTest, FlightsAndBouncesWhenFlung) {
+TEST_P(RuinHopperTest, FlightsAndBouncesWhenFlung) {
   for (uint32_t sub : {6u, 8u}) {
     SCOPED_TRACE(sub);
     forget_calls();
@@ -380,26 +382,139 @@ TEST_F(RuinHopperTest, FlightsAndBouncesWhenFlung) {
     poke16(work + kGravity, 64);
     poke16(work + kSide, 5);
     poke32(work + kContact, 0);
-    call(kJump, work);
+    call(cp.jump, work);
     EXPECT_EQ(peek8(work + kStep), 0u);
     poke32(work + kContact, 1);
-    call(kJump, work);
+    call(cp.jump, work);
     EXPECT_EQ(peek16(work + kForward), 0u) << "a wall stops the forward and side speeds";
     EXPECT_EQ(peek16(work + kSide), 0u);
     poke32(work + kContact, 0);
     poke8(work + kAir, 0);
-    call(kJump, work);
+    call(cp.jump, work);
     EXPECT_EQ(peek8(work + kStep), 1u);
     EXPECT_EQ(moves(), (std::vector<std::vector<int32_t>>{
                            {128, -576}, {0, -512}, {64, sub == 6 ? -224 : -160}}));
     EXPECT_EQ(peek16(work + kGravity), 32u);
-    call(kJump, work);
+    call(cp.jump, work);
     EXPECT_EQ(peek8(work + kSub), sub);
     poke8(work + kAir, 0);
-    call(kJump, work);
+    call(cp.jump, work);
     EXPECT_EQ(peek8(work + kSub), sub == 6 ? 7u : 2u);
     if (sub == 6) { EXPECT_EQ(peek8(work + kAnim), 4u); }
   }
 }
+
+// The setters and the small steps on a pattern-filled work facing off the
+// axes: the whole work compared with what each writes, the moves, blows,
+// volumes and sounds asked of the main executable with their arguments.
+TEST_P(RuinHopperTest, SettersAndSmallStepsWriteTheirFields) {
+  struct F {
+    uint32_t off, size, v;
+  };
+  using Fs = std::vector<F>;
+  struct Case {
+    const char* what;
+    uint32_t hopper_copy::*routine;
+    Fs before, after;
+    std::vector<std::vector<uint32_t>> moves;  // forward, vertical, side
+    std::vector<uint32_t> sounds;
+  };
+  const Case cases[] = {
+      {"idle set", &hopper_copy::idle_set, {}, {{172, 1, 0}, {9, 2, 0}, {892, 2, 256}}, {}, {}},
+      {"walk set", &hopper_copy::walk_set, {},
+       {{68, 4, 24}, {78, 2, 0}, {172, 1, 1}, {9, 2, 1}, {894, 2, 64}}, {}, {}},
+      {"turn set", &hopper_copy::turn_set, {{86, 2, 0x1345}},
+       {{172, 1, 1}, {9, 2, 2}, {900, 2, 0x0B45}}, {}, {}},
+      {"spot check, seen", &hopper_copy::spot_check, {{856, 4, 0x00010002}},
+       {{68, 4, 32}, {78, 2, 0}, {172, 1, 1}, {9, 2, 3}}, {}, {}},
+      {"spot check, unseen", &hopper_copy::spot_check, {{856, 4, 0}}, {}, {}, {}},
+      {"back set", &hopper_copy::back_set, {},
+       {{172, 1, 2}, {68, 4, 0x0000FF80}, {9, 2, 5}, {898, 2, 12}, {78, 2, 0}}, {}, {}},
+      {"wall stop at a wall", &hopper_copy::wall_stop, {{860, 4, 0x00000005}},
+       {{68, 2, 0}, {72, 2, 0}}, {}, {}},
+      {"wall stop at a ledge only", &hopper_copy::wall_stop, {{860, 4, 0x00000004}}, {}, {}, {}},
+      {"airborne move", &hopper_copy::move,
+       {{68, 2, 40}, {70, 2, 0xFF38}, {72, 2, 12}, {78, 2, 30}, {116, 1, 0}},
+       {{116, 1, 1}, {70, 2, 0xFF56}}, {{40, 0xFFFFFF38, 12}}, {}},
+      {"knock-back, away from the blow", &hopper_copy::knock,
+       {{86, 2, 0x0123}, {72, 2, 12}, {116, 1, 0}},
+       {{78, 2, 64}, {68, 4, 0xFD800080}, {86, 2, 0x0D45}, {116, 1, 1}, {70, 2, 0xFDC0}},
+       {{128, 0xFFFFFD80, 12}}, {407}},
+      {"on its back: nothing", &hopper_copy::lie, {}, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t i = 0; i < 960; ++i) poke8(work + i, 0x80u | ((11 + i * 41u) & 0x7Fu));
+    poke8(work, 3);
+    poke8(work + 1, 0x24);
+    poke8(work + 2, kHopperClass);
+    blow = 0x10545;  // not below 0x10000: the heading turns away from 0x545
+    forget_calls();
+    for (const F& f : c.before)
+      for (uint32_t b = 0; b < f.size; ++b) poke8(work + f.off + b, f.v >> (8 * b));
+    std::vector<uint8_t> want = bytes(work, 960);
+    for (const F& f : c.after)
+      for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+    call(cp.*c.routine, work);
+    const std::vector<uint8_t> got = bytes(work, 960);
+    for (uint32_t i = 0; i < 960; ++i)
+      if (got[i] != want[i]) {
+        ADD_FAILURE() << "work +" << i << ": " << int(got[i]) << ", meant " << int(want[i]);
+        break;
+      }
+    std::vector<std::vector<uint32_t>> moved;
+    for (const auto& mv : calls_of("func_8002FEA4")) {
+      EXPECT_EQ(mv.args[0], work);
+      moved.push_back({mv.args[1], mv.args[2], mv.args[3]});
+    }
+    EXPECT_EQ(moved, c.moves);
+    std::vector<uint32_t> ids;
+    for (const auto& s : sounds()) {
+      ids.push_back(s[0]);
+      EXPECT_EQ(s[1], work + 20);
+    }
+    EXPECT_EQ(ids, c.sounds);
+    const auto blows = calls_of("func_80031F84");
+    if (c.routine == &hopper_copy::knock) {
+      ASSERT_EQ(blows.size(), 1u);
+      EXPECT_EQ(blows[0].args[0], work + 20);
+      EXPECT_EQ(blows[0].args[1], work + 880);
+      EXPECT_EQ(blows[0].args[2], 0x0123u);
+      EXPECT_EQ(blows[0].args[3], 0u);
+    } else {
+      EXPECT_TRUE(blows.empty());
+    }
+  }
+  // A blow's answer below 0x10000 is the new heading itself.
+  blow = 0x0777;
+  call(cp.knock, work);
+  EXPECT_EQ(peek16(work + kHeading), 0x0777u);
+}
+
+// The body volume, last in the frame: the position copied to +864 with its
+// y 80 above the base, the receiver cleared, then registered.
+TEST_P(RuinHopperTest, TheBodyVolumeStandsAboveTheBase) {
+  for (uint32_t i = 0; i < 960; ++i) poke8(work + i, 0x80u | ((5 + i * 23u) & 0x7Fu));
+  poke8(work + 1, 0x24);
+  put_words(work + 20, {0x00600150, 0x12340F20});  // x 0x150, y 0x60, z 0xF20
+  poke32(work + kPower, 0x01000009);
+  poke32(work + 872, 0xDEADBEEF);
+  const std::vector<uint8_t> before = bytes(work, 960);
+  forget_calls();
+  call(cp.volume, work);
+  std::vector<uint8_t> want = before;
+  const uint8_t copy[8] = {0x50, 0x01, 0x10, 0x00, 0x20, 0x0F, 0x34, 0x12};  // y 0x60 - 80
+  for (uint32_t b = 0; b < 8; ++b) want[864 + b] = copy[b];
+  for (uint32_t b = 0; b < 4; ++b) want[872 + b] = 0;
+  EXPECT_EQ(bytes(work, 960), want);
+  const auto vols = calls_of("func_800341BC");
+  ASSERT_EQ(vols.size(), 1u);
+  const uint32_t expected[] = {work + 864, 80, 0, 0x8000, 0x24, work + 872, 0x05080009,
+                               0x800000, 0};
+  for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(vols[0].args[i], expected[i]) << "argument " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, RuinHopperTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<hopper_copy>& i) { return i.param.name; });
 
 }  // namespace ruin_hopper_test

@@ -1,6 +1,7 @@
-// The ruin leaper in q5_st00: the hidden start and the random arc it
-// leaps out on, the damage handler (light hits never interrupt), the
-// follow-up and the choice, the leap's landings and the death.
+// The ruin leaper on each stage's copy (00, 09): the hidden start and the
+// random arc it leaps out on, the damage handler (light hits never
+// interrupt), the follow-up and the choice, the leap's landings and the
+// death.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,16 +14,22 @@ namespace {
 
 using namespace st00_test;
 
-constexpr uint32_t kMain = 0x80104864;
-constexpr uint32_t kInit = 0x80104A08;
-constexpr uint32_t kAct = 0x80104BE4;
-constexpr uint32_t kIdle = 0x80104DE8;
-constexpr uint32_t kLeap = 0x80105740;
-constexpr uint32_t kChoose = 0x80105D10;
-constexpr uint32_t kDamage = 0x80105DEC;
-constexpr uint32_t kModeTable = 0x8011BF2C;
-constexpr uint32_t kSubTable = 0x8011BF38;
-constexpr uint32_t kWeights = 0x8011BF5C;
+// One stage's copy of the leaper: its routines, its mode and sub-state
+// tables and the choice's weights.
+struct leaper_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, init, act, idle, leap, choose, damage;
+  uint32_t modes, subs, weights;
+};
+
+const leaper_copy kCopies[] = {
+    {"Stage00", &q5_st00::kModule, 0x80104864, 0x80104A08, 0x80104BE4, 0x80104DE8, 0x80105740,
+     0x80105D10, 0x80105DEC, 0x8011BF2C, 0x8011BF38, 0x8011BF5C},
+    {"Stage09", &q5_st09::kModule, 0x8010870C, 0x801088B0, 0x80108A8C, 0x80108C90, 0x801095E8,
+     0x80109BB8, 0x80109C94, 0x8011DF88, 0x8011DF94, 0x8011DFB8},
+};
+
 constexpr uint32_t kStubState = 0x801E0100;
 
 constexpr uint32_t kFlagsW = kWork + 840, kRandomW = kWork + 842, kTimer = kWork + 844,
@@ -32,9 +39,9 @@ constexpr uint32_t kSub = kWork + 9, kStep = kWork + 10, kFacing = kWork + 86,
                    kColour = kWork + 350, kHp = kWork + 110;
 constexpr uint32_t kHiddenFlag = 1600;
 
-class RuinLeaperTest : public St00Test {
+class RuinLeaperTest : public St00Test, public testing::WithParamInterface<leaper_copy> {
  protected:
-  RuinLeaperTest() {
+  RuinLeaperTest() : St00Test(GetParam().module), cp(GetParam()) {
     put_row(0, {30, 20, 9, 0, 0, 4});
     put_row(1, {99, 99, 99, 0, 0, 0});  // never read: the leaper has no variants
   }
@@ -44,17 +51,19 @@ class RuinLeaperTest : public St00Test {
     poke16(kStep, step);
     poke16(kFlagsW, flags);
   }
+
+  const leaper_copy& cp;
 };
 
 // A hidden leaper has no shadow and no body volume and takes no damage;
 // once its flag is set it leaps out on the arc its random word picks.
-TEST_F(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
-  put_words(kModeTable, {kInit, kAct});
-  poke32(kSubTable + 4 * 4, kLeap);
+TEST_P(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
+  put_words(cp.modes, {cp.init, cp.act});
+  poke32(cp.subs + 4 * 4, cp.leap);
   poke8(kWork + 3, 1);
   poke16(kWork + 26, kHiddenFlag);
   poke8(kWork, 3);
-  call(kMain, kWork);
+  call(cp.main, kWork);
   EXPECT_EQ(words(kWork + 8, 1)[0], 1u | 4u << 8 | 255u << 16) << "the leap's hidden step";
   EXPECT_EQ(peek8(kWork), 1u) << "not drawn";
   EXPECT_EQ(peek16(kFlagsW), 0x48u);
@@ -63,7 +72,7 @@ TEST_F(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
   EXPECT_EQ(peek16(kHp), 30u) << "the row's hit points, no factor";
   for (int frame = 0; frame < 3; ++frame) {
     poke32(kHitWord, 0x28000050);
-    call(kMain, kWork);
+    call(cp.main, kWork);
   }
   EXPECT_EQ(peek16(kHp), 30u);
   EXPECT_EQ(count_of("func_8002C8CC"), 0u);
@@ -84,7 +93,7 @@ TEST_F(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
     leaper(4, 255, 0x48);
     poke8(kWork, 1);
     poke16(kRandomW, a.random);
-    call(kLeap, kWork);
+    call(cp.leap, kWork);
     EXPECT_EQ(peek8(kWork), 3u) << "drawn from now on";
     EXPECT_EQ(peek16(kFlagsW), 0x06u) << "damageable and a volume, not reactive";
     EXPECT_EQ(peek8(kStep), 1u);
@@ -99,7 +108,7 @@ TEST_F(RuinLeaperTest, AHiddenLeaperWaitsForItsFlagThenLeapsOutOnARandomArc) {
   }
 }
 
-TEST_F(RuinLeaperTest, TheStartByPlacement) {
+TEST_P(RuinLeaperTest, TheStartByPlacement) {
   const struct {
     uint32_t placed;
     bool flag_set;
@@ -113,7 +122,7 @@ TEST_F(RuinLeaperTest, TheStartByPlacement) {
     poke16(kWork + 102, 77);
     ground = -5;
     poke16(kWork + 22, 100);
-    call(kInit, kWork);
+    call(cp.init, kWork);
     EXPECT_EQ(peek8(kSub), c.sub);
     EXPECT_EQ(peek8(kStep), c.step);
     EXPECT_EQ(peek_s16(kWork + 22), c.step == 255 ? 100 : -5);
@@ -131,7 +140,7 @@ struct leaper_hit {
 };
 
 // The facing starts at 0; row: stagger limit 20.
-TEST_F(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
+TEST_P(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
   std::vector<std::vector<uint8_t>> origins;
   answer_import("func_80031198", [&](const port_test::import_call& c) {
     origins.push_back(bytes(c.args[0], 8));
@@ -159,7 +168,7 @@ TEST_F(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
     poke32(kHitWord, c.hit);
     poke16(kHitKind, c.kind);
     heading_to = c.heading;
-    call(kDamage, kWork);
+    call(cp.damage, kWork);
     EXPECT_EQ(sounds(), std::vector<uint32_t>{c.sound});
     EXPECT_EQ(peek8(kSub), c.sub_after);
     EXPECT_EQ(peek16(kStep), c.sub_after == c.sub ? 0x0202u : 0u);
@@ -175,13 +184,13 @@ TEST_F(RuinLeaperTest, LightHitsNeverInterruptTheLeaper) {
   }
 }
 
-TEST_F(RuinLeaperTest, TheFollowUpAndTheChoice) {
-  for (uint32_t sub = 0; sub < 6; ++sub) poke32(kSubTable + 4 * sub, kStubState);
+TEST_P(RuinLeaperTest, TheFollowUpAndTheChoice) {
+  for (uint32_t sub = 0; sub < 6; ++sub) poke32(cp.subs + 4 * sub, kStubState);
   by_address = [this](const port_test::address_call&) {
     poke16(kFlagsW, peek16(kFlagsW) | 1);
     return 0u;
   };
-  poke32(kWeights, 0x01020304);  // w0..w3 = 4, 3, 2, 1
+  poke32(cp.weights, 0x01020304);  // w0..w3 = 4, 3, 2, 1
   const struct {
     uint32_t sub, checking;
     bool in_range;
@@ -199,7 +208,7 @@ TEST_F(RuinLeaperTest, TheFollowUpAndTheChoice) {
     poke16(kWork + 102, 77);
     poke16(kRandomW, c.random);
     in_range = c.in_range;
-    call(kAct, kWork);
+    call(cp.act, kWork);
     EXPECT_EQ(peek8(kSub), c.next);
     EXPECT_EQ(peek_s16(kWork + 102), c.turn);
     EXPECT_EQ(peek16(kStep), 0u);
@@ -209,20 +218,20 @@ TEST_F(RuinLeaperTest, TheFollowUpAndTheChoice) {
   leaper(2, 0, 0x14);
   in_range = false;
   by_address = [](const port_test::address_call&) { return 0u; };
-  call(kAct, kWork);
+  call(cp.act, kWork);
   EXPECT_EQ(peek16(kFlagsW), 0x14u);
   EXPECT_EQ(count_of("func_8003648C"), 2u);
 }
 
 // The aimed leap: the first landing slides two frames, then a smaller hop;
 // the second landing finishes; a wall ends the forward speed.
-TEST_F(RuinLeaperTest, TheLeapLandsTwice) {
+TEST_P(RuinLeaperTest, TheLeapLandsTwice) {
   leaper(1, 0, 0x2E);
   poke16(kFacing, 0x1100);
   contacts = {0x0000, 0x0400, 0x1000, 0x0000, 0x0000, 0x0000, 0x1000};
   std::vector<uint32_t> forward;
   for (int frame = 0; frame < 7; ++frame) {
-    call(kLeap, kWork);
+    call(cp.leap, kWork);
     forward.push_back(peek16(kWork + 68));
   }
   EXPECT_EQ(peek16(kFacing), 0x100u) << "reduced to 12 bits";
@@ -235,24 +244,24 @@ TEST_F(RuinLeaperTest, TheLeapLandsTwice) {
   EXPECT_EQ(moves[5].args[2], uint32_t(-240)) << "the second hop";
 }
 
-TEST_F(RuinLeaperTest, TheIdleLastsSixtyFramesAfterItsFirst) {
+TEST_P(RuinLeaperTest, TheIdleLastsSixtyFramesAfterItsFirst) {
   leaper(0, 0, 0x2E);
   int frames = 0;
   while ((peek16(kFlagsW) & 1) == 0 && frames < 100) {
-    call(kIdle, kWork);
+    call(cp.idle, kWork);
     ++frames;
   }
   EXPECT_EQ(frames, 61);
   EXPECT_EQ(peek16(kFlagsW), 0x0Fu) << "the check switched off";
 }
 
-TEST_F(RuinLeaperTest, TheDeathLeavesABlastAndRowZerosBurst) {
-  poke32(kSubTable, kStubState);
+TEST_P(RuinLeaperTest, TheDeathLeavesABlastAndRowZerosBurst) {
+  poke32(cp.subs, kStubState);
   leaper(0, 0, 0x84);
   poke16(kDelay, 0);
   put_svector(kWork + 20, 7, 8, 9);
   poke32(kWork + 872, 0xABCD);
-  call(kAct, kWork);
+  call(cp.act, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   EXPECT_EQ(peek8(kWork72 + 3), 0x41u);
   expect_svector(kWork72 + 56, 7, 8, 9);
@@ -261,6 +270,30 @@ TEST_F(RuinLeaperTest, TheDeathLeavesABlastAndRowZerosBurst) {
   EXPECT_EQ(calls_of("func_80047148")[0].args[1], kWork + 384);
   EXPECT_EQ(sounds(), std::vector<uint32_t>{161});
 }
+
+// The choice by its own row: r = the random word's low 4 bits against the
+// weights' bands (4, 3, 2, 1 here): the chase below 4, a turn of +16 up to
+// 8, -16 at 9, the walk with the turn kept above.
+TEST_P(RuinLeaperTest, TheChoiceByItsWeights) {
+  poke32(cp.weights, 0x01020304);
+  const struct {
+    uint32_t random, sub;
+    int32_t turn;
+  } cases[] = {{0xFFF0, 3, 77}, {0x0003, 3, 77}, {0x0004, 1, 16}, {0x0018, 1, 16},
+               {0x0009, 1, -16}, {0x000A, 1, 77}, {0x000F, 1, 77}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.random);
+    leaper(0, 0x0101, 0x04);
+    poke16(kWork + 102, 77);
+    poke16(kRandomW, c.random);
+    call(cp.choose, kWork);
+    EXPECT_EQ(peek8(kSub), c.sub);
+    EXPECT_EQ(peek_s16(kWork + 102), c.turn);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, RuinLeaperTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<leaper_copy>& i) { return i.param.name; });
 
 }  // namespace
 

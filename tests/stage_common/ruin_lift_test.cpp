@@ -1,8 +1,7 @@
-// The ruin lift in its copies (q5_st0e first, q5_st13 and q5_st14 where a
-// case needs their stages): the exit room test, the exit lift's arrival, the
-// heights kept in the status slots, the examine window, messages and
-// answers, the kind-0 and kind-1 rides and travels, the exit rise, the
-// stage-change request and its wait.
+// The ruin lift on each stage's copy (0E, 13, 14): the exit room test, the
+// exit lift's arrival, the heights kept in the status slots, the examine
+// window, messages and answers, the kind-0 and kind-1 rides and travels,
+// the exit rise, the stage-change request and its wait, the frame routine.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -15,18 +14,27 @@ namespace {
 
 using namespace ruin_test;
 
-// q5_st0e's lift.
-constexpr uint32_t kInit = 0x80109DEC;
-constexpr uint32_t kIdle = 0x8010A2A4;
-constexpr uint32_t kTravel = 0x8010A5D8;
-constexpr uint32_t kRide = 0x8010A798;
-constexpr uint32_t kExitRequest = 0x8010AA3C;
-constexpr uint32_t kExitWait = 0x8010ABC4;
-constexpr uint32_t kTextWait = 0x8010AC1C;
-constexpr uint32_t kSubStates = 0x80110630;
-constexpr uint32_t kProbe = 0x801105E0;
-constexpr uint32_t kExamineA = 0x801105EC;
-constexpr uint32_t kExamineB = 0x801105F8;
+// One stage's copy of the lift: its routines, its sub-state table, the
+// probe record and the two examine records.
+struct lift_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, main, idle, travel, ride, exit_request, exit_wait, text_wait;
+  uint32_t sub_states, probe, examine_a, examine_b;
+  // Stage 14's kinds of lift: the dispatch by +3, its table and two empty
+  // kind routines (0: the stage has none).
+  uint32_t kinds_main = 0, kinds = 0, empty_a = 0, empty_b = 0;
+};
+
+const lift_copy kCopies[] = {
+    {"Stage0E", &q5_st0e::kModule, 0x80109DEC, 0x8010A228, 0x8010A2A4, 0x8010A5D8, 0x8010A798,
+     0x8010AA3C, 0x8010ABC4, 0x8010AC1C, 0x80110630, 0x801105E0, 0x801105EC, 0x801105F8},
+    {"Stage13", &q5_st13::kModule, 0x80105A5C, 0x80105E98, 0x80105F14, 0x80106248, 0x80106408,
+     0x801066AC, 0x80106834, 0x8010688C, 0x8011774C, 0x801176FC, 0x80117708, 0x80117714},
+    {"Stage14", &q5_st14::kModule, 0x80101F2C, 0x80102368, 0x801023E4, 0x80102718, 0x801028D8,
+     0x80102B7C, 0x80102D04, 0x80102D5C, 0x8011550C, 0x801154BC, 0x801154C8, 0x801154D4,
+     0x80101EB4, 0x801154E0, 0x801032E0, 0x80103604},
+};
 
 // Status slots.
 constexpr uint32_t kArrivalHandled = 0x800C1CA4;
@@ -36,12 +44,12 @@ constexpr uint32_t kDown1 = 0x800C1CAA;
 
 constexpr uint32_t kRequest = 0x800C356C;
 
-class LiftTest : public RuinTest {
+class LiftTest : public RuinTest, public testing::WithParamInterface<lift_copy> {
  protected:
-  LiftTest() {
+  LiftTest() : cp(GetParam()) {
     poke8(kPlayer, 3);
     poke8(kPlMode, 1);
-    load(&q5_st0e::kModule);
+    load(cp.module);
   }
   // A lift as placed: state byte +5, lift index +13, facing / 16 +15.
   uint32_t lift(uint32_t state, int32_t y, uint32_t index = 0, uint32_t facing16 = 0) {
@@ -51,7 +59,7 @@ class LiftTest : public RuinTest {
     poke8(w + 13, index);
     poke8(w + 15, facing16);
     put_svector(w + 56, 1000, y, 2000);
-    put_words(kSubStates, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
+    put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA, kRoutineA});
     return w;
   }
   // A lift set up already: mode 1 at y with its base, state and speed.
@@ -76,9 +84,11 @@ class LiftTest : public RuinTest {
   int32_t y(uint32_t w) { return peek_s16(w + 58); }
   size_t holds() { return calls_of("func_80042238").size(); }
   size_t lets_go() { return calls_of("func_80042314").size(); }
+
+  const lift_copy& cp;
 };
 
-TEST_F(LiftTest, TheExitLiftStandsInStages0EAnd14AndRoom0OfStage13) {
+TEST_P(LiftTest, TheExitLiftStandsInStages0EAnd14AndRoom0OfStage13) {
   const struct {
     uint32_t stage, room;
     bool exit;
@@ -93,7 +103,7 @@ TEST_F(LiftTest, TheExitLiftStandsInStages0EAnd14AndRoom0OfStage13) {
     stage(c.stage, c.room);
     player_at(0, 0, 0);
     const uint32_t w = lift(0, -700, 0, 2);
-    call(kInit, w);
+    call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_EQ(peek8(w + 13), 120u);
     EXPECT_EQ(peek32(w + 64), 0x2C808080u);
@@ -103,12 +113,12 @@ TEST_F(LiftTest, TheExitLiftStandsInStages0EAnd14AndRoom0OfStage13) {
       EXPECT_EQ(y(w), c.rest_y);
       EXPECT_EQ(peek8(w + 14), 8u);
       EXPECT_EQ(peek16(kArrivalHandled), 1u);
-      EXPECT_EQ(peek32(w + 16), kExamineA);
+      EXPECT_EQ(peek32(w + 16), cp.examine_a);
     } else {
       EXPECT_EQ(y(w), -700);
       EXPECT_EQ(peek_s32(w + 44), -700);
       EXPECT_EQ(peek16(kArrivalHandled), 0u);
-      EXPECT_EQ(peek32(w + 16), kExamineB);  // placed with a facing
+      EXPECT_EQ(peek32(w + 16), cp.examine_b);  // placed with a facing
     }
     const uint32_t sub_id = c.stage == 0x0E ? 0 : w + 12;
     EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, sub_id}}));
@@ -119,13 +129,13 @@ TEST_F(LiftTest, TheExitLiftStandsInStages0EAnd14AndRoom0OfStage13) {
   }
 }
 
-TEST_F(LiftTest, AnArrivingPlayerIsTakenDownToTheGround) {
+TEST_P(LiftTest, AnArrivingPlayerIsTakenDownToTheGround) {
   stage(0x0E);
   player_at(1000, -50, 2000, 100);
   put_words(kPlHold1088, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
   answer_import("func_80048EA4", [](const port_test::import_call&) { return uint32_t(-100); });
   const uint32_t w = lift(0, -700, 0, 0x20);
-  call(kInit, w);
+  call(cp.init, w);
   expect_svector(kPlX, 1000, -700, 2000);
   expect_svector(kPlHoldX, 1000, -700, 2000);
   expect_vector(kPlHold16X, 1000 * 65536, -700 * 65536, 2000 * 65536);
@@ -141,7 +151,7 @@ TEST_F(LiftTest, AnArrivingPlayerIsTakenDownToTheGround) {
   EXPECT_EQ(peek8(w + 14), 8u);
   EXPECT_EQ(peek_s32(w + 44), -100);
   EXPECT_EQ(args_of("func_80048EA4", 4),
-            (std::vector<std::vector<uint32_t>>{{w + 56, kProbe, 0, 0xFFFF}}));
+            (std::vector<std::vector<uint32_t>>{{w + 56, cp.probe, 0, 0xFFFF}}));
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{374, w + 56}}));
   EXPECT_EQ(peek16(kArrivalHandled), 1u);
   EXPECT_EQ(peek8(w + 8), 1u);
@@ -149,7 +159,7 @@ TEST_F(LiftTest, AnArrivingPlayerIsTakenDownToTheGround) {
 
 // A refused hold, or a player already held, keeps the lift in mode 0; the
 // next frame tries again.
-TEST_F(LiftTest, AnArrivalThatCannotHoldThePlayerWaitsInMode0) {
+TEST_P(LiftTest, AnArrivalThatCannotHoldThePlayerWaitsInMode0) {
   const struct {
     const char* name;
     uint32_t hold, player_mode;
@@ -163,21 +173,21 @@ TEST_F(LiftTest, AnArrivalThatCannotHoldThePlayerWaitsInMode0) {
     poke8(kPlMode, c.player_mode);
     hold_answers(c.hold);
     const uint32_t w = lift(0, -700);
-    call(kInit, w);
+    call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 0u);
     EXPECT_EQ(peek16(kArrivalHandled), 0u);
     EXPECT_TRUE(sounds().empty());
     EXPECT_TRUE(address_calls.empty());
     poke8(kPlMode, 1);
     hold_answers(1);
-    call(kInit, w);
+    call(cp.init, w);
     EXPECT_EQ(peek8(w + 8), 1u);
     EXPECT_EQ(peek8(w + 9), 2u);
     EXPECT_EQ(peek8(kPlMode), 3u);
   }
 }
 
-TEST_F(LiftTest, AnExitLiftArrivesOnlyOnceAndOnlyAsPlaced) {
+TEST_P(LiftTest, AnExitLiftArrivesOnlyOnceAndOnlyAsPlaced) {
   const struct {
     const char* name;
     uint32_t state, handled;
@@ -188,7 +198,7 @@ TEST_F(LiftTest, AnExitLiftArrivesOnlyOnceAndOnlyAsPlaced) {
     poke16(kArrivalHandled, c.handled);
     player_at(1000, 0, 2000);
     const uint32_t w = lift(c.state, -700);
-    call(kInit, w);
+    call(cp.init, w);
     EXPECT_EQ(peek8(w + 9), 0u);
     EXPECT_EQ(y(w), -385);
     EXPECT_EQ(peek8(kPlMode), 1u);
@@ -199,7 +209,7 @@ TEST_F(LiftTest, AnExitLiftArrivesOnlyOnceAndOnlyAsPlaced) {
 // An ordinary lift comes back where it was left: a kind-0 lift up at its
 // index's slot, a lift placed up as the down kind-1 lift of slot
 // 0x800C1CAA.
-TEST_F(LiftTest, TheStatusSlotsBringBackAnOrdinaryLiftsHeight) {
+TEST_P(LiftTest, TheStatusSlotsBringBackAnOrdinaryLiftsHeight) {
   const struct {
     const char* name;
     uint32_t state, index;
@@ -222,19 +232,19 @@ TEST_F(LiftTest, TheStatusSlotsBringBackAnOrdinaryLiftsHeight) {
     poke16(kUp1, uint32_t(c.up1));
     poke16(kDown1, uint32_t(c.down1));
     const uint32_t w = lift(c.state, -700, c.index);
-    call(kInit, w);
+    call(cp.init, w);
     EXPECT_EQ(peek8(w + 5), c.state_after);
     EXPECT_EQ(y(w), c.y_after);
     EXPECT_EQ(peek_s32(w + 44), -700);
     EXPECT_EQ(peek8(w + 11), c.index);
-    EXPECT_EQ(peek32(w + 16), kExamineA);
+    EXPECT_EQ(peek32(w + 16), cp.examine_a);
   }
 }
 
 // The player's facing must lie strictly between the lift's facing + 1568
 // and + 2528, both taken modulo 4096 and compared plainly, and the player
 // must have addressed this lift.
-TEST_F(LiftTest, TheExamineWindowAndItsNeverOpeningFacings) {
+TEST_P(LiftTest, TheExamineWindowAndItsNeverOpeningFacings) {
   const struct {
     int32_t lift_facing, player_facing;
     bool addressed, opens;
@@ -253,14 +263,14 @@ TEST_F(LiftTest, TheExamineWindowAndItsNeverOpeningFacings) {
     player_at(0, 0, 0, c.player_facing);
     poke32(kPlTalkTarget, c.addressed ? w : w + 80);
     poke8(kPlActionFlags, 0);
-    call(kIdle, w);
+    call(cp.idle, w);
     EXPECT_EQ(peek8(w + 10), c.opens ? 1u : 0u);
     EXPECT_EQ(peek32(kPlTalkTarget), c.opens ? 0u : (c.addressed ? w : w + 80));
     EXPECT_EQ(peek8(kPlActionFlags), c.opens ? 0x40u : 0u);
   }
 }
 
-TEST_F(LiftTest, TheExaminedLiftsMessageByStageStateAndFlag73) {
+TEST_P(LiftTest, TheExaminedLiftsMessageByStageStateAndFlag73) {
   const struct {
     uint32_t stage, room, state;
     bool flag73;
@@ -279,7 +289,7 @@ TEST_F(LiftTest, TheExaminedLiftsMessageByStageStateAndFlag73) {
     const uint32_t w = running(c.state, -700, -700);
     player_at(0, 0, 0, 2000);
     poke32(kPlTalkTarget, w);
-    call(kIdle, w);
+    call(cp.idle, w);
     EXPECT_EQ(messages(), c.shown);
     EXPECT_EQ(peek8(w + 10), 1u);
   }
@@ -288,7 +298,7 @@ TEST_F(LiftTest, TheExaminedLiftsMessageByStageStateAndFlag73) {
 // The answer is read once the windows are closed: the first answer starts
 // the lift, another cancels; with no question of its own the lift reads
 // the last question's answer.
-TEST_F(LiftTest, TheAnswerStartsOrCancelsOnceTheWindowsClose) {
+TEST_P(LiftTest, TheAnswerStartsOrCancelsOnceTheWindowsClose) {
   stage(0x09);
   set_flag(73);
   const struct {
@@ -306,7 +316,7 @@ TEST_F(LiftTest, TheAnswerStartsOrCancelsOnceTheWindowsClose) {
     const uint32_t w = running(2, -1400, -700, 0, 1);
     poke8(kPlActionFlags, 0x40);
     poke32(kMojiMask, c.mask);
-    call(kIdle, w);
+    call(cp.idle, w);
     EXPECT_EQ(holds() > 0, c.starts);
     EXPECT_EQ(peek8(w + 9), c.starts ? 2u : 0u);
     EXPECT_EQ(peek8(w + 10), c.step_after);
@@ -314,23 +324,23 @@ TEST_F(LiftTest, TheAnswerStartsOrCancelsOnceTheWindowsClose) {
   }
 }
 
-TEST_F(LiftTest, AnExamineWithoutAQuestionTakesTheLastAnswer) {
+TEST_P(LiftTest, AnExamineWithoutAQuestionTakesTheLastAnswer) {
   stage(0x09);
   set_flag(73);
   const uint32_t w = running(2, -1400, -700);
   player_at(0, 0, 0, 2000);
   poke32(kPlTalkTarget, w);
   poke32(kMojiMask, 1);  // left by an earlier question
-  call(kIdle, w);
+  call(cp.idle, w);
   EXPECT_TRUE(messages().empty());
-  call(kIdle, w);
+  call(cp.idle, w);
   EXPECT_EQ(peek8(w + 10), 0u);
   EXPECT_EQ(holds(), 0u);
 }
 
 // Steps past 1 start at once while flag 73 is set (the answer is not read),
 // else they read the answer; stage 13 does nothing while flag 1611 is set.
-TEST_F(LiftTest, OtherStepsStartWhileFlag73IsSetAndStage13WaitsFor1611) {
+TEST_P(LiftTest, OtherStepsStartWhileFlag73IsSetAndStage13WaitsFor1611) {
   const struct {
     const char* name;
     uint32_t stage;
@@ -350,34 +360,34 @@ TEST_F(LiftTest, OtherStepsStartWhileFlag73IsSetAndStage13WaitsFor1611) {
     set_flag(1611, c.flag1611);
     poke32(kMojiMask, c.mask);
     const uint32_t w = running(2, -1400, -700, 0, 2);
-    call(kIdle, w);
+    call(cp.idle, w);
     EXPECT_EQ(holds() > 0, c.starts);
   }
 }
 
 // A refused hold leaves everything as it was; the start is tried again on
 // the next frame with the question already answered.
-TEST_F(LiftTest, ARefusedHoldIsTriedAgainNextFrame) {
+TEST_P(LiftTest, ARefusedHoldIsTriedAgainNextFrame) {
   stage(0x09);
   set_flag(73);
   const uint32_t w = running(2, -1400, -700, 0, 1);
   hold_answers(0);
-  call(kIdle, w);
+  call(cp.idle, w);
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek8(w + 10), 1u);
   EXPECT_EQ(peek8(kPlMode), 1u);
   EXPECT_TRUE(sounds().empty());
   hold_answers(1);
-  call(kIdle, w);
+  call(cp.idle, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek8(kPlMode), 3u);
 }
 
-TEST_F(LiftTest, AnOrdinaryLiftWithFlag73ClearCancelsItsStart) {
+TEST_P(LiftTest, AnOrdinaryLiftWithFlag73ClearCancelsItsStart) {
   stage(0x09);
   const uint32_t w = running(2, -1400, -700, 0, 1);
   poke8(kPlActionFlags, 0x40);
-  call(kIdle, w);
+  call(cp.idle, w);
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek8(w + 10), 0u);
   EXPECT_EQ(peek8(kPlActionFlags), 0u);
@@ -387,7 +397,7 @@ TEST_F(LiftTest, AnOrdinaryLiftWithFlag73ClearCancelsItsStart) {
 // A kind-0 lift travels up empty to 736 above its base and keeps that
 // height in its slot; examined up, it carries the player back down to its
 // base, frees the slot and is down.
-TEST_F(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
+TEST_P(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
   const struct {
     uint32_t index, slot;
   } cases[] = {{0, kUp0}, {2, kUp1}};
@@ -401,12 +411,12 @@ TEST_F(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
     player_at(990, -1300, 1990, 300);
     const uint32_t w = running(0x01, -500, -500, 0, 2);
     poke8(w + 11, c.index);
-    call(kIdle, w);
+    call(cp.idle, w);
     EXPECT_EQ(peek8(w + 9), 1u);
     EXPECT_EQ(int8_t(peek8(w + 14)), -12);
     int frames = 0;
     while (peek8(w + 9) == 1 && frames < 100) {
-      call(kTravel, w);
+      call(cp.travel, w);
       ++frames;
     }
     EXPECT_EQ(frames, 62);
@@ -416,7 +426,7 @@ TEST_F(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
     EXPECT_EQ(peek8(w + 10), 0u);
 
     poke8(w + 10, 2);
-    call(kIdle, w);
+    call(cp.idle, w);
     EXPECT_EQ(peek8(w + 9), 2u);
     EXPECT_EQ(peek8(w + 14), 12u);
     EXPECT_EQ(peek8(kPlMode), 3u);
@@ -428,7 +438,7 @@ TEST_F(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
     EXPECT_EQ(holds(), 3u);  // once for the travel, twice for the ride (the second unused)
     frames = 0;
     while (peek8(w + 9) == 2 && frames < 100) {
-      call(kRide, w);
+      call(cp.ride, w);
       ++frames;
     }
     EXPECT_EQ(frames, 62);
@@ -444,11 +454,11 @@ TEST_F(LiftTest, AKind0LiftTravelsUp736AndRidesThePlayerDown) {
 
 // A kind-1 lift's first ride shows message 19 first and rides on with
 // message 27 once window 0 is closed; later rides start at once.
-TEST_F(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
+TEST_P(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
   stage(0x09);
   set_flag(73);
   const uint32_t w = running(0x12, -800, -800, 0, 2);
-  call(kIdle, w);
+  call(cp.idle, w);
   EXPECT_TRUE(flag(107));
   EXPECT_EQ(messages(), (std::vector<std::vector<uint32_t>>{{0, 19}}));
   EXPECT_EQ(peek8(w + 9), 5u);
@@ -456,10 +466,10 @@ TEST_F(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
   EXPECT_EQ(peek16(kPlHoldFacing), 2047u);
   EXPECT_TRUE(sounds().empty());
   poke32(kMojiMask, kWindowBusy | kWindow0Open);
-  call(kTextWait, w);
+  call(cp.text_wait, w);
   EXPECT_EQ(peek8(w + 9), 5u);
   poke32(kMojiMask, kWindowBusy | kWindow4Open);
-  call(kTextWait, w);
+  call(cp.text_wait, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek8(w + 14), 4u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{374, w + 56}}));
@@ -467,7 +477,7 @@ TEST_F(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
 
   forget_calls();
   const uint32_t again = running(0x12, -800, -800, 0, 2);
-  call(kIdle, again);
+  call(cp.idle, again);
   EXPECT_EQ(peek8(again + 9), 2u);
   EXPECT_EQ(peek8(again + 14), 4u);
   EXPECT_EQ(peek16(kPlHoldFacing), 2047u);
@@ -477,7 +487,7 @@ TEST_F(LiftTest, AKind1LiftsFirstRideWaitsForItsMessage) {
 
 // A kind-1 lift moves only while the player faces 2047 and ends its ride
 // once it is 1120 or more from its base, moving or not.
-TEST_F(LiftTest, AKind1RideMovesAtFacing2047AndEnds1120Down) {
+TEST_P(LiftTest, AKind1RideMovesAtFacing2047AndEnds1120Down) {
   const struct {
     int32_t from;
     int32_t facing;
@@ -493,7 +503,7 @@ TEST_F(LiftTest, AKind1RideMovesAtFacing2047AndEnds1120Down) {
     player_at(0, 0, 0, c.facing);
     poke16(kPlHoldY, uint32_t(-900 + c.from));
     const uint32_t w = running(0x12, -800 + c.from, -800, 2, 1, 4);
-    call(kRide, w);
+    call(cp.ride, w);
     EXPECT_EQ(y(w), -800 + c.to);
     EXPECT_EQ(peek_s16(kPlHoldY), -900 + c.to);
     EXPECT_EQ(lets_go(), c.ends ? 1u : 0u);
@@ -506,7 +516,7 @@ TEST_F(LiftTest, AKind1RideMovesAtFacing2047AndEnds1120Down) {
 
 // Travelling up, a kind-1 lift stops once it reaches its base, at
 // 2y - base + 16, and frees the down slot.
-TEST_F(LiftTest, AKind1LiftTravellingUpStopsAt2YLessBasePlus16) {
+TEST_P(LiftTest, AKind1LiftTravellingUpStopsAt2YLessBasePlus16) {
   const struct {
     int32_t from;
     bool stops;
@@ -518,7 +528,7 @@ TEST_F(LiftTest, AKind1LiftTravellingUpStopsAt2YLessBasePlus16) {
     forget_calls();
     poke16(kDown1, uint32_t(-800 + 1120));
     const uint32_t w = running(0x11, -800 + c.from, -800, 1, 1, -12);
-    call(kTravel, w);
+    call(cp.travel, w);
     EXPECT_EQ(y(w), -800 + c.at);
     EXPECT_EQ(peek8(w + 9), c.stops ? 0u : 1u);
     EXPECT_EQ(peek_s16(kDown1), c.stops ? 0 : -800 + 1120);
@@ -528,38 +538,38 @@ TEST_F(LiftTest, AKind1LiftTravellingUpStopsAt2YLessBasePlus16) {
 
 // The exit lift answered: it rises 8 a frame for 111 frames, then starts
 // fade 10 and goes to the request.
-TEST_F(LiftTest, TheExitLiftRises111FramesThenFades) {
+TEST_P(LiftTest, TheExitLiftRises111FramesThenFades) {
   stage(0x14, 1);
   const uint32_t w = running(0, -1, -1, 0, 1, 8);
-  call(kIdle, w);
+  call(cp.idle, w);
   EXPECT_EQ(peek8(w + 13), 159u);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{376, w + 56}}));
-  for (int i = 0; i < 111; ++i) call(kTravel, w);
+  for (int i = 0; i < 111; ++i) call(cp.travel, w);
   EXPECT_EQ(y(w), -1 - 888);
   EXPECT_EQ(peek8(w + 13), 48u);
   EXPECT_TRUE(calls_of("func_80017C30").empty());
-  call(kTravel, w);
+  call(cp.travel, w);
   EXPECT_EQ(args_of("func_80017C30", 1), (std::vector<std::vector<uint32_t>>{{10}}));
   EXPECT_EQ(peek8(w + 9), 3u);
   EXPECT_EQ(y(w), -1 - 888);
 }
 
 // The exit lift ends its ride on the ground under it.
-TEST_F(LiftTest, TheExitLiftsRideEndsOnTheGround) {
+TEST_P(LiftTest, TheExitLiftsRideEndsOnTheGround) {
   stage(0x0E);
   const uint32_t w = running(0, -110, -100, 2, 1, 8);
-  call(kRide, w);
+  call(cp.ride, w);
   EXPECT_EQ(y(w), -102);
   EXPECT_EQ(lets_go(), 0u);
-  call(kRide, w);
+  call(cp.ride, w);
   EXPECT_EQ(y(w), -100);
   EXPECT_EQ(lets_go(), 1u);
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{375, w + 56}}));
 }
 
-TEST_F(LiftTest, TheExitRequestNamesTheStagesTarget) {
+TEST_P(LiftTest, TheExitRequestNamesTheStagesTarget) {
   const struct {
     uint32_t stage, status_8b;
     uint32_t target_stage, room;
@@ -575,7 +585,7 @@ TEST_F(LiftTest, TheExitRequestNamesTheStagesTarget) {
     poke8(0x800C1B8B, c.status_8b);
     fill(0x800C3558, 28, 0xEE);
     const uint32_t w = running(0, -889, -1, 3);
-    call(kExitRequest, w);
+    call(cp.exit_request, w);
     EXPECT_EQ(peek8(kRequest), 1u);
     EXPECT_EQ(peek8(0x800C356E), c.target_stage);
     EXPECT_EQ(peek8(0x800C356F), c.room);
@@ -591,7 +601,7 @@ TEST_F(LiftTest, TheExitRequestNamesTheStagesTarget) {
 
 // The request goes from 2 to 3 (and the player is let go) only once no fade
 // runs.
-TEST_F(LiftTest, TheExitWaitLetsTheChangeGoOnceNoFadeRuns) {
+TEST_P(LiftTest, TheExitWaitLetsTheChangeGoOnceNoFadeRuns) {
   const struct {
     uint32_t request, fade;
     bool goes;
@@ -602,33 +612,65 @@ TEST_F(LiftTest, TheExitWaitLetsTheChangeGoOnceNoFadeRuns) {
     poke8(kRequest, c.request);
     poke16(kFadeWord, c.fade);
     const uint32_t w = running(0, -889, -1, 4);
-    call(kExitWait, w);
+    call(cp.exit_wait, w);
     EXPECT_EQ(peek8(kRequest), c.goes ? 3u : c.request);
     EXPECT_EQ(lets_go(), c.goes ? 1u : 0u);
     EXPECT_EQ(peek8(w + 9), 4u);
   }
 }
 
-// The other copies read their own tables: stage 13's and 14's lifts set up
-// with their examine records and run their own sub-state tables.
-TEST_F(LiftTest, TheOtherCopiesReadTheirOwnTables) {
-  const struct {
-    const port::module_def* module;
-    uint32_t init, sub_states, examine_a;
-  } cases[] = {{&q5_st13::kModule, 0x80105A5C, 0x8011774C, 0x80117708},
-               {&q5_st14::kModule, 0x80101F2C, 0x8011550C, 0x801154C8}};
+// Each copy reads its own tables: set up in stage 13's room 4 with its
+// examine record, running its own sub-state table.
+TEST_P(LiftTest, EachCopyReadsItsOwnTables) {
   stage(0x13, 4);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.module->name);
+  const uint32_t w = lift(0, -700);
+  put_words(cp.sub_states, {kRoutineB});
+  forget_calls();
+  call(cp.init, w);
+  EXPECT_EQ(peek32(w + 16), cp.examine_a);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
+}
+
+// The frame routine: the sub-state of this copy's table by +9, called with
+// the work, then the draw entry.
+TEST_P(LiftTest, TheFrameRunsItsSubStateThenDraws) {
+  const uint32_t w = running(2, -300, -300, 3);
+  put_words(cp.sub_states, {kRoutineA, kRoutineA, kRoutineA, kRoutineC, kRoutineA, kRoutineA});
+  forget_calls();
+  call(cp.main, w);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kRoutineC);
+  EXPECT_EQ(address_calls[0].args[0], w);
+  EXPECT_EQ(args_of("func_80051B68", 4),
+            (std::vector<std::vector<uint32_t>>{{w, 5, 0xFFFFFFFF, 0}}));
+}
+
+// Stage 14's kinds: the routine of its table by +3, called with the work;
+// the two empty kinds change nothing and ask nothing.
+TEST_P(LiftTest, TheKindsRunByTheirTable) {
+  if (cp.kinds_main == 0) GTEST_SKIP() << "no kinds' dispatch on this stage";
+  const uint32_t w = lift(0, -300);
+  for (uint32_t i = 0; i < 80; ++i) poke8(w + i, 0x80u | ((19 + i * 11u) & 0x7Fu));
+  poke8(w + 3, 2);
+  put_words(cp.kinds, {kRoutineA, kRoutineB, kRoutineC});
+  forget_calls();
+  call(cp.kinds_main, w);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kRoutineC);
+  EXPECT_EQ(address_calls[0].args[0], w);
+  for (uint32_t empty : {cp.empty_a, cp.empty_b}) {
+    SCOPED_TRACE(empty);
+    const std::vector<uint8_t> before = bytes(w, 80);
     forget_calls();
-    const uint32_t w = lift(0, -700);
-    put_words(c.sub_states, {kRoutineB});
-    load(c.module);
-    call(c.init, w);
-    EXPECT_EQ(peek32(w + 16), c.examine_a);
-    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
+    call(empty, w);
+    EXPECT_EQ(bytes(w, 80), before);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, LiftTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<lift_copy>& i) { return i.param.name; });
 
 }  // namespace
 

@@ -1,9 +1,10 @@
-// The ruin marksman of q5_st1a: start-up by subtype and class, standing
-// until the check area when placed still, the damage step (a kill without
-// flash, the knock-back meter after its decay, the spent knock-back kept
-// through a wall turn), the turn side from the previous facing, facing the
-// player, the eight death effects five frames apart before the burst; the
-// attack phases (aimed, rapid, volleys), the choosers and the shots.
+// The ruin marksman on each stage's copy (1A, 1D): start-up by subtype and
+// class, standing until the check area when placed still, the damage step
+// (a kill without flash, the knock-back meter after its decay, the spent
+// knock-back kept through a wall turn), the turn side from the previous
+// facing, facing the player, the eight death effects five frames apart
+// before the burst; the attack phases (aimed, rapid, volleys), the choosers
+// and the shots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,22 +15,35 @@
 
 namespace ruin_marksman_test {
 
-constexpr uint32_t kInit = 0x80110090, kMain = 0x801101F4, kIdle = 0x8011059C,
-                   kFace = 0x80110E20, kDeath = 0x80110F54;
-constexpr uint32_t kTurnAway = 0x8011072C, kAttack = 0x80110778, kRecover = 0x80110EB8;
-constexpr uint32_t kSubStates = 0x80131F20, kEffects = 0x80131F44;
+// One stage's copy of the marksman: its routines and its sub-state,
+// death effect, body, chooser and volley angle tables.
+struct marksman_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, main, idle, turn_away, attack, pick_b, pick_c, face, recover, death, fire;
+  uint32_t sub_states, effects, body, choosers, volley_angles;
+};
+
+const marksman_copy kCopies[] = {
+    {"Stage1A", &q5_st1a::kModule, 0x80110090, 0x801101F4, 0x8011059C, 0x8011072C, 0x80110778,
+     0x80110CF4, 0x80110D8C, 0x80110E20, 0x80110EB8, 0x80110F54, 0x801110B4, 0x80131F20,
+     0x80131F44, 0x80131F74, 0x80131F38, 0x80131F54},
+    {"Stage1D", &q5_st1d::kModule, 0x8010B988, 0x8010BAEC, 0x8010BE94, 0x8010C024, 0x8010C070,
+     0x8010C5EC, 0x8010C684, 0x8010C718, 0x8010C7B0, 0x8010C84C, 0x8010C9AC, 0x80114DCC,
+     0x80114DF0, 0x80114E20, 0x80114DE4, 0x80114E00},
+};
+
 constexpr uint32_t kClassTables = 0x80098844, kTable = 0x80190000, kRecord = 0x80190100;
 constexpr uint32_t kWork = 0x8009F108 + 960 * 6;
 constexpr uint32_t kFx = 0x800A3B40;  // 72-byte works
-constexpr uint32_t kAttackFire = 0x801110B4, kPickB = 0x80110CF4, kPickC = 0x80110D8C;
-constexpr uint32_t kChoosers = 0x80131F38, kVolleyAngles = 0x80131F54;
 constexpr uint32_t kNoChooser = 0x801E0100;  // recorded, does nothing
 constexpr uint32_t kShot = 0x8009CF88 + 268 * 4;
 
-class RuinMarksmanTest : public port_test::OverlayTest {
+class RuinMarksmanTest : public port_test::OverlayTest,
+                         public testing::WithParamInterface<marksman_copy> {
  protected:
-  RuinMarksmanTest() : OverlayTest({&q5_st1a::kModule}) {
-    load(&q5_st1a::kModule);
+  RuinMarksmanTest() : OverlayTest({GetParam().module}), cp(GetParam()) {
+    load(cp.module);
     empty_sound_queue();
     for (const char* name : {"func_800322A8", "func_80032488", "func_8002C8CC", "func_800341BC",
                              "func_80036478", "func_8002F9C4", "func_80047148", "func_8002FEA4"})
@@ -55,14 +69,14 @@ class RuinMarksmanTest : public port_test::OverlayTest {
     poke8(kRecord + 8, 3);   // 96 hit points
     poke8(kRecord + 9, 2);   // knock-back at 32
     poke8(kRecord + 10, 20);
-    put_words(kSubStates, {kIdle, kTurnAway, kAttack, kFace, kRecover, kDeath});
+    put_words(cp.sub_states, {cp.idle, cp.turn_away, cp.attack, cp.face, cp.recover, cp.death});
     fill(kWork, 960, 0);
     poke8(kWork + 2, 3);
     poke8(kWork + 1, 6);
   }
   void set_up(uint32_t subtype) {
     poke8(kWork + 3, subtype);
-    call(kInit, kWork);
+    call(cp.init, kWork);
   }
   uint32_t sub() { return peek8(kWork + 9); }
   uint32_t flags() { return peek8(kWork + 948); }
@@ -80,7 +94,7 @@ class RuinMarksmanTest : public port_test::OverlayTest {
   // The marksman in phase `phase` of the attack, its choosers doing nothing.
   void attacking(uint32_t subtype, uint32_t phase, uint32_t sub_phase = 0) {
     set_up(subtype);
-    put_words(kChoosers, {kNoChooser, kNoChooser, kNoChooser, kNoChooser});
+    put_words(cp.choosers, {kNoChooser, kNoChooser, kNoChooser, kNoChooser});
     poke8(kWork + 9, 2);
     poke8(kWork + 11, phase);
     poke8(kWork + 14, sub_phase);
@@ -92,7 +106,7 @@ class RuinMarksmanTest : public port_test::OverlayTest {
   void frame(uint32_t event, uint32_t control = 0) {
     poke8(kWork + 166, event);
     poke8(kWork + 167, control);
-    call(kAttack, kWork);
+    call(cp.attack, kWork);
   }
   size_t shots() const { return calls_of("func_80031518").size(); }
 
@@ -100,9 +114,11 @@ class RuinMarksmanTest : public port_test::OverlayTest {
   uint32_t shot = kShot;
   std::vector<uint32_t> fx;
   size_t next_fx = 0;
+
+  const marksman_copy& cp;
 };
 
-TEST_F(RuinMarksmanTest, StartUpBySubtypeAndClass) {
+TEST_P(RuinMarksmanTest, StartUpBySubtypeAndClass) {
   poke16(kWork + 86, 0x1100);
   set_up(0x12);
   EXPECT_EQ(flags(), 0x08u);
@@ -112,7 +128,7 @@ TEST_F(RuinMarksmanTest, StartUpBySubtypeAndClass) {
   EXPECT_EQ(peek16(kWork + 176), 96u);
   EXPECT_EQ(peek16(kWork + 178), 96u);
   EXPECT_EQ(peek8(kWork + 115), 20u);
-  EXPECT_EQ(peek32(kWork + 120), 0x80131F74u);
+  EXPECT_EQ(peek32(kWork + 120), cp.body);
   EXPECT_EQ(peek16(kWork + 68), 320u);
   EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
   EXPECT_EQ(peek16(kWork + 940), 0x900u);
@@ -123,14 +139,14 @@ TEST_F(RuinMarksmanTest, StartUpBySubtypeAndClass) {
 
 // Placed still (subtype 16 or more) it stands until the player is in the
 // check area; then it attacks and roams from then on.
-TEST_F(RuinMarksmanTest, APlacedStillMarksmanWaitsForTheArea) {
+TEST_P(RuinMarksmanTest, APlacedStillMarksmanWaitsForTheArea) {
   set_up(0x10);
   poke8(kWork + 11, 5);
-  for (int i = 0; i < 3; ++i) call(kIdle, kWork);
+  for (int i = 0; i < 3; ++i) call(cp.idle, kWork);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty());
   EXPECT_EQ(sub(), 0u);
   in_area = 1;
-  call(kMain, kWork);
+  call(cp.main, kWork);
   EXPECT_EQ(sub(), 2u);
   EXPECT_EQ(peek8(kWork + 11), 0u);
   EXPECT_EQ(flags(), 0x08u | 0x10u | 0x20u);
@@ -139,7 +155,7 @@ TEST_F(RuinMarksmanTest, APlacedStillMarksmanWaitsForTheArea) {
 // Roaming: at timer 0 the random word's low four bits pick the walk: 0-3
 // turning by +32, 4-6 by -32, 7-9 straight, 10 and up standing; the next
 // pick comes 120 frames later.
-TEST_F(RuinMarksmanTest, RoamingPicksItsWalkByTheRandomWord) {
+TEST_P(RuinMarksmanTest, RoamingPicksItsWalkByTheRandomWord) {
   const struct {
     uint32_t random, kind;
     uint32_t facing;  // from 1000
@@ -150,7 +166,7 @@ TEST_F(RuinMarksmanTest, RoamingPicksItsWalkByTheRandomWord) {
     import_calls.clear();
     poke16(kWork + 86, 1000);
     poke16(kWork + 946, c.random);
-    call(kIdle, kWork);
+    call(cp.idle, kWork);
     EXPECT_EQ(peek8(kWork + 10), c.kind);
     EXPECT_EQ(peek16(kWork + 86), c.facing);
     EXPECT_EQ(peek16(kWork + 472), 120u);
@@ -159,7 +175,7 @@ TEST_F(RuinMarksmanTest, RoamingPicksItsWalkByTheRandomWord) {
   }
 }
 
-TEST_F(RuinMarksmanTest, TheDamageStep) {
+TEST_P(RuinMarksmanTest, TheDamageStep) {
   const struct {
     const char* what;
     int32_t hp, meter;
@@ -176,7 +192,7 @@ TEST_F(RuinMarksmanTest, TheDamageStep) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     set_up(0x20);
-    put_words(kSubStates, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
+    put_words(cp.sub_states, {0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100, 0x801E0100});
     address_calls.clear();
     import_calls.clear();
     poke16(kWork + 110, uint32_t(c.hp));
@@ -186,7 +202,7 @@ TEST_F(RuinMarksmanTest, TheDamageStep) {
     poke8(kWork + 10, 7);
     poke32(kWork + 848, c.hit);
     poke16(kWork + 350, 0x4210);
-    call(kMain, kWork);
+    call(cp.main, kWork);
     EXPECT_EQ(sub(), c.sub_after);
     EXPECT_EQ(peek16(kWork + 350), c.colour);
     EXPECT_EQ(peek16(kWork + 942), c.meter_after);
@@ -201,13 +217,13 @@ TEST_F(RuinMarksmanTest, TheDamageStep) {
 
 // A wall noticed during the knock-back turns it about without the
 // recovery: the spent knock-back stays spent.
-TEST_F(RuinMarksmanTest, AWallDuringTheKnockBackKeepsItSpent) {
+TEST_P(RuinMarksmanTest, AWallDuringTheKnockBackKeepsItSpent) {
   set_up(0x20);
   poke8(kWork + 948, 0x0C);
   poke8(kWork + 9, 4);
   poke8(kWork + 937, 0x01);
   const int32_t heading = peek_s16(kWork + 86);
-  call(kMain, kWork);
+  call(cp.main, kWork);
   EXPECT_EQ(sub(), 1u);
   const int32_t turned = (peek_s16(kWork + 86) - heading) & 0xFFF;
   EXPECT_TRUE(turned == 32 || turned == 4096 - 32) << "the stage's turn away ran: " << turned;
@@ -216,7 +232,7 @@ TEST_F(RuinMarksmanTest, AWallDuringTheKnockBackKeepsItSpent) {
 
 // The turn side from the previous facing against the facing; the turn-to
 // facing reversed.
-TEST_F(RuinMarksmanTest, TheTurnSideFollowsThePreviousFacing) {
+TEST_P(RuinMarksmanTest, TheTurnSideFollowsThePreviousFacing) {
   const struct {
     int16_t previous, facing;
     uint32_t down;
@@ -229,7 +245,7 @@ TEST_F(RuinMarksmanTest, TheTurnSideFollowsThePreviousFacing) {
     poke16(kWork + 94, uint32_t(c.previous));
     poke16(kWork + 86, uint32_t(c.facing));
     poke8(kWork + 12, 7);
-    call(kMain, kWork);
+    call(cp.main, kWork);
     EXPECT_EQ(peek8(kWork + 12), c.down);
     EXPECT_EQ(peek16(kWork + 940), uint32_t(c.facing) ^ 0x800);
     EXPECT_EQ(peek16(kWork + 22), 40u);
@@ -237,33 +253,33 @@ TEST_F(RuinMarksmanTest, TheTurnSideFollowsThePreviousFacing) {
   }
 }
 
-TEST_F(RuinMarksmanTest, FacingThePlayerThenBackToStanding) {
+TEST_P(RuinMarksmanTest, FacingThePlayerThenBackToStanding) {
   set_up(0x20);
   poke8(kWork + 9, 3);
   poke16(kWork + 86, 4090);
   turn = 20;
-  call(kFace, kWork);
+  call(cp.face, kWork);
   EXPECT_EQ(peek16(kWork + 86), (4090u + 20) & 0xFFF);
   EXPECT_EQ(sub(), 3u);
   turn = 0;
   poke16(kWork + 472, 9);
-  call(kFace, kWork);
+  call(cp.face, kWork);
   EXPECT_EQ(sub(), 0u);
   EXPECT_EQ(peek16(kWork + 472), 0u);
   in_area = 1;
-  call(kMain, kWork);  // area refreshed by the frame
+  call(cp.main, kWork);  // area refreshed by the frame
   poke8(kWork + 9, 3);
-  call(kFace, kWork);
+  call(cp.face, kWork);
   EXPECT_EQ(sub(), 2u);
 }
 
 // Eight effects five frames apart from the first frame, one skipped for
 // want of a work, then the ninth with the burst and mode 2.
-TEST_F(RuinMarksmanTest, EightEffectsThenTheBurst) {
+TEST_P(RuinMarksmanTest, EightEffectsThenTheBurst) {
   set_up(0x20);
   for (uint32_t k = 0; k < 8; ++k) {
-    poke8(kEffects + 2 * k, k + 1);
-    poke8(kEffects + 2 * k + 1, 10 + k);
+    poke8(cp.effects + 2 * k, k + 1);
+    poke8(cp.effects + 2 * k + 1, 10 + k);
     put_words(kWork + 384 + 8 * (k + 1), {(k + 1) * 0x10001u, 100 + k});
   }
   put_words(kWork + 384, {0x00020001, 3});
@@ -271,7 +287,7 @@ TEST_F(RuinMarksmanTest, EightEffectsThenTheBurst) {
   std::vector<uint32_t> frames;
   for (uint32_t f = 0; f < 50; ++f) {
     const size_t before = calls_of("func_80031618").size();
-    call(kDeath, kWork);
+    call(cp.death, kWork);
     if (calls_of("func_80031618").size() != before) frames.push_back(f);
   }
   EXPECT_EQ(frames, (std::vector<uint32_t>{0, 5, 10, 15, 20, 25, 30, 35, 40}));
@@ -289,7 +305,7 @@ TEST_F(RuinMarksmanTest, EightEffectsThenTheBurst) {
 
 // Phase 0 with the player gone: back to standing. Otherwise it turns,
 // walks and counts its pause down before the chooser runs.
-TEST_F(RuinMarksmanTest, PhaseZeroApproachesOrGivesUp) {
+TEST_P(RuinMarksmanTest, PhaseZeroApproachesOrGivesUp) {
   attacking(0x20, 0);
   poke8(kWork + 948, 0x08);
   poke16(kWork + 472, 7);
@@ -309,12 +325,12 @@ TEST_F(RuinMarksmanTest, PhaseZeroApproachesOrGivesUp) {
   EXPECT_EQ(address_calls[0].address, kNoChooser);
 }
 
-TEST_F(RuinMarksmanTest, TheChoosersPickByTheRandomWord) {
+TEST_P(RuinMarksmanTest, TheChoosersPickByTheRandomWord) {
   const struct {
     uint32_t chooser, r, phase, anim;
-  } cases[] = {{kPickB, 4, 1, 2},  {kPickB, 5, 2, 3}, {kPickB, 0x1F, 2, 3}, {kPickC, 0, 1, 2},
-               {kPickC, 3, 1, 2},  {kPickC, 4, 2, 3}, {kPickC, 5, 2, 3},    {kPickC, 6, 3, 6},
-               {kPickC, 0xF, 3, 6}};
+  } cases[] = {{cp.pick_b, 4, 1, 2},  {cp.pick_b, 5, 2, 3}, {cp.pick_b, 0x1F, 2, 3}, {cp.pick_c, 0, 1, 2},
+               {cp.pick_c, 3, 1, 2},  {cp.pick_c, 4, 2, 3}, {cp.pick_c, 5, 2, 3},    {cp.pick_c, 6, 3, 6},
+               {cp.pick_c, 0xF, 3, 6}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.r);
     attacking(0x20, 0, 2);
@@ -333,7 +349,7 @@ TEST_F(RuinMarksmanTest, TheChoosersPickByTheRandomWord) {
 // Aimed shots every 5 - v frames of the open window, the first in the
 // frame it opens; closed by event 4; the end at the animation's last
 // frame: animation 1, phase 0, pause 45.
-TEST_F(RuinMarksmanTest, AimedShotsEveryFiveLessVFrames) {
+TEST_P(RuinMarksmanTest, AimedShotsEveryFiveLessVFrames) {
   for (uint32_t v : {0u, 2u}) {
     SCOPED_TRACE(v);
     attacking(0x20 | v, 1);
@@ -355,7 +371,7 @@ TEST_F(RuinMarksmanTest, AimedShotsEveryFiveLessVFrames) {
   }
 }
 
-TEST_F(RuinMarksmanTest, RapidFireShootsSixTimesIn24Frames) {
+TEST_P(RuinMarksmanTest, RapidFireShootsSixTimesIn24Frames) {
   attacking(0x20, 2);
   frame(0);
   EXPECT_EQ(peek8(kWork + 14), 0u);
@@ -378,7 +394,7 @@ TEST_F(RuinMarksmanTest, RapidFireShootsSixTimesIn24Frames) {
 // Variant 1: 21 counts, five volleys of four shots 31 frames apart, the
 // angle index wrapping from 15 to 0, then animation 8 32 frames after the
 // last volley.
-TEST_F(RuinMarksmanTest, VolleysByVariantWithTheAngleIndexWrapping) {
+TEST_P(RuinMarksmanTest, VolleysByVariantWithTheAngleIndexWrapping) {
   attacking(0x21, 3);
   frame(0, 0xFF);
   EXPECT_EQ(peek16(kWork + 172), 0x0707u);
@@ -414,7 +430,7 @@ TEST_F(RuinMarksmanTest, VolleysByVariantWithTheAngleIndexWrapping) {
 // The shots: start, kind, aim angle with the variant's spread, the aim
 // point in the player's target words, the speed or the steering; a full
 // pool fires nothing and sounds nothing.
-TEST_F(RuinMarksmanTest, TheShotsFromTheirModelPoints) {
+TEST_P(RuinMarksmanTest, TheShotsFromTheirModelPoints) {
   const struct {
     uint32_t mode, subtype;
     uint32_t angle;  // facing 100
@@ -429,12 +445,12 @@ TEST_F(RuinMarksmanTest, TheShotsFromTheirModelPoints) {
     poke16(kWork + 86, 100);
     poke16(kWork + 946, 0x125);
     poke8(kWork + 478, 3);
-    poke16(kVolleyAngles + 6, 700);
+    poke16(cp.volley_angles + 6, 700);
     put_words(kWork + 384, {0x00200010, 0x30});
     put_words(kWork + 392, {0x00500040, 0x60});
     poke16(0x800B555A, 500);
     poke16(0x800B559A, 600);
-    call(kAttackFire, kWork, c.mode);
+    call(cp.fire, kWork, c.mode);
     EXPECT_EQ(peek8(kShot), 3u);
     EXPECT_EQ(peek8(kShot + 2), 1u);
     EXPECT_EQ(peek8(kShot + 4), 0u);
@@ -468,9 +484,12 @@ TEST_F(RuinMarksmanTest, TheShotsFromTheirModelPoints) {
   }
   attacking(0x20, 0);
   shot = 0;
-  call(kAttackFire, kWork, 0);
+  call(cp.fire, kWork, 0);
   EXPECT_TRUE(sound_ids().empty());
   EXPECT_TRUE(calls_of("rsin").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, RuinMarksmanTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<marksman_copy>& i) { return i.param.name; });
 
 }  // namespace ruin_marksman_test

@@ -3,6 +3,7 @@
 // spring back in the 129th frame, its hit volume, set-up and matrix.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -40,6 +41,12 @@ class PlateTest : public RuinTest {
   }
 };
 
+// The cases that hold for every copy run on each (its `cp`).
+class PlateTestCopy : public PlateTest, public testing::WithParamInterface<plate_copy> {
+ protected:
+  const plate_copy& cp = GetParam();
+};
+
 TEST_F(PlateTest, EachPlacementByteHoldsItsFlag) {
   const struct {
     const plate_copy& copy;
@@ -71,10 +78,10 @@ TEST_F(PlateTest, EachPlacementByteHoldsItsFlag) {
   }
 }
 
-TEST_F(PlateTest, APressOnAFlagSetAlreadyIsSilent) {
-  const uint32_t w = plate(kPlate13, 4, 0);
+TEST_P(PlateTestCopy, APressOnAFlagSetAlreadyIsSilent) {
+  const uint32_t w = plate(cp, 4, 0);
   set_flag(1541);
-  call(kPlate13.press, w);
+  call(cp.press, w);
   EXPECT_TRUE(sounds().empty());
   EXPECT_TRUE(flag(1541));
   EXPECT_EQ(peek8(w + 9), 2u);
@@ -82,17 +89,17 @@ TEST_F(PlateTest, APressOnAFlagSetAlreadyIsSilent) {
 
 // A contact reported in the frame before presses the plate: its frame runs
 // the press through the sub-state table and clears the contact word after.
-TEST_F(PlateTest, AContactPressesThePlateAndIsClearedAfterTheFrame) {
-  const uint32_t w = plate(kPlate0E, 4, 1);
+TEST_P(PlateTestCopy, AContactPressesThePlateAndIsClearedAfterTheFrame) {
+  const uint32_t w = plate(cp, 4, 1);
   std::vector<int32_t> centre;
   answer_import("func_800341BC", [&](const port_test::import_call& c) {
     centre = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};
     return 1u;
   });
-  call(kPlate0E.main, w);
+  call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 0u);  // no contact: up
   poke32(w + 72, 0x04000000);
-  call(kPlate0E.main, w);
+  call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek8(w + 11), 128u);
   EXPECT_TRUE(flag(1542));
@@ -105,20 +112,20 @@ TEST_F(PlateTest, AContactPressesThePlateAndIsClearedAfterTheFrame) {
 
 // Down, a new contact re-arms the full hold; after the last contact the
 // plate springs up in the 129th frame.
-TEST_F(PlateTest, ContactReArmsTheHoldAndThePlateRisesInThe129thFrame) {
-  const uint32_t w = plate(kPlate14, 4, 2);
+TEST_P(PlateTestCopy, ContactReArmsTheHoldAndThePlateRisesInThe129thFrame) {
+  const uint32_t w = plate(cp, 4, 2);
   poke32(w + 72, 1);
-  call(kPlate14.main, w);
-  for (int i = 0; i < 50; ++i) call(kPlate14.main, w);
+  call(cp.main, w);
+  for (int i = 0; i < 50; ++i) call(cp.main, w);
   EXPECT_EQ(peek8(w + 11), 78u);
   poke32(w + 72, 1);
-  call(kPlate14.main, w);
+  call(cp.main, w);
   EXPECT_EQ(peek8(w + 11), 128u);
-  for (int i = 0; i < 128; ++i) call(kPlate14.main, w);
+  for (int i = 0; i < 128; ++i) call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek32(w + 44), 16u);
   EXPECT_TRUE(flag(1540));
-  call(kPlate14.main, w);
+  call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 0u);
   EXPECT_EQ(peek32(w + 44), 4096u);
   EXPECT_FALSE(flag(1540));
@@ -127,21 +134,21 @@ TEST_F(PlateTest, ContactReArmsTheHoldAndThePlateRisesInThe129thFrame) {
 
 // QUIRK kept: two plates of one placement byte share the flag; the first up
 // clears it under the other.
-TEST_F(PlateTest, PlatesOfOneByteShareTheirFlag) {
-  const uint32_t a = plate(kPlate0E, 4, 0), b = plate(kPlate0E, 5, 0);
-  call(kPlate0E.press, a);
-  call(kPlate0E.press, b);
+TEST_P(PlateTestCopy, PlatesOfOneByteShareTheirFlag) {
+  const uint32_t a = plate(cp, 4, 0), b = plate(cp, 5, 0);
+  call(cp.press, a);
+  call(cp.press, b);
   poke8(a + 11, 0);
-  call(kPlate0E.hold, a);
+  call(cp.hold, a);
   EXPECT_FALSE(flag(1541));
   EXPECT_EQ(peek8(b + 9), 2u);
 }
 
-TEST_F(PlateTest, APlateIsSetUpUpWithItsModel) {
-  const uint32_t w = plate(kPlate13, 4, 0);
+TEST_P(PlateTestCopy, APlateIsSetUpUpWithItsModel) {
+  const uint32_t w = plate(cp, 4, 0);
   fill(w + 8, 4, 0xEE);
   fill(w + 24, 32, 0xEE);
-  call(kPlate13.init, w);
+  call(cp.init, w);
   EXPECT_EQ(peek8(w) & 6, 6u);
   EXPECT_EQ(peek16(w + 8), 1u);
   EXPECT_EQ(peek8(w + 10), 0u);
@@ -152,9 +159,9 @@ TEST_F(PlateTest, APlateIsSetUpUpWithItsModel) {
   EXPECT_EQ(args_of("func_8002F9C4", 2), (std::vector<std::vector<uint32_t>>{{w, w + 3}}));
 }
 
-TEST_F(PlateTest, ThePlatesFrameScalesTheUnturnedMatrixByItsHeight) {
-  const uint32_t w = plate(kPlate0E, 4, 0);
-  put_words(kPlate0E.modes, {kRoutineA, kRoutineB, kRoutineC});
+TEST_P(PlateTestCopy, ThePlatesFrameScalesTheUnturnedMatrixByItsHeight) {
+  const uint32_t w = plate(cp, 4, 0);
+  put_words(cp.modes, {kRoutineA, kRoutineB, kRoutineC});
   poke32(w + 44, 16);
   std::vector<int32_t> rot, scale;
   answer_import("RotMatrixYXZ", [&](const port_test::import_call& c) {
@@ -165,11 +172,30 @@ TEST_F(PlateTest, ThePlatesFrameScalesTheUnturnedMatrixByItsHeight) {
     scale = {peek_s32(c.args[1]), peek_s32(c.args[1] + 4), peek_s32(c.args[1] + 8)};
     return 0u;
   });
-  call(kPlate0E.top, w);
+  call(cp.top, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   EXPECT_EQ(rot, (std::vector<int32_t>{0, 0, 0}));
   EXPECT_EQ(scale, (std::vector<int32_t>{4096, 16, 4096}));
 }
+
+// The plate's empty sub-state changes nothing and asks nothing.
+TEST_P(PlateTestCopy, TheRestingPlateDoesNothing) {
+  const uint32_t w = plate(cp, 5, 0x21);
+  for (uint32_t i = 0; i < 80; ++i) poke8(w + i, 0x80u | ((29 + i * 5u) & 0x7Fu));
+  const std::vector<uint8_t> before = bytes(w, 80);
+  forget_calls();
+  call(cp.nop, w);
+  EXPECT_EQ(bytes(w, 80), before);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_TRUE(address_calls.empty());
+}
+
+const plate_copy kCopies[] = {kPlate0E, kPlate13, kPlate14};
+
+INSTANTIATE_TEST_SUITE_P(Copies, PlateTestCopy, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<plate_copy>& i) {
+                           return std::string(i.param.module->name);
+                         });
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // frame's matrix.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -57,6 +58,12 @@ class SealTest : public RuinTest {
   }
 };
 
+// The cases that hold for every copy run on each (its `cp`).
+class SealTestCopy : public SealTest, public testing::WithParamInterface<seal_copy> {
+ protected:
+  const seal_copy& cp = GetParam();
+};
+
 TEST_F(SealTest, ASealIsSetUpWithItsCompanionAtTheStagesSpot) {
   const struct {
     const seal_copy& copy;
@@ -94,18 +101,18 @@ TEST_F(SealTest, ASealIsSetUpWithItsCompanionAtTheStagesSpot) {
 }
 
 // MENDED: a full pool leaves +72 0, so the end touches no other work.
-TEST_F(SealTest, AFullPoolLeavesNoCompanionToEnd) {
-  const uint32_t w = seal(kSeal14, 0x14);
+TEST_P(SealTestCopy, AFullPoolLeavesNoCompanionToEnd) {
+  const uint32_t w = seal(cp, 0x14);
   const uint32_t other = take(kPool80, 3, 227);
   poke8(other + 8, 1);
   poke32(w + 72, other);  // left by the slot's last occupant
   poke32(kPool80.mask, 0xFFFFFFFF);
-  call(kSeal14.init, w);
+  call(cp.init, w);
   EXPECT_EQ(peek32(w + 72), 0u);
   set_flag(1544);
   poke32(w + 44, 0);
   poke8(w + 10, 1);
-  call(kSeal14.ask, w);
+  call(cp.ask, w);
   EXPECT_EQ(peek8(w + 8), 2u);
   EXPECT_EQ(peek8(other + 8), 1u);
 }
@@ -207,15 +214,15 @@ TEST_F(SealTest, TheOpeningFlattensOver64FramesAndEndsInThe65th) {
   }
 }
 
-TEST_F(SealTest, TheSealsHitVolumeStands150AboveIt) {
-  const uint32_t w = seal(kSeal13, 0x13);
+TEST_P(SealTestCopy, TheSealsHitVolumeStands150AboveIt) {
+  const uint32_t w = seal(cp, 0x13);
   poke8(w + 8, 1);
   std::vector<int32_t> centre;
   answer_import("func_800341BC", [&](const port_test::import_call& c) {
     centre = {peek_s16(c.args[0]), peek_s16(c.args[0] + 2), peek_s16(c.args[0] + 4)};
     return 1u;
   });
-  call(kSeal13.ask, w);
+  call(cp.ask, w);
   EXPECT_EQ(centre, (std::vector<int32_t>{100, -350, 300}));
   const auto a = args_of("func_800341BC", 9)[0];
   EXPECT_EQ(std::vector<uint32_t>(a.begin() + 1, a.end()),
@@ -224,10 +231,10 @@ TEST_F(SealTest, TheSealsHitVolumeStands150AboveIt) {
 
 // The seal's frame: its mode routine first, then the matrix turned a
 // quarter about y and scaled by its height at that moment.
-TEST_F(SealTest, TheSealsFrameTurnsAndScalesTheMatrixAfterItsMode) {
-  const uint32_t w = seal(kSeal14, 0x14);
+TEST_P(SealTestCopy, TheSealsFrameTurnsAndScalesTheMatrixAfterItsMode) {
+  const uint32_t w = seal(cp, 0x14);
   poke8(w + 8, 2);
-  put_words(kSeal14.modes, {kRoutineA, kRoutineA, kRoutineB});
+  put_words(cp.modes, {kRoutineA, kRoutineA, kRoutineB});
   by_address = [&](const port_test::address_call&) {
     poke32(w + 44, 1000);
     return 0u;
@@ -243,11 +250,18 @@ TEST_F(SealTest, TheSealsFrameTurnsAndScalesTheMatrixAfterItsMode) {
     EXPECT_EQ(c.args[0], w + 24);
     return 0u;
   });
-  call(kSeal14.top, w);
+  call(cp.top, w);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   EXPECT_EQ(rot, (std::vector<int32_t>{0, 1024, 0}));
   EXPECT_EQ(scale, (std::vector<int32_t>{4096, 1000, 4096}));
 }
+
+const seal_copy kCopies[] = {kSeal0E, kSeal13, kSeal14};
+
+INSTANTIATE_TEST_SUITE_P(Copies, SealTestCopy, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<seal_copy>& i) {
+                           return std::string(i.param.module->name);
+                         });
 
 }  // namespace
 

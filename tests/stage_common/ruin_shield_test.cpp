@@ -1,32 +1,42 @@
-// The ruin shield in q5_st09: its two hit receivers, the ground and volumes
-// of its frame, the displaced home guard, the shot's cooldown, the slide
-// after a broken guard, the knock-back flight and the death at the landing's
-// end, the walk home and the blows a walking home guard ignores.
+// The ruin shield on each stage's copy (09, 13, 1A): its two hit receivers,
+// the ground and volumes of its frame, the displaced home guard, the shot's
+// cooldown, the slide after a broken guard, the knock-back flight and the
+// death at the landing's end, the walk home and the blows a walking home
+// guard ignores; its start-up and the sub-states of its attack, guard,
+// knock-back recovery and walk on a pattern-filled work off the origin.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
+#include "tests/support/stage_overlay_test.h"
 
 namespace ruin_shield_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kMain = 0x8010E480;
-constexpr uint32_t kWatch = 0x8010E94C;
-constexpr uint32_t kAttack = 0x8010EA34;
-constexpr uint32_t kBroken = 0x8010EF20;
-constexpr uint32_t kKnock = 0x8010F020;
-constexpr uint32_t kWalk = 0x8010F3A0;
-constexpr uint32_t kDie = 0x8010F8B4;
-constexpr uint32_t kDamage = 0x8010F8E8;
-constexpr uint32_t kGuardHit = 0x8010FA68;
-constexpr uint32_t kModes = 0x8011E0F0;
-constexpr uint32_t kAttackSubs = 0x8011E110;
-constexpr uint32_t kGuardSubs = 0x8011E128;
-constexpr uint32_t kKnockSubs = 0x8011E134;
-constexpr uint32_t kWalkSubs = 0x8011E144;
+// One stage's copy of the shield bearer: its routines (the knock-back's
+// dispatch as `knock`) and its collision record, mode table and the
+// sub-state tables of the attack, the guard, the knock-back and the walk.
+struct shield_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, init, watch, attack, attack_ready, attack_check, attack_turn, fire, attack_after, attack_next, guard, guard_raise, guard_hold, guard_lower, guard_broken, knock, knock_start, knock_fly, knock_land, knock_recover, walk, walk_start, walk_plan, walk_step, walk_end, die, damage, guard_hit;
+  uint32_t coll, modes, attack_subs, guard_subs, knock_subs, walk_subs;
+};
+
+const shield_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule,
+     0x8010E480, 0x8010E7BC, 0x8010E94C, 0x8010EA34, 0x8010EAC8, 0x8010EB04, 0x8010EB94, 0x8010EC64, 0x8010ED68, 0x8010ED90, 0x8010EDD4, 0x8010EE7C, 0x8010EEB0, 0x8010EEF4, 0x8010EF20, 0x8010F020, 0x8010F05C, 0x8010F0A4, 0x8010F1B8, 0x8010F2D4, 0x8010F3A0, 0x8010F4A4, 0x8010F51C, 0x8010F780, 0x8010F888, 0x8010F8B4, 0x8010F8E8, 0x8010FA68,
+     0x8011E0E4, 0x8011E0F0, 0x8011E110, 0x8011E128, 0x8011E134, 0x8011E144},
+    {"Stage13", &q5_st13::kModule,
+     0x8010EFD4, 0x8010F310, 0x8010F4A0, 0x8010F588, 0x8010F61C, 0x8010F658, 0x8010F6E8, 0x8010F7B8, 0x8010F8BC, 0x8010F8E4, 0x8010F928, 0x8010F9D0, 0x8010FA04, 0x8010FA48, 0x8010FA74, 0x8010FB74, 0x8010FBB0, 0x8010FBF8, 0x8010FD0C, 0x8010FE28, 0x8010FEF4, 0x8010FFF8, 0x80110070, 0x801102D4, 0x801103DC, 0x80110408, 0x8011043C, 0x801105BC,
+     0x80118520, 0x8011852C, 0x8011854C, 0x80118564, 0x80118570, 0x80118580},
+    {"Stage1A", &q5_st1a::kModule,
+     0x8010E6A8, 0x8010E9E4, 0x8010EB74, 0x8010EC5C, 0x8010ECF0, 0x8010ED2C, 0x8010EDBC, 0x8010EE8C, 0x8010EF90, 0x8010EFB8, 0x8010EFFC, 0x8010F0A4, 0x8010F0D8, 0x8010F11C, 0x8010F148, 0x8010F248, 0x8010F284, 0x8010F2CC, 0x8010F3E0, 0x8010F4FC, 0x8010F5C8, 0x8010F6CC, 0x8010F744, 0x8010F9A8, 0x8010FAB0, 0x8010FADC, 0x8010FB10, 0x8010FC90,
+     0x80131E8C, 0x80131E98, 0x80131EB8, 0x80131ED0, 0x80131EDC, 0x80131EEC},
+};
 
 constexpr uint32_t kClassWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x801E8000;
@@ -39,18 +49,19 @@ constexpr uint32_t kHome = 3, kSub = 9, kX = 20, kY = 22, kZ = 24, kHeading = 86
                    kGuardSum = 862, kBodyHit = 872, kGuardHitWord = 888, kHomeX = 920,
                    kHomeZ = 924;
 
-class RuinShieldTest : public RuinTest {
+class RuinShieldTest : public RuinTest, public testing::WithParamInterface<shield_copy> {
  protected:
-  RuinShieldTest() {
-    load(&q5_st09::kModule);
+  RuinShieldTest() : cp(GetParam()) {
+    load(cp.module);
     work = take(kPool960, 5, 0x25);
     poke8(work + 2, kShieldClass);
-    put_words(kModes, {0x8010E7BC, kWatch, kAttack, 0x8010EDD4, kBroken, kKnock, kWalk, kDie});
-    put_words(kAttackSubs,
-              {0x8010EAC8, 0x8010EB04, 0x8010EB94, 0x8010EC64, 0x8010ED68, 0x8010ED90});
-    put_words(kGuardSubs, {0x8010EE7C, 0x8010EEB0, 0x8010EEF4});
-    put_words(kKnockSubs, {0x8010F05C, 0x8010F0A4, 0x8010F1B8, 0x8010F2D4});
-    put_words(kWalkSubs, {0x8010F4A4, 0x8010F51C, 0x8010F780, 0x8010F888});
+    put_words(cp.modes, {cp.init, cp.watch, cp.attack, cp.guard, cp.guard_broken, cp.knock,
+                         cp.walk, cp.die});
+    put_words(cp.attack_subs, {cp.attack_ready, cp.attack_check, cp.attack_turn, cp.fire,
+                               cp.attack_after, cp.attack_next});
+    put_words(cp.guard_subs, {cp.guard_raise, cp.guard_hold, cp.guard_lower});
+    put_words(cp.knock_subs, {cp.knock_start, cp.knock_fly, cp.knock_land, cp.knock_recover});
+    put_words(cp.walk_subs, {cp.walk_start, cp.walk_plan, cp.walk_step, cp.walk_end});
     poke32(kClassWord, kClassTable);
     poke32(kClassTable + 4 * kShieldClass, kClassRecord);
     // Hit points 5 x 16, knock-back 30, guard limit 40, powers 11 and 12.
@@ -86,6 +97,7 @@ class RuinShieldTest : public RuinTest {
     return out;
   }
 
+  const shield_copy& cp;
   uint32_t work = 0;
   uint32_t seen = 0, blow = 0, effect = 0, shot = 0, home_dist = 0;
   int32_t ground = 0, turn = 0;
@@ -94,7 +106,7 @@ class RuinShieldTest : public RuinTest {
 // The body receiver: a weapon kind needed, hit points never below 0, the
 // sum compared unsigned with the threshold 30; past it, or at no hit points
 // left, the knock-back and the side the blow came from.
-TEST_F(RuinShieldTest, TheBodyReceiver) {
+TEST_P(RuinShieldTest, TheBodyReceiver) {
   const struct {
     uint32_t hit, sum, hp, blow;
     uint32_t result, sum_after, hp_after, dir, flags;
@@ -119,7 +131,7 @@ TEST_F(RuinShieldTest, TheBodyReceiver) {
     poke32(work + kDir, 0);
     poke16(work + kColour, 0x4210);
     blow = c.blow;
-    EXPECT_EQ(call(kDamage, work), c.result);
+    EXPECT_EQ(call(cp.damage, work), c.result);
     EXPECT_EQ(peek16(work + kBodySum), c.sum_after);
     EXPECT_EQ(peek16(work + kHp), c.hp_after);
     EXPECT_EQ(peek32(work + kDir), c.dir);
@@ -137,7 +149,7 @@ TEST_F(RuinShieldTest, TheBodyReceiver) {
 // The guard receiver: the sum compared signed with the limit 40; a blow
 // that holds pushes the shield 25 away from it; a heavy blow breaks the
 // guard at once; every guard blow sounds 163 and costs no hit points.
-TEST_F(RuinShieldTest, TheGuardReceiver) {
+TEST_P(RuinShieldTest, TheGuardReceiver) {
   const struct {
     uint32_t hit, sum;
     uint32_t result, sum_after;
@@ -158,7 +170,7 @@ TEST_F(RuinShieldTest, TheGuardReceiver) {
     poke16(work + kX, 300);
     poke16(work + kZ, 500);
     blow = 0;  // the blow came from +z: pushed toward -z
-    EXPECT_EQ(call(kGuardHit, work), c.result);
+    EXPECT_EQ(call(cp.guard_hit, work), c.result);
     EXPECT_EQ(peek16(work + kGuardSum), c.sum_after);
     EXPECT_EQ(peek_s16(work + kZ), c.z);
     EXPECT_EQ(peek_s16(work + kX), 300);
@@ -170,8 +182,8 @@ TEST_F(RuinShieldTest, TheGuardReceiver) {
 // The frame's ground: more than 256 above or below the ground ends the home
 // guard; above, it falls 40 a frame; below, it snaps up. The volumes: the
 // body at its point, the guard 100 ahead; both hit words cleared.
-TEST_F(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
-  put_words(kModes + 4, {kRoutineA});
+TEST_P(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
+  put_words(cp.modes + 4, {kRoutineA});
   const struct {
     int32_t y, g;
     uint32_t air, home_after;
@@ -184,7 +196,7 @@ TEST_F(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
     poke8(work + kAir, c.air);
     poke16(work + kY, uint32_t(c.y));
     ground = c.g;
-    call(kMain, work);
+    call(cp.main, work);
     EXPECT_EQ(peek8(work + kHome), c.home_after);
     EXPECT_EQ(peek_s16(work + kY), c.y_after);
   }
@@ -201,7 +213,7 @@ TEST_F(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
   poke16(work + kFlags, 0x03);
   poke32(work + kBodyHit, 0x10000005);
   poke32(work + kGuardHitWord, 0x10000005);
-  call(kMain, work);
+  call(cp.main, work);
   EXPECT_EQ(peek32(work + 28), 0xFFFB0000u) << "16.16 rebuilt from the halfwords";
   const auto vol = calls_of("func_800341BC");
   ASSERT_EQ(vol.size(), 2u);
@@ -221,11 +233,11 @@ TEST_F(RuinShieldTest, TheFrameKeepsItToTheGroundAndRegistersItsVolumes) {
 // A home guard more than 10 from home walks home from its watch; a shot
 // needs the fire animation's end and a cooldown of 0 (15 frames); a full
 // pool skips the shot, not the cycle.
-TEST_F(RuinShieldTest, WatchAndShots) {
+TEST_P(RuinShieldTest, WatchAndShots) {
   for (uint32_t d : {10u, 11u}) {
     shield(1, 0, true);
     home_dist = d;
-    call(kWatch, work);
+    call(cp.watch, work);
     EXPECT_EQ(peek8(work + 8), d > 10 ? 6u : 1u);
   }
 
@@ -240,7 +252,7 @@ TEST_F(RuinShieldTest, WatchAndShots) {
   anim_end(true);
   int frames = 0;
   while (peek8(work + kSub) == 3 && frames < 20) {
-    call(kAttack, work);
+    call(cp.attack, work);
     ++frames;
   }
   EXPECT_EQ(frames, 4);
@@ -263,7 +275,7 @@ TEST_F(RuinShieldTest, WatchAndShots) {
   shield(2, 3);
   poke16(work + kCooldown, 0);
   shot = 0;
-  call(kAttack, work);
+  call(cp.attack, work);
   EXPECT_EQ(peek8(work + kSub), 4u);
   EXPECT_EQ(peek16(work + kCooldown), 14u);
   EXPECT_TRUE(calls_of("func_8002FFC4").empty());
@@ -272,7 +284,7 @@ TEST_F(RuinShieldTest, WatchAndShots) {
 // After a broken guard it slides away from the blow at 0, 7, 9, 6, 3, 0 by
 // the frame count; the knock-back flies 21 up five times and 21 down four
 // times; the death comes only at the landing animation's end.
-TEST_F(RuinShieldTest, SlideKnockBackAndDeath) {
+TEST_P(RuinShieldTest, SlideKnockBackAndDeath) {
   shield(4, 0);
   poke32(work + kDir, 0);
   poke16(work + kTimer, 0);
@@ -281,7 +293,7 @@ TEST_F(RuinShieldTest, SlideKnockBackAndDeath) {
   std::vector<int32_t> steps;
   for (int n = 1; n <= 28; ++n) {
     const int32_t z = peek_s16(work + kZ);
-    call(kBroken, work);
+    call(cp.guard_broken, work);
     steps.push_back(z - peek_s16(work + kZ));
   }
   const std::vector<int32_t> expected = {0, 0, 0, 7, 7, 7, 7, 7, 9, 9, 9, 9, 9, 9,
@@ -289,41 +301,41 @@ TEST_F(RuinShieldTest, SlideKnockBackAndDeath) {
   EXPECT_EQ(steps, expected);
   anim_end(true);
   poke8(work + kHome, 1);
-  call(kBroken, work);
+  call(cp.guard_broken, work);
   EXPECT_EQ(peek8(work + 8), 6u);
 
   shield(5, 0);
   poke16(work + kFlags, 0x08);
   anim_end(false);
-  call(kKnock, work);
+  call(cp.knock, work);
   EXPECT_EQ(peek8(work + kAnim), 13u);
   EXPECT_EQ(peek8(work + kAir), 1u);
   poke16(work + kY, 0);
   std::vector<int32_t> rise;
   for (int k = 0; k < 11; ++k) {
     const int32_t y = peek_s16(work + kY);
-    call(kKnock, work);
+    call(cp.knock, work);
     rise.push_back(peek_s16(work + kY) - y);
   }
   EXPECT_EQ(rise, (std::vector<int32_t>{-21, -21, -21, -21, -21, 21, 21, 21, 21, 0, 0}));
   anim_end(true);
-  call(kKnock, work);
+  call(cp.knock, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
   EXPECT_EQ(peek8(work + kAir), 0u);
   EXPECT_EQ(peek8(work + kAnim), 14u);
 
   poke16(work + kHp, 0);
   anim_end(false);
-  call(kKnock, work);
+  call(cp.knock, work);
   EXPECT_EQ(peek8(work + 8), 5u) << "no death before the landing's end";
   effect = 0x800A3B40;
   fill(effect, 72, 0);
   anim_end(true);
-  call(kKnock, work);
+  call(cp.knock, work);
   EXPECT_EQ(words(work + 8, 1)[0] & 0xFFFF, 7u);
   EXPECT_EQ(peek16(effect + 2), 0x4180u);
   EXPECT_EQ(peek8(effect), 5u);
-  call(kMain, work);
+  call(cp.main, work);
   const auto burst = calls_of("func_80047148");
   ASSERT_EQ(burst.size(), 1u);
   EXPECT_EQ(burst[0].args[1], work + 384);
@@ -333,7 +345,7 @@ TEST_F(RuinShieldTest, SlideKnockBackAndDeath) {
 // A home guard's walk lasts the frames it needs at 6 a frame to come home
 // (none along an axis it does not move on); while walking home it only
 // sounds 163 for blows; elsewhere it can be hit.
-TEST_F(RuinShieldTest, TheWalkHome) {
+TEST_P(RuinShieldTest, TheWalkHome) {
   const struct {
     uint32_t heading;
     int32_t x, z, home_x, home_z;
@@ -348,7 +360,7 @@ TEST_F(RuinShieldTest, TheWalkHome) {
     poke16(work + kHomeX, uint32_t(c.home_x));
     poke16(work + kHomeZ, uint32_t(c.home_z));
     anim_end(true);
-    call(kWalk, work);
+    call(cp.walk, work);
     EXPECT_EQ(peek16(work + kTimer), c.frames);
     EXPECT_EQ(peek8(work + kSub), 2u);
     EXPECT_EQ(peek8(work + kAnim), 8u);
@@ -359,7 +371,7 @@ TEST_F(RuinShieldTest, TheWalkHome) {
   poke16(work + kZ, 0);
   poke16(work + kTimer, 2);
   anim_end(false);
-  for (int i = 0; i < 3; ++i) call(kWalk, work);
+  for (int i = 0; i < 3; ++i) call(cp.walk, work);
   EXPECT_EQ(peek_s16(work + kZ), -12) << "two steps of 6 along heading 0, none once the count is used up";
 
   forget_calls();
@@ -367,7 +379,7 @@ TEST_F(RuinShieldTest, TheWalkHome) {
   poke16(work + kHp, 80);
   poke32(work + kBodyHit, 0x10000010);
   poke32(work + kGuardHitWord, 0x08000010);
-  call(kWalk, work);
+  call(cp.walk, work);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{163, 163}));
   EXPECT_EQ(peek16(work + kHp), 80u);
   EXPECT_EQ(peek8(work + 8), 6u);
@@ -377,9 +389,263 @@ TEST_F(RuinShieldTest, TheWalkHome) {
   poke16(work + kBodySum, 0);
   poke32(work + kGuardHitWord, 0);
   poke32(work + kBodyHit, 0x10000010);
-  call(kWalk, work);
+  call(cp.walk, work);
   EXPECT_EQ(peek16(work + kHp), 64u);
   EXPECT_EQ(sound_ids().front(), 160u);
 }
+
+// The guard mode: a broken guard (a heavy blow on the shield) goes to the
+// broken mode with animation 9 and nothing else; a body blow that knocks it
+// back goes to mode 5; a blow the guard holds, or none, runs the guard
+// sub-state of this stage's table by +9.
+TEST_P(RuinShieldTest, TheGuardModeByItsReceivers) {
+  const struct {
+    const char* what;
+    uint32_t guard_hit, body_hit;
+    uint32_t mode_after, anim_after;
+    bool runs_sub_state;
+  } cases[] = {
+      {"no blow", 0, 0, 3, 0x33, true},
+      {"held on the shield", 0x1000000A, 0, 3, 0x33, true},
+      {"guard broken", 0x30000001, 0, 4, 9, false},
+      {"knocked back", 0, 0x28000010, 5, 0x33, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    poke8(work + 8, 3);
+    poke8(work + kSub, 2);
+    poke8(work + kAnim, 0x33);
+    poke16(work + kHp, 10);
+    poke16(work + kTimer, 0x77);
+    poke16(work + kFlags, 0x0003);
+    poke16(work + kGuardSum, 30);
+    poke16(work + kBodySum, 0);
+    poke32(work + kGuardHitWord, c.guard_hit);
+    poke32(work + kBodyHit, c.body_hit);
+    poke16(work + kX, 300);
+    poke16(work + kZ, 500);
+    blow = 0x10F00;
+    put_words(cp.guard_subs, {kRoutineA, kRoutineB, kRoutineC});
+    call(cp.guard, work);
+    EXPECT_EQ(peek8(work + 8), c.mode_after);
+    EXPECT_EQ(peek8(work + kAnim), c.anim_after);
+    if (c.runs_sub_state) {
+      ASSERT_EQ(address_calls.size(), 1u);
+      EXPECT_EQ(address_calls[0].address, kRoutineC);
+      EXPECT_EQ(address_calls[0].args[0], work);
+    } else {
+      EXPECT_TRUE(address_calls.empty());
+    }
+    if (c.mode_after == 4) {
+      EXPECT_EQ(peek16(work + kTimer), 0u);
+      EXPECT_EQ(peek16(work + kFlags) & 2, 0u);
+    }
+  }
+}
+
+// The steps' fixture: a pattern-filled work in slot 6 standing off the
+// origin, class 9, the main executable's turns, sounds, sines and ground
+// recorded or answered.
+constexpr uint32_t kStepsWork = 0x8009F108 + 960 * 6;
+constexpr uint32_t kStepsClass = 9;
+
+struct F {
+  uint32_t off, size, v;
+};
+using Fs = std::vector<F>;
+
+class RuinShieldStepsTest : public port_test::StageOverlayTest,
+                            public testing::WithParamInterface<shield_copy> {
+ protected:
+  RuinShieldStepsTest() : StageOverlayTest(GetParam().module), cp(GetParam()) {
+    by_address = [](const port_test::address_call&) { return 0u; };
+    poke32(kClassWord, kClassTable);
+    poke32(kClassTable + 4 * kStepsClass, kClassRecord);
+    // Class bytes 8 to 12: hit points 3 x 16, knock-back 40, guard limit
+    // 50, body power 7, guard power 5.
+    put_words(kClassRecord, {0, 0, 0x07322803, 0x00000005});
+    answer_import("func_80031BEC", [this](const port_test::import_call&) { return uint32_t(turn); });
+    answer_import("rsin", [](const port_test::import_call& c) {
+      return c.args[0] == 1024 ? 4096u : 0u;
+    });
+    answer_import("rcos", [](const port_test::import_call& c) {
+      return c.args[0] == 1024 ? 0u : 4096u;
+    });
+    record({"Sound_call2", "func_800322A8", "func_8002F9C4", "func_80036478"});
+    answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-123); });
+  }
+  void fresh(uint8_t home) {
+    for (uint32_t i = 0; i < 960; ++i) poke8(kStepsWork + i, 0x80u | ((17 + i * 37u) & 0x7Fu));
+    poke8(kStepsWork, 3);
+    poke8(kStepsWork + 2, kStepsClass);
+    poke8(kStepsWork + 3, home);
+    poke16(kStepsWork + 20, uint16_t(-1234));
+    poke16(kStepsWork + 22, 56);
+    poke16(kStepsWork + 24, 789);
+    import_calls.clear();
+    address_calls.clear();
+  }
+  void set(const Fs& fs) {
+    for (const F& f : fs)
+      for (uint32_t b = 0; b < f.size; ++b) poke8(kStepsWork + f.off + b, f.v >> (8 * b));
+  }
+  const shield_copy& cp;
+  int32_t turn = 0;
+};
+
+constexpr uint32_t kEnded = 0x85, kPlaying = 0x05;  // animation-end bit 7 of +167
+
+// Each sub-state on a frame that ends it and on one that does not.
+TEST_P(RuinShieldStepsTest, EachSubStateWritesWhatItsFrameCalls) {
+  struct Case {
+    const char* what;
+    uint32_t shield_copy::*routine;
+    uint8_t home;
+    int32_t turn;
+    Fs before, after;
+    std::vector<uint32_t> sounds;
+    std::vector<uint32_t> turn_limits;
+  };
+  const Case cases[] = {
+      {"attack ready", &shield_copy::attack_ready, 0, 0, {{167, 1, kEnded}, {9, 1, 0}, {842, 2, 0x1234}},
+       {{172, 1, 1}, {848, 2, 0}, {9, 1, 1}, {844, 2, 50}}, {}, {}},
+      {"attack ready playing", &shield_copy::attack_ready, 0, 0, {{167, 1, kPlaying}, {9, 1, 0}}, {}, {}, {}},
+      {"attack check, far round", &shield_copy::attack_check, 0, 105, {{167, 1, kEnded}, {9, 1, 1}},
+       {{172, 1, 16}, {9, 1, 2}}, {}, {1024}},
+      {"attack check, near", &shield_copy::attack_check, 0, -104, {{167, 1, kEnded}, {9, 1, 1}}, {{9, 1, 2}}, {},
+       {1024}},
+      {"attack check playing", &shield_copy::attack_check, 0, 300, {{167, 1, kPlaying}, {9, 1, 1}}, {}, {}, {}},
+      {"attack turn, facing", &shield_copy::attack_turn, 0, 30, {{86, 2, 0x0FF0}, {164, 1, 20}, {9, 1, 2}},
+       {{86, 2, 0x000E}, {172, 1, 3}, {9, 1, 3}}, {438}, {52}},
+      {"attack turn, turning", &shield_copy::attack_turn, 0, -52, {{86, 2, 0x0100}, {164, 1, 7}, {9, 1, 2}},
+       {{86, 2, 0x00CC}}, {}, {52}},
+      {"attack turn, step 5", &shield_copy::attack_turn, 0, 51, {{86, 2, 0x0100}, {164, 1, 5}, {9, 1, 2}},
+       {{86, 2, 0x0133}, {172, 1, 3}, {9, 1, 3}}, {438}, {52}},
+      {"attack after", &shield_copy::attack_after, 0, 0, {{167, 1, kEnded}, {9, 1, 4}}, {{172, 1, 2}, {9, 1, 5}},
+       {}, {}},
+      {"attack after playing", &shield_copy::attack_after, 0, 0, {{167, 1, kPlaying}, {9, 1, 4}}, {}, {}, {}},
+      {"attack next, time left", &shield_copy::attack_next, 0, 0, {{167, 1, kEnded}, {9, 1, 5}, {844, 2, 3}},
+       {{9, 1, 1}, {172, 1, 1}}, {}, {}},
+      {"attack next, home guard", &shield_copy::attack_next, 1, 0,
+       {{167, 1, kEnded}, {8, 1, 2}, {9, 1, 5}, {844, 2, 0}}, {{9, 1, 0}, {172, 1, 1}, {8, 1, 3}},
+       {}, {}},
+      {"attack next, rover", &shield_copy::attack_next, 0, 0,
+       {{167, 1, kEnded}, {8, 1, 2}, {9, 1, 5}, {844, 2, 0}}, {{9, 1, 0}, {172, 1, 1}, {8, 1, 6}},
+       {}, {}},
+      {"guard raise", &shield_copy::guard_raise, 0, 0, {{9, 1, 0}, {840, 2, 0x8081}, {842, 2, 0x00FF}},
+       {{172, 1, 5}, {840, 2, 0x8083}, {9, 1, 1}, {844, 2, 61}}, {}, {}},
+      {"guard hold", &shield_copy::guard_hold, 0, 0, {{167, 1, kEnded}, {9, 1, 1}, {844, 2, 4}}, {{844, 2, 3}},
+       {}, {}},
+      {"guard hold over", &shield_copy::guard_hold, 0, 0, {{167, 1, kEnded}, {9, 1, 1}, {844, 2, 1}},
+       {{844, 2, 0}, {172, 1, 0}, {9, 1, 2}}, {}, {}},
+      {"guard hold playing", &shield_copy::guard_hold, 0, 0, {{167, 1, kPlaying}, {9, 1, 1}, {844, 2, 1}}, {}, {},
+       {}},
+      {"guard lower", &shield_copy::guard_lower, 0, 0, {{167, 1, kEnded}, {8, 1, 3}, {840, 2, 0x80A3}},
+       {{8, 2, 1}, {840, 2, 0x80A1}}, {}, {}},  // the mode halfword: sub-state 0
+      {"guard lower playing", &shield_copy::guard_lower, 0, 0, {{167, 1, kPlaying}, {840, 2, 0x80A3}}, {}, {}, {}},
+      {"recover, sliding back", &shield_copy::knock_recover, 0, 0,
+       {{167, 1, kPlaying}, {844, 2, 7}, {852, 4, 1024}},
+       {{844, 2, 8}, {20, 2, uint32_t(-1234 + 21)}}, {}, {}},
+      {"recover, slowing", &shield_copy::knock_recover, 0, 0, {{167, 1, kPlaying}, {844, 2, 12}, {852, 4, 0}},
+       {{844, 2, 13}, {24, 2, 789 + 10}}, {}, {}},
+      {"recover, still; rover back to the attack", &shield_copy::knock_recover, 0, 0,
+       {{167, 1, kEnded}, {844, 2, 14}, {852, 4, 0}, {8, 1, 5}, {9, 1, 3}},
+       {{844, 2, 15}, {9, 1, 0}, {8, 1, 2}}, {}, {}},
+      {"recover, home guard walks home", &shield_copy::knock_recover, 1, 0,
+       {{167, 1, kEnded}, {844, 2, 4}, {852, 4, 0}, {8, 1, 5}, {9, 1, 3}},
+       {{844, 2, 5}, {9, 1, 0}, {8, 1, 6}}, {}, {}},
+      {"walk start, home guard", &shield_copy::walk_start, 1, -200, {{86, 2, 0x0064}, {9, 1, 0}, {840, 2, 0x8081}},
+       {{86, 2, 0x0F9C}, {172, 1, 6}, {840, 2, 0x8083}, {9, 1, 1}}, {}, {256}},
+      {"walk start, rover", &shield_copy::walk_start, 0, -200, {{86, 2, 0x0064}, {9, 1, 0}, {840, 2, 0x8081}},
+       {{172, 1, 6}, {840, 2, 0x8083}, {9, 1, 1}}, {}, {}},
+      {"walk end", &shield_copy::walk_end, 0, 0, {{167, 1, kEnded}, {8, 1, 6}, {840, 2, 0x80A3}},
+       {{8, 2, 2}, {840, 2, 0x80A1}}, {}, {}},
+      {"walk end playing", &shield_copy::walk_end, 0, 0, {{167, 1, kPlaying}, {8, 1, 6}}, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh(c.home);
+    turn = c.turn;
+    set(c.before);
+    std::vector<uint8_t> want = bytes(kStepsWork, 960);
+    const uint32_t heading = peek16(kStepsWork + 86);
+    for (const F& f : c.after)
+      for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+    call(cp.*c.routine, kStepsWork);
+    const std::vector<uint8_t> got = bytes(kStepsWork, 960);
+    for (uint32_t i = 0; i < 960; ++i)
+      if (got[i] != want[i]) {
+        ADD_FAILURE() << "work +" << i << ": " << int(got[i]) << ", meant " << int(want[i]);
+        break;
+      }
+    std::vector<uint32_t> sounds;
+    for (const auto& s : calls_of("Sound_call2")) {
+      EXPECT_EQ(s.args[1], kStepsWork + 20);
+      sounds.push_back(s.args[0]);
+    }
+    EXPECT_EQ(sounds, c.sounds);
+    std::vector<uint32_t> limits;
+    for (const auto& t : calls_of("func_80031BEC")) {
+      EXPECT_EQ(t.args[0], kStepsWork + 20);
+      if (c.routine == &shield_copy::walk_start) {
+        EXPECT_EQ(t.args[1], kStepsWork + 920) << "toward home";
+      }
+      EXPECT_EQ(t.args[2], uint32_t(int16_t(heading))) << "the heading before the turn";
+      limits.push_back(t.args[3]);
+    }
+    EXPECT_EQ(limits, c.turn_limits);
+  }
+}
+
+// The start-up: on the ground under it, facing the placement's eighth,
+// full hit points, animation 5, body volume on, home kept.
+TEST_P(RuinShieldStepsTest, TheStartUpStandsTheShieldReady) {
+  fresh(1);
+  poke8(kStepsWork + 12, 0xF5);  // eighth 5
+  poke16(kStepsWork + 840, 0x8080);
+  call(cp.init, kStepsWork);
+  EXPECT_EQ(peek16(kStepsWork + 116), 0u);
+  EXPECT_EQ(peek32(kStepsWork + 100), 0u);
+  EXPECT_EQ(peek16(kStepsWork + 84), 0u);
+  EXPECT_EQ(peek16(kStepsWork + 88), 0u);
+  EXPECT_EQ(peek8(kStepsWork) & 2, 2u);
+  EXPECT_EQ(peek16(kStepsWork + 86), 5u * 512);
+  EXPECT_EQ(words(kStepsWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(args_of("func_8002F9C4", 0), std::vector<uint32_t>{kStepsWork});
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+  ASSERT_EQ(calls_of("func_80036478").size(), 1u);
+  EXPECT_EQ(calls_of("func_80036478")[0].args[0], kStepsWork + 904);
+  EXPECT_EQ(calls_of("func_80036478")[0].args[1], 3u);
+  EXPECT_EQ(calls_of("func_80036478")[0].args[2], uint32_t(-200));
+  EXPECT_EQ(peek32(kStepsWork + 120), cp.coll);
+  EXPECT_EQ(peek16(kStepsWork + 110), 48u);
+  EXPECT_EQ(peek16(kStepsWork + 176), 48u);
+  EXPECT_EQ(peek16(kStepsWork + 178), 48u);
+  EXPECT_EQ(peek_s16(kStepsWork + 22), -123);
+  EXPECT_EQ(peek_s32(kStepsWork + 32), -123 * 65536);
+  EXPECT_EQ(peek16(kStepsWork + 350), 0x4210u);
+  EXPECT_EQ(peek8(kStepsWork + 8), 1u);
+  EXPECT_EQ(peek8(kStepsWork + 9), 0u);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 5u);
+  EXPECT_EQ(peek16(kStepsWork + 844), 180u);
+  EXPECT_EQ(peek16(kStepsWork + 840), 0x8081u);
+  EXPECT_EQ(peek16(kStepsWork + 856), 7u);
+  EXPECT_EQ(peek16(kStepsWork + 860), 5u);
+  EXPECT_EQ(peek16(kStepsWork + 848), 0u);
+  EXPECT_EQ(peek16(kStepsWork + 858), 0u);
+  EXPECT_EQ(peek16(kStepsWork + 862), 0u);
+  EXPECT_EQ(bytes(kStepsWork + 872, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(bytes(kStepsWork + 888, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(bytes(kStepsWork + 920, 8), bytes(kStepsWork + 20, 8));
+  EXPECT_EQ(peek_s16(kStepsWork + 920), -1234);
+  EXPECT_EQ(peek16(kStepsWork + 924), 789u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, RuinShieldTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<shield_copy>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Copies, RuinShieldStepsTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<shield_copy>& i) { return i.param.name; });
 
 }  // namespace ruin_shield_test

@@ -1,6 +1,7 @@
-// The walking ruin enemy's frame routine in q5_st09 and q5_st0e: the fading
-// variant's sounds, its visibility around the mode routine, the hit flash
-// of that variant only, and the hit word cleared every frame.
+// The walking ruin enemy's class routine on each stage's copy (09, 0E, 13,
+// 14, 1D and 1D's large walker): the fading variant's sounds, its
+// visibility around the mode routine, the hit flash of that variant only,
+// and the hit word cleared every frame.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,20 +12,31 @@ namespace ruin_walker_frame_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kFrame09 = 0x8010AD14;
-constexpr uint32_t kModes09 = 0x8011DFFC;
-constexpr uint32_t kFrame0E = 0x8010254C;
-constexpr uint32_t kModes0E = 0x801102F8;
+// One stage's copy of the walker's class routine and its mode table.
+struct frame_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t frame, modes;
+};
+
+const frame_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule, 0x8010AD14, 0x8011DFFC},
+    {"Stage0E", &q5_st0e::kModule, 0x8010254C, 0x801102F8},
+    {"Stage13", &q5_st13::kModule, 0x8010C764, 0x80118480},
+    {"Stage14", &q5_st14::kModule, 0x80108E68, 0x80115B34},
+    {"Stage1D", &q5_st1d::kModule, 0x80108498, 0x80114CB0},
+    {"Stage1DLarge", &q5_st1d::kModule, 0x8010D0A4, 0x80114E44},
+};
 
 constexpr uint32_t kRed = 100, kBlue = 102, kLatch = 103, kColour = 350, kRandom = 474,
                    kHitWord = 848;
 
-class RuinWalkerFrameTest : public RuinTest {
+class RuinWalkerFrameTest : public RuinTest, public testing::WithParamInterface<frame_copy> {
  protected:
-  RuinWalkerFrameTest() {
-    load(&q5_st09::kModule);
+  RuinWalkerFrameTest() : cp(GetParam()) {
+    load(cp.module);
     work = take(kPool960, 3, 0x23);
-    put_words(kModes09, {kRoutineA, kRoutineB});
+    put_words(cp.modes, {kRoutineA, kRoutineB});
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
     // The mode routine: records the flags it found, then fades as the test says.
     by_address = [this](const port_test::address_call& c) {
@@ -38,6 +50,7 @@ class RuinWalkerFrameTest : public RuinTest {
     poke8(work + 3, subtype);
     poke8(work + 8, mode);
   }
+  const frame_copy& cp;
   uint32_t work = 0;
   bool fade_out = false;
   std::vector<uint32_t> flags_seen;
@@ -45,7 +58,7 @@ class RuinWalkerFrameTest : public RuinTest {
 
 // The fade-in sound plays once when red rises above 0, the fade-out sound
 // once when red is back at 0; a walker in mode 0 never plays either.
-TEST_F(RuinWalkerFrameTest, TheFadingVariantSoundsEachFadeOnce) {
+TEST_P(RuinWalkerFrameTest, TheFadingVariantSoundsEachFadeOnce) {
   walker(2, 1);
   poke8(work, 3);
   const struct {
@@ -56,7 +69,7 @@ TEST_F(RuinWalkerFrameTest, TheFadingVariantSoundsEachFadeOnce) {
     SCOPED_TRACE(fr.red);
     forget_calls();
     poke8(work + kRed, uint32_t(fr.red));
-    call(kFrame09, work);
+    call(cp.frame, work);
     std::vector<uint32_t> ids;
     for (const auto& s : sounds()) {
       ids.push_back(s[0]);
@@ -72,7 +85,7 @@ TEST_F(RuinWalkerFrameTest, TheFadingVariantSoundsEachFadeOnce) {
   for (int red : {9, 0, 9}) {
     forget_calls();
     poke8(work + kRed, uint32_t(red));
-    call(kFrame09, work);
+    call(cp.frame, work);
     EXPECT_TRUE(sounds().empty());
     EXPECT_EQ(peek8(work), 1u) << "mode 0 leaves the flags as they are";
   }
@@ -80,33 +93,32 @@ TEST_F(RuinWalkerFrameTest, TheFadingVariantSoundsEachFadeOnce) {
 
 // Fully faded out (bit 15 of the colour word, blue 0) it is hidden after
 // the mode routine and shown again before the next one runs.
-TEST_F(RuinWalkerFrameTest, AFadedOutWalkerIsHiddenAfterItsModeAndShownBeforeTheNext) {
+TEST_P(RuinWalkerFrameTest, AFadedOutWalkerIsHiddenAfterItsModeAndShownBeforeTheNext) {
   walker(2, 1);
   poke8(work, 1);
   fade_out = true;
   poke8(work + kBlue, 0);
-  call(kFrame09, work);
+  call(cp.frame, work);
   EXPECT_EQ(flags_seen.back(), 3u) << "visible while its mode runs";
   EXPECT_EQ(peek8(work), 1u) << "hidden after it";
-  call(kFrame09, work);
+  call(cp.frame, work);
   EXPECT_EQ(flags_seen.back(), 3u);
   EXPECT_EQ(peek8(work), 1u);
 
   poke8(work + kBlue, 4);
-  call(kFrame09, work);
+  call(cp.frame, work);
   EXPECT_EQ(peek8(work), 3u) << "some blue left: shown";
 
   fade_out = false;
   poke8(work + kBlue, 0);
-  call(kFrame09, work);
+  call(cp.frame, work);
   EXPECT_EQ(peek8(work), 3u) << "colour word as normal: shown";
 }
 
 // Only the fading variant flashes when hit; every walker's hit word is
-// cleared; the copy in q5_st0e reads its own mode table.
-TEST_F(RuinWalkerFrameTest, OnlyTheFadingVariantFlashesAndEveryHitWordIsCleared) {
-  load(&q5_st0e::kModule);
-  put_words(kModes0E, {kRoutineC, kRoutineC});
+// cleared; each copy reads its own mode table.
+TEST_P(RuinWalkerFrameTest, OnlyTheFadingVariantFlashesAndEveryHitWordIsCleared) {
+  put_words(cp.modes, {kRoutineC, kRoutineC});
   const struct {
     uint32_t subtype, hit, colour;
   } cases[] = {{2, 0x28000001, 0x7FFF}, {2, 0x01000000, 0x4210}, {0, 0x28000010, 0x4210},
@@ -118,11 +130,14 @@ TEST_F(RuinWalkerFrameTest, OnlyTheFadingVariantFlashesAndEveryHitWordIsCleared)
     poke8(work, 3);
     poke16(work + kColour, 0x1111);
     poke32(work + kHitWord, c.hit);
-    call(kFrame0E, work);
+    call(cp.frame, work);
     EXPECT_EQ(peek16(work + kColour), c.colour);
     EXPECT_EQ(peek32(work + kHitWord), 0u);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineC});
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, RuinWalkerFrameTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<frame_copy>& i) { return i.param.name; });
 
 }  // namespace ruin_walker_frame_test

@@ -1,10 +1,13 @@
-// The walking ruin enemy in q5_st09: its main routine's hits (death,
-// heavy, light, quick hits, turning about) and choices by the facing test
-// and the distance, the dormant start, footsteps, the ground step, its
-// volumes, the fading kind's colour steps, and its patrol, charge, lunge,
-// strike, jump, knock-back, death and withdrawal.
+// The walking ruin enemy on each stage's copy (09, 0E, 13, 14, 1D and the
+// large one of 1D): its main routine's hits (death, heavy, light, quick
+// hits, turning about) and choices by the facing test and the distance, the
+// dormant start, footsteps, the ground step, its volumes, the fading kind's
+// colour steps, its patrol, charge, lunge, strike, jump, knock-back, death
+// and withdrawal, and each step on a pattern-filled work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "tests/stage_common/ruin_fixture.h"
@@ -13,31 +16,48 @@ namespace ruin_walker_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kInit = 0x8010AEEC;
-constexpr uint32_t kMain = 0x8010B084;
-constexpr uint32_t kDormant = 0x8010B9B8;
-constexpr uint32_t kPatrol = 0x8010BA74;
-constexpr uint32_t kWalk = 0x8010BB60;
-constexpr uint32_t kQuarter = 0x8010BCC8;
-constexpr uint32_t kPause = 0x8010BD50;
-constexpr uint32_t kLookStart = 0x8010BDB4;
-constexpr uint32_t kChase = 0x8010BED8;
-constexpr uint32_t kCharge = 0x8010BFE4;
-constexpr uint32_t kChargeRun = 0x8010C20C;
-constexpr uint32_t kLunge = 0x8010C4A4;
-constexpr uint32_t kStrike = 0x8010C5F8;
-constexpr uint32_t kJump = 0x8010CAB4;
-constexpr uint32_t kJumpFly = 0x8010CCE0;
-constexpr uint32_t kKnock = 0x8010CDEC;
-constexpr uint32_t kDie = 0x8010D0C0;
-constexpr uint32_t kWithdrawRun = 0x8010D3A4;
-constexpr uint32_t kStep = 0x8010D4FC;
+// One stage's copy of the walker: its routines in the order of its rows,
+// and its sub-state and step tables.
+struct walker_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, main, dormant, patrol, walk, quarter, pause, look_start, look_wait, turn_to, chase, charge, charge_start, charge_aim, charge_run, turn_back, charge_wait, lunge, strike, strike_aim, strike_wind, strike_extend, strike_retract, strike_end, strike_appear, strike_face, windup, jump, jump_start, jump_fly, jump_land, knock, die, withdraw, withdraw_start, withdraw_turn, withdraw_go, withdraw_run, withdraw_return, step;
+  uint32_t subs, patrol_steps, charge_steps, strike_steps, jump_steps, withdraw_steps;
+  // Stage 1D's large walker: its own speeds, sizes and distances in the
+  // routines that read them; the others are the family's.
+  bool large = false;
+  // The walking speed, the reach of a lunge (the distance measure at or
+  // below which it starts), the lunge's sound (0: none) and the distance
+  // measure the withdrawal walks on to.
+  int32_t walk_speed = 80;
+  uint32_t lunge_reach = 79999, lunge_sound = 347, walk_on = 0x200000;
+};
 
-constexpr uint32_t kSubs = 0x8011E00C;
-constexpr uint32_t kPatrolSteps = 0x8011E030;
-constexpr uint32_t kChargeSteps = 0x8011E04C;
-constexpr uint32_t kStrikeSteps = 0x8011E060;
-constexpr uint32_t kJumpSteps = 0x8011E07C;
+const walker_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule,
+     0x8010AEEC, 0x8010B084, 0x8010B9B8, 0x8010BA74, 0x8010BB60, 0x8010BCC8, 0x8010BD50, 0x8010BDB4, 0x8010BE0C, 0x8010BE3C, 0x8010BED8, 0x8010BFE4, 0x8010C0F4, 0x8010C144, 0x8010C20C, 0x8010C37C, 0x8010C470, 0x8010C4A4, 0x8010C5F8, 0x8010C634, 0x8010C6DC, 0x8010C6F8, 0x8010C720, 0x8010C758, 0x8010C7F4, 0x8010C8BC, 0x8010C9A8, 0x8010CAB4, 0x8010CC98, 0x8010CCE0, 0x8010CD7C, 0x8010CDEC, 0x8010D0C0, 0x8010D148, 0x8010D248, 0x8010D2FC, 0x8010D33C, 0x8010D3A4, 0x8010D45C, 0x8010D4FC,
+     0x8011E00C, 0x8011E030, 0x8011E04C, 0x8011E060, 0x8011E07C, 0x8011E088},
+    {"Stage0E", &q5_st0e::kModule,
+     0x80102724, 0x801028BC, 0x801031F0, 0x801032AC, 0x80103398, 0x80103500, 0x80103588, 0x801035EC, 0x80103644, 0x80103674, 0x80103710, 0x8010381C, 0x8010392C, 0x8010397C, 0x80103A44, 0x80103BB4, 0x80103CA8, 0x80103CDC, 0x80103E30, 0x80103E6C, 0x80103F14, 0x80103F30, 0x80103F58, 0x80103F90, 0x8010402C, 0x801040F4, 0x801041E0, 0x801042EC, 0x801044D0, 0x80104518, 0x801045B4, 0x80104624, 0x801048F8, 0x80104980, 0x80104A80, 0x80104B34, 0x80104B74, 0x80104BDC, 0x80104C94, 0x80104D34,
+     0x80110308, 0x8011032C, 0x80110348, 0x8011035C, 0x80110378, 0x80110384},
+    {"Stage13", &q5_st13::kModule,
+     0x8010C93C, 0x8010CAD4, 0x8010D408, 0x8010D4C4, 0x8010D5B0, 0x8010D718, 0x8010D7A0, 0x8010D804, 0x8010D85C, 0x8010D88C, 0x8010D928, 0x8010DA34, 0x8010DB44, 0x8010DB94, 0x8010DC5C, 0x8010DDCC, 0x8010DEC0, 0x8010DEF4, 0x8010E048, 0x8010E084, 0x8010E12C, 0x8010E148, 0x8010E170, 0x8010E1A8, 0x8010E244, 0x8010E30C, 0x8010E3F8, 0x8010E504, 0x8010E6E8, 0x8010E730, 0x8010E7CC, 0x8010E83C, 0x8010EB10, 0x8010EB98, 0x8010EC98, 0x8010ED4C, 0x8010ED8C, 0x8010EDF4, 0x8010EEAC, 0x8010EF4C,
+     0x80118490, 0x801184B4, 0x801184D0, 0x801184E4, 0x80118500, 0x8011850C},
+    {"Stage14", &q5_st14::kModule,
+     0x80109040, 0x801091D8, 0x80109B0C, 0x80109BC8, 0x80109CB4, 0x80109E1C, 0x80109EA4, 0x80109F08, 0x80109F60, 0x80109F90, 0x8010A02C, 0x8010A138, 0x8010A248, 0x8010A298, 0x8010A360, 0x8010A4D0, 0x8010A5C4, 0x8010A5F8, 0x8010A74C, 0x8010A788, 0x8010A830, 0x8010A84C, 0x8010A874, 0x8010A8AC, 0x8010A948, 0x8010AA10, 0x8010AAFC, 0x8010AC08, 0x8010ADEC, 0x8010AE34, 0x8010AED0, 0x8010AF40, 0x8010B214, 0x8010B29C, 0x8010B39C, 0x8010B450, 0x8010B490, 0x8010B4F8, 0x8010B5B0, 0x8010B650,
+     0x80115B44, 0x80115B68, 0x80115B84, 0x80115B98, 0x80115BB4, 0x80115BC0},
+    {"Stage1D", &q5_st1d::kModule,
+     0x80108670, 0x80108808, 0x8010913C, 0x801091F8, 0x801092E4, 0x8010944C, 0x801094D4, 0x80109538, 0x80109590, 0x801095C0, 0x8010965C, 0x80109768, 0x80109878, 0x801098C8, 0x80109990, 0x80109B00, 0x80109BF4, 0x80109C28, 0x80109D7C, 0x80109DB8, 0x80109E60, 0x80109E7C, 0x80109EA4, 0x80109EDC, 0x80109F78, 0x8010A040, 0x8010A12C, 0x8010A238, 0x8010A41C, 0x8010A464, 0x8010A500, 0x8010A570, 0x8010A844, 0x8010A8CC, 0x8010A9CC, 0x8010AA80, 0x8010AAC0, 0x8010AB28, 0x8010ABE0, 0x8010AC80,
+     0x80114CC0, 0x80114CE4, 0x80114D00, 0x80114D14, 0x80114D30, 0x80114D3C},
+    {"Stage1DLarge", &q5_st1d::kModule,
+     0x8010D27C, 0x8010D424, 0x8010DD58, 0x8010DE14, 0x8010DF00, 0x8010E068, 0x8010E0F0, 0x8010E154,
+     0x8010E1AC, 0x8010E1DC, 0x8010E278, 0x8010E384, 0x8010E494, 0x8010E4E4, 0x8010E5AC, 0x8010E710,
+     0x8010E804, 0x8010E838, 0x8010E98C, 0x8010E9C8, 0x8010EA70, 0x8010EA8C, 0x8010EAB4, 0x8010EAEC,
+     0x8010EB88, 0x8010EC50, 0x8010ED3C, 0x8010EE48, 0x8010F02C, 0x8010F074, 0x8010F110, 0x8010F180,
+     0x8010F454, 0x8010F4DC, 0x8010F5DC, 0x8010F690, 0x8010F6D0, 0x8010F738, 0x8010F7F0, 0x8010F890,
+     0x80114E54, 0x80114E78, 0x80114E94, 0x80114EA8, 0x80114EC4, 0x80114ED0, true, 128, 179999,
+     0, 0x480000},
+};
 
 constexpr uint32_t kClassWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x801E8000;
@@ -51,10 +71,14 @@ constexpr uint32_t kSub = 9, kStepB = 10, kSide = 14, kMark = 15, kSpeed = 68, k
                    kQuick = 476, kWindow = 477, kChargeT = 478, kHitWord = 848, kTarget = 896,
                    kRate = 898, kWalkCount = 900, kTimer = 901, kCooldown = 902, kStretch = 917;
 
-class RuinWalkerTest : public RuinTest {
+// The main routine reads the family's speeds, sizes and distances; the
+// large walker's are its own.
+constexpr const char* kLargeSkip = "the family's values: the large walker has its own";
+
+class RuinWalkerTest : public RuinTest, public testing::WithParamInterface<walker_copy> {
  protected:
-  RuinWalkerTest() {
-    load(&q5_st09::kModule);
+  RuinWalkerTest() : cp(GetParam()) {
+    load(cp.module);
     work = take(kPool960, 9, 0x29);
     poke8(work, 3);
     poke8(work + 2, kWalkerClass);
@@ -63,13 +87,17 @@ class RuinWalkerTest : public RuinTest {
     poke32(kClassTable + 4 * kWalkerClass, kClassRecord);
     // Hit points 2 x 16, stagger 20, body value 10, strike 6, lunge 9.
     put_words(kClassRecord, {0, 0, 0x060A1402, 0x00000009});
-    for (uint32_t i = 0; i < 9; ++i) poke32(kSubs + 4 * i, kRoutineA);
-    put_words(kPatrolSteps,
-              {kWalk, kQuarter, kPause, kLookStart, 0x8010BE0C, 0x8010BE3C, kChase});
-    put_words(kChargeSteps, {0x8010C0F4, 0x8010C144, kChargeRun, 0x8010C37C, 0x8010C470});
-    put_words(kStrikeSteps, {0x8010C634, 0x8010C6DC, 0x8010C6F8, 0x8010C720, 0x8010C758,
-                             0x8010C7F4, 0x8010C8BC});
-    put_words(kJumpSteps, {0x8010CC98, kJumpFly, 0x8010CD7C});
+    for (uint32_t i = 0; i < 9; ++i) poke32(cp.subs + 4 * i, kRoutineA);
+    put_words(cp.patrol_steps, {cp.walk, cp.quarter, cp.pause, cp.look_start, cp.look_wait,
+                                cp.turn_to, cp.chase});
+    put_words(cp.charge_steps,
+              {cp.charge_start, cp.charge_aim, cp.charge_run, cp.turn_back, cp.charge_wait});
+    put_words(cp.strike_steps, {cp.strike_aim, cp.strike_wind, cp.strike_extend,
+                                cp.strike_retract, cp.strike_end, cp.strike_appear,
+                                cp.strike_face});
+    put_words(cp.jump_steps, {cp.jump_start, cp.jump_fly, cp.jump_land});
+    put_words(cp.withdraw_steps, {cp.withdraw_start, cp.withdraw_turn, cp.withdraw_go,
+                                  cp.withdraw_run, cp.withdraw_return});
     answer_import("func_8003648C", [this](const port_test::import_call&) { return noticed; });
     answer_import("func_80031DCC", [this](const port_test::import_call&) { return facing; });
     answer_import("func_80031F84", [this](const port_test::import_call&) { return blow; });
@@ -112,6 +140,7 @@ class RuinWalkerTest : public RuinTest {
     reach_y.clear();
   }
 
+  const walker_copy& cp;
   uint32_t work = 0;
   uint32_t noticed = 0, facing = 1, blow = 0x100, effect = 0;
   int32_t ground = 0, turn = 0;
@@ -120,7 +149,8 @@ class RuinWalkerTest : public RuinTest {
 };
 
 // The hits of the main routine.
-TEST_F(RuinWalkerTest, TheMainRoutinesHits) {
+TEST_P(RuinWalkerTest, TheMainRoutinesHits) {
+  if (cp.large) GTEST_SKIP() << kLargeSkip;
   const struct {
     const char* what;
     uint32_t sub, hp, flags, sum, window, hit, facing, blow;
@@ -153,7 +183,7 @@ TEST_F(RuinWalkerTest, TheMainRoutinesHits) {
     poke16(work + kHeading, 0x300);
     facing = c.facing;
     blow = c.blow;
-    call(kMain, work);
+    call(cp.main, work);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + kStepB), c.step_after);
     EXPECT_EQ(peek16(work + kHp) & 0xFFFF, c.hp_after);
@@ -173,15 +203,16 @@ TEST_F(RuinWalkerTest, TheMainRoutinesHits) {
 
 // Three light hits while charging, the 2nd and 3rd within the window the
 // 1st opened, make the walker hop away.
-TEST_F(RuinWalkerTest, ThreeQuickHitsWhileChargingMakeItHop) {
+TEST_P(RuinWalkerTest, ThreeQuickHitsWhileChargingMakeItHop) {
+  if (cp.large) GTEST_SKIP() << kLargeSkip;
   at(1, 2);
   poke16(work + kHp, 32);
   for (int hit = 1; hit <= 3; ++hit) {
     SCOPED_TRACE(hit);
     poke32(work + kHitWord, 0x10000001);
-    call(kMain, work);
+    call(cp.main, work);
     poke32(work + kHitWord, 0);
-    call(kMain, work);
+    call(cp.main, work);
     EXPECT_EQ(peek8(work + kSub), hit < 3 ? 1u : 5u);
   }
   EXPECT_EQ(peek8(work + kStepB), 0u);
@@ -191,7 +222,8 @@ TEST_F(RuinWalkerTest, ThreeQuickHitsWhileChargingMakeItHop) {
 
 // The choices without a hit, by the facing test, the distance and the
 // strike cooldown.
-TEST_F(RuinWalkerTest, TheMainRoutinesChoices) {
+TEST_P(RuinWalkerTest, TheMainRoutinesChoices) {
+  if (cp.large) GTEST_SKIP() << kLargeSkip;
   const struct {
     const char* what;
     uint32_t variant, noticed, facing, dist, cooldown, flags, step;
@@ -223,7 +255,7 @@ TEST_F(RuinWalkerTest, TheMainRoutinesChoices) {
     poke8(work + kCooldown, c.cooldown);
     poke8(work + kFlags, c.flags);
     poke16(work + kRate, 99);
-    call(kMain, work);
+    call(cp.main, work);
     EXPECT_EQ(peek8(work + kSub), c.sub_after);
     EXPECT_EQ(peek8(work + kStepB), c.step_after);
     EXPECT_EQ(peek16(work + kRate), c.rate);
@@ -237,12 +269,13 @@ TEST_F(RuinWalkerTest, TheMainRoutinesChoices) {
   noticed = 1;
   poke8(work + kFlags, 0);
   poke32(work + 128, 0x90000);
-  call(kMain, work);
+  call(cp.main, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
 }
 
 // Waking, footsteps, the ground step, the volumes.
-TEST_F(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
+TEST_P(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
+  if (cp.large) GTEST_SKIP() << kLargeSkip;
   const struct {
     uint32_t dist, stage_room;
     bool wakes;
@@ -254,7 +287,7 @@ TEST_F(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     poke32(work + 128, c.dist);
     poke16(0x800C1B60, c.stage_room);
     poke8(work + kFlags, 0);
-    call(kDormant, work);
+    call(cp.dormant, work);
     EXPECT_EQ(peek8(work + 8), c.wakes ? 1u : 3u);
     if (c.wakes) {
       EXPECT_EQ(peek8(work + kSub), 5u);
@@ -268,7 +301,7 @@ TEST_F(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     at(0, 0);
     poke8(work + 3, 0);
     poke8(work + kEvent, event);
-    call(kMain, work);
+    call(cp.main, work);
     EXPECT_EQ(sound_ids(), std::vector<uint32_t>{event == 0x0C ? 345u : 346u});
   }
   poke8(work + kEvent, 0);
@@ -277,7 +310,7 @@ TEST_F(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
     at(0, 0);
     poke16(work + 46, 100);
     ground = 100 + drop;
-    call(kStep, work);
+    call(cp.step, work);
     EXPECT_EQ(peek8(work + kSub), drop == 15 ? 0u : 5u);
     if (drop == 15) {
       EXPECT_EQ(peek_s16(work + 22), 115);
@@ -286,7 +319,7 @@ TEST_F(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
 
   // Body value -1, a hidden fading walker's mask, the attack points.
   put_words(kClassRecord, {0, 0, 0x06FF1402, 0x00000009});
-  call(kInit, work);
+  call(cp.init, work);
   EXPECT_EQ(peek8(work + 115), 0xFFu);
   forget();
   at(0, 0);
@@ -302,7 +335,7 @@ TEST_F(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
   noticed = 0;
   ground = 0;
   poke16(work + 46, 0);
-  call(kMain, work);
+  call(cp.main, work);
   EXPECT_EQ(peek8(work) & 2, 0u) << "hidden";
   ASSERT_EQ(volumes.size(), 3u);
   EXPECT_EQ(volumes[0][3], 80u);
@@ -318,15 +351,15 @@ TEST_F(RuinWalkerTest, WakeFootstepsGroundAndVolumes) {
 }
 
 // The fading kind's colour steps, frame by frame.
-TEST_F(RuinWalkerTest, TheFadeWordsPerFrame) {
+TEST_P(RuinWalkerTest, TheFadeWordsPerFrame) {
   poke8(work + 3, 2);
-  poke32(kChargeSteps + 4, kRoutineB);
+  poke32(cp.charge_steps + 4, kRoutineB);
   at(1, 1);
   poke8(work + 903, 0);
   poke32(work + kRed, 0);
   std::vector<uint32_t> in;
   for (int i = 0; i < 21; ++i) {
-    call(kCharge, work);
+    call(cp.charge, work);
     in.push_back(peek16(work + kColour));
   }
   EXPECT_EQ(std::vector<uint32_t>(in.begin(), in.begin() + 3),
@@ -334,11 +367,11 @@ TEST_F(RuinWalkerTest, TheFadeWordsPerFrame) {
   EXPECT_EQ(std::vector<uint32_t>(in.begin() + 15, in.end()),
             (std::vector<uint32_t>{0x3C00, 0x4084, 0x4108, 0x418C, 0x4210, 0x4210}));
 
-  poke32(kPatrolSteps, kRoutineB);
+  poke32(cp.patrol_steps, kRoutineB);
   at(0, 0);
   std::vector<uint32_t> out;
   for (int i = 0; i < 7; ++i) {
-    call(kPatrol, work);
+    call(cp.patrol, work);
     out.push_back(peek16(work + kColour));
   }
   EXPECT_EQ(out, (std::vector<uint32_t>{0x4210, 0x418C, 0x4108, 0x4084, 0xC000, 0xBC00, 0xB800}));
@@ -346,7 +379,7 @@ TEST_F(RuinWalkerTest, TheFadeWordsPerFrame) {
 
 // The patrol: a wall turns it 128 at once, signed; a quarter turn wraps;
 // the look-around by the coin; the fading chase ends at 180.
-TEST_F(RuinWalkerTest, ThePatrol) {
+TEST_P(RuinWalkerTest, ThePatrol) {
   const struct {
     uint32_t heading, target, anim, after;
   } walls[] = {{0x100, 0x900, 13, 0x180}, {0x900, 0x100, 14, 0x880}};
@@ -355,7 +388,7 @@ TEST_F(RuinWalkerTest, ThePatrol) {
     at(0, 0);
     poke8(work + kBlocked, 0x01);
     poke16(work + kHeading, c.heading);
-    call(kWalk, work);
+    call(cp.walk, work);
     EXPECT_EQ(peek8(work + kStepB), 5u);
     EXPECT_EQ(peek16(work + kTarget), c.target);
     EXPECT_EQ(anims(), std::vector<uint32_t>{c.anim});
@@ -368,11 +401,11 @@ TEST_F(RuinWalkerTest, ThePatrol) {
   poke16(work + kHeading, 0x20);
   poke16(work + kTarget, 0x20);
   poke8(work + kSide, 0);
-  call(kQuarter, work);
+  call(cp.quarter, work);
   EXPECT_EQ(peek16(work + kHeading), 0xFE0u);
   int frames = 1;
   while (peek8(work + kStepB) == 1 && frames < 40) {
-    call(kQuarter, work);
+    call(cp.quarter, work);
     ++frames;
   }
   EXPECT_EQ(frames, 17);
@@ -386,14 +419,14 @@ TEST_F(RuinWalkerTest, ThePatrol) {
   poke8(work + kMark, 3);
   poke8(work + kWalkCount, 0);
   poke16(work + kRandom, 0);
-  call(kWalk, work);
+  call(cp.walk, work);
   EXPECT_EQ(peek8(work + kStepB), 0u);
   EXPECT_EQ(peek8(work + kTimer), 120u);
   EXPECT_EQ(peek8(work + kWalkCount), 0u);
   EXPECT_EQ(peek8(work + kMark), 0u);
   poke8(work + kTimer, 0);
   poke16(work + kHeading, 0x333);
-  call(kWalk, work);
+  call(cp.walk, work);
   EXPECT_EQ(peek8(work + kStepB), 3u);
   EXPECT_EQ(peek8(work + kMark), 3u);
   EXPECT_EQ(peek16(work + kWalkCount), 0x0A00u);
@@ -401,7 +434,7 @@ TEST_F(RuinWalkerTest, ThePatrol) {
   for (uint32_t coin : {0u, 1u}) {
     forget();
     poke16(work + kRandom, coin);
-    call(kLookStart, work);
+    call(cp.look_start, work);
     EXPECT_EQ(anims(), std::vector<uint32_t>{14 - coin});
     EXPECT_EQ(peek8(work + kSide), coin ^ 1);
     EXPECT_EQ(peek8(work + kStepB), 1u);
@@ -413,7 +446,7 @@ TEST_F(RuinWalkerTest, ThePatrol) {
   forget();
   frames = 0;
   while (peek8(work + kSub) == 0 && frames < 300) {
-    call(kChase, work);
+    call(cp.chase, work);
     ++frames;
   }
   EXPECT_EQ(frames, 181);
@@ -423,19 +456,20 @@ TEST_F(RuinWalkerTest, ThePatrol) {
 }
 
 // The charge ends after 90 facing frames (the fading kind hops away), a
-// lunge starts at 79999, not at 80000; after the lunge the pause stands
+// lunge starts at its reach (79999; the large walker's 179999, silently),
+// not one beyond; after the lunge, back at walking speed, the pause stands
 // 256 frames; the strike stretches part 3 by 8 a frame and back.
-TEST_F(RuinWalkerTest, ChargeLungeAndStrike) {
+TEST_P(RuinWalkerTest, ChargeLungeAndStrike) {
   for (uint32_t variant : {0u, 2u}) {
     SCOPED_TRACE(variant);
     poke8(work + 3, variant);
     at(1, 2);
     poke8(work + kChargeT, 90);
-    poke32(work + 128, 80000);
+    poke32(work + 128, cp.lunge_reach + 1);
     facing = 1;
     int frames = 0;
     while (peek8(work + kSub) == 1 && peek8(work + kStepB) == 2 && frames < 200) {
-      call(kChargeRun, work);
+      call(cp.charge_run, work);
       ++frames;
     }
     EXPECT_EQ(frames, 91);
@@ -447,24 +481,27 @@ TEST_F(RuinWalkerTest, ChargeLungeAndStrike) {
   forget();
   at(1, 2);
   poke8(work + kChargeT, 90);
-  poke32(work + 128, 79999);
+  poke32(work + 128, cp.lunge_reach);
   poke8(work + kEvent, 3);
-  call(kChargeRun, work);
+  call(cp.charge_run, work);
   EXPECT_EQ(peek8(work + kSub), 2u);
-  EXPECT_EQ(sound_ids(), std::vector<uint32_t>{347});
+  EXPECT_EQ(sound_ids(), cp.lunge_sound ? std::vector<uint32_t>{cp.lunge_sound}
+                                        : std::vector<uint32_t>{});
   EXPECT_EQ(peek16(work + kPower), 9u);
   EXPECT_EQ(peek8(work + kFlags) & 2, 2u);
 
   poke8(work + kCtl, 0xFF);
   poke8(work + kTimer, 0);
-  call(kLunge, work);
+  poke16(work + kSpeed, 0x1234);
+  call(cp.lunge, work);
+  EXPECT_EQ(peek_s16(work + kSpeed), cp.walk_speed);
   EXPECT_EQ(peek8(work + kSub), 0u);
   EXPECT_EQ(peek8(work + kStepB), 2u) << "the patrol's pause";
   EXPECT_EQ(peek8(work + kCooldown), 60u);
   EXPECT_EQ(peek8(work + kFlags) & 0x82, 0x80u);
   int frames = 0;
   while (peek8(work + kStepB) == 2 && frames < 300) {
-    call(kPause, work);
+    call(cp.pause, work);
     ++frames;
   }
   EXPECT_EQ(frames, 256);
@@ -478,7 +515,7 @@ TEST_F(RuinWalkerTest, ChargeLungeAndStrike) {
   for (int i = 0; i < 8; ++i) {
     if (i == 2) poke8(work + kEvent, 1);
     if (i == 3) poke8(work + kEvent, 0);
-    call(kStrike, work);
+    call(cp.strike, work);
     stretch.push_back(peek8(work + kStretch));
   }
   EXPECT_EQ(stretch, (std::vector<uint32_t>{40, 48, 56, 48, 40, 32, 32, 32}));
@@ -490,15 +527,16 @@ TEST_F(RuinWalkerTest, ChargeLungeAndStrike) {
 // moment; a leap's vertical speed turns non-negative on the 11th frame;
 // the knock-back lands only when the ground equals y; a thrown fading
 // walker withdraws with its animation kept; death with a full pool; the
-// withdrawal runs up to 0x200000.
-TEST_F(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
+// withdrawal runs up to its walk-on distance (0x200000; the large
+// walker's 0x480000).
+TEST_P(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   at(5, 0);
   poke8(work + kFlags, 0);
   poke8(work + kEvent, 0);
   poke16(work + 46, 100);
   ground = 110;
   forget();
-  call(kJump, work);
+  call(cp.jump, work);
   EXPECT_EQ(peek8(work + kStepB), 2u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{7});
   EXPECT_TRUE(sounds().empty()) << "no leap";
@@ -508,7 +546,7 @@ TEST_F(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   poke16(work + 78, 48);
   poke8(work + kFlags, 0x40);
   for (int n = 1; n <= 11; ++n) {
-    call(kJumpFly, work);
+    call(cp.jump_fly, work);
     EXPECT_EQ(peek8(work + kFlags) & 0x40, n < 11 ? 0x40u : 0u) << n;
   }
   EXPECT_EQ(peek_s16(work + kVSpeed), 16);
@@ -517,11 +555,11 @@ TEST_F(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
   poke8(work + kFlags, 0x10);
   poke16(work + 22, 11);
   ground = 10;
-  call(kKnock, work);
+  call(cp.knock, work);
   EXPECT_EQ(peek8(work + kStepB), 0u);
   ground = 11;
   forget();
-  call(kKnock, work);
+  call(cp.knock, work);
   EXPECT_EQ(peek8(work + kStepB), 2u);
   EXPECT_EQ(anims(), std::vector<uint32_t>{9});
   EXPECT_EQ(peek8(work + kFlags), 0x30u);
@@ -533,30 +571,254 @@ TEST_F(RuinWalkerTest, JumpKnockBackDeathAndWithdrawal) {
     poke8(work + kCtl, 0xFF);
     poke8(work + kFlags, 0x30);
     ground = 0;
-    call(kKnock, work);
+    call(cp.knock, work);
     EXPECT_EQ(peek8(work + kSub), variant == 2 ? 8u : 0u);
     EXPECT_EQ(anims(), variant == 2 ? std::vector<uint32_t>{} : std::vector<uint32_t>{1});
     EXPECT_EQ(peek8(work + kFlags), 0u);
     EXPECT_EQ(peek8(work + kStretch), 32u);
+    EXPECT_EQ(peek_s16(work + kSpeed), cp.walk_speed);
   }
 
   forget();
   effect = 0;
-  call(kDie, work);
+  call(cp.die, work);
   EXPECT_EQ(peek8(work + 8), 2u);
   EXPECT_EQ(peek8(work) & 2, 0u);
   EXPECT_TRUE(calls_of("func_80047148").empty());
 
-  for (uint32_t dist : {0x200000u, 0x200001u}) {
+  for (uint32_t dist : {cp.walk_on, cp.walk_on + 1}) {
     forget();
     at(8, 3);
     poke16(work + kHeading, 0x100);
     poke32(work + 128, dist);
-    call(kWithdrawRun, work);
-    EXPECT_EQ(peek8(work + kStepB), dist == 0x200000 ? 3u : 4u);
-    EXPECT_EQ(calls_of("func_8002FEA4").size(), dist == 0x200000 ? 1u : 0u);
+    call(cp.withdraw_run, work);
+    EXPECT_EQ(peek8(work + kStepB), dist == cp.walk_on ? 3u : 4u);
+    EXPECT_EQ(calls_of("func_8002FEA4").size(), dist == cp.walk_on ? 1u : 0u);
   }
   EXPECT_EQ(peek16(work + kTarget), 0x900u);
 }
+
+// The movement step on every copy: the animation advanced, the map contact
+// kept in +196, then a ground more than 15 below the previous height drops
+// the walker into the jump (animation 6); at 15 it stands on the ground.
+TEST_P(RuinWalkerTest, TheStepStandsOnTheGroundOrDrops) {
+  for (int32_t drop : {15, 16}) {
+    SCOPED_TRACE(drop);
+    forget();
+    at(0, 3);
+    poke8(work + kAnim, 0x55);
+    put_words(work + 20, {0x00640123, 0x00000456});  // x 0x123, y 100, z 0x456
+    poke32(work + 32, 0x00640000);
+    poke16(work + 46, uint32_t(-300));
+    ground = -300 + drop;
+    call(cp.step, work);
+    EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+    EXPECT_EQ(calls_of("func_80032488")[0].args[0], work);
+    EXPECT_EQ(peek8(work + kSub), drop == 15 ? 0u : 5u);
+    EXPECT_EQ(peek8(work + kStepB), drop == 15 ? 3u : 0u);
+    EXPECT_EQ(peek8(work + kAnim), drop == 15 ? 0x55u : 6u);
+    EXPECT_EQ(anims(), drop == 15 ? std::vector<uint32_t>{} : std::vector<uint32_t>{6});
+    EXPECT_EQ(peek_s16(work + 22), drop == 15 ? -285 : 100);
+    EXPECT_EQ(peek_s32(work + 32), drop == 15 ? -285 * 65536 : 100 * 65536);
+    EXPECT_EQ(peek16(work + 20), 0x123u);
+    EXPECT_EQ(peek16(work + 24), 0x456u);
+  }
+}
+
+// The steps on a pattern-filled work facing off the axes, each on the
+// frame that takes it on and on one that does not: the whole work compared
+// with what the step writes, the animations, moves and turns it asks of
+// the main executable checked with their arguments.
+TEST_P(RuinWalkerTest, EachStepWritesWhatItsFrameCalls) {
+  struct F {
+    uint32_t off, size, v;
+  };
+  using Fs = std::vector<F>;
+  struct Case {
+    const char* what;
+    uint32_t walker_copy::*routine;
+    uint32_t variant;
+    int32_t turn;
+    Fs before, after;
+    std::vector<uint32_t> anims;
+    size_t moves;
+    std::vector<uint32_t> turn_rate;  // the rate of each turn toward the player
+  };
+  const Case cases[] = {
+      {"half-turn on its way up", &walker_copy::turn_to, 1, 0, {{86, 2, 0x0123}, {896, 2, 0x0923}},
+       {{86, 2, 0x01A3}}, {}, 0, {}},
+      {"half-turn on its way down", &walker_copy::turn_to, 1, 0, {{86, 2, 0x0923}, {896, 2, 0x0123}},
+       {{86, 2, 0x08A3}}, {}, 0, {}},
+      {"half-turn arrived", &walker_copy::turn_to, 1, 0, {{86, 2, 0x0923}, {896, 2, 0x0923}, {202, 1, 0xF3}},
+       {{15, 1, 0}, {10, 1, 0}, {68, 2, 80}, {172, 1, 1}, {900, 1, 0}, {202, 1, 0xF2}}, {1}, 0, {}},
+      {"charge start", &walker_copy::charge_start, 1, 0, {},
+       {{172, 1, 0}, {478, 1, 90}, {901, 1, 10}, {903, 1, 1}, {10, 1, 1}}, {0}, 0, {}},
+      {"charge aim turning", &walker_copy::charge_aim, 1, -40, {{86, 2, 0x0010}, {901, 1, 3}},
+       {{903, 1, 1}, {901, 1, 2}, {86, 2, 0x0FE8}}, {}, 0, {128}},
+      {"charge aim done", &walker_copy::charge_aim, 1, 0, {{901, 1, 0}},
+       {{903, 1, 1}, {172, 1, 2}, {10, 1, 2}, {68, 2, 480}, {898, 2, 16}}, {2}, 0, {}},
+      {"charge aim done, fading", &walker_copy::charge_aim, 2, 0, {{901, 1, 0}},
+       {{172, 1, 2}, {100, 1, 0}, {101, 1, 0}, {903, 1, 7}, {102, 1, 0}, {10, 1, 2},
+        {68, 2, 480}, {898, 2, 16}},
+       {2}, 0, {}},
+      {"run-out blocked", &walker_copy::turn_back, 1, 0, {{197, 1, 0x31}, {86, 2, 0x0A10}},
+       // the target 0x0210 is below the heading: animation 14, then the turn
+       {{68, 2, 80}, {9, 1, 0}, {10, 1, 5}, {896, 2, 0x0210}, {172, 1, 14}, {86, 2, 0x0990}},
+       {14}, 0, {}},
+      {"run-out blocked, target above", &walker_copy::turn_back, 1, 0, {{197, 1, 0x38}, {86, 2, 0x0310}},
+       {{68, 2, 80}, {9, 1, 0}, {10, 1, 5}, {896, 2, 0x0B10}, {172, 1, 13}, {86, 2, 0x0390}},
+       {13}, 0, {}},
+      {"run-out running", &walker_copy::turn_back, 1, 0, {{197, 1, 0x30}, {901, 1, 3}}, {{901, 1, 2}}, {}, 1, {}},
+      {"run-out over on event 1", &walker_copy::turn_back, 1, 0, {{197, 1, 0x30}, {901, 1, 0}, {166, 1, 1}},
+       {{68, 2, 80}, {9, 1, 0}}, {}, 0, {}},
+      {"charge wait", &walker_copy::charge_wait, 1, 0, {{901, 1, 2}}, {{901, 1, 1}}, {}, 0, {}},
+      {"charge wait over", &walker_copy::charge_wait, 1, 0, {{901, 1, 0}}, {{68, 2, 80}, {9, 1, 0}}, {}, 0, {}},
+      {"strike aim turning", &walker_copy::strike_aim, 1, 5, {{86, 2, 0x0FFE}, {898, 2, 128}},
+       {{86, 2, 0x0003}}, {}, 0, {128}},
+      {"strike aim aligned", &walker_copy::strike_aim, 1, 0, {{86, 2, 0x1210}, {898, 2, 24}, {202, 1, 0x81}},
+       {{86, 2, 0x0210}, {172, 1, 3}, {202, 1, 0x83}, {200, 2, 6}, {10, 1, 1}}, {3}, 0, {24}},
+      // The fade-in: blue up by one, the colour of before shown dark; at
+      // full blue red and green rise by 4 and the colour shows.
+      {"strike appear", &walker_copy::strike_appear, 2, 0, {{100, 1, 8}, {101, 1, 8}, {102, 1, 15}},
+       {{172, 1, 5}, {10, 1, 6}, {102, 1, 16}, {350, 2, 0x3D08}, {100, 1, 12}, {101, 1, 12}},
+       {5}, 0, {}},
+      {"strike wind on event 2", &walker_copy::strike_wind, 1, 0, {{166, 1, 2}}, {{10, 1, 2}}, {}, 0, {}},
+      {"strike wind on event 1", &walker_copy::strike_wind, 1, 0, {{166, 1, 1}}, {}, {}, 0, {}},
+      {"strike face playing", &walker_copy::strike_face, 1, 7,
+       {{86, 2, 0x0100}, {898, 2, 40}, {167, 1, 3}, {100, 1, 4}, {101, 1, 4}, {102, 1, 3}},
+       {{86, 2, 0x0107}, {102, 1, 4}, {350, 2, 0x8C84}}, {}, 0, {40}},
+      {"strike face ended", &walker_copy::strike_face, 2, 0,
+       {{86, 2, 0x0100}, {898, 2, 40}, {167, 1, 0xFF}, {100, 1, 4}, {101, 1, 4}, {102, 1, 3}},
+       {{10, 1, 0}, {102, 1, 4}, {350, 2, 0x8C84}}, {}, 0, {40}},
+      {"wind-up playing", &walker_copy::windup, 1, -9, {{86, 2, 0x0100}, {898, 2, 16}, {167, 1, 3}},
+       {{86, 2, 0x00F7}}, {}, 0, {16}},
+      {"wind-up ended", &walker_copy::windup, 1, 0, {{86, 2, 0x0100}, {898, 2, 16}, {167, 1, 0xFF}},
+       {{9, 1, 1}, {10, 1, 0}}, {}, 0, {16}},
+      {"landing", &walker_copy::jump_land, 1, 0, {{167, 1, 3}}, {}, {}, 0, {}},
+      {"landed", &walker_copy::jump_land, 1, 0, {{167, 1, 0xFF}, {202, 1, 0xA7}},
+       {{172, 1, 1}, {15, 1, 0}, {9, 1, 0}, {10, 1, 0}, {68, 2, 80}, {900, 2, 0x7800},
+        {202, 1, 0xA4}},
+       {1}, 0, {}},
+      {"withdrawal start, coin 0", &walker_copy::withdraw_start, 2, 0, {{474, 1, 0x92}, {86, 2, 0x0345}},
+       {{172, 1, 14}, {14, 1, 1}, {903, 1, 1}, {10, 1, 1}, {102, 1, 16}, {100, 2, 0x1010},
+        {896, 2, 0x0345}},
+       {14}, 0, {}},
+      {"withdrawal start, coin 1", &walker_copy::withdraw_start, 2, 0, {{474, 1, 0x93}, {86, 2, 0x0345}},
+       {{172, 1, 13}, {14, 1, 0}, {903, 1, 1}, {10, 1, 1}, {102, 1, 16}, {100, 2, 0x1010},
+        {896, 2, 0x0345}},
+       {13}, 0, {}},
+      {"withdrawal quarter turn", &walker_copy::withdraw_turn, 2, 0,
+       {{14, 1, 1}, {896, 2, 0x0345}, {86, 2, 0x0400}},
+       {{86, 2, 0x0440}, {102, 1, 16}, {100, 2, 0x1010}, {903, 1, 1}}, {}, 0, {}},
+      {"withdrawal quarter turn done", &walker_copy::withdraw_turn, 2, 0,
+       {{14, 1, 0}, {896, 2, 0x0345}, {86, 2, 0x0F45}},
+       {{10, 1, 2}, {901, 1, 5}, {102, 1, 16}, {100, 2, 0x1010}, {903, 1, 1}}, {}, 0, {}},
+      {"withdrawal go", &walker_copy::withdraw_go, 2, 0, {},
+       {{172, 1, 2}, {903, 1, 15}, {898, 2, 16}, {68, 2, 480}, {10, 1, 3}, {102, 1, 16},
+        {100, 2, 0x1010}},
+       {2}, 0, {}},
+      {"withdrawal return turning", &walker_copy::withdraw_return, 2, 0, {{86, 2, 0x0E00}, {896, 2, 0x0600}},
+       {{86, 2, 0x0D80}}, {}, 0, {}},
+      {"withdrawal return arrived", &walker_copy::withdraw_return, 2, 0,
+       {{86, 2, 0x0600}, {896, 2, 0x0600}, {202, 1, 0x8B}},
+       {{15, 1, 0}, {9, 1, 0}, {10, 1, 0}, {68, 2, 80}, {172, 1, 1}, {900, 1, 0}, {202, 1, 0x8A}},
+       {1}, 0, {}},
+      {"look wait counting", &walker_copy::look_wait, 1, 0, {{901, 1, 3}}, {{901, 1, 2}}, {}, 0,
+       {}},
+      {"look wait over", &walker_copy::look_wait, 1, 0, {{901, 1, 0}}, {{10, 1, 1}}, {}, 0, {}},
+      // A new sub-state clears +10 and +11.
+      {"strike end playing", &walker_copy::strike_end, 1, 0, {{167, 1, 3}}, {}, {}, 0, {}},
+      {"strike end: the chase", &walker_copy::strike_end, 1, 0, {{167, 1, 0xFF}, {202, 1, 0x81}},
+       {{902, 1, 60}, {9, 1, 0}, {10, 1, 6}, {11, 1, 0}, {203, 1, 0}, {172, 1, 1}, {898, 2, 16}}, {1}, 0, {}},
+      {"strike end, no chase flag", &walker_copy::strike_end, 1, 0, {{167, 1, 0xFF}, {202, 1, 0x01}},
+       {{902, 1, 60}, {9, 1, 0}, {10, 1, 6}, {11, 1, 0}, {172, 1, 1}, {898, 2, 16}}, {1}, 0, {}},
+      {"strike end, fading: the withdrawal", &walker_copy::strike_end, 2, 0,
+       {{167, 1, 0xFF}, {202, 1, 0x81}},
+       {{902, 1, 60}, {9, 1, 8}, {10, 1, 0}, {11, 1, 0}, {203, 1, 0}, {172, 1, 1}, {898, 2, 16}}, {1}, 0, {}},
+      {"jump start waiting", &walker_copy::jump_start, 1, 0, {{166, 1, 2}}, {}, {}, 0, {}},
+      {"jump start on event 1", &walker_copy::jump_start, 1, 0, {{166, 1, 1}},
+       {{116, 1, 1}, {10, 1, 1}, {70, 2, 0xFE00}}, {}, 0, {}},
+      {"chase, turning at its rate", &walker_copy::chase, 1, 7,
+       {{86, 2, 0x0100}, {898, 2, 40}, {68, 2, 80}}, {{86, 2, 0x0107}}, {}, 1, {40}},
+      {"quarter turn, side 1", &walker_copy::quarter, 1, 0,
+       {{14, 1, 1}, {896, 2, 0x0345}, {86, 2, 0x0400}}, {{86, 2, 0x0440}}, {}, 0, {}},
+      {"quarter turn done", &walker_copy::quarter, 1, 0,
+       {{14, 1, 0}, {896, 2, 0x0345}, {86, 2, 0x0F45}}, {{10, 1, 2}, {901, 1, 5}}, {}, 0, {}},
+      {"look start, coin 1", &walker_copy::look_start, 1, 0, {{474, 1, 0x93}},
+       {{10, 1, 1}, {901, 1, 10}, {172, 1, 13}, {14, 1, 0}}, {13}, 0, {}},
+      {"strike extend", &walker_copy::strike_extend, 1, 0, {{917, 1, 0x20}, {166, 1, 2}},
+       {{917, 1, 0x28}}, {}, 0, {}},
+      {"strike extend on event 1", &walker_copy::strike_extend, 1, 0,
+       {{917, 1, 0x20}, {166, 1, 1}}, {{917, 1, 0x28}, {10, 1, 3}}, {}, 0, {}},
+      {"strike retract", &walker_copy::strike_retract, 1, 0, {{917, 1, 0x30}, {202, 1, 0x83}},
+       {{917, 1, 0x28}}, {}, 0, {}},
+      {"strike retract done", &walker_copy::strike_retract, 1, 0,
+       {{917, 1, 0x28}, {202, 1, 0x83}}, {{917, 1, 0x20}, {10, 1, 4}, {202, 1, 0x81}}, {}, 0, {}},
+      {"death without an effect work", &walker_copy::die, 1, 0, {}, {{8, 1, 2}, {0, 1, 1}}, {}, 0,
+       {}},
+      // The withdrawal runs its step from this copy's table, then holds the
+      // colour while +903 counts.
+      {"withdrawal through its table", &walker_copy::withdraw, 2, 0,
+       {{9, 1, 8}, {10, 1, 1}, {14, 1, 1}, {896, 2, 0x0345}, {86, 2, 0x0400}},
+       {{86, 2, 0x0440}, {102, 1, 16}, {100, 2, 0x1010}, {903, 1, 0}, {350, 2, 0x4210}}, {}, 0,
+       {}},
+  };
+  // The steps that read the family's speeds (the large walker has its own).
+  const uint32_t walker_copy::*by_values[] = {
+      &walker_copy::turn_to,     &walker_copy::charge_aim,     &walker_copy::turn_back,
+      &walker_copy::charge_wait, &walker_copy::jump_start,     &walker_copy::jump_land,
+      &walker_copy::withdraw_go, &walker_copy::withdraw_return};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (cp.large && std::find(std::begin(by_values), std::end(by_values), c.routine) !=
+                        std::end(by_values))
+      continue;
+    for (uint32_t i = 0; i < 960; ++i) poke8(work + i, 0x80u | ((13 + i * 37u) & 0x7Fu));
+    poke8(work, 3);
+    poke8(work + 1, 0x29);
+    poke8(work + 2, kWalkerClass);
+    poke8(work + 3, c.variant);
+    forget();
+    turn = c.turn;
+    for (const F& f : c.before)
+      for (uint32_t b = 0; b < f.size; ++b) poke8(work + f.off + b, f.v >> (8 * b));
+    std::vector<uint8_t> want = bytes(work, 960);
+    for (const F& f : c.after)
+      for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+    call(cp.*c.routine, work);
+    const std::vector<uint8_t> got = bytes(work, 960);
+    for (uint32_t i = 0; i < 960; ++i)
+      if (got[i] != want[i]) {
+        ADD_FAILURE() << "work +" << i << ": " << int(got[i]) << ", meant " << int(want[i]);
+        break;
+      }
+    for (const auto& a : calls_of("func_800322A8")) {
+      EXPECT_EQ(a.args[0], work);
+      EXPECT_EQ(a.args[2], 0u);
+    }
+    EXPECT_EQ(anims(), c.anims);
+    const auto moves = calls_of("func_8002FEA4");
+    ASSERT_EQ(moves.size(), c.moves);
+    for (const auto& mv : moves) {
+      EXPECT_EQ(mv.args[0], work);
+      EXPECT_EQ(mv.args[1], uint32_t(peek_s16(work + 68)));
+      EXPECT_EQ(mv.args[2], 0u);
+      EXPECT_EQ(mv.args[3], 0u);
+    }
+    std::vector<uint32_t> rates;
+    for (const auto& tc : calls_of("func_80031BEC")) {
+      EXPECT_EQ(tc.args[0], work + 20);
+      EXPECT_EQ(tc.args[1], 0x800B51C4u);
+      rates.push_back(tc.args[3]);
+    }
+    EXPECT_EQ(rates, c.turn_rate);
+    const bool leaps = c.routine == &walker_copy::jump_start && c.after.size() > 0;
+    EXPECT_EQ(sounds(), leaps ? (std::vector<std::vector<uint32_t>>{{351, work + 20}})
+                              : std::vector<std::vector<uint32_t>>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, RuinWalkerTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<walker_copy>& i) { return i.param.name; });
 
 }  // namespace ruin_walker_test

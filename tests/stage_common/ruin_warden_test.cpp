@@ -1,8 +1,9 @@
-// The ruin warden on q5_st13: its set-up and frame, the damage step
-// (vulnerability, decay, knock-back, the blows while down), the ground and
-// body volume steps, the wake, the fall and the getting up; the walk and
-// its attacks (on-screen count, reach, cone, the choice, the cooldown), the
-// slow walk, the hop back with its stream and the lunge with its spin.
+// The ruin warden on each stage's copy (13, 1A): its set-up and frame, the
+// damage step (vulnerability, decay, knock-back, the blows while down), the
+// ground and body volume steps, the wake, the fall and the getting up; the
+// walk and its attacks (on-screen count, reach, cone, the choice, the
+// cooldown), the slow walk, the hop back with its stream and the lunge with
+// its spin; the setters and the aim on a pattern-filled work.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,25 +14,38 @@ namespace ruin_warden_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kInit = 0x80100BAC, kMain = 0x80100CA0, kDamage = 0x80100DDC,
-                   kBodyRegister = 0x80100FA4, kGround = 0x8010103C, kWalkStart = 0x8010127C,
-                   kChase = 0x801012E8, kSlow = 0x8010150C, kShoot = 0x80101614,
-                   kLunge = 0x8010185C, kLungeSpin = 0x801018E4, kGetupEnd = 0x80101ADC,
-                   kAnimSwitch = 0x80101B28, kWalkReset = 0x80101BD8, kAttackSet = 0x80101C94,
-                   kTop = 0x80101D3C;
-constexpr uint32_t kModes = 0x80117540, kSubStates = 0x80117518, kKnockSteps = 0x80117534;
+// One stage's copy of the warden: its routines (the step pairs of the
+// wake, the walk and the rest as `*_pair`, the knock-back's step dispatch
+// as `knock`) and its mode, sub-state and knock-back step tables and its
+// collision record.
+struct warden_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t top, init, main, release, damage, body_register, ground, wake_pair, wake, wake_wait, walk_pair, walk_start, chase, slow, nop, shoot, aim, aim_wait, rest_pair, lunge, lunge_spin, knock, fall, getup, getup_end, anim_switch, walk_set, walk_reset, slow_set, shoot_set, attack_set;
+  uint32_t modes, subs, knock_steps, coll;
+};
+
+const warden_copy kCopies[] = {
+    {"Stage13", &q5_st13::kModule,
+     0x80101D3C, 0x80100BAC, 0x80100CA0, 0x80101D1C, 0x80100DDC, 0x80100FA4, 0x8010103C, 0x80101134, 0x80101174, 0x801011FC, 0x8010123C, 0x8010127C, 0x801012E8, 0x8010150C, 0x8010160C, 0x80101614, 0x80101704, 0x801017DC, 0x8010181C, 0x8010185C, 0x801018E4, 0x80101938, 0x80101974, 0x80101A84, 0x80101ADC, 0x80101B28, 0x80101B84, 0x80101BD8, 0x80101BF8, 0x80101C4C, 0x80101C94,
+     0x80117540, 0x80117518, 0x80117534, 0x8011750C},
+    {"Stage1A", &q5_st1a::kModule,
+     0x80116744, 0x80116780, 0x80116874, 0x801178F0, 0x801169B0, 0x80116B78, 0x80116C10, 0x80116D08, 0x80116D48, 0x80116DD0, 0x80116E10, 0x80116E50, 0x80116EBC, 0x801170E0, 0x801171E0, 0x801171E8, 0x801172D8, 0x801173B0, 0x801173F0, 0x80117430, 0x801174B8, 0x8011750C, 0x80117548, 0x80117658, 0x801176B0, 0x801176FC, 0x80117758, 0x801177AC, 0x801177CC, 0x80117820, 0x80117868,
+     0x80132AD4, 0x80132AEC, 0x80132B08, 0x80132AE0},
+};
+
 constexpr uint32_t kClassWord = 0x8009884C, kRecords = 0x80181000, kRecord = 0x80181100;
 constexpr uint32_t kClass = 2;
 constexpr uint32_t kFrameCounter = 0x1F800002;
 
-class WardenTest : public RuinTest {
+class WardenTest : public RuinTest, public testing::WithParamInterface<warden_copy> {
  protected:
-  WardenTest() {
-    load(&q5_st13::kModule);
-    put_words(kModes, {kInit, kMain, 0x80101D1C});
-    put_words(kSubStates, {0x80101134, 0x8010123C, kSlow, 0x8010160C, kShoot, 0x8010181C,
-                           0x80101938});
-    put_words(kKnockSteps, {0x80101974, 0x80101A84, kGetupEnd});
+  WardenTest() : cp(GetParam()) {
+    load(cp.module);
+    put_words(cp.modes, {cp.init, cp.main, cp.release});
+    put_words(cp.subs, {cp.wake_pair, cp.walk_pair, cp.slow, cp.nop, cp.shoot, cp.rest_pair,
+                        cp.knock});
+    put_words(cp.knock_steps, {cp.fall, cp.getup, cp.getup_end});
     poke32(kClassWord, kRecords);
     poke32(kRecords + 4 * kClass, kRecord);
     fill(kRecord, 16, 0);
@@ -74,22 +88,23 @@ class WardenTest : public RuinTest {
   std::vector<std::vector<uint32_t>> starts() { return args_of("func_800322A8", 3); }
   std::vector<std::vector<uint32_t>> moves() { return args_of("func_8002FEA4", 4); }
 
+  const warden_copy& cp;
   uint32_t w = 0;
   uint32_t random = 0, in_area = 0, cone = 1, effect = 0, stream = 0, ground = 0, collision = 0;
   bool lands = false;
 };
 
-TEST_F(WardenTest, TheSetUpPutsItToSleep) {
+TEST_P(WardenTest, TheSetUpPutsItToSleep) {
   poke8(w + 8, 0);
   poke32(w + 1296, 7);
   poke32(w + 1264, 1);
-  call(kTop, w);
+  call(cp.top, w);
   EXPECT_EQ(peek32(w + 8), 1u);
   EXPECT_EQ(peek_s16(w + 110), 80);
   EXPECT_EQ(peek_s16(w + 176), 80);
   EXPECT_EQ(peek32(w + 1296), 0u);
   EXPECT_EQ(peek32(w + 1264), 0u);
-  EXPECT_EQ(peek32(w + 120), 0x8011750Cu);
+  EXPECT_EQ(peek32(w + 120), cp.coll);
   EXPECT_EQ(peek8(w) & 2, 2u);
   EXPECT_EQ(words(w + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
   EXPECT_EQ(args_of("func_80036478", 3),
@@ -99,7 +114,7 @@ TEST_F(WardenTest, TheSetUpPutsItToSleep) {
 
 // Without +13 the warden is never hurt, has no body volume and, unhurt,
 // sleeps for ever; with +13 but no sight test (+12 = 0) it wakes at once.
-TEST_F(WardenTest, ItWakesOnlyWhenVulnerableAndInItsArea) {
+TEST_P(WardenTest, ItWakesOnlyWhenVulnerableAndInItsArea) {
   const struct {
     uint32_t vulnerable, sighted, in_area, hit;
     bool wakes;
@@ -113,45 +128,45 @@ TEST_F(WardenTest, ItWakesOnlyWhenVulnerableAndInItsArea) {
     poke8(w + 12, c.sighted);
     in_area = c.in_area;
     poke32(w + 1280, c.hit);
-    call(kMain, w);
+    call(cp.main, w);
     EXPECT_EQ(peek8(w + 10), c.wakes ? 1u : 0u);
     EXPECT_EQ(peek_s16(w + 110), 80);
     EXPECT_EQ(calls_of("func_800341BC").size(), c.vulnerable);
   }
 }
 
-TEST_F(WardenTest, AHurtWardenWakesAndWalksWhenItsAnimationEnds) {
+TEST_P(WardenTest, AHurtWardenWakesAndWalksWhenItsAnimationEnds) {
   poke8(w + 13, 0);
   poke16(w + 110, 79);
   at(0, 0);
-  call(kMain, w);
+  call(cp.main, w);
   EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, 4, 0}}));
   poke8(w + 167, 0x80);
   poke16(w + 1302, 9);
-  call(kMain, w);
+  call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 1302), 0u);
   EXPECT_EQ(peek16(w + 1300), 60u);
   EXPECT_EQ(peek32(w + 68), 512u);
 }
 
-TEST_F(WardenTest, TheAccumulatorDecaysEveryFourthFrameWhileVulnerable) {
+TEST_P(WardenTest, TheAccumulatorDecaysEveryFourthFrameWhileVulnerable) {
   for (uint32_t vulnerable : {0u, 1u}) {
     poke8(w + 13, vulnerable);
     poke16(w + 178, 10);
     for (uint32_t frame = 1; frame <= 8; ++frame) {
       poke16(kFrameCounter, frame);
-      call(kDamage, w);
+      call(cp.damage, w);
     }
     EXPECT_EQ(peek16(w + 178), vulnerable ? 8u : 10u);
   }
   poke16(w + 178, 0);
   poke16(kFrameCounter, 4);
-  call(kDamage, w);
+  call(cp.damage, w);
   EXPECT_EQ(peek16(w + 178), 0u);
 }
 
-TEST_F(WardenTest, BlowsHurtAndKnockBackAtTheThresholdOrNoHitPoints) {
+TEST_P(WardenTest, BlowsHurtAndKnockBackAtTheThresholdOrNoHitPoints) {
   const struct {
     uint32_t sub, hit;
     int32_t hp, acc;
@@ -175,7 +190,7 @@ TEST_F(WardenTest, BlowsHurtAndKnockBackAtTheThresholdOrNoHitPoints) {
     poke16(w + 178, uint32_t(c.acc));
     poke16(w + 350, 0x4210);
     poke32(w + 1280, c.hit);
-    call(kDamage, w);
+    call(cp.damage, w);
     EXPECT_EQ(peek_s16(w + 110), c.hp_after);
     EXPECT_EQ(sound_ids(), c.sounds);
     EXPECT_EQ(peek8(w + 9), c.knocked ? 6u : c.sub);
@@ -186,13 +201,13 @@ TEST_F(WardenTest, BlowsHurtAndKnockBackAtTheThresholdOrNoHitPoints) {
   }
 }
 
-TEST_F(WardenTest, AKnockBackFacesTheBlowAndThrowsTheWardenUpAndBack) {
+TEST_P(WardenTest, AKnockBackFacesTheBlowAndThrowsTheWardenUpAndBack) {
   at(5, 1);
   poke16(w + 86, 0x123);
   poke16(w + 72, 7);
   poke32(w + 1296, 0x1000009);
   poke32(w + 1280, 0x50);
-  call(kDamage, w);
+  call(cp.damage, w);
   EXPECT_EQ(args_of("func_80031F84", 4),
             (std::vector<std::vector<uint32_t>>{{w + 20, w + 1288, 0x123, 0}}));
   EXPECT_EQ(peek16(w + 86), 0xABCu);
@@ -207,32 +222,32 @@ TEST_F(WardenTest, AKnockBackFacesTheBlowAndThrowsTheWardenUpAndBack) {
 }
 
 // The fall runs before the ground step: the landing is seen a frame late.
-TEST_F(WardenTest, ItLandsAFrameLateAndGetsUpFacingAQuarterTurnAway) {
+TEST_P(WardenTest, ItLandsAFrameLateAndGetsUpFacingAQuarterTurnAway) {
   at(6, 0);
   poke8(w + 116, 1);
   poke16(w + 70, 10);
   poke16(w + 78, 64);
   lands = true;
-  call(kMain, w);
+  call(cp.main, w);
   EXPECT_EQ(peek_s16(w + 70), 74);
   EXPECT_EQ(moves().size(), 1u);
   EXPECT_TRUE(starts().empty());
-  call(kMain, w);
+  call(cp.main, w);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{444}));
   EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, 12, 0}}));
   EXPECT_EQ(peek8(w + 10), 1u);
   poke8(w + 167, 0x80);
-  call(kMain, w);
+  call(cp.main, w);
   EXPECT_EQ(peek8(w + 10), 2u);
   poke16(w + 86, 0x100);
   poke16(w + 1302, 5);
-  call(kMain, w);
+  call(cp.main, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 86), 0xD00u);
   EXPECT_EQ(peek16(w + 1302), 0u);
 }
 
-TEST_F(WardenTest, WithNoHitPointsItDiesOnLandingWithOrWithoutItsEffect) {
+TEST_P(WardenTest, WithNoHitPointsItDiesOnLandingWithOrWithoutItsEffect) {
   const uint32_t fx = take(kPool72, 4, 9);
   for (uint32_t e : {0u, fx}) {
     SCOPED_TRACE(e);
@@ -245,7 +260,7 @@ TEST_F(WardenTest, WithNoHitPointsItDiesOnLandingWithOrWithoutItsEffect) {
     at(6, 0);
     poke16(w + 110, 0);
     put_svector(w + 20, 100, -200, 300);
-    call(kTop, w);
+    call(cp.top, w);
     EXPECT_EQ(peek16(w + 8), 2u);
     EXPECT_EQ(args_of("func_80047148", 2), (std::vector<std::vector<uint32_t>>{{w, w + 20}}));
     EXPECT_TRUE(calls_of("func_8004B414").empty());
@@ -254,12 +269,12 @@ TEST_F(WardenTest, WithNoHitPointsItDiesOnLandingWithOrWithoutItsEffect) {
       EXPECT_EQ(peek8(fx), 5u);
       EXPECT_EQ(words(fx + 56, 2), words(w + 20, 2));
     }
-    call(kTop, w);
+    call(cp.top, w);
     EXPECT_TRUE(released(kPool1444, 1));
   }
 }
 
-TEST_F(WardenTest, TheGroundStepRefusesLedgesAndFollowsLevelGround) {
+TEST_P(WardenTest, TheGroundStepRefusesLedgesAndFollowsLevelGround) {
   const struct {
     uint32_t airborne, prev_airborne, collision, ground;
     uint32_t status;
@@ -274,17 +289,17 @@ TEST_F(WardenTest, TheGroundStepRefusesLedgesAndFollowsLevelGround) {
     ground = c.ground;
     put_svector(w + 44, 0, 40, 0);
     put_svector(w + 20, 5, 50, 5);
-    call(kGround, w);
+    call(cp.ground, w);
     EXPECT_EQ(peek32(w + 1268), c.status);
     EXPECT_EQ(peek_s16(w + 22), c.y);
   }
 }
 
-TEST_F(WardenTest, TheBodyVolumeSitsAboveTheFeetAndCarriesTheAttackWord) {
+TEST_P(WardenTest, TheBodyVolumeSitsAboveTheFeetAndCarriesTheAttackWord) {
   put_svector(w + 20, 100, -50, 300);
   poke32(w + 1296, 0x1000009);
   poke32(w + 1280, 44);
-  call(kBodyRegister, w);
+  call(cp.body_register, w);
   EXPECT_EQ(peek_s16(w + 1272), 100);
   EXPECT_EQ(peek_s16(w + 1274), -178);
   EXPECT_EQ(peek32(w + 1280), 0u);
@@ -295,7 +310,7 @@ TEST_F(WardenTest, TheBodyVolumeSitsAboveTheFeetAndCarriesTheAttackWord) {
 
 // The first attack comes in the 30th frame on screen; 640000 is in reach,
 // one more is not; rand & 15 below 7 shoots, else lunges.
-TEST_F(WardenTest, TheChaseAttacksFromTheThirtiethFrameOnScreenWithinReach) {
+TEST_P(WardenTest, TheChaseAttacksFromTheThirtiethFrameOnScreenWithinReach) {
   const struct {
     uint32_t distance, choice;
     uint32_t sub;
@@ -309,44 +324,44 @@ TEST_F(WardenTest, TheChaseAttacksFromTheThirtiethFrameOnScreenWithinReach) {
     poke16(w + 1300, 60);
     poke32(w + 128, c.distance);
     random = 0x30 | c.choice;
-    for (int frame = 1; frame < 30; ++frame) call(kChase, w);
+    for (int frame = 1; frame < 30; ++frame) call(cp.chase, w);
     EXPECT_EQ(peek8(w + 9), 1u);
     EXPECT_EQ(peek16(w + 1304), 29u);
-    call(kChase, w);
+    call(cp.chase, w);
     EXPECT_EQ(peek8(w + 9), c.sub);
   }
   EXPECT_EQ(peek16(w + 1302), 0u);
 }
 
-TEST_F(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
+TEST_P(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   at(1, 1);
-  call(kAttackSet, w);
+  call(cp.attack_set, w);
   EXPECT_EQ(peek8(w + 9), 5u);
   EXPECT_EQ(peek16(w + 1302), 60u);
   EXPECT_EQ(peek32(w + 68), 1024u);
   EXPECT_EQ(peek32(w + 1296), 0x1000009u);
   EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{441, w + 20}}));
-  call(kLunge, w);
+  call(cp.lunge, w);
   EXPECT_EQ(moves().size(), 1u);
   poke8(w + 167, 0x80);
   for (uint32_t r : {1u, 2u}) {
     at(5, 0);
     poke32(w + 1296, 0x1000009);
     random = r;
-    call(kLunge, w);
+    call(cp.lunge, w);
     EXPECT_EQ(peek8(w + 10), 1u);
     EXPECT_EQ(peek32(w + 1296), 0u);
     EXPECT_EQ(peek_s16(w + 1306), r == 1 ? 32 : -32);
   }
   poke8(w + 167, 0);
   poke16(w + 86, 0x10);
-  call(kLungeSpin, w);
+  call(cp.lunge_spin, w);
   EXPECT_EQ(peek16(w + 86), 0xFF0u);
   poke8(w + 167, 0x80);
-  call(kLungeSpin, w);
+  call(cp.lunge_spin, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 1302), 60u);
-  call(kWalkReset, w);
+  call(cp.walk_reset, w);
   EXPECT_EQ(peek16(w + 1302), 0u);
   // Sixty chase frames on screen pass before the next choice.
   at(1, 1);
@@ -357,37 +372,37 @@ TEST_F(WardenTest, ALungeKeepsItsCooldownThroughTheSpin) {
   poke32(w + 128, 0);
   poke32(w + 1264, 1);
   random = 7;
-  for (int frame = 0; frame < 60; ++frame) call(kChase, w);
+  for (int frame = 0; frame < 60; ++frame) call(cp.chase, w);
   EXPECT_EQ(peek8(w + 9), 1u);
-  call(kChase, w);
+  call(cp.chase, w);
   EXPECT_EQ(peek8(w + 9), 5u);
 }
 
-TEST_F(WardenTest, OffScreenItNeverAttacksAndTheWalkTimerSlowsItOutsideItsArea) {
+TEST_P(WardenTest, OffScreenItNeverAttacksAndTheWalkTimerSlowsItOutsideItsArea) {
   at(1, 1);
   poke16(w + 1304, 25);
   poke16(w + 1302, 3);
   poke16(w + 1300, 2);
-  call(kChase, w);
+  call(cp.chase, w);
   EXPECT_EQ(peek16(w + 1304), 0u);
   EXPECT_EQ(peek16(w + 1302), 2u);
   poke32(w + 1264, 1);
-  call(kChase, w);
+  call(cp.chase, w);
   EXPECT_EQ(peek16(w + 1300), 60u);
   EXPECT_EQ(peek8(w + 9), 1u);
   poke16(w + 1300, 1);
   poke32(w + 1264, 0);
   forget_calls();
-  call(kChase, w);
+  call(cp.chase, w);
   EXPECT_EQ(peek8(w + 9), 2u);
   EXPECT_EQ(peek32(w + 68), 256u);
   EXPECT_EQ(moves().size(), 1u);
   // The slow walk has no timeout.
-  for (int frame = 0; frame < 80; ++frame) call(kSlow, w);
+  for (int frame = 0; frame < 80; ++frame) call(cp.slow, w);
   EXPECT_EQ(peek8(w + 9), 2u);
 }
 
-TEST_F(WardenTest, TheChaseTurnsItsAnimationByTheFacingChange) {
+TEST_P(WardenTest, TheChaseTurnsItsAnimationByTheFacingChange) {
   const struct {
     int32_t change;
     uint32_t anim;
@@ -401,7 +416,7 @@ TEST_F(WardenTest, TheChaseTurnsItsAnimationByTheFacingChange) {
     poke8(w + 164, 4);
     poke16(w + 94, 0x800);
     poke16(w + 86, uint32_t(0x800 + c.change));
-    call(kChase, w);
+    call(cp.chase, w);
     EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, c.anim, 4}}));
     EXPECT_EQ(peek8(w + 10), 0u);  // the change count wraps
   }
@@ -409,21 +424,21 @@ TEST_F(WardenTest, TheChaseTurnsItsAnimationByTheFacingChange) {
   poke8(w + 173, 2);
   poke16(w + 86, 0x800);
   poke8(w + 164, 2);
-  call(kAnimSwitch, w, 2);
+  call(cp.anim_switch, w, 2);
   EXPECT_TRUE(starts().empty());
   EXPECT_EQ(calls_of("func_80032488").size(), 1u);
-  call(kChase, w);
+  call(cp.chase, w);
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{440}));
 }
 
-TEST_F(WardenTest, TheSlowWalkEndsWhenThePlayerIsInItsAreaOnScreen) {
+TEST_P(WardenTest, TheSlowWalkEndsWhenThePlayerIsInItsAreaOnScreen) {
   for (uint32_t r : {0u, 1u}) {
     at(2, 0);
     poke32(w + 1264, 1);
     poke8(w + 6, 0x80);
     poke16(w + 1302, 4);
     random = r;
-    call(kSlow, w);
+    call(cp.slow, w);
     EXPECT_EQ(peek8(w + 9), r ? 4u : 1u);
     EXPECT_EQ(peek16(w + 1302), r ? 4u : 0u);
   }
@@ -432,12 +447,12 @@ TEST_F(WardenTest, TheSlowWalkEndsWhenThePlayerIsInItsAreaOnScreen) {
   poke8(w + 6, 0);
   for (uint32_t frame : {4u, 5u, 19u}) {
     poke8(w + 164, frame);
-    call(kSlow, w);
+    call(cp.slow, w);
   }
   EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{439, 439}));
 }
 
-TEST_F(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
+TEST_P(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
   at(4, 0);
   const struct {
     uint32_t frame;
@@ -446,11 +461,11 @@ TEST_F(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
   poke16(w + 68, 77);
   for (const auto& h : hops) {
     poke8(w + 164, h.frame);
-    call(kShoot, w);
+    call(cp.shoot, w);
     EXPECT_EQ(peek_s16(w + 68), h.speed);
   }
   poke8(w + 167, 0x80);
-  call(kShoot, w);
+  call(cp.shoot, w);
   EXPECT_EQ(peek8(w + 10), 1u);
   const uint32_t s = take(kPool268, 6, 44);
   put_svector(w + 392, 10, -20, 30);
@@ -458,7 +473,7 @@ TEST_F(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
     forget_calls();
     stream = given;
     at(4, 1);
-    call(kShoot, w);
+    call(cp.shoot, w);
     EXPECT_EQ(peek8(w + 10), 2u);
     EXPECT_EQ(sound_ids(), (std::vector<uint32_t>{442}));
   }
@@ -468,24 +483,104 @@ TEST_F(WardenTest, TheHopBackSendsAStreamFromModelPartOne) {
   EXPECT_EQ(words(s + 20, 2), words(w + 392, 2));
   EXPECT_EQ(words(s + 28, 3), (std::vector<uint32_t>{0x000A0000, 0xFFEC0000, 0x001E0000}));
   poke16(w + 1302, 8);
-  call(kShoot, w);
+  call(cp.shoot, w);
   EXPECT_EQ(peek8(w + 9), 1u);
   EXPECT_EQ(peek16(w + 1302), 0u);
 }
 
-TEST_F(WardenTest, TheWalkStartsAfterItsFirstAnimation) {
+TEST_P(WardenTest, TheWalkStartsAfterItsFirstAnimation) {
   at(1, 0);
-  call(0x8010123C, w);
+  call(cp.walk_pair, w);
   EXPECT_EQ(moves().size(), 1u);
   poke8(w + 167, 0x80);
-  call(0x8010123C, w);
+  call(cp.walk_pair, w);
   EXPECT_EQ(peek8(w + 10), 1u);
   EXPECT_EQ(moves().size(), 1u);
   EXPECT_EQ(starts(), (std::vector<std::vector<uint32_t>>{{w, 2, 0}}));
   at(1, 0);
   poke8(w + 167, 0);
-  call(kWalkStart, w);
+  call(cp.walk_start, w);
   EXPECT_EQ(moves().size(), 2u);
 }
+
+// The setters, the aim step and the idle sub-state on a pattern-filled
+// work: the whole work compared with what each writes (the animation, the
+// speeds as one word, the sub-state and step as one halfword, +78, the
+// timers), the animation started and the turns and moves asked, with their
+// arguments.
+TEST_P(WardenTest, SettersAndTheAimWriteTheirFields) {
+  struct F {
+    uint32_t off, size, v;
+  };
+  using Fs = std::vector<F>;
+  struct Case {
+    const char* what;
+    uint32_t warden_copy::*routine;
+    Fs before, after;
+    std::vector<std::vector<uint32_t>> starts;  // work, animation, frame
+    size_t moves;
+    bool turns;
+  };
+  const Case cases[] = {
+      {"walk set", &warden_copy::walk_set, {},
+       {{78, 2, 0}, {68, 4, 512}, {9, 2, 1}, {1300, 2, 60}}, {{0, 15, 0}}, 0, false},
+      {"walk reset", &warden_copy::walk_reset, {},
+       {{78, 2, 0}, {68, 4, 512}, {9, 2, 1}, {1300, 2, 60}, {1302, 2, 0}}, {{0, 15, 0}}, 0,
+       false},
+      {"slow set", &warden_copy::slow_set, {}, {{78, 2, 0}, {68, 4, 256}, {9, 2, 2}},
+       {{0, 1, 0}}, 0, false},
+      {"shoot set", &warden_copy::shoot_set, {}, {{78, 2, 0}, {68, 4, 0}, {9, 2, 4}},
+       {{0, 6, 0}}, 0, false},
+      {"aim, frame 3: the hop back", &warden_copy::aim, {{86, 2, 0x0234}, {167, 1, 0}, {164, 1, 3}},
+       {{68, 2, 0xFA00}}, {}, 1, true},
+      {"aim, frame 9", &warden_copy::aim, {{86, 2, 0x0234}, {167, 1, 0}, {164, 1, 9}}, {{68, 2, 0xFC00}}, {}, 1,
+       true},
+      {"aim, frame 11: standing", &warden_copy::aim, {{86, 2, 0x0234}, {167, 1, 0}, {164, 1, 11}}, {{68, 2, 0}},
+       {}, 1, true},
+      {"aim, frame 4 keeps the speed", &warden_copy::aim, {{86, 2, 0x0234}, {167, 1, 0}, {164, 1, 4}}, {}, {}, 1,
+       true},
+      {"aim, the hop's end", &warden_copy::aim, {{86, 2, 0x0234}, {167, 1, 0x80}, {9, 1, 4}, {10, 1, 0}},
+       {{10, 1, 1}}, {{0, 5, 0}}, 0, true},
+      {"idle sub-state", &warden_copy::nop, {}, {}, {}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t i = 0; i < 1444; ++i) poke8(w + i, 0x80u | ((9 + i * 31u) & 0x7Fu));
+    poke8(w, 3);
+    poke8(w + 1, 65);
+    poke8(w + 2, kClass);
+    forget_calls();
+    for (const F& f : c.before)
+      for (uint32_t b = 0; b < f.size; ++b) poke8(w + f.off + b, f.v >> (8 * b));
+    std::vector<uint8_t> want = bytes(w, 1444);
+    for (const F& f : c.after)
+      for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+    call(cp.*c.routine, w);
+    const std::vector<uint8_t> got = bytes(w, 1444);
+    for (uint32_t i = 0; i < 1444; ++i)
+      if (got[i] != want[i]) {
+        ADD_FAILURE() << "work +" << i << ": " << int(got[i]) << ", meant " << int(want[i]);
+        break;
+      }
+    std::vector<std::vector<uint32_t>> expected_starts;
+    for (auto s : c.starts) expected_starts.push_back({w, s[1], s[2]});
+    EXPECT_EQ(starts(), expected_starts);
+    const auto mv = moves();
+    ASSERT_EQ(mv.size(), c.moves);
+    for (const auto& m : mv) EXPECT_EQ(m[0], w);
+    const auto turns = calls_of("func_80031BEC");
+    if (c.turns) {
+      ASSERT_EQ(turns.size(), 1u);
+      EXPECT_EQ(turns[0].args[0], w + 20);
+      EXPECT_EQ(turns[0].args[2], 0x0234u);
+      EXPECT_EQ(turns[0].args[3], 128u);
+    } else {
+      EXPECT_TRUE(turns.empty());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, WardenTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<warden_copy>& i) { return i.param.name; });
 
 }  // namespace ruin_warden_test

@@ -1,8 +1,8 @@
-// The ruin warden's stream on q5_st13: its start toward the player, 24 real
-// puffs with the counter advancing also over a full pool, its release once
-// no puff is alive; the puffs' start, their fade over the last five frames,
-// the cell cycle, the growth, the ground clamp and their wall, strike and
-// life ends.
+// The ruin warden's stream on each stage's copy (13, and 1A's with its
+// bolts): its start toward the player, 24 real puffs with the counter
+// advancing also over a full pool, its release once no puff is alive; the
+// puffs' start, their fade over the last five frames, the cell cycle, the
+// growth, the ground clamp and their wall, strike and life ends.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,14 +13,26 @@ namespace warden_stream_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kStreamInit = 0x80101D78, kEmit = 0x80101E4C, kStreamEnd = 0x80101F30;
-constexpr uint32_t kPuffInit = 0x80104B68, kPuffMain = 0x80104C9C, kPuffEnd = 0x80104F10;
-constexpr uint32_t kCells = 0x80117644, kQueries = 0x80117654;
+// One stage's copy of the stream and its puffs (stage 1A's bolts): their
+// routines and the puffs' cell and query tables.
+struct stream_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t stream_init, emit, stream_end, puff_init, puff_main, puff_end;
+  uint32_t cells, queries;
+};
 
-class WardenStreamTest : public RuinTest {
+const stream_copy kCopies[] = {
+    {"Stage13", &q5_st13::kModule, 0x80101D78, 0x80101E4C, 0x80101F30, 0x80104B68, 0x80104C9C,
+     0x80104F10, 0x80117644, 0x80117654},
+    {"Stage1A", &q5_st1a::kModule, 0x8011FABC, 0x8011FB90, 0x8011FC74, 0x801289F4, 0x80128B28,
+     0x80128D9C, 0x80138CDC, 0x80138CEC},
+};
+
+class WardenStreamTest : public RuinTest, public testing::WithParamInterface<stream_copy> {
  protected:
-  WardenStreamTest() {
-    load(&q5_st13::kModule);
+  WardenStreamTest() : cp(GetParam()) {
+    load(cp.module);
     stream = take(kPool268, 5, 40);
     warden = take(kPool960, 3, 3);
     puff = take(kPool72, 7, 77);
@@ -38,8 +50,8 @@ class WardenStreamTest : public RuinTest {
     answer_import("func_80049C54", [this](const port_test::import_call&) { return wall; });
     answer_import("func_80048EA4", [this](const port_test::import_call&) { return uint32_t(ground); });
     for (uint32_t k = 0; k < 7; ++k) {
-      poke8(kCells + 2 * k, 10 * k);
-      poke8(kCells + 2 * k + 1, 10 * k + 5);
+      poke8(cp.cells + 2 * k, 10 * k);
+      poke8(cp.cells + 2 * k + 1, 10 * k + 5);
     }
   }
   // A puff flying from (100, 200, 300), life `life`.
@@ -47,13 +59,14 @@ class WardenStreamTest : public RuinTest {
     fill(puff + 8, 64, 0);
     poke8(puff + 12, 40);
     poke8(puff + 13, 5);
-    call(kPuffInit, puff);
+    call(cp.puff_init, puff);
     put_svector(puff + 28, 100, 200, 300);
     poke16(puff + 58, 200);
     poke16(puff + 46, uint32_t(life));
     forget_calls();
   }
 
+  const stream_copy& cp;
   uint32_t stream = 0, warden = 0, puff = 0;
   std::vector<uint32_t> puffs;
   size_t next = 0;
@@ -61,12 +74,12 @@ class WardenStreamTest : public RuinTest {
   int32_t ground = 1000;
 };
 
-TEST_F(WardenStreamTest, TheStreamStartsTowardThePlayer) {
+TEST_P(WardenStreamTest, TheStreamStartsTowardThePlayer) {
   put_words(stream + 28, {0x00640000, 0xFFCE8000, 0x012C0000});  // 100, -50 (and a half), 300
   poke8(stream + 12, 9);
   poke16(kPlX, 130);
   poke16(kPlZ, 280);
-  call(kStreamInit, stream);
+  call(cp.stream_init, stream);
   EXPECT_EQ(peek_s16(stream + 20), 100);
   EXPECT_EQ(peek_s16(stream + 22), -50);
   EXPECT_EQ(peek_s16(stream + 24), 300);
@@ -81,7 +94,7 @@ TEST_F(WardenStreamTest, TheStreamStartsTowardThePlayer) {
 
 // Every third frame the pool is full: 24 real puffs take 35 frames; the
 // counter counts every frame and each puff carries its frame's number.
-TEST_F(WardenStreamTest, TwentyFourRealPuffsWithTheCounterAlwaysAdvancing) {
+TEST_P(WardenStreamTest, TwentyFourRealPuffsWithTheCounterAlwaysAdvancing) {
   poke8(stream + 8, 1);
   poke8(stream + 14, 24);
   poke8(stream + 15, 3);
@@ -92,7 +105,7 @@ TEST_F(WardenStreamTest, TwentyFourRealPuffsWithTheCounterAlwaysAdvancing) {
   uint32_t frames = 0;
   while (peek8(stream + 8) == 1 && frames < 100) {
     const uint32_t w = next < puffs.size() ? puffs[next] : 0;
-    call(kEmit, stream);
+    call(cp.emit, stream);
     if (w) sequence.push_back(peek8(w + 13));
     ++frames;
   }
@@ -109,20 +122,20 @@ TEST_F(WardenStreamTest, TwentyFourRealPuffsWithTheCounterAlwaysAdvancing) {
   EXPECT_EQ(words(last + 28, 2)[0], 0x0016000Bu);
   EXPECT_EQ(peek16(last + 32), 33u);
 
-  call(kStreamEnd, stream);  // puffs alive
+  call(cp.stream_end, stream);  // puffs alive
   EXPECT_TRUE(calls_of("func_800318D8").empty());
   poke8(puff + 12, 40);
-  for (int i = 0; i < 24; ++i) call(kPuffEnd, puff);
+  for (int i = 0; i < 24; ++i) call(cp.puff_end, puff);
   EXPECT_EQ(peek8(stream + 12), 0u);
   EXPECT_EQ(calls_of("func_80031988").size(), 24u);
-  call(kStreamEnd, stream);
+  call(cp.stream_end, stream);
   EXPECT_EQ(args_of("func_800318D8", 1), (std::vector<std::vector<uint32_t>>{{stream}}));
 }
 
-TEST_F(WardenStreamTest, APuffStarts) {
+TEST_P(WardenStreamTest, APuffStarts) {
   poke8(puff + 13, 9);
   put_svector(puff + 28, 100, 200, 300);
-  call(kPuffInit, puff);
+  call(cp.puff_init, puff);
   EXPECT_EQ(peek32(puff + 8), 1u);
   EXPECT_EQ(peek8(puff + 64), 128u);
   EXPECT_EQ(peek32(puff + 44), 0x240000u);
@@ -142,13 +155,13 @@ TEST_F(WardenStreamTest, APuffStarts) {
 // The last five frames fade 80 .. 16; the cells run 0 .. 6 and round; the
 // size grows 2 a frame; the puff moves 40 along its heading, clamped to
 // the ground above it, and ends after its last frame.
-TEST_F(WardenStreamTest, APuffFliesFadesAndEnds) {
+TEST_P(WardenStreamTest, APuffFliesFadesAndEnds) {
   flying(8);
   poke8(puff + 65, 4);
   std::vector<uint32_t> brightness, cells;
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(peek8(puff + 8), 1u);
-    call(kPuffMain, puff);
+    call(cp.puff_main, puff);
     brightness.push_back(peek8(puff + 64));
     cells.push_back(peek8(puff + 65));
   }
@@ -164,26 +177,29 @@ TEST_F(WardenStreamTest, APuffFliesFadesAndEnds) {
 
   flying(30);
   ground = 150;  // above the puff
-  call(kPuffMain, puff);
+  call(cp.puff_main, puff);
   EXPECT_EQ(peek_s16(puff + 30), 150);
   ground = 250;  // below it
-  call(kPuffMain, puff);
+  call(cp.puff_main, puff);
   EXPECT_EQ(peek_s16(puff + 30), 200);
 }
 
-TEST_F(WardenStreamTest, AWallOrAStrikeEndsAPuffAtOnce) {
+TEST_P(WardenStreamTest, AWallOrAStrikeEndsAPuffAtOnce) {
   flying(30);
   wall = 1;
-  call(kPuffMain, puff);
+  call(cp.puff_main, puff);
   EXPECT_EQ(peek8(puff + 8), 2u);
   EXPECT_EQ(peek_s16(puff + 32), 300);
   EXPECT_TRUE(calls_of("func_800341BC").empty());
   flying(30);
   wall = 0;
   poke32(puff + 48, 0x02000000);
-  call(kPuffMain, puff);
+  call(cp.puff_main, puff);
   EXPECT_EQ(peek8(puff + 8), 2u);
   EXPECT_EQ(peek_s16(puff + 32), 300);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, WardenStreamTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<stream_copy>& i) { return i.param.name; });
 
 }  // namespace warden_stream_test

@@ -1,0 +1,179 @@
+// Stage 1A's turning map tiles, their six modes called by this stage's own
+// rows: shown, armed by the player on their cell while flag 1969 is set,
+// narrowing to nothing with the cell's other map data, waiting, widening
+// back, and the cell's data restored; the matrix each frame turned by the
+// tile's quarter, the sounds and the flag 1970 of a turn.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/stage_common/ruin_fixture.h"
+
+namespace ruin_map_tiles_test {
+
+using namespace ruin_test;
+
+// Stage 1A's mode routines 0 to 5.
+constexpr uint32_t kShow = 0x80125B34, kWaitStep = 0x80125B50, kNarrow = 0x80125BC4,
+                   kReturnWait = 0x80125C88, kWiden = 0x80125DB4, kRestore = 0x80125E54;
+// The tile's map cell (+68), another cell, and the cell's data word in the
+// map's cell table.
+constexpr uint32_t kCell = 5, kOtherCell = 6;
+constexpr uint32_t kCellData = 0x8015C000 + 12 * kCell + 8;
+constexpr uint32_t kOwnData = 0x0A123456, kOtherData = 0x0B654321;
+
+class MapTilesTest : public RuinTest {
+ protected:
+  MapTilesTest() {
+    load(&q5_st1a::kModule);
+    answer_import("func_80048C60", [this](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], kPlX);
+      return player_record;
+    });
+    w = take(kPool80, 9, 49);
+    for (uint32_t i = 2; i < 80; ++i) poke8(w + i, 0x80u | ((3 + i * 17u) & 0x7Fu));
+    poke8(w, 0x05);
+    poke8(w + 12, 0xFF);  // a quarter turn back
+    poke32(w + 68, kCell);
+    poke32(w + 44, kOwnData);
+    poke32(w + 48, kOtherData);
+    poke32(kCellData, 0x77777777);
+    fill(kFlags + 1968 / 8, 2, 0);
+  }
+  // The matrix +24: the x scale on the diagonal, the rest of the identity.
+  void expect_matrix(int32_t x_scale) {
+    const int32_t want[9] = {x_scale, 0, 0, 0, 4096, 0, 0, 0, 4096};
+    for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(peek_s16(w + 24 + 2 * i), want[i]) << "element " << i;
+    const auto turns = calls_of("RotMatrixY");
+    ASSERT_EQ(turns.size(), 1u);
+    // A quarter turn back: 3072 in the turn's twelve bits.
+    EXPECT_EQ(turns[0].args[0] & 0xFFF, 3072u);
+    EXPECT_EQ(turns[0].args[1], w + 24);
+  }
+  std::vector<std::vector<uint32_t>> plain_sounds() const { return args_of("Sound_call", 3); }
+
+  uint32_t w = 0;
+  uint32_t player_record = 0;  // the cell under the player
+};
+
+TEST_F(MapTilesTest, ShownThenArmedByThePlayerOnItsCell) {
+  poke8(w + 8, 0);
+  call(kShow, w);
+  EXPECT_EQ(peek8(w), 0x07u);
+  EXPECT_EQ(peek8(w + 8), 1u);
+
+  const struct {
+    const char* what;
+    bool flag1969;
+    uint32_t record;
+    bool arms;
+  } cases[] = {{"armed", true, kCell, true},
+               {"flag 1969 clear", false, kCell, false},
+               {"another record", true, kOtherCell, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    set_flag(1969, c.flag1969);
+    set_flag(1970, false);
+    poke8(w + 8, 1);
+    poke8(w + 11, 0x99);
+    player_record = c.record;
+    call(kWaitStep, w);
+    EXPECT_EQ(peek8(w + 8), c.arms ? 2u : 1u);
+    EXPECT_EQ(peek8(w + 11), c.arms ? 16u : 0x99u);
+    EXPECT_EQ(flag(1970), c.arms);
+    EXPECT_EQ(sounds(), c.arms ? (std::vector<std::vector<uint32_t>>{{261, w + 56}})
+                               : std::vector<std::vector<uint32_t>>{});
+  }
+}
+
+// Narrowing: the x scale of the counter before it drops; at its last frame
+// the tile hides, takes the cell's other data and ends the turn.
+TEST_F(MapTilesTest, TheNarrowingEndsWithTheOtherData) {
+  set_flag(1970);
+  poke8(w + 8, 2);
+  poke8(w + 11, 5);
+  call(kNarrow, w);
+  expect_matrix(5 * 256);
+  EXPECT_EQ(peek8(w + 11), 4u);
+  EXPECT_EQ(peek8(w + 8), 2u);
+  EXPECT_EQ(peek32(kCellData), 0x77777777u);
+
+  forget_calls();
+  poke8(w + 11, 1);
+  call(kNarrow, w);
+  expect_matrix(256);
+  EXPECT_EQ(peek8(w + 11), 0u);
+  EXPECT_EQ(peek8(w + 8), 3u);
+  EXPECT_EQ(peek8(w), 0x05u) << "hidden";
+  EXPECT_FALSE(flag(1970));
+  EXPECT_EQ(peek32(kCellData), kOtherData);
+  EXPECT_EQ(plain_sounds(), (std::vector<std::vector<uint32_t>>{{389, 0, 0}}));
+}
+
+// Waiting while gone: with flag 1968 it waits on 1969; without, on the
+// player's record (clearing 1969 as it leaves); the return starts at scale 0.
+TEST_F(MapTilesTest, TheReturnWaitsForItsFlagOrThePlayer) {
+  const struct {
+    const char* what;
+    bool flag1968, flag1969;
+    uint32_t record;
+    bool returns, flag1969_after;
+  } cases[] = {
+      {"1968, 1969 set: waits", true, true, kOtherCell, false, true},
+      {"1968, 1969 clear: returns", true, false, kCell, true, false},
+      {"player still on it: waits", false, true, kCell, false, true},
+      {"player gone: returns", false, true, kOtherCell, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    set_flag(1968, c.flag1968);
+    set_flag(1969, c.flag1969);
+    set_flag(1970, false);
+    poke8(w, 0x05);
+    poke8(w + 8, 3);
+    poke8(w + 11, 0);
+    player_record = c.record;
+    call(kReturnWait, w);
+    EXPECT_EQ(peek8(w + 8), c.returns ? 4u : 3u);
+    EXPECT_EQ(flag(1969), c.flag1969_after);
+    if (c.returns) {
+      expect_matrix(0);
+      EXPECT_EQ(peek8(w + 11), 16u);
+      EXPECT_EQ(peek8(w), 0x07u);
+      EXPECT_TRUE(flag(1970));
+      EXPECT_EQ(sounds(), (std::vector<std::vector<uint32_t>>{{262, w + 56}}));
+    } else {
+      EXPECT_TRUE(sounds().empty());
+      EXPECT_FALSE(flag(1970));
+    }
+  }
+}
+
+// Widening: the scale after the count drops; at its end the turn ends, and
+// the restore gives the cell its own data back.
+TEST_F(MapTilesTest, TheWideningEndsAndTheCellIsRestored) {
+  set_flag(1970);
+  poke8(w + 8, 4);
+  poke8(w + 11, 5);
+  call(kWiden, w);
+  expect_matrix(4096 - 4 * 256);
+  EXPECT_EQ(peek8(w + 8), 4u);
+  EXPECT_TRUE(flag(1970));
+
+  forget_calls();
+  poke8(w + 11, 1);
+  call(kWiden, w);
+  expect_matrix(4096);
+  EXPECT_EQ(peek8(w + 8), 5u);
+  EXPECT_FALSE(flag(1970));
+  EXPECT_EQ(plain_sounds(), (std::vector<std::vector<uint32_t>>{{390, 0, 0}}));
+
+  poke32(kCellData, kOtherData);
+  call(kRestore, w);
+  EXPECT_EQ(peek32(kCellData), kOwnData);
+  EXPECT_EQ(peek8(w + 8), 0u);
+}
+
+}  // namespace ruin_map_tiles_test
