@@ -152,6 +152,13 @@ TEST_F(St00CastTest, MarkedStepsActOnTheirMarkerOnly) {
       {"anim31", 0x8010D61C, 3, 40, 4, {31}, 0, 0},
       {"wait63", 0x8010D6E8, 2, 63, 3, {}, 0, 0},
       {"wait63 off", 0x8010D6E8, 2, 62, 2, {}, 0, 0},
+      {"cast 2 anim21 once", 0x8010DFB0, 0, 0, 1, {21}, 0, 0},
+      {"cast 2 anim21 once later", 0x8010DFB0, 2, 0, 2, {}, 0, 0},
+      {"cast 2 anim22 once", 0x8010E004, 0, 7, 1, {22}, 0, 0},
+      {"cast 3 anim16", 0x8010E9C4, 1, 0, 2, {16}, 0, 0},
+      {"cast 3 wait24", 0x8010EA04, 3, 24, 4, {}, 0, 0},
+      {"cast 3 wait24 off", 0x8010EA04, 3, 25, 3, {}, 0, 0},
+      {"cast 4 anim18", 0x8010EEE0, 2, 0, 3, {18}, 0, 0},
   };
   for (const mark_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,14 +217,18 @@ TEST_F(St00CastTest, SlidesMoveAndStepOnTheirMarker) {
   }
 }
 
-// The step dispatchers run the routine their own table names for +10 with
-// the work; the empty steps leave the work and make no call.
+// The four actors' step dispatchers run the routine their own table names
+// for +10 with the work; the empty steps leave the work and make no call.
 TEST_F(St00CastTest, StepDispatchersReadTheirOwnTablesAndEmptyStepsDoNothing) {
   constexpr uint32_t kRoutine = 0x801EC000;
   const std::pair<uint32_t, uint32_t> dispatchers[] = {{0x8010D18C, 0x8011C47C},
                                                        {0x8010D25C, 0x8011C48C},
                                                        {0x8010D3AC, 0x8011C498},
-                                                       {0x8010D768, 0x8011C4C4}};
+                                                       {0x8010D768, 0x8011C4C4},
+                                                       {0x8010DE68, 0x8011C6F4},
+                                                       {0x8010E20C, 0x8011C70C},
+                                                       {0x8010EBA8, 0x8011C7C4},
+                                                       {0x8010EEA4, 0x8011C7E4}};
   auto pattern = [&]() {
     for (uint32_t i = 0; i < 400; ++i) poke8(kWork + i, uint8_t(0x17 + 13 * i));
   };
@@ -236,7 +247,7 @@ TEST_F(St00CastTest, StepDispatchersReadTheirOwnTablesAndEmptyStepsDoNothing) {
     poke32(table + 8, 0);
   }
   for (const uint32_t nop : {0x8010CDA0u, 0x8010D184u, 0x8010D254u, 0x8010D3A4u, 0x8010D4F4u,
-                             0x8010D760u}) {
+                             0x8010D760u, 0x8010DE60u, 0x8010DF54u, 0x8010E9BCu, 0x8010EF74u}) {
     SCOPED_TRACE(testing::Message() << std::hex << nop);
     pattern();
     const std::vector<uint8_t> before = bytes(kWork, 400);
