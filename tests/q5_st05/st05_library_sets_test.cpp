@@ -326,6 +326,70 @@ TEST_F(St05LibrarySetsTest, PanelsOfSubtypeFourKeepTheirTexture) {
   }
 }
 
+// The simple models in 80-byte works: the eighth-size set-up (identity,
+// shown, scaled by 512 in every axis, model bound, grey, next state), the
+// draw entry (7, 0, 0) with its answer, the release as an 80-byte work and
+// the two empty states.
+TEST_F(St05LibrarySetsTest, TheSimpleModelsSetUpDrawAndRelease) {
+  auto pattern = [&]() {
+    for (uint32_t i = 0; i < 80; ++i) poke8(kSmall + i, uint8_t(0x3B + 9 * i));
+  };
+  std::vector<uint32_t> scale;
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[0], kSmall + 24);
+    for (uint32_t k = 0; k < 3; ++k) scale.push_back(peek32(c.args[1] + 4 * k));
+    return 0u;
+  });
+  pattern();
+  poke8(kSmall, 0x41);
+  poke8(kSmall + 8, 0x12);
+  std::vector<uint8_t> expect = bytes(kSmall, 80);
+  call(0x80127914, kSmall);
+  EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kSmall);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  const uint16_t identity[9] = {4096, 0, 0, 0, 4096, 0, 0, 0, 4096};
+  for (uint32_t k = 0; k < 9; ++k) {
+    expect[24 + 2 * k] = uint8_t(identity[k]);
+    expect[25 + 2 * k] = uint8_t(identity[k] >> 8);
+  }
+  for (uint32_t k = 44; k < 56; ++k) expect[k] = 0;
+  expect[0] = 0x47;
+  expect[8] = 0x13;
+  for (uint32_t k = 0; k < 4; ++k) expect[64 + k] = uint8_t(0x808080u >> (8 * k));
+  std::vector<uint8_t> after = bytes(kSmall, 80);
+  after[42] = expect[42];  // the matrix's padding
+  after[43] = expect[43];
+  EXPECT_EQ(after, expect);
+
+  answer_import("func_80051B68", [](const port_test::import_call&) { return 0x77u; });
+  import_calls.clear();
+  EXPECT_EQ(call(0x801279A8, kSmall), 0x77u);
+  ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
+  const port_test::call_words draw = calls_of("func_80051B68")[0].args;
+  EXPECT_EQ((std::vector<uint32_t>{draw[0], draw[1], draw[2], draw[3]}),
+            (std::vector<uint32_t>{kSmall, 7, 0, 0}));
+
+  answer_import("func_80031A4C", [](const port_test::import_call&) { return 0u; });
+  import_calls.clear();
+  call(0x80127C28, kSmall);
+  ASSERT_EQ(calls_of("func_80031A4C").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031A4C")[0].args[0], kSmall);
+
+  for (const uint32_t nop : {0x801278C8u, 0x801278D0u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    pattern();
+    const std::vector<uint8_t> before = bytes(kSmall, 80);
+    import_calls.clear();
+    address_calls.clear();
+    call(nop, kSmall);
+    EXPECT_EQ(bytes(kSmall, 80), before);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
 // Without its trigger the hinge stays in its set-up; a trigger set during
 // the opening waits for it to end, then the closing starts at once.
 TEST_F(St05LibrarySetsTest, TheHingeWaitsForItsTriggers) {
