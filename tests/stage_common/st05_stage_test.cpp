@@ -141,7 +141,8 @@ TEST_F(St05StageTest, TheSmallEntryFormsBehaveAsTheirShapes) {
 
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   answer_import("func_8003187C", [](const port_test::import_call&) { return 0u; });
-  for (uint32_t release : {0x8010AC70u, 0x8010BE44u, 0x8010C644u, 0x801100BCu}) {
+  for (uint32_t release :
+       {0x8010AC70u, 0x8010BE44u, 0x8010C644u, 0x801100BCu, 0x80116CD0u, 0x801175C8u}) {
     import_calls.clear();
     call(release, kWorks960);
     EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kWorks960})) << std::hex << release;
