@@ -429,9 +429,10 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
   EXPECT_EQ(peek8(kWork + 13), 100u);
 }
 
-// Each subtype's state dispatcher (by +9) and step dispatcher (by +10)
-// runs the routine of its own table with the work; the empty states and
-// steps touch neither the work nor anything else.
+// Each subtype's state dispatcher (by +9) and step dispatcher (by +10),
+// and the ruin objects' state dispatchers (by +8), run the routine of their
+// own table with the work; the empty states and steps (and the pressed
+// switch's rest) touch neither the work nor anything else.
 TEST_F(St00PropsTest, EachDispatcherRunsItsOwnTableAndTheEmptyStepsDoNothing) {
   constexpr uint32_t kRoutine = 0x801EB000;
   struct dispatch_case {
@@ -442,6 +443,9 @@ TEST_F(St00PropsTest, EachDispatcherRunsItsOwnTableAndTheEmptyStepsDoNothing) {
       {0x80113768, 0x8011CA8C, 9},  {0x80113BB4, 0x8011CAB8, 9},  {0x80113280, 0x8011CA34, 10},
       {0x80113354, 0x8011CA3C, 10}, {0x801134A8, 0x8011CA48, 10}, {0x80113564, 0x8011CA68, 10},
       {0x8011372C, 0x8011CA78, 10}, {0x80113B78, 0x8011CAA0, 10},
+      // the rising block's, the barrier's and the texture shift's state
+      // dispatchers (+8)
+      {0x80115A4C, 0x8011CCE4, 8},  {0x80115E70, 0x8011CD2C, 8},  {0x80118FB8, 0x8011CE74, 8},
   };
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);
@@ -459,7 +463,8 @@ TEST_F(St00PropsTest, EachDispatcherRunsItsOwnTableAndTheEmptyStepsDoNothing) {
   }
 
   for (const uint32_t nop : {0x8011304Cu, 0x8011334Cu, 0x801134A0u, 0x80113520u, 0x801135DCu,
-                             0x80113724u, 0x801137FCu, 0x80113B70u, 0x80113E9Cu}) {
+                             0x80113724u, 0x801137FCu, 0x80113B70u, 0x80113E9Cu,
+                             0x80115E48u}) {
     SCOPED_TRACE(testing::Message() << std::hex << nop);
     for (uint32_t i = 0; i < 72; ++i) poke8(kWork + i, uint8_t(0x35 + 11 * i));
     const std::vector<uint8_t> before = bytes(kWork, 72);
