@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -318,6 +319,24 @@ TEST_F(St05PropsTest, ThePopUpItemSetsItselfUpTurnedAndScaled) {
   ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
   EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kItem + 24);
   EXPECT_EQ(words(calls_of("ScaleMatrix")[0].args[1], 3), (std::vector<uint32_t>{512, 512, 512}));
+}
+
+// The player double's step dispatcher calls the routine of 0x801322C4 at
+// the signed byte +12 and returns its answer; -1 reads the word before.
+TEST_F(St05PropsTest, ThePlayerDoublesStepDispatcherReadsASignedIndex) {
+  by_address = [](const port_test::address_call& c) { return c.address & 0xFFFu; };
+  poke32(0x801322C4 + 4, 0x801E0120);
+  poke32(0x801322C4 - 4, 0x801E0340);
+  for (const auto& [index, routine] : {std::pair<uint8_t, uint32_t>{1, 0x801E0120},
+                                       std::pair<uint8_t, uint32_t>{0xFF, 0x801E0340}}) {
+    SCOPED_TRACE(int(index));
+    address_calls.clear();
+    poke8(kWork + 12, index);
+    EXPECT_EQ(call(0x8012563C, kWork), routine & 0xFFFu);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, routine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
 }
 
 }  // namespace st05_props_test
