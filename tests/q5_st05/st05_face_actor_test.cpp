@@ -452,4 +452,44 @@ TEST_F(St05FaceActorTest, TheFaceClocksStartTheirPairsOnTime) {
   EXPECT_EQ(peek8(kWork + 9), 0u);
 }
 
+// The cued state: at its start B+20..B+21 cleared, pair 0, the high ring of
+// eight and the state's animation; then on the event's cut 0 at timer 14,
+// 24 and 40 pair 1 with a single effect; the shadow every call.
+TEST_F(St05FaceActorTest, TheCuedStateFollowsTheEventTimer) {
+  for (uint32_t i = 0; i < 32; ++i) poke8(kBlock + i, uint8_t(0x91 + i));
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 0);
+  poke8(0x800C4C51, 0);
+  poke32(0x800C4C58, 13);
+  import_calls.clear();
+  call(0x8011F988, kWork, kBlock);
+  EXPECT_EQ(peek16(kBlock + 20), 0u);
+  EXPECT_EQ(peek32(kBlock + 12), kEyeData);
+  EXPECT_EQ(calls_of("func_80031618").size(), 8u);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0x11u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+
+  struct cue_case {
+    uint32_t cut, timer;
+    bool cued;
+  };
+  const cue_case cases[] = {{0, 14, true},  {0, 24, true},  {0, 40, true}, {0, 15, false},
+                            {0, 39, false}, {1, 14, false}, {0, 0, false}};
+  for (const cue_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cut << " " << c.timer);
+    poke8(0x800C4C51, c.cut);
+    poke32(0x800C4C58, c.timer);
+    poke32(kBlock + 12, 0);
+    import_calls.clear();
+    call(0x8011F988, kWork, kBlock);
+    EXPECT_EQ(peek32(kBlock + 12), c.cued ? kEyeData + 0x10 : 0u);
+    EXPECT_EQ(calls_of("func_80031618").size(), c.cued ? 1u : 0u);
+    EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+  }
+}
+
 }  // namespace st05_face_actor_test
