@@ -57,7 +57,8 @@ TEST_F(St05GunnerTest, AFinishedBehaviourChoosesWithinItsPair) {
 }
 
 // The idle turn: t = -100 turns by -4 for 32 frames, then the carrier's
-// heading exactly; an alert finishes it. Behaviour 0's entry (0x80112264) only forwards to the idle and acts alike.
+// heading exactly; an alert finishes it. Behaviour 0's entry (0x80112264)
+// only forwards to the idle and acts alike.
 TEST_F(St05GunnerTest, TheIdleTurnsInStepsThenTakesTheCarriersHeading) {
   const std::vector<uint8_t> fresh = bytes(g, 960);
   for (const uint32_t idle : {kGunIdle, 0x80112264u}) {
