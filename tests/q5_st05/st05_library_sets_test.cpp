@@ -124,7 +124,8 @@ TEST_F(St05LibrarySetsTest, TheStreetsFrameFormsRunTheirOwnTables) {
 
   pattern();
   const std::vector<uint8_t> before = bytes(kWork, 960);
-  for (const uint32_t nop : {0x80120E94u, 0x801272A0u, 0x801272A8u}) {
+  for (const uint32_t nop :
+       {0x80120E94u, 0x801272A0u, 0x801272A8u, 0x80129DCCu, 0x8011B52Cu, 0x8011B8F0u}) {
     SCOPED_TRACE(testing::Message() << std::hex << nop);
     import_calls.clear();
     address_calls.clear();
