@@ -146,6 +146,19 @@ TEST_F(St00CastTest, MarkedStepsActOnTheirMarkerOnly) {
       {"anim0 once", 0x8010C9C8, 0, 0, 1, {0}, 0, 0},
       {"anim0 once later", 0x8010C9C8, 1, 0, 1, {}, 0, 0},
       {"anim27 once", 0x8010D298, 0, 0, 1, {27}, 0, 0},
+      {"anim48", 0x8010D09C, 4, 0, 5, {48}, 0, 0},
+      {"anim26", 0x8010D1C8, 2, 9, 3, {26}, 0, 0},
+      {"anim28", 0x8010D2EC, 1, 0, 2, {28}, 0, 0},
+      {"anim31", 0x8010D61C, 3, 40, 4, {31}, 0, 0},
+      {"wait63", 0x8010D6E8, 2, 63, 3, {}, 0, 0},
+      {"wait63 off", 0x8010D6E8, 2, 62, 2, {}, 0, 0},
+      {"cast 2 anim21 once", 0x8010DFB0, 0, 0, 1, {21}, 0, 0},
+      {"cast 2 anim21 once later", 0x8010DFB0, 2, 0, 2, {}, 0, 0},
+      {"cast 2 anim22 once", 0x8010E004, 0, 7, 1, {22}, 0, 0},
+      {"cast 3 anim16", 0x8010E9C4, 1, 0, 2, {16}, 0, 0},
+      {"cast 3 wait24", 0x8010EA04, 3, 24, 4, {}, 0, 0},
+      {"cast 3 wait24 off", 0x8010EA04, 3, 25, 3, {}, 0, 0},
+      {"cast 4 anim18", 0x8010EEE0, 2, 0, 3, {18}, 0, 0},
   };
   for (const mark_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,6 +198,11 @@ TEST_F(St00CastTest, SlidesMoveAndStepOnTheirMarker) {
       {"z wait60", 0x8010D6A8, 1, 0, 0, -0x140000, false},
       {"z back 32", 0x8010D590, 0, 0, 0, -0x200000, false},
       {"z 5", 0x8010CE2C, 0, 0, 0, 0x50000, false},
+      {"z wait59", 0x8010CD60, 59, 0, 0, 0x30000, true},
+      {"z wait59 off", 0x8010CD60, 58, 0, 0, 0x30000, false},
+      {"z wait13", 0x8010D460, 13, 0, 0, -0x90000, true},
+      {"z wait40", 0x8010D664, 40, 0, 0, -0x208000, true},
+      {"z wait40 off", 0x8010D664, 13, 0, 0, -0x208000, false},
   };
   for (const slide_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,6 +214,49 @@ TEST_F(St00CastTest, SlidesMoveAndStepOnTheirMarker) {
     EXPECT_EQ(peek_s32(kWork + 32), 0x02000000 + c.dy);
     EXPECT_EQ(peek_s32(kWork + 36), 0x03000000 + c.dz);
     EXPECT_EQ(step(), c.steps ? 1u : 0u);
+  }
+}
+
+// The four actors' step dispatchers run the routine their own table names
+// for +10 with the work; the empty steps leave the work and make no call.
+TEST_F(St00CastTest, StepDispatchersReadTheirOwnTablesAndEmptyStepsDoNothing) {
+  constexpr uint32_t kRoutine = 0x801EC000;
+  const std::pair<uint32_t, uint32_t> dispatchers[] = {{0x8010D18C, 0x8011C47C},
+                                                       {0x8010D25C, 0x8011C48C},
+                                                       {0x8010D3AC, 0x8011C498},
+                                                       {0x8010D768, 0x8011C4C4},
+                                                       {0x8010DE68, 0x8011C6F4},
+                                                       {0x8010E20C, 0x8011C70C},
+                                                       {0x8010EBA8, 0x8011C7C4},
+                                                       {0x8010EEA4, 0x8011C7E4}};
+  auto pattern = [&]() {
+    for (uint32_t i = 0; i < 400; ++i) poke8(kWork + i, uint8_t(0x17 + 13 * i));
+  };
+  for (const auto& [entry, table] : dispatchers) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    pattern();
+    poke8(kWork + 10, 2);
+    poke32(table + 8, kRoutine);
+    const std::vector<uint8_t> before = bytes(kWork, 400);
+    address_calls.clear();
+    call(entry, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(bytes(kWork, 400), before);
+    poke32(table + 8, 0);
+  }
+  for (const uint32_t nop : {0x8010CDA0u, 0x8010D184u, 0x8010D254u, 0x8010D3A4u, 0x8010D4F4u,
+                             0x8010D760u, 0x8010DE60u, 0x8010DF54u, 0x8010E9BCu, 0x8010EF74u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    pattern();
+    const std::vector<uint8_t> before = bytes(kWork, 400);
+    import_calls.clear();
+    address_calls.clear();
+    call(nop, kWork);
+    EXPECT_EQ(bytes(kWork, 400), before);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
   }
 }
 

@@ -55,22 +55,28 @@ class St00FlyersTest : public port_test::OverlayTest {
 
 TEST_F(St00FlyersTest, ACirclerStartsFromItsRecordAndSwingsItsWholeUnitHeight) {
   record(2, {100, -400, 300, 1024, 64, 8, 40, 3});
-  poke8(kWork + 3, 2);
-  poke32(kWork + 68, 0xFFFFFFFF);
-  poke32(kWork + 72, 0xFFFFFFFF);
-  call(kCirclerMain, kWork);
-  expect_vector(kWork + 28, 100 << 16, -400 * 65536, 300 << 16);
-  expect_svector(kWork + 20, 100, -400, 300);
-  EXPECT_EQ(peek_s16(kWork + 68), 64);
-  EXPECT_EQ(peek32(kWork + 70), 0u);
-  EXPECT_EQ(peek16(kWork + 86), 1024u);
-  EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek_s16(kWork + 482), 3);
-  EXPECT_EQ(peek_s16(kWork + 484), 1365);
-  EXPECT_EQ(peek_s16(kWork + 486), 40);
-  EXPECT_EQ(peek_s16(kWork + 472), 8);
-  EXPECT_EQ(peek_s16(kWork + 474), -400);
-  EXPECT_EQ(peek8(kWork) & 2, 2u);
+  // The set-up by the main's state 0 and by its own address alike.
+  for (const uint32_t entry : {0x8010606Cu, kCirclerMain}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    poke8(kWork, 1);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 3, 2);
+    poke32(kWork + 68, 0xFFFFFFFF);
+    poke32(kWork + 72, 0xFFFFFFFF);
+    call(entry, kWork);
+    expect_vector(kWork + 28, 100 << 16, -400 * 65536, 300 << 16);
+    expect_svector(kWork + 20, 100, -400, 300);
+    EXPECT_EQ(peek_s16(kWork + 68), 64);
+    EXPECT_EQ(peek32(kWork + 70), 0u);
+    EXPECT_EQ(peek16(kWork + 86), 1024u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek_s16(kWork + 482), 3);
+    EXPECT_EQ(peek_s16(kWork + 484), 1365);
+    EXPECT_EQ(peek_s16(kWork + 486), 40);
+    EXPECT_EQ(peek_s16(kWork + 472), 8);
+    EXPECT_EQ(peek_s16(kWork + 474), -400);
+    EXPECT_EQ(peek8(kWork) & 2, 2u);
+  }
   sine = 2048;  // one half
   std::vector<int32_t> phases;
   for (int i = 0; i < 4; ++i) {

@@ -429,4 +429,101 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
   EXPECT_EQ(peek8(kWork + 13), 100u);
 }
 
+// Each subtype's state dispatcher (by +9) and step dispatcher (by +10),
+// and the ruin objects' state dispatchers (by +8), run the routine of their
+// own table with the work; the empty states and steps (and the pressed
+// switch's rest) touch neither the work nor anything else.
+TEST_F(St00PropsTest, EachDispatcherRunsItsOwnTableAndTheEmptyStepsDoNothing) {
+  constexpr uint32_t kRoutine = 0x801EB000;
+  struct dispatch_case {
+    uint32_t entry, table, byte;
+  };
+  const dispatch_case cases[] = {
+      {0x80113130, 0x8011CA28, 9},  {0x801134E4, 0x8011CA58, 9},  {0x801135A0, 0x8011CA70, 9},
+      {0x80113768, 0x8011CA8C, 9},  {0x80113BB4, 0x8011CAB8, 9},  {0x80113280, 0x8011CA34, 10},
+      {0x80113354, 0x8011CA3C, 10}, {0x801134A8, 0x8011CA48, 10}, {0x80113564, 0x8011CA68, 10},
+      {0x8011372C, 0x8011CA78, 10}, {0x80113B78, 0x8011CAA0, 10},
+      // the rising block's, the barrier's and the texture shift's state
+      // dispatchers (+8)
+      {0x80115A4C, 0x8011CCE4, 8},  {0x80115E70, 0x8011CD2C, 8},  {0x80118FB8, 0x8011CE74, 8},
+  };
+  for (const dispatch_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    for (uint32_t i = 0; i < 72; ++i) poke8(kWork + i, uint8_t(0x35 + 11 * i));
+    poke8(kWork + c.byte, 1);
+    poke32(c.table + 4, kRoutine);
+    const std::vector<uint8_t> before = bytes(kWork, 72);
+    address_calls.clear();
+    call(c.entry, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(bytes(kWork, 72), before);
+    poke32(c.table + 4, 0);
+  }
+
+  for (const uint32_t nop : {0x8011304Cu, 0x8011334Cu, 0x801134A0u, 0x80113520u, 0x801135DCu,
+                             0x80113724u, 0x801137FCu, 0x80113B70u, 0x80113E9Cu,
+                             0x80115E48u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    for (uint32_t i = 0; i < 72; ++i) poke8(kWork + i, uint8_t(0x35 + 11 * i));
+    const std::vector<uint8_t> before = bytes(kWork, 72);
+    import_calls.clear();
+    address_calls.clear();
+    call(nop, kWork);
+    EXPECT_EQ(bytes(kWork, 72), before);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
+// The riser's state 0 and the set-up's own entry reset the matrix (and the
+// set-up marks the work shown and moves +8 on); nothing else changes.
+TEST_F(St00PropsTest, MatrixResetAndSetUpLeaveTheRestOfTheWork) {
+  for (uint32_t i = 0; i < 72; ++i) poke8(kWork + i, uint8_t(0x35 + 11 * i));
+  poke8(kWork + 3, 2);
+  std::vector<uint8_t> expect = bytes(kWork, 72);
+  call(0x8011316C, kWork);
+  EXPECT_TRUE(identity());
+  std::vector<uint8_t> after = bytes(kWork, 72);
+  for (uint32_t k = 24; k < 56; ++k) after[k] = expect[k];
+  EXPECT_EQ(after, expect) << "only the matrix";
+
+  for (uint32_t i = 0; i < 72; ++i) poke8(kWork + i, uint8_t(0x35 + 11 * i));
+  poke8(kWork, 0x41);
+  poke8(kWork + 3, 3);
+  poke8(kWork + 8, 0x20);
+  expect = bytes(kWork, 72);
+  call(0x80112BDC, kWork);
+  EXPECT_TRUE(identity());
+  EXPECT_EQ(peek8(kWork), 0x47u);
+  EXPECT_EQ(peek8(kWork + 8), 0x21u);
+  after = bytes(kWork, 72);
+  for (uint32_t k = 24; k < 56; ++k) after[k] = expect[k];
+  after[0] = expect[0];
+  after[8] = expect[8];
+  EXPECT_EQ(after, expect);
+}
+
+// The slider keeps z in 16.16 at +68 and draws it back 2.5 units a frame,
+// arithmetic on a negative z, with no end of its own.
+TEST_F(St00PropsTest, TheSliderMovesBackTwoAndAHalfUnitsAFrame) {
+  for (uint32_t i = 0; i < 72; ++i) poke8(kWork + i, uint8_t(0x35 + 11 * i));
+  poke16(kWork + 60, uint16_t(-300));
+  poke8(kWork + 10, 0);
+  call(0x80113528, kWork);
+  EXPECT_EQ(peek32(kWork + 68), 0xFED40000u);
+  EXPECT_EQ(step(), 1u);
+  const uint16_t y0 = peek16(kWork + 58), x0 = peek16(kWork + 56);
+  const int32_t expect_z[] = {-303, -305, -308, -310};
+  for (const int32_t want : expect_z) {
+    call(0x80113544, kWork);
+    EXPECT_EQ(z(), want);
+    EXPECT_EQ(step(), 1u);
+  }
+  EXPECT_EQ(peek32(kWork + 68), 0xFED40000u - 4 * 0x28000u);
+  EXPECT_EQ(peek16(kWork + 58), y0);
+  EXPECT_EQ(peek16(kWork + 56), x0);
+}
+
 }  // namespace st00_props_test

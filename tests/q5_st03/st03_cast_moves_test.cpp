@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "tests/q5_st03/st03_cast_fixture.h"
@@ -296,32 +297,39 @@ TEST_F(CastMovesTest, FacePlayerTurnsThenGestures) {
 
 struct step_case {
   const char* what;
-  uint32_t entry;
+  bool wait;  // the wait step, else the enter step
   uint8_t sub_before;
   bool cue, last;
   uint8_t sub_after, anim_after;
 };
 
-// The two standing steps every kind's table holds.
+// The two standing steps every kind's table holds, on each kind's copies
+// (enter, wait): the flyer's first ones and types 1, 3 and 4's.
 TEST_F(CastMovesTest, StandingStepsByCueAndAnimationEnd) {
+  const std::pair<uint32_t, uint32_t> copies[] = {{0x8010C954, 0x8010CAB8},
+                                                  {0x8010A8F4, 0x8010A914},
+                                                  {kSubstateEnter, kWaitStep},
+                                                  {0x8010DC54, 0x8010E014}};
   const step_case cases[] = {
-      {"enter: 0 -> 1 standing", kSubstateEnter, 0, true, true, 1, 0},
-      {"enter: later nothing", kSubstateEnter, 1, true, true, 1, 5},
-      {"wait: 0 then cue at once", kWaitStep, 0, true, false, 2, 8},
-      {"wait: 0 no cue", kWaitStep, 0, false, false, 1, 0},
-      {"wait: gesture playing", kWaitStep, 2, false, false, 2, 5},
-      {"wait: gesture played", kWaitStep, 2, false, true, 1, 0},
-      {"wait: 3 nothing", kWaitStep, 3, true, true, 3, 5},
+      {"enter: 0 -> 1 standing", false, 0, true, true, 1, 0},
+      {"enter: later nothing", false, 1, true, true, 1, 5},
+      {"wait: 0 then cue at once", true, 0, true, false, 2, 8},
+      {"wait: 0 no cue", true, 0, false, false, 1, 0},
+      {"wait: gesture playing", true, 2, false, false, 2, 5},
+      {"wait: gesture played", true, 2, false, true, 1, 0},
+      {"wait: 3 nothing", true, 3, true, true, 3, 5},
   };
-  for (const step_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    poke8(kWork + 10, c.sub_before);
-    poke8(kWork + 172, 5);
-    poke8(kWork + 167, c.last ? 0x80 : 0);
-    poke8(kCueByte, c.cue ? 0x20 : 0);
-    call(c.entry, kWork);
-    EXPECT_EQ(sub(), c.sub_after);
-    EXPECT_EQ(anim(), c.anim_after);
+  for (const auto& [enter, wait] : copies) {
+    for (const step_case& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << (c.wait ? wait : enter) << " " << c.what);
+      poke8(kWork + 10, c.sub_before);
+      poke8(kWork + 172, 5);
+      poke8(kWork + 167, c.last ? 0x80 : 0);
+      poke8(kCueByte, c.cue ? 0x20 : 0);
+      call(c.wait ? wait : enter, kWork);
+      EXPECT_EQ(sub(), c.sub_after);
+      EXPECT_EQ(anim(), c.anim_after);
+    }
   }
 }
 

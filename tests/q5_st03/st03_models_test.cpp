@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -31,6 +32,154 @@ class St03ModelsTest : public stage_test::StageLibraryTest {
   int32_t vspeed() { return int16_t(peek16(kWork + 70)); }
   uint32_t turn = 0;
 };
+
+// Each dispatcher copy of the stage calls the routine its own table names
+// for +8 with the work, and changes nothing itself; the figure's main keeps
+// the previous positions, runs its variant's routine (+3) and drops the
+// shadow (12, 512) only while drawn; the empty routines do nothing.
+TEST_F(St03ModelsTest, EachDispatcherCopyReadsItsOwnTable) {
+  constexpr uint32_t kRoutine = 0x801E0000;
+  auto pattern = [&]() {
+    for (uint32_t i = 0; i < 268; ++i) poke8(kWork + i, uint8_t(0x2B + 5 * i));
+  };
+  const std::pair<uint32_t, uint32_t> dispatchers[] = {
+      {0x8010B930, 0x801170B8}, {0x8010C66C, 0x801170E0}, {0x8010D0F4, 0x80117104},
+      {0x8010D968, 0x80117140}, {0x80112C94, 0x80117460}};
+  for (const auto& [entry, table] : dispatchers) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    pattern();
+    poke8(kWork + 8, 2);
+    poke32(table + 8, kRoutine);
+    const std::vector<uint8_t> before = bytes(kWork, 268);
+    address_calls.clear();
+    call(entry, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(bytes(kWork, 268), before);
+    poke32(table + 8, 0);
+  }
+
+  answer_import("func_8002C8CC", [](const port_test::import_call&) { return 0u; });
+  for (const bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn ? "drawn" : "hidden");
+    pattern();
+    poke8(kWork, drawn ? 0x03 : 0x01);
+    poke8(kWork + 3, 1);
+    poke32(0x801170C4 + 4, kRoutine);
+    const std::vector<uint8_t> pos = bytes(kWork + 20, 8), pos16 = bytes(kWork + 28, 16),
+                               angles = bytes(kWork + 84, 8);
+    address_calls.clear();
+    import_calls.clear();
+    call(0x8010B96C, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(bytes(kWork + 44, 8), pos);
+    EXPECT_EQ(bytes(kWork + 52, 8), std::vector<uint8_t>(pos16.begin(), pos16.begin() + 8));
+    EXPECT_EQ(bytes(kWork + 60, 8), std::vector<uint8_t>(pos16.begin() + 8, pos16.end()));
+    EXPECT_EQ(bytes(kWork + 92, 8), angles);
+    const auto shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), drawn ? 1u : 0u);
+    if (drawn) {
+      EXPECT_EQ(shadows[0].args[0], kWork);
+      EXPECT_EQ(shadows[0].args[1], 12u);
+      EXPECT_EQ(shadows[0].args[2], 512u);
+    }
+  }
+
+  for (const uint32_t nop : {0x801048D8u, 0x8011027Cu, 0x801132B4u, 0x801133ACu}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    pattern();
+    const std::vector<uint8_t> before = bytes(kWork, 268);
+    import_calls.clear();
+    address_calls.clear();
+    call(nop, kWork);
+    EXPECT_EQ(bytes(kWork, 268), before);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
+// The talk prop's main: the previous positions kept, a random word at
+// +190, the state routine of 0x80117414, the matrix +140 turned YXZ by +84
+// and scaled by 512, and a solid body (1, -1, 0) only while bit 0 is set.
+// Its set-up clears its speeds, takes its home, its tables and state 1,
+// and runs the prop main (behaviour table 0x80117420) in the same call.
+TEST_F(St03ModelsTest, TheTalkPropsMainAndSetUp) {
+  constexpr uint32_t kRoutine = 0x801E0000;
+  std::vector<uint32_t> scale;
+  answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
+  answer_import("RotMatrixYXZ", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80051B68", [](const port_test::import_call&) { return 0u; });
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[0], kWork + 140);
+    for (uint32_t k = 0; k < 3; ++k) scale.push_back(peek32(c.args[1] + 4 * k));
+    return 0u;
+  });
+  auto pattern = [&]() {
+    for (uint32_t i = 0; i < 268; ++i) poke8(kWork + i, uint8_t(0x2B + 5 * i));
+  };
+  for (const bool solid : {true, false}) {
+    SCOPED_TRACE(solid ? "solid" : "not solid");
+    pattern();
+    poke8(kWork, solid ? 0x07 : 0x06);
+    poke8(kWork + 8, 1);
+    poke32(0x80117414 + 4, kRoutine);
+    const std::vector<uint8_t> pos = bytes(kWork + 20, 24), angles = bytes(kWork + 84, 8);
+    scale.clear();
+    import_calls.clear();
+    address_calls.clear();
+    call(0x80111F98, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(bytes(kWork + 44, 8), std::vector<uint8_t>(pos.begin(), pos.begin() + 8));
+    EXPECT_EQ(bytes(kWork + 52, 16), std::vector<uint8_t>(pos.begin() + 8, pos.end()));
+    EXPECT_EQ(bytes(kWork + 92, 8), angles);
+    EXPECT_EQ(peek16(kWork + 190), 0x1234u);
+    ASSERT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
+    EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[0], kWork + 84);
+    EXPECT_EQ(calls_of("RotMatrixYXZ")[0].args[1], kWork + 140);
+    EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+    const auto bodies = calls_of("func_80051B68");
+    ASSERT_EQ(bodies.size(), solid ? 1u : 0u);
+    if (solid) {
+      EXPECT_EQ((std::vector<uint32_t>{bodies[0].args[0], bodies[0].args[1], bodies[0].args[2],
+                                       bodies[0].args[3]}),
+                (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0}));
+    }
+  }
+
+  pattern();
+  poke8(kWork, 0x01);
+  poke8(kWork + 9, 2);
+  poke32(0x80117420, kRoutine + 0x40);  // behaviour 0: the set-up's word +8 = 1 clears +9
+  const std::vector<uint8_t> pos = bytes(kWork + 20, 8);
+  scale.clear();
+  import_calls.clear();
+  address_calls.clear();
+  call(0x80112098, kWork);
+  EXPECT_EQ(peek16(kWork + 84), 0u);
+  EXPECT_EQ(bytes(kWork + 112, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(peek32(kWork + 100), 0u);
+  EXPECT_EQ(bytes(kWork + 68, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(bytes(kWork + 172, 8), pos);
+  EXPECT_EQ(peek16(kWork + 88), 0u);
+  EXPECT_EQ(peek8(kWork), 0x07u);
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  EXPECT_EQ(peek32(kWork + 192), 0u);
+  EXPECT_EQ(peek16(kWork + 188), 0u);
+  EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+  EXPECT_EQ(peek32(kWork + 120), 0x80117424u);
+  EXPECT_EQ(peek16(kWork + 110), 1024u);
+  EXPECT_EQ(peek32(kWork + 16), 0x80117430u);
+  EXPECT_EQ(peek32(kWork + 180), 0x00808080u);
+  EXPECT_EQ(peek32(kWork + 8), 1u);
+  ASSERT_EQ(address_calls.size(), 1u) << "the prop main's behaviour";
+  EXPECT_EQ(address_calls[0].address, kRoutine + 0x40);
+}
 
 // Variants 0 to 2 start behaviour 0 or 1 in state 1; a higher variant stays
 // in state 0 with its behaviour byte as it was, bound again every frame.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -37,6 +38,71 @@ class St03TalkersTest : public stage_test::StageLibraryTest {
   }
   uint32_t turn = 0;
 };
+
+// Each talker's set-up with its own turn speed and scale: drawn, bound by
+// its subtype, grounded at the height under it (here -300), animation 0;
+// talker 1 also takes its data word and clears its pause. Nothing else of
+// the work changes.
+TEST_F(St03TalkersTest, EachTalkerSetUpTakesItsOwnSpeedAndScale) {
+  struct init_case {
+    uint32_t entry;
+    uint16_t speed, scale;
+    bool first;
+  };
+  const init_case cases[] = {{0x8010B2CC, 128, 512, true},
+                             {0x8010B63C, 128, 512, false},
+                             {0x8010D020, 64, 538, false}};
+  answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-300); });
+  for (const init_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x25 + 11 * i));
+    poke8(kWork, 0x41);
+    std::vector<uint8_t> expect = bytes(kWork, 960);
+    import_calls.clear();
+    call(c.entry, kWork);
+    auto put = [&](uint32_t off, uint32_t v, uint32_t n) {
+      for (uint32_t k = 0; k < n; ++k) expect[off + k] = uint8_t(v >> (8 * k));
+    };
+    put(100, c.speed, 2);
+    put(0, 0x43, 1);
+    put(120, 0, 4);
+    for (uint32_t off : {344u, 346u, 348u}) put(off, c.scale, 2);
+    put(350, 0x4210, 2);
+    put(176, 0, 4);
+    put(110, 0, 2);
+    put(22, uint16_t(-300), 2);
+    put(32, uint32_t(-300) << 16, 4);
+    put(9, 0, 1);
+    if (c.first) {
+      put(16, 0x801170AC, 4);
+      put(10, 0, 1);
+    }
+    EXPECT_EQ(bytes(kWork, 960), expect);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
+    ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+  }
+}
+
+// Talker 3's footstep: sound 268 at its position on frames 7 and 23 only.
+TEST_F(St03TalkersTest, Talker3StepsOnFrames7And23) {
+  for (const auto& [frame, sounds] : {std::pair<uint8_t, bool>{7, true}, {23, true}, {8, false},
+                                      {0, false}, {22, false}}) {
+    SCOPED_TRACE(int(frame));
+    import_calls.clear();
+    poke8(kWork + 164, frame);
+    call(0x8010D0B4, kWork);
+    const auto calls = calls_of("Sound_call2");
+    ASSERT_EQ(calls.size(), sounds ? 1u : 0u);
+    if (sounds) {
+      EXPECT_EQ(calls[0].args[0], 268u);
+      EXPECT_EQ(calls[0].args[1], kWork + 20);
+    }
+  }
+}
 
 // Talker 1 answers only in step 1, pauses five frames, then turns.
 TEST_F(St03TalkersTest, Talker1PausesThenTurns) {

@@ -35,7 +35,8 @@ TEST_F(St04LibraryRowsTest, TheDispatchersReadTheirOwnTables) {
   struct {
     uint32_t dispatcher, table;
   } cases[] = {
-      {0x80104B6C, 0x8010C974}, {0x80105474, 0x8010C9AC}, {0x801089B8, 0x8010CBB8},
+      {0x8010215C, 0x8010C73C}, {0x80104B6C, 0x8010C974}, {0x80105474, 0x8010C9AC},
+      {0x801089B8, 0x8010CBB8},
       {0x80109FA0, 0x80111D14}, {0x8010A248, 0x80111D20},
   };
   for (const auto& c : cases) {

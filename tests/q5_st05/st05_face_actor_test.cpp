@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -366,6 +367,128 @@ TEST_F(St05FaceActorTest, TheOpeningsStepsRingAndEndOnTheEventsCue) {
     EXPECT_EQ(peek8(kWork + 8), r.state_after);
     EXPECT_EQ(peek8(kBlock + 21), r.count_after);
     EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+  }
+}
+
+// The face clock (a byte in B+22): pair 5 and the state's animation at its
+// start, then pair 2 at 5, 20 and 80 and pair 5 at 10, 70 and 135, with the
+// shadow every call; after 255 the clock wraps. The hold turns by 512,
+// starts pair 6, then by its own clock pair 4 at 0, 65 and 170 and pair 6
+// at 60, 165 and 255; it holds pose 14 at most 170 times and ends at the
+// animation's end record, without a shadow.
+TEST_F(St05FaceActorTest, TheFaceClocksStartTheirPairsOnTime) {
+  struct clock_case {
+    const char* what;
+    uint32_t entry, state;
+    uint32_t first_pair;
+    std::vector<std::pair<uint32_t, uint32_t>> starts;  // (clock, pair)
+    bool shadow;
+  };
+  const clock_case cases[] = {
+      {"face clock", 0x8011FA7C, 2, 5, {{5, 2}, {10, 5}, {20, 2}, {70, 5}, {80, 2}, {135, 5}}, true},
+      {"hold", 0x8011FEC8, 6, 6, {{0, 4}, {60, 6}, {65, 4}, {165, 6}, {170, 4}, {255, 6}}, false},
+  };
+  for (const clock_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t i = 0; i < 32; ++i) poke8(kBlock + i, uint8_t(0x91 + i));
+    poke8(kWork + 8, c.state);
+    poke8(kWork + 9, 0);
+    poke16(kWork + 86, 0x0F00);
+    poke8(kWork + 164, 3);
+    poke8(kWork + 167, 0);
+    import_calls.clear();
+    call(c.entry, kWork, kBlock);
+    EXPECT_EQ(peek8(kWork + 9), 1u);
+    EXPECT_EQ(peek32(kBlock + 12), kEyeData + 0x10 * c.first_pair);
+    EXPECT_EQ(peek32(kBlock + 16), kMouthData + 0x10 * c.first_pair);
+    EXPECT_EQ(peek8(kBlock + 22), 0u);
+    ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0x10u + c.state);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), c.shadow ? 1u : 0u);
+    EXPECT_EQ(peek16(kWork + 86), c.shadow ? 0x0F00u : 0x1100u);
+
+    std::vector<std::pair<uint32_t, uint32_t>> starts;
+    for (uint32_t t = 0; t < 260; ++t) {
+      const uint32_t clock = peek8(kBlock + 22);
+      poke8(kBlock + 4, 0x77);
+      poke32(kBlock + 12, 0);
+      import_calls.clear();
+      call(c.entry, kWork, kBlock);
+      if (peek8(kBlock + 4) == 0) starts.emplace_back(clock, (peek32(kBlock + 12) - kEyeData) / 0x10);
+      EXPECT_EQ(peek8(kBlock + 22), (clock + 1) & 0xFF);
+      EXPECT_EQ(calls_of("func_8002C8CC").size(), c.shadow ? 1u : 0u);
+      EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> expect = c.starts;
+    for (const auto& s : c.starts)
+      if (s.first < 4) expect.push_back(s);  // the wrapped clock's second round
+    EXPECT_EQ(starts, expect);
+    EXPECT_EQ(peek8(kWork + 8), c.state) << "ended by other code";
+  }
+
+  // The hold's pose 14: re-started at record 14 instead of advancing while
+  // its count is at most 169; at the end record the state moves on.
+  poke8(kWork + 8, 6);
+  poke8(kWork + 9, 1);
+  poke8(kWork + 164, 14);
+  for (const auto& [count, holds] : {std::pair<uint8_t, bool>{169, true}, {170, false}}) {
+    SCOPED_TRACE(int(count));
+    poke8(kBlock + 21, count);
+    poke8(kBlock + 22, 1);
+    import_calls.clear();
+    call(0x8011FEC8, kWork, kBlock);
+    EXPECT_EQ(calls_of("func_80032488").size(), holds ? 0u : 1u);
+    ASSERT_EQ(calls_of("func_800322A8").size(), holds ? 1u : 0u);
+    if (holds) {
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0x16u);
+      EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 14u);
+    }
+    EXPECT_EQ(peek8(kBlock + 21), 170u) << "counted only while held";
+  }
+  poke8(kWork + 167, 0xFF);
+  poke8(kWork + 164, 3);
+  call(0x8011FEC8, kWork, kBlock);
+  EXPECT_EQ(peek8(kWork + 8), 7u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+}
+
+// The cued state: at its start B+20..B+21 cleared, pair 0, the high ring of
+// eight and the state's animation; then on the event's cut 0 at timer 14,
+// 24 and 40 pair 1 with a single effect; the shadow every call.
+TEST_F(St05FaceActorTest, TheCuedStateFollowsTheEventTimer) {
+  for (uint32_t i = 0; i < 32; ++i) poke8(kBlock + i, uint8_t(0x91 + i));
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 0);
+  poke8(0x800C4C51, 0);
+  poke32(0x800C4C58, 13);
+  import_calls.clear();
+  call(0x8011F988, kWork, kBlock);
+  EXPECT_EQ(peek16(kBlock + 20), 0u);
+  EXPECT_EQ(peek32(kBlock + 12), kEyeData);
+  EXPECT_EQ(calls_of("func_80031618").size(), 8u);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0x11u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+
+  struct cue_case {
+    uint32_t cut, timer;
+    bool cued;
+  };
+  const cue_case cases[] = {{0, 14, true},  {0, 24, true},  {0, 40, true}, {0, 15, false},
+                            {0, 39, false}, {1, 14, false}, {0, 0, false}};
+  for (const cue_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cut << " " << c.timer);
+    poke8(0x800C4C51, c.cut);
+    poke32(0x800C4C58, c.timer);
+    poke32(kBlock + 12, 0);
+    import_calls.clear();
+    call(0x8011F988, kWork, kBlock);
+    EXPECT_EQ(peek32(kBlock + 12), c.cued ? kEyeData + 0x10 : 0u);
+    EXPECT_EQ(calls_of("func_80031618").size(), c.cued ? 1u : 0u);
+    EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
   }
 }
 

@@ -57,23 +57,29 @@ TEST_F(St05GunnerTest, AFinishedBehaviourChoosesWithinItsPair) {
 }
 
 // The idle turn: t = -100 turns by -4 for 32 frames, then the carrier's
-// heading exactly; an alert finishes it.
+// heading exactly; an alert finishes it. Behaviour 0's entry (0x80112264)
+// only forwards to the idle and acts alike.
 TEST_F(St05GunnerTest, TheIdleTurnsInStepsThenTakesTheCarriersHeading) {
-  poke16(carrier(0) + 86, 1000);
-  poke16(g + 86, 2000);
-  side = uint32_t(-100);
-  for (int frame = 1; frame <= 32; ++frame) {
-    call(kGunIdle, g);
-    ASSERT_EQ(peek16(g + 86), uint32_t(2000 - 4 * frame)) << frame;
+  const std::vector<uint8_t> fresh = bytes(g, 960);
+  for (const uint32_t idle : {kGunIdle, 0x80112264u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << idle);
+    for (uint32_t i = 0; i < 960; ++i) poke8(g + i, fresh[i]);
+    poke16(carrier(0) + 86, 1000);
+    poke16(g + 86, 2000);
+    side = uint32_t(-100);
+    for (int frame = 1; frame <= 32; ++frame) {
+      call(idle, g);
+      ASSERT_EQ(peek16(g + 86), uint32_t(2000 - 4 * frame)) << frame;
+    }
+    EXPECT_EQ(int16_t(peek16(g + 102)), -4);
+    call(idle, g);
+    EXPECT_EQ(peek16(g + 86), 1000u);
+    EXPECT_EQ(peek8(g + 10), 2u);
+    EXPECT_EQ(peek16(g + 808) & 1, 0u);
+    poke8(g + 14, 1);
+    call(idle, g);
+    EXPECT_EQ(peek16(g + 808) & 1, 1u);
   }
-  EXPECT_EQ(int16_t(peek16(g + 102)), -4);
-  call(kGunIdle, g);
-  EXPECT_EQ(peek16(g + 86), 1000u);
-  EXPECT_EQ(peek8(g + 10), 2u);
-  EXPECT_EQ(peek16(g + 808) & 1, 0u);
-  poke8(g + 14, 1);
-  call(kGunIdle, g);
-  EXPECT_EQ(peek16(g + 808) & 1, 1u);
 }
 
 // The death: on frame 18 the crew goes loose (subtype 1, routine 1, sound

@@ -61,6 +61,134 @@ TEST_F(St05LibrarySetsTest, EachDispatcherCopyReadsItsOwnTable) {
   }
 }
 
+// The streets' other frame forms on their own tables: the effect group's
+// main keeps the previous position (+44 = +20) before its state routine;
+// the held object's dispatcher then hands the work to the draw-pointer
+// entry and returns its answer; the prop main runs its behaviour (+9),
+// copies the position to +172 and honours the reset request of +188. The
+// self-releases give the work back as a 268-byte work; the empty routines
+// touch nothing.
+TEST_F(St05LibrarySetsTest, TheStreetsFrameFormsRunTheirOwnTables) {
+  auto pattern = [&]() {
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x31 + 7 * i));
+  };
+  answer_import("func_80051BAC", [](const port_test::import_call&) { return 0x5EEDu; });
+
+  pattern();
+  poke8(kWork + 8, 2);
+  poke32(0x80131CDC + 8, kRoutine);
+  const std::vector<uint8_t> pos = bytes(kWork + 20, 8);
+  call(0x801204C4, kWork);
+  ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  EXPECT_EQ(bytes(kWork + 44, 8), pos);
+  EXPECT_EQ(bytes(kWork + 20, 8), pos);
+
+  pattern();
+  address_calls.clear();
+  import_calls.clear();
+  poke8(kWork + 8, 5);
+  poke32(0x80132400 + 20, kRoutine);
+  EXPECT_EQ(call(0x80126940, kWork), 0x5EEDu);
+  ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  ASSERT_EQ(calls_of("func_80051BAC").size(), 1u);
+  EXPECT_EQ(calls_of("func_80051BAC")[0].args[0], kWork);
+
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "reset requested" : "no reset");
+    pattern();
+    address_calls.clear();
+    poke8(kWork + 9, 4);
+    poke8(kWork + 10, 6);
+    poke16(kWork + 188, reset ? 0x8421 : 0x8420);
+    poke32(0x80132190 + 16, kRoutine);
+    const std::vector<uint8_t> at = bytes(kWork + 20, 8);
+    call(0x80122BA4, kWork);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(bytes(kWork + 172, 8), at);
+    EXPECT_EQ(peek8(kWork + 9), reset ? 0u : 4u);
+    EXPECT_EQ(peek8(kWork + 10), reset ? 0u : 6u);
+    EXPECT_EQ(peek16(kWork + 188), 0x8420u);
+  }
+
+  answer_import("func_800318D8", [](const port_test::import_call&) { return 0u; });
+  for (const uint32_t release : {0x80120E74u, 0x80122C34u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << release);
+    import_calls.clear();
+    call(release, kWork);
+    ASSERT_EQ(calls_of("func_800318D8").size(), 1u);
+    EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kWork);
+  }
+
+  pattern();
+  const std::vector<uint8_t> before = bytes(kWork, 960);
+  for (const uint32_t nop :
+       {0x80120E94u, 0x801272A0u, 0x801272A8u, 0x80129DCCu, 0x8011B52Cu, 0x8011B8F0u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    import_calls.clear();
+    address_calls.clear();
+    call(nop, kWork);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+    EXPECT_EQ(bytes(kWork, 960), before);
+  }
+}
+
+// Both of the street grunt's damage entries say 1; a lethal hit ends the
+// grunt (life and its copy -1, flags 0x004 and 0x008 cleared, behaviour 3
+// at step 0, the hit colour) and throws four debris puffs 12 units apart
+// from the model parts its own copy's bytes name (0x80130AEC for the
+// first copy, 0x80130B88 for the second), with the plain hit sound 160.
+TEST_F(St05LibrarySetsTest, EachGruntDamageEntryThrowsDebrisFromItsOwnParts) {
+  struct copy_case {
+    uint32_t entry, parts;
+  };
+  const copy_case copies[] = {{0x8010B5BC, 0x80130AEC}, {0x8010D1A8, 0x80130B88}};
+  const uint8_t first[] = {1, 2, 3, 4}, second[] = {6, 0, 7, 5};
+  for (uint32_t k = 0; k < 4; ++k) {
+    poke8(0x80130AEC + k, first[k]);
+    poke8(0x80130B88 + k, second[k]);
+  }
+  const uint32_t fx = 0x800A3B40 + 72 * 5;
+  for (const copy_case& c : copies) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry);
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x29 + 3 * i));
+    for (uint32_t p = 0; p < 8; ++p) {
+      poke16(kWork + 384 + 8 * p, 0x0100 + 16 * p);
+      poke16(kWork + 386 + 8 * p, uint16_t(-0x0200 + p));
+      poke16(kWork + 388 + 8 * p, 0x0300 + 32 * p);
+    }
+    poke32(kWork + 860, 0x08000009);
+    poke16(kWork + 110, 7);
+    poke16(kWork + 840, 0x00FE);
+    for (uint32_t k = 0; k < 4; ++k) fill(fx + 72 * k, 72, 0x66);
+    empty_sound_queue();
+    uint32_t next = 0;
+    answer_import("func_80031618", [&](const port_test::import_call&) { return fx + 72 * next++; });
+    EXPECT_EQ(call(c.entry, kWork), 1u);
+    EXPECT_EQ(peek16(kWork + 110), 0xFFFFu);
+    EXPECT_EQ(peek16(kWork + 178), 0xFFFFu);
+    EXPECT_EQ(peek16(kWork + 840), 0x00F2u);
+    EXPECT_EQ(peek8(kWork + 9), 3u);
+    EXPECT_EQ(peek16(kWork + 10), 0u);
+    EXPECT_EQ(peek16(kWork + 350), 0x7FFFu);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{160});
+    ASSERT_EQ(next, 4u);
+    const std::vector<uint8_t> parts = bytes(c.parts, 4);
+    for (uint32_t k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      const uint32_t e = fx + 72 * k, p = parts[k];
+      EXPECT_EQ(peek8(e), 1u);
+      EXPECT_EQ(peek16(e + 2), 0x0383u);
+      EXPECT_EQ(peek16(e + 28), 0x0100u + 16 * p);
+      EXPECT_EQ(peek16(e + 30), uint16_t(-0x0200 + p - 12 * k));
+      EXPECT_EQ(peek16(e + 32), 0x0300u + 32 * p);
+    }
+  }
+}
+
 // The NPC's walking speed comes from stage 05's byte per kind; the hover
 // mine's set-up stores stage 05's map-query record.
 TEST_F(St05LibrarySetsTest, TheSetsReadStageFivesData) {
@@ -196,6 +324,70 @@ TEST_F(St05LibrarySetsTest, PanelsOfSubtypeFourKeepTheirTexture) {
     } else {
       EXPECT_EQ(bytes(faces, 48), std::vector<uint8_t>(48, 0xAB));
     }
+  }
+}
+
+// The simple models in 80-byte works: the eighth-size set-up (identity,
+// shown, scaled by 512 in every axis, model bound, grey, next state), the
+// draw entry (7, 0, 0) with its answer, the release as an 80-byte work and
+// the two empty states.
+TEST_F(St05LibrarySetsTest, TheSimpleModelsSetUpDrawAndRelease) {
+  auto pattern = [&]() {
+    for (uint32_t i = 0; i < 80; ++i) poke8(kSmall + i, uint8_t(0x3B + 9 * i));
+  };
+  std::vector<uint32_t> scale;
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[0], kSmall + 24);
+    for (uint32_t k = 0; k < 3; ++k) scale.push_back(peek32(c.args[1] + 4 * k));
+    return 0u;
+  });
+  pattern();
+  poke8(kSmall, 0x41);
+  poke8(kSmall + 8, 0x12);
+  std::vector<uint8_t> expect = bytes(kSmall, 80);
+  call(0x80127914, kSmall);
+  EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kSmall);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  const uint16_t identity[9] = {4096, 0, 0, 0, 4096, 0, 0, 0, 4096};
+  for (uint32_t k = 0; k < 9; ++k) {
+    expect[24 + 2 * k] = uint8_t(identity[k]);
+    expect[25 + 2 * k] = uint8_t(identity[k] >> 8);
+  }
+  for (uint32_t k = 44; k < 56; ++k) expect[k] = 0;
+  expect[0] = 0x47;
+  expect[8] = 0x13;
+  for (uint32_t k = 0; k < 4; ++k) expect[64 + k] = uint8_t(0x808080u >> (8 * k));
+  std::vector<uint8_t> after = bytes(kSmall, 80);
+  after[42] = expect[42];  // the matrix's padding
+  after[43] = expect[43];
+  EXPECT_EQ(after, expect);
+
+  answer_import("func_80051B68", [](const port_test::import_call&) { return 0x77u; });
+  import_calls.clear();
+  EXPECT_EQ(call(0x801279A8, kSmall), 0x77u);
+  ASSERT_EQ(calls_of("func_80051B68").size(), 1u);
+  const port_test::call_words draw = calls_of("func_80051B68")[0].args;
+  EXPECT_EQ((std::vector<uint32_t>{draw[0], draw[1], draw[2], draw[3]}),
+            (std::vector<uint32_t>{kSmall, 7, 0, 0}));
+
+  answer_import("func_80031A4C", [](const port_test::import_call&) { return 0u; });
+  import_calls.clear();
+  call(0x80127C28, kSmall);
+  ASSERT_EQ(calls_of("func_80031A4C").size(), 1u);
+  EXPECT_EQ(calls_of("func_80031A4C")[0].args[0], kSmall);
+
+  for (const uint32_t nop : {0x801278C8u, 0x801278D0u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    pattern();
+    const std::vector<uint8_t> before = bytes(kSmall, 80);
+    import_calls.clear();
+    address_calls.clear();
+    call(nop, kSmall);
+    EXPECT_EQ(bytes(kSmall, 80), before);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -268,6 +269,74 @@ TEST_F(St05PropsTest, ThePuppetWalksAtItsSpeedAndServesRequests) {
   EXPECT_EQ(peek16(kWork + 350), 0x4210u);
   EXPECT_EQ(calls_of("func_80051B68")[0].args[1], 3u);
   EXPECT_TRUE(calls_of("func_8002C8CC").empty());
+}
+
+// The pop-up item's set-up: shown, bound by its subtype, upright and turned
+// by its facing byte (+15, in quarter turns), scaled by 512, still, its
+// data word, grey, behaviour and step 0, the next state; the scale on its
+// own address scales the work's matrix alike.
+TEST_F(St05PropsTest, ThePopUpItemSetsItselfUpTurnedAndScaled) {
+  for (uint32_t i = 0; i < 80; ++i) poke8(kItem + i, uint8_t(0x19 + 13 * i));
+  poke8(kItem, 0x01);
+  poke8(kItem + 8, 4);
+  poke8(kItem + 15, 3);
+  std::vector<uint8_t> expect = bytes(kItem, 80);
+  import_calls.clear();
+  call(0x8012B0B4, kItem);
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kItem);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kItem + 3);
+  ASSERT_EQ(calls_of("RotMatrixY").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 3u << 10);
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[1], kItem + 24);
+  ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
+  EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kItem + 24);
+  EXPECT_EQ(words(calls_of("ScaleMatrix")[0].args[1], 3), (std::vector<uint32_t>{512, 512, 512}));
+  auto put = [&](uint32_t off, uint32_t v, uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k) expect[off + k] = uint8_t(v >> (8 * k));
+  };
+  put(0, 0x07, 1);
+  const uint16_t identity[9] = {4096, 0, 0, 0, 4096, 0, 0, 0, 4096};
+  for (uint32_t k = 0; k < 9; ++k) put(24 + 2 * k, identity[k], 2);
+  put(44, 0, 4);
+  put(48, 0, 4);
+  put(52, 0, 4);
+  put(72, 0, 4);
+  put(76, 0, 4);
+  put(16, 0x801378B0, 4);
+  put(64, 0x808080, 4);
+  put(8, 5, 1);
+  put(9, 0, 1);
+  put(10, 0, 1);
+  std::vector<uint8_t> after = bytes(kItem, 80);
+  after[42] = expect[42];  // the matrix's padding
+  after[43] = expect[43];
+  after[67] = expect[67];  // the colour word's top byte
+  EXPECT_EQ(after, expect);
+
+  import_calls.clear();
+  call(0x8012B44C, kItem);
+  ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
+  EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kItem + 24);
+  EXPECT_EQ(words(calls_of("ScaleMatrix")[0].args[1], 3), (std::vector<uint32_t>{512, 512, 512}));
+}
+
+// The player double's step dispatcher calls the routine of 0x801322C4 at
+// the signed byte +12 and returns its answer; -1 reads the word before.
+TEST_F(St05PropsTest, ThePlayerDoublesStepDispatcherReadsASignedIndex) {
+  by_address = [](const port_test::address_call& c) { return c.address & 0xFFFu; };
+  poke32(0x801322C4 + 4, 0x801E0120);
+  poke32(0x801322C4 - 4, 0x801E0340);
+  for (const auto& [index, routine] : {std::pair<uint8_t, uint32_t>{1, 0x801E0120},
+                                       std::pair<uint8_t, uint32_t>{0xFF, 0x801E0340}}) {
+    SCOPED_TRACE(int(index));
+    address_calls.clear();
+    poke8(kWork + 12, index);
+    EXPECT_EQ(call(0x8012563C, kWork), routine & 0xFFFu);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, routine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+  }
 }
 
 }  // namespace st05_props_test

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -117,6 +118,59 @@ class RunnerTest : public stage_test::StageLibraryTest {
   std::deque<uint32_t> pieces = {kPiece, kPiece + 960, kPiece + 1920, kPiece + 2880};
   std::vector<std::pair<int32_t, int32_t>> targets;
 };
+
+// Arrival: within 511 of the row's first waypoint on x and on z (signed
+// waypoint bytes times 256).
+TEST_F(RunnerTest, ArrivalIsWithin511OnBothAxes) {
+  struct arrival_case {
+    uint32_t row;
+    int16_t x, z;
+    uint32_t arrived;
+  };
+  const arrival_case cases[] = {
+      {1, 1024 + 511, 1024 - 511, 1}, {1, 1024 - 511, 1024 + 511, 1}, {1, 1024 + 512, 1024, 0},
+      {1, 1024, 1024 - 512, 0},       {3, -1023, -1, 1},              {3, -1024, -512, 0},
+      {3, -512, -1024, 0},            {5, 1024, 1024, 1},
+  };
+  for (const arrival_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.row << " " << c.x << " " << c.z);
+    for (uint32_t i = 0; i < 268; ++i) poke8(kLead + i, uint8_t(0x61 + 7 * i));
+    poke8(kLead + 10, c.row);
+    poke16(kLead + 20, uint16_t(c.x));
+    poke16(kLead + 24, uint16_t(c.z));
+    const std::vector<uint8_t> before = bytes(kLead, 268);
+    EXPECT_EQ(call(0x80125F34, kLead), c.arrived);
+    EXPECT_EQ(bytes(kLead, 268), before);
+  }
+}
+
+// The player chain's dispatcher calls the routine of 0x801323E4 at the
+// signed byte +12 (-1 reads the word before the table); the empty states
+// do nothing.
+TEST_F(RunnerTest, ThePlayerStepDispatcherReadsASignedIndex) {
+  poke32(kPlayerSteps - 4, kStepStub + 0x80);
+  for (const auto& [index, routine] : {std::pair<uint8_t, uint32_t>{2, kStepStub + 0x120},
+                                       std::pair<uint8_t, uint32_t>{0xFF, kStepStub + 0x80}}) {
+    SCOPED_TRACE(int(index));
+    address_calls.clear();
+    poke8(kLead + 12, index);
+    call(0x80125FF8, kLead);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, routine);
+    EXPECT_EQ(address_calls[0].args[0], kLead);
+  }
+  for (const uint32_t nop : {0x80125C84u, 0x80126034u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    for (uint32_t i = 0; i < 268; ++i) poke8(kLead + i, uint8_t(0x61 + 7 * i));
+    const std::vector<uint8_t> before = bytes(kLead, 268);
+    import_calls.clear();
+    address_calls.clear();
+    call(nop, kLead);
+    EXPECT_EQ(bytes(kLead, 268), before);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
 
 // The set-up: the subtype's start row, on the ground, running from row 0.
 TEST_F(RunnerTest, TheSetUpStartsOnItsRow) {

@@ -228,6 +228,54 @@ TEST_F(St05StreetFigureTest, TheWalkEndsBelow2048Squared) {
   }
 }
 
+// The turn to the mark: waits for the animation's last frame, then takes
+// animation 16 and step 30 and turns on the same tick toward 0x80131858;
+// a turn of 0 ends it (+10 = 2); the heading wraps at 4096.
+TEST_F(St05StreetFigureTest, TheTurnToTheMarkWaitsForTheAnimationsEnd) {
+  constexpr uint32_t kTurnToMark = 0x801176C0;
+  for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x1D + 3 * i));
+  poke8(kWork + 10, 0);
+  poke8(kWork + 167, 0x7F);
+  poke8(kWork + 172, 5);
+  poke16(kWork + 86, 0xFF0);
+  const std::vector<uint8_t> waiting = bytes(kWork, 960);
+  import_calls.clear();
+  call(kTurnToMark, kWork);
+  EXPECT_EQ(bytes(kWork, 960), waiting) << "the animation still runs";
+  EXPECT_TRUE(calls_of("func_80031BEC").empty());
+
+  poke8(kWork + 167, 0x80);
+  turn = 0x20;
+  call(kTurnToMark, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 16u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek16(kWork + 100), 30u);
+  EXPECT_EQ(peek16(kWork + 86), 0x010u);
+  ASSERT_EQ(calls_of("func_80031BEC").size(), 1u);
+  port_test::call_words a = calls_of("func_80031BEC")[0].args;
+  EXPECT_EQ((std::vector<uint32_t>{a[0], a[1], a[2], a[3]}),
+            (std::vector<uint32_t>{kWork + 20, 0x80131858, 0xFF0, 30}));
+
+  poke16(kWork + 100, 12);
+  turn = uint32_t(-0x30);
+  import_calls.clear();
+  call(kTurnToMark, kWork);
+  EXPECT_EQ(peek16(kWork + 86), 0xFE0u);
+  EXPECT_EQ(calls_of("func_80031BEC")[0].args[3], 12u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+
+  turn = 0;
+  call(kTurnToMark, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  EXPECT_EQ(peek16(kWork + 86), 0xFE0u);
+
+  const std::vector<uint8_t> turned = bytes(kWork, 960);
+  import_calls.clear();
+  call(kTurnToMark, kWork);
+  EXPECT_EQ(bytes(kWork, 960), turned);
+  EXPECT_TRUE(import_calls.empty());
+}
+
 // The watcher binds the subtype's model only with a subtype; the set-up
 // alone clears the head angle.
 TEST_F(St05StreetFigureTest, TheWatcherBindsItsSubtypeAndKeepsItsHead) {

@@ -196,16 +196,33 @@ TEST_F(MenuPanelTest, TheWheelPutsTheSelectedEntryAtMinus151) {
 
 // The counter settles one step a frame; sound 135 plays in the frame it
 // comes to rest, once.
+// The equipment screen's and the shop's entries draw the same display; the
+// empty entry settles nothing, plays nothing and draws nothing.
 TEST_F(MenuPanelTest, TheWheelComingToRestPlaysSound135Once) {
-  poke16(kCounter, 0xFFFE);  // -2
-  call(kDraw);
+  for (const uint32_t draw : {kDraw, 0x801D9504u, 0x801DB1C0u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << draw);
+    empty_sound_queue();
+    poke16(kCounter, 0xFFFE);  // -2
+    call(draw);
+    EXPECT_EQ(peek_s16(kCounter), -1);
+    EXPECT_TRUE(queued_sound_ids().empty());
+    call(draw);
+    EXPECT_EQ(peek_s16(kCounter), 0);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{135});
+    call(draw);
+    EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{135});
+    EXPECT_FALSE(menu_quads().empty());
+  }
+
+  empty_sound_queue();
+  for (uint32_t e = 0; e < 64; ++e) poke32(kRecord + 4 * e, kEnd);
+  poke16(kCounter, 0xFFFF);
+  import_calls.clear();
+  EXPECT_EQ(call(0x801D9524), 0u);
   EXPECT_EQ(peek_s16(kCounter), -1);
   EXPECT_TRUE(queued_sound_ids().empty());
-  call(kDraw);
-  EXPECT_EQ(peek_s16(kCounter), 0);
-  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{135});
-  call(kDraw);
-  EXPECT_EQ(queued_sound_ids(), std::vector<uint32_t>{135});
+  EXPECT_TRUE(menu_quads().empty());
+  EXPECT_TRUE(import_calls.empty());
 }
 
 // The large model of the selected weapon shows only once the panel is in

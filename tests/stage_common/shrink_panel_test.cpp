@@ -1,6 +1,6 @@
-// Stage 03's shrink panel: its start-up with the four texture layouts, the
-// waits on the player's cell and flag 1969, and the shrinking and growing
-// with the sliding texture.
+// The shrink panel, on stage 03's copy and stage 05's: its start-up with
+// the four texture layouts, the waits on the player's cell and flag 1969,
+// and the shrinking and growing with the sliding texture.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,15 +10,7 @@
 
 namespace shrink_panel_test {
 
-constexpr uint32_t kInit = 0x80112CD0;
-constexpr uint32_t kWaitOpen = 0x80112F88;
-constexpr uint32_t kOpen = 0x80112FF4;
-constexpr uint32_t kWaitClose = 0x8011311C;
-constexpr uint32_t kClose = 0x80113188;
-
 constexpr uint32_t kWork = 0x800BF118;
-constexpr uint32_t kLayouts = 0x80700000;
-constexpr uint32_t kSlide = 0x8011747C;
 constexpr uint32_t kFaces = 0x80090000;
 constexpr uint32_t kModelBlock = 0x80091000;
 constexpr uint32_t kFlag = 1969;
@@ -34,12 +26,36 @@ constexpr uint32_t kRows[8][4] = {
     {0xB8FFB8E8, 0xE8FFE8E8, 0xA8CFA8B8, 0x88FF88E8},
     {0xCFFFCFE8, 0xFFFFFFE8, 0xBFCFBFB8, 0x9FFF9FE8}};
 
-class ShrinkPanelTest : public stage_test::StageLibraryTest {
+// A module's copy: its five routines, its layouts and its slide table.
+struct panel_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, wait_open, open, wait_close, close;
+  uint32_t layouts, slide;
+};
+
+const panel_copy kCopies[] = {
+    {"st03", &q5_st03::kModule, 0x80112CD0, 0x80112F88, 0x80112FF4, 0x8011311C, 0x80113188,
+     0x80700000, 0x8011747C},
+    {"st05", &q5_st05::kModule, 0x801272EC, 0x801275A4, 0x80127610, 0x80127738, 0x801277A4,
+     0x80740030, 0x80137634},
+};
+
+class ShrinkPanelTest : public stage_test::StageLibraryTest,
+                        public testing::WithParamInterface<panel_copy> {
  protected:
-  ShrinkPanelTest() : StageLibraryTest({&q5_st03::kModule}) {
-    load(&q5_st03::kModule);
+  ShrinkPanelTest()
+      : StageLibraryTest({GetParam().module}),
+        cp(GetParam()),
+        kInit(cp.init),
+        kWaitOpen(cp.wait_open),
+        kOpen(cp.open),
+        kWaitClose(cp.wait_close),
+        kClose(cp.close),
+        kSlide(cp.slide) {
+    load(cp.module);
     for (uint32_t r = 0; r < 8; ++r)
-      for (uint32_t f = 0; f < 4; ++f) poke32(kLayouts + 16 * r + 4 * f, kRows[r][f]);
+      for (uint32_t f = 0; f < 4; ++f) poke32(cp.layouts + 16 * r + 4 * f, kRows[r][f]);
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8002D22C", [](const port_test::import_call&) { return kFaces; });
     answer_import("RotMatrixY", [this](const port_test::import_call& c) {
@@ -52,6 +68,8 @@ class ShrinkPanelTest : public stage_test::StageLibraryTest {
     fill(kWork, 80, 0);
   }
 
+  const panel_copy cp;
+  const uint32_t kInit, kWaitOpen, kOpen, kWaitClose, kClose, kSlide;
   std::vector<int32_t> heights;  // m11 at each turn by the facing
   uint32_t panel_cell = 7, player_cell = 7;
 };
@@ -60,7 +78,7 @@ class ShrinkPanelTest : public stage_test::StageLibraryTest {
 // identity turned by the facing, grey, state 1, and the faces' corners set
 // from the variant's column (entry offsets 0, 4, 12, 16, 24, 28, 36, 40); a
 // variant above 3 keeps the model's own.
-TEST_F(ShrinkPanelTest, StartUpSetsTheVariantsLayout) {
+TEST_P(ShrinkPanelTest, StartUpSetsTheVariantsLayout) {
   for (uint32_t variant = 0; variant <= 4; ++variant) {
     SCOPED_TRACE(variant);
     import_calls.clear();
@@ -99,7 +117,7 @@ TEST_F(ShrinkPanelTest, StartUpSetsTheVariantsLayout) {
 // The waits compare map cells: the same cell with the flag set opens (24),
 // with the flag clear closes (0); another cell does nothing; two cells
 // outside the grid (0 and 0) count as the same.
-TEST_F(ShrinkPanelTest, TheWaitsNeedTheCellAndTheFlag) {
+TEST_P(ShrinkPanelTest, TheWaitsNeedTheCellAndTheFlag) {
   struct {
     uint32_t entry, panel, player;
     bool flag, moves;
@@ -126,7 +144,7 @@ TEST_F(ShrinkPanelTest, TheWaitsNeedTheCellAndTheFlag) {
 // later; closing shows 1/24 .. 24/24 (170, 341, 512 .. 4096) and returns to
 // state 1 one frame later. The v bytes slide by the table each frame (8-bit
 // wrap), the u bytes stay, and a full cycle brings them back.
-TEST_F(ShrinkPanelTest, ACycleShrinksGrowsAndSlidesBack) {
+TEST_P(ShrinkPanelTest, ACycleShrinksGrowsAndSlidesBack) {
   const uint8_t slide[16] = {1, 2, 3, 4, 200, 0, 255, 9, 16, 17, 18, 19, 0x80, 1, 2, 3};
   for (uint32_t i = 0; i < 16; ++i) poke8(kSlide + i, slide[i]);
   std::vector<uint8_t> start;
@@ -169,5 +187,8 @@ TEST_F(ShrinkPanelTest, ACycleShrinksGrowsAndSlidesBack) {
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(heights.size(), 24u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, ShrinkPanelTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<panel_copy>& i) { return i.param.name; });
 
 }  // namespace shrink_panel_test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -352,6 +353,45 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
   EXPECT_EQ(calls_of("func_80031418").size(), 1u);
   EXPECT_EQ(bytes(kWork, 5), (std::vector<uint8_t>{1, 0, 9, 0, 2}));
   EXPECT_EQ(step(), 0xFFu);
+}
+
+// Every one-group trigger of the rooms activates its own group once a
+// visit: nothing unless the room step is 0, then its group and step 255.
+// The empty routines between them leave the room record alone.
+TEST_F(St03RoomsTest, EachOneGroupTriggerActivatesItsOwnGroup) {
+  give_groups_records();
+  const std::pair<uint32_t, uint32_t> triggers[] = {
+      {0x80100ECC, 22}, {0x80100F10, 18}, {0x80101114, 21}, {0x801011AC, 21}, {0x801011F0, 23},
+      {0x80101234, 24}, {0x80101278, 25}, {0x801012C4, 19}, {0x80101308, 21}, {0x8010134C, 26},
+      {0x80101390, 27}, {0x801013D4, 28}, {0x80101418, 29}, {0x8010145C, 30}, {0x801014A0, 31},
+      {0x801014E4, 32}, {0x80101528, 33}, {0x8010156C, 34}, {0x801015B0, 35}, {0x801015F4, 36},
+      {0x80101638, 34}, {0x8010167C, 35}, {0x801016C0, 36},
+  };
+  for (const auto& [entry, group] : triggers) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    for (const uint32_t done : {1u, 0x80u, 0xFFu}) {
+      import_calls.clear();
+      poke8(kRoomWork + 4, done);
+      call(entry, kRoomWork);
+      EXPECT_TRUE(groups().empty());
+      EXPECT_EQ(step(), done);
+    }
+    import_calls.clear();
+    poke8(kRoomWork + 4, 0);
+    call(entry, kRoomWork);
+    EXPECT_EQ(groups(), std::vector<uint32_t>{group});
+    EXPECT_EQ(step(), 0xFFu);
+  }
+  for (const uint32_t nop : {0x80101158u, 0x801012BCu}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    for (uint32_t i = 0; i < 16; ++i) poke8(kRoomWork + i, uint8_t(0x5C + 9 * i));
+    poke8(kRoomWork + 4, 0);
+    const std::vector<uint8_t> before = bytes(kRoomWork, 16);
+    import_calls.clear();
+    call(nop, kRoomWork);
+    EXPECT_EQ(bytes(kRoomWork, 16), before);
+    EXPECT_TRUE(import_calls.empty());
+  }
 }
 
 // The placing: a full pool stores 0 for that emitter; a set other than 0

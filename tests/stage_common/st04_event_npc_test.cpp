@@ -35,6 +35,61 @@ class St04EventNpcTest : public stage_test::StageLibraryTest {
   std::vector<uint32_t> turn_limits;
 };
 
+// The set-up: drawn, bound by its subtype (0 binds with 0), its counters
+// and scale, its home point 256 ahead along the heading from its 16.16
+// position, state 1 and animation 0, and the main's frame in the same call.
+TEST_F(St04EventNpcTest, TheSetUpPlacesItsHomePointAndRunsTheMainAtOnce) {
+  constexpr uint32_t kBehaviour = 0x801E0600;
+  std::vector<uint32_t> home;
+  answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_8002FFC4", [&](const port_test::import_call& c) {
+    for (uint32_t k = 0; k < 3; ++k) home.push_back(peek32(c.args[1] + 4 * k));
+    return 0u;
+  });
+  by_address = [](const port_test::address_call&) { return 0u; };
+  poke32(0x8010C9B8, kBehaviour);
+  for (const uint32_t subtype : {0u, 5u}) {
+    SCOPED_TRACE(subtype);
+    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(0x33 + 7 * i));
+    poke8(kWork, 0x01);
+    poke8(kWork + 3, subtype);
+    poke8(kWork + 9, 0);
+    put_words(kWork + 28, {0x01230000, 0xFF9C0000, 0x02340000});
+    poke16(kWork + 86, 0x0400);
+    poke32(kTalkTarget, 0);
+    home.clear();
+    import_calls.clear();
+    address_calls.clear();
+    call(0x801054B0, kWork);
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], subtype ? kWork + 3 : 0u);
+    ASSERT_EQ(calls_of("func_8002FFC4").size(), 1u);
+    const port_test::call_words h = calls_of("func_8002FFC4")[0].args;
+    EXPECT_EQ((std::vector<uint32_t>{h[0], h[2], h[3], h[4], h[5]}),
+              (std::vector<uint32_t>{kWork + 852, 0x0400, 256, 0, 0}));
+    EXPECT_EQ(home, (std::vector<uint32_t>{0x01230000, 0xFF9C0000, 0x02340000}));
+    EXPECT_EQ(peek8(kWork) & 0x03u, 0x03u);
+    EXPECT_EQ(bytes(kWork + 844, 8), std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(peek16(kWork + 840), 2u);
+    EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+    EXPECT_EQ(peek32(kWork + 176), 0x00800080u);
+    EXPECT_EQ(peek16(kWork + 110), 128u);
+    EXPECT_EQ(peek32(kWork + 120), 0u);
+    EXPECT_EQ(peek32(kWork + 16), 0x8010C9C0u);
+    EXPECT_EQ(peek16(kWork + 72), 0u);
+    EXPECT_EQ(peek32(kWork + 68), 0u);
+    EXPECT_EQ(peek32(kWork + 8), 1u);
+    ASSERT_FALSE(calls_of("func_800322A8").empty());
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 0u);
+    EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 0u);
+    // The main ran: its behaviour 0 and the copied previous position.
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kBehaviour);
+    EXPECT_EQ(words(kWork + 52, 2), (std::vector<uint32_t>{0x01230000, 0xFF9C0000}));
+  }
+}
+
 // Stage 4: event 9 and variant 1; any other stage: event 29 and variant 0.
 TEST_F(St04EventNpcTest, TalkingStartsTheEventOfTheStage) {
   const struct {

@@ -245,6 +245,34 @@ TEST_F(St05EventsTest, TheTalkStepsActOnTheirFrames) {
   EXPECT_EQ(args_of("func_8002D404", 1), (std::vector<uint32_t>{51, 51}));
   EXPECT_EQ(args_of("func_8002D320"), (std::vector<uint32_t>{0x80180000, 0x80180000}));
   EXPECT_EQ(args_of("func_8002D320", 1), (std::vector<uint32_t>{0x0010000F, 0x00120011}));
+
+  // The message steps, at frame 0 only: cast 1's text 14 with its state 8,
+  // cast 0's text 8 with its faces from 0x8012E45C/D and its state 4; both
+  // clear their cast's +15.
+  poke8(0x8012E45C, 12);
+  poke8(0x8012E45D, 27);
+  for (const int32_t t : {1, 0}) {
+    SCOPED_TRACE(t);
+    poke8(kCast1 + 8, 3);
+    poke8(kCast1 + 15, 0x6A);
+    poke8(kCast0 + 8, 2);
+    poke8(kCast0 + 15, 0x6B);
+    import_calls.clear();
+    at(t);
+    call(0x80101228, kEv);
+    EXPECT_EQ(args_of("MojiTaskExec2", 1), t == 0 ? std::vector<uint32_t>{14} : std::vector<uint32_t>{});
+    EXPECT_EQ(bytes(kCast1 + 8, 1), std::vector<uint8_t>{uint8_t(t == 0 ? 8 : 3)});
+    EXPECT_EQ(peek8(kCast1 + 15), t == 0 ? 0u : 0x6Au);
+    import_calls.clear();
+    call(0x8010127C, kEv);
+    EXPECT_EQ(args_of("MojiTaskExec2", 1), t == 0 ? std::vector<uint32_t>{8} : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("func_8002D404"), t == 0 ? (std::vector<uint32_t>{12, 27}) : std::vector<uint32_t>{});
+    EXPECT_EQ(args_of("func_8002D320", 1),
+              t == 0 ? (std::vector<uint32_t>{0x0010000F, 0x00120011}) : std::vector<uint32_t>{});
+    EXPECT_EQ(peek8(kCast0 + 8), t == 0 ? 4u : 2u);
+    EXPECT_EQ(peek8(kCast0 + 15), t == 0 ? 0u : 0x6Bu);
+    EXPECT_EQ(peek8(kCast1 + 8), t == 0 ? 8u : 3u) << "cast 1 left alone";
+  }
 }
 
 // Cast 0 turns 180 a frame for ten frames, then faces 1800 in state 3;

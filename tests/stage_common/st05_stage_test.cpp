@@ -141,7 +141,8 @@ TEST_F(St05StageTest, TheSmallEntryFormsBehaveAsTheirShapes) {
 
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   answer_import("func_8003187C", [](const port_test::import_call&) { return 0u; });
-  for (uint32_t release : {0x8010AC70u, 0x8010BE44u, 0x8010C644u, 0x801100BCu}) {
+  for (uint32_t release :
+       {0x8010AC70u, 0x8010BE44u, 0x8010C644u, 0x801100BCu, 0x80116CD0u, 0x801175C8u}) {
     import_calls.clear();
     call(release, kWorks960);
     EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kWorks960})) << std::hex << release;
@@ -432,6 +433,160 @@ TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
   call(0x801075B4, kHookRec);
   EXPECT_EQ(called(), (std::vector<uint32_t>{0x80094000, 0x80094000}));
   EXPECT_EQ(peek32(kMask), 0u);
+}
+
+// Every member of the trigger family on its own group and slot numbers:
+// armed at step 0 only; form 1 activates G, form 2 G then H, forms 3 and 4
+// activate G and wake S only on attribute 256 and give way to the event
+// work under flag 512; form 4 also wakes slots 5 and 6 under flag 521
+// without 529, even under flag 512.
+TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
+  answer_import("func_80031734", [](const port_test::import_call&) { return kWorks80; });
+  poke32(0x1F800058, 0x80093000);
+  poke32(0x80093000, 0x80093100);
+  put_words(0x80093100, {0x80094000});
+  struct member {
+    uint32_t entry;
+    int form;
+    uint32_t g, h, s;
+  };
+  constexpr uint32_t kNone = 99;
+  const member members[] = {
+      {0x80107010, 1, 7, kNone, kNone},  {0x80107054, 3, 8, kNone, 3},
+      {0x801070D0, 2, 7, 24, kNone},     {0x8010711C, 3, 9, kNone, 7},
+      {0x80107198, 1, 11, kNone, kNone}, {0x801071DC, 3, 9, kNone, 7},
+      {0x80107258, 1, 11, kNone, kNone}, {0x801072A4, 3, 10, kNone, 8},
+      {0x80107320, 1, 12, kNone, kNone}, {0x80107364, 3, 10, kNone, 8},
+      {0x801073E0, 2, 12, 25, kNone},    {0x8010742C, 3, 13, kNone, 0},
+      {0x801074A8, 2, 14, 25, kNone},    {0x801074F4, 3, 13, kNone, 0},
+      {0x80107570, 1, 14, kNone, kNone}, {0x801075B4, 4, 15, kNone, 0},
+      {0x80107660, 1, 16, kNone, kNone}, {0x801076A4, 1, 26, kNone, kNone},
+      {0x801076E8, 4, 17, kNone, 0},     {0x80107794, 1, 18, kNone, kNone},
+      {0x801077D8, 1, 26, kNone, kNone}, {0x8010781C, 4, 19, kNone, 0},
+      {0x801078C8, 1, 20, kNone, kNone}, {0x8010790C, 1, 27, kNone, kNone},
+  };
+  // Group n's one record sits in slot 3 (or S) and makes a work of its
+  // own; a woken work goes to state 2.
+  const uint32_t first = kWorks960 + 960 * 2;
+  auto work_of = [&](uint32_t g) { return first + 960 * (g % 8); };
+  auto arm = [&](const member& m) {
+    for (uint32_t g : {m.g, m.h}) {
+      if (g == kNone) continue;
+      const uint32_t w = work_of(g);
+      seed_group(g, {g == m.g && m.s != kNone ? m.s : 3u}, {w});
+      poke8(w + 1, 32);
+      poke8(w + 8, 0x5A);
+    }
+  };
+  auto groups_spawned = [&]() {
+    std::vector<uint32_t> groups;
+    for (uint32_t rec : args_of("func_8001EAE8")) groups.push_back((rec - kLists) / 0x100);
+    return groups;
+  };
+  for (const member& m : members) {
+    SCOPED_TRACE(::testing::Message() << std::hex << m.entry);
+    arm(m);
+    std::vector<uint32_t> groups{m.g};
+    if (m.h != kNone) groups.push_back(m.h);
+
+    for (uint32_t done : {1u, 254u, 255u}) {
+      import_calls.clear();
+      set_step(done);
+      call(m.entry, kHookRec);
+      EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+      EXPECT_EQ(step(), done);
+    }
+
+    // No flags, no attribute: the groups, no slot woken, done.
+    set_flag(512, false);
+    set_flag(521, false);
+    set_flag(529, false);
+    attribute = 0;
+    import_calls.clear();
+    set_step(0);
+    call(m.entry, kHookRec);
+    EXPECT_EQ(groups_spawned(), groups);
+    EXPECT_TRUE(calls_of("func_80031734").empty());
+    EXPECT_EQ(step(), 255u);
+    EXPECT_EQ(peek8(work_of(m.g) + 8), 0x5Au);
+    if (m.form < 3) continue;
+    EXPECT_EQ(peek32(kMask), 0x80000000u >> m.s) << "slot S armed, not woken";
+
+    // Attribute 256 wakes slot S.
+    attribute = 256;
+    set_step(0);
+    call(m.entry, kHookRec);
+    EXPECT_EQ(peek8(work_of(m.g) + 8), 2u);
+    EXPECT_EQ(peek32(kMask), 0u);
+
+    // Under flag 512 the event work instead; the member is still done.
+    arm(m);
+    set_flag(512, true);
+    import_calls.clear();
+    set_step(0);
+    call(m.entry, kHookRec);
+    EXPECT_TRUE(groups_spawned().empty());
+    EXPECT_EQ(calls_of("func_80031734").size(), 1u);
+    EXPECT_EQ(peek8(work_of(m.g) + 8), 0x5Au);
+    EXPECT_EQ(step(), 255u);
+
+    // Form 4's story slots: 5 and 6 under 521 without 529, whatever 512.
+    for (const bool f529 : {false, true}) {
+      SCOPED_TRACE(f529 ? "flag 529" : "flag 521 alone");
+      address_calls.clear();
+      set_flag(521, true);
+      set_flag(529, f529);
+      poke32(kMask, 0x06000000);
+      put_words(kSlots + 20, {work_of(5), work_of(6)});
+      poke8(work_of(5) + 1, 32);
+      poke8(work_of(6) + 1, 32);
+      set_step(0);
+      call(m.entry, kHookRec);
+      const bool wakes = m.form == 4 && !f529;
+      const std::vector<uint32_t> runs =
+          wakes ? std::vector<uint32_t>{0x80094000, 0x80094000} : std::vector<uint32_t>{};
+      EXPECT_EQ(called(), runs);
+      EXPECT_EQ(peek32(kMask), wakes ? 0u : 0x06000000u);
+    }
+  }
+}
+
+// The actor pair: two 960-byte works, the first with +12 = 0, the second
+// with +12 = 1, both class 50 subtype 0, routine 0, flags 1; a failed
+// allocation is skipped and the other still made.
+TEST_F(St05StageTest, TheActorPairTakesTwoWorksAndSkipsAFailedOne) {
+  const uint32_t a = kWorks960 + 960 * 3, b = kWorks960 + 960 * 9;
+  struct pair_case {
+    const char* what;
+    uint32_t first, second;
+  };
+  const pair_case cases[] = {{"both", a, b}, {"first fails", 0, b}, {"second fails", a, 0}};
+  for (const pair_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t w : {a, b})
+      for (uint32_t i = 0; i < 960; ++i) poke8(w + i, uint8_t(0xA3 + 5 * i));
+    const std::vector<uint8_t> untouched_a = bytes(a, 960), untouched_b = bytes(b, 960);
+    std::vector<uint32_t> answers{c.first, c.second};
+    size_t next = 0;
+    answer_import("func_80031418", [&](const port_test::import_call&) { return answers[next++]; });
+    import_calls.clear();
+    call(0x80107CEC);
+    EXPECT_EQ(calls_of("func_80031418").size(), 2u);
+    for (uint32_t k = 0; k < 2; ++k) {
+      const uint32_t w = k == 0 ? a : b;
+      if (answers[k] == 0) {
+        EXPECT_EQ(bytes(w, 960), k == 0 ? untouched_a : untouched_b) << k;
+        continue;
+      }
+      std::vector<uint8_t> expect = k == 0 ? untouched_a : untouched_b;
+      expect[0] = 1;
+      expect[2] = 50;
+      expect[3] = 0;
+      expect[4] = 0;
+      expect[12] = uint8_t(k);
+      EXPECT_EQ(bytes(w, 960), expect) << k;
+    }
+  }
 }
 
 // The story trigger: group 21, then slots 5 and 7 under flag 564, else 4

@@ -293,6 +293,105 @@ TEST_F(St05TwoPartTest, TheStepsMoveTheCastsAndRequestTheirRooms) {
   EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{casts[2]}));
 }
 
+// The small steps act on their own frame only, each on its own cast: cast
+// 2's step word 2 (with behaviour 0), 3 and 4; room 1 with cast 2 hidden
+// and cast 0 in behaviour 1; the player taken off the hold animation with
+// its scripted z moved to 16.16, then cast 0's behaviour 7 at frame 70.
+TEST_F(St05TwoPartTest, TheSmallStepsActOnTheirFrameOnly) {
+  uint32_t casts[3];
+  for (uint32_t n = 0; n < 3; ++n) {
+    casts[n] = 0x8009F108 + 960 * (2 * n + 1);
+    poke32(kEv + 36 + 4 * n, casts[n]);
+  }
+  auto pattern = [&]() {
+    for (uint32_t n = 0; n < 3; ++n)
+      for (uint32_t i = 0; i < 64; ++i) poke8(casts[n] + i, uint8_t(0x47 + 5 * i + n));
+    for (uint32_t i = 0; i < 1100; ++i) poke8(kPlayer + i, uint8_t(0x13 + 3 * i));
+    poke8(casts[2], 0x4B);  // shown
+    poke8(0x80137DBC, 1);   // the tint on
+    poke8(kReq + 23, 0xEE);
+    poke16(kEv + 6, 0x4321);
+  };
+  struct change {
+    uint32_t at;
+    uint32_t bytes, value;
+  };
+  struct step_case {
+    const char* what;
+    uint32_t entry;
+    int32_t t;
+    std::vector<change> changes;
+  };
+  const uint32_t c0 = 0x8009F108 + 960, c2 = 0x8009F108 + 960 * 5;
+  const step_case cases[] = {
+      {"cast 2 step 2", 0x80102130, 0, {{c2 + 10, 2, 2}, {c2 + 9, 1, 0}}},
+      {"cast 2 step 3", 0x80102150, 0, {{c2 + 10, 2, 3}}},
+      {"cast 2 step 4", 0x8010216C, 0, {{c2 + 10, 2, 4}}},
+      {"to room 1",
+       0x80102188,
+       0,
+       {{c2, 1, 0x49}, {c0 + 10, 2, 0}, {c0 + 9, 1, 1}, {kReq + 23, 1, 1}, {kReq + 20, 1, 255}}},
+      {"hide the player",
+       0x8010249C,
+       0,
+       {{kPlayer + 1096, 1, 0},
+        {kPlayer, 1, 0x11},
+        {kPlayer + 1072, 4, uint32_t(0x13 + 3 * 1084 & 0xFF | (0x13 + 3 * 1085 & 0xFF) << 8) << 16},
+        {kEv + 6, 2, 0}}},
+      {"cast 0 behaviour 7", 0x8010249C, 70, {{c0 + 9, 1, 7}}},
+      {"to room 3",
+       0x80101FC0,
+       0,
+       {{kReq + 23, 1, 3}, {kReq + 20, 1, 255}, {c2 + 10, 2, 0}, {c2 + 9, 1, 0}, {0x80137DBC, 1, 0}}},
+      {"cast 0 behaviour 4", 0x801021D4, 25, {{c0 + 9, 1, 4}}},
+  };
+  auto value_at = [&](const change& c) {
+    return c.bytes == 1 ? peek8(c.at) : c.bytes == 2 ? peek16(c.at) : peek32(c.at);
+  };
+  for (const step_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const int32_t t : {c.t + 1, c.t - 1, c.t}) {
+      pattern();
+      const std::vector<uint8_t> before = bytes(0x8009F108, 960 * 6);
+      const std::vector<uint8_t> player = bytes(kPlayer, 1100);
+      at(t);
+      call(c.entry, kEv);
+      if (t != c.t) {
+        EXPECT_EQ(bytes(0x8009F108, 960 * 6), before) << t;
+        EXPECT_EQ(bytes(kPlayer, 1100), player) << t;
+        EXPECT_EQ(peek8(kReq + 23), 0xEEu) << t;
+        EXPECT_EQ(peek16(kEv + 6), 0x4321u) << t;
+        EXPECT_EQ(peek8(0x80137DBC), 1u) << t;
+        continue;
+      }
+      for (const change& ch : c.changes) EXPECT_EQ(value_at(ch), ch.value) << std::hex << ch.at;
+    }
+  }
+}
+
+// The tint's end: at frame 0 the tint off and cast 0's behaviour 5; on
+// every other frame the player's face cells cleared instead. The face
+// reset clears them every frame.
+TEST_F(St05TwoPartTest, TheTintsEndAndTheFaceReset) {
+  const uint32_t c0 = 0x8009F108 + 960;
+  poke32(kEv + 36, c0);
+  for (const int32_t t : {0, 1, 33}) {
+    SCOPED_TRACE(t);
+    poke8(0x80137DBC, 1);
+    poke8(c0 + 9, 2);
+    put_words(kPlayer + 360, {0x44332211});
+    at(t);
+    call(0x80102374, kEv);
+    EXPECT_EQ(peek8(0x80137DBC), t == 0 ? 0u : 1u);
+    EXPECT_EQ(peek8(c0 + 9), t == 0 ? 5u : 2u);
+    EXPECT_EQ(peek32(kPlayer + 360), t == 0 ? 0x44332211u : 0x44330000u);
+
+    put_words(kPlayer + 360, {0x44332211});
+    call(0x801028B8, kEv);
+    EXPECT_EQ(peek32(kPlayer + 360), 0x44330000u);
+  }
+}
+
 struct lip_frame {
   uint32_t sub;
   int32_t t;

@@ -267,4 +267,32 @@ TEST_F(St05WalkTest, PartTwoStepsDriveTheFaceAndTheCast) {
   EXPECT_EQ(args_of("func_80031988").back(), 0x800A3B40u + 72 * 63);
 }
 
+// The talk's end on its first frame only: the player's face cells cleared,
+// the player no longer drawn, cast 0's next state; the advance on its own
+// address does the last alone.
+TEST_F(St05WalkTest, TheTalksEndClearsTheFaceAndAdvancesCastZero) {
+  for (const int32_t q : {1, 0}) {
+    SCOPED_TRACE(q);
+    poke8(kPlayer, 0x47);
+    poke8(kPlayer + 360, 0x31);
+    poke8(kPlayer + 361, 0x32);
+    poke8(kPlayer + 362, 0x33);
+    poke8(kCast0 + 8, 6);
+    poke8(kCast0 + 9, 3);
+    poke8(kCast0 + 10, 0x5A);
+    at(q);
+    call(0x80103610, kEv);
+    EXPECT_EQ(bytes(kPlayer + 360, 3),
+              (std::vector<uint8_t>{uint8_t(q ? 0x31 : 0), uint8_t(q ? 0x32 : 0), 0x33}));
+    EXPECT_EQ(peek8(kPlayer), q ? 0x47u : 0x45u);
+    EXPECT_EQ(bytes(kCast0 + 8, 3), (std::vector<uint8_t>{uint8_t(q ? 6 : 7), uint8_t(q ? 3 : 0), 0x5A}));
+  }
+  poke8(kPlayer, 0x47);
+  poke8(kCast0 + 8, 2);
+  poke8(kCast0 + 9, 8);
+  call(0x80103744, kEv);
+  EXPECT_EQ(bytes(kCast0 + 8, 3), (std::vector<uint8_t>{3, 0, 0x5A}));
+  EXPECT_EQ(peek8(kPlayer), 0x47u);
+}
+
 }  // namespace st05_walk_test

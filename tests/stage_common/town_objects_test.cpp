@@ -41,6 +41,8 @@ TEST_F(TownObjectsTest, EachMainRunsItsRoutineShadowsADrawnWorkAndSkipsOneTickAf
     uint32_t address, table, byte, shadow, gate;
   } cases[] = {
       {&q5_st04::kModule, 0x80104F7C, 0x8010C984, 3, 48, 9},   // Obj_state3_main_anim
+      {&q5_st04::kModule, 0x80105B18, 0x8010C9CC, 3, 48, 9},   // the scene actor's copy
+      {&q5_st04::kModule, 0x801078A0, 0x8010CAA8, 3, 48, 9},   // actor B's copy
       {&q5_st06::kModule, 0x80113CF4, 0x8012544C, 8, 48, 10},  // Obj_state_main_anim
       {&q5_st06::kModule, 0x80115ABC, 0x80125580, 8, 12, 11},  // Obj_state_main_anim2
   };
