@@ -308,4 +308,20 @@ TEST_F(St0aScenesTest, TheCastPosesPlaceSlot1OnTheFirstFrame) {
   }
 }
 
+// The stage's empty room hooks and record routines: nothing written,
+// nothing called.
+TEST_F(St0aScenesTest, TheEmptyRoutinesDoNothing) {
+  for (uint32_t nop : {0x80100584u, 0x801006D4u, 0x801006DCu, 0x801006E4u, 0x801006ECu, 0x80100DD0u,
+                       0x80100DD8u, 0x80100DE0u, 0x80100EE0u, 0x80100EE8u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    import_calls.clear();
+    address_calls.clear();
+    fill(kEv, 168, 0x5A);
+    call(nop, kEv);
+    EXPECT_EQ(bytes(kEv, 168), std::vector<uint8_t>(168, 0x5A));
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
 }  // namespace st0a_scenes_test
