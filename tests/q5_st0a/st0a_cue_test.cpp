@@ -384,4 +384,29 @@ TEST_F(St0aCueTest, TheRiseSettlesFacing3072) {
   EXPECT_EQ(peek8(kWork + 8), 3u) << "the last step holds for good";
 }
 
+// Both step dispatchers run the entry of their own table by the step byte
+// with (work, event, timer); the shadow only while +842 is set.
+TEST_F(St0aCueTest, TheStepDispatchersRunTheirOwnTables) {
+  const struct {
+    uint32_t entry, table;
+  } rows[] = {{kStepsA, kStepTableA}, {0x8010387C, 0x80115960}};
+  for (const auto& r : rows) {
+    for (uint16_t shadow : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << std::hex << r.entry << " shadow " << shadow);
+      pattern();
+      address_calls.clear();
+      poke8(kWork + 8, 2);
+      poke32(r.table + 8, 0x801E0900);
+      poke16(kWork + 842, shadow);
+      step(r.entry);
+      ASSERT_EQ(address_calls.size(), 1u);
+      EXPECT_EQ(address_calls[0].address, 0x801E0900u);
+      EXPECT_EQ(address_calls[0].args[0], kWork);
+      EXPECT_EQ(address_calls[0].args[1], kEvent);
+      EXPECT_EQ(address_calls[0].args[2], kTimer);
+      EXPECT_EQ(calls_of("func_8002C8CC").size(), shadow ? 1u : 0u);
+    }
+  }
+}
+
 }  // namespace st0a_cue_test

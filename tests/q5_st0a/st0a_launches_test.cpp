@@ -407,6 +407,40 @@ TEST_F(St0aLaunchTest, TheSeekerSetUpBindsItsModelsAndShootsAwayFromItsHeading) 
   EXPECT_EQ(bytes(kSeeker, 268), before);
 }
 
+// The move step on its own: a live seeker keeps its previous place and
+// angles and rebuilds its matrix; an end request or a hit of the ending
+// kinds bursts and releases it before anything is kept.
+TEST_F(St0aLaunchTest, TheSeekerMoveKeepsThePreviousPlaceOrBursts) {
+  const struct {
+    const char* what;
+    uint8_t kinds;
+    uint16_t end;
+    bool bursts;
+  } rows[] = {{"live", 0x05, 0, false}, {"hit", 0x08, 0, true}, {"ended", 0x00, 3, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    import_calls.clear();
+    fill(kSeeker, 268, 0x5A);
+    poke8(kSeeker + 199, r.kinds);
+    poke16(kSeeker + 124, r.end);
+    put_svector(kSeeker + 20, 300, -120, -450);
+    free72 = kBurst;
+    fill(kBurst, 72, 0);
+    call(0x80111788, kSeeker);
+    EXPECT_EQ(calls_of("func_800318D8").size(), r.bursts ? 1u : 0u);
+    EXPECT_EQ(peek16(kBurst + 2), r.bursts ? 0x4280u : 0u);
+    if (r.bursts) {
+      EXPECT_EQ(bytes(kBurst + 56, 8), bytes(kSeeker + 20, 8));
+      EXPECT_EQ(bytes(kSeeker + 44, 8), std::vector<uint8_t>(8, 0x5A));
+    } else {
+      EXPECT_EQ(bytes(kSeeker + 44, 8), bytes(kSeeker + 20, 8));
+      EXPECT_EQ(bytes(kSeeker + 52, 8), bytes(kSeeker + 28, 8));
+      EXPECT_EQ(bytes(kSeeker + 60, 8), bytes(kSeeker + 36, 8));
+      EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
+    }
+  }
+}
+
 // A timer of 1 ends each state in that frame; a timer of 2 does not.
 TEST_F(St0aLaunchTest, ASeekersTimerOfOneEndsTheStateThatFrame) {
   struct state_case {
