@@ -232,6 +232,21 @@ TEST_F(St06EventsTest, ActorEventOpensWithTheHoldAndStartsThreeActors) {
   EXPECT_EQ(peek8(0x8012B9F0), 0u);
 }
 
+// Both camera-and-timer script steps play the camera path, then step the
+// timers; nothing else.
+TEST_F(St06EventsTest, CameraTimerStepsPlayThePathThenTheTimers) {
+  for (uint32_t step : {0x80101A38u, 0x80102124u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << step);
+    import_calls.clear();
+    address_calls.clear();
+    call(step, kEventState);
+    std::vector<std::string> names;
+    for (const auto& c : import_calls) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
 // Stopping actor record 5 clears only its flags byte.
 TEST_F(St06EventsTest, ActorStopClearsOnlyItsRecordsFlags) {
   fill(kActors, 0x61, 0x77);

@@ -370,7 +370,8 @@ TEST_F(St06TrioTest, FinishSetsTheEndFlag300FramesAfterTheFade) {
 // the counter, the Y scale (counter x 4096 / 24) on the identity matrix,
 // the turn by its quarter, the 16 v deltas added going up and taken away
 // coming down; at the end the next state (rising) or state 1 (lowered).
-// The two empty routines beside them do nothing.
+// The stage's empty routines (two beside them, two of the projectiles)
+// do nothing.
 TEST_F(St06TrioTest, TheShutterRisesAndLowersByItsVDeltas) {
   constexpr uint32_t kShutter = 0x80150000, kPolys = 0x80150200;
   std::vector<uint32_t> turns;
@@ -416,7 +417,7 @@ TEST_F(St06TrioTest, TheShutterRisesAndLowersByItsVDeltas) {
   call(0x801193A4, kShutter);
   EXPECT_EQ(peek8(kShutter + 8), 1u);
 
-  for (uint32_t nop : {0x801194C8u, 0x801194D0u}) {
+  for (uint32_t nop : {0x801194C8u, 0x801194D0u, 0x8011BE10u, 0x8011BE6Cu}) {
     import_calls.clear();
     fill(kShutter, 72, 0x5A);
     call(nop, kShutter);
