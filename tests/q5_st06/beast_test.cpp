@@ -146,6 +146,13 @@ TEST_F(St06BeastTest, EndReleasesTheBeastAndPlacesItsReplacement) {
   EXPECT_EQ(args_of("func_8003187C"), std::vector<uint32_t>{kWork});
 }
 
+TEST_F(St06BeastTest, ReleaseFreesTheBeastsWork) {
+  call(0x80117784, kWork);
+  ASSERT_EQ(import_calls.size(), 1u);
+  EXPECT_EQ(import_calls[0].name, "func_8003187C");
+  EXPECT_EQ(import_calls[0].args[0], kWork);
+}
+
 TEST_F(St06BeastTest, ArenaTestComparesCellsUnsigned) {
   struct row {
     int16_t x, z;

@@ -173,4 +173,30 @@ TEST_F(St06CarrierTest, AnEmptyCastSlotIsNeverUsed) {
   }
 }
 
+// The carried figure rises 64 units a frame in state 3, its whole-unit
+// place following; the carrier's frame puts its colour back and runs the
+// state in +8 from its table.
+TEST_F(St06CarrierTest, TheCarriedRisesAndTheCarrierRunsItsState) {
+  fill(kWork, 960, 0x5A);
+  put_words(kWork + 28, {uint32_t(300) << 16, uint32_t(-200) << 16, uint32_t(450) << 16});
+  call(0x80115268, kWork);
+  EXPECT_EQ(peek_s32(kWork + 32), -264 * 65536);
+  EXPECT_EQ(peek_s32(kWork + 28), 300 * 65536);
+  EXPECT_EQ(peek_s32(kWork + 36), 450 * 65536);
+  ASSERT_EQ(calls_of("func_80030150").size(), 1u);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[0], kWork + 28);
+  EXPECT_EQ(calls_of("func_80030150")[0].args[1], kWork + 20);
+  expect_svector(kWork + 20, 300, -264, 450);
+  ASSERT_EQ(calls_of("func_80032488").size(), 1u);
+  EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+
+  address_calls.clear();
+  poke8(kWork + 8, 2);
+  poke32(0x80125554 + 8, 0x801E0300);
+  poke16(kWork + 350, 0x1234);
+  call(0x801154E4, kWork);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(routines(), std::vector<uint32_t>{0x801E0300});
+}
+
 }  // namespace carrier_test

@@ -259,4 +259,50 @@ TEST_F(St06CollectorTest, TheTurnBackClearsTheFundFlags) {
   }
 }
 
+// The collector's townsperson steps on its own tables: the set-up takes
+// its talk zone and keeps its heading as home, the dispatcher runs the
+// state's routine, the wait holds the player when addressed and keeps the
+// heading to the player in its own word.
+TEST_F(St06CollectorTest, TheSetUpDispatchAndWaitUseTheCollectorsTables) {
+  fill(kWork, 960, 0x5A);
+  poke8(kWork, 0x41);
+  put_svector(kWork + 20, 120, -30, 450);
+  poke16(kWork + 86, 1500);
+  poke8(kWork + 8, 0);
+  poke8(kWork + 14, 6);
+  call(0x8010E234, kWork);
+  EXPECT_EQ(peek8(kWork), 0x43u);
+  EXPECT_EQ(peek32(kWork + 16), 0x801251E4u);
+  EXPECT_EQ(peek16(kWork + 94), 1500u);
+  EXPECT_EQ(peek16(kWork + 344), 512u);
+  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+  EXPECT_EQ(peek32(kWork + 36), 450u << 16);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 6u);
+
+  address_calls.clear();
+  poke8(kWork + 8, 2);
+  poke32(0x801251CC + 8, 0x801E0700);
+  call(0x8010E0E0, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801E0700u);
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+
+  answer_import("func_80031198", [](const port_test::import_call& c) {
+    return c.args[0] == 0x800B51C4 ? 0u : 3000u;
+  });
+  poke8(kWork + 8, 1);
+  poke16(kHeading, 0x5A5A);
+  poke32(walker_test::kTalkTarget, kWork + 960);
+  call(0x8010E11C, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u) << "another work addressed";
+  EXPECT_EQ(peek16(kHeading), 0x5A5Au);
+  poke32(walker_test::kTalkTarget, kWork);
+  call(0x8010E11C, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek32(walker_test::kTalkTarget), 0u);
+  EXPECT_EQ(peek16(kHeading), 3000u);
+}
+
 }  // namespace collector_test

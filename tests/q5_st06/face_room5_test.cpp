@@ -133,7 +133,9 @@ TEST_F(St06FaceRoom5Test, FaceStepsChooseSequencesAndHoldTheBody) {
       {0x80103B0C, 120, 3, 0, 0},   {0x80103B0C, 450, 4, 0, 0}, {0x80103B98, 0, 5, 0, 9},
       {0x80103BE4, 30, 7, 0, 0},    {0x80103CD8, 0, 9, 0, 10},  {0x80103CD8, 110, 9, 7, 0},
       {0x80103CD8, 250, 11, 0, 0},  {0x80103E20, 400, 16, 0, 0}, {0x80103E20, 399, 9, 7, 9},
-      {0x80103EA4, 80, 18, 0, 0},
+      {0x80103EA4, 80, 18, 0, 0},   {0x80103DC8, 0, 12, 0, 0},  {0x80103DC8, 1, 9, 7, 9},
+      {0x80103DF4, 0, 13, 0, 0},    {0x80103DF4, 1, 9, 7, 9},   {0x80103C34, 0, 8, 0, 9},
+      {0x80103C34, 1, 9, 7, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.step << std::dec << " at " << c.t);
@@ -272,6 +274,73 @@ TEST_F(St06FaceRoom5Test, Room5StepsReadTheCdAndPlaceTheCast) {
   call(0x80103280, kEventState);
   EXPECT_EQ(peek8(kCastWorks + 0x800 + 8), 1u);
   EXPECT_EQ(peek8(kCastWorks + 0x400 + 8), 4u);
+}
+
+// Sequence 8's step also brings in cast 2 and sets background records 1 to
+// 4 from the stage's layer values; record 0 and record 5 are left alone.
+TEST_F(St06FaceRoom5Test, Seq08StepSpawnsCast2AndSetsTheLayers) {
+  fill(0x800BBA90, 6 * 56, 0x5A);
+  poke8(0x80123EF6, 0x03);
+  poke16(0x80123EF8, uint16_t(-85));
+  poke16(0x80123EFA, 37);
+  poke8(0x80123A1C, 2);
+  poke32(kStepFrames, 1);
+  call(0x80103C34, kEventState);
+  EXPECT_TRUE(calls_of("func_8001EAE8").empty());
+  EXPECT_EQ(peek8(0x800BBAC8), 0x5Au);
+  poke32(kStepFrames, 0);
+  call(0x80103C34, kEventState);
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x80123A1C});
+  for (uint32_t rec : {0x800BBAC8u, 0x800BBB00u, 0x800BBB38u, 0x800BBB70u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << rec);
+    EXPECT_EQ(peek8(rec), 0x03u);
+    EXPECT_EQ(peek_s16(rec + 32), -85);
+    EXPECT_EQ(peek_s16(rec + 34), 37);
+    EXPECT_EQ(peek8(rec + 1), 0x5Au);
+  }
+  EXPECT_EQ(peek8(0x800BBA90), 0x5Au);
+  EXPECT_EQ(peek16(0x800BBA90 + 32), 0x5A5Au);
+  EXPECT_EQ(peek8(0x800BBBA8), 0x5Au);
+}
+
+// The room 05 steps that place and direct the cast: each acts on its
+// frames only; place_near also shows the player.
+TEST_F(St06FaceRoom5Test, Room5StepsDirectTheCastOnTheirFrames) {
+  const uint32_t c0 = kCastWorks, c1 = kCastWorks + 0x400;
+  const struct {
+    uint32_t step, t, c0_state, c1_state;
+    bool fade;
+  } cases[] = {
+      {0x80103240, 0, 2, 0x5A, false},  {0x80103240, 89, 1, 0x5A, false}, {0x80103240, 88, 0x5A, 0x5A, false},
+      {0x80103304, 0, 4, 2, false},     {0x80103304, 59, 0x5A, 0x5A, true}, {0x80103304, 89, 1, 0x5A, false},
+      {0x80103304, 60, 0x5A, 0x5A, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.step << std::dec << " at " << c.t);
+    import_calls.clear();
+    poke8(c0 + 8, 0x5A);
+    poke8(c1 + 8, 0x5A);
+    poke32(kStepFrames, c.t);
+    call(c.step, kEventState);
+    EXPECT_EQ(peek8(c0 + 8), c.c0_state);
+    EXPECT_EQ(peek8(c1 + 8), c.c1_state);
+    EXPECT_EQ(fades(), c.fade ? std::vector<uint32_t>{10} : std::vector<uint32_t>{});
+  }
+
+  fill(c0, 0x60, 0x5A);
+  poke8(kPlayer, 0x41);
+  poke32(kStepFrames, 1);
+  call(0x801031C4, kEventState);
+  EXPECT_EQ(peek8(kPlayer), 0x41u);
+  EXPECT_EQ(peek16(c0 + 86), 0x5A5Au);
+  poke32(kStepFrames, 0);
+  call(0x801031C4, kEventState);
+  EXPECT_EQ(peek8(kPlayer), 0x43u);
+  expect_svector(c0 + 20, 512, -1800, 2048);
+  EXPECT_EQ(peek_s32(c0 + 28), 512 * 65536);
+  EXPECT_EQ(peek_s32(c0 + 32), -1800 * 65536);
+  EXPECT_EQ(peek_s32(c0 + 36), 2048 * 65536);
+  EXPECT_EQ(peek16(c0 + 86), 0u);
 }
 
 }  // namespace face_room5_test

@@ -152,4 +152,37 @@ TEST_F(St06LoiterersTest, TheTurnWaitsForTheCamera) {
   EXPECT_EQ(peek8(kWork + 8), 1u);
 }
 
+// Each copy's set-up and talk start called at their own addresses: the
+// model on the ground with the copy's zone; the talk taken up only when the
+// player addressed this work, with a turn limit of an eighth of the angle.
+TEST_F(St06LoiterersTest, EachCopysSetUpAndTalkStartAtTheirAddresses) {
+  for (const copy_case& c : kCopies) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.init);
+    fill(kWork, 960, 0x5A);
+    poke8(kWork, 0x41);
+    import_calls.clear();
+    ground = -44;
+    call(c.init, kWork);
+    EXPECT_EQ(peek8(kWork), 0x43u);
+    EXPECT_EQ(peek_s16(kWork + 22), -44);
+    EXPECT_EQ(peek32(kWork + 32), uint32_t(-44) << 16);
+    EXPECT_EQ(peek32(kWork + 16), c.zone);
+    EXPECT_EQ(peek8(kWork + 8), 0x5Au) << "the state is the caller's";
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+
+    poke16(kWork + 86, 100);
+    facing = 100 + 808;
+    poke32(kTalkTarget, kWork + 960);
+    EXPECT_EQ(call(c.talk_start, kWork), 0u);
+    EXPECT_EQ(peek32(kTalkTarget), kWork + 960);
+    poke32(kTalkTarget, kWork);
+    poke8(kPlayer, 0x03);
+    EXPECT_EQ(call(c.talk_start, kWork), 1u);
+    EXPECT_EQ(peek32(kTalkTarget), 0u);
+    EXPECT_EQ(peek8(kPlayer) & 0x02u, 0u);
+    EXPECT_EQ(peek16(kWork + 100), 101u);
+  }
+}
+
 }  // namespace loiterers_test

@@ -232,6 +232,30 @@ TEST_F(St06EventsTest, ActorEventOpensWithTheHoldAndStartsThreeActors) {
   EXPECT_EQ(peek8(0x8012B9F0), 0u);
 }
 
+// Both camera-and-timer script steps play the camera path, then step the
+// timers; nothing else.
+TEST_F(St06EventsTest, CameraTimerStepsPlayThePathThenTheTimers) {
+  for (uint32_t step : {0x80101A38u, 0x80102124u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << step);
+    import_calls.clear();
+    address_calls.clear();
+    call(step, kEventState);
+    std::vector<std::string> names;
+    for (const auto& c : import_calls) names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
+// Stopping actor record 5 clears only its flags byte.
+TEST_F(St06EventsTest, ActorStopClearsOnlyItsRecordsFlags) {
+  fill(kActors, 0x61, 0x77);
+  call(0x801023D0, 5);
+  EXPECT_EQ(bytes(kActors + 60, 4), (std::vector<uint8_t>{0, 0x77, 0x77, 0x77}));
+  EXPECT_EQ(peek8(kActors + 48), 0x77u);
+  EXPECT_EQ(peek8(kActors + 72), 0x77u);
+}
+
 // A skip in steps 1 and 2 stops the text and sets flag 1540; in step 3 it
 // is not taken.
 TEST_F(St06EventsTest, ActorEventSkipsOnlyInSteps1And2) {

@@ -118,6 +118,59 @@ TEST_F(St06SkyTargetTest, WobbleWrapsAt36AndBobAt64) {
   EXPECT_EQ(peek_s16(kWork + 24), 4096 + 2816);  // rcos 4096 x 11 >> 4
 }
 
+// The set course: up to the flight height, west along x at 12 a frame to
+// x 0, a quarter arc about (0, 2008) until the heading is 2048, then north
+// along z into the circle's entry at (-2816, -3072, 4096).
+TEST_F(St06SkyTargetTest, TheApproachFliesItsCourseIntoTheCircle) {
+  poke8(0x800BBCF9, 0x05);
+  poke8(0x800BBCF9 + 2, 0xFD);  // -3
+  poke32(kRec + 16, 0);
+  poke16(kRec + 4, 0);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 0);
+  put_svector(kWork + 20, 17, -1552, -808);
+  call(kApproach, kWork, kRec);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  expect_svector(kWork + 20, 17, -3072, -808);
+  EXPECT_EQ(peek32(kWork + 28), 17u << 16);
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(-3072) << 16);
+  EXPECT_EQ(peek_s16(kRec + 4), 0) << "no bob in the first frame";
+
+  call(kApproach, kWork, kRec);
+  expect_svector(kWork + 20, 5, -3072 + 5, -808);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  call(kApproach, kWork, kRec);
+  expect_svector(kWork + 20, 0, -3072 - 3, -808);
+  EXPECT_EQ(peek_s16(kRec + 2), 2048);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+
+  poke16(kWork + 86, 2044);
+  call(kApproach, kWork, kRec);
+  EXPECT_EQ(peek_s16(kRec + 2), 2050);
+  EXPECT_EQ(peek16(kWork + 86), 2046u);
+  EXPECT_EQ(peek_s16(kWork + 20), 0);  // rsin 0
+  EXPECT_EQ(peek_s16(kWork + 24), 2816 + 2008);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  call(kApproach, kWork, kRec);
+  EXPECT_EQ(peek16(kWork + 86), 2048u);
+  EXPECT_EQ(peek8(kWork + 9), 3u);
+
+  poke16(kWork + 24, 4080);
+  poke32(kWork + 88, 0x5A5A5A5A);
+  call(kApproach, kWork, kRec);
+  EXPECT_EQ(peek_s16(kWork + 24), 4092);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  call(kApproach, kWork, kRec);
+  expect_svector(kWork + 20, -2816, -3072, 4096);
+  EXPECT_EQ(peek32(kWork + 84), 0x08000000u);
+  EXPECT_EQ(peek16(kWork + 88), 0u);
+  EXPECT_EQ(peek_s16(kRec + 2), 3072);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek32(kWork + 36), 4096u << 16);
+  EXPECT_EQ(bytes(kWork + 172, 6), bytes(kWork + 20, 6)) << "the drawn place follows";
+}
+
 TEST_F(St06SkyTargetTest, HoverSetsUpAndLeavesWhenTheEventEnds) {
   poke8(0x800C4C48, 1);
   call(kMain, kWork);

@@ -322,6 +322,34 @@ TEST_F(St06FlagTourTest, Say74MovesOnSixtyFramesAfterItsLine) {
   EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
 }
 
+// The waits between the lines: after a fade-in the skip is allowed again
+// and the script moves on; after line 74 it moves on once the window has
+// closed and frame 181 is past.
+TEST_F(St06FlagTourTest, TheWaitsMoveOnAfterTheFadeAndAfterTheText) {
+  poke8(kEventState + 10, 0);
+  poke16(kFade, 1);
+  call(0x8010772C, kEventState);
+  EXPECT_EQ(peek8(kEventState + 10), 0u);
+  EXPECT_TRUE(calls_of("func_8001F158").empty());
+  poke16(kFade, 0);
+  call(0x8010772C, kEventState);
+  EXPECT_EQ(peek8(kEventState + 10), 1u);
+  EXPECT_EQ(calls_of("func_8001F158").size(), 1u);
+
+  const struct {
+    uint32_t t;
+    bool open, advances;
+  } cases[] = {{181, false, false}, {182, true, false}, {182, false, true}, {400, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.t << " open " << c.open);
+    import_calls.clear();
+    poke32(kEventState + 16, c.t);
+    poke32(0x80098A58, c.open ? 0x88000000 : 0x80000000);
+    call(0x801077EC, kEventState);
+    EXPECT_EQ(calls_of("func_8001F158").size(), c.advances ? 1u : 0u);
+  }
+}
+
 TEST_F(St06FlagTourTest, IndexIsTheFirstSetFlagsPlace) {
   const struct {
     bool a, b, c;

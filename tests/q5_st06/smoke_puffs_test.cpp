@@ -108,6 +108,37 @@ TEST_F(St06SmokePuffsTest, PuffLivesEightFramesAndEnds16Darker) {
   EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kParticle});
 }
 
+// Puff and cloud over eight frames from (100, -50, 300): x and z drift by
+// the draws, y climbs 2 to 3 a frame, +36 grows on even lives; the puff
+// grows its size byte every third life, the cloud every sixth.
+TEST_F(St06SmokePuffsTest, PuffAndCloudDriftClimbAndGrowAtTheirPace) {
+  const struct {
+    uint32_t step, size;
+  } cases[] = {{kPuffStep, 96}, {0x80121060, 64}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.step);
+    import_calls.clear();
+    fill(kParticle, 72, 0xA5);
+    poke8(kParticle + 14, 8);
+    put_svector(kParticle + 28, 100, -50, 300);
+    poke8(kParticle + 34, 32);
+    poke16(kParticle + 36, 40);
+    poke32(kParticle + 24, 0x2E404040);
+    // x and z take 1, y 0 on alternate draws.
+    rands = {1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0};
+    for (int i = 0; i < 8; ++i) call(c.step, kParticle);
+    expect_svector(kParticle + 28, 108, -62, 308);
+    EXPECT_EQ(peek8(kParticle + 34), c.size);
+    EXPECT_EQ(peek16(kParticle + 36), 44u);
+    EXPECT_EQ(peek8(kParticle + 14), 0u);
+    EXPECT_EQ(peek32(kParticle + 24), 0x2E303030u);
+    EXPECT_EQ(peek8(kParticle + 35), 0xA5u);
+    EXPECT_TRUE(calls_of("func_80031988").empty());
+    call(c.step, kParticle);
+    EXPECT_EQ(args_of("func_80031988"), std::vector<uint32_t>{kParticle});
+  }
+}
+
 TEST_F(St06SmokePuffsTest, PlumeParticleClimbs10To17AndDriftsBack) {
   struct row {
     uint32_t r;

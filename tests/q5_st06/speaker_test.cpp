@@ -120,4 +120,43 @@ TEST_F(St06SpeakerTest, ThePlayStateCountsItsHoldFrames) {
   EXPECT_EQ(peek8(kWork + 268), 12u);
 }
 
+// The looping state: the first call starts its record's animation, later
+// calls keep the previous place and angles and step it; both draw the
+// shadow.
+TEST_F(St06SpeakerTest, TheLoopStartsItsAnimationOnceThenKeepsAnimating) {
+  fill(kWork, 960, 0x5A);
+  poke8(kWork + 8, 2);
+  poke8(kWork + 9, 0);
+  poke32(kRecs + 8, 0x0000040B);
+  call(0x80114798, kWork);
+  ASSERT_EQ(calls_of("func_800322A8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[1], 11u);
+  EXPECT_EQ(calls_of("func_800322A8")[0].args[2], 4u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_TRUE(calls_of("func_80032488").empty());
+  EXPECT_EQ(bytes(kWork + 44, 8), std::vector<uint8_t>(8, 0x5A)) << "no copy in the first call";
+
+  put_words(kWork + 20, {0x0011FFEE, 0x00000033});
+  put_words(kWork + 28, {0x01020304, 0x05060708, 0x090A0B0C});
+  put_words(kWork + 84, {0x11121314, 0x15161718});
+  call(0x80114798, kWork);
+  EXPECT_EQ(calls_of("func_800322A8").size(), 1u);
+  ASSERT_EQ(calls_of("func_80032488").size(), 1u);
+  EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+  EXPECT_EQ(bytes(kWork + 44, 8), bytes(kWork + 20, 8));
+  EXPECT_EQ(bytes(kWork + 52, 8), bytes(kWork + 28, 8));
+  EXPECT_EQ(bytes(kWork + 60, 8), bytes(kWork + 36, 8));
+  EXPECT_EQ(bytes(kWork + 92, 8), bytes(kWork + 84, 8));
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  const auto shadows = calls_of("func_8002C8CC");
+  ASSERT_EQ(shadows.size(), 2u);
+  for (const auto& c : shadows) {
+    EXPECT_EQ(c.args[0], kWork);
+    EXPECT_EQ(c.args[1], 48u);
+    EXPECT_EQ(c.args[2], 512u);
+    EXPECT_EQ(c.args[3], 0u);
+  }
+}
+
 }  // namespace speaker_test

@@ -130,6 +130,20 @@ TEST_F(St06StreamTest, WalkStepHoldsItsButtonsInTheirWindows) {
   }
 }
 
+// Both camera-only script steps play the camera path and nothing else.
+TEST_F(St06StreamTest, CameraStepsOnlyPlayTheCameraPath) {
+  for (uint32_t step : {0x80102878u, 0x80102898u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << step);
+    import_calls.clear();
+    poke16(kPad, 0x5A5A);
+    poke32(kStepFrames, 305);
+    call(step, kEventState);
+    ASSERT_EQ(import_calls.size(), 1u);
+    EXPECT_EQ(import_calls[0].name, "func_8001EC0C");
+    EXPECT_EQ(peek16(kPad), 0x5A5Au);
+  }
+}
+
 TEST_F(St06StreamTest, SecondEventPicksItsVariantByFlags) {
   const struct {
     const char* what;

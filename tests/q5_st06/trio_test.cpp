@@ -366,4 +366,64 @@ TEST_F(St06TrioTest, FinishSetsTheEndFlag300FramesAfterTheFade) {
   EXPECT_EQ(args_of("func_80031A4C"), std::vector<uint32_t>{kSuper});
 }
 
+// The shutter rises a step a frame from counter 24 to 0 and lowers back:
+// the counter, the Y scale (counter x 4096 / 24) on the identity matrix,
+// the turn by its quarter, the 16 v deltas added going up and taken away
+// coming down; at the end the next state (rising) or state 1 (lowered).
+// The stage's empty routines (two beside them, two of the projectiles)
+// do nothing.
+TEST_F(St06TrioTest, TheShutterRisesAndLowersByItsVDeltas) {
+  constexpr uint32_t kShutter = 0x80150000, kPolys = 0x80150200;
+  std::vector<uint32_t> turns;
+  answer_import("RotMatrixY", [&turns](const port_test::import_call& c) {
+    turns.push_back(c.args[0]);
+    return 0u;
+  });
+  fill(kShutter, 72, 0x5A);
+  poke8(kShutter + 8, 2);
+  poke8(kShutter + 11, 24);
+  poke8(kShutter + 12, 3);
+  poke32(kShutter + 68, kPolys);
+  fill(kPolys, 48, 0x40);
+  for (uint32_t i = 0; i < 16; ++i) poke8(0x80125904 + i, uint8_t(i % 2 ? -int(i) : int(i)));
+  call(0x80119210, kShutter);
+  EXPECT_EQ(peek8(kShutter + 11), 23u);
+  EXPECT_EQ(peek_s16(kShutter + 32), 23 * 4096 / 24);
+  EXPECT_EQ(peek_s16(kShutter + 24), 4096);
+  EXPECT_EQ(peek_s16(kShutter + 40), 4096);
+  EXPECT_EQ(turns, std::vector<uint32_t>{3 * 1024});
+  std::vector<int> deltas;
+  for (uint32_t e = 0; e < 4; ++e)
+    for (uint32_t k = 0; k < 8; ++k) deltas.push_back(int(int8_t(peek8(kPolys + 12 * e + k))) - 0x40);
+  std::vector<int> want;
+  for (uint32_t i = 0; i < 16; ++i) {
+    want.push_back(0);
+    want.push_back(i % 2 ? -int(i) : int(i));
+  }
+  EXPECT_EQ(deltas, want) << "u bytes kept, v bytes moved in table order";
+  EXPECT_EQ(bytes(kPolys + 8, 4), std::vector<uint8_t>(4, 0x40));
+  for (int i = 0; i < 23; ++i) call(0x80119210, kShutter);
+  EXPECT_EQ(peek8(kShutter + 11), 0u);
+  EXPECT_EQ(peek8(kShutter + 8), 2u);
+  call(0x80119210, kShutter);
+  EXPECT_EQ(peek8(kShutter + 8), 3u);
+  EXPECT_EQ(peek8(kShutter + 11), 0u);
+
+  for (int i = 0; i < 24; ++i) call(0x801193A4, kShutter);
+  EXPECT_EQ(peek8(kShutter + 11), 24u);
+  EXPECT_EQ(peek_s16(kShutter + 32), 4096);
+  EXPECT_EQ(bytes(kPolys, 48), std::vector<uint8_t>(48, 0x40)) << "back where it began";
+  EXPECT_EQ(peek8(kShutter + 8), 3u);
+  call(0x801193A4, kShutter);
+  EXPECT_EQ(peek8(kShutter + 8), 1u);
+
+  for (uint32_t nop : {0x801194C8u, 0x801194D0u, 0x8011BE10u, 0x8011BE6Cu}) {
+    import_calls.clear();
+    fill(kShutter, 72, 0x5A);
+    call(nop, kShutter);
+    EXPECT_EQ(bytes(kShutter, 72), std::vector<uint8_t>(72, 0x5A)) << std::hex << nop;
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 }  // namespace trio_test

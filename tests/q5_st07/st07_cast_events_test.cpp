@@ -3,6 +3,7 @@
 // state, and the step routines' cues on the cast.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -167,6 +168,191 @@ TEST_F(St07CastEventTest, SetACut7MovesThePropAndReleasesCast8) {
   call(kACut7, kEv);
   EXPECT_EQ(peek8(c8 + 12), 0u);
   EXPECT_EQ(peek8(c8 + 272), 9u);
+}
+
+// One cue of a step routine: on frame f, cast k's field at `offset`
+// (`size` bytes) is set, or-ed or and-ed with `value`.
+struct cue {
+  int32_t f;
+  uint32_t k, offset, size;
+  char op;  // '=', '|', '&'
+  uint32_t value;
+};
+// "state n" writes +9 = n and +10 = 0 in one halfword.
+cue state(int32_t f, uint32_t k, uint32_t n) { return {f, k, 9, 2, '=', n}; }
+cue shown(int32_t f, uint32_t k) { return {f, k, 0, 1, '|', 2}; }
+cue byte12(int32_t f, uint32_t k, uint32_t v) { return {f, k, 12, 1, '=', v}; }
+cue pose272(int32_t f, uint32_t k, uint32_t v) { return {f, k, 272, 1, '=', v}; }
+
+// The sets' own cut routines, frame by frame from 0 to one past their
+// last cue over a pattern-filled cast: after each frame the whole cast
+// holds exactly the cues of the frames so far.
+TEST_F(St07CastEventTest, TheCutRoutinesWriteTheirCuesOnTheirFramesOnly) {
+  const struct {
+    const char* what;
+    uint32_t routine;
+    std::vector<cue> cues;
+  } rows[] = {
+      {"A cut 4", 0x8010117C, {state(0, 1, 2), state(150, 1, 3)}},
+      {"A cut 5", 0x801011C4,
+       {state(0, 2, 1), shown(0, 2), {10, 5, 10, 1, '=', 0}, state(60, 7, 4), state(65, 4, 1)}},
+      {"A cut 6", 0x80101258, {state(0, 1, 4), state(60, 1, 5)}},
+      {"B cut 4", 0x80101A54, {byte12(0, 1, 0), state(80, 1, 7)}},
+      {"B cut 5", 0x80101A98, {byte12(0, 2, 0), state(30, 2, 3), state(320, 2, 4)}},
+      {"B cut 7", 0x80101BB8, {state(0, 2, 6)}},
+      {"B cut 8", 0x80101BE0, {state(0, 1, 9)}},
+      {"B cut 9", 0x80101C08, {state(0, 1, 10)}},
+      {"B cut 10", 0x80101C30,
+       {state(0, 1, 11), shown(0, 3), {0, 5, 86, 2, '=', 2389}, {0, 6, 86, 2, '=', 1365},
+        state(0, 2, 7), byte12(0, 2, 1), byte12(120, 2, 0), state(120, 4, 7), pose272(120, 4, 9),
+        state(123, 5, 7), pose272(123, 5, 9), state(123, 6, 7), pose272(123, 6, 9),
+        state(129, 7, 7), pose272(129, 7, 9), state(131, 8, 7), pose272(131, 8, 9)}},
+  };
+  constexpr uint32_t kBytes = 0x400 * 10;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill(kCast, kBytes, 0x5A);
+    std::vector<uint8_t> want(kBytes, 0x5A);
+    int32_t last = 0;
+    for (const cue& c : r.cues) last = std::max(last, c.f);
+    for (int32_t t = 0; t <= last + 1; ++t) {
+      for (const cue& c : r.cues) {
+        if (c.f != t) continue;
+        for (uint32_t b = 0; b < c.size; ++b) {
+          uint8_t& at = want[0x400 * c.k + c.offset + b];
+          const uint8_t v = uint8_t(c.value >> (8 * b));
+          at = c.op == '=' ? v : c.op == '|' ? uint8_t(at | v) : uint8_t(at & v);
+        }
+      }
+      poke32(kStepFrames, uint32_t(t));
+      call(r.routine, kEv);
+      if (bytes(kCast, kBytes) != want) {
+        ADD_FAILURE() << "frame " << t;
+        break;
+      }
+    }
+  }
+}
+
+// Rooms 7 and 5 of both sets on their first frame: the room asked for,
+// cast 0 shown or hidden, the cast's states (set A staggered, set B all
+// 1), the layers' speeds and switches; nothing on frame 1.
+TEST_F(St07CastEventTest, Rooms7And5SwitchTheCastAndTheLayers) {
+  constexpr uint32_t kLayers = 0x800BBA90;
+  const struct {
+    const char* what;
+    uint32_t routine, room;
+    std::vector<uint32_t> states;  // casts 4 to 8; empty: left alone
+  } rows[] = {
+      {"A room 7", 0x80100D9C, 7, {1, 2, 3, 4, 8}},
+      {"B room 7", 0x801016DC, 7, {1, 1, 1, 1, 1}},
+      {"A room 5", 0x80100ED0, 5, {}},
+      {"B room 5", 0x80101810, 5, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fill(kCast, 0x400 * 10, 0x5A);
+    fill(kLayers, 56 * 8, 0xA5);
+    poke8(kCast, 0x41);
+    fill(kRequest, 28, 0);
+    poke32(kStepFrames, 1);
+    call(r.routine, kEv);
+    EXPECT_EQ(peek8(kRequest + 23), 0u);
+    EXPECT_EQ(peek8(kCast), 0x41u);
+    poke8(kCast, r.room == 7 ? 0x41 : 0x43);
+    poke32(kStepFrames, 0);
+    call(r.routine, kEv);
+    EXPECT_EQ(bytes(kRequest + 20, 4), (std::vector<uint8_t>{255, 0, 7, uint8_t(r.room)}));
+    EXPECT_EQ(peek8(kCast), 0x41u | (r.room == 7 ? 2u : 0u));
+    for (uint32_t k = 4; k <= 8; ++k) {
+      const std::vector<uint8_t> want =
+          r.states.empty() ? std::vector<uint8_t>{0x5A, 0x5A} : std::vector<uint8_t>{uint8_t(r.states[k - 4]), 0};
+      EXPECT_EQ(bytes(kCast + 0x400 * k + 9, 2), want) << k;
+    }
+    for (uint32_t i = 0; i < 8; ++i) {
+      const bool switched = i == 0 || i == 2 || i == 4 || i == 5 || i == 6;
+      const uint32_t flags = !switched ? 0xA5u : r.room == 7 ? 0xA7u : 0xA4u;
+      EXPECT_EQ(peek8(kLayers + 56 * i), flags) << i;
+      const int16_t speed = r.room != 7 || !switched ? int16_t(0xA5A5) : i == 0 ? -128 : -360;
+      EXPECT_EQ(peek_s16(kLayers + 56 * i + 32), speed) << i;
+    }
+  }
+}
+
+// Set B's room 6: the room asked for, its three first casts set up and
+// casts 3 to 8 shown, five wisp emitters at their points.
+TEST_F(St07CastEventTest, SetBRoom6ShowsTheCastAndPlacesFiveWisps) {
+  std::vector<uint32_t> free = {0x800A3B40 + 72 * 3, 0x800A3B40 + 72 * 4, 0x800A3B40 + 72 * 7,
+                                0x800A3B40 + 72 * 8, 0x800A3B40 + 72 * 9};
+  const std::vector<uint32_t> emitters = free;
+  answer_import("func_80031618", [&free](const port_test::import_call&) {
+    if (free.empty()) return 0u;
+    const uint32_t w = free.front();
+    free.erase(free.begin());
+    return w;
+  });
+  fill(0x800A3B40, 72 * 10, 0x5A);
+  fill(kCast, 0x400 * 10, 0x58);
+  poke32(kStepFrames, 0);
+  call(0x801018CC, kEv);
+  EXPECT_EQ(peek8(kRequest + 23), 6u);
+  EXPECT_EQ(bytes(kCast + 0x400 + 9, 4), (std::vector<uint8_t>{6, 0, 0x58, 1}));
+  EXPECT_EQ(bytes(kCast + 0x800 + 9, 4), (std::vector<uint8_t>{2, 0, 0x58, 1}));
+  for (uint32_t k = 0; k < 10; ++k) EXPECT_EQ(peek8(kCast + 0x400 * k), k >= 1 && k <= 8 ? 0x5Au : 0x58u) << k;
+  EXPECT_EQ(bytes(kCast + 0x400 * 3 + 9, 2), (std::vector<uint8_t>{0x58, 0x58}));
+  const int16_t points[5][3] = {{184, -110, 300}, {70, -110, 270}, {63, -110, 180}, {63, -110, 40}, {200, -110, 140}};
+  for (uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const uint32_t w = emitters[i];
+    EXPECT_EQ(peek8(w), 1u);
+    EXPECT_EQ(peek8(w + 2), 13u);
+    EXPECT_EQ(peek8(w + 3), 0u);
+    EXPECT_EQ(peek8(w + 6), 0x7Au);
+    EXPECT_EQ(peek8(w + 12), 13u);
+    expect_svector(w + 28, points[i][0], points[i][1], points[i][2]);
+  }
+}
+
+// The script starts: camera at the origin, the set's path and first
+// record, the ten spawn records in address order.
+TEST_F(St07CastEventTest, TheScriptStartsSpawnTheirTenInOrder) {
+  const struct {
+    uint32_t routine, path, first, spawns;
+  } rows[] = {{0x8010136C, 0x8010622C, 0x80106354, 0x80106164}, {0x80101D5C, 0x80106448, 0x801065E4, 0x80106394}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << std::hex << r.routine);
+    import_calls.clear();
+    poke32(0x800BC7F0, 0x5A5A5A5A);
+    poke32(kEv + 164, 0x5A5A5A5A);
+    call(r.routine, kEv);
+    EXPECT_EQ(peek32(0x800BC7F0), r.path);
+    EXPECT_EQ(peek32(kEv + 164), r.first);
+    ASSERT_EQ(calls_of("func_8001E6C0").size(), 1u);
+    const port_test::call_words cam = calls_of("func_8001E6C0")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(cam.w, cam.w + 3), (std::vector<uint32_t>{0, 0, 0}));
+    std::vector<uint32_t> spawned, want;
+    for (const auto& c : calls_of("func_8001EAE8")) spawned.push_back(c.args[0]);
+    for (uint32_t i = 0; i < 10; ++i) want.push_back(r.spawns + 20 * i);
+    EXPECT_EQ(spawned, want);
+  }
+}
+
+// A wisp emitter needs a free 72-byte work; a full pool places nothing
+// and answers 0.
+TEST_F(St07CastEventTest, AWispEmitterNeedsAFreeWork) {
+  const uint32_t w = 0x800A3B40 + 72 * 5, v = 0x80172000;
+  put_svector(v, -77, -110, 95);
+  fill(w, 72, 0x5A);
+  answer_import("func_80031618", [w](const port_test::import_call&) { return w; });
+  EXPECT_EQ(call(0x80104E7C, v), w);
+  EXPECT_EQ(bytes(w, 4), (std::vector<uint8_t>{1, 0x5A, 13, 0}));
+  EXPECT_EQ(peek8(w + 6), 0x7Au);
+  EXPECT_EQ(peek8(w + 12), 13u);
+  expect_svector(w + 28, -77, -110, 95);
+  answer_import("func_80031618", [](const port_test::import_call&) { return 0u; });
+  fill(w, 72, 0x5A);
+  EXPECT_EQ(call(0x80104E7C, v), 0u);
+  EXPECT_EQ(bytes(w, 72), std::vector<uint8_t>(72, 0x5A));
 }
 
 }  // namespace st07_cast_events_test

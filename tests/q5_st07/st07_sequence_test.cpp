@@ -216,4 +216,68 @@ TEST_F(St07SequenceTest, TheRoomStepsReleaseTheirCastAndChangeRoom) {
   EXPECT_EQ(peek8(0x800C3558 + 23), 2u);
 }
 
+// The later room steps on their first frame: the casts they release, the
+// effects pool cleared or not, the records they spawn in order, layer 0
+// shown for room 4 and the room asked for; nothing on frame 1.
+TEST_F(St07SequenceTest, TheLaterRoomStepsSwapTheirCastOnTheFirstFrame) {
+  auto records = [](uint32_t first, uint32_t n) {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < n; ++i) out.push_back(first + 20 * i);
+    return out;
+  };
+  const struct {
+    const char* what;
+    uint32_t step;
+    uint32_t freed;
+    bool effects;
+    std::vector<uint32_t> spawns;
+    int room;  // -1: no change asked
+    uint8_t layer0;
+  } rows[] = {
+      {"to room 3", 0x80100B14, 3, false, records(0x80105C18, 5), 3, 0x5A},
+      {"to room 4", 0x80100B98, 5, true, {0x80105C7C, 0x80105C90, 0x80105CA4}, 4, 3},
+      {"room 4's cast", 0x80100C4C, 3, false, records(0x80105CB8, 14), -1, 0x5A},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    import_calls.clear();
+    put_words(kEv + 36, {0x80140000, 0x80140400, 0x80140800, 0x80140C00, 0x80141000, 0x80141400});
+    fill(0x800C3558, 28, 0xA5);
+    for (uint32_t i = 0; i < 8; ++i) poke8(kLayers + 56 * i, 0x5A);
+    poke32(kStepFrames, 1);
+    call(r.step, kEv);
+    EXPECT_TRUE(import_calls.empty());
+    poke32(kStepFrames, 0);
+    call(r.step, kEv);
+    std::vector<uint32_t> freed, spawned;
+    for (const auto& c : calls_of("func_80031824")) freed.push_back(c.args[0]);
+    for (const auto& c : calls_of("func_8001EAE8")) spawned.push_back(c.args[0]);
+    EXPECT_EQ(freed.size(), r.freed);
+    for (uint32_t k = 0; k < freed.size(); ++k) EXPECT_EQ(freed[k], 0x80140000 + 0x400 * k) << k;
+    EXPECT_EQ(count("func_80031988"), r.effects ? 64u : 0u);
+    EXPECT_EQ(spawned, r.spawns);
+    EXPECT_EQ(peek8(kLayers), r.layer0);
+    for (uint32_t i = 1; i < 8; ++i) EXPECT_EQ(peek8(kLayers + 56 * i), 0x5Au) << i;
+    if (r.room < 0)
+      EXPECT_EQ(bytes(0x800C3558 + 20, 4), std::vector<uint8_t>(4, 0xA5));
+    else
+      EXPECT_EQ(bytes(0x800C3558 + 20, 4), (std::vector<uint8_t>{255, 0, 7, uint8_t(r.room)}));
+  }
+}
+
+// Layers on: on the first frame only, layer 0 off and 1, 3 and 7 shown.
+TEST_F(St07SequenceTest, TheLayersComeOnOnTheFirstFrame) {
+  for (uint32_t i = 0; i < 8; ++i) poke8(kLayers + 56 * i, 0x5A);
+  poke32(kStepFrames, 1);
+  call(0x80100834, kEv);
+  std::vector<uint32_t> flags;
+  for (uint32_t i = 0; i < 8; ++i) flags.push_back(peek8(kLayers + 56 * i));
+  EXPECT_EQ(flags, std::vector<uint32_t>(8, 0x5A));
+  poke32(kStepFrames, 0);
+  call(0x80100834, kEv);
+  flags.clear();
+  for (uint32_t i = 0; i < 8; ++i) flags.push_back(peek8(kLayers + 56 * i));
+  EXPECT_EQ(flags, (std::vector<uint32_t>{0, 3, 0x5A, 3, 0x5A, 0x5A, 0x5A, 3}));
+}
+
 }  // namespace st07_sequence_test

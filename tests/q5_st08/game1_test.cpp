@@ -138,14 +138,15 @@ TEST_F(St08Game1Test, RatingKeepsTheLevelOnAFailAndRaisesItToThreeAtMost) {
       {"top level first pass", 3, 10, false, 0, 3, {7}, true},
       {"top level again", 3, 10, true, 0, 3, {6}, true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  // The run itself and the event handler that the main module calls.
+  for (const auto& c : cases) for (uint32_t entry : {kRun, 0x80101F84u}) {
+    SCOPED_TRACE(testing::Message() << c.what << std::hex << " by " << entry);
     import_calls.clear();
     put_words(kRecords, {0, 0, 0, c.level, 0, 0, 0, 0, 0, 0, 0, 0});
     set_flag(788, c.f788);
     poke8(kEv + 4, 7);
     poke8(kEv + 10, c.score);
-    call(kRun, kEv);
+    call(entry, kEv);
     EXPECT_EQ(peek8(kRank), c.rank);
     EXPECT_EQ(peek32(kLevel), c.level_after);
     EXPECT_EQ(messages(), c.msgs);

@@ -266,6 +266,49 @@ TEST_F(St0aAftermathTest, TheRevealAndTheArrival) {
   EXPECT_EQ(peek8(kEv + 6), 2u);
 }
 
+// The swap: on the record's first frame the figure, both riders and the
+// platform are freed each by its pool's call, three records spawned and the
+// cue cleared; every frame the props in slots 5 and 6 rise 5. The stand
+// record on its first frame only: cue cleared, motion 48.
+TEST_F(St0aAftermathTest, TheSwapRaisesThePropsAndTheStandRecordStandsThePlayer) {
+  constexpr uint32_t kPropA = 0x800BF168, kPropB = 0x800BF1B8;
+  put_words(kEv + 56, {kPropA, kPropB});
+  poke16(kPropA + 58, uint16_t(-300));
+  poke16(kPropB + 58, 40);
+  poke8(kEv + 6, 0x5A);
+  poke32(kEv + 16, 0);
+  call(0x801017F0, kEv);
+  auto args = [this](const char* name) {
+    std::vector<uint32_t> out;
+    for (const auto& c : calls_of(name)) out.push_back(c.args[0]);
+    return out;
+  };
+  EXPECT_EQ(args("func_8003187C"), std::vector<uint32_t>{kFigure});
+  EXPECT_EQ(args("func_80031824"), (std::vector<uint32_t>{kRiderA, kRiderB}));
+  EXPECT_EQ(args("func_80031A4C"), std::vector<uint32_t>{kPlatform});
+  EXPECT_EQ(args("func_8001EAE8"), (std::vector<uint32_t>{0x80115508, 0x80115530, 0x80115544}));
+  EXPECT_EQ(peek8(kEv + 6), 0u);
+  EXPECT_EQ(peek_s16(kPropA + 58), -305);
+  EXPECT_EQ(peek_s16(kPropB + 58), 35);
+  import_calls.clear();
+  poke8(kEv + 6, 0x5A);
+  poke32(kEv + 16, 1);
+  call(0x801017F0, kEv);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_EQ(peek8(kEv + 6), 0x5Au);
+  EXPECT_EQ(peek_s16(kPropA + 58), -310);
+  EXPECT_EQ(peek_s16(kPropB + 58), 30);
+
+  poke8(kPlayer + 1096, 0x5A);
+  call(0x8010198C, kEv);
+  EXPECT_EQ(peek8(kPlayer + 1096), 0x5Au);
+  EXPECT_EQ(peek8(kEv + 6), 0x5Au);
+  poke32(kEv + 16, 0);
+  call(0x8010198C, kEv);
+  EXPECT_EQ(peek8(kPlayer + 1096), 48u);
+  EXPECT_EQ(peek8(kEv + 6), 0u);
+}
+
 // A skipped scene ends with the follow camera behind the player, a played
 // one with the stored camera; a closed window 0 leaves the logos alone.
 TEST_F(St0aAftermathTest, TheFinishReturnsTheCameraByHowTheSceneEnded) {

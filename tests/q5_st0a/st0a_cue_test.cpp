@@ -40,6 +40,36 @@ class St0aCueTest : public port_test::OverlayTest {
   }
   void step(uint32_t routine) { call(routine, kWork, kEvent, kTimer); }
   size_t moves() const { return calls_of("func_8002FEA4").size(); }
+  // The moves made since the last clear, as (speed, vertical, side).
+  std::vector<std::vector<int32_t>> move_args() const {
+    std::vector<std::vector<int32_t>> out;
+    for (const auto& c : calls_of("func_8002FEA4")) {
+      EXPECT_EQ(c.args[0], kWork);
+      out.push_back({int32_t(c.args[1]), int32_t(c.args[2]), int32_t(c.args[3])});
+    }
+    return out;
+  }
+  // Coming into view with animation n: drawn, the model bound, the sizes
+  // and colour, the animation restarted, no ground record.
+  void expect_in_view(uint32_t n) {
+    EXPECT_EQ(peek8(kWork) & 0x02u, 0x02u);
+    EXPECT_EQ(peek8(kWork) & 0xFDu, 0x58u) << "the other flags kept";
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+    EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+    EXPECT_EQ(peek8(kWork + 172), n);
+    EXPECT_EQ(peek8(kWork + 173), 0xFFu);
+    EXPECT_EQ(peek32(kWork + 120), 0u);
+  }
+  void pattern() {
+    fill(kWork, 960, 0x5A);
+    poke8(kWork, 0x58);
+    fill(kEvent, 16, 0xA5);
+    poke8(kWork + 8, 3);
+    poke8(kWork + 9, 0);
+    import_calls.clear();
+  }
 };
 
 // An exit test that comes first ends the phase without a move; a move
@@ -237,6 +267,145 @@ TEST_F(St0aCueTest, TheWandererRunsWalksPausesSpinsAndWalksOn) {
     }
     EXPECT_EQ(moves, r.moves);
     EXPECT_EQ(peek_s16(kWork + 22), -52);
+  }
+}
+
+// The walker comes into view in animation 9 and walks at 128 only while
+// the sub-cut reads 5; its shadow every frame.
+TEST_F(St0aCueTest, TheWalkerWalksOnlyInSubCut5) {
+  pattern();
+  poke8(kWork + 8, 0);
+  step(0x80102F58);
+  expect_in_view(9);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(moves(), 0u);
+  for (uint8_t sub : {4, 5, 6, 5}) {
+    poke8(kEvent + 9, sub);
+    step(0x80102F58);
+  }
+  EXPECT_EQ(move_args(), (std::vector<std::vector<int32_t>>{{128, 0, 0}, {128, 0, 0}}));
+  const auto shadows = calls_of("func_8002C8CC");
+  ASSERT_EQ(shadows.size(), 5u);
+  EXPECT_EQ(std::vector<uint32_t>(shadows[0].args.w, shadows[0].args.w + 4),
+            (std::vector<uint32_t>{kWork, 40, 512, 0}));
+}
+
+// Appears in animation 16 with its shadow off, then waits for cue 4 to hand
+// over to the next step.
+TEST_F(St0aCueTest, TheAppearanceWaitsForCue4) {
+  pattern();
+  step(0x80103098);
+  expect_in_view(16);
+  EXPECT_EQ(peek16(kWork + 842), 0u);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  poke8(kEvent + 6, 3);
+  step(0x80103098);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  poke8(kEvent + 6, 4);
+  step(0x80103098);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  EXPECT_EQ(moves(), 0u);
+}
+
+// Backs off turning 192 a frame for three frames, signals handshake 2, backs
+// off at 55 until the scene answers 3.
+TEST_F(St0aCueTest, TheBackOffSignalsAndWaitsForTheAnswer) {
+  pattern();
+  poke16(kWork + 86, 1000);
+  for (int i = 0; i < 3; ++i) step(0x80103530);
+  EXPECT_EQ(peek8(kWork + 172), 19u);
+  EXPECT_EQ(peek16(kWork + 86), 1000u + 3 * 192);
+  EXPECT_EQ(peek_s16(kTimer), 3);
+  EXPECT_EQ(peek8(kEvent + 7), 0xA5u);
+  step(0x80103530);
+  EXPECT_EQ(peek8(kEvent + 7), 2u);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  EXPECT_EQ(peek16(kWork + 86), 1000u + 3 * 192);
+  step(0x80103530);
+  EXPECT_EQ(move_args(), (std::vector<std::vector<int32_t>>{{-48, 0, 0}, {-48, 0, 0}, {-48, 0, 0}, {-55, 0, 0}}));
+  poke8(kEvent + 7, 3);
+  step(0x80103530);
+  EXPECT_EQ(moves(), 4u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+}
+
+// Rises out of the low height by its pose, turns at 56 a frame for 17
+// frames at 16, walks 11 frames at 64, then stands facing 3072 in
+// animation 23.
+TEST_F(St0aCueTest, TheRiseSettlesFacing3072) {
+  pattern();
+  step(0x80103E24);
+  EXPECT_EQ(peek8(kWork + 172), 21u);
+  EXPECT_EQ(peek_s16(kTimer), 0);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  const struct {
+    uint8_t pose, control;
+    std::vector<std::vector<int32_t>> moves;
+  } poses[] = {{9, 0, {}}, {10, 0, {{48, -48, 0}}}, {18, 0, {{48, -48, 0}}}, {27, 0, {}}};
+  for (const auto& p : poses) {
+    SCOPED_TRACE(int(p.pose));
+    import_calls.clear();
+    poke16(kWork + 842, 1);
+    poke8(kWork + 164, p.pose);
+    poke8(kWork + 167, p.control);
+    step(0x80103E24);
+    EXPECT_EQ(move_args(), p.moves);
+    EXPECT_EQ(peek16(kWork + 842), p.pose == 18 ? 0u : 1u);
+  }
+  EXPECT_EQ(peek_s16(kWork + 22), -52);
+  EXPECT_EQ(peek32(kWork + 32), uint32_t(-52) << 16);
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  poke8(kWork + 167, 0xFF);
+  poke8(kWork + 164, 30);
+  step(0x80103E24);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+
+  import_calls.clear();
+  poke16(kWork + 86, 2000);
+  poke16(kTimer, 0x5A5A);
+  for (int i = 0; i < 17; ++i) step(0x80103E24);
+  EXPECT_EQ(peek8(kWork + 172), 20u);
+  EXPECT_EQ(peek8(kWork + 9), 4u);
+  EXPECT_EQ(peek16(kWork + 86), uint32_t(2000 - 17 * 56));
+  EXPECT_EQ(move_args(), std::vector<std::vector<int32_t>>(17, {16, 0, 0}));
+  import_calls.clear();
+  for (int i = 0; i < 11; ++i) step(0x80103E24);
+  EXPECT_EQ(peek8(kWork + 9), 5u);
+  EXPECT_EQ(move_args(), std::vector<std::vector<int32_t>>(11, {64, 0, 0}));
+  import_calls.clear();
+  poke16(kWork + 86, 100);
+  step(0x80103E24);
+  EXPECT_EQ(peek8(kWork + 172), 23u);
+  EXPECT_EQ(peek16(kWork + 86), 3072u);
+  EXPECT_EQ(moves(), 0u);
+  EXPECT_EQ(peek8(kWork + 8), 3u) << "the last step holds for good";
+}
+
+// Both step dispatchers run the entry of their own table by the step byte
+// with (work, event, timer); the shadow only while +842 is set.
+TEST_F(St0aCueTest, TheStepDispatchersRunTheirOwnTables) {
+  const struct {
+    uint32_t entry, table;
+  } rows[] = {{kStepsA, kStepTableA}, {0x8010387C, 0x80115960}};
+  for (const auto& r : rows) {
+    for (uint16_t shadow : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << std::hex << r.entry << " shadow " << shadow);
+      pattern();
+      address_calls.clear();
+      poke8(kWork + 8, 2);
+      poke32(r.table + 8, 0x801E0900);
+      poke16(kWork + 842, shadow);
+      step(r.entry);
+      ASSERT_EQ(address_calls.size(), 1u);
+      EXPECT_EQ(address_calls[0].address, 0x801E0900u);
+      EXPECT_EQ(address_calls[0].args[0], kWork);
+      EXPECT_EQ(address_calls[0].args[1], kEvent);
+      EXPECT_EQ(address_calls[0].args[2], kTimer);
+      EXPECT_EQ(calls_of("func_8002C8CC").size(), shadow ? 1u : 0u);
+    }
   }
 }
 

@@ -344,6 +344,103 @@ TEST_F(St0aLaunchTest, TheSeekerSkipsItsMoveStepInStateZero) {
   EXPECT_EQ(peek16(kBurst + 2), 0x4280u);
 }
 
+// The set-up: hit record cleared, the four models bound by subtype and
+// listed, the 16.16 position and launch point from the short one, the
+// speed away from the heading, the upward pull, state 1 with its timer and
+// near distance drawn, the hit volume and the launch sound.
+TEST_F(St0aLaunchTest, TheSeekerSetUpBindsItsModelsAndShootsAwayFromItsHeading) {
+  fill(kSeeker, 268, 0x5A);
+  poke8(kSeeker, 0x41);
+  put_svector(kSeeker + 20, 300, -120, -450);
+  poke16(kSeeker + 86, 1000);
+  std::vector<uint32_t> subtypes;
+  answer_import("func_8002F9C4", [this, &subtypes](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[0], kSeeker);
+    subtypes.push_back(peek8(c.args[1]));
+    poke32(kSeeker + 136, 0x80190000 + 0x100 * peek8(kSeeker + 3));
+    return 0u;
+  });
+  answer_import("rcos", [](const port_test::import_call& c) { return c.args[0] == 1000 ? 2000u : 0u; });
+  answer_import("rsin", [](const port_test::import_call& c) {
+    return c.args[0] == 1000 ? uint32_t(-1000) : 0u;
+  });
+  random = 13;
+  call(0x80111118, kSeeker);
+  EXPECT_EQ(bytes(kSeeker + 196, 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(peek32(kSeeker + 120), 0x801164E0u);
+  EXPECT_EQ(peek8(kSeeker), 0x47u);
+  EXPECT_EQ(subtypes, (std::vector<uint32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(words(kSeeker + 204, 4), (std::vector<uint32_t>{0x80190000, 0x80190100, 0x80190200, 0x80190300}));
+  EXPECT_EQ(peek16(kSeeker + 26), 0u);
+  EXPECT_EQ(peek32(kSeeker + 180), 0x808080u);
+  EXPECT_EQ(words(kSeeker + 28, 3),
+            (std::vector<uint32_t>{300u << 16, uint32_t(-120) << 16, uint32_t(-450) << 16}));
+  EXPECT_EQ(bytes(kSeeker + 172, 8), bytes(kSeeker + 20, 8));
+  EXPECT_EQ(peek_s16(kSeeker + 68), -2500);
+  EXPECT_EQ(peek_s16(kSeeker + 70), 0);
+  EXPECT_EQ(peek_s16(kSeeker + 72), 1250);
+  EXPECT_EQ(peek_s16(kSeeker + 76), 0);
+  EXPECT_EQ(peek_s16(kSeeker + 78), -384);
+  EXPECT_EQ(peek_s16(kSeeker + 80), 0);
+  EXPECT_EQ(peek8(kSeeker + 10), 0u);
+  EXPECT_EQ(peek8(kSeeker + 8), 1u);
+  EXPECT_EQ(peek8(kSeeker + 11), 13u % 8 + 20);
+  EXPECT_EQ(peek16(kSeeker + 124), 0u);
+  EXPECT_EQ(peek8(kSeeker + 12), 14u % 32 + 10);
+  ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
+  const port_test::import_call vol = calls_of("func_800341BC")[0];
+  EXPECT_EQ(vol.args[0], kSeeker + 20);
+  EXPECT_EQ(vol.args[5], kSeeker + 196);
+  EXPECT_EQ(vol.args[6], 0x04000005u);
+  ASSERT_EQ(calls_of("Sound_call2").size(), 1u);
+  EXPECT_EQ(calls_of("Sound_call2")[0].args[0], 249u);
+  EXPECT_EQ(calls_of("Sound_call2")[0].args[1], kSeeker + 20);
+
+  // The hit entry only registers the volume again.
+  import_calls.clear();
+  const std::vector<uint8_t> before = bytes(kSeeker, 268);
+  call(0x80111864, kSeeker);
+  ASSERT_EQ(import_calls.size(), 1u);
+  EXPECT_EQ(import_calls[0].name, "func_800341BC");
+  EXPECT_EQ(import_calls[0].args[0], kSeeker + 20);
+  EXPECT_EQ(import_calls[0].args[6], 0x04000005u);
+  EXPECT_EQ(bytes(kSeeker, 268), before);
+}
+
+// The move step on its own: a live seeker keeps its previous place and
+// angles and rebuilds its matrix; an end request or a hit of the ending
+// kinds bursts and releases it before anything is kept.
+TEST_F(St0aLaunchTest, TheSeekerMoveKeepsThePreviousPlaceOrBursts) {
+  const struct {
+    const char* what;
+    uint8_t kinds;
+    uint16_t end;
+    bool bursts;
+  } rows[] = {{"live", 0x05, 0, false}, {"hit", 0x08, 0, true}, {"ended", 0x00, 3, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    import_calls.clear();
+    fill(kSeeker, 268, 0x5A);
+    poke8(kSeeker + 199, r.kinds);
+    poke16(kSeeker + 124, r.end);
+    put_svector(kSeeker + 20, 300, -120, -450);
+    free72 = kBurst;
+    fill(kBurst, 72, 0);
+    call(0x80111788, kSeeker);
+    EXPECT_EQ(calls_of("func_800318D8").size(), r.bursts ? 1u : 0u);
+    EXPECT_EQ(peek16(kBurst + 2), r.bursts ? 0x4280u : 0u);
+    if (r.bursts) {
+      EXPECT_EQ(bytes(kBurst + 56, 8), bytes(kSeeker + 20, 8));
+      EXPECT_EQ(bytes(kSeeker + 44, 8), std::vector<uint8_t>(8, 0x5A));
+    } else {
+      EXPECT_EQ(bytes(kSeeker + 44, 8), bytes(kSeeker + 20, 8));
+      EXPECT_EQ(bytes(kSeeker + 52, 8), bytes(kSeeker + 28, 8));
+      EXPECT_EQ(bytes(kSeeker + 60, 8), bytes(kSeeker + 36, 8));
+      EXPECT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
+    }
+  }
+}
+
 // A timer of 1 ends each state in that frame; a timer of 2 does not.
 TEST_F(St0aLaunchTest, ASeekersTimerOfOneEndsTheStateThatFrame) {
   struct state_case {

@@ -281,17 +281,47 @@ TEST_F(St0aScenesTest, TheWalkInSnapsToZ6656AndHeading1024) {
 // Cast slot 1's third pose moves it in height as well, on the record's
 // first frame only.
 TEST_F(St0aScenesTest, TheCastPosesPlaceSlot1OnTheFirstFrame) {
-  fill(kCast1, 100, 0);
-  poke32(kEv + 16, 1);
-  call(kPoseC, kEv);
-  EXPECT_EQ(peek16(kCast1 + 20), 0u);
-  poke32(kEv + 16, 0);
-  call(kPoseC, kEv);
-  EXPECT_EQ(int16_t(peek16(kCast1 + 20)), -5120);
-  EXPECT_EQ(int16_t(peek16(kCast1 + 22)), -740);
-  EXPECT_EQ(peek16(kCast1 + 24), 6656u);
-  EXPECT_EQ(peek32(kCast1 + 32), uint32_t(uint16_t(-740)) << 16);
-  EXPECT_EQ(peek16(kCast1 + 86), 2304u);
+  // y -1: left as it was (short and 16.16).
+  const struct {
+    uint32_t routine;
+    int16_t x, y, z;
+    uint16_t heading;
+  } poses[] = {{0x80100DE8, -5048, -1, 6584, 1280},
+               {0x80100E34, -5120, -1, 6656, 1280},
+               {kPoseC, -5120, -740, 6656, 2304}};
+  for (const auto& p : poses) {
+    SCOPED_TRACE(testing::Message() << std::hex << p.routine);
+    fill(kCast1, 100, 0x5A);
+    poke32(kEv + 16, 1);
+    call(p.routine, kEv);
+    EXPECT_EQ(bytes(kCast1, 100), std::vector<uint8_t>(100, 0x5A));
+    poke32(kEv + 16, 0);
+    call(p.routine, kEv);
+    const int16_t y = p.y == -1 ? int16_t(0x5A5A) : p.y;
+    expect_svector(kCast1 + 20, p.x, y, p.z);
+    EXPECT_EQ(words(kCast1 + 28, 3),
+              (std::vector<uint32_t>{uint32_t(uint16_t(p.x)) << 16,
+                                     p.y == -1 ? 0x5A5A5A5Au : uint32_t(uint16_t(p.y)) << 16,
+                                     uint32_t(uint16_t(p.z)) << 16}));
+    EXPECT_EQ(peek16(kCast1 + 86), p.heading);
+    EXPECT_EQ(peek16(kCast1 + 84), 0x5A5Au);
+  }
+}
+
+// The stage's empty room hooks and record routines: nothing written,
+// nothing called.
+TEST_F(St0aScenesTest, TheEmptyRoutinesDoNothing) {
+  for (uint32_t nop : {0x80100584u, 0x801006D4u, 0x801006DCu, 0x801006E4u, 0x801006ECu, 0x80100DD0u,
+                       0x80100DD8u, 0x80100DE0u, 0x80100EE0u, 0x80100EE8u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    import_calls.clear();
+    address_calls.clear();
+    fill(kEv, 168, 0x5A);
+    call(nop, kEv);
+    EXPECT_EQ(bytes(kEv, 168), std::vector<uint8_t>(168, 0x5A));
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
 }
 
 }  // namespace st0a_scenes_test

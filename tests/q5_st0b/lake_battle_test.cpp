@@ -283,6 +283,52 @@ TEST_F(LakeBattleTest, EmptyGaugeSendsEveryScriptToTheLoss) {
   EXPECT_EQ(peek8(kEvent + 8), 2u);
 }
 
+// The second approach: 360 frames, then message 3 in window 4; then the
+// next mark of table 1 holds the player for the talk and leads to the
+// encounter. Its gauge check runs in steps 0 and 1 only.
+TEST_F(LakeBattleTest, TheSecondApproachWaits360FramesThenMeetsAtTheMark) {
+  constexpr uint32_t kApproach = 0x80117220;
+  poke16(kGauge, 100);
+  poke16(kGaugeMax, 160);
+  at(2, 0);
+  poke32(kEvent + 0x1C, 358);
+  call(kApproach, kEvent);
+  call(kApproach, kEvent);
+  EXPECT_EQ(peek32(kEvent + 0x1C), 360u);
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  call(kApproach, kEvent);
+  ASSERT_EQ(calls_of("MojiTaskExec2").size(), 1u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[0], 4u);
+  EXPECT_EQ(calls_of("MojiTaskExec2")[0].args[1], 3u);
+  EXPECT_EQ(peek32(kEvent + 0x1C), 0u);
+  EXPECT_EQ(step(), 1u);
+
+  poke8(kEvent + 12, 3);
+  mark(0x8011C1E4, 3, 1, 0, 0, 100);
+  poke8(0x800B526D, 0x01);
+  poke32(kEvent + 0x1C, 77);
+  player_at(0, 150);
+  call(kApproach, kEvent);
+  EXPECT_EQ(sub_state(), 2u);
+  EXPECT_EQ(peek8(0x800B526D), 0x01u);
+  player_at(0, 50);
+  call(kApproach, kEvent);
+  EXPECT_EQ(peek8(0x800B526D), 0x41u);
+  EXPECT_EQ(sub_state(), 3u);
+  EXPECT_EQ(step(), 0u);
+  EXPECT_EQ(peek32(kEvent + 0x1C), 0u);
+  EXPECT_EQ(peek8(kEvent + 12), 4u);
+
+  poke16(kGauge, 0);
+  at(2, 1);
+  player_at(0, 150);
+  call(kApproach, kEvent);
+  EXPECT_EQ(sub_state(), 5u) << "an empty gauge loses in step 1";
+  at(2, 2);
+  call(kApproach, kEvent);
+  EXPECT_EQ(sub_state(), 2u) << "no gauge check past step 1";
+}
+
 TEST_F(LakeBattleTest, EncounterTogglesTheRunBitsThenSetsThem) {
   const struct {
     bool flag1540;

@@ -195,6 +195,57 @@ TEST_F(LakeFoeMovesTest, SplashAtThePlayerThrowsTwoWaterWorksAndSwingsTheCamera)
   EXPECT_EQ(peek16(kFx + 0x3A), 0xFFFFu);
 }
 
+// The splash ahead of the rising body: the work point from the body's
+// place, moved 4096 along its heading, two water works there at the water
+// line, then a burst of sprites.
+TEST_F(LakeFoeMovesTest, SplashAheadThrowsWaterFromTheBodysPlace) {
+  put_svector(kBody + 20, 300, -40, -700);
+  put_words(kBody + 28, {300u << 16, uint32_t(-40) << 16, uint32_t(-700) << 16});
+  poke16(kBody + 0x56, 1234);
+  fill(kBody + 0x3C8, 24, 0x5A);
+  answer_import("rand", [](const port_test::import_call&) { return 1u; });
+  int fx_calls = 0;
+  answer_import("func_80031618", [&](const port_test::import_call&) {
+    const uint32_t works[] = {kFx, kFx + 72};
+    return fx_calls < 2 ? works[fx_calls++] : 0u;
+  });
+  std::vector<uint8_t> point, point16;
+  answer_import("func_8002FFC4", [&](const port_test::import_call& c) {
+    point = bytes(c.args[0], 8);
+    point16 = bytes(c.args[1], 16);
+    return 0u;
+  });
+  call(0x80106F6C, kBody);
+  const auto move = calls_of("func_8002FFC4");
+  ASSERT_EQ(move.size(), 1u);
+  EXPECT_EQ(move[0].args[0], kBody + 0x3C8);
+  EXPECT_EQ(move[0].args[1], kBody + 0x3D0);
+  EXPECT_EQ(move[0].args[2], 1234u);
+  EXPECT_EQ(move[0].args[3], 4096u);
+  EXPECT_EQ(move[0].args[4], 0u);
+  EXPECT_EQ(move[0].args[5], 0u);
+  EXPECT_EQ(point, bytes(kBody + 20, 8));
+  EXPECT_EQ(point16, bytes(kBody + 28, 16));
+  for (uint32_t w : {kFx, kFx + 72}) {
+    EXPECT_EQ(peek8(w), 5u);
+    EXPECT_EQ(peek8(w + 2), 0x10u);
+    EXPECT_EQ(peek8(w + 0x0C), 0u);
+    EXPECT_EQ(peek16(w + 0x38), 300u);
+    EXPECT_EQ(peek16(w + 0x3A), 0xFFFFu);
+    EXPECT_EQ(peek16(w + 0x3C), uint16_t(-700));
+  }
+  EXPECT_GE(calls_of("func_80031618").size(), 3u) << "the burst asks for its sprites";
+}
+
+// The volley's next: the timer word cleared, the volley state on by one.
+TEST_F(LakeFoeMovesTest, VolleyNextClearsTheTimerAndMovesOn) {
+  fill(kBody + 0x430, 12, 0x5A);
+  call(0x801060E0, kBody);
+  EXPECT_EQ(peek32(kBody + 0x438), 0u);
+  EXPECT_EQ(bytes(kBody + 0x434, 4), (std::vector<uint8_t>{0x5B, 0x5A, 0x5A, 0x5A}));
+  EXPECT_EQ(peek32(kBody + 0x430), 0x5A5A5A5Au);
+}
+
 TEST_F(LakeFoeMovesTest, TurretStopsAtTheEdgeOfItsWindow) {
   const uint32_t ch = kBody + 0x424;
   poke8(ch + 1, 1);

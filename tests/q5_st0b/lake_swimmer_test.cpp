@@ -259,6 +259,44 @@ TEST_F(LakeSwimmerTest, SpitFiresOnceWhenTheHeadLinesUp) {
   EXPECT_EQ(args_of("Sound_call2"), std::vector<uint32_t>{332});
 }
 
+// The attack behaviour bobs, then by subtype: subtype 0 tests its zone with
+// the head's heading and spits; the others test the plain zone and fire
+// the volley (at pose 9).
+TEST_F(LakeSwimmerTest, TheAttackBobsThenSpitsOrVolleysBySubtype) {
+  for (uint8_t subtype : {0, 2}) {
+    SCOPED_TRACE(int(subtype));
+    import_calls.clear();
+    shot_answer = kShot;
+    poke8(kWork + 3, subtype);
+    poke16(kWork + 814, 16);  // the sine table's quarter: y = (4096 x 5 >> 12) - 1
+    poke16(0x800BBCF8 + 2 * 16, 4096);
+    poke16(kWork + 86, 0x800);
+    poke16(kWork + 802, 100);
+    poke16(kWork + 796, 0x0015);
+    poke8(kWork + 10, 0);
+    poke8(kWork + 164, 9);
+    head_to_player = 140;
+    call(0x8010C1EC, kWork, kExt);
+    EXPECT_EQ(peek_s16(kWork + 22), 4);
+    EXPECT_EQ(peek32(kWork + 32), 4u << 16);
+    EXPECT_EQ(peek16(kWork + 814), 17u);
+    if (subtype == 0) {
+      ASSERT_EQ(calls_of("func_800364B0").size(), 1u);
+      EXPECT_EQ(calls_of("func_800364B0")[0].args[0], kWork + 836);
+      EXPECT_EQ(calls_of("func_800364B0")[0].args[1], kWork);
+      EXPECT_EQ(calls_of("func_800364B0")[0].args[2], 100u);
+      EXPECT_TRUE(calls_of("func_8003648C").empty());
+      EXPECT_EQ(peek8(kWork + 10), 1u) << "the spit lined up";
+    } else {
+      ASSERT_EQ(calls_of("func_8003648C").size(), 1u);
+      EXPECT_EQ(calls_of("func_8003648C")[0].args[0], kWork + 836);
+      EXPECT_EQ(calls_of("func_8003648C")[0].args[1], kWork);
+      EXPECT_TRUE(calls_of("func_800364B0").empty());
+      EXPECT_EQ(peek8(kWork + 10), 1u) << "the volley's pose came";
+    }
+  }
+}
+
 TEST_F(LakeSwimmerTest, VolleyFiresTwoOrbsAtPose9WithUnwrappedHeadings) {
   shot_answer = kShot;
   poke16(kWork + 86, 100);

@@ -63,6 +63,27 @@ class St0bFaceCastTest : public port_test::OverlayTest {
   uint32_t rebuilds() const { return uint32_t(calls_of("func_8002D320").size()); }
 };
 
+// Each member's pair start on its own tables (the work argument unread):
+// both cells and indexes cleared, nothing shown, the pair's two scripts.
+TEST_F(St0bFaceCastTest, EachMembersStartTakesItsOwnTables) {
+  const struct {
+    uint32_t entry, table_a, table_b, pairs;
+  } starts[] = {{0x80102D90, 0x8011A520, 0x8011A548, 10},
+                {0x801033C8, 0x8011A6E4, 0x8011A720, 15},
+                {0x80103BC8, 0x8011A8D0, 0x8011A904, 13},
+                {0x80104404, 0x8011AA90, 0x8011AAC0, 12}};
+  for (const auto& st : starts) {
+    SCOPED_TRACE(testing::Message() << std::hex << st.entry);
+    seed_scripts(st.table_a, st.table_b, st.pairs);
+    fill(kBlock, 24, 0x5A);
+    call(st.entry, 0x80123456, kBlock, st.pairs - 1);
+    EXPECT_EQ(words(kBlock, 3), (std::vector<uint32_t>{0xFFFF0000, 0x00000000, 0x0000FFFF}));
+    EXPECT_EQ(peek32(kBlock + 12), kScriptA(st.pairs - 1));
+    EXPECT_EQ(peek32(kBlock + 16), kScriptA(st.pairs - 1) + 0x800);
+    EXPECT_EQ(peek32(kBlock + 20), 0x5A5A5A5Au);
+  }
+}
+
 // Cast 3's pair start (0x80103BC8, tables 0x8011A8D0 / 0x8011A904) and
 // its 42 x 64 step (0x80103C10).
 TEST_F(St0bFaceCastTest, AStartThenAStepShowsEntryOneOfEachScript) {
@@ -154,6 +175,7 @@ TEST_F(St0bFaceCastTest, SetUpsPickThePoseOfTheCutAndFreezeIt) {
       {0x80102F98, 9, {0, 0, 0}, 1, kScriptA(0), 1, 0},
       {0x801030BC, 9, {0, 0, 0}, 2, kScriptA(11), 3, 0},
       {0x80103DE0, 9, {0, 0, 0}, 1, kScriptA(0), 1, 0},
+      {0x80103FC4, 9, {0, 0, 0}, 3, 0, 4, 0},  // cast 4's second: no pair
   };
   for (const setup_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << " cut " << c.cut);
@@ -222,6 +244,20 @@ TEST_F(St0bFaceCastTest, StatesActOnTheirKeyFramesOnly) {
       {0x80103A1C, 1, 270, 1, 1, -1},
       // Cast 4 state 1.
       {0x80103E68, 0, 260, 0, 0, 2},
+      // The other states' last keys; cast 3 state 3 has none.
+      {0x80102B30, 0, 145, 0, 0, 5},
+      {0x80103020, 0, 65, 0, 0, 0},
+      {0x80103144, 0, 192, 0, 0, 11},
+      {0x80103724, 0, 30, 0, 0, 0},
+      {0x801037AC, 0, 35, 0, 0, 1},
+      {0x80103858, 0, 30, 0, 0, -1},
+      {0x8010395C, 0, 128, 0, 0, 6},
+      {0x80103F3C, 0, 40, 0, 0, 2},
+      {0x8010403C, 0, 195, 0, 0, 4},
+      {0x801040E8, 0, 40, 0, 0, 7},
+      {0x801041A8, 0, 75, 0, 0, 10},
+      {0x80104254, 0, 220, 0, 0, 10},
+      {0x80104254, 0, 219, 0, 0, -1},
   };
   for (const key_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry << std::dec << " frame " << c.frame);
@@ -254,6 +290,18 @@ TEST_F(St0bFaceCastTest, AStateEntryStartsPoseAndPairAndReleasesWhereItSays) {
       {0x80103240, 3, 5, 0},    // cast 2 state 5 releases
       {0x801038C0, 11, -1, 1},  // cast 3 state 4: no pair
       {0x801042DC, 7, 9, 0},    // cast 4 state 8 releases
+      {0x80102B30, 9, 1, 1},
+      {0x80103020, 1, -1, 1},
+      {0x80103144, 2, 2, 1},
+      {0x80103724, 8, 1, 1},
+      {0x801037AC, 9, 1, 1},
+      {0x80103858, 10, 3, 1},
+      {0x8010395C, 12, 6, 1},
+      {0x80103F3C, 2, 3, 1},
+      {0x8010403C, 3, 4, 0},
+      {0x801040E8, 4, 7, 0},
+      {0x801041A8, 5, 8, 0},
+      {0x80104254, 6, 9, 0},
   };
   for (const entry_case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.entry);

@@ -240,7 +240,7 @@ TEST_F(St0bScenesTest, TheSecondSetUpLoadsRoomFourAndTheFirstCast) {
 // The second scene's small steps on their frames: the cast bytes they
 // write, the works they free (in order, by pool), the records they spawn
 // and the room they switch to; the frame after does nothing.
-TEST_F(St0bScenesTest, TheSecondScenesStepsActOnTheirFrames) {
+TEST_F(St0bScenesTest, TheScenesStepsActOnTheirFrames) {
   struct cast_byte {
     uint32_t slot, offset, value;
   };
@@ -271,6 +271,15 @@ TEST_F(St0bScenesTest, TheSecondScenesStepsActOnTheirFrames) {
        {0x80119D3C, 0x80119DC8, 0x80119D64, 0x80119D78, 0x80119D8C, 0x80119DA0, 0x80119DB4}, 5},
       {"the swap", 0x80101914, 0, {{0, 9, 2}, {0, 10, 0x5A}},
        {"func_8003187C 0", "func_8003187C 1", "func_80031824 6"}, {0x80119D50}, 5},
+      // The first scene's steps.
+      {"first: five spawns", 0x80100E2C, 0, {}, {},
+       {0x801198FC, 0x80119910, 0x80119924, 0x80119938, 0x8011994C}, -1},
+      {"first: release 1 at 10", 0x80100F84, 10, {{1, 13, 0}}, {}, {}, -1},
+      {"first: states", 0x80100FA8, 0, {{0, 9, 5}, {0, 10, 0}, {1, 9, 4}}, {}, {}, -1},
+      {"first: cast 0 state 6", 0x80100FDC, 0, {{0, 9, 6}, {0, 10, 0}}, {}, {}, -1},
+      {"first: cast 0 state 7", 0x80100FDC, 80, {{0, 9, 7}, {0, 10, 0}}, {}, {}, -1},
+      {"first: cast 0 state 8", 0x80100FDC, 260, {{0, 9, 8}, {0, 10, 0}}, {}, {}, -1},
+      {"first: cast 1 state 5", 0x80101048, 0, {{1, 9, 5}, {1, 10, 0}}, {}, {}, -1},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -278,6 +287,7 @@ TEST_F(St0bScenesTest, TheSecondScenesStepsActOnTheirFrames) {
     fill(kCastWorks, 0x600 * 10, 0x5A);
     fill(kRequest, 32, 0);
     for (uint32_t i = 0; i < 10; ++i) poke8(0x80119D14 + 20 * i, i);
+    for (uint32_t i = 0; i < 5; ++i) poke8(0x801198FC + 20 * i, i);
     for (uint32_t k = 0; k < 8; ++k) put_slot(k);
     step(r.entry, r.frame);
     std::vector<uint8_t> expected = bytes(kCastWorks, 0x600 * 8);

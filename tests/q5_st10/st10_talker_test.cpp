@@ -226,4 +226,36 @@ TEST_F(St10EmitterTest, EffectAndVolumeStandAboveTheCurrentPosition) {
   EXPECT_EQ(int16_t(peek16(kWork + 22)), -200);  // its own position untouched
 }
 
+// The set-up: rotation and speeds cleared, turn limit 64, the place copied
+// for drawing, drawn and lit, the matrix from its angles at scale 512, the
+// model by its subtype, state 1 with bytes +9 to +11 cleared.
+TEST_F(St10EmitterTest, TheSetUpBindsTheModelAndGoesToState1) {
+  fill(kWork, 200, 0x5A);
+  poke8(kWork, 0x01);
+  put_svector(kWork + 20, 100, -200, 300);
+  poke16(kWork + 86, 777);
+  call(0x8010ACA4, kWork);
+  EXPECT_EQ(peek16(kWork + 84), 0u);
+  EXPECT_EQ(peek16(kWork + 86), 777u);
+  EXPECT_EQ(peek16(kWork + 88), 0u);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(peek16(kWork + 100), 64u);
+  EXPECT_EQ(peek32(kWork + 68), 0u);
+  EXPECT_EQ(peek16(kWork + 72), 0u);
+  EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+  EXPECT_EQ(peek8(kWork), 0x07u);
+  EXPECT_EQ(peek32(kWork + 180), 0x808080u);
+  ASSERT_EQ(calls_of("RotMatrix").size(), 1u);
+  EXPECT_EQ(calls_of("RotMatrix")[0].args[0], kWork + 84);
+  EXPECT_EQ(calls_of("RotMatrix")[0].args[1], kWork + 140);
+  ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
+  EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kWork + 140);
+  EXPECT_EQ(words(calls_of("ScaleMatrix")[0].args[1], 3), (std::vector<uint32_t>{512, 512, 512}));
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
+  EXPECT_EQ(peek32(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 12), 0x5Au) << "the countdown as placed";
+}
+
 }  // namespace st10_talker_test

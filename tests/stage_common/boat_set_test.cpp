@@ -9,6 +9,7 @@
 
 #include "src/overlay_modules.h"
 #include "tests/support/overlay_harness.h"
+#include "tests/support/stage_overlay_test.h"
 
 namespace boat_set_test {
 
@@ -301,5 +302,164 @@ TEST_F(BoatSetTest, TheBobStepAndTheClassRoutine) {
   EXPECT_EQ(address_calls[0].address, 0x801E0420u);
   EXPECT_EQ(address_calls[0].args[1], kExt);
 }
+
+// ---- every copy's mains, floater set-up and target points ----------------
+
+// The lake's copies and the harbour's (the whole run moved by -0xDBC0):
+// the four mains with their state tables, the floater set-up (the harbour
+// binds its model by the second call) and the target registration.
+struct boat_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t model_main, target_main, bob_main, nodraw_main, floater_init, targets;
+  uint32_t model_states, target_states, bob_states, nodraw_states;
+  uint8_t stage;      // the stage byte while it runs
+  const char* bind;   // the model bind the floater uses in that stage
+};
+void PrintTo(const boat_copy& c, std::ostream* os) { *os << c.name; }
+const boat_copy kBoatCopies[] = {
+    {"q5_st0b", &q5_st0b::kModule, 0x80111970, 0x80111D44, 0x80112608, 0x80112B00, 0x80111A9C,
+     0x8011250C, 0x8011BB98, 0x8011BBA0, 0x8011BBA8, 0x8011BBB0, 0x0B, "func_8002F9C4"},
+    {"q5_st0d", &q5_st0d::kModule, 0x80103DB0, 0x80104184, 0x80104A48, 0x80104F40, 0x80103EDC,
+     0x8010494C, 0x8010DBE0, 0x8010DBE8, 0x8010DBF0, 0x8010DBF8, 0x0D, "func_8002F9EC"},
+};
+
+class BoatCopiesTest : public testing::WithParamInterface<boat_copy>,
+                       public port_test::StageOverlayTest {
+ protected:
+  BoatCopiesTest() : StageOverlayTest(GetParam().module) {
+    for (const char* quiet : {"RotMatrixYXZ", "ScaleMatrix", "func_80051B68", "func_800341BC",
+                              "func_8002F9C4", "func_8002F9EC"})
+      answer_import(quiet, [](const port_test::import_call&) { return 0u; });
+    fill(kWork, 268, 0x5A);
+    poke8(kWork, 0x01);
+    poke8(kWork + 1, 17);
+    poke8(kWork + 8, 1);
+    put_svector(kWork + 20, 300, -60, -500);
+    put_words(kWork + 28, {0x01234567, 0x089ABCDE, 0x0F102030, 0x40506070});
+    put_words(kWork + 84, {0x03000100, 0x00000500});
+    poke8(0x800C1B60, GetParam().stage);
+  }
+  std::vector<uint32_t> args(const port_test::import_call& c, size_t n) const {
+    return std::vector<uint32_t>(c.args.w, c.args.w + n);
+  }
+};
+
+// Every main keeps the previous place, rotation and 16.16 place, runs its
+// state with the extension, builds the matrix and the drawn place; the
+// drawn ones go on the draw list, the target registers its two points and
+// clears their hit words, the bobbing one rides the wave.
+TEST_P(BoatCopiesTest, TheMainsRunTheirStateAndDrawAsTheirKind) {
+  const boat_copy& c = GetParam();
+  const struct {
+    const char* what;
+    uint32_t main, states;
+    bool drawn, targets, bobs;
+  } mains[] = {{"model", c.model_main, c.model_states, true, false, false},
+               {"target", c.target_main, c.target_states, true, true, false},
+               {"bob", c.bob_main, c.bob_states, true, false, true},
+               {"no draw", c.nodraw_main, c.nodraw_states, false, false, false}};
+  for (const auto& m : mains) {
+    SCOPED_TRACE(m.what);
+    import_calls.clear();
+    address_calls.clear();
+    put_svector(kWork + 20, 300, -60, -500);
+    put_words(kWork + 28, {0x01234567, 0x089ABCDE, 0x0F102030, 0x40506070});
+    poke32(m.states + 4, 0x801E0500);
+    const std::vector<uint8_t> place = bytes(kWork + 20, 8), place16 = bytes(kWork + 28, 16),
+                               angles = bytes(kWork + 84, 8);
+    poke16(kWave + 2 * 5, 4096);
+    poke16(kExt, 69);
+    poke16(kExt + 2, uint32_t(-300));
+    poke32(kWork + 188, 0x1C000005);
+    poke32(kWork + 196, 0x1C000006);
+    call(m.main, kWork, kExt);
+    EXPECT_EQ(bytes(kWork + 44, 8), place);
+    EXPECT_EQ(bytes(kWork + 52, 16), place16);
+    EXPECT_EQ(bytes(kWork + 92, 8), angles);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, 0x801E0500u);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(address_calls[0].args[1], kExt);
+    ASSERT_EQ(calls_of("RotMatrixYXZ").size(), 1u);
+    EXPECT_EQ(args(calls_of("RotMatrixYXZ")[0], 2), (std::vector<uint32_t>{kWork + 84, kWork + 140}));
+    ASSERT_EQ(calls_of("ScaleMatrix").size(), 1u);
+    EXPECT_EQ(calls_of("ScaleMatrix")[0].args[0], kWork + 140);
+    EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+    const auto draws = calls_of("func_80051B68");
+    ASSERT_EQ(draws.size(), m.drawn ? 1u : 0u);
+    if (m.drawn) {
+      EXPECT_EQ(args(draws[0], 4), (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0}));
+    }
+    EXPECT_EQ(calls_of("func_800341BC").size(), m.targets ? 2u : 0u);
+    EXPECT_EQ(peek32(kWork + 188), m.targets ? 0u : 0x1C000005u);
+    EXPECT_EQ(peek32(kWork + 196), m.targets ? 0u : 0x1C000006u);
+    if (m.bobs) {
+      EXPECT_EQ(peek_s16(kWork + 22), -295);
+      EXPECT_EQ(peek16(kExt), 70u);
+      EXPECT_EQ(words(kWork + 28, 3),
+                (std::vector<uint32_t>{300u << 16, uint32_t(-295) << 16, uint32_t(-500) << 16}));
+    } else {
+      EXPECT_EQ(peek_s16(kWork + 22), -60);
+      EXPECT_EQ(peek16(kExt), 69u);
+    }
+  }
+}
+
+// The two target points: the large one at the work's place with radius
+// 256, the small one 640 higher with radius 96; nothing from a dead work.
+TEST_P(BoatCopiesTest, TheTwoTargetPointsStandAtThePlaceAndAbove) {
+  const boat_copy& c = GetParam();
+  fill(kExt + 48, 16, 0xA5);
+  call(c.targets, kWork, kExt);
+  const auto vols = calls_of("func_800341BC");
+  ASSERT_EQ(vols.size(), 2u);
+  EXPECT_EQ(args(vols[0], 7), (std::vector<uint32_t>{kExt + 48, 256, 0, 0, 17, kWork + 188, 0x2000000}));
+  EXPECT_EQ(args(vols[1], 7), (std::vector<uint32_t>{kExt + 56, 96, 0, 0, 17, kWork + 196, 0x2000000}));
+  expect_svector(kExt + 48, 300, -60, -500);
+  expect_svector(kExt + 56, 300, -700, -500);
+  import_calls.clear();
+  poke8(kWork, 0x06);
+  call(c.targets, kWork, kExt);
+  EXPECT_TRUE(calls_of("func_800341BC").empty());
+}
+
+// The floater's set-up: drawn and lit, its model bound (by the copy's
+// call), the wave phase 0 on the height it was placed at, still, two
+// class-21 wake works that stay over room changes, the next state.
+TEST_P(BoatCopiesTest, TheFloaterSetsUpItsWaveAndItsWakes) {
+  const boat_copy& c = GetParam();
+  const uint32_t wake = 0x800A3B40 + 72 * 4;
+  std::vector<uint32_t> free = {wake, wake + 72};
+  answer_import("func_80031618", [&free](const port_test::import_call&) {
+    if (free.empty()) return 0u;
+    const uint32_t w = free.front();
+    free.erase(free.begin());
+    return w;
+  });
+  fill(wake, 144, 0x50);
+  call(c.floater_init, kWork, kExt);
+  EXPECT_EQ(peek8(kWork), 0x07u);
+  ASSERT_EQ(calls_of(c.bind).size(), 1u);
+  EXPECT_EQ(calls_of(c.bind)[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4").size() + calls_of("func_8002F9EC").size(), 1u);
+  EXPECT_EQ(peek32(kWork + 180) & 0xFFFFFFu, 0x808080u);
+  EXPECT_EQ(peek16(kExt), 0u);
+  EXPECT_EQ(peek_s16(kExt + 2), -60);
+  EXPECT_EQ(peek32(kWork + 68), 0u);
+  EXPECT_EQ(peek16(kWork + 72), 0u);
+  EXPECT_EQ(peek16(wake + 2), 21u);
+  EXPECT_EQ(peek8(wake + 13), 0u);
+  EXPECT_EQ(peek16(wake + 72 + 2), 277u);
+  for (uint32_t w : {wake, wake + 72}) {
+    EXPECT_EQ(peek8(w), 1u);
+    EXPECT_EQ(peek8(w + 12), 17u);
+    EXPECT_EQ(peek8(w + 6), 0x70u);
+  }
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, BoatCopiesTest, testing::ValuesIn(kBoatCopies),
+                         [](const testing::TestParamInfo<boat_copy>& i) { return std::string(i.param.name); });
 
 }  // namespace boat_set_test

@@ -201,6 +201,38 @@ TEST_F(St12GateTest, TheShutterShrinksOnceFlag1969IsSetInItsCell) {
   EXPECT_NE(bytes(polys, 48), std::vector<uint8_t>(48, 0x10)) << "v bytes raised";
 }
 
+// The shutter opens again only with the player in its cell and flag 1969
+// clear: counter 0, next state. The stage's four empty routines touch
+// nothing and call nothing.
+TEST_F(St12GateTest, TheShutterWaitsForFlag1969ClearAndTheEmptyRoutinesDoNothing) {
+  uint32_t player_cell = 5;
+  answer_import("func_80048C60", [&player_cell](const port_test::import_call& c) {
+    return c.args[0] == 0x800B51C4 ? player_cell : 5u;
+  });
+  fill(kWork, 72, 0x5A);
+  poke8(kWork + 8, 3);
+  set_flag(1969, true);
+  call(0x80101740, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u);
+  set_flag(1969, false);
+  player_cell = 6;
+  call(0x80101740, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 3u) << "the player elsewhere";
+  player_cell = 5;
+  call(0x80101740, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 4u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+
+  for (uint32_t nop : {0x801018D0u, 0x801018D8u, 0x801018E0u, 0x801019E4u}) {
+    SCOPED_TRACE(testing::Message() << std::hex << nop);
+    import_calls.clear();
+    fill(kWork, 72, 0x5A);
+    call(nop, kWork);
+    EXPECT_EQ(bytes(kWork, 72), std::vector<uint8_t>(72, 0x5A));
+    EXPECT_TRUE(import_calls.empty());
+  }
+}
+
 // ---- the shutter ------------------------------------------------------------------------------
 
 class St12ShutterTest : public St12GateTest {
