@@ -510,7 +510,11 @@ TEST_F(CompiledStageTest, ThePassageBeforeTheWallChangesToRoom0AndTheSceneBrings
 // level floor in its own colours (near at the bottom, middle above, far
 // up to the grid's edge 2823 units ahead) and the sky above the edge.
 // Walking forward (Up) brings the edge nearer: the player's z falls, and
-// rows that showed the far floor show the sky.
+// rows that showed the far floor show the sky. The player's one-frame
+// start motion ends at once, so from the walk's second frame the walk
+// cycle runs and lets the camera draw back from its free eye, 10 units a
+// frame from 512 to 768; it holds there for a second after the player
+// stops, then closes in again to 512.
 //
 // Map cell 1's wall stands on the square ahead beside the player's column,
 // on the right of the picture, between the sky and the far floor; after the
@@ -520,12 +524,13 @@ TEST_F(CompiledStageTest, ThePassageBeforeTheWallChangesToRoom0AndTheSceneBrings
 // frame state, which moves the picture up one row every three frames: the
 // picture's coloured stripe (its rows 0 to 31) shows on screen rows
 // 32 - r to 63 - r while the band's top row is r, in columns 32 to 286,
-// its colour added to what lies beneath. At r = -100 it lies over the
-// floor and the wall (middle floor plus the band's colour: 0x0E6B +
-// 0x3102 channel by channel with the texel's bit 15 is 0xBF6D; near floor
-// 0x2A1C + 0x3102 is 0xDB1E; the wall 0x4A5F + 0x3102 is 0xFB5F, its red
-// held at 31); 40 rows and 120 frames later, at r = -60, over the sky,
-// where it shows the band's colour alone.
+// its colour added to what lies beneath. At r = -100 (the camera 512
+// behind the player again) it lies over the floor and the wall (middle
+// floor plus the band's colour: 0x0E6B + 0x3102 channel by channel with
+// the texel's bit 15 is 0xBF6D; near floor 0x2A1C + 0x3102 is 0xDB1E; the
+// wall 0x4A5F + 0x3102 is 0xFB5F, its red held at 31); 40 rows and 120
+// frames later, at r = -60, over the sky, where it shows the band's
+// colour alone.
 //
 // Then Cross makes the room's routine start the stage's event 71: the
 // compiled event routine holds the player, reads the event's sound, fades
@@ -597,10 +602,15 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
                      if (in_stage1 > 30 && in_stage1 <= 30 + kWalkFrames) return kPadUp;
                      if (in_stage1 == 30 + kWalkFrames + 30) {
                        player_at(walked);
-                       edge_after = {shown(160, 113), shown(160, 125), shown(160, 126),
-                                     shown(160, 131)};
-                       wall_after = {shown(268, 8), shown(300, 100), shown(312, 150),
-                                     shown(248, 80), shown(252, 20)};
+                       // The edge's rows of the first picture, then the
+                       // grid's edge, the far squares and the middle ones.
+                       edge_after = {shown(160, 113), shown(160, 124), shown(160, 125),
+                                     shown(160, 134), shown(160, 135)};
+                       // The wall from the picture's top to its right edge,
+                       // then where its left part stood, and beside its
+                       // left edge.
+                       wall_after = {shown(268, 8),   shown(300, 100), shown(312, 150), shown(242, 60),
+                                     shown(212, 40), shown(228, 100), shown(234, 60)};
                      }
                      if (in_stage1 && !band)
                        for (uint32_t w = kEventWorks; w < kEventWorks + 16 * 36; w += 36)
@@ -694,21 +704,28 @@ TEST_F(CompiledStageTest, AnExaminedExitBesideTheWallLeavesForStage1AsTheCompile
   EXPECT_EQ(edge_before, (std::vector<uint16_t>{0, synthetic::kStage01FarColour, synthetic::kStage01FarColour,
                                                 synthetic::kStage01FarColour,
                                                 synthetic::kStage01MiddleColour}));
-  // Straight ahead, two squares and more nearer the edge (under 1800
-  // units ahead: no floor is far any more): the sky down to row 125, the
-  // middle floor from 126.
+  // Straight ahead, forty frames at 32 units: 1280 nearer the edge. The
+  // camera has drawn back to 768 behind the player (the eye at z 1797,
+  // 1025 nearer the edge than at the start, at height 207): the edge has
+  // come down to row 125, the sky above it; the last row of squares (z -512
+  // to 0, about 2060 deep) still shows the far colour, down to row 134, and
+  // the middle floor starts at row 135.
   EXPECT_EQ(walked[0], -1786);
   EXPECT_EQ(walked[1], -1);
-  EXPECT_LT(walked[2], 2311 - 1024);
-  EXPECT_GT(walked[2], synthetic::kStage01FarEdgeZ);
-  EXPECT_EQ(edge_after, (std::vector<uint16_t>{0, 0, synthetic::kStage01MiddleColour,
+  EXPECT_EQ(walked[2], 1031);
+  EXPECT_EQ(edge_after, (std::vector<uint16_t>{0, 0, synthetic::kStage01FarColour,
+                                               synthetic::kStage01FarColour,
                                                synthetic::kStage01MiddleColour}));
   EXPECT_EQ(wall_before, (std::vector<uint16_t>{synthetic::kStage01CellColour, synthetic::kStage01CellColour,
                                                 synthetic::kStage01CellColour, 0, 0, 0}));
-  // Nearer, the wall has grown to the top of the picture and past its
-  // right edge; where its middle stood the sky shows.
+  // Nearer (its front 1285 ahead of the eye instead of 2310), the wall has
+  // grown to the top of the picture and past its right edge, down to row
+  // 151, and moved right: its left edge, x -2048, 262 left of the eye's
+  // column, stands at column 238 or 239, so where its left part stood the
+  // sky shows.
   EXPECT_EQ(wall_after, (std::vector<uint16_t>{synthetic::kStage01CellColour, synthetic::kStage01CellColour,
-                                               synthetic::kStage01CellColour, 0, 0}));
+                                               synthetic::kStage01CellColour,
+                                               synthetic::kStage01CellColour, 0, 0, 0}));
   ASSERT_NE(band, 0u);
   EXPECT_EQ(band_state, 1u);  // its frame state
   EXPECT_EQ(over_sky.frame - over_floor.frame, 120u);
