@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/hub_player.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/synthetic_menu.h"
 #include "tests/support/synthetic_stage00.h"
@@ -18,53 +18,14 @@ namespace compiled_hub_test {
 namespace {
 
 constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step; +12 title-menu cursor
-constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step; stage +0x50, room +0x51
 constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kFadeTile = 0x80098A70;
-constexpr uint32_t kCardWork = 0x80098910;  // +4 mode, +5 state, +6 step
-constexpr uint32_t kWindows = 0x800BB6B8;   // 196 bytes each; +0 flags, +113 answer
-constexpr uint32_t kHubMenu = 0x801DC208;   // the hub's step, state and sub-state bytes
 constexpr uint32_t kPlayer = 0x800B51B0;    // +20 position, +86 heading
-constexpr uint32_t kPadStart = 0x0008, kPadUp = 0x0010, kPadDown = 0x0040, kPadCross = 0x4000;
+constexpr uint32_t kPadStart = 0x0008, kPadDown = 0x0040, kPadCross = 0x4000;
 
-class CompiledHubTest : public EndToEndTest {
+class CompiledHubTest : public HubPlayerTest {
  protected:
   static void SetUpTestSuite() { set_up_disc({.compiled_stage00 = true}); }
-
-  static uint32_t sub() { return peek8(kGameStatus); }
-  static uint32_t step() { return peek8(kGameStatus + 1); }
-  static uint32_t card_state() { return peek8(kCardWork + 5); }
-  static uint32_t card_step() { return peek8(kCardWork + 6); }
-  static uint32_t answer(uint32_t window) { return peek8(kWindows + 196 * window + 113); }
-  // Window 0 open with a menu that waits for the player (latched, not idle).
-  static bool menu_waits() { return (peek32(kWindows) & 0x81400800) == 0x81000800; }
-  static uint32_t hub_step() { return peek8(kHubMenu); }
-  static uint32_t hub_state() { return peek8(kHubMenu + 1); }
-
-  // The card screen as a player answers it: cross on every other frame
-  // until the save is `done`, then down to the card-slot question's last
-  // item, "leave", and cross.
-  static uint32_t card_screen(uint32_t frame, bool done) {
-    if (frame % 2) return 0;
-    if (!done) return kPadCross;
-    if (card_state() != 0 || card_step() != 1) return 0;
-    return answer(2) < 2 ? kPadDown : kPadCross;
-  }
-  // The hub: SAVE on the first question and on the save menu, then the
-  // card screen; once saved, BACK on the save menu and LEAVE on the first
-  // question.
-  static uint32_t hub(uint32_t frame, bool done) {
-    if (hub_step() == 4 && hub_state() == 4) return card_screen(frame, done);
-    uint32_t item = 0;
-    if (hub_step() == 1)
-      item = done ? 1 : 0;
-    else if (hub_step() == 4 && hub_state() == 3)
-      item = done ? 3 : 1;
-    else
-      return 0;
-    if (frame % 2 || !menu_waits()) return 0;
-    return answer(0) < item ? kPadDown : answer(0) > item ? kPadUp : kPadCross;
-  }
 
   // Room 1 as compiled_stage_test.cpp sees it after a fresh entry, with
   // the gunner idle on its place: map cell 1's wall (its middle and its
@@ -151,10 +112,10 @@ TEST_F(CompiledHubTest, PauseHubSaveRestartAndContinueShowRoom1Again) {
                          }
                          if (card_state() == 5 && card_step() == 4) saved = true;
                          if (saved && card_state() == 0) phase = leaving;
-                         return hub(f, false);
+                         return hub_answer(f, false);
                        case leaving:
                          if (sub() == 3) phase = back;
-                         return sub() == 3 ? 0 : hub(f, true);
+                         return sub() == 3 ? 0 : hub_answer(f, true);
                        case back:
                          if (sub() == 3 && step() == 2) {
                            stage_back = peek8(kGameStatus + 0x50);

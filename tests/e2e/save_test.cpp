@@ -7,7 +7,7 @@
 // screens show their framed windows and texts.
 #include <filesystem>
 
-#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/hub_player.h"
 #include "tests/support/synthetic_disc.h"
 #include "tests/support/synthetic_menu.h"
 
@@ -16,16 +16,12 @@ namespace save_test {
 using e2e::frame_script;
 
 constexpr uint32_t kModeRecord = 0x80098AA8;  // mode, step; +12 title-menu cursor
-constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step; stage +0x50, room +0x51
 constexpr uint32_t kFadeWord = 0x80098A72;
 constexpr uint32_t kFadeTile = 0x80098A70;    // the fade's rectangle is drawn while not 0
-constexpr uint32_t kCardWork = 0x80098910;    // +4 mode, +5 state, +6 step
-constexpr uint32_t kWindows = 0x800BB6B8;     // 196 bytes each; +113 answer
 constexpr uint32_t kSlotRecords = 0x800BAF38; // 384 bytes each; +0x109 status
 constexpr uint32_t kSceFlags = 0x800BE378;
 constexpr uint32_t kPlayerX = 0x800B51B0 + 20;  // player 0's position x (i16)
-constexpr uint32_t kHubMenu = 0x801DC208;   // the hub's step, state and sub-state bytes
-constexpr uint32_t kPadStart = 0x0008, kPadUp = 0x0010, kPadDown = 0x0040, kPadCross = 0x4000, kPadL2 = 0x0100,
+constexpr uint32_t kPadStart = 0x0008, kPadDown = 0x0040, kPadCross = 0x4000, kPadL2 = 0x0100,
                    kPadR2 = 0x0200, kPadRight = 0x0020;
 
 constexpr uint32_t kSaveBytes = 7936;
@@ -94,14 +90,9 @@ std::vector<uint16_t> glyph_colours(const std::string& text) {
   return c;
 }
 
-class SaveRunTest : public e2e::EndToEndTest {
+class SaveRunTest : public e2e::HubPlayerTest {
  protected:
-  static uint32_t sub() { return peek8(kGameStatus); }
-  static uint32_t step() { return peek8(kGameStatus + 1); }
   static bool calm() { return peek16(kFadeWord) == 0; }
-  static uint32_t card_state() { return peek8(kCardWork + 5); }
-  static uint32_t card_step() { return peek8(kCardWork + 6); }
-  static uint32_t answer(uint32_t window) { return peek8(kWindows + 196 * window + 113); }
   static bool hub_flag() {
     return peek8(kSceFlags + synthetic::kHubFlag / 8) & (0x80 >> (synthetic::kHubFlag % 8));
   }
@@ -128,37 +119,6 @@ class SaveRunTest : public e2e::EndToEndTest {
           return then(frame - wait);
       }
     };
-  }
-
-  // The card screen as a player answers it: cross on every other frame
-  // (card slot 1, save slot 1, yes, past the result), until `done` says
-  // the screen did what it was for; then down to the card-slot question's
-  // last item, "leave", and cross.
-  static uint32_t card_screen(uint32_t frame, bool done) {
-    if (frame % 2) return 0;
-    if (!done) return kPadCross;
-    if (card_state() != 0 || card_step() != 1) return 0;
-    return answer(2) < 2 ? kPadDown : kPadCross;
-  }
-
-  // The hub as a player answers it: on the first question SAVE, on the
-  // save menu SAVE, the card screen as card_screen answers it; once the
-  // save is `done`, BACK on the save menu and LEAVE on the first question.
-  static uint32_t hub_step() { return peek8(kHubMenu); }
-  static uint32_t hub_state() { return peek8(kHubMenu + 1); }
-  // Window 0 open with a menu that waits for the player (latched, not idle).
-  static bool menu_waits() { return (peek32(kWindows) & 0x81400800) == 0x81000800; }
-  static uint32_t hub_answer(uint32_t frame, bool done) {
-    if (hub_step() == 4 && hub_state() == 4) return card_screen(frame, done);
-    uint32_t item = 0;
-    if (hub_step() == 1)
-      item = done ? 1 : 0;
-    else if (hub_step() == 4 && hub_state() == 3)
-      item = done ? 3 : 1;
-    else
-      return 0;
-    if (frame % 2 || !menu_waits()) return 0;
-    return answer(0) < item ? kPadDown : answer(0) > item ? kPadUp : kPadCross;
   }
 
   std::string card_path() { return home_.file("card1.mcd"); }

@@ -1,0 +1,57 @@
+// A player answering the hub and the card screen, for the end-to-end runs
+// that save: the game's state bytes the answers wait on, and the presses.
+#pragma once
+
+#include <cstdint>
+
+#include "tests/e2e/e2e_fixture.h"
+
+namespace e2e {
+
+class HubPlayerTest : public EndToEndTest {
+ protected:
+  static constexpr uint32_t kGameStatus = 0x800C1B10;  // sub-mode, step; stage +0x50, room +0x51
+  static constexpr uint32_t kCardWork = 0x80098910;    // +4 mode, +5 state, +6 step
+  static constexpr uint32_t kWindows = 0x800BB6B8;     // 196 bytes each; +0 flags, +113 answer
+  static constexpr uint32_t kHubMenu = 0x801DC208;     // the hub's step, state and sub-state bytes
+  static constexpr uint32_t kHubUp = 0x0010, kHubDown = 0x0040, kHubCross = 0x4000;
+
+  static uint32_t sub() { return peek8(kGameStatus); }
+  static uint32_t step() { return peek8(kGameStatus + 1); }
+  static uint32_t card_state() { return peek8(kCardWork + 5); }
+  static uint32_t card_step() { return peek8(kCardWork + 6); }
+  static uint32_t answer(uint32_t window) { return peek8(kWindows + 196 * window + 113); }
+  // Window 0 open with a menu that waits for the player (latched, not idle).
+  static bool menu_waits() { return (peek32(kWindows) & 0x81400800) == 0x81000800; }
+  static uint32_t hub_step() { return peek8(kHubMenu); }
+  static uint32_t hub_state() { return peek8(kHubMenu + 1); }
+
+  // The card screen as a player answers it: cross on every other frame
+  // (card slot 1, save slot 1, yes, past the result), until `done` says
+  // the screen did what it was for; then down to the card-slot question's
+  // last item, "leave", and cross.
+  static uint32_t card_screen(uint32_t frame, bool done) {
+    if (frame % 2) return 0;
+    if (!done) return kHubCross;
+    if (card_state() != 0 || card_step() != 1) return 0;
+    return answer(2) < 2 ? kHubDown : kHubCross;
+  }
+
+  // The hub as a player answers it: on the first question SAVE, on the
+  // save menu SAVE, the card screen as card_screen answers it; once the
+  // save is `done`, BACK on the save menu and LEAVE on the first question.
+  static uint32_t hub_answer(uint32_t frame, bool done) {
+    if (hub_step() == 4 && hub_state() == 4) return card_screen(frame, done);
+    uint32_t item = 0;
+    if (hub_step() == 1)
+      item = done ? 1 : 0;
+    else if (hub_step() == 4 && hub_state() == 3)
+      item = done ? 3 : 1;
+    else
+      return 0;
+    if (frame % 2 || !menu_waits()) return 0;
+    return answer(0) < item ? kHubDown : answer(0) > item ? kHubUp : kHubCross;
+  }
+};
+
+}  // namespace e2e
