@@ -263,11 +263,10 @@ constexpr uint32_t kGridZ = square_of(kStage00ExitZ) - kGridSize / 2;
 // Map cell 1 (kStage00CellX, kStage00CellZ): its record in the cell
 // table, its data (empty collision group lists, the same model at every
 // distance) and its list-form model of one group of one quad.
-constexpr uint32_t kMapCells = 0x8015C000;  // 12 bytes a cell
+
 constexpr uint32_t kCellBytes = 12;
-constexpr uint16_t kCellNumber = 1;
-constexpr uint16_t kCellStrength = 100;
-constexpr uint32_t kCellData = 0x80164600;        // Map_cell_data, 48 bytes
+constexpr uint16_t kCellNumber = kWallCellNumber;
+constexpr uint32_t kCellData = kWallCellData;
 constexpr uint32_t kCellGroups = 0x80164640;      // empty group list, 16 bytes
 // Before the cell's wall, an event region of code 1 (a walk-through
 // passage inside the stage): the group list of the cell's standing form
@@ -286,13 +285,6 @@ constexpr int16_t kStageExitX0 = 256, kStageExitX1 = 768;
 constexpr uint8_t kStageExitCode = 8;
 constexpr uint32_t kAreaTests = 0x8008AA24;  // by polygon type >> 4
 constexpr uint32_t kAreaBox = 0x8004E304;
-constexpr uint32_t kCellModel = 0x80164660;       // list form
-constexpr uint32_t kCellUVs = 0x80164680;         // one 8-byte entry
-constexpr uint32_t kCellQuads = 0x80164690;       // one 16-byte quad
-constexpr uint32_t kCellDrawEntries = 24;         // six words
-constexpr uint32_t kCellOffsetShift = 2;          // offset bytes x 4
-constexpr uint32_t kQuadTwoSided = 1u << 30;
-constexpr uint32_t kQuadNeutral = 0x808080;
 // The cell drawers by map drawing mode (rows of four words; word 0 for
 // entries with bit 31 clear): the list-form drawer for the modes the
 // walkers use.
@@ -301,7 +293,7 @@ constexpr uint32_t kCellListDraw = 0x80023E1C;
 constexpr uint32_t kCellDrawerModes = 4;
 // The cell's colour tables: three of 16 beside the room's, colour 1 of each
 // the cell's colour; texture page 29 (VRAM x 832, y 256, 4-bit).
-constexpr int32_t kCellClutX = 320, kCellClutY = 500, kCellClutWidth = 48;
+constexpr int32_t kCellClutX = 320, kCellClutY = 500, kCellClutWidth = kWallCellClutWidth;
 constexpr uint32_t kCellClutId = uint32_t(kCellClutY) << 6 | uint32_t(kCellClutX) >> 4;
 constexpr uint32_t kTexturePage29 = 29;
 
@@ -456,34 +448,9 @@ game_file room_file() {
   maps.put16(kCellEventEntry + 2, uint16_t(kExitHigh));
   maps.put_bytes(kCellEventEntry + 4, {0, kPassageCode, 0, 0});
   maps.put32(kCellData + 8, kCellGroups);
-  for (uint32_t e = 0; e < 6; ++e)  // bits 0-23 the model, bit 31 clear: the mode's first drawer
-    maps.put32(kCellData + kCellDrawEntries + 4 * e, kCellModel & 0xFFFFFF);
-  maps.put8(kCellModel, 1);      // one texture word
-  maps.put8(kCellModel + 1, 1);  // one group
-  maps.put16(kCellModel + 2, kCellStrength);
-  maps.put32(kCellModel + 4, kCellClutId << 16 | kTexturePage29);
-  maps.put32(kCellModel + 8, kCellOffsetShift << 28 | (kCellUVs & 0xFFFFFF));
-  maps.put32(kCellModel + 12, 1u << 24 | (kCellQuads & 0xFFFFFF));
-  maps.put_words(kCellUVs, {0x001F0000, 0x1F1F1F00});  // the whole 32 x 32 cell
-  maps.put32(kCellQuads, kQuadTwoSided | kQuadNeutral);
-  // Corners (x, height above the floor, z) in offset bytes: top left, top
-  // right, bottom left, bottom right as seen from the exit place, on the
-  // near edge.
-  const int corners[4][3] = {{64, 128, 64}, {-64, 128, 64}, {64, 0, 64}, {-64, 0, 64}};
-  for (uint32_t k = 0; k < 4; ++k)
-    for (uint32_t a = 0; a < 3; ++a) maps.put8(kCellQuads + 4 + 3 * k + a, uint8_t(corners[k][a]));
   memory_image cells(kMapCells, 2 * kCellBytes);
-  const uint32_t cell = kMapCells + kCellBytes * kCellNumber;
-  cells.put16(cell, uint16_t(kStage00CellX));
-  cells.put16(cell + 2, 0);
-  cells.put16(cell + 4, uint16_t(kStage00CellZ));
-  cells.put16(cell + 6, kCellStrength);
-  cells.put32(cell + 8, kCellData);
-  std::vector<uint8_t> cell_cluts(kCellClutWidth * 2, 0);
-  for (uint32_t entry : {1u, 17u, 33u}) {
-    cell_cluts[2 * entry] = uint8_t(kStage00CellColour);
-    cell_cluts[2 * entry + 1] = uint8_t(kStage00CellColour >> 8);
-  }
+  const std::vector<uint8_t> cell_cluts =
+      put_wall_cell(maps, cells, kStage00CellX, kStage00CellZ, kCellClutId, kStage00CellColour);
   // The gunner's resource entry: its model set; every animation one held
   // frame record (event byte 1, its footstep frame) showing one pose.
   memory_image resources(kStageResources, kResourceBytes);
