@@ -77,10 +77,9 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                        scene_flagged = (peek8(kScenarioFlags + 1540 / 8) & (0x80 >> (1540 % 8))) != 0;
                      }
                      if (!near.empty()) {
-                       // Left walks the player sideways for 20 frames;
-                       // 20 frames later the camera has settled.
-                       if (++walked <= 20) return kPadLeft;
-                       if (walked < 40) return 0;
+                       // Left walks the player sideways; after 40 frames
+                       // of the walk the camera has settled behind it.
+                       if (++walked < 40) return kPadLeft;
                        walked_to[0] = int16_t(peek16(kPlayerWork + 20));
                        walked_to[1] = int16_t(peek16(kPlayerWork + 24));
                        for (auto [x, y] : {std::pair{155, 183}, std::pair{164, 183}, std::pair{160, 188},
