@@ -77,10 +77,9 @@ TEST_F(CompiledStageTest, ANewGameEntersStage0AsTheCompiledModuleAndPlaysIntoRoo
                        scene_flagged = (peek8(kScenarioFlags + 1540 / 8) & (0x80 >> (1540 % 8))) != 0;
                      }
                      if (!near.empty()) {
-                       // Left walks the player sideways for 20 frames;
-                       // 20 frames later the camera has settled.
-                       if (++walked <= 20) return kPadLeft;
-                       if (walked < 40) return 0;
+                       // Left walks the player sideways; after 40 frames
+                       // of the walk the camera has settled behind it.
+                       if (++walked < 40) return kPadLeft;
                        walked_to[0] = int16_t(peek16(kPlayerWork + 20));
                        walked_to[1] = int16_t(peek16(kPlayerWork + 24));
                        for (auto [x, y] : {std::pair{155, 183}, std::pair{164, 183}, std::pair{160, 188},
@@ -303,6 +302,65 @@ TEST_F(CompiledStageTest, TriangleFiresTheBasicShotWhichFliesAheadDrawn) {
   EXPECT_TRUE(gone);
   EXPECT_EQ(last_age, 60u);
   EXPECT_EQ(flashes, 0u);
+}
+
+// Walking back (Down) ends in the back walk's stop animation, and the
+// player stands again only once that animation ends: letting Down go must
+// bring the player back to standing, where Triangle fires; a Triangle
+// press during the back walk is held over and fired as soon as the player
+// stands, with no further press. (A back walk that never ended left the
+// player walking on the spot, firing nothing, for the rest of the game.)
+TEST_F(CompiledStageTest, ABackWalkEndsInStandingAndTriangleFiresAfterIt) {
+  constexpr uint32_t kShots = 0x800BFB20;  // 16 works of 268 bytes
+  constexpr uint32_t kStateByte = kPlayerWork + 9;
+  constexpr uint32_t kStand = 0, kWalk = 2;
+  struct walk_case {
+    const char* name;
+    uint32_t triangle_from;  // frame of play the Triangle press starts
+  };
+  // Down is held over frames 10..39 of play.
+  const walk_case cases[] = {{"Triangle after the walk", 70}, {"Triangle during the walk", 25}};
+  for (const walk_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != &cases[0]) {
+      TearDown();
+      SetUp();
+    }
+    uint32_t frames = 0, shot_frame = 0, walking = 0, state_at_shot = 0xFF, state_before = 0xFF;
+    uint32_t last_state = 0xFF;
+    int start_z = 0, shot_z = 0;
+    int status = run({"--vblanks", "6000"}, new_game([&](uint32_t) -> uint32_t {
+                       if (!synthetic::stage00_room1_in_play(peek8, peek16)) return 0;
+                       ++frames;
+                       if (frames == 1) start_z = int16_t(peek16(kPlayerWork + 24));
+                       last_state = peek8(kStateByte);
+                       if (last_state == kWalk) ++walking;
+                       if (frames == c.triangle_from) state_before = peek8(kStateByte);
+                       for (uint32_t w = kShots; !shot_frame && w < kShots + 16 * 268; w += 268)
+                         if (peek8(w) & 1) {
+                           shot_frame = frames;
+                           state_at_shot = peek8(kStateByte);
+                           shot_z = int16_t(peek16(kPlayerWork + 24));
+                         }
+                       if (frames > 160 || (shot_frame && frames > shot_frame + 5)) close_window();
+                       uint32_t pad = 0;
+                       if (frames >= 10 && frames < 40) pad |= kPadDown;
+                       if (frames >= c.triangle_from && frames < c.triangle_from + 3) pad |= kPadTriangle;
+                       return pad;
+                     }));
+    EXPECT_EQ(status, 0) << err_;
+    EXPECT_GT(walking, 0u);
+    ASSERT_NE(shot_frame, 0u) << "no shot; player state " << last_state;
+    EXPECT_NE(state_at_shot, kWalk);
+    EXPECT_GT(shot_z, start_z);  // the back walk took the player away from the wall
+    if (c.triangle_from > 40) {
+      EXPECT_EQ(state_before, kStand);
+      EXPECT_GE(shot_frame, c.triangle_from);
+    } else {
+      EXPECT_EQ(state_before, kWalk);
+      EXPECT_GT(shot_frame, c.triangle_from);  // held over until the walk's stop ended
+    }
+  }
 }
 
 // The player strafes (Left) to the gunner's line, steps forward once and

@@ -38,7 +38,7 @@ constexpr bank kBanks[] = {{0x800D9D00, 0x800DD604, 0, 64},    {0x800DC300, 0x80
                            {0x800DC780, 0x800EF600, 64, 32},   {0x800DCB80, 0x800F1600, 96, 32},
                            {0x800DD000, 0x800F3600, 96, 32},   {0x800DB800, 0x800E9600, 128, 128}};
 constexpr uint32_t kOffsetTableWord = 0x800DD600;
-constexpr uint32_t kFrame = 0x800DD800;      // one held frame record
+constexpr uint32_t kFrame = 0x800DD800;      // one held frame record, the last of every animation
 constexpr uint32_t kPoseList = 0x800DD810;   // one pose
 constexpr uint32_t kPose = 0x800DD820;       // 72 bytes
 constexpr uint32_t kOffsets = 0x800DD8A0;    // 15 x 8 bytes, all zero
@@ -46,7 +46,12 @@ constexpr uint32_t kBodySet = 0x800DD920;    // 16 bytes
 constexpr uint32_t kVertices = 0x800DD940;   // 8 x 8 bytes
 constexpr uint32_t kTriangles = 0x800DD980;  // 68-byte records
 constexpr uint32_t kQuads = 0x800DDBA0;      // 84-byte records
-constexpr uint8_t kHeldTicks = 8, kFrameHold = 0xFF;
+// Frame record: pose, ticks, event, control. Every animation is this one
+// frame, so it is also the animation's last and carries the end event: the
+// states that wait for an animation to end (the walk's stops, the landing
+// from a side jump, the flinch, the ledge climb) go on instead of waiting
+// for ever.
+constexpr uint8_t kHeldTicks = 8, kFrameEventEnd = 1, kFrameHold = 0xFF;
 constexpr uint32_t kPoseBytes = 72;
 constexpr uint32_t kParts = 15;
 
@@ -132,7 +137,7 @@ game_file player_file() {
       poses->put32(b.poses + 4 * (n - b.first), kPoseList);
     }
   }
-  area.put_bytes(kFrame, {0, kHeldTicks, 0, kFrameHold});
+  area.put_bytes(kFrame, {0, kHeldTicks, kFrameEventEnd, kFrameHold});
   area.put32(kPoseList, kPose);
   // The pose: the root on the player's place (the joints, where the shots
   // start, stay at the feet); value 4 (entry 1's y, bits 48-59) turns the
