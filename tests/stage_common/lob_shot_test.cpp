@@ -1,4 +1,4 @@
-// The thrown sprite shot of q5_st05, the forest's ballistic shot of q5_st0c
+// The thrown sprite shot of q5_st05, the forest's ballistic shot of q5_st0c,
 // the lob shots of q5_st10, q5_st11, q5_st17 and q5_st1d and the dropped
 // shot of q5_st19 (each copy with its own
 // texture coordinate tables): its look,
