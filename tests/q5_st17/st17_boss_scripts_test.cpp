@@ -2,10 +2,11 @@
 // 444-frame scripts of phases 2/4 and 5/6 sets only the accelerations its
 // frame lists (the side sign by the phase), the last frame ends the phase;
 // and one frame of the final phase's entrance flight with its end and
-// reposition.
+// reposition; the hit volumes with the body points rebuilt on the boss.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/q5_st17/st17_fixture.h"
@@ -138,6 +139,49 @@ TEST_F(St17BossScriptsTest, TheEntranceFliesItsRowsThenRepositions) {
   EXPECT_EQ(peek32(kWork + 36), uint32_t(6656) << 16);
   EXPECT_EQ(peek_s16(kWork + 72), 13) << "the velocity is kept";
   EXPECT_EQ(peek_s16(kWork + 70), -12);
+}
+
+// The sixteen body points are the boss's position plus each offset record
+// of the stage's table; the twelve parts' hit results are cleared (their
+// second words kept); a hit volume per part at its point with its record's
+// size, then the work on the draw list, in that order.
+TEST_F(St17BossScriptsTest, TheHitVolumesFollowTheBodyPoints) {
+  constexpr uint32_t kOffsets = 0x8011BE40;
+  at(7, 0);
+  poke8(kWork + 1, 0x63);
+  for (int k = 0; k < 16; ++k)
+    put_halves(kOffsets + 8 * k, {10 * k + 1, -(20 * k + 2), 30 * k + 3, 40 + k});
+  for (auto name : {"func_800341BC", "func_80051B68"})
+    answer_import(name, [](const port_test::import_call&) { return 1u; });
+  import_calls.clear();
+  call(0x8010E514, kWork, kExt);
+  for (int k = 0; k < 16; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(peek_s16(kExt + 32 + 8 * k), 1200 + 10 * k + 1);
+    EXPECT_EQ(peek_s16(kExt + 34 + 8 * k), -2300 - (20 * k + 2));
+    EXPECT_EQ(peek_s16(kExt + 36 + 8 * k), 3400 + 30 * k + 3);
+  }
+  for (int p = 0; p < 12; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(peek32(kExt + 208 + 8 * p), 0u);
+    EXPECT_EQ(peek32(kExt + 212 + 8 * p), 0x3C3C3C3Cu);
+  }
+  EXPECT_EQ(peek32(kExt + 208 + 8 * 12), 0x3C3C3C3Cu) << "only twelve parts";
+  std::vector<std::string> names;
+  for (const port_test::import_call& c : import_calls) names.push_back(c.name);
+  std::vector<std::string> expected(12, "func_800341BC");
+  expected.push_back("func_80051B68");
+  EXPECT_EQ(names, expected);
+  const auto volumes = calls_of("func_800341BC");
+  ASSERT_EQ(volumes.size(), 12u);
+  for (uint32_t p = 0; p < 12; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(std::vector<uint32_t>(volumes[p].args.w, volumes[p].args.w + 9),
+              (std::vector<uint32_t>{kExt + 32 + 8 * p, 40 + p, 0, 0x8000, 0x63,
+                                     kExt + 208 + 8 * p, 0x4880000, 0, 128}));
+  }
+  const port_test::call_words d = calls_of("func_80051B68").at(0).args;
+  EXPECT_EQ(std::vector<uint32_t>(d.w, d.w + 4), (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0}));
 }
 
 }  // namespace st17_boss_scripts_test
