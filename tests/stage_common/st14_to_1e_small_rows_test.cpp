@@ -110,6 +110,37 @@ TEST_F(St14To1eSmallRowsTest, EachDispatcherRunsTheRoutineOfItsByteFromItsTable)
   }
 }
 
+// Stage 1B's one-field steps: the state set to 1 and nothing else; the
+// idle gesture's end clears +10 only once the animation has ended (bit 7
+// of +167). Every other byte of a pattern-filled work is kept.
+TEST_F(St14To1eSmallRowsTest, OneFieldStepsWriteOnlyTheirField) {
+  const struct {
+    const char* what;
+    uint32_t entry;
+    uint8_t byte167;
+    uint32_t field;
+    uint8_t value;
+  } cases[] = {
+      {"state set to 1", 0x8010C1FC, 0x00, 8, 1},
+      {"gesture ended: +10 cleared", 0x80109104, 0x80, 10, 0},
+      {"gesture running: nothing", 0x80109104, 0x7F, 10, uint8_t(0x3C + 29 * 10)},
+  };
+  load(&q5_st1b::kModule);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t i = 0; i < kBytes; ++i) poke8(kWork + i, uint8_t(0x3C + 29 * i));
+    poke8(kWork + 167, c.byte167);
+    std::vector<uint8_t> after = bytes(kWork, kBytes);
+    after[c.field] = c.value;
+    import_calls.clear();
+    address_calls.clear();
+    call(c.entry, kWork);
+    EXPECT_EQ(bytes(kWork, kBytes), after);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+  }
+}
+
 // Stage 1A's event works end by closing themselves and pass the close's
 // result on; stage 1D's room start ends by clearing the room routines' step
 // word.
