@@ -200,7 +200,8 @@ TEST_F(St14LedgeJumperTest, TheNextActionByCounterAndDistance) {
 }
 
 // The hit volume at the body with class byte 10, also in mode 2; at the
-// head with class byte 11 while a strike stands at step 1.
+// head with class byte 11 while a strike stands at step 1; the same by the
+// routine's own entry.
 TEST_F(St14LedgeJumperTest, TheHitVolumeInDeathAndInAStrike) {
   put_words(kModes, {kNop, kNop, kNop, kNop});
   put_halves(kWork + 384, {1, 2, 3, 0});
@@ -226,6 +227,34 @@ TEST_F(St14LedgeJumperTest, TheHitVolumeInDeathAndInAStrike) {
     EXPECT_EQ(v.args[5], kWork + 832);
     EXPECT_EQ(v.args[6], c.kind);
     EXPECT_EQ(peek_s16(kWork + 824), c.x);
+  }
+  // By its own entry: returns 1, keeps the class byte in +820, copies the
+  // whole 8-byte point and registers with every argument.
+  put_halves(kWork + 384, {-101, 202, -303, 404});
+  put_halves(kWork + 448, {-505, 606, -707, 808});
+  const struct {
+    uint8_t sub, step;
+    std::vector<int32_t> point;
+    uint32_t c, kind;
+  } own[] = {{6, 1, {-505, 606, -707, 808}, 0x42, 0x05880042},
+             {6, 2, {-101, 202, -303, 404}, 0x21, 0x04880021},
+             {5, 1, {-101, 202, -303, 404}, 0x21, 0x04880021}};
+  for (const auto& c : own) {
+    SCOPED_TRACE(testing::Message() << int(c.sub) << " " << int(c.step));
+    import_calls.clear();
+    fill(kWork + 820, 12, 0x6B);
+    poke8(kWork + 9, c.sub);
+    poke8(kWork + 11, c.step);
+    EXPECT_EQ(call(0x8010DDD0, kWork), 1u);
+    EXPECT_EQ(peek8(kWork + 820), c.c);
+    EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 824), peek_s16(kWork + 826),
+                                    peek_s16(kWork + 828), peek_s16(kWork + 830)}),
+              c.point);
+    ASSERT_EQ(calls_of("func_800341BC").size(), 1u);
+    const port_test::call_words a = calls_of("func_800341BC")[0].args;
+    EXPECT_EQ(std::vector<uint32_t>(a.w, a.w + 9),
+              (std::vector<uint32_t>{kWork + 824, 128, 0, 0x8000, 0x20, kWork + 832, c.kind,
+                                     0x800000, 0}));
   }
 }
 

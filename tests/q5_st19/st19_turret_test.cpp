@@ -160,6 +160,33 @@ TEST_F(St19TurretTest, DestroyedArmRetriesItsSmokeAndThenMovesIt) {
   EXPECT_EQ(s16(kEffect + 32), 19);
 }
 
+// The wreck mode's frame: the wreck step's routine of the stage's table by
+// +9, the model's pose with the turret's own angles, and no hit volume.
+TEST_F(St19TurretTest, TheWreckModeRunsItsStepAndPosesWithoutAVolume) {
+  for (uint32_t step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    address_calls.clear();
+    import_calls.clear();
+    poke8(kWork + 8, 3);
+    poke8(kWork + 9, uint8_t(step));
+    poke16(kWork + 812, 5);
+    poke16(kWork + 814, 7);
+    poke16(kWork + 816, 0x0123 + step);
+    poke16(kWork + 818, 0x0456 + step);
+    poke16(0x1F800138, 0xAAAA);
+    poke16(0x1F800148, 0xBBBB);
+    call(kWreck, kWork);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kFake + 0x100 + 16 * step});
+    ASSERT_FALSE(address_calls.empty());
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(peek16(0x1F800138), 0x0123u + step);
+    EXPECT_EQ(peek16(0x1F800148), 0x0456u + step);
+    EXPECT_EQ(args_of("func_80032538"), std::vector<uint32_t>{kWork});
+    EXPECT_EQ(args_of("func_8003346C"), std::vector<uint32_t>{kWork});
+    EXPECT_TRUE(calls_of("func_800341BC").empty());
+  }
+}
+
 TEST_F(St19TurretTest, WreckTopplesFallsLandsAndBurnsUntilFlag82) {
   poke8(kWork + 845, 0x01);
   poke32(kWork + 784, kShot);

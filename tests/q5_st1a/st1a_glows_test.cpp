@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/q5_st1a/st1a_foes_fixture.h"
@@ -217,6 +218,67 @@ TEST_F(St1aGlowTest, AttachedGlowHangsAboveItsParentTowardTheCamera) {
   call(kAttachedFollow, kWork);
   expect_svector(kWork + 28, 1060, -280, 2000);
   EXPECT_EQ(peek8(kWork + 15), 6u);
+}
+
+// The placing by its own entry: above the parent by 230, 60 toward the
+// camera, its cell from the stage's row by +15 and its grey from the
+// level +11; nothing else of the work changes.
+TEST_F(St1aGlowTest, AttachedGlowPlaceByItsOwnEntry) {
+  put_svector(kParent + 56, -1000, -50, 2000);
+  poke32(kCameraX, 0xABCD0000u | uint16_t(-1000));
+  poke32(kCameraZ, 0x12340000u | 1400);
+  for (uint32_t i = 0; i < 8; ++i) put_halves(0x80138D5C + 2 * i, {int32_t(0x1100 * (i + 1))});
+  fill(kWork, 72, 0x5C);
+  poke8(kWork + 12, kParentSlot);
+  poke8(kWork + 11, 5);
+  poke8(kWork + 15, 3);
+  std::vector<uint8_t> after = bytes(kWork, 72);
+  call(0x80129BD8, kWork);
+  expect_svector(kWork + 28, -1000, -280, 1940);
+  EXPECT_EQ(peek16(kWork + 34), 0x4400u);
+  EXPECT_EQ(peek32(kWork + 24), 0x2E282828u);
+  const std::vector<uint8_t> now = bytes(kWork, 72);
+  for (uint32_t a : {24u, 25u, 26u, 27u, 28u, 29u, 30u, 31u, 32u, 33u, 34u, 35u}) after[a] = now[a];
+  EXPECT_EQ(now, after);
+  std::vector<std::string> order;
+  for (const port_test::import_call& c : import_calls)
+    if (std::string(c.name) != "func_80036294") order.push_back(c.name);
+  EXPECT_EQ(order, (std::vector<std::string>{"ratan2", "rsin", "rcos"}));
+  EXPECT_EQ(args_of("ratan2", 0), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("ratan2", 1), std::vector<uint32_t>{uint32_t(-600)});
+}
+
+// The cast glow's placing by its own entry: from the parent toward the
+// first actor by its placement row (+14), raised by the row's lift, its
+// cell by +15, size, angle by +13, grey 6L and its texture; nothing else.
+TEST_F(St1aGlowTest, CastGlowPlaceByItsOwnEntry) {
+  put_svector(kParent + 56, -1000, -50, 2000);
+  poke32(kCastSlot0, kActor);
+  poke8(kActor, 1);
+  poke16(kEventCut, 0x0100);
+  put_svector(kActor + 20, -1000, 300, 2900);
+  for (int r = 0; r < 5; ++r) put_halves(0x80138DE8 + 8 * r, {30 + r, 100 + 10 * r, 60 + r, 0x7777});
+  put_halves(0x80138D6C, {0x1010, 0x2020, 0x3030});
+  put_words(0x80138DC8, {0x11110001, 0x22220002, 0x33330003, 0x44440004});
+  fill(kWork, 72, 0x5C);
+  poke8(kWork + 11, 4);
+  poke8(kWork + 12, kParentSlot);
+  poke8(kWork + 13, 2);
+  poke8(kWork + 14, 3);
+  poke8(kWork + 15, 1);
+  std::vector<uint8_t> after = bytes(kWork, 72);
+  call(0x80129EC4, kWork);
+  expect_svector(kWork + 28, -1000, -50 - 63, 2000 + 130);
+  EXPECT_EQ(peek16(kWork + 34), 0x2020u);
+  EXPECT_EQ(peek_s16(kWork + 36), 33);
+  EXPECT_EQ(peek16(kWork + 38), 3u);
+  EXPECT_EQ(peek32(kWork + 24), 0x2E181818u);
+  EXPECT_EQ(peek32(kWork + 20), 0x3DC0002Eu);
+  const std::vector<uint8_t> now = bytes(kWork, 72);
+  for (uint32_t a = 20; a < 40; ++a) after[a] = now[a];
+  EXPECT_EQ(now, after);
+  EXPECT_EQ(args_of("ratan2", 0), std::vector<uint32_t>{0});
+  EXPECT_EQ(args_of("ratan2", 1), std::vector<uint32_t>{900});
 }
 
 // A parent at height 0 keeps the glow following; any other height starts

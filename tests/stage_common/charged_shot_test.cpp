@@ -1,4 +1,4 @@
-// The charged homing shot on each stage's copy (0A, 0B and 19, each on its
+// The charged homing shot on each stage's copy (0A, 0B, 17 and 19, each on its
 // own tables): the set-up, the charge's ring rows (the
 // sparks' path and colours, the rows counted and the core grown), the hold
 // and release (flight time 1 and the wrap of 0), the homing turn, the map
@@ -33,6 +33,9 @@ const shot_copy kCopies[] = {
     {"Stage19", &q5_st19::kModule, 0x8010A0BC, 0x8010A0F8, 0x8010A1EC, 0x8010A298, 0x8010A6D8,
      0x8010A78C, 0x8010A86C, 0x8010A924, 0x8010ABC0, 0x80118094, 0x801180A4, 0x8011807C,
      0x80118088},
+    {"Stage17", &q5_st17::kModule, 0x80110C7C, 0x80110CB8, 0x80110DAC, 0x80110E58, 0x80111298,
+     0x8011134C, 0x8011142C, 0x801114E4, 0x80111780, 0x8011C128, 0x8011C138, 0x8011C110,
+     0x8011C11C},
 };
 
 constexpr uint32_t kWork = 0x8009CF88;

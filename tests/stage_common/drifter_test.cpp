@@ -1,6 +1,8 @@
-// The Drifter of stage 03: its hover at least 130 above the ground, the
-// drift, the follow that stops 130 above the ground, the hit bits that
-// burst it, the burst with or without a free effect work, and its frame.
+// The Drifter on each stage's copy (03, 14's drifting model object and 1A's
+// hover foe, each on its own state, sub-state and collision tables): its
+// hover at least 130 above the ground, the drift, the follow that stops 130
+// above the ground, the hit bits that burst it, the burst with or without a
+// free effect work, and its frame.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -14,21 +16,41 @@ namespace drifter_test {
 
 namespace {
 
+// One stage's copy: its routines and its three tables (states by +8,
+// sub-states by +9, the collision record kept in +120).
+struct drifter_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, drift, follow, burst, run, main;
+  uint32_t states, substates, collision;
+};
+void PrintTo(const drifter_copy& c, std::ostream* os) { *os << c.name; }
+
+const drifter_copy kCopies[] = {
+    {"Stage03", &q5_st03::kModule, 0x80112348, 0x80112448, 0x801125F8, 0x801128FC, 0x801129E8,
+     0x80112B18, 0x80117454, 0x80117448, 0x8011743C},
+    {"Stage14", &q5_st14::kModule, 0x80111330, 0x80111430, 0x801115E0, 0x801118E4, 0x801119D0,
+     0x80111B00, 0x80115EA8, 0x80115E9C, 0x80115E90},
+    {"Stage1A", &q5_st1a::kModule, 0x801206A0, 0x801207A0, 0x80120950, 0x80120C54, 0x80120D40,
+     0x80120E70, 0x801330C4, 0x801330B8, 0x801330AC},
+};
+
 constexpr uint32_t kWork = 0x8009CF88;  // a 268-byte work, slot id 0x60
 constexpr uint32_t kEffect = 0x800A3B40;
 constexpr uint32_t kRoutine = 0x801E0100;
-constexpr uint32_t kInit = 0x80112348;
-constexpr uint32_t kDrift = 0x80112448;
-constexpr uint32_t kFollow = 0x801125F8;
-constexpr uint32_t kBurst = 0x801128FC;
-constexpr uint32_t kRun = 0x801129E8;
-constexpr uint32_t kMain = 0x80112B18;
 constexpr uint32_t kPlayerY16 = 0x800B51D0;
 
-class DrifterTest : public port_test::OverlayTest {
+class DrifterTest : public port_test::OverlayTest, public testing::WithParamInterface<drifter_copy> {
  protected:
-  DrifterTest() : OverlayTest({&q5_st03::kModule}) {
-    load(&q5_st03::kModule);
+  DrifterTest()
+      : OverlayTest({GetParam().module}),
+        kInit(GetParam().init),
+        kDrift(GetParam().drift),
+        kFollow(GetParam().follow),
+        kBurst(GetParam().burst),
+        kRun(GetParam().run),
+        kMain(GetParam().main) {
+    load(GetParam().module);
     fill(kWork, 268, 0);
     poke8(kWork + 1, 0x60);
     answer_import("rand", [this](const port_test::import_call&) {
@@ -49,6 +71,7 @@ class DrifterTest : public port_test::OverlayTest {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
 
+  const uint32_t kInit, kDrift, kFollow, kBurst, kRun, kMain;
   std::deque<uint32_t> rand_values;
   int32_t ground = 1000;
   uint32_t touching = 0;
@@ -58,7 +81,7 @@ class DrifterTest : public port_test::OverlayTest {
 
 // Placed lower than 130 above the ground it starts exactly 130 above it;
 // higher, it keeps its height as its offset.
-TEST_F(DrifterTest, ItHoversAtLeast130AboveTheGround) {
+TEST_P(DrifterTest, ItHoversAtLeast130AboveTheGround) {
   struct {
     int32_t y, y_after, offset;
   } cases[] = {{950, 870, -130}, {870, 870, -130}, {869, 869, -131}, {500, 500, -500}, {1200, 870, -130}};
@@ -76,7 +99,7 @@ TEST_F(DrifterTest, ItHoversAtLeast130AboveTheGround) {
     EXPECT_EQ(peek8(kWork), 0x07u);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(kWork + 116), 1u);
-    EXPECT_EQ(peek32(kWork + 120), 0x8011743Cu);
+    EXPECT_EQ(peek32(kWork + 120), GetParam().collision);
     EXPECT_EQ(peek32(kWork + 228), 0x02000000u);
     EXPECT_EQ(peek32(kWork + 180), 0x00808080u);
     EXPECT_EQ(peek16(kWork + 86), 0x234u);
@@ -88,7 +111,7 @@ TEST_F(DrifterTest, ItHoversAtLeast130AboveTheGround) {
 
 // Following, it climbs or sinks toward the player's height by at most 160,
 // but never closer than 130 above the ground: its climb stops there.
-TEST_F(DrifterTest, TheFollowStops130AboveTheGround) {
+TEST_P(DrifterTest, TheFollowStops130AboveTheGround) {
   struct {
     int32_t offset, climb;
     uint32_t player_y;
@@ -127,7 +150,7 @@ TEST_F(DrifterTest, TheFollowStops130AboveTheGround) {
 // Drifting: bobbing and spinning, slowing to a stop, following the ground
 // by at most 10 a frame; touching the player starts the follow along its
 // heading.
-TEST_F(DrifterTest, TheDriftFollowsTheGroundByTenAFrame) {
+TEST_P(DrifterTest, TheDriftFollowsTheGroundByTenAFrame) {
   struct {
     int32_t ground, followed;
   } cases[] = {{1000, 980}, {975, 975}, {950, 960}};
@@ -161,7 +184,7 @@ TEST_F(DrifterTest, TheDriftFollowsTheGroundByTenAFrame) {
 // The last hit: a directed one bursts it tumbling away (travel from the
 // hit's direction); 0x02000000 bursts it in place; the kind bit 0x08000000
 // bursts it only with damage. The hit volume is registered every frame.
-TEST_F(DrifterTest, TheHitBitsDecideTheBurst) {
+TEST_P(DrifterTest, TheHitBitsDecideTheBurst) {
   struct {
     uint32_t hit, sub, directed, travel;
   } cases[] = {{0x20000000, 2, 1, 0x123}, {0x02000000, 2, 0, 0x55}, {0x08000000, 0, 0, 0x55},
@@ -174,7 +197,7 @@ TEST_F(DrifterTest, TheHitBitsDecideTheBurst) {
     poke32(kWork + 232, c.hit);
     poke16(kWork + 240, 7);
     poke16(kWork + 244, uint32_t(-9));
-    poke32(0x80117448 + 4 * c.sub, kRoutine);
+    poke32(GetParam().substates + 4 * c.sub, kRoutine);
     address_calls.clear();
     import_calls.clear();
     call(kRun, kWork);
@@ -199,7 +222,7 @@ TEST_F(DrifterTest, TheHitBitsDecideTheBurst) {
 // The burst swells by 51 a frame and pops on the sixth: a dust effect when
 // a 72-byte work is free (none otherwise), state 2 and the class's burst in
 // either case.
-TEST_F(DrifterTest, TheBurstPopsWithOrWithoutAnEffectWork) {
+TEST_P(DrifterTest, TheBurstPopsWithOrWithoutAnEffectWork) {
   for (uint32_t e : {kEffect, 0u}) {
     SCOPED_TRACE(e);
     fill(kWork, 268, 0);
@@ -243,13 +266,13 @@ TEST_F(DrifterTest, TheBurstPopsWithOrWithoutAnEffectWork) {
 
 // The frame: previous position, the state, the model matrix (identity
 // scaled by +230, then rotated by the angles) and the shadow while drawn.
-TEST_F(DrifterTest, TheFrameBuildsTheScaledMatrixAndTheShadow) {
+TEST_P(DrifterTest, TheFrameBuildsTheScaledMatrixAndTheShadow) {
   for (uint8_t flags : {0x03, 0x01}) {
     SCOPED_TRACE(int(flags));
     fill(kWork, 268, 0x11);
     poke8(kWork, flags);
     poke8(kWork + 8, 1);
-    poke32(0x80117454 + 4, kRoutine);
+    poke32(GetParam().states + 4, kRoutine);
     put_words(kWork + 20, {0x00020001, 0x00040003});
     poke32(kWork + 228, 0x02330000);
     poke16(kWork + 86, 0x321);
@@ -285,6 +308,11 @@ TEST_F(DrifterTest, TheFrameBuildsTheScaledMatrixAndTheShadow) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStage, DrifterTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<drifter_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
 

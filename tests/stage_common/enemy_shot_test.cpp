@@ -1,5 +1,5 @@
-// The aimed and straight enemy shot on each stage's copy (09, 13, 14, 1D
-// and stage 0A's bolt, each with its own frame table): the launch by subtype, the
+// The aimed and straight enemy shot on each stage's copy (09, 13, 14, 1D,
+// 1A's aimed shot and stage 0A's bolt, each with its own frame table): the launch by subtype, the
 // aimed flight with its frames and trail, the flight along the heading in
 // both compiled copies, the end by lifetime, and the impact picture.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ struct shot_copy {
   const char* name;
   const port::module_def* module;
   uint32_t init, fly, facing, facing2, frames;
-  // The hit predicates stage 14 keeps beside its shot (0 elsewhere).
+  // The hit predicates stages 14 and 1A keep beside their shots (0 elsewhere).
   uint32_t hit_check, hit_check_not;
 };
 
@@ -31,6 +31,8 @@ const shot_copy kCopies[] = {
      0x801112E8, 0x8011130C},
     {"Stage1D", &q5_st1d::kModule, 0x8010FEF8, 0x801101C4, 0x80110420, 0x80110638, 0x80114F1C},
     {"Stage0A", &q5_st0a::kModule, 0x801127FC, 0x80112AC8, 0x80112D24, 0x80112F3C, 0x80116558},
+    {"Stage1A", &q5_st1a::kModule, 0x8011FCE0, 0x8011FFAC, 0x80120208, 0x80120420, 0x801330A4,
+     0x80120658, 0x8012067C},
 };
 
 constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool, id 96
@@ -247,7 +249,7 @@ TEST_P(EnemyShotTest, BothHeadingFlightsMoveAlongTheHeading) {
 // The hit predicates: the hit record at +204 asked of the work; the first
 // answers 1 when it reports a hit, the second when it does not.
 TEST_P(EnemyShotTest, TheHitPredicatesAskTheHitRecord) {
-  if (GetParam().hit_check == 0) GTEST_SKIP() << "only stage 14 keeps them here";
+  if (GetParam().hit_check == 0) GTEST_SKIP() << "only stages 14 and 1A keep them here";
   for (uint32_t answer : {0u, 1u, 0x80u}) {
     SCOPED_TRACE(answer);
     answer_import("func_8003648C", [answer](const port_test::import_call&) { return answer; });

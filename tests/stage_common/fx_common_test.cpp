@@ -1,7 +1,8 @@
 // The common five-state sprite effect (set-up by subtype, flash, growth,
 // shrink, fade-and-grow) on q5_st00's and the copies of q5_st0a, q5_st0b,
-// q5_st11, q5_st13 and q5_st14, each on its own tables, and the growth step's second
-// compiled form in q5_st0b, on a 72-byte work in slot 0 of its pool.
+// q5_st11, q5_st13, q5_st14, q5_st19 and q5_st1a, each on its own tables,
+// and the growth step's second compiled form in q5_st0b, on a 72-byte work
+// in slot 0 of its pool.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -34,7 +35,8 @@ class FxCommonTest : public port_test::OverlayTest {
  protected:
   FxCommonTest()
       : OverlayTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st11::kModule,
-                     &q5_st13::kModule, &q5_st14::kModule}) {
+                     &q5_st13::kModule, &q5_st14::kModule, &q5_st19::kModule,
+                     &q5_st1a::kModule}) {
     load(&q5_st00::kModule);
     poke8(kStartSizes, 32);
     poke8(kStartSizes + 1, 32);
@@ -85,6 +87,10 @@ const fx_copy kCopies[] = {
      0x80900000, 0x80900003, 0x80900008},
     {"q5_st14", &q5_st14::kModule, 0x80104F18, 0x801051A8, 0x8010520C, 0x801052F0, 0x80105344,
      0x80920000, 0x80920003, 0x80920008},
+    {"q5_st19", &q5_st19::kModule, 0x8010F628, 0x8010F8B8, 0x8010F91C, 0x8010FA00, 0x8010FA54,
+     0x809C0000, 0x809C0003, 0x809C0008},
+    {"q5_st1a", &q5_st1a::kModule, 0x801284E0, 0x80128770, 0x801287D4, 0x801288B8, 0x8012890C,
+     0x809E0D08, 0x809E0D0B, 0x809E0D10},
 };
 
 class FxCommonCopyTest : public FxCommonTest, public testing::WithParamInterface<fx_copy> {

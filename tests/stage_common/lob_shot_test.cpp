@@ -1,5 +1,6 @@
-// The thrown sprite shot of q5_st05, the forest's ballistic shot of q5_st0c
-// and the lob shots of q5_st10, q5_st11 and q5_st1d (each copy with its own
+// The thrown sprite shot of q5_st05, the forest's ballistic shot of q5_st0c,
+// the lob shots of q5_st10, q5_st11, q5_st17 and q5_st1d and the dropped
+// shot of q5_st19 and the sprite shot of q5_st1a (each copy with its own
 // texture coordinate tables): its look,
 // size, damage and lifetime by kind bits, the flight with its frames, end by
 // lifetime or ground, the burst on the player or the map, and the two burst
@@ -38,6 +39,12 @@ const lob_copy kCopies[] = {
      0x80107638, 0x80107678},
     {"q5_st1d", &q5_st1d::kModule, 0x8010F9B4, 0x8010FB78, 0x8010FDE0, 0x80114EE4, 0x80114EF0,
      0x8010FE4C, 0x8010FE8C},
+    {"q5_st17", &q5_st17::kModule, 0x80110774, 0x80110938, 0x80110BA0, 0x8011C0EC, 0x8011C0F8,
+     0x80110C0C, 0x80110C4C},
+    {"q5_st19", &q5_st19::kModule, 0x80109BB4, 0x80109D78, 0x80109FE0, 0x80118058, 0x80118064,
+     0x8010A04C, 0x8010A08C},
+    {"q5_st1a", &q5_st1a::kModule, 0x8011F578, 0x8011F73C, 0x8011F9A4, 0x80133060, 0x8013306C,
+     0x8011FA10, 0x8011FA50},
 };
 
 constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool, id 96

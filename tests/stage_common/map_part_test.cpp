@@ -3,7 +3,8 @@
 // over failed allocations), the six-mode cycle through both compiled sets
 // of mode routines, the spawner's one frame, and the see-through test with
 // its sixteen blocks through the real inline-assembly runner and engine;
-// the same for the stage's own fading wall pieces.
+// the same for the stage's own fading wall pieces; the spawner's pairs
+// also on stage 14's and stage 1A's copies.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -128,62 +129,78 @@ TEST_F(MapPartTest, NoRowOrAnEmptyGridSpawnsNothing) {
 
 // Cells 5 and 7 on a 2 x 2 grid (the other two squares 0 and -3); entries
 // 0 and 2 match cell 5's key, entry 1 cell 7's. Six allocations, the
-// fourth failing: three pairs counted from 4.
+// fourth failing: three pairs counted from 4. The same on stage 14's and
+// stage 1A's copies of the spawner, each on its own room list and offsets.
 TEST_F(MapPartTest, ThePairsOfEachMatchingEntryOnTheirCells) {
-  stage(9, 2);
-  put_bytes(kRooms, {9, 1, 0, 0});
-  poke32(kRooms + 4, 0x80190F00);
-  put_bytes(kRooms + 8, {9, 2, 0, 0});
-  poke32(kRooms + 12, kModels);
-  put_bytes(kRooms + 16, {0xFF});
-  put_halves(kOffsets, {1, 2, 3, 4, 5, 6, 7, 8});
-  put_grid(2, 3, 4, 5, 2);
-  put_halves(kSquares, {5, 7, 0, -3});
-  put_cell(5, 1000, -50, 2000, kData5);
-  put_cell(7, 3000, 0, 4000, kData7);
-  poke32(kData5, kKey1);
-  poke32(kData7, kKey2);
-  put_model(0, 0xAAA, kKey1, 10, 20, 30, 0x13, 0x21);
-  put_model(1, 0xBBB, kKey2, -10, 0, 0, 0x00, 0x02);
-  put_model(2, 0xCCC, kKey1, 0, 0, 0, 0x40, 0x41);
-  poke32(kModels + 48, 0);
-  poke8(kPairCounter, 4);
-  std::vector<uint32_t> taken;
-  for (uint32_t n = 10; n < 15; ++n) taken.push_back(take(kPool80, n));
-  works = {taken[0], taken[1], taken[2], 0, taken[3], taken[4]};
-  call(kSpawn);
-  EXPECT_EQ(calls_of("func_80031734").size(), 6u);
-  EXPECT_EQ(peek8(kPairCounter), 7u);
   const struct {
-    uint32_t subtype, quarters, pair;
-    int32_t x, y, z;
-    uint32_t cell, first, other;
-  } expected[] = {
-      {1, 3, 4, 1017, -30, 2038, 5, 0x0A190100, 0x80170AAA},
-      {2, 1, 4, 1013, -30, 2034, 5, 0x0A190100, 0x80170AAA},
-      {4, 0, 5, 1001, -50, 2002, 5, 0x0A190100, 0x80170CCC},
-      {0, 0, 6, 2991, 0, 4002, 7, 0x0A190200, 0x80170BBB},
-      {0, 2, 6, 2995, 0, 4006, 7, 0x0A190200, 0x80170BBB},
+    const char* name;
+    const port::module_def* module;
+    uint32_t stage, spawn, rooms, offsets;
+  } copies[] = {
+      {"q5_st09", &q5_st09::kModule, 9, kSpawn, kRooms, kOffsets},
+      {"q5_st14", &q5_st14::kModule, 0x14, 0x80104B38, 0x80115878, 0x801159B8},
+      {"q5_st1a", &q5_st1a::kModule, 0x1A, 0x80125E80, 0x80133458, 0x80133598},
   };
-  for (uint32_t i = 0; i < 5; ++i) {
-    SCOPED_TRACE(i);
-    const uint32_t w = taken[i];
-    const auto& e = expected[i];
-    EXPECT_EQ(peek8(w), 5u);
-    EXPECT_EQ(peek8(w + 2), 47u);
-    EXPECT_EQ(peek8(w + 3), e.subtype);
-    EXPECT_EQ(peek8(w + 12), e.quarters);
-    EXPECT_EQ(peek8(w + 13), e.pair);
-    EXPECT_EQ(peek_s16(w + 56), e.x);
-    EXPECT_EQ(peek_s16(w + 58), e.y);
-    EXPECT_EQ(peek_s16(w + 60), e.z);
-    EXPECT_EQ(peek32(w + 68), e.cell);
-    EXPECT_EQ(peek32(w + 44), e.first);
-    EXPECT_EQ(peek32(w + 48), e.other);
-    EXPECT_EQ(words(w + 24, 5), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096}));
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.name);
+    load(c.module);
+    import_calls.clear();
+    next_work = 0;
+    stage(c.stage, 2);
+    put_bytes(c.rooms, {uint8_t(c.stage), 1, 0, 0});
+    poke32(c.rooms + 4, 0x80190F00);
+    put_bytes(c.rooms + 8, {uint8_t(c.stage), 2, 0, 0});
+    poke32(c.rooms + 12, kModels);
+    put_bytes(c.rooms + 16, {0xFF});
+    put_halves(c.offsets, {1, 2, 3, 4, 5, 6, 7, 8});
+    put_grid(2, 3, 4, 5, 2);
+    put_halves(kSquares, {5, 7, 0, -3});
+    put_cell(5, 1000, -50, 2000, kData5);
+    put_cell(7, 3000, 0, 4000, kData7);
+    poke32(kData5, kKey1);
+    poke32(kData7, kKey2);
+    put_model(0, 0xAAA, kKey1, 10, 20, 30, 0x13, 0x21);
+    put_model(1, 0xBBB, kKey2, -10, 0, 0, 0x00, 0x02);
+    put_model(2, 0xCCC, kKey1, 0, 0, 0, 0x40, 0x41);
+    poke32(kModels + 48, 0);
+    poke8(kPairCounter, 4);
+    std::vector<uint32_t> taken;
+    for (uint32_t n = 10; n < 15; ++n) taken.push_back(take(kPool80, n));
+    works = {taken[0], taken[1], taken[2], 0, taken[3], taken[4]};
+    call(c.spawn);
+    EXPECT_EQ(calls_of("func_80031734").size(), 6u);
+    EXPECT_EQ(peek8(kPairCounter), 7u);
+    const struct {
+      uint32_t subtype, quarters, pair;
+      int32_t x, y, z;
+      uint32_t cell, first, other;
+    } expected[] = {
+        {1, 3, 4, 1017, -30, 2038, 5, 0x0A190100, 0x80170AAA},
+        {2, 1, 4, 1013, -30, 2034, 5, 0x0A190100, 0x80170AAA},
+        {4, 0, 5, 1001, -50, 2002, 5, 0x0A190100, 0x80170CCC},
+        {0, 0, 6, 2991, 0, 4002, 7, 0x0A190200, 0x80170BBB},
+        {0, 2, 6, 2995, 0, 4006, 7, 0x0A190200, 0x80170BBB},
+    };
+    for (uint32_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const uint32_t w = taken[i];
+      const auto& e = expected[i];
+      EXPECT_EQ(peek8(w), 5u);
+      EXPECT_EQ(peek8(w + 2), 47u);
+      EXPECT_EQ(peek8(w + 3), e.subtype);
+      EXPECT_EQ(peek8(w + 12), e.quarters);
+      EXPECT_EQ(peek8(w + 13), e.pair);
+      EXPECT_EQ(peek_s16(w + 56), e.x);
+      EXPECT_EQ(peek_s16(w + 58), e.y);
+      EXPECT_EQ(peek_s16(w + 60), e.z);
+      EXPECT_EQ(peek32(w + 68), e.cell);
+      EXPECT_EQ(peek32(w + 44), e.first);
+      EXPECT_EQ(peek32(w + 48), e.other);
+      EXPECT_EQ(words(w + 24, 5), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096}));
+    }
+    EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{taken[0], taken[0] + 3}));
+    EXPECT_EQ(args_of("RotMatrixY", 2)[0], (std::vector<uint32_t>{3072, taken[0] + 24}));
   }
-  EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{taken[0], taken[0] + 3}));
-  EXPECT_EQ(args_of("RotMatrixY", 2)[0], (std::vector<uint32_t>{3072, taken[0] + 24}));
 }
 
 // The wall pieces: two entries with cell 5's key give it two pairs with

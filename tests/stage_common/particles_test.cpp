@@ -1,5 +1,5 @@
-// Particles in q5_st00 and the copies of q5_st0a, q5_st0b and q5_st19, each on its
-// own tables: the emitter's set-up and pre-run, its steps and
+// Particles in q5_st00 and the copies of q5_st0a, q5_st0b, q5_st17 and
+// q5_st19, each on its own tables: the emitter's set-up and pre-run, its steps and
 // the order of its random words, the particles' life, growth, rise and
 // grey, the class routine; the spawner class routine's two instances and
 // the fading sprites' spawner and fade.
@@ -37,10 +37,14 @@ const particle_copy kCopies[] = {
     // Stage 0A holds neither the spawner class routine nor the fading sprites.
     {"q5_st0a", &q5_st0a::kModule, 0x80113988, 0x80113A14, 0x80113A48, 0x80113A68, 0x80113AA4,
      0x80113BEC, 0x80113C4C, 0, 0, 0, 0, 0, 0, 0, 0, 0x80116574, 0},
-    // Stage 19 holds no emitter spawner.
+    // Stage 19's emitter spawner is its smoke emitter's.
     {"q5_st19", &q5_st19::kModule, 0x8010E6D8, 0x8010E764, 0x8010E798, 0x8010E7B8, 0x8010E7F4,
-     0x8010E93C, 0, 0x8010EAA4, 0x801182F8, 0x80118300, 0, 0, 0, 0x8010EB10, 0x8010EC34,
+     0x8010E93C, 0x8010E99C, 0x8010EAA4, 0x801182F8, 0x80118300, 0, 0, 0, 0x8010EB10, 0x8010EC34,
      0x801182EC, 0x80118308},
+    // Stage 17 holds neither this emitter spawner (its burst spawner is
+    // another routine), the spawner class routine nor the fading sprites.
+    {"q5_st17", &q5_st17::kModule, 0x8010526C, 0x801052F8, 0x8010532C, 0x8010534C, 0x80105388,
+     0x801054D0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x8011B0AC, 0},
 };
 
 constexpr uint32_t kWork72 = 0x800A3B40;  // the 72-byte pool
@@ -51,7 +55,8 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
                       public port_test::OverlayTest {
  protected:
   ParticlesTest()
-      : OverlayTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st19::kModule}),
+      : OverlayTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st17::kModule,
+                     &q5_st19::kModule}),
         copy(GetParam()),
         kStep(copy.step),
         kStart(copy.start),
@@ -86,7 +91,7 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
     put_words(kPos, {uint32_t(uint16_t(-100)) | 40u << 16, 700});
   }
   static uint32_t work(uint32_t n) { return kWork72 + 72 * n; }
-  // An emitter from the copy's spawner; stage 19 holds none, so stage 00's
+  // An emitter from the copy's spawner; stage 17 holds none, so stage 00's
   // makes it (the same work) and this copy's routines run it.
   uint32_t emitter(uint32_t pos, uint32_t size, uint32_t growth, uint32_t count, uint32_t word,
                    uint32_t keep) {

@@ -1,10 +1,10 @@
-// The homing projectile on each stage's copy (0B, 10 and 19, each on its own
+// The homing projectile on each stage's copy (0B, 10, 17 and 19, each on its own
 // kind records and tables): the set-up from the launcher's matrix and
 // the kind record, the ends (lifetime 0, a listed hit that still flies its
 // frame, the map), the speed used before the acceleration, the homing turn
 // and the scaling of far differences, the glow trail, the launch sounds and
 // the common effects' starts; the target and the glow by their own
-// entries; stages 10's and 19's sound, blast adapters and idle rows.
+// entries; stages 10's, 17's and 19's sound, blast adapters and idle rows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,8 +16,8 @@
 namespace projectile_test {
 
 // One stage's copy of the projectile: its routines (the two effect set-ups
-// only in stage 0B's, 0 elsewhere; the sound 324 and the blast adapters
-// only in stages 10's and 19's) and its tables.
+// only in stages 0B's and 17's, 0 elsewhere; the sound 324 and the blast
+// adapters only in stages 10's, 17's and 19's) and its tables.
 struct projectile_copy {
   const char* name;
   const port::module_def* module;
@@ -37,6 +37,9 @@ const projectile_copy kCopies[] = {
     {"Stage19", &q5_st19::kModule, 0x80108F5C, 0x80109304, 0x801097A8, 0x801097E0, 0x801099CC, 0,
      0, 0x80109874, 0x80109A38, 0x80117EF8, 0x8011802C, 0x80118034, 0x8011803C, 0x80118044,
      0x80109784, {0x80109834, 0x80109854}, {0x8010977C, 0x801097D8}},
+    {"Stage17", &q5_st17::kModule, 0x8010FB1C, 0x8010FEC4, 0x80110368, 0x801103A0, 0x8011058C,
+     0x80110C0C, 0x80110C4C, 0x80110434, 0x801105F8, 0x8011BF8C, 0x8011C0C0, 0x8011C0C8,
+     0x8011C0D0, 0x8011C0D8, 0x80110344, {0x801103F4, 0x80110414}, {0x8011033C, 0x80110398}},
 };
 
 constexpr uint32_t kWork = 0x8009CF88;

@@ -1,8 +1,9 @@
-// The scene actor's class routine: the first-frame set-up (model, scale,
+// The scene actor's class routine (stage 15's and stage 18's second actor): the first-frame set-up (model, scale,
 // colour, cue lists), the behaviour, the held position and animation, and
 // the channel sync that runs every frame.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "src/overlay_modules.h"
@@ -12,17 +13,26 @@ namespace scene_actor_test {
 
 constexpr uint32_t kWork = 0x800C3580;
 constexpr uint32_t kModel = 0x801E6000;
-constexpr uint32_t kBehaviourTable = 0x80102CE8;
-constexpr uint32_t kBehaviour2 = 0x80104400;  // a routine the test answers
-constexpr uint32_t kCuesA = 0x80102C54;
-constexpr uint32_t kCuesB = 0x80102C8C;
-constexpr uint32_t kCuePtrA = 0x80108504;
-constexpr uint32_t kCuePtrB = 0x80108508;
-constexpr uint32_t kScriptPtrA = 0x801084F4;
-constexpr uint32_t kScriptPtrB = 0x801084FC;
-constexpr uint32_t kScriptTableA = 0x80102BFC;
+constexpr uint32_t kBehaviour2 = 0x801E4400;  // a routine the test answers
 constexpr uint32_t kHeld = 0x801E4500;
-constexpr uint32_t kRun = 0x801011B8;
+
+// One stage's copy of the scene actor: its class routine, set-up and main
+// entries, its behaviour table, cue lists, cue and record pointers and
+// channel A's script table.
+struct scene_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t run, setup, main;
+  uint32_t behaviours, cues_a, cues_b, cue_ptr_a, cue_ptr_b, record_a, record_b, scripts_a;
+};
+void PrintTo(const scene_copy& c, std::ostream* os) { *os << c.name; }
+
+const scene_copy kCopies[] = {
+    {"Stage15", &q5_st15::kModule, 0x801011B8, 0x80100FF0, 0x80101148, 0x80102CE8, 0x80102C54,
+     0x80102C8C, 0x80108504, 0x80108508, 0x801084F4, 0x801084FC, 0x80102BFC},
+    {"Stage18", &q5_st18::kModule, 0x80101988, 0x80101644, 0x80101918, 0x801027C8, 0x80102688,
+     0x801026DC, 0x801078DC, 0x801078E0, 0x801078CC, 0x801078D4, 0x80102618},
+};
 
 // The calls of the answered behaviour routine with the actor's work.
 size_t behaviour_calls(const std::vector<port_test::address_call>& calls) {
@@ -32,54 +42,84 @@ size_t behaviour_calls(const std::vector<port_test::address_call>& calls) {
   return n;
 }
 
-class SceneActorTest : public port_test::OverlayTest {
+class SceneActorTest : public port_test::OverlayTest,
+                       public testing::WithParamInterface<scene_copy> {
  protected:
-  SceneActorTest() : OverlayTest({&q5_st15::kModule}) {
+  SceneActorTest()
+      : OverlayTest({GetParam().module}),
+        kRun(GetParam().run),
+        kCuesA(GetParam().cues_a),
+        kCuesB(GetParam().cues_b),
+        kCuePtrA(GetParam().cue_ptr_a),
+        kCuePtrB(GetParam().cue_ptr_b) {
     for (const char* name : {"func_8002D320", "func_8002F9C4", "func_80030150", "func_80032488"})
       answer_import(name, [](const port_test::import_call&) { return 0u; });
-    load(&q5_st15::kModule);
+    load(GetParam().module);
     poke32(kWork + 136, kModel);
     poke8(kWork + 9, 2);
-    poke32(kBehaviourTable + 8, kBehaviour2);
+    poke32(GetParam().behaviours + 8, kBehaviour2);
     // Channel A's list: one cue for cut (1, 0) frame 0, to script 0 (cell 6,
     // held); channel B's list is empty.
     put_words(kCuesA, {0x00000001, 0x00FF0000});
     poke8(kCuesB, 255);
-    put_words(kScriptTableA, {0x801E4600});
+    put_words(GetParam().scripts_a, {0x801E4600});
     poke8(0x801E4600, 6);
-    poke32(kScriptPtrA, kHeld);
-    poke32(kScriptPtrB, kHeld);
+    poke32(GetParam().record_a, kHeld);
+    poke32(GetParam().record_b, kHeld);
     poke8(0x800C4C50, 1);
   }
   size_t behaviour_calls() const { return scene_actor_test::behaviour_calls(address_calls); }
+  const uint32_t kRun, kCuesA, kCuesB, kCuePtrA, kCuePtrB;
 };
 
 // The first call sets the actor up and runs its first frame: the model
 // bound, scale 512 each way, colour 0x4210, the set's cue lists started and
-// the first cue taken, the behaviour, position and animation run.
-TEST_F(SceneActorTest, TheFirstFrameSetsUpAndRuns) {
-  call(kRun, kWork);
-  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
-  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
-  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
-  EXPECT_EQ(peek16(kWork + 344), 512u);
-  EXPECT_EQ(peek16(kWork + 346), 512u);
-  EXPECT_EQ(peek16(kWork + 348), 512u);
-  EXPECT_EQ(peek16(kWork + 350), 0x4210u);
-  EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek32(kCuePtrA), kCuesA + 6);
-  EXPECT_EQ(peek32(kCuePtrB), kCuesB);
-  EXPECT_EQ(calls_of("func_8002D320").size(), 1u);
-  EXPECT_EQ(behaviour_calls(), 1u);
-  ASSERT_EQ(calls_of("func_80030150").size(), 1u);
-  EXPECT_EQ(calls_of("func_80030150")[0].args[0], kWork + 28);
-  EXPECT_EQ(calls_of("func_80030150")[0].args[1], kWork + 20);
-  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+// the first cue taken, the behaviour, position and animation run. The
+// set-up and the main routine by their own entries do the same in two
+// calls, the set-up stepping the state without running the frame.
+TEST_P(SceneActorTest, TheFirstFrameSetsUpAndRuns) {
+  for (bool by_parts : {false, true}) {
+    SCOPED_TRACE(by_parts ? "set-up, then main" : "class routine");
+    fill(kWork, 8, 0x31);
+    fill(kWork + 20, 16, 0x42);
+    poke8(kWork + 8, 0);
+    poke8(kWork + 13, 0);
+    poke32(kCuePtrA, 0x801E4800);
+    poke32(kCuePtrB, 0x801E4800);
+    import_calls.clear();
+    address_calls.clear();
+    if (by_parts) {
+      call(GetParam().setup, kWork);
+      EXPECT_EQ(behaviour_calls(), 0u);
+      EXPECT_EQ(peek32(kCuePtrA), kCuesA);
+      EXPECT_EQ(peek32(kCuePtrB), kCuesB);
+      call(GetParam().main, kWork);
+    } else {
+      call(kRun, kWork);
+    }
+    ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+    EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+    EXPECT_EQ(peek16(kWork + 344), 512u);
+    EXPECT_EQ(peek16(kWork + 346), 512u);
+    EXPECT_EQ(peek16(kWork + 348), 512u);
+    EXPECT_EQ(peek16(kWork + 350), 0x4210u);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek32(kCuePtrA), kCuesA + 6);
+    EXPECT_EQ(peek32(kCuePtrB), kCuesB);
+    EXPECT_EQ(calls_of("func_8002D320").size(), 1u);
+    EXPECT_EQ(behaviour_calls(), 1u);
+    ASSERT_EQ(calls_of("func_80030150").size(), 1u);
+    EXPECT_EQ(calls_of("func_80030150")[0].args[0], kWork + 28);
+    EXPECT_EQ(calls_of("func_80030150")[0].args[1], kWork + 20);
+    ASSERT_EQ(calls_of("func_80032488").size(), 1u);
+    EXPECT_EQ(calls_of("func_80032488")[0].args[0], kWork);
+  }
 }
 
 // Once set up, no set-up again; the hold flag stops the position copy and
 // the animation, while the behaviour and the channels still run.
-TEST_F(SceneActorTest, TheHoldFlagStopsOnlyPositionAndAnimation) {
+TEST_P(SceneActorTest, TheHoldFlagStopsOnlyPositionAndAnimation) {
   poke8(kWork + 8, 1);
   poke8(kWork + 13, 1);
   poke32(kCuePtrA, kCuesA);
@@ -93,6 +133,11 @@ TEST_F(SceneActorTest, TheHoldFlagStopsOnlyPositionAndAnimation) {
   EXPECT_EQ(calls_of("func_8002D320").size(), 1u);
   EXPECT_EQ(peek32(kCuePtrA), kCuesA + 6);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStage, SceneActorTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<scene_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // The talk actors' two main copies, each on its own behaviour table and
 // channel set.

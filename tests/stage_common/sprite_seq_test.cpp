@@ -1,5 +1,5 @@
-// Stage 02's palette animation rows (and stage 1E's), the scene models'
-// sprite sequencers (the band cycle, the band sequences with their wrap and
+// Stage 02's and stage 1E's palette animation rows (the script step by its
+// own entry), the scene models' sprite sequencers (the band cycle, the band sequences with their wrap and
 // borrowed values, the cell grid's corners), the group routine, the linked
 // actor's switch and the state step.
 #include <gtest/gtest.h>
@@ -14,19 +14,18 @@ namespace sprite_seq_test {
 
 struct seq_copy {
   const port::module_def* module;
-  uint32_t clut_init, clut_run, scripts, slots;
+  uint32_t clut_init, clut_run, clut_apply, clut_step, scripts, slots;
   uint32_t band_cycle, band48, band48b, band48c, cell40, models;
   uint32_t seq_a, seq_b, seq_c, seq_cell, spawn, routines;
 };
 const seq_copy kCopies[] = {
-    {&q5_st02::kModule, 0x80105D5C, 0x80105DF8, 0x80107D0C, 0x80107D78, 0x80106200, 0x8010628C,
+    {&q5_st02::kModule, 0x80105D5C, 0x80105DF8, 0x80105E60, 0x80106054, 0x80107D0C, 0x80107D78, 0x80106200, 0x8010628C,
      0x8010636C, 0x8010644C, 0x8010652C, 0x801066E4, 0x80107E4C, 0x80107E68, 0x80107E74,
      0x80107E88, 0x80106108, 0x80107EA0},
-    {&q5_st1e::kModule, 0x801033B4, 0x80103450, 0x80105AA0, 0x80105B0C, 0x80103858, 0x801038E4,
+    {&q5_st1e::kModule, 0x801033B4, 0x80103450, 0x801034B8, 0x801036AC, 0x80105AA0, 0x80105B0C, 0x80103858, 0x801038E4,
      0x801039C4, 0x80103AA4, 0x80103B84, 0x80103D3C, 0x80105BE0, 0x80105BFC, 0x80105C08,
      0x80105C1C, 0x80103760, 0x80105C34},
 };
-const seq_copy& kSt02 = kCopies[0];
 
 constexpr uint32_t kWork = 0x801E8000;
 constexpr uint32_t kSheet = 0x801E8400;
@@ -111,83 +110,159 @@ TEST_F(SpriteSeqTest, PaletteRowsCopyBlendAndEnd) {
   }
 
   // Blending from colour 0x0421 (1, 1, 1) to 0x7FFF over 4 frames.
-  poke32(kSt02.scripts + 4, kScript);
-  put_words(kScript, {0x00000000, 0x00040001});
-  poke16(kClut, 0x0421);
-  poke16(kClut + 2, 0x7FFF);
-  poke16(kSt02.slots + 6, 100);
-  poke16(kSt02.slots + 8, 1);
-  poke16(kSt02.slots + 10, 1);
-  load(&q5_st02::kModule);
-  call(kSt02.clut_init, kWork);
-  call(0x80105E60, kWork);
-  EXPECT_EQ(peek16(kClut + 200), 0x8421u) << "t = 0";
-  poke8(kWork + 13, 4);
-  call(0x80105E60, kWork);
-  EXPECT_EQ(peek16(kClut + 200), 0xFFFFu) << "t = m";
+  for (const seq_copy& c : kCopies) {
+    SCOPED_TRACE(c.clut_apply);
+    load(c.module);
+    fill(kWork, 36, 0);
+    poke8(kWork + 3, 1);
+    poke32(c.scripts + 4, kScript);
+    put_words(kScript, {0x00000000, 0x00040001});
+    poke16(kClut, 0x0421);
+    poke16(kClut + 2, 0x7FFF);
+    poke16(kClut + 200, 0x1234);
+    poke16(c.slots + 6, 100);
+    poke16(c.slots + 8, 1);
+    poke16(c.slots + 10, 1);
+    call(c.clut_init, kWork);
+    call(c.clut_apply, kWork);
+    EXPECT_EQ(peek16(kClut + 200), 0x8421u) << "t = 0";
+    poke8(kWork + 13, 4);
+    call(c.clut_apply, kWork);
+    EXPECT_EQ(peek16(kClut + 200), 0xFFFFu) << "t = m";
+  }
+}
+
+// The script step by its own entry: the current colours become the
+// previous ones; an entry below 0x80 goes on to the next, 0x80 | n jumps to
+// entry n, 0xFF stays (and ends the script once its steps have passed);
+// the new entry's steps, t = 0 and its colours' address.
+TEST_F(SpriteSeqTest, TheScriptStepMovesJumpsOrEnds) {
+  const struct {
+    const char* what;
+    uint32_t control;
+    uint8_t duration, elapsed;
+    uint32_t result, entry;
+  } cases[] = {
+      {"next entry", 0x05, 3, 1, 0, kScript + 8},
+      {"jump to entry 2", 0x82, 3, 1, 0, kScript + 8},
+      {"jump to entry 0", 0x80, 3, 1, 0, kScript},
+      {"last entry, steps not yet passed", 0xFF, 3, 1, 0, kScript + 4},
+      {"last entry, steps passed", 0xFF, 3, 3, 0xFFFFFFFF, kScript + 4},
+  };
+  for (const seq_copy& c : kCopies) {
+    load(c.module);
+    for (const auto& k : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << c.clut_step << " " << k.what);
+      // Entries: (5, 2) 7 steps; (9, 3) this one; (17, 4) 11 steps.
+      put_words(kScript, {0x00070205, 0x00000309 | k.control << 24, 0x000B0411});
+      fill(kWork, 36, 0x5A);
+      poke8(kWork + 12, k.duration);
+      poke8(kWork + 13, k.elapsed);
+      poke32(kWork + 24, 0x800AD500);
+      poke32(kWork + 28, kScript);
+      poke32(kWork + 32, kScript + 4);
+      EXPECT_EQ(call(c.clut_step, kWork), k.result);
+      EXPECT_EQ(peek32(kWork + 20), 0x800AD500u);
+      EXPECT_EQ(peek32(kWork + 32), k.entry);
+      if (k.result != 0) {
+        EXPECT_EQ(peek8(kWork + 13), 3u);
+        EXPECT_EQ(peek32(kWork + 24), 0x800AD500u);
+        continue;
+      }
+      const uint32_t column = peek8(k.entry), row = peek8(k.entry + 1);
+      EXPECT_EQ(peek8(kWork + 13), 0u);
+      EXPECT_EQ(peek8(kWork + 12), peek8(k.entry + 2));
+      EXPECT_EQ(peek32(kWork + 24), 0x800AD168u + 512 * row + 2 * column);
+      EXPECT_EQ(peek8(kWork + 8), 0x5Au) << "the step leaves the state";
+    }
+  }
 }
 
 // Band cycle: frames 1-7 band 0, 8-15 band 64, ..., 32-39 band 0 again;
 // x bytes 6, 1, 61, 63 from the band, the y bytes as they were.
 TEST_F(SpriteSeqTest, TheBandCycleStepsEveryEightFrames) {
-  std::vector<uint32_t> bands;
-  for (int frame = 1; frame <= 40; ++frame) {
-    call(kSt02.band_cycle, kWork);
-    bands.push_back(peek8(kTable) - 6);
+  for (const seq_copy& c : kCopies) {
+    SCOPED_TRACE(c.band_cycle);
+    load(c.module);
+    fill(kWork, 40, 0);
+    poke32(kWork + 28, kSheet);
+    put_words(kTable, {0xA1A2A3A4, 0xB1B2B3B4, 0xC1C2C3C4, 0xD1D2D3D4});
+    frames.clear();
+    std::vector<uint32_t> bands;
+    for (int frame = 1; frame <= 40; ++frame) {
+      call(c.band_cycle, kWork);
+      bands.push_back(peek8(kTable) - 6);
+    }
+    std::vector<uint32_t> expected;
+    for (int frame = 1; frame <= 40; ++frame) expected.push_back(uint32_t((frame * 8) & 0xC0));
+    EXPECT_EQ(bands, expected);
+    EXPECT_EQ(bands[6], 0u);
+    EXPECT_EQ(bands[7], 64u);
+    EXPECT_EQ(bands[31], 0u);
+    EXPECT_EQ(xs(0), (std::vector<uint32_t>{70, 65, 125, 127})) << "frame 40: band 64";
+    EXPECT_EQ(peek8(kTable + 1), 0xA3u);
+    EXPECT_EQ(frames.back(), 4u);
   }
-  std::vector<uint32_t> expected;
-  for (int frame = 1; frame <= 40; ++frame) expected.push_back(uint32_t((frame * 8) & 0xC0));
-  EXPECT_EQ(bands, expected);
-  EXPECT_EQ(bands[6], 0u);
-  EXPECT_EQ(bands[7], 64u);
-  EXPECT_EQ(bands[31], 0u);
-  EXPECT_EQ(xs(0), (std::vector<uint32_t>{70, 65, 125, 127})) << "frame 40: band 64";
-  EXPECT_EQ(peek8(kTable + 1), 0xA3u);
-  EXPECT_EQ(frames.back(), 4u);
 }
 
 // Band sequence with durations of 1: the index moves every frame and wraps
 // from 13 to 0; the second sequencer keeps its own durations but the first
 // one's values.
 TEST_F(SpriteSeqTest, BandSequencesAdvanceWrapAndBorrowValues) {
-  for (uint32_t i = 0; i < 14; ++i) sequence(kSt02.seq_a + 2 * i, {{uint8_t(i), 1}});
-  std::vector<uint32_t> indexes;
-  for (int frame = 1; frame <= 15; ++frame) {
-    call(kSt02.band48, kWork);
-    indexes.push_back(peek8(kWork + 13));
+  for (const seq_copy& c : kCopies) {
+    SCOPED_TRACE(c.band_cycle);
+    load(c.module);
+    fill(kWork, 40, 0);
+    poke32(kWork + 28, kSheet);
+    put_words(kTable, {0xA1A2A3A4, 0xB1B2B3B4, 0xC1C2C3C4, 0xD1D2D3D4});
+    frames.clear();
+    for (uint32_t i = 0; i < 14; ++i) sequence(c.seq_a + 2 * i, {{uint8_t(i), 1}});
+    std::vector<uint32_t> indexes;
+    for (int frame = 1; frame <= 15; ++frame) {
+      call(c.band48, kWork);
+      indexes.push_back(peek8(kWork + 13));
+    }
+    EXPECT_EQ(indexes, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 1}));
+    EXPECT_EQ(xs(0), (std::vector<uint32_t>{49, 94, 49, 94})) << "value 1";
+    EXPECT_EQ(frames.back(), 4u);
+
+    fill(kWork, 16, 0);
+    sequence(c.seq_b, {{9, 2}, {9, 2}, {9, 2}, {9, 2}, {9, 2}});
+    call(c.band48b, kWork);
+    EXPECT_EQ(peek8(kWork + 13), 0u);
+    EXPECT_EQ(xs(0), (std::vector<uint32_t>{46, 46, 1, 1})) << "value 0 of the first table";
+    call(c.band48b, kWork);
+    EXPECT_EQ(peek8(kWork + 13), 1u);
+    EXPECT_EQ(peek8(kWork + 12), 0u);
+    EXPECT_EQ(xs(0), (std::vector<uint32_t>{94, 94, 49, 49}));
+    EXPECT_EQ(frames.back(), 5u);
+
+    fill(kWork, 16, 0);
+    poke8(kWork + 13, 5);
+    sequence(c.seq_c + 10, {{0, 3}});
+    call(c.band48c, kWork);
+    EXPECT_EQ(xs(0), (std::vector<uint32_t>{240, 287 & 0xFF, 240, 287 & 0xFF})) << "value 5, 8-bit";
+    EXPECT_EQ(frames.back(), 6u);
   }
-  EXPECT_EQ(indexes, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0, 1}));
-  EXPECT_EQ(xs(0), (std::vector<uint32_t>{49, 94, 49, 94})) << "value 1";
-  EXPECT_EQ(frames.back(), 4u);
-
-  fill(kWork, 16, 0);
-  sequence(kSt02.seq_b, {{9, 2}, {9, 2}, {9, 2}, {9, 2}, {9, 2}});
-  call(kSt02.band48b, kWork);
-  EXPECT_EQ(peek8(kWork + 13), 0u);
-  EXPECT_EQ(xs(0), (std::vector<uint32_t>{46, 46, 1, 1})) << "value 0 of the first table";
-  call(kSt02.band48b, kWork);
-  EXPECT_EQ(peek8(kWork + 13), 1u);
-  EXPECT_EQ(peek8(kWork + 12), 0u);
-  EXPECT_EQ(xs(0), (std::vector<uint32_t>{94, 94, 49, 49}));
-  EXPECT_EQ(frames.back(), 5u);
-
-  fill(kWork, 16, 0);
-  poke8(kWork + 13, 5);
-  sequence(kSt02.seq_c + 10, {{0, 3}});
-  call(kSt02.band48c, kWork);
-  EXPECT_EQ(xs(0), (std::vector<uint32_t>{240, 287 & 0xFF, 240, 287 & 0xFF})) << "value 5, 8-bit";
-  EXPECT_EQ(frames.back(), 6u);
 }
 
 // The cell sequence: value 7 is the cell at column 1, row 1 of 40 pixels;
 // both entries of frame 7 are written whole.
 TEST_F(SpriteSeqTest, TheCellSequenceWritesTwoEntriesOnItsGrid) {
-  sequence(kSt02.seq_cell, {{3, 1}, {7, 5}});
-  call(kSt02.cell40, kWork);
-  EXPECT_EQ(peek8(kWork + 13), 1u);
-  EXPECT_EQ(bytes(kTable, 16), (std::vector<uint8_t>{75, 124, 78, 143, 44, 124, 41, 143,  //
-                                                     72, 105, 75, 124, 47, 105, 44, 124}));
-  EXPECT_EQ(frames.back(), 7u);
+  for (const seq_copy& c : kCopies) {
+    SCOPED_TRACE(c.band_cycle);
+    load(c.module);
+    fill(kWork, 40, 0);
+    poke32(kWork + 28, kSheet);
+    put_words(kTable, {0xA1A2A3A4, 0xB1B2B3B4, 0xC1C2C3C4, 0xD1D2D3D4});
+    frames.clear();
+    sequence(c.seq_cell, {{3, 1}, {7, 5}});
+    call(c.cell40, kWork);
+    EXPECT_EQ(peek8(kWork + 13), 1u);
+    EXPECT_EQ(bytes(kTable, 16), (std::vector<uint8_t>{75, 124, 78, 143, 44, 124, 41, 143,  //
+                                                       72, 105, 75, 124, 47, 105, 44, 124}));
+    EXPECT_EQ(frames.back(), 7u);
+  }
 }
 
 // The group spawns its models once (each copy's spawner is compiled: it

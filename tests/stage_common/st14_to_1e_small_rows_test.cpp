@@ -27,7 +27,10 @@ const idle_rows kIdleRows[] = {
     {"q5_st17", &q5_st17::kModule,
      {0x80100704, 0x80100760, 0x80100768, 0x80100770, 0x8011864C, 0x80118654, 0x801188B0, 0x801188B8,
       0x801192B4, 0x801192BC, 0x80119770, 0x80119BD4, 0x8011A2F4, 0x80114D30}},
+    {"q5_st18", &q5_st18::kModule, {0x80100290}},
     {"q5_st19", &q5_st19::kModule, {0x8010094C, 0x80110AB8, 0x80115310, 0x80115318, 0x80115320, 0x801153D4}},
+    {"q5_st19", &q5_st19::kModule, {0x8010C880, 0x8010C888}},
+    {"q5_st1a", &q5_st1a::kModule, {0x80100CA4, 0x80100CAC, 0x80100CB4}},
     {"q5_st1a", &q5_st1a::kModule,
      {0x80100C54, 0x80100C8C, 0x80100C94, 0x80100C9C, 0x80100CBC, 0x80100CC4, 0x80100CCC, 0x80100DB8,
       0x801013D4, 0x80101494, 0x8010149C, 0x801015E4, 0x801015EC, 0x801015F4, 0x801015FC, 0x80101604,
@@ -45,7 +48,7 @@ class St14To1eSmallRowsTest : public stage_test::StageLibraryTest {
  protected:
   St14To1eSmallRowsTest()
       : StageLibraryTest({&q5_st14::kModule, &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule,
-                          &q5_st19::kModule, &q5_st1a::kModule, &q5_st1b::kModule, &q5_st1d::kModule,
+                          &q5_st18::kModule, &q5_st19::kModule, &q5_st1a::kModule, &q5_st1b::kModule, &q5_st1d::kModule,
                           &q5_st1e::kModule}) {}
 };
 
@@ -104,6 +107,37 @@ TEST_F(St14To1eSmallRowsTest, EachDispatcherRunsTheRoutineOfItsByteFromItsTable)
     ASSERT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(address_calls[0].address, kRoutine + 0x20);
     EXPECT_EQ(address_calls[0].args[0], kAt);
+  }
+}
+
+// Stage 1B's one-field steps: the state set to 1 and nothing else; the
+// idle gesture's end clears +10 only once the animation has ended (bit 7
+// of +167). Every other byte of a pattern-filled work is kept.
+TEST_F(St14To1eSmallRowsTest, OneFieldStepsWriteOnlyTheirField) {
+  const struct {
+    const char* what;
+    uint32_t entry;
+    uint8_t byte167;
+    uint32_t field;
+    uint8_t value;
+  } cases[] = {
+      {"state set to 1", 0x8010C1FC, 0x00, 8, 1},
+      {"gesture ended: +10 cleared", 0x80109104, 0x80, 10, 0},
+      {"gesture running: nothing", 0x80109104, 0x7F, 10, uint8_t(0x3C + 29 * 10)},
+  };
+  load(&q5_st1b::kModule);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (uint32_t i = 0; i < kBytes; ++i) poke8(kWork + i, uint8_t(0x3C + 29 * i));
+    poke8(kWork + 167, c.byte167);
+    std::vector<uint8_t> after = bytes(kWork, kBytes);
+    after[c.field] = c.value;
+    import_calls.clear();
+    address_calls.clear();
+    call(c.entry, kWork);
+    EXPECT_EQ(bytes(kWork, kBytes), after);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
   }
 }
 

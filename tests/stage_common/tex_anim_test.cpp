@@ -1,6 +1,6 @@
 // The texture animators: the strip slider of q5_st05 and q5_st09 (look-up,
 // release without data, the u slide and its wrap) and the VRAM block rotator of
-// q5_st09 (moves by phase and mode, their links into the drawing record's
+// q5_st09 and q5_st14 (moves by phase and mode, their links into the drawing record's
 // ordering-table entry, the phase step by direction, the scenario flag).
 #include <gtest/gtest.h>
 
@@ -14,8 +14,16 @@ namespace tex_anim_test {
 
 constexpr uint32_t kStripInit = 0x80127190, kStripStep = 0x80127224;
 constexpr uint32_t kStripWords = 0x80137F98;
-constexpr uint32_t kMoveInit = 0x801174C4, kMoveSet4 = 0x801174E0;
-constexpr uint32_t kBlockRows = 0x8011E3E0;
+// The rotator's copies: its two states and its block table.
+struct rotator_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t init, set4, rows;
+};
+const rotator_copy kRotators[] = {
+    {"q5_st09", &q5_st09::kModule, 0x801174C4, 0x801174E0, 0x8011E3E0},
+    {"q5_st14", &q5_st14::kModule, 0x8011284C, 0x80112868, 0x801161B0},
+};
 constexpr uint32_t kWork = 0x80190000;
 constexpr uint32_t kItem = 0x80190100, kRecA = 0x80190200, kRecB = 0x80190300;
 constexpr uint32_t kBlockA = 0x80190400, kBlockB = 0x80190500;
@@ -32,7 +40,7 @@ struct move_rec {
 
 class TexAnimTest : public port_test::OverlayTest {
  protected:
-  TexAnimTest() : OverlayTest({&q5_st05::kModule, &q5_st09::kModule}) {
+  TexAnimTest() : OverlayTest({&q5_st05::kModule, &q5_st09::kModule, &q5_st14::kModule}) {
     fill(kWork, 64, 0);
     answer_import("func_8003AC24", [this](const port_test::import_call&) { return item; });
     answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
@@ -51,9 +59,9 @@ class TexAnimTest : public port_test::OverlayTest {
   }
   // A rotator on row 1: big block at (640, 256), small at (704, 320),
   // phase step 4, flag 1400.
-  void rotator(uint32_t phase, uint32_t rising, uint32_t mode) {
-    load(&q5_st09::kModule);
-    put_words(kBlockRows + 12, {256u << 16 | 640, 320u << 16 | 704, 1400u << 16 | 4});
+  void rotator(const rotator_copy& r, uint32_t phase, uint32_t rising, uint32_t mode) {
+    load(r.module);
+    put_words(r.rows + 12, {256u << 16 | 640, 320u << 16 | 704, 1400u << 16 | 4});
     poke8(kWork + 3, 1);
     poke8(kWork + 8, 1);
     poke8(kWork + 10, phase);
@@ -133,13 +141,16 @@ TEST_F(TexAnimTest, TheSliderMovesEveryUOnAndWrapsEvery64Frames) {
 }
 
 TEST_F(TexAnimTest, TheRotatorStartsAtPhase0Falling) {
-  load(&q5_st09::kModule);
-  put_words(kWork + 8, {0xFFFFFF00});
-  call(kMoveInit, kWork);
-  EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek8(kWork + 9), 0u);
-  EXPECT_EQ(peek8(kWork + 10), 0u);
-  EXPECT_EQ(peek8(kWork + 11), 0u);
+  for (const rotator_copy& r : kRotators) {
+    SCOPED_TRACE(r.name);
+    load(r.module);
+    put_words(kWork + 8, {0xFFFFFF00});
+    call(r.init, kWork);
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 9), 0u);
+    EXPECT_EQ(peek8(kWork + 10), 0u);
+    EXPECT_EQ(peek8(kWork + 11), 0u);
+  }
 }
 
 TEST_F(TexAnimTest, TheRotatorsMovesFollowItsPhaseAndMode) {
@@ -164,35 +175,44 @@ TEST_F(TexAnimTest, TheRotatorsMovesFollowItsPhaseAndMode) {
       {"mode 2: the small block only", 62, 1, 2,
        {{0, 704, 351, 8, 1, 704, 288}, {0, 704, 320, 8, 31, 704, 289}}, 2},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    moves.clear();
-    rotator(c.phase, c.rising, c.mode);
-    call(kMoveSet4, kWork);
-    std::vector<move_rec> expected = c.moves;
-    for (size_t i = 0; i < expected.size(); ++i) expected[i].prim = kPrims + 24 * uint32_t(i);
-    EXPECT_EQ(moves, expected);
-    EXPECT_EQ(peek8(kWork + 10), c.next_phase);
-    EXPECT_EQ(peek32(kPrimNext), kPrims + 24 * uint32_t(expected.size()));
+  for (const rotator_copy& r : kRotators) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << r.name << ": " << c.what);
+      moves.clear();
+      rotator(r, c.phase, c.rising, c.mode);
+      call(r.set4, kWork);
+      std::vector<move_rec> expected = c.moves;
+      for (size_t i = 0; i < expected.size(); ++i) expected[i].prim = kPrims + 24 * uint32_t(i);
+      EXPECT_EQ(moves, expected);
+      EXPECT_EQ(peek8(kWork + 10), c.next_phase);
+      EXPECT_EQ(peek32(kPrimNext), kPrims + 24 * uint32_t(expected.size()));
+    }
   }
 }
 
 // Each move is linked at the head of the entry: the entry keeps its top
 // byte, each primitive its length.
 TEST_F(TexAnimTest, TheMovesAreLinkedAtTheHeadOfTheEntry) {
-  rotator(0, 1, 1);
-  call(kMoveSet4, kWork);
-  EXPECT_EQ(peek32(kEntry), 0x04000000 | (kPrims & 0xFFFFFF));
-  EXPECT_EQ(peek32(kPrims), 0x05ABCDEFu);
+  for (const rotator_copy& r : kRotators) {
+    SCOPED_TRACE(r.name);
+    rotator(r, 0, 1, 1);
+    call(r.set4, kWork);
+    EXPECT_EQ(peek32(kEntry), 0x04000000 | (kPrims & 0xFFFFFF));
+    EXPECT_EQ(peek32(kPrims), 0x05ABCDEFu);
+  }
 }
 
 TEST_F(TexAnimTest, WithItsFlagClearTheRotatorHoldsItsPhase) {
-  rotator(9, 1, 0);
-  set_flag(1400, false);
-  call(kMoveSet4, kWork);
-  EXPECT_TRUE(moves.empty());
-  EXPECT_EQ(peek8(kWork + 10), 9u);
-  EXPECT_EQ(peek32(kPrimNext), kPrims);
+  for (const rotator_copy& r : kRotators) {
+    SCOPED_TRACE(r.name);
+    moves.clear();
+    rotator(r, 9, 1, 0);
+    set_flag(1400, false);
+    call(r.set4, kWork);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_EQ(peek8(kWork + 10), 9u);
+    EXPECT_EQ(peek32(kPrimNext), kPrims);
+  }
 }
 
 }  // namespace tex_anim_test
