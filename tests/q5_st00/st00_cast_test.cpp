@@ -592,6 +592,39 @@ TEST_F(St00CastTest, RunningFrameCouplesThePlayerAroundTheBody) {
     EXPECT_EQ(peek16(kPlayer + 22), 21u);
     EXPECT_EQ(peek16(kPlayer + 24), 31u);
   }
+  // The body alone, at its own entry: the same routine, position, tick and
+  // shadow, and the player left where it was.
+  poke8(kWork + 12, 0);
+  put_words(kWork + 28, {0x00210000, 0x00220000, 0x00230000});
+  poke16(kPlayer + 20, 0x7777);
+  import_calls.clear();
+  address_calls.clear();
+  call(0x8010D7A4, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kStateRoutine);
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  EXPECT_EQ((std::vector<uint32_t>{peek16(kWork + 20), peek16(kWork + 22), peek16(kWork + 24)}),
+            (std::vector<uint32_t>{0x21, 0x22, 0x23}));
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+  EXPECT_EQ(peek16(kPlayer + 20), 0x7777u);
+  EXPECT_TRUE(calls_of("func_8002D320").empty()) << "no cue sync in the body";
+}
+
+// Channel B starts from its own script table: the script's first record,
+// the counter cleared, the cell shown with B's parts; channel A untouched.
+TEST_F(St00CastTest, Cast2ChannelBStartsFromItsOwnTable) {
+  constexpr channel_vars kCast2B{0x80122480, 0x80122484, 0x8012248C, 0x8011C5F4};
+  put_script(kCast2B, 3, kScripts + 0x80, {{14, 6}, {15, 2}});
+  poke32(kCast2A.table + 12, kScripts);  // A's script 3 would show cell 0x5A
+  poke8(kScripts, 0x5A);
+  poke32(kCast2A.script, 0x80120F00);
+  poke16(kCast2B.counter, 0x1234);
+  call(0x8010D934, kWork, 3);
+  EXPECT_EQ(peek32(kCast2B.script), kScripts + 0x80);
+  EXPECT_EQ(peek16(kCast2B.counter), 0u);
+  EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsB, 14}}));
+  EXPECT_EQ(peek32(kCast2A.script), 0x80120F00u);
 }
 
 }  // namespace st00_cast_test
