@@ -151,20 +151,27 @@ TEST_F(St03TalkersTest, Talker2TurnsWithoutWrap) {
 // Talker 3's walk-off lasts 60 frames from the end of message 182, turning
 // as it walks.
 TEST_F(St03TalkersTest, Talker3WalkOffIncludesTheTurn) {
-  poke8(kWork + 8, 7);
-  call(kTalker3, kWork);
-  EXPECT_EQ(step(), 8u);
-  turn = 16;
-  int frames = 0;
-  while (step() < 10 && frames < 100) {
-    if (frames == 5) turn = 0;
-    call(kTalker3, kWork);
-    ++frames;
+  // The class routine, and the talker's own step at its entry.
+  for (uint32_t entry : {kTalker3, 0x8010CD68u}) {
+    SCOPED_TRACE(entry);
+    import_calls.clear();
+    poke8(kWork + 10, 0);
+    poke8(kWork + 8, 7);
+    turn = 0;
+    call(entry, kWork);
+    EXPECT_EQ(step(), 8u);
+    turn = 16;
+    int frames = 0;
+    while (step() < 10 && frames < 100) {
+      if (frames == 5) turn = 0;
+      call(entry, kWork);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 60);
+    EXPECT_EQ(calls_of("func_8002FEA4").size(), 60u);
+    call(entry, kWork);
+    EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   }
-  EXPECT_EQ(frames, 60);
-  EXPECT_EQ(calls_of("func_8002FEA4").size(), 60u);
-  call(kTalker3, kWork);
-  EXPECT_EQ(calls_of("func_80031824").size(), 1u);
 }
 
 }  // namespace st03_talkers_test
