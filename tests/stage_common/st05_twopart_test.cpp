@@ -421,4 +421,42 @@ TEST_F(St05TwoPartTest, TheLipSyncFollowsTheSubCut) {
   EXPECT_EQ(peek8(kCast2 + 14), 1u) << "frame 0 once";
 }
 
+// The second script's set-up at its own entry: the frame count cleared,
+// the event camera reset to its second path, the lead and five actors
+// spawned in order, both tint tiles full-screen grey (8, 8, 8) and
+// semi-transparent, its script from the start with cut 1, no shake, no tint.
+TEST_F(St05TwoPartTest, TheSecondSetUpAtItsEntry) {
+  fill(kEv, 168, 0x2C);
+  fill(kTiles, 32, 0x00);
+  poke8(kTiles + 7, 0x60);
+  poke8(kTiles + 16 + 7, 0x61);
+  poke8(kShake, 1);
+  poke8(0x80137DBC, 1);
+  poke32(0x800BC7F0, 0);
+  import_calls.clear();
+  call(0x80101A70, kEv);
+  EXPECT_EQ(peek16(kEv + 20), 0u);
+  const auto reset = calls_of("func_8001E6C0");
+  ASSERT_EQ(reset.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{reset[0].args[0], reset[0].args[1], reset[0].args[2]}),
+            (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8012E8E8u);
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012E7E8, 0x8012E810, 0x8012E824,
+                                                             0x8012E838, 0x8012E84C, 0x8012E860}));
+  EXPECT_EQ(args_of("SetTile"), (std::vector<uint32_t>{kTiles, kTiles + 16}));
+  for (uint32_t tile : {kTiles, kTiles + 16}) {
+    SCOPED_TRACE(tile);
+    EXPECT_EQ(bytes(tile + 4, 3), (std::vector<uint8_t>{8, 8, 8}));
+    EXPECT_EQ(words(tile + 8, 2), (std::vector<uint32_t>{0, 0x00F00140}));
+  }
+  EXPECT_EQ(peek8(kTiles + 7), 0x62u);
+  EXPECT_EQ(peek8(kTiles + 16 + 7), 0x63u);
+  EXPECT_EQ(peek32(kEv + 164), 0x8012EE38u);
+  EXPECT_EQ(peek32(kEv + 12), 0u);
+  EXPECT_EQ(peek8(kEv + 8), 1u);
+  EXPECT_EQ(peek8(kShake), 0u);
+  EXPECT_EQ(peek8(0x80137DBC), 0u);
+  EXPECT_EQ(peek8(kEv + 4), 0x2Cu) << "the step is the caller's";
+}
+
 }  // namespace st05_twopart_test
