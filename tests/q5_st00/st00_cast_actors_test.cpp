@@ -134,6 +134,25 @@ TEST_F(St00CastActorsTest, Cast2SetUp) {
   EXPECT_EQ(peek32(0x8012248C), 0x8011C684u);
   EXPECT_EQ(peek16(kPlayer + 44), 7u);
   EXPECT_EQ(peek16(kPlayer + 20), 7u);
+  // The set-up alone at its own entry: the same, the player left alone.
+  fill(kWork, 400, 0x2E);
+  poke8(kWork, 0x01);
+  poke8(kWork + 8, 0);
+  poke32(kWork + 136, kModel);
+  poke32(0x80122488, 0);
+  poke32(0x8012248C, 0);
+  poke16(kPlayer + 20, 0x4444);
+  import_calls.clear();
+  call(0x8010DBF0, kWork);
+  EXPECT_EQ(peek8(kWork), 0x03u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+  EXPECT_EQ(peek16(kWork + 348), 512u);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek32(0x80122488), 0x8011C630u);
+  EXPECT_EQ(peek32(0x8012248C), 0x8011C684u);
+  EXPECT_EQ(peek16(kPlayer + 20), 0x4444u);
 }
 
 // While the hold timer runs the model is posed again from the same frame

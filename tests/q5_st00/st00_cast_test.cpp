@@ -155,6 +155,11 @@ TEST_F(St00CastTest, MarkedStepsActOnTheirMarkerOnly) {
       {"cast 2 anim21 once", 0x8010DFB0, 0, 0, 1, {21}, 0, 0},
       {"cast 2 anim21 once later", 0x8010DFB0, 2, 0, 2, {}, 0, 0},
       {"cast 2 anim22 once", 0x8010E004, 0, 7, 1, {22}, 0, 0},
+      {"cast 2 anim23 once", 0x8010E058, 0, 3, 1, {23}, 0, 0},
+      {"cast 2 anim23 once later", 0x8010E058, 1, 0, 1, {}, 0, 0},
+      {"anim29", 0x8010D3E8, 1, 5, 2, {29}, 0, 0},
+      {"wait8", 0x8010D430, 2, 8, 3, {}, 0, 0},
+      {"wait8 off", 0x8010D430, 2, 7, 2, {}, 0, 0},
       {"cast 3 anim16", 0x8010E9C4, 1, 0, 2, {16}, 0, 0},
       {"cast 3 wait24", 0x8010EA04, 3, 24, 4, {}, 0, 0},
       {"cast 3 wait24 off", 0x8010EA04, 3, 25, 3, {}, 0, 0},
@@ -625,6 +630,31 @@ TEST_F(St00CastTest, Cast2ChannelBStartsFromItsOwnTable) {
   EXPECT_EQ(peek16(kCast2B.counter), 0u);
   EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsB, 14}}));
   EXPECT_EQ(peek32(kCast2A.script), 0x80120F00u);
+}
+
+// Cast 2's sync at its own entry: off the cue's frame nothing is taken;
+// on it channel A starts the cue's script (its cell shown with A's parts)
+// and its list moves on to the next cue.
+TEST_F(St00CastTest, Cast2SyncTakesItsCueOnItsFrame) {
+  constexpr uint32_t kCast2Sync = 0x8010DAE0;
+  put_script(kCast2A, 1, kScripts, {{7, 0}});
+  put_cues(kCast2A.cue, kCueLists, {{0x0100, 10, 1}, {0x0100, 40, 1}});
+  put_cues(0x8012248C, kCueLists + 0x100, {});
+  put_script(kCast2A, 0, kScripts + 0x40, {{3, 0}});
+  poke32(kCast2A.script, kScripts + 0x40);
+  poke32(0x80122480, kScripts + 0x40);
+  timeline(0x0100, 9);
+  call(kCast2Sync, kWork);
+  EXPECT_EQ(peek32(kCast2A.cue), kCueLists);
+  EXPECT_EQ(peek32(kCast2A.script), kScripts + 0x40);
+  import_calls.clear();
+  timeline(0x0100, 10);
+  call(kCast2Sync, kWork);
+  EXPECT_EQ(peek32(kCast2A.cue), kCueLists + 6);
+  EXPECT_EQ(peek32(kCast2A.script), kScripts);
+  const auto cells = shown();
+  ASSERT_FALSE(cells.empty());
+  EXPECT_EQ(cells.front(), (std::pair<uint32_t, uint32_t>{kPartsA, 7}));
 }
 
 }  // namespace st00_cast_test
