@@ -524,4 +524,29 @@ TEST_F(St05EventsTest, TheTalkSceneCastSpawnsEachActorItsPoolAllows) {
   }
 }
 
+// The talk scene's set-up: the event camera reset; by flag 1601 the second
+// or the first camera path and script; the two cast words; skippable.
+TEST_F(St05EventsTest, TheTalkSceneSetUpPicksItsPathByFlag1601) {
+  for (const bool later : {true, false}) {
+    SCOPED_TRACE(later);
+    fill(kEv, 168, 0x5B);
+    set_flag(1601, later);
+    poke32(0x80138088, 0x800C3580);
+    poke32(0x8013808C, 0x8009F108);
+    import_calls.clear();
+    call(0x80101330, kEv);
+    const auto reset = calls_of("func_8001E6C0");
+    ASSERT_EQ(reset.size(), 1u);
+    EXPECT_EQ((std::vector<uint32_t>{reset[0].args[0], reset[0].args[1], reset[0].args[2]}),
+              (std::vector<uint32_t>{0, 0, 0}));
+    EXPECT_EQ(peek32(0x800BC7F0), later ? 0x8012E4DCu : 0x8012E60Cu);
+    EXPECT_EQ(peek32(kEv + 164), later ? 0x8012E740u : 0x8012E790u);
+    EXPECT_EQ(peek32(kEv + 36), 0x800C3580u);
+    EXPECT_EQ(peek32(kEv + 40), 0x8009F108u);
+    EXPECT_EQ(peek32(kEv + 12), 0u);
+    EXPECT_EQ(peek16(kEv + 10), 1u);
+    EXPECT_EQ(peek8(kEv + 4), 0x5Bu);
+  }
+}
+
 }  // namespace st05_events_test

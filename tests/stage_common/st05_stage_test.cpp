@@ -152,6 +152,10 @@ TEST_F(St05StageTest, TheSmallEntryFormsBehaveAsTheirShapes) {
   call(0x80110B78, kWorks1444);
   EXPECT_TRUE(calls_of("func_80031824").empty());
   EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{kWorks1444}));
+  answer_import("func_800318D8", [](const port_test::import_call&) { return 0u; });
+  import_calls.clear();
+  call(0x80125390, 0x8009CF88);  // the count prop's release: a 268-byte work
+  EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{0x8009CF88}));
 
   // The event camera step: the path, then the timers, whose answer it returns.
   answer_import("func_8001EC0C", [](const port_test::import_call&) { return 0u; });
