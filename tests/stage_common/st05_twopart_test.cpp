@@ -459,4 +459,42 @@ TEST_F(St05TwoPartTest, TheSecondSetUpAtItsEntry) {
   EXPECT_EQ(peek8(kEv + 4), 0x2Cu) << "the step is the caller's";
 }
 
+// The end at its own entry, after a first script run to its end: the room
+// change to room 1 and the voice stopped, then in the same call the pools
+// freed, the closing camera path and the player's scripted placement at
+// (1024, -1, 7136) facing 2048; two sub-steps on.
+TEST_F(St05TwoPartTest, TheEndAfterAFullFirstScriptChangesRoomAtOnce) {
+  fill(kEv, 168, 0x47);
+  poke8(kEv + 5, 1);
+  poke8(kEv + 6, 0);
+  poke8(kPlayer, 0x01);
+  poke8(kPlayer + 9, 4);
+  poke8(0x800B526D, 0x01);
+  import_calls.clear();
+  call(0x80101C24, kEv);
+  EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{255, 0, 5, 1, 255, 255}));
+  EXPECT_EQ(peek32(kReq + 8), 0xFFFF0400u);
+  EXPECT_EQ(peek16(kReq + 12), 7136u);
+  EXPECT_EQ(peek16(kReq + 18), 2048u);
+  const auto voice = calls_of("func_8001D494");
+  ASSERT_EQ(voice.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{voice[0].args[0], voice[0].args[1], voice[0].args[2]}),
+            (std::vector<uint32_t>{0, 1, 0}));
+  EXPECT_TRUE(calls_of("func_80017C30").empty()) << "no fade after a full script";
+  const auto pools = calls_of("Obj_work_flag_change");
+  ASSERT_EQ(pools.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}), (std::vector<uint32_t>{342, 128}));
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8012EDE0u);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kPlayer + 1080), peek_s16(kPlayer + 1082),
+                                  peek_s16(kPlayer + 1084)}),
+            (std::vector<int32_t>{1024, -1, 7136}));
+  EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x04000000, 0xFFFF0000, 0x1BE00000}));
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  EXPECT_EQ(peek8(kPlayer + 9), 5u);
+  EXPECT_EQ(peek8(0x800B526D), 0x11u);
+  EXPECT_EQ(peek16(kPlayer + 1092), 0u);
+  EXPECT_EQ(peek8(kEv + 6), 2u);
+}
+
 }  // namespace st05_twopart_test
