@@ -158,6 +158,15 @@ TEST_F(St00CastTest, MarkedStepsActOnTheirMarkerOnly) {
       {"cast 2 anim23 once", 0x8010E058, 0, 3, 1, {23}, 0, 0},
       {"cast 2 anim23 once later", 0x8010E058, 1, 0, 1, {}, 0, 0},
       {"anim29", 0x8010D3E8, 1, 5, 2, {29}, 0, 0},
+      {"anim22 once", 0x8010CEB8, 0, 0, 1, {22}, 0, 0},
+      {"anim32", 0x8010D718, 2, 0, 3, {32}, 0, 0},
+      {"cast 2 anim19", 0x8010DEA4, 0, 4, 1, {19}, 0, 0},
+      {"cast 2 anim28 once", 0x8010E248, 0, 0, 1, {28}, 0, 0},
+      {"cast 2 wait15", 0x8010E31C, 1, 15, 2, {}, 0, 0},
+      {"cast 2 wait15 off", 0x8010E31C, 1, 14, 1, {}, 0, 0},
+      {"cast 4 anim16", 0x8010EDD4, 0, 0, 1, {16}, 0, 0},
+      {"cast 4 wait119 anim20", 0x8010EF20, 1, 119, 2, {20}, 0, 0},
+      {"cast 4 wait119 off", 0x8010EF20, 1, 118, 1, {}, 0, 0},
       {"wait8", 0x8010D430, 2, 8, 3, {}, 0, 0},
       {"wait8 off", 0x8010D430, 2, 7, 2, {}, 0, 0},
       {"cast 3 anim16", 0x8010E9C4, 1, 0, 2, {16}, 0, 0},
@@ -233,7 +242,9 @@ TEST_F(St00CastTest, StepDispatchersReadTheirOwnTablesAndEmptyStepsDoNothing) {
                                                        {0x8010DE68, 0x8011C6F4},
                                                        {0x8010E20C, 0x8011C70C},
                                                        {0x8010EBA8, 0x8011C7C4},
-                                                       {0x8010EEA4, 0x8011C7E4}};
+                                                       {0x8010EEA4, 0x8011C7E4},
+                                                       {0x8010D4FC, 0x8011C4A8},
+                                                       {0x8010EF7C, 0x8011C7F0}};
   auto pattern = [&]() {
     for (uint32_t i = 0; i < 400; ++i) poke8(kWork + i, uint8_t(0x17 + 13 * i));
   };

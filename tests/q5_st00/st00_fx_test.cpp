@@ -275,7 +275,7 @@ TEST_F(St00FxTest, EffectAreaRows) {
   for (uint32_t release : {0x80116B5Cu, 0x80117B68u, 0x801172DCu, 0x80117538u, 0x80117720u})
     call(release, kEmitter);
   EXPECT_EQ(released, std::vector<uint32_t>(5, kEmitter));
-  for (uint32_t empty : {0x80118518u, 0x801174BCu}) {
+  for (uint32_t empty : {0x80118518u, 0x801174BCu, 0x801171C4u, 0x801174C4u}) {
     import_calls.clear();
     address_calls.clear();
     call(empty, kEmitter);
