@@ -443,7 +443,8 @@ TEST_F(St00CastActorsTest, Casts4And5SetUp) {
   };
   const setup_case cases[] = {{kCast4Main, 0x01, 0x02000000, 0x14A5},
                               {kCast5Main, 0x03, 0x0ABC0000, 0x4210},
-                              {0x8010F0B4, 0x03, 0x0ABC0000, 0x4210}};  // cast 5's set-up alone
+                              {0x8010F0B4, 0x03, 0x0ABC0000, 0x4210},   // cast 5's set-up alone
+                              {0x8010ECF0, 0x01, 0x02000000, 0x14A5}};  // cast 4's set-up alone
   for (const setup_case& c : cases) {
     SCOPED_TRACE(c.main);
     import_calls.clear();
@@ -456,7 +457,7 @@ TEST_F(St00CastActorsTest, Casts4And5SetUp) {
     EXPECT_EQ(peek8(kWork), c.flags);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek32(kWork + 28), c.x);
-    if (c.main == kCast4Main) {
+    if (c.main == kCast4Main || c.main == 0x8010ECF0) {
       EXPECT_EQ(peek32(kWork + 32), 0xE3FF0000u);
       EXPECT_EQ(peek32(kWork + 36), 0x03000000u);
     }
@@ -483,6 +484,7 @@ TEST_F(St00CastActorsTest, Casts4And5ConvertAroundTheirStateRoutine) {
       {kCast4Main, kCast4States, {"state", "func_80030150", "func_8002C8CC", "func_80032488"}},
       {0x8010F004, kCast4States, {"state", "func_80030150", "func_8002C8CC", "func_80032488"}},
       {kCast5Main, kCast5States, {"func_80030150", "state", "func_8002C8CC"}},
+      {0x8010F2AC, kCast5States, {"func_80030150", "state", "func_8002C8CC"}},
   };
   constexpr uint32_t kRoutine = 0x8011F000;
   for (const order_case& c : cases) {

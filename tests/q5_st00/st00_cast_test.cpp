@@ -491,6 +491,8 @@ TEST_F(St00CastTest, JumpRecordsByForm) {
   const form forms[] = {
       {kCast1StartA, kCast1Step, kCast1A, {1, 1, 2, 2, 3, 3, 3, 3}},
       {kCast2StartA, kCast2Step, kCast2A, {1, 1, 2, 2, 2, 2, 2, 2}},
+      {0x8010E5F8, 0x8010E6E0, {0x80122490, 0x80122494, 0x801224A0, 0x8011C784},
+       {1, 1, 2, 2, 2, 2, 2, 2}},  // cast 3
   };
   for (const form& f : forms) {
     SCOPED_TRACE(f.start);
@@ -627,20 +629,34 @@ TEST_F(St00CastTest, RunningFrameCouplesThePlayerAroundTheBody) {
   EXPECT_TRUE(calls_of("func_8002D320").empty()) << "no cue sync in the body";
 }
 
-// Channel B starts from its own script table: the script's first record,
-// the counter cleared, the cell shown with B's parts; channel A untouched.
-TEST_F(St00CastTest, Cast2ChannelBStartsFromItsOwnTable) {
-  constexpr channel_vars kCast2B{0x80122480, 0x80122484, 0x8012248C, 0x8011C5F4};
-  put_script(kCast2B, 3, kScripts + 0x80, {{14, 6}, {15, 2}});
-  poke32(kCast2A.table + 12, kScripts);  // A's script 3 would show cell 0x5A
-  poke8(kScripts, 0x5A);
-  poke32(kCast2A.script, 0x80120F00);
-  poke16(kCast2B.counter, 0x1234);
-  call(0x8010D934, kWork, 3);
-  EXPECT_EQ(peek32(kCast2B.script), kScripts + 0x80);
-  EXPECT_EQ(peek16(kCast2B.counter), 0u);
-  EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsB, 14}}));
-  EXPECT_EQ(peek32(kCast2A.script), 0x80120F00u);
+// Channel B starts from its own script table (each cast's copy): the
+// script's first record, the counter cleared, the cell shown with B's
+// parts; channel A untouched.
+TEST_F(St00CastTest, ChannelBStartsFromItsOwnTable) {
+  struct b_copy {
+    uint32_t entry;
+    channel_vars a, b;
+  };
+  const b_copy copies[] = {
+      {0x8010C644, kCast1A, kCast1B},
+      {0x8010D934, kCast2A, {0x80122480, 0x80122484, 0x8012248C, 0x8011C5F4}},
+      {0x8010E66C, {0x80122490, 0x80122494, 0x801224A0, 0x8011C784},
+       {0x80122498, 0x8012249C, 0x801224A4, 0x8011C790}},
+  };
+  for (const b_copy& c : copies) {
+    SCOPED_TRACE(c.entry);
+    import_calls.clear();
+    put_script(c.b, 3, kScripts + 0x80, {{14, 6}, {15, 2}});
+    poke32(c.a.table + 12, kScripts);  // A's script 3 would show cell 0x5A
+    poke8(kScripts, 0x5A);
+    poke32(c.a.script, 0x80120F00);
+    poke16(c.b.counter, 0x1234);
+    call(c.entry, kWork, 3);
+    EXPECT_EQ(peek32(c.b.script), kScripts + 0x80);
+    EXPECT_EQ(peek16(c.b.counter), 0u);
+    EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsB, 14}}));
+    EXPECT_EQ(peek32(c.a.script), 0x80120F00u);
+  }
 }
 
 // Cast 2's sync at its own entry: off the cue's frame nothing is taken;
