@@ -497,4 +497,39 @@ TEST_F(St05TwoPartTest, TheEndAfterAFullFirstScriptChangesRoomAtOnce) {
   EXPECT_EQ(peek8(kEv + 6), 2u);
 }
 
+// The first script's set-up at its own entry: the camera blend bytes saved
+// (+11 from 0x800A395A, +10 from 0x800A395B), the event camera reset to the
+// first path, its actor spawned, its script from the start, no shake, no
+// tint.
+TEST_F(St05TwoPartTest, TheFirstSetUpAtItsEntry) {
+  fill(kEv, 168, 0x2C);
+  poke8(0x800A395A, 0x31);
+  poke8(0x800A395B, 0x42);
+  poke8(kShake, 1);
+  poke8(0x80137DBC, 1);
+  import_calls.clear();
+  call(0x801019DC, kEv);
+  EXPECT_EQ(peek8(kEv + 11), 0x31u);
+  EXPECT_EQ(peek8(kEv + 10), 0x42u);
+  EXPECT_EQ(calls_of("func_8001E6C0").size(), 1u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8012E874u);
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012E7FC});
+  EXPECT_EQ(peek32(kEv + 164), 0x8012EE28u);
+  EXPECT_EQ(peek32(kEv + 12), 0u);
+  EXPECT_EQ(peek8(kShake), 0u);
+  EXPECT_EQ(peek8(0x80137DBC), 0u);
+}
+
+// The room change request at its own entry: an immediate change (255)
+// inside stage 05 to the given room at (1024, -1, 7136) facing 2048, no
+// placement flag, no fades.
+TEST_F(St05TwoPartTest, TheRoomChangeRequestAtItsEntry) {
+  fill(kReq, 26, 0x66);
+  call(0x801028D0, 3);
+  EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{255, 0, 5, 3, 255, 255}));
+  EXPECT_EQ(peek32(kReq + 8), 0xFFFF0400u);
+  EXPECT_EQ(peek16(kReq + 12), 7136u);
+  EXPECT_EQ(peek16(kReq + 18), 2048u);
+}
+
 }  // namespace st05_twopart_test
