@@ -134,18 +134,43 @@ TEST_F(St00CastActorsTest, Cast2SetUp) {
   EXPECT_EQ(peek32(0x8012248C), 0x8011C684u);
   EXPECT_EQ(peek16(kPlayer + 44), 7u);
   EXPECT_EQ(peek16(kPlayer + 20), 7u);
+  // The set-up alone at its own entry: the same, the player left alone.
+  fill(kWork, 400, 0x2E);
+  poke8(kWork, 0x01);
+  poke8(kWork + 8, 0);
+  poke32(kWork + 136, kModel);
+  poke32(0x80122488, 0);
+  poke32(0x8012248C, 0);
+  poke16(kPlayer + 20, 0x4444);
+  import_calls.clear();
+  call(0x8010DBF0, kWork);
+  EXPECT_EQ(peek8(kWork), 0x03u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+  EXPECT_EQ(peek16(kWork + 348), 512u);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek32(0x80122488), 0x8011C630u);
+  EXPECT_EQ(peek32(0x8012248C), 0x8011C684u);
+  EXPECT_EQ(peek16(kPlayer + 20), 0x4444u);
 }
 
 // While the hold timer runs the model is posed again from the same frame
 // and the animation does not advance; the shadow is 50.
 TEST_F(St00CastActorsTest, Cast2HoldReposesWithoutAdvancing) {
-  running(kCast2States, kEmpty2);
+  constexpr uint32_t kRoutine = 0x8011F000;
+  running(kCast2States, kRoutine);
   quiet_channels(0x80122478);
+  // The frame, and the body alone at its own entry.
+  for (uint32_t entry : {kCast2Main, 0x8010E474u})
   for (uint32_t hold : {0u, 3u}) {
-    SCOPED_TRACE(hold);
+    SCOPED_TRACE(testing::Message() << std::hex << entry << " " << hold);
     import_calls.clear();
+    address_calls.clear();
     poke8(kWork + 12, hold);
-    call(kCast2Main, kWork);
+    call(entry, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
     EXPECT_EQ(calls_of("func_80032488").size(), hold == 0 ? 1u : 0u);
     EXPECT_EQ(calls_of("func_80033A28").size(), hold == 0 ? 0u : 1u);
     EXPECT_EQ(calls_of("func_8003346C").size(), hold == 0 ? 0u : 1u);
@@ -173,6 +198,9 @@ TEST_F(St00CastActorsTest, MovingRoutinesOnAndOffTheirMarkers) {
   const move_case cases[] = {
       {"cast2 walk80", 0x8010DD04, 0, 0, 0, 0, 0, 0, {}, {80}, 0, {}},
       {"cast2 pos anim2", 0x8010DCAC, 0, 0, 0, 0, 0, 1, {2}, {}, 1, {}},
+      {"cast2 pos anim18", 0x8010DDA4, 3, 0, 0, 0, 0, 4, {18}, {}, 1, {}},
+      {"cast2 pos only", 0x8010DC84, 2, 7, 0, 0, 0, 2, {}, {}, 1, {}},
+      {"cast2 pos only 2", 0x8010E1E4, 2, 7, 0, 0, 0, 2, {}, {}, 1, {}},
       {"cast2 wait5 anim0", 0x8010DDFC, 0, 5, 0, 0, 0, 1, {0}, {}, 1, {}},
       {"cast2 wait5 off", 0x8010DDFC, 0, 4, 0, 0, 0, 0, {}, {}, 1, {}},
       {"cast2 backstep first", 0x8010E0AC, 0, 37, 0, 0, 0, 1, {24}, {-23}, 0, {}},
@@ -225,6 +253,50 @@ TEST_F(St00CastActorsTest, MovingRoutinesOnAndOffTheirMarkers) {
       sounds.push_back(s.args[0]);
     }
     EXPECT_EQ(sounds, c.sounds);
+  }
+}
+
+// Cast 2's step dispatchers: the step's routine from their own table, then
+// the position converted (two of them), or the footstep 144 when the marker
+// after the routine is 6 or 22.
+TEST_F(St00CastActorsTest, Cast2DispatchersConvertOrSound) {
+  constexpr uint32_t kRoutine = 0x8011F000;
+  struct dispatch_case {
+    uint32_t entry, table, marker;
+    uint32_t conversions;
+    std::vector<uint32_t> sounds;
+  };
+  const dispatch_case cases[] = {
+      {0x8010DF5C, 0x8011C700, 6, 1, {}},     {0x8010E3A8, 0x8011C718, 22, 1, {}},
+      {0x8010DD2C, 0x8011C6EC, 6, 0, {144}},  {0x8010DD2C, 0x8011C6EC, 22, 0, {144}},
+      {0x8010DD2C, 0x8011C6EC, 7, 0, {}},
+  };
+  for (const dispatch_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry << " " << std::dec << c.marker);
+    import_calls.clear();
+    address_calls.clear();
+    position16(0x00120000, 0x00340000, 0x00560000);
+    poke8(kWork + 10, 2);
+    poke32(c.table + 8, kRoutine);
+    mark(c.marker);
+    call(c.entry, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    const auto conv = calls_of("func_80030150");
+    ASSERT_EQ(conv.size(), c.conversions);
+    if (c.conversions) {
+      EXPECT_EQ((std::vector<uint32_t>{conv[0].args[0], conv[0].args[1]}),
+                (std::vector<uint32_t>{kWork + 28, kWork + 20}));
+      EXPECT_EQ(peek16(kWork + 24), 0x56u);
+    }
+    std::vector<std::vector<uint32_t>> sounds;
+    for (const auto& x : calls_of("Sound_call")) sounds.push_back({x.args[0], x.args[1], x.args[2]});
+    std::vector<std::vector<uint32_t>> expected;
+    for (uint32_t n : c.sounds) expected.push_back({n, 0, 100});
+    EXPECT_EQ(sounds, expected);
+    EXPECT_EQ(step(), 2u);
+    poke32(c.table + 8, 0);
   }
 }
 
@@ -324,12 +396,40 @@ TEST_F(St00CastActorsTest, Cast3RunningFrame) {
   constexpr uint32_t kRoutine = 0x8011F000;
   running(kCast3States, kRoutine);
   quiet_channels(0x80122490);
-  call(kCast3Main, kWork);
-  ASSERT_EQ(address_calls.size(), 1u);
-  EXPECT_EQ(address_calls[0].address, kRoutine);
-  EXPECT_EQ(calls_of("func_80030150").size(), 1u);
-  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
-  EXPECT_EQ(shadow(), (std::vector<uint32_t>{kWork, 50, 683, 0}));
+  for (uint32_t entry : {kCast3Main, 0x8010EBE4u}) {  // the frame, then the body alone
+    SCOPED_TRACE(entry);
+    import_calls.clear();
+    address_calls.clear();
+    call(entry, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(calls_of("func_80030150").size(), 1u);
+    EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+    EXPECT_EQ(shadow(), (std::vector<uint32_t>{kWork, 50, 683, 0}));
+  }
+  EXPECT_TRUE(calls_of("func_8002D320").empty()) << "no cue sync in the body";
+}
+
+// Cast 3's set-up at its own entry: drawn, state 1, scale 512 and the
+// neutral colour, animation 0, both cue lists from their heads, no cell.
+TEST_F(St00CastActorsTest, Cast3SetUpAtItsOwnEntry) {
+  fill(kWork, 400, 0x5C);
+  poke8(kWork, 0x01);
+  poke8(kWork + 8, 0);
+  poke32(kWork + 136, kModel);
+  poke32(0x801224A0, 0x80120F00);
+  poke32(0x801224A4, 0x80120F40);
+  call(0x8010E928, kWork);
+  EXPECT_EQ(peek8(kWork), 0x03u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 344), 0x02000200u);
+  EXPECT_EQ(peek32(kWork + 348), 0x42100200u);
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(anims(), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek32(0x801224A0), 0x8011C798u);
+  EXPECT_EQ(peek32(0x801224A4), 0x8011C7B0u);
+  EXPECT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_TRUE(calls_of("func_8002D404").empty());
 }
 
 // Cast 4 is bound but not drawn, on its spot with its colour and bytes;
@@ -342,7 +442,9 @@ TEST_F(St00CastActorsTest, Casts4And5SetUp) {
     uint32_t colour;
   };
   const setup_case cases[] = {{kCast4Main, 0x01, 0x02000000, 0x14A5},
-                              {kCast5Main, 0x03, 0x0ABC0000, 0x4210}};
+                              {kCast5Main, 0x03, 0x0ABC0000, 0x4210},
+                              {0x8010F0B4, 0x03, 0x0ABC0000, 0x4210},   // cast 5's set-up alone
+                              {0x8010ECF0, 0x01, 0x02000000, 0x14A5}};  // cast 4's set-up alone
   for (const setup_case& c : cases) {
     SCOPED_TRACE(c.main);
     import_calls.clear();
@@ -355,7 +457,7 @@ TEST_F(St00CastActorsTest, Casts4And5SetUp) {
     EXPECT_EQ(peek8(kWork), c.flags);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek32(kWork + 28), c.x);
-    if (c.main == kCast4Main) {
+    if (c.main == kCast4Main || c.main == 0x8010ECF0) {
       EXPECT_EQ(peek32(kWork + 32), 0xE3FF0000u);
       EXPECT_EQ(peek32(kWork + 36), 0x03000000u);
     }
@@ -380,7 +482,9 @@ TEST_F(St00CastActorsTest, Casts4And5ConvertAroundTheirStateRoutine) {
   };
   const order_case cases[] = {
       {kCast4Main, kCast4States, {"state", "func_80030150", "func_8002C8CC", "func_80032488"}},
+      {0x8010F004, kCast4States, {"state", "func_80030150", "func_8002C8CC", "func_80032488"}},
       {kCast5Main, kCast5States, {"func_80030150", "state", "func_8002C8CC"}},
+      {0x8010F2AC, kCast5States, {"func_80030150", "state", "func_8002C8CC"}},
   };
   constexpr uint32_t kRoutine = 0x8011F000;
   for (const order_case& c : cases) {
@@ -406,6 +510,7 @@ TEST_F(St00CastActorsTest, Casts4And5ConvertAroundTheirStateRoutine) {
     });
     call(c.main, kWork);
     EXPECT_EQ(order, c.calls);
+    EXPECT_EQ(address_calls.back().address, kRoutine);
     EXPECT_EQ(shadow(), (std::vector<uint32_t>{kWork, 400, 512, 0}));
   }
 }

@@ -155,6 +155,20 @@ TEST_F(St00CastTest, MarkedStepsActOnTheirMarkerOnly) {
       {"cast 2 anim21 once", 0x8010DFB0, 0, 0, 1, {21}, 0, 0},
       {"cast 2 anim21 once later", 0x8010DFB0, 2, 0, 2, {}, 0, 0},
       {"cast 2 anim22 once", 0x8010E004, 0, 7, 1, {22}, 0, 0},
+      {"cast 2 anim23 once", 0x8010E058, 0, 3, 1, {23}, 0, 0},
+      {"cast 2 anim23 once later", 0x8010E058, 1, 0, 1, {}, 0, 0},
+      {"anim29", 0x8010D3E8, 1, 5, 2, {29}, 0, 0},
+      {"anim22 once", 0x8010CEB8, 0, 0, 1, {22}, 0, 0},
+      {"anim32", 0x8010D718, 2, 0, 3, {32}, 0, 0},
+      {"cast 2 anim19", 0x8010DEA4, 0, 4, 1, {19}, 0, 0},
+      {"cast 2 anim28 once", 0x8010E248, 0, 0, 1, {28}, 0, 0},
+      {"cast 2 wait15", 0x8010E31C, 1, 15, 2, {}, 0, 0},
+      {"cast 2 wait15 off", 0x8010E31C, 1, 14, 1, {}, 0, 0},
+      {"cast 4 anim16", 0x8010EDD4, 0, 0, 1, {16}, 0, 0},
+      {"cast 4 wait119 anim20", 0x8010EF20, 1, 119, 2, {20}, 0, 0},
+      {"cast 4 wait119 off", 0x8010EF20, 1, 118, 1, {}, 0, 0},
+      {"wait8", 0x8010D430, 2, 8, 3, {}, 0, 0},
+      {"wait8 off", 0x8010D430, 2, 7, 2, {}, 0, 0},
       {"cast 3 anim16", 0x8010E9C4, 1, 0, 2, {16}, 0, 0},
       {"cast 3 wait24", 0x8010EA04, 3, 24, 4, {}, 0, 0},
       {"cast 3 wait24 off", 0x8010EA04, 3, 25, 3, {}, 0, 0},
@@ -228,7 +242,9 @@ TEST_F(St00CastTest, StepDispatchersReadTheirOwnTablesAndEmptyStepsDoNothing) {
                                                        {0x8010DE68, 0x8011C6F4},
                                                        {0x8010E20C, 0x8011C70C},
                                                        {0x8010EBA8, 0x8011C7C4},
-                                                       {0x8010EEA4, 0x8011C7E4}};
+                                                       {0x8010EEA4, 0x8011C7E4},
+                                                       {0x8010D4FC, 0x8011C4A8},
+                                                       {0x8010EF7C, 0x8011C7F0}};
   auto pattern = [&]() {
     for (uint32_t i = 0; i < 400; ++i) poke8(kWork + i, uint8_t(0x17 + 13 * i));
   };
@@ -475,6 +491,8 @@ TEST_F(St00CastTest, JumpRecordsByForm) {
   const form forms[] = {
       {kCast1StartA, kCast1Step, kCast1A, {1, 1, 2, 2, 3, 3, 3, 3}},
       {kCast2StartA, kCast2Step, kCast2A, {1, 1, 2, 2, 2, 2, 2, 2}},
+      {0x8010E5F8, 0x8010E6E0, {0x80122490, 0x80122494, 0x801224A0, 0x8011C784},
+       {1, 1, 2, 2, 2, 2, 2, 2}},  // cast 3
   };
   for (const form& f : forms) {
     SCOPED_TRACE(f.start);
@@ -592,6 +610,78 @@ TEST_F(St00CastTest, RunningFrameCouplesThePlayerAroundTheBody) {
     EXPECT_EQ(peek16(kPlayer + 22), 21u);
     EXPECT_EQ(peek16(kPlayer + 24), 31u);
   }
+  // The body alone, at its own entry: the same routine, position, tick and
+  // shadow, and the player left where it was.
+  poke8(kWork + 12, 0);
+  put_words(kWork + 28, {0x00210000, 0x00220000, 0x00230000});
+  poke16(kPlayer + 20, 0x7777);
+  import_calls.clear();
+  address_calls.clear();
+  call(0x8010D7A4, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kStateRoutine);
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  EXPECT_EQ((std::vector<uint32_t>{peek16(kWork + 20), peek16(kWork + 22), peek16(kWork + 24)}),
+            (std::vector<uint32_t>{0x21, 0x22, 0x23}));
+  EXPECT_EQ(calls_of("func_80032488").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002C8CC").size(), 1u);
+  EXPECT_EQ(peek16(kPlayer + 20), 0x7777u);
+  EXPECT_TRUE(calls_of("func_8002D320").empty()) << "no cue sync in the body";
+}
+
+// Channel B starts from its own script table (each cast's copy): the
+// script's first record, the counter cleared, the cell shown with B's
+// parts; channel A untouched.
+TEST_F(St00CastTest, ChannelBStartsFromItsOwnTable) {
+  struct b_copy {
+    uint32_t entry;
+    channel_vars a, b;
+  };
+  const b_copy copies[] = {
+      {0x8010C644, kCast1A, kCast1B},
+      {0x8010D934, kCast2A, {0x80122480, 0x80122484, 0x8012248C, 0x8011C5F4}},
+      {0x8010E66C, {0x80122490, 0x80122494, 0x801224A0, 0x8011C784},
+       {0x80122498, 0x8012249C, 0x801224A4, 0x8011C790}},
+  };
+  for (const b_copy& c : copies) {
+    SCOPED_TRACE(c.entry);
+    import_calls.clear();
+    put_script(c.b, 3, kScripts + 0x80, {{14, 6}, {15, 2}});
+    poke32(c.a.table + 12, kScripts);  // A's script 3 would show cell 0x5A
+    poke8(kScripts, 0x5A);
+    poke32(c.a.script, 0x80120F00);
+    poke16(c.b.counter, 0x1234);
+    call(c.entry, kWork, 3);
+    EXPECT_EQ(peek32(c.b.script), kScripts + 0x80);
+    EXPECT_EQ(peek16(c.b.counter), 0u);
+    EXPECT_EQ(shown(), (std::vector<std::pair<uint32_t, uint32_t>>{{kPartsB, 14}}));
+    EXPECT_EQ(peek32(c.a.script), 0x80120F00u);
+  }
+}
+
+// Cast 2's sync at its own entry: off the cue's frame nothing is taken;
+// on it channel A starts the cue's script (its cell shown with A's parts)
+// and its list moves on to the next cue.
+TEST_F(St00CastTest, Cast2SyncTakesItsCueOnItsFrame) {
+  constexpr uint32_t kCast2Sync = 0x8010DAE0;
+  put_script(kCast2A, 1, kScripts, {{7, 0}});
+  put_cues(kCast2A.cue, kCueLists, {{0x0100, 10, 1}, {0x0100, 40, 1}});
+  put_cues(0x8012248C, kCueLists + 0x100, {});
+  put_script(kCast2A, 0, kScripts + 0x40, {{3, 0}});
+  poke32(kCast2A.script, kScripts + 0x40);
+  poke32(0x80122480, kScripts + 0x40);
+  timeline(0x0100, 9);
+  call(kCast2Sync, kWork);
+  EXPECT_EQ(peek32(kCast2A.cue), kCueLists);
+  EXPECT_EQ(peek32(kCast2A.script), kScripts + 0x40);
+  import_calls.clear();
+  timeline(0x0100, 10);
+  call(kCast2Sync, kWork);
+  EXPECT_EQ(peek32(kCast2A.cue), kCueLists + 6);
+  EXPECT_EQ(peek32(kCast2A.script), kScripts);
+  const auto cells = shown();
+  ASSERT_FALSE(cells.empty());
+  EXPECT_EQ(cells.front(), (std::pair<uint32_t, uint32_t>{kPartsA, 7}));
 }
 
 }  // namespace st00_cast_test

@@ -152,4 +152,55 @@ TEST_F(St00ClutFadeTest, EventWorkFormUsesItsTables) {
   EXPECT_EQ(rgb(kDest), (std::vector<uint32_t>{0, 31, 0, 1}));
 }
 
+// The script step of both palette works, at their own entries: a plain
+// entry moves on to the next (its frames and source, the old source kept as
+// the previous one); a jump (0x80 + n) goes to entry n of the script; the
+// last entry ends the script (-1) once its frames are done, else repeats.
+TEST_F(St00ClutFadeTest, TheScriptStepAtBothEntries) {
+  script({{16, 2, 5, 0x00}, {32, 3, 9, 0x81}, {48, 4, 7, 0xFF}});
+  struct step_case {
+    uint32_t entry_no;
+    int8_t m, t;
+    uint32_t result, entry_after;
+    uint8_t m_after;
+    uint32_t source_after;
+  };
+  const step_case cases[] = {
+      {0, 5, 5, 0, kScript + 4, 9, kClut + 512 * 3 + 2 * 32},
+      {1, 9, 9, 0, kScript + 4, 9, kClut + 512 * 3 + 2 * 32},
+      {2, 7, 7, 0xFFFFFFFF, kScript + 8, 7, 0x11111111},
+      {2, 7, 3, 0, kScript + 8, 7, kClut + 512 * 4 + 2 * 48},
+  };
+  for (uint32_t entry : {0x8011974Cu, 0x80119B34u}) {
+    for (const step_case& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << entry << " " << c.entry_no << " " << int(c.t));
+      fill(kWork, 72, 0x4D);
+      poke8(kWork + 12, uint8_t(c.m));
+      poke8(kWork + 13, uint8_t(c.t));
+      poke32(kWork + 24, 0x11111111);
+      poke32(kWork + 28, kScript);
+      poke32(kWork + 32, kScript + 4 * c.entry_no);
+      EXPECT_EQ(call(entry, kWork), c.result);
+      EXPECT_EQ(peek32(kWork + 20), 0x11111111u) << "the old source is the previous one";
+      EXPECT_EQ(peek32(kWork + 32), c.entry_after);
+      EXPECT_EQ(peek32(kWork + 24), c.source_after);
+      EXPECT_EQ(peek8(kWork + 12), c.m_after);
+      EXPECT_EQ(peek8(kWork + 13), c.result ? uint32_t(uint8_t(c.t)) : 0u);
+      EXPECT_EQ(peek32(kWork + 28), kScript);
+    }
+  }
+}
+
+// The fade work's state dispatcher runs its state's routine by +8 from its
+// own table and returns its result.
+TEST_F(St00ClutFadeTest, TheFadeWorksDispatcherRunsItsState) {
+  poke8(kWork + 8, 2);
+  poke32(0x8011CF48 + 8, 0x801F0040);
+  by_address = [](const port_test::address_call&) { return 0x5Au; };
+  EXPECT_EQ(call(0x80119398, kWork), 0x5Au);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, 0x801F0040u);
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+}
+
 }  // namespace st00_clut_fade_test

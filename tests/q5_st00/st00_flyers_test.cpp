@@ -125,6 +125,14 @@ TEST_F(St00FlyersTest, CirclerEdgeRecords) {
 // ---- the craft -------------------------------------------------------------------
 
 TEST_F(St00FlyersTest, TheCraftsSetUpAndCarryPlaceCastSlot0OnIt) {
+  // The set-up at its own entry, then through the frame.
+  call(0x801044B4, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek16(kWork + 86), 3072u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{512 | 512u << 16, 512 | 0x4210u << 16}));
+  poke8(kWork + 8, 0);
+  poke16(kWork + 86, 0);
+  poke32(kWork + 344, 0);
   call(kCraftMain, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(peek16(kWork + 86), 3072u);

@@ -45,6 +45,12 @@ class St00FxTest : public port_test::OverlayTest {
     });
   }
   uint32_t particle(uint32_t n) const { return kPool + 0x48 * n; }
+  void put_halves_at(uint32_t a, std::initializer_list<int> halves) {
+    for (int h : halves) {
+      poke16(a, uint16_t(h));
+      a += 2;
+    }
+  }
 
   std::deque<uint32_t> rands;
   uint32_t free_works = 64;
@@ -185,57 +191,74 @@ TEST_F(St00FxTest, RowsBurstAndSpeeds) {
 // two moving puffs a frame for 15 frames at a rising speed, and it ends on
 // frame 30 even with the pool full.
 TEST_F(St00FxTest, StreamEmitterEndsOnTime) {
-  put_words(kEmitter + 40, {0x00640000, 0x00C80000, 0x012C0000});  // (100, 200, 300)
-  poke8(kEmitter + 2, 9);
-  rands = {1, 1, 2, 3};
-  call(0x80118AA0, kEmitter);
-  EXPECT_EQ(peek32(kEmitter + 52), 0x10000u);
-  const uint32_t p = particle(0);
-  EXPECT_EQ(peek8(p + 34), 64u);
-  EXPECT_EQ((std::vector<uint32_t>{peek32(p + 40), peek32(p + 44), peek32(p + 48)}),
-            (std::vector<uint32_t>{101u << 16, 202u << 16, 303u << 16}));
-  EXPECT_EQ(peek32(p + 60), kEmitter);
-  for (int t = 2; t <= 15; ++t) call(0x80118AA0, kEmitter);
-  EXPECT_EQ(made, 15u);
-  EXPECT_EQ(peek8(kEmitter + 9), 1u);
-  free_works = 10;
-  for (int t = 16; t <= 30; ++t) call(0x80118AA0, kEmitter);
-  EXPECT_EQ(made, 25u);
-  EXPECT_EQ(peek32(kEmitter + 52), 16u << 16);
-  EXPECT_EQ(released, std::vector<uint32_t>{kEmitter});
-  EXPECT_EQ(peek8(particle(15) + 3), 1u);
+  // The class routine, and the emitter's own step at its entry.
+  for (uint32_t entry : {0x80118AA0u, 0x80118960u}) {
+    SCOPED_TRACE(entry);
+    fill(kEmitter, 72, 0);
+    fill(kPool, 0x48 * 64, 0);
+    made = 0;
+    free_works = 64;
+    released.clear();
+    put_words(kEmitter + 40, {0x00640000, 0x00C80000, 0x012C0000});  // (100, 200, 300)
+    poke8(kEmitter + 2, 9);
+    rands = {1, 1, 2, 3};
+    call(entry, kEmitter);
+    EXPECT_EQ(peek32(kEmitter + 52), 0x10000u);
+    const uint32_t p = particle(0);
+    EXPECT_EQ(peek8(p + 34), 64u);
+    EXPECT_EQ((std::vector<uint32_t>{peek32(p + 40), peek32(p + 44), peek32(p + 48)}),
+              (std::vector<uint32_t>{101u << 16, 202u << 16, 303u << 16}));
+    EXPECT_EQ(peek32(p + 60), kEmitter);
+    for (int t = 2; t <= 15; ++t) call(entry, kEmitter);
+    EXPECT_EQ(made, 15u);
+    EXPECT_EQ(peek8(kEmitter + 9), 1u);
+    free_works = 10;
+    for (int t = 16; t <= 30; ++t) call(entry, kEmitter);
+    EXPECT_EQ(made, 25u);
+    EXPECT_EQ(peek32(kEmitter + 52), 16u << 16);
+    EXPECT_EQ(released, std::vector<uint32_t>{kEmitter});
+    EXPECT_EQ(peek8(particle(15) + 3), 1u);
+  }
 }
 
 // A puff lives 30 frames: colour 0x202020 down to 0x030303 and size 6 up to
 // 35, released on its 30th call; a moving puff takes its emitter's speed
 // while that is a live class-9 emitter, afterwards the final 16.0.
 TEST_F(St00FxTest, MovingPuffsOutliveTheirEmitter) {
-  poke8(kEmitter, 1);
-  poke8(kEmitter + 2, 9);
-  poke32(kEmitter + 52, 0x30000);
-  const uint32_t p = particle(0);
-  poke16(kPool, 0);
-  call(0x80118648, kPool + 0x800, 0, 0, kEmitter, 1);  // the vector at a scratch address
-  ASSERT_EQ(made, 1u);
-  poke32(p + 48, 0);
-  call(0x80118AA0, p);
-  EXPECT_EQ(peek8(p) & 2, 2u);
-  EXPECT_EQ(peek32(p + 48), 0x30000u);
-  poke8(kEmitter, 0);  // released
-  call(0x80118AA0, p);
-  EXPECT_EQ(peek32(p + 48), 0x130000u);
-  EXPECT_EQ(peek_s16(p + 32), 0x13);
-  poke8(kEmitter, 1);
-  poke8(kEmitter + 13, 1);  // reused as a puff
-  call(0x80118AA0, p);
-  EXPECT_EQ(peek32(p + 48), 0x230000u);
-  for (int t = 3; t < 29; ++t) call(0x80118AA0, p);
-  EXPECT_EQ(peek32(p + 24) & 0xFFFFFF, 0x030303u);
-  EXPECT_EQ(peek_s16(p + 36), 35);
-  EXPECT_TRUE(released.empty());
-  call(0x80118AA0, p);
-  EXPECT_EQ(released, std::vector<uint32_t>{p});
-  EXPECT_EQ(peek_s16(p + 36), 35);
+  // The class routine, and the puff's own step at its entry.
+  for (uint32_t entry : {0x80118AA0u, 0x80118814u}) {
+    SCOPED_TRACE(entry);
+    fill(kEmitter, 72, 0);
+    fill(kPool, 0x48 * 64, 0);
+    made = 0;
+    released.clear();
+    poke8(kEmitter, 1);
+    poke8(kEmitter + 2, 9);
+    poke32(kEmitter + 52, 0x30000);
+    const uint32_t p = particle(0);
+    poke16(kPool, 0);
+    call(0x80118648, kPool + 0x800, 0, 0, kEmitter, 1);  // the vector at a scratch address
+    ASSERT_EQ(made, 1u);
+    poke32(p + 48, 0);
+    call(entry, p);
+    EXPECT_EQ(peek8(p) & 2, 2u);
+    EXPECT_EQ(peek32(p + 48), 0x30000u);
+    poke8(kEmitter, 0);  // released
+    call(entry, p);
+    EXPECT_EQ(peek32(p + 48), 0x130000u);
+    EXPECT_EQ(peek_s16(p + 32), 0x13);
+    poke8(kEmitter, 1);
+    poke8(kEmitter + 13, 1);  // reused as a puff
+    call(entry, p);
+    EXPECT_EQ(peek32(p + 48), 0x230000u);
+    for (int t = 3; t < 29; ++t) call(entry, p);
+    EXPECT_EQ(peek32(p + 24) & 0xFFFFFF, 0x030303u);
+    EXPECT_EQ(peek_s16(p + 36), 35);
+    EXPECT_TRUE(released.empty());
+    call(entry, p);
+    EXPECT_EQ(released, std::vector<uint32_t>{p});
+    EXPECT_EQ(peek_s16(p + 36), 35);
+  }
 }
 
 // The effect area's one-line rows: the common effects' dispatcher runs the
@@ -252,10 +275,67 @@ TEST_F(St00FxTest, EffectAreaRows) {
   for (uint32_t release : {0x80116B5Cu, 0x80117B68u, 0x801172DCu, 0x80117538u, 0x80117720u})
     call(release, kEmitter);
   EXPECT_EQ(released, std::vector<uint32_t>(5, kEmitter));
-  import_calls.clear();
-  call(0x80118518, kEmitter);
-  EXPECT_TRUE(import_calls.empty());
-  EXPECT_EQ(peek8(kEmitter + 8), 3u);
+  for (uint32_t empty : {0x80118518u, 0x801174BCu, 0x801171C4u, 0x801174C4u}) {
+    import_calls.clear();
+    address_calls.clear();
+    call(empty, kEmitter);
+    EXPECT_TRUE(import_calls.empty());
+    EXPECT_TRUE(address_calls.empty());
+    EXPECT_EQ(peek8(kEmitter + 8), 3u);
+  }
+}
+
+// The falling sprites' and the rows' dispatchers: a spawner (+13 = 0) runs
+// its kind's routine by +3, a child its state's routine by +8; the routine's
+// result is returned.
+TEST_F(St00FxTest, SpawnerDispatchersByKindOrState) {
+  struct dispatch_case {
+    uint32_t entry, modes, kinds;
+  };
+  const dispatch_case cases[] = {{0x801172FC, 0x8011CD94, 0x8011CD9C},
+                                 {0x80117558, 0x8011CDC4, 0x8011CDC0}};
+  by_address = [](const port_test::address_call& c) { return c.address & 0xFF; };
+  for (const dispatch_case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    fill(kEmitter, 72, 0x3C);
+    poke8(kEmitter + 3, 1);
+    poke8(kEmitter + 8, 1);
+    poke32(c.kinds + 4, 0x801F0011);
+    poke32(c.modes + 4, 0x801F0022);
+    for (uint32_t child : {0u, 1u}) {
+      poke8(kEmitter + 13, child);
+      address_calls.clear();
+      EXPECT_EQ(call(c.entry, kEmitter), child ? 0x22u : 0x11u);
+      ASSERT_EQ(address_calls.size(), 1u);
+      EXPECT_EQ(address_calls[0].address, child ? 0x801F0022u : 0x801F0011u);
+      EXPECT_EQ(address_calls[0].args[0], kEmitter);
+    }
+    poke32(c.kinds + 4, 0);
+    poke32(c.modes + 4, 0);
+  }
+}
+
+// A puff-stream emitter at a point, aimed by pitch and yaw: class 9, alive,
+// its position in 16.16; none when the pool is full.
+TEST_F(St00FxTest, PuffStreamEmitterAtAPoint) {
+  constexpr uint32_t kVec = 0x801EF000;
+  put_halves_at(kVec, {-300, 45, 1234});
+  fill(kPool, 72, 0x77);
+  call(0x8011877C, kVec, 592, 2272);
+  ASSERT_EQ(made, 1u);
+  const uint32_t w = particle(0);
+  EXPECT_EQ(peek8(w), 1u);
+  EXPECT_EQ(peek8(w + 2), 9u);
+  EXPECT_EQ((std::vector<uint32_t>{peek8(w + 12), peek8(w + 13), peek8(w + 14)}),
+            (std::vector<uint32_t>{9, 0, 0}));
+  EXPECT_EQ((std::vector<uint32_t>{peek32(w + 40), peek32(w + 44), peek32(w + 48)}),
+            (std::vector<uint32_t>{0xFED40000u, 0x002D0000u, 0x04D20000u}));
+  EXPECT_EQ(peek16(w + 56), 592u);
+  EXPECT_EQ(peek16(w + 58), 2272u);
+  EXPECT_EQ(peek8(w + 1), 0x77u) << "the rest of the work untouched";
+  free_works = 0;
+  call(0x8011877C, kVec, 592, 80);
+  EXPECT_EQ(made, 1u);
 }
 
 }  // namespace st00_fx_test

@@ -45,6 +45,12 @@ class St00PropsTest : public port_test::OverlayTest {
   }
 
   int32_t y() { return peek_s16(kWork + 58); }
+  void put_halves(uint32_t a, std::initializer_list<int> halves) {
+    for (int h : halves) {
+      poke16(a, uint16_t(h));
+      a += 2;
+    }
+  }
   int32_t z() { return peek_s16(kWork + 60); }
   uint32_t step() { return peek8(kWork + 10); }
   void frame(uint32_t n) { poke16(kFrameCounter, n); }
@@ -427,6 +433,42 @@ TEST_F(St00PropsTest, NarrowingPropShrinksAndGrowsOnRequest) {
   call(kMain, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek8(kWork + 13), 100u);
+}
+
+// The narrowing prop's set-up and body at their own entries: the set-up
+// places subtype 2 from its row, resets the matrix, full width, the colour;
+// the body runs the state's routine by +9 and scales width and depth alone.
+TEST_F(St00PropsTest, NarrowingPropSetUpAndBodyAtTheirEntries) {
+  constexpr uint32_t kRoutine = 0x801F0000;
+  fill(kWork, 72, 0x5D);
+  poke8(kWork, 0x01);
+  poke8(kWork + 3, 2);
+  poke8(kWork + 8, 0);
+  put_halves(0x8011C940 + 12, {-70, 80, 900});  // subtype 2's row
+  call(0x801129D4, kWork);
+  EXPECT_EQ(peek8(kWork), 0x07u);
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kWork);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], kWork + 3);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kWork + 56), y(), z()}),
+            (std::vector<int32_t>{-70, 80, 900}));
+  EXPECT_TRUE(identity());
+  EXPECT_EQ(peek8(kWork + 13), 100u);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek32(kWork + 64), 0x2C808080u);
+
+  poke8(kWork + 9, 2);
+  poke32(0x8011C94C + 8, kRoutine);
+  poke8(kWork + 13, 25);
+  poke16(kWork + 32, 0x1234);
+  address_calls.clear();
+  call(0x80112B28, kWork);
+  ASSERT_EQ(address_calls.size(), 1u);
+  EXPECT_EQ(address_calls[0].address, kRoutine);
+  EXPECT_EQ(address_calls[0].args[0], kWork);
+  EXPECT_EQ(peek_s16(kWork + 24), 1024);
+  EXPECT_EQ(peek_s16(kWork + 40), 1024);
+  EXPECT_EQ(peek16(kWork + 32), 0x1234u) << "the height is not scaled";
 }
 
 // Each subtype's state dispatcher (by +9) and step dispatcher (by +10),

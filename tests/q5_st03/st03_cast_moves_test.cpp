@@ -26,6 +26,8 @@ constexpr uint32_t kCueTurn = 0x8010AA28;
 constexpr uint32_t kTalkIdle = 0x8010ACFC;
 constexpr uint32_t kWalkToLink = 0x8010C974, kWalkToLink2 = 0x8010D5EC;
 constexpr uint32_t kFacePlayer = 0x8010D4C0;
+constexpr uint32_t kCueRun = 0x8010AB8C;
+constexpr uint32_t kFaceLink = 0x8010D404;
 constexpr uint32_t kTalk = 0x8010D7C4;
 constexpr uint32_t kWalkToSpot = 0x8010DC74;
 constexpr uint32_t kFaceWalkLink = 0x8010DE18;
@@ -331,6 +333,78 @@ TEST_F(CastMovesTest, StandingStepsByCueAndAnimationEnd) {
       EXPECT_EQ(anim(), c.anim_after);
     }
   }
+}
+
+// The cue run: it waits for cue 1545 (taking it), then runs at 320 toward
+// the stage's point, turning by at most 80, with map collision and footstep
+// 267; within the arrival square it raises flag 1543 and stops acting.
+TEST_F(CastMovesTest, CueRunRunsToTheStagePointOnTheCue) {
+  poke16(0x801170A4, uint16_t(-700));
+  poke16(0x801170A6, 5);
+  poke16(0x801170A8, 1300);
+  at(kWork, 200, -400);
+  poke16(kWork + 86, 0x0FF0);
+  call(kCueRun, kWork);
+  EXPECT_EQ(sub(), 1u) << "waiting for the cue";
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty());
+  set_flag(1545, true);
+  call(kCueRun, kWork);
+  EXPECT_FALSE(flag(1545)) << "the cue is taken";
+  EXPECT_EQ(sub(), 2u);
+  EXPECT_EQ(anim(), 2u);
+  EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "the run starts next frame";
+
+  turn = 80;
+  poke8(kWork + 166, 1);
+  call(kCueRun, kWork);
+  EXPECT_EQ(sub(), 2u);
+  EXPECT_EQ(peek16(kWork + 86), 0x0040u) << "the heading wraps at 4096";
+  EXPECT_TRUE(args_are(calls_of("func_80031BEC").back(), {kWork + 20, 0x801170A4, 0x0FF0, 80}));
+  ASSERT_EQ(calls_of("func_8002FEA4").size(), 1u);
+  EXPECT_TRUE(args_are(calls_of("func_8002FEA4")[0], {kWork, 320, 0, 0}));
+  EXPECT_EQ(args_of("func_8004B414"), std::vector<uint32_t>{kWork});
+  ASSERT_EQ(calls_of("Sound_call").size(), 1u);
+  EXPECT_TRUE(args_are(calls_of("Sound_call")[0], {267, 0, 0}));
+  EXPECT_FALSE(flag(1543));
+
+  turn = 0;
+  poke8(kWork + 166, 0);
+  at(kWork, -700 + 31, 1300 - 32);  // 31² + 32² = 1985
+  call(kCueRun, kWork);
+  EXPECT_EQ(sub(), 3u);
+  EXPECT_TRUE(flag(1543));
+  EXPECT_EQ(calls_of("Sound_call").size(), 1u);
+  import_calls.clear();
+  call(kCueRun, kWork);
+  EXPECT_TRUE(import_calls.empty()) << "nothing once arrived";
+  EXPECT_EQ(anim(), 2u) << "the run animation keeps playing";
+}
+
+// Facing link +12: standing, turn speed 32, the link's position taken anew
+// each frame as the target, turning toward it by at most +100.
+TEST_F(CastMovesTest, FaceLinkFollowsTheLinkEveryFrame) {
+  poke8(kWork + 12, 1);
+  poke8(kWork + 172, 9);
+  put_words(kLink1 + 20, {0x00640050, 0x7777FF38});  // (80, 100, -200)
+  turn = -16;
+  poke16(kWork + 86, 8);
+  call(kFaceLink, kWork);
+  EXPECT_EQ(sub(), 1u);
+  EXPECT_EQ(anim(), 0u);
+  EXPECT_EQ(peek16(kWork + 100), 32u);
+  EXPECT_EQ(words(kWork + 852, 2), (std::vector<uint32_t>{0x00640050, 0x7777FF38}));
+  EXPECT_TRUE(args_are(calls_of("func_80031BEC").back(), {kWork + 20, kWork + 852, 8, 32}));
+  EXPECT_EQ(peek16(kWork + 86), 0x0FF8u);
+  put_words(kLink1 + 20, {0x00010002, 0x00000003});  // the link moves: followed
+  poke16(kWork + 100, 12);
+  call(kFaceLink, kWork);
+  EXPECT_EQ(words(kWork + 852, 2), (std::vector<uint32_t>{0x00010002, 0x00000003}));
+  EXPECT_TRUE(args_are(calls_of("func_80031BEC").back(), {kWork + 20, kWork + 852, 0x0FF8, 12}));
+  EXPECT_EQ(args_of("func_80036294"), (std::vector<uint32_t>{1, 1}));
+  poke8(kWork + 10, 2);
+  import_calls.clear();
+  call(kFaceLink, kWork);
+  EXPECT_TRUE(import_calls.empty());
 }
 
 }  // namespace st03_cast_moves_test

@@ -98,6 +98,7 @@ TEST_F(St03MembersTest, DispatchersReadThisStagesTables) {
       {0x80113D7C, 8, 0x8011CA5C},
       {0x801140BC, 8, 0x8011CA64},
       {0x8010FB38, 8, 0x801171D8},  // particles
+      {0x801132BC, 8, 0x8011748C},  // model parts
   };
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(c.entry);

@@ -87,7 +87,8 @@ TEST_F(St03ModelsTest, EachDispatcherCopyReadsItsOwnTable) {
     }
   }
 
-  for (const uint32_t nop : {0x801048D8u, 0x8011027Cu, 0x801132B4u, 0x801133ACu}) {
+  for (const uint32_t nop : {0x801048D8u, 0x8011027Cu, 0x801132B4u, 0x801133ACu, 0x801132ACu,
+                             0x80104CFCu}) {
     SCOPED_TRACE(testing::Message() << std::hex << nop);
     pattern();
     const std::vector<uint8_t> before = bytes(kWork, 268);
@@ -316,6 +317,59 @@ TEST_F(St03ModelsTest, HitPredicates) {
     EXPECT_EQ(call(0x80112300, kWork), hit ? 1u : 0u);
     EXPECT_EQ(call(0x80112324, kWork), hit ? 0u : 1u);
     EXPECT_EQ(calls_of("func_8003648C").back().args[0], kWork + 204);
+  }
+}
+
+// The hover's frame: grey, the old position and angles kept, a random word
+// at +190, its state routine (0x801171E4), the matrix turned by RotMatrix and
+// scaled by 512, the shadow (128, 512, 0) only while shown, and always the
+// solid body (1, -1, 0x01000008), whose answer it returns.
+TEST_F(St03ModelsTest, TheHoversFrame) {
+  constexpr uint32_t kRoutine = 0x801E0000;
+  std::vector<uint32_t> scale;
+  answer_import("rand", [](const port_test::import_call&) { return 0x4321u; });
+  answer_import("RotMatrix", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_80051B68", [](const port_test::import_call&) { return 0x99u; });
+  answer_import("func_8002C8CC", [](const port_test::import_call&) { return 0u; });
+  answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
+    EXPECT_EQ(c.args[0], kWork + 140);
+    for (uint32_t k = 0; k < 3; ++k) scale.push_back(peek32(c.args[1] + 4 * k));
+    return 0u;
+  });
+  for (const uint8_t flags : {0x03, 0x01}) {
+    SCOPED_TRACE(int(flags));
+    for (uint32_t i = 0; i < 268; ++i) poke8(kWork + i, uint8_t(0x31 + 7 * i));
+    poke8(kWork, flags);
+    poke8(kWork + 8, 2);
+    poke32(0x801171E4 + 8, kRoutine);
+    const std::vector<uint8_t> pos = bytes(kWork + 20, 24), angles = bytes(kWork + 84, 8);
+    scale.clear();
+    import_calls.clear();
+    address_calls.clear();
+    EXPECT_EQ(call(0x8010FE24, kWork), 0x99u);
+    EXPECT_EQ(peek32(kWork + 180), 0x00808080u);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kRoutine);
+    EXPECT_EQ(bytes(kWork + 44, 8), std::vector<uint8_t>(pos.begin(), pos.begin() + 8));
+    EXPECT_EQ(bytes(kWork + 52, 16), std::vector<uint8_t>(pos.begin() + 8, pos.end()));
+    EXPECT_EQ(bytes(kWork + 92, 8), angles);
+    EXPECT_EQ(peek16(kWork + 190), 0x4321u);
+    ASSERT_EQ(calls_of("RotMatrix").size(), 1u);
+    EXPECT_EQ(calls_of("RotMatrix")[0].args[0], kWork + 84);
+    EXPECT_EQ(calls_of("RotMatrix")[0].args[1], kWork + 140);
+    EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));
+    const auto shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), flags & 2 ? 1u : 0u);
+    if (flags & 2) {
+      EXPECT_EQ((std::vector<uint32_t>{shadows[0].args[0], shadows[0].args[1], shadows[0].args[2],
+                                       shadows[0].args[3]}),
+                (std::vector<uint32_t>{kWork, 128, 512, 0}));
+    }
+    const auto bodies = calls_of("func_80051B68");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ((std::vector<uint32_t>{bodies[0].args[0], bodies[0].args[1], bodies[0].args[2],
+                                     bodies[0].args[3]}),
+              (std::vector<uint32_t>{kWork, 1, 0xFFFFFFFF, 0x01000008}));
   }
 }
 

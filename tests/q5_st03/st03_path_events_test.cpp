@@ -106,4 +106,25 @@ TEST_F(St03PathEventsTest, WalkOutAt80) {
   EXPECT_EQ(peek8(kPlayer + 1096), 48u);
 }
 
+// The first event's set-up at its own entry: the event camera reset, the
+// camera path and the script from stage 03's data, the player in state 3
+// sub-state 0 with its word +1036 cleared; the player's other bytes kept.
+TEST_F(St03PathEventsTest, TheFirstSetUpPointsAtItsPathAndScript) {
+  for (uint32_t a = 0; a < 1100; a += 4) poke32(kPlayer + a, 0x5A5A5A5A);
+  poke32(0x800BC7F0, 0x11111111);
+  call(0x80104AD4, kEv);
+  const auto reset = calls_of("func_8001E6C0");
+  ASSERT_EQ(reset.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{reset[0].args[0], reset[0].args[1], reset[0].args[2]}),
+            (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(peek32(0x800BC7F0), 0x801166C0u);
+  EXPECT_EQ(peek32(kEv + 164), 0x80116768u);
+  EXPECT_EQ(peek16(kPlayer + 8), 3u);
+  EXPECT_EQ(peek32(kPlayer + 1036), 0u);
+  EXPECT_EQ(peek16(kPlayer + 10), 0x5A5Au);
+  EXPECT_EQ(peek32(kPlayer + 1032), 0x5A5A5A5Au);
+  EXPECT_EQ(peek32(kPlayer + 1040), 0x5A5A5A5Au);
+  EXPECT_TRUE(calls_of("func_8001EAE8").empty()) << "the first event spawns nothing";
+}
+
 }  // namespace st03_path_events_test

@@ -127,44 +127,60 @@ TEST_F(St03TalkersTest, Talker1PausesThenTurns) {
 
 // Talker 2's turns are single full turns summed in 16 bits.
 TEST_F(St03TalkersTest, Talker2TurnsWithoutWrap) {
-  poke32(0x800C4C6C, 0x800A0000);
-  poke16(kWork + 86, 4000);
-  turn = 200;
-  call(kTalker2, kWork);
-  EXPECT_EQ(peek16(kWork + 86), 4200u);
-  poke8(kSubCut, 3);
-  call(kTalker2, kWork);
-  EXPECT_EQ(messages(), std::vector<uint32_t>{181});
-  call(kTalker2, kWork);
-  poke8(kSubCut, 5);
-  call(kTalker2, kWork);
-  EXPECT_EQ(peek16(kWork + 86), 4400u);
-  poke8(0x800C4C48, 0);
-  poke8(kWork + 8, 8);
-  poke8(kWork + 4, 3);
-  call(kTalker2, kWork);
-  EXPECT_EQ(peek8(kWork + 12), 92u);
-  EXPECT_EQ(peek8(kWork + 4), 0u);
-  EXPECT_EQ(step(), 0u);
+  // The class routine, and the talker's own step at its entry.
+  const uint32_t sub_cut = peek8(kSubCut), event = peek8(0x800C4C48);
+  for (uint32_t entry : {kTalker2, 0x8010B444u}) {
+    SCOPED_TRACE(entry);
+    for (uint32_t a = 0; a < 960; a += 4) poke32(kWork + a, 0);
+    poke8(kSubCut, sub_cut);
+    poke8(0x800C4C48, event);
+    import_calls.clear();
+    poke32(0x800C4C6C, 0x800A0000);
+    poke16(kWork + 86, 4000);
+    turn = 200;
+    call(entry, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 4200u);
+    poke8(kSubCut, 3);
+    call(entry, kWork);
+    EXPECT_EQ(messages(), std::vector<uint32_t>{181});
+    call(entry, kWork);
+    poke8(kSubCut, 5);
+    call(entry, kWork);
+    EXPECT_EQ(peek16(kWork + 86), 4400u);
+    poke8(0x800C4C48, 0);
+    poke8(kWork + 8, 8);
+    poke8(kWork + 4, 3);
+    call(entry, kWork);
+    EXPECT_EQ(peek8(kWork + 12), 92u);
+    EXPECT_EQ(peek8(kWork + 4), 0u);
+    EXPECT_EQ(step(), 0u);
+  }
 }
 
 // Talker 3's walk-off lasts 60 frames from the end of message 182, turning
 // as it walks.
 TEST_F(St03TalkersTest, Talker3WalkOffIncludesTheTurn) {
-  poke8(kWork + 8, 7);
-  call(kTalker3, kWork);
-  EXPECT_EQ(step(), 8u);
-  turn = 16;
-  int frames = 0;
-  while (step() < 10 && frames < 100) {
-    if (frames == 5) turn = 0;
-    call(kTalker3, kWork);
-    ++frames;
+  // The class routine, and the talker's own step at its entry.
+  for (uint32_t entry : {kTalker3, 0x8010CD68u}) {
+    SCOPED_TRACE(entry);
+    import_calls.clear();
+    poke8(kWork + 10, 0);
+    poke8(kWork + 8, 7);
+    turn = 0;
+    call(entry, kWork);
+    EXPECT_EQ(step(), 8u);
+    turn = 16;
+    int frames = 0;
+    while (step() < 10 && frames < 100) {
+      if (frames == 5) turn = 0;
+      call(entry, kWork);
+      ++frames;
+    }
+    EXPECT_EQ(frames, 60);
+    EXPECT_EQ(calls_of("func_8002FEA4").size(), 60u);
+    call(entry, kWork);
+    EXPECT_EQ(args_of("func_80031824"), std::vector<uint32_t>{kWork});
   }
-  EXPECT_EQ(frames, 60);
-  EXPECT_EQ(calls_of("func_8002FEA4").size(), 60u);
-  call(kTalker3, kWork);
-  EXPECT_EQ(calls_of("func_80031824").size(), 1u);
 }
 
 }  // namespace st03_talkers_test

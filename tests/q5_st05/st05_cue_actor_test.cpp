@@ -130,13 +130,26 @@ TEST_F(St05CueActorTest, TheMouthShowsAnEntryEveryThirdFrame) {
   poke16(kWork + 1282, 4);
   poke32(kMouthSeq, kSeqData + 0x20);
   poke32(kMouthSeq + 8, kSeqData + 0x20);  // the frame's start copy
-  std::vector<uint32_t> shown;
-  for (int i = 0; i < 17; ++i) {
-    call(kRun, kWork);
-    shown.push_back(peek16(kWork + 1296));
+  // The frame, and the mouth step alone at its own entry.
+  for (uint32_t entry : {kRun, 0x8011F5A0u}) {
+    SCOPED_TRACE(entry);
+    poke16(kWork + 1290, 0);
+    poke16(kWork + 1296, 0x5555);
+    std::vector<uint32_t> shown;
+    for (int i = 0; i < 17; ++i) {
+      call(entry, kWork);
+      shown.push_back(peek16(kWork + 1296));
+    }
+    EXPECT_EQ(shown, (std::vector<uint32_t>{10, 10, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14,
+                                            14, 14, 15, 10}));
   }
-  EXPECT_EQ(shown, (std::vector<uint32_t>{10, 10, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14,
-                                          14, 15, 10}));
+  // Talking off: the mouth stands still.
+  poke16(kWork + 1280, 0);
+  poke16(kWork + 1282, 0);
+  poke16(kWork + 1290, 5);
+  call(0x8011F5A0, kWork);
+  EXPECT_EQ(peek16(kWork + 1290), 5u);
+  EXPECT_EQ(peek16(kWork + 1296), 10u);
 }
 
 // A scene without start values: only +11 and the clock; no cue afterwards.

@@ -26,6 +26,18 @@ constexpr uint32_t kRecordClear = 0x8012C830;
 constexpr uint32_t kOutcomeDispatch = 0x8012C9B0;
 constexpr uint32_t kLeave = 0x8012CA40;
 constexpr uint32_t kMain = 0x8012CBA8;
+constexpr uint32_t kPlayerStart = 0x8012B680;
+constexpr uint32_t kAgain = 0x8012B8FC;
+constexpr uint32_t kIntro = 0x8012BBF8;
+constexpr uint32_t kWrongGate = 0x8012C1F4;
+constexpr uint32_t kRecord = 0x8012C6A0;
+constexpr uint32_t kPlay = 0x8012C9EC;
+constexpr uint32_t kPhases = 0x80137A98;
+constexpr uint32_t kRoutine = 0x801E0100;  // a stand-in phase routine
+constexpr uint32_t kScreenFade = 0x80098A72;
+constexpr uint32_t kMusicFade = 0x80098788;
+constexpr uint32_t kCdVolume = 0x800AD146;
+constexpr uint32_t kWindow0Open = 0x08000000;
 
 constexpr uint32_t kRows = 0x801378BC;
 constexpr uint32_t kCourses = 0x801379E4;
@@ -63,7 +75,7 @@ class GateRaceTest : public stage_test::StageLibraryTest {
           "Sce_flag_on", "Sce_flag_off", "func_80042314", "func_80031A4C", "func_80052528",
           "func_80017C30", "Obj_work_flag_change", "func_8001D58C"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
-    answer_import("func_80042238", [](const port_test::import_call&) { return 1u; });
+    answer_import("func_80042238", [this](const port_test::import_call&) { return held; });
     answer_import("func_8001A0A8", [this](const port_test::import_call&) { return music; });
     answer_import("func_80031518", [this](const port_test::import_call&) {
       if (markers.empty()) return 0u;
@@ -99,7 +111,14 @@ class GateRaceTest : public stage_test::StageLibraryTest {
     for (const port_test::import_call& c : calls_of("MojiTaskExec2")) out.push_back(c.args[1]);
     return out;
   }
+  // The calls as name and first words, in order.
+  std::vector<std::vector<uint32_t>> call_args(const char* name, size_t n) const {
+    std::vector<std::vector<uint32_t>> out;
+    for (const port_test::import_call& c : calls_of(name)) out.emplace_back(c.args.w, c.args.w + n);
+    return out;
+  }
   uint32_t music = 0;
+  uint32_t held = 1;
   std::deque<uint32_t> markers = {kMarker, kMarker + 268, kMarker + 536};
 };
 
@@ -328,6 +347,140 @@ TEST_F(GateRaceTest, TheStartReleasesFourClasses) {
   ASSERT_EQ(freed.size(), 2u);
   EXPECT_EQ(freed[0].args[0], kWork + 80);
   EXPECT_EQ(freed[1].args[0], kWork + 240);
+}
+
+// The intro: music out, the scene flag and the class release; then the hold;
+// then (no fade, no music fade) the offer's sound at level 80 and message 47;
+// then, window 0 closed, state 1 with phase and row 0.
+TEST_F(GateRaceTest, TheIntroHoldsThePlayerAndOffers) {
+  put_words(kWork + 8, {0x0A000000, 0x01070000});  // state 0 phase 0, row 7, course 1
+  poke16(kCdVolume, 127);
+  call(kIntro, kWork);
+  EXPECT_EQ(call_args("func_8001D854", 1), (std::vector<std::vector<uint32_t>>{{16}}));
+  EXPECT_EQ(call_args("Sce_flag_on", 1), (std::vector<std::vector<uint32_t>>{{2016}}));
+  EXPECT_EQ(peek8(kWork + 9), 1u);
+  held = 0;
+  call(kIntro, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u) << "waits for the hold";
+  held = 1;
+  call(kIntro, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 2u);
+  for (uint32_t busy : {kScreenFade, kMusicFade}) {
+    poke8(busy, 1);
+    call(kIntro, kWork);
+    EXPECT_EQ(peek8(kWork + 9), 2u) << std::hex << busy;
+    poke8(busy, 0);
+  }
+  EXPECT_TRUE(calls_of("Sound_call").empty());
+  call(kIntro, kWork);
+  EXPECT_EQ(peek16(kCdVolume), 80u);
+  EXPECT_EQ(call_args("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{29, 1, 0}}));
+  EXPECT_EQ(call_args("MojiTaskExec2", 2), (std::vector<std::vector<uint32_t>>{{0, 47}}));
+  poke32(kMojiMask, kWindow0Open);
+  call(kIntro, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 0u) << "window 0 still open";
+  poke32(kMojiMask, 0);
+  call(kIntro, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 14), 0u);
+  EXPECT_EQ(peek8(kWork + 15), 1u);
+}
+
+// The player at the course's start: held state, the placed bit, the
+// placement block from the course's start x, z and facing.
+TEST_F(GateRaceTest, ThePlayerStartsAtTheCourseStart) {
+  poke16(kCourses + 52 + 44, uint32_t(-1234));
+  poke16(kCourses + 52 + 46, 2345);
+  poke16(kCourses + 52 + 48, 0x0C00);
+  fill(0x800B55D8, 0x24, 0xA5);
+  poke8(0x800B526D, 0x21);
+  call(kPlayerStart, kWork);
+  EXPECT_EQ(peek8(0x800B51B8), 3u);
+  EXPECT_EQ(peek8(0x800B51B9), 1u);
+  EXPECT_EQ(peek8(0x800B526D), 0x31u);
+  EXPECT_EQ(peek_s16(0x800B55E8), -1234);
+  EXPECT_EQ(peek_s16(0x800B55EA), -1);
+  EXPECT_EQ(peek_s16(0x800B55EC), 2345);
+  EXPECT_EQ(peek32(0x800B55D8), 0xFB2E0000u);
+  EXPECT_EQ(peek32(0x800B55DC), 0xFFFF0000u);
+  EXPECT_EQ(peek32(0x800B55E0), 0x09290000u);
+  EXPECT_EQ(peek16(0x800B55F0), 0u);
+  EXPECT_EQ(peek16(0x800B55F2), 0x0C00u);
+  EXPECT_EQ(peek16(0x800B55F4), 0u);
+  EXPECT_EQ(peek8(0x800B55F8), 0u);
+  EXPECT_EQ(peek32(0x800B55E4), 0xA5A5A5A5u) << "between the blocks untouched";
+  EXPECT_EQ(peek16(0x800B55EE), 0xA5A5u);
+}
+
+// State 1: the phase routine by +9, then the timer as the message parameter.
+TEST_F(GateRaceTest, ThePlayStateRunsItsPhaseAndShowsTheTimer) {
+  put_words(kPhases, {0x801E0200, kRoutine, 0x801E0300});
+  poke8(kWork + 8, 1);
+  poke8(kWork + 9, 1);
+  poke32(kWork + 72, 0x1234);
+  call(kPlay, kWork);
+  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+  EXPECT_EQ(call_args("func_8005C230", 1), (std::vector<std::vector<uint32_t>>{{0x1234}}));
+}
+
+// A wrong gate: message 50 once the player is held; then, window 0 closed and
+// the music ended, back to the offer: sound 29, steps cleared, the row after
+// the course.
+TEST_F(GateRaceTest, AWrongGateSaysSoAndOffersAgain) {
+  put_words(kWork + 8, {0x00000201, 0x02090000});  // state 1 phase 2, outcome 0; row 9, course 2
+  held = 0;
+  call(kWrongGate, kWork);
+  EXPECT_TRUE(messages().empty());
+  held = 1;
+  call(kWrongGate, kWork);
+  EXPECT_EQ(messages(), std::vector<uint32_t>{50});
+  EXPECT_EQ(peek8(kWork + 11), 1u);
+  music = 1;
+  call(kWrongGate, kWork);
+  poke32(kMojiMask, kWindow0Open);
+  music = 0;
+  call(kWrongGate, kWork);
+  EXPECT_TRUE(calls_of("Sound_call").empty()) << "waits for the window and the music";
+  poke32(kMojiMask, 0);
+  call(kWrongGate, kWork);
+  EXPECT_EQ(call_args("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{29, 1, 0}}));
+  EXPECT_EQ(peek8(kWork + 8), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 0u);
+  EXPECT_EQ(peek8(kWork + 11), 0u);
+  EXPECT_EQ(peek8(kWork + 14), 3u);
+  EXPECT_EQ(peek8(kWork + 15), 2u);
+  // Called on its own, the offer again does the same.
+  put_words(kWork + 8, {0x03040201, 0x00FF0000});  // row -1, course 0
+  import_calls.clear();
+  call(kAgain, kWork);
+  EXPECT_EQ(call_args("Sound_call", 3), (std::vector<std::vector<uint32_t>>{{29, 1, 0}}));
+  EXPECT_EQ(peek32(kWork + 8), 0x00000001u);
+  EXPECT_EQ(peek8(kWork + 14), 1u);
+}
+
+// A new best time: message 55, the level rises, and the place is shown even
+// for rank 3 (3 x course + rank), then the course's closing message.
+TEST_F(GateRaceTest, ANewBestTimeAlwaysShowsItsPlace) {
+  struct {
+    uint32_t rank, level, level_after;
+  } cases[] = {{3, 1, 2}, {2, 3, 3}, {0, 2, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rank * 10 + c.level);
+    poke8(kRankByte, c.rank);
+    poke32(kRecords + 48 + 12, c.level);
+    put_words(kWork + 8, {0x00040201, 0x01000101});
+    import_calls.clear();
+    for (int i = 0; i < 6 && peek8(kWork + 9) == 2; ++i) call(kRecord, kWork);
+    EXPECT_EQ(messages(), (std::vector<uint32_t>{55, 2, 4}));
+    EXPECT_EQ(call_args("func_8005C24C", 1), (std::vector<std::vector<uint32_t>>{{3 + c.rank}}));
+    EXPECT_EQ(call_args("func_8001E3F0", 1), (std::vector<std::vector<uint32_t>>{{7}}));
+    EXPECT_EQ(calls_of("func_8005C224").size(), 1u) << "the reward";
+    EXPECT_TRUE(calls_of("Sce_flag_on").empty());
+    EXPECT_EQ(peek32(kRecords + 48 + 12), c.level_after);
+    EXPECT_EQ(peek8(kWork + 14), 2u);
+  }
 }
 
 }  // namespace st05_gate_race_test

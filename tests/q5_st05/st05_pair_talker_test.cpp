@@ -272,4 +272,67 @@ TEST_F(PairTalkerTest, TheWalkAwayCurves) {
   EXPECT_EQ(calls_of("func_800322A8").size(), 2u);
 }
 
+// The conversation at its own entry, step by step: the event on and the
+// player held, the camera to its own part 16 lower with the camera's pitch,
+// message 1, the camera to the partner's part, message 11, the camera back,
+// then the player let go and the event off.
+TEST_F(PairTalkerTest, TheConversationStepsAtTheirOwnEntry) {
+  constexpr uint32_t kTalk = 0x8011E750;
+  fill(kWork, 1444, 0x19);
+  poke8(kWork + 9, 1);
+  poke8(kWork + 10, 0);
+  put_svector(kWork + 384, -300, -70, 450);
+  poke32(kHopperPtr, kHopper);
+  put_svector(kHopper + 384, 12, -34, 56);
+  poke32(0x800A396C, 0x1C0);
+  poke16(0x800C4C48, 0);
+  poke8(0x800B51B0, 0x03);
+  poke8(0x800B526D, 0x21);
+  std::vector<std::vector<uint32_t>> aims;
+  answer_import("func_80039FAC", [&](const port_test::import_call& c) {
+    aims.push_back({peek32(c.args[0]), peek32(c.args[0] + 4), peek32(c.args[0] + 8),
+                    peek32(c.args[0] + 12), c.args[1], c.args[2], c.args[3]});
+    return 0u;
+  });
+  call(kTalk, kWork);
+  EXPECT_EQ(peek16(0x800C4C48), 0xFF01u);
+  EXPECT_EQ(peek8(0x800B51B0), 0x01u);
+  EXPECT_EQ(peek8(kWork + 15), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  camera_moving = 1;
+  call(kTalk, kWork);
+  EXPECT_TRUE(calls_of("MojiTaskExec2").empty());
+  camera_moving = 0;
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke32(kMojiMask, 0x08000000);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u) << "window 0 open";
+  poke32(kMojiMask, 0);
+  poke8(kWork + 15, 7);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 3u);
+  EXPECT_EQ(peek8(kWork + 15), 0u);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 4u);
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 5u);
+  EXPECT_EQ(calls_of("func_80039E18").size(), 1u);
+  camera_moving = 1;
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 1u) << "the camera still moving";
+  camera_moving = 0;
+  call(kTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek16(0x800C4C48), 0u);
+  EXPECT_EQ(peek8(0x800B51B0), 0x03u);
+  EXPECT_EQ(peek8(0x800B526D), 0x01u);
+  std::vector<std::vector<uint32_t>> messages;
+  for (const auto& c : calls_of("MojiTaskExec2")) messages.push_back({c.args[0], c.args[1]});
+  EXPECT_EQ(messages, (std::vector<std::vector<uint32_t>>{{0, 1}, {0, 11}}));
+  EXPECT_EQ(aims, (std::vector<std::vector<uint32_t>>{
+                      {uint32_t(-300), uint32_t(-54), 450, 0, 256, 3072, 0x1C0},
+                      {12, uint32_t(-34), 56, 0, 256, 1024, 256}}));
+}
+
 }  // namespace st05_pair_talker_test

@@ -339,4 +339,102 @@ TEST_F(St05PropsTest, ThePlayerDoublesStepDispatcherReadsASignedIndex) {
   }
 }
 
+// The flight, every frame: the old position and angles kept, a spin of
+// (512, 256), the matrix at scale 512, gravity into the vertical speed, the
+// 16.16 position moved by the speeds x 4096, converted and copied for the
+// draw; a map contact stops it and lands it (+8 + 1).
+TEST_F(St05PropsTest, TheCountPropFliesUnderGravityUntilItHitsTheMap) {
+  constexpr uint32_t kFly = 0x801251FC;
+  answer_import("func_80030150", [this](const port_test::import_call& c) {
+    for (uint32_t k = 0; k < 3; ++k) poke16(c.args[1] + 2 * k, peek32(c.args[0] + 4 * k) >> 16);
+    return 0u;
+  });
+  uint32_t contact = 0;
+  answer_import("func_8004B414", [&](const port_test::import_call&) { return contact; });
+  for (uint32_t hit : {0u, 0x40u}) {
+    SCOPED_TRACE(hit);
+    contact = hit;
+    import_calls.clear();
+    fill(kWork, 268, 0x33);
+    poke8(kWork + 8, 2);
+    put_words(kWork + 20, {0x00C8FF9C, 0x3333012C});  // (-100, 200, 300)
+    put_words(kWork + 28, {0xFF9C0000, 0x00C80000, 0x012C0000, 0x44444444});
+    put_words(kWork + 84, {0x0F800010, 0x55550007});
+    put_words(kWork + 68, {0xFFEC0005, 0x3333FFFD, 0x00043333, 0x00007777});  // vx 5, vy -20, vz -3, g 4
+    const std::vector<uint8_t> old_pos = bytes(kWork + 20, 24), old_angles = bytes(kWork + 84, 8);
+    call(kFly, kWork);
+    EXPECT_EQ(bytes(kWork + 44, 16), std::vector<uint8_t>(old_pos.begin(), old_pos.begin() + 16));
+    EXPECT_EQ(bytes(kWork + 60, 8), std::vector<uint8_t>(old_pos.begin() + 16, old_pos.end()));
+    EXPECT_EQ(bytes(kWork + 92, 8), old_angles);
+    EXPECT_EQ(peek16(kWork + 84), 0x0210u);
+    EXPECT_EQ(peek16(kWork + 86), 0x1080u);
+    expect_matrix_scaled_by(512);
+    EXPECT_EQ(peek32(kWork + 28), 0xFF9C5000u);
+    EXPECT_EQ(peek32(kWork + 32), 0x00C70000u);
+    EXPECT_EQ(peek32(kWork + 36), 0x012BD000u);
+    const auto conv = calls_of("func_80030150");
+    ASSERT_EQ(conv.size(), 1u);
+    EXPECT_EQ((std::vector<uint32_t>{conv[0].args[0], conv[0].args[1]}),
+              (std::vector<uint32_t>{kWork + 28, kWork + 20}));
+    EXPECT_EQ(bytes(kWork + 172, 8), bytes(kWork + 20, 8));
+    EXPECT_EQ(peek_s16(kWork + 22), 199);
+    EXPECT_EQ(args_of("func_8004B414"), std::vector<uint32_t>{kWork});
+    if (hit) {
+      EXPECT_EQ(peek32(kWork + 68), 0u);
+      EXPECT_EQ(peek16(kWork + 72), 0u);
+      EXPECT_EQ(peek32(kWork + 76), 0u);
+      EXPECT_EQ(peek16(kWork + 80), 0u);
+      EXPECT_EQ(peek8(kWork + 8), 3u);
+    } else {
+      EXPECT_EQ(peek_s16(kWork + 70), -16);
+      EXPECT_EQ(peek16(kWork + 68), 5u);
+      EXPECT_EQ(peek16(kWork + 78), 4u);
+      EXPECT_EQ(peek8(kWork + 8), 2u);
+    }
+  }
+}
+
+// The puppet's set-up at its own entry: drawn and bound, angles and words
+// cleared, scale 512 and colour 0x4210, its place saved and in 16.16 twice,
+// its heading saved, the requested animation started, state + 1.
+TEST_F(St05PropsTest, ThePuppetSetsItselfUpWhereItStands) {
+  constexpr uint32_t kPuppet = kCounter;
+  fill(kPuppet, 960, 0x66);
+  poke8(kPuppet, 0x01);
+  poke8(kPuppet + 8, 4);
+  put_words(kPuppet + 20, {0xFFF60190, 0x6666FE0C});  // (400, -10, -500)
+  poke16(kPuppet + 86, 0x0ABC);
+  poke8(kPuppet + 14, 23);
+  call(0x8011A87C, kPuppet);
+  EXPECT_EQ(peek8(kPuppet), 0x03u);
+  EXPECT_EQ(args_of("func_8002F9C4", 0), std::vector<uint32_t>{kPuppet});
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek32(kPuppet + 120), 0u);
+  EXPECT_EQ(peek16(kPuppet + 84), 0u);
+  EXPECT_EQ(peek16(kPuppet + 88), 0u);
+  EXPECT_EQ(words(kPuppet + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek32(kPuppet + 68), 0u);
+  EXPECT_EQ(peek32(kPuppet + 16), 0u);
+  EXPECT_EQ(peek16(kPuppet + 92), 0u);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kPuppet + 44), peek_s16(kPuppet + 46), peek_s16(kPuppet + 48)}),
+            (std::vector<int32_t>{400, -10, -500}));
+  EXPECT_EQ(words(kPuppet + 28, 3), (std::vector<uint32_t>{0x01900000, 0xFFF60000, 0xFE0C0000}));
+  EXPECT_EQ(words(kPuppet + 52, 3), (std::vector<uint32_t>{0x01900000, 0xFFF60000, 0xFE0C0000}));
+  EXPECT_EQ(peek16(kPuppet + 96), 0u);
+  EXPECT_EQ(peek32(kPuppet + 76), 0u);
+  EXPECT_EQ(peek16(kPuppet + 80), 0u);
+  EXPECT_EQ(peek16(kPuppet + 72), 0u);
+  EXPECT_EQ(peek8(kPuppet + 9), 0u);
+  EXPECT_EQ(peek16(kPuppet + 94), 0x0ABCu);
+  const auto anim = calls_of("func_800322A8");
+  ASSERT_EQ(anim.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{anim[0].args[0], anim[0].args[1], anim[0].args[2]}),
+            (std::vector<uint32_t>{kPuppet, 23, 0}));
+  EXPECT_EQ(peek8(kPuppet + 13), 0u);
+  EXPECT_EQ(peek8(kPuppet + 8), 5u);
+  EXPECT_EQ(peek16(kPuppet + 86), 0x0ABCu);
+  EXPECT_EQ(peek8(kPuppet + 12), 0x66u);
+  EXPECT_EQ(peek16(kPuppet + 50), 0x6666u);
+}
+
 }  // namespace st05_props_test

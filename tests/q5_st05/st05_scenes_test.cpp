@@ -314,4 +314,58 @@ TEST_F(St05ScenesTest, FlagFifteenFiftyEndsTheLongWaitEarly) {
   EXPECT_TRUE(flag(1550));
 }
 
+// Slots 1 and 3: a gesture on each of the first two cues (the cue taken);
+// slot 1 startles on the third, slot 3 waits 30 frames after it and then
+// startles; both then wait for their arrival signal, on which their task
+// stops and their completion flag is raised.
+TEST_F(St05ScenesTest, TheCueWalkersOfSlotsOneAndThree) {
+  struct walker_case {
+    uint32_t entry, slot, cue, arrival, done, wait;
+  };
+  const walker_case cases[] = {{0x8010582C, 1, 1543, 1562, 1565, 0},
+                               {0x80105AA8, 3, 1545, 1564, 1566, 30}};
+  for (const walker_case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    townsfolk();
+    for (uint32_t n : {c.arrival, c.done}) set_flag(n, false);
+    const uint32_t w = kTownsperson + 960 * c.slot, t = task(c.slot);
+    poke8(t, 1);
+    poke8(t + 2, 0);
+    auto behaviour_after_cue = [&](uint32_t expected) {
+      poke8(w + 9, 9);
+      poke16(w + 10, 0x0505);
+      call(c.entry, t);
+      EXPECT_EQ(peek8(w + 9), 9u) << "no cue, no behaviour";
+      set_flag(c.cue, true);
+      call(c.entry, t);
+      EXPECT_FALSE(flag(c.cue)) << "the cue is taken";
+      if (expected != 9) {
+        EXPECT_EQ(peek8(w + 9), expected);
+        EXPECT_EQ(peek16(w + 10), 0u);
+      }
+    };
+    behaviour_after_cue(1);
+    behaviour_after_cue(1);
+    EXPECT_EQ(peek8(t + 2), 2u);
+    behaviour_after_cue(c.wait ? 9 : 2);
+    if (c.wait) {
+      EXPECT_EQ(peek8(w + 9), 9u);
+      for (uint32_t i = 1; i < c.wait; ++i) call(c.entry, t);
+      EXPECT_EQ(peek8(w + 9), 9u) << "still waiting";
+      call(c.entry, t);
+      EXPECT_EQ(peek8(w + 9), 2u);
+      EXPECT_EQ(peek8(t + 2), 4u);
+    } else {
+      EXPECT_EQ(peek8(t + 2), 3u);
+    }
+    call(c.entry, t);
+    EXPECT_EQ(peek8(t), 1u) << "waiting for the arrival";
+    EXPECT_FALSE(flag(c.done));
+    set_flag(c.arrival, true);
+    call(c.entry, t);
+    EXPECT_EQ(peek8(t), 0u) << "its task stopped";
+    EXPECT_TRUE(flag(c.done));
+  }
+}
+
 }  // namespace st05_scenes_test

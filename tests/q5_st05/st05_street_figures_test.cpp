@@ -341,4 +341,57 @@ TEST_F(St05StreetFigureTest, TheSpeakingWatcherTalksWhileTheTextCues) {
   }
 }
 
+// The talker's set-up at its own entry: turn step 128, shown, bound, scale
+// 471 and colour 0x4210, on the ground (also in 16.16), its type record,
+// animation 0 held this tick; the rest of the work kept.
+TEST_F(St05StreetFigureTest, TheTalkerSetUpStandsItOnTheGround) {
+  fill(kWork, 960, 0x4E);
+  poke8(kWork, 0x01);
+  call(0x80117130, kWork);
+  EXPECT_EQ(peek16(kWork + 100), 128u);
+  EXPECT_EQ(peek8(kWork), 0x03u);
+  EXPECT_EQ(args_of("func_8002F9C4", 0), std::vector<uint32_t>{kWork});
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(peek32(kWork + 120), 0u);
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x01D701D7, 0x421001D7}));
+  EXPECT_EQ(peek32(kWork + 176), 0u);
+  EXPECT_EQ(peek16(kWork + 110), 0u);
+  EXPECT_EQ(peek_s16(kWork + 22), -40);
+  EXPECT_EQ(peek32(kWork + 16), 0x80131824u);
+  EXPECT_EQ(peek32(kWork + 32), 0xFFD80000u);
+  const auto anim = calls_of("func_800322A8");
+  ASSERT_EQ(anim.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{anim[0].args[0], anim[0].args[1], anim[0].args[2]}),
+            (std::vector<uint32_t>{kWork, 0, 0}));
+  EXPECT_EQ(peek8(kWork + 9), 0u);
+  EXPECT_EQ(peek16(kWork + 20), 0x4E4Eu);
+  EXPECT_EQ(peek8(kWork + 8), 0x4Eu);
+}
+
+// The idle with talk animation: it stands (+172 = 0) and waits; the text's
+// cue bit 0x20 starts animation 8; the animation's last frame stands again.
+TEST_F(St05StreetFigureTest, TheIdleTalkBehaviourGesturesOnTheTextCue) {
+  constexpr uint32_t kIdleTalk = 0x80116D10;
+  fill(kWork, 960, 0x11);
+  poke8(kWork + 10, 0);
+  poke8(kWork + 172, 3);
+  poke8(kTextCue, 0xDF);
+  call(kIdleTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  poke8(kTextCue, 0x20);
+  call(kIdleTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 8u);
+  EXPECT_EQ(peek8(kWork + 10), 2u);
+  poke8(kWork + 167, 0x7F);
+  call(kIdleTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 10), 2u) << "the gesture is not over";
+  poke8(kWork + 167, 0x80);
+  call(kIdleTalk, kWork);
+  EXPECT_EQ(peek8(kWork + 172), 0u);
+  EXPECT_EQ(peek8(kWork + 10), 1u);
+  EXPECT_EQ(peek8(kWork + 9), 0x11u);
+  EXPECT_TRUE(import_calls.empty());
+}
+
 }  // namespace st05_street_figures_test

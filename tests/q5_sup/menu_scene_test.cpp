@@ -208,4 +208,26 @@ TEST_F(MenuSceneTest, ThePlayerStandsAtTheRecordOrAtRecordNineInTwoRooms) {
   }
 }
 
+// The two actors' standing routines, reached through their tables: they
+// change nothing of the actor nor call anything.
+TEST_F(MenuSceneTest, TheStandingRoutinesLeaveTheActorsAlone) {
+  put_words(kActorATable, {kModelAInit, 0x801D86BC});
+  put_words(kActorBTable, {kModelBInit, 0x801D881C});
+  for (uint32_t w : {kActorA, kActorB}) {
+    fill(w, 400, 0x6D);
+    poke8(w + 8, 1);
+  }
+  poke16(kAnimRequest, 5);
+  const std::vector<uint8_t> a = bytes(kActorA, 400), b = bytes(kActorB, 400);
+  import_calls.clear();
+  call(kModelARun);
+  call(kModelBRun);
+  call(0x801D86BC, kActorA);
+  call(0x801D881C, kActorB);
+  EXPECT_EQ(bytes(kActorA, 400), a);
+  EXPECT_EQ(bytes(kActorB, 400), b);
+  EXPECT_TRUE(import_calls.empty());
+  EXPECT_EQ(peek16(kAnimRequest), 5u) << "a request waits for the animating routine";
+}
+
 }  // namespace menu_scene_test

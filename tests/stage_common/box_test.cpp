@@ -520,24 +520,29 @@ TEST_F(BoxTest, WithoutAFreeWorkNoLidIsMadeAndTheBoxStaysClosed) {
 // ---- the burst and the hit-clearing dispatch -------------------------------------------
 
 TEST_F(BoxTest, TheBurstWaitsForAFreeEffectWorkThenReleasesTheBox) {
-  box(0, 2, 7);
-  poke8(kBox + 8, 2);
-  poke32(kWork72Mask, 0xFFFFFFFF);
-  poke32(kWork72Mask + 4, 0xFFFFFFFF);
-  EXPECT_EQ(call(kBoxBurst, kBox), 0u);
-  EXPECT_EQ(u8(0), 7u) << "tries again next frame";
-  EXPECT_EQ(peek32(kWork80Pending), 0u);
-  poke32(kWork72Mask + 4, 0xFFFFFFFE);  // slot 63 free
-  const uint32_t fx = kWork72 + 72 * 63;
-  fill(fx, 72, 0);
-  EXPECT_EQ(call(kBoxBurst, kBox), 0u);
-  EXPECT_EQ(peek16(fx + 2), 16768u);
-  EXPECT_EQ(peek8(fx + 0), 5u);
-  EXPECT_EQ(peek_s16(fx + 56), 100);
-  EXPECT_EQ(peek_s16(fx + 58), -140);
-  EXPECT_EQ(peek_s16(fx + 60), 300);
-  EXPECT_EQ(u8(0), 0u);
-  EXPECT_EQ(peek32(kWork80Pending), 0x20000000u);
+  // The box's burst, and the same burst the stage keeps as the vanishing puff.
+  for (uint32_t entry : {kBoxBurst, 0x801299A8u}) {
+    SCOPED_TRACE(entry);
+    poke32(kWork80Pending, 0);
+    box(0, 2, 7);
+    poke8(kBox + 8, 2);
+    poke32(kWork72Mask, 0xFFFFFFFF);
+    poke32(kWork72Mask + 4, 0xFFFFFFFF);
+    EXPECT_EQ(call(entry, kBox), 0u);
+    EXPECT_EQ(u8(0), 7u) << "tries again next frame";
+    EXPECT_EQ(peek32(kWork80Pending), 0u);
+    poke32(kWork72Mask + 4, 0xFFFFFFFE);  // slot 63 free
+    const uint32_t fx = kWork72 + 72 * 63;
+    fill(fx, 72, 0);
+    EXPECT_EQ(call(entry, kBox), 0u);
+    EXPECT_EQ(peek16(fx + 2), 16768u);
+    EXPECT_EQ(peek8(fx + 0), 5u);
+    EXPECT_EQ(peek_s16(fx + 56), 100);
+    EXPECT_EQ(peek_s16(fx + 58), -140);
+    EXPECT_EQ(peek_s16(fx + 60), 300);
+    EXPECT_EQ(u8(0), 0u);
+    EXPECT_EQ(peek32(kWork80Pending), 0x20000000u);
+  }
 }
 
 TEST_F(BoxTest, TheHitClearingDispatchClearsTheHitWordAfterTheStateRoutine) {

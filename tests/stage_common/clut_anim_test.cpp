@@ -1,4 +1,4 @@
-// Palette animation in every copy outside stage 00: script steps and jumps,
+// Palette animation in every copy (stage 00's event-work form too): script steps and jumps,
 // copy slots written once per entry, blends exact at both ends, the signed
 // durations, a blend of 0 frames, and the work freed in its set-up.
 #include <gtest/gtest.h>
@@ -37,6 +37,8 @@ const clut_copy kCopies[] = {
     {&q5_st17::kModule, 0x801143B0, 0x8011C478, 0x801146A8, 0x8011444C, 0x801144B4, 0x8011C4E4},
     {&q5_st1a::kModule, 0x8012B538, 0x801395AC, 0x8012B830, 0x8012B5D4, 0x8012B63C, 0x80139618},
     {&q5_st1d::kModule, 0x8011276C, 0x8011546C, 0x80112A64, 0x80112808, 0x80112870, 0x801154D8},
+    // Stage 00's event-work form, beside its 72-byte fade work.
+    {&q5_st00::kModule, 0x8011983C, 0x8011D10C, 0x80119B34, 0x801198D8, 0x80119940, 0x8011D178},
 };
 
 class ClutAnimTest : public port_test::OverlayTest {
@@ -45,7 +47,7 @@ class ClutAnimTest : public port_test::OverlayTest {
       : OverlayTest({&q5_st03::kModule, &q5_st05::kModule, &q5_st07::kModule, &q5_st08::kModule,
                      &q5_st0b::kModule, &q5_st0d::kModule, &q5_st13::kModule, &q5_st14::kModule,
                      &q5_st15::kModule, &q5_st16::kModule, &q5_st17::kModule, &q5_st1a::kModule,
-                     &q5_st1d::kModule}) {
+                     &q5_st1d::kModule, &q5_st00::kModule}) {
     answer_import("func_800176DC", [](const port_test::import_call&) { return 0u; });
   }
 

@@ -1,11 +1,12 @@
-// The Drifter on each stage's copy (03, 14's drifting model object and 1A's
-// hover foe, each on its own state, sub-state and collision tables): its
-// hover at least 130 above the ground, the drift, the follow that stops 130
-// above the ground, the hit bits that burst it, the burst with or without a
-// free effect work, and its frame.
+// The Drifter on each stage's copy (03, 05's hover mine, 14's drifting model
+// object and 1A's hover foe, each on its own tables): its hover at least 130
+// above the ground, the drift, the follow that stops 130 above the ground,
+// the hit bits that burst it, the burst with or without a free effect work,
+// its frame, its contact tests and its release.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,23 +17,26 @@ namespace drifter_test {
 
 namespace {
 
-// One stage's copy: its routines and its three tables (states by +8,
-// sub-states by +9, the collision record kept in +120).
+// One stage's copy: its routines and the three addresses in its own data
+// (map-query record, behaviours by +9, states by +8). The contact tests and
+// the release are 0 where the stage's copy is tested elsewhere.
 struct drifter_copy {
   const char* name;
   const port::module_def* module;
-  uint32_t init, drift, follow, burst, run, main;
-  uint32_t states, substates, collision;
+  uint32_t in_range, out_of_range, init, drift, follow, burst, run, main, release;
+  uint32_t collision, substates, states;
 };
 void PrintTo(const drifter_copy& c, std::ostream* os) { *os << c.name; }
 
 const drifter_copy kCopies[] = {
-    {"Stage03", &q5_st03::kModule, 0x80112348, 0x80112448, 0x801125F8, 0x801128FC, 0x801129E8,
-     0x80112B18, 0x80117454, 0x80117448, 0x8011743C},
-    {"Stage14", &q5_st14::kModule, 0x80111330, 0x80111430, 0x801115E0, 0x801118E4, 0x801119D0,
-     0x80111B00, 0x80115EA8, 0x80115E9C, 0x80115E90},
-    {"Stage1A", &q5_st1a::kModule, 0x801206A0, 0x801207A0, 0x80120950, 0x80120C54, 0x80120D40,
-     0x80120E70, 0x801330C4, 0x801330B8, 0x801330AC},
+    {"Stage03", &q5_st03::kModule, 0x80112300, 0x80112324, 0x80112348, 0x80112448, 0x801125F8,
+     0x801128FC, 0x801129E8, 0x80112B18, 0, 0x8011743C, 0x80117448, 0x80117454},
+    {"Stage05", &q5_st05::kModule, 0x80124494, 0x801244B8, 0x801244DC, 0x801245DC, 0x8012478C,
+     0x80124A90, 0x80124B7C, 0x80124CAC, 0x80124C8C, 0x8013227C, 0x80132288, 0x80132294},
+    {"Stage14", &q5_st14::kModule, 0, 0, 0x80111330, 0x80111430, 0x801115E0, 0x801118E4,
+     0x801119D0, 0x80111B00, 0, 0x80115E90, 0x80115E9C, 0x80115EA8},
+    {"Stage1A", &q5_st1a::kModule, 0, 0, 0x801206A0, 0x801207A0, 0x80120950, 0x80120C54,
+     0x80120D40, 0x80120E70, 0, 0x801330AC, 0x801330B8, 0x801330C4},
 };
 
 constexpr uint32_t kWork = 0x8009CF88;  // a 268-byte work, slot id 0x60
@@ -43,14 +47,8 @@ constexpr uint32_t kPlayerY16 = 0x800B51D0;
 class DrifterTest : public port_test::OverlayTest, public testing::WithParamInterface<drifter_copy> {
  protected:
   DrifterTest()
-      : OverlayTest({GetParam().module}),
-        kInit(GetParam().init),
-        kDrift(GetParam().drift),
-        kFollow(GetParam().follow),
-        kBurst(GetParam().burst),
-        kRun(GetParam().run),
-        kMain(GetParam().main) {
-    load(GetParam().module);
+      : OverlayTest({GetParam().module}), cp(GetParam()) {
+    load(cp.module);
     fill(kWork, 268, 0);
     poke8(kWork + 1, 0x60);
     answer_import("rand", [this](const port_test::import_call&) {
@@ -71,7 +69,7 @@ class DrifterTest : public port_test::OverlayTest, public testing::WithParamInte
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
   }
 
-  const uint32_t kInit, kDrift, kFollow, kBurst, kRun, kMain;
+  const drifter_copy& cp;
   std::deque<uint32_t> rand_values;
   int32_t ground = 1000;
   uint32_t touching = 0;
@@ -91,7 +89,7 @@ TEST_P(DrifterTest, ItHoversAtLeast130AboveTheGround) {
     poke8(kWork, 0x01);
     poke16(kWork + 22, uint32_t(c.y));
     rand_values = {0x1234, 0x5678};
-    call(kInit, kWork);
+    call(cp.init, kWork);
     EXPECT_EQ(peek_s16(kWork + 22), c.y_after);
     EXPECT_EQ(peek_s16(kWork + 224), c.offset);
     EXPECT_EQ(peek_s16(kWork + 226), -130);
@@ -99,7 +97,7 @@ TEST_P(DrifterTest, ItHoversAtLeast130AboveTheGround) {
     EXPECT_EQ(peek8(kWork), 0x07u);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek8(kWork + 116), 1u);
-    EXPECT_EQ(peek32(kWork + 120), GetParam().collision);
+    EXPECT_EQ(peek32(kWork + 120), cp.collision);
     EXPECT_EQ(peek32(kWork + 228), 0x02000000u);
     EXPECT_EQ(peek32(kWork + 180), 0x00808080u);
     EXPECT_EQ(peek16(kWork + 86), 0x234u);
@@ -133,7 +131,7 @@ TEST_P(DrifterTest, TheFollowStops130AboveTheGround) {
     poke32(kPlayerY16, c.player_y);
     touching = 1;
     ground = 1000;
-    call(kFollow, kWork);
+    call(cp.follow, kWork);
     EXPECT_EQ(peek_s16(kWork + 224), c.offset_after);
     EXPECT_EQ(peek_s16(kWork + 70), c.climb_after);
     EXPECT_EQ(peek32(kWork + 32), uint32_t(1000 + c.offset_after) << 16);
@@ -142,7 +140,7 @@ TEST_P(DrifterTest, TheFollowStops130AboveTheGround) {
   }
   // No longer touching: back to drifting, the rest of the step still runs.
   touching = 0;
-  call(kFollow, kWork);
+  call(cp.follow, kWork);
   EXPECT_EQ(peek8(kWork + 9), 0u);
   EXPECT_EQ(peek16(kWork + 68), 10u);
 }
@@ -162,7 +160,7 @@ TEST_P(DrifterTest, TheDriftFollowsTheGroundByTenAFrame) {
     poke16(kWork + 68, 3);
     poke16(kWork + 86, 4090);
     ground = c.ground;
-    call(kDrift, kWork);
+    call(cp.drift, kWork);
     EXPECT_EQ(peek_s16(kWork + 222), c.followed);
     EXPECT_EQ(peek16(kWork + 68), 0u);
     EXPECT_EQ(peek16(kWork + 86), 14u);
@@ -174,7 +172,7 @@ TEST_P(DrifterTest, TheDriftFollowsTheGroundByTenAFrame) {
   poke16(kWork + 70, 9);
   touching = 1;
   contact = 0x100;
-  call(kDrift, kWork);
+  call(cp.drift, kWork);
   EXPECT_EQ(peek8(kWork + 9), 1u);
   EXPECT_EQ(peek16(kWork + 102), 0x300u);
   EXPECT_EQ(peek16(kWork + 70), 0u);
@@ -197,10 +195,10 @@ TEST_P(DrifterTest, TheHitBitsDecideTheBurst) {
     poke32(kWork + 232, c.hit);
     poke16(kWork + 240, 7);
     poke16(kWork + 244, uint32_t(-9));
-    poke32(GetParam().substates + 4 * c.sub, kRoutine);
+    poke32(cp.substates + 4 * c.sub, kRoutine);
     address_calls.clear();
     import_calls.clear();
-    call(kRun, kWork);
+    call(cp.run, kWork);
     EXPECT_EQ(peek8(kWork + 9), c.sub);
     EXPECT_EQ(peek8(kWork + 12), c.directed);
     EXPECT_EQ(peek16(kWork + 102), c.travel);
@@ -232,10 +230,10 @@ TEST_P(DrifterTest, TheBurstPopsWithOrWithoutAnEffectWork) {
     put_words(kWork + 20, {0x00020001, 0x00040003});
     effect = e;
     import_calls.clear();
-    for (int frame = 1; frame <= 5; ++frame) call(kBurst, kWork);
+    for (int frame = 1; frame <= 5; ++frame) call(cp.burst, kWork);
     EXPECT_EQ(peek8(kWork + 8), 1u);
     EXPECT_EQ(peek32(kWork + 228), 0x02FF0000u);
-    call(kBurst, kWork);
+    call(cp.burst, kWork);
     EXPECT_EQ(peek8(kWork + 8), 2u);
     ASSERT_EQ(calls_of("func_80047148").size(), 1u);
     EXPECT_EQ(calls_of("func_80047148")[0].args[1], kWork + 20);
@@ -256,7 +254,7 @@ TEST_P(DrifterTest, TheBurstPopsWithOrWithoutAnEffectWork) {
   poke16(kWork + 84, 100);
   poke16(kWork + 86, 4000);
   import_calls.clear();
-  call(kBurst, kWork);
+  call(cp.burst, kWork);
   EXPECT_EQ(peek16(kWork + 84), 500u);
   EXPECT_EQ(peek16(kWork + 86), 4400u);
   const port_test::call_words m = calls_of("func_8002FFC4")[0].args;
@@ -272,7 +270,7 @@ TEST_P(DrifterTest, TheFrameBuildsTheScaledMatrixAndTheShadow) {
     fill(kWork, 268, 0x11);
     poke8(kWork, flags);
     poke8(kWork + 8, 1);
-    poke32(GetParam().states + 4, kRoutine);
+    poke32(cp.states + 4, kRoutine);
     put_words(kWork + 20, {0x00020001, 0x00040003});
     poke32(kWork + 228, 0x02330000);
     poke16(kWork + 86, 0x321);
@@ -289,7 +287,7 @@ TEST_P(DrifterTest, TheFrameBuildsTheScaledMatrixAndTheShadow) {
       EXPECT_EQ(words(c.args[1], 8), (std::vector<uint32_t>{0x1000, 0, 0x1000, 0, 0x1000, 0, 0, 0}));
       return 0u;
     });
-    call(kMain, kWork);
+    call(cp.main, kWork);
     EXPECT_EQ(address_calls.size(), 1u);
     EXPECT_EQ(bytes(kWork + 44, 8), bytes(kWork + 20, 8));
     EXPECT_EQ(words(kWork + 172, 2), (std::vector<uint32_t>{0x00020001, 0x00040003}));
@@ -309,10 +307,36 @@ TEST_P(DrifterTest, TheFrameBuildsTheScaledMatrixAndTheShadow) {
   }
 }
 
+// The contact tests answer 1 or 0 from the hit record at +204 (and its
+// negation); the release hands the 268-byte work back and returns the
+// release's result.
+TEST_P(DrifterTest, TheContactTestsAndTheRelease) {
+  if (!cp.in_range) GTEST_SKIP() << cp.name << "'s contact tests run in the enemy shot's table";
+  for (uint32_t t : {0u, 1u, 0x40u}) {
+    SCOPED_TRACE(t);
+    fill(kWork, 268, 0x5A);
+    touching = t;
+    import_calls.clear();
+    EXPECT_EQ(call(cp.in_range, kWork), t ? 1u : 0u);
+    EXPECT_EQ(call(cp.out_of_range, kWork), t ? 0u : 1u);
+    const auto checks = calls_of("func_8003648C");
+    ASSERT_EQ(checks.size(), 2u);
+    for (const auto& c : checks) {
+      EXPECT_EQ(c.args[0], kWork + 204);
+      EXPECT_EQ(c.args[1], kWork);
+    }
+    EXPECT_EQ(bytes(kWork, 268), std::vector<uint8_t>(268, 0x5A));
+  }
+  if (!cp.release) return;
+  answer_import("func_800318D8", [](const port_test::import_call&) { return 0x77u; });
+  import_calls.clear();
+  EXPECT_EQ(call(cp.release, kWork), 0x77u);
+  ASSERT_EQ(calls_of("func_800318D8").size(), 1u);
+  EXPECT_EQ(calls_of("func_800318D8")[0].args[0], kWork);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachStage, DrifterTest, testing::ValuesIn(kCopies),
-                         [](const testing::TestParamInfo<drifter_copy>& i) {
-                           return std::string(i.param.name);
-                         });
+                         [](const testing::TestParamInfo<drifter_copy>& i) { return std::string(i.param.name); });
 
 }  // namespace
 

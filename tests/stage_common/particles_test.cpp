@@ -1,5 +1,5 @@
-// Particles in q5_st00 and the copies of q5_st0a, q5_st0b, q5_st17 and
-// q5_st19, each on its own tables: the emitter's set-up and pre-run, its steps and
+// Particles in q5_st00 and the copies of q5_st03, q5_st0a, q5_st0b, q5_st17
+// and q5_st19, each on its own tables: the emitter's set-up and pre-run, its steps and
 // the order of its random words, the particles' life, growth, rise and
 // grey, the class routine; the spawner class routine's two instances and
 // the fading sprites' spawner and fade.
@@ -37,6 +37,9 @@ const particle_copy kCopies[] = {
     // Stage 0A holds neither the spawner class routine nor the fading sprites.
     {"q5_st0a", &q5_st0a::kModule, 0x80113988, 0x80113A14, 0x80113A48, 0x80113A68, 0x80113AA4,
      0x80113BEC, 0x80113C4C, 0, 0, 0, 0, 0, 0, 0, 0, 0x80116574, 0},
+    // Stage 03 holds only the particles and their emitter's step.
+    {"q5_st03", &q5_st03::kModule, 0x8010FA58, 0x8010FAE4, 0x8010FB18, 0x8010FB38, 0x8010FB74,
+     0x8010FCBC, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x801171D8, 0},
     // Stage 19's emitter spawner is its smoke emitter's.
     {"q5_st19", &q5_st19::kModule, 0x8010E6D8, 0x8010E764, 0x8010E798, 0x8010E7B8, 0x8010E7F4,
      0x8010E93C, 0x8010E99C, 0x8010EAA4, 0x801182F8, 0x80118300, 0, 0, 0, 0x8010EB10, 0x8010EC34,
@@ -56,7 +59,7 @@ class ParticlesTest : public testing::WithParamInterface<particle_copy>,
  protected:
   ParticlesTest()
       : OverlayTest({&q5_st00::kModule, &q5_st0a::kModule, &q5_st0b::kModule, &q5_st17::kModule,
-                     &q5_st19::kModule}),
+                     &q5_st19::kModule, &q5_st03::kModule}),
         copy(GetParam()),
         kStep(copy.step),
         kStart(copy.start),

@@ -20,6 +20,8 @@ constexpr uint32_t kClass9Spawn = 0x80101064;
 constexpr uint32_t kGroups19And37 = 0x801010C8;
 constexpr uint32_t kFlagsOn = 0x80101704;
 constexpr uint32_t kFlagsOn3 = 0x801017D8;
+constexpr uint32_t kFlagsOn2 = 0x80101778;
+constexpr uint32_t kFlagOn511 = 0x801018F8;
 constexpr uint32_t kEmittersSpawn = 0x80101918;
 constexpr uint32_t kPhaseSet = 0x80101B70;
 
@@ -273,12 +275,17 @@ TEST_F(St03RoomsTest, TheHandOverRoutinesSetFlag511) {
     bool f511, pairs;
   } cases[] = {{kFlagsOn, 0xFF, true, false, false}, {kFlagsOn, 0, true, true, true},
                {kFlagsOn, 0, false, true, false},    {kFlagsOn, 2, true, true, false},
-               {kFlagsOn3, 0xFF, true, true, false}, {kFlagsOn3, 0, true, true, true}};
+               {kFlagsOn3, 0xFF, true, true, false}, {kFlagsOn3, 0, true, true, true},
+               {kFlagsOn2, 0xFF, true, true, false}, {kFlagsOn2, 0, true, true, true},
+               {kFlagsOn2, 0, false, true, false},
+               // Flag 511 only, whatever the step and flag 565.
+               {kFlagOn511, 0, true, true, false},   {kFlagOn511, 0xFF, false, true, false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.entry << " " << int(c.step) << " " << c.f565);
     for (uint32_t n : {511u, 2018u, 2019u, 2020u, 2024u}) set_flag(n, false);
     set_flag(565, c.f565);
     poke8(kRoomWork + 4, c.step);
-    call(c.entry, kRoomWork);
+    EXPECT_EQ(call(c.entry, kRoomWork), 0u);
     EXPECT_EQ(flag(511), c.f511);
     EXPECT_EQ(flag(2018) && flag(2019) && flag(2020) && flag(2024), c.pairs);
   }
@@ -339,11 +346,15 @@ TEST_F(St03RoomsTest, TheOneShotsActOncePerVisit) {
   EXPECT_EQ(step(), 0xFFu);
   EXPECT_EQ(groups(), std::vector<uint32_t>{17});
 
-  poke32(kRoomWork + 4, 0);
-  import_calls.clear();
-  call(kGroups19And37, kRoomWork);
-  EXPECT_EQ(groups(), (std::vector<uint32_t>{19, 37}));
-  EXPECT_EQ(peek32(kMask), 0x80000000u >> 5);
+  for (uint32_t entry : {kGroups19And37, 0x80101160u}) {  // the room's two copies
+    SCOPED_TRACE(entry);
+    poke32(kRoomWork + 4, 0);
+    poke32(kMask, 0);
+    import_calls.clear();
+    call(entry, kRoomWork);
+    EXPECT_EQ(groups(), (std::vector<uint32_t>{19, 37}));
+    EXPECT_EQ(peek32(kMask), 0x80000000u >> 5);
+  }
 
   poke32(kRoomWork + 4, 0);
   fill(kWork, 16, 0);

@@ -251,4 +251,27 @@ TEST_F(St04TownsfolkTest, DamageNeedsDamageAndKindBits) {
   }
 }
 
+// The talk check at its own entry: only when the player's talk target is
+// this work: the talk behaviour from its first step, the player held, the
+// work no longer addressable; the other bits and fields kept.
+TEST_F(St04TownsfolkTest, TheTalkCheckTakesUpTheTalkOnlyForItsWork) {
+  for (bool mine : {false, true}) {
+    SCOPED_TRACE(mine);
+    fill(kWork, 960, 0x6B);
+    poke8(kWork + 9, 4);
+    poke16(kWork + 10, 0x0302);
+    poke16(kWork + 840, 0x0035);
+    poke8(kPlayerActions, 0x21);
+    poke32(kTalkTarget, mine ? kWork : kWork + 960);
+    EXPECT_EQ(call(0x80107850, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 9), mine ? 1u : 4u);
+    EXPECT_EQ(peek16(kWork + 10), mine ? 0u : 0x0302u);
+    EXPECT_EQ(peek16(kWork + 840), mine ? 0x0025u : 0x0035u);
+    EXPECT_EQ(peek8(kPlayerActions), mine ? 0xA1u : 0x21u);
+    EXPECT_EQ(peek8(kWork + 8), 0x6Bu);
+    EXPECT_EQ(peek8(kWork + 12), 0x6Bu);
+    EXPECT_EQ(peek32(kTalkTarget), mine ? kWork : kWork + 960) << "the target is left set";
+  }
+}
+
 }  // namespace st04_townsfolk_test

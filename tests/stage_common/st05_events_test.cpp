@@ -460,4 +460,93 @@ TEST_F(St05EventsTest, TheScriptedStepsPlaceTalkAndEnd) {
   EXPECT_EQ(calls_of("func_8001F158").size(), 3u);
 }
 
+// The scripted event's set-up at its own entry: the timer word +12, the
+// camera byte +7 and the skip bytes +10/+11 cleared, the script from its
+// start, the pools stopped (86, 5), flag 582 cleared; the rest kept.
+TEST_F(St05EventsTest, TheScriptedEventSetUpAtItsEntry) {
+  fill(kEv, 168, 0x3A);
+  set_flag(582, true);
+  import_calls.clear();
+  call(0x801068A4, kEv);
+  EXPECT_EQ(peek32(kEv + 12), 0u);
+  EXPECT_EQ(peek32(kEv + 164), 0x801307FCu);
+  EXPECT_EQ(peek8(kEv + 7), 0u);
+  EXPECT_EQ(peek16(kEv + 10), 0u);
+  const auto pools = calls_of("Obj_work_flag_change");
+  ASSERT_EQ(pools.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}), (std::vector<uint32_t>{86, 5}));
+  EXPECT_EQ(args_of("Sce_flag_off"), std::vector<uint32_t>{582});
+  EXPECT_EQ(peek8(kEv + 6), 0x3Au);
+  EXPECT_EQ(peek8(kEv + 8), 0x3Au);
+  EXPECT_EQ(peek32(kEv + 16), 0x3A3A3A3Au);
+}
+
+// The talk scene's two actors: a 1444-byte work at (1836, -1, 5215) of
+// class 9 with routine byte 5, a 960-byte work at (2028, -1, 5215) of class
+// 42; each pool that is full is skipped on its own.
+TEST_F(St05EventsTest, TheTalkSceneCastSpawnsEachActorItsPoolAllows) {
+  constexpr uint32_t kBig = 0x800A6000, kSmall = 0x800A7000;
+  struct spawn_case {
+    uint32_t big, small;
+  };
+  const spawn_case cases[] = {{kBig, kSmall}, {0, kSmall}, {kBig, 0}};
+  for (const spawn_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.big << " " << c.small);
+    fill(kBig, 64, 0x7E);
+    fill(kSmall, 64, 0x7E);
+    answer_import("func_80031498", [&](const port_test::import_call&) { return c.big; });
+    answer_import("func_80031418", [&](const port_test::import_call&) { return c.small; });
+    import_calls.clear();
+    call(0x801016F0);
+    std::vector<uint32_t> converted;
+    for (const auto& v : calls_of("func_80030150")) {
+      EXPECT_EQ(v.args[1], v.args[0] - 8);
+      converted.push_back(v.args[0]);
+    }
+    std::vector<uint32_t> expected;
+    if (c.big) expected.push_back(kBig + 28);
+    if (c.small) expected.push_back(kSmall + 28);
+    EXPECT_EQ(converted, expected);
+    if (c.big) {
+      EXPECT_EQ(words(kBig + 28, 3), (std::vector<uint32_t>{0x072C0000, 0xFFFF0000, 0x145F0000}));
+      EXPECT_EQ(bytes(kBig, 5), (std::vector<uint8_t>{1, 0x7E, 9, 0, 5}));
+      EXPECT_EQ(peek32(kBig + 12), 0u);
+    } else {
+      EXPECT_EQ(bytes(kBig, 64), std::vector<uint8_t>(64, 0x7E));
+    }
+    if (c.small) {
+      EXPECT_EQ(words(kSmall + 28, 3), (std::vector<uint32_t>{0x07EC0000, 0xFFFF0000, 0x145F0000}));
+      EXPECT_EQ(bytes(kSmall, 5), (std::vector<uint8_t>{1, 0x7E, 42, 0, 0}));
+      EXPECT_EQ(peek32(kSmall + 12), 0u);
+    } else {
+      EXPECT_EQ(bytes(kSmall, 64), std::vector<uint8_t>(64, 0x7E));
+    }
+  }
+}
+
+// The talk scene's set-up: the event camera reset; by flag 1601 the second
+// or the first camera path and script; the two cast words; skippable.
+TEST_F(St05EventsTest, TheTalkSceneSetUpPicksItsPathByFlag1601) {
+  for (const bool later : {true, false}) {
+    SCOPED_TRACE(later);
+    fill(kEv, 168, 0x5B);
+    set_flag(1601, later);
+    poke32(0x80138088, 0x800C3580);
+    poke32(0x8013808C, 0x8009F108);
+    import_calls.clear();
+    call(0x80101330, kEv);
+    const auto reset = calls_of("func_8001E6C0");
+    ASSERT_EQ(reset.size(), 1u);
+    EXPECT_EQ((std::vector<uint32_t>{reset[0].args[0], reset[0].args[1], reset[0].args[2]}),
+              (std::vector<uint32_t>{0, 0, 0}));
+    EXPECT_EQ(peek32(0x800BC7F0), later ? 0x8012E4DCu : 0x8012E60Cu);
+    EXPECT_EQ(peek32(kEv + 164), later ? 0x8012E740u : 0x8012E790u);
+    EXPECT_EQ(peek32(kEv + 36), 0x800C3580u);
+    EXPECT_EQ(peek32(kEv + 40), 0x8009F108u);
+    EXPECT_EQ(peek32(kEv + 12), 0u);
+    EXPECT_EQ(peek16(kEv + 10), 1u);
+    EXPECT_EQ(peek8(kEv + 4), 0x5Bu);
+  }
+}
+
 }  // namespace st05_events_test

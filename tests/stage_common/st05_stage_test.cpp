@@ -142,7 +142,8 @@ TEST_F(St05StageTest, TheSmallEntryFormsBehaveAsTheirShapes) {
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   answer_import("func_8003187C", [](const port_test::import_call&) { return 0u; });
   for (uint32_t release :
-       {0x8010AC70u, 0x8010BE44u, 0x8010C644u, 0x801100BCu, 0x80116CD0u, 0x801175C8u}) {
+       {0x8010AC70u, 0x8010BE44u, 0x8010C644u, 0x801100BCu, 0x80116CD0u, 0x801175C8u,
+        0x8011A7C8u}) {
     import_calls.clear();
     call(release, kWorks960);
     EXPECT_EQ(args_of("func_80031824"), (std::vector<uint32_t>{kWorks960})) << std::hex << release;
@@ -151,6 +152,19 @@ TEST_F(St05StageTest, TheSmallEntryFormsBehaveAsTheirShapes) {
   call(0x80110B78, kWorks1444);
   EXPECT_TRUE(calls_of("func_80031824").empty());
   EXPECT_EQ(args_of("func_8003187C"), (std::vector<uint32_t>{kWorks1444}));
+  answer_import("func_800318D8", [](const port_test::import_call&) { return 0u; });
+  import_calls.clear();
+  call(0x80125390, 0x8009CF88);  // the count prop's release: a 268-byte work
+  EXPECT_EQ(args_of("func_800318D8"), (std::vector<uint32_t>{0x8009CF88}));
+
+  // The event camera step: the path, then the timers, whose answer it returns.
+  answer_import("func_8001EC0C", [](const port_test::import_call&) { return 0u; });
+  answer_import("func_8001F070", [](const port_test::import_call&) { return 0x51u; });
+  import_calls.clear();
+  EXPECT_EQ(call(0x80105BF0, kEventState), 0x51u);
+  std::vector<std::string> names;
+  for (const port_test::import_call& c : import_calls) names.push_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"func_8001EC0C", "func_8001F070"}));
 }
 
 // ---- room start-up ---------------------------------------------------------------

@@ -421,4 +421,115 @@ TEST_F(St05TwoPartTest, TheLipSyncFollowsTheSubCut) {
   EXPECT_EQ(peek8(kCast2 + 14), 1u) << "frame 0 once";
 }
 
+// The second script's set-up at its own entry: the frame count cleared,
+// the event camera reset to its second path, the lead and five actors
+// spawned in order, both tint tiles full-screen grey (8, 8, 8) and
+// semi-transparent, its script from the start with cut 1, no shake, no tint.
+TEST_F(St05TwoPartTest, TheSecondSetUpAtItsEntry) {
+  fill(kEv, 168, 0x2C);
+  fill(kTiles, 32, 0x00);
+  poke8(kTiles + 7, 0x60);
+  poke8(kTiles + 16 + 7, 0x61);
+  poke8(kShake, 1);
+  poke8(0x80137DBC, 1);
+  poke32(0x800BC7F0, 0);
+  import_calls.clear();
+  call(0x80101A70, kEv);
+  EXPECT_EQ(peek16(kEv + 20), 0u);
+  const auto reset = calls_of("func_8001E6C0");
+  ASSERT_EQ(reset.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{reset[0].args[0], reset[0].args[1], reset[0].args[2]}),
+            (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8012E8E8u);
+  EXPECT_EQ(args_of("func_8001EAE8"), (std::vector<uint32_t>{0x8012E7E8, 0x8012E810, 0x8012E824,
+                                                             0x8012E838, 0x8012E84C, 0x8012E860}));
+  EXPECT_EQ(args_of("SetTile"), (std::vector<uint32_t>{kTiles, kTiles + 16}));
+  for (uint32_t tile : {kTiles, kTiles + 16}) {
+    SCOPED_TRACE(tile);
+    EXPECT_EQ(bytes(tile + 4, 3), (std::vector<uint8_t>{8, 8, 8}));
+    EXPECT_EQ(words(tile + 8, 2), (std::vector<uint32_t>{0, 0x00F00140}));
+  }
+  EXPECT_EQ(peek8(kTiles + 7), 0x62u);
+  EXPECT_EQ(peek8(kTiles + 16 + 7), 0x63u);
+  EXPECT_EQ(peek32(kEv + 164), 0x8012EE38u);
+  EXPECT_EQ(peek32(kEv + 12), 0u);
+  EXPECT_EQ(peek8(kEv + 8), 1u);
+  EXPECT_EQ(peek8(kShake), 0u);
+  EXPECT_EQ(peek8(0x80137DBC), 0u);
+  EXPECT_EQ(peek8(kEv + 4), 0x2Cu) << "the step is the caller's";
+}
+
+// The end at its own entry, after a first script run to its end: the room
+// change to room 1 and the voice stopped, then in the same call the pools
+// freed, the closing camera path and the player's scripted placement at
+// (1024, -1, 7136) facing 2048; two sub-steps on.
+TEST_F(St05TwoPartTest, TheEndAfterAFullFirstScriptChangesRoomAtOnce) {
+  fill(kEv, 168, 0x47);
+  poke8(kEv + 5, 1);
+  poke8(kEv + 6, 0);
+  poke8(kPlayer, 0x01);
+  poke8(kPlayer + 9, 4);
+  poke8(0x800B526D, 0x01);
+  import_calls.clear();
+  call(0x80101C24, kEv);
+  EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{255, 0, 5, 1, 255, 255}));
+  EXPECT_EQ(peek32(kReq + 8), 0xFFFF0400u);
+  EXPECT_EQ(peek16(kReq + 12), 7136u);
+  EXPECT_EQ(peek16(kReq + 18), 2048u);
+  const auto voice = calls_of("func_8001D494");
+  ASSERT_EQ(voice.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{voice[0].args[0], voice[0].args[1], voice[0].args[2]}),
+            (std::vector<uint32_t>{0, 1, 0}));
+  EXPECT_TRUE(calls_of("func_80017C30").empty()) << "no fade after a full script";
+  const auto pools = calls_of("Obj_work_flag_change");
+  ASSERT_EQ(pools.size(), 1u);
+  EXPECT_EQ((std::vector<uint32_t>{pools[0].args[0], pools[0].args[1]}), (std::vector<uint32_t>{342, 128}));
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8012EDE0u);
+  EXPECT_EQ((std::vector<int32_t>{peek_s16(kPlayer + 1080), peek_s16(kPlayer + 1082),
+                                  peek_s16(kPlayer + 1084)}),
+            (std::vector<int32_t>{1024, -1, 7136}));
+  EXPECT_EQ(peek32(kPlayer + 1088), 0x08000000u);
+  EXPECT_EQ(words(kPlayer + 1064, 3), (std::vector<uint32_t>{0x04000000, 0xFFFF0000, 0x1BE00000}));
+  EXPECT_EQ(peek8(kPlayer), 0x03u);
+  EXPECT_EQ(peek8(kPlayer + 9), 5u);
+  EXPECT_EQ(peek8(0x800B526D), 0x11u);
+  EXPECT_EQ(peek16(kPlayer + 1092), 0u);
+  EXPECT_EQ(peek8(kEv + 6), 2u);
+}
+
+// The first script's set-up at its own entry: the camera blend bytes saved
+// (+11 from 0x800A395A, +10 from 0x800A395B), the event camera reset to the
+// first path, its actor spawned, its script from the start, no shake, no
+// tint.
+TEST_F(St05TwoPartTest, TheFirstSetUpAtItsEntry) {
+  fill(kEv, 168, 0x2C);
+  poke8(0x800A395A, 0x31);
+  poke8(0x800A395B, 0x42);
+  poke8(kShake, 1);
+  poke8(0x80137DBC, 1);
+  import_calls.clear();
+  call(0x801019DC, kEv);
+  EXPECT_EQ(peek8(kEv + 11), 0x31u);
+  EXPECT_EQ(peek8(kEv + 10), 0x42u);
+  EXPECT_EQ(calls_of("func_8001E6C0").size(), 1u);
+  EXPECT_EQ(peek32(0x800BC7F0), 0x8012E874u);
+  EXPECT_EQ(args_of("func_8001EAE8"), std::vector<uint32_t>{0x8012E7FC});
+  EXPECT_EQ(peek32(kEv + 164), 0x8012EE28u);
+  EXPECT_EQ(peek32(kEv + 12), 0u);
+  EXPECT_EQ(peek8(kShake), 0u);
+  EXPECT_EQ(peek8(0x80137DBC), 0u);
+}
+
+// The room change request at its own entry: an immediate change (255)
+// inside stage 05 to the given room at (1024, -1, 7136) facing 2048, no
+// placement flag, no fades.
+TEST_F(St05TwoPartTest, TheRoomChangeRequestAtItsEntry) {
+  fill(kReq, 26, 0x66);
+  call(0x801028D0, 3);
+  EXPECT_EQ(bytes(kReq + 20, 6), (std::vector<uint8_t>{255, 0, 5, 3, 255, 255}));
+  EXPECT_EQ(peek32(kReq + 8), 0xFFFF0400u);
+  EXPECT_EQ(peek16(kReq + 12), 7136u);
+  EXPECT_EQ(peek16(kReq + 18), 2048u);
+}
+
 }  // namespace st05_twopart_test

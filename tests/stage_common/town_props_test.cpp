@@ -16,7 +16,8 @@ constexpr uint32_t kPolygons = 0x801C0000;
 
 class TownPropsTest : public port_test::OverlayTest {
  protected:
-  TownPropsTest() : OverlayTest({&q5_st04::kModule, &q5_st12::kModule, &q5_st1b::kModule}) {
+  TownPropsTest()
+      : OverlayTest({&q5_st04::kModule, &q5_st12::kModule, &q5_st1b::kModule, &q5_st03::kModule}) {
     for (const char* r : {"func_8002F9C4", "func_8002F9EC", "func_80051B68", "RotMatrixYXZ",
                           "ScaleMatrix", "RotMatrixY"})
       answer_import(r, [](const port_test::import_call&) { return 0u; });
@@ -98,61 +99,74 @@ TEST_F(TownPropsTest, TheOrbitingPropCirclesItsPlacedPoint) {
 
 // ---- the small model ------------------------------------------------------------------------
 
-constexpr uint32_t kMiniMain = 0x80107CB8;
-constexpr uint32_t kMiniInit = 0x80107DB0;
-constexpr uint32_t kMiniRun = 0x80107EB0;
-constexpr uint32_t kMiniPause = 0x80107F80;
-constexpr uint32_t kMiniStates = 0x8010CAAC;
-constexpr uint32_t kMiniBehaviours = 0x8010CAB8;
+// Its copies: stage 04's small model and stage 03's cruiser, each on its own
+// state, behaviour and collision tables.
+struct mini_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, init, run, pause, states, behaviours, collision;
+};
+const mini_copy kMinis[] = {
+    {"04", &q5_st04::kModule, 0x80107CB8, 0x80107DB0, 0x80107EB0, 0x80107F80, 0x8010CAAC,
+     0x8010CAB8, 0x8010CAC0},
+    {"03", &q5_st03::kModule, 0x801104C0, 0x801105B8, 0x801106B8, 0x80110788, 0x80117254,
+     0x80117260, 0x80117268},
+};
 
 TEST_F(TownPropsTest, TheSmallModelPausesThirtyFramesAndIsDrawnOnlyAfterFlag4) {
-  load(&q5_st04::kModule);
-  put_words(kMiniStates, {kMiniInit, kMiniRun});
-  put_words(kMiniBehaviours, {kMiniPause});
-  bool flag4 = false;
-  answer_import("Sce_flag_test", [&](const port_test::import_call& c) {
-    EXPECT_EQ(c.args[0], 4u);
-    return uint32_t(flag4);
-  });
-  answer_import("rand", [](const port_test::import_call&) { return 0x2345u; });
-  fill(kWork, 200, 0xEE);
-  poke8(kWork + 0, 1);
-  put_words(kWork + 8, {0});
-  poke8(kWork + 12, 13);
-  put_svector(kWork + 20, 10, 20, 30);
-  EXPECT_EQ(call(kMiniMain, kWork), 0u);
-  EXPECT_EQ(peek16(kWork + 86), 2560u) << "(13 & 7) x 512";
-  EXPECT_EQ(peek32(kWork + 8), 1u) << "state 1, behaviour 0, step 0";
-  EXPECT_EQ(peek8(kWork + 0), 5u);
-  EXPECT_EQ(peek32(kWork + 120), 0x8010CAC0u);
-  EXPECT_EQ(peek16(kWork + 110), 1024u);
-  EXPECT_EQ(peek32(kWork + 180), 0x808080u);
-  EXPECT_EQ(peek32(kWork + 192), 0u);
-  EXPECT_EQ(peek16(kWork + 190), 0x2345u);
-  const std::vector<port_test::import_call> draws = calls_of("func_80051B68");
-  ASSERT_EQ(draws.size(), 1u);
-  EXPECT_EQ(std::vector<uint32_t>({draws[0].args[1], draws[0].args[2], draws[0].args[3]}),
-            (std::vector<uint32_t>{1, 0xFFFFFFFF, 0x01000008}));
-
-  EXPECT_EQ(call(kMiniMain, kWork), 0u);  // the pause's set-up frame
-  EXPECT_EQ(peek8(kWork + 10), 1u);
-  EXPECT_EQ(peek16(kWork + 192), 29u);
-  for (uint32_t frame = 1; frame <= 30; ++frame) {
-    SCOPED_TRACE(testing::Message() << "frame " << frame << " after the set-up");
-    if (frame == 10) flag4 = true;
+  for (const mini_copy& cp : kMinis) {
+    SCOPED_TRACE(cp.name);
+    const uint32_t kMiniMain = cp.main, kMiniInit = cp.init, kMiniRun = cp.run, kMiniPause = cp.pause;
+    const uint32_t kMiniStates = cp.states, kMiniBehaviours = cp.behaviours;
+    import_calls.clear();
+    load(cp.module);
+    put_words(kMiniStates, {kMiniInit, kMiniRun});
+    put_words(kMiniBehaviours, {kMiniPause});
+    bool flag4 = false;
+    answer_import("Sce_flag_test", [&](const port_test::import_call& c) {
+      EXPECT_EQ(c.args[0], 4u);
+      return uint32_t(flag4);
+    });
+    answer_import("rand", [](const port_test::import_call&) { return 0x2345u; });
+    fill(kWork, 200, 0xEE);
+    poke8(kWork + 0, 1);
+    put_words(kWork + 8, {0});
+    poke8(kWork + 12, 13);
+    put_svector(kWork + 20, 10, 20, 30);
     EXPECT_EQ(call(kMiniMain, kWork), 0u);
-    EXPECT_EQ(peek8(kWork + 0) & 2, frame >= 10 ? 2u : 0u) << "shown once flag 4 is set";
-    if (frame < 30) {
-      EXPECT_EQ(peek8(kWork + 10), 1u);
+    EXPECT_EQ(peek16(kWork + 86), 2560u) << "(13 & 7) x 512";
+    EXPECT_EQ(peek32(kWork + 8), 1u) << "state 1, behaviour 0, step 0";
+    EXPECT_EQ(peek8(kWork + 0), 5u);
+    EXPECT_EQ(peek32(kWork + 120), cp.collision);
+    EXPECT_EQ(peek16(kWork + 110), 1024u);
+    EXPECT_EQ(peek32(kWork + 180), 0x808080u);
+    EXPECT_EQ(peek32(kWork + 192), 0u);
+    EXPECT_EQ(peek16(kWork + 190), 0x2345u);
+    const std::vector<port_test::import_call> draws = calls_of("func_80051B68");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>({draws[0].args[1], draws[0].args[2], draws[0].args[3]}),
+              (std::vector<uint32_t>{1, 0xFFFFFFFF, 0x01000008}));
+
+    EXPECT_EQ(call(kMiniMain, kWork), 0u);  // the pause's set-up frame
+    EXPECT_EQ(peek8(kWork + 10), 1u);
+    EXPECT_EQ(peek16(kWork + 192), 29u);
+    for (uint32_t frame = 1; frame <= 30; ++frame) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame << " after the set-up");
+      if (frame == 10) flag4 = true;
+      EXPECT_EQ(call(kMiniMain, kWork), 0u);
+      EXPECT_EQ(peek8(kWork + 0) & 2, frame >= 10 ? 2u : 0u) << "shown once flag 4 is set";
+      if (frame < 30) {
+        EXPECT_EQ(peek8(kWork + 10), 1u);
+      }
     }
+    EXPECT_EQ(peek8(kWork + 9), 0u);
+    EXPECT_EQ(peek8(kWork + 10), 0u) << "the restart served in the frame it was asked";
+    EXPECT_EQ(peek16(kWork + 188) & 1, 0u);
+    flag4 = false;
+    EXPECT_EQ(call(kMiniMain, kWork), 0u);
+    EXPECT_EQ(peek8(kWork + 0) & 2, 2u) << "stays shown";
+    EXPECT_EQ(peek8(kWork + 10), 1u) << "the pause again";
   }
-  EXPECT_EQ(peek8(kWork + 9), 0u);
-  EXPECT_EQ(peek8(kWork + 10), 0u) << "the restart served in the frame it was asked";
-  EXPECT_EQ(peek16(kWork + 188) & 1, 0u);
-  flag4 = false;
-  EXPECT_EQ(call(kMiniMain, kWork), 0u);
-  EXPECT_EQ(peek8(kWork + 0) & 2, 2u) << "stays shown";
-  EXPECT_EQ(peek8(kWork + 10), 1u) << "the pause again";
 }
 
 // ---- the folding panel -------------------------------------------------------------------

@@ -43,6 +43,8 @@ const walker_copy kCopies[] = {
      0x801051A0, 0, 0, 0x80105F78, 0x801063F8, 0x80106474, 0x8010E56C, 0x8010652C},
     {"Stage13", &q5_st13::kModule, 0, 0, 0, 0, 0, 0, 0, 0, 0x80110FF4, 0x80111474, 0x801114F0,
      0x80118D1C, 0x801115A8},
+    // Stage 04 holds only the facing talk start.
+    {"Stage04", &q5_st04::kModule, 0, 0, 0, 0, 0, 0, 0x8010528C, 0x80111D50, 0, 0, 0, 0, 0},
     {"Stage1B", &q5_st1b::kModule, 0x80105A84, 0x80105C1C, 0x80113E64, 0x80105DC0, 0x80105E30,
      0x80105FC4, 0, 0, 0x80107FA4, 0x80108424, 0x801084A0, 0x80113E84, 0x80108558},
 };
@@ -74,7 +76,8 @@ class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker
     bool turn_speed;
   };
   std::vector<talk_case> talk_starts() const {
-    std::vector<talk_case> out{{kTalkStart, cp.talk_point, false}};
+    std::vector<talk_case> out;
+    if (kTalkStart) out.push_back({kTalkStart, cp.talk_point, false});
     if (kTalkFaceStart2) out.push_back({kTalkFaceStart2, cp.face2_point, true});
     if (kRoamerTalkFaceStart) out.push_back({kRoamerTalkFaceStart, cp.roamer_point, true});
     return out;
@@ -90,6 +93,7 @@ class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker
 // size otherwise, negated against a plus-side wall; a random step without
 // contact.
 TEST_P(WalkersTest, TheWalkerTurnStepFollowsTheContact) {
+  if (!kWalkerTurnStep) GTEST_SKIP() << "no copy in this stage";
   struct {
     uint32_t contact;
     int32_t step;
@@ -138,6 +142,7 @@ TEST_P(WalkersTest, TheRoamerTurnStepFollowsItsFlags) {
 // A fall that reaches the ground exactly keeps its speed a frame longer and
 // lands on the next; floor contact lands at once.
 TEST_P(WalkersTest, AFallingWalkerLandsAFrameLate) {
+  if (!kGravityLand) GTEST_SKIP() << "no copy in this stage";
   ground = 100;
   poke16(kWork + 22, 92);
   poke16(kWork + 70, 4);
@@ -301,6 +306,7 @@ TEST_P(WalkersTest, TheRiseAwaysHeightTestIsUnsigned) {
 }
 
 TEST_P(WalkersTest, TheResumeWalksFromStepZero) {
+  if (!kAmblerResume) GTEST_SKIP() << "no copy in this stage";
   put_words(kWork + 8, {0x0A0B0407});
   call(kAmblerResume, kWork);
   EXPECT_EQ(peek32(kWork + 8), 0x0A0B0001u);
