@@ -230,7 +230,7 @@ TEST_F(St1cCuratorTest, CuratorStaysInTheDrawListWhileItTalks) {
 TEST_F(St1cCuratorTest, ExhibitShowsItsItemAnEighthOfItsSize) {
   std::vector<uint32_t> turn, scale;
   answer_import("RotMatrixYXZ", [&](const port_test::import_call& c) {
-    turn = words(c.args[0], 2);
+    turn = {peek16(c.args[0]), peek16(c.args[0] + 2), peek16(c.args[0] + 4)};  // x, y, z
     return 0u;
   });
   answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
@@ -249,7 +249,7 @@ TEST_F(St1cCuratorTest, ExhibitShowsItsItemAnEighthOfItsSize) {
   EXPECT_EQ(words(kExhibitWork + 56, 2), (std::vector<uint32_t>{0xFFF00040, 0x200}));
   EXPECT_EQ(peek32(kExhibitWork + 16), 0x801044CCu);
   EXPECT_EQ(peek8(kExhibitWork + 8), 1u);
-  EXPECT_EQ(turn, (std::vector<uint32_t>{0x04000000, 0}));
+  EXPECT_EQ(turn, (std::vector<uint32_t>{0, 0x400, 0}));
   EXPECT_EQ(args_of("RotMatrixYXZ", 1), std::vector<uint32_t>{kExhibitWork + 24});
   EXPECT_EQ(args_of("ScaleMatrix", 0), std::vector<uint32_t>{kExhibitWork + 24});
   EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));

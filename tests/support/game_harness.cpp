@@ -265,6 +265,7 @@ uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t
   const uint32_t band = caller_sp - kGuardBandBytes;
   const uint32_t callee_sp = band - 4 * uint32_t(stack.size());
   for (uint32_t a = band; a < caller_sp; a += 4) poke32(a, kGuardWord);
+  fill_stack_pattern(callee_sp);
   uint32_t at = callee_sp;
   for (uint32_t w : stack) {
     poke32(at, w);
@@ -312,6 +313,20 @@ uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t
     break;
   }
   return result;
+}
+
+void GameTest::fill_stack_pattern(uint32_t callee_sp) {
+  static const std::vector<uint8_t> pattern = [] {
+    std::vector<uint8_t> p(kStackPatternBytes);
+    for (uint32_t i = 0; i < kStackPatternBytes; ++i) p[i] = pattern_byte(i);
+    return p;
+  }();
+  const uint32_t low = callee_sp - kStackPatternBytes;
+  if (uint8_t* at = guest_range_ptr(low, kStackPatternBytes)) {
+    std::copy(pattern.begin(), pattern.end(), at);
+  } else {
+    for (uint32_t i = 0; i < kStackPatternBytes; ++i) poke8(low + i, pattern[i]);
+  }
 }
 
 void GameTest::fill(uint32_t a, uint32_t count, uint8_t value) {

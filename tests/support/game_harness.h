@@ -105,6 +105,14 @@ class GameTest : public ::testing::Test {
   }
   static constexpr uint32_t kGuardBandBytes = 64;
   static constexpr uint32_t kGuardWord = 0x5AFE600D;
+  // Before every call the guest stack below the callee's stack pointer,
+  // where its frame and its callees' frames will lie, is filled with the
+  // kit's pattern (pattern_byte, counted from the lowest byte): a routine
+  // that reads a stack word it never wrote (a vector or record built on
+  // its frame with a field left out, a frame too small for what it keeps)
+  // sees the pattern instead of a lucky 0.
+  static constexpr uint32_t kStackPatternBytes = 4096;
+  void fill_stack_pattern(uint32_t callee_sp);
 
   // A view of the guest record at `address`, for seeding and reading fields
   // through the same named constants the game code uses.
