@@ -333,6 +333,54 @@ void GameTest::fill(uint32_t a, uint32_t count, uint8_t value) {
   for (uint32_t i = 0; i < count; ++i) poke8(a + i, value);
 }
 
+void GameTest::fill_pattern(uint32_t a, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) poke8(a + i, pattern_byte(i));
+}
+
+void GameTest::put_fields(uint32_t a, const std::vector<field_value>& fields) {
+  for (const field_value& f : fields)
+    for (uint32_t b = 0; b < f.width; ++b) poke8(a + f.offset + b, f.value >> (8 * b));
+}
+
+::testing::AssertionResult GameTest::writes_only(uint32_t a, const std::vector<uint8_t>& before,
+                                                 const std::vector<field_value>& fields) {
+  std::vector<uint8_t> want = before;
+  std::vector<bool> in_field(before.size(), false);
+  for (const field_value& f : fields) {
+    if (f.width != 1 && f.width != 2 && f.width != 4)
+      return ::testing::AssertionFailure() << "field +" << f.offset << " of width " << f.width;
+    for (uint32_t b = 0; b < f.width; ++b) {
+      const uint32_t at = f.offset + b;
+      if (at >= want.size())
+        return ::testing::AssertionFailure()
+               << "field +" << f.offset << " lies past the " << want.size() << "-byte record";
+      want[at] = uint8_t(f.value >> (8 * b));
+      in_field[at] = true;
+    }
+  }
+  const std::vector<uint8_t> got = bytes(a, uint32_t(want.size()));
+  ::testing::AssertionResult out = ::testing::AssertionSuccess();
+  int shown = 0;
+  for (uint32_t i = 0; i < got.size(); ++i) {
+    if (got[i] == want[i]) continue;
+    if (shown == 0) out = ::testing::AssertionFailure() << "record at 0x" << std::hex << a << ":";
+    if (++shown > 24) {
+      out << " ...";
+      break;
+    }
+    out << std::hex << " +" << std::dec << i << (in_field[i] ? " (field)" : " (not a field)")
+        << " 0x" << std::hex << uint32_t(got[i]) << ", meant 0x" << uint32_t(want[i]) << ";";
+  }
+  return out;
+}
+
+::testing::AssertionResult GameTest::pattern_except(uint32_t a, uint32_t count,
+                                                    const std::vector<field_value>& fields) {
+  std::vector<uint8_t> pattern(count);
+  for (uint32_t i = 0; i < count; ++i) pattern[i] = pattern_byte(i);
+  return writes_only(a, pattern, fields);
+}
+
 std::vector<uint8_t> GameTest::bytes(uint32_t a, uint32_t count) {
   std::vector<uint8_t> out(count);
   for (uint32_t i = 0; i < count; ++i) out[i] = uint8_t(peek8(a + i));
