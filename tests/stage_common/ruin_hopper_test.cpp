@@ -484,7 +484,7 @@ TEST_P(RuinHopperTest, SettersAndSmallStepsWriteTheirFields) {
 // The body volume, last in the frame: the position copied to +864 with its
 // y 80 above the base, the receiver cleared, then registered.
 TEST_P(RuinHopperTest, TheBodyVolumeStandsAboveTheBase) {
-  for (uint32_t i = 0; i < 960; ++i) poke8(work + i, 0x80u | ((5 + i * 23u) & 0x7Fu));
+  fill_pattern(work, 960);
   poke8(work + 1, 0x24);
   put_words(work + 20, {0x00600150, 0x12340F20});  // x 0x150, y 0x60, z 0xF20
   poke32(work + kPower, 0x01000009);
