@@ -549,7 +549,7 @@ uint32_t St17_cast10_run(module_instance* m, uint32_t work, uint32_t event, uint
   fn_frame f(m);
   actor a(m, work, event);
   const face8 face{kSt17Cast10Face, m, block};
-  guest_rec wait{m, block};
+  guest_rec wait{m, work};  // the wait counter is the first halfword of the block
   auto next = [&] { a.w.set(kapu::kObjBehaviour, a.w.get(kapu::kObjBehaviour) + 1); };
   auto hold_at = [&](uint32_t frame) {
     a.hold();

@@ -97,6 +97,60 @@ TEST_F(GameHarnessTest, ACallLeftByAThrowingAnswerStillChecksTheStack) {
   EXPECT_NONFATAL_FAILURE(call_leaving(0x80012E98, 1), "returned");  // Task_sleep returns
 }
 
+// Every call runs over 4 KB of pattern below the stack pointer it gets:
+// no byte 0, neighbours different, laid down again before each call.
+TEST_F(GameHarnessTest, EachCallRunsOverAPatternFilledStack) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    uint32_t sp = 0;
+    std::vector<uint8_t> below;
+    checked_call(0x80012340, {0x11111111, 0x22222222}, [&] {
+      sp = m()->globals[0];
+      below = bytes(sp - 4096, 4096);
+      fill(sp - 4096, 4096, 0);  // what this callee leaves is no next call's
+      return 0u;
+    });
+    EXPECT_EQ(peek32(sp), 0x11111111u) << "the stack words stay at the callee's pointer";
+    EXPECT_EQ(below[0], 0x3Bu);
+    EXPECT_EQ(below[1], 0x88u);
+    EXPECT_EQ(below[2], 0xD5u);
+    EXPECT_EQ(below[3], 0x23u);
+    for (uint32_t i = 0; i < below.size(); ++i) {
+      ASSERT_NE(below[i], 0u) << "byte " << i << " below the frame";
+      if (i > 0) ASSERT_NE(below[i], below[i - 1]) << "byte " << i << " repeats its neighbour";
+    }
+  }
+}
+
+// The pattern-work helpers: a work filled, fields put, and a routine's
+// writes compared with the fields it should have written.
+TEST_F(GameHarnessTest, PatternWorkHelpersNameEveryOtherChange) {
+  constexpr uint32_t kWork = 0x80123458;
+  fill_pattern(kWork, 40);
+  EXPECT_EQ(peek32(kWork), 0x23D5883Bu);
+  EXPECT_TRUE(pattern_except(kWork, 40, {}));
+  put_fields(kWork, {{10, 2, 0xBEEF}, {36, 4, 0x01020304}, {3, 1, 0x7F}});
+  EXPECT_EQ(peek16(kWork + 10), 0xBEEFu);
+  EXPECT_EQ(peek32(kWork + 36), 0x01020304u);
+  EXPECT_EQ(peek8(kWork + 3), 0x7Fu);
+  EXPECT_TRUE(pattern_except(kWork, 40, {{3, 1, 0x7F}, {10, 2, 0xBEEF}, {36, 4, 0x01020304}}));
+
+  const std::vector<uint8_t> before = bytes(kWork, 40);
+  poke16(kWork + 20, 0x1234);
+  EXPECT_TRUE(writes_only(kWork, before, {{20, 2, 0x1234}}));
+  const ::testing::AssertionResult wrong_value = writes_only(kWork, before, {{20, 2, 0x1235}});
+  EXPECT_FALSE(wrong_value);
+  EXPECT_NE(std::string(wrong_value.message()).find("+20 (field)"), std::string::npos)
+      << wrong_value.message();
+  poke8(kWork + 39, 0);  // a stray store at the record's last byte
+  const ::testing::AssertionResult stray = writes_only(kWork, before, {{20, 2, 0x1234}});
+  EXPECT_FALSE(stray);
+  EXPECT_NE(std::string(stray.message()).find("+39 (not a field)"), std::string::npos)
+      << stray.message();
+  EXPECT_EQ(std::string(stray.message()).find("+20"), std::string::npos) << stray.message();
+  EXPECT_FALSE(writes_only(kWork, before, {{38, 4, 0}})) << "a field past the record";
+}
+
 }  // namespace
 
 }  // namespace game_harness_test

@@ -22,8 +22,8 @@ class St01RowsTest : public port_test::StageOverlayTest {
   St01RowsTest() : StageOverlayTest(&q5_st01::kModule) {
     by_address = [](const port_test::address_call&) { return 0x1234u; };
     record({"func_8001E6C0", "func_8001EAE8"});
-    for (uint32_t i = 0; i < 168; ++i) poke8(kEvent + i, 0x80u | ((43 + i * 37u) & 0x7Fu));
-    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, 0x80u | ((47 + i * 37u) & 0x7Fu));
+    fill_pattern(kEvent, 168);
+    fill_pattern(kWork, 960);
     poke32(kCameraPaths, 0x5A5A5A5A);
   }
 };

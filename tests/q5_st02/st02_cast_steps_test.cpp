@@ -85,7 +85,7 @@ TEST_F(St02CastStepsTest, EachStepWritesWhatItsFrameCalls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine << std::dec << " key " << int(c.key));
-    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, 0x80u | ((73 + i * 37u) & 0x7Fu));
+    fill_pattern(kWork, 960);
     poke8(kWork, 3);
     poke8(kWork + 10, 0x42);
     poke32(kWork + 32, 0x11112222);
@@ -118,7 +118,7 @@ TEST_F(St02CastStepsTest, EachStepWritesWhatItsFrameCalls) {
 // The partner cue counts +12 down and moves the partner of word +68 on to
 // its next state each time the count reaches 0.
 TEST_F(St02CastStepsTest, ThePartnerCueMovesThePartnerOn) {
-  for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, 0x80u | ((79 + i * 37u) & 0x7Fu));
+  fill_pattern(kWork, 960);
   poke32(kWork + 68, kPartner);
   poke8(kPartner + 8, 4);
   poke8(kWork + 10, 0x42);

@@ -33,7 +33,7 @@ class St02EffectRowsTest : public port_test::StageOverlayTest {
     answer_import("func_80031618", [this](const port_test::import_call&) { return free_work; });
   }
   void fresh() {
-    for (uint32_t i = 0; i < 72; ++i) poke8(kFx + i, 0x80u | ((41 + i * 37u) & 0x7Fu));
+    fill_pattern(kFx, 72);
     poke8(kFx, 0x41);
     import_calls.clear();
   }

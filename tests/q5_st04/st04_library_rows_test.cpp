@@ -23,7 +23,7 @@ class St04LibraryRowsTest : public port_test::StageOverlayTest {
     record({"func_80031824", "func_800318D8"}, 0x77);
   }
   void fresh() {
-    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, 0x80u | ((53 + i * 37u) & 0x7Fu));
+    fill_pattern(kWork, 960);
     import_calls.clear();
     address_calls.clear();
   }

@@ -30,7 +30,7 @@ class St04SetupsTest : public port_test::StageOverlayTest {
     answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-321); });
   }
   void fresh() {
-    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, 0x80u | ((31 + i * 37u) & 0x7Fu));
+    fill_pattern(kWork, 960);
     poke8(kWork, 0x41);
     put_halves(kWork + 20, {-1234, 56, 789, 0x2468});
     poke32(kWork + 28, uint32_t(-1234) << 16 | 0x1111);

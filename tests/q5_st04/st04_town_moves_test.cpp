@@ -47,7 +47,7 @@ class St04TownMovesTest : public port_test::StageOverlayTest {
   }
   // Pattern bytes; class `cls`; at (-1234, 56, 789) with home (-1200, 50, 700).
   void fresh(uint8_t cls) {
-    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, 0x80u | ((29 + i * 37u) & 0x7Fu));
+    fill_pattern(kWork, 960);
     poke8(kWork, 3);
     poke8(kWork + 2, cls);
     put_halves(kWork + 20, {-1234, 56, 789});

@@ -99,7 +99,7 @@ TEST_F(St04TownTalkTest, EachStepWritesWhatItsFrameCalls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, 0x80u | ((71 + i * 37u) & 0x7Fu));
+    fill_pattern(kWork, 960);
     poke8(kWork, 3);
     poke8(kWork + 2, 5);  // stand 0, gesture 8
     for (const F& f : c.before)

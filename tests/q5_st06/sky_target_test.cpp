@@ -87,13 +87,25 @@ TEST_F(St06SkyTargetTest, SmokePuffLandsBesideTheTrailPoint) {
   poke16(kWork + 20, 100);
   poke16(kWork + 22, 200);
   poke16(kWork + 24, 300);
+  // The rounded displacement back along the heading: its x and z move the
+  // point, its y does not.
+  answer_import("func_80030150", [this](const port_test::import_call& c) {
+    put_svector(c.args[1], -7, 11, 13);
+    return 0u;
+  });
   call(kDamage, kWork, kRec);
-  // rand 0x0305: x - ((r >> 2) & 15) = -1, y + 3, z + 12; the stand-in
-  // displacement is 0.
+  // rand 0x0305: x - ((r >> 2) & 15) = -1, y + 3, z + 12.
   EXPECT_EQ(peek16(kFx + 2), 0x4180u);
-  EXPECT_EQ(peek_s16(kFx + 56), 99);
+  EXPECT_EQ(peek_s16(kFx + 56), 92);
   EXPECT_EQ(peek_s16(kFx + 58), 203);
-  EXPECT_EQ(peek_s16(kFx + 60), 312);
+  EXPECT_EQ(peek_s16(kFx + 60), 325);
+  // The displacement is made in the frame and rounded into its next record.
+  const auto step = calls_of("func_80030058");
+  const auto round = calls_of("func_80030150");
+  ASSERT_EQ(step.size(), 1u);
+  ASSERT_EQ(round.size(), 1u);
+  EXPECT_EQ(round[0].args[0], step[0].args[0]);
+  EXPECT_EQ(round[0].args[1], step[0].args[0] + 16);
 }
 
 TEST_F(St06SkyTargetTest, WobbleWrapsAt36AndBobAt64) {

@@ -71,7 +71,7 @@ TEST_F(St09FloaterRowsTest, EachRoutineWritesWhatItsFrameCalls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (uint32_t i = 0; i < 268; ++i) poke8(kWork + i, 0x80u | ((83 + i * 37u) & 0x7Fu));
+    fill_pattern(kWork, 268);
     poke8(kWork, 3);
     poke8(kWork + 2, kFloaterClass);
     put_halves(kWork + 20, {-1234, 56, 789});

@@ -58,7 +58,7 @@ TEST_F(St09FxCommonTest, EachStateWritesWhatItsFrameCalls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (uint32_t i = 0; i < 72; ++i) poke8(kFx + i, 0x80u | ((67 + i * 37u) & 0x7Fu));
+    fill_pattern(kFx, 72);
     poke8(kFx, 3);
     for (const F& f : c.before)
       for (uint32_t b = 0; b < f.size; ++b) poke8(kFx + f.off + b, f.v >> (8 * b));

@@ -29,7 +29,7 @@ class St09KickableRowsTest : public port_test::StageOverlayTest {
     for (uint32_t i = 0; i < 48; ++i) poke8(kFrames + i, 0x10 + i);
   }
   void fresh(uint8_t subtype) {
-    for (uint32_t i = 0; i < 268; ++i) poke8(kWork + i, 0x80u | ((89 + i * 37u) & 0x7Fu));
+    fill_pattern(kWork, 268);
     poke8(kWork, 0x21);
     poke8(kWork + 3, subtype);
     poke8(kWork + 15, 4);

@@ -21,7 +21,7 @@ class St09LibraryRowsTest : public port_test::StageOverlayTest {
     record({"func_80031824", "func_800318D8", "func_80031A4C"}, 0x66);
   }
   void fresh() {
-    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, 0x80u | ((61 + i * 37u) & 0x7Fu));
+    fill_pattern(kWork, 960);
     import_calls.clear();
     address_calls.clear();
   }

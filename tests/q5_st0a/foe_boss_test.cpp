@@ -397,7 +397,7 @@ TEST_F(St0aBossTest, TheSwingLeavesTheHeadingWhereItBegan) {
 // The idle behaviour asks for animation 10 every frame and touches nothing
 // else; the minion's release hands its work back.
 TEST_F(St0aBossTest, TheIdleAsksForItsAnimationAndTheMinionsReleaseFreesIt) {
-  for (uint32_t i = 0; i < 1444; ++i) poke8(kBoss + i, uint8_t(i * 5 + 9));
+  fill_pattern(kBoss, 1444);
   std::vector<uint8_t> expected = bytes(kBoss, 1444);
   expected[172] = 10;
   call(0x8010E584, kBoss);

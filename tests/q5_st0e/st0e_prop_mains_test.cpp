@@ -67,7 +67,7 @@ class PropMainsTest : public st0e_fixture::St0eTest {
 TEST_F(PropMainsTest, EachFrameRunsItsTableRoutineAndSavesWhatItShould) {
   for (const main_case& c : kCases) {
     SCOPED_TRACE(c.name);
-    for (uint32_t i = 0; i < 268; ++i) poke8(kProp + i, uint8_t(i * 7 + 3));
+    fill_pattern(kProp, 268);
     poke8(kProp + c.index_off, c.index);
     put_words(c.table, {kOther, kOther + 4, kRoutine});
     std::vector<uint8_t> want = bytes(kProp, 268);

@@ -332,7 +332,7 @@ TEST_F(St16RowsTest, DispatchersStateStepAndEmptyRoutines) {
       {0x80102D80, 0x80103F88, 8},  // the 224-byte state dispatcher
   };
   auto ramp = [this] {
-    for (uint32_t i = 0; i < 256; ++i) poke8(kWork + i, uint8_t(i * 3 + 7));
+    fill_pattern(kWork, 256);
   };
   for (const dispatch_case& c : dispatchers) {
     SCOPED_TRACE(testing::Message() << std::hex << c.routine);

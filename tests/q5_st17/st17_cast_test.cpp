@@ -34,6 +34,7 @@ class St17CastTest : public st17_fixture::St17Test {
     // The packed offset of a cell is the cell itself here.
     answer_import("func_8002D404", [](const port_test::import_call& c) { return c.args[0]; });
     record({"func_8002D320"});
+    as_allocated(kWork, true);
     poke32(kWork + 136, kModel);
   }
   // Table entries 0..15 name scripts 0..15.

@@ -26,7 +26,9 @@ class St17EffectsTest : public st17_fixture::St17Test {
     record({"func_80031988", "func_8002F9C4", "RotMatrixYXZ", "ScaleMatrix"});
     record({"rand"}, 2);
     answer_import("func_80031618", [this](const port_test::import_call&) {
-      return next72 < free72.size() ? free72[next72++] : 0u;
+      const uint32_t w = next72 < free72.size() ? free72[next72++] : 0u;
+      if (w) as_allocated(w, false);  // as the allocator hands it out
+      return w;
     });
     answer_import("func_8002D464", [this](const port_test::import_call&) {
       return next_sprite < sprites.size() ? sprites[next_sprite++] : 0u;
@@ -46,6 +48,7 @@ class St17EffectsTest : public st17_fixture::St17Test {
 TEST_F(St17EffectsTest, BurstSpawnPreRunsItsEmitter) {
   free72 = {kEmitter, kParticleA, kParticleB};
   put_halves(kWork, {100, -200, 300});
+  const uint32_t fresh_colour = peek32(kParticleB + 24);  // what the slot held
   EXPECT_EQ(call(kBurstSpawn, kWork, 5, 3, 16, 0xFFFFFFFE, 1), kEmitter);
   EXPECT_EQ(next72, 3u);
   EXPECT_EQ(peek8(kEmitter), 1u);
@@ -57,7 +60,8 @@ TEST_F(St17EffectsTest, BurstSpawnPreRunsItsEmitter) {
     uint32_t state, life, size;
     int y;
     uint32_t colour;
-  } particles[] = {{kParticleA, 1, 52, 53, -232, 0x2E343434}, {kParticleB, 0, 68, 5, -200, 0}};
+  } particles[] = {{kParticleA, 1, 52, 53, -232, 0x2E343434},
+                   {kParticleB, 0, 68, 5, -200, fresh_colour}};  // its start state sets it
   for (const auto& p : particles) {
     SCOPED_TRACE(testing::Message() << std::hex << p.work);
     EXPECT_EQ(peek8(p.work + 3), 1u);

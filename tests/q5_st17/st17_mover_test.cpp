@@ -45,9 +45,15 @@ class St17MoverTest : public st17_fixture::St17Test {
     answer_import("rand", [this](const port_test::import_call&) {
       return next_rand < rands.size() ? rands[next_rand++] : 1u;
     });
-    answer_import("func_80031518", [this](const port_test::import_call&) { return shot268; });
+    // The allocators hand out the scripted works as they would.
+    answer_import("func_80031518", [this](const port_test::import_call&) {
+      if (shot268) as_allocated(shot268, true);
+      return shot268;
+    });
     answer_import("func_80031618", [this](const port_test::import_call&) {
-      return next72 < free72.size() ? free72[next72++] : 0u;
+      const uint32_t w = next72 < free72.size() ? free72[next72++] : 0u;
+      if (w) as_allocated(w, false);
+      return w;
     });
     // Heading h in a simple model: the speed's 1/16 units along x, h in y.
     answer_import("func_80030058", [this](const port_test::import_call& c) {

@@ -39,6 +39,8 @@ class St1cCuratorTest : public st1c_fixture::St1cTest {
     // The state table (set-up, behaviours) and the behaviours.
     put_words(0x80104478, {kCuratorInit, 0x80103400});
     put_words(0x8010446C, {0x80102F50, 0x80102FD0, 0x80103178});
+    as_allocated(kWork, true);
+    as_allocated(kExhibitWork, false);
   }
   // A curator that is set up and idle at (100, -20, 300).
   void idle_curator() {
@@ -230,7 +232,7 @@ TEST_F(St1cCuratorTest, CuratorStaysInTheDrawListWhileItTalks) {
 TEST_F(St1cCuratorTest, ExhibitShowsItsItemAnEighthOfItsSize) {
   std::vector<uint32_t> turn, scale;
   answer_import("RotMatrixYXZ", [&](const port_test::import_call& c) {
-    turn = words(c.args[0], 2);
+    turn = {peek16(c.args[0]), peek16(c.args[0] + 2), peek16(c.args[0] + 4)};  // x, y, z
     return 0u;
   });
   answer_import("ScaleMatrix", [&](const port_test::import_call& c) {
@@ -246,10 +248,11 @@ TEST_F(St1cCuratorTest, ExhibitShowsItsItemAnEighthOfItsSize) {
   EXPECT_EQ(peek8(kExhibitWork + 3), 0x17u);
   EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{kExhibitWork + 3});
   EXPECT_EQ(peek32(kExhibitWork + 64), 0x02808080u) << "item 5's code byte";
-  EXPECT_EQ(words(kExhibitWork + 56, 2), (std::vector<uint32_t>{0xFFF00040, 0x200}));
+  EXPECT_EQ(words(kExhibitWork + 56, 1), (std::vector<uint32_t>{0xFFF00040}));
+  EXPECT_EQ(peek16(kExhibitWork + 60), 0x200u);
   EXPECT_EQ(peek32(kExhibitWork + 16), 0x801044CCu);
   EXPECT_EQ(peek8(kExhibitWork + 8), 1u);
-  EXPECT_EQ(turn, (std::vector<uint32_t>{0x04000000, 0}));
+  EXPECT_EQ(turn, (std::vector<uint32_t>{0, 0x400, 0}));
   EXPECT_EQ(args_of("RotMatrixYXZ", 1), std::vector<uint32_t>{kExhibitWork + 24});
   EXPECT_EQ(args_of("ScaleMatrix", 0), std::vector<uint32_t>{kExhibitWork + 24});
   EXPECT_EQ(scale, (std::vector<uint32_t>{512, 512, 512}));

@@ -67,8 +67,15 @@ class St1dCarrierTest : public st1d_fixture::St1dTest {
       if (id >= 64 && id < 68) return 0x800C3580 + 1444 * (id - 64);
       return 0x800BF118 + 80 * (id - 0xE0);
     });
-    answer_import("func_80031418", [this](const port_test::import_call&) { return next_960; });
-    answer_import("func_80031618", [this](const port_test::import_call&) { return next_72; });
+    // The allocators hand out the scripted works as they would.
+    answer_import("func_80031418", [this](const port_test::import_call&) {
+      if (next_960) as_allocated(next_960, true);
+      return next_960;
+    });
+    answer_import("func_80031618", [this](const port_test::import_call&) {
+      if (next_72) as_allocated(next_72, false);
+      return next_72;
+    });
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
     answer_import("rsin", [](const port_test::import_call&) { return 0u; });
     answer_import("rcos", [](const port_test::import_call&) { return 4096u; });
@@ -89,6 +96,8 @@ class St1dCarrierTest : public st1d_fixture::St1dTest {
     poke8(kCar + 1081, 32 + kCompanionSlot);
     poke16(kCar + 68, 12);
     poke8(kCar + 1084, 7);
+    poke16(kCar + 100, 0);  // the route read forward, from waypoint 0, as the set-up leaves it
+    poke8(kCar + 1080, 0);
   }
   void troops(uint32_t a, uint32_t b) {
     uint32_t n = 0;
@@ -125,14 +134,14 @@ TEST_F(St1dCarrierTest, StartUpMakesTheCompanionAndTheGauge) {
 TEST_F(St1dCarrierTest, NoCompanionWhenThePoolIsFull) {
   next_960 = 0;
   poke8(w960(0), 1);
-  put_halves(w960(0) + 20, {7, 8, 9});
+  put_halves(w960(0) + 20, {7, 8, 9, 10});
   call(kInit, kCar);
   EXPECT_EQ(peek8(kCar + 1081), 0xFFu);
   // Running and turning leave every 960-byte work alone.
   poke32(kPhases, kStub);
   put_halves(kCar + 20, {500, 0, 500});
   call(kAct, kCar);
-  EXPECT_EQ(words(w960(0) + 20, 2), (std::vector<uint32_t>{0x00080007, 9}));
+  EXPECT_EQ(words(w960(0) + 20, 2), (std::vector<uint32_t>{0x00080007, 0x000A0009}));
   poke32(kCar + 1068, 63);
   poke8(kRoute + 8, 9);  // no kind: the turn only counts
   call(kTurn, kCar);
@@ -181,7 +190,8 @@ TEST_F(St1dCarrierTest, HitsHurtOnlyAtTheOpenRear) {
     EXPECT_EQ(peek_s16(kCar + 1076), c.sum_after);
     EXPECT_EQ(peek8(kCar + 1083), c.phase_after);
     EXPECT_EQ(peek16(kCar + 350), c.flashed ? 0x7FFFu : 0x4210u);
-    EXPECT_EQ(words(kCar + 1016, 8), std::vector<uint32_t>(8, 0)) << "hit words cleared";
+    for (uint32_t at : {1016u, 1024u, 1032u, 1040u})
+      EXPECT_EQ(peek32(kCar + at), 0u) << "hit word +" << at << " cleared";
   }
 }
 
@@ -293,6 +303,8 @@ TEST_F(St1dCarrierTest, LimitNineStopsTheDropTimer) {
 
 TEST_F(St1dCarrierTest, DropWithoutPartnersComesOutOfTheRearFacingBack) {
   running(0xFF, 0xFF);
+  poke8(kCar + 10, 0);  // the drop starts at its first step
+  poke16(kCar + 1074, 0);  // an even random word: with no troops, kind A comes out
   poke8(kCar + 12, 0x03);
   poke16(kCar + 86, 100);
   put_halves(kCar + 480, {300, -40, 700});
@@ -312,7 +324,8 @@ TEST_F(St1dCarrierTest, DropWithoutPartnersComesOutOfTheRearFacingBack) {
   EXPECT_EQ(bytes(w960(12), 4), (std::vector<uint8_t>{1, 44, 3, 0x41}));
   EXPECT_EQ(peek32(w960(12) + 12), 16u);
   EXPECT_EQ(peek16(w960(12) + 86), 100u ^ 0x800);
-  EXPECT_EQ(words(w960(12) + 20, 2), (std::vector<uint32_t>{uint32_t(216 << 16 | 300), 700}));
+  EXPECT_EQ(words(w960(12) + 20, 1), (std::vector<uint32_t>{uint32_t(216 << 16 | 300)}));
+  EXPECT_EQ(peek16(w960(12) + 24), 700u);
   EXPECT_EQ(peek32(w960(12) + 32), 216u << 16);
 }
 
@@ -461,7 +474,8 @@ TEST_F(St1dCarrierTest, ExplosionsOnlyAtPositiveMultiplesOf4) {
   EXPECT_EQ(peek16(fx + 2), 0x4080u);
   EXPECT_EQ(peek8(fx), 5u);
   EXPECT_EQ(peek8(fx + 13), 2u);
-  EXPECT_EQ(words(fx + 56, 2), (std::vector<uint32_t>{0x00C20069, 307}));
+  EXPECT_EQ(words(fx + 56, 1), (std::vector<uint32_t>{0x00C20069}));
+  EXPECT_EQ(peek16(fx + 60), 307u);
   // A full pool skips the explosion but not the count.
   next_72 = 0;
   poke16(kCar + 1068, 4);

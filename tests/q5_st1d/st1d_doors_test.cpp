@@ -283,7 +283,9 @@ TEST_F(St1dDoorsTest, DoorPairsTakeTheirFirstCellAndSwapAnOpenModel) {
   std::vector<uint32_t> works{0x800BF118, 0x800BF168, 0x800BF1B8, 0x800BF208};
   size_t next = 0;
   answer_import("func_80031734", [&](const port_test::import_call&) {
-    return next < works.size() ? works[next++] : 0u;
+    const uint32_t w = next < works.size() ? works[next++] : 0u;
+    if (w) as_allocated(w, false);  // as the allocator hands it out
+    return w;
   });
   answer_import("func_8003AC24", [](const port_test::import_call& c) { return 0x80180000u + c.args[0]; });
   poke16(0x800C1B60, 0x021D);
@@ -311,13 +313,13 @@ TEST_F(St1dDoorsTest, DoorPairsTakeTheirFirstCellAndSwapAnOpenModel) {
   EXPECT_FALSE(flag(95));
   ASSERT_EQ(next, 4u);
   // Pair A on cell 1: R0 then R2 after the swap.
-  EXPECT_EQ(bytes(works[0], 4), (std::vector<uint8_t>{5, 0, 53, 0}));
+  EXPECT_EQ(bytes(works[0], 4), (std::vector<uint8_t>{5, 0, 53, 0}));  // +1: cleared by the fixture
   EXPECT_EQ(peek8(works[0] + 13), 0x10u);
   EXPECT_EQ(peek32(works[0] + 44), 0x80180000u + 0xA1) << "the cell's model once swapped";
   EXPECT_EQ(peek32(works[0] + 48), 0x80180000u + 0xA0);
   EXPECT_EQ(peek_s16(works[0] + 56), 101);
   EXPECT_EQ(peek_s16(works[0] + 60), 17);
-  EXPECT_EQ(bytes(works[1], 4), (std::vector<uint8_t>{5, 0, 53, 2}));
+  EXPECT_EQ(bytes(works[1], 4), (std::vector<uint8_t>{5, 225, 53, 2}));  // +1: the slot id
   EXPECT_EQ(peek8(works[1] + 12), 2u);
   EXPECT_EQ(peek32(works[1] + 44), 0x80180000u + 0xC1);
   EXPECT_EQ(peek32(works[1] + 48), 0x80180000u + 0xC0);

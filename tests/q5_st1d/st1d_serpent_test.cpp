@@ -136,6 +136,7 @@ TEST_F(St1dSerpentTest, HeadYawStopsAt1279And1280Back) {
 
 TEST_F(St1dSerpentTest, KillingHitKnocksBackAndStartsTheDeath) {
   serpent(1, 1, 0x0026);
+  poke16(kWork + 818, 0);  // no blows counted yet
   poke16(kWork + 110, 10);
   poke32(kWork + kHitWord, 0x0800000A);  // exactly the hit points left
   poke8(kWork + 842, 1);

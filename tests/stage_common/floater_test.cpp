@@ -486,7 +486,7 @@ TEST_P(FloaterTest, TheStartUpReadsTheCopysOwnTables) {
 TEST_P(FloaterTest, TheNoticeStartsTheChaseOnlyWhenSeen) {
   for (uint32_t seen_word : {0u, 1u}) {
     SCOPED_TRACE(seen_word);
-    for (uint32_t i = 0; i < 268; ++i) poke8(work + i, uint8_t(i * 3 + 1));
+    fill_pattern(work, 268);
     poke32(work + kSeen, seen_word);
     std::vector<uint8_t> expected = bytes(work, 268);
     call(cp.notice, work);

@@ -487,7 +487,7 @@ TEST_F(Stage0AFoeShooterTest, TheSetUpWritesItsFieldsAndNothingElse) {
     SCOPED_TRACE(variant);
     import_calls.clear();
     poke16(0x800C1B60, 0x010A);  // stage 0A, room 1
-    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(i * 13 + 5));
+    fill_pattern(kWork, 960);
     poke8(kWork + 0, 0x01);
     poke8(kWork + 2, 7);
     poke8(kWork + 3, variant);

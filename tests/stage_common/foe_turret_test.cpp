@@ -270,7 +270,7 @@ TEST_P(FoeTurretTest, TheSetUpWritesItsFieldsAndNothingElse) {
   poke32(kClassTable + 4 * 7, kClassRecord);
   poke8(kClassRecord + 8, 5);
   poke8(kClassRecord + 10, 9);
-  for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(i * 11 + 7));
+  fill_pattern(kWork, 960);
   poke8(kWork + 0, 0x01);
   poke8(kWork + 2, 7);
   poke8(kWork + 8, 0);
@@ -333,7 +333,7 @@ TEST_P(FoeTurretTest, TheElevationStepsByTheirRules) {
   const uint32_t steps[] = {cp.step, cp.step2, cp.step_away, cp.step_toward};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.which << " " << c.b << " " << c.c);
-    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(i * 3 + 1));
+    fill_pattern(kWork, 960);
     poke16(kWork + 808, 0x0ABC);
     std::vector<uint8_t> expected = bytes(kWork, 960);
     if (c.after >= 0 || c.which < 2) {

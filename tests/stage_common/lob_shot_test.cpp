@@ -313,7 +313,7 @@ TEST_P(LobShotTest, TheSetUpsWriteOnlyTheirFields) {
     SCOPED_TRACE(blast);
     spawn(0x01, -321, 654, 987);
     poke16(kWork + 26, 0x4321);
-    for (uint32_t i = 0; i < 72; ++i) poke8(kWork72 + i, uint8_t(i * 7 + 2));
+    fill_pattern(kWork72, 72);
     std::vector<uint8_t> after = bytes(kWork72, 72);
     call(blast ? GetParam().blast_setup : GetParam().puff_setup, kWork, kWork72);
     after[0] = blast ? 7 : 3;

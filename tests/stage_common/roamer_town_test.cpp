@@ -286,7 +286,7 @@ TEST_P(RoamerTownTest, TheClassRoutinesKeepThePlaceAndRunBySubtypeOrState) {
     SCOPED_TRACE(c.what);
     import_calls.clear();
     address_calls.clear();
-    for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(i * 7 + 3));
+    fill_pattern(kWork, 960);
     poke8(kWork + 0, c.flags);
     poke8(kWork + 3, 1);
     poke8(kWork + 8, 2);

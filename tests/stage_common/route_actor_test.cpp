@@ -590,7 +590,7 @@ TEST_P(RouteActorTest, TheTalkWaitsForThePendingRequest) {
 // grey, mode 1 with sub-state 0; then the frame of mode 1 runs at once
 // (here the sub-state's routine from the copy's table).
 TEST_P(RouteActorTest, TheStartUpPlacesTheActorAtTheRoutesStartAndRunsAFrame) {
-  for (uint32_t i = 0; i < 960; ++i) poke8(kWork + i, uint8_t(i * 9 + 4));
+  fill_pattern(kWork, 960);
   for (uint32_t i = 0; i < 4; ++i) poke32(kWork + 204 + 4 * i, kLinked);
   poke8(kWork + 8, 0);
   poke8(kWork + 12, 0);

@@ -438,7 +438,7 @@ TEST_P(RuinBoxTest, TheKindsFrameRunsThisStagesKindAndItsShadow) {
   if (cp.kinds_main == 0) GTEST_SKIP() << "no kinds' frame routine on this stage";
   for (bool drawn : {true, false}) {
     SCOPED_TRACE(drawn);
-    for (uint32_t i = 0; i < 120; ++i) poke8(kWork + i, 0x80u | ((7 + i * 29u) & 0x7Fu));
+    fill_pattern(kWork, 120);
     poke8(kWork + 3, 2);
     put_words(cp.kinds, {0x801E0100, 0x801E0200, 0x801E0300});
     const std::vector<uint8_t> before = bytes(kWork, 120);

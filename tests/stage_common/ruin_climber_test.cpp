@@ -922,7 +922,7 @@ TEST_F(ClimberTest, TheCrawlTurnsAboutAtWallsAndLedgesAndDropsWhenNear) {
 // The set-up writes only what it should: the whole work, filled with a
 // pattern, compared with the pattern plus the set-up's fields.
 TEST_F(ClimberTest, TheSetUpWritesItsFieldsAndNothingElse) {
-  for (uint32_t i = 0; i < 1444; ++i) poke8(w + i, uint8_t(i * 7 + 3));
+  fill_pattern(w, 1444);
   poke8(w + 0, 0x01);
   poke8(w + 2, kClass);
   poke8(w + 3, 0x80);  // on the ceiling

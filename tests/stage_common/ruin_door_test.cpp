@@ -194,7 +194,7 @@ TEST_P(DoorTestCopy, TheDoorsFrameBuildsItsMatrixFromItsRotationAtFullScale) {
 // The open door's empty sub-state changes nothing and asks nothing.
 TEST_P(DoorTestCopy, TheOpenDoorsRestDoesNothing) {
   const uint32_t w = door(cp, 0x123);
-  for (uint32_t i = 0; i < 80; ++i) poke8(w + i, 0x80u | ((27 + i * 7u) & 0x7Fu));
+  fill_pattern(w, 80);
   const std::vector<uint8_t> before = bytes(w, 80);
   forget_calls();
   call(cp.rest, w);

@@ -213,7 +213,7 @@ TEST_F(RuinExitTest, TheRuinsSceneSetUpNamesItsPathAndScript) {
 // The script's empty step changes nothing and asks nothing.
 TEST_F(RuinExitTest, TheRuinsEmptyScriptStepDoesNothing) {
   start(&q5_st13::kModule);
-  for (uint32_t i = 0; i < 168; ++i) poke8(kEvent + i, 0x80u | ((21 + i * 13u) & 0x7Fu));
+  fill_pattern(kEvent, 168);
   const std::vector<uint8_t> before = bytes(kEvent, 168);
   import_calls.clear();
   address_calls.clear();

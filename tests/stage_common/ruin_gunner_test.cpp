@@ -431,7 +431,7 @@ TEST_P(RuinGunnerTest, TheFireRoutinePlacesTheShot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.variant);
     import_calls.clear();
-    for (uint32_t i = 0; i < 268; ++i) poke8(kWork268 + i, 0x80u | ((3 + i * 19u) & 0x7Fu));
+    fill_pattern(kWork268, 268);
     poke32(kMask268, 0);
     gunner(4, 0x0E, 50);
     poke16(kVariant, c.variant);

@@ -408,9 +408,7 @@ TEST_P(RuinHopperTest, FlightsAndBouncesWhenFlung) {
 // axes: the whole work compared with what each writes, the moves, blows,
 // volumes and sounds asked of the main executable with their arguments.
 TEST_P(RuinHopperTest, SettersAndSmallStepsWriteTheirFields) {
-  struct F {
-    uint32_t off, size, v;
-  };
+  using F = field_value;
   using Fs = std::vector<F>;
   struct Case {
     const char* what;
@@ -444,24 +442,16 @@ TEST_P(RuinHopperTest, SettersAndSmallStepsWriteTheirFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (uint32_t i = 0; i < 960; ++i) poke8(work + i, 0x80u | ((11 + i * 41u) & 0x7Fu));
+    fill_pattern(work, 960);
     poke8(work, 3);
     poke8(work + 1, 0x24);
     poke8(work + 2, kHopperClass);
     blow = 0x10545;  // not below 0x10000: the heading turns away from 0x545
     forget_calls();
-    for (const F& f : c.before)
-      for (uint32_t b = 0; b < f.size; ++b) poke8(work + f.off + b, f.v >> (8 * b));
-    std::vector<uint8_t> want = bytes(work, 960);
-    for (const F& f : c.after)
-      for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+    put_fields(work, c.before);
+    const std::vector<uint8_t> before = bytes(work, 960);
     call(cp.*c.routine, work);
-    const std::vector<uint8_t> got = bytes(work, 960);
-    for (uint32_t i = 0; i < 960; ++i)
-      if (got[i] != want[i]) {
-        ADD_FAILURE() << "work +" << i << ": " << int(got[i]) << ", meant " << int(want[i]);
-        break;
-      }
+    EXPECT_TRUE(writes_only(work, before, c.after));
     std::vector<std::vector<uint32_t>> moved;
     for (const auto& mv : calls_of("func_8002FEA4")) {
       EXPECT_EQ(mv.args[0], work);
@@ -494,7 +484,7 @@ TEST_P(RuinHopperTest, SettersAndSmallStepsWriteTheirFields) {
 // The body volume, last in the frame: the position copied to +864 with its
 // y 80 above the base, the receiver cleared, then registered.
 TEST_P(RuinHopperTest, TheBodyVolumeStandsAboveTheBase) {
-  for (uint32_t i = 0; i < 960; ++i) poke8(work + i, 0x80u | ((5 + i * 23u) & 0x7Fu));
+  fill_pattern(work, 960);
   poke8(work + 1, 0x24);
   put_words(work + 20, {0x00600150, 0x12340F20});  // x 0x150, y 0x60, z 0xF20
   poke32(work + kPower, 0x01000009);

@@ -650,7 +650,7 @@ TEST_P(LiftTest, TheFrameRunsItsSubStateThenDraws) {
 TEST_P(LiftTest, TheKindsRunByTheirTable) {
   if (cp.kinds_main == 0) GTEST_SKIP() << "no kinds' dispatch on this stage";
   const uint32_t w = lift(0, -300);
-  for (uint32_t i = 0; i < 80; ++i) poke8(w + i, 0x80u | ((19 + i * 11u) & 0x7Fu));
+  fill_pattern(w, 80);
   poke8(w + 3, 2);
   put_words(cp.kinds, {kRoutineA, kRoutineB, kRoutineC});
   forget_calls();

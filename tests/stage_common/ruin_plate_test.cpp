@@ -181,7 +181,7 @@ TEST_P(PlateTestCopy, ThePlatesFrameScalesTheUnturnedMatrixByItsHeight) {
 // The plate's empty sub-state changes nothing and asks nothing.
 TEST_P(PlateTestCopy, TheRestingPlateDoesNothing) {
   const uint32_t w = plate(cp, 5, 0x21);
-  for (uint32_t i = 0; i < 80; ++i) poke8(w + i, 0x80u | ((29 + i * 5u) & 0x7Fu));
+  fill_pattern(w, 80);
   const std::vector<uint8_t> before = bytes(w, 80);
   forget_calls();
   call(cp.nop, w);

@@ -476,7 +476,7 @@ class RuinShieldStepsTest : public port_test::StageOverlayTest,
     answer_import("func_80048E6C", [](const port_test::import_call&) { return uint32_t(-123); });
   }
   void fresh(uint8_t home) {
-    for (uint32_t i = 0; i < 960; ++i) poke8(kStepsWork + i, 0x80u | ((17 + i * 37u) & 0x7Fu));
+    fill_pattern(kStepsWork, 960);
     poke8(kStepsWork, 3);
     poke8(kStepsWork + 2, kStepsClass);
     poke8(kStepsWork + 3, home);

@@ -630,9 +630,7 @@ TEST_P(RuinWalkerTest, TheStepStandsOnTheGroundOrDrops) {
 // with what the step writes, the animations, moves and turns it asks of
 // the main executable checked with their arguments.
 TEST_P(RuinWalkerTest, EachStepWritesWhatItsFrameCalls) {
-  struct F {
-    uint32_t off, size, v;
-  };
+  using F = field_value;
   using Fs = std::vector<F>;
   struct Case {
     const char* what;
@@ -773,25 +771,17 @@ TEST_P(RuinWalkerTest, EachStepWritesWhatItsFrameCalls) {
     if (cp.large && std::find(std::begin(by_values), std::end(by_values), c.routine) !=
                         std::end(by_values))
       continue;
-    for (uint32_t i = 0; i < 960; ++i) poke8(work + i, 0x80u | ((13 + i * 37u) & 0x7Fu));
+    fill_pattern(work, 960);
     poke8(work, 3);
     poke8(work + 1, 0x29);
     poke8(work + 2, kWalkerClass);
     poke8(work + 3, c.variant);
     forget();
     turn = c.turn;
-    for (const F& f : c.before)
-      for (uint32_t b = 0; b < f.size; ++b) poke8(work + f.off + b, f.v >> (8 * b));
-    std::vector<uint8_t> want = bytes(work, 960);
-    for (const F& f : c.after)
-      for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+    put_fields(work, c.before);
+    const std::vector<uint8_t> before = bytes(work, 960);
     call(cp.*c.routine, work);
-    const std::vector<uint8_t> got = bytes(work, 960);
-    for (uint32_t i = 0; i < 960; ++i)
-      if (got[i] != want[i]) {
-        ADD_FAILURE() << "work +" << i << ": " << int(got[i]) << ", meant " << int(want[i]);
-        break;
-      }
+    EXPECT_TRUE(writes_only(work, before, c.after));
     for (const auto& a : calls_of("func_800322A8")) {
       EXPECT_EQ(a.args[0], work);
       EXPECT_EQ(a.args[2], 0u);

@@ -509,9 +509,7 @@ TEST_P(WardenTest, TheWalkStartsAfterItsFirstAnimation) {
 // timers), the animation started and the turns and moves asked, with their
 // arguments.
 TEST_P(WardenTest, SettersAndTheAimWriteTheirFields) {
-  struct F {
-    uint32_t off, size, v;
-  };
+  using F = field_value;
   using Fs = std::vector<F>;
   struct Case {
     const char* what;
@@ -545,23 +543,15 @@ TEST_P(WardenTest, SettersAndTheAimWriteTheirFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (uint32_t i = 0; i < 1444; ++i) poke8(w + i, 0x80u | ((9 + i * 31u) & 0x7Fu));
+    fill_pattern(w, 1444);
     poke8(w, 3);
     poke8(w + 1, 65);
     poke8(w + 2, kClass);
     forget_calls();
-    for (const F& f : c.before)
-      for (uint32_t b = 0; b < f.size; ++b) poke8(w + f.off + b, f.v >> (8 * b));
-    std::vector<uint8_t> want = bytes(w, 1444);
-    for (const F& f : c.after)
-      for (uint32_t b = 0; b < f.size; ++b) want[f.off + b] = uint8_t(f.v >> (8 * b));
+    put_fields(w, c.before);
+    const std::vector<uint8_t> before = bytes(w, 1444);
     call(cp.*c.routine, w);
-    const std::vector<uint8_t> got = bytes(w, 1444);
-    for (uint32_t i = 0; i < 1444; ++i)
-      if (got[i] != want[i]) {
-        ADD_FAILURE() << "work +" << i << ": " << int(got[i]) << ", meant " << int(want[i]);
-        break;
-      }
+    EXPECT_TRUE(writes_only(w, before, c.after));
     std::vector<std::vector<uint32_t>> expected_starts;
     for (auto s : c.starts) expected_starts.push_back({w, s[1], s[2]});
     EXPECT_EQ(starts(), expected_starts);

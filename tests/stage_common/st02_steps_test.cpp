@@ -37,7 +37,9 @@ class St02StepsTest : public stage_test::StageLibraryTest {
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("rand", [](const port_test::import_call&) { return 0u; });
     answer_import("func_80031618", [this](const port_test::import_call&) {
-      return next72 < 60 ? kFx + 72 * (next72++ + 1) : 0u;
+      const uint32_t w = next72 < 60 ? kFx + 72 * (next72++ + 1) : 0u;
+      if (w) as_allocated(w, false);  // as the allocator hands it out
+      return w;
     });
     by_address = [](const port_test::address_call&) { return 0u; };
     fill(kEvent, 168, 0);
@@ -135,7 +137,7 @@ TEST_F(St02StepsTest, TheSmokeBurstsThirtySteps) {
 TEST_F(St02StepsTest, TheSpawnersPlaceTheirEffects) {
   call(kEffectSpawn, 0u, 100u, uint32_t(-20), 300u, 4u);
   const uint32_t e = kFx + 72;
-  EXPECT_EQ(bytes(e, 4), (std::vector<uint8_t>{1, 0, 7, 4}));
+  EXPECT_EQ(bytes(e, 4), (std::vector<uint8_t>{1, 129, 7, 4}));  // +1: the slot id
   EXPECT_EQ(peek8(e + 12), 7u);
   EXPECT_EQ(peek_s16(e + 28), 100);
   EXPECT_EQ(peek_s16(e + 30), -20);
@@ -146,7 +148,7 @@ TEST_F(St02StepsTest, TheSpawnersPlaceTheirEffects) {
   EXPECT_EQ(peek32(kFx + 144 + 40), kCast);
   EXPECT_EQ(peek_s32(kFx + 144 + 52), -500);
   EXPECT_EQ(peek_s32(kFx + 144 + 44), 1000);
-  EXPECT_EQ(peek8(kFx + 144 + 6), 0x20u);
+  EXPECT_EQ(peek8(kFx + 144 + 6), 0x23u) << "kept across rooms, run and draw as allocated";
 }
 
 // The cast writes skip a slot whose word is 0 or whose work is no longer in

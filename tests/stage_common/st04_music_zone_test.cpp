@@ -35,6 +35,7 @@ class St04MusicZoneTest : public stage_test::StageLibraryTest {
     put_words(0x80111CE0, {0x02000000, 0, 0, 0});
     put_words(0x80111CF0 + 8, {0x20010005});
     poke8(0x80111D0C + 2, 90);
+    as_allocated(kWork, false);
   }
   uint32_t reading = 0;
 };

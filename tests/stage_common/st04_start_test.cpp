@@ -42,6 +42,7 @@ class St04StartTest : public stage_test::StageLibraryTest {
     answer_import("func_8001EAE8", [this](const port_test::import_call& c) {
       const uint32_t slot = peek8(c.args[0]);
       const uint32_t w = kWork + 960 * (slot % 16);
+      as_allocated(w, true);  // as the allocator hands it out
       poke8(w + 6, 0x21);
       return w;
     });

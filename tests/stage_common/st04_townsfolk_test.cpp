@@ -47,6 +47,7 @@ class St04TownsfolkTest : public stage_test::StageLibraryTest {
     for (uint32_t i = 0; i < 6; ++i) poke32(kBehaviours + 4 * i, behaviours[i]);
     // Spot 0: x 1000, z 1000, 200 by 100; spot 1 elsewhere.
     put_words(kSpots, {0x03E803E8, 0x006400C8, 0x00000000, 0x00100010});
+    as_allocated(kWork, true);
   }
   uint32_t anim_wanted() { return peek8(kWork + 172); }
 };
@@ -103,6 +104,7 @@ TEST_F(St04TownsfolkTest, AWalkerAddressedMidWalkTalksThenTurnsBackToItsSpot) {
   poke8(kWork + 8, 1);
   poke8(kWork + 9, 2);
   poke8(kWork + 10, 1);
+  poke16(kWork + 900, 0);  // walking in spot 0
   poke16(kWork + 840, 30);
   poke32(kTalkTarget, kWork);
   poke8(kCamera + 2, 0x33);

@@ -137,7 +137,10 @@ TEST_F(St05StageTest, TheSmallEntryFormsBehaveAsTheirShapes) {
     EXPECT_EQ(call(step_call, kEventState), 0x600Du) << std::hex << step_call;
 
   // The large enemy's damage entry with no hit does nothing and says 1.
+  poke32(kWorks960 + 860, 0);  // the hit word: no blow this frame
+  const std::vector<uint8_t> unhit = bytes(kWorks960, 960);
   EXPECT_EQ(call(0x8010A608, kWorks960), 1u);
+  EXPECT_EQ(bytes(kWorks960, 960), unhit);
 
   answer_import("func_80031824", [](const port_test::import_call&) { return 0u; });
   answer_import("func_8003187C", [](const port_test::import_call&) { return 0u; });
@@ -325,6 +328,7 @@ TEST_F(St05StageTest, ASlotCallHandsTheWorkToItsStateTwoOnce) {
   for (const slot_case& c : cases) {
     SCOPED_TRACE(c.slot_id);
     address_calls.clear();
+    as_allocated(c.work, c.work != kWorks80);  // class 0, routine 0
     poke8(c.work + 1, c.slot_id);
     poke8(c.work + 8, 7);
     poke32(kSlots + 12, c.work);
@@ -376,8 +380,12 @@ TEST_F(St05StageTest, TheHookRunsTheEntryHandlerThenTheEventIndexHandler) {
 // still done), wakes its slot only on attribute 256, and the story form
 // makes its two slot calls either way.
 TEST_F(St05StageTest, TheGroupTriggersActOncePerVisit) {
-  answer_import("func_80031734", [](const port_test::import_call&) { return kWorks80; });
+  answer_import("func_80031734", [this](const port_test::import_call&) {
+    as_allocated(kWorks80, false);  // as the allocator hands it out
+    return kWorks80;
+  });
   const uint32_t w = kWorks960 + 960 * 4;
+  as_allocated(w, true);  // the spawned work: class 0, routine 0
   for (uint32_t g = 0; g < 28; ++g) seed_group(g, {3}, {w});
   poke32(0x1F800058, 0x80093000);
   poke32(0x80093000, 0x80093100);

@@ -44,6 +44,7 @@ class St05TwoPartTest : public stage_test::StageLibraryTest {
     answer_import("func_80031498", [this](const port_test::import_call&) { return free1444; });
     answer_import("GetTPage", [](const port_test::import_call&) { return 0x1234u; });
     poke32(kEv + 40, kCast1);
+    for (uint32_t cast : {kCast0, kCast1, kCast2}) as_allocated(cast, true);
   }
   std::vector<uint32_t> args_of(const char* name, size_t arg = 0) const {
     std::vector<uint32_t> out;
@@ -279,7 +280,8 @@ TEST_F(St05TwoPartTest, TheStepsMoveTheCastsAndRequestTheirRooms) {
 
   call(0x801024FC, kEv);  // cast 2 placed
   EXPECT_EQ(peek32(casts[2] + 8), 256u);
-  EXPECT_EQ(words(casts[2] + 20, 2), (std::vector<uint32_t>{0xFC000400, 8456}));
+  EXPECT_EQ(words(casts[2] + 20, 1), (std::vector<uint32_t>{0xFC000400}));
+  EXPECT_EQ(peek16(casts[2] + 24), 8456u);
   EXPECT_EQ(words(casts[2] + 28, 3), (std::vector<uint32_t>{0x04000000, 0xFC000000, 0x21080000}));
   EXPECT_EQ(peek8(casts[2] + 15), 1u);
   EXPECT_EQ(peek8(casts[3] + 15), 1u);

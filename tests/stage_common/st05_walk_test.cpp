@@ -44,6 +44,7 @@ class St05WalkTest : public stage_test::StageLibraryTest {
                   [this](const port_test::import_call&) { return uint32_t(ground); });
     poke32(kEv + 36, kCast0);
     poke32(kEv + 40, kCast1);
+    for (uint32_t cast : {kCast0, kCast1}) as_allocated(cast, true);
   }
   std::vector<uint32_t> args_of(const char* name, size_t arg = 0) const {
     std::vector<uint32_t> out;

@@ -428,7 +428,7 @@ class TownRowsTest : public matrix_standins::WithMatrices<port_test::StageOverla
     };
     for (const frame_case& c : cases) {
       SCOPED_TRACE(c.name);
-      for (uint32_t i = 0; i < 960; ++i) poke8(kPerson + i, uint8_t(i * 3 + 1));
+      fill_pattern(kPerson, 960);
       poke8(kPerson + 0, c.drawn);
       poke8(kPerson + 2, 40);
       poke8(kPerson + 9, 2);

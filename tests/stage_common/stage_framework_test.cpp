@@ -356,6 +356,7 @@ class GridGroupTest : public StageFrameworkTest {
   GridGroupTest() {
     load(&q5_st05::kModule);
     poke32(kWork80Mask, 0x10000000);  // the group work's slot
+    as_allocated(kGroupWork, false);
     for (uint32_t g = 0; g < 11; ++g) put_words(kGroupRows + 8 * g, {0xAAAA0000 | (1 + g % 3), 0});
   }
 };

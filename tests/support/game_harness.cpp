@@ -265,6 +265,7 @@ uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t
   const uint32_t band = caller_sp - kGuardBandBytes;
   const uint32_t callee_sp = band - 4 * uint32_t(stack.size());
   for (uint32_t a = band; a < caller_sp; a += 4) poke32(a, kGuardWord);
+  fill_stack_pattern(callee_sp);
   uint32_t at = callee_sp;
   for (uint32_t w : stack) {
     poke32(at, w);
@@ -314,8 +315,70 @@ uint32_t GameTest::checked_call(uint32_t address, std::initializer_list<uint32_t
   return result;
 }
 
+void GameTest::fill_stack_pattern(uint32_t callee_sp) {
+  static const std::vector<uint8_t> pattern = [] {
+    std::vector<uint8_t> p(kStackPatternBytes);
+    for (uint32_t i = 0; i < kStackPatternBytes; ++i) p[i] = pattern_byte(i);
+    return p;
+  }();
+  const uint32_t low = callee_sp - kStackPatternBytes;
+  if (uint8_t* at = guest_range_ptr(low, kStackPatternBytes)) {
+    std::copy(pattern.begin(), pattern.end(), at);
+  } else {
+    for (uint32_t i = 0; i < kStackPatternBytes; ++i) poke8(low + i, pattern[i]);
+  }
+}
+
 void GameTest::fill(uint32_t a, uint32_t count, uint8_t value) {
   for (uint32_t i = 0; i < count; ++i) poke8(a + i, value);
+}
+
+void GameTest::fill_pattern(uint32_t a, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) poke8(a + i, pattern_byte(i));
+}
+
+void GameTest::put_fields(uint32_t a, const std::vector<field_value>& fields) {
+  for (const field_value& f : fields)
+    for (uint32_t b = 0; b < f.width; ++b) poke8(a + f.offset + b, f.value >> (8 * b));
+}
+
+::testing::AssertionResult GameTest::writes_only(uint32_t a, const std::vector<uint8_t>& before,
+                                                 const std::vector<field_value>& fields) {
+  std::vector<uint8_t> want = before;
+  std::vector<bool> in_field(before.size(), false);
+  for (const field_value& f : fields) {
+    if (f.width != 1 && f.width != 2 && f.width != 4)
+      return ::testing::AssertionFailure() << "field +" << f.offset << " of width " << f.width;
+    for (uint32_t b = 0; b < f.width; ++b) {
+      const uint32_t at = f.offset + b;
+      if (at >= want.size())
+        return ::testing::AssertionFailure()
+               << "field +" << f.offset << " lies past the " << want.size() << "-byte record";
+      want[at] = uint8_t(f.value >> (8 * b));
+      in_field[at] = true;
+    }
+  }
+  const std::vector<uint8_t> got = bytes(a, uint32_t(want.size()));
+  ::testing::AssertionResult out = ::testing::AssertionSuccess();
+  int shown = 0;
+  for (uint32_t i = 0; i < got.size(); ++i) {
+    if (got[i] == want[i]) continue;
+    if (shown == 0) out = ::testing::AssertionFailure() << "record at 0x" << std::hex << a << ":";
+    if (++shown > 24) {
+      out << " ...";
+      break;
+    }
+    out << std::hex << " +" << std::dec << i << (in_field[i] ? " (field)" : " (not a field)")
+        << " 0x" << std::hex << uint32_t(got[i]) << ", meant 0x" << uint32_t(want[i]) << ";";
+  }
+  return out;
+}
+
+::testing::AssertionResult GameTest::pattern_except(uint32_t a, uint32_t count,
+                                                    const std::vector<field_value>& fields) {
+  std::vector<uint8_t> pattern(count);
+  for (uint32_t i = 0; i < count; ++i) pattern[i] = pattern_byte(i);
+  return writes_only(a, pattern, fields);
 }
 
 std::vector<uint8_t> GameTest::bytes(uint32_t a, uint32_t count) {

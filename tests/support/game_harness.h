@@ -105,6 +105,14 @@ class GameTest : public ::testing::Test {
   }
   static constexpr uint32_t kGuardBandBytes = 64;
   static constexpr uint32_t kGuardWord = 0x5AFE600D;
+  // Before every call the guest stack below the callee's stack pointer,
+  // where its frame and its callees' frames will lie, is filled with the
+  // kit's pattern (pattern_byte, counted from the lowest byte): a routine
+  // that reads a stack word it never wrote (a vector or record built on
+  // its frame with a field left out, a frame too small for what it keeps)
+  // sees the pattern instead of a lucky 0.
+  static constexpr uint32_t kStackPatternBytes = 4096;
+  void fill_stack_pattern(uint32_t callee_sp);
 
   // A view of the guest record at `address`, for seeding and reading fields
   // through the same named constants the game code uses.
@@ -118,6 +126,36 @@ class GameTest : public ::testing::Test {
   void poke16(uint32_t a, uint32_t v) { port::store_u16(m(), a, v); }
   void poke32(uint32_t a, uint32_t v) { port::store_u32(m(), a, v); }
   void fill(uint32_t a, uint32_t bytes, uint8_t value);
+
+  // Pattern-filled works: a work filled with the kit's pattern before a
+  // routine runs shows every byte the routine wrote, and a field the
+  // routine should have written but left shows the pattern.
+  //
+  //     fill_pattern(kWork, 268);
+  //     put_fields(kWork, {{10, 1, 2}});            // what the caller set
+  //     const std::vector<uint8_t> before = bytes(kWork, 268);
+  //     call(kStep, kWork);
+  //     EXPECT_TRUE(writes_only(kWork, before, {{10, 1, 3}, {68, 2, 80}}));
+  //
+  // A field: `width` bytes (1, 2 or 4) at `offset`, little-endian `value`.
+  struct field_value {
+    uint32_t offset;
+    uint32_t width;
+    uint32_t value;
+  };
+  // Fills [a, a + count) with pattern_byte(0), pattern_byte(1), ...
+  void fill_pattern(uint32_t a, uint32_t count);
+  // Stores the fields into the record at `a`.
+  void put_fields(uint32_t a, const std::vector<field_value>& fields);
+  // Success when the record at `a` holds `before` with the fields stored
+  // over it; otherwise names each byte offset that holds something else
+  // (a field with another value, or a change outside the fields).
+  ::testing::AssertionResult writes_only(uint32_t a, const std::vector<uint8_t>& before,
+                                         const std::vector<field_value>& fields);
+  // The same against the pattern itself: the record at `a` as fill_pattern
+  // left it, but for the fields.
+  ::testing::AssertionResult pattern_except(uint32_t a, uint32_t count,
+                                            const std::vector<field_value>& fields);
   // Bytes [a, a + bytes) as a vector, for comparing whole areas.
   std::vector<uint8_t> bytes(uint32_t a, uint32_t count);
   // Literal words: stored from `a` upward, and read back as a vector.

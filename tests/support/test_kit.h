@@ -100,6 +100,20 @@ class guard_bytes {
   uint8_t pattern_;
 };
 
+// The kit's fill pattern: byte `offset` of an area filled with it. No byte
+// is 0 and every byte differs from its neighbours (the pattern repeats
+// every 255 bytes), so a field nothing wrote reads as a value no routine
+// writes by chance, and a read shifted by a byte or two, or a halfword read
+// for its neighbour, reads another value.
+constexpr uint8_t pattern_byte(uint32_t offset) {
+  return uint8_t(1 + (offset * 0x4Du + 0x3Au) % 255u);
+}
+// The pattern's little-endian word at `offset` (a multiple of 4 or not).
+constexpr uint32_t pattern_word(uint32_t offset) {
+  return uint32_t(pattern_byte(offset)) | uint32_t(pattern_byte(offset + 1)) << 8 |
+         uint32_t(pattern_byte(offset + 2)) << 16 | uint32_t(pattern_byte(offset + 3)) << 24;
+}
+
 // A PS-X EXE image with the given header fields and text bytes.
 struct psx_exe_spec {
   uint32_t pc = 0x80010000, gp = 0, text_addr = 0x80010000;
