@@ -1,7 +1,9 @@
-// The map part objects of q5_st09: the spawner's pairs on the listed cells
-// of the room (rows, keys, per-orientation offsets, the pair counter also
-// over failed allocations), the six-mode cycle through both compiled sets
-// of mode routines, the spawner's one frame, and the see-through test with
+// The map part objects of q5_st09 (and, for the spawner's pairs and the
+// six-mode cycle, the copies of q5_st0e and q5_st13): the spawner's pairs on
+// the listed cells of the room (rows, keys, per-orientation offsets, the
+// pair counter also over failed allocations), the six-mode cycle through
+// every compiled set of mode routines, the spawner's one frame, and the
+// see-through test with
 // its sixteen blocks through the real inline-assembly runner and engine;
 // the same for the stage's own fading wall pieces.
 #include <gtest/gtest.h>
@@ -23,6 +25,25 @@ constexpr uint32_t kModeSets[2][6] = {
     {0x80119374, 0x80119390, 0x80119404, 0x801194C8, 0x801195F4, 0x80119694},
     {0x80119D50, 0x80119D6C, 0x80119DE0, 0x80119EA4, 0x80119FD0, 0x8011A070}};
 constexpr uint32_t kRestoreThird = 0x80118B04;
+// A module's copy: its class routine, its spawner (0 where the row repeats
+// a module already listed), its room list, offsets and mode table, and a
+// compiled set of its six mode routines.
+struct part_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t run, spawn, rooms, offsets, modes;
+  uint32_t set[6];
+};
+const part_copy kPartCopies[] = {
+    {"q5_st09 first set", &q5_st09::kModule, 0x80119A5C, 0x8011A09C, 0x8011E7C4, 0x8011E904,
+     0x8011E914, {0x80119374, 0x80119390, 0x80119404, 0x801194C8, 0x801195F4, 0x80119694}},
+    {"q5_st09 second set", &q5_st09::kModule, 0x80119A5C, 0, 0x8011E7C4, 0x8011E904, 0x8011E914,
+     {0x80119D50, 0x80119D6C, 0x80119DE0, 0x80119EA4, 0x80119FD0, 0x8011A070}},
+    {"q5_st0e", &q5_st0e::kModule, 0x8010CE08, 0x8010D448, 0x801109D4, 0x80110B14, 0x80110B24,
+     {0x8010D0FC, 0x8010D118, 0x8010D18C, 0x8010D250, 0x8010D37C, 0x8010D41C}},
+    {"q5_st13", &q5_st13::kModule, 0x80108530, 0x80108B70, 0x80117B44, 0x80117C84, 0x80117C94,
+     {0x80108824, 0x80108840, 0x801088B4, 0x80108978, 0x80108AA4, 0x80108B44}},
+};
 constexpr uint32_t kRooms = 0x8011E7C4, kOffsets = 0x8011E904, kModes = 0x8011E914;
 constexpr uint32_t kSites = 0x807C14CC;
 // The wall pieces: class routine, spawner, room list, offsets by quarter
@@ -130,60 +151,69 @@ TEST_F(MapPartTest, NoRowOrAnEmptyGridSpawnsNothing) {
 // 0 and 2 match cell 5's key, entry 1 cell 7's. Six allocations, the
 // fourth failing: three pairs counted from 4.
 TEST_F(MapPartTest, ThePairsOfEachMatchingEntryOnTheirCells) {
-  stage(9, 2);
-  put_bytes(kRooms, {9, 1, 0, 0});
-  poke32(kRooms + 4, 0x80190F00);
-  put_bytes(kRooms + 8, {9, 2, 0, 0});
-  poke32(kRooms + 12, kModels);
-  put_bytes(kRooms + 16, {0xFF});
-  put_halves(kOffsets, {1, 2, 3, 4, 5, 6, 7, 8});
-  put_grid(2, 3, 4, 5, 2);
-  put_halves(kSquares, {5, 7, 0, -3});
-  put_cell(5, 1000, -50, 2000, kData5);
-  put_cell(7, 3000, 0, 4000, kData7);
-  poke32(kData5, kKey1);
-  poke32(kData7, kKey2);
-  put_model(0, 0xAAA, kKey1, 10, 20, 30, 0x13, 0x21);
-  put_model(1, 0xBBB, kKey2, -10, 0, 0, 0x00, 0x02);
-  put_model(2, 0xCCC, kKey1, 0, 0, 0, 0x40, 0x41);
-  poke32(kModels + 48, 0);
-  poke8(kPairCounter, 4);
-  std::vector<uint32_t> taken;
-  for (uint32_t n = 10; n < 15; ++n) taken.push_back(take(kPool80, n));
-  works = {taken[0], taken[1], taken[2], 0, taken[3], taken[4]};
-  call(kSpawn);
-  EXPECT_EQ(calls_of("func_80031734").size(), 6u);
-  EXPECT_EQ(peek8(kPairCounter), 7u);
-  const struct {
-    uint32_t subtype, quarters, pair;
-    int32_t x, y, z;
-    uint32_t cell, first, other;
-  } expected[] = {
-      {1, 3, 4, 1017, -30, 2038, 5, 0x0A190100, 0x80170AAA},
-      {2, 1, 4, 1013, -30, 2034, 5, 0x0A190100, 0x80170AAA},
-      {4, 0, 5, 1001, -50, 2002, 5, 0x0A190100, 0x80170CCC},
-      {0, 0, 6, 2991, 0, 4002, 7, 0x0A190200, 0x80170BBB},
-      {0, 2, 6, 2995, 0, 4006, 7, 0x0A190200, 0x80170BBB},
-  };
-  for (uint32_t i = 0; i < 5; ++i) {
-    SCOPED_TRACE(i);
-    const uint32_t w = taken[i];
-    const auto& e = expected[i];
-    EXPECT_EQ(peek8(w), 5u);
-    EXPECT_EQ(peek8(w + 2), 47u);
-    EXPECT_EQ(peek8(w + 3), e.subtype);
-    EXPECT_EQ(peek8(w + 12), e.quarters);
-    EXPECT_EQ(peek8(w + 13), e.pair);
-    EXPECT_EQ(peek_s16(w + 56), e.x);
-    EXPECT_EQ(peek_s16(w + 58), e.y);
-    EXPECT_EQ(peek_s16(w + 60), e.z);
-    EXPECT_EQ(peek32(w + 68), e.cell);
-    EXPECT_EQ(peek32(w + 44), e.first);
-    EXPECT_EQ(peek32(w + 48), e.other);
-    EXPECT_EQ(words(w + 24, 5), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096}));
+  for (const part_copy& c : kPartCopies) {
+    if (c.spawn == 0) continue;
+    SCOPED_TRACE(c.name);
+    load(c.module);
+    forget_calls();
+    works.clear();
+    next_work = 0;
+    const uint32_t kRooms = c.rooms, kOffsets = c.offsets, kSpawn = c.spawn;
+    stage(9, 2);
+    put_bytes(kRooms, {9, 1, 0, 0});
+    poke32(kRooms + 4, 0x80190F00);
+    put_bytes(kRooms + 8, {9, 2, 0, 0});
+    poke32(kRooms + 12, kModels);
+    put_bytes(kRooms + 16, {0xFF});
+    put_halves(kOffsets, {1, 2, 3, 4, 5, 6, 7, 8});
+    put_grid(2, 3, 4, 5, 2);
+    put_halves(kSquares, {5, 7, 0, -3});
+    put_cell(5, 1000, -50, 2000, kData5);
+    put_cell(7, 3000, 0, 4000, kData7);
+    poke32(kData5, kKey1);
+    poke32(kData7, kKey2);
+    put_model(0, 0xAAA, kKey1, 10, 20, 30, 0x13, 0x21);
+    put_model(1, 0xBBB, kKey2, -10, 0, 0, 0x00, 0x02);
+    put_model(2, 0xCCC, kKey1, 0, 0, 0, 0x40, 0x41);
+    poke32(kModels + 48, 0);
+    poke8(kPairCounter, 4);
+    std::vector<uint32_t> taken;
+    for (uint32_t n = 10; n < 15; ++n) taken.push_back(take(kPool80, n));
+    works = {taken[0], taken[1], taken[2], 0, taken[3], taken[4]};
+    call(kSpawn);
+    EXPECT_EQ(calls_of("func_80031734").size(), 6u);
+    EXPECT_EQ(peek8(kPairCounter), 7u);
+    const struct {
+      uint32_t subtype, quarters, pair;
+      int32_t x, y, z;
+      uint32_t cell, first, other;
+    } expected[] = {
+        {1, 3, 4, 1017, -30, 2038, 5, 0x0A190100, 0x80170AAA},
+        {2, 1, 4, 1013, -30, 2034, 5, 0x0A190100, 0x80170AAA},
+        {4, 0, 5, 1001, -50, 2002, 5, 0x0A190100, 0x80170CCC},
+        {0, 0, 6, 2991, 0, 4002, 7, 0x0A190200, 0x80170BBB},
+        {0, 2, 6, 2995, 0, 4006, 7, 0x0A190200, 0x80170BBB},
+    };
+    for (uint32_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      const uint32_t w = taken[i];
+      const auto& e = expected[i];
+      EXPECT_EQ(peek8(w), 5u);
+      EXPECT_EQ(peek8(w + 2), 47u);
+      EXPECT_EQ(peek8(w + 3), e.subtype);
+      EXPECT_EQ(peek8(w + 12), e.quarters);
+      EXPECT_EQ(peek8(w + 13), e.pair);
+      EXPECT_EQ(peek_s16(w + 56), e.x);
+      EXPECT_EQ(peek_s16(w + 58), e.y);
+      EXPECT_EQ(peek_s16(w + 60), e.z);
+      EXPECT_EQ(peek32(w + 68), e.cell);
+      EXPECT_EQ(peek32(w + 44), e.first);
+      EXPECT_EQ(peek32(w + 48), e.other);
+      EXPECT_EQ(words(w + 24, 5), (std::vector<uint32_t>{4096, 0, 4096, 0, 4096}));
+    }
+    EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{taken[0], taken[0] + 3}));
+    EXPECT_EQ(args_of("RotMatrixY", 2)[0], (std::vector<uint32_t>{3072, taken[0] + 24}));
   }
-  EXPECT_EQ(args_of("func_8002F9C4", 2)[0], (std::vector<uint32_t>{taken[0], taken[0] + 3}));
-  EXPECT_EQ(args_of("RotMatrixY", 2)[0], (std::vector<uint32_t>{3072, taken[0] + 24}));
 }
 
 // The wall pieces: two entries with cell 5's key give it two pairs with
@@ -249,15 +279,18 @@ TEST_F(MapPartTest, TheWallSpawnerLaysTwoPiecesPerMatchingEntry) {
 }
 
 // The whole cycle through the class routine (under the stage lock, so the
-// colour is plain), once with each compiled set of mode routines: shown,
+// colour is plain), once with each compiled set of mode routines of each
+// copy: shown,
 // armed narrowing 4096 .. 256, hidden with the alternate data, back when
 // 1969 is cleared, widening 256 .. 4096, the cell restored, waiting again.
-TEST_F(MapPartTest, TheSixModeCycleWithBothSetsOfRoutines) {
-  for (const auto& set : kModeSets) {
-    SCOPED_TRACE(set[0]);
+TEST_F(MapPartTest, TheSixModeCycleWithEverySetOfRoutines) {
+  for (const part_copy& c : kPartCopies) {
+    SCOPED_TRACE(c.name);
+    load(c.module);
+    const uint32_t kRun = c.run;
     fill(kFlags, 256, 0);
     forget_calls();
-    for (uint32_t k = 0; k < 6; ++k) poke32(kModes + 4 * k, set[k]);
+    for (uint32_t k = 0; k < 6; ++k) poke32(c.modes + 4 * k, c.set[k]);
     put_part(0, 1);
     set_flag(1968);
     call(kRun, part);

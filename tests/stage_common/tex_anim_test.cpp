@@ -1,7 +1,8 @@
 // The texture animators: the strip slider of q5_st05 and q5_st09 (look-up,
-// release without data, the u slide and its wrap) and the VRAM block rotator of
-// q5_st09 (moves by phase and mode, their links into the drawing record's
-// ordering-table entry, the phase step by direction, the scenario flag).
+// release without data, the u slide and its wrap) and the VRAM block rotator
+// (its start on q5_st09's copy and q5_st11's; on q5_st09's, the moves by
+// phase and mode, their links into the drawing record's ordering-table
+// entry, the phase step by direction, the scenario flag).
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -32,7 +33,7 @@ struct move_rec {
 
 class TexAnimTest : public port_test::OverlayTest {
  protected:
-  TexAnimTest() : OverlayTest({&q5_st05::kModule, &q5_st09::kModule}) {
+  TexAnimTest() : OverlayTest({&q5_st05::kModule, &q5_st09::kModule, &q5_st11::kModule}) {
     fill(kWork, 64, 0);
     answer_import("func_8003AC24", [this](const port_test::import_call&) { return item; });
     answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
@@ -132,14 +133,35 @@ TEST_F(TexAnimTest, TheSliderMovesEveryUOnAndWrapsEvery64Frames) {
   }
 }
 
+// On q5_st09's copy and q5_st11's (the strip animator, reached also
+// through its class routine and state table, whose state 0 is the start).
 TEST_F(TexAnimTest, TheRotatorStartsAtPhase0Falling) {
-  load(&q5_st09::kModule);
-  put_words(kWork + 8, {0xFFFFFF00});
-  call(kMoveInit, kWork);
-  EXPECT_EQ(peek8(kWork + 8), 1u);
-  EXPECT_EQ(peek8(kWork + 9), 0u);
-  EXPECT_EQ(peek8(kWork + 10), 0u);
-  EXPECT_EQ(peek8(kWork + 11), 0u);
+  const struct {
+    const char* name;
+    const port::module_def* module;
+    uint32_t init, dispatch, states, set4;
+  } copies[] = {{"st09", &q5_st09::kModule, kMoveInit, 0, 0, 0},
+                {"st11", &q5_st11::kModule, 0x8010908C, 0x80109050, 0x8010E26C, 0x801090A8}};
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.name);
+    load(c.module);
+    std::vector<uint32_t> entries = {c.init};
+    if (c.dispatch != 0) {
+      put_words(c.states, {c.init, c.set4});
+      entries.push_back(c.dispatch);
+    }
+    for (uint32_t entry : entries) {
+      SCOPED_TRACE(testing::Message() << std::hex << entry);
+      put_words(kWork + 8, {0xFFFFFF00});
+      put_words(kWork + 12, {0xA5A5A5A5});
+      EXPECT_EQ(call(entry, kWork), 0u);
+      EXPECT_EQ(peek8(kWork + 8), 1u);
+      EXPECT_EQ(peek8(kWork + 9), 0u);
+      EXPECT_EQ(peek8(kWork + 10), 0u);
+      EXPECT_EQ(peek8(kWork + 11), 0u);
+      EXPECT_EQ(peek32(kWork + 12), 0xA5A5A5A5u) << "the mode is kept";
+    }
+  }
 }
 
 TEST_F(TexAnimTest, TheRotatorsMovesFollowItsPhaseAndMode) {
