@@ -103,6 +103,17 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st14::kModule, 0x80100CC4, 4, 0x80115244},
       {&q5_st0d::kModule, 0x80107540, 843, 0x8010E3FC}, // Obj_state843_dispatch
       {&q5_st13::kModule, 0x8010AB84, 843, 0x801183FC},
+      // Stages 08, 0E and 13: the UV grid's, the pillar's, the nest's, the
+      // switch lamp's, the map parts', the palette's; by +3 the kinds of
+      // stage 0E's objects and stage 13's gimmicks.
+      {&q5_st08::kModule, 0x80111D24, 8, 0x80118508},
+      {&q5_st0e::kModule, 0x80107C58, 8, 0x801104D4},
+      {&q5_st0e::kModule, 0x801085D4, 8, 0x80110508},
+      {&q5_st0e::kModule, 0x8010BCA0, 8, 0x801106B0},
+      {&q5_st13::kModule, 0x80107DA0, 8, 0x80117838},
+      {&q5_st13::kModule, 0x80113C58, 8, 0x801189D4},
+      {&q5_st0e::kModule, 0x8010BC64, 3, 0x801106A0},
+      {&q5_st13::kModule, 0x801059E4, 3, 0x80117720},
   };
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
