@@ -397,6 +397,13 @@ TEST_F(StateDispatchTest, TheEmptyRoutinesLeaveTheWorkAlone) {
       {&q5_st08::kModule, 0x8010F324}, {&q5_st16::kModule, 0x80102C50},
       {&q5_st0c::kModule, 0x80100FA4}, {&q5_st0c::kModule, 0x80100FF8},
       {&q5_st14::kModule, 0x80100C94},
+      // Stage 0A's boss row, stage 0E's still props and resting slab, stage
+      // 13's two empty rows among its gimmicks.
+      {&q5_st0a::kModule, 0x8010CBB4}, {&q5_st0e::kModule, 0x80107C40},
+      {&q5_st0e::kModule, 0x80107C48}, {&q5_st0e::kModule, 0x80107C50},
+      {&q5_st0e::kModule, 0x80108574}, {&q5_st0e::kModule, 0x8010859C},
+      {&q5_st0e::kModule, 0x801085A4}, {&q5_st0e::kModule, 0x801085AC},
+      {&q5_st13::kModule, 0x80106E10}, {&q5_st13::kModule, 0x80107134},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
