@@ -1,8 +1,9 @@
 // The texture animators: the strip slider of q5_st05 and q5_st09 (look-up,
 // release without data, the u slide and its wrap) and the VRAM block rotator
-// (its start on q5_st09's copy and q5_st11's; on q5_st09's, the moves by
-// phase and mode, their links into the drawing record's ordering-table
-// entry, the phase step by direction, the scenario flag).
+// (its start on q5_st09's copy and q5_st11's; the moves by phase and mode
+// and the phase step by direction on those of q5_st09, q5_st0e and
+// q5_st11; on q5_st09's, their links into the drawing record's
+// ordering-table entry and the scenario flag).
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -17,6 +18,15 @@ constexpr uint32_t kStripInit = 0x80127190, kStripStep = 0x80127224;
 constexpr uint32_t kStripWords = 0x80137F98;
 constexpr uint32_t kMoveInit = 0x801174C4, kMoveSet4 = 0x801174E0;
 constexpr uint32_t kBlockRows = 0x8011E3E0;
+// The rotator's frame routine and row table in each module that carries it.
+struct rotator_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t set4, rows;
+};
+const rotator_copy kRotators[] = {{"st09", &q5_st09::kModule, kMoveSet4, kBlockRows},
+                                  {"st0e", &q5_st0e::kModule, 0x8010E424, 0x80110C1C},
+                                  {"st11", &q5_st11::kModule, 0x801090A8, 0x8010E230}};
 constexpr uint32_t kWork = 0x80190000;
 constexpr uint32_t kItem = 0x80190100, kRecA = 0x80190200, kRecB = 0x80190300;
 constexpr uint32_t kBlockA = 0x80190400, kBlockB = 0x80190500;
@@ -33,7 +43,9 @@ struct move_rec {
 
 class TexAnimTest : public port_test::OverlayTest {
  protected:
-  TexAnimTest() : OverlayTest({&q5_st05::kModule, &q5_st09::kModule, &q5_st11::kModule}) {
+  TexAnimTest()
+      : OverlayTest({&q5_st05::kModule, &q5_st09::kModule, &q5_st0e::kModule,
+                     &q5_st11::kModule}) {
     fill(kWork, 64, 0);
     answer_import("func_8003AC24", [this](const port_test::import_call&) { return item; });
     answer_import("Close_EVE_WORK", [](const port_test::import_call&) { return 0u; });
@@ -52,9 +64,10 @@ class TexAnimTest : public port_test::OverlayTest {
   }
   // A rotator on row 1: big block at (640, 256), small at (704, 320),
   // phase step 4, flag 1400.
-  void rotator(uint32_t phase, uint32_t rising, uint32_t mode) {
-    load(&q5_st09::kModule);
-    put_words(kBlockRows + 12, {256u << 16 | 640, 320u << 16 | 704, 1400u << 16 | 4});
+  void rotator(uint32_t phase, uint32_t rising, uint32_t mode,
+               const rotator_copy& copy = kRotators[0]) {
+    load(copy.module);
+    put_words(copy.rows + 12, {256u << 16 | 640, 320u << 16 | 704, 1400u << 16 | 4});
     poke8(kWork + 3, 1);
     poke8(kWork + 8, 1);
     poke8(kWork + 10, phase);
@@ -188,14 +201,17 @@ TEST_F(TexAnimTest, TheRotatorsMovesFollowItsPhaseAndMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    moves.clear();
-    rotator(c.phase, c.rising, c.mode);
-    call(kMoveSet4, kWork);
-    std::vector<move_rec> expected = c.moves;
-    for (size_t i = 0; i < expected.size(); ++i) expected[i].prim = kPrims + 24 * uint32_t(i);
-    EXPECT_EQ(moves, expected);
-    EXPECT_EQ(peek8(kWork + 10), c.next_phase);
-    EXPECT_EQ(peek32(kPrimNext), kPrims + 24 * uint32_t(expected.size()));
+    for (const rotator_copy& r : kRotators) {
+      SCOPED_TRACE(r.name);
+      moves.clear();
+      rotator(c.phase, c.rising, c.mode, r);
+      call(r.set4, kWork);
+      std::vector<move_rec> expected = c.moves;
+      for (size_t i = 0; i < expected.size(); ++i) expected[i].prim = kPrims + 24 * uint32_t(i);
+      EXPECT_EQ(moves, expected);
+      EXPECT_EQ(peek8(kWork + 10), c.next_phase);
+      EXPECT_EQ(peek32(kPrimNext), kPrims + 24 * uint32_t(expected.size()));
+    }
   }
 }
 
