@@ -32,7 +32,7 @@ class StateDispatchTest : public port_test::OverlayTest {
       : OverlayTest({&q5_shl02::kModule, &q5_shl04::kModule, &q5_shl0a::kModule,
                      &q5_shl0c::kModule, &q5_st00::kModule, &q5_st02::kModule, &q5_st03::kModule,
                      &q5_st04::kModule, &q5_st05::kModule, &q5_st06::kModule,
-                     &q5_st07::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule,
+                     &q5_st07::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule, &q5_st10::kModule,
                      &q5_st15::kModule, &q5_st1b::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
                      &q5_st14::kModule, &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
                      &q5_st1d::kModule}) {
@@ -275,22 +275,30 @@ TEST_F(StateDispatchTest, TheShadowFormDropsAShadowOnlyForAWorkStillDrawn) {
     uint8_t before, after;
     bool shadow;
   } cases[] = {{0x03, 0x03, true}, {0x03, 0x01, false}, {0x01, 0x03, true}, {0x01, 0x01, false}};
+  // Stage 00's copy and stage 0C's (the grunt's shadow kinds).
+  const struct {
+    const port::module_def* module;
+    uint32_t entry, table;
+  } copies[] = {{&q5_st00::kModule, 0x801068A8, 0x8011C020},
+                {&q5_st0c::kModule, 0x801056C8, 0x8010D64C}};
+  for (const auto& cp : copies)
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.before) << " -> " << int(c.after));
+    SCOPED_TRACE(testing::Message() << cp.module->name << " " << int(c.before) << " -> "
+                                    << int(c.after));
     import_calls.clear();
     address_calls.clear();
-    load(&q5_st00::kModule);
+    load(cp.module);
     seed_position(0x10);
     poke8(kWork, c.before);
     poke8(kWork + 3, 1);
-    poke32(0x8011C020 + 4, kRoutine);
+    poke32(cp.table + 4, kRoutine);
     const uint8_t after = c.after;
     by_address = [this, after](const port_test::address_call&) {
       poke8(kWork, after);
       seed_position(0x80);
       return 0u;
     };
-    call(0x801068A8, kWork);
+    call(cp.entry, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(saved_position(), counting(0x10)) << "saved before the routine";
     ASSERT_EQ(import_calls.size(), c.shadow ? 1u : 0u);
@@ -452,28 +460,39 @@ TEST_F(StateDispatchTest, ThePositionSyncRunsTheActionThenRoundsBothPlaces) {
 
 // Stage 0C's hit-clearing dispatch: the state routine of its table sees the
 // frame's hit word +72, which is cleared afterwards; nothing else changes.
-TEST_F(StateDispatchTest, TheHitClearingDispatchClearsWord72AfterTheState) {
-  load(&q5_st0c::kModule);
-  fill(kWork, 80, 0x5A);
-  fill(0x8010D848, 16, 0xEE);
-  poke8(kWork + 8, 2);
-  poke32(0x8010D848 + 8, kRoutine);
-  poke32(kWork + 72, 0x20000001);
-  uint32_t seen = 0;
-  by_address = [this, &seen](const port_test::address_call& c) {
-    seen = peek32(c.args[0] + 72);
-    return 0u;
-  };
-  call(0x8010B7EC, kWork);
-  ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
-  EXPECT_EQ(address_calls[0].args[0], kWork);
-  EXPECT_EQ(seen, 0x20000001u);
-  EXPECT_EQ(peek32(kWork + 72), 0u);
-  std::vector<uint8_t> rest = bytes(kWork, 80);
-  rest.erase(rest.begin() + 72, rest.begin() + 76);
-  std::vector<uint8_t> want(76, 0x5A);
-  want[8] = 2;
-  EXPECT_EQ(rest, want);
+// Stage 0C's form clears word +72 after the state; stage 10's grunt form
+// clears its received-hit word +860.
+TEST_F(StateDispatchTest, TheHitClearingDispatchClearsItsWordAfterTheState) {
+  const struct {
+    const port::module_def* module;
+    uint32_t entry, table, cleared;
+  } copies[] = {{&q5_st0c::kModule, 0x8010B7EC, 0x8010D848, 72},
+                {&q5_st10::kModule, 0x80101338, 0x80113E84, 860}};
+  for (const auto& cp : copies) {
+    SCOPED_TRACE(cp.module->name);
+    load(cp.module);
+    address_calls.clear();
+    fill(kWork, 960, 0x5A);
+    fill(cp.table, 16, 0xEE);
+    poke8(kWork + 8, 2);
+    poke32(cp.table + 8, kRoutine);
+    poke32(kWork + cp.cleared, 0x20000001);
+    uint32_t seen = 0;
+    by_address = [this, &seen, &cp](const port_test::address_call& c) {
+      seen = peek32(c.args[0] + cp.cleared);
+      return 0u;
+    };
+    call(cp.entry, kWork);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(seen, 0x20000001u);
+    EXPECT_EQ(peek32(kWork + cp.cleared), 0u);
+    std::vector<uint8_t> rest = bytes(kWork, 960);
+    rest.erase(rest.begin() + cp.cleared, rest.begin() + cp.cleared + 4);
+    std::vector<uint8_t> want(956, 0x5A);
+    want[8] = 2;
+    EXPECT_EQ(rest, want);
+  }
 }
 
 TEST_F(StateDispatchTest, TheZStepOfTheFirstCopyMovesFiveUnits) {
