@@ -253,19 +253,32 @@ TEST_F(StateDispatchTest, MainPoseSavesThePositionAfterTheBehaviourAndPoses) {
   }
 }
 
+// Stage 00's copy and stage 07's two puppets'.
 TEST_F(StateDispatchTest, MoveAnimRoundsThePositionAndAdvancesTheAnimation) {
   answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
   answer_import("func_80032488", [](const port_test::import_call&) { return 0x32u; });
-  load(&q5_st00::kModule);
-  poke8(kWork + 9, 1);
-  poke32(0x8011BF24 + 4, kRoutine);
-  EXPECT_EQ(call(0x80104808, kWork), 0x32u);
-  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
-  ASSERT_EQ(import_calls.size(), 2u);
-  EXPECT_EQ(import_calls[0].name, "func_80030150");
-  EXPECT_EQ(import_calls[0].args[0], kWork + 28);
-  EXPECT_EQ(import_calls[0].args[1], kWork + 20);
-  EXPECT_EQ(import_calls[1].name, "func_80032488");
+  const struct {
+    const port::module_def* module;
+    uint32_t entry, table;
+  } copies[] = {{&q5_st00::kModule, 0x80104808, 0x8011BF24},
+                {&q5_st07::kModule, 0x80102CCC, 0x801066D4},
+                {&q5_st07::kModule, 0x80103080, 0x801066E4}};
+  for (const auto& cp : copies) {
+    SCOPED_TRACE(testing::Message() << cp.module->name << " 0x" << std::hex << cp.entry);
+    load(cp.module);
+    import_calls.clear();
+    address_calls.clear();
+    poke8(kWork + 9, 1);
+    poke32(cp.table + 4, kRoutine);
+    EXPECT_EQ(call(cp.entry, kWork), 0x32u);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls.at(0).args[0], kWork);
+    ASSERT_EQ(import_calls.size(), 2u);
+    EXPECT_EQ(import_calls[0].name, "func_80030150");
+    EXPECT_EQ(import_calls[0].args[0], kWork + 28);
+    EXPECT_EQ(import_calls[0].args[1], kWork + 20);
+    EXPECT_EQ(import_calls[1].name, "func_80032488");
+  }
 }
 
 // The shadow follows the drawn bit as the subtype's routine leaves it.
