@@ -14,6 +14,7 @@
 namespace st0a_launches_test {
 
 constexpr uint32_t kMinionRun = 0x80103FE4;
+constexpr uint32_t kMinionInit = 0x80104030;
 constexpr uint32_t kMinionMain = 0x80104154;
 constexpr uint32_t kMinionThrow = 0x801043F8;
 constexpr uint32_t kMinionRecoil = 0x80104740;
@@ -109,6 +110,57 @@ class St0aLaunchTest : public port_test::OverlayTest {
 };
 
 // ---- the minion --------------------------------------------------------------
+
+// The set-up on a work full of a pattern: drawn, bound, the fields it
+// clears, scale and colour, the contact record, the home point and the
+// foe's work, the hit points of its class record, mode 1 sub-state 2 with
+// animation 0 from its first frame, then one frame of the main.
+TEST_F(St0aLaunchTest, TheMinionsSetUpWritesItsFieldsThenRunsOneFrame) {
+  fill(kMinion, 960, 0x5A);
+  poke8(kMinion, 1);
+  poke8(kMinion + 2, 0);
+  poke8(kMinion + 12, uint8_t(-3));
+  put_svector(kMinion + 20, -1200, 340, 2500);
+  poke32(kMinion + 232, 0);
+  for (uint32_t i = 0; i < 3; ++i) poke32(kMinionSubStates + 4 * i, kElsewhere);
+  call(kMinionInit, kMinion);
+  EXPECT_EQ(peek8(kMinion) & 3, 3u);
+  ASSERT_EQ(calls_of("func_8002F9C4").size(), 1u);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[0], kMinion);
+  EXPECT_EQ(calls_of("func_8002F9C4")[0].args[1], 0u);
+  EXPECT_EQ(peek32(kMinion + 100), 0u);
+  EXPECT_EQ(peek16(kMinion + 84), 0u);
+  EXPECT_EQ(peek16(kMinion + 88), 0u);
+  EXPECT_EQ(words(kMinion + 344, 2), (std::vector<uint32_t>{512u | 512u << 16, 512u | 0x4210u << 16}));
+  EXPECT_EQ(peek32(kMinion + 828), 0u);
+  EXPECT_EQ(peek32(kMinion + 832), 0u);
+  EXPECT_EQ(peek16(kMinion + 812), 0u);
+  EXPECT_EQ(peek16(kMinion + 814), 0u);
+  EXPECT_EQ(peek16(kMinion + 816), 0u);
+  EXPECT_EQ(words(kMinion + 68, 2), (std::vector<uint32_t>{0, 0}));
+  ASSERT_EQ(calls_of("func_80036478").size(), 1u);
+  const port_test::call_words contact = calls_of("func_80036478")[0].args;
+  EXPECT_EQ(std::vector<uint32_t>(contact.w, contact.w + 3),
+            (std::vector<uint32_t>{kMinion + 844, 0, uint32_t(-96)}));
+  EXPECT_EQ(peek32(kMinion + 868), 0u);
+  EXPECT_EQ(words(kMinion + 860, 2), words(kMinion + 20, 2));
+  ASSERT_EQ(calls_of("func_80036294").size(), 1u);
+  EXPECT_EQ(calls_of("func_80036294")[0].args[0], uint32_t(-3));
+  EXPECT_EQ(peek32(kMinion + 872), kBoss);
+  EXPECT_EQ(peek32(kMinion + 120), 0x80115988u);
+  EXPECT_EQ(peek16(kMinion + 16), 0u);
+  EXPECT_EQ(peek16(kMinion + 110), 9u);
+  EXPECT_EQ(peek16(kMinion + 176), 9u);
+  EXPECT_EQ(peek16(kMinion + 178), 9u);
+  EXPECT_EQ(peek8(kMinion + 8), 1u);
+  EXPECT_EQ(peek8(kMinion + 9), 2u);
+  EXPECT_EQ(calls_of("func_800322A8").at(0).args[0], kMinion);
+  EXPECT_EQ(calls_of("func_800322A8").at(0).args[1], 0u);
+  EXPECT_EQ(calls_of("func_800322A8").at(0).args[2], 0u);
+  ASSERT_EQ(address_calls.size(), 1u) << "one frame of the main: sub-state 2's routine";
+  EXPECT_EQ(address_calls[0].address, kElsewhere);
+  EXPECT_EQ(address_calls[0].args[0], kMinion);
+}
 
 // Undisturbed, the minion flies out 11 frames, aims, winds up, turns home
 // and flies back 11 frames; then it reports to the foe and asks to end.

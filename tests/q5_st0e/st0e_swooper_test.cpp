@@ -16,6 +16,7 @@ constexpr uint32_t kInit = 0x80104DF8, kAct = 0x80104F10, kDamage = 0x801050A0;
 constexpr uint32_t kHover = 0x80105344, kSwoop = 0x801053AC, kDeath = 0x801055F8;
 constexpr uint32_t kFree = 0x801057C4;
 constexpr uint32_t kNestInit = 0x80108610, kNestRun = 0x80108694, kNestTimer = 0x80108980;
+constexpr uint32_t kNestSpawn = 0x80108A44, kNestSparks = 0x80108AE4;
 constexpr uint32_t kSubStates = 0x801103B0;
 constexpr uint32_t kSwoopSpeeds = 0x801103C4;
 constexpr uint32_t kLiveCount = 0x80110504;
@@ -313,37 +314,67 @@ TEST_F(SwooperTest, NestBurstWithoutAFreeEffectWorkStillCompletes) {
 // Each timed release throws six sparks, kinds 7, 7, 8, 8, 9, 9, through the
 // stage's own sprite spawner: class-17 sprites at the nest's point moved by
 // three scatter bytes that rand picks (then the spawner's two draws).
+// The same six from the sparks routine called on its own.
 TEST_F(SwooperTest, NestReleaseThrowsSixSparksThroughTheStagesSpawner) {
-  const uint32_t n = nest(kNestA);
-  poke16(kLiveCount, 2);
-  free960.clear();
-  const int8_t scatter[] = {1, -2, 3, -4, 5, -6, 7, -8};
-  for (uint32_t i = 0; i < 8; ++i) poke8(kScatter + i, uint8_t(scatter[i]));
-  uint32_t draws = 0;
-  answer_import("rand", [&](const port_test::import_call&) { return draws++; });
-  std::vector<uint32_t> sparks;
-  for (uint32_t k = 10; k < 16; ++k) sparks.push_back(0x800A3B40 + 72 * k);
-  answer_import("func_80031618", [&](const port_test::import_call&) {
-    const uint32_t w = sparks[0];
-    sparks.erase(sparks.begin());
-    sparks.push_back(0);
-    return w;
-  });
-  call(kNestTimer, n);
-  EXPECT_EQ(draws, 1u + 6 * 5);
-  EXPECT_TRUE(called().empty());
-  const struct {
-    uint32_t kind;
-    int32_t x, y, z;
-  } want[] = {{7, -302, 43, 896}, {7, -293, 32, 901}, {8, -304, 45, 894},
-              {8, -299, 38, 903}, {9, -306, 47, 892}, {9, -297, 36, 905}};
-  for (uint32_t k = 0; k < 6; ++k) {
-    SCOPED_TRACE(k);
-    const uint32_t w = 0x800A3B40 + 72 * (10 + k);
-    EXPECT_EQ(peek8(w + 2), 17u);
-    EXPECT_EQ(peek8(w + 3), 0u);
-    EXPECT_EQ(peek8(w + 12), want[k].kind);
-    expect_svector(w + 28, want[k].x, want[k].y, want[k].z);
+  for (const uint32_t entry : {kNestTimer, kNestSparks}) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    import_calls.clear();
+    address_calls.clear();
+    const uint32_t n = nest(kNestA);
+    poke16(kLiveCount, 2);
+    free960.clear();
+    const int8_t scatter[] = {1, -2, 3, -4, 5, -6, 7, -8};
+    for (uint32_t i = 0; i < 8; ++i) poke8(kScatter + i, uint8_t(scatter[i]));
+    // The sparks routine alone starts at the draw the timer's own leaves.
+    uint32_t draws = entry == kNestTimer ? 0 : 1;
+    answer_import("rand", [&](const port_test::import_call&) { return draws++; });
+    std::vector<uint32_t> sparks;
+    for (uint32_t k = 10; k < 16; ++k) sparks.push_back(0x800A3B40 + 72 * k);
+    answer_import("func_80031618", [&](const port_test::import_call&) {
+      const uint32_t w = sparks[0];
+      sparks.erase(sparks.begin());
+      sparks.push_back(0);
+      return w;
+    });
+    call(entry, n);
+    EXPECT_EQ(draws, 1u + 6 * 5);
+    EXPECT_TRUE(called().empty());
+    const struct {
+      uint32_t kind;
+      int32_t x, y, z;
+    } want[] = {{7, -302, 43, 896}, {7, -293, 32, 901}, {8, -304, 45, 894},
+                {8, -299, 38, 903}, {9, -306, 47, 892}, {9, -297, 36, 905}};
+    for (uint32_t k = 0; k < 6; ++k) {
+      SCOPED_TRACE(k);
+      const uint32_t w = 0x800A3B40 + 72 * (10 + k);
+      EXPECT_EQ(peek8(w + 2), 17u);
+      EXPECT_EQ(peek8(w + 3), 0u);
+      EXPECT_EQ(peek8(w + 12), want[k].kind);
+      expect_svector(w + 28, want[k].x, want[k].y, want[k].z);
+    }
+  }
+}
+
+// The spawn routine on its own: one 960-byte work taken and set up as a
+// creature at the nest's point, the count left to its caller; with no free
+// work it writes nothing.
+TEST_F(SwooperTest, TheSpawnMakesOneCreatureAtTheNestOrNone) {
+  for (const bool free_work : {true, false}) {
+    SCOPED_TRACE(free_work);
+    import_calls.clear();
+    const uint32_t n = nest(kNestA);
+    poke16(kLiveCount, 3);
+    fill(kCreature, 960, 0xA5);
+    free960 = free_work ? std::vector<uint32_t>{kCreature} : std::vector<uint32_t>{};
+    call(kNestSpawn, n);
+    EXPECT_EQ(calls_of("func_80031418").size(), 1u);
+    EXPECT_EQ(peek16(kLiveCount), 3u);
+    if (free_work) {
+      EXPECT_EQ(peek8(kCreature + 2), 62u);
+      expect_svector(kCreature + 20, -300, 40, 900);
+    } else {
+      EXPECT_EQ(bytes(kCreature, 960), std::vector<uint8_t>(960, 0xA5));
+    }
   }
 }
 

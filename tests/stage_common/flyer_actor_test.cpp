@@ -23,6 +23,7 @@ struct flyer_copy {
 const flyer_copy kCopies[] = {
     {"Stage03", &q5_st03::kModule, 0x8010E4D8, 0x8010E5C8, 0x8010E720, 0x80117178},
     {"Stage05", &q5_st05::kModule, 0x80116578, 0x80116668, 0x801167C0, 0x801317DC},
+    {"Stage08", &q5_st08::kModule, 0x80107B80, 0x80107C70, 0x80107DC8, 0x80113AFC},
     {"Stage0A", &q5_st0a::kModule, 0x8010B848, 0x8010B938, 0x8010BA90, 0x801161D8},
     {"Stage0C", &q5_st0c::kModule, 0x801087C8, 0x801088B8, 0x80108A10, 0x8010D6B8},
     {"Stage10", &q5_st10::kModule, 0x801084EC, 0x801085DC, 0x80108734, 0x801146E8},
@@ -40,6 +41,8 @@ struct flight_copy {
 const flight_copy kFlights[] = {
     {"Stage03", &q5_st03::kModule, 0x8010E6C8, 0x8010E820, 0x80117188, 0},
     {"Stage05", &q5_st05::kModule, 0x80116768, 0x801168C0, 0x801317EC, 0x801168A0},
+    {"Stage06", &q5_st06::kModule, 0x80115CAC, 0x80115E04, 0x80125590, 0x80115DE4},
+    {"Stage08", &q5_st08::kModule, 0x80107D70, 0x80107EC8, 0x80113B0C, 0x80107EA8},
     {"Stage0A", &q5_st0a::kModule, 0x8010BA38, 0x8010BB90, 0x801161E8, 0x8010BB70},
     {"Stage0C", &q5_st0c::kModule, 0x801089B8, 0x80108B10, 0x8010D6C8, 0x80108AF0},
     {"Stage10", &q5_st10::kModule, 0x801086DC, 0x80108834, 0x801146F8, 0x80108814},
@@ -211,8 +214,9 @@ INSTANTIATE_TEST_SUITE_P(EachStage, FlyerTest, testing::ValuesIn(kCopies),
 class FlightTest : public stage_test::StageLibraryTest {
  protected:
   FlightTest()
-      : StageLibraryTest({&q5_st03::kModule, &q5_st05::kModule, &q5_st0a::kModule,
-                          &q5_st0c::kModule, &q5_st10::kModule, &q5_st12::kModule}) {
+      : StageLibraryTest({&q5_st03::kModule, &q5_st05::kModule, &q5_st06::kModule,
+                          &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule,
+                          &q5_st10::kModule, &q5_st12::kModule}) {
     for (const char* quiet : {"func_8002FEA4", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 1000u; });

@@ -1,6 +1,7 @@
 // The thrown sprite shot of q5_st05, the forest's ballistic shot of q5_st0c,
-// the lob shots of q5_st10, q5_st11, q5_st17 and q5_st1d and the dropped
-// shot of q5_st19 and the sprite shot of q5_st1a (each copy with its own
+// the lob shots of q5_st0a, q5_st0b (the arc shots), q5_st10, q5_st11,
+// q5_st17 and q5_st1d, the dropped shot of q5_st19 and the sprite shot of
+// q5_st1a (each copy with its own
 // texture coordinate tables): its look,
 // size, damage and lifetime by kind bits, the flight with its frames, end by
 // lifetime or ground, the burst on the player or the map, and the two burst
@@ -31,6 +32,10 @@ void PrintTo(const lob_copy& c, std::ostream* os) { *os << c.name; }
 const lob_copy kCopies[] = {
     {"q5_st05", &q5_st05::kModule, 0x80120560, 0x80120724, 0x8012098C, 0x80131CC4, 0x80131CD0,
      0x801209F8, 0x80120A38},
+    {"q5_st0a", &q5_st0a::kModule, 0x8010FD54, 0x8010FF18, 0x80110180, 0x801163D4, 0x801163E0,
+     0x801101EC, 0x8011022C},
+    {"q5_st0b", &q5_st0b::kModule, 0x8010F534, 0x8010F6F8, 0x8010F960, 0x8011B61C, 0x8011B628,
+     0x8010F9CC, 0x8010FA0C},
     {"q5_st0c", &q5_st0c::kModule, 0x80108CDC, 0x80108EA0, 0x80109108, 0x8010D6D8, 0x8010D6E4,
      0x80109174, 0x801091B4},
     {"q5_st10", &q5_st10::kModule, 0x8010A700, 0x8010A8C4, 0x8010AB2C, 0x801148A8, 0x801148B4,

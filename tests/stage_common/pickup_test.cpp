@@ -1,6 +1,7 @@
-// The floating pickup of q5_st05: its start, the frame (shadow by tilt,
+// The floating pickup, on q5_st05's copy and q5_st0e's: its start, the frame (shadow by tilt,
 // the lifted attack volume), the rise and bob, the touch, the bounce's
-// slowing spin, the hop, and the take that sets flag 1553 once.
+// slowing spin, the hop, the take that sets flag 1553 once, and (on
+// q5_st0e's rows) the behaviour routine of its second state.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -13,15 +14,21 @@ namespace pickup_test {
 
 namespace {
 
-constexpr uint32_t kMain = 0x801228EC;
-constexpr uint32_t kInit = 0x80122A9C;
-constexpr uint32_t kFloat = 0x80122C54;
-constexpr uint32_t kShow = 0x80122E74;
-constexpr uint32_t kBounce = 0x80122E88;
-constexpr uint32_t kHop = 0x80122FE4;
-constexpr uint32_t kTake = 0x80123094;
-constexpr uint32_t kStates = 0x80132184;
-constexpr uint32_t kBody = 0x801321A8;
+// A module's copy: its routines, its state table and shape record, and
+// where the module carries it, the behaviour routine with its table.
+struct pickup_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, init, float_, show, bounce, hop, take;
+  uint32_t states, body;
+  uint32_t prop_main, behaviours;
+};
+const pickup_copy kCopies[] = {
+    {"st05", &q5_st05::kModule, 0x801228EC, 0x80122A9C, 0x80122C54, 0x80122E74, 0x80122E88,
+     0x80122FE4, 0x80123094, 0x80132184, 0x801321A8, 0, 0},
+    {"st0e", &q5_st0e::kModule, 0x801057F8, 0x801059A8, 0x80105B60, 0x80105D80, 0x80105D94,
+     0x80105EF0, 0x80105FA0, 0x801103CC, 0x801103F0, 0x80105AB0, 0x801103D8},
+};
 
 constexpr uint32_t kWork = 0x8009CF88;  // slot 0 of the 268-byte pool, id 96
 constexpr uint32_t kMask268 = 0x800987CC;
@@ -31,10 +38,22 @@ constexpr uint32_t kPlayerPos = 0x800B51C4;
 constexpr uint32_t kFlags = 0x800BE378;
 constexpr uint32_t kStateRoutine = 0x801E0000;  // a routine no loaded overlay holds
 
-class PickupTest : public port_test::OverlayTest {
+class PickupTest : public port_test::OverlayTest,
+                   public testing::WithParamInterface<pickup_copy> {
  protected:
-  PickupTest() : OverlayTest({&q5_st05::kModule}) {
-    load(&q5_st05::kModule);
+  PickupTest()
+      : OverlayTest({GetParam().module}),
+        cp(GetParam()),
+        kMain(cp.main),
+        kInit(cp.init),
+        kFloat(cp.float_),
+        kShow(cp.show),
+        kBounce(cp.bounce),
+        kHop(cp.hop),
+        kTake(cp.take),
+        kStates(cp.states),
+        kBody(cp.body) {
+    load(cp.module);
     for (const char* quiet : {"func_8002F9C4", "func_8002C8CC", "Sound_call", "RotMatrixYXZ"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("ScaleMatrix", [this](const port_test::import_call& c) {
@@ -65,12 +84,14 @@ class PickupTest : public port_test::OverlayTest {
   bool taken_flag() { return (peek8(kFlags + 1553 / 8) & (0x80u >> (1553 & 7))) != 0; }
   int32_t y() { return peek_s16(kWork + 22); }
 
+  const pickup_copy cp;
+  const uint32_t kMain, kInit, kFloat, kShow, kBounce, kHop, kTake, kStates, kBody;
   std::deque<uint32_t> contacts;
   std::vector<uint32_t> scale;
   int32_t lifted_y = 0;
 };
 
-TEST_F(PickupTest, TheStartTiltsItFacingItsPlacedEighth) {
+TEST_P(PickupTest, TheStartTiltsItFacingItsPlacedEighth) {
   poke8(kWork + 12, 0x0B);  // eighth 3
   fill(kWork + 84, 40, 0x55);
   fill(kWork + 112, 8, 0x55);
@@ -97,7 +118,7 @@ TEST_F(PickupTest, TheStartTiltsItFacingItsPlacedEighth) {
 // The frame: previous copies, a random word, the state's routine, the
 // model matrix, a shadow that shrinks with the tilt rz (only while drawn)
 // and, when it carries one, the attack volume registered 32 units higher.
-TEST_F(PickupTest, TheFramesShadowAndLiftedVolume) {
+TEST_P(PickupTest, TheFramesShadowAndLiftedVolume) {
   const struct {
     uint32_t flags, requests;
     int32_t rz;
@@ -150,7 +171,7 @@ TEST_F(PickupTest, TheFramesShadowAndLiftedVolume) {
 
 // The float: rising 2 a frame while its timer runs, then bobbing on the
 // sine table around where it stopped, tilting upright and turning.
-TEST_F(PickupTest, TheFloatRisesThenBobs) {
+TEST_P(PickupTest, TheFloatRisesThenBobs) {
   call(kInit, kWork);
   call(kFloat, kWork);
   EXPECT_EQ(peek8(kWork + 10), 1u);
@@ -194,7 +215,7 @@ TEST_F(PickupTest, TheFloatRisesThenBobs) {
 
 // The touch: within 127 units of height and less than 32 units away; it
 // switches to routine 4 with a fresh step, in any step of the float.
-TEST_F(PickupTest, TheTouchNeedsHeightAndReach) {
+TEST_P(PickupTest, TheTouchNeedsHeightAndReach) {
   const struct {
     const char* what;
     int32_t dx, dy, dz;
@@ -233,7 +254,7 @@ TEST_F(PickupTest, TheTouchNeedsHeightAndReach) {
   }
 }
 
-TEST_F(PickupTest, TheTakeReleasesAndSetsItsFlagOnce) {
+TEST_P(PickupTest, TheTakeReleasesAndSetsItsFlagOnce) {
   call(kTake, kWork);
   EXPECT_EQ(peek8(kWork), 0u);
   EXPECT_EQ(peek32(kPending268), 0x80000000u);
@@ -249,7 +270,7 @@ TEST_F(PickupTest, TheTakeReleasesAndSetsItsFlagOnce) {
 // on the floor halves the sideways speed and turns it by a spin slowing by
 // 32 from 1024, and carries the attack volume; the 33rd floor frame
 // (spin 0) asks for a restart.
-TEST_F(PickupTest, TheBounceSpinsDownOnTheFloor) {
+TEST_P(PickupTest, TheBounceSpinsDownOnTheFloor) {
   call(kInit, kWork);
   poke8(kWork + 9, 2);
   put_words(kWork + 68, {uint32_t(512) | uint32_t(uint16_t(-256)) << 16, uint32_t(uint16_t(-128))});
@@ -281,7 +302,7 @@ TEST_F(PickupTest, TheBounceSpinsDownOnTheFloor) {
 
 // The hop rises 50, 46, 42 ... units a frame and ends on the floor with a
 // restart request.
-TEST_F(PickupTest, TheHopRisesAndLands) {
+TEST_P(PickupTest, TheHopRisesAndLands) {
   call(kInit, kWork);
   poke8(kWork + 9, 3);
   const int32_t ys[] = {-350, -396, -438};
@@ -303,6 +324,41 @@ TEST_F(PickupTest, TheHopRisesAndLands) {
   call(kShow, kWork);
   EXPECT_EQ(peek8(kWork), 3u);
 }
+
+// The behaviour routine: the behaviour by +9 runs on the work, the
+// position is copied for drawing into +172, and a request (bit 0 of +188)
+// sends it back to behaviour 0 step 0 after the frame, the other request
+// bits kept.
+TEST_P(PickupTest, TheBehaviourRoutineRunsItsRowAndHonoursTheRequest) {
+  if (cp.prop_main == 0) GTEST_SKIP() << "no behaviour routine among this copy's rows";
+  const struct {
+    uint32_t request;
+    bool back;
+  } cases[] = {{0x0003, true}, {0x0002, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    poke32(cp.behaviours + 4 * 2, kStateRoutine);
+    poke8(kWork + 8, 1);
+    poke8(kWork + 9, 2);
+    poke16(kWork + 10, 0x0507);
+    poke16(kWork + 188, c.request);
+    put_words(kWork + 20, {0x0123FED4, 0x00000789});
+    fill(kWork + 172, 8, 0x55);
+    address_calls.clear();
+    call(cp.prop_main, kWork);
+    ASSERT_EQ(address_calls.size(), 1u);
+    EXPECT_EQ(address_calls[0].address, kStateRoutine);
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(words(kWork + 172, 2), (std::vector<uint32_t>{0x0123FED4, 0x00000789}));
+    EXPECT_EQ(peek8(kWork + 8), 1u);
+    EXPECT_EQ(peek8(kWork + 9), c.back ? 0u : 2u);
+    EXPECT_EQ(peek16(kWork + 10), c.back ? 0u : 0x0507u);
+    EXPECT_EQ(peek16(kWork + 188), 0x0002u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, PickupTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<pickup_copy>& i) { return i.param.name; });
 
 }  // namespace
 

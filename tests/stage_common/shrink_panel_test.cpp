@@ -1,6 +1,8 @@
-// The shrink panel, on stage 03's copy and stage 05's: its start-up with
-// the four texture layouts, the waits on the player's cell and flag 1969,
-// and the shrinking and growing with the sliding texture.
+// The shrink panel, on the copies of stages 03, 05, 08 (the flag shutter),
+// 10 and 11 (the flag model): its start-up with the four texture layouts,
+// the waits on the player's cell and flag 1969, the shrinking and growing
+// with the sliding texture, the class routine's state table and the empty
+// rows after the states.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,19 +28,31 @@ constexpr uint32_t kRows[8][4] = {
     {0xB8FFB8E8, 0xE8FFE8E8, 0xA8CFA8B8, 0x88FF88E8},
     {0xCFFFCFE8, 0xFFFFFFE8, 0xBFCFBFB8, 0x9FFF9FE8}};
 
-// A module's copy: its five routines, its layouts and its slide table.
+// A module's copy: its five routines, its layouts and its slide table;
+// where the module carries them, its class routine with its state table and
+// the two empty rows that follow. Stages 10 and 11 start their flag model
+// with the panel object's start-up (state 0 of their table), not the
+// panel's own: their rows have no layouts and skip the start-up case.
 struct panel_copy {
   const char* name;
   const port::module_def* module;
   uint32_t init, wait_open, open, wait_close, close;
   uint32_t layouts, slide;
+  uint32_t dispatch, states, state0;
+  uint32_t empty[2];
 };
 
 const panel_copy kCopies[] = {
     {"st03", &q5_st03::kModule, 0x80112CD0, 0x80112F88, 0x80112FF4, 0x8011311C, 0x80113188,
-     0x80700000, 0x8011747C},
+     0x80700000, 0x8011747C, 0, 0, 0, {0, 0}},
     {"st05", &q5_st05::kModule, 0x801272EC, 0x801275A4, 0x80127610, 0x80127738, 0x801277A4,
-     0x80740030, 0x80137634},
+     0x80740030, 0x80137634, 0, 0, 0, {0, 0}},
+    {"st08", &q5_st08::kModule, 0x8010CBB4, 0x8010CE6C, 0x8010CED8, 0x8010D000, 0x8010D06C,
+     0x807A0000, 0x80114118, 0x8010CB78, 0x801140FC, 0x8010CBB4, {0x8010D190, 0x8010D198}},
+    {"st10", &q5_st10::kModule, 0, 0x8010BA54, 0x8010BAC0, 0x8010BBE8, 0x8010BC54, 0,
+     0x80114904, 0x8010B760, 0x801148E8, 0x8010B79C, {0x8010BD78, 0x8010BD80}},
+    {"st11", &q5_st11::kModule, 0, 0x80108688, 0x801086F4, 0x8010881C, 0x80108888, 0,
+     0x8010E168, 0x80108394, 0x8010E14C, 0x801083D0, {0x801089AC, 0x801089B4}},
 };
 
 class ShrinkPanelTest : public stage_test::StageLibraryTest,
@@ -54,8 +68,9 @@ class ShrinkPanelTest : public stage_test::StageLibraryTest,
         kClose(cp.close),
         kSlide(cp.slide) {
     load(cp.module);
-    for (uint32_t r = 0; r < 8; ++r)
-      for (uint32_t f = 0; f < 4; ++f) poke32(cp.layouts + 16 * r + 4 * f, kRows[r][f]);
+    if (cp.layouts != 0)
+      for (uint32_t r = 0; r < 8; ++r)
+        for (uint32_t f = 0; f < 4; ++f) poke32(cp.layouts + 16 * r + 4 * f, kRows[r][f]);
     answer_import("func_8002F9C4", [](const port_test::import_call&) { return 0u; });
     answer_import("func_8002D22C", [](const port_test::import_call&) { return kFaces; });
     answer_import("RotMatrixY", [this](const port_test::import_call& c) {
@@ -79,6 +94,7 @@ class ShrinkPanelTest : public stage_test::StageLibraryTest,
 // from the variant's column (entry offsets 0, 4, 12, 16, 24, 28, 36, 40); a
 // variant above 3 keeps the model's own.
 TEST_P(ShrinkPanelTest, StartUpSetsTheVariantsLayout) {
+  if (cp.init == 0) GTEST_SKIP() << "this copy starts with the panel object's start-up";
   for (uint32_t variant = 0; variant <= 4; ++variant) {
     SCOPED_TRACE(variant);
     import_calls.clear();
@@ -186,6 +202,44 @@ TEST_P(ShrinkPanelTest, ACycleShrinksGrowsAndSlidesBack) {
   call(kClose, kWork);
   EXPECT_EQ(peek8(kWork + 8), 1u);
   EXPECT_EQ(heights.size(), 24u);
+}
+
+// The class routine runs the entry of its state table picked by +8 on the
+// work: a waiting panel (state 1) with the player in its cell and the flag
+// set moves to state 2, which then flattens one step.
+TEST_P(ShrinkPanelTest, TheClassRoutineRunsTheStateOfItsTable) {
+  if (cp.dispatch == 0) GTEST_SKIP() << "no class routine in this copy's rows";
+  const uint32_t table[5] = {cp.state0, cp.wait_open, cp.open, cp.wait_close, cp.close};
+  for (uint32_t i = 0; i < 5; ++i) poke32(cp.states + 4 * i, table[i]);
+  fill(kWork, 80, 0x5A);
+  poke32(kWork + 68, kFaces);
+  poke8(kWork + 8, 1);
+  poke8(kWork + 11, 9);
+  poke8(kWork + 12, 2);
+  set_flag(kFlag, true);
+  call(cp.dispatch, kWork);
+  EXPECT_EQ(peek8(kWork + 8), 2u);
+  EXPECT_EQ(peek8(kWork + 11), 24u);
+  EXPECT_TRUE(heights.empty());
+  call(cp.dispatch, kWork);
+  EXPECT_EQ(heights, (std::vector<int32_t>{3925}));
+  EXPECT_EQ(calls_of("RotMatrixY")[0].args[0], 2u * 1024);
+  EXPECT_EQ(peek8(kWork + 11), 23u);
+}
+
+// The empty rows after the states return 0 and leave the work as it was.
+TEST_P(ShrinkPanelTest, TheEmptyRowsTouchNothing) {
+  if (cp.empty[0] == 0) GTEST_SKIP() << "no empty rows in this copy";
+  for (uint32_t entry : cp.empty) {
+    SCOPED_TRACE(testing::Message() << std::hex << entry);
+    fill(kWork, 80, 0xA7);
+    poke32(kWork + 68, kFaces);
+    const std::vector<uint8_t> before = bytes(kWork, 80);
+    import_calls.clear();
+    EXPECT_EQ(call(entry, kWork), 0u);
+    EXPECT_EQ(bytes(kWork, 80), before);
+    EXPECT_TRUE(import_calls.empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, ShrinkPanelTest, testing::ValuesIn(kCopies),

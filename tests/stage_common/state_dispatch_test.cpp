@@ -32,7 +32,7 @@ class StateDispatchTest : public port_test::OverlayTest {
       : OverlayTest({&q5_shl02::kModule, &q5_shl04::kModule, &q5_shl0a::kModule,
                      &q5_shl0c::kModule, &q5_st00::kModule, &q5_st02::kModule, &q5_st03::kModule,
                      &q5_st04::kModule, &q5_st05::kModule, &q5_st06::kModule,
-                     &q5_st07::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule,
+                     &q5_st07::kModule, &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule, &q5_st10::kModule,
                      &q5_st15::kModule, &q5_st1b::kModule, &q5_st0d::kModule, &q5_st0e::kModule, &q5_st13::kModule,
                      &q5_st14::kModule, &q5_st16::kModule, &q5_st19::kModule, &q5_st1a::kModule,
                      &q5_st1d::kModule}) {
@@ -103,6 +103,17 @@ TEST_F(StateDispatchTest, EachDispatcherRunsTheRoutineItsByteSelects) {
       {&q5_st14::kModule, 0x80100CC4, 4, 0x80115244},
       {&q5_st0d::kModule, 0x80107540, 843, 0x8010E3FC}, // Obj_state843_dispatch
       {&q5_st13::kModule, 0x8010AB84, 843, 0x801183FC},
+      // Stages 08, 0E and 13: the UV grid's, the pillar's, the nest's, the
+      // switch lamp's, the map parts', the palette's; by +3 the kinds of
+      // stage 0E's objects and stage 13's gimmicks.
+      {&q5_st08::kModule, 0x80111D24, 8, 0x80118508},
+      {&q5_st0e::kModule, 0x80107C58, 8, 0x801104D4},
+      {&q5_st0e::kModule, 0x801085D4, 8, 0x80110508},
+      {&q5_st0e::kModule, 0x8010BCA0, 8, 0x801106B0},
+      {&q5_st13::kModule, 0x80107DA0, 8, 0x80117838},
+      {&q5_st13::kModule, 0x80113C58, 8, 0x801189D4},
+      {&q5_st0e::kModule, 0x8010BC64, 3, 0x801106A0},
+      {&q5_st13::kModule, 0x801059E4, 3, 0x80117720},
   };
   for (const dispatch_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
@@ -242,19 +253,32 @@ TEST_F(StateDispatchTest, MainPoseSavesThePositionAfterTheBehaviourAndPoses) {
   }
 }
 
+// Stage 00's copy and stage 07's two puppets'.
 TEST_F(StateDispatchTest, MoveAnimRoundsThePositionAndAdvancesTheAnimation) {
   answer_import("func_80030150", [](const port_test::import_call&) { return 0u; });
   answer_import("func_80032488", [](const port_test::import_call&) { return 0x32u; });
-  load(&q5_st00::kModule);
-  poke8(kWork + 9, 1);
-  poke32(0x8011BF24 + 4, kRoutine);
-  EXPECT_EQ(call(0x80104808, kWork), 0x32u);
-  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
-  ASSERT_EQ(import_calls.size(), 2u);
-  EXPECT_EQ(import_calls[0].name, "func_80030150");
-  EXPECT_EQ(import_calls[0].args[0], kWork + 28);
-  EXPECT_EQ(import_calls[0].args[1], kWork + 20);
-  EXPECT_EQ(import_calls[1].name, "func_80032488");
+  const struct {
+    const port::module_def* module;
+    uint32_t entry, table;
+  } copies[] = {{&q5_st00::kModule, 0x80104808, 0x8011BF24},
+                {&q5_st07::kModule, 0x80102CCC, 0x801066D4},
+                {&q5_st07::kModule, 0x80103080, 0x801066E4}};
+  for (const auto& cp : copies) {
+    SCOPED_TRACE(testing::Message() << cp.module->name << " 0x" << std::hex << cp.entry);
+    load(cp.module);
+    import_calls.clear();
+    address_calls.clear();
+    poke8(kWork + 9, 1);
+    poke32(cp.table + 4, kRoutine);
+    EXPECT_EQ(call(cp.entry, kWork), 0x32u);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls.at(0).args[0], kWork);
+    ASSERT_EQ(import_calls.size(), 2u);
+    EXPECT_EQ(import_calls[0].name, "func_80030150");
+    EXPECT_EQ(import_calls[0].args[0], kWork + 28);
+    EXPECT_EQ(import_calls[0].args[1], kWork + 20);
+    EXPECT_EQ(import_calls[1].name, "func_80032488");
+  }
 }
 
 // The shadow follows the drawn bit as the subtype's routine leaves it.
@@ -264,22 +288,30 @@ TEST_F(StateDispatchTest, TheShadowFormDropsAShadowOnlyForAWorkStillDrawn) {
     uint8_t before, after;
     bool shadow;
   } cases[] = {{0x03, 0x03, true}, {0x03, 0x01, false}, {0x01, 0x03, true}, {0x01, 0x01, false}};
+  // Stage 00's copy and stage 0C's (the grunt's shadow kinds).
+  const struct {
+    const port::module_def* module;
+    uint32_t entry, table;
+  } copies[] = {{&q5_st00::kModule, 0x801068A8, 0x8011C020},
+                {&q5_st0c::kModule, 0x801056C8, 0x8010D64C}};
+  for (const auto& cp : copies)
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.before) << " -> " << int(c.after));
+    SCOPED_TRACE(testing::Message() << cp.module->name << " " << int(c.before) << " -> "
+                                    << int(c.after));
     import_calls.clear();
     address_calls.clear();
-    load(&q5_st00::kModule);
+    load(cp.module);
     seed_position(0x10);
     poke8(kWork, c.before);
     poke8(kWork + 3, 1);
-    poke32(0x8011C020 + 4, kRoutine);
+    poke32(cp.table + 4, kRoutine);
     const uint8_t after = c.after;
     by_address = [this, after](const port_test::address_call&) {
       poke8(kWork, after);
       seed_position(0x80);
       return 0u;
     };
-    call(0x801068A8, kWork);
+    call(cp.entry, kWork);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
     EXPECT_EQ(saved_position(), counting(0x10)) << "saved before the routine";
     ASSERT_EQ(import_calls.size(), c.shadow ? 1u : 0u);
@@ -386,6 +418,13 @@ TEST_F(StateDispatchTest, TheEmptyRoutinesLeaveTheWorkAlone) {
       {&q5_st08::kModule, 0x8010F324}, {&q5_st16::kModule, 0x80102C50},
       {&q5_st0c::kModule, 0x80100FA4}, {&q5_st0c::kModule, 0x80100FF8},
       {&q5_st14::kModule, 0x80100C94},
+      // Stage 0A's boss row, stage 0E's still props and resting slab, stage
+      // 13's two empty rows among its gimmicks.
+      {&q5_st0a::kModule, 0x8010CBB4}, {&q5_st0e::kModule, 0x80107C40},
+      {&q5_st0e::kModule, 0x80107C48}, {&q5_st0e::kModule, 0x80107C50},
+      {&q5_st0e::kModule, 0x80108574}, {&q5_st0e::kModule, 0x8010859C},
+      {&q5_st0e::kModule, 0x801085A4}, {&q5_st0e::kModule, 0x801085AC},
+      {&q5_st13::kModule, 0x80106E10}, {&q5_st13::kModule, 0x80107134},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.module->name << " 0x" << std::hex << c.entry);
@@ -434,28 +473,39 @@ TEST_F(StateDispatchTest, ThePositionSyncRunsTheActionThenRoundsBothPlaces) {
 
 // Stage 0C's hit-clearing dispatch: the state routine of its table sees the
 // frame's hit word +72, which is cleared afterwards; nothing else changes.
-TEST_F(StateDispatchTest, TheHitClearingDispatchClearsWord72AfterTheState) {
-  load(&q5_st0c::kModule);
-  fill(kWork, 80, 0x5A);
-  fill(0x8010D848, 16, 0xEE);
-  poke8(kWork + 8, 2);
-  poke32(0x8010D848 + 8, kRoutine);
-  poke32(kWork + 72, 0x20000001);
-  uint32_t seen = 0;
-  by_address = [this, &seen](const port_test::address_call& c) {
-    seen = peek32(c.args[0] + 72);
-    return 0u;
-  };
-  call(0x8010B7EC, kWork);
-  ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
-  EXPECT_EQ(address_calls[0].args[0], kWork);
-  EXPECT_EQ(seen, 0x20000001u);
-  EXPECT_EQ(peek32(kWork + 72), 0u);
-  std::vector<uint8_t> rest = bytes(kWork, 80);
-  rest.erase(rest.begin() + 72, rest.begin() + 76);
-  std::vector<uint8_t> want(76, 0x5A);
-  want[8] = 2;
-  EXPECT_EQ(rest, want);
+// Stage 0C's form clears word +72 after the state; stage 10's grunt form
+// clears its received-hit word +860.
+TEST_F(StateDispatchTest, TheHitClearingDispatchClearsItsWordAfterTheState) {
+  const struct {
+    const port::module_def* module;
+    uint32_t entry, table, cleared;
+  } copies[] = {{&q5_st0c::kModule, 0x8010B7EC, 0x8010D848, 72},
+                {&q5_st10::kModule, 0x80101338, 0x80113E84, 860}};
+  for (const auto& cp : copies) {
+    SCOPED_TRACE(cp.module->name);
+    load(cp.module);
+    address_calls.clear();
+    fill(kWork, 960, 0x5A);
+    fill(cp.table, 16, 0xEE);
+    poke8(kWork + 8, 2);
+    poke32(cp.table + 8, kRoutine);
+    poke32(kWork + cp.cleared, 0x20000001);
+    uint32_t seen = 0;
+    by_address = [this, &seen, &cp](const port_test::address_call& c) {
+      seen = peek32(c.args[0] + cp.cleared);
+      return 0u;
+    };
+    call(cp.entry, kWork);
+    ASSERT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    EXPECT_EQ(seen, 0x20000001u);
+    EXPECT_EQ(peek32(kWork + cp.cleared), 0u);
+    std::vector<uint8_t> rest = bytes(kWork, 960);
+    rest.erase(rest.begin() + cp.cleared, rest.begin() + cp.cleared + 4);
+    std::vector<uint8_t> want(956, 0x5A);
+    want[8] = 2;
+    EXPECT_EQ(rest, want);
+  }
 }
 
 TEST_F(StateDispatchTest, TheZStepOfTheFirstCopyMovesFiveUnits) {

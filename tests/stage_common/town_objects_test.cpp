@@ -21,7 +21,8 @@ constexpr uint32_t kFlyerLeash = 0x80115D04;
 
 class TownObjectsTest : public port_test::OverlayTest {
  protected:
-  TownObjectsTest() : OverlayTest({&q5_st04::kModule, &q5_st06::kModule, &q5_st10::kModule}) {
+  TownObjectsTest()
+      : OverlayTest({&q5_st04::kModule, &q5_st06::kModule, &q5_st0f::kModule, &q5_st10::kModule}) {
     for (const char* r : {"func_8002C8CC", "func_80032488", "func_8002F9C4", "func_800322A8"})
       answer_import(r, [](const port_test::import_call&) { return 0u; });
     by_address = [](const port_test::address_call&) { return 0u; };
@@ -45,6 +46,8 @@ TEST_F(TownObjectsTest, EachMainRunsItsRoutineShadowsADrawnWorkAndSkipsOneTickAf
       {&q5_st04::kModule, 0x801078A0, 0x8010CAA8, 3, 48, 9},   // actor B's copy
       {&q5_st06::kModule, 0x80113CF4, 0x8012544C, 8, 48, 10},  // Obj_state_main_anim
       {&q5_st06::kModule, 0x80115ABC, 0x80125580, 8, 12, 11},  // Obj_state_main_anim2
+      {&q5_st0f::kModule, 0x80103984, 0x801060F4, 8, 48, 10},  // the hall's talker
+      {&q5_st0f::kModule, 0x80103E70, 0x8010612C, 3, 48, 9},   // the hall's story figure
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address);

@@ -1,0 +1,120 @@
+// Stage 0A's large foe throwing with one hand: the wind-up while it turns
+// toward the player, the work taken into holding part 3 and placed there,
+// the wait until that work is ready, the hold of 14 frames, the letting go,
+// and the cooldown with its request; with a full pool it skips to the end.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/q5_st0a/boss_fixture.h"
+
+namespace st0a_boss_throw_test {
+
+using namespace st0a_boss_fixture;
+
+constexpr uint32_t kThrow = 0x8010CE0C;
+constexpr uint32_t kHeld = 0x8009D1A0;  // a 268-byte work
+constexpr uint32_t kPart3 = kBoss + 384 + 8 * 3;
+
+class St0aBossThrowTest : public BossTest {
+ protected:
+  St0aBossThrowTest() {
+    answer_import("func_80031518", [this](const port_test::import_call&) { return free268; });
+    fighting(0x0100);
+    poke8(kBoss + 10, 0);
+    poke16(kBoss + 86, 100);
+    poke16(kBoss + 1154, 300);
+    poke16(kBoss + 1152, 0x7777);
+    poke16(kBoss + 1092, 0x5555);
+    put_svector(kBoss + 20, -1200, 340, 2500);
+    put_words(kPart3, {uint32_t(uint16_t(-700)) | uint32_t(uint16_t(-90)) << 16,
+                       uint32_t(1800) | 0x00ABu << 16});
+    fill(kHeld, 268, 0x5A);
+    turn = 16;
+  }
+  void anim_ended(bool ended) { poke8(kBoss + 167, ended ? 0x80 : 0); }
+
+  uint32_t free268 = kHeld;
+};
+
+TEST_F(St0aBossThrowTest, WindUpHoldLetGoAndCooldown) {
+  call(kThrow, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 1u);
+  EXPECT_EQ(peek8(kBoss + 172), 2u);
+
+  // Step 1 turns by the turn step toward the player, the turning part the
+  // other way, until the animation ends.
+  anim_ended(false);
+  call(kThrow, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 1u);
+  EXPECT_EQ(peek16(kBoss + 86), 116u);
+  EXPECT_EQ(peek16(kBoss + 1154), 284u);
+  const port_test::call_words aim = calls_of("func_80031BEC").at(0).args;
+  EXPECT_EQ(aim[0], kBoss + 20);
+  EXPECT_EQ(aim[2], 100u);
+  EXPECT_EQ(aim[3], 16u);
+
+  anim_ended(true);
+  call(kThrow, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 2u);
+  EXPECT_EQ(peek8(kBoss + 172), 3u);
+  EXPECT_EQ(peek16(kBoss + 86), 132u) << "the last frame turns too";
+  EXPECT_EQ(peek32(kBoss + 1216), kHeld);
+  EXPECT_EQ(peek8(kHeld + 0), 1u);
+  EXPECT_EQ(peek16(kHeld + 2), 2u);
+  EXPECT_EQ(peek8(kHeld + 4), 0u);
+  EXPECT_EQ(peek8(kHeld + 13), 0u);
+  EXPECT_EQ(words(kHeld + 20, 2), words(kPart3, 2));
+  EXPECT_EQ(peek32(kHeld + 28), uint32_t(-700) << 16);
+  EXPECT_EQ(peek32(kHeld + 32), uint32_t(-90) << 16);
+  EXPECT_EQ(peek32(kHeld + 36), 1800u << 16);
+  EXPECT_EQ(peek8(kHeld + 12), 0x5Au) << "the work's own ready byte";
+
+  // Step 2 waits for the held work's ready byte, turning meanwhile.
+  poke8(kHeld + 12, 0);
+  call(kThrow, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 2u);
+  EXPECT_EQ(peek16(kBoss + 86), 148u);
+  EXPECT_EQ(peek16(kBoss + 1154), 252u);
+  poke8(kHeld + 12, 3);
+  call(kThrow, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 3u);
+  EXPECT_EQ(peek8(kBoss + 172), 4u);
+  EXPECT_EQ(peek16(kBoss + 1092), 14u);
+
+  // Held 14 frames, then let go.
+  for (int i = 0; i < 13; ++i) call(kThrow, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 3u);
+  EXPECT_EQ(peek32(kBoss + 1216), kHeld);
+  call(kThrow, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 4u);
+  EXPECT_EQ(peek8(kHeld + 12), 3u + 128);
+  EXPECT_EQ(peek32(kBoss + 1216), 0u);
+
+  anim_ended(false);
+  call(kThrow, kBoss);
+  EXPECT_EQ(peek16(kBoss + 1152), 0x7777u);
+  EXPECT_EQ(peek16(kBoss + 1088), 0x0100u);
+  anim_ended(true);
+  call(kThrow, kBoss);
+  EXPECT_EQ(peek16(kBoss + 1152), 120u);
+  EXPECT_EQ(peek16(kBoss + 1088), 0x0101u);
+}
+
+// A full pool: no held work, and step 2 goes straight to the end.
+TEST_F(St0aBossThrowTest, WithAFullPoolTheThrowSkipsToItsEnd) {
+  free268 = 0;
+  poke8(kBoss + 10, 1);
+  poke32(kBoss + 1216, 0x12345678);
+  anim_ended(true);
+  call(kThrow, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 2u);
+  EXPECT_EQ(peek32(kBoss + 1216), 0u);
+  call(kThrow, kBoss);
+  EXPECT_EQ(peek8(kBoss + 10), 4u);
+  EXPECT_EQ(peek8(kBoss + 172), 4u);
+  EXPECT_EQ(peek16(kBoss + 1092), 0x5555u);
+  EXPECT_EQ(bytes(kHeld, 268), std::vector<uint8_t>(268, 0x5A));
+}
+
+}  // namespace st0a_boss_throw_test
