@@ -560,8 +560,10 @@ TEST_F(St05StageTest, EveryGroupTriggerActsOnItsOwnGroupsAndSlot) {
       set_flag(529, f529);
       poke32(kMask, 0x06000000);
       put_words(kSlots + 20, {work_of(5), work_of(6)});
-      poke8(work_of(5) + 1, 32);
-      poke8(work_of(6) + 1, 32);
+      for (uint32_t g : {5u, 6u}) {
+        as_allocated(work_of(g), true);  // class 0, routine 0
+        poke8(work_of(g) + 1, 32);
+      }
       set_step(0);
       call(m.entry, kHookRec);
       const bool wakes = m.form == 4 && !f529;
