@@ -44,7 +44,8 @@ const walker_copy kCopies[] = {
     {"Stage13", &q5_st13::kModule, 0, 0, 0, 0, 0, 0, 0, 0, 0x80110FF4, 0x80111474, 0x801114F0,
      0x80118D1C, 0x801115A8},
     {"Stage1B", &q5_st1b::kModule, 0x80105A84, 0x80105C1C, 0x80113E64, 0x80105DC0, 0x80105E30,
-     0x80105FC4, 0, 0, 0x80107FA4, 0x80108424, 0x801084A0, 0x80113E84, 0x80108558},
+     0x80105FC4, 0x80107114, 0x80113E74, 0x80107FA4, 0x80108424, 0x801084A0, 0x80113E84,
+     0x80108558},
 };
 
 class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker_copy> {
