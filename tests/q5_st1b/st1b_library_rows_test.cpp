@@ -2,7 +2,8 @@
 // pattern-filled work: the room events' start (spawn groups ended, the flag
 // pairs set by the variant's record), the hovering float's behaviour step
 // and its frame routine, the question NPC's frame routine, the talker's idle
-// dispatcher and its talk check.
+// dispatcher and its talk check, and the second kind of scene actor's
+// set-up and frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,8 +22,8 @@ constexpr uint32_t kTalkTarget = 0x800B5334;
 class St1bLibraryRowsTest : public St1bTest {
  protected:
   St1bLibraryRowsTest() {
-    record({"func_8001DEE4", "func_8001E4C4", "func_80030150", "func_80032488",
-            "func_8002C8CC"});
+    record({"func_8001DEE4", "func_8001E4C4", "func_80030150", "func_80032488", "func_8002C8CC",
+            "func_8002F9C4", "func_800322A8"});
     fill(kWork, 1444, 0x5A);
     by_address = [](const port_test::address_call&) { return 0x77u; };
   }
@@ -171,6 +172,68 @@ TEST_F(St1bLibraryRowsTest, TheTalkCheckStartsTheTalkWhenAddressed) {
     EXPECT_EQ(peek8(kWork + 1250), 0x5Au);
     EXPECT_EQ(peek8(kWork + 8), 0x5Au);
     EXPECT_EQ(peek32(kTalkTarget), c.target);
+  }
+}
+
+// The second kind of scene actor: its set-up draws it, binds the model,
+// scales and colours it and moves on a state, starting no animation; its
+// frame routine sets up on the first frame only, runs its behaviour, moves
+// and animates unless frozen, picks part 1's variant (cycling while +12
+// is set) and drops its shadow (50, 683).
+TEST_F(St1bLibraryRowsTest, TheSecondSceneActorSetsUpCyclesAndDropsItsShadow) {
+  constexpr uint32_t kBehaviours = 0x8010E768, kCycle = 0x8010E724, kStill = 0x8010E764;
+  fill(kWork, 1444, 0xA5);
+  call(0x80106228, kWork);
+  EXPECT_EQ(peek8(kWork), 0xA7u);
+  EXPECT_EQ(import_names(), std::vector<std::string>{"func_8002F9C4"});
+  EXPECT_EQ(args_of("func_8002F9C4", 1), std::vector<uint32_t>{0});
+  EXPECT_EQ(words(kWork + 344, 2), (std::vector<uint32_t>{0x02000200, 0x42100200}));
+  EXPECT_EQ(peek8(kWork + 8), 0xA6u);
+  EXPECT_TRUE(address_calls.empty());
+
+  put_words(kBehaviours, {0x801E5000, 0x801E5004, 0x801E5008});
+  for (uint32_t i = 0; i < 64; ++i) poke8(kCycle + i, uint8_t(0x40 + i));
+  put_words(kStill, {0x94939291});
+  const struct {
+    const char* what;
+    uint8_t state, frozen, cycling, row, step;
+    bool set_up;
+    uint8_t step_after, variant;
+  } cases[] = {
+      {"first frame, cycling, wraps", 0, 0, 1, 1, 31, true, 0, 0x60},
+      {"running, cycling", 1, 0, 1, 0, 6, false, 7, 0x47},
+      {"running, frozen, still", 1, 1, 0, 2, 9, false, 9, 0x93},
+      {"running, still, row -1: the byte before the table", 1, 0, 0, 0xFF, 4, false, 4, 0x7F},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    import_calls.clear();
+    address_calls.clear();
+    fill(kWork, 1444, 0xA5);
+    poke8(kWork + 8, c.state);
+    poke8(kWork + 9, 2);
+    poke8(kWork + 12, c.cycling);
+    poke8(kWork + 13, c.frozen);
+    poke8(kWork + 14, c.row);
+    poke8(kWork + 15, c.step);
+    call(0x801065AC, kWork);
+    ASSERT_EQ(called(), std::vector<uint32_t>{0x801E5008});
+    EXPECT_EQ(address_calls[0].args[0], kWork);
+    std::vector<std::string> want;
+    if (c.set_up) want.push_back("func_8002F9C4");
+    if (!c.frozen) {
+      want.push_back("func_80030150");
+      want.push_back("func_80032488");
+    }
+    want.push_back("func_8002C8CC");
+    EXPECT_EQ(import_names(), want);
+    EXPECT_EQ(peek8(kWork + 8), c.set_up ? 1u : c.state);
+    EXPECT_EQ(peek8(kWork + 15), c.step_after);
+    EXPECT_EQ(peek8(kWork + 252), c.variant);
+    const auto shadows = calls_of("func_8002C8CC");
+    ASSERT_EQ(shadows.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(shadows[0].args.w, shadows[0].args.w + 4),
+              (std::vector<uint32_t>{kWork, 50, 683, 0}));
   }
 }
 
