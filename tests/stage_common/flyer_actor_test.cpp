@@ -213,7 +213,8 @@ class FlightTest : public stage_test::StageLibraryTest {
  protected:
   FlightTest()
       : StageLibraryTest({&q5_st03::kModule, &q5_st05::kModule, &q5_st0a::kModule,
-                          &q5_st0c::kModule, &q5_st10::kModule, &q5_st12::kModule}) {
+                          &q5_st0c::kModule, &q5_st10::kModule, &q5_st12::kModule,
+                          &q5_st1b::kModule}) {
     for (const char* quiet : {"func_8002FEA4", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 1000u; });
