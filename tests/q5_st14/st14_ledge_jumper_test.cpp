@@ -67,6 +67,38 @@ class St14LedgeJumperTest : public St14Test {
   uint32_t probe_height = 0;
 };
 
+// Facing the player: the player's point becomes its aim point, the
+// jumper's part 0 point its own; the sight test gets {cone, 9, 4}; unless
+// the player is ahead (bit 1) the heading turns by the step, backward when
+// bit 0 is set; the test's flags are returned.
+TEST_F(St14LedgeJumperTest, FacingThePlayerTurnsByTheStepUnlessAhead) {
+  const struct {
+    uint32_t flags, heading, cone, step, heading_after;
+  } cases[] = {{0, 4090, 2, 16, 10}, {1, 5, 2, 8, 4093}, {2, 1234, 2, 16, 1234},
+               {3, 1234, 7, 8, 1234}, {0x10, 2000, 3, 1, 2001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    fill(kWork, 960, 0x5A);
+    poke16(kWork + 86, c.heading);
+    put_words(kWork + 384, {0x11223344, 0x55667788});
+    put_words(0x800B5558, {0x99AABBCC, 0xDDEEFF01});
+    std::vector<uint32_t> args, record;
+    answer_import("func_80030418", [&](const port_test::import_call& call) {
+      args.assign(call.args.w, call.args.w + 4);
+      record = {peek16(call.args[2]), peek16(call.args[2] + 2), peek16(call.args[2] + 4)};
+      return c.flags;
+    });
+    EXPECT_EQ(call(0x8010DA30, kWork, c.cone, c.step), c.flags);
+    ASSERT_EQ(args.size(), 4u);
+    EXPECT_EQ(args[0], kWork);
+    EXPECT_EQ(args[1], 0x800B51B0u);
+    EXPECT_EQ(record, (std::vector<uint32_t>{c.cone, 9, 4}));
+    EXPECT_EQ(words(0x800B5274, 2), (std::vector<uint32_t>{0x99AABBCC, 0xDDEEFF01}));
+    EXPECT_EQ(words(kWork + 196, 2), (std::vector<uint32_t>{0x11223344, 0x55667788}));
+    EXPECT_EQ(peek16(kWork + 86), c.heading_after);
+  }
+}
+
 TEST_F(St14LedgeJumperTest, TheSetUpStartsPatrollingWithItsClasssHitPoints) {
   call(kInit, kWork);
   EXPECT_EQ(peek16(kWork + 812), 0x5Au);

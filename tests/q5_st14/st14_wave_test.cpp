@@ -90,6 +90,33 @@ TEST_F(St14WaveTest, TheSetUpShapesBindsAndRegistersItsFirstVolume) {
   EXPECT_EQ(volumes[0].args[8], 128u);
 }
 
+// The volume at its own entry: 64 + 3 x the signed frame counter +15, at
+// the wave's position with its slot id and hit record; then the 8 bytes at
+// +188 and at +196 are cleared and the rest of the work is left as it was.
+TEST_F(St14WaveTest, TheVolumeGrowsWithTheSignedFrameCounter) {
+  const struct {
+    uint8_t counter;
+    uint32_t size;
+  } cases[] = {{0x10, 112}, {59, 241}, {0xFE, 58}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.counter));
+    import_calls.clear();
+    fill(kWave, 268, 0x5A);
+    poke8(kWave + 1, 0x6B);
+    poke8(kWave + 15, c.counter);
+    put_halves(kWave + 20, {1234, -56, 789});
+    std::vector<uint32_t> after = words(kWave, 67);
+    for (uint32_t i = 188 / 4; i < 204 / 4; ++i) after[i] = 0;
+    call(0x801123AC, kWave);
+    const auto volumes = calls_of("func_800341BC");
+    ASSERT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(std::vector<uint32_t>(volumes[0].args.w, volumes[0].args.w + 9),
+              (std::vector<uint32_t>{kWave + 20, c.size, 0, 0xA000, 0x6B, kWave + 188, 0x08000020,
+                                     0, 128}));
+    EXPECT_EQ(words(kWave, 67), after);
+  }
+}
+
 // Frames 1 to 63 run; the 64th call releases it. Grey 128 up to n = 48,
 // then 120 at 49 down by 8 to 8 at 63; volumes 64 + 3n up to n = 59; the
 // width 512 + 32n.

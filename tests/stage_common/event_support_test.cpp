@@ -273,6 +273,7 @@ TEST_F(EventSupportTest, TheFlagWaitsMoveOnOnceTheirFlagIsSet) {
     uint32_t state_word_after;  // +8..+11 after, from 0x44330703
   } rows[] = {{&q5_st03::kModule, 0x80113894, 1549, 0x44330004},
               {&q5_st13::kModule, 0x80114138, 1549, 0x44330004},
+              {&q5_st1b::kModule, 0x8010B998, 1549, 0x44330004},
               {&q5_st03::kModule, 0x80114104, 1548, 0x44330002},
               {&q5_st13::kModule, 0x801149A8, 1548, 0x44330002},
               {&q5_st1b::kModule, 0x8010C208, 1548, 0x44330002}};

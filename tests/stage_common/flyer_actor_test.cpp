@@ -31,7 +31,7 @@ const flyer_copy kCopies[] = {
 
 // One stage's flight routines: the drift with its timer, the flight step
 // with its bob table, and the release (0 where the stage keeps it
-// elsewhere). Stage 12's town flyer flies on them too.
+// elsewhere). Stage 12's and stage 1B's town flyers fly on them too.
 struct flight_copy {
   const char* name;
   const port::module_def* module;
@@ -47,6 +47,7 @@ const flight_copy kFlights[] = {
     {"Stage0C", &q5_st0c::kModule, 0x801089B8, 0x80108B10, 0x8010D6C8, 0x80108AF0},
     {"Stage10", &q5_st10::kModule, 0x801086DC, 0x80108834, 0x801146F8, 0x80108814},
     {"Stage12", &q5_st12::kModule, 0x80105408, 0x80105560, 0x801093A4, 0x80105540},
+    {"Stage1B", &q5_st1b::kModule, 0x80107434, 0x8010758C, 0x8010E7D0, 0x8010756C},
 };
 
 constexpr uint32_t kIdle = 0x8010C954;
@@ -216,7 +217,7 @@ class FlightTest : public stage_test::StageLibraryTest {
   FlightTest()
       : StageLibraryTest({&q5_st03::kModule, &q5_st05::kModule, &q5_st06::kModule,
                           &q5_st08::kModule, &q5_st0a::kModule, &q5_st0c::kModule,
-                          &q5_st10::kModule, &q5_st12::kModule}) {
+                          &q5_st10::kModule, &q5_st12::kModule, &q5_st1b::kModule}) {
     for (const char* quiet : {"func_8002FEA4", "func_80031824"})
       answer_import(quiet, [](const port_test::import_call&) { return 0u; });
     answer_import("func_80048E6C", [](const port_test::import_call&) { return 1000u; });

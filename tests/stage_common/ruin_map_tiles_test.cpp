@@ -56,34 +56,46 @@ class MapTilesTest : public RuinTest {
   uint32_t player_record = 0;  // the cell under the player
 };
 
+// The show and the wait, on stage 1A's copy and stage 14's.
 TEST_F(MapTilesTest, ShownThenArmedByThePlayerOnItsCell) {
-  poke8(w + 8, 0);
-  call(kShow, w);
-  EXPECT_EQ(peek8(w), 0x07u);
-  EXPECT_EQ(peek8(w + 8), 1u);
-
   const struct {
-    const char* what;
-    bool flag1969;
-    uint32_t record;
-    bool arms;
-  } cases[] = {{"armed", true, kCell, true},
-               {"flag 1969 clear", false, kCell, false},
-               {"another record", true, kOtherCell, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    forget_calls();
-    set_flag(1969, c.flag1969);
-    set_flag(1970, false);
-    poke8(w + 8, 1);
-    poke8(w + 11, 0x99);
-    player_record = c.record;
-    call(kWaitStep, w);
-    EXPECT_EQ(peek8(w + 8), c.arms ? 2u : 1u);
-    EXPECT_EQ(peek8(w + 11), c.arms ? 16u : 0x99u);
-    EXPECT_EQ(flag(1970), c.arms);
-    EXPECT_EQ(sounds(), c.arms ? (std::vector<std::vector<uint32_t>>{{261, w + 56}})
-                               : std::vector<std::vector<uint32_t>>{});
+    const char* name;
+    const port::module_def* module;
+    uint32_t show, wait_step;
+  } copies[] = {{"Stage1A", &q5_st1a::kModule, kShow, kWaitStep},
+                {"Stage14", &q5_st14::kModule, 0x801047EC, 0x80104808}};
+  for (const auto& cp : copies) {
+    SCOPED_TRACE(cp.name);
+    load(cp.module);
+    poke8(w, 0x05);
+    poke8(w + 8, 0);
+    call(cp.show, w);
+    EXPECT_EQ(peek8(w), 0x07u);
+    EXPECT_EQ(peek8(w + 8), 1u);
+
+    const struct {
+      const char* what;
+      bool flag1969;
+      uint32_t record;
+      bool arms;
+    } cases[] = {{"armed", true, kCell, true},
+                 {"flag 1969 clear", false, kCell, false},
+                 {"another record", true, kOtherCell, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      forget_calls();
+      set_flag(1969, c.flag1969);
+      set_flag(1970, false);
+      poke8(w + 8, 1);
+      poke8(w + 11, 0x99);
+      player_record = c.record;
+      call(cp.wait_step, w);
+      EXPECT_EQ(peek8(w + 8), c.arms ? 2u : 1u);
+      EXPECT_EQ(peek8(w + 11), c.arms ? 16u : 0x99u);
+      EXPECT_EQ(flag(1970), c.arms);
+      EXPECT_EQ(sounds(), c.arms ? (std::vector<std::vector<uint32_t>>{{261, w + 56}})
+                                 : std::vector<std::vector<uint32_t>>{});
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-// The stage 09 serpent base's death and release: the hop and its two
+// The serpent base's death and release, on each stage's copy: the hop and its two
 // effects, the burst made even from a full pool, the serpent sent on in
 // mode 4, and what a bare base or one without its serpent releases; and
 // the dispatch that clears the hit word after the state's routine.
@@ -13,16 +13,24 @@ namespace serpent_base_end_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kRelease = 0x8010779C;
-constexpr uint32_t kDie = 0x80107A14;
-constexpr uint32_t kHitClear = 0x80107CDC;
-constexpr uint32_t kHitClearStates = 0x8011DF34;
+// One stage's copy: the base's release and death, and (stage 09 alone)
+// the dispatch that clears the hit word with its routine table.
+struct base_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t release, die, hit_clear, hit_clear_states;
+};
+
+const base_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule, 0x8010779C, 0x80107A14, 0x80107CDC, 0x8011DF34},
+    {"Stage1D", &q5_st1d::kModule, 0x80107F58, 0x801081D0, 0, 0},
+};
 constexpr uint32_t kLink = 15;
 
-class SerpentBaseEndTest : public RuinTest {
+class SerpentBaseEndTest : public RuinTest, public testing::WithParamInterface<base_copy> {
  protected:
-  SerpentBaseEndTest() {
-    load(&q5_st09::kModule);
+  SerpentBaseEndTest() : c_(GetParam()) {
+    load(c_.module);
     base = take(kPool960, 7, 0x27);
     serpent = take(kPool960, 8, 0x28);
     for (uint32_t i = 0; i < 4; ++i) {
@@ -49,12 +57,13 @@ class SerpentBaseEndTest : public RuinTest {
             released(kPool960, 8), released(kPool72, 12) && released(kPool72, 13)};
   }
 
+  const base_copy& c_;
   uint32_t base = 0, serpent = 0, glows[4] = {};
   std::deque<uint32_t> effects;
 };
 
 // The release ends the set but for what the base's link bits exclude.
-TEST_F(SerpentBaseEndTest, TheReleaseEndsTheSetButWhatItsLinkExcludes) {
+TEST_P(SerpentBaseEndTest, TheReleaseEndsTheSetButWhatItsLinkExcludes) {
   const struct {
     uint32_t link;
     std::vector<bool> released;
@@ -69,7 +78,7 @@ TEST_F(SerpentBaseEndTest, TheReleaseEndsTheSetButWhatItsLinkExcludes) {
     poke8(serpent, 1);
     for (uint32_t g : glows) poke8(g, 1);
     poke8(base + kLink, c.link);
-    call(kRelease, base);
+    call(c_.release, base);
     EXPECT_EQ(released_set(), c.released);
   }
 }
@@ -86,7 +95,7 @@ struct die_case {
 // blast at the body on the first, the small one at part 1, the burst and
 // the broken bit on the eleventh; then the release by the link bits, or the
 // serpent alone in mode 4 with the base waiting.
-TEST_F(SerpentBaseEndTest, TheDeathHopsBlastsAndHandsOverTheSerpent) {
+TEST_P(SerpentBaseEndTest, TheDeathHopsBlastsAndHandsOverTheSerpent) {
   const die_case cases[] = {
       {"with its serpent", 0x00, true, 4, {false, false, false, false}},
       {"a full effect pool", 0x00, false, 4, {false, false, false, false}},
@@ -111,7 +120,7 @@ TEST_F(SerpentBaseEndTest, TheDeathHopsBlastsAndHandsOverTheSerpent) {
     if (c.pool_free) effects = {fx_a, fx_b};
 
     for (int frame = 0; frame < 11; ++frame) {
-      call(kDie, base);
+      call(c_.die, base);
       if (frame == 0) {
         EXPECT_EQ(peek16(base + 808), 0x000Au) << "no bite, not drawn";
         EXPECT_EQ(peek8(base + 251), 255u);
@@ -136,23 +145,29 @@ TEST_F(SerpentBaseEndTest, TheDeathHopsBlastsAndHandsOverTheSerpent) {
     EXPECT_EQ(peek8(serpent + 8), c.serpent_mode);
     EXPECT_EQ(released_set(), c.released);
     // A waiting base stays in its last step.
-    call(kDie, base);
+    call(c_.die, base);
     EXPECT_EQ(released_set(), c.released);
   }
 }
 
 // The state's routine by +8, then the hit word +860 cleared.
-TEST_F(SerpentBaseEndTest, TheHitClearingDispatchRunsTheStateThenClearsTheHit) {
+TEST_P(SerpentBaseEndTest, TheHitClearingDispatchRunsTheStateThenClearsTheHit) {
+  if (c_.hit_clear == 0) GTEST_SKIP() << "stage 09's dispatch alone";
   poke8(base + 8, 2);
-  poke32(kHitClearStates + 8, kRoutineA);
+  poke32(c_.hit_clear_states + 8, kRoutineA);
   poke32(base + 860, 0x38000005);
   by_address = [this](const port_test::address_call&) {
     EXPECT_EQ(peek32(base + 860), 0x38000005u) << "the routine still sees the hit";
     return 0u;
   };
-  call(kHitClear, base);
+  call(c_.hit_clear, base);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA});
   EXPECT_EQ(peek32(base + 860), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStage, SerpentBaseEndTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<base_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace serpent_base_end_test

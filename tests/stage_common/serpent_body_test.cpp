@@ -1,4 +1,4 @@
-// The serpent's frame routine and set-up in q5_st09: the mode by its table,
+// The serpent's frame routine and set-up, on each stage's copy: the mode by its table,
 // the animation restarted only on a new request, the two glows at the head,
 // the shadow and bite only while shown, and the set-up's fields and links.
 #include <gtest/gtest.h>
@@ -12,21 +12,35 @@ namespace serpent_body_test {
 using namespace ruin_test;
 using arg_lists = std::vector<std::vector<uint32_t>>;
 
-constexpr uint32_t kMain = 0x80100DF4;
-constexpr uint32_t kInit = 0x8010116C;
-constexpr uint32_t kModes = 0x8011DDD4;
-constexpr uint32_t kGlowSides = 0x8011DE2C;
-constexpr uint32_t kScratch = 0x8011E930;
+// One stage's copy: its frame routine and set-up, the mode table, the
+// glows' side offsets, the frame routine's scratch and the collision record.
+struct serpent_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t main, init, modes, glow_sides, scratch, collision;
+};
+
+const serpent_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule, 0x80100DF4, 0x8010116C, 0x8011DDD4, 0x8011DE2C, 0x8011E930,
+     0x8011DE20},
+    {"Stage1D", &q5_st1d::kModule, 0x80102F24, 0x8010329C, 0x80114BA0, 0x80114BF8, 0x8011A698,
+     0x80114BEC},
+};
 
 constexpr uint32_t kClassWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x801E8000;
 constexpr uint32_t kClassRecord = 0x801E8100;
 constexpr uint32_t kSerpentClass = 7;
 
-class SerpentBodyTest : public RuinTest {
+class SerpentBodyTest : public RuinTest, public testing::WithParamInterface<serpent_copy> {
  protected:
-  SerpentBodyTest() {
-    load(&q5_st09::kModule);
+  SerpentBodyTest()
+      : main_(GetParam().main),
+        init_(GetParam().init),
+        modes_(GetParam().modes),
+        glow_sides_(GetParam().glow_sides),
+        scratch_(GetParam().scratch) {
+    load(GetParam().module);
     work = take(kPool960, 6, 0x26);
     owner = take(kPool960, 7, 0x27);
     glow_a = take(kPool72, 10, 0x8A);
@@ -34,7 +48,7 @@ class SerpentBodyTest : public RuinTest {
     poke8(work + 2, kSerpentClass);
     poke32(work + 876, glow_a);
     poke32(work + 880, glow_b);
-    for (uint32_t i = 0; i < 5; ++i) poke32(kModes + 4 * i, kRoutineA + 0x10 * i);
+    for (uint32_t i = 0; i < 5; ++i) poke32(modes_ + 4 * i, kRoutineA + 0x10 * i);
     answer_import("rand", [](const port_test::import_call&) { return 0x1234u; });
     // The move: x by the side speed, y by the vertical one, in whole units.
     answer_import("func_8002FEA4", [this](const port_test::import_call& c) {
@@ -53,13 +67,14 @@ class SerpentBodyTest : public RuinTest {
     uint32_t x, y, z, x16, z16, heading, speed, vertical, side;
   };
 
+  const uint32_t main_, init_, modes_, glow_sides_, scratch_;
   uint32_t work = 0, owner = 0, glow_a = 0, glow_b = 0;
   std::vector<move> moves;
 };
 
 // The mode byte picks the routine; the random word is new; an unchanged
 // request advances the running animation, a new one starts at frame 0.
-TEST_F(SerpentBodyTest, TheAnimationRestartsOnlyWhenTheRequestChanges) {
+TEST_P(SerpentBodyTest, TheAnimationRestartsOnlyWhenTheRequestChanges) {
   const struct {
     const char* what;
     uint32_t before, requested;
@@ -79,7 +94,7 @@ TEST_F(SerpentBodyTest, TheAnimationRestartsOnlyWhenTheRequestChanges) {
       poke8(work + 172, requested);
       return 0u;
     };
-    call(kMain, work);
+    call(main_, work);
     EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineA + 0x20});
     EXPECT_EQ(address_calls[0].args[0], work);
     if (c.restart) {
@@ -96,7 +111,7 @@ TEST_F(SerpentBodyTest, TheAnimationRestartsOnlyWhenTheRequestChanges) {
 // Each glow: the work at the head point (+400) in whole and 16.16 units,
 // turned by the head's yaw, moved 32 up and by its side offset; the glow
 // takes that point; the serpent's own position and heading come back.
-TEST_F(SerpentBodyTest, TheGlowsFollowTheHeadAndTheSerpentStaysPut) {
+TEST_P(SerpentBodyTest, TheGlowsFollowTheHeadAndTheSerpentStaysPut) {
   poke16(work + 20, 100);
   poke16(work + 22, 200);
   poke16(work + 24, 300);
@@ -106,9 +121,9 @@ TEST_F(SerpentBodyTest, TheGlowsFollowTheHeadAndTheSerpentStaysPut) {
   poke16(work + 400, 500);
   poke16(work + 402, uint32_t(-60));
   poke16(work + 404, 700);
-  poke16(kGlowSides, uint32_t(-160));
-  poke16(kGlowSides + 2, 320);
-  call(kMain, work);
+  poke16(glow_sides_, uint32_t(-160));
+  poke16(glow_sides_ + 2, 320);
+  call(main_, work);
 
   ASSERT_EQ(moves.size(), 2u);
   for (uint32_t i = 0; i < 2; ++i) {
@@ -136,13 +151,13 @@ TEST_F(SerpentBodyTest, TheGlowsFollowTheHeadAndTheSerpentStaysPut) {
   EXPECT_EQ(words(work + 28, 4), (std::vector<uint32_t>{100u << 16, 200u << 16, 300u << 16, 0x77}));
   EXPECT_EQ(peek16(work + 86), 4000u);
   EXPECT_EQ(peek32(work + 884), 2u) << "the pass counter";
-  EXPECT_EQ(peek16(kScratch), 100u) << "the position kept in the stage's scratch";
+  EXPECT_EQ(peek16(scratch_), 100u) << "the position kept in the stage's scratch";
 }
 
 // Shadow only while shown; the bite only while shown with +808 bit 2, at the
 // body point 30 lower, carrying the attack value; the hit word is cleared
 // on every frame.
-TEST_F(SerpentBodyTest, ShadowAndBiteOnlyWhileShown) {
+TEST_P(SerpentBodyTest, ShadowAndBiteOnlyWhileShown) {
   const struct {
     uint32_t flags0, flags808;
     bool shadow, bite;
@@ -159,7 +174,7 @@ TEST_F(SerpentBodyTest, ShadowAndBiteOnlyWhileShown) {
     poke16(work + 808, c.flags808);
     poke32(work + 828, 0x38000010);
     fill(work + 820, 8, 0);
-    call(kMain, work);
+    call(main_, work);
     EXPECT_EQ(args_of("func_8002C8CC", 4), (c.shadow ? arg_lists{{work, 48, 512, 0}} : arg_lists{}));
     if (c.bite) {
       ASSERT_EQ(args_of("func_800341BC", 9).size(), 1u);
@@ -180,7 +195,7 @@ TEST_F(SerpentBodyTest, ShadowAndBiteOnlyWhileShown) {
 // class's kind, timers cleared, 4 dying frames, owner and its two glows
 // linked by slot id, collision record, mode 1 sub-state 0, 16 x the
 // class's hit points, animation 0 and the normal colour.
-TEST_F(SerpentBodyTest, TheSetUpFillsTheWorkAndLinksTheOwner) {
+TEST_P(SerpentBodyTest, TheSetUpFillsTheWorkAndLinksTheOwner) {
   fill(work + 68, 8, 0xAB);
   poke32(work + 100, 0x11112222);
   poke16(work + 84, 9);
@@ -200,7 +215,7 @@ TEST_F(SerpentBodyTest, TheSetUpFillsTheWorkAndLinksTheOwner) {
   poke32(kClassTable + 4 * kSerpentClass, kClassRecord);
   put_words(kClassRecord, {0, 0, 0x00000005, 0x21000000});  // hit points 5, kind 0x21
   poke8(work, 1);
-  call(kInit, work);
+  call(init_, work);
 
   EXPECT_EQ(peek8(work), 3u);
   EXPECT_EQ(args_of("func_8002F9C4", 2), (arg_lists{{work, 0}}));
@@ -222,7 +237,7 @@ TEST_F(SerpentBodyTest, TheSetUpFillsTheWorkAndLinksTheOwner) {
   EXPECT_EQ(peek32(work + 872), owner);
   EXPECT_EQ(peek32(work + 876), glow_a);
   EXPECT_EQ(peek32(work + 880), glow_b);
-  EXPECT_EQ(peek32(work + 120), 0x8011DE20u);
+  EXPECT_EQ(peek32(work + 120), GetParam().collision);
   EXPECT_EQ(peek32(work + 16), 0u);
   EXPECT_EQ(peek32(work + 8), 1u);
   EXPECT_EQ(peek16(work + 110), 80u);
@@ -230,5 +245,10 @@ TEST_F(SerpentBodyTest, TheSetUpFillsTheWorkAndLinksTheOwner) {
   EXPECT_EQ(peek16(work + 178), 80u);
   EXPECT_EQ(args_of("func_800322A8", 3), (arg_lists{{work, 0, 0}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStage, SerpentBodyTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<serpent_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace serpent_body_test

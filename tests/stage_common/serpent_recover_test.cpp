@@ -1,4 +1,4 @@
-// The stage 09 serpent's rush, burst, back-off and recoveries: the rush's
+// The serpent's rush, burst, back-off and recoveries: the rush's
 // exits (touch, wall, far and heading away, the failed target check), the
 // burst's wall without restore and its fixed turn limit, and every
 // sequence's frames, moves and end.
@@ -14,11 +14,18 @@ namespace serpent_recover_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kRush = 0x80101C3C;
-constexpr uint32_t kRecoverA = 0x801024C0;
-constexpr uint32_t kRecoverB = 0x8010265C;
-constexpr uint32_t kBackOff = 0x801029F0;
-constexpr uint32_t kBurst = 0x80102F30;
+// One stage's copy of the serpent's sequences. Stage 1D's take the ground
+// height as a 16-bit value; the fixture's ground fits in either.
+struct serpent_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t rush, recover_a, recover_b, back_off, burst;
+};
+
+const serpent_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule, 0x80101C3C, 0x801024C0, 0x8010265C, 0x801029F0, 0x80102F30},
+    {"Stage1D", &q5_st1d::kModule, 0x80103D6C, 0x801045F0, 0x8010478C, 0x80104B20, 0x80105060},
+};
 
 constexpr uint32_t kClassWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x801E8000;
@@ -27,10 +34,15 @@ constexpr uint32_t kSerpentClass = 7;
 
 constexpr uint32_t kSub = 9, kStep = 10, kFlags = 808, kBite = 816, kEvent = 166, kAnim = 172;
 
-class SerpentRecoverTest : public RuinTest {
+class SerpentRecoverTest : public RuinTest, public testing::WithParamInterface<serpent_copy> {
  protected:
-  SerpentRecoverTest() {
-    load(&q5_st09::kModule);
+  SerpentRecoverTest()
+      : rush_(GetParam().rush),
+        recover_a_(GetParam().recover_a),
+        recover_b_(GetParam().recover_b),
+        back_off_(GetParam().back_off),
+        burst_(GetParam().burst) {
+    load(GetParam().module);
     work = take(kPool960, 6, 0x26);
     poke8(work, 3);
     poke8(work + 2, kSerpentClass);
@@ -72,6 +84,7 @@ class SerpentRecoverTest : public RuinTest {
     return speeds;
   }
 
+  const uint32_t rush_, recover_a_, recover_b_, back_off_, burst_;
   uint32_t work = 0;
   bool away = false;
   int32_t turn = 0;
@@ -88,17 +101,17 @@ std::vector<int32_t> frames(std::initializer_list<std::pair<int, int32_t>> runs)
 
 // Each sequence frame by frame, its animation, and its end: the
 // recoveries arm the stagger again (+808 bit 5), the others do not.
-TEST_F(SerpentRecoverTest, EachSequenceMovesItsFramesAndEnds) {
+TEST_P(SerpentRecoverTest, EachSequenceMovesItsFramesAndEnds) {
   const struct {
     const char* what;
     uint32_t entry, sub, anim;
     std::vector<int32_t> speeds;
     uint32_t flags_after;
   } cases[] = {
-      {"back-off", kBackOff, 11, 0, frames({{13, -240}, {7, 0}}), 0x0001},
-      {"recovery a", kRecoverA, 8, 28, frames({{13, 0}, {10, 240}, {8, 0}}), 0x0021},
-      {"recovery b", kRecoverB, 9, 29, frames({{13, -80}, {12, 0}, {5, -128}}), 0x0021},
-      {"burst", kBurst, 13, 23, frames({{6, 384}, {8, 0}}), 0x0001},
+      {"back-off", back_off_, 11, 0, frames({{13, -240}, {7, 0}}), 0x0001},
+      {"recovery a", recover_a_, 8, 28, frames({{13, 0}, {10, 240}, {8, 0}}), 0x0021},
+      {"recovery b", recover_b_, 9, 29, frames({{13, -80}, {12, 0}, {5, -128}}), 0x0021},
+      {"burst", burst_, 13, 23, frames({{6, 384}, {8, 0}}), 0x0001},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,14 +127,14 @@ TEST_F(SerpentRecoverTest, EachSequenceMovesItsFramesAndEnds) {
 // The burst measures the whole angle once when it starts turning and turns
 // by at most a third of it (toward zero) on each of its four turning
 // frames; bit 3 picks animation 27.
-TEST_F(SerpentRecoverTest, TheBurstTurnsByAThirdOfTheAngleItFirstMeasured) {
+TEST_P(SerpentRecoverTest, TheBurstTurnsByAThirdOfTheAngleItFirstMeasured) {
   for (int32_t angle : {100, -100}) {
     SCOPED_TRACE(angle);
     start(13, 0x0008);
     limits.clear();
     turn = angle;
     poke16(work + 86, 2000);
-    run(kBurst);
+    run(burst_);
     EXPECT_EQ(peek8(work + kAnim), 27u);
     EXPECT_EQ(limits, (std::vector<uint32_t>{2048, 33, 33, 33, 33}));
     EXPECT_EQ(int16_t(peek16(work + 102)), angle / 3);
@@ -132,17 +145,17 @@ TEST_F(SerpentRecoverTest, TheBurstTurnsByAThirdOfTheAngleItFirstMeasured) {
 
 // A wall in the burst backs off from where the serpent stands; in the rush
 // from the frame's start.
-TEST_F(SerpentRecoverTest, TheBurstsWallKeepsThePositionTheRushsPutsItBack) {
-  for (uint32_t entry : {kBurst, kRush}) {
-    SCOPED_TRACE(entry == kBurst ? "burst" : "rush");
-    start(entry == kBurst ? 13 : 2, 0x0100);
+TEST_P(SerpentRecoverTest, TheBurstsWallKeepsThePositionTheRushsPutsItBack) {
+  for (uint32_t entry : {burst_, rush_}) {
+    SCOPED_TRACE(entry == burst_ ? "burst" : "rush");
+    start(entry == burst_ ? 13 : 2, 0x0100);
     poke16(work + 20, 700);
     poke16(work + 44, 600);
     collisions = {0x0100};
     call(entry, work);
     EXPECT_EQ(peek8(work + kSub), 11u);
     EXPECT_EQ(peek16(work + kStep), 0u);
-    EXPECT_EQ(peek16(work + 20), entry == kBurst ? 700u : 600u);
+    EXPECT_EQ(peek16(work + 20), entry == burst_ ? 700u : 600u);
   }
 }
 
@@ -157,7 +170,7 @@ struct rush_case {
 // One rush frame past its first: the failed target check ends it without
 // a move; touching the player or a wall backs off; far and heading away it
 // bursts, to the other side on event byte 1; otherwise it runs on.
-TEST_F(SerpentRecoverTest, TheRushRunsOnOrLeavesByItsExits) {
+TEST_P(SerpentRecoverTest, TheRushRunsOnOrLeavesByItsExits) {
   const rush_case cases[] = {
       {"target check failed", 0x0000, 0, 0, 0x500000, 0, true, 2, 0x0001, 0x23, false},
       {"touched the player", 0x0100, 0x02, 0, 0x500000, 0, true, 11, 0x0100, 0, true},
@@ -177,7 +190,7 @@ TEST_F(SerpentRecoverTest, TheRushRunsOnOrLeavesByItsExits) {
     poke8(work + kEvent, c.event);
     away = c.away;
     collisions = {c.collision};
-    call(kRush, work);
+    call(rush_, work);
     EXPECT_EQ(peek8(work + kSub), c.sub);
     EXPECT_EQ(peek16(work + kFlags), c.flags_after);
     EXPECT_EQ(peek16(work + kBite), c.bite);
@@ -187,16 +200,21 @@ TEST_F(SerpentRecoverTest, TheRushRunsOnOrLeavesByItsExits) {
 
 // The rush's first frame: animation 2 and the class's attack value, also
 // when the hit word shows a touch of the player (which backs off).
-TEST_F(SerpentRecoverTest, TheRushTakesTheClassesAttackValueOnItsFirstFrame) {
+TEST_P(SerpentRecoverTest, TheRushTakesTheClassesAttackValueOnItsFirstFrame) {
   for (uint32_t touch : {0u, 2u}) {
     SCOPED_TRACE(touch);
     start(2, 0x0100);
     poke8(work + 831, touch);
-    call(kRush, work);
+    call(rush_, work);
     EXPECT_EQ(peek8(work + kAnim), 2u);
     EXPECT_EQ(peek16(work + kBite), 0x23u);
     EXPECT_EQ(peek8(work + kSub), touch != 0 ? 11u : 2u) << "a touch backs off at once";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStage, SerpentRecoverTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<serpent_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace serpent_recover_test

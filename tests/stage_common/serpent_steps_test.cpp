@@ -1,4 +1,4 @@
-// The stage 09 serpent's approach and lunge: the approach by subtype
+// The serpent's approach and lunge, on each stage's copy: the approach by subtype
 // (weighed attacks, shots, close-range lunges), its ledge and wall exits,
 // and the lunge's dash, leap, landing shot and quarter turn.
 #include <gtest/gtest.h>
@@ -12,17 +12,28 @@ namespace serpent_steps_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kApproach = 0x801017F0;
-constexpr uint32_t kLunge = 0x80102B4C;
-constexpr uint32_t kWeights = 0x8011DE30;
+// One stage's copy: its approach and lunge, its attack weights, and
+// whether its walking sub-states take the ground height as 16 bits.
+struct serpent_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t approach, lunge, weights;
+  bool ground16;
+};
+
+const serpent_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule, 0x801017F0, 0x80102B4C, 0x8011DE30, false},
+    {"Stage1D", &q5_st1d::kModule, 0x80103920, 0x80104C7C, 0x80114BFC, true},
+};
 
 constexpr uint32_t kSub = 9, kStep = 10, kFlags = 808, kTimer = 812, kShotPause = 860,
                    kChoiceDelay = 862, kAnim = 172, kKey = 164, kDist = 128;
 
-class SerpentStepsTest : public RuinTest {
+class SerpentStepsTest : public RuinTest, public testing::WithParamInterface<serpent_copy> {
  protected:
-  SerpentStepsTest() {
-    load(&q5_st09::kModule);
+  SerpentStepsTest()
+      : approach_(GetParam().approach), lunge_(GetParam().lunge), weights_(GetParam().weights) {
+    load(GetParam().module);
     work = take(kPool960, 6, 0x26);
     owner = take(kPool960, 7, 0x27);
     glow_a = take(kPool72, 10, 0x8A);
@@ -37,8 +48,8 @@ class SerpentStepsTest : public RuinTest {
     poke16(work + 46, 50);
     poke32(work + 56, 50u << 16);
     poke32(work + kDist, 0x100000);  // far
-    poke8(kWeights, 4);
-    poke8(kWeights + 1, 4);
+    poke8(weights_, 4);
+    poke8(weights_ + 1, 4);
     answer_import("func_80048E6C", [this](const port_test::import_call&) { return ground; });
     answer_import("func_8004B414", [this](const port_test::import_call&) {
       if (collisions.empty()) return 0u;
@@ -60,6 +71,7 @@ class SerpentStepsTest : public RuinTest {
     return out;
   }
 
+  const uint32_t approach_, lunge_, weights_;
   uint32_t work = 0, owner = 0, glow_a = 0, glow_b = 0, shot = 0, pool_shot = 0;
   uint32_t ground = 50;
   bool attack_cone = false, aim_cone = false;
@@ -77,7 +89,7 @@ struct approach_case {
 };
 
 // One frame of the approach (past its first) by subtype.
-TEST_F(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
+TEST_P(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
   const approach_case cases[] = {
       {"weighed: patience over", 0, 0, 0, true, true, true, 0, 0, 4, 0x0004, false},
       {"weighed: close lunges, key < 15 side bit", 0, 5, 0, true, false, false, 0, 3, 12, 0x000C, false},
@@ -109,7 +121,7 @@ TEST_F(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
     poke8(work + kKey, c.key);
     attack_cone = c.attack_cone;
     aim_cone = c.aim_cone;
-    call(kApproach, work);
+    call(approach_, work);
     EXPECT_EQ(peek8(work + kSub), c.sub);
     EXPECT_EQ(peek16(work + kFlags), c.flags);
     EXPECT_EQ(peek32(work + 896), kPlayer) << "the target";
@@ -126,10 +138,10 @@ TEST_F(SerpentStepsTest, TheApproachAttacksByItsSubtype) {
 // The first frame sets its timers (patience only for subtype 0); a shooter
 // fires at once, then at most every 60 frames while the act routine counts
 // the pause down; a full shot pool only marks no shot.
-TEST_F(SerpentStepsTest, TheShooterFiresAtOnceThenEverySixtyFrames) {
+TEST_P(SerpentStepsTest, TheShooterFiresAtOnceThenEverySixtyFrames) {
   poke8(work + 3, 0);
   poke16(work + 810, 0x25);
-  call(kApproach, work);
+  call(approach_, work);
   EXPECT_EQ(peek8(work + kAnim), 1u);
   EXPECT_EQ(peek16(work + kShotPause), 300u);
   EXPECT_EQ(peek16(work + kChoiceDelay), 16u + 5u);
@@ -142,7 +154,7 @@ TEST_F(SerpentStepsTest, TheShooterFiresAtOnceThenEverySixtyFrames) {
   std::vector<int> fired_on;
   for (int frame = 0; frame < 125; ++frame) {
     const uint32_t before = shots();
-    call(kApproach, work);
+    call(approach_, work);
     if (shots() != before) fired_on.push_back(frame);
     const int16_t pause = int16_t(peek16(work + kShotPause));
     if (pause != 0) poke16(work + kShotPause, uint32_t(pause - 1));
@@ -154,18 +166,18 @@ TEST_F(SerpentStepsTest, TheShooterFiresAtOnceThenEverySixtyFrames) {
   pool_shot = 0;
   poke32(work + 892, 0xDEAD);
   poke16(work + kShotPause, 0);
-  call(kApproach, work);
+  call(approach_, work);
   EXPECT_EQ(peek32(work + 892), 0u);
 }
 
 // A move over a ledge drops (sub-state 10) with its height back; a wall
 // backs off with the frame's start position back.
-TEST_F(SerpentStepsTest, LedgesDropAndWallsBackOff) {
+TEST_P(SerpentStepsTest, LedgesDropAndWallsBackOff) {
   poke16(work + kStep, 1);
   poke16(work + 20, 900);
   poke16(work + 44, 800);
   ground = 83;  // 33 below
-  call(kApproach, work);
+  call(approach_, work);
   EXPECT_EQ(peek8(work + kSub), 10u);
   EXPECT_EQ(peek16(work + 22), 50u);
   EXPECT_EQ(peek32(work + 32), 50u << 16);
@@ -174,7 +186,7 @@ TEST_F(SerpentStepsTest, LedgesDropAndWallsBackOff) {
   poke16(work + kStep, 1);
   ground = 82;  // 32 below: a step down
   collisions = {0x0400};
-  call(kApproach, work);
+  call(approach_, work);
   EXPECT_EQ(peek8(work + kSub), 11u);
   EXPECT_EQ(peek16(work + 20), 800u) << "the position put back";
   EXPECT_EQ(peek16(work + 22), 50u) << "the height put back too";
@@ -183,8 +195,27 @@ TEST_F(SerpentStepsTest, LedgesDropAndWallsBackOff) {
   poke8(work + kSub, 12);
   poke16(work + kStep, 0);
   ground = 0;
-  call(kLunge, work);
+  call(lunge_, work);
   EXPECT_EQ(peek8(work + kSub), 10u);
+}
+
+// A ground word past 16 bits: stage 1D's copy keeps its low half (a step
+// 32 down, walked), stage 09's takes it whole (a ledge: the drop).
+TEST_P(SerpentStepsTest, TheGroundHeightsWidth) {
+  poke16(work + kStep, 1);
+  poke16(work + 20, 900);
+  poke16(work + 44, 800);
+  ground = 0x00010052;
+  call(approach_, work);
+  if (GetParam().ground16) {
+    EXPECT_NE(peek8(work + kSub), 10u);
+    EXPECT_EQ(peek16(work + 22), 82u);
+    EXPECT_EQ(peek32(work + 32), 82u << 16);
+  } else {
+    EXPECT_EQ(peek8(work + kSub), 10u);
+    EXPECT_EQ(peek16(work + 22), 50u);
+    EXPECT_EQ(peek32(work + 32), 50u << 16);
+  }
 }
 
 struct lunge_case {
@@ -201,7 +232,7 @@ struct lunge_case {
 // The lunge frame by frame: 5 dash frames, the leap (sound 183) until the
 // floor (sound 184, the pending shot if aimed), then 3 frames, or with bit
 // 6 18 frames and a quarter turn to the side of bit 3.
-TEST_F(SerpentStepsTest, TheLungeDashesLeapsLandsAndTurns) {
+TEST_P(SerpentStepsTest, TheLungeDashesLeapsLandsAndTurns) {
   const lunge_case cases[] = {
       {"plain", 0x0004, false, 20, 28, 3, 1000, 0x0005, false},
       {"other side", 0x000C, false, 24, -28, 3, 1000, 0x000D, false},
@@ -221,7 +252,7 @@ TEST_F(SerpentStepsTest, TheLungeDashesLeapsLandsAndTurns) {
     aim_cone = c.aim_cone;
     collisions = {0, 0, 0, 0, 0, 0, 0, 0x1000};  // 5 dash frames, leap frames 1-2, landing on 3
     int frames = 0;
-    for (; frames < 40 && (peek16(work + kFlags) & 1) == 0; ++frames) call(kLunge, work);
+    for (; frames < 40 && (peek16(work + kFlags) & 1) == 0; ++frames) call(lunge_, work);
     const auto moves = args_of("func_8002FEA4", 4);
     ASSERT_EQ(moves.size(), 8u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(moves[i], (std::vector<uint32_t>{work, 512, 0, 0}));
@@ -236,5 +267,10 @@ TEST_F(SerpentStepsTest, TheLungeDashesLeapsLandsAndTurns) {
     EXPECT_EQ(peek16(work + kTimer) & 0x8000, 0x8000u) << "the timer ran out";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStage, SerpentStepsTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<serpent_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace serpent_steps_test

@@ -1,8 +1,8 @@
-// The serpent and its base in q5_st09: the head's yaw limits, the next
+// The serpent and its base, on each stage's copy: the head's yaw limits, the next
 // sub-state of each mode, the lethal hit that always knocks back and the
 // removal five frames later, the attack weights, the knock-back's floor
 // search, the drop onto a floor, and the base's set-up, pool exhaustion,
-// serpent run and shots.
+// serpent run, shots and damage.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -14,30 +14,31 @@ namespace serpent_test {
 
 using namespace ruin_test;
 
-constexpr uint32_t kAct = 0x801012B4;
-constexpr uint32_t kThrash = 0x80101580;
-constexpr uint32_t kFree = 0x80101740;
-constexpr uint32_t kKnockBack = 0x80102050;
-constexpr uint32_t kKnockForward = 0x80102288;
-constexpr uint32_t kDrop = 0x80102844;
-constexpr uint32_t kFace = 0x80101EA8;
-constexpr uint32_t kTurnAbout = 0x80101FC8;
-constexpr uint32_t kRest = 0x80101780;
-constexpr uint32_t kPick = 0x80103170;
-constexpr uint32_t kDamage = 0x801031E8;
-constexpr uint32_t kSubs = 0x8011DDE8;
-constexpr uint32_t kWeights = 0x8011DE30;
-constexpr uint32_t kKnockOrigin = 0x8011DE34;
-constexpr uint32_t kSerpentMain = 0x80100DF4;
+// One stage's copy of the serpent and its base: the routines, the
+// serpent's sub-state and mode tables, attack weights and knock-back
+// origin, the base's mode and sub-state tables and its placement records.
+// Stage 1D reaches the serpent's damage rules and the base's through
+// entries that answer 1.
+struct serpent_copy {
+  const char* name;
+  const port::module_def* module;
+  uint32_t act, thrash, free, knock_back, knock_forward, drop, face, turn_about, rest, pick,
+      damage, subs, weights, knock_origin, serpent_main, serpent_modes;
+  uint32_t base_main, base_init, base_sub_main, base_idle, base_fire, base_damage, base_modes,
+      base_subs, places;
+  bool damage_entries_answer_1;
+};
 
-constexpr uint32_t kBaseMain = 0x80106FCC;
-constexpr uint32_t kBaseInit = 0x80107334;
-constexpr uint32_t kBaseSubMain = 0x801076FC;
-constexpr uint32_t kBaseIdle = 0x80107828;
-constexpr uint32_t kBaseFire = 0x80107870;
-constexpr uint32_t kBaseModes = 0x8011DF0C;
-constexpr uint32_t kBaseSubs = 0x8011DF18;
-constexpr uint32_t kPlaces = 0x8011C9A0;
+const serpent_copy kCopies[] = {
+    {"Stage09", &q5_st09::kModule, 0x801012B4, 0x80101580, 0x80101740, 0x80102050, 0x80102288,
+     0x80102844, 0x80101EA8, 0x80101FC8, 0x80101780, 0x80103170, 0x801031E8, 0x8011DDE8,
+     0x8011DE30, 0x8011DE34, 0x80100DF4, 0x8011DDD4, 0x80106FCC, 0x80107334, 0x801076FC,
+     0x80107828, 0x80107870, 0x80107C28, 0x8011DF0C, 0x8011DF18, 0x8011C9A0, false},
+    {"Stage1D", &q5_st1d::kModule, 0x801033E4, 0x801036B0, 0x80103870, 0x80104180, 0x801043B8,
+     0x80104974, 0x80103FD8, 0x801040F8, 0x801038B0, 0x801052A0, 0x80105318, 0x80114BB4,
+     0x80114BFC, 0x80114C00, 0x80102F24, 0x80114BA0, 0x80107788, 0x80107AF0, 0x80107EB8,
+     0x80107FE4, 0x8010802C, 0x801083E4, 0x80114C7C, 0x80114C88, 0x80113FC0, true},
+};
 
 constexpr uint32_t kClassWord = 0x80098844;
 constexpr uint32_t kClassTable = 0x801E8000;
@@ -49,10 +50,10 @@ constexpr uint32_t kSub = 9, kStep = 10, kHeading = 86, kHp = 110, kAnim = 172, 
                    kDying = 864, kYaw = 868, kOwner = 872, kGlowA = 876, kGlowB = 880,
                    kScratch = 884, kLink = 15;
 
-class SerpentTest : public RuinTest {
+class SerpentTest : public RuinTest, public testing::WithParamInterface<serpent_copy> {
  protected:
-  SerpentTest() {
-    load(&q5_st09::kModule);
+  SerpentTest() : c_(GetParam()) {
+    load(c_.module);
     work = take(kPool960, 6, 0x26);
     base = take(kPool960, 7, 0x27);
     glow_a = take(kPool72, 3);
@@ -67,7 +68,7 @@ class SerpentTest : public RuinTest {
     poke32(kClassTable + 4 * kSerpentClass, kClassRecord);
     // Hit points 4 x 16, knock-back threshold 20.
     put_words(kClassRecord, {0, 0, 0x00001404});
-    for (uint32_t i = 0; i < 14; ++i) poke32(kSubs + 4 * i, kRoutineA);
+    for (uint32_t i = 0; i < 14; ++i) poke32(c_.subs + 4 * i, kRoutineA);
     answer_import("func_800364B0", [this](const port_test::import_call&) { return contact; });
     answer_import("func_8004B414", [this](const port_test::import_call&) {
       if (collisions.empty()) return 0u;
@@ -107,6 +108,7 @@ class SerpentTest : public RuinTest {
     return out;
   }
 
+  const serpent_copy& c_;
   uint32_t work = 0, base = 0, glow_a = 0, glow_b = 0;
   uint32_t contact = 0, towards = 0, serpent_work = 0, shot = 0;
   int32_t turn = 0;
@@ -115,7 +117,7 @@ class SerpentTest : public RuinTest {
 
 // The head turns toward the player only while its yaw stays within
 // -1280..+1279.
-TEST_F(SerpentTest, TheHeadYawStaysWithinItsLimits) {
+TEST_P(SerpentTest, TheHeadYawStaysWithinItsLimits) {
   const struct {
     int32_t yaw, step, after;
   } cases[] = {{1215, 64, 1279}, {1216, 64, 1216}, {-1216, -64, -1280}, {-1217, -64, -1217},
@@ -125,7 +127,7 @@ TEST_F(SerpentTest, TheHeadYawStaysWithinItsLimits) {
     serpent(1, 3);
     poke16(work + kYaw, uint32_t(c.yaw));
     turn = c.step;
-    call(kAct, work);
+    call(c_.act, work);
     EXPECT_EQ(peek_s16(work + kYaw), c.after);
     EXPECT_EQ(peek_s16(work + 100), c.step);
   }
@@ -133,7 +135,7 @@ TEST_F(SerpentTest, TheHeadYawStaysWithinItsLimits) {
 
 // An ended sub-state leads to the next by the mode: the normal mode by its
 // table (4 on head contact after 0, 3, 11, 13), the thrashing mode to 2.
-TEST_F(SerpentTest, TheNextSubStatePerMode) {
+TEST_P(SerpentTest, TheNextSubStatePerMode) {
   by_address = [this](const port_test::address_call&) {
     poke16(work + kFlags, peek16(work + kFlags) | 1);
     return 0u;
@@ -151,7 +153,7 @@ TEST_F(SerpentTest, TheNextSubStatePerMode) {
       poke8(work + 11, 7);
       poke16(work + kFlags, 0);
       contact = c.contact;
-      call(mode == 1 ? kAct : kThrash, work);
+      call(mode == 1 ? c_.act : c_.thrash, work);
       EXPECT_EQ(peek8(work + kSub), mode == 1 ? c.act : c.thrash) << mode;
       EXPECT_EQ(peek16(work + kStep), 0u);
       EXPECT_EQ(peek16(work + kFlags) & 1, 0u);
@@ -162,7 +164,7 @@ TEST_F(SerpentTest, TheNextSubStatePerMode) {
 // A lethal hit knocks the serpent back with 162 even when knock-back was
 // not armed; it is removed in the fifth frame counting that one, with its
 // eyes, and the base is told.
-TEST_F(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
+TEST_P(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   serpent(1, 3);
   poke16(work + kHp, 10);
   poke16(work + kDying, 4);
@@ -174,7 +176,7 @@ TEST_F(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   const uint32_t burst = 0x800A3B40 + 72 * 5;
   effects = {burst};
   fill(burst, 72, 0);
-  call(kAct, work);
+  call(c_.act, work);
   EXPECT_EQ(sound_ids(), std::vector<uint32_t>{162});
   EXPECT_EQ(peek8(work + kSub), 6u) << "the attacker in front";
   EXPECT_EQ(peek16(work + kHeading), 0x100u);
@@ -183,11 +185,11 @@ TEST_F(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
   EXPECT_EQ(peek_s16(work + kHp), -2);
   EXPECT_EQ(peek16(work + kDying), 3u);
   for (int frame = 2; frame <= 4; ++frame) {
-    call(kAct, work);
+    call(c_.act, work);
     EXPECT_FALSE(released(kPool960, 6)) << frame;
   }
   forget_calls();
-  call(kAct, work);
+  call(c_.act, work);
   EXPECT_TRUE(released(kPool960, 6));
   EXPECT_TRUE(released(kPool72, 3));
   EXPECT_TRUE(released(kPool72, 4));
@@ -206,7 +208,7 @@ TEST_F(SerpentTest, ALethalHitKnocksBackAndTheSerpentGoesInTheFifthFrame) {
 // fills the meter to the threshold; a heavy blow knocks back at once; a blow
 // without a kind only sounds 163. The heading is measured from the fixed
 // point when the hit did not record the serpent.
-TEST_F(SerpentTest, TheKnockBackMeter) {
+TEST_P(SerpentTest, TheKnockBackMeter) {
   const struct {
     uint32_t flags, meter, hit, self, towards;
     uint32_t sub, meter_after, hp_after;
@@ -232,7 +234,7 @@ TEST_F(SerpentTest, TheKnockBackMeter) {
     poke32(work + kHitWord, c.hit);
     poke8(work + kAttackerSelf, c.self);
     towards = c.towards;
-    call(kDamage, work);
+    call(c_.damage, work);
     EXPECT_EQ(peek8(work + kSub), c.sub);
     EXPECT_EQ(peek16(work + kMeter), c.meter_after);
     EXPECT_EQ(peek16(work + kHp), c.hp_after);
@@ -240,24 +242,24 @@ TEST_F(SerpentTest, TheKnockBackMeter) {
     const auto from = calls_of("func_80031198");
     if (c.sub != 3) {
       ASSERT_EQ(from.size(), 1u);
-      EXPECT_EQ(from[0].args[0], c.self ? work + 20 : kKnockOrigin);
+      EXPECT_EQ(from[0].args[0], c.self ? work + 20 : c_.knock_origin);
       EXPECT_EQ(from[0].args[1], work + 836);
     }
   }
 }
 
 // The attack choice by the two weights and the random word's low bits.
-TEST_F(SerpentTest, TheAttackWeights) {
+TEST_P(SerpentTest, TheAttackWeights) {
   const struct {
     uint32_t w0, w1, random, choice;
   } cases[] = {{0, 0, 0, 2},  {0, 0, 15, 2},  {16, 0, 15, 0}, {16, 9, 0xF0, 0},
                {4, 4, 3, 0},  {4, 4, 4, 1},   {4, 4, 7, 1},   {4, 4, 8, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w0 << " " << c.w1 << " " << c.random);
-    poke8(kWeights, c.w0);
-    poke8(kWeights + 1, c.w1);
+    poke8(c_.weights, c.w0);
+    poke8(c_.weights + 1, c.w1);
     poke16(work + kRandom, c.random);
-    EXPECT_EQ(call(kPick, work), c.choice);
+    EXPECT_EQ(call(c_.pick, work), c.choice);
     EXPECT_EQ(peek32(work + kScratch), c.choice);
   }
 }
@@ -265,10 +267,10 @@ TEST_F(SerpentTest, TheAttackWeights) {
 // The knock-back looks for the floor only from its third step on; the
 // bounce rises -32 .. 48; the forward copy pushes the other way; a dying
 // serpent stops biting.
-TEST_F(SerpentTest, TheKnockBackHop) {
-  for (uint32_t routine : {kKnockBack, kKnockForward}) {
+TEST_P(SerpentTest, TheKnockBackHop) {
+  for (uint32_t routine : {c_.knock_back, c_.knock_forward}) {
     SCOPED_TRACE(routine);
-    const int32_t sign = routine == kKnockBack ? -1 : 1;
+    const int32_t sign = routine == c_.knock_back ? -1 : 1;
     forget_calls();
     serpent(1, 6, 0);
     poke16(work + kFlags, 0x0024);
@@ -299,24 +301,24 @@ TEST_F(SerpentTest, TheKnockBackHop) {
 
 // The drop from a floor it stands on lands in its first frame and turns;
 // else the fall speeds up to 10 x 128.
-TEST_F(SerpentTest, TheDrop) {
+TEST_P(SerpentTest, TheDrop) {
   serpent(1, 10, 0);
   collisions = {0x1000};
   turn = 300;
-  call(kDrop, work);
+  call(c_.drop, work);
   EXPECT_EQ(peek8(work + kAnim), 18u);
   EXPECT_EQ(peek8(work + kStep), 3u);
   EXPECT_EQ(peek32(work + 896), 0x800B51B0u);
-  call(kDrop, work);
-  call(kDrop, work);
-  call(kDrop, work);
+  call(c_.drop, work);
+  call(c_.drop, work);
+  call(c_.drop, work);
   EXPECT_EQ(peek8(work + kStep), 4u);
   EXPECT_EQ(peek16(work + 102), 100u) << "a third of the whole turn";
 
   forget_calls();
   serpent(1, 10, 0);
   collisions = {};
-  for (int i = 0; i < 12; ++i) call(kDrop, work);
+  for (int i = 0; i < 12; ++i) call(c_.drop, work);
   EXPECT_EQ(verticals(), (std::vector<int32_t>{128, 256, 384, 512, 640, 768, 896, 1024, 1152,
                                                1280, 1280, 1280}));
 }
@@ -324,11 +326,11 @@ TEST_F(SerpentTest, TheDrop) {
 // The simple sub-states: the rest ends in its 31st frame, the face in its
 // 5th (telling the base and putting out the eyes), the turn about after 16
 // frames of 128.
-TEST_F(SerpentTest, TheSimpleSubStatesEndOnTime) {
+TEST_P(SerpentTest, TheSimpleSubStatesEndOnTime) {
   const struct {
     uint32_t routine;
     int frames;
-  } cases[] = {{kRest, 31}, {kFace, 5}, {kTurnAbout, 16}};
+  } cases[] = {{c_.rest, 31}, {c_.face, 5}, {c_.turn_about, 16}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);
     serpent(1, 0, 0);
@@ -342,11 +344,11 @@ TEST_F(SerpentTest, TheSimpleSubStatesEndOnTime) {
       ++frames;
     }
     EXPECT_EQ(frames, c.frames);
-    if (c.routine == kFace) {
+    if (c.routine == c_.face) {
       EXPECT_EQ(peek8(base + kLink) & 1, 1u);
       EXPECT_EQ(peek8(glow_a + 9), 0u);
     }
-    if (c.routine == kTurnAbout) {
+    if (c.routine == c_.turn_about) {
       EXPECT_EQ(peek16(work + kHeading), 2048u);
     }
   }
@@ -355,30 +357,30 @@ TEST_F(SerpentTest, TheSimpleSubStatesEndOnTime) {
 class SerpentBaseTest : public SerpentTest {
  protected:
   SerpentBaseTest() {
-    put_words(kBaseModes, {kBaseInit, kBaseSubMain, kRoutineB});
-    put_words(kBaseSubs, {kBaseIdle, kRoutineC, kBaseFire});
+    put_words(c_.base_modes, {c_.base_init, c_.base_sub_main, kRoutineB});
+    put_words(c_.base_subs, {c_.base_idle, kRoutineC, c_.base_fire});
     poke8(base, 1);
     poke8(base + 3, 0x50);
     poke8(base + 12, 0xFF);  // record -1
     // The serpent's placement record at index -1.
-    put_words(kPlaces - 20, {0x04030201, 0x80000605, 0xAABBCCDD, 0x00C80064, 0x0000012C});
+    put_words(c_.places - 20, {0x04030201, 0x80000605, 0xAABBCCDD, 0x00C80064, 0x0000012C});
   }
   uint32_t glows(uint32_t n) { return 0x800A3B40 + 72 * (10 + n); }
 };
 
 // A base placed alone takes nothing and runs only itself; with too few
 // glow works, or no serpent work, it releases all it took.
-TEST_F(SerpentBaseTest, SetUpTakesFourGlowsAndTheSerpentOrNothing) {
+TEST_P(SerpentBaseTest, SetUpTakesFourGlowsAndTheSerpentOrNothing) {
   poke8(base + kLink, 0x40);
-  call(kBaseInit, base);
+  call(c_.base_init, base);
   EXPECT_TRUE(calls_of("func_80031618").empty());
   EXPECT_TRUE(calls_of("func_80031418").empty());
   EXPECT_EQ(peek8(base + kSub), 2u);
   EXPECT_EQ(peek8(base + 8), 1u);
   EXPECT_EQ(peek16(base + kHp), 64u);
   forget_calls();
-  call(kBaseMain, base);
-  for (const auto& a : address_calls) EXPECT_NE(a.address, kSerpentMain);
+  call(c_.base_main, base);
+  for (const auto& a : address_calls) EXPECT_NE(a.address, c_.serpent_main);
   EXPECT_TRUE(calls_of("func_8002FEA4").empty()) << "no glows to place";
 
   for (int free_glows : {2, 4}) {
@@ -395,7 +397,7 @@ TEST_F(SerpentBaseTest, SetUpTakesFourGlowsAndTheSerpentOrNothing) {
       effects.push_back(glows(i));
     }
     serpent_work = 0;
-    call(kBaseInit, base);
+    call(c_.base_init, base);
     EXPECT_TRUE(released(kPool960, 7));
     for (int i = 0; i < free_glows; ++i) EXPECT_TRUE(released(kPool72, 10 + i)) << i;
   }
@@ -404,13 +406,13 @@ TEST_F(SerpentBaseTest, SetUpTakesFourGlowsAndTheSerpentOrNothing) {
 // A whole set-up: the glows, the eyes' slot ids, the serpent from its
 // placement record; each frame the serpent's frame routine runs by address
 // unless it is gone; the glows reset on request unless broken.
-TEST_F(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
+TEST_P(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   for (int i = 0; i < 4; ++i) {
     take(kPool72, 10 + i, 0x40 + i);
     effects.push_back(glows(i));
   }
   serpent_work = take(kPool960, 8, 0x28);
-  call(kBaseInit, base);
+  call(c_.base_init, base);
   EXPECT_EQ(peek32(base + 888), glows(0));
   EXPECT_EQ(peek32(base + 900), glows(3));
   EXPECT_EQ(peek8(base + 13), 0x42u);
@@ -435,11 +437,11 @@ TEST_F(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   EXPECT_EQ(peek16(base + kFlags), 6u);
 
   // The serpent's frame routine runs its mode routine from its mode table.
-  poke32(0x8011DDD4 + 4 * peek8(s + 8), kRoutineB);
+  poke32(c_.serpent_modes + 4 * peek8(s + 8), kRoutineB);
   poke8(glows(0) + 9, 3);
   poke8(base + kLink, 1);
   forget_calls();
-  call(kBaseMain, base);
+  call(c_.base_main, base);
   EXPECT_EQ(called(), std::vector<uint32_t>{kRoutineB});
   EXPECT_EQ(address_calls[0].args[0], s);
   EXPECT_EQ(peek8(glows(0) + 9), 0u);
@@ -450,18 +452,18 @@ TEST_F(SerpentBaseTest, TheBaseRunsItsSerpentEachFrameUntilItIsGone) {
   poke8(glows(0) + 9, 3);
   poke8(base + kLink, 1 | 4);
   forget_calls();
-  call(kBaseMain, base);
+  call(c_.base_main, base);
   EXPECT_EQ(peek8(glows(0) + 9), 3u) << "no reset once broken";
 
   poke8(base + kLink, 2);
   forget_calls();
-  call(kBaseMain, base);
+  call(c_.base_main, base);
   for (const auto& a : address_calls) EXPECT_NE(a.address, kRoutineB);
 }
 
 // The fire sub-state fires a pair of opposite shots every 31 frames; a
 // facing that is no multiple of 64 never lines up.
-TEST_F(SerpentBaseTest, TheBaseFiresEvery31Frames) {
+TEST_P(SerpentBaseTest, TheBaseFiresEvery31Frames) {
   poke8(base + 8, 1);
   poke8(base + kSub, 2);
   poke16(base + kHeading, 0);
@@ -471,7 +473,7 @@ TEST_F(SerpentBaseTest, TheBaseFiresEvery31Frames) {
   std::vector<uint32_t> headings;
   for (int frame = 1; frame <= 70; ++frame) {
     forget_calls();
-    call(kBaseFire, base);
+    call(c_.base_fire, base);
     const auto shots = calls_of("func_8002FFC4");
     if (shots.empty()) continue;
     fired.push_back(frame);
@@ -489,8 +491,62 @@ TEST_F(SerpentBaseTest, TheBaseFiresEvery31Frames) {
   poke16(base + kHeading, 32);
   poke8(base + kStep, 0);
   forget_calls();
-  for (int frame = 0; frame < 200; ++frame) call(kBaseFire, base);
+  for (int frame = 0; frame < 200; ++frame) call(c_.base_fire, base);
   EXPECT_TRUE(calls_of("func_8002FFC4").empty());
 }
+
+// The base's damage: a hit without damage does nothing, one without a
+// weapon kind only sounds 163; otherwise the hit points (old ones kept at
+// +178) lose the damage, sound 160 or, at none left, 162 and the breaking
+// sub-state 1 with the hit-pending bit cleared; the base flashes.
+TEST_P(SerpentBaseTest, TheBaseTakesWeaponBlowsUntilItBreaks) {
+  const struct {
+    const char* what;
+    uint32_t hit, hp;
+    uint32_t hp_after, old_hp, sub, flags, colour;
+    std::vector<uint32_t> sounds;
+  } cases[] = {
+      {"no damage", 0x38000000, 40, 40, 0x5A5A, 3, 0x0006, 0x1234, {}},
+      {"no weapon kind", 0x00000005, 40, 40, 0x5A5A, 3, 0x0006, 0x1234, {163}},
+      {"a blow", 0x08000005, 40, 35, 40, 3, 0x0006, 0x7FFF, {160}},
+      {"a blow of another kind", 0x20000011, 40, 23, 40, 3, 0x0006, 0x7FFF, {160}},
+      {"the last blow", 0x10000030, 40, 0xFFF8, 40, 1, 0x0004, 0x7FFF, {162}},
+      {"exactly the rest", 0x08000028, 40, 0, 40, 1, 0x0004, 0x7FFF, {162}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    forget_calls();
+    poke8(base + kSub, 3);
+    poke8(base + kStep, 0x44);
+    poke8(base + kStep + 1, 0x55);
+    poke16(base + kFlags, 0x0006);
+    poke16(base + kHp, c.hp);
+    poke16(base + 178, 0x5A5A);
+    poke16(base + 350, 0x1234);
+    poke32(base + kHitWord, c.hit);
+    poke16(base + 20, 0x0123);
+    const uint32_t answer = call(c_.base_damage, base);
+    if (c_.damage_entries_answer_1) {
+      EXPECT_EQ(answer, 1u);
+    }
+    EXPECT_EQ(peek16(base + kHp), c.hp_after);
+    EXPECT_EQ(peek16(base + 178), c.old_hp);
+    EXPECT_EQ(peek8(base + kSub), c.sub);
+    EXPECT_EQ(peek16(base + kStep), c.sub == 1 ? 0u : 0x5544u);
+    EXPECT_EQ(peek16(base + kFlags), c.flags);
+    EXPECT_EQ(peek16(base + 350), c.colour);
+    EXPECT_EQ(sound_ids(), c.sounds);
+    for (const auto& snd : sounds()) EXPECT_EQ(snd[1], base + 20);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStage, SerpentTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<serpent_copy>& i) {
+                           return std::string(i.param.name);
+                         });
+INSTANTIATE_TEST_SUITE_P(EachStage, SerpentBaseTest, testing::ValuesIn(kCopies),
+                         [](const testing::TestParamInfo<serpent_copy>& i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace serpent_test

@@ -206,17 +206,27 @@ std::vector<uint8_t> counting(uint8_t base) {
 }
 
 TEST_F(StateDispatchTest, SaveposKeepsThePositionBeforeTheStateRoutineMovesIt) {
-  load(&q5_st03::kModule);
-  seed_position(0x10);
-  poke8(kWork + 8, 2);
-  poke32(0x801170CC + 8, kRoutine);
-  by_address = [this](const port_test::address_call&) {
-    seed_position(0x80);
-    return 0x77u;
-  };
-  EXPECT_EQ(call(0x8010C4C4, kWork), 0x77u);
-  EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
-  EXPECT_EQ(saved_position(), counting(0x10));
+  const struct {
+    const port::module_def* module;
+    uint32_t entry, states;
+  } rows[] = {{&q5_st03::kModule, 0x8010C4C4, 0x801170CC},
+              {&q5_st1d::kModule, 0x8010F918, 0x80114EFC}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.module->name);
+    load(r.module);
+    address_calls.clear();
+    seed_position(0x10);
+    poke8(kWork + 8, 2);
+    poke32(r.states + 8, kRoutine);
+    by_address = [this](const port_test::address_call&) {
+      seed_position(0x80);
+      return 0x77u;
+    };
+    EXPECT_EQ(call(r.entry, kWork), 0x77u);
+    EXPECT_EQ(called(), std::vector<uint32_t>{kRoutine});
+    EXPECT_EQ(address_calls.at(0).args[0], kWork);
+    EXPECT_EQ(saved_position(), counting(0x10));
+  }
 }
 
 // The actor's frame: behaviour first, then the saved position (the moved

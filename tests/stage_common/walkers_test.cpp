@@ -46,7 +46,8 @@ const walker_copy kCopies[] = {
     // Stage 04 holds only the facing talk start.
     {"Stage04", &q5_st04::kModule, 0, 0, 0, 0, 0, 0, 0x8010528C, 0x80111D50, 0, 0, 0, 0, 0},
     {"Stage1B", &q5_st1b::kModule, 0x80105A84, 0x80105C1C, 0x80113E64, 0x80105DC0, 0x80105E30,
-     0x80105FC4, 0, 0, 0x80107FA4, 0x80108424, 0x801084A0, 0x80113E84, 0x80108558},
+     0x80105FC4, 0x80107114, 0x80113E74, 0x80107FA4, 0x80108424, 0x801084A0, 0x80113E84,
+     0x80108558},
 };
 
 class WalkersTest : public WalkerTest, public testing::WithParamInterface<walker_copy> {
