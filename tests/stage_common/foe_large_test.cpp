@@ -888,7 +888,7 @@ TEST_P(FoeLargeTest, TheRelayThrowsToItsPartner) {
 // done without a move once the time is over; turning: animation 1, the
 // power +848 cleared, then each frame the count and the turn by +102 until
 // done. Steps past 1 do nothing in the first three (the turn's later steps
-// are left out: the stages' descriptions of them differ).
+// are left out: the copies are not yet known to agree on them).
 TEST_P(FoeLargeTest, TheTimedStatesCountTheirFramesAndAreDone) {
   const struct {
     const char* what;

@@ -359,7 +359,7 @@ TEST_P(RoamerTest, TheTurnStepByFlagsOrAtRandom) {
 
 // The fall: 4 more speed a frame, the pitch 32 more below 992 and at 1024
 // from there up to 32735; then the pose and the animation step on the work.
-// (A backward pitch is left out: the stages' descriptions of it differ.)
+// (A backward pitch is left out: the copies are not yet known to agree on it.)
 TEST_P(RoamerTest, TheFallTipsTheBirdOver) {
   const struct {
     int16_t pitch, speed, pitch_after, speed_after;
