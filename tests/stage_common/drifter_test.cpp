@@ -1,4 +1,4 @@
-// The Drifter on each stage's copy (03, 05's hover mine, 14's drifting model
+// The Drifter on each stage's copy (03, 05's hover mine, 0E's wisp, 14's drifting model
 // object and 1A's hover foe, each on its own tables): its hover at least 130
 // above the ground, the drift, the follow that stops 130 above the ground,
 // the hit bits that burst it, the burst with or without a free effect work,
@@ -33,6 +33,8 @@ const drifter_copy kCopies[] = {
      0x801128FC, 0x801129E8, 0x80112B18, 0, 0x8011743C, 0x80117448, 0x80117454},
     {"Stage05", &q5_st05::kModule, 0x80124494, 0x801244B8, 0x801244DC, 0x801245DC, 0x8012478C,
      0x80124A90, 0x80124B7C, 0x80124CAC, 0x80124C8C, 0x8013227C, 0x80132288, 0x80132294},
+    {"Stage0E", &q5_st0e::kModule, 0, 0, 0x80106E9C, 0x80106F9C, 0x8010714C, 0x80107450,
+     0x8010753C, 0x8010766C, 0, 0x80110480, 0x8011048C, 0x80110498},
     {"Stage14", &q5_st14::kModule, 0, 0, 0x80111330, 0x80111430, 0x801115E0, 0x801118E4,
      0x801119D0, 0x80111B00, 0, 0x80115E90, 0x80115E9C, 0x80115EA8},
     {"Stage1A", &q5_st1a::kModule, 0, 0, 0x801206A0, 0x801207A0, 0x80120950, 0x80120C54,
