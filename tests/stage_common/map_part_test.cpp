@@ -139,6 +139,8 @@ TEST_F(MapPartTest, ThePairsOfEachMatchingEntryOnTheirCells) {
   } copies[] = {
       {"q5_st09", &q5_st09::kModule, 9, kSpawn, kRooms, kOffsets},
       {"q5_st14", &q5_st14::kModule, 0x14, 0x80104B38, 0x80115878, 0x801159B8},
+      {"q5_st0e", &q5_st0e::kModule, 0x0E, 0x8010D448, 0x801109D4, 0x80110B14},
+      {"q5_st13", &q5_st13::kModule, 0x13, 0x80108B70, 0x80117B44, 0x80117C84},
       {"q5_st1a", &q5_st1a::kModule, 0x1A, 0x80125E80, 0x80133458, 0x80133598},
   };
   for (const auto& c : copies) {
