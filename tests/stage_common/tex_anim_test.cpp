@@ -1,6 +1,7 @@
 // The texture animators: the strip slider of q5_st05 and q5_st09 (look-up,
-// release without data, the u slide and its wrap) and the VRAM block rotator of
-// q5_st09, q5_st0e, q5_st11 and q5_st14 (its start where the copy has its own, moves by phase and mode, their links into the drawing record's
+// release without data, the u slide and its wrap) and the VRAM block rotator
+// of q5_st09, q5_st0e, q5_st11 and q5_st14 (its start where the copy has its
+// own, moves by phase and mode, their links into the drawing record's
 // ordering-table entry, the phase step by direction, the scenario flag).
 #include <gtest/gtest.h>
 
